@@ -1,0 +1,66 @@
+# The two commands of the README, and the ones developers use beside them.
+#   make render   install what is missing, build, render the example project into out/
+#   make test     install what is missing, build, run the whole suite
+#   make test SANITIZE=1        the suite under AddressSanitizer + UndefinedBehaviorSanitizer
+#   make test SANITIZE=thread   the suite under ThreadSanitizer
+#   make bench | make fuzz | make format
+
+SHELL := /bin/bash
+JOBS ?= $(shell nproc)
+SANITIZE ?=
+EXAMPLE ?= examples/terrain.lvd
+FUZZ_SECONDS ?= 20
+
+ifeq ($(SANITIZE),)
+  BUILD := build
+  CMAKE_SAN :=
+else ifeq ($(SANITIZE),thread)
+  BUILD := build-tsan
+  CMAKE_SAN := -DLV_SANITIZE=thread
+else
+  BUILD := build-asan
+  CMAKE_SAN := -DLV_SANITIZE=address,undefined
+endif
+
+CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_SAN)
+ifneq ($(shell command -v ccache),)
+  CMAKE_FLAGS += -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache
+endif
+
+.PHONY: deps configure build test render bench fuzz format clean
+
+deps:
+	@bash scripts/install-deps
+
+configure: deps
+	@if [ ! -f $(BUILD)/build.ninja ]; then cmake -S . -B $(BUILD) $(CMAKE_FLAGS); fi
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	cd $(BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS)
+
+render: build
+	@mkdir -p out
+	cd out && ../$(BUILD)/bin/lvrender ../$(EXAMPLE) -r
+
+bench: build
+	@if [ -x $(BUILD)/bench/lv_benchmarks ]; then $(BUILD)/bench/lv_benchmarks; else echo "no benchmarks"; fi
+
+fuzz: deps
+	@if [ ! -f build-fuzz/build.ninja ]; then \
+	  CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DLV_FUZZ=ON -DLV_TESTS=OFF -DLV_BENCH=OFF -DLV_SANITIZE=address,undefined \
+	    -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link; fi
+	cmake --build build-fuzz -j $(JOBS)
+	@set -e; for f in build-fuzz/fuzz/*_fuzz; do \
+	  [ -x "$$f" ] || continue; n=$$(basename $$f _fuzz); mkdir -p build-fuzz/corpus/$$n; \
+	  echo "== $$n ($(FUZZ_SECONDS) s)"; \
+	  $$f -max_total_time=$(FUZZ_SECONDS) build-fuzz/corpus/$$n fuzz/corpus/$$n; done
+
+format:
+	git ls-files -co --exclude-standard -- '*.cpp' '*.h' | xargs -r clang-format-14 -i --style=file
+
+clean:
+	rm -rf build build-asan build-tsan build-fuzz

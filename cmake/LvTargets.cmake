@@ -1,0 +1,56 @@
+# Helpers that turn a folder of sources into a library, a plug-in or a test executable.
+# Sources are globbed so a new file needs no edit here; *_test.cpp files and testdata/ go to tests.
+
+function(lv_collect_sources out_sources out_tests)
+  set(sources)
+  set(tests)
+  foreach(dir ${ARGN})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
+    foreach(f ${found})
+      if(f MATCHES "/testdata/")
+        continue()
+      elseif(f MATCHES "_test\\.cpp$")
+        list(APPEND tests ${f})
+      else()
+        list(APPEND sources ${f})
+      endif()
+    endforeach()
+  endforeach()
+  set(${out_sources} ${sources} PARENT_SCOPE)
+  set(${out_tests} ${tests} PARENT_SCOPE)
+endfunction()
+
+# A test executable from the given test sources; every TEST is one CTest test.
+function(lv_add_test_executable name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT LV_TESTS OR NOT T_SOURCES)
+    return()
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "LV_SOURCE_DIR=${CMAKE_SOURCE_DIR};LV_BIN_DIR=${LV_BIN_DIR}")
+endfunction()
+
+# A plug-in module: a shared module named <name>.lvp in bin/plugins.
+function(lv_add_plugin name)
+  cmake_parse_arguments(P "" "" "LIBS" ${ARGN})
+  lv_collect_sources(sources tests ${CMAKE_CURRENT_SOURCE_DIR})
+  if(NOT sources)
+    set(sources ${LV_EMPTY_SOURCE})
+  endif()
+  add_library(${name} MODULE ${sources})
+  target_link_libraries(${name} PRIVATE ${P_LIBS})
+  set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".lvp"
+    LIBRARY_OUTPUT_DIRECTORY ${LV_PLUGIN_DIR}
+    INSTALL_RPATH "$ORIGIN/../lib")
+  # The tests link the plug-in's sources directly: a module cannot be linked against.
+  if(tests)
+    lv_add_test_executable(${name}_tests SOURCES ${tests} ${sources} LIBS ${P_LIBS})
+  endif()
+endfunction()
+
+# A library target needs one source; a folder that is still empty gets this one.
+set(LV_EMPTY_SOURCE ${CMAKE_BINARY_DIR}/lv_empty.cpp)
+file(WRITE ${LV_EMPTY_SOURCE} "// No sources yet.\n")
