@@ -1,0 +1,30 @@
+// The load-time initialisation of nxlib, in one place so that its order is defined.
+//
+// Globals of nxlib that need dynamic initialisation are defined in this file only, in the order
+// they must come into being; constant-initialised storage (the noise tables) lives beside its
+// code. Later globals join here, before or after the steps they depend on.
+#include "nxlib/foundation/library_init.h"
+
+#include "nxlib/foundation/mersenne_twister.h"
+#include "nxlib/foundation/noise.h"
+
+// Constant-initialised (constexpr constructor): unseeded until nxNoiseInit seeds it.
+nxMersenneTwister nxGlobalRand;
+
+void nxLibraryLoad() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  // Leaves nxGlobalRand seeded with 0 and 5375 outputs drawn: the state start-up code relies on.
+  nxNoiseInit();
+}
+
+namespace {
+
+// The single static initialiser of the library; defined last so that every global above exists.
+struct LibraryLoadInitialiser {
+  LibraryLoadInitialiser() { nxLibraryLoad(); }
+};
+const LibraryLoadInitialiser library_load_initialiser;
+
+}  // namespace

@@ -1,0 +1,228 @@
+// The noise tables, their construction, the smoothed value noise and the cached noise instances.
+#include "nxlib/foundation/noise.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "nxlib/foundation/mersenne_twister.h"
+
+namespace nx_noise {
+
+// Zero-initialised storage: constant-initialised, so filling it at load is safe in any order.
+int32_t P[kSlots];
+double G1[kSlots];
+double G2[kSlots][2];
+double G3[kSlots][3];
+double G4[kSlots][4];
+double O1[kSlots];
+double O2[kSlots][2];
+double O3[kSlots][3];
+double O4[kSlots][4];
+uint64_t CellHash[kSlots][3];
+bool built = false;
+
+namespace {
+
+// Seed of the cell-hash table; the generator is reseeded with 0 for the noise tables afterwards.
+constexpr uint64_t kCellHashSeed = 5489;
+
+double Grad(uint64_t r) { return (static_cast<int>(r & 511) - 256) * 0.00390625; }
+double Off(uint64_t r) { return static_cast<double>(r) * 0.00390625; }
+
+template <int D>
+void FillGradientAndOffset(double (&g)[D], double (&o)[D]) {
+  for (int c = 0; c < D; ++c) {
+    g[c] = Grad(nxGlobalRand.genrand());
+    o[c] = Off(nxGlobalRand.genrand());
+  }
+  double sum = 0.0;
+  for (int c = 0; c < D; ++c) sum += g[c] * g[c];
+  const double f = 1.0 / std::sqrt(sum);
+  for (int c = 0; c < D; ++c) g[c] *= f;
+}
+
+}  // namespace
+}  // namespace nx_noise
+
+void nxNoiseInit() {
+  using namespace nx_noise;
+  if (built) return;
+
+  nxGlobalRand.sgenrand(kCellHashSeed);
+  for (int i = 0; i < 256; ++i)
+    for (int c = 0; c < 3; ++c) CellHash[i][c] = nxGlobalRand.genrand();
+
+  // The draw order below fixes every noise value of every project: never change it.
+  nxGlobalRand.sgenrand(0);
+  for (int i = 0; i < 256; ++i) {
+    P[i] = i;
+    G1[i] = Grad(nxGlobalRand.genrand());
+    O1[i] = Off(nxGlobalRand.genrand());
+    FillGradientAndOffset<2>(G2[i], O2[i]);
+    FillGradientAndOffset<3>(G3[i], O3[i]);
+    FillGradientAndOffset<4>(G4[i], O4[i]);
+  }
+  for (int i = 255; i > 0; --i) std::swap(P[i], P[nxGlobalRand.genrand() & 255]);
+
+  for (int i = 0; i < 258; ++i) {
+    P[256 + i] = P[i];
+    G1[256 + i] = G1[i];
+    std::copy(G2[i], G2[i] + 2, G2[256 + i]);
+    std::copy(G3[i], G3[i] + 3, G3[256 + i]);
+    std::copy(CellHash[i], CellHash[i] + 3, CellHash[256 + i]);
+  }
+  built = true;
+}
+
+namespace {
+
+constexpr double kSmoothLimit = 4.0;
+
+// log(exp(a) + exp(b)) without overflow.
+double LogSumExp(double a, double b) {
+  const double hi = std::max(a, b), lo = std::min(a, b);
+  return hi + std::log(std::exp(lo - hi) + 1.0);
+}
+
+// |h| with its kink rounded off over the band `band`.
+double SmoothAbs(double h, double band) {
+  if (band / 4.0 <= 1e-12) return std::fabs(h);
+  const double q = 2.0 * h / band;
+  return (1.0 - q * q) * (band / 4.0) * LogSumExp(4.0 * h / band, -4.0 * h / band) +
+         q * q * std::fabs(h);
+}
+
+struct SmoothKernel {
+  double sigma;   // the smoothing value, clamped
+  double radius;  // w: lines closer than this take part
+  bool wide;
+};
+
+SmoothKernel MakeKernel(double s) {
+  SmoothKernel k;
+  k.sigma = s > kSmoothLimit ? kSmoothLimit : s;
+  k.radius = k.sigma / 2.0 + 1.0;
+  k.wide = k.radius > 1.5;
+  return k;
+}
+
+double KernelWeight(const SmoothKernel& k, double distance) {
+  if (!(distance < k.radius)) return 0.0;
+  double t, band;
+  if (k.wide) {
+    t = 1.0 - distance / (0.6666666666666666 * k.radius);
+    band = 1.0;
+  } else {
+    t = 1.0 - distance;
+    band = k.sigma;
+  }
+  if (t > 0.5) {
+    double g = 1.0 - t;
+    if (g < band / 2.0) g = SmoothAbs(g, band);
+    return 1.0 - g;
+  }
+  if (t < 0.5) return t < band / 2.0 ? 0.5 * t + 0.5 * SmoothAbs(t, band) : t;
+  return 0.5;
+}
+
+}  // namespace
+
+double nxLerpNoise3_SmoothXY(const double p[3], const double smooth[2]) {
+  const double fx_floor = std::floor(p[0]), fy_floor = std::floor(p[1]),
+               fz_floor = std::floor(p[2]);
+  const int32_t X = static_cast<int32_t>(fx_floor), Y = static_cast<int32_t>(fy_floor),
+                Z = static_cast<int32_t>(fz_floor);
+  const double fx = p[0] - fx_floor, fy = p[1] - fy_floor, fz = p[2] - fz_floor;
+  const SmoothKernel kx = MakeKernel(smooth[0]), ky = MakeKernel(smooth[1]);
+  const int x_reach = kx.wide ? 2 : 1, y_reach = ky.wide ? 2 : 1;
+
+  double plane[2];
+  for (int dz = 0; dz < 2; ++dz) {
+    double sum_y = 0.0;
+    for (int j = -y_reach; j <= y_reach + 1; ++j) {
+      const double wy = KernelWeight(ky, std::fabs(fy - j));
+      double sum_x = 0.0;
+      for (int i = -x_reach; i <= x_reach + 1; ++i) {
+        const double wx = KernelWeight(kx, std::fabs(fx - i));
+        // Lattice cells wrap at 256, so the unsigned sum gives the same table slots as a true
+        // sum and stays defined at the edge of the domain.
+        const int32_t cell[3] = {static_cast<int32_t>(static_cast<uint32_t>(X) + i),
+                                 static_cast<int32_t>(static_cast<uint32_t>(Y) + j),
+                                 static_cast<int32_t>(static_cast<uint32_t>(Z) + dz)};
+        double v;
+        nxCellNoise3<double>(v, cell);
+        sum_x += wx * v;
+      }
+      sum_y += wy * sum_x;
+    }
+    plane[dz] = sum_y;
+  }
+  return plane[0] * (1.0 - fz) + fz * plane[1];
+}
+
+namespace {
+
+// Shared cached evaluation of nxNoiseInst3/4: reuse the remembered cell on each axis whose
+// shifted coordinate still lies in it, and the corner gradients when all axes do.
+template <int D>
+double CachedNoise(const double* p, bool& valid, int32_t* cell, double* cell64, int32_t (*b)[2],
+                   const double** grads) {
+  using namespace nx_noise;
+  Axis axes[D];
+  bool same = valid;
+  for (int k = 0; k < D; ++k) {
+    const double t = p[k] + 4096.0;
+    if (!(valid && t >= cell64[k] && t < cell64[k] + 1.0)) {
+      same = false;
+      cell[k] = Floor(t);
+      cell64[k] = static_cast<double>(cell[k]);
+      b[k][0] = cell[k] & 255;
+      b[k][1] = (b[k][0] + 1) & 255;
+    }
+    axes[k].b0 = b[k][0];
+    axes[k].b1 = b[k][1];
+    axes[k].f0 = t - cell64[k];
+    axes[k].f1 = axes[k].f0 - 1.0;
+  }
+  if (!same) {
+    CornerGradients<D>(axes, grads);
+    valid = true;
+  }
+  return BlendCorners<D>(axes, grads);
+}
+
+}  // namespace
+
+void nxNoiseInst3::Init(bool offsets, int32_t seed) {
+  valid_ = false;
+  offsets_ = offsets;
+  seed_ = seed;
+  offset_ = offsets ? nxNoff3(seed) : nxVector(0.0, 0.0, 0.0);
+}
+
+double nxNoiseInst3::Noise3(const double p[3]) {
+  return CachedNoise<3>(p, valid_, cell_, cell64_, b_, grads_);
+}
+
+double nxNoiseInst3::Noise(const nxVector& position, double) {
+  const nxVector q = position + offset_;
+  const double p[3] = {q.x, q.y, q.z};
+  return Noise3(p);
+}
+
+void nxNoiseInst4::Init(bool offsets, int32_t seed) {
+  valid_ = false;
+  offsets_ = offsets;
+  seed_ = seed;
+  offset_ = offsets ? nxNoff3(seed) : nxVector(0.0, 0.0, 0.0);
+}
+
+double nxNoiseInst4::Noise4(const double p[4]) {
+  return CachedNoise<4>(p, valid_, cell_, cell64_, b_, grads_);
+}
+
+double nxNoiseInst4::Noise(const nxVector& position, double w) {
+  const nxVector q = position + offset_;
+  const double p[4] = {q.x, q.y, q.z, w};
+  return Noise4(p);
+}
