@@ -22,15 +22,6 @@ void OVMessageRouterBase::Deliver(OVMessenger* sender, OVMessage& message) const
   }
 }
 
-void OVMessageRouterBase::CallBaseWithArgs(const OVMessageRouterBase& r, OVMessenger* sender,
-                                           OVMessage& m) {
-  (r.listener_->*r.Load<HandlerWithArgs>())(sender, m);
-}
-
-void OVMessageRouterBase::CallBaseNoArgs(const OVMessageRouterBase& r, OVMessenger*, OVMessage&) {
-  (r.listener_->*r.Load<HandlerNoArgs>())();
-}
-
 namespace {
 
 // One registration of a listener with a sender.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <set>
+#include <type_traits>
 
 #include "ovmessenger/message.h"
 
@@ -38,8 +39,8 @@ class OVMessageRouterBase {
     SetHandler(handler);
   }
 
-  void SetHandler(HandlerWithArgs handler) { Store(handler, &CallBaseWithArgs); }
-  void SetHandler(HandlerNoArgs handler) { Store(handler, &CallBaseNoArgs); }
+  void SetHandler(HandlerWithArgs handler) { Bind(listener_, handler, &CallWithArgs<OVMessenger>); }
+  void SetHandler(HandlerNoArgs handler) { Bind(listener_, handler, &CallNoArgs<OVMessenger>); }
 
   OVMessenger* GetListener() const { return listener_; }
   bool HasHandler() const { return thunk_ != nullptr; }
@@ -48,20 +49,19 @@ class OVMessageRouterBase {
   void Deliver(OVMessenger* sender, OVMessage& message) const;
 
  protected:
-  // object is the listener as its own class, kept apart from listener_ so the call needs no
-  // downcast (the messenger base may sit anywhere in a class with several bases).
-  OVMessageRouterBase(OVMessenger* listener, void* object) : listener_(listener), object_(object) {}
-
   using Thunk = void (*)(const OVMessageRouterBase& router, OVMessenger* sender,
                          OVMessage& message);
 
+  // object is the listener as the handler's class; a null handler clears the handler.
   template <class Pmf>
-  void Store(Pmf handler, Thunk thunk) {
+  void Bind(void* object, Pmf handler, Thunk thunk) {
     static_assert(sizeof(Pmf) <= sizeof(handler_), "member function pointer too large");
     if (handler == nullptr) {
+      object_ = nullptr;
       thunk_ = nullptr;
       return;
     }
+    object_ = object;
     std::memcpy(handler_, &handler, sizeof(Pmf));
     thunk_ = thunk;
   }
@@ -83,8 +83,6 @@ class OVMessageRouterBase {
     using Pmf = void (T::*)();
     (static_cast<T*>(r.object_)->*r.Load<Pmf>())();
   }
-  static void CallBaseWithArgs(const OVMessageRouterBase& r, OVMessenger* sender, OVMessage& m);
-  static void CallBaseNoArgs(const OVMessageRouterBase& r, OVMessenger* sender, OVMessage& m);
 
  private:
   OVMessenger* listener_ = nullptr;
@@ -94,25 +92,39 @@ class OVMessageRouterBase {
   alignas(void*) unsigned char handler_[2 * sizeof(void*)] = {};
 };
 
-// A router for a listener of class T, taking T's own member functions (or those of its bases).
+// A router for a listener of class T, taking member functions of T or of any of its bases.
+// The handler is called on the listener as the class that declares it, so no member pointer
+// is converted between classes on the way (the messenger may be any base of T).
 template <class T>
 class OVMessageRouter : public OVMessageRouterBase {
  public:
   using HandlerWithArgs = void (T::*)(OVMessenger* sender, OVMessage& message);
   using HandlerNoArgs = void (T::*)();
 
-  explicit OVMessageRouter(T* listener)
-      : OVMessageRouterBase(listener, static_cast<void*>(listener)) {}
-  OVMessageRouter(T* listener, HandlerWithArgs handler) : OVMessageRouter(listener) {
+  explicit OVMessageRouter(T* listener) : OVMessageRouterBase(listener), typed_(listener) {}
+  template <class U>
+  OVMessageRouter(T* listener, void (U::*handler)(OVMessenger*, OVMessage&))
+      : OVMessageRouter(listener) {
     SetHandler(handler);
   }
-  OVMessageRouter(T* listener, HandlerNoArgs handler) : OVMessageRouter(listener) {
+  template <class U>
+  OVMessageRouter(T* listener, void (U::*handler)()) : OVMessageRouter(listener) {
     SetHandler(handler);
   }
 
-  using OVMessageRouterBase::SetHandler;
-  void SetHandler(HandlerWithArgs handler) { Store(handler, &CallWithArgs<T>); }
-  void SetHandler(HandlerNoArgs handler) { Store(handler, &CallNoArgs<T>); }
+  template <class U>
+  void SetHandler(void (U::*handler)(OVMessenger*, OVMessage&)) {
+    static_assert(std::is_base_of<U, T>::value, "the handler must be a member of the listener");
+    Bind(static_cast<U*>(typed_), handler, &CallWithArgs<U>);
+  }
+  template <class U>
+  void SetHandler(void (U::*handler)()) {
+    static_assert(std::is_base_of<U, T>::value, "the handler must be a member of the listener");
+    Bind(static_cast<U*>(typed_), handler, &CallNoArgs<U>);
+  }
+
+ private:
+  T* typed_;
 };
 
 // The message bus: every node, window, control and manager is one. Messages go synchronously,

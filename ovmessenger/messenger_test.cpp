@@ -188,6 +188,13 @@ class DerivedHandler : public Extra, public BaseHandler {
   }
 };
 
+// The messenger as a virtual base.
+class VirtualListener : public Payload, public virtual OVMessenger {
+ public:
+  void OnPing(OVMessenger* sender, OVMessage&) { heard = sender; }
+  OVMessenger* heard = nullptr;
+};
+
 TEST(Messenger, RoutesToMembersThroughMultipleInheritance) {
   OVMessenger sender;
   DerivedHandler listener;
@@ -198,6 +205,13 @@ TEST(Messenger, RoutesToMembersThroughMultipleInheritance) {
   sender.SendAMessage(kPing, nullptr);
   sender.SendAMessage(kPong, nullptr);
   EXPECT_EQ(listener.calls, (std::vector<std::string>{"derived:10", "plain:7"}));
+
+  VirtualListener virtual_listener;
+  OVMessageRouter<VirtualListener> router(&virtual_listener);
+  router.SetHandler(&VirtualListener::OnPing);
+  virtual_listener.ListenTo(&sender, kPing, router);
+  sender.SendAMessage(kPing, nullptr);
+  EXPECT_EQ(virtual_listener.heard, &sender);
 }
 
 TEST(Messenger, StopListeningInsideDeliveryEndsIt) {
