@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "nxlib/foundation/console.h"
+
 namespace {
 
 // SetInt and SetDouble print into a buffer of this size; longer output is cut.
@@ -520,4 +522,158 @@ void nxExtractFileNameAndExtension(const nxString& fileName, nxString& baseName,
   const int at = static_cast<int>(dot - fileName.Str());
   baseName = fileName.SubString(0, at);
   extension = fileName.SubString(at + 1, n - at - 1);
+}
+
+// ---- self-checks (the unit tests live apart; these run inside a shipped library) ----
+
+namespace {
+
+// One "Passed: " or "FAILED: " line; returns the outcome.
+bool Check(bool ok, const nxString& what) {
+  nxPrintMessage((ok ? nxString("Passed: ") : nxString("FAILED: ")) + what);
+  return ok;
+}
+
+bool CheckText(const nxString& got, const char* expected, const nxString& what) {
+  const bool ok = got == nxString(expected);
+  return Check(ok, ok ? what : what + " gave '" + got + "', expected '" + expected + "'");
+}
+
+bool CreationTests() {
+  nxPrintMessage("Creation tests started");
+  bool ok = true;
+  nxString empty;
+  ok &= Check(empty.Length() == 0 && empty.Str() && empty.Str()[0] == '\0' &&
+                  empty.Capacity() == nxString::kInlineCapacity,
+              "default string is empty and inline");
+  nxString fromNull(static_cast<const char*>(nullptr));
+  ok &= Check(fromNull.Length() == 0 && fromNull.IsInline(), "null pointer gives empty string");
+  nxString thirty("123456789012345678901234567890");
+  ok &= Check(thirty.IsInline() && thirty.Length() == 30, "30 bytes stay inline");
+  nxString s("1234567890123456789012345678901");
+  ok &= Check(!s.IsInline() && s.Capacity() == 31, "31 bytes go to the heap with capacity 31");
+  s = "12345678901234567890";
+  ok &= Check(s.IsInline() && s.Length() == 20, "20 bytes make it inline again");
+  s = nxString(std::string(60, 'x').c_str());
+  s = nxString(std::string(40, 'y').c_str());
+  ok &= Check(!s.IsInline() && s.Capacity() == 60, "40 bytes reuse a 60-byte heap buffer");
+  s = nxString(std::string(25, 'z').c_str());
+  ok &= Check(s.IsInline(), "25 bytes free the heap buffer");
+  ok &= CheckText(nxString(2.5), "2.5", "number constructor");
+  nxString joined = nxString("Short(10)-") + "Small string (24): Topsy";
+  ok &= CheckText(joined, "Short(10)-Small string (24): Topsy", "concatenation");
+  joined += joined;
+  ok &= Check(joined.Length() == 68, "appending a string to itself");
+  nxPrintMessage("Creation tests ended");
+  return ok;
+}
+
+bool QueryTests() {
+  nxPrintMessage("Query tests started");
+  bool ok = true;
+  const nxString text("Image.TIF");
+  ok &= CheckText(text.Extension(true, false), "tif", "Extension lower-case");
+  ok &= CheckText(text.Extension(false, true), ".TIF", "Extension with dot");
+  ok &= Check(nxString("ABCdef").BeginsWith("abc", false), "BeginsWith folded");
+  ok &= Check(!nxString("ABCdef").BeginsWith("", false), "BeginsWith empty prefix");
+  ok &= Check(nxString("x.tif").EndsWith(".TIF", false), "EndsWith folded");
+  ok &= Check(nxString("a") > nxString("a") && !(nxString("a") < nxString("a")),
+              "operator> of equal strings");
+  ok &= CheckText(nxString("a long text here").SubString(-1, 10), "", "SubString before start");
+  ok &= CheckText(nxString("abc").SubString(1, 10), "bc", "SubString past end");
+  nxString metric;
+  ok &= CheckText(metric.SetMetric(2500, nullptr), "2.50 km", "SetMetric 2500");
+  ok &= CheckText(metric.SetMetric(1234567, 4), "1235 km", "SetMetric 4 digits");
+  ok &= CheckText(nxString("x%d_%03d_%3d").WithFrameNumber(7), "x7_007_  7", "WithFrameNumber");
+  ok &=
+      CheckText(nxString("power_fractal_shader").Humanized(), "Power fractal shader", "Humanized");
+  ok &= CheckText(nxString("a<b & c\"").MakeXMLLegal(), "a&lt;b &amp; c&quot;", "MakeXMLLegal");
+  nxString path, name;
+  nxExtractFilePathAndName("/a/b/c.tif", path, name);
+  ok &= Check(path == "/a/b/" && name == "c.tif", "nxExtractFilePathAndName");
+  nxString base, extension;
+  nxExtractFileNameAndExtension("aaa.bbb.ccc", base, extension);
+  ok &= Check(base == "aaa.bbb" && extension == "ccc", "nxExtractFileNameAndExtension");
+  nxPrintMessage("Query tests ended");
+  return ok;
+}
+
+}  // namespace
+
+bool nxStringReplaceTest() {
+  struct Case {
+    const char* source;
+    const char* search;
+    const char* replacement;
+    const char* expected;
+  };
+  static const Case kCases[] = {
+      {"&&&&", "&", "&amp;", "&amp;&amp;&amp;&amp;"},
+      {"&A&BB&CCC&", "&", "&amp;", "&amp;A&amp;BB&amp;CCC&amp;"},
+      {"/Some/Path/Here", "/", "\\", "\\Some\\Path\\Here"},
+      {"\\Some\\Path\\Here", "\\", "/", "/Some/Path/Here"},
+      {"somenode_1_1_1_1", "_1_1_1_1", "", "somenode"},
+      {"aName.IMAGETYPE.image", "IMAGETYPE", "alpha", "aName.alpha.image"},
+      {"aName.tif", ".tif", ".tfw", "aName.tfw"},
+      {"aaa", "aa", "b", "ba"},
+  };
+  nxPrintMessage("Replace tests started");
+  bool ok = true;
+  for (const Case& c : kCases) {
+    const nxString what = nxString("replace '") + c.search + "' in '" + c.source + "'";
+    ok &= CheckText(nxStringReplace(c.source, c.search, c.replacement), c.expected, what);
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%s", c.source);
+    const char* end = nxStringReplace(buffer, c.search, c.replacement, sizeof buffer);
+    // The buffer form cannot take a replacement that holds the search text.
+    if (!std::strstr(c.replacement, c.search)) {
+      ok &= Check(end && std::strcmp(buffer, c.expected) == 0, what + " (buffer)");
+    }
+  }
+  nxPrintMessage("Replace tests ended");
+  return ok;
+}
+
+bool nxStringTokeniseTest() {
+  struct Case {
+    const char* text;
+    const char* separator;
+    unsigned char trim;
+    std::vector<const char*> expected;
+  };
+  const Case kCases[] = {
+      {"an,easy,one,to,start", ",", 0, {"an", "easy", "one", "to", "start"}},
+      {" some ,\tspace\t,this\t,\ttime,around",
+       ",",
+       0,
+       {" some ", "\tspace\t", "this\t", "\ttime", "around"}},
+      {" stripped ,\tspace\t,this    ,\ttime,around",
+       ",",
+       1,
+       {"stripped", "space", "this", "time", "around"}},
+      {",,,,", ",", 0, {"", "", "", ""}},
+      {"no,last,one,", ",", 0, {"no", "last", "one"}},
+      {",no,first,one", ",", 0, {"", "no", "first", "one"}},
+      {"", ",", 0, {}},
+      {"no,token", "", 0, {}},
+      {"a;b,c", ";,", 0, {"a", "b,c"}},
+  };
+  nxPrintMessage("Tokenise tests started");
+  bool ok = true;
+  for (const Case& c : kCases) {
+    const std::vector<nxString> pieces = nxStringTokenise(c.text, c.separator, c.trim);
+    bool same = pieces.size() == c.expected.size();
+    for (size_t i = 0; same && i < pieces.size(); ++i) same = pieces[i] == c.expected[i];
+    ok &= Check(same, nxString("tokenise '") + c.text + "'");
+  }
+  nxPrintMessage("Tokenise tests ended");
+  return ok;
+}
+
+bool nxRunStringTests() {
+  bool ok = CreationTests();
+  ok &= QueryTests();
+  ok &= nxStringReplaceTest();
+  ok &= nxStringTokeniseTest();
+  return ok;
 }
