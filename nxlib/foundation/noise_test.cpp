@@ -1,0 +1,277 @@
+// Tests of the noise tables, the gradient, value and cell kernels, the offsets and the instances.
+#include "nxlib/foundation/noise.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "nxlib/foundation/mersenne_twister.h"
+
+namespace {
+
+// Points away from the lattice, negative and large coordinates included.
+std::vector<std::vector<double>> SamplePoints(int dims, int count) {
+  nxMersenneTwister mt;
+  mt.sgenrand(777);
+  std::vector<std::vector<double>> points;
+  for (int i = 0; i < count; ++i) {
+    std::vector<double> p;
+    for (int k = 0; k < dims; ++k) p.push_back((mt.genrand() * (1.0 / 4294967296.0) - 0.5) * 600);
+    points.push_back(p);
+  }
+  return points;
+}
+
+TEST(NoiseTables, AreTheDrawsOfTheGeneratorSeededWithZeroInTheFixedOrder) {
+  ASSERT_TRUE(nx_noise::built);
+  nxMersenneTwister mt;
+  mt.sgenrand(0);
+  const auto grad = [&] { return (static_cast<int>(mt.genrand() & 511) - 256) / 256.0; };
+  const auto off = [&] { return static_cast<double>(mt.genrand()) / 256.0; };
+  std::vector<int> perm(256);
+  for (int i = 0; i < 256; ++i) {
+    SCOPED_TRACE(i);
+    perm[i] = i;
+    EXPECT_EQ(nx_noise::G1[i], grad());
+    EXPECT_EQ(nx_noise::O1[i], off());
+    const auto check = [&](int dims, const double* g, const double* o) {
+      double raw[4], sum = 0.0;
+      for (int c = 0; c < dims; ++c) {
+        raw[c] = grad();
+        EXPECT_EQ(o[c], off());
+        sum += raw[c] * raw[c];
+      }
+      for (int c = 0; c < dims; ++c) EXPECT_EQ(g[c], raw[c] * (1.0 / std::sqrt(sum)));
+    };
+    check(2, nx_noise::G2[i], nx_noise::O2[i]);
+    check(3, nx_noise::G3[i], nx_noise::O3[i]);
+    check(4, nx_noise::G4[i], nx_noise::O4[i]);
+  }
+  for (int i = 255; i > 0; --i) std::swap(perm[i], perm[mt.genrand() & 255]);
+  for (int i = 0; i < 256; ++i) EXPECT_EQ(nx_noise::P[i], perm[i]) << i;
+}
+
+TEST(NoiseTables, RepeatTheFirstSlotsAndLeaveTheRestZero) {
+  std::vector<int> sorted(nx_noise::P, nx_noise::P + 256);
+  std::sort(sorted.begin(), sorted.end());
+  for (int i = 0; i < 256; ++i) ASSERT_EQ(sorted[i], i);
+  for (int i = 0; i < 258; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(nx_noise::P[256 + i], nx_noise::P[i]);
+    EXPECT_EQ(nx_noise::G1[256 + i], nx_noise::G1[i]);
+    EXPECT_EQ(nx_noise::G2[256 + i][1], nx_noise::G2[i][1]);
+    EXPECT_EQ(nx_noise::G3[256 + i][2], nx_noise::G3[i][2]);
+    EXPECT_EQ(nx_noise::CellHash[256 + i][0], nx_noise::CellHash[i][0]);
+    EXPECT_EQ(nx_noise::G4[256 + i][0], 0.0);
+    EXPECT_EQ(nx_noise::O1[256 + i], 0.0);
+    EXPECT_EQ(nx_noise::O3[256 + i][0], 0.0);
+  }
+  for (int i = 0; i < 256; ++i) {
+    EXPECT_NEAR(std::hypot(nx_noise::G2[i][0], nx_noise::G2[i][1]), 1.0, 1e-12);
+    EXPECT_LT(nx_noise::O1[i], 16777216.0);
+  }
+}
+
+TEST(NoiseTables, InitialisingAgainChangesNothing) {
+  const nxMersenneTwister before = nxGlobalRand;
+  const double g = nx_noise::G3[17][1];
+  nxNoiseInit();
+  nxMersenneTwister a = before, b = nxGlobalRand;
+  EXPECT_EQ(a.genrand(), b.genrand());
+  EXPECT_EQ(nx_noise::G3[17][1], g);
+}
+
+TEST(GradientNoise, IsZeroAtLatticePoints) {
+  for (int x : {-300, -1, 0, 1, 7, 255, 256, 1000}) {
+    for (int y : {-5, 0, 3}) {
+      SCOPED_TRACE(testing::Message() << x << "," << y);
+      const double p[4] = {double(x), double(y), double(x + y), double(2 * y - x)};
+      EXPECT_EQ(nxNoise1(p[0]), 0.0);
+      EXPECT_EQ(nxNoise2(p), 0.0);
+      EXPECT_EQ(nxNoise3(p), 0.0);
+      EXPECT_EQ(nxNoise4(p), 0.0);
+    }
+  }
+}
+
+TEST(GradientNoise, OneDimensionFollowsTheCornerFormula) {
+  for (double x : {0.25, -0.75, 3.5, 100.125, -1000.3}) {
+    SCOPED_TRACE(x);
+    const double t = x + 4096.0;
+    const int n = static_cast<int>(std::floor(t));
+    const double f0 = t - n, f1 = f0 - 1.0, s = (3 - 2 * f0) * f0 * f0;
+    const int b0 = n & 255, b1 = (b0 + 1) & 255;
+    const double expected =
+        (1 - s) * (f0 * nx_noise::G1[nx_noise::P[b0]]) + s * (f1 * nx_noise::G1[nx_noise::P[b1]]);
+    EXPECT_NEAR(nxNoise1(x), expected, 1e-15);
+  }
+}
+
+TEST(GradientNoise, RepeatsEvery256OnEachAxisAndStaysInRange) {
+  for (const auto& q : SamplePoints(4, 300)) {
+    const double* p = q.data();
+    for (int axis = 0; axis < 4; ++axis) {
+      double s[4] = {p[0], p[1], p[2], p[3]};
+      s[axis] += 256.0;
+      if (axis == 0) {
+        EXPECT_NEAR(nxNoise1(s[0]), nxNoise1(p[0]), 1e-9);
+      }
+      if (axis < 2) {
+        EXPECT_NEAR(nxNoise2(s), nxNoise2(p), 1e-9);
+      }
+      if (axis < 3) {
+        EXPECT_NEAR(nxNoise3(s), nxNoise3(p), 1e-9);
+      }
+      EXPECT_NEAR(nxNoise4(s), nxNoise4(p), 1e-9);
+    }
+    // Unit gradients bound the D-dimensional kernel by sqrt(D)/2.
+    EXPECT_LE(std::fabs(nxNoise1(p[0])), 0.5);
+    EXPECT_LE(std::fabs(nxNoise2(p)), std::sqrt(2.0) / 2);
+    EXPECT_LE(std::fabs(nxNoise3(p)), std::sqrt(3.0) / 2);
+    EXPECT_LE(std::fabs(nxNoise4(p)), 1.0);
+  }
+}
+
+TEST(GradientNoise, IsContinuousAcrossCellBorders) {
+  for (double border : {-2.0, 0.0, 5.0, 255.0}) {
+    SCOPED_TRACE(border);
+    const double lo[3] = {border - 1e-9, 0.3, 0.6}, hi[3] = {border + 1e-9, 0.3, 0.6};
+    EXPECT_NEAR(nxNoise3(lo), nxNoise3(hi), 1e-8);
+    const double lo4[4] = {0.2, border - 1e-9, 0.4, 0.7}, hi4[4] = {0.2, border + 1e-9, 0.4, 0.7};
+    EXPECT_NEAR(nxNoise4(lo4), nxNoise4(hi4), 1e-8);
+  }
+}
+
+TEST(ValueNoise, LerpNoiseIsTheTrilinearBlendOfTheCornerCellValues) {
+  for (const auto& q : SamplePoints(3, 200)) {
+    const double* p = q.data();
+    const int x = static_cast<int>(std::floor(p[0])), y = static_cast<int>(std::floor(p[1])),
+              z = static_cast<int>(std::floor(p[2]));
+    const double fx = p[0] + 4096 - std::floor(p[0] + 4096),
+                 fy = p[1] + 4096 - std::floor(p[1] + 4096),
+                 fz = p[2] + 4096 - std::floor(p[2] + 4096);
+    double expected = 0.0;
+    for (int c = 0; c < 8; ++c) {
+      const int32_t cell[3] = {x + (c & 1), y + ((c >> 1) & 1), z + ((c >> 2) & 1)};
+      const double w =
+          ((c & 1) ? fx : 1 - fx) * (((c >> 1) & 1) ? fy : 1 - fy) * (((c >> 2) & 1) ? fz : 1 - fz);
+      expected += w * nxCellNoise3(cell);
+    }
+    EXPECT_NEAR(nxLerpNoise3(p), expected, 1e-12);
+    EXPECT_EQ(nxLerpNoise3(p), nxOldSharpNoise3(p) * 0.5);
+    EXPECT_LE(std::fabs(nxOldSharpNoise3(p)), 1.0);
+  }
+}
+
+TEST(ValueNoise, SmoothXYWithoutSmoothingEqualsLerpNoise) {
+  const double none[2] = {0.0, 0.0};
+  for (const auto& q : SamplePoints(3, 200))
+    EXPECT_NEAR(nxLerpNoise3_SmoothXY(q.data(), none), nxLerpNoise3(q.data()), 1e-12);
+}
+
+TEST(ValueNoise, SmoothXYIsContinuousAndClampsItsSmoothing) {
+  const double s[2] = {1.0, 3.0}, s_clamped[2] = {4.0, 4.0}, s_big[2] = {50.0, 9.0};
+  for (const auto& q : SamplePoints(3, 50)) {
+    double a[3] = {q[0], q[1], q[2]}, b[3] = {q[0] + 1e-7, q[1] - 1e-7, q[2]};
+    EXPECT_NEAR(nxLerpNoise3_SmoothXY(a, s), nxLerpNoise3_SmoothXY(b, s), 1e-5);
+    EXPECT_EQ(nxLerpNoise3_SmoothXY(a, s_clamped), nxLerpNoise3_SmoothXY(a, s_big));
+    EXPECT_TRUE(std::isfinite(nxLerpNoise3_SmoothXY(a, s_big)));
+  }
+  // Across an integer line the kernel set changes; the value must not jump.
+  const double lo[3] = {3.0 - 1e-9, 2.5, 0.5}, hi[3] = {3.0 + 1e-9, 2.5, 0.5};
+  EXPECT_NEAR(nxLerpNoise3_SmoothXY(lo, s), nxLerpNoise3_SmoothXY(hi, s), 1e-6);
+}
+
+TEST(CellNoise, ValuesComeFromTheCellHashAndStayInRange) {
+  for (int x : {-257, -1, 0, 1, 255, 256, 70000}) {
+    for (int y : {-3, 0, 9}) {
+      SCOPED_TRACE(testing::Message() << x << "," << y);
+      const int32_t c3[3] = {x, y, 2 * y + 1}, c3_wrapped[3] = {x + 256, y - 512, 2 * y + 1};
+      const int32_t c2[2] = {x, y};
+      const int h =
+          nx_noise::P[nx_noise::P[nx_noise::P[x & 255] + (y & 255)] + ((2 * y + 1) & 255)];
+      EXPECT_EQ(nxCellNoise3(c3), nx_noise::G3[h][0] * 0.5);
+      EXPECT_EQ(nxCellNoise3(c3_wrapped), nxCellNoise3(c3));
+      EXPECT_EQ(nxCellInt3(c3), nx_noise::CellHash[h][0]);
+      EXPECT_EQ(nxCellNoise2(c2),
+                nx_noise::G2[nx_noise::P[nx_noise::P[x & 255] + (y & 255)]][0] * 0.5);
+      EXPECT_LE(std::fabs(nxCellNoise3(c3)), 0.5);
+      EXPECT_LE(std::fabs(nxCellNoise2(c2)), 0.5);
+      float f;
+      double d;
+      nxFCol col;
+      nxCellNoise3(f, c3);
+      nxCellNoise3(d, c3);
+      nxCellNoise3(col, c3);
+      EXPECT_EQ(d, nxCellNoise3(c3));
+      EXPECT_EQ(f, static_cast<float>(d));
+      EXPECT_EQ(col.r, f);
+      EXPECT_EQ(col.g, static_cast<float>(nx_noise::G3[h][1] * 0.5));
+      EXPECT_EQ(col.b, static_cast<float>(nx_noise::G3[h][2] * 0.5));
+    }
+  }
+}
+
+TEST(NoiseOffsets, UseSlotNModulo256AndZeroForNegativeRemainders) {
+  EXPECT_EQ(nxNoff1(256), nxNoff1(0));
+  EXPECT_EQ(nxNoff1(513), nxNoff1(1));
+  EXPECT_EQ(nxNoff1(-1), 0.0);
+  EXPECT_EQ(nxNoff1(-255), 0.0);
+  EXPECT_EQ(nxNoff1(-256), nxNoff1(0));
+  EXPECT_EQ(nxNoff1(7), nx_noise::O1[7]);
+  EXPECT_NE(nxNoff1(0), 0.0);
+  EXPECT_EQ(nxNoff2(3), nx2Vector(nx_noise::O2[3][0], nx_noise::O2[3][1]));
+  EXPECT_EQ(nxNoff2(-3), nx2Vector(0, 0));
+  EXPECT_EQ(nxNoff3(259), nxVector(nx_noise::O3[3][0], nx_noise::O3[3][1], nx_noise::O3[3][2]));
+  EXPECT_EQ(nxNoff3(-512), nxNoff3(0));
+  EXPECT_EQ(nxNoff3(-7), nxVector(0, 0, 0));
+  EXPECT_EQ(nxNoff3(1, -2, 258), nxVector(nxNoff1(1), 0.0, nxNoff1(2)));
+  for (int n = 0; n < 256; ++n) {
+    EXPECT_GE(nxNoff1(n), 0.0);
+    EXPECT_LT(nxNoff1(n), 16777216.0);
+  }
+}
+
+TEST(NoiseInstance, WithoutOffsetsGivesExactlyTheUncachedNoise) {
+  nxNoiseInst3 inst3;
+  nxNoiseInst4 inst4;
+  inst3.Init(false, 12);
+  inst4.Init(false, 12);
+  // Runs of nearby points (cache hits), jumps and returns to earlier cells.
+  std::vector<std::vector<double>> points = SamplePoints(4, 60);
+  for (int i = 0; i < 40; ++i) points.push_back({0.1 + 0.02 * i, -3.3, 7.9 + 0.001 * i, 0.5});
+  points.push_back({-0.0, 0.0, 0.0, 0.0});
+  points.push_back({0.999999, 0.5, 0.5, 0.5});
+  points.push_back({1.0, 0.5, 0.5, 0.5});
+  for (const auto& q : points) {
+    SCOPED_TRACE(testing::Message() << q[0] << "," << q[1] << "," << q[2]);
+    EXPECT_EQ(inst3.Noise3(q.data()), nxNoise3(q.data()));
+    EXPECT_EQ(inst4.Noise4(q.data()), nxNoise4(q.data()));
+    EXPECT_EQ(inst3.Noise(nxVector(q[0], q[1], q[2]), 99.0), nxNoise3(q.data()));
+    EXPECT_EQ(inst4.Noise(nxVector(q[0], q[1], q[2]), q[3]), nxNoise4(q.data()));
+  }
+}
+
+TEST(NoiseInstance, WithOffsetsShiftsThePositionByTheSeedsOffset) {
+  nxNoiseInst3 inst3;
+  nxNoiseInst4 inst4;
+  inst3.Init(true, 42);
+  inst4.Init(true, 42);
+  const nxVector off = nxNoff3(42);
+  for (const auto& q : SamplePoints(4, 50)) {
+    const nxVector pos(q[0], q[1], q[2]);
+    const nxVector shifted = pos + off;
+    const double p3[3] = {shifted.x, shifted.y, shifted.z};
+    const double p4[4] = {shifted.x, shifted.y, shifted.z, q[3]};
+    EXPECT_EQ(inst3.Noise(pos, 0.0), nxNoise3(p3));
+    EXPECT_EQ(inst4.Noise(pos, q[3]), nxNoise4(p4));
+  }
+  // Reinitialising with offsets off drops the shift.
+  inst3.Init(false, 42);
+  const double p[3] = {0.3, 0.4, 0.5};
+  EXPECT_EQ(inst3.Noise(nxVector(0.3, 0.4, 0.5), 0.0), nxNoise3(p));
+}
+
+}  // namespace

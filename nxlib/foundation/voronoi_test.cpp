@@ -1,0 +1,264 @@
+// Tests of the cellular noise kernels.
+#include "nxlib/foundation/voronoi.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "nxlib/foundation/mersenne_twister.h"
+
+namespace {
+
+std::vector<nxVector> SamplePoints(int count) {
+  nxMersenneTwister mt;
+  mt.sgenrand(31337);
+  std::vector<nxVector> points;
+  const auto next = [&] { return (mt.genrand() * (1.0 / 4294967296.0) - 0.5) * 80; };
+  for (int i = 0; i < count; ++i) {
+    const double x = next(), y = next(), z = next();
+    points.emplace_back(x, y, z);
+  }
+  return points;
+}
+
+nxVector FeatureOf(int i, int j, int k) {
+  const int32_t c[3] = {i, j, k};
+  return nx_voronoi::Feature3(nx_voronoi::MakeShifts3(), c);
+}
+
+TEST(Voronoi3, FeaturePointsLieInsideTheirCells) {
+  const int32_t o1 = static_cast<int32_t>(nxNoff1(1));
+  EXPECT_EQ(nx_voronoi::CellShift(1), o1);
+  for (int i = -3; i <= 3; ++i) {
+    for (int j = -2; j <= 2; ++j) {
+      SCOPED_TRACE(testing::Message() << i << "," << j);
+      const nxVector f = FeatureOf(i, j, i - j);
+      EXPECT_GE(f.x, i);
+      EXPECT_LE(f.x, i + 1);
+      EXPECT_GE(f.y, j);
+      EXPECT_LE(f.y, j + 1);
+      EXPECT_GE(f.z, i - j);
+      EXPECT_LE(f.z, i - j + 1);
+      const int32_t shifted[3] = {i + o1, j + static_cast<int32_t>(nxNoff1(2)),
+                                  i - j + static_cast<int32_t>(nxNoff1(3))};
+      EXPECT_EQ(f.x, i + 0.5 + nxCellNoise3(shifted));
+    }
+  }
+}
+
+TEST(Voronoi3, NearestFeatureMatchesABruteForceSearch) {
+  for (const nxVector& p : SamplePoints(300)) {
+    SCOPED_TRACE(testing::Message() << p.x << "," << p.y << "," << p.z);
+    const int bx = int(std::floor(p.x)), by = int(std::floor(p.y)), bz = int(std::floor(p.z));
+    double best = 1e300;
+    nxVector best_d;
+    int best_cell[3] = {0, 0, 0};
+    for (int k = bz - 2; k <= bz + 2; ++k)
+      for (int j = by - 2; j <= by + 2; ++j)
+        for (int i = bx - 2; i <= bx + 2; ++i) {
+          const nxVector d = p - FeatureOf(i, j, k);
+          if (d.LengthSquared() < best)
+            best = d.LengthSquared(), best_d = d, best_cell[0] = i, best_cell[1] = j,
+            best_cell[2] = k;
+        }
+    double value;
+    nxVector a, b;
+    const double pa[3] = {p.x, p.y, p.z};
+    nxVoronoi3(value, a, b, pa);
+    EXPECT_EQ(a, best_d);
+    EXPECT_GE(b.LengthSquared(), a.LengthSquared());
+    const int32_t value_cell[3] = {best_cell[0] + static_cast<int32_t>(nxNoff1(100)),
+                                   best_cell[1] + static_cast<int32_t>(nxNoff1(101)),
+                                   best_cell[2] + static_cast<int32_t>(nxNoff1(102))};
+    EXPECT_EQ(value, nxCellNoise3(value_cell));
+    EXPECT_LE(std::fabs(value), 0.5);
+
+    float fvalue;
+    nxFCol cvalue;
+    nxVector fa, fb, ca, cb;
+    nxVoronoi3(fvalue, fa, fb, pa);
+    nxVoronoi3(cvalue, ca, cb, pa);
+    EXPECT_EQ(fa, a);
+    EXPECT_EQ(fb, b);
+    EXPECT_EQ(fvalue, static_cast<float>(value));
+    EXPECT_EQ(cvalue.r, fvalue);
+    EXPECT_EQ(ca, a);
+  }
+}
+
+TEST(Voronoi3, AtAFeaturePointTheOffsetIsZero) {
+  for (int i = -2; i <= 2; ++i) {
+    const nxVector f = FeatureOf(i, 2 * i, 5);
+    const double p[3] = {f.x, f.y, f.z};
+    double value;
+    nxVector a, b;
+    nxVoronoi3(value, a, b, p);
+    EXPECT_EQ(a, nxVector(0, 0, 0));
+    EXPECT_NE(b, a);
+  }
+}
+
+TEST(Voronoi3, TheBisectingPlaneSeparatesTwoFeatures) {
+  int checked = 0;
+  for (int i = -6; i <= 6; ++i) {
+    SCOPED_TRACE(i);
+    const nxVector f0 = FeatureOf(i, 0, 0), f1 = FeatureOf(i + 1, 0, 0);
+    const nxVector mid = (f0 + f1) * 0.5, along = (f1 - f0) * 0.01;
+    const nxVector near0 = mid - along, near1 = mid + along;
+    const double p0[3] = {near0.x, near0.y, near0.z}, p1[3] = {near1.x, near1.y, near1.z};
+    nxVector a0, b0, a1, b1;
+    double v0, v1;
+    nxVoronoi3(v0, a0, b0, p0);
+    nxVoronoi3(v1, a1, b1, p1);
+    // Only where no third feature is nearer than these two.
+    if (a0 != near0 - f0 || b0 != near0 - f1) continue;
+    ++checked;
+    EXPECT_EQ(a1, near1 - f1);
+    EXPECT_EQ(b1, near1 - f0);
+  }
+  EXPECT_GT(checked, 0);
+}
+
+TEST(Voronoi2, NearestFeatureMatchesABruteForceSearch) {
+  const int32_t o1 = static_cast<int32_t>(nxNoff1(1)), o2 = static_cast<int32_t>(nxNoff1(2)),
+                o4 = static_cast<int32_t>(nxNoff1(4)), o5 = static_cast<int32_t>(nxNoff1(5));
+  for (const nxVector& p : SamplePoints(300)) {
+    const int bx = int(std::floor(p.x)), by = int(std::floor(p.y));
+    double best = 1e300;
+    nx2Vector best_d;
+    for (int j = by - 2; j <= by + 2; ++j)
+      for (int i = bx - 2; i <= bx + 2; ++i) {
+        const int32_t cx[2] = {i + o1, j + o2}, cy[2] = {i + o4, j + o5};
+        const nx2Vector d(p.x - (i + 0.5 + nxCellNoise2(cx)), p.y - (j + 0.5 + nxCellNoise2(cy)));
+        if (d.x * d.x + d.y * d.y < best) best = d.x * d.x + d.y * d.y, best_d = d;
+      }
+    nx2Vector a, b;
+    const double pa[2] = {p.x, p.y};
+    const double value = nxVoronoi2(a, b, pa);
+    EXPECT_EQ(a, best_d);
+    EXPECT_GE(b.x * b.x + b.y * b.y, best);
+    EXPECT_LE(std::fabs(value), 0.5);
+  }
+}
+
+TEST(SmoothVoronoi3, LargeSharpnessApproachesTheNearestFeature) {
+  for (const nxVector& p : SamplePoints(60)) {
+    const double pa[3] = {p.x, p.y, p.z};
+    double nearest_value;
+    nxVector a, b;
+    nxVoronoi3(nearest_value, a, b, pa);
+    // Far enough from a face to separate, near enough that the weights stay above float range.
+    if (b.Length() - a.Length() < 0.2 || a.Length() > 0.4) continue;
+    double value, distance;
+    nxVector offset;
+    nxOldSmoothVoronoi3(value, distance, offset, pa, 150.0);
+    EXPECT_NEAR(value, nearest_value, 1e-9);
+    EXPECT_NEAR(distance, a.Length(), 1e-9);
+    EXPECT_NEAR((offset - a).Length(), 0.0, 1e-9);
+  }
+}
+
+TEST(SmoothVoronoi3, WeightsBelowSinglePrecisionGiveTheFallback) {
+  const double p[3] = {0.3, 0.6, 0.9};
+  double value, distance;
+  nxVector offset;
+  nxOldSmoothVoronoi3(value, distance, offset, p, 5000.0);
+  EXPECT_EQ(value, 0.0);
+  EXPECT_EQ(distance, 1.0);
+  EXPECT_EQ(offset, nxVector(0, 0, 0));
+}
+
+TEST(SmoothVoronoi3, ZeroSharpnessWeighsEveryFeatureByItsInverseDistance) {
+  const double p[3] = {0.3, -1.7, 2.2};
+  double total = 0.0, expected = 0.0;
+  for (int k = 1; k <= 3; ++k)
+    for (int j = -3; j <= -1; ++j)
+      for (int i = -1; i <= 1; ++i) {
+        const double d = (nxVector(p[0], p[1], p[2]) - FeatureOf(i, j, k)).Length();
+        const int32_t vc[3] = {i + static_cast<int32_t>(nxNoff1(100)),
+                               j + static_cast<int32_t>(nxNoff1(101)),
+                               k + static_cast<int32_t>(nxNoff1(102))};
+        total += 1 / d;
+        expected += nxCellNoise3(vc) / d;
+      }
+  double value, distance;
+  nxVector offset;
+  nxOldSmoothVoronoi3(value, distance, offset, p, 0.0);
+  EXPECT_NEAR(value, expected / total, 1e-12);
+  EXPECT_NEAR(distance, 27 / total, 1e-12);
+  float fvalue;
+  nxFCol cvalue;
+  nxOldSmoothVoronoi3(fvalue, distance, offset, p, 0.0);
+  nxOldSmoothVoronoi3(cvalue, distance, offset, p, 0.0);
+  EXPECT_NEAR(fvalue, value, 1e-6);
+  EXPECT_NEAR(cvalue.r, value, 1e-5);
+}
+
+TEST(SmoothVoronoi3, AtAFeaturePointGivesThatFeaturesOwnValue) {
+  const nxVector f = FeatureOf(4, -2, 1);
+  const double p[3] = {f.x, f.y, f.z};
+  double value, distance, nearest_value;
+  nxVector offset, a, b;
+  nxOldSmoothVoronoi3(value, distance, offset, p, 3.0);
+  nxVoronoi3(nearest_value, a, b, p);
+  EXPECT_EQ(value, nearest_value);
+  EXPECT_EQ(distance, 0.0);
+  EXPECT_EQ(offset, nxVector(0, 0, 0));
+  // Close to it the average tends to the same values.
+  const double q[3] = {f.x + 1e-9, f.y, f.z};
+  nxOldSmoothVoronoi3(value, distance, offset, q, 3.0);
+  EXPECT_NEAR(value, nearest_value, 1e-6);
+  EXPECT_NEAR(distance, 0.0, 1e-6);
+
+  nxVector face;
+  nxDEV_SmoothVoronoiFace3(face, q);
+  EXPECT_EQ(face.x, 0.0);
+  EXPECT_EQ(face.z, 0.0);
+  nxOldSmoothVoronoi3(value, distance, offset, q, 64.0);
+  EXPECT_EQ(face.y, value);
+}
+
+TEST(DevSmoothVoronoi3, ZeroScaleGivesTheNearestDistanceAndIsContinuous) {
+  for (const nxVector& p : SamplePoints(100)) {
+    const double pa[3] = {p.x, p.y, p.z};
+    double value, nearest_value;
+    nxVector a, b;
+    nxDEV_SmoothVoronoi3(value, pa, 0.0, 8.0);
+    nxVoronoi3(nearest_value, a, b, pa);
+    EXPECT_NEAR(value, a.Length(), 1e-12);
+    nxDEV_SmoothVoronoi3(value, pa, 1.0 / 8.0, 8.0);
+    EXPECT_TRUE(std::isfinite(value));
+  }
+  for (double border : {-1.0, 0.0, 3.0}) {
+    const double lo[3] = {border - 1e-9, 0.4, 0.6}, hi[3] = {border + 1e-9, 0.4, 0.6};
+    double vlo, vhi;
+    nxDEV_SmoothVoronoi3(vlo, lo, 0.125, 8.0);
+    nxDEV_SmoothVoronoi3(vhi, hi, 0.125, 8.0);
+    EXPECT_NEAR(vlo, vhi, 1e-6);
+  }
+}
+
+TEST(SharpVoronoiFace3, MarchesToTheFaceOfThePositionsCell) {
+  for (const nxVector& p : SamplePoints(40)) {
+    const double pa[3] = {p.x, p.y, p.z};
+    const nxVector dir(0.6, -0.8, 0.0);
+    nxVector out;
+    nxSharpVoronoiFace3(out, pa, dir);
+    double v;
+    nxVector a, b, a_end, b_end;
+    nxVoronoi3(v, a, b, pa);
+    const nxVector end = p + out;
+    const double pe[3] = {end.x, end.y, end.z};
+    nxVoronoi3(v, a_end, b_end, pe);
+    // Still the start's feature at the end point, and close to the bisecting face.
+    EXPECT_LT(((p - a) - (end - a_end)).LengthSquared(), 1e-7);
+    EXPECT_LT(b_end.Length() - a_end.Length(), 1e-3);
+  }
+  nxVector out(1, 2, 3);
+  const double p[3] = {0.2, 0.3, 0.4};
+  nxSharpVoronoiFace3(out, p, nxVector(0, 0, 0));
+  EXPECT_EQ(out, nxVector(0, 0, 0));
+}
+
+}  // namespace
