@@ -22,9 +22,12 @@ bool nxIntersectLineTriSlow(const nxVector& a, const nxVector& b, bool infiniteL
   const nxVector da = (v0 - point).Normalized();
   const nxVector db = (v1 - point).Normalized();
   const nxVector dc = (v2 - point).Normalized();
-  const double alpha = std::acos(dc.Dot(da));
-  const double beta = std::acos(db.Dot(da));
-  const double gamma = std::acos(db.Dot(dc));
+  // Clamped: on an edge two directions are opposite and their dot product can round to just
+  // below -1, where acos gives NaN and the point would be lost.
+  const auto angle = [](double c) { return std::acos(std::max(-1.0, std::min(1.0, c))); };
+  const double alpha = angle(dc.Dot(da));
+  const double beta = angle(db.Dot(da));
+  const double gamma = angle(db.Dot(dc));
   return std::fabs((alpha + beta) + gamma - 6.28318530717958) <= nxGuardEpsilon;
 }
 
