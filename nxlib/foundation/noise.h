@@ -74,8 +74,10 @@ inline const double* Gradient<4>(int32_t h) {
 // P[...P[P[bx] + by]... + bw].
 template <int D>
 inline void CornerGradients(const Axis* axes, const double** grads) {
+#pragma GCC unroll 16
   for (int m = 0; m < (1 << D); ++m) {
     int32_t h = P[(m & 1) ? axes[0].b1 : axes[0].b0];
+#pragma GCC unroll 4
     for (int k = 1; k < D; ++k) h = P[h + (((m >> k) & 1) ? axes[k].b1 : axes[k].b0)];
     grads[m] = Gradient<D>(h);
   }
@@ -86,13 +88,17 @@ inline void CornerGradients(const Axis* axes, const double** grads) {
 template <int D>
 inline double BlendCorners(const Axis* axes, const double* const* grads) {
   double c[1 << D];
+#pragma GCC unroll 16
   for (int m = 0; m < (1 << D); ++m) {
     double dot = 0.0;
+#pragma GCC unroll 4
     for (int k = 0; k < D; ++k) dot += grads[m][k] * (((m >> k) & 1) ? axes[k].f1 : axes[k].f0);
     c[m] = dot;
   }
+#pragma GCC unroll 4
   for (int k = 0; k < D; ++k) {
     const double s = Ease(axes[k].f0);
+#pragma GCC unroll 8
     for (int m = 0; m < (1 << (D - 1 - k)); ++m) c[m] = Blend(s, c[2 * m], c[2 * m + 1]);
   }
   return c[0];
