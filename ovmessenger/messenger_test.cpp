@@ -436,5 +436,46 @@ TEST(Messenger, ManyListenersComeAndGo) {
   EXPECT_EQ(log.lines, expected);
 }
 
+TEST(Messenger, OneListenerKeepsTrackOfManySendersComingAndGoing) {
+  // Senders leave in a scrambled order, some by destruction and some by StopListeningTo, so
+  // the listener's bookkeeping grows, shrinks and is searched across many layouts.
+  Log log;
+  Probe listener("l", &log);
+  constexpr int kCount = 2000;
+  std::vector<std::unique_ptr<OVMessenger>> senders(kCount);
+  for (auto& s : senders) {
+    s = std::make_unique<OVMessenger>();
+    listener.ListenTo(s.get());
+  }
+  std::vector<bool> present(kCount, true);
+  uint32_t state = 12345;
+  for (int step = 0; step < kCount - 10; ++step) {
+    state = state * 1664525u + 1013904223u;
+    int k = static_cast<int>(state >> 8) % kCount;
+    while (!present[k]) k = (k + 1) % kCount;
+    present[k] = false;
+    if (step % 2 == 0) {
+      senders[k].reset();
+    } else {
+      listener.StopListeningTo(senders[k].get());
+      EXPECT_FALSE(senders[k]->IsTalkingWith(&listener));
+    }
+    if (step % 97 == 0) {
+      for (int i = 0; i < kCount; ++i) {
+        if (present[i]) {
+          ASSERT_TRUE(listener.IsTalkingWith(senders[i].get())) << i;
+        }
+      }
+    }
+  }
+  int heard = 0;
+  for (int i = 0; i < kCount; ++i) {
+    if (senders[i]) senders[i]->SendAMessage(kPing, nullptr);
+    if (present[i]) ++heard;
+  }
+  EXPECT_EQ(heard, 10);
+  EXPECT_EQ(log.lines.size(), 10u);
+}
+
 }  // namespace
 }  // namespace Orvane
