@@ -15,7 +15,7 @@ std::vector<int> Frames(const nxAnimKey* k) {
   return frames;
 }
 
-// Walks the list both ways: every previous link must mirror its next link.
+// Every previous link mirrors its next link, frames never decrease and the count matches.
 void ExpectLinked(const nxAnimKey* head, int count) {
   ASSERT_TRUE(head == nullptr || head->Prev() == nullptr);
   int n = 0;
@@ -371,7 +371,7 @@ TEST(AnimateKeys, ComponentsAreKeyedIndependentlyAndLoseTheirLastKey) {
 
   a.RemoveAllKeysForComponent(0);
   EXPECT_EQ(Metas(a), (std::vector<MetaEntry>{{20, 4}}));
-  EXPECT_EQ(a.RemoveKey(20, 2) != -1, true);
+  EXPECT_NE(a.RemoveKey(20, 2), -1);
   EXPECT_FALSE(a.HasKeys());
   EXPECT_FALSE(a.HasMetaKeys());
 }
@@ -388,7 +388,7 @@ TEST(AnimateKeys, IdentifiersComeFromTheRunningCounterAndAreNotReused) {
   EXPECT_EQ(m2, k1 + 3);
   EXPECT_EQ(a.FindMetaKeyByID(m2), a.FindMetaKeyForFrame(2));
   EXPECT_EQ(a.RemoveKey(2, 0), k2);
-  const int k3 = a.SetKey(0.0, 2, 0)->GetID();
+  const int k3 = a.SetKey(0.0, 2, 0)->GetID();  // its new meta key takes k1 + 5
   EXPECT_EQ(k3, k1 + 4);
   nxAnimate other;
   EXPECT_EQ(other.SetKey(0.0, 2, 0)->GetID(), k1 + 6);
