@@ -1,0 +1,36 @@
+// The clipboard singleton: collects text and typed data and hands them to the platform.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "orvane/clipboard_imp.h"
+#include "orvane/singleton.h"
+#include "ovmessenger/messenger.h"
+
+namespace Orvane {
+
+class OVClipboard : public OVObject, public OVSingleton<OVClipboard> {
+ public:
+  OVClipboard();
+  ~OVClipboard() override;
+
+  // The platform's Synchronise, then everything added is forgotten; answers the platform.
+  bool Synchronise();
+  bool AddText(const std::string& text);
+  bool DoYouHaveText();
+  bool GetText(std::string& text);
+  bool AddCustomData(uint32_t type, const void* data, uint32_t size);
+  bool DoYouHaveThisCustomDataType(uint32_t type);
+  uint32_t GetCustomDataSize(uint32_t type);
+  bool CopyCustomData(uint32_t type, void* buffer);
+  virtual void CreateImplementation();
+
+  details::OVClipboardImp* GetImplementation() const { return imp_.get(); }
+
+ private:
+  std::unique_ptr<details::OVClipboardImp> imp_;
+};
+
+}  // namespace Orvane

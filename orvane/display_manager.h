@@ -1,0 +1,31 @@
+// The display manager singleton: displays by unsigned id, 0 meaning none.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "orvane/graphics_imp.h"
+#include "orvane/singleton.h"
+#include "ovmessenger/messenger.h"
+
+namespace Orvane {
+
+class OVDisplayManager : public OVMessenger, public OVSingleton<OVDisplayManager> {
+ public:
+  OVDisplayManager();
+  ~OVDisplayManager() override;
+
+  virtual bool IsThisTheMainDisplay(uint32_t id);
+  virtual uint32_t GetNumAvailableDisplays();
+  virtual uint32_t GetDisplayForPoint(const OVPoint& point);
+  virtual uint32_t GetDisplayForRect(const OVRect& rect);
+  virtual bool GetDisplayBounds(uint32_t id, OVRect& rect);
+  virtual bool GetDisplayWorkingBounds(uint32_t id, OVRect& rect);
+  virtual void DisposeDisplayID(uint32_t id);
+  virtual void CreateImplementation();
+
+ private:
+  std::unique_ptr<details::OVDisplayManagerImp> imp_;
+};
+
+}  // namespace Orvane

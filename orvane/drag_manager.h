@@ -1,0 +1,29 @@
+// The drag manager singleton: hands a drag to the platform.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "orvane/drag_imp.h"
+#include "orvane/singleton.h"
+#include "ovmessenger/messenger.h"
+
+namespace Orvane {
+
+class OVDragManager : public OVObject, public OVSingleton<OVDragManager> {
+ public:
+  // The answer when no platform object exists: the drag did not start.
+  static constexpr int32_t kDragFailed = -100000;
+
+  OVDragManager();
+  ~OVDragManager() override;
+
+  // The platform's result; on Linux the drag never starts (-100000).
+  virtual int32_t StartDrag(const OVDragStartInfo& startInfo, OVDragObject& dragObject);
+  virtual void CreateImplementation();
+
+ private:
+  std::unique_ptr<details::OVDragManagerImp> imp_;
+};
+
+}  // namespace Orvane

@@ -1,0 +1,14 @@
+// The Linux workspace application object: the application platform object, unchanged.
+#pragma once
+
+#include "orvane/application_imp.h"
+
+namespace Orvane::details {
+
+class OVLinWorkspaceApplicationImp : public OVApplicationImp {
+ public:
+  explicit OVLinWorkspaceApplicationImp(OVApplication* owner) : OVApplicationImp(owner) {}
+  void CreateWorkspace() override {}
+};
+
+}  // namespace Orvane::details

@@ -1,0 +1,207 @@
+// The Linux platform factory's creators. Control and file platform objects come from their own
+// layers; until those exist their creators answer null, which every owner already handles as
+// an allocation failure.
+#include "orvane/linux/lin_platform_factory.h"
+
+#include <new>
+
+#include "orvane/linux/lin_application_imp.h"
+#include "orvane/linux/lin_clipboard_imp.h"
+#include "orvane/linux/lin_cursor_imp.h"
+#include "orvane/linux/lin_drag_imp.h"
+#include "orvane/linux/lin_event_manager_imp.h"
+#include "orvane/linux/lin_folder_scanner_imp.h"
+#include "orvane/linux/lin_graphics_imp.h"
+#include "orvane/linux/lin_menu_imp.h"
+#include "orvane/linux/lin_system_info.h"
+#include "orvane/linux/lin_thread_communicator_imp.h"
+#include "orvane/linux/lin_time_imp.h"
+#include "orvane/linux/lin_window_imp.h"
+
+namespace Orvane::details {
+
+OVApplicationImp* OVLinPlatformFactory::CreateApplicationImp(OVApplication* application) {
+  return new (std::nothrow) OVApplicationImp(application);
+}
+OVApplicationImp* OVLinPlatformFactory::CreateWorkspaceApplicationImp(OVApplication* application) {
+  return new (std::nothrow) OVLinWorkspaceApplicationImp(application);
+}
+OVControlImp* OVLinPlatformFactory::CreateBaseControlImp(OVControl* control) { return nullptr; }
+OVControlImp* OVLinPlatformFactory::CreateCheckBoxControlImp(OVControl* control) { return nullptr; }
+OVControlImp* OVLinPlatformFactory::CreateDisclosureTriangleControlImp(OVControl* control) {
+  return nullptr;
+}
+OVControlImp* OVLinPlatformFactory::CreateEditTextControlImp(OVControl* control) { return nullptr; }
+OVControlImp* OVLinPlatformFactory::CreateHierarchicListControlImp(OVControl* control) {
+  return nullptr;
+}
+OVListCoreImp* OVLinPlatformFactory::CreateHierarchicListCoreImp(OVControl* control) {
+  return nullptr;
+}
+OVControlImp* OVLinPlatformFactory::CreateListControlImp(OVControl* control) { return nullptr; }
+OVListCoreImp* OVLinPlatformFactory::CreateListCoreImp(OVControl* control) { return nullptr; }
+OVControlImp* OVLinPlatformFactory::CreateMenuPanelButtonControlImp(OVControl* control) {
+  return nullptr;
+}
+OVMenuPanelButtonCoreImp* OVLinPlatformFactory::CreateMenuPanelButtonCoreImp(
+    OVMenuPanelButton* button) {
+  return nullptr;
+}
+OVControlImp* OVLinPlatformFactory::CreateMultilineEditTextControlImp(
+    OVMultilineEditText* control) {
+  return nullptr;
+}
+OVControlImp* OVLinPlatformFactory::CreatePaneControlImp(OVControl* control) { return nullptr; }
+OVControlImp* OVLinPlatformFactory::CreatePanelButtonControlImp(OVControl* control) {
+  return nullptr;
+}
+OVControlImp* OVLinPlatformFactory::CreatePictureControlImp(OVControl* control) { return nullptr; }
+OVControlImp* OVLinPlatformFactory::CreatePlacardControlImp(OVControl* control) { return nullptr; }
+OVControlImp* OVLinPlatformFactory::CreatePopupListControlImp(OVControl* control) {
+  return nullptr;
+}
+OVPopupListCoreImp* OVLinPlatformFactory::CreatePopupListCoreImp(OVPopupList* list) {
+  return nullptr;
+}
+OVControlImp* OVLinPlatformFactory::CreatePrimaryGroupControlImp(OVControl* control) {
+  return nullptr;
+}
+OVControlImp* OVLinPlatformFactory::CreateProgressBarControlImp(OVControl* control) {
+  return nullptr;
+}
+OVProgressBarCoreImp* OVLinPlatformFactory::CreateProgressBarCoreImp(OVProgressBar* bar) {
+  return nullptr;
+}
+OVControlImp* OVLinPlatformFactory::CreatePushButtonControlImp(OVControl* control) {
+  return nullptr;
+}
+OVPushButtonCoreImp* OVLinPlatformFactory::CreatePushButtonCoreImp(OVPushButton* button) {
+  return nullptr;
+}
+OVControlImp* OVLinPlatformFactory::CreateRadioButtonControlImp(OVControl* control) {
+  return nullptr;
+}
+OVControlImp* OVLinPlatformFactory::CreateSeparatorLineControlImp(OVControl* control) {
+  return nullptr;
+}
+OVControlImp* OVLinPlatformFactory::CreateScrollBarControlImp(OVControl* control) {
+  return nullptr;
+}
+OVControlImp* OVLinPlatformFactory::CreateSliderControlImp(OVControl* control) { return nullptr; }
+OVControlImp* OVLinPlatformFactory::CreateSplitterBarControlImp(OVControl* control) {
+  return nullptr;
+}
+OVControlImp* OVLinPlatformFactory::CreateStaticTextControlImp(OVControl* control) {
+  return nullptr;
+}
+OVControlImp* OVLinPlatformFactory::CreateStepperControlImp(OVControl* control) { return nullptr; }
+OVControlImp* OVLinPlatformFactory::CreateTabsControlImp(OVControl* control) { return nullptr; }
+OVControlImp* OVLinPlatformFactory::CreateTabStripControlImp(OVControl* control) { return nullptr; }
+OVWindowManagerImp* OVLinPlatformFactory::CreateWindowManagerImp() {
+  return new (std::nothrow) OVWindowManagerImp();
+}
+OVWindowImp* OVLinPlatformFactory::CreateWindowImp(OVWindow* window) {
+  return new (std::nothrow) OVLinWindowImp();
+}
+OVMessageBoxImp* OVLinPlatformFactory::CreateMessageBoxImp(OVMessageBox* messageBox) {
+  return new (std::nothrow) OVLinMessageBoxImp();
+}
+OVWindowImp* OVLinPlatformFactory::CreateDialogImp(OVDialog* dialog) {
+  return new (std::nothrow) OVLinWindowImp();
+}
+OVTooltipImp* OVLinPlatformFactory::CreateTooltipImp(OVTooltip* tooltip) {
+  return new (std::nothrow) OVLinTooltipImp();
+}
+OVMenuManagerImp* OVLinPlatformFactory::CreateMenuManagerImp(OVMenuManager* manager) {
+  return new (std::nothrow) OVLinMenuManagerImp();
+}
+OVMenuBarImp* OVLinPlatformFactory::CreateMenuBarImp(OVMenuBar* menuBar) {
+  return new (std::nothrow) OVLinMenuBarImp();
+}
+OVMenuImp* OVLinPlatformFactory::CreateMenuImp(OVMenu* menu) {
+  return new (std::nothrow) OVLinMenuImp();
+}
+OVMenuImp* OVLinPlatformFactory::CreateContextualMenuImp(OVMenu* menu) {
+  return new (std::nothrow) OVLinContextualMenuImp();
+}
+OVBitmapImp* OVLinPlatformFactory::CreateBitmapImp(OVBitmap* bitmap) {
+  return new (std::nothrow) OVLinBitmapImp();
+}
+OVControlImp* OVLinPlatformFactory::CreateBitmapCanvasImp(OVControl* control) { return nullptr; }
+OVControlImp* OVLinPlatformFactory::CreateOpenGLCanvasImp(OVControl* control) { return nullptr; }
+OVOpenGLContextImp* OVLinPlatformFactory::CreateOpenGLContextImp(OVOpenGLContext* context) {
+  return new (std::nothrow) OVLinOpenGLContextImp();
+}
+OVDisplayManagerImp* OVLinPlatformFactory::CreateDisplayManagerImp(OVDisplayManager* manager) {
+  return new (std::nothrow) OVLinDisplayManagerImp();
+}
+OVBitmapOpenGLTextureImp* OVLinPlatformFactory::CreateBitmapOpenGLTextureImp(
+    OVBitmapOpenGLTexture* texture) {
+  return new (std::nothrow) OVLinBitmapOpenGLTextureImp(texture);
+}
+OVAbsoluteTimeImp* OVLinPlatformFactory::CreateAbsoluteTimeImp(OVAbsoluteTime* time) {
+  return new (std::nothrow) OVLinAbsoluteTimeImp(time);
+}
+OVSystemTimeImp* OVLinPlatformFactory::CreateSystemTimeImp(OVSystemTime* time) {
+  return new (std::nothrow) OVLinSystemTimeImp();
+}
+OVTimerImp* OVLinPlatformFactory::CreateTimerImp(OVTimer* timer) {
+  return new (std::nothrow) OVLinTimerImp(timer);
+}
+OVFileManagerImp* OVLinPlatformFactory::CreateFileManagerImp(OVFileManager* manager) {
+  return nullptr;
+}
+OVFileImp* OVLinPlatformFactory::CreateFileImp(OVFile* file) { return nullptr; }
+OVFolderScannerImp* OVLinPlatformFactory::CreateFolderScannerImp(OVFolderScanner* scanner) {
+  return new (std::nothrow) OVLinFolderScannerImp(scanner);
+}
+OVPersistentFileImp* OVLinPlatformFactory::CreatePersistentFileImp(OVPersistentFile* file) {
+  return nullptr;
+}
+OVEventManagerImp* OVLinPlatformFactory::CreateEventManagerImp() {
+  return new (std::nothrow) OVLinEventManagerImp();
+}
+OVKeyMapperImp* OVLinPlatformFactory::CreateKeyMapperImp() {
+  return new (std::nothrow) OVLinKeyMapperImp();
+}
+OVMetricsImp* OVLinPlatformFactory::CreateMetricsImp() {
+  return new (std::nothrow) OVLinMetricsImp();
+}
+OVColourPickerImp* OVLinPlatformFactory::CreateColourPickerImp(OVColourPicker* picker) {
+  return new (std::nothrow) OVLinColourPickerImp();
+}
+OVMouseTrackerImp* OVLinPlatformFactory::CreateMouseTrackerImp(OVMouseTracker* tracker) {
+  return new (std::nothrow) OVLinMouseTrackerImp();
+}
+OVClipboardImp* OVLinPlatformFactory::CreateClipboardImp(OVClipboard* clipboard) {
+  return new (std::nothrow) OVLinClipboardImp(clipboard);
+}
+OVCursorManagerImp* OVLinPlatformFactory::CreateCursorManagerImp(OVCursorManager* manager) {
+  return new (std::nothrow) OVLinCursorManagerImp(manager);
+}
+OVCursorImp* OVLinPlatformFactory::CreateCursorImp(OVCursor* cursor) {
+  return new (std::nothrow) OVLinCursorImp(cursor);
+}
+OVDragObjectImp* OVLinPlatformFactory::CreateDragObjectImp(OVDragObject* dragObject) {
+  return new (std::nothrow) OVLinDragObjectImp(dragObject);
+}
+OVDragManagerImp* OVLinPlatformFactory::CreateDragManagerImp(OVDragManager* manager) {
+  return new (std::nothrow) OVLinDragManagerImp();
+}
+OVTextMeasurementEngineImp* OVLinPlatformFactory::CreateTextMeasurementEngineImp(
+    OVTextMeasurementEngine* engine) {
+  return new (std::nothrow) OVLinTextMeasurementEngineImp();
+}
+OVThreadCommunicatorImp* OVLinPlatformFactory::CreateThreadCommunicatorImp(
+    OVThreadCommunicator* communicator) {
+  return new (std::nothrow) OVLinThreadCommunicatorImp();
+}
+OVThreadCommunicatorProxyImp* OVLinPlatformFactory::CreateThreadCommunicatorProxyImp(
+    OVThreadCommunicatorProxy* proxy) {
+  return new (std::nothrow) OVLinThreadCommunicatorProxyImp();
+}
+OVSingletonInstanceFuncBase<OVSystemInfo>* OVLinPlatformFactory::CreateSystemInfoSingletonFunc() {
+  return &gLinSystemInfoFunc;
+}
+
+}  // namespace Orvane::details

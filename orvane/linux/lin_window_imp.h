@@ -1,0 +1,65 @@
+// Inert Linux windows, message boxes and tooltips: nothing is shown and nothing calls back.
+#pragma once
+
+#include "orvane/window_imp.h"
+
+namespace Orvane::details {
+
+class OVLinWindowImp : public OVWindowImp {
+ public:
+  OVLinWindowImp() = default;
+
+  bool CreateNativeWindow(int32_t, uint32_t, const OVRect&, const std::string&,
+                          OVWindow*) override {
+    return false;
+  }
+  void DestroyNativeWindow() override {}
+  bool AreYouActive() override { return false; }
+  bool AreYouVisible() override { return false; }
+  void Show() override {}
+  void Hide() override {}
+  void Minimise() override {}
+  void Maximise() override {}
+  void DrawAttentionToWindow() override {}
+  void RequestClose() override {}
+  void HandleClose() override {}
+  void BringToFront() override {}
+  void Move(int16_t, int16_t) override {}
+  void MoveTo(int16_t, int16_t, bool) override {}
+  void GetContentBounds(OVRect&) override {}
+  void SetContentBounds(const OVRect&) override {}
+  void GetStructureBounds(OVRect&) override {}
+  void SetStructureBounds(const OVRect&) override {}
+  std::string CopyTitle() override { return std::string(); }
+  void SetTitle(const std::string&) override {}
+  bool SetRedrawState(bool) override { return false; }
+  bool GetContentsModifiedState() override { return false; }
+  void SetContentsModifiedState(bool) override {}
+  void SetProxyIconFromFile(const OVFile&) override {}
+  void RemoveProxyIcon() override {}
+  void SetDefaultButton(OVPushButton*) override {}
+  void SetCancelButton(OVPushButton*) override {}
+  OVControl* GetFocussedControl() override { return nullptr; }
+  std::shared_ptr<OVMenuBar> PrivateGetMenuBar() override { return {}; }
+  void PrivateSetMenuBar(const std::shared_ptr<OVMenuBar>&) override {}
+  void* GetNativeWindow() override { return nullptr; }
+};
+
+// Shows nothing. A Save/Discard/Cancel question answers its discard button; every other box
+// answers its cancel button, as if the user had dismissed it.
+class OVLinMessageBoxImp : public OVMessageBoxImp {
+ public:
+  int32_t Show(int32_t type, const std::string& title, const std::string& message,
+               const std::string& button1, const std::string& button2, const std::string& button3,
+               int32_t defaultButton, int32_t cancelButton) override;
+};
+
+class OVLinTooltipImp : public OVTooltipImp {
+ public:
+  void Display(OVWindow*) override {}
+  void Display(OVControl*) override {}
+  void Hide() override {}
+  void HideImmediately() override {}
+};
+
+}  // namespace Orvane::details

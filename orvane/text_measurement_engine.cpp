@@ -1,0 +1,23 @@
+// The text measurement singleton.
+#include "orvane/text_measurement_engine.h"
+
+#include "orvane/platform_factory.h"
+
+namespace Orvane {
+
+OVTextMeasurementEngine::OVTextMeasurementEngine() {
+  OVTextMeasurementEngine::CreateImplementation();
+}
+OVTextMeasurementEngine::~OVTextMeasurementEngine() = default;
+
+void OVTextMeasurementEngine::CreateImplementation() {
+  details::OVPlatformFactory* factory = details::OVPlatformFactory::Instance();
+  imp_.reset(factory ? factory->CreateTextMeasurementEngineImp(this) : nullptr);
+}
+
+bool OVTextMeasurementEngine::MeasureText(OVControl* control, const std::string& text,
+                                          int32_t maximumWidth, uint32_t flags, OVPoint& size) {
+  return imp_ && imp_->MeasureText(control, text, maximumWidth, flags, size);
+}
+
+}  // namespace Orvane

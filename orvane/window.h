@@ -1,0 +1,36 @@
+// The framework window, as far as the application object and window manager use it: a
+// commander owning its platform window, which it asks to show, hide and close.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "orvane/commander.h"
+#include "orvane/window_imp.h"
+
+namespace Orvane {
+
+class OVWindow : public OVCommander {
+ public:
+  // Window type 4 is a floating window.
+  static constexpr int32_t kFloatingWindowType = 4;
+
+  OVWindow(OVCommander* supervisor, int32_t windowType);
+  ~OVWindow() override;
+
+  virtual void Show();
+  virtual void Hide();
+  // Asks the platform to close the window later.
+  virtual void RequestClose();
+  virtual void Minimise();
+  virtual void Maximise();
+
+  int32_t GetWindowType() const { return windowType_; }
+  details::OVWindowImp* GetImplementation() const { return imp_.get(); }
+
+ private:
+  std::unique_ptr<details::OVWindowImp> imp_;
+  int32_t windowType_ = 0;
+};
+
+}  // namespace Orvane
