@@ -33,7 +33,7 @@ void BM_BoundingBoxIntersectRay(benchmark::State& state) {
   const std::vector<nxRay> rays = MakeRays(state.range(0) / 10.0, kRays);
   size_t i = 0, hits = 0;
   for (auto _ : state) {
-    double t0, t1;
+    double t0 = 0, t1 = 0;
     hits += kBox.IntersectRay(rays[i], &t0, &t1);
     benchmark::DoNotOptimize(t0);
     i = (i + 1) % kRays;
