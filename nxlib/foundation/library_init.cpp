@@ -7,9 +7,16 @@
 
 #include "nxlib/foundation/mersenne_twister.h"
 #include "nxlib/foundation/noise.h"
+#include "nxlib/foundation/path_manager.h"
 
 // Constant-initialised (constexpr constructor): unseeded until nxNoiseInit seeds it.
 nxMersenneTwister nxGlobalRand;
+
+// The path manager's fixed keys, and its marker for "no folder registered".
+const nxString nxTemporaryOutputFilesPathKey("temporaryOutputFiles");
+const nxString nxSequenceOutputPathKey("sequenceOutput");
+const nxString nxRenderOutputPathKey("renderOutput");
+const nxString nxDefaultFilePath("09BA0814-9D0C-4AFF-9F34-12CC567D2241");
 
 void nxLibraryLoad() {
   static bool done = false;
