@@ -1,0 +1,63 @@
+// Tests of environment look-up and version-4 identifiers on Linux.
+#include "orvane/linux/lin_environment.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <regex>
+#include <set>
+
+#include "orvane/utilities.h"
+
+namespace Orvane {
+namespace {
+
+TEST(OVLGetEnvVar, SetVariablesAnswerTrueEvenWhenEmpty) {
+  setenv("OV_TEST_SET", "value", 1);
+  setenv("OV_TEST_EMPTY", "", 1);
+  unsetenv("OV_TEST_UNSET");
+  std::string value = "stale";
+  EXPECT_TRUE(OVLGetEnvVar("OV_TEST_SET", value, "fallback"));
+  EXPECT_EQ(value, "value");
+  EXPECT_TRUE(OVLGetEnvVar("OV_TEST_EMPTY", value, "fallback"));
+  EXPECT_EQ(value, "");
+  EXPECT_FALSE(OVLGetEnvVar("OV_TEST_UNSET", value, "fallback"));
+  EXPECT_EQ(value, "fallback");
+}
+
+TEST(OVLCreateGUIDString, IdentifiersAreVersionFourAndDiffer) {
+  const std::regex form("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
+  std::set<std::string> seen;
+  for (int i = 0; i < 64; ++i) {
+    const std::string id = OVCreateGUIDString();
+    SCOPED_TRACE(id);
+    ASSERT_EQ(id.size(), 36u);
+    EXPECT_TRUE(std::regex_match(id, form));
+    EXPECT_EQ(id[14], '4');  // position 15 counting from 1
+    EXPECT_TRUE(seen.insert(id).second);
+  }
+}
+
+TEST(OVLCreateGUIDString, VersionAndVariantBitsKeepTheOtherBits) {
+  struct Case {
+    unsigned char fill;
+    const char* text;
+  };
+  const Case kCases[] = {
+      {0x00, "00000000-0000-4000-8000-000000000000"},
+      {0xFF, "ffffffff-ffff-4fff-bfff-ffffffffffff"},
+      {0x5A, "5a5a5a5a-5a5a-4a5a-9a5a-5a5a5a5a5a5a"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.text);
+    unsigned char bytes[16];
+    for (unsigned char& b : bytes) b = c.fill;
+    EXPECT_EQ(OVLFormatGUID(bytes), c.text);
+  }
+  const unsigned char counting[16] = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77,
+                                      0x88, 0x99, 0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff};
+  EXPECT_EQ(OVLFormatGUID(counting), "00112233-4455-4677-8899-aabbccddeeff");
+}
+
+}  // namespace
+}  // namespace Orvane
