@@ -36,12 +36,6 @@ class nxString {
   size_t Capacity() const { return textCapacity; }
   bool IsInline() const { return isInline; }
 
-  bool operator==(const nxString& other) const {
-    return textLength == other.textLength &&
-           std::memcmp(textPointer, other.textPointer, textLength) == 0;
-  }
-  bool operator!=(const nxString& other) const { return !(*this == other); }
-
   nxString& operator+=(const char* text);
   nxString& operator+=(const nxString& other);
   nxString& Append(char c);
@@ -89,6 +83,12 @@ class nxString {
   bool isInline;
   char* textPointer;
 };
+
+// Free, so a character text converts on either side.
+inline bool operator==(const nxString& a, const nxString& b) {
+  return a.Length() == b.Length() && std::memcmp(a.Str(), b.Str(), a.Length()) == 0;
+}
+inline bool operator!=(const nxString& a, const nxString& b) { return !(a == b); }
 
 nxString operator+(const char* text, const nxString& string);
 // Byte order by strcmp.

@@ -5,8 +5,8 @@
 
 #include "nxlib/foundation/string.h"
 
-// Unit of nxSystemTime::AddTime.
-enum nxTimebase {
+// Unit of nxSystemTime::AddTime; a fixed int so that any value a caller passes is valid.
+enum nxTimebase : int {
   nxTimebaseMilliseconds = 1,
   nxTimebaseSeconds = 2,
   nxTimebaseMinutes = 3,

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <regex>
 #include <string>
 #include <thread>
 
@@ -69,7 +68,13 @@ TEST(SystemTime, ReportElapsedTimeWritesOneLine) {
   testing::internal::CaptureStdout();
   t.ReportElapsedTime("Render");
   const std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_TRUE(std::regex_match(out, std::regex("Render elapsed time = [0-9]+ msecs\n"))) << out;
+  const std::string head = "Render elapsed time = ";
+  const std::string tail = " msecs\n";
+  ASSERT_GT(out.size(), head.size() + tail.size()) << out;
+  EXPECT_EQ(out.substr(0, head.size()), head);
+  EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
+  const std::string digits = out.substr(head.size(), out.size() - head.size() - tail.size());
+  EXPECT_EQ(digits.find_first_not_of("0123456789"), std::string::npos) << out;
 }
 
 }  // namespace
