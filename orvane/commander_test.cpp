@@ -83,8 +83,8 @@ TEST(OVCommander, CommandsClimbUntilAHandlerKnowsThem) {
 }
 
 TEST(OVCommander, SubordinatesAreKeptWithDuplicatesAndRemovedTogether) {
-  OVCommander boss;
   OVCommander a, b;
+  OVCommander boss;  // destroyed first: it clears the supervisor of a and b
   boss.AddSubordinate(&a);
   boss.AddSubordinate(&b);
   boss.AddSubordinate(&a);
