@@ -1,0 +1,396 @@
+// Writing images: the dispatch from file name to format, the BMP and SGI RGB writers, and the
+// writers that the image-writer plug-in registers by class name.
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <vector>
+
+#include "nxlib/foundation/byte_order.h"
+#include "nxlib/image/image.h"
+#include "nxlib/image/image_writer.h"
+#include "nxlib/nodes/class_pool.h"
+#include "nxlib/nodes/report.h"
+
+namespace {
+
+// ---- exact texts ----
+constexpr const char* kAttemptingToWrite = "Attempting to write image: ";
+constexpr const char* kPossibleCauses = "\n\nPossible causes: folder doesn't exist or disk full.";
+constexpr const char* kExrWriterClass = "image_writer_exr";
+constexpr const char* kTiffWriterClass = "image_writer_tiff";
+constexpr const char* kHdrWriterClass = "image_writer_hdr";
+constexpr const char* kRaw16WriterClass = "image_writer_raw16";
+
+// ---- file names ----
+
+// The pattern with its frame placeholders replaced by substitution: the name is never a printf
+// format, so any other '%' stays as it is.
+nxString FormName(const char* pattern, const int* frame) {
+  const nxString name(pattern);
+  return frame ? name.WithFrameNumber(*frame) : name;
+}
+
+// Longer names cannot be opened: refuse them with a message of their own.
+bool NameIsWritable(const nxString& name) {
+  bool fits = name.Length() < PATH_MAX;
+  size_t component = 0;
+  for (size_t i = 0; fits && i < name.Length(); ++i) {
+    component = name.Str()[i] == '/' ? 0 : component + 1;
+    fits = component <= NAME_MAX;
+  }
+  if (!fits) {
+    nxError(nxString("WriteFile: file name too long (") + nxString(std::to_string(name.Length())) +
+            " characters): " + name.SubString(0, 80) + "...");
+  }
+  return fits;
+}
+
+bool EndsWith(const nxString& name, const char* ending) { return name.EndsWith(ending, false); }
+
+// ---- files that appear whole or not at all ----
+
+// Writes a file under a temporary name in the target's folder and renames it over the target
+// once every byte and the close succeeded, so a failed write never leaves a partial file where
+// a good one may have been. Devices and pipes (which cannot be renamed over) are written directly.
+class WholeFileWriter {
+ public:
+  ~WholeFileWriter() { Abandon(); }
+
+  // False with errno set when the file cannot be created.
+  bool Open(const char* path) {
+    target_ = path;
+    struct stat st;
+    if (lstat(path, &st) == 0 && S_ISLNK(st.st_mode)) {
+      // Write through a link as an ordinary open would, replacing the file it names.
+      if (char* resolved = realpath(path, nullptr)) {
+        target_ = resolved;
+        std::free(resolved);
+      }
+    }
+    const bool exists = stat(target_.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) {
+      fd_ = open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+      return fd_ >= 0;
+    }
+    static int counter = 0;
+    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+      temporary_ = target_ + "." + std::to_string(getpid()) + "." +
+                   std::to_string(__atomic_add_fetch(&counter, 1, __ATOMIC_RELAXED)) + ".tmp";
+      fd_ = open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd_ < 0 && errno != EEXIST) break;
+    }
+    if (fd_ < 0) {
+      temporary_.clear();
+      return false;
+    }
+    // A replaced file keeps its permissions.
+    if (exists) fchmod(fd_, st.st_mode & 07777);
+    return true;
+  }
+
+  // False with errno set on any failure, short writes included.
+  bool Write(const void* data, size_t count) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    while (count > 0) {
+      const ssize_t written = ::write(fd_, bytes, count);
+      if (written < 0) {
+        if (errno == EINTR) continue;
+        return false;
+      }
+      if (written == 0) {
+        errno = EIO;
+        return false;
+      }
+      bytes += written;
+      count -= static_cast<size_t>(written);
+    }
+    return true;
+  }
+
+  // Closes and puts the file in place; false with errno set when either fails.
+  bool Commit() {
+    const int fd = fd_;
+    fd_ = -1;
+    if (close(fd) != 0) return false;
+    if (!temporary_.empty()) {
+      if (rename(temporary_.c_str(), target_.c_str()) != 0) return false;
+      temporary_.clear();
+    }
+    return true;
+  }
+
+ private:
+  void Abandon() {
+    const int saved = errno;
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+    if (!temporary_.empty()) unlink(temporary_.c_str());
+    temporary_.clear();
+    errno = saved;
+  }
+
+  std::string target_;
+  std::string temporary_;
+  int fd_ = -1;
+};
+
+nxString SystemText(int error) { return nxString(std::strerror(error)); }
+
+// ---- header fields ----
+
+void PutLE32(unsigned char* at, int32_t value) {
+  value = Orvane::OVSwapSInt32_n2l(value);
+  std::memcpy(at, &value, 4);
+}
+void PutLE16(unsigned char* at, int16_t value) {
+  value = Orvane::OVSwapSInt16_n2l(value);
+  std::memcpy(at, &value, 2);
+}
+void PutBE32(unsigned char* at, uint32_t value) {
+  value = Orvane::OVSwapUInt32_n2b(value);
+  std::memcpy(at, &value, 4);
+}
+void PutBE16(unsigned char* at, uint16_t value) {
+  value = Orvane::OVSwapUInt16_n2b(value);
+  std::memcpy(at, &value, 2);
+}
+
+// ---- writers by class name ----
+
+// Created for one write through the class pool, checked to be an image writer, then destroyed.
+bool WriteWithClass(const char* className, const nxImage& image, const char* path,
+                    const nxImageWriterFormatInfo* info) {
+  nxBase* node = nxCreateObject(className, nullptr, 0);
+  if (!node) return false;  // the class pool has warned
+  auto* writer = node->IsTrue(kNxImageWriterTag) ? dynamic_cast<nxImageWriter*>(node) : nullptr;
+  if (!writer) {
+    nxError(nxString("WriteFile: class ") + className + " is not an image writer");
+    nxDestroyObject(node);
+    return false;
+  }
+  bool ok = false;
+  try {
+    ok = writer->WriteFile(image, nxString(path), info);
+  } catch (const std::exception& e) {
+    nxError(nxString("WriteFile: ") + className + " failed writing " + path + ": " + e.what());
+  } catch (...) {
+    nxError(nxString("WriteFile: ") + className + " failed writing " + path);
+  }
+  nxDestroyObject(node);
+  return ok;
+}
+
+}  // namespace
+
+// ---- nxBImage ----
+
+bool nxBImage::WriteFile(const char* pattern, const int* frame,
+                         const nxImageWriterFormatInfo* info) const {
+  if (!HasPixels() || !pattern) return false;
+  const nxString name = FormName(pattern, frame);
+  if (!NameIsWritable(name)) return false;
+  nxOutMsg(nxString(kAttemptingToWrite) + name);
+  if (EndsWith(name, ".bmp")) return WriteBMP(name.Str());
+  if (EndsWith(name, ".tif") || EndsWith(name, ".tiff")) return WriteTIFF(name.Str(), info);
+  return WriteSGIRGB(name.Str());
+}
+
+bool nxBImage::WriteTIFF(const char* path, const nxImageWriterFormatInfo* info) const {
+  return WriteWithClass(kTiffWriterClass, *this, path, info);
+}
+
+bool nxBImage::WriteBMP(const char* path) const {
+  nxOutMsg("WriteBMP: attempting to write file");
+  nxOutMsg(path);
+  if (!HasPixels() || !HasLayout(3, 1)) {
+    nxError("WriteBMP: image is null!");
+    return false;
+  }
+  const int width = Width();
+  const int height = Height();
+  // Rows padded to a multiple of 4 bytes.
+  const size_t rowSize = (static_cast<size_t>(width) * 3 + 3) & ~static_cast<size_t>(3);
+  const uint64_t fileSize = 54 + static_cast<uint64_t>(rowSize) * static_cast<uint64_t>(height);
+  // The header stores the file size in 32 bits.
+  if (fileSize > 0xffffffffu) {
+    nxError(nxString("WriteBMP: image too large for the format: ") + path);
+    return false;
+  }
+  WholeFileWriter file;
+  if (!file.Open(path)) {
+    const int error = errno;
+    nxError(nxString("WriteBMP: Unable to open file!") + kPossibleCauses);
+    nxError(SystemText(error));
+    return false;
+  }
+  unsigned char header[54] = {};
+  header[0] = 'B';
+  header[1] = 'M';
+  PutLE32(header + 2, static_cast<int32_t>(static_cast<uint32_t>(fileSize)));
+  PutLE32(header + 6, 0);
+  PutLE32(header + 10, 54);
+  PutLE32(header + 14, 40);
+  PutLE32(header + 18, width);
+  PutLE32(header + 22, height);  // positive: rows run bottom-up
+  PutLE16(header + 26, 1);
+  PutLE16(header + 28, 24);
+  PutLE32(header + 30, 0);
+  PutLE32(header + 34, 0);
+  PutLE32(header + 38, 2835);  // 72 dpi
+  PutLE32(header + 42, 2835);
+  PutLE32(header + 46, 0);
+  PutLE32(header + 50, 0);
+  bool ok = file.Write(header, sizeof header);
+  std::vector<unsigned char> row(rowSize, 0);
+  for (int y = 0; ok && y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const nxBCol& c = Pixel(x, y);
+      row[3 * x] = c.b;
+      row[3 * x + 1] = c.g;
+      row[3 * x + 2] = c.r;
+    }
+    ok = file.Write(row.data(), row.size());
+  }
+  if (!ok || !file.Commit()) {
+    const int error = errno;
+    nxError(nxString("WriteBMP: Unable to write file ") + path + ": " + SystemText(error));
+    return false;
+  }
+  nxOutMsg("WriteBMP successful");
+  return true;
+}
+
+bool nxBImage::WriteSGIRGB(const char* path) const {
+  nxOutMsg("WriteSGIRGB: attempting to write file");
+  nxOutMsg(path);
+  if (!HasPixels() || !HasLayout(3, 1)) {
+    nxError("WriteSGIRGB: image is null!");
+    return false;
+  }
+  const int width = Width();
+  const int height = Height();
+  // The header stores both sizes in 16 bits.
+  if (width > 65535 || height > 65535) {
+    nxError(nxString("WriteSGIRGB: image of ") + nxString(std::to_string(width)) + " x " +
+            nxString(std::to_string(height)) +
+            " pixels is too large for the format (at most 65535 per side): " + path);
+    return false;
+  }
+  WholeFileWriter file;
+  if (!file.Open(path)) {
+    nxError(nxString("WriteSGIRGB: Unable to open file ") + path + kPossibleCauses);
+    return false;
+  }
+  unsigned char header[512] = {};
+  PutBE16(header + 0, 474);
+  header[2] = 0;  // verbatim
+  header[3] = 1;  // bytes per channel
+  PutBE16(header + 4, 3);
+  PutBE16(header + 6, static_cast<uint16_t>(width));
+  PutBE16(header + 8, static_cast<uint16_t>(height));
+  PutBE16(header + 10, 3);
+  PutBE32(header + 12, 0);
+  PutBE32(header + 16, 255);
+  PutBE32(header + 20, 0xffffffffu);
+  PutBE32(header + 104, 0);  // normal colour map
+  bool ok = file.Write(header, sizeof header);
+  // Planes red, green, blue; rows from row 0 upward.
+  std::vector<unsigned char> row(static_cast<size_t>(width));
+  for (int channel = 0; ok && channel < 3; ++channel) {
+    for (int y = 0; ok && y < height; ++y) {
+      const unsigned char* p = PixelAddress(0, y) + channel;
+      for (int x = 0; x < width; ++x) row[x] = p[3 * x];
+      ok = file.Write(row.data(), row.size());
+    }
+  }
+  if (!ok || !file.Commit()) {
+    const int error = errno;
+    nxError(nxString("WriteSGIRGB: Unable to write file ") + path + ": " + SystemText(error));
+    return false;
+  }
+  nxOutMsg("WriteSGIRGB successful");
+  return true;
+}
+
+// ---- nxFImage ----
+
+bool nxFImage::WriteFile(const char* pattern, const int* frame,
+                         const nxImageWriterFormatInfo* info) const {
+  return WriteFileAsType(pattern, pattern, frame, info);
+}
+
+bool nxFImage::WriteFileAsType(const char* pattern, const char* typeName, const int* frame,
+                               const nxImageWriterFormatInfo* info) const {
+  if (!HasPixels() || !pattern) return false;
+  const nxString name = FormName(pattern, frame);
+  if (!NameIsWritable(name)) return false;
+  const nxString type(typeName ? typeName : pattern);
+  nxOutMsg(nxString(kAttemptingToWrite) + name);
+  if (EndsWith(type, ".hdr")) return WriteRadianceHDR(name.Str(), info);
+  if (EndsWith(type, ".tif") || EndsWith(type, ".tiff")) return WriteTIFF(name.Str(), info);
+  // .exr and every other ending.
+  return WriteEXR(name.Str(), info);
+}
+
+bool nxFImage::WriteEXR(const char* path, const nxImageWriterFormatInfo* info) const {
+  return WriteWithClass(kExrWriterClass, *this, path, info);
+}
+
+bool nxFImage::WriteTIFF(const char* path, const nxImageWriterFormatInfo* info) const {
+  return WriteWithClass(kTiffWriterClass, *this, path, info);
+}
+
+bool nxFImage::WriteRadianceHDR(const char* path, const nxImageWriterFormatInfo* info) const {
+  return WriteWithClass(kHdrWriterClass, *this, path, info);
+}
+
+// ---- nxF4Image ----
+
+bool nxF4Image::WriteFile(const char*, const int*, const nxImageWriterFormatInfo*) const {
+  nxError("nxF4Image::WriteFile not implemented");
+  return false;
+}
+
+bool nxF4Image::WriteEXR(const char*, const nxImageWriterFormatInfo*) const {
+  nxError("nxF4Image::WriteEXR not implemented");
+  return false;
+}
+
+bool nxF4Image::WriteTIFF(const char*, const nxImageWriterFormatInfo*) const {
+  nxError("nxF4Image::WriteTIFF not implemented");
+  return false;
+}
+
+// ---- nxFloatMap ----
+
+bool nxFloatMap::WriteFile(const char* pattern, const int* frame,
+                           const nxImageWriterFormatInfo* info) const {
+  if (!HasPixels() || !pattern) return false;
+  const nxString name = FormName(pattern, frame);
+  if (!NameIsWritable(name)) return false;
+  const nxString type(pattern);
+  nxOutMsg(nxString(kAttemptingToWrite) + name);
+  if (EndsWith(type, ".raw") || EndsWith(type, ".r16") || EndsWith(type, ".raw16")) {
+    return WriteRAW16(name.Str());  // the RAW16 writer takes no format info
+  }
+  if (EndsWith(type, ".tif") || EndsWith(type, ".tiff")) return WriteTIFF(name.Str(), info);
+  return WriteEXR(name.Str(), info);
+}
+
+bool nxFloatMap::WriteEXR(const char* path, const nxImageWriterFormatInfo* info) const {
+  return WriteWithClass(kExrWriterClass, *this, path, info);
+}
+
+bool nxFloatMap::WriteTIFF(const char* path, const nxImageWriterFormatInfo* info) const {
+  return WriteWithClass(kTiffWriterClass, *this, path, info);
+}
+
+bool nxFloatMap::WriteRAW16(const char* path) const {
+  return WriteWithClass(kRaw16WriterClass, *this, path, nullptr);
+}
