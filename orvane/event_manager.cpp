@@ -23,8 +23,10 @@ void OVEventManager::CreateImplementation() {
 
 void OVEventManager::Run() {
   OVThreadCommunicator& communicator = OVApplication::Instance()->GetThreadCommunicator();
-  ListenTo(&communicator, kOVDeleteControlLaterMessage,
-           OVMessageRouter<OVEventManager>(this, &OVEventManager::HandleDelayedControlDeletion));
+  // One registration only: a second would delete each posted control twice.
+  if (!IsTalkingWith(&communicator))
+    ListenTo(&communicator, kOVDeleteControlLaterMessage,
+             OVMessageRouter<OVEventManager>(this, &OVEventManager::HandleDelayedControlDeletion));
   if (imp_) imp_->Run();
 }
 

@@ -78,6 +78,7 @@ class Doomed : public OVObject {
 TEST(OVEventManager, RunListensForDelayedDeletionsAndReturnsAtOnce) {
   OVEventManager* events = OVEventManager::Instance();
   events->Run();
+  events->Run();  // a second run must not register twice
   OVThreadCommunicator& communicator = OVApplication::Instance()->GetThreadCommunicator();
   EXPECT_TRUE(events->IsTalkingWith(&communicator));
 
