@@ -97,6 +97,11 @@ nxString::nxString(const nxString& other) {
   Assign(other.textPointer, other.textLength);
 }
 
+nxString::nxString(nxString&& other) noexcept {
+  Init();
+  TakeFrom(other);
+}
+
 nxString::nxString(std::string text) {
   Init();
   Assign(text.c_str(), std::strlen(text.c_str()));
@@ -116,6 +121,38 @@ nxString::~nxString() {
 nxString& nxString::operator=(const nxString& other) {
   if (this != &other) Assign(other.textPointer, other.textLength);
   return *this;
+}
+
+nxString& nxString::operator=(nxString&& other) noexcept {
+  if (this == &other) return *this;
+  const bool wouldReuse = !isInline && other.textLength > kInlineLength &&
+                          other.textLength <= textCapacity && textCapacity <= 2 * other.textLength;
+  if (wouldReuse) {
+    // The storage policy keeps our buffer here; a copy gives exactly what it promises.
+    Assign(other.textPointer, other.textLength);
+    other.Assign("", 0);
+  } else {
+    if (!isInline) delete[] heapBuffer;
+    Init();
+    TakeFrom(other);
+  }
+  return *this;
+}
+
+// Takes the heap buffer only when it is exactly what a fresh copy would allocate, so a move
+// is never observable in Capacity(); otherwise the text is copied.
+void nxString::TakeFrom(nxString& other) noexcept {
+  if (!other.isInline && other.textCapacity == other.textLength) {
+    heapBuffer = other.heapBuffer;
+    textPointer = heapBuffer;
+    textLength = other.textLength;
+    textCapacity = other.textCapacity;
+    isInline = false;
+    other.Init();
+  } else {
+    Assign(other.textPointer, other.textLength);
+    other.Assign("", 0);
+  }
 }
 
 nxString& nxString::operator=(const char* text) {

@@ -16,11 +16,14 @@ class nxString {
   nxString();
   nxString(const char* text);
   nxString(const nxString& other);
+  // Moves take a heap buffer over, so containers of long names regrow without copying text.
+  nxString(nxString&& other) noexcept;
   nxString(std::string text);
   nxString(const double& value);
   ~nxString();
 
   nxString& operator=(const nxString& other);
+  nxString& operator=(nxString&& other) noexcept;
   nxString& operator=(const char* text);
 
   // Empty inline state; frees nothing (constructors start here).
@@ -72,6 +75,8 @@ class nxString {
  private:
   void AppendBytes(const char* bytes, size_t count);
   void Assign(const char* bytes, size_t count);
+  // Takes other's text (its heap buffer when it has one) and leaves other empty.
+  void TakeFrom(nxString& other) noexcept;
 
   // While on the heap, the first bytes of inlineBuffer hold the heap pointer.
   union {

@@ -540,3 +540,33 @@ TEST(String, SelfChecksAllPassAndPrintResultLines) {
 }
 
 }  // namespace
+
+TEST(String, MoveTakesTheTextAndLeavesTheSourceEmpty) {
+  struct Case {
+    const char* text;
+  };
+  const Case kCases[] = {{""},
+                         {"short"},
+                         {"exactly thirty bytes of text.."},
+                         {"a text longer than the thirty inline bytes"}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.text);
+    nxString source(c.text);
+    const bool wasInline = source.IsInline();
+    const char* heap = source.Str();
+    nxString moved(std::move(source));
+    EXPECT_STREQ(moved.Str(), c.text);
+    EXPECT_EQ(moved.Length(), std::strlen(c.text));
+    EXPECT_EQ(moved.IsInline(), wasInline);
+    if (!wasInline) EXPECT_EQ(moved.Str(), heap);  // the buffer itself moved
+    EXPECT_STREQ(source.Str(), "");
+    EXPECT_EQ(source.Length(), 0u);
+
+    nxString target("a previous long text that lived on the heap");
+    target = std::move(moved);
+    EXPECT_STREQ(target.Str(), c.text);
+    EXPECT_STREQ(moved.Str(), "");
+    moved = "reusable after the move";
+    EXPECT_STREQ(moved.Str(), "reusable after the move");
+  }
+}
