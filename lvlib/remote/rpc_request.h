@@ -1,0 +1,21 @@
+// Remote-control request handling: one request text to its reply, and dispatch to the methods.
+#pragma once
+
+#include <string>
+
+#include "lvlib/remote/rpc_method.h"
+
+namespace picojson {
+class value;
+}
+using apRpcReply = picojson::value;
+
+// Longest request text a frame may announce.
+inline constexpr unsigned int kRpcMaxRequestLength = 0x3FFF;
+
+// The reply object for one request text: parsing, the JSON-RPC checks, then apRpcCallMethod.
+apRpcReply apRpcHandleRequest(const apRpcMethodTable& table, const std::string& text);
+// The reply object for an accepted request.
+apRpcReply apRpcCallMethod(const apRpcMethodTable& table, const apRpcRequest& request);
+// apRpcHandleRequest, serialised as it travels back to the client.
+std::string apRpcReplyText(const apRpcMethodTable& table, const std::string& text);
