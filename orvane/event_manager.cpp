@@ -79,7 +79,7 @@ void OVEventManager::SetCommandChainTop(OVCommander* commander) {
 
 bool OVEventManager::VerifyCommandChain() {
   if (gTopCommandChain) return true;
-  OVPrintDebugMessage("Command chain has failed.", "");
+  OVPrintDebugMessage(std::string("Command chain has failed."), std::string());
   return false;
 }
 

@@ -53,8 +53,7 @@ TEST(OVEventManager, FailedChainCheckPrintsTheDebugMessage) {
   OVSetDebugFlag(1);
   testing::internal::CaptureStdout();
   EXPECT_FALSE(OVEventManager::VerifyCommandChain());
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "DEBUG MSG : Command chain has failed.\n\tDetails : \n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "DEBUG MSG : Command chain has failed.\n");
   OVSetDebugFlag(flag);
   gTopCommandChain = saved;
 }
