@@ -20,6 +20,8 @@ using boost::asio::ip::tcp;
 
 // Request pieces are read (and echoed) at most this many bytes at a time.
 constexpr size_t kReadPiece = 128;
+// Most input thrown away after the reply: a client that goes on sending gets a reset instead.
+constexpr size_t kMaxDiscard = 1 << 20;
 
 // One whole line of raw bytes (a piece may hold any byte, NUL included), flushed.
 void WriteLine(FILE* stream, const char* prefix, const char* bytes, size_t size) {
@@ -60,6 +62,20 @@ class Connection {
       } else if (ec != boost::asio::error::interrupted) {
         throw boost::system::system_error(ec);
       }
+    }
+  }
+
+  // Ends the reply with the end of the stream and throws away input that has already arrived:
+  // closing a socket with unread input resets the connection, and the client could lose the
+  // reply. Never waits.
+  void FinishReply() {
+    boost::system::error_code ec;
+    socket.shutdown(tcp::socket::shutdown_send, ec);
+    char scrap[4096];
+    for (size_t total = 0; total < kMaxDiscard;) {
+      const size_t n = socket.read_some(boost::asio::buffer(scrap), ec);
+      if (ec || n == 0) break;
+      total += n;
     }
   }
 
@@ -177,6 +193,7 @@ void apRpcHandler::operator()(tcp::socket& socket) {
     const std::string text = apRpcSerialise(reply);
     connection.SetDeadline(ioTimeout);
     connection.WriteAll(text.data(), text.size());
+    connection.FinishReply();
   } catch (const std::exception& e) {
     WriteLine(stderr,
               "Exception in RPC Handler when attempting to send reply: ", std::string(e.what()));

@@ -1,0 +1,248 @@
+// Tests of the remote-control server's framing, connections, lifecycle and time limits, through
+// real connections to a server on a free loopback port.
+#include "lvlib/remote/rpc_server.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "lvlib/remote/rpc_test_client.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kRootRequest = "{\"jsonrpc\":\"2.0\",\"method\":\"root\"}";
+const std::string kRootReply = "{\"jsonrpc\":\"2.0\",\"result\":\"12345\"}";
+const std::string kParseErrorNoInfo =
+    "{\"error\":{\"code\":-32700,\"id\":null,\"message\":\"Parse error\"},\"jsonrpc\":\"2.0\"}";
+const std::string kLengthTooLong =
+    "{\"error\":{\"code\":-32700,\"id\":null,\"message\":\"Parse error\",\"more_info\":\"Length "
+    "indicator (first 4 bytes) exceeded max supported length\"},\"jsonrpc\":\"2.0\"}";
+const std::string kClosedBeforeLength =
+    "{\"error\":{\"code\":-32700,\"id\":null,\"message\":\"Parse error\",\"more_info\":\"While "
+    "trying to read length indicator, connection was closed by client\"},\"jsonrpc\":\"2.0\"}";
+
+std::string Padded(const std::string& text, size_t length) {
+  return text + std::string(length - text.size(), ' ');
+}
+
+std::string LogRequest(const std::string& what) {
+  return "{\"jsonrpc\":\"2.0\",\"method\":\"log\",\"params\":[\"" + what + "\"]}";
+}
+
+class RpcServerTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    server.AddMethod("root", []() { return std::string("12345"); });
+    server.AddMethod("log", [this](const std::string& what) { calls.push_back(what); });
+    server.AddMethod("huge", []() { return std::string(32 << 20, 'x'); });
+    server.SetIoTimeout(300ms);
+    std::string failure;
+    ASSERT_TRUE(server.Start(&failure)) << failure;
+  }
+
+  // Sends `bytes`, optionally ends the sending side, serves, and answers what came back.
+  std::string Exchange(const std::string& bytes, bool shutdownSend = false) {
+    apRpcTestClient client(server.Port());
+    client.Send(bytes);
+    if (shutdownSend) client.ShutdownSend();
+    server.Poll();
+    return client.ReadAll();
+  }
+
+  apRpcServer server{0, "127.0.0.1"};
+  std::vector<std::string> calls;
+};
+
+TEST_F(RpcServerTest, AnswersAFramedRequestWithTheBareReplyThenCloses) {
+  ASSERT_EQ(kRootRequest.size(), 33u);
+  EXPECT_EQ(Exchange(std::string("\x21\x00\x00\x00", 4) + kRootRequest), kRootReply);
+}
+
+TEST_F(RpcServerTest, FramesTheRequestByItsLittleEndianLength) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool shutdownSend;
+    std::string reply;
+  };
+  const Case kCases[] = {
+      {"longest length", apRpcTestFrame(Padded(kRootRequest, 16383)), false, kRootReply},
+      {"one past the longest", apRpcTestFrame(Padded(kRootRequest, 16384)), false, kLengthTooLong},
+      {"big-endian 16", std::string("\x00\x00\x00\x10", 4) + kRootRequest, false, kLengthTooLong},
+      // 0x10 0 0 0 is 16: only `{"jsonrpc":"2.0"` is read, the rest is left unread.
+      {"little-endian 16", std::string("\x10\x00\x00\x00", 4) + kRootRequest, false,
+       "{\"error\":{\"code\":-32700,\"id\":null,\"message\":\"Parse error\",\"more_info\":"
+       "\"syntax error at line 1 near: \"},\"jsonrpc\":\"2.0\"}"},
+      {"zero length", apRpcTestFrame(0, kRootRequest), false, kParseErrorNoInfo},
+      {"two length bytes, then the end", std::string("\x21\x00", 2), true, kClosedBeforeLength},
+      {"no bytes at all", std::string(), true, kClosedBeforeLength},
+      {"length, then the end", apRpcTestFrame(10, ""), true, kParseErrorNoInfo},
+      {"100 announced, 40 sent", apRpcTestFrame(100, Padded(kRootRequest, 40)), true, kRootReply},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    try {
+      EXPECT_EQ(Exchange(c.bytes, c.shutdownSend), c.reply);
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << e.what() << " errno " << errno;
+    }
+  }
+}
+
+TEST_F(RpcServerTest, ReadsOneRequestPerConnection) {
+  const std::string first = apRpcTestFrame(LogRequest("one"));
+  EXPECT_EQ(Exchange(first + apRpcTestFrame(LogRequest("two")) + "junk"),
+            "{\"jsonrpc\":\"2.0\",\"result\":\"\"}");
+  EXPECT_EQ(calls, std::vector<std::string>{"one"});
+}
+
+TEST_F(RpcServerTest, EchoesTheRequestInPiecesOf128Bytes) {
+  const std::string text = Padded(kRootRequest, 300);
+  testing::internal::CaptureStdout();
+  const std::string reply = Exchange(apRpcTestFrame(text));
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(reply, kRootReply);
+  EXPECT_EQ(out, "receiving connection\nReceived from client: " + text.substr(0, 128) +
+                     "\nReceived from client: " + text.substr(128, 128) +
+                     "\nReceived from client: " + text.substr(256) + "\n");
+}
+
+TEST_F(RpcServerTest, ServesWaitingClientsOneAfterTheOtherInOneCall) {
+  apRpcTestClient a(server.Port());
+  apRpcTestClient b(server.Port());
+  a.Send(apRpcTestFrame(LogRequest("a")));
+  b.Send(apRpcTestFrame(LogRequest("b")));
+  server.Poll();
+  EXPECT_EQ(a.ReadAll(), "{\"jsonrpc\":\"2.0\",\"result\":\"\"}");
+  EXPECT_EQ(b.ReadAll(), "{\"jsonrpc\":\"2.0\",\"result\":\"\"}");
+  EXPECT_EQ(calls, (std::vector<std::string>{"a", "b"}));
+}
+
+TEST_F(RpcServerTest, ClientThatClosesEarlyLeavesTheServerServing) {
+  {
+    apRpcTestClient early(server.Port());
+    early.Send(std::string("\x21\x00", 2));
+    early.Close();
+    apRpcTestClient reset(server.Port());
+    reset.Send(apRpcTestFrame(100, "{\"json"));
+    reset.Reset();
+    testing::internal::CaptureStderr();
+    server.Poll();
+    testing::internal::GetCapturedStderr();
+  }
+  EXPECT_EQ(Exchange(apRpcTestFrame(kRootRequest)), kRootReply);
+}
+
+TEST_F(RpcServerTest, StalledSenderIsCutOffAfterTheTimeLimit) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case kCases[] = {
+      {"two length bytes", std::string("\x21\x00", 2)},
+      {"100 announced, 40 sent", apRpcTestFrame(100, Padded(kRootRequest, 40))},
+      {"nothing", std::string()},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    apRpcTestClient stalled(server.Port());
+    stalled.Send(c.bytes);
+    testing::internal::CaptureStderr();
+    const auto start = std::chrono::steady_clock::now();
+    server.Poll();
+    const auto took = std::chrono::steady_clock::now() - start;
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_GE(took, 250ms);
+    EXPECT_LT(took, 5s);
+    EXPECT_NE(err.find("Exception in RPC Handler: timed out waiting for the client\n"),
+              std::string::npos)
+        << err;
+    // Closed without a reply.
+    EXPECT_EQ(stalled.ReadAll(), "");
+  }
+  EXPECT_EQ(Exchange(apRpcTestFrame(kRootRequest)), kRootReply);
+}
+
+TEST_F(RpcServerTest, ClientThatDoesNotReadIsCutOffAfterTheTimeLimit) {
+  {
+    apRpcTestClient lazy(server.Port(), 4096);
+    lazy.Send(apRpcTestFrame("{\"jsonrpc\":\"2.0\",\"method\":\"huge\"}"));
+    testing::internal::CaptureStderr();
+    const auto start = std::chrono::steady_clock::now();
+    server.Poll();
+    const auto took = std::chrono::steady_clock::now() - start;
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_LT(took, 5s);
+    EXPECT_NE(err.find("Exception in RPC Handler when attempting to send reply: timed out"),
+              std::string::npos)
+        << err;
+  }
+  EXPECT_EQ(Exchange(apRpcTestFrame(kRootRequest)), kRootReply);
+}
+
+TEST_F(RpcServerTest, PollServesNothingAfterStop) {
+  server.Stop();
+  apRpcTestClient client(server.Port());
+  client.Send(apRpcTestFrame(LogRequest("late")));
+  server.Poll();
+  EXPECT_FALSE(client.Readable(100));
+  EXPECT_TRUE(calls.empty());
+}
+
+TEST(RpcServer, PollBeforeStartServesNothing) {
+  apRpcServer server(0, "127.0.0.1");
+  server.Poll();
+  server.Stop();
+  EXPECT_EQ(server.Port(), 0);
+}
+
+TEST(RpcServer, StartReportsAPortThatIsTaken) {
+  apRpcServer first(0, "127.0.0.1");
+  ASSERT_TRUE(first.Start());
+  apRpcServer second(first.Port(), "127.0.0.1");
+  std::string failure;
+  EXPECT_FALSE(second.Start(&failure));
+  EXPECT_EQ(failure.rfind("bind: ", 0), 0u) << failure;
+  // A second Start of the same server binds a second socket on the same port.
+  failure.clear();
+  apRpcServer fixed(first.Port() == 65535 ? 65534 : first.Port() + 1, "127.0.0.1");
+  if (fixed.Start()) {
+    EXPECT_FALSE(fixed.Start(&failure));
+    EXPECT_EQ(failure.rfind("bind: ", 0), 0u) << failure;
+  }
+}
+
+TEST(RpcServer, StartRefusesABindAddressThatIsNotIPv4) {
+  for (const char* address : {"localhost", "::1", "", "127.0.0.256"}) {
+    SCOPED_TRACE(address);
+    apRpcServer server(0, address);
+    std::string failure;
+    EXPECT_FALSE(server.Start(&failure));
+    EXPECT_EQ(failure.rfind("bind: ", 0), 0u) << failure;
+  }
+}
+
+TEST(RpcServer, BindAddressComesFromTheEnvironmentElseLoopback) {
+  const char* saved = std::getenv("LUMIVALE_RPC_ADDRESS");
+  const std::string keep = saved ? saved : "";
+  ::unsetenv("LUMIVALE_RPC_ADDRESS");
+  EXPECT_EQ(apRpcBindAddressSetting(), "127.0.0.1");
+  ::setenv("LUMIVALE_RPC_ADDRESS", "", 1);
+  EXPECT_EQ(apRpcBindAddressSetting(), "127.0.0.1");
+  ::setenv("LUMIVALE_RPC_ADDRESS", "127.0.0.2", 1);
+  EXPECT_EQ(apRpcBindAddressSetting(), "127.0.0.2");
+  EXPECT_EQ(apRpcServer().BindAddress(), "127.0.0.2");
+  EXPECT_EQ(apRpcServer().Port(), 36971);
+  if (saved) {
+    ::setenv("LUMIVALE_RPC_ADDRESS", keep.c_str(), 1);
+  } else {
+    ::unsetenv("LUMIVALE_RPC_ADDRESS");
+  }
+}
+
+}  // namespace
