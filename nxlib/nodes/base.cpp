@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <unordered_set>
 
@@ -387,15 +388,29 @@ nxBase* nxBase::NodeInScope(const nxString& name, const nxBase* skip1, const nxB
 }
 
 nxBase* nxBase::NodeByPath(const nxString& path) const {
-  if (path.Length() == 0) return nullptr;
-  int slash = -1;
-  if (!path.FindRightmost("/", slash)) return NodeInScope(path, nullptr, nullptr);
-  const nxString tail = path.SubString(slash + 1, static_cast<int>(path.Length()) - (slash + 1));
-  // No node answers to an empty name.
-  if (tail.Length() == 0) return nullptr;
-  if (slash == 0) return Root()->Child(tail);
-  const nxBase* head = NodeByPath(path.SubString(0, slash));
-  return head ? head->Child(tail) : nullptr;
+  // Resolved segment by segment rather than recursively, so a long path from a file cannot
+  // exhaust the stack. An empty segment finds nothing: no node answers to an empty name.
+  const char* p = path.Str();
+  if (*p == '\0') return nullptr;
+  if (!std::strchr(p, '/')) return NodeInScope(path, nullptr, nullptr);
+  const nxBase* node = nullptr;
+  bool first = true;
+  if (*p == '/') {
+    node = Root();
+    ++p;
+    first = false;
+  }
+  for (;;) {
+    const char* end = std::strchr(p, '/');
+    const size_t length = end ? static_cast<size_t>(end - p) : std::strlen(p);
+    if (length == 0) return nullptr;
+    const nxString segment(std::string(p, length));
+    node = first ? NodeInScope(segment, nullptr, nullptr) : node->Child(segment);
+    first = false;
+    if (!node) return nullptr;
+    if (!end) return const_cast<nxBase*>(node);
+    p = end + 1;
+  }
 }
 
 nxString nxBase::RegisteredClassName() const {

@@ -185,6 +185,8 @@ TEST(NodeBase, NodeByPathResolvesAbsoluteRelativeAndScopedPaths) {
       {"/Nothing", nullptr},
       {"/Nothing/Fractal", nullptr},
       {"Root", nullptr},  // the root is nobody's child
+      {"Terrain//Fractal", nullptr},
+      {"//Terrain", nullptr},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.path);
@@ -193,6 +195,15 @@ TEST(NodeBase, NodeByPathResolvesAbsoluteRelativeAndScopedPaths) {
   // A skipped match ends the search at its level; the next level up has no Fractal.
   EXPECT_EQ(fractal->NodeInScope("Fractal", fractal, nullptr), nullptr);
   EXPECT_EQ(deep->NodeInScope("", nullptr, nullptr), nullptr);
+}
+
+TEST(NodeBase, VeryLongPathsResolveWithoutDeepRecursion) {
+  RecNode root(nullptr, "Root");
+  RecNode* a = RecNode::MakeChild(&root, "a");
+  std::string path;
+  for (int i = 0; i < 200000; ++i) path += "a/";
+  EXPECT_EQ(root.NodeByPath(nxString(path + "b")), nullptr);
+  EXPECT_EQ(root.NodeByPath(nxString("/" + std::string("a"))), a);
 }
 
 TEST(NodeBase, DestroyChildKeepsOrderOrFillsTheGapWithTheLast) {
