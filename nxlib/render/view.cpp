@@ -1,0 +1,376 @@
+// nxView: initialisation, copies, time views, box visibility and the triangle dicing decision.
+#include "nxlib/render/view.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+std::unique_ptr<nxView> CopyOf(const std::unique_ptr<nxView>& v) {
+  return v ? std::make_unique<nxView>(*v) : nullptr;
+}
+
+bool SameTimeView(const std::unique_ptr<nxView>& a, const std::unique_ptr<nxView>& b) {
+  if (!a || !b) return !a && !b;
+  return *a == *b;
+}
+
+constexpr double kLog2E = 1.44269504088896;
+double Log2(double v) { return std::log(v) * kLog2E; }
+
+}  // namespace
+
+nxView::nxView(const nxView& o)
+    : position(o.position),
+      viewDirection(o.viewDirection),
+      rotation(o.rotation),
+      transform(o.transform),
+      focalX(o.focalX),
+      focalY(o.focalY),
+      keepVertical(o.keepVertical),
+      focusDistance(o.focusDistance),
+      dofRadius(o.dofRadius),
+      eyeOffset(o.eyeOffset),
+      lensShift(o.lensShift),
+      width(o.width),
+      height(o.height),
+      centreX(o.centreX),
+      centreY(o.centreY),
+      focalPixelsX(o.focalPixelsX),
+      focalPixelsY(o.focalPixelsY),
+      windowX0(o.windowX0),
+      windowY0(o.windowY0),
+      windowX1(o.windowX1),
+      windowY1(o.windowY1),
+      projectionMode(o.projectionMode),
+      subdivMeasure(o.subdivMeasure),
+      boundingBox(o.boundingBox),
+      hasBoundingBox(o.hasBoundingBox),
+      timeViewT0(CopyOf(o.timeViewT0)),
+      timeViewT1(CopyOf(o.timeViewT1)) {}
+
+nxView& nxView::operator=(const nxView& o) {
+  if (this == &o) return *this;
+  // Copy through a temporary: the source may be one of this view's own time views.
+  nxView copy(o);
+  *this = std::move(copy);
+  return *this;
+}
+
+bool nxView::operator==(const nxView& o) const {
+  return position == o.position && viewDirection == o.viewDirection && rotation.x == o.rotation.x &&
+         rotation.y == o.rotation.y && rotation.z == o.rotation.z &&
+         rotation.order == o.rotation.order && focalX == o.focalX && focalY == o.focalY &&
+         keepVertical == o.keepVertical && focusDistance == o.focusDistance &&
+         dofRadius == o.dofRadius && eyeOffset == o.eyeOffset && lensShift == o.lensShift &&
+         width == o.width && height == o.height && focalPixelsX == o.focalPixelsX &&
+         focalPixelsY == o.focalPixelsY && windowX0 == o.windowX0 && windowY0 == o.windowY0 &&
+         windowX1 == o.windowX1 && windowY1 == o.windowY1 && projectionMode == o.projectionMode &&
+         subdivMeasure == o.subdivMeasure && boundingBox == o.boundingBox &&
+         hasBoundingBox == o.hasBoundingBox && SameTimeView(timeViewT0, o.timeViewT0) &&
+         SameTimeView(timeViewT1, o.timeViewT1);
+}
+
+bool nxView::Init(nxVector pos, const nxRotation& rot, int w, int h, double fx, double fy,
+                  bool keepVert, nxProjectionMode mode, double focusDist, double dof, double eye,
+                  double shift) {
+  const nxRotation r = rot;  // the argument may be this view's own rotation
+  rotation = r;
+  transform = r.GetTransform();
+  // The spherical mode applies its eye offset per ray instead.
+  if (mode != kProjectionSpherical) pos += Rotate(transform.m, nxVector(eye, 0.0, 0.0));
+  position = pos;
+  viewDirection = Rotate(transform.m, nxVector(0.0, 0.0, 1.0));
+  width = w;
+  height = h;
+  keepVertical = keepVert;
+  focusDistance = focusDist;
+  dofRadius = dof;
+  eyeOffset = eye;
+  lensShift = shift;
+  focalX = fx;
+  focalY = fy;
+  projectionMode = mode;
+  subdivMeasure = 1;
+  hasBoundingBox = false;
+  focalPixelsX = fx * w;
+  focalPixelsY = fy * w;
+  centreX = w * 0.5;
+  centreY = h * 0.5;
+  windowX0 = 0;
+  windowY0 = 0;
+  windowX1 = std::max(0, w);
+  windowY1 = std::max(0, h);
+  DeleteTimeViews();
+  return true;
+}
+
+bool nxView::Init(const nxView& source, int w, int h) {
+  double fx = source.focalX, fy = source.focalY;
+  if (source.keepVertical) {
+    const double scale = (static_cast<double>(source.width) * h) /
+                         GuardedDivisor(static_cast<double>(source.height) * w);
+    fx *= scale;
+    fy *= scale;
+  }
+  // The stored position already carries the eye offset, which Init applies again; take it
+  // back out so a re-sized stereo view keeps its eye where it was.
+  nxVector pos = source.position;
+  if (source.projectionMode != kProjectionSpherical && source.eyeOffset != 0.0)
+    pos -= Rotate(source.transform.m, nxVector(source.eyeOffset, 0.0, 0.0));
+  const nxRotation rot = source.rotation;
+  const bool keepVert = source.keepVertical;
+  const nxProjectionMode mode = source.projectionMode;
+  const double focusDist = source.focusDistance, dof = source.dofRadius;
+  const double eye = source.eyeOffset, shift = source.lensShift;
+  const int measure = subdivMeasure;
+  Init(pos, rot, w, h, fx, fy, keepVert, mode, focusDist, dof, eye, shift);
+  subdivMeasure = measure;
+  return true;
+}
+
+void nxView::SetDOFRadius(const double& radius) {
+  const double r = radius;  // may refer into a time view
+  dofRadius = r;
+  if (timeViewT0) timeViewT0->SetDOFRadius(r);
+  if (timeViewT1) timeViewT1->SetDOFRadius(r);
+}
+
+void nxView::SetBoundingBox(const nxBoundingBox& box) {
+  const nxBoundingBox b = box;
+  boundingBox = b;
+  hasBoundingBox = true;
+  if (timeViewT0) timeViewT0->SetBoundingBox(b);
+  if (timeViewT1) timeViewT1->SetBoundingBox(b);
+}
+
+void nxView::RemoveBoundingBox() {
+  hasBoundingBox = false;
+  if (timeViewT0) timeViewT0->RemoveBoundingBox();
+  if (timeViewT1) timeViewT1->RemoveBoundingBox();
+}
+
+nxVector nxView::WorldSpaceFromViewSpace(const nxVector& p, const double& t) const {
+  if (!timeViewT0 || !timeViewT1) return WorldSpaceFromViewSpace(p);
+  const nxView& a = *timeViewT0;
+  const nxView& b = *timeViewT1;
+  const double s = 1.0 - t;
+  // Component by component, no shortest turn: the shutter views come from one animation.
+  const nxRotation angles(s * a.rotation.x + t * b.rotation.x, s * a.rotation.y + t * b.rotation.y,
+                          s * a.rotation.z + t * b.rotation.z, rotation.order);
+  const nxVector pos = a.position * s + b.position * t;
+  return Rotate(angles.GetTransform().m, p) + pos;
+}
+
+void nxView::ViewRayFromScreenPos(nxVector& origin, nxVector& target, const double& sx,
+                                  const double& sy, const double& depth, const double& t) const {
+  if (!timeViewT0 || !timeViewT1) {
+    ViewRayFromScreenPos(origin, target, sx, sy, depth);
+    return;
+  }
+  nxVector o0 = origin, t0 = target, o1 = origin, t1 = target;
+  timeViewT0->ViewRayFromScreenPos(o0, t0, sx, sy, depth);
+  timeViewT1->ViewRayFromScreenPos(o1, t1, sx, sy, depth);
+  const double s = 1.0 - t;
+  origin = o0 * s + o1 * t;
+  target = t0 * s + t1 * t;
+}
+
+void nxView::WSize2SSizeNew(const nxVector* position, const nxVector* size, nxVector* viewSize,
+                            nxVector* screenSize, int n) const {
+  for (int i = 0; i < n; ++i) {
+    const nxVector a = position[i] - size[i] * 0.5;
+    const nxVector b = position[i] + size[i] * 0.5;
+    nxVector va, vb, sa, sb;
+    WPos2SPos(&a, &va, &sa, 1);
+    WPos2SPos(&b, &vb, &sb, 1);
+    viewSize[i] = {std::fabs(vb.x - va.x), std::fabs(vb.y - va.y), std::fabs(vb.z - va.z)};
+    if (projectionMode < kProjectionPerspective || projectionMode > kProjectionFisheye) continue;
+    // Either end off the screen leaves a size that cannot be measured (the sentinel
+    // coordinates would read as a huge size).
+    if (sa.z >= 0.0 && sb.z >= 0.0) {
+      screenSize[i] = {std::fabs(sb.x - sa.x), std::fabs(sb.y - sa.y), std::fabs(sb.z - sa.z)};
+    } else {
+      screenSize[i] = {0.0, 0.0, -1.0};
+    }
+  }
+}
+
+int nxView::BoxVisibility(const nxBoundingBox& box) const {
+  if (windowX1 <= windowX0 || windowY1 <= windowY0) return 0;  // no pixels to show it in
+  const nxView* open = timeViewT0.get();
+  const nxView* close = timeViewT1.get();
+  if (hasBoundingBox) {
+    nxBoundingBox region = boundingBox;
+    if (open && open->hasBoundingBox) region = open->boundingBox;
+    if (close && close->hasBoundingBox) region.Widen(close->boundingBox);
+    if (!box.IntersectBoundingBox(region)) return 0;
+  }
+
+  // z changes fastest, x slowest, starting at the minimum corner.
+  nxVector corners[8];
+  for (int i = 0; i < 8; ++i)
+    corners[i] = {(i & 4) ? box.max.x : box.min.x, (i & 2) ? box.max.y : box.min.y,
+                  (i & 1) ? box.max.z : box.min.z};
+
+  double minX = 0.0, minY = 0.0, maxX = 0.0, maxY = 0.0, maxDepth = 0.0;
+  bool first = true;
+  auto gather = [&](const nxView& v) {
+    nxVector view[8], screen[8];
+    v.WPos2SPos(corners, view, screen, 8);
+    for (const nxVector& s : screen) {
+      if (first) {
+        minX = maxX = s.x;
+        minY = maxY = s.y;
+        maxDepth = s.z;
+        first = false;
+        continue;
+      }
+      minX = std::min(minX, s.x), maxX = std::max(maxX, s.x);
+      minY = std::min(minY, s.y), maxY = std::max(maxY, s.y);
+      maxDepth = std::max(maxDepth, s.z);
+    }
+  };
+  gather(open ? *open : *this);
+  if (close) {
+    gather(*close);
+  } else if (open) {
+    gather(*this);
+  }
+
+  if (maxDepth <= nxGuardEpsilon || maxX < windowX0 || maxY < windowY0 || minX >= windowX1 ||
+      minY >= windowY1)
+    return 0;
+  return 1;
+}
+
+double nxView::TriVisibility(nxViewTriangle& tri, const nxVector& screenMin,
+                             const nxVector& screenMax, double displacementMargin, int, double,
+                             double lengthScale, double blendWidth, double jitterAmount,
+                             const nxTriSplitFlags* settings, bool skipCulling, int* splitEdge,
+                             const float* jitterTable) const {
+  const nxVector* P = tri.view;
+  const nxVector* ref = tri.reference;
+  const bool spherical = projectionMode == kProjectionSpherical;
+  const bool viewSpaceMeasure = subdivMeasure == 3 || subdivMeasure == 4;
+  const bool fullyAdaptive = settings && settings->fullyAdaptive;
+  const bool forceAllEdges = settings && settings->forceAllEdges;
+
+  // 1. Distances of the vertices; the near distance measures how large the triangle is.
+  double r2[3], q2[3];
+  for (int i = 0; i < 3; ++i) {
+    r2[i] = P[i].LengthSquared();
+    q2[i] = spherical ? std::max(0.001, P[i].x * P[i].x + P[i].z * P[i].z) : r2[i];
+  }
+  const double nearDist = std::sqrt(0.1 * std::min({q2[0], q2[1], q2[2]}));
+  const double invNear = nxGuardedReciprocal(nearDist);
+
+  // 2. Edge lengths, jitter and level estimates.
+  const double fp = GeometricFocal();
+  double level[3], levelCap[3], jitter[3];
+  double ratio = 0.0;
+  for (int i = 0; i < 3; ++i) {
+    const int j = (i + 1) % 3;
+    double L = (ref[i] - ref[j]).Length();
+    if (L <= kTinyF) return 0.0;
+    // The cache only shrinks, so triangles sharing an edge settle on one length.
+    if (tri.edgeLength[i] >= 0.0) L = std::min(L, tri.edgeLength[i]);
+    tri.edgeLength[i] = L;
+    jitter[i] = 0.0;
+    if (jitterAmount > 0.0 && jitterTable)
+      jitter[i] =
+          (static_cast<double>(jitterTable[JitterIndex(ref[i], ref[j])]) - 0.5) * jitterAmount;
+    if (projectionMode == kProjectionOrthographic) {
+      level[i] = Log2(fp * L * lengthScale) + jitter[i];
+    } else {
+      const double d = std::sqrt(std::min(r2[i], r2[j]));
+      level[i] = Log2(fp * L / GuardedDivisor(d) * lengthScale) + jitter[i];
+    }
+    levelCap[i] = level[i] + 4.322;
+    ratio = std::max(ratio, L * invNear);
+  }
+
+  // 3. Culling of triangles that are small compared with their distance.
+  if (!skipCulling && !viewSpaceMeasure && ratio <= 1.0) {
+    if (screenMin.z <= 0.0 || windowX1 <= windowX0 || windowY1 <= windowY0) return 0.0;
+    double R = 0.0;
+    for (int i = 0; i < 3; ++i) R = std::max(R, (P[i] - P[(i + 1) % 3]).Length());
+    const nxVector extent(R, R, R);
+    nxVector viewSize, size;
+    WSize2SSize(&tri.world[0], &extent, &viewSize, &size, 1);
+    const double F = displacementMargin * std::max(std::fabs(size.x), std::fabs(size.y));
+    if (windowY0 > screenMax.y + F || screenMin.y - F >= windowY1) return 0.0;
+    const double A = screenMax.x + F, B = screenMin.x - F;
+    if (spherical) {
+      // Also visible through its copy one image width to either side.
+      if ((windowX0 > A && B + width >= windowX1) || (B >= windowX1 && windowX0 > A - width))
+        return 0.0;
+    } else if (windowX0 > A || B >= windowX1) {
+      return 0.0;
+    }
+    if (hasBoundingBox) {
+      const double grow = R * displacementMargin;
+      const nxVector g(grow, grow, grow);
+      const nxBoundingBox region(boundingBox.min - g, boundingBox.max + g);
+      nxBoundingBox triBox(tri.world[0], tri.world[0]);
+      triBox.Widen(tri.world[1]);
+      triBox.Widen(tri.world[2]);
+      if (!triBox.IntersectBoundingBox(region)) return 0.0;
+    }
+  }
+
+  // 4. Split scores.
+  double score[3];
+  if (skipCulling || ratio > 1.0) {
+    for (double& s : score) s = ratio > 1.0 ? 1.0 : 0.0;
+  } else {
+    for (int i = 0; i < 3; ++i) {
+      const int j = (i + 1) % 3;
+      double len;
+      if (viewSpaceMeasure) {
+        const nxVector n = (P[i] + P[j]).Normalized();
+        const double k =
+            std::sqrt(focalPixelsX * focalPixelsY / GuardedDivisor(std::min(r2[i], r2[j])));
+        const nxVector e = (P[i] - P[j]) * k;
+        const double t = e.Dot(n);
+        const nxVector ePerp = e - n * t;
+        // Along the line of sight an edge counts one tenth.
+        len = std::sqrt((0.1 * t) * (0.1 * t) + ePerp.LengthSquared());
+        if (subdivMeasure == 3) len *= nxGuardedReciprocal(2.0 - n.z);
+      } else {
+        len = (tri.screen[i] - tri.screen[j]).Length();
+      }
+      const double v =
+          fullyAdaptive ? std::min(levelCap[i], Log2(len * lengthScale) + jitter[i]) : level[i];
+      if (blendWidth > 0.0) {
+        score[i] = (v - 0.5) / blendWidth + 0.5;
+      } else {
+        score[i] = v >= 0.5 ? v + 1.0 : v - 1.0;
+      }
+    }
+  }
+
+  // 5. Choice of the edge: the longest between reference positions.
+  double e2[3];
+  for (int i = 0; i < 3; ++i) e2[i] = (ref[i] - ref[(i + 1) % 3]).LengthSquared();
+  int chosen = -1;
+  double s = 0.0;
+  if (forceAllEdges) {
+    if (score[0] > 0.0 || score[1] > 0.0 || score[2] > 0.0) {
+      chosen = 0;
+      for (int i = 1; i < 3; ++i)
+        if (e2[i] > e2[chosen]) chosen = i;
+      s = std::max(score[chosen], 1e-4);
+    }
+  } else {
+    for (int i = 0; i < 3; ++i)
+      if (score[i] > 0.0 && (chosen < 0 || e2[i] > e2[chosen])) chosen = i;
+    if (chosen >= 0) s = score[chosen];
+  }
+  if (splitEdge) {
+    splitEdge[0] = chosen;
+    splitEdge[1] = chosen < 0 ? 0 : (chosen + 1) % 3;
+  }
+  return chosen < 0 ? 1.0 : 1.0 + s;
+}
