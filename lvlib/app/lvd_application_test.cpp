@@ -1,0 +1,172 @@
+// Tests of the application object: name, start-up result and exit condition, argument copies,
+// the remote-control poll timer and files handed over before the main window.
+#include "lvlib/app/lvd_application.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lvlib/app/command_line.h"
+#include "orvane/main.h"
+
+namespace {
+
+const char* const kRunStarted = "<<<### APP RUN STARTED ###>>>\n";
+
+class LVDApplicationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    apCommandLine = apCommandLineSettings();
+    Orvane::OVMainSetExitCondition(0);
+    app_ = std::make_unique<LVDApplication>();
+  }
+  void TearDown() override {
+    app_.reset();
+    apCommandLine = apCommandLineSettings();
+    Orvane::OVMainSetExitCondition(0);
+  }
+
+  std::unique_ptr<LVDApplication> app_;
+};
+
+TEST_F(LVDApplicationTest, NamesItsPreferencesAndResourcesLumivale4) {
+  EXPECT_EQ(app_->GetApplicationName(), "Lumivale-4");
+  EXPECT_EQ(app_->GetApplicationNameForDisplay(), "Lumivale 4");
+}
+
+// The real main routine: only a clean parse lets the run go on.
+TEST_F(LVDApplicationTest, MainRoutineResultBecomesExitConditionAndStartUpResult) {
+  struct Case {
+    std::vector<std::string> args;
+    bool goesOn;
+    int32_t exitCondition;
+    const char* err;
+  };
+  const Case kCases[] = {
+      {{"/opt/lumivale/lvrender"}, true, 0, ""},
+      {{}, true, 0, ""},
+      {{"lvrender", "scene.lvd", "-hide"}, true, 0, ""},
+      {{"lvrender", "-f", "abc"},
+       false,
+       1,
+       "ERROR: Command line parse error. Expected a frame number or a frame range after -f.\n"},
+      {{"lvrender", "-rendernode"},
+       false,
+       1,
+       "ERROR: Command line parse error. Expected a render node path after -rendernode.\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.args.empty() ? std::string("(no arguments)") : c.args.back());
+    apCommandLine = apCommandLineSettings();
+    Orvane::OVMainSetExitCondition(-5);  // must be replaced, whatever apMain answers
+    LVDApplication app;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const bool goesOn = app.InitApplication(c.args);
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(goesOn, c.goesOn);
+    EXPECT_EQ(Orvane::details::gMainExitCondition, c.exitCondition);
+    EXPECT_EQ(out, kRunStarted);
+    EXPECT_EQ(err, c.err);
+    // The poll timer runs whatever the main routine answered.
+    EXPECT_TRUE(app.GetRpcPollTimer().IsRunning());
+    EXPECT_EQ(app.GetRpcPollTimer().GetInterval(), 1u);
+    EXPECT_EQ(app.GetRpcPollTimer().GetTimebase(), Orvane::kOVTimebaseMilliseconds);
+    EXPECT_FALSE(app.GetRpcPollTimer().IsOnce());
+  }
+}
+
+struct MainCall {
+  int calls = 0;
+  int argc = -1;
+  bool argvNull = false;
+  std::vector<std::string> args;
+  bool terminated = false;
+  int result = 0;
+};
+MainCall gMainCall;
+
+int RecordingMain(int argc, char** argv) {
+  ++gMainCall.calls;
+  gMainCall.argc = argc;
+  gMainCall.argvNull = argv == nullptr;
+  for (int i = 0; argv != nullptr && i < argc; ++i) {
+    gMainCall.args.emplace_back(argv[i]);
+    argv[i][0] = '#';  // the copies are the routine's own
+  }
+  gMainCall.terminated = argv != nullptr && argv[argc] == nullptr;
+  return gMainCall.result;
+}
+
+TEST_F(LVDApplicationTest, MainRoutineGetsCopiesOfTheArgumentsInOrder) {
+  gMainCall = MainCall();
+  app_->SetMainRoutine(&RecordingMain);
+  const std::vector<std::string> args = {"/usr/bin/lvrender", "-f", "1-3", "my scene.lvd"};
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(app_->InitApplication(args));
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(gMainCall.calls, 1);
+  EXPECT_EQ(gMainCall.argc, 4);
+  EXPECT_EQ(gMainCall.args, args);
+  EXPECT_TRUE(gMainCall.terminated);
+  EXPECT_EQ(args[0], "/usr/bin/lvrender");
+}
+
+TEST_F(LVDApplicationTest, NoArgumentsGiveTheMainRoutineNoArray) {
+  gMainCall = MainCall();
+  app_->SetMainRoutine(&RecordingMain);
+  testing::internal::CaptureStdout();
+  app_->InitApplication({});
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(gMainCall.argc, 0);
+  EXPECT_TRUE(gMainCall.argvNull);
+}
+
+TEST_F(LVDApplicationTest, OnlyZeroLetsTheRunGoOn) {
+  struct Case {
+    int result;
+    bool goesOn;
+  };
+  for (const Case& c : {Case{0, true}, Case{1, false}, Case{2, false}, Case{-1, false}}) {
+    SCOPED_TRACE(c.result);
+    gMainCall = MainCall();
+    gMainCall.result = c.result;
+    LVDApplication app;
+    app.SetMainRoutine(&RecordingMain);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(app.InitApplication({"lvrender"}), c.goesOn);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(Orvane::details::gMainExitCondition, c.result);
+  }
+}
+
+TEST_F(LVDApplicationTest, FilesHandedOverBeforeTheMainWindowAreKeptInOrder) {
+  app_->OpenExternallyProvidedFiles({});
+  EXPECT_TRUE(app_->GetKeptFiles().empty());
+  app_->OpenExternallyProvidedFiles({"/p/a.lvd", "/p/b.txt"});
+  app_->OpenExternallyProvidedFiles({"/p/c.XML"});
+  const Orvane::OVArgumentList all = {"/p/a.lvd", "/p/b.txt", "/p/c.XML"};
+  EXPECT_EQ(app_->GetKeptFiles(), all);
+  // Without a window that can open them, processing keeps them rather than dropping them.
+  app_->ProcessStartupExternallyProvidedFiles();
+  EXPECT_EQ(app_->GetKeptFiles(), all);
+}
+
+TEST(LVDIsProjectFileExtension, AcceptsOnlyTheExactLowerAndUpperCaseForms) {
+  struct Case {
+    const char* extension;
+    bool project;
+  };
+  const Case kCases[] = {{"lvd", true},   {"LVD", true},   {"xml", true},  {"XML", true},
+                         {"Lvd", false},  {"Xml", false},  {"txt", false}, {"", false},
+                         {"lvd ", false}, {".lvd", false}, {"lvdx", false}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.extension);
+    EXPECT_EQ(LVDIsProjectFileExtension(c.extension), c.project);
+  }
+}
+
+}  // namespace

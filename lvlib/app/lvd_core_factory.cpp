@@ -1,0 +1,57 @@
+// The application's core factory.
+#include "lvlib/app/lvd_core_factory.h"
+
+#include "lvlib/app/lvd_application.h"
+#include "orvane/singleton.h"
+#include "orvane/undo_manager.h"
+
+namespace {
+
+void InstallUndoManager(LVDCoreFactory& factory) { factory.CreateUndoManager(); }
+
+// Each class joins its row, with an installer, when its subsystem is added to the application.
+const LVDSingletonCreatorTable kSingletonCreators = {{
+    {"CreateCore", "LV2Core", nullptr, nullptr},
+    {"CreatePreferencesManager", "LV2PreferencesManager", nullptr, nullptr},
+    {"CreateContentPathManager", "LV2ContentPathManager", nullptr, nullptr},
+    {"CreateInputBindingManager", "LV2InputBindingManager", nullptr, nullptr},
+    {"CreateSecondaryWindowManager", "LV2SecondaryWindowManager", nullptr, nullptr},
+    {"CreateErrorsWarningManager", "LV2ErrorsWarningsManager", nullptr, nullptr},
+    {"CreateRecentlyOpenedFilesManager", "LV2RecentlyOpenedFilesManager", nullptr, nullptr},
+    {"CreateNavigationManager", "LV2NavigationManager", nullptr, nullptr},
+    {"CreateUndoManager", "LV2UndoManager", nullptr, &InstallUndoManager},
+    {"CreateCustomInputBindingParser", "LV2CustomInputBindingParser", nullptr, nullptr},
+    {"CreatePaintManager", "LV2PaintManager", nullptr, nullptr},
+    {"CreateIconManager", "LV2IconManager", nullptr, nullptr},
+    {"CreateMeasureManager", "LV2MeasureManager", nullptr, nullptr},
+    {"CreateAnimationPaneManager", "apAnimationPaneManager", nullptr, nullptr},
+    {"CreatePreviewWindowManager", "apPreviewWindowManager", nullptr, nullptr},
+    {"CreateLibraryManager", "apLibraryManager", "apLSPreviewBitmapCache", nullptr},
+    {"CreateGLTextureDataCache", "apGLTextureDataCache", nullptr, nullptr},
+    {"inline", "LV2ParamViewManager", nullptr, nullptr},
+}};
+
+}  // namespace
+
+LVDCoreFactory::LVDCoreFactory() {
+  for (const LVDSingletonCreatorRow& row : kSingletonCreators)
+    if (row.install != nullptr) row.install(*this);
+}
+
+LVDCoreFactory::~LVDCoreFactory() = default;
+
+Orvane::OVSingletonInstanceFuncBase<Orvane::OVApplication>* LVDCoreFactory::CreateApplication() {
+  auto* func = new Orvane::OVSingletonInstanceFunc<Orvane::OVApplication, LVDApplication>();
+  Orvane::OVSingleton<Orvane::OVApplication>::SetInstanceFunc(func);  // frees the one before
+  return func;
+}
+
+Orvane::OVSingletonInstanceFuncBase<Orvane::OVUndoManager>* LVDCoreFactory::CreateUndoManager() {
+  // The framework's own manager stands here until LV2UndoManager takes its place (as the
+  // second template argument).
+  auto* func = new Orvane::OVSingletonInstanceFunc<Orvane::OVUndoManager>();
+  Orvane::OVSingleton<Orvane::OVUndoManager>::SetInstanceFunc(func);
+  return func;
+}
+
+const LVDSingletonCreatorTable& LVDCoreFactory::SingletonCreators() { return kSingletonCreators; }

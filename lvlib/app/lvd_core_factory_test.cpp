@@ -1,0 +1,85 @@
+// Tests of the application's core factory: its singleton rows in order, and the application
+// and undo manager creators that replace the framework's.
+#include "lvlib/app/lvd_core_factory.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "lvlib/app/lvd_application.h"
+#include "orvane/application.h"
+#include "orvane/undo_manager.h"
+
+namespace {
+
+using Orvane::OVApplication;
+using Orvane::OVSingleton;
+using Orvane::OVUndoManager;
+
+class LVDCoreFactoryTest : public ::testing::Test {
+ protected:
+  // Later tests get the framework's own creators back.
+  void TearDown() override { Orvane::OVCoreFactory().CreateCoreObjects(); }
+};
+
+TEST_F(LVDCoreFactoryTest, ListsTheApplicationSingletonsInInstallationOrder) {
+  const std::vector<std::string> expected = {
+      "CreateCore LV2Core",
+      "CreatePreferencesManager LV2PreferencesManager",
+      "CreateContentPathManager LV2ContentPathManager",
+      "CreateInputBindingManager LV2InputBindingManager",
+      "CreateSecondaryWindowManager LV2SecondaryWindowManager",
+      "CreateErrorsWarningManager LV2ErrorsWarningsManager",
+      "CreateRecentlyOpenedFilesManager LV2RecentlyOpenedFilesManager",
+      "CreateNavigationManager LV2NavigationManager",
+      "CreateUndoManager LV2UndoManager",
+      "CreateCustomInputBindingParser LV2CustomInputBindingParser",
+      "CreatePaintManager LV2PaintManager",
+      "CreateIconManager LV2IconManager",
+      "CreateMeasureManager LV2MeasureManager",
+      "CreateAnimationPaneManager apAnimationPaneManager",
+      "CreatePreviewWindowManager apPreviewWindowManager",
+      "CreateLibraryManager apLibraryManager apLSPreviewBitmapCache",
+      "CreateGLTextureDataCache apGLTextureDataCache",
+      "inline LV2ParamViewManager",
+  };
+  std::vector<std::string> got;
+  for (const LVDSingletonCreatorRow& row : LVDCoreFactory::SingletonCreators()) {
+    std::string text = std::string(row.creator) + " " + row.singleton;
+    if (row.alsoSingleton != nullptr) text += std::string(" ") + row.alsoSingleton;
+    got.push_back(text);
+  }
+  EXPECT_EQ(got, expected);
+}
+
+TEST_F(LVDCoreFactoryTest, ConstructionInstallsTheUndoManagerCreatorOnly) {
+  Orvane::OVCoreFactory().CreateCoreObjects();
+  auto* appFunc = OVSingleton<OVApplication>::GetInstanceFunc();
+  LVDCoreFactory factory;
+  EXPECT_NE(OVSingleton<OVUndoManager>::GetInstanceFunc(), &Orvane::undoManagerFunc);
+  EXPECT_NE(OVSingleton<OVUndoManager>::GetInstanceFunc(), nullptr);
+  // The application's creator waits for CreateCoreObjects.
+  EXPECT_EQ(OVSingleton<OVApplication>::GetInstanceFunc(), appFunc);
+  // The framework's undo manager stands in until the application's own exists.
+  EXPECT_EQ(OVUndoManager::Instance(), OVUndoManager::Instance());
+}
+
+TEST_F(LVDCoreFactoryTest, CoreObjectsMakeTheApplicationAnLVDApplication) {
+  LVDCoreFactory factory;
+  factory.CreateCoreObjects();
+  EXPECT_NE(OVSingleton<OVApplication>::GetInstanceFunc(), &Orvane::appInstanceFunc);
+  EXPECT_NE(OVSingleton<OVUndoManager>::GetInstanceFunc(), &Orvane::undoManagerFunc);
+  LVDApplication* app = LVDApplication::GetInstance();
+  ASSERT_NE(app, nullptr);
+  EXPECT_EQ(app, OVApplication::Instance());
+  EXPECT_EQ(LVDApplication::GetInstance(), app);
+  EXPECT_EQ(app->GetApplicationName(), "Lumivale-4");
+}
+
+TEST_F(LVDCoreFactoryTest, GetInstanceIsNullForAnotherApplicationClass) {
+  Orvane::OVCoreFactory().CreateCoreObjects();
+  EXPECT_EQ(LVDApplication::GetInstance(), nullptr);
+}
+
+}  // namespace
