@@ -44,7 +44,8 @@ inline void nxItemOctreeFreeLists(nxLRUOctree<void*>& node) {
 // The walk of the item octree; returns the number of the item hit last (the nearest, since item
 // tests accept only nearer hits), or 0. An odd ray-kind code marks an opacity ray, which ends at
 // the first hit that sets the stop flag. Items supplies, for the accelerator's own item kind:
-//   bool Intersect(uint64_t n, nxRay&, Hit&)   the item test (client item n - 1)
+//   bool Intersect(uint64_t n, nxRay&, Hit&)   the item test (client item n - 1), recording
+//                                              whatever its item kind records on a hit
 //   int64_t& Stamp(uint64_t n)                 the item's last-ray stamp
 //   bool Stopped(const Hit&)                   the hit record's stop flag
 //   void OnChildStop(Hit&, uint64_t n)         what a child's stopping hit records (may do nothing)

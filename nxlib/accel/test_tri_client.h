@@ -43,14 +43,12 @@ class nxTestTriClient : public nxAcceleratorClient {
     const nxVector* p = tris_[i].p;
     scratch.normal = (p[1] - p[0]).Cross(p[2] - p[0]).Normalized();
     hit = scratch;
-    lastHitItem = i;
     return true;
   }
 
   const std::vector<nxTestTri>& Tris() const { return tris_; }
 
-  long tests = 0;        // item tests made, for checking pruning
-  int lastHitItem = -1;  // the item of the latest accepted hit
+  long tests = 0;  // item tests made, for checking pruning; not for threaded use
 
  private:
   std::vector<nxTestTri> tris_;
