@@ -1,6 +1,6 @@
-// The Linux platform factory's creators. Control and file platform objects come from their own
-// layers; until those exist their creators answer null, which every owner already handles as
-// an allocation failure.
+// The Linux platform factory's creators. Control platform objects come from their own layer;
+// until it exists their creators answer null, which every owner already handles as an
+// allocation failure.
 #include "orvane/linux/lin_platform_factory.h"
 
 #include <new>
@@ -10,6 +10,8 @@
 #include "orvane/linux/lin_cursor_imp.h"
 #include "orvane/linux/lin_drag_imp.h"
 #include "orvane/linux/lin_event_manager_imp.h"
+#include "orvane/linux/lin_file_imp.h"
+#include "orvane/linux/lin_file_manager_imp.h"
 #include "orvane/linux/lin_folder_scanner_imp.h"
 #include "orvane/linux/lin_graphics_imp.h"
 #include "orvane/linux/lin_menu_imp.h"
@@ -149,14 +151,16 @@ OVTimerImp* OVLinPlatformFactory::CreateTimerImp(OVTimer* timer) {
   return new (std::nothrow) OVLinTimerImp(timer);
 }
 OVFileManagerImp* OVLinPlatformFactory::CreateFileManagerImp(OVFileManager* manager) {
-  return nullptr;
+  return new (std::nothrow) OVLinFileManagerImp(manager);
 }
-OVFileImp* OVLinPlatformFactory::CreateFileImp(OVFile* file) { return nullptr; }
+OVFileImp* OVLinPlatformFactory::CreateFileImp(OVFile* file) {
+  return new (std::nothrow) OVLinFileImp(file);
+}
 OVFolderScannerImp* OVLinPlatformFactory::CreateFolderScannerImp(OVFolderScanner* scanner) {
   return new (std::nothrow) OVLinFolderScannerImp(scanner);
 }
 OVPersistentFileImp* OVLinPlatformFactory::CreatePersistentFileImp(OVPersistentFile* file) {
-  return nullptr;
+  return new (std::nothrow) OVLinPersistentFileImp(file);
 }
 OVEventManagerImp* OVLinPlatformFactory::CreateEventManagerImp() {
   return new (std::nothrow) OVLinEventManagerImp();
