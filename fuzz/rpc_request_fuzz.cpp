@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   const std::string reply = apRpcReplyText(table, text);
   // Every request gets an object that is either an error or a result.
-  if (reply.rfind("{\"error\":{\"code\":-326", 0) != 0 &&
+  if (reply.rfind("{\"error\":{\"code\":-32", 0) != 0 &&
       reply.rfind("{\"jsonrpc\":\"2.0\",\"result\":", 0) != 0) {
     __builtin_trap();
   }

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <exception>
 #include <list>
+#include <utility>
+#include <vector>
 
 #include "lvlib/remote/rpc_handler.h"
 #include "lvlib/remote/rpc_request.h"
@@ -35,7 +37,8 @@ struct apRpcServer::IoHolder {
   boost::asio::io_context context;
   std::list<tcp::acceptor> acceptors;
   std::list<tcp::socket> sockets;
-  apRpcHandler* handler = nullptr;  // owned by the server
+  apRpcHandler* handler = nullptr;                             // owned by the server
+  std::vector<std::pair<tcp::acceptor*, tcp::socket*>> retry;  // accepts that failed
 
   void AcceptNext(tcp::acceptor& acceptor, tcp::socket& socket) {
     acceptor.async_accept(socket, [this, &acceptor, &socket](const boost::system::error_code& ec) {
@@ -43,11 +46,20 @@ struct apRpcServer::IoHolder {
       if (ec) {
         nxOutMsg(std::string("Error accepting connection: ") + ec.category().name() + ":" +
                  std::to_string(ec.value()));
-      } else {
-        Serve(socket);
+        // An accept that fails at once (say, out of descriptors) would fail again at once and
+        // keep Poll from returning; try again at the next Poll.
+        retry.emplace_back(&acceptor, &socket);
+        return;
       }
+      Serve(socket);
       AcceptNext(acceptor, socket);
     });
+  }
+
+  void RetryFailedAccepts() {
+    std::vector<std::pair<tcp::acceptor*, tcp::socket*>> pending;
+    pending.swap(retry);
+    for (const auto& p : pending) AcceptNext(*p.first, *p.second);
   }
 
   // Nothing may leave a completion: it would end the caller's Poll with the process.
@@ -142,6 +154,7 @@ void apRpcServer::Poll() {
   // A poll with nothing to do (say, after a failed Start) leaves the context stopped.
   if (io->context.stopped()) io->context.restart();
   try {
+    io->RetryFailedAccepts();
     io->context.poll();
   } catch (const std::exception& e) {
     WriteErrorLine(std::string("Exception in RPC server: ") + e.what());

@@ -3,6 +3,7 @@
 #include "lvlib/remote/rpc_server.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -183,6 +184,25 @@ TEST_F(RpcServerTest, ClientThatDoesNotReadIsCutOffAfterTheTimeLimit) {
         << err;
   }
   EXPECT_EQ(Exchange(apRpcTestFrame(kRootRequest)), kRootReply);
+}
+
+TEST_F(RpcServerTest, FailedAcceptIsReportedAndRetriedAtTheNextPoll) {
+  apRpcTestClient client(server.Port());
+  client.Send(apRpcTestFrame(kRootRequest));
+  rlimit saved = {};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  testing::internal::CaptureStdout();
+  // No descriptor left for the accepted socket.
+  rlimit none = saved;
+  none.rlim_cur = 0;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+  server.Poll();
+  server.Poll();
+  ::setrlimit(RLIMIT_NOFILE, &saved);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out, "Error accepting connection: system:24\nError accepting connection: system:24\n");
+  server.Poll();
+  EXPECT_EQ(client.ReadAll(), kRootReply);
 }
 
 TEST_F(RpcServerTest, PollServesNothingAfterStop) {
