@@ -98,6 +98,7 @@ nxBase::nxBase() {
 }
 
 nxBase::~nxBase() {
+  dying_ = true;
   SendAMessage(kNxNodeDestroyedMessage, this);
   if (report_) report_->OnObjectDestroy(this);
   if (parent_) parent_->OnChildStateChanged(this, "Destructor");
@@ -111,12 +112,12 @@ nxBase::~nxBase() {
   }
   const std::vector<nxBase*> bundle = bundleList_;
   for (nxBase* node : bundle) {
-    if (IsLive(node)) node->SetBundledWith(nullptr);
+    if (IsLiveNode(node)) node->SetBundledWith(nullptr);
   }
   SetBundledWith(nullptr);
   // Links to a node that goes without PreDestroy must not keep pointing at it.
   for (const Output& output : CopyOutputs()) {
-    if (!IsLive(output.node) || output.node == this) continue;
+    if (!IsLiveNode(output.node) || output.node == this || output.node->dying_) continue;
     if (output.index < 0 || output.index >= output.node->NumParams() ||
         output.node->ParamType(output.index) != kNxParamFile) {
       continue;
@@ -129,7 +130,7 @@ nxBase::~nxBase() {
   LiveNodes().erase(this);
 }
 
-bool nxBase::IsLive(const nxBase* node) {
+bool nxBase::IsLiveNode(const nxBase* node) {
   if (!node) return false;
   std::lock_guard<std::mutex> lock(LiveNodesMutex());
   return LiveNodes().count(node) != 0;
@@ -435,7 +436,7 @@ bool nxBase::IsTrue(const nxString& tag) const {
 }
 
 void nxBase::SetBundledWith(nxBase* partner) {
-  if (bundlePartner_ && IsLive(bundlePartner_)) bundlePartner_->RemoveBundledNode(this);
+  if (bundlePartner_ && IsLiveNode(bundlePartner_)) bundlePartner_->RemoveBundledNode(this);
   bundlePartner_ = partner;
   if (partner) partner->InsertBundledNode(this);
 }
@@ -1148,7 +1149,7 @@ void nxBase::CallParamChanged(int index, nxBase* changer, bool skipHandlers) {
 
 void nxBase::OnParamChanged(int index, nxBase* changer) {
   for (const Output& output : CopyOutputs()) {
-    if (IsLive(output.node)) output.node->OnDependencyParamChanged(this, index, this, changer);
+    if (IsLiveNode(output.node)) output.node->OnDependencyParamChanged(this, index, this, changer);
   }
   if (parent_) parent_->OnChildParamChanged(this, index, changer);
 }
@@ -1156,7 +1157,7 @@ void nxBase::OnParamChanged(int index, nxBase* changer) {
 void nxBase::OnGuiParamChanged(int index, nxBase* changer) {
   if (IsNameParam(index)) {
     for (const Output& output : CopyOutputs()) {
-      if (!IsLive(output.node)) continue;
+      if (!IsLiveNode(output.node)) continue;
       const bool near = output.node == parent_ || output.node->parent_ == parent_;
       output.node->SetParam(output.index, near ? Name() : NameAndPath(), this);
     }
@@ -1166,7 +1167,8 @@ void nxBase::OnGuiParamChanged(int index, nxBase* changer) {
 
 void nxBase::OnDependencyParamChanged(nxBase* origin, int index, nxBase* via, nxBase* changer) {
   for (const Output& output : CopyOutputs()) {
-    if (IsLive(output.node)) output.node->OnDependencyParamChanged(origin, index, this, changer);
+    if (IsLiveNode(output.node))
+      output.node->OnDependencyParamChanged(origin, index, this, changer);
   }
 }
 
@@ -1405,6 +1407,6 @@ void nxBase::TriggerAllNodeLinks() {
   }
   const std::vector<nxBase*> children = children_;
   for (nxBase* child : children) {
-    if (IsLive(child)) child->TriggerAllNodeLinks();
+    if (IsLiveNode(child)) child->TriggerAllNodeLinks();
   }
 }

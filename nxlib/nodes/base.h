@@ -95,6 +95,11 @@ class nxBase : public nxDestructionNotifier, public Orvane::OVMessenger {
   virtual void HandleXMLCustomCharacterData(const nxString& text) {}
   virtual void ExitedXMLCustomData() {}
 
+  // True from the start of the destructor: the node's class members may be gone already.
+  bool IsBeingDestroyed() const { return dying_; }
+  // Whether node is a node that has been constructed and not yet destroyed.
+  static bool IsLiveNode(const nxBase* node);
+
   // --- Tree
   nxBase* Parent() { return parent_; }
   const nxBase* Parent() const { return parent_; }
@@ -396,9 +401,9 @@ class nxBase : public nxDestructionNotifier, public Orvane::OVMessenger {
                       std::set<const nxBase*>& visited) const;
   // A copy of the outputs, for notices during which they may change.
   std::vector<Output> CopyOutputs() const { return outputs_; }
-  static bool IsLive(const nxBase* node);
 
   nxString name_;
+  bool dying_ = false;
   nxBase* parent_ = nullptr;
   // Slots 0 to count-1; grown on demand rather than preallocated.
   std::vector<nxBase*> children_;

@@ -8,14 +8,12 @@ namespace {
 const char kInputNodeText[] = "{input_node}";
 const char kParentInputNodeText[] = "{parent.input_node}";
 
-// The "input_node" link value of node, or null when it has no such file or link parameter.
-const nxFile* InputNodeValue(const nxBase* node) {
-  if (!node) return nullptr;
+// The index of node's "input_node" file or link parameter, or -1.
+int InputNodeIndex(const nxBase* node) {
+  if (!node) return -1;
   int index = 0;
-  if (!node->FindParam(index, "input_node") || node->ParamType(index) != kNxParamFile) {
-    return nullptr;
-  }
-  return static_cast<const nxFile*>(node->ParamPtr(index));
+  if (!node->FindParam(index, "input_node") || node->ParamType(index) != kNxParamFile) return -1;
+  return index;
 }
 
 bool IsAbsolute(const nxString& text) {
@@ -106,8 +104,17 @@ bool nxFile::IsLinkedNodeEqualToAccepted() const { return LinkedNode(true) == st
 
 nxBase* nxFile::LinkedNode(bool follow) const {
   if (!state_->resolved) return nullptr;
-  if (follow && state_->chained) return state_->chained->LinkedNode(true);
+  if (follow) {
+    if (const nxFile* chained = ChainedLink()) return chained->LinkedNode(true);
+  }
   return state_->linked;
+}
+
+const nxFile* nxFile::ChainedLink() const {
+  const nxBase* node = state_->chainNode;
+  if (!node || !nxBase::IsLiveNode(node) || node->IsBeingDestroyed()) return nullptr;
+  if (node->ParamType(state_->chainIndex) != kNxParamFile) return nullptr;
+  return static_cast<const nxFile*>(node->ParamPtr(state_->chainIndex));
 }
 
 bool nxFile::IsStoredValue() const {
@@ -137,12 +144,20 @@ nxBase* nxFile::CacheLink(bool follow) {
   s.resolved = true;
   if (s.owner && IsNodeLink()) {
     DetachFromLinkedNode();
-    s.chained = nullptr;
+    s.chainNode = nullptr;
+    s.chainIndex = -1;
     if (s.text == kParentInputNodeText) {
-      s.chained = InputNodeValue(s.owner->Parent());
-      if (!s.chained) return nullptr;
+      const nxBase* parent = s.owner->Parent();
+      const int index = InputNodeIndex(parent);
+      if (index < 0) return nullptr;
+      s.chainNode = parent;
+      s.chainIndex = index;
     } else if (s.text == kInputNodeText) {
-      s.chained = InputNodeValue(s.owner);
+      const int index = InputNodeIndex(s.owner);
+      if (index >= 0) {
+        s.chainNode = s.owner;
+        s.chainIndex = index;
+      }
       if (!IsHidden()) SetIsInternal();
     } else {
       nxBase* found = s.owner->NodeByPath(s.text);
@@ -162,8 +177,10 @@ nxBase* nxFile::CacheLink(bool follow) {
       if (IsStoredValue()) found->AttachOutput(s.owner, s.ownerIndex);
     }
   }
-  if (s.chained && s.nodeType != kNxNodeTypeAny && s.chained->NodeType() != s.nodeType) {
-    s.chained = nullptr;
+  const nxFile* chained = ChainedLink();
+  if (chained && s.nodeType != kNxNodeTypeAny && chained->NodeType() != s.nodeType) {
+    s.chainNode = nullptr;
+    s.chainIndex = -1;
     WarnWrongType();
   }
   return LinkedNode(follow);

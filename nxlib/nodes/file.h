@@ -91,8 +91,9 @@ class nxFile {
   nxBase* LinkedNode(bool follow) const;
   // Resolves the value; returns LinkedNode(follow).
   nxBase* CacheLink(bool follow);
-  // The link this one forwards to, or null.
-  const nxFile* ChainedLink() const { return state_->chained; }
+  // The link this one forwards to, or null. Looked up afresh from the node that holds it, so a
+  // node being destroyed (whose members may already be gone) is never followed.
+  const nxFile* ChainedLink() const;
 
   // Forgets the linked node without touching its outputs; for a node that goes without telling.
   void ForgetLinkedNode() { state_->linked = nullptr; }
@@ -107,7 +108,9 @@ class nxFile {
     bool resolved = false;
     nxBase* accepted = nullptr;
     nxBase* linked = nullptr;
-    const nxFile* chained = nullptr;
+    // The chained link: parameter chainIndex of chainNode.
+    const nxBase* chainNode = nullptr;
+    int32_t chainIndex = -1;
     bool directlyEditable = true;
     nxNodeType nodeType = kNxNodeTypeAny;
     nxBase* owner = nullptr;

@@ -129,6 +129,10 @@ TEST(NodeFile, InputNodeTextsForwardToAnotherLink) {
   nxtest::Output o = Capture([&] { EXPECT_EQ(typed.SetLinkString("{input_node}"), nullptr); });
   EXPECT_EQ(o.out, "Warning: Wrong type of node in Owner link to {input_node}\n");
   EXPECT_EQ(typed.ChainedLink(), nullptr);
+  // Destroying Owner destroys Child after Owner's own members are gone: Child's chain must not
+  // follow them (the sanitiser build caught this).
+  EXPECT_TRUE(root.DestroyChild("Owner", true));
+  EXPECT_EQ(source->NumOutputs(), 0);
 }
 
 TEST(NodeFile, RelinkingMovesTheOutputEntry) {
