@@ -90,7 +90,7 @@ TEST_F(RpcServerTest, FramesTheRequestByItsLittleEndianLength) {
     try {
       EXPECT_EQ(Exchange(c.bytes, c.shutdownSend), c.reply);
     } catch (const std::exception& e) {
-      ADD_FAILURE() << e.what() << " errno " << errno;
+      ADD_FAILURE() << "client: " << e.what();  // a reset or a missing end of stream
     }
   }
 }
