@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "orvane/absolute_time.h"
+#include "orvane/file_filter_item.h"
 #include "ovmessenger/messenger.h"
 
 namespace Orvane {
@@ -17,7 +18,6 @@ class OVFile;
 class OVFileManager;
 class OVPersistentFile;
 class OVWindow;
-class OVFileFilterItem;
 
 // Results of file operations: 0 or one of these.
 constexpr int32_t kOVFileErrNone = 0;

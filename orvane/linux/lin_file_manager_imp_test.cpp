@@ -1,0 +1,325 @@
+// Tests of the Linux file operations: their codes, special folders, temporary files, copies.
+#include "orvane/linux/lin_file_manager_imp.h"
+
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <boost/filesystem/operations.hpp>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "orvane/file.h"
+#include "orvane/file_manager.h"
+#include "orvane/linux/lin_platform_factory.h"
+#include "orvane/scoped_test_environment.h"
+
+namespace Orvane {
+namespace {
+
+namespace fs = boost::filesystem;
+
+void WriteText(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string PathOf(const OVFile& file) {
+  std::string path;
+  file.GetFullPath(path);
+  return path;
+}
+
+class OVLinFileManager : public ::testing::Test {
+ protected:
+  OVFileManager& fm = *OVFileManager::Instance();
+  testing::ScopedTestEnvironment env;
+  std::string Dir(const std::string& name) {
+    const std::string path = env.Root() + "/" + name;
+    fs::create_directory(path);
+    return path;
+  }
+  OVFile Ref(const std::string& path) {
+    OVFile file;
+    fm.CreateFileFromPath(path, file, false);
+    return file;
+  }
+  OVFile Folder(const std::string& path) {
+    OVFile folder;
+    fm.CreateFolderFromPath(path, folder, false);
+    return folder;
+  }
+};
+
+TEST_F(OVLinFileManager, CreationAnswersTheCodeOfEachCase) {
+  const std::string root = env.Root();
+  WriteText(root + "/existing.txt", "keep");
+  struct Case {
+    const char* what;
+    std::string path;
+    bool folder;
+    bool create;
+    int32_t code;
+    bool existsAfter;
+  };
+  const Case kCases[] = {
+      {"file path ending in a separator", root + "/x/", false, true, kOVFileErrPathIsFolder, false},
+      {"file made empty", root + "/new.txt", false, true, kOVFileErrNone, true},
+      {"file under a missing folder", root + "/missing/new.txt", false, true,
+       kOVFileErrCreateFailed, false},
+      {"file named only", root + "/named.txt", false, false, kOVFileErrNone, false},
+      {"existing file not truncated", root + "/existing.txt", false, true, kOVFileErrNone, true},
+      {"folder path ending in a separator", root + "/sub/", true, true, kOVFileErrNone, true},
+      {"folder under a missing folder", root + "/a/b/c", true, true, kOVFileErrFailed, false},
+      {"folder named only", root + "/later", true, false, kOVFileErrNone, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    OVFile file;
+    const int32_t code = c.folder ? fm.CreateFolderFromPath(c.path, file, c.create)
+                                  : fm.CreateFileFromPath(c.path, file, c.create);
+    EXPECT_EQ(code, c.code);
+    EXPECT_EQ(fs::exists(c.path), c.existsAfter);
+    EXPECT_EQ(PathOf(file), code == kOVFileErrNone ? c.path : std::string());
+  }
+  EXPECT_EQ(ReadText(root + "/existing.txt"), "keep");
+  EXPECT_EQ(fs::file_size(root + "/new.txt"), 0u);
+}
+
+TEST_F(OVLinFileManager, ParentFormsJoinWithOneSeparatorAndNeedTheParent) {
+  const std::string dir = Dir("parent");
+  OVFile withSlash = Folder(dir + "/");
+  OVFile child;
+  EXPECT_EQ(fm.CreateFileWithParent(withSlash, "a.txt", child, true), kOVFileErrNone);
+  EXPECT_EQ(PathOf(child), dir + "/a.txt");
+  EXPECT_TRUE(fs::exists(dir + "/a.txt"));
+
+  OVFile sub;
+  EXPECT_EQ(fm.CreateFolderWithParent(Folder(dir), "sub", sub, true), kOVFileErrNone);
+  EXPECT_EQ(PathOf(sub), dir + "/sub");
+  EXPECT_TRUE(fs::is_directory(dir + "/sub"));
+
+  OVFile missing = Folder(env.Root() + "/nope");
+  EXPECT_EQ(fm.CreateFileWithParent(missing, "a.txt", child, true), kOVFileErrNotFound);
+  EXPECT_EQ(fm.CreateFolderWithParent(missing, "s", sub, true), kOVFileErrNotFound);
+}
+
+// A factory whose files have no platform object.
+class NoFileFactory : public details::OVLinPlatformFactory {
+ public:
+  details::OVFileImp* CreateFileImp(OVFile*) override { return nullptr; }
+};
+
+TEST_F(OVLinFileManager, ReferencesWithoutPlatformObjectAnswerTheirCode) {
+  const std::string dir = Dir("d");
+  WriteText(dir + "/f", "x");
+  OVFile folder = Folder(dir);
+  NoFileFactory factory;
+  details::OVInstallPlatformFactoryForTesting(&factory);
+  OVFile bare;
+  details::OVInstallPlatformFactoryForTesting(nullptr);
+  ASSERT_EQ(bare.GetImplementation(), nullptr);
+  EXPECT_EQ(fm.CreateFileFromPath(dir + "/g", bare, true), kOVFileErrNoPlatformObject);
+  EXPECT_EQ(fm.CreateFolderFromPath(dir + "/h", bare, true), kOVFileErrNoPlatformObject);
+  EXPECT_EQ(fm.CreateFileWithParent(folder, "g", bare, true), kOVFileErrNoPlatformObject);
+  EXPECT_EQ(fm.DeleteAFile(bare), kOVFileErrNoPlatformObject);
+  EXPECT_EQ(fm.DeleteAFolder(bare), kOVFileErrNoPlatformObject);
+  EXPECT_EQ(fm.GetApplicationFolder(bare), kOVFileErrNoPlatformObject);
+  EXPECT_FALSE(fs::exists(dir + "/g"));
+}
+
+TEST_F(OVLinFileManager, CopyIntoAFolderAnswersTheCodeOfEachCase) {
+  const std::string src = Dir("src");
+  const std::string dst = Dir("dst");
+  WriteText(src + "/a.txt", "new");
+  WriteText(dst + "/a.txt", "old");
+  fs::create_directory(src + "/tree");
+  fs::create_directory(src + "/tree/inner");
+  WriteText(src + "/tree/inner/deep.txt", "deep");
+  fs::create_directory(dst + "/tree");
+  WriteText(dst + "/tree/stale.txt", "stale");
+
+  OVFile file = Ref(src + "/a.txt");
+  OVFile tree = Folder(src + "/tree");
+  OVFile target = Folder(dst);
+  EXPECT_EQ(fm.CopyFileToFolder(Ref(src + "/none"), target, "", false), kOVFileErrNotFound);
+  EXPECT_EQ(fm.CopyFileToFolder(file, Folder(dst + "/none"), "", false), kOVFileErrNotFound);
+  EXPECT_EQ(fm.CopyFileToFolder(file, Ref(src + "/a.txt"), "", false), kOVFileErrFailed);
+  // Nothing copied is a failure, and the old file stays.
+  EXPECT_EQ(fm.CopyFileToFolder(file, target, "", false), kOVFileErrFailed);
+  EXPECT_EQ(ReadText(dst + "/a.txt"), "old");
+  EXPECT_EQ(fm.CopyFileToFolder(file, target, "", true), kOVFileErrNone);
+  EXPECT_EQ(ReadText(dst + "/a.txt"), "new");
+  EXPECT_EQ(fm.CopyFileToFolder(file, target, "renamed.txt", false), kOVFileErrNone);
+  EXPECT_EQ(ReadText(dst + "/renamed.txt"), "new");
+
+  EXPECT_EQ(fm.CopyFileToFolder(tree, target, "", false), kOVFileErrFailed);
+  EXPECT_TRUE(fs::exists(dst + "/tree/stale.txt"));
+  EXPECT_EQ(fm.CopyFileToFolder(tree, target, "", true), kOVFileErrNone);
+  EXPECT_FALSE(fs::exists(dst + "/tree/stale.txt"));
+  EXPECT_EQ(ReadText(dst + "/tree/inner/deep.txt"), "deep");
+}
+
+TEST_F(OVLinFileManager, DeletionAndParentFolderCodes) {
+  const std::string dir = Dir("del");
+  WriteText(dir + "/f.txt", "x");
+  OVFile folder = Folder(dir);
+  OVFile missing = Ref(dir + "/none");
+  EXPECT_EQ(fm.DeleteAFile(missing), kOVFileErrNotFound);
+  EXPECT_EQ(fm.DeleteAFolder(missing), kOVFileErrNotFound);
+  OVFile parent;
+  EXPECT_EQ(missing.GetParentFolder(parent), kOVFileErrNotFound);
+  EXPECT_EQ(Ref(dir + "/f.txt").GetParentFolder(parent), kOVFileErrNone);
+  EXPECT_EQ(PathOf(parent), dir);
+  EXPECT_EQ(fm.DeleteAFile(folder), kOVFileErrFailed);  // not empty
+  EXPECT_EQ(fm.DeleteAFolder(folder), kOVFileErrNone);
+  EXPECT_FALSE(fs::exists(dir));
+}
+
+TEST_F(OVLinFileManager, ExchangeAndReplaceNeedBothFilesAndAreNotOffered) {
+  WriteText(env.Root() + "/a", "a");
+  WriteText(env.Root() + "/b", "b");
+  OVFile a = Ref(env.Root() + "/a");
+  OVFile b = Ref(env.Root() + "/b");
+  OVFile none = Ref(env.Root() + "/none");
+  EXPECT_EQ(fm.ExchangeFiles(a, none), kOVFileErrNotFound);
+  EXPECT_EQ(fm.ReplaceFile(none, b), kOVFileErrNotFound);
+  EXPECT_EQ(fm.ExchangeFiles(a, b), kOVFileErrFailed);
+  EXPECT_EQ(fm.ReplaceFile(a, b), kOVFileErrFailed);
+}
+
+std::string UserDatabaseHome() {
+  struct passwd* entry = getpwuid(getuid());
+  return entry && entry->pw_dir ? entry->pw_dir : "";
+}
+
+TEST_F(OVLinFileManager, SpecialFoldersFollowTheEnvironment) {
+  struct Case {
+    const char* what;
+    uint32_t which;
+    std::vector<std::pair<const char*, const char*>> set;  // value null: unset
+    std::string expected;                                  // empty: kOVFileErrFailed
+  };
+  const std::string root = env.Root();
+  const std::string userHome = UserDatabaseHome();
+  const Case kCases[] = {
+      {"configuration from XDG_CONFIG_HOME", 0, {}, root + "/config"},
+      {"configuration from HOME", 0, {{"XDG_CONFIG_HOME", nullptr}}, root + "/home/.config"},
+      {"configuration without either",
+       0,
+       {{"XDG_CONFIG_HOME", nullptr}, {"HOME", nullptr}},
+       userHome.empty() ? "" : userHome + "/.config"},
+      {"empty XDG_CONFIG_HOME has no folder", 0, {{"XDG_CONFIG_HOME", ""}}, ""},
+      {"temporary from TMPDIR", 1, {}, root + "/tmp"},
+      {"temporary without TMPDIR", 1, {{"TMPDIR", nullptr}}, "/tmp"},
+      {"temporary with empty TMPDIR", 1, {{"TMPDIR", ""}}, "/tmp"},
+      {"home from HOME", 2, {}, root + "/home"},
+      {"home without HOME", 2, {{"HOME", nullptr}}, userHome},
+      {"no such folder", 3, {}, ""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    testing::ScopedTestEnvironment local;
+    local.Set("HOME", root + "/home");
+    local.Set("XDG_CONFIG_HOME", root + "/config");
+    local.Set("TMPDIR", root + "/tmp");
+    for (const auto& [name, value] : c.set) {
+      if (value)
+        local.Set(name, value);
+      else
+        local.Unset(name);
+    }
+    OVFile folder;
+    const int32_t code = fm.GetSpecialFolder(c.which, OVFileManager::kUserDomain, false, folder);
+    EXPECT_EQ(code, c.expected.empty() ? kOVFileErrFailed : kOVFileErrNone);
+    EXPECT_EQ(PathOf(folder), c.expected);
+  }
+}
+
+TEST_F(OVLinFileManager, SpecialFolderIsCreatedOneLevelOnRequest) {
+  env.Set("XDG_CONFIG_HOME", env.Root() + "/made");
+  OVFile folder;
+  EXPECT_EQ(fm.GetSpecialFolder(0, 1, true, folder), kOVFileErrNone);
+  EXPECT_TRUE(fs::is_directory(env.Root() + "/made"));
+  env.Set("XDG_CONFIG_HOME", env.Root() + "/x/y");
+  EXPECT_EQ(fm.GetSpecialFolder(0, 1, true, folder), kOVFileErrFailed);
+}
+
+TEST_F(OVLinFileManager, TemporaryFilesAreNewAndExclusive) {
+  OVFile file;
+  ASSERT_TRUE(fm.CreateTempFile("", "xml", file));
+  const std::string path = PathOf(file);
+  const std::string name = fs::path(path).filename().string();
+  EXPECT_EQ(fs::path(path).parent_path().string(), env.Temp());
+  ASSERT_EQ(name.size(), 5u + 36u + 4u);
+  EXPECT_EQ(name.substr(0, 5), "temp-");
+  EXPECT_EQ(name.substr(41), ".xml");
+  EXPECT_EQ(fs::file_size(path), 0u);
+  struct stat info;
+  ASSERT_EQ(stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0077, 0u);  // not readable by others in a shared folder
+
+  OVFile named;
+  ASSERT_TRUE(fm.CreateTempFile("fixed", "", named));
+  EXPECT_EQ(PathOf(named), env.Temp() + "/fixed");
+  // An existing entry of the name is someone else's: no reuse, also not through a link.
+  WriteText(env.Temp() + "/taken.txt", "theirs");
+  EXPECT_FALSE(fm.CreateTempFile("taken", "txt", named));
+  EXPECT_EQ(ReadText(env.Temp() + "/taken.txt"), "theirs");
+  fs::create_symlink(env.Root() + "/target", env.Temp() + "/link");
+  EXPECT_FALSE(fm.CreateTempFile("link", "", named));
+  EXPECT_FALSE(fs::exists(env.Root() + "/target"));
+
+  env.Set("TMPDIR", env.Root() + "/gone");
+  EXPECT_FALSE(fm.CreateTempFile("", "", named));
+}
+
+TEST_F(OVLinFileManager, ApplicationFolderHoldsTheRunningExecutable) {
+  OVFile folder;
+  ASSERT_EQ(fm.GetApplicationFolder(folder), kOVFileErrNone);
+  EXPECT_EQ(PathOf(folder), fs::read_symlink("/proc/self/exe").parent_path().string());
+  EXPECT_TRUE(folder.AreYouAFolder());
+}
+
+TEST_F(OVLinFileManager, SeparatorsAndInertServices) {
+  std::string separator;
+  fm.GetStandardPathSeparator(separator);
+  EXPECT_EQ(separator, "/");
+  OVPathSeparatorList list;
+  fm.GetAllPathSeparators(list);
+  EXPECT_EQ(list, OVPathSeparatorList{"/"});
+  EXPECT_TRUE(fm.CheckPathForTerminatingSeparator("/a/"));
+  EXPECT_FALSE(fm.CheckPathForTerminatingSeparator("/a"));
+  EXPECT_FALSE(fm.CheckPathForTerminatingSeparator(""));
+  OVFile file;
+  int32_t accepted = 7;
+  OVFileList files;
+  EXPECT_FALSE(fm.GetFileForOpening("p", {}, nullptr, file, accepted, nullptr));
+  EXPECT_FALSE(fm.GetFilesForOpening("p", {}, nullptr, files, accepted, nullptr));
+  EXPECT_FALSE(fm.GetFileForSaving("p", "n", nullptr, {}, file, accepted, nullptr));
+  EXPECT_FALSE(fm.ChooseFolder("p", file, accepted, nullptr));
+  EXPECT_EQ(accepted, 7);
+  EXPECT_FALSE(fm.RevealFile(file));
+  EXPECT_EQ(fm.GetImplementation()->AskReviewChanges(), 2);
+  EXPECT_EQ(fm.GetImplementation()->AskSaveChanges("x"), 0);
+}
+
+TEST(OVFileManagerQuestions, SaveQuestionNamesKindAndDocument) {
+  EXPECT_EQ(OVFileManager::MakeSaveChangesQuestion("project", "a.lvp"),
+            "Do you want to save changes you made to the project \"a.lvp\"?");
+  EXPECT_EQ(OVFileManager::MakeSaveChangesQuestion("", "a.lvp"),
+            "Do you want to save changes you made to the document \"a.lvp\"?");
+  EXPECT_EQ(OVFileManager::MakeSaveChangesQuestion("project", ""),
+            "Do you want to save the changes you've made to this document?");
+}
+
+}  // namespace
+}  // namespace Orvane
