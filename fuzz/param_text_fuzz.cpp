@@ -1,5 +1,6 @@
 // Fuzzes the text forms of node parameters: any text may arrive from a project file, and every
-// value read back as text must read again to the same text.
+// value read back as text must read again to the same text. Bad text is reported on the standard
+// streams; run with -close_fd_mask=3 to keep them quiet.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -41,18 +42,9 @@ class FuzzNode : public nxBase {
   nxShaderLink shader;
 };
 
-// Reports are expected on bad text; keep them off the fuzzer's output.
-struct Quiet {
-  Quiet() {
-    std::freopen("/dev/null", "w", stdout);
-    std::freopen("/dev/null", "w", stderr);
-  }
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Quiet quiet;
   if (size < 1) return 0;
   FuzzNode root;
   root.SetName("Root");

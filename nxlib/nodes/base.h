@@ -2,6 +2,7 @@
 // its members, tags, links to other nodes and the change protocol.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -400,7 +401,31 @@ class nxBase : public nxDestructionNotifier, public Orvane::OVMessenger {
   bool IsLinkedToImpl(const nxBase* node, const nxString* paramName,
                       std::set<const nxBase*>& visited) const;
   // A copy of the outputs, for notices during which they may change.
-  std::vector<Output> CopyOutputs() const { return outputs_; }
+  class OutputCopy {
+   public:
+    explicit OutputCopy(const std::vector<Output>& outputs) : size_(outputs.size()) {
+      if (size_ <= kLocal) {
+        std::copy(outputs.begin(), outputs.end(), local_);
+        data_ = local_;
+      } else {
+        heap_ = outputs;
+        data_ = heap_.data();
+      }
+    }
+    OutputCopy(const OutputCopy&) = delete;
+    OutputCopy& operator=(const OutputCopy&) = delete;
+    const Output* begin() const { return data_; }
+    const Output* end() const { return data_ + size_; }
+
+   private:
+    // Most nodes have few outputs: those are copied without allocating.
+    static constexpr size_t kLocal = 16;
+    Output local_[kLocal];
+    std::vector<Output> heap_;
+    const Output* data_;
+    size_t size_;
+  };
+  OutputCopy CopyOutputs() const { return OutputCopy(outputs_); }
 
   nxString name_;
   bool dying_ = false;

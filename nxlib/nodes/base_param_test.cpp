@@ -98,6 +98,19 @@ TEST_F(ChangeProtocol, NoticesTravelDownstreamThroughEveryOutput) {
                  "ChildChanged A.real_value", "Report A.real_value"}));
 }
 
+TEST_F(ChangeProtocol, EveryOneOfManyOutputsIsTold) {
+  for (int i = 0; i < 20; ++i) {
+    RecNode* user = RecNode::MakeChild(&root, "User", &log);
+    EXPECT_TRUE(user->SetParam(RecNode::kInput, nxString("A"), nxWhoUser));
+  }
+  log.clear();
+  EXPECT_TRUE(a->SetParam(RecNode::kInt, 4, nxWhoUser, false));
+  int told = 0;
+  for (const std::string& line : log) told += line.rfind("Dependency ", 0) == 0;
+  EXPECT_EQ(told, 21);
+  EXPECT_EQ(a->NumOutputs(), 21);
+}
+
 TEST_F(ChangeProtocol, StringWriteWithTheSameTextStillRunsTheHandlers) {
   EXPECT_TRUE(a->SetParam(RecNode::kText, nxString("abc"), nxWhoUser));
   EXPECT_EQ(log, Log({"Pre A.text by user", "Changed A.text by user",
