@@ -9,8 +9,8 @@
 // Directions and the normal are unit vectors: n the surface normal, l towards the light, v towards
 // the viewer. c0 is the reflectance where the Fresnel term is 0, c1 where it is 1; eta is the
 // per-channel refractive index. Every kernel is pure and safe on any thread. The mix of double and
-// single precision below is deliberate: the results must match the renderer's other paths, so a
-// step marked float stays float.
+// single precision below is deliberate: rendered highlights depend on which steps round to float
+// (the q terms near the peak cancel), so a single-precision step must stay single.
 
 // User-interface names of the two Beckmann models.
 inline constexpr char nxBeckmannLV2Name[] = "Beckmann LV 2";
