@@ -8,13 +8,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <vector>
 
 #include "nxlib/foundation/byte_order.h"
 #include "nxlib/image/image.h"
 #include "nxlib/image/image_writer.h"
-#include "nxlib/nodes/class_pool.h"
 #include "nxlib/nodes/report.h"
 
 namespace {
@@ -161,31 +159,6 @@ void PutBE16(unsigned char* at, uint16_t value) {
   std::memcpy(at, &value, 2);
 }
 
-// ---- writers by class name ----
-
-// Created for one write through the class pool, checked to be an image writer, then destroyed.
-bool WriteWithClass(const char* className, const nxImage& image, const char* path,
-                    const nxImageWriterFormatInfo* info) {
-  nxBase* node = nxCreateObject(className, nullptr, 0);
-  if (!node) return false;  // the class pool has warned
-  auto* writer = node->IsTrue(kNxImageWriterTag) ? dynamic_cast<nxImageWriter*>(node) : nullptr;
-  if (!writer) {
-    nxError(nxString("WriteFile: class ") + className + " is not an image writer");
-    nxDestroyObject(node);
-    return false;
-  }
-  bool ok = false;
-  try {
-    ok = writer->WriteFile(image, nxString(path), info);
-  } catch (const std::exception& e) {
-    nxError(nxString("WriteFile: ") + className + " failed writing " + path + ": " + e.what());
-  } catch (...) {
-    nxError(nxString("WriteFile: ") + className + " failed writing " + path);
-  }
-  nxDestroyObject(node);
-  return ok;
-}
-
 }  // namespace
 
 // ---- nxBImage ----
@@ -202,7 +175,7 @@ bool nxBImage::WriteFile(const char* pattern, const int* frame,
 }
 
 bool nxBImage::WriteTIFF(const char* path, const nxImageWriterFormatInfo* info) const {
-  return WriteWithClass(kTiffWriterClass, *this, path, info);
+  return nxWriteImageWithClass(kTiffWriterClass, *this, path, info);
 }
 
 bool nxBImage::WriteBMP(const char* path) const {
@@ -339,15 +312,15 @@ bool nxFImage::WriteFileAsType(const char* pattern, const char* typeName, const 
 }
 
 bool nxFImage::WriteEXR(const char* path, const nxImageWriterFormatInfo* info) const {
-  return WriteWithClass(kExrWriterClass, *this, path, info);
+  return nxWriteImageWithClass(kExrWriterClass, *this, path, info);
 }
 
 bool nxFImage::WriteTIFF(const char* path, const nxImageWriterFormatInfo* info) const {
-  return WriteWithClass(kTiffWriterClass, *this, path, info);
+  return nxWriteImageWithClass(kTiffWriterClass, *this, path, info);
 }
 
 bool nxFImage::WriteRadianceHDR(const char* path, const nxImageWriterFormatInfo* info) const {
-  return WriteWithClass(kHdrWriterClass, *this, path, info);
+  return nxWriteImageWithClass(kHdrWriterClass, *this, path, info);
 }
 
 // ---- nxF4Image ----
@@ -384,13 +357,13 @@ bool nxFloatMap::WriteFile(const char* pattern, const int* frame,
 }
 
 bool nxFloatMap::WriteEXR(const char* path, const nxImageWriterFormatInfo* info) const {
-  return WriteWithClass(kExrWriterClass, *this, path, info);
+  return nxWriteImageWithClass(kExrWriterClass, *this, path, info);
 }
 
 bool nxFloatMap::WriteTIFF(const char* path, const nxImageWriterFormatInfo* info) const {
-  return WriteWithClass(kTiffWriterClass, *this, path, info);
+  return nxWriteImageWithClass(kTiffWriterClass, *this, path, info);
 }
 
 bool nxFloatMap::WriteRAW16(const char* path) const {
-  return WriteWithClass(kRaw16WriterClass, *this, path, nullptr);
+  return nxWriteImageWithClass(kRaw16WriterClass, *this, path, nullptr);
 }

@@ -1,6 +1,11 @@
 // The writer bases' tags and the format options' record.
 #include "nxlib/image/image_writer.h"
 
+#include <exception>
+
+#include "nxlib/nodes/class_pool.h"
+#include "nxlib/nodes/report.h"
+
 const char* const kNxImageWriterTag = "is_image_writer";
 const char* const kNxLayeredImageWriterTag = "is_layered_image_writer";
 
@@ -53,3 +58,47 @@ nxImageWriter::~nxImageWriter() = default;
 
 nxLayeredImageWriter::nxLayeredImageWriter() { DeclareTrue(kNxLayeredImageWriterTag); }
 nxLayeredImageWriter::~nxLayeredImageWriter() = default;
+
+namespace {
+
+// Creates the node, checks its tag and type, runs the write and destroys the node. Exceptions of
+// a plug-in's writer stop here.
+template <typename Writer, typename Write>
+bool WriteWithClass(const nxString& className, const char* tag, const nxString& path, Write write) {
+  nxBase* node = nxCreateObject(className, nullptr, 0);
+  if (!node) return false;  // the class pool has warned
+  Writer* writer = node->IsTrue(tag) ? dynamic_cast<Writer*>(node) : nullptr;
+  if (!writer) {
+    nxError(nxString("WriteFile: class ") + className + " is not an image writer (" + tag +
+            "); not writing " + path);
+    nxDestroyObject(node);
+    return false;
+  }
+  bool ok = false;
+  try {
+    ok = write(*writer);
+  } catch (const std::exception& e) {
+    nxError(nxString("WriteFile: ") + className + " failed writing " + path + ": " + e.what());
+  } catch (...) {
+    nxError(nxString("WriteFile: ") + className + " failed writing " + path);
+  }
+  nxDestroyObject(node);
+  return ok;
+}
+
+}  // namespace
+
+bool nxWriteImageWithClass(const nxString& className, const nxImage& image, const nxString& path,
+                           const nxImageWriterFormatInfo* info) {
+  return WriteWithClass<nxImageWriter>(className, kNxImageWriterTag, path, [&](nxImageWriter& w) {
+    return w.WriteFile(image, path, info);
+  });
+}
+
+bool nxWriteLayersWithClass(const nxString& className, const nxString& path,
+                            const nxLayeredImageWriter::LayerDesc* layers, int count,
+                            const nxImageWriterFormatInfo* info) {
+  return WriteWithClass<nxLayeredImageWriter>(
+      className, kNxLayeredImageWriterTag, path,
+      [&](nxLayeredImageWriter& w) { return w.WriteFile(path, layers, count, info); });
+}

@@ -68,6 +68,15 @@ class nxLayeredImageWriter : public nxBase {
                          const nxImageWriterFormatInfo* info) = 0;
 };
 
+// One write through a writer created by class name for it: the class pool warns of an unknown
+// class; a class without the writer tag is destroyed and refused with an error. The writer is
+// destroyed after the write; its result is the result.
+bool nxWriteImageWithClass(const nxString& className, const nxImage& image, const nxString& path,
+                           const nxImageWriterFormatInfo* info);
+bool nxWriteLayersWithClass(const nxString& className, const nxString& path,
+                            const nxLayeredImageWriter::LayerDesc* layers, int count,
+                            const nxImageWriterFormatInfo* info);
+
 // The tags by which the node framework recognises writers.
 extern const char* const kNxImageWriterTag;         // "is_image_writer"
 extern const char* const kNxLayeredImageWriterTag;  // "is_layered_image_writer"
