@@ -252,22 +252,22 @@ inline void nxView::ViewRayFromScreenPos(nxVector& origin, nxVector& target, con
   const double d = depth;
   switch (projectionMode) {
     case kProjectionPerspective: {
-      const double dx = (sx - width * 0.5) / focalPixelsX;
-      const double dy = (sy - height * 0.5) / focalPixelsY;
+      const double dx = (sx - width * 0.5) / GuardedDivisor(focalPixelsX);
+      const double dy = (sy - height * 0.5) / GuardedDivisor(focalPixelsY);
       origin = {0.0, 0.0, 0.0};
       target = {(dx - lensShift) * d, dy * d, d};
       return;
     }
     case kProjectionOrthographic: {
-      const double dx = (sx - width * 0.5) / focalPixelsX;
-      const double dy = (sy - height * 0.5) / focalPixelsY;
+      const double dx = (sx - width * 0.5) / GuardedDivisor(focalPixelsX);
+      const double dy = (sy - height * 0.5) / GuardedDivisor(focalPixelsY);
       origin = {dx, dy, 0.0};
       target = {dx - lensShift * d, dy, d};
       return;
     }
     case kProjectionSpherical: {
-      const double lon = (sx - centreX) / width * kTwoPi;
-      const double lat = (sy - centreY) / height * kPi;
+      const double lon = (sx - centreX) / GuardedDivisor(width) * kTwoPi;
+      const double lat = (sy - centreY) / GuardedDivisor(height) * kPi;
       const double cl = std::cos(lat), sl = std::sin(lat);
       if (eyeOffset == 0.0) {
         origin = {0.0, 0.0, 0.0};
@@ -281,8 +281,8 @@ inline void nxView::ViewRayFromScreenPos(nxVector& origin, nxVector& target, con
       return;
     }
     case kProjectionFisheye: {
-      const double x = (sx - centreX) / focalPixelsX - lensShift;
-      const double y = (sy - centreY) / focalPixelsY;
+      const double x = (sx - centreX) / GuardedDivisor(focalPixelsX) - lensShift;
+      const double y = (sy - centreY) / GuardedDivisor(focalPixelsY);
       const double theta = std::sqrt(x * x + y * y);
       const double psi = std::atan2(y, x);
       const double st = std::sin(theta);

@@ -268,6 +268,19 @@ TEST(View, RaysOfEachModeByHand) {
   EXPECT_NEAR(t.z, std::cos(kPi / 4), 1e-12);
 }
 
+TEST(View, ZeroSizeViewsStayFinite) {
+  // Light and source views are made 0 x 0; their zero focal pixels must not give inf or NaN.
+  for (int mode = 0; mode < 4; ++mode) {
+    SCOPED_TRACE(mode);
+    const nxView v = MakeView(static_cast<nxProjectionMode>(mode), 0, 0, 1, 1);
+    nxVector view(1, 2, 3), screen, origin, target;
+    v.WPos2SPos(nullptr, &view, &screen, 1);
+    EXPECT_TRUE(std::isfinite(screen.x) && std::isfinite(screen.y) && std::isfinite(screen.z));
+    v.ViewRayFromScreenPos(origin, target, 0.5, 0.5, 1);
+    EXPECT_TRUE(std::isfinite(target.x) && std::isfinite(target.y) && std::isfinite(target.z));
+  }
+}
+
 TEST(View, InitMovesEyeAlongViewXAndSetsWindow) {
   nxView v;
   v.Init(nxVector(1, 2, 3), nxRotation(0, kPi / 2, 0, 4), 64, 48, 1.5, 1.25, false,
