@@ -8,11 +8,13 @@
 
 #include <boost/filesystem/operations.hpp>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <vector>
 
 #include "orvane/file.h"
 #include "orvane/file_manager.h"
+#include "orvane/linux/lin_file_imp.h"
 #include "orvane/linux/lin_platform_factory.h"
 #include "orvane/scoped_test_environment.h"
 
@@ -310,6 +312,17 @@ TEST_F(OVLinFileManager, SeparatorsAndInertServices) {
   EXPECT_FALSE(fm.RevealFile(file));
   EXPECT_EQ(fm.GetImplementation()->AskReviewChanges(), 2);
   EXPECT_EQ(fm.GetImplementation()->AskSaveChanges("x"), 0);
+}
+
+TEST(OVLinPlatformFactoryFiles, FileCreatorsMakeTheLinuxObjects) {
+  details::OVLinPlatformFactory factory;
+  std::unique_ptr<details::OVFileImp> file(factory.CreateFileImp(nullptr));
+  std::unique_ptr<details::OVFileManagerImp> manager(factory.CreateFileManagerImp(nullptr));
+  std::unique_ptr<details::OVPersistentFileImp> persistent(
+      factory.CreatePersistentFileImp(nullptr));
+  EXPECT_NE(dynamic_cast<details::OVLinFileImp*>(file.get()), nullptr);
+  EXPECT_NE(dynamic_cast<details::OVLinFileManagerImp*>(manager.get()), nullptr);
+  EXPECT_NE(dynamic_cast<details::OVLinPersistentFileImp*>(persistent.get()), nullptr);
 }
 
 TEST(OVFileManagerQuestions, SaveQuestionNamesKindAndDocument) {
