@@ -276,6 +276,12 @@ inline float nxImage::Sample(const unsigned char* at) const {
 
 inline nxFCol nxImage::FColFromPixel(const void* pixel) const {
   const auto* p = static_cast<const unsigned char*>(pixel);
+  // Float RGB, the layout of render output and most operator images, skips the sample switch.
+  if (channels_ == 3 && bytesPerChannel_ == 4) {
+    nxFCol c;
+    std::memcpy(&c, p, sizeof c);
+    return c;
+  }
   const int b = bytesPerChannel_;
   if (b != 1 && b != 2 && b != 4) return {0.0f, 0.0f, 0.0f};
   switch (channels_) {
