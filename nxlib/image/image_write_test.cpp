@@ -210,7 +210,9 @@ TEST_F(ImageWriteTest, AFullDeviceFailsWithAnError) {
 
 TEST_F(ImageWriteTest, AFailedWriteLeavesTheOldFileAndNoTemporary) {
   const std::string path = Path("keep.bmp");
+  testing::internal::CaptureStdout();
   ASSERT_TRUE(TestImage(1, 1).WriteBMP(path.c_str()));
+  testing::internal::GetCapturedStdout();
   const std::string before = ReadAll(path);
   // A file-size limit makes the pixel rows fail after the header went out.
   rlimit saved;
@@ -241,9 +243,9 @@ TEST_F(ImageWriteTest, SgiRefusesSidesOver65535) {
 
 TEST_F(ImageWriteTest, ReplacingAFileKeepsItsPermissions) {
   const std::string path = Path("mode.sgi");
+  testing::internal::CaptureStdout();
   ASSERT_TRUE(TestImage(1, 1).WriteSGIRGB(path.c_str()));
   ASSERT_EQ(chmod(path.c_str(), 0640), 0);
-  testing::internal::CaptureStdout();
   ASSERT_TRUE(TestImage(2, 1).WriteSGIRGB(path.c_str()));
   testing::internal::GetCapturedStdout();
   struct stat st;
