@@ -2,6 +2,7 @@
 #include "lvlib/app/lvd_core_factory.h"
 
 #include "lvlib/app/lvd_application.h"
+#include "lvlib/prefs/preferences_manager.h"
 #include "orvane/singleton.h"
 #include "orvane/undo_manager.h"
 
@@ -12,7 +13,8 @@ void InstallUndoManager(LVDCoreFactory& factory) { factory.CreateUndoManager(); 
 // Each class joins its row, with an installer, when its subsystem is added to the application.
 const LVDSingletonCreatorTable kSingletonCreators = {{
     {"CreateCore", "LV2Core", nullptr, nullptr},
-    {"CreatePreferencesManager", "LV2PreferencesManager", nullptr, nullptr},
+    {"CreatePreferencesManager", "LV2PreferencesManager", nullptr,
+     [](LVDCoreFactory&) { LV2InstallPreferencesManagerCreator(); }},
     {"CreateContentPathManager", "LV2ContentPathManager", nullptr, nullptr},
     {"CreateInputBindingManager", "LV2InputBindingManager", nullptr, nullptr},
     {"CreateSecondaryWindowManager", "LV2SecondaryWindowManager", nullptr, nullptr},
