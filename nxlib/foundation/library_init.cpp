@@ -8,6 +8,7 @@
 #include "nxlib/foundation/mersenne_twister.h"
 #include "nxlib/foundation/noise.h"
 #include "nxlib/foundation/path_manager.h"
+#include "nxlib/scene/private_globals.h"
 
 // Constant-initialised (constexpr constructor): unseeded until nxNoiseInit seeds it.
 nxMersenneTwister nxGlobalRand;
@@ -24,6 +25,8 @@ void nxLibraryLoad() {
   done = true;
   // Leaves nxGlobalRand seeded with 0 and 5375 outputs drawn: the state start-up code relies on.
   nxNoiseInit();
+  // After the noise tables; destroyed by the exit handlers, registered as it is built.
+  static nxPrivateGlobals globals;
 }
 
 namespace {

@@ -1,0 +1,211 @@
+// nxRenderState and nxRenderThreadContext: the per-thread state through which shaders are called.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "nxlib/foundation/mersenne_twister.h"
+#include "nxlib/foundation/vector.h"
+#include "nxlib/raytrace/path_trace_accumulator.h"
+#include "nxlib/raytrace/rendering_interface.h"
+#include "nxlib/scene/bsdf.h"
+#include "nxlib/scene/shading_interface.h"
+
+class nxRender;
+class nxRenderTarget;
+class nxBucketRender;
+class nxGeomGroup;
+class nxMaterial;
+class nxShader;
+class nxThreadShadingSlot;
+
+// Twice the render's cap on worker threads, plus 2: the size of every per-thread table.
+int nxMaxThreads();
+
+// One per worker thread; shared by all copies of the states on that thread, owned by the state
+// that created it.
+class nxRenderThreadContext {
+ public:
+  // Takes the first free thread slot.
+  nxRenderThreadContext(nxRender* render, nxRenderTarget* target, int numLights);
+  // Gives the thread slot back.
+  ~nxRenderThreadContext();
+  nxRenderThreadContext(const nxRenderThreadContext&) = delete;
+  nxRenderThreadContext& operator=(const nxRenderThreadContext&) = delete;
+
+  nxRender* render = nullptr;
+  nxRenderTarget* target = nullptr;  // begins with its main view
+  nxBucketRender* bucketRender = nullptr;
+  int renderContext = 0;
+  unsigned char optimiseAtmoDirectLighting = 0;
+  unsigned char optimiseCloudDirectLighting = 0;
+  unsigned char optimiseVoxelScattering = 0;
+  float atmoDirectLightQuality = 1.0f;
+  float cloudDirectLightQuality = 1.0f;
+  float voxelScatterQuality = 1.0f;
+  float directLightSampleMultiplier = 1.0f;
+  // Also switches on the indirect-lighting terms of surface shading.
+  bool pathTracing = false;
+  int numLights = 0;
+  std::unique_ptr<nxMersenneTwister> rand;
+  int threadSlot = 0;
+
+ private:
+  bool ownsSlot_ = false;
+};
+
+// The fields of a render state, copied word by word for every shader call.
+struct nxRenderStateFields {
+  unsigned char lightsReadyForPass = 0;
+  unsigned char ownsBsdfEntry = 0;
+  unsigned char ownsGICaches = 0;
+  unsigned char ownsThreadContext = 0;
+  nxBsdf* bsdf = nullptr;  // entry on the thread slot's BSDF stack; null: no shading record
+  void* giCaches = nullptr;
+  nxRenderThreadContext* context = nullptr;
+  unsigned char budgetedSubdivCache = 1;
+  double SmoothSize = static_cast<double>(1e-6f);
+  double DEV_CloudFeatureScalar = 1.0;
+  double DEV_FractalTailBoost = 0.0;
+  double DEV_FractalUpperThreshold = 0.0;
+  double DEV_FractalLowerThreshold = 0.0;
+  double DEV_FractalMultiplier = 1.0;
+  float pathRoughness = 1e-6f;
+  float rayQualityScale = 1.0f;
+  unsigned char lightingDisabled = 0;
+  // The shading point as the lighting sees it.
+  struct SurfaceInfo {
+    nxVector position;
+    nxVector displacedPosition;
+    nxVector normal;
+    nxVector facingN;
+    nxVector facingNi;
+    unsigned char shadowBumps = 0;
+    float bumpAngle = 0.0f;
+    struct TerminatorFix {
+      unsigned char hasVertexNormals = 0;
+      unsigned char backFace = 0;
+      float faceNormal[3] = {0.0f, 0.0f, 0.0f};
+      int32_t pointIndices[3] = {0, 0, 0};
+    } terminatorFix;
+  } surface;
+  nxFCol indirectDiffRefl;
+  nxFCol indirectDiffTrans;
+  nxFCol indirectSpecRefl;
+  nxFCol indirectSpecTrans;
+  nxRenderingInterface renderingInterface;
+  nxShadingInterface shadingInterface;
+  int LightDepth = 1;
+  int RayRecursionDepth = 1;
+  double rayDetailStabilisation = 0.0;
+  unsigned char micropolygonShading = 1;
+  unsigned char shadowsEnabled = 1;
+  unsigned char surfaceShadowsEnabled = 1;
+  int maxRayDepth = 6;
+  double rayDetail = 1.0;
+  double triVisibilityDetail = 1.0;
+  unsigned char eyeOffsetEnabled = 0;
+  double eyeOffsetFactor = 1.0;
+  unsigned char surfacesOnPrimaryRays = 1;
+  unsigned char atmosphereOnPrimaryRays = 1;
+  double rayDetailMultiplier = 0.25;
+  double footprintScale = 0.0;
+  double footprintScaleSquared = 0.0;
+  unsigned char offsetMode = 0;
+  int projectionKind = 0;  // 1: orthographic
+  double frame = 0.0;
+  float lightSampleRadius = 0.0f;
+  float shadowSampleScale = 1.0f;
+  nxVector RootEye;
+  nxVector Eye;
+  nxVector P;
+  nxVector Pg;
+  nxVector Ph;
+  nxVector Ng;
+  nxVector Ni;
+  nxVector N;
+  nxVector Ptg;
+  nxVector Pt;
+  nxVector Nt;
+  nxGeomGroup* geomGroup = nullptr;
+  nxMaterial* currentMaterial = nullptr;
+  nxVector triCorners[4][3];
+  nxFCol Cutil;
+  nxFCol Cemit_surf;
+  nxFCol directDiff;
+  nxFCol directSpec;
+  nxFCol Ao_surf;
+  nxFCol Oo_surf;
+  nxFCol Cdirect_atmo;
+  nxFCol Cindirect_atmo;
+  nxFCol Ao_atmo;
+  nxFCol Pos_cloud;
+  nxFCol MotionDepth_cloud;
+  nxFCol Cdirect_cloud;
+  nxFCol Cindirect_cloud;
+  nxFCol Ao_cloud;
+  nxFCol Oo_atmo;
+  unsigned char doCe = 0;
+  unsigned char doCd = 0;
+  unsigned char doCs = 0;
+  unsigned char doCo = 0;
+  unsigned char doOo = 0;
+  unsigned char doAo = 0;
+
+  // Set by a shader to abandon shading.
+  unsigned char stopShading = 0;
+};
+
+// A flat record copied whole for every shader call; one per thread, never shared.
+class nxRenderState : public nxRenderStateFields {
+ public:
+  nxRenderState(nxRender* render, nxRenderTarget* target);
+  // Shares other's context; pushes a copy of its BSDF.
+  nxRenderState(const nxRenderState& other);
+  // Restores from a backup of this state: keeps this state's BSDF entry and ownership.
+  nxRenderState& operator=(const nxRenderState& other);
+  ~nxRenderState();
+
+  // --- Shader calls and shading attributes
+  void ResetShadeAttributesCOA();
+  // Cutil of the shader shaded with only Cd requested; the state is left as it was.
+  nxFCol CallShaderCd(nxShader* shader, bool flag, const nxVector* Ptex, const nxVector* normal);
+  void ApplyTintToCd(nxFCol& colour);
+  void ApplyTintToSurfEmit(nxFCol& colour);
+  double PixelSize(const nxVector& position) const;
+  double MicropolySpotSize(const nxVector& position) const;
+  bool IsPausingOrAborting() const;
+
+  // --- Surface lighting
+  nxFCol DirectDiffuseLighting(const nxBsdf& bsdf);
+  nxFCol IndirectDiffReflLighting(const nxBsdf& bsdf);
+  nxFCol IndirectDiffTransLighting(const nxBsdf& bsdf);
+  void OutputSurfaceEmissionAndStandardLighting(const nxBsdf& bsdf);
+  void IndirectLighting(const nxPathTrace::Accumulator& accumulator, const nxBsdf& bsdf,
+                        bool reflection, bool transmission);
+  void IndirectDiffReflLightingInto(const nxPathTrace::Accumulator& accumulator,
+                                    const nxBsdf& bsdf) {
+    IndirectLighting(accumulator, bsdf, true, false);
+  }
+  void IndirectDiffTransLightingInto(const nxPathTrace::Accumulator& accumulator,
+                                     const nxBsdf& bsdf) {
+    IndirectLighting(accumulator, bsdf, false, true);
+  }
+  void PathTraceSurfaceBsdf(const nxPathTrace::Accumulator& accumulator, const nxBsdf& bsdf);
+  void PathTraceLobesKind4(const nxPathTrace::Accumulator& accumulator, const nxBsdf& bsdf);
+  void PathTraceLobesKind5(const nxPathTrace::Accumulator& accumulator, const nxBsdf& bsdf);
+  nxFCol DirectIsotropicIllumination();
+  nxFCol DirectIsotropicIlluminationWithoutShadows();
+
+  // Pops the BSDF entry this state holds.
+  void ReleaseThreadSlot();
+  nxThreadShadingSlot& ThreadSlot() const;
+  nxShadingInterface& ShadingInterface() { return shadingInterface; }
+  nxRenderingInterface& RenderingInterface() { return renderingInterface; }
+
+ private:
+  void PushBsdf(const nxBsdf* from);
+  void LinkInterfaces();
+};
+
+#include "nxlib/scene/shading_interface_inline.h"

@@ -1,0 +1,49 @@
+// nxThreadShadingSlot: the per-thread shading data that the render core shares without locks.
+#pragma once
+
+#include <memory>
+
+#include "nxlib/foundation/ray.h"
+#include "nxlib/raytrace/bsdf_medium.h"
+#include "nxlib/scene/bsdf.h"
+
+class nxMaterial;
+
+// A fixed-capacity stack whose storage never moves: render states keep pointers to entries.
+template <class T>
+class nxStack {
+ public:
+  explicit nxStack(int capacity);
+  int Capacity() const { return capacity_; }
+  int Count() const { return count_; }
+  // False when the stack is full or has no storage.
+  bool CanPush() const { return count_ < capacity_; }
+  // The entry at the top after growing by one; only when CanPush.
+  T& Push() { return entries_[count_++]; }
+  void Pop() {
+    if (count_ > 0) --count_;
+  }
+  T& operator[](int i) { return entries_[i]; }
+
+ private:
+  std::unique_ptr<T[]> entries_;
+  int capacity_ = 0;
+  int count_ = 0;
+};
+
+// One per thread slot; used by exactly one render thread at a time.
+class nxThreadShadingSlot {
+ public:
+  static constexpr int kBsdfStackCapacity = 128;
+
+  nxThreadShadingSlot();
+  nxThreadShadingSlot(const nxThreadShadingSlot&) = delete;
+  nxThreadShadingSlot& operator=(const nxThreadShadingSlot&) = delete;
+
+  nxIntersection currentHit;  // the hit being shaded; shaders read it
+  nxMaterial* mediumOwnerMaterial = nullptr;
+  nxBsdfMedium medium;
+  float previewStepFactor = 1.0f;
+  float wavelengths[3] = {500.0f, 500.0f, 500.0f};  // nanometres
+  nxStack<nxBsdf> bsdfStack;
+};
