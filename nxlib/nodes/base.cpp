@@ -13,8 +13,10 @@
 #include <unordered_set>
 
 #include "nxlib/nodes/class_pool.h"
+#include "nxlib/nodes/gui_push_button.h"
 #include "nxlib/nodes/param_hint.h"
 #include "nxlib/nodes/param_report.h"
+#include "nxlib/nodes/param_text.h"
 #include "nxlib/nodes/report.h"
 #include "nxlib/nodes/undo_hooks.h"
 #include "nxlib/nodes/undo_token.h"
@@ -62,16 +64,6 @@ int32_t ChangedComponent(const V& old, const V& now, int count) {
 }
 
 double Component(const nx2Vector& v, int i) { return i == 0 ? v.x : v.y; }
-
-// "%d" read as a 64-bit number and clamped, so out-of-range texts cannot overflow.
-bool ParseInt(const char* text, int& out) {
-  char* end = nullptr;
-  errno = 0;
-  const long long v = std::strtoll(text, &end, 10);
-  if (end == text) return false;
-  out = static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, v)));
-  return true;
-}
 
 }  // namespace
 
@@ -563,6 +555,25 @@ bool nxBase::Gui(nxGuiHint entry) {
 bool nxBase::Gui(nxGuiHint entry, int count) {
   for (int i = 0; i < count; ++i) Gui(entry);
   return true;
+}
+
+bool nxBase::PushButton(nxGuiPushButton& button, const char* name) {
+  DeclareParam(kNxParamPushButton, &button, name, nullptr);
+  button.Bind(this, name);
+  return true;
+}
+
+bool nxBase::AddGuiAction(std::vector<nxString>& triggers, std::vector<nxString>& targets,
+                          const nxGuiActionPreset& preset) {
+  const std::vector<nxString>& constTriggers = triggers;
+  const std::vector<nxString>& constTargets = targets;
+  return AddGuiAction(constTriggers, constTargets, preset);
+}
+
+bool nxBase::AddGuiAction(const std::vector<nxString>& triggers,
+                          const std::vector<nxString>& targets, const nxGuiActionPreset& preset) {
+  if (!guiActions_) guiActions_ = std::make_unique<nxGuiActionList>(this);
+  return guiActions_->Add(triggers, targets, preset);
 }
 
 bool nxBase::GuiTab(const char* label, const char* name) {
@@ -1145,6 +1156,7 @@ void nxBase::CallParamChanged(int index, nxBase* changer, bool skipHandlers) {
     }
   }
   if (report_) report_->OnObjectParamChanged(this, index, changer);
+  if (guiActions_) guiActions_->ParamChanged(ParamName(index));
 }
 
 void nxBase::OnParamChanged(int index, nxBase* changer) {
@@ -1236,61 +1248,48 @@ bool nxBase::SetParamFromString(const char* name, const nxString& text, nxBase* 
   return SetParamFromString(index, text, changer);
 }
 
+bool nxBase::ReportUnreadableText(int index, const nxString& text, const char* expected) const {
+  nxOutError(text + ": " + expected + ParamName(index));
+  return false;
+}
+
 bool nxBase::SetParamFromString(int index, const nxString& text, nxBase* changer) {
   if (!ValidIndex(index)) return false;
-  const char* s = text.Str();
-  auto failed = [&](const char* expected) {
-    nxOutError(text + ": " + expected + ParamName(index));
-    return false;
-  };
-  switch (ParamType(index)) {
-    case kNxParamInt: {
-      int v = 0;
-      if (!ParseInt(s, v)) return failed("Expected 1x integer for parameter ");
-      return SetParam(index, v, changer, true);
+  const int type = ParamType(index);
+  if (nxIsNumericParamType(type)) {
+    nxParamTextValue value;
+    const char* expected = nullptr;
+    if (!nxReadParamText(type, text.Str(), value, &expected)) {
+      return ReportUnreadableText(index, text, expected);
     }
-    case kNxParamDouble: {
-      double v = 0;
-      if (std::sscanf(s, "%lf", &v) != 1) return failed("Expected 1x real for parameter ");
-      return SetParam(index, v, changer, true);
+    const double* v = value.v;
+    switch (type) {
+      case kNxParamInt:
+        return SetParam(index, static_cast<int>(v[0]), changer, true);
+      case kNxParamDouble:
+        return SetParam(index, v[0], changer, true);
+      case kNxParamVector:
+        return SetParam(index, nxVector(v[0], v[1], v[2]), changer, true);
+      case kNxParamFCol:
+        return SetParam(
+            index,
+            nxManRgb(static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])),
+            changer, true);
+      case kNxParamBool:
+        return SetParam(index, static_cast<unsigned char>(v[0]), changer, true);
+      case kNxParam2Vector:
+        return SetParam(index, nx2Vector(v[0], v[1]), changer, true);
+      default:
+        return SetParam(index, static_cast<float>(v[0]), changer, true);
     }
-    case kNxParamVector: {
-      nxVector v;
-      if (std::sscanf(s, "%lf %lf %lf", &v.x, &v.y, &v.z) != 3) {
-        return failed("Expected 3x real for parameter ");
-      }
-      return SetParam(index, v, changer, true);
-    }
-    case kNxParamFCol: {
-      nxManRgb c;
-      if (std::sscanf(s, "%f %f %f", &c.r, &c.g, &c.b) != 3) {
-        return failed("Expected 3x real for parameter ");
-      }
-      return SetParam(index, c, changer, true);
-    }
+  }
+  switch (type) {
     case kNxParamString:
     case kNxParamFile:
       return SetParam(index, text, changer);
     case kNxParamPtr:
       nxError("SetParamFromString: Unsupported parameter type: pointer!");
       return false;
-    case kNxParamBool: {
-      int v = 0;
-      if (!ParseInt(s, v)) return failed("Expected 0 or 1 for parameter ");
-      return SetParam(index, static_cast<unsigned char>(v & 0xff), changer, true);
-    }
-    case kNxParam2Vector: {
-      nx2Vector v;
-      if (std::sscanf(s, "%lf %lf", &v.x, &v.y) != 2) {
-        return failed("Expected 2x real for parameter ");
-      }
-      return SetParam(index, v, changer, true);
-    }
-    case kNxParamFloat: {
-      float v = 0;
-      if (std::sscanf(s, "%f", &v) != 1) return failed("Expected 1x real for parameter ");
-      return SetParam(index, v, changer, true);
-    }
     case kNxParamPushButton:
       nxError("SetParamFromString: Unsupported parameter type: widget!");
       return false;

@@ -17,6 +17,7 @@
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/destruction_notifier.h"
 #include "nxlib/nodes/file.h"
+#include "nxlib/nodes/gui_action.h"
 #include "nxlib/nodes/node_link.h"
 #include "nxlib/nodes/node_messages.h"
 #include "nxlib/nodes/param_type.h"
@@ -34,6 +35,7 @@ class nxLinkHint;
 class nx2VectorHint;
 class nxParamReport;
 class nxPreviewHandler;
+class nxGuiPushButton;
 
 // Text of a display name that was never set.
 extern const char* const kNxParamNoDisplayName;
@@ -337,11 +339,72 @@ class nxBase : public nxDestructionNotifier, public Orvane::OVMessenger {
   // The handlers (unless skipHandlers), then the observer.
   void CallParamChanged(int index, nxBase* changer, bool skipHandlers);
 
-  // --- Parameter animation: the records own each parameter's animation.
+  // --- Frame-aware reading: with a frame, the parameter is brought to its animated value there
+  // and back again, each through the full change protocol; without one, the current value.
+  // The changer is not used. The real and single-real forms read both real types.
+  bool GetParam(int index, int& out, nxBase* changer, const double* frame);
+  bool GetParam(int index, double& out, nxBase* changer, const double* frame);
+  bool GetParam(int index, float& out, nxBase* changer, const double* frame);
+  bool GetParam(int index, nxVector& out, nxBase* changer, const double* frame);
+  bool GetParam(int index, nxManRgb& out, nxBase* changer, const double* frame);
+  bool GetParam(int index, unsigned char& out, nxBase* changer, const double* frame);
+  bool GetParam(int index, nx2Vector& out, nxBase* changer, const double* frame);
+
+  // --- Parameter animation: the records own each parameter's animation, made by the first
+  // key operation with meta keys on. Components: 0 for scalars, 0 to 2 for vectors and
+  // colours, 0 and 1 for 2-vectors; -1 means every component. Key operations round the frame
+  // to the nearest whole frame, tell the animation manager and, when the host's generic undo
+  // hook is installed and the current undo token's operation matches, hand it a record. The
+  // trailing integer arguments are accepted and ignored.
   nxAnimate* ParamAnim(int index);
   const nxAnimate* ParamAnim(int index) const;
+  // Keys the current value; false (an empty animation left attached) for a type that cannot be
+  // keyed or a component outside the type's range.
+  bool SetParamKey(int index, int component, const double& frame, int unused = 0);
+  // Keys the given value: scalars take the first coordinate (integers and booleans truncated).
+  bool SetParamKeyWithValue(int index, int component, nxVector& value, const double& frame,
+                            int unused = 0);
+  // False only for a component outside -1 to 2.
+  bool RemoveParamKey(int index, int component, const double& frame, int unused = 0);
+  bool RemoveParamKey(int index, int keyId);
   // Keys nothing; the change protocol calls it after every stored value.
   bool SetParamKeyIfPreferred(int index) { return true; }
+  bool SetParamKeyIfKeyedAtCurrentFrame(int index);
+  bool SetParamKeyIfAnimated(int index);
+  // Has an animation with at least one key.
+  bool IsParamAnimated(int index) const;
+  bool IsParamComponentAnimated(int index, int component) const;
+  // A key of the component asked (any, for -1) next to frame lies strictly within half the
+  // tolerance of it.
+  bool IsParamKeyedAtFrame(int index, int component, const double& frame,
+                           const double& tolerance) const;
+  int NumParamComponents(const int& index) const;
+  // 0 without an animation or for a component outside 0 to 2.
+  nxAnimationInterpolationMode GetParamComponentInterpolationMode(int index, int component) const;
+  void SetParamComponentInterpolationMode(int index, int component,
+                                          nxAnimationInterpolationMode mode);
+  bool DeleteParamAnim(int index);
+  // Keys every keyed component of every animated parameter at each frame of the range with the
+  // curve's value there; returns the number of animated parameters found.
+  int BakeAnimation(int firstFrame, int lastFrame, bool recurse);
+  // Writes the animated value at frame (forced, nxWhoSystem). A file parameter naming a
+  // numbered sequence runs its notices instead, animated or not.
+  bool UpdateParamFromAnim(int index, const double& frame);
+  // This node, then its descendants depth first; the number of true results.
+  int UpdateAllFromAnim(const double& frame);
+  // Replaces the animation with the keys of a motion file: one key frame per line, the frame
+  // then the value's text. The whole file is read first: a file that cannot be read, holds a
+  // bad line or no key frames leaves the animation and the value as they were.
+  bool ReadParamFile(int index, const char* path);
+
+  // --- GUI actions and push buttons
+  // Declares a push-button parameter bound to button, which learns this node and the name.
+  bool PushButton(nxGuiPushButton& button, const char* name);
+  // False for a preset outside the table; an empty trigger list adds nothing.
+  bool AddGuiAction(std::vector<nxString>& triggers, std::vector<nxString>& targets,
+                    const nxGuiActionPreset& preset);
+  bool AddGuiAction(const std::vector<nxString>& triggers, const std::vector<nxString>& targets,
+                    const nxGuiActionPreset& preset);
 
   // --- Frames of the project, asked of the root
   double GetCurrentFrame() const;
@@ -393,6 +456,18 @@ class nxBase : public nxDestructionNotifier, public Orvane::OVMessenger {
   bool IsNameParam(int index) const { return params_[static_cast<size_t>(index)].member == &name_; }
   bool WarnWrongType(const char* operation, int index, int usedType) const;
   bool WarnUnknownParam(const char* operation, const char* name) const;
+  // The report of a value text that does not read; false.
+  bool ReportUnreadableText(int index, const nxString& text, const char* expected) const;
+  // The frame-aware read with the value held as Stored while the animation is evaluated.
+  template <class Stored, class T>
+  bool ReadAtFrame(int index, T& out, const double& frame);
+  // The animation of index, made when missing.
+  nxAnimate& EnsureParamAnim(int index);
+  // Keys up to three values, one per component in mask; the shared end of the key operations.
+  bool KeyComponents(int index, int component, int frame, const double* values, unsigned mask);
+  // Reads and checks a motion file without changing anything.
+  struct MotionKey;
+  bool ParseMotionFile(int index, const char* path, std::vector<MotionKey>& keys) const;
   // The value write shared by the typed SetParam forms.
   template <class T, class Equal, class Store, class Undo>
   bool WriteValue(int index, const T& value, nxBase* changer, bool forced, Equal equal, Store store,
@@ -450,4 +525,6 @@ class nxBase : public nxDestructionNotifier, public Orvane::OVMessenger {
   nxVector guiNodePos_;
   // Declared after params_: its destructor asks the records whether it is the stored value.
   nxNodeLink guiGroup_;
+  // Made by the first AddGuiAction.
+  std::unique_ptr<nxGuiActionList> guiActions_;
 };
