@@ -123,8 +123,11 @@ TEST_F(OVFileReference, PersistentFileKeepsItsPathAfterAMove) {
   ASSERT_TRUE(persistent.GetPersistentRepresentation(block, size));
   OVPersistentFile restored;
   EXPECT_TRUE(restored.SetupFromPersistentRepresentation(block, size));
-  EXPECT_FALSE(restored.GetPersistentRepresentation(block, size) && size != text.size());
   delete[] static_cast<char*>(block);
+  ASSERT_TRUE(restored.GetPersistentRepresentation(block, size));
+  EXPECT_EQ(std::string(static_cast<char*>(block), size), path);
+  delete[] static_cast<char*>(block);
+  EXPECT_FALSE(OVPersistentFile().GetPersistentRepresentation(block, size));
 }
 
 TEST(OVFileFilterItem, ExtensionsAreLowerCaseAndTheLastMatchCounts) {

@@ -92,22 +92,27 @@ void OVUndoManager::RegisterEditMenu(OVEditMenuTarget* menu) {
     ListenTo(messenger, {kOVPrepareMenuMessage, kOVMenuDestroyedMessage},
              OVMessageRouter<OVUndoManager>(this, &OVUndoManager::HandleEditMenuMessage));
   }
-  editMenus_.push_back(menu);
+  editMenus_.push_back({menu, messenger});
 }
 
 bool OVUndoManager::IsManagingEditMenu(OVEditMenuTarget* menu) const {
-  return std::find(editMenus_.begin(), editMenus_.end(), menu) != editMenus_.end();
+  return std::any_of(editMenus_.begin(), editMenus_.end(),
+                     [menu](const EditMenu& m) { return m.target == menu; });
 }
 
 void OVUndoManager::RemoveEditMenu(OVEditMenuTarget* menu) {
-  if (!IsManagingEditMenu(menu)) return;
-  if (OVMessenger* messenger = menu->GetEditMenuMessenger()) StopListeningTo(messenger);
-  editMenus_.erase(std::remove(editMenus_.begin(), editMenus_.end(), menu), editMenus_.end());
+  auto registered = std::find_if(editMenus_.begin(), editMenus_.end(),
+                                 [menu](const EditMenu& m) { return m.target == menu; });
+  if (registered == editMenus_.end()) return;
+  if (registered->messenger) StopListeningTo(registered->messenger);
+  editMenus_.erase(std::remove_if(editMenus_.begin(), editMenus_.end(),
+                                  [menu](const EditMenu& m) { return m.target == menu; }),
+                   editMenus_.end());
 }
 
 OVEditMenuTarget* OVUndoManager::FindEditMenu(OVMessenger* sender) const {
-  for (OVEditMenuTarget* menu : editMenus_)
-    if (menu->GetEditMenuMessenger() == sender) return menu;
+  for (const EditMenu& menu : editMenus_)
+    if (menu.messenger == sender) return menu.target;
   return nullptr;
 }
 

@@ -66,7 +66,13 @@ class OVUndoManager : public OVMessenger, public OVSingleton<OVUndoManager> {
   uint64_t undoBytes_ = 0;
   bool recount_ = false;
   std::vector<OVUndoObjectRef> redoStack_;
-  std::vector<OVEditMenuTarget*> editMenus_;  // not owned
+  // Not owned. The messenger is kept from registration so that finding a sender never calls
+  // into a menu.
+  struct EditMenu {
+    OVEditMenuTarget* target;
+    OVMessenger* messenger;
+  };
+  std::vector<EditMenu> editMenus_;
   bool undoDisabled_ = false;
 };
 
