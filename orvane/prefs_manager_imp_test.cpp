@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <boost/filesystem/operations.hpp>
 #include <cstdlib>
 #include <fstream>
@@ -155,6 +157,26 @@ TEST_F(OVPrefsStore, SavedValuesSurviveIntoANewStoreAndTheFileIsReplacedWhole) {
   EXPECT_TRUE(fs::exists(FilePath(std::string("org.s.") + kAppName)));
 }
 
+TEST_F(OVPrefsStore, AFailedWriteLeavesTheOldFileWhole) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+  OVLinPrefsManagerImp store;
+  const uint32_t id = store.SelectPreferencesSet("org.w", kAppName, 1);
+  store.SetString(id, "k", "first");
+  ASSERT_TRUE(store.Synchronise(id));
+  const std::string path = FilePath(std::string("org.w.") + kAppName);
+  const std::string before = ReadBytes(path);
+  const std::string folder = env.Config() + "/" + kAppName;
+  fs::permissions(folder, fs::owner_read | fs::owner_exe);
+  store.SetString(id, "k", "second");
+  ::testing::internal::CaptureStdout();
+  EXPECT_FALSE(store.Synchronise(id));
+  EXPECT_EQ(
+      ::testing::internal::GetCapturedStdout().rfind("Unable to open file with C, file path = ", 0),
+      0u);
+  fs::permissions(folder, fs::owner_all);
+  EXPECT_EQ(ReadBytes(path), before);
+}
+
 TEST_F(OVPrefsStore, NoConfigurationFolderMeansNeitherReadNorWritten) {
   env.Set("XDG_CONFIG_HOME", "");
   OVLinPrefsManagerImp store;
@@ -163,7 +185,9 @@ TEST_F(OVPrefsStore, NoConfigurationFolderMeansNeitherReadNorWritten) {
   ::testing::internal::CaptureStdout();
   EXPECT_FALSE(store.Synchronise(id));
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "SetupPrefsFile() failed\n");
+  ::testing::internal::CaptureStdout();
   EXPECT_FALSE(store.Synchronise(9999999));
+  ::testing::internal::GetCapturedStdout();
 }
 
 TEST(OVPrefsValues, SettersReplaceAndGettersCheckTheType) {

@@ -186,6 +186,20 @@ TEST_F(OVLinFileManager, DeletionAndParentFolderCodes) {
   EXPECT_FALSE(fs::exists(dir));
 }
 
+TEST_F(OVLinFileManager, AFolderThatCannotBeSearchedRaisesOnQueriesAndFailsOperations) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+  const std::string dir = Dir("closed");
+  WriteText(dir + "/f", "x");
+  OVFile file = Ref(dir + "/f");
+  fs::permissions(dir, fs::no_perms);
+  EXPECT_THROW(file.DoYouExist(), fs::filesystem_error);
+  EXPECT_EQ(fm.DeleteAFile(file), kOVFileErrFailed);
+  OVFile created;
+  EXPECT_EQ(fm.CreateFileFromPath(dir + "/g", created, true), kOVFileErrFailed);
+  fs::permissions(dir, fs::owner_all);
+  EXPECT_FALSE(fs::exists(dir + "/g"));
+}
+
 TEST_F(OVLinFileManager, ExchangeAndReplaceNeedBothFilesAndAreNotOffered) {
   WriteText(env.Root() + "/a", "a");
   WriteText(env.Root() + "/b", "b");
