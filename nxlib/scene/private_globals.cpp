@@ -25,7 +25,8 @@ nxPrivateGlobals& nxGetPrivateGlobals() { return *gGlobals; }
 nxPrivateGlobals::nxPrivateGlobals() {
   threadMap.rehash(1);
   threadMap.max_load_factor(1.0f);
-  gGlobals = this;
+  // The library's instance is the first; further ones (tests) keep their own store.
+  if (!gGlobals) gGlobals = this;
   nxOutMsg("Constructing nxPrivateGlobals");
   nxNoiseInit();
   sphereDirections_ = std::make_unique<std::vector<nxVector>>();
