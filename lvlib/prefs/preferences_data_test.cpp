@@ -222,7 +222,9 @@ TEST_F(AppPreferences, EveryFixedKeyIsWrittenAndReadBack) {
   for (const LV2FixedPreference& row : LV2FixedPreferences()) {
     SCOPED_TRACE(row.key);
     EXPECT_EQ(ValueText(loaded, row), ValueText(data, row));
-    if (row.type != apPrefsObject::kBlob) EXPECT_NE(ValueText(loaded, row), DefaultText(row));
+    if (row.type != apPrefsObject::kBlob) {
+      EXPECT_NE(ValueText(loaded, row), DefaultText(row));
+    }
   }
   // The stored forms: booleans, 64-bit integers, doubles, colours as four integer keys.
   const std::string file = ReadBytes(FilePath());
@@ -549,7 +551,9 @@ TEST_F(AppPreferences, RenderSaveFormatsZeroToTen) {
       EXPECT_EQ(f.tiffBitsPerChannel, c.bits);
       EXPECT_EQ(f.tiffCompression, c.compression);
     }
-    if (c.kind == F::kEXR) EXPECT_EQ(f.exrPixelType, c.exrPixelType);
+    if (c.kind == F::kEXR) {
+      EXPECT_EQ(f.exrPixelType, c.exrPixelType);
+    }
   }
   LV2RenderSaveFormat f{};
   EXPECT_FALSE(LV2FindRenderSaveFormat(11, f));
