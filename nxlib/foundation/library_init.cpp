@@ -8,6 +8,7 @@
 #include "nxlib/foundation/mersenne_twister.h"
 #include "nxlib/foundation/noise.h"
 #include "nxlib/foundation/path_manager.h"
+#include "nxlib/nodes/class_pool.h"
 #include "nxlib/scene/private_globals.h"
 
 // Constant-initialised (constexpr constructor): unseeded until nxNoiseInit seeds it.
@@ -18,6 +19,9 @@ const nxString nxTemporaryOutputFilesPathKey("temporaryOutputFiles");
 const nxString nxSequenceOutputPathKey("sequenceOutput");
 const nxString nxRenderOutputPathKey("renderOutput");
 const nxString nxDefaultFilePath("09BA0814-9D0C-4AFF-9F34-12CC567D2241");
+
+// The class pool: empty until start-up registers the built-in and plug-in classes.
+nxClassPool nxClasses;
 
 void nxLibraryLoad() {
   static bool done = false;
