@@ -116,7 +116,7 @@ nxRenderState::~nxRenderState() {
 }
 
 void nxRenderState::ReleaseThreadSlot() {
-  ThreadSlot().bsdfStack.Pop();
+  if (nxPrivateGlobals::ThreadSlotsAlive()) ThreadSlot().bsdfStack.Pop();
   ownsBsdfEntry = 0;
 }
 

@@ -13,6 +13,7 @@
 namespace {
 
 nxPrivateGlobals* gGlobals = nullptr;
+std::atomic<bool> gSlotsAlive{false};
 
 double SecondsNow() {
   return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -21,6 +22,8 @@ double SecondsNow() {
 }  // namespace
 
 nxPrivateGlobals& nxGetPrivateGlobals() { return *gGlobals; }
+
+bool nxPrivateGlobals::ThreadSlotsAlive() { return gSlotsAlive.load(std::memory_order_acquire); }
 
 nxPrivateGlobals::nxPrivateGlobals() {
   threadMap.rehash(1);
@@ -32,6 +35,7 @@ nxPrivateGlobals::nxPrivateGlobals() {
   sphereDirections_ = std::make_unique<std::vector<nxVector>>();
   nxGenerateSphereDirections(*sphereDirections_, kSphereDirections, kSphereDirectionSeed);
   threadSlots_.reset(new nxThreadShadingSlot[static_cast<size_t>(nxMaxThreads())]);
+  if (gGlobals == this) gSlotsAlive.store(true, std::memory_order_release);
   readBurstTime = SecondsNow();
   readBurstRequest = false;
   readBurstMode = false;
@@ -45,6 +49,7 @@ nxPrivateGlobals::~nxPrivateGlobals() {
   nxOutMsg("Destroying nxPrivateGlobals");
   nxFreeSphereDirections(*sphereDirections_);
   sphereDirections_.reset();
+  if (gGlobals == this) gSlotsAlive.store(false, std::memory_order_release);
   threadSlots_.reset();  // the last slot first
   threadMap.clear();
   // The stored materials live until the process ends: their shaders may be gone already, so

@@ -36,6 +36,8 @@ class nxPrivateGlobals {
 
   const std::vector<nxVector>& SphereDirections() const { return *sphereDirections_; }
   nxThreadShadingSlot& ThreadSlot(int index) { return threadSlots_[index]; }
+  // False once the slots are gone at exit: states destroyed later have nothing to give back.
+  static bool ThreadSlotsAlive();
 
   // Storage of the node framework's read-burst switch, guarded by readBurstLock.
   double readBurstTime = 0.0;
