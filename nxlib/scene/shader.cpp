@@ -130,11 +130,10 @@ nxBase* nxShader::FindOutputNodeByClass(int classId, bool alsoFromUpstream, nxBa
     }
   }
   if (!alsoFromUpstream) return nullptr;
-  nxBase* from = this;
-  for (nxShader* s = InputShader(); s; from = s, s = s->InputShader()) {
-    if (nxBase* hit = s->FindOutputNodeByClass(classId, true, from)) return hit;
-  }
-  return nullptr;
+  // The nearest upstream shader's own search walks on upstream, each step skipping the node it
+  // came from, so the rest of the chain would only repeat that search.
+  nxShader* input = InputShader();
+  return input ? input->FindOutputNodeByClass(classId, true, this) : nullptr;
 }
 
 nxBase* nxShader::FindOutputNodeByClass(const nxString& className, bool alsoFromUpstream) {

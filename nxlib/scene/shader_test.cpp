@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "nxlib/scene/shader_test_util.h"
 
@@ -193,6 +194,20 @@ TEST(ShaderBase, OutputSearchRecursesDownstreamAndWalksUpstreamSkippingTheWayItC
   // Upstream from C the search at A passes over B, the node it came through.
   EXPECT_EQ(chain.c->FindOutputNodeByClass(7, true, nullptr), nullptr);
   EXPECT_EQ(chain.c->FindOutputNodeByClass(nxString("NoSuchShaderClass"), true), nullptr);
+}
+
+TEST(ShaderBase, OutputSearchUpALongChainVisitsEachShaderOnce) {
+  Tree tree;
+  std::vector<ColourShader*> chain;
+  for (int i = 0; i < 40; ++i) {
+    const std::string name = "S" + std::to_string(i);
+    chain.push_back(tree.Add(new ColourShader, name.c_str(), 1));
+    if (i > 0) Tree::LinkInput(chain.back(), ("/S" + std::to_string(i - 1)).c_str());
+  }
+  ColourShader* side = tree.Add(new ColourShader, "Side", 2);
+  Tree::LinkInput(side, "/S0");
+  EXPECT_EQ(chain.back()->FindOutputNodeByClass(2, true, nullptr), side);
+  EXPECT_EQ(chain.back()->FindOutputNodeByClass(3, true, nullptr), nullptr);
 }
 
 TEST(ShaderBase, DeletingAShaderLinksWhatItFedToWhatFedIt) {
