@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 #include <new>
+#include <stdexcept>
 #include <vector>
 
 #include "nxlib/nodes/report.h"
@@ -187,7 +188,7 @@ int nxScene::AddPolySphere(const nxVector& centre, const nxVector& radii, const 
     pts.assign(static_cast<size_t>(numPoints), 0);
     nrm.assign(static_cast<size_t>(numPoints), 0);
     tex.assign(static_cast<size_t>(numTexVerts), 0);
-  } catch (const std::bad_alloc&) {
+  } catch (const std::exception&) {  // bad_alloc or length_error
     nxError(kSphereNoMemory);
     return 0;
   }

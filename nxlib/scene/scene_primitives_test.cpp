@@ -190,3 +190,16 @@ TEST(ScenePrimitives, GeneratorsFillTheOpenGroup) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ScenePrimitives, SphereTooLargeForIndexListsReportsAndAddsNothing) {
+  nxScene scene;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(scene.AddPolySphere({0, 0, 0}, {1, 1, 1}, 70000, 70000, 1u), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "ERROR: AddPolySphere: Not enough memory to allocate list of point handles\n");
+  EXPECT_EQ(scene.NumPts(), 0u);
+}
+
+}  // namespace
