@@ -10,7 +10,7 @@ using nxtest::RecNode;
 namespace {
 
 // Root with Terrain, Terrain (2) and Group, which holds Sky.
-class NumberedName : public testing::Test {
+class NumberedNameInTree : public testing::Test {
  protected:
   void SetUp() override {
     terrain = RecNode::MakeChild(&root, "Terrain");
@@ -25,7 +25,7 @@ class NumberedName : public testing::Test {
   RecNode* sky = nullptr;
 };
 
-TEST_F(NumberedName, UsedInTreeSearchesTheWholeSubtreeButTheExcludedNode) {
+TEST_F(NumberedNameInTree, UsedInTreeSearchesTheWholeSubtreeButTheExcludedNode) {
   EXPECT_EQ(nxNameUsedInTree(&root, nullptr, "Sky"), 1);
   EXPECT_EQ(nxNameUsedInTree(&root, sky, "Sky"), 0);
   EXPECT_EQ(nxNameUsedInTree(group, nullptr, "Terrain"), 0);
@@ -33,7 +33,7 @@ TEST_F(NumberedName, UsedInTreeSearchesTheWholeSubtreeButTheExcludedNode) {
   EXPECT_EQ(nxNameUsedInTree(nullptr, nullptr, "Sky"), 0);
 }
 
-TEST_F(NumberedName, NextNameRaisesTheNumber) {
+TEST_F(NumberedNameInTree, NextNameRaisesTheNumber) {
   struct Case {
     const char* name;
     const nxBase* excluded;
@@ -44,20 +44,19 @@ TEST_F(NumberedName, NextNameRaisesTheNumber) {
       {"Terrain (2)", nullptr, "Terrain (3)"},  // a number is always raised
       {"Terrain (7)", nullptr, "Terrain (8)"},
       {"Water", nullptr, "Water"},  // unused and unnumbered: unchanged
-      {"Sky", nullptr, "Sky (2)"},
-      {"Sky", nullptr, "Sky (2)"},
+      {"Sky", nullptr, "Sky (2)"},  // used deeper in the tree
+      {"Sky", sky, "Sky"},          // used only by the excluded node
       {"(4)", nullptr, "(5)"},
-      {"Terrain", nullptr, "Terrain (2)"},
+      // The top of the int range is not passed.
+      {"Sky (2147483647)", nullptr, "Sky (2147483647)"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(nxNextNumberedName(c.name, &root, c.excluded), c.next);
   }
-  EXPECT_EQ(nxNextNumberedName("Sky", &root, sky), "Sky");
-  EXPECT_EQ(nxNextNumberedName("Sky (2147483647)", &root, nullptr), "Sky (2147483647)");
 }
 
-TEST_F(NumberedName, UniqueNameIsTheNextOneWhenNoNodeInScopeBearsIt) {
+TEST_F(NumberedNameInTree, UniqueNameIsTheNextOneWhenNoNodeInScopeBearsIt) {
   RecNode* water = RecNode::MakeChild(group, "Water");
   // A copy of Terrain beside it: "Terrain (2)" is taken in scope, so the name stays.
   EXPECT_EQ(nxUniqueNumberedName(terrain, "Terrain"), "Terrain");
