@@ -57,7 +57,9 @@ fuzz: deps
 	@set -e; for f in build-fuzz/fuzz/*_fuzz; do \
 	  [ -x "$$f" ] || continue; n=$$(basename $$f _fuzz); mkdir -p build-fuzz/corpus/$$n; \
 	  echo "== $$n ($(FUZZ_SECONDS) s)"; \
-	  $$f -max_total_time=$(FUZZ_SECONDS) build-fuzz/corpus/$$n fuzz/corpus/$$n; done
+	  mkdir -p build-fuzz/artifacts; \
+	  $$f -max_total_time=$(FUZZ_SECONDS) -close_fd_mask=1 -artifact_prefix=build-fuzz/artifacts/$$n- \
+	    build-fuzz/corpus/$$n fuzz/corpus/$$n; done
 
 format:
 	git ls-files -co --exclude-standard -- '*.cpp' '*.h' | xargs -r clang-format-14 -i --style=file
