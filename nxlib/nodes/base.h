@@ -465,6 +465,7 @@ class nxBase : public nxDestructionNotifier, public Orvane::OVMessenger {
   nxAnimate& EnsureParamAnim(int index);
   // Keys up to three values, one per component in mask; the shared end of the key operations.
   bool KeyComponents(int index, int component, int frame, const double* values, unsigned mask);
+  bool BeginParamKey(int index, int component, const double& frame, int& whole, unsigned& mask);
   // Reads and checks a motion file without changing anything.
   struct MotionKey;
   bool ParseMotionFile(int index, const char* path, std::vector<MotionKey>& keys) const;

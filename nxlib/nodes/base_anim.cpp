@@ -102,21 +102,32 @@ bool nxBase::KeyComponents(int index, int component, int frame, const double* va
   return true;
 }
 
-bool nxBase::SetParamKey(int index, int component, const double& frame, int) {
+// The common start of keying a parameter: the animation exists, the undo record is offered and
+// the components to key are known. False when nothing is to be keyed.
+bool nxBase::BeginParamKey(int index, int component, const double& frame, int& whole,
+                           unsigned& mask) {
   if (!ValidIndex(index)) return false;
-  const int whole = NearestInt(frame);
+  whole = NearestInt(frame);
   EnsureParamAnim(index);
   if (UndoOffered(kNxUndoSetParamKey)) {
     nxSetRemoveParamKeyUndoData data(kNxUndoSetParamKey, this, index, component, whole);
     nxUndoGeneric(&data);
   }
   const int type = ParamType(index);
-  const unsigned mask = KeyMask(type, component);
+  mask = KeyMask(type, component);
   if (mask == 0) {
     // A type without keys still counts as keyed for the manager; a bad component does not.
     if (!nxIsNumericParamType(type)) Manager().AddAnimatedParam(this, index, component);
     return false;
   }
+  return true;
+}
+
+bool nxBase::SetParamKey(int index, int component, const double& frame, int) {
+  int whole = 0;
+  unsigned mask = 0;
+  if (!BeginParamKey(index, component, frame, whole, mask)) return false;
+  const int type = ParamType(index);
   double values[3] = {0.0, 0.0, 0.0};
   void* member = ParamPtr(index);
   switch (type) {
@@ -158,19 +169,10 @@ bool nxBase::SetParamKey(int index, int component, const double& frame, int) {
 
 bool nxBase::SetParamKeyWithValue(int index, int component, nxVector& value, const double& frame,
                                   int) {
-  if (!ValidIndex(index)) return false;
-  const int whole = NearestInt(frame);
-  EnsureParamAnim(index);
-  if (UndoOffered(kNxUndoSetParamKey)) {
-    nxSetRemoveParamKeyUndoData data(kNxUndoSetParamKey, this, index, component, whole);
-    nxUndoGeneric(&data);
-  }
+  int whole = 0;
+  unsigned mask = 0;
+  if (!BeginParamKey(index, component, frame, whole, mask)) return false;
   const int type = ParamType(index);
-  const unsigned mask = KeyMask(type, component);
-  if (mask == 0) {
-    if (!nxIsNumericParamType(type)) Manager().AddAnimatedParam(this, index, component);
-    return false;
-  }
   double values[3] = {value.x, value.y, value.z};
   switch (type) {
     case kNxParamInt:
