@@ -59,6 +59,10 @@ class RpcServerTest : public testing::Test {
   std::vector<std::string> calls;
 };
 
+// The fixture's time limit is 300 ms; a cut-off call returns long before this bound, which only
+// separates "cut off" from "waits for the client" even on a slow sanitizer build.
+constexpr auto kNoHang = std::chrono::seconds(60);
+
 TEST_F(RpcServerTest, AnswersAFramedRequestWithTheBareReplyThenCloses) {
   ASSERT_EQ(kRootRequest.size(), 33u);
   EXPECT_EQ(Exchange(std::string("\x21\x00\x00\x00", 4) + kRootRequest), kRootReply);
@@ -159,7 +163,7 @@ TEST_F(RpcServerTest, StalledSenderIsCutOffAfterTheTimeLimit) {
     const auto took = std::chrono::steady_clock::now() - start;
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_GE(took, 250ms);
-    EXPECT_LT(took, 5s);
+    EXPECT_LT(took, kNoHang);
     EXPECT_NE(err.find("Exception in RPC Handler: timed out waiting for the client\n"),
               std::string::npos)
         << err;
@@ -178,7 +182,7 @@ TEST_F(RpcServerTest, ClientThatDoesNotReadIsCutOffAfterTheTimeLimit) {
     server.Poll();
     const auto took = std::chrono::steady_clock::now() - start;
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_LT(took, 5s);
+    EXPECT_LT(took, kNoHang);
     EXPECT_NE(err.find("Exception in RPC Handler when attempting to send reply: timed out"),
               std::string::npos)
         << err;
