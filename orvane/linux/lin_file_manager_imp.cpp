@@ -22,8 +22,10 @@ namespace Orvane::details {
 namespace {
 
 constexpr char kSeparator[] = "/";
-// readlink's limit for the executable's path; a longer target is cut.
-constexpr size_t kExeLinkLimit = 512;
+// First buffer for the executable's link; it grows until the whole target fits, so a deep
+// install folder is never cut short.
+constexpr size_t kExeLinkFirstSize = 512;
+constexpr size_t kExeLinkMaxSize = 1 << 20;
 // Fresh names tried for a temporary file before giving up.
 constexpr int kTempNameAttempts = 16;
 
@@ -227,12 +229,21 @@ int32_t OVLinFileManagerImp::DeleteFolder(OVFile& folder) {
 
 int32_t OVLinFileManagerImp::GetApplicationFolder(OVFile& folder) {
   const std::string link = "/proc/" + std::to_string(getpid()) + "/exe";
-  char buffer[kExeLinkLimit];
-  const ssize_t length = ::readlink(link.c_str(), buffer, sizeof buffer);
-  if (length < 0) return kOVFileErrFailed;
+  std::string target;
+  for (size_t size = kExeLinkFirstSize; size <= kExeLinkMaxSize; size *= 2) {
+    std::vector<char> buffer(size);
+    const ssize_t length = ::readlink(link.c_str(), buffer.data(), buffer.size());
+    if (length < 0) return kOVFileErrFailed;
+    // A result that fills the buffer may have been cut: try again with more room.
+    if (static_cast<size_t>(length) < buffer.size()) {
+      target.assign(buffer.data(), static_cast<size_t>(length));
+      break;
+    }
+  }
+  if (target.empty()) return kOVFileErrFailed;
   OVLinFileImp* imp = LinImp(folder);
   if (!imp) return kOVFileErrNoPlatformObject;
-  imp->SetFSPath(fs::path(std::string(buffer, static_cast<size_t>(length))).parent_path());
+  imp->SetFSPath(fs::path(target).parent_path());
   return kOVFileErrNone;
 }
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <boost/filesystem/operations.hpp>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -303,6 +304,38 @@ TEST_F(OVLinFileManager, ApplicationFolderHoldsTheRunningExecutable) {
   ASSERT_EQ(fm.GetApplicationFolder(folder), kOVFileErrNone);
   EXPECT_EQ(PathOf(folder), fs::read_symlink("/proc/self/exe").parent_path().string());
   EXPECT_TRUE(folder.AreYouAFolder());
+}
+
+// Run in a copy of this program (below): writes the folder it finds to the file named by the
+// variable.
+TEST_F(OVLinFileManager, ReportsItsApplicationFolderWhenRunAsACopy) {
+  const char* report = std::getenv("LV_REPORT_APPLICATION_FOLDER");
+  if (!report) GTEST_SKIP() << "only run by DeepInstallFolderIsNotCut";
+  OVFile folder;
+  ASSERT_EQ(fm.GetApplicationFolder(folder), kOVFileErrNone);
+  WriteText(report, PathOf(folder));
+}
+
+TEST_F(OVLinFileManager, DeepInstallFolderIsNotCut) {
+  if (std::getenv("LV_REPORT_APPLICATION_FOLDER")) GTEST_SKIP();
+  // A folder path well past the first readlink buffer.
+  std::string deep = env.Root();
+  while (deep.size() < 1500) deep += "/a_rather_long_folder_name_for_an_install";
+  fs::create_directories(deep + "/tests");
+  const fs::path self = fs::read_symlink("/proc/self/exe");
+  // The copy finds its libraries beside it as the original does.
+  fs::create_directory_symlink(self.parent_path().parent_path() / "bin", deep + "/bin");
+  const std::string copy = deep + "/tests/" + self.filename().string();
+  boost::system::error_code error;
+  fs::create_hard_link(self, copy, error);
+  if (error) fs::copy_file(self, copy);
+  const std::string report = env.Root() + "/report.txt";
+  const std::string command =
+      "LV_REPORT_APPLICATION_FOLDER='" + report + "' '" + copy +
+      "' --gtest_filter=OVLinFileManager.ReportsItsApplicationFolderWhenRunAsACopy"
+      " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(ReadText(report), deep + "/tests");
 }
 
 TEST_F(OVLinFileManager, SeparatorsAndInertServices) {
