@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "nxlib/foundation/string.h"
+#include "nxlib/foundation/transform.h"
 #include "nxlib/foundation/vector.h"
 #include "nxlib/nodes/base.h"
 
@@ -92,11 +93,14 @@ class nxColourShader : public nxShader {
   bool HasShade() override { return true; }
 };
 
-// Shaders that only displace.
+// Shaders that only displace: the bodies of displaceable objects.
 class nxGeometryShader : public nxShader {
  public:
   bool Displace(nxShadingInterface& si) override = 0;
   bool Shade(nxShadingInterface&) override { return false; }
   bool HasDisplacement() override = 0;
   bool HasShade() override { return false; }
+
+  // Places the body: the identity until the owning object copies its placement in.
+  nxTransform<double> transform;
 };
