@@ -4,7 +4,13 @@
 #include <cmath>
 #include <cstdint>
 
+#include "nxlib/foundation/matrix.h"
 #include "nxlib/foundation/vector.h"
+
+class nxGeomGroup;
+class nxMaterial;
+class nxRenderTri;
+struct nxParticle;
 
 // A segment from origin to origin + segment. Ray parameters are fractions of the segment:
 // 0 at the origin, 1 at the end point. Everything but the origin is derived by Set.
@@ -61,13 +67,29 @@ struct nxRay {
   nxVector At(double t) const { return origin + segment * t; }
 };
 
-// Hit record of ray queries. The geometric tests write pos, t, u and v. The ray-query and
-// render-state code owns the fields after v (the primitive hit, its geometry group, the answering
-// accelerator group, hit flags) and adds them here.
+// Hit record of ray queries. The geometric tests write pos, t, u and v; the ray-query and
+// render-state code owns the fields after v. A default record is a fresh query's.
 struct nxIntersection {
   nxVector pos;     // hit position
   nxVector normal;  // written by the triangle and object queries
   double t = 0.0;   // segment parameter of the hit
   double u = 0.0;   // barycentric weight of the triangle's second vertex
   double v = 0.0;   // barycentric weight of the triangle's third vertex
+  // Object-to-world transform of the hit object and its inverse (identity unless a particle
+  // instance was hit); kept as matrices because the transform type is built on this header.
+  nxMatrix4x4<double> transform;
+  nxMatrix4x4<double> inverseTransform;
+  nxFCol transmittance{1.0f, 1.0f, 1.0f};  // light passing along the ray, per channel
+  nxRenderTri* renderTri = nullptr;        // a subdivided surface or the caller's triangle
+  uint32_t triIndex = 0;                   // 1-based in the hit group's scene; 0 none
+  nxGeomGroup* group = nullptr;
+  nxParticle* particle = nullptr;
+  nxGeomGroup* instanceGroup = nullptr;  // group of the particle instance that was hit
+  int32_t particleIndex = -1;
+  int32_t rayKind = 0;             // kind of the ray that made the hit
+  unsigned char anyHitShadow = 1;  // an opacity ray may stop at its first hit
+  unsigned char lowDetail = 0;
+  unsigned char internalRay = 0;
+  double inverseFootprint = 1000000.0025247573;  // 1 / the single-precision value of 1e-6
+  const nxMaterial* startMaterial = nullptr;     // material an internal ray started in
 };
