@@ -1,0 +1,344 @@
+// The EXR writing of the EXR writers: headers, channel sets, parts and scanline conversion.
+#include "plugins/imagewriters/exr_impl.h"
+
+#include <OpenEXR/IexBaseExc.h>
+#include <OpenEXR/ImfChannelList.h>
+#include <OpenEXR/ImfFrameBuffer.h>
+#include <OpenEXR/ImfHeader.h>
+#include <OpenEXR/ImfIO.h>
+#include <OpenEXR/ImfMultiPartOutputFile.h>
+#include <OpenEXR/ImfOutputFile.h>
+#include <OpenEXR/ImfOutputPart.h>
+#include <OpenEXR/ImfPartType.h>
+#include <OpenEXR/ImfThreading.h>
+#include <unistd.h>
+
+#include <Imath/half.h>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "nxlib/image/image.h"
+#include "nxlib/nodes/report.h"
+#include "plugins/imagewriters/replacing_file.h"
+
+namespace {
+
+// ---- exact texts ----
+constexpr char kCannotSaveChannels[] = "ImageWriterEXR: Cannot save images with ";
+constexpr char kChannelsEnd[] = " channels.";
+constexpr char kNeedSameSize[] =
+    "ImageWriterEXR: Need all layers to have the same width and height.";
+constexpr char kSharedName[] =
+    "ImageWriterEXR: Cannot setup layers because multiple layers share the same name";
+constexpr char kErrorWriting[] = "ImageWriterEXR: Error writing the EXR file.\n\n";
+constexpr char kNotFloat[] =
+    "ImageWriterEXR: Cannot save image: Only supports sources with floating point pixels.";
+constexpr char kNoPixels[] = "ImageWriterEXR: Cannot save an image without pixels.";
+constexpr char kNoLayers[] = "ImageWriterEXR: No layers to write.";
+constexpr const char* kRgbSuffixes[3] = {"R", "G", "B"};
+
+template <typename T>
+struct Sample;
+template <>
+struct Sample<Imath::half> {
+  static constexpr Imf::PixelType kType = Imf::HALF;
+};
+template <>
+struct Sample<float> {
+  static constexpr Imf::PixelType kType = Imf::FLOAT;
+};
+
+// The fixed header of every file and part.
+Imf::Header MakeHeader(int width, int height) {
+  Imf::Header header(width, height, 1.0f, Imath::V2f(0.0f, 0.0f), 1.0f, Imf::INCREASING_Y,
+                     Imf::ZIP_COMPRESSION);
+  return header;
+}
+
+std::string SystemText(int error) { return std::strerror(error); }
+
+// The library's output stream over the descriptor of a ReplacingFile. It carries the target's
+// name, so the library's messages name the file the user asked for, and it remembers a failure,
+// because the library swallows exceptions raised while it finishes the file in its destructor.
+class DescriptorStream : public Imf::OStream {
+ public:
+  DescriptorStream(int fd, const char* name) : Imf::OStream(name), fd_(fd) {}
+
+  void write(const char c[], int n) override {
+    while (n > 0) {
+      const ssize_t written = ::write(fd_, c, static_cast<size_t>(n));
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) Fail(written < 0 ? errno : EIO);
+      c += written;
+      n -= static_cast<int>(written);
+      position_ += static_cast<uint64_t>(written);
+    }
+  }
+  uint64_t tellp() override { return position_; }
+  void seekp(uint64_t position) override {
+    if (lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0) Fail(errno);
+    position_ = position;
+  }
+
+  // 0, or the errno of the first failure.
+  int Error() const { return error_; }
+
+ private:
+  [[noreturn]] void Fail(int error) {
+    if (!error_) error_ = error;
+    throw Iex::IoExc("Error writing file \"" + std::string(fileName()) + "\". " +
+                     SystemText(error) + ".");
+  }
+
+  int fd_;
+  uint64_t position_ = 0;
+  int error_ = 0;
+};
+
+// Runs body(stream) on a stream over a new file at path and puts the file in place when all of
+// it was written; any failure of the library or the system is reported with its text.
+template <typename Body>
+bool WriteExrFile(const nxString& path, Body body) {
+  try {
+    ReplacingFile file;
+    if (!file.Open(path.Str())) {
+      throw Iex::IoExc("Cannot open image file \"" + std::string(path.Str()) + "\". " +
+                       SystemText(errno) + ".");
+    }
+    {
+      DescriptorStream stream(file.Descriptor(), path.Str());
+      body(stream);
+      if (stream.Error()) {
+        throw Iex::IoExc("Error writing file \"" + std::string(path.Str()) + "\". " +
+                         SystemText(stream.Error()) + ".");
+      }
+    }
+    if (!file.Commit()) {
+      throw Iex::IoExc("Error writing file \"" + std::string(path.Str()) + "\". " +
+                       SystemText(errno) + ".");
+    }
+  } catch (const std::exception& e) {
+    nxError(nxString(kErrorWriting) + e.what());
+    return false;
+  } catch (...) {
+    nxError(nxString(kErrorWriting));
+    return false;
+  }
+  return true;
+}
+
+float FirstFloat(const unsigned char* pixel, int channel) {
+  float v;
+  std::memcpy(&v, pixel + 4 * channel, sizeof v);
+  return v;
+}
+
+// A writable float image, or false after the report.
+bool CheckSource(const nxImage* image) {
+  if (!image || !image->HasPixels()) {
+    nxError(kNoPixels);
+    return false;
+  }
+  if (image->BytesPerChannel() != 4) {
+    nxError(kNotFloat);
+    return false;
+  }
+  return true;
+}
+
+void ReportChannelCount(int channels) {
+  nxError(nxString(kCannotSaveChannels) + nxString(std::to_string(channels)) + kChannelsEnd);
+}
+
+// The three samples of each pixel of one image row: R, G, B of a three-channel image, else the
+// first float as grey; each under the image's multiplier and offset in single precision.
+template <typename T>
+void FillRgb(const nxImage& image, int row, T* r, T* g, T* b) {
+  const float m = static_cast<float>(image.ValueScale());
+  const float o = static_cast<float>(image.ValueOffset());
+  const bool rgb = image.Channels() == 3;
+  for (int x = 0; x < image.Width(); ++x) {
+    const unsigned char* p = image.PixelAddress(x, row);
+    const float v0 = FirstFloat(p, 0);
+    r[x] = T(v0 * m + o);
+    g[x] = T((rgb ? FirstFloat(p, 1) : v0) * m + o);
+    b[x] = T((rgb ? FirstFloat(p, 2) : v0) * m + o);
+  }
+}
+
+// A slice over one row buffer positioned so that scanline s falls on it.
+template <typename T>
+Imf::Slice RowSlice(T* row, int width, int scanline) {
+  return Imf::Slice::Make(Sample<T>::kType, row, Imath::V2i(0, scanline), width, 1, sizeof(T),
+                          static_cast<size_t>(width) * sizeof(T));
+}
+
+}  // namespace
+
+template <typename T>
+bool ExrImpl::WriteExr(const nxImage& image, const nxString& path) {
+  if (!CheckSource(&image)) return false;
+  switch (image.Channels()) {
+    case 1:
+      return WriteExrSingleChannel<T>(image, path);
+    case 3: {
+      nxLayeredImageWriter::LayerDesc layer;
+      layer.image = &image;
+      return WriteExrToChannelsRGB<T>(&layer, 1, false, path);
+    }
+    default:
+      ReportChannelCount(image.Channels());
+      return false;
+  }
+}
+
+template <typename T>
+bool ExrImpl::WriteExr(const nxLayeredImageWriter::LayerDesc* layers, int count,
+                       bool preferMultiPart, const nxString& path) {
+  if (!layers || count < 1) {
+    nxError(kNoLayers);
+    return false;
+  }
+  if (count != 1) {
+    return WriteExrToChannelsRGB<T>(layers, static_cast<unsigned long>(count), preferMultiPart,
+                                    path);
+  }
+  const nxImage* image = layers[0].image;
+  if (!CheckSource(image)) return false;
+  switch (image->Channels()) {
+    case 1:
+      return WriteExrSingleChannel<T>(*image, path);
+    case 3:
+      return WriteExrToChannelsRGB<T>(layers, 1, false, path);
+    default:
+      ReportChannelCount(image->Channels());
+      return false;
+  }
+}
+
+template <typename T>
+bool ExrImpl::WriteExrSingleChannel(const nxImage& image, const nxString& path) {
+  if (!CheckSource(&image)) return false;
+  const int width = image.Width();
+  const int height = image.Height();
+  return WriteExrFile(path, [&](Imf::OStream& stream) {
+    Imf::Header header = MakeHeader(width, height);
+    header.channels().insert("Y", Imf::Channel(Sample<T>::kType, 1, 1, false));
+    Imf::OutputFile file(stream, header, Imf::globalThreadCount());
+    std::vector<T> row(static_cast<size_t>(width));
+    const float m = static_cast<float>(image.ValueScale());
+    const float o = static_cast<float>(image.ValueOffset());
+    for (int s = 0; s < height; ++s) {
+      const int r = height - 1 - s;
+      for (int x = 0; x < width; ++x) row[x] = T(FirstFloat(image.PixelAddress(x, r), 0) * m + o);
+      Imf::FrameBuffer frame;
+      frame.insert("Y", RowSlice(row.data(), width, s));
+      file.setFrameBuffer(frame);
+      file.writePixels(1);
+    }
+  });
+}
+
+template <typename T>
+bool ExrImpl::WriteExrToChannelsRGB(const nxLayeredImageWriter::LayerDesc* layers,
+                                    unsigned long count, bool multiPart, const nxString& path) {
+  if (!layers || count < 1) {
+    nxError(kNoLayers);
+    return false;
+  }
+  for (unsigned long i = 0; i < count; ++i) {
+    if (!CheckSource(layers[i].image)) return false;
+  }
+  const int width = layers[0].image->Width();
+  const int height = layers[0].image->Height();
+  for (unsigned long i = 1; i < count; ++i) {
+    if (layers[i].image->Width() != width || layers[i].image->Height() != height) {
+      nxError(kNeedSameSize);
+      return false;
+    }
+  }
+  std::vector<std::string> names(3 * count);
+  for (unsigned long i = 0; i < count; ++i) {
+    const std::string prefix =
+        layers[i].name.Length() ? std::string(layers[i].name.Str()) + "." : std::string();
+    for (int c = 0; c < 3; ++c) names[3 * i + c] = prefix + kRgbSuffixes[c];
+  }
+
+  // Headers and their channels are settled before any file exists.
+  std::vector<Imf::Header> headers(multiPart ? count : 1, MakeHeader(width, height));
+  try {
+    for (unsigned long i = 0; i < count; ++i) {
+      Imf::Header& header = headers[multiPart ? i : 0];
+      if (multiPart) {
+        header.setName(layers[i].name.Str());
+        header.setType(Imf::SCANLINEIMAGE);
+        header.setVersion(1);
+      }
+      for (int c = 0; c < 3; ++c) {
+        if (header.channels().findChannel(names[3 * i + c])) {
+          nxError(kSharedName);
+          return false;
+        }
+      }
+      for (int c = 0; c < 3; ++c) {
+        header.channels().insert(names[3 * i + c], Imf::Channel(Sample<T>::kType, 1, 1, false));
+      }
+    }
+  } catch (const std::exception& e) {
+    nxError(nxString(kErrorWriting) + e.what());
+    return false;
+  }
+
+  return WriteExrFile(path, [&](Imf::OStream& stream) {
+    const size_t segment = static_cast<size_t>(width);
+    if (!multiPart) {
+      Imf::OutputFile file(stream, headers[0], Imf::globalThreadCount());
+      std::vector<T> buffers[3];
+      for (auto& b : buffers) b.resize(count * segment);
+      for (int s = 0; s < height; ++s) {
+        Imf::FrameBuffer frame;
+        for (unsigned long i = 0; i < count; ++i) {
+          T* at[3];
+          for (int c = 0; c < 3; ++c) {
+            at[c] = buffers[c].data() + i * segment;
+            frame.insert(names[3 * i + c], RowSlice(at[c], width, s));
+          }
+          FillRgb(*layers[i].image, height - 1 - s, at[0], at[1], at[2]);
+        }
+        file.setFrameBuffer(frame);
+        file.writePixels(1);
+      }
+      return;
+    }
+    Imf::MultiPartOutputFile file(stream, headers.data(), static_cast<int>(count), false,
+                                  Imf::globalThreadCount());
+    std::vector<T> buffers[3];
+    for (auto& b : buffers) b.resize(segment);
+    for (unsigned long i = 0; i < count; ++i) {
+      Imf::OutputPart part(file, static_cast<int>(i));
+      for (int s = 0; s < height; ++s) {
+        Imf::FrameBuffer frame;
+        for (int c = 0; c < 3; ++c) {
+          frame.insert(names[3 * i + c], RowSlice(buffers[c].data(), width, s));
+        }
+        FillRgb(*layers[i].image, height - 1 - s, buffers[0].data(), buffers[1].data(),
+                buffers[2].data());
+        part.setFrameBuffer(frame);
+        part.writePixels(1);
+      }
+    }
+  });
+}
+
+template bool ExrImpl::WriteExr<Imath::half>(const nxImage&, const nxString&);
+template bool ExrImpl::WriteExr<float>(const nxImage&, const nxString&);
+template bool ExrImpl::WriteExr<Imath::half>(const nxLayeredImageWriter::LayerDesc*, int, bool,
+                                             const nxString&);
+template bool ExrImpl::WriteExr<float>(const nxLayeredImageWriter::LayerDesc*, int, bool,
+                                       const nxString&);
+template bool ExrImpl::WriteExrToChannelsRGB<Imath::half>(const nxLayeredImageWriter::LayerDesc*,
+                                                          unsigned long, bool, const nxString&);
+template bool ExrImpl::WriteExrToChannelsRGB<float>(const nxLayeredImageWriter::LayerDesc*,
+                                                    unsigned long, bool, const nxString&);
