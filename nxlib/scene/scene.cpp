@@ -7,6 +7,7 @@
 #include "nxlib/foundation/console.h"
 #include "nxlib/nodes/report.h"
 #include "nxlib/raytrace/atmos_list.h"
+#include "nxlib/render/render.h"
 #include "nxlib/scene/material.h"
 #include "nxlib/scene/private_globals.h"
 
@@ -83,6 +84,12 @@ bool nxScene::Init() {
 }
 
 bool nxScene::Cleanup() {
+  // Only the scene a render renders holds the render's embree scene; cleaning up another scene
+  // (a child, or one merely pointing at the render) must leave the render's scene alone.
+  if (render_ && render_->Scene() == this) {
+    render_->ReleaseEmbreeScene();
+    render_->SetScene(nullptr);
+  }
   materials_.clear();
   points_.clear();
   texVerts_.clear();
@@ -103,12 +110,28 @@ bool nxScene::Cleanup() {
   sortedElements_.reset();
   numSortedElements_ = 0;
   preppedForRender_ = false;
+  FreeAccelerators();
   totalTrisAtPrep_ = 0;
   totalParticlesAtPrep_ = 0;
   renderTriCache_.reset();
   skeleton_.reset();
   atmosList_.reset();
   return true;
+}
+
+void nxScene::FreeAccelerators() {
+  // A client that is also its accelerator is freed once, as the accelerator.
+  auto same = [](nxAcceleratorClient* client, nxAccelerator* accelerator) {
+    return client && accelerator && dynamic_cast<void*>(client) == dynamic_cast<void*>(accelerator);
+  };
+  if (same(triAcceleratorClient_.get(), legacyTriAccelerator_.get()))
+    triAcceleratorClient_.release();
+  if (same(particleAcceleratorClient_.get(), particleAccelerator_.get()))
+    particleAcceleratorClient_.release();
+  triAcceleratorClient_.reset();
+  particleAcceleratorClient_.reset();
+  legacyTriAccelerator_.reset();
+  particleAccelerator_.reset();
 }
 
 void nxScene::FreeParticles() {

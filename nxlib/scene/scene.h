@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "nxlib/accel/accelerator.h"
 #include "nxlib/accel/fast_qsort.h"
 #include "nxlib/foundation/bounding_box.h"
 #include "nxlib/foundation/string.h"
@@ -19,14 +20,14 @@
 #include "nxlib/scene/scene_group_affector.h"
 #include "nxlib/scene/skeleton.h"
 
-class nxAccelerator;
-class nxAcceleratorClient;
 class nxAtmosList;
 class nxMaterial;
 class nxParticleInflator;
 class nxRender;
 class nxSceneMaker;
 class nxShader;
+class nxView;
+class nxRenderState;
 
 // Elements are addressed by 1-based 32-bit indices, 0 meaning none; the accessors do not check
 // ranges. While a group is open every addition but lights goes to the group's child scene.
@@ -60,6 +61,19 @@ class nxScene {
   // --- Life cycle: Init before building; Cleanup empties the scene again.
   bool Init();
   bool Cleanup();
+
+  // --- Preparation for render (one thread; the render's workers only read a prepared scene)
+  // Children first (a shared child once), then the bounds in this scene's own space, the totals,
+  // the accelerator clients and, for the scene its render renders, the embree scene. Once until
+  // Cleanup.
+  void PrepForRender();
+  // Orders the elements the rasteriser processes by ascending key: the centroid along axis, or,
+  // with byArea, minus twice the area; particles always by position.
+  void SortElements(const nxVector& axis, bool byArea);
+  // Bounding-interval hierarchies over the triangle clients of this scene and its children.
+  void BuildLegacyTriAccelerator();
+  // Splits triangles of the child scenes that the view finds too large; 1 on success.
+  int PreSplitTris(nxView& view, nxRenderState& state);
 
   // --- Counts
   uint32_t NumMaterials() const { return static_cast<uint32_t>(materials_.size()); }
@@ -166,11 +180,14 @@ class nxScene {
   bool IsPreppedForRender() const { return preppedForRender_; }
   const nxBoundingBox& BoundingBoxR() const { return boundingBox_; }
   nxBoundingBox BoundingBoxT() const { return transform_.BoundingBox(boundingBox_); }
-  // The accelerators are made by preparation; none exist before it.
-  nxAcceleratorClient* GetPTriAcceleratorClient() const { return nullptr; }
-  nxAcceleratorClient* GetPParticleAcceleratorClient() const { return nullptr; }
-  nxAccelerator* GetPTriAccelerator() const { return nullptr; }
-  nxAccelerator* GetPParticleAccelerator() const { return nullptr; }
+  // The clients are made by preparation, the legacy triangle accelerator by
+  // BuildLegacyTriAccelerator; none exist before.
+  nxAcceleratorClient* GetPTriAcceleratorClient() const { return triAcceleratorClient_.get(); }
+  nxAcceleratorClient* GetPParticleAcceleratorClient() const {
+    return particleAcceleratorClient_.get();
+  }
+  nxAccelerator* GetPTriAccelerator() const { return legacyTriAccelerator_.get(); }
+  nxAccelerator* GetPParticleAccelerator() const { return particleAccelerator_.get(); }
   // 1 <= i <= NumSortedElements().
   nxTriSortElmt GetSortedElementInfo(int i) const { return sortedElements_[i]; }
   nxTriSortElmt GetSortedElementInfoReversed(int i) const {
@@ -265,6 +282,7 @@ class nxScene {
   // The open group's child scene, or null when no group is open.
   std::shared_ptr<nxScene> CurrentChild() const;
   void FreeParticles();
+  void FreeAccelerators();
 
   std::weak_ptr<nxScene> self_;
   nxTransform<double> transform_;
@@ -306,6 +324,10 @@ class nxScene {
   uint32_t totalParticlesAtPrep_ = 0;
   std::unique_ptr<nxSkeleton::Skeleton> skeleton_;
   std::unique_ptr<nxAtmosList> atmosList_;
+  std::unique_ptr<nxAcceleratorClient> triAcceleratorClient_;
+  std::unique_ptr<nxAcceleratorClient> particleAcceleratorClient_;
+  std::unique_ptr<nxAccelerator> legacyTriAccelerator_;
+  std::unique_ptr<nxAccelerator> particleAccelerator_;
   nxRender* render_ = nullptr;  // not owned
 };
 
