@@ -5,10 +5,17 @@
 #include "plugins/corenodes/planet/octahedron_geometry_shader.h"
 #include "plugins/corenodes/planet/sphere_geometry_shader.h"
 #include "plugins/corenodes/registration/object_writer_err.h"
+#include "plugins/corenodes/terrain/power_fractal_shader_v3.h"
 
 // Rows keep their numbers; a class joins at its own row once it is built, so rows are missing
 // here but never reordered.
 const CoreNodesClassRow kCoreNodesClasses[] = {
+    {10, "shader/colour", "cloud_fractal_shader_v3", CloudFractalShaderV3_create,
+     CloudFractalShaderV3_destroy},
+    {29, "shader/displacement", "power_fractal_shader_v3", PowerFractalShaderV3_create_displacement,
+     PowerFractalShaderV3_destroy},
+    {30, "shader/colour", "power_fractal_shader_v3", PowerFractalShaderV3_create_colour,
+     PowerFractalShaderV3_destroy},
     {55, "hidden", "cube_geometry_shader", CubeGeometryShader_create, CubeGeometryShader_destroy},
     {56, "hidden", "octahedron_geometry_shader", OctahedronGeometryShader_create,
      OctahedronGeometryShader_destroy},

@@ -27,20 +27,21 @@ TEST(CoreNodesClassTable, RowsAreNumberedInStrictlyIncreasingOrderWithinTheTable
 
 TEST(CoreNodesStartup, RegistersEveryRowInTableOrderWithItsCategoryAndHumanisedName) {
   ASSERT_TRUE(corenodestest::LoadCoreNodes());
-  int previous = -1;
+  // Each row takes the next class index; a name registered twice is found at its first row.
+  int first = -1;
+  ASSERT_TRUE(nxClasses.FindClassIdFromClassName(first, kCoreNodesClasses[0].className));
+  ASSERT_LE(first + static_cast<int>(kNumCoreNodesClasses), nxClasses.NumClasses());
   std::set<std::string> seen;
   for (size_t i = 0; i < kNumCoreNodesClasses; ++i) {
     const CoreNodesClassRow& row = kCoreNodesClasses[i];
     SCOPED_TRACE(row.className);
-    // A class name registered twice is found at its first row.
-    if (!seen.insert(row.className).second) continue;
-    int id = -1;
-    ASSERT_TRUE(nxClasses.FindClassIdFromClassName(id, row.className));
-    if (previous >= 0) EXPECT_EQ(id, previous + 1);
-    previous = id;
-    EXPECT_EQ(nxClasses.ClassType(id), nxString(row.category) + "/");
+    const int id = first + static_cast<int>(i);
     EXPECT_EQ(nxClasses.ClassName(id), nxString(row.className));
+    EXPECT_EQ(nxClasses.ClassType(id), nxString(row.category) + "/");
     EXPECT_EQ(nxClasses.ClassDisplayName(id), nxString(row.className).Humanized());
+    int found = -1;
+    ASSERT_TRUE(nxClasses.FindClassIdFromClassName(found, row.className));
+    if (seen.insert(row.className).second) EXPECT_EQ(found, id);
   }
 }
 

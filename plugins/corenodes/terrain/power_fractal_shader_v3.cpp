@@ -1,0 +1,430 @@
+// The power fractal v3's parameter list, its change handling and derived values, and its
+// create and destroy functions.
+#include "plugins/corenodes/terrain/power_fractal_shader_v3.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "nxlib/nodes/changer.h"
+#include "nxlib/raytrace/render_state.h"
+#include "nxlib/scene/shading_interface_inline.h"
+#include "plugins/corenodes/registration/node_factory.h"
+#include "plugins/corenodes/terrain/fast_exp.h"
+#include "plugins/corenodes/terrain/mask_by_shader.h"
+
+namespace {
+
+// The older names of projects written with the American spelling, and their current names.
+struct RenamedParam {
+  const char* oldName;
+  const char* newName;
+};
+constexpr RenamedParam kRenamedParams[] = {
+    {"apply_high_color", "apply_high_colour"},
+    {"apply_low_color", "apply_low_colour"},
+    {"high_color", "high_colour"},
+    {"low_color", "low_colour"},
+    {"color_contrast", "colour_contrast"},
+    {"color_offset", "colour_offset"},
+    {"color_roughness", "colour_roughness"},
+    {"clamp_high_color", "clamp_high_colour"},
+    {"clamp_low_color", "clamp_low_colour"},
+};
+
+// The hint settings; indexes are those of hints_.
+enum HintIndex { H0, H1, H2, H3, H4, H5, H6, H7, H8 };
+
+// 1/x, or +-1e12 for |x| <= 1e-12 (zero and -0 count as positive).
+double GuardedReciprocal(double x) { return nxGuardedReciprocal(x); }
+
+// A softness of 0.1875 x smoothing, floored at one millionth in single precision.
+void Softness(double smoothing, double& s, double& inv) {
+  s = 0.1875 * smoothing;
+  if (s < PowerFractalShaderV3Base::kFloor) {
+    s = PowerFractalShaderV3Base::kFloor;
+    inv = PowerFractalShaderV3Base::kInvFloor;
+  } else {
+    inv = 1.0 / s;
+  }
+}
+
+void SetHint(nxDoubleHint& hint, const char* setting, double value) {
+  hint.SetParam(setting, value, nxWhoSystem, true);
+}
+
+}  // namespace
+
+void PowerFractalShaderV3_RandomiseButton::OnClick() {
+  if (node_)
+    node_->SetParam("seed", nxRandomSeedGuiPushButton::RandomInt(), nxWhoUserIndirect, true);
+}
+
+PowerFractalShaderV3Base::PowerFractalShaderV3Base() {
+  blendingShader.SetNodeType(kNxNodeTypeShader);
+}
+
+PowerFractalShaderV3Base::~PowerFractalShaderV3Base() = default;
+
+void PowerFractalShaderV3Base::LateConstructor() {
+  const bool cloud = cloudMode_;
+
+  SetHint(hints_[H0], "max_value", 1000000);
+  SetHint(hints_[H0], "focus_power", 4);
+  SetHint(hints_[H1], "min_value", 0);
+  SetHint(hints_[H1], "max_value", 1000000);
+  SetHint(hints_[H1], "focus_power", 4);
+  SetHint(hints_[H2], "min_value", 0);
+  SetHint(hints_[H2], "max_value", 1000);
+  SetHint(hints_[H2], "focus_power", 4);
+  SetHint(hints_[H3], "max_value", 2);
+  SetHint(hints_[H4], "max_value", 4);
+  SetHint(hints_[H5], "max_value", 10);
+  SetHint(hints_[H6], "min_value", -1);
+  SetHint(hints_[H6], "max_value", 1);
+  SetHint(hints_[H7], "min_value", -2);
+  SetHint(hints_[H7], "max_value", 2);
+  SetHint(hints_[H8], "max_value", 100);
+
+  // Flavours 7 and 8 and the variation method -100 are valid without a menu item.
+  const char* const flavours[] = {"Perlin",        "Perlin billows", "Perlin ridges",
+                                  "Perlin mix 1",  "Perlin mix 2",   "Voronoi billows",
+                                  "Voronoi ridges"};
+  for (int i = 0; i < 7; ++i) flavourMenu_.SetMenuItemTextAndValue(i, flavours[i], i);
+  variationMenu_.SetMenuItemTextAndValue(0, "Clamped multifractal", 0);
+  variationMenu_.SetMenuItemTextAndValue(1, "Unclamped multifractal", 1);
+  variationMenu_.SetMenuItemTextAndValue(2, "Multi-scale modulator", 2);
+  warpMenu_.SetMenuItemTextAndValue(0, "None", 0);
+  warpMenu_.SetMenuItemTextAndValue(1, "1 Octave Perlin warp", 1);
+
+  const auto notSaved = [this] { SetParamShouldBeSaved(NumParams() - 1, false); };
+  const auto label = [this](const char* text) { SetParamDisplayName(NumParams() - 1, text); };
+
+  Param(seed, "seed", nxRandomSeedGuiPushButton::RandomInt());
+  Gui(kNxGuiAlignRight);
+  Gui(kNxGuiSameRow);
+  PushButton(randomiseButton_, "randomise_button");
+  Gui(kNxGuiAlignLeft);
+
+  GuiTab("Scale", "scale_tab");
+  Gui(kNxGuiBeginLabelGroup);
+  Param(featureScale, "feature_scale", cloud ? 500.0 : 1.0, &hints_[H1]);
+  Gui(kNxGuiSeparator);
+  Param(leadInScale, "lead-in_scale", cloud ? 20000.0 : 1000.0, &hints_[H1]);
+  Param(smallestScale, "smallest_scale", cloud ? 10.0 : 0.01, &hints_[H2]);
+  Param(noiseOctaves, "noise_octaves", cloud ? 13 : 19);
+  Gui(kNxGuiEndLabelGroup);
+  Gui(kNxGuiBeginHidden);
+  Param(dampLeadIn, "damp_lead-in", 0);
+  notSaved();
+  Param(dampLeadInDryMix, "damp_lead-in_dry_mix", 0.5);
+  notSaved();
+  Param(globalVarDamper, "global_var_damper", 1.0);
+  notSaved();
+  Gui(kNxGuiEndHidden);
+  Gui(kNxGuiHorizontalSpacer);
+  Param(obeySmoothingFilter, "obey_smoothing_filter", 1);
+  label("Obey downstream smoothing filters");
+  Gui(kNxGuiSeparator);
+  Gui(kNxGuiBeginLabelGroup);
+  Param(noiseStretch, "noise_stretch_XYZ", nxVector(1, 1, 1));
+  Gui(kNxGuiEndLabelGroup);
+  Gui(kNxGuiEndTab);
+
+  GuiTab(cloud ? "Density" : "Colour", "colour_tab");
+  if (cloud) Gui(kNxGuiBeginHidden);
+  Param(applyHighColour, "apply_high_colour", 1);
+  Gui(kNxGuiSameRow);
+  Gui(kNxGuiNoLabel);
+  nxManRgb white(1, 1, 1, 100);
+  Param(highColour, "high_colour", white);
+  Param(applyLowColour, "apply_low_colour", 0);
+  Gui(kNxGuiSameRow);
+  Gui(kNxGuiNoLabel);
+  nxManRgb black(0, 0, 0, 100);
+  Param(lowColour, "low_colour", black);
+  if (cloud) {
+    Gui(kNxGuiEndHidden);
+  } else {
+    Gui(kNxGuiIndent);
+    Gui(kNxGuiSeparator);
+  }
+  Gui(kNxGuiBeginLabelGroup);
+  // The two modes share the members of contrast, roughness and the clamps under two names;
+  // the offset is a member of each mode's own.
+  Param(colourContrast, cloud ? "contrast" : "colour_contrast", cloud ? 1.0 : 0.5);
+  if (cloud) {
+    Param(coverageAdjust, "coverage_adjust", 0.0, &hints_[H7]);
+  } else {
+    Param(colourOffset, "colour_offset", 0.0, &hints_[H7]);
+  }
+  Param(colourRoughness, cloud ? "roughness" : "colour_roughness", cloud ? 1.5 : 5.0, &hints_[H5]);
+  Gui(kNxGuiEndLabelGroup);
+  Param(clampHighColour, cloud ? "clamp_high" : "clamp_high_colour", cloud ? 0 : 1);
+  Param(clampLowColour, cloud ? "clamp_low" : "clamp_low_colour", cloud ? 0 : 1);
+  if (!cloud) Gui(kNxGuiUnindent);
+  Gui(kNxGuiEndTab);
+
+  if (cloud) {
+    Gui(kNxGuiBeginHidden);
+  } else {
+    GuiTab("Displacement", "displacement_tab");
+  }
+  Param(applyDisplacement, "apply_displacement", cloud ? 0 : 1);
+  Gui(kNxGuiIndent);
+  Gui(kNxGuiSameRow);
+  Gui(kNxGuiNoLabel);
+  Param(displacementDirection, "displacement_direction", 1, &directionMenu_);
+  Gui(kNxGuiUnindent);
+  Gui(kNxGuiIndent);
+  Gui(kNxGuiBeginLabelGroup);
+  Param(displacementAmplitude, "displacement_amplitude", 1.0, &hints_[H0]);
+  Param(displacementOffset, "displacement_offset", 0.0, &hints_[H0]);
+  Param(displacementRoughness, "displacement_roughness", 1.0);
+  Param(displacementSpikeLimit, "displacement_spike_limit", 1.0);
+  Gui(kNxGuiEndLabelGroup);
+  Gui(kNxGuiIndent);
+  Param(continueSpikeLimit, "continue_spike_limit", 0);
+  Gui(kNxGuiUnindent);
+  Param(adjustCoastline, "adjust_coastline", 0);
+  Gui(kNxGuiIndent);
+  Gui(kNxGuiBeginLabelGroup);
+  Param(coastlineAltitude, "coastline_altitude", 0.0, &hints_[H0]);
+  Param(coastlineSmoothing, "coastline_smoothing", 30.0, &hints_[H8]);
+  Gui(kNxGuiEndLabelGroup);
+  Gui(kNxGuiUnindent);
+  Gui(kNxGuiUnindent);
+  Gui(cloud ? kNxGuiEndHidden : kNxGuiEndTab);
+
+  GuiTab("Tweak Noise", "tweak_tab");
+  Gui(kNxGuiBeginLabelGroup);
+  Param(noiseFlavour, "noise_flavour", 0, &flavourMenu_);
+  Param(ridgeSmoothing, "ridge_smoothing", 0.0);
+  Param(gullySmoothing, "gully_smoothing", 0.0);
+  Gui(kNxGuiSeparator);
+  Param(noiseVariation, "noise_variation", 1.0, &hints_[H4]);
+  Gui(kNxGuiEndLabelGroup);
+  Gui(kNxGuiIndent);
+  Gui(kNxGuiBeginLabelGroup);
+  Param(variationMethod, "variation_method", 2, &variationMenu_);
+  Param(buoyancyFromVariation, "buoyancy_from_variation", cloud ? 0.5 : 0.25, &hints_[H6]);
+  Param(clumpingOfVariation, "clumping_of_variation", 0.0);
+  Gui(kNxGuiEndLabelGroup);
+  Gui(kNxGuiUnindent);
+  Gui(kNxGuiSeparator);
+  Param(betterColourContinuity, "better_colour_continuity", 0);
+  Gui(kNxGuiSameRowShared);
+  Param(betterDisplacementContinuity, "better_displacement_continuity", 0);
+  Gui(kNxGuiEndTab);
+
+  GuiTab("Warping", "warping_tab");
+  if (cloud) Gui(kNxGuiBeginHidden);
+  Param(distortByNormal, "distort_by_normal", 0);
+  Gui(kNxGuiSameRow);
+  Gui(kNxGuiNoLabel);
+  Param(distortionByNormal, "distortion_by_normal", 5.0, &hints_[H5]);
+  Gui(kNxGuiSeparator);
+  if (cloud) Gui(kNxGuiEndHidden);
+  Gui(kNxGuiBeginLabelGroup);
+  Param(leadInWarpEffect, "lead-in_warp_effect", 0, &warpMenu_);
+  Gui(kNxGuiEndLabelGroup);
+  Gui(kNxGuiIndent);
+  Gui(kNxGuiBeginLabelGroup);
+  Param(leadInWarpAmount, "lead-in_warp_amount", 0.5, &hints_[H3]);
+  Param(lessWarpAtFeatureScale, "less_warp_at_feature_scale", cloud ? 1 : 0);
+  Gui(kNxGuiEndLabelGroup);
+  Gui(kNxGuiSameRowShared);
+  Param(allowVerticalWarp, "allow_vertical_warp", cloud ? 1 : 0);
+  Gui(kNxGuiUnindent);
+  Gui(kNxGuiEndTab);
+
+  GuiTab("Animation", "animation_tab");
+  Param(fourDNoise, "four-d_noise", 0);
+  label("4D noise");
+  Param(fourDNoiseSpeed, "four-d_noise_speed", 0.1);
+  label("4D noise speed");
+  Gui(kNxGuiNoSlider);
+  Param(referenceFrameNumber, "reference_frame_number", 0);
+  Gui(kNxGuiEndTab);
+
+  nxDeclareBlendShaderParamsWithFitToThis(this, blendByShader, blendingShader, fitBlendShaderToThis,
+                                          0, invertBlendShader);
+
+  threadSlots_.resize(static_cast<size_t>(std::max(nxMaxThreads(), 0)));
+  UpdateGuiEnabling();
+  ComputeSoftness();
+  ComputeReciprocals();
+  ComputeOctaveTables();
+  if (cloudMode_) colourOffset = coverageAdjust - 0.5;
+  UpdateVariables();
+}
+
+void PowerFractalShaderV3Base::UpdateVariables() {
+  buoyancyOffset = variationMethod == 2 ? 0.5 * buoyancyFromVariation : 0.0;
+  // A NaN amount counts as non-zero.
+  warpActive = leadInWarpEffect != 0 && !(leadInWarpAmount == 0.0);
+}
+
+void PowerFractalShaderV3Base::UpdateGuiEnabling() {
+  SetParamGuiEnabled("ridge_smoothing",
+                     noiseFlavour == 2 || noiseFlavour == 3 || noiseFlavour == 4);
+  SetParamGuiEnabled("gully_smoothing",
+                     noiseFlavour == 1 || noiseFlavour == 3 || noiseFlavour == 4);
+  SetParamGuiEnabled("buoyancy_from_variation", variationMethod == 2);
+}
+
+void PowerFractalShaderV3Base::ComputeSoftness() {
+  Softness(ridgeSmoothing, softness.ridge, softness.invRidge);
+  Softness(gullySmoothing, softness.gully, softness.invGully);
+}
+
+void PowerFractalShaderV3Base::ComputeReciprocals() {
+  invStretch = nxVector(GuardedReciprocal(noiseStretch.x), GuardedReciprocal(noiseStretch.y),
+                        GuardedReciprocal(noiseStretch.z));
+  leadIn = std::max(std::fabs(leadInScale), 2.0 * std::fabs(featureScale));
+  // Twice the floor, in the same single-precision spirit.
+  constexpr double kLeadInFloor = 1.9999999949504854e-6;
+  if (leadIn < kLeadInFloor) {
+    leadIn = kLeadInFloor;
+    invLeadIn = 500000.00126237865;
+  } else {
+    invLeadIn = GuardedReciprocal(leadIn);
+  }
+  invColourRoughness = GuardedReciprocal(colourRoughness);
+}
+
+int PowerFractalShaderV3Base::OctavesFromScales() const {
+  const double ratio = 2.0 * leadIn / std::max(smallestScale, kFloor);
+  const double octaves = std::floor(std::log(ratio) / kLogLacunarity + 0.5);
+  if (!(octaves > 0.0)) return 0;
+  if (octaves > kMaxOctaves) return kMaxOctaves;
+  return static_cast<int>(octaves);
+}
+
+void PowerFractalShaderV3Base::ComputeOctaveTables() {
+  nxFastExp scratch;
+  const double v = variationMethod < 1 ? 1.0 : PF_FastExp(-0.5 * noiseVariation, scratch);
+  double a = displacementAmplitude * v;
+  const double b = colourContrast * v;
+  double u = noiseVariation;
+  displacementRoughnessFactor =
+      displacementRoughness > 0.0 ? std::pow(kLacunarity, -1.0 / displacementRoughness) : 0.0;
+  colourRoughnessFactor =
+      colourRoughness > 0.0 ? std::pow(kLacunarity, -1.0 / colourRoughness) : 0.0;
+  clumpingFactor = std::sqrt(1.0 + clumpingOfVariation);
+  variationStepFactor =
+      std::fabs(clumpingFactor) > nxGuardEpsilon ? std::sqrt(1.0 / clumpingFactor) : 1e6;
+
+  double bk = b;
+  double scale = leadIn;
+  const int octaves = std::min(std::max(noiseOctaves, 0), kMaxOctaves);
+  for (int k = 0; k < octaves; ++k) {
+    scale *= kInvLacunarity;
+    variationWeight[k] = u;
+    colourAmplitudes[k] = bk;
+    colourBaseAmplitudes[k] = b;
+    displacementAmplitudes[k] = a;
+    // Only octaves below the feature scale grow rougher or smoother and clump.
+    if (featureScale > scale) {
+      a *= displacementRoughnessFactor;
+      bk *= colourRoughnessFactor;
+      u *= variationStepFactor;
+    }
+    const double d = displacementAmplitudes[k];
+    const double guardedD = std::fabs(d) <= nxGuardEpsilon ? nxGuardEpsilon : std::fabs(d);
+    logSpikeLimit[k] = std::log(std::max(displacementSpikeLimit * scale / guardedD, kFloor));
+  }
+}
+
+void PowerFractalShaderV3Base::ReleaseThreadData() {
+  for (auto& slot : threadSlots_) slot.reset();
+}
+
+void PowerFractalShaderV3Base::OnParamChanged(int index, nxBase* who) {
+  nxShader::OnParamChanged(index, who);
+  const void* changed = ParamPtr(index);
+
+  if (changed == &noiseFlavour || changed == &variationMethod) UpdateGuiEnabling();
+  if (changed == &ridgeSmoothing || changed == &gullySmoothing) ComputeSoftness();
+  if (changed == &variationMethod || changed == &buoyancyFromVariation ||
+      changed == &leadInWarpEffect || changed == &leadInWarpAmount) {
+    UpdateVariables();
+  }
+  ComputeReciprocals();
+
+  // The octave count and the smallest scale stay coupled; setting one re-enters here through
+  // the other, which then changes nothing once they agree.
+  if (changed == &featureScale || changed == &leadInScale || changed == &smallestScale) {
+    const int implied = OctavesFromScales();
+    if (implied != noiseOctaves) SetParam("noise_octaves", implied, this, true);
+  }
+  if (changed == &noiseOctaves) {
+    noiseOctaves = std::min(std::max(noiseOctaves, 0), kMaxOctaves);
+    if (OctavesFromScales() != noiseOctaves) {
+      SetParam("smallest_scale", 2.0 * leadIn * std::pow(kLacunarity, -noiseOctaves), this, true);
+    }
+  }
+
+  ComputeOctaveTables();
+  // Nothing evaluates a node while it is edited, so the records go without a lock.
+  ReleaseThreadData();
+  nxFollowBlendShaderLink(this, index, who, blendingShader, blendByShader);
+  if (cloudMode_) colourOffset = coverageAdjust - 0.5;
+}
+
+bool PowerFractalShaderV3Base::SetParamFromString(const char* name, const nxString& text,
+                                                  nxBase* who) {
+  for (const RenamedParam& renamed : kRenamedParams) {
+    if (std::strcmp(name, renamed.oldName) == 0)
+      return SetParamFromString(renamed.newName, text, who);
+  }
+  return nxSurfaceShader::SetParamFromString(name, text, who);
+}
+
+bool PowerFractalShaderV3Base::Displace(nxShadingInterface& si) {
+  if (nxShader* input = InputShader()) input->Displace(si);
+  return false;
+}
+
+bool PowerFractalShaderV3Base::Shade(nxShadingInterface& si) {
+  if (nxShader* input = InputShader()) input->Shade(si);
+  return false;
+}
+
+PowerFractalShaderV3::PowerFractalShaderV3() {
+  cloudMode_ = false;
+  LateConstructor();
+}
+
+bool PowerFractalShaderV3::OnFirstCreate() {
+  nxBase::OnFirstCreate();
+  SetParam("ridge_smoothing", 0.1, this, true);
+  SetParam("gully_smoothing", 0.1, this, true);
+  SetParam("clumping_of_variation", 0.25, this, true);
+  return true;
+}
+
+bool PowerFractalShaderV3::OnUserCreate() {
+  nxBase::OnUserCreate();
+  SetParam("better_displacement_continuity", static_cast<unsigned char>(1), this, true);
+  return true;
+}
+
+CloudFractalShaderV3::CloudFractalShaderV3() {
+  cloudMode_ = true;
+  LateConstructor();
+}
+
+bool CloudFractalShaderV3::OnFirstCreate() {
+  SetParam("ridge_smoothing", 0.1, this, true);
+  SetParam("gully_smoothing", 0.1, this, true);
+  SetParam("clumping_of_variation", 0.25, this, true);
+  SetParam("lead-in_warp_effect", 1, this, true);
+  return true;
+}
+
+nxBase* PowerFractalShaderV3_create_displacement() { return CreateNode<PowerFractalShaderV3>(); }
+nxBase* PowerFractalShaderV3_create_colour() { return CreateNode<PowerFractalShaderV3>(); }
+void PowerFractalShaderV3_destroy(nxBase* node) { DestroyNode(node); }
+nxBase* CloudFractalShaderV3_create() { return CreateNode<CloudFractalShaderV3>(); }
+void CloudFractalShaderV3_destroy(nxBase* node) { DestroyNode(node); }
