@@ -1,0 +1,99 @@
+// Speed of the power fractal's noise kernels, one octave per call, over scattered points. The
+// fractal itself comes from the built corenodes module through the class pool, as in the
+// application.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "nxlib/foundation/mersenne_twister.h"
+#include "nxlib/nodes/class_pool.h"
+#include "plugins/corenodes/terrain/power_fractal_noise.h"
+
+namespace {
+
+// The module beside this program in the build tree: bench/ and bin/plugins/.
+std::string ModulePath() {
+  char exe[PATH_MAX] = {};
+  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  std::string path(exe, n > 0 ? static_cast<size_t>(n) : 0);
+  path = path.substr(0, path.find_last_of('/') + 1);
+  return path + "../bin/plugins/corenodes.lvp";
+}
+
+// The fractal node, or null when the module is not built. Only its softness is read, so the
+// plug-in's class needs no symbol here.
+const PowerFractalShaderV3Base* Fractal() {
+  static nxBase* node = [] {
+    const std::string path = ModulePath();
+    if (access(path.c_str(), R_OK) != 0) return static_cast<nxBase*>(nullptr);
+    nxClasses.LoadPlugin(path.c_str(), "");
+    nxBase* made = nxCreateObject("power_fractal_shader_v3", nullptr, 0);
+    if (made) {
+      made->SetParam("ridge_smoothing", 0.2, nxWhoUser, false);
+      made->SetParam("gully_smoothing", 0.2, nxWhoUser, false);
+    }
+    return made;
+  }();
+  return static_cast<const PowerFractalShaderV3Base*>(node);
+}
+
+const std::vector<nxVector>& Points() {
+  static const std::vector<nxVector> points = [] {
+    nxMersenneTwister mt;
+    mt.sgenrand(7);
+    std::vector<nxVector> p(4096);
+    for (nxVector& v : p) {
+      for (int k = 0; k < 3; ++k) v[k] = (mt.genrand() * (1.0 / 4294967296.0) - 0.5) * 200.0;
+    }
+    return p;
+  }();
+  return points;
+}
+
+template <int M>
+void RunKernel(benchmark::State& state, int code, bool wantSecond) {
+  const PowerFractalShaderV3Base* shader = Fractal();
+  if (!shader) {
+    state.SkipWithError("corenodes.lvp is not built");
+    return;
+  }
+  PowerFractalShaderV3Base_ThreadData td;
+  for (int i = 0; i < 40; ++i) {
+    td.wrappers[i].Seed(false, 65536 + i);
+    td.wrappers[40 + i].Seed(false, 65546 + i);
+  }
+  const PF_NoiseFunc kernel = GetNoiseFunc<M>(code);
+  const std::vector<nxVector>& p = Points();
+  size_t i = 0;
+  int octave = 0;
+  double value = 0.0, second = 0.0;
+  for (auto _ : state) {
+    kernel(value, second, td, *shader, octave, 0.0, p[i], wantSecond, 1.92, 0.01);
+    benchmark::DoNotOptimize(value);
+    benchmark::DoNotOptimize(second);
+    i = (i + 1) % p.size();
+    octave = (octave + 1) % 40;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_PowerFractalPerlin(benchmark::State& s) { RunKernel<0>(s, 0, false); }
+void BM_PowerFractalRidges(benchmark::State& s) { RunKernel<0>(s, 2, false); }
+void BM_PowerFractalRidgesDynamic(benchmark::State& s) { RunKernel<0>(s, 102, false); }
+void BM_PowerFractalRidgesHQ(benchmark::State& s) { RunKernel<0>(s, 1102, false); }
+void BM_PowerFractalMix1WithSecond(benchmark::State& s) { RunKernel<2>(s, 3, true); }
+void BM_PowerFractalVoronoiBillows(benchmark::State& s) { RunKernel<0>(s, 5, false); }
+void BM_PowerFractalVoronoiBillowsDynamic(benchmark::State& s) { RunKernel<0>(s, 105, false); }
+
+BENCHMARK(BM_PowerFractalPerlin);
+BENCHMARK(BM_PowerFractalRidges);
+BENCHMARK(BM_PowerFractalRidgesDynamic);
+BENCHMARK(BM_PowerFractalRidgesHQ);
+BENCHMARK(BM_PowerFractalMix1WithSecond);
+BENCHMARK(BM_PowerFractalVoronoiBillows);
+BENCHMARK(BM_PowerFractalVoronoiBillowsDynamic);
+
+}  // namespace
