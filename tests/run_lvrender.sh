@@ -1,22 +1,35 @@
 #!/usr/bin/env bash
 # Runs a program and checks its exit status, the first lines of its standard output and all of
 # its standard error, each stream on its own.
-#   run_lvrender.sh [--status N] [--out LINE]... [--err LINE]... [--absent TEXT]... -- PROGRAM ARGS...
-# --out: standard output begins with these whole lines, in order.
-# --err: standard error is exactly these lines (none given: standard error is empty).
+#   run_lvrender.sh [--status N] [--out LINE | --out-re REGEX]... [--has LINE]... [--err LINE]...
+#                   [--any-err] [--absent TEXT]... [--env NAME=VALUE]... -- PROGRAM ARGS...
+# --out: the next line of standard output is exactly LINE; --out-re: it matches the extended
+#   regular expression REGEX as a whole. Together they say how standard output begins.
+# --has: standard output holds this whole line somewhere.
+# --err: standard error is exactly these lines (none given: standard error is empty), unless
+#   --any-err lets it be anything.
 # --absent: standard output does not contain this text anywhere.
+# --env: the program runs with this variable set.
 set -u
 
 status=0
+out_kinds=()
 out_lines=()
+has_lines=()
 err_lines=()
+any_err=0
 absent=()
+envs=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --status) status=$2; shift 2 ;;
-    --out) out_lines+=("$2"); shift 2 ;;
+    --out) out_kinds+=(line); out_lines+=("$2"); shift 2 ;;
+    --out-re) out_kinds+=(re); out_lines+=("$2"); shift 2 ;;
+    --has) has_lines+=("$2"); shift 2 ;;
     --err) err_lines+=("$2"); shift 2 ;;
+    --any-err) any_err=1; shift ;;
     --absent) absent+=("$2"); shift 2 ;;
+    --env) envs+=("$2"); shift 2 ;;
     --) shift; break ;;
     *) echo "run_lvrender.sh: unknown option $1" >&2; exit 2 ;;
   esac
@@ -26,7 +39,7 @@ done
 work=$(mktemp -d) || exit 2
 trap 'rm -rf "$work"' EXIT
 
-"$@" >"$work/out" 2>"$work/err" </dev/null
+env ${envs[@]+"${envs[@]}"} "$@" >"$work/out" 2>"$work/err" </dev/null
 got=$?
 
 failed=0
@@ -38,14 +51,32 @@ report() {
 [ "$got" -eq "$status" ] || report "exit status $got, expected $status"
 
 : >"$work/want_out"
-for line in ${out_lines[@]+"${out_lines[@]}"}; do printf '%s\n' "$line" >>"$work/want_out"; done
-want_bytes=$(wc -c <"$work/want_out")
-head -c "$want_bytes" "$work/out" >"$work/got_out"
-cmp -s "$work/want_out" "$work/got_out" || report "standard output does not begin with the expected lines"
+i=0
+while [ "$i" -lt "${#out_lines[@]}" ]; do
+  want=${out_lines[$i]}
+  kind=${out_kinds[$i]}
+  i=$((i + 1))
+  line=$(sed -n "${i}p" "$work/out")
+  if [ "$kind" = line ]; then
+    printf '%s\n' "$want" >>"$work/want_out"
+    [ "$(wc -l <"$work/out")" -ge "$i" ] && [ "$line" = "$want" ] ||
+      report "line $i of standard output is \"$line\", expected \"$want\""
+  else
+    printf '(regex) %s\n' "$want" >>"$work/want_out"
+    printf '%s\n' "$line" | grep -Eqx -- "$want" ||
+      report "line $i of standard output \"$line\" does not match \"$want\""
+  fi
+done
+
+for line in ${has_lines[@]+"${has_lines[@]}"}; do
+  grep -qxF -- "$line" "$work/out" || report "standard output lacks the line \"$line\""
+done
 
 : >"$work/want_err"
 for line in ${err_lines[@]+"${err_lines[@]}"}; do printf '%s\n' "$line" >>"$work/want_err"; done
-cmp -s "$work/want_err" "$work/err" || report "standard error differs from the expected lines"
+if [ "$any_err" -eq 0 ]; then
+  cmp -s "$work/want_err" "$work/err" || report "standard error differs from the expected lines"
+fi
 
 for text in ${absent[@]+"${absent[@]}"}; do
   if grep -qF -- "$text" "$work/out"; then report "standard output contains \"$text\""; fi

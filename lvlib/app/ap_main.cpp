@@ -1,14 +1,251 @@
 // The application's main routine.
 #include "lvlib/app/ap_main.h"
 
+#include <ctime>
+#include <string>
+
+#include "lvlib/app/app_paths.h"
 #include "lvlib/app/command_line.h"
 #include "lvlib/app/command_queue.h"
+#include "lvlib/app/command_runner.h"
+#include "lvlib/app/core.h"
+#include "lvlib/app/lvd_application.h"
+#include "lvlib/mainwindow/application_window.h"
+#include "lvlib/mainwindow/errors_warnings_manager.h"
+#include "lvlib/mainwindow/report.h"
+#include "lvlib/prefs/preferences_manager.h"
+#include "lvlib/preview/paint_manager.h"
+#include "lvlib/remote/rpc_server.h"
+#include "nxlib/foundation/cores.h"
+#include "nxlib/nodes/base.h"
+#include "nxlib/nodes/report.h"
+#include "orvane/application.h"
+#include "orvane/event_manager.h"
+#include "orvane/rect.h"
+#include "orvane/undo_manager.h"
+#include "orvane/window_manager.h"
+
+nxString apRunStartTime;
+
+namespace {
+
+// Every text apMain prints itself.
+namespace apMainText {
+constexpr char kProductName[] = "Lumivale 4";
+constexpr char kBuild[] = "build 4.8.64";
+constexpr char kFound[] = "Found ";
+constexpr char kProcessorCores[] = " processor cores";
+constexpr char kUsing[] = "Using ";
+constexpr char kAccordingToPrefs[] = " processor cores according to Prefs";
+constexpr char kCoresUnknown[] = "Unable to determine number of processors.";
+constexpr char kThreadsArgument[] = " threads due to -threads argument";
+constexpr char kLoadedTotal[] = "Loaded a total of ";
+constexpr char kPluginModules[] = " plugin modules";
+constexpr char kNoRenderNode[] = "Unable to find the render node called ";
+constexpr char kRenderNodeNotActive[] =
+    "The render node was found but it has not been activated.\n"
+    "Please report this error to Brightfold Software.";
+constexpr char kNoRenderLayer[] = "Unable to find the render layer called ";
+constexpr char kLayerWithoutRenderNode[] =
+    "The render layer was found but there is no active render node to connect it to.\n"
+    "Please report this error to Brightfold Software.";
+constexpr char kNothingToDo[] = "-exit flag was set and there's nothing to do. Exiting now.";
+constexpr char kStartingRender[] = "Starting render...";
+constexpr char kRenderStartFailed[] =
+    "An error occurred while trying to start command line render!";
+constexpr char kRpcServerFailed[] = "The remote-control server could not start (";
+constexpr char kRpcServerGoingOn[] = "); going on without it.";
+constexpr char kWindowIcon[] = "lvappicon";
+constexpr char kPluginPattern[] = "*.lvp";
+}  // namespace apMainText
+
+// The main window's placement and kind.
+constexpr int kMainWindowType = 2;
+constexpr int kMainWindowAttributes = 15;
+constexpr int kMainWindowX = 0;
+constexpr int kMainWindowY = 10;
+constexpr int kMainWindowWidth = 900;
+constexpr int kMainWindowHeight = 545;
+
+void ProcessEvents() { Orvane::OVEventManager::Instance()->ProcessEvents(); }
+
+nxString Quoted(const nxString& text) { return nxString("\"") + text + "\""; }
+
+nxString IntText(int value) {
+  nxString text;
+  text.SetInt(value, "%d");
+  return text;
+}
+
+void PrintThreadCounts() {
+  using namespace apMainText;
+  bool known = false;
+  const int cores = nxNumCoresToUse(known);
+  if (known) {
+    nxOutMsg(nxString(kFound) + IntText(nxDetectedNumCores()) + kProcessorCores);
+    if (!apCommandLine.threadsGiven) {
+      const bool byPrefs =
+          LV2PreferencesManager::Instance()->GetPreferences().startup_overrideNumCoresDetection;
+      nxOutMsg(nxString(kUsing) + IntText(cores) + (byPrefs ? kAccordingToPrefs : kProcessorCores));
+    }
+  } else {
+    nxOutWarning(kCoresUnknown);
+  }
+  if (apCommandLine.threadsGiven)
+    nxOutMsg(nxString(kUsing) + IntText(apCommandLine.threads) + kThreadsArgument);
+}
+
+// Runs the queue in order until a command fails; true when every command succeeded.
+bool RunQueuedCommands(const apCommandQueue& queue, apProject* project) {
+  for (const apCommand& command : queue)
+    if (apExecuteCommand(command, project) != 0) return false;
+  return true;
+}
+
+// The project document's side of the command-line work; without a project nothing is found
+// and no render starts.
+nxBase* apProjectRoot(apProject*) { return nullptr; }
+bool apSelectMasterRenderNode(apProject*, nxBase*) { return false; }
+nxBase* apActiveRenderNodeOf(apProject*) { return nullptr; }
+bool apStartRenderFromCommandLine(apProject*) { return false; }
+
+// The end of a run that must not go on: undo recording stays off.
+int Stop() {
+  apRpcServer::Instance().Stop();
+  return 1;
+}
+
+}  // namespace
+
+const std::vector<apBuiltInClass>& apBuiltInClasses() {
+  // Each class joins at its place in the order once its node exists in the application.
+  static const std::vector<apBuiltInClass> kClasses = {};
+  return kClasses;
+}
+
+unsigned apRegisterBuiltInClasses() {
+  unsigned registered = 0;
+  for (const apBuiltInClass& row : apBuiltInClasses()) {
+    if (nxClasses.AddClass(row.type, row.className, row.create, row.destroy, nxString()) != 0)
+      ++registered;
+    ProcessEvents();
+  }
+  return registered;
+}
+
+unsigned apLoadPlugins() {
+  unsigned total = 0;
+  for (const std::string& folder : apPluginSearchList) {
+    total += nxClasses.LoadPlugins(nxString(folder), apMainText::kPluginPattern);
+    ProcessEvents();
+  }
+  nxString count;
+  count.SetDouble(static_cast<double>(total), "%.6g");
+  nxOutMsg(nxString(apMainText::kLoadedTotal) + count + apMainText::kPluginModules);
+  return total;
+}
 
 int apMain(int argc, char** argv) {
-  // The rest of start-up (banner, host hooks, folders, preferences, node classes, plug-ins, the
-  // main window with its project, and the command-line work) joins here around the parse, in
-  // start-up order.
+  using namespace apMainText;
+  nxOutMsg(nxString(kProductName) + " " + kBuild);
+  apRunStartTime.SetInt(static_cast<int>(std::time(nullptr)), "%d");
+  LV2ErrorsWarningsManager::Instance()->DisableQueuedReports();
+  // The paint manager installs its registration hooks before any node is made.
+  LV2PaintManager::Instance();
+  Orvane::OVUndoManager* undo = Orvane::OVUndoManager::Instance();
+  undo->SetUndoDisabled(1);  // nothing done during start-up is an undo step
+
+  apSetupApplicationPaths(argc > 0 && argv != nullptr ? argv[0] : nullptr);
   apCommandQueue queue;
   if (!apParseArgs(argc, argv, queue)) return 1;  // the parser printed the error
+
+  LV2PreferencesManager::Instance()->LoadPreferences();
+  LV2Core::Instance()->InitFromPreferences();
+  const LV2PreferencesData& prefs = LV2PreferencesManager::Instance()->GetPreferences();
+  nxSetPreferredNumCores(prefs.startup_overrideNumCoresDetection,
+                         static_cast<int>(prefs.startup_preferredNumCores));
+  PrintThreadCounts();
+
+  if (apCommandLine.messageBoxesAllowed)
+    Orvane::OVWindowManager::Instance()->SetDefaultWindowTitlebarIcon(kWindowIcon);
+
+  apRegisterBuiltInClasses();
+  apLoadPlugins();
+  ProcessEvents();
+
+  Orvane::OVRect bounds;
+  Orvane::OVRectSetXYWidthHeight(bounds, kMainWindowX, kMainWindowY, kMainWindowWidth,
+                                 kMainWindowHeight);
+  // Lives until the process ends, held by the window manager.
+  auto* window =
+      new apApplicationWindow(Orvane::OVApplication::Instance(), kMainWindowType,
+                              kMainWindowAttributes, bounds, apApplicationWindow::kTitle);
+  window->Create();
+  apProject* project = window->GetProject();
+
+  if (!apCommandLine.hideMode) {
+    window->Show();
+    if (LVDApplication* app = LVDApplication::GetInstance())
+      app->ProcessStartupExternallyProvidedFiles();
+  }
+
+  nxBase* root = apProjectRoot(project);
+  if (apCommandLine.framesGiven && !apCommandLine.frameList.empty() && root != nullptr) {
+    root->SetParam("current_frame", static_cast<double>(apCommandLine.frameList.front()),
+                   nxWhoSystem, true);
+  }
+
+  if (apCommandLine.renderNodeGiven) {
+    nxBase* node = root != nullptr ? root->NodeByPath(apCommandLine.renderNodePath) : nullptr;
+    if (node == nullptr || node->RegisteredClassName() != nxString("render")) {
+      apReportError(kNoRenderNode + Quoted(apCommandLine.renderNodePath));
+      return Stop();
+    }
+    if (!apSelectMasterRenderNode(project, node)) {
+      apReportError(kRenderNodeNotActive);
+      return Stop();
+    }
+  }
+
+  if (apCommandLine.renderLayerGiven) {
+    nxBase* layer = root != nullptr ? root->NodeByPath(apCommandLine.renderLayerPath) : nullptr;
+    if (layer == nullptr || layer->RegisteredClassName() != nxString("render_layer")) {
+      apReportError(kNoRenderLayer + Quoted(apCommandLine.renderLayerPath));
+      return Stop();
+    }
+    nxBase* renderNode = apActiveRenderNodeOf(project);
+    if (renderNode == nullptr) {
+      apReportError(kLayerWithoutRenderNode);
+      return Stop();
+    }
+    renderNode->SetParam("render_layer", layer->NameAndPath(), nxWhoSystem);
+  }
+
+  // A second run on the same machine holds the port; a batch render never fails for that.
+  std::string failure;
+  if (!apRpcServer::Instance().Start(&failure))
+    apReportWarning(nxString(kRpcServerFailed) + nxString(failure) + kRpcServerGoingOn);
+
+  if (apCommandLine.exitWhenDone && !apCommandLine.renderRequested) {
+    if (queue.empty()) {
+      apReportWarning(kNothingToDo);
+      return Stop();
+    }
+    // A script reads success or failure of the commands from the status.
+    const bool succeeded = RunQueuedCommands(queue, project);
+    apRpcServer::Instance().Stop();
+    return succeeded ? 0 : 1;
+  }
+  RunQueuedCommands(queue, project);
+
+  if (apCommandLine.renderRequested) {
+    nxOutMsg(kStartingRender);
+    if (!apStartRenderFromCommandLine(project)) {
+      apReportError(kRenderStartFailed);
+      return Stop();
+    }
+  }
+
+  undo->SetUndoDisabled(0);
   return 0;
 }

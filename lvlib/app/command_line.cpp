@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "lvlib/app/command_runner.h"
 #include "lvlib/app/frame_list.h"
 #include "nxlib/foundation/cores.h"
 #include "nxlib/nodes/report.h"
@@ -143,9 +144,7 @@ bool Apply(const Option& option, char** values, apCommandLineSettings& s, apComm
     case Action::ExportVdb: {
       if (values == nullptr) return false;
       apCommand command{nxString(option.name), nxString(values[0]), nxString(values[1])};
-      nxString line("Received command:");
-      for (const nxString& element : command) line += nxString(" \"") + element + "\"";
-      nxOutMsg(line);
+      nxOutMsg(apCommandText("Received command:", command));
       queue.push_back(command);
       s.exitWhenDone = 1;
       SwitchHideModeOn(s);

@@ -10,6 +10,8 @@
 
 #include "lvlib/app/command_line.h"
 #include "orvane/main.h"
+#include "orvane/window.h"
+#include "orvane/window_manager.h"
 
 namespace {
 
@@ -47,7 +49,7 @@ TEST_F(LVDApplicationTest, MainRoutineResultBecomesExitConditionAndStartUpResult
   const Case kCases[] = {
       {{"/opt/lumivale/lvrender"}, true, 0, ""},
       {{}, true, 0, ""},
-      {{"lvrender", "scene.lvd", "-hide"}, true, 0, ""},
+      {{"lvrender", "-hide"}, true, 0, ""},
       {{"lvrender", "-f", "abc"},
        false,
        1,
@@ -69,13 +71,17 @@ TEST_F(LVDApplicationTest, MainRoutineResultBecomesExitConditionAndStartUpResult
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(goesOn, c.goesOn);
     EXPECT_EQ(Orvane::details::gMainExitCondition, c.exitCondition);
-    EXPECT_EQ(out, kRunStarted);
+    // The run-started line comes first, before anything the main routine prints.
+    EXPECT_EQ(out.rfind(kRunStarted, 0), 0u) << out;
     EXPECT_EQ(err, c.err);
     // The poll timer runs whatever the main routine answered.
     EXPECT_TRUE(app.GetRpcPollTimer().IsRunning());
     EXPECT_EQ(app.GetRpcPollTimer().GetInterval(), 1u);
     EXPECT_EQ(app.GetRpcPollTimer().GetTimebase(), Orvane::kOVTimebaseMilliseconds);
     EXPECT_FALSE(app.GetRpcPollTimer().IsOnce());
+    // The main window a start-up made would outlive the test; later tests expect none.
+    while (Orvane::OVWindow* window = Orvane::OVWindowManager::Instance()->GetBaseMainWindow())
+      delete window;
   }
 }
 

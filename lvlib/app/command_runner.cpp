@@ -1,0 +1,75 @@
+// The command runner and the cloud-layer VDB export.
+#include "lvlib/app/command_runner.h"
+
+#include "lvlib/mainwindow/report.h"
+#include "nxlib/nodes/base.h"
+#include "nxlib/nodes/class_pool.h"
+#include "nxlib/nodes/report.h"
+
+namespace {
+
+constexpr char kExecuting[] = "Executing command:";
+constexpr char kExportVdb[] = "-exportvdb";
+constexpr char kNoCloudLayer[] = "Unable to find the cloud layer called ";
+constexpr char kNoVoxelServer[] = "Unable to get voxel server from ";
+constexpr char kNotACloudLayer[] = ". Maybe this isn't a cloud layer.";
+constexpr char kNoVolumeWriter[] = "Unable to create the volume writer \"";
+constexpr char kNoVolumeWriterEnd[] = "\"; is the vdbwriter plugin loaded?";
+constexpr char kVoxelInfoMember[] = "voxel info for export";
+constexpr char kVoxelServerMember[] = "begin voxel server for export";
+
+nxBase* ProjectRoot(apProject*) { return nullptr; }
+
+}  // namespace
+
+nxString apCommandText(const char* heading, const apCommand& command) {
+  nxString line(heading);
+  for (const nxString& element : command) line += nxString(" \"") + element + "\"";
+  return line;
+}
+
+int apExecuteCommand(const apCommand& command, apProject* project) {
+  nxOutMsg(apCommandText(kExecuting, command));
+  if (command.empty() || command[0] != nxString(kExportVdb)) return 0;
+  // The parser always queues the option with both of its values.
+  const nxString path = command.size() > 1 ? command[1] : nxString();
+  const nxString file = command.size() > 2 ? command[2] : nxString();
+  nxBase* root = ProjectRoot(project);
+  nxBase* layer = root != nullptr ? root->NodeByPath(path) : nullptr;
+  if (layer == nullptr) {
+    apReportError(kNoCloudLayer + nxString("\"") + path + "\"");
+    return 1;
+  }
+  // On the command line the writer node has no parent.
+  const apExportResult result = apExportCloudLayerToVDB(layer, file, nullptr);
+  if (result.failed) {
+    apReportError(result.message);
+    return 1;
+  }
+  return 0;
+}
+
+apExportResult apExportCloudLayerToVDB(nxBase* layer, const nxString& file, nxBase* parent) {
+  apExportResult result;
+  // Both members are asked for, always in this order: the second starts the layer's server.
+  void* info = layer->RequestMember(kVoxelInfoMember);
+  void* server = layer->RequestMember(kVoxelServerMember);
+  if (info == nullptr || server == nullptr) {
+    result.failed = 1;
+    result.message = kNoVoxelServer + nxString("\"") + layer->Name() + "\"" + kNotACloudLayer;
+    return result;
+  }
+  nxBase* writer = nxCreateObject(kVdbVolumeWriterClass, parent, parent != nullptr ? 1 : 0);
+  if (writer == nullptr) {
+    result.failed = 1;
+    result.message = kNoVolumeWriter + nxString(kVdbVolumeWriterClass) + kNoVolumeWriterEnd;
+    return result;
+  }
+  // The volume writer's interface joins the render core with the voxel servers; until then
+  // no writer can take the layer's voxels, and the export fails without writing.
+  nxDestroyObject(writer);
+  (void)file;
+  result.failed = 1;
+  result.message = kNoVolumeWriter + nxString(kVdbVolumeWriterClass) + kNoVolumeWriterEnd;
+  return result;
+}

@@ -1,0 +1,148 @@
+// The application hub.
+#include "lvlib/app/core.h"
+
+#include "lvlib/app/app_message_ids.h"
+#include "lvlib/mainwindow/application_window.h"
+#include "lvlib/prefs/preferences_manager.h"
+#include "nxlib/foundation/cores.h"
+#include "nxlib/nodes/base.h"
+#include "orvane/file.h"
+#include "orvane/file_manager.h"
+#include "orvane/utilities.h"
+#include "orvane/window_manager.h"
+
+namespace {
+constexpr const char* kMakerFolderName = "Brightfold Software";
+constexpr const char* kProductFolderName = "Lumivale 4";
+constexpr const char* kRootHelpName = "project_settings";
+}  // namespace
+
+LV2Core::LV2Core() = default;
+LV2Core::~LV2Core() = default;
+
+void LV2Core::ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) {
+  switch (message.GetMessageID()) {
+    case kRebroadcastMessage:
+      HandleMessageRebroadcast(message);
+      break;
+    case kPreferencesChangedMessage:
+      HandlePreferencesChanged();
+      break;
+    case kRenderStatusMessage:
+      HandleRenderStatusMessage(message);
+      break;
+    case kCurrentRenderSavedMessage:
+      HandleCurrentRenderHasBeenSavedMessage(message);
+      break;
+    default:
+      // Window created and closed notices concern the hub's tool windows, which it opens
+      // itself; none of them is open, so they pass on like any other message.
+      break;
+  }
+  Orvane::OVMessenger::ReceiveAMessage(sender, message);
+}
+
+void LV2Core::HandleMessageRebroadcast(Orvane::OVMessage& wrapper) {
+  auto* inner = static_cast<Orvane::OVMessage*>(wrapper.GetData());
+  if (inner == nullptr) return;
+  ReceiveAMessage(this, *inner);
+  SendAMessage(*inner);
+}
+
+void LV2Core::HandlePreferencesChanged() {
+  // The content-path, input-binding and parameter-view managers refresh here once the
+  // application has them.
+  SendAMessage(kNetworkPrefsChangedMessage, nullptr);
+  const LV2PreferencesData& prefs = LV2PreferencesManager::Instance()->GetPreferences();
+  nxSetPreferredNumCores(prefs.startup_overrideNumCoresDetection,
+                         static_cast<int>(prefs.startup_preferredNumCores));
+  SendAMessage(kPreferencesChangedMessage, nullptr);
+}
+
+void LV2Core::HandleRenderStatusMessage(Orvane::OVMessage& message) {
+  const auto* data = static_cast<const LV2RenderStatusMessageData*>(message.GetData());
+  if (data == nullptr) return;
+  if (!renderStatus_ || renderStatus_->renderNode != data->renderNode) {
+    renderStatus_ = std::make_unique<RenderStatus>();
+    renderStatus_->renderNode = data->renderNode;
+  }
+  renderStatus_->hasRenderedImage = data->hasRenderedImage != 0;
+  renderStatus_->paused = data->paused != 0;
+  renderStatus_->rendering = data->rendering != 0;
+}
+
+void LV2Core::HandleCurrentRenderHasBeenSavedMessage(Orvane::OVMessage& message) {
+  const void* node = message.GetData();
+  if (node != nullptr && renderStatus_ && renderStatus_->renderNode == node)
+    renderStatus_->saved = true;
+}
+
+void LV2Core::InitFromPreferences() {
+  showBindingsHelpKey_ =
+      LV2PreferencesManager::Instance()->GetPreferences().misc_bindingsHelpDialogShowKey ? 1 : 0;
+}
+
+void LV2Core::SetShowBindingsHelpDialogKey(const unsigned char& show) {
+  showBindingsHelpKey_ = show;
+  LV2PreferencesManager::Instance()->GetPreferences().misc_bindingsHelpDialogShowKey = show != 0;
+}
+
+apApplicationWindow* LV2Core::GetApplicationWindow() const {
+  return dynamic_cast<apApplicationWindow*>(
+      Orvane::OVWindowManager::Instance()->GetBaseMainWindow());
+}
+
+apProject* LV2Core::GetProject() const {
+  apApplicationWindow* window = GetApplicationWindow();
+  return window != nullptr ? window->GetProject() : nullptr;
+}
+
+bool LV2Core::IsCurrentRenderSaveable() const {
+  return renderStatus_ && renderStatus_->hasRenderedImage && !renderStatus_->rendering &&
+         !renderStatus_->paused;
+}
+
+void LV2Core::NotifyRenderCompletion() {
+  if (LV2PreferencesManager::Instance()->GetPreferences().rendering_completionNotification == 1)
+    Orvane::OVBeep();
+}
+
+void LV2Core::UpdateSeeViewAspectRatios() { SendAMessage(kUpdateAspectRatiosMessage, nullptr); }
+
+int32_t LV2Core::GetApplicationDataFolder(Orvane::OVFile& folder) {
+  Orvane::OVFileManager* files = Orvane::OVFileManager::Instance();
+  Orvane::OVFile configuration;
+  int32_t error = files->GetSpecialFolder(Orvane::OVFileManager::kConfigurationFolder,
+                                          Orvane::OVFileManager::kUserDomain, true, configuration);
+  if (error != 0) return error;
+  Orvane::OVFile maker;
+  error = files->CreateFolderWithParent(configuration, kMakerFolderName, maker, true);
+  if (error != 0) return error;
+  Orvane::OVFile product;
+  error = files->CreateFolderWithParent(maker, kProductFolderName, product, true);
+  if (error != 0) return error;
+  folder = product;
+  return 0;
+}
+
+void LV2Core::OpenHelpForNode(const nxBase& node) {
+  OpenHelpForNode(node.IsRoot() ? nxString(kRootHelpName) : node.RegisteredClassName());
+}
+
+void LV2Core::OpenHelpForNode(const nxString& name) {
+  Orvane::OVOpenURLInBrowser(HelpAddressForNodeName(name));
+}
+
+std::string LV2Core::HelpAddressForNodeName(const nxString& name) {
+  nxString version;
+  version.SetInt(kHelpVersionNumber, "%d");
+  return std::string(kHelpSite) + "/docs/lv4/noderef.php?name=" + name.Str() +
+         "&fromVersion=" + version.Str();
+}
+
+void LV2SendMessageToCore(Orvane::OVMessenger* sender, const unsigned int& id, void* data) {
+  LV2Core* core = LV2Core::Instance();
+  Orvane::OVMessage inner(id, data);
+  Orvane::OVMessage wrapper(kRebroadcastMessage, &inner);
+  core->ReceiveAMessage(sender != nullptr ? sender : core, wrapper);
+}

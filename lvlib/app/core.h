@@ -1,0 +1,90 @@
+// LV2Core: the application-wide message hub, with the render status, the main window and
+// project access, the preference reactions and the application-data folder.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "nxlib/foundation/string.h"
+#include "orvane/singleton.h"
+#include "ovmessenger/messenger.h"
+
+namespace Orvane {
+class OVFile;
+}
+class nxBase;
+class apApplicationWindow;
+class apProject;
+class apRenderNode;
+
+// The data of kRenderStatusMessage, as the render node sends it.
+struct LV2RenderStatusMessageData {
+  uint8_t hasRenderedImage = 0;
+  uint8_t paused = 0;
+  uint8_t rendering = 0;
+  const apRenderNode* renderNode = nullptr;
+};
+
+// Every application message handed to LV2SendMessageToCore reaches the hub's listeners with the
+// hub as sender, after the hub's own handling. Main thread only.
+class LV2Core : public Orvane::OVMessenger, public Orvane::OVSingleton<LV2Core> {
+ public:
+  // The scheme and host of the node reference help pages.
+  static constexpr const char* kHelpSite = "https://www.brightfold.com";
+  // The product's version number as the help site reads it.
+  static constexpr int kHelpVersionNumber = 4086400;
+
+  LV2Core();
+  ~LV2Core() override;
+
+  void ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) override;
+  void HandleMessageRebroadcast(Orvane::OVMessage& wrapper);
+  void HandlePreferencesChanged();
+  void HandleRenderStatusMessage(Orvane::OVMessage& message);
+  void HandleCurrentRenderHasBeenSavedMessage(Orvane::OVMessage& message);
+
+  // The show-key flag from "misc_bindingsHelpDialogShowKey".
+  void InitFromPreferences();
+  // Stores the flag here and in the in-memory preferences.
+  void SetShowBindingsHelpDialogKey(const unsigned char& show);
+  unsigned char GetShowBindingsHelpDialogKey() const { return showBindingsHelpKey_; }
+
+  // The framework's main window as the application's, or null.
+  apApplicationWindow* GetApplicationWindow() const;
+  // The main window's project, or null without a main window.
+  apProject* GetProject() const;
+
+  // A status exists that has a rendered image and is neither rendering nor paused.
+  bool IsCurrentRenderSaveable() const;
+  // Beeps when "rendering_completionNotification" is 1.
+  void NotifyRenderCompletion();
+  void UpdateSeeViewAspectRatios();
+
+  // "<configuration folder>/Brightfold Software/Lumivale 4", made when missing. 0 and the
+  // folder, or the first failure's file error code with `folder` unchanged.
+  int32_t GetApplicationDataFolder(Orvane::OVFile& folder);
+
+  // "project_settings" for a root node, else the node's registered class name.
+  void OpenHelpForNode(const nxBase& node);
+  void OpenHelpForNode(const nxString& name);
+  static std::string HelpAddressForNodeName(const nxString& name);
+
+  // The latest render status; null before any render node reported.
+  struct RenderStatus {
+    const apRenderNode* renderNode = nullptr;  // identity only, never called
+    bool hasRenderedImage = false;
+    bool paused = false;
+    bool rendering = false;
+    bool saved = false;
+  };
+  const RenderStatus* GetRenderStatus() const { return renderStatus_.get(); }
+
+ private:
+  unsigned char showBindingsHelpKey_ = 1;
+  std::unique_ptr<RenderStatus> renderStatus_;
+};
+
+// Hands a message to the hub, wrapped in kRebroadcastMessage; a null sender stands for the hub.
+// Synchronous: the message and its data live on the caller's stack until it returns.
+void LV2SendMessageToCore(Orvane::OVMessenger* sender, const unsigned int& id, void* data);

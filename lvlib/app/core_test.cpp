@@ -1,0 +1,192 @@
+// Tests of the application hub: re-broadcast order, preference reactions, render status and the
+// application-data folder.
+#include "lvlib/app/core.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "lvlib/app/app_message_ids.h"
+#include "lvlib/prefs/preferences_manager.h"
+#include "nxlib/foundation/cores.h"
+#include "orvane/file.h"
+#include "orvane/file_manager.h"
+#include "orvane/scoped_test_environment.h"
+
+namespace {
+
+// Records every message of the hub with its sender, in arrival order.
+class RecordingListener : public Orvane::OVMessenger {
+ public:
+  explicit RecordingListener(Orvane::OVMessenger* hub) { ListenTo(hub); }
+  void ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) override {
+    received.emplace_back(sender, message.GetMessageID());
+    data.push_back(message.GetData());
+  }
+  std::vector<uint32_t> Ids() const {
+    std::vector<uint32_t> ids;
+    for (const auto& entry : received) ids.push_back(entry.second);
+    return ids;
+  }
+  std::vector<std::pair<Orvane::OVMessenger*, uint32_t>> received;
+  std::vector<void*> data;
+};
+
+class LV2CoreTest : public ::testing::Test {
+ protected:
+  LV2Core* core = LV2Core::Instance();
+};
+
+TEST_F(LV2CoreTest, RebroadcastReachesEachListenerOnceWithTheHubAsSender) {
+  RecordingListener first(core);
+  RecordingListener second(core);
+  Orvane::OVMessenger someSender;
+  int payload = 7;
+  struct Case {
+    Orvane::OVMessenger* sender;
+    uint32_t id;
+    void* data;
+  };
+  const Case kCases[] = {{nullptr, kUpdateAspectRatiosMessage, nullptr},
+                         {&someSender, kNetworkRebuildMessage, &payload},
+                         {&someSender, 10004, nullptr}};  // unused numbers travel as well
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.id);
+    first.received.clear();
+    first.data.clear();
+    second.received.clear();
+    LV2SendMessageToCore(c.sender, c.id, c.data);
+    ASSERT_EQ(first.received.size(), 1u);
+    EXPECT_EQ(first.received[0].first, core);
+    EXPECT_EQ(first.received[0].second, c.id);
+    EXPECT_EQ(first.data[0], c.data);
+    EXPECT_EQ(second.received.size(), 1u);
+  }
+}
+
+TEST_F(LV2CoreTest, PreferencesChangedRunsTheHubStepsThenReachesListenersAgain) {
+  RecordingListener listener(core);
+  LV2PreferencesData& prefs = LV2PreferencesManager::Instance()->GetPreferences();
+  const LV2PreferencesData saved = prefs;
+  prefs.startup_overrideNumCoresDetection = true;
+  prefs.startup_preferredNumCores = 3;
+  LV2SendMessageToCore(nullptr, kPreferencesChangedMessage, nullptr);
+  EXPECT_EQ(listener.Ids(),
+            (std::vector<uint32_t>{kNetworkPrefsChangedMessage, kPreferencesChangedMessage,
+                                   kPreferencesChangedMessage}));
+  EXPECT_EQ(nxNumCoresToUse(), 3);
+  prefs = saved;
+  nxSetPreferredNumCores(false, 0);
+}
+
+TEST_F(LV2CoreTest, DirectWindowNoticesFromOtherSendersAreIgnored) {
+  RecordingListener listener(core);
+  Orvane::OVMessenger window;
+  Orvane::OVMessage created(13, nullptr);
+  core->ReceiveAMessage(&window, created);
+  EXPECT_TRUE(listener.received.empty());
+}
+
+TEST_F(LV2CoreTest, RenderStatusFollowsTheLatestReportingNode) {
+  const auto* nodeA = reinterpret_cast<const apRenderNode*>(0x1000);
+  const auto* nodeB = reinterpret_cast<const apRenderNode*>(0x2000);
+  struct Case {
+    const apRenderNode* node;
+    uint8_t image, paused, rendering;
+    bool saveable;
+  };
+  const Case kCases[] = {{nodeA, 1, 0, 0, true},  {nodeA, 1, 1, 0, false}, {nodeA, 1, 0, 1, false},
+                         {nodeA, 0, 0, 0, false}, {nodeB, 1, 0, 0, true},  {nodeA, 1, 0, 0, true}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(::testing::Message()
+                 << c.node << " " << int(c.image) << int(c.paused) << int(c.rendering));
+    LV2RenderStatusMessageData data{c.image, c.paused, c.rendering, c.node};
+    LV2SendMessageToCore(nullptr, kRenderStatusMessage, &data);
+    ASSERT_NE(core->GetRenderStatus(), nullptr);
+    EXPECT_EQ(core->GetRenderStatus()->renderNode, c.node);
+    EXPECT_EQ(core->IsCurrentRenderSaveable(), c.saveable);
+  }
+  // A null status changes nothing.
+  LV2SendMessageToCore(nullptr, kRenderStatusMessage, nullptr);
+  EXPECT_EQ(core->GetRenderStatus()->renderNode, nodeA);
+}
+
+TEST_F(LV2CoreTest, SavedNoticeMarksOnlyTheRecordOfThatNode) {
+  const auto* nodeA = reinterpret_cast<const apRenderNode*>(0x3000);
+  const auto* nodeB = reinterpret_cast<const apRenderNode*>(0x4000);
+  LV2RenderStatusMessageData data{1, 0, 0, nodeA};
+  LV2SendMessageToCore(nullptr, kRenderStatusMessage, &data);
+  LV2SendMessageToCore(nullptr, kCurrentRenderSavedMessage, const_cast<apRenderNode*>(nodeB));
+  EXPECT_FALSE(core->GetRenderStatus()->saved);
+  LV2SendMessageToCore(nullptr, kCurrentRenderSavedMessage, const_cast<apRenderNode*>(nodeA));
+  EXPECT_TRUE(core->GetRenderStatus()->saved);
+  // Another node's report starts a fresh, unsaved record.
+  data.renderNode = nodeB;
+  LV2SendMessageToCore(nullptr, kRenderStatusMessage, &data);
+  EXPECT_FALSE(core->GetRenderStatus()->saved);
+}
+
+TEST_F(LV2CoreTest, ShowKeyFlagFollowsThePreferenceBothWays) {
+  LV2PreferencesData& prefs = LV2PreferencesManager::Instance()->GetPreferences();
+  const bool saved = prefs.misc_bindingsHelpDialogShowKey;
+  prefs.misc_bindingsHelpDialogShowKey = false;
+  core->InitFromPreferences();
+  EXPECT_EQ(core->GetShowBindingsHelpDialogKey(), 0);
+  core->SetShowBindingsHelpDialogKey(1);
+  EXPECT_TRUE(prefs.misc_bindingsHelpDialogShowKey);
+  EXPECT_EQ(core->GetShowBindingsHelpDialogKey(), 1);
+  prefs.misc_bindingsHelpDialogShowKey = saved;
+}
+
+TEST_F(LV2CoreTest, HelpAddressNamesTheNodeAndTheVersion) {
+  EXPECT_EQ(LV2Core::HelpAddressForNodeName("project_settings"),
+            std::string(LV2Core::kHelpSite) +
+                "/docs/lv4/noderef.php?name=project_settings&fromVersion=4086400");
+}
+
+TEST_F(LV2CoreTest, ApplicationDataFolderIsMadeBelowTheConfigurationFolder) {
+  Orvane::testing::ScopedTestEnvironment env;
+  Orvane::OVFile folder;
+  ASSERT_EQ(core->GetApplicationDataFolder(folder), 0);
+  std::string path;
+  ASSERT_TRUE(folder.GetFullPath(path));
+  EXPECT_EQ(path.rfind(env.Config() + "/Brightfold Software/Lumivale 4", 0), 0u) << path;
+  EXPECT_TRUE(folder.DoYouExist());
+}
+
+TEST_F(LV2CoreTest, ApplicationDataFolderFailureLeavesTheArgumentAlone) {
+  Orvane::testing::ScopedTestEnvironment env;
+  // A file where the maker's folder should be cannot become a folder.
+  ASSERT_EQ(std::system(("touch '" + env.Config() + "/Brightfold Software'").c_str()), 0);
+  Orvane::OVFile folder;
+  ASSERT_EQ(Orvane::OVFileManager::Instance()->CreateFolderFromPath(env.Home(), folder, false), 0);
+  EXPECT_NE(core->GetApplicationDataFolder(folder), 0);
+  std::string path;
+  ASSERT_TRUE(folder.GetFullPath(path));
+  EXPECT_EQ(path.rfind(env.Home(), 0), 0u) << path;
+}
+
+TEST(LV2AppMessageIds, EveryIdHasOneNameInIncreasingOrderWithinTheRange) {
+  std::set<std::string> names;
+  uint32_t previous = 9999;
+  for (const LV2AppMessageName& entry : kLV2AppMessageNames) {
+    SCOPED_TRACE(entry.name);
+    EXPECT_GT(entry.id, previous);
+    EXPECT_LE(entry.id, 10181u);
+    previous = entry.id;
+    const std::string name = entry.name;
+    EXPECT_EQ(name.front(), 'k');
+    EXPECT_EQ(name.substr(name.size() - 7), "Message");
+    EXPECT_TRUE(names.insert(name).second);
+    EXPECT_STREQ(LV2AppMessageIdName(entry.id), entry.name);
+  }
+  EXPECT_EQ(names.size(), 166u);
+  EXPECT_EQ(LV2AppMessageIdName(10004), nullptr);
+  EXPECT_EQ(LV2AppMessageIdName(10135), nullptr);
+  EXPECT_STREQ(LV2AppMessageIdName(kRebroadcastMessage), "kRebroadcastMessage");
+}
+
+}  // namespace

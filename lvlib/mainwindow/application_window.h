@@ -1,0 +1,53 @@
+// apApplicationWindow: the application's one main window, owner of the open project document.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "orvane/rect.h"
+#include "orvane/window.h"
+
+class apProject;
+class apRenderNode;
+
+class apApplicationWindow : public Orvane::OVWindow {
+ public:
+  // The title apMain gives the window.
+  static constexpr const char* kTitle = "Lumvi Deux";
+
+  apApplicationWindow(Orvane::OVCommander* commander, int windowType, int attributes,
+                      const Orvane::OVRect& bounds, const std::string& title);
+  // Leaves the window manager; the project document lives on until the process ends.
+  ~apApplicationWindow() override;
+
+  // Joins the window manager as its main window, then runs Setup.
+  void Create();
+  // Builds the window's contents and its project document.
+  virtual void Setup();
+
+  apProject* GetProject() const { return project_; }
+
+  // The project keeps its active render node here; not owned.
+  apRenderNode* GetActiveRenderNode() const { return activeRenderNode_; }
+  void SetActiveRenderNode(apRenderNode* node) { activeRenderNode_ = node; }
+
+  // Stores the flag and tells the hub's listeners that a batch of changes begins or ends,
+  // also when the flag did not change.
+  void SetProjectViewUpdatesSuspended(bool suspended);
+  bool AreProjectViewUpdatesSuspended() const { return projectViewUpdatesSuspended_ != 0; }
+
+  int GetAttributes() const { return attributes_; }
+  const Orvane::OVRect& GetBounds() const { return bounds_; }
+  const std::string& GetTitle() const { return title_; }
+
+ private:
+  int attributes_;
+  Orvane::OVRect bounds_;
+  std::string title_;
+  bool created_ = false;
+  // Owned; never destroyed with the window, because nodes and views may still point into it
+  // while the process ends.
+  apProject* project_ = nullptr;
+  apRenderNode* activeRenderNode_ = nullptr;
+  int32_t projectViewUpdatesSuspended_ = 0;
+};

@@ -1,0 +1,70 @@
+// Tests of the main window as start-up uses it: the window manager's main window, the hub's
+// access to it and the update brackets it announces.
+#include "lvlib/mainwindow/application_window.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "lvlib/app/app_message_ids.h"
+#include "lvlib/app/core.h"
+#include "orvane/window_manager.h"
+
+namespace {
+
+class IdRecorder : public Orvane::OVMessenger {
+ public:
+  void ReceiveAMessage(Orvane::OVMessenger*, Orvane::OVMessage& message) override {
+    ids.push_back(message.GetMessageID());
+  }
+  std::vector<uint32_t> ids;
+};
+
+// Takes the main windows of earlier start-ups out of the window manager for one test.
+class ApApplicationWindowTest : public ::testing::Test {
+ protected:
+  ApApplicationWindowTest() {
+    while (Orvane::OVWindow* window = manager->GetBaseMainWindow()) {
+      saved.push_back(window);
+      manager->RemoveMainWindow(window);
+    }
+  }
+  ~ApApplicationWindowTest() override {
+    for (Orvane::OVWindow* window : saved) manager->AddMainWindow(window);
+  }
+  Orvane::OVWindowManager* manager = Orvane::OVWindowManager::Instance();
+  std::vector<Orvane::OVWindow*> saved;
+};
+
+TEST_F(ApApplicationWindowTest, CreatedWindowIsTheHubsMainWindowUntilDestroyed) {
+  Orvane::OVRect bounds;
+  Orvane::OVRectSetXYWidthHeight(bounds, 0, 10, 900, 545);
+  {
+    apApplicationWindow window(nullptr, 2, 15, bounds, apApplicationWindow::kTitle);
+    EXPECT_EQ(LV2Core::Instance()->GetApplicationWindow(), nullptr);
+    window.Create();
+    EXPECT_EQ(LV2Core::Instance()->GetApplicationWindow(), &window);
+    EXPECT_EQ(window.GetBounds().top, 10);
+    EXPECT_EQ(window.GetBounds().right, 900);
+    EXPECT_EQ(window.GetBounds().bottom, 555);
+  }
+  EXPECT_EQ(LV2Core::Instance()->GetApplicationWindow(), nullptr);
+  EXPECT_EQ(LV2Core::Instance()->GetProject(), nullptr);
+}
+
+TEST_F(ApApplicationWindowTest, SuspendingAnnouncesEveryChangeThroughTheHub) {
+  Orvane::OVRect bounds;
+  apApplicationWindow window(nullptr, 2, 15, bounds, apApplicationWindow::kTitle);
+  IdRecorder recorder;
+  recorder.ListenTo(LV2Core::Instance());
+  window.SetProjectViewUpdatesSuspended(true);
+  EXPECT_TRUE(window.AreProjectViewUpdatesSuspended());
+  window.SetProjectViewUpdatesSuspended(true);
+  window.SetProjectViewUpdatesSuspended(false);
+  EXPECT_FALSE(window.AreProjectViewUpdatesSuspended());
+  EXPECT_EQ(recorder.ids,
+            (std::vector<uint32_t>{kNetworkBeginUpdateMessage, kNetworkBeginUpdateMessage,
+                                   kNetworkEndUpdateMessage}));
+}
+
+}  // namespace
