@@ -1,0 +1,141 @@
+// Threaded image operators: the operator base with its scanline and column threading, addition
+// with multipliers, binary per-pixel operations and alpha compositing.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "nxlib/foundation/vector.h"
+
+class nxImage;
+class nxFImage;
+class nxFColFilter;
+
+// The empty root of all operators.
+class nxImageOp {};
+
+// Computes the pixels of destination over a rectangle from its sources. Owns no image.
+// Rectangles are in absolute pixel coordinates (images with other origins line up) and must lie
+// inside the destination and, for the per-pixel operators, inside every source.
+class nxImageApplyOp : public nxImageOp {
+ public:
+  nxImageApplyOp();
+  virtual ~nxImageApplyOp();
+  virtual void Render(int x, int y, int width, int height) = 0;
+
+  void SuggestNumThreads(int threads) { numThreads_ = threads; }
+  int NumThreads() const { return numThreads_; }
+  // Renders single rows (or columns) on threadCount threads, every n-th line each, joined before
+  // returning. An operator that reads other lines of a source that is also its destination
+  // works from a copy of the destination.
+  void OperateThreaded(int threadCount, bool byColumns, bool readsOtherColumns, bool readsOtherRows,
+                       int x, int y, int width, int height);
+
+  // Assigned by the owner before Render.
+  nxFImage* destination = nullptr;
+
+ protected:
+  void SetSource(size_t index, const nxImage* image);
+  const nxImage* Source(size_t index) const {
+    return index < sources_.size() ? sources_[index] : nullptr;
+  }
+
+ private:
+  std::vector<const nxImage*> sources_;
+  int32_t numThreads_;
+};
+
+// destination = front x frontMultiplier + back x backMultiplier, per channel.
+class nxImageAdd : public nxImageApplyOp {
+ public:
+  nxImageAdd() = default;
+  ~nxImageAdd() override = default;
+  void SetSourceBack(const nxFImage& image);
+  void SetSourceFront(const nxFImage& image);
+  void SetBackMultiplier(const nxFCol& m) { backMultiplier_ = m; }
+  void SetFrontMultiplier(const nxFCol& m) { frontMultiplier_ = m; }
+  static bool CheckImage(const nxImage* image);
+  void Render(int x, int y, int width, int height) override;
+
+ private:
+  nxFCol backMultiplier_{1.0f, 1.0f, 1.0f};
+  nxFCol frontMultiplier_{1.0f, 1.0f, 1.0f};
+};
+
+// A run of pixels; owns nothing.
+struct nxFColVec {
+  nxFCol* pixels;
+  int32_t count;
+};
+
+class nxFColVecBinaryOp {
+ public:
+  virtual ~nxFColVecBinaryOp() = default;
+  virtual void Operate(nxFColVec& destination, const nxFColVec& back, const nxFColVec& front) = 0;
+};
+
+using nxFColVecBinaryFunction = void (*)(nxFColVec& destination, const nxFColVec& back,
+                                         const nxFColVec& front);
+
+// Runs a per-pixel function over rows of the back and front images into the destination.
+class nxImageBinaryOp : public nxImageApplyOp {
+ public:
+  nxImageBinaryOp() = default;
+  ~nxImageBinaryOp() override = default;
+  void SetSourceBack(const nxFImage& image);
+  void SetSourceFront(const nxFImage& image);
+  // Each form clears the other.
+  void SetOperator(nxFColVecBinaryFunction function) {
+    function_ = function;
+    object_ = nullptr;
+  }
+  void SetOperator(nxFColVecBinaryOp& object) {
+    object_ = &object;
+    function_ = nullptr;
+  }
+  void Render(int x, int y, int width, int height) override;
+
+ private:
+  nxFColVecBinaryFunction function_ = nullptr;
+  nxFColVecBinaryOp* object_ = nullptr;  // not owned
+};
+
+class nxImageMultiply : public nxImageBinaryOp {
+ public:
+  nxImageMultiply();
+  ~nxImageMultiply() override = default;
+};
+
+// A front channel of exactly 0 keeps the back value.
+class nxImageDivide : public nxImageBinaryOp {
+ public:
+  nxImageDivide();
+  ~nxImageDivide() override = default;
+};
+
+// Front over back with a per-channel alpha image.
+class nxImageComposite : public nxImageApplyOp {
+ public:
+  nxImageComposite() = default;
+  ~nxImageComposite() override = default;
+  void SetSourceBack(const nxFImage& image);
+  void SetSourceFront(const nxFImage& image);
+  void SetSourceFrontAlpha(const nxFImage& image);
+  void SetIsFrontPremultiplied(bool premultiplied) { premultiplied_ = premultiplied; }
+  void SetAlphaFilter(bool use, const nxFColFilter* filter) {
+    useAlphaFilter_ = use;
+    alphaFilter_ = filter;
+  }
+  void Render(int x, int y, int width, int height) override;
+
+ private:
+  bool premultiplied_ = true;
+  bool useAlphaFilter_ = false;
+  const nxFColFilter* alphaFilter_ = nullptr;  // not owned
+};
+
+// The per-pixel operators need three 4-byte channels, so a pixel is one nxFCol.
+bool nxIsFColImage(const nxImage* image);
+// The pixel at absolute coordinates (x, y); no range check.
+nxFCol* nxFColAt(nxImage& image, int x, int y);
+const nxFCol* nxFColAt(const nxImage& image, int x, int y);

@@ -1,0 +1,117 @@
+// Tests of the rendered image bundle and the render element names.
+#include "nxlib/render/rendered_image_bundle.h"
+
+#include <gtest/gtest.h>
+
+#include "nxlib/image/image.h"
+#include "nxlib/render/render_layer.h"
+
+namespace {
+
+class BundleTest : public testing::Test {
+ protected:
+  void SetUp() override { bundle_.images = &list_; }
+  void TearDown() override { list_.DeleteImages(nxRenderedImageBundle::Delete); }
+  // (type, exposure, filters, extra) of every image, in order.
+  std::vector<std::string> Contents() const {
+    std::vector<std::string> out;
+    for (unsigned long i = 0; i < list_.NumImages(); ++i)
+      out.push_back(std::to_string(list_.Type(i)) + " " + std::to_string(list_.Exposure(i)) + " " +
+                    std::to_string(list_.AllowsFilters(i)) + " " +
+                    std::to_string(list_.ShouldOutputAsExtraRenderElement(i)));
+    return out;
+  }
+  void Switch(nxRenderLayer& layer, const char* name, bool on) {
+    layer.SetParam(name, static_cast<unsigned char>(on), nxWhoSystem, true);
+  }
+
+  nxFImageList list_;
+  nxRenderedImageBundle bundle_;
+};
+
+using Lines = std::vector<std::string>;
+
+}  // namespace
+
+TEST(RenderElementType, FromStringIsExact) {
+  EXPECT_EQ(nxRenderElementTypeFromString("lvSurfIndirectDiffTrans"), 20);
+  EXPECT_EQ(nxRenderElementTypeFromString("lvRgb"), 0);
+  EXPECT_EQ(nxRenderElementTypeFromString("lvSampleRate"), 31);
+  EXPECT_EQ(nxRenderElementTypeFromString("lvsurfindirectdifftrans"), 32);
+  EXPECT_EQ(nxRenderElementTypeFromString(""), 32);
+  EXPECT_EQ(nxRenderElementTypeFromString(nullptr), 32);
+  for (int i = 0; i < kNxNumRenderElementTypes; ++i)
+    EXPECT_EQ(nxRenderElementTypeFromString(nxRenderElementTypeString[i]), i);
+}
+
+TEST_F(BundleTest, LayerRequestsByKindAndAllowSwitch) {
+  nxRenderLayer layer;
+  for (const char* name : {"rgb", "alpha", "surface_alpha", "cloud_rgb", "surface_depth",
+                           "surface_diffuse_colour", "surface_indirect_diffuse", "sample_rate"})
+    Switch(layer, name, true);
+  bundle_.MakeImagesRequestedByRenderLayerElements(layer, 2.0, true, false);
+  EXPECT_EQ(Contents(),
+            (Lines{"3 1.000000 0 1", "6 2.000000 1 1", "8 1.000000 0 1", "12 1.000000 1 1",
+                   "18 2.000000 1 1", "19 2.000000 1 1", "20 2.000000 1 1", "31 1.000000 0 1"}));
+}
+
+TEST_F(BundleTest, DisallowedSurfacesAndAtmosphereRequestNothing) {
+  nxRenderLayer layer;
+  Switch(layer, "surface_indirect_diffuse", true);
+  Switch(layer, "cloud_depth", true);
+  Switch(layer, "surface_position", true);
+  Switch(layer, "allow_surfaces_visible", false);
+  Switch(layer, "allow_atmosphere_visible", false);
+  bundle_.MakeImagesRequestedByRenderLayerElements(layer, 1.0, true, true);
+  EXPECT_EQ(Contents(), (Lines{"9 1.000000 0 1"}));
+}
+
+TEST_F(BundleTest, FeatureImagesOnlyIfNotFound) {
+  nxRenderLayer layer;
+  Switch(layer, "surface_rgb", true);
+  bundle_.MakeImagesRequestedByRenderLayerElements(layer, 1.0, true, true);
+  bundle_.MakeImagesNeededBySsaoOrSsgi(false, true, 3.0, true);
+  EXPECT_EQ(Contents(), (Lines{"2 1.000000 1 1", "9 1.000000 0 0", "10 1.000000 0 0",
+                               "18 3.000000 1 0", "12 1.000000 1 0"}));
+  bundle_.MakeImagesNeededBySsaoOrSsgi(false, false, 3.0, true);
+  bundle_.MakeImagesNeededBy2dMotionBlur(true);
+  bundle_.MakeImagesNeededByAtmoBloom(2.0, true, false);
+  EXPECT_EQ(list_.NumImages(), 5u + 3u + 2u);
+  unsigned long index = 0;
+  ASSERT_TRUE(list_.FindType(lvCloudAlpha, index));
+  EXPECT_FALSE(list_.AllowsFilters(index));  // made for the motion blur first
+  ASSERT_TRUE(list_.FindType(lvAtmoIndirect, index));
+  EXPECT_EQ(list_.Exposure(index), 2.0);
+}
+
+TEST_F(BundleTest, PathTracingImages) {
+  bundle_.MakeImagesNeededByElementalAdaptivePathTracing(1.5, true);
+  EXPECT_EQ(list_.NumImages(), 8u);
+  bundle_.MakeImagesNeededByElementalAdaptivePathTracing(1.5, true);
+  EXPECT_EQ(list_.NumImages(), 8u);
+  bundle_.MakeImagesNeededByBinnedAdaptivePathTracing(1.0, false);
+  bundle_.MakeImagesNeededByBinnedAdaptivePathTracing(1.0, false);
+  ASSERT_EQ(list_.NumImages(), 8u + 27u);
+  for (unsigned long i = 8; i < list_.NumImages(); ++i) {
+    EXPECT_EQ(list_.Type(i), static_cast<int>(32 + i - 8));
+    EXPECT_FALSE(list_.ShouldOutputAsExtraRenderElement(i));
+  }
+}
+
+TEST_F(BundleTest, BytePixelsWithoutAlphaLeaveTheAlphaImage) {
+  nxFImage* rgb = nxRenderedImageBundle::MakeFImage();
+  rgb->Init(0, 0, 2, 2);
+  rgb->Fill(nxFCol(1.0f, 0.0f, 1.0f));
+  list_.AddImage(rgb, lvRgb, 1.0, true, false);
+  nxBImage colour, alpha;
+  colour.Init(0, 0, 2, 2);
+  alpha.Init(0, 0, 2, 2);
+  alpha.Fill(nxBCol(7, 7, 7));
+  bundle_.colourImage = &colour;
+  bundle_.alphaImage = &alpha;
+  bundle_.SetBytePixelsFromFloatPixels();
+  EXPECT_EQ(colour.Pixel(1, 1).r, 255);
+  EXPECT_EQ(colour.Pixel(1, 1).g, 0);
+  EXPECT_EQ(alpha.Pixel(0, 0).r, 7);
+  EXPECT_EQ(bundle_.pixelAspect, 1.0f);
+}
