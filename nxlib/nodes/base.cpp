@@ -14,6 +14,7 @@
 
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/nodes/gui_push_button.h"
+#include "nxlib/nodes/network_filters.h"
 #include "nxlib/nodes/param_hint.h"
 #include "nxlib/nodes/param_report.h"
 #include "nxlib/nodes/param_text.h"
@@ -87,6 +88,11 @@ nxBase::nxBase() {
   for (int i = 0; i < NumParams(); ++i) {
     if (ParamName(i).BeginsWith("gui_", true)) SetParamChangeNotification(i, false);
   }
+}
+
+nxBaseXMLFilters* nxBase::XMLFilters() {
+  if (!xmlFilters_) xmlFilters_ = std::make_unique<nxBaseXMLFilters>();
+  return xmlFilters_.get();
 }
 
 nxBase::~nxBase() {

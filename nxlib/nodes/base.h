@@ -36,6 +36,7 @@ class nx2VectorHint;
 class nxParamReport;
 class nxPreviewHandler;
 class nxGuiPushButton;
+class nxBaseXMLFilters;
 
 // Text of a display name that was never set.
 extern const char* const kNxParamNoDisplayName;
@@ -429,6 +430,10 @@ class nxBase : public nxDestructionNotifier, public Orvane::OVMessenger {
   // Rewrites every node link of this node and its descendants with its own text.
   void TriggerAllNodeLinks();
 
+  // --- Children left out of written node networks: made on first use.
+  nxBaseXMLFilters* XMLFilters();
+  nxBaseXMLFilters* XMLFiltersIfCreated() const { return xmlFilters_.get(); }
+
  protected:
   // The animation slot of a parameter, for the animation operations.
   std::unique_ptr<nxAnimate>& ParamAnimSlot(int index);
@@ -528,4 +533,5 @@ class nxBase : public nxDestructionNotifier, public Orvane::OVMessenger {
   nxNodeLink guiGroup_;
   // Made by the first AddGuiAction.
   std::unique_ptr<nxGuiActionList> guiActions_;
+  std::unique_ptr<nxBaseXMLFilters> xmlFilters_;
 };
