@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "nxlib/foundation/atomic_file.h"
 #include "nxlib/foundation/base64.h"
 #include "orvane/file.h"
 #include "orvane/file_manager.h"
@@ -521,24 +522,18 @@ bool OVBasePrefsManagerImp::WriteOutPrefs(uint32_t id) {
   }
   lockFile.LockFileForC();
 
-  std::string temporary = path + ".XXXXXX";
-  const int fd = mkstemp(&temporary[0]);
-  FILE* stream = fd >= 0 ? fdopen(fd, "wb") : nullptr;
-  if (!stream) {
-    if (fd >= 0) ::close(fd);
-    if (fd >= 0) ::unlink(temporary.c_str());
-    OVPrintMessage("Unable to open file with C, file path = " + temporary);
+  nxAtomicFileOptions options;
+  options.sync = true;
+  options.createMode = 0600;
+  options.keepMode = false;
+  options.followLinks = false;
+  nxAtomicFile file(options);
+  if (!file.Open(path.c_str())) {
+    OVPrintMessage("Unable to open file with C, file path = " + path);
     return false;
   }
-  bool ok = std::fwrite(contents.data(), 1, contents.size(), stream) == contents.size();
-  ok = std::fflush(stream) == 0 && ok;
-  ok = ::fsync(fileno(stream)) == 0 && ok;
-  ok = std::fclose(stream) == 0 && ok;
-  ok = ok && std::rename(temporary.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    ::unlink(temporary.c_str());
-    OVPrintDebugMessage("Unable to write preference file", path);
-  }
+  const bool ok = file.Write(contents.data(), contents.size()) && file.Commit();
+  if (!ok) OVPrintDebugMessage("Unable to write preference file", path);
   return ok;
 }
 

@@ -1,15 +1,12 @@
 // Writing images: the dispatch from file name to format, the BMP and SGI RGB writers, and the
 // writers that the image-writer plug-in registers by class name.
-#include <fcntl.h>
 #include <limits.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "nxlib/foundation/atomic_file.h"
 #include "nxlib/foundation/byte_order.h"
 #include "nxlib/image/image.h"
 #include "nxlib/image/image_writer.h"
@@ -50,93 +47,6 @@ bool NameIsWritable(const nxString& name) {
 }
 
 bool EndsWith(const nxString& name, const char* ending) { return name.EndsWith(ending, false); }
-
-// ---- files that appear whole or not at all ----
-
-// Writes a file under a temporary name in the target's folder and renames it over the target
-// once every byte and the close succeeded, so a failed write never leaves a partial file where
-// a good one may have been. Devices and pipes (which cannot be renamed over) are written directly.
-class WholeFileWriter {
- public:
-  ~WholeFileWriter() { Abandon(); }
-
-  // False with errno set when the file cannot be created.
-  bool Open(const char* path) {
-    target_ = path;
-    struct stat st;
-    if (lstat(path, &st) == 0 && S_ISLNK(st.st_mode)) {
-      // Write through a link as an ordinary open would, replacing the file it names.
-      if (char* resolved = realpath(path, nullptr)) {
-        target_ = resolved;
-        std::free(resolved);
-      }
-    }
-    const bool exists = stat(target_.c_str(), &st) == 0;
-    if (exists && !S_ISREG(st.st_mode)) {
-      fd_ = open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-      return fd_ >= 0;
-    }
-    static int counter = 0;
-    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-      temporary_ = target_ + "." + std::to_string(getpid()) + "." +
-                   std::to_string(__atomic_add_fetch(&counter, 1, __ATOMIC_RELAXED)) + ".tmp";
-      fd_ = open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd_ < 0 && errno != EEXIST) break;
-    }
-    if (fd_ < 0) {
-      temporary_.clear();
-      return false;
-    }
-    // A replaced file keeps its permissions.
-    if (exists) fchmod(fd_, st.st_mode & 07777);
-    return true;
-  }
-
-  // False with errno set on any failure, short writes included.
-  bool Write(const void* data, size_t count) {
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    while (count > 0) {
-      const ssize_t written = ::write(fd_, bytes, count);
-      if (written < 0) {
-        if (errno == EINTR) continue;
-        return false;
-      }
-      if (written == 0) {
-        errno = EIO;
-        return false;
-      }
-      bytes += written;
-      count -= static_cast<size_t>(written);
-    }
-    return true;
-  }
-
-  // Closes and puts the file in place; false with errno set when either fails.
-  bool Commit() {
-    const int fd = fd_;
-    fd_ = -1;
-    if (close(fd) != 0) return false;
-    if (!temporary_.empty()) {
-      if (rename(temporary_.c_str(), target_.c_str()) != 0) return false;
-      temporary_.clear();
-    }
-    return true;
-  }
-
- private:
-  void Abandon() {
-    const int saved = errno;
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
-    if (!temporary_.empty()) unlink(temporary_.c_str());
-    temporary_.clear();
-    errno = saved;
-  }
-
-  std::string target_;
-  std::string temporary_;
-  int fd_ = -1;
-};
 
 nxString SystemText(int error) { return nxString(std::strerror(error)); }
 
@@ -195,7 +105,7 @@ bool nxBImage::WriteBMP(const char* path) const {
     nxError(nxString("WriteBMP: image too large for the format: ") + path);
     return false;
   }
-  WholeFileWriter file;
+  nxAtomicFile file;
   if (!file.Open(path)) {
     const int error = errno;
     nxError(nxString("WriteBMP: Unable to open file!") + kPossibleCauses);
@@ -255,7 +165,7 @@ bool nxBImage::WriteSGIRGB(const char* path) const {
             " pixels is too large for the format (at most 65535 per side): " + path);
     return false;
   }
-  WholeFileWriter file;
+  nxAtomicFile file;
   if (!file.Open(path)) {
     nxError(nxString("WriteSGIRGB: Unable to open file ") + path + kPossibleCauses);
     return false;

@@ -1,0 +1,56 @@
+// nxAtomicFile: a file written under a temporary name beside its target and renamed over it.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+#include "nxlib/foundation/string.h"
+
+struct nxAtomicFileOptions {
+  // Flush the data to the disk before the rename, and the folder after it.
+  bool sync = false;
+  // Permission bits of a new file, before the umask.
+  unsigned createMode = 0666;
+  // A replaced file keeps its permission bits; otherwise the new file has createMode.
+  bool keepMode = true;
+  // Write through a symbolic link, replacing the file it names rather than the link.
+  bool followLinks = true;
+};
+
+// Until Commit succeeds the target is untouched, so a failed write (full disk, read-only folder,
+// a crash) never leaves a half-written file where a good one was. Existing targets that cannot
+// be renamed over (devices, pipes) are written directly. Every operation answers false with
+// errno set on failure; an object destroyed before Commit removes its temporary file.
+class nxAtomicFile {
+ public:
+  explicit nxAtomicFile(const nxAtomicFileOptions& options = nxAtomicFileOptions());
+  ~nxAtomicFile();
+  nxAtomicFile(const nxAtomicFile&) = delete;
+  nxAtomicFile& operator=(const nxAtomicFile&) = delete;
+
+  bool Open(const char* path);
+  bool IsOpen() const { return stream_ != nullptr; }
+  // The open stream (buffered) for writers that print into a FILE*; null when not open. Its
+  // errors are found by Commit.
+  FILE* Stream() const { return stream_; }
+  // Short writes count as failures.
+  bool Write(const void* data, size_t count);
+  bool Write(const nxString& text) { return Write(text.Str(), text.Length()); }
+  // Flushes, optionally syncs, closes and renames; false (the target untouched) when any of
+  // them or an earlier write through Stream() failed.
+  bool Commit();
+  // Closes and removes the temporary file; the target stays as it was.
+  void Abandon();
+
+  // The file that Commit replaces (the link's target when links are followed).
+  const std::string& TargetPath() const { return target_; }
+  // Empty when the target is written directly.
+  const std::string& TemporaryPath() const { return temporary_; }
+
+ private:
+  nxAtomicFileOptions options_;
+  std::string target_;
+  std::string temporary_;
+  FILE* stream_ = nullptr;
+};
