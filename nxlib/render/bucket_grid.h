@@ -1,0 +1,36 @@
+// nxRenderBucketGrid: how a render target is cut into buckets, and the order buckets are queued.
+#pragma once
+
+#include <vector>
+
+class nxRenderBucketControls;
+
+struct nxRenderBucketGrid {
+  int width = 0;  // of one bucket, in pixels
+  int height = 0;
+  int across = 1;
+  int down = 1;
+  int NumBuckets() const { return across * down; }
+};
+
+struct nxRenderBucketGridInput {
+  int renderContext = 1;  // 2: the interactive preview
+  int workers = 0;
+  int antiAliasingX = 1, antiAliasingY = 1;
+  int imageWidth = 0, imageHeight = 0;    // the pass view's image
+  int windowWidth = 0, windowHeight = 0;  // the pass view's window
+  bool hasFloatImages = true;
+  const nxRenderBucketControls* controls = nullptr;  // may be null
+};
+
+nxRenderBucketGrid nxComputeBucketGrid(const nxRenderBucketGridInput& in);
+
+// The two grid lines, printed when there is more than one bucket outside the preview.
+void nxPrintBucketGrid(const nxRenderBucketGrid& grid, int renderContext, int workers);
+
+// Pixel origins in queue order: from the last index down to 0, offset by the window's origin.
+struct nxBucketOrigin {
+  int index, x, y;
+};
+std::vector<nxBucketOrigin> nxBucketQueueOrder(const nxRenderBucketGrid& grid, int windowX0,
+                                               int windowY0);

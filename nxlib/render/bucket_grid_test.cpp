@@ -1,0 +1,76 @@
+// Tests of the bucket grid and the bucket queue order.
+#include "nxlib/render/bucket_grid.h"
+
+#include <gtest/gtest.h>
+
+#include "nxlib/render/render_bucket_controls.h"
+#include "nxlib/render/render_test_util.h"
+
+TEST(BucketGrid, TheCasesOfTheGrid) {
+  nxRenderBucketControls fixed;
+  fixed.allow_auto_reduction = 0;
+  nxRenderBucketControls reducing;
+  struct Case {
+    const char* name;
+    int context, workers, aa, w, h;
+    const nxRenderBucketControls* controls;
+    int across, down, width, height;
+  };
+  const Case kCases[] = {
+      {"no reduction", 1, 8, 3, 1920, 1080, &fixed, 8, 5, 240, 216},
+      {"reduction, 8 workers", 1, 8, 3, 1920, 1080, &reducing, 11, 6, 175, 180},
+      {"reduction, 1 worker", 1, 1, 3, 1920, 1080, &reducing, 8, 5, 240, 216},
+      {"preview, 4 workers", 2, 4, 1, 800, 600, nullptr, 2, 2, 400, 300},
+      {"preview, 3 workers", 2, 3, 1, 800, 600, nullptr, 2, 1, 400, 600},
+      {"preview, no workers", 2, 0, 1, 800, 600, nullptr, 1, 1, 800, 600},
+      {"1000 samples per side", 1, 1, 4, 1920, 1080, nullptr, 8, 5, 240, 216},
+      {"tiny window, many workers", 1, 16, 1, 2, 2, nullptr, 2, 2, 1, 1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    nxRenderBucketGridInput in;
+    in.renderContext = c.context;
+    in.workers = c.workers;
+    in.antiAliasingX = in.antiAliasingY = c.aa;
+    in.imageWidth = in.windowWidth = c.w;
+    in.imageHeight = in.windowHeight = c.h;
+    in.controls = c.controls;
+    const nxRenderBucketGrid g = nxComputeBucketGrid(in);
+    EXPECT_EQ(g.across, c.across);
+    EXPECT_EQ(g.down, c.down);
+    EXPECT_EQ(g.width, c.width);
+    EXPECT_EQ(g.height, c.height);
+  }
+}
+
+TEST(BucketGrid, PrintsTwoLinesOutsideThePreview) {
+  nxRenderBucketGrid g;
+  g.across = 8;
+  g.down = 5;
+  g.width = 240;
+  g.height = 216;
+  auto out = nxrendertest::Capture([&] { nxPrintBucketGrid(g, 1, 8); });
+  EXPECT_EQ(out.out,
+            "Number of buckets:   8 x 5 between 8 threads\nLargest bucket size: 240 x 216\n");
+  out = nxrendertest::Capture([&] { nxPrintBucketGrid(g, 2, 8); });
+  EXPECT_EQ(out.out, "");
+  g.across = g.down = 1;
+  out = nxrendertest::Capture([&] { nxPrintBucketGrid(g, 1, 8); });
+  EXPECT_EQ(out.out, "");
+}
+
+TEST(BucketGrid, QueueOrderStartsFromTheLastBucket) {
+  nxRenderBucketGrid g;
+  g.across = 3;
+  g.down = 2;
+  g.width = 10;
+  g.height = 20;
+  const std::vector<nxBucketOrigin> order = nxBucketQueueOrder(g, 100, 50);
+  ASSERT_EQ(order.size(), 6u);
+  EXPECT_EQ(order[0].index, 5);
+  EXPECT_EQ(order[0].x, 120);
+  EXPECT_EQ(order[0].y, 70);
+  EXPECT_EQ(order[5].index, 0);
+  EXPECT_EQ(order[5].x, 100);
+  EXPECT_EQ(order[5].y, 50);
+}
