@@ -45,6 +45,22 @@ class nxTransform {
     return {xp * inv, yp * inv, zp * inv};
   }
 
+  // The rotation of an affine transform: the upper-left 3 x 3 with each column divided by its
+  // length (a length at or below 1e-12 is multiplied by 1e12 instead), no translation, the
+  // bottom row kept; the inverse is the general 4 x 4 inverse.
+  nxTransform ExtractRotationTransform() const {
+    nxMatrix4x4<T> r = m;
+    for (int c = 0; c < 3; ++c) {
+      const T length =
+          std::sqrt(m.m[0][c] * m.m[0][c] + m.m[1][c] * m.m[1][c] + m.m[2][c] * m.m[2][c]);
+      for (int row = 0; row < 3; ++row) {
+        r.m[row][c] = length > T(1e-12) ? m.m[row][c] / length : m.m[row][c] * T(1e12);
+      }
+      r.m[c][3] = T(0);
+    }
+    return nxTransform(r, r.Inverse());
+  }
+
   // Both ends moved, then prepared like a new ray with the same id.
   nxRay Ray(const nxRay& r) const { return nxRay(Point(r.origin), Point(r.End()), r.id); }
 

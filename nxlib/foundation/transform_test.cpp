@@ -165,3 +165,25 @@ TEST(Transform, GetOpenGLTransposesForwardMatrix) {
   EXPECT_EQ(gl[3][1], 5);
   EXPECT_EQ(gl[3][2], 6);
 }
+
+TEST(Transform, ExtractRotationNormalisesColumnsAndDropsTranslation) {
+  const nxTransform<double> r = nxRotateY(0.3) * nxRotateX(-1.1);
+  const nxTransform<double> t = nxTranslate(nxVector(7, -8, 9)) * r * nxScale(2.0, 0.5, 4.0);
+  const nxTransform<double> e = t.ExtractRotationTransform();
+  for (int row = 0; row < 4; ++row) {
+    for (int c = 0; c < 4; ++c) {
+      EXPECT_NEAR(e.m.m[row][c], r.m.m[row][c], 1e-15) << row << ", " << c;
+      EXPECT_NEAR(e.mInv.m[row][c], r.mInv.m[row][c], 1e-15) << row << ", " << c;
+    }
+  }
+  // A column too short to normalise is scaled by 1e12; the bottom row stays as it was.
+  const nxTransform<double> tiny(
+      nxMatrix4x4<double>(1e-13, 0, 0, 5, 0, 3, 0, 6, 0, 0, 1, 7, 0, 0, 0, 1));
+  const nxTransform<double> f = tiny.ExtractRotationTransform();
+  EXPECT_DOUBLE_EQ(f.m.m[0][0], 0.1);
+  EXPECT_EQ(f.m.m[1][1], 1.0);
+  EXPECT_EQ(f.m.m[0][3], 0.0);
+  EXPECT_EQ(f.m.m[1][3], 0.0);
+  EXPECT_EQ(f.m.m[3][3], 1.0);
+  EXPECT_DOUBLE_EQ(f.mInv.m[0][0], 10.0);
+}
