@@ -1,0 +1,391 @@
+// Tests of the VDB volume writer with test projectors and test voxel servers, read back with
+// OpenVDB.
+#include "plugins/vdbwriter/volume_writer_vdb.h"
+
+#include <gtest/gtest.h>
+#include <openvdb/openvdb.h>
+#include <stdlib.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "nxlib/foundation/cores.h"
+#include "nxlib/nodes/class_pool.h"
+#include "nxlib/nodes/plugin_token.h"
+
+namespace {
+
+// Local-to-world by a transform, as a rotated box would map.
+class LinearProjector : public nxVoxelProjector {
+ public:
+  LinearProjector(const nxTransform<double>& t, const nxVector& size) : t_(t), size_(size) {}
+  bool IsLinear() const override { return true; }
+  void MapLocalToWorld(const nxVector& local, nxVector& world) const override {
+    world = t_.Point(local);
+  }
+  void MapWorldToLocal(const nxVector& world, nxVector& local) const override {
+    local = t_.Inverse().Point(world);
+  }
+  nxVector EstimatedScaling_WrongIfRotated(const nxVector&) const override { return size_; }
+  nxTransform<double> GetTransformLocalToWorld() const override { return t_; }
+  nxVector ScalingIfAffine() const override { return size_; }
+
+ private:
+  nxTransform<double> t_;
+  nxVector size_;
+};
+
+// An axis-aligned box that does not call itself linear, so the planet-limb loop runs over it.
+class LimbProjector : public nxVoxelProjector {
+ public:
+  LimbProjector(const nxVector& min, const nxVector& size) : min_(min), size_(size) {}
+  bool IsLinear() const override { return false; }
+  void MapLocalToWorld(const nxVector& l, nxVector& w) const override {
+    w = nxVector(min_.x + l.x * size_.x, min_.y + l.y * size_.y, min_.z + l.z * size_.z);
+  }
+  void MapWorldToLocal(const nxVector&, nxVector&) const override {}
+  nxVector EstimatedScaling_WrongIfRotated(const nxVector&) const override { return size_; }
+  nxTransform<double> GetTransformLocalToWorld() const override { return nxTransform<double>(); }
+  nxVector ScalingIfAffine() const override { return size_; }
+
+ private:
+  nxVector min_, size_;
+};
+
+// Density 0.5 at one world point, `elsewhere` everywhere else; with `fromSeed` the density is
+// made from the draw instead; a thread fails on its `throwAt`-th call when that is set.
+struct ServerSetup {
+  nxVector target;
+  float elsewhere = 0.0f;
+  bool fromSeed = false;
+  int throwAt = 0;
+};
+
+class TestThread : public nxVoxelServerThread {
+ public:
+  TestThread(const ServerSetup& s, std::atomic<int>* destroyed) : s_(s), destroyed_(destroyed) {}
+  ~TestThread() override { ++*destroyed_; }
+  float GenerateVoxelFloat(const nxVector& p, unsigned long seed) const override {
+    if (s_.throwAt && ++calls_ == s_.throwAt) throw std::runtime_error("sampling failed");
+    if (s_.fromSeed) return 0.01f + static_cast<float>(seed % 1000) / 1000.0f;
+    const nxVector d = p - s_.target;
+    return d.x * d.x + d.y * d.y + d.z * d.z < 1e-18 ? 0.5f : s_.elsewhere;
+  }
+  nxFCol GenerateVoxelFloatRgb(const nxVector&, unsigned long) const override { return {}; }
+  nxF4Col GenerateVoxelFloatRgba(const nxVector&, unsigned long) const override { return {}; }
+
+ private:
+  ServerSetup s_;
+  std::atomic<int>* destroyed_;
+  mutable int calls_ = 0;
+};
+
+class TestServer : public nxVoxelServer {
+ public:
+  explicit TestServer(const ServerSetup& s) : s_(s) {}
+  nxVoxelServerThread* CreateThread() override {
+    threads.push_back(new TestThread(s_, &destroyed));
+    return threads.back();
+  }
+  size_t Created() const { return threads.size(); }
+  std::atomic<int> destroyed{0};
+
+ private:
+  ServerSetup s_;
+};
+
+using Voxels = std::map<std::tuple<int, int, int>, float>;
+
+struct ReadBack {
+  std::string name;
+  Voxels voxels;
+  openvdb::math::Transform::Ptr transform;
+};
+
+ReadBack ReadVdb(const std::string& path) {
+  openvdb::initialize();
+  openvdb::io::File file(path);
+  file.open();
+  openvdb::GridPtrVecPtr grids = file.getGrids();
+  file.close();
+  ReadBack r;
+  EXPECT_EQ(grids->size(), 1u);
+  auto grid = openvdb::gridPtrCast<openvdb::FloatGrid>(grids->at(0));
+  EXPECT_TRUE(grid);
+  if (!grid) return r;
+  r.name = grid->getName();
+  EXPECT_EQ(grid->background(), 0.0f);
+  for (auto it = grid->cbeginValueOn(); it; ++it) {
+    const openvdb::Coord c = it.getCoord();
+    r.voxels[{c.x(), c.y(), c.z()}] = *it;
+  }
+  r.transform = grid->transformPtr();
+  return r;
+}
+
+void ExpectWorld(const ReadBack& r, int x, int y, int z, const nxVector& expected) {
+  const openvdb::Vec3d w = r.transform->indexToWorld(openvdb::Coord(x, y, z));
+  EXPECT_NEAR(w.x(), expected.x, 1e-9);
+  EXPECT_NEAR(w.y(), expected.y, 1e-9);
+  EXPECT_NEAR(w.z(), expected.z, 1e-9);
+}
+
+struct Output {
+  std::string out, err;
+};
+template <class F>
+Output Capture(F f) {
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  f();
+  Output o;
+  o.out = testing::internal::GetCapturedStdout();
+  o.err = testing::internal::GetCapturedStderr();
+  return o;
+}
+
+class VdbWriter : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/lv_vdb_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+    source_.SetName("cloud");
+  }
+  void TearDown() override {
+    nxSetFinalOverrideNumCores(false, 0);
+    std::filesystem::remove_all(folder_);
+  }
+  std::string Path(const std::string& name) const { return folder_ + "/" + name; }
+  size_t FileCount() const {
+    size_t n = 0;
+    for (auto& e : std::filesystem::directory_iterator(folder_)) n += e.is_regular_file();
+    return n;
+  }
+  // One export with `threads` workers, its output captured.
+  bool Export(const nxVoxelBuffer& buffer, TestServer& server, const std::string& path, int threads,
+              Output* output = nullptr) {
+    nxSetFinalOverrideNumCores(true, threads);
+    VolumeWriterVDB writer;
+    bool ok = false;
+    const Output o =
+        Capture([&] { ok = writer.WriteFileFromVoxelServer(buffer, server, &source_, path); });
+    if (output) *output = o;
+    return ok;
+  }
+
+  std::string folder_;
+  nxBase source_;
+};
+
+// A box of 8 x 8 x 8 rotated about y, 4 voxels a side: voxel size 2.
+const nxTransform<double> kBoxTransform =
+    nxTranslate(nxVector(3, -1, 10)) * nxRotateY(0.4) * nxScale(8.0, 8.0, 8.0);
+
+TEST_F(VdbWriter, LinearProjectorVoxelSitsAtItsMirroredWorldPoint) {
+  const LinearProjector projector(kBoxTransform, nxVector(8, 8, 8));
+  nxVoxelBuffer buffer;
+  buffer.SetLayout(&projector, 4, 4, 4);
+  const nxVector c = kBoxTransform.Point(nxVector(0.5, 0.5, 0.5));
+  const nxTransform<double> r = nxRotateY(0.4);
+  // Index (1, -2, 2) samples c + R (x vs, y vs, -z vs).
+  ServerSetup setup;
+  setup.target = c + r.Point(nxVector(2, -4, -4));
+  for (int threads : {1, 3}) {
+    SCOPED_TRACE(threads);
+    TestServer server(setup);
+    const std::string path = Path("linear" + std::to_string(threads) + ".vdb");
+    ASSERT_TRUE(Export(buffer, server, path, threads));
+    EXPECT_EQ(server.Created(), static_cast<size_t>(threads));
+    EXPECT_EQ(server.destroyed, 0);  // the server keeps its threads
+    const ReadBack rb = ReadVdb(path);
+    EXPECT_EQ(rb.name, "density");
+    EXPECT_EQ(rb.voxels, (Voxels{{{1, -2, 2}, 0.5f}}));
+    ExpectWorld(rb, 1, -2, 2, nxVector(setup.target.x, setup.target.y, -setup.target.z));
+    ExpectWorld(rb, 0, 0, 0, nxVector(c.x, c.y, -c.z));
+  }
+}
+
+TEST_F(VdbWriter, PlanetLimbVoxelHoldsTheDensityAtMirroredZ) {
+  const LimbProjector projector(nxVector(-4, 0, -4), nxVector(8, 8, 8));
+  nxVoxelBuffer buffer;
+  buffer.SetLayout(&projector, 4, 4, 4);
+  // Centre (0, 4, 0), voxel size 2: index (1, -1, 2) samples (2, 2, -4).
+  ServerSetup setup;
+  setup.target = nxVector(2, 2, -4);
+  TestServer server(setup);
+  ASSERT_TRUE(Export(buffer, server, Path("limb.vdb"), 2));
+  const ReadBack rb = ReadVdb(Path("limb.vdb"));
+  EXPECT_EQ(rb.voxels, (Voxels{{{1, -1, 2}, 0.5f}}));
+  ExpectWorld(rb, 1, -1, 2, nxVector(2, 2, 4));
+}
+
+TEST_F(VdbWriter, PrefilledCacheIsWrittenWithItsZReversed) {
+  const LimbProjector projector(nxVector(-4, 0, -4), nxVector(6, 4, 8));
+  nxVoxelCache<nxFCol> cache;
+  cache.InitVoxelBuffer(&projector, 3, 2, 4, 1, "cloud.voxelBuffer");
+  nxVector at;
+  auto red = [](bool&, const nxVector&, unsigned long, void*, void*, void*, void*) {
+    return nxFCol(0.7f, 0.0f, 0.0f);
+  };
+  cache.LookupOne(1, 1, 0, at, false, red, nullptr, nullptr, nullptr, nullptr);
+  VolumeWriterVDB writer;
+  bool ok = false;
+  const Output o = Capture(
+      [&] { ok = writer.WriteFileFromPrefilledBuffer(cache, &source_, Path("cache.vdb")); });
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(o.out, "VolumeWriterVDB: Attempting to write to " + Path("cache.vdb") +
+                       "\nWarning: Transform may be incorrect because I'm forcing uniform voxel "
+                       "size for compatibility with openvdb::VolumeRayIntersector.\n"
+                       "VolumeWriterVDB: done\n");
+  const ReadBack rb = ReadVdb(Path("cache.vdb"));
+  EXPECT_EQ(rb.name, "density");
+  EXPECT_EQ(rb.voxels, (Voxels{{{1, 1, 3}, 0.7f}}));
+  // Voxel size 6 / 3 = 2; the origin at local (0, 0, 1) = world (-4, 0, 4), z mirrored.
+  ExpectWorld(rb, 0, 0, 0, nxVector(-4, 0, -4));
+  ExpectWorld(rb, 1, 1, 3, nxVector(-2, 2, 2));
+}
+
+TEST_F(VdbWriter, FaintDensitiesGiveAnEmptyGrid) {
+  const LinearProjector projector(kBoxTransform, nxVector(8, 8, 8));
+  nxVoxelBuffer buffer;
+  buffer.SetLayout(&projector, 4, 4, 4);
+  ServerSetup setup;
+  setup.target = nxVector(1e9, 0, 0);
+  setup.elsewhere = 1e-6f;
+  TestServer server(setup);
+  ASSERT_TRUE(Export(buffer, server, Path("empty.vdb"), 2));
+  const ReadBack rb = ReadVdb(Path("empty.vdb"));
+  EXPECT_EQ(rb.name, "density");
+  EXPECT_TRUE(rb.voxels.empty());
+}
+
+TEST_F(VdbWriter, EqualThreadCountsGiveIdenticalGrids) {
+  const LinearProjector projector(kBoxTransform, nxVector(8, 8, 8));
+  nxVoxelBuffer buffer;
+  buffer.SetLayout(&projector, 50, 6, 44);  // more than one 20 x 20 block each way
+  ServerSetup setup;
+  setup.fromSeed = true;
+  TestServer first(setup), second(setup);
+  ASSERT_TRUE(Export(buffer, first, Path("a.vdb"), 3));
+  ASSERT_TRUE(Export(buffer, second, Path("b.vdb"), 3));
+  const ReadBack a = ReadVdb(Path("a.vdb"));
+  const ReadBack b = ReadVdb(Path("b.vdb"));
+  // Every index of the ranges -n/2 .. n/2 + 1 on each axis was sampled once.
+  EXPECT_EQ(a.voxels.size(), 52u * 8u * 46u);
+  EXPECT_EQ(a.voxels, b.voxels);
+}
+
+TEST_F(VdbWriter, ProgressLinesWithoutAParent) {
+  const LinearProjector projector(kBoxTransform, nxVector(8, 8, 8));
+  nxVoxelBuffer buffer;
+  buffer.SetLayout(&projector, 4, 4, 4);
+  TestServer server(ServerSetup{});
+  Output o;
+  ASSERT_TRUE(Export(buffer, server, Path("p.vdb"), 2, &o));
+  std::istringstream lines(o.out);
+  std::vector<std::string> got;
+  for (std::string line; std::getline(lines, line);) got.push_back(line);
+  ASSERT_GE(got.size(), 5u);
+  EXPECT_EQ(got.front(), "VolumeWriterVDB: Generating voxel buffer for cloud..");
+  const std::vector<std::string> tail(got.end() - 4, got.end());
+  EXPECT_EQ(tail,
+            (std::vector<std::string>{"VolumeWriterVDB: Merging", "VolumeWriterVDB: Pruning",
+                                      "VolumeWriterVDB: Attempting to write to " + Path("p.vdb"),
+                                      "VolumeWriterVDB: done"}));
+  for (size_t i = 1; i + 4 < got.size(); ++i) {
+    EXPECT_TRUE(std::regex_match(got[i], std::regex("VolumeWriterVDB: [0-9]+%"))) << got[i];
+  }
+  EXPECT_EQ(o.err, "");
+}
+
+// Records the progress its children report.
+class ProgressParent : public nxBase {
+ public:
+  bool OnChildProgress(nxBase*, unsigned int&, const nxString& text, float fraction, float second,
+                       unsigned char) override {
+    texts.push_back(text.Str());
+    fractions.push_back(fraction);
+    seconds.push_back(second);
+    return true;
+  }
+  std::vector<std::string> texts;
+  std::vector<float> fractions, seconds;
+};
+
+TEST_F(VdbWriter, ProgressGoesToTheParentWhenThereIsOne) {
+  static const int started = [] {
+    nxPluginStartupInfo info(nxString("/tmp"));
+    return nxPluginStartup(&info);
+  }();
+  ASSERT_EQ(started, 1);
+  int id = -1;
+  ASSERT_TRUE(nxFindClassIdFromClassName(id, "volume_writer_vdb"));
+  EXPECT_EQ(std::string(nxClasses.ClassType(id).Str()), "hidden/");
+
+  const LinearProjector projector(kBoxTransform, nxVector(8, 8, 8));
+  nxVoxelBuffer buffer;
+  buffer.SetLayout(&projector, 4, 4, 4);
+  TestServer server(ServerSetup{});
+  ProgressParent parent;
+  auto* writer = dynamic_cast<nxVolumeWriter*>(nxCreateObject("volume_writer_vdb", &parent, 0));
+  ASSERT_NE(writer, nullptr);
+  EXPECT_TRUE(writer->IsTrue("is_volume_writer"));
+  nxSetFinalOverrideNumCores(true, 2);
+  bool ok = false;
+  const Output o = Capture(
+      [&] { ok = writer->WriteFileFromVoxelServer(buffer, server, &source_, Path("q.vdb")); });
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(o.out, "");
+  ASSERT_GE(parent.texts.size(), 5u);
+  EXPECT_EQ(parent.texts.front(), "VolumeWriterVDB: Generating voxel buffer for cloud");
+  EXPECT_EQ(parent.fractions.front(), 0.0f);
+  EXPECT_EQ(parent.texts.back(), "VolumeWriterVDB: done");
+  EXPECT_EQ(parent.fractions.back(), 1.0f);
+  for (float s : parent.seconds) EXPECT_EQ(s, -1.0f);
+  EXPECT_TRUE(nxDestroyObject(writer));
+  VolumeWriterVDB_destroy(nullptr);
+}
+
+TEST_F(VdbWriter, FailuresWriteNoFileAndReportTheCause) {
+  const LinearProjector projector(kBoxTransform, nxVector(8, 8, 8));
+  nxVoxelBuffer buffer;
+  buffer.SetLayout(&projector, 4, 4, 4);
+  std::ofstream(Path("old.vdb")) << "keep";
+  ServerSetup throwing;
+  throwing.throwAt = 5;
+  struct Case {
+    const char* what;
+    ServerSetup setup;
+    std::string path;
+    std::string error;
+  };
+  const Case kCases[] = {
+      {"throwing worker", throwing, Path("old.vdb"), "ERROR: VolumeWriterVDB: sampling failed\n"},
+      {"missing folder", ServerSetup{}, Path("none/x.vdb"),
+       "ERROR: VolumeWriterVDB: Unable to open file " + Path("none/x.vdb") +
+           ": No such file or directory\n"},
+      {"full device", ServerSetup{}, "/dev/full",
+       "ERROR: VolumeWriterVDB: Unable to write file /dev/full: No space left on device\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    TestServer server(c.setup);
+    Output o;
+    EXPECT_FALSE(Export(buffer, server, c.path, 2, &o));
+    EXPECT_EQ(o.err, c.error);
+    EXPECT_EQ(FileCount(), 1u);
+    std::ifstream in(Path("old.vdb"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep");
+  }
+}
+
+}  // namespace
