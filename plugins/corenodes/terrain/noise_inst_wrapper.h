@@ -16,20 +16,23 @@ class nxNoiseInstWrapper : public nxNoiseInstBase {
     return fourD ? instance4->Noise(p, w) : instance3->Noise(p, w);
   }
 
-  // Makes the instance of the chosen kind, seeded with seed (offsets on); drops the other.
+  // Replaces the instances by a fresh one of the chosen kind, seeded with octaveSeed (offsets
+  // on).
   void Seed(bool fourDimensional, int32_t octaveSeed) {
     fourD = fourDimensional;
+    initialised = true;
     seed = octaveSeed;
+    instance3.reset();
+    instance4.reset();
     if (fourD) {
-      instance3.reset();
-      if (!instance4) instance4 = std::make_unique<nxNoiseInst4>();
+      instance4 = std::make_unique<nxNoiseInst4>();
+      instance4->Init(false, 0);
       instance4->Init(true, seed);
     } else {
-      instance4.reset();
-      if (!instance3) instance3 = std::make_unique<nxNoiseInst3>();
+      instance3 = std::make_unique<nxNoiseInst3>();
+      instance3->Init(false, 0);
       instance3->Init(true, seed);
     }
-    initialised = true;
   }
 
   bool fourD = false;

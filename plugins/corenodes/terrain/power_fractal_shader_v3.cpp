@@ -337,7 +337,7 @@ void PowerFractalShaderV3Base::ComputeOctaveTables() {
 }
 
 void PowerFractalShaderV3Base::ReleaseThreadData() {
-  for (auto& slot : threadSlots_) slot.reset();
+  for (PowerFractalShaderV3Base_Thread& slot : threadSlots_) slot.data.reset();
 }
 
 void PowerFractalShaderV3Base::OnParamChanged(int index, nxBase* who) {

@@ -2,6 +2,7 @@
 // its terrain (PowerFractalShaderV3) and cloud (CloudFractalShaderV3) classes.
 #pragma once
 
+#include <cassert>
 #include <memory>
 #include <vector>
 
@@ -54,9 +55,20 @@ class PowerFractalShaderV3Base : public nxSurfaceShader {
   void UpdateVariables();
   bool IsCloudMode() const { return cloudMode_; }
 
-  // The calling thread's record, or null when none is made (made by the evaluation).
-  PowerFractalShaderV3Base_ThreadData* ThreadData(int thread) const {
-    return threadSlots_[static_cast<size_t>(thread)].get();
+  // The record of a thread slot, built on first use from the current octave count, seed and
+  // 4D setting. Null only for a slot outside the array (an assertion in debug builds).
+  PowerFractalShaderV3Base_ThreadData* ThreadData(int thread) {
+    if (thread < 0 || thread >= NumThreadSlots()) {
+      assert(!"power fractal thread slot out of range");
+      return nullptr;
+    }
+    PowerFractalShaderV3Base_Thread& slot = threadSlots_[static_cast<size_t>(thread)];
+    if (!slot.data) slot.Init(noiseOctaves, seed, fourDNoise != 0);
+    return slot.data.get();
+  }
+  // The record if the thread has made one.
+  const PowerFractalShaderV3Base_ThreadData* ExistingThreadData(int thread) const {
+    return threadSlots_[static_cast<size_t>(thread)].data.get();
   }
   int NumThreadSlots() const { return static_cast<int>(threadSlots_.size()); }
   // Releases every per-thread record; they are remade on next use.
@@ -157,7 +169,7 @@ class PowerFractalShaderV3Base : public nxSurfaceShader {
   nxIntHint variationMenu_;
   nxIntHint warpMenu_;
   nxDisplacementDirectionParams directionMenu_;
-  std::vector<std::unique_ptr<PowerFractalShaderV3Base_ThreadData>> threadSlots_;
+  std::vector<PowerFractalShaderV3Base_Thread> threadSlots_;
 };
 
 // The terrain of default planets; registered twice, for displacement and for colour.
