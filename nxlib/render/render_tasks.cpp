@@ -1,0 +1,212 @@
+// The render's task queues, worker threads and the controlling thread's step.
+#include "nxlib/render/render_tasks.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "nxlib/nodes/report.h"
+
+using Guard = std::lock_guard<std::recursive_mutex>;
+
+void nxRenderTaskQueue::SetTakers(std::vector<nxRenderTaskTaker*> takers) {
+  Guard guard(lock_);
+  takers_ = std::move(takers);
+}
+
+void nxRenderTaskQueue::Reset() {
+  Guard guard(lock_);
+  buckets_.clear();
+  custom_.clear();
+  inProgress_ = completed_ = bucketsCompleted_ = signals_ = 0;
+  passStarted_ = false;
+  failed_ = false;
+}
+
+void nxRenderTaskQueue::SetPassStarted(bool started) {
+  Guard guard(lock_);
+  passStarted_ = started;
+}
+
+bool nxRenderTaskQueue::PassStarted() const {
+  Guard guard(lock_);
+  return passStarted_;
+}
+
+void nxRenderTaskQueue::QueueBucket(const nxRenderTask& bucket) {
+  Guard guard(lock_);
+  buckets_.push_back(bucket);
+}
+
+void nxRenderTaskQueue::QueueCustomTask(std::function<bool(nxRenderState&)> function) {
+  Guard guard(lock_);
+  nxRenderTask task;
+  task.kind = nxRenderTask::kCustom;
+  task.function = std::move(function);
+  custom_.push_back(std::move(task));
+}
+
+void nxRenderTaskQueue::SetDirectionOfInterest(const nxVector& direction) {
+  Guard guard(lock_);
+  direction_ = direction;
+  directionChanged_ = true;
+}
+
+void nxRenderTaskQueue::SortBuckets() {
+  Guard guard(lock_);
+  if (!sortKey_) return;
+  std::vector<nxRenderTask> all(buckets_.begin(), buckets_.end());
+  for (nxRenderTask& t : all) t.sortKey = sortKey_(t, direction_);
+  std::sort(all.begin(), all.end(),
+            [](const nxRenderTask& a, const nxRenderTask& b) { return a.sortKey < b.sortKey; });
+  buckets_.assign(all.begin(), all.end());
+}
+
+void nxRenderTaskQueue::Signal() {
+  ++signals_;
+  condition_.notify_all();
+}
+
+bool nxRenderTaskQueue::GetNextTask(nxRenderTaskTaker& br) {
+  Guard guard(lock_);
+  if (!passStarted_) {
+    nxError(kNxGetNextTaskNotStarted);
+    return false;
+  }
+  if (br.HoldsTask()) {
+    nxError(kNxGetNextTaskNotReleased);
+    return false;
+  }
+  if (br.HasDirtyPixels()) nxWarning(kNxGetNextTaskDirtyPixels);
+  if (failed_ || (custom_.empty() && buckets_.empty())) {
+    Signal();
+    return false;
+  }
+  if (!custom_.empty()) {
+    br.HoldTask(custom_.front());
+    custom_.pop_front();
+  } else {
+    if (directionChanged_) {
+      directionChanged_ = false;
+      SortBuckets();
+    }
+    br.HoldTask(buckets_.front());
+    buckets_.pop_front();
+    if (!br.InitBucket()) {
+      br.DropTask();
+      AbortRender();
+      return false;
+    }
+  }
+  ++inProgress_;
+  Signal();
+  return true;
+}
+
+void nxRenderTaskQueue::ReleaseTask(nxRenderTaskTaker& br) {
+  Guard guard(lock_);
+  if (!br.HoldsTask()) return;
+  if (br.HeldTask().kind == nxRenderTask::kBucket) ++bucketsCompleted_;
+  --inProgress_;
+  ++completed_;
+  br.DropTask();
+}
+
+void nxRenderTaskQueue::AbortRender() {
+  Guard guard(lock_);
+  failed_ = true;
+  for (nxRenderTaskTaker* t : takers_) t->Abort();
+  Signal();
+}
+
+void nxRenderTaskQueue::MarkFailed() {
+  Guard guard(lock_);
+  failed_ = true;
+  Signal();
+}
+
+bool nxRenderTaskQueue::TakeSignal() {
+  Guard guard(lock_);
+  if (signals_ == 0) return false;
+  --signals_;
+  return true;
+}
+
+int nxRenderTaskQueue::Outstanding() const {
+  Guard guard(lock_);
+  return static_cast<int>(buckets_.size() + custom_.size()) + inProgress_;
+}
+
+int nxRenderTaskQueue::InProgress() const {
+  Guard guard(lock_);
+  return inProgress_;
+}
+
+int nxRenderTaskQueue::Completed() const {
+  Guard guard(lock_);
+  return completed_;
+}
+
+int nxRenderTaskQueue::BucketsCompleted() const {
+  Guard guard(lock_);
+  return bucketsCompleted_;
+}
+
+int nxRenderTaskQueue::QueuedBuckets() const {
+  Guard guard(lock_);
+  return static_cast<int>(buckets_.size());
+}
+
+// ---- workers
+
+void nxRenderWorkerPool::Body(int index) {
+  nxRenderTaskTaker* taker = queue_.Takers()[static_cast<size_t>(index)];
+  try {
+    taker->RunWorker();
+  } catch (const std::exception& e) {
+    nxError(nxString(kNxRenderThreadUnknownError) + ": " + e.what());
+    queue_.ReleaseTask(*taker);
+    queue_.AbortRender();
+  } catch (...) {
+    nxError(kNxRenderThreadUnknownError);
+    queue_.ReleaseTask(*taker);
+    queue_.AbortRender();
+  }
+}
+
+void nxRenderWorkerPool::Launch(int workers) {
+  const int n = std::min(workers, static_cast<int>(queue_.Takers().size()));
+  for (int i = 0; i < n; ++i) threads_.emplace_back(&nxRenderWorkerPool::Body, this, i);
+}
+
+void nxRenderWorkerPool::Join() {
+  for (std::thread& t : threads_)
+    if (t.joinable()) t.join();
+  threads_.clear();
+}
+
+// ---- the controlling thread
+
+nxRenderPassStep nxRenderPassDriver::Step(int workers) {
+  if (!launched_) {
+    launched_ = true;
+    if (workers > 0) pool_.Launch(workers);
+    return nxRenderPassStep::kMore;
+  }
+  if (!pool_.HasThreads() && !queue_.Takers().empty() && !queue_.Failed())
+    queue_.Takers().front()->Step();
+  if (queue_.Failed()) {
+    pool_.Join();
+    {
+      Guard guard(queue_.Lock());
+      const bool started = queue_.PassStarted();
+      queue_.Reset();
+      queue_.MarkFailed();
+      queue_.SetPassStarted(started);
+    }
+    return nxRenderPassStep::kFailed;
+  }
+  if (!queue_.TakeSignal()) return nxRenderPassStep::kMore;
+  if (queue_.Outstanding() != 0) return nxRenderPassStep::kMore;
+  pool_.Join();
+  return nxRenderPassStep::kPassEnded;
+}

@@ -1,0 +1,167 @@
+// The work distribution of a render: tasks (buckets and custom pre-pass tasks), their two queues
+// and counters under the render lock, the worker threads and the controlling thread's step.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "nxlib/foundation/vector.h"
+
+class nxRenderState;
+class nxRenderTarget;
+
+struct nxRenderTask {
+  enum Kind : int { kBucket = 1, kCustom = 2 };
+  int kind = kBucket;
+  nxRenderTarget* target = nullptr;  // null for a custom task
+  int bucketIndex = -1;
+  unsigned char ready = 0;
+  int x = 0, y = 0;
+  float sortKey = 0.0f;
+  std::function<bool(nxRenderState&)> function;  // empty for a bucket
+};
+
+// What the distribution needs of a bucket renderer. The queue calls these under the render
+// lock, so implementations take no other lock that the queue's callers could hold first.
+class nxRenderTaskTaker {
+ public:
+  virtual ~nxRenderTaskTaker() = default;
+  virtual bool HoldsTask() const = 0;
+  virtual const nxRenderTask& HeldTask() const = 0;
+  // Copies the task and holds it.
+  virtual void HoldTask(const nxRenderTask& task) = 0;
+  virtual void DropTask() = 0;
+  // Sets up the held bucket; false (after its own message) when that fails.
+  virtual bool InitBucket() = 0;
+  virtual bool HasDirtyPixels() const = 0;
+  // Stops its work at the next step; calls ReleaseTask of the queue it works for.
+  virtual void Abort() = 0;
+  // A worker thread's body: takes and renders tasks until there are none or it is aborted.
+  // May throw; the pool catches at the thread's top.
+  virtual void RunWorker() = 0;
+  // One unit of work on the controlling thread (a render without workers).
+  virtual void Step() = 0;
+};
+
+// Lock order: the render lock (this queue's recursive mutex) before any bucket renderer's own
+// pixel mutex. Everything below is guarded by the render lock.
+class nxRenderTaskQueue {
+ public:
+  using SortKey = std::function<float(const nxRenderTask& bucket, const nxVector& direction)>;
+
+  nxRenderTaskQueue() = default;
+  nxRenderTaskQueue(const nxRenderTaskQueue&) = delete;
+  nxRenderTaskQueue& operator=(const nxRenderTaskQueue&) = delete;
+
+  std::recursive_mutex& Lock() { return lock_; }
+  std::condition_variable_any& Condition() { return condition_; }
+
+  // The bucket renderers, aborted together when a bucket cannot be set up.
+  void SetTakers(std::vector<nxRenderTaskTaker*> takers);
+  const std::vector<nxRenderTaskTaker*>& Takers() const { return takers_; }
+  void SetSortKey(SortKey key) { sortKey_ = std::move(key); }
+
+  // A new pass: queues emptied, counters and signals 0, not started, not failed.
+  void Reset();
+  void SetPassStarted(bool started);
+  bool PassStarted() const;
+  void QueueBucket(const nxRenderTask& bucket);
+  void QueueCustomTask(std::function<bool(nxRenderState&)> function);
+  void SetDirectionOfInterest(const nxVector& direction);
+  // Sorts the queued buckets by the direction of interest; the changed flag stays.
+  void SortBuckets();
+
+  // Hands the next task to br (custom tasks first); false when there is none or on misuse.
+  bool GetNextTask(nxRenderTaskTaker& br);
+  void ReleaseTask(nxRenderTaskTaker& br);
+  // Every taker aborted, the render marked failed and the controlling thread woken.
+  void AbortRender();
+
+  // Consumes one pending signal; never blocks.
+  bool TakeSignal();
+  // Queued tasks of both kinds plus those handed out.
+  int Outstanding() const;
+  int InProgress() const;
+  int Completed() const;
+  int BucketsCompleted() const;
+  int QueuedBuckets() const;
+
+  // A failed bucket set-up or a worker exception: the pass ends and the render is marked failed.
+  void MarkFailed();
+  bool Failed() const { return failed_.load(); }
+
+ private:
+  void Signal();
+
+  mutable std::recursive_mutex lock_;
+  std::condition_variable_any condition_;
+  std::vector<nxRenderTaskTaker*> takers_;  // not owned
+  SortKey sortKey_;
+  std::deque<nxRenderTask> buckets_;
+  std::deque<nxRenderTask> custom_;
+  int inProgress_ = 0;
+  int completed_ = 0;
+  int bucketsCompleted_ = 0;
+  int signals_ = 0;
+  bool passStarted_ = false;
+  nxVector direction_;
+  bool directionChanged_ = false;
+  std::atomic<bool> failed_{false};
+};
+
+// The worker threads of a pass. Threads are started and joined only by the controlling thread.
+class nxRenderWorkerPool {
+ public:
+  explicit nxRenderWorkerPool(nxRenderTaskQueue& queue) : queue_(queue) {}
+  ~nxRenderWorkerPool() { Join(); }
+  nxRenderWorkerPool(const nxRenderWorkerPool&) = delete;
+  nxRenderWorkerPool& operator=(const nxRenderWorkerPool&) = delete;
+
+  // Thread i runs taker i's worker body; an exception escaping it is reported, its task is
+  // released and the render is marked failed.
+  void Launch(int workers);
+  void Join();
+  bool HasThreads() const { return !threads_.empty(); }
+
+ private:
+  void Body(int index);
+
+  nxRenderTaskQueue& queue_;
+  std::vector<std::thread> threads_;
+};
+
+// The controlling thread's part of nxRender::RenderMore once a pass has started.
+enum class nxRenderPassStep { kMore, kPassEnded, kFailed };
+
+class nxRenderPassDriver {
+ public:
+  nxRenderPassDriver(nxRenderTaskQueue& queue, nxRenderWorkerPool& pool)
+      : queue_(queue), pool_(pool) {}
+  // A new pass: the workers are launched on the next step.
+  void Restart() { launched_ = false; }
+  // Launches the workers (first call), then checks progress without blocking; without workers
+  // the first taker does one unit of work. A failed render joins its workers and drops both
+  // queues.
+  nxRenderPassStep Step(int workers);
+
+ private:
+  nxRenderTaskQueue& queue_;
+  nxRenderWorkerPool& pool_;
+  bool launched_ = false;
+};
+
+// Messages of the distribution.
+inline constexpr char kNxGetNextTaskNotStarted[] =
+    "nxRender::GetNextTask() called when render has not been initialised properly!";
+inline constexpr char kNxGetNextTaskNotReleased[] =
+    "nxRender::GetNextTask() called when previous task has not been released!";
+inline constexpr char kNxGetNextTaskDirtyPixels[] =
+    "nxRender::GetNextTask() called when previous bucket has dirty pixels!";
+inline constexpr char kNxRenderThreadUnknownError[] =
+    "An unknown error occurred in a render thread";

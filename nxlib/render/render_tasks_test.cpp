@@ -1,0 +1,219 @@
+// Tests of the task queues, worker threads and the controlling thread's step, with bucket
+// renderers that count what they render and inject failures.
+#include "nxlib/render/render_tasks.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "nxlib/render/render_test_util.h"
+
+using nxrendertest::Capture;
+using nxrendertest::Count;
+
+namespace {
+
+// What every fake bucket renderer of a test saw, in order.
+struct Record {
+  std::mutex mutex;
+  std::vector<std::string> order;
+  std::map<int, int> rendered;  // bucket index -> times
+  int failInitAt = -1;          // bucket index whose set-up fails
+  int throwAt = -1;             // bucket index whose rendering throws
+  void Add(const std::string& what, int bucket) {
+    std::lock_guard<std::mutex> guard(mutex);
+    order.push_back(what);
+    if (bucket >= 0) ++rendered[bucket];
+  }
+};
+
+// Stands in for the state handed to custom tasks; they do not touch it.
+alignas(64) unsigned char gStateStorage[64];
+nxRenderState& DummyState() { return *reinterpret_cast<nxRenderState*>(gStateStorage); }
+
+class FakeBucketRenderer : public nxRenderTaskTaker {
+ public:
+  FakeBucketRenderer(nxRenderTaskQueue& queue, Record& record) : queue_(queue), record_(record) {}
+
+  bool HoldsTask() const override { return holds_; }
+  const nxRenderTask& HeldTask() const override { return task_; }
+  void HoldTask(const nxRenderTask& task) override {
+    task_ = task;
+    holds_ = true;
+  }
+  void DropTask() override { holds_ = false; }
+  bool InitBucket() override { return task_.bucketIndex != record_.failInitAt; }
+  bool HasDirtyPixels() const override { return false; }
+  void Abort() override {
+    aborted_ = true;
+    queue_.ReleaseTask(*this);
+  }
+  void RunWorker() override {
+    while (!aborted_ && queue_.GetNextTask(*this)) {
+      DoTask();
+      queue_.ReleaseTask(*this);
+    }
+  }
+  void Step() override {
+    if (aborted_) return;
+    if (!holds_) {
+      queue_.GetNextTask(*this);
+      return;
+    }
+    DoTask();
+    queue_.ReleaseTask(*this);
+  }
+
+ private:
+  void DoTask() {
+    if (task_.kind == nxRenderTask::kCustom) {
+      record_.Add("custom", -1);
+      task_.function(DummyState());
+      return;
+    }
+    if (task_.bucketIndex == record_.throwAt) throw std::runtime_error("bucket failed");
+    record_.Add("bucket " + std::to_string(task_.bucketIndex), task_.bucketIndex);
+  }
+
+  nxRenderTaskQueue& queue_;
+  Record& record_;
+  nxRenderTask task_;
+  bool holds_ = false;
+  std::atomic<bool> aborted_{false};
+};
+
+class RenderTasks : public testing::Test {
+ protected:
+  void Start(int slots, int buckets, int customTasks) {
+    for (int i = 0; i < slots; ++i)
+      takers_.push_back(std::make_unique<FakeBucketRenderer>(queue_, record_));
+    std::vector<nxRenderTaskTaker*> raw;
+    for (auto& t : takers_) raw.push_back(t.get());
+    queue_.SetTakers(raw);
+    queue_.Reset();
+    for (int i = buckets - 1; i >= 0; --i) {
+      nxRenderTask t;
+      t.bucketIndex = i;
+      queue_.QueueBucket(t);
+    }
+    for (int i = 0; i < customTasks; ++i)
+      queue_.QueueCustomTask([](nxRenderState&) { return true; });
+    queue_.SetPassStarted(true);
+  }
+  // Steps until the pass ends; a bounded number of steps, so a hang fails instead.
+  nxRenderPassStep Run(int workers) {
+    nxRenderPassDriver driver(queue_, pool_);
+    for (int i = 0; i < 200000; ++i) {
+      const nxRenderPassStep s = driver.Step(workers);
+      if (s != nxRenderPassStep::kMore) return s;
+      if (workers > 0) std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+    ADD_FAILURE() << "the pass did not end";
+    queue_.AbortRender();
+    pool_.Join();
+    return nxRenderPassStep::kMore;
+  }
+
+  Record record_;
+  nxRenderTaskQueue queue_;
+  nxRenderWorkerPool pool_{queue_};
+  std::vector<std::unique_ptr<FakeBucketRenderer>> takers_;
+};
+
+}  // namespace
+
+TEST_F(RenderTasks, EveryBucketOnceCustomTasksFirst) {
+  for (int workers : {0, 1, 4}) {
+    SCOPED_TRACE(workers);
+    record_.order.clear();
+    record_.rendered.clear();
+    takers_.clear();
+    Start(std::max(1, workers), 23, 2);
+    EXPECT_EQ(Run(workers), nxRenderPassStep::kPassEnded);
+    ASSERT_EQ(record_.rendered.size(), 23u);
+    for (const auto& [bucket, times] : record_.rendered) EXPECT_EQ(times, 1) << bucket;
+    ASSERT_GE(record_.order.size(), 2u);
+    if (workers <= 1) {
+      EXPECT_EQ(record_.order[0], "custom");
+      EXPECT_EQ(record_.order[1], "custom");
+      EXPECT_EQ(record_.order[2], "bucket 22");  // from the last index
+    }
+    EXPECT_EQ(queue_.BucketsCompleted(), 23);
+    EXPECT_EQ(queue_.Completed(), 25);
+    EXPECT_EQ(queue_.Outstanding(), 0);
+    EXPECT_FALSE(queue_.Failed());
+  }
+}
+
+TEST_F(RenderTasks, GetNextTaskMisuse) {
+  Start(1, 3, 0);
+  queue_.SetPassStarted(false);
+  FakeBucketRenderer& br = *takers_[0];
+  auto out = Capture([&] { EXPECT_FALSE(queue_.GetNextTask(br)); });
+  EXPECT_EQ(Count(out.err, kNxGetNextTaskNotStarted), 1);
+  queue_.SetPassStarted(true);
+  EXPECT_TRUE(queue_.GetNextTask(br));
+  out = Capture([&] { EXPECT_FALSE(queue_.GetNextTask(br)); });
+  EXPECT_EQ(Count(out.err, kNxGetNextTaskNotReleased), 1);
+  EXPECT_EQ(queue_.InProgress(), 1);
+  queue_.ReleaseTask(br);
+  queue_.ReleaseTask(br);  // nothing held: no change
+  EXPECT_EQ(queue_.Completed(), 1);
+}
+
+TEST_F(RenderTasks, FailedBucketSetUpEndsTheRenderFailed) {
+  for (int workers : {0, 1, 4}) {
+    SCOPED_TRACE(workers);
+    takers_.clear();
+    record_.failInitAt = 7;
+    Start(std::max(1, workers), 30, 0);
+    nxRenderPassStep s = nxRenderPassStep::kMore;
+    Capture([&] { s = Run(workers); });
+    EXPECT_EQ(s, nxRenderPassStep::kFailed);
+    EXPECT_TRUE(queue_.Failed());
+    EXPECT_EQ(queue_.Outstanding(), 0);
+    EXPECT_FALSE(pool_.HasThreads());
+  }
+}
+
+TEST_F(RenderTasks, WorkerExceptionReportsAndEndsTheRenderFailed) {
+  record_.throwAt = 5;
+  Start(4, 40, 0);
+  nxRenderPassStep s = nxRenderPassStep::kMore;
+  const auto out = Capture([&] { s = Run(4); });
+  EXPECT_EQ(s, nxRenderPassStep::kFailed);
+  EXPECT_EQ(Count(out.err, kNxRenderThreadUnknownError), 1);
+  EXPECT_EQ(record_.rendered.count(5), 0u);
+  EXPECT_FALSE(pool_.HasThreads());
+}
+
+TEST_F(RenderTasks, DirectionOfInterestSortsBuckets) {
+  Start(1, 6, 0);
+  // Key: distance of the bucket index from 2.
+  queue_.SetSortKey([](const nxRenderTask& t, const nxVector& d) {
+    return static_cast<float>((t.bucketIndex - d.x) * (t.bucketIndex - d.x));
+  });
+  queue_.SetDirectionOfInterest(nxVector(2, 0, 0));
+  FakeBucketRenderer& br = *takers_[0];
+  std::vector<int> handed;
+  while (queue_.GetNextTask(br)) {
+    handed.push_back(br.HeldTask().bucketIndex);
+    queue_.ReleaseTask(br);
+  }
+  ASSERT_EQ(handed.size(), 6u);
+  EXPECT_EQ(handed[0], 2);
+  EXPECT_EQ(handed[5], 5);
+}
+
+TEST_F(RenderTasks, EmptyQueueSignalsAndEndsThePass) {
+  Start(1, 0, 0);
+  nxRenderPassDriver driver(queue_, pool_);
+  EXPECT_EQ(driver.Step(0), nxRenderPassStep::kMore);  // launch
+  EXPECT_EQ(driver.Step(0), nxRenderPassStep::kPassEnded);
+}
