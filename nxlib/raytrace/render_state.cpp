@@ -1,6 +1,8 @@
-// nxRenderState: construction, copies, thread slots, shader calls and surface lighting.
+// nxRenderState: construction, copies, thread slots and contexts, shader calls and per-pass
+// set-up.
 #include "nxlib/raytrace/render_state.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -9,15 +11,25 @@
 #include "nxlib/nodes/report.h"
 #include "nxlib/raytrace/thread_shading_slot.h"
 #include "nxlib/render/view.h"
+#include "nxlib/scene/geom_group.h"
+#include "nxlib/scene/particle_inflator.h"
 #include "nxlib/scene/private_globals.h"
+#include "nxlib/scene/scene.h"
 #include "nxlib/scene/shader.h"
 
 int nxMaxThreads() {
-  static const int maxThreads = std::max(37, 2 * nxDetectedNumCores()) * 2 + 2;
+  static const int maxThreads = nxMaxThreadsFor(nxDetectedNumCores());
   return maxThreads;
 }
 
 namespace {
+
+constexpr char kSlotsExhausted[] =
+    "Please report the following error to Brightfold Software: Exceeded maximum thread count in "
+    "this session.";
+
+// The defaults of a state without a render.
+const nxRenderStateSetup kStandAloneSetup;
 
 // The slot-in-use markers; taken and given back under their one mutex.
 std::mutex& SlotMutex() {
@@ -38,9 +50,7 @@ int TakeThreadSlot() {
       return i;
     }
   }
-  nxError(
-      "Please report the following error to Brightfold Software: Exceeded maximum thread count "
-      "in this session.");
+  nxError(kSlotsExhausted);
   return -1;
 }
 
@@ -55,13 +65,62 @@ const nxView* MainView(const nxRenderThreadContext* context) {
   return context && context->target ? reinterpret_cast<const nxView*>(context->target) : nullptr;
 }
 
+// Samples per pixel that the per-pixel quality divides by: AA^2 times the share the first
+// sampling level takes.
+double SamplesPerPixel(const nxRenderStateSetup& setup) {
+  const double aa = std::max(1, setup.antiAliasing);
+  double f = 1.0 / 4096.0;
+  switch (setup.firstSamplingLevel) {
+    case 3:
+      f = 1.0;
+      break;
+    case 2:
+      f = 1.0 / 4.0;
+      break;
+    case 1:
+      f = 1.0 / 16.0;
+      break;
+    case 0:
+      f = 1.0 / 64.0;
+      break;
+    case -1:
+      f = 1.0 / 256.0;
+      break;
+    case -2:
+      f = 1.0 / 1024.0;
+      break;
+    default:
+      break;
+  }
+  return aa * aa * f;
+}
+
+bool IsBlack(const nxFCol& c) { return c.r == 0.0f && c.g == 0.0f && c.b == 0.0f; }
+
 }  // namespace
 
 // --- nxRenderThreadContext
 
 nxRenderThreadContext::nxRenderThreadContext(nxRender* render_, nxRenderTarget* target_,
-                                             int numLights_)
-    : render(render_), target(target_), numLights(numLights_) {
+                                             int numLights_, const nxRenderStateSetup* setup_)
+    : render(render_), target(target_), setup(setup_ ? setup_ : &kStandAloneSetup) {
+  numLights = numLights_;
+  if (setup_) {
+    renderContext = setup->renderContext;
+    optimiseAtmoDirectLighting = setup->optimiseAtmoDirectLighting;
+    optimiseCloudDirectLighting = setup->optimiseCloudDirectLighting;
+    optimiseVoxelScattering = !setup->forceOldVoxelScatter && setup->optimiseVoxelScattering;
+    atmoDirectLightQuality = setup->atmoDirectLightQuality;
+    cloudDirectLightQuality = setup->cloudDirectLightQuality;
+    if (setup->qualityPerPixel) {
+      const double spp = SamplesPerPixel(*setup);
+      atmoDirectLightQuality = static_cast<float>(atmoDirectLightQuality / spp);
+      cloudDirectLightQuality = static_cast<float>(cloudDirectLightQuality / spp);
+    }
+    voxelScatterQuality = setup->voxelScatterQuality;
+    directLightSampleMultiplier = setup->directLightSampleMultiplier;
+    pathTracing = setup->pathTracing || setup->enablePathTracing;
+  }
   const int slot = TakeThreadSlot();
   // After exhaustion slot 0 is shared with its owner, who alone gives it back.
   ownsSlot_ = slot >= 0;
@@ -69,20 +128,73 @@ nxRenderThreadContext::nxRenderThreadContext(nxRender* render_, nxRenderTarget* 
 }
 
 nxRenderThreadContext::~nxRenderThreadContext() {
+  lightStates.reset();
+  edgeVertexCache.reset();
+  subdivCacheClient.reset();
+  subdivCache.reset();
+  voxelLightingSystem.reset();
   rand.reset();
   GiveBackThreadSlot(threadSlot, ownsSlot_);
 }
 
+void nxRenderThreadContext::CreateLightStates(nxRender* render_, nxRenderState& state,
+                                              nxRenderGICaches& giCaches) {
+  lightStates.reset(numLights > 0 ? new nxLightState[static_cast<size_t>(numLights)] : nullptr);
+  nxScene* scene = setup->scene;
+  const int n = std::min(giCaches.numLights, numLights);
+  for (int j = 0; j < n && scene; ++j)
+    lightStates[j].Init(render_, &state, j, scene->GetPLight(static_cast<uint32_t>(j + 1)));
+  numNonEnviroLights = numEnviroSurfaceLights = numEnviroAtmosphereLights = 0;
+  for (int j = 0; j < n && scene; ++j) {
+    const nxLight* light = lightStates[j].Light();
+    if (!light->isEnviroLight) {
+      ++numNonEnviroLights;
+      continue;
+    }
+    if (!IsBlack(light->surfaceColour)) ++numEnviroSurfaceLights;
+    if (!IsBlack(light->atmosphereColour)) ++numEnviroAtmosphereLights;
+  }
+}
+
+void nxRenderThreadContext::CreateEdgeVertexCache() {
+  edgeVertexCache = std::make_unique<nxEdgeVertexCache>();
+  edgeVertexCache->Clear();
+}
+
+void nxRenderThreadContext::CreateSubdivCache(nxRender*, nxRenderState& state) {
+  subdivCacheClient.reset();
+  if (state.budgetedSubdivCache) {
+    const int workers = std::max(1, setup->workerCount);
+    subdivCache = std::make_unique<nxSubdivCache>(setup->scene, setup->subdivCacheMiB / workers,
+                                                  setup->subdivCachePreallocate);
+  } else {
+    subdivCache = std::make_unique<nxSubdivCache>(setup->scene, 0, false);
+  }
+  subdivCacheClient = std::make_unique<nxSubdivCacheClient>(subdivCache.get(), &state);
+}
+
+void nxRenderThreadContext::CreateVoxelLightingSystem(nxRender*) {
+  voxelLightingSystem = std::make_unique<nxVoxelLightingSystem>(setup->cloudGIMaxRayDepth,
+                                                                setup->cloudGIQualityPreset);
+}
+
+void nxRenderThreadContext::SeedRandom() {
+  rand = std::make_unique<nxMersenneTwister>();
+  rand->sgenrand(nxGlobalRand.genrand());
+}
+
 // --- nxRenderState: construction, copies, destruction
 
-nxRenderState::nxRenderState(nxRender* render, nxRenderTarget* target) {
-  context = new nxRenderThreadContext(render, target, 0);
+nxRenderState::nxRenderState(nxRender* render, nxRenderTarget* target,
+                             const nxRenderStateSetup* setup) {
+  giCaches = new nxRenderGICaches;
+  ownsGICaches = 1;
+  context = new nxRenderThreadContext(render, target, 0, setup);
   ownsThreadContext = 1;
   LinkInterfaces();
   PushBsdf(nullptr);
   lightsReadyForPass = 0;
-  context->rand = std::make_unique<nxMersenneTwister>();
-  context->rand->sgenrand(nxGlobalRand.genrand());
+  context->SeedRandom();
   if (const nxView* view = MainView(context)) RootEye = view->position;
 }
 
@@ -99,7 +211,9 @@ nxRenderState& nxRenderState::operator=(const nxRenderState& other) {
   const unsigned char ownsCaches = ownsGICaches;
   const unsigned char ownsContext = ownsThreadContext;
   nxBsdf* const entry = bsdf;
+  const int entrySlot = bsdfSlot;
   static_cast<nxRenderStateFields&>(*this) = other;
+  bsdfSlot = entrySlot;
   ownsBsdfEntry = ownsBsdf;
   ownsGICaches = ownsCaches;
   ownsThreadContext = ownsContext;
@@ -111,12 +225,34 @@ nxRenderState& nxRenderState::operator=(const nxRenderState& other) {
 
 nxRenderState::~nxRenderState() {
   if (ownsBsdfEntry) ReleaseThreadSlot();
+  if (ownsGICaches) delete giCaches;
+  giCaches = nullptr;
   if (ownsThreadContext) delete context;
   context = nullptr;
 }
 
+void nxRenderState::ForkForThread() {
+  nxRenderThreadContext* old = context;
+  nxRenderThreadContext* fresh =
+      new nxRenderThreadContext(old->render, old->target, old->numLights, old->setup);
+  fresh->bucketRender = nullptr;
+  // The entry this copy pushed goes back to the old slot's stack; a copy of it moves along.
+  nxBsdf moved;
+  if (bsdf) moved = *bsdf;
+  if (ownsBsdfEntry) ReleaseThreadSlot();
+  if (ownsThreadContext) delete old;
+  context = fresh;
+  ownsThreadContext = 1;
+  PushBsdf(&moved);
+  context->CreateEdgeVertexCache();
+  context->CreateSubdivCache(context->render, *this);
+  if (giCaches) context->CreateLightStates(context->render, *this, *giCaches);
+  context->SeedRandom();
+}
+
 void nxRenderState::ReleaseThreadSlot() {
-  if (nxPrivateGlobals::ThreadSlotsAlive()) ThreadSlot().bsdfStack.Pop();
+  if (nxPrivateGlobals::ThreadSlotsAlive())
+    nxGetPrivateGlobals().ThreadSlot(bsdfSlot).bsdfStack.Pop();
   ownsBsdfEntry = 0;
 }
 
@@ -125,9 +261,10 @@ nxThreadShadingSlot& nxRenderState::ThreadSlot() const {
 }
 
 void nxRenderState::PushBsdf(const nxBsdf* from) {
+  bsdfSlot = context->threadSlot;
   nxStack<nxBsdf>& stack = ThreadSlot().bsdfStack;
   if (!stack.CanPush()) {
-    // Deeper nesting than the stack allows: this state shades without a record of its own.
+    // Deeper nesting than the stack allows: the call that needed this copy does nothing.
     nxError("nxStack: Stack overflow!");
     bsdf = nullptr;
     ownsBsdfEntry = 0;
@@ -164,6 +301,7 @@ void nxRenderState::ResetShadeAttributesCOA() {
 nxFCol nxRenderState::CallShaderCd(nxShader* shader, bool, const nxVector* Ptex,
                                    const nxVector* normal) {
   const nxRenderState backup(*this);
+  if (!backup.bsdf) return nxFCol();
   ResetShadeAttributesCOA();
   Ao_surf = nxFCol(1.0f, 1.0f, 1.0f);
   doCd = 1;
@@ -176,22 +314,52 @@ nxFCol nxRenderState::CallShaderCd(nxShader* shader, bool, const nxVector* Ptex,
   return colour;
 }
 
-namespace {
-
-// Black stays black, also -0, without asking for a tint.
-bool IsBlack(nxFCol& colour) {
-  if (colour.r == 0.0f && colour.g == 0.0f && colour.b == 0.0f) {
-    colour = nxFCol();
-    return true;
-  }
-  return false;
+nxVector nxRenderState::Displacement(nxShader* shader, const nxVector* position,
+                                     const nxVector* normal, bool onPlane) {
+  const nxRenderState backup(*this);
+  if (!backup.bsdf) return position ? *position : P;
+  if (position) P = Pg = Ph = Ptg = Pt = *position;
+  if (normal)
+    N = Ng = Nt = *normal;
+  else if (onPlane)
+    N = Ng = Nt = nxVector(0.0, 1.0, 0.0);
+  shader->Displace(shadingInterface);
+  const nxVector displaced = P;
+  *this = backup;
+  return displaced;
 }
 
-}  // namespace
+nxVector nxRenderState::CallDisplacement(nxShader* shader, bool, const nxVector* position,
+                                         const nxVector* normal) {
+  return Displacement(shader, position, normal, false);
+}
 
-// The current hit carries no particle, so there is no tint to apply.
-void nxRenderState::ApplyTintToCd(nxFCol& colour) { IsBlack(colour); }
-void nxRenderState::ApplyTintToSurfEmit(nxFCol& colour) { IsBlack(colour); }
+nxVector nxRenderState::CallDisplacementOnPlane(nxShader* shader, bool, const nxVector* position,
+                                                const nxVector* normal) {
+  return Displacement(shader, position, normal, true);
+}
+
+void nxRenderState::ApplyTint(nxFCol& colour, bool emission) {
+  // Black stays black, also -0, without asking for a tint.
+  if (IsBlack(colour)) {
+    colour = nxFCol();
+    return;
+  }
+  const nxIntersection& hit = ThreadSlot().currentHit;
+  if (!hit.particle || !hit.instanceGroup) return;
+  // Held while the inflator is asked, so the group's scene stays alive.
+  const std::shared_ptr<nxScene> scene = hit.instanceGroup->scene;
+  nxParticleInflator* inflator = scene ? scene->GetParticleInflator() : nullptr;
+  if (!inflator) return;
+  if (emission) {
+    inflator->ApplyTintToSurfEmit(colour, inflator->ParticleLuminosityTint(*this, *hit.particle));
+  } else {
+    inflator->ApplyTintToCd(colour, inflator->ParticleDiffuseTint(*this, *hit.particle));
+  }
+}
+
+void nxRenderState::ApplyTintToCd(nxFCol& colour) { ApplyTint(colour, false); }
+void nxRenderState::ApplyTintToSurfEmit(nxFCol& colour) { ApplyTint(colour, true); }
 
 double nxRenderState::PixelSize(const nxVector& position) const {
   const double d2 = projectionKind == 1 ? 1.0 : (position - RootEye).LengthSquared();
@@ -206,8 +374,42 @@ double nxRenderState::MicropolySpotSize(const nxVector& position) const {
   return footprintScale * rayDetailMultiplier * d;
 }
 
-// No bucket renderer drives this state's thread.
-bool nxRenderState::IsPausingOrAborting() const { return false; }
+bool nxRenderState::IsPausingOrAborting() const {
+  if (!context->bucketRender || !context->setup->bucketPausingOrAborting) return false;
+  return context->setup->bucketPausingOrAborting(context->bucketRender);
+}
+
+// --- Per-pass set-up
+
+bool nxRenderState::InitLightsForPass() {
+  if (lightsReadyForPass) return true;
+  lightsReadyForPass = 1;
+  giCaches->CreateSkyDirectionCache();
+  nxScene* scene = Scene();
+  const int n = scene ? static_cast<int>(scene->NumLights()) : 0;
+  giCaches->numLights = n;
+  context->numLights = n;
+  giCaches->SetUp(*this, n);
+  context->CreateLightStates(context->render, *this, *giCaches);
+  return true;
+}
+
+nxVoxelLightingSystem* nxRenderState::VoxelLightingSystem() {
+  if (!context->voxelLightingSystem) context->CreateVoxelLightingSystem(context->render);
+  return context->voxelLightingSystem.get();
+}
+
+void nxRenderState::UpdateRayDetailStabilisation() {
+  rayDetailStabilisation = 0.0;
+  if (!Setup().stabiliseRayDetailInMotion) return;
+  const nxVector* c = triCorners[0];
+  const double e2 = std::max({(c[1] - c[0]).LengthSquared(), (c[2] - c[1]).LengthSquared(),
+                              (c[0] - c[2]).LengthSquared()});
+  const double s = std::max(1, Setup().rayDetailStabilisation);
+  double m = rayDetailMultiplier;
+  if (std::fabs(m) <= 1e-12) m = m < 0 ? -1e-12 : 1e-12;
+  rayDetailStabilisation = s / m * std::sqrt(e2);
+}
 
 // --- Surface lighting. The thread context holds no light states, and the path tracer belongs
 // to a render, so the lighting terms stay black.

@@ -6,10 +6,16 @@
 
 #include "nxlib/foundation/mersenne_twister.h"
 #include "nxlib/foundation/vector.h"
+#include "nxlib/raytrace/edge_vertex_cache.h"
+#include "nxlib/raytrace/light_state.h"
 #include "nxlib/raytrace/path_trace_accumulator.h"
+#include "nxlib/raytrace/render_gi_caches.h"
+#include "nxlib/raytrace/render_state_setup.h"
 #include "nxlib/raytrace/rendering_interface.h"
+#include "nxlib/raytrace/subdiv_cache.h"
 #include "nxlib/scene/bsdf.h"
 #include "nxlib/scene/shading_interface.h"
+#include "nxlib/voxel/voxel_lighting_system.h"
 
 class nxRender;
 class nxRenderTarget;
@@ -18,24 +24,45 @@ class nxGeomGroup;
 class nxMaterial;
 class nxShader;
 class nxThreadShadingSlot;
+class nxScene;
+class nxParticleInflator;
+struct nxParticle;
+struct nxRay;
+struct nxIntersection;
+class nxRenderState;
 
 // Twice the render's cap on worker threads, plus 2: the size of every per-thread table.
 int nxMaxThreads();
+// The bound for a machine with this many cores.
+constexpr int nxMaxThreadsFor(int cores) { return (37 > 2 * cores ? 37 : 2 * cores) * 2 + 2; }
 
 // One per worker thread; shared by all copies of the states on that thread, owned by the state
 // that created it.
 class nxRenderThreadContext {
  public:
-  // Takes the first free thread slot.
-  nxRenderThreadContext(nxRender* render, nxRenderTarget* target, int numLights);
-  // Gives the thread slot back.
+  // Takes the first free thread slot. setup may be null (the defaults of a stand-alone state).
+  nxRenderThreadContext(nxRender* render, nxRenderTarget* target, int numLights,
+                        const nxRenderStateSetup* setup = nullptr);
+  // Frees the light states, caches, voxel record and generator, then gives the slot back.
   ~nxRenderThreadContext();
   nxRenderThreadContext(const nxRenderThreadContext&) = delete;
   nxRenderThreadContext& operator=(const nxRenderThreadContext&) = delete;
 
+  // --- Creation steps of set-up and ForkForThread
+  void CreateLightStates(nxRender* render, nxRenderState& state, nxRenderGICaches& giCaches);
+  void CreateEdgeVertexCache();
+  void CreateSubdivCache(nxRender* render, nxRenderState& state);
+  void CreateVoxelLightingSystem(nxRender* render);
+  void SeedRandom();
+
+  // False after slot exhaustion: the context then shares slot 0 with its owner, and no worker
+  // may run on it.
+  bool HasOwnThreadSlot() const { return ownsSlot_; }
+
   nxRender* render = nullptr;
   nxRenderTarget* target = nullptr;  // begins with its main view
   nxBucketRender* bucketRender = nullptr;
+  const nxRenderStateSetup* setup;  // never null
   int renderContext = 0;
   unsigned char optimiseAtmoDirectLighting = 0;
   unsigned char optimiseCloudDirectLighting = 0;
@@ -47,6 +74,14 @@ class nxRenderThreadContext {
   // Also switches on the indirect-lighting terms of surface shading.
   bool pathTracing = false;
   int numLights = 0;
+  int numNonEnviroLights = 0;
+  int numEnviroSurfaceLights = 0;     // environment lights with a surface colour
+  int numEnviroAtmosphereLights = 0;  // environment lights with an atmosphere colour
+  std::unique_ptr<nxLightState[]> lightStates;
+  std::unique_ptr<nxEdgeVertexCache> edgeVertexCache;
+  std::unique_ptr<nxSubdivCache> subdivCache;
+  std::unique_ptr<nxSubdivCacheClient> subdivCacheClient;
+  std::unique_ptr<nxVoxelLightingSystem> voxelLightingSystem;
   std::unique_ptr<nxMersenneTwister> rand;
   int threadSlot = 0;
 
@@ -61,8 +96,10 @@ struct nxRenderStateFields {
   unsigned char ownsGICaches = 0;
   unsigned char ownsThreadContext = 0;
   nxBsdf* bsdf = nullptr;  // entry on the thread slot's BSDF stack; null: no shading record
-  void* giCaches = nullptr;
+  nxRenderGICaches* giCaches = nullptr;
   nxRenderThreadContext* context = nullptr;
+  // The context's slot, kept here so a copy can give its entry back after the context is gone.
+  int bsdfSlot = 0;
   unsigned char budgetedSubdivCache = 1;
   double SmoothSize = static_cast<double>(1e-6f);
   double DEV_CloudFeatureScalar = 1.0;
@@ -159,22 +196,54 @@ struct nxRenderStateFields {
 // A flat record copied whole for every shader call; one per thread, never shared.
 class nxRenderState : public nxRenderStateFields {
  public:
-  nxRenderState(nxRender* render, nxRenderTarget* target);
-  // Shares other's context; pushes a copy of its BSDF.
+  // A stand-alone state without render, or a render's state; setup (owned by the render) may be
+  // null for the defaults.
+  nxRenderState(nxRender* render, nxRenderTarget* target,
+                const nxRenderStateSetup* setup = nullptr);
+  // Shares other's context and GI caches; pushes a copy of its BSDF. When the stack is full
+  // the copy has no BSDF entry (bsdf null) and the error is reported.
   nxRenderState(const nxRenderState& other);
   // Restores from a backup of this state: keeps this state's BSDF entry and ownership.
   nxRenderState& operator=(const nxRenderState& other);
   ~nxRenderState();
 
+  // Gives a fresh copy a thread context and slot of its own, for another worker thread.
+  void ForkForThread();
+  // False when the context shares slot 0 after the slots ran out.
+  bool HasOwnThreadSlot() const { return context->HasOwnThreadSlot(); }
+  const nxRenderStateSetup& Setup() const { return *context->setup; }
+  nxScene* Scene() const { return context->setup->scene; }
+
   // --- Shader calls and shading attributes
   void ResetShadeAttributesCOA();
   // Cutil of the shader shaded with only Cd requested; the state is left as it was.
   nxFCol CallShaderCd(nxShader* shader, bool flag, const nxVector* Ptex, const nxVector* normal);
+  // The P the shader's Displace leaves; the state is left as it was.
+  nxVector CallDisplacement(nxShader* shader, bool flag, const nxVector* position,
+                            const nxVector* normal);
+  // Without a normal the point lies on a horizontal plane: N = Ng = Nt = (0, 1, 0).
+  nxVector CallDisplacementOnPlane(nxShader* shader, bool flag, const nxVector* position,
+                                   const nxVector* normal);
   void ApplyTintToCd(nxFCol& colour);
   void ApplyTintToSurfEmit(nxFCol& colour);
   double PixelSize(const nxVector& position) const;
   double MicropolySpotSize(const nxVector& position) const;
   bool IsPausingOrAborting() const;
+
+  // --- Per-pass set-up
+  bool InitLightsForPass();
+  nxVoxelLightingSystem* VoxelLightingSystem();
+  void UpdateRayDetailStabilisation();
+
+  // --- Ray queries
+  // One query of the scene's triangle or particle accelerator; false without one.
+  bool IntersectRayTriAccelerator(int kind, nxRay& ray, nxScene& scene, nxIntersection& hit,
+                                  bool lowDetail);
+  bool IntersectRayParticleAccelerator(int kind, nxRay& ray, nxScene& scene, nxIntersection& hit);
+  // The accelerators' test of scene triangle index (1-based, object space); a hit updates the
+  // record and, unless an opacity ray may stop at its first hit, shortens the ray.
+  bool IntersectRaySceneTri(int index, int rayKind, nxRay& ray, nxScene& scene, nxIntersection& hit,
+                            bool lowDetail);
 
   // --- Surface lighting
   nxFCol DirectDiffuseLighting(const nxBsdf& bsdf);
@@ -206,6 +275,14 @@ class nxRenderState : public nxRenderStateFields {
  private:
   void PushBsdf(const nxBsdf* from);
   void LinkInterfaces();
+  nxVector Displacement(nxShader* shader, const nxVector* position, const nxVector* normal,
+                        bool onPlane);
+  void ApplyTint(nxFCol& colour, bool emission);
 };
+
+// The particle accelerators' test of one particle.
+bool nxIntersectRayParticle(nxRenderState& state, nxParticle& particle,
+                            nxParticleInflator& inflator, int kind, nxRay& ray,
+                            nxIntersection& hit);
 
 #include "nxlib/scene/shading_interface_inline.h"

@@ -14,7 +14,16 @@
 namespace {
 
 TEST(RenderState, MaxThreadsIsTwiceTheWorkerCapPlusTwo) {
-  EXPECT_EQ(nxMaxThreads(), std::max(37, 2 * nxDetectedNumCores()) * 2 + 2);
+  EXPECT_EQ(nxMaxThreads(), nxMaxThreadsFor(nxDetectedNumCores()));
+  struct Case {
+    int cores;
+    int expected;
+  };
+  for (const Case& c : {Case{1, 76}, Case{2, 76}, Case{8, 76}, Case{18, 76}, Case{19, 78},
+                        Case{40, 162}, Case{64, 258}}) {
+    SCOPED_TRACE(c.cores);
+    EXPECT_EQ(nxMaxThreadsFor(c.cores), c.expected);
+  }
 }
 
 TEST(RenderState, ACopyPushesItsOwnBsdfAndRestoringKeepsIt) {
@@ -50,6 +59,18 @@ TEST(RenderState, ExhaustedSlotsAreReportedAndShareSlotZero) {
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("Exceeded maximum thread count in this session."), std::string::npos);
   EXPECT_EQ(states.back()->context->threadSlot, 0);
+  EXPECT_FALSE(states.back()->HasOwnThreadSlot());
+  EXPECT_TRUE(states.front()->HasOwnThreadSlot());
+  // Reported once for each state that found no slot: the last one alone when no other test
+  // holds a slot.
+  size_t reports = 0;
+  for (size_t at = err.find("Exceeded maximum"); at != std::string::npos;
+       at = err.find("Exceeded maximum", at + 1))
+    ++reports;
+  const size_t shared = static_cast<size_t>(std::count_if(
+      states.begin(), states.end(), [](const auto& s) { return !s->HasOwnThreadSlot(); }));
+  EXPECT_GE(reports, 1u);
+  EXPECT_EQ(reports, shared);
   const int zeroHolders = static_cast<int>(std::count_if(
       states.begin(), states.end(), [](const auto& s) { return s->context->threadSlot == 0; }));
   EXPECT_GE(zeroHolders, 1);

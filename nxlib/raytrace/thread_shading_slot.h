@@ -6,8 +6,10 @@
 #include "nxlib/foundation/ray.h"
 #include "nxlib/raytrace/bsdf_medium.h"
 #include "nxlib/scene/bsdf.h"
+#include "nxlib/scene/material.h"
 
-class nxMaterial;
+class nxParticipatingMediumShader;
+class nxTranslucentShaderForSssExit;
 
 // A fixed-capacity stack whose storage never moves: render states keep pointers to entries.
 template <class T>
@@ -31,19 +33,31 @@ class nxStack {
   int count_ = 0;
 };
 
-// One per thread slot; used by exactly one render thread at a time.
+// One per thread slot; used by exactly one render thread at a time, so nothing is locked.
 class nxThreadShadingSlot {
  public:
   static constexpr int kBsdfStackCapacity = 128;
 
   nxThreadShadingSlot();
+  ~nxThreadShadingSlot();
   nxThreadShadingSlot(const nxThreadShadingSlot&) = delete;
   nxThreadShadingSlot& operator=(const nxThreadShadingSlot&) = delete;
 
-  nxIntersection currentHit;  // the hit being shaded; shaders read it
-  nxMaterial* mediumOwnerMaterial = nullptr;
+  // Stored into the slot's medium shader before a scattering point is shaded with
+  // scatteringMaterial; nothing restores them.
+  void SetParticipatingMedium(int mode, const nxFCol& colourA, const nxFCol& colourB);
+  nxParticipatingMediumShader& MediumShader() { return *mediumShader_; }
+
+  nxIntersection currentHit;                  // the hit being shaded; shaders read it
+  nxMaterial* mediumOwnerMaterial = nullptr;  // the path is inside this material's medium
   nxBsdfMedium medium;
+  nxMaterial exitMaterial;        // shades where a scattered path leaves its medium
+  nxMaterial scatteringMaterial;  // shades scattering points inside a medium
   float previewStepFactor = 1.0f;
   float wavelengths[3] = {500.0f, 500.0f, 500.0f};  // nanometres
   nxStack<nxBsdf> bsdfStack;
+
+ private:
+  std::unique_ptr<nxTranslucentShaderForSssExit> exitShader_;
+  std::unique_ptr<nxParticipatingMediumShader> mediumShader_;
 };

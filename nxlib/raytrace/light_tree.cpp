@@ -1,0 +1,11 @@
+// nxLightTree: set-up of its cache.
+#include "nxlib/raytrace/light_tree.h"
+
+void nxLightTree::Init(nxRenderState* state, nxIrradianceCache* primaryCache,
+                       const nxVector& boxMin, const nxVector& boxSize, float quality) {
+  renderState_ = state;
+  primaryCache_ = primaryCache;
+  quality_ = quality;
+  cache_ = std::make_unique<nxIrradianceCache>();
+  cache_->Init(state, boxMin, boxSize, false, false, 0.0f);
+}

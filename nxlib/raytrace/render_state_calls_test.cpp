@@ -1,0 +1,375 @@
+// Tests of render-state copies and forks, shader calls, tints, footprints and per-pass set-up.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "nxlib/raytrace/render_state.h"
+#include "nxlib/raytrace/thread_shading_slot.h"
+#include "nxlib/render/view.h"
+#include "nxlib/scene/scene.h"
+#include "nxlib/scene/shader.h"
+#include "nxlib/scene/shading_interface.h"
+
+namespace {
+
+// Records what it saw and writes its outputs: Cutil, a lobe, a moved P.
+class ProbeShader : public nxSurfaceShader {
+ public:
+  bool Displace(nxShadingInterface& si) override {
+    seenN = si.N(), seenNg = si.Ng(), seenNt = si.Nt(), seenP = si.P();
+    si.P() = si.P() + nxVector(0, 2, 0);
+    si.Ng() = nxVector(9, 9, 9);
+    return true;
+  }
+  bool Shade(nxShadingInterface& si) override {
+    seenP = si.P(), seenPt = si.Pt(), seenPtg = si.Ptg(), seenN = si.N();
+    seenDoCd = si.doCd(), seenDoCo = si.doCo(), seenAo = si.Ao_surf();
+    si.Cutil() = colour;
+    si.Oo_surf() = nxFCol(0.25f, 0.25f, 0.25f);
+    si.Bsdf().lobes.emplace_back(kNxLobeDiffuseRefl, colour);
+    si.P() = nxVector(-7, -7, -7);
+    return true;
+  }
+  bool HasDisplacement() override { return true; }
+  bool HasShade() override { return true; }
+
+  nxFCol colour{0.1f, 0.2f, 0.3f};
+  nxVector seenP, seenPt, seenPtg, seenN, seenNg, seenNt;
+  bool seenDoCd = false, seenDoCo = false;
+  nxFCol seenAo;
+};
+
+bool SameFields(const nxRenderState& a, const nxRenderState& b) {
+  return a.P == b.P && a.Pg == b.Pg && a.N == b.N && a.Ng == b.Ng && a.Nt == b.Nt && a.Pt == b.Pt &&
+         a.Ptg == b.Ptg && a.Cutil == b.Cutil && a.Oo_surf == b.Oo_surf && a.doCd == b.doCd &&
+         a.doCo == b.doCo && a.doOo == b.doOo && a.LightDepth == b.LightDepth &&
+         a.RayRecursionDepth == b.RayRecursionDepth && a.bsdf->lobes.size() == b.bsdf->lobes.size();
+}
+
+TEST(RenderStateCopy, FieldsAcrossCopyRestoreAndDestructionInBothOrders) {
+  struct Case {
+    const char* name;
+    bool copyFirst;  // the copy is destroyed before its origin
+  };
+  for (const Case& c : {Case{"copy first", true}, Case{"origin first", false}}) {
+    SCOPED_TRACE(c.name);
+    auto origin = std::make_unique<nxRenderState>(nullptr, nullptr);
+    nxStack<nxBsdf>& stack = origin->ThreadSlot().bsdfStack;
+    const int before = stack.Count();
+    nxRenderThreadContext* context = origin->context;
+    nxRenderGICaches* caches = origin->giCaches;
+    EXPECT_EQ(origin->ownsBsdfEntry, 1);
+    EXPECT_EQ(origin->ownsGICaches, 1);
+    EXPECT_EQ(origin->ownsThreadContext, 1);
+    origin->bsdf->emission = nxFCol(1, 1, 0);
+
+    auto copy = std::make_unique<nxRenderState>(*origin);
+    EXPECT_EQ(copy->ownsBsdfEntry, 1);
+    EXPECT_EQ(copy->ownsGICaches, 0);
+    EXPECT_EQ(copy->ownsThreadContext, 0);
+    EXPECT_EQ(copy->context, context);
+    EXPECT_EQ(copy->giCaches, caches);
+    EXPECT_NE(copy->bsdf, origin->bsdf);
+    EXPECT_EQ(copy->bsdf->emission, nxFCol(1, 1, 0));
+    EXPECT_EQ(stack.Count(), before + 1);
+
+    // Restoring the origin from the copy keeps the origin's entry and flags.
+    nxBsdf* own = origin->bsdf;
+    origin->P = nxVector(5, 5, 5);
+    *origin = *copy;
+    EXPECT_EQ(origin->bsdf, own);
+    EXPECT_EQ(origin->ownsGICaches, 1);
+    EXPECT_EQ(origin->ownsThreadContext, 1);
+    EXPECT_EQ(origin->P, nxVector(0, 0, 0));
+    EXPECT_EQ(origin->ShadingInterface().RenderState(), origin.get());
+
+    if (c.copyFirst) {
+      copy.reset();
+      EXPECT_EQ(stack.Count(), before);
+      EXPECT_EQ(origin->context, context);
+      EXPECT_EQ(origin->bsdf->emission, nxFCol(1, 1, 0));
+      origin.reset();
+    } else {
+      // The copy outlives the context it shared; it still gives its entry back.
+      origin.reset();
+      EXPECT_EQ(stack.Count(), before);
+      copy.reset();
+    }
+    EXPECT_EQ(stack.Count(), before - 1);
+  }
+}
+
+TEST(RenderStateCopy, ForkForThreadTakesAnotherSlotAndGivesTheEntryBack) {
+  nxRenderState origin(nullptr, nullptr);
+  origin.bsdf->lobes.emplace_back(kNxLobeDiffuseTrans, nxFCol(0.5f, 0.5f, 0.5f));
+  nxStack<nxBsdf>& oldStack = origin.ThreadSlot().bsdfStack;
+  const int before = oldStack.Count();
+  {
+    nxRenderState fork(origin);
+    EXPECT_EQ(oldStack.Count(), before + 1);
+    fork.ForkForThread();
+    EXPECT_EQ(oldStack.Count(), before);
+    EXPECT_NE(fork.context, origin.context);
+    EXPECT_NE(fork.context->threadSlot, origin.context->threadSlot);
+    EXPECT_EQ(fork.ownsThreadContext, 1);
+    EXPECT_EQ(fork.ownsGICaches, 0);
+    EXPECT_EQ(fork.giCaches, origin.giCaches);
+    ASSERT_NE(fork.bsdf, nullptr);
+    EXPECT_EQ(fork.bsdf->lobes.size(), 1u);
+    EXPECT_EQ(fork.ThreadSlot().bsdfStack.Count(), 1);
+    EXPECT_NE(fork.context->edgeVertexCache, nullptr);
+    EXPECT_NE(fork.context->subdivCache, nullptr);
+    EXPECT_NE(fork.context->subdivCacheClient, nullptr);
+    EXPECT_NE(fork.context->rand, nullptr);
+    EXPECT_EQ(fork.context->edgeVertexCache->count, 0);
+  }
+  EXPECT_EQ(oldStack.Count(), before);
+}
+
+TEST(RenderStateCopy, AFullStackRefusesAndTheCallDoesNothing) {
+  nxRenderState state(nullptr, nullptr);
+  nxStack<nxBsdf>& stack = state.ThreadSlot().bsdfStack;
+  std::vector<std::unique_ptr<nxRenderState>> copies;
+  while (stack.CanPush()) copies.push_back(std::make_unique<nxRenderState>(state));
+  EXPECT_EQ(stack.Count(), nxThreadShadingSlot::kBsdfStackCapacity);
+  ProbeShader shader;
+  testing::internal::CaptureStderr();
+  nxRenderState refused(state);
+  const nxFCol cd = state.CallShaderCd(&shader, false, nullptr, nullptr);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("ERROR: nxStack: Stack overflow!"), std::string::npos);
+  EXPECT_EQ(refused.bsdf, nullptr);
+  EXPECT_EQ(refused.ownsBsdfEntry, 0);
+  EXPECT_EQ(cd, nxFCol());
+  EXPECT_EQ(shader.seenDoCd, false);  // never called
+  EXPECT_EQ(stack.Count(), nxThreadShadingSlot::kBsdfStackCapacity);
+}
+
+TEST(ShaderCalls, CallShaderCdLeavesTheCallerAsItWas) {
+  nxRenderState state(nullptr, nullptr);
+  state.P = nxVector(1, 2, 3);
+  state.Pt = state.Ptg = nxVector(4, 5, 6);
+  state.N = nxVector(0, 0, 1);
+  state.Cutil = nxFCol(0.9f, 0.9f, 0.9f);
+  state.Oo_surf = nxFCol(0.5f, 0.5f, 0.5f);
+  state.doCo = 1;
+  state.bsdf->lobes.emplace_back(kNxLobeSpecularRefl, nxFCol(1, 1, 1));
+  const nxRenderState before(state);
+  ProbeShader shader;
+
+  EXPECT_EQ(state.CallShaderCd(&shader, true, nullptr, nullptr), shader.colour);
+  EXPECT_EQ(shader.seenP, nxVector(1, 2, 3));
+  EXPECT_TRUE(shader.seenDoCd);
+  EXPECT_FALSE(shader.seenDoCo);
+  EXPECT_EQ(shader.seenAo, nxFCol(1, 1, 1));
+  EXPECT_TRUE(SameFields(state, before));
+  EXPECT_EQ(state.bsdf->lobes[0].kind, kNxLobeSpecularRefl);
+
+  // A texture position moves Pt and Ptg, never P; a normal sets N, Ng and Nt.
+  const nxVector tex(7, 8, 9), normal(0, 1, 0);
+  state.CallShaderCd(&shader, false, &tex, &normal);
+  EXPECT_EQ(shader.seenPt, tex);
+  EXPECT_EQ(shader.seenPtg, tex);
+  EXPECT_EQ(shader.seenP, nxVector(1, 2, 3));
+  EXPECT_EQ(shader.seenN, normal);
+  EXPECT_TRUE(SameFields(state, before));
+}
+
+TEST(ShaderCalls, DisplacementOnAPlaneWithoutANormalIsHorizontal) {
+  nxRenderState state(nullptr, nullptr);
+  state.N = state.Ng = state.Nt = nxVector(1, 0, 0);
+  const nxRenderState before(state);
+  ProbeShader shader;
+  const nxVector at(1, 1, 1);
+  EXPECT_EQ(state.CallDisplacementOnPlane(&shader, false, &at, nullptr), nxVector(1, 3, 1));
+  EXPECT_EQ(shader.seenN, nxVector(0, 1, 0));
+  EXPECT_EQ(shader.seenNg, nxVector(0, 1, 0));
+  EXPECT_EQ(shader.seenNt, nxVector(0, 1, 0));
+  EXPECT_TRUE(SameFields(state, before));
+
+  // With a normal both forms agree; without a position the current P is displaced.
+  const nxVector normal(0, 0, 1);
+  EXPECT_EQ(state.CallDisplacementOnPlane(&shader, false, &at, &normal),
+            state.CallDisplacement(&shader, false, &at, &normal));
+  EXPECT_EQ(shader.seenN, normal);
+  EXPECT_EQ(state.CallDisplacement(&shader, false, nullptr, nullptr), nxVector(0, 2, 0));
+  EXPECT_EQ(shader.seenN, nxVector(1, 0, 0));
+  EXPECT_TRUE(SameFields(state, before));
+}
+
+TEST(ShaderCalls, TintsKeepBlackExactAndLeaveColoursWithoutAParticle) {
+  nxRenderState state(nullptr, nullptr);
+  nxFCol negativeZero(-0.0f, -0.0f, -0.0f);
+  state.ApplyTintToCd(negativeZero);
+  EXPECT_FALSE(std::signbit(negativeZero.r));
+  EXPECT_FALSE(std::signbit(negativeZero.g));
+  EXPECT_FALSE(std::signbit(negativeZero.b));
+  nxFCol emission(-0.0f, 0.0f, -0.0f);
+  state.ApplyTintToSurfEmit(emission);
+  EXPECT_FALSE(std::signbit(emission.r));
+  nxFCol colour(0.5f, 0.25f, 1.0f);
+  state.ApplyTintToCd(colour);
+  EXPECT_EQ(colour, nxFCol(0.5f, 0.25f, 1.0f));
+}
+
+TEST(ShaderCalls, PixelSizeIsConstantWhenOrthographic) {
+  nxView view;
+  view.focalPixelsX = 100.0;
+  view.focalPixelsY = 100.0;
+  nxRenderState state(nullptr, reinterpret_cast<nxRenderTarget*>(&view));
+  EXPECT_DOUBLE_EQ(state.PixelSize(nxVector(0, 0, 10)), 0.1);
+  state.projectionKind = 1;
+  for (const nxVector& p : {nxVector(0, 0, 1), nxVector(0, 0, 1000), nxVector(5, -3, 2)})
+    EXPECT_DOUBLE_EQ(state.PixelSize(p), 0.01);
+  state.footprintScale = 2.0;
+  state.rayDetailMultiplier = 0.25;
+  EXPECT_DOUBLE_EQ(state.MicropolySpotSize(nxVector(0, 0, 99)), 0.5);
+  // A stand-alone state has no view: the scale guard keeps the size finite.
+  nxRenderState alone(nullptr, nullptr);
+  EXPECT_TRUE(std::isfinite(alone.PixelSize(nxVector(1, 0, 0))));
+}
+
+TEST(PassSetup, NoLightsStillMakesCachesAndASecondCallChangesNothing) {
+  nxScene scene;
+  nxRenderStateSetup setup;
+  setup.scene = &scene;
+  nxRenderState state(nullptr, nullptr, &setup);
+  EXPECT_TRUE(state.InitLightsForPass());
+  EXPECT_EQ(state.lightsReadyForPass, 1);
+  EXPECT_EQ(state.context->numLights, 0);
+  EXPECT_EQ(state.giCaches->numLights, 0);
+  EXPECT_EQ(state.context->lightStates, nullptr);
+  EXPECT_EQ(state.giCaches->NumLightTrees(), 0);
+  EXPECT_TRUE(state.giCaches->HasLightTreeList());
+  nxSkyDirectionCache* sky = state.giCaches->SkyDirectionCache();
+  EXPECT_NE(sky, nullptr);
+  nxIrradianceCache* primary = state.giCaches->PrimaryCache(state);
+  EXPECT_TRUE(primary->NarrowRadius());
+  EXPECT_FALSE(primary->MergeSamples());
+  EXPECT_FLOAT_EQ(primary->MergeFactor(), 0.33f);
+  EXPECT_EQ(primary->BoxMin(), nxVector(-1e8, -1e8, -1e8));
+  EXPECT_EQ(primary->BoxSize(), nxVector(2e8, 2e8, 2e8));
+  EXPECT_TRUE(state.giCaches->AremCache(state)->MergeSamples());
+  EXPECT_FLOAT_EQ(state.giCaches->AforCache(state)->MergeFactor(), 0.1f);
+
+  EXPECT_TRUE(state.InitLightsForPass());
+  EXPECT_EQ(state.giCaches->SkyDirectionCache(), sky);
+  EXPECT_EQ(state.giCaches->PrimaryCache(state), primary);
+}
+
+TEST(PassSetup, LightsAreCountedByKind) {
+  nxScene scene;
+  ASSERT_TRUE(scene.Init());
+  nxLight point;
+  point.surfaceColour = nxFCol(1, 1, 1);
+  nxLight sky = point;
+  sky.isEnviroLight = true;
+  sky.atmosphereColour = nxFCol(1, 0, 0);
+  nxLight dark = sky;
+  dark.surfaceColour = nxFCol();
+  scene.AddLight(point);
+  scene.AddLight(sky);
+  scene.AddLight(dark);
+  nxRenderStateSetup setup;
+  setup.scene = &scene;
+  nxRenderState state(nullptr, nullptr, &setup);
+  state.InitLightsForPass();
+  EXPECT_EQ(state.context->numLights, 3);
+  EXPECT_EQ(state.context->numNonEnviroLights, 1);
+  EXPECT_EQ(state.context->numEnviroSurfaceLights, 1);
+  EXPECT_EQ(state.context->numEnviroAtmosphereLights, 2);
+  EXPECT_EQ(state.giCaches->NumLightTrees(), 3);
+  EXPECT_FLOAT_EQ(state.giCaches->LightTree(2)->Quality(), 1.0f / 3.0f);
+  EXPECT_EQ(state.context->lightStates[1].LightIndex(), 1);
+  EXPECT_TRUE(state.context->lightStates[1].IsEnviroLight());
+
+  // A fork builds light states of its own for the same lights.
+  nxRenderState fork(state);
+  fork.ForkForThread();
+  EXPECT_NE(fork.context->lightStates.get(), state.context->lightStates.get());
+  EXPECT_EQ(fork.context->numEnviroSurfaceLights, 1);
+}
+
+TEST(PassSetup, VoxelDirectionsFollowThePresetTableAndRule) {
+  struct Case {
+    int preset;
+    int directions;
+  };
+  for (const Case& c :
+       {Case{-1, 3}, Case{0, 3}, Case{1, 4}, Case{2, 6}, Case{3, 8}, Case{4, 11}, Case{5, 16},
+        Case{6, 23}, Case{7, 32}, Case{8, 45}, Case{9, 64}, Case{27, 32768}, Case{40, 32768}}) {
+    SCOPED_TRACE(c.preset);
+    EXPECT_EQ(nxVoxelLightingSystem::DirectionsForPreset(c.preset), c.directions);
+  }
+  nxRenderStateSetup setup;
+  setup.cloudGIQualityPreset = 5;
+  setup.cloudGIMaxRayDepth = 3;
+  nxRenderState state(nullptr, nullptr, &setup);
+  nxVoxelLightingSystem* voxel = state.VoxelLightingSystem();
+  ASSERT_NE(voxel, nullptr);
+  EXPECT_EQ(voxel->directionsPerAxis, 16);
+  EXPECT_EQ(voxel->maxRayDepth, 3);
+  EXPECT_EQ(state.VoxelLightingSystem(), voxel);
+}
+
+TEST(PassSetup, RayDetailStabilisationFromTheLongestEdge) {
+  nxRenderStateSetup setup;
+  nxRenderState state(nullptr, nullptr, &setup);
+  state.triCorners[0][0] = nxVector(0, 0, 0);
+  state.triCorners[0][1] = nxVector(3, 0, 0);
+  state.triCorners[0][2] = nxVector(0, 4, 0);
+  state.rayDetailStabilisation = 7.0;
+  state.UpdateRayDetailStabilisation();
+  EXPECT_EQ(state.rayDetailStabilisation, 0.0);  // off
+  setup.stabiliseRayDetailInMotion = true;
+  setup.rayDetailStabilisation = 0;  // counts as 1
+  state.rayDetailMultiplier = 0.5;
+  state.UpdateRayDetailStabilisation();
+  EXPECT_DOUBLE_EQ(state.rayDetailStabilisation, 1.0 / 0.5 * 5.0);
+  for (nxVector& c : state.triCorners[0]) c = nxVector(1, 1, 1);
+  state.UpdateRayDetailStabilisation();
+  EXPECT_EQ(state.rayDetailStabilisation, 0.0);
+}
+
+TEST(PassSetup, QualitiesPerPixelDivideBySamplesPerPixel) {
+  struct Case {
+    int level;
+    double share;
+  };
+  for (const Case& c : {Case{3, 1.0}, Case{2, 0.25}, Case{1, 1.0 / 16}, Case{0, 1.0 / 64},
+                        Case{-1, 1.0 / 256}, Case{-2, 1.0 / 1024}, Case{7, 1.0 / 4096}}) {
+    SCOPED_TRACE(c.level);
+    nxRenderStateSetup setup;
+    setup.qualityPerPixel = true;
+    setup.antiAliasing = 2;
+    setup.firstSamplingLevel = c.level;
+    setup.atmoDirectLightQuality = 8.0f;
+    nxRenderThreadContext context(nullptr, nullptr, 0, &setup);
+    EXPECT_FLOAT_EQ(context.atmoDirectLightQuality, static_cast<float>(8.0 / (4.0 * c.share)));
+    EXPECT_FLOAT_EQ(context.cloudDirectLightQuality, static_cast<float>(1.0 / (4.0 * c.share)));
+  }
+  nxRenderStateSetup setup;
+  setup.optimiseVoxelScattering = true;
+  setup.forceOldVoxelScatter = true;
+  setup.enablePathTracing = true;
+  nxRenderThreadContext context(nullptr, nullptr, 0, &setup);
+  EXPECT_EQ(context.optimiseVoxelScattering, 0);
+  EXPECT_TRUE(context.pathTracing);
+}
+
+TEST(PassSetup, SubdivCacheBudgetIsSharedByTheWorkers) {
+  nxRenderStateSetup setup;
+  setup.subdivCacheMiB = 9;
+  setup.workerCount = 4;
+  nxRenderState state(nullptr, nullptr, &setup);
+  state.context->CreateSubdivCache(nullptr, state);
+  EXPECT_EQ(state.context->subdivCache->Capacity(), nxSubdivCache::CapacityForMiB(2));
+  state.budgetedSubdivCache = 0;
+  state.context->CreateSubdivCache(nullptr, state);
+  EXPECT_EQ(state.context->subdivCache->Capacity(), 0);
+  EXPECT_TRUE(state.context->subdivCacheClient->IsAttached());
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+// nxRenderState: accelerator queries and the per-triangle and per-particle tests they call.
+#include <algorithm>
+#include <cmath>
+
+#include "nxlib/accel/accelerator.h"
+#include "nxlib/foundation/bounding_box.h"
+#include "nxlib/foundation/intersection.h"
+#include "nxlib/raytrace/render_state.h"
+#include "nxlib/scene/material.h"
+#include "nxlib/scene/particle_inflator.h"
+#include "nxlib/scene/scene.h"
+
+namespace {
+
+// The ray now ends at the hit; id kept, derived values recomputed.
+void ShortenTo(nxRay& ray, const nxVector& end) { ray.Set(ray.origin, end, ray.id); }
+
+nxVector Interpolate(const nxVector c[3], double u, double v) {
+  return c[0] + (c[1] - c[0]) * u + (c[2] - c[0]) * v;
+}
+
+}  // namespace
+
+bool nxRenderState::IntersectRayTriAccelerator(int kind, nxRay& ray, nxScene& scene,
+                                               nxIntersection& hit, bool lowDetail) {
+  nxAcceleratorClient* client = scene.GetPTriAcceleratorClient();
+  nxAccelerator* accelerator = scene.GetPTriAccelerator();
+  if (!client || !accelerator) return false;
+  hit.rayKind = kind;
+  hit.lowDetail = lowDetail ? 1 : 0;
+  return accelerator->IntersectRay(*client, ray, hit, *this);
+}
+
+bool nxRenderState::IntersectRayParticleAccelerator(int kind, nxRay& ray, nxScene& scene,
+                                                    nxIntersection& hit) {
+  nxAcceleratorClient* client = scene.GetPParticleAcceleratorClient();
+  nxAccelerator* accelerator = scene.GetPParticleAccelerator();
+  if (!client || !accelerator) return false;
+  hit.rayKind = kind;
+  return accelerator->IntersectRay(*client, ray, hit, *this);
+}
+
+bool nxRenderState::IntersectRaySceneTri(int index, int rayKind, nxRay& ray, nxScene& scene,
+                                         nxIntersection& hit, bool lowDetail) {
+  nxIntersection work = hit;
+  const nxRay saved = ray;
+  const nxTri* tri = scene.GetPTri(static_cast<uint32_t>(index));
+  if (scene.AllowsTriSubdivision() && context->subdivCache) {
+    // Displaced triangles are found through their split-node trees, which the render-time
+    // subdivision builds; without that traversal the triangle counts as not hit.
+    return false;
+  }
+  nxVector corners[3];
+  if (scene.GetPointVecs(tri->points, corners, 3, false) < 3) return false;
+  nxBoundingBox box(corners[0], corners[0]);
+  box.Widen(corners[1]);
+  box.Widen(corners[2]);
+  if (!box.IntersectRay(ray)) return false;
+  if (!nxIntersectRayTri(ray, corners, work)) return false;
+  work.renderTri = nullptr;
+  work.triIndex = static_cast<uint32_t>(index);
+
+  // A material with a surface shader may cut the hit out by its opacity.
+  nxMaterial* material = tri->material ? scene.GetPMaterial(tri->material) : nullptr;
+  if (material && material->surfaceShader) {
+    Oo_surf = nxFCol(1.0f, 1.0f, 1.0f);
+    doCe = doCd = doCs = doCo = doAo = 0;
+    doOo = 1;
+    nxScene::PAndPHistory history[3];
+    scene.GetHistoricPointVecs(tri->points, history, 3, false);
+    nxVector current[3], past[3], tex[3];
+    for (int i = 0; i < 3; ++i) current[i] = history[i].p, past[i] = history[i].pHistory;
+    if (scene.GetTexVecs(tri->texVerts, tex, 3) < 3)
+      for (int i = 0; i < 3; ++i) tex[i] = current[i];
+    P = Pg = Interpolate(current, work.u, work.v);
+    Ph = Interpolate(past, work.u, work.v);
+    Ptg = Pt = Interpolate(tex, work.u, work.v);
+    geomGroup = hit.group;
+    material->SurfaceShade(*this, nullptr);
+    const float largest =
+        std::max({std::fabs(Oo_surf.r), std::fabs(Oo_surf.g), std::fabs(Oo_surf.b)});
+    if (largest < 0.5f) {
+      ray = saved;
+      return false;
+    }
+  }
+  hit = work;
+  if ((rayKind & 1) && hit.anyHitShadow) return true;
+  ShortenTo(ray, hit.pos);
+  return true;
+}
+
+bool nxIntersectRayParticle(nxRenderState& state, nxParticle& particle,
+                            nxParticleInflator& inflator, int kind, nxRay& ray,
+                            nxIntersection& hit) {
+  if (!inflator.ParticleBoundingBox(particle).IntersectRay(ray)) return false;
+  nxIntersection local = hit;
+  if (!inflator.IntersectRay(kind, ray, state, particle, local)) return false;
+  hit = local;
+  hit.particle = &particle;
+  hit.instanceGroup = nullptr;
+  hit.particleIndex = -1;
+  if ((kind & 1) && hit.anyHitShadow) return true;
+  ShortenTo(ray, hit.pos);
+  return true;
+}

@@ -1,0 +1,196 @@
+// nxSubdivCache and nxSubdivCacheClient: slots from blocks under a budget, roots, flushes.
+#include "nxlib/raytrace/subdiv_cache.h"
+
+#include <algorithm>
+#include <new>
+
+#include "nxlib/nodes/report.h"
+
+namespace {
+
+constexpr char kAllocationMessage[] =
+    "Unable to allocate memory for subdiv cache. You may be able to avoid this error by reducing "
+    "the size of the subdiv cache in your render settings.";
+
+}  // namespace
+
+// --- nxSubdivCache
+
+nxSubdivCache::nxSubdivCache(nxScene* scene, int sizeMiB, bool preallocate)
+    : scene_(scene), sizeMiB_(sizeMiB), preallocate_(preallocate) {
+  Prepare();
+}
+
+nxSubdivCache::~nxSubdivCache() { Clear(false); }
+
+void nxSubdivCache::ReportAllocationFailure() {
+  if (reportAllocationFailure_) {
+    nxError(kAllocationMessage);
+    reportAllocationFailure_ = false;
+  }
+  allocationFailed_ = true;
+}
+
+bool nxSubdivCache::AllocateBlockPair(size_t b) {
+  if (triBlocks_.size() < b + 1) triBlocks_.resize(b + 1);
+  if (nodeBlocks_.size() < b + 1) nodeBlocks_.resize(b + 1);
+  const bool refused = blockLimitForTests_ >= 0 && b >= static_cast<size_t>(blockLimitForTests_);
+  if (!triBlocks_[b] && !refused) triBlocks_[b].reset(new (std::nothrow) nxRenderTri[kBlockSlots]);
+  if (!nodeBlocks_[b] && !refused)
+    nodeBlocks_[b].reset(new (std::nothrow) nxTriSplitNode[kBlockSlots]);
+  return triBlocks_[b] && nodeBlocks_[b];
+}
+
+bool nxSubdivCache::Prepare() {
+  std::lock_guard<std::recursive_mutex> lock(lock_);
+  if (prepared_) return true;
+  reportAllocationFailure_ = true;
+  allocationFailed_ = false;
+  full_ = false;
+  used_ = 0;
+  capacity_ = CapacityForMiB(sizeMiB_);
+  if (preallocate_ && capacity_ > 0) {
+    const size_t blocks = static_cast<size_t>((capacity_ - 1) / kBlockSlots) + 1;
+    for (size_t b = 0; b < blocks; ++b)
+      if (!AllocateBlockPair(b)) ReportAllocationFailure();
+  }
+  rootMap_ = std::make_unique<RootMap>();
+  prepared_ = true;
+  return true;
+}
+
+nxTriSplitNode* nxSubdivCache::AllocateBlock(const nxSubdivRootRecord& root,
+                                             nxTriSplitNode* parent) {
+  std::unique_lock<std::recursive_mutex> lock(lock_);
+  if (!prepared_ || used_ >= capacity_) {
+    full_ = true;
+    return nullptr;
+  }
+  const size_t b = static_cast<size_t>(used_ / kBlockSlots);
+  const size_t s = static_cast<size_t>(used_ % kBlockSlots);
+  if (!AllocateBlockPair(b)) {
+    ReportAllocationFailure();
+    full_ = true;
+    lock.unlock();
+    throw std::bad_alloc();
+  }
+  nxRenderTri& tri = triBlocks_[b][s];
+  tri.material = root.material;
+  tri.group = root.group;
+  tri.source = root.sceneTri;
+  for (int i = 0; i < 3; ++i) {
+    tri.edgeValues[i] = -1.0;
+    tri.vertexIds[i] = 0;
+    tri.morphWeights[i] = 0.0f;
+  }
+  nxTriSplitNode& node = nodeBlocks_[b][s];
+  node = nxTriSplitNode();
+  node.tri = &tri;
+  node.parent = parent;
+  if (!parent && !rootMap_->byNode.count(&node) && !rootMap_->byTri.count(root.sceneTri)) {
+    rootMap_->byNode.emplace(&node, root.sceneTri);
+    rootMap_->byTri.emplace(root.sceneTri, &node);
+  }
+  ++used_;
+  return &node;
+}
+
+nxTriSplitNode* nxSubdivCache::Find(const nxTri* sceneTri) {
+  std::lock_guard<std::recursive_mutex> lock(lock_);
+  if (!rootMap_) return nullptr;
+  auto it = rootMap_->byTri.find(sceneTri);
+  return it == rootMap_->byTri.end() ? nullptr : it->second;
+}
+
+void nxSubdivCache::BeginUse() {
+  std::lock_guard<std::recursive_mutex> lock(lock_);
+  ++users_;
+}
+
+void nxSubdivCache::EndUse() {
+  std::lock_guard<std::recursive_mutex> lock(lock_);
+  if (users_ > 0) --users_;
+}
+
+void nxSubdivCache::Trim() {
+  if (capacity_ <= 0) return;
+  std::lock_guard<std::recursive_mutex> lock(lock_);
+  // Only this cache's own thread uses it, so an open use cannot end while we wait.
+  if (users_ > 0) return;
+  const int64_t threshold = static_cast<int64_t>(static_cast<double>(capacity_) * 0.9);
+  if (used_ < threshold) return;
+  Clear(true);
+  Prepare();
+}
+
+void nxSubdivCache::Clear(bool keepBlocks) {
+  std::lock_guard<std::recursive_mutex> lock(lock_);
+  if (!prepared_) return;
+  for (nxSubdivCacheClient* client : clients_) client->ReleaseAll();
+  if (!keepBlocks) {
+    triBlocks_.clear();
+    nodeBlocks_.clear();
+  }
+  rootMap_.reset();
+  used_ = 0;
+  prepared_ = false;
+}
+
+void nxSubdivCache::AddClient(nxSubdivCacheClient* client) {
+  std::lock_guard<std::recursive_mutex> lock(lock_);
+  clients_.push_back(client);
+}
+
+void nxSubdivCache::RemoveClient(nxSubdivCacheClient* client) {
+  std::lock_guard<std::recursive_mutex> lock(lock_);
+  clients_.erase(std::remove(clients_.begin(), clients_.end(), client), clients_.end());
+}
+
+bool nxSubdivCache::IsPrepared() {
+  std::lock_guard<std::recursive_mutex> lock(lock_);
+  return prepared_;
+}
+
+// --- nxSubdivCacheClient
+
+nxSubdivCacheClient::nxSubdivCacheClient(nxSubdivCache* cache, nxRenderState* state)
+    : cache_(cache), renderState_(state), rows_(kRows) {
+  Attach();
+}
+
+nxSubdivCacheClient::~nxSubdivCacheClient() { Detach(); }
+
+void nxSubdivCacheClient::Attach() {
+  cache_->AddClient(this);
+  for (Row& row : rows_) {
+    row.rayCode = 0;
+    row.candidateCount = 0;
+    row.candidates.assign(kInitialCandidates, nullptr);
+  }
+  nextRow = 0;
+  for (RayCodeData& code : rayCodes_) {
+    code.radiusScale = code.detailScale = 2.0;
+    code.lastHitGroup = nullptr;
+  }
+  attached_ = true;
+}
+
+void nxSubdivCacheClient::ReleaseRow(int i) {
+  Row& row = rows_[static_cast<size_t>(i)];
+  if (row.rayCode == 0) return;
+  std::vector<int>& list = rayCodes_[row.rayCode].rows;
+  list.erase(std::remove(list.begin(), list.end(), i), list.end());
+  row.rayCode = 0;
+}
+
+void nxSubdivCacheClient::ReleaseAll() {
+  for (int i = 0; i < kRows; ++i) ReleaseRow(i);
+  for (RayCodeData& code : rayCodes_) code.lastHitGroup = nullptr;
+}
+
+void nxSubdivCacheClient::Detach() {
+  if (!attached_) return;
+  ReleaseAll();
+  cache_->RemoveClient(this);
+  attached_ = false;
+}

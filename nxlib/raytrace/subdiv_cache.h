@@ -1,0 +1,149 @@
+// nxSubdivCache, the per-thread store of render-time subdivision nodes under a fixed budget, and
+// nxSubdivCacheClient, the per-ray scratch of the scene search.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "nxlib/foundation/vector.h"
+#include "nxlib/raytrace/tri_split_node.h"
+#include "nxlib/scene/render_tri.h"
+
+class nxScene;
+class nxGeomGroup;
+class nxRenderState;
+class nxSubdivCacheClient;
+struct nxTri;
+
+// The first three words of every render triangle the cache hands out.
+struct nxSubdivRootRecord {
+  int32_t material = -1;  // persistent material index
+  nxGeomGroup* group = nullptr;
+  const nxTri* sceneTri = nullptr;
+};
+
+// Owned by one render thread context. Every operation but IsFull and AllocationFailed takes the
+// recursive lock (the subdivision code re-enters it); lock order: this lock, then nothing else.
+class nxSubdivCache {
+ public:
+  static constexpr int kBlockSlots = 1000;
+  static constexpr int64_t kBytesPerSlot = 1168;  // one render triangle and one split node
+
+  // Slots for a budget of sizeMiB, in 64-bit arithmetic.
+  static int64_t CapacityForMiB(int sizeMiB) {
+    return sizeMiB <= 0 ? 0 : static_cast<int64_t>(sizeMiB) * 1048576 / kBytesPerSlot;
+  }
+
+  nxSubdivCache(nxScene* scene, int sizeMiB, bool preallocate);
+  ~nxSubdivCache();
+  nxSubdivCache(const nxSubdivCache&) = delete;
+  nxSubdivCache& operator=(const nxSubdivCache&) = delete;
+
+  bool Prepare();
+  // The next slot's node, or null when the budget is spent (full is set). A failed block
+  // allocation is reported once per Prepare and raises std::bad_alloc.
+  nxTriSplitNode* AllocateBlock(const nxSubdivRootRecord& root, nxTriSplitNode* parent);
+  nxTriSplitNode* Find(const nxTri* sceneTri);
+  void BeginUse();
+  void EndUse();
+  // Flushes the cache when it is nearly full and no use is open. A use still open belongs to
+  // this cache's own thread (a nested trace), so Trim then leaves the flush to a later call.
+  void Trim();
+  bool IsFull() const { return full_; }
+  bool AllocationFailed() const { return allocationFailed_; }
+  void Clear(bool keepBlocks);
+  void AddClient(nxSubdivCacheClient* client);
+  void RemoveClient(nxSubdivCacheClient* client);
+  bool IsPrepared();
+
+  int64_t Capacity() const { return capacity_; }
+  int64_t Used() const { return used_; }
+  int Users() const { return users_; }
+  std::recursive_mutex& Lock() { return lock_; }
+
+  // Tests: block allocations beyond this many block pairs fail.
+  void SetBlockLimitForTests(int blocks) { blockLimitForTests_ = blocks; }
+
+ private:
+  bool AllocateBlockPair(size_t b);
+  void ReportAllocationFailure();
+
+  std::recursive_mutex lock_;
+  bool prepared_ = false;
+  nxScene* scene_ = nullptr;
+  int sizeMiB_ = 0;
+  bool preallocate_ = false;
+  bool reportAllocationFailure_ = false;
+  bool allocationFailed_ = false;
+  bool full_ = false;
+  std::vector<nxSubdivCacheClient*> clients_;
+  int users_ = 0;
+  int64_t used_ = 0;
+  int64_t capacity_ = 0;
+  std::vector<std::unique_ptr<nxRenderTri[]>> triBlocks_;
+  std::vector<std::unique_ptr<nxTriSplitNode[]>> nodeBlocks_;
+  // Root nodes and their scene triangles, unique on both sides.
+  struct RootMap {
+    std::unordered_map<const nxTriSplitNode*, const nxTri*> byNode;
+    std::unordered_map<const nxTri*, nxTriSplitNode*> byTri;
+  };
+  std::unique_ptr<RootMap> rootMap_;
+  int blockLimitForTests_ = -1;
+};
+
+// One per render thread context, used by that thread only; the cache releases its rows under
+// the cache lock when it is flushed.
+class nxSubdivCacheClient {
+ public:
+  static constexpr int kRows = 1000;
+  static constexpr int kRayCodes = 256;
+  static constexpr int kInitialCandidates = 1024;
+
+  struct Row {
+    uint8_t rayCode = 0;  // 0: free
+    double startRadius = 0.0;
+    double endRadius = 0.0;
+    double startDetail = 0.0;
+    double endDetail = 0.0;
+    nxVector origin;
+    nxVector endPoint;
+    int candidateCount = 0;
+    std::vector<nxTriSplitNode*> candidates;
+  };
+  struct RayCodeData {
+    std::vector<int> rows;
+    double radiusScale = 2.0;
+    double detailScale = 2.0;
+    nxGeomGroup* lastHitGroup = nullptr;
+  };
+
+  nxSubdivCacheClient(nxSubdivCache* cache, nxRenderState* state);
+  ~nxSubdivCacheClient();
+  nxSubdivCacheClient(const nxSubdivCacheClient&) = delete;
+  nxSubdivCacheClient& operator=(const nxSubdivCacheClient&) = delete;
+
+  void Attach();
+  bool EnsureAttached() {
+    if (!attached_) Attach();
+    return true;
+  }
+  bool IsAttached() const { return attached_; }
+  void ReleaseRow(int row);
+  void ReleaseAll();
+  void Detach();
+
+  nxSubdivCache* Cache() const { return cache_; }
+  Row& RowAt(int i) { return rows_[static_cast<size_t>(i)]; }
+  RayCodeData& RayCode(int code) { return rayCodes_[code & 255]; }
+  int nextRow = 0;
+
+ private:
+  bool attached_ = false;
+  nxSubdivCache* cache_;
+  nxRenderState* renderState_;
+  std::vector<Row> rows_;
+  RayCodeData rayCodes_[kRayCodes];
+};

@@ -1,0 +1,164 @@
+// Tests of the subdivision cache's budget, roots, flushes and allocation failures.
+#include "nxlib/raytrace/subdiv_cache.h"
+
+#include <gtest/gtest.h>
+
+#include <new>
+#include <string>
+#include <vector>
+
+#include "nxlib/raytrace/render_state.h"
+#include "nxlib/scene/scene_elements.h"
+
+namespace {
+
+nxSubdivRootRecord Root(const nxTri* tri) {
+  nxSubdivRootRecord r;
+  r.material = 3;
+  r.sceneTri = tri;
+  return r;
+}
+
+TEST(SubdivCache, CapacityCountsElevenHundredSixtyEightBytesPerSlot) {
+  struct Case {
+    int mib;
+    int64_t capacity;
+  };
+  for (const Case& c :
+       {Case{0, 0}, Case{-1, 0}, Case{1, 897}, Case{4096, 3677198}, Case{65536, 58835168}}) {
+    SCOPED_TRACE(c.mib);
+    EXPECT_EQ(nxSubdivCache::CapacityForMiB(c.mib), c.capacity);
+  }
+}
+
+TEST(SubdivCache, OneMiBServesEightHundredNinetySevenSlotsThenIsFull) {
+  nxSubdivCache cache(nullptr, 1, true);
+  EXPECT_TRUE(cache.IsPrepared());
+  EXPECT_EQ(cache.Capacity(), 897);
+  nxTri tri{};
+  nxTriSplitNode* first = cache.AllocateBlock(Root(&tri), nullptr);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->radius, -1.0);
+  EXPECT_EQ(first->longestEdge, -1.0);
+  EXPECT_EQ(first->parent, nullptr);
+  ASSERT_NE(first->tri, nullptr);
+  EXPECT_EQ(first->tri->material, 3);
+  EXPECT_EQ(first->tri->source, &tri);
+  EXPECT_EQ(first->tri->edgeValues[2], -1.0);
+  for (int k = 1; k < 897; ++k) ASSERT_NE(cache.AllocateBlock(Root(&tri), first), nullptr);
+  EXPECT_FALSE(cache.IsFull());
+  EXPECT_EQ(cache.AllocateBlock(Root(&tri), first), nullptr);
+  EXPECT_TRUE(cache.IsFull());
+  EXPECT_FALSE(cache.AllocationFailed());
+}
+
+TEST(SubdivCache, RootsAreUniquePerSceneTriangle) {
+  nxSubdivCache cache(nullptr, 1, false);
+  nxTri a{}, b{};
+  nxTriSplitNode* rootA = cache.AllocateBlock(Root(&a), nullptr);
+  nxTriSplitNode* again = cache.AllocateBlock(Root(&a), nullptr);
+  nxTriSplitNode* child = cache.AllocateBlock(Root(&b), rootA);
+  EXPECT_NE(again, rootA);
+  EXPECT_EQ(cache.Find(&a), rootA);
+  EXPECT_EQ(cache.Find(&b), nullptr);  // a child is no root
+  EXPECT_EQ(child->parent, rootA);
+}
+
+TEST(SubdivCache, ZeroBudgetRefusesEverySlotAndNeverTrims) {
+  nxSubdivCache cache(nullptr, 0, true);
+  nxTri tri{};
+  EXPECT_EQ(cache.AllocateBlock(Root(&tri), nullptr), nullptr);
+  EXPECT_TRUE(cache.IsFull());
+  cache.Trim();
+  EXPECT_TRUE(cache.IsFull());
+}
+
+// A cache of 2 MiB has 1795 slots and flushes at floor(0.9 x 1795) = 1615.
+TEST(SubdivCache, TrimFlushesAtNinetyPercentOnlyWithoutUsers) {
+  nxSubdivCache cache(nullptr, 2, false);
+  ASSERT_EQ(cache.Capacity(), 1795);
+  const int64_t threshold = 1795 * 9 / 10;  // floor(0.9 x capacity)
+  nxTri tri{};
+  nxSubdivCacheClient client(&cache, nullptr);
+  client.RayCode(5).lastHitGroup = reinterpret_cast<nxGeomGroup*>(&tri);
+  for (int64_t k = 0; k + 1 < threshold; ++k) cache.AllocateBlock(Root(&tri), nullptr);
+  cache.Trim();
+  EXPECT_EQ(cache.Used(), threshold - 1);  // below the threshold
+  cache.AllocateBlock(Root(&tri), nullptr);
+
+  // A use still open is this thread's own: Trim returns at once and flushes later.
+  cache.BeginUse();
+  cache.Trim();
+  EXPECT_EQ(cache.Used(), threshold);
+  cache.EndUse();
+  cache.Trim();
+  EXPECT_EQ(cache.Used(), 0);
+  EXPECT_EQ(cache.Find(&tri), nullptr);
+  EXPECT_EQ(client.RayCode(5).lastHitGroup, nullptr);
+  EXPECT_DOUBLE_EQ(client.RayCode(5).radiusScale, 2.0);
+  EXPECT_NE(cache.AllocateBlock(Root(&tri), nullptr), nullptr);
+}
+
+TEST(SubdivCache, BlockFailureReportsOncePerPrepareAndThrows) {
+  nxSubdivCache cache(nullptr, 2, false);
+  cache.SetBlockLimitForTests(1);
+  nxTri tri{};
+  for (int k = 0; k < nxSubdivCache::kBlockSlots; ++k)
+    ASSERT_NE(cache.AllocateBlock(Root(&tri), nullptr), nullptr);
+  testing::internal::CaptureStderr();
+  EXPECT_THROW(cache.AllocateBlock(Root(&tri), nullptr), std::bad_alloc);
+  EXPECT_THROW(cache.AllocateBlock(Root(&tri), nullptr), std::bad_alloc);
+  const std::string err = testing::internal::GetCapturedStderr();
+  const std::string message =
+      "ERROR: Unable to allocate memory for subdiv cache. You may be able to avoid this error by "
+      "reducing the size of the subdiv cache in your render settings.";
+  EXPECT_NE(err.find(message), std::string::npos);
+  EXPECT_EQ(err.find(message, err.find(message) + 1), std::string::npos);
+  EXPECT_TRUE(cache.AllocationFailed());
+  EXPECT_TRUE(cache.IsFull());
+  // The lock was given back on the way out.
+  EXPECT_TRUE(cache.IsPrepared());
+  // Below the threshold a full cache stays as it is.
+  cache.Trim();
+  EXPECT_TRUE(cache.AllocationFailed());
+}
+
+TEST(SubdivCache, PreallocationFailureIsReportedOnceAndTheCacheStaysUsable) {
+  nxSubdivCache cache(nullptr, 3, true);  // three block pairs, all made at construction
+  cache.SetBlockLimitForTests(0);
+  cache.Clear(false);
+  testing::internal::CaptureStderr();
+  cache.Prepare();
+  const std::string err = testing::internal::GetCapturedStderr();
+  const std::string message = "ERROR: Unable to allocate memory for subdiv cache.";
+  ASSERT_NE(err.find(message), std::string::npos);
+  EXPECT_EQ(err.find(message, err.find(message) + 1), std::string::npos);
+  EXPECT_TRUE(cache.AllocationFailed());
+  EXPECT_FALSE(cache.IsFull());
+  cache.SetBlockLimitForTests(-1);
+  nxTri tri{};
+  EXPECT_NE(cache.AllocateBlock(Root(&tri), nullptr), nullptr);
+}
+
+TEST(SubdivCacheClient, RowsAndRayCodesAfterAttachAndRelease) {
+  nxSubdivCache cache(nullptr, 1, false);
+  nxSubdivCacheClient client(&cache, nullptr);
+  EXPECT_TRUE(client.IsAttached());
+  EXPECT_EQ(client.RowAt(999).candidates.size(), 1024u);
+  EXPECT_EQ(client.nextRow, 0);
+  client.RowAt(3).rayCode = 7;
+  client.RayCode(7).rows = {3, 4, 3};
+  client.RayCode(7).radiusScale = 5.0;
+  client.nextRow = 12;
+  client.ReleaseRow(4);  // a free row: nothing happens
+  EXPECT_EQ(client.RayCode(7).rows.size(), 3u);
+  client.ReleaseAll();
+  EXPECT_EQ(client.RowAt(3).rayCode, 0);
+  EXPECT_EQ(client.RayCode(7).rows, std::vector<int>{4});
+  EXPECT_EQ(client.nextRow, 12);
+  EXPECT_DOUBLE_EQ(client.RayCode(7).radiusScale, 5.0);
+  client.Detach();
+  EXPECT_FALSE(client.IsAttached());
+}
+
+}  // namespace
