@@ -47,6 +47,12 @@ class nxRenderTaskTaker {
   virtual void RunWorker() = 0;
   // One unit of work on the controlling thread (a render without workers).
   virtual void Step() = 0;
+  // The dirty-pixel side (a bucket renderer without images has none).
+  virtual nxRenderTarget* CurrentTarget() const { return nullptr; }
+  // Converts its dirty rectangle into the target's byte images, reports it (inclusive; null
+  // pointers skipped), clears its dirty state and wakes its worker; whether it was dirty.
+  virtual bool GetDirtyPixels(int* x0, int* y0, int* x1, int* y1) { return false; }
+  virtual void ResetDirtyPixels() {}
 };
 
 // Lock order: the render lock (this queue's recursive mutex) before any bucket renderer's own

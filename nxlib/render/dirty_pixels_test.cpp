@@ -1,0 +1,138 @@
+// Tests of dirty-pixel collection and the conversion of processed images.
+#include "nxlib/render/dirty_pixels.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "nxlib/foundation/mersenne_twister.h"
+#include "nxlib/image/image.h"
+#include "nxlib/image/image_list.h"
+#include "nxlib/render/render_target.h"
+#include "nxlib/render/render_tasks.h"
+
+namespace {
+
+// A bucket renderer with a dirty rectangle and nothing else.
+class DirtyBucket : public nxRenderTaskTaker {
+ public:
+  DirtyBucket(nxRenderTarget* target, int x0, int y0, int x1, int y1, bool dirty)
+      : target_(target), rect_{x0, y0, x1, y1}, dirty_(dirty) {}
+  bool HoldsTask() const override { return false; }
+  const nxRenderTask& HeldTask() const override { return task_; }
+  void HoldTask(const nxRenderTask&) override {}
+  void DropTask() override {}
+  bool InitBucket() override { return true; }
+  bool HasDirtyPixels() const override { return dirty_; }
+  void Abort() override {}
+  void RunWorker() override {}
+  void Step() override {}
+  nxRenderTarget* CurrentTarget() const override { return target_; }
+  bool GetDirtyPixels(int* x0, int* y0, int* x1, int* y1) override {
+    if (!dirty_) return false;
+    *x0 = rect_[0], *y0 = rect_[1], *x1 = rect_[2], *y1 = rect_[3];
+    dirty_ = false;
+    ++fetches;
+    return true;
+  }
+  void ResetDirtyPixels() override { dirty_ = false; }
+  int fetches = 0;
+
+ private:
+  nxRenderTarget* target_;
+  int rect_[4];
+  bool dirty_;
+  nxRenderTask task_;
+};
+
+struct Rect {
+  int x0 = 7, y0 = 7, x1 = 7, y1 = 7;
+};
+
+}  // namespace
+
+TEST(DirtyPixels, UnionOfTheBucketsOnTheTarget) {
+  nxRenderTarget target, other;
+  DirtyBucket a(&target, 0, 0, 63, 63, true);
+  DirtyBucket b(&target, 64, 0, 127, 63, true);
+  DirtyBucket c(&other, 500, 500, 600, 600, true);
+  DirtyBucket clean(&target, 900, 900, 901, 901, false);
+  nxRenderTaskQueue queue;
+  queue.SetTakers({&a, &c, &clean, &b});
+  nxMersenneTwister rand;
+  target.updateNeeded = 1;
+  Rect r;
+  EXPECT_TRUE(nxGetDirtyPixels(queue, target, rand, &r.x0, &r.y0, &r.x1, &r.y1));
+  EXPECT_EQ(r.x0, 0);
+  EXPECT_EQ(r.y0, 0);
+  EXPECT_EQ(r.x1, 127);
+  EXPECT_EQ(r.y1, 63);
+  EXPECT_EQ(target.updateNeeded, 0);
+  EXPECT_EQ(c.fetches, 0);
+  // Nothing dirty any more; null out-parameters are skipped.
+  EXPECT_FALSE(nxGetDirtyPixels(queue, target, rand, &r.x0, nullptr, &r.x1, &r.y1));
+  EXPECT_EQ(r.x0, 0);
+  EXPECT_EQ(r.x1, -1);
+  EXPECT_EQ(r.y1, -1);
+}
+
+TEST(DirtyPixels, NoBucketRendererOnTheTarget) {
+  nxRenderTarget target;
+  nxRenderTaskQueue queue;
+  nxMersenneTwister rand;
+  Rect r;
+  EXPECT_FALSE(nxGetDirtyPixels(queue, target, rand, &r.x0, &r.y0, &r.x1, &r.y1));
+  EXPECT_EQ(r.x0, 0);
+  EXPECT_EQ(r.y0, 0);
+  EXPECT_EQ(r.x1, -1);
+  EXPECT_EQ(r.y1, -1);
+}
+
+TEST(DirtyPixels, ProcessedPixelsOnceAfterThePostEffects) {
+  nxFImage rgb, alpha;
+  rgb.Init(2, 3, 4, 2);
+  rgb.Fill(nxFCol(1.0f, -2.0f, 0.5f));
+  alpha.Init(2, 3, 4, 2);
+  alpha.Fill(nxFCol(0.0f, 0.0f, 0.0f));
+  nxFImageList images(&rgb, &alpha, 1.0, 1.0, true, true, false, false);
+  nxBImage bytes;
+  bytes.Init(2, 3, 4, 2);
+  bytes.Fill(nxBCol(9, 9, 9));
+  nxBImageList byteImages(&bytes);
+  nxRenderTarget target;
+  target.images = &images;
+  target.byteImages = &byteImages;
+  target.processedPixelsDirty = true;
+  target.updateNeeded = 1;
+  DirtyBucket stale(&target, 0, 0, 1, 1, true);
+  nxRenderTaskQueue queue;
+  queue.SetTakers({&stale});
+  nxMersenneTwister rand;
+  rand.sgenrand(0);
+  Rect r;
+  EXPECT_TRUE(nxGetDirtyPixels(queue, target, rand, &r.x0, &r.y0, &r.x1, &r.y1));
+  EXPECT_EQ(r.x0, 2);
+  EXPECT_EQ(r.y0, 3);
+  EXPECT_EQ(r.x1, 5);
+  EXPECT_EQ(r.y1, 4);
+  EXPECT_EQ(bytes.Pixel(3, 1).r, 255);
+  EXPECT_EQ(bytes.Pixel(3, 1).g, 0);
+  const int half = bytes.Pixel(0, 0).b;
+  EXPECT_TRUE(half == 127 || half == 128) << half;
+  EXPECT_FALSE(target.processedPixelsDirty);
+  EXPECT_EQ(target.updateNeeded, 0);
+  EXPECT_FALSE(stale.HasDirtyPixels());
+  EXPECT_FALSE(nxGetDirtyPixels(queue, target, rand, &r.x0, &r.y0, &r.x1, &r.y1));
+}
+
+TEST(DirtyPixels, ProcessedWithoutImagesResets) {
+  nxRenderTarget target;
+  target.processedPixelsDirty = true;
+  nxRenderTaskQueue queue;
+  nxMersenneTwister rand;
+  Rect r;
+  EXPECT_FALSE(nxGetDirtyPixels(queue, target, rand, &r.x0, &r.y0, &r.x1, &r.y1));
+  EXPECT_EQ(r.x1, -1);
+  EXPECT_FALSE(target.processedPixelsDirty);
+}
