@@ -2,12 +2,13 @@
 # Runs a program and checks its exit status, the first lines of its standard output and all of
 # its standard error, each stream on its own.
 #   run_lvrender.sh [--status N] [--out LINE | --out-re REGEX]... [--has LINE]... [--err LINE]...
-#                   [--any-err] [--absent TEXT]... [--env NAME=VALUE]... -- PROGRAM ARGS...
+#                   [--err-has LINE]... [--any-err] [--absent TEXT]... [--env NAME=VALUE]...
+#                   -- PROGRAM ARGS...
 # --out: the next line of standard output is exactly LINE; --out-re: it matches the extended
 #   regular expression REGEX as a whole. Together they say how standard output begins.
 # --has: standard output holds this whole line somewhere.
 # --err: standard error is exactly these lines (none given: standard error is empty), unless
-#   --any-err lets it be anything.
+#   --any-err lets it be anything or --err-has names lines it must hold (then it may hold more).
 # --absent: standard output does not contain this text anywhere.
 # --env: the program runs with this variable set.
 set -u
@@ -17,6 +18,7 @@ out_kinds=()
 out_lines=()
 has_lines=()
 err_lines=()
+err_has=()
 any_err=0
 absent=()
 envs=()
@@ -27,6 +29,7 @@ while [ $# -gt 0 ]; do
     --out-re) out_kinds+=(re); out_lines+=("$2"); shift 2 ;;
     --has) has_lines+=("$2"); shift 2 ;;
     --err) err_lines+=("$2"); shift 2 ;;
+    --err-has) err_has+=("$2"); any_err=1; shift 2 ;;
     --any-err) any_err=1; shift ;;
     --absent) absent+=("$2"); shift 2 ;;
     --env) envs+=("$2"); shift 2 ;;
@@ -77,6 +80,10 @@ for line in ${err_lines[@]+"${err_lines[@]}"}; do printf '%s\n' "$line" >>"$work
 if [ "$any_err" -eq 0 ]; then
   cmp -s "$work/want_err" "$work/err" || report "standard error differs from the expected lines"
 fi
+
+for line in ${err_has[@]+"${err_has[@]}"}; do
+  grep -qxF -- "$line" "$work/err" || report "standard error lacks the line \"$line\""
+done
 
 for text in ${absent[@]+"${absent[@]}"}; do
   if grep -qF -- "$text" "$work/out"; then report "standard output contains \"$text\""; fi

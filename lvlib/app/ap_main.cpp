@@ -10,6 +10,7 @@
 #include "lvlib/app/command_runner.h"
 #include "lvlib/app/core.h"
 #include "lvlib/app/lvd_application.h"
+#include "lvlib/app/project.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/mainwindow/errors_warnings_manager.h"
 #include "lvlib/mainwindow/report.h"
@@ -102,11 +103,8 @@ bool RunQueuedCommands(const apCommandQueue& queue, apProject* project) {
   return true;
 }
 
-// The project document's side of the command-line work; without a project nothing is found
-// and no render starts.
-nxBase* apProjectRoot(apProject*) { return nullptr; }
-bool apSelectMasterRenderNode(apProject*, nxBase*) { return false; }
-nxBase* apActiveRenderNodeOf(apProject*) { return nullptr; }
+// The render start joins the project document with the render node; until then no
+// command-line render can start.
 bool apStartRenderFromCommandLine(apProject*) { return false; }
 
 // The end of a run that must not go on: undo recording stays off.
@@ -182,6 +180,8 @@ int apMain(int argc, char** argv) {
                               kMainWindowAttributes, bounds, apApplicationWindow::kTitle);
   window->Create();
   apProject* project = window->GetProject();
+  // A project named on the command line that cannot be opened ends the run (already reported).
+  if (project == nullptr || project->NamedProjectFailed()) return Stop();
 
   if (!apCommandLine.hideMode) {
     window->Show();
@@ -189,31 +189,31 @@ int apMain(int argc, char** argv) {
       app->ProcessStartupExternallyProvidedFiles();
   }
 
-  nxBase* root = apProjectRoot(project);
-  if (apCommandLine.framesGiven && !apCommandLine.frameList.empty() && root != nullptr) {
-    root->SetParam("current_frame", static_cast<double>(apCommandLine.frameList.front()),
-                   nxWhoSystem, true);
+  if (apCommandLine.framesGiven && !apCommandLine.frameList.empty()) {
+    project->SetParam("current_frame", static_cast<double>(apCommandLine.frameList.front()),
+                      nxWhoSystem, true);
   }
 
   if (apCommandLine.renderNodeGiven) {
-    nxBase* node = root != nullptr ? root->NodeByPath(apCommandLine.renderNodePath) : nullptr;
+    nxBase* node = project->NodeByPath(apCommandLine.renderNodePath);
     if (node == nullptr || node->RegisteredClassName() != nxString("render")) {
       apReportError(kNoRenderNode + Quoted(apCommandLine.renderNodePath));
       return Stop();
     }
-    if (!apSelectMasterRenderNode(project, node)) {
+    project->SetMasterRenderNode(node);
+    if (project->PActiveRenderNode() != node) {
       apReportError(kRenderNodeNotActive);
       return Stop();
     }
   }
 
   if (apCommandLine.renderLayerGiven) {
-    nxBase* layer = root != nullptr ? root->NodeByPath(apCommandLine.renderLayerPath) : nullptr;
+    nxBase* layer = project->NodeByPath(apCommandLine.renderLayerPath);
     if (layer == nullptr || layer->RegisteredClassName() != nxString("render_layer")) {
       apReportError(kNoRenderLayer + Quoted(apCommandLine.renderLayerPath));
       return Stop();
     }
-    nxBase* renderNode = apActiveRenderNodeOf(project);
+    nxBase* renderNode = project->PActiveRenderNode();
     if (renderNode == nullptr) {
       apReportError(kLayerWithoutRenderNode);
       return Stop();

@@ -1,6 +1,7 @@
 // The command runner and the cloud-layer VDB export.
 #include "lvlib/app/command_runner.h"
 
+#include "lvlib/app/project.h"
 #include "lvlib/mainwindow/report.h"
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/class_pool.h"
@@ -18,7 +19,7 @@ constexpr char kNoVolumeWriterEnd[] = "\"; is the vdbwriter plugin loaded?";
 constexpr char kVoxelInfoMember[] = "voxel info for export";
 constexpr char kVoxelServerMember[] = "begin voxel server for export";
 
-nxBase* ProjectRoot(apProject*) { return nullptr; }
+nxBase* ProjectRoot(apProject* project) { return project; }
 
 }  // namespace
 

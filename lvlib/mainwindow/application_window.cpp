@@ -1,8 +1,11 @@
 // The application's main window.
 #include "lvlib/mainwindow/application_window.h"
 
+#include <vector>
+
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/core.h"
+#include "lvlib/app/project.h"
 #include "orvane/window_manager.h"
 
 apApplicationWindow::apApplicationWindow(Orvane::OVCommander* commander, int windowType,
@@ -25,7 +28,37 @@ void apApplicationWindow::Create() {
   Setup();
 }
 
-void apApplicationWindow::Setup() {}
+namespace {
+// Every project document made lives until the process ends, also past its window: nodes and
+// views may still point into it while the process goes down.
+std::vector<apProject*>& KeptProjects() {
+  static auto* projects = new std::vector<apProject*>();
+  return *projects;
+}
+}  // namespace
+
+void apApplicationWindow::Setup() {
+  if (project_ != nullptr) return;
+  project_ = new apProject();
+  KeptProjects().push_back(project_);
+  project_->InitProject(this);
+  project_->OnFirstCreate();
+}
+
+void apApplicationWindow::UpdateTitleAndModifiedState() {
+  contentsModified_ = project_ != nullptr && project_->IsModified() != 0;
+}
+
+void apApplicationWindow::UpdateProjectViews() {}
+
+void apApplicationWindow::RefreshNodePreview() {
+  if (projectViewUpdatesSuspended_) return;
+  LV2SendMessageToCore(this, kRestartPreviewsMessage, nullptr);
+}
+
+void apApplicationWindow::RequestPreviewAbort() {
+  LV2SendMessageToCore(this, kRenderStartedMessage, nullptr);
+}
 
 void apApplicationWindow::SetProjectViewUpdatesSuspended(bool suspended) {
   projectViewUpdatesSuspended_ = suspended ? 1 : 0;

@@ -8,7 +8,7 @@
 #include "orvane/window.h"
 
 class apProject;
-class apRenderNode;
+class nxBase;
 
 class apApplicationWindow : public Orvane::OVWindow {
  public:
@@ -22,14 +22,25 @@ class apApplicationWindow : public Orvane::OVWindow {
 
   // Joins the window manager as its main window, then runs Setup.
   void Create();
-  // Builds the window's contents and its project document.
+  // Builds the window's contents and its project document, which then opens the project of
+  // the command line or the start-up project.
   virtual void Setup();
 
   apProject* GetProject() const { return project_; }
 
   // The project keeps its active render node here; not owned.
-  apRenderNode* GetActiveRenderNode() const { return activeRenderNode_; }
-  void SetActiveRenderNode(apRenderNode* node) { activeRenderNode_ = node; }
+  nxBase* GetActiveRenderNode() const { return activeRenderNode_; }
+  void SetActiveRenderNode(nxBase* node) { activeRenderNode_ = node; }
+
+  // The window's contents-modified state follows the project's.
+  void UpdateTitleAndModifiedState();
+  bool IsContentsModified() const { return contentsModified_; }
+  // Rebuilds the project views (none while no layout is current).
+  void UpdateProjectViews();
+  // Unless updates are suspended, tells the previews to restart.
+  void RefreshNodePreview();
+  // Tells the 3D previews to stop rendering before a change they must not see.
+  void RequestPreviewAbort();
 
   // Stores the flag and tells the hub's listeners that a batch of changes begins or ends,
   // also when the flag did not change.
@@ -48,6 +59,7 @@ class apApplicationWindow : public Orvane::OVWindow {
   // Owned; never destroyed with the window, because nodes and views may still point into it
   // while the process ends.
   apProject* project_ = nullptr;
-  apRenderNode* activeRenderNode_ = nullptr;
+  nxBase* activeRenderNode_ = nullptr;
+  bool contentsModified_ = false;
   int32_t projectViewUpdatesSuspended_ = 0;
 };

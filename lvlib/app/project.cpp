@@ -1,0 +1,363 @@
+// The project document.
+#include "lvlib/app/project.h"
+
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "lvlib/app/app_message_ids.h"
+#include "lvlib/app/command_line.h"
+#include "lvlib/app/core.h"
+#include "lvlib/mainwindow/application_window.h"
+#include "lvlib/mainwindow/errors_warnings_manager.h"
+#include "lvlib/mainwindow/report.h"
+#include "lvlib/prefs/preferences_manager.h"
+#include "nxlib/foundation/xml.h"
+#include "nxlib/nodes/animation_manager.h"
+#include "nxlib/nodes/changer.h"
+#include "nxlib/nodes/file.h"
+#include "nxlib/nodes/network_reader.h"
+#include "nxlib/nodes/network_writer.h"
+#include "nxlib/nodes/node_messages.h"
+#include "nxlib/scene/shader.h"
+#include "orvane/file.h"
+#include "orvane/file_manager.h"
+#include "orvane/message_ids.h"
+#include "orvane/undo_manager.h"
+
+namespace {
+
+constexpr char kProjectTag[] = "is_project";
+constexpr char kUntitledName[] = "Project";
+constexpr char kPreviewElement[] = "preview";
+constexpr char kFormatAttribute[] = "format";
+constexpr char kSizeXAttribute[] = "sizeX";
+constexpr char kSizeYAttribute[] = "sizeY";
+constexpr int kPreviewCompressionLevel = 9;
+constexpr char kBackupSuffix[] = ".backup";
+constexpr char kCannotOpenNamed[] = "Unable to open the project file ";
+
+// The thread that loaded the library runs the application; change notices from other threads
+// leave the views alone.
+const std::thread::id kMainThread = std::this_thread::get_id();
+bool OnMainThread() { return std::this_thread::get_id() == kMainThread; }
+
+bool IsParam(const nxBase& node, int index, const char* name) {
+  return node.ParamName(index) == nxString(name);
+}
+
+}  // namespace
+
+apProject::apProject() {
+  Gui(kNxGuiBeginHidden);
+  Param(filename, "filename", nxString());
+  SetParamShouldBeSaved("filename", false);
+  Gui(kNxGuiEndHidden);
+  GuiTab("Main", "main_tab");
+  Gui(kNxGuiBeginLabelGroup);
+  Param(written_by_program, "written_by_program", nxString());
+  Param(written_by_version, "written_by_version", nxString());
+  Param(author, "author", nxString());
+  commentsHint_.SetStyleFlags(nxStringHint::kNxStringStyleMultiline);
+  Param(comments, "comments", nxString(), &commentsHint_);
+  Gui(kNxGuiNoAnimButton);
+  frameHint_.SetParam("min_value", 0.0, nullptr, true);
+  frameHint_.SetParam("max_value", 1000.0, nullptr, true);
+  Param(current_frame, "current_frame", 1.0, &frameHint_);
+  Param(start_frame, "start_frame", 1.0, &frameHint_);
+  Param(end_frame, "end_frame", 100.0, &frameHint_);
+  Gui(kNxGuiEndLabelGroup);
+  Gui(kNxGuiEndTab);
+  GuiTab("Colour Management", "colour_tab");
+  // The colour-management parameters are declared here.
+  Gui(kNxGuiEndTab);
+  Gui(kNxGuiBeginHidden);
+  Param(gui_network_view_position, "gui_network_view_position", nxVector(0, 0, 0));
+  Param(gui_network_view_size, "gui_network_view_size", nxVector(750, 500, 0));
+  Param(gui_network_view_zoom, "gui_network_view_zoom", 1.0);
+  Gui(kNxGuiEndHidden);
+  DeclareTrue(kProjectTag);
+  ListenTo(Orvane::OVUndoManager::Instance(), Orvane::kOVUndoStackChangedMessage,
+           Orvane::OVMessageRouter<apProject>(this, &apProject::HandleUndoStateChanged));
+}
+
+apProject::~apProject() = default;
+
+int apProject::InitProject(apApplicationWindow* window) {
+  Init(nullptr, false);
+  SetMayAffectPreviews(true);
+  window_ = window;
+  return 1;
+}
+
+bool apProject::OnFirstCreate() {
+  namedProjectFailed_ = false;
+  if (apCommandLine.projectGiven) {
+    if (OpenFile(apCommandLine.projectPath)) return true;
+    // A project named on the command line is never replaced by another: the run must not
+    // render or change something the user did not name.
+    apReportError(kCannotOpenNamed + nxString("\"") + apCommandLine.projectPath + "\"");
+    DestroyAllChildren();
+    namedProjectFailed_ = true;
+    SetFilename(nxString());
+    SetIsModified(0);
+    return true;
+  }
+  SetParam("name", nxString(kUntitledName), nxWhoSystem);
+  Orvane::OVFile startup;
+  std::string path;
+  if (LV2PreferencesManager::Instance()->GetPreferences().GetStartupProjectFile(startup) &&
+      startup.GetFullPath(path))
+    OpenFile(nxString(path));
+  SetFilename(nxString());
+  SetIsModified(0);
+  if (window_) window_->UpdateTitleAndModifiedState();
+  return true;
+}
+
+int apProject::OpenFile(const nxString& path) {
+  if (path.Length() == 0) return 0;
+  bool wasSuspended = false;
+  if (window_) {
+    wasSuspended = window_->AreProjectViewUpdatesSuspended();
+    window_->SetProjectViewUpdatesSuspended(true);
+  }
+  LV2ErrorsWarningsManager::Instance()->Clear();
+  const bool notificationsWereSuspended =
+      nxAnimationManager::Instance()->SuspendStateNotifications();
+
+  const bool read = nxBaseXML::ReadFile(*this, path.Str(), kNxProjectRootName);
+  if (read) {
+    SetFilename(path);
+    SetIsModified(0);
+  } else {
+    SetFilename(nxString());
+  }
+
+  if (window_) {
+    window_->SetProjectViewUpdatesSuspended(wasSuspended);
+    if (read) window_->UpdateTitleAndModifiedState();
+    window_->UpdateProjectViews();
+  }
+  if (!notificationsWereSuspended) nxAnimationManager::Instance()->ResumeStateNotifications();
+  Orvane::OVUndoManager::Instance()->ClearUndoRedo();
+  return read ? 1 : 0;
+}
+
+nxString apProject::SaveTarget(const nxString& path) {
+  return path.WithExtension(kApProjectExtension);
+}
+
+nxString apProject::BackupName(const nxString& fileName) { return fileName + kBackupSuffix; }
+
+int apProject::SaveFile(const nxString& path) {
+  const nxString target = SaveTarget(path);
+  const nxString program(kApProductName);
+  const nxString version(kApProductVersion);
+  written_by_program = program;
+  written_by_version = version;
+
+  if (LV2PreferencesManager::Instance()->GetPreferences().fileSaving_backupProjectFilesOnSave) {
+    Orvane::OVFileManager* files = Orvane::OVFileManager::Instance();
+    Orvane::OVFile existing;
+    if (files->CreateFileFromPath(target.Str(), existing, false) == 0 && existing.DoYouExist()) {
+      nxString folder, name;
+      nxExtractFilePathAndName(target, folder, name);
+      Orvane::OVFile parent;
+      // A failed backup never stops the save.
+      if (existing.GetParentFolder(parent) == 0)
+        files->CopyFileToFolder(existing, parent, BackupName(name).Str(), true);
+    }
+  }
+
+  if (!nxBaseXML::WriteProjectFile(target.Str(), *this, kNxProjectRootName)) return 0;
+  SetFilename(target);
+  SetParam("written_by_program", program, this);
+  SetParam("written_by_version", version, this);
+  SetIsModified(0);
+  if (window_) window_->UpdateTitleAndModifiedState();
+  return 1;
+}
+
+void apProject::SetFilename(const nxString& path) { SetParam("filename", path, this); }
+
+void apProject::SetIsModified(int modified) {
+  const bool changed = modified_ != modified;
+  modified_ = modified;
+  if (window_ && changed) window_->UpdateTitleAndModifiedState();
+}
+
+void apProject::HandleUndoStateChanged(Orvane::OVMessenger*, Orvane::OVMessage&) {
+  if (Orvane::OVUndoManager::Instance()->GetNumUndoObjects() > 0) SetIsModified(1);
+}
+
+nxBase* apProject::PActiveRenderNode() const {
+  return window_ ? window_->GetActiveRenderNode() : nullptr;
+}
+
+void apProject::SetActiveRenderNode(nxBase* renderNode) {
+  if (window_) window_->SetActiveRenderNode(renderNode);
+}
+
+void apProject::SetMasterRenderNode(nxBase* renderNode) {
+  if (renderNode == masterRenderNode_) return;
+  const auto isMaster = [](nxBase* node) {
+    unsigned char master = 0;
+    int index = 0;
+    return node->FindParam(index, "master") && node->GetParam(index, master, nullptr) &&
+           master != 0;
+  };
+  if (renderNode != nullptr) {
+    // No render runs while the selection changes, so the new node always becomes active.
+    SetActiveRenderNode(renderNode);
+    if (masterRenderNode_ != nullptr && isMaster(masterRenderNode_))
+      masterRenderNode_->SetParam("master", static_cast<unsigned char>(0), this, true);
+    masterRenderNode_ = renderNode;
+    if (!isMaster(renderNode))
+      renderNode->SetParam("master", static_cast<unsigned char>(1), this, true);
+  } else {
+    if (masterRenderNode_ != nullptr && isMaster(masterRenderNode_))
+      masterRenderNode_->SetParam("master", static_cast<unsigned char>(0), this, true);
+    masterRenderNode_ = nullptr;
+  }
+}
+
+nxBase* apProject::PActiveCameraNode() const {
+  nxBase* renderNode = PActiveRenderNode();
+  if (renderNode == nullptr) return nullptr;
+  int index = 0;
+  nxString camera;
+  if (!renderNode->FindParam(index, "camera") || !renderNode->GetParam(index, camera, nullptr))
+    return nullptr;
+  return Child(camera);
+}
+
+bool apProject::WriteXMLCustomData(nxString indent, nxString& out) {
+  if (previewSizeX_ == 0 || previewSizeY_ == 0 || previewLength_ == 0 ||
+      previewFormat_.Length() == 0)
+    return true;
+  const nxString blob =
+      nxXML::EncodeBlobForXML(previewData_.Data(), previewLength_, kPreviewCompressionLevel);
+  if (blob.Length() == 0) return false;
+  nxString sizeX, sizeY;
+  sizeX.SetInt(static_cast<int>(previewSizeX_), "%d");
+  sizeY.SetInt(static_cast<int>(previewSizeY_), "%d");
+  out += indent + "<" + kPreviewElement + " " + kFormatAttribute + "=\"" + previewFormat_ + "\" " +
+         kSizeXAttribute + "=\"" + sizeX + "\" " + kSizeYAttribute + "=\"" + sizeY + "\">" + blob +
+         "</" + kPreviewElement + ">";
+  return true;
+}
+
+void apProject::HandleXMLCustomElement(const nxString& element, const char** attributes) {
+  insidePreview_ = 0;
+  previewText_ = nxString();
+  if (element != nxString(kPreviewElement)) return;
+  insidePreview_ = 1;
+  for (int i = 0; attributes != nullptr && attributes[i] != nullptr; i += 2) {
+    const char* value = attributes[i + 1] != nullptr ? attributes[i + 1] : "";
+    const nxString name(attributes[i]);
+    if (name == nxString(kFormatAttribute))
+      previewFormat_ = nxString(value);
+    else if (name == nxString(kSizeXAttribute))
+      previewSizeX_ = static_cast<double>(std::strtol(value, nullptr, 10));
+    else if (name == nxString(kSizeYAttribute))
+      previewSizeY_ = static_cast<double>(std::strtol(value, nullptr, 10));
+  }
+}
+
+void apProject::HandleXMLCustomElementClosed(const nxString&) {
+  if (insidePreview_) {
+    size_t length = 0;
+    if (!nxXML::DecodeBlobForXML(previewText_.Str(), previewData_, length)) length = 0;
+    previewLength_ = length;
+    if (length == 0) previewData_.Reset(nullptr);
+  }
+  insidePreview_ = 0;
+  previewText_ = nxString();
+}
+
+void apProject::HandleXMLCustomCharacterData(const nxString& text) {
+  if (insidePreview_) previewText_ += text;
+}
+
+bool apProject::DoesChildParamChangeRequirePreviewAbort(nxBase* child, int index, nxBase*) {
+  if (child == nullptr || !child->MayAffectPreviews()) return false;
+  if (dynamic_cast<nxShader*>(child) != nullptr && child->NumOutputs() == 0) return false;
+  const nxString name = child->ParamName(index);
+  if (name == nxString("name")) return false;
+  return std::string(name.Str()).rfind("gui_", 0) != 0;
+}
+
+void apProject::PreChildParamChange(nxBase* child, int index, nxBase* changer) {
+  nxBase::PreChildParamChange(child, index, changer);
+  if (!OnMainThread()) return;
+  if (window_ && DoesChildParamChangeRequirePreviewAbort(child, index, changer))
+    window_->RequestPreviewAbort();
+  SendToCore(kNxChildChangedMessage, child);
+}
+
+void apProject::PreChildStateChange(nxBase* child, const nxString& state) {
+  nxBase::PreChildStateChange(child, state);
+  if (!OnMainThread()) return;
+  if (apCommandLine.previewThreads > 0 && window_) window_->RequestPreviewAbort();
+  SendToCore(kNxChildChangedMessage, child);
+}
+
+bool apProject::OnChildProgress(nxBase*, unsigned int&, const nxString&, float, float,
+                                unsigned char) {
+  // Progress reaches the user through the progress manager once it exists; the operation
+  // goes on.
+  return true;
+}
+
+void apProject::OnParamChanged(int index, nxBase* changer) {
+  if (IsParam(*this, index, "filename")) {
+    nxString folder, name;
+    nxExtractFilePathAndName(filename, folder, name);
+    SetAbsoluteContentFilePathForChildren(folder);
+  }
+  nxBase::OnParamChanged(index, changer);
+  frameSyncGuard_ = 1;
+  if (IsParam(*this, index, "current_frame")) {
+    UpdateAllFromAnim(current_frame);
+    if (window_) window_->RefreshNodePreview();
+  }
+  frameSyncGuard_ = 0;
+}
+
+void apProject::OnChildParamChanged(nxBase* child, int index, nxBase* changer) {
+  nxBase::OnChildParamChanged(child, index, changer);
+  if (!OnMainThread() || !window_ || child == nullptr) return;
+  if (IsParam(*child, index, "enable")) SendToCore(kNodeEnableParamChangedMessage, child);
+  if (child->ParamType(index) == kNxParamFile) {
+    const auto* file = static_cast<const nxFile*>(child->ParamPtr(index));
+    if (file != nullptr && file->IsNodeLink()) {
+      std::set<nxBase*> changed{child};
+      SendToCore(kNodeLinkParamChangedMessage, &changed);
+      SendToCore(kNetworkLinksDirtyMessage, nullptr);
+    }
+  }
+  if ((changer == nxWhoUser || changer == nxWhoUserIndirect) &&
+      DoesChildParamChangeRequirePreviewAbort(child, index, changer))
+    window_->RefreshNodePreview();
+}
+
+void apProject::OnChildGuiParamChanged(nxBase* child, int index, nxBase* changer) {
+  nxBase::OnChildGuiParamChanged(child, index, changer);
+  if (!OnMainThread() || !window_ || child == nullptr) return;
+  if (IsParam(*child, index, "gui_node_colour")) SendToCore(kNodeGuiColourChangedMessage, child);
+  if (IsParam(*child, index, "name")) SendToCore(kProjectNodeRenamedMessage, child);
+}
+
+void apProject::OnChildStateChanged(nxBase* child, const nxString& state) {
+  nxBase::OnChildStateChanged(child, state);
+  if (OnMainThread() && window_) window_->RefreshNodePreview();
+}
+
+void apProject::SendToCore(uint32_t id, void* data) { LV2SendMessageToCore(this, id, data); }
+
+void apProject::DestroyAllChildren() {
+  while (NumChildren() > 0)
+    if (!DestroyChild(NumChildren() - 1, true)) break;
+}

@@ -1,0 +1,127 @@
+// apProject: the open project, root of the node tree: its files with the preview element, its
+// project-wide parameters, the unsaved-changes flag, the render-node selection and the change
+// notices it turns into application messages.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "nxlib/foundation/data_block.h"
+#include "nxlib/foundation/string.h"
+#include "nxlib/foundation/vector.h"
+#include "nxlib/nodes/base.h"
+#include "nxlib/nodes/param_hint.h"
+
+namespace Orvane {
+class OVFile;
+class OVMessenger;
+class OVMessage;
+}  // namespace Orvane
+class apApplicationWindow;
+
+// What saving writes into the project file.
+inline constexpr char kApProductName[] = "Lumivale 4";
+inline constexpr char kApProductVersion[] = "4.8.64.0";
+inline constexpr char kApProjectExtension[] = ".lvd";
+
+class apProject : public nxBase {
+ public:
+  apProject();
+  ~apProject() override;
+
+  // Binds the project to its main window; always 1.
+  int InitProject(apApplicationWindow* window);
+  // Opens the project named on the command line, else the start-up project of the preferences
+  // (as an untitled project). A named project that cannot be opened leaves an empty project and
+  // NamedProjectFailed() set. Always true.
+  bool OnFirstCreate() override;
+  bool NamedProjectFailed() const { return namedProjectFailed_; }
+
+  // 1 when the whole file was read; an empty path changes nothing and answers 0.
+  int OpenFile(const nxString& path);
+  // Writes the project to path (".lvd" appended unless it ends so in any case) through a
+  // temporary file: a failed save keeps the old file and answers 0.
+  int SaveFile(const nxString& path);
+  void SetFilename(const nxString& path);
+  nxString Filename() const { return filename; }
+  // The file the project is saved to: path with the project extension.
+  static nxString SaveTarget(const nxString& path);
+  // The backup copy's name beside the project file.
+  static nxString BackupName(const nxString& fileName);
+
+  int IsModified() const { return modified_; }
+  void SetIsModified(int modified);
+  void HandleUndoStateChanged(Orvane::OVMessenger* sender, Orvane::OVMessage& message);
+
+  double CurrentFrame() const { return current_frame; }
+  double StartFrame() const { return start_frame; }
+  double EndFrame() const { return end_frame; }
+
+  // The render node selection. The active render node is kept by the main window; none
+  // without one.
+  nxBase* PActiveRenderNode() const;
+  void SetActiveRenderNode(nxBase* renderNode);
+  nxBase* PMasterRenderNode() const { return masterRenderNode_; }
+  void SetMasterRenderNode(nxBase* renderNode);
+  // The child named by the active render node's "camera"; none without an active render node.
+  nxBase* PActiveCameraNode() const;
+
+  // The opaque terrain-manager record.
+  void* TerrainManager() { return &terrainManager_; }
+
+  // The preview element of the project file.
+  bool WriteXMLCustomData(nxString indent, nxString& out) override;
+  void HandleXMLCustomElement(const nxString& element, const char** attributes) override;
+  void HandleXMLCustomElementClosed(const nxString& element) override;
+  void HandleXMLCustomCharacterData(const nxString& text) override;
+  const nxString& PreviewFormat() const { return previewFormat_; }
+  double PreviewSizeX() const { return previewSizeX_; }
+  double PreviewSizeY() const { return previewSizeY_; }
+  const unsigned char* PreviewData() const { return previewData_.Data(); }
+  size_t PreviewDataLength() const { return previewLength_; }
+
+  // Whether a change of the child's parameter must stop running previews first.
+  bool DoesChildParamChangeRequirePreviewAbort(nxBase* child, int index, nxBase* changer);
+  void PreChildParamChange(nxBase* child, int index, nxBase* changer) override;
+  void PreChildStateChange(nxBase* child, const nxString& state) override;
+  bool OnChildProgress(nxBase* child, unsigned int& progressId, const nxString& text,
+                       float fraction, float second, unsigned char abortable) override;
+  void OnParamChanged(int index, nxBase* changer) override;
+  void OnChildParamChanged(nxBase* child, int index, nxBase* changer) override;
+  void OnChildGuiParamChanged(nxBase* child, int index, nxBase* changer) override;
+  void OnChildStateChanged(nxBase* child, const nxString& state) override;
+
+  // Members bound to the parameters of the same names.
+  nxString filename;
+  nxString written_by_program;
+  nxString written_by_version;
+  nxString author;
+  nxString comments;
+  double current_frame = 1;
+  double start_frame = 1;
+  double end_frame = 100;
+  nxVector gui_network_view_position;
+  nxVector gui_network_view_size;
+  double gui_network_view_zoom = 1;
+
+ private:
+  void SendToCore(uint32_t id, void* data);
+  // Removes every child (the remains of a failed open).
+  void DestroyAllChildren();
+
+  apApplicationWindow* window_ = nullptr;
+  int modified_ = 0;
+  nxBase* masterRenderNode_ = nullptr;  // not owned
+  bool namedProjectFailed_ = false;
+  unsigned char frameSyncGuard_ = 0;
+  nxDoubleHint frameHint_;
+  nxStringHint commentsHint_;
+  nxString previewFormat_;
+  double previewSizeX_ = 0;
+  double previewSizeY_ = 0;
+  nxDataBlock previewData_;
+  size_t previewLength_ = 0;
+  int insidePreview_ = 0;
+  nxString previewText_;
+  uint64_t terrainManager_ = 0;
+};

@@ -1,0 +1,243 @@
+// Tests of the project document: saving and reopening, the preview element, the unsaved-changes
+// flag, the render-node selection and the start-up open.
+#include "lvlib/app/project.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "lvlib/app/command_line.h"
+#include "lvlib/mainwindow/application_window.h"
+#include "nxlib/foundation/xml.h"
+#include "nxlib/nodes/class_pool.h"
+#include "orvane/scoped_test_environment.h"
+#include "orvane/undo_manager.h"
+
+namespace {
+
+// A node with the render node's two parameters the selection touches.
+class FakeRenderNode : public nxBase {
+ public:
+  FakeRenderNode() {
+    Param(master, "master", static_cast<unsigned char>(0));
+    Param(camera, "camera", nxString());
+  }
+  unsigned char master = 0;
+  nxString camera;
+};
+
+constexpr char kChildClass[] = "project_test_node";
+
+nxBase* CreateChild() { return new FakeRenderNode(); }
+void DestroyChild(nxBase* node) { delete node; }
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteAll(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+class ApProjectTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    int index = 0;
+    if (!nxClasses.FindClassIdFromClassName(index, kChildClass))
+      nxClasses.AddClass("object", kChildClass, &CreateChild, &DestroyChild, nxString());
+  }
+  void SetUp() override {
+    apCommandLine = apCommandLineSettings();
+    testing::internal::CaptureStdout();
+  }
+  void TearDown() override {
+    testing::internal::GetCapturedStdout();
+    apCommandLine = apCommandLineSettings();
+  }
+  std::string PathIn(const char* name) const { return env.Root() + "/" + name; }
+
+  Orvane::testing::ScopedTestEnvironment env;
+};
+
+TEST_F(ApProjectTest, SaveTargetGetsTheExtensionUnlessItEndsWithItInAnyCase) {
+  struct Case {
+    const char* path;
+    const char* target;
+  };
+  const Case kCases[] = {{"/p/scene", "/p/scene.lvd"},
+                         {"/p/scene.lvd", "/p/scene.lvd"},
+                         {"/p/scene.LVD", "/p/scene.LVD"},
+                         {"/p/scene.Lvd", "/p/scene.Lvd"},
+                         {"/p/scene.xml", "/p/scene.xml.lvd"}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(apProject::SaveTarget(c.path), nxString(c.target));
+  }
+  EXPECT_NE(apProject::BackupName("a.lvd"), nxString("a.lvd"));
+}
+
+TEST_F(ApProjectTest, SavedProjectReopensWithItsValuesAndChildren) {
+  apProject project;
+  project.InitProject(nullptr);
+  project.SetParam("author", nxString("Ada"), nxWhoUser);
+  project.SetParam("end_frame", 250.0, nxWhoUser, true);
+  nxBase* child = project.CreateChild(kChildClass);
+  ASSERT_NE(child, nullptr);
+  child->SetParam("name", nxString("Render 01"), nxWhoUser);
+  project.SetIsModified(1);
+
+  ASSERT_EQ(project.SaveFile(PathIn("scene").c_str()), 1);
+  const std::string saved = PathIn("scene.lvd");
+  EXPECT_EQ(project.Filename(), nxString(saved.c_str()));
+  EXPECT_EQ(project.IsModified(), 0);
+  EXPECT_EQ(project.written_by_program, nxString("Lumivale 4"));
+  EXPECT_EQ(project.written_by_version, nxString("4.8.64.0"));
+  const std::string text = ReadAll(saved);
+  EXPECT_NE(text.find("Lumivale 4"), std::string::npos);
+  EXPECT_EQ(text.find("filename"), std::string::npos);  // never saved
+
+  apProject reopened;
+  reopened.InitProject(nullptr);
+  ASSERT_EQ(reopened.OpenFile(saved.c_str()), 1);
+  EXPECT_EQ(reopened.author, nxString("Ada"));
+  EXPECT_EQ(reopened.end_frame, 250.0);
+  EXPECT_EQ(reopened.Filename(), nxString(saved.c_str()));
+  ASSERT_EQ(reopened.NumChildren(), 1);
+  EXPECT_EQ(reopened.Child(0)->Name(), nxString("Render 01"));
+}
+
+TEST_F(ApProjectTest, FailedSaveKeepsTheOldFileAndTheFileName) {
+  apProject project;
+  project.InitProject(nullptr);
+  const std::string target = PathIn("kept.lvd");
+  ASSERT_EQ(project.SaveFile(target.c_str()), 1);
+  const std::string before = ReadAll(target);
+  project.SetIsModified(1);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(project.SaveFile(PathIn("missing-folder/other").c_str()), 0);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(project.Filename(), nxString(target.c_str()));
+  EXPECT_EQ(project.IsModified(), 1);
+  EXPECT_EQ(ReadAll(target), before);
+}
+
+TEST_F(ApProjectTest, PreviewElementRoundTripsByteForByte) {
+  std::string bytes;
+  for (int i = 0; i < 300; ++i) bytes += static_cast<char>(i * 7);
+  const nxString blob = nxXML::EncodeBlobForXML(&bytes[0], bytes.size(), 9);
+  apProject writer;
+  writer.InitProject(nullptr);
+  ASSERT_EQ(writer.SaveFile(PathIn("plain").c_str()), 1);
+  std::string text = ReadAll(PathIn("plain.lvd"));
+  EXPECT_EQ(text.find("<preview"), std::string::npos);  // none read, none written
+
+  // The same project with a preview element in the root's custom block.
+  const size_t close = text.rfind("</lumivale>");
+  ASSERT_NE(close, std::string::npos);
+  text.insert(close,
+              std::string("\t<custom>\n\t\t<preview format=\"jpg\" sizeX=\"12.7\" sizeY=\"9\">") +
+                  blob.Str() + "</preview>\n\t</custom>\n");
+  WriteAll(PathIn("with-preview.lvd"), text);
+
+  apProject first;
+  first.InitProject(nullptr);
+  ASSERT_EQ(first.OpenFile(PathIn("with-preview.lvd").c_str()), 1);
+  EXPECT_EQ(first.PreviewFormat(), nxString("jpg"));
+  EXPECT_EQ(first.PreviewSizeX(), 12.0);
+  EXPECT_EQ(first.PreviewSizeY(), 9.0);
+  ASSERT_EQ(first.PreviewDataLength(), bytes.size());
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(first.PreviewData()), bytes.size()), bytes);
+
+  ASSERT_EQ(first.SaveFile(PathIn("again").c_str()), 1);
+  const std::string again = ReadAll(PathIn("again.lvd"));
+  EXPECT_NE(again.find(std::string("<preview format=\"jpg\" sizeX=\"12\" sizeY=\"9\">") +
+                       blob.Str() + "</preview>"),
+            std::string::npos);
+  apProject second;
+  second.InitProject(nullptr);
+  ASSERT_EQ(second.OpenFile(PathIn("again.lvd").c_str()), 1);
+  ASSERT_EQ(second.PreviewDataLength(), bytes.size());
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(second.PreviewData()), bytes.size()), bytes);
+}
+
+TEST_F(ApProjectTest, UndoEntriesMarkTheProjectModifiedAndNothingClearsIt) {
+  apProject project;
+  project.InitProject(nullptr);
+  Orvane::OVUndoManager* undo = Orvane::OVUndoManager::Instance();
+  undo->SetUndoDisabled(0);
+  undo->ClearUndoRedo();
+  EXPECT_EQ(project.IsModified(), 0);
+  undo->AddUndo(std::make_shared<Orvane::OVUndoObject>("change"));
+  EXPECT_EQ(project.IsModified(), 1);
+  undo->Undo();
+  EXPECT_EQ(project.IsModified(), 1);
+  undo->ClearUndoRedo();
+}
+
+TEST_F(ApProjectTest, MasterRenderNodeBecomesActiveAndTheOldMasterLetsGo) {
+  Orvane::OVRect bounds;
+  apApplicationWindow window(nullptr, 2, 15, bounds, apApplicationWindow::kTitle);
+  apProject project;
+  project.InitProject(&window);
+  auto* first = static_cast<FakeRenderNode*>(project.CreateChild(kChildClass));
+  auto* second = static_cast<FakeRenderNode*>(project.CreateChild(kChildClass));
+  project.SetMasterRenderNode(first);
+  EXPECT_EQ(project.PActiveRenderNode(), first);
+  EXPECT_EQ(first->master, 1);
+  project.SetMasterRenderNode(second);
+  EXPECT_EQ(project.PMasterRenderNode(), second);
+  EXPECT_EQ(project.PActiveRenderNode(), second);
+  EXPECT_EQ(first->master, 0);
+  EXPECT_EQ(second->master, 1);
+  // The active camera is the project's child named by the active render node.
+  second->SetParam("camera", first->Name(), nxWhoUser);
+  EXPECT_EQ(project.PActiveCameraNode(), first);
+  project.SetMasterRenderNode(nullptr);
+  EXPECT_EQ(second->master, 0);
+  EXPECT_EQ(project.PMasterRenderNode(), nullptr);
+}
+
+TEST_F(ApProjectTest, NamedProjectThatCannotBeOpenedLeavesAnEmptyProject) {
+  struct Case {
+    const char* name;
+    const char* content;  // null: no file at all
+  };
+  const Case kCases[] = {{"missing.lvd", nullptr},
+                         {"corrupt.lvd", "<lumivale>\n\t<project_test_node name = \"a\"\n"},
+                         {"wrong.lvd", "not a project at all"}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    if (c.content != nullptr) WriteAll(PathIn(c.name), c.content);
+    apCommandLine.projectGiven = 1;
+    apCommandLine.projectPath = PathIn(c.name).c_str();
+    apProject project;
+    project.InitProject(nullptr);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(project.OnFirstCreate());
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(project.NamedProjectFailed());
+    EXPECT_EQ(project.NumChildren(), 0);
+    EXPECT_EQ(project.Filename().Length(), 0u);
+    EXPECT_NE(
+        err.find(std::string("ERROR: Unable to open the project file \"") + PathIn(c.name) + "\""),
+        std::string::npos)
+        << err;
+  }
+}
+
+TEST_F(ApProjectTest, WithoutANamedProjectTheProjectIsUntitled) {
+  apProject project;
+  project.InitProject(nullptr);
+  EXPECT_TRUE(project.OnFirstCreate());
+  EXPECT_FALSE(project.NamedProjectFailed());
+  EXPECT_EQ(project.Name(), nxString("Project"));
+  EXPECT_EQ(project.Filename().Length(), 0u);
+  EXPECT_EQ(project.IsModified(), 0);
+}
+
+}  // namespace
