@@ -1,7 +1,9 @@
-// nxRender: leaving the scene at destruction.
+// nxRender: the jitter table, and leaving the scene at destruction.
 #include "nxlib/render/render.h"
 
 #include "nxlib/scene/scene.h"
+
+nxRender::nxRender() : jitterTable_(nxBuildRenderRandomTable()) {}
 
 nxRender::~nxRender() {
   embree_.Release();

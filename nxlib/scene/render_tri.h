@@ -1,4 +1,5 @@
-// nxRenderTri: the render-time triangle of displaced geometry.
+// nxRenderTri: the render-time triangle of displaced geometry, with its ray tests, edge
+// splitting, subdivision, displacement and shading set-up.
 #pragma once
 
 #include <cstdint>
@@ -6,13 +7,68 @@
 #include "nxlib/foundation/vector.h"
 
 class nxGeomGroup;
+class nxMaterial;
+class nxRenderState;
+class nxView;
+struct nxIntersection;
+struct nxRay;
 struct nxTri;
+struct nxTriSplitNode;
+struct nxViewTriangle;
 
 // A default-made triangle names no material, group or source; vertex ids 0, edge values -1
 // (unknown) and morph weights 0. The per-vertex fields hold nothing until written.
 class nxRenderTri {
  public:
   static constexpr int kShadingResults = 54;
+
+  // The store's material, or null for a negative index.
+  nxMaterial* GetMaterial() const;
+
+  // The segment against the flat displaced triangle: 0 < t <= 1, edges and corners included,
+  // |det| < 1e-12 misses. Writes pos, t, u and v of hit only on a hit.
+  bool IntersectRaySegment(const nxRay& ray, nxIntersection& hit) const;
+  // The same arithmetic on the unbounded line, without range checks (1/det becomes +-1e12 for
+  // |det| <= 1e-12).
+  void IntersectLineUnbounded(const nxRay& ray, nxIntersection& result) const;
+  // The segment test with the self-intersection rejection against the surface the ray left:
+  // hit.startMaterial, hit.internalRay (the ray left the back side) and hit.inverseFootprint
+  // (distance scale). A hit fills pos, t, u, v and renderTri and, unless mode is a positive odd
+  // number with anyHitShadow set, shortens the ray to end there.
+  bool IntersectRay(nxRay& ray, int mode, nxIntersection& hit);
+
+  // Puts the new vertex of the edge from corner a to corner b at fraction (jittered when the
+  // render jitters micro vertices) into the state: P, Pg, Ph, Pt, Ptg, N, Ng, Nt, Ni, and the
+  // filtered, projected position into the thread's edge cache. Shares the displaced vertex with
+  // the neighbour through the cache. False when the vertex lands on an undisplaced corner or
+  // projects onto a corner.
+  bool SplitEdge(nxRenderState& state, const nxView& view, int a, int b, double filterMeasure,
+                 double fraction, const nxMaterial* material);
+  // child := parent with corner replaced by the state's last split vertex, with the given vertex
+  // id and half the parent's value for edge; the state's shading results are kept, and with
+  // morph the morph weights become 1 - *weight. False when the undisplaced corners are
+  // collinear.
+  static bool SetVertexFromState(const nxRenderTri& parent, nxRenderTri& child,
+                                 nxRenderState& state, int corner, int vertexId, int edge,
+                                 const double* weight, bool morph);
+  // Splits the edge the view chooses into two children taken from node's children or from the
+  // thread's subdivision cache; a child the cache cannot give, or a degenerate one, leaves its
+  // slot null. 0 when the view's measure asks for no split (or the split vertex is refused).
+  int Subdivide(nxRenderTri* children[2], nxTriSplitNode* node, nxRenderState& state,
+                const nxView& view);
+  // Displaces the corners through the material, projects them with the target's main view and
+  // renews the face normal; returns the squared length of the unnormalised face normal.
+  double DisplaceVertices(nxRenderState& state);
+  // The centroid as the state's shading point, the normal bent towards the eye, then the
+  // shading (material, or the triangle's own when null; the scene's override surface shader
+  // instead when it has one).
+  void SetupStateAndShade(nxRenderState& state, bool reset, const nxMaterial* material);
+
+  // What the view's triangle test reads: positions, undisplaced positions as reference, view
+  // and screen positions, and the edge values as cached edge lengths.
+  nxViewTriangle ViewTriangle();
+  // (p1 - p0) x (p2 - p0) of the displaced corners, normalised with the 1e-12 guard.
+  void UpdateFaceNormal();
 
   int32_t material = -1;  // persistent-store index; negative means none
   nxGeomGroup* group = nullptr;

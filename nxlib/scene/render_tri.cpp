@@ -1,0 +1,409 @@
+// nxRenderTri: ray tests, edge splitting with the thread's edge cache, subdivision through the
+// subdivision cache, displacement and the shading set-up.
+#include "nxlib/scene/render_tri.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "nxlib/accel/bih.h"
+#include "nxlib/raytrace/edge_vertex_cache.h"
+#include "nxlib/raytrace/render_state.h"
+#include "nxlib/raytrace/subdiv_cache.h"
+#include "nxlib/raytrace/tri_split_node.h"
+#include "nxlib/render/render.h"
+#include "nxlib/render/view.h"
+#include "nxlib/scene/material.h"
+#include "nxlib/scene/private_globals.h"
+#include "nxlib/scene/scene.h"
+#include "nxlib/scene/shader.h"
+
+namespace {
+
+// The shading outputs a micropolygon keeps, in the order of the 54-float block.
+using ColourField = nxFCol nxRenderStateFields::*;
+constexpr ColourField kShadingResultFields[] = {
+    &nxRenderStateFields::Cemit_surf,        &nxRenderStateFields::directDiff,
+    &nxRenderStateFields::indirectDiffRefl,  &nxRenderStateFields::indirectDiffTrans,
+    &nxRenderStateFields::directSpec,        &nxRenderStateFields::indirectSpecRefl,
+    &nxRenderStateFields::indirectSpecTrans, &nxRenderStateFields::Cdirect_atmo,
+    &nxRenderStateFields::Cindirect_atmo,    &nxRenderStateFields::Pos_cloud,
+    &nxRenderStateFields::MotionDepth_cloud,  // 2D motion (2 floats), then depth
+    &nxRenderStateFields::Cdirect_cloud,     &nxRenderStateFields::Cindirect_cloud,
+    &nxRenderStateFields::Oo_surf,
+    &nxRenderStateFields::Oo_atmo,  // alpha in front
+    &nxRenderStateFields::Ao_surf,
+    &nxRenderStateFields::Ao_atmo,   // atmosphere alpha
+    &nxRenderStateFields::Ao_cloud,  // cloud alpha
+};
+static_assert(sizeof(kShadingResultFields) / sizeof(kShadingResultFields[0]) * 3 ==
+                  nxRenderTri::kShadingResults,
+              "every shading result float has its field");
+
+// The hash of an edge end for the jitter table; single precision so both neighbours agree.
+uint32_t EndHash(const nxVector& p) {
+  auto bits = [](float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+  };
+  return bits((1.234f + static_cast<float>(p.x)) * 0.34255365f) ^
+         bits((1.76372f + static_cast<float>(p.y)) * 0.7843543f) ^
+         bits((1.6436377f + static_cast<float>(p.z)) * 0.9235252f);
+}
+
+nxVector Mix(const nxVector v[3], int a, int b, double wa, double wb) {
+  return v[b] * wb + v[a] * wa;
+}
+
+nxVector Mean(const nxVector v[3]) {
+  return nxVector((v[0].x + v[1].x + v[2].x) / 3.0, (v[0].y + v[1].y + v[2].y) / 3.0,
+                  (v[0].z + v[1].z + v[2].z) / 3.0);
+}
+
+}  // namespace
+
+nxMaterial* nxRenderTri::GetMaterial() const {
+  if (material < 0) return nullptr;
+  return &nxGetPrivateGlobals()
+              .GetPersistentMaterial(static_cast<unsigned long>(material))
+              .material;
+}
+
+nxViewTriangle nxRenderTri::ViewTriangle() {
+  nxViewTriangle t;
+  t.world = positions;
+  t.reference = undisplacedPositions;
+  t.view = viewPositions;
+  t.screen = screenPositions;
+  t.edgeLength = edgeValues;
+  return t;
+}
+
+void nxRenderTri::UpdateFaceNormal() {
+  const nxVector n = (positions[1] - positions[0]).Cross(positions[2] - positions[0]);
+  faceNormal = n.Normalized();
+}
+
+// --- Ray tests
+
+bool nxRenderTri::IntersectRaySegment(const nxRay& ray, nxIntersection& hit) const {
+  const nxVector e1 = positions[1] - positions[0];
+  const nxVector e2 = positions[2] - positions[0];
+  const nxVector& d = ray.segment;
+  const nxVector q = d.Cross(e2);
+  const double det = q.Dot(e1);
+  if (det > -1e-12 && det < 1e-12) return false;
+  const nxVector s = ray.origin - positions[0];
+  const double u = q.Dot(s) / det;
+  if (u < 0.0 || u > 1.0) return false;
+  const nxVector r = s.Cross(e1);
+  const double v = d.Dot(r) / det;
+  if (v < 0.0 || u + v > 1.0) return false;
+  const double t = e2.Dot(r) / det;
+  if (!(t > 0.0 && t <= 1.0)) return false;
+  hit.pos = ray.origin + d * t;
+  hit.t = t;
+  hit.u = u;
+  hit.v = v;
+  return true;
+}
+
+void nxRenderTri::IntersectLineUnbounded(const nxRay& ray, nxIntersection& result) const {
+  const nxVector e1 = positions[1] - positions[0];
+  const nxVector e2 = positions[2] - positions[0];
+  const nxVector& d = ray.segment;
+  const nxVector q = d.Cross(e2);
+  const double det = q.Dot(e1);
+  const double inv = std::fabs(det) <= 1e-12 ? (det >= 0.0 ? 1e12 : -1e12) : 1.0 / det;
+  const nxVector s = ray.origin - positions[0];
+  const nxVector r = s.Cross(e1);
+  result.u = q.Dot(s) * inv;
+  result.v = d.Dot(r) * inv;
+  result.t = e2.Dot(r) * inv;
+  result.pos = ray.origin + d * result.t;
+}
+
+bool nxRenderTri::IntersectRay(nxRay& ray, int mode, nxIntersection& hit) {
+  nxIntersection work = hit;
+  if (!IntersectRaySegment(ray, work)) return false;
+  // A hit on the surface the ray left, too close to its start, is that surface seen again.
+  const nxMaterial* own = GetMaterial();
+  if (!work.startMaterial || work.startMaterial == own) {
+    double c = ray.direction.Dot(faceNormal);
+    if (work.internalRay) c = -c;
+    const double along = (work.pos - ray.origin).Dot(ray.direction) * work.inverseFootprint;
+    if (!(along > (c < 0.0 ? 1.0 : 1.0 - c))) return false;
+  }
+  hit.pos = work.pos;
+  hit.t = work.t;
+  hit.u = work.u;
+  hit.v = work.v;
+  hit.renderTri = this;
+  if (mode > 0 && (mode & 1) && hit.anyHitShadow) return true;
+  nxBIHSetSegment(ray, ray.origin, hit.pos, ray.id);
+  return true;
+}
+
+// --- Splitting
+
+bool nxRenderTri::SplitEdge(nxRenderState& state, const nxView& view, int a, int b,
+                            double filterMeasure, double fraction, const nxMaterial* m) {
+  const nxRender* render = state.context ? state.context->render : nullptr;
+  const double J = render ? render->MicrovertexJitter() : 0.0;
+  const double filter = render ? render->Subdiv().displacementFilter : 0.0;
+  const bool motionSwitch = render && render->Subdiv().stabiliseRayDetailInMotion;
+
+  // A is weighted by x; with no jitter A is the second argument.
+  int A = b, B = a;
+  double x = fraction;
+  if (J > 0.0 && render) {
+    const uint32_t ha = EndHash(undisplacedPositions[a]);
+    const uint32_t hb = EndHash(undisplacedPositions[b]);
+    if (ha > hb) {
+      A = a, B = b;
+      x = 1.0 - x;
+    }
+    const uint32_t index = (EndHash(undisplacedPositions[A]) + EndHash(undisplacedPositions[B])) %
+                           static_cast<uint32_t>(nxRender::kJitterTableSize);
+    x += std::min(x, 1.0 - x) * 2.0 * (render->JitterTable()[index] - 0.5) * J;
+  }
+  if (vertexIds[B] > vertexIds[A]) {
+    std::swap(A, B);
+    x = 1.0 - x;
+  }
+  const double w = 1.0 - x;
+
+  nxEdgeVertexCache* cache = state.context ? state.context->edgeVertexCache.get() : nullptr;
+  nxEdgeVertexCache::Record* entry =
+      cache ? &cache->records[vertexIds[B] & 63][vertexIds[A] & 63] : nullptr;
+  if (entry && entry->valid && entry->ends[0] == undisplacedPositions[B] &&
+      entry->ends[1] == undisplacedPositions[A]) {
+    state.P = entry->P, state.Pg = entry->Pg, state.Ph = entry->Ph;
+    state.Pt = entry->Pt, state.Ptg = entry->Ptg;
+    state.N = entry->N, state.Ng = entry->Ng, state.Nt = entry->Nt, state.Ni = entry->Ni;
+  } else {
+    state.P = state.Pg = state.Ph = Mix(undisplacedPositions, A, B, x, w);
+    state.Pt = state.Ptg = Mix(displacedTexPositions, A, B, x, w);
+    state.Ng = Mix(geometricNormals, A, B, x, w);
+    state.N = state.Ni = state.Nt = Mix(smoothNormals, A, B, x, w);
+    if (m) m->GeometryDisplace(state);
+    for (const nxVector& corner : undisplacedPositions)
+      if (state.P == corner) return false;
+    if (m) m->SurfaceDisplace(state);
+    if (entry) {
+      entry->P = state.P, entry->Pg = state.Pg, entry->Ph = state.Ph;
+      entry->Pt = state.Pt, entry->Ptg = state.Ptg;
+      entry->N = state.N, entry->Ng = state.Ng, entry->Nt = state.Nt, entry->Ni = state.Ni;
+      entry->ends[0] = undisplacedPositions[B];
+      entry->ends[1] = undisplacedPositions[A];
+      entry->endIds[0] = vertexIds[B];
+      entry->endIds[1] = vertexIds[A];
+      entry->valid = 1;
+    }
+  }
+
+  // The displacement filter blends small splits towards the flat midpoint of the displaced
+  // ends, so that detail appears gradually.
+  nxVector V = state.P;
+  double blend = 0.0;
+  if (filter > 0.0 && (state.LightDepth < 2 || !motionSwitch)) {
+    const double g = filterMeasure / filter;
+    blend = g > 1.0 ? 0.0 : (g < 0.0 ? 1.0 : 1.0 - g);
+  }
+  V = V + (Mix(positions, A, B, x, w) - V) * blend;
+
+  nxEdgeVertexCache::SplitVertex split;
+  split.position = V;
+  view.WPos2SPos(&split.position, &split.view, &split.screen, 1);
+  if (cache) cache->splitVertex = split;
+  if (!(split.screen.z > 0.0)) return true;
+  for (const nxVector& s : screenPositions)
+    if (split.screen == s) return false;
+  return true;
+}
+
+bool nxRenderTri::SetVertexFromState(const nxRenderTri& parent, nxRenderTri& child,
+                                     nxRenderState& state, int i, int vertexId, int edge,
+                                     const double* weight, bool morph) {
+  child = parent;
+  nxEdgeVertexCache::SplitVertex split;
+  if (state.context && state.context->edgeVertexCache)
+    split = state.context->edgeVertexCache->splitVertex;
+  child.positions[i] = split.position;
+  child.undisplacedPositions[i] = state.Pg;
+  child.geometricNormals[i] = state.Ng;
+  child.smoothNormals[i] = state.Ni;
+  child.displacedTexPositions[i] = state.Ptg;
+  child.positionCopies[i] = state.P;
+  child.texPositions[i] = state.Pt;
+  child.texNormals[i] = state.Nt;
+  child.viewPositions[i] = split.view;
+  child.screenPositions[i] = split.screen;
+  child.vertexIds[i] = vertexId;
+  child.edgeValues[edge] = parent.edgeValues[edge] * 0.5;
+
+  const nxVector* u = child.undisplacedPositions;
+  if ((u[1] - u[0]).Cross(u[2] - u[0]).Length() == 0.0) return false;
+
+  float* out = child.shadingResults;
+  for (ColourField f : kShadingResultFields) {
+    const nxFCol& c = state.*f;
+    *out++ = c.r, *out++ = c.g, *out++ = c.b;
+  }
+  const float morphWeight = morph && weight ? static_cast<float>(1.0 - *weight) : 0.0f;
+  for (float& mw : child.morphWeights) mw = morphWeight;
+  child.UpdateFaceNormal();
+  return true;
+}
+
+int nxRenderTri::Subdivide(nxRenderTri* children[2], nxTriSplitNode* node, nxRenderState& state,
+                           const nxView& view) {
+  children[0] = children[1] = nullptr;
+  const nxRender* render = state.context ? state.context->render : nullptr;
+
+  view.WPos2SPos(positions, viewPositions, screenPositions, 3);
+  nxVector lo = screenPositions[0], hi = screenPositions[0];
+  auto widen = [&](const nxVector* s) {
+    for (int k = 0; k < 3; ++k) {
+      lo = nxVector(std::min(lo.x, s[k].x), std::min(lo.y, s[k].y), std::min(lo.z, s[k].z));
+      hi = nxVector(std::max(hi.x, s[k].x), std::max(hi.y, s[k].y), std::max(hi.z, s[k].z));
+    }
+  };
+  widen(screenPositions);
+  if (render && render->MotionBlur3D()) {
+    nxVector v[3], s[3];
+    view.WPos2SPos_T0(positions, v, s, 3);
+    widen(s);
+    view.WPos2SPos_T1(positions, v, s, 3);
+    widen(s);
+  }
+
+  const nxMaterial* m = GetMaterial();
+  const double tolerance = m ? m->displacementTolerance : 0.0;
+  int edge[2] = {-1, 0};
+  nxViewTriangle vt = ViewTriangle();
+  double measure =
+      view.TriVisibility(vt, lo, hi, tolerance, 0, 0.5, state.rayDetail, state.triVisibilityDetail,
+                         render ? render->DetailJitter() : 0.0,
+                         render ? &render->Subdiv().splitFlags : nullptr, false, edge,
+                         render ? render->JitterTable() : nullptr) -
+      1.0;
+  if (measure <= 0.0 || edge[0] < 0) return 0;
+  measure = std::min(measure, 1.0);
+
+  nxEdgeVertexCache* cache = state.context ? state.context->edgeVertexCache.get() : nullptr;
+  if (cache) ++cache->splits;
+  const int a = edge[0], b = edge[1];
+  // A vertex the split refuses leaves this triangle whole.
+  if (!SplitEdge(state, view, a, b, measure, 0.5, m)) return 0;
+
+  const int id = cache ? cache->NextVertexId() : 0;
+  nxSubdivCache* subdiv = state.context ? state.context->subdivCache.get() : nullptr;
+  for (int k = 0; k < 2; ++k) {
+    nxTriSplitNode* child = node ? node->children[k] : nullptr;
+    if (!child && subdiv) {
+      try {
+        child = subdiv->AllocateBlock({material, group, source}, node);
+      } catch (const std::bad_alloc&) {
+        child = nullptr;
+      }
+    }
+    if (!child || !child->tri) continue;
+    nxRenderTri& tri = *child->tri;
+    // The first child replaces the second end of the split edge, the second its first end.
+    if (!SetVertexFromState(*this, tri, state, k == 0 ? b : a, id, a, nullptr, false)) {
+      if (node) node->children[k] = nullptr;
+      continue;
+    }
+    for (int c = 0; c < 3; ++c) child->corners[c] = tri.positions[c];
+    if (node) node->children[k] = child;
+    children[k] = &tri;
+  }
+  return 1;
+}
+
+// --- Displacement and shading
+
+double nxRenderTri::DisplaceVertices(nxRenderState& state) {
+  const nxMaterial* m = GetMaterial();
+  for (int i = 0; i < 3; ++i) {
+    state.P = state.Pg = state.Ph = undisplacedPositions[i];
+    state.Pt = texPositions[i];
+    state.Ptg = displacedTexPositions[i];
+    state.Ng = geometricNormals[i];
+    state.Nt = texNormals[i];
+    state.N = state.Ni = smoothNormals[i];
+    if (m) {
+      m->GeometryDisplace(state);
+      m->SurfaceDisplace(state);
+    }
+    positions[i] = positionCopies[i] = state.P;
+    texPositions[i] = state.Pt;
+    displacedTexPositions[i] = state.Ptg;
+    geometricNormals[i] = state.Ng;
+    texNormals[i] = state.Nt;
+    smoothNormals[i] = state.Ni;
+  }
+  // A render target begins with its main view.
+  if (state.context && state.context->target) {
+    const nxView& view = *reinterpret_cast<const nxView*>(state.context->target);
+    view.WPos2SPos(positions, viewPositions, screenPositions, 3);
+  }
+  const nxVector n = (positions[1] - positions[0]).Cross(positions[2] - positions[0]);
+  faceNormal = n.Normalized();
+  return n.LengthSquared();
+}
+
+void nxRenderTri::SetupStateAndShade(nxRenderState& state, bool reset, const nxMaterial* m) {
+  if (reset) {
+    state.ResetShadeAttributesCOA();
+    state.doCd = state.doCe = state.doCs = state.doCo = state.doOo = state.doAo = 1;
+  }
+  state.geomGroup = group;
+  for (int k = 0; k < 3; ++k) {
+    state.triCorners[0][k] = positions[k];
+    state.triCorners[1][k] = positionCopies[k];
+    state.triCorners[2][k] = viewPositions[k];
+    state.triCorners[3][k] = screenPositions[k];
+  }
+  state.P = Mean(positions);
+  state.Pg = state.Ph = Mean(undisplacedPositions);
+  state.Pt = Mean(texPositions);
+  state.Ptg = Mean(displacedTexPositions);
+  state.Ng = Mean(geometricNormals);
+  state.Ni = Mean(smoothNormals);
+  state.Nt = Mean(texNormals);
+
+  nxVector N = (state.Ni - state.Ng - faceNormal).Normalized();
+  // At grazing view the normal is bent until it faces the eye a little.
+  nxVector D = (state.P - state.Eye).Normalized();
+  if ((-faceNormal).Dot(D) > 0.0) D = -D;
+  const nxVector unbent = N;
+  const double nd = N.Dot(D);
+  if (nd > -1e-12) N = (N - D * (nd + 1e-12)).Normalized();
+  const nxVector toP = state.P - state.Eye;
+  state.surface.facingN = toP.Dot(N) > 0.0 ? -N : N;
+  const bool flip = toP.Dot(unbent) > 0.0;
+  state.surface.facingNi = flip ? -unbent : unbent;
+  state.surface.terminatorFix.backFace = flip ? 1 : 0;
+  state.N = N;
+
+  const nxMaterial* mat = m ? m : GetMaterial();
+  if (!mat) return;
+  state.Ao_surf = nxFCol(1.0f, 1.0f, 1.0f);
+  const nxRender* render = state.context ? state.context->render : nullptr;
+  nxShader* override =
+      render && render->Scene() ? render->Scene()->GetOverrideSurfaceShader() : nullptr;
+  if (override) {
+    override->Shade(state.ShadingInterface());
+    return;
+  }
+  mat->SurfaceShade(state, nullptr);
+  const nxFCol& o = state.Oo_surf;
+  if (std::max(std::fabs(o.r), std::max(std::fabs(o.g), std::fabs(o.b))) >= 0.5f) {
+    state.Oo_surf = nxFCol(1.0f, 1.0f, 1.0f);
+    mat->AtmosShade(state);
+  }
+}

@@ -1,0 +1,453 @@
+// Tests of render triangles: ray tests, edge splitting, subdivision and the shading set-up.
+#include "nxlib/scene/render_tri.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "nxlib/foundation/ray.h"
+#include "nxlib/raytrace/edge_vertex_cache.h"
+#include "nxlib/raytrace/render_state.h"
+#include "nxlib/raytrace/tri_split_node.h"
+#include "nxlib/render/render.h"
+#include "nxlib/render/view.h"
+#include "nxlib/scene/atmos_shader.h"
+#include "nxlib/scene/busy_flag.h"
+#include "nxlib/scene/material.h"
+#include "nxlib/scene/private_globals.h"
+#include "nxlib/scene/scene.h"
+#include "nxlib/scene/shader_test_util.h"
+
+namespace {
+
+// Sets the surface opacity to a fixed value; counts its calls.
+class OpacityShader : public nxSurfaceShader {
+ public:
+  explicit OpacityShader(nxFCol o) : opacity(o) {}
+  bool Displace(nxShadingInterface&) override { return false; }
+  bool Shade(nxShadingInterface& si) override {
+    ++calls;
+    si.RenderState()->Oo_surf = opacity;
+    return true;
+  }
+  bool HasDisplacement() override { return false; }
+  bool HasShade() override { return true; }
+  nxFCol opacity;
+  int calls = 0;
+};
+
+class CountingAtmos : public nxAtmosShader {
+ public:
+  bool Shade(nxShadingInterface&) override {
+    ++calls;
+    return true;
+  }
+  void* GenerateSamples(nxRenderState&, nxAtomicIntegrator&, void*) override { return nullptr; }
+  void ShadeSample(nxRenderState&, nxAtmosSample&) override {}
+  int calls = 0;
+};
+
+int32_t StoreMaterial(const nxMaterial& m) {
+  return static_cast<int32_t>(
+      nxGetPrivateGlobals().AddPersistentMaterial(nxPersistentMaterial(m, -1)));
+}
+
+// A flat triangle in the plane z = 0 with undisplaced and displaced corners alike.
+nxRenderTri FlatTri(const nxVector& a, const nxVector& b, const nxVector& c) {
+  nxRenderTri t;
+  const nxVector p[3] = {a, b, c};
+  for (int i = 0; i < 3; ++i) {
+    t.positions[i] = t.undisplacedPositions[i] = t.positionCopies[i] = p[i];
+    t.displacedTexPositions[i] = t.texPositions[i] = p[i];
+    t.geometricNormals[i] = t.smoothNormals[i] = t.texNormals[i] = {0, 0, 1};
+    t.screenPositions[i] = {-1e9, -1e9, 1};
+  }
+  t.UpdateFaceNormal();
+  return t;
+}
+
+// A state with its thread's edge cache.
+struct StateFixture {
+  StateFixture() {
+    if (!state.context->edgeVertexCache) state.context->CreateEdgeVertexCache();
+    state.context->render = &render;
+  }
+  ~StateFixture() { state.context->render = nullptr; }
+  nxEdgeVertexCache& Cache() { return *state.context->edgeVertexCache; }
+  nxRender render;
+  nxRenderState state{nullptr, nullptr};
+};
+
+// A camera at z = 10 looking down the z axis at the origin.
+nxView TopView() {
+  nxView view;
+  view.Init({0, 0, -10}, nxRotation(0, 0, 0, 4), 100, 100, 1.0, 1.0, false, kProjectionPerspective);
+  return view;
+}
+
+TEST(RenderTri, DefaultTriangleNamesNothing) {
+  const nxRenderTri t{};
+  EXPECT_EQ(t.material, -1);
+  EXPECT_EQ(t.GetMaterial(), nullptr);
+  EXPECT_EQ(t.group, nullptr);
+  EXPECT_EQ(t.source, nullptr);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(t.edgeValues[i], -1.0);
+    EXPECT_EQ(t.vertexIds[i], 0);
+    EXPECT_EQ(t.morphWeights[i], 0.0f);
+  }
+}
+
+TEST(RenderTri, SegmentTestTable) {
+  const nxRenderTri t = FlatTri({0, 0, 0}, {2, 0, 0}, {0, 2, 0});
+  struct Case {
+    const char* name;
+    nxVector from, to;
+    bool hit;
+    double u, v;
+  };
+  const Case kCases[] = {
+      {"inside", {0.5, 0.5, 1}, {0.5, 0.5, -1}, true, 0.25, 0.25},
+      {"parallel", {0.5, 0.5, 0}, {1.5, 0.5, 0}, false, 0, 0},
+      {"end on the plane (t = 1)", {0.5, 0.5, 1}, {0.5, 0.5, 0}, true, 0.25, 0.25},
+      {"start on the plane (t = 0)", {0.5, 0.5, 0}, {0.5, 0.5, -1}, false, 0, 0},
+      {"on an edge", {1, 0, 1}, {1, 0, -1}, true, 0.5, 0},
+      {"on a vertex", {0, 2, 1}, {0, 2, -1}, true, 0, 1},
+      {"outside", {2, 2, 1}, {2, 2, -1}, false, 0, 0},
+      {"short of the plane", {0.5, 0.5, 2}, {0.5, 0.5, 1}, false, 0, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    nxRay ray(c.from, c.to, 1);
+    nxIntersection hit;
+    hit.pos = {7, 7, 7};
+    ASSERT_EQ(t.IntersectRaySegment(ray, hit), c.hit);
+    if (!c.hit) {
+      EXPECT_EQ(hit.pos, nxVector(7, 7, 7));
+      continue;
+    }
+    EXPECT_DOUBLE_EQ(hit.u, c.u);
+    EXPECT_DOUBLE_EQ(hit.v, c.v);
+    EXPECT_NEAR(hit.pos.z, 0.0, 1e-15);
+  }
+}
+
+TEST(RenderTri, UnboundedLineUsesTheGuardedReciprocal) {
+  const nxRenderTri t = FlatTri({0, 0, 0}, {2, 0, 0}, {0, 2, 0});
+  nxIntersection r;
+  t.IntersectLineUnbounded(nxRay({4, 4, 1}, {4, 4, 3}, 1), r);  // beyond the triangle and end
+  EXPECT_DOUBLE_EQ(r.t, -0.5);
+  EXPECT_DOUBLE_EQ(r.u, 2.0);
+  // A parallel line: det 0 gives 1/det = +1e12.
+  t.IntersectLineUnbounded(nxRay({1, 1, 1}, {2, 1, 1}, 1), r);
+  EXPECT_DOUBLE_EQ(r.t, 4.0 * 1e12);
+}
+
+TEST(RenderTri, IntersectRayRejectsSelfHitsAndShortensTheRay) {
+  nxMaterial plain;
+  nxMaterial other;
+  const int32_t own = StoreMaterial(plain);
+  const nxMaterial* otherMaterial =
+      &nxGetPrivateGlobals().GetPersistentMaterial(StoreMaterial(other)).material;
+  nxRenderTri t = FlatTri({-5, -5, 0}, {5, -5, 0}, {-5, 5, 0});
+  t.material = own;
+  struct Case {
+    const char* name;
+    double startZ, endZ;
+    const nxMaterial* start;  // the surface the ray left
+    unsigned char backSide;
+    bool hit;
+  };
+  // The face normal is +z. Near hits (1e-7, a tenth of the default footprint) count only when
+  // the ray runs along the normal of the side it left.
+  const Case kCases[] = {
+      {"far hit", 1.0, -1.0, nullptr, 0, true},
+      {"near hit against the normal", 1e-7, -1.0, nullptr, 0, false},
+      {"near hit against the normal, back side", 1e-7, -1.0, nullptr, 1, true},
+      {"near hit along the normal", -1e-7, 1.0, nullptr, 0, true},
+      {"near hit along the normal, back side", -1e-7, 1.0, nullptr, 1, false},
+      {"near hit on the same material", 1e-7, -1.0, t.GetMaterial(), 0, false},
+      {"near hit on another surface", 1e-7, -1.0, otherMaterial, 0, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    nxRay ray({0, 0, c.startZ}, {0, 0, c.endZ}, 42);
+    nxIntersection hit;
+    hit.startMaterial = c.start;
+    hit.internalRay = c.backSide;
+    hit.rayKind = 7;
+    ASSERT_EQ(t.IntersectRay(ray, 0, hit), c.hit);
+    if (!c.hit) {
+      EXPECT_EQ(hit.renderTri, nullptr);
+      EXPECT_EQ(ray.End(), nxVector(0, 0, c.endZ));
+      continue;
+    }
+    EXPECT_EQ(hit.renderTri, &t);
+    EXPECT_EQ(hit.rayKind, 7) << "other fields stay";
+    EXPECT_NEAR(ray.End().z, 0.0, 1e-15);
+    EXPECT_EQ(ray.id, 42u);
+    EXPECT_EQ(ray.dominantAxis, 2);
+    EXPECT_EQ(ray.invSqrLength, -1.0);
+  }
+  // A positive odd mode with the stop flag returns at once, the segment unchanged.
+  nxRay ray({0, 0, 1}, {0, 0, -1}, 1);
+  nxIntersection hit;
+  hit.anyHitShadow = 1;
+  ASSERT_TRUE(t.IntersectRay(ray, 3, hit));
+  EXPECT_EQ(ray.End(), nxVector(0, 0, -1));
+  ASSERT_TRUE(t.IntersectRay(ray, -3, hit));
+  EXPECT_NEAR(ray.End().z, 0.0, 1e-15) << "negative modes shorten";
+}
+
+TEST(RenderTri, WithoutJitterTheFractionWeighsTheSecondCorner) {
+  StateFixture f;
+  const nxView view = TopView();
+  nxRenderTri t = FlatTri({0, 0, 0}, {4, 0, 0}, {0, 4, 0});
+  t.vertexIds[0] = 1, t.vertexIds[1] = 2, t.vertexIds[2] = 3;
+  ASSERT_TRUE(t.SplitEdge(f.state, view, 0, 1, 0.0, 0.25, nullptr));
+  EXPECT_EQ(f.state.P, nxVector(1, 0, 0));
+  EXPECT_EQ(f.state.Pg, nxVector(1, 0, 0));
+  EXPECT_EQ(f.Cache().splitVertex.position, nxVector(1, 0, 0));
+  EXPECT_TRUE(f.Cache().records[1][2].valid);
+}
+
+TEST(RenderTri, BothNeighboursOfAJitteredEdgeShareOneDisplacedVertex) {
+  StateFixture f;
+  f.render.SetMicrovertexJitter(0.1);
+  const nxView view = TopView();
+  nxshadetest::ColourShader displacer;
+  displacer.offset = {0, 0, 0.5};
+  nxMaterial m;
+  m.geometryDisplacer = &displacer;
+  // Two triangles sharing the edge (1, 0, 0)-(0, 3, 0), listed in opposite directions.
+  nxRenderTri left = FlatTri({0, 0, 0}, {1, 0, 0}, {0, 3, 0});
+  nxRenderTri right = FlatTri({1, 0, 0}, {2, 3, 0}, {0, 3, 0});
+  left.vertexIds[1] = right.vertexIds[0] = 5;
+  left.vertexIds[2] = right.vertexIds[2] = 9;
+  ASSERT_TRUE(left.SplitEdge(f.state, view, 1, 2, 0.0, 0.5, &m));
+  const nxVector first = f.state.P;
+  EXPECT_EQ(displacer.displaceCalls, 1);
+  ASSERT_TRUE(right.SplitEdge(f.state, view, 2, 0, 0.0, 0.5, &m));
+  EXPECT_EQ(f.state.P, first);
+  EXPECT_EQ(displacer.displaceCalls, 1) << "the second split reads the cache";
+  // The jitter moved the vertex off the midpoint, along the edge.
+  EXPECT_NE(first, nxVector(0.5, 1.5, 0.5));
+  EXPECT_NEAR(first.x * 3.0 + first.y, 3.0, 1e-12);
+
+  // An entry for the same ids but other end positions is stale and recomputed.
+  nxRenderTri moved = FlatTri({0, 0, 0}, {1, 0, 0}, {0, 6, 0});
+  moved.vertexIds[1] = 5, moved.vertexIds[2] = 9;
+  ASSERT_TRUE(moved.SplitEdge(f.state, view, 1, 2, 0.0, 0.5, &m));
+  EXPECT_EQ(displacer.displaceCalls, 2);
+}
+
+TEST(RenderTri, SplitVerticesOnCornersOrTheirScreenPositionsAreRefused) {
+  StateFixture f;
+  const nxView view = TopView();
+  // Displacement moving the midpoint of edge 0-1 exactly onto corner 2.
+  nxshadetest::ColourShader displacer;
+  displacer.offset = {-1, 2, 0};
+  nxMaterial m;
+  m.geometryDisplacer = &displacer;
+  nxRenderTri t = FlatTri({0, 0, 0}, {2, 0, 0}, {0, 2, 0});
+  t.vertexIds[1] = 1;
+  EXPECT_FALSE(t.SplitEdge(f.state, view, 0, 1, 0.0, 0.5, &m));
+  // Nothing was cached for a refused vertex.
+  EXPECT_FALSE(f.Cache().records[0][1].valid);
+
+  // A projection equal to a corner's screen position.
+  nxRenderTri u = FlatTri({0, 0, 0}, {2, 0, 0}, {0, 2, 0});
+  u.vertexIds[1] = 2;
+  nxVector v, s;
+  const nxVector mid(1, 0, 0);
+  view.WPos2SPos(&mid, &v, &s, 1);
+  ASSERT_GT(s.z, 0.0);
+  u.screenPositions[2] = s;
+  EXPECT_FALSE(u.SplitEdge(f.state, view, 0, 1, 0.0, 0.5, nullptr));
+}
+
+TEST(RenderTri, SetVertexFromStateReplacesOneCornerAndHalvesTheEdge) {
+  StateFixture f;
+  nxRenderTri parent = FlatTri({0, 0, 0}, {2, 0, 0}, {0, 2, 0});
+  parent.edgeValues[0] = 8.0;
+  f.Cache().splitVertex.position = {1, 0, 0.25};
+  f.state.Pg = {1, 0, 0};
+  f.state.Cemit_surf = {0.5f, 0.25f, 0.125f};
+  f.state.Ao_cloud = {1, 2, 3};
+  nxRenderTri child;
+  const double weight = 0.25;
+  ASSERT_TRUE(nxRenderTri::SetVertexFromState(parent, child, f.state, 1, 17, 0, &weight, true));
+  EXPECT_EQ(child.positions[1], nxVector(1, 0, 0.25));
+  EXPECT_EQ(child.undisplacedPositions[1], nxVector(1, 0, 0));
+  EXPECT_EQ(child.positions[2], parent.positions[2]);
+  EXPECT_EQ(child.vertexIds[1], 17);
+  EXPECT_EQ(child.edgeValues[0], 4.0);
+  EXPECT_EQ(child.edgeValues[1], -1.0);
+  EXPECT_EQ(child.shadingResults[0], 0.5f);
+  EXPECT_EQ(child.shadingResults[2], 0.125f);
+  EXPECT_EQ(child.shadingResults[53], 3.0f);
+  EXPECT_EQ(child.morphWeights[2], 0.75f);
+  ASSERT_TRUE(nxRenderTri::SetVertexFromState(parent, child, f.state, 1, 17, 0, &weight, false));
+  EXPECT_EQ(child.morphWeights[0], 0.0f);
+  // A new corner on the line through the other two makes a degenerate child.
+  f.state.Pg = {4, 0, 0};
+  nxRenderTri flat = FlatTri({0, 0, 0}, {2, 0, 0}, {3, 0, 0});
+  EXPECT_FALSE(nxRenderTri::SetVertexFromState(flat, child, f.state, 2, 1, 0, nullptr, false));
+}
+
+TEST(RenderTri, SubdivideSplitsOnlyWhatTheViewAsksFor) {
+  StateFixture f;
+  const nxView view = TopView();
+  nxRenderTri children[2];
+  nxTriSplitNode nodes[3];
+  nodes[1].tri = &children[0];
+  nodes[2].tri = &children[1];
+  nodes[0].children[0] = &nodes[1];
+  nodes[0].children[1] = &nodes[2];
+  nxRenderTri* out[2] = {nullptr, nullptr};
+
+  // Far away and tiny: no split.
+  nxRenderTri small = FlatTri({0, 0, 100}, {0.001, 0, 100}, {0, 0.001, 100});
+  EXPECT_EQ(small.Subdivide(out, &nodes[0], f.state, view), 0);
+  EXPECT_EQ(out[0], nullptr);
+
+  // Large compared with its distance: split its longest edge (0-1 here).
+  nxRenderTri big = FlatTri({-4, -3, 1}, {4, -3, 1}, {-4, 3, 1});
+  big.vertexIds[0] = 3, big.vertexIds[1] = 4, big.vertexIds[2] = 5;
+  const int64_t splits = f.Cache().splits;
+  ASSERT_EQ(big.Subdivide(out, &nodes[0], f.state, view), 1);
+  EXPECT_EQ(f.Cache().splits, splits + 1);
+  ASSERT_EQ(out[0], &children[0]);
+  ASSERT_EQ(out[1], &children[1]);
+  // Both children hold the new vertex, the first in place of the second end.
+  const nxVector mid = f.Cache().splitVertex.position;
+  int replaced0 = -1, replaced1 = -1;
+  for (int c = 0; c < 3; ++c) {
+    if (children[0].positions[c] == mid) replaced0 = c;
+    if (children[1].positions[c] == mid) replaced1 = c;
+  }
+  ASSERT_GE(replaced0, 0);
+  ASSERT_GE(replaced1, 0);
+  EXPECT_NE(replaced0, replaced1);
+  EXPECT_EQ(children[0].vertexIds[replaced0], children[1].vertexIds[replaced1]);
+  EXPECT_EQ(nodes[1].corners[replaced0], mid);
+
+  // Without node children and without a subdivision cache both slots stay empty.
+  nxTriSplitNode lone;
+  nxRenderTri big2 = FlatTri({-4, -3, 1}, {4, -3, 1}, {-4, 3, 1});
+  out[0] = out[1] = &children[0];
+  if (!f.state.context->subdivCache) {
+    EXPECT_EQ(big2.Subdivide(out, &lone, f.state, view), 1);
+    EXPECT_EQ(out[0], nullptr);
+    EXPECT_EQ(out[1], nullptr);
+  }
+}
+
+TEST(RenderTri, DisplaceVerticesMovesEveryCornerThroughTheMaterial) {
+  StateFixture f;
+  nxshadetest::ColourShader displacer;
+  displacer.offset = {0, 0, 1};
+  nxMaterial m;
+  m.geometryDisplacer = &displacer;
+  nxRenderTri t = FlatTri({0, 0, 0}, {2, 0, 0}, {0, 2, 0});
+  t.material = StoreMaterial(m);
+  EXPECT_DOUBLE_EQ(t.DisplaceVertices(f.state), 16.0);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(t.positions[i].z, 1.0);
+    EXPECT_EQ(t.positionCopies[i], t.positions[i]);
+    EXPECT_EQ(t.undisplacedPositions[i].z, 0.0);
+  }
+  EXPECT_EQ(t.faceNormal, nxVector(0, 0, 1));
+}
+
+struct ShadeCase {
+  const char* name;
+  nxFCol opacity;
+  int atmosCalls;
+  nxFCol finalOpacity;
+};
+
+TEST(RenderTri, AtmosphereRunsFromHalfOpacityAndForcesWhite) {
+  const ShadeCase kCases[] = {
+      {"0.4 skips the atmosphere", {0.4f, 0.2f, 0.1f}, 0, {0.4f, 0.2f, 0.1f}},
+      {"0.5 runs it", {0.5f, 0.0f, 0.0f}, 1, {1, 1, 1}},
+      {"negative counts by magnitude", {0.0f, -0.6f, 0.0f}, 1, {1, 1, 1}},
+  };
+  for (const ShadeCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    StateFixture f;
+    OpacityShader surface(c.opacity);
+    CountingAtmos atmos;
+    nxMaterial m;
+    m.surfaceShader = &surface;
+    m.atmosShader = &atmos;
+    nxRenderTri t = FlatTri({0, 0, 0}, {2, 0, 0}, {0, 2, 0});
+    t.material = StoreMaterial(m);
+    f.state.Eye = {0.5, 0.5, -10};
+    t.SetupStateAndShade(f.state, true, nullptr);
+    EXPECT_EQ(surface.calls, 1);
+    EXPECT_EQ(atmos.calls, c.atmosCalls);
+    EXPECT_EQ(f.state.Oo_surf.r, c.finalOpacity.r);
+    EXPECT_EQ(f.state.Oo_surf.g, c.finalOpacity.g);
+    EXPECT_EQ(f.state.Ao_surf.r, 1.0f);
+  }
+}
+
+TEST(RenderTri, SetupStateAndShadeWithoutMaterialSetsUpOnly) {
+  StateFixture f;
+  nxRenderTri t = FlatTri({0, 0, 0}, {3, 0, 0}, {0, 3, 0});
+  t.undisplacedPositions[0] = {0, 0, -3};
+  f.state.Eye = {1, 1, -10};
+  f.state.Ao_surf = nxFCol(0.25f, 0.25f, 0.25f);
+  t.SetupStateAndShade(f.state, false, nullptr);
+  EXPECT_EQ(f.state.P, nxVector(1, 1, 0));
+  EXPECT_EQ(f.state.Pg, nxVector(1, 1, -1));
+  EXPECT_EQ(f.state.Ph, f.state.Pg);
+  EXPECT_EQ(f.state.triCorners[0][1], t.positions[1]);
+  EXPECT_EQ(f.state.Ao_surf.r, 0.25f) << "nothing shaded";
+  EXPECT_NEAR(f.state.N.Length(), 1.0, 1e-12);
+}
+
+TEST(RenderTri, ScenesOverrideSurfaceShaderReplacesTheMaterial) {
+  StateFixture f;
+  OpacityShader surface({1, 1, 1});
+  OpacityShader override({0.1f, 0.1f, 0.1f});
+  nxMaterial m;
+  m.surfaceShader = &surface;
+  nxScene scene;
+  scene.Init();
+  scene.AssignOverrideSurfaceShader(&override);
+  f.render.SetScene(&scene);
+  nxRenderTri t = FlatTri({0, 0, 0}, {2, 0, 0}, {0, 2, 0});
+  t.material = StoreMaterial(m);
+  t.SetupStateAndShade(f.state, true, nullptr);
+  EXPECT_EQ(surface.calls, 0);
+  EXPECT_EQ(override.calls, 1);
+  f.render.SetScene(nullptr);
+}
+
+TEST(RenderTri, NormalIsBentTowardsTheEyeAtGrazingView) {
+  StateFixture f;
+  nxRenderTri t = FlatTri({0, 0, 0}, {2, 0, 0}, {0, 2, 0});
+  // The smooth normals lean away from an eye that sees the face almost edge on.
+  for (nxVector& n : t.smoothNormals) n = nxVector(2, 0, 1);
+  f.state.Eye = {-100, 0.5, -1};
+  t.SetupStateAndShade(f.state, false, nullptr);
+  const nxVector D = (f.state.P - f.state.Eye).Normalized();
+  EXPECT_LT(f.state.N.Dot(D), 0.0) << "bent to face the eye";
+  EXPECT_NEAR(f.state.N.Length(), 1.0, 1e-12);
+  EXPECT_LE((f.state.P - f.state.Eye).Dot(f.state.surface.facingN), 0.0);
+}
+
+TEST(BusyFlag, OneClaimAtATimeUntilCleared) {
+  nxBusyFlag flag;
+  EXPECT_TRUE(flag.TrySet());
+  EXPECT_FALSE(flag.TrySet());
+  bool other = true;
+  std::thread([&] { other = flag.TrySet(); }).join();
+  EXPECT_FALSE(other);
+  flag.Clear();
+  EXPECT_TRUE(flag.TrySet());
+}
+
+}  // namespace
