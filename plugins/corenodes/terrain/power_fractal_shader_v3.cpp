@@ -12,6 +12,7 @@
 #include "plugins/corenodes/registration/node_factory.h"
 #include "plugins/corenodes/terrain/fast_exp.h"
 #include "plugins/corenodes/terrain/mask_by_shader.h"
+#include "plugins/corenodes/terrain/power_fractal_noise.h"
 
 namespace {
 
@@ -383,7 +384,219 @@ bool PowerFractalShaderV3Base::SetParamFromString(const char* name, const nxStri
 
 bool PowerFractalShaderV3Base::Displace(nxShadingInterface& si) {
   if (nxShader* input = InputShader()) input->Displace(si);
-  return false;
+  if (!IsEnabled()) return true;
+  return ThisDisplace(si);
+}
+
+bool PowerFractalShaderV3Base::ThisDisplace(nxShadingInterface& si) {
+  if (!applyDisplacement) return true;
+  double weight = 1.0;
+  if (blendByShader) {
+    if (!CallBlendShaderForDisplace(weight, si)) return false;
+    if (weight == 0.0) return true;
+  }
+  double value = 0.0, second = 0.0;
+  ComputeUnweightedScalarForDisplace(value, second, si);
+
+  const nxVector n = si.N();
+  const nxVector ng = si.Ng();
+  nxVector d;
+  switch (displacementDirection) {
+    case 0:
+      d = ng;
+      break;
+    case 2:
+      d = ng * n.Dot(ng);
+      break;
+    case 3:
+      d = n - ng * n.Dot(ng);
+      break;
+    case 4: {
+      const nxVector lateral = n - ng * n.Dot(ng);
+      d = lateral * nxGuardedNormFactor(lateral.Length());
+      break;
+    }
+    default:
+      d = n;
+      break;
+  }
+  si.P() = si.P() + d * (value * weight);
+  return true;
+}
+
+bool PowerFractalShaderV3Base::CallBlendShaderForDisplace(double& weight, nxShadingInterface& si) {
+  const nxVector fit = si.P() * nxGuardedReciprocal(featureScale);
+  float mask = 1.0f;
+  if (!nxBlendShaderMask(si, blendingShader, fitBlendShaderToThis ? &fit : nullptr,
+                         invertBlendShader, mask)) {
+    return false;
+  }
+  weight *= mask;
+  return true;
+}
+
+namespace {
+
+// Smoothstep on [0, 1]: the fade of the last octaves.
+double FadeStep(double x) {
+  if (x < 0.0) return 0.0;
+  if (x > 1.0) return 1.0;
+  return (3.0 - 2.0 * x) * x * x;
+}
+
+constexpr double kSmallestSmoothSize = 1.9999999949504854e-6;
+
+}  // namespace
+
+void PowerFractalShaderV3Base::ComputeUnweightedScalarForDisplace(double& value, double& second,
+                                                                  nxShadingInterface& si) {
+  value = second = displacementOffset;
+  if (std::fabs(displacementAmplitude) <= nxGuardEpsilon) return;
+
+  const nxVector& pt = si.Pt();
+  nxVector q = nxVector(pt.x * invStretch.x, pt.y * invStretch.y, pt.z * invStretch.z) * invLeadIn;
+  double w = 0.0;
+  if (fourDNoise) {
+    // The frame difference is formed in single precision.
+    const float frames = si.Frame() - static_cast<float>(referenceFrameNumber);
+    const double smallest = std::min(std::fabs(invStretch.x),
+                                     std::min(std::fabs(invStretch.y), std::fabs(invStretch.z)));
+    w = frames * fourDNoiseSpeed * std::sqrt(smallest * invLeadIn);
+  }
+  nxVector p = q;
+  if (warpActive) p = q + ComputeWarpVec(si);
+  if (noiseFlavour >= 1 && noiseFlavour <= 4) q = q * 0.5;
+
+  const double s = si.SmoothSize();
+  int code = noiseFlavour + (betterDisplacementContinuity ? 1000 : 0);
+  double radius = 0.0;
+  double limit = 1000.0;
+  if (obeySmoothingFilter) {
+    if (s > kSmallestSmoothSize) code += 100;
+    if (noiseFlavour <= 4) {
+      radius = 0.4 * s;
+      limit = std::log(0.75 * leadIn / s) / kLogLacunarity;
+    } else {
+      radius = 0.5 * s;
+      limit = std::log(leadIn / s) / kLogLacunarity;
+    }
+  }
+  // The detail level the footprint can still resolve; at the origin only the limits count.
+  double level = std::min(31.0, std::min(29.0 - std::log(p.Length()) * 1.44269504088896, limit));
+  level = std::max(level, -2.0);
+  const int last = std::min(static_cast<int>(std::ceil(level)), noiseOctaves - 1);
+  const double t = (1.0 - (last - level)) / 3.0;
+  const double fade[3] = {FadeStep(t), FadeStep(t + 1.0 / 3.0), FadeStep(t + 2.0 / 3.0)};
+
+  const LoopParams params{code, radius, last, fade, w, &q, &p};
+  NoiseLoopForDisplace(value, si, params);
+}
+
+nxVector PowerFractalShaderV3Base::ComputeWarpVec(nxShadingInterface& si) {
+  PowerFractalShaderV3Base_ThreadData* record = ThreadData(si.Thread());
+  if (!record) return nxVector();
+  const nxVector& pt = si.Pt();
+  const nxVector q =
+      nxVector(pt.x * invStretch.x, pt.y * invStretch.y, pt.z * invStretch.z) * invLeadIn;
+  nxVector warp(record->warp[0][0].Noise(q, 0.0), record->warp[1][0].Noise(q, 0.0),
+                record->warp[2][0].Noise(q, 0.0));
+  warp = warp * leadInWarpAmount;
+  if (!allowVerticalWarp) {
+    const nxVector& ng = si.Ng();
+    warp = warp - ng * warp.Dot(ng);
+  }
+  return warp;
+}
+
+void PowerFractalShaderV3Base::NoiseLoopForDisplace(double& value, nxShadingInterface& si,
+                                                    const LoopParams& params) {
+  switch (variationMethod) {
+    case 0:
+      NoiseLoopForDisplace_Tmpl<0>(value, si, params);
+      break;
+    case 1:
+      NoiseLoopForDisplace_Tmpl<1>(value, si, params);
+      break;
+    case 2:
+      NoiseLoopForDisplace_Tmpl<2>(value, si, params);
+      break;
+    case -100:
+      NoiseLoopForDisplace_Tmpl<-100>(value, si, params);
+      break;
+    default:
+      break;
+  }
+}
+
+template <int M>
+void PowerFractalShaderV3Base::NoiseLoopForDisplace_Tmpl(double& value, nxShadingInterface& si,
+                                                         const LoopParams& params) {
+  const PF_ExpFunc exp = betterDisplacementContinuity ? PF_PreciseExp : PF_FastExp;
+  nxFastExp scratch;
+  PowerFractalShaderV3Base_ThreadData* record = ThreadData(si.Thread());
+  if (!record) return;
+  const PF_NoiseFunc kernel = GetNoiseFunc<M>(params.code);
+  const int last = params.lastOctave;
+  if (last < 0) return;
+
+  double v = 0.0, v0 = 0.0;
+  double scale = leadIn;
+  double frequency = invLeadIn;
+  nxVector p = *params.p;
+  nxVector q = *params.q;
+  double w = params.w;
+  const double c = clumpingFactor;
+  const double nv = noiseVariation;
+  for (int k = 0; k <= last; ++k) {
+    double noise = 0.0, second = 0.0;
+    kernel(noise, second, *record, *this, k, w, p, M == 2, frequency, params.filterRadius);
+    if (!(c == 1.0)) {
+      if (featureScale > scale) {
+        v = std::max(-nv, std::min(nv, v0 + c * (v - v0)));
+      } else {
+        v = std::max(-nv, std::min(nv, v));
+        v0 = v;
+      }
+    }
+    double delta;
+    if constexpr (M == 0) {
+      delta = std::min(0.0, 2.0 * variationWeight[k] * noise);
+    } else if constexpr (M == 2) {
+      delta = variationWeight[k] * second;
+    } else {
+      delta = 2.0 * variationWeight[k] * noise;
+    }
+    v = v * globalVarDamper + delta;
+
+    const double limit = logSpikeLimit[k];
+    double e;
+    if (v < limit) {
+      e = exp(v, scratch);
+    } else if (continueSpikeLimit) {
+      v = limit + std::log(1.0 + v - limit);
+      e = exp(v, scratch);
+    } else {
+      // The tangent of the exponential at the limit: growth turns linear.
+      const double at = exp(limit, scratch);
+      e = at + at * (v - limit);
+    }
+    double contribution =
+        ((noise + buoyancyOffset) * e - buoyancyOffset) * displacementAmplitudes[k];
+    if (last - k <= 2) contribution *= params.fade[last - k];
+    value += contribution;
+
+    if (adjustCoastline && value < coastlineAltitude) {
+      const double below =
+          (coastlineAltitude - value) / displacementAmplitudes[k] * coastlineSmoothing;
+      v -= below * below;
+    }
+    q = q * kLacunarity;
+    p = p * kLacunarity;
+    frequency *= kLacunarity;
+    scale *= kInvLacunarity;
+    if (fourDNoise) w *= 1.3856406460551018;
+    if (warpActive && lessWarpAtFeatureScale && scale < 10.0 * featureScale) p = p + (q - p) * 0.1;
+  }
 }
 
 bool PowerFractalShaderV3Base::Shade(nxShadingInterface& si) {

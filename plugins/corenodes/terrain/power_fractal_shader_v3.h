@@ -51,6 +51,31 @@ class PowerFractalShaderV3Base : public nxSurfaceShader {
   bool HasDisplacement() override { return applyDisplacement != 0; }
   bool HasShade() override { return applyLowColour != 0 || applyHighColour != 0; }
 
+  // What the octave loops of one evaluation need besides the node's values.
+  struct LoopParams {
+    int code;             // the kernel's noise code
+    double filterRadius;  // world units
+    int lastOctave;       // octaves 0 to lastOctave are summed; negative for none
+    const double* fade;   // the weights of octaves lastOctave, lastOctave - 1 and - 2
+    double w;             // the fourth noise coordinate
+    const nxVector* q;    // the noise-space position without warp, halved for flavours 1 to 4
+    const nxVector* p;    // the noise-space position with warp
+  };
+
+  // Moves P by the fractal's displacement along the chosen direction; false when the mask is
+  // on but resolves to no shader.
+  bool ThisDisplace(nxShadingInterface& si);
+  // Multiplies weight by the mask; false when no mask shader resolves.
+  bool CallBlendShaderForDisplace(double& weight, nxShadingInterface& si);
+  // The displacement before the mask; second is the offset and nothing reads it.
+  void ComputeUnweightedScalarForDisplace(double& value, double& second, nxShadingInterface& si);
+  // The lead-in warp in noise-space units.
+  nxVector ComputeWarpVec(nxShadingInterface& si);
+  // Adds the octaves by the variation method; any other method adds nothing.
+  void NoiseLoopForDisplace(double& value, nxShadingInterface& si, const LoopParams& params);
+  template <int M>
+  void NoiseLoopForDisplace_Tmpl(double& value, nxShadingInterface& si, const LoopParams& params);
+
   // The buoyancy offset and whether the lead-in warp acts.
   void UpdateVariables();
   bool IsCloudMode() const { return cloudMode_; }
