@@ -1,5 +1,6 @@
 // nxScene: preparation for render, element sorting, the legacy triangle accelerators and
 // pre-splitting of large triangles.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -10,11 +11,16 @@
 #include "nxlib/raytrace/atmos_list.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/render/render.h"
+#include "nxlib/render/view.h"
+#include "nxlib/scene/material.h"
+#include "nxlib/scene/render_tri.h"
 #include "nxlib/scene/scene.h"
 
 namespace {
 inline constexpr char kLegacyBeforePrep[] =
     "BuildLegacyTriAccelerator() called before PrepForRender()";
+inline constexpr char kPreSplitNoPoints[] = "nxScene::PreSplitTris: Unable to create new points";
+inline constexpr char kPreSplitNoTris[] = "nxScene::PreSplitTris: Unable to create new tris";
 
 // The box, or b itself while there is none yet.
 void Merge(nxBoundingBox& box, bool& hasBox, const nxBoundingBox& b) {
@@ -170,4 +176,72 @@ void nxScene::BuildLegacyTriAccelerator() {
   auto bih = std::make_unique<nxBIH>();
   bih->Build(*triAcceleratorClient_);
   legacyTriAccelerator_ = std::move(bih);
+}
+
+int nxScene::PreSplitTris(nxView& view, nxRenderState& state) {
+  const nxRender* render = state.context ? state.context->render : nullptr;
+  if (!render) return 0;
+  for (nxGeomGroup& group : groups_) {
+    const std::shared_ptr<nxScene> child = group.scene;
+    if (!child) continue;
+    // The count grows as splits add triangles, which are walked in turn.
+    for (uint32_t i = 1; i <= child->NumTris(); ++i) {
+      for (;;) {
+        nxTri* tri = child->GetPTri(i);
+        nxRenderTri rt{};
+        rt.material = static_cast<int32_t>(child->GetPersistentMaterialIndex(tri->material));
+        rt.group = &group;
+        rt.source = tri;
+        child->GetPointVecs(tri->points, rt.undisplacedPositions, 3, true);
+        const nxVector faceNormal = child->CalcTriNormal(tri, true);
+        for (int k = 0; k < 3; ++k) {
+          rt.positions[k] = rt.positionCopies[k] = rt.undisplacedPositions[k];
+          rt.displacedTexPositions[k] = rt.texPositions[k] = rt.undisplacedPositions[k];
+          rt.geometricNormals[k] = rt.smoothNormals[k] = rt.texNormals[k] = faceNormal;
+        }
+        rt.DisplaceVertices(state);
+        view.WPos2SPos(rt.positions, rt.viewPositions, rt.screenPositions, 3);
+        nxVector lo = rt.screenPositions[0], hi = rt.screenPositions[0];
+        for (const nxVector& s : rt.screenPositions) {
+          lo = nxVector(std::min(lo.x, s.x), std::min(lo.y, s.y), std::min(lo.z, s.z));
+          hi = nxVector(std::max(hi.x, s.x), std::max(hi.y, s.y), std::max(hi.z, s.z));
+        }
+        const nxMaterial* m = rt.GetMaterial();
+        int edge[2] = {-1, 0};
+        nxViewTriangle vt = rt.ViewTriangle();
+        const double measure =
+            view.TriVisibility(vt, lo, hi, m ? m->displacementTolerance : 0.0, 0, 0.5,
+                               state.rayDetail, state.triVisibilityDetail, render->DetailJitter(),
+                               &render->Subdiv().splitFlags, false, edge, render->JitterTable());
+        if (!(measure > 1.0) || edge[0] < 0) break;
+        const int a = edge[0], b = edge[1];
+        rt.SplitEdge(state, view, a, b, 0.0, 0.5, m);
+
+        // Back into the child's object space, in single precision like every stored point.
+        const nxMatrix4x4<double>& inv = child->GetTransform().mInv;
+        const nxVector& g = state.Pg;
+        double q[4];
+        for (int r = 0; r < 4; ++r)
+          q[r] = inv.m[r][0] * g.x + inv.m[r][1] * g.y + inv.m[r][2] * g.z + inv.m[r][3];
+        if (q[3] != 1.0) q[0] /= q[3], q[1] /= q[3], q[2] /= q[3];
+        const uint32_t before = child->NumPts();
+        const uint32_t point = child->AddPoint(
+            {static_cast<float>(q[0]), static_cast<float>(q[1]), static_cast<float>(q[2])});
+        if (point != before + 1) {
+          nxError(kPreSplitNoPoints);
+          return 0;
+        }
+        nxTri copy = *tri;
+        copy.points[b] = point;
+        const uint32_t tris = child->NumTris();
+        if (child->AddTri(copy) != tris + 1) {
+          nxError(kPreSplitNoTris);
+          return 0;
+        }
+        // The array may have moved.
+        child->GetPTri(i)->points[a] = point;
+      }
+    }
+  }
+  return 1;
 }

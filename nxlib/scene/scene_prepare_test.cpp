@@ -463,3 +463,45 @@ TEST(ScenePrepareSort, ByAreaPutsLargerTrianglesFirstAndStillKeysParticlesByPosi
 }
 
 }  // namespace
+
+// --- Pre-splitting
+
+namespace {
+
+TEST(ScenePrepareSplit, NeedsARenderAndSplitsLargeTrianglesUntilTheViewIsContent) {
+  nxScene scene;
+  scene.Init();
+  {
+    nxScopedSceneGroup group(scene, "big");
+    AddTri(scene, {-4, -3, 1}, {4, -3, 1}, {-4, 3, 1});
+  }
+  nxScene& child = *scene.GetPGroup(1)->scene;
+  nxView view;
+  view.Init({0, 0, -10}, nxRotation(0, 0, 0, 4), 100, 100, 1.0, 1.0, false, kProjectionPerspective);
+
+  nxRenderState alone(nullptr, nullptr);
+  EXPECT_EQ(scene.PreSplitTris(view, alone), 0);
+  EXPECT_EQ(child.NumTris(), 1u);
+
+  nxRender render;
+  nxRenderState state(&render, nullptr);
+  if (!state.context->edgeVertexCache) state.context->CreateEdgeVertexCache();
+  ASSERT_EQ(scene.PreSplitTris(view, state), 1);
+  const uint32_t n = child.NumTris();
+  EXPECT_GT(n, 1u);
+  EXPECT_EQ(child.NumPts(), 3u + (n - 1)) << "one new point per split";
+  // The pieces still tile the original triangle: their areas add up to 24.
+  double area = 0.0;
+  for (uint32_t i = 1; i <= n; ++i) {
+    nxVector p[3];
+    child.GetPointVecs(child.GetPTri(i)->points, p, 3, false);
+    area += 0.5 * (p[1] - p[0]).Cross(p[2] - p[0]).Length();
+    EXPECT_EQ(p[0].z, 1.0);
+  }
+  EXPECT_NEAR(area, 24.0, 1e-4);
+  // Splitting again finds nothing more to split.
+  ASSERT_EQ(scene.PreSplitTris(view, state), 1);
+  EXPECT_EQ(child.NumTris(), n);
+}
+
+}  // namespace
