@@ -8,6 +8,7 @@
 
 #include "nxlib/nodes/changer.h"
 #include "nxlib/raytrace/render_state.h"
+#include "nxlib/scene/bsdf.h"
 #include "nxlib/scene/shading_interface_inline.h"
 #include "plugins/corenodes/registration/node_factory.h"
 #include "plugins/corenodes/terrain/fast_exp.h"
@@ -601,7 +602,236 @@ void PowerFractalShaderV3Base::NoiseLoopForDisplace_Tmpl(double& value, nxShadin
 
 bool PowerFractalShaderV3Base::Shade(nxShadingInterface& si) {
   if (nxShader* input = InputShader()) input->Shade(si);
-  return false;
+  if (!IsEnabled() || !si.doCd()) return true;
+  return ThisShade(si);
+}
+
+namespace {
+
+// Without colour management the stored values are the render colours.
+nxFCol ToRenderColour(const nxManRgb& colour) { return colour.Rgb(); }
+
+}  // namespace
+
+bool PowerFractalShaderV3Base::ThisShade(nxShadingInterface& si) {
+  if (!applyHighColour && !applyLowColour) return true;
+  nxFCol mask(1, 1, 1);
+  if (blendByShader) {
+    if (!CallBlendShaderForShade(mask, si)) return false;
+    if (mask == nxFCol()) return true;
+  }
+  double coverage = 0.0;
+  ComputeUnweightedScalarForShade(coverage, si, mask);
+  const float t = static_cast<float>(coverage);
+
+  float weight = 0.0f;
+  nxFCol sum;
+  if (applyHighColour) {
+    weight = t;
+    sum = ToRenderColour(highColour) * t;
+  }
+  if (applyLowColour) {
+    weight += 1.0f - t;
+    sum += ToRenderColour(lowColour) * (1.0f - t);
+  }
+  const float k = static_cast<float>(si.DEV_FractalMultiplier());
+  const nxFCol a = mask * weight;
+  const nxFCol c = mask * (sum * k);
+  if (a == nxFCol()) return true;
+  const nxFCol keep = nxFCol(1, 1, 1) - a;
+  si.Cutil() = si.Cutil() * keep + c;
+  if (si.doCo()) {
+    nxBsdf lambert;
+    lambert.lobes.emplace_back(kNxLobeDiffuseRefl, c);
+    si.Bsdf().Blend(keep, nxFCol(1, 1, 1), lambert);
+  }
+  return true;
+}
+
+bool PowerFractalShaderV3Base::CallBlendShaderForShade(nxFCol& mask, nxShadingInterface& si) {
+  double weight = 1.0;
+  if (!CallBlendShaderForDisplace(weight, si)) return false;
+  mask = mask * static_cast<float>(weight);
+  return true;
+}
+
+void PowerFractalShaderV3Base::GetLodVariables(int& n, double* weights, int octaves,
+                                               const nxVector& p, const double& limit,
+                                               bool byThirds) {
+  double level = std::min(31.0, std::min(29.0 - std::log(p.Length()) * 1.44269504088896, limit));
+  level = std::max(level, -2.0);
+  n = std::min(static_cast<int>(std::ceil(level)), octaves - 1);
+  if (byThirds) {
+    const double t = (1.0 - (n - level)) / 3.0;
+    weights[0] = FadeStep(t);
+    weights[1] = FadeStep(t + 1.0 / 3.0);
+    weights[2] = FadeStep(t + 2.0 / 3.0);
+  } else {
+    const double t = (1.0 - (n - level)) / 2.0;
+    weights[0] = FadeStep(t);
+    weights[1] = FadeStep(t + 0.5);
+    weights[2] = 1.0;
+  }
+}
+
+void PowerFractalShaderV3Base::ComputeUnweightedScalarForShade(double& t, nxShadingInterface& si,
+                                                               const nxFCol& mask) {
+  t = 0.0;
+  if (std::fabs(colourContrast) > nxGuardEpsilon) {
+    const nxVector& pt = si.Pt();
+    nxVector q =
+        nxVector(pt.x * invStretch.x, pt.y * invStretch.y, pt.z * invStretch.z) * invLeadIn;
+    double w = 0.0;
+    if (fourDNoise) {
+      const float frames = si.Frame() - static_cast<float>(referenceFrameNumber);
+      const double smallest = std::min(std::fabs(invStretch.x),
+                                       std::min(std::fabs(invStretch.y), std::fabs(invStretch.z)));
+      w = frames * fourDNoiseSpeed * std::sqrt(smallest * invLeadIn);
+    }
+    const nxVector offset = distortByNormal ? (si.N() - si.Ng()) * distortionByNormal : nxVector();
+    nxVector p = q;
+    if (warpActive) p = q + ComputeWarpVec(si);
+    if (noiseFlavour >= 1 && noiseFlavour <= 4) q = q * 0.5;
+
+    const double s = si.SmoothSize();
+    int code = noiseFlavour + (betterColourContinuity ? 1000 : 0);
+    double radius = 0.0;
+    double limit = 1000.0;
+    if (obeySmoothingFilter) {
+      if (s > kSmallestSmoothSize) code += 100;
+      if (noiseFlavour >= 1 && noiseFlavour <= 4) {
+        radius = 0.4 * s;
+        limit = std::log(0.5 * leadIn / s) / kLogLacunarity;
+      } else if (noiseFlavour <= 0) {
+        radius = 0.4 * s;
+        limit = std::log(0.75 * leadIn / s) / kLogLacunarity;
+      } else {
+        radius = 0.5 * s;
+        limit = std::log(leadIn / s) / kLogLacunarity;
+      }
+    }
+    int last = -1;
+    double fade[3] = {0, 0, 0};
+    GetLodVariables(last, fade, noiseOctaves, p, limit, true);
+    const LoopParams params{code, radius, last, fade, w, &q, &p};
+    NoiseLoopForShade(t, si, params, offset, mask);
+  }
+  t += colourOffset + 0.5;
+  if (clampHighColour && t > 1.0) {
+    t = 1.0;
+  } else if (clampLowColour && t < 0.0) {
+    t = 0.0;
+  }
+}
+
+void PowerFractalShaderV3Base::NoiseLoopForShade(double& t, nxShadingInterface& si,
+                                                 const LoopParams& params, nxVector offset,
+                                                 nxFCol mask) {
+  switch (variationMethod) {
+    case 0:
+      NoiseLoopForShade_Tmpl<0>(t, si, params, offset, mask);
+      break;
+    case 1:
+      NoiseLoopForShade_Tmpl<1>(t, si, params, offset, mask);
+      break;
+    case 2:
+      NoiseLoopForShade_Tmpl<2>(t, si, params, offset, mask);
+      break;
+    case -100:
+      NoiseLoopForShade_Tmpl<-100>(t, si, params, offset, mask);
+      break;
+    default:
+      break;
+  }
+}
+
+template <int M>
+void PowerFractalShaderV3Base::NoiseLoopForShade_Tmpl(double& t, nxShadingInterface& si,
+                                                      const LoopParams& params, nxVector offset,
+                                                      nxFCol mask) {
+  const PF_ExpFunc exp = betterColourContinuity ? PF_PreciseExp : PF_FastExp;
+  nxFastExp scratch;
+  PowerFractalShaderV3Base_ThreadData* record = ThreadData(si.Thread());
+  if (!record) return;
+  const double r0 = featureScale * si.DEV_CloudFeatureScalar() * invLeadIn;
+  double cap = std::pow(r0, -invColourRoughness);
+  const PF_NoiseFunc kernel = GetNoiseFunc<M>(params.code);
+  const int last = params.lastOctave;
+  if (last < 0) return;
+
+  const double cloudScalar = si.DEV_CloudFeatureScalar();
+  const double tailBoost = si.DEV_FractalTailBoost();
+  double v = 0.0, v0 = 0.0;
+  double scale = leadIn;
+  double frequency = invLeadIn;
+  double ratio = r0;
+  double m = 1.0;
+  nxVector p = *params.p;
+  nxVector q = *params.q;
+  double w = params.w;
+  const double c = clumpingFactor;
+  const double nv = noiseVariation;
+  for (int k = 0; k <= last; ++k) {
+    double g = 1.0;
+    if (dampLeadIn) {
+      const double ramp = ratio > 1.0 ? 1.0 : std::max(0.0, 1.1 * ratio - 0.1);
+      g = (1.0 - dampLeadInDryMix) * ramp + dampLeadInDryMix;
+    }
+    if (g > nxGuardEpsilon) {
+      double noise = 0.0, second = 0.0;
+      const bool wantSecond = M == 2 && std::fabs(variationWeight[k]) > kFloor;
+      kernel(noise, second, *record, *this, k, w, p + offset, wantSecond, frequency,
+             params.filterRadius);
+      const double amp =
+          cloudScalar < 1.0 ? std::min(g, cap) * colourBaseAmplitudes[k] : g * colourAmplitudes[k];
+      if constexpr (M == -100) {
+        // Depth modulation: the running value sets the next octave's factor.
+        const double ab = amp + tailBoost;
+        double contribution = ((noise + buoyancyOffset) * m - buoyancyOffset) * ab;
+        if (last - k <= 2) contribution *= params.fade[last - k];
+        t += contribution;
+        const double multiplier = si.DEV_FractalMultiplier();
+        const double kk = ab * multiplier;
+        const double h =
+            0.7 * g /
+            (std::fabs(kk) <= nxGuardEpsilon ? (kk >= 0.0 ? nxGuardEpsilon : -nxGuardEpsilon) : kk);
+        const double u = (t + colourOffset + 0.5) * mask.r * multiplier;
+        double x = 1.0 - ((si.DEV_FractalUpperThreshold() - u) * h + 0.5);
+        x = x < 0.1 ? 0.1 : (x > 2.0 ? 2.0 : x);
+        m = ratio > 1.0 ? x : x * ratio + (1.0 - ratio);
+      } else {
+        if (!(c == 1.0)) {
+          if (featureScale > scale) {
+            v = std::max(-nv, std::min(nv, v0 + c * (v - v0)));
+          } else {
+            v = std::max(-nv, std::min(nv, v));
+            v0 = v;
+          }
+        }
+        double delta;
+        if constexpr (M == 0) {
+          delta = std::min(0.0, 2.0 * variationWeight[k] * noise);
+        } else if constexpr (M == 2) {
+          delta = variationWeight[k] * second;
+        } else {
+          delta = 2.0 * variationWeight[k] * noise;
+        }
+        v = g * delta + v * globalVarDamper;
+        const double e = exp(v, scratch);
+        double contribution = (amp + tailBoost) * ((noise + buoyancyOffset) * e - buoyancyOffset);
+        if (last - k <= 2) contribution *= params.fade[last - k];
+        t += contribution;
+      }
+    }
+    cap *= colourRoughnessFactor;
+    q = q * kLacunarity;
+    p = p * kLacunarity;
+    frequency *= kLacunarity;
+    ratio *= kLacunarity;
+    scale *= kInvLacunarity;
+    w *= 1.3856406460551018;
+    if (warpActive && lessWarpAtFeatureScale && scale < 10.0 * featureScale) p = p + (q - p) * 0.1;
+  }
 }
 
 PowerFractalShaderV3::PowerFractalShaderV3() {

@@ -76,6 +76,22 @@ class PowerFractalShaderV3Base : public nxSurfaceShader {
   template <int M>
   void NoiseLoopForDisplace_Tmpl(double& value, nxShadingInterface& si, const LoopParams& params);
 
+  // Blends the shading toward the colour between the low and high colours at the coverage t.
+  bool ThisShade(nxShadingInterface& si);
+  // Multiplies each channel of mask by the mask value; false when no mask shader resolves.
+  bool CallBlendShaderForShade(nxFCol& mask, nxShadingInterface& si);
+  // The coverage value t, offset and clamped.
+  void ComputeUnweightedScalarForShade(double& t, nxShadingInterface& si, const nxFCol& mask);
+  // The detail level n and the fade weights of the last octaves (thirds with byThirds, else
+  // halves and 1).
+  static void GetLodVariables(int& n, double* weights, int octaves, const nxVector& p,
+                              const double& limit, bool byThirds);
+  void NoiseLoopForShade(double& t, nxShadingInterface& si, const LoopParams& params,
+                         nxVector offset, nxFCol mask);
+  template <int M>
+  void NoiseLoopForShade_Tmpl(double& t, nxShadingInterface& si, const LoopParams& params,
+                              nxVector offset, nxFCol mask);
+
   // The buoyancy offset and whether the lead-in warp acts.
   void UpdateVariables();
   bool IsCloudMode() const { return cloudMode_; }
