@@ -1,0 +1,51 @@
+// nxObjectPool<T> over Boost.Pool's object_pool, in its eleven instances.
+#include "nxlib/accel/object_pool.h"
+
+#include <boost/pool/object_pool.hpp>
+#include <new>
+
+template <typename T>
+nxObjectPool<T>::nxObjectPool(uint64_t nextSize)
+    : pool_(std::make_unique<boost::object_pool<T, boost::default_user_allocator_new_delete>>(
+          static_cast<size_t>(nextSize), 0)) {}
+
+// Boost's pool destroys every object still handed out, then frees its blocks.
+template <typename T>
+nxObjectPool<T>::~nxObjectPool() = default;
+
+template <typename T>
+T* nxObjectPool<T>::Construct() {
+  try {
+    // object_pool::construct value-initialises: T() in place.
+    return pool_->construct();
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+template <typename T>
+void nxObjectPool<T>::Destroy(T* object) {
+  pool_->destroy(object);
+}
+
+template <typename T>
+uint64_t nxObjectPool<T>::GetNextSize() const {
+  return pool_->get_next_size();
+}
+
+template <typename T>
+void nxObjectPool<T>::SetNextSize(uint64_t n) {
+  pool_->set_next_size(static_cast<size_t>(n));
+}
+
+template class nxObjectPool<nxLRUOctreeBranches<nxFColVectorPair>>;
+template class nxObjectPool<nxLRUOctreeBranches<unsigned long>>;
+template class nxObjectPool<nxLRUOctreeBranches<unsigned long*>>;
+template class nxObjectPool<nxLRUOctreeBranches<int>>;
+template class nxObjectPool<nxLRUOctreeBranches<float>>;
+template class nxObjectPool<nxLRUOctreeBranches<double>>;
+template class nxObjectPool<nxLRUOctreeBranches<nxVector>>;
+template class nxObjectPool<nxLRUOctreeBranches<nxFCol>>;
+template class nxObjectPool<nxLRUOctreeBranches<void*>>;
+template class nxObjectPool<nxTraceDivTri>;
+template class nxObjectPool<nxRenderTri>;

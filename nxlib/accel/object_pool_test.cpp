@@ -1,0 +1,75 @@
+// Tests of the object pools.
+#include "nxlib/accel/object_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+TEST(ObjectPool, BlocksComeAtTheFirstConstructAndWhenTheBlockIsFull) {
+  nxObjectPool<nxRenderTri> pool(32);
+  EXPECT_EQ(pool.GetNextSize(), 32u) << "nothing allocated yet";
+  std::vector<nxRenderTri*> tris;
+  tris.push_back(pool.Construct());
+  ASSERT_NE(tris[0], nullptr);
+  EXPECT_EQ(pool.GetNextSize(), 64u) << "the first block of 32 was made";
+  for (int i = 1; i < 32; ++i) tris.push_back(pool.Construct());
+  EXPECT_EQ(pool.GetNextSize(), 64u);
+  tris.push_back(pool.Construct());
+  EXPECT_EQ(pool.GetNextSize(), 128u) << "the 33rd needed a second block";
+  pool.SetNextSize(5);
+  EXPECT_EQ(pool.GetNextSize(), 5u);
+}
+
+TEST(ObjectPool, GivenBackStorageIsReusedAndObjectsStartInTheirDefaultState) {
+  nxObjectPool<nxRenderTri> pool(4);
+  nxRenderTri* t = pool.Construct();
+  t->material = 12;
+  t->edgeValues[1] = 3.0;
+  pool.Destroy(t);
+  nxRenderTri* again = pool.Construct();
+  EXPECT_EQ(again, t);
+  EXPECT_EQ(again->material, -1);
+  EXPECT_EQ(again->edgeValues[1], -1.0);
+
+  nxObjectPool<nxTraceDivTri> divs(4);
+  const nxTraceDivTri* d = divs.Construct();
+  EXPECT_EQ(d->radius, -1.0);
+  EXPECT_EQ(d->longestEdge, -1.0);
+  for (unsigned char f : d->flags) EXPECT_EQ(f, 0);
+  for (uint64_t l : d->links) EXPECT_EQ(l, 0u);
+}
+
+TEST(ObjectPool, FreshBranchNodesAreZeroedAndUnlinked) {
+  nxObjectPool<nxLRUOctreeBranches<double>> pool(2);
+  nxLRUOctreeBranches<double>* b = pool.Construct();
+  for (const nxLRUOctree<double>& n : b->node) {
+    EXPECT_FALSE(n.IsValid());
+    EXPECT_EQ(n.Value(), 0.0);
+    EXPECT_EQ(n.BranchStore(), nullptr);
+    EXPECT_EQ(n.Parent(), nullptr);
+    EXPECT_EQ(n.Older(), nullptr);
+    EXPECT_EQ(n.Newer(), nullptr);
+    EXPECT_EQ(n.Branch(0), nullptr);
+    EXPECT_EQ(n.Corner(), nxVector(0, 0, 0));
+    EXPECT_EQ(n.Size(), nxVector(0, 0, 0));
+  }
+}
+
+// A node made a root owns a block store that only its destructor frees, so the sanitizer builds
+// leak and double-free checks see a destruction missed or repeated.
+TEST(ObjectPool, DestroyingThePoolDestroysEveryLiveObjectOnce) {
+  nxObjectPool<nxLRUOctreeBranches<int>> pool(4);
+  nxLRUOctreeBranches<int>* kept = pool.Construct();
+  nxLRUOctreeBranches<int>* given = pool.Construct();
+  ASSERT_NE(kept, nullptr);
+  ASSERT_NE(given, nullptr);
+  kept->node[0].Init(nullptr, {0, 0, 0}, {1, 1, 1});
+  kept->node[0].Subdivide();
+  given->node[7].Init(nullptr, {0, 0, 0}, {1, 1, 1});
+  pool.Destroy(given);
+  EXPECT_EQ(pool.Construct(), given);
+}
+
+}  // namespace
