@@ -7,6 +7,7 @@
 #include "nxlib/foundation/string.h"
 #include "nxlib/nodes/report.h"
 #include "nxlib/render/render_bucket_controls.h"
+#include "nxlib/render/view.h"
 
 namespace {
 
@@ -101,4 +102,15 @@ std::vector<nxBucketOrigin> nxBucketQueueOrder(const nxRenderBucketGrid& g, int 
   for (int i = g.NumBuckets() - 1; i >= 0; --i)
     order.push_back({i, (i % g.across) * g.width + windowX0, (i / g.across) * g.height + windowY0});
   return order;
+}
+
+float nxBucketSortKey(const nxView& view, const nxRenderBucketGrid& grid, int bucketX, int bucketY,
+                      const nxVector& direction) {
+  nxVector origin, target;
+  view.ViewRayFromScreenPos(origin, target, bucketX + grid.width / 2.0, bucketY + grid.height / 2.0,
+                            1e6);
+  const nxVector d = view.WorldSpaceFromViewSpace(target) - view.WorldSpaceFromViewSpace(origin);
+  const double length = d.Length();
+  const nxVector unit = d * (length <= 1e-12 ? 1e12 : 1.0 / length);
+  return static_cast<float>((unit - direction).LengthSquared());
 }

@@ -3,7 +3,10 @@
 
 #include <vector>
 
+#include "nxlib/foundation/vector.h"
+
 class nxRenderBucketControls;
+class nxView;
 
 struct nxRenderBucketGrid {
   int width = 0;  // of one bucket, in pixels
@@ -34,3 +37,8 @@ struct nxBucketOrigin {
 };
 std::vector<nxBucketOrigin> nxBucketQueueOrder(const nxRenderBucketGrid& grid, int windowX0,
                                                int windowY0);
+
+// Squared distance between the world direction through a bucket's centre and the direction of
+// interest; buckets with the smallest keys are handed out first.
+float nxBucketSortKey(const nxView& passView, const nxRenderBucketGrid& grid, int bucketX,
+                      int bucketY, const nxVector& direction);

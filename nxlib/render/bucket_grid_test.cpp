@@ -5,6 +5,7 @@
 
 #include "nxlib/render/render_bucket_controls.h"
 #include "nxlib/render/render_test_util.h"
+#include "nxlib/render/view.h"
 
 TEST(BucketGrid, TheCasesOfTheGrid) {
   nxRenderBucketControls fixed;
@@ -73,4 +74,24 @@ TEST(BucketGrid, QueueOrderStartsFromTheLastBucket) {
   EXPECT_EQ(order[5].index, 0);
   EXPECT_EQ(order[5].x, 100);
   EXPECT_EQ(order[5].y, 50);
+}
+
+TEST(BucketGrid, SortKeyFavoursTheBucketFacingTheDirection) {
+  nxView v;
+  v.Init(nxVector(0, 0, 0), nxRotation(0, 0, 0, 10), 200, 100, 1.0, 1.0, false,
+         kProjectionPerspective);
+  nxRenderBucketGrid g;
+  g.across = 2;
+  g.down = 1;
+  g.width = 100;
+  g.height = 100;
+  const nxVector forward = v.WorldSpaceFromViewSpace(nxVector(0, 0, 1)) - v.position;
+  // Both buckets lie symmetrically about the centre: equal keys; a direction to one side
+  // favours that side.
+  EXPECT_NEAR(nxBucketSortKey(v, g, 0, 0, forward), nxBucketSortKey(v, g, 100, 0, forward), 1e-6);
+  nxVector origin, target;
+  v.ViewRayFromScreenPos(origin, target, 50, 50, 1e6);
+  const nxVector left = (v.WorldSpaceFromViewSpace(target) - v.position).Normalized();
+  EXPECT_NEAR(nxBucketSortKey(v, g, 0, 0, left), 0.0, 1e-6);
+  EXPECT_GT(nxBucketSortKey(v, g, 100, 0, left), 0.01f);
 }
