@@ -1,6 +1,7 @@
 // Tests of the power fractal's colour on a hand-filled shading state.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "nxlib/scene/bsdf.h"
@@ -148,6 +149,35 @@ TEST(PowerFractalShade, DampedLeadInWithFullDryMixWeighsEveryOctaveFully) {
   EXPECT_EQ(a.cutil, ShadeOnce(damped, false).cutil);
   Set(damped, "damp_lead-in_dry_mix", 0.0);
   EXPECT_NE(a.cutil, ShadeOnce(damped, false).cutil);
+}
+
+TEST(PowerFractalShade, DepthModulationHalvesTheNextOctaveAtTheThreshold) {
+  PowerFractalShaderV3 f;
+  f.SetParam("variation_method", -100, nxWhoUser, false);
+  Set(f, "feature_scale", 500.0);
+  Switch(f, "clamp_high_colour", false);
+  Switch(f, "clamp_low_colour", false);
+  nxShadingState state;
+  nxShadingInterface& si = state.ShadingInterface();
+  si.P() = si.Pt() = nxVector(1.7, 0.3, 2.9);
+  // A mask without red makes u = 0 for every octave; at the threshold 0 every x is 0.5. With
+  // the feature ratio raised to 1, octave 1 is a detail octave (ratio 1.92), so the factor it
+  // sets for octave 2 is x itself.
+  const nxFCol mask(0, 1, 1);
+  si.DEV_FractalUpperThreshold() = 0.0;
+  si.DEV_CloudFeatureScalar() = 2.0;
+  f.SetParam("noise_octaves", 2, nxWhoUser, false);
+  double two = 0;
+  f.ComputeUnweightedScalarForShade(two, si, mask);
+  f.SetParam("noise_octaves", 3, nxWhoUser, false);
+  double three = 0;
+  f.ComputeUnweightedScalarForShade(three, si, mask);
+  PowerFractalShaderV3Base_Thread record;
+  record.Init(3, f.seed, false);
+  const nxVector p = nxVector(1.7, 0.3, 2.9) * f.invLeadIn * 1.92 * 1.92;
+  const double noise = record.data->wrappers[2].Noise(p, 0);
+  EXPECT_NEAR(three - two, noise * 0.5 * f.colourAmplitudes[2], 1e-12);
+  EXPECT_GT(std::fabs(noise), 1e-3);
 }
 
 TEST(PowerFractalShade, LodFadesByThirdsOrByHalves) {
