@@ -1,8 +1,12 @@
 // The application's core factory.
 #include "lvlib/app/lvd_core_factory.h"
 
+#include "lvlib/app/core.h"
 #include "lvlib/app/lvd_application.h"
+#include "lvlib/app/recently_opened_files_manager.h"
+#include "lvlib/mainwindow/errors_warnings_manager.h"
 #include "lvlib/prefs/preferences_manager.h"
+#include "lvlib/preview/paint_manager.h"
 #include "orvane/singleton.h"
 #include "orvane/undo_manager.h"
 
@@ -10,20 +14,28 @@ namespace {
 
 void InstallUndoManager(LVDCoreFactory& factory) { factory.CreateUndoManager(); }
 
+// The standard creator of a singleton class; the slot owns it.
+template <class T>
+void InstallStandard(LVDCoreFactory&) {
+  Orvane::OVSingleton<T>::SetInstanceFunc(new Orvane::OVSingletonInstanceFunc<T>());
+}
+
 // Each class joins its row, with an installer, when its subsystem is added to the application.
 const LVDSingletonCreatorTable kSingletonCreators = {{
-    {"CreateCore", "LV2Core", nullptr, nullptr},
+    {"CreateCore", "LV2Core", nullptr, &InstallStandard<LV2Core>},
     {"CreatePreferencesManager", "LV2PreferencesManager", nullptr,
      [](LVDCoreFactory&) { LV2InstallPreferencesManagerCreator(); }},
     {"CreateContentPathManager", "LV2ContentPathManager", nullptr, nullptr},
     {"CreateInputBindingManager", "LV2InputBindingManager", nullptr, nullptr},
     {"CreateSecondaryWindowManager", "LV2SecondaryWindowManager", nullptr, nullptr},
-    {"CreateErrorsWarningManager", "LV2ErrorsWarningsManager", nullptr, nullptr},
-    {"CreateRecentlyOpenedFilesManager", "LV2RecentlyOpenedFilesManager", nullptr, nullptr},
+    {"CreateErrorsWarningManager", "LV2ErrorsWarningsManager", nullptr,
+     &InstallStandard<LV2ErrorsWarningsManager>},
+    {"CreateRecentlyOpenedFilesManager", "LV2RecentlyOpenedFilesManager", nullptr,
+     &InstallStandard<LV2RecentlyOpenedFilesManager>},
     {"CreateNavigationManager", "LV2NavigationManager", nullptr, nullptr},
     {"CreateUndoManager", "LV2UndoManager", nullptr, &InstallUndoManager},
     {"CreateCustomInputBindingParser", "LV2CustomInputBindingParser", nullptr, nullptr},
-    {"CreatePaintManager", "LV2PaintManager", nullptr, nullptr},
+    {"CreatePaintManager", "LV2PaintManager", nullptr, &InstallStandard<LV2PaintManager>},
     {"CreateIconManager", "LV2IconManager", nullptr, nullptr},
     {"CreateMeasureManager", "LV2MeasureManager", nullptr, nullptr},
     {"CreateAnimationPaneManager", "apAnimationPaneManager", nullptr, nullptr},

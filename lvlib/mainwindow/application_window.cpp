@@ -6,6 +6,7 @@
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/core.h"
 #include "lvlib/app/project.h"
+#include "lvlib/app/recently_opened_files_manager.h"
 #include "orvane/window_manager.h"
 
 apApplicationWindow::apApplicationWindow(Orvane::OVCommander* commander, int windowType,
@@ -39,6 +40,7 @@ std::vector<apProject*>& KeptProjects() {
 
 void apApplicationWindow::Setup() {
   if (project_ != nullptr) return;
+  LV2RecentlyOpenedFilesManager::Instance()->LoadFromPreferences();
   project_ = new apProject();
   KeptProjects().push_back(project_);
   project_->InitProject(this);
@@ -47,6 +49,12 @@ void apApplicationWindow::Setup() {
 
 void apApplicationWindow::UpdateTitleAndModifiedState() {
   contentsModified_ = project_ != nullptr && project_->IsModified() != 0;
+}
+
+bool apApplicationWindow::OpenProjectFile(const nxString& path) {
+  if (project_ == nullptr || project_->OpenFile(path) == 0) return false;
+  LV2RecentlyOpenedFilesManager::Instance()->AddRecentProjectPath(path);
+  return true;
 }
 
 void apApplicationWindow::UpdateProjectViews() {}

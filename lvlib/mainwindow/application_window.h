@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "nxlib/foundation/string.h"
 #include "orvane/rect.h"
 #include "orvane/window.h"
 
@@ -35,6 +36,9 @@ class apApplicationWindow : public Orvane::OVWindow {
   // The window's contents-modified state follows the project's.
   void UpdateTitleAndModifiedState();
   bool IsContentsModified() const { return contentsModified_; }
+  // Opens a project file into the project and records it as the most recent project; true
+  // when it was read.
+  bool OpenProjectFile(const nxString& path);
   // Rebuilds the project views (none while no layout is current).
   void UpdateProjectViews();
   // Unless updates are suspended, tells the previews to restart.

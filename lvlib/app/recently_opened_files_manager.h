@@ -1,0 +1,95 @@
+// LV2RecentlyOpenedFilesManager: the recently opened projects and clip files, most recent first,
+// kept in the application's preference set, and the items of the two menus offering them.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "nxlib/foundation/string.h"
+#include "orvane/commander.h"
+#include "orvane/persistent_file.h"
+#include "orvane/singleton.h"
+#include "ovmessenger/messenger.h"
+
+namespace Orvane {
+class OVFile;
+class OVPreferencesManager;
+}  // namespace Orvane
+
+// The commands of the recent menus.
+inline constexpr uint32_t kOpenRecentProjectCode = Orvane::OVFourCharCode("OPRP");
+inline constexpr uint32_t kInsertRecentClipCode = Orvane::OVFourCharCode("OPRC");
+inline constexpr uint32_t kApplicationCommandCode = Orvane::OVFourCharCode("APCM");
+inline constexpr uint32_t kClearRecentProjectsNumber = 73;
+inline constexpr uint32_t kClearRecentClipsNumber = 74;
+
+// One item of a recent menu as it is appended.
+struct LV2RecentMenuItem {
+  std::string text;
+  Orvane::OVCommand command;
+  bool separator = false;
+  bool enabled = true;
+};
+
+class LV2RecentlyOpenedFilesManager : public Orvane::OVMessenger,
+                                      public Orvane::OVSingleton<LV2RecentlyOpenedFilesManager> {
+ public:
+  using FileList = std::deque<Orvane::OVPersistentFile>;
+
+  static constexpr const char* kProjectKeyPrefix = "recentlyOpenedProject_";
+  static constexpr const char* kClipKeyPrefix = "recentlyOpenedClip_";
+  static constexpr uint32_t kDefaultLimit = 10;
+
+  LV2RecentlyOpenedFilesManager();
+  ~LV2RecentlyOpenedFilesManager() override;
+
+  // Each sets the flag and answers the one before.
+  bool SetSuppressProjects(const bool& suppress);
+  bool SetSuppressClips(const bool& suppress);
+
+  // Files that do not exist are never recorded. Every change saves both lists.
+  void AddRecentProject(const Orvane::OVFile& file);
+  void AddRecentProjectPath(const nxString& path);
+  void AddRecentClip(const nxString& path);
+  void ClearRecentProjects();
+  void ClearRecentClips();
+
+  // The framework's store and the application's preference set.
+  void LoadFromPreferences();
+  void SaveToPreferences();
+  // A given store and application name (tests, tools).
+  void LoadFromPreferences(Orvane::OVPreferencesManager& store, const std::string& application);
+  void SaveToPreferences(Orvane::OVPreferencesManager& store, const std::string& application);
+
+  // "OPRP" n opens the n-th recent project in the main window; other commands do nothing.
+  void HandleMenuCommand(const Orvane::OVCommand& command);
+
+  // The items of the projects or clips menu, after dropping files that are gone.
+  std::vector<LV2RecentMenuItem> PrepareRecentProjectsMenu();
+  std::vector<LV2RecentMenuItem> PrepareRecentClipsMenu();
+
+  const FileList& RecentProjects() const { return projects_; }
+  const FileList& RecentClips() const { return clips_; }
+
+ private:
+  void AddToRecentList(const Orvane::OVFile& file, FileList& list);
+  void AddPathToRecentList(const nxString& path, FileList& list);
+  static void RemoveMissingFiles(FileList& list);
+  static std::vector<LV2RecentMenuItem> FillRecentMenu(const FileList& list, uint32_t code,
+                                                       uint32_t clearNumber);
+  void WriteListToPreferences(Orvane::OVPreferencesManager& store, uint32_t setId,
+                              const FileList& list, const std::string& prefix);
+  void ReadListFromPreferences(Orvane::OVPreferencesManager& store, uint32_t setId, FileList& list,
+                               const std::string& prefix);
+
+  bool suppressProjects_ = false;
+  bool suppressClips_ = false;
+  FileList projects_;
+  FileList clips_;
+  uint32_t limit_ = kDefaultLimit;
+  // Where changes are saved: the framework's store unless a load named another.
+  Orvane::OVPreferencesManager* store_ = nullptr;
+  std::string application_;
+};
