@@ -82,6 +82,17 @@ class nxImage {
   nxF4Col F4ColLookupSmooth(const double& x, const double& y, unsigned char wrapX,
                             unsigned char wrapY) const;
 
+  // Reading files (texts in image_read.h): row 0 becomes the bottom row, the origin (0, 0). A
+  // failure is reported and answered false; before the reader's Init the image stays as it was.
+  // The host resolves the name (frame placeholders expanded first; frame may be null) and the
+  // ending chooses the reader: SGI, MOLA, or FreeImage for everything else.
+  bool ReadFile(const char* name, int* frame);
+  bool ReadSGI(const char* path);
+  // Uncompressed 24-bit TGA only; ReadFile sends TGA files to FreeImage.
+  bool ReadTGA(const char* path);
+  bool ReadMOLA(const char* path);
+  bool ReadFreeImage(const char* path);
+
  protected:
   // True when the image has a block in the given layout (the kinds' typed operations need it).
   bool HasLayout(int channels, int bytesPerChannel) const {

@@ -1,0 +1,453 @@
+// Tests of reading image files: dispatch by name, the SGI, TGA and MOLA readers and FreeImage.
+#include "nxlib/image/image_read.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "nxlib/image/image.h"
+#include "nxlib/nodes/host_hooks.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+struct Output {
+  std::string out, err;
+};
+template <class F>
+Output Capture(F f) {
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  f();
+  Output o;
+  o.out = testing::internal::GetCapturedStdout();
+  o.err = testing::internal::GetCapturedStderr();
+  return o;
+}
+
+void PutBE16(Bytes& b, size_t at, unsigned v) {
+  b[at] = static_cast<unsigned char>(v >> 8);
+  b[at + 1] = static_cast<unsigned char>(v);
+}
+void PutBE32(Bytes& b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<unsigned char>(v >> (24 - 8 * i));
+}
+
+// A 512-byte SGI header.
+Bytes SgiHeader(int storage, int bytes, int width, int height, int channels) {
+  Bytes b(512, 0);
+  PutBE16(b, 0, 474);
+  b[2] = static_cast<unsigned char>(storage);
+  b[3] = static_cast<unsigned char>(bytes);
+  PutBE16(b, 4, 3);
+  PutBE16(b, 6, static_cast<unsigned>(width));
+  PutBE16(b, 8, static_cast<unsigned>(height));
+  PutBE16(b, 10, static_cast<unsigned>(channels));
+  return b;
+}
+
+// Verbatim: samples[c][y][x].
+Bytes SgiVerbatim(int bytes, int width, int height,
+                  const std::vector<std::vector<std::vector<unsigned>>>& samples) {
+  Bytes b = SgiHeader(0, bytes, width, height, static_cast<int>(samples.size()));
+  for (const auto& plane : samples) {
+    for (const auto& row : plane) {
+      for (unsigned v : row) {
+        if (bytes == 2) b.push_back(static_cast<unsigned char>(v >> 8));
+        b.push_back(static_cast<unsigned char>(v));
+      }
+    }
+  }
+  return b;
+}
+
+// Encoded: rows[c * height + y] are the compressed values of each row.
+Bytes SgiEncoded(int bytes, int width, int height, int channels,
+                 const std::vector<std::vector<unsigned>>& rows) {
+  Bytes b = SgiHeader(1, bytes, width, height, channels);
+  const size_t entries = rows.size();
+  b.resize(512 + 8 * entries, 0);
+  for (size_t i = 0; i < entries; ++i) {
+    PutBE32(b, 512 + 4 * i, static_cast<uint32_t>(b.size()));
+    PutBE32(b, 512 + 4 * (entries + i), static_cast<uint32_t>(rows[i].size() * bytes));
+    for (unsigned v : rows[i]) {
+      if (bytes == 2) b.push_back(static_cast<unsigned char>(v >> 8));
+      b.push_back(static_cast<unsigned char>(v));
+    }
+  }
+  return b;
+}
+
+Bytes Tga(int type, int bits, int width, int height, int rows, int idLength = 0) {
+  Bytes b(18, 0);
+  b[0] = static_cast<unsigned char>(idLength);
+  b[2] = static_cast<unsigned char>(type);
+  b[12] = static_cast<unsigned char>(width);
+  b[13] = static_cast<unsigned char>(width >> 8);
+  b[14] = static_cast<unsigned char>(height);
+  b[15] = static_cast<unsigned char>(height >> 8);
+  b[16] = static_cast<unsigned char>(bits);
+  b.insert(b.end(), static_cast<size_t>(idLength), 'i');
+  for (int y = 0; y < rows; ++y) {
+    for (int x = 0; x < width; ++x) {
+      // Blue, green, red in the file.
+      b.push_back(static_cast<unsigned char>(x));
+      b.push_back(static_cast<unsigned char>(y));
+      b.push_back(static_cast<unsigned char>(100 + x + y));
+    }
+  }
+  return b;
+}
+
+class ImageRead : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/lv_image_read_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    nxCallBackLoadUserResource = nullptr;
+    for (const std::string& p : made_) unlink(p.c_str());
+    rmdir(dir_.c_str());
+  }
+  std::string Write(const std::string& name, const Bytes& bytes) {
+    const std::string path = dir_ + "/" + name;
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    made_.push_back(path);
+    return path;
+  }
+  static std::string Fixture(const char* name) {
+    const char* root = std::getenv("LV_SOURCE_DIR");
+    return std::string(root ? root : ".") + "/nxlib/image/testdata/read/" + name;
+  }
+  static unsigned Sample(const nxImage& image, int x, int y, int c) {
+    const unsigned char* p = image.PixelAddress(x, y) + c * image.BytesPerChannel();
+    if (image.BytesPerChannel() == 1) return *p;
+    uint16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+  }
+  std::string dir_;
+  std::vector<std::string> made_;
+};
+
+TEST_F(ImageRead, SgiVerbatimAndEncodedInEveryLayout) {
+  struct Case {
+    const char* name;
+    Bytes file;
+    int channels;  // in the image
+    int bytes;
+    std::vector<unsigned> pixel10;  // samples of pixel (1, 0)
+    std::vector<unsigned> pixel01;  // samples of pixel (0, 1)
+  };
+  const Case kCases[] = {
+      {"grey 8", SgiVerbatim(1, 2, 2, {{{1, 2}, {3, 4}}}), 1, 1, {2}, {3}},
+      {"rgb 16",
+       SgiVerbatim(2, 2, 2, {{{1, 2}, {3, 4}}, {{500, 600}, {700, 800}}, {{65535, 0}, {9, 8}}}),
+       3,
+       2,
+       {2, 600, 0},
+       {3, 700, 9}},
+      {"rgba 8 reads rgb",
+       SgiVerbatim(1, 2, 2,
+                   {{{1, 2}, {3, 4}}, {{5, 6}, {7, 8}}, {{9, 10}, {11, 12}}, {{13, 14}, {15, 16}}}),
+       3,
+       1,
+       {2, 6, 10},
+       {3, 7, 11}},
+      {"encoded 8",
+       SgiEncoded(1, 2, 2, 1, {{0x02, 7, 0x00}, {0x81, 5, 0x81, 6, 0x00}}),
+       1,
+       1,
+       {7},
+       {5}},
+      {"encoded 16, rgba reads rgb",
+       SgiEncoded(2, 2, 2, 4,
+                  {{0x02, 1000, 0},
+                   {0x82, 1, 2, 0},
+                   {0x02, 3, 0},
+                   {0x02, 4, 0},
+                   {0x02, 5, 0},
+                   {0x02, 6, 0},
+                   {0x02, 7, 0},
+                   {0x02, 8, 0}}),
+       3,
+       2,
+       {1000, 3, 5},
+       {1, 4, 6}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Write("a.sgi", c.file);
+    nxImage image;
+    Output o = Capture([&] { EXPECT_TRUE(image.ReadSGI(path.c_str())); });
+    EXPECT_EQ(o.err, "");
+    ASSERT_EQ(image.Width(), 2);
+    ASSERT_EQ(image.Height(), 2);
+    EXPECT_EQ(image.Channels(), c.channels);
+    EXPECT_EQ(image.BytesPerChannel(), c.bytes);
+    EXPECT_FALSE(image.IsSigned());
+    for (int ch = 0; ch < c.channels; ++ch) {
+      EXPECT_EQ(Sample(image, 1, 0, ch), c.pixel10[ch]) << ch;
+      EXPECT_EQ(Sample(image, 0, 1, ch), c.pixel01[ch]) << ch;
+    }
+  }
+}
+
+TEST_F(ImageRead, SgiEncodedRowCopiesThenRepeats) {
+  const std::string path =
+      Write("row.sgi", SgiEncoded(1, 5, 1, 1, {{0x83, 10, 20, 30, 0x02, 40, 0x00}}));
+  nxImage image;
+  Capture([&] { ASSERT_TRUE(image.ReadSGI(path.c_str())); });
+  std::vector<unsigned> row;
+  for (int x = 0; x < 5; ++x) row.push_back(Sample(image, x, 0, 0));
+  EXPECT_EQ(row, (std::vector<unsigned>{10, 20, 30, 40, 40}));
+  // 16-bit samples decode as value / 65535.
+  const std::string wide = Write("wide.sgi", SgiVerbatim(2, 1, 1, {{{65535}}}));
+  Capture([&] { ASSERT_TRUE(image.ReadSGI(wide.c_str())); });
+  EXPECT_FLOAT_EQ(image.FColFromPixel(image.PixelAddress(0, 0)).r, 1.0f);
+}
+
+TEST_F(ImageRead, DamagedSgiFilesAreRefused) {
+  Bytes tablePastEnd = SgiEncoded(1, 2, 1, 1, {{0x02, 7, 0x00}});
+  PutBE32(tablePastEnd, 512, 100000);
+  Bytes lengthPastEnd = SgiEncoded(1, 2, 1, 1, {{0x02, 7, 0x00}});
+  PutBE32(lengthPastEnd, 516, 0xfffffff0u);
+  Bytes truncatedVerbatim =
+      SgiVerbatim(1, 4, 4, {{{1, 2, 3, 4}, {1, 2, 3, 4}, {1, 2, 3, 4}, {1, 2, 3, 4}}});
+  truncatedVerbatim.resize(truncatedVerbatim.size() - 1);
+  Bytes hugeHeader = SgiHeader(0, 2, 65535, 65535, 3);
+  Bytes hugeEncoded = SgiHeader(1, 2, 65535, 65535, 4);
+  Bytes shortHeader = SgiHeader(0, 1, 1, 1, 1);
+  shortHeader.resize(100);
+  struct Case {
+    const char* name;
+    Bytes file;
+    const char* message;
+  };
+  const Case kCases[] = {
+      {"run past the row", SgiEncoded(1, 2, 1, 1, {{0x03, 7, 0x00}}),
+       "ReadSGI: File is damaged or truncated: "},
+      {"copy past the row", SgiEncoded(1, 2, 1, 1, {{0x83, 1, 2, 3, 0x00}}),
+       "ReadSGI: File is damaged or truncated: "},
+      {"copy past the data", SgiEncoded(1, 4, 1, 1, {{0x84, 1, 2}}),
+       "ReadSGI: File is damaged or truncated: "},
+      {"repeat without its value", SgiEncoded(1, 4, 1, 1, {{0x04}}),
+       "ReadSGI: File is damaged or truncated: "},
+      {"offset past the end", tablePastEnd, "ReadSGI: File is damaged or truncated: "},
+      {"length past the end", lengthPastEnd, "ReadSGI: File is damaged or truncated: "},
+      {"truncated planes", truncatedVerbatim, "ReadSGI: File is damaged or truncated: "},
+      {"dimensions the file cannot hold", hugeHeader, "ReadSGI: File is damaged or truncated: "},
+      {"tables the file cannot hold", hugeEncoded, "ReadSGI: File is damaged or truncated: "},
+      {"short header", shortHeader, "ReadSGI: File is damaged or truncated: "},
+      {"no channels", SgiHeader(0, 1, 1, 1, 0), "ReadSGI: File is damaged or truncated: "},
+      {"three bytes per sample", SgiHeader(0, 3, 1, 1, 1),
+       "ReadSGI: Only verbatim and run-length encoded images of 1 or 2 bytes per sample can be "
+       "read: "},
+      {"bad magic", Bytes{0x01, 0xdb, 0, 0},
+       "ReadSGI: File is not an SGI image (not found magic 474): \n\n"},
+      {"empty file", Bytes{}, "ReadSGI: File is not an SGI image (not found magic 474): \n\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Write("bad.sgi", c.file);
+    nxImage image;
+    bool ok = true;
+    const Output o = Capture([&] { ok = image.ReadSGI(path.c_str()); });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(o.err, "ERROR: " + std::string(c.message) + path + "\n");
+  }
+  nxImage image;
+  const std::string missing = dir_ + "/missing.sgi";
+  const Output o = Capture([&] { EXPECT_FALSE(image.ReadSGI(missing.c_str())); });
+  EXPECT_EQ(o.err, "ERROR: ReadSGI: Unable to open image file" + missing + "\n");
+}
+
+TEST_F(ImageRead, TgaType2At24BitsOnly) {
+  const std::string good = Write("a.tga", Tga(2, 24, 3, 2, 2, 4));
+  nxImage image;
+  Capture([&] { ASSERT_TRUE(image.ReadTGA(good.c_str())); });
+  ASSERT_EQ(image.Width(), 3);
+  ASSERT_EQ(image.Height(), 2);
+  EXPECT_EQ(image.Channels(), 3);
+  // Red is the third byte of the file's pixel; file rows go to image rows in order.
+  const unsigned char* p = image.PixelAddress(2, 1);
+  EXPECT_EQ(p[0], 103);
+  EXPECT_EQ(p[1], 1);
+  EXPECT_EQ(p[2], 2);
+
+  struct Case {
+    const char* name;
+    Bytes file;
+    std::string message;  // the path follows, then the tail
+    std::string tail;
+    bool emptied;
+  };
+  Bytes mapped = Tga(2, 24, 1, 1, 1);
+  mapped[1] = 1;  // a colour map of zero entries
+  const Case kCases[] = {
+      {"run-length encoded", Tga(10, 24, 1, 1, 1), "Unable to read TGA file ",
+       "\nThis library only supports Type 2 Targa 24 images (Unmapped/Uncompressed RGB format)",
+       false},
+      {"32 bits", Tga(2, 32, 1, 1, 1), "Unable to read TGA file ",
+       "\nThis library only supports Type 2 Targa 24 images (Unmapped/Uncompressed RGB format)",
+       false},
+      {"short header", Bytes(10, 0), "Error reading TGA header in file ", "", false},
+      {"short row", Tga(2, 24, 3, 2, 1), "Error reading scanline from TGA file ", "", true},
+      {"huge size, no rows", Tga(2, 24, 65535, 65535, 0), "Error reading scanline from TGA file ",
+       "", true},
+      {"empty colour map", mapped, "Error while attempting to skip TGA Color Map in file ",
+       ".\nTGA file may be invalid", false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Write("bad.tga", c.file);
+    nxImage kept;
+    Capture([&] { kept.ReadTGA(good.c_str()); });
+    bool ok = true;
+    const Output o = Capture([&] { ok = kept.ReadTGA(path.c_str()); });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(o.err, "ERROR: " + c.message + path + c.tail + "\n");
+    EXPECT_EQ(kept.HasPixels(), !c.emptied);
+  }
+  Bytes idPastEnd = Tga(2, 24, 1, 1, 0);
+  idPastEnd[0] = 200;
+  const std::string path = Write("id.tga", idPastEnd);
+  const Output o = Capture([&] { EXPECT_FALSE(image.ReadTGA(path.c_str())); });
+  EXPECT_EQ(
+      o.err,
+      "ERROR: Error while attempting to skip TGA Image Identification Field.\nTGA file may be "
+      "invalid.\n" +
+          path + "\n");
+}
+
+TEST_F(ImageRead, MolaSizesAndRowOrder) {
+  for (const nxMolaSize& size : kNxMolaSizes) {
+    EXPECT_EQ(static_cast<uint64_t>(size.width) * size.height * 2, size.fileSize);
+  }
+  // The smallest size, with the first (top) row and the last row marked.
+  Bytes file(2073600, 0);
+  file[0] = 0x12;
+  file[1] = 0x34;
+  file[file.size() - 2] = 0xff;
+  file[file.size() - 1] = 0xfe;
+  const std::string path = Write("mars.IMG", file);
+  nxImage image;
+  const Output o = Capture([&] { ASSERT_TRUE(image.ReadFile(path.c_str(), nullptr)); });
+  EXPECT_EQ(o.out, "nxImage attempting to read file " + path + "\n");
+  ASSERT_EQ(image.Width(), 1440);
+  ASSERT_EQ(image.Height(), 720);
+  EXPECT_TRUE(image.IsSigned());
+  int16_t top, bottom;
+  std::memcpy(&top, image.PixelAddress(0, 719), 2);
+  std::memcpy(&bottom, image.PixelAddress(1439, 0), 2);
+  EXPECT_EQ(top, 0x1234);
+  EXPECT_EQ(bottom, -2);
+
+  const std::string odd = Write("odd.img", Bytes(1000, 0));
+  const Output bad = Capture([&] { EXPECT_FALSE(image.ReadMOLA(odd.c_str())); });
+  EXPECT_EQ(bad.err, "ERROR: Unable to read MOLA file " + odd +
+                         "\nUnknown file size from which to determine dimensions\n");
+}
+
+TEST_F(ImageRead, FreeImageLayouts) {
+  struct Case {
+    const char* file;
+    int channels;
+    int bytes;
+    std::vector<float> pixel00;  // r, g, b of pixel (0, 0) decoded
+    std::vector<float> pixel10;
+  };
+  const Case kCases[] = {
+      {"palette8.png", 4, 1, {0, 0, 1}, {1, 1, 1}},
+      {"grey16.png", 1, 2, {40000 / 65535.0f, 40000 / 65535.0f, 40000 / 65535.0f}, {1, 1, 1}},
+      {"float.tif", 1, 4, {0.25f, 0.25f, 0.25f}, {-2.5f, -2.5f, -2.5f}},
+      {"rgb565.bmp", 3, 1, {1, 0, 0}, {0, 1, 0}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.file);
+    nxImage image;
+    const std::string path = Fixture(c.file);
+    const Output o = Capture([&] { EXPECT_TRUE(image.ReadFile(path.c_str(), nullptr)); });
+    // The TIFF library may print notes of its own on its first use; no report of ours.
+    EXPECT_EQ(o.err.find("ERROR: "), std::string::npos) << o.err;
+    EXPECT_EQ(image.Channels(), c.channels);
+    EXPECT_EQ(image.BytesPerChannel(), c.bytes);
+    const nxFCol p0 = image.FColFromPixel(image.PixelAddress(0, 0));
+    const nxFCol p1 = image.FColFromPixel(image.PixelAddress(1, 0));
+    EXPECT_NEAR(p0.r, c.pixel00[0], 1e-6);
+    EXPECT_NEAR(p0.g, c.pixel00[1], 1e-6);
+    EXPECT_NEAR(p0.b, c.pixel00[2], 1e-6);
+    EXPECT_NEAR(p1.r, c.pixel10[0], 1e-6);
+    EXPECT_NEAR(p1.g, c.pixel10[1], 1e-6);
+    EXPECT_NEAR(p1.b, c.pixel10[2], 1e-6);
+  }
+  nxImage image;
+  const std::string junk = Write("junk.png", Bytes{'n', 'o', 't'});
+  const Output o = Capture([&] { EXPECT_FALSE(image.ReadFreeImage(junk.c_str())); });
+  EXPECT_EQ(o.err, "ERROR: ReadImage: Unable to load image: \n\n" + junk + "\n");
+}
+
+std::string gRenamedTo;
+bool Rename(nxString& name) {
+  if (gRenamedTo.empty()) return false;
+  name = gRenamedTo.c_str();
+  return true;
+}
+
+TEST_F(ImageRead, ReadFileDispatchesByEndingAfterTheHostLookup) {
+  const std::string sgi = Write("pic.RGBA", SgiVerbatim(1, 1, 1, {{{9}}}));
+  const std::string tga = Write("pic.tga", Tga(2, 24, 1, 1, 1));
+  nxImage image;
+  Capture([&] { EXPECT_TRUE(image.ReadFile(sgi.c_str(), nullptr)); });
+  EXPECT_EQ(image.Channels(), 1);
+  Capture([&] { EXPECT_TRUE(image.ReadFile(tga.c_str(), nullptr)); });
+  EXPECT_EQ(image.Channels(), 3);
+  // A two-character name goes to FreeImage, a frame placeholder is expanded first.
+  Output o = Capture([&] { EXPECT_FALSE(image.ReadFile("ab", nullptr)); });
+  EXPECT_EQ(o.out, "nxImage attempting to read file ab\n");
+  EXPECT_EQ(o.err, "ERROR: ReadImage: Unable to load image: \n\nab\n");
+  int frame = 7;
+  o = Capture([&] { EXPECT_FALSE(image.ReadFile((dir_ + "/f%03d.bw").c_str(), &frame)); });
+  EXPECT_EQ(o.err, "ERROR: ReadSGI: Unable to open image file" + dir_ + "/f007.bw\n");
+  o = Capture([&] { EXPECT_FALSE(image.ReadFile((dir_ + "/x.img").c_str(), nullptr)); });
+  EXPECT_EQ(o.err, "ERROR: ReadMOLA: Unable to open image file" + dir_ + "/x.img\n");
+
+  const std::string longName(16001, 'a');
+  o = Capture([&] { EXPECT_FALSE(image.ReadFile(longName.c_str(), nullptr)); });
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(o.err, "ERROR: nxImage ReadFile: Filename is longer than 16000 characters\n");
+
+  // The host finds and renames, or does not find.
+  nxCallBackLoadUserResource = Rename;
+  gRenamedTo = sgi;
+  o = Capture([&] { EXPECT_TRUE(image.ReadFile("short.name", nullptr)); });
+  EXPECT_EQ(o.out, "nxImage attempting to read file short.name\n");
+  EXPECT_EQ(image.Channels(), 1);
+  gRenamedTo.clear();
+  o = Capture([&] { EXPECT_FALSE(image.ReadFile("lost.sgi", nullptr)); });
+  EXPECT_EQ(o.out, "nxImage attempting to read file lost.sgi\n");
+  EXPECT_EQ(o.err, "ERROR: nxImage : Cannot locate file lost.sgi\n");
+}
+
+TEST(ImageReadHooks, RegisterGdalCallsTheHostHookWhenInstalled) {
+  static int calls = 0;
+  nxRegisterGDAL();
+  nxCallbackRegisterGDAL = [] { ++calls; };
+  nxRegisterGDAL();
+  nxCallbackRegisterGDAL = nullptr;
+  EXPECT_EQ(calls, 1);
+}
+
+}  // namespace
