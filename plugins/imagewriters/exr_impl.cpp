@@ -11,7 +11,7 @@
 #include <OpenEXR/ImfOutputPart.h>
 #include <OpenEXR/ImfPartType.h>
 #include <OpenEXR/ImfThreading.h>
-#include <unistd.h>
+#include <stdio.h>
 
 #include <Imath/half.h>
 #include <cerrno>
@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "nxlib/foundation/atomic_file.h"
 #include "nxlib/image/image.h"
 #include "nxlib/nodes/report.h"
-#include "plugins/imagewriters/replacing_file.h"
 
 namespace {
 
@@ -59,26 +59,21 @@ Imf::Header MakeHeader(int width, int height) {
 
 std::string SystemText(int error) { return std::strerror(error); }
 
-// The library's output stream over the descriptor of a ReplacingFile. It carries the target's
-// name, so the library's messages name the file the user asked for, and it remembers a failure,
+// The library's output stream over the stream of an nxAtomicFile. It carries the target's name,
+// so the library's messages name the file the user asked for, and it remembers a failure,
 // because the library swallows exceptions raised while it finishes the file in its destructor.
-class DescriptorStream : public Imf::OStream {
+class FileStream : public Imf::OStream {
  public:
-  DescriptorStream(int fd, const char* name) : Imf::OStream(name), fd_(fd) {}
+  FileStream(FILE* file, const char* name) : Imf::OStream(name), file_(file) {}
 
   void write(const char c[], int n) override {
-    while (n > 0) {
-      const ssize_t written = ::write(fd_, c, static_cast<size_t>(n));
-      if (written < 0 && errno == EINTR) continue;
-      if (written <= 0) Fail(written < 0 ? errno : EIO);
-      c += written;
-      n -= static_cast<int>(written);
-      position_ += static_cast<uint64_t>(written);
-    }
+    if (n > 0 && std::fwrite(c, 1, static_cast<size_t>(n), file_) != static_cast<size_t>(n))
+      Fail(errno ? errno : EIO);
+    position_ += static_cast<uint64_t>(n);
   }
   uint64_t tellp() override { return position_; }
   void seekp(uint64_t position) override {
-    if (lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0) Fail(errno);
+    if (fseeko(file_, static_cast<off_t>(position), SEEK_SET) != 0) Fail(errno);
     position_ = position;
   }
 
@@ -92,7 +87,7 @@ class DescriptorStream : public Imf::OStream {
                      SystemText(error) + ".");
   }
 
-  int fd_;
+  FILE* file_;
   uint64_t position_ = 0;
   int error_ = 0;
 };
@@ -102,13 +97,13 @@ class DescriptorStream : public Imf::OStream {
 template <typename Body>
 bool WriteExrFile(const nxString& path, Body body) {
   try {
-    ReplacingFile file;
+    nxAtomicFile file;
     if (!file.Open(path.Str())) {
       throw Iex::IoExc("Cannot open image file \"" + std::string(path.Str()) + "\". " +
                        SystemText(errno) + ".");
     }
     {
-      DescriptorStream stream(file.Descriptor(), path.Str());
+      FileStream stream(file.Stream(), path.Str());
       body(stream);
       if (stream.Error()) {
         throw Iex::IoExc("Error writing file \"" + std::string(path.Str()) + "\". " +

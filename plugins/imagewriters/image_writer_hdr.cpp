@@ -7,9 +7,9 @@
 #include <cstring>
 #include <exception>
 
+#include "nxlib/foundation/atomic_file.h"
 #include "nxlib/image/image.h"
 #include "nxlib/nodes/report.h"
-#include "plugins/imagewriters/replacing_file.h"
 #include "plugins/imagewriters/rgbe.h"
 
 namespace {
@@ -46,13 +46,12 @@ bool ImageWriterHDR::WriteFile(const nxImage& image, const nxString& path,
     nxWarning(kIgnoredMapping);
   }
   try {
-    ReplacingFile file;
-    FILE* out = file.Open(path.Str()) ? fdopen(file.Descriptor(), "wb") : nullptr;
-    if (!out) {
+    nxAtomicFile file;
+    if (!file.Open(path.Str())) {
       nxError(nxString(kUnableToSave) + kCannotOpen);
       return false;
     }
-    file.ReleaseDescriptor();  // fclose closes it
+    FILE* out = file.Stream();
     // The image's row 0 goes to the bottom of the picture.
     const auto* pixels = reinterpret_cast<const float*>(image.Pixels());
     bool ok = RGBE_WriteHeader(out, image.Width(), image.Height(), nullptr) == 0 &&
@@ -61,12 +60,7 @@ bool ImageWriterHDR::WriteFile(const nxImage& image, const nxString& path,
       std::perror("RGBE write error");
       ok = false;
     }
-    const int closeError = std::fclose(out) == 0 ? 0 : errno;
     if (!ok) return false;  // the routine has printed its line
-    if (closeError != 0) {
-      nxError(nxString(kUnableToSave) + std::strerror(closeError));
-      return false;
-    }
     if (!file.Commit()) {
       nxError(nxString(kUnableToSave) + std::strerror(errno));
       return false;

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <vector>
 
+#include "nxlib/foundation/atomic_file.h"
 #include "nxlib/image/image.h"
 #include "nxlib/nodes/report.h"
 #include "plugins/imagewriters/dither.h"
-#include "plugins/imagewriters/replacing_file.h"
 
 namespace {
 
@@ -34,13 +34,12 @@ bool ImageWriterRAW16::WriteFile(const nxImage& image, const nxString& path,
     nxError(kNoPixels);
     return false;
   }
-  ReplacingFile file;
-  FILE* out = file.Open(path.Str()) ? fdopen(file.Descriptor(), "wb") : nullptr;
-  if (!out) {
+  nxAtomicFile file;
+  if (!file.Open(path.Str())) {
     nxError(kCannotOpen);
     return false;
   }
-  file.ReleaseDescriptor();  // fclose closes it
+  FILE* out = file.Stream();
 
   const float m = static_cast<float>(image.ValueScale());
   const float o = static_cast<float>(image.ValueOffset());
@@ -60,14 +59,6 @@ bool ImageWriterRAW16::WriteFile(const nxImage& image, const nxString& path,
     }
     ok = std::fwrite(row.data(), 1, row.size(), out) == row.size();
     if (!ok) error = errno;
-  }
-  if (std::fflush(out) != 0 && ok) {
-    ok = false;
-    error = errno;
-  }
-  if (std::fclose(out) != 0 && ok) {
-    ok = false;
-    error = errno;
   }
   if (ok && !file.Commit()) {
     ok = false;

@@ -3,14 +3,17 @@
 
 #include <tiffio.h>
 
+#include <stdio.h>
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 
+#include "nxlib/foundation/atomic_file.h"
 #include "nxlib/image/colour_filter.h"
 #include "nxlib/image/image.h"
 #include "nxlib/nodes/report.h"
 #include "plugins/imagewriters/dither.h"
-#include "plugins/imagewriters/replacing_file.h"
 
 namespace {
 
@@ -47,6 +50,27 @@ struct TiffBuffer {
   }
   void* data;
 };
+
+// libtiff's file operations over the stream of an nxAtomicFile, which owns and closes it.
+FILE* StreamOf(thandle_t handle) { return static_cast<FILE*>(handle); }
+tmsize_t ReadProc(thandle_t h, void* data, tmsize_t n) {
+  return static_cast<tmsize_t>(std::fread(data, 1, static_cast<size_t>(n), StreamOf(h)));
+}
+tmsize_t WriteProc(thandle_t h, void* data, tmsize_t n) {
+  return static_cast<tmsize_t>(std::fwrite(data, 1, static_cast<size_t>(n), StreamOf(h)));
+}
+toff_t SeekProc(thandle_t h, toff_t offset, int whence) {
+  if (fseeko(StreamOf(h), static_cast<off_t>(offset), whence) != 0) return static_cast<toff_t>(-1);
+  return static_cast<toff_t>(ftello(StreamOf(h)));
+}
+int CloseProc(thandle_t) { return 0; }
+toff_t SizeProc(thandle_t h) {
+  std::fflush(StreamOf(h));
+  struct stat st;
+  return fstat(fileno(StreamOf(h)), &st) == 0 ? static_cast<toff_t>(st.st_size) : 0;
+}
+int MapProc(thandle_t, void**, toff_t*) { return 0; }
+void UnmapProc(thandle_t, void*, toff_t) {}
 
 // Fills one scanline from image row `row`, drawing the dither noise in the order the format's
 // files have always been made with, so equal images give equal files.
@@ -141,17 +165,17 @@ bool ImageWriterTIFF::WriteFile(const nxImage& image, const nxString& path,
     nxError(kNoBuffer);
     return false;
   }
-  ReplacingFile file;
+  nxAtomicFile file;
   TIFF* tif = nullptr;
   if (file.Open(path.Str())) {
     // The target's name, so libtiff's own messages name the file the user asked for.
-    tif = TIFFFdOpen(file.Descriptor(), path.Str(), "w");
+    tif = TIFFClientOpen(path.Str(), "w", file.Stream(), ReadProc, WriteProc, SeekProc, CloseProc,
+                         SizeProc, MapProc, UnmapProc);
   }
   if (!tif) {
     nxError(kCannotOpen);
     return false;
   }
-  file.ReleaseDescriptor();  // TIFFClose closes it
 
   TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(width));
   TIFFSetField(tif, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(height));

@@ -2,13 +2,10 @@
 // with the renderer's z axis mirrored, and the file.
 #include "plugins/vdbwriter/volume_writer_vdb.h"
 
-#include <fcntl.h>
 #include <openvdb/io/Archive.h>
 #include <openvdb/openvdb.h>
 #include <openvdb/tools/Composite.h>
 #include <openvdb/tools/Prune.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -18,13 +15,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
+#include <ostream>
 #include <stdexcept>
+#include <streambuf>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "nxlib/foundation/atomic_file.h"
 #include "nxlib/foundation/cores.h"
 #include "nxlib/foundation/mersenne_twister.h"
 #include "nxlib/foundation/transform.h"
@@ -212,50 +211,47 @@ class CheckedArchive : public openvdb::io::Archive {
 
 std::string SystemText(int error) { return std::strerror(error); }
 
-// Writes the one grid under a temporary name beside the target and renames it over the target
-// once complete, so a failed write never leaves a partial file where a good one was. Existing
-// devices and pipes are written directly. Throws with the cause on failure.
+// An output stream buffer over the stream of an nxAtomicFile, seekable as the library's archive
+// writer wants; failures show as a failed stream.
+class FileBuffer : public std::streambuf {
+ public:
+  explicit FileBuffer(FILE* file) : file_(file) {}
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    return std::fputc(c, file_) == EOF ? traits_type::eof() : c;
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    return static_cast<std::streamsize>(std::fwrite(s, 1, static_cast<size_t>(n), file_));
+  }
+  pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode) override {
+    const int whence = dir == std::ios_base::beg   ? SEEK_SET
+                       : dir == std::ios_base::cur ? SEEK_CUR
+                                                   : SEEK_END;
+    if (fseeko(file_, static_cast<off_t>(off), whence) != 0) return pos_type(off_type(-1));
+    return pos_type(static_cast<off_type>(ftello(file_)));
+  }
+  pos_type seekpos(pos_type pos, std::ios_base::openmode mode) override {
+    return seekoff(off_type(pos), std::ios_base::beg, mode);
+  }
+
+ private:
+  FILE* file_;
+};
+
+// Writes the one grid through an nxAtomicFile, so a failed write never leaves a partial file
+// where a good one was. Throws with the cause on failure.
 void WriteGridFile(const Grid::Ptr& grid, const std::string& path) {
-  std::string target = path;
-  struct stat st;
-  if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    if (char* resolved = realpath(path.c_str(), nullptr)) {
-      target = resolved;
-      std::free(resolved);
-    }
-  }
-  const bool exists = stat(target.c_str(), &st) == 0;
-  std::string temporary;
-  if (!exists || S_ISREG(st.st_mode)) {
-    static std::atomic<unsigned> counter{0};
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-      temporary =
-          target + "." + std::to_string(getpid()) + "." + std::to_string(++counter) + ".tmp";
-      fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd < 0 && errno != EEXIST) break;
-    }
-    if (fd < 0) throw std::runtime_error("Unable to open file " + path + ": " + SystemText(errno));
-    if (exists) fchmod(fd, st.st_mode & 07777);  // a replaced file keeps its permissions
-    close(fd);
-  }
-  const std::string& written = temporary.empty() ? target : temporary;
-  try {
-    std::ofstream out(written, std::ios_base::out | std::ios_base::binary | std::ios_base::trunc);
-    if (!out) throw std::runtime_error("Unable to open file " + path + ": " + SystemText(errno));
-    CheckedArchive().WriteTo(out, openvdb::GridCPtrVec{grid});
-    out.flush();
-    out.close();
-    if (out.fail()) {
-      throw std::runtime_error("Unable to write file " + path + ": " + SystemText(errno));
-    }
-    if (!temporary.empty() && std::rename(temporary.c_str(), target.c_str()) != 0) {
-      throw std::runtime_error("Unable to write file " + path + ": " + SystemText(errno));
-    }
-  } catch (...) {
-    if (!temporary.empty()) unlink(temporary.c_str());
-    throw;
-  }
+  nxAtomicFile file;
+  if (!file.Open(path.c_str()))
+    throw std::runtime_error("Unable to open file " + path + ": " + SystemText(errno));
+  FileBuffer buffer(file.Stream());
+  std::ostream out(&buffer);
+  CheckedArchive().WriteTo(out, openvdb::GridCPtrVec{grid});
+  out.flush();
+  if (!out || !file.Commit())
+    throw std::runtime_error("Unable to write file " + path + ": " + SystemText(errno));
 }
 
 Grid::Ptr MakeGrid() { return Grid::create(0.0f); }  // background 0, linear transform of scale 1
