@@ -1,0 +1,255 @@
+// apRenderNode ("render"): the node that holds every setting of a render, its parameters and the
+// members that live while a render runs.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "nxlib/foundation/string.h"
+#include "nxlib/nodes/base.h"
+#include "nxlib/nodes/file.h"
+#include "nxlib/nodes/gui_push_button.h"
+#include "nxlib/nodes/node_link.h"
+#include "nxlib/nodes/param_hint.h"
+
+class nxRender;
+class nxRenderBucketControls;
+class nxRenderDeveloperControls;
+class nxRenderGISettings;
+class nxRenderLayer;
+class nxRenderPixelSampler;
+class nxRenderSubdivSettings;
+class nxScene;
+class nxView;
+
+// Raised on entry to a render's preparation and lowered on every exit from it; other parts of
+// the application read it to know that a render is being prepared.
+extern std::atomic<int> apRenderPreparationCount;
+
+class apRenderNode : public nxBase {
+ public:
+  static constexpr const char* kClassName = "render";
+  static constexpr const char* kTag = "is_render";
+
+  apRenderNode();
+  ~apRenderNode() override;
+  apRenderNode(const apRenderNode&) = delete;
+  apRenderNode& operator=(const apRenderNode&) = delete;
+
+  // ---- reactions to parameter changes ----
+  void OnParamChanged(int index, nxBase* changer) override;
+  // Older attributes without a parameter are dropped here: "minimum_threads" when it reads as 1,
+  // "size_of_subdiv_cache_in_Mb" and "preallocate_subdiv_cache" whatever their value.
+  bool SetParamFromString(const char* name, const nxString& text, nxBase* changer) override;
+  using nxBase::SetParamFromString;
+
+  // ---- creation hooks ----
+  bool OnFirstCreate() override;
+  bool OnUserCreate() override;
+  // Mirrors some settings children's values into this node's parameters.
+  void OnChildParamChanged(nxBase* child, int index, nxBase* changer) override;
+
+  // ---- settings children: the first direct child of the class decides; made when missing ----
+  nxRenderBucketControls* GetBucketControls();
+  // Never made: null without one.
+  nxRenderDeveloperControls* GetDevControls();
+  nxRenderGISettings* GetGISettingsWithoutLayer();
+  // The layer's own GI settings when it overrides them, else this node's.
+  nxRenderGISettings* GetGISettingsWithRespectToLayer(nxRenderLayer* layer);
+  nxRenderPixelSampler* GetPixelSampler();
+  nxRenderSubdivSettings* GetSubdivSettings();
+  // The linked render layer; an old "render_element" child is converted into a linked
+  // "render_layer" child once. Null when there is none.
+  nxRenderLayer* GetLayerParams();
+  // Copies one child parameter into this node's parameter of the same name when they differ.
+  void SetParamIfDifferent(const nxString& name, nxBase* child, int param);
+
+  // ---- time and progress texts ----
+  // Whole seconds since the render started, minus the paused seconds.
+  long ElapsedRenderTime();
+  static nxString ElapsedRenderTimeStringInColonFormat(long seconds);
+  static nxString ElapsedRenderTimeStringInLettersFormat(long seconds, bool forceHours);
+  // completed * 100 / total, 100 when there is nothing to do, then "%".
+  static nxString PercentageString(long completed, long total);
+  // The clock behind the elapsed time, seconds since the epoch; replaceable for tests.
+  using Clock = long (*)();
+  static void SetClock(Clock clock);
+
+  // ---- settings for animation ----
+  // Answers a Yes/No question: 0 Yes, 1 No, -1 no answer (message boxes off).
+  using YesNoQuestion = int (*)(const nxString& question);
+  static void SetYesNoQuestion(YesNoQuestion ask);
+  void CheckSettingsForAnimation();
+
+  bool IsRendering() const { return rendering_ != 0; }
+  bool IsPaused() const { return paused_ != 0; }
+  bool WasAborted() const { return aborted_ != 0; }
+
+  // The counter of automatic render saves; starts at 1.
+  static int s_temp_file_number;
+
+  // ---- parameters, bound to the parameters of the same names ----
+  unsigned char master = 0;
+  int image_width = 0;
+  unsigned char lock_aspect_ratio = 0;
+  int image_height = 0;
+  double image_aspect_ratio = 0;
+  double pixel_aspect_ratio = 0;
+  nxCameraLink camera;
+  nxRenderLayerLink render_layer;
+  unsigned char surfaces_visible = 0;
+  unsigned char atmosphere_visible = 0;
+  unsigned char do_shadows = 0;
+  nxString render_outputs_text;
+  // Quality
+  double detail = 0;
+  int anti_aliasing = 0;  // "anti-aliasing"
+  nxString customise_sampling_text;
+  unsigned char standard_renderer = 0;
+  unsigned char ray_trace_atmosphere = 0;
+  unsigned char defer_all_shading = 0;
+  unsigned char path_tracing_on_surfaces = 0;
+  int pt_root_master_quality = 0;
+  unsigned char depth_of_field = 0;
+  int dof_method = 0;
+  unsigned char motion_blur = 0;
+  int motion_blur_method = 0;
+  int GI_relative_detail = 0;
+  double GI_sample_quality = 0;
+  double GI_blur_radius = 0;
+  unsigned char supersample_prepass = 0;
+  unsigned char GI_surface_details = 0;
+  // Crop
+  unsigned char do_crop_region = 0;
+  double crop_left = 0;
+  double crop_right = 0;
+  double crop_bottom = 0;
+  double crop_top = 0;
+  unsigned char crop_to_object = 0;
+  nxNodeLink crop_object_name;
+  // Filter
+  int pixel_filter = 0;
+  unsigned char anti_aliasing_bloom = 0;  // "anti-aliasing_bloom"
+  nxString post_effects_separator;
+  unsigned char experimental_atmo_bloom = 0;
+  double atmo_bloom_amount = 0;
+  double atmo_bloom_size = 0;
+  unsigned char bloom = 0;
+  double bloom_amount = 0;
+  unsigned char starburst = 0;
+  double starburst_amount = 0;
+  double starburst_softness = 0;
+  double detail_blending = 0;
+  double displacement_filter = 0;
+  unsigned char microvertex_jittering = 0;
+  unsigned char detail_jittering = 0;
+  // Tonemap
+  unsigned char soft_clip_effect = 0;
+  double soft_clip_softness = 0;
+  unsigned char compensate_soft_clip = 0;
+  unsigned char contrast = 0;
+  double contrast_adjust = 0;
+  double gamma_correction = 0;
+  unsigned char srgb = 0;
+  unsigned char srgb_with_custom_gamma = 0;
+  unsigned char pure_gamma = 0;
+  unsigned char use_ocio_tonemap_and_display = 0;
+  // Advanced
+  unsigned char enable_thread_limiter = 0;
+  int maximum_threads = 0;
+  unsigned char do_ray_traced_shadows = 0;
+  unsigned char ray_trace_everything = 0;
+  int ray_detail_region = 0;
+  double ray_detail_region_padding = 0;
+  unsigned char lock_subdiv_to_frame = 0;
+  int lock_to_frame_number = 0;
+  unsigned char ray_trace_objects = 0;
+  int pt_max_ray_depth = 0;
+  double GI_prepass_padding = 0;
+  unsigned char do_reverse_primary_rays = 0;
+  double reverse_primary_rays_multiplier = 0;
+  unsigned char fix_holes = 0;
+  // Output
+  unsigned char output_image_file = 0;
+  nxFileForWrite output_image_filename;
+  unsigned char extra_output_images = 0;
+  unsigned char extra_output_images_embed_in_main = 0;
+  int main_exr_use_multipart = 0;
+  unsigned char extra_output_images_use_separate_files = 0;
+  nxFileForWrite extra_output_image_filename;
+  unsigned char create_subfolders = 0;
+  int exr_pixel_type = 0;
+  int tiff_bits = 0;
+  int tiff_compression = 0;
+  unsigned char micro_exporter = 0;
+  nxMicroHandlerLink micro_exporter_name;
+  // Sequence
+  int sequence_first = 0;
+  int sequence_last = 0;
+  int sequence_step = 0;
+
+ protected:
+  // ---- members of a running render; none is saved ----
+  int rendering_ = 0;
+  int paused_ = 0;
+  int aborted_ = 0;
+  std::vector<std::pair<nxString, nxString>> filenameVariables_;
+  int currentFrame_ = 0;
+  std::vector<int> frameList_;
+  int writeFiles_ = 0;
+  long renderStartTime_ = 0;
+  long lastClockReading_ = 0;
+  long pauseStartTime_ = 0;
+  long pausedSeconds_ = 0;
+  int lastViewUpdateTime_ = 0;
+  int lastStatusTime_ = 0;
+  int lastLogTime_ = 0;
+  std::shared_ptr<nxScene> scene_;
+  std::unique_ptr<nxView> mainView_;
+  std::unique_ptr<nxRender> render_;
+  unsigned char aspectGuard_ = 0;
+  unsigned char preventSleep_ = 0;
+  unsigned char highPriority_ = 0;
+
+  static Clock clock_;
+  static YesNoQuestion yesNo_;
+
+ private:
+  void DeclareParams();
+
+  // Buttons; what a click does belongs to the operation each starts.
+  nxGuiPushButton renderButton_;
+  nxGuiPushButton renderFileButton_;
+  nxGuiPushButton customiseSamplingButton_;
+  nxGuiPushButton giSettingsButton_;
+  nxGuiPushButton bucketControlsButton_;
+  nxGuiPushButton subdivSettingsButton_;
+  nxGuiPushButton exrWriterOptionsButton_;
+  nxGuiPushButton tiffWriterOptionsButton_;
+  nxGuiPushButton checkSettingsButton_;
+  nxGuiPushButton renderSequenceButton_;
+
+  // Hints, owned here for the node's lifetime.
+  nxDoubleHint aspectHint_;
+  nxDoubleHint pixelAspectHint_;
+  nxStringHint staticTextHint_;
+  nxStringHint separatorHint_;
+  nxDoubleHint detailHint_;
+  nxIntHint antiAliasingHint_;
+  nxIntHint ptQualityMenu_;
+  nxIntHint dofMethodMenu_;
+  nxIntHint motionBlurMethodMenu_;
+  nxIntHint giRelativeDetailHint_;
+  nxDoubleHint giSampleQualityHint_;
+  nxDoubleHint giBlurRadiusHint_;
+  nxIntHint pixelFilterMenu_;
+  nxDoubleHint bloomHint_;
+  nxDoubleHint softClipHint_;
+  nxDoubleHint gammaHint_;
+  nxIntHint rayDetailRegionMenu_;
+  nxLinkHint outputFileHint_;
+  nxLinkHint extraOutputFileHint_;
+  nxIntHint multipartMenu_;
+};

@@ -1,0 +1,287 @@
+// Tests of the render node's reactions, settings children, mirroring, time texts and the check
+// of settings for animation.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "lvlib/rendernode/render_node.h"
+#include "nxlib/nodes/changer.h"
+#include "nxlib/nodes/class_pool.h"
+#include "nxlib/render/render_developer_controls.h"
+#include "nxlib/render/render_gi_settings.h"
+#include "nxlib/render/render_layer.h"
+#include "nxlib/render/render_pixel_sampler.h"
+#include "nxlib/render/render_subdiv_settings.h"
+
+namespace {
+
+template <typename T>
+nxBase* Create() {
+  return new T;
+}
+void Destroy(nxBase* node) { delete node; }
+
+// The settings classes and the render node, registered once if nobody has yet.
+void RegisterClasses() {
+  static const bool done = [] {
+    struct Row {
+      const char* name;
+      nxCreateFunction create;
+    };
+    const Row kRows[] = {{"render", Create<apRenderNode>},
+                         {"render_pixel_sampler", Create<nxRenderPixelSampler>},
+                         {"render_GI_settings", Create<nxRenderGISettings>},
+                         {"render_subdiv_settings", Create<nxRenderSubdivSettings>},
+                         {"render_developer_controls", Create<nxRenderDeveloperControls>},
+                         {"render_layer", Create<nxRenderLayer>},
+                         {"render_element", Create<nxRenderLayer>}};
+    for (const Row& row : kRows) {
+      int id = -1;
+      if (!nxFindClassIdFromClassName(id, row.name))
+        nxClasses.AddClass("render", row.name, row.create, Destroy, nxString());
+    }
+    return true;
+  }();
+  (void)done;
+}
+
+// A render node made by the class pool, destroyed with the test.
+class RenderNodeFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterClasses();
+    testing::internal::CaptureStdout();
+    node_ = dynamic_cast<apRenderNode*>(nxCreateObjectLean("render", nullptr, 0));
+    testing::internal::GetCapturedStdout();
+    ASSERT_NE(node_, nullptr);
+  }
+  void TearDown() override {
+    if (node_) nxDestroyObject(node_);
+    apRenderNode::SetClock(nullptr);
+    apRenderNode::SetYesNoQuestion(nullptr);
+  }
+  int Children(const char* className) const {
+    int n = 0;
+    for (int i = 0; i < node_->NumChildren(); ++i)
+      n += node_->Child(i)->RegisteredClassName() == nxString(className);
+    return n;
+  }
+  apRenderNode* node_ = nullptr;
+};
+
+TEST_F(RenderNodeFixture, AspectRulesKeepSizeAndAspectTogether) {
+  apRenderNode& n = *node_;
+  n.SetParam("lock_aspect_ratio", static_cast<unsigned char>(1), nxWhoUser, false);
+  n.SetParam("image_aspect_ratio", 16.0 / 9.0, nxWhoUser, false);
+  n.SetParam("image_width", 1920, nxWhoUser, false);
+  EXPECT_EQ(n.image_height, 1080);
+  n.SetParam("image_height", 900, nxWhoUser, false);
+  EXPECT_EQ(n.image_width, 1600);
+  EXPECT_EQ(n.image_height, 900);
+
+  n.SetParam("lock_aspect_ratio", static_cast<unsigned char>(0), nxWhoUser, false);
+  n.SetParam("image_height", 500, nxWhoSystem, false);
+  n.SetParam("image_width", 1000, nxWhoUser, false);
+  EXPECT_EQ(n.image_aspect_ratio, 2.0);
+
+  // The system's aspect change (a project being read) changes nothing else.
+  n.SetParam("image_aspect_ratio", 1.0, nxWhoSystem, false);
+  EXPECT_EQ(n.image_width, 1000);
+  EXPECT_EQ(n.image_height, 500);
+  // The user's recomputes the height.
+  n.SetParam("image_aspect_ratio", 4.0, nxWhoUser, false);
+  EXPECT_EQ(n.image_height, 250);
+
+  // A pixel aspect of 0 divides as 1e-12.
+  n.SetParam("pixel_aspect_ratio", 0.0, nxWhoUser, false);
+  EXPECT_DOUBLE_EQ(n.image_aspect_ratio, 1000.0 / (250.0 / 1e-12));
+}
+
+TEST_F(RenderNodeFixture, OutputSummaryFollowsTheSwitches) {
+  struct Case {
+    unsigned char image, extra, micro;
+    const char* text;
+  };
+  const Case kCases[] = {
+      {1, 1, 1, ">  Images + micro export"}, {0, 1, 0, ">  Images"},
+      {1, 0, 1, ">  Image + micro export"},  {1, 0, 0, ">  Image"},
+      {0, 0, 1, ">  Micro export"},          {0, 0, 0, ">  NO OUTPUTS"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.text);
+    node_->SetParam("output_image_file", c.image, nxWhoUser, false);
+    node_->SetParam("extra_output_images", c.extra, nxWhoUser, false);
+    node_->SetParam("micro_exporter", c.micro, nxWhoUser, true);
+    EXPECT_EQ(std::string(node_->render_outputs_text.Str()), c.text);
+  }
+}
+
+TEST_F(RenderNodeFixture, OldAttributesAreDropped) {
+  struct Case {
+    const char* name;
+    const char* value;
+    bool warned;
+  };
+  const Case kCases[] = {{"minimum_threads", "1", false},
+                         {"minimum_threads", "1x", false},
+                         {"minimum_threads", "4", true},
+                         {"size_of_subdiv_cache_in_Mb", "200", false},
+                         {"preallocate_subdiv_cache", "1", false}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.name) + "=" + c.value);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    node_->SetParamFromString(c.name, c.value, nxWhoSystem);
+    const std::string said =
+        testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    EXPECT_EQ(!said.empty(), c.warned) << said;
+  }
+}
+
+TEST_F(RenderNodeFixture, SettingsChildrenAreFoundByClassFirstWins) {
+  EXPECT_EQ(node_->GetDevControls(), nullptr);
+  EXPECT_EQ(node_->NumChildren(), 0);
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  nxBase* first = node_->CreateChild("render_pixel_sampler");
+  node_->CreateChild("render_pixel_sampler");
+  testing::internal::GetCapturedStdout();
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(node_->GetPixelSampler(), first);
+  EXPECT_EQ(Children("render_pixel_sampler"), 2);
+  nxRenderGISettings* gi = node_->GetGISettingsWithoutLayer();
+  ASSERT_NE(gi, nullptr);
+  EXPECT_EQ(node_->GetGISettingsWithoutLayer(), gi);
+  EXPECT_EQ(Children("render_GI_settings"), 1);
+  EXPECT_EQ(node_->GetGISettingsWithRespectToLayer(nullptr), gi);
+}
+
+TEST_F(RenderNodeFixture, ValuesFlowToAndFromTheSettingsChildren) {
+  testing::internal::CaptureStdout();
+  nxRenderPixelSampler* sampler = node_->GetPixelSampler();
+  nxRenderGISettings* gi = node_->GetGISettingsWithoutLayer();
+  nxRenderSubdivSettings* subdiv = node_->GetSubdivSettings();
+  testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(sampler && gi && subdiv);
+  node_->SetParam("anti-aliasing", 6, nxWhoUser, false);
+  EXPECT_EQ(sampler->antiAliasing, 6);
+  node_->SetParam("GI_blur_radius", 12.0, nxWhoUser, false);
+  EXPECT_EQ(gi->GI_blur_radius, 12.0);
+  // And back: children's edits mirror into the render node.
+  sampler->SetParam("anti-aliasing", 2, nxWhoUser, false);
+  EXPECT_EQ(node_->anti_aliasing, 2);
+  subdiv->SetParam("detail_blending", 0.75, nxWhoUser, false);
+  EXPECT_EQ(node_->detail_blending, 0.75);
+  gi->SetParam("GI_sample_quality", 3.5, nxWhoUser, false);
+  EXPECT_EQ(node_->GI_sample_quality, 3.5);
+
+  sampler->SetParam("legacy", static_cast<unsigned char>(1), nxWhoUser, true);
+  EXPECT_EQ(std::string(node_->customise_sampling_text.Str()), "Using legacy sampler  >");
+  sampler->SetParam("legacy", static_cast<unsigned char>(0), nxWhoUser, true);
+  sampler->SetParam("customise_sampling", static_cast<unsigned char>(1), nxWhoUser, true);
+  EXPECT_EQ(std::string(node_->customise_sampling_text.Str()), "Sampling is customised  >");
+  sampler->SetParam("customise_sampling", static_cast<unsigned char>(0), nxWhoUser, true);
+  EXPECT_EQ(std::string(node_->customise_sampling_text.Str()), "");
+}
+
+TEST_F(RenderNodeFixture, AntiAliasingWithoutASamplerChangesNothingElse) {
+  node_->SetParam("anti-aliasing", 7, nxWhoUser, false);
+  EXPECT_EQ(node_->NumChildren(), 0);
+}
+
+TEST_F(RenderNodeFixture, OldRenderElementChildBecomesALinkedLayerOnce) {
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  nxBase* old = node_->CreateChild("render_element");
+  ASSERT_NE(old, nullptr);
+  old->SetParam("near_clipping_distance", 42.0, nxWhoSystem, true);
+  nxRenderLayer* layer = node_->GetLayerParams();
+  nxRenderLayer* again = node_->GetLayerParams();
+  testing::internal::GetCapturedStdout();
+  testing::internal::GetCapturedStderr();
+  ASSERT_NE(layer, nullptr);
+  EXPECT_EQ(again, layer);
+  EXPECT_EQ(Children("render_layer"), 1);
+  EXPECT_EQ(Children("render_element"), 1);  // the old node stays
+  double clip = 0;
+  layer->GetParam("near_clipping_distance", clip, nxWhoSystem);
+  EXPECT_EQ(clip, 42.0);
+  EXPECT_EQ(std::string(node_->render_layer.LinkString().Str()), std::string(layer->Name().Str()));
+}
+
+TEST_F(RenderNodeFixture, CreationValues) {
+  node_->OnFirstCreate();
+  EXPECT_EQ(node_->pixel_filter, 2);
+  EXPECT_EQ(node_->ray_trace_atmosphere, 1);
+  EXPECT_EQ(node_->detail_jittering, 1);
+  node_->OnUserCreate();
+  EXPECT_EQ(node_->soft_clip_softness, 1.0);
+  EXPECT_EQ(node_->compensate_soft_clip, 1);
+  EXPECT_EQ(node_->contrast_adjust, 0.25);
+}
+
+TEST(RenderNodeTime, ElapsedTimeTexts) {
+  struct Case {
+    long seconds;
+    bool forceHours;
+    const char* colon;
+    const char* letters;
+  };
+  const Case kCases[] = {{3725, false, "1:02:05s", "1h02m05s"},
+                         {83, false, "0:01:23s", "01m23s"},
+                         {59, false, "0:00:59s", "00m59s"},
+                         {59, true, "0:00:59s", "0h00m59s"}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.seconds);
+    EXPECT_EQ(std::string(apRenderNode::ElapsedRenderTimeStringInColonFormat(c.seconds).Str()),
+              c.colon);
+    EXPECT_EQ(
+        std::string(
+            apRenderNode::ElapsedRenderTimeStringInLettersFormat(c.seconds, c.forceHours).Str()),
+        c.letters);
+  }
+  EXPECT_EQ(std::string(apRenderNode::PercentageString(0, 0).Str()), "100%");
+  EXPECT_EQ(std::string(apRenderNode::PercentageString(2, 3).Str()), "66%");
+}
+
+TEST_F(RenderNodeFixture, AnimationCheckUsesItsTolerance) {
+  testing::internal::CaptureStdout();
+  nxRenderSubdivSettings* subdiv = node_->GetSubdivSettings();
+  testing::internal::GetCapturedStdout();
+  ASSERT_NE(subdiv, nullptr);
+  static std::string asked;
+  apRenderNode::SetYesNoQuestion([](const nxString& q) {
+    asked = q.Str();
+    return 0;
+  });
+  subdiv->SetParam("displacement_filter", 1.0, nxWhoSystem, true);
+  subdiv->SetParam("detail_jittering", static_cast<unsigned char>(0), nxWhoSystem, true);
+  subdiv->SetParam("force_all_edges", static_cast<unsigned char>(1), nxWhoSystem, true);
+  subdiv->SetParam("jitter_shading_points", static_cast<unsigned char>(0), nxWhoSystem, true);
+  struct Case {
+    double value;
+    bool ideal;
+  };
+  for (const Case& c : {Case{0.7, true}, Case{0.4999995, true}, Case{0.49, false}}) {
+    SCOPED_TRACE(c.value);
+    asked.clear();
+    subdiv->SetParam("detail_blending", c.value, nxWhoSystem, true);
+    testing::internal::CaptureStdout();
+    node_->CheckSettingsForAnimation();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(asked.empty(), c.ideal);
+    if (c.ideal) {
+      EXPECT_NE(out.find("All parameters checked are ideal for rendering animations."),
+                std::string::npos);
+    } else {
+      EXPECT_EQ(asked,
+                "The following parameters are not set to ideal values for rendering "
+                "animations:\n\nDetail blending\n\nLumivale can change these parameters to "
+                "ideal values for animation now, but they may no longer be ideal for still "
+                "images.\n\nDo you want to change these settings now?");
+      EXPECT_EQ(subdiv->detail_blending, 0.5);  // answered Yes
+    }
+  }
+}
+
+}  // namespace
