@@ -103,10 +103,6 @@ bool RunQueuedCommands(const apCommandQueue& queue, apProject* project) {
   return true;
 }
 
-// The render start joins the project document with the render node; until then no
-// command-line render can start.
-bool apStartRenderFromCommandLine(apProject*) { return false; }
-
 // The end of a run that must not go on: undo recording stays off.
 int Stop() {
   apRpcServer::Instance().Stop();
@@ -240,7 +236,7 @@ int apMain(int argc, char** argv) {
 
   if (apCommandLine.renderRequested) {
     nxOutMsg(kStartingRender);
-    if (!apStartRenderFromCommandLine(project)) {
+    if (project->StartRenderFromCommandLine() == 0) {
       apReportError(kRenderStartFailed);
       return Stop();
     }

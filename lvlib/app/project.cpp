@@ -9,6 +9,7 @@
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/command_line.h"
 #include "lvlib/app/core.h"
+#include "lvlib/app/render_control.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/mainwindow/errors_warnings_manager.h"
 #include "lvlib/mainwindow/report.h"
@@ -20,6 +21,7 @@
 #include "nxlib/nodes/network_reader.h"
 #include "nxlib/nodes/network_writer.h"
 #include "nxlib/nodes/node_messages.h"
+#include "nxlib/nodes/report.h"
 #include "nxlib/scene/shader.h"
 #include "orvane/file.h"
 #include "orvane/file_manager.h"
@@ -353,6 +355,45 @@ void apProject::OnChildGuiParamChanged(nxBase* child, int index, nxBase* changer
 void apProject::OnChildStateChanged(nxBase* child, const nxString& state) {
   nxBase::OnChildStateChanged(child, state);
   if (OnMainThread() && window_) window_->RefreshNodePreview();
+}
+
+int apProject::StartRenderFromCommandLine() {
+  nxBase* renderNode = PActiveRenderNode();
+  if (renderNode == nullptr) return 0;
+  apRenderControl* control = apFindRenderControl ? apFindRenderControl(renderNode) : nullptr;
+  if (apCommandLine.outputGiven) {
+    nxOutMsg(nxString("Output filename (-o) = ") + apCommandLine.outputPath);
+    renderNode->SetParam("output_image_filename", apCommandLine.outputPath, this);
+  }
+  if (apCommandLine.extraOutputGiven) {
+    nxOutMsg(nxString("Extra output filename (-ox) = ") + apCommandLine.extraOutputPath);
+    renderNode->SetParam("extra_output_image_filename", apCommandLine.extraOutputPath, this);
+    renderNode->SetParam("extra_output_images", static_cast<unsigned char>(1), this, true);
+  }
+  if (control == nullptr) return 0;  // this node cannot render
+  if (!apCommandLine.frameList.empty()) {
+    nxString line("Frame list (-f) =");
+    for (int frame : apCommandLine.frameList) {
+      nxString number;
+      number.SetInt(frame, "%d");
+      line += nxString(" ") + number;
+    }
+    nxOutMsg(line);
+    control->StartRender(&apCommandLine.frameList, 1, 1);
+  } else {
+    nxOutMsg("No -f specified, so rendering the project's current frame");
+    control->StartRenderCurrent(1);
+  }
+  // A start that failed rendered nothing: the caller reports it and the run fails.
+  if (!control->IsRendering()) return 0;
+  if (!apCommandLine.hideMode) return 1;
+  // Without workers the polls do the rendering; with workers the main thread only waits.
+  while (true) {
+    const bool more = control->RenderMore();
+    if (!more && !control->IsRendering()) break;
+    if (control->NumWorkerThreads() > 0) control->WaitBetweenPolls();
+  }
+  return 1;
 }
 
 void apProject::SendToCore(uint32_t id, void* data) { LV2SendMessageToCore(this, id, data); }

@@ -66,6 +66,12 @@ class apProject : public nxBase {
   // The child named by the active render node's "camera"; none without an active render node.
   nxBase* PActiveCameraNode() const;
 
+  // What -r does: hands the command-line output names to the active render node, starts it on
+  // the frame list or the current frame and, in hide mode, drives it until the render is over.
+  // 0 (nothing rendered) without an active render node that can render, or when the start
+  // left the node not rendering; else 1.
+  int StartRenderFromCommandLine();
+
   // The opaque terrain-manager record.
   void* TerrainManager() { return &terrainManager_; }
 
