@@ -8,6 +8,7 @@
 #include "nxlib/foundation/mersenne_twister.h"
 #include "nxlib/foundation/noise.h"
 #include "nxlib/foundation/path_manager.h"
+#include "nxlib/image/colour_management.h"
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/scene/private_globals.h"
 
@@ -22,6 +23,9 @@ const nxString nxDefaultFilePath("09BA0814-9D0C-4AFF-9F34-12CC567D2241");
 
 // The class pool: empty until start-up registers the built-in and plug-in classes.
 nxClassPool nxClasses;
+
+// The project's colour-management settings (their menus are nodes, as the pool is).
+nxOcio::ProjectSettings nxOcio::gProjectSettings;
 
 void nxLibraryLoad() {
   static bool done = false;

@@ -19,4 +19,9 @@ struct nxManRgb {
   constexpr nxManRgb(const nxFCol& c, int32_t tag_ = 0) : r(c.r), g(c.g), b(c.b), tag(tag_) {}
 
   constexpr nxFCol Rgb() const { return nxFCol(r, g, b); }
+  // Into the render space: tags 100, 200 and 32100 through the project's shader-parameter
+  // transform when there is one, every other tag unchanged (colour_management.cpp).
+  nxFCol ToRender() const;
+  // The colour unchanged, whatever the tag.
+  nxFCol ToDisplay() const;
 };

@@ -1,0 +1,370 @@
+// Tests of colour management: best matching, the menus, default selections, the OCIO filters
+// and ToRender, against a tiny configuration written by the test.
+#include "nxlib/image/colour_management.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "nxlib/image/man_rgb.h"
+
+namespace {
+
+// OpenColorIO reads $OCIO once per process, on first use: every case that touches the
+// configuration runs in a child process of its own, and the test process never does. The child
+// reports its mismatches as text.
+std::string InChild(const std::string& ocio, const std::function<std::string()>& body) {
+  int fds[2];
+  if (pipe(fds) != 0) return "no pipe";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    setenv("OCIO", ocio.c_str(), 1);
+    const std::string report = body();
+    if (!report.empty() && write(fds[1], report.data(), report.size()) < 0) _exit(2);
+    _exit(0);
+  }
+  close(fds[1]);
+  std::string report;
+  char buffer[512];
+  ssize_t n;
+  while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
+    report.append(buffer, static_cast<size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) report += "child failed";
+  return report;
+}
+
+std::ostream& operator<<(std::ostream& os, const nxString& s) { return os << s.Str(); }
+
+// Collects mismatches in a child, where gtest's assertions would go unseen.
+class Report {
+ public:
+  template <class A, class B>
+  void Equal(const A& actual, const B& expected, const std::string& what) {
+    if (!(actual == expected)) {
+      std::ostringstream s;
+      s << what << ": got [" << actual << "] expected [" << expected << "]\n";
+      text_ += s.str();
+    }
+  }
+  void True(bool ok, const std::string& what) {
+    if (!ok) text_ += what + "\n";
+  }
+  std::string Text() const { return text_; }
+
+ private:
+  std::string text_;
+};
+
+// Standard error of f, line by line.
+template <class F>
+std::string ErrOf(F f) {
+  testing::internal::CaptureStderr();
+  f();
+  return testing::internal::GetCapturedStderr();
+}
+
+int Lines(const std::string& text) {
+  int n = 0;
+  for (char c : text) n += c == '\n';
+  return n;
+}
+
+constexpr char kConfig[] = R"(ocio_profile_version: 2
+search_path: ""
+strictparsing: true
+roles:
+  default: raw
+  scene_linear: lin_srgb
+  texture_paint: srgb_tex
+file_rules:
+  - !<Rule> {name: Default, colorspace: default}
+displays:
+  sRGB:
+    - !<View> {name: Raw, colorspace: raw}
+    - !<View> {name: Film, colorspace: srgb_tex}
+  Other:
+    - !<View> {name: Plain, colorspace: raw}
+active_displays: []
+active_views: []
+colorspaces:
+  - !<ColorSpace>
+    name: raw
+    isdata: true
+  - !<ColorSpace>
+    name: lin_srgb
+  - !<ColorSpace>
+    name: Linear Rec.709 (sRGB)
+  - !<ColorSpace>
+    name: srgb_tex
+    to_scene_reference: !<ExponentTransform> {value: [2.2, 2.2, 2.2, 1]}
+  - !<ColorSpace>
+    name: sRGB 709 display
+)";
+
+class ColourManagement : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/lv_ocio_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    config_ = dir_ + "/config.ocio";
+    std::ofstream(config_) << kConfig;
+  }
+  void TearDown() override {
+    unlink(config_.c_str());
+    rmdir(dir_.c_str());
+  }
+  std::string dir_;
+  std::string config_;
+};
+
+// Hints are nodes and cannot be copied.
+std::unique_ptr<nxKeyedIntHint<nxString>> MenuOf(const std::vector<const char*>& texts) {
+  auto hint = std::make_unique<nxKeyedIntHint<nxString>>();
+  for (const char* t : texts) hint->Add(t, t);
+  return hint;
+}
+
+TEST(ColourManagementMatch, BestMatchWeightsTiesAndEmptyMenus) {
+  struct Case {
+    std::vector<const char*> items;
+    std::vector<const char*> patterns;  // five, some empty
+    int index;
+    bool found;
+  };
+  const Case kCases[] = {
+      {{"raw", "scene_linear", "Linear sRGB"}, {"linear", "", "", "", ""}, 1, true},
+      {{"raw", "scene_linear", "Linear sRGB"}, {"linear", "srgb", "", "", ""}, 2, true},
+      // A later, lighter pattern cannot outweigh an earlier one; ties keep the first.
+      {{"a 709", "b linear", "c linear"}, {"linear", "709", "", "", ""}, 1, true},
+      {{"x", "y"}, {"linear", "709", "srgb", "utility", "scene"}, 0, false},
+      {{}, {"linear", "709", "", "", ""}, 0, false},
+      {{"Utility - sRGB", "Utility - Linear - sRGB"},
+       {"linear", "709", "srgb", "utility", "scene_linear"},
+       1,
+       true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.items.empty() ? "empty" : c.items[0]);
+    const auto menuHolder = MenuOf(c.items);
+    const nxKeyedIntHint<nxString>& menu = *menuHolder;
+    int index = -7;
+    EXPECT_EQ(nxOcio::FindBestMatch(index, menu, c.patterns[0], c.patterns[1], c.patterns[2],
+                                    c.patterns[3], c.patterns[4]),
+              c.found);
+    EXPECT_EQ(index, c.index);
+  }
+  int index = -1;
+  EXPECT_TRUE(nxOcio::FindBestMatch(index, *MenuOf({"a", "sRGB texture"}), "sRGB", "texture"));
+  EXPECT_EQ(index, 1);
+  // The keyed hint numbers its menu items as their values.
+  const auto ab = MenuOf({"a", "b"});
+  const nxKeyedIntHint<nxString>& menu = *ab;
+  EXPECT_EQ(menu.Hint().NumMenuItems(), 2);
+  EXPECT_EQ(menu.Hint().ValueFromMenuItemIndex(1), 1);
+  EXPECT_EQ(menu.FindKey("b"), 1);
+  EXPECT_EQ(menu.FindKey("c"), -1);
+}
+
+TEST(ColourManagementMatch, DefaultSelectionsPreferExactKeys) {
+  const auto exactHolder =
+      MenuOf({"raw", "rendering", "scene_linear", "linear_rec709", "sRGB_texture"});
+  const nxKeyedIntHint<nxString>& exact = *exactHolder;
+  EXPECT_EQ(nxOcio::DefaultRenderingIndex(exact), 2);
+  EXPECT_EQ(nxOcio::DefaultShaderParamsIndex(exact), 3);
+  EXPECT_EQ(nxOcio::DefaultTextures8BitIndex(exact), 4);
+  EXPECT_EQ(nxOcio::DefaultRenderingIndex(*MenuOf({"raw", "rendering"})), 1);
+  EXPECT_EQ(nxOcio::DefaultRenderingIndex(*MenuOf({"raw", "Linear space", "scene"})), 1);
+  EXPECT_EQ(nxOcio::DefaultRenderingIndex(*MenuOf({"raw", "data"})), 0);
+  EXPECT_EQ(nxOcio::DefaultShaderParamsIndex(*MenuOf({"raw", "data"})), 0);
+  EXPECT_EQ(nxOcio::DefaultTextures8BitIndex(*MenuOf({"raw", "data"})), 0);
+}
+
+TEST(ColourManagementMatch, ToRenderLeavesColoursWithoutATransform) {
+  EXPECT_TRUE(nxHasOcio());
+  EXPECT_FALSE(nxColourConvert::gProjectSettings.wideGamut);
+  EXPECT_FALSE(nxColourConvert::gProjectSettings.spectral);
+  ASSERT_EQ(nxOcio::gProjectSettings.shaderParamsTransform, nullptr);
+  for (int32_t tag : {0, 1, 100, 200, 32100}) {
+    SCOPED_TRACE(tag);
+    const nxFCol c = nxManRgb(0.5f, 0.25f, 2.0f, tag).ToRender();
+    EXPECT_EQ(c.r, 0.5f);
+    EXPECT_EQ(c.g, 0.25f);
+    EXPECT_EQ(c.b, 2.0f);
+  }
+  EXPECT_EQ(nxManRgb(0.5f, 0.25f, 2.0f, 100).ToDisplay().b, 2.0f);
+}
+
+TEST_F(ColourManagement, MenusFromAConfiguration) {
+  EXPECT_EQ(InChild(config_,
+                    [] {
+                      Report r;
+                      nxKeyedIntHint<nxString> roles;
+                      const std::string err = ErrOf([&] { nxOcio::BuildHintForRoles(roles); });
+                      r.Equal(err, std::string(), "no errors");
+                      const std::vector<std::pair<std::string, std::string>> expected = {
+                          {"default", "default (raw)"},
+                          {"scene_linear", "scene_linear (lin_srgb)"},
+                          {"texture_paint", "texture_paint (srgb_tex)"},
+                          {"Linear Rec.709 (sRGB)", "Linear Rec.709 (sRGB)"},
+                          {"linear_rec709", "linear_rec709, found: Linear Rec.709 (sRGB)"},
+                          {"sRGB_texture", "sRGB_texture, found: texture_paint (srgb_tex)"},
+                      };
+                      r.Equal(roles.NumItems(), static_cast<int>(expected.size()), "role items");
+                      for (size_t i = 0;
+                           i < expected.size() && static_cast<int>(i) < roles.NumItems(); ++i) {
+                        r.Equal(std::string(roles.Key(static_cast<int>(i)).Str()),
+                                expected[i].first, "key");
+                        r.Equal(std::string(roles.Text(static_cast<int>(i)).Str()),
+                                expected[i].second, "text");
+                      }
+                      r.Equal(nxOcio::gProjectSettings.linearRec709Space,
+                              nxString("Linear Rec.709 (sRGB)"), "linear stand-in");
+                      r.Equal(nxOcio::gProjectSettings.sRGBTextureSpace, nxString("texture_paint"),
+                              "texture stand-in");
+                      r.Equal(nxOcio::DefaultRenderingIndex(roles), 1, "rendering default");
+                      r.Equal(nxOcio::DefaultShaderParamsIndex(roles), 4, "shader default");
+                      r.Equal(nxOcio::DefaultTextures8BitIndex(roles), 5, "texture default");
+
+                      nxKeyedIntHint<nxOcioDisplayView> displays;
+                      int defaultIndex = -1;
+                      nxOcio::BuildHintForDisplay(true, defaultIndex, displays);
+                      r.Equal(displays.NumItems(), 3, "display items");
+                      if (displays.NumItems() == 3) {
+                        r.Equal(displays.Text(0), nxString("Raw (sRGB)"), "display 0");
+                        r.Equal(displays.Text(1), nxString("Film (sRGB)"), "display 1");
+                        r.Equal(displays.Text(2), nxString("Plain (Other)"), "display 2");
+                        r.Equal(displays.Key(2).first, nxString("Other"), "display key");
+                        r.Equal(displays.Key(2).second, nxString("Plain"), "view key");
+                      }
+                      r.Equal(defaultIndex, 0, "default display");
+                      nxOcio::BuildHintForDisplay(false, defaultIndex, displays);
+                      r.Equal(displays.NumItems(), 1, "without OCIO");
+                      r.Equal(displays.Text(0), nxString("sRGB"), "without OCIO text");
+                      return r.Text();
+                    }),
+            "");
+}
+
+TEST_F(ColourManagement, FiltersAndToRender) {
+  EXPECT_EQ(
+      InChild(config_,
+              [] {
+                Report r;
+                nxKeyedIntHint<nxString> roles;
+                nxOcio::BuildHintForRoles(roles);
+                const float encoded = 0.5f;
+                const float linear = std::pow(0.5f, 2.2f);
+                auto near = [](float a, float b) { return std::fabs(a - b) < 1e-4f; };
+
+                std::unique_ptr<nxOcioFilter> f = nxMakeOcioFilter("srgb_tex", "lin_srgb");
+                r.True(f && near((*f)(nxFCol(encoded, encoded, encoded)).g, linear), "to linear");
+                // The stand-in names find the spaces the role menu matched for them.
+                f = nxMakeOcioFilter("sRGB_texture", "linear_rec709");
+                r.True(f && near((*f)(nxFCol(encoded, 0, 0)).r, linear), "stand-ins");
+                std::string err = ErrOf([&] { f = nxMakeOcioFilter("nope", "raw"); });
+                r.True(!f, "unknown space gives none");
+                r.Equal(Lines(err), 1, "one line");
+                r.True(err.rfind("nxOcioTransform: OpenColorIO Error: ", 0) == 0, err);
+
+                std::unique_ptr<nxOcioDisplayFilter> d =
+                    nxMakeOcioDisplayFilter("lin_srgb", "sRGB", "Film");
+                r.True(d && near((*d)(nxFCol(linear, linear, linear)).b, encoded), "display");
+                err = ErrOf([&] { d = nxMakeOcioDisplayFilter("lin_srgb", "sRGB", "Missing"); });
+                r.True(!d, "unknown view gives none");
+                r.Equal(Lines(err), 1, "one display line");
+                r.True(err.rfind("nxOcioFilter: OpenColorIO Error: ", 0) == 0, err);
+
+                nxOcio::gProjectSettings.textures8BitRole = "texture_paint";
+                nxOcio::gProjectSettings.renderingRole = "scene_linear";
+                std::unique_ptr<nxOcioFileInputFilter> in = nxMakeOcioFileInputFilter("a.tif");
+                r.True(in && near((*in)(nxFCol(encoded, encoded, encoded)).r, linear),
+                       "file input");
+                err = ErrOf([&] {
+                  r.True(!nxMakeOcioFileInputFilter("A.EXR"), "exr is linear");
+                  r.True(!nxMakeOcioFileInputFilter("b.hdr"), "hdr is linear");
+                });
+                r.Equal(err, std::string(), "no lines for linear files");
+
+                nxOcio::ProjectSettings& s = nxOcio::gProjectSettings;
+                s.shaderParamsRole = "srgb_tex";
+                s.renderingRole = "lin_srgb";
+                s.RemakeColourSpaceTransformShaderParams();
+                r.True(!s.shaderParamsTransform, "no transform while useOcio is off");
+                r.Equal(nxManRgb(encoded, 0, 0, 100).ToRender().r, encoded, "off: unchanged");
+                s.useOcio = true;
+                s.RemakeColourSpaceTransformShaderParams();
+                s.RemakeColourSpaceTransform8bitTextures();
+                r.True(s.shaderParamsTransform != nullptr, "transform while on");
+                r.True(s.textures8BitTransform != nullptr, "texture transform while on");
+                for (int32_t tag : {100, 200, 32100})
+                  r.True(near(nxManRgb(encoded, 0, 0, tag).ToRender().r, linear), "converted tag");
+                r.Equal(nxManRgb(encoded, 0, 0, 1).ToRender().r, encoded, "tag 1 unchanged");
+                s.useOcio = false;
+                s.RemakeColourSpaceTransformShaderParams();
+                r.True(!s.shaderParamsTransform, "gone again");
+                return r.Text();
+              }),
+      "");
+}
+
+TEST_F(ColourManagement, BadConfigurationFallsBackWithOneLineEach) {
+  EXPECT_EQ(
+      InChild(dir_ + "/missing.ocio",
+              [] {
+                Report r;
+                nxKeyedIntHint<nxString> roles;
+                std::string err = ErrOf([&] { nxOcio::BuildHintForRoles(roles); });
+                r.Equal(Lines(err), 1, "roles: one line");
+                r.True(err.rfind("OpenColorIO Error: ", 0) == 0, err);
+                r.Equal(roles.NumItems(), 3, "fallback roles");
+                if (roles.NumItems() == 3) {
+                  r.Equal(roles.Text(0), nxString("scene_linear < No OCIO configuration >"), "r0");
+                  r.Equal(roles.Text(1), nxString("linear_rec709 < No OCIO configuration >"), "r1");
+                  r.Equal(roles.Text(2), nxString("sRGB_texture < No OCIO configuration >"), "r2");
+                  r.Equal(roles.Key(1), nxString("linear_rec709"), "k1");
+                }
+                nxKeyedIntHint<nxOcioDisplayView> displays;
+                int defaultIndex = -1;
+                err = ErrOf([&] { nxOcio::BuildHintForDisplay(true, defaultIndex, displays); });
+                r.Equal(Lines(err), 1, "display: one line");
+                r.Equal(displays.NumItems(), 1, "fallback display");
+                r.Equal(displays.Text(0), nxString("< No OCIO configuration >"), "display text");
+                r.Equal(defaultIndex, 0, "default");
+                struct Make {
+                  const char* prefix;
+                  std::function<bool()> made;
+                };
+                const Make makes[] = {
+                    {"nxOcioTransform: OpenColorIO Error: ",
+                     [] { return nxMakeOcioFilter("a", "b") != nullptr; }},
+                    {"nxOcioFilter: OpenColorIO Error: ",
+                     [] { return nxMakeOcioDisplayFilter("a", "b", "c") != nullptr; }},
+                    {"nxOcioFileInputTransform: OpenColorIO Error: ",
+                     [] { return nxMakeOcioFileInputFilter("x.png") != nullptr; }},
+                };
+                for (const Make& m : makes) {
+                  bool made = true;
+                  err = ErrOf([&] { made = m.made(); });
+                  r.True(!made, std::string("none from ") + m.prefix);
+                  r.Equal(Lines(err), 1, m.prefix);
+                  r.True(err.rfind(m.prefix, 0) == 0, err);
+                }
+                return r.Text();
+              }),
+      "");
+}
+
+}  // namespace
