@@ -1,0 +1,356 @@
+// Tests of the scene-maker base: transform, angular position, motion import and start position;
+// and of the null node built on it.
+#include "lvlib/builtinnodes/scene_maker.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "lvlib/builtinnodes/motion_line.h"
+#include "lvlib/builtinnodes/null_node.h"
+#include "nxlib/nodes/changer.h"
+#include "nxlib/nodes/class_pool.h"
+
+namespace {
+
+template <class T>
+nxBase* CreateNode() {
+  return new T;
+}
+void DestroyNode(nxBase* node) { delete node; }
+
+// A node of class T made through the class pool (which its parent destroys it through) under
+// parent.
+template <class T>
+T* MakeNode(const char* className, nxBase* parent) {
+  int id = -1;
+  if (!nxClasses.FindClassIdFromClassName(id, nxString(className)))
+    nxClasses.AddClass(nxString(), nxString(className), CreateNode<T>, DestroyNode, nxString());
+  return static_cast<T*>(nxClasses.CreateObjectLean(nxString(className), parent, 1));
+}
+
+void ExpectNear(const nxVector& v, double x, double y, double z, double eps = 1e-12) {
+  EXPECT_NEAR(v.x, x, eps);
+  EXPECT_NEAR(v.y, y, eps);
+  EXPECT_NEAR(v.z, z, eps);
+}
+
+TEST(SceneMakerTransform, ScaleThenTurnsThenMove) {
+  struct Case {
+    const char* name;
+    nxVector translate, rotate, scale, local, world;
+  };
+  const Case kCases[] = {
+      {"turn about y", {1, 2, 3}, {0, 90, 0}, {1, 1, 1}, {0, 0, 1}, {2, 2, 3}},
+      {"turn about x takes +z to +y", {0, 0, 0}, {90, 0, 0}, {1, 1, 1}, {0, 0, 1}, {0, 1, 0}},
+      {"turn about z is negated", {0, 0, 0}, {0, 0, 90}, {1, 1, 1}, {1, 0, 0}, {0, -1, 0}},
+      {"scale first", {0, 0, 0}, {0, 90, 0}, {2, 3, 4}, {1, 0, 0}, {0, 0, -2}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    nxTransform<double> t;
+    apSceneMaker::SetTransformFromParams(t, nullptr, nullptr, c.translate, c.rotate, c.scale);
+    ExpectNear(t.Point(c.local), c.world.x, c.world.y, c.world.z);
+    ExpectNear(t.Inverse().Point(c.world), c.local.x, c.local.y, c.local.z);
+  }
+}
+
+TEST(SceneMakerTransform, SceneTakesTheTransformAndGivesItsBox) {
+  nxScene scene;
+  scene.Init();
+  nxTransform<double> t;
+  nxBoundingBox box(nxVector(9, 9, 9), nxVector(9, 9, 9));
+  apSceneMaker::SetTransformFromParams(t, &scene, &box, {1, 2, 3}, {0, 0, 0}, {1, 1, 1});
+  ExpectNear(scene.GetTransform().Point(nxVector()), 1, 2, 3);
+  EXPECT_EQ(box.min.x, scene.BoundingBoxR().min.x);
+  nxBoundingBox untouched(nxVector(7, 7, 7), nxVector(7, 7, 7));
+  apSceneMaker::SetTransformFromParams(t, nullptr, &untouched, {1, 2, 3}, {}, {1, 1, 1});
+  EXPECT_EQ(untouched.min.x, 7);
+}
+
+// A null node under a plain root: the smallest scene maker with angular parameters.
+class SceneMakerNode : public testing::Test {
+ protected:
+  SceneMakerNode() : root(std::make_unique<nxBase>()) {
+    node = MakeNode<apNullNode>("null", root.get());
+  }
+  nxVector Position() {
+    nxVector p;
+    node->GetParam("position", p, nullptr);
+    return p;
+  }
+  double Real(const char* name) {
+    double v = 0;
+    node->GetParam(name, v, nullptr);
+    return v;
+  }
+
+  std::unique_ptr<nxBase> root;
+  apNullNode* node = nullptr;  // owned by root
+};
+
+TEST_F(SceneMakerNode, UserAnglesSetThePosition) {
+  node->SetParam("distance", 10.0, nxWhoUser, false);
+  node->SetParam("heading", 90.0, nxWhoUser, false);
+  const nxVector p = Position();
+  EXPECT_NEAR(p.x, 10.0, 1e-12);
+  EXPECT_NEAR(p.y, 0.0, 1e-12);
+  EXPECT_LT(std::fabs(p.z), 1e-12);
+  // The guard kept the angles as the user set them.
+  EXPECT_EQ(Real("heading"), 90.0);
+  EXPECT_EQ(Real("distance"), 10.0);
+}
+
+TEST_F(SceneMakerNode, OtherChangesOfThePositionSetTheAngles) {
+  struct Case {
+    nxVector position;
+    double heading, elevation, distance;
+  };
+  const Case kCases[] = {
+      {{0, -5, 0}, 0, 270, 5},
+      {{0, 0, 0}, 0, 0, 0},
+      {{0, 0, -3}, 180, 0, 3},
+      {{-1, 0, 0}, 270, 0, 1},
+      {{0, 3, 4}, 0, std::asin(0.6) * 57.29577951308238, 5},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.position.x << " " << c.position.y << " " << c.position.z);
+    node->SetParam("position", c.position, nxWhoSystem, true);
+    EXPECT_NEAR(Real("heading"), c.heading, 1e-9);
+    EXPECT_NEAR(Real("elevation"), c.elevation, 1e-9);
+    EXPECT_NEAR(Real("distance"), c.distance, 1e-12);
+    ExpectNear(Position(), c.position.x, c.position.y, c.position.z);
+  }
+}
+
+// A scene maker with a position but without angular parameters.
+class PlainMaker : public apSceneMaker {
+ public:
+  PlainMaker() : apSceneMaker(nxString("translate"), nxString("rotate"), nxString()) {
+    Param(translate, "translate", nxVector());
+    Param(rotate, "rotate", nxVector());
+    DeclareImportMotionFileParams(false);
+  }
+  bool Make(nxScene&, Context) override { return true; }
+  nxVector translate, rotate;
+};
+
+TEST(SceneMakerAngles, UndeclaredAnglesAreLeftAlone) {
+  auto root = std::make_unique<nxBase>();
+  auto* maker = MakeNode<PlainMaker>("plain_maker_test", root.get());
+  ASSERT_NE(maker, nullptr);
+  int index = 0;
+  EXPECT_FALSE(maker->FindParam(index, "heading"));
+  EXPECT_FALSE(maker->FindParam(index, "import_separator"));
+  EXPECT_TRUE(maker->FindParam(index, "import_motion_button"));
+  EXPECT_TRUE(maker->SetParam("translate", nxVector(1, 2, 3), nxWhoSystem, true));
+}
+
+// --- Motion import
+
+class MotionImport : public SceneMakerNode {
+ protected:
+  ~MotionImport() override { std::remove(path.c_str()); }
+  void Write(const std::string& content) {
+    std::ofstream(path, std::ios::binary) << content;
+    node->SetParam("import_motion_filename", nxString(path.c_str()), nxWhoSystem);
+  }
+  bool Import(std::string* out = nullptr, std::string* err = nullptr) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const bool ok = node->ImportMotionFile();
+    const std::string o = testing::internal::GetCapturedStdout();
+    const std::string e = testing::internal::GetCapturedStderr();
+    if (out) *out = o;
+    if (err) *err = e;
+    return ok;
+  }
+  int Index(const char* name) {
+    int i = -1;
+    node->FindParam(i, name);
+    return i;
+  }
+  nxVector At(const char* name, double frame) {
+    node->UpdateParamFromAnim(Index(name), frame);
+    nxVector v;
+    node->GetParam(name, v, nullptr);
+    return v;
+  }
+
+  std::string path = testing::TempDir() + "scene_maker_motion_%d.chan";
+};
+
+TEST_F(MotionImport, LineKeysPositionAndRotationWithScaleOffsetAndSigns) {
+  node->SetParam("import_scale", 2.0, nxWhoSystem, true);
+  node->SetParam("import_offset", nxVector(1, 1, 1), nxWhoSystem, true);
+  Write("10 1 2 3 4 5 6\n20 0 0 0 0 0 0\n");
+  std::string out;
+  ASSERT_TRUE(Import(&out));
+  EXPECT_EQ(out, "Successfully imported motion file\n");
+  EXPECT_TRUE(node->IsParamKeyedAtFrame(Index("position"), -1, 10.0, 0.5));
+  EXPECT_TRUE(node->IsParamKeyedAtFrame(Index("rotation"), -1, 20.0, 0.5));
+  ExpectNear(At("position", 10), 3, 5, -5);
+  ExpectNear(At("rotation", 10), 4, -5, -6);
+  ExpectNear(At("position", 20), 1, 1, 1);
+}
+
+TEST_F(MotionImport, BadLinesStopWithTheParseErrorAndKeepEarlierKeys) {
+  struct Case {
+    const char* name;
+    const char* content;
+    bool ok;
+    bool keyedAt20;
+  };
+  const Case kCases[] = {
+      {"six tokens", "10 1 2 3 4 5 6\n20 1 2 3 4 5\n", false, false},
+      {"eight tokens", "10 1 2 3 4 5 6\n20 1 2 3 4 5 6 7\n", false, false},
+      {"inner empty line", "10 1 2 3 4 5 6\n\n20 1 2 3 4 5 6\n", false, false},
+      {"final line end", "10 1 2 3 4 5 6\n20 1 2 3 4 5 6\n", true, true},
+      {"no final line end", "10 1 2 3 4 5 6\n20 1 2 3 4 5 6", true, true},
+      {"tabs and unreadable numbers", "10\t1 x 3 4 5 6\r\n20 1 2 3 4 5 6\n", true, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Write(c.content);
+    std::string err;
+    EXPECT_EQ(Import(nullptr, &err), c.ok);
+    if (!c.ok) {
+      EXPECT_EQ(err, "ERROR: ImportMotion: Parse error:\n" + path + "\n");
+    }
+    EXPECT_TRUE(node->IsParamKeyedAtFrame(Index("position"), -1, 10.0, 0.5));
+    EXPECT_EQ(node->IsParamKeyedAtFrame(Index("position"), -1, 20.0, 0.5), c.keyedAt20);
+  }
+}
+
+TEST_F(MotionImport, EmptyFileDeletesTheAnimationAndSucceeds) {
+  Write("10 1 2 3 4 5 6\n");
+  ASSERT_TRUE(Import());
+  EXPECT_TRUE(node->IsParamAnimated(Index("position")));
+  Write("");
+  ASSERT_TRUE(Import());
+  EXPECT_FALSE(node->IsParamAnimated(Index("position")));
+  EXPECT_FALSE(node->IsParamAnimated(Index("rotation")));
+}
+
+TEST_F(MotionImport, MissingFileIsReportedWithItsPathInQuotes) {
+  // The '%' of the path is printed as it is, never read as a conversion.
+  node->SetParam("import_motion_filename", nxString("/nonexistent/dir/%s%n.chan"), nxWhoSystem);
+  std::string err;
+  EXPECT_FALSE(Import(nullptr, &err));
+  EXPECT_EQ(err, "ERROR: ImportMotion: Cannot open file: \"/nonexistent/dir/%s%n.chan\"\n");
+}
+
+class MisnamedMaker : public apSceneMaker {
+ public:
+  MisnamedMaker() : apSceneMaker(nxString("pos%s"), nxString("rot"), nxString()) {
+    Param(rot, "rot", nxVector());
+    DeclareImportMotionFileParams(true);
+  }
+  bool Make(nxScene&, Context) override { return true; }
+  nxVector rot;
+};
+
+TEST(SceneMakerMotion, MissingParameterIsNamedAsText) {
+  auto root = std::make_unique<nxBase>();
+  auto* maker = MakeNode<MisnamedMaker>("misnamed_maker_test", root.get());
+  ASSERT_NE(maker, nullptr);
+  const std::string path = testing::TempDir() + "scene_maker_motion_named.chan";
+  std::ofstream(path) << "1 1 1 1 1 1 1\n";
+  maker->SetParam("import_motion_filename", nxString(path.c_str()), nxWhoSystem);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(maker->ImportMotionFile());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "ERROR: ImportMotion: Invalid parameter name \"pos%s\"\n");
+  std::remove(path.c_str());
+}
+
+TEST(MotionLine, SevenTokensExactly) {
+  struct Case {
+    const char* line;
+    bool ok;
+    double first, last;
+  };
+  const Case kCases[] = {
+      {"10 1 2 3 4 5 6\n", true, 10, 6}, {"  1e2\t0 0 0 0 0 -7.5  ", true, 100, -7.5},
+      {"1 2 3 4 5 6\n", false, 0, 0},    {"\n", false, 0, 0},
+      {"a b c d e f g", true, 0, 0},     {"1,2 3 4 5 6 7 8", true, 1, 8},
+      {"1 2 3 4 5 6 7 8", false, 0, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.line);
+    double v[kApMotionLineTokens] = {};
+    EXPECT_EQ(apParseMotionLine(c.line, v), c.ok);
+    if (c.ok) {
+      EXPECT_EQ(v[0], c.first);
+      EXPECT_EQ(v[6], c.last);
+    }
+  }
+}
+
+// --- Start position and the null node
+
+TEST_F(SceneMakerNode, StartPositionIsTheOriginWithoutAProjectCamera) {
+  ExpectNear(node->RecommendedStartPosition(10.0), 0, 0, 0);
+  root->DeclareTrue("is_project");  // tagged, but no project with a camera
+  ExpectNear(node->RecommendedStartPosition(10.0), 0, 0, 0);
+}
+
+TEST_F(SceneMakerNode, NullNodeStartsAtTheStartPositionAndMakesNothing) {
+  node->SetParam("position", nxVector(4, 5, 6), nxWhoSystem, true);
+  EXPECT_TRUE(node->OnFirstCreate());
+  ExpectNear(Position(), 0, 0, 0);
+  nxScene scene;
+  scene.Init();
+  EXPECT_TRUE(node->Make(scene, nxSceneMaker::kContextRender));
+  EXPECT_EQ(scene.NumGroups() + scene.NumTris() + scene.NumPts() + scene.NumLights(), 0u);
+}
+
+TEST_F(SceneMakerNode, NullNodeHandleMovesOnlyThePosition) {
+  node->SetParam("position", nxVector(1, 2, 3), nxWhoSystem, true);
+  ASSERT_NE(node->PreviewHandler(), nullptr);
+  node->MoveHandlePositionT(nxVector(1, 1, 1), nxWhoUser);
+  ExpectNear(Position(), 2, 3, 4);
+  ExpectNear(node->HandlePositionT(), 2, 3, 4);
+  const nxBoundingBox box = node->BoundingBoxL();
+  ExpectNear(box.min, 2, 3, 4);
+  ExpectNear(box.max, 2, 3, 4);
+  node->MoveHandleRotationT(nxVector(10, 20, 30), nxWhoUser);
+  nxVector rotation;
+  node->GetParam("rotation", rotation, nullptr);
+  ExpectNear(rotation, 0, 0, 0);
+  EXPECT_EQ(node->GetRotationAxes(), 0);
+  EXPECT_EQ(node->GetScaleAxes(), 0);
+  EXPECT_TRUE(node->IsPreviewEnabled());
+}
+
+TEST_F(SceneMakerNode, NullNodeDeclaresItsParametersInOrder) {
+  const char* kOrder[] = {"position",
+                          "rotation",
+                          "scale",
+                          "import_separator",
+                          "import_offset",
+                          "import_scale",
+                          "import_motion_filename",
+                          "import_motion_button",
+                          "heading",
+                          "elevation",
+                          "distance"};
+  int last = -1;
+  for (const char* name : kOrder) {
+    SCOPED_TRACE(name);
+    int index = -1;
+    ASSERT_TRUE(node->FindParam(index, name));
+    EXPECT_GT(index, last);
+    last = index;
+  }
+  nxVector scale;
+  node->GetParam("scale", scale, nullptr);
+  ExpectNear(scale, 1, 1, 1);
+  EXPECT_EQ(Real("distance"), 1.0);
+}
+
+}  // namespace
