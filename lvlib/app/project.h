@@ -31,6 +31,8 @@ class apProject : public nxBase {
 
   // Binds the project to its main window; always 1.
   int InitProject(apApplicationWindow* window);
+  // The window is going away while the project lives on: nothing may reach it from now on.
+  void ForgetWindow() { window_ = nullptr; }
   // Opens the project named on the command line, else the start-up project of the preferences
   // (as an untitled project). A named project that cannot be opened leaves an empty project and
   // NamedProjectFailed() set. Always true.

@@ -9,6 +9,7 @@
 #include "lvlib/app/project.h"
 #include "lvlib/app/render_control.h"
 #include "lvlib/mainwindow/application_window.h"
+#include "nxlib/nodes/class_pool.h"
 
 namespace {
 
@@ -55,6 +56,10 @@ class FakeControl : public apRenderControl {
   int waits = 0;
 };
 
+constexpr char kOutputNodeClass[] = "project_render_test_node";
+nxBase* CreateOutputNode() { return new OutputNode(); }
+void DestroyOutputNode(nxBase* node) { delete node; }
+
 FakeControl* gControl = nullptr;
 apRenderControl* FindFake(nxBase*) { return gControl; }
 
@@ -63,9 +68,15 @@ class ProjectRenderStart : public ::testing::Test {
   void SetUp() override {
     apCommandLine = apCommandLineSettings();
     apCommandLine.hideMode = 1;
+    int index = 0;
+    if (!nxClasses.FindClassIdFromClassName(index, kOutputNodeClass))
+      nxClasses.AddClass("object", kOutputNodeClass, &CreateOutputNode, &DestroyOutputNode,
+                         nxString());
     project.InitProject(&window);
-    project.AddChild(&node);
-    project.SetActiveRenderNode(&node);
+    // Owned by the project, which destroys it with itself.
+    node = static_cast<OutputNode*>(project.CreateChild(kOutputNodeClass));
+    ASSERT_NE(node, nullptr);
+    project.SetActiveRenderNode(node);
     gControl = &control;
     apFindRenderControl = &FindFake;
   }
@@ -85,7 +96,7 @@ class ProjectRenderStart : public ::testing::Test {
   Orvane::OVRect bounds;
   apApplicationWindow window{nullptr, 2, 15, bounds, apApplicationWindow::kTitle};
   apProject project;
-  OutputNode node;
+  OutputNode* node = nullptr;
   FakeControl control;
 };
 
@@ -101,9 +112,9 @@ TEST_F(ProjectRenderStart, HandsOnTheOutputNamesAndRendersTheFrameList) {
             "Output filename (-o) = /out/x.%04d.exr\n"
             "Extra output filename (-ox) = /out/e.%04d.exr\n"
             "Frame list (-f) = 1 2 3\n");
-  EXPECT_EQ(node.output, nxString("/out/x.%04d.exr"));
-  EXPECT_EQ(node.extraOutput, nxString("/out/e.%04d.exr"));
-  EXPECT_EQ(node.extraImages, 1);
+  EXPECT_EQ(node->output, nxString("/out/x.%04d.exr"));
+  EXPECT_EQ(node->extraOutput, nxString("/out/e.%04d.exr"));
+  EXPECT_EQ(node->extraImages, 1);
   EXPECT_EQ(control.startedFrames, (std::list<int>{1, 2, 3}));
   EXPECT_EQ(control.polls, 4);  // three steps, then the one that finds the render over
 }
@@ -154,7 +165,7 @@ TEST_F(ProjectRenderStart, NoActiveRenderNodePrintsNothingAndAnswersZero) {
   std::string out;
   EXPECT_EQ(Start(out), 0);
   EXPECT_EQ(out, "");
-  EXPECT_EQ(node.output.Length(), 0u);
+  EXPECT_EQ(node->output.Length(), 0u);
 }
 
 }  // namespace

@@ -18,6 +18,8 @@ apApplicationWindow::apApplicationWindow(Orvane::OVCommander* commander, int win
       title_(title) {}
 
 apApplicationWindow::~apApplicationWindow() {
+  // The project outlives its window and hears undo notices after it is gone.
+  if (project_ != nullptr) project_->ForgetWindow();
   if (created_) Orvane::OVWindowManager::Instance()->RemoveMainWindow(this);
 }
 

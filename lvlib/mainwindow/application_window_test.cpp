@@ -8,6 +8,7 @@
 
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/core.h"
+#include "lvlib/app/project.h"
 #include "orvane/window_manager.h"
 
 namespace {
@@ -65,6 +66,22 @@ TEST_F(ApApplicationWindowTest, SuspendingAnnouncesEveryChangeThroughTheHub) {
   EXPECT_EQ(recorder.ids,
             (std::vector<uint32_t>{kNetworkBeginUpdateMessage, kNetworkBeginUpdateMessage,
                                    kNetworkEndUpdateMessage}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ApApplicationWindowTest, ProjectOutlivingItsWindowNoLongerReachesIt) {
+  Orvane::OVRect bounds;
+  auto* window = new apApplicationWindow(nullptr, 2, 15, bounds, apApplicationWindow::kTitle);
+  window->Create();
+  apProject* project = window->GetProject();
+  ASSERT_NE(project, nullptr);
+  delete window;
+  EXPECT_EQ(project->PActiveRenderNode(), nullptr);
+  project->SetIsModified(1);  // would update the gone window's title
+  project->SetIsModified(0);
 }
 
 }  // namespace
