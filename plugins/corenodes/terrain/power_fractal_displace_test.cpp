@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <functional>
+#include <thread>
+#include <vector>
 
 #include "nxlib/scene/shader_test_util.h"
 #include "nxlib/scene/shading_interface_inline.h"
@@ -151,6 +153,52 @@ TEST(PowerFractalDisplace, FourDNoiseAtTheReferenceFrameIgnoresTheSpeed) {
   const Point slow = DisplaceOnce(f);
   f.SetParam("four-d_noise_speed", 7.0, nxWhoUser, false);
   EXPECT_EQ(DisplaceOnce(f).p, slow.p);
+}
+
+TEST(PowerFractalDisplace, ZeroRoughnessSilencesTheOctavesBelowTheFeatureScale) {
+  // Octave scales 520.8, 271.3, 141.3, 73.6: octave 3 is the first below 100, so octaves from 4
+  // on have no amplitude and add nothing.
+  PowerFractalShaderV3 all, four;
+  for (PowerFractalShaderV3* f : {&all, &four}) {
+    f->SetParam("seed", 11, nxWhoUser, false);
+    f->SetParam("feature_scale", 100.0, nxWhoUser, false);
+    f->SetParam("displacement_roughness", 0.0, nxWhoUser, false);
+  }
+  four.SetParam("noise_octaves", 4, nxWhoUser, false);
+  EXPECT_EQ(all.displacementAmplitudes[4], 0.0);
+  EXPECT_NE(all.displacementAmplitudes[3], 0.0);
+  EXPECT_EQ(DisplaceOnce(all).p, DisplaceOnce(four).p);
+}
+
+TEST(PowerFractalDisplace, TheOriginOfNoiseSpaceDisplacesFinitely) {
+  PowerFractalShaderV3 f;
+  nxShadingState state;
+  nxShadingInterface& si = state.ShadingInterface();
+  si.N() = si.Ng() = nxVector(0, 1, 0);
+  EXPECT_TRUE(f.Displace(si));
+  EXPECT_TRUE(std::isfinite(si.P().y));
+  EXPECT_NE(si.P().y, 0.0);
+}
+
+TEST(PowerFractalDisplace, SeveralThreadsGiveTheValuesOfOne) {
+  PowerFractalShaderV3 f;
+  const auto displaceRow = [&f](std::vector<double>& out) {
+    nxShadingState state;
+    nxShadingInterface& si = state.ShadingInterface();
+    for (int i = 0; i < 64; ++i) {
+      si.P() = si.Pt() = nxVector(i * 0.731, 0.1 * i, -0.37 * i);
+      si.N() = si.Ng() = nxVector(0, 1, 0);
+      f.Displace(si);
+      out.push_back(si.P().y);
+    }
+  };
+  std::vector<double> one;
+  displaceRow(one);
+  std::vector<std::vector<double>> rows(4);
+  std::vector<std::thread> workers;
+  for (auto& row : rows) workers.emplace_back(displaceRow, std::ref(row));
+  for (std::thread& w : workers) w.join();
+  for (const auto& row : rows) EXPECT_EQ(row, one);
 }
 
 }  // namespace
