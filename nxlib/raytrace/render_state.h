@@ -193,6 +193,10 @@ struct nxRenderStateFields {
   unsigned char stopShading = 0;
 };
 
+using nxRenderTerminatorFix = nxRenderStateFields::SurfaceInfo::TerminatorFix;
+struct nxRenderRayElements;
+class nxRenderTri;
+
 // A flat record copied whole for every shader call; one per thread, never shared.
 class nxRenderState : public nxRenderStateFields {
  public:
@@ -235,6 +239,52 @@ class nxRenderState : public nxRenderStateFields {
   nxVoxelLightingSystem* VoxelLightingSystem();
   void UpdateRayDetailStabilisation();
 
+  // --- Tracing. Kinds: bit 0 an opacity ray, bit 1 a primary ray (LightDepth <= 0). The state
+  // comes back unchanged; hit returns P (the end reached), N and transmittance.
+  nxFCol TraceColor(const nxVector& from, const nxVector& to, const nxRenderTerminatorFix& fix,
+                    unsigned char internalRay, unsigned char hitGeometry,
+                    unsigned char shadeAtmosphere, unsigned char searchSubdivided,
+                    nxIntersection& hit, unsigned char lowDetail,
+                    unsigned char atmosphereOnBackground, const nxBsdfMedium* medium,
+                    nxRenderRayElements* elements);
+  // 1 - transmittance per channel.
+  nxFCol TraceOpacity(const nxVector& from, const nxVector& to, const nxRenderTerminatorFix& fix,
+                      unsigned char internalRay, unsigned char hitGeometry,
+                      unsigned char shadeAtmosphere, unsigned char searchSubdivided,
+                      nxIntersection& hit, unsigned char lowDetail,
+                      unsigned char atmosphereOnBackground, const nxBsdfMedium* medium);
+  // renderTri: the triangle the caller knows the ray meets (its pixel's), or null.
+  nxFCol TraceRay(int kind, const nxVector& from, const nxVector& to,
+                  const nxRenderTerminatorFix& fix, unsigned char internalRay,
+                  unsigned char hitGeometry, unsigned char shadeAtmosphere,
+                  unsigned char searchSubdivided, nxIntersection& hit, unsigned char lowDetail,
+                  unsigned char atmosphereOnBackground, const nxBsdfMedium* medium,
+                  nxRenderRayElements* elements, nxRenderTri* renderTri);
+  nxFCol TraceRayCore(int kind, const nxVector& from, const nxVector& to,
+                      const nxRenderTerminatorFix& fix, unsigned char internalRay,
+                      unsigned char hitGeometry, unsigned char shadeAtmosphere,
+                      unsigned char searchSubdivided, nxIntersection& hit, unsigned char lowDetail,
+                      unsigned char atmosphereOnBackground, const nxBsdfMedium* medium,
+                      nxRenderRayElements* elements, nxRenderTri* renderTri);
+  // min(depth, 15) + 16 min(kind, 7) + 128 lowDetail.
+  static int RayCode(int depth, int kind, bool lowDetail) {
+    const int d = depth < 0 ? 0 : (depth > 15 ? 15 : depth);
+    const int k = kind < 0 ? 0 : (kind > 7 ? 7 : kind);
+    return d + 16 * k + (lowDetail ? 128 : 0);
+  }
+
+  // --- Atmosphere segments and escaped rays
+  nxFCol AtmosColor(const nxVector& from, const nxVector& to, nxFCol* opacity,
+                    nxRenderRayElements* elements);
+  nxFCol AtmosOpacity(const nxVector& from, const nxVector& to);
+  nxFCol EscapedRayColour(const nxRay& ray, bool withAtmosphere, bool asPrimary);
+  nxFCol SkyDirectionColour(const nxRay& ray);
+  // Hit test or nearest hit against the render's embree scene; the state is left as it was.
+  bool EmbreeRayQuery(bool hitTestOnly, const nxRay& ray, const nxRenderTerminatorFix& fix,
+                      nxIntersection& output, int kind);
+  // A cheap reflection colour from the environment lights.
+  nxFCol QuickTraceColor(const nxVector& position, const nxVector& target, const nxVector& normal);
+
   // --- Ray queries
   // One query of the scene's triangle or particle accelerator; false without one.
   bool IntersectRayTriAccelerator(int kind, nxRay& ray, nxScene& scene, nxIntersection& hit,
@@ -275,6 +325,15 @@ class nxRenderState : public nxRenderStateFields {
  private:
   void PushBsdf(const nxBsdf* from);
   void LinkInterfaces();
+  nxFCol AtmosSegment(const nxVector& from, const nxVector& to, bool opacityOnly, nxFCol* opacity,
+                      nxRenderRayElements* elements);
+  // The render scene's atmosphere list along Eye to P.
+  void SceneAtmosShade();
+  nxFCol ShadeHit(const nxVector& from, const nxRay& rayA, nxIntersection& work,
+                  nxIntersection& caller, nxGeomGroup* hitGroup, nxRenderTri* hitTri,
+                  const nxMaterial* material, bool callerNamedTri, unsigned char shadeAtmosphere,
+                  unsigned char lowDetail, unsigned char atmosphereOnBackground,
+                  nxRenderRayElements* elements);
   nxVector Displacement(nxShader* shader, const nxVector* position, const nxVector* normal,
                         bool onPlane);
   void ApplyTint(nxFCol& colour, bool emission);

@@ -1,0 +1,379 @@
+// Tests of the ray-trace core: kinds, the depth limit, ids, the hit search through accelerators,
+// hit shading with its elements, atmosphere segments and the state backup.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "nxlib/raytrace/ray_id.h"
+#include "nxlib/raytrace/render_state.h"
+#include "nxlib/raytrace/scoped_state_backup.h"
+#include "nxlib/render/render_ray_elements.h"
+#include "nxlib/scene/material.h"
+#include "nxlib/scene/private_globals.h"
+#include "nxlib/scene/render_tri.h"
+#include "nxlib/scene/scene.h"
+#include "nxlib/scene/shader.h"
+#include "nxlib/scene/shading_interface.h"
+
+namespace {
+
+// Emits a fixed colour, optionally with a diffuse lobe; records what it saw.
+class EmitShader : public nxSurfaceShader {
+ public:
+  explicit EmitShader(nxFCol c) : colour(c) {}
+  bool Displace(nxShadingInterface&) override { return true; }
+  bool Shade(nxShadingInterface& si) override {
+    // Opacity cut-outs in the hit search ask for Oo alone; only full shadings count.
+    if (si.doCo()) ++calls;
+    nxRenderState& s = *si.RenderState();
+    seenOffsetMode = s.offsetMode;
+    seenLightDepth = s.LightDepth;
+    seenN = s.N;
+    seenNi = s.Ni;
+    if (s.doOo) si.Oo_surf() = opacity;
+    if (!s.bsdf) return true;
+    si.Bsdf().emission = colour;
+    if (diffuse) si.Bsdf().lobes.emplace_back(kNxLobeDiffuseRefl, nxFCol(0.5f, 0.25f, 0.125f));
+    return true;
+  }
+  bool HasDisplacement() override { return false; }
+  bool HasShade() override { return true; }
+
+  nxFCol colour;
+  nxFCol opacity{1, 1, 1};
+  bool diffuse = false;
+  int calls = 0;
+  int seenOffsetMode = -1;
+  int seenLightDepth = -1;
+  nxVector seenN, seenNi;
+};
+
+nxPoint Point(const nxVector& v) {
+  return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)};
+}
+
+// A square in the plane z of two triangles with the given material.
+void AddSquare(nxScene& scene, double z, uint32_t material) {
+  const uint32_t i = scene.AddPoint(Point({-10, -10, z}));
+  scene.AddPoint(Point({10, -10, z}));
+  scene.AddPoint(Point({10, 10, z}));
+  scene.AddPoint(Point({-10, 10, z}));
+  nxTri a = {}, b = {};
+  a.points[0] = i, a.points[1] = i + 1, a.points[2] = i + 2;
+  b.points[0] = i, b.points[1] = i + 2, b.points[2] = i + 3;
+  a.material = b.material = material;
+  a.lastRayStamp = b.lastRayStamp = -1;
+  scene.AddTri(a);
+  scene.AddTri(b);
+}
+
+struct GroupSpec {
+  double z;
+  nxSceneVisibilityMode mode;
+  bool reflections;
+  bool shadows;
+  EmitShader* shader;
+};
+
+// A render scene of groups, each a square with its own material, prepared with accelerators.
+struct TraceFixture : testing::Test {
+  EmitShader near{nxFCol(1, 0, 0)};
+  EmitShader far{nxFCol(0, 1, 0)};
+  nxScene scene;
+  nxRenderStateSetup setup;
+  std::unique_ptr<nxRenderState> state;
+  nxRenderTerminatorFix fix;
+
+  void Build(std::initializer_list<GroupSpec> groups) {
+    ASSERT_TRUE(scene.Init());
+    for (const GroupSpec& g : groups) {
+      scene.BeginGroupAffectors(g.mode, g.reflections, g.shadows);
+      scene.BeginGroup();
+      // Flat geometry: displaced scenes are only found through the subdivided-surface search.
+      scene.GetPGroup(static_cast<int32_t>(scene.NumGroups()))
+          ->scene->SetAllowsTriSubdivision(false);
+      nxMaterial material;
+      material.surfaceShader = g.shader;
+      const uint32_t m = scene.AddMaterial(material);
+      AddSquare(scene, g.z, m);
+      scene.EndGroup();
+      scene.EndGroupAffectors();
+    }
+    scene.PrepForRender();
+    scene.BuildLegacyTriAccelerator();
+    setup.scene = &scene;
+    state = std::make_unique<nxRenderState>(nullptr, nullptr, &setup);
+  }
+  nxFCol Colour(const nxVector& to, nxIntersection& hit, nxRenderRayElements* e = nullptr,
+                unsigned char atmosOnBg = 0) {
+    return state->TraceColor({0, 0, 0}, to, fix, 0, 1, 1, 1, hit, 0, atmosOnBg, nullptr, e);
+  }
+  nxFCol Opacity(const nxVector& to, nxIntersection& hit) {
+    return state->TraceOpacity({0, 0, 0}, to, fix, 0, 1, 0, 1, hit, 0, 0, nullptr);
+  }
+};
+
+TEST_F(TraceFixture, ColourRaysShadeTheNearestHitAndLeaveTheStateAsItWas) {
+  Build({{8, kNxSceneVisible, true, true, &far}, {4, kNxSceneVisible, true, true, &near}});
+  state->P = nxVector(3, 3, 3);
+  state->Cutil = nxFCol(0.5f, 0.5f, 0.5f);
+  const nxRenderState before(*state);
+  const int count = state->ThreadSlot().bsdfStack.Count();
+  nxIntersection hit;
+  const uint64_t ids = nxRayId(state->context->threadSlot);
+  EXPECT_EQ(Colour({0, 0, 20}, hit), nxFCol(1, 0, 0));
+  EXPECT_EQ(nxRayId(state->context->threadSlot), ids + 2);
+  EXPECT_NEAR(hit.pos.z, 4.0, 1e-6);
+  EXPECT_EQ(hit.transmittance, nxFCol());
+  EXPECT_EQ(near.seenLightDepth, 2);
+  EXPECT_EQ(far.calls, 0);
+  EXPECT_EQ(state->P, before.P);
+  EXPECT_EQ(state->Cutil, before.Cutil);
+  EXPECT_EQ(state->LightDepth, before.LightDepth);
+  EXPECT_EQ(state->RayRecursionDepth, before.RayRecursionDepth);
+  EXPECT_EQ(state->offsetMode, before.offsetMode);
+  EXPECT_EQ(state->ThreadSlot().bsdfStack.Count(), count);
+  // The shading normal faces the ray's start: the square's winding is towards +z.
+  EXPECT_LT(hit.normal.z, 0.0);
+}
+
+TEST_F(TraceFixture, KindsFollowLightDepthAndGroupVisibility) {
+  // Visible, not visible in reflections, casts no shadows.
+  Build({{5, kNxSceneVisible, false, false, &near}});
+  struct Case {
+    const char* name;
+    int lightDepth;
+    bool opacity;
+    nxFCol expected;
+  };
+  for (const Case& c : {Case{"shadow ray passes", 1, true, nxFCol(0, 0, 0)},
+                        Case{"primary opacity hits", 0, true, nxFCol(1, 1, 1)},
+                        Case{"reflection misses", 1, false, nxFCol(0, 0, 0)},
+                        Case{"camera ray hits", 0, false, nxFCol(1, 0, 0)}}) {
+    SCOPED_TRACE(c.name);
+    state->LightDepth = state->RayRecursionDepth = c.lightDepth;
+    nxIntersection hit;
+    const nxFCol r = c.opacity ? Opacity({0, 0, 20}, hit) : Colour({0, 0, 20}, hit);
+    EXPECT_EQ(r, c.expected);
+  }
+}
+
+TEST_F(TraceFixture, AtTheDepthLimitNothingIsTraced) {
+  Build({{5, kNxSceneVisible, true, true, &near}});
+  state->LightDepth = state->maxRayDepth;
+  const uint64_t ids = nxRayId(state->context->threadSlot);
+  nxIntersection hit;
+  nxRenderRayElements e;
+  e[kLvSurfRgb] = nxFCol(3, 3, 3);
+  EXPECT_EQ(state->TraceColor({0, 0, 0}, {0, 0, 20}, fix, 0, 1, 1, 1, hit, 0, 0, nullptr, &e),
+            nxFCol());
+  EXPECT_EQ(hit.pos, nxVector(0, 0, 20));
+  EXPECT_EQ(hit.transmittance, nxFCol());
+  EXPECT_EQ(e[kLvSurfRgb], nxFCol());
+  EXPECT_EQ(e.surfaceOpacity, nxFCol(1, 1, 1));
+  EXPECT_EQ(e.atmosphereOpacity, nxFCol(1, 1, 1));
+  EXPECT_EQ(Opacity({0, 0, 20}, hit), nxFCol(1, 1, 1));
+  EXPECT_EQ(nxRayId(state->context->threadSlot), ids);
+  EXPECT_EQ(near.calls, 0);
+}
+
+TEST_F(TraceFixture, ShadowRaysStopAtTheFirstHitOnlyWithAnyHitShadow) {
+  near.opacity = far.opacity = nxFCol(1, 1, 1);
+  Build({{8, kNxSceneVisible, true, true, &far}, {4, kNxSceneVisible, true, true, &near}});
+  nxIntersection any;
+  EXPECT_EQ(Opacity({0, 0, 20}, any), nxFCol(1, 1, 1));
+  EXPECT_NEAR(any.pos.z, 8.0, 1e-6);  // the first group visited
+  nxIntersection nearest;
+  nearest.anyHitShadow = 0;
+  EXPECT_EQ(Opacity({0, 0, 20}, nearest), nxFCol(1, 1, 1));
+  EXPECT_NEAR(nearest.pos.z, 4.0, 1e-6);
+  // The group last hit by this ray code is visited first from now on.
+  nxIntersection again;
+  Opacity({0, 0, 20}, again);
+  EXPECT_NEAR(again.pos.z, 8.0, 1e-6);
+}
+
+TEST_F(TraceFixture, OpacityCutOutLetsShadowRaysThrough) {
+  near.opacity = nxFCol(0.4f, 0.2f, 0.1f);
+  Build({{4, kNxSceneVisible, true, true, &near}});
+  nxIntersection hit;
+  EXPECT_EQ(Opacity({0, 0, 20}, hit), nxFCol());
+  near.opacity = nxFCol(0.5f, 0.0f, 0.0f);
+  EXPECT_EQ(Opacity({0, 0, 20}, hit), nxFCol(1, 1, 1));
+}
+
+TEST_F(TraceFixture, HoldoutCameraRaysGiveOnlyTheAtmosphere) {
+  Build({{5, kNxSceneHoldout, true, true, &near}});
+  state->LightDepth = state->RayRecursionDepth = 0;
+  nxIntersection hit;
+  EXPECT_EQ(Colour({0, 0, 20}, hit, nullptr, 1), nxFCol());
+  EXPECT_EQ(near.calls, 0);
+  EXPECT_EQ(hit.transmittance, nxFCol());
+}
+
+TEST_F(TraceFixture, ElementsOfAHit) {
+  near.diffuse = false;
+  Build({{5, kNxSceneVisible, true, true, &near}});
+  nxIntersection hit;
+  nxRenderRayElements e;
+  Colour({0, 0, 20}, hit, &e);
+  EXPECT_EQ(e[kLvSurfRgb], nxFCol(1, 0, 0));
+  EXPECT_EQ(e[kLvSurfEmit], nxFCol(1, 0, 0));
+  EXPECT_EQ(e[kLvSurfAlpha], nxFCol(1, 1, 1));
+  EXPECT_EQ(e[kLvAlpha], nxFCol(1, 1, 1));
+  EXPECT_EQ(e[kLvSurfDiffCol], nxFCol());
+  EXPECT_NEAR(e[kLvSurfPos].b, 5.0f, 1e-5f);
+  EXPECT_LT(e[kLvSurfNormal].b, 0.0f);  // facing the eye
+  EXPECT_EQ(e.surfaceOpacity, nxFCol(1, 1, 1));
+  EXPECT_EQ(e.atmosphereOpacity, nxFCol());
+  near.diffuse = true;
+  Colour({0, 0, 20}, hit, &e);
+  EXPECT_EQ(e[kLvSurfDiffCol], nxFCol(0.5f, 0.25f, 0.125f));
+}
+
+TEST_F(TraceFixture, WithoutBumpsTheShadingNormalIsTheInterpolatedNormal) {
+  for (bool& b : setup.bumpMap) b = false;
+  Build({{5, kNxSceneVisible, true, true, &near}});
+  nxIntersection hit;
+  Colour({1, 1, 20}, hit);
+  EXPECT_NEAR(near.seenN.x, near.seenNi.x, 1e-9);
+  EXPECT_NEAR(near.seenN.z, -1.0, 1e-9);  // bent towards the eye
+}
+
+TEST_F(TraceFixture, AMissIsBlackAndGivenTheRenderTriangleIsShadedOnItsPlane) {
+  Build({{5, kNxSceneVisible, true, true, &near}});
+  nxIntersection hit;
+  EXPECT_EQ(Colour({0, 0, -20}, hit), nxFCol());
+  EXPECT_EQ(hit.transmittance, nxFCol(1, 1, 1));
+  EXPECT_EQ(hit.pos, nxVector(0, 0, -20));
+
+  // A micropolygon behind the start: its plane is met by the ray's line.
+  nxMaterial material;
+  material.surfaceShader = &far;
+  nxRenderTri tri;
+  tri.material = static_cast<int32_t>(
+      nxGetPrivateGlobals().AddPersistentMaterial(nxPersistentMaterial(material, -1)));
+  const nxVector corners[3] = {{-1, -1, -3}, {1, -1, -3}, {0, 1, -3}};
+  for (int i = 0; i < 3; ++i) {
+    tri.positions[i] = tri.undisplacedPositions[i] = tri.texPositions[i] = corners[i];
+    tri.displacedTexPositions[i] = corners[i];
+    tri.geometricNormals[i] = tri.smoothNormals[i] = tri.texNormals[i] = nxVector(0, 0, 1);
+  }
+  tri.faceNormal = nxVector(0, 0, -1);
+  nxIntersection own;
+  const nxFCol c = state->TraceRay(0, {0, 0, 0}, {0, 0, -20}, fix, 0, 1, 1, 1, own, 0, 0, nullptr,
+                                   nullptr, &tri);
+  EXPECT_EQ(c, nxFCol(0, 1, 0));
+  EXPECT_EQ(far.seenOffsetMode, 1);
+  EXPECT_EQ(state->offsetMode, 0);
+}
+
+TEST_F(TraceFixture, StatesWithoutASubdivisionCacheStillTrace) {
+  Build({{5, kNxSceneVisible, true, true, &near}});
+  ASSERT_EQ(state->context->subdivCache, nullptr);
+  nxIntersection hit;
+  EXPECT_EQ(Colour({0, 0, 20}, hit), nxFCol(1, 0, 0));
+  // After a failed block allocation the trace goes on without subdivided surfaces.
+  setup.subdivCacheMiB = 1;
+  state->context->CreateSubdivCache(nullptr, *state);
+  state->context->subdivCache->SetBlockLimitForTests(0);
+  nxTri tri{};
+  testing::internal::CaptureStderr();
+  EXPECT_THROW(
+      state->context->subdivCache->AllocateBlock(nxSubdivRootRecord{0, nullptr, &tri}, nullptr),
+      std::bad_alloc);
+  testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(state->context->subdivCache->AllocationFailed());
+  EXPECT_EQ(Colour({0, 0, 20}, hit), nxFCol(1, 0, 0));
+}
+
+TEST(RayTrace, RayCodesSaturate) {
+  EXPECT_EQ(nxRenderState::RayCode(3, 1, true), 147);
+  EXPECT_EQ(nxRenderState::RayCode(20, 1, true), 15 + 16 + 128);
+  EXPECT_EQ(nxRenderState::RayCode(0, 2, false), 32);
+  EXPECT_EQ(nxRenderState::RayCode(-1, 9, false), 7 * 16);
+}
+
+TEST(RayTrace, RayIdsStartInRangesOfTheirOwn) {
+  // Slots the tests never use keep their starting values.
+  const int last = nxMaxThreads() - 1;
+  EXPECT_EQ(nxRayId(last), static_cast<uint64_t>(last) * 65536 + 1);
+}
+
+TEST(RayTrace, ACollapsedSegmentIsTracedWithoutFailing) {
+  nxRenderState state(nullptr, nullptr);
+  nxIntersection hit;
+  nxRenderTerminatorFix fix;
+  EXPECT_EQ(state.TraceColor({1, 1, 1}, {1, 1, 1}, fix, 0, 1, 1, 1, hit, 0, 0, nullptr, nullptr),
+            nxFCol());
+  EXPECT_EQ(hit.pos, nxVector(1, 1, 1));
+}
+
+TEST(StateBackup, RecursionDepthsOutsideTheTableAreReported) {
+  struct Case {
+    int depth;
+    int index;
+    const char* message;
+  };
+  for (const Case& c :
+       {Case{20, 15, "ERROR: nxScopedStateBackup: state->RayRecursionDepth() exceeded limit"},
+        Case{-1, 0, "ERROR: nxScopedStateBackup: state->RayRecursionDepth() < 0"},
+        Case{7, 7, nullptr}}) {
+    SCOPED_TRACE(c.depth);
+    nxRenderState state(nullptr, nullptr);
+    state.RayRecursionDepth = c.depth;
+    testing::internal::CaptureStderr();
+    {
+      nxScopedStateBackup backup(state);
+      EXPECT_EQ(backup.RecursionIndex(), c.index);
+      state.P = nxVector(1, 2, 3);
+      state.ThreadSlot().currentHit.triIndex = 99;
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    if (c.message) {
+      EXPECT_NE(err.find(c.message), std::string::npos);
+    } else {
+      EXPECT_EQ(err, "");
+    }
+    EXPECT_EQ(state.P, nxVector());
+    EXPECT_EQ(state.ThreadSlot().currentHit.triIndex, 0u);
+  }
+}
+
+TEST(AtmosSegments, LimitsAndTheEscapedGradient) {
+  nxRenderState state(nullptr, nullptr);
+  state.LightDepth = state.maxRayDepth;
+  EXPECT_EQ(state.AtmosOpacity({0, 0, 0}, {0, 0, 1}), nxFCol(1, 1, 1));
+  nxFCol opacity;
+  EXPECT_EQ(state.AtmosColor({0, 0, 0}, {0, 0, 1}, &opacity, nullptr), nxFCol());
+  EXPECT_EQ(opacity, nxFCol(1, 1, 1));
+  state.LightDepth = 0;
+  state.atmosphereOnPrimaryRays = 0;
+  EXPECT_EQ(state.AtmosColor({0, 0, 0}, {0, 0, 1}, &opacity, nullptr), nxFCol());
+  EXPECT_EQ(opacity, nxFCol());
+
+  const nxFCol up = state.EscapedRayColour(nxRay({0, 0, 0}, {0, 1, 0}, 1), false, false);
+  EXPECT_NEAR(up.r, 0.143f, 1e-3f);
+  EXPECT_NEAR(up.g, 0.295f, 1e-3f);
+  EXPECT_NEAR(up.b, 0.489f, 1e-3f);
+  // Without a sky cache the sky colour is computed, not red.
+  state.LightDepth = 1;
+  state.atmosphereOnPrimaryRays = 1;
+  EXPECT_EQ(state.SkyDirectionColour(nxRay({0, 0, 0}, {0, 1, 0}, 1)), nxFCol());
+  EXPECT_EQ(state.LightDepth, 1);
+  EXPECT_EQ(state.atmosphereOnPrimaryRays, 1);
+}
+
+TEST(EmbreeQueries, WithoutAnEmbreeSceneNothingIsHitAndTheStateStays) {
+  nxRenderState state(nullptr, nullptr);
+  nxIntersection out;
+  const nxRenderState before(state);
+  EXPECT_FALSE(
+      state.EmbreeRayQuery(true, nxRay({0, 0, 0}, {0, 0, 1}, 1), nxRenderTerminatorFix(), out, 0));
+  EXPECT_EQ(state.LightDepth, before.LightDepth);
+  EXPECT_EQ(state.RayRecursionDepth, before.RayRecursionDepth);
+  EXPECT_EQ(state.QuickTraceColor({0, 0, 0}, {0, 0, 1}, {0, 1, 0}), nxFCol());
+}
+
+}  // namespace

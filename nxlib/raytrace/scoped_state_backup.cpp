@@ -1,0 +1,37 @@
+// nxScopedStateBackup: the recursion report and the restore.
+#include "nxlib/raytrace/scoped_state_backup.h"
+
+#include "nxlib/nodes/report.h"
+#include "nxlib/scene/private_globals.h"
+
+namespace {
+
+int RecursionIndexOf(const nxRenderState& state) {
+  if (state.RayRecursionDepth < 0) {
+    nxError("nxScopedStateBackup: state->RayRecursionDepth() < 0");
+    return 0;
+  }
+  if (state.RayRecursionDepth > 15) {
+    nxError("nxScopedStateBackup: state->RayRecursionDepth() exceeded limit");
+    return 15;
+  }
+  return state.RayRecursionDepth;
+}
+
+}  // namespace
+
+nxScopedStateBackup::nxScopedStateBackup(nxRenderState& state)
+    : threadSlot_(state.context->threadSlot),
+      recursionIndex_(RecursionIndexOf(state)),
+      backup_(state),
+      hit_(state.ThreadSlot().currentHit),
+      slot_(&state.ThreadSlot()),
+      state_(state) {}
+
+void nxScopedStateBackup::Restore() {
+  if (restored_) return;
+  restored_ = true;
+  state_ = backup_;
+  slot_->currentHit = hit_;
+  if (backup_.ownsBsdfEntry) backup_.ReleaseThreadSlot();
+}
