@@ -39,8 +39,10 @@ endfunction()
 function(lv_add_plugin name)
   cmake_parse_arguments(P "" "" "LIBS" ${ARGN})
   lv_collect_sources(sources tests ${CMAKE_CURRENT_SOURCE_DIR})
+  # A module without its start-up function would only make the loader report an error at every
+  # run, so a plug-in folder that is still empty builds nothing.
   if(NOT sources)
-    set(sources ${LV_EMPTY_SOURCE})
+    return()
   endif()
   add_library(${name} MODULE ${sources})
   target_link_libraries(${name} PRIVATE ${P_LIBS})
