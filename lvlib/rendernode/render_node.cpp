@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "lvlib/app/project.h"
 #include "nxlib/foundation/path_manager.h"
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/gui_action.h"
@@ -361,6 +362,10 @@ apRenderNode::~apRenderNode() {
     rendering_ = 0;
     aborted_ = 1;
   }
+  if (auto* project = dynamic_cast<apProject*>(Root())) {
+    if (project->PActiveRenderNode() == this) project->SetActiveRenderNode(nullptr);
+    if (project->PMasterRenderNode() == this) project->SetMasterRenderNode(nullptr);
+  }
   frameList_.clear();
   filenameVariables_.clear();
   render_.reset();
@@ -420,6 +425,12 @@ void apRenderNode::OnParamChanged(int index, nxBase* changer) {
     aspectGuard_ = 0;
   };
 
+  apProject* project = dynamic_cast<apProject*>(Root());
+  if (byUser && project) {
+    const auto* active = dynamic_cast<apRenderNode*>(project->PActiveRenderNode());
+    if (!active || !active->IsRendering()) project->SetActiveRenderNode(this);
+  }
+
   if (byUser) {
     if (m == &image_aspect_ratio) {
       if (image_aspect_ratio > 0) {
@@ -476,6 +487,8 @@ void apRenderNode::OnParamChanged(int index, nxBase* changer) {
       break;
     }
   }
+
+  if (m == &master && master && project) project->SetMasterRenderNode(this);
 
   if (m == &image_width && !aspectGuard_) {
     if (lock_aspect_ratio && image_aspect_ratio > 0) {

@@ -46,6 +46,8 @@ class apRenderNode : public nxBase {
   using nxBase::SetParamFromString;
 
   // ---- creation hooks ----
+  // Becomes the project's active and master render node when it has none.
+  bool OnCreate() override;
   bool OnFirstCreate() override;
   bool OnUserCreate() override;
   // Mirrors some settings children's values into this node's parameters.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "lvlib/app/project.h"
 #include "lvlib/rendernode/render_node.h"
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/report.h"
@@ -191,6 +192,15 @@ nxRenderLayer* apRenderNode::GetLayerParams() {
 }
 
 // ---- creation values ----
+
+bool apRenderNode::OnCreate() {
+  nxBase::OnCreate();
+  if (auto* project = dynamic_cast<apProject*>(Root())) {
+    if (!project->PActiveRenderNode()) project->SetActiveRenderNode(this);
+    if (!project->PMasterRenderNode()) project->SetMasterRenderNode(this);
+  }
+  return true;
+}
 
 bool apRenderNode::OnFirstCreate() {
   nxBase::OnFirstCreate();
