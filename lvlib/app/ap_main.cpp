@@ -11,15 +11,23 @@
 #include "lvlib/app/core.h"
 #include "lvlib/app/lvd_application.h"
 #include "lvlib/app/project.h"
+#include "lvlib/builtinnodes/group_node.h"
+#include "lvlib/builtinnodes/null_node.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/mainwindow/errors_warnings_manager.h"
 #include "lvlib/mainwindow/report.h"
 #include "lvlib/prefs/preferences_manager.h"
 #include "lvlib/preview/paint_manager.h"
 #include "lvlib/remote/rpc_server.h"
+#include "lvlib/rendernode/render_node.h"
 #include "nxlib/foundation/cores.h"
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/report.h"
+#include "nxlib/render/render_bucket_controls.h"
+#include "nxlib/render/render_developer_controls.h"
+#include "nxlib/render/render_gi_settings.h"
+#include "nxlib/render/render_pixel_sampler.h"
+#include "nxlib/render/render_subdiv_settings.h"
 #include "orvane/application.h"
 #include "orvane/event_manager.h"
 #include "orvane/rect.h"
@@ -111,9 +119,34 @@ int Stop() {
 
 }  // namespace
 
+namespace {
+
+template <class T>
+nxBase* CreateBuiltIn() {
+  return new T();
+}
+
+void DestroyBuiltIn(nxBase* node) { delete node; }
+
+template <class T>
+apBuiltInClass Row(const char* type, const char* className) {
+  return {type, className, &CreateBuiltIn<T>, &DestroyBuiltIn};
+}
+
+}  // namespace
+
 const std::vector<apBuiltInClass>& apBuiltInClasses() {
   // Each class joins at its place in the order once its node exists in the application.
-  static const std::vector<apBuiltInClass> kClasses = {};
+  static const std::vector<apBuiltInClass> kClasses = {
+      Row<apGroupNode>("", "group"),
+      Row<apNullNode>("object", "null"),
+      Row<apRenderNode>("render", "render"),
+      Row<nxRenderBucketControls>("hidden", "render_bucket_controls"),
+      Row<nxRenderDeveloperControls>("hidden", "render_developer_controls"),
+      Row<nxRenderGISettings>("hidden", "render_GI_settings"),
+      Row<nxRenderPixelSampler>("hidden", "render_pixel_sampler"),
+      Row<nxRenderSubdivSettings>("hidden", "render_subdiv_settings"),
+  };
   return kClasses;
 }
 
