@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_input_file.h"
 #include "nxlib/nodes/base.h"
 
 namespace {
@@ -52,17 +53,6 @@ std::vector<double> Snapshot(const nxAnimate* anim) {
   return out;
 }
 
-const std::string& TempPath() {
-  static const std::string path = [] {
-    char name[] = "/tmp/motion_file_fuzz_XXXXXX";
-    const int fd = mkstemp(name);
-    if (fd < 0) std::abort();
-    close(fd);
-    return std::string(name);
-  }();
-  return path;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -70,14 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzNode node;
   // The first byte picks the parameter (its declaration index after the base parameters).
   const int index = 8 + data[0] % 8;
-  FILE* file = std::fopen(TempPath().c_str(), "wb");
-  if (!file) std::abort();
-  if (size > 1 && std::fwrite(data + 1, 1, size - 1, file) != size - 1) std::abort();
-  std::fclose(file);
+  const std::string& path = lvFuzzInputFile("motion_file_fuzz", data + 1, size - 1);
 
   node.SetParamKey(index, -1, 3.0);
   const std::vector<double> before = Snapshot(node.ParamAnim(index));
-  const bool ok = node.ReadParamFile(index, TempPath().c_str());
+  const bool ok = node.ReadParamFile(index, path.c_str());
   const nxAnimate* anim = node.ParamAnim(index);
   if (!ok) {
     if (Snapshot(anim) != before) std::abort();

@@ -8,32 +8,15 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/fuzz_input_file.h"
 #include "lvlib/builtinnodes/null_node.h"
 #include "nxlib/nodes/anim_key.h"
 #include "nxlib/nodes/animate.h"
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/class_pool.h"
 
-namespace {
-
-const std::string& TempPath() {
-  static const std::string path = [] {
-    char name[] = "/tmp/scene_maker_motion_fuzz_XXXXXX";
-    const int fd = mkstemp(name);
-    if (fd < 0) std::abort();
-    close(fd);
-    return std::string(name);
-  }();
-  return path;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  FILE* file = std::fopen(TempPath().c_str(), "wb");
-  if (!file) std::abort();
-  if (size > 0 && std::fwrite(data, 1, size, file) != size) std::abort();
-  std::fclose(file);
+  const std::string& path = lvFuzzInputFile("scene_maker_motion_fuzz", data, size);
 
   int id = -1;
   if (!nxClasses.FindClassIdFromClassName(id, nxString("null")))
@@ -41,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                        nxString());
   nxBase root;
   auto* node = static_cast<apNullNode*>(nxClasses.CreateObjectLean(nxString("null"), &root, 1));
-  node->SetParam("import_motion_filename", nxString(TempPath().c_str()), nxWhoSystem);
+  node->SetParam("import_motion_filename", nxString(path.c_str()), nxWhoSystem);
   node->ImportMotionFile();
   int index = -1;
   node->FindParam(index, "position");

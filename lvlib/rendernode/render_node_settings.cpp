@@ -53,44 +53,14 @@ const std::vector<std::string>& LayerParamsToCopy() {
     n.push_back("excluded_cast_shadows_and_other_rays");
     for (int i = 1; i <= 5; ++i) n.push_back("cast_shadows_and_other_rays_" + std::to_string(i));
     for (int i = 1; i <= 5; ++i) n.push_back("light_group_" + std::to_string(i));
-    for (const char* s : {"always_include_enviro_lights",
-                          "near_clipping_distance",
-                          "far_clipping_distance",
-                          "atmosphere_on_background",
-                          "allow_surfaces_visible",
-                          "allow_atmosphere_visible",
-                          "allow_shadows",
-                          "override_GI_settings",
-                          "rgb",
-                          "alpha",
-                          "surface_rgb",
-                          "surface_alpha",
-                          "atmosphere_rgb",
-                          "atmosphere_alpha",
-                          "cloud_rgb",
-                          "cloud_alpha",
-                          "surface_depth",
-                          "surface_position",
-                          "surface_normal",
-                          "surface_2d_motion",
-                          "surface_diffuse_colour",
-                          "surface_emission",
-                          "surface_direct",
-                          "surface_direct_diffuse",
-                          "surface_direct_specular",
-                          "surface_indirect",
-                          "surface_indirect_diffuse",
-                          "surface_indirect_specular",
-                          "atmosphere_direct",
-                          "atmosphere_indirect",
-                          "cloud_depth",
-                          "cloud_position",
-                          "cloud_2d_motion",
-                          "cloud_direct",
-                          "cloud_indirect",
-                          "sample_rate"}) {
+    for (const char* s :
+         {"always_include_enviro_lights", "near_clipping_distance", "far_clipping_distance",
+          "atmosphere_on_background", "allow_surfaces_visible", "allow_atmosphere_visible",
+          "allow_shadows", "override_GI_settings"}) {
       n.push_back(s);
     }
+    // Then every element switch, in the layer's own order.
+    for (const char* s : kNxRenderLayerElementSwitchNames) n.push_back(s);
     return n;
   }();
   return names;
