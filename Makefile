@@ -41,9 +41,12 @@ build: configure
 test: build
 	cd $(BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS)
 
+# Rendering from the command line (-r) is not built yet: this loads the example project, which
+# shows start-up, plug-in loading and project reading end to end.
 render: build
 	@mkdir -p out
-	cd out && ../$(BUILD)/bin/lvrender ../$(EXAMPLE) -r
+	cd out && ../$(BUILD)/bin/lvrender ../$(EXAMPLE)
+	@echo "Loaded $(EXAMPLE); lvrender cannot render yet, so out/ stays empty."
 
 bench: build
 	@if [ -x $(BUILD)/bench/lv_benchmarks ]; then $(BUILD)/bench/lv_benchmarks; else echo "no benchmarks"; fi
