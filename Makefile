@@ -1,5 +1,5 @@
 # The two commands of the README, and the ones developers use beside them.
-#   make render   install what is missing, build, render the example project into out/
+#   make render   install what is missing, build, run lvrender on the example project in out/
 #   make test     install what is missing, build, run the whole suite
 #   make test SANITIZE=1        the suite under AddressSanitizer + UndefinedBehaviorSanitizer
 #   make test SANITIZE=thread   the suite under ThreadSanitizer
