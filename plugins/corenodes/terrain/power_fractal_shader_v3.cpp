@@ -447,6 +447,30 @@ double FadeStep(double x) {
 
 constexpr double kSmallestSmoothSize = 1.9999999949504854e-6;
 
+// Clumping of the variation: while the octaves are coarser than the feature scale the variation
+// is pulled towards the value it had at that scale; always kept within the noise variation.
+inline void ClumpVariation(double& v, double& v0, double c, double nv, bool coarserThanFeature) {
+  if (c == 1.0) return;
+  if (coarserThanFeature) {
+    v = std::max(-nv, std::min(nv, v0 + c * (v - v0)));
+  } else {
+    v = std::max(-nv, std::min(nv, v));
+    v0 = v;
+  }
+}
+
+// One octave's change of the variation for variation method M.
+template <int M>
+double VariationDelta(double weight, double noise, double second) {
+  if constexpr (M == 0) {
+    return std::min(0.0, 2.0 * weight * noise);
+  } else if constexpr (M == 2) {
+    return weight * second;
+  } else {
+    return 2.0 * weight * noise;
+  }
+}
+
 }  // namespace
 
 void PowerFractalShaderV3Base::ComputeUnweightedScalarForDisplace(double& value, double& second,
@@ -551,22 +575,8 @@ void PowerFractalShaderV3Base::NoiseLoopForDisplace_Tmpl(double& value, nxShadin
   for (int k = 0; k <= last; ++k) {
     double noise = 0.0, second = 0.0;
     kernel(noise, second, *record, *this, k, w, p, M == 2, frequency, params.filterRadius);
-    if (!(c == 1.0)) {
-      if (featureScale > scale) {
-        v = std::max(-nv, std::min(nv, v0 + c * (v - v0)));
-      } else {
-        v = std::max(-nv, std::min(nv, v));
-        v0 = v;
-      }
-    }
-    double delta;
-    if constexpr (M == 0) {
-      delta = std::min(0.0, 2.0 * variationWeight[k] * noise);
-    } else if constexpr (M == 2) {
-      delta = variationWeight[k] * second;
-    } else {
-      delta = 2.0 * variationWeight[k] * noise;
-    }
+    ClumpVariation(v, v0, c, nv, featureScale > scale);
+    const double delta = VariationDelta<M>(variationWeight[k], noise, second);
     v = v * globalVarDamper + delta;
 
     const double limit = logSpikeLimit[k];
@@ -800,22 +810,8 @@ void PowerFractalShaderV3Base::NoiseLoopForShade_Tmpl(double& t, nxShadingInterf
         x = x < 0.1 ? 0.1 : (x > 2.0 ? 2.0 : x);
         m = ratio > 1.0 ? x : x * ratio + (1.0 - ratio);
       } else {
-        if (!(c == 1.0)) {
-          if (featureScale > scale) {
-            v = std::max(-nv, std::min(nv, v0 + c * (v - v0)));
-          } else {
-            v = std::max(-nv, std::min(nv, v));
-            v0 = v;
-          }
-        }
-        double delta;
-        if constexpr (M == 0) {
-          delta = std::min(0.0, 2.0 * variationWeight[k] * noise);
-        } else if constexpr (M == 2) {
-          delta = variationWeight[k] * second;
-        } else {
-          delta = 2.0 * variationWeight[k] * noise;
-        }
+        ClumpVariation(v, v0, c, nv, featureScale > scale);
+        const double delta = VariationDelta<M>(variationWeight[k], noise, second);
         v = g * delta + v * globalVarDamper;
         const double e = exp(v, scratch);
         double contribution = (amp + tailBoost) * ((noise + buoyancyOffset) * e - buoyancyOffset);
