@@ -133,15 +133,15 @@ struct VoxelThreadFunc {
     }
   }
 
-  void Sample(Grid::Accessor& accessor, nxMersenneTwister& random, const nxVector& world, int x,
-              int y, int z) const {
+  void Sample(Grid::UnsafeAccessor& accessor, nxMersenneTwister& random, const nxVector& world,
+              int x, int y, int z) const {
     const unsigned long draw = static_cast<unsigned long>(random.genrand());
     const float density = voxelThread->GenerateVoxelFloat(world, draw);
     if (density > kMinDensity) accessor.setValue(openvdb::Coord(x, y, z), density);
   }
 
   void Work_LinearProjector() {
-    Grid::Accessor accessor = grid->getAccessor();
+    Grid::UnsafeAccessor accessor = grid->getUnsafeAccessor();
     nxMersenneTwister random;
     random.sgenrand(static_cast<uint64_t>(threadIndex));
     const int* n = buffer->counts;
@@ -163,7 +163,7 @@ struct VoxelThreadFunc {
   }
 
   void Work_PlanetLimbProjector() {
-    Grid::Accessor accessor = grid->getAccessor();
+    Grid::UnsafeAccessor accessor = grid->getUnsafeAccessor();
     nxMersenneTwister random;
     random.sgenrand(static_cast<uint64_t>(threadIndex));
     const nxVoxelProjector& projector = *buffer->projector;
@@ -407,7 +407,7 @@ bool VolumeWriterVDB::WriteFileFromPrefilledBuffer(const nxVoxelCache<nxFCol>& c
     Grid::Ptr grid = MakeGrid();
     grid->setName(kGridName);
     const int nx = cache.counts[0], ny = cache.counts[1], nz = cache.counts[2];
-    Grid::Accessor accessor = grid->getAccessor();
+    Grid::UnsafeAccessor accessor = grid->getUnsafeAccessor();
     for (int x = 0; x < nx; ++x) {
       for (int y = 0; y < ny; ++y) {
         for (int z = 0; z < nz; ++z) {
