@@ -2,10 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "nxlib/foundation/vector.h"
 
 class nxShader;
+class nxView;
 
 // Scenes store copies and never read the fields; the field order is the one the lighting code
 // and the light makers share.
@@ -20,7 +22,10 @@ struct nxLight {
   double areaJitter = 1.0;  // 1 = full-cell jitter
   int32_t softShadowSamples = 9;
   nxVector position{0, 0, 0};
-  nxVector direction{0, 0, 1};       // unit, towards the light
+  nxVector direction{0, 0, 1};  // unit, towards the light
+  // The maker's view of the light; shared so that a scene made earlier keeps its view alive
+  // while the maker makes new ones.
+  std::shared_ptr<const nxView> view;
   nxShader* colourShader = nullptr;  // optional, not owned
   bool isDirectional = false;
   bool castShadows = false;
