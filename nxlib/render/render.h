@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "nxlib/accel/embree_scene.h"
 #include "nxlib/render/render_setup.h"
+#include "nxlib/render/render_target.h"
 #include "nxlib/render/view.h"
 
 class nxRenderState;
@@ -39,6 +41,11 @@ class nxRender {
   // The scene the render renders; not owned.
   nxScene* Scene() const { return scene_; }
   void SetScene(nxScene* scene) { scene_ = scene; }
+
+  // Render target n, no range check: 0 <= n < NumRenderTargets().
+  nxRenderTarget& RenderTarget(int n) { return targets_[static_cast<size_t>(n)]; }
+  const nxRenderTarget& RenderTarget(int n) const { return targets_[static_cast<size_t>(n)]; }
+  int NumRenderTargets() const { return static_cast<int>(targets_.size()); }
 
   // The state used for pass set-up, absent before Init; not owned here.
   nxRenderState* RenderState() const { return renderState_; }
@@ -84,7 +91,8 @@ class nxRender {
 
  private:
   nxRenderContext::Context context_ = nxRenderContext::kNone;
-  nxScene* scene_ = nullptr;              // not owned
+  nxScene* scene_ = nullptr;  // not owned
+  std::vector<nxRenderTarget> targets_;
   nxRenderState* renderState_ = nullptr;  // not owned
   bool rayTraceEverything_ = false;
   double microvertexJitter_ = 0.0;
