@@ -1,0 +1,52 @@
+// Tests of the render-triangle store's ids and copies.
+#include "nxlib/raytrace/render_tri_store.h"
+
+#include <gtest/gtest.h>
+
+TEST(RenderTriStore, IdsStartAtOneAndFindTheCopies) {
+  std::unique_ptr<nxRenderTriStore> store;
+  nxNewRenderTriStore(store);
+  ASSERT_TRUE(store);
+  nxRenderTri tri;
+  for (int i = 1; i <= 600; ++i) {  // across three blocks
+    tri.vertexIds[0] = i;
+    tri.positions[1] = nxVector(i, 2.0 * i, 0.0);
+    ASSERT_EQ(nxStoreRenderTri(*store, tri), i);
+  }
+  for (int id : {1, 256, 257, 600}) {
+    SCOPED_TRACE(id);
+    const nxRenderTri* found = nxStoredRenderTri(*store, id);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->vertexIds[0], id);
+    EXPECT_EQ(found->positions[1].y, 2.0 * id);
+  }
+  EXPECT_EQ(nxStoredRenderTri(*store, 0), nullptr);
+  EXPECT_EQ(nxStoredRenderTri(*store, 601), nullptr);
+  nxDeleteRenderTriStore(store);
+  EXPECT_FALSE(store);
+  nxDeleteRenderTriStore(store);  // an empty slot: nothing
+}
+
+TEST(RenderTriStore, ShadingResultsFollowTheBlendWeights) {
+  std::unique_ptr<nxRenderTriStore> store;
+  nxNewRenderTriStore(store);
+  nxRenderTri shaded;
+  for (int k = 0; k < nxRenderTri::kShadingResults; ++k) shaded.shadingResults[k] = 1.0f + k;
+  shaded.morphWeights[2] = 0.25f;
+  shaded.faceNormal = nxVector(0, 0, 1);
+  shaded.material = 3;
+  const int id = nxStoreRenderTri(*store, shaded);
+  const nxRenderTri& copy = *nxStoredRenderTri(*store, id);
+  EXPECT_EQ(copy.material, 3);
+  EXPECT_EQ(copy.faceNormal.z, 1.0);
+  EXPECT_EQ(copy.morphWeights[2], 0.25f);
+  for (int k = 0; k < nxRenderTri::kShadingResults; ++k)
+    EXPECT_EQ(copy.shadingResults[k], 1.0f + k);
+
+  nxRenderTri unshaded = shaded;
+  unshaded.morphWeights[2] = 0.0f;
+  unshaded.shadingResults[0] = -5.0f;
+  const nxRenderTri& second = *nxStoredRenderTri(*store, nxStoreRenderTri(*store, unshaded));
+  EXPECT_EQ(second.morphWeights[2], 0.0f);
+  EXPECT_NE(second.shadingResults[0], -5.0f);  // not copied
+}

@@ -1,0 +1,374 @@
+// The sample pattern's tables and its stochastic micropolygon rasteriser.
+#include "nxlib/render/sample_pattern.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "nxlib/foundation/mersenne_twister.h"
+
+namespace {
+
+// Values not yet used, counted by a Fenwick tree so that picking the k-th one costs log n.
+class UnusedValues {
+ public:
+  explicit UnusedValues(int n) : n_(n), tree_(static_cast<size_t>(n) + 1, 0) {
+    for (int i = 1; i <= n; ++i) {
+      tree_[static_cast<size_t>(i)] += 1;
+      const int parent = i + (i & -i);
+      if (parent <= n) tree_[static_cast<size_t>(parent)] += tree_[static_cast<size_t>(i)];
+    }
+    step_ = 1;
+    while (step_ * 2 <= n) step_ *= 2;
+  }
+  void Remove(int value) {
+    for (int i = value + 1; i <= n_; i += i & -i) tree_[static_cast<size_t>(i)] -= 1;
+  }
+  // The k-th (1-based) unused value in increasing order.
+  int Kth(int k) const {
+    int pos = 0;
+    for (int s = step_; s > 0; s /= 2) {
+      const int next = pos + s;
+      if (next <= n_ && tree_[static_cast<size_t>(next)] < k) {
+        pos = next;
+        k -= tree_[static_cast<size_t>(next)];
+      }
+    }
+    return pos;  // 0-based value
+  }
+
+ private:
+  int n_;
+  int step_ = 1;
+  std::vector<int> tree_;
+};
+
+bool IsPowerOfTwoUpTo32(int v) {
+  return v == 1 || v == 2 || v == 4 || v == 8 || v == 16 || v == 32;
+}
+
+// Truncation towards zero that stays defined for any float (huge or NaN coordinates of a broken
+// micropolygon draw nothing instead of overflowing).
+int64_t Trunc64(float v) {
+  constexpr float kLimit = 1e15f;
+  if (!(v > -kLimit)) return v != v ? 0 : -static_cast<int64_t>(kLimit);
+  if (v > kLimit) return static_cast<int64_t>(kLimit);
+  return static_cast<int64_t>(v);
+}
+int TruncInt(float v) {
+  const int64_t t = Trunc64(v);
+  constexpr int64_t kLimit = 1 << 30;
+  return static_cast<int>(std::max(-kLimit, std::min(kLimit, t)));
+}
+
+float Slope(float num, float den) { return den != 0.0f ? num / den : 0.0f; }
+
+}  // namespace
+
+std::vector<int> nxRandomPermutation(nxMersenneTwister& rand, int n) {
+  std::vector<int> out(static_cast<size_t>(std::max(0, n)));
+  if (n <= 0) return out;
+  UnusedValues unused(n);
+  for (int i = 0; i < n; ++i) {
+    const uint64_t u = rand.genrand();
+    const int k = static_cast<int>(u % static_cast<uint64_t>(n - i)) + 1;
+    const int value = unused.Kth(k);
+    unused.Remove(value);
+    out[static_cast<size_t>(i)] = value;
+  }
+  return out;
+}
+
+std::vector<int> nxStratifiedOrder(nxMersenneTwister& rand, int r) {
+  const int n = r * r;
+  std::vector<int> out(static_cast<size_t>(n), -1);
+  if (n <= 0) return out;
+  UnusedValues unused(n);
+  int left = n;
+  auto fix = [&](int position, int value) {
+    out[static_cast<size_t>(position)] = value;
+    unused.Remove(value);
+    --left;
+  };
+  if (r >= 2) {
+    fix(0, 0);
+    fix(r / 2, n / 4);
+    fix(r * (r / 2), n / 2);
+    fix((r / 2) * (r + 1), 6 * n / 8);
+  }
+  for (int p = 0; p < n; ++p) {
+    if (out[static_cast<size_t>(p)] >= 0) continue;
+    const uint64_t u = rand.genrand();
+    const int value = unused.Kth(static_cast<int>(u % static_cast<uint64_t>(left)) + 1);
+    unused.Remove(value);
+    --left;
+    out[static_cast<size_t>(p)] = value;
+  }
+  return out;
+}
+
+nxSamplePattern::nxSamplePattern(unsigned char* sampleBuffer, int recordSize, float* depthMap,
+                                 int originX, int originY, int width, int height, int r, int q,
+                                 float lensScaleX, float lensScaleY, float focusDistance,
+                                 float aperture)
+    : originX_(originX),
+      originY_(originY),
+      width_(std::max(0, width)),
+      height_(std::max(0, height)),
+      recordSize_(std::max(0, recordSize)),
+      r_(std::max(1, r)),
+      q_(std::max(1, q)),
+      lensScaleX_(lensScaleX),
+      lensScaleY_(lensScaleY),
+      focusDistance_(focusDistance),
+      aperture_(aperture) {
+  n_ = r_ * q_;
+  sampleRows_.resize(static_cast<size_t>(height_));
+  depthRows_.resize(static_cast<size_t>(height_));
+  for (int row = 0; row < height_; ++row) {
+    const size_t offset = static_cast<size_t>(row) * static_cast<size_t>(width_);
+    sampleRows_[static_cast<size_t>(row)] =
+        sampleBuffer ? sampleBuffer + offset * static_cast<size_t>(recordSize_) : nullptr;
+    depthRows_[static_cast<size_t>(row)] = depthMap ? depthMap + offset : nullptr;
+  }
+  recordTemplate_.reset(new unsigned char[static_cast<size_t>(std::max(1, recordSize_))]());
+
+  nxMersenneTwister rand;
+  rand.sgenrand(0);
+  sampleOrder_ = IsPowerOfTwoUpTo32(r_) && IsPowerOfTwoUpTo32(q_) ? nxStratifiedOrder(rand, r_)
+                                                                  : nxRandomPermutation(rand, n_);
+  patternOffsets_ = nxRandomPermutation(rand, kTileEntries);
+
+  tiles_.assign(static_cast<size_t>(n_) * kTileEntries * 2, 0);
+  for (int e = 0; e < kTileEntries; ++e)
+    for (int cy = 0; cy < r_; ++cy)
+      for (int cx = 0; cx < r_; ++cx) {
+        const int k = cy * r_ + cx;
+        const int tile = sampleOrder_[static_cast<size_t>((k + patternOffsets_[e]) % n_)];
+        uint16_t* entry =
+            &tiles_[(static_cast<size_t>(tile) * kTileEntries + static_cast<size_t>(e)) * 2];
+        entry[0] = static_cast<uint16_t>(cx);
+        entry[1] = static_cast<uint16_t>(cy);
+      }
+
+  columnStrata_ = nxRandomPermutation(rand, r_);
+  rowStrata_ = nxRandomPermutation(rand, q_);
+
+  jitter_.resize(static_cast<size_t>(n_));
+  jitteredIndex_.resize(static_cast<size_t>(n_));
+  for (int i = 0; i < n_; ++i) {
+    jitter_[static_cast<size_t>(i)] =
+        static_cast<float>(static_cast<double>(rand.genrand()) * (1.0 / 4294967296.0));
+    jitteredIndex_[static_cast<size_t>(i)] =
+        static_cast<float>(i) + jitter_[static_cast<size_t>(i)];
+  }
+
+  constexpr double kQuarterPi = 0.7853981633974475;
+  constexpr double kHalfPi = 1.570796326794895;
+  constexpr double kPi = 3.14159265358979;
+  auto guarded = [](double v) { return std::fabs(v) <= 1e-12 ? (v < 0 ? -1e-12 : 1e-12) : v; };
+  lensX_.resize(static_cast<size_t>(n_));
+  lensY_.resize(static_cast<size_t>(n_));
+  for (int i = 0; i < n_; ++i) {
+    const int c = columnStrata_[static_cast<size_t>(i % r_)];
+    const int rs = rowStrata_[static_cast<size_t>(i / r_)];
+    double jc = 0.5, jr = 0.5;
+    if (n_ >= 2) {
+      jr = 0.3 + 0.4 * jitter_[static_cast<size_t>((i + n_ / 2) % n_)];
+      jc = 0.3 + 0.4 * jitter_[static_cast<size_t>((i + n_ / 4) % n_)];
+    }
+    const double a = 2.0 * (rs + jr) / q_ - 1.0;
+    const double b = 2.0 * (c + jc) / r_ - 1.0;
+    double radius, angle;
+    double ratio = b / guarded(a);
+    if (ratio >= -1.0 && ratio < 1.0) {
+      radius = a;
+      angle = ratio * kQuarterPi;
+    } else {
+      ratio = -a / guarded(b);
+      radius = b;
+      angle = kHalfPi + ratio * kQuarterPi;
+    }
+    if (radius <= 0.0) {
+      radius = -radius;
+      angle += kPi;
+    }
+    lensX_[static_cast<size_t>(i)] = static_cast<float>(std::sin(angle) * radius * aperture_);
+    lensY_[static_cast<size_t>(i)] = static_cast<float>(std::cos(angle) * radius * aperture_);
+  }
+}
+
+void nxSamplePattern::ClearRecordTemplate() {
+  std::memset(recordTemplate_.get(), 0, static_cast<size_t>(recordSize_));
+}
+
+void nxSamplePattern::SetupMicropolygon(const nxSamplePoint open[3], const nxSamplePoint close[3]) {
+  if (static_cast<int>(sampleTris_.size()) != n_) sampleTris_.assign(static_cast<size_t>(n_), {});
+  float f = 0.0f;
+  if (std::fabs(focusDistance_) <= 1e-6f)
+    f = focusDistance_ < 0.0f ? -1e6f : 1e6f;
+  else
+    f = 1.0f / focusDistance_;
+  for (int i = 0; i < n_; ++i) {
+    nxSampleTri& tri = sampleTris_[static_cast<size_t>(i)];
+    const float t = jitteredIndex_[static_cast<size_t>(i)] / static_cast<float>(n_);
+    const float lx = lensX_[static_cast<size_t>(i)] * lensScaleX_;
+    const float ly = lensY_[static_cast<size_t>(i)] * lensScaleY_;
+    for (int k = 0; k < 3; ++k) {
+      nxSamplePoint& p = tri.corners[k];
+      p.x = open[k].x + t * (close[k].x - open[k].x);
+      p.y = open[k].y + t * (close[k].y - open[k].y);
+      p.depth = open[k].depth + t * (close[k].depth - open[k].depth);
+      p.x += lx * (f - p.depth);
+      p.y += ly * (f - p.depth);
+    }
+    SetupEdges(tri);
+  }
+  sampleTriCount_ = n_;
+}
+
+void nxSamplePattern::SetupEdges(nxSampleTri& tri) const {
+  nxSamplePoint p[3];
+  for (int k = 0; k < 3; ++k) {
+    p[k] = tri.corners[k];
+    p[k].x -= static_cast<float>(originX_);
+    p[k].y -= static_cast<float>(originY_);
+  }
+  std::stable_sort(p, p + 3,
+                   [](const nxSamplePoint& a, const nxSamplePoint& b) { return a.y < b.y; });
+  for (int k = 0; k < 3; ++k) tri.p[k] = p[k];
+  tri.depthMin = std::min({p[0].depth, p[1].depth, p[2].depth});
+  tri.depthMax = std::max({p[0].depth, p[1].depth, p[2].depth});
+  tri.xMin = std::min({Trunc64(p[0].x), Trunc64(p[1].x), Trunc64(p[2].x)});
+  tri.xMax = std::max({Trunc64(p[0].x), Trunc64(p[1].x), Trunc64(p[2].x)});
+
+  // Upper part: the edge with the smaller dx/dy is on the left.
+  const float longDy = p[2].y - p[0].y;
+  const float longS[2] = {Slope(p[2].x - p[0].x, longDy), Slope(p[2].depth - p[0].depth, longDy)};
+  const float shortDy = p[1].y - p[0].y;
+  const float shortS[2] = {Slope(p[1].x - p[0].x, shortDy),
+                           Slope(p[1].depth - p[0].depth, shortDy)};
+  const bool longLeft = longS[0] < shortS[0];
+  for (int k = 0; k < 2; ++k) {
+    tri.upperLeft[k] = longLeft ? longS[k] : shortS[k];
+    tri.upperRight[k] = longLeft ? shortS[k] : longS[k];
+  }
+  // Lower part, seen from P2: the edge with the larger dx/dy is on the left.
+  const float lowLongDy = p[0].y - p[2].y;
+  const float lowLongS[2] = {Slope(p[0].x - p[2].x, lowLongDy),
+                             Slope(p[0].depth - p[2].depth, lowLongDy)};
+  const float lowShortDy = p[1].y - p[2].y;
+  const float lowShortS[2] = {Slope(p[1].x - p[2].x, lowShortDy),
+                              Slope(p[1].depth - p[2].depth, lowShortDy)};
+  const bool lowLongLeft = lowLongS[0] > lowShortS[0];
+  for (int k = 0; k < 2; ++k) {
+    tri.lowerLeft[k] = lowLongLeft ? lowLongS[k] : lowShortS[k];
+    tri.lowerRight[k] = lowLongLeft ? lowShortS[k] : lowLongS[k];
+  }
+}
+
+bool nxSamplePattern::Rasterise(int mode, int* box) {
+  for (int i = 0; i < sampleTriCount_; ++i) {
+    const nxSampleTri& tri = sampleTris_[static_cast<size_t>(i)];
+    if (box) {
+      const int ex0 = static_cast<int>(std::max<int64_t>(0, tri.xMin)) + originX_;
+      const int ey0 = std::max(0, TruncInt(tri.p[0].y)) + originY_;
+      const int ex1 = static_cast<int>(std::min<int64_t>(width_ - 1, tri.xMax)) + originX_;
+      const int ey1 = std::min(height_ - 1, TruncInt(tri.p[2].y)) + originY_;
+      if (i == 0) {
+        box[0] = ex0, box[1] = ey0, box[2] = ex1, box[3] = ey1;
+      } else {
+        box[0] = std::min(box[0], ex0);
+        box[1] = std::min(box[1], ey0);
+        box[2] = std::max(box[2], ex1);
+        box[3] = std::max(box[3], ey1);
+      }
+    }
+    if (!Draw(tri, i, mode) && mode == kOcclusionQuery) return false;
+  }
+  return true;
+}
+
+bool nxSamplePattern::Draw(const nxSampleTri& tri, int i, int mode) {
+  const int y0 = TruncInt(tri.p[0].y), y1 = TruncInt(tri.p[1].y), y2 = TruncInt(tri.p[2].y);
+  if (y0 < y1 && !DrawPart(tri, i, mode, std::max(0, y0), std::min(height_ - 1, y1 - 1), tri.p[0],
+                           tri.upperLeft, tri.upperRight))
+    return false;
+  if (y1 < y2 && !DrawPart(tri, i, mode, std::max(0, y1), std::min(height_ - 1, y2), tri.p[2],
+                           tri.lowerLeft, tri.lowerRight))
+    return false;
+  return true;
+}
+
+bool nxSamplePattern::DrawPart(const nxSampleTri& tri, int i, int mode, int rowFirst, int rowLast,
+                               const nxSamplePoint& v, const float* left, const float* right) {
+  const float sL = left[0], sR = right[0];
+  const int64_t kR = r_, kQ = q_;
+  for (int k = rowFirst; k <= rowLast; ++k) {
+    const float y = static_cast<float>(k) + 0.5f;
+    const float dy = y - v.y;
+    const float leftX = sL < 0.0f ? v.x + sL * (dy + 1.0f) : v.x + sL * dy;
+    const float rightX = sR > 0.0f ? v.x + sR * (dy + 1.0f) : v.x + sR * dy;
+    const int64_t e = std::max(tri.xMin, Trunc64(std::max(0.0f, leftX)));
+    const int64_t f = std::min(Trunc64(std::min(static_cast<float>(width_ - 1), rightX)), tri.xMax);
+    if (e > f) continue;
+
+    const float dL = v.depth + left[1] * dy;
+    const float dR = v.depth + right[1] * dy;
+    float w = (sR - sL) * dy;
+    if (std::fabs(w) <= 1e-6f) w = w < 0.0f ? -1e-6f : 1e-6f;
+    const float g = (dR - dL) / w;
+    const float depthAtE = dL + (static_cast<float>(e) + 0.5f - (v.x + sL * dy)) * g;
+
+    const int64_t yAbs = originY_ + k + kTileSize * kQ;
+    const int64_t py = yAbs / kQ;
+    const int cy = static_cast<int>(yAbs % kQ);
+    const int tileRow = static_cast<int>(py % kTileSize) * kTileSize;
+    auto cell = [&](int64_t px) { return Tile(i, tileRow + static_cast<int>(px % kTileSize)); };
+
+    const int64_t xAbs = originX_ + e + kTileSize * kR;
+    int64_t px = xAbs / kR;
+    int64_t c = cell(px)[0] - xAbs % kR;
+    if (c < 0) {
+      ++px;
+      c = cell(px)[0] + kR - xAbs % kR;
+    }
+    int64_t x = e + c;
+    float z = depthAtE + static_cast<float>(c) * g;
+    int cellRow = cell(px)[1];
+    float* depthRow = depthRows_[static_cast<size_t>(k)];
+    unsigned char* sampleRow = sampleRows_[static_cast<size_t>(k)];
+    while (x <= f) {
+      if (cellRow == cy) {
+        float& stored = depthRow[x];
+        switch (mode) {
+          case kOcclusionQuery:
+            z = std::min(tri.depthMax, std::max(tri.depthMin, z));
+            if (z > stored) return false;
+            break;
+          case kDepthTestedWrite:
+            z = std::min(tri.depthMax, std::max(tri.depthMin, z));
+            if (z > stored) {
+              std::memcpy(sampleRow + x * recordSize_, recordTemplate_.get(),
+                          static_cast<size_t>(recordSize_));
+              stored = z;
+            }
+            break;
+          default:
+            std::memcpy(sampleRow + x * recordSize_, recordTemplate_.get(),
+                        static_cast<size_t>(recordSize_));
+            z = std::min(tri.depthMax, std::max(tri.depthMin, z));
+            stored = z;
+            break;
+        }
+      }
+      ++px;
+      const int64_t j = originX_ + kTileSize * kR + x;
+      const int64_t step = cell(px)[0] + kR * (j / kR) + kR - j;
+      x += step;
+      z += static_cast<float>(step) * g;
+      cellRow = cell(px)[1];
+    }
+  }
+  return true;
+}

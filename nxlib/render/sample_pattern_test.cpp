@@ -1,0 +1,284 @@
+// Tests of the sample pattern: tables from the seed-0 twister, pattern lookups and the
+// rasteriser's three modes.
+#include "nxlib/render/sample_pattern.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numeric>
+#include <vector>
+
+#include "nxlib/foundation/mersenne_twister.h"
+
+namespace {
+
+// The permutation as written: a linear scan for the k-th unused value.
+std::vector<int> NaivePermutation(nxMersenneTwister& rand, int n) {
+  std::vector<bool> used(static_cast<size_t>(n), false);
+  std::vector<int> out;
+  for (int i = 0; i < n; ++i) {
+    int k = static_cast<int>(rand.genrand() % static_cast<uint64_t>(n - i)) + 1;
+    for (int v = 0; v < n; ++v) {
+      if (used[static_cast<size_t>(v)]) continue;
+      if (--k == 0) {
+        used[static_cast<size_t>(v)] = true;
+        out.push_back(v);
+        break;
+      }
+    }
+  }
+  return out;
+}
+
+bool IsPermutation(std::vector<int> v) {
+  std::sort(v.begin(), v.end());
+  for (size_t i = 0; i < v.size(); ++i)
+    if (v[i] != static_cast<int>(i)) return false;
+  return true;
+}
+
+// A buffer of w x h sub-pixels with one float per record (padded to 12 bytes) and a depth map.
+struct Buffers {
+  int w, h;
+  std::vector<float> records;  // 3 floats per sub-pixel
+  std::vector<float> depth;
+  Buffers(int w_, int h_)
+      : w(w_),
+        h(h_),
+        records(static_cast<size_t>(w_ * h_ * 3), 0.0f),
+        depth(static_cast<size_t>(w_ * h_), 0.0f) {}
+  unsigned char* Records() { return reinterpret_cast<unsigned char*>(records.data()); }
+  float Record(int x, int y) const { return records[static_cast<size_t>((y * w + x) * 3)]; }
+  float Depth(int x, int y) const { return depth[static_cast<size_t>(y * w + x)]; }
+};
+
+void SetTemplate(nxSamplePattern& p, float v) {
+  p.ClearRecordTemplate();
+  std::memcpy(p.RecordTemplate(), &v, sizeof v);
+}
+
+void SetupStill(nxSamplePattern& p, nxSamplePoint a, nxSamplePoint b, nxSamplePoint c) {
+  const nxSamplePoint corners[3] = {a, b, c};
+  p.SetupMicropolygon(corners, corners);
+}
+
+}  // namespace
+
+TEST(SamplePattern, PermutationPicksTheKthUnusedValue) {
+  for (int n : {1, 2, 7, 100, 4096}) {
+    SCOPED_TRACE(n);
+    nxMersenneTwister a, b;
+    a.sgenrand(0);
+    b.sgenrand(0);
+    EXPECT_EQ(nxRandomPermutation(a, n), NaivePermutation(b, n));
+    EXPECT_EQ(a.genrand(), b.genrand());  // one draw per position
+  }
+}
+
+TEST(SamplePattern, StratifiedOrderFixesFourPositionsFirst) {
+  nxMersenneTwister rand;
+  rand.sgenrand(0);
+  const std::vector<int> order = nxStratifiedOrder(rand, 4);
+  ASSERT_EQ(order.size(), 16u);
+  EXPECT_TRUE(IsPermutation(order));
+  EXPECT_EQ(order[0], 0);
+  EXPECT_EQ(order[2], 4);
+  EXPECT_EQ(order[8], 8);
+  EXPECT_EQ(order[10], 12);
+}
+
+TEST(SamplePattern, OneSubPixelPerPixel) {
+  Buffers buf(4, 4);
+  nxSamplePattern p(buf.Records(), 12, buf.depth.data(), 0, 0, 4, 4, 1, 1, 1.0f, 1.0f, 10.0f, 2.0f);
+  EXPECT_EQ(p.N(), 1);
+  EXPECT_EQ(p.SampleOrder(0), 0);
+  for (int e = 0; e < nxSamplePattern::kTileEntries; e += 97) {
+    EXPECT_EQ(p.TileCellX(0, e), 0);
+    EXPECT_EQ(p.TileCellY(0, e), 0);
+  }
+  for (int s = -64; s < 200; s += 13) EXPECT_EQ(p.PatternIndex(s, s / 2), 0);
+  // Stratum (0, 0) with jitter 0.5 is the disk's centre whatever the aperture.
+  EXPECT_EQ(p.LensX(0), 0.0f);
+  EXPECT_EQ(p.LensY(0), 0.0f);
+  EXPECT_EQ(p.JitteredIndex(0), p.Jitter(0));
+}
+
+TEST(SamplePattern, TwoByTwoOrderIsTheIdentityWithoutDraws) {
+  Buffers buf(4, 4);
+  nxSamplePattern p(buf.Records(), 12, buf.depth.data(), 0, 0, 4, 4, 2, 2, 1.0f, 1.0f, 10.0f, 0.0f);
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(p.SampleOrder(k), k);
+  // The pattern offsets are therefore the generator's first draws.
+  nxMersenneTwister rand;
+  rand.sgenrand(0);
+  const std::vector<int> offsets = nxRandomPermutation(rand, nxSamplePattern::kTileEntries);
+  for (int e = 0; e < nxSamplePattern::kTileEntries; ++e)
+    ASSERT_EQ(p.PatternOffset(e), offsets[static_cast<size_t>(e)]) << e;
+}
+
+TEST(SamplePattern, ThreeByThreeOrderIsARandomPermutation) {
+  Buffers buf(6, 6);
+  nxSamplePattern p(buf.Records(), 12, buf.depth.data(), 0, 0, 6, 6, 3, 3, 1.0f, 1.0f, 10.0f, 0.0f);
+  std::vector<int> order;
+  for (int k = 0; k < 9; ++k) order.push_back(p.SampleOrder(k));
+  EXPECT_TRUE(IsPermutation(order));
+  nxMersenneTwister rand;
+  rand.sgenrand(0);
+  EXPECT_EQ(order, nxRandomPermutation(rand, 9));
+}
+
+TEST(SamplePattern, PatternIndexInvertsTheTiles) {
+  for (int r : {2, 3, 4}) {
+    SCOPED_TRACE(r);
+    Buffers buf(8, 8);
+    nxSamplePattern p(buf.Records(), 12, buf.depth.data(), 0, 0, 8, 8, r, r, 1.0f, 1.0f, 10.0f,
+                      1.0f);
+    for (int sy = -3 * r; sy < 70 * r; sy += 5) {
+      for (int sx = -2 * r; sx < 70 * r; sx += 3) {
+        const int ax = sx + 64 * r, ay = sy + 64 * r;
+        const int e = ((ay / r) % 64) * 64 + (ax / r) % 64;
+        const int i = p.PatternIndex(sx, sy);
+        ASSERT_EQ(p.TileCellX(i, e), ax % r);
+        ASSERT_EQ(p.TileCellY(i, e), ay % r);
+      }
+    }
+    // Within a pixel every sample index owns exactly one sub-pixel.
+    for (int px = 0; px < 70; px += 7) {
+      std::vector<int> seen;
+      for (int cy = 0; cy < r; ++cy)
+        for (int cx = 0; cx < r; ++cx) seen.push_back(p.PatternIndex(px * r + cx, 3 * r + cy));
+      EXPECT_TRUE(IsPermutation(seen));
+    }
+  }
+}
+
+TEST(SamplePattern, BucketsSixtyFourPixelsApartSharePatterns) {
+  const int r = 4;
+  Buffers a(8, 8), b(8, 8);
+  nxSamplePattern pa(a.Records(), 12, a.depth.data(), 0, 0, 8, 8, r, r, 1.0f, 1.0f, 10.0f, 1.0f);
+  nxSamplePattern pb(b.Records(), 12, b.depth.data(), 64 * r, 128 * r, 8, 8, r, r, 1.0f, 1.0f,
+                     10.0f, 1.0f);
+  for (int sy = 0; sy < 64 * r; sy += 7)
+    for (int sx = 0; sx < 64 * r; sx += 5)
+      ASSERT_EQ(pa.PatternIndex(sx, sy), pb.PatternIndex(sx + 64 * r, sy + 128 * r));
+  for (int i = 0; i < pa.N(); ++i) {
+    EXPECT_EQ(pa.Jitter(i), pb.Jitter(i));
+    EXPECT_EQ(pa.LensX(i), pb.LensX(i));
+    EXPECT_EQ(pa.LensY(i), pb.LensY(i));
+  }
+}
+
+TEST(SamplePattern, LensOffsetsLieOnTheApertureDisk) {
+  Buffers buf(4, 4);
+  const float aperture = 0.25f;
+  nxSamplePattern p(buf.Records(), 12, buf.depth.data(), 0, 0, 4, 4, 4, 4, 1.0f, 1.0f, 10.0f,
+                    aperture);
+  std::vector<int> columns, rows;
+  for (int i = 0; i < 4; ++i)
+    columns.push_back(p.ColumnStratum(i)), rows.push_back(p.RowStratum(i));
+  EXPECT_TRUE(IsPermutation(columns));
+  EXPECT_TRUE(IsPermutation(rows));
+  bool anyOff = false;
+  for (int i = 0; i < p.N(); ++i) {
+    const float radius = std::hypot(p.LensX(i), p.LensY(i));
+    EXPECT_LE(radius, aperture * 1.0001f);
+    anyOff = anyOff || radius > 0.01f;
+    EXPECT_GE(p.Jitter(i), 0.0f);
+    EXPECT_LT(p.Jitter(i), 1.0f);
+    EXPECT_FLOAT_EQ(p.JitteredIndex(i), static_cast<float>(i) + p.Jitter(i));
+  }
+  EXPECT_TRUE(anyOff);
+}
+
+TEST(SamplePattern, WriteCoversPixelCentresInsideTheTriangle) {
+  Buffers buf(4, 4);
+  nxSamplePattern p(buf.Records(), 12, buf.depth.data(), 0, 0, 4, 4, 1, 1, 1.0f, 1.0f, 10.0f, 0.0f);
+  SetupStill(p, {0, 0, 0.5f}, {4, 0, 0.5f}, {0, 4, 0.5f});
+  SetTemplate(p, 7.0f);
+  int box[4] = {9, 9, 9, 9};
+  EXPECT_TRUE(p.Rasterise(nxSamplePattern::kWrite, box));
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) {
+      SCOPED_TRACE(testing::Message() << x << "," << y);
+      const bool inside = x + y <= 3;
+      EXPECT_EQ(buf.Record(x, y), inside ? 7.0f : 0.0f);
+      EXPECT_EQ(buf.Depth(x, y), inside ? 0.5f : 0.0f);
+    }
+  EXPECT_EQ(box[0], 0);
+  EXPECT_EQ(box[1], 0);
+  EXPECT_EQ(box[2], 3);
+  EXPECT_EQ(box[3], 3);
+}
+
+TEST(SamplePattern, OcclusionQueryAndDepthTestedWrite) {
+  Buffers buf(4, 4);
+  nxSamplePattern p(buf.Records(), 12, buf.depth.data(), 0, 0, 4, 4, 1, 1, 1.0f, 1.0f, 10.0f, 0.0f);
+  SetupStill(p, {0, 0, 0.5f}, {4, 0, 0.5f}, {0, 4, 0.5f});
+  SetTemplate(p, 1.0f);
+  ASSERT_TRUE(p.Rasterise(nxSamplePattern::kWrite, nullptr));
+
+  // Equal depth is not nearer: hidden, and the depth-tested write keeps the record.
+  EXPECT_TRUE(p.Rasterise(nxSamplePattern::kOcclusionQuery, nullptr));
+  SetTemplate(p, 2.0f);
+  EXPECT_TRUE(p.Rasterise(nxSamplePattern::kDepthTestedWrite, nullptr));
+  EXPECT_EQ(buf.Record(0, 0), 1.0f);
+
+  // A nearer copy is visible and replaces the records.
+  SetupStill(p, {0, 0, 0.7f}, {4, 0, 0.7f}, {0, 4, 0.7f});
+  EXPECT_FALSE(p.Rasterise(nxSamplePattern::kOcclusionQuery, nullptr));
+  EXPECT_TRUE(p.Rasterise(nxSamplePattern::kDepthTestedWrite, nullptr));
+  EXPECT_EQ(buf.Record(0, 0), 2.0f);
+  EXPECT_EQ(buf.Depth(1, 1), 0.7f);
+  EXPECT_EQ(buf.Record(3, 3), 0.0f);
+
+  // A farther copy is hidden and writes nothing.
+  SetTemplate(p, 3.0f);
+  SetupStill(p, {0, 0, 0.1f}, {4, 0, 0.1f}, {0, 4, 0.1f});
+  EXPECT_TRUE(p.Rasterise(nxSamplePattern::kOcclusionQuery, nullptr));
+  EXPECT_TRUE(p.Rasterise(nxSamplePattern::kDepthTestedWrite, nullptr));
+  EXPECT_EQ(buf.Record(0, 0), 2.0f);
+}
+
+TEST(SamplePattern, DepthsAreClampedToTheCornerRange) {
+  Buffers buf(4, 4);
+  nxSamplePattern p(buf.Records(), 12, buf.depth.data(), 0, 0, 4, 4, 1, 1, 1.0f, 1.0f, 10.0f, 0.0f);
+  SetupStill(p, {0, 0, 0.2f}, {4, 0, 0.6f}, {0, 4, 0.4f});
+  ASSERT_TRUE(p.Rasterise(nxSamplePattern::kWrite, nullptr));
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x + y <= 3; ++x) {
+      EXPECT_GE(buf.Depth(x, y), 0.2f);
+      EXPECT_LE(buf.Depth(x, y), 0.6f);
+    }
+}
+
+TEST(SamplePattern, FlatTriangleDrawsNothing) {
+  Buffers buf(4, 4);
+  nxSamplePattern p(buf.Records(), 12, buf.depth.data(), 0, 0, 4, 4, 1, 1, 1.0f, 1.0f, 10.0f, 0.0f);
+  SetupStill(p, {0, 1.1f, 0.5f}, {4, 1.2f, 0.5f}, {2, 1.9f, 0.5f});
+  SetTemplate(p, 5.0f);
+  EXPECT_TRUE(p.Rasterise(nxSamplePattern::kOcclusionQuery, nullptr));
+  EXPECT_TRUE(p.Rasterise(nxSamplePattern::kWrite, nullptr));
+  for (float v : buf.records) EXPECT_EQ(v, 0.0f);
+}
+
+TEST(SamplePattern, EverySubPixelIsReachedByItsOwnSampleIndex) {
+  // With AA 2 the N copies of a large still triangle together write every sub-pixel once.
+  const int r = 2;
+  Buffers buf(8, 8);
+  nxSamplePattern p(buf.Records(), 12, buf.depth.data(), 6, 10, 8, 8, r, r, 1.0f, 1.0f, 10.0f,
+                    0.0f);
+  SetupStill(p, {-20, -20, 0.5f}, {60, -20, 0.5f}, {-20, 60, 0.5f});
+  SetTemplate(p, 1.0f);
+  int box[4];
+  EXPECT_TRUE(p.Rasterise(nxSamplePattern::kWrite, box));
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(buf.Depth(x, y), 0.5f) << x << "," << y;
+  EXPECT_EQ(box[0], 6);
+  EXPECT_EQ(box[1], 10);
+  EXPECT_EQ(box[2], 13);
+  EXPECT_EQ(box[3], 17);
+  EXPECT_TRUE(p.Rasterise(nxSamplePattern::kOcclusionQuery, nullptr));
+  SetupStill(p, {-20, -20, 0.9f}, {60, -20, 0.9f}, {-20, 60, 0.9f});
+  EXPECT_FALSE(p.Rasterise(nxSamplePattern::kOcclusionQuery, nullptr));
+}
