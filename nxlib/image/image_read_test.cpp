@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -397,6 +398,40 @@ TEST_F(ImageRead, FreeImageLayouts) {
   const std::string junk = Write("junk.png", Bytes{'n', 'o', 't'});
   const Output o = Capture([&] { EXPECT_FALSE(image.ReadFreeImage(junk.c_str())); });
   EXPECT_EQ(o.err, "ERROR: ReadImage: Unable to load image: \n\n" + junk + "\n");
+}
+
+// A PNG whose header claims width x height 8-bit RGBA pixels, with no pixel data.
+Bytes PngHeaderOnly(uint32_t width, uint32_t height) {
+  Bytes png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13};
+  const size_t chunk = png.size();
+  const auto be32 = [&png](uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+      png.push_back(static_cast<unsigned char>(v >> shift));
+  };
+  for (char c : std::string("IHDR")) png.push_back(static_cast<unsigned char>(c));
+  be32(width);
+  be32(height);
+  for (unsigned char b : {8, 6, 0, 0, 0}) png.push_back(b);
+  be32(static_cast<uint32_t>(crc32(0, png.data() + chunk, static_cast<uInt>(png.size() - chunk))));
+  // An empty data chunk: a header reader stops at it, a decoder finds no pixels.
+  be32(0);
+  const size_t data = png.size();
+  for (char c : std::string("IDAT")) png.push_back(static_cast<unsigned char>(c));
+  be32(static_cast<uint32_t>(crc32(0, png.data() + data, 4)));
+  return png;
+}
+
+TEST_F(ImageRead, FreeImageRefusesAHeaderLargerThanMemoryBeforeDecoding) {
+  // 900000 x 900000 RGBA is three terabytes: no machine here holds it, and nothing may try to.
+  const std::string huge = Write("huge.png", PngHeaderOnly(900000, 900000));
+  nxImage image;
+  const Output o = Capture([&] { EXPECT_FALSE(image.ReadFreeImage(huge.c_str())); });
+  EXPECT_EQ(o.err, "ERROR: ReadImage: Unable to (re)allocate image (file " + huge + ")\n");
+  // A small image whose pixels are missing still reaches the decoder, which reports it.
+  const std::string small = Write("small.png", PngHeaderOnly(4, 4));
+  const Output s = Capture([&] { EXPECT_FALSE(image.ReadFreeImage(small.c_str())); });
+  EXPECT_NE(s.err.find("ERROR: "), std::string::npos);
+  EXPECT_EQ(s.err.find("allocate"), std::string::npos) << s.err;
 }
 
 std::string gRenamedTo;
