@@ -1,0 +1,493 @@
+// The bucket renderer's life cycle, bucket set-up, step loop, bucket finish and worker body.
+#include "nxlib/render/bucket_render.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <exception>
+
+#include "nxlib/image/image_list.h"
+#include "nxlib/nodes/report.h"
+#include "nxlib/raytrace/render_state.h"
+#include "nxlib/raytrace/thread_shading_slot.h"
+#include "nxlib/render/render_callback.h"
+#include "nxlib/render/render_setup.h"
+#include "nxlib/render/render_target.h"
+#include "nxlib/render/sample_pattern.h"
+#include "nxlib/render/view.h"
+#include "nxlib/scene/particle_inflator.h"
+#include "nxlib/scene/scene.h"
+
+nxBucketMicroHooks nxBucketMicroHooksInstalled;
+
+namespace {
+
+using RenderLock = std::unique_lock<std::recursive_mutex>;
+
+// Reconstruction radius in pixels of the pixel filter shapes 0 to 5; any other shape gives 2.
+double FilterRadius(int shape) {
+  static constexpr double kRadius[6] = {0.5, 1.0, 1.0, 2.0, 2.0, 2.0};
+  return shape >= 0 && shape < 6 ? kRadius[shape] : 2.0;
+}
+
+// Extra room of the robust sampler's first blocks by first sampling level.
+int RobustExtra(int level) {
+  static constexpr int kSpacing[6] = {32, 16, 8, 4, 2, 1};
+  return level >= -2 && level <= 3 ? 8 * kSpacing[level + 2] - 8 : 504;
+}
+
+int SmallestPowerOfTwoAtLeast(int u) {
+  int size = 1;
+  while (size < u && size < (1 << 29)) size *= 2;
+  return size;
+}
+
+}  // namespace
+
+bool nxBucketRenderPausingOrAborting(const nxBucketRender* bucket) {
+  return bucket && (bucket->IsAborting() || bucket->IsPauseRequested());
+}
+
+nxBucketRender::nxBucketRender() : settings_(&defaultSettings_) {
+  dirtyRows_.Reset(false);
+  ResetDirtyRect();
+}
+
+nxBucketRender::~nxBucketRender() {
+  if (initialised_) Release();
+}
+
+int nxBucketRender::AA() const { return std::max(1, settings_->antiAliasing); }
+
+int64_t nxBucketRender::Now() const {
+  if (settings_->clock) return settings_->clock();
+  return static_cast<int64_t>(std::time(nullptr));
+}
+
+void nxBucketRender::ResetTask() {
+  task_ = nxRenderTask();
+  task_.kind = 0;
+  task_.target = nullptr;
+  task_.bucketIndex = -1;
+  task_.ready = 0;
+  task_.x = task_.y = 0;
+  task_.sortKey = 0.0f;
+  task_.function = nullptr;
+}
+
+bool nxBucketRender::Restart(nxRender* render, nxRenderTaskQueue* queue,
+                             const nxBucketRenderSettings* settings) {
+  if (initialised_) Release();
+  ResetTask();
+  render_ = render;
+  queue_ = queue;
+  settings_ = settings ? settings : &defaultSettings_;
+  initialised_ = true;
+  currentTarget_ = nullptr;
+  bucketView_.reset();
+  depthMap_.reset();
+  running_ = false;
+  aborting_ = false;
+  pauseRequested_ = false;
+  paused_ = false;
+  waitingForFetch_ = false;
+  micropolygons_.Make();
+  subregions_.Make();
+  postBlurStack_.Make();
+  return true;
+}
+
+void nxBucketRender::SetRenderState(const nxRenderState& state, bool fork) {
+  state_.reset();
+  state_ = std::make_unique<nxRenderState>(state);
+  if (fork) state_->ForkForThread();
+  state_->context->bucketRender = this;
+}
+
+void nxBucketRender::Cleanup() {
+  if (initialised_) Release();
+}
+
+void nxBucketRender::FreeBuffers() {
+  sampleBuffer_.Cleanup();
+  postBlurBuffer_.Cleanup();
+  pixelBuffer_.Cleanup();
+  sampleRecordBuffer_.Cleanup();
+  depthMap_.reset();
+}
+
+void nxBucketRender::Release() {
+  initialised_ = false;
+  Abort();
+  state_.reset();
+  bucketView_.reset();
+  samplePattern_.reset();
+  while (!micropolygons_.Empty()) {
+    delete micropolygons_.Top();  // owned by the stack until rendered
+    micropolygons_.Pop();
+  }
+  micropolygons_.Free();
+  subregions_.Free();
+  postBlurStack_.Free();
+  nxDeleteRenderTriStore(renderTriStore_);
+  FreeBuffers();
+}
+
+void nxBucketRender::HoldTask(const nxRenderTask& task) {
+  task_ = task;
+  hasTask_ = true;
+}
+
+void nxBucketRender::DropTask() { hasTask_ = false; }
+
+bool nxBucketRender::TargetHasImages() const {
+  return currentTarget_ && currentTarget_->images && currentTarget_->images->NumImages() > 0;
+}
+
+bool nxBucketRender::PushRenderTri(nxRenderTri* tri) { return micropolygons_.Push(tri); }
+
+// ---- bucket set-up
+
+int nxBucketRender::SetUpBucket() {
+  if (task_.bucketIndex < 0) return 1;
+  nxRenderTarget* target = task_.target;
+  if (!target) return 1;
+  currentTarget_ = target;
+  const nxView* working = target->passView ? target->passView.get() : target->view;
+  if (!working) return 1;
+  bucketView_ = std::make_unique<nxView>(*working);
+  const nxBucketRenderSettings& s = *settings_;
+  const bool hasBloomKernel = s.kernels && s.kernels->bloomTable;
+
+  // Margin: room for the reconstruction kernel, the bloom spread and the post blur.
+  const double r = FilterRadius(s.pixelFilter);
+  int margin = static_cast<int>(std::ceil(r - 0.5));
+  if (s.bloom && r <= 2.5) margin = 2;
+  if (hasBloomKernel) margin += 3;
+  if (!s.inPrePass && bucketView_->dofRadius > 1e-6 && s.postBlurDof) margin = std::max(margin, 10);
+  margin_ = margin;
+
+  const int bx = task_.x, by = task_.y;
+  const int x0 = bx - margin, y0 = by - margin;
+  const int x1 = std::min(working->windowX1, bx + target->grid.width) + margin;
+  const int y1 = std::min(working->windowY1, by + target->grid.height) + margin;
+  bucketView_->windowX0 = x0;
+  bucketView_->windowY0 = y0;
+  bucketView_->windowX1 = x1;
+  bucketView_->windowY1 = y1;
+
+  const int aa = AA();
+  const int n = target->images ? static_cast<int>(target->images->NumImages()) : 0;
+  if (target->images && n > 0) {
+    const int sw = aa * (x1 - x0), sh = aa * (y1 - y0);
+    bool ok = !testFailBufferAllocation && sampleBuffer_.Init(aa * x0, aa * y0, sw, sh, 3 * n, 4);
+    if (ok && !s.inPrePass && s.postBlurDof)
+      ok = postBlurBuffer_.Init(aa * x0, aa * y0, sw, sh, 3 * n, 4);
+    if (ok) ok = sampleRecordBuffer_.Init(aa * x0, aa * y0, sw, sh, 3 * n + 9, 4);
+    if (ok && hasBloomKernel) ok = pixelBuffer_.Init(x0, y0, x1 - x0, y1 - y0, 3 * n, 4);
+    // The queue drops the task and aborts the render; releasing it here would count it twice.
+    if (!ok) {
+      nxError(kNxBucketInitBufferFailed);
+      FreeBuffers();
+      return 0;
+    }
+    if (!depthMap_) depthMap_ = std::make_unique<nxFloatMap>();
+    if (!depthMap_->Init(aa * x0, aa * y0, sw, sh, 1, 4)) {
+      nxError(kNxBucketInitDepthMapFailed);
+      FreeBuffers();
+      return 0;
+    }
+    if (state_ && state_->micropolygonShading) {
+      samplePattern_ = std::make_unique<nxSamplePattern>(
+          sampleBuffer_.Pixels(), 12 * n, reinterpret_cast<float*>(depthMap_->Pixels()), aa * x0,
+          aa * y0, sw, sh, aa, aa, static_cast<float>(bucketView_->focalPixelsX * aa),
+          static_cast<float>(bucketView_->focalPixelsY * aa),
+          static_cast<float>(bucketView_->focusDistance),
+          static_cast<float>(bucketView_->dofRadius));
+      nxDeleteRenderTriStore(renderTriStore_);
+      nxNewRenderTriStore(renderTriStore_);
+    }
+    sampleBuffer_.Clear();
+    if (postBlurBuffer_.HasPixels()) postBlurBuffer_.Clear();
+    if (pixelBuffer_.HasPixels()) pixelBuffer_.Clear();
+    sampleRecordBuffer_.Clear();
+    depthMap_->Fill(0.0f);
+  } else {
+    FreeBuffers();
+  }
+
+  for (int& c : microCounters_) c = 0;
+  particleStep_ = 0;
+  pendingX_ = 0.0;
+  micropolygons_.Clear();
+  subregions_.Clear();
+  postBlurStack_.Clear();
+  nxScene* scene = state_ ? state_->Scene() : nullptr;
+  elementsLeft_ = scene ? static_cast<int>(scene->NumSortedElements()) : 0;
+  pendingY_ = static_cast<double>(y1 - y0);
+
+  int u = std::max(aa * (x1 - x0), aa * (y1 - y0));
+  if (s.robust) u += RobustExtra(s.firstSamplingLevel);
+  nxSubregion whole;
+  whole.x = aa * x0;
+  whole.y = aa * y0;
+  whole.size = u <= 1 ? 1 : SmallestPowerOfTwoAtLeast(u);
+  whole.level = 0;
+  whole.flag = 1;
+  subregions_.Push(whole);
+  if (!s.inPrePass && s.postBlurDof) postBlurStack_.Push(whole);
+
+  if (bucketView_->IsDegenerate()) elementsLeft_ = 0;
+  return 1;
+}
+
+// ---- steps
+
+int nxBucketRender::FailStep(const char* message) {
+  nxError(message);
+  // The render's abort without a join: the controlling thread joins the workers.
+  if (queue_) queue_->AbortRender();
+  return 0;
+}
+
+int nxBucketRender::RenderFromStack() {
+  nxRenderTri* tri = micropolygons_.Top();
+  micropolygons_.Pop();
+  bool ok = true;
+  if (nxBucketMicroHooksInstalled.renderMicropolygon && tri && state_)
+    ok = nxBucketMicroHooksInstalled.renderMicropolygon(*this, *state_, *tri);
+  delete tri;  // the stack owned it
+  return ok ? 1 : 0;
+}
+
+bool nxBucketRender::RasterisedStep(int& result) {
+  nxRenderState& state = *state_;
+  state.offsetMode = 1;
+  if (!micropolygons_.Empty()) {
+    result = RenderFromStack() ? 1 : FailStep(kNxBucketRenderFromStackFailed);
+    return true;
+  }
+  nxThreadShadingSlot& slot = state.ThreadSlot();
+  slot.currentHit = nxIntersection();
+  if (elementsLeft_ <= 0) return false;
+  nxScene* scene = state.Scene();
+  if (!scene) {
+    elementsLeft_ = 0;
+    return false;
+  }
+  const nxTriSortElmt element = scene->GetSortedElementInfoReversed(elementsLeft_);
+  result = 1;
+  if (element.tri && element.scene) {
+    if (nxBucketMicroHooksInstalled.pushSceneTri)
+      nxBucketMicroHooksInstalled.pushSceneTri(state, *element.scene, *element.tri, element.group);
+    --elementsLeft_;
+    return true;
+  }
+  nxParticleInflator* inflator = element.scene ? element.scene->GetParticleInflator() : nullptr;
+  if (element.particle && inflator) {
+    const nxBoundingBox box = inflator->ParticleBoundingBox(*element.particle);
+    if (bucketView_->BoxVisibility(box) != 0) {
+      state.geomGroup = element.group;
+      slot.currentHit.particle = element.particle;
+      slot.currentHit.instanceGroup = element.group;
+      slot.currentHit.particleIndex = -1;
+      if (inflator->InflateMore(state, *element.particle, particleStep_)) return true;
+      particleStep_ = 0;
+    }
+    --elementsLeft_;
+    return true;
+  }
+  // Neither kind: passed over so the pass cannot stall.
+  --elementsLeft_;
+  return true;
+}
+
+bool nxBucketRender::RayTracedStep(int& result) {
+  nxRenderState& state = *state_;
+  state.offsetMode = 0;
+  const nxBucketRenderSettings& s = *settings_;
+  if (s.inPrePass) {
+    const double bw = s.prePassBlockWidth, bh = s.prePassBlockHeight;
+    if (pendingX_ >= bw) {
+      pendingX_ -= bw;
+      result = TraceCurrentPixel(state, bw, bh) ? 1 : FailStep(kNxBucketTracePixelFailed);
+    } else if (pendingY_ >= bh) {
+      pendingY_ -= bh;
+      pendingX_ = static_cast<double>(bucketView_->windowX1 - bucketView_->windowX0);
+      result = 1;
+    } else {
+      result = 0;
+    }
+    return true;
+  }
+  if (subregions_.Empty()) return false;
+  result = RenderSubregionFromStack() ? 1 : FailStep(kNxBucketSubregionFailed);
+  return true;
+}
+
+int nxBucketRender::RenderMore() {
+  if (!state_ || !bucketView_) return 0;
+  const nxBucketRenderSettings& s = *settings_;
+  bool postBlur = false, rasterised = false, rayTraced = false;
+  try {
+    postBlur = !s.inPrePass && s.postBlurDof;
+    const bool rayTracedOnly = s.rayTracedOnly || s.inPrePass;
+    rasterised = !rayTracedOnly;
+    rayTraced = rayTracedOnly || s.rayTracedAfterRasterising;
+
+    const int64_t now = Now();
+    if (now - dirtyRows_.lastUpdate > 4) {
+      const int64_t c = std::min<int64_t>((now - s.timeStarted) / 2, 30);
+      UpdateTargetImages(now - dirtyRows_.lastFullUpdate < c);
+    }
+    if (testBeforeStep) testBeforeStep();
+  } catch (...) {
+    return FailStep(kNxBucketRenderMoreError);
+  }
+
+  int result = 0;
+  if (rasterised) {
+    try {
+      if (RasterisedStep(result)) return result;
+    } catch (...) {
+      return FailStep(kNxBucketRasterisedPassError);
+    }
+  }
+  if (rayTraced) {
+    try {
+      if (RayTracedStep(result)) return result;
+    } catch (...) {
+      return FailStep(kNxBucketRayTracedPassError);
+    }
+  }
+  if (postBlur && !postBlurStack_.Empty()) {
+    try {
+      // The depth-of-field post blur is not built yet: its entries are passed over.
+      postBlurStack_.Pop();
+      return 1;
+    } catch (...) {
+      return FailStep(kNxBucketPostBlurPassError);
+    }
+  }
+  return 0;
+}
+
+void nxBucketRender::FinishBucket() {
+  if (currentTarget_ && currentTarget_->images && currentTarget_->images->NumImages() > 0)
+    UpdateTargetImages(false);
+  std::unique_ptr<RenderLock> lock;
+  if (queue_) lock = std::make_unique<RenderLock>(queue_->Lock());
+  if (settings_->microTotals)
+    for (int i = 0; i < 4; ++i) settings_->microTotals[i] += microCounters_[i];
+  for (int& c : microCounters_) c = 0;
+  if (settings_->callback && render_ && !settings_->inPrePass) {
+    const int buckets = currentTarget_ ? currentTarget_->grid.NumBuckets() : 0;
+    settings_->callback->OnFinishedBucket(*render_, *this, task_.bucketIndex, buckets);
+  }
+}
+
+int nxBucketRender::RenderStep(double) {
+  if (IsAborting() || !queue_) return 0;
+  if (IsPauseRequested()) return 1;
+  if (!hasTask_) return queue_->GetNextTask(*this) ? 1 : 0;
+  if (task_.kind == nxRenderTask::kBucket) {
+    if (RenderMore() == 1) return 1;
+    if (IsAborting()) return 0;
+    FinishBucket();
+    if (settings_->callback && render_) settings_->callback->PleaseGetDirtyPixels(*render_);
+    queue_->ReleaseTask(*this);
+    return 1;
+  }
+  // A custom pre-pass task runs here as on a worker, so a render without workers gets the same
+  // pre pass.
+  try {
+    if (!task_.function || !state_) throw std::bad_function_call();
+    task_.function(*state_);
+  } catch (...) {
+    nxError(kNxBucketPrePassTaskError);
+    queue_->ReleaseTask(*this);
+    queue_->AbortRender();
+    return 0;
+  }
+  queue_->ReleaseTask(*this);
+  return 1;
+}
+
+// ---- the worker thread
+
+void nxBucketRender::SetRunning(bool running) {
+  RenderLock lock(queue_->Lock());
+  running_ = running;
+  if (!running) idleCondition_.notify_all();
+}
+
+void nxBucketRender::EndWorkerAfterFailure(const char* message) {
+  nxError(message);
+  try {
+    queue_->ReleaseTask(*this);
+    SetRunning(false);
+    queue_->AbortRender();
+  } catch (...) {
+    // Nothing more can be done on this thread; the controlling thread still sees the abort flag.
+    aborting_ = true;
+  }
+}
+
+void nxBucketRender::WorkerBody() {
+  if (!queue_) return;
+  try {
+    SetRunning(true);
+    while (!IsAborting()) {
+      WaitWhilePaused();
+      if (!queue_->GetNextTask(*this)) break;
+      if (task_.kind == nxRenderTask::kBucket) {
+        try {
+          while (!IsAborting()) {
+            WaitWhilePaused();
+            const int more = RenderMore();
+            if (IsAborting()) break;
+            if (more == 1) continue;
+            FinishBucket();
+            if (TargetHasImages()) WaitForFetch();
+            break;
+          }
+        } catch (...) {
+          EndWorkerAfterFailure(kNxBucketThreadBucketError);
+          return;
+        }
+      } else {
+        try {
+          if (!IsAborting()) {
+            WaitWhilePaused();
+            if (!task_.function || !state_) throw std::bad_function_call();
+            task_.function(*state_);
+          }
+        } catch (...) {
+          EndWorkerAfterFailure(kNxBucketPrePassTaskError);
+          return;
+        }
+      }
+      queue_->ReleaseTask(*this);
+    }
+    // No task left, or aborted: either way the worker is idle from now on.
+    SetRunning(false);
+  } catch (...) {
+    EndWorkerAfterFailure(kNxBucketThreadError);
+  }
+}
+
+void nxBucketRender::Abort() {
+  if (!queue_) return;
+  {
+    RenderLock lock(queue_->Lock());
+    aborting_ = true;
+    queue_->ReleaseTask(*this);
+  }
+  {
+    RenderLock lock(queue_->Lock());
+    pauseRequested_ = false;
+    paused_ = false;
+    waitingForFetch_ = false;
+    resumeCondition_.notify_all();
+  }
+}

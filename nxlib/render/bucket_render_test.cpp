@@ -1,0 +1,478 @@
+// Tests of the bucket renderer on an 8 x 8 target at AA 2: set-up and margins, whole renders
+// without and with worker threads through the render's queue, injected failures and the waits.
+#include "nxlib/render/bucket_render.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "nxlib/image/image.h"
+#include "nxlib/image/image_list.h"
+#include "nxlib/raytrace/render_state.h"
+#include "nxlib/render/dirty_pixels.h"
+#include "nxlib/render/render.h"
+#include "nxlib/render/render_callback.h"
+#include "nxlib/render/render_setup.h"
+#include "nxlib/render/render_target.h"
+#include "nxlib/render/render_test_util.h"
+#include "nxlib/render/sample_pattern.h"
+#include "nxlib/render/view.h"
+#include "nxlib/scene/material.h"
+#include "nxlib/scene/scene.h"
+#include "nxlib/scene/shader.h"
+#include "nxlib/scene/shading_interface.h"
+
+using nxrendertest::Capture;
+using nxrendertest::Count;
+
+namespace {
+
+// Emits its colour where the camera ray meets it; counts full shadings.
+class EmitShader : public nxSurfaceShader {
+ public:
+  explicit EmitShader(nxFCol c) : colour(c) {}
+  bool Displace(nxShadingInterface&) override { return true; }
+  bool Shade(nxShadingInterface& si) override {
+    if (si.doCo()) calls.fetch_add(1);
+    nxRenderState& s = *si.RenderState();
+    if (s.doOo) si.Oo_surf() = nxFCol(1, 1, 1);
+    if (s.bsdf) si.Bsdf().emission = colour;
+    return true;
+  }
+  bool HasDisplacement() override { return false; }
+  bool HasShade() override { return true; }
+  nxFCol colour;
+  std::atomic<int> calls{0};
+};
+
+nxPoint Point(double x, double y, double z) {
+  return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
+}
+
+// Records finished buckets; without workers it fetches the pixels when asked.
+class Callback : public nxRenderCallBack {
+ public:
+  void PleaseGetDirtyPixels(nxRender&) override {
+    ++fetchRequests;
+    if (queue && target)
+      nxGetDirtyPixels(*queue, *target, rand, nullptr, nullptr, nullptr, nullptr);
+  }
+  void OnFinishedBucket(nxRender&, nxBucketRender&, int bucket, int buckets) override {
+    finished.push_back(bucket);
+    bucketCount = buckets;
+  }
+  nxRenderTaskQueue* queue = nullptr;
+  nxRenderTarget* target = nullptr;
+  nxMersenneTwister rand;
+  std::vector<int> finished;  // under the render lock
+  int bucketCount = 0;
+  int fetchRequests = 0;
+};
+
+// An 8 x 8 camera looking down +z at an emitting square at z = 5 that fills the view.
+struct BucketFixture : testing::Test {
+  EmitShader shader{nxFCol(0.5f, 0.25f, 1.0f)};
+  nxScene scene;
+  nxRenderStateSetup setup;
+  std::unique_ptr<nxRenderState> state;
+  nxView view;
+  nxFImage rgb;
+  nxBImage bytes;
+  std::unique_ptr<nxFImageList> images;
+  std::unique_ptr<nxBImageList> byteImages;
+  nxRenderTarget target;
+  nxRender render;
+  nxRenderTaskQueue queue;
+  nxRenderWorkerPool pool{queue};
+  nxRenderPassDriver driver{queue, pool};
+  nxRenderFilterTables tables;
+  nxBucketRenderSettings settings;
+  Callback callback;
+  std::vector<std::unique_ptr<nxBucketRender>> buckets;
+
+  void SetUp() override {
+    ASSERT_TRUE(scene.Init());
+    scene.BeginGroupAffectors(kNxSceneVisible, true, true);
+    scene.BeginGroup();
+    scene.GetPGroup(static_cast<int32_t>(scene.NumGroups()))->scene->SetAllowsTriSubdivision(false);
+    nxMaterial material;
+    material.surfaceShader = &shader;
+    const uint32_t m = scene.AddMaterial(material);
+    const uint32_t i = scene.AddPoint(Point(-10, -10, 5));
+    scene.AddPoint(Point(10, -10, 5));
+    scene.AddPoint(Point(10, 10, 5));
+    scene.AddPoint(Point(-10, 10, 5));
+    nxTri a = {}, b = {};
+    a.points[0] = i, a.points[1] = i + 1, a.points[2] = i + 2;
+    b.points[0] = i, b.points[1] = i + 2, b.points[2] = i + 3;
+    a.material = b.material = m;
+    a.lastRayStamp = b.lastRayStamp = -1;
+    scene.AddTri(a);
+    scene.AddTri(b);
+    scene.EndGroup();
+    scene.EndGroupAffectors();
+    scene.PrepForRender();
+    scene.BuildLegacyTriAccelerator();
+    setup.scene = &scene;
+    state = std::make_unique<nxRenderState>(nullptr, nullptr, &setup);
+    state->micropolygonShading = 1;
+
+    view.Init(nxVector(0, 0, 0), nxRotation(0, 0, 0, 4), 8, 8, 1.0, 1.0, false,
+              kProjectionPerspective);
+    target.view = &view;
+    rgb.Init(0, 0, 8, 8);
+    bytes.Init(0, 0, 8, 8);
+    images = std::make_unique<nxFImageList>(&rgb, 1.0, true, false);
+    byteImages = std::make_unique<nxBImageList>(&bytes);
+    target.images = images.get();
+    target.byteImages = byteImages.get();
+    target.grid.width = target.grid.height = 4;
+    target.grid.across = target.grid.down = 2;
+
+    settings.antiAliasing = 2;
+    settings.pixelFilter = 0;
+    tables.Build(0, 2, 2, false);
+    settings.kernels = &tables;
+    settings.callback = &callback;
+    settings.rayTracedOnly = true;
+    callback.queue = &queue;
+    callback.target = &target;
+  }
+
+  void MakeBuckets(int workers) {
+    buckets.clear();
+    std::vector<nxRenderTaskTaker*> takers;
+    for (int i = 0; i < std::max(1, workers); ++i) {
+      buckets.push_back(std::make_unique<nxBucketRender>());
+      buckets.back()->Restart(&render, &queue, &settings);
+      buckets.back()->SetRenderState(*state, workers > 0);
+      takers.push_back(buckets.back().get());
+    }
+    queue.SetTakers(takers);
+    queue.Reset();
+    queue.SetPassStarted(true);
+  }
+  nxRenderTask Bucket(int index) const {
+    nxRenderTask t;
+    t.kind = nxRenderTask::kBucket;
+    t.target = const_cast<nxRenderTarget*>(&target);
+    t.bucketIndex = index;
+    t.ready = 1;
+    t.x = (index % target.grid.across) * target.grid.width;
+    t.y = (index / target.grid.across) * target.grid.height;
+    return t;
+  }
+  void QueueAll() {
+    for (const nxBucketOrigin& o : nxBucketQueueOrder(target.grid, 0, 0))
+      queue.QueueBucket(Bucket(o.index));
+  }
+  // Steps the pass to its end, fetching pixels as the application would; false on a hang.
+  nxRenderPassStep RunPass(int workers) {
+    driver.Restart();
+    for (int i = 0; i < 200000; ++i) {
+      const nxRenderPassStep step = driver.Step(workers);
+      if (step != nxRenderPassStep::kMore) return step;
+      if (workers > 0) {
+        nxGetDirtyPixels(queue, target, callback.rand, nullptr, nullptr, nullptr, nullptr);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      }
+    }
+    ADD_FAILURE() << "the pass did not end";
+    pool.Join();
+    return nxRenderPassStep::kFailed;
+  }
+  // Sets up bucket 0 on a lone bucket renderer.
+  nxBucketRender& SetUpAlone(int index = 0) {
+    MakeBuckets(0);
+    nxBucketRender& br = *buckets[0];
+    br.HoldTask(Bucket(index));
+    EXPECT_EQ(br.SetUpBucket(), 1);
+    return br;
+  }
+};
+
+}  // namespace
+
+TEST_F(BucketFixture, MarginFollowsFilterBloomAndPostBlur) {
+  struct Case {
+    const char* name;
+    int filter;
+    bool bloom;
+    bool postBlur;
+    double aperture;
+    int margin;
+  };
+  nxRenderFilterTables bloomTables;
+  bloomTables.Build(0, 2, 2, true);
+  for (const Case& c :
+       {Case{"box", 0, false, false, 0.0, 0}, Case{"tent", 1, false, false, 0.0, 1},
+        Case{"cubic B-spline", 3, false, false, 0.0, 2},
+        Case{"unknown shape", 9, false, false, 0.0, 2}, Case{"bloom", 0, true, false, 0.0, 5},
+        Case{"post blur", 1, false, true, 0.5, 10},
+        Case{"post blur without aperture", 1, false, true, 0.0, 1}}) {
+    SCOPED_TRACE(c.name);
+    settings.pixelFilter = c.filter;
+    settings.bloom = c.bloom;
+    settings.kernels = c.bloom ? &bloomTables : &tables;
+    settings.postBlurDof = c.postBlur;
+    view.dofRadius = c.aperture;
+    nxBucketRender& br = SetUpAlone(3);
+    EXPECT_EQ(br.Margin(), c.margin);
+    // The window is the bucket plus margin, not clipped to the image.
+    const nxView& bv = *br.BucketView();
+    EXPECT_EQ(bv.windowX0, 4 - c.margin);
+    EXPECT_EQ(bv.windowY0, 4 - c.margin);
+    EXPECT_EQ(bv.windowX1, 8 + c.margin);
+    EXPECT_EQ(bv.windowY1, 8 + c.margin);
+    EXPECT_EQ(br.SampleBuffer().Width(), 2 * (4 + 2 * c.margin));
+    EXPECT_EQ(br.SampleBuffer().OriginX(), 2 * (4 - c.margin));
+    EXPECT_EQ(br.SampleRecordBuffer().Channels(), 3 + 9);
+    EXPECT_EQ(br.PostBlurBuffer().HasPixels(), c.postBlur);
+    EXPECT_EQ(br.PixelBuffer().HasPixels(), c.bloom);
+    ASSERT_NE(br.SamplePattern(), nullptr);
+    EXPECT_EQ(br.SamplePattern()->R(), 2);
+    ASSERT_NE(br.RenderTriStore(), nullptr);
+    // One square: the whole bucket in sub-pixels rounded up to a power of two.
+    ASSERT_EQ(br.SubregionStack().Count(), 1);
+    int size = 1;
+    while (size < 2 * (4 + 2 * c.margin)) size *= 2;
+    EXPECT_EQ(br.SubregionStack().Top().size, size);
+    EXPECT_EQ(br.PostBlurStack().Count(), c.postBlur ? 1 : 0);
+  }
+}
+
+TEST_F(BucketFixture, EdgeBucketIsCutToTheWorkingView) {
+  target.grid.width = target.grid.height = 5;
+  nxBucketRender& br = SetUpAlone(3);  // origin (5, 5) of a 2 x 2 grid of 5-pixel buckets
+  EXPECT_EQ(br.BucketView()->windowX0, 5);
+  EXPECT_EQ(br.BucketView()->windowX1, 8);
+  EXPECT_EQ(br.BucketView()->windowY1, 8);
+}
+
+TEST_F(BucketFixture, NegativeBucketIndexSetsUpNothing) {
+  MakeBuckets(0);
+  nxBucketRender& br = *buckets[0];
+  nxRenderTask t = Bucket(0);
+  t.bucketIndex = -1;
+  br.HoldTask(t);
+  EXPECT_EQ(br.SetUpBucket(), 1);
+  EXPECT_EQ(br.BucketView(), nullptr);
+  EXPECT_FALSE(br.SampleBuffer().HasPixels());
+}
+
+TEST_F(BucketFixture, TargetWithoutFloatImagesRunsItsPassesWithoutBuffers) {
+  target.images = nullptr;
+  MakeBuckets(0);
+  QueueAll();
+  EXPECT_EQ(RunPass(0), nxRenderPassStep::kPassEnded);
+  const nxBucketRender& br = *buckets[0];
+  EXPECT_EQ(const_cast<nxBucketRender&>(br).SampleBuffer().HasPixels(), false);
+  EXPECT_EQ(br.DepthMap(), nullptr);
+  EXPECT_EQ(callback.finished.size(), 4u);
+  EXPECT_EQ(shader.calls.load(), 0);  // nothing traced without images to hold samples
+}
+
+TEST_F(BucketFixture, WholeRenderWritesEveryPixelOnceWithAndWithoutWorkers) {
+  std::vector<unsigned char> first;
+  for (int workers : {0, 1, 2}) {
+    SCOPED_TRACE(workers);
+    rgb.Fill(nxFCol());
+    bytes.Fill(nxBCol{0, 0, 0});
+    callback.finished.clear();
+    callback.fetchRequests = 0;
+    MakeBuckets(workers);
+    QueueAll();
+    EXPECT_EQ(RunPass(workers), nxRenderPassStep::kPassEnded);
+    std::vector<int> finished = callback.finished;
+    std::sort(finished.begin(), finished.end());
+    EXPECT_EQ(finished, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(callback.bucketCount, 4);
+    EXPECT_EQ(callback.fetchRequests, workers == 0 ? 4 : 0);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) {
+        const nxFCol c = rgb.Pixel(x, y);
+        ASSERT_NEAR(c.r, 0.5f, 1e-6) << x << "," << y;
+        ASSERT_NEAR(c.g, 0.25f, 1e-6);
+        ASSERT_NEAR(c.b, 1.0f, 1e-6);
+        ASSERT_EQ(bytes.Pixel(x, y).b, 255);
+      }
+    nxGetDirtyPixels(queue, target, callback.rand, nullptr, nullptr, nullptr, nullptr);
+    std::vector<unsigned char> now(bytes.Pixels(), bytes.Pixels() + bytes.ByteCount());
+    if (first.empty())
+      first = now;
+    else
+      EXPECT_EQ(now, first);
+  }
+}
+
+TEST_F(BucketFixture, UniformBucketTracesOnlyItsFirstSamplingCorners) {
+  // The sample-rate image tells traced sub-pixels (10) from filled ones (0).
+  nxFImage rate;
+  rate.Init(0, 0, 8, 8);
+  images->AddImage(&rate, lvSampleRate, 1.0, false, false);
+  MakeBuckets(0);
+  queue.QueueBucket(Bucket(0));
+  EXPECT_EQ(RunPass(0), nxRenderPassStep::kPassEnded);
+  // Level 1 spaces first samples 4 sub-pixels apart: the 8-sub-pixel square is split once and
+  // only the quarters' top-left sub-pixels are traced; the box filter averages each with three
+  // filled ones.
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) {
+      const bool traced = x % 2 == 0 && y % 2 == 0;
+      EXPECT_FLOAT_EQ(rate.Pixel(x, y).r, traced ? 2.5f : 0.0f) << x << "," << y;
+      EXPECT_NEAR(rgb.Pixel(x, y).g, 0.25f, 1e-6);
+    }
+  settings.firstSamplingLevel = 3;  // every sub-pixel traced
+  MakeBuckets(0);
+  queue.QueueBucket(Bucket(0));
+  nxGetDirtyPixels(queue, target, callback.rand, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(RunPass(0), nxRenderPassStep::kPassEnded);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) EXPECT_FLOAT_EQ(rate.Pixel(x, y).r, 10.0f);
+}
+
+TEST_F(BucketFixture, WithoutWorkersAnEmptyQueueEndsThePassOnItsFirstStep) {
+  MakeBuckets(0);
+  buckets[0]->RenderStep(0.0);
+  EXPECT_TRUE(queue.TakeSignal());
+  EXPECT_EQ(queue.Outstanding(), 0);
+}
+
+TEST_F(BucketFixture, APauseOnlyStepAsksForNoTask) {
+  MakeBuckets(0);
+  QueueAll();
+  buckets[0]->RequestPause();
+  EXPECT_EQ(buckets[0]->RenderStep(0.0), 1);
+  EXPECT_FALSE(queue.TakeSignal());
+  EXPECT_FALSE(buckets[0]->HoldsTask());
+}
+
+TEST_F(BucketFixture, NoFinishedBucketCallInThePrePass) {
+  settings.inPrePass = true;
+  settings.prePassBlockWidth = settings.prePassBlockHeight = 2.0;
+  MakeBuckets(0);
+  QueueAll();
+  EXPECT_EQ(RunPass(0), nxRenderPassStep::kPassEnded);
+  EXPECT_TRUE(callback.finished.empty());
+  // One traced block of 2 x 2 pixels per block of the 4 x 4 buckets.
+  EXPECT_EQ(shader.calls.load(), 16);
+}
+
+TEST_F(BucketFixture, AbortBetweenStepsEndsTheWorkerWithoutFinishingTheBucket) {
+  MakeBuckets(1);
+  QueueAll();
+  std::atomic<int> steps{0};
+  buckets[0]->testBeforeStep = [&] {
+    if (++steps == 3) queue.AbortRender();
+  };
+  EXPECT_EQ(RunPass(1), nxRenderPassStep::kFailed);
+  EXPECT_TRUE(callback.finished.empty());
+  EXPECT_FALSE(buckets[0]->IsRunning());
+}
+
+TEST_F(BucketFixture, InjectedFailuresAbortTheRenderWithTheirMessage) {
+  struct Case {
+    const char* name;
+    int workers;
+    int kind;  // 0 buffer allocation, 1 throwing step, 2 throwing custom task, 3 empty callable
+    const char* message;
+  };
+  for (const Case& c : {Case{"allocation, no workers", 0, 0, kNxBucketInitBufferFailed},
+                        Case{"allocation, two workers", 2, 0, kNxBucketInitBufferFailed},
+                        Case{"throwing step, no workers", 0, 1, kNxBucketRenderMoreError},
+                        Case{"throwing step, two workers", 2, 1, kNxBucketRenderMoreError},
+                        Case{"throwing task, no workers", 0, 2, kNxBucketPrePassTaskError},
+                        Case{"throwing task, one worker", 1, 2, kNxBucketPrePassTaskError},
+                        Case{"empty callable, two workers", 2, 3, kNxBucketPrePassTaskError}}) {
+    SCOPED_TRACE(c.name);
+    MakeBuckets(c.workers);
+    QueueAll();
+    for (auto& br : buckets) {
+      br->testFailBufferAllocation = c.kind == 0;
+      if (c.kind == 1) br->testBeforeStep = [] { throw std::runtime_error("step"); };
+    }
+    if (c.kind == 2) queue.QueueCustomTask([](nxRenderState&) -> bool { throw 1; });
+    if (c.kind == 3) queue.QueueCustomTask(nullptr);
+    nxRenderPassStep result = nxRenderPassStep::kMore;
+    const nxrendertest::Output o = Capture([&] { result = RunPass(c.workers); });
+    EXPECT_EQ(result, nxRenderPassStep::kFailed);
+    EXPECT_GE(Count(o.err, c.message), 1) << o.err;
+    EXPECT_FALSE(pool.HasThreads());
+    for (auto& br : buckets) EXPECT_FALSE(br->HoldsTask());
+    EXPECT_EQ(queue.InProgress(), 0);
+  }
+}
+
+// ---- waits
+
+TEST_F(BucketFixture, WaitsFollowTheirStateTable) {
+  MakeBuckets(1);
+  nxBucketRender& br = *buckets[0];
+  // Resume without a request changes nothing; an unstarted worker is idle.
+  br.Resume();
+  EXPECT_FALSE(br.IsPaused());
+  br.WaitUntilIdle();
+
+  // Paused and waiting for a fetch at once: released only when both end, in either order.
+  for (bool resumeFirst : {true, false}) {
+    SCOPED_TRACE(resumeFirst);
+    std::atomic<bool> left{false};
+    br.RequestPause();
+    std::thread worker([&] {
+      br.WaitWhilePaused();
+      left = true;
+    });
+    while (!br.IsPaused()) std::this_thread::yield();
+    br.WaitUntilIdle();
+    std::thread fetcher([&] { br.WaitForFetch(); });
+    while (!br.IsWaitingForFetch()) std::this_thread::yield();
+    if (resumeFirst) {
+      br.Resume();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      EXPECT_FALSE(left.load());  // the worker still waits for the fetch
+      br.ReleaseFetchWait();
+    } else {
+      br.ReleaseFetchWait();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      EXPECT_FALSE(left.load());  // still paused
+      br.Resume();
+    }
+    worker.join();
+    fetcher.join();
+    EXPECT_TRUE(left.load());
+  }
+}
+
+TEST_F(BucketFixture, PauseDuringAFetchWaitCountsAsIdle) {
+  MakeBuckets(1);
+  nxBucketRender& br = *buckets[0];
+  br.HoldTask(Bucket(0));
+  ASSERT_EQ(br.SetUpBucket(), 1);
+  std::thread fetcher([&] { br.WaitForFetch(); });
+  while (!br.IsWaitingForFetch()) std::this_thread::yield();
+  EXPECT_EQ(target.updateNeeded, 1);
+  br.RequestPause();
+  br.WaitUntilIdle();  // at once: the worker waits for the fetch
+  br.ReleaseFetchWait();
+  fetcher.join();
+  br.Resume();
+}
+
+TEST_F(BucketFixture, EndedWorkerIsIdleAndAbortEndsBothWaits) {
+  MakeBuckets(1);
+  nxBucketRender& br = *buckets[0];
+  br.WorkerBody();  // nothing queued: leaves its loop at once
+  EXPECT_FALSE(br.IsRunning());
+  br.WaitUntilIdle();
+  br.RequestPause();
+  std::thread worker([&] { br.WaitWhilePaused(); });
+  while (!br.IsPaused()) std::this_thread::yield();
+  br.Abort();
+  worker.join();
+  EXPECT_TRUE(br.IsAborting());
+}
