@@ -1,13 +1,330 @@
-// nxIrradianceCache: set-up.
+// nxIrradianceCache: insertion with merging, lock-free look-ups over frozen runs, and the file
+// payload of the added samples.
 #include "nxlib/raytrace/irradiance_cache.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "nxlib/foundation/bounding_box.h"
+#include "nxlib/raytrace/render_state.h"
+
+namespace {
+
+// Deeper nodes than this only cost memory: a sample reaches every leaf its influence box
+// overlaps, so where it is stored never changes a look-up's result.
+constexpr int kMaxDepth = 48;
+
+bool Finite(const nxVector& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+int DepthFor(double rootSizeTimesInvRadius) {
+  const double d = std::ceil(std::log2(rootSizeTimesInvRadius)) - 1.0;
+  if (!(d >= 1.0)) return 1;
+  return d > kMaxDepth ? kMaxDepth : static_cast<int>(d);
+}
+
+float DistanceSquared(const nxVector& a, const nxVector& b) {
+  const float dx = static_cast<float>(a.x - b.x);
+  const float dy = static_cast<float>(a.y - b.y);
+  const float dz = static_cast<float>(a.z - b.z);
+  return dx * dx + dy * dy + dz * dz;
+}
+
+}  // namespace
+
+// A stored sample: the record and its bookkeeping. In a frozen run runCount counts the samples
+// from this one to the end of the run; -1 otherwise.
+struct nxIrradianceCache::Stored {
+  nxIrradianceSample record;
+  Stored* next = nullptr;
+  bool frozen = false;
+  int32_t runCount = -1;
+};
+
+// A bucket's samples in one contiguous array; never changed once published.
+struct nxIrradianceCache::Run {
+  std::unique_ptr<Stored[]> samples;
+  int32_t count = 0;
+};
+
+struct nxIrradianceCache::Bucket {
+  std::mutex mutex;
+  Stored* linked = nullptr;              // added since the last freeze, newest first; under mutex
+  std::atomic<const Run*> run{nullptr};  // what look-ups read
+  std::atomic<bool> frozen{false};
+  // Every run published here; a look-up may still read one that was replaced.
+  std::vector<std::unique_ptr<Run>> runs;
+
+  ~Bucket() {
+    while (linked) {
+      Stored* next = linked->next;
+      delete linked;
+      linked = next;
+    }
+  }
+};
+
+struct nxIrradianceCache::Node {
+  nxVector min;
+  nxVector size;
+  std::atomic<Node*> children{nullptr};  // eight, or none
+  std::atomic<Bucket*> buckets{nullptr};
+  int bucketCount = 0;
+
+  ~Node() {
+    delete[] children.load();
+    delete[] buckets.load();
+  }
+};
+
+nxIrradianceCache::nxIrradianceCache() : root_(std::make_unique<Node>()) {}
+
+nxIrradianceCache::~nxIrradianceCache() = default;
+
 void nxIrradianceCache::Init(nxRenderState* state, const nxVector& boxMin, const nxVector& boxSize,
-                             bool narrowRadius, bool mergeSamples, float mergeFactor) {
+                             bool narrowRadius_, bool mergeSamples_, float mergeFactor_) {
   std::lock_guard<std::mutex> lock(mutex_);
   renderState_ = state;
-  boxMin_ = boxMin;
-  boxSize_ = boxSize;
-  narrowRadius_ = narrowRadius;
-  mergeSamples_ = mergeSamples;
-  mergeFactor_ = mergeFactor;
+  boxMin_ = root_->min = boxMin;
+  boxSize_ = root_->size = boxSize;
+  mergeFactor = mergeFactor_;
+  sampleCount = 0;
+  currentPass = 0;
+  passLimit = 1;
+  channelScale[0] = channelScale[1] = channelScale[2] = 1.0f;
+  narrowRadius = narrowRadius_;
+  mergeSamples = mergeSamples_;
+}
+
+void nxIrradianceCache::AddSample(const nxVector& P, const nxVector& T, const nxVector& normal,
+                                  const nxFCol& value, double minRadius, double minRadiusInSpots) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const double s = renderState_ ? renderState_->MicropolySpotSize(P) : 0.0;
+  const nxVector D = T - P;
+  const double e = D.Length();
+  double R = std::max(std::max(std::min(0.5 * e, 40.0 * s), minRadiusInSpots * s), minRadius);
+  if (narrowRadius) R *= 0.26967994498529685;  // 2 / sqrt(55)
+  // A sample without extent would divide by zero; it could influence nothing.
+  if (!(R > 0.0) || !std::isfinite(R) || !Finite(P) || !Finite(T)) return;
+  nxIrradianceSample record;
+  record.P = P;
+  record.T = T;
+  record.dir = nxFVector(D * nxGuardedNormFactor(e));
+  record.normal = nxFVector(normal);
+  record.R2 = static_cast<float>(R * R);
+  record.invR = static_cast<float>(1.0 / R);
+  record.value = value;
+  record.weight = static_cast<float>(s * s * (1.0 / R) * (1.0 / R) * 1000000.0);
+  record.reserved = 0;
+  allSamples.push_back(record);
+  InsertRecord(record, R, 1.0 / R);
+}
+
+void nxIrradianceCache::InsertRecord(const nxIrradianceSample& record, double radius,
+                                     double invRadius) {
+  const nxVector r(radius, radius, radius);
+  const int maxDepth = DepthFor(boxSize_.Length() * invRadius);
+  Insert(*root_, record, record.P - r, record.P + r, 1, maxDepth);
+}
+
+void nxIrradianceCache::Insert(Node& node, const nxIrradianceSample& record, const nxVector& boxMin,
+                               const nxVector& boxMax, int depth, int maxDepth) {
+  if (depth < maxDepth) {
+    Node* children = node.children.load(std::memory_order_acquire);
+    if (!children) {
+      children = new Node[8];
+      const nxVector half = node.size * 0.5;
+      for (int k = 0; k < 8; ++k) {
+        children[k].min = node.min + nxVector((k & 1) ? half.x : 0.0, (k & 2) ? half.y : 0.0,
+                                              (k & 4) ? half.z : 0.0);
+        children[k].size = half;
+      }
+      node.children.store(children, std::memory_order_release);
+    }
+    const nxBoundingBox influence(boxMin, boxMax);
+    for (int k = 0; k < 8; ++k) {
+      const nxBoundingBox box(children[k].min, children[k].min + children[k].size);
+      if (box.IntersectBoundingBox(influence))
+        Insert(children[k], record, boxMin, boxMax, depth + 1, maxDepth);
+    }
+    return;
+  }
+  Bucket* buckets = node.buckets.load(std::memory_order_acquire);
+  if (!buckets) {
+    node.bucketCount = std::max(1, passLimit);
+    buckets = new Bucket[static_cast<size_t>(node.bucketCount)];
+    Stored* copy = new Stored;
+    copy->record = record;
+    buckets[std::min(currentPass, node.bucketCount - 1)].linked = copy;
+    node.buckets.store(buckets, std::memory_order_release);
+    ++sampleCount;
+    return;
+  }
+  StoreInBucket(buckets[std::min(currentPass, node.bucketCount - 1)], record);
+}
+
+void nxIrradianceCache::StoreInBucket(Bucket& bucket, const nxIrradianceSample& record) {
+  std::lock_guard<std::mutex> lock(bucket.mutex);
+  // A frozen run is never changed: its samples move back into the linked list (look-ups still
+  // reading the run keep it), and the next look-up freezes the bucket again.
+  if (const Run* run = bucket.run.load(std::memory_order_acquire)) {
+    Stored** tail = &bucket.linked;
+    while (*tail) tail = &(*tail)->next;
+    for (int32_t i = 0; i < run->count; ++i) {
+      Stored* copy = new Stored;
+      copy->record = run->samples[i].record;
+      *tail = copy;
+      tail = &copy->next;
+    }
+    bucket.run.store(nullptr, std::memory_order_release);
+  }
+  bucket.frozen.store(false, std::memory_order_release);
+
+  if (mergeSamples && mergeFactor >= 0.0f) {
+    const float f2 = mergeFactor * mergeFactor;
+    for (Stored* E = bucket.linked; E; E = E->next) {
+      nxIrradianceSample& e = E->record;
+      if (f2 * std::min(e.R2, record.R2) < DistanceSquared(e.P, record.P)) continue;
+      const float wE = e.weight, wC = record.weight;
+      const double k = 1.0 / (static_cast<double>(wE) + wC);
+      e.P = (e.P * wE + record.P * wC) * k;
+      e.T = (e.T * wE + record.T * wC) * k;
+      const nxVector d = e.T - e.P;
+      e.dir = nxFVector(d * nxGuardedNormFactor(d.Length()));
+      e.R2 = static_cast<float>((record.R2 * wC + e.R2 * wE) * k);
+      e.invR = 1.0f / std::sqrt(e.R2);
+      const float kf = static_cast<float>(k);
+      e.value = (record.value * wC + e.value * wE) * kf;
+      e.weight = wE + wC;
+      return;
+    }
+  }
+  Stored* copy = new Stored;
+  copy->record = record;
+  copy->next = bucket.linked;
+  bucket.linked = copy;
+  ++sampleCount;
+}
+
+void nxIrradianceCache::Freeze(Bucket& bucket) {
+  std::lock_guard<std::mutex> lock(bucket.mutex);
+  if (bucket.frozen.load(std::memory_order_acquire)) return;
+  if (!bucket.linked) {
+    // Nothing added since the last run (or nothing at all).
+    bucket.frozen.store(true, std::memory_order_release);
+    return;
+  }
+  int32_t n = 0;
+  for (Stored* s = bucket.linked; s; s = s->next) ++n;
+  auto run = std::make_unique<Run>();
+  run->samples.reset(new Stored[static_cast<size_t>(n)]);
+  run->count = n;
+  int32_t i = 0;
+  for (Stored* s = bucket.linked; s; ++i) {
+    Stored& f = run->samples[i];
+    f.record = s->record;
+    f.frozen = true;
+    f.runCount = n - i;
+    f.next = i + 1 < n ? &run->samples[i + 1] : nullptr;
+    Stored* next = s->next;
+    delete s;
+    s = next;
+  }
+  bucket.linked = nullptr;
+  bucket.run.store(run.get(), std::memory_order_release);
+  bucket.runs.push_back(std::move(run));
+  bucket.frozen.store(true, std::memory_order_release);
+}
+
+nxFCol nxIrradianceCache::Lookup(const nxVector& P, const nxVector&,
+                                 const nxRenderSurfaceInfo* surfaceInfo, bool cosineWeighting,
+                                 float& totalWeight) {
+  const bool hasN = surfaceInfo != nullptr;
+  const nxFVector N = hasN ? nxFVector(surfaceInfo->facingN) : nxFVector();
+  nxFCol sum;
+  float W = 0.0f;
+  const Node* node = root_.get();
+  while (node) {
+    Bucket* buckets = node->buckets.load(std::memory_order_acquire);
+    const int count = buckets ? node->bucketCount : 0;
+    for (int b = 0; b < count; ++b) {
+      Bucket& bucket = buckets[b];
+      if (!bucket.frozen.load(std::memory_order_acquire)) Freeze(bucket);
+      const Run* run = bucket.run.load(std::memory_order_acquire);
+      if (!run) continue;
+      for (int32_t i = 0; i < run->count; ++i) {
+        const nxIrradianceSample& s = run->samples[i].record;
+        const float nd = N.Dot(s.dir);
+        if (hasN && nd <= 0.0f) continue;
+        const float d2 = DistanceSquared(s.P, P);
+        if (!(s.R2 > d2)) continue;
+        float w = (1.0f - std::sqrt(d2) * s.invR) * s.weight;
+        if (cosineWeighting && hasN) w *= nd * std::max(0.0f, N.Dot(s.normal));
+        sum += s.value * w;
+        W += w;
+      }
+    }
+    const Node* children = node->children.load(std::memory_order_acquire);
+    if (!children) break;
+    auto rel = [](double p, double min, double size) {
+      if (std::fabs(size) <= 1e-12) size = size < 0 ? -1e-12 : 1e-12;
+      return (p - min) / size;
+    };
+    const int k = (rel(P.x, node->min.x, node->size.x) >= 0.5 ? 1 : 0) +
+                  (rel(P.y, node->min.y, node->size.y) >= 0.5 ? 2 : 0) +
+                  (rel(P.z, node->min.z, node->size.z) >= 0.5 ? 4 : 0);
+    node = &children[k];
+  }
+  totalWeight = W;
+  const nxFCol result = W > 1.0f ? sum * (1.0f / W) : sum;
+  return nxFCol(result.r * channelScale[0], result.g * channelScale[1], result.b * channelScale[2]);
+}
+
+bool nxIrradianceCache::WriteToFile(FILE* file) const {
+  const uint64_t n = allSamples.size();
+  if (std::fwrite(&n, sizeof n, 1, file) != 1) return false;
+  for (const nxIrradianceSample& s : allSamples) {
+    nxIrradianceSample out = s;
+    out.reserved = 0;
+    std::fill(std::begin(out.padding), std::end(out.padding), 0);
+    if (std::fwrite(&out, sizeof out, 1, file) != 1) return false;
+  }
+  return true;
+}
+
+bool nxIrradianceCache::ReadFromFile(FILE* file, float blend) {
+  uint64_t n = 0;
+  if (std::fread(&n, sizeof n, 1, file) != 1) return false;
+  // A count beyond the bytes left cannot be honest.
+  const long at = std::ftell(file);
+  if (at >= 0 && std::fseek(file, 0, SEEK_END) == 0) {
+    const long end = std::ftell(file);
+    if (std::fseek(file, at, SEEK_SET) != 0) return false;
+    if (end >= at && n > static_cast<uint64_t>(end - at) / sizeof(nxIrradianceSample)) return false;
+  }
+  for (uint64_t i = 0; i < n; ++i) {
+    nxIrradianceSample record;
+    if (std::fread(&record, sizeof record, 1, file) != 1) return false;
+    if (!Finite(record.P) || !Finite(record.T) || !std::isfinite(record.R2) ||
+        !(record.R2 > 0.0f) || !std::isfinite(record.invR) || !(record.invR > 0.0f))
+      return false;
+    record.weight *= blend;
+    std::lock_guard<std::mutex> lock(mutex_);
+    InsertRecord(record, std::sqrt(static_cast<double>(record.R2)), record.invR);
+  }
+  return true;
+}
+
+void nxIrradianceCache::FreeBuckets(Node& node, int) {
+  delete[] node.buckets.exchange(nullptr);
+  node.bucketCount = 0;
+  if (Node* children = node.children.load())
+    for (int k = 0; k < 8; ++k) FreeBuckets(children[k], 0);
+}
+
+void nxIrradianceCache::ClearSamples() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  FreeBuckets(*root_, 0);
+  sampleCount = 0;
 }

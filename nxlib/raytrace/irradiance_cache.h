@@ -1,34 +1,105 @@
-// nxIrradianceCache: lighting samples stored in space and looked up by interpolation.
+// nxIrradianceCache: lighting samples stored in space and looked up by interpolation, with the
+// sample record that is also the GI cache file payload.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 #include "nxlib/foundation/vector.h"
+#include "nxlib/raytrace/render_surface_info.h"
 
 class nxRenderState;
 
-// Shared by every worker of a render; insertions take the cache's mutex.
+// 104 bytes, little-endian, the same in memory and in files.
+struct nxIrradianceSample {
+  nxVector P;     // position
+  nxVector T;     // where the sample's ray ended
+  nxFVector dir;  // normalise(T - P)
+  nxFVector normal;
+  float R2 = 0.0f;    // squared radius of influence
+  float invR = 0.0f;  // 1 / radius
+  nxFCol value;
+  float weight = 0.0f;
+  uint32_t reserved = 0;
+  uint8_t padding[4] = {0, 0, 0, 0};  // written as zeros, ignored when read
+};
+static_assert(sizeof(nxIrradianceSample) == 104, "the file record is 104 bytes");
+static_assert(offsetof(nxIrradianceSample, dir) == 48 && offsetof(nxIrradianceSample, R2) == 72 &&
+                  offsetof(nxIrradianceSample, value) == 80 &&
+                  offsetof(nxIrradianceSample, reserved) == 96,
+              "the file record's layout");
+
+// Shared by every worker of a render. Insertions take the cache's mutex; look-ups take no cache
+// lock: they read immutable frozen runs, and take a bucket's mutex only to freeze it. Nodes, bucket
+// arrays and runs are published only once fully built and stay alive until ClearSamples or
+// destruction, so a look-up never meets freed memory.
 class nxIrradianceCache {
  public:
-  nxIrradianceCache() = default;
+  nxIrradianceCache();
+  ~nxIrradianceCache();
   nxIrradianceCache(const nxIrradianceCache&) = delete;
   nxIrradianceCache& operator=(const nxIrradianceCache&) = delete;
 
+  // On a fresh cache only.
   void Init(nxRenderState* state, const nxVector& boxMin, const nxVector& boxSize,
             bool narrowRadius, bool mergeSamples, float mergeFactor);
 
+  // Moves on to the next pass's buckets, up to passLimit - 1.
+  void NextPass() {
+    if (currentPass + 1 < passLimit) ++currentPass;
+  }
+  void AddSample(const nxVector& P, const nxVector& T, const nxVector& normal, const nxFCol& value,
+                 double minRadius, double minRadiusInSpots);
+  // The second point is not read. Below a total weight of 1 the sum is not normalised.
+  nxFCol Lookup(const nxVector& P, const nxVector& ignored, const nxRenderSurfaceInfo* surfaceInfo,
+                bool cosineWeighting, float& totalWeight);
+  // The payload: a 64-bit count, then the records added by AddSample, oldest first.
+  bool WriteToFile(FILE* file) const;
+  // Reads a payload, scaling each record's weight by blend. Fails on a short payload, a count
+  // larger than the bytes left, and records with non-finite points or radii that are not
+  // finite and positive; records read before the failure stay inserted.
+  bool ReadFromFile(FILE* file, float blend);
+  // Frees every node's buckets; the octree and the list of added samples stay.
+  void ClearSamples();
+
   const nxVector& BoxMin() const { return boxMin_; }
   const nxVector& BoxSize() const { return boxSize_; }
-  bool NarrowRadius() const { return narrowRadius_; }
-  bool MergeSamples() const { return mergeSamples_; }
-  float MergeFactor() const { return mergeFactor_; }
+  bool NarrowRadius() const { return narrowRadius; }
+  bool MergeSamples() const { return mergeSamples; }
+  float MergeFactor() const { return mergeFactor; }
+  const std::vector<nxIrradianceSample>& AllSamples() const { return allSamples; }
+
+  int32_t sampleCount = 0;  // stored samples; merged ones are not counted
+  int32_t currentPass = 0;
+  // Set by the owners to max(1, n) before samples are added.
+  int32_t passLimit = 1;
+  bool narrowRadius = false;
+  bool mergeSamples = false;
+  float mergeFactor = 0.0f;
+  float channelScale[3] = {1.0f, 1.0f, 1.0f};
 
  private:
+  struct Stored;
+  struct Run;
+  struct Bucket;
+  struct Node;
+
+  void Insert(Node& node, const nxIrradianceSample& record, const nxVector& boxMin,
+              const nxVector& boxMax, int depth, int maxDepth);
+  void StoreInBucket(Bucket& bucket, const nxIrradianceSample& record);
+  void InsertRecord(const nxIrradianceSample& record, double radius, double invRadius);
+  static void Freeze(Bucket& bucket);
+  static void FreeBuckets(Node& node, int count);
+
   std::mutex mutex_;
   nxRenderState* renderState_ = nullptr;
   nxVector boxMin_;
   nxVector boxSize_;
-  bool narrowRadius_ = false;
-  bool mergeSamples_ = false;
-  float mergeFactor_ = 0.0f;
+  std::unique_ptr<Node> root_;
+  std::vector<nxIrradianceSample> allSamples;
 };

@@ -3,9 +3,10 @@
 
 void nxLightTree::Init(nxRenderState* state, nxIrradianceCache* primaryCache,
                        const nxVector& boxMin, const nxVector& boxSize, float quality) {
+  Clear();
   renderState_ = state;
+  cache_ = std::make_unique<nxIrradianceCache>();
+  cache_->Init(state, boxMin, boxSize, false, true, 0.33f);
   primaryCache_ = primaryCache;
   quality_ = quality;
-  cache_ = std::make_unique<nxIrradianceCache>();
-  cache_->Init(state, boxMin, boxSize, false, false, 0.0f);
 }

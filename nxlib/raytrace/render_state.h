@@ -11,6 +11,7 @@
 #include "nxlib/raytrace/path_trace_accumulator.h"
 #include "nxlib/raytrace/render_gi_caches.h"
 #include "nxlib/raytrace/render_state_setup.h"
+#include "nxlib/raytrace/render_surface_info.h"
 #include "nxlib/raytrace/rendering_interface.h"
 #include "nxlib/raytrace/subdiv_cache.h"
 #include "nxlib/scene/bsdf.h"
@@ -111,21 +112,8 @@ struct nxRenderStateFields {
   float rayQualityScale = 1.0f;
   unsigned char lightingDisabled = 0;
   // The shading point as the lighting sees it.
-  struct SurfaceInfo {
-    nxVector position;
-    nxVector displacedPosition;
-    nxVector normal;
-    nxVector facingN;
-    nxVector facingNi;
-    unsigned char shadowBumps = 0;
-    float bumpAngle = 0.0f;
-    struct TerminatorFix {
-      unsigned char hasVertexNormals = 0;
-      unsigned char backFace = 0;
-      float faceNormal[3] = {0.0f, 0.0f, 0.0f};
-      int32_t pointIndices[3] = {0, 0, 0};
-    } terminatorFix;
-  } surface;
+  using SurfaceInfo = nxRenderSurfaceInfo;
+  nxRenderSurfaceInfo surface;
   nxFCol indirectDiffRefl;
   nxFCol indirectDiffTrans;
   nxFCol indirectSpecRefl;
@@ -193,7 +181,6 @@ struct nxRenderStateFields {
   unsigned char stopShading = 0;
 };
 
-using nxRenderTerminatorFix = nxRenderStateFields::SurfaceInfo::TerminatorFix;
 struct nxRenderRayElements;
 class nxRenderTri;
 
@@ -315,6 +302,10 @@ class nxRenderState : public nxRenderStateFields {
   void PathTraceLobesKind5(const nxPathTrace::Accumulator& accumulator, const nxBsdf& bsdf);
   nxFCol DirectIsotropicIllumination();
   nxFCol DirectIsotropicIlluminationWithoutShadows();
+  // The environment lights' share towards the eye and away from it; read from the AFOR and AREM
+  // caches in the final pass, gathered (and cached from buckets) in the pre-pass.
+  void EnviroIlluminationInAtmosphereAniso(nxFCol& towardsEye, nxFCol& awayFromEye,
+                                           const nxVector& position, const nxVector& extent);
 
   // Pops the BSDF entry this state holds.
   void ReleaseThreadSlot();

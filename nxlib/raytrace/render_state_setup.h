@@ -47,8 +47,16 @@ struct nxRenderStateSetup {
   int rayDetailStabilisation = 0;
 
   // Render switches read per trace.
-  bool pathTracing = false;                     // the render's own path-tracing switch
-  bool inPrePass = false;                       // the GI pre-pass is running
+  bool pathTracing = false;      // the render's own path-tracing switch
+  bool inPrePass = false;        // the GI pre-pass is running
+  int prePassSupersampling = 1;  // 9 with "supersample_prepass", else 1
+  int giBlurRadius = 1;          // max(1, integer part of "GI_blur_radius")
+  // Surface details of the GI settings ("GI_surface_details", "GI_surface_details_method" and
+  // their "PT_" forms for path-traced renders).
+  bool giSurfaceDetails = false;
+  int giSurfaceDetailsMethod = 1;
+  bool ptGISurfaceDetails = false;
+  int ptGISurfaceDetailsMethod = 1;
   const nxEmbreeRenderData* embree = nullptr;   // null: no embree scene
   bool tracesAllPrimaryRays = false;            // camera rays see every visible group
   bool rayTracesNotForcedDisplacement = false;  // camera rays see groups not forced to displace
@@ -56,4 +64,6 @@ struct nxRenderStateSetup {
 
   // The bucket renderer's pause and abort requests, asked by long-running shaders.
   bool (*bucketPausingOrAborting)(const nxBucketRender*) = nullptr;
+  // Whether the bucket renderer is working on a bucket (task kind 1) rather than a pre-pass block.
+  bool (*bucketWorkingOnBucket)(const nxBucketRender*) = nullptr;
 };

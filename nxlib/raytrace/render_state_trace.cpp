@@ -704,10 +704,3 @@ bool nxRenderState::EmbreeRayQuery(bool hitTestOnly, const nxRay& ray,
   er.Set(ray, mask, 0.5f, this, setup.embree, fix);
   return hitTestOnly ? nxEmbreeOccluded(er, scene) : nxEmbreeIntersect(er, output, *this, scene);
 }
-
-nxFCol nxRenderState::QuickTraceColor(const nxVector& position, const nxVector& target,
-                                      const nxVector& normal) {
-  // Environment lights are read through their light states, which the lighting builds.
-  if (context->numEnviroSurfaceLights == 0) return nxFCol();
-  return nxFCol();
-}
