@@ -1,11 +1,14 @@
 // nxRenderState: accelerator queries and the per-triangle and per-particle tests they call.
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include "nxlib/accel/accelerator.h"
 #include "nxlib/foundation/bounding_box.h"
 #include "nxlib/foundation/intersection.h"
+#include "nxlib/foundation/transform.h"
 #include "nxlib/raytrace/render_state.h"
+#include "nxlib/raytrace/tri_split_node.h"
 #include "nxlib/scene/material.h"
 #include "nxlib/scene/particle_inflator.h"
 #include "nxlib/scene/scene.h"
@@ -14,6 +17,17 @@ namespace {
 
 // The ray now ends at the hit; id kept, derived values recomputed.
 void ShortenTo(nxRay& ray, const nxVector& end) { ray.Set(ray.origin, end, ray.id); }
+
+// A normal through the transpose of the given matrix (the inverse of the one that moves
+// points), renormalised with the 1e-12 guard.
+nxVector NormalThrough(const nxMatrix4x4<double>& inverse, const nxVector& n) {
+  const auto& m = inverse.m;
+  const nxVector r(m[0][0] * n.x + m[1][0] * n.y + m[2][0] * n.z,
+                   m[0][1] * n.x + m[1][1] * n.y + m[2][1] * n.z,
+                   m[0][2] * n.x + m[1][2] * n.y + m[2][2] * n.z);
+  const double length = r.Length();
+  return r * (length > 1e-12 ? 1.0 / length : 1e12);
+}
 
 nxVector Interpolate(const nxVector c[3], double u, double v) {
   return c[0] + (c[1] - c[0]) * u + (c[2] - c[0]) * v;
@@ -45,20 +59,36 @@ bool nxRenderState::IntersectRaySceneTri(int index, int rayKind, nxRay& ray, nxS
   nxIntersection work = hit;
   const nxRay saved = ray;
   const nxTri* tri = scene.GetPTri(static_cast<uint32_t>(index));
-  if (scene.AllowsTriSubdivision() && context->subdivCache) {
-    // Displaced triangles are found through their split-node trees, which the render-time
-    // subdivision builds; without that traversal the triangle counts as not hit.
-    return false;
+  nxSubdivCache* cache = context->subdivCache.get();
+  if (scene.AllowsTriSubdivision() && cache) {
+    // Displaced triangles are intersected through their split-node tree, in world space.
+    std::lock_guard<std::recursive_mutex> lock(cache->Lock());
+    nxTriSplitNode* root = cache->Find(tri);
+    if (!root) root = nxCreateRootSplitNode(*cache, scene, tri, nullptr, *this);
+    if (!root) return false;
+    const nxTransform<double> T = scene.GetTransform();
+    ray.Set(T.Point(ray.origin), T.Point(ray.End()), ray.id);
+    work.pos = T.Point(work.pos);
+    work.normal = NormalThrough(T.mInv, work.normal);
+    const bool got = nxIntersectTriSplitNode(root, ray, rayKind, work, *this, Setup().view, Setup(),
+                                             lowDetail, context->subdivCacheClient.get(), -1);
+    if (got) work.triIndex = static_cast<uint32_t>(index);
+    const nxTransform<double> back = T.Inverse();
+    ray.Set(back.Point(ray.origin), back.Point(ray.End()), ray.id);
+    work.pos = back.Point(work.pos);
+    work.normal = NormalThrough(T.m, work.normal);
+    if (!got) return false;
+  } else {
+    nxVector corners[3];
+    if (scene.GetPointVecs(tri->points, corners, 3, false) < 3) return false;
+    nxBoundingBox box(corners[0], corners[0]);
+    box.Widen(corners[1]);
+    box.Widen(corners[2]);
+    if (!box.IntersectRay(ray)) return false;
+    if (!nxIntersectRayTri(ray, corners, work)) return false;
+    work.renderTri = nullptr;
+    work.triIndex = static_cast<uint32_t>(index);
   }
-  nxVector corners[3];
-  if (scene.GetPointVecs(tri->points, corners, 3, false) < 3) return false;
-  nxBoundingBox box(corners[0], corners[0]);
-  box.Widen(corners[1]);
-  box.Widen(corners[2]);
-  if (!box.IntersectRay(ray)) return false;
-  if (!nxIntersectRayTri(ray, corners, work)) return false;
-  work.renderTri = nullptr;
-  work.triIndex = static_cast<uint32_t>(index);
 
   // A material with a surface shader may cut the hit out by its opacity.
   nxMaterial* material = tri->material ? scene.GetPMaterial(tri->material) : nullptr;

@@ -10,6 +10,7 @@
 #include "nxlib/raytrace/ray_id.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/raytrace/scoped_state_backup.h"
+#include "nxlib/raytrace/subdivided_surface_search.h"
 #include "nxlib/raytrace/thread_shading_slot.h"
 #include "nxlib/render/render_ray_elements.h"
 #include "nxlib/render/view.h"
@@ -271,8 +272,11 @@ nxFCol nxRenderState::TraceRayCore(int kind, const nxVector& from, const nxVecto
       rayB.Set(rayB.origin, end, rayB.id);
     }
     use.Begin();
-    // The subdivided-surface search runs through the client's rows when searchSubdivided and
-    // budgetedSubdivCache are on; it is the subdivided-surface step's.
+    nxSubdivCache* subdiv = context->subdivCache.get();
+    if (searchSubdivided && budgetedSubdivCache && scene && subdiv && client)
+      nxIntersectSubdividedSurfaces(stop, found, end, work, hit, *this, c, *scene, setup.view,
+                                    setup, lowDetail != 0, *subdiv, *client, rayA, rayB, kind,
+                                    rayCode);
     const int groups = scene ? static_cast<int>(scene->NumGroups()) : 0;
     nxGeomGroup* lastHit = client ? client->RayCode(rayCode).lastHitGroup : nullptr;
     auto visitGroups = [&](bool particles) {

@@ -1,13 +1,28 @@
-// nxTriSplitNode: a node of the render-time subdivision of one displaced scene triangle.
+// nxTriSplitNode: a node of the render-time subdivision of one displaced scene triangle, its
+// bounds, the root set-up and the traversal that refines nodes as far as a ray needs.
 #pragma once
 
 #include "nxlib/foundation/vector.h"
 
+class nxGeomGroup;
+class nxRenderState;
 class nxRenderTri;
+class nxScene;
+class nxSubdivCache;
+class nxSubdivCacheClient;
+class nxView;
+struct nxIntersection;
+struct nxRay;
+struct nxRenderStateSetup;
+struct nxTri;
 
 // One per slot of a subdivision-cache node block; never freed on its own, valid until the cache
-// is flushed.
+// is flushed. Every operation runs on the cache's thread with the cache's lock held.
 struct nxTriSplitNode {
+  // The radius a final leaf keeps, and the least margin over the flat triangle, in longest
+  // edges.
+  static constexpr double kLeafRadius = 0.667;
+
   nxVector corners[3];  // displaced corners of the render triangle, world space
   unsigned char subdivisionTried = 0;
   unsigned char boundFinal = 0;
@@ -17,4 +32,37 @@ struct nxTriSplitNode {
   nxTriSplitNode* parent = nullptr;
   nxTriSplitNode* children[2] = {nullptr, nullptr};
   nxRenderTri* tri = nullptr;  // same slot of the matching triangle block
+
+  nxVector Centroid() const {
+    return nxVector((corners[0].x + corners[1].x + corners[2].x) / 3.0,
+                    (corners[0].y + corners[1].y + corners[2].y) / 3.0,
+                    (corners[0].z + corners[1].z + corners[2].z) / 3.0);
+  }
+
+  // Face normal of the displaced triangle, longest edge and the first bound: the longest edge
+  // times max(0.667, the material's displacement tolerance; 1.0 without a material).
+  void Setup(nxRenderState& state);
+  // Tightens the bound from both children (both must exist); a bound that shrank is passed up.
+  void RecomputeBound();
+  // RecomputeBound of the parent when it is not final and has both children.
+  void UpdateParentBound();
+  // A node not yet final becomes a final leaf of radius 0.667 longest edges.
+  void MakeLeaf();
 };
+
+// The root node of a scene triangle: its corners in world space, displaced through the
+// triangle's material. The caller holds the cache lock and found no root for sceneTri; null
+// when the cache has no slot left (the cache is then full).
+nxTriSplitNode* nxCreateRootSplitNode(nxSubdivCache& cache, const nxScene& scene,
+                                      const nxTri* sceneTri, nxGeomGroup* group,
+                                      nxRenderState& state);
+
+// Descends from node to the nodes fine enough for the ray (world space), refining on the way.
+// Immediate mode (row < 0): intersects them and answers whether a hit was accepted (each one
+// shortens the ray unless an opacity ray may stop at its first hit). Collecting mode (row 0 to
+// 999 of client): appends them to the row and answers false. settings are the render's
+// subdivision values as its states get them; without a view nothing is subdivided.
+bool nxIntersectTriSplitNode(nxTriSplitNode* node, nxRay& ray, int rayKind, nxIntersection& hit,
+                             nxRenderState& state, const nxView* view,
+                             const nxRenderStateSetup& settings, bool lowDetail,
+                             nxSubdivCacheClient* client, int row);

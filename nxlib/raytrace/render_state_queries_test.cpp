@@ -1,0 +1,188 @@
+// Tests of the accelerators' scene-triangle test: flat and displaced triangles, the mapping to
+// world space and back, shadow rays that may stop early and the opacity cut-out.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "nxlib/foundation/ray.h"
+#include "nxlib/foundation/transform.h"
+#include "nxlib/raytrace/render_state.h"
+#include "nxlib/render/view.h"
+#include "nxlib/scene/material.h"
+#include "nxlib/scene/scene.h"
+#include "nxlib/scene/shader.h"
+#include "nxlib/scene/shading_interface.h"
+
+namespace {
+
+nxPoint Point(const nxVector& v) {
+  return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)};
+}
+
+// Answers opacity requests with a fixed opacity; counts them.
+class OpacityShader : public nxSurfaceShader {
+ public:
+  bool Displace(nxShadingInterface&) override { return false; }
+  bool Shade(nxShadingInterface& si) override {
+    ++calls;
+    if (si.RenderState()->doOo) si.Oo_surf() = opacity;
+    return true;
+  }
+  bool HasDisplacement() override { return false; }
+  bool HasShade() override { return true; }
+  nxFCol opacity{1, 1, 1};
+  int calls = 0;
+};
+
+// One triangle at object z = 0 covering (0..4, 0..4); flat or subdivided.
+struct SceneTri {
+  OpacityShader shader;
+  nxScene scene;
+  nxRenderStateSetup setup;
+  nxView view;
+  std::unique_ptr<nxRenderState> state;
+
+  SceneTri(bool subdivided, bool withMaterial,
+           const nxTransform<double>& transform = nxTransform<double>()) {
+    EXPECT_TRUE(scene.Init());
+    scene.SetAllowsTriSubdivision(subdivided);
+    scene.SetTransform(transform);
+    uint32_t m = 0;
+    if (withMaterial) {
+      nxMaterial material;
+      material.surfaceShader = &shader;
+      m = scene.AddMaterial(material);
+    }
+    const uint32_t i = scene.AddPoint(Point({0, 0, 0}));
+    scene.AddPoint(Point({4, 0, 0}));
+    scene.AddPoint(Point({0, 4, 0}));
+    nxTri t = {};
+    t.points[0] = i, t.points[1] = i + 1, t.points[2] = i + 2;
+    t.material = m;
+    t.lastRayStamp = -1;
+    scene.AddTri(t);
+    view.Init({0, 0, -10}, nxRotation(0, 0, 0, 4), 100, 100, 1.0, 1.0, false,
+              kProjectionPerspective);
+    setup.scene = &scene;
+    setup.view = &view;
+    setup.subdivCacheMiB = subdivided ? 16 : 0;
+    state = std::make_unique<nxRenderState>(nullptr, nullptr, &setup);
+    state->context->CreateSubdivCache(nullptr, *state);
+    if (!state->context->edgeVertexCache) state->context->CreateEdgeVertexCache();
+  }
+  bool Test(nxRay& ray, nxIntersection& hit, int kind = 2) {
+    hit.pos = ray.End();
+    hit.normal = -ray.direction;
+    return state->IntersectRaySceneTri(1, kind, ray, scene, hit, false);
+  }
+};
+
+void ExpectSameSegment(const nxRay& a, const nxRay& b) {
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(a.origin[k], b.origin[k], 1e-12);
+    EXPECT_NEAR(a.segment[k], b.segment[k], 1e-12);
+  }
+  EXPECT_EQ(a.id, b.id);
+}
+
+TEST(SceneTri, AnIdentityTransformReturnsTheRayAsItCame) {
+  SceneTri f(true, false);
+  nxRay ray({3.5, 3.5, -5}, {3.5, 3.5, 5}, 11);  // beside the triangle
+  const nxRay before = ray;
+  nxIntersection hit;
+  EXPECT_FALSE(f.Test(ray, hit));
+  ExpectSameSegment(ray, before);
+  EXPECT_EQ(ray.invSqrLength, -1.0);
+  EXPECT_EQ(hit.renderTri, nullptr);
+}
+
+TEST(SceneTri, BothPathsHitAndShortenTheRayInObjectSpace) {
+  for (const bool subdivided : {false, true}) {
+    SCOPED_TRACE(subdivided);
+    // The object lies 3 further along z in the world.
+    SceneTri f(subdivided, false, nxTranslate(nxVector(0, 0, 3)));
+    nxRay ray({1, 1, -5}, {1, 1, 5}, 12);
+    nxIntersection hit;
+    ASSERT_TRUE(f.Test(ray, hit));
+    EXPECT_EQ(hit.triIndex, 1u);
+    EXPECT_NEAR(hit.pos.z, 0.0, 1e-6);
+    EXPECT_NEAR(ray.End().z, 0.0, 1e-6);
+    EXPECT_EQ(ray.id, 12u);
+    EXPECT_EQ(hit.renderTri != nullptr, subdivided);
+    EXPECT_NEAR(hit.normal.Length(), 1.0, 1e-9);
+  }
+}
+
+TEST(SceneTri, AShadowRayThatMayStopKeepsItsRay) {
+  for (const bool subdivided : {false, true}) {
+    SCOPED_TRACE(subdivided);
+    SceneTri f(subdivided, false);
+    nxRay ray({1, 1, -5}, {1, 1, 5}, 13);
+    const nxRay before = ray;
+    nxIntersection hit;
+    hit.anyHitShadow = 1;
+    ASSERT_TRUE(f.Test(ray, hit, 1));
+    ExpectSameSegment(ray, before);
+    EXPECT_EQ(hit.triIndex, 1u);
+    // Without anyHitShadow it is shortened.
+    nxIntersection full;
+    full.anyHitShadow = 0;
+    ASSERT_TRUE(f.Test(ray, full, 1));
+    EXPECT_NEAR(ray.End().z, 0.0, 1e-9);
+  }
+}
+
+TEST(SceneTri, OpacityBelowOneHalfInEveryChannelCutsTheHitOut) {
+  struct Case {
+    nxFCol opacity;
+    bool kept;
+  };
+  const Case kCases[] = {{nxFCol(0.4f, 0.2f, 0.1f), false},
+                         {nxFCol(0.5f, 0.0f, 0.0f), true},
+                         {nxFCol(0.0f, -0.6f, 0.0f), true}};
+  for (const bool subdivided : {false, true}) {
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(testing::Message() << subdivided << " " << c.opacity.r);
+      SceneTri f(subdivided, true);
+      f.shader.opacity = c.opacity;
+      nxRay ray({1, 1, -5}, {1, 1, 5}, 14);
+      const nxRay before = ray;
+      nxIntersection hit;
+      hit.triIndex = 0;
+      EXPECT_EQ(f.Test(ray, hit), c.kept);
+      EXPECT_EQ(f.state->doOo, 1);
+      EXPECT_EQ(f.state->doCo, 0);
+      if (c.kept) {
+        EXPECT_EQ(hit.triIndex, 1u);
+        EXPECT_NEAR(ray.End().z, 0.0, 1e-9);
+      } else {
+        // The segment is as it was, so what lies behind can still be hit.
+        ExpectSameSegment(ray, before);
+        EXPECT_EQ(hit.triIndex, 0u);
+      }
+    }
+  }
+}
+
+TEST(SceneTri, MaterialZeroIsNeverCutOut) {
+  SceneTri f(false, false);
+  nxRay ray({1, 1, -5}, {1, 1, 5}, 15);
+  nxIntersection hit;
+  EXPECT_TRUE(f.Test(ray, hit));
+  EXPECT_EQ(f.shader.calls, 0);
+}
+
+TEST(SceneTri, AFullCacheMissesTheDisplacedTriangle) {
+  SceneTri f(true, false);
+  nxRenderThreadContext& context = *f.state->context;
+  context.subdivCacheClient.reset();
+  context.subdivCache = std::make_unique<nxSubdivCache>(&f.scene, 0, false);
+  context.subdivCacheClient =
+      std::make_unique<nxSubdivCacheClient>(context.subdivCache.get(), f.state.get());
+  nxRay ray({1, 1, -5}, {1, 1, 5}, 16);
+  nxIntersection hit;
+  EXPECT_FALSE(f.Test(ray, hit));
+  EXPECT_TRUE(context.subdivCache->IsFull());
+}
+
+}  // namespace

@@ -1,0 +1,160 @@
+// The subdivided-surface search: rows of candidate split nodes per ray neighbourhood, filled by
+// one walk over the subdividing scenes and reused by the rays that follow.
+#include "nxlib/raytrace/subdivided_surface_search.h"
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+
+#include "nxlib/foundation/ray.h"
+#include "nxlib/raytrace/render_state.h"
+#include "nxlib/raytrace/subdiv_cache.h"
+#include "nxlib/raytrace/tri_split_node.h"
+#include "nxlib/scene/geom_group.h"
+#include "nxlib/scene/render_tri.h"
+#include "nxlib/scene/scene.h"
+
+namespace {
+
+// The group passes the visibility test of the ray kind; its scene is held meanwhile.
+bool VisibleToKind(const nxGeomGroup& group, const nxScene& scene, int kind) {
+  switch (kind) {
+    case 0:
+      return scene.IsVisibleInReflections() && group.MayBeVisibleInReflections();
+    case 1:
+      return scene.CastsShadows() && group.MayCastShadows();
+    default:
+      return kind >= 2 && scene.IsVisibleOrHoldoutInRayTracer() && group.MayBeVisibleOrHoldout();
+  }
+}
+
+}  // namespace
+
+void nxIntersectSubdividedSurfaces(bool& stop, bool& found, nxVector& endPoint,
+                                   nxIntersection& work, nxIntersection& caller,
+                                   nxRenderState& state, double c, nxScene& scene,
+                                   const nxView* view, const nxRenderStateSetup& settings,
+                                   bool lowDetail, nxSubdivCache& cache,
+                                   nxSubdivCacheClient& client, nxRay& rayA, nxRay& rayB, int kind,
+                                   int code) {
+  int row = nxFindSubdivRow(client, rayB, code);
+  if (row < 0)
+    row = nxFillSubdivRow(work, state, scene, view, settings, lowDetail, c, cache, client, rayB,
+                          kind, code);
+  nxIntersectSubdivRow(row, stop, found, endPoint, work, caller, state, view, settings, lowDetail,
+                       cache, client, rayB, kind);
+  if (found) {
+    rayA.Set(rayA.origin, endPoint, rayA.id);
+    rayB.Set(rayB.origin, endPoint, rayB.id);
+  }
+}
+
+int nxFindSubdivRow(nxSubdivCacheClient& client, const nxRay& rayB, int code) {
+  nxSubdivCacheClient::RayCodeData& data = client.RayCode(code);
+  const nxVector end = rayB.End();
+  for (auto it = data.rows.rbegin(); it != data.rows.rend(); ++it) {
+    const nxSubdivCacheClient::Row& r = client.RowAt(*it);
+    if ((rayB.origin - r.origin).LengthSquared() < r.startRadius * r.startRadius &&
+        (end - r.endPoint).LengthSquared() < r.endRadius * r.endRadius) {
+      data.radiusScale *= 0.996;
+      data.detailScale *= 0.996;
+      return *it;
+    }
+  }
+  if (data.radiusScale < 5.0) {
+    data.radiusScale += 0.3;
+    data.detailScale += 0.3;
+  }
+  return -1;
+}
+
+int nxFillSubdivRow(const nxIntersection& work, nxRenderState& state, nxScene& scene,
+                    const nxView* view, const nxRenderStateSetup& settings, bool lowDetail,
+                    double c, nxSubdivCache& cache, nxSubdivCacheClient& client, const nxRay& rayB,
+                    int kind, int code) {
+  const int row = client.nextRow;
+  client.nextRow = row + 1 >= nxSubdivCacheClient::kRows ? 0 : row + 1;
+  // The row may still be listed under another ray code.
+  client.ReleaseRow(row);
+  nxSubdivCacheClient::RayCodeData& data = client.RayCode(code);
+  if (data.rows.size() >= static_cast<size_t>(nxSubdivCacheClient::kRows)) data.rows.pop_back();
+  data.rows.push_back(row);
+
+  const nxVector end = rayB.End();
+  const double e =
+      state.projectionKind == 1 ? 1.0 : std::max(0.001, (end - state.RootEye).Length());
+  const double s = state.footprintScale;
+  const double r = data.radiusScale, d = data.detailScale;
+  nxSubdivCacheClient::Row& R = client.RowAt(row);
+  R.rayCode = static_cast<uint8_t>(code);
+  R.startRadius = c * s * r;
+  R.startDetail = c * s * d;
+  const double b = c > e ? s * c : s * e;
+  R.endRadius = b * r;
+  R.endDetail = b * d;
+  R.origin = rayB.origin;
+  R.endPoint = end;
+  if (lowDetail) R.endRadius += 0.15 * rayB.segment.Length();
+  R.candidateCount = 0;
+
+  nxIntersection local = work;
+  local.anyHitShadow = 1;
+  // The traversal may compute the ray's cached length; the caller's ray stays as it is.
+  nxRay ray = rayB;
+  const int groups = kind < 0 ? 0 : static_cast<int>(scene.NumGroups());
+  for (int g = 1; g <= groups; ++g) {
+    nxGeomGroup* group = scene.GetPGroup(g);
+    const std::shared_ptr<nxScene> gs = group->scene;
+    if (!gs || !gs->AllowsTriSubdivision()) continue;
+    if (!VisibleToKind(*group, *gs, kind)) continue;
+    if (!gs->BoundingBoxT().IntersectRay(ray)) continue;
+    // Triangles of child scenes count in the total but are not this scene's to fetch.
+    const uint32_t tris = std::min(gs->TotalNumTrisAtPrep(), gs->NumTris());
+    for (uint32_t j = 1; j <= tris; ++j) {
+      std::lock_guard<std::recursive_mutex> lock(cache.Lock());
+      const nxTri* t = gs->GetPTri(j);
+      nxTriSplitNode* node = cache.Find(t);
+      if (!node) node = nxCreateRootSplitNode(cache, *gs, t, group, state);
+      if (!node) continue;
+      nxIntersectTriSplitNode(node, ray, kind, local, state, view, settings, lowDetail, &client,
+                              row);
+    }
+  }
+
+  if (R.candidateCount > 500) {
+    data.detailScale = std::min(1.5 * data.detailScale, 100.0);
+  } else {
+    data.detailScale = 1.0 / (0.75 / data.detailScale + 0.25 / data.radiusScale);
+  }
+  return row;
+}
+
+void nxIntersectSubdivRow(int row, bool& stop, bool& found, nxVector& endPoint,
+                          nxIntersection& work, nxIntersection& caller, nxRenderState& state,
+                          const nxView* view, const nxRenderStateSetup& settings, bool lowDetail,
+                          nxSubdivCache& cache, nxSubdivCacheClient& client, nxRay& rayB,
+                          int kind) {
+  std::lock_guard<std::recursive_mutex> lock(cache.Lock());
+  nxSubdivCacheClient::Row& R = client.RowAt(row);
+  const int n = R.candidateCount;
+  if (n <= 0 || stop) return;
+  nxIntersection best;
+  bool hit = false;
+  for (int k = 0; k < n && !stop; ++k) {
+    nxIntersection local = hit ? best : work;
+    if (!nxIntersectTriSplitNode(R.candidates[static_cast<size_t>(k)], rayB, kind, local, state,
+                                 view, settings, lowDetail, &client, -1))
+      continue;
+    best = local;
+    hit = true;
+    if ((kind & 1) && caller.anyHitShadow) stop = true;
+  }
+  if (!hit) return;
+  caller.transmittance = nxFCol();
+  endPoint = best.pos;
+  work = best;
+  work.triIndex = 0;
+  // Roots set up by the scene-triangle test know no group.
+  work.group = best.renderTri ? best.renderTri->group : nullptr;
+  found = true;
+}

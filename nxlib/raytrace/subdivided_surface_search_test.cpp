@@ -1,0 +1,304 @@
+// Tests of the subdivided-surface search: row reuse and filling, the adaptive scales, row
+// intersection, and displaced geometry reached through the ray-trace core.
+#include "nxlib/raytrace/subdivided_surface_search.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "nxlib/foundation/ray.h"
+#include "nxlib/raytrace/render_state.h"
+#include "nxlib/raytrace/subdiv_cache.h"
+#include "nxlib/raytrace/tri_split_node.h"
+#include "nxlib/render/view.h"
+#include "nxlib/scene/geom_group.h"
+#include "nxlib/scene/material.h"
+#include "nxlib/scene/render_tri.h"
+#include "nxlib/scene/scene.h"
+#include "nxlib/scene/shader.h"
+#include "nxlib/scene/shading_interface.h"
+
+namespace {
+
+nxPoint Point(const nxVector& v) {
+  return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)};
+}
+
+// Lifts every point by a fixed height along -z (towards the camera); emits a fixed colour.
+class LiftShader : public nxSurfaceShader {
+ public:
+  bool Displace(nxShadingInterface& si) override {
+    si.P() = si.P() + nxVector(0, 0, -lift);
+    return true;
+  }
+  bool Shade(nxShadingInterface& si) override {
+    if (si.RenderState()->bsdf && si.doCo()) si.Bsdf().emission = nxFCol(0.25f, 0.5f, 1.0f);
+    return true;
+  }
+  bool HasDisplacement() override { return true; }
+  bool HasShade() override { return true; }
+  double lift = 0.5;
+};
+
+nxView FrontView() {
+  nxView view;
+  view.Init({0, 0, -10}, nxRotation(0, 0, 0, 4), 100, 100, 1.0, 1.0, false, kProjectionPerspective);
+  return view;
+}
+
+// A render scene with one group: a square at z = 0 that allows triangle subdivision, displaced
+// towards the camera by the lift shader.
+struct SearchFixture : testing::Test {
+  LiftShader lift;
+  nxScene scene;
+  nxRenderStateSetup setup;
+  nxView view = FrontView();
+  std::unique_ptr<nxRenderState> state;
+
+  void Build(bool subdividing = true) {
+    ASSERT_TRUE(scene.Init());
+    scene.BeginGroupAffectors(kNxSceneVisible, true, true);
+    scene.BeginGroup();
+    nxScene& gs = *scene.GetPGroup(static_cast<int32_t>(scene.NumGroups()))->scene;
+    gs.SetAllowsTriSubdivision(subdividing);
+    nxMaterial material;
+    material.geometryDisplacer = &lift;
+    material.surfaceShader = &lift;
+    const uint32_t m = scene.AddMaterial(material);
+    const uint32_t i = scene.AddPoint(Point({-2, -2, 0}));
+    scene.AddPoint(Point({2, -2, 0}));
+    scene.AddPoint(Point({2, 2, 0}));
+    scene.AddPoint(Point({-2, 2, 0}));
+    nxTri a = {}, b = {};
+    a.points[0] = i, a.points[1] = i + 1, a.points[2] = i + 2;
+    b.points[0] = i, b.points[1] = i + 2, b.points[2] = i + 3;
+    a.material = b.material = m;
+    a.lastRayStamp = b.lastRayStamp = -1;
+    scene.AddTri(a);
+    scene.AddTri(b);
+    scene.EndGroup();
+    scene.EndGroupAffectors();
+    scene.PrepForRender();
+    scene.BuildLegacyTriAccelerator();
+    setup.scene = &scene;
+    setup.view = &view;
+    setup.subdivCacheMiB = 64;
+    state = std::make_unique<nxRenderState>(nullptr, nullptr, &setup);
+    state->context->CreateSubdivCache(nullptr, *state);
+    if (!state->context->edgeVertexCache) state->context->CreateEdgeVertexCache();
+    state->RootEye = view.position;
+    state->footprintScale = 0.01;
+  }
+  nxSubdivCache& Cache() { return *state->context->subdivCache; }
+  nxSubdivCacheClient& Client() { return *state->context->subdivCacheClient; }
+  int Fill(const nxRay& ray, int code, double c = 10.0, int kind = 2, bool lowDetail = false) {
+    nxIntersection work;
+    return nxFillSubdivRow(work, *state, scene, &view, setup, lowDetail, c, Cache(), Client(), ray,
+                           kind, code);
+  }
+};
+
+TEST_F(SearchFixture, TheFirstRayOfACodeWidensTheScalesAndFillsRowZero) {
+  Build();
+  nxRay ray({0.3, 0.2, -10}, {0.3, 0.2, 10}, 1);
+  EXPECT_EQ(nxFindSubdivRow(Client(), ray, 34), -1);
+  nxSubdivCacheClient::RayCodeData& code = Client().RayCode(34);
+  EXPECT_DOUBLE_EQ(code.radiusScale, 2.3);
+  EXPECT_DOUBLE_EQ(code.detailScale, 2.3);
+  ASSERT_EQ(Fill(ray, 34), 0);
+  const nxSubdivCacheClient::Row& row = Client().RowAt(0);
+  EXPECT_EQ(row.rayCode, 34);
+  EXPECT_EQ(code.rows, std::vector<int>{0});
+  EXPECT_EQ(Client().nextRow, 1);
+  // c = 10, s = 0.01; the end lies about 20 from the eye.
+  const double e = (ray.End() - view.position).Length();
+  EXPECT_DOUBLE_EQ(row.startRadius, 10 * 0.01 * 2.3);
+  EXPECT_DOUBLE_EQ(row.startDetail, 10 * 0.01 * 2.3);
+  EXPECT_DOUBLE_EQ(row.endRadius, e * 0.01 * 2.3);
+  EXPECT_DOUBLE_EQ(row.endDetail, e * 0.01 * 2.3);
+  EXPECT_EQ(row.origin, ray.origin);
+  EXPECT_EQ(row.endPoint, ray.End());
+  EXPECT_GT(row.candidateCount, 0);
+  EXPECT_LE(row.candidateCount, 500);
+  // Few candidates: detail relaxes towards the radius scale (both 2.3 here).
+  EXPECT_NEAR(code.detailScale, 2.3, 1e-12);
+
+  // The same neighbourhood reuses the row and shrinks both scales.
+  nxRay near({0.31, 0.2, -10}, {0.31, 0.2, 10}, 2);
+  EXPECT_EQ(nxFindSubdivRow(Client(), near, 34), 0);
+  EXPECT_DOUBLE_EQ(code.radiusScale, 2.3 * 0.996);
+  // An end outside every end sphere needs a new row even though the start fits.
+  nxRay elsewhere({0.3, 0.2, -10}, {5, 5, 10}, 3);
+  EXPECT_EQ(nxFindSubdivRow(Client(), elsewhere, 34), -1);
+  EXPECT_EQ(Fill(elsewhere, 34), 1);
+  EXPECT_EQ(code.rows, (std::vector<int>{0, 1}));
+}
+
+TEST_F(SearchFixture, TheScalesWidenOnlyWhileTheRadiusScaleIsBelowFive) {
+  Build();
+  nxRay ray({0, 0, -10}, {0, 0, 10}, 1);
+  nxSubdivCacheClient::RayCodeData& code = Client().RayCode(5);
+  code.radiusScale = 4.9;
+  code.detailScale = 1.0;
+  EXPECT_EQ(nxFindSubdivRow(Client(), ray, 5), -1);
+  EXPECT_DOUBLE_EQ(code.radiusScale, 5.2);
+  EXPECT_DOUBLE_EQ(code.detailScale, 1.3);
+  EXPECT_EQ(nxFindSubdivRow(Client(), ray, 5), -1);
+  EXPECT_DOUBLE_EQ(code.radiusScale, 5.2);
+}
+
+TEST_F(SearchFixture, TheThousandAndFirstFillReusesRowZeroReleasedFromItsOldCode) {
+  Build();
+  // Rays that reach no group keep the fills cheap.
+  nxRay away({0, 0, -10}, {0, 0, -20}, 1);
+  for (int k = 0; k < 1000; ++k) ASSERT_EQ(Fill(away, 17), k);
+  EXPECT_EQ(Client().RayCode(17).rows.size(), 1000u);
+  EXPECT_EQ(Client().nextRow, 0);
+  EXPECT_EQ(Fill(away, 18), 0);
+  const std::vector<int>& old = Client().RayCode(17).rows;
+  EXPECT_EQ(old.size(), 999u);
+  EXPECT_EQ(std::find(old.begin(), old.end(), 0), old.end());
+  EXPECT_EQ(Client().RayCode(18).rows, std::vector<int>{0});
+  EXPECT_EQ(Client().RowAt(0).rayCode, 18);
+}
+
+TEST_F(SearchFixture, EndValuesFollowTheProjectionAndLowDetail) {
+  Build();
+  struct Case {
+    int projection;
+    bool lowDetail;
+    double c;
+    double endRadius;  // for radius scale 2.0 and s = 0.01
+  };
+  const nxRay ray({0, 0, -10}, {0, 0, -7}, 1);  // the end lies 3 from the eye
+  const Case kCases[] = {
+      {1, false, 0.5, 0.01 * 1.0 * 2.0},  // orthographic: e = 1
+      {1, false, 4.0, 0.01 * 4.0 * 2.0},  // c > e
+      {0, false, 0.5, 0.01 * 3.0 * 2.0},  // the end's distance from the eye
+      {0, true, 0.5, 0.01 * 3.0 * 2.0 + 0.15 * 3.0},
+  };
+  int code = 40;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(code);
+    state->projectionKind = c.projection;
+    const int row = Fill(ray, code, c.c, 2, c.lowDetail);
+    EXPECT_NEAR(Client().RowAt(row).endRadius, c.endRadius, 1e-12);
+    EXPECT_NEAR(Client().RowAt(row).endDetail, c.endRadius - (c.lowDetail ? 0.45 : 0.0), 1e-12);
+    ++code;
+  }
+}
+
+TEST_F(SearchFixture, ManyCandidatesCoarsenTheNextRowsDetail) {
+  Build();
+  // A capsule wide enough for the whole square, refined finely, collects hundreds of leaves.
+  state->footprintScale = 1e-6;
+  for (const double before : {40.0, 80.0}) {
+    SCOPED_TRACE(before);
+    nxSubdivCacheClient::RayCodeData& code = Client().RayCode(9);
+    code.radiusScale = 1e7;
+    code.detailScale = before;
+    const int row = Fill(nxRay({0, 0, -10}, {0, 0, 10}, 1), 9);
+    ASSERT_GT(Client().RowAt(row).candidateCount, 500);
+    EXPECT_DOUBLE_EQ(code.detailScale, std::min(1.5 * before, 100.0));
+  }
+}
+
+// Two leaves across the ray, the far one first in the row.
+struct RowFixture : SearchFixture {
+  nxRenderTri farTri, nearTri;
+  nxTriSplitNode farNode, nearNode;
+  void SetUp() override {
+    Build();
+    auto make = [](nxRenderTri& t, nxTriSplitNode& n, double z) {
+      const nxVector p[3] = {{-1, -1, z}, {1, -1, z}, {0, 1, z}};
+      for (int i = 0; i < 3; ++i) t.positions[i] = n.corners[i] = p[i];
+      t.UpdateFaceNormal();
+      n.tri = &t;
+      n.longestEdge = 2.3;
+      n.MakeLeaf();
+    };
+    make(farTri, farNode, 3);
+    make(nearTri, nearNode, 1);
+    nxSubdivCacheClient::Row& row = Client().RowAt(5);
+    row.candidates[0] = &farNode;
+    row.candidates[1] = &nearNode;
+    row.candidateCount = 2;
+  }
+};
+
+TEST_F(RowFixture, TheNearestCandidateWinsUnlessAShadowRayMayStopAtTheFirst) {
+  struct Case {
+    int kind;
+    unsigned char anyHitShadow;
+    double z;
+    bool stops;
+  };
+  for (const Case& c : {Case{2, 1, 1.0, false}, Case{1, 0, 1.0, false}, Case{1, 1, 3.0, true}}) {
+    SCOPED_TRACE(c.kind * 10 + c.anyHitShadow);
+    nxRay ray({0, 0, -5}, {0, 0, 5}, 1);
+    nxIntersection work, caller;
+    work.anyHitShadow = caller.anyHitShadow = c.anyHitShadow;
+    work.triIndex = 4;
+    bool stop = false, found = false;
+    nxVector end = ray.End();
+    nxIntersectSubdivRow(5, stop, found, end, work, caller, *state, &view, setup, false, Cache(),
+                         Client(), ray, c.kind);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(stop, c.stops);
+    EXPECT_NEAR(end.z, c.z, 1e-12);
+    EXPECT_NEAR(work.pos.z, c.z, 1e-12);
+    EXPECT_EQ(work.triIndex, 0u);
+    EXPECT_EQ(work.renderTri, c.z == 1.0 ? &nearTri : &farTri);
+    EXPECT_EQ(caller.transmittance, nxFCol());
+  }
+}
+
+TEST_F(RowFixture, AStoppedOrEmptySearchFindsNothing) {
+  nxRay ray({0, 0, -5}, {0, 0, 5}, 1);
+  nxIntersection work, caller;
+  bool stop = true, found = false;
+  nxVector end = ray.End();
+  nxIntersectSubdivRow(5, stop, found, end, work, caller, *state, &view, setup, false, Cache(),
+                       Client(), ray, 2);
+  EXPECT_FALSE(found);
+  stop = false;
+  nxIntersectSubdivRow(6, stop, found, end, work, caller, *state, &view, setup, false, Cache(),
+                       Client(), ray, 2);
+  EXPECT_FALSE(found);
+  EXPECT_EQ(end, nxVector(0, 0, 5));
+}
+
+TEST_F(SearchFixture, TheCoreFindsTheDisplacedSurfaceAndRaysSeeItFromTheirRow) {
+  Build();
+  nxRenderTerminatorFix fix;
+  // Several neighbouring camera rays: all meet the surface lifted to z = -0.5.
+  for (int k = 0; k < 5; ++k) {
+    SCOPED_TRACE(k);
+    nxIntersection hit;
+    const nxVector to(0.1 * k - 0.4, 0.3, 10);
+    const nxFCol colour =
+        state->TraceColor(view.position, to, fix, 0, 1, 0, 1, hit, 0, 0, nullptr, nullptr);
+    EXPECT_NEAR(hit.pos.z, -0.5, 1e-9);
+    EXPECT_EQ(colour, nxFCol(0.25f, 0.5f, 1.0f));
+    EXPECT_EQ(hit.transmittance, nxFCol());
+  }
+  // Opacity rays through the surface are blocked; without searchSubdivided nothing is found.
+  nxIntersection shadow;
+  const nxFCol opacity =
+      state->TraceOpacity({0, 0, 5}, {0, 0, -5}, fix, 0, 1, 0, 1, shadow, 0, 0, nullptr);
+  EXPECT_EQ(opacity, nxFCol(1, 1, 1));
+  nxIntersection unsearched;
+  const nxFCol clear =
+      state->TraceOpacity({0, 0, 5}, {0, 0, -5}, fix, 0, 1, 0, 0, unsearched, 0, 0, nullptr);
+  EXPECT_EQ(clear, nxFCol());
+}
+
+TEST_F(SearchFixture, GroupsOfFlatScenesAndInvisibleKindsAreNotSearched) {
+  Build(false);
+  nxRay ray({0, 0, -10}, {0, 0, 10}, 1);
+  EXPECT_EQ(Client().RowAt(Fill(ray, 3)).candidateCount, 0);
+  EXPECT_EQ(Client().RowAt(Fill(ray, 4, 10.0, -1)).candidateCount, 0);
+}
+
+}  // namespace

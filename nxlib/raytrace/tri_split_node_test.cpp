@@ -1,0 +1,335 @@
+// Tests of render-time subdivision: split-node bounds, root set-up and both traversal modes.
+#include "nxlib/raytrace/tri_split_node.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "nxlib/foundation/ray.h"
+#include "nxlib/raytrace/render_state.h"
+#include "nxlib/raytrace/subdiv_cache.h"
+#include "nxlib/render/view.h"
+#include "nxlib/scene/material.h"
+#include "nxlib/scene/private_globals.h"
+#include "nxlib/scene/render_tri.h"
+#include "nxlib/scene/scene.h"
+
+namespace {
+
+nxPoint Point(const nxVector& v) {
+  return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)};
+}
+
+int32_t StoreMaterial(const nxMaterial& m) {
+  return static_cast<int32_t>(
+      nxGetPrivateGlobals().AddPersistentMaterial(nxPersistentMaterial(m, -1)));
+}
+
+// A camera at z = -10 looking along +z at the origin.
+nxView FrontView() {
+  nxView view;
+  view.Init({0, 0, -10}, nxRotation(0, 0, 0, 4), 100, 100, 1.0, 1.0, false, kProjectionPerspective);
+  return view;
+}
+
+// A render state with a subdivision cache of its own, and a flat quad in the plane z = 0
+// facing the camera, large on screen, so that its triangles keep splitting down to pixels.
+struct SplitFixture : testing::Test {
+  nxScene scene;
+  nxRenderStateSetup setup;
+  nxView view = FrontView();
+  std::unique_ptr<nxRenderState> state;
+
+  void SetUp() override {
+    ASSERT_TRUE(scene.Init());
+    const uint32_t i = scene.AddPoint(Point({-2, -2, 0}));
+    scene.AddPoint(Point({2, -2, 0}));
+    scene.AddPoint(Point({2, 2, 0}));
+    scene.AddPoint(Point({-2, 2, 0}));
+    nxTri a = {}, b = {};
+    a.points[0] = i, a.points[1] = i + 1, a.points[2] = i + 2;
+    b.points[0] = i, b.points[1] = i + 2, b.points[2] = i + 3;
+    a.lastRayStamp = b.lastRayStamp = -1;
+    scene.AddTri(a);
+    scene.AddTri(b);
+    setup.scene = &scene;
+    setup.view = &view;
+    setup.subdivCacheMiB = 64;
+    state = std::make_unique<nxRenderState>(nullptr, nullptr, &setup);
+    state->context->CreateSubdivCache(nullptr, *state);
+    ASSERT_NE(state->context->subdivCache, nullptr);
+    if (!state->context->edgeVertexCache) state->context->CreateEdgeVertexCache();
+  }
+  nxSubdivCache& Cache() { return *state->context->subdivCache; }
+  nxSubdivCacheClient& Client() { return *state->context->subdivCacheClient; }
+  nxTriSplitNode* Root(uint32_t tri) {
+    return nxCreateRootSplitNode(Cache(), scene, scene.GetPTri(tri), nullptr, *state);
+  }
+  bool Immediate(nxTriSplitNode* node, nxRay& ray, nxIntersection& hit) {
+    return nxIntersectTriSplitNode(node, ray, 2, hit, *state, &view, setup, false, &Client(), -1);
+  }
+};
+
+// Every node below root, depth first.
+void Walk(nxTriSplitNode* node, const std::function<void(nxTriSplitNode&)>& visit) {
+  if (!node) return;
+  visit(*node);
+  Walk(node->children[0], visit);
+  Walk(node->children[1], visit);
+}
+
+// A node owning a flat render triangle with the given corners.
+struct LooseNode {
+  nxRenderTri tri;
+  nxTriSplitNode node;
+  LooseNode(const nxVector& a, const nxVector& b, const nxVector& c) {
+    const nxVector p[3] = {a, b, c};
+    for (int i = 0; i < 3; ++i) {
+      tri.positions[i] = tri.undisplacedPositions[i] = tri.positionCopies[i] = p[i];
+      node.corners[i] = p[i];
+    }
+    tri.UpdateFaceNormal();
+    node.tri = &tri;
+  }
+};
+
+TEST_F(SplitFixture, RootIsTheSceneTriangleInWorldSpaceWithAToleranceMargin) {
+  nxTriSplitNode* root = Root(1);
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(Cache().Find(scene.GetPTri(1)), root);
+  EXPECT_EQ(root->tri->source, scene.GetPTri(1));
+  EXPECT_EQ(root->tri->material, -1);
+  EXPECT_EQ(root->corners[1], nxVector(2, -2, 0));
+  EXPECT_DOUBLE_EQ(root->longestEdge, std::sqrt(32.0));
+  // No material: the default tolerance 1.0.
+  EXPECT_DOUBLE_EQ(root->radius, root->longestEdge);
+  EXPECT_EQ(root->tri->geometricNormals[2], nxVector(0, 0, 1));
+  EXPECT_EQ(root->tri->smoothNormals[0], nxVector(0, 0, 1));
+  EXPECT_EQ(root->tri->texPositions[2], nxVector(2, 2, 0));
+}
+
+TEST(TriSplitNode, SetupBoundFollowsTheMaterialsTolerance) {
+  struct Case {
+    float tolerance;
+    double factor;
+  };
+  nxRenderState state(nullptr, nullptr);
+  for (const Case& c : {Case{0.25f, 0.667}, Case{0.667f, 0.667}, Case{2.0f, 2.0}}) {
+    SCOPED_TRACE(c.tolerance);
+    nxMaterial m;
+    m.displacementTolerance = c.tolerance;
+    LooseNode n({0, 0, 0}, {3, 0, 0}, {0, 4, 0});
+    n.tri.material = StoreMaterial(m);
+    n.node.Setup(state);
+    EXPECT_DOUBLE_EQ(n.node.longestEdge, 5.0);
+    EXPECT_NEAR(n.node.radius, 5.0 * c.factor, 1e-6);
+    EXPECT_EQ(n.tri.faceNormal, nxVector(0, 0, 1));
+  }
+}
+
+TEST(TriSplitNode, BoundsShrinkFromTheChildrenAndOnlyShrink) {
+  LooseNode parent({0, 0, 0}, {4, 0, 0}, {0, 4, 0});
+  LooseNode a({0, 0, 0}, {2, 0, 0}, {0, 4, 0});
+  LooseNode b({2, 0, 0}, {4, 0, 0}, {0, 4, 0});
+  parent.node.radius = 10.0;
+  parent.node.children[0] = &a.node;
+  parent.node.children[1] = &b.node;
+  a.node.parent = b.node.parent = &parent.node;
+  a.node.longestEdge = (a.node.corners[2] - a.node.corners[1]).Length();
+  b.node.longestEdge = (b.node.corners[2] - b.node.corners[1]).Length();
+  a.node.radius = b.node.radius = 100.0;  // not yet tight: no shrink
+  parent.node.RecomputeBound();
+  EXPECT_EQ(parent.node.radius, 10.0);
+  EXPECT_FALSE(parent.node.boundFinal);
+
+  // Both children become leaves: the parent's bound is their corners', and final.
+  a.node.MakeLeaf();
+  EXPECT_TRUE(a.node.leaf && a.node.boundFinal);
+  EXPECT_DOUBLE_EQ(a.node.radius, 0.667 * a.node.longestEdge);
+  EXPECT_FALSE(parent.node.boundFinal);
+  b.node.MakeLeaf();
+  const nxVector c = parent.node.Centroid();
+  double expected = 0.0;
+  for (const LooseNode* child : {&a, &b})
+    for (const nxVector& p : child->node.corners) expected = std::max(expected, (p - c).Length());
+  EXPECT_DOUBLE_EQ(parent.node.radius, expected);
+  EXPECT_TRUE(parent.node.boundFinal);
+  // A final node stays as it is.
+  const double r = a.node.radius;
+  a.node.longestEdge = 50.0;
+  a.node.MakeLeaf();
+  EXPECT_EQ(a.node.radius, r);
+}
+
+TEST_F(SplitFixture, NearestHitEqualsTheFlatIntersectionAndEveryEndNodeIsAFinalLeaf) {
+  nxTriSplitNode* root = Root(1);
+  ASSERT_NE(root, nullptr);
+  nxRay ray({1.2, -0.7, -5}, {1.2, -0.7, 5}, 7);
+  nxIntersection hit;
+  ASSERT_TRUE(Immediate(root, ray, hit));
+  EXPECT_NEAR(hit.pos.x, 1.2, 1e-9);
+  EXPECT_NEAR(hit.pos.y, -0.7, 1e-9);
+  EXPECT_NEAR(hit.pos.z, 0.0, 1e-9);
+  ASSERT_NE(hit.renderTri, nullptr);
+  EXPECT_NE(hit.renderTri, root->tri);
+  // The ray was shortened to the hit, id kept.
+  EXPECT_NEAR(ray.End().z, 0.0, 1e-9);
+  EXPECT_EQ(ray.id, 7u);
+
+  // Required detail 0: refinement went as far as Subdivide allows, and every node it ended on
+  // is a final leaf.
+  int leaves = 0, splits = 0;
+  Walk(root, [&](nxTriSplitNode& n) {
+    if (n.children[0] || n.children[1]) {
+      ++splits;
+      EXPECT_TRUE(n.subdivisionTried);
+      EXPECT_FALSE(n.leaf);
+    } else if (n.subdivisionTried) {
+      ++leaves;
+      EXPECT_TRUE(n.leaf);
+      EXPECT_TRUE(n.boundFinal);
+    }
+    EXPECT_GE(n.radius, 0.0);
+  });
+  EXPECT_GT(splits, 4);
+  EXPECT_GT(leaves, 0);
+
+  // A second ray through the refined tree finds the same surface.
+  nxRay again({-0.3, -1.1, -5}, {-0.3, -1.1, 5}, 8);
+  nxIntersection second;
+  ASSERT_TRUE(Immediate(root, again, second));
+  EXPECT_NEAR(second.pos.z, 0.0, 1e-9);
+  // A ray outside the triangle misses.
+  nxRay beside({-1.5, 1.5, -5}, {-1.5, 1.5, 5}, 9);
+  nxIntersection none;
+  EXPECT_FALSE(Immediate(root, beside, none));
+  EXPECT_EQ(none.renderTri, nullptr);
+}
+
+TEST_F(SplitFixture, ARefusedSplitMakesAFinalLeafAndRecomputesTheParentsBound) {
+  // A tiny triangle far away: the view wants no split.
+  LooseNode parent({0, 0, 500}, {0.002, 0, 500}, {0, 0.002, 500});
+  LooseNode a({0, 0, 500}, {0.001, 0, 500}, {0, 0.002, 500});
+  LooseNode b({0.001, 0, 500}, {0.002, 0, 500}, {0, 0.002, 500});
+  nxTriSplitNode* nodes[] = {&parent.node, &a.node, &b.node};
+  for (nxTriSplitNode* n : nodes) {
+    n->longestEdge = std::max({(n->corners[0] - n->corners[1]).Length(),
+                               (n->corners[1] - n->corners[2]).Length(),
+                               (n->corners[2] - n->corners[0]).Length()});
+    n->radius = n->longestEdge;
+  }
+  parent.node.subdivisionTried = 1;
+  parent.node.children[0] = &a.node;
+  parent.node.children[1] = &b.node;
+  a.node.parent = b.node.parent = &parent.node;
+  b.node.MakeLeaf();
+  const double before = parent.node.radius;
+
+  nxRay ray({0.0004, 0.0004, 0}, {0.0004, 0.0004, 600}, 1);
+  nxIntersection hit;
+  EXPECT_TRUE(Immediate(&parent.node, ray, hit));
+  EXPECT_EQ(hit.renderTri, &a.tri);
+  EXPECT_TRUE(a.node.subdivisionTried);
+  EXPECT_TRUE(a.node.leaf);
+  EXPECT_DOUBLE_EQ(a.node.radius, 0.667 * a.node.longestEdge);
+  EXPECT_TRUE(parent.node.boundFinal);
+  EXPECT_LT(parent.node.radius, before);
+}
+
+TEST_F(SplitFixture, ANodeWithOneChildIsTraversedThroughThatChild) {
+  LooseNode parent({0, 0, 1}, {4, 0, 1}, {0, 4, 1});
+  LooseNode a({0, 0, 1}, {2, 0, 1}, {0, 4, 1});
+  parent.node.longestEdge = 6, parent.node.radius = 6;
+  parent.node.subdivisionTried = 1;
+  parent.node.children[0] = &a.node;
+  a.node.parent = &parent.node;
+  a.node.longestEdge = 5, a.node.radius = 5;
+  a.node.MakeLeaf();
+
+  nxRay inA({0.5, 0.5, -5}, {0.5, 0.5, 5}, 1);
+  nxIntersection hit;
+  EXPECT_TRUE(Immediate(&parent.node, inA, hit));
+  EXPECT_EQ(hit.renderTri, &a.tri);
+  // Where the missing child would be, nothing is hit (not even the parent's triangle).
+  nxRay inMissing({2.5, 0.5, -5}, {2.5, 0.5, 5}, 2);
+  nxIntersection miss;
+  EXPECT_FALSE(Immediate(&parent.node, inMissing, miss));
+}
+
+TEST_F(SplitFixture, WhenBothChildrenAreHitTheNearerWins) {
+  for (const bool nearFirst : {false, true}) {
+    SCOPED_TRACE(nearFirst);
+    LooseNode parent({-4, -4, 1}, {4, -4, 1}, {0, 4, 1});
+    LooseNode nearNode({-4, -4, 1}, {4, -4, 1}, {0, 4, 1});
+    LooseNode farNode({-4, -4, 2}, {4, -4, 2}, {0, 4, 2});
+    parent.node.longestEdge = parent.node.radius = 20;
+    parent.node.subdivisionTried = 1;
+    parent.node.children[0] = nearFirst ? &nearNode.node : &farNode.node;
+    parent.node.children[1] = nearFirst ? &farNode.node : &nearNode.node;
+    for (LooseNode* n : {&nearNode, &farNode}) {
+      n->node.parent = &parent.node;
+      n->node.longestEdge = 10;
+      n->node.MakeLeaf();
+    }
+    nxRay ray({0, 0, -5}, {0, 0, 5}, 3);
+    nxIntersection hit;
+    ASSERT_TRUE(Immediate(&parent.node, ray, hit));
+    EXPECT_EQ(hit.renderTri, &nearNode.tri);
+    EXPECT_NEAR(hit.pos.z, 1.0, 1e-12);
+  }
+}
+
+TEST_F(SplitFixture, CollectingModeAppendsLeavesAndGrowsTheRowByDoubling) {
+  nxTriSplitNode* root = Root(1);
+  ASSERT_NE(root, nullptr);
+  nxSubdivCacheClient::Row& row = Client().RowAt(0);
+  ASSERT_EQ(row.candidates.size(), 1024u);
+  // A capsule wide enough for the whole triangle, refined to the finest detail.
+  row.startRadius = row.endRadius = 100.0;
+  row.startDetail = row.endDetail = 0.0;
+  row.candidateCount = 0;
+  nxRay ray({0, 0, -5}, {0, 0, 5}, 4);
+  nxIntersection hit;
+  EXPECT_FALSE(
+      nxIntersectTriSplitNode(root, ray, 2, hit, *state, &view, setup, false, &Client(), 0));
+  EXPECT_EQ(hit.renderTri, nullptr);
+  ASSERT_GT(row.candidateCount, 1024);
+  size_t size = 1024;
+  while (size < static_cast<size_t>(row.candidateCount)) size *= 2;
+  EXPECT_EQ(row.candidates.size(), size);
+  for (int k = 0; k < row.candidateCount; ++k) {
+    const nxTriSplitNode* n = row.candidates[static_cast<size_t>(k)];
+    ASSERT_NE(n, nullptr);
+    EXPECT_FALSE(n->children[0] || n->children[1]);
+  }
+  // The ray itself is left as it was.
+  EXPECT_EQ(ray.End(), nxVector(0, 0, 5));
+}
+
+TEST_F(SplitFixture, ACoarseRequirementStopsRefinementWithoutMakingLeaves) {
+  nxTriSplitNode* root = Root(1);
+  ASSERT_NE(root, nullptr);
+  state->rayDetailStabilisation = 100.0;  // D = 50 is coarser than the whole triangle
+  nxRay ray({1.2, -0.7, -5}, {1.2, -0.7, 5}, 5);
+  nxIntersection hit;
+  EXPECT_TRUE(Immediate(root, ray, hit));
+  EXPECT_EQ(hit.renderTri, root->tri);
+  EXPECT_FALSE(root->subdivisionTried);
+  EXPECT_FALSE(root->leaf);
+  // A later, finer ray still splits it.
+  state->rayDetailStabilisation = 0.0;
+  nxRay fine({1.2, -0.7, -5}, {1.2, -0.7, 5}, 6);
+  nxIntersection hit2;
+  EXPECT_TRUE(Immediate(root, fine, hit2));
+  EXPECT_TRUE(root->subdivisionTried);
+  EXPECT_TRUE(root->children[0] || root->children[1]);
+}
+
+TEST_F(SplitFixture, AFullCacheGivesNoRoot) {
+  nxSubdivCache small(&scene, 0, false);
+  EXPECT_EQ(nxCreateRootSplitNode(small, scene, scene.GetPTri(1), nullptr, *state), nullptr);
+  EXPECT_TRUE(small.IsFull());
+}
+
+}  // namespace
