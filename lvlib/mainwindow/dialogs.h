@@ -1,0 +1,36 @@
+// Questions and the save-file chooser the nodes ask through the main window; with message boxes
+// off (the command line) they answer neither and an empty name without showing anything.
+#pragma once
+
+#include <vector>
+
+#include "nxlib/foundation/string.h"
+
+namespace Orvane {
+class OVWindow;
+}
+
+// One entry of a chooser's type filter.
+class apFileFilterItem {
+ public:
+  void SetID(int id) { id_ = id; }
+  int GetID() const { return id_; }
+  void SetDescription(const nxString& text) { description_ = text; }
+  const nxString& GetDescription() const { return description_; }
+  void AddExtension(const nxString& ext) { extensions_.push_back(ext); }
+  const std::vector<nxString>& GetExtensions() const { return extensions_; }
+
+ private:
+  int id_ = 0;
+  nxString description_;
+  std::vector<nxString> extensions_;
+};
+
+// 0 for Yes, 1 for No, -1 when no answer can be given (message boxes off).
+int apYesNo(Orvane::OVWindow* parent, const nxString& question);
+// 0 for OK, 1 for Cancel, -1 when no answer can be given (message boxes off).
+int apOKCancel(Orvane::OVWindow* parent, const nxString& question);
+// The chosen path, or an empty one; `cancelled` is set only when the chooser was shown.
+nxString apGetSaveFilename(Orvane::OVWindow* parent, const nxString& suggested,
+                           std::vector<apFileFilterItem>& filters, apFileFilterItem& chosen,
+                           unsigned char& cancelled);
