@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <type_traits>
 
 #include "nxlib/render/bucket_grid.h"
 #include "nxlib/render/view.h"
@@ -9,14 +10,15 @@
 class nxFImageList;
 class nxBImageList;
 
-// The caller fills view, images and byteImages; the render keeps its own record in which view
-// points at ownedView, its copy of the caller's view.
+// The caller fills view, images and byteImages; the render keeps its own record, which begins
+// with the render's copy of the caller's view and points view at it. A render state reads its
+// target's address as that view's.
 class nxRenderTarget {
  public:
+  nxView ownView;  // the render's copy; unused in a caller's record
   nxView* view = nullptr;
   nxFImageList* images = nullptr;      // not owned
   nxBImageList* byteImages = nullptr;  // not owned
-  std::unique_ptr<nxView> ownedView;
   std::unique_ptr<nxView> passView;    // the current pass's copy (padded in the pre pass)
   std::unique_ptr<nxView> secondView;  // the caller's view unchanged
   nxRenderBucketGrid grid;
@@ -24,4 +26,12 @@ class nxRenderTarget {
   int updateNeeded = 0;
   // The post effects changed the whole image.
   bool processedPixelsDirty = false;
+
+  nxRenderTarget() = default;
+  // The record refers to itself, so it is neither copied nor moved once filled.
+  nxRenderTarget(const nxRenderTarget&) = delete;
+  nxRenderTarget& operator=(const nxRenderTarget&) = delete;
 };
+
+static_assert(std::is_standard_layout<nxRenderTarget>::value,
+              "a target's address must be its own view's");

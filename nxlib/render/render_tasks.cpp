@@ -61,6 +61,11 @@ void nxRenderTaskQueue::SortBuckets() {
   buckets_.assign(all.begin(), all.end());
 }
 
+bool nxRenderTaskQueue::DirectionChanged() const {
+  Guard guard(lock_);
+  return directionChanged_;
+}
+
 void nxRenderTaskQueue::Signal() {
   ++signals_;
   condition_.notify_all();
@@ -158,18 +163,23 @@ int nxRenderTaskQueue::QueuedBuckets() const {
 
 // ---- workers
 
+void nxRenderTaskQueue::FailTask(nxRenderTaskTaker& br) {
+  Guard guard(lock_);
+  // Failed before the release, so that no one sees the pass run out of tasks in between.
+  AbortRender();
+  ReleaseTask(br);
+}
+
 void nxRenderWorkerPool::Body(int index) {
   nxRenderTaskTaker* taker = queue_.Takers()[static_cast<size_t>(index)];
   try {
     taker->RunWorker();
   } catch (const std::exception& e) {
     nxError(nxString(kNxRenderThreadUnknownError) + ": " + e.what());
-    queue_.ReleaseTask(*taker);
-    queue_.AbortRender();
+    queue_.FailTask(*taker);
   } catch (...) {
     nxError(kNxRenderThreadUnknownError);
-    queue_.ReleaseTask(*taker);
-    queue_.AbortRender();
+    queue_.FailTask(*taker);
   }
 }
 
@@ -192,9 +202,26 @@ nxRenderPassStep nxRenderPassDriver::Step(int workers) {
     if (workers > 0) pool_.Launch(workers);
     return nxRenderPassStep::kMore;
   }
-  if (!pool_.HasThreads() && !queue_.Takers().empty() && !queue_.Failed())
-    queue_.Takers().front()->Step();
-  if (queue_.Failed()) {
+  if (!pool_.HasThreads() && !queue_.Takers().empty() && !queue_.Failed()) {
+    nxRenderTaskTaker& taker = *queue_.Takers().front();
+    try {
+      taker.Step();
+    } catch (...) {
+      // As on a worker's top: reported, the task released and the render failed.
+      nxError(kNxRenderThreadUnknownError);
+      queue_.FailTask(taker);
+    }
+  }
+  bool ended = false;
+  {
+    // One look under the lock: a failure and the last release are seen together.
+    Guard guard(queue_.Lock());
+    if (!queue_.Failed()) {
+      if (!queue_.TakeSignal() || queue_.Outstanding() != 0) return nxRenderPassStep::kMore;
+      ended = true;
+    }
+  }
+  if (!ended) {
     pool_.Join();
     {
       Guard guard(queue_.Lock());
@@ -205,8 +232,6 @@ nxRenderPassStep nxRenderPassDriver::Step(int workers) {
     }
     return nxRenderPassStep::kFailed;
   }
-  if (!queue_.TakeSignal()) return nxRenderPassStep::kMore;
-  if (queue_.Outstanding() != 0) return nxRenderPassStep::kMore;
   pool_.Join();
   return nxRenderPassStep::kPassEnded;
 }

@@ -13,8 +13,11 @@
 
 #include "nxlib/foundation/vector.h"
 
+class nxRender;
 class nxRenderState;
 class nxRenderTarget;
+class nxRenderTaskQueue;
+struct nxBucketRenderSettings;
 
 struct nxRenderTask {
   enum Kind : int { kBucket = 1, kCustom = 2 };
@@ -53,6 +56,22 @@ class nxRenderTaskTaker {
   // pointers skipped), clears its dirty state and wakes its worker; whether it was dirty.
   virtual bool GetDirtyPixels(int* x0, int* y0, int* x1, int* y1) { return false; }
   virtual void ResetDirtyPixels() {}
+
+  // The render's pass protocol (its controlling thread). Restart before each pass's queue is
+  // filled (the render, its queue and settings outlive the bucket renderer's use of them);
+  // SetRenderState at every pass start with a copy of the render's state, forked to a thread
+  // slot of its own when fork is set; Cleanup before the bucket renderer is destroyed.
+  virtual bool Restart(nxRender* render, nxRenderTaskQueue* queue,
+                       const nxBucketRenderSettings* settings) {
+    return true;
+  }
+  virtual void SetRenderState(const nxRenderState& state, bool fork) {}
+  virtual void Cleanup() {}
+  // The pause protocol (only while worker threads run).
+  virtual void RequestPause() {}
+  virtual void Resume() {}
+  // Blocks until the worker is not running, has acknowledged a pause or waits for a fetch.
+  virtual void WaitUntilIdle() {}
 };
 
 // Lock order: the render lock (this queue's recursive mutex) before any bucket renderer's own
@@ -65,7 +84,7 @@ class nxRenderTaskQueue {
   nxRenderTaskQueue(const nxRenderTaskQueue&) = delete;
   nxRenderTaskQueue& operator=(const nxRenderTaskQueue&) = delete;
 
-  std::recursive_mutex& Lock() { return lock_; }
+  std::recursive_mutex& Lock() const { return lock_; }
   std::condition_variable_any& Condition() { return condition_; }
 
   // The bucket renderers, aborted together when a bucket cannot be set up.
@@ -82,12 +101,15 @@ class nxRenderTaskQueue {
   void SetDirectionOfInterest(const nxVector& direction);
   // Sorts the queued buckets by the direction of interest; the changed flag stays.
   void SortBuckets();
+  bool DirectionChanged() const;
 
   // Hands the next task to br (custom tasks first); false when there is none or on misuse.
   bool GetNextTask(nxRenderTaskTaker& br);
   void ReleaseTask(nxRenderTaskTaker& br);
   // Every taker aborted, the render marked failed and the controlling thread woken.
   void AbortRender();
+  // A task that ended in an exception: the render aborted, then the task released.
+  void FailTask(nxRenderTaskTaker& br);
 
   // Consumes one pending signal; never blocks.
   bool TakeSignal();

@@ -1,0 +1,549 @@
+// Tests of nxRender's control: Init, passes, workers and the caller's-thread steps, failures,
+// progress and the pixel fetch, with bucket renderers that count what they render.
+#include "nxlib/render/render.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "nxlib/image/image.h"
+#include "nxlib/image/image_list.h"
+#include "nxlib/raytrace/path_trace.h"
+#include "nxlib/raytrace/render_state.h"
+#include "nxlib/render/micro_handler.h"
+#include "nxlib/render/render_bucket_controls.h"
+#include "nxlib/render/render_callback.h"
+#include "nxlib/render/render_gi_settings.h"
+#include "nxlib/render/render_pixel_sampler.h"
+#include "nxlib/render/render_subdiv_settings.h"
+#include "nxlib/render/render_test_util.h"
+#include "nxlib/scene/scene.h"
+
+using nxrendertest::Capture;
+using nxrendertest::Count;
+
+namespace {
+
+// What the fake bucket renderers of one render saw.
+struct Record {
+  std::mutex mutex;
+  std::vector<std::string> order;
+  std::map<int, int> rendered;  // bucket index -> times rendered
+  int failInitAt = -2;          // bucket index whose set-up fails
+  int throwAt = -2;             // bucket index whose rendering throws
+  int restarts = 0;
+  int stateSets = 0;
+  void Add(const std::string& what, int bucket) {
+    std::lock_guard<std::mutex> guard(mutex);
+    order.push_back(what);
+    if (bucket >= 0) ++rendered[bucket];
+  }
+  int Rendered() {
+    std::lock_guard<std::mutex> guard(mutex);
+    int n = 0;
+    for (auto& e : rendered) n += e.second;
+    return n;
+  }
+};
+
+// A bucket renderer with the render's protocol: takes tasks from the queue, renders a bucket
+// in one step, marks one pixel of it dirty and, as a worker, waits for the fetch when asked.
+class FakeBucket : public nxRenderTaskTaker {
+ public:
+  explicit FakeBucket(Record& record) : record_(record) {}
+
+  bool Restart(nxRender* render, nxRenderTaskQueue* queue, const nxBucketRenderSettings*) override {
+    render_ = render;
+    queue_ = queue;
+    aborted_ = false;
+    holds_ = false;
+    std::lock_guard<std::mutex> guard(record_.mutex);
+    ++record_.restarts;
+    return true;
+  }
+  void SetRenderState(const nxRenderState&, bool fork) override {
+    std::lock_guard<std::mutex> guard(record_.mutex);
+    ++record_.stateSets;
+  }
+  bool HoldsTask() const override { return holds_; }
+  const nxRenderTask& HeldTask() const override { return task_; }
+  void HoldTask(const nxRenderTask& task) override {
+    task_ = task;
+    holds_ = true;
+  }
+  void DropTask() override { holds_ = false; }
+  bool InitBucket() override {
+    if (task_.bucketIndex == record_.failInitAt) return false;
+    target_ = task_.target;
+    return true;
+  }
+  bool HasDirtyPixels() const override { return dirty_; }
+  void Abort() override {
+    if (!queue_) return;  // not restarted yet
+    std::lock_guard<std::recursive_mutex> guard(queue_->Lock());
+    aborted_ = true;
+    queue_->ReleaseTask(*this);
+    waiting_ = false;
+    wake_.notify_all();
+  }
+  void RunWorker() override {
+    while (!aborted_ && queue_->GetNextTask(*this)) {
+      if (task_.kind == nxRenderTask::kCustom) {
+        record_.Add("custom", -1);
+        task_.function(*render_->RenderState());
+      } else {
+        RenderBucket(task_.target->images != nullptr);
+        if (task_.target->images) {
+          std::unique_lock<std::recursive_mutex> lock(queue_->Lock());
+          if (!aborted_) {
+            task_.target->updateNeeded = 1;
+            waiting_ = true;
+            wake_.wait(lock, [&] { return !waiting_; });
+          }
+        }
+      }
+      queue_->ReleaseTask(*this);
+    }
+  }
+  void Step() override {
+    if (aborted_) return;
+    if (!holds_) {
+      queue_->GetNextTask(*this);
+      return;
+    }
+    if (task_.kind == nxRenderTask::kBucket) {
+      RenderBucket(true);
+      if (render_->Callback()) render_->Callback()->PleaseGetDirtyPixels(*render_);
+    }
+    queue_->ReleaseTask(*this);
+  }
+  nxRenderTarget* CurrentTarget() const override { return target_; }
+  bool GetDirtyPixels(int* x0, int* y0, int* x1, int* y1) override {
+    const bool was = dirty_;
+    if (was) {
+      *x0 = *x1 = task_.x;
+      *y0 = *y1 = task_.y;
+    }
+    dirty_ = false;
+    waiting_ = false;
+    wake_.notify_all();
+    return was;
+  }
+  void ResetDirtyPixels() override { dirty_ = false; }
+
+ private:
+  void RenderBucket(bool marksDirty) {
+    record_.Add("bucket", task_.bucketIndex);
+    if (task_.bucketIndex == record_.throwAt) throw std::runtime_error("bucket failed");
+    dirty_ = marksDirty;
+  }
+
+  Record& record_;
+  nxRender* render_ = nullptr;
+  nxRenderTaskQueue* queue_ = nullptr;
+  nxRenderTask task_;
+  nxRenderTarget* target_ = nullptr;
+  bool holds_ = false;
+  std::atomic<bool> aborted_{false};
+  std::atomic<bool> dirty_{false};
+  bool waiting_ = false;
+  std::condition_variable_any wake_;
+};
+
+struct Callback : nxRenderCallBack {
+  void PleaseGetDirtyPixels(nxRender& render) override {
+    ++fetchRequests;
+    render.GetDirtyPixels(render.RenderTarget(0), nullptr, nullptr, nullptr, nullptr);
+  }
+  void OnFinishedBucket(nxRender&, nxBucketRender&, int, int) override {}
+  int fetchRequests = 0;
+};
+
+// A render over one target of w x h pixels, its bucket renderers fakes.
+class RenderFixture : public testing::Test {
+ protected:
+  void SetUp() override {
+    scene_.Init();
+    view_.Init(nxVector(0, 0, 0), nxRotation(0, 0, 0, 4), 64, 32, 1.0, 1.0, false,
+               kProjectionPerspective);
+    target_.view = &view_;
+    render_.SetBucketRenderFactory(
+        [this](nxRender&, int) { return std::make_unique<FakeBucket>(record_); });
+    bucketControls_.max_bucket_size = nx2Vector(16, 16);
+    bucketControls_.allow_auto_reduction = 0;
+  }
+  void TearDown() override { render_.Cleanup(); }
+
+  struct Options {
+    int threads = 0;
+    nxRenderContext::Context context = nxRenderContext::kFinalRender;
+    const nxRenderGISettings* gi = nullptr;
+    const nxRenderSubdivSettings* subdiv = nullptr;
+    const nxRenderPixelSampler* sampler = nullptr;
+    int antiAliasing = 1;
+  };
+  void Init(const Options& o) {
+    nxRender::ThreadingParams threads;
+    threads.minThreads = threads.maxThreads = o.threads;
+    nxRender::InitParams params;
+    params.antiAliasing = o.antiAliasing;
+    nxRenderPixelSampler sampler;
+    sampler.antiAliasing = o.antiAliasing;
+    render_.Init(o.context, nullptr, scene_, &target_, 1, nullptr, &callback_, nullptr,
+                 &bucketControls_, nullptr, o.gi, nullptr, o.sampler ? o.sampler : &sampler,
+                 o.subdiv, {}, {}, {}, {}, {}, threads, params);
+  }
+  // RenderMore until it answers false; the number of calls, or -1 after too many.
+  int RunToEnd(bool fetch = true) {
+    for (int calls = 1; calls < 100000; ++calls) {
+      if (!render_.RenderMore()) return calls;
+      if (fetch && render_.IsUpdateNeededForAnyTargets())
+        render_.GetDirtyPixels(render_.RenderTarget(0), nullptr, nullptr, nullptr, nullptr);
+      if (render_.HasWorkerThreads()) std::this_thread::yield();
+    }
+    return -1;
+  }
+
+  nxScene scene_;
+  nxView view_;
+  nxRenderTarget target_;
+  nxRenderBucketControls bucketControls_;
+  Record record_;
+  Callback callback_;
+  nxRender render_;
+};
+
+TEST(Render, ConstructedRenderHasNothingToDo) {
+  nxRender render;
+  EXPECT_FALSE(render.RenderMore());
+  EXPECT_EQ(render.RenderContext(), nxRenderContext::kNone);
+  EXPECT_EQ(render.SlotCount(), 1);
+}
+
+TEST_F(RenderFixture, EveryBucketOnceWithZeroOneAndFourWorkers) {
+  for (int threads : {0, 1, 4}) {
+    SCOPED_TRACE(threads);
+    record_.rendered.clear();
+    callback_.fetchRequests = 0;
+    Options o;
+    o.threads = threads;
+    Capture([&] { Init(o); });
+    EXPECT_EQ(render_.WorkerCount(), threads);
+    EXPECT_EQ(render_.NumBucketRenderers(), std::max(1, threads));
+    EXPECT_EQ(render_.NumBucketsInPass(), 4 * 2);
+    std::string out = Capture([&] { EXPECT_GT(RunToEnd(), 0); }).out;
+    EXPECT_FALSE(render_.Failed());
+    EXPECT_EQ(record_.rendered.size(), 8u);
+    for (auto& e : record_.rendered) EXPECT_EQ(e.second, 1) << "bucket " << e.first;
+    EXPECT_EQ(render_.NumBucketsCompletedInPass(), 8);
+    EXPECT_EQ(render_.NumTasksRemainingInPass(), 0);
+    // Only a render without workers asks for the fetch after each bucket.
+    EXPECT_EQ(callback_.fetchRequests, threads == 0 ? 8 : 0);
+    EXPECT_EQ(Count(out, "Starting final pass"), 1);
+    EXPECT_EQ(Count(out, "Rendered 100% of final pass"), 1);
+    EXPECT_FALSE(render_.RenderMore());
+  }
+}
+
+TEST_F(RenderFixture, ZeroWorkersStepOnTheCallersThread) {
+  Options o;
+  Capture([&] { Init(o); });
+  Capture([&] {
+    EXPECT_TRUE(render_.RenderMore()) << "pass start";
+    EXPECT_TRUE(render_.RenderMore()) << "launch";
+    EXPECT_FALSE(render_.HasWorkerThreads());
+    EXPECT_TRUE(render_.RenderMore()) << "takes the first bucket";
+    EXPECT_EQ(record_.Rendered(), 0);
+    EXPECT_TRUE(render_.RenderMore()) << "renders it";
+    EXPECT_EQ(record_.Rendered(), 1);
+  });
+  // Handed out from the last index down.
+  EXPECT_EQ(record_.rendered.begin()->first, 7);
+}
+
+TEST_F(RenderFixture, CustomTasksRunFirstInTheFinalPassWithoutPrePass) {
+  Options o;
+  o.threads = 2;
+  Capture([&] { Init(o); });
+  int ran = 0;
+  render_.AddTaskToPrepass([&](nxRenderState&) {
+    ++ran;
+    return true;
+  });
+  render_.RenderState()->RenderingInterface().AddTaskToPrepass([&](nxRenderState&) {
+    ++ran;
+    return true;
+  });
+  Capture([&] { EXPECT_GT(RunToEnd(), 0); });
+  EXPECT_EQ(ran, 2);
+  ASSERT_GE(record_.order.size(), 2u);
+  // Both workers may take a custom task before any bucket; neither takes a bucket first.
+  EXPECT_EQ(record_.order[0], "custom");
+  EXPECT_EQ(render_.NumCustomTasksCompletedInPass(), 2);
+  EXPECT_EQ(render_.NumCustomTasksInPass(), 2);
+  EXPECT_EQ(render_.NumTasksInPass(), 10);
+}
+
+TEST_F(RenderFixture, PrePassWithoutGIIsSkipped) {
+  nxRenderGISettings gi;
+  gi.GI_cache_detail = 20;
+  Options o;
+  o.gi = &gi;
+  Capture([&] { Init(o); });
+  EXPECT_TRUE(render_.PrePassPending());
+  int ran = 0;
+  render_.AddTaskToPrepass([&](nxRenderState&) {
+    ++ran;
+    return true;
+  });
+  const std::string out = Capture([&] { EXPECT_GT(RunToEnd(), 0); }).out;
+  EXPECT_EQ(out.find("Starting pre pass\nStarting final pass\n"), 0u) << out;
+  EXPECT_EQ(Count(out, "pre pass"), 1) << "no pre pass rendered";
+  EXPECT_EQ(ran, 0) << "the restart for the final pass discards the custom tasks";
+  EXPECT_EQ(record_.rendered.size(), 8u);
+}
+
+TEST_F(RenderFixture, CacheWritingRenderEndsAfterThePrePass) {
+  char dir[] = "/tmp/render_test_XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  nxRenderGISettings gi;
+  gi.GI_cache_detail = 20;
+  gi.write_to_GI_cache_file = 1;
+  gi.GI_cache_filename_to_write.SetFileString(nxString(dir) + "/cache_%04d.gic");
+  Options o;
+  o.gi = &gi;
+  Capture([&] { Init(o); });
+  const std::string out = Capture([&] { EXPECT_GT(RunToEnd(), 0); }).out;
+  EXPECT_EQ(Count(out, "Starting pre pass"), 1);
+  EXPECT_EQ(Count(out, "Rendered 100% of pre pass"), 1);
+  EXPECT_EQ(Count(out, "final pass"), 0) << out;
+  EXPECT_FALSE(render_.Failed());
+  FILE* f = fopen((std::string(dir) + "/cache_0000.gic").c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  char magic[25] = {};
+  EXPECT_EQ(fread(magic, 1, 24, f), 24u);
+  fclose(f);
+  EXPECT_STREQ(magic, "LUMIVALE GI CACHE V0003 ");
+  remove((std::string(dir) + "/cache_0000.gic").c_str());
+  rmdir(dir);
+}
+
+TEST_F(RenderFixture, FailuresEndTheRenderFailedWithoutHanging) {
+  struct Case {
+    const char* what;
+    int threads;
+    int failInitAt;
+    int throwAt;
+  };
+  const Case kCases[] = {
+      {"set-up, caller's thread", 0, 5, -2}, {"set-up, one worker", 1, 5, -2},
+      {"set-up, four workers", 4, 5, -2},    {"exception, caller's thread", 0, -2, 3},
+      {"exception, one worker", 1, -2, 3},   {"exception, four workers", 4, -2, 3},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    record_.failInitAt = c.failInitAt;
+    record_.throwAt = c.throwAt;
+    Options o;
+    o.threads = c.threads;
+    Capture([&] { Init(o); });
+    const auto out = Capture([&] { EXPECT_GT(RunToEnd(), 0); });
+    EXPECT_TRUE(render_.Failed());
+    EXPECT_FALSE(render_.HasWorkerThreads());
+    EXPECT_EQ(render_.NumTasksRemainingInPass(), 0);
+    EXPECT_EQ(Count(out.out, "Rendered 100%"), 0);
+    if (c.throwAt >= 0) {
+      EXPECT_NE(out.err.find("An unknown error occurred in a render thread"), std::string::npos);
+    }
+  }
+}
+
+TEST_F(RenderFixture, AbortFromTheCallerEndsTheRender) {
+  Options o;
+  o.threads = 2;
+  Capture([&] { Init(o); });
+  Capture([&] {
+    render_.RenderMore();
+    render_.RenderMore();
+  });
+  EXPECT_TRUE(render_.PreFinish(true));
+  EXPECT_FALSE(render_.HasWorkerThreads());
+  EXPECT_TRUE(render_.Failed());
+  EXPECT_FALSE(render_.RenderMore());
+}
+
+TEST_F(RenderFixture, WorkersStallUntilTheCallerFetches) {
+  nxFImage rgb;
+  rgb.Init(0, 0, 64, 32);
+  nxFImageList images(&rgb, 1.0, true, false);
+  target_.images = &images;
+  Options o;
+  o.threads = 2;
+  Capture([&] { Init(o); });
+  Capture([&] {
+    // Until both workers have a bucket done, then a while longer: nobody takes a second one.
+    for (int i = 0; i < 5000 && record_.Rendered() < 2; ++i) {
+      render_.RenderMore();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    for (int i = 0; i < 50; ++i) {
+      render_.RenderMore();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  // Each worker finished one bucket and waits for its pixels to be fetched.
+  EXPECT_EQ(record_.Rendered(), 2);
+  EXPECT_TRUE(render_.IsUpdateNeededForAnyTargets());
+  EXPECT_TRUE(render_.ArePixelsDirtyForAnyTargets());
+  int x0, y0, x1, y1;
+  EXPECT_TRUE(render_.GetDirtyPixels(render_.RenderTarget(0), &x0, &y0, &x1, &y1));
+  EXPECT_FALSE(render_.IsUpdateNeeded(render_.RenderTarget(0)));
+  Capture([&] { EXPECT_GT(RunToEnd(), 0); });
+  EXPECT_EQ(record_.Rendered(), 8);
+  EXPECT_FALSE(render_.Failed());
+  target_.images = nullptr;
+}
+
+TEST_F(RenderFixture, GetNextTaskMisuse) {
+  Options o;
+  Capture([&] { Init(o); });
+  FakeBucket stray(record_);
+  stray.Restart(&render_, &render_.TaskQueue(), nullptr);
+  auto err = Capture([&] { EXPECT_FALSE(render_.GetNextTask(&stray)); }).err;
+  EXPECT_NE(err.find("nxRender::GetNextTask() called when render has not been initialised "
+                     "properly!"),
+            std::string::npos);
+  Capture([&] { render_.RenderMore(); });
+  EXPECT_TRUE(render_.GetNextTask(&stray));
+  err = Capture([&] { EXPECT_FALSE(render_.GetNextTask(&stray)); }).err;
+  EXPECT_NE(err.find("previous task has not been released!"), std::string::npos);
+  render_.ReleaseTask(&stray);
+  EXPECT_EQ(render_.NumTasksCompletedInPass(), 1);
+}
+
+TEST_F(RenderFixture, InitWarningsAndValues) {
+  nxRenderPixelSampler sampler;
+  sampler.antiAliasing = 4;
+  nxRenderSubdivSettings subdiv;
+  subdiv.override_size_of_subdiv_cache = 1;
+  subdiv.size_of_subdiv_cache_in_Mb = 100;
+  subdiv.ray_detail_multiplier = 0.25;
+  Options o;
+  o.threads = 4;
+  o.antiAliasing = 3;
+  o.sampler = &sampler;
+  o.subdiv = &subdiv;
+  const auto out = Capture([&] { Init(o); });
+  // Warnings go to standard output.
+  EXPECT_NE(out.out.find("Pixel sampler anti-aliasing levels do not match the render "
+                         "anti-aliasing parameters."),
+            std::string::npos);
+  EXPECT_EQ(render_.PixelSampler()->antiAliasing, 3);
+  EXPECT_EQ(render_.SubdivCacheSizeMb(), 200);
+  EXPECT_NE(out.out.find("automatically increased to 200 Mb"), std::string::npos);
+  EXPECT_NE(out.out.find("only 50 Mb (200/4)"), std::string::npos);
+  EXPECT_EQ(render_.AntiAliasingX(), 3);
+}
+
+TEST_F(RenderFixture, RayDetailRegionPadsTheMainView) {
+  view_.windowX0 = 10, view_.windowY0 = 4, view_.windowX1 = 50, view_.windowY1 = 24;
+  nxRender::ThreadingParams threads;
+  threads.minThreads = threads.maxThreads = 0;
+  nxRender::RayDetailRegionParams region;
+  region.region = kNxRayDetailCropRegion;
+  region.padding = 0.25f;
+  Capture([&] {
+    render_.Init(nxRenderContext::kFinalRender, nullptr, scene_, &target_, 1, nullptr, nullptr,
+                 nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, {}, {}, {}, region,
+                 {}, threads, {});
+  });
+  const nxView& v = *render_.MainView();
+  EXPECT_EQ(v.windowX0, 0);
+  EXPECT_EQ(v.windowY0, -1);
+  EXPECT_EQ(v.windowX1, 60);
+  EXPECT_EQ(v.windowY1, 29);
+  // The target keeps its crop window; its state reads the target's own view.
+  EXPECT_EQ(render_.RenderTarget(0).view->windowX0, 10);
+  EXPECT_EQ(render_.RenderState()->ShadingInterface().PMainView(), render_.RenderTarget(0).view);
+  EXPECT_EQ(render_.RenderState()->RenderingInterface().PMainView(), render_.RenderTarget(0).view);
+  EXPECT_EQ(render_.RenderState()->RenderingInterface().NumThreads(), 1);
+}
+
+TEST_F(RenderFixture, PathTracerIsMadeOnceAndCapsTheRayDepth) {
+  Options o;
+  Capture([&] { Init(o); });
+  nxPathTrace::Settings deep;
+  deep.maxRayDepth = 20;
+  nxPathTrace::Engine* engine = render_.DEV_InitPathTracer(deep);
+  ASSERT_NE(engine, nullptr);
+  nxPathTrace::Settings other;
+  const auto err = Capture([&] { EXPECT_EQ(render_.DEV_InitPathTracer(other), engine); }).err;
+  EXPECT_NE(err.find("nxRender::InitPathTracer() cannot accept settings because path tracer was "
+                     "already created"),
+            std::string::npos);
+  EXPECT_EQ(render_.DEV_GetPathTracer(), engine);
+  const auto out = Capture([&] { render_.RenderMore(); });
+  EXPECT_NE(out.out.find("Path tracer's max ray depth is set higher than the renderer currently "
+                         "supports."),
+            std::string::npos);
+  EXPECT_EQ(render_.RenderState()->maxRayDepth, 15);
+}
+
+TEST_F(RenderFixture, CleanupWarnsWhenPixelsWereNotFetched) {
+  Options o;
+  Capture([&] { Init(o); });
+  render_.RenderTarget(0).updateNeeded = 1;
+  const auto err = Capture([&] { render_.Cleanup(); }).out;
+  EXPECT_NE(err.find("nxRender Cleanup(): GetDirtyPixels was not called"), std::string::npos);
+  EXPECT_EQ(render_.NumRenderTargets(), 0);
+  EXPECT_EQ(scene_.PRender(), nullptr);
+}
+
+// Records the life cycle of a micro handler.
+class CountingMicroHandler : public nxMicroHandler {
+ public:
+  void Micro(nxShadingInterface&, const nxRenderTri&) override { ++micro; }
+  bool ShouldBeCalledBeforeCulling() override { return before; }
+  bool RenderStart(nxRenderingInterface&) override { return ++starts, false; }
+  bool RenderFinish(nxRenderingInterface&) override { return ++finishes, false; }
+  bool RenderCleanup(nxRenderingInterface&) override { return ++cleanups, false; }
+  bool before = false;
+  int micro = 0, starts = 0, finishes = 0, cleanups = 0;
+};
+
+TEST_F(RenderFixture, MicroHandlerLifeCycle) {
+  CountingMicroHandler handler;
+  nxRender::ThreadingParams threads;
+  threads.minThreads = threads.maxThreads = 0;
+  Capture([&] {
+    render_.Init(nxRenderContext::kFinalRender, nullptr, scene_, &target_, 1, nullptr, nullptr,
+                 &handler, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, {}, {}, {}, {}, {},
+                 threads, {});
+    EXPECT_EQ(handler.starts, 1);
+    EXPECT_GT(RunToEnd(), 0);
+    render_.PreFinish(false);
+  });
+  EXPECT_EQ(handler.finishes, 1);
+  // The handler never reads the triangle.
+  alignas(16) unsigned char storage[64] = {};
+  nxRenderTri& tri = *reinterpret_cast<nxRenderTri*>(storage);
+  render_.CallMicroHandler(*render_.RenderState(), tri);
+  render_.CallMicroHandlerBeforeCulling(*render_.RenderState(), tri);
+  EXPECT_EQ(handler.micro, 1) << "once, after culling";
+  handler.before = true;
+  render_.CallMicroHandler(*render_.RenderState(), tri);
+  render_.CallMicroHandlerBeforeCulling(*render_.RenderState(), tri);
+  EXPECT_EQ(handler.micro, 2) << "once, before culling";
+  render_.Cleanup();
+  EXPECT_EQ(handler.cleanups, 1);
+}
+
+}  // namespace
