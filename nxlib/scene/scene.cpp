@@ -143,6 +143,11 @@ nxMaterial* nxScene::GetPMaterial(uint32_t i) const {
   return &nxGetPrivateGlobals().GetPersistentMaterial(materials_[i - 1]).material;
 }
 
+void nxScene::ReplaceMaterial(uint32_t i, const nxMaterial& material) {
+  nxPersistentMaterial& entry = nxGetPrivateGlobals().GetPersistentMaterial(materials_[i - 1]);
+  entry = nxPersistentMaterial(material, entry.rayMask);
+}
+
 nxScene::RenderTriCache* nxScene::GetPRenderTriCache(bool create) {
   if (!renderTriCache_ && create) renderTriCache_ = std::make_unique<RenderTriCache>();
   return renderTriCache_.get();

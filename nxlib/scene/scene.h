@@ -123,6 +123,9 @@ class nxScene {
   }
   // The store's material: valid for the life of the library, shared by every user of the entry.
   nxMaterial* GetPMaterial(uint32_t i) const;
+  // Rewrites material i in the store, re-registering the entry with its new shaders so that
+  // their destruction still clears it; the entry's ray mask is kept.
+  void ReplaceMaterial(uint32_t i, const nxMaterial& material);
 
   // --- Fetching: zeroes `out`, reads indices up to the first 0 or `count` elements; returns
   // `count` when all were fetched, else 0. Transformed results carry single precision.
