@@ -1,0 +1,86 @@
+// Test helpers of the object nodes: a project root with frames, nodes made through the class
+// pool, a displacement shader and a stand-in "default_shader" class.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "nxlib/nodes/base.h"
+#include "nxlib/nodes/class_pool.h"
+#include "nxlib/scene/shader.h"
+#include "nxlib/scene/shading_interface_inline.h"
+
+namespace objtest {
+
+// The project root's frame parameters.
+class FrameRoot : public nxBase {
+ public:
+  FrameRoot() {
+    Param(currentFrame, "current_frame", 0.0);
+    Param(startFrame, "start_frame", 0.0);
+    Param(endFrame, "end_frame", 100.0);
+  }
+  void SetFrame(double frame) { SetParam("current_frame", frame, nullptr, false); }
+  double currentFrame = 0.0;
+  double startFrame = 0.0;
+  double endFrame = 100.0;
+};
+
+template <class T>
+nxBase* CreateNode() {
+  return new T;
+}
+inline void DestroyNode(nxBase* node) { delete node; }
+
+inline void Register(const char* className, nxBase* (*create)(), void (*destroy)(nxBase*)) {
+  int id = -1;
+  if (!nxClasses.FindClassIdFromClassName(id, nxString(className)))
+    nxClasses.AddClass(nxString(), nxString(className), create, destroy, nxString());
+}
+
+// A node of class T made through the class pool under parent; first creation is run.
+template <class T>
+T* MakeNode(const char* className, nxBase* parent, bool firstCreate = false) {
+  Register(className, CreateNode<T>, DestroyNode);
+  nxBase* node = firstCreate ? nxClasses.CreateObject(nxString(className), parent, 1)
+                             : nxClasses.CreateObjectLean(nxString(className), parent, 1);
+  return static_cast<T*>(node);
+}
+
+// Displaces P by a function of the shading point; counts its calls.
+class FuncShader : public nxShader {
+ public:
+  bool Displace(nxShadingInterface& si) override {
+    ++calls;
+    if (move) si.P() = move(si.P(), si.N());
+    return true;
+  }
+  bool Shade(nxShadingInterface&) override { return true; }
+  bool HasDisplacement() override { return true; }
+  bool HasShade() override { return true; }
+  std::function<nxVector(const nxVector& p, const nxVector& n)> move;
+  int calls = 0;
+};
+
+// Stands in for the shader class that objects create on first creation.
+class DefaultShader : public nxShader {
+ public:
+  DefaultShader() {
+    Param(colour, "diffuse_colour", nxManRgb(1, 1, 1, 100));
+    Param(image, "colour_image", nxString());
+  }
+  bool Displace(nxShadingInterface&) override { return false; }
+  bool Shade(nxShadingInterface&) override { return true; }
+  bool HasDisplacement() override { return false; }
+  bool HasShade() override { return true; }
+  nxManRgb colour;
+  nxString image;
+};
+
+inline void RegisterDefaultShader() {
+  Register("default_shader", CreateNode<DefaultShader>, DestroyNode);
+}
+
+}  // namespace objtest
