@@ -1,0 +1,308 @@
+// Tests of the bucket renderer's camera samples, sample compositing, sub-region sampling and
+// progressive updates.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "nxlib/render/bucket_render.h"
+#include "nxlib/render/bucket_render_test_util.h"
+#include "nxlib/scene/private_globals.h"
+
+using nxbuckettest::BucketFixture;
+
+namespace {
+
+int64_t gNow = 0;
+int64_t FakeClock() { return gNow; }
+
+// Triple k of the last sample recorded at sub-pixel (sx, sy).
+nxFCol Recorded(nxBucketRender& br, int sx, int sy, int k) {
+  nxImage& r = br.SampleRecordBuffer();
+  const float* t =
+      reinterpret_cast<const float*>(r.PixelAddress(sx - r.OriginX(), sy - r.OriginY())) + 3 * k;
+  return nxFCol(t[0], t[1], t[2]);
+}
+nxFCol Stored(nxBucketRender& br, int sx, int sy, int k) {
+  nxImage& r = br.SampleBuffer();
+  const float* t =
+      reinterpret_cast<const float*>(r.PixelAddress(sx - r.OriginX(), sy - r.OriginY())) + 3 * k;
+  return nxFCol(t[0], t[1], t[2]);
+}
+
+}  // namespace
+
+TEST_F(BucketFixture, TraceSampleAnswersOnTheFourSidesOfTheWindow) {
+  nxBucketRender& br = SetUpAlone(0);  // sub-pixels 0..7 on both axes
+  struct Case {
+    int sx, sy, result;
+  };
+  for (const Case& c : {Case{-1, 0, 0}, Case{0, -1, 0}, Case{8, 0, 1}, Case{0, 8, 1}}) {
+    SCOPED_TRACE(testing::Message() << c.sx << "," << c.sy);
+    EXPECT_EQ(br.TraceSample(*br.State(), c.sx, c.sy), c.result);
+  }
+  EXPECT_FALSE(br.DirtyRows().Full().any);  // nothing traced outside
+  EXPECT_EQ(br.TraceSample(*br.State(), 7, 7), 1);
+  EXPECT_NEAR(Stored(br, 7, 7, 0).g, 0.25f, 1e-6);
+  EXPECT_EQ(br.DirtyRows().Full().x0, 3);
+}
+
+TEST_F(BucketFixture, SubPixelGetsTheSameSampleWhicheverRendererTracesIt) {
+  nxFImage pos;
+  pos.Init(0, 0, 8, 8);
+  images->AddImage(&pos, lvSurfPos, 1.0, false, false);
+  MakeBuckets(2);
+  std::vector<nxFCol> first;
+  for (int b = 0; b < 2; ++b) {
+    nxBucketRender& br = *buckets[static_cast<size_t>(b)];
+    br.HoldTask(Bucket(0));
+    ASSERT_EQ(br.SetUpBucket(), 1);
+    // A different order on each renderer.
+    const int order[2][3][2] = {{{1, 1}, {2, 5}, {6, 3}}, {{6, 3}, {1, 1}, {2, 5}}};
+    for (const auto& p : order[b]) ASSERT_EQ(br.TraceSample(*br.State(), p[0], p[1]), 1);
+    const int at[3][2] = {{1, 1}, {2, 5}, {6, 3}};
+    for (int k = 0; k < 3; ++k)
+      if (b == 0)
+        first.push_back(Recorded(br, at[k][0], at[k][1], 1));
+      else
+        EXPECT_EQ(Recorded(br, at[k][0], at[k][1], 1), first[static_cast<size_t>(k)]);
+  }
+  // Jittered positions differ between sub-pixels.
+  EXPECT_NE(first[0].r, first[1].r);
+}
+
+TEST_F(BucketFixture, DepthMapLimitsTheRayAndZeroTracesToTheFarEnd) {
+  nxBucketRender& br = SetUpAlone(0);
+  nxFloatMap& depth = *br.DepthMap();
+  depth.Pixel(2, 2) = 1.0f / 3.0f;  // the rasterised pass drew something at distance 3
+  ASSERT_EQ(br.TraceSample(*br.State(), 2, 2), 1);
+  EXPECT_EQ(Stored(br, 2, 2, 0), nxFCol());  // the ray stops before the square at z = 5
+  ASSERT_EQ(br.TraceSample(*br.State(), 3, 3), 1);
+  EXPECT_NEAR(Stored(br, 3, 3, 0).r, 0.5f, 1e-6);
+  EXPECT_NEAR(depth.Pixel(3, 3), 0.2f, 1e-4);  // the reciprocal of z = 5
+}
+
+TEST_F(BucketFixture, FullyClippedRayAddsOnlyAForcedSampleRate) {
+  settings.nearClip = 1e17;
+  for (bool withRate : {false, true}) {
+    SCOPED_TRACE(withRate);
+    nxFImage rate;
+    rate.Init(0, 0, 8, 8);
+    rate.Fill(nxFCol());
+    if (withRate) images->AddImage(&rate, lvSampleRate, 1.0, false, false);
+    nxBucketRender& br = SetUpAlone(0);
+    const int calls = shader.calls.load();
+    ASSERT_EQ(br.TraceSample(*br.State(), 1, 1), 1);
+    EXPECT_EQ(shader.calls.load(), calls);
+    EXPECT_EQ(br.DirtyRows().Full().any, withRate);
+    if (withRate) {
+      EXPECT_EQ(Stored(br, 1, 1, 1), nxFCol(10, 1, 100));
+    }
+  }
+}
+
+TEST_F(BucketFixture, NoLensOffsetAtATinyAperture) {
+  nxFImage pos;
+  pos.Init(0, 0, 8, 8);
+  images->AddImage(&pos, lvSurfPos, 1.0, false, false);
+  auto position = [&](bool dof, double aperture) {
+    settings.tracedDof = dof;
+    view.dofRadius = aperture;
+    view.focusDistance = 2.0;
+    nxBucketRender& br = SetUpAlone(0);
+    EXPECT_EQ(br.TraceSample(*br.State(), 3, 4), 1);
+    return Recorded(br, 3, 4, 1);
+  };
+  const nxFCol sharp = position(false, 0.0);
+  EXPECT_EQ(position(true, 1e-7), sharp);
+  EXPECT_NE(position(true, 0.5), sharp);
+}
+
+TEST_F(BucketFixture, WavelengthsStayInsideTheTableAndTheThreadFindsItsSlot) {
+  nxBucketRender& br = SetUpAlone(0);
+  nxThreadShadingSlot& slot = br.State()->ThreadSlot();
+  for (int i = 0; i < 8; ++i) {
+    ASSERT_EQ(br.TraceSample(*br.State(), i, i), 1);
+    EXPECT_GE(slot.wavelengths[2], 390.0f);
+    EXPECT_LE(slot.wavelengths[0], 729.0f);
+    EXPECT_FLOAT_EQ(slot.wavelengths[0] - slot.wavelengths[1], 113.0f);
+  }
+  nxPrivateGlobals& g = nxGetPrivateGlobals();
+  std::lock_guard<std::mutex> guard(g.threadMapLock);
+  EXPECT_EQ(g.threadMap[std::this_thread::get_id()], &slot);
+}
+
+TEST_F(BucketFixture, AddSampleCompositesInFrontByElementType) {
+  nxFImage depthImage;
+  depthImage.Init(0, 0, 8, 8);
+  images->AddImage(&depthImage, lvSurfDepth, 1.0, false, false);  // first opacity only
+  nxBucketRender& br = SetUpAlone(0);
+  auto add = [&](float value, float e, float h, double depth, bool force) {
+    std::vector<float> v(3 * 4, 0.0f);
+    for (int c = 0; c < 3; ++c) {
+      v[static_cast<size_t>(c)] = value;
+      v[static_cast<size_t>(3 + c)] = value;
+      v[static_cast<size_t>(6 + c)] = e;
+      v[static_cast<size_t>(9 + c)] = h;
+    }
+    br.AddSample(2, 3, v.data(), depth, force);
+  };
+  add(1.0f, 1.0f, 0.0f, 0.5, false);  // opaque: replaces
+  EXPECT_EQ(Stored(br, 2, 3, 0).r, 1.0f);
+  EXPECT_FLOAT_EQ(br.DepthMap()->Pixel(2, 3), 0.5f);
+  add(2.0f, 0.0f, 0.0f, 0.9, false);  // all opacities 0 without force: nothing
+  EXPECT_EQ(Stored(br, 2, 3, 0).r, 1.0f);
+  add(2.0f, 0.0f, 0.0f, 0.9, true);  // transparent: adds, depth unchanged
+  EXPECT_EQ(Stored(br, 2, 3, 0).r, 3.0f);
+  EXPECT_FLOAT_EQ(br.DepthMap()->Pixel(2, 3), 0.5f);
+  add(1.0f, 0.5f, 0.5f, 0.1, false);
+  EXPECT_FLOAT_EQ(Stored(br, 2, 3, 0).r, 0.25f * 3.0f + 1.0f);  // (1 - e)(1 - h)
+  EXPECT_FLOAT_EQ(Stored(br, 2, 3, 1).r, 0.5f * 3.0f + 1.0f);   // 1 - e only
+  EXPECT_FLOAT_EQ(br.DepthMap()->Pixel(2, 3), 0.5f * 0.5f + 0.5f * 0.1f);
+  // The record keeps the last sample with its depth.
+  double recorded = 0.0;
+  std::memcpy(&recorded,
+              reinterpret_cast<const float*>(br.SampleRecordBuffer().PixelAddress(2, 3)) + 12,
+              sizeof recorded);
+  EXPECT_EQ(recorded, 0.1);
+  // Outside the window nothing happens.
+  br.AddSample(-1, 0, std::vector<float>(12, 1.0f).data(), 1.0, true);
+}
+
+TEST_F(BucketFixture, ContrastDecidesHowManySubPixelsAreTraced) {
+  // The square covers the view right of pixel column 2: an edge inside the left blocks.
+  nxScene half;
+  ASSERT_TRUE(half.Init());
+  half.BeginGroupAffectors(kNxSceneVisible, true, true);
+  half.BeginGroup();
+  half.GetPGroup(static_cast<int32_t>(half.NumGroups()))->scene->SetAllowsTriSubdivision(false);
+  nxMaterial material;
+  material.surfaceShader = &shader;
+  const uint32_t m = half.AddMaterial(material);
+  const uint32_t i = half.AddPoint(nxbuckettest::Point(-1.25, -10, 5));
+  half.AddPoint(nxbuckettest::Point(10, -10, 5));
+  half.AddPoint(nxbuckettest::Point(10, 10, 5));
+  half.AddPoint(nxbuckettest::Point(-1.25, 10, 5));
+  nxTri a = {}, b = {};
+  a.points[0] = i, a.points[1] = i + 1, a.points[2] = i + 2;
+  b.points[0] = i, b.points[1] = i + 2, b.points[2] = i + 3;
+  a.material = b.material = m;
+  a.lastRayStamp = b.lastRayStamp = -1;
+  half.AddTri(a);
+  half.AddTri(b);
+  half.EndGroup();
+  half.EndGroupAffectors();
+  half.PrepForRender();
+  half.BuildLegacyTriAccelerator();
+  setup.scene = &half;
+  state = std::make_unique<nxRenderState>(nullptr, nullptr, &setup);
+  nxFImage rate;
+  rate.Init(0, 0, 8, 8);
+  rate.Fill(nxFCol());
+  images->AddImage(&rate, lvSampleRate, 1.0, false, false);
+  target.grid.width = target.grid.height = 8;
+  target.grid.across = target.grid.down = 1;
+  settings.firstSamplingLevel = 0;  // first samples 8 sub-pixels apart
+  auto traced = [&](double threshold) {
+    settings.pixelNoiseThreshold = threshold;
+    MakeBuckets(0);
+    queue.QueueBucket(Bucket(0));
+    EXPECT_EQ(RunPass(0), nxRenderPassStep::kPassEnded);
+    nxGetDirtyPixels(queue, target, callback.rand, nullptr, nullptr, nullptr, nullptr);
+    float sum = 0.0f;
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) sum += rate.Pixel(x, y).r;
+    return static_cast<int>(sum / 2.5f + 0.5f);  // each traced sub-pixel adds 10 / 4
+  };
+  const int quiet = traced(1e9);
+  const int sharp = traced(0.0);
+  EXPECT_EQ(quiet, 4);  // one per first-sampling block
+  EXPECT_GT(sharp, quiet + 8);
+  EXPECT_LT(sharp, 256);
+  // Black left of the edge, lit right of it.
+  EXPECT_EQ(rgb.Pixel(0, 4).g, 0.0f);
+  EXPECT_NEAR(rgb.Pixel(7, 4).g, 0.25f, 1e-6);
+}
+
+TEST_F(BucketFixture, TargetWithoutByteImagesGetsNoPixelsButItsRowsReset) {
+  target.byteImages = nullptr;
+  nxBucketRender& br = SetUpAlone(0);
+  ASSERT_EQ(br.TraceSample(*br.State(), 1, 1), 1);
+  ASSERT_TRUE(br.DirtyRows().Full().any);
+  br.UpdateTargetImages(false);
+  EXPECT_EQ(rgb.Pixel(0, 0), nxFCol());
+  EXPECT_FALSE(br.DirtyRows().Full().any);
+  EXPECT_GT(br.DirtyRows().lastFullUpdate, 0);
+  EXPECT_FALSE(br.HasDirtyPixels());
+}
+
+TEST_F(BucketFixture, FastUpdateAtOneSubPixelCopiesSamplesTimesTheExposure) {
+  images = std::make_unique<nxFImageList>(&rgb, 2.0, true, false);
+  target.images = images.get();
+  settings.antiAliasing = 1;
+  tables.Build(0, 1, 1, false);
+  nxBucketRender& br = SetUpAlone(0);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) {
+      const float v[9] = {0.1f * x, 0.1f * y, 1, 1, 1, 1, 0, 0, 0};
+      br.AddSample(x, y, v, 0.5, false);
+    }
+  br.UpdateTargetImages(true);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) {
+      EXPECT_FLOAT_EQ(rgb.Pixel(x, y).r, 0.2f * x);
+      EXPECT_FLOAT_EQ(rgb.Pixel(x, y).g, 0.2f * y);
+    }
+  int x0, y0, x1, y1;
+  EXPECT_TRUE(br.GetDirtyPixels(&x0, &y0, &x1, &y1));
+  EXPECT_EQ(x0, 0);
+  EXPECT_EQ(x1, 3);
+  EXPECT_EQ(bytes.Pixel(0, 0).b, 255);  // 1.0 x 2, clamped
+  EXPECT_FALSE(br.HasDirtyPixels());
+  // A clean bucket reports nothing.
+  x0 = y0 = 7;
+  EXPECT_FALSE(br.GetDirtyPixels(&x0, &y0, &x1, &y1));
+  EXPECT_EQ(x0, 0);
+  EXPECT_EQ(y0, 0);
+  EXPECT_EQ(x1, -1);
+  EXPECT_EQ(y1, -1);
+}
+
+TEST_F(BucketFixture, PixelsMarkedOnlyInTheMarginAreNeverWritten) {
+  settings.pixelFilter = 3;  // margin 2
+  tables.Build(3, 2, 2, false);
+  rgb.Fill(nxFCol(9, 9, 9));
+  nxBucketRender& br = SetUpAlone(3);  // pixels 4..7, margin pixels 2..9
+  ASSERT_EQ(br.Margin(), 2);
+  br.MarkDirty(8, 8, 9, 9);  // the margin right of and below the image
+  br.MarkDirty(2, 2, 3, 3);  // the margin inside the image, left and above
+  br.UpdateTargetImages(false);
+  EXPECT_EQ(rgb.Pixel(2, 2), nxFCol(9, 9, 9));
+  EXPECT_EQ(rgb.Pixel(3, 3), nxFCol(9, 9, 9));
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(rgb.Pixel(x, y), nxFCol(9, 9, 9)) << x << "," << y;
+}
+
+TEST_F(BucketFixture, UpdateScheduleFollowsTheClock) {
+  settings.clock = FakeClock;
+  settings.timeStarted = 1000;
+  gNow = 1000;
+  nxBucketRender& br = SetUpAlone(0);
+  nxBucketDirtyRows& rows = br.DirtyRows();
+  struct Case {
+    int64_t now;
+    int64_t lastUpdate, lastFull;  // after the step
+  };
+  // More than 4 s since the last update; a full one once min(elapsed / 2, 30) s passed since
+  // the last full one.
+  const Case cases[] = {{1000, 1000, 1000}, {1004, 1000, 1000}, {1005, 1005, 1005},
+                        {1100, 1100, 1100}, {1105, 1105, 1100}, {1131, 1131, 1131}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.now);
+    gNow = c.now;
+    br.RenderMore();
+    EXPECT_EQ(rows.lastUpdate, c.lastUpdate);
+    EXPECT_EQ(rows.lastFullUpdate, c.lastFull);
+  }
+}
