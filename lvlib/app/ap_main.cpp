@@ -11,8 +11,10 @@
 #include "lvlib/app/core.h"
 #include "lvlib/app/lvd_application.h"
 #include "lvlib/app/project.h"
+#include "lvlib/builtinnodes/card.h"
 #include "lvlib/builtinnodes/group_node.h"
 #include "lvlib/builtinnodes/null_node.h"
+#include "lvlib/builtinnodes/object_part.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/mainwindow/errors_warnings_manager.h"
 #include "lvlib/mainwindow/report.h"
@@ -146,6 +148,8 @@ const std::vector<apBuiltInClass>& apBuiltInClasses() {
       Row<nxRenderGISettings>("hidden", "render_GI_settings"),
       Row<nxRenderPixelSampler>("hidden", "render_pixel_sampler"),
       Row<nxRenderSubdivSettings>("hidden", "render_subdiv_settings"),
+      Row<apObjectPart>("hidden", "object_part"),
+      Row<Card>("object/populatable", "card"),
   };
   return kClasses;
 }

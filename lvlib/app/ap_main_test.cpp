@@ -32,7 +32,9 @@ TEST(BuiltInClasses, RowsKeepTheRegistrationOrder) {
                                 "render_developer_controls",
                                 "render_GI_settings",
                                 "render_pixel_sampler",
-                                "render_subdiv_settings"};
+                                "render_subdiv_settings",
+                                "object_part",
+                                "card"};
   const auto& rows = apBuiltInClasses();
   ASSERT_EQ(rows.size(), std::size(kOrder));
   for (size_t i = 0; i < rows.size(); ++i) EXPECT_STREQ(rows[i].className, kOrder[i]) << i;
