@@ -27,6 +27,16 @@ nxColourConvert::ProjectSettings nxColourConvert::gProjectSettings;
 
 namespace {
 
+// OpenColorIO's own information lines (such as the one for a missing $OCIO) would reach every
+// run's standard error; its warnings and errors still do.
+const bool kOcioInfoQuiet = [] {
+  try {
+    OCIO::SetLoggingLevel(OCIO::LOGGING_LEVEL_WARNING);
+  } catch (...) {
+  }
+  return true;
+}();
+
 // One line on standard error, as every OCIO failure is reported.
 void ErrorLine(const nxString& line) {
   std::fprintf(stderr, "%s\n", line.Str());
@@ -108,6 +118,16 @@ const char* OrEmpty(const char* s) { return s ? s : ""; }
 }  // namespace
 
 bool nxHasOcio() { return true; }
+
+void nxOcioReloadConfig() {
+  try {
+    OCIO::SetCurrentConfig(OCIO::Config::CreateFromEnv());
+  } catch (const OCIO::Exception& e) {
+    ErrorLine(nxString(text::kOcioError) + e.what());
+  } catch (...) {
+    ErrorLine(text::kUnknownSetup);
+  }
+}
 
 nxOcioProcessorFilter::~nxOcioProcessorFilter() = default;
 

@@ -111,13 +111,17 @@ std::unique_ptr<nxOcioFileInputFilter> nxMakeOcioFileInputFilter(const char* fil
 
 // Colour management is always built in; the project's useOcio decides whether it is used.
 bool nxHasOcio();
+// Reads the configuration named by $OCIO afresh (the built-in one without it); the menus built
+// before keep what they hold.
+void nxOcioReloadConfig();
 
 namespace nxOcio {
 
 // The project-wide settings. Changed only on the main thread, never during a render; read by
 // the render's threads.
 struct ProjectSettings {
-  bool useOcio = false;
+  // A byte so that the project's boolean parameter binds to it directly.
+  unsigned char useOcio = 0;
   nxString display;
   nxString view;
   int32_t displayIndex = 0;
