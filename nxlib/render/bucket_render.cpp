@@ -10,6 +10,7 @@
 #include "nxlib/nodes/report.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/raytrace/thread_shading_slot.h"
+#include "nxlib/render/render.h"
 #include "nxlib/render/render_callback.h"
 #include "nxlib/render/render_setup.h"
 #include "nxlib/render/render_target.h"
@@ -19,6 +20,18 @@
 #include "nxlib/scene/scene.h"
 
 nxBucketMicroHooks nxBucketMicroHooksInstalled;
+
+namespace {
+// Every render makes its bucket renderers through this factory unless it is given its own.
+const bool kFactoryInstalled = [] {
+  nxRender::SetDefaultBucketRenderFactory(
+      [](nxRender&, int) -> std::unique_ptr<nxRenderTaskTaker> {
+        return std::make_unique<nxBucketRender>();
+      },
+      &nxBucketRenderPausingOrAborting);
+  return true;
+}();
+}  // namespace
 
 namespace {
 

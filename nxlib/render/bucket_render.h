@@ -156,11 +156,12 @@ class nxBucketRender : public nxRenderTaskTaker {
   // --- Life cycle (the render's thread)
   // Release when initialised; empties the task, clears the flags and makes the stacks. The
   // render, queue and settings must outlive the bucket renderer's use of them.
-  bool Restart(nxRender* render, nxRenderTaskQueue* queue, const nxBucketRenderSettings* settings);
+  bool Restart(nxRender* render, nxRenderTaskQueue* queue,
+               const nxBucketRenderSettings* settings) override;
   // A copy of state, forked to a thread slot of its own when fork is set, that reaches this
   // bucket renderer through its thread context.
-  void SetRenderState(const nxRenderState& state, bool fork);
-  void Cleanup();
+  void SetRenderState(const nxRenderState& state, bool fork) override;
+  void Cleanup() override;
   void Release();
 
   // --- Work
@@ -180,9 +181,9 @@ class nxBucketRender : public nxRenderTaskTaker {
   bool IsAborting() const { return aborting_.load(std::memory_order_relaxed); }
 
   // --- Pause, resume and idle waits
-  void RequestPause();
-  void Resume();
-  void WaitUntilIdle();
+  void RequestPause() override;
+  void Resume() override;
+  void WaitUntilIdle() override;
   void WaitWhilePaused();
   bool IsPauseRequested() const;
   void WaitForFetch();
