@@ -1,0 +1,187 @@
+// Tests of the environment light: light counts and shares, the spread of directions, the light
+// records, the mode sets and the lifetime of the lights' views.
+#include "lvlib/builtinnodes/enviro_light.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "nxlib/nodes/changer.h"
+#include "nxlib/raytrace/light.h"
+#include "nxlib/render/render.h"
+#include "nxlib/scene/scene.h"
+
+namespace {
+
+TEST(EnviroLight, CountFollowsTheSampleQuality) {
+  struct Case {
+    double quality;
+    int count;
+  };
+  const Case kCases[] = {{-1.0, 6}, {0.0, 6}, {0.5, 9}, {1.0, 12}, {0.49, 8}, {2.0, 18}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.quality);
+    EXPECT_EQ(EnviroLightMaker::LightCount(c.quality), c.count);
+  }
+}
+
+TEST(EnviroLight, DirectionsAreUnitAndKeepTheirSeparation) {
+  for (int n : {6, 9, 12}) {
+    SCOPED_TRACE(n);
+    std::vector<nxVector> d;
+    std::vector<nxView> views;
+    EnviroLightMaker::SpreadDirections(n, d, views);
+    ASSERT_EQ(d.size(), static_cast<size_t>(n));
+    ASSERT_EQ(views.size(), static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      EXPECT_NEAR(d[i].Length(), 1.0, 1e-12);
+      // Each view stands far out at its light and looks back at the origin.
+      EXPECT_NEAR((views[i].position - d[i] * 1e9).Length(), 0.0, 1e-3);
+      EXPECT_NEAR((views[i].viewDirection + d[i]).Length(), 0.0, 1e-9);
+      EXPECT_EQ(views[i].rotation.order, 10u);
+      EXPECT_EQ(views[i].width, 0);
+      EXPECT_EQ(views[i].projectionMode, kProjectionPerspective);
+      for (int j = 0; j < i; ++j)
+        EXPECT_GE(std::acos(d[i].Dot(d[j])), 2.25 / std::sqrt(static_cast<float>(i)) - 1e-9)
+            << i << " " << j;
+    }
+    // The spread is fixed: the first directions are the same for every count.
+    std::vector<nxVector> six;
+    std::vector<nxView> sixViews;
+    EnviroLightMaker::SpreadDirections(6, six, sixViews);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(d[i], six[i]);
+  }
+}
+
+class EnviroLightScene : public ::testing::Test {
+ protected:
+  void SetUp() override { scene.SetRender(&render); }
+  void TearDown() override { scene.SetRender(nullptr); }
+  nxRender render;
+  nxScene scene;
+};
+
+TEST_F(EnviroLightScene, QualityZeroAddsSixEnvironmentLightsWithEqualShares) {
+  EnviroLightMaker node;
+  node.SetParam("strength_on_surfaces", 3.0, nxWhoUser, false);
+  node.SetParam("colour_in_atmosphere", nxManRgb(0.5f, 0.25f, 1.0f, 100), nxWhoUser, false);
+  ASSERT_TRUE(node.Make(scene, nxSceneMaker::Context(0)));
+  ASSERT_EQ(scene.NumLights(), 6u);
+  EXPECT_EQ(node.LightCountUsed(), 6);
+  EXPECT_EQ(node.SampleQuality(), 0.0);
+  const nxFCol sc = nxManRgb(1, 1, 1, 100).ToRender();
+  const nxFCol ac = nxManRgb(0.5f, 0.25f, 1.0f, 100).ToRender();
+  for (uint32_t i = 1; i <= 6; ++i) {
+    SCOPED_TRACE(i);
+    const nxLight& l = *scene.GetPLight(i);
+    EXPECT_FLOAT_EQ(l.surfaceColour.r, sc.r * static_cast<float>(4.0 * 3.0 / 6));
+    EXPECT_FLOAT_EQ(l.atmosphereColour.g, ac.g * static_cast<float>(4.0 / 6));
+    EXPECT_EQ(l.maxDistance, 1e12);
+    EXPECT_EQ(l.radius, 0.0);
+    EXPECT_NEAR(l.angularRadius, 3.14159265358979 / 180.0, 1e-15);
+    EXPECT_EQ(l.areaJitter, 1.0);
+    EXPECT_EQ(l.softShadowSamples, 9);
+    EXPECT_EQ(l.position, nxVector(0, 0, 0));
+    EXPECT_NEAR(l.direction.Length(), 1.0, 1e-12);
+    ASSERT_NE(l.view, nullptr);
+    EXPECT_NEAR((l.view->viewDirection + l.direction).Length(), 0.0, 1e-9);
+    EXPECT_EQ(l.colourShader, nullptr);
+    EXPECT_TRUE(l.isDirectional && l.castShadows && l.shadowsOfSurfaces && l.shadowsOfAtmosphere);
+    EXPECT_FALSE(l.softShadows || l.glowInAtmosphere || l.specularHighlights);
+    EXPECT_TRUE(l.enviroGIMode);  // the default mode is Global Illumination
+    EXPECT_TRUE(l.enviroShadowsOfSurfaces && l.enviroShadowsOfAtmosphere && l.isEnviroLight);
+    EXPECT_FALSE(l.enviroLocalShadowsOfSurfaces || l.enviroLocalShadowsOfAtmosphere);
+  }
+}
+
+TEST_F(EnviroLightScene, AmbientOcclusionLightsAreNotGlobalIllumination) {
+  EnviroLightMaker node;
+  node.SetParam("mode", static_cast<int>(EnviroLightMaker::kAmbientOcclusion), nxWhoUser, false);
+  ASSERT_TRUE(node.Make(scene, nxSceneMaker::Context(0)));
+  for (uint32_t i = 1; i <= scene.NumLights(); ++i) EXPECT_FALSE(scene.GetPLight(i)->enviroGIMode);
+}
+
+TEST_F(EnviroLightScene, RepeatedMakesGiveTheSameDirections) {
+  EnviroLightMaker node;
+  nxScene second;
+  second.SetRender(&render);
+  ASSERT_TRUE(node.Make(scene, nxSceneMaker::Context(0)));
+  ASSERT_TRUE(node.Make(second, nxSceneMaker::Context(0)));
+  ASSERT_EQ(second.NumLights(), scene.NumLights());
+  for (uint32_t i = 1; i <= scene.NumLights(); ++i)
+    EXPECT_EQ(scene.GetPLight(i)->direction, second.GetPLight(i)->direction);
+  second.SetRender(nullptr);
+}
+
+TEST_F(EnviroLightScene, EarlierScenesKeepTheirViews) {
+  auto node = std::make_unique<EnviroLightMaker>();
+  ASSERT_TRUE(node->Make(scene, nxSceneMaker::Context(0)));
+  const nxView* first = scene.GetPLight(1)->view.get();
+  nxScene second;
+  second.SetRender(&render);
+  ASSERT_TRUE(node->Make(second, nxSceneMaker::Context(0)));
+  EXPECT_NE(second.GetPLight(1)->view.get(), first);
+  node.reset();
+  // Both arrays outlive the node while scenes use them (AddressSanitizer checks the reads).
+  EXPECT_NEAR((scene.GetPLight(1)->view->viewDirection + scene.GetPLight(1)->direction).Length(),
+              0.0, 1e-9);
+  EXPECT_NEAR(second.GetPLight(6)->view->position.Length(), 1e9, 1e-3);
+  second.SetRender(nullptr);
+}
+
+TEST(EnviroLight, SceneWithoutRendererGetsNoLights) {
+  EnviroLightMaker node;
+  nxScene scene;
+  EXPECT_FALSE(node.Make(scene, nxSceneMaker::Context(0)));
+  EXPECT_EQ(scene.NumLights(), 0u);
+}
+
+TEST(EnviroLight, ModeSetsFollowUserModeChanges) {
+  EnviroLightMaker node;
+  auto get = [&node](const char* name) {
+    double v = -1;
+    EXPECT_TRUE(node.GetParam(name, v, nullptr)) << name;
+    return v;
+  };
+  auto colour = [&node](const char* name) {
+    nxManRgb c;
+    EXPECT_TRUE(node.GetParam(name, c, nullptr)) << name;
+    return c;
+  };
+  // The user's active values go into the current mode's set (Global Illumination).
+  node.SetParam("strength_on_surfaces", 2.0, nxWhoUser, false);
+  EXPECT_EQ(get("global_strength_on_surfaces"), 2.0);
+  EXPECT_EQ(get("ambient_strength_on_surfaces"), 1.0);
+
+  // Switching mode brings the remembered set in unchanged.
+  node.SetParam("mode", static_cast<int>(EnviroLightMaker::kAmbientOcclusion), nxWhoUser, false);
+  EXPECT_EQ(get("strength_on_surfaces"), 1.0);
+  EXPECT_FLOAT_EQ(colour("colour_on_surfaces").r, 0.65f);
+  EXPECT_FLOAT_EQ(colour("colour_in_atmosphere").g, 0.8f);
+  EXPECT_EQ(get("global_strength_on_surfaces"), 2.0);
+  EXPECT_FLOAT_EQ(colour("ambient_colour_on_surfaces").b, 1.0f);
+  node.SetParam("strength_in_atmosphere", 5.0, nxWhoUser, false);
+  EXPECT_EQ(get("ambient_strength_in_atmosphere"), 5.0);
+  EXPECT_EQ(get("global_strength_in_atmosphere"), 1.0);
+
+  node.SetParam("mode", static_cast<int>(EnviroLightMaker::kGlobalIllumination), nxWhoUser, false);
+  EXPECT_EQ(get("strength_on_surfaces"), 2.0);
+  EXPECT_EQ(get("strength_in_atmosphere"), 1.0);
+
+  // A project read sets the mode without a copy; each active value read goes into that mode.
+  node.SetParam("mode", static_cast<int>(EnviroLightMaker::kAmbientOcclusion), nxWhoSystem, false);
+  EXPECT_EQ(get("strength_on_surfaces"), 2.0);
+  node.SetParam("strength_on_surfaces", 7.0, nxWhoSystem, false);
+  EXPECT_EQ(get("ambient_strength_on_surfaces"), 7.0);
+  EXPECT_EQ(get("global_strength_on_surfaces"), 2.0);
+
+  // A mode outside the menu copies nothing either way.
+  node.SetParam("mode", 5, nxWhoUser, false);
+  EXPECT_EQ(get("strength_on_surfaces"), 7.0);
+  node.SetParam("strength_on_surfaces", 8.0, nxWhoUser, false);
+  EXPECT_EQ(get("ambient_strength_on_surfaces"), 7.0);
+  EXPECT_EQ(get("global_strength_on_surfaces"), 2.0);
+}
+
+}  // namespace
