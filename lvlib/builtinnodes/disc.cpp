@@ -1,0 +1,160 @@
+// DiscMaker: parameters, the disc's sub-scene and materials, its box and its outline.
+#include "lvlib/builtinnodes/disc.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "nxlib/scene/material.h"
+#include "nxlib/scene/scene.h"
+#include "nxlib/scene/shader.h"
+
+namespace {
+
+nxGuiHint G(int value) { return static_cast<nxGuiHint>(value); }
+
+// Not the exact 2 pi: the outline follows the geometry's angles.
+constexpr double kFullTurn = 6.28318530717958;
+
+nxVector GuardedUnit(const nxVector& v) {
+  const double l = v.Length();
+  return v * (l > 1e-12 ? 1.0 / l : 1e12);
+}
+
+}  // namespace
+
+DiscMaker::DiscMaker() : apSubSceneMaker(nxString("center"), nxString(), nxString()) {
+  toleranceHint_.SetParam("max_value", 2.0, nullptr, false);
+  surfaceShader_.SetIsInternal();
+
+  Param(showBox_, "show_b-box_in_preview", 1);
+  DeclareVisibilityParams(1, 1, 1, 0);
+  Param(doubleSided_, "double_sided_surface", 0);
+  DeclareAdvancedVisibilityParams();
+  GuiTab("Transform", "transform_tab");
+  Gui(G(27));
+  Param(centre_, "center", nxVector(0, 0, 0));
+  Param(axis_, "axis", nxVector(0, 1, 0));
+  Param(radius_, "radius", 1.0);
+  Param(innerRadius_, "inner_radius", 0.0);
+  Param(divisions_, "divisions", 64);
+  Gui(G(28));
+  Gui(G(16));
+  GuiTab("Surface Shaders", "shaders_tab");
+  Gui(G(30));
+  Param(surfaceShader_, "surface_shader", nxString("Surface1"));
+  Gui(G(6));
+  Gui(G(30));
+  Param(displacementTolerance_, "displacement_tolerance", 1.0, &toleranceHint_);
+  Gui(G(16));
+}
+
+DiscMaker::~DiscMaker() = default;
+
+bool DiscMaker::OnFirstCreate() {
+  if (nxBase* shader = CreateChild(nxString("default_shader")))
+    SetParam("surface_shader", shader->Name(), this);
+  return true;
+}
+
+void DiscMaker::OnParamChanged(int index, nxBase* changer) {
+  apSubSceneMaker::OnParamChanged(index, changer);
+}
+
+void DiscMaker::PlaneBasis(const nxVector& n, nxVector& u, nxVector& v) {
+  const double K1 = 1.6155445744325867e-15;
+  const double K2 = 4.624589118372729e-15;
+  const double a = n.y * K1 - n.x;
+  const double b = n.z * K1 - a;
+  const double c = n.x * K1 + n.y;
+  const double d = -K2 * b + c;
+  const double e = a * K1 + n.z;
+  const double f = -K2 * c - b;
+  u = GuardedUnit(nxVector(d * n.y - e * n.z, f * n.z - d * n.x, e * n.x - f * n.y));
+  v = GuardedUnit(nxVector(n.z * u.y - n.y * u.z, n.x * u.z - n.z * u.x, n.y * u.x - n.x * u.y));
+}
+
+bool DiscMaker::MakeSurface(nxScene& scene) {
+  ApplyVisibilityParams(scene);
+  nxTransform<double> transform;
+  SetTransformFromParams(transform, &scene, nullptr, centre_, nxVector(0, 0, 0), nxVector(1, 1, 1));
+  const uint32_t m = scene.AddMaterial(nxMaterial());
+  // The translation is in the transform; the disc is built about the local origin.
+  return scene.AddPolyDisc(nxVector(0, 0, 0), radius_, innerRadius_, GuardedUnit(axis_), 0.0,
+                           divisions_, m) != 0;
+}
+
+void DiscMaker::UpdateMaterials(nxScene& scene) {
+  auto* surface = dynamic_cast<nxShader*>(surfaceShader_.LinkedNode(true));
+  for (uint32_t i = 1; i <= scene.NumMaterials(); ++i) {
+    nxMaterial material;
+    material.geometryDisplacer = geometryShader_;
+    material.surfaceDisplacer = surface;
+    material.surfaceShader = surface;
+    material.displacementTolerance = static_cast<float>(displacementTolerance_);
+    material.doubleSided = doubleSided_;
+    *scene.GetPMaterial(i) = material;
+  }
+}
+
+nxBoundingBox DiscMaker::BoundingBoxL() {
+  nxVector u, v;
+  PlaneBasis(axis_, u, v);
+  // The larger basis component per axis, not their root sum of squares.
+  const nxVector h(radius_ * std::max(std::fabs(u.x), std::fabs(v.x)),
+                   radius_ * std::max(std::fabs(u.y), std::fabs(v.y)),
+                   radius_ * std::max(std::fabs(u.z), std::fabs(v.z)));
+  return nxBoundingBox(h * -1.0, h);
+}
+
+void DiscMaker::MoveHandlePositionT(const nxVector& delta, nxBase* changer) {
+  SetParam("center", centre_ + delta, changer, true);
+}
+
+nxTransform<double> DiscMaker::Transform() {
+  nxTransform<double> transform;
+  SetTransformFromParams(transform, nullptr, nullptr, centre_, nxVector(0, 0, 0),
+                         nxVector(1, 1, 1));
+  return transform;
+}
+
+DiscMaker::Outline DiscMaker::BuildOutline() const {
+  Outline o;
+  if (divisions_ < 1) return o;
+  nxVector u, v;
+  PlaneBasis(axis_, u, v);
+  const double step = kFullTurn / divisions_;
+  const bool ring = innerRadius_ != radius_;
+  double theta = 0.0;
+  for (int i = 0; i < divisions_; ++i, theta += step) {
+    const nxVector dir = u * std::sin(theta) + v * std::cos(theta);
+    o.outer.push_back(dir * radius_);
+    if (ring) o.inner.push_back(dir * innerRadius_);
+    o.spokes.push_back(dir * radius_);
+    o.spokes.push_back(dir * innerRadius_);
+  }
+  return o;
+}
+
+bool DiscMaker::Draw(const nxView&) {
+  if (!IsPreviewEnabled()) return false;
+  const Outline o = BuildOutline();
+  if (IsHighlighted() || IsSelected()) glColor4f(1, 1, 0, 1);
+  glPushMatrix();
+  glScaled(1, 1, -1);
+  glTranslated(centre_.x, centre_.y, centre_.z);
+  auto loop = [](const std::vector<nxVector>& points) {
+    if (points.empty()) return;
+    glBegin(GL_LINE_LOOP);
+    for (const nxVector& p : points) glVertex3d(p.x, p.y, p.z);
+    glEnd();
+  };
+  loop(o.outer);
+  loop(o.inner);
+  glBegin(GL_LINES);
+  for (const nxVector& p : o.spokes) glVertex3d(p.x, p.y, p.z);
+  glEnd();
+  glPopMatrix();
+  return true;
+}

@@ -1,0 +1,206 @@
+// Tests of the disc: its geometry, rebuilds against moves, the local box, handle and outline.
+#include "lvlib/builtinnodes/disc.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "nxlib/nodes/changer.h"
+#include "nxlib/nodes/class_pool.h"
+#include "nxlib/scene/material.h"
+
+namespace {
+
+nxBase* CreateDisc() { return new DiscMaker; }
+void DestroyDisc(nxBase* node) { delete node; }
+
+class DiscTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    int id = -1;
+    if (!nxClasses.FindClassIdFromClassName(id, nxString("disc")))
+      nxClasses.AddClass(nxString("object/displaceable"), nxString("disc"), CreateDisc, DestroyDisc,
+                         nxString());
+    disc = static_cast<DiscMaker*>(nxClasses.CreateObjectLean(nxString("disc"), &root, 1));
+    disc->SetName("disc");
+  }
+  // The sub-scene after one make into a fresh scene.
+  const nxScene& Made() {
+    scenes.push_back(std::make_unique<nxScene>());
+    scenes.back()->Init();
+    EXPECT_TRUE(disc->Make(*scenes.back(), nxSceneMaker::kContextRender));
+    return *disc->SubScene();
+  }
+  nxBase root;
+  DiscMaker* disc = nullptr;
+  std::vector<std::unique_ptr<nxScene>> scenes;
+};
+
+TEST_F(DiscTest, DefaultIsAFullDiscOfSixtyFourSegmentsInThePlaneYZero) {
+  const nxScene& s = Made();
+  ASSERT_EQ(s.NumPts(), 128u);
+  ASSERT_EQ(s.NumTris(), 128u);
+  ASSERT_EQ(s.NumMaterials(), 1u);
+  for (uint32_t i = 1; i <= s.NumPts(); ++i) {
+    const nxPoint& p = *s.GetPPoint(i);
+    EXPECT_NEAR(p.y, 0.0f, 1e-6f);
+    const double r = std::sqrt(double(p.x) * p.x + double(p.z) * p.z);
+    // Pairs of the outer point, then the inner one at the centre.
+    EXPECT_NEAR(r, (i % 2) ? 1.0 : 0.0, 1e-6) << i;
+  }
+  EXPECT_EQ(s.GetPTri(1)->material, 1u);
+  const nxMaterial* m = s.GetPMaterial(1);
+  EXPECT_EQ(m->displacementTolerance, 1.0f);
+  EXPECT_FALSE(m->doubleSided);
+}
+
+TEST_F(DiscTest, GeometryCases) {
+  struct Case {
+    const char* name;
+    int divisions;
+    double inner;
+    uint32_t points, tris;
+  };
+  const Case kCases[] = {
+      {"no divisions", 0, 0.0, 0, 0},
+      {"negative divisions", -3, 0.0, 0, 0},
+      {"ring", 8, 0.5, 16, 16},
+      {"inner equals outer: degenerate triangles", 8, 1.0, 16, 16},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    disc->SetParam("divisions", c.divisions, nxWhoUser, false);
+    disc->SetParam("inner_radius", c.inner, nxWhoUser, false);
+    const nxScene& s = Made();
+    EXPECT_EQ(s.NumPts(), c.points);
+    EXPECT_EQ(s.NumTris(), c.tris);
+    for (uint32_t i = 2; i <= s.NumPts(); i += 2) {
+      const nxPoint& p = *s.GetPPoint(i);
+      EXPECT_NEAR(std::sqrt(double(p.x) * p.x + double(p.z) * p.z), c.inner, 1e-6);
+    }
+  }
+}
+
+TEST_F(DiscTest, CentreMovesWithoutRebuildRadiusRebuilds) {
+  const nxScene& first = Made();
+  const nxScene* built = &first;
+  disc->SetParam("center", nxVector(1, 2, 3), nxWhoUser, false);
+  EXPECT_TRUE(disc->IsUpToDate());
+  const nxScene& moved = Made();
+  EXPECT_EQ(&moved, built);
+  EXPECT_EQ(moved.GetTransform().Point(nxVector()), nxVector(1, 2, 3));
+  disc->SetParam("radius", 2.0, nxWhoUser, false);
+  EXPECT_FALSE(disc->IsUpToDate());
+  const nxScene& rebuilt = Made();
+  EXPECT_NE(&rebuilt, built);
+  EXPECT_NEAR(rebuilt.GetPPoint(1)->x * rebuilt.GetPPoint(1)->x +
+                  rebuilt.GetPPoint(1)->z * rebuilt.GetPPoint(1)->z,
+              4.0, 1e-5);
+  EXPECT_EQ(rebuilt.GetTransform().Point(nxVector()), nxVector(1, 2, 3));
+  for (const char* name : {"inner_radius", "axis", "divisions"}) {
+    SCOPED_TRACE(name);
+    Made();
+    if (std::string(name) == "axis")
+      disc->SetParam(name, nxVector(1, 0, 0), nxWhoUser, false);
+    else if (std::string(name) == "divisions")
+      disc->SetParam(name, 12, nxWhoUser, false);
+    else
+      disc->SetParam(name, 0.5, nxWhoUser, false);
+    EXPECT_FALSE(disc->IsUpToDate());
+  }
+}
+
+TEST_F(DiscTest, MaterialsTakeTheShaderSettings) {
+  disc->SetParam("double_sided_surface", static_cast<unsigned char>(1), nxWhoUser, false);
+  disc->SetParam("displacement_tolerance", 0.25, nxWhoUser, false);
+  const nxScene& s = Made();
+  const nxMaterial* m = s.GetPMaterial(1);
+  EXPECT_TRUE(m->doubleSided);
+  EXPECT_EQ(m->displacementTolerance, 0.25f);
+  EXPECT_EQ(m->surfaceShader, nullptr);  // "Surface1" names no node here
+  EXPECT_EQ(m->geometryDisplacer, nullptr);
+}
+
+TEST_F(DiscTest, BasisMatchesTheGeometry) {
+  disc->SetParam("axis", nxVector(1, 2, 3), nxWhoUser, false);
+  disc->SetParam("divisions", 4, nxWhoUser, false);
+  const nxScene& s = Made();
+  nxVector u, v;
+  const nxVector n = nxVector(1, 2, 3) * (1.0 / nxVector(1, 2, 3).Length());
+  DiscMaker::PlaneBasis(n, u, v);
+  EXPECT_NEAR(u.Length(), 1.0, 1e-12);
+  EXPECT_NEAR(v.Length(), 1.0, 1e-12);
+  EXPECT_NEAR(u.Dot(n), 0.0, 1e-12);
+  EXPECT_NEAR(v.Dot(u), 0.0, 1e-12);
+  // Point 1 is at angle 0: the radius along v.
+  const nxPoint& p = *s.GetPPoint(1);
+  EXPECT_NEAR(p.x, v.x, 1e-6);
+  EXPECT_NEAR(p.y, v.y, 1e-6);
+  EXPECT_NEAR(p.z, v.z, 1e-6);
+  const DiscMaker::Outline o = disc->BuildOutline();
+  ASSERT_EQ(o.outer.size(), 4u);
+  EXPECT_NEAR((o.outer[0] - v).Length(), 0.0, 1e-12);
+  EXPECT_NEAR((o.outer[1] - u).Length(), 0.0, 1e-12);
+}
+
+TEST_F(DiscTest, LocalBoxUsesTheLargerBasisComponent) {
+  nxBoundingBox box = disc->BoundingBoxL();
+  EXPECT_NEAR(box.max.x, 1.0, 1e-12);
+  EXPECT_NEAR(box.max.y, 0.0, 1e-12);
+  EXPECT_NEAR(box.max.z, 1.0, 1e-12);
+  EXPECT_EQ(box.min, box.max * -1.0);
+  // Tilted 45 degrees about x: the true extent along y and z is 1/sqrt(2) each, and so is the box
+  // (the larger component), while x stays 1.
+  disc->SetParam("axis", nxVector(0, 1, 1), nxWhoUser, false);
+  disc->SetParam("radius", 2.0, nxWhoUser, false);
+  box = disc->BoundingBoxL();
+  nxVector u, v;
+  DiscMaker::PlaneBasis(nxVector(0, 1, 1), u, v);
+  EXPECT_NEAR(box.max.y, 2.0 * std::max(std::fabs(u.y), std::fabs(v.y)), 1e-12);
+  EXPECT_LE(box.max.y, 2.0);
+  EXPECT_NEAR(
+      box.max.x + box.max.y + box.max.z,
+      2.0 * (std::max(std::fabs(u.x), std::fabs(v.x)) + std::max(std::fabs(u.y), std::fabs(v.y)) +
+             std::max(std::fabs(u.z), std::fabs(v.z))),
+      1e-12);
+}
+
+TEST_F(DiscTest, HandleMovesTheCentreOnly) {
+  disc->MoveHandlePositionT(nxVector(1, 0, -2), nxWhoUser);
+  EXPECT_EQ(disc->Centre(), nxVector(1, 0, -2));
+  disc->MoveHandlePositionT(nxVector(1, 1, 1), nxWhoUser);
+  EXPECT_EQ(disc->Centre(), nxVector(2, 1, -1));
+  EXPECT_EQ(disc->HandlePositionL(), nxVector(0, 0, 0));
+  EXPECT_EQ(disc->HandlePositionT(), nxVector(2, 1, -1));
+  EXPECT_EQ(disc->GetRotationAxes(), 0);
+  EXPECT_EQ(disc->GetScaleAxes(), 0);
+  EXPECT_TRUE(disc->IsPreviewEnabled());
+  disc->SetParam("show_b-box_in_preview", static_cast<unsigned char>(0), nxWhoUser, false);
+  EXPECT_FALSE(disc->IsPreviewEnabled());
+  const nxManRgb c = disc->GetPreviewColour();
+  EXPECT_EQ(c.r, 0.25f);
+  EXPECT_EQ(c.tag, 100);
+}
+
+TEST_F(DiscTest, OutlineLoopsAndSpokes) {
+  disc->SetParam("divisions", 6, nxWhoUser, false);
+  DiscMaker::Outline o = disc->BuildOutline();
+  EXPECT_EQ(o.outer.size(), 6u);
+  ASSERT_EQ(o.inner.size(), 6u);  // the inner radius 0 differs from 1: a loop at the centre
+  EXPECT_EQ(o.inner[2], nxVector(0, 0, 0));
+  disc->SetParam("inner_radius", 0.5, nxWhoUser, false);
+  o = disc->BuildOutline();
+  EXPECT_EQ(o.inner.size(), 6u);
+  EXPECT_EQ(o.spokes.size(), 12u);
+  EXPECT_NEAR(o.inner[3].Length(), 0.5, 1e-12);
+  disc->SetParam("inner_radius", 1.0, nxWhoUser, false);
+  o = disc->BuildOutline();
+  EXPECT_TRUE(o.inner.empty());
+  EXPECT_EQ(o.spokes[0], o.spokes[1]);  // collapsed to points
+  disc->SetParam("divisions", 0, nxWhoUser, false);
+  o = disc->BuildOutline();
+  EXPECT_TRUE(o.outer.empty() && o.spokes.empty());
+}
+
+}  // namespace
