@@ -71,6 +71,20 @@ nxMaterial* nxRenderTri::GetMaterial() const {
               .material;
 }
 
+void nxRenderTri::ReadShadingResults(const nxRenderState& state, float out[kShadingResults]) {
+  for (ColourField f : kShadingResultFields) {
+    const nxFCol& c = state.*f;
+    *out++ = c.r, *out++ = c.g, *out++ = c.b;
+  }
+}
+
+void nxRenderTri::WriteShadingResults(nxRenderState& state, const float in[kShadingResults]) {
+  for (ColourField f : kShadingResultFields) {
+    nxFCol& c = state.*f;
+    c.r = *in++, c.g = *in++, c.b = *in++;
+  }
+}
+
 nxViewTriangle nxRenderTri::ViewTriangle() {
   nxViewTriangle t;
   t.world = positions;
@@ -247,11 +261,7 @@ bool nxRenderTri::SetVertexFromState(const nxRenderTri& parent, nxRenderTri& chi
   const nxVector* u = child.undisplacedPositions;
   if ((u[1] - u[0]).Cross(u[2] - u[0]).Length() == 0.0) return false;
 
-  float* out = child.shadingResults;
-  for (ColourField f : kShadingResultFields) {
-    const nxFCol& c = state.*f;
-    *out++ = c.r, *out++ = c.g, *out++ = c.b;
-  }
+  ReadShadingResults(state, child.shadingResults);
   const float morphWeight = morph && weight ? static_cast<float>(1.0 - *weight) : 0.0f;
   for (float& mw : child.morphWeights) mw = morphWeight;
   child.UpdateFaceNormal();

@@ -64,6 +64,10 @@ class nxRenderTri {
   // instead when it has one).
   void SetupStateAndShade(nxRenderState& state, bool reset, const nxMaterial* material);
 
+  // The state's shading results in the order of shadingResults, and back into the state.
+  static void ReadShadingResults(const nxRenderState& state, float out[kShadingResults]);
+  static void WriteShadingResults(nxRenderState& state, const float in[kShadingResults]);
+
   // What the view's triangle test reads: positions, undisplaced positions as reference, view
   // and screen positions, and the edge values as cached edge lengths.
   nxViewTriangle ViewTriangle();

@@ -1,0 +1,349 @@
+// Tests of micropolygon shading: the dice decision and splits, the shading point, back faces,
+// holdouts, the opacity gate of the write, triangle ids and blending towards the parent.
+#include "nxlib/render/micropolygon_shading.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "nxlib/image/image_list.h"
+#include "nxlib/raytrace/render_state.h"
+#include "nxlib/render/bucket_render.h"
+#include "nxlib/render/sample_pattern.h"
+#include "nxlib/render/view.h"
+#include "nxlib/scene/material.h"
+#include "nxlib/scene/private_globals.h"
+#include "nxlib/scene/render_tri.h"
+#include "nxlib/scene/scene.h"
+#include "nxlib/scene/shader.h"
+#include "nxlib/scene/shading_interface.h"
+
+namespace {
+
+// Emits a fixed colour with a fixed opacity; counts its full shadings.
+class EmitShader : public nxSurfaceShader {
+ public:
+  bool Displace(nxShadingInterface&) override { return false; }
+  bool Shade(nxShadingInterface& si) override {
+    ++calls;
+    nxRenderState& s = *si.RenderState();
+    seenP = s.P;
+    if (s.doOo) s.Oo_surf = opacity;
+    if (s.bsdf) s.bsdf->emission = colour;
+    return true;
+  }
+  bool HasDisplacement() override { return false; }
+  bool HasShade() override { return true; }
+  nxFCol colour{0.25f, 0.5f, 0.75f};
+  nxFCol opacity{1, 1, 1};
+  int calls = 0;
+  nxVector seenP;
+};
+
+struct HandlerLog {
+  int before = 0, after = 0;
+};
+
+void Record(void* owner, nxRenderState&, nxRenderTri&, bool beforeCulling) {
+  HandlerLog& log = *static_cast<HandlerLog*>(owner);
+  ++(beforeCulling ? log.before : log.after);
+}
+
+constexpr int kSize = 16;
+
+// A 16 x 16 pixel bucket without anti-aliasing, records of lvRgb, lvAlpha and lvSurfAlpha, a
+// camera at z = -10 looking along +z, and a triangle material of the emit shader.
+struct MicroFixture : testing::Test {
+  EmitShader shader;
+  nxView view;
+  std::vector<float> records = std::vector<float>(kSize * kSize * 9, 0.0f);
+  std::vector<float> depth = std::vector<float>(kSize * kSize, 0.0f);
+  std::unique_ptr<nxSamplePattern> pattern;
+  nxFImageList images;
+  std::unique_ptr<nxRenderTriStore> store;
+  nxBucketStack<nxRenderTri*> stack;
+  nxRenderStateSetup setup;
+  std::unique_ptr<nxRenderState> state;
+  HandlerLog log;
+  int counters[4] = {0, 0, 0, 0};
+  nxMicropolygonContext mc;
+  int32_t material = -1;
+  int32_t doubleSided = -1;
+
+  void SetUp() override {
+    view.Init({0, 0, -10}, nxRotation(0, 0, 0, 4), kSize, kSize, 1.0, 1.0, false,
+              kProjectionPerspective);
+    pattern = std::make_unique<nxSamplePattern>(reinterpret_cast<unsigned char*>(records.data()),
+                                                36, depth.data(), 0, 0, kSize, kSize, 1, 1, 1.0f,
+                                                1.0f, 10.0f, 0.0f);
+    images.AddImage(nullptr, lvRgb, 1.0, false, false);
+    images.AddImage(nullptr, lvAlpha, 1.0, false, false);
+    images.AddImage(nullptr, lvSurfAlpha, 1.0, false, false);
+    nxNewRenderTriStore(store);
+    stack.Make();
+    state = std::make_unique<nxRenderState>(nullptr, nullptr, &setup);
+    if (!state->context->edgeVertexCache) state->context->CreateEdgeVertexCache();
+    state->Eye = state->RootEye = view.position;
+    state->LightDepth = 1;
+    mc.view = &view;
+    mc.pattern = pattern.get();
+    mc.images = &images;
+    mc.store = store.get();
+    mc.stack = &stack;
+    mc.handler = Record;
+    mc.handlerOwner = &log;
+    mc.counters = counters;
+    mc.backfaceCulling = 1;
+    nxMaterial m;
+    m.surfaceShader = &shader;
+    material = Store(m);
+    m.doubleSided = true;
+    doubleSided = Store(m);
+  }
+  void TearDown() override {
+    while (!stack.Empty()) {
+      delete stack.Top();
+      stack.Pop();
+    }
+  }
+  static int32_t Store(const nxMaterial& m) {
+    return static_cast<int32_t>(
+        nxGetPrivateGlobals().AddPersistentMaterial(nxPersistentMaterial(m, -1)));
+  }
+  // A flat render triangle with the given corners, projected with the bucket view.
+  nxRenderTri Tri(const nxVector& a, const nxVector& b, const nxVector& c) {
+    nxRenderTri t;
+    const nxVector p[3] = {a, b, c};
+    for (int i = 0; i < 3; ++i) {
+      t.positions[i] = t.undisplacedPositions[i] = t.positionCopies[i] = p[i];
+      t.displacedTexPositions[i] = t.texPositions[i] = p[i];
+      t.geometricNormals[i] = t.smoothNormals[i] = t.texNormals[i] = {0, 0, -1};
+    }
+    t.UpdateFaceNormal();
+    t.material = material;
+    view.WPos2SPos(t.positions, t.viewPositions, t.screenPositions, 3);
+    return t;
+  }
+  // A triangle over the whole bucket at depth z, facing the camera.
+  nxRenderTri Cover(double z) { return Tri({-20, -20, z}, {60, -20, z}, {-20, 60, z}); }
+  const float* RecordAt(int x, int y) const {
+    return &records[static_cast<size_t>(y * kSize + x) * 9];
+  }
+  float DepthAt(int x, int y) const { return depth[static_cast<size_t>(y * kSize + x)]; }
+};
+
+TEST_F(MicroFixture, TheDiceDecisionDropsRendersOrSplits) {
+  struct Case {
+    double v;
+    int rasterised, accepted, shaded, split;
+    size_t pushed;
+    float weight;  // of the children
+  };
+  const Case kCases[] = {
+      {0.5, 0, 0, 0, 0, 0, 0.0f},
+      {1.0, 1, 1, 1, 0, 0, 0.0f},
+      {1.5, 0, 0, 1, 1, 2, 0.5f},  // shaded, then split with blend 0.5
+      {3.0, 0, 0, 0, 1, 2, 0.0f},  // split with blend 1, unshaded
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.v);
+    TearDown();
+    std::fill(std::begin(counters), std::end(counters), 0);
+    std::fill(depth.begin(), depth.end(), 0.0f);
+    shader.calls = 0;
+    nxRenderTri tri = Tri({-1, -1, 0}, {1, -1, 0}, {-1, 1, 0});
+    nxApplyDiceDecision(mc, *state, tri, c.v, 1, 2);
+    EXPECT_EQ(counters[0], c.rasterised);
+    EXPECT_EQ(counters[1], c.accepted);
+    EXPECT_EQ(counters[2], c.shaded);
+    EXPECT_EQ(counters[3], c.split);
+    EXPECT_EQ(shader.calls, c.shaded);
+    ASSERT_EQ(static_cast<size_t>(stack.Count()), c.pushed);
+    for (int k = 0; k < stack.Count(); ++k) {
+      nxRenderTri* child = stack.Top();
+      stack.Pop();
+      for (float w : child->morphWeights) EXPECT_FLOAT_EQ(w, c.weight);
+      // Children of a shaded parent carry its results (emission first).
+      if (c.weight > 0.0f) EXPECT_FLOAT_EQ(child->shadingResults[2], 0.75f);
+      EXPECT_EQ(child->material, tri.material);
+      delete child;
+      --k;
+    }
+  }
+}
+
+TEST_F(MicroFixture, TheNearerChildIsPoppedFirst) {
+  // Tilted away: corner 1 is far behind corners 0 and 2.
+  nxRenderTri tri = Tri({-1, -1, 0}, {-1, 1, 40}, {1, -1, 0});
+  nxApplyDiceDecision(mc, *state, tri, 3.0, 0, 1);
+  ASSERT_EQ(stack.Count(), 2);
+  nxRenderTri* top = stack.Top();
+  stack.Pop();
+  nxRenderTri* bottom = stack.Top();
+  stack.Pop();
+  auto sum = [](const nxRenderTri* t) {
+    return t->screenPositions[0].z + t->screenPositions[1].z + t->screenPositions[2].z;
+  };
+  EXPECT_LT(sum(top), sum(bottom));
+  delete top;
+  delete bottom;
+}
+
+TEST_F(MicroFixture, AFullStackRendersTheChildAtOnce) {
+  while (stack.Push(nullptr)) {
+  }
+  nxRenderTri tri = Cover(0);
+  nxApplyDiceDecision(mc, *state, tri, 3.0, 1, 2);
+  EXPECT_EQ(counters[3], 1);
+  EXPECT_EQ(counters[1], 2);  // both children became micropolygons
+  EXPECT_EQ(counters[0], 2);
+  EXPECT_GT(DepthAt(8, 8), 0.0f);
+  while (!stack.Empty()) stack.Pop();
+}
+
+TEST_F(MicroFixture, WithoutJitterTheCentroidIsShaded) {
+  nxRenderTri tri = Tri({-1, -1, 0}, {2, -1, 0}, {-1, 2, 0});
+  bool shaded = false, recorded = false;
+  nxShadeMicropolygon(mc, *state, tri, shaded, recorded);
+  ASSERT_TRUE(shaded);
+  EXPECT_TRUE(recorded);
+  EXPECT_NEAR(shader.seenP.x, 0.0, 1e-12);
+  EXPECT_NEAR(shader.seenP.y, 0.0, 1e-12);
+
+  // Jittered weights come from the table and still pick a point inside the triangle.
+  std::vector<float> table(nxView::kJitterTableSize, 0.0f);
+  for (size_t i = 0; i < table.size(); ++i) table[i] = static_cast<float>(i % 7 + 1);
+  mc.jitterShadingPoints = true;
+  mc.jitterTable = table.data();
+  std::fill(depth.begin(), depth.end(), 0.0f);
+  nxShadeMicropolygon(mc, *state, tri, shaded, recorded);
+  EXPECT_FALSE(shader.seenP.x == 0.0 && shader.seenP.y == 0.0);
+  EXPECT_GE(shader.seenP.x, -1.0);
+  EXPECT_GE(shader.seenP.y, -1.0);
+  EXPECT_LE(shader.seenP.x + shader.seenP.y, 1.0 + 1e-12);
+  // The eye is left as it was found.
+  EXPECT_EQ(state->Eye, view.position);
+}
+
+TEST_F(MicroFixture, BackFacesAreCulledOnlyWhenTheSwitchIsOnAndTheMaterialSingleSided) {
+  struct Case {
+    int culling;
+    bool doubleSided;
+    bool shadedFront, shadedBack;
+  };
+  for (const Case& c :
+       {Case{1, false, true, false}, Case{0, false, true, true}, Case{1, true, true, true}}) {
+    SCOPED_TRACE(testing::Message() << c.culling << c.doubleSided);
+    mc.backfaceCulling = c.culling;
+    nxRenderTri front = Tri({-1, -1, 0}, {1, -1, 0}, {-1, 1, 0});
+    nxRenderTri back = Tri({-1, -1, 0}, {-1, 1, 0}, {1, -1, 0});
+    front.material = back.material = c.doubleSided ? doubleSided : material;
+    bool shaded = false, recorded = false;
+    std::fill(depth.begin(), depth.end(), 0.0f);
+    nxShadeMicropolygon(mc, *state, front, shaded, recorded);
+    EXPECT_EQ(shaded, c.shadedFront);
+    std::fill(depth.begin(), depth.end(), 0.0f);
+    const int calls = shader.calls;
+    nxShadeMicropolygon(mc, *state, back, shaded, recorded);
+    EXPECT_EQ(shaded, c.shadedBack);
+    EXPECT_EQ(recorded, c.shadedBack);
+    EXPECT_EQ(shader.calls - calls, c.shadedBack ? 1 : 0);
+  }
+}
+
+TEST_F(MicroFixture, OnlyOpaqueEnoughMicropolygonsAreWrittenAndSeenByTheHandlerAfterCulling) {
+  struct Case {
+    nxFCol opacity;
+    bool written;
+  };
+  for (const Case& c :
+       {Case{nxFCol(0.4f, 0.4f, 0.4f), false}, Case{nxFCol(0.0f, 0.5f, 0.0f), true}}) {
+    SCOPED_TRACE(c.opacity.r);
+    log = HandlerLog();
+    std::fill(std::begin(counters), std::end(counters), 0);
+    std::fill(depth.begin(), depth.end(), 0.0f);
+    shader.opacity = c.opacity;
+    nxRenderTri tri = Cover(0);
+    nxRenderMicropolygon(mc, *state, tri);
+    EXPECT_EQ(counters[2], 1);  // shaded and recorded either way
+    EXPECT_EQ(log.before, 1);
+    EXPECT_EQ(log.after, c.written ? 1 : 0);
+    EXPECT_EQ(counters[0], c.written ? 1 : 0);
+    EXPECT_EQ(DepthAt(8, 8) > 0.0f, c.written);
+  }
+}
+
+TEST_F(MicroFixture, ElementsOfARecordAndAHoldoutThatStillOccludes) {
+  nxRenderTri tri = Cover(0);
+  nxRenderMicropolygon(mc, *state, tri);
+  const float* r = RecordAt(8, 8);
+  EXPECT_FLOAT_EQ(r[0], 0.25f);  // lvRgb: emission
+  EXPECT_FLOAT_EQ(r[2], 0.75f);
+  EXPECT_FLOAT_EQ(r[3], 1.0f);  // lvAlpha
+  EXPECT_FLOAT_EQ(r[6], 1.0f);  // lvSurfAlpha
+  EXPECT_NEAR(DepthAt(8, 8), 0.1f, 1e-6);
+
+  // A holdout group nearer the camera: black, no alpha, and it hides what lies behind it.
+  nxScene scene;
+  ASSERT_TRUE(scene.Init());
+  scene.BeginGroupAffectors(kNxSceneHoldout, true, true);
+  scene.BeginGroup();
+  scene.EndGroup();
+  scene.EndGroupAffectors();
+  nxRenderTri holdout = Cover(-5);
+  holdout.group = scene.GetPGroup(1);
+  const int calls = shader.calls;
+  nxRenderMicropolygon(mc, *state, holdout);
+  EXPECT_EQ(shader.calls, calls);
+  EXPECT_EQ(r[0], 0.0f);
+  EXPECT_EQ(r[3], 0.0f);
+  EXPECT_EQ(r[6], 0.0f);
+  EXPECT_NEAR(DepthAt(8, 8), 0.2f, 1e-6);
+  nxRenderTri behind = Cover(0);
+  bool shaded = true, recorded = true;
+  nxShadeMicropolygon(mc, *state, behind, shaded, recorded);
+  EXPECT_FALSE(shaded);
+  EXPECT_FALSE(recorded);
+  EXPECT_EQ(shader.calls, calls);
+}
+
+TEST_F(MicroFixture, TriangleIdModeRecordsTheIdInsteadOfShading) {
+  const nxFCol c = nxTriangleIdColour(3 | (2 << 8) | (1 << 16));
+  EXPECT_EQ(c, nxFCol(3.5f / 256, 2.5f / 256, 1.5f / 256));
+
+  mc.triangleIdMode = true;
+  nxRenderTri tri = Cover(0);
+  nxRenderMicropolygon(mc, *state, tri);
+  EXPECT_EQ(shader.calls, 0);
+  const float* r = RecordAt(8, 8);
+  const nxFCol first = nxTriangleIdColour(1);
+  EXPECT_EQ(r[3], first.r);
+  EXPECT_EQ(r[4], first.g);
+  EXPECT_EQ(r[5], first.b);
+  EXPECT_EQ(r[0], 0.0f);
+  ASSERT_NE(nxStoredRenderTri(*store, 1), nullptr);
+  EXPECT_EQ(nxStoredRenderTri(*store, 1)->positions[0], tri.positions[0]);
+}
+
+TEST_F(MicroFixture, FreshShadingBlendsTowardsTheParentByTheWeights) {
+  struct Case {
+    float weight;
+    float red;
+  };
+  for (const Case& c : {Case{0.0f, 0.25f}, Case{0.5f, 0.625f}, Case{1.0f, 1.0f}}) {
+    SCOPED_TRACE(c.weight);
+    std::fill(depth.begin(), depth.end(), 0.0f);
+    nxRenderTri tri = Cover(0);
+    // The parent's cache: red emission 1, opaque, full alpha, nothing else.
+    std::fill(std::begin(tri.shadingResults), std::end(tri.shadingResults), 0.0f);
+    tri.shadingResults[0] = 1.0f;
+    for (int k = 0; k < 3; ++k) tri.shadingResults[13 * 3 + k] = tri.shadingResults[15 * 3 + k] = 1;
+    for (float& w : tri.morphWeights) w = c.weight;
+    nxRenderMicropolygon(mc, *state, tri);
+    EXPECT_FLOAT_EQ(state->Cemit_surf.r, c.red);
+    EXPECT_FLOAT_EQ(RecordAt(8, 8)[0], c.red);
+  }
+}
+
+}  // namespace
