@@ -11,7 +11,10 @@
 #include "lvlib/app/core.h"
 #include "lvlib/app/lvd_application.h"
 #include "lvlib/app/project.h"
+#include "lvlib/builtinnodes/camera_node.h"
 #include "lvlib/builtinnodes/card.h"
+#include "lvlib/builtinnodes/disc.h"
+#include "lvlib/builtinnodes/enviro_light.h"
 #include "lvlib/builtinnodes/group_node.h"
 #include "lvlib/builtinnodes/null_node.h"
 #include "lvlib/builtinnodes/object_part.h"
@@ -142,6 +145,7 @@ const std::vector<apBuiltInClass>& apBuiltInClasses() {
   static const std::vector<apBuiltInClass> kClasses = {
       Row<apGroupNode>("", "group"),
       Row<apNullNode>("object", "null"),
+      Row<apCameraNode>("camera", "camera"),
       Row<apRenderNode>("render", "render"),
       Row<nxRenderBucketControls>("hidden", "render_bucket_controls"),
       Row<nxRenderDeveloperControls>("hidden", "render_developer_controls"),
@@ -150,6 +154,8 @@ const std::vector<apBuiltInClass>& apBuiltInClasses() {
       Row<nxRenderSubdivSettings>("hidden", "render_subdiv_settings"),
       Row<apObjectPart>("hidden", "object_part"),
       Row<Card>("object/populatable", "card"),
+      Row<DiscMaker>("object/displaceable", "disc"),
+      Row<EnviroLightMaker>("lighting", "enviro_light"),
   };
   return kClasses;
 }

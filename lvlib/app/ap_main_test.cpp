@@ -27,6 +27,7 @@ TEST(BuiltInClasses, RowsKeepTheRegistrationOrder) {
   // The order is the class-index order that projects and plug-ins see.
   const char* const kOrder[] = {"group",
                                 "null",
+                                "camera",
                                 "render",
                                 "render_bucket_controls",
                                 "render_developer_controls",
@@ -34,7 +35,9 @@ TEST(BuiltInClasses, RowsKeepTheRegistrationOrder) {
                                 "render_pixel_sampler",
                                 "render_subdiv_settings",
                                 "object_part",
-                                "card"};
+                                "card",
+                                "disc",
+                                "enviro_light"};
   const auto& rows = apBuiltInClasses();
   ASSERT_EQ(rows.size(), std::size(kOrder));
   for (size_t i = 0; i < rows.size(); ++i) EXPECT_STREQ(rows[i].className, kOrder[i]) << i;
