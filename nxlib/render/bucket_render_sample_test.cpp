@@ -52,24 +52,31 @@ TEST_F(BucketFixture, SubPixelGetsTheSameSampleWhicheverRendererTracesIt) {
   nxFImage pos;
   pos.Init(0, 0, 8, 8);
   images->AddImage(&pos, lvSurfPos, 1.0, false, false);
-  MakeBuckets(2);
-  std::vector<nxFCol> first;
-  for (int b = 0; b < 2; ++b) {
-    nxBucketRender& br = *buckets[static_cast<size_t>(b)];
-    br.HoldTask(Bucket(0));
-    ASSERT_EQ(br.SetUpBucket(), 1);
-    // A different order on each renderer.
-    const int order[2][3][2] = {{{1, 1}, {2, 5}, {6, 3}}, {{6, 3}, {1, 1}, {2, 5}}};
-    for (const auto& p : order[b]) ASSERT_EQ(br.TraceSample(*br.State(), p[0], p[1]), 1);
-    const int at[3][2] = {{1, 1}, {2, 5}, {6, 3}};
-    for (int k = 0; k < 3; ++k)
-      if (b == 0)
-        first.push_back(Recorded(br, at[k][0], at[k][1], 1));
-      else
-        EXPECT_EQ(Recorded(br, at[k][0], at[k][1], 1), first[static_cast<size_t>(k)]);
+  for (bool dof : {false, true}) {
+    SCOPED_TRACE(dof);
+    // With depth of field the lens sample moves the hit too.
+    settings.tracedDof = dof;
+    view.dofRadius = dof ? 0.3 : 0.0;
+    view.focusDistance = 2.0;
+    MakeBuckets(2);
+    std::vector<nxFCol> first;
+    for (int b = 0; b < 2; ++b) {
+      nxBucketRender& br = *buckets[static_cast<size_t>(b)];
+      br.HoldTask(Bucket(0));
+      ASSERT_EQ(br.SetUpBucket(), 1);
+      // A different order on each renderer.
+      const int order[2][3][2] = {{{1, 1}, {2, 5}, {6, 3}}, {{6, 3}, {1, 1}, {2, 5}}};
+      for (const auto& p : order[b]) ASSERT_EQ(br.TraceSample(*br.State(), p[0], p[1]), 1);
+      const int at[3][2] = {{1, 1}, {2, 5}, {6, 3}};
+      for (int k = 0; k < 3; ++k)
+        if (b == 0)
+          first.push_back(Recorded(br, at[k][0], at[k][1], 1));
+        else
+          EXPECT_EQ(Recorded(br, at[k][0], at[k][1], 1), first[static_cast<size_t>(k)]);
+    }
+    // Jittered positions differ between sub-pixels.
+    EXPECT_NE(first[0].r, first[1].r);
   }
-  // Jittered positions differ between sub-pixels.
-  EXPECT_NE(first[0].r, first[1].r);
 }
 
 TEST_F(BucketFixture, DepthMapLimitsTheRayAndZeroTracesToTheFarEnd) {
