@@ -95,8 +95,10 @@ bool nxGetDirtyPixels(nxRenderTaskQueue& queue, nxRenderTarget& target, nxMersen
                       int* x0, int* y0, int* x1, int* y1) {
   if (target.processedPixelsDirty)
     return nxGetDirtyProcessedPixels(queue, target, rand, x0, y0, x1, y1);
-  const bool dirty = nxGetDirtyPixelsInBuckets(queue, target, x0, y0, x1, y1);
+  // One hold of the lock: a worker woken by the fetch may finish its next bucket and ask for an
+  // update before this one is cleared, and that request must not be lost.
   std::lock_guard<std::recursive_mutex> guard(queue.Lock());
+  const bool dirty = nxGetDirtyPixelsInBuckets(queue, target, x0, y0, x1, y1);
   target.updateNeeded = 0;
   return dirty;
 }

@@ -404,9 +404,11 @@ TEST_F(RenderFixture, WorkersStallUntilTheCallerFetches) {
   EXPECT_TRUE(render_.IsUpdateNeededForAnyTargets());
   EXPECT_TRUE(render_.ArePixelsDirtyForAnyTargets());
   int x0, y0, x1, y1;
+  // The fetch releases both workers (each may at once ask for the next fetch).
   EXPECT_TRUE(render_.GetDirtyPixels(render_.RenderTarget(0), &x0, &y0, &x1, &y1));
-  EXPECT_FALSE(render_.IsUpdateNeeded(render_.RenderTarget(0)));
-  Capture([&] { EXPECT_GT(RunToEnd(), 0); });
+  int calls = 0;
+  Capture([&] { calls = RunToEnd(); });
+  EXPECT_GT(calls, 0);
   EXPECT_EQ(record_.Rendered(), 8);
   EXPECT_FALSE(render_.Failed());
   target_.images = nullptr;

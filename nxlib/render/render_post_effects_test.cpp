@@ -1,0 +1,257 @@
+// Tests of the render's screen-space post effects on 8 x 8 element lists: which images change,
+// with which settings, and the lines the motion blur prints.
+#include "nxlib/render/render_post_effects.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "nxlib/image/image.h"
+#include "nxlib/image/image_list.h"
+#include "nxlib/render/render.h"
+#include "nxlib/render/render_gi_settings.h"
+#include "nxlib/render/render_test_util.h"
+#include "nxlib/scene/scene.h"
+
+using nxrendertest::Capture;
+
+namespace {
+
+constexpr int kSize = 8;
+
+// A render over one 8 x 8 target whose element list the test chooses; the render itself does
+// nothing but the post effects.
+class PostEffects : public testing::Test {
+ protected:
+  void SetUp() override {
+    scene_.Init();
+    view_.Init(nxVector(0, 0, 0), nxRotation(0, 0, 0, 4), kSize, kSize, 1.0, 1.0, false,
+               kProjectionPerspective);
+    render_.SetBucketRenderFactory([](nxRender&, int) { return nullptr; });
+  }
+
+  // Adds an element with every pixel colour c.
+  nxFImage* Add(nxRenderElementType type, const nxFCol& c) {
+    images_.push_back(std::make_unique<nxFImage>());
+    nxFImage* im = images_.back().get();
+    im->Init(0, 0, kSize, kSize);
+    im->Fill(c);
+    if (!list_)
+      list_ = std::make_unique<nxFImageList>(im, 1.0, true, false);
+    else
+      list_->AddImage(im, type, 1.0, true, false);
+    byType_[type] = im;
+    return im;
+  }
+
+  // Init with these GI settings and motion blur, keeping the element values (a restart would
+  // clear them).
+  void Init(const nxRenderGISettings& gi, bool motionBlur2D) {
+    std::vector<nxFImage> keep;
+    for (auto& im : images_) keep.push_back(*im);
+    target_.view = &view_;
+    target_.images = list_.get();
+    nxRender::ThreadingParams threads;
+    threads.minThreads = threads.maxThreads = threads_;
+    nxRender::MotionBlurParams blur;
+    blur.enabled = motionBlur2D;
+    blur.method = 0;
+    Capture([&] {
+      render_.Init(nxRenderContext::kFinalRender, nullptr, scene_, &target_, 1, nullptr, nullptr,
+                   nullptr, nullptr, nullptr, &gi, nullptr, nullptr, nullptr, {}, blur, {}, {}, {},
+                   threads, {});
+    });
+    for (size_t i = 0; i < images_.size(); ++i) *images_[i] = keep[i];
+  }
+
+  // Surface details on, standard set: ambient occlusion, radius 4.
+  static void SurfaceDetails(nxRenderGISettings& gi, int method, double radius) {
+    gi.GI_surface_details = 1;
+    gi.GI_surface_details_method = method;
+    gi.GISD_radius = radius;
+    gi.GISD_occlusion_weight = 1.0;
+    gi.GISD_bounce_weight = 1.0;
+  }
+
+  // Positions on a valley: the two halves face each other, so each occludes the other.
+  void Valley() {
+    nxFImage* pos = byType_[lvSurfPos];
+    nxFImage* normal = byType_[lvSurfNormal];
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) {
+        const float d = static_cast<float>(x < kSize / 2 ? kSize / 2 - x : x - kSize / 2 + 1);
+        pos->Pixel(x, y) = nxFCol((x - 4) * 0.1f, (y - 4) * 0.1f, 10.0f - d * 0.1f);
+        const float s = 0.7071f;
+        normal->Pixel(x, y) = x < kSize / 2 ? nxFCol(s, 0.0f, -s) : nxFCol(-s, 0.0f, -s);
+      }
+  }
+
+  bool Unchanged(nxRenderElementType type, const nxFCol& c) {
+    const nxFImage& im = *byType_[type];
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) {
+        const nxFCol& p = im.Pixel(x, y);
+        if (p.r != c.r || p.g != c.g || p.b != c.b) return false;
+      }
+    return true;
+  }
+
+  nxScene scene_;
+  nxView view_;
+  nxRenderTarget target_;
+  std::vector<std::unique_ptr<nxFImage>> images_;
+  std::unique_ptr<nxFImageList> list_;
+  std::map<nxRenderElementType, nxFImage*> byType_;
+  int threads_ = 2;
+  nxRender render_;
+};
+
+TEST(MaxToGreyFColFilter, TakesTheLargestChannel) {
+  const nxFCol c = nxMaxToGreyFColFilter()(nxFCol(0.2f, 0.7f, 0.5f));
+  EXPECT_FLOAT_EQ(c.r, 0.7f);
+  EXPECT_FLOAT_EQ(c.g, 0.7f);
+  EXPECT_FLOAT_EQ(c.b, 0.7f);
+}
+
+TEST_F(PostEffects, SurfaceDetailsThatDoNothing) {
+  struct Case {
+    const char* what;
+    int method;
+    double radius;
+    bool withNormal;
+  };
+  const Case kCases[] = {
+      {"radius 1.5", 0, 1.5, true},
+      {"method 2", 2, 8.0, true},
+      {"no normals", 0, 8.0, false},
+  };
+  const nxFCol rgb(1.0f, 1.0f, 1.0f), indirect(0.5f, 0.25f, 0.125f);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    images_.clear();
+    list_.reset();
+    byType_.clear();
+    Add(lvRgb, rgb);
+    Add(lvSurfPos, nxFCol());
+    if (c.withNormal) Add(lvSurfNormal, nxFCol(0, 0, -1));
+    Add(lvSurfIndirectDiff, indirect);
+    if (c.withNormal) Valley();
+    nxRenderGISettings gi;
+    SurfaceDetails(gi, c.method, c.radius);
+    Init(gi, false);
+    render_.ProcessScreenspaceGI(0);
+    EXPECT_TRUE(Unchanged(lvRgb, rgb));
+    EXPECT_TRUE(Unchanged(lvSurfIndirectDiff, indirect));
+    EXPECT_FALSE(render_.RenderTarget(0).processedPixelsDirty);
+    render_.Cleanup();
+  }
+}
+
+TEST_F(PostEffects, AmbientOcclusionWithoutRgbRecomposesTheSurfaceImages) {
+  const nxFCol surf(1.0f, 1.0f, 1.0f), indirect(0.5f, 0.5f, 0.5f), indirectAll(0.75f, 0.75f, 0.75f);
+  Add(lvSurfRgb, surf);
+  Add(lvSurfPos, nxFCol());
+  Add(lvSurfNormal, nxFCol());
+  Add(lvSurfIndirect, indirectAll);
+  Add(lvSurfIndirectDiff, indirect);
+  Valley();
+  nxRenderGISettings gi;
+  SurfaceDetails(gi, 1, 4.0);  // without lvSurfDiffCol: ambient occlusion whatever the method
+  Init(gi, false);
+  render_.ProcessScreenspaceGI(0);
+  EXPECT_TRUE(render_.RenderTarget(0).processedPixelsDirty);
+  bool darker = false;
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      const float i = byType_[lvSurfIndirectDiff]->Pixel(x, y).r;
+      EXPECT_LE(i, 0.5f + 1e-6f);
+      darker = darker || i < 0.49f;
+      // The occluded indirect light replaces the old one in the images that hold it.
+      EXPECT_NEAR(byType_[lvSurfRgb]->Pixel(x, y).r, 0.5f + i, 1e-5f);
+      EXPECT_NEAR(byType_[lvSurfIndirect]->Pixel(x, y).r, 0.25f + i, 1e-5f);
+    }
+  EXPECT_TRUE(darker) << "the valley occludes itself";
+}
+
+TEST_F(PostEffects, ScreenSpaceGIIsTheSameOnOneOrManyThreads) {
+  auto run = [&](int threads) {
+    threads_ = threads;
+    images_.clear();
+    list_.reset();
+    byType_.clear();
+    Add(lvRgb, nxFCol(1, 1, 1));
+    Add(lvSurfRgb, nxFCol(0.8f, 0.6f, 0.4f));
+    Add(lvSurfPos, nxFCol());
+    Add(lvSurfNormal, nxFCol());
+    Add(lvSurfDiffCol, nxFCol(0.5f, 0.5f, 0.5f));
+    Add(lvSurfIndirectDiff, nxFCol(0.3f, 0.2f, 0.1f));
+    Valley();
+    nxRenderGISettings gi;
+    SurfaceDetails(gi, 1, 6.0);
+    Init(gi, false);
+    render_.ProcessScreenspaceGI(0);
+    std::vector<float> out;
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) out.push_back(byType_[lvSurfIndirectDiff]->Pixel(x, y).g);
+    render_.Cleanup();
+    return out;
+  };
+  const std::vector<float> a = run(1), b = run(4);
+  EXPECT_EQ(a, b);
+  bool changed = false;
+  for (float v : a) changed = changed || v != 0.2f;
+  EXPECT_TRUE(changed);
+}
+
+TEST_F(PostEffects, MotionBlurLines) {
+  struct Case {
+    const char* what;
+    bool surface, cloud, cloudAlpha;
+    const char* line;
+  };
+  const Case kCases[] = {
+      {"no vectors", false, false, false,
+       "Warning: Process2dMotionBlur: Unable to find surface motion vectors image"},
+      {"surface only", true, false, false,
+       "Process2dMotionBlur: using surface motion vectors (no cloud vectors present)"},
+      {"clouds without alpha", true, true, false,
+       "Process2dMotionBlur: using surface motion vectors (no cloud vectors present)"},
+      {"clouds", true, true, true,
+       "Process2dMotionBlur: compositing cloud vectors over surface vectors"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    images_.clear();
+    list_.reset();
+    byType_.clear();
+    Add(lvRgb, nxFCol(1, 0, 0));
+    if (c.surface) Add(lvSurf2dMotion, nxFCol());
+    if (c.cloud) Add(lvCloud2dMotion, nxFCol());
+    if (c.cloudAlpha) Add(lvCloudAlpha, nxFCol());
+    nxRenderGISettings gi;
+    Init(gi, true);
+    const std::string out = Capture([&] { render_.Process2dMotionBlur(0); }).out;
+    EXPECT_NE(out.find(c.line), std::string::npos) << out;
+    EXPECT_EQ(render_.RenderTarget(0).processedPixelsDirty, c.surface);
+    if (c.surface) {
+      EXPECT_NE(out.find("Process2dMotionBlur: performing motion blur\n"), std::string::npos);
+      EXPECT_NE(out.find("Process2dMotionBlur: done\n"), std::string::npos);
+      // Zero vectors leave the image as it was.
+      EXPECT_TRUE(Unchanged(lvRgb, nxFCol(1, 0, 0)));
+    }
+    render_.Cleanup();
+  }
+}
+
+TEST_F(PostEffects, WithoutAPostFilterNothingIsPrinted) {
+  Add(lvRgb, nxFCol(1, 0, 0));
+  nxRenderGISettings gi;
+  Init(gi, false);
+  EXPECT_EQ(Capture([&] { render_.Process2dPostEffects(0); }).out, "");
+  EXPECT_FALSE(render_.RenderTarget(0).processedPixelsDirty);
+}
+
+}  // namespace
