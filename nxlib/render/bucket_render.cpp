@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <exception>
 
@@ -375,8 +376,15 @@ int nxBucketRender::RenderMore() {
   }
   if (postBlur && !postBlurStack_.Empty()) {
     try {
-      // The depth-of-field post blur is not built yet: its entries are passed over.
+      // Until the depth-of-field post blur is built, the updates read the sharp samples: the
+      // bucket's square copies the sample buffer into the post-blur buffer once.
       postBlurStack_.Pop();
+      if (postBlurBuffer_.HasPixels() && sampleBuffer_.HasPixels() &&
+          postBlurBuffer_.ByteCount() == sampleBuffer_.ByteCount()) {
+        std::memcpy(postBlurBuffer_.Pixels(), sampleBuffer_.Pixels(),
+                    static_cast<size_t>(sampleBuffer_.ByteCount()));
+        MarkAllDirty(bucketView_.get());
+      }
       return 1;
     } catch (...) {
       return FailStep(kNxBucketPostBlurPassError);

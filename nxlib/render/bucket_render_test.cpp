@@ -297,3 +297,14 @@ TEST_F(BucketFixture, EndedWorkerIsIdleAndAbortEndsBothWaits) {
   worker.join();
   EXPECT_TRUE(br.IsAborting());
 }
+
+TEST_F(BucketFixture, PostBlurPassLeavesTheSharpSamples) {
+  settings.postBlurDof = true;
+  view.dofRadius = 0.5;
+  MakeBuckets(0);
+  QueueAll();
+  EXPECT_EQ(RunPass(0), nxRenderPassStep::kPassEnded);
+  EXPECT_EQ(buckets[0]->Margin(), 10);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) ASSERT_NEAR(rgb.Pixel(x, y).g, 0.25f, 1e-6) << x << "," << y;
+}
