@@ -300,6 +300,13 @@ class nxRenderState : public nxRenderStateFields {
   void PathTraceSurfaceBsdf(const nxPathTrace::Accumulator& accumulator, const nxBsdf& bsdf);
   void PathTraceLobesKind4(const nxPathTrace::Accumulator& accumulator, const nxBsdf& bsdf);
   void PathTraceLobesKind5(const nxPathTrace::Accumulator& accumulator, const nxBsdf& bsdf);
+  // The path tracer follows the two principal lobes (kinds 0 and 1) of the BSDF; depth is not
+  // read. Nothing in the pre pass, without a path tracer or with the switch off.
+  void PathTraceBsdfLobes(int depth, const nxPathTrace::Accumulator& accumulator,
+                          const nxBsdf& bsdf);
+  // The path tracer follows every lobe of this kind with a weight.
+  void PathTraceBsdfLobesOfKind(const nxPathTrace::Accumulator& accumulator, const nxBsdf& bsdf,
+                                int kind);
   nxFCol DirectIsotropicIllumination();
   nxFCol DirectIsotropicIlluminationWithoutShadows();
   // The environment lights' share towards the eye and away from it; read from the AFOR and AREM
