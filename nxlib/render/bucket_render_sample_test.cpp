@@ -313,3 +313,28 @@ TEST_F(BucketFixture, UpdateScheduleFollowsTheClock) {
     EXPECT_EQ(rows.lastFullUpdate, c.lastFull);
   }
 }
+
+TEST_F(BucketFixture, HighlightsSpreadOnlyWithTheBloomKernel) {
+  nxRenderFilterTables bloomTables;
+  bloomTables.Build(0, 2, 2, true);
+  for (bool bloom : {false, true}) {
+    SCOPED_TRACE(bloom);
+    settings.bloom = bloom;
+    settings.kernels = bloom ? &bloomTables : &tables;
+    rgb.Fill(nxFCol());
+    nxBucketRender& br = SetUpAlone(0);
+    EXPECT_EQ(br.PixelBuffer().HasPixels(), bloom);
+    for (int sy = 0; sy < 8; ++sy)
+      for (int sx = 0; sx < 8; ++sx) {
+        const float v = sx / 2 == 1 && sy / 2 == 1 ? 10.0f : 0.5f;
+        const float sample[9] = {v, v, v, 1, 1, 1, 0, 0, 0};
+        br.AddSample(sx, sy, sample, 0.5, false);
+      }
+    br.UpdateTargetImages(false);
+    EXPECT_NEAR(rgb.Pixel(1, 1).r, bloom ? rgb.Pixel(1, 1).r : 10.0f, 1e-5);
+    if (bloom)
+      EXPECT_GT(rgb.Pixel(3, 1).r, 0.5f);  // the bright pixel spreads into its neighbours
+    else
+      EXPECT_FLOAT_EQ(rgb.Pixel(3, 1).r, 0.5f);
+  }
+}
