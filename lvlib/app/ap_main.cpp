@@ -18,6 +18,7 @@
 #include "lvlib/builtinnodes/group_node.h"
 #include "lvlib/builtinnodes/null_node.h"
 #include "lvlib/builtinnodes/object_part.h"
+#include "lvlib/builtinnodes/parts_shader.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/mainwindow/errors_warnings_manager.h"
 #include "lvlib/mainwindow/report.h"
@@ -156,6 +157,7 @@ const std::vector<apBuiltInClass>& apBuiltInClasses() {
       Row<Card>("object/populatable", "card"),
       Row<DiscMaker>("object/displaceable", "disc"),
       Row<EnviroLightMaker>("lighting", "enviro_light"),
+      Row<PartsShader>("hidden", "parts_shader"),
   };
   return kClasses;
 }

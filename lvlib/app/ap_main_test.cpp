@@ -37,7 +37,8 @@ TEST(BuiltInClasses, RowsKeepTheRegistrationOrder) {
                                 "object_part",
                                 "card",
                                 "disc",
-                                "enviro_light"};
+                                "enviro_light",
+                                "parts_shader"};
   const auto& rows = apBuiltInClasses();
   ASSERT_EQ(rows.size(), std::size(kOrder));
   for (size_t i = 0; i < rows.size(); ++i) EXPECT_STREQ(rows[i].className, kOrder[i]) << i;
