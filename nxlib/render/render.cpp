@@ -617,6 +617,12 @@ nxPathTrace::Engine* nxRender::DEV_InitPathTracer(const nxPathTrace::Settings& s
   return pathTracer_.get();
 }
 
+bool nxRender::DEV_SetPathTracer(std::unique_ptr<nxPathTrace::Engine> engine) {
+  if (pathTracer_) return false;
+  pathTracer_ = std::move(engine);
+  return true;
+}
+
 nxPathTrace::Engine* nxRender::DEV_GetPathTracer() {
   if (!pathTracer_) pathTracer_ = std::make_unique<nxPathTrace::Engine>();
   return pathTracer_.get();

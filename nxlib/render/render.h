@@ -171,6 +171,9 @@ class nxRender {
   nxPathTrace::Engine* DEV_GetPathTracer();
   // Null until one of the two above ran.
   nxPathTrace::Engine* PathTracerIfCreated() const { return pathTracer_.get(); }
+  // Installs an engine of the caller's (a front end's own, or a test's) when none exists yet;
+  // false, keeping the existing one, otherwise.
+  bool DEV_SetPathTracer(std::unique_ptr<nxPathTrace::Engine> engine);
 
   // --- Tasks and workers (render lock inside).
   // Hands the next task to br (custom tasks first); false when there is none, on misuse, or
