@@ -147,10 +147,20 @@ void nxRenderState::OutputSurfaceEmissionAndStandardLighting(const nxBsdf& bsdf_
     if (lobe.kind == kNxLobeAddedLight) indirectDiffRefl += lobe.weightColour;
 }
 
-// The path tracer shades BSDF lobes only inside a render that owns one.
-void nxRenderState::PathTraceSurfaceBsdf(const nxPathTrace::Accumulator&, const nxBsdf&) {}
-void nxRenderState::PathTraceLobesKind4(const nxPathTrace::Accumulator&, const nxBsdf&) {}
-void nxRenderState::PathTraceLobesKind5(const nxPathTrace::Accumulator&, const nxBsdf&) {}
+// The path tracer shades BSDF lobes only inside a render that owns one; every ray deeper than 7
+// takes the entry of depth 7.
+void nxRenderState::PathTraceSurfaceBsdf(const nxPathTrace::Accumulator& accumulator,
+                                         const nxBsdf& bsdf_) {
+  PathTraceBsdfLobes(std::min(std::max(RayRecursionDepth, 0), 7), accumulator, bsdf_);
+}
+void nxRenderState::PathTraceLobesKind4(const nxPathTrace::Accumulator& accumulator,
+                                        const nxBsdf& bsdf_) {
+  if (context->pathTracing) PathTraceBsdfLobesOfKind(accumulator, bsdf_, 4);
+}
+void nxRenderState::PathTraceLobesKind5(const nxPathTrace::Accumulator& accumulator,
+                                        const nxBsdf& bsdf_) {
+  if (context->pathTracing) PathTraceBsdfLobesOfKind(accumulator, bsdf_, 5);
+}
 
 nxFCol nxRenderState::DirectIsotropicIllumination() {
   if (!doCo) return nxFCol();
