@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "nxlib/foundation/cores.h"
 #include "nxlib/image/image.h"
 #include "nxlib/image/image_list.h"
 #include "nxlib/raytrace/path_trace.h"
@@ -546,6 +547,117 @@ TEST_F(RenderFixture, MicroHandlerLifeCycle) {
   EXPECT_EQ(handler.micro, 2) << "once, before culling";
   render_.Cleanup();
   EXPECT_EQ(handler.cleanups, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The bucket renderers the render makes by default, over an empty scene: every pass ends.
+TEST(RenderWithBucketRenderers, AnEmptySceneRendersToTheEnd) {
+  for (int threads : {0, 2}) {
+    SCOPED_TRACE(threads);
+    nxScene scene;
+    scene.Init();
+    nxView view;
+    view.Init(nxVector(0, 0, 0), nxRotation(0, 0, 0, 4), 8, 8, 1.0, 1.0, false,
+              kProjectionPerspective);
+    nxFImage rgb;
+    rgb.Init(0, 0, 8, 8);
+    nxFImageList images(&rgb, 1.0, true, false);
+    nxBImage bytes;
+    bytes.Init(0, 0, 8, 8);
+    nxBImageList byteImages(&bytes);
+    nxRenderTarget target;
+    target.view = &view;
+    target.images = &images;
+    target.byteImages = &byteImages;
+    nxRenderBucketControls controls;
+    controls.max_bucket_size = nx2Vector(4, 4);
+    controls.allow_auto_reduction = 0;
+    nxRender::ThreadingParams t;
+    t.minThreads = t.maxThreads = threads;
+    nxRender::InitParams params;
+    params.rayTraceEverything = true;
+    Callback callback;
+    nxRender render;
+    Capture([&] {
+      render.Init(nxRenderContext::kFinalRender, nullptr, scene, &target, 1, nullptr, &callback,
+                  nullptr, &controls, nullptr, nullptr, nullptr, nullptr, nullptr, {}, {}, {}, {},
+                  {}, t, params);
+    });
+    ASSERT_EQ(render.NumBucketRenderers(), std::max(1, threads));
+    int calls = 0;
+    const auto out = Capture([&] {
+      while (render.RenderMore() && ++calls < 200000) {
+        if (render.IsUpdateNeededForAnyTargets())
+          render.GetDirtyPixels(render.RenderTarget(0), nullptr, nullptr, nullptr, nullptr);
+        if (render.HasWorkerThreads()) std::this_thread::sleep_for(std::chrono::microseconds(50));
+      }
+      render.PreFinish(false);
+    });
+    EXPECT_LT(calls, 200000) << out.out << out.err;
+    EXPECT_FALSE(render.Failed()) << out.out << out.err;
+    EXPECT_EQ(render.NumBucketsCompletedInPass(), 4);
+    EXPECT_NE(out.out.find("Rendered 100% of final pass"), std::string::npos) << out.out;
+    render.Cleanup();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RenderFixture, BucketGridLinesOnlyInTheFinalRender) {
+  view_.Init(nxVector(0, 0, 0), nxRotation(0, 0, 0, 4), 1920, 1080, 1.0, 1.0, false,
+             kProjectionPerspective);
+  bucketControls_.max_bucket_size = nx2Vector(256, 256);
+  Options o;
+  o.threads = 8;
+  const std::string out = Capture([&] { Init(o); }).out;
+  EXPECT_NE(out.find("Number of buckets:   8 x 5 between 8 threads\nLargest bucket size: 240 x "
+                     "216\n"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(render_.NumBucketsInPass(), 40);
+  o.context = nxRenderContext::kPreview;
+  EXPECT_EQ(Capture([&] { Init(o); }).out.find("Number of buckets"), std::string::npos);
+}
+
+TEST_F(RenderFixture, GICacheFilesThatCannotBeReadOrNamed) {
+  nxRenderGISettings gi;
+  gi.read_from_GI_cache_file = 1;
+  gi.GI_cache_filename_to_read.SetFileString("/nonexistent/folder/cache_%04d.gic");
+  Options o;
+  o.gi = &gi;
+  Capture([&] { Init(o); });
+  EXPECT_FALSE(render_.PrePassPending()) << "a read cache means no pre pass";
+  const auto out = Capture([&] { render_.RenderMore(); });
+  EXPECT_NE(out.err.find("ERROR: Unable to read GI cache file(s)"), std::string::npos) << out.err;
+
+  // A '%s' in the name is a literal, and a name too long to be a path is refused.
+  nxRenderGISettings write;
+  write.GI_cache_detail = 20;
+  write.write_to_GI_cache_file = 1;
+  write.GI_cache_filename_to_write.SetFileString(
+      "/tmp/" + nxString(std::string(5000, 'a').c_str()) + "%s.gic");
+  o.gi = &write;
+  Capture([&] { Init(o); });
+  const auto end = Capture([&] { EXPECT_GT(RunToEnd(), 0); });
+  EXPECT_NE(end.err.find("ERROR: Unable to write GI cache file"), std::string::npos) << end.err;
+}
+
+TEST(RenderingInterface, AStandAloneStateHasNoRender) {
+  nxRenderState state(nullptr, nullptr);
+  nxRenderingInterface& ri = state.RenderingInterface();
+  EXPECT_EQ(ri.NumThreads(), nxNumCoresToUse());
+  EXPECT_EQ(ri.PMainView(), nullptr);
+  bool ran = false;
+  ri.AddTaskToPrepass([&](nxRenderState&) { return ran = true; });
+  EXPECT_FALSE(ran);
+  const float f = ri.RandFloat();
+  EXPECT_GE(f, 0.0f);
+  EXPECT_LT(f, 1.0f);
 }
 
 }  // namespace
