@@ -124,7 +124,10 @@ void nxIrradianceCache::AddSample(const nxVector& P, const nxVector& T, const nx
 void nxIrradianceCache::InsertRecord(const nxIrradianceSample& record, double radius,
                                      double invRadius) {
   const nxVector r(radius, radius, radius);
-  const int maxDepth = DepthFor(boxSize_.Length() * invRadius);
+  // The depth follows the inverse radius; a record whose two radii disagree takes the shallower
+  // depth, so its box never spans more than a few leaves on each axis.
+  const double rootSize = boxSize_.Length();
+  const int maxDepth = std::min(DepthFor(rootSize * invRadius), DepthFor(rootSize / radius));
   Insert(*root_, record, record.P - r, record.P + r, 1, maxDepth);
 }
 

@@ -1,0 +1,374 @@
+// Tests of the irradiance cache and the light tree: radii, weights, look-ups, passes, merging,
+// the file payload and concurrent use.
+#include "nxlib/raytrace/irradiance_cache.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "nxlib/raytrace/light_tree.h"
+#include "nxlib/raytrace/render_state.h"
+
+namespace {
+
+const nxVector kBoxMin(-1e8, -1e8, -1e8);
+const nxVector kBoxSize(2e8, 2e8, 2e8);
+
+// An orthographic stand-alone state whose micro-polygon spot size is spot everywhere.
+struct SpotState {
+  explicit SpotState(double spot) : state(nullptr, nullptr) {
+    state.projectionKind = 1;
+    state.rayDetailMultiplier = 1.0;
+    state.footprintScale = spot;
+  }
+  nxRenderState state;
+};
+
+struct TempFile {
+  TempFile() : file(std::tmpfile()) {}
+  ~TempFile() {
+    if (file) std::fclose(file);
+  }
+  std::string Bytes() {
+    std::fflush(file);
+    const long end = std::ftell(file);
+    std::rewind(file);
+    std::string bytes(static_cast<size_t>(end), '\0');
+    if (end > 0 && std::fread(&bytes[0], 1, bytes.size(), file) != bytes.size()) bytes.clear();
+    std::rewind(file);
+    return bytes;
+  }
+  void Write(const std::string& bytes) {
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::rewind(file);
+  }
+  FILE* file;
+};
+
+nxRenderSurfaceInfo Facing(const nxVector& n) {
+  nxRenderSurfaceInfo info;
+  info.facingN = n;
+  return info;
+}
+
+std::string Payload(const std::vector<nxIrradianceSample>& records, uint64_t count) {
+  std::string bytes(reinterpret_cast<const char*>(&count), sizeof count);
+  for (const nxIrradianceSample& r : records)
+    bytes.append(reinterpret_cast<const char*>(&r), sizeof r);
+  return bytes;
+}
+
+nxIrradianceSample Record(const nxVector& P, float radius) {
+  nxIrradianceSample r;
+  r.P = r.T = P;
+  r.R2 = radius * radius;
+  r.invR = 1.0f / radius;
+  r.value = nxFCol(1, 1, 1);
+  r.weight = 4.0f;
+  return r;
+}
+
+TEST(IrradianceCache, ASampleWithoutExtentHasTheSpotRadiusAndNoDirection) {
+  SpotState s(1.0);
+  nxIrradianceCache cache;
+  cache.Init(&s.state, kBoxMin, kBoxSize, false, false, 0.33f);
+  const nxVector P(10, 20, 30);
+  cache.AddSample(P, P, nxVector(0, 1, 0), nxFCol(0.5f, 0.25f, 1.0f), 0.5, 2.0);
+  ASSERT_EQ(cache.AllSamples().size(), 1u);
+  const nxIrradianceSample& r = cache.AllSamples()[0];
+  EXPECT_FLOAT_EQ(r.R2, 4.0f);  // max(2 spots, 0.5)
+  EXPECT_FLOAT_EQ(r.invR, 0.5f);
+  EXPECT_EQ(r.dir, nxFVector(0, 0, 0));
+  EXPECT_FLOAT_EQ(r.weight, 250000.0f);  // (s / R)^2 x 1e6
+  // One stored copy in every leaf its influence box overlaps.
+  EXPECT_GE(cache.sampleCount, 1);
+
+  // No surface: every direction counts, and the sum is normalised above weight 1.
+  float w = 0.0f;
+  EXPECT_EQ(cache.Lookup(P + nxVector(1, 0, 0), P, nullptr, false, w), nxFCol(0.5f, 0.25f, 1.0f));
+  EXPECT_FLOAT_EQ(w, 125000.0f);
+  // A surface normal rejects the zero direction; outside the radius nothing counts.
+  const nxRenderSurfaceInfo up = Facing(nxVector(0, 1, 0));
+  EXPECT_EQ(cache.Lookup(P, P, &up, false, w), nxFCol());
+  EXPECT_EQ(w, 0.0f);
+  EXPECT_EQ(cache.Lookup(P + nxVector(2.5, 0, 0), P, nullptr, false, w), nxFCol());
+}
+
+TEST(IrradianceCache, RadiusFollowsDistanceSpotsAndNarrowing) {
+  struct Case {
+    const char* name;
+    bool narrow;
+    double spot, distance, minRadius, minSpots, radius;
+  };
+  const Case kCases[] = {
+      {"half the distance", false, 1.0, 6.0, 0.0, 0.0, 3.0},
+      {"at most 40 spots", false, 0.01, 100.0, 0.0, 0.0, 0.4},
+      {"at least the spots asked", false, 0.5, 1.0, 0.0, 4.0, 2.0},
+      {"at least the minimum", false, 0.5, 1.0, 7.0, 4.0, 7.0},
+      {"narrowed by 2/sqrt(55)", true, 1.0, 6.0, 0.0, 0.0, 3.0 * 0.26967994498529685},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    SpotState s(c.spot);
+    nxIrradianceCache cache;
+    cache.Init(&s.state, kBoxMin, kBoxSize, c.narrow, false, 0.33f);
+    cache.AddSample(nxVector(0, 0, 0), nxVector(0, c.distance, 0), nxVector(0, 1, 0),
+                    nxFCol(1, 1, 1), c.minRadius, c.minSpots);
+    const nxIrradianceSample& r = cache.AllSamples().at(0);
+    EXPECT_NEAR(std::sqrt(r.R2), c.radius, 1e-5 * c.radius);
+    EXPECT_EQ(r.dir, nxFVector(0, 1, 0));
+  }
+}
+
+TEST(IrradianceCache, SparseCoverageStaysUnnormalisedAndCosineWeightingNeedsASurface) {
+  SpotState s(0.001);  // weight (0.001 / 1)^2 x 1e6 = 1
+  nxIrradianceCache cache;
+  cache.Init(&s.state, kBoxMin, kBoxSize, false, false, 0.33f);
+  cache.AddSample(nxVector(0, 0, 0), nxVector(0, 0.1, 0), nxVector(0, 1, 0), nxFCol(1, 0.5f, 0.25f),
+                  1.0, 0.0);
+  float w = 0.0f;
+  const nxFCol half = cache.Lookup(nxVector(0.5, 0, 0), nxVector(), nullptr, true, w);
+  EXPECT_NEAR(w, 0.5f, 1e-6f);
+  EXPECT_NEAR(half.r, 0.5f, 1e-6f);
+  EXPECT_NEAR(half.b, 0.125f, 1e-6f);
+
+  const nxRenderSurfaceInfo tilted = Facing(nxVector(1, 1, 0).Normalized());
+  const nxFCol plain = cache.Lookup(nxVector(0, 0, 0), nxVector(), &tilted, false, w);
+  EXPECT_NEAR(w, 1.0f, 1e-6f);
+  EXPECT_NEAR(plain.r, 1.0f, 1e-6f);
+  // (N . direction) x (N . normal) = 0.5.
+  cache.Lookup(nxVector(0, 0, 0), nxVector(), &tilted, true, w);
+  EXPECT_NEAR(w, 0.5f, 1e-6f);
+  cache.channelScale[1] = 2.0f;
+  EXPECT_NEAR(cache.Lookup(nxVector(0, 0, 0), nxVector(), &tilted, false, w).g, 1.0f, 1e-6f);
+}
+
+TEST(IrradianceCache, PassesStopAtTheLimitAndLandInTheirBuckets) {
+  SpotState s(1.0);
+  nxIrradianceCache cache;
+  cache.Init(&s.state, kBoxMin, kBoxSize, false, false, 0.33f);
+  cache.NextPass();
+  EXPECT_EQ(cache.currentPass, 0);
+
+  nxIrradianceCache passes;
+  passes.Init(&s.state, kBoxMin, kBoxSize, false, false, 0.33f);
+  passes.passLimit = 3;
+  passes.AddSample(nxVector(0, 0, 0), nxVector(0, 0, 0), nxVector(), nxFCol(1, 0, 0), 1.0, 0.0);
+  const int copies = passes.sampleCount;
+  passes.NextPass();
+  passes.AddSample(nxVector(0, 0, 0), nxVector(0, 0, 0), nxVector(), nxFCol(0, 0, 1), 1.0, 0.0);
+  passes.NextPass();
+  passes.NextPass();
+  EXPECT_EQ(passes.currentPass, 2);
+  float w = 0.0f;
+  const nxFCol both = passes.Lookup(nxVector(0, 0, 0), nxVector(), nullptr, false, w);
+  EXPECT_FLOAT_EQ(both.r, 0.5f);
+  EXPECT_FLOAT_EQ(both.b, 0.5f);
+  EXPECT_EQ(passes.sampleCount, 2 * copies);
+}
+
+TEST(IrradianceCache, NearSamplesMergeByWeight) {
+  SpotState s(1.0);
+  nxIrradianceCache cache;
+  cache.Init(&s.state, kBoxMin, kBoxSize, false, true, 0.33f);
+  cache.AddSample(nxVector(0, 0, 0), nxVector(0, 0, 0), nxVector(), nxFCol(1, 0, 0), 1.0, 0.0);
+  cache.AddSample(nxVector(0.1, 0, 0), nxVector(0.1, 0, 0), nxVector(), nxFCol(0, 0, 1), 1.0, 0.0);
+  cache.AddSample(nxVector(50, 0, 0), nxVector(50, 0, 0), nxVector(), nxFCol(0, 1, 0), 1.0, 0.0);
+  nxIrradianceCache unmerged;
+  unmerged.Init(&s.state, kBoxMin, kBoxSize, false, true, 0.33f);
+  unmerged.AddSample(nxVector(0, 0, 0), nxVector(0, 0, 0), nxVector(), nxFCol(1, 0, 0), 1.0, 0.0);
+  unmerged.AddSample(nxVector(50, 0, 0), nxVector(50, 0, 0), nxVector(), nxFCol(0, 1, 0), 1.0, 0.0);
+  EXPECT_EQ(cache.sampleCount, unmerged.sampleCount);
+  EXPECT_EQ(cache.AllSamples().size(), 3u);
+  float w = 0.0f;
+  const nxFCol merged = cache.Lookup(nxVector(0.05, 0, 0), nxVector(), nullptr, false, w);
+  EXPECT_FLOAT_EQ(merged.r, 0.5f);
+  EXPECT_FLOAT_EQ(merged.b, 0.5f);
+  // The merged sample sits between the two, with their summed weight.
+  EXPECT_NEAR(w, 2.0e6f, 1.0f);
+}
+
+TEST(IrradianceCache, ASampleAddedAfterALookUpIsSeenByTheNext) {
+  SpotState s(1.0);
+  nxIrradianceCache cache;
+  cache.Init(&s.state, kBoxMin, kBoxSize, false, false, 0.33f);
+  cache.AddSample(nxVector(0, 0, 0), nxVector(0, 0, 0), nxVector(), nxFCol(1, 0, 0), 1.0, 0.0);
+  float w = 0.0f;
+  EXPECT_EQ(cache.Lookup(nxVector(0, 0, 0), nxVector(), nullptr, false, w), nxFCol(1, 0, 0));
+  cache.AddSample(nxVector(0, 0, 0), nxVector(0, 0, 0), nxVector(), nxFCol(0, 1, 0), 1.0, 0.0);
+  const nxFCol both = cache.Lookup(nxVector(0, 0, 0), nxVector(), nullptr, false, w);
+  EXPECT_FLOAT_EQ(both.r, 0.5f);
+  EXPECT_FLOAT_EQ(both.g, 0.5f);
+  cache.ClearSamples();
+  EXPECT_EQ(cache.Lookup(nxVector(0, 0, 0), nxVector(), nullptr, false, w), nxFCol());
+  EXPECT_EQ(cache.sampleCount, 0);
+  EXPECT_EQ(cache.AllSamples().size(), 2u);
+}
+
+TEST(IrradianceCache, WriteThenReadGivesTheSameLookUps) {
+  SpotState s(0.5);
+  nxIrradianceCache cache;
+  cache.Init(&s.state, kBoxMin, kBoxSize, false, false, 0.33f);
+  for (int i = 0; i < 40; ++i) {
+    const nxVector P(i * 0.7, (i % 5) * 1.3, (i % 3) * -2.1);
+    cache.AddSample(P, P + nxVector(0, 1 + i % 4, 0.5), nxVector(0, 1, 0),
+                    nxFCol(0.01f * i, 0.5f, 1.0f - 0.02f * i), 0.2, 1.0);
+  }
+  TempFile file;
+  ASSERT_TRUE(cache.WriteToFile(file.file));
+  const std::string bytes = file.Bytes();
+  ASSERT_EQ(bytes.size(), 8u + 40u * 104u);
+  for (int i = 0; i < 40; ++i)
+    for (int k = 96; k < 104; ++k) ASSERT_EQ(bytes[8 + i * 104 + k], 0) << i << " " << k;
+
+  SpotState other(3.0);  // read records keep their own weights
+  nxIrradianceCache back;
+  back.Init(&other.state, kBoxMin, kBoxSize, false, false, 0.33f);
+  ASSERT_TRUE(back.ReadFromFile(file.file, 1.0f));
+  const nxRenderSurfaceInfo up = Facing(nxVector(0, 1, 0));
+  for (int i = 0; i < 30; ++i) {
+    SCOPED_TRACE(i);
+    const nxVector P(i * 0.9, 1.0, -1.0);
+    float w1 = 0.0f, w2 = 0.0f;
+    const nxFCol a = cache.Lookup(P, P, &up, true, w1);
+    const nxFCol b = back.Lookup(P, P, &up, true, w2);
+    EXPECT_FLOAT_EQ(w1, w2);
+    EXPECT_FLOAT_EQ(a.r, b.r);
+    EXPECT_FLOAT_EQ(a.b, b.b);
+  }
+  // Filled only by reading: an empty payload.
+  TempFile again;
+  ASSERT_TRUE(back.WriteToFile(again.file));
+  EXPECT_EQ(again.Bytes(), std::string(8, '\0'));
+}
+
+TEST(IrradianceCache, ReadBlendsWeights) {
+  TempFile file;
+  file.Write(Payload({Record(nxVector(0, 0, 0), 1.0f)}, 1));
+  nxIrradianceCache cache;
+  cache.Init(nullptr, kBoxMin, kBoxSize, false, false, 0.33f);
+  ASSERT_TRUE(cache.ReadFromFile(file.file, 0.25f));
+  float w = 0.0f;
+  EXPECT_EQ(cache.Lookup(nxVector(0, 0, 0), nxVector(), nullptr, false, w), nxFCol(1, 1, 1));
+  EXPECT_FLOAT_EQ(w, 1.0f);
+}
+
+TEST(IrradianceCache, ShortAndCraftedPayloadsFailWithoutACrash) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  nxIrradianceSample good = Record(nxVector(1, 2, 3), 2.0f);
+  nxIrradianceSample nanP = good;
+  nanP.P.y = nan;
+  nxIrradianceSample infT = good;
+  infT.T.x = std::numeric_limits<double>::infinity();
+  nxIrradianceSample zeroR = good;
+  zeroR.R2 = 0.0f;
+  nxIrradianceSample negR = good;
+  negR.R2 = -4.0f;
+  nxIrradianceSample infR = good;
+  infR.R2 = inf;
+  nxIrradianceSample zeroInv = good;
+  zeroInv.invR = 0.0f;
+  nxIrradianceSample hugeInv = good;  // would reach a depth of over a hundred
+  hugeInv.invR = 1e30f;
+  nxIrradianceSample tinyInv = good;
+  tinyInv.invR = 1e-30f;
+
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool ok;
+  };
+  const std::string twoRecords = Payload({good, good}, 2);
+  const Case kCases[] = {
+      {"nothing", "", false},
+      {"a short count", std::string(5, '\0'), false},
+      {"an empty payload", Payload({}, 0), true},
+      {"one good record", Payload({good}, 1), true},
+      {"fewer records than counted", Payload({good}, 2), false},
+      {"a cut record", twoRecords.substr(0, twoRecords.size() - 3), false},
+      {"a huge count", Payload({good}, uint64_t(1) << 60), false},
+      {"the largest count", Payload({good}, ~uint64_t(0)), false},
+      {"a NaN position", Payload({nanP}, 1), false},
+      {"an infinite target", Payload({infT}, 1), false},
+      {"a zero radius", Payload({zeroR}, 1), false},
+      {"a negative radius", Payload({negR}, 1), false},
+      {"an infinite radius", Payload({infR}, 1), false},
+      {"a zero inverse radius", Payload({zeroInv}, 1), false},
+      {"a huge inverse radius", Payload({hugeInv}, 1), true},
+      {"a tiny inverse radius", Payload({tinyInv}, 1), true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TempFile file;
+    file.Write(c.bytes);
+    nxIrradianceCache cache;
+    cache.Init(nullptr, kBoxMin, kBoxSize, false, true, 0.33f);
+    EXPECT_EQ(cache.ReadFromFile(file.file, 1.0f), c.ok);
+    float w = 0.0f;
+    cache.Lookup(nxVector(1, 2, 3), nxVector(), nullptr, false, w);
+    EXPECT_TRUE(std::isfinite(w));
+  }
+}
+
+TEST(IrradianceCache, ConcurrentAddsAndLookUpsAgree) {
+  SpotState s(1.0);
+  nxIrradianceCache cache;
+  cache.Init(&s.state, kBoxMin, kBoxSize, false, true, 0.1f);
+  std::atomic<bool> badValue{false};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 6; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 300; ++i) {
+        const nxVector P((i * 7 + t * 13) % 50 * 0.5, (i % 11) * 0.3, t * 0.2);
+        if (t % 2 == 0) {
+          cache.AddSample(P, P + nxVector(0, 2, 0), nxVector(0, 1, 0), nxFCol(1, 1, 1), 0.5, 1.0);
+        } else {
+          float w = 0.0f;
+          const nxFCol c = cache.Lookup(P, P, nullptr, false, w);
+          // Every sample is white, so a normalised value is white or less.
+          if (!(c.r <= 1.0001f) || !(c.r >= 0.0f)) badValue = true;
+        }
+      }
+    });
+  }
+  for (std::thread& th : threads) th.join();
+  EXPECT_FALSE(badValue);
+  EXPECT_EQ(cache.AllSamples().size(), 900u);
+  float w = 0.0f;
+  EXPECT_FLOAT_EQ(cache.Lookup(nxVector(0, 0, 0), nxVector(), nullptr, false, w).g, 1.0f);
+}
+
+TEST(LightTree, ForwardsToAMergingCacheAndClearsIt) {
+  SpotState s(1.0);
+  nxIrradianceCache primary;
+  nxLightTree tree;
+  tree.Init(&s.state, &primary, kBoxMin, kBoxSize, 0.5f);
+  ASSERT_NE(tree.Cache(), nullptr);
+  EXPECT_TRUE(tree.Cache()->MergeSamples());
+  EXPECT_FALSE(tree.Cache()->NarrowRadius());
+  EXPECT_FLOAT_EQ(tree.Cache()->MergeFactor(), 0.33f);
+  EXPECT_EQ(tree.PrimaryCache(), &primary);
+  tree.SetPassLimit(0);
+  EXPECT_EQ(tree.Cache()->passLimit, 1);
+  tree.SetPassLimit(4);
+  tree.NextPass();
+  EXPECT_EQ(tree.Cache()->currentPass, 1);
+  tree.AddSample(nxVector(0, 0, 0), nxVector(0, 1, 0), nxVector(0, 1, 0), nxFCol(0.5f, 0.5f, 0.5f),
+                 0.0, 1.0);
+  float w = 0.0f;
+  const nxRenderSurfaceInfo down = Facing(nxVector(0, -1, 0));
+  EXPECT_EQ(tree.Lookup(nxVector(0, 0, 0), nxVector(), &down, w), nxFCol());
+  EXPECT_EQ(tree.Lookup(nxVector(0, 0, 0), nxVector(), nullptr, w), nxFCol(0.5f, 0.5f, 0.5f));
+  tree.Clear();
+  EXPECT_EQ(tree.Cache(), nullptr);
+}
+
+}  // namespace
