@@ -1,0 +1,70 @@
+// Stand-ins for the plug-in shaders the light and object nodes create by class name, and a
+// helper that makes nodes through the class pool, for the built-in node tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "nxlib/nodes/class_pool.h"
+#include "nxlib/scene/shader.h"
+
+namespace lighttest {
+
+// The parameters of "sphere_geometry_shader" that the makers set.
+class StandInSphereGeometryShader : public nxGeometryShader {
+ public:
+  StandInSphereGeometryShader() {
+    Param(centre, "centre", nxVector(0, 0, 0));
+    Param(radius, "radius", 1.0);
+    Param(normalScale, "normal_scale", nxVector(1, 1, 1));
+  }
+  bool Displace(nxShadingInterface&) override { return true; }
+  bool HasDisplacement() override { return true; }
+
+  nxVector centre;
+  double radius = 1.0;
+  nxVector normalScale;
+};
+
+// The "colour" of "constant_shader".
+class StandInConstantShader : public nxColourShader {
+ public:
+  StandInConstantShader() { Param(colour, "colour", nxManRgb(1, 1, 1, 100)); }
+  bool Shade(nxShadingInterface&) override { return true; }
+
+  nxManRgb colour;
+};
+
+template <class T>
+nxBase* Create() {
+  return new T;
+}
+inline void Destroy(nxBase* node) { delete node; }
+
+// Registers className for T unless a class of that name exists.
+template <class T>
+void RegisterClass(const char* className) {
+  int id = -1;
+  if (!nxClasses.FindClassIdFromClassName(id, nxString(className)))
+    nxClasses.AddClass(nxString("test"), nxString(className), Create<T>, Destroy, nxString());
+}
+
+// The two shader classes the lights create when their plug-ins are loaded.
+inline void RegisterStandInShaders() {
+  RegisterClass<StandInSphereGeometryShader>("sphere_geometry_shader");
+  RegisterClass<StandInConstantShader>("constant_shader");
+}
+
+// A fully created node (its OnCreate runs) of class T under parent, destroyed by parent.
+template <class T>
+T* MakeNode(const char* className, nxBase* parent) {
+  RegisterClass<T>(className);
+  return dynamic_cast<T*>(nxCreateObject(nxString(className), parent, 1));
+}
+
+inline void ExpectNear(const nxVector& v, const nxVector& expected, double eps = 1e-9) {
+  EXPECT_NEAR(v.x, expected.x, eps);
+  EXPECT_NEAR(v.y, expected.y, eps);
+  EXPECT_NEAR(v.z, expected.z, eps);
+}
+
+}  // namespace lighttest
