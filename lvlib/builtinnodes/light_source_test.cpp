@@ -1,0 +1,125 @@
+// Tests of the light source: point and spherical lights, the glowing sphere and the preview.
+#include "lvlib/builtinnodes/light_source.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "lvlib/builtinnodes/light_test_util.h"
+#include "nxlib/scene/material.h"
+#include "nxlib/scene/scene.h"
+
+namespace {
+
+using lighttest::ExpectNear;
+
+class LightSource : public testing::Test {
+ protected:
+  LightSource() : root(std::make_unique<nxBase>()) {
+    lighttest::RegisterStandInShaders();
+    light = lighttest::MakeNode<LightSourceMaker>("test_light_source", root.get());
+    light->SetName("lamp");
+    scene.Init();
+  }
+  void SetBool(const char* name, bool on) {
+    ASSERT_TRUE(light->SetParam(name, static_cast<unsigned char>(on), nxWhoUser, true));
+  }
+  lighttest::StandInConstantShader* Glow() {
+    return dynamic_cast<lighttest::StandInConstantShader*>(light->ConstantShader());
+  }
+
+  std::unique_ptr<nxBase> root;
+  LightSourceMaker* light = nullptr;
+  nxScene scene;
+};
+
+TEST_F(LightSource, RadiusZeroIsAPointLightWithoutASphere) {
+  ASSERT_NE(light, nullptr);
+  light->SetParam("source_centre", nxVector(1, 2, 3), nxWhoUser, false);
+  SetBool("visible_object", true);
+  ASSERT_TRUE(light->Make(scene, nxSceneMaker::kContextRender));
+  ASSERT_EQ(scene.NumLights(), 1u);
+  EXPECT_EQ(scene.NumGroups(), 0u);
+  const nxLight& l = *scene.GetPLight(1);
+  EXPECT_FALSE(l.isDirectional);
+  ExpectNear(l.position, {1, 2, 3});
+  EXPECT_EQ(l.radius, 0);
+  EXPECT_EQ(l.softShadowRadius, 0);
+  EXPECT_EQ(l.maxDistance, 1e6);
+  // Left at the record's defaults.
+  ExpectNear(l.direction, {1, 0, 0});
+  EXPECT_DOUBLE_EQ(l.angularRadius, 0.017453292519943278);
+  EXPECT_EQ(l.areaJitter, 1.0);
+  EXPECT_FALSE(l.glowInAtmosphere);
+  EXPECT_TRUE(l.specularHighlights);
+  ASSERT_NE(l.view, nullptr);
+  ExpectNear(l.view->position, {1, 2, 3});
+  EXPECT_EQ(l.view->rotation.order, 10u);
+}
+
+TEST_F(LightSource, ANegativeRadiusActsAsItsSizeButThePreviewBoxKeepsTheSign) {
+  light->SetParam("source_radius", -2.0, nxWhoUser, false);
+  SetBool("visible_object", true);
+  light->Make(scene, nxSceneMaker::kContextRender);
+  const nxLight& l = *scene.GetPLight(1);
+  EXPECT_EQ(l.radius, 2.0);
+  EXPECT_EQ(l.softShadowRadius, 2.0);
+  ASSERT_EQ(scene.NumGroups(), 1u);
+  auto* body = dynamic_cast<lighttest::StandInSphereGeometryShader*>(light->GeometryShader());
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(body->radius, 2.0);
+  const nxBoundingBox box = light->BoundingBoxL();
+  ExpectNear(box.min, {2, 2, 2});
+  ExpectNear(box.max, {-2, -2, -2});
+}
+
+TEST_F(LightSource, SoftShadowsOffStillPassTheSampleCount) {
+  ASSERT_TRUE(light->SetParam("soft_shadow_samples", 4, nxWhoUser, false));
+  light->Make(scene, nxSceneMaker::kContextRender);
+  EXPECT_FALSE(scene.GetPLight(1)->softShadows);
+  EXPECT_EQ(scene.GetPLight(1)->softShadowSamples, 4);
+}
+
+TEST_F(LightSource, DoublingTheRadiusQuartersTheGlow) {
+  light->SetParam("colour", nxManRgb(1, 0.5f, 0.25f, 100), nxWhoUser, false);
+  light->SetParam("strength", 8.0, nxWhoUser, false);
+  SetBool("visible_object", true);
+  struct Case {
+    double radius;
+    float red;
+  };
+  const Case kCases[] = {{1, 4.0f}, {2, 1.0f}, {4, 0.25f}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.radius);
+    light->SetParam("source_radius", c.radius, nxWhoUser, false);
+    nxScene s;
+    s.Init();
+    ASSERT_TRUE(light->Make(s, nxSceneMaker::kContextRender));
+    ASSERT_NE(Glow(), nullptr);
+    EXPECT_FLOAT_EQ(Glow()->colour.r, c.red);
+    EXPECT_FLOAT_EQ(Glow()->colour.b, c.red / 4);
+    const nxGeomGroup& g = *s.GetPGroup(1);
+    EXPECT_EQ(std::string(g.name.Str()), "/lamp");
+    EXPECT_FALSE(g.scene->CastsShadows());
+    EXPECT_EQ(g.scene->GetPMaterial(1)->surfaceShader, light->ConstantShader());
+  }
+}
+
+TEST_F(LightSource, BothSwitchesOffAddOnlyTheSphere) {
+  light->SetParam("source_radius", 1.0, nxWhoUser, false);
+  SetBool("visible_object", true);
+  SetBool("light_surfaces", false);
+  SetBool("light_atmosphere", false);
+  ASSERT_TRUE(light->Make(scene, nxSceneMaker::kContextRender));
+  EXPECT_EQ(scene.NumLights(), 0u);
+  EXPECT_EQ(scene.NumGroups(), 1u);
+}
+
+TEST_F(LightSource, TheHandleMovesTheCentre) {
+  light->MoveHandlePositionT(nxVector(1, 0, -1), nxWhoUser);
+  ExpectNear(light->HandlePositionL(), {1, 0, -1});
+  EXPECT_TRUE(light->IsTrue("is_lighting_related"));
+}
+
+}  // namespace
