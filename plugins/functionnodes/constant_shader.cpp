@@ -1,0 +1,37 @@
+// ConstantShader: parameters, the pass-through displacement and the constant shading.
+#include "plugins/functionnodes/constant_shader.h"
+
+#include <cstring>
+
+#include "nxlib/scene/shading_interface.h"
+
+ConstantShader::ConstantShader() {
+  Gui(static_cast<nxGuiHint>(27));
+  Param(colour, "colour", nxManRgb(1, 1, 1, 100));
+  nxManRgb opaque(1, 1, 1, 1);
+  opaque.flag = 1;
+  Param(alpha, "alpha", opaque);
+  Gui(static_cast<nxGuiHint>(28));
+}
+
+bool ConstantShader::SetParamFromString(const char* name, const nxString& text, nxBase* changer) {
+  if (name && std::strcmp(name, "color") == 0) name = "colour";
+  return nxSurfaceShader::SetParamFromString(name, text, changer);
+}
+
+bool ConstantShader::Displace(nxShadingInterface& si) {
+  if (nxShader* input = InputShader()) input->Displace(si);
+  return true;
+}
+
+bool ConstantShader::Shade(nxShadingInterface& si) {
+  if (nxShader* input = InputShader()) input->Shade(si);
+  if (!IsEnabled()) return true;
+  si.Cutil() = colour.ToRender();
+  if (si.doCo() || si.doCe()) si.SetShadingToConstant(si.Cutil());
+  if (si.doAo()) si.Ao_surf() = nxFCol(alpha.r, alpha.g, alpha.b);
+  return true;
+}
+
+nxBase* ConstantShader_create() { return new ConstantShader; }
+void ConstantShader_destroy(nxBase* node) { delete node; }
