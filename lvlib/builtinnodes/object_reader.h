@@ -55,6 +55,7 @@ class apObjectReader : public apObjectGeneratorOrReader {
   void GenerateLibraryPreview(const nxString&) {}
 
   const std::shared_ptr<nxScene>& LoadedScene() const { return scene_; }
+  nxString FileFullPath() const { return file_.FullPath(); }
 
  private:
   nxFileForRead file_;

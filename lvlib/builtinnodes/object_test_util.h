@@ -70,6 +70,13 @@ class DefaultShader : public nxShader {
   DefaultShader() {
     Param(colour, "diffuse_colour", nxManRgb(1, 1, 1, 100));
     Param(image, "colour_image", nxString());
+    Param(reflectivity, "reflectivity", nxManRgb(0, 0, 0, 100));
+    Param(ior, "index_of_refraction", 1.33);
+    Param(opacityImage, "opacity_image", nxString());
+    Param(useAlpha, "use_alpha_channel", 0);
+    Param(displacementImage, "displacement_image", nxString());
+    Param(translucency, "translucency", nxManRgb(0, 0, 0, 100));
+    Param(roughness, "specular_roughness", 0.1);
   }
   bool Displace(nxShadingInterface&) override { return false; }
   bool Shade(nxShadingInterface&) override { return true; }
@@ -77,6 +84,13 @@ class DefaultShader : public nxShader {
   bool HasShade() override { return true; }
   nxManRgb colour;
   nxString image;
+  nxManRgb reflectivity;
+  double ior = 1.33;
+  nxString opacityImage;
+  unsigned char useAlpha = 0;
+  nxString displacementImage;
+  nxManRgb translucency;
+  double roughness = 0.1;
 };
 
 inline void RegisterDefaultShader() {

@@ -1,0 +1,286 @@
+// Tests of the OBJ reader on small files written by the test: axes and options, faces, index
+// kinds, materials from MTL libraries, maps, messages and the first-creation network.
+#include "lvlib/builtinnodes/obj_reader.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "lvlib/builtinnodes/object_part.h"
+#include "lvlib/builtinnodes/object_test_util.h"
+#include "lvlib/builtinnodes/parts_shader.h"
+#include "nxlib/nodes/host_hooks.h"
+#include "nxlib/scene/material.h"
+#include "nxlib/scene/scene.h"
+
+namespace {
+
+using objtest::FrameRoot;
+using objtest::MakeNode;
+
+std::string Dir() {
+  static const std::string dir = [] {
+    char pattern[] = "/tmp/obj_reader_test_XXXXXX";
+    return std::string(mkdtemp(pattern)) + "/";
+  }();
+  return dir;
+}
+
+std::string Write(const std::string& name, const std::string& text) {
+  std::ofstream(Dir() + name, std::ios::binary) << text;
+  return Dir() + name;
+}
+
+struct Loaded {
+  std::unique_ptr<nxScene> scene;
+  OBJMaterialList materials;
+  std::string out, err;
+  bool ok = false;
+};
+
+Loaded Load(const std::string& text, bool flip = false, bool cm = false, bool zUp = false) {
+  static int n = 0;
+  const std::string path = Write("load" + std::to_string(n++) + ".obj", text);
+  Loaded l;
+  l.scene = std::make_unique<nxScene>();
+  l.scene->Init();
+  nxMaterial material;
+  material.name = "given";
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  l.ok = LoadOBJ(*l.scene, path.c_str(), material, flip, cm, zUp, l.materials, false);
+  l.out = testing::internal::GetCapturedStdout();
+  l.err = testing::internal::GetCapturedStderr();
+  return l;
+}
+
+const char* kSquare = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n";
+
+TEST(OBJReader, PointAndFaceLinesOnly) {
+  Loaded l = Load(std::string(kSquare) + "f 1 2 3\nf 1 2 3 4\n");
+  ASSERT_TRUE(l.ok);
+  EXPECT_TRUE(l.materials.Empty());
+  ASSERT_EQ(l.scene->NumMaterials(), 1u);
+  EXPECT_EQ(l.scene->GetPMaterial(1)->name, nxString("given"));
+  ASSERT_EQ(l.scene->NumTris(), 3u);
+  for (uint32_t t = 1; t <= 3; ++t) EXPECT_EQ(l.scene->GetPTri(t)->material, 1u);
+  EXPECT_FALSE(l.scene->AllowsTriSubdivision());
+  const nxTri& q1 = *l.scene->GetPTri(2);
+  const nxTri& q2 = *l.scene->GetPTri(3);
+  EXPECT_EQ(q1.points[0], 1u);
+  EXPECT_EQ(q1.points[1], 2u);
+  EXPECT_EQ(q1.points[2], 4u);
+  EXPECT_EQ(q2.points[0], 4u);
+  EXPECT_EQ(q2.points[1], 2u);
+  EXPECT_EQ(q2.points[2], 3u);
+}
+
+TEST(OBJReader, FlippedTriangleOrders) {
+  Loaded l = Load(std::string(kSquare) + "f 1 2 3\nf 1 2 3 4\n", true);
+  const uint32_t kExpected[3][3] = {{3, 2, 1}, {4, 3, 1}, {1, 3, 2}};
+  for (uint32_t t = 1; t <= 3; ++t)
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(l.scene->GetPTri(t)->points[k], kExpected[t - 1][k]);
+}
+
+TEST(OBJReader, AxesAndOptions) {
+  struct Case {
+    bool cm, zUp;
+    float x, y, z;
+  };
+  const Case kCases[] = {{false, false, 1, 2, -3},
+                         {true, true, 0.1f, 0.3f, 0.2f},
+                         {true, false, 0.1f, 0.2f, -0.3f},
+                         {false, true, 1, 3, 2}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.cm << c.zUp);
+    Loaded l = Load("v 1 2 3\nvn 1 2 3\n", false, c.cm, c.zUp);
+    EXPECT_FLOAT_EQ(l.scene->GetPPoint(1)->x, c.x);
+    EXPECT_FLOAT_EQ(l.scene->GetPPoint(1)->y, c.y);
+    EXPECT_FLOAT_EQ(l.scene->GetPPoint(1)->z, c.z);
+    // Normals turn like points but are never scaled.
+    EXPECT_FLOAT_EQ(l.scene->GetPNormal(1)->y, c.zUp ? 3.0f : 2.0f);
+  }
+}
+
+TEST(OBJReader, FaceFieldKinds) {
+  struct Case {
+    const char* name;
+    std::string text;
+    uint32_t tex, normal;  // of corner 0
+  };
+  const Case kCases[] = {
+      {"point//normal", std::string(kSquare) + "vn 0 0 1\nvn 0 1 0\nf 1//2 2//2 3//2\n", 0, 2},
+      {"point/texture with more texture vertices",
+       std::string(kSquare) + "vt 0 0\nvt 1 1\nvn 0 0 1\nf 1/2 2/2 3/2\n", 2, 0},
+      {"point/texture as many as normals reads a normal",
+       std::string(kSquare) + "vt 0 0\nvn 0 0 1\nf 1/1 2/1 3/1\n", 0, 1},
+      {"all three", std::string(kSquare) + "vt 0 0\nvt 1 0\nvn 0 0 1\nf 1/2/1 2/1/1 3/2/1\n", 2, 1},
+      {"negative indices",
+       std::string(kSquare) + "vt 0 0\nvn 0 0 1\nf -3/-1/-1 -2/-1/-1 -1/-1/-1\n", 1, 1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Loaded l = Load(c.text);
+    ASSERT_EQ(l.scene->NumTris(), 1u);
+    const nxTri& tri = *l.scene->GetPTri(1);
+    EXPECT_EQ(tri.texVerts[0], c.tex);
+    EXPECT_EQ(tri.normals[0], c.normal);
+    if (std::string(c.name) == "negative indices") {
+      EXPECT_EQ(tri.points[0], 2u);
+      EXPECT_EQ(tri.points[2], 4u);
+    }
+  }
+}
+
+TEST(OBJReader, PentagonAndElevenFieldFacesAreSkipped) {
+  Loaded l = Load(std::string(kSquare) + "f 1 2 3 4 1\nf 1 2 3 4 1 2 3 4 1 2 3\nf 1 2 3\nf 1 2\n");
+  EXPECT_EQ(l.scene->NumTris(), 1u);
+}
+
+TEST(OBJReader, OutOfRangeIndicesWarnOncePerKind) {
+  Loaded l = Load(
+      "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvn 0 0 1\n"
+      "f 1/1/1 2/5/1 9/1/7\nf 9/9/9 8/8/8 7/7/7\n");
+  ASSERT_EQ(l.scene->NumTris(), 2u);
+  for (const char* warning : {"OBJ Reader: One or more vertex indices were out of bounds",
+                              "OBJ Reader: One or more texture vertex indices were out of bounds",
+                              "OBJ Reader: One or more normal indices were out of bounds"}) {
+    SCOPED_TRACE(warning);
+    const size_t first = l.out.find(warning);
+    ASSERT_NE(first, std::string::npos) << l.out;
+    EXPECT_EQ(l.out.find(warning, first + 1), std::string::npos);
+  }
+  EXPECT_EQ(l.scene->GetPTri(1)->points[2], 1u);
+  EXPECT_EQ(l.scene->GetPTri(1)->texVerts[1], 1u);
+}
+
+TEST(OBJReader, GroupsWithoutMaterialsBecomeMaterials) {
+  Loaded l = Load(std::string(kSquare) + "g Bark\nf 1 2 3\no Leaves\nf 1 3 4\n");
+  ASSERT_EQ(l.materials.Size(), 2u);
+  EXPECT_EQ(l.materials[1].name, nxString("Leaves"));
+  EXPECT_FLOAT_EQ(l.materials[1].diffuse[0], 0.8f);
+  ASSERT_EQ(l.scene->NumMaterials(), 2u);
+  EXPECT_EQ(l.scene->GetPMaterial(2)->name, nxString("Leaves"));
+  EXPECT_EQ(l.scene->GetPMaterial(2)->id, 2u);
+  EXPECT_EQ(l.scene->GetPTri(1)->material, 1u);
+  EXPECT_EQ(l.scene->GetPTri(2)->material, 2u);
+}
+
+TEST(OBJReader, MaterialLibrariesAndMaps) {
+  Write("wood.png", "x");
+  Write("bark_d.png", "x");
+  Write("lib1.mtl", "newmtl One\nKd 0.1 0.2 0.3\n");
+  Write("lib2.mtl",
+        "newmtl Wood\nKd 0.5 0.4 0.3\nKs 1 1 1\nNi 0.5\nmap_Kd C:\\textures\\wood.png\n"
+        "map_disp bark_d.png\nmap_d bark_d.png\nnewmtl Plain\n");
+  Loaded l = Load(std::string("  mtllib lib1.mtl\nmtllib lib2.mtl\n") + kSquare +
+                  "  usemtl One\nusemtl Plain\nf 1 2 3\nusemtl Extra\nf 1 3 4\n");
+  ASSERT_EQ(l.materials.Size(), 3u);  // the last library, then the missing used name
+  const OBJMaterial& wood = l.materials[0];
+  EXPECT_EQ(wood.name, nxString("Wood"));
+  EXPECT_FLOAT_EQ(wood.diffuse[1], 0.4f);
+  EXPECT_FLOAT_EQ(wood.specular[2], 1.0f);
+  EXPECT_FLOAT_EQ(wood.indexOfRefraction, 0.5f);
+  EXPECT_EQ(wood.colourMap.FullPath(), nxString((Dir() + "wood.png").c_str()));
+  EXPECT_EQ(wood.displacementMap.file, nxString("bark_d.png"));
+  EXPECT_EQ(wood.opacityMap.file, nxString("bark_d.png"));
+  EXPECT_FALSE(wood.bumpMap.IsSet());
+  EXPECT_FLOAT_EQ(l.materials[1].indexOfRefraction, 1.5f);
+  EXPECT_EQ(l.materials[2].name, nxString("Extra"));
+  // "  usemtl One" is not a statement: the faces use Plain (2) and Extra (3).
+  EXPECT_EQ(l.scene->GetPTri(1)->material, 2u);
+  EXPECT_EQ(l.scene->GetPTri(2)->material, 3u);
+}
+
+TEST(OBJReader, UnreadableLibraryWarnsAndLeavesTheUsedNames) {
+  Loaded l =
+      Load(std::string("mtllib lib1.mtl\nmtllib none.mtl\n") + kSquare + "usemtl Red\nf 1 2 3\n");
+  EXPECT_NE(l.out.find("Warning: OBJReader: could not open mtllib for load"), std::string::npos)
+      << l.out;
+  ASSERT_EQ(l.materials.Size(), 1u);
+  EXPECT_EQ(l.materials[0].name, nxString("Red"));
+}
+
+TEST(OBJReader, MissingTextureWarnsWithTheLibraryName) {
+  Write("missing_tex.mtl", "newmtl A\nmap_Kd nowhere.png\n");
+  Loaded l = Load("mtllib missing_tex.mtl\n" + std::string(kSquare));
+  EXPECT_NE(l.out.find("Warning: OBJReader: could not find a texture file for missing_tex.mtl"),
+            std::string::npos)
+      << l.out;
+  ASSERT_EQ(l.materials.Size(), 1u);
+  EXPECT_FALSE(l.materials[0].colourMap.IsSet());
+}
+
+TEST(OBJReader, MissingFileFails) {
+  nxScene scene;
+  scene.Init();
+  OBJMaterialList list;
+  const std::string path = Dir() + "absent.obj";
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(LoadOBJ(scene, path.c_str(), nxMaterial(), false, false, false, list, false));
+  const std::string out = testing::internal::GetCapturedStdout();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(out, "OBJReader: Attempting to open file: " + path + "\n");
+  EXPECT_EQ(err, "ERROR: OBJReader: Unable to open file\n");
+  EXPECT_FALSE(LoadOBJ(scene, "", nxMaterial(), false, false, false, list, false));
+}
+
+TEST(OBJReader, LongLinesAreCut) {
+  std::string longName(400, 'm');
+  Loaded l = Load(std::string(kSquare) + "usemtl " + longName + "\nf 1 2 3\n");
+  ASSERT_EQ(l.materials.Size(), 1u);
+  EXPECT_LT(l.materials[0].name.Length(), 255u);
+}
+
+bool FileExists(nxString& name) { return access(name.Str(), R_OK) == 0; }
+
+TEST(OBJReader, FirstCreationBuildsTheShaderNetwork) {
+  objtest::RegisterDefaultShader();
+  objtest::Register("parts_shader", objtest::CreateNode<PartsShader>, objtest::DestroyNode);
+  objtest::Register("object_part", objtest::CreateNode<apObjectPart>, objtest::DestroyNode);
+  Write("first.mtl", "newmtl Bark\nKd 0.2 0.1 0\nNi 0.5\nnewmtl Leaf\nNi 0\n");
+  const std::string path = Write("tree.obj", "mtllib first.mtl\n" + std::string(kSquare) +
+                                                 "usemtl Bark\nf 1 2 3\nusemtl Leaf\nf 1 3 4\n");
+  auto* saved = nxCallBackLoadUserResource;
+  nxCallBackLoadUserResource = FileExists;
+  FrameRoot root;
+  auto* reader = MakeNode<OBJReader>("obj_reader", &root);
+  reader->SetParam("filename", nxString(path.c_str()), nullptr);
+  testing::internal::CaptureStdout();
+  reader->OnFirstCreate();
+  testing::internal::GetCapturedStdout();
+  nxCallBackLoadUserResource = saved;
+  EXPECT_EQ(reader->Name(), nxString("tree.obj"));
+  unsigned char cm = 1;
+  reader->GetParam("source_in_cm", cm, nullptr);
+  EXPECT_EQ(cm, 0);  // no Xfrog options without an answer
+  ASSERT_EQ(reader->NumChildren(), 1);
+  auto* parts = dynamic_cast<PartsShader*>(reader->Child(0));
+  ASSERT_NE(parts, nullptr);
+  nxString link;
+  reader->GetParam("surface_shader", link, nullptr);
+  EXPECT_EQ(link, parts->Name());
+  ASSERT_EQ(parts->NumChildren(), 4);
+  auto* bark = dynamic_cast<objtest::DefaultShader*>(parts->Child(0));
+  ASSERT_NE(bark, nullptr);
+  EXPECT_EQ(bark->Name(), nxString("Bark shader"));
+  EXPECT_FLOAT_EQ(bark->colour.r, 0.2f);
+  EXPECT_DOUBLE_EQ(bark->ior, 2.0);
+  auto* leaf = dynamic_cast<objtest::DefaultShader*>(parts->Child(2));
+  ASSERT_NE(leaf, nullptr);
+  EXPECT_DOUBLE_EQ(leaf->ior, 1.33);  // 0 leaves the shader's value
+  auto* part = dynamic_cast<apObjectPart*>(parts->Child(1));
+  ASSERT_NE(part, nullptr);
+  EXPECT_EQ(part->Part(), nxString("Bark"));
+  EXPECT_EQ(part->Shader().LinkedNode(true), bark);
+  ASSERT_TRUE(reader->LoadedScene());
+  EXPECT_EQ(reader->LoadedScene()->NumTris(), 2u);
+  EXPECT_EQ(reader->LoadedScene()->GetPMaterial(1)->surfaceShader, parts);
+}
+
+}  // namespace
