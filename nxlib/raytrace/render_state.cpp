@@ -180,6 +180,9 @@ void nxRenderThreadContext::CreateVoxelLightingSystem(nxRender*) {
 
 void nxRenderThreadContext::SeedRandom() {
   rand = std::make_unique<nxMersenneTwister>();
+  // Workers build their states at the same time; the shared generator is drawn one at a time.
+  static std::mutex globalRandMutex;
+  std::lock_guard<std::mutex> lock(globalRandMutex);
   rand->sgenrand(nxGlobalRand.genrand());
 }
 
