@@ -317,6 +317,7 @@ class nxBucketRender : public nxRenderTaskTaker {
   double pendingY_ = 0.0;
   int particleStep_ = 0;
   int microCounters_[4] = {0, 0, 0, 0};
+  std::vector<float> sampleScratch_;  // one element vector, reused by every traced sample
 };
 
 // For nxRenderStateSetup::bucketPausingOrAborting: whether long-running shaders should stop.

@@ -204,10 +204,9 @@ int nxBucketRender::TraceSample(nxRenderState& state, int sx, int sy) {
       colour = nxSpectralToRgb(colour, state.ThreadSlot().wavelengths);
   }
 
-  std::vector<float> vector;
-  BuildElementVector(vector, colour, elements);
+  BuildElementVector(sampleScratch_, colour, elements);
   unsigned long rateSlot = 0;
-  AddSample(sx, sy, vector.data(), depth, list.FindType(lvSampleRate, rateSlot));
+  AddSample(sx, sy, sampleScratch_.data(), depth, list.FindType(lvSampleRate, rateSlot));
   return 1;
 }
 
