@@ -9,12 +9,15 @@
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/command_line.h"
 #include "lvlib/app/core.h"
+#include "lvlib/app/project_colour_settings.h"
 #include "lvlib/app/render_control.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/mainwindow/errors_warnings_manager.h"
 #include "lvlib/mainwindow/report.h"
 #include "lvlib/prefs/preferences_manager.h"
+#include "lvlib/rendernode/rendered_image_set.h"
 #include "nxlib/foundation/xml.h"
+#include "nxlib/image/colour_management.h"
 #include "nxlib/nodes/animation_manager.h"
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/file.h"
@@ -51,7 +54,7 @@ bool IsParam(const nxBase& node, int index, const char* name) {
 
 }  // namespace
 
-apProject::apProject() {
+apProject::apProject() : renderedImages_(std::make_unique<apRenderedImageSet>()) {
   Gui(kNxGuiBeginHidden);
   Param(filename, "filename", nxString());
   SetParamShouldBeSaved("filename", false);
@@ -72,7 +75,7 @@ apProject::apProject() {
   Gui(kNxGuiEndLabelGroup);
   Gui(kNxGuiEndTab);
   GuiTab("Colour Management", "colour_tab");
-  // The colour-management parameters are declared here.
+  apProjectDeclareColourSettings(*this);
   Gui(kNxGuiEndTab);
   Gui(kNxGuiBeginHidden);
   Param(gui_network_view_position, "gui_network_view_position", nxVector(0, 0, 0));
@@ -144,6 +147,7 @@ int apProject::OpenFile(const nxString& path) {
   }
   if (!notificationsWereSuspended) nxAnimationManager::Instance()->ResumeStateNotifications();
   Orvane::OVUndoManager::Instance()->ClearUndoRedo();
+  apProjectPropagateOcio(*this, nxOcio::gProjectSettings.useOcio != 0);
   return read ? 1 : 0;
 }
 
@@ -192,6 +196,10 @@ void apProject::SetIsModified(int modified) {
 
 void apProject::HandleUndoStateChanged(Orvane::OVMessenger*, Orvane::OVMessage&) {
   if (Orvane::OVUndoManager::Instance()->GetNumUndoObjects() > 0) SetIsModified(1);
+}
+
+bool apProject::IsOcioEnabled() const {
+  return nxHasOcio() && nxOcio::gProjectSettings.useOcio != 0;
 }
 
 nxBase* apProject::PActiveRenderNode() const {
@@ -326,6 +334,7 @@ void apProject::OnParamChanged(int index, nxBase* changer) {
     if (window_) window_->RefreshNodePreview();
   }
   frameSyncGuard_ = 0;
+  apProjectColourParamChanged(*this, index);
 }
 
 void apProject::OnChildParamChanged(nxBase* child, int index, nxBase* changer) {
@@ -393,7 +402,8 @@ int apProject::StartRenderFromCommandLine() {
     if (!more && !control->IsRendering()) break;
     if (control->NumWorkerThreads() > 0) control->WaitBetweenPolls();
   }
-  return 1;
+  // A run that stopped early or failed a frame fails the command line.
+  return control->RunFailed() ? 0 : 1;
 }
 
 void apProject::SendToCore(uint32_t id, void* data) { LV2SendMessageToCore(this, id, data); }

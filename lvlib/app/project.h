@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "nxlib/foundation/data_block.h"
 #include "nxlib/foundation/string.h"
@@ -18,6 +19,8 @@ class OVMessenger;
 class OVMessage;
 }  // namespace Orvane
 class apApplicationWindow;
+class apRenderedImageSet;
+class apRenderViewManip;
 
 // What saving writes into the project file.
 inline constexpr char kApProductName[] = "Lumivale 4";
@@ -33,6 +36,7 @@ class apProject : public nxBase {
   int InitProject(apApplicationWindow* window);
   // The window is going away while the project lives on: nothing may reach it from now on.
   void ForgetWindow() { window_ = nullptr; }
+  apApplicationWindow* Window() const { return window_; }
   // Opens the project named on the command line, else the start-up project of the preferences
   // (as an untitled project). A named project that cannot be opened leaves an empty project and
   // NamedProjectFailed() set. Always true.
@@ -73,6 +77,16 @@ class apProject : public nxBase {
   // 0 (nothing rendered) without an active render node that can render, or when the start
   // left the node not rendering; else 1.
   int StartRenderFromCommandLine();
+
+  // The rendered images of the project; the first bundle is the current render's.
+  apRenderedImageSet& RenderedImageSet() { return *renderedImages_; }
+  // The render view window: none in hide mode, and none in this build.
+  apRenderViewManip* PRenderView() const { return nullptr; }
+  // Creates and shows the render view; nothing in hide mode.
+  void OpenRenderView() {}
+
+  // OCIO is available and the project's "use_ocio" is on.
+  bool IsOcioEnabled() const;
 
   // The opaque terrain-manager record.
   void* TerrainManager() { return &terrainManager_; }
@@ -132,4 +146,5 @@ class apProject : public nxBase {
   int insidePreview_ = 0;
   nxString previewText_;
   uint64_t terrainManager_ = 0;
+  std::unique_ptr<apRenderedImageSet> renderedImages_;
 };

@@ -21,6 +21,8 @@ class apRenderControl {
   virtual int NumWorkerThreads() const = 0;
   // Pause between polls while workers render.
   virtual void WaitBetweenPolls();
+  // A frame of the run failed, or the run stopped before its last frame.
+  virtual bool RunFailed() const { return false; }
 };
 
 // Answers the control of a render node, or null when the node cannot render. The render node

@@ -11,6 +11,7 @@
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/gui_action.h"
 #include "nxlib/render/render.h"
+#include "nxlib/render/render_gi_settings.h"
 #include "nxlib/render/view.h"
 #include "nxlib/scene/scene.h"
 #include "orvane/file_manager.h"

@@ -3,18 +3,30 @@
 #pragma once
 
 #include <atomic>
+#include <list>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "lvlib/app/render_control.h"
+#include "lvlib/rendernode/render_filenames.h"
 #include "nxlib/foundation/string.h"
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/file.h"
 #include "nxlib/nodes/gui_push_button.h"
 #include "nxlib/nodes/node_link.h"
 #include "nxlib/nodes/param_hint.h"
+#include "nxlib/render/render_callback.h"
 
+class apProject;
+class apRenderViewManip;
+class nxFColFilter;
+class nxFImageList;
+class nxImageListFilter;
+class nxImageWriterFormatInfo;
 class nxRender;
+class nxRenderPostImageFilter;
+class nxRenderedImageBundle;
 class nxRenderBucketControls;
 class nxRenderDeveloperControls;
 class nxRenderGISettings;
@@ -28,7 +40,11 @@ class nxView;
 // the application read it to know that a render is being prepared.
 extern std::atomic<int> apRenderPreparationCount;
 
-class apRenderNode : public nxBase {
+// Installs the render node as the command-line start's render control; done when the library is
+// loaded.
+void apInstallRenderNodeControl();
+
+class apRenderNode : public nxBase, public nxRenderCallBack, public apRenderControl {
  public:
   static constexpr const char* kClassName = "render";
   static constexpr const char* kTag = "is_render";
@@ -85,7 +101,66 @@ class apRenderNode : public nxBase {
   static void SetYesNoQuestion(YesNoQuestion ask);
   void CheckSettingsForAnimation();
 
-  bool IsRendering() const { return rendering_ != 0; }
+  // ---- output names ----
+  // Complete the two templates, store them back and, when files are written, make their
+  // folders; false (after the message) when a folder cannot be had.
+  bool VerifyImageFilename(bool writeFiles, const apFilenameVariables& variables);
+  bool VerifyExtraImageFilename(bool writeFiles, const apFilenameVariables& variables);
+  bool VerifyGICacheOutputFilename(const nxRenderGISettings& settings, int frame);
+  // The file of one render element; its frame pattern is left for the writer.
+  nxString ElementFilename(const nxString& pattern, const nxString& elementName,
+                           const apFilenameVariables& variables, bool floatOnly);
+
+  // ---- starting, driving and finishing a render ----
+  // frames: the frames to render in order, or null to go on with the node's own list.
+  void StartRender(const std::list<int>* frames, unsigned char writeFiles,
+                   unsigned char newRender) override;
+  void StartRenderCurrent(unsigned char writeFiles) override;
+  void StartRenderSequence();
+  // True while the render goes on (also while paused).
+  bool RenderMore() override;
+  // completed: the render ran to its end.
+  void FinishRender(int completed);
+  void AbortRender();
+  int NumWorkerThreads() const override;
+  bool RunFailed() const override { return runFailed_ != 0; }
+  // How the end of a command-line run leaves the process; replaceable for tests.
+  using ExitFunction = void (*)(int status);
+  static void SetExitFunction(ExitFunction exitFunction);
+  // The frames still to render after the current one.
+  const std::vector<int>& FrameList() const { return frameList_; }
+  int CurrentRenderFrame() const { return currentFrame_; }
+  nxRender* Render() const { return render_.get(); }
+  const nxView* MainView() const { return mainView_.get(); }
+
+  // ---- images and display filters; the filters belong to the caller ----
+  void SetupImages(nxBase* camera, nxRenderLayer* layer, bool ssao, bool ssgi,
+                   bool elementalAdaptive, bool binnedAdaptive);
+  nxRenderPostImageFilter* CreatePostFilter() const;
+  nxFColFilter* CreateBrightfoldToneMapFilter() const;
+  nxFColFilter* CreateGammaCorrectionFilter() const;
+  nxFColFilter* CreateToneMapAndDisplayFilter() const;
+  static void DestroyFilter(nxFColFilter* filter);
+  static void DestroyFilter(nxImageListFilter* filter);
+  void SetShouldUseOcio(bool use);
+
+  // ---- status, pause and progress ----
+  void SetStatusText(const char* text);
+  // Sends the render status (has image, paused, rendering, this node) to the hub.
+  void UpdateRenderViewButtons();
+  void PauseRenderImmediately();
+  void RequestPauseRender();
+  void UnpauseRender();
+  nxString PercentageStringOfBucketsCompleted() const;
+  nxString PercentageStringOfCustomTasksCompleted() const;
+  // The render view's refresh; without a view it only fetches the dirty pixels, which lets
+  // waiting workers go on.
+  void UpdateRenderView(bool, bool, apRenderViewManip* renderView);
+
+  // ---- render callback ----
+  void PleaseGetDirtyPixels(nxRender& render) override;
+
+  bool IsRendering() const override { return rendering_ != 0; }
   bool IsPaused() const { return paused_ != 0; }
   bool WasAborted() const { return aborted_ != 0; }
 
@@ -214,12 +289,36 @@ class apRenderNode : public nxBase {
   unsigned char aspectGuard_ = 0;
   unsigned char preventSleep_ = 0;
   unsigned char highPriority_ = 0;
+  // A frame of this command-line run failed, or the run stopped early.
+  unsigned char runFailed_ = 0;
+  // The current frame failed (start, render or write).
+  unsigned char frameFailed_ = 0;
+  // Set once the run has ended (last frame finished, or stopped).
+  unsigned char runEnded_ = 0;
+  // The render of the current frame was initialised (its scene built).
+  unsigned char renderStarted_ = 0;
+  // The current frame could not start its render.
+  unsigned char startFailed_ = 0;
+  // The node's number in the names of its automatic-save folders; 0 until its first save.
+  int autoSaveId_ = 0;
+  static int nextAutoSaveId_;
+  std::unique_ptr<nxRenderGISettings> giCopy_;
+  static ExitFunction exit_;
 
   static Clock clock_;
   static YesNoQuestion yesNo_;
 
  private:
   void DeclareParams();
+  apProject* Project() const;
+  // StartRender's steps after its preparation guard.
+  void StartRenderSteps(const std::list<int>* frames, unsigned char writeFiles,
+                        unsigned char newRender);
+  // Writes the frame's files; false when one of them failed.
+  bool WriteOutputs();
+  void AutomaticRenderSave();
+  // The end of the run: the last line, the messages and, from the command line, the exit.
+  void EndRun(bool finished, int microTris);
 
   // Buttons; what a click does belongs to the operation each starts.
   nxGuiPushButton renderButton_;
