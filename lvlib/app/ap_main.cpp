@@ -17,6 +17,7 @@
 #include "lvlib/builtinnodes/enviro_light.h"
 #include "lvlib/builtinnodes/group_node.h"
 #include "lvlib/builtinnodes/null_node.h"
+#include "lvlib/builtinnodes/obj_reader.h"
 #include "lvlib/builtinnodes/object_part.h"
 #include "lvlib/builtinnodes/parts_shader.h"
 #include "lvlib/mainwindow/application_window.h"
@@ -154,6 +155,7 @@ const std::vector<apBuiltInClass>& apBuiltInClasses() {
       Row<nxRenderPixelSampler>("hidden", "render_pixel_sampler"),
       Row<nxRenderSubdivSettings>("hidden", "render_subdiv_settings"),
       Row<apObjectPart>("hidden", "object_part"),
+      Row<OBJReader>("object/populatable", "obj_reader"),
       Row<Card>("object/populatable", "card"),
       Row<DiscMaker>("object/displaceable", "disc"),
       Row<EnviroLightMaker>("lighting", "enviro_light"),

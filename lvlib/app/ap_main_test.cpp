@@ -35,6 +35,7 @@ TEST(BuiltInClasses, RowsKeepTheRegistrationOrder) {
                                 "render_pixel_sampler",
                                 "render_subdiv_settings",
                                 "object_part",
+                                "obj_reader",
                                 "card",
                                 "disc",
                                 "enviro_light",
