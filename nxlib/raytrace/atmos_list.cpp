@@ -5,16 +5,15 @@
 #include <cmath>
 
 #include "nxlib/foundation/intersection.h"
+#include "nxlib/image/image_list.h"
 #include "nxlib/nodes/report.h"
 #include "nxlib/raytrace/render_state.h"
+#include "nxlib/render/render_target.h"
+#include "nxlib/render/view.h"
 #include "nxlib/scene/atmos_shader.h"
 #include "nxlib/scene/shading_interface.h"
 
 namespace {
-
-// Clipping distances of camera rays without a render layer.
-constexpr double kNoLayerNear = 0.0;
-constexpr double kNoLayerFar = 1e16;
 
 float MaxOf(const nxFCol& c) { return std::max(c.r, std::max(c.g, c.b)); }
 float MinOf(const nxFCol& c) { return std::min(c.r, std::min(c.g, c.b)); }
@@ -52,7 +51,7 @@ nxAtmosSample* nxAtomicIntegrator::AddSample(nxAtmosShader* shader, const nxVect
   }
   if (sampleCount_ >= kMaxSamples) {
     if (warnOverflow_) {
-      nxWarning("Volumetric Integrator exceeded the max number of samples!");
+      nxOutWarning("Volumetric Integrator exceeded the max number of samples!");
       warnOverflow_ = false;
     }
     return nullptr;
@@ -67,6 +66,12 @@ nxAtmosSample* nxAtomicIntegrator::AddSample(nxAtmosShader* shader, const nxVect
 void nxAtomicIntegrator::Shade(nxRenderState& state) {
   const bool sortNeeded = state.doCo || state.doAo;
   const bool cameraRay = state.LightDepth == 1;
+  // Screen motion of clouds only for camera rays of a final pass whose target wants it.
+  const nxRenderTarget* target = state.context->target;
+  unsigned long motionIndex = 0;
+  const bool cloudMotion = state.doCo && cameraRay && state.context->render &&
+                           !state.Setup().inPrePass && target && target->images && target->view &&
+                           target->images->FindType(lvCloud2dMotion, motionIndex);
 
   ResizeShaderData();
   for (int i = list_->NumShaders() - 1; i >= 0; --i) {
@@ -106,7 +111,7 @@ void nxAtomicIntegrator::Shade(nxRenderState& state) {
   nxVector cloudPos, cloudMotionDepth;
   for (int k = 0; k < sampleCount_ && MaxOf(T) > epsilon; ++k) {
     if (sortNeeded && warnUnsorted_ && k > 0 && sortKeys_[k - 1].key > sortKeys_[k].key) {
-      nxWarning("Volumetric Integrator samples are not sorted correctly!");
+      nxOutWarning("Volumetric Integrator samples are not sorted correctly!");
       warnUnsorted_ = false;
     }
     const double distance = sortKeys_[k].key;
@@ -126,11 +131,20 @@ void nxAtomicIntegrator::Shade(nxRenderState& state) {
                        static_cast<float>(s.position.z) * W);
       const double z =
           std::fabs(distance) <= 1e-12 ? (distance < 0 ? -1e12 : 1e12) * W : W / distance;
+      nxVector m;
+      if (cloudMotion && state.doCo) {
+        nxVector viewSpace, open, close;
+        target->view->WPos2SPos_T0(&s.position, &viewSpace, &open, 1);
+        target->view->WPos2SPos_T1(&s.position, &viewSpace, &close, 1);
+        m = nxVector(close.x - open.x, close.y - open.y, 0.0) * W;
+      }
       if (s.kind == 1) {
         cloudDirect += s.direct * T;
         cloudIndirect += s.indirect * T;
         cloudAlpha += s.alpha * T;
         cloudPos = cloudPos + p * Q;
+        cloudMotionDepth.x += m.x * Q;
+        cloudMotionDepth.y += m.y * Q;
         cloudMotionDepth.z += z * Q;
       } else {
         atmoDirect += s.direct * T;
@@ -205,7 +219,8 @@ bool nxAtmosList::Shade(nxShadingInterface& si) {
     state.P = p;
   };
   if (state.LightDepth == 0 || state.LightDepth == 1) {
-    if (!nxClipRayToNearFar(state.Eye, state.P, state.RootEye, kNoLayerNear, kNoLayerFar)) {
+    const nxRenderStateSetup& setup = state.Setup();
+    if (!nxClipRayToNearFar(state.Eye, state.P, state.RootEye, setup.nearClip, setup.farClip)) {
       restore();
       return true;
     }

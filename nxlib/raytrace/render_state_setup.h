@@ -61,6 +61,10 @@ struct nxRenderStateSetup {
   bool tracesAllPrimaryRays = false;            // camera rays see every visible group
   bool rayTracesNotForcedDisplacement = false;  // camera rays see groups not forced to displace
   bool pathTracerSkyForEscapedRays = true;
+  // The render layer's "near_clipping_distance" and "far_clipping_distance" for camera rays'
+  // atmosphere; 0 and 1e16 without a layer.
+  double nearClip = 0.0;
+  double farClip = 1e16;
 
   // The bucket renderer's pause and abort requests, asked by long-running shaders.
   bool (*bucketPausingOrAborting)(const nxBucketRender*) = nullptr;
