@@ -1,0 +1,324 @@
+// Tests of a render node's render: the frame list, image sizes, crop and tile windows, thread
+// counts, the lines of a run, the end of the run by status, and the command-line polling.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <list>
+#include <string>
+
+#include <boost/filesystem.hpp>
+
+#include "lvlib/app/ap_main.h"
+#include "lvlib/app/command_line.h"
+#include "lvlib/app/project.h"
+#include "lvlib/mainwindow/application_window.h"
+#include "lvlib/rendernode/render_node.h"
+#include "lvlib/rendernode/rendered_image_set.h"
+#include "nxlib/image/image.h"
+#include "nxlib/image/image_list.h"
+#include "nxlib/nodes/changer.h"
+#include "nxlib/nodes/class_pool.h"
+#include "nxlib/render/render.h"
+#include "nxlib/render/view.h"
+
+namespace fs = boost::filesystem;
+
+namespace {
+
+int gExitStatus = -1;
+int gExits = 0;
+void RecordExit(int status) {
+  gExitStatus = status;
+  ++gExits;
+}
+
+// Counts the pauses between polls instead of sleeping.
+class PollCountingRenderNode : public apRenderNode {
+ public:
+  void WaitBetweenPolls() override { ++waits; }
+  int waits = 0;
+};
+constexpr char kCountingClass[] = "render_node_render_test_counting";
+nxBase* CreateCounting() { return new PollCountingRenderNode; }
+void DestroyNode(nxBase* node) { delete node; }
+
+// A project with a camera and a render node of 16 x 16 pixels, rendered on the calling thread;
+// the run's end is recorded instead of leaving the process.
+class RenderNodeRender : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static const bool registered = [] {
+      testing::internal::CaptureStdout();
+      apRegisterBuiltInClasses();
+      nxClasses.AddClass("render", kCountingClass, &CreateCounting, &DestroyNode, nxString());
+      testing::internal::GetCapturedStdout();
+      return true;
+    }();
+    (void)registered;
+    apCommandLine = apCommandLineSettings();
+    apCommandLine.hideMode = 1;
+    apCommandLine.threadsGiven = 1;
+    apCommandLine.threads = 0;
+    gExitStatus = -1;
+    gExits = 0;
+    apRenderNode::SetExitFunction(&RecordExit);
+    apInstallRenderNodeControl();
+    folder_ = fs::temp_directory_path() / fs::unique_path("lv-render-%%%%-%%%%");
+    fs::create_directories(folder_);
+    project.InitProject(&window);
+    testing::internal::CaptureStdout();
+    camera = project.CreateChild("camera");
+    node = dynamic_cast<apRenderNode*>(project.CreateChild(RenderClass()));
+    testing::internal::GetCapturedStdout();
+    ASSERT_NE(camera, nullptr);
+    ASSERT_NE(node, nullptr);
+    camera->SetParam("name", nxString("Cam"), nxWhoSystem);
+    node->SetParam("camera", nxString("Cam"), nxWhoSystem);
+    node->SetParam("lock_aspect_ratio", static_cast<unsigned char>(0), nxWhoSystem, true);
+    node->SetParam("image_width", 16, nxWhoSystem, true);
+    node->SetParam("image_height", 16, nxWhoSystem, true);
+    node->SetParam("output_image_filename", nxString((folder_ / "img.%04d.bmp").string()),
+                   nxWhoSystem);
+  }
+  void TearDown() override {
+    if (node && node->IsRendering()) {
+      testing::internal::CaptureStdout();
+      node->AbortRender();
+      testing::internal::GetCapturedStdout();
+    }
+    project.SetActiveRenderNode(nullptr);
+    apRenderNode::SetExitFunction(nullptr);
+    apCommandLine = apCommandLineSettings();
+    fs::remove_all(folder_);
+  }
+  virtual const char* RenderClass() const { return "render"; }
+
+  // Polls as the command line does until the render is over; the lines printed.
+  std::string RenderAll(const std::list<int>* frames) {
+    testing::internal::CaptureStdout();
+    node->StartRender(frames, 1, 1);
+    for (int i = 0; i < 100000 && (node->RenderMore() || node->IsRendering()); ++i) {
+    }
+    return testing::internal::GetCapturedStdout();
+  }
+  // Starts only; the lines printed.
+  std::string Start(const std::list<int>* frames) {
+    testing::internal::CaptureStdout();
+    node->StartRender(frames, 1, 1);
+    return testing::internal::GetCapturedStdout();
+  }
+  static int Count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  }
+  const nxImage& FirstImage() {
+    return *project.RenderedImageSet().bundles.front().images->Image(0);
+  }
+
+  Orvane::OVRect bounds;
+  apApplicationWindow window{nullptr, 2, 15, bounds, apApplicationWindow::kTitle};
+  apProject project;
+  nxBase* camera = nullptr;
+  apRenderNode* node = nullptr;
+  fs::path folder_;
+};
+
+TEST_F(RenderNodeRender, AnEmptyListRendersFrameOne) {
+  const std::list<int> none;
+  const std::string out = Start(&none);
+  EXPECT_NE(out.find("Preparing to render frame 1\n"), std::string::npos) << out;
+  EXPECT_TRUE(node->IsRendering());
+  EXPECT_TRUE(node->FrameList().empty());
+  EXPECT_EQ(node->NumWorkerThreads(), 0);
+}
+
+TEST_F(RenderNodeRender, ARunawaySequenceRendersFrameOne) {
+  node->SetParam("sequence_first", 10, nxWhoSystem, true);
+  node->SetParam("sequence_last", 5, nxWhoSystem, true);
+  testing::internal::CaptureStdout();
+  node->StartRenderSequence();
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("Preparing to render frame 1\n"), std::string::npos) << out;
+}
+
+TEST_F(RenderNodeRender, ImagesAreAtLeastSixteenPixels) {
+  node->SetParam("image_width", 8, nxWhoSystem, true);
+  node->SetParam("image_height", 4, nxWhoSystem, true);
+  Start(nullptr);
+  ASSERT_TRUE(node->IsRendering());
+  EXPECT_EQ(FirstImage().Width(), 16);
+  EXPECT_EQ(FirstImage().Height(), 16);
+  EXPECT_EQ(node->MainView()->width, 16);
+}
+
+TEST_F(RenderNodeRender, TilesAndCropsPickTheWindowAndTheImages) {
+  struct Case {
+    const char* what;
+    double tileX0;
+    unsigned char cropOutput;
+    unsigned char cropRegion;
+    double cropLeft, cropRight;
+    int windowX0, windowX1, imageX, imageWidth;
+  };
+  const Case kCases[] = {
+      {"tile", 0.5, 0, 0, 0, 1, 500, 1000, 0, 1000},
+      {"tile cropped", 0.5, 1, 0, 0, 1, 500, 1000, 500, 500},
+      {"crop clamped", 0.0, 0, 1, -0.2, 1.5, 0, 1000, 0, 1000},
+      {"crop", 0.0, 1, 1, 0.25, 0.5, 250, 500, 250, 250},
+  };
+  node->SetParam("image_width", 1000, nxWhoSystem, true);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    apCommandLine.tileX[0] = c.tileX0;
+    apCommandLine.cropOutput = c.cropOutput;
+    node->SetParam("do_crop_region", c.cropRegion, nxWhoSystem, true);
+    node->SetParam("crop_left", c.cropLeft, nxWhoSystem, true);
+    node->SetParam("crop_right", c.cropRight, nxWhoSystem, true);
+    Start(nullptr);
+    ASSERT_TRUE(node->IsRendering());
+    EXPECT_EQ(node->MainView()->windowX0, c.windowX0);
+    EXPECT_EQ(node->MainView()->windowX1, c.windowX1);
+    EXPECT_EQ(FirstImage().OriginX(), c.imageX);
+    EXPECT_EQ(FirstImage().Width(), c.imageWidth);
+    testing::internal::CaptureStdout();
+    node->AbortRender();
+    testing::internal::GetCapturedStdout();
+  }
+}
+
+TEST_F(RenderNodeRender, ThreadsComeFromTheCommandLineOverTheLimiter) {
+  node->SetParam("enable_thread_limiter", static_cast<unsigned char>(1), nxWhoSystem, true);
+  node->SetParam("maximum_threads", 0, nxWhoSystem, true);
+  apCommandLine.threads = 2;
+  Start(nullptr);
+  ASSERT_TRUE(node->IsRendering());
+  EXPECT_EQ(node->NumWorkerThreads(), 2);
+  testing::internal::CaptureStdout();
+  node->AbortRender();
+  testing::internal::GetCapturedStdout();
+  // Without -threads the limiter's maximum of 0 means no workers.
+  apCommandLine.threadsGiven = 0;
+  Start(nullptr);
+  ASSERT_TRUE(node->IsRendering());
+  EXPECT_EQ(node->NumWorkerThreads(), 0);
+}
+
+TEST_F(RenderNodeRender, AFrameListPrintsFinishedFrameBeforeEachNextFrame) {
+  apCommandLine.exitWhenDone = 1;
+  const std::list<int> frames{1, 2, 3};
+  const std::string out = RenderAll(&frames);
+  EXPECT_EQ(Count(out, "Finished frame "), 2) << out;
+  EXPECT_LT(out.find("Finished frame 1\n"), out.find("Preparing to render frame 2\n"));
+  EXPECT_LT(out.find("Finished frame 2\n"), out.find("Preparing to render frame 3\n"));
+  EXPECT_GT(out.find("Finished rendering: "), out.find("Preparing to render frame 3\n"));
+  EXPECT_EQ(Count(out, "Finished rendering: "), 1);
+  EXPECT_EQ(gExits, 1);
+  EXPECT_EQ(gExitStatus, 0);
+  for (const char* file : {"img.0001.bmp", "img.0002.bmp", "img.0003.bmp"})
+    EXPECT_TRUE(fs::exists(folder_ / file)) << file;
+  EXPECT_EQ(std::string(project.RenderedImageSet().lastImageFile.Str()),
+            (folder_ / "img.0003.bmp").string());
+}
+
+TEST_F(RenderNodeRender, OneFramePrintsOnlyTheFinishedRenderingLine) {
+  apCommandLine.exitWhenDone = 1;
+  const std::string out = RenderAll(nullptr);
+  EXPECT_EQ(Count(out, "Finished frame"), 0) << out;
+  EXPECT_EQ(Count(out, "Finished rendering: 0:00:0"), 1) << out;
+  EXPECT_NE(out.find(" micro-triangles\n"), std::string::npos);
+  EXPECT_EQ(gExitStatus, 0);
+}
+
+TEST_F(RenderNodeRender, AFailedWriteFailsTheRunAfterEveryFrame) {
+  apCommandLine.exitWhenDone = 1;
+  node->SetParam("output_image_filename", nxString((folder_ / "missing" / "img.%04d.bmp").string()),
+                 nxWhoSystem);
+  // The folder goes after the check, so each write fails.
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  const std::list<int> frames{1, 2};
+  node->StartRender(&frames, 1, 1);
+  fs::remove_all(folder_ / "missing");
+  std::ofstream((folder_ / "missing").string()).put('x');
+  for (int i = 0; i < 100000 && (node->RenderMore() || node->IsRendering()); ++i) {
+  }
+  const std::string out = testing::internal::GetCapturedStdout();
+  testing::internal::GetCapturedStderr();
+  EXPECT_NE(out.find("Finished frame 1\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Finished rendering: "), std::string::npos);
+  EXPECT_EQ(gExitStatus, 1);
+  EXPECT_TRUE(node->RunFailed());
+}
+
+TEST_F(RenderNodeRender, ANextFrameThatCannotStartEndsTheRunWithStatusOne) {
+  apCommandLine.exitWhenDone = 1;
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  const std::list<int> frames{1, 2};
+  node->StartRender(&frames, 1, 1);
+  // The camera goes while frame 1 renders.
+  node->SetParam("camera", nxString("Gone"), nxWhoSystem);
+  for (int i = 0; i < 100000 && (node->RenderMore() || node->IsRendering()); ++i) {
+  }
+  const std::string out = testing::internal::GetCapturedStdout();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(out.find("Finished frame 1\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Finished rendering"), std::string::npos) << out;
+  EXPECT_NE(err.find("ERROR: RenderNode: specified camera does not exist!"), std::string::npos);
+  EXPECT_EQ(gExits, 1);
+  EXPECT_EQ(gExitStatus, 1);
+}
+
+TEST_F(RenderNodeRender, AMissingCameraStartsNothing) {
+  node->SetParam("camera", nxString("Nobody"), nxWhoSystem);
+  testing::internal::CaptureStderr();
+  Start(nullptr);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "ERROR: RenderNode: specified camera does not exist!\n");
+  EXPECT_FALSE(node->IsRendering());
+  EXPECT_EQ(gExits, 0);
+  EXPECT_FALSE(fs::exists(folder_ / "img.0001.bmp"));
+}
+
+TEST_F(RenderNodeRender, TheRenderNodeIsTheCommandLinesRenderControl) {
+  EXPECT_EQ(apFindRenderControl(node), node);
+  EXPECT_EQ(apFindRenderControl(camera), nullptr);
+}
+
+// The same project with a render node that counts the pauses between polls.
+class RenderNodeCommandLine : public RenderNodeRender {
+ protected:
+  const char* RenderClass() const override { return kCountingClass; }
+};
+
+TEST_F(RenderNodeCommandLine, WithoutWorkersThePollsNeverPause) {
+  struct Case {
+    int threads;
+    bool pauses;
+  };
+  for (const Case& c : {Case{0, false}, Case{2, true}}) {
+    SCOPED_TRACE(c.threads);
+    apCommandLine.threads = c.threads;
+    apCommandLine.renderRequested = 1;
+    apCommandLine.exitWhenDone = 1;
+    apCommandLine.frameList = {1, 2};
+    project.SetActiveRenderNode(node);
+    auto* counting = static_cast<PollCountingRenderNode*>(node);
+    counting->waits = 0;
+    gExits = 0;
+    testing::internal::CaptureStdout();
+    const int result = project.StartRenderFromCommandLine();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(result, 1);
+    EXPECT_NE(out.find("Frame list (-f) = 1 2\n"), std::string::npos) << out;
+    EXPECT_EQ(gExits, 1);
+    EXPECT_EQ(gExitStatus, 0);
+    if (c.pauses)
+      EXPECT_GT(counting->waits, 0);
+    else
+      EXPECT_EQ(counting->waits, 0);
+  }
+}
+
+}  // namespace
