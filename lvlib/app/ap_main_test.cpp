@@ -36,8 +36,13 @@ TEST(BuiltInClasses, RowsKeepTheRegistrationOrder) {
                                 "render_subdiv_settings",
                                 "object_part",
                                 "obj_reader",
+                                "plane",
                                 "card",
                                 "disc",
+                                "sphere",
+                                "spotlight",
+                                "sunlight",
+                                "light_source",
                                 "enviro_light",
                                 "parts_shader"};
   const auto& rows = apBuiltInClasses();
