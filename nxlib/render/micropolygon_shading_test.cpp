@@ -10,6 +10,10 @@
 #include "nxlib/image/image_list.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/render/bucket_render.h"
+#include "nxlib/render/render.h"
+#include "nxlib/render/render_bucket_controls.h"
+#include "nxlib/render/render_pixel_sampler.h"
+#include "nxlib/render/render_target.h"
 #include "nxlib/render/sample_pattern.h"
 #include "nxlib/render/view.h"
 #include "nxlib/scene/material.h"
@@ -347,3 +351,113 @@ TEST_F(MicroFixture, FreshShadingBlendsTowardsTheParentByTheWeights) {
 }
 
 }  // namespace
+
+// --- A displaced plane through a whole render, rasterised and ray traced
+
+// Lifts points towards the camera and emits a fixed colour.
+class LiftEmitShader : public nxSurfaceShader {
+ public:
+  bool Displace(nxShadingInterface& si) override {
+    si.P() = si.P() + nxVector(0, 0, -0.5);
+    return true;
+  }
+  bool Shade(nxShadingInterface& si) override {
+    nxRenderState& s = *si.RenderState();
+    if (s.bsdf) s.bsdf->emission = nxFCol(0.25f, 0.5f, 0.75f);
+    return true;
+  }
+  bool HasDisplacement() override { return true; }
+  bool HasShade() override { return true; }
+};
+
+struct DisplacedPlaneRender : testing::Test {
+  LiftEmitShader shader;
+  nxScene scene;
+  nxView view;
+  nxFImage rgb, alpha;
+  nxFImageList images;
+  nxBImageList bytes;  // the progressive update writes only targets that have both lists
+  nxRenderTarget target;
+  nxRenderBucketControls controls;
+  nxRenderPixelSampler sampler;
+
+  void SetUp() override {
+    ASSERT_TRUE(scene.Init());
+    scene.BeginGroupAffectors(kNxSceneVisible, true, true);
+    scene.BeginGroup();
+    nxMaterial material;
+    material.geometryDisplacer = &shader;
+    material.surfaceShader = &shader;
+    const uint32_t m = scene.AddMaterial(material);
+    // A plane at z = 0 left of x = 0.5: the right of the image sees only the background.
+    const uint32_t i = scene.AddPoint({-30, -30, 0});
+    scene.AddPoint({0.5f, -30, 0});
+    scene.AddPoint({0.5f, 30, 0});
+    scene.AddPoint({-30, 30, 0});
+    nxTri a = {}, b = {};
+    a.points[0] = i, a.points[1] = i + 1, a.points[2] = i + 2;
+    b.points[0] = i, b.points[1] = i + 2, b.points[2] = i + 3;
+    a.material = b.material = m;
+    a.lastRayStamp = b.lastRayStamp = -1;
+    scene.AddTri(a);
+    scene.AddTri(b);
+    scene.EndGroup();
+    scene.EndGroupAffectors();
+    scene.PrepForRender();
+    scene.BuildLegacyTriAccelerator();
+    view.Init({0, 0, -10}, nxRotation(0, 0, 0, 4), 32, 16, 1.0, 1.0, false, kProjectionPerspective);
+    ASSERT_TRUE(rgb.Init(0, 0, 32, 16, 3, 4));
+    ASSERT_TRUE(alpha.Init(0, 0, 32, 16, 3, 4));
+    images.AddImage(&rgb, lvRgb, 1.0, false, false);
+    images.AddImage(&alpha, lvAlpha, 1.0, false, false);
+    target.view = &view;
+    target.images = &images;
+    target.byteImages = &bytes;
+    controls.max_bucket_size = nx2Vector(16, 16);
+    controls.allow_auto_reduction = 0;
+    sampler.antiAliasing = 2;
+  }
+
+  void Render(bool rayTraceEverything) {
+    nxRender render;
+    nxRender::ThreadingParams threads;
+    threads.minThreads = threads.maxThreads = 0;
+    nxRender::InitParams params;
+    params.antiAliasing = 2;
+    params.rayTraceEverything = rayTraceEverything;
+    render.Init(nxRenderContext::kFinalRender, nullptr, scene, &target, 1, nullptr, nullptr,
+                nullptr, &controls, nullptr, nullptr, nullptr, &sampler, nullptr, {}, {}, {}, {},
+                {}, threads, params);
+    for (int calls = 0; calls < 1000000 && render.RenderMore(); ++calls) {
+      if (render.IsUpdateNeededForAnyTargets())
+        render.GetDirtyPixels(render.RenderTarget(0), nullptr, nullptr, nullptr, nullptr);
+    }
+    int counts[4] = {0, 0, 0, 0};
+    render.MicroTrisRendered(&counts[0], &counts[1], &counts[2], &counts[3]);
+    micropolygons = counts[1];
+    render.Cleanup();
+  }
+  int micropolygons = 0;
+};
+
+TEST_F(DisplacedPlaneRender, RasterisedAndRayTracedPassesAgree) {
+  for (const bool rayTraced : {false, true}) {
+    SCOPED_TRACE(rayTraced);
+    rgb.Fill(nxFCol());
+    alpha.Fill(nxFCol());
+    Render(rayTraced);
+    if (rayTraced) {
+      EXPECT_EQ(micropolygons, 0);
+    } else {
+      EXPECT_GT(micropolygons, 100);
+    }
+    for (int y = 2; y < 14; ++y) {
+      SCOPED_TRACE(y);
+      const nxFCol in = rgb.Pixel(6, y);
+      EXPECT_NEAR(in.r, 0.25f, 1e-3);
+      EXPECT_NEAR(in.b, 0.75f, 1e-3);
+      EXPECT_NEAR(alpha.Pixel(6, y).r, 1.0f, 1e-3);
+      EXPECT_NEAR(alpha.Pixel(28, y).r, 0.0f, 1e-3);
+    }
+  }
+}
