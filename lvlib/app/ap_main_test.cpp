@@ -35,14 +35,10 @@ TEST(BuiltInClasses, RowsKeepTheRegistrationOrder) {
                                 "render_pixel_sampler",
                                 "render_subdiv_settings",
                                 "object_part",
+                                "lwo_reader",
                                 "obj_reader",
-                                "plane",
                                 "card",
                                 "disc",
-                                "sphere",
-                                "spotlight",
-                                "sunlight",
-                                "light_source",
                                 "enviro_light",
                                 "parts_shader"};
   const auto& rows = apBuiltInClasses();
