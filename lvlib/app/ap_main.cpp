@@ -17,10 +17,15 @@
 #include "lvlib/builtinnodes/enviro_light.h"
 #include "lvlib/builtinnodes/group_node.h"
 #include "lvlib/builtinnodes/lwo_reader.h"
+#include "lvlib/builtinnodes/light_source.h"
 #include "lvlib/builtinnodes/null_node.h"
 #include "lvlib/builtinnodes/obj_reader.h"
 #include "lvlib/builtinnodes/object_part.h"
 #include "lvlib/builtinnodes/parts_shader.h"
+#include "lvlib/builtinnodes/plane.h"
+#include "lvlib/builtinnodes/sphere.h"
+#include "lvlib/builtinnodes/spotlight.h"
+#include "lvlib/builtinnodes/sunlight.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/mainwindow/errors_warnings_manager.h"
 #include "lvlib/mainwindow/report.h"
@@ -158,8 +163,13 @@ const std::vector<apBuiltInClass>& apBuiltInClasses() {
       Row<apObjectPart>("hidden", "object_part"),
       Row<LWOReader>("object/populatable", "lwo_reader"),
       Row<OBJReader>("object/populatable", "obj_reader"),
+      Row<PlaneMaker>("object/displaceable", "plane"),
       Row<Card>("object/populatable", "card"),
       Row<DiscMaker>("object/displaceable", "disc"),
+      Row<SphereMaker>("object/displaceable", "sphere"),
+      Row<SpotlightMaker>("lighting", "spotlight"),
+      Row<SunlightMaker>("lighting", "sunlight"),
+      Row<LightSourceMaker>("lighting", "light_source"),
       Row<EnviroLightMaker>("lighting", "enviro_light"),
       Row<PartsShader>("hidden", "parts_shader"),
   };

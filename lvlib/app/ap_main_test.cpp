@@ -37,8 +37,13 @@ TEST(BuiltInClasses, RowsKeepTheRegistrationOrder) {
                                 "object_part",
                                 "lwo_reader",
                                 "obj_reader",
+                                "plane",
                                 "card",
                                 "disc",
+                                "sphere",
+                                "spotlight",
+                                "sunlight",
+                                "light_source",
                                 "enviro_light",
                                 "parts_shader"};
   const auto& rows = apBuiltInClasses();
