@@ -1,0 +1,19 @@
+// apRenderLayer ("render_layer", also "render_element"): the application's render layer, which
+// opens the editor of the layer's own GI settings.
+#pragma once
+
+#include "nxlib/render/render_layer.h"
+
+class nxRenderGISettings;
+
+class apRenderLayer : public nxRenderLayer {
+ public:
+  static constexpr const char* kClassName = "render_layer";
+  static constexpr const char* kOldClassName = "render_element";
+
+  // The layer's "GI Settings..." button.
+  void OpenGISettings() override { OpenGISettingsEditor(); }
+  // The layer's GI settings, made as a "render_GI_settings" child when it has none, with their
+  // editor opened (inert without a display); null when none can be made.
+  nxRenderGISettings* OpenGISettingsEditor();
+};
