@@ -32,6 +32,7 @@
 #include "lvlib/prefs/preferences_manager.h"
 #include "lvlib/preview/paint_manager.h"
 #include "lvlib/remote/rpc_server.h"
+#include "lvlib/rendernode/render_layer.h"
 #include "lvlib/rendernode/render_node.h"
 #include "nxlib/foundation/cores.h"
 #include "nxlib/nodes/base.h"
@@ -158,6 +159,8 @@ const std::vector<apBuiltInClass>& apBuiltInClasses() {
       Row<nxRenderBucketControls>("hidden", "render_bucket_controls"),
       Row<nxRenderDeveloperControls>("hidden", "render_developer_controls"),
       Row<nxRenderGISettings>("hidden", "render_GI_settings"),
+      Row<apRenderLayer>("hidden", "render_element"),
+      Row<apRenderLayer>("render_layer", "render_layer"),
       Row<nxRenderPixelSampler>("hidden", "render_pixel_sampler"),
       Row<nxRenderSubdivSettings>("hidden", "render_subdiv_settings"),
       Row<apObjectPart>("hidden", "object_part"),

@@ -32,6 +32,8 @@ TEST(BuiltInClasses, RowsKeepTheRegistrationOrder) {
                                 "render_bucket_controls",
                                 "render_developer_controls",
                                 "render_GI_settings",
+                                "render_element",
+                                "render_layer",
                                 "render_pixel_sampler",
                                 "render_subdiv_settings",
                                 "object_part",
