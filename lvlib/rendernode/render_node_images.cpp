@@ -170,18 +170,7 @@ bool apWriteLayeredExr(const char* filename, const nxFImageList& images,
     if (images.ShouldOutputAsExtraRenderElement(i))
       layers.push_back({nxString(images.TypeString(i)), images.Image(i)});
   }
-  nxBase* node = nxCreateObject(kLayeredWriterClass, nullptr, 0);
-  if (node == nullptr) return false;  // the class pool reported the unknown class
-  // Only a node that says it is a layered writer is used as one.
-  auto* writer =
-      node->IsTrue(kNxLayeredImageWriterTag) ? dynamic_cast<nxLayeredImageWriter*>(node) : nullptr;
-  bool written = false;
-  if (writer == nullptr) {
-    nxError(nxString("Class \"") + kLayeredWriterClass + "\" is not a layered image writer");
-  } else {
-    written =
-        writer->WriteFile(nxString(filename), layers.data(), static_cast<int>(layers.size()), info);
-  }
-  nxDestroyObject(node);
-  return written;
+  // The writing side refuses a missing class or one that is not a layered writer.
+  return nxWriteLayersWithClass(kLayeredWriterClass, nxString(filename), layers.data(),
+                                static_cast<int>(layers.size()), info);
 }

@@ -1,0 +1,202 @@
+// Tests of the render node's images: the bundle of a frame, the display filters and their
+// precedence, the post filter's amounts, and the layered EXR's layers.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "lvlib/app/ap_main.h"
+#include "lvlib/app/project.h"
+#include "lvlib/rendernode/layered_exr.h"
+#include "lvlib/rendernode/render_node.h"
+#include "lvlib/rendernode/rendered_image_set.h"
+#include "nxlib/image/colour_filter.h"
+#include "nxlib/image/image.h"
+#include "nxlib/image/image_list.h"
+#include "nxlib/image/image_writer.h"
+#include "nxlib/nodes/changer.h"
+#include "nxlib/nodes/class_pool.h"
+#include "nxlib/render/render_layer.h"
+#include "nxlib/render/render_post_filter.h"
+
+namespace {
+
+// A render node inside a project, so that the project's image set takes the bundle.
+class RenderNodeImages : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::internal::CaptureStdout();
+    static const unsigned registered = apRegisterBuiltInClasses();
+    (void)registered;
+    node = dynamic_cast<apRenderNode*>(project.CreateChild("render"));
+    ASSERT_NE(node, nullptr);
+  }
+  void TearDown() override { testing::internal::GetCapturedStdout(); }
+  void Set(const char* name, unsigned char on) { node->SetParam(name, on, nxWhoSystem, true); }
+  const nxRenderedImageBundle& Bundle() { return project.RenderedImageSet().bundles.back(); }
+  std::vector<std::pair<int, bool>> Elements() {
+    std::vector<std::pair<int, bool>> v;
+    if (project.RenderedImageSet().bundles.empty() || !Bundle().images) return v;
+    const nxFImageList& list = *Bundle().images;
+    for (unsigned long i = 0; i < list.NumImages(); ++i)
+      v.emplace_back(list.Type(i), list.ShouldOutputAsExtraRenderElement(i));
+    return v;
+  }
+
+  apProject project;
+  apRenderNode* node = nullptr;  // owned by the project
+};
+
+TEST_F(RenderNodeImages, WithoutALayerTheAlphaIsTheOnlyExtraElement) {
+  node->SetParam("pixel_aspect_ratio", 0.0, nxWhoSystem, true);
+  node->SetupImages(nullptr, nullptr, false, false, false, false);
+  EXPECT_EQ(Elements(), (std::vector<std::pair<int, bool>>{{lvRgb, false}, {lvAlpha, true}}));
+  EXPECT_FLOAT_EQ(Bundle().pixelAspect, 0.01f);
+  ASSERT_NE(Bundle().byteImages, nullptr);
+  EXPECT_EQ(Bundle().byteImages->NumImages(), 2u);
+  EXPECT_EQ(Bundle().byteImages->Filter(0), Bundle().colourFilter);
+  EXPECT_EQ(Bundle().byteImages->Filter(1), Bundle().alphaFilter);
+  EXPECT_NE(Bundle().images->AssignedPostFilter(), nullptr);
+  // A second set-up reuses the one bundle.
+  node->SetupImages(nullptr, nullptr, false, false, false, false);
+  EXPECT_EQ(project.RenderedImageSet().bundles.size(), 1u);
+}
+
+TEST_F(RenderNodeImages, ALayerChoosesItsElementsAndTheirFlags) {
+  nxRenderLayer layer;
+  layer.SetParam("rgb", static_cast<unsigned char>(1), nxWhoSystem, true);
+  layer.SetParam("alpha", static_cast<unsigned char>(0), nxWhoSystem, true);
+  layer.SetParam("surface_depth", static_cast<unsigned char>(1), nxWhoSystem, true);
+  node->SetupImages(nullptr, &layer, false, false, false, false);
+  const auto elements = Elements();
+  ASSERT_GE(elements.size(), 3u);
+  EXPECT_EQ(elements[0], std::make_pair(int(lvRgb), true));
+  EXPECT_EQ(elements[1], std::make_pair(int(lvAlpha), false));
+  bool depth = false;
+  for (const auto& e : elements) depth = depth || e.first == lvSurfDepth;
+  EXPECT_TRUE(depth);
+}
+
+TEST_F(RenderNodeImages, TheRenderersNeedsAddImages) {
+  node->SetupImages(nullptr, nullptr, false, false, false, false);
+  const size_t plain = Elements().size();
+  struct Case {
+    const char* what;
+    bool ssao;
+    unsigned char atmoBloom;
+    double atmoBloomAmount;
+    unsigned char motionBlur;
+    int method;
+    bool more;
+  };
+  const Case kCases[] = {
+      {"ssao", true, 0, 0, 0, 0, true},
+      {"atmo bloom", false, 1, 0.25, 0, 0, true},
+      {"atmo bloom of 0", false, 1, 0.0, 0, 0, false},
+      {"2d motion blur", false, 0, 0, 1, 0, true},
+      {"3d motion blur", false, 0, 0, 1, 1, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Set("experimental_atmo_bloom", c.atmoBloom);
+    node->SetParam("atmo_bloom_amount", c.atmoBloomAmount, nxWhoSystem, true);
+    Set("motion_blur", c.motionBlur);
+    node->SetParam("motion_blur_method", c.method, nxWhoSystem, true);
+    node->SetupImages(nullptr, nullptr, c.ssao, false, false, false);
+    EXPECT_EQ(Elements().size() > plain, c.more);
+    auto* post = dynamic_cast<nxRenderPostImageFilter*>(Bundle().images->AssignedPostFilter());
+    ASSERT_NE(post, nullptr);
+    EXPECT_FLOAT_EQ(post->atmoBloomAmount, static_cast<float>(c.atmoBloom ? c.atmoBloomAmount : 0));
+  }
+}
+
+TEST_F(RenderNodeImages, GammaFilterPrecedence) {
+  node->SetParam("gamma_correction", 1.8, nxWhoSystem, true);
+  const nxFCol grey(0.25f, 0.25f, 0.25f);
+  struct Case {
+    const char* what;
+    unsigned char srgb, custom;
+    nxFColFilter* expected;
+  };
+  const Case kCases[] = {
+      {"custom wins", 1, 1, new nxGammaCorrectionFColFilter_sRGB(1.8)},
+      {"srgb", 1, 0, new nxGammaCorrectionFColFilter_sRGB(2.2)},
+      {"power", 0, 0, new nxGammaCorrectionFColFilter(1.8)},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Set("srgb", c.srgb);
+    Set("srgb_with_custom_gamma", c.custom);
+    nxFColFilter* filter = node->CreateGammaCorrectionFilter();
+    EXPECT_FLOAT_EQ((*filter)(grey).r, (*c.expected)(grey).r);
+    apRenderNode::DestroyFilter(filter);
+    delete c.expected;
+  }
+  // The display filter is the tone map, then the gamma.
+  Set("srgb", 0);
+  Set("srgb_with_custom_gamma", 0);
+  nxFColFilter* display = node->CreateToneMapAndDisplayFilter();
+  nxFColFilter* toneMap = node->CreateBrightfoldToneMapFilter();
+  nxFColFilter* gamma = node->CreateGammaCorrectionFilter();
+  const nxFCol bright(2.0f, 0.5f, 0.1f);
+  EXPECT_FLOAT_EQ((*display)(bright).g, (*gamma)((*toneMap)(bright)).g);
+  apRenderNode::DestroyFilter(display);
+  apRenderNode::DestroyFilter(toneMap);
+  apRenderNode::DestroyFilter(gamma);
+  apRenderNode::DestroyFilter(static_cast<nxFColFilter*>(nullptr));
+}
+
+// ---- layered EXR ----
+
+std::vector<std::string> gLayers;
+class RecordingLayeredWriter : public nxLayeredImageWriter {
+ public:
+  RecordingLayeredWriter() { DeclareTrue(kNxLayeredImageWriterTag); }
+  bool WriteFile(const nxString&, const LayerDesc* layers, int count,
+                 const nxImageWriterFormatInfo*) override {
+    gLayers.clear();
+    for (int i = 0; i < count; ++i) gLayers.push_back(layers[i].name.Str());
+    return true;
+  }
+};
+// The class pool has no removal: one class whose instances are made by the current factory.
+nxBase* (*gFactory)() = nullptr;
+nxBase* CreateCurrent() { return gFactory ? gFactory() : nullptr; }
+nxBase* MakeRecording() { return new RecordingLayeredWriter; }
+nxBase* MakePlain() { return new nxBase; }
+void Destroy(nxBase* node) { delete node; }
+void UseWriterFactory(nxBase* (*factory)()) {
+  int id = -1;
+  if (!nxClasses.FindClassIdFromClassName(id, "layered_image_writer_exr"))
+    nxClasses.AddClass("image_writer", "layered_image_writer_exr", &CreateCurrent, &Destroy,
+                       nxString());
+  gFactory = factory;
+}
+
+TEST(LayeredExr, RgbUnnamedFirstThenTheExtraElementsByName) {
+  nxFImage rgb, alpha, depth;
+  nxFImageList list(&rgb, &alpha, 1.0, 1.0, true, true, true, true);
+  list.AddImage(&depth, lvSurfDepth, 1.0, false, true);
+  nxFImage normal;
+  list.AddImage(&normal, lvSurfNormal, 1.0, false, false);
+  int id = -1;
+  if (!nxClasses.FindClassIdFromClassName(id, "layered_image_writer_exr")) {
+    // A missing class fails the write.
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(apWriteLayeredExr("out.exr", list, nullptr));
+    testing::internal::GetCapturedStdout();
+  }
+  UseWriterFactory(&MakeRecording);
+  EXPECT_TRUE(apWriteLayeredExr("out.exr", list, nullptr));
+  EXPECT_EQ(gLayers, (std::vector<std::string>{"", "lvRgb", "lvAlpha", "lvSurfDepth"}));
+  // A class that is no layered writer fails the write.
+  UseWriterFactory(&MakePlain);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(apWriteLayeredExr("out.exr", list, nullptr));
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("ERROR: "), std::string::npos);
+  UseWriterFactory(nullptr);
+  list.DeleteImages([](nxFImage*) {});
+}
+
+}  // namespace
