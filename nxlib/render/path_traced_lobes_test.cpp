@@ -150,7 +150,7 @@ TEST_F(PathTracedLobes, NothingInThePrePass) {
   gi.write_to_GI_cache_file = 1;
   gi.GI_cache_filename_to_write.SetFileString(nxString(dir) + "/c.gic");
   Init(&gi);
-  Capture([&] { render_.RenderMore(); });
+  Capture([&] { render_.StartPass(); });
   ASSERT_TRUE(render_.InPrePass());
   State().PathTraceBsdfLobes(0, context_, Lobes({{0, nxFCol(1, 1, 1)}}));
   EXPECT_TRUE(engine_->calls.empty());

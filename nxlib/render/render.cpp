@@ -688,6 +688,8 @@ int nxRender::NumTasksInPass() const {
 }
 
 void nxRender::MicroTrisRendered(int* rendered, int* accepted, int* shaded, int* split) const {
+  // The bucket renderers add to the totals under the lock while they run.
+  Guard guard(queue_.Lock());
   if (rendered) *rendered = microTris_[0];
   if (accepted) *accepted = microTris_[1];
   if (shaded) *shaded = microTris_[2];
