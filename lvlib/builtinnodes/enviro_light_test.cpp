@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
+#include "nxlib/image/image.h"
+#include "nxlib/image/image_list.h"
 #include "nxlib/nodes/changer.h"
 #include "nxlib/raytrace/light.h"
 #include "nxlib/render/render.h"
+#include "nxlib/render/render_gi_settings.h"
+#include "nxlib/render/render_target.h"
 #include "nxlib/scene/scene.h"
 
 namespace {
@@ -128,6 +133,50 @@ TEST_F(EnviroLightScene, EarlierScenesKeepTheirViews) {
               0.0, 1e-9);
   EXPECT_NEAR(second.GetPLight(6)->view->position.Length(), 1e9, 1e-3);
   second.SetRender(nullptr);
+}
+
+TEST(EnviroLight, RenderQualityGivesNineAndTwelveLights) {
+  struct Case {
+    double quality;
+    int count;
+  };
+  for (const Case& c : {Case{0.5, 9}, Case{1.0, 12}, Case{-2.0, 6}}) {
+    SCOPED_TRACE(c.quality);
+    nxScene rendered;
+    ASSERT_TRUE(rendered.Init());
+    nxView view;
+    view.Init({0, 0, -10}, nxRotation(0, 0, 0, 4), 4, 4, 1.0, 1.0, false, kProjectionPerspective);
+    nxFImage rgb, alpha;
+    ASSERT_TRUE(rgb.Init(0, 0, 4, 4, 3, 4));
+    ASSERT_TRUE(alpha.Init(0, 0, 4, 4, 3, 4));
+    nxFImageList images;
+    images.AddImage(&rgb, lvRgb, 1.0, false, false);
+    images.AddImage(&alpha, lvAlpha, 1.0, false, false);
+    nxRenderTarget target;
+    target.view = &view;
+    target.images = &images;
+    nxRenderGISettings gi;
+    gi.GI_sample_quality = c.quality;
+    nxRender render;
+    nxRender::ThreadingParams threads;
+    threads.minThreads = threads.maxThreads = 0;
+    render.Init(nxRenderContext::kFinalRender, nullptr, rendered, &target, 1, nullptr, nullptr,
+                nullptr, nullptr, nullptr, &gi, nullptr, nullptr, nullptr, {}, {}, {}, {}, {},
+                threads, nxRender::InitParams());
+
+    EnviroLightMaker node;
+    node.SetParam("strength_on_surfaces", 2.0, nxWhoUser, false);
+    nxScene scene;
+    scene.SetRender(&render);
+    ASSERT_TRUE(node.Make(scene, nxSceneMaker::Context(0)));
+    EXPECT_EQ(static_cast<int>(scene.NumLights()), c.count);
+    EXPECT_EQ(node.SampleQuality(), static_cast<float>(std::max(0.0, c.quality)));
+    const float share = static_cast<float>(4.0 * 2.0 / c.count);
+    const nxFCol white = nxManRgb(1, 1, 1, 100).ToRender();
+    EXPECT_FLOAT_EQ(scene.GetPLight(1)->surfaceColour.g, white.g * share);
+    scene.SetRender(nullptr);
+    render.Cleanup();
+  }
 }
 
 TEST(EnviroLight, SceneWithoutRendererGetsNoLights) {
