@@ -10,6 +10,7 @@
 #include "nxlib/foundation/cores.h"
 #include "nxlib/nodes/report.h"
 #include "nxlib/raytrace/thread_shading_slot.h"
+#include "nxlib/render/render_setup.h"
 #include "nxlib/render/view.h"
 #include "nxlib/scene/geom_group.h"
 #include "nxlib/scene/particle_inflator.h"
@@ -59,6 +60,18 @@ void GiveBackThreadSlot(int slot, bool owned) {
   std::lock_guard<std::mutex> lock(SlotMutex());
   SlotMarkers()[slot] = 0;
 }
+
+}  // namespace
+
+int nxFreeThreadSlots() {
+  std::lock_guard<std::mutex> lock(SlotMutex());
+  const unsigned char* markers = SlotMarkers();
+  int n = 0;
+  for (int i = 0; i < nxMaxThreads(); ++i) n += markers[i] ? 0 : 1;
+  return n;
+}
+
+namespace {
 
 const nxView* MainView(const nxRenderThreadContext* context) {
   // A render target begins with its main view.
