@@ -192,7 +192,7 @@ bool nxRender::Init(nxRenderContext::Context context, nxRenderState* state, nxSc
   prePassPending_ = prePassDetail_ > 0.0f;
 
   // The render's own state, made below when none is passed, takes a slot too.
-  const int freeSlots = nxMaxThreads() - 1 - (state ? 0 : 1);
+  const int freeSlots = nxFreeThreadSlots() - (state ? 0 : 1);
   workers_ = nxRenderWorkerCount(threading.minThreads, threading.maxThreads, nxNumCoresToUse(),
                                  nxDetectedNumCores(), freeSlots);
   slots_ = std::max(1, workers_);

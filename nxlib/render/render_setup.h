@@ -12,6 +12,9 @@ class nxRenderGISettings;
 class nxRenderSubdivSettings;
 class nxView;
 
+// Thread slots no render-state context holds now (defined beside the slot table).
+int nxFreeThreadSlots();
+
 // min(maxThreads, max(minThreads, coresToUse)), capped at max(37, 2 x detected) and at the thread
 // slots other threads leave free (so no worker indexes past the per-slot tables); at least 0.
 int nxRenderWorkerCount(int minThreads, int maxThreads, int coresToUse, int detectedCores,

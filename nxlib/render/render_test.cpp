@@ -661,3 +661,17 @@ TEST(RenderingInterface, AStandAloneStateHasNoRender) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RenderThreadSlots, AStateHoldsOneSlotAndWorkersStayWithinTheFreeOnes) {
+  const int free = nxFreeThreadSlots();
+  {
+    nxRenderState state(nullptr, nullptr);
+    EXPECT_EQ(nxFreeThreadSlots(), free - 1);
+  }
+  EXPECT_EQ(nxFreeThreadSlots(), free);
+  EXPECT_EQ(nxRenderWorkerCount(500, 500, 8, 16, free - 1), std::min(37, free - 1));
+}
+
+}  // namespace
