@@ -10,6 +10,7 @@
 
 #include "lvlib/app/render_control.h"
 #include "lvlib/rendernode/render_filenames.h"
+#include "lvlib/rendernode/render_node_buttons.h"
 #include "nxlib/foundation/string.h"
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/file.h"
@@ -81,6 +82,14 @@ class apRenderNode : public nxBase, public nxRenderCallBack, public apRenderCont
   // The linked render layer; an old "render_element" child is converted into a linked
   // "render_layer" child once. Null when there is none.
   nxRenderLayer* GetLayerParams();
+  // The editors of the settings children: the child (made when missing) with its parameter
+  // view opened, which shows nothing without a display; null when there is none.
+  nxBase* OpenBucketControls();
+  nxBase* OpenGISettingsWithoutLayer();
+  nxBase* OpenGISettingsWithRespectToLayer(nxRenderLayer* layer);
+  nxBase* OpenGISettings();
+  nxBase* OpenPixelSampler();
+  nxBase* OpenSubdivSettings();
   // Copies one child parameter into this node's parameter of the same name when they differ.
   void SetParamIfDifferent(const nxString& name, nxBase* child, int param);
 
@@ -321,16 +330,16 @@ class apRenderNode : public nxBase, public nxRenderCallBack, public apRenderCont
   void EndRun(bool finished, int microTris);
 
   // Buttons; what a click does belongs to the operation each starts.
-  nxGuiPushButton renderButton_;
-  nxGuiPushButton renderFileButton_;
-  nxGuiPushButton customiseSamplingButton_;
-  nxGuiPushButton giSettingsButton_;
-  nxGuiPushButton bucketControlsButton_;
-  nxGuiPushButton subdivSettingsButton_;
-  nxGuiPushButton exrWriterOptionsButton_;
-  nxGuiPushButton tiffWriterOptionsButton_;
-  nxGuiPushButton checkSettingsButton_;
-  nxGuiPushButton renderSequenceButton_;
+  RenderNode_RenderButton renderButton_;
+  RenderNode_RenderFileButton renderFileButton_;
+  RenderNode_CustomiseSamplingButton customiseSamplingButton_;
+  RenderNode_GISettingsButton giSettingsButton_;
+  RenderNode_BucketControlsButton bucketControlsButton_;
+  RenderNode_SubdivSettingsButton subdivSettingsButton_;
+  RenderNode_ExrWriterOptionsButton exrWriterOptionsButton_;
+  RenderNode_TiffWriterOptionsButton tiffWriterOptionsButton_;
+  RenderNode_CheckSettingsButton checkSettingsButton_;
+  RenderNode_RenderSequenceButton renderSequenceButton_;
 
   // Hints, owned here for the node's lifetime.
   nxDoubleHint aspectHint_;

@@ -124,6 +124,41 @@ nxRenderSubdivSettings* apRenderNode::GetSubdivSettings() {
   return SettingsChild<nxRenderSubdivSettings>(*this, kSubdivSettings, true);
 }
 
+// ---- editors ----
+
+namespace {
+// The child, or one more attempt at making it.
+template <typename T>
+nxBase* EditorChild(nxBase& node, T* found, const char* className) {
+  if (found) return found;
+  return dynamic_cast<T*>(node.CreateChild(className));
+}
+constexpr char kLayerOverridesGI[] =
+    "The current Render Layer has overriding GI Settings. You are about to edit the GI Settings "
+    "for Render Layer \"";
+}  // namespace
+
+nxBase* apRenderNode::OpenBucketControls() {
+  return EditorChild(*this, GetBucketControls(), kBucketControls);
+}
+nxBase* apRenderNode::OpenGISettingsWithoutLayer() {
+  return EditorChild(*this, GetGISettingsWithoutLayer(), kGiSettings);
+}
+nxBase* apRenderNode::OpenGISettingsWithRespectToLayer(nxRenderLayer* layer) {
+  if (layer == nullptr || !layer->OverrideGISettings()) return OpenGISettingsWithoutLayer();
+  nxInfoMsg(nxString(kLayerOverridesGI) + layer->Name() + "\"");
+  return layer->GetGISettings();
+}
+nxBase* apRenderNode::OpenGISettings() {
+  return OpenGISettingsWithRespectToLayer(GetLayerParams());
+}
+nxBase* apRenderNode::OpenPixelSampler() {
+  return EditorChild(*this, GetPixelSampler(), kPixelSampler);
+}
+nxBase* apRenderNode::OpenSubdivSettings() {
+  return EditorChild(*this, GetSubdivSettings(), kSubdivSettings);
+}
+
 nxRenderLayer* apRenderNode::GetLayerParams() {
   if (auto* linked = dynamic_cast<nxRenderLayer*>(render_layer.LinkedNode(true))) return linked;
   nxBase* old = FirstChildOfClass(*this, kOldRenderElement);
