@@ -331,7 +331,7 @@ class nxRenderState : public nxRenderStateFields {
                   nxIntersection& caller, nxGeomGroup* hitGroup, nxRenderTri* hitTri,
                   const nxMaterial* material, bool callerNamedTri, unsigned char shadeAtmosphere,
                   unsigned char lowDetail, unsigned char atmosphereOnBackground,
-                  nxRenderRayElements* elements);
+                  nxRenderRayElements* elements, const nxBsdfMedium* scatterMedium);
   nxVector Displacement(nxShader* shader, const nxVector* position, const nxVector* normal,
                         bool onPlane);
   void ApplyTint(nxFCol& colour, bool emission);

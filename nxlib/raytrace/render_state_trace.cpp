@@ -241,10 +241,39 @@ nxFCol nxRenderState::TraceRayCore(int kind, const nxVector& from, const nxVecto
   CacheUse use(context->subdivCache.get());
   nxThreadShadingSlot& slot = ThreadSlot();
   bool mediumPoint = false;
+  nxVector mediumEnd;
+  // The medium's values, copied: a scattering point may reset the slot's medium it came from.
+  const bool inMedium = medium && medium->enabled;
+  const nxBsdfMedium mediumCopy = inMedium ? *medium : nxBsdfMedium();
+  double sigma = 0.0;
 
   if (hitGeometry) {
-    // Participating-medium sampling along the ray belongs to the media step; without it the
-    // medium only absorbs.
+    // Free flight inside a medium: the ray may end at a scattering point before the search,
+    // which a surface in front of it still replaces.
+    if (inMedium && mediumCopy.density > 0.0) {
+      double scale = mediumCopy.scale;
+      if (std::fabs(scale) <= 1e-12) scale = scale < 0 ? -1e-12 : 1e-12;
+      sigma = mediumCopy.density / scale;
+      if (mediumCopy.densityShader) {
+        const nxFCol dc = mediumCopy.densityShader->FColValue(shadingInterface);
+        const float lum = (dc.r > 0.0f ? 0.2125f * dc.r : 0.0f) +
+                          (dc.g > 0.0f ? 0.7152f * dc.g : 0.0f) +
+                          (dc.b > 0.0f ? 0.0724f * dc.b : 0.0f);
+        sigma *= lum;
+      }
+      if (sigma > static_cast<double>(1e-6f)) {
+        const float r = static_cast<float>(context->rand->genrand()) * 2.3283064e-10f;
+        const double flight = -static_cast<double>(std::log(r)) / (sigma * 0.9999999403953552) +
+                              static_cast<double>(1e-6f);
+        if (rayA.segment.LengthSquared() > flight * flight) {
+          const double dd = flight * flight < 1e-12 ? 1e-6 : flight;
+          end = mediumEnd = rayA.origin + rayA.direction * dd;
+          found = mediumPoint = true;
+          if ((kind & 1) && entry.anyHitShadow) stop = true;
+          rayA.Set(rayA.origin, end, rayA.id);
+        }
+      }
+    }
     if (embree && !stop && !embreeHandled) {
       nxEmbreeRay er;
       static constexpr uint32_t kSecondaryColourMask = 0x100000;
@@ -324,6 +353,9 @@ nxFCol nxRenderState::TraceRayCore(int kind, const nxVector& from, const nxVecto
     if (found && !hitTri) hitTri = work.renderTri;
   }
 
+  // A surface in front of the scattering point replaced it.
+  if (mediumPoint && end != mediumEnd) mediumPoint = false;
+
   // The caller's render triangle, when nothing else was found.
   if (!found && !work.renderTri && work.triIndex == 0 && renderTri) {
     renderTri->IntersectLineUnbounded(rayA, work);
@@ -363,12 +395,27 @@ nxFCol nxRenderState::TraceRayCore(int kind, const nxVector& from, const nxVecto
     // start trim the same cache, so the use ends here.
     use.End();
     colour = ShadeHit(from, rayA, work, hit, hitGroup, hitTri, material, renderTri != nullptr,
-                      shadeAtmosphere, lowDetail, atmosphereOnBackground, elements);
+                      shadeAtmosphere, lowDetail, atmosphereOnBackground, elements,
+                      mediumPoint ? &mediumCopy : nullptr);
   }
   if (found) hit.pos = end;
 
   guard.Restore();
   use.End();
+
+  // Absorption along the stretch travelled inside the medium.
+  if (inMedium && !(mediumPoint && !opacityRay)) {
+    const double D = rayA.segment.Length();
+    nxFCol T;
+    for (int k = 0; k < 3; ++k) {
+      const double m =
+          std::max(1e-6, static_cast<double>(mediumCopy.meanFreePath[k]) * mediumCopy.scale);
+      T[k] = std::exp(static_cast<float>(-D * (2.0 / m + sigma)));
+    }
+    colour = colour * T;
+    hit.transmittance = hit.transmittance * T;
+    hit.pos = end;
+  }
 
   // Atmosphere along rays that produced no surface colour.
   if (shadeAtmosphere && atmosphereOnBackground) {
@@ -393,8 +440,8 @@ nxFCol nxRenderState::ShadeHit(const nxVector& from, const nxRay& rayA, nxInters
                                nxIntersection& caller, nxGeomGroup* hitGroup, nxRenderTri* hitTri,
                                const nxMaterial* material, bool callerNamedTri,
                                unsigned char shadeAtmosphere, unsigned char lowDetail,
-                               unsigned char atmosphereOnBackground,
-                               nxRenderRayElements* elements) {
+                               unsigned char atmosphereOnBackground, nxRenderRayElements* elements,
+                               const nxBsdfMedium* scatterMedium) {
   Eye = rayA.origin;
   const double u = work.u, v = work.v;
   nxVector geometricNormal;
@@ -402,7 +449,44 @@ nxFCol nxRenderState::ShadeHit(const nxVector& from, const nxRay& rayA, nxInters
   nxVector objectFaceNormal;
   const nxTri* sceneTri = nullptr;
   std::shared_ptr<nxScene> groupScene = hitGroup ? hitGroup->scene : nullptr;
-  if (hitTri) {
+  if (scatterMedium) {
+    // A scattering point inside a medium, shaded as one lobe through the slot's medium material;
+    // one too near the entry plane (and every one of mode 0) is shaded at the entry instead.
+    const nxBsdfMedium& m = *scatterMedium;
+    nxThreadShadingSlot& slot = ThreadSlot();
+    const nxVector n = m.entryNormal;
+    const nxVector point = rayA.End();
+    const double h = (rayA.origin - point).Dot(n.Normalized());
+    double camera = projectionKind == 1 ? 1.0 : (from - RootEye).Length();
+    camera = std::max(0.001, camera);
+    const double tolerance = offsetMode ? camera * footprintScale : camera * 1e-5;
+    int mode = m.mode;
+    nxVector at = point;
+    if (h < tolerance || mode == 0) {
+      Eye = m.entryEye;
+      at = m.entryPoint;
+      slot.medium = nxBsdfMedium();
+      mode = 0;
+    }
+    P = Pg = Ph = Ptg = Pt = at;
+    for (auto& block : triCorners)
+      for (nxVector& corner : block) corner = at;
+    N = Ng = Ni = Nt = geometricNormal = n;
+    nxFCol k = m.scatterColour;
+    if (m.scatterShader) k = k * m.scatterShader->FColValue(shadingInterface);
+    const double D = rayA.segment.Length();
+    nxFCol T;
+    for (int c = 0; c < 3; ++c) {
+      const double mfp = std::max(1e-6, static_cast<double>(m.meanFreePath[c]) * m.scale);
+      T[c] = std::exp(static_cast<float>(-D * (1.0 / mfp)));
+    }
+    nxFCol A = k * T;
+    if (mode == 0) A = A * T;
+    slot.SetParticipatingMedium(mode, A, nxFCol());
+    slot.medium.scatterColour = nxFCol();
+    if (mode == 1) slot.medium.density = 0.0;
+    Q = P;
+  } else if (hitTri) {
     P = Interpolate(hitTri->positions, u, v);
     Pg = Ph = Interpolate(hitTri->undisplacedPositions, u, v);
     Ptg = Interpolate(hitTri->displacedTexPositions, u, v);

@@ -1,0 +1,116 @@
+// Tests of participating media in the ray-trace core: absorption, free flight, scattering points
+// at the entry and the stop of shadow rays.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "nxlib/raytrace/participating_medium_shader.h"
+#include "nxlib/raytrace/ray_id.h"
+#include "nxlib/raytrace/render_state.h"
+#include "nxlib/raytrace/thread_shading_slot.h"
+#include "nxlib/scene/scene.h"
+
+namespace {
+
+struct MediumRay {
+  MediumRay() : state(nullptr, nullptr, &setup) {
+    scene.Init();
+    medium.enabled = true;
+    medium.entryPoint = nxVector(0, 0, 0);
+    medium.entryNormal = nxVector(0, 0, -1);
+    medium.entryEye = nxVector(0, 0, -5);
+    medium.scatterColour = nxFCol(0.5f, 0.5f, 0.5f);
+  }
+  // The flight distance the state's next random number gives.
+  double NextFlight(double sigma) {
+    nxMersenneTwister probe = *state.context->rand;
+    const float r = static_cast<float>(probe.genrand()) * 2.3283064e-10f;
+    return -static_cast<double>(std::log(r)) / (sigma * 0.9999999403953552) +
+           static_cast<double>(1e-6f);
+  }
+  nxScene scene;
+  nxRenderStateSetup setup;
+  nxRenderState state;
+  nxBsdfMedium medium;
+};
+
+TEST(ParticipatingMedia, WithoutDensityTheMediumOnlyAbsorbs) {
+  MediumRay m;
+  m.setup.scene = &m.scene;
+  nxMersenneTwister before = *m.state.context->rand;
+  nxIntersection hit;
+  const nxVector from(0, 0, 1), to(0, 0, 1.5);
+  const nxFCol O =
+      m.state.TraceOpacity(from, to, nxRenderTerminatorFix(), 0, 1, 0, 1, hit, 0, 0, &m.medium);
+  // 0.5 travelled with 2 / m = 2: exp(-1).
+  EXPECT_NEAR(O.r, 1.0f - std::exp(-1.0f), 1e-5f);
+  nxIntersection colourHit;
+  m.state.TraceColor(from, to, nxRenderTerminatorFix(), 0, 1, 0, 1, colourHit, 0, 0, &m.medium,
+                     nullptr);
+  EXPECT_NEAR(colourHit.transmittance.g, std::exp(-1.0f), 1e-5f);
+  EXPECT_EQ(colourHit.pos, to);
+  // No random number drawn.
+  EXPECT_EQ(m.state.context->rand->genrand(), before.genrand());
+
+  // A disabled medium does nothing.
+  m.medium.enabled = false;
+  nxIntersection plain;
+  EXPECT_EQ(
+      m.state.TraceOpacity(from, to, nxRenderTerminatorFix(), 0, 1, 0, 1, plain, 0, 0, &m.medium),
+      nxFCol());
+}
+
+TEST(ParticipatingMedia, AShadowRayStopsAtItsScatteringPoint) {
+  MediumRay m;
+  m.setup.scene = &m.scene;
+  m.medium.density = 50.0;
+  const double flight = m.NextFlight(50.0);
+  ASSERT_LT(flight, 10.0);
+  const uint64_t rays = nxRayId(m.state.context->threadSlot);
+  nxIntersection hit;
+  const nxFCol O = m.state.TraceOpacity(nxVector(0, 0, 0), nxVector(0, 0, 10),
+                                        nxRenderTerminatorFix(), 0, 1, 0, 1, hit, 0, 0, &m.medium);
+  const float T = std::exp(static_cast<float>(-flight * (2.0 + 50.0)));
+  EXPECT_NEAR(O.r, 1.0f - T, 1e-4f);
+  EXPECT_NEAR(hit.pos.z, flight, 1e-9);
+  EXPECT_EQ(nxRayId(m.state.context->threadSlot) - rays, 2u);
+}
+
+TEST(ParticipatingMedia, ScatteringPointsNearTheEntryOrOfMode0AreShadedAtTheEntry) {
+  struct Case {
+    const char* name;
+    int mode;
+    nxVector to;  // from (0, 0, 5)
+    bool atEntry;
+  };
+  const Case kCases[] = {
+      {"mode 0", 0, nxVector(0, 0, 15), true},
+      {"mode 1 deep inside", 1, nxVector(0, 0, 15), false},
+      {"mode 1 along the entry plane", 1, nxVector(10, 0, 5), true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    MediumRay m;
+    m.setup.scene = &m.scene;
+    m.medium.density = 10.0;
+    m.medium.mode = c.mode;
+    nxThreadShadingSlot& slot = m.state.ThreadSlot();
+    slot.medium = m.medium;
+    const double flight = m.NextFlight(10.0);
+    nxIntersection hit;
+    m.state.TraceColor(nxVector(0, 0, 5), c.to, nxRenderTerminatorFix(), 0, 1, 0, 1, hit, 0, 0,
+                       &slot.medium, nullptr);
+    const float T = std::exp(static_cast<float>(-flight));
+    // Shaded at the entry the colour is attenuated twice.
+    const nxFCol expected = nxFCol(0.5f, 0.5f, 0.5f) * T * (c.atEntry ? T : 1.0f);
+    const nxParticipatingMediumShader& shader = slot.MediumShader();
+    EXPECT_EQ(shader.mode, c.atEntry ? 0 : 1);
+    EXPECT_NEAR(shader.colourA.r, expected.r, 1e-5f);
+    EXPECT_EQ(slot.medium.enabled, !c.atEntry);
+    EXPECT_EQ(slot.medium.scatterColour, nxFCol());
+    if (!c.atEntry) EXPECT_EQ(slot.medium.density, 0.0);
+    slot.medium = nxBsdfMedium();
+  }
+}
+
+}  // namespace
