@@ -72,7 +72,7 @@ TEST(ParticipatingMedia, AShadowRayStopsAtItsScatteringPoint) {
                                         nxRenderTerminatorFix(), 0, 1, 0, 1, hit, 0, 0, &m.medium);
   const float T = std::exp(static_cast<float>(-flight * (2.0 + 50.0)));
   EXPECT_NEAR(O.r, 1.0f - T, 1e-4f);
-  EXPECT_NEAR(hit.pos.z, flight, 1e-9);
+  EXPECT_NEAR(hit.pos.z, flight, 1e-8);  // the ray starts 1e-6 x camera distance ahead
   EXPECT_EQ(nxRayId(m.state.context->threadSlot) - rays, 2u);
 }
 
