@@ -1,5 +1,5 @@
 # The two commands of the README, and the ones developers use beside them.
-#   make render   install what is missing, build, run lvrender on the example project in out/
+#   make render   install what is missing, build, load the example project with lvrender in out/
 #   make test     install what is missing, build, run the whole suite
 #   make test SANITIZE=1        the suite under AddressSanitizer + UndefinedBehaviorSanitizer
 #   make test SANITIZE=thread   the suite under ThreadSanitizer
@@ -41,12 +41,12 @@ build: configure
 test: build
 	cd $(BUILD) && ASAN_OPTIONS=detect_leaks=0 TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan.supp ignore_noninstrumented_modules=1" ctest --output-on-failure -j $(JOBS)
 
-# Rendering from the command line (-r) is not built yet: this loads the example project, which
-# shows start-up, plug-in loading and project reading end to end.
+# The example project holds no nodes yet, so this loads it without -r: start-up, plug-in loading
+# and project reading end to end.
 render: build
 	@mkdir -p out
 	cd out && ../$(BUILD)/bin/lvrender ../$(EXAMPLE)
-	@echo "Loaded $(EXAMPLE); lvrender cannot render yet, so out/ stays empty."
+	@echo "Loaded $(EXAMPLE); it holds no nodes yet, so out/ stays empty."
 
 bench: build
 	@if [ -x $(BUILD)/bench/lv_benchmarks ]; then $(BUILD)/bench/lv_benchmarks; else echo "no benchmarks"; fi
