@@ -1,5 +1,5 @@
 # The two commands of the README, and the ones developers use beside them.
-#   make render   install what is missing, build, load the example project with lvrender in out/
+#   make render   install what is missing, build, render frame 1 of the example project into out/
 #   make test     install what is missing, build, run the whole suite
 #   make test SANITIZE=1        the suite under AddressSanitizer + UndefinedBehaviorSanitizer
 #   make test SANITIZE=thread   the suite under ThreadSanitizer
@@ -41,12 +41,12 @@ build: configure
 test: build
 	cd $(BUILD) && ASAN_OPTIONS=detect_leaks=0 TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan.supp ignore_noninstrumented_modules=1" ctest --output-on-failure -j $(JOBS)
 
-# The example project holds no nodes yet, so this loads it without -r: start-up, plug-in loading
-# and project reading end to end.
+# Renders frame 1 of the example into out/ twice, as a float EXR and as a TIFF: -o takes one name.
 render: build
 	@mkdir -p out
-	cd out && ../$(BUILD)/bin/lvrender ../$(EXAMPLE)
-	@echo "Loaded $(EXAMPLE); it holds no nodes yet, so out/ stays empty."
+	$(BUILD)/bin/lvrender $(EXAMPLE) -r -f 1 -o $(CURDIR)/out/terrain.%04d.exr
+	$(BUILD)/bin/lvrender $(EXAMPLE) -r -f 1 -o $(CURDIR)/out/terrain.%04d.tif
+	@echo "Rendered $(EXAMPLE) frame 1: out/terrain.0001.exr and out/terrain.0001.tif"
 
 bench: build
 	@if [ -x $(BUILD)/bench/lv_benchmarks ]; then $(BUILD)/bench/lv_benchmarks; else echo "no benchmarks"; fi
