@@ -143,58 +143,6 @@ void apObjectGenerator::OnParamChanged(int index, nxBase* changer) {
   apSceneMaker::OnParamChanged(index, changer);
 }
 
-void apObjectGenerator::OnChildParamChanged(nxBase* child, int index, nxBase* changer) {
-  RendererManager().SetTexturesNeedUpdate();
-  nxBase::OnChildParamChanged(child, index, changer);
-}
-
-bool apObjectGenerator::IsPreviewEnabled() {
-  if (apPreviewDisplayOptions::ms_renderingObjectPreview) return true;
-  return IsEnabled() && populationMode_ == 0 && displayOptions_.DisplayMode() != 0;
-}
-
-void apObjectGenerator::MoveHandlePositionT(const nxVector& delta, nxBase* changer) {
-  SetParam("translate", translate_ + delta, changer, false);
-}
-
-void apObjectGenerator::MoveHandleRotationT(const nxVector& delta, nxBase* changer) {
-  SetParam("rotate", rotate_ + delta, changer, false);
-}
-
-void apObjectGenerator::MoveHandleScaleT(const nxVector& delta, nxBase* changer) {
-  SetParam("scale", scale_ + delta, changer, false);
-}
-
-bool apObjectGenerator::DrawBoundingBox(const nxView& view, const unsigned int& context) {
-  if (!displayOptions_.ShouldShowBoundingBox(GetCurrentPreviewObjectDisplayMode(context)))
-    return false;
-  return apPreviewHandler::DrawBoundingBox(view, context);
-}
-
-bool apObjectGenerator::DrawWireframe(const nxView& view, const unsigned int& context) {
-  if (!displayOptions_.ShouldShowWireframe(GetCurrentPreviewObjectDisplayMode(context)) ||
-      !IsPreviewEnabled())
-    return false;
-  RendererManager().DrawMeshLinesRenderer(context, view, 0);
-  return true;
-}
-
-bool apObjectGenerator::DrawSmoothShaded(const nxView& view, const unsigned int& context) {
-  if (!displayOptions_.ShouldShowSmoothShaded(GetCurrentPreviewObjectDisplayMode(context)) ||
-      !IsPreviewEnabled())
-    return false;
-  RendererManager().DrawMeshLinesRenderer(context, view, 1);
-  return true;
-}
-
-bool apObjectGenerator::DrawTextured(const nxView& view, const unsigned int& context) {
-  if (!displayOptions_.ShouldShowTextured(GetCurrentPreviewObjectDisplayMode(context)) ||
-      !IsPreviewEnabled())
-    return false;
-  RendererManager().DrawTexturedRenderer(context, view);
-  return true;
-}
-
 void apObjectGenerator::InitGLRenderersForNewContext(const unsigned int& context) {
   nxPrintDebugMessage(apDebugText(this) + " : apObjectGenerator::InitGLRenderersForNewContext");
   std::vector<std::shared_ptr<apGLMeshLinesRenderer>> meshLines;

@@ -192,3 +192,55 @@ void apObjectGeneratorOrReader::MovePointsWithMeshDisplacers(nxScene& scene, boo
                                                              nxShader& first, nxShader& second) {
   MovePoints(scene, storeHistory, true, first, &second);
 }
+
+void apObjectGeneratorOrReader::OnChildParamChanged(nxBase* child, int index, nxBase* changer) {
+  RendererManager().SetTexturesNeedUpdate();
+  nxBase::OnChildParamChanged(child, index, changer);
+}
+
+bool apObjectGeneratorOrReader::IsPreviewEnabled() {
+  if (apPreviewDisplayOptions::ms_renderingObjectPreview) return true;
+  return IsEnabled() && populationMode_ == 0 && displayOptions_.DisplayMode() != 0;
+}
+
+void apObjectGeneratorOrReader::MoveHandlePositionT(const nxVector& delta, nxBase* changer) {
+  SetParam("translate", translate_ + delta, changer, false);
+}
+
+void apObjectGeneratorOrReader::MoveHandleRotationT(const nxVector& delta, nxBase* changer) {
+  SetParam("rotate", rotate_ + delta, changer, false);
+}
+
+void apObjectGeneratorOrReader::MoveHandleScaleT(const nxVector& delta, nxBase* changer) {
+  SetParam("scale", scale_ + delta, changer, false);
+}
+
+bool apObjectGeneratorOrReader::DrawBoundingBox(const nxView& view, const unsigned int& context) {
+  if (!displayOptions_.ShouldShowBoundingBox(GetCurrentPreviewObjectDisplayMode(context)))
+    return false;
+  return apPreviewHandler::DrawBoundingBox(view, context);
+}
+
+bool apObjectGeneratorOrReader::DrawWireframe(const nxView& view, const unsigned int& context) {
+  if (!displayOptions_.ShouldShowWireframe(GetCurrentPreviewObjectDisplayMode(context)) ||
+      !IsPreviewEnabled())
+    return false;
+  RendererManager().DrawMeshLinesRenderer(context, view, 0);
+  return true;
+}
+
+bool apObjectGeneratorOrReader::DrawSmoothShaded(const nxView& view, const unsigned int& context) {
+  if (!displayOptions_.ShouldShowSmoothShaded(GetCurrentPreviewObjectDisplayMode(context)) ||
+      !IsPreviewEnabled())
+    return false;
+  RendererManager().DrawMeshLinesRenderer(context, view, 1);
+  return true;
+}
+
+bool apObjectGeneratorOrReader::DrawTextured(const nxView& view, const unsigned int& context) {
+  if (!displayOptions_.ShouldShowTextured(GetCurrentPreviewObjectDisplayMode(context)) ||
+      !IsPreviewEnabled())
+    return false;
+  RendererManager().DrawTexturedRenderer(context, view);
+  return true;
+}

@@ -26,6 +26,26 @@ class apObjectGeneratorOrReader : public apSceneMaker, public apPreviewHandler {
   virtual bool HasActiveMdd() = 0;
   virtual bool HasActiveMeshDisplacer() = 0;
 
+  // The preview and handles, the same for generated and read objects.
+  void OnChildParamChanged(nxBase* child, int index, nxBase* changer) override;
+  nxPreviewHandler* PreviewHandler() override { return static_cast<apPreviewHandler*>(this); }
+  bool IsPreviewEnabled() override;
+  bool SupportsPreviewDisplayOptions() override { return true; }
+  nxManRgb GetPreviewColour() override { return displayOptions_.GetPreviewColour(); }
+  nxVector HandlePositionL() override { return nxVector(0, 0, 0); }
+  void MoveHandlePositionT(const nxVector& delta, nxBase* changer) override;
+  int GetRotationAxes() override { return 7; }
+  nxVector HandleRotation() override { return rotate_; }
+  void MoveHandleRotationT(const nxVector& delta, nxBase* changer) override;
+  int GetScaleAxes() override { return 7; }
+  nxVector HandleScale() override { return scale_; }
+  void MoveHandleScaleT(const nxVector& delta, nxBase* changer) override;
+  bool Draw(const nxView&) override { return false; }
+  bool DrawBoundingBox(const nxView& view, const unsigned int& context) override;
+  bool DrawWireframe(const nxView& view, const unsigned int& context) override;
+  bool DrawSmoothShaded(const nxView& view, const unsigned int& context) override;
+  bool DrawTextured(const nxView& view, const unsigned int& context) override;
+
   void DeclareObjectGeneratorAndReaderTabbedParams(bool forGenerator);
 
   // Moves every point along its direction from the local origin with the displacer(s); with

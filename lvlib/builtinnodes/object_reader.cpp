@@ -315,58 +315,6 @@ void apObjectReader::OnParamChanged(int index, nxBase* changer) {
   apSceneMaker::OnParamChanged(index, changer);
 }
 
-void apObjectReader::OnChildParamChanged(nxBase* child, int index, nxBase* changer) {
-  RendererManager().SetTexturesNeedUpdate();
-  nxBase::OnChildParamChanged(child, index, changer);
-}
-
-bool apObjectReader::IsPreviewEnabled() {
-  if (apPreviewDisplayOptions::ms_renderingObjectPreview) return true;
-  return IsEnabled() && populationMode_ == 0 && displayOptions_.DisplayMode() != 0;
-}
-
-void apObjectReader::MoveHandlePositionT(const nxVector& delta, nxBase* changer) {
-  SetParam("translate", translate_ + delta, changer, false);
-}
-
-void apObjectReader::MoveHandleRotationT(const nxVector& delta, nxBase* changer) {
-  SetParam("rotate", rotate_ + delta, changer, false);
-}
-
-void apObjectReader::MoveHandleScaleT(const nxVector& delta, nxBase* changer) {
-  SetParam("scale", scale_ + delta, changer, false);
-}
-
-bool apObjectReader::DrawBoundingBox(const nxView& view, const unsigned int& context) {
-  if (!displayOptions_.ShouldShowBoundingBox(GetCurrentPreviewObjectDisplayMode(context)))
-    return false;
-  return apPreviewHandler::DrawBoundingBox(view, context);
-}
-
-bool apObjectReader::DrawWireframe(const nxView& view, const unsigned int& context) {
-  if (!displayOptions_.ShouldShowWireframe(GetCurrentPreviewObjectDisplayMode(context)) ||
-      !IsPreviewEnabled())
-    return false;
-  RendererManager().DrawMeshLinesRenderer(context, view, 0);
-  return true;
-}
-
-bool apObjectReader::DrawSmoothShaded(const nxView& view, const unsigned int& context) {
-  if (!displayOptions_.ShouldShowSmoothShaded(GetCurrentPreviewObjectDisplayMode(context)) ||
-      !IsPreviewEnabled())
-    return false;
-  RendererManager().DrawMeshLinesRenderer(context, view, 1);
-  return true;
-}
-
-bool apObjectReader::DrawTextured(const nxView& view, const unsigned int& context) {
-  if (!displayOptions_.ShouldShowTextured(GetCurrentPreviewObjectDisplayMode(context)) ||
-      !IsPreviewEnabled())
-    return false;
-  RendererManager().DrawTexturedRenderer(context, view);
-  return true;
-}
-
 void apObjectReader::InitGLRenderersForNewContext(const unsigned int& context) {
   auto lines = std::make_shared<apGLMeshLinesRenderer>();
   lines->Init(scene_, 1);

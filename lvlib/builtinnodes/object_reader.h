@@ -14,30 +14,12 @@ class apObjectReader : public apObjectGeneratorOrReader {
 
   bool OnFirstCreate() override { return true; }
   void OnParamChanged(int index, nxBase* changer) override;
-  void OnChildParamChanged(nxBase* child, int index, nxBase* changer) override;
-  nxPreviewHandler* PreviewHandler() override { return static_cast<apPreviewHandler*>(this); }
   bool GenerateOrRead(nxScene& scene, Context context) override;
   bool HasActiveMdd() override;
   bool HasActiveMeshDisplacer() override;
 
-  bool IsPreviewEnabled() override;
-  bool SupportsPreviewDisplayOptions() override { return true; }
-  nxManRgb GetPreviewColour() override { return displayOptions_.GetPreviewColour(); }
   nxTransform<double> Transform() override { return transform_; }
   nxBoundingBox BoundingBoxL() override { return boundingBox_; }
-  nxVector HandlePositionL() override { return nxVector(0, 0, 0); }
-  void MoveHandlePositionT(const nxVector& delta, nxBase* changer) override;
-  int GetRotationAxes() override { return 7; }
-  nxVector HandleRotation() override { return rotate_; }
-  void MoveHandleRotationT(const nxVector& delta, nxBase* changer) override;
-  int GetScaleAxes() override { return 7; }
-  nxVector HandleScale() override { return scale_; }
-  void MoveHandleScaleT(const nxVector& delta, nxBase* changer) override;
-  bool Draw(const nxView&) override { return false; }
-  bool DrawBoundingBox(const nxView& view, const unsigned int& context) override;
-  bool DrawWireframe(const nxView& view, const unsigned int& context) override;
-  bool DrawSmoothShaded(const nxView& view, const unsigned int& context) override;
-  bool DrawTextured(const nxView& view, const unsigned int& context) override;
   void InitGLRenderersForNewContext(const unsigned int& context) override;
 
   // Reads the file at path into the empty scene, material being the triangles' default.
