@@ -181,7 +181,9 @@ class MotionImport : public SceneMakerNode {
     return v;
   }
 
-  std::string path = testing::TempDir() + "scene_maker_motion_%d.chan";
+  // One file per test: ctest runs the tests of this fixture side by side.
+  std::string path = testing::TempDir() + "scene_maker_motion_" +
+                     testing::UnitTest::GetInstance()->current_test_info()->name() + "_%d.chan";
 };
 
 TEST_F(MotionImport, LineKeysPositionAndRotationWithScaleOffsetAndSigns) {

@@ -153,6 +153,8 @@ TEST(PowerFractalShade, DampedLeadInWithFullDryMixWeighsEveryOctaveFully) {
 
 TEST(PowerFractalShade, DepthModulationHalvesTheNextOctaveAtTheThreshold) {
   PowerFractalShaderV3 f;
+  // A new node draws a random seed; a fixed one keeps the octave-2 noise clear of zero.
+  f.SetParam("seed", 7, nxWhoUser, false);
   f.SetParam("variation_method", -100, nxWhoUser, false);
   Set(f, "feature_scale", 500.0);
   Switch(f, "clamp_high_colour", false);
