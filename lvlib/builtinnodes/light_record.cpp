@@ -55,6 +55,34 @@ nxLight apDefaultLightRecord() {
   return light;
 }
 
+void apApplyLightSwitches(nxLight& light, const apLightSwitches& switches) {
+  light.castShadows = apIsOne(switches.castShadows);
+  light.shadowsOfSurfaces = apIsOne(switches.shadowsOfSurfaces);
+  light.shadowsOfAtmosphere = apIsOne(switches.shadowsOfAtmosphere);
+  light.softShadows = apIsOne(switches.softShadows);
+  light.glowInAtmosphere = apIsOne(switches.glowInAtmosphere);
+  light.specularHighlights = apIsOne(switches.specularHighlights);
+}
+
+nxLight apPointLightRecord(const nxVector& position, double radius, const apLightSwitches& switches,
+                           double maxDistance, int softShadowSamples,
+                           std::shared_ptr<nxView>& view) {
+  // Views of lights use the heading-pitch-bank order.
+  constexpr uint32_t kPointLightViewOrder = 10;
+  nxLight light = apDefaultLightRecord();
+  view = std::make_shared<nxView>();
+  light.isDirectional = false;
+  light.position = position;
+  apApplyLightSwitches(light, switches);
+  light.maxDistance = maxDistance;
+  light.softShadowSamples = softShadowSamples;
+  light.radius = light.softShadowRadius = radius;
+  view->Init(position, nxRotation(0, 0, 0, kPointLightViewOrder), 0, 0, 1.0, 1.0, false,
+             kProjectionPerspective);
+  light.view = view;
+  return light;
+}
+
 void apSetLightColours(nxLight& light, const nxManRgb& colour, double strength, bool surfaces,
                        bool atmosphere) {
   const float s = static_cast<float>(strength);

@@ -8,6 +8,7 @@
 #include "nxlib/foundation/vector.h"
 #include "nxlib/image/man_rgb.h"
 #include "nxlib/raytrace/light.h"
+#include "nxlib/render/view.h"
 
 class nxBase;
 class nxScene;
@@ -29,6 +30,26 @@ nxLight apDefaultLightRecord();
 
 // A switch parameter counts as on exactly when it is 1.
 inline bool apIsOne(unsigned char value) { return value == 1; }
+
+// The shadow, glow and highlight switches every light node stores, as its parameters hold them.
+struct apLightSwitches {
+  unsigned char castShadows = 1;
+  unsigned char shadowsOfSurfaces = 1;
+  unsigned char shadowsOfAtmosphere = 1;
+  unsigned char softShadows = 0;
+  unsigned char glowInAtmosphere = 0;
+  unsigned char specularHighlights = 1;
+};
+
+// Sets the record's six switches from the node's.
+void apApplyLightSwitches(nxLight& light, const apLightSwitches& switches);
+
+// The record of a point light at position: the node's switches, maxDistance, softShadowSamples,
+// radius as both radii, and a view made anew at position, also handed back in view so that the
+// scenes made before keep theirs. Colours are the caller's.
+nxLight apPointLightRecord(const nxVector& position, double radius, const apLightSwitches& switches,
+                           double maxDistance, int softShadowSamples,
+                           std::shared_ptr<nxView>& view);
 
 // colour in render space times strength (single precision) for each switch that is on, black
 // for each that is off.

@@ -9,9 +9,6 @@
 namespace {
 
 constexpr double kPi = 3.14159265358979;
-// Views of lights use the heading-pitch-bank order.
-constexpr uint32_t kLightViewOrder = 10;
-
 nxGuiHint G(int value) { return static_cast<nxGuiHint>(value); }
 
 void SetHint(nxDoubleHint& hint, double lo, double hi, double focusPower) {
@@ -47,18 +44,18 @@ LightSourceMaker::LightSourceMaker()
   Param(colour_, "colour", nxManRgb(1, 1, 1, 100));
   Param(strength_, "strength", 1.0, &strengthHint_);
   Param(maxDistance_, "max_distance", 1e6, &maxDistanceHint_);
-  Param(castShadows_, "cast_shadows", 1);
+  Param(switches_.castShadows, "cast_shadows", 1);
   Gui(G(0));
-  Param(shadowsOfSurfaces_, "shadows_of_surfaces", 1);
-  Param(shadowsOfAtmosphere_, "shadows_of_atmosphere", 1);
+  Param(switches_.shadowsOfSurfaces, "shadows_of_surfaces", 1);
+  Param(switches_.shadowsOfAtmosphere, "shadows_of_atmosphere", 1);
   SetParamDisplayName(NumParams() - 1, "Shadows of atmosphere and clouds");
   Gui(G(6));
-  Param(softShadows_, "soft_shadows", 0);
+  Param(switches_.softShadows, "soft_shadows", 0);
   Param(softShadowSamples_, "soft_shadow_samples", 9, &samplesHint_);
   Gui(G(1));
-  Param(glowInAtmosphere_, "glow_in_atmosphere", 0);
+  Param(switches_.glowInAtmosphere, "glow_in_atmosphere", 0);
   SetParamDisplayName(NumParams() - 1, "Glow in atmosphere and clouds");
-  Param(specularHighlights_, "specular_highlights", 1);
+  Param(switches_.specularHighlights, "specular_highlights", 1);
   Gui(G(6));
   Param(visibleObject_, "visible_object", 0);
   Gui(G(16));
@@ -79,25 +76,9 @@ bool LightSourceMaker::OnCreate() {
 bool LightSourceMaker::Make(nxScene& scene, Context) {
   const double r = std::fabs(sourceRadius_);
   if (lightSurfaces_ || lightAtmosphere_) {
-    nxLight light = apDefaultLightRecord();
-    // A new view each time: the scenes made before keep theirs.
-    view_ = std::make_shared<nxView>();
-    light.isDirectional = false;
-    light.position = sourceCentre_;
+    nxLight light =
+        apPointLightRecord(sourceCentre_, r, switches_, maxDistance_, softShadowSamples_, view_);
     apSetLightColours(light, colour_, strength_, lightSurfaces_ != 0, lightAtmosphere_ != 0);
-    light.castShadows = apIsOne(castShadows_);
-    light.shadowsOfSurfaces = apIsOne(shadowsOfSurfaces_);
-    light.shadowsOfAtmosphere = apIsOne(shadowsOfAtmosphere_);
-    light.softShadows = apIsOne(softShadows_);
-    light.glowInAtmosphere = apIsOne(glowInAtmosphere_);
-    light.specularHighlights = apIsOne(specularHighlights_);
-    light.maxDistance = maxDistance_;
-    light.softShadowSamples = softShadowSamples_;
-    light.radius = r;
-    light.softShadowRadius = r;
-    view_->Init(sourceCentre_, nxRotation(0, 0, 0, kLightViewOrder), 0, 0, 1.0, 1.0, false,
-                kProjectionPerspective);
-    light.view = view_;
     scene.AddLight(light);
   }
   if (visibleObject_ && r * r > 0) {

@@ -47,13 +47,8 @@ class LightSourceMaker : public apSceneMaker, public apPreviewHandler {
   nxManRgb colour_;
   double strength_ = 1;
   double maxDistance_ = 1e6;
-  unsigned char castShadows_ = 1;
-  unsigned char shadowsOfSurfaces_ = 1;
-  unsigned char shadowsOfAtmosphere_ = 1;
-  unsigned char softShadows_ = 0;
+  apLightSwitches switches_;
   int softShadowSamples_ = 9;
-  unsigned char glowInAtmosphere_ = 0;
-  unsigned char specularHighlights_ = 1;
   unsigned char visibleObject_ = 0;
 
   nxDoubleHint radiusHint_;

@@ -209,20 +209,20 @@ SpotlightMaker::SpotlightMaker()
   Gui(G(28));
   Gui(G(16));
   GuiTab("Effects", "effects_tab");
-  Param(castShadows_, "cast_shadows", 1);
+  Param(switches_.castShadows, "cast_shadows", 1);
   Gui(G(0));
-  Param(shadowsOfSurfaces_, "shadows_of_surfaces", 1);
-  Param(shadowsOfAtmosphere_, "shadows_of_atmosphere", 1);
+  Param(switches_.shadowsOfSurfaces, "shadows_of_surfaces", 1);
+  Param(switches_.shadowsOfAtmosphere, "shadows_of_atmosphere", 1);
   SetParamDisplayName(NumParams() - 1, "Shadows of atmosphere and clouds");
   Param(softShadowsSeparator_, "soft_shadows_separator", nxString("Soft Shadows"), &separatorHint_);
-  Param(softShadows_, "soft_shadows", 0);
+  Param(switches_.softShadows, "soft_shadows", 0);
   SetParamDisplayName(NumParams() - 1, "Do soft shadows");
   Gui(G(30));
   Param(softShadowSamples_, "soft_shadow_samples", 9, &samplesHint_);
   Gui(G(1));
-  Param(glowInAtmosphere_, "glow_in_atmosphere", 0);
+  Param(switches_.glowInAtmosphere, "glow_in_atmosphere", 0);
   SetParamDisplayName(NumParams() - 1, "Glow in atmosphere and clouds");
-  Param(specularHighlights_, "specular_highlights", 1);
+  Param(switches_.specularHighlights, "specular_highlights", 1);
   Gui(G(16));
   GuiTab("Import", "import_tab");
   DeclareImportMotionFileParams(true);
@@ -292,24 +292,9 @@ bool SpotlightMaker::CopyViewObject(apViewObject* source, bool withExtra) {
 
 bool SpotlightMaker::Make(nxScene& scene, Context) {
   if (!lightSurfaces_ && !lightAtmosphere_) return true;
-  nxLight light = apDefaultLightRecord();
-  // A new view each time: the scenes made before keep theirs.
-  lightView_ = std::make_shared<nxView>();
-  light.isDirectional = false;
-  light.position = position;
+  nxLight light = apPointLightRecord(position, std::fabs(0.5 * apertureWidth_), switches_,
+                                     maxDistance_, softShadowSamples_, lightView_);
   apSetLightColours(light, colour_, strength_, lightSurfaces_ != 0, lightAtmosphere_ != 0);
-  light.castShadows = apIsOne(castShadows_);
-  light.shadowsOfSurfaces = apIsOne(shadowsOfSurfaces_);
-  light.shadowsOfAtmosphere = apIsOne(shadowsOfAtmosphere_);
-  light.softShadows = apIsOne(softShadows_);
-  light.glowInAtmosphere = apIsOne(glowInAtmosphere_);
-  light.specularHighlights = apIsOne(specularHighlights_);
-  light.maxDistance = maxDistance_;
-  light.softShadowSamples = softShadowSamples_;
-  light.radius = light.softShadowRadius = std::fabs(0.5 * apertureWidth_);
-  lightView_->Init(position, nxRotation(0, 0, 0, kLightViewOrder), 0, 0, 1.0, 1.0, false,
-                   kProjectionPerspective);
-  light.view = lightView_;
   light.colourShader = shader_.get();
   scene.AddLight(light);
   return true;

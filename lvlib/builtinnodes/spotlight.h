@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "lvlib/builtinnodes/light_record.h"
 #include "lvlib/builtinnodes/scene_maker.h"
 #include "lvlib/view3d/preview_handler.h"
 #include "lvlib/view3d/view_object.h"
@@ -102,14 +103,9 @@ class SpotlightMaker : public apSceneMaker, public apPreviewHandler, public apVi
   double penumbraGamma_ = 1;
   unsigned char sCurveOnPenumbra_ = 1;
   unsigned char reverseGammaCurve_ = 0;
-  unsigned char castShadows_ = 1;
-  unsigned char shadowsOfSurfaces_ = 1;
-  unsigned char shadowsOfAtmosphere_ = 1;
+  apLightSwitches switches_;
   nxString softShadowsSeparator_;
-  unsigned char softShadows_ = 0;
   int softShadowSamples_ = 9;
-  unsigned char glowInAtmosphere_ = 0;
-  unsigned char specularHighlights_ = 1;
 
   nxDoubleHint strengthHint_;
   nxDoubleHint maxDistanceHint_;

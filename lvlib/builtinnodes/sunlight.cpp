@@ -65,13 +65,13 @@ SunlightMaker::SunlightMaker() : colour_(1, 1, 1, 100) {
   Param(colour_, "colour", nxManRgb(1, 1, 1, 100));
   Param(strength_, "strength", 1.0, &strengthHint_);
   Gui(G(28));
-  Param(castShadows_, "cast_shadows", 1);
+  Param(switches_.castShadows, "cast_shadows", 1);
   Gui(G(0));
-  Param(shadowsOfSurfaces_, "shadows_of_surfaces", 1);
-  Param(shadowsOfAtmosphere_, "shadows_of_atmosphere", 1);
+  Param(switches_.shadowsOfSurfaces, "shadows_of_surfaces", 1);
+  Param(switches_.shadowsOfAtmosphere, "shadows_of_atmosphere", 1);
   SetParamDisplayName(NumParams() - 1, "Shadows of atmosphere and clouds");
   Param(softShadowsSeparator_, "soft_shadows_separator", nxString("Soft Shadows"), &separatorHint_);
-  Param(softShadows_, "soft_shadows", 0);
+  Param(switches_.softShadows, "soft_shadows", 0);
   SetParamDisplayName(NumParams() - 1, "Do soft shadows");
   Gui(G(27));
   Param(softShadowDiameter_, "soft_shadow_diameter", 0.5, &diameterHint_);
@@ -80,9 +80,9 @@ SunlightMaker::SunlightMaker() : colour_(1, 1, 1, 100) {
   SetParamDisplayName(NumParams() - 1, "Jitter samples");
   Gui(G(28));
   Gui(G(1));
-  Param(glowInAtmosphere_, "glow_in_atmosphere", 1);
+  Param(switches_.glowInAtmosphere, "glow_in_atmosphere", 1);
   SetParamDisplayName(NumParams() - 1, "Glow in atmosphere and clouds");
-  Param(specularHighlights_, "specular_highlights", 1);
+  Param(switches_.specularHighlights, "specular_highlights", 1);
   Param(sunDiscSeparator_, "sun_disc_separator", nxString("Sun Disc"), &separatorHint_);
   Gui(G(27));
   Param(visibleDisc_, "visible_disc", 0);
@@ -122,11 +122,8 @@ bool SunlightMaker::Make(nxScene& scene, Context) {
   apSetLightColours(light, colour_, strength_, lightSurfaces_ != 0, lightAtmosphere_ != 0);
   light.angularRadius = std::fabs(0.5 * angularDiameter_) * kDegToRad;
   light.direction = d;
-  light.castShadows = apIsOne(castShadows_);
-  light.shadowsOfSurfaces = apIsOne(shadowsOfSurfaces_);
-  light.shadowsOfAtmosphere = apIsOne(shadowsOfAtmosphere_);
-  light.softShadows = apIsOne(softShadows_);
-  if (softShadows_) {
+  apApplyLightSwitches(light, switches_);
+  if (switches_.softShadows) {
     light.softShadowSamples = softShadowSamples_;
     light.softShadowAngularRadius = std::fabs(0.5 * softShadowDiameter_) * kDegToRad;
     light.areaJitter = softShadowSampleJitter_ ? 1.0 : 0.0;
@@ -134,8 +131,6 @@ bool SunlightMaker::Make(nxScene& scene, Context) {
     light.softShadowSamples = 1;
     light.softShadowAngularRadius = 0;
   }
-  light.glowInAtmosphere = apIsOne(glowInAtmosphere_);
-  light.specularHighlights = apIsOne(specularHighlights_);
   const double h = heading_ * kDegToRad, e = elevation_ * kDegToRad;
   view_->Init(eye + d * kViewDistance, nxRotation(-e, h - kPi, 0.0, kLightViewOrder), 0, 0, 1.0,
               1.0, false, kProjectionPerspective);

@@ -58,16 +58,11 @@ class SunlightMaker : public nxSceneMaker, public apPreviewHandler {
   double elevation_ = 25;
   nxManRgb colour_;
   double strength_ = 1;
-  unsigned char castShadows_ = 1;
-  unsigned char shadowsOfSurfaces_ = 1;
-  unsigned char shadowsOfAtmosphere_ = 1;
+  apLightSwitches switches_;
   nxString softShadowsSeparator_;
-  unsigned char softShadows_ = 0;
   double softShadowDiameter_ = 0.5;
   int softShadowSamples_ = 9;
   unsigned char softShadowSampleJitter_ = 1;
-  unsigned char glowInAtmosphere_ = 1;
-  unsigned char specularHighlights_ = 1;
   nxString sunDiscSeparator_;
   unsigned char visibleDisc_ = 0;
   double angularDiameter_ = 0.5;
