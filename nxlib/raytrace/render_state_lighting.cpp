@@ -5,7 +5,9 @@
 
 #include "nxlib/raytrace/irradiance_cache.h"
 #include "nxlib/raytrace/light_state.h"
+#include "nxlib/raytrace/path_trace.h"
 #include "nxlib/raytrace/render_state.h"
+#include "nxlib/render/render.h"
 
 namespace {
 
@@ -102,9 +104,24 @@ void nxRenderState::IndirectLighting(const nxPathTrace::Accumulator& accumulator
   const nxBsdfComponent* R = reflection ? Lobe(bsdf_, kNxLobeDiffuseRefl) : nullptr;
   const nxBsdfComponent* T = transmission ? Lobe(bsdf_, kNxLobeDiffuseTrans) : nullptr;
   if (!R && !T) return;
-  // Path-traced final passes get their indirect light from the render's path tracer, which
-  // shades these lobes itself; a render without one adds nothing here.
-  if (!Setup().inPrePass && context->pathTracing) return;
+  // Path-traced final passes get their indirect light from the render's path tracer; a render
+  // without one adds nothing here (creating it lazily would race between workers).
+  if (!Setup().inPrePass && context->pathTracing) {
+    nxPathTrace::Engine* engine =
+        context->render ? context->render->PathTracerIfCreated() : nullptr;
+    if (!engine) return;
+    const nxVector V = (Eye - P).Normalized();
+    const nxRenderSurfaceInfo shading = surface;
+    if (R) {
+      const nxBsdfComponent lobe = *R;
+      engine->ShadeRay(accumulator, *this, shading, V, lobe, false, RayRecursionDepth);
+    }
+    if (T) {
+      const nxBsdfComponent lobe = *T;
+      engine->ShadeRay(accumulator, *this, shading, V, lobe, false, RayRecursionDepth);
+    }
+    return;
+  }
   const nxVector extent = ShadingExtent(triCorners[0]);
   const double r = DetailRadius(*this, extent);
   nxRenderSurfaceInfo flipped;
