@@ -32,6 +32,10 @@ class nxHeightfield : public nxFloatMap, public nxBase {
   nxHeightfield();
   ~nxHeightfield() override;
 
+  // Both bases have an Init: the node's (parent, flag) and the map's (origin and size).
+  using nxBase::Init;
+  using nxFloatMap::Init;
+
   // --- Node operations
   // Splices the node out: every node reading it is relinked to this node's input.
   bool OnUserDestroy() override;
