@@ -9,6 +9,7 @@
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/command_line.h"
 #include "lvlib/app/core.h"
+#include "lvlib/app/project_asset_collector.h"
 #include "lvlib/app/project_colour_settings.h"
 #include "lvlib/app/render_control.h"
 #include "lvlib/mainwindow/application_window.h"
@@ -196,6 +197,14 @@ void apProject::SetIsModified(int modified) {
 
 void apProject::HandleUndoStateChanged(Orvane::OVMessenger*, Orvane::OVMessage&) {
   if (Orvane::OVUndoManager::Instance()->GetNumUndoObjects() > 0) SetIsModified(1);
+}
+
+std::shared_ptr<apProjectAssetCollector> apProject::GetAssetCollector() {
+  if (!assetCollector_) {
+    assetCollector_ = std::make_shared<apProjectAssetCollector>();
+    assetCollector_->SetProject(this);
+  }
+  return assetCollector_;
 }
 
 bool apProject::IsOcioEnabled() const {

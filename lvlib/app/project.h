@@ -19,6 +19,7 @@ class OVMessenger;
 class OVMessage;
 }  // namespace Orvane
 class apApplicationWindow;
+class apProjectAssetCollector;
 class apRenderedImageSet;
 class apRenderViewManip;
 
@@ -88,6 +89,9 @@ class apProject : public nxBase {
   // OCIO is available and the project's "use_ocio" is on.
   bool IsOcioEnabled() const;
 
+  // The project's asset collector, made and bound to this project on first use.
+  std::shared_ptr<apProjectAssetCollector> GetAssetCollector();
+
   // The opaque terrain-manager record.
   void* TerrainManager() { return &terrainManager_; }
 
@@ -147,4 +151,5 @@ class apProject : public nxBase {
   nxString previewText_;
   uint64_t terrainManager_ = 0;
   std::unique_ptr<apRenderedImageSet> renderedImages_;
+  std::shared_ptr<apProjectAssetCollector> assetCollector_;
 };
