@@ -174,6 +174,13 @@ class nxFImage : public nxImage {
   void FillRectangleOffset(int x0, int y0, int x1, int y1, const nxFCol& colour);
   // Single-precision sums times the single-precision reciprocal of the pixel count.
   nxFCol MeanCol() const;
+  // Per-pixel arithmetic over this image's own rectangle on the calling thread (the other image
+  // addressed in absolute coordinates must cover it); /= keeps a channel whose divisor is
+  // exactly 0. Built from the image operators.
+  nxFImage& operator+=(const nxFImage& other);
+  nxFImage& operator-=(const nxFImage& other);
+  nxFImage& operator*=(const nxFImage& other);
+  nxFImage& operator/=(const nxFImage& other);
 
   bool WriteFile(const char* pattern, const int* frame, const nxImageWriterFormatInfo* info) const;
   // The writer is chosen by typeName's ending, the file named by the pattern.
@@ -248,6 +255,28 @@ inline double SafeCoordinate(double u) {
   return u > -kLimit ? (u < kLimit ? u : kLimit) : -kLimit;
 }
 
+// One sample as a float: bytes scaled by 1/255, shorts (signed or not) by 1/65535, the constants
+// rounded to single precision first; anything else read as a float.
+inline float DecodeSample(const unsigned char* at, int bytesPerChannel, bool isSigned) {
+  constexpr float kByteScale = 1.0f / 255.0f;
+  constexpr float kShortScale = 1.0f / 65535.0f;
+  switch (bytesPerChannel) {
+    case 1:
+      return static_cast<float>(*at) * kByteScale;
+    case 2: {
+      uint16_t u;
+      std::memcpy(&u, at, sizeof u);
+      return isSigned ? static_cast<float>(static_cast<int16_t>(u)) * kShortScale
+                      : static_cast<float>(u) * kShortScale;
+    }
+    default: {
+      float f;
+      std::memcpy(&f, at, sizeof f);
+      return f;
+    }
+  }
+}
+
 // The smooth kernel: 1/2 - t^2/4 below 1, (2 - t)^2/4 below 2, else 0.
 inline float SmoothWeight(float t) {
   if (t < 1.0f) return 0.5f - t * t * 0.25f;
@@ -265,24 +294,7 @@ inline nxF4Col Add(const nxF4Col& sum, const nxF4Col& c, float w) {
 }  // namespace nx_image_detail
 
 inline float nxImage::Sample(const unsigned char* at) const {
-  // The constants are rounded to single precision before the multiplication.
-  constexpr float kByteScale = 1.0f / 255.0f;
-  constexpr float kShortScale = 1.0f / 65535.0f;
-  switch (bytesPerChannel_) {
-    case 1:
-      return static_cast<float>(*at) * kByteScale;
-    case 2: {
-      uint16_t u;
-      std::memcpy(&u, at, sizeof u);
-      return signed_ ? static_cast<float>(static_cast<int16_t>(u)) * kShortScale
-                     : static_cast<float>(u) * kShortScale;
-    }
-    default: {
-      float f;
-      std::memcpy(&f, at, sizeof f);
-      return f;
-    }
-  }
+  return nx_image_detail::DecodeSample(at, bytesPerChannel_, signed_);
 }
 
 inline nxFCol nxImage::FColFromPixel(const void* pixel) const {

@@ -87,7 +87,7 @@ void CopyRect(const nxImage& from, nxImage& to, int x, int y, int w, int h) {
 }
 
 // Horizontal box of radius r over rows of src, into dst's rectangle.
-void FastHBlur(const nxImage& src, nxImage& dst, int r, bool black, int x, int y, int w, int h) {
+void HBoxPass(const nxImage& src, nxImage& dst, int r, bool black, int x, int y, int w, int h) {
   const Rect s = Extent(src);
   std::vector<nxFCol> line(static_cast<size_t>(s.x1 - s.x0));
   LineBox box;
@@ -100,9 +100,10 @@ void FastHBlur(const nxImage& src, nxImage& dst, int r, bool black, int x, int y
   }
 }
 
-// Horizontal box along sheared lines: line L holds pixel (c, floor(c * shear) + L).
-void ShearedHBlur(const nxImage& src, nxImage& dst, int r, float shear, bool black, int x, int y,
-                  int w, int h) {
+// Horizontal box along sheared lines: line L holds pixel (c, floor(c * shear) + L). Floor rather
+// than truncation, so that near row 0 no pixel belongs to two lines and each is written once.
+void ShearedHBoxPass(const nxImage& src, nxImage& dst, int r, float shear, bool black, int x, int y,
+                     int w, int h) {
   const Rect s = Extent(src);
   auto rowOf = [shear](int c) {
     return static_cast<int>(std::floor(static_cast<float>(c) * shear));
@@ -142,8 +143,8 @@ void ShearedHBlur(const nxImage& src, nxImage& dst, int r, float shear, bool bla
 }
 
 // Vertical box of radius r over columns of src, mixed wet x box + dry x dryImage.
-void FastVBlur(const nxImage& src, nxImage& dst, int r, bool black, float wet, float dry,
-               const nxImage* dryImage, int x, int y, int w, int h) {
+void VBoxPass(const nxImage& src, nxImage& dst, int r, bool black, float wet, float dry,
+              const nxImage* dryImage, int x, int y, int w, int h) {
   const Rect s = Extent(src);
   std::vector<nxFCol> line(static_cast<size_t>(s.y1 - s.y0));
   LineBox box;
@@ -279,52 +280,99 @@ void nxImageBoxBlur::SetBlurParams(float radiusX, float radiusY, float shear, fl
 
 bool nxImageBoxBlur::CheckImage(const nxImage* image) { return nxIsFColImage(image); }
 
-void nxImageBoxBlur::Render(int x, int y, int width, int height) {
-  const nxImage* src = Source(0);
-  if (!CheckImage(destination) || !CheckImage(src)) return;
-  const nxImage* dryImage = dry_ != 0.0f ? Source(1) : nullptr;
-  const bool mix = dry_ != 0.0f || wet_ != 1.0f;
-  const bool noH = radiusX_ < kTiny;
-  const bool noV = radiusY_ < kTiny;
-  const Rect s = Extent(*src);
+void nxImageBoxBlur::FastHBlur(const nxFImage& source, nxFImage& destination, int radius,
+                               bool blackEdges, int x, int y, int width, int height) {
+  if (&source == &destination) {
+    nxOutError("FastHBlur: dest == source");
+    return;
+  }
+  HBoxPass(source, destination, radius, blackEdges, x, y, width, height);
+}
 
-  // Horizontal pass into a temporary tall enough for the vertical pass; its rows stop at the
-  // source's, so the vertical edges are the source's.
+void nxImageBoxBlur::ShearedHBlur(const nxFImage& source, nxFImage& destination, int radius,
+                                  float shear, bool blackEdges, int x, int y, int width,
+                                  int height) {
+  if (&source == &destination) {
+    nxOutError("ShearedHBlur: dest == source");
+    return;
+  }
+  ShearedHBoxPass(source, destination, radius, shear, blackEdges, x, y, width, height);
+}
+
+void nxImageBoxBlur::FastVBlur(const nxFImage& source, nxFImage& destination, int radius,
+                               bool blackEdges, float wet, float dry, const nxFImage* dryImage,
+                               int x, int y, int width, int height) {
+  if (&source == &destination) {
+    nxOutError("FastVBlur: dest == source");
+    return;
+  }
+  VBoxPass(source, destination, radius, blackEdges, wet, dry, dryImage, x, y, width, height);
+}
+
+void nxImageBoxBlur::HorizontalPass(const nxFImage& source, nxFImage& out, int x, int y, int width,
+                                    int height) const {
+  if (width <= 0 || height <= 0) return;
+  if (radiusX_ < kTiny) {
+    CopyRect(source, out, x, y, width, height);
+  } else if (IsIntegral(radiusX_)) {
+    const int r = static_cast<int>(std::floor(radiusX_ + 0.5f));
+    if (shear_ != 0.0f)
+      ShearedHBlur(source, out, r, shear_, blackEdges_, x, y, width, height);
+    else
+      FastHBlur(source, out, r, blackEdges_, x, y, width, height);
+  } else {
+    // Renormalises at the edges; black edges play no part.
+    nxImageKernelBlur pass;
+    pass.SetBlurSource(source);
+    pass.SetBlurDestination(out);
+    pass.SetBlurKernel(horizontalKernel_);
+    pass.Render(x, y, width, height);
+  }
+}
+
+void nxImageBoxBlur::VerticalPass(const nxFImage& source, nxFImage& out, const nxFImage* dryImage,
+                                  int x, int y, int width, int height) const {
+  const bool mix = dry_ != 0.0f || wet_ != 1.0f;
+  const bool noV = radiusY_ < kTiny;
+  if (noV && !mix) {
+    CopyRect(source, out, x, y, width, height);
+  } else if (noV || IsIntegral(radiusY_)) {
+    const int r = noV ? 0 : static_cast<int>(std::floor(radiusY_ + 0.5f));
+    FastVBlur(source, out, r, blackEdges_, wet_, dry_, dryImage, x, y, width, height);
+  } else {
+    if (mix) nxWarning("nxImageBoxBlur: wet/dry mix not supported for non-integer radius");
+    nxImageKernelBlur pass;
+    pass.SetBlurSource(source);
+    pass.SetBlurDestination(out);
+    pass.SetBlurKernel(verticalKernel_);
+    pass.Render(x, y, width, height);
+  }
+}
+
+void nxImageBoxBlur::Render(int x, int y, int width, int height) {
+  if (!CheckImage(destination) || !CheckImage(Source(0))) return;
+  const auto& source = *static_cast<const nxFImage*>(Source(0));
+  const nxImage* dryAny = dry_ != 0.0f ? Source(1) : nullptr;
+  const nxFImage* dryImage = CheckImage(dryAny) ? static_cast<const nxFImage*>(dryAny) : nullptr;
+  const bool inPlace = static_cast<const nxImage*>(destination) == &source;
+  if (!inPlace && radiusX_ >= kTiny && radiusY_ == 0.0f && dry_ == 0.0f && wet_ == 1.0f) {
+    HorizontalPass(source, *destination, x, y, width, height);
+    return;
+  }
+  if (!inPlace && radiusX_ == 0.0f && !(dry_ != 0.0f && dryImage == &source)) {
+    VerticalPass(source, *destination, dryImage, x, y, width, height);
+    return;
+  }
+  // Both passes through a temporary whose rows stop at the source's, so that the vertical
+  // pass's edges are the source's edges.
+  const Rect s = Extent(source);
   const int margin = static_cast<int>(std::ceil(std::max(radiusY_, 0.0f)));
   const int t0 = std::max(y - margin, s.y0);
   const int t1 = std::min(y + height + margin, s.y1);
   std::unique_ptr<nxFImage> temp = MakeImage(x, t0, width, t1 - t0);
-  if (t1 > t0 && width > 0) {
-    if (noH) {
-      CopyRect(*src, *temp, x, t0, width, t1 - t0);
-    } else if (IsIntegral(radiusX_)) {
-      const int r = static_cast<int>(std::floor(radiusX_ + 0.5f));
-      if (shear_ != 0.0f)
-        ShearedHBlur(*src, *temp, r, shear_, blackEdges_, x, t0, width, t1 - t0);
-      else
-        FastHBlur(*src, *temp, r, blackEdges_, x, t0, width, t1 - t0);
-    } else {
-      nxImageKernelBlur pass;
-      pass.SetBlurSource(*static_cast<const nxFImage*>(src));
-      pass.SetBlurDestination(*temp);
-      pass.SetBlurKernel(horizontalKernel_);
-      pass.Render(x, t0, width, t1 - t0);
-    }
-  }
-
-  if (noV && !mix) {
-    CopyRect(*temp, *destination, x, y, width, height);
-  } else if (noV || IsIntegral(radiusY_)) {
-    const int r = noV ? 0 : static_cast<int>(std::floor(radiusY_ + 0.5f));
-    FastVBlur(*temp, *destination, r, blackEdges_, wet_, dry_, dryImage, x, y, width, height);
-  } else {
-    if (mix) nxWarning("nxImageBoxBlur: wet/dry mix not supported for non-integer radius");
-    nxImageKernelBlur pass;
-    pass.SetBlurSource(*temp);
-    pass.SetBlurDestination(*destination);
-    pass.SetBlurKernel(verticalKernel_);
-    pass.Render(x, y, width, height);
-  }
+  if (!temp->HasPixels()) return;
+  HorizontalPass(source, *temp, x, t0, width, t1 - t0);
+  VerticalPass(*temp, *destination, dryImage, x, y, width, height);
 }
 
 // ---- Gaussian blur

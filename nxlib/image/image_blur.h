@@ -21,6 +21,7 @@ class nxImageKernelBlur : public nxImageApplyOp {
   void SetBlurDestination(nxFImage& image) { destination = &image; }
   void SetBlurSource(const nxFImage& image) { SetSource(0, &image); }
   void SetBlurKernel(const nxFilterKernel& kernel) { kernel_ = &kernel; }
+  // Present with 4-byte channels; Render also needs three channels.
   static bool CheckImage(const nxImage* image);
   // Taps outside the source are left out and the rest renormalised.
   void Render(int x, int y, int width, int height) override;
@@ -43,7 +44,24 @@ class nxImageBoxBlur : public nxImageApplyOp {
   static bool CheckImage(const nxImage* image);
   void Render(int x, int y, int width, int height) override;
 
+  // Running-sum box averages of integer radius over the rectangle; taps beyond the source take
+  // its edge pixels, or black. Each refuses to run in place (an error, nothing written).
+  static void FastHBlur(const nxFImage& source, nxFImage& destination, int radius, bool blackEdges,
+                        int x, int y, int width, int height);
+  // Along lines climbing `shear` rows per column.
+  static void ShearedHBlur(const nxFImage& source, nxFImage& destination, int radius, float shear,
+                           bool blackEdges, int x, int y, int width, int height);
+  // wet x average + dry x dryImage (the dry term left out without an image or with dry 0).
+  static void FastVBlur(const nxFImage& source, nxFImage& destination, int radius, bool blackEdges,
+                        float wet, float dry, const nxFImage* dryImage, int x, int y, int width,
+                        int height);
+
  private:
+  void HorizontalPass(const nxFImage& source, nxFImage& out, int x, int y, int width,
+                      int height) const;
+  void VerticalPass(const nxFImage& source, nxFImage& out, const nxFImage* dryImage, int x, int y,
+                    int width, int height) const;
+
   float radiusX_ = 1.0f;
   float radiusY_ = 1.0f;
   float shear_ = 0.0f;

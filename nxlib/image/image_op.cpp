@@ -2,6 +2,7 @@
 #include "nxlib/image/image_op.h"
 
 #include <memory>
+#include <system_error>
 #include <thread>
 
 #include "nxlib/foundation/cores.h"
@@ -30,6 +31,33 @@ void nxImageApplyOp::SetSource(size_t index, const nxImage* image) {
   sources_[index] = image;
 }
 
+namespace {
+
+// Exceptions never leave a worker's top: a line that failed stays as it was.
+template <class Body>
+void RunGuarded(const Body& body) {
+  try {
+    body();
+  } catch (...) {
+  }
+}
+
+}  // namespace
+
+void nxImageOperatorScanlineThreadFunction::operator()() const {
+  RunGuarded([this] {
+    for (int row = y + thread % threads; row < y + height; row += threads)
+      op->Render(x, row, width, 1);
+  });
+}
+
+void nxImageOperatorColumnThreadFunction::operator()() const {
+  RunGuarded([this] {
+    for (int column = x + thread % threads; column < x + width; column += threads)
+      op->Render(column, y, 1, height);
+  });
+}
+
 void nxImageApplyOp::OperateThreaded(int threadCount, bool byColumns, bool readsOtherColumns,
                                      bool readsOtherRows, int x, int y, int width, int height) {
   nxFImage* callerDestination = destination;
@@ -45,17 +73,26 @@ void nxImageApplyOp::OperateThreaded(int threadCount, bool byColumns, bool reads
   }
   if (threadCount >= 1) {
     std::vector<std::thread> threads;
+    std::vector<int> notStarted;
     threads.reserve(static_cast<size_t>(threadCount));
     for (int i = 0; i < threadCount; ++i) {
-      threads.emplace_back([this, i, threadCount, byColumns, x, y, width, height] {
-        if (byColumns) {
-          for (int c = x + i % threadCount; c < x + width; c += threadCount)
-            Render(c, y, 1, height);
-        } else {
-          for (int r = y + i % threadCount; r < y + height; r += threadCount)
-            Render(x, r, width, 1);
-        }
-      });
+      try {
+        if (byColumns)
+          threads.emplace_back(
+              nxImageOperatorColumnThreadFunction{this, i, threadCount, x, y, width, height});
+        else
+          threads.emplace_back(
+              nxImageOperatorScanlineThreadFunction{this, i, threadCount, x, y, width, height});
+      } catch (const std::system_error&) {
+        notStarted.push_back(i);
+      }
+    }
+    // Lines of workers that could not be started, so that none is skipped.
+    for (int i : notStarted) {
+      if (byColumns)
+        nxImageOperatorColumnThreadFunction{this, i, threadCount, x, y, width, height}();
+      else
+        nxImageOperatorScanlineThreadFunction{this, i, threadCount, x, y, width, height}();
     }
     for (std::thread& t : threads) t.join();
   }
@@ -70,12 +107,14 @@ void nxImageApplyOp::OperateThreaded(int threadCount, bool byColumns, bool reads
 void nxImageAdd::SetSourceBack(const nxFImage& image) { SetSource(0, &image); }
 void nxImageAdd::SetSourceFront(const nxFImage& image) { SetSource(1, &image); }
 
-bool nxImageAdd::CheckImage(const nxImage* image) { return nxIsFColImage(image); }
+bool nxImageAdd::CheckImage(const nxImage* image) {
+  return image && image->HasPixels() && image->BytesPerChannel() == 4;
+}
 
 void nxImageAdd::Render(int x, int y, int width, int height) {
   const nxImage* back = Source(0);
   const nxImage* front = Source(1);
-  if (!CheckImage(destination) || !CheckImage(back) || !CheckImage(front)) return;
+  if (!nxIsFColImage(destination) || !nxIsFColImage(back) || !nxIsFColImage(front)) return;
   const nxFCol bm = backMultiplier_;
   const nxFCol fm = frontMultiplier_;
   for (int py = y; py < y + height; ++py) {
@@ -165,4 +204,40 @@ void nxImageComposite::Render(int x, int y, int width, int height) {
                       ak.b * fk.b + (1.0f - ak.b) * bk.b);
     }
   }
+}
+
+// ---- arithmetic of float images
+
+namespace {
+
+template <class Op>
+nxFImage& Apply(nxFImage& image, const nxFImage& other, Op& op) {
+  op.destination = &image;
+  op.SetSourceBack(image);
+  op.SetSourceFront(other);
+  op.Render(image.OriginX(), image.OriginY(), image.Width(), image.Height());
+  return image;
+}
+
+}  // namespace
+
+nxFImage& nxFImage::operator+=(const nxFImage& other) {
+  nxImageAdd op;
+  return Apply(*this, other, op);
+}
+
+nxFImage& nxFImage::operator-=(const nxFImage& other) {
+  nxImageAdd op;
+  op.SetFrontMultiplier(nxFCol(-1.0f, -1.0f, -1.0f));
+  return Apply(*this, other, op);
+}
+
+nxFImage& nxFImage::operator*=(const nxFImage& other) {
+  nxImageMultiply op;
+  return Apply(*this, other, op);
+}
+
+nxFImage& nxFImage::operator/=(const nxFImage& other) {
+  nxImageDivide op;
+  return Apply(*this, other, op);
 }

@@ -14,6 +14,22 @@ class nxFColFilter;
 // The empty root of all operators.
 class nxImageOp {};
 
+class nxImageApplyOp;
+
+// The bodies run on the worker threads of OperateThreaded: thread `thread` of `threads` renders
+// every threads-th row (or column) of the rectangle, starting at its own index.
+struct nxImageOperatorScanlineThreadFunction {
+  nxImageApplyOp* op;
+  int32_t thread, threads, x, y, width, height;
+  void operator()() const;
+};
+
+struct nxImageOperatorColumnThreadFunction {
+  nxImageApplyOp* op;
+  int32_t thread, threads, x, y, width, height;
+  void operator()() const;
+};
+
 // Computes the pixels of destination over a rectangle from its sources. Owns no image.
 // Rectangles are in absolute pixel coordinates (images with other origins line up) and must lie
 // inside the destination and, for the per-pixel operators, inside every source.
@@ -26,8 +42,9 @@ class nxImageApplyOp : public nxImageOp {
   void SuggestNumThreads(int threads) { numThreads_ = threads; }
   int NumThreads() const { return numThreads_; }
   // Renders single rows (or columns) on threadCount threads, every n-th line each, joined before
-  // returning. An operator that reads other lines of a source that is also its destination
-  // works from a copy of the destination.
+  // returning; fewer than one thread renders nothing. An operator that reads other lines of a
+  // source that is also its destination works from a copy of the destination. The lines of a
+  // worker that cannot be started are rendered on the calling thread.
   void OperateThreaded(int threadCount, bool byColumns, bool readsOtherColumns, bool readsOtherRows,
                        int x, int y, int width, int height);
 
@@ -54,6 +71,7 @@ class nxImageAdd : public nxImageApplyOp {
   void SetSourceFront(const nxFImage& image);
   void SetBackMultiplier(const nxFCol& m) { backMultiplier_ = m; }
   void SetFrontMultiplier(const nxFCol& m) { frontMultiplier_ = m; }
+  // Present with 4-byte channels; Render also needs three channels.
   static bool CheckImage(const nxImage* image);
   void Render(int x, int y, int width, int height) override;
 

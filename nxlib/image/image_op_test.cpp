@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <random>
+#include <string>
+
+#include "nxlib/image/colour_filter.h"
 #include "nxlib/image/image.h"
 #include "nxlib/image/image_blur.h"
 
@@ -23,7 +29,271 @@ nxFImage Filled(int w, int h, nxFCol c, int x0 = 0, int y0 = 0) {
   return image;
 }
 
+nxFImage Random(int w, int h, int x0, int y0, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<float> u(-1.0f, 2.0f);
+  nxFImage image;
+  image.Init(x0, y0, w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) image.Pixel(x, y) = nxFCol(u(rng), u(rng), u(rng));
+  return image;
+}
+
+bool Same(const nxFImage& a, const nxFImage& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x)
+      if (!(a.Pixel(x, y) == b.Pixel(x, y))) return false;
+  return true;
+}
+
+// Doubles the colour: a filter that shows it was applied.
+class DoubleFilter : public nxFColFilter {
+ public:
+  nxFCol operator()(const nxFCol& c) const override { return nxFCol(2 * c.r, 2 * c.g, 2 * c.b); }
+};
+
 }  // namespace
+
+// A 3 x 3 kernel blur reads other rows and columns, so in place it needs the protected copy.
+TEST(ImageApplyOp, ThreadedRenderEqualsSingleThreaded) {
+  nxFilterKernel kernel;
+  kernel.Allocate(3, 3);
+  for (int i = 0; i < 9; ++i) kernel.weights[static_cast<size_t>(i)] = 0.05f * (i + 1);
+  struct Case {
+    int threads;
+    bool byColumns, inPlace;
+    int x0, y0;
+  };
+  const Case kCases[] = {{1, false, false, 0, 0}, {3, false, false, 0, 0}, {3, true, false, 0, 0},
+                         {4, false, true, 0, 0},  {4, true, true, 0, 0},   {40, false, true, 0, 0},
+                         {40, true, false, 0, 0}, {5, false, true, 7, -3}, {2, true, true, -4, 9},
+                         {0, false, false, 0, 0}, {-2, true, true, 0, 0}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.threads) + (c.byColumns ? " columns" : " rows") +
+                 (c.inPlace ? " in place" : " separate") + " at " + std::to_string(c.x0));
+    const nxFImage source = Random(13, 11, c.x0, c.y0, 7);
+    // Rectangle inside the image, away from its first row and column.
+    const int rx = c.x0 + 1, ry = c.y0 + 2, rw = 10, rh = 8;
+    nxFImage expected = c.inPlace ? source : Filled(13, 11, nxFCol(5, 5, 5), c.x0, c.y0);
+    if (c.threads >= 1) {
+      nxImageKernelBlur single;
+      single.SetBlurKernel(kernel);
+      single.SetBlurSource(source);
+      single.SetBlurDestination(expected);
+      single.Render(rx, ry, rw, rh);
+    }
+    nxFImage image = source;
+    nxFImage separate = Filled(13, 11, nxFCol(5, 5, 5), c.x0, c.y0);
+    nxImageKernelBlur threaded;
+    threaded.SetBlurKernel(kernel);
+    threaded.SetBlurSource(image);
+    threaded.SetBlurDestination(c.inPlace ? image : separate);
+    threaded.OperateThreaded(c.threads, c.byColumns, true, true, rx, ry, rw, rh);
+    EXPECT_TRUE(Same(c.inPlace ? image : separate, expected));
+    EXPECT_EQ(threaded.destination, c.inPlace ? &image : &separate) << "destination restored";
+  }
+}
+
+// One row per case: the operator, its operands and the pixel it must give.
+TEST(ImageOperators, PerPixelCases) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const DoubleFilter doubler;
+  enum Kind { Add, Subtract, Multiply, Divide, DivideAssign, Composite, NoOperator };
+  struct Case {
+    const char* name;
+    Kind kind;
+    nxFCol back, front, alpha;
+    nxFCol backMul, frontMul;
+    bool premultiplied;
+    const nxFColFilter* filter;
+    nxFCol expected;
+  };
+  const nxFCol one(1, 1, 1);
+  const Case kCases[] = {
+      {"add", Add, {1, 2, 3}, {10, 20, 30}, one, one, one, true, nullptr, {11, 22, 33}},
+      {"add with multipliers",
+       Add,
+       {1, 2, 3},
+       {10, 20, 30},
+       one,
+       {2, 0, -1},
+       {0.5f, 1, 0},
+       true,
+       nullptr,
+       {7, 20, -3}},
+      {"-= in place",
+       Subtract,
+       {1, 2, 3},
+       {0.5f, 4, -1},
+       one,
+       one,
+       one,
+       true,
+       nullptr,
+       {0.5f, -2, 4}},
+      {"multiply", Multiply, {2, -3, 4}, {0.5f, 2, 0}, one, one, one, true, nullptr, {1, -6, 0}},
+      {"divide by +0, -0, NaN",
+       Divide,
+       {4, 6, 8},
+       {0, -0.0f, nan},
+       one,
+       one,
+       one,
+       true,
+       nullptr,
+       {4, 6, nan}},
+      {"divide", Divide, {4, 6, 8}, {2, -3, 0.5f}, one, one, one, true, nullptr, {2, -2, 16}},
+      {"/= zero green",
+       DivideAssign,
+       {4, 6, 8},
+       {2, 0, 4},
+       one,
+       one,
+       one,
+       true,
+       nullptr,
+       {2, 6, 2}},
+      {"composite alpha 1",
+       Composite,
+       {1, 1, 1},
+       {0.25f, 0.5f, 0.75f},
+       one,
+       one,
+       one,
+       true,
+       nullptr,
+       {0.25f, 0.5f, 0.75f}},
+      {"composite alpha 0",
+       Composite,
+       {1, 1, 1},
+       {0.25f, 0.5f, 0.75f},
+       {0, 0, 0},
+       one,
+       one,
+       true,
+       nullptr,
+       {1.25f, 1.5f, 1.75f}},
+      {"composite straight",
+       Composite,
+       {1, 1, 1},
+       {0.5f, 0.5f, 0.5f},
+       {0.5f, 0, 1},
+       one,
+       one,
+       false,
+       nullptr,
+       {0.75f, 1, 0.5f}},
+      {"composite filtered alpha",
+       Composite,
+       {1, 1, 1},
+       {0.5f, 0.5f, 0.5f},
+       {0.25f, 0.5f, 0},
+       one,
+       one,
+       true,
+       &doubler,
+       {1, 0.5f, 1.5f}},
+      {"no operator", NoOperator, {1, 2, 3}, {4, 5, 6}, one, one, one, true, nullptr, {9, 9, 9}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    nxFImage back = Filled(3, 2, c.back, 4, 6);
+    const nxFImage front = Filled(3, 2, c.front, 4, 6);
+    const nxFImage alpha = Filled(3, 2, c.alpha, 4, 6);
+    nxFImage out = Filled(3, 2, nxFCol(9, 9, 9), 4, 6);
+    nxFImage* result = &out;
+    switch (c.kind) {
+      case Add: {
+        nxImageAdd op;
+        op.destination = &out;
+        op.SetSourceBack(back);
+        op.SetSourceFront(front);
+        op.SetBackMultiplier(c.backMul);
+        op.SetFrontMultiplier(c.frontMul);
+        op.Render(4, 6, 3, 2);
+        break;
+      }
+      case Subtract:
+        back -= front;
+        result = &back;
+        break;
+      case Multiply:
+        back *= front;
+        result = &back;
+        break;
+      case Divide: {
+        nxImageDivide op;
+        op.destination = &out;
+        op.SetSourceBack(back);
+        op.SetSourceFront(front);
+        op.Render(4, 6, 3, 2);
+        break;
+      }
+      case DivideAssign:
+        back /= front;
+        result = &back;
+        break;
+      case Composite: {
+        nxImageComposite op;
+        op.destination = &out;
+        op.SetSourceBack(back);
+        op.SetSourceFront(front);
+        op.SetSourceFrontAlpha(alpha);
+        op.SetIsFrontPremultiplied(c.premultiplied);
+        op.SetAlphaFilter(c.filter != nullptr, c.filter);
+        op.Render(4, 6, 3, 2);
+        break;
+      }
+      case NoOperator: {
+        nxImageBinaryOp op;
+        op.destination = &out;
+        op.SetSourceBack(back);
+        op.SetSourceFront(front);
+        op.Render(4, 6, 3, 2);
+        break;
+      }
+    }
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 3; ++x) {
+        const nxFCol got = result->Pixel(x, y);
+        const float g[3] = {got.r, got.g, got.b};
+        const float e[3] = {c.expected.r, c.expected.g, c.expected.b};
+        for (int k = 0; k < 3; ++k) {
+          if (std::isnan(e[k]))
+            EXPECT_TRUE(std::isnan(g[k])) << k;
+          else
+            EXPECT_FLOAT_EQ(g[k], e[k]) << x << "," << y << " channel " << k;
+        }
+      }
+  }
+}
+
+TEST(ImageOperators, ArithmeticNeedsFloatOperands) {
+  nxFImage a = Filled(2, 2, nxFCol(1, 2, 3));
+  nxFImage empty;
+  a += empty;
+  EXPECT_EQ(a.Pixel(1, 1), nxFCol(1, 2, 3));
+  nxImageAdd add;
+  EXPECT_FALSE(nxImageAdd::CheckImage(nullptr));
+  EXPECT_FALSE(nxImageAdd::CheckImage(&empty));
+  nxBImage bytes;
+  bytes.Init(0, 0, 2, 2);
+  EXPECT_FALSE(nxImageAdd::CheckImage(&bytes));
+  nxFloatMap map;
+  map.Init(0, 0, 2, 2);
+  EXPECT_TRUE(nxImageAdd::CheckImage(&map));
+  // A single float channel passes the check but is not an RGB operand: nothing is written.
+  add.destination = &a;
+  add.SetSourceBack(a);
+  add.SetSourceFront(a);
+  nxImageComposite composite;
+  composite.destination = &a;
+  composite.SetSourceBack(a);
+  composite.SetSourceFront(a);
+  composite.Render(0, 0, 2, 2);  // no alpha source set
+  EXPECT_EQ(a.Pixel(0, 0), nxFCol(1, 2, 3));
+}
 
 TEST(ImageApplyOp, ThreadedAddAndNoThreads) {
   nxFImage a = Filled(5, 3, nxFCol(1, 2, 3));

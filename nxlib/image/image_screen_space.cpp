@@ -90,7 +90,8 @@ void nxImageGenerateAO::SetAOParams(const float& strength, const float& minRadiu
 void nxImageGenerateAO::Render(int x, int y, int width, int height) {
   const nxImage* pos = Source(0);
   const nxImage* normal = Source(1);
-  if (!view_ || !CheckImage(destination) || !CheckImage(pos) || !CheckImage(normal)) return;
+  if (!view_ || !nxIsFColImage(destination) || !nxIsFColImage(pos) || !nxIsFColImage(normal))
+    return;
   nxFImage* out = destination;
   std::unique_ptr<nxFImage> temp;
   if (destination == pos || destination == normal) {
@@ -139,8 +140,8 @@ void nxImageSSGI::Render(int x, int y, int width, int height) {
   const nxImage* beauty = Source(2);
   const nxImage* indirect = Source(3);
   const nxImage* albedo = Source(4);
-  if (!view_ || !CheckImage(destination) || !CheckImage(pos) || !CheckImage(normal) ||
-      !CheckImage(beauty) || !CheckImage(indirect) || !CheckImage(albedo))
+  if (!view_ || !nxIsFColImage(destination) || !nxIsFColImage(pos) || !nxIsFColImage(normal) ||
+      !nxIsFColImage(beauty) || !nxIsFColImage(indirect) || !nxIsFColImage(albedo))
     return;
   nxFImage* out = destination;
   std::unique_ptr<nxFImage> temp;

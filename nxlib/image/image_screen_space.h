@@ -21,7 +21,10 @@ class nxImageGenerateAO : public nxImageApplyOp {
                    bool falloff, int step);
   void SetSourcePos(const nxFImage& image) { SetSource(0, &image); }
   void SetSourceNormal(const nxFImage& image) { SetSource(1, &image); }
-  static bool CheckImage(const nxImage* image) { return nxIsFColImage(image); }
+  // Present with 4-byte channels; Render also needs three channels.
+  static bool CheckImage(const nxImage* image) {
+    return image && image->HasPixels() && image->BytesPerChannel() == 4;
+  }
   void Render(int x, int y, int width, int height) override;
 
  private:
@@ -51,7 +54,10 @@ class nxImageSSGI : public nxImageApplyOp {
   void SetSourceBeauty(const nxFImage& image) { SetSource(2, &image); }
   void SetSourceIndirectDiffuse(const nxFImage& image) { SetSource(3, &image); }
   void SetSourceAlbedo(const nxFImage& image) { SetSource(4, &image); }
-  static bool CheckImage(const nxImage* image) { return nxIsFColImage(image); }
+  // Present with 4-byte channels; Render also needs three channels.
+  static bool CheckImage(const nxImage* image) {
+    return image && image->HasPixels() && image->BytesPerChannel() == 4;
+  }
   void Render(int x, int y, int width, int height) override;
 
  private:

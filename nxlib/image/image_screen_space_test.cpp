@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "nxlib/render/view.h"
 
 namespace {
@@ -23,14 +26,15 @@ struct Frame {
   }
 };
 
-float AO(Frame& f, float minRadius, float maxRadius, int x, int y) {
+float AO(Frame& f, float minRadius, float maxRadius, int x, int y, int step = 1,
+         bool falloff = false, float strength = 1.0f) {
   nxFImage out;
   out.Init(0, 0, f.pos.Width(), f.pos.Height());
   nxImageGenerateAO op;
   op.SetSourcePos(f.pos);
   op.SetSourceNormal(f.normal);
   op.SetView(f.view, 1.0f);
-  op.SetAOParams(1.0f, minRadius, maxRadius, false, 1);
+  op.SetAOParams(strength, minRadius, maxRadius, falloff, step);
   op.destination = &out;
   op.Render(0, 0, out.Width(), out.Height());
   return out.Pixel(x, y).r;
@@ -70,6 +74,100 @@ TEST(ImageSSGI, StrengthZeroLeavesTheDestination) {
   op.SetGIParams(1.0f, 1.0f, 0.0f, 4.0f, false, 1);
   op.Render(0, 0, 6, 6);
   EXPECT_LT(out.Pixel(3, 3).r, 0.5f);
+}
+
+// The five images of one frame for the illumination, filled with one value each.
+struct GIFrame : Frame {
+  nxFImage beauty, indirect, albedo, out;
+  explicit GIFrame(int n) : Frame(n) {
+    for (nxFImage* im : {&beauty, &indirect, &albedo, &out}) {
+      im->Init(0, 0, n, n);
+      im->Fill(nxFCol(0.5f, 0.5f, 0.5f));
+    }
+  }
+  void Render(float strength, float bounce, float minRadius, float maxRadius, nxFImage* dest,
+              int threads = -1) {
+    nxImageSSGI op;
+    op.SetSourcePos(pos);
+    op.SetSourceNormal(normal);
+    op.SetSourceBeauty(beauty);
+    op.SetSourceIndirectDiffuse(indirect);
+    op.SetSourceAlbedo(albedo);
+    op.SetView(view, 1.0f);
+    op.SetGIParams(strength, bounce, minRadius, maxRadius, false, 1);
+    op.destination = dest;
+    if (threads < 0)
+      op.Render(0, 0, dest->Width(), dest->Height());
+    else
+      op.OperateThreaded(threads, false, true, true, 0, 0, dest->Width(), dest->Height());
+  }
+};
+
+TEST(ImageGenerateAO, StepStrengthAndFalloff) {
+  Frame f(9);
+  f.pos.Pixel(6, 6) = nxFCol(0.6f, 0.6f, 9.0f);  // offset (2, 2) from the pixel (4, 4)
+  const float a1 = AO(f, 0, 4, 4, 4);
+  ASSERT_LT(a1, 1.0f);
+  // The one occluding sample lies on even offsets: step 2 takes it and scales its sum by 4.
+  EXPECT_NEAR(AO(f, 0, 4, 4, 4, 2), std::pow(a1, 4.0f), 1e-5f);
+  EXPECT_FLOAT_EQ(AO(f, 0, 4, 5, 4, 2), 1.0f) << "offset (1, 2) is not sampled with step 2";
+  EXPECT_FLOAT_EQ(AO(f, 0, 4, 4, 4, 1, false, 0.0f), 1.0f);
+  // Falloff shrinks the sample's weight by (4 - sqrt 8) / 4.
+  const float w = -std::log(a1), wf = -std::log(AO(f, 0, 4, 4, 4, 1, true));
+  EXPECT_NEAR(wf / w, (4.0f - std::sqrt(8.0f)) / 4.0f, 1e-4f);
+  // Equal radii: only samples at exactly that distance, and those weigh 0 with falloff.
+  Frame g(12);
+  g.pos.Pixel(7, 8) = nxFCol(0.7f, 0.8f, 9.0f);  // offset (3, 4) from (4, 4), distance 5
+  EXPECT_LT(AO(g, 5, 5, 4, 4), 1.0f);
+  EXPECT_FLOAT_EQ(AO(g, 5, 5, 4, 4, 1, true), 1.0f);
+}
+
+TEST(ImageSSGI, RadiusTwoAtMinimumTwoChangesNothing) {
+  GIFrame f(6);
+  f.pos.Pixel(4, 4) = nxFCol(0.4f, 0.4f, 9.5f);
+  f.beauty.Fill(nxFCol(3, 3, 3));
+  f.Render(1, 1, 2, 2, &f.out);
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 6; ++x) EXPECT_EQ(f.out.Pixel(x, y), nxFCol(0.5f, 0.5f, 0.5f));
+  EXPECT_FLOAT_EQ(AO(f, 2, 2, 3, 3), 1.0f);
+}
+
+// The occluder at (4, 4) faces back toward the pixel (3, 3); albedo 1 in red and blue, 0 in
+// green, so it occludes green only, and bounces where beauty differs from indirect.
+TEST(ImageSSGI, BrightAlbedoBouncesWithoutOccluding) {
+  GIFrame f(7);
+  f.pos.Pixel(4, 4) = nxFCol(0.4f, 0.4f, 9.6f);
+  f.normal.Pixel(4, 4) = nxFCol(-0.7071f, -0.7071f, 0);
+  f.albedo.Fill(nxFCol(1, 0, 1));
+  f.Render(1, 1, 0, 2, &f.out);
+  EXPECT_FLOAT_EQ(f.out.Pixel(3, 3).r, 0.5f) << "beauty equals indirect: nothing bounces";
+  EXPECT_LT(f.out.Pixel(3, 3).g, 0.5f);
+  f.out.Fill(nxFCol(0.5f, 0.5f, 0.5f));
+  f.beauty.Pixel(4, 4) = nxFCol(2, 2, 1.5f);
+  f.Render(1, 1, 0, 2, &f.out);
+  EXPECT_GT(f.out.Pixel(3, 3).r, 0.5f);
+  EXPECT_GT(f.out.Pixel(3, 3).r, f.out.Pixel(3, 3).b) << "more light from a brighter beauty";
+  EXPECT_LT(f.out.Pixel(3, 3).g, 0.5f) << "albedo 0 at the pixel: green gets no bounce";
+}
+
+// In place on the indirect-diffuse image through the protected copy equals a separate copy.
+TEST(ImageSSGI, ThreadedInPlaceEqualsSeparate) {
+  GIFrame f(10);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 10; ++x) {
+      f.pos.Pixel(x, y).b = 10.0f - 0.3f * std::sin(x * 1.3f) * std::cos(y * 0.7f);
+      f.beauty.Pixel(x, y) = nxFCol(1.0f + 0.1f * x, 0.8f, 0.6f + 0.05f * y);
+      f.indirect.Pixel(x, y) = nxFCol(0.2f, 0.1f * y, 0.3f);
+    }
+  nxFImage separate = f.indirect;
+  f.Render(1, 0.5f, 0, 4, &separate);
+  for (int threads : {1, 4, 13}) {
+    SCOPED_TRACE(std::to_string(threads));
+    GIFrame g = f;
+    g.Render(1, 0.5f, 0, 4, &g.indirect, threads);
+    for (int y = 0; y < 10; ++y)
+      for (int x = 0; x < 10; ++x) ASSERT_EQ(g.indirect.Pixel(x, y), separate.Pixel(x, y));
+  }
 }
 
 }  // namespace

@@ -148,3 +148,38 @@ void nxImageVectorBlur::CreateFillerImage(const nxFImage& source, const nxFImage
   blur.destination = &out;
   blur.Render(out.OriginX(), out.OriginY(), out.Width(), out.Height());
 }
+
+void nxImageVectorBlurWrapper::Render(int x, int y, int width, int height) {
+  const nxImage* source = Source(0);
+  const nxImage* vectors = Source(1);
+  if (!nxIsFColImage(source) || !nxIsFColImage(vectors) || !nxIsFColImage(destination)) return;
+  if (width <= 0 || height <= 0) return;
+  const auto& colour = *static_cast<const nxFImage*>(source);
+  const auto& motion = *static_cast<const nxFImage*>(vectors);
+  nxFImage* out = destination;
+  std::unique_ptr<nxFImage> temp;
+  if (destination == source || destination == vectors) {
+    temp = std::make_unique<nxFImage>();
+    temp->Init(x, y, width, height);
+    temp->Clear();
+    out = temp.get();
+  }
+  nxImageVectorBlur blur;
+  nxFImage blurredVectors, filler;
+  // Before the multiplier is handed on, so both use a multiplier of 1.
+  if (fillMode_ > 0) {
+    blur.CreateBlurredVectors(motion, blurredVectors);
+    blur.CreateFillerImage(colour, blurredVectors, filler);
+  }
+  blur.SetBlurDestination(*out);
+  blur.SetBlurSource(colour);
+  blur.SetBlurVectors(motion);
+  if (fillMode_ > 0) blur.SetBlurFiller(filler);
+  blur.SetBackgroundFillMode(fillMode_);
+  blur.SetBlurMultiplier(multiplier_);
+  blur.Render(x, y, width, height);
+  if (temp)
+    for (int py = y; py < y + height; ++py)
+      for (int px = x; px < x + width; ++px)
+        *nxFColAt(*destination, px, py) = *nxFColAt(*temp, px, py);
+}

@@ -37,3 +37,23 @@ class nxImageVectorBlur : public nxImageApplyOp {
   bool minBlur_ = false;
   int fillMode_ = 0;
 };
+
+// The whole 2D motion blur in one operator: blurred vectors, a filler from them, then the blur
+// of the source along its own vectors with that filler. Renders on one thread.
+class nxImageVectorBlurWrapper : public nxImageApplyOp {
+ public:
+  nxImageVectorBlurWrapper() = default;
+  ~nxImageVectorBlurWrapper() override = default;
+
+  void SetBlurDestination(nxFImage& image) { destination = &image; }
+  void SetBlurSource(nxFImage& image) { SetSource(0, &image); }
+  void SetBlurVectors(nxFImage& image) { SetSource(1, &image); }
+  void SetBlurMultiplier(const float& multiplier) { multiplier_ = multiplier; }
+  void SetBackgroundFillMode(int mode) { fillMode_ = mode; }
+
+  void Render(int x, int y, int width, int height) override;
+
+ private:
+  float multiplier_ = 1.0f;
+  int fillMode_ = 1;
+};

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 nxFImage Filled(int w, int h, const nxFCol& c) {
@@ -55,6 +58,168 @@ TEST(ImageVectorBlur, ModesAndFillerSwitches) {
   const nxFImage filler = Filled(1, 1, nxFCol());
   blur.SetBlurFiller(filler);
   EXPECT_EQ(blur.BackgroundFillMode(), 2);
+}
+
+// One bright pixel in a black row, its vector, the filler, and what each pixel shows. With fill
+// mode 1 and a black filler a pixel of W <= 1 shows its undivided sum, so the taps are visible.
+TEST(ImageVectorBlur, ScatterWeightsOfOnePixel) {
+  struct Case {
+    const char* name;
+    nxFCol vector;
+    int fillMode;
+    std::vector<float> expected;  // columns 0 .. 8 of row 4
+  };
+  const float f = 0.2f, s6 = 0.2f / 1.2f;
+  const Case kCases[] = {
+      {"(4, 0) fifths, fill 0", {4, 0, 0}, 0, {0, 0, s6, s6, 1, s6, s6, 0, 0}},
+      {"(4, 0) fifths, fill 1", {4, 0, 0}, 1, {0, 0, s6, s6, f, s6, s6, 0, 0}},
+      // |M| = 1.5: end taps 0.5 and inner taps 1, times 1/4; the neighbours add their own 1.
+      {"(3, 0) end taps",
+       {3, 0, 0},
+       1,
+       {0, 0, 0.125f / 1.125f, 0.2f, 0.25f, 0.2f, 0.125f / 1.125f, 0, 0}},
+      {"(-4, 0) runs both ways", {-4, 0, 0}, 1, {0, 0, s6, s6, f, s6, s6, 0, 0}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    nxFImage source = Filled(9, 9, nxFCol());
+    source.Pixel(4, 4) = nxFCol(1, 1, 1);
+    nxFImage vectors = Filled(9, 9, nxFCol());
+    vectors.Pixel(4, 4) = c.vector;
+    const nxFImage black = Filled(9, 9, nxFCol());
+    nxFImage out = Filled(9, 9, nxFCol(7, 7, 7));
+    nxImageVectorBlur blur;
+    blur.SetBlurSource(source);
+    blur.SetBlurVectors(vectors);
+    blur.SetBlurFiller(black);
+    blur.SetBackgroundFillMode(c.fillMode);
+    blur.SetBlurDestination(out);
+    blur.Render(0, 0, 9, 9);
+    for (int x = 0; x < 9; ++x) {
+      EXPECT_NEAR(out.Pixel(x, 4).g, c.expected[static_cast<size_t>(x)], 1e-6f) << x;
+      EXPECT_EQ(out.Pixel(x, 3).g, 0.0f) << x;
+    }
+  }
+}
+
+// Equal components: y is the major axis, slope 1, so the pixel spreads along the diagonal.
+TEST(ImageVectorBlur, EqualComponentsRunAlongTheDiagonal) {
+  nxFImage source = Filled(7, 7, nxFCol());
+  source.Pixel(3, 3) = nxFCol(3, 3, 3);
+  nxFImage vectors = Filled(7, 7, nxFCol());
+  vectors.Pixel(3, 3) = nxFCol(2, 2, 0);
+  const nxFImage black = Filled(7, 7, nxFCol());
+  nxFImage out;
+  out.Init(0, 0, 7, 7);
+  nxImageVectorBlur blur;
+  blur.SetBlurSource(source);
+  blur.SetBlurVectors(vectors);
+  blur.SetBlurFiller(black);
+  blur.SetBlurDestination(out);
+  blur.Render(0, 0, 7, 7);
+  EXPECT_NEAR(out.Pixel(3, 3).r, 1.0f, 1e-6f);
+  EXPECT_NEAR(out.Pixel(2, 2).r, 1.0f / (4.0f / 3.0f), 1e-6f);
+  EXPECT_NEAR(out.Pixel(4, 4).r, 0.75f, 1e-6f);
+  EXPECT_EQ(out.Pixel(4, 3).r, 0.0f);
+  EXPECT_EQ(out.Pixel(2, 4).r, 0.0f);
+}
+
+// A pixel weight of 0.25 from the depth image: mode 2 moves the normalised colour 75 % of the
+// way to the filler.
+TEST(ImageVectorBlur, FillModeTwoMovesTowardTheFiller) {
+  const nxFImage source = Filled(3, 1, nxFCol(1, 1, 1));
+  const nxFImage vectors = Filled(3, 1, nxFCol());
+  const nxFImage depth = Filled(3, 1, nxFCol(0.25f - 1e-6f, 0, 0));
+  const nxFImage filler = Filled(3, 1, nxFCol(2, 0, 1));
+  nxFImage out;
+  out.Init(0, 0, 3, 1);
+  nxImageVectorBlur blur;
+  blur.SetBackgroundFillMode(2);
+  blur.SetBlurSource(source);
+  blur.SetBlurVectors(vectors);
+  blur.SetBlurDepth(depth);
+  blur.SetBlurFiller(filler);
+  blur.SetBlurDestination(out);
+  blur.Render(0, 0, 3, 1);
+  EXPECT_NEAR(out.Pixel(1, 0).r, 1.75f, 1e-5f);
+  EXPECT_NEAR(out.Pixel(1, 0).g, 0.25f, 1e-5f);
+  EXPECT_NEAR(out.Pixel(1, 0).b, 1.0f, 1e-5f);
+}
+
+TEST(ImageVectorBlur, SubRectangleClearsTheRestAndMissingOperandsWriteNothing) {
+  const nxFImage source = Filled(6, 5, nxFCol(1, 2, 3));
+  const nxFImage vectors = Filled(6, 5, nxFCol());
+  nxFImage out = Filled(6, 5, nxFCol(9, 9, 9));
+  nxImageVectorBlur blur;
+  blur.SetBlurSource(source);
+  blur.SetBlurDestination(out);
+  blur.Render(1, 1, 3, 2);
+  EXPECT_EQ(out.Pixel(0, 0), nxFCol(9, 9, 9)) << "no vectors: nothing happens";
+  blur.SetBlurVectors(vectors);
+  blur.Render(1, 1, 3, 2);
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 6; ++x) {
+      const bool inside = x >= 1 && x < 4 && y >= 1 && y < 3;
+      EXPECT_EQ(out.Pixel(x, y), inside ? nxFCol(1, 2, 3) : nxFCol()) << x << "," << y;
+    }
+}
+
+TEST(ImageVectorBlur, MinModeOffKeepsMaxMode) {
+  nxImageVectorBlur blur;
+  blur.SetMaxBlurMode(true);
+  blur.SetMinBlurMode(false);
+  // Max mode weighs a pixel by its half-vector's length: a still pixel then weighs 0 and a
+  // moving one spreads alone.
+  nxFImage source = Filled(5, 1, nxFCol(1, 1, 1));
+  source.Pixel(2, 0) = nxFCol(4, 4, 4);
+  nxFImage vectors = Filled(5, 1, nxFCol());
+  vectors.Pixel(2, 0) = nxFCol(2, 0, 0);
+  nxFImage out;
+  out.Init(0, 0, 5, 1);
+  blur.SetBlurSource(source);
+  blur.SetBlurVectors(vectors);
+  blur.SetBlurDestination(out);
+  blur.Render(0, 0, 5, 1);
+  for (int x = 1; x <= 3; ++x) EXPECT_NEAR(out.Pixel(x, 0).r, 4.0f, 1e-5f) << x;
+  EXPECT_EQ(out.Pixel(0, 0).r, 0.0f);
+}
+
+// The wrapper is the blurred vectors, the filler from them and the blur along the own vectors.
+TEST(ImageVectorBlurWrapper, EqualsTheStepsByHandInPlaceOrNot) {
+  nxFImage source = Filled(12, 6, nxFCol(0.1f, 0.2f, 0.3f));
+  nxFImage vectors = Filled(12, 6, nxFCol());
+  for (int x = 3; x < 7; ++x) {
+    source.Pixel(x, 2) = nxFCol(2, 1, 0.5f);
+    vectors.Pixel(x, 2) = nxFCol(5, 1, 0);
+  }
+  const float multiplier = 0.75f;
+  nxImageVectorBlur steps;
+  nxFImage blurred, filler;
+  steps.CreateBlurredVectors(vectors, blurred);
+  steps.CreateFillerImage(source, blurred, filler);
+  nxFImage expected;
+  expected.Init(0, 0, 12, 6);
+  steps.SetBlurSource(source);
+  steps.SetBlurVectors(vectors);
+  steps.SetBlurFiller(filler);
+  steps.SetBlurMultiplier(multiplier);
+  steps.SetBlurDestination(expected);
+  steps.Render(0, 0, 12, 6);
+  for (bool inPlace : {false, true}) {
+    SCOPED_TRACE(inPlace ? "in place" : "separate");
+    nxFImage image = source;
+    nxFImage out;
+    out.Init(0, 0, 12, 6);
+    nxImageVectorBlurWrapper wrapper;
+    wrapper.SetBlurSource(image);
+    wrapper.SetBlurVectors(vectors);
+    wrapper.SetBlurMultiplier(multiplier);
+    wrapper.SetBlurDestination(inPlace ? image : out);
+    wrapper.Render(0, 0, 12, 6);
+    const nxFImage& got = inPlace ? image : out;
+    for (int y = 0; y < 6; ++y)
+      for (int x = 0; x < 12; ++x) ASSERT_EQ(got.Pixel(x, y), expected.Pixel(x, y)) << x << y;
+  }
 }
 
 }  // namespace
