@@ -5,10 +5,12 @@
 
 #include <cmath>
 
+#include "nxlib/nodes/class_pool.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/scene/material.h"
 #include "nxlib/scene/scene.h"
 #include "nxlib/scene/scene_maker.h"
+#include "nxlib/scene/shader_test_util.h"
 
 namespace {
 
@@ -135,6 +137,91 @@ TEST(ObjectSampler, MultiSamplerWithoutRootOrShaderHoldsNothing) {
   state.N = {0, 0, 1};
   EXPECT_FALSE(multi.Displace(state));
   EXPECT_FALSE(multi.DisplaceToGeometry(state));
+}
+
+// A double-sided unit quad node with the "surface_shader" link the multi sampler reads.
+class ShadedQuad : public QuadMaker {
+ public:
+  ShadedQuad() : QuadMaker({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, true) {
+    Param(surfaceShader, "surface_shader", nxString());
+  }
+  nxShaderLink surfaceShader;
+};
+
+// Registered once, so that the nodes answer their class names; the tree deletes them.
+int ClassId(const char* name) {
+  static const bool registered = [] {
+    auto destroy = [](nxBase* node) { delete node; };
+    nxClasses.AddClass(
+        "object/", "sampler_test_quad", []() -> nxBase* { return new ShadedQuad(); }, destroy,
+        "Sampler Test Quad");
+    nxClasses.AddClass(
+        "object/", "populator_sampler_test", []() -> nxBase* { return new ShadedQuad(); }, destroy,
+        "Populator Sampler Test");
+    nxClasses.AddClass(
+        "shader/", "sampler_test_shader",
+        []() -> nxBase* { return new nxshadetest::ColourShader(); }, destroy,
+        "Sampler Test Shader");
+    return true;
+  }();
+  (void)registered;
+  int id = -1;
+  EXPECT_TRUE(nxClasses.FindClassIdFromClassName(id, name));
+  return id;
+}
+
+TEST(ObjectSampler, MultiSamplerTakesTheObjectsUsingTheShaderButNoPopulator) {
+  nxshadetest::Tree tree;
+  auto* shader =
+      tree.Add(new nxshadetest::ColourShader(), "Shader", ClassId("sampler_test_shader"));
+  tree.Add(new nxshadetest::ColourShader(), "Other", ClassId("sampler_test_shader"));
+  struct Node {
+    const char* name;
+    const char* className;
+    const char* shader;
+  };
+  const Node kNodes[] = {
+      {"First", "sampler_test_quad", "Shader"},
+      {"Unshaded", "sampler_test_quad", ""},
+      {"Elsewhere", "sampler_test_quad", "Other"},
+      {"Population", "populator_sampler_test", "Shader"},
+      {"Second", "sampler_test_quad", "Shader"},
+  };
+  for (const Node& n : kNodes) {
+    auto* quad = tree.Add(new ShadedQuad(), n.name, ClassId(n.className));
+    quad->SetParam("surface_shader", nxString(n.shader), nullptr);
+  }
+  nxMultiObjectSampler multi(tree.Root(), shader);
+  EXPECT_EQ(multi.NumSamplers(), 2);
+
+  // Onto a double-sided quad from both sides: the single sampler turns N towards the side of
+  // the drop, so on one side it differs from the face normal; the multi sampler never turns it.
+  ShadedQuad lone;
+  nxObjectSampler single(&lone);
+  int turned = 0;
+  for (double dir : {1.0, -1.0}) {
+    SCOPED_TRACE(dir);
+    nxRenderState a(nullptr, nullptr);
+    a.P = {0.5, 0.5, 2};
+    a.N = {0, 0, dir};
+    nxRenderState b(a);
+    ASSERT_TRUE(multi.Displace(a));
+    ASSERT_TRUE(single.Displace(b));
+    EXPECT_NEAR(a.P.z, 0.0, 1e-12);
+    EXPECT_EQ(a.N, a.Ng);
+    EXPECT_EQ(b.Ng, a.Ng);
+    if (b.N == -b.Ng) ++turned;
+  }
+  EXPECT_EQ(turned, 1);
+  nxRenderState state(nullptr, nullptr);
+  state.P = {0.5, 0.5, 2};
+  state.N = {0, 0, 1};
+  EXPECT_FALSE(multi.DisplaceToGeometry(state));
+
+  // A miss everywhere leaves the state alone.
+  state.P = {5, 5, 2};
+  EXPECT_FALSE(multi.Displace(state));
+  EXPECT_EQ(state.P, nxVector(5, 5, 2));
 }
 
 }  // namespace
