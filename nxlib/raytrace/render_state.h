@@ -28,6 +28,7 @@ class nxThreadShadingSlot;
 class nxScene;
 class nxParticleInflator;
 struct nxParticle;
+struct nxTri;
 struct nxRay;
 struct nxIntersection;
 class nxRenderState;
@@ -281,6 +282,17 @@ class nxRenderState : public nxRenderStateFields {
   // record and, unless an opacity ray may stop at its first hit, shortens the ray.
   bool IntersectRaySceneTri(int index, int rayKind, nxRay& ray, nxScene& scene, nxIntersection& hit,
                             bool lowDetail);
+
+  // --- Micropolygon pushes onto the context's bucket renderer
+  // Displaced first when asked; false without a bucket renderer or when its stack is full (the
+  // caller keeps the triangle then), else the stack owns it.
+  bool PushRenderTri(nxRenderTri* tri, bool displace);
+  // Build the render triangle of a scene triangle (displaced) or of three points (as they are)
+  // and push it. A full stack renders it at once as one micropolygon, so nothing is lost: true
+  // whenever there is a bucket renderer. flag has no effect.
+  bool PushSceneTri(const nxTri& tri, nxScene& scene, nxGeomGroup* group);
+  bool PushTri(bool flag, const nxVector& a, const nxVector& b, const nxVector& c,
+               nxGeomGroup* group, unsigned long material);
 
   // --- Surface lighting
   nxFCol DirectDiffuseLighting(const nxBsdf& bsdf);

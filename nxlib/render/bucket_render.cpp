@@ -292,8 +292,7 @@ bool nxBucketRender::RasterisedStep(int& result) {
   const nxTriSortElmt element = scene->GetSortedElementInfoReversed(elementsLeft_);
   result = 1;
   if (element.tri && element.scene) {
-    if (nxBucketMicroHooksInstalled.pushSceneTri)
-      nxBucketMicroHooksInstalled.pushSceneTri(state, *element.scene, *element.tri, element.group);
+    state.PushSceneTri(*element.tri, *element.scene, element.group);
     --elementsLeft_;
     return true;
   }

@@ -101,12 +101,9 @@ class nxBucketStack {
   int top_ = 0;
 };
 
-// The rasterised pass's calls into micropolygon shading, installed by that code. Without them
-// geometry elements are passed over and queued triangles are dropped.
+// The rasterised pass's call into micropolygon shading, installed by that code. Without it
+// queued triangles are dropped.
 struct nxBucketMicroHooks {
-  // Builds the render triangle of a scene triangle and pushes it (nxBucketRender::PushRenderTri).
-  bool (*pushSceneTri)(nxRenderState& state, nxScene& scene, nxTri& tri,
-                       nxGeomGroup* group) = nullptr;
   // Renders one micropolygon into the bucket; false on failure.
   bool (*renderMicropolygon)(nxBucketRender& bucket, nxRenderState& state,
                              nxRenderTri& tri) = nullptr;
@@ -216,6 +213,9 @@ class nxBucketRender : public nxRenderTaskTaker {
 
   // --- The micropolygon stack: false when full.
   bool PushRenderTri(nxRenderTri* tri);
+  // Shades one triangle as a single micropolygon, hands it to the micropolygon handler and
+  // writes it into the bucket (no dice decision); the caller keeps the triangle.
+  void RenderMicropolygon(nxRenderState& state, nxRenderTri& tri);
 
   // --- The task-queue side
   bool HoldsTask() const override { return hasTask_; }

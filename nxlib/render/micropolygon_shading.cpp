@@ -230,35 +230,6 @@ void CallHandler(void* owner, nxRenderState& state, nxRenderTri& tri, bool befor
   }
 }
 
-// The render triangle of a scene triangle, displaced, onto the bucket's stack.
-bool PushSceneTri(nxRenderState& state, nxScene& scene, nxTri& sceneTri, nxGeomGroup* group) {
-  nxBucketRender* bucket = state.context ? state.context->bucketRender : nullptr;
-  if (!bucket) return false;
-  auto tri = std::make_unique<nxRenderTri>();
-  tri->material = static_cast<int32_t>(scene.GetPersistentMaterialIndex(sceneTri.material));
-  tri->group = group;
-  tri->source = &sceneTri;
-  scene.GetPointVecs(sceneTri.points, tri->undisplacedPositions, 3, true);
-  if (scene.GetTexVecs(sceneTri.texVerts, tri->texPositions, 3) < 3)
-    for (int i = 0; i < 3; ++i) tri->texPositions[i] = tri->undisplacedPositions[i];
-  const nxVector* u = tri->undisplacedPositions;
-  const nxVector face = Unit((u[1] - u[0]).Cross(u[2] - u[0]));
-  const nxMaterial* material = tri->GetMaterial();
-  nxVector normals[3];
-  if (!(material && material->useSmoothNormals &&
-        scene.GetNormals(sceneTri.normals, normals, 3, true) == 3))
-    for (nxVector& n : normals) n = face;
-  for (int i = 0; i < 3; ++i) {
-    tri->displacedTexPositions[i] = tri->texPositions[i];
-    tri->geometricNormals[i] = face;
-    tri->smoothNormals[i] = tri->texNormals[i] = normals[i];
-  }
-  tri->DisplaceVertices(state);
-  if (!bucket->PushRenderTri(tri.get())) return false;
-  tri.release();  // the stack owns it now
-  return true;
-}
-
 }  // namespace
 
 nxMicropolygonContext nxMicropolygonContextOf(nxBucketRender& bucket) {
@@ -506,8 +477,12 @@ nxFCol nxTriangleIdColour(int id) {
   return nxFCol(byte(0), byte(1), byte(2));
 }
 
+void nxBucketRender::RenderMicropolygon(nxRenderState& state, nxRenderTri& tri) {
+  const nxMicropolygonContext mc = nxMicropolygonContextOf(*this);
+  if (mc.view) nxRenderMicropolygon(mc, state, tri);
+}
+
 void nxInstallMicropolygonShading() {
-  nxBucketMicroHooksInstalled.pushSceneTri = PushSceneTri;
   nxBucketMicroHooksInstalled.renderMicropolygon = RenderFromBucket;
 }
 
