@@ -4,6 +4,7 @@
 #   make test SANITIZE=1        the suite under AddressSanitizer + UndefinedBehaviorSanitizer
 #   make test SANITIZE=thread   the suite under ThreadSanitizer
 #   make bench | make fuzz | make format
+#   make golden   re-render the image tests' goldens after a deliberate change to the render
 
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
@@ -27,7 +28,7 @@ ifneq ($(shell command -v ccache),)
   CMAKE_FLAGS += -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache
 endif
 
-.PHONY: deps configure build test render bench fuzz format clean
+.PHONY: deps configure build test render golden bench fuzz format clean
 
 deps:
 	@bash scripts/install-deps
@@ -47,6 +48,11 @@ render: build
 	$(BUILD)/bin/lvrender $(EXAMPLE) -r -f 1 -o $(CURDIR)/out/terrain.%04d.exr
 	$(BUILD)/bin/lvrender $(EXAMPLE) -r -f 1 -o $(CURDIR)/out/terrain.%04d.tif
 	@echo "Rendered $(EXAMPLE) frame 1: out/terrain.0001.exr and out/terrain.0001.tif"
+
+# Re-renders the goldens of the image tests (tests/render/golden/) and the example's small copies
+# they are rendered from; look at the new images before committing them.
+golden: build
+	bash tests/render/make_golden.sh $(BUILD)
 
 bench: build
 	@if [ -x $(BUILD)/bench/lv_benchmarks ]; then $(BUILD)/bench/lv_benchmarks; else echo "no benchmarks"; fi
