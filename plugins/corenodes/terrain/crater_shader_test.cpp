@@ -1,0 +1,124 @@
+// Tests of the crater: its profile at the centre, rim and skirt, the rim blend and the guarded
+// divisions.
+#include "plugins/corenodes/terrain/crater_shader.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "nxlib/scene/shader_test_util.h"
+#include "nxlib/scene/shading_interface_inline.h"
+
+namespace {
+
+// Sets P and N to fixed values, as a rim shader that replaces the surface would.
+class Replace : public nxSurfaceShader {
+ public:
+  bool Displace(nxShadingInterface& si) override {
+    ++calls;
+    si.P() = nxVector(0, 1000, 0);
+    si.N() = nxVector(1, 0, 0);
+    return true;
+  }
+  bool Shade(nxShadingInterface&) override { return true; }
+  bool HasDisplacement() override { return true; }
+  bool HasShade() override { return false; }
+  int calls = 0;
+};
+
+struct Result {
+  nxVector p, n;
+};
+
+Result DisplaceAt(CraterShader& c, const nxVector& pt, const nxVector& n = nxVector(0, 1, 0)) {
+  nxShadingState state;
+  nxShadingInterface& si = state.ShadingInterface();
+  si.Pt() = pt;
+  si.P() = nxVector(0, 0, 0);
+  si.Ng() = nxVector(0, 1, 0);
+  si.N() = n;
+  EXPECT_TRUE(c.Displace(si));
+  return {si.P(), si.N()};
+}
+
+TEST(CraterShader, ProfileAtTheCentreRimAndBeyondTheSkirt) {
+  CraterShader c;
+  const double a = 110.0 / 1.125 - 100.0;
+  EXPECT_NEAR(a, -2.22, 5e-3);
+  struct Case {
+    double r;
+    double height;
+  };
+  const Case kCases[] = {{0.0, -100.0}, {500.0, a}, {1500.0, 0.0}, {4000.0, 0.0}};
+  for (const Case& k : kCases) {
+    SCOPED_TRACE(k.r);
+    EXPECT_NEAR(c.Profile(k.r * k.r).height, k.height, 1e-9);
+    // Along the geometric normal, measured in texture space.
+    EXPECT_NEAR(DisplaceAt(c, nxVector(k.r, 0, 0)).p.y, k.height, 1e-9);
+  }
+  // The rim weight peaks at 1/p on the rim edge.
+  EXPECT_NEAR(c.Profile(500.0 * 500.0).rimWeight, 1.0 / 1.125, 1e-12);
+  EXPECT_EQ(c.Profile(1500.0 * 1500.0).rimWeight, 0.0);
+  // The skirt lies between the rim level and the surface.
+  const double skirt = c.Profile(800.0 * 800.0).height;
+  EXPECT_LT(skirt, 0.0);
+  EXPECT_GT(skirt, a);
+}
+
+TEST(CraterShader, TheCentreFollowsTexturePositionAndNoSoftnessPutsTheRimAtItsHeight) {
+  CraterShader c;
+  c.SetParam("center", nxVector(100, 50, -20), nxWhoUser, false);
+  EXPECT_NEAR(DisplaceAt(c, nxVector(100, 50, -20)).p.y, -100.0, 1e-9);
+  c.SetParam("rim_softness", 0.0, nxWhoUser, false);
+  EXPECT_NEAR(DisplaceAt(c, nxVector(600, 50, -20)).p.y, 10.0, 1e-9);
+}
+
+TEST(CraterShader, DegenerateSoftnessAndSkirtStayFinite) {
+  CraterShader c;
+  c.SetParam("rim_softness", -1.0, nxWhoUser, false);
+  for (double r : {0.0, 250.0, 500.0, 900.0}) {
+    SCOPED_TRACE(r);
+    const CraterProfile p = c.Profile(r * r);
+    EXPECT_TRUE(std::isfinite(p.height));
+    EXPECT_TRUE(std::isfinite(p.rimWeight));
+  }
+  CraterShader s;
+  s.SetParam("rim_skirt", 0.0, nxWhoUser, false);
+  EXPECT_EQ(s.Profile(600.0 * 600.0).height, 0.0);
+  EXPECT_EQ(s.Profile(500.0 * 500.0).height, 0.0);
+  // The bowl inside the radius is unchanged.
+  EXPECT_EQ(s.Profile(499.0 * 499.0).height, CraterShader().Profile(499.0 * 499.0).height);
+}
+
+TEST(CraterShader, TheRimShaderBlendsByTheRimWeightAndAlwaysRuns) {
+  nxshadetest::Tree tree;
+  auto* rim = tree.Add(new Replace, "Rim");
+  auto* c = tree.Add(new CraterShader, "Crater");
+  c->SetParam("rim_shader", nxString("Rim"), nxWhoUser);
+  // At the rim edge the weight is 1/p.
+  const double w = 1.0 / 1.125, a = 110.0 / 1.125 - 100.0;
+  Result at = DisplaceAt(*c, nxVector(500, 0, 0));
+  EXPECT_NEAR(at.p.y, 1000.0 * w + a * (1.0 - w), 1e-9);
+  const nxVector n = nxVector(w, 1.0 - w, 0).Normalized();
+  EXPECT_NEAR(at.n.x, n.x, 1e-12);
+  EXPECT_NEAR(at.n.y, n.y, 1e-12);
+  // Outside the skirt the rim shader still runs but has no weight; N is renormalised.
+  at = DisplaceAt(*c, nxVector(5000, 0, 0), nxVector(0, 3, 0));
+  EXPECT_EQ(rim->calls, 2);
+  EXPECT_EQ(at.p, nxVector(0, 0, 0));
+  EXPECT_EQ(at.n, nxVector(0, 1, 0));
+}
+
+TEST(CraterShader, TheInputDisplacesFirstEvenWhenDisabled) {
+  nxshadetest::Tree tree;
+  auto* input = tree.Add(new nxshadetest::ColourShader, "Input");
+  auto* c = tree.Add(new CraterShader, "Crater");
+  nxshadetest::Tree::LinkInput(c, "Input");
+  c->SetParam("enable", static_cast<unsigned char>(0), nxWhoUser, false);
+  EXPECT_EQ(DisplaceAt(*c, nxVector(0, 0, 0)).p, nxVector(0, 1, 0));
+  EXPECT_EQ(input->displaceCalls, 1);
+  EXPECT_TRUE(c->HasDisplacement());
+  EXPECT_FALSE(c->HasShade());
+}
+
+}  // namespace
