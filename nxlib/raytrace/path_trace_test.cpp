@@ -1,0 +1,461 @@
+// Tests of the path tracer over an empty scene whose sky is one constant colour, so that sample
+// rays can be counted (two ray ids per trace) and their contributions predicted.
+#include "nxlib/raytrace/path_trace.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "nxlib/raytrace/atmos_list.h"
+#include "nxlib/raytrace/ray_id.h"
+#include "nxlib/raytrace/render_state.h"
+#include "nxlib/raytrace/thread_shading_slot.h"
+#include "nxlib/render/render.h"
+#include "nxlib/render/render_target.h"
+#include "nxlib/render/render_test_util.h"
+#include "nxlib/render/view.h"
+#include "nxlib/scene/atmos_shader.h"
+#include "nxlib/scene/scene.h"
+
+namespace {
+
+// An opaque atmosphere far along every ray: escaped rays bring back `colour`. Records what the
+// path tracer hands down to each sample ray.
+class ConstantSky : public nxAtmosShader {
+ public:
+  struct Seen {
+    uint32_t marker;
+    float budget;
+    float quality;
+    float pathRoughness;
+    bool inMedium;
+  };
+  void* GenerateSamples(nxRenderState& state, nxAtomicIntegrator& integrator, void*) override {
+    if (engine) {
+      const nxPathTrace::ThreadData& t = engine->Thread(state.context->threadSlot);
+      seen.push_back({t.budgetMarker, t.budget, state.rayQualityScale, state.pathRoughness,
+                      state.ThreadSlot().medium.enabled});
+    }
+    const nxVector dir = (state.P - state.Eye).Normalized();
+    integrator.AddSample(this, state.Eye + dir * 1e6);
+    return nullptr;
+  }
+  void ShadeSample(nxRenderState&, nxAtmosSample& sample) override {
+    sample.opacity = sample.alpha = nxFCol(1, 1, 1);
+    sample.direct = colour;
+  }
+  nxFCol colour{0.5f, 0.25f, 1.0f};
+  nxPathTrace::Engine* engine = nullptr;
+  std::vector<Seen> seen;
+};
+
+nxBsdfComponent Lobe(int kind, float weight, float roughness = 0.0f) {
+  nxBsdfComponent lobe(kind, nxFCol(weight, weight, weight));
+  lobe.roughness = roughness;
+  return lobe;
+}
+
+class PathTrace : public testing::Test {
+ protected:
+  void SetUp() override {
+    scene_.Init();
+    scene_.AtmosList()->Add(&sky_, nxSceneGroupAffector());
+    setup_.scene = &scene_;
+    state_ = std::make_unique<nxRenderState>(nullptr, nullptr, &setup_);
+    state_->context->rand->sgenrand(1234);
+    state_->maxRayDepth = 7;  // the render's limit with the default depth 5
+    state_->Eye = nxVector(0, 0, 5);
+    state_->P = nxVector(0, 0, 0);
+    state_->N = nxVector(0, 0, 1);
+    state_->LightDepth = 1;
+    state_->RayRecursionDepth = 1;
+    surface_.position = nxVector(0, 0, 0);
+    surface_.facingN = surface_.facingNi = nxVector(0, 0, 1);
+    sky_.engine = &engine_;
+  }
+  nxPathTrace::ThreadData& Thread() { return engine_.Thread(state_->context->threadSlot); }
+  uint64_t Ids() const { return nxRayId(state_->context->threadSlot); }
+
+  // Sample rays traced by one ShadeRay into a single-slot accumulator.
+  int Shoot(const nxBsdfComponent& lobe, int depth, nxFCol& total,
+            const nxVector& V = nxVector(0, 0, 1)) {
+    sky_.seen.clear();
+    const uint64_t before = Ids();
+    engine_.ShadeRay({&total, 1}, *state_, surface_, V, lobe, false, depth);
+    return static_cast<int>((Ids() - before) / 2);
+  }
+
+  nxScene scene_;
+  ConstantSky sky_;
+  nxRenderStateSetup setup_;
+  std::unique_ptr<nxRenderState> state_;
+  nxRenderSurfaceInfo surface_;
+  nxPathTrace::Engine engine_;
+};
+
+TEST_F(PathTrace, EngineDataStartsWithDefaultsPerSlotAndTheClampTable) {
+  const nxPathTrace::EngineData& data = engine_.Data();
+  EXPECT_EQ(data.engine, &engine_);
+  ASSERT_EQ(static_cast<int>(data.threads.size()), nxMaxThreads());
+  const nxPathTrace::ThreadData& t = data.threads.back();
+  EXPECT_NE(t.budgetMarker, nxPathTrace::kBudgetMarker);
+  for (float s : t.sampleScale) EXPECT_EQ(s, 1.0f);
+  EXPECT_EQ(t.binWeights.sum, 27.0f);
+  EXPECT_EQ(t.binWeights.uniformProbability, 1.0f);
+  for (float w : t.binWeights.weights) EXPECT_EQ(w, 1.0f);
+  EXPECT_EQ(data.clampLimits[0], 30.0f);
+  EXPECT_EQ(data.clampLimits[1], 30.0f);
+  EXPECT_EQ(data.clampLimits[2], 100.0f);
+  EXPECT_EQ(data.clampLimits[3], 1e9f);
+  EXPECT_EQ(data.clampLimits[15], 1e9f);
+}
+
+TEST_F(PathTrace, DepthsThatShootNothing) {
+  struct Case {
+    const char* name;
+    int depth;
+    float weight;
+    const char* error;
+  };
+  const Case kCases[] = {
+      {"depth 0", 0, 1.0f, nxPathTrace::kShadeRayDepthError},
+      {"above the engine's maximum depth", 6, 1.0f, nullptr},
+      {"at the state's maximum depth less one", 6, 1.0f, nullptr},
+      {"zero weight at the first bounce", 1, 0.0f, nullptr},
+      {"zero weight deeper", 3, 0.0f, nullptr},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    state_->maxRayDepth = std::string(c.name).find("state") != std::string::npos ? 7 : 15;
+    nxFCol total;
+    const float quality = state_->rayQualityScale;
+    testing::internal::CaptureStderr();
+    const int rays = Shoot(Lobe(kNxLobeDiffuseRefl, c.weight), c.depth, total);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(rays, 0);
+    EXPECT_EQ(total, nxFCol());
+    EXPECT_EQ(state_->rayQualityScale, quality);
+    if (c.error)
+      EXPECT_NE(err.find(c.error), std::string::npos);
+    else
+      EXPECT_EQ(err, "");
+  }
+  // One below the state's limit still shoots.
+  state_->maxRayDepth = 7;
+  nxFCol total;
+  EXPECT_EQ(Shoot(Lobe(kNxLobeDiffuseRefl, 1.0f), 5, total), 1);
+}
+
+TEST_F(PathTrace, WhiteLambertAtTheFirstBounceShootsTwentyFiveRaysWithBudgetOne) {
+  nxFCol total;
+  EXPECT_EQ(Shoot(Lobe(kNxLobeDiffuseRefl, 1.0f), 1, total), 25);
+  ASSERT_EQ(sky_.seen.size(), 25u);
+  for (const ConstantSky::Seen& s : sky_.seen) {
+    EXPECT_EQ(s.marker, nxPathTrace::kBudgetMarker);
+    EXPECT_EQ(s.budget, 1.0f);
+    EXPECT_FLOAT_EQ(s.quality, 0.04f);
+    // Non-glossy lobes make the path rough.
+    EXPECT_FLOAT_EQ(s.pathRoughness, 0.6f);
+  }
+  // Default bin weights accept every sample with f = 1: the sky times the weight, exactly.
+  EXPECT_NEAR(total.r, 0.5f, 1e-5f);
+  EXPECT_NEAR(total.g, 0.25f, 1e-5f);
+  EXPECT_NEAR(total.b, 1.0f, 1e-5f);
+}
+
+TEST_F(PathTrace, GlossyRaysGrowWithRoughnessAndHandDownTheirBudget) {
+  // Transmission, so that no direction is dropped below the surface and every ray is counted.
+  struct Case {
+    int kind;
+    float roughness;
+    int rays;
+  };
+  const Case kCases[] = {{kNxLobeSpecularRefl, 0.0f, 5},
+                         {kNxLobeSpecularTrans, 0.0f, 5},
+                         {kNxLobeSpecularTrans, 1.0f, 25}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.kind * 10 + static_cast<int>(c.roughness));
+    nxFCol total;
+    EXPECT_EQ(Shoot(Lobe(c.kind, 1.0f, c.roughness), 1, total), c.rays);
+    ASSERT_FALSE(sky_.seen.empty());
+    // b = B' / n: 25 / 5 or 25 / 25.
+    EXPECT_FLOAT_EQ(sky_.seen[0].budget, 25.0f / static_cast<float>(c.rays));
+    EXPECT_FLOAT_EQ(sky_.seen[0].quality, 0.04f * 25.0f / static_cast<float>(c.rays));
+    EXPECT_FLOAT_EQ(sky_.seen[0].pathRoughness, std::max(1e-6f, 0.6f * c.roughness));
+  }
+}
+
+TEST_F(PathTrace, DeeperLambertOfHalfWeightIsRouletteWithFactorTwo) {
+  // No first bounce runs: the marker is clear, so the budget is 1.
+  int shot = 0;
+  const int calls = 400;
+  for (int i = 0; i < calls; ++i) {
+    nxFCol total;
+    const int rays = Shoot(Lobe(kNxLobeDiffuseRefl, 0.5f), 2, total);
+    ASSERT_LE(rays, 1);
+    shot += rays;
+    // sky x 0.5 x roulette 2 when the ray is shot, nothing otherwise.
+    EXPECT_NEAR(total.b, rays ? 1.0f : 0.0f, 1e-5f);
+  }
+  EXPECT_GT(shot, calls * 4 / 10);
+  EXPECT_LT(shot, calls * 6 / 10);
+}
+
+TEST_F(PathTrace, IsotropicLobeHasFourTimesTheWeightClampAndCap) {
+  // Deep enough for neither clamp nor budget to differ: depth 3, budget 1 and a lobe that is
+  // always shot (weight 0.25 x 4 = 1 for kind 0, p = 1).
+  nxFCol iso, lambert;
+  state_->LightDepth = 2;
+  EXPECT_EQ(Shoot(Lobe(kNxLobeColour0, 0.25f), 3, iso), 1);
+  EXPECT_NEAR(iso.b, 1.0f, 1e-5f);
+  // The same lobe as Lambert is roulette at p = 0.25 with factor 4: the expected value agrees.
+  int shot = 0;
+  for (int i = 0; i < 400; ++i) {
+    nxFCol t;
+    shot += Shoot(Lobe(kNxLobeDiffuseRefl, 0.25f), 3, t);
+    lambert += t;
+  }
+  EXPECT_NEAR(lambert.b / static_cast<float>(shot), 1.0f, 1e-5f);
+  // At the first bounce the clamp and the cap are four times as large: with a bright sky a
+  // Lambert lobe is held at 30, the isotropic one at 4 x 30 x 4 (cap of weight 4).
+  sky_.colour = nxFCol(1e4f, 1e4f, 1e4f);
+  state_->LightDepth = 1;
+  nxFCol a, b;
+  EXPECT_EQ(Shoot(Lobe(kNxLobeDiffuseRefl, 1.0f), 1, a), 25);
+  EXPECT_EQ(Shoot(Lobe(kNxLobeColour0, 1.0f), 1, b), 100);
+  EXPECT_NEAR(a.r, 30.0f, 1e-3f);
+  EXPECT_NEAR(b.r, 480.0f, 1e-2f);
+}
+
+TEST_F(PathTrace, BinnedAccumulatorsFromTwentyEightSlots) {
+  for (int length : {27, 28}) {
+    SCOPED_TRACE(length);
+    std::vector<nxFCol> slots(static_cast<size_t>(length));
+    engine_.ShadeRay({slots.data(), length}, *state_, surface_, nxVector(0, 0, 1),
+                     Lobe(kNxLobeDiffuseRefl, 1.0f), false, 1);
+    EXPECT_NEAR(slots[0].b, 1.0f, 1e-5f);
+    nxFCol binned;
+    for (int i = 1; i < length; ++i) binned += slots[static_cast<size_t>(i)];
+    // Each sample is binned eight times, unclamped.
+    EXPECT_NEAR(binned.b, length == 28 ? 8.0f : 0.0f, 1e-4f);
+  }
+}
+
+TEST_F(PathTrace, BinWeightsRejectAndReweightFirstBounceSamples) {
+  nxPathTrace::BinWeights& bins = engine_.ThreadSampleWeights(state_->context->threadSlot);
+  const nxPathTrace::BinWeights saved = bins;
+  for (float& w : bins.weights) w = 0.5f;
+  bins.sum = 13.5f;
+  bins.uniformProbability = 0.5f;
+  nxFCol total;
+  const int rays = Shoot(Lobe(kNxLobeDiffuseRefl, 1.0f), 1, total);
+  bins = saved;
+  // About half accepted, each with f = 1 / 0.5.
+  EXPECT_GT(rays, 4);
+  EXPECT_LT(rays, 21);
+  EXPECT_NEAR(total.b, 2.0f * static_cast<float>(rays) / 25.0f, 1e-4f);
+}
+
+TEST_F(PathTrace, SampleScalesSteerFirstBounceCounts) {
+  const int slot = state_->context->threadSlot;
+  struct Case {
+    int kind;
+    float* scale;
+    float value;
+    int rays;
+  };
+  const Case kCases[] = {
+      {kNxLobeDiffuseRefl, &engine_.ThreadSampleScale1(slot), 0.2f, 5},
+      {kNxLobeDiffuseTrans, &engine_.ThreadSampleScale2(slot), 0.2f, 5},
+      {kNxLobeSpecularRefl, &engine_.ThreadSampleScale3(slot), 0.2f, 1},
+      {kNxLobeDiffuseRefl, &engine_.ThreadSampleScale0(slot), 0.5f, 13},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.kind);
+    *c.scale = c.value;
+    nxFCol total;
+    EXPECT_EQ(Shoot(Lobe(c.kind, 1.0f, 0.0f), 1, total), c.rays);
+    *c.scale = 1.0f;
+  }
+}
+
+TEST_F(PathTrace, ThreadValuesAndPathRoughnessAreRestored) {
+  Thread().budgetMarker = 7;
+  Thread().budget = 3.0f;
+  state_->rayQualityScale = 0.5f;
+  state_->pathRoughness = 0.01f;
+  nxThreadShadingSlot& slot = state_->ThreadSlot();
+  nxBsdfComponent lobe = Lobe(kNxLobeSpecularTrans, 1.0f, 0.3f);
+  lobe.refractiveIndex = 1.5f;
+  lobe.medium.enabled = true;
+  for (int depth : {1, 2, 4}) {
+    SCOPED_TRACE(depth);
+    nxFCol total;
+    EXPECT_GT(Shoot(lobe, depth, total), 0);
+    // The path enters the lobe's medium for the sample rays only.
+    ASSERT_FALSE(sky_.seen.empty());
+    EXPECT_TRUE(sky_.seen[0].inMedium);
+    EXPECT_EQ(Thread().budgetMarker, 7u);
+    EXPECT_EQ(Thread().budget, 3.0f);
+    EXPECT_EQ(state_->rayQualityScale, 0.5f);
+    EXPECT_EQ(state_->pathRoughness, 0.01f);
+    EXPECT_FALSE(slot.medium.enabled);
+    EXPECT_EQ(slot.mediumOwnerMaterial, nullptr);
+  }
+}
+
+TEST_F(PathTrace, ShadeBsdfAddsEmissionAndShadesOnlyWeightedLobes) {
+  nxBsdf bsdf(nxFCol(2, 2, 2));
+  bsdf.lobes.push_back(Lobe(kNxLobeDiffuseRefl, 0.0f));
+  bsdf.lobes.push_back(Lobe(kNxLobeDiffuseRefl, 1.0f));
+  nxFCol total;
+  const uint64_t before = Ids();
+  engine_.ShadeBsdf({&total, 1}, *state_, surface_, nxVector(0, 0, 1), bsdf, false, 1);
+  EXPECT_EQ((Ids() - before) / 2, 25u);
+  EXPECT_NEAR(total.b, 3.0f, 1e-5f);
+}
+
+// The surface lighting of a path-traced final pass takes its indirect light from the render's
+// engine: one ShadeRay for the Lambert lobe and one for the translucency lobe.
+TEST(PathTracedIndirectLight, DiffuseLobesGoThroughTheRendersEngine) {
+  nxScene scene;
+  scene.Init();
+  ConstantSky sky;
+  scene.AtmosList()->Add(&sky, nxSceneGroupAffector());
+  nxView view;
+  view.Init(nxVector(0, 0, 0), nxRotation(0, 0, 0, 4), 8, 8, 1.0, 1.0, false,
+            kProjectionPerspective);
+  nxRenderTarget target;
+  target.view = &view;
+  nxRender render;
+  render.SetBucketRenderFactory([](nxRender&, int) { return nullptr; });
+  nxRender::ThreadingParams threads;
+  threads.minThreads = threads.maxThreads = 0;
+  nxrendertest::Capture([&] {
+    render.Init(nxRenderContext::kFinalRender, nullptr, scene, &target, 1, nullptr, nullptr,
+                nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, {}, {}, {}, {}, {},
+                threads, {});
+  });
+  nxRenderState& state = *render.RenderState();
+  nxBsdf bsdf;
+  bsdf.lobes.push_back(Lobe(kNxLobeDiffuseRefl, 1.0f));
+  bsdf.lobes.push_back(Lobe(kNxLobeDiffuseTrans, 0.5f));
+  state.context->pathTracing = true;
+  state.doCo = 1;
+  state.Eye = nxVector(0, 0, 5);
+  state.P = state.surface.position = nxVector(0, 0, 0);
+  state.N = state.surface.facingN = state.surface.facingNi = nxVector(0, 0, 1);
+  state.LightDepth = state.RayRecursionDepth = 1;
+  nxFCol reflected, transmitted;
+  // Without an engine nothing is added (none is made on the fly).
+  state.IndirectDiffReflLightingInto({&reflected, 1}, bsdf);
+  EXPECT_EQ(reflected, nxFCol());
+  ASSERT_NE(render.DEV_GetPathTracer(), nullptr);
+  const uint64_t before = nxRayId(state.context->threadSlot);
+  state.IndirectDiffReflLightingInto({&reflected, 1}, bsdf);
+  EXPECT_EQ((nxRayId(state.context->threadSlot) - before) / 2, 25u);
+  EXPECT_NEAR(reflected.b, 1.0f, 1e-5f);
+  state.IndirectDiffTransLightingInto({&transmitted, 1}, bsdf);
+  EXPECT_NEAR(transmitted.b, 0.5f, 1e-5f);
+  // The standard outputs stay black in path-traced mode.
+  EXPECT_EQ(state.IndirectDiffReflLighting(bsdf), nxFCol());
+}
+
+TEST(PathTraceHelpers, DirectionBinsAreTheCellsOfRoundedComponents) {
+  struct Case {
+    nxVector d;
+    int bin;
+  };
+  const Case kCases[] = {
+      {{1, 0, 0}, 14}, {{-1, 0, 0}, 12},    {{0, 1, 0}, 16},
+      {{0, 0, -1}, 4}, {{0.6, 0.8, 0}, 17}, {{0.57735, 0.57735, 0.57735}, 26},
+      {{0, 0, 0}, 13},
+  };
+  nxMersenneTwister rand;
+  rand.sgenrand(5);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.bin);
+    EXPECT_EQ(nxPathTrace::DirectionBin(c.d, 0.0f, rand), c.bin);
+    EXPECT_EQ(nxPathTrace::DirectionBin(nxFVector(c.d), 0.0f, rand), c.bin);
+  }
+  // Three draws per call, also without jitter.
+  nxMersenneTwister a, b;
+  a.sgenrand(9);
+  b.sgenrand(9);
+  nxPathTrace::DirectionBin(nxVector(1, 0, 0), 0.0f, a);
+  for (int i = 0; i < 3; ++i) b.genrand();
+  EXPECT_EQ(a.genrand(), b.genrand());
+  // Jitter spreads an axis direction over the neighbouring cells only.
+  for (int i = 0; i < 64; ++i) {
+    const int bin = nxPathTrace::DirectionBin(nxFVector(0, 0, 1), 1.0f, rand);
+    EXPECT_EQ(bin / 9, 2);
+  }
+}
+
+TEST(PathTraceHelpers, ClampMaxComponentScalesTheLargestChannelToTheLimit) {
+  struct Case {
+    nxFCol v;
+    float limit;
+    nxFCol out;
+  };
+  const Case kCases[] = {
+      {{60, 30, 15}, 30, {30, 15, 7.5f}},
+      {{10, 20, 5}, 30, {10, 20, 5}},
+      {{1, 2, 3}, 3, {1, 2, 3}},
+      {{-1, -2, -3}, -2, {-2, -4, -6}},
+  };
+  for (const Case& c : kCases) {
+    nxFCol v = c.v;
+    nxPathTrace::ClampMaxComponent(v, c.limit);
+    EXPECT_EQ(v, c.out);
+  }
+}
+
+TEST(PathTraceHelpers, LobeDirectionsLieOnTheirSide) {
+  nxMersenneTwister rand;
+  rand.sgenrand(77);
+  const nxVector N(0, 0, 1), V(0.6, 0, 0.8);
+  for (int kind : {1, 2, 4}) {
+    SCOPED_TRACE(kind);
+    nxBsdfComponent lobe = Lobe(kind, 1.0f, 0.2f);
+    lobe.modelIndex = kind == 4 ? 1 : -1;
+    for (int i = 0; i < 200; ++i) {
+      const nxVector d = nxPathTrace::SampleLobeDirection(lobe, N, V, rand);
+      EXPECT_NEAR(d.Length(), 1.0, 1e-9);
+      if (kind != 4) EXPECT_GE(d.z, 0.0);
+    }
+  }
+  // A smooth glossy lobe reflects V about N.
+  const nxVector mirror =
+      nxPathTrace::SampleLobeDirection(Lobe(kNxLobeSpecularRefl, 1.0f, 0.0f), N, V, rand);
+  EXPECT_NEAR(mirror.x, -0.6, 1e-9);
+  EXPECT_NEAR(mirror.z, 0.8, 1e-9);
+}
+
+TEST(PathTraceHelpers, InteriorReflectionStopsAfterFivePasses) {
+  nxMersenneTwister rand;
+  rand.sgenrand(3);
+  const nxVector N(0, 0, -1), V(0, 0, 1);
+  struct Case {
+    float eta;
+    bool flag;
+    int passes;
+  };
+  // A huge index reflects totally inside (F = 1) until the fifth pass must leave; index 1 leaves
+  // at once; without the flag there is no inner pass.
+  const Case kCases[] = {{1000.0f, true, 5}, {1.0f, true, 1}, {1.5f, false, 0}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.eta);
+    nxBsdfComponent lobe = Lobe(kNxLobeSpecularTrans, 1.0f, 0.5f);
+    lobe.refractiveIndex = c.eta;
+    lobe.flag = c.flag;
+    int passes = -1;
+    const nxVector t = nxPathTrace::RefractThroughMicrofacet(N, N, V, lobe, rand, &passes);
+    EXPECT_EQ(passes, c.passes);
+    EXPECT_NEAR(t.Length(), 1.0, 1e-9);
+  }
+}
+
+}  // namespace
