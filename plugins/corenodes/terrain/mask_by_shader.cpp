@@ -62,6 +62,29 @@ void nxDeclareBlendShaderParamsWithFitToThis(nxBase* node, unsigned char& blendB
                      kNxGuiActionBoolEnableDisable);
 }
 
+void nxDeclareBlendShaderParamsForFakeStonesShader(nxBase* node, unsigned char& blendByShader,
+                                                   nxShaderLink& blendingShader,
+                                                   unsigned char& fitToThis,
+                                                   unsigned char& invertBlendShader,
+                                                   unsigned char& blendAsStoneDensity) {
+  DeclareSwitchAndLink(node, blendByShader, blendingShader);
+  node->Gui(kNxGuiIndent);
+  DeclareDependentSwitch(node, fitToThis, "fit_blendshader_to_this", 0, "Fit mask to this",
+                         blendByShader);
+  node->Gui(kNxGuiSameRowShared);
+  DeclareDependentSwitch(node, invertBlendShader, "invert_blendshader", 0, "Invert mask",
+                         blendByShader);
+  DeclareDependentSwitch(node, blendAsStoneDensity, "blend_as_stone_density", 1,
+                         "Mask as stone density", blendByShader);
+  node->Gui(kNxGuiUnindent);
+  node->AddGuiAction(std::vector<nxString>{"blend_by_shader"},
+                     std::vector<nxString>{"blending_shader"}, kNxGuiActionBoolActivateDeactivate);
+  node->AddGuiAction(std::vector<nxString>{"blend_by_shader"},
+                     std::vector<nxString>{"fit_blendshader_to_this", "invert_blendshader",
+                                           "blend_as_stone_density"},
+                     kNxGuiActionBoolEnableDisable);
+}
+
 void nxFollowBlendShaderLink(nxBase* node, int index, nxBase* changer,
                              const nxShaderLink& blendingShader, unsigned char blendByShader) {
   if (changer != nxWhoUser && changer != nxWhoUserIndirect) return;

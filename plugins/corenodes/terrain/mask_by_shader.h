@@ -15,6 +15,13 @@ void nxDeclareBlendShaderParamsWithFitToThis(nxBase* node, unsigned char& blendB
                                              nxShaderLink& blendingShader, unsigned char& fitToThis,
                                              unsigned char fitDefault,
                                              unsigned char& invertBlendShader);
+// The fit-to-this group (fit default 0) followed by "blend_as_stone_density" (default 1), which
+// the switch enables with the other two.
+void nxDeclareBlendShaderParamsForFakeStonesShader(nxBase* node, unsigned char& blendByShader,
+                                                   nxShaderLink& blendingShader,
+                                                   unsigned char& fitToThis,
+                                                   unsigned char& invertBlendShader,
+                                                   unsigned char& blendAsStoneDensity);
 
 // Keeps the switch in step with user edits of the link: a non-empty link text switches it on,
 // an empty one off (as the system, forced). Changes by the system or from files leave it.
