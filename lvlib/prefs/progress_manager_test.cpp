@@ -1,0 +1,226 @@
+// Tests of progress reporting: nested operations, cancelling and aborting, the window text,
+// hide mode and the busy count, and reports from many threads.
+#include "lvlib/prefs/progress_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "lvlib/app/command_line.h"
+#include "lvlib/prefs/progress_report.h"
+
+namespace {
+
+class LV2ProgressManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { apCommandLine = apCommandLineSettings(); }
+  void TearDown() override { apCommandLine = apCommandLineSettings(); }
+
+  bool Report(int& id, float fraction, bool abortable = true) {
+    return manager.ReportProgress(id, "Working", abortable, false, fraction, fraction);
+  }
+  std::vector<int32_t> Ids() const {
+    std::vector<int32_t> ids;
+    for (const LV2ProgressOperation& operation : manager.Operations()) ids.push_back(operation.id);
+    return ids;
+  }
+
+  LV2ProgressManager manager;
+};
+
+TEST_F(LV2ProgressManagerTest, FinishedFirstReportRecordsNothingAndLeavesTheIdZero) {
+  int id = 0;
+  EXPECT_TRUE(Report(id, 1.0f));
+  EXPECT_EQ(id, 0);
+  EXPECT_TRUE(manager.Operations().empty());
+  EXPECT_EQ(LV2ProgressBusyCount(), 0);
+}
+
+TEST_F(LV2ProgressManagerTest, OuterReportsAreIgnoredWhileAnInnerOperationRuns) {
+  int a = 0, b = 0;
+  EXPECT_TRUE(Report(a, 0.1f));
+  EXPECT_EQ(LV2ProgressBusyCount(), 1);
+  EXPECT_TRUE(Report(b, 0.2f));
+  EXPECT_EQ(a, 1);
+  EXPECT_EQ(b, 2);
+  EXPECT_TRUE(Report(a, 0.7f));
+  std::vector<LV2ProgressOperation> operations = manager.Operations();
+  ASSERT_EQ(operations.size(), 2u);
+  EXPECT_FLOAT_EQ(operations[0].fraction, 0.1f);
+  EXPECT_TRUE(Report(b, 0.4f));
+  EXPECT_FLOAT_EQ(manager.Operations()[1].fraction, 0.4f);
+
+  EXPECT_TRUE(Report(a, 1.0f));  // the outer one ends all the same
+  EXPECT_EQ(Ids(), std::vector<int32_t>{2});
+  EXPECT_TRUE(Report(a, 0.5f));  // an ended id changes nothing
+  EXPECT_EQ(Ids(), std::vector<int32_t>{2});
+  EXPECT_EQ(LV2ProgressBusyCount(), 1);
+  EXPECT_TRUE(Report(b, 1.5f));
+  EXPECT_TRUE(manager.Operations().empty());
+  EXPECT_EQ(LV2ProgressBusyCount(), 0);
+
+  int c = 0;
+  EXPECT_TRUE(Report(c, 0));
+  EXPECT_EQ(c, 3);  // ids are never reused
+}
+
+TEST_F(LV2ProgressManagerTest, CancelEndsTheInnerOperationAndTheNextReportAnswersFalseOnce) {
+  int a = 0, b = 0;
+  Report(a, 0.1f);
+  Report(b, 0.2f);
+  manager.TimerTick();
+  apProgressReport* window = manager.Window();
+  ASSERT_NE(window, nullptr);
+  EXPECT_FALSE(window->IsShown());  // not before a second has passed
+  window->CancelClicked();
+  manager.TimerTick();
+  EXPECT_EQ(Ids(), std::vector<int32_t>{1});
+  EXPECT_FALSE(Report(a, 0.3f));
+  EXPECT_TRUE(Report(a, 0.4f));
+  manager.TimerTick();
+  EXPECT_EQ(Ids(), std::vector<int32_t>{1});
+  EXPECT_EQ(window->WasCancelPressed(), 0);
+}
+
+TEST_F(LV2ProgressManagerTest, AbortEndsOneOperationPerTickUntilCleared) {
+  int a = 0, b = 0;
+  Report(a, 0.1f);
+  Report(b, 0.2f);
+  manager.RequestAbort();
+  EXPECT_TRUE(manager.CheckAbort());
+  manager.TimerTick();
+  EXPECT_EQ(Ids(), std::vector<int32_t>{1});
+  manager.TimerTick();
+  EXPECT_TRUE(manager.Operations().empty());
+  EXPECT_FALSE(manager.Window()->IsShown());
+  manager.ClearAbort();
+  EXPECT_FALSE(Report(a, 0.5f));  // the cancel of the last tick, once
+  int c = 0;
+  EXPECT_TRUE(Report(c, 0.1f));
+  manager.TimerTick();
+  EXPECT_EQ(Ids(), std::vector<int32_t>{3});
+  EXPECT_FALSE(manager.CheckAbort());
+  EXPECT_TRUE(Report(c, 1.0f));
+}
+
+TEST_F(LV2ProgressManagerTest, CheckAbortWithNothingInFlightRequestsAnAbort) {
+  EXPECT_TRUE(manager.CheckAbort());
+  int a = 0;
+  Report(a, 0.1f);
+  EXPECT_TRUE(manager.CheckAbort());
+  manager.ClearAbort();
+  EXPECT_FALSE(manager.CheckAbort());
+}
+
+TEST_F(LV2ProgressManagerTest, HideModeRecordsNothingAndAnswersTheAbortFlag) {
+  apCommandLine.hideMode = 1;
+  int id = 0;
+  EXPECT_TRUE(Report(id, 0.1f));
+  EXPECT_EQ(id, 0);
+  EXPECT_TRUE(manager.Operations().empty());
+  EXPECT_EQ(LV2ProgressBusyCount(), 0);
+  manager.RequestAbort();
+  EXPECT_FALSE(Report(id, 0.2f));
+  EXPECT_FALSE(Report(id, 0.3f));
+  manager.ClearAbort();
+  EXPECT_TRUE(Report(id, 0.4f));
+}
+
+TEST_F(LV2ProgressManagerTest, WindowShowsTheInnermostTextWithItsRoundedPercentage) {
+  struct Case {
+    float fraction;
+    bool indeterminate;
+    const char* text;
+    int32_t bar;
+  };
+  const Case kCases[] = {
+      {0.0f, false, "Loading (0%)...", 0},      {0.5f, false, "Loading (50%)...", 50},
+      {0.996f, false, "Loading (100%)...", 99}, {0.004f, false, "Loading (0%)...", 0},
+      {0.125f, false, "Loading (13%)...", 12},  {0.3f, true, "Loading...", 30},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.text);
+    LV2ProgressManager local;
+    int outer = 0, id = 0;
+    local.ReportProgress(outer, "Outer", true, false, 0.9f, 0.9f);
+    local.ReportProgress(id, "Loading", false, c.indeterminate, c.fraction, c.fraction);
+    local.TimerTick();
+    apProgressReport* window = local.Window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(std::string(window->ProgressText().Str()), c.text);
+    EXPECT_EQ(window->BarValue(), c.bar);
+    EXPECT_EQ(window->IsIndeterminate(), c.indeterminate);
+    EXPECT_FALSE(window->IsCancelShown());
+    local.ReportProgress(id, "Loading", false, false, 1, 1);
+    local.ReportProgress(outer, "Outer", true, false, 1, 1);
+  }
+}
+
+TEST(ApProgressReport, BarClampsAndCancelRoomFollowsTheButton) {
+  apProgressReport window(nullptr);
+  const std::pair<float, int32_t> kCases[] = {{-0.5f, 0}, {0.456f, 45}, {1.0f, 100}, {1.5f, 100}};
+  for (const auto& [fraction, value] : kCases) {
+    window.SetProgressFraction(fraction);
+    EXPECT_EQ(window.BarValue(), value) << fraction;
+  }
+  EXPECT_TRUE(window.IsCancelShown());
+  const int32_t height = window.ContentHeight();
+  window.SetCancellable(false);
+  window.SetCancellable(false);
+  EXPECT_EQ(window.ContentHeight(), height - 30);
+  window.SetCancellable(true);
+  EXPECT_EQ(window.ContentHeight(), height);
+  EXPECT_FALSE(window.CanYouClose());
+}
+
+TEST_F(LV2ProgressManagerTest, ReportsFromManyThreadsKeepIdsUniqueAndTheBusyCountBalanced) {
+  constexpr int kThreads = 4;
+  constexpr int kOperations = 200;
+  std::atomic<bool> stop{false};
+  std::vector<std::vector<int>> seen(kThreads);
+  std::vector<std::thread> workers;
+  for (int t = 0; t < kThreads; ++t)
+    workers.emplace_back([&, t] {
+      for (int n = 0; n < kOperations; ++n) {
+        int outer = 0, inner = 0;
+        manager.ReportProgress(outer, "Outer", true, false, 0, 0);
+        manager.ReportProgress(inner, "Inner", true, false, 0, 0);
+        for (float f = 0.1f; f < 1; f += 0.3f) {
+          manager.ReportProgress(inner, "Inner", true, false, f, f);
+          manager.ReportProgress(outer, "Outer", true, false, f, f);
+        }
+        manager.ReportProgress(inner, "Inner", true, false, 1, 1);
+        manager.ReportProgress(outer, "Outer", true, false, 1, 1);
+        seen[t].push_back(outer);
+        seen[t].push_back(inner);
+      }
+    });
+  // The main thread ticks and toggles the abort flag while the workers report, and reads the
+  // busy count as the views do.
+  std::thread ticker([&] {
+    int round = 0;
+    while (!stop.load()) {
+      if (round % 7 == 0) manager.RequestAbort();
+      manager.TimerTick();
+      if (round % 7 == 3) manager.ClearAbort();
+      EXPECT_GE(LV2ProgressBusyCount(), 0);
+      ++round;
+    }
+  });
+  for (std::thread& worker : workers) worker.join();
+  stop = true;
+  ticker.join();
+  manager.ClearAbort();
+
+  std::set<int> ids;
+  for (const std::vector<int>& list : seen) ids.insert(list.begin(), list.end());
+  EXPECT_EQ(ids.size(), static_cast<size_t>(kThreads * kOperations * 2));
+  EXPECT_EQ(*ids.begin(), 1);
+  EXPECT_TRUE(manager.Operations().empty());
+  EXPECT_EQ(LV2ProgressBusyCount(), 0);
+}
+
+}  // namespace
