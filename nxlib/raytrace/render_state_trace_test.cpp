@@ -2,9 +2,11 @@
 // hit shading with its elements, atmosphere segments and the state backup.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
+#include "nxlib/accel/embree_scene.h"
 #include "nxlib/raytrace/ray_id.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/raytrace/scoped_state_backup.h"
@@ -74,6 +76,7 @@ struct GroupSpec {
   bool reflections;
   bool shadows;
   EmitShader* shader;
+  int method = 0;  // the group scene's primary render method
 };
 
 // A render scene of groups, each a square with its own material, prepared with accelerators.
@@ -91,8 +94,9 @@ struct TraceFixture : testing::Test {
       scene.BeginGroupAffectors(g.mode, g.reflections, g.shadows);
       scene.BeginGroup();
       // Flat geometry: displaced scenes are only found through the subdivided-surface search.
-      scene.GetPGroup(static_cast<int32_t>(scene.NumGroups()))
-          ->scene->SetAllowsTriSubdivision(false);
+      nxScene& groupScene = *scene.GetPGroup(static_cast<int32_t>(scene.NumGroups()))->scene;
+      groupScene.SetAllowsTriSubdivision(false);
+      groupScene.SetPrimaryRenderMethod(static_cast<nxSceneRenderMethod::Method>(g.method));
       nxMaterial material;
       material.surfaceShader = g.shader;
       const uint32_t m = scene.AddMaterial(material);
@@ -103,8 +107,15 @@ struct TraceFixture : testing::Test {
     scene.PrepForRender();
     scene.BuildLegacyTriAccelerator();
     setup.scene = &scene;
+    if (withEmbree) {
+      embree.Rebuild(scene);
+      ASSERT_NE(embree.Scene(), nullptr);
+      setup.embree = &embree;
+    }
     state = std::make_unique<nxRenderState>(nullptr, nullptr, &setup);
   }
+  bool withEmbree = false;
+  nxEmbreeRenderData embree;
   nxFCol Colour(const nxVector& to, nxIntersection& hit, nxRenderRayElements* e = nullptr,
                 unsigned char atmosOnBg = 0) {
     return state->TraceColor({0, 0, 0}, to, fix, 0, 1, 1, 1, hit, 0, atmosOnBg, nullptr, e);
@@ -269,6 +280,42 @@ TEST_F(TraceFixture, AMissIsBlackAndGivenTheRenderTriangleIsShadedOnItsPlane) {
   EXPECT_EQ(state->offsetMode, 0);
 }
 
+TEST_F(TraceFixture, AShadingNormalFacingAwayIsBentPerpendicularToTheView) {
+  Build({{5, kNxSceneVisible, true, true, &near}});
+  nxMaterial material;
+  material.surfaceShader = &far;
+  const int32_t m = static_cast<int32_t>(
+      nxGetPrivateGlobals().AddPersistentMaterial(nxPersistentMaterial(material, -1)));
+  const double h = std::sqrt(0.5);
+  struct Case {
+    const char* name;
+    nxVector smooth;
+    nxVector expected;
+  };
+  const Case kCases[] = {{"towards the viewer stays", {0, 0, 1}, {0, 0, 1}},
+                         {"tilted towards the viewer stays", {h, 0, h}, {h, 0, h}},
+                         {"facing away becomes perpendicular", {h, 0, -h}, {1, 0, 0}}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    // The caller's micropolygon behind the start, met on its plane at (0, 0, -3).
+    nxRenderTri tri;
+    tri.material = m;
+    const nxVector corners[3] = {{-1, -1, -3}, {1, -1, -3}, {0, 1, -3}};
+    for (int i = 0; i < 3; ++i) {
+      tri.positions[i] = tri.undisplacedPositions[i] = tri.texPositions[i] = corners[i];
+      tri.displacedTexPositions[i] = corners[i];
+      tri.geometricNormals[i] = tri.texNormals[i] = nxVector(0, 0, 1);
+      tri.smoothNormals[i] = c.smooth;
+    }
+    tri.faceNormal = nxVector(0, 0, -1);
+    nxIntersection own;
+    state->TraceRay(0, {0, 0, 0}, {0, 0, -20}, fix, 0, 1, 1, 1, own, 0, 0, nullptr, nullptr, &tri);
+    EXPECT_NEAR(far.seenN.x, c.expected.x, 1e-9);
+    EXPECT_NEAR(far.seenN.y, c.expected.y, 1e-9);
+    EXPECT_NEAR(far.seenN.z, c.expected.z, 1e-9);
+  }
+}
+
 TEST_F(TraceFixture, StatesWithoutASubdivisionCacheStillTrace) {
   Build({{5, kNxSceneVisible, true, true, &near}});
   ASSERT_EQ(state->context->subdivCache, nullptr);
@@ -286,6 +333,102 @@ TEST_F(TraceFixture, StatesWithoutASubdivisionCacheStillTrace) {
   testing::internal::GetCapturedStderr();
   ASSERT_TRUE(state->context->subdivCache->AllocationFailed());
   EXPECT_EQ(Colour({0, 0, 20}, hit), nxFCol(1, 0, 0));
+}
+
+// Which group a ray meets by kind and group switches, through embree and through the accelerators:
+// red is the near group, green the far one.
+TEST_F(TraceFixture, GroupsHitByKindWithAndWithoutEmbree) {
+  struct Case {
+    const char* name;
+    bool embree;
+    int lightDepth;
+    bool opacity;
+    nxFCol expected;
+  };
+  const Case kCases[] = {
+      // Camera rays query mask 0x80000: only groups forced to be ray traced.
+      {"embree camera ray skips other methods", true, 0, false, nxFCol(0, 1, 0)},
+      {"accelerator camera ray takes the nearest", false, 0, false, nxFCol(1, 0, 0)},
+      {"embree reflection ray takes the nearest", true, 1, false, nxFCol(1, 0, 0)},
+      {"accelerator reflection ray", false, 1, false, nxFCol(1, 0, 0)},
+      // Only the far group casts shadows.
+      {"embree shadow ray", true, 1, true, nxFCol(1, 1, 1)},
+      {"accelerator shadow ray", false, 1, true, nxFCol(1, 1, 1)},
+  };
+  withEmbree = true;
+  Build({{4, kNxSceneVisible, true, false, &near, 0}, {8, kNxSceneVisible, true, true, &far, 2}});
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    setup.embree = c.embree ? &embree : nullptr;
+    state->LightDepth = state->RayRecursionDepth = c.lightDepth;
+    nxIntersection hit;
+    hit.anyHitShadow = 0;
+    const nxFCol r = c.opacity ? Opacity({0, 0, 20}, hit) : Colour({0, 0, 20}, hit);
+    EXPECT_EQ(r, c.expected);
+    if (c.opacity) EXPECT_NEAR(hit.pos.z, 8.0, 1e-5);
+  }
+}
+
+TEST_F(TraceFixture, EmbreeShadowPrePassAccumulatesPartialTransparency) {
+  withEmbree = true;
+  Build({{4, kNxSceneVisible, true, true, &near}, {8, kNxSceneVisible, true, true, &far}});
+  struct Case {
+    const char* name;
+    nxFCol nearOpacity, farOpacity;
+    nxFCol expected;
+    uint64_t ids;  // ray ids used: a nested trace behind the partial hit takes its own two
+  };
+  const Case kCases[] = {
+      {"half transparent, then clear", {0.5f, 0.5f, 0.5f}, {0, 0, 0}, {0.5f, 0.5f, 0.5f}, 4},
+      {"half transparent, then half",
+       {0.5f, 0.5f, 0.5f},
+       {0.5f, 0.5f, 0.5f},
+       {0.75f, 0.75f, 0.75f},
+       6},
+      {"opaque first hit", {1, 1, 1}, {0, 0, 0}, {1, 1, 1}, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    near.opacity = c.nearOpacity;
+    far.opacity = c.farOpacity;
+    near.calls = far.calls = 0;
+    const uint64_t ids = nxRayId(state->context->threadSlot);
+    nxIntersection hit;  // anyHitShadow on: the pre-pass runs
+    const nxFCol o = Opacity({0, 0, 20}, hit);
+    EXPECT_NEAR(o.r, c.expected.r, 1e-5);
+    EXPECT_NEAR(o.b, c.expected.b, 1e-5);
+    EXPECT_EQ(nxRayId(state->context->threadSlot) - ids, c.ids);
+    EXPECT_EQ(near.calls + far.calls, 0);  // opacity only, never a full shading
+  }
+}
+
+TEST_F(TraceFixture, EmbreeRayQueryAnswersAndLeavesTheState) {
+  withEmbree = true;
+  Build({{5, kNxSceneVisible, true, true, &near}});
+  state->ThreadSlot().currentHit.triIndex = 42;
+  const nxRenderState before(*state);
+  const nxBsdf* bsdf = state->bsdf;
+  const int count = state->ThreadSlot().bsdfStack.Count();
+  struct Case {
+    bool hitTestOnly;
+    nxVector to;
+    bool hit;
+  };
+  for (const Case& c : {Case{true, {0, 0, 20}, true}, Case{true, {0, 0, -20}, false},
+                        Case{false, {0, 0, 20}, true}, Case{false, {0, 0, -20}, false}}) {
+    SCOPED_TRACE(c.hitTestOnly);
+    SCOPED_TRACE(c.to.z);
+    nxIntersection out;
+    EXPECT_EQ(state->EmbreeRayQuery(c.hitTestOnly, nxRay({0, 0, 0}, c.to, 1), fix, out, 0), c.hit);
+    if (c.hit && !c.hitTestOnly) EXPECT_NEAR(out.pos.z, 5.0, 1e-5);
+    EXPECT_EQ(state->LightDepth, before.LightDepth);
+    EXPECT_EQ(state->RayRecursionDepth, before.RayRecursionDepth);
+    EXPECT_EQ(state->bsdf, bsdf);
+    EXPECT_EQ(state->ThreadSlot().bsdfStack.Count(), count);
+    EXPECT_EQ(state->ThreadSlot().currentHit.triIndex, 42u);
+  }
+  // The slot outlives the test.
+  state->ThreadSlot().currentHit = nxIntersection();
 }
 
 TEST(RayTrace, RayCodesSaturate) {
