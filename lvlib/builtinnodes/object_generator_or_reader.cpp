@@ -21,6 +21,12 @@ nxString apDebugText(long value) {
   return nxString(out.str());
 }
 
+nxString apDebugText(double value) {
+  std::ostringstream out;
+  out << value;
+  return nxString(out.str());
+}
+
 apObjectGeneratorOrReader::apObjectGeneratorOrReader(bool renderable)
     : apSceneMaker(nxString("translate"), nxString("rotate"), nxString()), renderable_(renderable) {
   surfaceShader_.SetIsInternal();

@@ -100,6 +100,8 @@ class apObjectGeneratorOrReader : public apSceneMaker, public apPreviewHandler {
   unsigned int progressId_ = 0;
 };
 
-// A pointer or count as a standard text stream prints it, for the debug lines.
+// A pointer, count or number as a standard text stream prints it, for the debug lines and the
+// raster information of the geo-referenced heightfield.
 nxString apDebugText(const void* pointer);
 nxString apDebugText(long value);
+nxString apDebugText(double value);
