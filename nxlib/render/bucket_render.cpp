@@ -375,16 +375,7 @@ int nxBucketRender::RenderMore() {
   }
   if (postBlur && !postBlurStack_.Empty()) {
     try {
-      // Until the depth-of-field post blur is built, the updates read the sharp samples: the
-      // bucket's square copies the sample buffer into the post-blur buffer once.
-      postBlurStack_.Pop();
-      if (postBlurBuffer_.HasPixels() && sampleBuffer_.HasPixels() &&
-          postBlurBuffer_.ByteCount() == sampleBuffer_.ByteCount()) {
-        std::memcpy(postBlurBuffer_.Pixels(), sampleBuffer_.Pixels(),
-                    static_cast<size_t>(sampleBuffer_.ByteCount()));
-        MarkAllDirty(bucketView_.get());
-      }
-      return 1;
+      return PostBlurSubPixelFromStack() ? 1 : FailStep(kNxBucketPostBlurFailed);
     } catch (...) {
       return FailStep(kNxBucketPostBlurPassError);
     }
@@ -393,8 +384,10 @@ int nxBucketRender::RenderMore() {
 }
 
 void nxBucketRender::FinishBucket() {
-  if (currentTarget_ && currentTarget_->images && currentTarget_->images->NumImages() > 0)
+  if (currentTarget_ && currentTarget_->images && currentTarget_->images->NumImages() > 0) {
+    if (!settings_->inPrePass) ApplySurfaceDetails();
     UpdateTargetImages(false);
+  }
   std::unique_ptr<RenderLock> lock;
   if (queue_) lock = std::make_unique<RenderLock>(queue_->Lock());
   if (settings_->microTotals)

@@ -136,6 +136,8 @@ inline constexpr char kNxBucketInitBufferFailed[] =
     "InitBucket(): unable to initialize render buffer";
 inline constexpr char kNxBucketInitDepthMapFailed[] =
     "nxRender InitBucket(): unable to initialize depth map";
+inline constexpr char kNxBucketCopyImageToBufferFormat[] =
+    "nxBucketRender::CopyImageToBuffer() using an incorrectly formatted image or buffer";
 inline constexpr char kNxBucketPendingZero[] =
     "TraceCurrentPixel(): num pending pixels/scalines is zero!";
 
@@ -200,6 +202,22 @@ class nxBucketRender : public nxRenderTaskTaker {
   int RenderSubregionFromStack();
   int RenderSubregionStandard(nxRenderState& state);
   int RefineBlock(nxRenderState& state, int x, int y, int size, bool interpolateOnly, bool recurse);
+  // The robust adaptive sampler: squares of at most eight first-sample spacings in 4 x 4 cells,
+  // sampled where their neighbourhood is noisy, steering the path tracer per cell.
+  int RenderAdaptive(nxRenderState& state);
+
+  // --- Depth-of-field post blur: one entry of the post-blur stack per step (1 done or
+  // skipped, 0 failure), and the gather of one sub-pixel into the post-blur buffer.
+  int PostBlurSubPixelFromStack();
+  void PostBlurSubPixel(int sx, int sy);
+
+  // --- Surface details inside the bucket (the inner ring of the radius), before its finish.
+  void ApplySurfaceDetails();
+  // image := the slot's RGB triples of buffer (re-initialised to the buffer's rectangle when it
+  // differs).
+  static void CopyBufferToImage(nxFImage& image, const nxImage& buffer, int slot);
+  // The slot's triples of buffer := image; a rectangle mismatch is reported and copies nothing.
+  static bool CopyImageToBuffer(const nxFImage& image, nxImage& buffer, int slot);
 
   // --- Progressive update and dirty pixels
   void MarkDirty(int x0, int y0, int x1, int y1);
@@ -318,6 +336,14 @@ class nxBucketRender : public nxRenderTaskTaker {
   int particleStep_ = 0;
   int microCounters_[4] = {0, 0, 0, 0};
   std::vector<float> sampleScratch_;  // one element vector, reused by every traced sample
+  // The post blur's candidates of one sub-pixel and its accumulator, kept between sub-pixels.
+  struct PostBlurGather {
+    int x, y;
+    float depth;
+    float weight;
+  };
+  std::vector<PostBlurGather> postBlurGather_;
+  std::vector<float> postBlurSum_;
 };
 
 // For nxRenderStateSetup::bucketPausingOrAborting: whether long-running shaders should stop.

@@ -29,8 +29,7 @@ double nxContrastCurve(const nxFCol& c, bool newCurve) {
 }
 
 int nxBucketRender::RenderSubregionFromStack() {
-  // The robust adaptive sampler is not built yet; the standard sampler takes every region.
-  return RenderSubregionStandard(*state_);
+  return settings_->robust ? RenderAdaptive(*state_) : RenderSubregionStandard(*state_);
 }
 
 int nxBucketRender::RenderSubregionStandard(nxRenderState& state) {

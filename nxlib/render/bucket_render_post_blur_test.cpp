@@ -1,0 +1,137 @@
+// Tests of the depth-of-field post blur: the stack's squares and the gather of one sub-pixel
+// from hand-filled sample buffers and depth maps.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "nxlib/render/bucket_render.h"
+#include "nxlib/render/bucket_render_test_util.h"
+#include "nxlib/render/pixel_reconstruction.h"
+
+namespace {
+
+using nxbuckettest::BucketFixture;
+
+struct PostBlur : BucketFixture {
+  nxBucketRender& SetUp(double aperture, double focus) {
+    settings.postBlurDof = true;
+    view.dofRadius = aperture;
+    view.focusDistance = focus;
+    return SetUpAlone(0);
+  }
+  // Every sub-pixel of the bucket's buffers: green = colour(x, y), depth d(x, y).
+  template <class Colour, class Depth>
+  void Fill(nxBucketRender& br, Colour colour, Depth depth) {
+    nxImage& buffer = br.SampleBuffer();
+    nxFloatMap& map = *br.DepthMap();
+    for (int y = buffer.OriginY(); y < buffer.OriginY() + buffer.Height(); ++y)
+      for (int x = buffer.OriginX(); x < buffer.OriginX() + buffer.Width(); ++x) {
+        float* t = nxTripleAt(buffer, x, y, 0);
+        t[0] = t[2] = 0.0f;
+        t[1] = colour(x, y);
+        map.Pixel(x - map.OriginX(), y - map.OriginY()) = depth(x, y);
+      }
+  }
+  float Blurred(nxBucketRender& br, int sx, int sy) {
+    return nxTripleAt(br.PostBlurBuffer(), sx, sy, 0)[1];
+  }
+};
+
+TEST_F(PostBlur, InFocusSubPixelStillGathersBlurredNeighboursInFront) {
+  nxBucketRender& br = SetUp(1.0, 10.0);
+  ASSERT_EQ(br.Margin(), 10);
+  const int sx = 4, sy = 4;
+  // The sub-pixel itself sits at the focus distance (c = 0); everything else is near the
+  // camera, out of focus, and other in colour.
+  Fill(
+      br, [&](int x, int y) { return x == sx && y == sy ? 1.0f : 0.25f; },
+      [&](int x, int y) { return x == sx && y == sy ? 0.1f : 1.0f; });
+  br.PostBlurSubPixel(sx, sy);
+  // The neighbours in front come first and carry nearly all of the weight.
+  EXPECT_GE(Blurred(br, sx, sy), 0.25f - 1e-5f);
+  EXPECT_LT(Blurred(br, sx, sy), 0.4f);
+  // Seen alone, the in-focus sub-pixel keeps its own sample.
+  Fill(
+      br, [&](int x, int y) { return x == sx && y == sy ? 1.0f : 0.25f; },
+      [&](int, int) { return 0.1f; });
+  br.PostBlurSubPixel(sx, sy);
+  EXPECT_NEAR(Blurred(br, sx, sy), 1.0f, 1e-5f);
+}
+
+TEST_F(PostBlur, WithoutApertureEverySubPixelKeepsItsOwnSample) {
+  for (double aperture : {1e-6, 0.0}) {
+    SCOPED_TRACE(aperture);
+    nxBucketRender& br = SetUp(aperture, 5.0);
+    Fill(
+        br, [](int x, int y) { return static_cast<float>(x + 100 * y); },
+        [](int x, int) { return x % 2 ? 0.5f : 0.0f; });
+    for (int sy = 0; sy < 4; ++sy)
+      for (int sx = 0; sx < 4; ++sx) {
+        br.PostBlurSubPixel(sx, sy);
+        ASSERT_EQ(Blurred(br, sx, sy), static_cast<float>(sx + 100 * sy)) << sx << "," << sy;
+      }
+  }
+}
+
+TEST_F(PostBlur, HugeCirclesStayWithinTheMarginAndAverageTheirNeighbours) {
+  nxBucketRender& br = SetUp(1e6, 1.0);
+  // Green rises with x: a gather from beyond the margin (or outside the buffer) could not stay
+  // within the colours of the pixels the margin reaches.
+  Fill(
+      br, [](int x, int) { return static_cast<float>(x); }, [](int, int) { return 0.5f; });
+  const int aa = br.AA(), reach = aa * br.Margin();
+  for (int sx : {0, 3, 6}) {
+    br.PostBlurSubPixel(sx, 2);
+    const float g = Blurred(br, sx, 2);
+    ASSERT_TRUE(std::isfinite(g));
+    EXPECT_GE(g, static_cast<float>(std::max(sx - reach, br.SampleBuffer().OriginX())));
+    EXPECT_LE(g, static_cast<float>(sx + reach));
+  }
+}
+
+TEST_F(PostBlur, StackSquaresSplitToSubPixelsAndEdgesAreChecked) {
+  nxBucketRender& br = SetUp(0.0, 5.0);
+  Fill(
+      br, [](int x, int y) { return static_cast<float>(1 + x + 100 * y); },
+      [](int, int) { return 0.5f; });
+  nxBucketStack<nxSubregion>& stack = br.PostBlurStack();
+  const int x0 = br.SampleBuffer().OriginX(), y0 = br.SampleBuffer().OriginY();
+  const int x1 = x0 + br.SampleBuffer().Width(), y1 = y0 + br.SampleBuffer().Height();
+  struct Case {
+    const char* what;
+    nxSubregion entry;
+    int result;
+    int pushed;
+  };
+  const Case kCases[] = {
+      {"size 1 is blurred directly", {2, 2, 1, 0, 1}, 1, 0},
+      {"size 2 splits into four", {2, 2, 2, 0, 1}, 1, 4},
+      {"right of the window is dropped", {x1, y0, 2, 0, 1}, 1, 0},
+      {"below the window is dropped", {x0, y1, 2, 0, 1}, 1, 0},
+      {"left of the window fails", {x0 - 1, y0, 1, 0, 1}, 0, 0},
+      {"above the window fails", {x0, y0 - 1, 1, 0, 1}, 0, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    stack.Clear();
+    br.PostBlurBuffer().Clear();
+    stack.Push(c.entry);
+    EXPECT_EQ(br.PostBlurSubPixelFromStack(), c.result);
+    EXPECT_EQ(stack.Count(), c.pushed);
+    if (c.entry.size == 1 && c.result == 1) EXPECT_EQ(Blurred(br, 2, 2), 203.0f);
+    if (c.pushed == 4) {
+      // Taken bottom-right first; four steps blur the four sub-pixels.
+      EXPECT_EQ(stack.Top().x, 3);
+      EXPECT_EQ(stack.Top().y, 3);
+      for (int i = 0; i < 4; ++i) EXPECT_EQ(br.PostBlurSubPixelFromStack(), 1);
+      EXPECT_TRUE(stack.Empty());
+      for (int y = 2; y < 4; ++y)
+        for (int x = 2; x < 4; ++x)
+          EXPECT_EQ(Blurred(br, x, y), static_cast<float>(1 + x + 100 * y));
+    }
+  }
+  stack.Clear();
+  EXPECT_EQ(br.PostBlurSubPixelFromStack(), 0) << "an empty stack";
+}
+
+}  // namespace
