@@ -54,8 +54,10 @@ render: build
 golden: build
 	bash tests/render/make_golden.sh $(BUILD)
 
+# The kernel and embree benchmarks, then the example rendered at its size on 1, 2, 4 and 8 workers.
 bench: build
 	@if [ -x $(BUILD)/bench/lv_benchmarks ]; then $(BUILD)/bench/lv_benchmarks; else echo "no benchmarks"; fi
+	bash bench/render_scaling.sh $(BUILD) $(EXAMPLE)
 
 fuzz: deps
 	@if [ ! -f build-fuzz/build.ninja ]; then \
