@@ -1,0 +1,393 @@
+// Tests of the heightfield shader: flat and geo-referenced placement, border fade, lookups,
+// flattening, directions, fractal detail, masks, colour and the view button.
+#include "plugins/corenodes/terrain/heightfield_shader.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "nxlib/nodes/node_test_util.h"
+#include "nxlib/scene/heightfield.h"
+#include "nxlib/scene/shader_test_util.h"
+#include "nxlib/scene/shading_interface_inline.h"
+
+namespace {
+
+constexpr double kDeg = 0.017453292519943278;
+
+// A heightfield holding samples the test writes.
+class GridHf : public nxHeightfield {
+ public:
+  template <typename F>
+  void Fill(int w, int h, F f) {
+    Init(0, 0, w, h);
+    for (int j = 0; j < h; ++j)
+      for (int i = 0; i < w; ++i) Pixel(i, j) = static_cast<float>(f(i, j));
+    HfFindZRange();
+  }
+};
+
+// The planet that geo-referenced placement looks for.
+class TestPlanet : public nxBase {
+ public:
+  TestPlanet() {
+    Param(centre, "centre", nxVector(0, -1000, 0));
+    Param(radius, "radius", 1000.0);
+    Param(apex, "lat_long_at_apex", nx2Vector(0, 0));
+    DeclareTrue("is_planet");
+  }
+  nxVector centre{0, -1000, 0};
+  double radius = 1000.0;
+  nx2Vector apex;
+};
+
+struct Fixture {
+  nxshadetest::Tree tree;
+  GridHf* field = tree.Add(new GridHf, "Field");
+  HeightfieldShader* shader = tree.Add(new HeightfieldShader, "Shader");
+  nxShadingState state;
+
+  Fixture() {
+    shader->SetParam("heightfield", "Field", nxWhoSystem);
+    // Plain placement: no fade, no detail, no flattening, linear lookups, lower-left anchor.
+    shader->borderBlending = 0.0;
+    shader->addFractalDetail = 0;
+    shader->flattenSurfaceFirst = 0;
+    shader->interpolationMethod = 1;
+    Anchor(0, 1, 0);
+  }
+  void Anchor(unsigned char centre, unsigned char lowerLeft, unsigned char upperLeft) {
+    shader->positionCentre = centre;
+    shader->positionLowerLeft = lowerLeft;
+    shader->positionUpperLeft = upperLeft;
+  }
+  nxShadingInterface& Si(const nxVector& at) {
+    nxShadingInterface& si = state.ShadingInterface();
+    si.P() = si.Pg() = si.Pt() = at;
+    si.N() = si.Ng() = nxVector(0, 1, 0);
+    return si;
+  }
+  // The height added at a point (Y-axis displacement).
+  double Height(const nxVector& at) {
+    nxShadingInterface& si = Si(at);
+    EXPECT_TRUE(shader->Displace(si));
+    return si.P().y - at.y;
+  }
+};
+
+TEST(HeightfieldShader, DeclaresItsParametersAndNewNodesTakeTheirFirstValues) {
+  Fixture f;
+  HeightfieldShader& s = *f.shader;
+  EXPECT_TRUE(s.IsTrue("is_heightfield_related"));
+  EXPECT_EQ(s.locateIn, 2);
+  EXPECT_EQ(s.fitBlendShaderToThis, 1);
+  int index = 0;
+  for (const char* name : {"show_b-box_in_preview", "view_button", "location_tab", "flip_x",
+                           "position_upper_left", "interpolation_method", "fractal_flow_factor",
+                           "blending_heightfield", "blend_by_shader", "invert_blendshader"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(s.FindParam(index, name));
+  }
+  ASSERT_TRUE(s.FindParam(index, "blending_heightfield"));
+  EXPECT_STREQ(s.ParamDisplayName(index).Str(), "Mask heightfield");
+  EXPECT_TRUE(s.OnFirstCreate());
+  EXPECT_EQ(s.locateIn, 0);
+  EXPECT_EQ(s.stitchableBorder, 1);
+  EXPECT_EQ(s.displacementDirection, 0);
+  EXPECT_EQ(s.flattenSurfaceTo, 0);
+  EXPECT_EQ(s.RequestMember("preview_handler"), static_cast<void*>(s.PreviewHandler()));
+  EXPECT_EQ(s.RequestMember("heightfield"), static_cast<nxBase*>(f.field));
+  EXPECT_EQ(s.RequestMember("other"), nullptr);
+}
+
+// v(i, j) = 1 + i + 10 j on 4 x 3 points, 2 m apart in X and 3 m in Y, placed at (100, 50).
+TEST(HeightfieldShader, FlatPlacementByAnchorAndRotation) {
+  struct Case {
+    const char* what;
+    unsigned char centre, lowerLeft, upperLeft;
+    double rotation;
+    nxVector at;
+    double expected;
+  };
+  const Case kCases[] = {
+      {"lower left: sample (1, 1)", 0, 1, 0, 0, {102, 0, 53}, 12},
+      {"lower left: the last row is outside", 0, 1, 0, 0, {102, 0, 56}, 0},
+      {"lower left: sample (2, 0)", 0, 1, 0, 0, {104, 0, 50}, 3},
+      {"lower left: the last column is outside", 0, 1, 0, 0, {106, 0, 50}, 0},
+      {"centre: the middle at the position", 1, 0, 0, 0, {100, 0, 50}, 12.5},
+      {"upper left: sample (1, 1)", 0, 0, 1, 0, {102, 0, 47}, 12},
+      {"lower left turned 90 degrees: (1, 0.1)", 0, 1, 0, 90, {100.3, 0, 48}, 3},
+      {"no anchor: position and rotation ignored", 0, 0, 0, 45, {2, 0, 3}, 12},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Fixture f;
+    f.field->Fill(4, 3, [](int i, int j) { return 1 + i + 10 * j; });
+    f.field->HfSetScale(2, 3, 1);
+    f.field->HfSetScaleEnabled(1);
+    f.shader->position = nx2Vector(100, 50);
+    f.shader->rotation = c.rotation;
+    f.Anchor(c.centre, c.lowerLeft, c.upperLeft);
+    EXPECT_NEAR(f.Height(c.at), c.expected, 1e-9);
+  }
+}
+
+// A constant field of 1 on 11 x 11 points (X = Y = 10): the height is the weight.
+TEST(HeightfieldShader, BorderFadeWithAndWithoutTheStitchableMargin) {
+  struct Case {
+    const char* what;
+    double border;
+    unsigned char stitchable;
+    double x;
+    double expected;
+  };
+  const Case kCases[] = {
+      {"inside fade: the edge", 0.1, 0, 0.0, 0.0},
+      {"inside fade: halfway", 0.1, 0, 0.5, 0.5},
+      {"inside fade: a tenth in", 0.1, 0, 1.0, 1.0},
+      {"inside fade: just outside", 0.1, 0, -0.01, 0.0},
+      {"stitchable: the edge", 0.1, 1, 0.0, 0.5},
+      {"stitchable: a twentieth outside", 0.1, 1, -0.5, 0.0},
+      {"stitchable: a twentieth in", 0.1, 1, 0.5, 1.0},
+      {"stitchable: the far edge", 0.1, 1, 10.0, 0.5},
+      {"no fade: first column", 0.0, 1, 0.0, 1.0},
+      {"no fade: last column left alone", 0.0, 1, 10.0, 0.0},
+      {"no fade: before the first", 0.0, 1, -0.01, 0.0},
+      {"negative fade is none", -0.5, 1, 9.99, 1.0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Fixture f;
+    f.field->Fill(11, 11, [](int, int) { return 1; });
+    f.shader->borderBlending = c.border;
+    f.shader->stitchableBorder = c.stitchable;
+    EXPECT_NEAR(f.Height({c.x, 0, 5}), c.expected, 1e-12);
+  }
+}
+
+TEST(HeightfieldShader, InterpolationMethodsPickTheirLookups) {
+  Fixture f;
+  f.field->Fill(5, 5, [](int i, int j) { return (i * 7 + j * 3) % 5 + i * j; });
+  const double x = 1.3, y = 2.6;
+  const nxHeightfield& hf = *f.field;
+  struct Case {
+    int method;
+    double expected;
+  };
+  const Case kCases[] = {
+      {0, hf.HfZLookupNearest(x, y)},         {1, hf.HfZLookupLinear(x, y, nullptr)},
+      {2, hf.HfZLookupCubic(x, y, nullptr)},  {3, hf.HfZLookupCatmullRom(x, y, nullptr)},
+      {4, hf.HfZLookupSmooth(x, y, nullptr)}, {9, hf.HfZLookupNearest(x, y)},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.method);
+    f.shader->interpolationMethod = c.method;
+    EXPECT_DOUBLE_EQ(f.Height({x, 0, y}), c.expected);
+  }
+  // The methods do differ here, so each row above picks its own lookup.
+  EXPECT_NE(hf.HfZLookupCubic(x, y, nullptr), hf.HfZLookupCatmullRom(x, y, nullptr));
+}
+
+TEST(HeightfieldShader, FlatteningDirectionAndZScale) {
+  struct Case {
+    const char* what;
+    unsigned char flatten;
+    int to;
+    int direction;
+    nxVector expected;
+  };
+  // P = (2, 5, 1), Pg y 1, Pt y 3; N along X, Ng along Z; the height is 2, scaled by 3.
+  const Case kCases[] = {
+      {"no flattening, Y axis", 0, 0, 2, {2, 11, 1}},
+      {"to the undisplaced surface", 1, 0, 2, {2, 7, 1}},
+      {"to the texture position", 1, 1, 2, {2, 9, 1}},
+      {"to Y = 0", 1, 2, 2, {2, 6, 1}},
+      {"along the geometric normal", 0, 0, 0, {2, 5, 7}},
+      {"along the normal", 0, 0, 1, {8, 5, 1}},
+      {"an unknown direction is the normal", 0, 0, 5, {8, 5, 1}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Fixture f;
+    f.field->Fill(4, 4, [](int, int) { return 2; });
+    f.field->HfSetScale(1, 1, 3);
+    f.field->HfSetScaleEnabled(1);
+    f.shader->flattenSurfaceFirst = c.flatten;
+    f.shader->flattenSurfaceTo = c.to;
+    f.shader->displacementDirection = c.direction;
+    nxShadingInterface& si = f.Si({2, 5, 1});
+    si.Pg().y = 1;
+    si.Pt().y = 3;
+    si.N() = {1, 0, 0};
+    si.Ng() = {0, 0, 1};
+    ASSERT_TRUE(f.shader->Displace(si));
+    EXPECT_NEAR((si.P() - c.expected).Length(), 0.0, 1e-12);
+  }
+}
+
+TEST(HeightfieldShader, FractalDetailMovesTheLookupAndTheFlowFormNeedsACurvedLookup) {
+  auto height = [](int method, double flow, double variation, unsigned char detail) {
+    Fixture f;
+    f.field->Fill(32, 32, [](int i, int j) { return std::sin(i * 0.4) * 5 + j * 0.3 * j; });
+    f.shader->interpolationMethod = method;
+    f.shader->addFractalDetail = detail;
+    f.shader->fractalFlowFactor = flow;
+    f.shader->fractalVariation = variation;
+    return f.Height({13.37, 0, 17.81});
+  };
+  for (int method : {1, 3}) {
+    SCOPED_TRACE(method);
+    EXPECT_NE(height(method, 0, 1.5, 1), height(method, 0, 1.5, 0));
+  }
+  // Methods 0 and 1 take the plain form whatever the flow factor.
+  EXPECT_EQ(height(1, 1.5, 1.5, 1), height(1, 0, 1.5, 1));
+  EXPECT_EQ(height(0, 1.5, 1.5, 1), height(0, 0, 1.5, 1));
+  EXPECT_NE(height(3, 1.5, 1.5, 1), height(3, 0, 1.5, 1));
+  // A variation of 0 still gives a finite warp.
+  EXPECT_TRUE(std::isfinite(height(3, 0, 0, 1)));
+  EXPECT_TRUE(std::isfinite(height(3, 1.5, 0, 1)));
+}
+
+TEST(HeightfieldShader, DownwardFacesAndFlippedRows) {
+  Fixture f;
+  // 3 x 5 points: X = 2, Y = 4.
+  f.field->Fill(3, 5, [](int i, int j) { return 10 * j + i; });
+  nxShadingInterface& si = f.Si({1, 0, 0});
+  si.Ng() = {0, -1, 0};
+  ASSERT_TRUE(f.shader->Displace(si));
+  EXPECT_EQ(si.P(), nxVector(1, 0, 0));
+
+  EXPECT_EQ(f.Height({1, 0, 0}), 1.0);
+  f.shader->flipY = 1;
+  EXPECT_EQ(f.Height({1, 0, 0}), 41.0);
+  EXPECT_EQ(f.Height({1, 0, 3}), 11.0);
+  f.shader->flipX = 1;
+  EXPECT_EQ(f.Height({0.5, 0, 0}), 41.5);
+}
+
+TEST(HeightfieldShader, LinksAndMasks) {
+  Fixture f;
+  f.field->Fill(5, 5, [](int, int) { return 1; });
+  // No heightfield: nothing can be done.
+  f.shader->SetParam("heightfield", "", nxWhoSystem);
+  nxShadingInterface& si = f.Si({1, 0, 1});
+  EXPECT_FALSE(f.shader->Displace(si));
+  EXPECT_EQ(si.P(), nxVector(1, 0, 1));
+  f.shader->SetParam("heightfield", "Field", nxWhoSystem);
+
+  // A user linking or clearing the mask switches it; the system does not.
+  GridHf* mask = f.tree.Add(new GridHf, "Mask");
+  mask->Fill(3, 3, [](int i, int) { return i; });
+  nxtest::Capture([&] { f.shader->SetParam("blending_heightfield", "Mask", nxWhoUser); });
+  EXPECT_EQ(f.shader->blendByHeightfield, 1);
+  // The mask's smooth value over its own size, mapped to 0..1 over its range (0 to 2).
+  EXPECT_NEAR(f.Height({0, 0, 1}), 0.125, 1e-12);
+  EXPECT_NEAR(f.Height({2, 0, 1}), 0.5, 1e-9);
+  nxtest::Capture([&] { f.shader->SetParam("blending_heightfield", "", nxWhoUser); });
+  EXPECT_EQ(f.shader->blendByHeightfield, 0);
+  nxtest::Capture([&] { f.shader->SetParam("blending_heightfield", "Mask", nxWhoSystem); });
+  EXPECT_EQ(f.shader->blendByHeightfield, 0);
+  // Switched on without a resolvable mask: nothing can be done.
+  f.shader->blendByHeightfield = 1;
+  nxtest::Capture([&] { f.shader->SetParam("blending_heightfield", "Nowhere", nxWhoSystem); });
+  EXPECT_EQ(f.shader->RequestMember("heightfield"), nullptr);
+  EXPECT_FALSE(f.shader->Displace(f.Si({1, 0, 1})));
+}
+
+TEST(HeightfieldShader, GeoReferencedPlacementOnThePlanet) {
+  // 21 x 21 points over latitudes and longitudes -10 to 10: v = i + 100 j.
+  struct Case {
+    const char* what;
+    double lat, lon;
+    double swLong, seLong;
+    double expected;
+  };
+  const Case kCases[] = {
+      {"the apex", 0, 0, -10, 10, 1010},
+      {"five degrees north", 5, 0, -10, 10, 1510},
+      {"five degrees east", 0, 5, -10, 10, 1015},
+      {"north-east", 7, -3, -10, 10, 1707},
+      {"across the seam: longitude -179.5", 0, 180.5, -180, -160, 1000.5},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Fixture f;
+    auto* planet = f.tree.Add(new TestPlanet, "Planet");
+    planet->apex = nx2Vector(20, 30);
+    f.field->Fill(21, 21, [](int i, int j) { return i + 100 * j; });
+    f.field->HfSetLatLongCorners(10, c.swLong, 10, c.seLong, -10, c.seLong, -10, c.swLong);
+    f.field->HfSetLatLongEnabled(1);
+    // The point on the sphere by the inverse of the placement's turns about the apex.
+    const double R = planet->radius;
+    const double lat = c.lat * kDeg, lon = c.lon * kDeg;
+    const double x2 = R * std::cos(lat) * std::sin(lon), y1 = R * std::sin(lat);
+    const double z2 = -R * std::cos(lat) * std::cos(lon);
+    const double b = -30 * kDeg, a = 70 * kDeg;
+    const double z1 = z2 * std::cos(b) + x2 * std::sin(b);
+    const double rx = x2 * std::cos(b) - z2 * std::sin(b);
+    const double rz = z1 * std::cos(a) + y1 * std::sin(a);
+    const double ry = y1 * std::cos(a) - z1 * std::sin(a);
+    const nxVector at = planet->centre + nxVector(rx, ry, rz);
+    // Downward faces are displaced too on a geo-referenced field.
+    nxShadingInterface& si = f.Si(at);
+    si.Ng() = {0, -1, 0};
+    ASSERT_TRUE(f.shader->Displace(si));
+    EXPECT_NEAR(si.P().y - at.y, c.expected, 1e-3);
+  }
+}
+
+TEST(HeightfieldShader, GeoReferencedFieldWithoutAPlanetLeavesThePoint) {
+  Fixture f;
+  f.field->Fill(3, 3, [](int, int) { return 1; });
+  f.field->HfSetLatLongCorners(10, -10, 10, 10, -10, 10, -10, -10);
+  f.field->HfSetLatLongEnabled(1);
+  EXPECT_EQ(f.Height({0, 0, 0}), 0.0);
+}
+
+TEST(HeightfieldShader, ColourBlendsByTheWeightAndHeight) {
+  Fixture f;
+  f.field->Fill(11, 11, [](int i, int) { return i; });
+  f.shader->applyColourAndShade = 1;
+  f.shader->diffuseColour = nxManRgb(0.5f, 1.0f, 0.25f, 0);
+  f.shader->shadeByLight = 0;
+  EXPECT_FALSE(f.shader->HasShade());
+  f.shader->shadeByHeight = 1;
+  EXPECT_TRUE(f.shader->HasShade());
+  nxShadingInterface& si = f.Si({5, 0, 5});
+  si.Cutil() = nxFCol(1, 1, 1);
+  ASSERT_TRUE(f.shader->Shade(si));
+  // Half-way up the range halves the colour; weight 1 replaces Cutil.
+  EXPECT_FLOAT_EQ(si.Cutil().r, 0.25f);
+  EXPECT_FLOAT_EQ(si.Cutil().g, 0.5f);
+  EXPECT_FLOAT_EQ(si.Cutil().b, 0.125f);
+}
+
+TEST(HeightfieldShader, ViewButtonWarnsWithoutData) {
+  Fixture f;
+  f.shader->SetParam("heightfield", "", nxWhoSystem);
+  const nxtest::Output o = nxtest::Capture([&] { f.shader->OpenView(); });
+  EXPECT_EQ(o.out, "Warning: No heightfield data!\n");
+}
+
+TEST(HeightfieldShader, PreviewBoxAndHandles) {
+  Fixture f;
+  f.field->Fill(4, 3, [](int i, int) { return i; });
+  f.field->HfSetScale(2, 3, 1);
+  f.field->HfSetScaleEnabled(1);
+  f.shader->heightMultiplier = 2;
+  f.Anchor(1, 0, 0);
+  const nxBoundingBox box = f.shader->PreviewBoundingBoxLocal();
+  EXPECT_EQ(box.min, nxVector(-3, 0, -3));
+  EXPECT_EQ(box.max, nxVector(3, 6, 3));
+  f.shader->MoveHandlePosition({1, 5, 2}, nxWhoUser);
+  EXPECT_EQ(f.shader->position.x, 1);
+  EXPECT_EQ(f.shader->position.y, 2);
+  f.shader->MoveHandleRotation({0, 30, 0}, nxWhoUser);
+  EXPECT_EQ(f.shader->rotation, 30);
+  const nxVector moved = f.shader->PreviewTransform().Point(nxVector(1, 0, 0));
+  EXPECT_NEAR(moved.x, 1 + std::cos(30 * kDeg), 1e-12);
+  EXPECT_NEAR(moved.z, 2 - std::sin(30 * kDeg), 1e-12);
+}
+
+}  // namespace
