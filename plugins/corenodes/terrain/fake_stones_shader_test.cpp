@@ -1,0 +1,342 @@
+// Tests of fake stones: the parameter list and old names, the stone pattern in both mask modes,
+// displacement and the footprint-faded shading.
+#include "plugins/corenodes/terrain/fake_stones_shader.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "nxlib/raytrace/render_state.h"
+#include "nxlib/scene/shader_test_util.h"
+#include "nxlib/scene/shading_interface_inline.h"
+#include "plugins/corenodes/terrain/param_list_test_util.h"
+
+namespace {
+
+// White where Pt.x > 0, black elsewhere.
+class HalfSpaceMask : public nxSurfaceShader {
+ public:
+  bool Displace(nxShadingInterface&) override { return true; }
+  bool Shade(nxShadingInterface& si) override {
+    si.Cutil() = si.Pt().x > 0.0 ? nxFCol(1, 1, 1) : nxFCol(0, 0, 0);
+    return true;
+  }
+  bool HasDisplacement() override { return false; }
+  bool HasShade() override { return true; }
+};
+
+struct Fixture {
+  nxshadetest::Tree tree;
+  nxshadetest::ColourShader* input = tree.Add(new nxshadetest::ColourShader(nxFCol(0, 0, 1)), "In");
+  FakeStonesShader* stones = tree.Add(new FakeStonesShader, "Stones");
+  nxShadingState state;
+  explicit Fixture(bool linkInput = false) {
+    if (linkInput) nxshadetest::Tree::LinkInput(stones, "In");
+    stones->SetParam("seed", 7, nxWhoUser, false);
+    stones->SetParam("density_seed", 11, nxWhoUser, false);
+  }
+  // The point at pt with N = Ng = +Y and a shaded triangle of the given spread.
+  nxShadingInterface& Si(const nxVector& pt, double triangle = 0.01) {
+    nxShadingInterface& si = state.ShadingInterface();
+    si.P() = si.Pt() = pt;
+    si.N() = si.Ng() = si.Nt() = nxVector(0, 1, 0);
+    si.Cutil() = nxFCol(0, 0, 0);
+    nxRenderState& rs = *si.RenderState();
+    rs.triCorners[0][0] = pt;
+    rs.triCorners[0][1] = pt + nxVector(triangle, 0, 0);
+    rs.triCorners[0][2] = pt + nxVector(0, 0, triangle);
+    return si;
+  }
+  void Coverage(const nxVector& pt, double& coverage, double& height, nxVector& centre) {
+    stones->ComputeStones(Si(pt), 1.0, 1.0, stones->stoneScale, 10.0, 0.5, coverage, height,
+                          centre);
+  }
+};
+
+std::vector<nxVector> Grid() {
+  std::vector<nxVector> out;
+  for (int i = 0; i < 40; ++i)
+    for (int j = 0; j < 40; ++j) out.emplace_back(-2.0 + i * 0.1, 0.35, -2.0 + j * 0.1);
+  return out;
+}
+
+TEST(FakeStonesShader, DeclaresItsParametersInTableOrderAndReadsOldNames) {
+  Fixture f;
+  int first = 0;
+  ASSERT_TRUE(f.stones->FindParam(first, "seed"));
+  const std::vector<std::string> want = {"[27]",
+                                         "seed",
+                                         "surface_shader",
+                                         "[28]",
+                                         "tab size_tab",
+                                         "[27]",
+                                         "stone_scale",
+                                         "stone_density",
+                                         "[28]",
+                                         "vary_density",
+                                         "[0]",
+                                         "[4]",
+                                         "[13]",
+                                         "density_variation",
+                                         "density_seed",
+                                         "density_variation_scale",
+                                         "[1]",
+                                         "[16]",
+                                         "tab shape_tab",
+                                         "[27]",
+                                         "stone_tallness",
+                                         "pancake_effect",
+                                         "[14]",
+                                         "separate_geometry",
+                                         "[15]",
+                                         "only_displace_upwards",
+                                         "[28]",
+                                         "[16]",
+                                         "tab colour_tab",
+                                         "apply_colour",
+                                         "[27]",
+                                         "diffuse_colour",
+                                         "[28]",
+                                         "colour_variation",
+                                         "[0]",
+                                         "[27]",
+                                         "variation_in_red",
+                                         "variation_in_green",
+                                         "variation_in_blue",
+                                         "[28]",
+                                         "[1]",
+                                         "[16]",
+                                         "tab functions_tab",
+                                         "scale_function",
+                                         "tallness_function",
+                                         "[16]",
+                                         "blend_by_shader",
+                                         "[4]",
+                                         "[13]",
+                                         "blending_shader",
+                                         "[0]",
+                                         "fit_blendshader_to_this",
+                                         "[5]",
+                                         "invert_blendshader",
+                                         "blend_as_stone_density",
+                                         "[1]"};
+  EXPECT_EQ(corenodestest::DescribeParams(*f.stones, first - 1), want);
+  EXPECT_EQ(f.stones->blendAsStoneDensity, 1);
+  EXPECT_EQ(f.stones->fitBlendShaderToThis, 0);
+
+  EXPECT_TRUE(f.stones->SetParamFromString("diffuse_color", "0.5 0.25 0.125", nxWhoSystem));
+  EXPECT_FLOAT_EQ(f.stones->diffuseColour.g, 0.25f);
+  EXPECT_TRUE(f.stones->SetParamFromString("color_variation", "0", nxWhoSystem));
+  EXPECT_EQ(f.stones->colourVariation, 0);
+}
+
+TEST(FakeStonesShader, EveryNodeDrawsTwoSixteenBitSeeds) {
+  FakeStonesShader a, b;
+  for (const FakeStonesShader* s : {&a, &b}) {
+    EXPECT_GE(s->seed, 0);
+    EXPECT_LE(s->seed, 65535);
+    EXPECT_GE(s->densitySeed, 0);
+    EXPECT_LE(s->densitySeed, 65535);
+  }
+  EXPECT_FALSE(a.seed == b.seed && a.densitySeed == b.densitySeed);
+}
+
+TEST(FakeStonesShader, DensityZeroHasNoStonesAndOneHasAStoneInNearlyEveryCell) {
+  struct Case {
+    double density;
+    int minRaised, maxRaised;
+  };
+  const int n = static_cast<int>(Grid().size());
+  const Case kCases[] = {{0.0, 0, 0}, {1.0, n * 3 / 4, n}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.density);
+    Fixture f;
+    f.stones->SetParam("stone_density", c.density, nxWhoUser, false);
+    f.stones->SetParam("vary_density", static_cast<unsigned char>(0), nxWhoUser, false);
+    int raised = 0;
+    for (const nxVector& pt : Grid()) {
+      nxShadingInterface& si = f.Si(pt);
+      f.stones->Displace(si);
+      EXPECT_GE(si.P().y, pt.y - 1e-12);
+      if (si.P() != pt) ++raised;
+    }
+    EXPECT_GE(raised, c.minRaised);
+    EXPECT_LE(raised, c.maxRaised);
+  }
+}
+
+TEST(FakeStonesShader, CasesThatLeaveOnlyTheInputRunning) {
+  struct Case {
+    const char* param;
+    double value;
+    bool shades;  // the stones still colour the surface
+  };
+  const Case kCases[] = {{"separate_geometry", 1, false},
+                         {"stone_tallness", 0, true},
+                         {"stone_scale", 0, false},
+                         {"enable", 0, false}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.param);
+    Fixture f(true);
+    f.stones->SetParam("stone_density", 1.0, nxWhoUser, false);
+    if (std::string(c.param) == "separate_geometry" || std::string(c.param) == "enable")
+      f.stones->SetParam(c.param, static_cast<unsigned char>(c.value), nxWhoUser, false);
+    else
+      f.stones->SetParam(c.param, c.value, nxWhoUser, false);
+    bool anyShaded = false;
+    for (const nxVector& pt : Grid()) {
+      nxShadingInterface& si = f.Si(pt);
+      f.stones->Displace(si);
+      // The input's own step up.
+      EXPECT_EQ(si.P(), pt + nxVector(0, 1, 0));
+      f.stones->Shade(si);
+      if (si.Cutil() != nxFCol(0, 0, 1)) anyShaded = true;
+    }
+    EXPECT_EQ(anyShaded, c.shades);
+  }
+}
+
+TEST(FakeStonesShader, TinyStonesShadeAsTheClampedDensityTimesTheMask) {
+  // Point by point the clamped density is masked; as stone density the masked density clamps.
+  struct Case {
+    double density;
+    nxFCol mask;
+    double pointwise, whole;
+  };
+  const double white = nxShader::Grey(nxFCol(1, 1, 1));
+  const double grey = nxShader::Grey(nxFCol(0.5f, 0.5f, 0.5f));
+  const Case kCases[] = {{0.1, nxFCol(1, 1, 1), 0.1 * white, 0.1 * white},
+                         {3.0, nxFCol(0.5f, 0.5f, 0.5f), grey, 1.0},
+                         {0.4, nxFCol(0.5f, 0.5f, 0.5f), 0.4 * grey, 0.4 * grey},
+                         {-1.0, nxFCol(1, 1, 1), 0.0, 0.0}};
+  for (unsigned char asDensity : {0, 1}) {
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(std::to_string(c.density) + (asDensity ? " whole" : " pointwise"));
+      Fixture f;
+      f.tree.Add(new nxshadetest::ColourFunction(c.mask), "Mask");
+      f.stones->SetParam("blending_shader", nxString("Mask"), nxWhoUser);
+      f.stones->SetParam("blend_as_stone_density", asDensity, nxWhoUser, false);
+      f.stones->SetParam("stone_density", c.density, nxWhoUser, false);
+      f.stones->SetParam("colour_variation", static_cast<unsigned char>(0), nxWhoUser, false);
+      // A shaded triangle 1000 times the stone size resolves neither stones nor variation.
+      nxShadingInterface& si = f.Si(nxVector(0.3, 0, 0.7), 1000.0);
+      f.stones->Shade(si);
+      EXPECT_NEAR(si.Cutil().g, asDensity ? c.whole : c.pointwise, 1e-6);
+    }
+  }
+}
+
+TEST(FakeStonesShader, MaskAsStoneDensityRemovesWholeStones) {
+  // Points right of x = 0 whose stone's centre lies left of it.
+  Fixture pointwise, whole;
+  for (Fixture* f : {&pointwise, &whole}) {
+    f->tree.Add(new HalfSpaceMask, "Mask");
+    f->stones->SetParam("blending_shader", nxString("Mask"), nxWhoUser);
+    f->stones->SetParam("stone_density", 1.0, nxWhoUser, false);
+    f->stones->SetParam("vary_density", static_cast<unsigned char>(0), nxWhoUser, false);
+  }
+  pointwise.stones->SetParam("blend_as_stone_density", static_cast<unsigned char>(0), nxWhoUser,
+                             false);
+  int cut = 0;
+  for (const nxVector& pt : Grid()) {
+    double cp, hp, cw, hw;
+    nxVector centreP, centreW;
+    pointwise.Coverage(pt, cp, hp, centreP);
+    whole.Coverage(pt, cw, hw, centreW);
+    if (cp > 0.0) EXPECT_GT(pt.x, 0.0);
+    if (cw > 0.0) EXPECT_GT(centreW.x, 0.0);
+    if (pt.x > 0.0 && centreP.x < 0.0 && cp > 0.0) {
+      EXPECT_EQ(cw, 0.0);
+      ++cut;
+    }
+  }
+  EXPECT_GT(cut, 0);
+}
+
+TEST(FakeStonesShader, TheSurfaceShaderWeightIsFullFromHalfTheStoneHeight) {
+  struct Case {
+    double z, w;
+  };
+  const Case kCases[] = {{0.0, 0.0}, {0.25, 0.75}, {0.5, 1.0}, {0.9, 1.0}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.z);
+    EXPECT_DOUBLE_EQ(FakeStonesSurfaceWeight(c.z), c.w);
+  }
+}
+
+TEST(FakeStonesShader, TheSurfaceShaderDisplacesStonesByItsWeightAndNormalsAreRestored) {
+  Fixture plain, shaped;
+  shaped.tree.Add(new nxshadetest::ColourShader, "Surface");
+  shaped.stones->SetParam("surface_shader", nxString("Surface"), nxWhoUser);
+  for (Fixture* f : {&plain, &shaped}) {
+    f->stones->SetParam("stone_density", 1.0, nxWhoUser, false);
+    f->stones->SetParam("vary_density", static_cast<unsigned char>(0), nxWhoUser, false);
+  }
+  int checked = 0;
+  for (const nxVector& pt : Grid()) {
+    nxShadingInterface& a = plain.Si(pt);
+    plain.stones->Displace(a);
+    const nxVector pa = a.P();
+    if (pa == pt) continue;
+    double coverage, h;
+    nxVector c;
+    plain.Coverage(pt, coverage, h, c);
+    const double w = FakeStonesSurfaceWeight(h / (1.0 * 0.5));
+    nxShadingInterface& b = shaped.Si(pt);
+    shaped.stones->Displace(b);
+    // The surface shader steps P up by 1, weighted.
+    EXPECT_NEAR(b.P().y, pa.y + w, 1e-12);
+    EXPECT_EQ(b.N(), nxVector(0, 1, 0));
+    EXPECT_EQ(b.Pt(), pt);
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
+}
+
+TEST(FakeStonesShader, ResolvedStonesColourTheirCellsAndLeaveTheRest) {
+  Fixture f;
+  f.stones->SetParam("diffuse_colour", nxManRgb(1, 0.5f, 0.25f, 100), nxWhoUser, false);
+  f.stones->SetParam("colour_variation", static_cast<unsigned char>(0), nxWhoUser, false);
+  f.stones->SetParam("stone_density", 0.5, nxWhoUser, false);
+  int stones = 0, bare = 0;
+  for (const nxVector& pt : Grid()) {
+    nxShadingInterface& si = f.Si(pt);
+    f.stones->Shade(si);
+    if (si.Cutil() == nxFCol(0, 0, 0)) {
+      ++bare;
+    } else {
+      EXPECT_EQ(si.Cutil(), nxManRgb(1, 0.5f, 0.25f, 100).ToRender());
+      ++stones;
+    }
+  }
+  EXPECT_GT(stones, 0);
+  EXPECT_GT(bare, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FakeStonesShader, ASurfaceShaderShadesTheStonesAndTheOutputsBlendByCoverage) {
+  Fixture f;
+  f.tree.Add(new nxshadetest::ColourShader(nxFCol(0, 0, 1)), "Surface");
+  f.stones->SetParam("surface_shader", nxString("Surface"), nxWhoUser);
+  f.stones->SetParam("stone_density", 0.4, nxWhoUser, false);
+  f.stones->SetParam("vary_density", static_cast<unsigned char>(0), nxWhoUser, false);
+  for (unsigned char apply : {0, 1}) {
+    SCOPED_TRACE(static_cast<int>(apply));
+    f.stones->SetParam("apply_colour", apply, nxWhoUser, false);
+    nxShadingInterface& si = f.Si(nxVector(0.3, 0, 0.7), 1000.0);
+    si.Cutil() = nxFCol(1, 0, 0);
+    si.Cemit_surf() = nxFCol(0.5f, 0.5f, 0.5f);
+    f.stones->Shade(si);
+    EXPECT_NEAR(si.Cutil().r, 0.6, 1e-6);
+    EXPECT_NEAR(si.Cutil().b, 0.4, 1e-6);
+    // An output the surface shader leaves alone keeps its value.
+    EXPECT_NEAR(si.Cemit_surf().g, 0.5, 1e-6);
+  }
+}
+
+}  // namespace
