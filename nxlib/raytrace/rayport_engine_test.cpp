@@ -1,0 +1,235 @@
+// Tests of the preview ray engine driven headless: tiles, restarts, holds and progress. The
+// render has no scene, so every ray sees the gradient backdrop.
+#include "nxlib/raytrace/rayport_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "nxlib/image/colour_filter.h"
+#include "nxlib/raytrace/render_state.h"
+#include "nxlib/render/render.h"
+
+namespace {
+
+// Restores the library-wide preferences a test changes.
+struct PrefsScope {
+  nxRayportPrefs saved = nxgRayportPrefs;
+  ~PrefsScope() { nxgRayportPrefs = saved; }
+};
+
+nxRayportCubeView Camera(int width, int height, double x = 0.0) {
+  nxRayportCubeView cube;
+  for (nxView& v : cube.views)
+    v.Init(nxVector(x, 1, 0), nxRotation(0, 0, 0, 4), width, height, 1.0, 1.0, false,
+           kProjectionPerspective);
+  return cube;
+}
+
+class RayportEngine : public testing::Test {
+ protected:
+  void SetUp() override { render_.SetRenderState(&state_); }
+  void TearDown() override { render_.SetRenderState(nullptr); }
+
+  void Continue(int threads, const nxRayportCubeView& views, bool force = false,
+                bool fullLighting = false, bool atmosphere = false) {
+    engine_.ContinueRender(threads, render_, views, nxFCol(1, 1, 1), 0.0f, false, atmosphere,
+                           fullLighting, false, force, &filter_);
+  }
+  void WaitUntilFinished() {
+    for (int i = 0; i < 6000 && engine_.AreThreadsStillRunning(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_FALSE(engine_.AreThreadsStillRunning());
+  }
+
+  nxRenderState state_{nullptr, nullptr};
+  nxRender render_;
+  nxFColFilter filter_;
+  nxRayportEngine engine_;
+};
+
+TEST_F(RayportEngine, ResizeMakesTheTileGridAndIgnoresTheSameRectangle) {
+  engine_.Resize(5, 7, 100, 60);
+  const nxRayportEngineData& d = engine_.Data();
+  EXPECT_EQ(d.tilesAcross, 13);
+  ASSERT_EQ(d.tileOrder.size(), 13u * 8u);
+  std::vector<int> sorted = d.tileOrder;
+  std::sort(sorted.begin(), sorted.end());
+  for (int i = 0; i < 104; ++i) ASSERT_EQ(sorted[static_cast<size_t>(i)], i);
+  EXPECT_EQ(engine_.GetImageToDisplay()->OriginX(), 5);
+  EXPECT_EQ(engine_.GetImageToDisplay()->Width(), 100);
+  // The same rectangle again, with workers held in mid-render: nothing changes.
+  const std::vector<int> order = d.tileOrder;
+  engine_.RequestPauseThreads();
+  Continue(2, Camera(100, 60));
+  const std::vector<std::thread>* threads = d.threads.get();
+  engine_.Resize(5, 7, 100, 60);
+  EXPECT_EQ(d.threads.get(), threads);
+  EXPECT_EQ(d.tileOrder, order);
+  EXPECT_TRUE(engine_.AreThreadsStillRunning());
+  engine_.RequestUnpauseThreads();
+  WaitUntilFinished();
+}
+
+TEST_F(RayportEngine, AnUnchangedCallLeavesTheWorkersAlone) {
+  engine_.Resize(0, 0, 24, 16);
+  const nxRayportCubeView cube = Camera(24, 16);
+  engine_.RequestPauseThreads();  // keeps them running
+  Continue(2, cube);
+  const std::vector<std::thread>* running = engine_.Data().threads.get();
+  ASSERT_NE(running, nullptr);
+  Continue(2, cube);
+  EXPECT_EQ(engine_.Data().threads.get(), running) << "running";
+  engine_.RequestUnpauseThreads();
+  WaitUntilFinished();
+  Continue(2, cube);
+  EXPECT_EQ(engine_.Data().threads.get(), running) << "finished";
+  EXPECT_FALSE(engine_.AreThreadsStillRunning());
+  for (int next : engine_.Data().tileNextPass) EXPECT_EQ(next, 21);
+  // The backdrop reached every pixel of the display image.
+  const nxFImage& image = engine_.Data().displayImage;
+  EXPECT_GT(image.Pixel(23, 15).b, 0.0f);
+  EXPECT_EQ(image.Pixel(0, 0), engine_.Data().accumImage.Pixel(0, 0));
+  // A different camera restarts.
+  Continue(2, Camera(24, 16, 3.0));
+  EXPECT_NE(engine_.Data().threads.get(), nullptr);
+  WaitUntilFinished();
+}
+
+TEST_F(RayportEngine, CameraChangesAndForcedRestarts) {
+  struct Case {
+    const char* name;
+    bool force, fullLighting, atmosphere, moveCamera, resizeFirst;
+    bool viewChanged;
+  };
+  const Case kCases[] = {
+      {"forced", true, false, false, false, false, true},
+      {"camera moved", false, false, false, true, false, true},
+      {"camera moved right after Resize", false, true, false, true, true, false},
+      {"forced right after Resize", true, true, false, true, true, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    nxRayportEngine engine;
+    engine.Resize(0, 0, 8, 8);
+    engine.ContinueRender(1, render_, Camera(8, 8), nxFCol(1, 1, 1), 0, false, c.atmosphere,
+                          c.fullLighting, false, false, &filter_);
+    engine.RequestAbortThreads();
+    engine.JoinThreads();
+    if (c.resizeFirst) engine.Resize(0, 0, 16, 8);
+    engine.ContinueRender(1, render_, Camera(8, 8, c.moveCamera ? 2.0 : 0.0), nxFCol(1, 1, 1), 0,
+                          false, c.atmosphere, c.fullLighting, false, c.force, &filter_);
+    EXPECT_EQ(engine.Data().lastViewChanged, c.viewChanged);
+  }
+}
+
+TEST_F(RayportEngine, ResumingRestartsUnlessSuspended) {
+  engine_.SetSuspendFlag(true);
+  engine_.AllowResumeThreads();
+  EXPECT_TRUE(engine_.Data().hold);
+  EXPECT_FALSE(engine_.Data().restartRequested);
+  engine_.SetSuspendFlag(false);
+  engine_.RequestPauseThreads();
+  EXPECT_TRUE(engine_.IsPaused());
+  engine_.AllowResumeThreads();
+  EXPECT_FALSE(engine_.IsPaused());
+  EXPECT_FALSE(engine_.Data().hold);
+  EXPECT_TRUE(engine_.Data().restartRequested);
+  // The next call restarts from pass 0 even with everything else unchanged.
+  engine_.Resize(0, 0, 8, 8);
+  Continue(1, Camera(8, 8));
+  EXPECT_FALSE(engine_.Data().restartRequested);
+  WaitUntilFinished();
+  const std::vector<std::thread>* first = engine_.Data().threads.get();
+  engine_.AllowResumeThreads();
+  Continue(1, Camera(8, 8));
+  EXPECT_NE(engine_.Data().threads.get(), nullptr);
+  (void)first;
+  WaitUntilFinished();
+}
+
+TEST_F(RayportEngine, NoThreadsAndMoreWorkersThanTiles) {
+  engine_.Resize(0, 0, 8, 8);
+  Continue(0, Camera(8, 8));
+  EXPECT_FALSE(engine_.AreThreadsStillRunning());
+  EXPECT_EQ(std::string(engine_.GetProgressInfo().Str()), "iteration 20-0 / 20");
+  EXPECT_EQ(std::string(engine_.GetProgressInfoForBoostedTiles().Str()), "");
+  // One tile, three workers: the two without a tile complete every pass at once.
+  Continue(3, Camera(8, 8));
+  WaitUntilFinished();
+  EXPECT_EQ(engine_.Data().tileNextPass[0], 21);
+  float outer = 0, boosted = 0;
+  engine_.GetProgressFloats(outer, boosted);
+  EXPECT_FLOAT_EQ(outer, 1.0f) << "21 passes over 20 levels is clamped";
+  EXPECT_EQ(boosted, 0.0f);
+  EXPECT_EQ(std::string(engine_.GetProgressInfoForOuterTiles().Str()), "");
+}
+
+TEST(RayportProgress, TextsFromTheirNumbers) {
+  struct Case {
+    int elapsed, threads, minPass, maxPass;
+    const char* text;
+  };
+  const Case kCases[] = {
+      {12345, 4, 3, 4, "iteration 3-4 / 20     Threads running: 4     Elapsed: 12.3s"},
+      {4999, 4, 3, 4, "iteration 3-4 / 20"},
+      {5000, 2, -1, 7, "iteration 0-7 / 20     Threads running: 2     Elapsed: 5.0s"},
+      {0, 0, 20, -1, "iteration 20-0 / 20"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(
+        std::string(
+            nxRayportEngine::ProgressText(c.elapsed, c.threads, 20, c.minPass, c.maxPass).Str()),
+        c.text);
+  }
+  EXPECT_EQ(std::string(nxRayportEngine::ElapsedText(7000).Str()), "7.0s");
+  EXPECT_EQ(std::string(nxRayportEngine::ElapsedText(999).Str()), "0.9s");
+  EXPECT_EQ(nxRayportEngine::ProgressLevels(1), 1);
+  EXPECT_EQ(nxRayportEngine::ProgressLevels(8), 4);
+  EXPECT_EQ(nxRayportEngine::ProgressLevels(16), 5);
+  EXPECT_EQ(nxRayportEngine::TotalIterations(nxRayportPrefs()), 20);
+}
+
+class AlwaysProceed : public nxRayportPrefs::TileActivationFilter {
+ public:
+  bool OuterTilesMayProceed() override { return true; }
+  int TargetPassForTile(int, int, const nxRayportEngine&) override { return -1; }
+};
+
+// Status records set by hand, as the workers would leave them.
+TEST(RayportProgress, StandbyAndOuterTextsWithAndWithoutAFilter) {
+  PrefsScope prefs;
+  nxRayportEngine engine;
+  auto& status = engine.Data().threadStatus;
+  for (int i = 0; i < 2; ++i) status.push_back(std::make_unique<nxRayportThreadStatus>());
+  status[0]->state = kNxRayportPassDone;
+  status[1]->state = kNxRayportPassDone;
+  status[0]->boostedSamples = status[1]->boostedSamples = -1;
+  EXPECT_EQ(std::string(engine.GetProgressInfoForBoostedTiles().Str()), "on standby");
+  status[1]->state = kNxRayportBusy;
+  status[1]->boostedSamples = 5;
+  EXPECT_EQ(std::string(engine.GetProgressInfoForBoostedTiles().Str()), "iteration 0-5 / 20");
+  // Busy with boosted work only: "up next" needs a filter that lets the outer tiles proceed.
+  status[0]->state = kNxRayportIdle;
+  EXPECT_EQ(std::string(engine.GetProgressInfoForOuterTiles().Str()), "");
+  AlwaysProceed filter;
+  nxgRayportPrefs.tileActivationFilter = &filter;
+  EXPECT_EQ(std::string(engine.GetProgressInfoForOuterTiles().Str()), "up next");
+  status[1]->outerSamples = 3;
+  EXPECT_EQ(std::string(engine.GetProgressInfoForOuterTiles().Str()), "iteration 0-3 / 20");
+  for (auto& s : status) s->state = kNxRayportFinished;
+  EXPECT_EQ(std::string(engine.GetProgressInfoForOuterTiles().Str()), "");
+  EXPECT_EQ(std::string(engine.GetProgressInfoForBoostedTiles().Str()), "");
+  status[0]->outerPassDone = 9;
+  status[1]->outerPassDone = 40;
+  float outer, boosted;
+  engine.GetProgressFloats(outer, boosted);
+  EXPECT_FLOAT_EQ(outer, 1.0f);
+}
+
+}  // namespace

@@ -1,0 +1,243 @@
+// Tests of preview hit shading: the transparency and shadow chains, roulette, caps, cosines and
+// the lighting modes over hand-made BSDFs.
+#include "nxlib/raytrace/rayport_shading.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "nxlib/raytrace/rayport_engine.h"
+#include "nxlib/raytrace/render_state.h"
+#include "nxlib/raytrace/thread_shading_slot.h"
+#include "nxlib/scene/reflectance.h"
+
+namespace {
+
+// A stack of layers along +z at z = 1, 2, 3, ..., each of one transmittance and colour.
+struct Layers {
+  int count = 0;
+  nxFCol transmittance{1, 1, 1};
+  nxFCol colour{1, 0, 0};
+  nxFCol sky{0, 0, 1};
+  float u = 0.0f;
+  int queries = 0, escapes = 0, finishes = 0;
+  std::vector<int> depths;
+
+  void Begin() {}
+  float Uniform() { return u; }
+  bool Query(const nxRay& ray, nxIntersection& hit) {
+    ++queries;
+    const double z = std::floor(ray.origin.z) + 1.0;
+    if (z > count) return false;
+    hit.pos = nxVector(0, 0, z);
+    hit.transmittance = transmittance;
+    return true;
+  }
+  nxFCol Shade(const nxRay&, nxIntersection&) { return colour; }
+  nxFCol Escaped(const nxRay&) {
+    ++escapes;
+    return sky;
+  }
+  nxFCol Finish(const nxFCol& c) {
+    ++finishes;
+    return c;
+  }
+  nxFCol Trace() {
+    const nxRay ray(nxVector(0, 0, 0.5), nxVector(0, 0, 1000), 0);
+    nxIntersection hit;
+    return nx_rayport_detail::TraceChain(*this, ray, hit, 1, nxFCol(1, 1, 1));
+  }
+};
+
+TEST(RayportTrace, OpaqueTransparentAndLongChains) {
+  Layers opaque;
+  opaque.count = 1;
+  opaque.transmittance = nxFCol();
+  EXPECT_EQ(opaque.Trace(), nxFCol(1, 0, 0)) << "the shaded colour unchanged";
+  EXPECT_EQ(opaque.escapes, 0);
+
+  Layers clear;
+  clear.count = 1;
+  EXPECT_EQ(clear.Trace(), nxFCol(0, 0, 1)) << "only what lies behind";
+
+  // 64 clear layers: depth 64 sees the backdrop through them instead of a 65th query.
+  Layers chain;
+  chain.count = 100;
+  EXPECT_EQ(chain.Trace(), nxFCol(0, 0, 1));
+  EXPECT_EQ(chain.queries, 64);
+  EXPECT_EQ(chain.escapes, 1);
+  EXPECT_EQ(chain.finishes, 64);
+
+  // Half transparent, survival certain while 20 / depth keeps L above 1.
+  Layers half;
+  half.count = 1;
+  half.transmittance = nxFCol(0.5f, 0.5f, 0.5f);
+  const nxFCol c = half.Trace();
+  EXPECT_FLOAT_EQ(c.r, 0.5f);
+  EXPECT_FLOAT_EQ(c.b, 0.5f);
+}
+
+TEST(RayportTrace, SurvivalOfTransparentLayers) {
+  float w = 0;
+  // Deep and dim: below 1e-6 one in a thousand goes on, weighted 1000.
+  EXPECT_TRUE(nxRayportTransparencySurvives(nxFCol(1e-9f, 1e-9f, 1e-9f), 40, 0.0005f, w));
+  EXPECT_FLOAT_EQ(w, 1000.0f);
+  EXPECT_FALSE(nxRayportTransparencySurvives(nxFCol(1e-9f, 1e-9f, 1e-9f), 40, 0.002f, w));
+  // At depth 40, L = 0.25 x 1.0001 (the luminance weights): p just above 0.5.
+  EXPECT_TRUE(nxRayportTransparencySurvives(nxFCol(0.25f, 0.25f, 0.25f), 40, 0.49f, w));
+  EXPECT_NEAR(w, 2.0f, 1e-3f);
+  EXPECT_FALSE(nxRayportTransparencySurvives(nxFCol(0.25f, 0.25f, 0.25f), 40, 0.51f, w));
+  // Near the camera the factor 20 / depth keeps it: p > 1 always continues with weight 1.
+  EXPECT_TRUE(nxRayportTransparencySurvives(nxFCol(0.25f, 0.25f, 0.25f), 1, 0.99f, w));
+  EXPECT_FLOAT_EQ(w, 1.0f);
+}
+
+// Sixteen semi-transparent occluders stop the fast shadow ray with what it reached.
+TEST(RayportShadow, SixteenHitsStopWithoutBlackening) {
+  struct Occluders {
+    int queries = 0;
+    bool Query(const nxRay& ray, nxIntersection& hit) {
+      ++queries;
+      hit.pos = ray.origin + nxVector(0, 0, 1);
+      hit.transmittance = nxFCol(0.9f, 0.9f, 0.9f);
+      return true;
+    }
+    float Uniform() { return 0.0f; }
+  } ops;
+  nxFCol t(1, 1, 1);
+  nx_rayport_detail::ShadowChain(ops, t, 16, nxVector(0, 0, 100), nxVector(0, 0, 0), 16.0f,
+                                 nxFCol(1, 1, 1));
+  EXPECT_EQ(ops.queries, 16);
+  EXPECT_GT(t.r, 0.0f);
+  EXPECT_GE(t.r, std::pow(0.9f, 16.0f) - 1e-6f);
+
+  float factor = 0;
+  EXPECT_TRUE(nxRayportShadowRoulette(1e-7f, 0.0005f, factor));
+  EXPECT_FLOAT_EQ(factor, 1000.0f);
+  EXPECT_FALSE(nxRayportShadowRoulette(1e-7f, 0.002f, factor));
+  EXPECT_TRUE(nxRayportShadowRoulette(0.25f, 0.4f, factor));
+  EXPECT_FLOAT_EQ(factor, 2.0f);
+  EXPECT_FALSE(nxRayportShadowRoulette(0.25f, 0.6f, factor));
+}
+
+TEST(RayportLighting, CapsCosinesAndSampleCounts) {
+  EXPECT_EQ(nxRayportCapIntensity(nxFCol(8, 2, 1)), nxFCol(4, 1, 0.5f));
+  EXPECT_EQ(nxRayportCapIntensity(nxFCol(2, 1, 0)), nxFCol(2, 1, 0));
+  float cR, cT;
+  for (float angle : {0.0f, 1e-4f}) {
+    nxRayportCosineFactors(-0.6f, 0.3f, true, angle, 0.2f, cR, cT);
+    EXPECT_FLOAT_EQ(cR, 0.6f);
+    EXPECT_FLOAT_EQ(cT, 0.6f);
+  }
+  nxRayportCosineFactors(0.6f, 0.6f, true, 0.3f, 0.0f, cR, cT);
+  EXPECT_LT(cR, 0.6f);
+  EXPECT_GE(cR, 0.0f);
+  EXPECT_EQ(nxRayportSoftShadowSamples(0.01f), 1);
+  EXPECT_EQ(nxRayportSoftShadowSamples(4.0f), 100);
+  EXPECT_EQ(nxRayportSoftShadowSamples(1.0f), 30);
+}
+
+nxBsdfComponent Lobe(int kind, nxFCol c1, nxFCol c2 = nxFCol(0, 0, 0)) {
+  nxBsdfComponent lobe(kind, c1);
+  lobe.colour2 = c2;
+  return lobe;
+}
+
+TEST(RayportBsdf, SummaryAndEvaluation) {
+  nxBsdf onlyGlossyTransmission;
+  onlyGlossyTransmission.lobes.push_back(Lobe(kNxLobeSpecularTrans, nxFCol(1, 1, 1)));
+  const nxRayportBsdfSummary none = RayportBsdfSummary(onlyGlossyTransmission);
+  EXPECT_FALSE(none.hasReflection);
+  EXPECT_FALSE(none.hasTransmission);
+  EXPECT_EQ(none.importance, nxFCol());
+  nxRenderState state(nullptr, nullptr);
+  nxRenderSurfaceInfo info;
+  info.facingN = info.facingNi = nxVector(0, 1, 0);
+  EXPECT_EQ(
+      RayportDirectLightingFast(state, info, nxVector(0, 1, 0), onlyGlossyTransmission, none, 1),
+      nxFCol());
+  EXPECT_EQ(RayportEvaluateBsdf(onlyGlossyTransmission, nxFCol(1, 1, 1), nxFCol(1, 1, 1),
+                                nxVector(0, 1, 0), nxVector(0, 1, 0), nxVector(0, 1, 0)),
+            nxFCol());
+
+  nxBsdf mixed;
+  mixed.lobes.push_back(Lobe(kNxLobeDiffuseRefl, nxFCol(0.2f, 0.2f, 0.2f)));
+  mixed.lobes.push_back(Lobe(kNxLobeSpecularRefl, nxFCol(0.1f, 0.5f, 0.1f), nxFCol(0.3f, 0, 1)));
+  mixed.lobes.push_back(Lobe(kNxLobeDiffuseTrans, nxFCol(0, 0.25f, 0)));
+  mixed.lobes.push_back(Lobe(kNxLobeColour0, nxFCol(9, 9, 9)));
+  const nxRayportBsdfSummary s = RayportBsdfSummary(mixed);
+  EXPECT_TRUE(s.hasReflection);
+  EXPECT_TRUE(s.hasTransmission);
+  auto near = [](const nxFCol& a, const nxFCol& b) {
+    return std::fabs(a.r - b.r) < 1e-6f && std::fabs(a.g - b.g) < 1e-6f &&
+           std::fabs(a.b - b.b) < 1e-6f;
+  };
+  EXPECT_TRUE(near(s.reflectionColour, nxFCol(0.3f, 0.7f, 0.3f)));
+  EXPECT_TRUE(near(s.reflectionPeak, nxFCol(0.5f, 0.7f, 1.2f)));
+  EXPECT_TRUE(near(s.transmissionColour, nxFCol(0, 0.25f, 0)));
+  EXPECT_TRUE(near(s.importance, nxFCol(0.5f, 0.95f, 1.2f)));
+
+  // Model -1 on a glossy lobe is Beckmann LV 4.5.
+  nxBsdf glossy;
+  nxBsdfComponent g = Lobe(kNxLobeSpecularRefl, nxFCol(0.5f, 0.5f, 0.5f), nxFCol(1, 1, 1));
+  g.modelIndex = -1;
+  g.roughness = 0.3f;
+  g.refractiveIndex = 1.5f;
+  glossy.lobes.push_back(g);
+  const nxVector N(0, 1, 0), L = nxVector(0.3, 1, 0).Normalized(),
+                             V = nxVector(-0.2, 1, 0.1).Normalized();
+  const nxFCol light(2, 1, 0.5f);
+  const nxFCol expected =
+      nxSpecularBeckmannLV45(g.colour1, g.colour2, nxFCol(1.5f, 1.5f, 1.5f), N, L, V, g.roughness,
+                             g.exponent, g.broadWeight, g.tintMix) *
+      light;
+  EXPECT_EQ(RayportEvaluateBsdf(glossy, light, nxFCol(), N, L, V), expected);
+}
+
+TEST(RayportLighting, FlatAndDirectModesOverAPlainLobe) {
+  nxRenderState state(nullptr, nullptr);
+  const nxRay ray(nxVector(0, 5, 0), nxVector(0, -5, 0), 0);
+  nxIntersection hit;
+  hit.pos = nxVector(0, 0, 0);
+  nxRenderSurfaceInfo info;
+  info.position = hit.pos;
+  info.facingN = info.facingNi = nxVector(0, 1, 0);
+  nxBsdf bsdf;
+  bsdf.lobes.push_back(Lobe(kNxLobeDiffuseRefl, nxFCol(0.5f, 0.25f, 1.0f)));
+  // Head-on with black emission the flat mode shows the reflection colour.
+  EXPECT_EQ(RayportShadeLit(state, ray, hit, bsdf, info, 1, 0, false, false, nxFCol(1, 1, 1)),
+            nxFCol(0.5f, 0.25f, 1.0f));
+  // Direct without lights: the bluish ambient term, plus the tinted emission.
+  bsdf.emission = nxFCol(1, 0, 0);
+  const nxFCol direct =
+      RayportShadeLit(state, ray, hit, bsdf, info, 1, 1, false, false, nxFCol(0.5f, 1, 1));
+  EXPECT_FLOAT_EQ(direct.r, 0.5f + 0.4f * 0.5f);
+  EXPECT_FLOAT_EQ(direct.g, 0.5f * 0.25f);
+  EXPECT_FLOAT_EQ(direct.b, 0.7f);
+  EXPECT_EQ(state.rayQualityScale, 1.0f);
+  // Another mode number: emission plus the reflection colour.
+  EXPECT_EQ(RayportShadeLit(state, ray, hit, bsdf, info, 1, 9, false, false, nxFCol(1, 1, 1)),
+            nxFCol(1.5f, 0.25f, 1.0f));
+}
+
+// Without a scene every preview ray sees the tinted backdrop; the wavelengths are drawn anyway.
+TEST(RayportLighting, TracePixelOfAMissDrawsWavelengths) {
+  nxRenderState state(nullptr, nullptr);
+  const nxRay ray(nxVector(0, 0, 0), nxVector(0, 1, 0), 0);
+  nxIntersection hit;
+  unsigned long counter = 0;
+  const nxFCol c = nxRayportEngine::TracePixel(state, 0.0, ray, hit, 1, counter, 2, false, false,
+                                               true, nxFCol(2, 1, 1));
+  const nxFCol sky = state.EscapedRayColour(ray, false, true);
+  EXPECT_FLOAT_EQ(c.r, 2 * sky.r);
+  EXPECT_FLOAT_EQ(c.g, sky.g);
+  const float* wl = state.ThreadSlot().wavelengths;
+  EXPECT_GE(wl[0], 616.0f);
+  EXPECT_LT(wl[0], 729.0f);
+  EXPECT_NEAR(wl[0] - wl[1], 113.0f, 1e-4f);
+  EXPECT_NEAR(wl[1] - wl[2], 113.0f, 1e-4f);
+}
+
+}  // namespace
