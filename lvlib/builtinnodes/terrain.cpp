@@ -174,7 +174,7 @@ int Terrain_OpenFile(TERRAIN2* t, float* heights, const char* path, int mode) {
 
 int Terrain_SaveFile(TERRAIN2* t, float* heights, const char* path) {
   if (!heights || t->xPoints < 1 || t->yPoints < 1) {
-    nxError(terrain_text::kSaveOutOfRange);
+    nxError(terrain_text::kSaveBadSize);
     return 0;
   }
   Terrain_FindZRange(t, heights);

@@ -46,6 +46,9 @@ constexpr const char* kCannotOpen = "Unable to open terrain file";
 constexpr const char* kNotTerrain = "This is not a Lumivale terrain file";
 constexpr const char* kSaveCannotOpen = "Terrain Save: Unable to open output file";
 constexpr const char* kSaveCannotWrite = "Terrain Save: Unable to write output file";
+constexpr const char* kSaveBadSize =
+    "Terrain Save: A terrain file holds 1 to 32767 points across and down";
+constexpr const char* kNoMemory = "Not enough memory for the terrain's heights";
 constexpr const char* kSaveOutOfRange =
     "Terrain Save: The heights span more than a terrain file can hold";
 }  // namespace terrain_text

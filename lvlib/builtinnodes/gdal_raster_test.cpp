@@ -1,0 +1,160 @@
+// Tests of the GDAL adapter: local files only, driver identification, band facts and rows, the
+// coordinate-system queries; and the GeoTIFF fixture writer the loader tests share.
+#include "lvlib/builtinnodes/gdal_raster.h"
+
+#include <gdal.h>
+#include <gtest/gtest.h>
+#include <ogr_spatialref.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <fstream>
+#include <string>
+
+#include "lvlib/builtinnodes/gdal_test_util.h"
+
+bool apTestWriteGeoTiff(const std::string& path, const apTestRaster& r) {
+  apRegisterGDAL();
+  GDALDriverH driver = GDALGetDriverByName("GTiff");
+  if (!driver) return false;
+  const GDALDataType type = r.type == apTestRaster::kByte
+                                ? GDT_Byte
+                                : (r.type == apTestRaster::kUInt16 ? GDT_UInt16 : GDT_Float32);
+  GDALDatasetH ds = GDALCreate(driver, path.c_str(), r.width, r.height, 1, type, nullptr);
+  if (!ds) return false;
+  if (r.hasGeoTransform) GDALSetGeoTransform(ds, const_cast<double*>(r.geoTransform));
+  if (r.epsg != 0) {
+    OGRSpatialReference srs;
+    srs.importFromEPSG(r.epsg);
+    char* wkt = nullptr;
+    srs.exportToWkt(&wkt);
+    GDALSetProjection(ds, wkt);
+    CPLFree(wkt);
+  }
+  GDALRasterBandH band = GDALGetRasterBand(ds, 1);
+  if (r.hasNoData) GDALSetRasterNoDataValue(band, r.noData);
+  if (r.scale != 1.0) GDALSetRasterScale(band, r.scale);
+  if (r.offset != 0.0) GDALSetRasterOffset(band, r.offset);
+  if (!r.unit.empty()) GDALSetRasterUnitType(band, r.unit.c_str());
+  std::vector<float> values = r.values;
+  values.resize(static_cast<size_t>(r.width) * r.height, 0.0f);
+  const bool ok = GDALRasterIO(band, GF_Write, 0, 0, r.width, r.height, values.data(), r.width,
+                               r.height, GDT_Float32, 0, 0) == CE_None;
+  GDALClose(ds);
+  return ok;
+}
+
+namespace {
+
+std::string TempDir() {
+  static const std::string dir = [] {
+    char pattern[] = "/tmp/gdal_raster_test_XXXXXX";
+    return std::string(mkdtemp(pattern));
+  }();
+  return dir;
+}
+
+TEST(GdalRaster, OnlyLocalRegularFilesReachGdal) {
+  const std::string tif = TempDir() + "/small.tif";
+  apTestRaster r;
+  r.width = 2;
+  r.height = 1;
+  r.values = {1, 2};
+  ASSERT_TRUE(apTestWriteGeoTiff(tif, r));
+  struct Case {
+    std::string path;
+    bool accepted;
+  };
+  const Case kCases[] = {
+      {tif, true},
+      {"/vsizip/" + tif + ".zip/small.tif", false},
+      {"/vsicurl/http://localhost/dem.tif", false},
+      {"/vsimem/dem.tif", false},
+      {TempDir(), false},  // a folder
+      {TempDir() + "/missing.tif", false},
+      {"", false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(apGdalIsLocalRegularFile(c.path.c_str()), c.accepted);
+    EXPECT_EQ(apGdalIdentifyDriver(c.path.c_str()), c.accepted);
+    apGdalRaster raster;
+    EXPECT_EQ(raster.Open(c.path.c_str()), c.accepted);
+  }
+  // A local file no driver knows.
+  const std::string text = TempDir() + "/notes.txt";
+  std::ofstream(text) << "not a raster\n";
+  EXPECT_FALSE(apGdalIdentifyDriver(text.c_str()));
+}
+
+TEST(GdalRaster, BandFactsAndRowsComeThrough) {
+  const std::string tif = TempDir() + "/band.tif";
+  apTestRaster r;
+  r.width = 3;
+  r.height = 2;
+  r.values = {1, 2, 3, 4, 5, -9999};
+  r.hasNoData = true;
+  r.noData = -9999;
+  r.scale = 0.5;
+  r.offset = 10;
+  r.unit = "metre";
+  r.hasGeoTransform = true;
+  r.geoTransform[0] = 500000;
+  r.geoTransform[3] = 4000000;
+  r.epsg = 32632;
+  ASSERT_TRUE(apTestWriteGeoTiff(tif, r));
+  apGdalRaster raster;
+  ASSERT_TRUE(raster.Open(tif.c_str()));
+  EXPECT_EQ(raster.Width(), 3);
+  EXPECT_EQ(raster.Height(), 2);
+  ASSERT_TRUE(raster.HasBand1());
+  const apGdalBandInfo band = raster.Band1();
+  EXPECT_EQ(band.scale, 0.5);
+  EXPECT_EQ(band.offset, 10);
+  EXPECT_TRUE(band.hasNoData);
+  EXPECT_EQ(band.noData, -9999);
+  EXPECT_EQ(std::string(band.unit.Str()), "metre");
+  float row[3];
+  ASSERT_TRUE(raster.ReadRow(1, row));
+  EXPECT_EQ(row[0], 4);
+  EXPECT_EQ(row[2], -9999);
+  EXPECT_FALSE(raster.ReadRow(2, row));
+  double gt[6];
+  ASSERT_TRUE(raster.GeoTransform(gt));
+  EXPECT_EQ(gt[0], 500000);
+
+  const apGeographicTransform geo(raster.ProjectionText());
+  ASSERT_TRUE(geo.IsValid());
+  EXPECT_TRUE(geo.IsProjected());
+  double lat = 0, lon = 0;
+  ASSERT_TRUE(geo.ToLatLong(500000, 4000000, lat, lon));
+  EXPECT_NEAR(lon, 9.0, 1e-6);  // the central meridian of zone 32, latitude first
+  EXPECT_NEAR(lat, 36.14, 0.01);
+  double axis = 0;
+  ASSERT_TRUE(apGdalSemiMajorAxis(raster.ProjectionText(), axis));
+  EXPECT_EQ(axis, 6378137.0);
+}
+
+TEST(GdalRaster, CoordinateSystemTextFromGoodBrokenAndMissingTexts) {
+  OGRSpatialReference srs;
+  srs.importFromEPSG(4326);
+  char* wkt = nullptr;
+  srs.exportToWkt(&wkt);
+  const nxString good(wkt);
+  CPLFree(wkt);
+  const std::string pretty = apGdalCoordinateSystemText(good).Str();
+  EXPECT_EQ(pretty.rfind("GEOGCS[\"WGS 84\",\n", 0), 0u) << pretty;
+  EXPECT_EQ(std::string(apGdalCoordinateSystemText("").Str()), "No coordinate system defined");
+  const std::string broken = apGdalCoordinateSystemText("NOT A SYSTEM").Str();
+  EXPECT_NE(broken.find("No coordinate system defined"), std::string::npos);
+  EXPECT_EQ(broken.find("No coordinate system defined"),
+            broken.size() - std::strlen("No coordinate system defined"));
+  double axis = 1;
+  EXPECT_FALSE(apGdalSemiMajorAxis("", axis));
+  EXPECT_FALSE(apGdalSemiMajorAxis("NOT A SYSTEM", axis));
+  EXPECT_EQ(axis, 1);
+  EXPECT_FALSE(apGeographicTransform("").IsValid());
+}
+
+}  // namespace
