@@ -15,7 +15,9 @@
 #include "lvlib/builtinnodes/card.h"
 #include "lvlib/builtinnodes/disc.h"
 #include "lvlib/builtinnodes/enviro_light.h"
+#include "lvlib/builtinnodes/geog_heightfield_load.h"
 #include "lvlib/builtinnodes/group_node.h"
+#include "lvlib/builtinnodes/heightfield_load.h"
 #include "lvlib/builtinnodes/light_source.h"
 #include "lvlib/builtinnodes/lwo_reader.h"
 #include "lvlib/builtinnodes/null_node.h"
@@ -164,6 +166,8 @@ const std::vector<apBuiltInClass>& apBuiltInClasses() {
       Row<nxRenderPixelSampler>("hidden", "render_pixel_sampler"),
       Row<nxRenderSubdivSettings>("hidden", "render_subdiv_settings"),
       Row<apObjectPart>("hidden", "object_part"),
+      Row<HeightfieldLoad>("heightfield_operator", "heightfield_load"),
+      Row<GeogHeightfieldLoad>("heightfield_operator", "geog_heightfield_load"),
       Row<LWOReader>("object/populatable", "lwo_reader"),
       Row<OBJReader>("object/populatable", "obj_reader"),
       Row<PlaneMaker>("object/displaceable", "plane"),

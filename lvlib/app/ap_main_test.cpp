@@ -37,6 +37,8 @@ TEST(BuiltInClasses, RowsKeepTheRegistrationOrder) {
                                 "render_pixel_sampler",
                                 "render_subdiv_settings",
                                 "object_part",
+                                "heightfield_load",
+                                "geog_heightfield_load",
                                 "lwo_reader",
                                 "obj_reader",
                                 "plane",
