@@ -5,25 +5,42 @@
 #include "plugins/corenodes/planet/octahedron_geometry_shader.h"
 #include "plugins/corenodes/planet/sphere_geometry_shader.h"
 #include "plugins/corenodes/registration/object_writer_err.h"
+#include "plugins/corenodes/terrain/alpine_fractal_shader.h"
+#include "plugins/corenodes/terrain/alpine_fractal_shader_v2.h"
+#include "plugins/corenodes/terrain/compute_normal.h"
+#include "plugins/corenodes/terrain/crater_shader.h"
+#include "plugins/corenodes/terrain/fake_stones_shader.h"
+#include "plugins/corenodes/terrain/fractal_warp_shader.h"
 #include "plugins/corenodes/terrain/heightfield_shader.h"
 #include "plugins/corenodes/terrain/power_fractal_shader_v3.h"
 
 // Rows keep their numbers; a class joins at its own row once it is built, so rows are missing
 // here but never reordered.
 const CoreNodesClassRow kCoreNodesClasses[] = {
+    {3, "hidden", "alpine_fractal_shader", AlpineFractalShader_create, AlpineFractalShader_destroy},
+    {4, "shader/displacement", "alpine_fractal_shader_v2", AlpineFractalShaderV2_create,
+     AlpineFractalShaderV2_destroy},
     {10, "shader/colour", "cloud_fractal_shader_v3", CloudFractalShaderV3_create,
      CloudFractalShaderV3_destroy},
+    {11, "shader/displacement", "crater_shader", CraterShader_create, CraterShader_destroy},
+    {15, "shader/displacement", "fake_stones_shader", FakeStonesShader_create,
+     FakeStonesShader_destroy},
     {18, "shader/displacement/heightfield", "heightfield_shader", HeightfieldShader_create,
      HeightfieldShader_destroy},
     {29, "shader/displacement", "power_fractal_shader_v3", PowerFractalShaderV3_create_displacement,
      PowerFractalShaderV3_destroy},
     {30, "shader/colour", "power_fractal_shader_v3", PowerFractalShaderV3_create_colour,
      PowerFractalShaderV3_destroy},
+    {41, "shader/transform", "fractal_warp_shader", FractalWarpShader_create,
+     FractalWarpShader_destroy},
     {55, "hidden", "cube_geometry_shader", CubeGeometryShader_create, CubeGeometryShader_destroy},
     {56, "hidden", "octahedron_geometry_shader", OctahedronGeometryShader_create,
      OctahedronGeometryShader_destroy},
     {57, "hidden", "sphere_geometry_shader", SphereGeometryShader_create,
      SphereGeometryShader_destroy},
+    {59, "shader/utility", "compute_normal", ComputeNormal_create, ComputeNormal_destroy},
+    {60, "shader/utility", "compute_terrain", ComputeTerrain_create, ComputeTerrain_destroy},
+    {61, "hidden", "experiment_TEST", AlpineFractalShader_create, AlpineFractalShader_destroy},
     {93, "hidden", "object_writer_err", ObjectWriterErr_create, ObjectWriterErr_destroy},
 };
 
