@@ -8,6 +8,7 @@
 #include "nxlib/nodes/report.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/render/bucket_render.h"
+#include "nxlib/render/bucket_surface_details.h"
 #include "nxlib/render/pixel_reconstruction.h"
 #include "nxlib/render/render.h"
 #include "nxlib/render/render_gi_settings.h"
@@ -40,6 +41,17 @@ SurfaceDetailSettings SettingsOf(const nxRenderGISettings& gi, bool pathTracing)
 
 }  // namespace
 
+nxBucketSurfaceDetailRing nxBucketSurfaceDetailRingFor(int aa, float radius) {
+  nxBucketSurfaceDetailRing ring;
+  // The bucket's margin reaches two pixels; the render does the rest on the finished image.
+  ring.radius = std::min(radius, 2.0f);
+  ring.runs = ring.radius >= 0.0f;
+  ring.scale = std::sqrt(static_cast<float>(aa * aa));
+  ring.outerRadius = ring.scale * ring.radius;
+  ring.step = static_cast<int>(std::ceil(ring.scale / 4.01f));
+  return ring;
+}
+
 void nxBucketRender::CopyBufferToImage(nxFImage& image, const nxImage& buffer, int slot) {
   if (!SameRectangle(image, buffer) || !image.HasPixels())
     image.Init(buffer.OriginX(), buffer.OriginY(), buffer.Width(), buffer.Height());
@@ -71,9 +83,8 @@ void nxBucketRender::ApplySurfaceDetails() {
   const bool pathTracing = state_->context && state_->context->pathTracing;
   const SurfaceDetailSettings sd = SettingsOf(*gi, pathTracing);
   if (!sd.on || (sd.method != 0 && sd.method != 1)) return;
-  // The bucket's margin reaches two pixels; the render does the rest on the finished image.
-  const float r = std::min(sd.radius, 2.0f);
-  if (r < 0.0f) return;
+  const nxBucketSurfaceDetailRing ring = nxBucketSurfaceDetailRingFor(AA(), sd.radius);
+  if (!ring.runs) return;
   unsigned long posSlot = 0, normalSlot = 0, indirectSlot = 0;
   if (!list->FindType(lvSurfPos, posSlot) || !list->FindType(lvSurfNormal, normalSlot) ||
       !list->FindType(lvSurfIndirectDiff, indirectSlot))
@@ -110,9 +121,8 @@ void nxBucketRender::ApplySurfaceDetails() {
   nxFImage P, N;
   CopyBufferToImage(P, B, static_cast<int>(posSlot));
   CopyBufferToImage(N, B, static_cast<int>(normalSlot));
-  const int aa = AA();
-  const float k = std::sqrt(static_cast<float>(aa * aa));
-  const int step = static_cast<int>(std::ceil(k / 4.01f));
+  const float k = ring.scale;
+  const int step = ring.step;
   const nxView& view = *currentTarget_->view;
 
   if (ssgi) {
@@ -128,7 +138,7 @@ void nxBucketRender::ApplySurfaceDetails() {
     op.SetSourceIndirectDiffuse(ID);
     op.SetSourceAlbedo(AL);
     op.SetView(view, k);
-    op.SetGIParams(sd.occlusion, sd.bounce, 0.0f, k * r, false, step);
+    op.SetGIParams(sd.occlusion, sd.bounce, 0.0f, ring.outerRadius, false, step);
     op.Render(ID.OriginX(), ID.OriginY(), ID.Width(), ID.Height());
     ID = result;
     CopyImageToBuffer(ID, B, static_cast<int>(indirectSlot));
@@ -139,7 +149,7 @@ void nxBucketRender::ApplySurfaceDetails() {
     AO.Fill(nxFCol(1.0f, 1.0f, 1.0f));
     nxImageGenerateAO op;
     op.destination = &AO;
-    op.SetAOParams(sd.occlusion, 0.0f, r * k, false, step);
+    op.SetAOParams(sd.occlusion, 0.0f, ring.outerRadius, false, step);
     op.SetSourcePos(P);
     op.SetSourceNormal(N);
     op.SetView(view, k);
