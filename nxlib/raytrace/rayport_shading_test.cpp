@@ -11,7 +11,10 @@
 #include "nxlib/raytrace/rayport_engine.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/raytrace/thread_shading_slot.h"
+#include "nxlib/scene/material.h"
 #include "nxlib/scene/reflectance.h"
+#include "nxlib/scene/scene.h"
+#include "nxlib/scene/shader.h"
 
 namespace {
 
@@ -238,6 +241,81 @@ TEST(RayportLighting, TracePixelOfAMissDrawsWavelengths) {
   EXPECT_LT(wl[0], 729.0f);
   EXPECT_NEAR(wl[0] - wl[1], 113.0f, 1e-4f);
   EXPECT_NEAR(wl[1] - wl[2], 113.0f, 1e-4f);
+}
+
+}  // namespace
+
+namespace {
+
+// Records the shading point it sees and leaves one diffuse lobe of its colour.
+class RecordingShader : public nxSurfaceShader {
+ public:
+  bool Shade(nxShadingInterface& si) override {
+    seenP = si.P();
+    seenN = si.N();
+    si.Bsdf().lobes.push_back(nxBsdfComponent(kNxLobeDiffuseRefl, colour));
+    return true;
+  }
+  bool Displace(nxShadingInterface&) override { return false; }
+  bool HasDisplacement() override { return false; }
+  bool HasShade() override { return true; }
+  nxFCol colour{0.25f, 0.5f, 0.75f};
+  nxVector seenP, seenN;
+};
+
+// One triangle in the plane y = 0 under the identity transform.
+struct OneTriangle {
+  nxScene scene;
+  RecordingShader shader;
+  nxIntersection hit;
+  explicit OneTriangle(bool withMaterial, bool withShader) {
+    scene.Init();
+    scene.AddPoint({0, 0, 0});
+    scene.AddPoint({2, 0, 0});
+    scene.AddPoint({0, 0, 2});
+    nxTri tri{};
+    tri.points[0] = 1;
+    tri.points[1] = 2;
+    tri.points[2] = 3;
+    tri.lastRayStamp = -1;
+    if (withMaterial) {
+      nxMaterial material;
+      if (withShader) material.surfaceShader = &shader;
+      tri.material = scene.AddMaterial(material);
+    }
+    scene.AddTri(tri);
+    hit.triIndex = 1;
+    hit.u = 0.25;
+    hit.v = 0.25;
+    hit.pos = nxVector(0.5, 0, 0.5);
+    hit.normal = nxVector(0, 1, 0);
+  }
+};
+
+TEST(RayportHitBsdf, MaterialsShadersAndTheShadingPoint) {
+  for (bool material : {false, true}) {
+    OneTriangle none(material, false);
+    nxRenderState state(nullptr, nullptr);
+    const nxBsdf empty = RayportHitBsdf(none.scene, 1, state, none.hit, true, true);
+    EXPECT_TRUE(empty.lobes.empty());
+    EXPECT_EQ(empty.emission, nxFCol());
+  }
+  OneTriangle t(true, true);
+  nxRenderState state(nullptr, nullptr);
+  state.Eye = nxVector(0.5, 3, 0.5);
+  const nxBsdf bsdf = RayportHitBsdf(t.scene, 1, state, t.hit, false, true);
+  ASSERT_EQ(bsdf.lobes.size(), 1u);
+  EXPECT_EQ(bsdf.lobes[0].colour1, t.shader.colour);
+  EXPECT_NEAR(t.shader.seenP.x, 0.5, 1e-12);
+  EXPECT_NEAR(t.shader.seenP.z, 0.5, 1e-12);
+  EXPECT_EQ(state.lightingDisabled, 0) << "restored";
+  // The surface faces the eye above it.
+  EXPECT_NEAR(state.surface.facingN.y, 1.0, 1e-9);
+  EXPECT_EQ(state.surface.terminatorFix.backFace, 0);
+  state.Eye = nxVector(0.5, -3, 0.5);
+  RayportHitBsdf(t.scene, 1, state, t.hit, true, true);
+  EXPECT_NEAR(state.surface.facingN.y, -1.0, 1e-9) << "seen from below";
+  EXPECT_EQ(state.surface.terminatorFix.backFace, 1);
 }
 
 }  // namespace
