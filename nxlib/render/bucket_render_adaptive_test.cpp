@@ -1,0 +1,295 @@
+// Tests of robust adaptive sampling: the estimators, the squares and cells a bucket samples, and
+// the path tracer's per-cell overrides seen from inside the cell's camera samples.
+#include "nxlib/render/robust_sampling.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <set>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "nxlib/raytrace/path_trace.h"
+#include "nxlib/render/bucket_render.h"
+#include "nxlib/render/bucket_render_test_util.h"
+#include "nxlib/render/pixel_reconstruction.h"
+
+namespace {
+
+using nxbuckettest::BucketFixture;
+
+nxImage Grid(int w, int h, std::vector<float> greens) {
+  nxImage image;
+  image.Init(0, 0, w, h, 3, 4);
+  image.Clear();
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) nxTripleAt(image, x, y, 0)[1] = greens[y * w + x];
+  return image;
+}
+
+TEST(RobustEstimators, ToneCurveBalanceAndLobeScales) {
+  const nxFCol t = nxAdaptiveToneCurve(nxFCol(0.0f, 0.6f, -1e9f));
+  EXPECT_NEAR(t.r, std::pow(1e-6f, 0.6f), 1e-9f);
+  EXPECT_NEAR(t.g, std::pow(0.8f, 0.6f), 1e-6f);
+  EXPECT_NEAR(t.b, std::pow(1.6f, 0.6f), 1e-4f);
+  EXPECT_EQ(nxAdaptiveBalance(0.0f), 0.0f);
+  EXPECT_EQ(nxAdaptiveBalance(0.5f), 0.875f);
+  EXPECT_EQ(nxAdaptiveBalance(1.0f), 1.0f);
+
+  struct Case {
+    const char* what;
+    float dr, dt, sr, st, other;
+    float scales[4];
+  };
+  const Case kCases[] = {
+      {"no indirect noise", 0, 0, 0, 0, 5, {0.1f, 0.1f, 0.1f, 0.1f}},
+      {"all of it diffuse reflection", 1, 0, 0, 0, 0, {1.0f, 0.1f, 0.1f, 0.1f}},
+      {"diffuse and glossy reflection alike", 1, 0, 1, 0, 0, {0.8875f, 0.1f, 0.8875f, 0.1f}},
+      {"hidden by other noise", 1, 0, 0, 0, 4.9375f, {0.28f, 0.1f, 0.1f, 0.1f}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    float scales[4];
+    nxAdaptiveLobeScales(c.dr, c.dt, c.sr, c.st, c.other, scales);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(scales[i], c.scales[i], 1e-5f) << i;
+  }
+}
+
+TEST(RobustEstimators, NoiseAndBrightnessOfAGrid) {
+  const nxImage flat = Grid(3, 3, {2, 2, 2, 2, 2, 2, 2, 2, 2});
+  const nxImage checker = Grid(3, 3, {0, 1, 0, 1, 0, 1, 0, 1, 0});
+  const nxFCol w(1, 1, 1);
+  EXPECT_EQ(nxEstimateRegionNoise(0, 0, 2, 2, 1, flat, 0, w, false), 0.0f);
+  EXPECT_EQ(nxEstimateRegionNoise(0, 0, 2, 2, 1, flat, 0, w, true), 0.0f);
+  // Every neighbour pair differs by 1: g = 1, and without the curve 400 x 0.001 g.
+  EXPECT_NEAR(nxEstimateRegionNoise(0, 0, 2, 2, 1, checker, 0, w, false), 0.4f, 1e-5f);
+  // Step 2 sees only the corners, which agree.
+  EXPECT_EQ(nxEstimateRegionNoise(0, 0, 2, 2, 2, checker, 0, w, false), 0.0f);
+  // The tone curve weighs the same noise less on a bright mean.
+  const nxImage bright = Grid(3, 3, {10, 11, 10, 11, 10, 11, 10, 11, 10});
+  EXPECT_LT(nxEstimateRegionNoise(0, 0, 2, 2, 1, bright, 0, w, true),
+            nxEstimateRegionNoise(0, 0, 2, 2, 1, checker, 0, w, true));
+  EXPECT_NEAR(nxEstimateRegionBrightness(0, 0, 2, 2, 1, flat, 0, w, false), 2.0f, 1e-6f);
+  EXPECT_NEAR(nxEstimateRegionBrightness(0, 0, 2, 2, 1, flat, 0, nxFCol(3, 3, 3), false), 6.0f,
+              1e-5f);
+  // A single point has no pairs.
+  EXPECT_EQ(nxEstimateRegionNoise(1, 1, 1, 1, 1, checker, 0, w, false), 0.0f);
+}
+
+// Shades like the fixture's emitter and records the path tracer's overrides of its thread.
+class RecordingShader : public nxbuckettest::EmitShader {
+ public:
+  RecordingShader() : EmitShader(nxFCol(0.5f, 0.25f, 1.0f)) {}
+  bool Shade(nxShadingInterface& si) override {
+    nxRenderState& s = *si.RenderState();
+    if (engine && si.doCo()) {
+      const nxPathTrace::ThreadData& t = engine->Thread(s.context->threadSlot);
+      scales.push_back({t.sampleScale[1], t.sampleScale[3]});
+      binSums.push_back(t.binWeights.sum);
+      if (throwAfter >= 0 && static_cast<int>(scales.size()) > throwAfter)
+        throw std::runtime_error("shader failure");
+    }
+    return EmitShader::Shade(si);
+  }
+  nxPathTrace::Engine* engine = nullptr;
+  std::vector<std::pair<float, float>> scales;  // diffuse reflection, glossy reflection
+  std::vector<float> binSums;
+  int throwAfter = -1;
+};
+
+struct Robust : BucketFixture {
+  RecordingShader recorder;
+
+  void SetUp() override {
+    BucketFixture::SetUp();
+    // The fixture's square lives in a group of its own, with its materials.
+    for (int g = 1; g <= static_cast<int>(scene.NumGroups()); ++g) {
+      nxScene* group = scene.GetPGroup(g)->scene.get();
+      for (uint32_t i = 1; group && i <= group->NumMaterials(); ++i)
+        group->GetPMaterial(i)->surfaceShader = &recorder;
+    }
+    for (uint32_t i = 1; i <= scene.NumMaterials(); ++i)
+      scene.GetPMaterial(i)->surfaceShader = &recorder;
+    settings.robust = true;
+    settings.antiAliasing = 8;
+    settings.firstSamplingLevel = 1;  // spacing 4
+  }
+  // Sub-pixels whose sample record was written, in the bucket's window.
+  std::set<std::pair<int, int>> Written(nxBucketRender& br) {
+    std::set<std::pair<int, int>> out;
+    nxImage& r = br.SampleRecordBuffer();
+    for (int y = r.OriginY(); y < r.OriginY() + r.Height(); ++y)
+      for (int x = r.OriginX(); x < r.OriginX() + r.Width(); ++x)
+        if (nxTripleAt(r, x, y, 0)[1] != 0.0f) out.insert({x, y});
+    return out;
+  }
+  int Run(nxBucketRender& br, const nxSubregion& square) {
+    br.SubregionStack().Clear();
+    br.SubregionStack().Push(square);
+    recorder.calls = 0;
+    return br.RenderAdaptive(*br.State());
+  }
+};
+
+TEST_F(Robust, MaxSamplesLevelSamplesAsTheStandardSampler) {
+  settings.firstSamplingLevel = 3;
+  settings.antiAliasing = 2;
+  std::vector<unsigned char> buffers[2];
+  int calls[2];
+  for (int robust = 0; robust < 2; ++robust) {
+    settings.robust = robust == 1;
+    nxBucketRender& br = SetUpAlone(0);
+    recorder.calls = 0;
+    while (!br.SubregionStack().Empty()) ASSERT_EQ(br.RenderSubregionFromStack(), 1);
+    calls[robust] = recorder.calls;
+    const nxImage& b = br.SampleBuffer();
+    buffers[robust].assign(b.Pixels(), b.Pixels() + b.ByteCount());
+  }
+  EXPECT_EQ(calls[0], 64);
+  EXPECT_EQ(calls[1], calls[0]);
+  EXPECT_EQ(buffers[1], buffers[0]);
+}
+
+TEST_F(Robust, FirstSquareSamplesEveryFourthSubPixelInCellsOfEight) {
+  nxBucketRender& br = SetUpAlone(0);
+  ASSERT_EQ(br.SampleBuffer().Width(), 32);
+  // R = 32 = 8 s: sampled, not split; it covers the area from its corner less 24.
+  EXPECT_EQ(Run(br, {24, 24, 32, 0, 1}), 1);
+  std::set<std::pair<int, int>> expected;
+  for (int y = 0; y < 32; y += 4)
+    for (int x = 0; x < 32; x += 4) expected.insert({x, y});
+  EXPECT_EQ(Written(br), expected);
+  EXPECT_EQ(recorder.calls, 64);
+  // Four refined quarters follow.
+  nxBucketStack<nxSubregion>& stack = br.SubregionStack();
+  ASSERT_EQ(stack.Count(), 4);
+  EXPECT_EQ(stack.Top().x, 40);
+  EXPECT_EQ(stack.Top().size, 16);
+  EXPECT_EQ(stack.Top().flag, 0);
+  // A square larger than 8 s splits first, unsampled.
+  EXPECT_EQ(Run(br, {0, 0, 64, 0, 1}), 1);
+  EXPECT_EQ(recorder.calls, 0);
+  EXPECT_EQ(stack.Count(), 4);
+  EXPECT_EQ(stack.Top().flag, 1);
+}
+
+TEST_F(Robust, SquareOfEightSamplesAllItsSubPixelsAndStops) {
+  nxBucketRender& br = SetUpAlone(0);
+  EXPECT_EQ(Run(br, {0, 0, 8, 0, 1}), 1);
+  EXPECT_EQ(recorder.calls, 64);
+  EXPECT_EQ(Written(br).size(), 64u);
+  EXPECT_TRUE(br.SubregionStack().Empty());
+}
+
+TEST_F(Robust, RefinedCellsAreSampledByNoiseAgainstTheThreshold) {
+  struct Case {
+    double threshold;
+    int calls;
+    unsigned char level;
+  };
+  // Threshold 0: every cell of a refined square takes its centre and two midpoints. A quiet
+  // image and a positive threshold: every cell is filled, nothing traced.
+  const Case kCases[] = {{0.0, 48, 0}, {0.075, 0, 1}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.threshold);
+    settings.pixelNoiseThreshold = c.threshold;
+    nxBucketRender& br = SetUpAlone(0);
+    EXPECT_EQ(Run(br, {8, 8, 16, 0, 0}), 1);
+    EXPECT_EQ(recorder.calls, c.calls);
+    ASSERT_EQ(br.SubregionStack().Count(), 4);
+    EXPECT_EQ(br.SubregionStack().Top().level, c.level);
+  }
+  // Outside the window on the left fails.
+  nxBucketRender& br = SetUpAlone(0);
+  EXPECT_EQ(Run(br, {-1, 0, 8, 0, 1}), 0);
+}
+
+struct RobustPathTraced : Robust {
+  std::vector<nxFImage> planes = std::vector<nxFImage>(9);
+  std::unique_ptr<nxFImageList> list;
+  nxPathTrace::Engine* engine = nullptr;
+
+  void SetUp() override {
+    Robust::SetUp();
+    static constexpr nxRenderElementType kTypes[9] = {lvRgb,
+                                                      lvSurfIndirectDiffRefl,
+                                                      lvSurfIndirectDiffTrans,
+                                                      lvAtmoRgb,
+                                                      lvSurfIndirectSpecRefl,
+                                                      lvSurfIndirectSpecTrans,
+                                                      lvCloudRgb,
+                                                      lvSurfEmit,
+                                                      lvSurfDirect};
+    list = std::make_unique<nxFImageList>();
+    for (int i = 0; i < 9; ++i) {
+      planes[static_cast<size_t>(i)].Init(0, 0, 8, 8);
+      list->AddImage(&planes[static_cast<size_t>(i)], kTypes[i], 1.0, true, false);
+    }
+    target.images = list.get();
+    engine = render.DEV_GetPathTracer();
+    recorder.engine = engine;
+    state->context->pathTracing = true;
+    settings.pixelNoiseThreshold = 0.0;
+  }
+  // Diffuse-reflection noise in slot 1 (a checker of the cells' spacing) and nothing elsewhere.
+  void NoisyDiffuse(nxBucketRender& br) {
+    // Camera rays of the first run left their depths, which would end the new rays there.
+    br.DepthMap()->Fill(0.0f);
+    nxImage& b = br.SampleBuffer();
+    for (int y = b.OriginY(); y < b.OriginY() + b.Height(); ++y)
+      for (int x = b.OriginX(); x < b.OriginX() + b.Width(); ++x) {
+        float* t = nxTripleAt(b, x, y, 0);
+        std::fill(t, t + 27, 0.0f);
+        t[3 + 1] = ((x / 4 + y / 4) % 2) ? 1.0f : 0.0f;
+      }
+  }
+};
+
+TEST_F(RobustPathTraced, RefinedCellsSteerTheLobeScalesAndRestoreThem) {
+  nxBucketRender& br = SetUpAlone(0);
+  const int slot = br.State()->context->threadSlot;
+  engine->ThreadSampleScale1(slot) = 0.7f;
+  engine->ThreadSampleScale3(slot) = 0.6f;
+  // No indirect noise at all: every lobe scale 0.1.
+  EXPECT_EQ(Run(br, {8, 8, 16, 0, 0}), 1);
+  ASSERT_EQ(recorder.scales.size(), 48u);
+  for (const auto& s : recorder.scales) {
+    EXPECT_NEAR(s.first, 0.1f, 1e-6f);
+    EXPECT_NEAR(s.second, 0.1f, 1e-6f);
+  }
+  // Overrides off: the bins stay at their defaults.
+  for (float sum : recorder.binSums) EXPECT_EQ(sum, 27.0f);
+  EXPECT_EQ(engine->ThreadSampleScale1(slot), 0.7f);
+  EXPECT_EQ(engine->ThreadSampleScale3(slot), 0.6f);
+
+  // Only diffuse reflection is noisy: it gets the full scale, glossy reflection the floor.
+  recorder.scales.clear();
+  NoisyDiffuse(br);
+  EXPECT_EQ(Run(br, {8, 8, 16, 0, 0}), 1);
+  ASSERT_FALSE(recorder.scales.empty());
+  EXPECT_NEAR(recorder.scales[0].first, 1.0f, 1e-5f);
+  EXPECT_NEAR(recorder.scales[0].second, 0.1f, 1e-6f);
+
+  // A fresh square leaves the scales at 1 for its samples.
+  recorder.scales.clear();
+  br.DepthMap()->Fill(0.0f);
+  EXPECT_EQ(Run(br, {8, 8, 16, 0, 1}), 1);
+  ASSERT_FALSE(recorder.scales.empty());
+  for (const auto& s : recorder.scales) EXPECT_EQ(s.first, 1.0f);
+  EXPECT_EQ(engine->ThreadSampleScale1(slot), 0.7f);
+}
+
+TEST_F(RobustPathTraced, OverridesAreRestoredWhenACellFails) {
+  nxBucketRender& br = SetUpAlone(0);
+  const int slot = br.State()->context->threadSlot;
+  recorder.throwAfter = 2;
+  EXPECT_THROW(Run(br, {8, 8, 16, 0, 0}), std::runtime_error);
+  EXPECT_EQ(recorder.scales.size(), 3u);
+  EXPECT_EQ(engine->ThreadSampleScale1(slot), 1.0f);
+  EXPECT_EQ(engine->ThreadSampleScale3(slot), 1.0f);
+}
+
+}  // namespace
