@@ -231,4 +231,32 @@ TEST(RayportWorker, AnAbortCutsTheTileAndMoreWorkersThanTilesRenderNothing) {
   EXPECT_EQ(idle.next[0], 0);
 }
 
+// A filter that boosts tile 0 through every pass and lets the outer tiles proceed.
+class BoostFirstTile : public nxRayportPrefs::TileActivationFilter {
+ public:
+  bool OuterTilesMayProceed() override { return true; }
+  int TargetPassForTile(int lastPass, int tile, const nxRayportEngine&) override {
+    return tile == 0 ? lastPass : -1;
+  }
+};
+
+TEST(RayportWorker, BoostedTilesAreCarriedThroughThePassesFirst) {
+  PrefsScope prefs;
+  BoostFirstTile filter;
+  nxgRayportPrefs.tileActivationFilter = &filter;
+  Worker w(16, 16);
+  nxRayportEngine engine;
+  w.f.engine = &engine;
+  const std::vector<nxRayportPass> passes = {Pass(1, 1, 0), Pass(1, 1, 1), Pass(1, 1, 2)};
+  w.f.RunPass(passes, -1, 2);
+  EXPECT_EQ(w.next, (std::vector<int>{3, 0, 0, 0})) << "before the first outer tile";
+  EXPECT_EQ(w.status.boostedPassDone, 2);
+  EXPECT_EQ(w.status.boostedSamples, 0);
+  w.f.RunPasses(passes);
+  EXPECT_EQ(w.next, (std::vector<int>{3, 3, 3, 3}));
+  EXPECT_EQ(w.filter.calls, 4 * 3 * 64) << "no tile rendered twice for a pass";
+  EXPECT_EQ(w.status.outerPassDone, 2);
+  EXPECT_EQ(w.status.state, kNxRayportPassDone);
+}
+
 }  // namespace
