@@ -2,6 +2,7 @@
 #include "nxlib/raytrace/rayport_engine.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <numeric>
@@ -245,9 +246,11 @@ int nxRayportEngine::ProgressLevels(int tileSize) {
 void nxRayportEngine::GetProgressInfo(int& elapsedMs, int& threadsRunning, int& totalIterations,
                                       int& minPass, int& maxPass, int& meanPass) const {
   const nxRayportEngineData& d = *data_;
-  elapsedMs = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                   nxRayportEngineData::Clock::now() - d.startTime)
-                                   .count());
+  const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                           nxRayportEngineData::Clock::now() - d.startTime)
+                           .count();
+  // Before the first render the start time is the clock's epoch.
+  elapsedMs = static_cast<int>(std::min<long long>(std::max<long long>(ms, 0), INT_MAX));
   totalIterations = TotalIterations(nxgRayportPrefs);
   threadsRunning = 0;
   minPass = totalIterations;

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "nxlib/raytrace/rayport_engine.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/raytrace/thread_shading_slot.h"
+#include "nxlib/scene/geom_group.h"
 #include "nxlib/scene/material.h"
 #include "nxlib/scene/reflectance.h"
 #include "nxlib/scene/scene.h"
@@ -316,6 +318,27 @@ TEST(RayportHitBsdf, MaterialsShadersAndTheShadingPoint) {
   RayportHitBsdf(t.scene, 1, state, t.hit, true, true);
   EXPECT_NEAR(state.surface.facingN.y, -1.0, 1e-9) << "seen from below";
   EXPECT_EQ(state.surface.terminatorFix.backFace, 1);
+}
+
+// Without surface shaders a hit is the plain surface colour on the hit triangle, facing the eye.
+TEST(RayportShadeHit, PlainSurfacesFaceTheEye) {
+  OneTriangle t(true, true);
+  nxGeomGroup group;
+  group.scene = std::shared_ptr<nxScene>(&t.scene, [](nxScene*) {});
+  group.ownsScene = false;
+  t.hit.group = &group;
+  for (double eyeY : {3.0, -3.0}) {
+    SCOPED_TRACE(eyeY);
+    nxRenderState state(nullptr, nullptr);
+    nxIntersection hit = t.hit;
+    const nxRay ray(nxVector(0.5, eyeY, 0.5), nxVector(0.5, -eyeY, 0.5), 0);
+    unsigned long counter = 0;
+    const nxFCol c = nxRayportEngine::ShadeHit(state, 0.0, ray, hit, 1, counter, 0, false, false,
+                                               false, nxFCol(1, 1, 1));
+    EXPECT_NEAR(c.r, nxgRayportPrefs.plainSurfaceColour.r, 1e-6f);
+    EXPECT_NEAR(state.P.x, 0.5, 1e-12);
+    EXPECT_EQ(t.shader.seenP, nxVector()) << "the surface shader is not run";
+  }
 }
 
 }  // namespace
