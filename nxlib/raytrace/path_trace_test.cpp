@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "nxlib/raytrace/atmos_list.h"
@@ -315,6 +316,32 @@ TEST_F(PathTrace, ShadeBsdfAddsEmissionAndShadesOnlyWeightedLobes) {
   engine_.ShadeBsdf({&total, 1}, *state_, surface_, nxVector(0, 0, 1), bsdf, false, 1);
   EXPECT_EQ((Ids() - before) / 2, 25u);
   EXPECT_NEAR(total.b, 3.0f, 1e-5f);
+}
+
+// Render threads share one engine; each uses its own slot's data, state and generator.
+TEST_F(PathTrace, ThreadsShadeThroughOneEngineEachInItsOwnSlot) {
+  sky_.engine = nullptr;  // the recorder is not made for several threads
+  constexpr int kThreads = 4;
+  std::vector<std::unique_ptr<nxRenderState>> states;
+  for (int i = 0; i < kThreads; ++i) {
+    states.push_back(std::make_unique<nxRenderState>(*state_));
+    states.back()->ForkForThread();
+  }
+  std::vector<nxFCol> totals(kThreads);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i)
+    threads.emplace_back([&, i] {
+      for (int k = 0; k < 20; ++k)
+        engine_.ShadeRay({&totals[static_cast<size_t>(i)], 1}, *states[static_cast<size_t>(i)],
+                         surface_, nxVector(0, 0, 1), Lobe(kNxLobeDiffuseRefl, 1.0f), false, 1);
+    });
+  for (std::thread& t : threads) t.join();
+  for (int i = 0; i < kThreads; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(totals[static_cast<size_t>(i)].b, 20.0f, 1e-3f);
+    EXPECT_NE(engine_.Thread(states[static_cast<size_t>(i)]->context->threadSlot).budgetMarker,
+              nxPathTrace::kBudgetMarker);
+  }
 }
 
 // The surface lighting of a path-traced final pass takes its indirect light from the render's
