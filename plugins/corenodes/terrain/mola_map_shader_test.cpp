@@ -1,0 +1,257 @@
+// Tests of the MOLA map shader: tile tables, data-set selection from a picked file, the tile
+// cache with its tried flags, heights from a generated tile and the masks.
+#include "plugins/corenodes/terrain/mola_map_shader.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "nxlib/nodes/node_test_util.h"
+#include "nxlib/scene/shader_test_util.h"
+#include "nxlib/scene/shading_interface_inline.h"
+
+namespace {
+
+constexpr double kDeg = 0.017453292519943278;
+
+TEST(MOLAMapShader, TileFunctionsGiveIndexNameAndBounds) {
+  using Fn = MOLAMapShader::TileFunction;
+  struct Case {
+    const char* what;
+    Fn fn;
+    double lat, lon;
+    bool ok;
+    int index;
+    const char* name;
+    double south, west, north, east;
+  };
+  const Case kCases[] = {
+      {"016 anywhere", MOLAMapShader::WhichTile016, 89.9, 359.9, true, 0, "megt90n000eb.img", -90,
+       0, 90, 360},
+      {"032 anywhere", MOLAMapShader::WhichTile032, -90, 0, true, 0, "megt90n000fb.img", -90, 0, 90,
+       360},
+      {"064 south-west", MOLAMapShader::WhichTile064, -45, 10, true, 0, "megt00n000gb.img", -90, 0,
+       0, 180},
+      {"064 longitude 180 is east", MOLAMapShader::WhichTile064, -1, 180, true, 1,
+       "megt00n180gb.img", -90, 180, 0, 360},
+      {"064 north-east", MOLAMapShader::WhichTile064, 0, 359, true, 3, "megt90n180gb.img", 0, 180,
+       90, 360},
+      {"064 latitude 90 has none", MOLAMapShader::WhichTile064, 90, 10, false, 0, "", 0, 0, 0, 0},
+      {"064 longitude 360 has none", MOLAMapShader::WhichTile064, 10, 360, false, 0, "", 0, 0, 0,
+       0},
+      {"128 first", MOLAMapShader::WhichTile128, -88, 0, true, 0, "megt44s000hb.img", -88, 0, -44,
+       90},
+      {"128 middle", MOLAMapShader::WhichTile128, 10, 100, true, 9, "megt44n090hb.img", 0, 90, 44,
+       180},
+      {"128 last", MOLAMapShader::WhichTile128, 87.9, 359, true, 15, "megt88n270hb.img", 44, 270,
+       88, 360},
+      {"128 latitude 88 has none", MOLAMapShader::WhichTile128, 88, 0, false, 0, "", 0, 0, 0, 0},
+      {"128 below -88 has none", MOLAMapShader::WhichTile128, -88.5, 0, false, 0, "", 0, 0, 0, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    MOLATile tile;
+    ASSERT_EQ(c.fn(c.lat, c.lon, tile), c.ok);
+    if (!c.ok) continue;
+    EXPECT_EQ(tile.index, c.index);
+    EXPECT_STREQ(tile.name, c.name);
+    EXPECT_EQ(tile.south, c.south);
+    EXPECT_EQ(tile.west, c.west);
+    EXPECT_EQ(tile.north, c.north);
+    EXPECT_EQ(tile.east, c.east);
+  }
+}
+
+TEST(MOLAMapShader, PickingATileFileSelectsItsDataSetAndFolder) {
+  struct Case {
+    const char* picked;
+    nxBase* changer;
+    int dataSet;
+    const char* filename;
+  };
+  const Case kCases[] = {
+      {"/data/mola/MEGT44N090HB.IMG", nxWhoUser, 3, "/data/mola/"},
+      {"/data/mola/megt00n180gb.lbl", nxWhoUserIndirect, 2, "/data/mola/"},
+      {"/data/mola/megt90n000eb.img", nxWhoUser, 0, "/data/mola/"},
+      {"/data/mola/megt90n000fB.Lbl", nxWhoUser, 1, "/data/mola/"},
+      {"/data/mola/megt90n000eb.img", nxWhoSystem, 2, "/data/mola/megt90n000eb.img"},
+      {"/data/mola/other.img", nxWhoUser, 2, "/data/mola/other.img"},
+      {"/megt00n000gb.i", nxWhoUser, 2, "/megt00n000gb.i"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.picked);
+    nxshadetest::Tree tree;
+    auto* mola = tree.Add(new MOLAMapShader, "Mola");
+    nxtest::Capture([&] { mola->SetParam("image_filename", c.picked, c.changer); });
+    EXPECT_EQ(mola->dataSet, c.dataSet);
+    EXPECT_STREQ(mola->imageFilename.FileStringR().Str(), c.filename);
+  }
+}
+
+TEST(MOLAMapShader, AnchorSwitchesExcludeEachOther) {
+  nxshadetest::Tree tree;
+  auto* mola = tree.Add(new MOLAMapShader, "Mola");
+  mola->SetParam("position_center", static_cast<unsigned char>(1), nxWhoSystem, false);
+  EXPECT_EQ(mola->positionLowerLeft, 0);
+  mola->SetParam("position_lower_left", static_cast<unsigned char>(1), nxWhoSystem, false);
+  EXPECT_EQ(mola->positionCenter, 0);
+}
+
+// A whole-planet tile of the 016 data set (5760 x 2880 big-endian 16-bit samples, the top row
+// first), zero but for a block at latitude 0, longitude 90.
+class MOLATileFixture : public ::testing::Test {
+ protected:
+  static constexpr int kW = 5760, kH = 2880;
+  void SetUp() override {
+    char pattern[] = "/tmp/lv_mola_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = std::string(pattern) + "/";
+    mola_ = tree_.Add(new MOLAMapShader, "Mola");
+    mola_->SetParam("data_set", 0, nxWhoSystem, false);
+    mola_->SetParam("image_filename", dir_.c_str(), nxWhoSystem);
+  }
+  void TearDown() override {
+    std::remove(Tile().c_str());
+    rmdir(dir_.c_str());
+  }
+  std::string Tile() const { return dir_ + "megt90n000eb.img"; }
+  void WriteTile(int16_t value) {
+    std::vector<unsigned char> bytes(static_cast<size_t>(kW) * kH * 2, 0);
+    for (int y = kH / 2 - 8; y < kH / 2 + 8; ++y) {
+      const int row = kH - 1 - y;
+      for (int x = kW / 4 - 8; x < kW / 4 + 8; ++x) {
+        const size_t at = (static_cast<size_t>(row) * kW + x) * 2;
+        bytes[at] = static_cast<unsigned char>((static_cast<uint16_t>(value) >> 8) & 0xff);
+        bytes[at + 1] = static_cast<unsigned char>(static_cast<uint16_t>(value) & 0xff);
+      }
+    }
+    FILE* file = std::fopen(Tile().c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+    std::fclose(file);
+  }
+  // The height added along the normal at a direction, and whether Displace succeeded.
+  double Height(const nxVector& direction, bool* ok = nullptr, std::string* out = nullptr) {
+    nxShadingInterface& si = state_.ShadingInterface();
+    si.P() = nxVector(0, 0, 0);
+    si.N() = si.Ng() = direction;
+    bool result = false;
+    const nxtest::Output o = nxtest::Capture([&] { result = mola_->Displace(si); });
+    if (ok) *ok = result;
+    if (out) *out = o.out + o.err;
+    return si.P().Dot(direction);
+  }
+  // The lookup's 1/65535 undone by 65536, then the grey of the sample and of the white weight.
+  static double Metres(int16_t value) {
+    const double grey = 0.2125 + 0.7152 + 0.0724;
+    return value * 65536.0 / 65535.0 * grey * grey;
+  }
+
+  nxshadetest::Tree tree_;
+  MOLAMapShader* mola_ = nullptr;
+  nxShadingState state_;
+  std::string dir_;
+  const nxVector east_{1, 0, 0};  // latitude 0, longitude 90
+};
+
+TEST_F(MOLATileFixture, NegativeElevationsDisplaceDownwardAndTilesAreCached) {
+  WriteTile(-1234);
+  bool ok = false;
+  EXPECT_NEAR(Height(east_, &ok), Metres(-1234), 0.01);
+  EXPECT_TRUE(ok);
+  // Elsewhere the tile holds 0.
+  EXPECT_NEAR(Height(nxVector(0, 0, -1), &ok), 0.0, 1e-9);
+  EXPECT_TRUE(ok);
+
+  // The cached tile answers until "data_set" changes.
+  WriteTile(500);
+  EXPECT_NEAR(Height(east_), Metres(-1234), 0.01);
+  mola_->SetParam("data_set", 0, nxWhoSystem, true);
+  EXPECT_NEAR(Height(east_), Metres(500), 0.01);
+
+  mola_->heightMultiplier = -2;
+  EXPECT_NEAR(Height(east_), -2 * Metres(500), 0.02);
+}
+
+TEST_F(MOLATileFixture, StraightUpFindsNoSampleInAnyDataSet) {
+  WriteTile(100);
+  for (int dataSet : {0, 2, 3}) {
+    SCOPED_TRACE(dataSet);
+    mola_->SetParam("data_set", dataSet, nxWhoSystem, true);
+    bool ok = false;
+    std::string out;
+    EXPECT_EQ(Height(nxVector(0, 1, 0), &ok, &out), 0.0);
+    EXPECT_TRUE(ok);
+    // No tile file is asked for by the tiled data sets.
+    if (dataSet != 0) EXPECT_EQ(out, "");
+  }
+}
+
+TEST_F(MOLATileFixture, AFailedTileIsNotReadAgainUntilTheCacheIsReset) {
+  bool ok = true;
+  std::string out;
+  Height(east_, &ok, &out);
+  EXPECT_FALSE(ok);
+  EXPECT_NE(out.find("ERROR: "), std::string::npos);
+  // Now present, but the slot is marked tried.
+  WriteTile(300);
+  Height(east_, &ok, &out);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(out, "");
+  mola_->SetParam("image_filename", "", nxWhoSystem);
+  mola_->SetParam("image_filename", dir_.c_str(), nxWhoSystem);
+  EXPECT_NEAR(Height(east_, &ok), Metres(300), 0.01);
+  EXPECT_TRUE(ok);
+}
+
+TEST_F(MOLATileFixture, ZeroMultiplierLoadsNothing) {
+  mola_->heightMultiplier = 0;
+  bool ok = false;
+  std::string out;
+  EXPECT_EQ(Height(east_, &ok, &out), 0.0);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(out, "");
+  // Without a folder the tile is never read: the point is left alone at every try.
+  mola_->heightMultiplier = 1;
+  mola_->SetParam("image_filename", "", nxWhoSystem);
+  EXPECT_EQ(Height(east_, &ok, &out), 0.0);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(out, "");
+}
+
+TEST_F(MOLATileFixture, MasksWeightTheHeight) {
+  WriteTile(1000);
+  auto* black = tree_.Add(new nxshadetest::ColourShader(nxFCol(0, 0, 0)), "Black");
+  (void)black;
+  nxtest::Capture([&] { mola_->SetParam("blending_shader", "Black", nxWhoUser); });
+  ASSERT_EQ(mola_->blendByShader, 1);
+  EXPECT_EQ(Height(east_), 0.0);
+  mola_->invertBlendShader = 1;
+  EXPECT_NEAR(Height(east_), Metres(1000), 0.01);
+  // An unresolved mask stops the shader where a tile covers the point.
+  nxtest::Capture([&] { mola_->SetParam("blending_shader", "Nowhere", nxWhoSystem); });
+  bool ok = true;
+  Height(east_, &ok);
+  EXPECT_FALSE(ok);
+}
+
+TEST_F(MOLATileFixture, ShadePaintsTheCoveredAreaWhite) {
+  WriteTile(10);
+  nxShadingInterface& si = state_.ShadingInterface();
+  si.N() = si.Ng() = east_;
+  si.Cutil() = nxFCol(0.2f, 0.3f, 0.4f);
+  // Without a colour request nothing is painted.
+  EXPECT_TRUE(mola_->Shade(si));
+  EXPECT_EQ(si.Cutil().r, 0.2f);
+  si.RenderState()->doCd = 1;
+  EXPECT_TRUE(mola_->Shade(si));
+  EXPECT_EQ(si.Cutil().r, 1.0f);
+  EXPECT_EQ(si.Cutil().g, 1.0f);
+  EXPECT_EQ(si.Cutil().b, 1.0f);
+}
+
+}  // namespace
