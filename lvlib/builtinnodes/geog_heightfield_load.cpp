@@ -121,8 +121,9 @@ int GeogHeightfieldLoad::HfOperateImp() {
   if (!tried_) {
     succeeded_ = Load();
     tried_ = true;
-    if (!succeeded_) return 0;
   }
+  // A failed load keeps the node invalid until the file link changes.
+  if (!succeeded_) return 0;
   HfValidate();
   return 1;
 }

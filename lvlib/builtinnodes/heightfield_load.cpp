@@ -101,6 +101,9 @@ int HeightfieldLoad::HfOperateImp() {
     newTried_ = true;
     if (!newSucceeded_) return 0;
   }
+  // A source that failed keeps the node invalid until a change clears it, rather than passing
+  // an empty grid on as valid at the next evaluation.
+  if ((readFromFile_ && !fileSucceeded_) || (newHeightfield_ && !newSucceeded_)) return 0;
   HfValidate();
   return 1;
 }

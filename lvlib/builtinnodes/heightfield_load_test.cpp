@@ -1,0 +1,284 @@
+// Tests of the heightfield load node: terrain files, images and world files, new grids, the
+// statistics and the switching between sources.
+#include "lvlib/builtinnodes/heightfield_load.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "lvlib/app/ap_main.h"
+#include "lvlib/builtinnodes/gdal_test_util.h"
+#include "lvlib/builtinnodes/terrain.h"
+#include "nxlib/foundation/buffered_line_reader.h"
+#include "nxlib/nodes/class_pool.h"
+#include "nxlib/nodes/host_hooks.h"
+#include "nxlib/nodes/node_test_util.h"
+
+namespace {
+
+std::string TempDir() {
+  static const std::string dir = [] {
+    char pattern[] = "/tmp/heightfield_load_test_XXXXXX";
+    return std::string(mkdtemp(pattern));
+  }();
+  return dir;
+}
+
+bool ResolveExisting(nxString& name) { return nxCheckFileExists(name); }
+
+void WriteTerrain(const std::string& path, int xp, int yp, const std::vector<float>& heights,
+                  float sx, float sy, float sz) {
+  TERRAIN2 t;
+  Terrain_Init(&t);
+  Terrain_Allocate(&t, xp, yp);
+  std::copy(heights.begin(), heights.end(), t.heights);
+  t.xScale = sx, t.yScale = sy, t.zScale = sz;
+  ASSERT_EQ(Terrain_SaveFile(&t, t.heights, path.c_str()), 1);
+  delete[] t.heights;
+}
+
+class HeightfieldLoadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    apRegisterBuiltInClasses();
+    nxCallBackLoadUserResource = ResolveExisting;
+    nxtest::Capture([&] {
+      node_ = dynamic_cast<HeightfieldLoad*>(nxCreateObjectLean("heightfield_load", &root_, 1));
+    });
+    ASSERT_NE(node_, nullptr);
+    node_->SetName("Loader");
+  }
+  void TearDown() override { nxCallBackLoadUserResource = nullptr; }
+
+  void SetFile(const std::string& path) {
+    nxtest::Capture([&] { node_->SetParam("filename", nxString(path.c_str()), nxWhoUser); });
+  }
+  bool Evaluate(nxtest::Output* output = nullptr) {
+    int ok = 0;
+    const nxtest::Output o = nxtest::Capture([&] { ok = node_->HfOperateTS(); });
+    if (output) *output = o;
+    return ok == 1;
+  }
+  template <class T>
+  T Get(const char* name) {
+    T value{};
+    node_->GetParam(name, value, nullptr);
+    return value;
+  }
+  void SetFlag(const char* name, bool on) {
+    nxtest::Capture(
+        [&] { node_->SetParam(name, static_cast<unsigned char>(on ? 1 : 0), nxWhoUser, false); });
+  }
+
+  nxtest::RecNode root_;
+  HeightfieldLoad* node_ = nullptr;
+};
+
+TEST_F(HeightfieldLoadTest, TerrainFileTakesItsYScaleAsHeightScale) {
+  const std::string path = TempDir() + "/dem.LVT";  // the extension test ignores case
+  WriteTerrain(path, 3, 2, {0, 1, 2, 3, 4, 10}, 10, 20, 5);
+  SetFile(path);
+  ASSERT_TRUE(Evaluate());
+  EXPECT_TRUE(node_->HfIsValid());
+  ASSERT_EQ(node_->HfXPnts(), 3);
+  ASSERT_EQ(node_->HfYPnts(), 2);
+  EXPECT_EQ(node_->HfXScale(), 10);
+  EXPECT_EQ(node_->HfYScale(), 20);
+  EXPECT_EQ(node_->HfZScale(), 20);
+  EXPECT_NEAR(node_->Pixel(1, 0), 1, 1e-3);  // file row 0 is map row 0
+  EXPECT_NEAR(node_->Pixel(0, 1), 3, 1e-3);
+  EXPECT_NEAR(node_->HfMaxZ(), 10, 1e-3);
+  EXPECT_EQ(node_->HfMinZ(), 0);
+  const nx2Vector size = Get<nx2Vector>("xy_size");
+  EXPECT_EQ(size.x, 20);
+  EXPECT_EQ(size.y, 20);
+  EXPECT_EQ(std::string(Get<nxString>("height_range").Str()),
+            std::string(apHeightRangeText(node_->HfMinHeight(), node_->HfMaxHeight()).Str()));
+}
+
+TEST_F(HeightfieldLoadTest, ImagesGiveRedTimes256OrTheirFloats) {
+  struct Case {
+    const char* name;
+    apTestRaster::Type type;
+    float top;
+    float want;
+  };
+  const Case kCases[] = {
+      {"8-bit", apTestRaster::kByte, 255, 256},
+      {"16-bit", apTestRaster::kUInt16, 65535, 256},
+      {"float", apTestRaster::kFloat32, 1234.5f, 1234.5f},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = TempDir() + "/" + c.name + ".TIF";
+    apTestRaster r;
+    r.type = c.type;
+    r.width = 2;
+    r.height = 2;
+    r.values = {0, c.top, 0, 0};
+    ASSERT_TRUE(apTestWriteGeoTiff(path, r));
+    SetFile(path);
+    ASSERT_TRUE(Evaluate());
+    EXPECT_EQ(node_->HfXPnts(), 2);
+    EXPECT_EQ(node_->HfMaxZ(), c.want);
+    EXPECT_EQ(node_->HfMinZ(), 0);
+    EXPECT_FALSE(node_->HfIsScaleEnabled());
+    EXPECT_FALSE(node_->HfIsLatLongEnabled());
+  }
+}
+
+// A 101 x 101 image with its world file of 0.001-degree pixels from (10, 45).
+void WriteGeographicImage(const std::string& image, const std::string& world) {
+  apTestRaster r;
+  r.width = 101;
+  r.height = 101;
+  r.type = apTestRaster::kByte;
+  ASSERT_TRUE(apTestWriteGeoTiff(image, r));
+  std::ofstream(world) << "0.001\n0\n0\n-0.001\n10\n45\n";
+}
+
+TEST_F(HeightfieldLoadTest, WorldFileBesideALowerCaseTifGivesScaleAndCorners) {
+  struct Case {
+    const char* name;
+    std::string image, world;
+    bool georeferenced;
+  };
+  const std::string dir = TempDir();
+  ASSERT_EQ(mkdir((dir + "/maps.tif").c_str(), 0755), 0);
+  const Case kCases[] = {
+      {"dem.tif", dir + "/dem.tif", dir + "/dem.tfw", true},
+      {"folder named with .tif", dir + "/maps.tif/dem.tif", dir + "/maps.tif/dem.tfw", true},
+      {"dem.TIF has none", dir + "/upper.TIF", dir + "/upper.tfw", false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    WriteGeographicImage(c.image, c.world);
+    nxtest::Capture([&] {
+      node_->SetParam("georeference", static_cast<unsigned char>(0), nxWhoSystem, true);
+      node_->SetParam("auto_georeference_from_file", static_cast<unsigned char>(1), nxWhoSystem,
+                      true);
+    });
+    SetFile(c.image);
+    ASSERT_TRUE(Evaluate());
+    EXPECT_EQ(node_->HfIsScaleEnabled() != 0, c.georeferenced);
+    EXPECT_EQ(node_->HfIsLatLongEnabled() != 0, c.georeferenced);
+    if (!c.georeferenced) continue;
+    EXPECT_NEAR(node_->HfXScale(), 78.7, 0.05);
+    EXPECT_NEAR(node_->HfYScale(), 111.3, 0.05);
+    EXPECT_EQ(node_->HfZScale(), 1);
+    nxLatLongCorners corners;
+    ASSERT_TRUE(node_->HfLatLongCorners(&corners));
+    EXPECT_DOUBLE_EQ(corners.nwLat, 45);
+    EXPECT_DOUBLE_EQ(corners.nwLong, 10);
+    EXPECT_NEAR(corners.seLat, 44.9, 1e-12);
+    EXPECT_NEAR(corners.seLong, 10.1, 1e-12);
+    EXPECT_NEAR(corners.neLong, 10.1, 1e-12);
+    EXPECT_NEAR(corners.swLat, 44.9, 1e-12);
+    EXPECT_EQ(Get<unsigned char>("georeference"), 1);
+  }
+}
+
+TEST_F(HeightfieldLoadTest, CornerSetByHandTurnsAutoOffAndApplies) {
+  const std::string image = TempDir() + "/hand.tif";
+  WriteGeographicImage(image, TempDir() + "/hand.tfw");
+  SetFile(image);
+  ASSERT_TRUE(Evaluate());
+  nxtest::Capture(
+      [&] { node_->SetParam("NW_corner_lat_long", nx2Vector(50, 5), nxWhoUser, false); });
+  EXPECT_EQ(Get<unsigned char>("auto_georeference_from_file"), 0);
+  nxLatLongCorners corners;
+  ASSERT_TRUE(node_->HfLatLongCorners(&corners));
+  EXPECT_EQ(corners.nwLat, 50);
+  EXPECT_EQ(corners.nwLong, 5);
+  EXPECT_FALSE(node_->HfIsValid());
+  // A reload keeps the hand-set corner: the world file no longer sets corners.
+  SetFile(image);
+  ASSERT_TRUE(Evaluate());
+  ASSERT_TRUE(node_->HfLatLongCorners(&corners));
+  EXPECT_EQ(corners.nwLat, 50);
+  // Switching the georeference off is applied too.
+  SetFlag("georeference", false);
+  EXPECT_FALSE(node_->HfLatLongCorners(nullptr));
+}
+
+TEST_F(HeightfieldLoadTest, SourcesSwitchEachOtherOffAndNewGridIsFlat) {
+  nxtest::Capture([&] {
+    node_->SetParam("size_in_pixels", nx2Vector(11.4, 20.6), nxWhoUser, false);
+    node_->SetParam("size_in_metres", nx2Vector(1000, 2000), nxWhoUser, false);
+  });
+  SetFlag("new_heightfield", true);
+  EXPECT_EQ(Get<unsigned char>("read_from_file"), 0);
+  ASSERT_TRUE(Evaluate());
+  EXPECT_EQ(node_->HfXPnts(), 11);
+  EXPECT_EQ(node_->HfYPnts(), 21);
+  EXPECT_EQ(node_->HfXScale(), 100);
+  EXPECT_EQ(node_->HfYScale(), 100);
+  EXPECT_EQ(node_->HfZScale(), 100);
+  EXPECT_EQ(node_->Pixel(10, 20), 0);
+  EXPECT_EQ(Get<nx2Vector>("xy_size").x, 1000);
+  EXPECT_EQ(Get<nx2Vector>("xy_size").y, 2000);
+
+  // A changed size clears the grid, and the next evaluation makes the new size.
+  nxtest::Capture([&] { node_->SetParam("size_in_pixels", nx2Vector(3, 3), nxWhoUser, false); });
+  EXPECT_FALSE(node_->HasPixels());
+  ASSERT_TRUE(Evaluate());
+  EXPECT_EQ(node_->HfXPnts(), 3);
+
+  SetFlag("read_from_file", true);
+  EXPECT_EQ(Get<unsigned char>("new_heightfield"), 0);
+  EXPECT_FALSE(node_->HasPixels());
+  SetFlag("read_from_file", false);
+  // Both off: an empty grid that is still made valid.
+  ASSERT_TRUE(Evaluate());
+  EXPECT_TRUE(node_->HfIsValid());
+  EXPECT_EQ(node_->HfXPnts(), 0);
+
+  // A new grid without points is refused.
+  nxtest::Capture([&] { node_->SetParam("size_in_pixels", nx2Vector(0, 5), nxWhoUser, false); });
+  SetFlag("new_heightfield", true);
+  EXPECT_FALSE(Evaluate());
+}
+
+TEST_F(HeightfieldLoadTest, FailuresReportOnceAndRetryAfterAChange) {
+  const std::string missing = TempDir() + "/missing.lvt";
+  SetFile(missing);
+  nxtest::Output out;
+  EXPECT_FALSE(Evaluate(&out));
+  EXPECT_EQ(out.err, "ERROR: Loader : Cannot locate file " + missing + "\n");
+  EXPECT_FALSE(Evaluate(&out));  // tried already: no second report
+  EXPECT_EQ(out.err, "");
+
+  const std::string broken = TempDir() + "/broken.lvt";
+  std::ofstream(broken) << "LUMIVALETERRAIN SIZE";
+  SetFile(broken);
+  EXPECT_FALSE(Evaluate(&out));
+  EXPECT_EQ(out.err, "ERROR: This is not a Lumivale terrain file\n");
+  EXPECT_FALSE(node_->HfIsValid());
+
+  EXPECT_FALSE(Evaluate(&out));  // still invalid, not read again
+  EXPECT_EQ(out.err, "");
+
+  const std::string good = TempDir() + "/good.lvt";
+  WriteTerrain(good, 2, 2, {1, 2, 3, 4}, 30, 30, 30);
+  SetFile(good);
+  EXPECT_TRUE(Evaluate());
+  EXPECT_EQ(node_->HfXPnts(), 2);
+
+  // Without the host's resolver nothing is found.
+  nxCallBackLoadUserResource = nullptr;
+  SetFile(broken);
+  EXPECT_FALSE(Evaluate(&out));
+  EXPECT_NE(out.err.find(" : Cannot locate file "), std::string::npos);
+}
+
+TEST(HeightRangeText, NamesMinMaxAndRangeInMetricUnits) {
+  EXPECT_EQ(std::string(apHeightRangeText(-5, 10).Str()),
+            "min = -5.000000 m, max = 10.000000 m, range = 15.000000 m");
+}
+
+}  // namespace
