@@ -1,0 +1,329 @@
+// Tests of the image map shader: first creation, projections and fades, the switch couplings,
+// colour conversions, keying, displacement settings and numbered sequences.
+#include "plugins/corenodes/terrain/image_map_shader.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "nxlib/nodes/node_test_util.h"
+#include "nxlib/raytrace/rendering_interface.h"
+#include "nxlib/scene/shader_test_util.h"
+#include "nxlib/scene/shading_interface_inline.h"
+
+namespace {
+
+// A shader whose image the test hands in, as a subclass replaces the loading.
+class TestImageMap : public ImageMapShader {
+ public:
+  void Put(std::unique_ptr<nxImage> image) { image_ = std::move(image); }
+};
+
+// A project root with a current frame.
+class FrameRoot : public nxBase {
+ public:
+  FrameRoot() { Param(frame, "current_frame", 1.0); }
+  double frame = 1.0;
+};
+
+class Camera : public nxBase {
+ public:
+  Camera() { DeclareTrue("is_camera"); }
+};
+
+struct Fixture {
+  std::unique_ptr<FrameRoot> root = std::make_unique<FrameRoot>();
+  TestImageMap* shader = Add(new TestImageMap, "Map");
+  nxShadingState state;
+
+  template <class T>
+  T* Add(T* node, const char* name) {
+    node->SetRegisteredClassId(0);
+    node->Init(root.get(), 1);
+    node->SetName(name);
+    return node;
+  }
+  // A w x h RGBA image of one colour.
+  void PutImage(int w, int h, nxF4Col colour) {
+    auto image = std::make_unique<nxF4Image>();
+    image->Init(0, 0, w, h);
+    image->Fill(colour);
+    shader->Put(std::move(image));
+  }
+  nxShadingInterface& Si(const nxVector& at) {
+    nxShadingInterface& si = state.ShadingInterface();
+    si.P() = si.Pg() = si.Pt() = at;
+    si.N() = si.Ng() = nxVector(0, 1, 0);
+    si.RenderState()->doCd = 1;
+    si.Cutil() = nxFCol(0, 0, 0);
+    si.Oo_surf() = nxFCol(1, 1, 1);
+    return si;
+  }
+  // The colour Shade leaves in Cutil at a point.
+  nxFCol Colour(const nxVector& at) {
+    nxShadingInterface& si = Si(at);
+    EXPECT_TRUE(shader->Shade(si));
+    return si.Cutil();
+  }
+};
+
+TEST(ImageMapShader, FirstCreationSetsSizeProjectionAndTheBugFlag) {
+  Fixture f;
+  EXPECT_EQ(f.shader->hasDispParamBug, 1);  // what older files without it read as
+  f.shader->projectionType = 4;
+  ASSERT_TRUE(f.shader->OnFirstCreate());
+  EXPECT_EQ(f.shader->size.x, 500);
+  EXPECT_EQ(f.shader->size.y, 500);
+  EXPECT_EQ(f.shader->projectionType, 0);
+  EXPECT_EQ(f.shader->hasDispParamBug, 0);
+  int index = 0;
+  ASSERT_TRUE(f.shader->FindParam(index, "image_size_info"));
+  EXPECT_FALSE(f.shader->GetParamShouldBeSaved(index));
+  ASSERT_TRUE(f.shader->FindParam(index, "use_ocio"));
+  EXPECT_FALSE(f.shader->GetParamShouldBeSaved(index));
+  EXPECT_TRUE(f.shader->HasShade());
+  EXPECT_FALSE(f.shader->HasDisplacement());
+}
+
+TEST(ImageMapShader, ProjectionsRepeatAndBorderPlaceTheLookup) {
+  struct Case {
+    const char* what;
+    int projection;
+    unsigned char centre, repeatX;
+    double border;
+    nxVector at;
+    double x, y;  // pixels of an 8 x 4 image, -1 for no effect
+    float mask;
+  };
+  const Case kCases[] = {
+      {"Plan Y", 0, 0, 0, 0, {250, 0, 125}, 4, 1, 1},
+      {"Plan Y outside", 0, 0, 0, 0, {-1, 0, 0}, -1, -1, 0},
+      {"Plan Y repeated", 0, 0, 1, 0, {-1, 0, 0}, 8 * (1 - 1 / 500.0), 0, 1},
+      {"Plan Y centred", 0, 1, 0, 0, {0, 0, 0}, 4, 2, 1},
+      {"Side X", 1, 0, 0, 0, {0, 250, 125}, 4, 1, 1},
+      {"Side Z", 2, 0, 0, 0, {125, 250, 0}, 2, 2, 1},
+      {"border 0.1 at u = 0.05", 0, 0, 0, 0.1, {25, 0, 250}, 0.4, 2, 0.5f},
+      {"cylindrical, centred: straight ahead", 5, 1, 0, 0, {0, 0, -1}, 4, 2, 1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Fixture f;
+    f.PutImage(8, 4, nxF4Col(1, 1, 1, 1));
+    f.shader->size = nx2Vector(500, 500);
+    if (c.projection == 5) f.shader->size = nx2Vector(1, 1);
+    f.shader->projectionType = c.projection;
+    f.shader->positionCenter = c.centre;
+    f.shader->positionLowerLeft = c.centre ? 0 : 1;
+    f.shader->repeatX = c.repeatX;
+    f.shader->borderBlending = c.border;
+    double x = -1, y = -1;
+    nxFCol mask;
+    ASSERT_TRUE(f.shader->Setup(f.Si(c.at), x, y, mask));
+    EXPECT_FLOAT_EQ(mask.r, c.mask);
+    EXPECT_FLOAT_EQ(mask.b, c.mask);
+    if (c.mask == 0) continue;
+    EXPECT_NEAR(x, c.x, 1e-9);
+    EXPECT_NEAR(y, c.y, 1e-9);
+  }
+}
+
+TEST(ImageMapShader, SetupFailsWithoutImageSizeOrMask) {
+  Fixture f;
+  double x, y;
+  nxFCol mask;
+  EXPECT_FALSE(f.shader->Setup(f.Si({0, 0, 0}), x, y, mask));
+  f.PutImage(2, 2, nxF4Col(1, 1, 1, 1));
+  EXPECT_TRUE(f.shader->Setup(f.Si({0.5, 0, 0.5}), x, y, mask));
+  f.shader->size = nx2Vector(1e-7, 1);
+  EXPECT_FALSE(f.shader->Setup(f.Si({0.5, 0, 0.5}), x, y, mask));
+  f.shader->size = nx2Vector(1, 1);
+  f.shader->blendByShader = 1;
+  EXPECT_FALSE(f.shader->Setup(f.Si({0.5, 0, 0.5}), x, y, mask));
+  // Through camera, with neither a camera nor a main view.
+  f.shader->blendByShader = 0;
+  f.shader->projectionType = 3;
+  EXPECT_FALSE(f.shader->Setup(f.Si({0.5, 0, 0.5}), x, y, mask));
+  EXPECT_FALSE(f.shader->Shade(f.Si({0.5, 0, 0.5})));
+}
+
+TEST(ImageMapShader, UserChoicesOfProjectionAndCamera) {
+  Fixture f;
+  f.shader->SetParam("projection_type", 3, nxWhoUser, false);
+  EXPECT_EQ(f.shader->positionCenter, 1);
+  EXPECT_EQ(f.shader->positionLowerLeft, 0);
+  EXPECT_EQ(f.shader->position, nxVector(0.5, 0.5, 0));
+  EXPECT_EQ(f.shader->size.x, 1);
+  f.shader->SetParam("projection_type", 4, nxWhoUser, false);
+  EXPECT_EQ(f.shader->positionLowerLeft, 1);
+  EXPECT_EQ(f.shader->positionCenter, 0);
+  EXPECT_EQ(f.shader->position, nxVector(0, 0, 0));
+  // The system's changes leave the placement.
+  f.shader->position = nxVector(7, 7, 7);
+  f.shader->SetParam("projection_type", 3, nxWhoSystem, false);
+  EXPECT_EQ(f.shader->position, nxVector(7, 7, 7));
+
+  f.Add(new Camera, "Cam");
+  f.Add(new Camera, "Cam2");
+  f.shader->SetParam("projection_type", 0, nxWhoSystem, false);
+  nxtest::Capture([&] { f.shader->SetParam("projection_camera", "Cam", nxWhoUser); });
+  EXPECT_EQ(f.shader->projectionType, 3);
+  // Only the first camera switches the projection.
+  f.shader->SetParam("projection_type", 0, nxWhoSystem, false);
+  nxtest::Capture([&] { f.shader->SetParam("projection_camera", "Cam2", nxWhoUser); });
+  EXPECT_EQ(f.shader->projectionType, 0);
+}
+
+TEST(ImageMapShader, ExclusiveSwitchPairsAndTheDisplacementFollowers) {
+  Fixture f;
+  ImageMapShader& s = *f.shader;
+  s.SetParam("data_is_linear", static_cast<unsigned char>(1), nxWhoUser, false);
+  EXPECT_EQ(s.convertToLinear, 0);
+  EXPECT_EQ(s.dispDataIsLinear, 1);
+  EXPECT_EQ(s.convertDispToLinear, 0);
+  s.SetParam("convert_to_linear", static_cast<unsigned char>(1), nxWhoUser, false);
+  EXPECT_EQ(s.dataIsLinear, 0);
+  EXPECT_EQ(s.convertDispToLinear, 1);
+  EXPECT_EQ(s.dispDataIsLinear, 0);
+  s.SetParam("conversion_gamma", 1.8, nxWhoUser, false);
+  EXPECT_EQ(s.dispConversionGamma, 1.8);
+  s.SetParam("smooth_interpolation", static_cast<unsigned char>(0), nxWhoUser, false);
+  EXPECT_EQ(s.smoothDispInterpolation, 0);
+
+  // Without the old-version flag the displacement tab keeps its own settings.
+  s.SetParam("has_disp_param_bug", static_cast<unsigned char>(0), nxWhoUser, false);
+  s.SetParam("data_is_linear", static_cast<unsigned char>(1), nxWhoUser, false);
+  EXPECT_EQ(s.convertToLinear, 0);
+  EXPECT_EQ(s.convertDispToLinear, 1);
+  s.SetParam("disp_data_is_linear", static_cast<unsigned char>(1), nxWhoUser, false);
+  EXPECT_EQ(s.convertDispToLinear, 0);
+
+  s.SetParam("position_center", static_cast<unsigned char>(1), nxWhoUser, false);
+  EXPECT_EQ(s.positionLowerLeft, 0);
+  s.SetParam("position_lower_left", static_cast<unsigned char>(1), nxWhoUser, false);
+  EXPECT_EQ(s.positionCenter, 0);
+}
+
+TEST(ImageMapShader, ColourConversions) {
+  struct Case {
+    const char* what;
+    nxF4Col pixel;
+    unsigned char linear, unpremultiply, alphaAsColour, invertAlpha;
+    nxFCol expected;
+  };
+  const float g = std::pow(0.5f, 2.2f);
+  const Case kCases[] = {
+      {"gamma 2.2", {0.5f, 0.5f, 0.5f, 1}, 1, 0, 0, 0, {g, g, g}},
+      {"linear data", {0.5f, 0.5f, 0.5f, 1}, 0, 0, 0, 0, {0.5f, 0.5f, 0.5f}},
+      {"unpremultiply grey", {0.25f, 0.25f, 0.25f, 0.5f}, 0, 1, 0, 0, {0.5f, 0.5f, 0.5f}},
+      {"unpremultiply by the largest", {0.8f, 0.2f, 0.2f, 0.5f}, 0, 1, 0, 0, {1, 0.25f, 0.25f}},
+      {"opaque is not unpremultiplied", {0.8f, 0.2f, 0.2f, 1}, 0, 1, 0, 0, {0.8f, 0.2f, 0.2f}},
+      {"alpha as colour", {0.8f, 0.2f, 0.2f, 0.25f}, 1, 0, 1, 0, {0.25f, 0.25f, 0.25f}},
+      {"inverted alpha as colour", {0.8f, 0.2f, 0.2f, 0.25f}, 1, 0, 1, 1, {0.75f, 0.75f, 0.75f}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Fixture f;
+    f.PutImage(4, 4, c.pixel);
+    f.shader->smoothInterpolation = 0;
+    f.shader->convertToLinear = c.linear;
+    f.shader->unpremultiply = c.unpremultiply;
+    f.shader->alphaAsColour = c.alphaAsColour;
+    f.shader->invertAlpha = c.invertAlpha;
+    const nxFCol got = f.Colour({0.5, 0, 0.5});
+    EXPECT_NEAR(got.r, c.expected.r, 1e-6);
+    EXPECT_NEAR(got.g, c.expected.g, 1e-6);
+    EXPECT_NEAR(got.b, c.expected.b, 1e-6);
+  }
+  EXPECT_NEAR(g, 0.2176, 1e-4);
+}
+
+TEST(ImageMapShader, KeyingMakesTheKeyColourTransparent) {
+  struct Case {
+    const char* what;
+    nxF4Col pixel;
+    unsigned char invert;
+    float opacity;
+  };
+  const Case kCases[] = {
+      {"black is the key", {0, 0, 0, 1}, 0, 0},
+      {"white is kept", {1, 1, 1, 1}, 0, 1},
+      {"inverted: black is kept", {0, 0, 0, 1}, 1, 1},
+      {"inverted: white goes", {1, 1, 1, 1}, 1, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Fixture f;
+    f.PutImage(4, 4, c.pixel);
+    f.shader->convertToLinear = 0;
+    f.shader->createTransparency = 1;
+    f.shader->invertAlpha = c.invert;
+    nxShadingInterface& si = f.Si({0.5, 0, 0.5});
+    si.RenderState()->doOo = 1;
+    ASSERT_TRUE(f.shader->Shade(si));
+    EXPECT_EQ(si.Oo_surf().r, c.opacity);
+    EXPECT_EQ(si.Oo_surf().b, c.opacity);
+    si.RenderState()->doOo = 0;
+  }
+}
+
+TEST(ImageMapShader, DisplacementTakesTheColourTabSettingsForOldNodes) {
+  for (unsigned char bug : {1, 0}) {
+    SCOPED_TRACE(bug);
+    Fixture f;
+    f.PutImage(4, 4, nxF4Col(0.5f, 0.5f, 0.5f, 1));
+    f.shader->applyDisplacement = 1;
+    f.shader->displacementAmplitude = 2;
+    f.shader->displacementOffset = 1;
+    f.shader->hasDispParamBug = bug;
+    f.shader->convertToLinear = 0;
+    f.shader->convertDispToLinear = 1;
+    f.shader->smoothDispInterpolation = 0;
+    f.shader->smoothInterpolation = 0;
+    nxShadingInterface& si = f.Si({0.5, 0, 0.5});
+    ASSERT_TRUE(f.shader->Displace(si));
+    const double grey = 0.2125f + 0.7152f + 0.0724f;
+    const double value = bug ? 0.5 : std::pow(0.5f, 2.2f);
+    EXPECT_NEAR(si.P().y, grey * (grey * value * 2 + 1), 1e-5);
+  }
+}
+
+TEST(ImageMapShader, ANumberedSequenceShowsEachFrame) {
+  char pattern[] = "/tmp/lv_imagemap_XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string dir = pattern;
+  for (int frame : {1, 2}) {
+    nxBImage image;
+    image.Init(0, 0, 4, 4);
+    const unsigned char v = frame == 1 ? 51 : 204;
+    image.Fill(nxBCol(v, v, v));
+    ASSERT_TRUE(image.WriteSGIRGB((dir + "/seq." + std::to_string(frame) + ".rgb").c_str()));
+  }
+  Fixture f;
+  f.shader->convertToLinear = 0;
+  f.shader->smoothInterpolation = 0;
+  f.root->frame = 1;
+  nxtest::Capture(
+      [&] { f.shader->SetParam("image_filename", (dir + "/seq.%d.rgb").c_str(), nxWhoUser); });
+  ASSERT_NE(f.shader->Image(), nullptr);
+  EXPECT_STREQ(f.shader->imageSizeInfo.Str(), "4 x 4");
+  nxRenderingInterface ri;
+  struct Step {
+    double frame;
+    float expected;
+  };
+  for (const Step& step : {Step{1, 0.2f}, Step{2, 0.8f}, Step{2, 0.8f}, Step{1, 0.2f}}) {
+    SCOPED_TRACE(step.frame);
+    f.root->frame = step.frame;
+    nxtest::Capture([&] { f.shader->StartRender(ri); });
+    EXPECT_EQ(f.shader->LoadedFrame(), static_cast<int>(step.frame));
+    EXPECT_NEAR(f.Colour({0.5, 0, 0.5}).g, step.expected, 1e-6);
+  }
+  for (int frame : {1, 2}) std::remove((dir + "/seq." + std::to_string(frame) + ".rgb").c_str());
+  rmdir(dir.c_str());
+}
+
+}  // namespace
