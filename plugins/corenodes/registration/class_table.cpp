@@ -12,6 +12,9 @@
 #include "plugins/corenodes/terrain/fake_stones_shader.h"
 #include "plugins/corenodes/terrain/fractal_warp_shader.h"
 #include "plugins/corenodes/terrain/heightfield_shader.h"
+#include "plugins/corenodes/terrain/image_map_shader.h"
+#include "plugins/corenodes/terrain/mola_map_shader.h"
+#include "plugins/corenodes/terrain/power_fractal_shader_v2.h"
 #include "plugins/corenodes/terrain/power_fractal_shader_v3.h"
 
 // Rows keep their numbers; a class joins at its own row once it is built, so rows are missing
@@ -27,6 +30,12 @@ const CoreNodesClassRow kCoreNodesClasses[] = {
      FakeStonesShader_destroy},
     {18, "shader/displacement/heightfield", "heightfield_shader", HeightfieldShader_create,
      HeightfieldShader_destroy},
+    {19, "shader/colour", "image_map_shader", ImageMapShader_create_colour, ImageMapShader_destroy},
+    {20, "shader/displacement", "image_map_shader", ImageMapShader_create_displacement,
+     ImageMapShader_destroy},
+    {24, "shader/displacement", "MOLA_map_shader", MOLAMapShader_create, MOLAMapShader_destroy},
+    {28, "hidden", "power_fractal_shader_v2", PowerFractalShaderV2_create,
+     PowerFractalShaderV2_destroy},
     {29, "shader/displacement", "power_fractal_shader_v3", PowerFractalShaderV3_create_displacement,
      PowerFractalShaderV3_destroy},
     {30, "shader/colour", "power_fractal_shader_v3", PowerFractalShaderV3_create_colour,
