@@ -1,0 +1,270 @@
+// Tests of the older power fractal: the deprecation warning, coupled scales, octave tables,
+// noise flavours, displacement, colour and the guarded degenerate settings.
+#include "plugins/corenodes/terrain/power_fractal_shader_v2.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "nxlib/nodes/class_pool.h"
+#include "nxlib/raytrace/render_state.h"
+#include "nxlib/scene/shader_test_util.h"
+#include "nxlib/scene/shading_interface_inline.h"
+#include "plugins/corenodes/registration/module_test_util.h"
+#include "plugins/corenodes/terrain/fast_exp.h"
+#include "plugins/corenodes/terrain/power_fractal_noise.h"
+
+namespace {
+
+const nxVector kAt(17.3, 2.1, -40.7);
+
+struct Displaced {
+  bool result;
+  nxVector p;
+};
+
+Displaced DisplaceAt(PowerFractalShaderV2& f) {
+  nxShadingState state;
+  nxShadingInterface& si = state.ShadingInterface();
+  si.P() = si.Pt() = kAt;
+  si.N() = si.Ng() = nxVector(0, 1, 0);
+  const bool result = f.Displace(si);
+  return {result, si.P()};
+}
+
+int Count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST(PowerFractalShaderV2, WarnsOncePerNodeMadeDirectlyOrByName) {
+  ASSERT_TRUE(corenodestest::LoadCoreNodes());
+  testing::internal::CaptureStdout();
+  {
+    PowerFractalShaderV2 direct;
+    direct.SetParam("seed", 3, nxWhoUser, false);
+    direct.SetParamFromString("noise_octaves", "12", nxWhoSystem);
+  }
+  nxBase* loaded = nxCreateObject("power_fractal_shader_v2", nullptr, 0);
+  ASSERT_NE(loaded, nullptr);
+  loaded->SetParamFromString("feature_scale", "5", nxWhoSystem);
+  nxDestroyObject(loaded);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(Count(out, PowerFractalShaderV2::kDeprecationWarning), 2) << out;
+}
+
+TEST(PowerFractalShaderV2, SmallestScaleAndOctaveCountFollowEachOther) {
+  PowerFractalShaderV2 f;
+  ASSERT_EQ(f.leadIn, 1000.0);
+  // The default smallest scale 0.1 implies round(ln(20000) / ln 1.92) = 15 octaves, but the
+  // stored default of 16 stands until a scale changes.
+  EXPECT_EQ(f.noiseOctaves, 16);
+  f.SetParam("smallest_scale", 2000.0 / std::pow(1.92, 10), nxWhoUser, false);
+  EXPECT_EQ(f.noiseOctaves, 10);
+  f.SetParam("noise_octaves", 12, nxWhoUser, false);
+  EXPECT_DOUBLE_EQ(f.smallestScale, 2000.0 * std::pow(1.92, -12));
+  // The lead-in is at least twice the feature scale.
+  f.SetParam("feature_scale", 800.0, nxWhoUser, false);
+  EXPECT_EQ(f.leadIn, 1600.0);
+}
+
+TEST(PowerFractalShaderV2, DegenerateSettingsStayFiniteAndWithinTheTables) {
+  struct Case {
+    const char* name;
+    std::function<void(PowerFractalShaderV2&)> setup;
+    int octaves;  // expected count; kImplied: what the floored scale implies; -1: not checked
+  };
+  constexpr int kImplied = -2;
+  const Case kCases[] = {
+      // Clamped to 256, whose smallest scale the floored scale then brings back to 33.
+      {"octaves 300",
+       [](PowerFractalShaderV2& f) { f.SetParam("noise_octaves", 300, nxWhoUser, false); },
+       kImplied},
+      {"octaves -4",
+       [](PowerFractalShaderV2& f) { f.SetParam("noise_octaves", -4, nxWhoUser, false); }, 0},
+      {"smallest scale 0",
+       [](PowerFractalShaderV2& f) { f.SetParam("smallest_scale", 0.0, nxWhoUser, false); },
+       kImplied},
+      {"smallest scale -1",
+       [](PowerFractalShaderV2& f) { f.SetParam("smallest_scale", -1.0, nxWhoUser, false); },
+       kImplied},
+      {"negative amplitude",
+       [](PowerFractalShaderV2& f) {
+         f.SetParam("displacement_amplitude", -3.0, nxWhoUser, false);
+       },
+       -1},
+      {"negative spike limit",
+       [](PowerFractalShaderV2& f) {
+         f.SetParam("displacement_spike_limit", -1.0, nxWhoUser, false);
+       },
+       -1},
+      {"coastline with zero roughness",
+       [](PowerFractalShaderV2& f) {
+         f.SetParam("adjust_coastline", static_cast<unsigned char>(1), nxWhoUser, false);
+         f.SetParam("displacement_roughness", 0.0, nxWhoUser, false);
+         f.SetParam("coastline_altitude", 5.0, nxWhoUser, false);
+       },
+       -1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    PowerFractalShaderV2 f;
+    f.SetParam("seed", 5, nxWhoUser, false);
+    c.setup(f);
+    if (c.octaves == kImplied) {
+      // ln(2000 / 1e-6) / ln 1.92 rounds to 33.
+      EXPECT_EQ(f.noiseOctaves, 33);
+    } else if (c.octaves >= 0) {
+      EXPECT_EQ(f.noiseOctaves, c.octaves);
+    }
+    EXPECT_LE(f.noiseOctaves, 256);
+    for (int i = 0; i < f.noiseOctaves; ++i) ASSERT_TRUE(std::isfinite(f.spikeExponent[i])) << i;
+    const Displaced out = DisplaceAt(f);
+    EXPECT_TRUE(std::isfinite(out.p.y));
+  }
+}
+
+TEST(PowerFractalShaderV2, AmplitudeZeroMovesByTheOffsetTimesTheMaskAlongN) {
+  nxshadetest::Tree tree;
+  tree.Add(new nxshadetest::ColourFunction(nxFCol(0.5f, 0.5f, 0.5f)), "Mask");
+  auto* f = tree.Add(new PowerFractalShaderV2, "Fractal");
+  f->SetParam("displacement_amplitude", 0.0, nxWhoUser, false);
+  f->SetParam("displacement_offset", 3.0, nxWhoUser, false);
+  EXPECT_EQ(DisplaceAt(*f).p, kAt + nxVector(0, 3, 0));
+  f->SetParam("blending_shader", nxString("Mask"), nxWhoUser);
+  ASSERT_EQ(f->blendByShader, 1);
+  const double w = nxShader::Grey(nxFCol(0.5f, 0.5f, 0.5f));
+  EXPECT_DOUBLE_EQ(DisplaceAt(*f).p.y, kAt.y + 3.0 * w);
+}
+
+TEST(PowerFractalShaderV2, ADanglingMaskFailsAndChangesNothing) {
+  nxshadetest::Tree tree;
+  tree.Add(new nxshadetest::ColourFunction(nxFCol(1, 1, 1)), "Mask");
+  auto* f = tree.Add(new PowerFractalShaderV2, "Fractal");
+  f->SetParam("blending_shader", nxString("Mask"), nxWhoUser);
+  ASSERT_EQ(f->blendByShader, 1);
+  ASSERT_TRUE(tree.Root()->DestroyChild(nxString("Mask"), true));
+  const Displaced out = DisplaceAt(*f);
+  EXPECT_FALSE(out.result);
+  EXPECT_EQ(out.p, kAt);
+  nxShadingState state;
+  nxShadingInterface& si = state.ShadingInterface();
+  si.Pt() = kAt;
+  si.Cutil() = nxFCol(0.1f, 0.2f, 0.3f);
+  state.ShadingInterface().RenderState()->doCd = 1;
+  EXPECT_FALSE(f->Shade(si));
+  EXPECT_EQ(si.Cutil(), nxFCol(0.1f, 0.2f, 0.3f));
+}
+
+TEST(PowerFractalShaderV2, NoContrastAndNoOffsetGiveTheAverageOfBothColours) {
+  PowerFractalShaderV2 f;
+  f.SetParam("color_contrast", 0.0, nxWhoUser, false);
+  f.SetParam("apply_low_color", static_cast<unsigned char>(1), nxWhoUser, false);
+  nxShadingState state;
+  nxShadingInterface& si = state.ShadingInterface();
+  si.Pt() = kAt;
+  si.Cutil() = nxFCol(0.9f, 0.0f, 0.0f);
+  si.RenderState()->doCd = 1;
+  EXPECT_TRUE(f.Shade(si));
+  const nxFCol want = f.highColour.ToRender() * 0.5f + f.lowColour.ToRender() * 0.5f;
+  EXPECT_FLOAT_EQ(si.Cutil().r, want.r);
+  EXPECT_FLOAT_EQ(si.Cutil().g, want.g);
+  // Without the diffuse colour requested nothing is shaded.
+  si.RenderState()->doCd = 0;
+  si.Cutil() = nxFCol(0.9f, 0.0f, 0.0f);
+  f.Shade(si);
+  EXPECT_EQ(si.Cutil(), nxFCol(0.9f, 0.0f, 0.0f));
+}
+
+TEST(PowerFractalShaderV2, CellularFlavoursAreMirrorImagesAndOthersAreSilent) {
+  PowerFractalShaderV2 f;
+  f.SetParam("seed", 9, nxWhoUser, false);
+  nxShadingState state;
+  PowerFractalShaderV2_Thread* thread = f.ThreadInstances(state.ShadingInterface().Thread());
+  ASSERT_NE(thread, nullptr);
+  const nxVector x(0.37, 1.2, -0.8);
+  double v5, m5, v6, m6;
+  f.SetParam("noise_flavour", 5, nxWhoUser, false);
+  thread = f.ThreadInstances(state.ShadingInterface().Thread());
+  f.OctaveValue(*thread, 3, x, v5, m5);
+  f.SetParam("noise_flavour", 6, nxWhoUser, false);
+  thread = f.ThreadInstances(state.ShadingInterface().Thread());
+  f.OctaveValue(*thread, 3, x, v6, m6);
+  nxVector a, b;
+  nxVoronoi3(a, b, x, 9 + 65536 + 3);
+  EXPECT_DOUBLE_EQ(v5, (b.Length() - a.Length()) * 0.5 - 0.1);
+  EXPECT_DOUBLE_EQ(v6, -v5);
+  EXPECT_DOUBLE_EQ(m6, -m5);
+  EXPECT_NE(v5, m5);
+  for (int flavour : {7, -1}) {
+    SCOPED_TRACE(flavour);
+    f.SetParam("noise_flavour", flavour, nxWhoUser, false);
+    thread = f.ThreadInstances(state.ShadingInterface().Thread());
+    double v = 1, m = 1;
+    f.OctaveValue(*thread, 0, x, v, m);
+    EXPECT_EQ(v, 0.0);
+    EXPECT_EQ(m, 0.0);
+  }
+}
+
+TEST(PowerFractalShaderV2, BillowsAndRidgesAlternateInTheMixedFlavours) {
+  PowerFractalShaderV2 f;
+  f.SetParam("seed", 2, nxWhoUser, false);
+  nxShadingState state;
+  const int slot = state.ShadingInterface().Thread();
+  const nxVector x(0.11, 0.52, 0.93);
+  double value[5][2], modulator[5][2];
+  for (int flavour = 0; flavour < 5; ++flavour) {
+    f.SetParam("noise_flavour", flavour, nxWhoUser, false);
+    for (int i = 0; i < 2; ++i)
+      f.OctaveValue(*f.ThreadInstances(slot), i, x, value[flavour][i], modulator[flavour][i]);
+  }
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const double billow = 2.0 * (std::fabs(value[0][i]) - 0.15);
+    const double billowM = 2.0 * (std::fabs(modulator[0][i]) - 0.15);
+    EXPECT_DOUBLE_EQ(value[1][i], billow);
+    EXPECT_DOUBLE_EQ(value[2][i], -billow);
+    EXPECT_DOUBLE_EQ(modulator[1][i], billowM);
+    // Octave 0 is even: mix 1 has ridges there and billows at odd octaves.
+    EXPECT_DOUBLE_EQ(value[3][i], i == 1 ? billow : -billow);
+    EXPECT_DOUBLE_EQ(modulator[3][i], i == 1 ? -billowM : billowM);
+    EXPECT_DOUBLE_EQ(value[4][i], i == 1 ? -billow : billow);
+    EXPECT_DOUBLE_EQ(modulator[4][i], i == 1 ? -billowM : billowM);
+  }
+}
+
+TEST(PowerFractalShaderV2, ZeroRoughnessSilencesTheOctavesBelowTheFeatureScale) {
+  PowerFractalShaderV2 all, four;
+  for (PowerFractalShaderV2* f : {&all, &four}) {
+    f->SetParam("seed", 11, nxWhoUser, false);
+    f->SetParam("feature_scale", 100.0, nxWhoUser, false);
+    f->SetParam("displacement_roughness", 0.0, nxWhoUser, false);
+  }
+  // Scales 520.8, 271.3, 141.3, 73.6: octave 3's scale is the first below 100, so octave 4 on
+  // has no amplitude.
+  four.SetParam("noise_octaves", 4, nxWhoUser, false);
+  EXPECT_NE(all.displacementAmplitudes[3], 0.0);
+  EXPECT_EQ(all.displacementAmplitudes[4], 0.0);
+  EXPECT_EQ(DisplaceAt(all).p, DisplaceAt(four).p);
+  nxFastExp scratch;
+  EXPECT_DOUBLE_EQ(all.displacementAmplitudes[0], PF_FastExp(-0.5, scratch));
+}
+
+TEST(PowerFractalShaderV2, TheSameSeedDisplacesAlikeOnEveryThread) {
+  PowerFractalShaderV2 a, b, c;
+  a.SetParam("seed", 4, nxWhoUser, false);
+  b.SetParam("seed", 4, nxWhoUser, false);
+  c.SetParam("seed", 5, nxWhoUser, false);
+  const Displaced pa = DisplaceAt(a);
+  EXPECT_NE(pa.p, kAt);
+  EXPECT_EQ(pa.p, DisplaceAt(b).p);
+  EXPECT_NE(pa.p, DisplaceAt(c).p);
+  nxShadingState other;  // a second state takes another thread slot
+  EXPECT_EQ(pa.p, DisplaceAt(a).p);
+}
+
+}  // namespace
