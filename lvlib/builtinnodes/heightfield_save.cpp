@@ -76,9 +76,12 @@ bool HeightfieldSave::SaveTerrainFile(const nxString& path) {
     apReportError(heightfield_save_text::kNoInput);
     return false;
   }
+  // The scale this node enabled after an earlier save would hide the input's: the scales are
+  // the input chain's at every save.
+  HfSetScaleEnabled(0);
+  const double xScale = HfXScale(), yScale = HfYScale(), zScale = HfZScale();
   const int xPoints = HfXPnts(), yPoints = HfYPnts();
-  if (HfXScale() != HfYScale() || HfXScale() != HfZScale())
-    nxInfoMsg(heightfield_save_text::kScalesDiffer);
+  if (xScale != yScale || xScale != zScale) nxInfoMsg(heightfield_save_text::kScalesDiffer);
   const nxString label = nxString(text::kSaving) + path;
   ReportProgress(progressId_, label, 0.0f, -1.0f);
   // The record's counts are 16-bit: larger grids would be cut, so they are refused.
@@ -94,9 +97,9 @@ bool HeightfieldSave::SaveTerrainFile(const nxString& path) {
     ReportProgress(progressId_, label, 1.0f, -1.0f);
     return false;
   }
-  terrain_.xScale = static_cast<float>(HfXScale());
-  terrain_.yScale = static_cast<float>(HfYScale());
-  terrain_.zScale = static_cast<float>(std::sqrt(HfXScale() * HfYScale()));
+  terrain_.xScale = static_cast<float>(xScale);
+  terrain_.yScale = static_cast<float>(yScale);
+  terrain_.zScale = static_cast<float>(std::sqrt(xScale * yScale));
   for (int r = 0; r < yPoints; ++r) {
     const float* row = input->HfScanlineRaw(r);
     if (row)
@@ -111,6 +114,7 @@ bool HeightfieldSave::SaveTerrainFile(const nxString& path) {
   ReportProgress(progressId_, label, 0.75f, -1.0f);
   HfSetMinZ(terrain_.minZ);
   HfSetMaxZ(terrain_.maxZ);
+  HfSetScale(xScale, yScale, zScale);
   HfSetScaleEnabled(1);
   Terrain_Allocate(&terrain_, 1, 1);
   ReportProgress(progressId_, label, 1.0f, -1.0f);
@@ -123,6 +127,7 @@ bool HeightfieldSave::SaveImage(const nxString& path, bool metres,
     apReportError(heightfield_save_text::kNoInput);
     return false;
   }
+  HfSetScaleEnabled(0);  // as for terrain files: the input chain's scale
   const nxString label = nxString(text::kSavingImage) + path;
   ReportProgress(progressId_, label, 0.0f, -1.0f);
   nxFloatMap* map = HfImage();

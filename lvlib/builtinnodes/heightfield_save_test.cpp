@@ -1,0 +1,225 @@
+// Tests of the heightfield save node: terrain files with their scales, EXR heights in metres,
+// normalised images and a missing input.
+#include "lvlib/builtinnodes/heightfield_save.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lvlib/app/ap_main.h"
+#include "lvlib/builtinnodes/heightfield_load.h"
+#include "nxlib/image/image.h"
+#include "nxlib/image/image_writer.h"
+#include "nxlib/nodes/class_pool.h"
+#include "nxlib/nodes/node_test_util.h"
+
+namespace {
+
+std::string TempDir() {
+  static const std::string dir = [] {
+    char pattern[] = "/tmp/heightfield_save_test_XXXXXX";
+    return std::string(mkdtemp(pattern));
+  }();
+  return dir;
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+// What the last image write handed its writer: the values as the writer maps them.
+struct WriteCall {
+  std::string writer;
+  std::vector<double> values;
+  int tiffBits = 0;
+  int exrType = 0;
+};
+WriteCall gCall;
+
+class RecordingWriter : public nxImageWriter {
+ public:
+  explicit RecordingWriter(const char* name) : name_(name) {}
+  bool WriteFile(const nxImage& image, const nxString&,
+                 const nxImageWriterFormatInfo* info) override {
+    gCall = WriteCall();
+    gCall.writer = name_;
+    for (int r = 0; r < image.Height(); ++r)
+      for (int c = 0; c < image.Width(); ++c) {
+        float v;
+        std::memcpy(&v, image.PixelAddress(c, r), sizeof v);
+        gCall.values.push_back(v * image.ValueScale() + image.ValueOffset());
+      }
+    if (info) {
+      gCall.tiffBits = info->GetTiffBitsPerChannel();
+      gCall.exrType = info->GetExrPixelType();
+    }
+    return true;
+  }
+
+ private:
+  const char* name_;
+};
+
+template <int K>
+nxBase* CreateWriter() {
+  static const char* const kNames[] = {"image_writer_exr", "image_writer_tiff"};
+  return new RecordingWriter(kNames[K]);
+}
+void DestroyWriter(nxBase* node) { delete node; }
+
+void RegisterWriters() {
+  int id = -1;
+  if (!nxClasses.FindClassIdFromClassName(id, "image_writer_exr"))
+    nxClasses.AddClass("image_writer", "image_writer_exr", &CreateWriter<0>, &DestroyWriter,
+                       nxString());
+  if (!nxClasses.FindClassIdFromClassName(id, "image_writer_tiff"))
+    nxClasses.AddClass("image_writer", "image_writer_tiff", &CreateWriter<1>, &DestroyWriter,
+                       nxString());
+}
+
+class HeightfieldSaveTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    apRegisterBuiltInClasses();
+    RegisterWriters();
+    nxtest::Capture([&] {
+      input_ = dynamic_cast<HeightfieldLoad*>(nxCreateObjectLean("heightfield_load", &root_, 1));
+      input_->SetName("Source");
+      save_ = std::make_unique<HeightfieldSave>();
+      save_->Init(&root_, 0);
+    });
+  }
+  void TearDown() override {
+    nxtest::Capture([&] {
+      save_->SetParam("input_node", nxString(), nxWhoSystem);
+      save_.reset();
+    });
+  }
+
+  // A valid 3 x 2 input holding the given raw heights and scales.
+  void MakeInput(const std::vector<float>& heights, double sx, double sy, double sz) {
+    nxtest::Capture([&] {
+      input_->SetParam("read_from_file", static_cast<unsigned char>(0), nxWhoUser, false);
+      input_->SetParam("size_in_pixels", nx2Vector(3, 2), nxWhoUser, false);
+      input_->SetParam("new_heightfield", static_cast<unsigned char>(1), nxWhoUser, false);
+      ASSERT_EQ(input_->HfOperateTS(), 1);
+    });
+    for (int i = 0; i < 6; ++i) input_->Pixel(i % 3, i / 3) = heights[static_cast<size_t>(i)];
+    input_->HfFindZRange();
+    input_->HfSetScale(sx, sy, sz);
+    nxtest::Capture([&] { save_->SetParam("input_node", nxString("Source"), nxWhoSystem); });
+  }
+  nxtest::Output Save(const std::string& path, bool* ok) {
+    return nxtest::Capture([&] {
+      save_->SetParam("filename", nxString(path.c_str()), nxWhoSystem);
+      *ok = save_->HfOperateTS() == 1;
+    });
+  }
+
+  nxtest::RecNode root_;
+  HeightfieldLoad* input_ = nullptr;
+  std::unique_ptr<HeightfieldSave> save_;
+};
+
+float FloatAt(const std::vector<uint8_t>& bytes, size_t at) {
+  float v;
+  std::memcpy(&v, bytes.data() + at, 4);
+  return v;
+}
+
+TEST_F(HeightfieldSaveTest, TerrainFileScalesAreXYAndTheirGeometricMean) {
+  struct Case {
+    double sx, sy, sz;
+    bool message;
+    float want[3];
+  };
+  const Case kCases[] = {
+      {30, 30, 30, false, {30, 30, 30}},
+      {30, 30, 1, true, {30, 30, 30}},
+      {10, 40, 1, true, {10, 40, 20}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.sx << ", " << c.sy << ", " << c.sz);
+    MakeInput({0, 1, 2, 3, 4, 5}, c.sx, c.sy, c.sz);
+    const std::string path = TempDir() + "/out.lvt";
+    bool ok = false;
+    const nxtest::Output out = Save(path, &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(out.out.find("The X, Y and Z scaling are not equal") != std::string::npos, c.message);
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                     std::istreambuf_iterator<char>()};
+    ASSERT_GT(bytes.size(), 56u);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(FloatAt(bytes, 44 + 4 * k), c.want[k]);
+    // The raw heights, read back by the loader.
+    TERRAIN2 t;
+    Terrain_Init(&t);
+    ASSERT_EQ(Terrain_OpenFile(&t, t.heights, path.c_str(), 0), 1);
+    Terrain_Allocate(&t, t.xPoints, t.yPoints);
+    ASSERT_EQ(Terrain_OpenFile(&t, t.heights, path.c_str(), 1), 1);
+    EXPECT_EQ(t.xPoints, 3);
+    EXPECT_NEAR(t.heights[4], 4, 1e-3);
+    delete[] t.heights;
+    EXPECT_TRUE(save_->HfIsValid());
+    nxtest::Capture([&] { save_->HfInvalidate(); });
+  }
+}
+
+TEST_F(HeightfieldSaveTest, ImagesAreMetresForExrAndNormalisedOtherwise) {
+  MakeInput({10, 20, 30, 40, 50, 60}, 1, 1, 7);
+  bool ok = false;
+  Save(TempDir() + "/first.lvt", &ok);  // a terrain save before leaves no stale scale behind
+  ASSERT_TRUE(ok);
+  input_->HfSetScale(1, 1, 2.5);
+  nxtest::Capture([&] { save_->HfInvalidate(); });
+  Save(TempDir() + "/heights.EXR", &ok);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(gCall.writer, "image_writer_exr");
+  EXPECT_EQ(gCall.exrType, nxImageWriterFormatInfo::kExrFloat);
+  ASSERT_EQ(gCall.values.size(), 6u);
+  EXPECT_DOUBLE_EQ(gCall.values[0], 25);
+  EXPECT_DOUBLE_EQ(gCall.values[5], 150);
+
+  nxtest::Capture([&] { save_->HfInvalidate(); });
+  Save(TempDir() + "/heights.tiff", &ok);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(gCall.writer, "image_writer_tiff");
+  EXPECT_EQ(gCall.tiffBits, 16);
+  EXPECT_DOUBLE_EQ(gCall.values[0], 0);
+  EXPECT_DOUBLE_EQ(gCall.values[5], 1);
+  EXPECT_NEAR(gCall.values[2], 0.4, 1e-12);
+  // The input's own map keeps its mapping.
+  EXPECT_EQ(input_->ValueScale(), 1);
+  EXPECT_EQ(input_->ValueOffset(), 0);
+
+  MakeInput({7, 7, 7, 7, 7, 7}, 1, 1, 1);  // flat: multiplier 1000000, every value 0
+  nxtest::Capture([&] { save_->HfInvalidate(); });
+  Save(TempDir() + "/flat.tif", &ok);
+  ASSERT_TRUE(ok);
+  for (double v : gCall.values) EXPECT_EQ(v, 0);
+}
+
+TEST_F(HeightfieldSaveTest, NoInputReportsOncePerEvaluationAndWritesNothing) {
+  for (const char* name : {"none.lvt", "none.exr"}) {
+    SCOPED_TRACE(name);
+    const std::string path = TempDir() + "/" + name;
+    bool ok = true;
+    const nxtest::Output out = Save(path, &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(out.err,
+              "ERROR: Cannot save heightfield. No input is connected to the HeightfieldSave "
+              "node!\n");
+    EXPECT_FALSE(Exists(path));
+    EXPECT_FALSE(save_->HfIsValid());
+  }
+}
+
+}  // namespace
