@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "nxlib/foundation/byte_order.h"
+#include "lvlib/builtinnodes/binary_file.h"
 #include "nxlib/nodes/report.h"
 #include "nxlib/scene/material.h"
 #include "nxlib/scene/scene.h"
@@ -19,21 +19,9 @@ constexpr const char* kNotLwo2 = "LWO2 Loader: File is not a Lightwave object (f
 constexpr const char* kTruncated = "LWO2 Loader: File is cut short inside a chunk";
 }  // namespace text
 
-uint32_t U32(const uint8_t* p) {
-  uint32_t v;
-  std::memcpy(&v, p, 4);
-  return Orvane::SwapInt32(v);
-}
-uint16_t U16(const uint8_t* p) {
-  uint16_t v;
-  std::memcpy(&v, p, 2);
-  return Orvane::SwapInt16(v);
-}
-float F32(const uint8_t* p) {
-  float v;
-  std::memcpy(&v, p, 4);
-  return Orvane::SwapFloat32(v);
-}
+uint32_t U32(const uint8_t* p) { return File_GetULongBE(p); }
+uint16_t U16(const uint8_t* p) { return File_GetShortBE(p); }
+float F32(const uint8_t* p) { return File_GetFloatBE(p); }
 
 bool ReadWholeFile(const char* path, std::vector<uint8_t>& out) {
   FILE* file = std::fopen(path, "rb");

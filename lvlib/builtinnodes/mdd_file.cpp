@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "lvlib/builtinnodes/byte_order_read.h"
+#include "lvlib/builtinnodes/binary_file.h"
 
 bool apMddFile::Open(const char* path) {
   Close();
@@ -17,7 +17,7 @@ bool apMddFile::Open(const char* path) {
   }
   std::fseek(file_, 0, SEEK_SET);
   uint32_t frames = 0, points = 0;
-  hasHeader_ = ReadU32BigEndian(file_, frames) && ReadU32BigEndian(file_, points);
+  hasHeader_ = File_ReadULongBE(file_, &frames) && File_ReadULongBE(file_, &points);
   if (hasHeader_) {
     numFrames_ = frames;
     numPoints_ = static_cast<int32_t>(points);
@@ -62,8 +62,8 @@ bool apMddFile::ReadFrame(uint32_t k, std::vector<nxFVector>& out) {
   if (std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) return false;
   out.resize(static_cast<size_t>(n));
   for (nxFVector& p : out) {
-    if (!ReadFloatBigEndian(file_, p.x) || !ReadFloatBigEndian(file_, p.y) ||
-        !ReadFloatBigEndian(file_, p.z)) {
+    if (!File_ReadLongBE(file_, &p.x) || !File_ReadLongBE(file_, &p.y) ||
+        !File_ReadLongBE(file_, &p.z)) {
       out.clear();
       return false;
     }
