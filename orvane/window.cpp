@@ -1,6 +1,8 @@
 // The framework window's platform forwarding.
 #include "orvane/window.h"
 
+#include "orvane/control.h"
+#include "orvane/message_ids.h"
 #include "orvane/platform_factory.h"
 
 namespace Orvane {
@@ -31,6 +33,41 @@ void OVWindow::Minimise() {
 
 void OVWindow::Maximise() {
   if (imp_) imp_->Maximise();
+}
+
+void OVWindow::ReceiveAMessage(OVMessenger* sender, OVMessage& message) {
+  if (message.GetMessageID() == kOVControlDestroyedMessage) {
+    if (auto* control = dynamic_cast<OVControl*>(sender)) RemoveBindingFor(control);
+    return;
+  }
+  OVCommander::ReceiveAMessage(sender, message);
+}
+
+void OVWindow::AddBinding(const details::OVBinder& binder) {
+  bindings_.AddBinding(binder);
+  OVControl* bound = binder.GetControl();
+  if (bound && !IsTalkingWith(bound)) ListenTo(bound);
+}
+
+void OVWindow::RemoveBinding(const details::OVBinder& binder) { bindings_.RemoveBinding(binder); }
+
+void OVWindow::RemoveBindingFor(const OVControl* control) {
+  bindings_.RemoveBindingsForControl(control);
+}
+
+void OVWindow::Resizing(int16_t dTop, int16_t dLeft, int16_t dBottom, int16_t dRight,
+                        int32_t contentWidth) {
+  if (dTop != 0) {
+    bindings_.ApplyTopBindings(dTop);
+    bindings_.ApplyBottomBindings(-dTop);
+  }
+  if (dLeft != 0) {
+    bindings_.ApplyLeftBindings(dLeft);
+    bindings_.ApplyRightBindings(-dLeft);
+  }
+  if (dBottom != 0) bindings_.ApplyBottomBindings(dBottom);
+  if (dRight != 0) bindings_.ApplyRightBindings(dRight);
+  bindings_.ApplyCentreHorizontalBindings(contentWidth);
 }
 
 }  // namespace Orvane

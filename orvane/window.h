@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "orvane/binding_manager.h"
 #include "orvane/commander.h"
 #include "orvane/window_imp.h"
 
@@ -25,12 +26,23 @@ class OVWindow : public OVCommander {
   virtual void Minimise();
   virtual void Maximise();
 
+  // A bound control's destruction drops its bindings; the rest goes to the commander.
+  void ReceiveAMessage(OVMessenger* sender, OVMessage& message) override;
+  // Layout bindings of controls to the window's edges: the window's manager holds them.
+  virtual void AddBinding(const details::OVBinder& binder);
+  virtual void RemoveBinding(const details::OVBinder& binder);
+  void RemoveBindingFor(const OVControl* control);
+  // The content edges moved by these amounts; bound controls follow.
+  void Resizing(int16_t dTop, int16_t dLeft, int16_t dBottom, int16_t dRight, int32_t contentWidth);
+  details::OVBindingManager& GetBindingManager() { return bindings_; }
+
   int32_t GetWindowType() const { return windowType_; }
   details::OVWindowImp* GetImplementation() const { return imp_.get(); }
 
  private:
   std::unique_ptr<details::OVWindowImp> imp_;
   int32_t windowType_ = 0;
+  details::OVBindingManager bindings_;
 };
 
 }  // namespace Orvane

@@ -1,0 +1,274 @@
+// The platform interfaces behind controls: the control object every control owns, the core
+// objects of the controls with type-specific native work, and the block a control is made from.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "orvane/colour.h"
+#include "orvane/commander.h"
+#include "orvane/point.h"
+#include "orvane/rect.h"
+#include "ovmessenger/messenger.h"
+
+namespace Orvane {
+
+class OVBitmap;
+class OVControl;
+class OVDragObject;
+class OVMenu;
+class OVMenuPanelButton;
+class OVMouseTracker;
+class OVPopupList;
+class OVPopupListItem;
+class OVProgressBar;
+class OVPushButton;
+class OVWindow;
+struct OVDragDropEvent;
+
+// The font kinds a control can be asked for.
+enum OVControlFontType : uint32_t {
+  kOVSystemFont = 0,
+  kOVSmallSystemFont = 1,
+  kOVSmallBoldSystemFont = 2,
+};
+
+// The four handlers a drop target answers.
+class OVDragDropClient {
+ public:
+  virtual ~OVDragDropClient() = default;
+  virtual void DragEntered(OVDragDropEvent& event) = 0;
+  virtual void DragWithin(OVDragDropEvent& event) = 0;
+  virtual void DragExited(OVDragDropEvent& event) = 0;
+  virtual void DragDropped(OVDragDropEvent& event) = 0;
+};
+
+namespace details {
+
+// What a platform control is made from.
+class OVControlParams {
+ public:
+  OVControlParams() { OVRectSetInvalid(bounds); }
+  OVControlParams(const OVControlParams&) = default;
+  OVControlParams& operator=(const OVControlParams&) = default;
+  virtual ~OVControlParams() = default;
+
+  int32_t value = 0;
+  int32_t minimum = 0;
+  int32_t maximum = 0;
+  OVRect bounds;
+  uint8_t platformFlag1 = 0;
+  uint8_t platformFlag2 = 1;
+  uint8_t small = 0;
+  std::string title;
+};
+
+// Every control's platform object. The operations with a body are the shared defaults; the
+// others each platform answers.
+class OVControlImp : public OVObject, public OVDragDropClient {
+ public:
+  OVControlImp() = default;
+  explicit OVControlImp(OVControl* owner) : owner_(owner) {}
+  ~OVControlImp() override = default;
+
+  OVControl* GetOwner() const { return owner_; }
+
+  virtual void SetupNativeControl(OVWindow* window, const OVControlParams& params) = 0;
+  virtual bool HandleCommand(const OVCommand&) { return false; }
+  virtual bool AreYouFocussed() = 0;
+  virtual bool AreYouEnabled() = 0;
+  virtual void Show() = 0;
+  virtual void Hide() = 0;
+  virtual bool AreYouHidden() = 0;
+  virtual bool AreYouLatentlyVisible() = 0;
+  virtual void Enable() = 0;
+  virtual void Disable() = 0;
+  virtual void RequestRedraw() = 0;
+  virtual void RedrawImmediately() = 0;
+  virtual void Move(int32_t dx, int32_t dy) = 0;
+  virtual void MoveTo(int32_t x, int32_t y) = 0;
+  virtual OVRect GetBounds() = 0;
+  virtual void GetBounds(OVRect& rect) = 0;
+  virtual void SetBounds(const OVRect& rect) = 0;
+  virtual void SetBounds(int32_t left, int32_t top, int32_t bottom, int32_t right) = 0;
+  virtual void Resize(int32_t width, int32_t height) = 0;
+  virtual int32_t GetWidth() = 0;
+  virtual void SetWidth(int32_t width) = 0;
+  virtual int32_t GetHeight() = 0;
+  virtual void SetHeight(int32_t height) = 0;
+  virtual bool GetBestSize(OVPoint&) { return false; }
+  virtual int32_t GetValue() = 0;
+  virtual void SetValue(int32_t value) = 0;
+  virtual int32_t GetMinValue() = 0;
+  virtual void SetMinValue(int32_t value) = 0;
+  virtual int32_t GetMaxValue() = 0;
+  virtual void SetMaxValue(int32_t value) = 0;
+  virtual void GetText(std::string& text) = 0;
+  virtual void SetText(const std::string& text) = 0;
+  virtual void SetScrollThumbSize(int32_t) {}
+  virtual void SetImage(const OVBitmap*) {}
+  virtual void SetAcceptsFocus(bool accepts) = 0;
+  virtual void SetImageAlignment(uint32_t, int32_t, int32_t) {}
+  virtual void* GetNativeControl() = 0;
+  virtual void SetTextPlacement(uint32_t) {}
+  virtual void GetTabContentRect(OVRect&) {}
+  virtual uint32_t GetActiveTab() { return 0; }
+  virtual void SetTabLabel(uint32_t, const std::string&) {}
+  virtual bool AddTab(uint32_t) { return false; }
+  virtual bool RemoveTab(uint32_t) { return false; }
+  virtual void HandleNewTabPaneCreated(uint32_t) {}
+  virtual void SetSliderSmallStep(int32_t) {}
+  virtual void SetSliderLargeStep(int32_t) {}
+  virtual void SetReadOnly(bool) {}
+  virtual bool GetReadOnly() { return false; }
+  virtual void SetCueText(const std::string&) {}
+  virtual void SetFontType(OVControlFontType type) = 0;
+  virtual void SetFontAlignment(uint32_t alignment) = 0;
+  virtual OVColour GetTextColour() { return textColour_; }
+  virtual void SetTextColour(const OVColour&) {}
+  virtual bool DoYouHaveATextColour() { return hasTextColour_; }
+  virtual OVColour GetDefaultTextColour() { return OVColour{0, 0, 0, 255}; }
+  virtual void SetAcceptsTabs(bool accepts) { acceptsTabs_ = accepts; }
+  virtual bool GetAcceptsTabs() { return acceptsTabs_; }
+  virtual void SetTooltip(const std::string& text) = 0;
+  virtual void SetKeyboardFocus() = 0;
+  virtual void ClearKeyboardFocus() = 0;
+  virtual void TrackMouseEnterExit(bool track) = 0;
+  virtual void FakeClick() {}
+  virtual void DrawFocusRect(const OVRect&) {}
+  virtual void EnableDragAndDrop(bool enable) = 0;
+  virtual bool IsDragAndDropEnabled() = 0;
+  virtual void BringToFront() = 0;
+  virtual void SetContainer(OVWindow* window) = 0;
+  virtual void SetContainer(OVControl* control) = 0;
+  virtual void CreateNativeControl(OVWindow*, const OVControlParams&) {}
+  virtual void SetupFont() = 0;
+  virtual bool DoYouHaveAMnemonic() = 0;
+  virtual std::string GetMnemonic() = 0;
+  virtual OVMouseTracker* GetMouseTracker() = 0;
+  virtual void SetMouseTracker(OVMouseTracker* tracker) = 0;
+  virtual void ProcessDragShouldStart() = 0;
+
+ private:
+  OVControl* owner_ = nullptr;  // not owned: the control owns this object
+  OVColour textColour_{0, 0, 0, 255};
+  bool hasTextColour_ = false;
+  bool acceptsTabs_ = false;
+};
+
+// The core objects: type-specific native work of some controls.
+class OVMenuPanelButtonCoreImp {
+ public:
+  OVMenuPanelButtonCoreImp(OVMenuPanelButton* button, OVMenu* menu)
+      : button_(button), menu_(menu) {}
+  virtual ~OVMenuPanelButtonCoreImp() = default;
+  virtual void SetMenu(OVMenu* menu) = 0;
+  virtual uint32_t GetMenuValueID() = 0;
+  virtual OVCommand GetMenuValueCommand() = 0;
+  virtual void SetSelectedItemID(uint32_t id) = 0;
+  OVMenuPanelButton* GetButton() const { return button_; }
+  OVMenu* GetMenu() const { return menu_; }
+
+ private:
+  OVMenuPanelButton* button_;  // not owned
+  OVMenu* menu_;               // not owned
+};
+
+class OVPopupListCoreImp {
+ public:
+  explicit OVPopupListCoreImp(OVPopupList* list) : list_(list) {}
+  virtual ~OVPopupListCoreImp() = default;
+  virtual void SetupNativeControl() = 0;
+  virtual void AppendAnItem(const OVPopupListItem& item) = 0;
+  virtual void InsertAnItem(const OVPopupListItem& item, uint32_t index) = 0;
+  virtual void DeleteAnItem(uint32_t index) = 0;
+  virtual void DeleteAllItems() = 0;
+  virtual void SetItemText(uint32_t index, const std::string& text) = 0;
+  virtual void SetEnabled(uint32_t index, bool enabled) = 0;
+  OVPopupList* GetList() const { return list_; }
+
+ private:
+  OVPopupList* list_;  // not owned
+};
+
+class OVProgressBarCoreImp {
+ public:
+  explicit OVProgressBarCoreImp(OVProgressBar* bar) : bar_(bar) {}
+  virtual ~OVProgressBarCoreImp() = default;
+  virtual void SetIndeterminateState(bool) {}
+  virtual bool AreYouIndeterminate() { return false; }
+  OVProgressBar* GetBar() const { return bar_; }
+
+ private:
+  OVProgressBar* bar_;  // not owned
+};
+
+class OVPushButtonCoreImp {
+ public:
+  explicit OVPushButtonCoreImp(OVPushButton* button) : button_(button) {}
+  virtual ~OVPushButtonCoreImp() = default;
+  virtual void SetDefaultState(bool isDefault) = 0;
+  OVPushButton* GetButton() const { return button_; }
+
+ private:
+  OVPushButton* button_;  // not owned
+};
+
+// The list controls' native work; rows and columns are named by their ids.
+class OVListCoreImp : public OVMessenger {
+ public:
+  explicit OVListCoreImp(OVControl* list) : list_(list) {}
+  ~OVListCoreImp() override { displayUpdate_ = 1; }
+
+  virtual void SetupNativeControl() = 0;
+  virtual void AppendColumn(uint32_t column, uint32_t index) = 0;
+  virtual void DeleteColumn(uint32_t index) = 0;
+  virtual void AppendRow(uint32_t row) = 0;
+  virtual void AppendRow(uint32_t, uint32_t) {}
+  virtual bool MoveRow(uint32_t from, uint32_t to) = 0;
+  virtual bool SwapRows(uint32_t a, uint32_t b) = 0;
+  virtual bool DeleteRows(uint32_t count, uint32_t row) = 0;
+  virtual void DeleteAllRows() = 0;
+  virtual void Refresh() = 0;
+  virtual void ScrollToRow(uint32_t row, bool flag) = 0;
+  virtual void SetText(uint32_t cell, const std::string& text) = 0;
+  virtual bool GetAllowsMultipleSelection() = 0;
+  virtual void SetAllowsMultipleSelection(bool allow) = 0;
+  virtual uint32_t GetSelectedRow() = 0;
+  virtual void SetSelectedRow(uint32_t row) = 0;
+  virtual std::vector<uint32_t> GetSelectedRows() = 0;
+  virtual void SetSelectedRows(const std::vector<uint32_t>& rows) = 0;
+  virtual bool SetupListCellIcon(uint32_t cell, const OVBitmap* bitmap) = 0;
+  virtual void SetColumnIsEditable(uint32_t column, bool editable) = 0;
+  virtual bool SetColumnHeaderText(uint32_t column, const std::string& text) = 0;
+  virtual bool GetColumnIsResizeable(uint32_t column) = 0;
+  virtual void SetColumnIsResizeable(uint32_t column, bool resizeable) = 0;
+  virtual void SetColumnWidth(uint32_t column, int32_t width) = 0;
+  virtual int32_t GetColumnWidth(uint32_t column) = 0;
+  virtual int32_t GetMinimumColumnWidth(uint32_t column) = 0;
+  virtual int32_t GetMaximumColumnWidth(uint32_t column) = 0;
+  virtual void SetMinimumColumnWidth(uint32_t column, int32_t width) = 0;
+  virtual void SetMaximumColumnWidth(uint32_t column, int32_t width) = 0;
+  virtual void HandleMouseExited() {}
+  virtual void SetRowNodeCollapsedState(uint32_t, bool) {}
+  virtual int32_t CalculateRowWidth(uint32_t) { return -1; }
+  virtual void EnableDragAndDrop(bool) {}
+  virtual void ListDisplayStateChanged() {}
+  virtual void SetColumnMaxWidth(uint32_t, int32_t) {}
+  virtual bool GetListDisplayUpdateState() { return displayUpdate_ != 0; }
+  virtual void SetListDisplayUpdateState(bool update) { displayUpdate_ = update ? 1 : 0; }
+  virtual int32_t GetWidthForIndent(uint32_t) { return 0; }
+  virtual bool HandleStartDrag(uint32_t row, OVDragObject* drag) = 0;
+  virtual bool HandleAcceptDrag(uint32_t row, uint32_t other) = 0;
+  virtual bool HandleReceiveDrag(uint32_t row, uint32_t other) = 0;
+
+  OVControl* GetList() const { return list_; }
+
+ private:
+  OVControl* list_;  // not owned
+  uint8_t displayUpdate_ = 1;
+};
+
+}  // namespace details
+}  // namespace Orvane
