@@ -1,12 +1,12 @@
-// The Linux platform factory's creators. Control platform objects come from their own layer;
-// until it exists their creators answer null, which every owner already handles as an
-// allocation failure.
+// The Linux platform factory's creators; the control objects are the inert ones of their own
+// layer.
 #include "orvane/linux/lin_platform_factory.h"
 
 #include <new>
 
 #include "orvane/linux/lin_application_imp.h"
 #include "orvane/linux/lin_clipboard_imp.h"
+#include "orvane/linux/lin_control_imp.h"
 #include "orvane/linux/lin_cursor_imp.h"
 #include "orvane/linux/lin_drag_imp.h"
 #include "orvane/linux/lin_event_manager_imp.h"
@@ -28,77 +28,102 @@ OVApplicationImp* OVLinPlatformFactory::CreateApplicationImp(OVApplication* appl
 OVApplicationImp* OVLinPlatformFactory::CreateWorkspaceApplicationImp(OVApplication* application) {
   return new (std::nothrow) OVLinWorkspaceApplicationImp(application);
 }
-OVControlImp* OVLinPlatformFactory::CreateBaseControlImp(OVControl* control) { return nullptr; }
-OVControlImp* OVLinPlatformFactory::CreateCheckBoxControlImp(OVControl* control) { return nullptr; }
-OVControlImp* OVLinPlatformFactory::CreateDisclosureTriangleControlImp(OVControl* control) {
-  return nullptr;
+OVControlImp* OVLinPlatformFactory::CreateBaseControlImp(OVControl* control) {
+  return new (std::nothrow) OVLinControlImp(control);
 }
-OVControlImp* OVLinPlatformFactory::CreateEditTextControlImp(OVControl* control) { return nullptr; }
+OVControlImp* OVLinPlatformFactory::CreateCheckBoxControlImp(OVControl* control) {
+  return new (std::nothrow) OVLinCheckBoxImp(control);
+}
+OVControlImp* OVLinPlatformFactory::CreateDisclosureTriangleControlImp(OVControl* control) {
+  return new (std::nothrow) OVLinDisclosureTriangleImp(control);
+}
+OVControlImp* OVLinPlatformFactory::CreateEditTextControlImp(OVControl* control) {
+  return new (std::nothrow) OVLinEditTextImp(control);
+}
 OVControlImp* OVLinPlatformFactory::CreateHierarchicListControlImp(OVControl* control) {
-  return nullptr;
+  return new (std::nothrow) OVLinListImp(control);
 }
 OVListCoreImp* OVLinPlatformFactory::CreateHierarchicListCoreImp(OVControl* control) {
-  return nullptr;
+  return new (std::nothrow) OVLinListCoreImp(control);
 }
-OVControlImp* OVLinPlatformFactory::CreateListControlImp(OVControl* control) { return nullptr; }
-OVListCoreImp* OVLinPlatformFactory::CreateListCoreImp(OVControl* control) { return nullptr; }
+OVControlImp* OVLinPlatformFactory::CreateListControlImp(OVControl* control) {
+  return new (std::nothrow) OVLinListImp(control);
+}
+OVListCoreImp* OVLinPlatformFactory::CreateListCoreImp(OVControl* control) {
+  return new (std::nothrow) OVLinListCoreImp(control);
+}
 OVControlImp* OVLinPlatformFactory::CreateMenuPanelButtonControlImp(OVControl* control) {
-  return nullptr;
+  return new (std::nothrow) OVLinMenuPanelButtonImp(control);
 }
 OVMenuPanelButtonCoreImp* OVLinPlatformFactory::CreateMenuPanelButtonCoreImp(
     OVMenuPanelButton* button) {
-  return nullptr;
+  return new (std::nothrow) OVLinMenuPanelButtonCoreImp(button, nullptr);
 }
 OVControlImp* OVLinPlatformFactory::CreateMultilineEditTextControlImp(
     OVMultilineEditText* control) {
-  return nullptr;
+  // The edit field class is not complete here; its object needs no owner on Linux.
+  return new (std::nothrow) OVLinMultilineEditTextImp(nullptr);
 }
-OVControlImp* OVLinPlatformFactory::CreatePaneControlImp(OVControl* control) { return nullptr; }
+OVControlImp* OVLinPlatformFactory::CreatePaneControlImp(OVControl* control) {
+  return new (std::nothrow) OVLinPaneImp(control);
+}
 OVControlImp* OVLinPlatformFactory::CreatePanelButtonControlImp(OVControl* control) {
-  return nullptr;
+  return new (std::nothrow) OVLinPanelButtonImp(control);
 }
-OVControlImp* OVLinPlatformFactory::CreatePictureControlImp(OVControl* control) { return nullptr; }
-OVControlImp* OVLinPlatformFactory::CreatePlacardControlImp(OVControl* control) { return nullptr; }
+OVControlImp* OVLinPlatformFactory::CreatePictureControlImp(OVControl* control) {
+  return new (std::nothrow) OVLinControlImp(control);
+}
+OVControlImp* OVLinPlatformFactory::CreatePlacardControlImp(OVControl* control) {
+  return new (std::nothrow) OVLinPlacardImp(control);
+}
 OVControlImp* OVLinPlatformFactory::CreatePopupListControlImp(OVControl* control) {
-  return nullptr;
+  return new (std::nothrow) OVLinPopupListImp(control);
 }
 OVPopupListCoreImp* OVLinPlatformFactory::CreatePopupListCoreImp(OVPopupList* list) {
-  return nullptr;
+  return new (std::nothrow) OVLinPopupListCoreImp(list);
 }
 OVControlImp* OVLinPlatformFactory::CreatePrimaryGroupControlImp(OVControl* control) {
-  return nullptr;
+  return new (std::nothrow) OVLinPrimaryGroupImp(control);
 }
 OVControlImp* OVLinPlatformFactory::CreateProgressBarControlImp(OVControl* control) {
-  return nullptr;
+  return new (std::nothrow) OVLinProgressBarImp(control);
 }
 OVProgressBarCoreImp* OVLinPlatformFactory::CreateProgressBarCoreImp(OVProgressBar* bar) {
-  return nullptr;
+  return new (std::nothrow) OVLinProgressBarCoreImp(bar);
 }
 OVControlImp* OVLinPlatformFactory::CreatePushButtonControlImp(OVControl* control) {
-  return nullptr;
+  return new (std::nothrow) OVLinPushButtonImp(control);
 }
 OVPushButtonCoreImp* OVLinPlatformFactory::CreatePushButtonCoreImp(OVPushButton* button) {
-  return nullptr;
+  return new (std::nothrow) OVLinPushButtonCoreImp(button);
 }
 OVControlImp* OVLinPlatformFactory::CreateRadioButtonControlImp(OVControl* control) {
-  return nullptr;
+  return new (std::nothrow) OVLinRadioButtonImp(control);
 }
 OVControlImp* OVLinPlatformFactory::CreateSeparatorLineControlImp(OVControl* control) {
-  return nullptr;
+  return new (std::nothrow) OVLinSeparatorLineImp(control);
 }
 OVControlImp* OVLinPlatformFactory::CreateScrollBarControlImp(OVControl* control) {
-  return nullptr;
+  return new (std::nothrow) OVLinScrollBarViewImp(control);
 }
-OVControlImp* OVLinPlatformFactory::CreateSliderControlImp(OVControl* control) { return nullptr; }
+OVControlImp* OVLinPlatformFactory::CreateSliderControlImp(OVControl* control) {
+  return new (std::nothrow) OVLinSliderImp(control);
+}
 OVControlImp* OVLinPlatformFactory::CreateSplitterBarControlImp(OVControl* control) {
-  return nullptr;
+  return new (std::nothrow) OVLinSplitterBarImp(control);
 }
 OVControlImp* OVLinPlatformFactory::CreateStaticTextControlImp(OVControl* control) {
-  return nullptr;
+  return new (std::nothrow) OVLinStaticTextImp(control);
 }
-OVControlImp* OVLinPlatformFactory::CreateStepperControlImp(OVControl* control) { return nullptr; }
-OVControlImp* OVLinPlatformFactory::CreateTabsControlImp(OVControl* control) { return nullptr; }
-OVControlImp* OVLinPlatformFactory::CreateTabStripControlImp(OVControl* control) { return nullptr; }
+OVControlImp* OVLinPlatformFactory::CreateStepperControlImp(OVControl* control) {
+  return new (std::nothrow) OVLinStepperImp(control);
+}
+OVControlImp* OVLinPlatformFactory::CreateTabsControlImp(OVControl* control) {
+  return new (std::nothrow) OVLinTabsImp(control);
+}
+OVControlImp* OVLinPlatformFactory::CreateTabStripControlImp(OVControl* control) {
+  return new (std::nothrow) OVLinTabStripImp(control);
+}
 OVWindowManagerImp* OVLinPlatformFactory::CreateWindowManagerImp() {
   return new (std::nothrow) OVWindowManagerImp();
 }
@@ -129,8 +154,12 @@ OVMenuImp* OVLinPlatformFactory::CreateContextualMenuImp(OVMenu* menu) {
 OVBitmapImp* OVLinPlatformFactory::CreateBitmapImp(OVBitmap* bitmap) {
   return new (std::nothrow) OVLinBitmapImp();
 }
-OVControlImp* OVLinPlatformFactory::CreateBitmapCanvasImp(OVControl* control) { return nullptr; }
-OVControlImp* OVLinPlatformFactory::CreateOpenGLCanvasImp(OVControl* control) { return nullptr; }
+OVControlImp* OVLinPlatformFactory::CreateBitmapCanvasImp(OVControl* control) {
+  return new (std::nothrow) OVLinPaneImp(control);
+}
+OVControlImp* OVLinPlatformFactory::CreateOpenGLCanvasImp(OVControl* control) {
+  return new (std::nothrow) OVLinPaneImp(control);
+}
 OVOpenGLContextImp* OVLinPlatformFactory::CreateOpenGLContextImp(OVOpenGLContext* context) {
   return new (std::nothrow) OVLinOpenGLContextImp();
 }

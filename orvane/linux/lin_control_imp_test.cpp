@@ -1,0 +1,131 @@
+// Tests of the inert Linux control objects and of what a control does on top of them.
+#include "orvane/linux/lin_control_imp.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "orvane/control.h"
+#include "orvane/message_ids.h"
+#include "orvane/platform_factory.h"
+#include "orvane/window.h"
+
+namespace Orvane {
+namespace {
+
+class MessageLog : public OVMessenger {
+ public:
+  void ReceiveAMessage(OVMessenger*, OVMessage& message) override {
+    ids.push_back(message.GetMessageID());
+  }
+  std::vector<uint32_t> ids;
+};
+
+class PlainControl : public OVControl {
+ public:
+  explicit PlainControl(OVWindow& window) : OVControl(window, 0) { CreateImplementation(); }
+};
+
+TEST(OVLinControlImp, ControlsReportNothingAndAcceptEveryChange) {
+  OVWindow window(nullptr, OVWindow::kFloatingWindowType);
+  PlainControl control(window);
+  ASSERT_NE(control.GetImplementation(), nullptr);
+  control.SetBounds(10, 20, 200, 300);
+  control.SetWidth(50);
+  EXPECT_EQ(control.GetWidth(), 0);
+  EXPECT_EQ(control.GetHeight(), 0);
+  const OVRect bounds = control.GetBounds();
+  EXPECT_EQ(bounds.top | bounds.left | bounds.bottom | bounds.right, 0);
+  OVRect kept;
+  OVRectSet(kept, 1, 2, 3, 4);
+  control.GetBounds(kept);
+  EXPECT_EQ(kept.right, 4);
+  EXPECT_FALSE(control.AreYouEnabled());
+  EXPECT_TRUE(control.AreYouLatentlyVisible());
+  std::string text = "kept";
+  control.SetText("new");
+  control.GetText(text);
+  EXPECT_EQ(text, "kept");
+  OVPoint best(7, 7);
+  EXPECT_FALSE(control.GetBestSize(best));
+  EXPECT_EQ(best, OVPoint(0, 0));  // the current size stands in
+  details::OVControlImp& imp = *control.GetImplementation();
+  EXPECT_EQ(imp.GetDefaultTextColour().alpha, 255);
+  imp.SetAcceptsTabs(true);
+  EXPECT_TRUE(imp.GetAcceptsTabs());
+  EXPECT_EQ(imp.GetNativeControl(), nullptr);
+}
+
+TEST(OVLinControlImp, HideAlwaysTellsAndShowNeverDoes) {
+  OVWindow window(nullptr, OVWindow::kFloatingWindowType);
+  PlainControl control(window);
+  MessageLog log;
+  log.ListenTo(&control);
+  control.Show();
+  control.Hide();
+  control.SetValue(5, 1);
+  EXPECT_EQ(log.ids, (std::vector<uint32_t>{kOVControlHiddenMessage, kOVValueChangedMessage}));
+}
+
+TEST(OVLinListCoreImp, RowMovesAreRefusedAndCellIconsAccepted) {
+  details::OVLinListCoreImp core(nullptr);
+  EXPECT_FALSE(core.SwapRows(1, 2));
+  EXPECT_FALSE(core.MoveRow(1, 2));
+  EXPECT_FALSE(core.DeleteRows(1, 1));
+  EXPECT_TRUE(core.SetupListCellIcon(1, nullptr));
+  EXPECT_EQ(core.GetSelectedRow(), 0u);
+  EXPECT_TRUE(core.GetSelectedRows().empty());
+  EXPECT_EQ(core.CalculateRowWidth(3), -1);
+  EXPECT_TRUE(core.GetListDisplayUpdateState());
+  core.SetListDisplayUpdateState(false);
+  EXPECT_FALSE(core.GetListDisplayUpdateState());
+}
+
+TEST(OVLinPlatformFactory, EveryControlCreatorMakesAnInertObject) {
+  details::OVPlatformFactory* factory = details::OVPlatformFactory::Instance();
+  ASSERT_NE(factory, nullptr);
+  using Creator = details::OVControlImp* (details::OVPlatformFactory::*)(OVControl*);
+  const Creator kCreators[] = {
+      &details::OVPlatformFactory::CreateBaseControlImp,
+      &details::OVPlatformFactory::CreateCheckBoxControlImp,
+      &details::OVPlatformFactory::CreateDisclosureTriangleControlImp,
+      &details::OVPlatformFactory::CreateEditTextControlImp,
+      &details::OVPlatformFactory::CreateHierarchicListControlImp,
+      &details::OVPlatformFactory::CreateListControlImp,
+      &details::OVPlatformFactory::CreateMenuPanelButtonControlImp,
+      &details::OVPlatformFactory::CreatePaneControlImp,
+      &details::OVPlatformFactory::CreatePanelButtonControlImp,
+      &details::OVPlatformFactory::CreatePictureControlImp,
+      &details::OVPlatformFactory::CreatePlacardControlImp,
+      &details::OVPlatformFactory::CreatePopupListControlImp,
+      &details::OVPlatformFactory::CreatePrimaryGroupControlImp,
+      &details::OVPlatformFactory::CreateProgressBarControlImp,
+      &details::OVPlatformFactory::CreatePushButtonControlImp,
+      &details::OVPlatformFactory::CreateRadioButtonControlImp,
+      &details::OVPlatformFactory::CreateSeparatorLineControlImp,
+      &details::OVPlatformFactory::CreateScrollBarControlImp,
+      &details::OVPlatformFactory::CreateSliderControlImp,
+      &details::OVPlatformFactory::CreateSplitterBarControlImp,
+      &details::OVPlatformFactory::CreateStaticTextControlImp,
+      &details::OVPlatformFactory::CreateStepperControlImp,
+      &details::OVPlatformFactory::CreateTabsControlImp,
+      &details::OVPlatformFactory::CreateTabStripControlImp,
+      &details::OVPlatformFactory::CreateBitmapCanvasImp,
+      &details::OVPlatformFactory::CreateOpenGLCanvasImp,
+  };
+  for (Creator creator : kCreators) {
+    std::unique_ptr<details::OVControlImp> imp((factory->*creator)(nullptr));
+    ASSERT_NE(imp, nullptr);
+    EXPECT_NE(dynamic_cast<details::OVLinControlImp*>(imp.get()), nullptr);
+    EXPECT_EQ(imp->GetWidth(), 0);
+  }
+  std::unique_ptr<details::OVListCoreImp> list(factory->CreateListCoreImp(nullptr));
+  EXPECT_NE(dynamic_cast<details::OVLinListCoreImp*>(list.get()), nullptr);
+  std::unique_ptr<details::OVProgressBarCoreImp> bar(factory->CreateProgressBarCoreImp(nullptr));
+  ASSERT_NE(bar, nullptr);
+  EXPECT_FALSE(bar->AreYouIndeterminate());
+}
+
+}  // namespace
+}  // namespace Orvane
