@@ -88,8 +88,8 @@ class PathTrace : public testing::Test {
     return static_cast<int>((Ids() - before) / 2);
   }
 
+  ConstantSky sky_;  // outlives the scene's atmosphere list
   nxScene scene_;
-  ConstantSky sky_;
   nxRenderStateSetup setup_;
   std::unique_ptr<nxRenderState> state_;
   nxRenderSurfaceInfo surface_;
@@ -347,9 +347,9 @@ TEST_F(PathTrace, ThreadsShadeThroughOneEngineEachInItsOwnSlot) {
 // The surface lighting of a path-traced final pass takes its indirect light from the render's
 // engine: one ShadeRay for the Lambert lobe and one for the translucency lobe.
 TEST(PathTracedIndirectLight, DiffuseLobesGoThroughTheRendersEngine) {
+  ConstantSky sky;  // outlives the scene's atmosphere list
   nxScene scene;
   scene.Init();
-  ConstantSky sky;
   scene.AtmosList()->Add(&sky, nxSceneGroupAffector());
   nxView view;
   view.Init(nxVector(0, 0, 0), nxRotation(0, 0, 0, 4), 8, 8, 1.0, 1.0, false,

@@ -135,3 +135,22 @@ TEST_F(PostBlur, StackSquaresSplitToSubPixelsAndEdgesAreChecked) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two workers render all four buckets with the robust sampler and the post blur.
+TEST_F(PostBlur, WorkersBlurTheirBucketsAfterRobustSampling) {
+  settings.postBlurDof = true;
+  settings.robust = true;
+  view.dofRadius = 0.5;
+  view.focusDistance = 5.0;
+  MakeBuckets(2);
+  QueueAll();
+  EXPECT_EQ(RunPass(2), nxRenderPassStep::kPassEnded);
+  pool.Join();
+  // The emitting square fills the view at the focus distance: the blur keeps its colour.
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) ASSERT_NEAR(rgb.Pixel(x, y).g, 0.25f, 1e-5f) << x << "," << y;
+}
+
+}  // namespace
