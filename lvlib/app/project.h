@@ -81,8 +81,9 @@ class apProject : public nxBase {
 
   // The rendered images of the project; the first bundle is the current render's.
   apRenderedImageSet& RenderedImageSet() { return *renderedImages_; }
-  // The render view window: none in hide mode, and none in this build.
-  apRenderViewManip* PRenderView() const { return nullptr; }
+  // The render view window the application window made; none in hide mode. Not owned.
+  apRenderViewManip* PRenderView() const { return renderView_; }
+  void SetRenderView(apRenderViewManip* view) { renderView_ = view; }
   // Creates and shows the render view; nothing in hide mode.
   void OpenRenderView() {}
 
@@ -151,5 +152,6 @@ class apProject : public nxBase {
   nxString previewText_;
   uint64_t terrainManager_ = 0;
   std::unique_ptr<apRenderedImageSet> renderedImages_;
+  apRenderViewManip* renderView_ = nullptr;
   std::shared_ptr<apProjectAssetCollector> assetCollector_;
 };
