@@ -6,8 +6,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "lvlib/app/core.h"
 #include "lvlib/app/project.h"
+#include "lvlib/rendernode/render_view.h"
+#include "lvlib/rendernode/rendered_image_set.h"
 #include "nxlib/foundation/path_manager.h"
+#include "nxlib/image/image_list.h"
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/gui_action.h"
 #include "nxlib/render/render.h"
@@ -409,7 +413,45 @@ nxBase* FirstChildOfClass(const nxBase& node, const char* className) {
 
 bool Differ(double a, double b) { return !(a == b); }  // NaN differs from everything
 
+// The tone-map and display parameters: a change rebuilds the display filters of the shown image.
+constexpr const char* kToneMapParams[] = {"use_ocio_tonemap_and_display",
+                                          "soft_clip_effect",
+                                          "soft_clip_softness",
+                                          "compensate_soft_clip",
+                                          "contrast",
+                                          "contrast_adjust",
+                                          "gamma_correction",
+                                          "pure_gamma",
+                                          "srgb",
+                                          "srgb_with_custom_gamma"};
+
+bool IsToneMapParam(const nxString& name) {
+  for (const char* p : kToneMapParams)
+    if (name == nxString(p)) return true;
+  return false;
+}
+
+// The see views follow the image's aspect.
+void UpdateSeeViewAspectRatios() {
+  if (LV2Core* core = LV2Core::Instance()) core->UpdateSeeViewAspectRatios();
+}
+
 }  // namespace
+
+void apRenderNode::RebuildDisplayFilters(apProject* project) {
+  apRenderViewManip* view = project ? project->PRenderView() : nullptr;
+  if (!view || project->RenderedImageSet().bundles.empty()) return;
+  nxRenderedImageBundle& bundle = project->RenderedImageSet().bundles.front();
+  DestroyFilter(bundle.colourFilter);
+  DestroyFilter(bundle.alphaFilter);
+  bundle.colourFilter = CreateToneMapAndDisplayFilter();
+  bundle.alphaFilter = CreateGammaCorrectionFilter();
+  if (bundle.byteImages && bundle.byteImages->NumImages() > 0) {
+    bundle.byteImages->SetFilter(0, bundle.colourFilter);
+    if (bundle.byteImages->NumImages() > 1) bundle.byteImages->SetFilter(1, bundle.alphaFilter);
+  }
+  UpdateRenderView(false, true, view);
+}
 
 void apRenderNode::OnParamChanged(int index, nxBase* changer) {
   nxBase::OnParamChanged(index, changer);
@@ -436,7 +478,10 @@ void apRenderNode::OnParamChanged(int index, nxBase* changer) {
     if (m == &image_aspect_ratio) {
       if (image_aspect_ratio > 0) {
         const int h = static_cast<int>(std::floor(pa * image_width / image_aspect_ratio + 0.5));
-        if (h != image_height) setGuarded("image_height", h);
+        if (h != image_height) {
+          setGuarded("image_height", h);
+          UpdateSeeViewAspectRatios();
+        }
       }
     } else if ((m == &image_height || m == &pixel_aspect_ratio) && !aspectGuard_) {
       if (lock_aspect_ratio && image_aspect_ratio > 0) {
@@ -445,6 +490,7 @@ void apRenderNode::OnParamChanged(int index, nxBase* changer) {
       } else {
         SetParam("image_aspect_ratio", image_width / g(), this, false);
       }
+      UpdateSeeViewAspectRatios();
     }
   }
 
@@ -498,6 +544,7 @@ void apRenderNode::OnParamChanged(int index, nxBase* changer) {
     } else {
       SetParam("image_aspect_ratio", image_width / g(), this, false);
     }
+    UpdateSeeViewAspectRatios();
     return;
   }
   if (name == nxString("lock_aspect_ratio")) {
@@ -515,6 +562,7 @@ void apRenderNode::OnParamChanged(int index, nxBase* changer) {
     }
     SetParam("render_outputs_text", nxString(text), this);
   }
+  if (IsToneMapParam(name)) RebuildDisplayFilters(project);
   if (m == &pure_gamma || m == &srgb || m == &srgb_with_custom_gamma) {
     SetParamGuiEnabled("gamma_correction",
                        !use_ocio_tonemap_and_display && (pure_gamma || srgb_with_custom_gamma));

@@ -20,6 +20,7 @@
 #include "nxlib/render/render_callback.h"
 
 class apProject;
+class apRenderView;
 class apRenderViewManip;
 class nxFColFilter;
 class nxFImageList;
@@ -57,6 +58,10 @@ class apRenderNode : public nxBase, public nxRenderCallBack, public apRenderCont
 
   // ---- reactions to parameter changes ----
   void OnParamChanged(int index, nxBase* changer) override;
+  // Runs the EXR or TIFF options dialog on this node's writer options; unless it is cancelled
+  // "exr_pixel_type", "tiff_bits" and "tiff_compression" take its choice.
+  template <class Dialog>
+  void OpenImageWriterOptions();
   // Older attributes without a parameter are dropped here: "minimum_threads" when it reads as 1,
   // "size_of_subdiv_cache_in_Mb" and "preallocate_subdiv_cache" whatever their value.
   bool SetParamFromString(const char* name, const nxString& text, nxBase* changer) override;
@@ -152,6 +157,9 @@ class apRenderNode : public nxBase, public nxRenderCallBack, public apRenderCont
   static void DestroyFilter(nxFColFilter* filter);
   static void DestroyFilter(nxImageListFilter* filter);
   void SetShouldUseOcio(bool use);
+  // With a render view and a rendered image: new display filters for the bundle and its byte
+  // images, and the view redrawn through them.
+  void RebuildDisplayFilters(apProject* project);
 
   // ---- status, pause and progress ----
   void SetStatusText(const char* text);
@@ -162,9 +170,11 @@ class apRenderNode : public nxBase, public nxRenderCallBack, public apRenderCont
   void UnpauseRender();
   nxString PercentageStringOfBucketsCompleted() const;
   nxString PercentageStringOfCustomTasksCompleted() const;
-  // The render view's refresh; without a view it only fetches the dirty pixels, which lets
-  // waiting workers go on.
-  void UpdateRenderView(bool, bool, apRenderViewManip* renderView);
+  // Copies pixels of the viewed image into the view: with all or refreshBytes the whole image
+  // (refreshBytes makes the byte image again through the display filter), else the render's
+  // dirty region. The dirty pixels are fetched even without a view, which lets waiting
+  // workers go on.
+  void UpdateRenderView(bool all, bool refreshBytes, apRenderView* renderView);
 
   // ---- render callback ----
   void PleaseGetDirtyPixels(nxRender& render) override;

@@ -1,8 +1,35 @@
 // What the render node's buttons do.
 #include "lvlib/rendernode/render_node_buttons.h"
 
+#include "lvlib/app/core.h"
 #include "lvlib/app/project.h"
+#include "lvlib/mainwindow/application_window.h"
 #include "lvlib/rendernode/render_node.h"
+#include "lvlib/rendernode/writer_options_dialogs.h"
+#include "nxlib/image/image_writer.h"
+
+template <class Dialog>
+void apRenderNode::OpenImageWriterOptions() {
+  nxImageWriterFormatInfo info;
+  info.SetExrRequiredOptions(static_cast<nxImageWriterFormatInfo::ExrPixelType>(exr_pixel_type));
+  info.SetTiffRequiredOptions(
+      tiff_bits, static_cast<nxImageWriterFormatInfo::TiffCompression>(tiff_compression));
+  LV2Core* core = LV2Core::Instance();
+  apApplicationWindow* window = core ? core->GetApplicationWindow() : nullptr;
+  bool cancelled = true;
+  {
+    Dialog dialog(window, window, &info, false, false);
+    dialog.Show();
+    cancelled = dialog.WasCancelled();
+  }
+  if (cancelled) return;
+  SetParam("exr_pixel_type", static_cast<int>(info.GetExrPixelType()), this, true);
+  SetParam("tiff_bits", info.GetTiffBitsPerChannel(), this, true);
+  SetParam("tiff_compression", static_cast<int>(info.GetTiffCompression()), this, true);
+}
+
+template void apRenderNode::OpenImageWriterOptions<apSaveEXROptionsDialog>();
+template void apRenderNode::OpenImageWriterOptions<apSaveTIFFOptionsDialog>();
 
 apRenderNode* apRenderNodeButton::RenderNode() const { return dynamic_cast<apRenderNode*>(node_); }
 
@@ -34,6 +61,8 @@ void RenderNode_CheckSettingsButton::OnClick() {
   if (apRenderNode* node = RenderNode()) node->CheckSettingsForAnimation();
 }
 void RenderNode_ExrWriterOptionsButton::OnClick() {
-  // The options dialog answers cancelled without a display: the parameters stay.
+  if (apRenderNode* node = RenderNode()) node->OpenImageWriterOptions<apSaveEXROptionsDialog>();
 }
-void RenderNode_TiffWriterOptionsButton::OnClick() {}
+void RenderNode_TiffWriterOptionsButton::OnClick() {
+  if (apRenderNode* node = RenderNode()) node->OpenImageWriterOptions<apSaveTIFFOptionsDialog>();
+}

@@ -14,6 +14,7 @@
 #include "lvlib/rendernode/layered_exr.h"
 #include "lvlib/rendernode/render_node.h"
 #include "lvlib/rendernode/render_start.h"
+#include "lvlib/rendernode/render_view.h"
 #include "lvlib/rendernode/rendered_image_set.h"
 #include "lvlib/view3d/view_object.h"
 #include "nxlib/foundation/path_manager.h"
@@ -234,6 +235,7 @@ void apRenderNode::StartRenderSteps(const std::list<int>* frames, unsigned char 
   const int W = std::max(kMinImageSize, image_width);
   const int H = std::max(kMinImageSize, image_height);
   const double pa = pixel_aspect_ratio;
+  if (view) view->SetImageSize(W, H, std::max(0.01, pa));
   lastViewUpdateTime_ = lastStatusTime_ = lastLogTime_ = 0;
 
   nxBase* parent = Parent();
@@ -908,8 +910,10 @@ void apRenderNode::AbortRender() {
 
 // ---- status, pause and progress ----
 
-void apRenderNode::SetStatusText(const char*) {
+void apRenderNode::SetStatusText(const char* text) {
   // Shown by the render view only; without one nothing happens.
+  apProject* project = Project();
+  if (apRenderView* view = project ? project->PRenderView() : nullptr) view->SetStatusText(text);
 }
 
 void apRenderNode::UpdateRenderViewButtons() {
@@ -958,13 +962,18 @@ nxString apRenderNode::PercentageStringOfCustomTasksCompleted() const {
                           render_->NumCustomTasksInPass());
 }
 
-void apRenderNode::UpdateRenderView(bool all, bool refreshBytes, apRenderViewManip* renderView) {
-  // The fetch comes first: a worker waits for its bucket's pixels to be taken.
-  if (!all && !refreshBytes && render_ && render_->NumRenderTargets() > 0) {
-    int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+void apRenderNode::UpdateRenderView(bool all, bool refreshBytes, apRenderView* renderView) {
+  int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+  if (all || refreshBytes) {
+    x1 = image_width - 1;
+    y1 = image_height - 1;
+  } else {
+    // The fetch comes first: a worker waits for its bucket's pixels to be taken.
+    if (!render_ || render_->NumRenderTargets() <= 0) return;
     render_->GetDirtyPixels(render_->RenderTarget(0), &x0, &y0, &x1, &y1);
   }
-  if (renderView == nullptr) return;
+  if (renderView == nullptr || x1 < x0 || y1 < y0) return;
+  renderView->CopyImageRegion(x0, y0, x1, y1, refreshBytes);
 }
 
 void apRenderNode::PleaseGetDirtyPixels(nxRender&) {

@@ -1,0 +1,356 @@
+// The render view's picture, fitting, titles, channels and buttons.
+#include "lvlib/rendernode/render_view.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "lvlib/app/project.h"
+#include "lvlib/mainwindow/application_window.h"
+#include "lvlib/rendernode/render_node.h"
+#include "lvlib/rendernode/rendered_image_set.h"
+#include "nxlib/image/image.h"
+#include "nxlib/image/image_list.h"
+#include "nxlib/render/rendered_image_bundle.h"
+
+namespace {
+
+const nxBColFilter kIdentity;
+const apSoloRedBColFilter kSoloRed;
+const apSoloGreenBColFilter kSoloGreen;
+const apSoloBlueBColFilter kSoloBlue;
+
+// One remembered text for every render view.
+nxString& LastStatusText() {
+  static nxString text;
+  return text;
+}
+
+nxString Str(const char* format, double value) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, format, value);
+  return nxString(buffer);
+}
+
+nxString Int(long value) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%ld", value);
+  return nxString(buffer);
+}
+
+int Clamp(int v, int lo, int hi) { return std::max(lo, std::min(hi, v)); }
+
+}  // namespace
+
+// ---- bitmap
+
+apRenderViewBitmap::apRenderViewBitmap(int width, int height)
+    : width_(std::max(0, width)),
+      height_(std::max(0, height)),
+      pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_)) {}
+
+void apRenderViewBitmap::Fill(const Pixel& p) { std::fill(pixels_.begin(), pixels_.end(), p); }
+
+void apRenderViewBitmap::SetPixel(int x, int y, const Pixel& p) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] = p;
+}
+
+const apRenderViewBitmap::Pixel& apRenderViewBitmap::GetPixel(int x, int y) const {
+  static const Pixel kNone;
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return kNone;
+  return pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
+}
+
+// ---- controls
+
+apRenderViewQt::apRenderViewQt(Orvane::OVCommander* supervisor)
+    : Orvane::OVWindow(supervisor, kFloatingWindowType) {}
+
+// ---- plain view
+
+apRenderView::apRenderView(apApplicationWindow* window)
+    : apRenderViewQt(window), soloFilter(&kIdentity), window_(window) {}
+
+apRenderView::~apRenderView() {
+  // A render that draws into this view ends with it.
+  if (apRenderNode* node = RenderNode())
+    if (node->IsRendering()) node->AbortRender();
+}
+
+void apRenderView::Setup() {
+  saveButton.enabled = false;
+  SetStatusText("");
+  status_ = nxString();
+  SetImageSize(640, 480, 1.0);
+}
+
+void apRenderView::FitScales(int width, int height, double aspect, int reservedHeight, int& m,
+                             int& u) {
+  imageWidth = width;
+  imageHeight = height;
+  double maxW = kMaxContentWidth, maxH = kMaxContentHeight;
+  if (workAreaWidth_ > 0 && workAreaHeight_ > 0) {
+    maxW = workAreaWidth_ - 6;
+    maxH = workAreaHeight_ - reservedHeight;
+  }
+  const double w = std::max(1, width), h = std::max(1, height);
+  const double a = aspect > 0 ? aspect : 1.0;
+  const double cw = a < 1 ? w : w * a;
+  const double ch = a < 1 ? h / a : h;
+  double mw = std::min(maxW, cw);
+  double sx = mw / w;
+  double uh = std::min(maxH, ch);
+  double sy = uh / h;
+  if (sx / a / sy < 0.99) {
+    sy = sx / a;
+    uh = h * sy;
+  }
+  if (a * sy / sx < 0.99) {
+    sx = a * sy;
+    mw = sx * w;
+  }
+  scaleX = static_cast<float>(sx);
+  scaleY = static_cast<float>(sy);
+  m = static_cast<int>(mw);
+  u = static_cast<int>(uh);
+}
+
+void apRenderView::MakeBitmap(int width, int height) {
+  bitmap_ = std::make_unique<apRenderViewBitmap>(width, height);
+  bitmap_->Fill({0, 0, 0, 255});
+  Flush();
+  ready_ = true;
+}
+
+void apRenderView::SetImageSize(int width, int height, double pixelAspect) {
+  int m = 0, u = 0;
+  FitScales(width, height, pixelAspect, 50, m, u);
+  bitmap_.reset();
+  paneWidth_ = m;
+  paneHeight_ = u;
+  UpdateTitle();
+  MakeBitmap(m, u);
+}
+
+int apRenderView::DisplayWidth() const { return paneWidth_; }
+int apRenderView::DisplayHeight() const { return paneHeight_; }
+
+nxString apRenderView::ChannelSuffix() const {
+  switch (viewMode) {
+    case 1:
+      return nxString(" (Red channel)");
+    case 2:
+      return nxString(" (Green channel)");
+    case 3:
+      return nxString(" (Blue channel)");
+    case 4:
+      return nxString(" (Alpha)");
+    default:
+      return nxString();
+  }
+}
+
+void apRenderView::UpdateTitle() {
+  nxString t = nxString("Render View: ") + Int(imageWidth) + "x" + Int(imageHeight);
+  const long p = static_cast<long>(std::floor(100.0 * scaleX + 0.5));
+  const long q = static_cast<long>(std::floor(100.0 * scaleY + 0.5));
+  if (p != 100 || q != 100) t += nxString(" (viewing ") + Int(p) + "% : " + Int(q) + "%)";
+  title_ = t + ChannelSuffix();
+}
+
+void apRenderView::SetStatusText(const char* text) {
+  const nxString value(text ? text : "");
+  if (value == LastStatusText()) return;
+  status_ = value;
+  LastStatusText() = value;
+}
+
+void apRenderView::UpdateButtons(bool rendering, bool paused, bool hasImage) {
+  if (rendering) {
+    renderButton.shown = false;
+    pauseButton.shown = true;
+    saveButton.shown = false;
+    stopButton.shown = true;
+    if (paused) pauseButton.caption = nxString("PAUSED");
+  } else {
+    renderButton.shown = true;
+    pauseButton.shown = false;
+    saveButton.shown = true;
+    stopButton.shown = false;
+    saveButton.enabled = hasImage;
+  }
+  if (!paused) pauseButton.caption = nxString("&Pause");
+}
+
+void apRenderView::SetChannel(int channel) {
+  struct Solo {
+    int mode;
+    const nxBColFilter* filter;
+  };
+  static const Solo kSolos[4] = {
+      {1, &kSoloRed}, {2, &kSoloGreen}, {3, &kSoloBlue}, {4, &kIdentity}};
+  if (channel >= 0 && channel <= 3) {
+    const Solo& s = kSolos[channel];
+    if (viewMode == s.mode) {
+      viewMode = 0;
+      soloFilter = &kIdentity;
+    } else {
+      viewMode = s.mode;
+      soloFilter = s.filter;
+    }
+  } else {
+    viewMode = 0;
+    soloFilter = &kIdentity;
+  }
+  if (apRenderNode* node = RenderNode()) node->UpdateRenderView(true, false, this);
+  UpdateTitle();
+}
+
+apRenderNode* apRenderView::RenderNode() const {
+  return window_ ? dynamic_cast<apRenderNode*>(window_->GetActiveRenderNode()) : nullptr;
+}
+
+nxRenderedImageBundle* apRenderView::GetImageBundle() const {
+  apProject* project = window_ ? window_->GetProject() : nullptr;
+  if (!project || project->RenderedImageSet().bundles.empty()) return nullptr;
+  return &project->RenderedImageSet().bundles.back();
+}
+
+bool apRenderView::GetViewedImage(nxFImage*& floatImage, nxBImage*& byteImage,
+                                  size_t& index) const {
+  floatImage = nullptr;
+  byteImage = nullptr;
+  const nxRenderedImageBundle* bundle = GetImageBundle();
+  if (!bundle || !bundle->images) return false;
+  unsigned long i = 0;
+  const bool alpha = viewMode == 4;
+  if (!bundle->images->FindType(alpha ? lvAlpha : lvRgb, i)) return false;
+  floatImage = bundle->images->Image(i);
+  byteImage = alpha ? bundle->alphaImage : bundle->colourImage;
+  index = i;
+  return true;
+}
+
+void apRenderView::CopyImageRegion(int x0, int y0, int x1, int y1, bool refreshBytes) {
+  nxFImage* F = nullptr;
+  nxBImage* B = nullptr;
+  size_t i = 0;
+  if (!bitmap_ || !GetViewedImage(F, B, i) || !B || B->Width() <= 0 || B->Height() <= 0) return;
+  const nxRenderedImageBundle* bundle = GetImageBundle();
+  const nxBImageList* bytes = bundle->byteImages;
+  const bool listHolds = bytes && i < bytes->NumImages();
+  const nxFColFilter identity;
+  const nxFColFilter* display = listHolds && bytes->Filter(i) ? bytes->Filter(i) : &identity;
+  const bool refresh = refreshBytes && listHolds && F && F->Width() > 0 && F->Height() > 0;
+
+  const int vx0 = std::max(0, static_cast<int>(std::floor(x0 * scaleX)) - 1);
+  const int vy0 = std::max(0, static_cast<int>(std::floor(y0 * scaleY)) - 1);
+  const int vx1 = std::min(DisplayWidth() - 1, static_cast<int>(std::floor((x1 + 1) * scaleX)));
+  const int vy1 = std::min(DisplayHeight() - 1, static_cast<int>(std::floor((y1 + 1) * scaleY)));
+  const int bx0 = B->OriginX(), by0 = B->OriginY();
+  const int bx1 = bx0 + B->Width() - 1, by1 = by0 + B->Height() - 1;
+  const int height = bitmap_->Height();
+  for (int vy = vy0; vy <= vy1; ++vy) {
+    const int iy = Clamp(static_cast<int>(std::floor((vy + 0.5) / scaleY)), by0, by1);
+    for (int vx = vx0; vx <= vx1; ++vx) {
+      const int ix = Clamp(static_cast<int>(std::floor((vx + 0.5) / scaleX)), bx0, bx1);
+      nxBCol& b = B->Pixel(ix - bx0, iy - by0);
+      if (refresh) {
+        const int fx = Clamp(ix - F->OriginX(), 0, F->Width() - 1);
+        const int fy = Clamp(iy - F->OriginY(), 0, F->Height() - 1);
+        nxFCol c = F->Pixel(fx, fy);
+        c = nxFCol(std::max(0.0f, c.r), std::max(0.0f, c.g), std::max(0.0f, c.b));
+        c = (*display)(c);
+        auto byte = [](float v) {
+          return static_cast<uint8_t>(Clamp(static_cast<int>(255.0f * v + 0.5f), 0, 255));
+        };
+        b = nxBCol(byte(c.r), byte(c.g), byte(c.b));
+      }
+      const nxBCol shown = (*soloFilter)(b);
+      bitmap_->SetPixel(vx, height - 1 - vy, {shown.r, shown.g, shown.b, 255});
+    }
+  }
+  Flush();
+}
+
+// ---- pan-and-zoom view
+
+const apRenderViewManip::MenuItem apRenderViewManip::kZoomMenu[11] = {
+    {2001, "Best Fit", 1.0f}, {2002, "-", 1.0f},    {2003, "10%", 0.1f},  {2004, "15%", 0.15f},
+    {2005, "25%", 0.25f},     {2006, "50%", 0.5f},  {2007, "100%", 1.0f}, {2008, "150%", 1.5f},
+    {2009, "200%", 2.0f},     {2010, "400%", 4.0f}, {2011, "800%", 8.0f}};
+
+const apRenderViewManip::ChannelItem apRenderViewManip::kChannelMenu[5] = {
+    {3000, "RGB"}, {3001, "Red"}, {3002, "Green"}, {3003, "Blue"}, {3004, "Alpha"}};
+
+apRenderViewManip::apRenderViewManip(apApplicationWindow* window) : apRenderView(window) {}
+
+void apRenderViewManip::SetImageSizeAndFit(int width, int height, bool fit, double pixelAspect) {
+  pixelAspect_ = pixelAspect;
+  int m = 0, u = 0;
+  FitScales(width, height, pixelAspect, 70, m, u);
+  const double a = pixelAspect > 0 ? pixelAspect : 1.0;
+  correctedWidth_ = static_cast<int>(a < 1 ? width : width * a);
+  correctedHeight_ = static_cast<int>(a < 1 ? height / a : height);
+  bitmap_.reset();
+  paneWidth_ = m;
+  paneHeight_ = u;
+  bitmap_ =
+      std::make_unique<apRenderViewBitmap>(fit ? correctedWidth_ : m, fit ? correctedHeight_ : u);
+  if (fit) {
+    ZoomToFit();
+  } else {
+    ZoomTo(1.0f);
+  }
+  UpdateTitle();
+  bitmap_->Fill({0, 0, 0, 255});
+  Flush();
+  ready_ = true;
+}
+
+int apRenderViewManip::DisplayWidth() const { return bitmap_ ? bitmap_->Width() : 0; }
+int apRenderViewManip::DisplayHeight() const { return bitmap_ ? bitmap_->Height() : 0; }
+
+void apRenderViewManip::ZoomTo(float zoom) { zoom_ = std::max(kMinZoom, std::min(kMaxZoom, zoom)); }
+
+void apRenderViewManip::ZoomToFit() {
+  if (!bitmap_ || bitmap_->Width() <= 0 || bitmap_->Height() <= 0 || paneWidth_ <= 0 ||
+      paneHeight_ <= 0) {
+    ZoomTo(1.0f);
+    return;
+  }
+  ZoomTo(std::min(static_cast<float>(paneWidth_) / static_cast<float>(bitmap_->Width()),
+                  static_cast<float>(paneHeight_) / static_cast<float>(bitmap_->Height())));
+}
+
+void apRenderViewManip::ChooseZoomMenuItem(int id) {
+  if (id == 2001) {
+    ZoomToFit();
+  } else if (id >= 2003 && id - 2001 < static_cast<int>(std::size(kZoomMenu))) {
+    ZoomTo(kZoomMenu[id - 2001].zoom);
+  } else {
+    return;
+  }
+  UpdateTitle();
+}
+
+void apRenderViewManip::ChooseChannelMenuItem(int id) {
+  // RGB is any channel outside 0..3.
+  static const int kChannels[5] = {4, 0, 1, 2, 3};
+  if (id >= 3000 && id <= 3004) SetChannel(kChannels[id - 3000]);
+}
+
+void apRenderViewManip::UpdateTitle() {
+  nxString t = nxString("Render View: ") + Int(imageWidth) + "x" + Int(imageHeight);
+  if (pixelAspect_ != 1.0) {
+    const double a = pixelAspect_ >= 1.0 ? pixelAspect_ : 1.0;
+    const double b = pixelAspect_ >= 1.0 ? 1.0 : 1.0 / pixelAspect_;
+    t += nxString(" (pixel aspect ") + Str("%.6g", a) + ":" + Str("%.6g", b) + ")";
+  }
+  const bool full =
+      bitmap_ && bitmap_->Width() == correctedWidth_ && bitmap_->Height() == correctedHeight_;
+  const long zoom = static_cast<long>(100.0f * zoom_);
+  t += nxString(full ? " @ " : " @ reduced size ") + Int(zoom) + "%";
+  title_ = t + ChannelSuffix();
+}

@@ -1,0 +1,189 @@
+// The render view window: the 8-bit picture of the running or last render, its buttons, status
+// line, channel solo views and, in the pan-and-zoom form, zoom levels and channel menus.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "nxlib/foundation/string.h"
+#include "nxlib/foundation/vector.h"
+#include "nxlib/image/colour_filter.h"
+#include "orvane/window.h"
+
+class apApplicationWindow;
+class apRenderNode;
+class nxBImage;
+class nxFImage;
+class nxRenderedImageBundle;
+
+// The solo filters: one channel of a byte pixel shown as grey.
+class apSoloRedBColFilter : public nxBColFilter {
+ public:
+  nxBCol operator()(const nxBCol& c) const override { return nxBCol(c.r, c.r, c.r); }
+};
+class apSoloGreenBColFilter : public nxBColFilter {
+ public:
+  nxBCol operator()(const nxBCol& c) const override { return nxBCol(c.g, c.g, c.g); }
+};
+class apSoloBlueBColFilter : public nxBColFilter {
+ public:
+  nxBCol operator()(const nxBCol& c) const override { return nxBCol(c.b, c.b, c.b); }
+};
+
+// The picture the view shows: opaque-or-not 8-bit pixels, rows top to bottom.
+class apRenderViewBitmap {
+ public:
+  struct Pixel {
+    uint8_t r = 0, g = 0, b = 0, a = 0;
+    bool operator==(const Pixel& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
+  };
+  apRenderViewBitmap(int width, int height);
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  void Fill(const Pixel& p);
+  void SetPixel(int x, int y, const Pixel& p);
+  const Pixel& GetPixel(int x, int y) const;
+
+ private:
+  int width_, height_;
+  std::vector<Pixel> pixels_;
+};
+
+// The window's controls as the view drives them; the platform draws them where it has a display.
+class apRenderViewQt : public Orvane::OVWindow {
+ public:
+  static constexpr const char* kTitle = "RenderView";
+  struct Button {
+    bool shown = true;
+    bool enabled = true;
+    nxString caption;
+  };
+  explicit apRenderViewQt(Orvane::OVCommander* supervisor);
+  ~apRenderViewQt() override = default;
+
+  virtual void StopClicked() {}
+  virtual void PauseClicked() {}
+  virtual void RenderClicked() {}
+
+  const nxString& Title() const { return title_; }
+  const nxString& StatusControlText() const { return status_; }
+  Button renderButton{true, true, nxString("&Render")};
+  Button pauseButton{false, true, nxString("&Pause")};
+  Button stopButton{false, true, nxString("&Stop")};
+  Button saveButton{true, false, nxString("&Save...")};
+
+ protected:
+  nxString title_ = nxString(kTitle);
+  nxString status_;
+};
+
+// The plain view: the bitmap fitted to the display.
+class apRenderView : public apRenderViewQt {
+ public:
+  // The largest content without work-area information.
+  static constexpr int kMaxContentWidth = 1018;
+  static constexpr int kMaxContentHeight = 718;
+
+  explicit apRenderView(apApplicationWindow* window);
+  ~apRenderView() override;
+
+  // Empty status, the disabled Save button, a 640 x 480 picture.
+  virtual void Setup();
+  virtual void SetImageSize(int width, int height, double pixelAspect);
+  virtual void UpdateTitle();
+  virtual int DisplayWidth() const;
+  virtual int DisplayHeight() const;
+
+  // The display's work area, when the platform reports one; the largest content follows it.
+  void SetWorkArea(int width, int height) {
+    workAreaWidth_ = width;
+    workAreaHeight_ = height;
+  }
+
+  // Nothing when the text is the one last shown by any render view.
+  void SetStatusText(const char* text);
+  void UpdateButtons(bool rendering, bool paused, bool hasImage);
+  // 0 red, 1 green, 2 blue, 3 alpha (each again returns to RGB), else RGB.
+  void SetChannel(int channel);
+  bool GetViewedImage(nxFImage*& floatImage, nxBImage*& byteImage, size_t& index) const;
+  nxRenderedImageBundle* GetImageBundle() const;
+  apRenderNode* RenderNode() const;
+  bool IsShowingAlpha() const { return viewMode == 4; }
+
+  // Image pixels (x0, y0) to (x1, y1) into the bitmap; with refreshBytes the byte image is made
+  // again from the float image through the display filter first.
+  void CopyImageRegion(int x0, int y0, int x1, int y1, bool refreshBytes);
+
+  const apRenderViewBitmap* Bitmap() const { return bitmap_.get(); }
+  int Flushes() const { return flushes_; }
+  bool Ready() const { return ready_; }
+
+  float scaleX = 1.0f;
+  float scaleY = 1.0f;
+  int imageWidth = 0;
+  int imageHeight = 0;
+  int viewMode = 0;                // 0 RGB, 1 red, 2 green, 3 blue, 4 alpha
+  const nxBColFilter* soloFilter;  // one of the shared stateless filters
+
+ protected:
+  // The scales and the content size (m x u) for an image of this size and aspect.
+  void FitScales(int width, int height, double aspect, int reservedHeight, int& m, int& u);
+  void MakeBitmap(int width, int height);
+  nxString ChannelSuffix() const;
+  void Flush() { ++flushes_; }
+
+  apApplicationWindow* window_;
+  std::unique_ptr<apRenderViewBitmap> bitmap_;
+  int paneWidth_ = 0, paneHeight_ = 0;
+  int workAreaWidth_ = 0, workAreaHeight_ = 0;  // 0: not reported
+  bool ready_ = false;
+  int flushes_ = 0;
+};
+
+// The pan-and-zoom view the application window creates.
+class apRenderViewManip : public apRenderView {
+ public:
+  struct MenuItem {
+    int id;
+    const char* text;
+    float zoom;  // 1 for "Best Fit" and the separator
+  };
+  static const MenuItem kZoomMenu[11];
+  struct ChannelItem {
+    int id;
+    const char* text;
+  };
+  static const ChannelItem kChannelMenu[5];
+  static constexpr float kMinZoom = 0.1f;
+  static constexpr float kMaxZoom = 12.0f;
+  static constexpr float kWheelZoomStep = 0.05f;
+
+  explicit apRenderViewManip(apApplicationWindow* window);
+
+  void SetImageSize(int width, int height, double pixelAspect) override {
+    SetImageSizeAndFit(width, height, false, pixelAspect);
+  }
+  virtual void SetImageSizeAndFit(int width, int height, bool fit, double pixelAspect);
+  void UpdateTitle() override;
+  int DisplayWidth() const override;
+  int DisplayHeight() const override;
+
+  // The zoom the image scroller shows, kept within 10 % to 1200 %.
+  void ZoomTo(float zoom);
+  void ZoomByWheelSteps(int steps) { ZoomTo(zoom_ + kWheelZoomStep * static_cast<float>(steps)); }
+  void ZoomToFit();
+  float Zoom() const { return zoom_; }
+  // A zoom menu choice: 2001 fits, 2003 to 2011 zoom to their level.
+  void ChooseZoomMenuItem(int id);
+  // A channel menu choice, 3000 to 3004.
+  void ChooseChannelMenuItem(int id);
+  // The channel menu item that carries the check mark for the current view mode.
+  int CheckedChannelMenuItem() const { return 3000 + viewMode; }
+  double PixelAspect() const { return pixelAspect_; }
+
+ private:
+  double pixelAspect_ = 1.0;
+  float zoom_ = 1.0f;
+  int correctedWidth_ = 0, correctedHeight_ = 0;
+};

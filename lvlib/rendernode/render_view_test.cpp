@@ -1,0 +1,304 @@
+// Tests of the render view: fitting and titles, channels, buttons and status, the picture copied
+// from the render's images, and the render node's display-filter rebuild on tone-map changes.
+#include "lvlib/rendernode/render_view.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lvlib/app/ap_main.h"
+#include "lvlib/app/project.h"
+#include "lvlib/mainwindow/application_window.h"
+#include "lvlib/rendernode/render_node.h"
+#include "lvlib/rendernode/rendered_image_set.h"
+#include "nxlib/image/colour_filter.h"
+#include "nxlib/image/image.h"
+#include "nxlib/image/image_list.h"
+#include "nxlib/nodes/changer.h"
+
+namespace {
+
+using Pixel = apRenderViewBitmap::Pixel;
+
+TEST(RenderView, FittingAndTitles) {
+  struct Case {
+    const char* name;
+    bool manip;
+    int width, height;
+    double aspect;
+    int workW, workH;  // 0: no work area
+    float scaleX, scaleY;
+    int displayW, displayH;
+    const char* title;
+  };
+  const Case kCases[] = {
+      {"full HD on a display without work area", false, 1920, 1080, 1.0, 0, 0, 1018.0f / 1920,
+       1018.0f / 1920, 1018, 572, "Render View: 1920x1080 (viewing 53% : 53%)"},
+      {"a small image is shown whole", false, 800, 600, 1.0, 0, 0, 1, 1, 800, 600,
+       "Render View: 800x600"},
+      {"the work area bounds the content", false, 1000, 1000, 1.0, 806, 650, 0.6f, 0.6f, 600, 600,
+       "Render View: 1000x1000 (viewing 60% : 60%)"},
+      {"pixel aspect 2 doubles the width", true, 400, 300, 2.0, 0, 0, 2, 1, 800, 300,
+       "Render View: 400x300 (pixel aspect 2:1) @ 100%"},
+      {"pixel aspect one half doubles the height", true, 400, 300, 0.5, 0, 0, 1, 2, 400, 600,
+       "Render View: 400x300 (pixel aspect 1:2) @ 100%"},
+      {"the pan view keeps 70 pixels for its bars", true, 1000, 1000, 1.0, 806, 670, 0.6f, 0.6f,
+       600, 600, "Render View: 1000x1000 @ reduced size 100%"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<apRenderView> view;
+    if (c.manip) {
+      view = std::make_unique<apRenderViewManip>(nullptr);
+    } else {
+      view = std::make_unique<apRenderView>(nullptr);
+    }
+    view->SetWorkArea(c.workW, c.workH);
+    view->SetImageSize(c.width, c.height, c.aspect);
+    EXPECT_NEAR(view->scaleX, c.scaleX, 1e-5);
+    EXPECT_NEAR(view->scaleY, c.scaleY, 1e-5);
+    if (!c.manip) {
+      EXPECT_EQ(view->DisplayWidth(), c.displayW);
+      EXPECT_EQ(view->DisplayHeight(), c.displayH);
+    }
+    ASSERT_NE(view->Bitmap(), nullptr);
+    EXPECT_EQ(view->Bitmap()->GetPixel(0, 0), (Pixel{0, 0, 0, 255}));
+    EXPECT_TRUE(view->Ready());
+    EXPECT_EQ(std::string(view->Title().Str()), c.title);
+  }
+}
+
+TEST(RenderView, APanViewFittedToItsFullSizeShowsItsZoom) {
+  apRenderViewManip view(nullptr);
+  view.SetImageSizeAndFit(2000, 500, true, 1.0);
+  EXPECT_EQ(view.DisplayWidth(), 2000);
+  EXPECT_EQ(view.DisplayHeight(), 500);
+  // Fitted into the 1018 x 254 content.
+  EXPECT_NEAR(view.Zoom(), 254.0f / 500, 1e-5);
+  EXPECT_EQ(std::string(view.Title().Str()), "Render View: 2000x500 @ 50%");
+  // The zoom stays within 10 % and 1200 %, the wheel moves it by 5 %.
+  view.ZoomTo(1.0f);
+  view.ZoomByWheelSteps(3);
+  EXPECT_NEAR(view.Zoom(), 1.15f, 1e-5);
+  view.ZoomTo(50.0f);
+  EXPECT_FLOAT_EQ(view.Zoom(), apRenderViewManip::kMaxZoom);
+  view.ZoomByWheelSteps(-1000);
+  EXPECT_FLOAT_EQ(view.Zoom(), apRenderViewManip::kMinZoom);
+  view.ChooseZoomMenuItem(2009);
+  EXPECT_FLOAT_EQ(view.Zoom(), 2.0f);
+  view.ChooseZoomMenuItem(2002);  // the separator does nothing
+  EXPECT_FLOAT_EQ(view.Zoom(), 2.0f);
+  view.ChooseZoomMenuItem(2001);
+  EXPECT_NEAR(view.Zoom(), 254.0f / 500, 1e-5);
+}
+
+TEST(RenderView, ChannelsToggleAndTheMenuFollows) {
+  apRenderViewManip view(nullptr);
+  view.SetImageSize(100, 100, 1.0);
+  struct Step {
+    int menuItem;
+    int mode;
+    const char* suffix;
+  };
+  const Step kSteps[] = {
+      {3001, 1, " (Red channel)"},  {3001, 0, ""}, {3001, 1, " (Red channel)"},
+      {3004, 4, " (Alpha)"},        {3004, 0, ""}, {3002, 2, " (Green channel)"},
+      {3003, 3, " (Blue channel)"}, {3000, 0, ""},
+  };
+  for (const Step& s : kSteps) {
+    SCOPED_TRACE(s.menuItem);
+    view.ChooseChannelMenuItem(s.menuItem);
+    EXPECT_EQ(view.viewMode, s.mode);
+    EXPECT_EQ(view.CheckedChannelMenuItem(), 3000 + s.mode);
+    const std::string title = view.Title().Str();
+    EXPECT_EQ(title.substr(title.size() - std::string(s.suffix).size()), s.suffix);
+    EXPECT_EQ(
+        title.find("channel") != std::string::npos || title.find("Alpha") != std::string::npos,
+        s.mode != 0);
+  }
+  // The solo filters make grey from one channel; the alpha view has none.
+  const nxBCol c(10, 20, 30);
+  struct Solo {
+    int channel;
+    nxBCol shown;
+  };
+  for (const Solo& s : {Solo{0, {10, 10, 10}}, Solo{1, {20, 20, 20}}, Solo{2, {30, 30, 30}},
+                        Solo{3, {10, 20, 30}}, Solo{7, {10, 20, 30}}}) {
+    SCOPED_TRACE(s.channel);
+    view.SetChannel(7);
+    view.SetChannel(s.channel);
+    EXPECT_EQ((*view.soloFilter)(c), s.shown);
+  }
+}
+
+TEST(RenderView, ButtonsFollowTheRenderStatus) {
+  struct Case {
+    bool rendering, paused, hasImage;
+    bool render, pause, save, stop, saveEnabled;
+    const char* pauseCaption;
+  };
+  const Case kCases[] = {
+      {true, false, false, false, true, false, true, false, "&Pause"},
+      {true, true, true, false, true, false, true, false, "PAUSED"},
+      {false, false, true, true, false, true, false, true, "&Pause"},
+      {false, false, false, true, false, true, false, false, "&Pause"},
+  };
+  apRenderView view(nullptr);
+  view.Setup();
+  EXPECT_FALSE(view.saveButton.enabled);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.rendering << c.paused << c.hasImage);
+    view.UpdateButtons(c.rendering, c.paused, c.hasImage);
+    EXPECT_EQ(view.renderButton.shown, c.render);
+    EXPECT_EQ(view.pauseButton.shown, c.pause);
+    EXPECT_EQ(view.saveButton.shown, c.save);
+    EXPECT_EQ(view.stopButton.shown, c.stop);
+    if (!c.rendering) EXPECT_EQ(view.saveButton.enabled, c.saveEnabled);
+    EXPECT_EQ(std::string(view.pauseButton.caption.Str()), c.pauseCaption);
+  }
+}
+
+TEST(RenderView, AStatusTextShownByAnyViewIsNotSetAgain) {
+  apRenderView a(nullptr), b(nullptr);
+  a.SetStatusText("Rendering");
+  EXPECT_EQ(std::string(a.StatusControlText().Str()), "Rendering");
+  b.SetStatusText("Rendering");
+  EXPECT_EQ(std::string(b.StatusControlText().Str()), "");
+  b.SetStatusText("Done");
+  EXPECT_EQ(std::string(b.StatusControlText().Str()), "Done");
+}
+
+// A project of an application window with a render node whose 4 x 3 images were rendered, and
+// the pan view shown at full size.
+class RenderViewOfANode : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::internal::CaptureStdout();
+    static const unsigned registered = apRegisterBuiltInClasses();
+    (void)registered;
+    window.Setup();
+    project = window.GetProject();
+    ASSERT_NE(project, nullptr);
+    node = dynamic_cast<apRenderNode*>(project->CreateChild("render"));
+    ASSERT_NE(node, nullptr);
+    project->SetActiveRenderNode(node);
+    node->image_width = 4;
+    node->image_height = 3;
+    node->SetupImages(nullptr, nullptr, false, false, false, false);
+    nxRenderedImageBundle& b = Bundle();
+    for (unsigned long i = 0; i < b.images->NumImages(); ++i)
+      ASSERT_TRUE(b.images->Image(i)->Init(0, 0, 4, 3));
+    ASSERT_TRUE(b.colourImage->Init(0, 0, 4, 3));
+    ASSERT_TRUE(b.alphaImage->Init(0, 0, 4, 3));
+    unsigned long rgb = 0;
+    ASSERT_TRUE(b.images->FindType(lvRgb, rgb));
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 4; ++x)
+        b.images->Image(rgb)->Pixel(x, y) = nxFCol(0.1f * x, 0.25f * y, x == 0 ? -1.0f : 1.0f);
+    view.SetImageSizeAndFit(4, 3, true, 1.0);
+    testing::internal::GetCapturedStdout();
+  }
+  void TearDown() override {
+    project->SetRenderView(nullptr);
+    project->SetActiveRenderNode(nullptr);
+  }
+  nxRenderedImageBundle& Bundle() { return project->RenderedImageSet().bundles.back(); }
+  // The bitmap pixel of image pixel (x, y): rows are flipped.
+  Pixel Shown(int x, int y) const { return view.Bitmap()->GetPixel(x, 2 - y); }
+  static uint8_t Byte(float v) { return static_cast<uint8_t>(255.0f * v + 0.5f); }
+
+  Orvane::OVRect bounds;
+  apApplicationWindow window{nullptr, 2, 15, bounds, apApplicationWindow::kTitle};
+  apProject* project = nullptr;  // kept by the window's process
+  apRenderNode* node = nullptr;  // owned by the project
+  apRenderViewManip view{&window};
+};
+
+TEST_F(RenderViewOfANode, RefreshedBytesPassTheDisplayFilterAndRowsAreFlipped) {
+  ASSERT_EQ(view.RenderNode(), node);
+  // An identity display filter: the bytes are the clamped float pixels.
+  Bundle().byteImages->SetFilter(0, nullptr);
+  node->UpdateRenderView(false, true, &view);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 4; ++x) {
+      SCOPED_TRACE(testing::Message() << x << "," << y);
+      const Pixel want{Byte(0.1f * x), Byte(0.25f * y), static_cast<uint8_t>(x == 0 ? 0 : 255),
+                       255};
+      EXPECT_EQ(Shown(x, y), want);
+      EXPECT_EQ(Bundle().colourImage->Pixel(x, y), nxBCol(want.r, want.g, want.b));
+    }
+  // Through a gamma filter of 2.
+  nxGammaCorrectionFColFilter gamma(2.0);
+  Bundle().byteImages->SetFilter(0, &gamma);
+  node->UpdateRenderView(false, true, &view);
+  EXPECT_EQ(Shown(2, 1).r, Byte(std::sqrt(0.2f)));
+  EXPECT_EQ(Shown(2, 1).g, Byte(0.5f));
+  Bundle().byteImages->SetFilter(0, Bundle().colourFilter);
+}
+
+TEST_F(RenderViewOfANode, ARegionCopiesOnlyItsPixelsAndTheSoloFilterApplies) {
+  Bundle().colourImage->Fill(nxBCol(10, 20, 30));
+  view.CopyImageRegion(3, 0, 3, 0, false);
+  // Without a dirty region of a running render nothing is drawn.
+  node->UpdateRenderView(false, false, &view);
+  // The region grows by one view pixel to the left and up, clamped to the picture.
+  EXPECT_EQ(Shown(3, 0), (Pixel{10, 20, 30, 255}));
+  EXPECT_EQ(Shown(2, 0), (Pixel{10, 20, 30, 255}));
+  EXPECT_EQ(Shown(1, 0), (Pixel{0, 0, 0, 255}));
+  EXPECT_EQ(Shown(3, 1), (Pixel{10, 20, 30, 255}));
+  EXPECT_EQ(Shown(3, 2), (Pixel{0, 0, 0, 255}));
+  // Choosing green redraws everything through its solo filter.
+  view.SetChannel(1);
+  EXPECT_EQ(Shown(0, 2), (Pixel{20, 20, 20, 255}));
+}
+
+class Marked : public nxFColFilter {};
+
+TEST_F(RenderViewOfANode, AToneMapChangeRebuildsTheDisplayFiltersWithAView) {
+  const char* kToneMap[] = {"use_ocio_tonemap_and_display",
+                            "soft_clip_effect",
+                            "soft_clip_softness",
+                            "compensate_soft_clip",
+                            "contrast",
+                            "contrast_adjust",
+                            "gamma_correction",
+                            "pure_gamma",
+                            "srgb",
+                            "srgb_with_custom_gamma"};
+  struct Case {
+    const char* param;
+    bool withView;
+    bool rebuilt;
+  };
+  std::vector<Case> cases;
+  for (const char* p : kToneMap) cases.push_back({p, true, true});
+  cases.push_back({"gamma_correction", false, false});
+  cases.push_back({"detail", true, false});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.param << " view " << c.withView);
+    project->SetRenderView(c.withView ? &view : nullptr);
+    Bundle().colourImage->Fill(nxBCol(1, 2, 3));
+    // Marked filters in place of the present ones: a rebuilt filter is not marked.
+    nxRenderedImageBundle& b = Bundle();
+    apRenderNode::DestroyFilter(b.colourFilter);
+    apRenderNode::DestroyFilter(b.alphaFilter);
+    b.colourFilter = new Marked();
+    b.alphaFilter = new Marked();
+    b.byteImages->SetFilter(0, b.colourFilter);
+    b.byteImages->SetFilter(1, b.alphaFilter);
+    int index = 0;
+    ASSERT_TRUE(node->FindParam(index, c.param));
+    node->OnParamChanged(index, nxWhoSystem);
+    EXPECT_EQ(dynamic_cast<Marked*>(b.colourFilter) == nullptr, c.rebuilt);
+    EXPECT_EQ(dynamic_cast<Marked*>(b.alphaFilter) == nullptr, c.rebuilt);
+    EXPECT_EQ(Bundle().byteImages->Filter(0), Bundle().colourFilter);
+    EXPECT_EQ(Bundle().byteImages->Filter(1), Bundle().alphaFilter);
+    // The byte image was made again from the float image.
+    EXPECT_EQ(Bundle().colourImage->Pixel(3, 2) != nxBCol(1, 2, 3), c.rebuilt);
+  }
+}
+
+}  // namespace

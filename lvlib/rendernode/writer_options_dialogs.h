@@ -1,0 +1,92 @@
+// apSaveEXROptionsDialog and apSaveTIFFOptionsDialog: the modal choosers of the EXR pixel type
+// and of the TIFF bit depth and compression, editing a caller's image-writer options.
+#pragma once
+
+#include <cstdint>
+
+#include "orvane/window.h"
+
+class nxImageWriterFormatInfo;
+
+// A radio button of a dialog's description; a control the description lacks is absent and
+// ignored.
+struct apDialogRadioButton {
+  bool present = true;
+  bool on = false;
+};
+
+// What both dialogs share: the options edited, the two flags, cancelled until OK. Without a
+// display Show returns at once and the dialog stays cancelled.
+class apWriterOptionsDialog : public Orvane::OVWindow {
+ public:
+  // The four letters of a control signature as one 32-bit value.
+  static constexpr uint32_t Code(const char (&c)[5]) {
+    return (static_cast<uint32_t>(c[0]) << 24) | (static_cast<uint32_t>(c[1]) << 16) |
+           (static_cast<uint32_t>(c[2]) << 8) | static_cast<uint32_t>(c[3]);
+  }
+
+  apWriterOptionsDialog(Orvane::OVCommander* commander, Orvane::OVWindow* parent,
+                        nxImageWriterFormatInfo* options, bool useDefaults, bool storeAsDefaults,
+                        const char* resourceName);
+  // Modal where there is a display; headless it returns at once.
+  void Show() override;
+  bool WasCancelled() const { return cancelled_; }
+  const char* ResourceName() const { return resourceName_; }
+  // The OK and Cancel buttons' action messages.
+  virtual void OnOK() = 0;
+  void OnCancel();
+
+ protected:
+  // Selects one button of a group, clearing the others.
+  static void Select(apDialogRadioButton* group[], int count, apDialogRadioButton* chosen);
+
+  nxImageWriterFormatInfo* options_;
+  bool useDefaults_;
+  bool storeAsDefaults_;
+  bool cancelled_ = true;
+  const char* resourceName_;
+};
+
+class apSaveEXROptionsDialog : public apWriterOptionsDialog {
+ public:
+  static constexpr const char* kResource = "SaveEXROptions";
+  static constexpr uint32_t kSignature = Code("SEXO");  // half 1, float 2, OK 5, Cancel 6
+
+  apSaveEXROptionsDialog(Orvane::OVCommander* commander, Orvane::OVWindow* parent,
+                         nxImageWriterFormatInfo* options, bool useDefaults, bool storeAsDefaults);
+  // The initial choice: half with defaults, else the options' pixel type.
+  void Setup();
+  void OnOK() override;
+
+  apDialogRadioButton halfButton, floatButton;
+};
+
+class apSaveTIFFOptionsDialog : public apWriterOptionsDialog {
+ public:
+  static constexpr const char* kResource = "SaveTIFFOptions";
+  // 8-bit 1, 16-bit 2, none 3, LZW 4, Deflate 7, OK 5, Cancel 6.
+  static constexpr uint32_t kSignature = Code("STFO");
+
+  apSaveTIFFOptionsDialog(Orvane::OVCommander* commander, Orvane::OVWindow* parent,
+                          nxImageWriterFormatInfo* options, bool useDefaults, bool storeAsDefaults);
+  // The initial choice: from the TIFF-saving preferences with defaults, else from the options.
+  void Setup();
+  // Also stores the choice in the preferences and saves them when asked to.
+  void OnOK() override;
+
+  // How the preferences are saved; replaceable for tests.
+  using PreferenceSaver = void (*)();
+  static void SetPreferenceSaver(PreferenceSaver saver);
+
+  apDialogRadioButton bits8Button, bits16Button;
+  apDialogRadioButton noCompressionButton, lzwButton, deflateButton;
+
+ private:
+  void SelectBits(int bits, bool otherMeansEight);
+  void SelectCompression(int compression);
+};
+
+// Runs the EXR or TIFF dialog on the options as the render view does before a save: the
+// application window as commander, both flags on. True unless it was cancelled.
+bool apAskExrOptions(Orvane::OVCommander* commander, nxImageWriterFormatInfo* options);
+bool apAskTiffOptions(Orvane::OVCommander* commander, nxImageWriterFormatInfo* options);

@@ -1,0 +1,165 @@
+// Tests of the EXR and TIFF writer option dialogs: initial choices, OK and Cancel, the TIFF
+// preferences, and the headless path that leaves everything as it was.
+#include "lvlib/rendernode/writer_options_dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include "lvlib/app/ap_main.h"
+#include "lvlib/app/project.h"
+#include "lvlib/prefs/preferences_manager.h"
+#include "lvlib/rendernode/render_node.h"
+#include "nxlib/image/image_writer.h"
+#include "nxlib/nodes/changer.h"
+
+namespace {
+
+using Info = nxImageWriterFormatInfo;
+
+TEST(SaveEXROptionsDialog, InitialChoiceOkAndCancel) {
+  struct Case {
+    bool useDefaults;
+    Info::ExrPixelType type;
+    bool half, flt;
+  };
+  for (const Case& c :
+       {Case{false, Info::kExrFloat, false, true}, Case{true, Info::kExrFloat, true, false},
+        Case{false, Info::kExrHalf, true, false}}) {
+    SCOPED_TRACE(testing::Message() << c.useDefaults << " " << c.type);
+    Info info;
+    info.SetExrPixelType(c.type);
+    apSaveEXROptionsDialog dialog(nullptr, nullptr, &info, c.useDefaults, false);
+    EXPECT_STREQ(dialog.ResourceName(), "SaveEXROptions");
+    EXPECT_EQ(dialog.halfButton.on, c.half);
+    EXPECT_EQ(dialog.floatButton.on, c.flt);
+    EXPECT_TRUE(dialog.WasCancelled());
+    // OK stores the choice.
+    dialog.OnOK();
+    EXPECT_FALSE(dialog.WasCancelled());
+    EXPECT_EQ(info.GetExrPixelType(), c.half ? Info::kExrHalf : Info::kExrFloat);
+    dialog.OnCancel();
+    EXPECT_TRUE(dialog.WasCancelled());
+  }
+  EXPECT_EQ(apSaveEXROptionsDialog::kSignature, 0x5345584Fu);  // 'SEXO'
+}
+
+struct TiffPrefs : testing::Test {
+  void SetUp() override {
+    saves = 0;
+    apSaveTIFFOptionsDialog::SetPreferenceSaver([] { ++saves; });
+    saved = Prefs();
+  }
+  void TearDown() override {
+    apSaveTIFFOptionsDialog::SetPreferenceSaver(nullptr);
+    Prefs() = saved;
+  }
+  static LV2PreferencesData& Prefs() { return LV2PreferencesManager::Instance()->GetPreferences(); }
+  static int saves;
+  LV2PreferencesData saved;
+};
+int TiffPrefs::saves = 0;
+
+TEST_F(TiffPrefs, DefaultsComeFromThePreferencesAndOkStoresThemBack) {
+  Prefs().TIFFSaving_bitDepth = 16;
+  Prefs().TIFFSaving_compression = 2;
+  Info info;
+  info.SetTiffBitsPerChannel(8);
+  info.SetTiffCompression(Info::kTiffNone);
+  apSaveTIFFOptionsDialog dialog(nullptr, nullptr, &info, true, true);
+  EXPECT_TRUE(dialog.bits16Button.on);
+  EXPECT_FALSE(dialog.bits8Button.on);
+  EXPECT_TRUE(dialog.deflateButton.on);
+  EXPECT_FALSE(dialog.lzwButton.on);
+  Prefs().TIFFSaving_bitDepth = 0;
+  Prefs().TIFFSaving_compression = 0;
+  dialog.OnOK();
+  EXPECT_EQ(info.GetTiffBitsPerChannel(), 16);
+  EXPECT_EQ(info.GetTiffCompression(), Info::kTiffDeflate);
+  EXPECT_EQ(Prefs().TIFFSaving_bitDepth, 16);
+  EXPECT_EQ(Prefs().TIFFSaving_compression, 2);
+  EXPECT_EQ(saves, 1);
+}
+
+TEST_F(TiffPrefs, ChoicesFromTheOptions) {
+  struct Case {
+    int bits;
+    int compression;
+    bool eight, sixteen, none, lzw, deflate;
+  };
+  const Case kCases[] = {
+      {12, 0, true, false, true, false, false},  // neither depth: the 8-bit button
+      {16, 1, false, true, false, true, false},
+      {8, 7, true, false, false, true, false},  // unknown compression keeps LZW
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.bits << " " << c.compression);
+    Info info;
+    info.SetTiffBitsPerChannel(c.bits);
+    info.SetTiffCompression(static_cast<Info::TiffCompression>(c.compression));
+    apSaveTIFFOptionsDialog dialog(nullptr, nullptr, &info, false, false);
+    EXPECT_EQ(dialog.bits8Button.on, c.eight);
+    EXPECT_EQ(dialog.bits16Button.on, c.sixteen);
+    EXPECT_EQ(dialog.noCompressionButton.on, c.none);
+    EXPECT_EQ(dialog.lzwButton.on, c.lzw);
+    EXPECT_EQ(dialog.deflateButton.on, c.deflate);
+    dialog.OnOK();
+    EXPECT_EQ(saves, 0);  // not stored as defaults
+  }
+  // Preferences with neither depth select neither button.
+  Prefs().TIFFSaving_bitDepth = 10;
+  apSaveTIFFOptionsDialog dialog(nullptr, nullptr, nullptr, true, false);
+  EXPECT_FALSE(dialog.bits8Button.on || dialog.bits16Button.on);
+  dialog.OnOK();  // no options: nothing to store
+  EXPECT_FALSE(dialog.WasCancelled());
+}
+
+TEST_F(TiffPrefs, CancelAndAMissingControlChangeNothing) {
+  Info info;
+  info.SetTiffBitsPerChannel(16);
+  info.SetTiffCompression(Info::kTiffLZW);
+  {
+    apSaveTIFFOptionsDialog dialog(nullptr, nullptr, &info, false, true);
+    dialog.bits8Button.on = true;
+    dialog.bits16Button.on = false;
+    dialog.OnCancel();
+    EXPECT_TRUE(dialog.WasCancelled());
+  }
+  EXPECT_EQ(info.GetTiffBitsPerChannel(), 16);
+  EXPECT_EQ(saves, 0);
+  {
+    apSaveTIFFOptionsDialog dialog(nullptr, nullptr, &info, false, false);
+    dialog.bits16Button.present = false;  // the description lacks it
+    dialog.bits8Button.on = false;
+    dialog.OnOK();
+  }
+  EXPECT_EQ(info.GetTiffBitsPerChannel(), 16);
+  EXPECT_EQ(info.GetTiffCompression(), Info::kTiffLZW);
+}
+
+TEST_F(TiffPrefs, HeadlessDialogsAreCancelledAndTheNodeKeepsItsOptions) {
+  Info info;
+  info.SetExrPixelType(Info::kExrFloat);
+  info.SetTiffBitsPerChannel(16);
+  EXPECT_FALSE(apAskExrOptions(nullptr, &info));
+  EXPECT_FALSE(apAskTiffOptions(nullptr, &info));
+  EXPECT_EQ(info.GetExrPixelType(), Info::kExrFloat);
+  EXPECT_EQ(info.GetTiffBitsPerChannel(), 16);
+
+  testing::internal::CaptureStdout();
+  static const unsigned registered = apRegisterBuiltInClasses();
+  (void)registered;
+  apProject project;
+  auto* node = dynamic_cast<apRenderNode*>(project.CreateChild("render"));
+  testing::internal::GetCapturedStdout();
+  ASSERT_NE(node, nullptr);
+  node->SetParam("exr_pixel_type", 2, nxWhoSystem, true);
+  node->SetParam("tiff_bits", 16, nxWhoSystem, true);
+  node->SetParam("tiff_compression", 2, nxWhoSystem, true);
+  node->OpenImageWriterOptions<apSaveEXROptionsDialog>();
+  node->OpenImageWriterOptions<apSaveTIFFOptionsDialog>();
+  EXPECT_EQ(node->exr_pixel_type, 2);
+  EXPECT_EQ(node->tiff_bits, 16);
+  EXPECT_EQ(node->tiff_compression, 2);
+  EXPECT_EQ(saves, 0);
+}
+
+}  // namespace
