@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "lvlib/mainwindow/dialogs.h"
 #include "nxlib/foundation/noise.h"
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/report.h"
@@ -199,8 +201,20 @@ bool HeightfieldShader::OnUserCreate() {
   if (!load) return true;
   load->SetBundledWith(this);
   SetParam("heightfield", load->Name(), this);
-  // The open-file dialog answers nothing without a window, so a new load node starts without
-  // a file; the user picks one in its parameters.
+  std::vector<apFileFilterItem> filters(5);
+  filters[0].SetDescription("Lumivale Heightfield Files");
+  filters[0].AddExtension("lvt");
+  filters[1].SetDescription("Windows or OS/2 Bitmap");
+  filters[1].AddExtension("bmp");
+  filters[2].SetDescription("TIFF or GeoTIFF");
+  filters[2].AddExtension("tif");
+  filters[2].AddExtension("tiff");
+  filters[3].SetDescription("Truevision Targa");
+  filters[3].AddExtension("tga");
+  filters[3].AddExtension("targa");
+  filters[4].MakeGeneric(0);
+  const nxString chosen = apGetOpenFilename(nullptr, nxString(), filters, nullptr);
+  if (chosen.Length() > 0) load->SetParam("filename", chosen, this);
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 
+#include "nxlib/nodes/class_pool.h"
 #include "nxlib/nodes/node_test_util.h"
 #include "nxlib/scene/heightfield.h"
 #include "nxlib/scene/shader_test_util.h"
@@ -361,6 +362,26 @@ TEST(HeightfieldShader, ColourBlendsByTheWeightAndHeight) {
   EXPECT_FLOAT_EQ(si.Cutil().r, 0.25f);
   EXPECT_FLOAT_EQ(si.Cutil().g, 0.5f);
   EXPECT_FLOAT_EQ(si.Cutil().b, 0.125f);
+}
+
+TEST(HeightfieldShader, UserCreationMakesABundledLoadNodeBesideTheShader) {
+  int id = -1;
+  if (!nxClasses.FindClassIdFromClassName(id, "heightfield_load")) {
+    nxClasses.AddClass(
+        "heightfield/", "heightfield_load", []() -> nxBase* { return new GridHf; },
+        [](nxBase* node) { delete node; }, "Heightfield Load");
+  }
+  Fixture f;
+  f.shader->SetParam("heightfield", "", nxWhoSystem);
+  const int before = f.tree.Root()->NumChildren();
+  nxtest::Capture([&] { EXPECT_TRUE(f.shader->OnUserCreate()); });
+  ASSERT_EQ(f.tree.Root()->NumChildren(), before + 1);
+  nxBase* load = f.tree.Root()->Child(before);
+  EXPECT_EQ(f.shader->heightfield.LinkedNode(true), load);
+  EXPECT_EQ(load->GetBundledWith(), static_cast<nxBase*>(f.shader));
+  // A linked shader makes nothing.
+  nxtest::Capture([&] { EXPECT_TRUE(f.shader->OnUserCreate()); });
+  EXPECT_EQ(f.tree.Root()->NumChildren(), before + 1);
 }
 
 TEST(HeightfieldShader, ViewButtonWarnsWithoutData) {

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "lvlib/mainwindow/dialogs.h"
 #include "lvlib/view3d/view_object.h"
 #include "nxlib/image/colour_filter.h"
 #include "nxlib/image/colour_management.h"
@@ -234,9 +236,28 @@ bool ImageMapShader::OnFirstCreate() {
 }
 
 bool ImageMapShader::OnUserCreate() {
-  // The open-file dialog answers nothing without a window, so the name stays empty and the
-  // user picks the image in the parameters.
-  return nxSurfaceShader::OnUserCreate();
+  const bool result = nxSurfaceShader::OnUserCreate();
+  if (imageFilename.FileStringR().Length() != 0) return result;
+  std::vector<apFileFilterItem> filters(1);
+  filters[0].MakeGeneric(0);
+  const nxString chosen = apGetOpenFilename(nullptr, nxString(), filters, nullptr);
+  if (chosen.Length() == 0) return result;
+  SetParam("image_filename", chosen, this);
+  nxLibraryAddImage(chosen, nxLibraryAddOption());
+  SetSizeFromImageAspect();
+  return result;
+}
+
+void ImageMapShader::SetSizeFromImageAspect() {
+  const auto n = [](double v) { return std::floor(v + 0.5); };
+  const auto guarded = [](double d) { return std::fabs(d) > 1e-12 ? d : (d < 0 ? -1e-12 : 1e-12); };
+  nx2Vector s(500, 500);
+  if (image_) {
+    const double w = image_->Width(), h = image_->Height();
+    if (w > h) s = nx2Vector(500, n(500 * h / guarded(w)));
+    if (h > w) s = nx2Vector(n(500 * w / guarded(h)), 500);
+  }
+  SetParam("size", s, this, true);
 }
 
 void ImageMapShader::EnableConversionGamma() {

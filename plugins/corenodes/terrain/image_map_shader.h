@@ -50,6 +50,9 @@ class ImageMapShader : public nxSurfaceShader {
   void DeclareEffectsParams();
   void DeclareMaskParams();
 
+  // "size" 500 along the image's longer side, the other by its aspect; (500, 500) without one.
+  void SetSizeFromImageAspect();
+
   const nxImage* Image() const { return image_.get(); }
   // The frame the image was read for.
   int LoadedFrame() const { return loadedFrame_; }

@@ -89,6 +89,28 @@ TEST(ImageMapShader, FirstCreationSetsSizeProjectionAndTheBugFlag) {
   EXPECT_FALSE(f.shader->HasDisplacement());
 }
 
+TEST(ImageMapShader, SizeFollowsTheImageAspect) {
+  struct Case {
+    int w, h;
+    double sx, sy;
+  };
+  const Case kCases[] = {
+      {0, 0, 500, 500}, {64, 64, 500, 500}, {1000, 333, 500, 167}, {250, 1000, 125, 500}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.w);
+    Fixture f;
+    if (c.w > 0) f.PutImage(c.w, c.h, nxF4Col(1, 1, 1, 1));
+    f.shader->SetSizeFromImageAspect();
+    EXPECT_EQ(f.shader->size.x, c.sx);
+    EXPECT_EQ(f.shader->size.y, c.sy);
+  }
+  // Without a window no file is chosen and nothing changes.
+  Fixture f;
+  f.shader->size = nx2Vector(3, 4);
+  EXPECT_TRUE(f.shader->OnUserCreate());
+  EXPECT_EQ(f.shader->size.x, 3);
+}
+
 TEST(ImageMapShader, ProjectionsRepeatAndBorderPlaceTheLookup) {
   struct Case {
     const char* what;
