@@ -111,6 +111,38 @@ TEST_F(RenderNodeImages, TheRenderersNeedsAddImages) {
   }
 }
 
+TEST_F(RenderNodeImages, ScreenSpaceEffectsAndTwoDimensionalMotionBlurAddTheirElements) {
+  using Elems = std::vector<std::pair<int, bool>>;
+  const Elems base = {{lvRgb, false}, {lvAlpha, true}};
+  auto with = [&](std::initializer_list<int> types) {
+    Elems e = base;
+    for (int t : types) e.emplace_back(t, false);
+    return e;
+  };
+  struct Case {
+    const char* what;
+    bool ssao, ssgi;
+    unsigned char motionBlur, atmosphere;
+    Elems expected;
+  };
+  const Case kCases[] = {
+      {"ssao", true, false, 0, 0, with({lvSurfPos, lvSurfNormal, lvSurfIndirectDiff})},
+      {"ssgi", false, true, 0, 0,
+       with({lvSurfPos, lvSurfNormal, lvSurfIndirectDiff, lvSurfRgb, lvSurfDiffCol})},
+      {"2d motion blur without clouds", false, false, 1, 0, with({lvSurf2dMotion})},
+      {"2d motion blur with clouds", false, false, 1, 1,
+       with({lvSurf2dMotion, lvCloud2dMotion, lvCloudAlpha})},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Set("motion_blur", c.motionBlur);
+    node->SetParam("motion_blur_method", 0, nxWhoSystem, true);
+    Set("atmosphere_visible", c.atmosphere);
+    node->SetupImages(nullptr, nullptr, c.ssao, c.ssgi, false, false);
+    EXPECT_EQ(Elements(), c.expected);
+  }
+}
+
 TEST_F(RenderNodeImages, GammaFilterPrecedence) {
   node->SetParam("gamma_correction", 1.8, nxWhoSystem, true);
   const nxFCol grey(0.25f, 0.25f, 0.25f);

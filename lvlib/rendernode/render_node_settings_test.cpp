@@ -244,6 +244,26 @@ TEST(RenderNodeTime, ElapsedTimeTexts) {
   EXPECT_EQ(std::string(apRenderNode::PercentageString(2, 3).Str()), "66%");
 }
 
+long gNow = 0;
+long FakeClock() { return gNow; }
+
+TEST_F(RenderNodeFixture, PausedSecondsAreNotCounted) {
+  apRenderNode::SetClock(&FakeClock);
+  gNow = 0;
+  const long start = node_->ElapsedRenderTime();
+  gNow = 100;
+  EXPECT_EQ(node_->ElapsedRenderTime() - start, 100);
+  testing::internal::CaptureStdout();
+  node_->PauseRenderImmediately();
+  EXPECT_TRUE(node_->IsPaused());
+  gNow = 110;
+  node_->UnpauseRender();
+  testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(node_->IsPaused());
+  gNow = 125;
+  EXPECT_EQ(node_->ElapsedRenderTime() - start, 115);
+}
+
 TEST_F(RenderNodeFixture, AnimationCheckUsesItsTolerance) {
   testing::internal::CaptureStdout();
   nxRenderSubdivSettings* subdiv = node_->GetSubdivSettings();
