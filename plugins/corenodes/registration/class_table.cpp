@@ -4,7 +4,10 @@
 #include "plugins/corenodes/planet/cube_geometry_shader.h"
 #include "plugins/corenodes/planet/octahedron_geometry_shader.h"
 #include "plugins/corenodes/planet/sphere_geometry_shader.h"
+#include "plugins/corenodes/registration/magnet_shader.h"
 #include "plugins/corenodes/registration/object_writer_err.h"
+#include "plugins/corenodes/registration/smoothing_filter_shader.h"
+#include "plugins/corenodes/registration/vortex_vector.h"
 #include "plugins/corenodes/terrain/alpine_fractal_shader.h"
 #include "plugins/corenodes/terrain/alpine_fractal_shader_v2.h"
 #include "plugins/corenodes/terrain/compute_normal.h"
@@ -33,6 +36,7 @@ const CoreNodesClassRow kCoreNodesClasses[] = {
     {19, "shader/colour", "image_map_shader", ImageMapShader_create_colour, ImageMapShader_destroy},
     {20, "shader/displacement", "image_map_shader", ImageMapShader_create_displacement,
      ImageMapShader_destroy},
+    {22, "hidden", "magnet_shader", MagnetShader_create, MagnetShader_destroy},
     {24, "shader/displacement", "MOLA_map_shader", MOLAMapShader_create, MOLAMapShader_destroy},
     {28, "hidden", "power_fractal_shader_v2", PowerFractalShaderV2_create,
      PowerFractalShaderV2_destroy},
@@ -40,6 +44,8 @@ const CoreNodesClassRow kCoreNodesClasses[] = {
      PowerFractalShaderV3_destroy},
     {30, "shader/colour", "power_fractal_shader_v3", PowerFractalShaderV3_create_colour,
      PowerFractalShaderV3_destroy},
+    {37, "shader/filter", "smoothing_filter_shader", SmoothingFilterShader_create,
+     SmoothingFilterShader_destroy},
     {41, "shader/transform", "fractal_warp_shader", FractalWarpShader_create,
      FractalWarpShader_destroy},
     {55, "hidden", "cube_geometry_shader", CubeGeometryShader_create, CubeGeometryShader_destroy},
@@ -51,6 +57,7 @@ const CoreNodesClassRow kCoreNodesClasses[] = {
     {60, "shader/utility", "compute_terrain", ComputeTerrain_create, ComputeTerrain_destroy},
     {61, "hidden", "experiment_TEST", AlpineFractalShader_create, AlpineFractalShader_destroy},
     {93, "hidden", "object_writer_err", ObjectWriterErr_create, ObjectWriterErr_destroy},
+    {100, "function/rotate", "vortex_vector", VortexVector_create, VortexVector_destroy},
 };
 
 const size_t kNumCoreNodesClasses = sizeof(kCoreNodesClasses) / sizeof(kCoreNodesClasses[0]);
