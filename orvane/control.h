@@ -60,6 +60,9 @@ class OVControl : public OVMessenger {
   virtual int32_t GetHeight();
   virtual void SetHeight(int32_t height);
 
+  // The control's click; concrete controls send their action or value message.
+  virtual void Action() {}
+
   virtual int32_t GetValue();
   virtual void SetValue(const int& value, unsigned char notify);
   virtual void ValueChanged();

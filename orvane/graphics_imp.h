@@ -19,6 +19,7 @@ class OVControl;
 class OVDisplayManager;
 class OVFont;
 class OVMouseTracker;
+class OVMouseEvent;
 class OVOpenGLContext;
 class OVTextMeasurementEngine;
 class OVWindow;
@@ -159,6 +160,9 @@ class OVMouseTrackerImp : public OVObject {
   virtual void StartTracking(OVControl* control) = 0;
   virtual void StopTracking() = 0;
   virtual bool AreYouTracking() = 0;
+  // Feeds a platform event to the owning tracker: down, up and moved are taken (true); a
+  // taken event with no button held ends the tracking when the tracker stops on release.
+  virtual bool HandleMouseEvent(OVMouseEvent& event);
 
   OVMouseTracker* GetOwner() const { return owner_; }
 

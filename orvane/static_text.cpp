@@ -1,0 +1,89 @@
+// Static texts and the web-address text.
+#include "orvane/static_text.h"
+
+#include "orvane/message_ids.h"
+#include "orvane/platform_factory.h"
+#include "orvane/utilities.h"
+
+namespace Orvane {
+
+OVStaticText::OVStaticText(const OVRect& bounds, const std::string& text, OVWindow& window,
+                           unsigned char visible)
+    : OVControl(window, 0) {
+  SetKindName("statictxt");
+  details::OVControlParams params;
+  CreateImplementation();
+  params.bounds = bounds;
+  params.platformFlag1 = 1;
+  params.platformFlag2 = 1;
+  params.title = text;
+  if (details::OVControlImp* imp = GetImplementation()) {
+    imp->SetupNativeControl(&window, params);
+    imp->SetText(text);
+  }
+  if (!visible) Hide();
+}
+
+OVStaticText::~OVStaticText() = default;
+
+void OVStaticText::CreateImplementation() {
+  if (details::OVPlatformFactory* factory = details::OVPlatformFactory::Instance())
+    SetImplementation(factory->CreateStaticTextControlImp(this));
+}
+
+void OVStaticText::SetTextColour(const OVColour& colour) {
+  textColour_ = colour;
+  if (details::OVControlImp* imp = GetImplementation()) imp->SetTextColour(colour);
+}
+
+OVURLStaticText::OVURLStaticText() = default;
+
+OVURLStaticText::OVURLStaticText(const OVRect& bounds, const std::string& text,
+                                 const std::string& address, OVWindow& window,
+                                 unsigned char visible)
+    : OVStaticText(bounds, text, window, visible), address_(address) {
+  SetKindName("urlstatictxt");
+  OVSetColour(normalColour_, 0, 0, 255, 255);
+  OVSetColour(hoverColour_, 255, 0, 0, 255);
+  SetTextColour(normalColour_);
+  using Handler = OVMessageRouterBase::HandlerWithArgs;
+  ListenTo(
+      &tracker_, kOVTrackedMouseUpMessage,
+      OVMessageRouterBase(this, static_cast<Handler>(&OVURLStaticText::HandleMouseTrackerMouseUp)));
+  ListenTo(&tracker_, kOVTrackedMouseMovedMessage,
+           OVMessageRouterBase(
+               this, static_cast<Handler>(&OVURLStaticText::HandleMouseTrackerMouseMoved)));
+  ListenTo(&tracker_, kOVMouseTrackingStoppedMessage,
+           OVMessageRouterBase(this, static_cast<OVMessageRouterBase::HandlerNoArgs>(
+                                         &OVURLStaticText::HandleMouseTrackerStopped)));
+  // The pointing-hand cursor over the link waits for the cursor objects of controls.
+}
+
+OVURLStaticText::~OVURLStaticText() = default;
+
+void OVURLStaticText::Action() {
+  OVOpenURLInBrowser(address_);
+  SendAMessage(kOVActionMessage, nullptr);
+}
+
+bool OVURLStaticText::IsInside(const OVMouseEvent& event) {
+  OVRect rect;
+  OVRectSet(rect, 0, 0, GetHeight(), GetWidth());
+  return OVIsPointInRect(event.localPosition, rect);
+}
+
+void OVURLStaticText::HandleMouseTrackerMouseMoved(OVMessenger*, OVMessage& message) {
+  auto* event = static_cast<OVMouseEvent*>(message.GetData());
+  if (!event) return;
+  SetTextColour(IsInside(*event) ? hoverColour_ : normalColour_);
+}
+
+void OVURLStaticText::HandleMouseTrackerMouseUp(OVMessenger*, OVMessage& message) {
+  SetTextColour(normalColour_);
+  auto* event = static_cast<OVMouseEvent*>(message.GetData());
+  if (event && IsInside(*event) && !address_.empty()) OVOpenURLInBrowser(address_);
+}
+
+void OVURLStaticText::HandleMouseTrackerStopped() { SetTextColour(normalColour_); }
+
+}  // namespace Orvane
