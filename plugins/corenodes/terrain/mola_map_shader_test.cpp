@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "nxlib/nodes/node_test_util.h"
@@ -175,6 +176,28 @@ TEST_F(MOLATileFixture, NegativeElevationsDisplaceDownwardAndTilesAreCached) {
 
   mola_->heightMultiplier = -2;
   EXPECT_NEAR(Height(east_), -2 * Metres(500), 0.02);
+}
+
+TEST_F(MOLATileFixture, ThreadsShareTheNodeAndItsFirstLoad) {
+  WriteTile(-700);
+  double heights[3] = {0, 0, 0};
+  std::vector<std::thread> threads;
+  nxtest::Capture([&] {
+    for (double& h : heights) {
+      threads.emplace_back([&h, this] {
+        nxShadingState state;
+        nxShadingInterface& si = state.ShadingInterface();
+        for (int k = 0; k < 20; ++k) {
+          si.P() = nxVector(0, 0, 0);
+          si.N() = si.Ng() = east_;
+          mola_->Displace(si);
+        }
+        h = si.P().x;
+      });
+    }
+    for (std::thread& t : threads) t.join();
+  });
+  for (double h : heights) EXPECT_NEAR(h, Metres(-700), 0.01);
 }
 
 TEST_F(MOLATileFixture, StraightUpFindsNoSampleInAnyDataSet) {
