@@ -323,11 +323,10 @@ void apProject::PreChildStateChange(nxBase* child, const nxString& state) {
   SendToCore(kNxChildChangedMessage, child);
 }
 
-bool apProject::OnChildProgress(nxBase*, unsigned int&, const nxString&, float, float,
-                                unsigned char) {
-  // Progress reaches the user through the progress manager once it exists; the operation
-  // goes on.
-  return true;
+bool apProject::OnChildProgress(nxBase*, unsigned int& progressId, const nxString& text,
+                                float fraction, float, unsigned char abortable) {
+  if (!window_) return true;
+  return window_->ReportProgress(progressId, text, abortable, fraction);
 }
 
 void apProject::OnParamChanged(int index, nxBase* changer) {

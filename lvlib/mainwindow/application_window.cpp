@@ -7,6 +7,7 @@
 #include "lvlib/app/core.h"
 #include "lvlib/app/project.h"
 #include "lvlib/app/recently_opened_files_manager.h"
+#include "lvlib/prefs/progress_manager.h"
 #include "orvane/window_manager.h"
 
 apApplicationWindow::apApplicationWindow(Orvane::OVCommander* commander, int windowType,
@@ -74,4 +75,15 @@ void apApplicationWindow::SetProjectViewUpdatesSuspended(bool suspended) {
   projectViewUpdatesSuspended_ = suspended ? 1 : 0;
   LV2SendMessageToCore(this, suspended ? kNetworkBeginUpdateMessage : kNetworkEndUpdateMessage,
                        nullptr);
+}
+
+bool apApplicationWindow::ReportProgress(unsigned int& id, const nxString& text, int abortable,
+                                         float fraction) {
+  LV2ProgressManager* progress = LV2ProgressManager::Instance();
+  if (!progress) return true;
+  int managed = static_cast<int>(id);
+  const bool goOn =
+      progress->ReportProgress(managed, text, abortable != 0, false, fraction, fraction);
+  id = static_cast<unsigned int>(managed);
+  return goOn;
 }

@@ -35,6 +35,8 @@ class apApplicationWindow : public Orvane::OVWindow {
 
   // The window's contents-modified state follows the project's.
   void UpdateTitleAndModifiedState();
+  // Hands a node's progress to the progress manager; false asks the node to stop.
+  bool ReportProgress(unsigned int& id, const nxString& text, int abortable, float fraction);
   bool IsContentsModified() const { return contentsModified_; }
   // Opens a project file into the project and records it as the most recent project; true
   // when it was read.
