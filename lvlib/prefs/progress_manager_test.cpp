@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "lvlib/app/command_line.h"
+#include "lvlib/app/project.h"
+#include "lvlib/mainwindow/application_window.h"
 #include "lvlib/prefs/progress_report.h"
 
 namespace {
@@ -220,6 +224,29 @@ TEST_F(LV2ProgressManagerTest, ReportsFromManyThreadsKeepIdsUniqueAndTheBusyCoun
   EXPECT_EQ(ids.size(), static_cast<size_t>(kThreads * kOperations * 2));
   EXPECT_EQ(*ids.begin(), 1);
   EXPECT_TRUE(manager.Operations().empty());
+  EXPECT_EQ(LV2ProgressBusyCount(), 0);
+}
+
+TEST(LV2ProgressRoad, NodeReportsReachTheManagerThroughTheProjectWindow) {
+  apCommandLine = apCommandLineSettings();
+  Orvane::OVRect bounds;
+  auto window =
+      std::make_unique<apApplicationWindow>(nullptr, 2, 15, bounds, apApplicationWindow::kTitle);
+  window->Create();
+  apProject* project = window->GetProject();
+  ASSERT_NE(project, nullptr);
+  LV2ProgressManager* manager = LV2ProgressManager::Instance();
+  ASSERT_NE(manager, nullptr);
+  unsigned int id = 0;
+  EXPECT_TRUE(project->ReportProgress(id, "Loading", 0.25f, 0.25f));
+  ASSERT_NE(id, 0u);
+  std::vector<LV2ProgressOperation> operations = manager->Operations();
+  ASSERT_FALSE(operations.empty());
+  EXPECT_EQ(operations.back().id, static_cast<int32_t>(id));
+  EXPECT_EQ(std::string(operations.back().text.Str()), "Loading");
+  EXPECT_EQ(operations.back().abortable, 1);
+  EXPECT_TRUE(project->ReportProgress(id, "Loading", 1.0f, 1.0f));
+  EXPECT_TRUE(manager->Operations().empty());
   EXPECT_EQ(LV2ProgressBusyCount(), 0);
 }
 
