@@ -298,7 +298,7 @@ TEST_F(BucketFixture, EndedWorkerIsIdleAndAbortEndsBothWaits) {
   EXPECT_TRUE(br.IsAborting());
 }
 
-TEST_F(BucketFixture, PostBlurPassLeavesTheSharpSamples) {
+TEST_F(BucketFixture, PostBlurPassKeepsAUniformFrameUniformWithItsMargin) {
   settings.postBlurDof = true;
   view.dofRadius = 0.5;
   MakeBuckets(0);
