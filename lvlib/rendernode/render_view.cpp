@@ -5,12 +5,19 @@
 #include <cmath>
 #include <cstdio>
 
+#include "lvlib/app/app_message_ids.h"
+#include "lvlib/app/core.h"
 #include "lvlib/app/project.h"
 #include "lvlib/mainwindow/application_window.h"
+#include "lvlib/mainwindow/dialogs.h"
+#include "lvlib/prefs/preferences_manager.h"
 #include "lvlib/rendernode/render_node.h"
 #include "lvlib/rendernode/rendered_image_set.h"
+#include "lvlib/rendernode/writer_options_dialogs.h"
 #include "nxlib/image/image.h"
 #include "nxlib/image/image_list.h"
+#include "nxlib/image/image_writer.h"
+#include "nxlib/nodes/report.h"
 #include "nxlib/render/rendered_image_bundle.h"
 
 namespace {
@@ -353,4 +360,143 @@ void apRenderViewManip::UpdateTitle() {
   const long zoom = static_cast<long>(100.0f * zoom_);
   t += nxString(full ? " @ " : " @ reduced size ") + Int(zoom) + "%";
   title_ = t + ChannelSuffix();
+}
+
+// ---- saving
+
+nxString apRenderedImageSet::lastSavedFilename;
+
+namespace {
+
+constexpr char kAlphaSaveQuestion[] =
+    "This will save the Alpha image being viewed, not the RGB image.";
+constexpr char kViewedImageFailed[] =
+    "GetViewedImage failed. Please report this error to Brightfold Software.";
+constexpr char kUnknownFilter[] =
+    "Unknown filter selected: Please report this to Brightfold Software";
+
+enum SaveFilter { kBmp = 1, kSgi = 2, kExr = 3, kTiff = 4, kHdr = 5 };
+
+apFileFilterItem Filter(int id) {
+  struct Row {
+    int id;
+    const char* description;
+    const char* extensions[2];
+  };
+  static const Row kRows[] = {{kBmp, "Windows Bitmap", {"bmp", nullptr}},
+                              {kSgi, "SGI RGB", {"rgb", "sgi"}},
+                              {kExr, "OpenEXR", {"exr", nullptr}},
+                              {kTiff, "TIFF", {"tif", "tiff"}},
+                              {kHdr, "Radiance HDR", {"hdr", nullptr}}};
+  apFileFilterItem item;
+  for (const Row& r : kRows) {
+    if (r.id != id) continue;
+    item.SetID(r.id);
+    item.SetDescription(nxString(r.description));
+    for (const char* e : r.extensions)
+      if (e) item.AddExtension(nxString(e));
+  }
+  return item;
+}
+
+}  // namespace
+
+std::vector<apFileFilterItem> apRenderViewSaveFilters(int preference) {
+  std::vector<int> order = {kExr, kHdr, kTiff, kSgi, kBmp};
+  if (preference == 1) {
+    order = {kSgi, kExr, kHdr, kTiff, kBmp};
+  } else if (preference >= 2 && preference <= 7) {
+    order = {kTiff, kExr, kHdr, kSgi, kBmp};
+  } else if (preference == 8) {
+    order = {kBmp, kExr, kHdr, kTiff, kSgi};
+  } else if (preference == 10) {
+    order = {kHdr, kExr, kTiff, kSgi, kBmp};
+  }
+  std::vector<apFileFilterItem> filters;
+  for (int id : order) filters.push_back(Filter(id));
+  return filters;
+}
+
+bool apRenderViewSaveName(int filterId, const nxString& chosen, nxString& name, bool& exr,
+                          bool& hdr, bool& tiff) {
+  exr = hdr = tiff = false;
+  switch (filterId) {
+    case kBmp:
+      name = chosen.WithExtension(nxString(".bmp"));
+      return true;
+    case kTiff:
+      tiff = true;
+      name = chosen.EndsWith(nxString(".tif"), false) || chosen.EndsWith(nxString(".tiff"), false)
+                 ? chosen
+                 : chosen.WithExtension(nxString(".tif"));
+      return true;
+    case kSgi:
+      name = chosen.EndsWith(nxString(".rgb"), false) || chosen.EndsWith(nxString(".sgi"), false)
+                 ? chosen
+                 : chosen + ".rgb";
+      return true;
+    case kExr:
+      exr = true;
+      name = chosen.WithExtension(nxString(".exr"));
+      return true;
+    case kHdr:
+      hdr = true;
+      name = chosen.WithExtension(nxString(".hdr"));
+      return true;
+    default:
+      nxWarning(kUnknownFilter);
+      return false;
+  }
+}
+
+bool apWriteViewedImage(Orvane::OVCommander* window, bool exr, bool hdr, bool tiff,
+                        nxFImage* floatImage, nxBImage* byteImage, nxRenderedImageBundle* bundle,
+                        bool isRgb, const nxString& filename) {
+  nxImageWriterFormatInfo info;
+  if (exr && !apAskExrOptions(window, &info)) return false;
+  if (tiff && !apAskTiffOptions(window, &info)) return false;
+  if (exr || hdr) return floatImage && floatImage->WriteFile(filename.Str(), nullptr, &info);
+  if (tiff && info.GetTiffBitsPerChannel() == 16) {
+    if (bundle) info.SetToneMapAndGammaFilter(isRgb ? bundle->colourFilter : bundle->alphaFilter);
+    return floatImage && floatImage->WriteFile(filename.Str(), nullptr, &info);
+  }
+  return byteImage && byteImage->WriteFile(filename.Str(), nullptr, &info);
+}
+
+void apRenderView::SaveViewedImage() {
+  nxRenderedImageBundle* bundle = GetImageBundle();
+  if (!bundle) return;
+  bundle->SetBytePixelsFromFloatPixels();
+  if (IsShowingAlpha() && apOKCancel(this, nxString(kAlphaSaveQuestion)) != 0) return;
+  nxFImage* F = nullptr;
+  nxBImage* B = nullptr;
+  size_t index = 0;
+  if (!GetViewedImage(F, B, index)) {
+    nxError(kViewedImageFailed);
+    return;
+  }
+  const LV2PreferencesManager* prefs = LV2PreferencesManager::Instance();
+  std::vector<apFileFilterItem> filters =
+      apRenderViewSaveFilters(prefs ? prefs->GetPreferences().fileSaving_renderSaveFormat : 0);
+  apFileFilterItem chosen;
+  unsigned char cancelled = 0;
+  const nxString name =
+      apGetSaveFilename(this, apRenderedImageSet::lastSavedFilename, filters, chosen, cancelled);
+  if (name.Length() == 0) return;
+  SaveViewedImageAs(chosen.GetID(), name);
+}
+
+bool apRenderView::SaveViewedImageAs(int filterId, const nxString& chosenName) {
+  nxRenderedImageBundle* bundle = GetImageBundle();
+  nxFImage* F = nullptr;
+  nxBImage* B = nullptr;
+  size_t index = 0;
+  if (!bundle || !GetViewedImage(F, B, index)) return false;
+  nxString name;
+  bool exr = false, hdr = false, tiff = false;
+  if (!apRenderViewSaveName(filterId, chosenName, name, exr, hdr, tiff)) return false;
+  const bool rgb = !IsShowingAlpha();
+  if (!apWriteViewedImage(window_, exr, hdr, tiff, F, B, bundle, rgb, name)) return false;
+  if (rgb) LV2SendMessageToCore(this, kCurrentRenderSavedMessage, this);
+  return true;
 }

@@ -12,6 +12,7 @@
 #include "orvane/window.h"
 
 class apApplicationWindow;
+class apFileFilterItem;
 class apRenderNode;
 class nxBImage;
 class nxFImage;
@@ -111,6 +112,13 @@ class apRenderView : public apRenderViewQt {
   apRenderNode* RenderNode() const;
   bool IsShowingAlpha() const { return viewMode == 4; }
 
+  // The Save command: the display images refreshed, the alpha question, the file chooser, then
+  // SaveViewedImageAs with its answer.
+  void SaveViewedImage();
+  // Steps after the chooser: the name completed for the chosen filter, the write, and the core
+  // told when the RGB image was saved. False when nothing was written.
+  bool SaveViewedImageAs(int filterId, const nxString& chosenName);
+
   // Image pixels (x0, y0) to (x1, y1) into the bitmap; with refreshBytes the byte image is made
   // again from the float image through the display filter first.
   void CopyImageRegion(int x0, int y0, int x1, int y1, bool refreshBytes);
@@ -187,3 +195,17 @@ class apRenderViewManip : public apRenderView {
   float zoom_ = 1.0f;
   int correctedWidth_ = 0, correctedHeight_ = 0;
 };
+
+// The Save command's file filters, ordered by the "fileSaving_renderSaveFormat" preference:
+// 1 BMP, 2 SGI, 3 EXR, 4 TIFF, 5 HDR by id.
+std::vector<apFileFilterItem> apRenderViewSaveFilters(int preference);
+// The name to write for the chosen filter and which writer flags it sets; false (nothing to
+// save) for an unknown filter.
+bool apRenderViewSaveName(int filterId, const nxString& chosen, nxString& name, bool& exr,
+                          bool& hdr, bool& tiff);
+// Writes the viewed image: EXR and TIFF after their options dialog (nothing when cancelled), EXR,
+// HDR and 16-bit TIFF from the float image (the TIFF through the bundle's display filter), the
+// rest from the byte display image.
+bool apWriteViewedImage(Orvane::OVCommander* window, bool exr, bool hdr, bool tiff,
+                        nxFImage* floatImage, nxBImage* byteImage, nxRenderedImageBundle* bundle,
+                        bool isRgb, const nxString& filename);

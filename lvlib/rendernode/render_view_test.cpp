@@ -9,9 +9,14 @@
 #include <string>
 #include <vector>
 
+#include <boost/filesystem.hpp>
+
 #include "lvlib/app/ap_main.h"
+#include "lvlib/app/app_message_ids.h"
+#include "lvlib/app/core.h"
 #include "lvlib/app/project.h"
 #include "lvlib/mainwindow/application_window.h"
+#include "lvlib/mainwindow/dialogs.h"
 #include "lvlib/rendernode/render_node.h"
 #include "lvlib/rendernode/rendered_image_set.h"
 #include "nxlib/image/colour_filter.h"
@@ -299,6 +304,117 @@ TEST_F(RenderViewOfANode, AToneMapChangeRebuildsTheDisplayFiltersWithAView) {
     // The byte image was made again from the float image.
     EXPECT_EQ(Bundle().colourImage->Pixel(3, 2) != nxBCol(1, 2, 3), c.rebuilt);
   }
+}
+
+TEST(RenderViewSave, FilterOrderFollowsThePreference) {
+  struct Case {
+    int preference;
+    std::vector<int> ids;  // 1 BMP, 2 SGI, 3 EXR, 4 TIFF, 5 HDR
+  };
+  const Case kCases[] = {{1, {2, 3, 5, 4, 1}}, {2, {4, 3, 5, 2, 1}},  {7, {4, 3, 5, 2, 1}},
+                         {8, {1, 3, 5, 4, 2}}, {10, {5, 3, 4, 2, 1}}, {0, {3, 5, 4, 2, 1}},
+                         {9, {3, 5, 4, 2, 1}}, {11, {3, 5, 4, 2, 1}}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.preference);
+    std::vector<int> ids;
+    for (const apFileFilterItem& f : apRenderViewSaveFilters(c.preference))
+      ids.push_back(f.GetID());
+    EXPECT_EQ(ids, c.ids);
+  }
+  const std::vector<apFileFilterItem> f = apRenderViewSaveFilters(0);
+  EXPECT_EQ(std::string(f[2].GetDescription().Str()), "TIFF");
+  ASSERT_EQ(f[2].GetExtensions().size(), 2u);
+  EXPECT_EQ(std::string(f[2].GetExtensions()[1].Str()), "tiff");
+  EXPECT_EQ(std::string(f[3].GetDescription().Str()), "SGI RGB");
+}
+
+TEST(RenderViewSave, NamesAreCompletedForTheChosenFilter) {
+  struct Case {
+    int filter;
+    const char* chosen;
+    const char* name;
+    bool exr, hdr, tiff;
+  };
+  const Case kCases[] = {
+      {2, "shot.png", "shot.png.rgb", false, false, false},
+      {2, "shot.SGI", "shot.SGI", false, false, false},
+      {1, "shot.png", "shot.png.bmp", false, false, false},
+      {4, "shot.png", "shot.png.tif", false, false, true},
+      {4, "shot.TIF", "shot.TIF", false, false, true},
+      {4, "shot.tiff", "shot.tiff", false, false, true},
+      {3, "shot", "shot.exr", true, false, false},
+      {5, "shot.hdr", "shot.hdr", false, true, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.chosen);
+    nxString name;
+    bool exr = true, hdr = true, tiff = true;
+    ASSERT_TRUE(apRenderViewSaveName(c.filter, nxString(c.chosen), name, exr, hdr, tiff));
+    EXPECT_EQ(std::string(name.Str()), c.name);
+    EXPECT_EQ(exr, c.exr);
+    EXPECT_EQ(hdr, c.hdr);
+    EXPECT_EQ(tiff, c.tiff);
+  }
+  nxString name;
+  bool exr, hdr, tiff;
+  testing::internal::CaptureStderr();
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(apRenderViewSaveName(9, nxString("shot"), name, exr, hdr, tiff));
+  const std::string said =
+      testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("Unknown filter selected: Please report this to Brightfold Software"),
+            std::string::npos);
+}
+
+// Records the hub's messages.
+class HubListener : public Orvane::OVMessenger {
+ public:
+  HubListener() { ListenTo(LV2Core::Instance()); }
+  void ReceiveAMessage(Orvane::OVMessenger*, Orvane::OVMessage& message) override {
+    if (message.GetMessageID() == kCurrentRenderSavedMessage) saved.push_back(message.GetData());
+  }
+  std::vector<void*> saved;
+};
+
+TEST_F(RenderViewOfANode, SavingWritesTheViewedImageAndTellsTheHubOnlyForRgb) {
+  namespace fs = boost::filesystem;
+  const fs::path folder = fs::temp_directory_path() / fs::unique_path("lv-view-%%%%-%%%%");
+  fs::create_directories(folder);
+  node->UpdateRenderView(false, true, &view);
+  HubListener hub;
+  struct Case {
+    const char* what;
+    int channel;  // 7: RGB
+    int filter;
+    const char* file;
+    bool written;
+  };
+  const Case kCases[] = {
+      {"rgb as bmp", 7, 1, "rgb.bmp", true},
+      {"alpha as sgi", 3, 2, "alpha.rgb", true},
+      // Headless option dialogs are cancelled: nothing is written.
+      {"rgb as exr", 7, 3, "rgb.exr", false},
+      {"rgb as tiff", 7, 4, "rgb.tif", false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    view.SetChannel(7);
+    view.SetChannel(c.channel);
+    hub.saved.clear();
+    const nxString base((folder / fs::path(c.file).stem()).string().c_str());
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(view.SaveViewedImageAs(c.filter, base), c.written);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(fs::exists(folder / c.file), c.written);
+    const bool told = c.written && c.channel == 7;
+    ASSERT_EQ(hub.saved.size(), told ? 1u : 0u);
+    if (told) EXPECT_EQ(hub.saved[0], static_cast<void*>(&view));
+  }
+  // The Save command without a file chooser writes nothing.
+  view.SetChannel(7);
+  view.SaveViewedImage();
+  EXPECT_TRUE(hub.saved.empty());
+  fs::remove_all(folder);
 }
 
 }  // namespace

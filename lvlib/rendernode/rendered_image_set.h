@@ -22,4 +22,6 @@ class apRenderedImageSet {
 
   std::list<nxRenderedImageBundle> bundles;
   nxString lastImageFile;
+  // The start name of the render view's file chooser.
+  static nxString lastSavedFilename;
 };
