@@ -1,0 +1,136 @@
+// Tests of the live value display's strings and the timed trigger's clock.
+#include "plugins/corenodes/registration/live_value_display.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "nxlib/raytrace/render_state.h"
+#include "nxlib/scene/shader_test_util.h"
+#include "nxlib/scene/shading_interface_inline.h"
+#include "plugins/corenodes/registration/timed_trigger.h"
+
+namespace {
+
+struct Fixture {
+  nxshadetest::Tree tree;
+  nxshadetest::FloatFunction* trigger = tree.Add(new nxshadetest::FloatFunction(1.0f), "Trig");
+  nxshadetest::ColourFunction* colour =
+      tree.Add(new nxshadetest::ColourFunction(nxFCol(0.25f, 0.5f, 1.0f)), "Colour");
+  nxshadetest::FloatFunction* scalar = tree.Add(new nxshadetest::FloatFunction(1234567.0f), "S");
+  nxshadetest::VectorFunction* vector =
+      tree.Add(new nxshadetest::VectorFunction(nxVector(0.1, -2, 3e-7)), "V");
+  LiveValueDisplay* display = tree.Add(new LiveValueDisplay, "Display");
+  nxShadingState state;
+  Fixture() {
+    display->SetParam("only_display_during_full_renders", static_cast<unsigned char>(0), nxWhoUser,
+                      false);
+    display->SetParam("trigger_input", nxString("Trig"), nxWhoUser);
+    display->SetParam("colour_input", nxString("Colour"), nxWhoUser);
+    display->SetParam("scalar_input", nxString("S"), nxWhoUser);
+    display->SetParam("vector_input", nxString("V"), nxWhoUser);
+  }
+  float Evaluate() { return display->FloatValue(state.ShadingInterface()); }
+};
+
+std::string S(const nxString& s) { return std::string(s.Str(), s.Length()); }
+
+TEST(LiveValueDisplay, ShowsTheInputsInSixSignificantDigits) {
+  Fixture f;
+  EXPECT_EQ(f.Evaluate(), 0.0f);
+  EXPECT_EQ(S(f.display->colourStatic), "r = 0.25, g = 0.5, b = 1");
+  EXPECT_EQ(S(f.display->scalarStatic), "1.23457e+06");
+  EXPECT_EQ(S(f.display->vectorStatic), "x = 0.1, y = -2, z = 3e-07");
+  EXPECT_TRUE(f.display->HasActed());
+}
+
+TEST(LiveValueDisplay, AZeroTriggerOrAMissingInputLeavesTheStrings) {
+  Fixture f;
+  f.Evaluate();
+  f.trigger->value = 0.0f;
+  f.scalar->value = 5.0f;
+  f.Evaluate();
+  EXPECT_EQ(S(f.display->scalarStatic), "1.23457e+06");
+  f.trigger->value = 2.0f;
+  f.display->SetParam("colour_input", nxString(), nxWhoUser);
+  f.colour->value = nxFCol(0, 0, 0);
+  f.Evaluate();
+  EXPECT_EQ(S(f.display->colourStatic), "r = 0.25, g = 0.5, b = 1");
+  EXPECT_EQ(S(f.display->scalarStatic), "5");
+}
+
+TEST(LiveValueDisplay, OnceOnlyWaitsForResetAndPreviewsAreSkipped) {
+  Fixture f;
+  f.display->SetParam("only_display_once", static_cast<unsigned char>(1), nxWhoUser, false);
+  f.Evaluate();
+  f.scalar->value = 7.0f;
+  f.Evaluate();
+  EXPECT_EQ(S(f.display->scalarStatic), "1.23457e+06");
+  f.display->ClearActed();
+  f.Evaluate();
+  EXPECT_EQ(S(f.display->scalarStatic), "7");
+  f.display->ClearActed();
+  f.display->SetParam("only_display_during_full_renders", static_cast<unsigned char>(1), nxWhoUser,
+                      false);
+  f.scalar->value = 8.0f;
+  f.Evaluate();
+  EXPECT_EQ(S(f.display->scalarStatic), "7");
+  f.state.ShadingInterface().RenderState()->context->renderContext = 1;
+  f.Evaluate();
+  EXPECT_EQ(S(f.display->scalarStatic), "8");
+}
+
+// A clock the tests set by hand.
+int64_t gNow = 0;
+int64_t TestClock() { return gNow; }
+
+TEST(TimedTrigger, FiresAtMostOncePerDelayOfTheClock) {
+  struct Case {
+    double delay;
+    std::vector<int64_t> times;
+    std::vector<float> outputs;
+  };
+  const Case kCases[] = {
+      {0.0, {0, 0, 1, 1}, {3, 3, 3, 3}},
+      {0.0004, {5, 5, 5}, {3, 3, 3}},
+      // 2 s: the clock starts past the delay, then fires again once two seconds have passed.
+      {2.0, {10000, 10500, 11999, 12000, 12001, 13999, 14000}, {3, 0, 0, 3, 0, 0, 3}},
+      // 1.9999 s truncates to 1999 ms.
+      {1.9999, {5000, 6998, 6999}, {3, 0, 3}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.delay);
+    TimedTrigger t;
+    t.SetClock(&TestClock);
+    t.SetParam("delay", c.delay, nxWhoUser, false);
+    t.SetParam("output_value", 3.0, nxWhoUser, false);
+    nxShadingState state;
+    for (size_t i = 0; i < c.times.size(); ++i) {
+      SCOPED_TRACE(c.times[i]);
+      gNow = c.times[i];
+      EXPECT_EQ(t.FloatValue(state.ShadingInterface()), c.outputs[i]);
+    }
+  }
+}
+
+TEST(TimedTrigger, DisabledPassesItsInputThroughAndColoursRepeatTheValue) {
+  nxshadetest::Tree tree;
+  tree.Add(new nxshadetest::FloatFunction(0.75f), "In");
+  auto* t = tree.Add(new TimedTrigger, "Timer");
+  t->SetClock(&TestClock);
+  gNow = 1000000;
+  t->SetParam("delay", 0.0, nxWhoUser, false);
+  nxShadingState state;
+  EXPECT_EQ(t->FColValue(state.ShadingInterface()), nxFCol(1, 1, 1));
+  t->SetParam("enable", static_cast<unsigned char>(0), nxWhoUser, false);
+  EXPECT_EQ(t->FloatValue(state.ShadingInterface()), 0.0f);
+  nxshadetest::Tree::LinkInput(t, "In");
+  EXPECT_EQ(t->FloatValue(state.ShadingInterface()), 0.75f);
+  // A delay out of range never fires.
+  TimedTrigger never;
+  never.SetClock(&TestClock);
+  never.SetParam("delay", 1e300, nxWhoUser, false);
+  EXPECT_EQ(never.FloatValue(state.ShadingInterface()), 0.0f);
+}
+
+}  // namespace
