@@ -4,9 +4,12 @@
 #include "plugins/corenodes/planet/cube_geometry_shader.h"
 #include "plugins/corenodes/planet/octahedron_geometry_shader.h"
 #include "plugins/corenodes/planet/sphere_geometry_shader.h"
+#include "plugins/corenodes/registration/live_value_display.h"
 #include "plugins/corenodes/registration/magnet_shader.h"
+#include "plugins/corenodes/registration/notifier.h"
 #include "plugins/corenodes/registration/object_writer_err.h"
 #include "plugins/corenodes/registration/smoothing_filter_shader.h"
+#include "plugins/corenodes/registration/timed_trigger.h"
 #include "plugins/corenodes/registration/vortex_vector.h"
 #include "plugins/corenodes/terrain/alpine_fractal_shader.h"
 #include "plugins/corenodes/terrain/alpine_fractal_shader_v2.h"
@@ -57,6 +60,9 @@ const CoreNodesClassRow kCoreNodesClasses[] = {
     {60, "shader/utility", "compute_terrain", ComputeTerrain_create, ComputeTerrain_destroy},
     {61, "hidden", "experiment_TEST", AlpineFractalShader_create, AlpineFractalShader_destroy},
     {93, "hidden", "object_writer_err", ObjectWriterErr_create, ObjectWriterErr_destroy},
+    {97, "function/debug", "notifier", Notifier_Create, Notifier_Destroy},
+    {98, "function/debug", "live_value_display", LiveValueDisplay_Create, LiveValueDisplay_Destroy},
+    {99, "function/debug", "timed_trigger", TimedTrigger_Create, TimedTrigger_Destroy},
     {100, "function/rotate", "vortex_vector", VortexVector_create, VortexVector_destroy},
 };
 
