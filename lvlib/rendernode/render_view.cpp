@@ -85,7 +85,38 @@ apRenderView::~apRenderView() {
     if (node->IsRendering()) node->AbortRender();
 }
 
+void apRenderView::ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) {
+  if (message.GetMessageID() == kRenderStatusMessage && message.GetData()) {
+    const auto& s = *static_cast<const LV2RenderStatusMessageData*>(message.GetData());
+    UpdateButtons(s.rendering != 0, s.paused != 0, s.hasRenderedImage != 0);
+  }
+  apRenderViewQt::ReceiveAMessage(sender, message);
+}
+
+void apRenderView::RenderClicked() {
+  // Without a render node the platform's message box explains; it has no display here.
+  if (apRenderNode* node = RenderNode()) node->StartRenderCurrent(0);
+}
+
+void apRenderView::PauseClicked() {
+  apRenderNode* node = RenderNode();
+  if (!node || !node->IsRendering()) return;
+  if (node->IsPaused()) {
+    node->UnpauseRender();
+  } else {
+    node->RequestPauseRender();
+  }
+}
+
+void apRenderView::StopClicked() {
+  apRenderNode* node = RenderNode();
+  if (!node || !node->IsRendering()) return;
+  // Yes stands for "&Stop"; without message boxes there is no answer and the render goes on.
+  if (apYesNo(this, nxString("Do you want to stop this rendering?")) == 0) node->AbortRender();
+}
+
 void apRenderView::Setup() {
+  if (LV2Core* core = LV2Core::Instance()) ListenTo(core);
   saveButton.enabled = false;
   SetStatusText("");
   status_ = nxString();

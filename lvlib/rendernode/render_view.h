@@ -89,8 +89,14 @@ class apRenderView : public apRenderViewQt {
   explicit apRenderView(apApplicationWindow* window);
   ~apRenderView() override;
 
-  // Empty status, the disabled Save button, a 640 x 480 picture.
+  // Empty status, the disabled Save button, listening to the hub, a 640 x 480 picture.
   virtual void Setup();
+  // The hub's render status (message 10111) sets the buttons.
+  void ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) override;
+  // Render starts the render node's current frame; Pause and Stop act only while it renders.
+  void RenderClicked() override;
+  void PauseClicked() override;
+  void StopClicked() override;
   virtual void SetImageSize(int width, int height, double pixelAspect);
   virtual void UpdateTitle();
   virtual int DisplayWidth() const;

@@ -166,6 +166,27 @@ TEST(RenderView, ButtonsFollowTheRenderStatus) {
   }
 }
 
+TEST(RenderView, TheHubsRenderStatusSetsTheButtons) {
+  apRenderView view(nullptr);
+  view.Setup();
+  LV2RenderStatusMessageData status;
+  status.rendering = 1;
+  status.paused = 1;
+  LV2SendMessageToCore(nullptr, kRenderStatusMessage, &status);
+  EXPECT_FALSE(view.renderButton.shown);
+  EXPECT_EQ(std::string(view.pauseButton.caption.Str()), "PAUSED");
+  status = LV2RenderStatusMessageData();
+  status.hasRenderedImage = 1;
+  LV2SendMessageToCore(nullptr, kRenderStatusMessage, &status);
+  EXPECT_TRUE(view.renderButton.shown);
+  EXPECT_TRUE(view.saveButton.enabled);
+  EXPECT_EQ(std::string(view.pauseButton.caption.Str()), "&Pause");
+  // Without a render node the buttons do nothing.
+  view.RenderClicked();
+  view.PauseClicked();
+  view.StopClicked();
+}
+
 TEST(RenderView, AStatusTextShownByAnyViewIsNotSetAgain) {
   apRenderView a(nullptr), b(nullptr);
   a.SetStatusText("Rendering");
