@@ -347,6 +347,74 @@ void apRenderViewManip::SetImageSizeAndFit(int width, int height, bool fit, doub
   ready_ = true;
 }
 
+void apRenderViewManip::Setup() {
+  apRenderView::Setup();
+  const nxRenderedImageBundle* bundle = GetImageBundle();
+  const nxBImage* kept = bundle ? bundle->colourImage : nullptr;
+  if (!kept || kept->Width() <= 0 || kept->Height() <= 0) return;
+  const int w = kept->Width(), h = kept->Height();
+  const double a = std::max(0.01, static_cast<double>(bundle->pixelAspect));
+  SetImageSizeAndFit(w, h, true, a);
+  // Rows flipped; with a pixel aspect the kept image is stretched over the corrected size.
+  const int bw = bitmap_->Width(), bh = bitmap_->Height();
+  for (int y = 0; y < bh; ++y) {
+    const int iy = std::min(h - 1, y * h / std::max(1, bh));
+    for (int x = 0; x < bw; ++x) {
+      const int ix = std::min(w - 1, x * w / std::max(1, bw));
+      const nxBCol& c = kept->Pixel(ix, iy);
+      bitmap_->SetPixel(x, bh - 1 - y, {c.r, c.g, c.b, 255});
+    }
+  }
+  Flush();
+  UpdateButtons(false, false, true);
+}
+
+bool apRenderViewManip::HandleKeyAction(int action, int kind) {
+  switch (action) {
+    case kZoomInKey:
+      ZoomByWheelSteps(1);
+      break;
+    case kZoomOutKey:
+      ZoomByWheelSteps(-1);
+      break;
+    case kBestFitKey:
+      ZoomToFit();
+      break;
+    case kShowFullSize:
+      ZoomTo(1.0f);
+      break;
+    default:
+      if (action < kToggleSoloRedKey || action > kToggleSoloAlphaKey) return false;
+      // Other kinds of these keys are consumed without effect.
+      if (kind == 1) SetChannel(action - kToggleSoloRedKey);
+      return true;
+  }
+  UpdateTitle();
+  return true;
+}
+
+void apRenderViewManip::HandleWheelAction(int action, int delta) {
+  if (action == kZoomInKey) {
+    ZoomByWheelSteps(delta);
+  } else if (action == kZoomOutKey) {
+    ZoomByWheelSteps(-delta);
+  } else {
+    return;
+  }
+  UpdateTitle();
+}
+
+void apRenderViewManip::HandleButtonReleaseAction(int action) {
+  if (action == kBestFitKey) {
+    ZoomToFit();
+  } else if (action == kShowFullSize) {
+    ZoomTo(1.0f);
+  } else {
+    return;
+  }
+  UpdateTitle();
+}
+
 int apRenderViewManip::DisplayWidth() const { return bitmap_ ? bitmap_->Width() : 0; }
 int apRenderViewManip::DisplayHeight() const { return bitmap_ ? bitmap_->Height() : 0; }
 

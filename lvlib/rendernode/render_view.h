@@ -173,7 +173,28 @@ class apRenderViewManip : public apRenderView {
   static constexpr float kMaxZoom = 12.0f;
   static constexpr float kWheelZoomStep = 0.05f;
 
+  // Input actions of the render-view domain.
+  enum Action {
+    kZoomInKey = 101,
+    kZoomOutKey = 102,
+    kBestFitKey = 104,
+    kShowFullSize = 105,
+    kToggleSoloRedKey = 107,
+    kToggleSoloAlphaKey = 110,
+  };
+
   explicit apRenderViewManip(apApplicationWindow* window);
+
+  // The plain set-up, then the project's kept image drawn fitted with the buttons of an idle
+  // view that has an image.
+  void Setup() override;
+  // A key bound to an action: zoom steps, fit, full size, and the solo toggles on key down
+  // (kind 1) only; true when the action is the view's.
+  bool HandleKeyAction(int action, int kind);
+  // The wheel bound to zooming in or out by delta steps.
+  void HandleWheelAction(int action, int delta);
+  // A button release bound to fit or full size.
+  void HandleButtonReleaseAction(int action);
 
   void SetImageSize(int width, int height, double pixelAspect) override {
     SetImageSizeAndFit(width, height, false, pixelAspect);

@@ -243,6 +243,48 @@ class RenderViewOfANode : public ::testing::Test {
   apRenderViewManip view{&window};
 };
 
+TEST_F(RenderViewOfANode, OpeningOnAKeptImageDrawsItFittedAndFlipped) {
+  Bundle().colourImage->Fill(nxBCol(0, 0, 0));
+  Bundle().colourImage->Pixel(0, 0) = nxBCol(200, 100, 50);
+  struct Case {
+    float aspect;
+    int width, height;
+    Pixel topLeftOfRowZero;  // the bitmap's bottom-left pixel shows image pixel (0, 0)
+  };
+  for (const Case& c :
+       {Case{1.0f, 4, 3, {200, 100, 50, 255}}, Case{2.0f, 8, 3, {200, 100, 50, 255}}}) {
+    SCOPED_TRACE(c.aspect);
+    Bundle().pixelAspect = c.aspect;
+    apRenderViewManip opened(&window);
+    opened.Setup();
+    ASSERT_NE(opened.Bitmap(), nullptr);
+    EXPECT_EQ(opened.Bitmap()->Width(), c.width);
+    EXPECT_EQ(opened.Bitmap()->Height(), c.height);
+    EXPECT_EQ(opened.Bitmap()->GetPixel(0, c.height - 1), c.topLeftOfRowZero);
+    EXPECT_EQ(opened.Bitmap()->GetPixel(0, 0), (Pixel{0, 0, 0, 255}));
+    EXPECT_TRUE(opened.saveButton.enabled);
+  }
+  Bundle().pixelAspect = 1.0f;
+}
+
+TEST_F(RenderViewOfANode, KeysWheelAndButtonsZoomAndSolo) {
+  view.ZoomTo(1.0f);
+  EXPECT_TRUE(view.HandleKeyAction(apRenderViewManip::kZoomInKey, 1));
+  EXPECT_NEAR(view.Zoom(), 1.05f, 1e-5);
+  view.HandleWheelAction(apRenderViewManip::kZoomOutKey, 3);
+  EXPECT_NEAR(view.Zoom(), 0.9f, 1e-5);
+  view.HandleButtonReleaseAction(apRenderViewManip::kShowFullSize);
+  EXPECT_FLOAT_EQ(view.Zoom(), 1.0f);
+  // Solo keys act on key down only.
+  EXPECT_TRUE(view.HandleKeyAction(108, 2));
+  EXPECT_EQ(view.viewMode, 0);
+  EXPECT_TRUE(view.HandleKeyAction(108, 1));
+  EXPECT_EQ(view.viewMode, 2);
+  EXPECT_TRUE(view.HandleKeyAction(110, 1));
+  EXPECT_EQ(view.viewMode, 4);
+  EXPECT_FALSE(view.HandleKeyAction(95, 1));
+}
+
 TEST_F(RenderViewOfANode, RefreshedBytesPassTheDisplayFilterAndRowsAreFlipped) {
   ASSERT_EQ(view.RenderNode(), node);
   // An identity display filter: the bytes are the clamped float pixels.
