@@ -1,0 +1,100 @@
+// Tests of the note's parameters and older name, and the node pack's kept custom data through
+// a save and a load.
+#include "plugins/corenodes/registration/note.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "nxlib/nodes/class_pool.h"
+#include "nxlib/nodes/network_writer.h"
+#include "plugins/corenodes/registration/lvv_node_pack_in_lvd.h"
+#include "plugins/corenodes/registration/module_test_util.h"
+
+namespace {
+
+TEST(Note, ReadsTheOlderTextNameAndDeclaresItselfANote) {
+  Note n;
+  EXPECT_TRUE(n.IsTrue("is_note"));
+  EXPECT_EQ(n.nodeSize, nxVector(240, 220, 1));
+  EXPECT_EQ(n.customTextSize, 10);
+  EXPECT_FLOAT_EQ(n.nodeColour.g, 0.96f);
+  EXPECT_TRUE(n.SetParamFromString("note_text", "Remember the sun", nxWhoSystem));
+  EXPECT_EQ(std::string(n.noteText.Str()), "Remember the sun");
+  EXPECT_TRUE(n.SetParamFromString("gui_note_custom_text_size", "24", nxWhoSystem));
+  EXPECT_EQ(n.customTextSize, 24);
+}
+
+// Feeds the pack a custom block as the project reader would.
+void Feed(LvvNodePackInLvd& pack) {
+  const char* withAttributes[] = {"kind", "a&\"b\"", "size", "2", nullptr};
+  const char* none[] = {nullptr};
+  pack.EnteredXMLCustomData();
+  pack.HandleXMLCustomElement("group", withAttributes);
+  pack.HandleXMLCustomCharacterData("before ");
+  pack.HandleXMLCustomCharacterData("& <first>");
+  pack.HandleXMLCustomElement("leaf", none);
+  pack.HandleXMLCustomCharacterData("x < y");
+  pack.HandleXMLCustomElementClosed("leaf");
+  pack.HandleXMLCustomCharacterData("between");
+  pack.HandleXMLCustomElement("leaf", none);
+  pack.HandleXMLCustomElementClosed("leaf");
+  pack.HandleXMLCustomCharacterData("after");
+  pack.HandleXMLCustomElementClosed("group");
+  pack.HandleXMLCustomElement("single", none);
+  pack.HandleXMLCustomCharacterData("alone");
+  pack.HandleXMLCustomElementClosed("single");
+  pack.HandleXMLCustomCharacterData("ignored, no element is open");
+  pack.ExitedXMLCustomData();
+}
+
+TEST(LvvNodePackInLvd, WritesAttributesAndMixedContentInOrder) {
+  LvvNodePackInLvd pack;
+  Feed(pack);
+  ASSERT_EQ(pack.Roots().size(), 2u);
+  EXPECT_EQ(std::string(pack.Roots()[0].text.Str()), "before & <first>betweenafter");
+  nxString out;
+  EXPECT_TRUE(pack.WriteXMLCustomData("\t\t", out));
+  EXPECT_EQ(std::string(out.Str()),
+            "\t\t<group kind=\"a&amp;&quot;b&quot;\" size=\"2\">before &amp; &lt;first&gt;"
+            "<leaf>x &lt; y</leaf>between<leaf></leaf>after</group>\n"
+            "\t\t<single>alone</single>\n");
+}
+
+TEST(LvvNodePackInLvd, AnEmptyBlockWritesNothingAndSucceeds) {
+  LvvNodePackInLvd pack;
+  nxString out = "stale";
+  EXPECT_TRUE(pack.WriteXMLCustomData("\t", out));
+  EXPECT_EQ(out.Length(), 0u);
+  Feed(pack);
+  pack.EnteredXMLCustomData();
+  pack.ExitedXMLCustomData();
+  EXPECT_TRUE(pack.WriteXMLCustomData("\t", out));
+  EXPECT_EQ(out.Length(), 0u);
+}
+
+TEST(LvvNodePackInLvd, CustomDataSurvivesASaveAndALoad) {
+  ASSERT_TRUE(corenodestest::LoadCoreNodes());
+  nxBase first, second;
+  auto* pack = static_cast<LvvNodePackInLvd*>(nxCreateObjectLean("lvv_node_pack", &first, 1));
+  ASSERT_NE(pack, nullptr);
+  Feed(*pack);
+  const nxString clip = nxString("<lumivale_clip>\n") +
+                        nxBaseXML::GetElement(*pack, true, "\t", nullptr) + "</lumivale_clip>\n";
+  testing::internal::CaptureStdout();
+  const bool ok = nxBaseXML::ReadBuffer(second, clip.Str(), kNxClipRootName);
+  testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(ok) << clip.Str();
+  ASSERT_EQ(second.NumChildren(), 1);
+  auto* copy = dynamic_cast<LvvNodePackInLvd*>(second.Child(0));
+  ASSERT_NE(copy, nullptr);
+  nxString a, b;
+  pack->WriteXMLCustomData("\t", a);
+  copy->WriteXMLCustomData("\t", b);
+  EXPECT_EQ(std::string(b.Str()), std::string(a.Str()));
+  ASSERT_EQ(copy->Roots().size(), 2u);
+  EXPECT_EQ(std::string(copy->Roots()[0].attributes[0].second.Str()), "a&\"b\"");
+  EXPECT_EQ(std::string(copy->Roots()[0].children[0].text.Str()), "x < y");
+}
+
+}  // namespace
