@@ -5,7 +5,9 @@
 #include "plugins/corenodes/planet/octahedron_geometry_shader.h"
 #include "plugins/corenodes/planet/sphere_geometry_shader.h"
 #include "plugins/corenodes/registration/live_value_display.h"
+#include "plugins/corenodes/registration/lvv_node_pack_in_lvd.h"
 #include "plugins/corenodes/registration/magnet_shader.h"
+#include "plugins/corenodes/registration/note.h"
 #include "plugins/corenodes/registration/notifier.h"
 #include "plugins/corenodes/registration/object_writer_err.h"
 #include "plugins/corenodes/registration/smoothing_filter_shader.h"
@@ -64,6 +66,8 @@ const CoreNodesClassRow kCoreNodesClasses[] = {
     {98, "function/debug", "live_value_display", LiveValueDisplay_Create, LiveValueDisplay_Destroy},
     {99, "function/debug", "timed_trigger", TimedTrigger_Create, TimedTrigger_Destroy},
     {100, "function/rotate", "vortex_vector", VortexVector_create, VortexVector_destroy},
+    {103, "", "note", Note_Create, Note_Destroy},
+    {104, "hidden", "lvv_node_pack", LvvNodePackInLvd_create, LvvNodePackInLvd_destroy},
 };
 
 const size_t kNumCoreNodesClasses = sizeof(kCoreNodesClasses) / sizeof(kCoreNodesClasses[0]);
