@@ -86,9 +86,7 @@ void AlpineFractalShaderBase::DeclareParams(nxGuiPushButton& button) {
   Gui(kNxGuiBeginLabelGroup);
   Param(leadInOctaves, "lead-in_octaves", 0, &hintI3_);
   Gui(kNxGuiBeginHidden);
-  // Follows from the feature scale and the lead-in octaves, so it is not stored.
   Param(leadInScale, "lead-in_scale", 4000.0, &hintA_);
-  SetParamShouldBeSaved(NumParams() - 1, false);
   Gui(kNxGuiEndHidden);
   Param(smallestScale, "smallest_scale", 10.0, &hintB_);
   Param(noiseOctaves, "noise_octaves", 6, &hintI10_);

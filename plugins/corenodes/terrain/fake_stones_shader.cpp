@@ -96,7 +96,6 @@ FakeStonesShader::FakeStonesShader() {
   Param(pancakeEffect, "pancake_effect", 1.0, &pancakeHint_);
   Gui(kNxGuiBeginHidden);
   Param(separateGeometry, "separate_geometry", 0);
-  SetParamShouldBeSaved(NumParams() - 1, false);
   Gui(kNxGuiEndHidden);
   Param(onlyDisplaceUpwards, "only_displace_upwards", 0);
   Gui(kNxGuiEndLabelGroup);
