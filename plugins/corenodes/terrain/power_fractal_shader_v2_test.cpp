@@ -7,6 +7,8 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/raytrace/render_state.h"
@@ -265,6 +267,29 @@ TEST(PowerFractalShaderV2, TheSameSeedDisplacesAlikeOnEveryThread) {
   EXPECT_NE(pa.p, DisplaceAt(c).p);
   nxShadingState other;  // a second state takes another thread slot
   EXPECT_EQ(pa.p, DisplaceAt(a).p);
+}
+
+TEST(PowerFractalShaderV2, SeveralThreadsGiveTheValuesOfOne) {
+  PowerFractalShaderV2 f;
+  f.SetParam("seed", 8, nxWhoUser, false);
+  f.SetParam("noise_flavour", 3, nxWhoUser, false);
+  const auto row = [&f](std::vector<double>& out) {
+    nxShadingState state;
+    nxShadingInterface& si = state.ShadingInterface();
+    for (int i = 0; i < 32; ++i) {
+      si.P() = si.Pt() = nxVector(i * 7.31, 0.5 * i, -3.7 * i);
+      si.N() = nxVector(0, 1, 0);
+      f.Displace(si);
+      out.push_back(si.P().y);
+    }
+  };
+  std::vector<double> one;
+  row(one);
+  std::vector<std::vector<double>> rows(4);
+  std::vector<std::thread> workers;
+  for (auto& r : rows) workers.emplace_back(row, std::ref(r));
+  for (std::thread& w : workers) w.join();
+  for (const auto& r : rows) EXPECT_EQ(r, one);
 }
 
 }  // namespace
