@@ -88,7 +88,7 @@ TEST_F(TiffPrefs, ChoicesFromTheOptions) {
   const Case kCases[] = {
       {12, 0, true, false, true, false, false},  // neither depth: the 8-bit button
       {16, 1, false, true, false, true, false},
-      {8, 7, true, false, false, true, false},  // unknown compression keeps LZW
+      {8, 3, true, false, false, true, false},  // unknown compression keeps LZW
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.bits << " " << c.compression);
