@@ -9,12 +9,23 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 
 #include "lvlib/builtinnodes/gdal_test_util.h"
 
+void apTestUseSystemGeoData() {
+  for (const char* name : {"PROJ_LIB", "PROJ_DATA", "GDAL_DATA"}) {
+    struct stat st;
+    const char* folder = std::getenv(name);
+    if (folder && (::stat(folder, &st) != 0 || !S_ISDIR(st.st_mode))) ::unsetenv(name);
+  }
+}
+
 bool apTestWriteGeoTiff(const std::string& path, const apTestRaster& r) {
+  apTestUseSystemGeoData();
   apRegisterGDAL();
   GDALDriverH driver = GDALGetDriverByName("GTiff");
   if (!driver) return false;
@@ -137,6 +148,7 @@ TEST(GdalRaster, BandFactsAndRowsComeThrough) {
 }
 
 TEST(GdalRaster, CoordinateSystemTextFromGoodBrokenAndMissingTexts) {
+  apTestUseSystemGeoData();
   OGRSpatialReference srs;
   srs.importFromEPSG(4326);
   char* wkt = nullptr;

@@ -20,5 +20,9 @@ struct apTestRaster {
   std::string unit;
 };
 
+// Start-up tests point PROJ_LIB and GDAL_DATA at the application's own data folders, which a
+// test build lacks; this forgets such values so that GDAL and PROJ use the system's data.
+void apTestUseSystemGeoData();
+
 // False when GDAL could not write the file.
 bool apTestWriteGeoTiff(const std::string& path, const apTestRaster& raster);

@@ -48,6 +48,7 @@ apTestRaster GeographicDem(int w, int h) {
 class GeogHeightfieldLoadTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    apTestUseSystemGeoData();
     apRegisterBuiltInClasses();
     nxCallBackLoadUserResource = ResolveExisting;
     nxCallbackRegisterGDAL = apRegisterGDAL;
