@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "lvlib/app/ap_main.h"
+#include "lvlib/app/project.h"
 #include "nxlib/foundation/path_manager.h"
 #include "nxlib/nodes/changer.h"
+#include "nxlib/nodes/network_writer.h"
 #include "nxlib/nodes/param_hint.h"
 
 namespace {
@@ -247,6 +250,58 @@ TEST(RenderNode, ValuesReadBackFromTheirText) {
   EXPECT_EQ(node.image_width, 1920);
   EXPECT_EQ(node.anti_aliasing, 5);
   EXPECT_EQ(Text(node, "output_image_filename"), "/tmp/x.%04d.exr");
+}
+
+// A render node as its element of a clip, read into a fresh project; the node read, or null.
+apRenderNode* ReadBack(apProject& into, const std::string& element) {
+  const std::string clip =
+      std::string("<") + kNxClipRootName + ">\n" + element + "</" + kNxClipRootName + ">\n";
+  testing::internal::CaptureStdout();
+  const bool ok = nxBaseXML::ReadBuffer(into, clip.c_str(), kNxClipRootName);
+  testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(ok);
+  for (int i = 0; i < into.NumChildren(); ++i)
+    if (auto* node = dynamic_cast<apRenderNode*>(into.Child(i))) return node;
+  return nullptr;
+}
+
+TEST(RenderNode, ANewNodeSavedUnchangedReadsBackEqual) {
+  testing::internal::CaptureStdout();
+  static const unsigned registered = apRegisterBuiltInClasses();
+  (void)registered;
+  apProject project;
+  auto* node = dynamic_cast<apRenderNode*>(project.CreateChild("render"));
+  testing::internal::GetCapturedStdout();
+  ASSERT_NE(node, nullptr);
+  const std::string element = nxBaseXML::GetElement(*node, false, "\t", "render").Str();
+  apProject other;
+  apRenderNode* read = ReadBack(other, element);
+  ASSERT_NE(read, nullptr);
+  for (int i = 0; i < node->NumParams(); ++i) {
+    if (node->ParamType(i) >= kNxParamPushButton) continue;
+    const std::string name = node->ParamName(i).Str();
+    SCOPED_TRACE(name);
+    const bool written = element.find("\t" + name + " = \"") != std::string::npos;
+    EXPECT_EQ(written, node->GetParamShouldBeSaved(i) != 0);
+    if (!node->GetParamShouldBeSaved(i)) continue;
+    EXPECT_EQ(Text(*read, name.c_str()), Text(*node, name.c_str()));
+  }
+  // The first creation chose the filter; a file without one gets the box filter.
+  EXPECT_EQ(node->pixel_filter, 2);
+  std::string without;
+  size_t start = 0;
+  while (start < element.size()) {
+    const size_t end = element.find('\n', start);
+    const std::string line =
+        element.substr(start, end == std::string::npos ? end : end - start + 1);
+    if (line.find("\tpixel_filter = ") == std::string::npos) without += line;
+    start = end == std::string::npos ? element.size() : end + 1;
+  }
+  ASSERT_NE(without, element);
+  apProject third;
+  apRenderNode* old = ReadBack(third, without);
+  ASSERT_NE(old, nullptr);
+  EXPECT_EQ(old->pixel_filter, 0);
 }
 
 }  // namespace
