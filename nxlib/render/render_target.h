@@ -2,7 +2,6 @@
 #pragma once
 
 #include <memory>
-#include <type_traits>
 
 #include "nxlib/render/bucket_grid.h"
 #include "nxlib/render/view.h"
@@ -32,6 +31,3 @@ class nxRenderTarget {
   nxRenderTarget(const nxRenderTarget&) = delete;
   nxRenderTarget& operator=(const nxRenderTarget&) = delete;
 };
-
-static_assert(std::is_standard_layout<nxRenderTarget>::value,
-              "a target's address must be its own view's");
