@@ -7,26 +7,29 @@
 
 namespace {
 
-// The characters XML reserves in character data, and in attribute values also the quote.
+// The characters XML reserves in character data; a carriage return as a reference, since the
+// reader turns a written one into a line feed. In attribute values also the quote and the
+// white space that the reader would normalise to spaces.
 std::string Escape(const nxString& text, bool attribute) {
   std::string out;
   for (size_t i = 0; i < text.Length(); ++i) {
     const char c = text.Str()[i];
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += attribute ? "&quot;" : "\"";
-        break;
-      default:
-        out += c;
+    if (c == '&') {
+      out += "&amp;";
+    } else if (c == '<') {
+      out += "&lt;";
+    } else if (c == '>') {
+      out += "&gt;";
+    } else if (c == '\r') {
+      out += "&#13;";
+    } else if (attribute && c == '"') {
+      out += "&quot;";
+    } else if (attribute && c == '\n') {
+      out += "&#10;";
+    } else if (attribute && c == '\t') {
+      out += "&#9;";
+    } else {
+      out += c;
     }
   }
   return out;

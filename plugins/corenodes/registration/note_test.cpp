@@ -27,14 +27,14 @@ TEST(Note, ReadsTheOlderTextNameAndDeclaresItselfANote) {
 
 // Feeds the pack a custom block as the project reader would.
 void Feed(LvvNodePackInLvd& pack) {
-  const char* withAttributes[] = {"kind", "a&\"b\"", "size", "2", nullptr};
+  const char* withAttributes[] = {"kind", "a&\"b\"", "size", "2\t3\n", nullptr};
   const char* none[] = {nullptr};
   pack.EnteredXMLCustomData();
   pack.HandleXMLCustomElement("group", withAttributes);
   pack.HandleXMLCustomCharacterData("before ");
   pack.HandleXMLCustomCharacterData("& <first>");
   pack.HandleXMLCustomElement("leaf", none);
-  pack.HandleXMLCustomCharacterData("x < y");
+  pack.HandleXMLCustomCharacterData("x < y\r");
   pack.HandleXMLCustomElementClosed("leaf");
   pack.HandleXMLCustomCharacterData("between");
   pack.HandleXMLCustomElement("leaf", none);
@@ -55,10 +55,11 @@ TEST(LvvNodePackInLvd, WritesAttributesAndMixedContentInOrder) {
   EXPECT_EQ(std::string(pack.Roots()[0].text.Str()), "before & <first>betweenafter");
   nxString out;
   EXPECT_TRUE(pack.WriteXMLCustomData("\t\t", out));
-  EXPECT_EQ(std::string(out.Str()),
-            "\t\t<group kind=\"a&amp;&quot;b&quot;\" size=\"2\">before &amp; &lt;first&gt;"
-            "<leaf>x &lt; y</leaf>between<leaf></leaf>after</group>\n"
-            "\t\t<single>alone</single>\n");
+  EXPECT_EQ(
+      std::string(out.Str()),
+      "\t\t<group kind=\"a&amp;&quot;b&quot;\" size=\"2&#9;3&#10;\">before &amp; &lt;first&gt;"
+      "<leaf>x &lt; y&#13;</leaf>between<leaf></leaf>after</group>\n"
+      "\t\t<single>alone</single>\n");
 }
 
 TEST(LvvNodePackInLvd, AnEmptyBlockWritesNothingAndSucceeds) {
@@ -94,7 +95,8 @@ TEST(LvvNodePackInLvd, CustomDataSurvivesASaveAndALoad) {
   EXPECT_EQ(std::string(b.Str()), std::string(a.Str()));
   ASSERT_EQ(copy->Roots().size(), 2u);
   EXPECT_EQ(std::string(copy->Roots()[0].attributes[0].second.Str()), "a&\"b\"");
-  EXPECT_EQ(std::string(copy->Roots()[0].children[0].text.Str()), "x < y");
+  EXPECT_EQ(std::string(copy->Roots()[0].children[0].text.Str()), "x < y\r");
+  EXPECT_EQ(std::string(copy->Roots()[0].attributes[1].second.Str()), "2\t3\n");
 }
 
 }  // namespace
