@@ -1,0 +1,54 @@
+// LV2ImageScroller: the zoom and scrolling of one image shown in a canvas inside a visible area
+// with two scroll bars; the owner answers its question for the visible area.
+#pragma once
+
+#include <cstdint>
+
+#include "orvane/rect.h"
+#include "ovmessenger/messenger.h"
+
+namespace Orvane {
+class OVBitmapCanvas;
+class OVScrollBar;
+}  // namespace Orvane
+
+class LV2ImageScroller : public Orvane::OVMessenger {
+ public:
+  static constexpr float kMinZoom = 0.1f;
+  static constexpr float kMaxZoom = 12.0f;
+  static constexpr float kWheelStep = 0.05f;
+
+  LV2ImageScroller() = default;
+  LV2ImageScroller(Orvane::OVBitmapCanvas* canvas, Orvane::OVScrollBar* vertical,
+                   Orvane::OVScrollBar* horizontal);
+
+  // The controls are not owned.
+  virtual void Attach(Orvane::OVBitmapCanvas* canvas, Orvane::OVScrollBar* vertical,
+                      Orvane::OVScrollBar* horizontal);
+  // Asks the listeners (kImageScrollerMovedMessage with a zeroed rectangle) for the visible
+  // area; zeros when nobody answers.
+  virtual Orvane::OVRect GetViewRect();
+  virtual uint32_t GetImageWidth() const { return imageWidth_; }
+  virtual uint32_t GetImageHeight() const { return imageHeight_; }
+  virtual void SetImageSize(int width, int height);
+  virtual float GetZoom() const { return zoom_; }
+  // Clamped to 0.1 .. 12; then kImageScrollerResizedMessage, also when nothing changed.
+  virtual void SetZoom(const float& zoom);
+  // Canvas size, positions and ranges follow the zoom; nothing without a canvas.
+  virtual void UpdateCanvasSize();
+  virtual void UpdateScrollPositions();
+  virtual void UpdateScrollRanges();
+  // The smaller ratio of view to image when the view is narrower or lower, else 1.
+  virtual void ZoomToFit();
+  virtual void ZoomByWheel(const int& steps);
+
+ private:
+  Orvane::OVBitmapCanvas* canvas_ = nullptr;
+  Orvane::OVScrollBar* vertical_ = nullptr;
+  Orvane::OVScrollBar* horizontal_ = nullptr;
+  uint8_t horizontalOn_ = 0;
+  uint8_t verticalOn_ = 0;
+  uint32_t imageWidth_ = 0;
+  uint32_t imageHeight_ = 0;
+  float zoom_ = 1.0f;
+};
