@@ -322,7 +322,9 @@ const apRenderViewManip::MenuItem apRenderViewManip::kZoomMenu[11] = {
 const apRenderViewManip::ChannelItem apRenderViewManip::kChannelMenu[5] = {
     {3000, "RGB"}, {3001, "Red"}, {3002, "Green"}, {3003, "Blue"}, {3004, "Alpha"}};
 
-apRenderViewManip::apRenderViewManip(apApplicationWindow* window) : apRenderView(window) {}
+apRenderViewManip::apRenderViewManip(apApplicationWindow* window) : apRenderView(window) {
+  ListenTo(&scroller_);
+}
 
 void apRenderViewManip::SetImageSizeAndFit(int width, int height, bool fit, double pixelAspect) {
   pixelAspect_ = pixelAspect;
@@ -336,6 +338,7 @@ void apRenderViewManip::SetImageSizeAndFit(int width, int height, bool fit, doub
   paneHeight_ = u;
   bitmap_ =
       std::make_unique<apRenderViewBitmap>(fit ? correctedWidth_ : m, fit ? correctedHeight_ : u);
+  scroller_.SetImageSize(bitmap_->Width(), bitmap_->Height());
   if (fit) {
     ZoomToFit();
   } else {
@@ -415,19 +418,24 @@ void apRenderViewManip::HandleButtonReleaseAction(int action) {
   UpdateTitle();
 }
 
-int apRenderViewManip::DisplayWidth() const { return bitmap_ ? bitmap_->Width() : 0; }
-int apRenderViewManip::DisplayHeight() const { return bitmap_ ? bitmap_->Height() : 0; }
+int apRenderViewManip::DisplayWidth() const {
+  return bitmap_ ? static_cast<int>(scroller_.GetImageWidth()) : 0;
+}
+int apRenderViewManip::DisplayHeight() const {
+  return bitmap_ ? static_cast<int>(scroller_.GetImageHeight()) : 0;
+}
 
-void apRenderViewManip::ZoomTo(float zoom) { zoom_ = std::max(kMinZoom, std::min(kMaxZoom, zoom)); }
-
-void apRenderViewManip::ZoomToFit() {
-  if (!bitmap_ || bitmap_->Width() <= 0 || bitmap_->Height() <= 0 || paneWidth_ <= 0 ||
-      paneHeight_ <= 0) {
-    ZoomTo(1.0f);
+void apRenderViewManip::ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) {
+  if (sender == &scroller_) {
+    if (message.GetMessageID() == kImageScrollerMovedMessage && message.GetData()) {
+      auto& view = *static_cast<Orvane::OVRect*>(message.GetData());
+      Orvane::OVRectSetWidthHeight(view, 0, 0, paneWidth_, paneHeight_);
+    } else if (message.GetMessageID() == kImageScrollerResizedMessage && bitmap_) {
+      UpdateTitle();
+    }
     return;
   }
-  ZoomTo(std::min(static_cast<float>(paneWidth_) / static_cast<float>(bitmap_->Width()),
-                  static_cast<float>(paneHeight_) / static_cast<float>(bitmap_->Height())));
+  apRenderView::ReceiveAMessage(sender, message);
 }
 
 void apRenderViewManip::ChooseZoomMenuItem(int id) {
@@ -435,10 +443,7 @@ void apRenderViewManip::ChooseZoomMenuItem(int id) {
     ZoomToFit();
   } else if (id >= 2003 && id - 2001 < static_cast<int>(std::size(kZoomMenu))) {
     ZoomTo(kZoomMenu[id - 2001].zoom);
-  } else {
-    return;
   }
-  UpdateTitle();
 }
 
 void apRenderViewManip::ChooseChannelMenuItem(int id) {
@@ -456,7 +461,7 @@ void apRenderViewManip::UpdateTitle() {
   }
   const bool full =
       bitmap_ && bitmap_->Width() == correctedWidth_ && bitmap_->Height() == correctedHeight_;
-  const long zoom = static_cast<long>(100.0f * zoom_);
+  const long zoom = static_cast<long>(100.0f * scroller_.GetZoom());
   t += nxString(full ? " @ " : " @ reduced size ") + Int(zoom) + "%";
   title_ = t + ChannelSuffix();
 }

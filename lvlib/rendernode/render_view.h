@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "lvlib/app/image_scroller.h"
 #include "nxlib/foundation/string.h"
 #include "nxlib/foundation/vector.h"
 #include "nxlib/image/colour_filter.h"
@@ -169,9 +170,8 @@ class apRenderViewManip : public apRenderView {
     const char* text;
   };
   static const ChannelItem kChannelMenu[5];
-  static constexpr float kMinZoom = 0.1f;
-  static constexpr float kMaxZoom = 12.0f;
-  static constexpr float kWheelZoomStep = 0.05f;
+  static constexpr float kMinZoom = LV2ImageScroller::kMinZoom;
+  static constexpr float kMaxZoom = LV2ImageScroller::kMaxZoom;
 
   // Input actions of the render-view domain.
   enum Action {
@@ -204,11 +204,13 @@ class apRenderViewManip : public apRenderView {
   int DisplayWidth() const override;
   int DisplayHeight() const override;
 
-  // The zoom the image scroller shows, kept within 10 % to 1200 %.
-  void ZoomTo(float zoom);
-  void ZoomByWheelSteps(int steps) { ZoomTo(zoom_ + kWheelZoomStep * static_cast<float>(steps)); }
-  void ZoomToFit();
-  float Zoom() const { return zoom_; }
+  // The image scroller's zoom (10 % to 1200 %); its changes update the title.
+  void ZoomTo(float zoom) { scroller_.SetZoom(zoom); }
+  void ZoomByWheelSteps(int steps) { scroller_.ZoomByWheel(steps); }
+  void ZoomToFit() { scroller_.ZoomToFit(); }
+  float Zoom() const { return scroller_.GetZoom(); }
+  // The scroller's questions: the image pane's bounds (10061) and a zoom change (10062).
+  void ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) override;
   // A zoom menu choice: 2001 fits, 2003 to 2011 zoom to their level.
   void ChooseZoomMenuItem(int id);
   // A channel menu choice, 3000 to 3004.
@@ -219,7 +221,7 @@ class apRenderViewManip : public apRenderView {
 
  private:
   double pixelAspect_ = 1.0;
-  float zoom_ = 1.0f;
+  LV2ImageScroller scroller_;
   int correctedWidth_ = 0, correctedHeight_ = 0;
 };
 
