@@ -80,7 +80,10 @@ apRenderView::apRenderView(apApplicationWindow* window)
     : apRenderViewQt(window), soloFilter(&kIdentity), window_(window) {}
 
 apRenderView::~apRenderView() {
-  // A render that draws into this view ends with it.
+  // The project forgets its view, and a render that draws into it ends with it.
+  apProject* project = window_ ? window_->GetProject() : nullptr;
+  if (project && static_cast<apRenderView*>(project->PRenderView()) == this)
+    project->SetRenderView(nullptr);
   if (apRenderNode* node = RenderNode())
     if (node->IsRendering()) node->AbortRender();
 }

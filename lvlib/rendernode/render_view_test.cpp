@@ -267,6 +267,18 @@ TEST_F(RenderViewOfANode, OpeningOnAKeptImageDrawsItFittedAndFlipped) {
   Bundle().pixelAspect = 1.0f;
 }
 
+TEST_F(RenderViewOfANode, AViewGoneIsForgottenByTheProject) {
+  {
+    auto other = std::make_unique<apRenderViewManip>(&window);
+    project->SetRenderView(other.get());
+  }
+  EXPECT_EQ(project->PRenderView(), nullptr);
+  // Another view's end leaves the project's view alone.
+  project->SetRenderView(&view);
+  { apRenderViewManip other(&window); }
+  EXPECT_EQ(project->PRenderView(), &view);
+}
+
 TEST_F(RenderViewOfANode, KeysWheelAndButtonsZoomAndSolo) {
   view.ZoomTo(1.0f);
   EXPECT_TRUE(view.HandleKeyAction(apRenderViewManip::kZoomInKey, 1));
