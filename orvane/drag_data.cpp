@@ -214,7 +214,8 @@ bool OVDragData::Deserialise() {
   const uint64_t total = blockSize_;
   // The total is read only from a block long enough to hold it.
   if (total < 4 || ReadWord(block, 0) != total) return false;
-  if (total <= 4) return BadOffset("Deserialise()", 4);
+  // The count needs all of its four bytes.
+  if (total < 8) return BadOffset("Deserialise()", 4);
   const uint64_t count = ReadWord(block, 4);
   // An empty set serialises to the bare 8-byte header, which must read back.
   if (count != 0 && 8 + 4 * count >= total) return BadOffset("Deserialise()", 8 + 4 * count);

@@ -10,6 +10,9 @@
 namespace Orvane::details {
 namespace {
 
+// Four-character value codes, first character in the most significant byte.
+constexpr uint32_t kXYZC = 0x58595A43, kOvlr = 0x6F766C72, kFCLR = 0x46434C52;
+
 std::vector<uint32_t> Words(const uint8_t* block, uint64_t size) {
   std::vector<uint32_t> words(size / 4);
   std::memcpy(words.data(), block, words.size() * 4);
@@ -46,9 +49,9 @@ TEST(OVDragData, OneItemSerialisesToItsBlockAndBack) {
 TEST(OVDragData, SeveralItemsRoundTripByteForByteInTheirOrder) {
   OVDragData data;
   const double xyz[3] = {1.5, -2, 1e300};
-  ASSERT_TRUE(data.AddData('XYZC', xyz, sizeof(xyz)));
-  ASSERT_TRUE(data.AddData('ovlr', "\x01\x02\x03\x04", 4));
-  ASSERT_TRUE(data.AddData('FCLR', "\xff", 1));
+  ASSERT_TRUE(data.AddData(kXYZC, xyz, sizeof(xyz)));
+  ASSERT_TRUE(data.AddData(kOvlr, "\x01\x02\x03\x04", 4));
+  ASSERT_TRUE(data.AddData(kFCLR, "\xff", 1));
   uint64_t size = 0;
   const uint8_t* block = data.Serialise(size);
   ASSERT_EQ(size, 8u + 12 + (8 + 24) + (8 + 4) + (8 + 1));
@@ -60,7 +63,7 @@ TEST(OVDragData, SeveralItemsRoundTripByteForByteInTheirOrder) {
   ASSERT_TRUE(again.Deserialise());
   EXPECT_EQ(again.GetNumTypes(), 3u);
   double back[3] = {};
-  ASSERT_TRUE(again.CopyData('XYZC', back));
+  ASSERT_TRUE(again.CopyData(kXYZC, back));
   EXPECT_EQ(std::memcmp(back, xyz, sizeof(xyz)), 0);
   const uint8_t* second = again.Serialise(size);
   ASSERT_EQ(size, first.size());
@@ -85,6 +88,7 @@ TEST(OVDragData, BrokenBlocksAreRefused) {
       {"total too large", 0, 25, 24, false},     {"total too small", 0, 23, 24, false},
       {"count past the end", 4, 4, 24, true},    {"record length below 8", 12, 7, 24, true},
       {"record past the end", 12, 13, 24, true}, {"cut short", 0, 20, 20, true},
+      {"count cut short", 0, 6, 6, true},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
