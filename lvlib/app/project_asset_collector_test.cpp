@@ -16,6 +16,7 @@
 #include "lvlib/app/command_line.h"
 #include "lvlib/app/project.h"
 #include "lvlib/mainwindow/content_path_manager.h"
+#include "nxlib/foundation/xml.h"
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/nodes/file.h"
 #include "orvane/file_manager.h"
@@ -339,6 +340,31 @@ TEST_F(ApAssetGatheringTest, GatheredProjectOpensAndNamesTheCopies) {
   EXPECT_EQ(value.FileStringR(), nxString("Project_Assets/rock.tif"));
   ASSERT_TRUE(inner->GetParam("mask", value, nullptr));  // the skipped sequence is untouched
   EXPECT_EQ(value.FullPath(), nxString(Path("src/seq/frame.%04d.exr").c_str()));
+}
+
+TEST_F(ApAssetGatheringTest, GatheredProjectKeepsItsPreviewPicture) {
+  std::shared_ptr<apProjectAssetCollector> collector = Prepare(false);
+  collector->skipFileSequences = true;
+  std::string bytes;
+  for (int i = 0; i < 300; ++i) bytes += static_cast<char>(i * 7);
+  const nxString blob = nxXML::EncodeBlobForXML(&bytes[0], bytes.size(), 9);
+  std::string text = ReadAll(Path("src/scene.lvd"));
+  const size_t close = text.rfind("</lumivale>");
+  ASSERT_NE(close, std::string::npos);
+  text.insert(close,
+              std::string("\t<custom>\n\t\t<preview format=\"jpg\" sizeX=\"12\" sizeY=\"9\">") +
+                  blob.Str() + "</preview>\n\t</custom>\n");
+  WriteAll(Path("src/scene.lvd"), text);
+
+  ASSERT_TRUE(collector->RewriteProjectFile(CopyProject()));
+  apProject reopened;
+  reopened.InitProject(nullptr);
+  ASSERT_EQ(reopened.OpenFile(Path("dest/scene.lvd").c_str()), 1);
+  EXPECT_EQ(reopened.PreviewFormat(), nxString("jpg"));
+  ASSERT_EQ(reopened.PreviewDataLength(), bytes.size());
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(reopened.PreviewData()), bytes.size()),
+            bytes);
+  ASSERT_NE(reopened.NodeByPath("/Group/Inner"), nullptr);
 }
 
 TEST_F(ApAssetGatheringTest, MissingFileStopsTheCopyAndTheReportSaysSo) {
