@@ -164,24 +164,24 @@ TEST_F(OVBindingTest, WindowEdgesDriveTheirControlsUnlessSuspended) {
   Box topBound(window, 0, 0, 50, 50), bottomBound(window, 0, 0, 50, 50);
   topBound.BindToOwningWindow(kOVEdgeTop, kOVEdgeTop);
   bottomBound.BindToOwningWindow(kOVEdgeBottom, kOVEdgeBottom);
-  window.Resizing(10, 0, 0, 0, 100);
+  window.Resizing(10, 0, 0, 0);
   EXPECT_EQ(topBound.Rect().top, 10);
   EXPECT_EQ(bottomBound.GetHeight(), 40);
 
   details::OVBindingManager& manager = window.GetBindingManager();
   manager.suspendAll = 1;
-  window.Resizing(0, 0, 25, 0, 100);
+  window.Resizing(0, 0, 25, 0);
   manager.suspendAll = 0;
   EXPECT_EQ(bottomBound.GetHeight(), 40);  // nothing is replayed
 
   manager.SuspendBindingFor(&bottomBound);
   manager.SuspendBindingFor(&bottomBound);
   EXPECT_TRUE(manager.IsSuspended(&bottomBound));
-  window.Resizing(0, 0, 5, 0, 100);
+  window.Resizing(0, 0, 5, 0);
   EXPECT_EQ(bottomBound.GetHeight(), 40);
   manager.ResumeBindingFor(&bottomBound);
   EXPECT_FALSE(manager.IsSuspended(&bottomBound));
-  window.Resizing(0, 0, 5, 0, 100);
+  window.Resizing(0, 0, 5, 0);
   EXPECT_EQ(bottomBound.GetHeight(), 45);
   bottomBound.UnbindFromOwningWindow(kOVEdgeBottom, kOVEdgeBottom);
   EXPECT_FALSE(manager.AreYouBinding(&bottomBound));

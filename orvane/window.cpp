@@ -55,8 +55,11 @@ void OVWindow::RemoveBindingFor(const OVControl* control) {
   bindings_.RemoveBindingsForControl(control);
 }
 
-void OVWindow::Resizing(int16_t dTop, int16_t dLeft, int16_t dBottom, int16_t dRight,
-                        int32_t contentWidth) {
+void OVWindow::GetContentBounds(OVRect& rect) const {
+  if (imp_) imp_->GetContentBounds(rect);
+}
+
+void OVWindow::Resizing(int16_t dTop, int16_t dLeft, int16_t dBottom, int16_t dRight) {
   if (dTop != 0) {
     bindings_.ApplyTopBindings(dTop);
     bindings_.ApplyBottomBindings(-dTop);
@@ -67,7 +70,9 @@ void OVWindow::Resizing(int16_t dTop, int16_t dLeft, int16_t dBottom, int16_t dR
   }
   if (dBottom != 0) bindings_.ApplyBottomBindings(dBottom);
   if (dRight != 0) bindings_.ApplyRightBindings(dRight);
-  bindings_.ApplyCentreHorizontalBindings(contentWidth);
+  OVRect content;
+  GetContentBounds(content);
+  bindings_.ApplyCentreHorizontalBindings(content.right - content.left);
 }
 
 }  // namespace Orvane

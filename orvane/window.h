@@ -32,8 +32,11 @@ class OVWindow : public OVCommander {
   virtual void AddBinding(const details::OVBinder& binder);
   virtual void RemoveBinding(const details::OVBinder& binder);
   void RemoveBindingFor(const OVControl* control);
-  // The content edges moved by these amounts; bound controls follow.
-  void Resizing(int16_t dTop, int16_t dLeft, int16_t dBottom, int16_t dRight, int32_t contentWidth);
+  // The content edges moved by these amounts; bound controls follow, and centred ones are
+  // centred in the content width.
+  void Resizing(int16_t dTop, int16_t dLeft, int16_t dBottom, int16_t dRight);
+  // The platform's content rectangle; left as passed on Linux.
+  void GetContentBounds(OVRect& rect) const;
   details::OVBindingManager& GetBindingManager() { return bindings_; }
 
   int32_t GetWindowType() const { return windowType_; }
