@@ -71,7 +71,8 @@ bool apProjectAssetCollector::CopyAsset(const Orvane::OVFile& assetFolder,
   error.clear();
   if (skipFileSequences && entry.isSequence) return true;
   const std::string name = entry.TargetName().Str();
-  if (name.empty()) {
+  // "." and ".." would name the asset folder or its parent rather than a file inside it.
+  if (name.empty() || name == "." || name == "..") {
     Orvane::OVPrintDebugMessage("Invalid copied asset name");
     return false;
   }
@@ -79,6 +80,11 @@ bool apProjectAssetCollector::CopyAsset(const Orvane::OVFile& assetFolder,
   Orvane::OVFile original;
   if (files->CreateFileFromPath(entry.path.Str(), original, false) != 0) {
     error = std::string("Couldn't create original asset file ") + entry.path.Str();
+    return false;
+  }
+  // Assets are files: a parameter naming a folder must not copy a whole tree.
+  if (original.AreYouAFolder()) {
+    error = "Couldn't copy asset file " + name;
     return false;
   }
   if (preflight) {

@@ -404,6 +404,24 @@ TEST_F(ApAssetGatheringTest, SequenceIsNotSkippedUnlessAsked) {
   EXPECT_EQ(error, "Couldn't copy asset file frame.%04d.exr");
 }
 
+TEST_F(ApAssetGatheringTest, FolderNamedByAParameterIsNeverCopied) {
+  WriteAll(Path("src/tree/deep/file.txt"), "x");
+  SetFile(AddNode(&project, "Folder"), "texture", Path("src/tree"));
+  SetFile(AddNode(&project, "Parent"), "mask", Path("src/tree/.."));
+  std::shared_ptr<apProjectAssetCollector> collector = project.GetAssetCollector();
+  collector->Refresh();
+  ASSERT_EQ(collector->Assets().size(), 2u);
+  fs::create_directories(Path("dest"));
+  collector->SetDestinationFolder(FolderAt(Path("dest")));
+  std::string error;
+  EXPECT_FALSE(collector->CopyAllAssets(false, error));
+  EXPECT_EQ(error, "Couldn't copy asset file tree");
+  EXPECT_FALSE(fs::exists(Path("dest/Project_Assets/tree")));
+  EXPECT_FALSE(collector->CopyAsset(FolderAt(Path("dest/Project_Assets")),
+                                    collector->Assets()[1].entry, false, error));
+  EXPECT_EQ(std::distance(fs::directory_iterator(Path("dest")), fs::directory_iterator()), 1);
+}
+
 TEST_F(ApAssetGatheringTest, RewriteThatCannotRepointEveryAssetLeavesTheFileAsItWas) {
   std::shared_ptr<apProjectAssetCollector> collector = Prepare(false);
   collector->skipFileSequences = true;
