@@ -143,6 +143,9 @@ void FractalWarpShader::WarpPosition(nxShadingInterface& si, double x0, double z
   if (t > 31.0) {
     top = 31;
     phi = 1.0 / 3.0;
+  } else if (!(t > -1.0)) {
+    // A footprint wider than the scale (or not a number) leaves no octave.
+    return;
   } else {
     top = static_cast<int>(std::ceil(t));
     phi = (1.0 - (top - t)) / 3.0;

@@ -156,11 +156,20 @@ TEST(FractalWarpShader, SmoothingAndTheDistanceCapLimitTheOctaves) {
   EXPECT_NE(coarse.input->displaced[0], fine.input->displaced[0]);
   EXPECT_EQ(ignoring.input->displaced[0], fine.input->displaced[0]);
   // A footprint wider than the scale leaves no octave at all.
-  Fixture huge;
-  nxShadingInterface& h = huge.Si(kAt);
-  h.SmoothSize() = 1e6;
-  huge.warp->Displace(h);
-  EXPECT_EQ(huge.input->displaced[0], kAt);
+  for (double size : {1e6, HUGE_VAL}) {
+    SCOPED_TRACE(size);
+    Fixture huge;
+    nxShadingInterface& h = huge.Si(kAt);
+    h.SmoothSize() = size;
+    huge.warp->Displace(h);
+    EXPECT_EQ(huge.input->displaced[0], kAt);
+  }
+  // A footprint that is not a number counts as none.
+  Fixture nan;
+  nxShadingInterface& n = nan.Si(kAt);
+  n.SmoothSize() = std::nan("");
+  nan.warp->Displace(n);
+  EXPECT_EQ(nan.input->displaced[0], fine.input->displaced[0]);
   // The origin has no distance cap and stays finite.
   Fixture origin;
   origin.warp->Displace(origin.Si(nxVector(0, 0, 0)));
