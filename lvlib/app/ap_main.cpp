@@ -15,6 +15,7 @@
 #include "lvlib/builtinnodes/card.h"
 #include "lvlib/builtinnodes/disc.h"
 #include "lvlib/builtinnodes/enviro_light.h"
+#include "lvlib/builtinnodes/gdal_raster.h"
 #include "lvlib/builtinnodes/geog_heightfield_load.h"
 #include "lvlib/builtinnodes/group_node.h"
 #include "lvlib/builtinnodes/heightfield_load.h"
@@ -29,6 +30,7 @@
 #include "lvlib/builtinnodes/spotlight.h"
 #include "lvlib/builtinnodes/sunlight.h"
 #include "lvlib/mainwindow/application_window.h"
+#include "lvlib/mainwindow/content_path_manager.h"
 #include "lvlib/mainwindow/errors_warnings_manager.h"
 #include "lvlib/mainwindow/report.h"
 #include "lvlib/prefs/preferences_manager.h"
@@ -38,6 +40,7 @@
 #include "lvlib/rendernode/render_node.h"
 #include "nxlib/foundation/cores.h"
 #include "nxlib/nodes/base.h"
+#include "nxlib/nodes/host_hooks.h"
 #include "nxlib/nodes/report.h"
 #include "nxlib/render/render_bucket_controls.h"
 #include "nxlib/render/render_developer_controls.h"
@@ -210,6 +213,9 @@ int apMain(int argc, char** argv) {
   nxOutMsg(nxString(kProductName) + " " + kBuild);
   apRunStartTime.SetInt(static_cast<int>(std::time(nullptr)), "%d");
   LV2ErrorsWarningsManager::Instance()->DisableQueuedReports();
+  // nxlib finds a project's files through the content paths and reaches GDAL only by these.
+  nxCallBackLoadUserResource = apLocateUserResource;
+  nxCallbackRegisterGDAL = apRegisterGDAL;
   // The paint manager installs its registration hooks before any node is made.
   LV2PaintManager::Instance();
   Orvane::OVUndoManager* undo = Orvane::OVUndoManager::Instance();
