@@ -23,6 +23,16 @@ void nxFreeImageErrorHandler(int format, const char* message) {
 
 namespace {
 
+// FreeImage is ready before any image is read and shut down after the last one, even when a
+// render ends the process with exit(). Its own plug-in folder is not loaded.
+struct FreeImageLifetime {
+  FreeImageLifetime() { FreeImage_Initialise(FALSE); }
+  ~FreeImageLifetime() { FreeImage_DeInitialise(); }
+  FreeImageLifetime(const FreeImageLifetime&) = delete;
+  FreeImageLifetime& operator=(const FreeImageLifetime&) = delete;
+};
+const FreeImageLifetime gFreeImage;
+
 // FreeImage's callback type takes its own enum; this keeps the call through a matching type.
 void FreeImageMessage(FREE_IMAGE_FORMAT format, const char* message) {
   nxFreeImageErrorHandler(static_cast<int>(format), message);
