@@ -2,32 +2,22 @@
 // fractal itself comes from the built corenodes module through the class pool, as in the
 // application.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <climits>
 #include <string>
 #include <vector>
 
 #include "nxlib/foundation/mersenne_twister.h"
 #include "nxlib/nodes/class_pool.h"
 #include "plugins/corenodes/terrain/power_fractal_noise.h"
+#include "tests/module_path.h"
 
 namespace {
-
-// The module beside this program in the build tree: bench/ and bin/plugins/.
-std::string ModulePath() {
-  char exe[PATH_MAX] = {};
-  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  std::string path(exe, n > 0 ? static_cast<size_t>(n) : 0);
-  path = path.substr(0, path.find_last_of('/') + 1);
-  return path + "../bin/plugins/corenodes.lvp";
-}
 
 // The fractal node, or null when the module is not built. Only its softness is read, so the
 // plug-in's class needs no symbol here.
 const PowerFractalShaderV3Base* Fractal() {
   static nxBase* node = [] {
-    const std::string path = ModulePath();
+    const std::string path = lvBuiltModulePath("corenodes.lvp");
     if (access(path.c_str(), R_OK) != 0) return static_cast<nxBase*>(nullptr);
     nxClasses.LoadPlugin(path.c_str(), "");
     nxBase* made = nxCreateObject("power_fractal_shader_v3", nullptr, 0);

@@ -2,9 +2,7 @@
 // fractals' mountain recursion, fake stones and the older power fractal. The nodes come from the
 // built corenodes module through the class pool and are called through the shader interface.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <climits>
 #include <string>
 #include <vector>
 
@@ -12,22 +10,14 @@
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/scene/shader.h"
 #include "nxlib/scene/shading_interface_inline.h"
+#include "tests/module_path.h"
 
 namespace {
-
-// The module beside this program in the build tree: bench/ and bin/plugins/.
-std::string ModulePath() {
-  char exe[PATH_MAX] = {};
-  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  std::string path(exe, n > 0 ? static_cast<size_t>(n) : 0);
-  path = path.substr(0, path.find_last_of('/') + 1);
-  return path + "../bin/plugins/corenodes.lvp";
-}
 
 // A node of the class with a fixed seed, or null when the module is not built.
 nxShader* Make(const char* className) {
   static const bool loaded = [] {
-    const std::string path = ModulePath();
+    const std::string path = lvBuiltModulePath("corenodes.lvp");
     if (access(path.c_str(), R_OK) != 0) return false;
     nxClasses.LoadPlugin(path.c_str(), "");
     return true;

@@ -3,9 +3,7 @@
 // The node pack comes from the built corenodes module beside the fuzz target (fuzz/ and
 // bin/plugins/), loaded through the class pool as in the application. Reports go to the
 // standard streams; run with -close_fd_mask=3 to keep them quiet.
-#include <unistd.h>
 
-#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -14,16 +12,9 @@
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/nodes/network_reader.h"
 #include "nxlib/nodes/network_writer.h"
+#include "tests/module_path.h"
 
 namespace {
-
-std::string ModulePath() {
-  char exe[PATH_MAX] = {};
-  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  std::string path(exe, n > 0 ? static_cast<size_t>(n) : 0);
-  path = path.substr(0, path.find_last_of('/') + 1);
-  return path + "../bin/plugins/corenodes.lvp";
-}
 
 std::string Clip(const std::string& custom) {
   return "<lumivale_clip>\n<lvv_node_pack\n>\n<custom>" + custom +
@@ -44,7 +35,7 @@ bool ReadBack(const std::string& clip, std::string& custom) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  if (nxClasses.LoadPlugin(ModulePath().c_str(), "") != 1) std::abort();
+  if (nxClasses.LoadPlugin(lvBuiltModulePath("corenodes.lvp").c_str(), "") != 1) std::abort();
   return 0;
 }
 
