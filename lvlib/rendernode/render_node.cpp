@@ -402,15 +402,6 @@ constexpr const char* kGiCopies[] = {"GI_relative_detail",  "GI_sample_quality",
                                      "GI_blur_radius",      "GI_surface_details",
                                      "supersample_prepass", "GI_prepass_padding"};
 
-// The first direct child of the class.
-nxBase* FirstChildOfClass(const nxBase& node, const char* className) {
-  for (int i = 0; i < node.NumChildren(); ++i) {
-    nxBase* child = node.Child(i);
-    if (child && child->RegisteredClassName() == nxString(className)) return child;
-  }
-  return nullptr;
-}
-
 bool Differ(double a, double b) { return !(a == b); }  // NaN differs from everything
 
 // The tone-map and display parameters: a change rebuilds the display filters of the shown image.
@@ -495,7 +486,7 @@ void apRenderNode::OnParamChanged(int index, nxBase* changer) {
   }
 
   if (m == &anti_aliasing) {
-    if (nxBase* sampler = FirstChildOfClass(*this, "render_pixel_sampler")) {
+    if (nxBase* sampler = FirstChildOfClass("render_pixel_sampler")) {
       int value = 0;
       if (sampler->GetParam("anti-aliasing", value, this) && value != anti_aliasing)
         sampler->SetParam("anti-aliasing", anti_aliasing, this, false);
@@ -503,7 +494,7 @@ void apRenderNode::OnParamChanged(int index, nxBase* changer) {
   } else {
     for (const char* copy : kGiCopies) {
       if (name != nxString(copy)) continue;
-      nxBase* gi = FirstChildOfClass(*this, "render_GI_settings");
+      nxBase* gi = FirstChildOfClass("render_GI_settings");
       int childIndex = 0;
       if (!gi || !gi->FindParam(childIndex, copy)) break;
       switch (ParamType(index)) {

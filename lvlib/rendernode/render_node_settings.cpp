@@ -66,19 +66,11 @@ const std::vector<std::string>& LayerParamsToCopy() {
   return names;
 }
 
-nxBase* FirstChildOfClass(const nxBase& node, const char* className) {
-  for (int i = 0; i < node.NumChildren(); ++i) {
-    nxBase* child = node.Child(i);
-    if (child && child->RegisteredClassName() == nxString(className)) return child;
-  }
-  return nullptr;
-}
-
 // The first child of the class decides, cast (null when it is another type); made when there
 // is none and `create` is set.
 template <typename T>
 T* SettingsChild(nxBase& node, const char* className, bool create) {
-  nxBase* child = FirstChildOfClass(node, className);
+  nxBase* child = node.FirstChildOfClass(className);
   if (!child && create) child = node.CreateChild(className);
   return dynamic_cast<T*>(child);
 }
@@ -161,7 +153,7 @@ nxBase* apRenderNode::OpenSubdivSettings() {
 
 nxRenderLayer* apRenderNode::GetLayerParams() {
   if (auto* linked = dynamic_cast<nxRenderLayer*>(render_layer.LinkedNode(true))) return linked;
-  nxBase* old = FirstChildOfClass(*this, kOldRenderElement);
+  nxBase* old = FirstChildOfClass(kOldRenderElement);
   if (!old) return nullptr;
   auto* layer = dynamic_cast<nxRenderLayer*>(CreateChild(kRenderLayer));
   if (!layer) return nullptr;

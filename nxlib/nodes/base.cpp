@@ -247,6 +247,14 @@ nxBase* nxBase::Child(const nxString& name) const {
   return nullptr;
 }
 
+nxBase* nxBase::FirstChildOfClass(const char* className) const {
+  const nxString wanted(className);
+  for (nxBase* child : children_) {
+    if (child && child->RegisteredClassName() == wanted) return child;
+  }
+  return nullptr;
+}
+
 nxBase* nxBase::AddChild(nxBase* child) {
   if (child) children_.push_back(child);
   return child;

@@ -117,6 +117,8 @@ class nxBase : public nxDestructionNotifier, public Orvane::OVMessenger {
   }
   // The first child with exactly that name.
   nxBase* Child(const nxString& name) const;
+  // The first child registered under exactly that class name.
+  nxBase* FirstChildOfClass(const char* className) const;
   // Appends and returns child; a null child adds nothing.
   nxBase* AddChild(nxBase* child);
   // Through the class pool; null when the class is not registered.

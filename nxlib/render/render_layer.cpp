@@ -247,11 +247,8 @@ void nxRenderLayer::CopySettingsFrom(const nxRenderLayer& other) {
 }
 
 nxRenderGISettings* nxRenderLayer::GetGISettings() {
-  for (int i = 0; i < NumChildren(); ++i) {
-    nxBase* child = Child(i);
-    if (child && child->RegisteredClassName() == nxString(kGISettingsClassName))
-      return dynamic_cast<nxRenderGISettings*>(child);
-  }
+  if (nxBase* child = FirstChildOfClass(kGISettingsClassName))
+    return dynamic_cast<nxRenderGISettings*>(child);
   return dynamic_cast<nxRenderGISettings*>(CreateChild(kGISettingsClassName));
 }
 
