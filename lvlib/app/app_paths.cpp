@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "nxlib/foundation/path_manager.h"
 #include "nxlib/nodes/host_hooks.h"
@@ -194,8 +195,16 @@ void apSetupApplicationPathsWithExecutableFolder(const std::string& executableFo
 
   if (!executableFolder.empty()) {
     // Plain paths: the libraries take the value as a folder name, quotation marks included.
-    ::setenv(kProjDataVariable, (executableFolder + kProjDataFolder).c_str(), 0);
-    ::setenv(kGdalDataVariable, (executableFolder + kGdalDataFolder).c_str(), 0);
+    // Only a folder the application ships: naming a missing one would hide the system's own
+    // data from GDAL and PROJ, and every coordinate transform would fail.
+    for (const auto& [variable, name] :
+         {std::pair<const char*, const char*>{kProjDataVariable, kProjDataFolder},
+          {kGdalDataVariable, kGdalDataFolder}}) {
+      const std::string folder = executableFolder + name;
+      struct stat st;
+      if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        ::setenv(variable, folder.c_str(), 0);
+    }
   }
 }
 

@@ -177,16 +177,26 @@ TEST_F(AppPaths, RealStartUpFindsTheTestExecutablesFolder) {
   EXPECT_EQ(apPluginSearchList.front(), folder);
 }
 
-TEST_F(AppPaths, GdalAndProjGetPlainPathsOnlyWhenUnset) {
+TEST_F(AppPaths, GdalAndProjGetTheShippedFoldersOnlyWhenUnset) {
+  const std::string bin = env.Root() + "/bin/";
+  for (const std::string& folder : {bin, bin + "proj4_data", bin + "gdal_data"})
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0) << folder;
   env.Set("PROJ_LIB", "/mine/proj");
-  Setup("/opt/lv/bin/");
+  Setup(bin);
   EXPECT_STREQ(std::getenv("PROJ_LIB"), "/mine/proj");
-  EXPECT_STREQ(std::getenv("GDAL_DATA"), "/opt/lv/bin/gdal_data");
+  EXPECT_EQ(std::string(std::getenv("GDAL_DATA")), bin + "gdal_data");
 
   env.Unset("PROJ_LIB");
   env.Set("LUMIVALE_PATH", "/elsewhere");  // the real folder, whatever LUMIVALE_PATH says
+  Setup(bin);
+  EXPECT_EQ(std::string(std::getenv("PROJ_LIB")), bin + "proj4_data");
+}
+
+// An application without its own data folders leaves GDAL and PROJ on the system's data.
+TEST_F(AppPaths, GdalAndProjKeepTheSystemDataWithoutShippedFolders) {
   Setup("/opt/lv/bin/");
-  EXPECT_STREQ(std::getenv("PROJ_LIB"), "/opt/lv/bin/proj4_data");
+  EXPECT_EQ(std::getenv("PROJ_LIB"), nullptr);
+  EXPECT_EQ(std::getenv("GDAL_DATA"), nullptr);
 }
 
 TEST_F(AppPaths, TemporaryFolderBaseIsTmpThenTempThenTmpdir) {
