@@ -207,6 +207,30 @@ std::shared_ptr<apProjectAssetCollector> apProject::GetAssetCollector() {
   return assetCollector_;
 }
 
+nxBase* apProject::PActiveShadableObject(nxShader** surface) {
+  if (!window_) return nullptr;
+  nxBase* object = window_->GetActiveShadableObject();
+  if (surface) {
+    *surface = nullptr;
+    nxFile link;
+    int index = 0;
+    if (object && object->FindParam(index, "surface_shader") &&
+        object->GetParam(index, link, nullptr)) {
+      nxBase* linked = link.LinkedNode(true);
+      if (linked && linked->IsTrue("is_shader")) *surface = dynamic_cast<nxShader*>(linked);
+    }
+  }
+  return object;
+}
+
+void apProject::SetActiveShadableObject(nxBase* node) {
+  if (window_) window_->SetActiveShadableObject(node);
+}
+
+void apProject::OpenHfView(nxBase* node) {
+  if (window_) window_->OpenNodePreview(node, false, 0, 0, false, 260, 300);
+}
+
 bool apProject::IsOcioEnabled() const {
   return nxHasOcio() && nxOcio::gProjectSettings.useOcio != 0;
 }

@@ -22,6 +22,7 @@ class apApplicationWindow;
 class apProjectAssetCollector;
 class apRenderedImageSet;
 class apRenderViewManip;
+class nxShader;
 
 // What saving writes into the project file.
 inline constexpr char kApProductName[] = "Lumivale 4";
@@ -86,6 +87,15 @@ class apProject : public nxBase {
   void SetRenderView(apRenderViewManip* view) { renderView_ = view; }
   // Creates and shows the render view; nothing in hide mode.
   void OpenRenderView() {}
+
+  // The node whose shading is being edited (a planet, say), kept by the main window; none
+  // without a window, surface then untouched. With surface given, it becomes the shader the
+  // object's "surface_shader" links to (links followed), or none.
+  nxBase* PActiveShadableObject(nxShader** surface);
+  // Nothing without a main window.
+  void SetActiveShadableObject(nxBase* node);
+  // Shows a heightfield node in the main window's node preview; nothing without a window.
+  void OpenHfView(nxBase* node);
 
   // OCIO is available and the project's "use_ocio" is on.
   bool IsOcioEnabled() const;

@@ -202,6 +202,33 @@ TEST_F(ApProjectTest, MasterRenderNodeBecomesActiveAndTheOldMasterLetsGo) {
   EXPECT_EQ(project.PMasterRenderNode(), nullptr);
 }
 
+TEST_F(ApProjectTest, ActiveShadableObjectAndHeightfieldViewLiveInTheMainWindow) {
+  apProject headless;
+  headless.InitProject(nullptr);
+  auto* node = headless.CreateChild(kChildClass);
+  headless.SetActiveShadableObject(node);
+  nxShader* marker = reinterpret_cast<nxShader*>(&headless);
+  nxShader* surface = marker;
+  EXPECT_EQ(headless.PActiveShadableObject(&surface), nullptr);
+  EXPECT_EQ(surface, marker);  // untouched without a window
+  headless.OpenHfView(node);
+
+  Orvane::OVRect bounds;
+  apApplicationWindow window(nullptr, 2, 15, bounds, apApplicationWindow::kTitle);
+  apProject project;
+  project.InitProject(&window);
+  auto* object = project.CreateChild(kChildClass);
+  project.SetActiveShadableObject(object);
+  EXPECT_EQ(project.PActiveShadableObject(nullptr), object);
+  // A node without a surface-shader link has no surface shader.
+  EXPECT_EQ(project.PActiveShadableObject(&surface), object);
+  EXPECT_EQ(surface, nullptr);
+  project.OpenHfView(object);
+  EXPECT_EQ(window.GetNodePreviewNode(), object);
+  EXPECT_EQ(window.GetNodePreviewWidth(), 260);
+  EXPECT_EQ(window.GetNodePreviewHeight(), 300);
+}
+
 TEST_F(ApProjectTest, NamedProjectThatCannotBeOpenedLeavesAnEmptyProject) {
   struct Case {
     const char* name;

@@ -62,6 +62,13 @@ bool apApplicationWindow::OpenProjectFile(const nxString& path) {
 
 void apApplicationWindow::UpdateProjectViews() {}
 
+void apApplicationWindow::OpenNodePreview(nxBase* node, bool, int, int, bool, int width,
+                                          int height) {
+  nodePreviewNode_ = node;
+  nodePreviewWidth_ = width;
+  nodePreviewHeight_ = height;
+}
+
 void apApplicationWindow::RefreshNodePreview() {
   if (projectViewUpdatesSuspended_) return;
   LV2SendMessageToCore(this, kRestartPreviewsMessage, nullptr);

@@ -33,6 +33,18 @@ class apApplicationWindow : public Orvane::OVWindow {
   nxBase* GetActiveRenderNode() const { return activeRenderNode_; }
   void SetActiveRenderNode(nxBase* node) { activeRenderNode_ = node; }
 
+  // The node whose shading is being edited; not owned.
+  nxBase* GetActiveShadableObject() const { return activeShadableObject_; }
+  void SetActiveShadableObject(nxBase* node) { activeShadableObject_ = node; }
+
+  // Shows node in the docked node preview at the given size (the other values place and
+  // float it). The preview's window is inert on Linux; the window keeps what it shows.
+  void OpenNodePreview(nxBase* node, bool floating, int x, int y, bool keepPlace, int width,
+                       int height);
+  nxBase* GetNodePreviewNode() const { return nodePreviewNode_; }
+  int GetNodePreviewWidth() const { return nodePreviewWidth_; }
+  int GetNodePreviewHeight() const { return nodePreviewHeight_; }
+
   // The window's contents-modified state follows the project's.
   void UpdateTitleAndModifiedState();
   // Hands a node's progress to the progress manager; false asks the node to stop.
@@ -66,6 +78,10 @@ class apApplicationWindow : public Orvane::OVWindow {
   // while the process ends.
   apProject* project_ = nullptr;
   nxBase* activeRenderNode_ = nullptr;
+  nxBase* activeShadableObject_ = nullptr;
+  nxBase* nodePreviewNode_ = nullptr;
+  int nodePreviewWidth_ = 0;
+  int nodePreviewHeight_ = 0;
   bool contentsModified_ = false;
   int32_t projectViewUpdatesSuspended_ = 0;
 };

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "lvlib/app/project.h"
 #include "lvlib/mainwindow/dialogs.h"
 #include "nxlib/foundation/noise.h"
 #include "nxlib/nodes/changer.h"
@@ -255,22 +256,28 @@ void HeightfieldShader::OpenView() {
     nxWarning("No heightfield data!");
     return;
   }
-  // The heightfield view belongs to the main window, which a headless run does not have.
+  if (auto* project = dynamic_cast<apProject*>(Root())) project->OpenHfView(node);
 }
 
 // ---- the planet
 
 HeightfieldShader::Planet HeightfieldShader::FindPlanet() const {
   Planet planet;
-  const nxBase* root = Root();
-  for (nxBase* node = const_cast<nxBase*>(root); node; node = node->NextInTree()) {
-    if (!node->IsTrue("is_planet")) continue;
-    planet.found = true;
-    node->GetParam("centre", planet.centre, nullptr);
-    node->GetParam("radius", planet.radius, nullptr);
-    node->GetParam("lat_long_at_apex", planet.latLongAtApex, nullptr);
-    break;
+  nxBase* root = const_cast<nxBase*>(Root());
+  // The planet being edited first; headless there is none, so the first planet in the tree.
+  nxBase* found = nullptr;
+  if (auto* project = dynamic_cast<apProject*>(root)) {
+    nxBase* active = project->PActiveShadableObject(nullptr);
+    if (active && active->IsTrue("is_planet")) found = active;
   }
+  for (nxBase* node = root; node && !found; node = node->NextInTree()) {
+    if (node->IsTrue("is_planet")) found = node;
+  }
+  if (!found) return planet;
+  planet.found = true;
+  found->GetParam("centre", planet.centre, nullptr);
+  found->GetParam("radius", planet.radius, nullptr);
+  found->GetParam("lat_long_at_apex", planet.latLongAtApex, nullptr);
   return planet;
 }
 
