@@ -1,0 +1,85 @@
+// RecordingPlatform: for tests, a Linux platform factory whose windows, modal loops and message
+// boxes record what the framework asks of them; installed for the object's lifetime.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "orvane/event_manager.h"
+#include "orvane/linux/lin_event_manager_imp.h"
+#include "orvane/linux/lin_platform_factory.h"
+#include "orvane/linux/lin_window_imp.h"
+
+namespace Orvane::recording {
+
+class RecordingPlatform : public details::OVLinPlatformFactory {
+ public:
+  RecordingPlatform() {
+    details::OVInstallPlatformFactoryForTesting(this);
+    OVEventManager::Instance()->CreateImplementation();
+  }
+  ~RecordingPlatform() override {
+    details::OVInstallPlatformFactoryForTesting(nullptr);
+    OVEventManager::Instance()->CreateImplementation();
+  }
+  RecordingPlatform(const RecordingPlatform&) = delete;
+  RecordingPlatform& operator=(const RecordingPlatform&) = delete;
+
+  details::OVWindowImp* CreateWindowImp(OVWindow*) override { return new WindowImp(this); }
+  details::OVEventManagerImp* CreateEventManagerImp() override { return new EventsImp(this); }
+  details::OVMessageBoxImp* CreateMessageBoxImp(OVMessageBox*) override {
+    return new MessageBoxImp(this);
+  }
+
+  std::vector<std::string> log;
+  // What the user does while a dialog's modal loop runs (nothing: the loop just returns).
+  std::function<void(OVDialog*)> onModalLoop;
+  OVDialog* modalDialog = nullptr;
+  // The button index every message box answers, or a choice from the box's own texts.
+  int32_t messageBoxAnswer = 0;
+  std::function<int32_t(const std::string& message, const std::string& button1,
+                        const std::string& button2)>
+      chooseButton;
+
+ private:
+  class WindowImp : public details::OVLinWindowImp {
+   public:
+    explicit WindowImp(RecordingPlatform* p) : p_(p) {}
+    void Show() override { p_->log.push_back("Show"); }
+    void Hide() override { p_->log.push_back("Hide"); }
+
+   private:
+    RecordingPlatform* p_;
+  };
+  class EventsImp : public details::OVLinEventManagerImp {
+   public:
+    explicit EventsImp(RecordingPlatform* p) : p_(p) {}
+    void RunModalLoopForDialog(OVDialog* dialog) override {
+      p_->log.push_back("RunModal");
+      p_->modalDialog = dialog;
+      if (p_->onModalLoop) p_->onModalLoop(dialog);
+    }
+    void EndModalLoopForDialog(OVDialog*) override { p_->log.push_back("EndModal"); }
+
+   private:
+    RecordingPlatform* p_;
+  };
+  class MessageBoxImp : public details::OVMessageBoxImp {
+   public:
+    explicit MessageBoxImp(RecordingPlatform* p) : p_(p) {}
+    int32_t Show(int32_t type, const std::string& title, const std::string& message,
+                 const std::string& b1, const std::string& b2, const std::string& b3,
+                 int32_t defaultButton, int32_t cancelButton) override {
+      p_->log.push_back("MessageBox " + std::to_string(type) + "|" + title + "|" + message + "|" +
+                        b1 + "|" + b2 + "|" + b3 + "|" + std::to_string(defaultButton) + "|" +
+                        std::to_string(cancelButton));
+      return p_->chooseButton ? p_->chooseButton(title, b1, b2) : p_->messageBoxAnswer;
+    }
+
+   private:
+    RecordingPlatform* p_;
+  };
+};
+
+}  // namespace Orvane::recording
