@@ -16,19 +16,15 @@ bool On(const apDialogRadioButton& b) { return b.present && b.on; }
 
 // ---- shared
 
-apWriterOptionsDialog::apWriterOptionsDialog(Orvane::OVCommander* commander, Orvane::OVWindow*,
+apWriterOptionsDialog::apWriterOptionsDialog(Orvane::OVCommander* commander,
+                                             Orvane::OVWindow* parent,
                                              nxImageWriterFormatInfo* options, bool useDefaults,
                                              bool storeAsDefaults, const char* resourceName)
-    : Orvane::OVWindow(commander, 0),
+    : Orvane::OVDialog(commander, parent),
       options_(options),
       useDefaults_(useDefaults),
       storeAsDefaults_(storeAsDefaults),
       resourceName_(resourceName) {}
-
-void apWriterOptionsDialog::Show() {
-  // The platform window runs the modal loop where there is one; OK or Cancel end it.
-  Orvane::OVWindow::Show();
-}
 
 void apWriterOptionsDialog::OnCancel() {
   cancelled_ = true;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "orvane/window.h"
+#include "orvane/dialog.h"
 
 class nxImageWriterFormatInfo;
 
@@ -16,8 +16,8 @@ struct apDialogRadioButton {
 };
 
 // What both dialogs share: the options edited, the two flags, cancelled until OK. Without a
-// display Show returns at once and the dialog stays cancelled.
-class apWriterOptionsDialog : public Orvane::OVWindow {
+// display the modal Show returns at once and the dialog stays cancelled.
+class apWriterOptionsDialog : public Orvane::OVDialog {
  public:
   // The four letters of a control signature as one 32-bit value.
   static constexpr uint32_t Code(const char (&c)[5]) {
@@ -28,11 +28,9 @@ class apWriterOptionsDialog : public Orvane::OVWindow {
   apWriterOptionsDialog(Orvane::OVCommander* commander, Orvane::OVWindow* parent,
                         nxImageWriterFormatInfo* options, bool useDefaults, bool storeAsDefaults,
                         const char* resourceName);
-  // Modal where there is a display; headless it returns at once.
-  void Show() override;
   bool WasCancelled() const { return cancelled_; }
   const char* ResourceName() const { return resourceName_; }
-  // The OK and Cancel buttons' action messages.
+  // The OK and Cancel buttons' action messages; both end the modal loop.
   virtual void OnOK() = 0;
   void OnCancel();
 

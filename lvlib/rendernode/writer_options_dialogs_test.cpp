@@ -10,6 +10,7 @@
 #include "lvlib/rendernode/render_node.h"
 #include "nxlib/image/image_writer.h"
 #include "nxlib/nodes/changer.h"
+#include "orvane/testing/recording_platform.h"
 
 namespace {
 
@@ -160,6 +161,79 @@ TEST_F(TiffPrefs, HeadlessDialogsAreCancelledAndTheNodeKeepsItsOptions) {
   EXPECT_EQ(node->tiff_bits, 16);
   EXPECT_EQ(node->tiff_compression, 2);
   EXPECT_EQ(saves, 0);
+}
+
+// Through a recording platform: the questions run as modal dialogs, and what the user does
+// inside the loop decides what the options become.
+TEST_F(TiffPrefs, ModalDialogsStoreTheUsersChoiceOnlyOnOk) {
+  Prefs().TIFFSaving_bitDepth = 16;
+  Prefs().TIFFSaving_compression = 2;
+  struct Case {
+    const char* name;
+    bool ok;
+    bool pickEight;
+    int bits, compression, prefBits, saves;
+  };
+  const Case kCases[] = {
+      {"ok as shown", true, false, 16, Info::kTiffDeflate, 16, 1},
+      {"ok after choosing 8 bits", true, true, 8, Info::kTiffDeflate, 8, 1},
+      {"cancel", false, true, 12, Info::kTiffNone, 16, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Orvane::recording::RecordingPlatform platform;
+    saves = 0;
+    Prefs().TIFFSaving_bitDepth = 16;
+    Info info;
+    info.SetTiffBitsPerChannel(12);
+    info.SetTiffCompression(Info::kTiffNone);
+    platform.onModalLoop = [&](Orvane::OVDialog* d) {
+      auto* tiff = dynamic_cast<apSaveTIFFOptionsDialog*>(d);
+      ASSERT_NE(tiff, nullptr);
+      EXPECT_TRUE(tiff->bits16Button.on);  // the preferences, not the options
+      if (c.pickEight) {
+        tiff->bits8Button.on = true;
+        tiff->bits16Button.on = false;
+      }
+      if (c.ok) {
+        tiff->OnOK();
+      } else {
+        tiff->OnCancel();
+      }
+    };
+    EXPECT_EQ(apAskTiffOptions(nullptr, &info), c.ok);
+    EXPECT_EQ(platform.log, (std::vector<std::string>{"Show", "RunModal", "EndModal", "Hide"}));
+    EXPECT_EQ(info.GetTiffBitsPerChannel(), c.bits);
+    EXPECT_EQ(info.GetTiffCompression(), c.compression);
+    EXPECT_EQ(Prefs().TIFFSaving_bitDepth, c.prefBits);
+    EXPECT_EQ(saves, c.saves);
+  }
+}
+
+TEST(SaveEXROptionsDialog, ModalDialogOpensOnHalfAndOkStoresTheChoice) {
+  for (bool pickFloat : {false, true}) {
+    SCOPED_TRACE(pickFloat);
+    Orvane::recording::RecordingPlatform platform;
+    Info info;
+    info.SetExrPixelType(Info::kExrFloat);
+    platform.onModalLoop = [&](Orvane::OVDialog* d) {
+      auto* exr = dynamic_cast<apSaveEXROptionsDialog*>(d);
+      ASSERT_NE(exr, nullptr);
+      EXPECT_TRUE(exr->halfButton.on);  // defaults: half, whatever the options say
+      exr->halfButton.on = !pickFloat;
+      exr->floatButton.on = pickFloat;
+      exr->OnOK();
+    };
+    EXPECT_TRUE(apAskExrOptions(nullptr, &info));
+    EXPECT_EQ(info.GetExrPixelType(), pickFloat ? Info::kExrFloat : Info::kExrHalf);
+  }
+  // A loop the user leaves without OK (the window closed) counts as cancelled.
+  Orvane::recording::RecordingPlatform platform;
+  Info info;
+  info.SetExrPixelType(Info::kExrFloat);
+  EXPECT_FALSE(apAskExrOptions(nullptr, &info));
+  EXPECT_EQ(info.GetExrPixelType(), Info::kExrFloat);
+  EXPECT_EQ(platform.log, (std::vector<std::string>{"Show", "RunModal"}));
 }
 
 }  // namespace
