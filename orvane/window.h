@@ -25,6 +25,8 @@ class OVWindow : public OVCommander {
   virtual void RequestClose();
   virtual void Minimise();
   virtual void Maximise();
+  // Asked before the window closes; false keeps it open.
+  virtual bool CanYouClose() { return true; }
 
   // A bound control's destruction drops its bindings; the rest goes to the commander.
   void ReceiveAMessage(OVMessenger* sender, OVMessage& message) override;
