@@ -8,6 +8,8 @@
 #include "lvlib/app/project.h"
 #include "lvlib/app/recently_opened_files_manager.h"
 #include "lvlib/prefs/progress_manager.h"
+#include "lvlib/rendernode/render_node.h"
+#include "orvane/message_box.h"
 #include "orvane/window_manager.h"
 
 apApplicationWindow::apApplicationWindow(Orvane::OVCommander* commander, int windowType,
@@ -93,4 +95,19 @@ bool apApplicationWindow::ReportProgress(unsigned int& id, const nxString& text,
       progress->ReportProgress(managed, text, abortable != 0, false, fraction, fraction);
   id = static_cast<unsigned int>(managed);
   return goOn;
+}
+
+bool apApplicationWindow::ConfirmStopRendering(const std::string& reason) {
+  auto* node = dynamic_cast<apRenderNode*>(activeRenderNode_);
+  if (!node || !node->IsRendering()) return true;
+  const std::string what = reason.empty() ? "Closing the Render View or quitting Lumivale" : reason;
+  // Asked whatever the dialogs flag says; a platform without a display answers its cancel
+  // button, which is Stop.
+  Orvane::OVMessageBox box(
+      1, "Stop this rendering?",
+      "Lumivale is rendering. " + what + " will stop the rendering. Do you want to stop rendering?",
+      "&Continue Rendering", "&Stop", "", 1, 2);
+  if (box.Show() != 1) return false;
+  node->AbortRender();
+  return true;
 }

@@ -59,6 +59,10 @@ class apApplicationWindow : public Orvane::OVWindow {
   void RefreshNodePreview();
   // Tells the 3D previews to stop rendering before a change they must not see.
   void RequestPreviewAbort();
+  // While the active render node renders, asks whether the reason given (empty: closing the
+  // render view or quitting) may stop it, and aborts it on Stop. True when nothing renders or
+  // the render was stopped; false keeps it going.
+  bool ConfirmStopRendering(const std::string& reason);
 
   // Stores the flag and tells the hub's listeners that a batch of changes begins or ends,
   // also when the flag did not change.
