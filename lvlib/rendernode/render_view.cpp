@@ -19,6 +19,7 @@
 #include "nxlib/image/image_writer.h"
 #include "nxlib/nodes/report.h"
 #include "nxlib/render/rendered_image_bundle.h"
+#include "orvane/message_box.h"
 
 namespace {
 
@@ -97,8 +98,15 @@ void apRenderView::ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessag
 }
 
 void apRenderView::RenderClicked() {
-  // Without a render node the platform's message box explains; it has no display here.
-  if (apRenderNode* node = RenderNode()) node->StartRenderCurrent(0);
+  if (apRenderNode* node = RenderNode()) {
+    node->StartRenderCurrent(0);
+    return;
+  }
+  Orvane::OVMessageBox box(0, "Unable to render",
+                           "There is no active renderer so rendering cannot start. Please select "
+                           "a renderer in the Renderers project view node list.",
+                           Orvane::OVMessageBox::kDefaultTextForButton, "", "", 1, 2);
+  box.Show();
 }
 
 void apRenderView::PauseClicked() {
@@ -114,8 +122,13 @@ void apRenderView::PauseClicked() {
 void apRenderView::StopClicked() {
   apRenderNode* node = RenderNode();
   if (!node || !node->IsRendering()) return;
-  // Yes stands for "&Stop"; without message boxes there is no answer and the render goes on.
-  if (apYesNo(this, nxString("Do you want to stop this rendering?")) == 0) node->AbortRender();
+  Orvane::OVMessageBox box(1, "Stop this rendering?", "Do you want to stop this rendering?",
+                           "&Continue Rendering", "&Stop", "", 1, 2);
+  if (box.Show() == 1) node->AbortRender();
+}
+
+bool apRenderView::CanYouClose() {
+  return !window_ || window_->ConfirmStopRendering("Closing the Render View");
 }
 
 void apRenderView::Setup() {

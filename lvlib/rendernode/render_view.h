@@ -94,10 +94,13 @@ class apRenderView : public apRenderViewQt {
   virtual void Setup();
   // The hub's render status (message 10111) sets the buttons.
   void ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) override;
-  // Render starts the render node's current frame; Pause and Stop act only while it renders.
+  // Render starts the render node's current frame (without one a message box explains); Pause
+  // and Stop act only while it renders, Stop after asking.
   void RenderClicked() override;
   void PauseClicked() override;
   void StopClicked() override;
+  // A running render closes with the view only when the main window's question allows it.
+  bool CanYouClose() override;
   virtual void SetImageSize(int width, int height, double pixelAspect);
   virtual void UpdateTitle();
   virtual int DisplayWidth() const;

@@ -23,6 +23,7 @@
 #include "nxlib/image/image.h"
 #include "nxlib/image/image_list.h"
 #include "nxlib/nodes/changer.h"
+#include "orvane/testing/recording_platform.h"
 
 namespace {
 
@@ -185,6 +186,88 @@ TEST(RenderView, TheHubsRenderStatusSetsTheButtons) {
   view.RenderClicked();
   view.PauseClicked();
   view.StopClicked();
+}
+
+// A render node that counts as rendering until aborted, without a render behind it.
+class RunningRenderNode : public apRenderNode {
+ public:
+  RunningRenderNode() { rendering_ = 1; }
+};
+
+constexpr char kStopPrompt[] =
+    "MessageBox 1|Stop this rendering?|Lumivale is rendering. Closing the Render View will stop "
+    "the rendering. Do you want to stop rendering?|&Continue Rendering|&Stop||1|2";
+
+TEST(RenderView, ClosingDuringARenderAsksTheMainWindowAndStopsOnlyOnStop) {
+  Orvane::OVRect bounds;
+  apApplicationWindow window{nullptr, 2, 15, bounds, apApplicationWindow::kTitle};
+  apRenderView view(&window);
+  struct Case {
+    const char* name;
+    int answer;  // -1: the window has no active render node
+    bool closes, stillRendering, asked;
+  };
+  const Case kCases[] = {
+      {"no active render node", -1, true, true, false},
+      {"continue rendering", 0, false, true, true},
+      {"stop", 1, true, false, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Orvane::recording::RecordingPlatform platform;
+    platform.messageBoxAnswer = c.answer;
+    RunningRenderNode node;
+    window.SetActiveRenderNode(c.answer < 0 ? nullptr : &node);
+    EXPECT_EQ(view.CanYouClose(), c.closes);
+    EXPECT_EQ(node.IsRendering(), c.stillRendering);
+    EXPECT_EQ(platform.log,
+              c.asked ? std::vector<std::string>{kStopPrompt} : std::vector<std::string>{});
+    window.SetActiveRenderNode(nullptr);
+  }
+  // Where nothing is shown the box answers its cancel button, Stop: a headless close ends the
+  // render instead of leaving it running without its view.
+  RunningRenderNode node;
+  window.SetActiveRenderNode(&node);
+  EXPECT_TRUE(view.CanYouClose());
+  EXPECT_FALSE(node.IsRendering());
+  // The reason given names what stops the render; an empty one stands for closing or quitting.
+  Orvane::recording::RecordingPlatform platform;
+  platform.messageBoxAnswer = 0;
+  RunningRenderNode other;
+  window.SetActiveRenderNode(&other);
+  EXPECT_FALSE(window.ConfirmStopRendering(""));
+  ASSERT_EQ(platform.log.size(), 1u);
+  EXPECT_NE(platform.log[0].find("Lumivale is rendering. Closing the Render View or quitting "
+                                 "Lumivale will stop the rendering."),
+            std::string::npos);
+  window.SetActiveRenderNode(nullptr);
+  EXPECT_TRUE(apRenderView(nullptr).CanYouClose());
+}
+
+TEST(RenderView, RenderWithoutARenderNodeExplainsAndStopAsksFirst) {
+  Orvane::OVRect bounds;
+  apApplicationWindow window{nullptr, 2, 15, bounds, apApplicationWindow::kTitle};
+  apRenderView view(&window);
+  Orvane::recording::RecordingPlatform platform;
+  view.RenderClicked();
+  EXPECT_EQ(platform.log,
+            (std::vector<std::string>{
+                "MessageBox 0|Unable to render|There is no active renderer so rendering cannot "
+                "start. Please select a renderer in the Renderers project view node list."
+                "|OVDEFAULTTEXT|||1|2"}));
+  for (int answer : {0, 1}) {
+    SCOPED_TRACE(answer);
+    platform.log.clear();
+    platform.messageBoxAnswer = answer;
+    RunningRenderNode node;
+    window.SetActiveRenderNode(&node);
+    view.StopClicked();
+    EXPECT_EQ(node.IsRendering(), answer == 0);
+    EXPECT_EQ(platform.log,
+              (std::vector<std::string>{"MessageBox 1|Stop this rendering?|Do you want to stop "
+                                        "this rendering?|&Continue Rendering|&Stop||1|2"}));
+    window.SetActiveRenderNode(nullptr);
+  }
 }
 
 TEST(RenderView, AStatusTextShownByAnyViewIsNotSetAgain) {
