@@ -313,7 +313,14 @@ void nxApplyDiceDecision(const nxMicropolygonContext& mc, nxRenderState& state, 
 
   const double blend = v > 2.0 ? 1.0 : v - 1.0;
   bool shaded = false, recorded = false;
-  if (v < 2.0) nxShadeMicropolygon(mc, state, tri, shaded, recorded);
+  if (v < 2.0) {
+    // The parent is shaded without the occlusion query: a bucket sees only its own samples, so a
+    // parent reaching over the bucket's edge could test hidden in one bucket and visible in a
+    // larger one, and its children's colours would depend on where the buckets are cut.
+    nxMicropolygonContext parent = mc;
+    parent.pattern = nullptr;
+    nxShadeMicropolygon(parent, state, tri, shaded, recorded);
+  }
   // A split vertex on a corner would give a child equal to its parent, split forever.
   if (!tri.SplitEdge(state, view, e0, e1, v - 1.0, 0.5, material)) {
     nxRenderMicropolygon(mc, state, tri);

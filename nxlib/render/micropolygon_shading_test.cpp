@@ -177,6 +177,23 @@ TEST_F(MicroFixture, TheDiceDecisionDropsRendersOrSplits) {
   }
 }
 
+// A bucket sees only its own samples: a parent whose part inside this bucket is hidden may be
+// visible in the next one, so its children blend towards its shading either way.
+TEST_F(MicroFixture, AParentHiddenInThisBucketStillShadesItsChildren) {
+  std::fill(depth.begin(), depth.end(), 1e6f);  // everything in the bucket is nearer
+  nxRenderTri tri = Tri({-1, -1, 0}, {1, -1, 0}, {-1, 1, 0});
+  nxApplyDiceDecision(mc, *state, tri, 1.5, 1, 2);
+  EXPECT_EQ(shader.calls, 1);
+  ASSERT_EQ(stack.Count(), 2);
+  while (!stack.Empty()) {
+    std::unique_ptr<nxRenderTri> child(stack.Top());
+    stack.Pop();
+    for (float w : child->morphWeights) EXPECT_FLOAT_EQ(w, 0.5f);
+    EXPECT_FLOAT_EQ(child->shadingResults[2], 0.75f);
+  }
+  for (float r : records) EXPECT_EQ(r, 0.0f);  // the parent itself is not written
+}
+
 TEST_F(MicroFixture, TheNearerChildIsPoppedFirst) {
   // Tilted away: corner 1 is far behind corners 0 and 2.
   nxRenderTri tri = Tri({-1, -1, 0}, {-1, 1, 40}, {1, -1, 0});

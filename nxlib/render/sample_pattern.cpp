@@ -47,16 +47,19 @@ bool IsPowerOfTwoUpTo32(int v) {
   return v == 1 || v == 2 || v == 4 || v == 8 || v == 16 || v == 32;
 }
 
-// Truncation towards zero that stays defined for any float (huge or NaN coordinates of a broken
-// micropolygon draw nothing instead of overflowing).
-int64_t Trunc64(float v) {
-  constexpr float kLimit = 1e15f;
+// The sub-pixel index a buffer-relative coordinate falls in: rounded down, not towards zero, so
+// that a corner just above or left of the buffer lies outside it (row or column -1) as it does
+// in a buffer with an earlier origin; otherwise a micropolygon wholly outside a bucket writes
+// the bucket's first row or column and the frame depends on where the buckets are cut. Defined
+// for any float (huge or NaN coordinates of a broken micropolygon draw nothing).
+int64_t Floor64(double v) {
+  constexpr double kLimit = 1e15;
   if (!(v > -kLimit)) return v != v ? 0 : -static_cast<int64_t>(kLimit);
   if (v > kLimit) return static_cast<int64_t>(kLimit);
-  return static_cast<int64_t>(v);
+  return static_cast<int64_t>(std::floor(v));
 }
-int TruncInt(float v) {
-  const int64_t t = Trunc64(v);
+int FloorInt(float v) {
+  const int64_t t = Floor64(v);
   constexpr int64_t kLimit = 1 << 30;
   return static_cast<int>(std::max(-kLimit, std::min(kLimit, t)));
 }
@@ -239,8 +242,8 @@ void nxSamplePattern::SetupEdges(nxSampleTri& tri) const {
   for (int k = 0; k < 3; ++k) tri.p[k] = p[k];
   tri.depthMin = std::min({p[0].depth, p[1].depth, p[2].depth});
   tri.depthMax = std::max({p[0].depth, p[1].depth, p[2].depth});
-  tri.xMin = std::min({Trunc64(p[0].x), Trunc64(p[1].x), Trunc64(p[2].x)});
-  tri.xMax = std::max({Trunc64(p[0].x), Trunc64(p[1].x), Trunc64(p[2].x)});
+  tri.xMin = std::min({Floor64(p[0].x), Floor64(p[1].x), Floor64(p[2].x)});
+  tri.xMax = std::max({Floor64(p[0].x), Floor64(p[1].x), Floor64(p[2].x)});
 
   // Upper part: the edge with the smaller dx/dy is on the left.
   const float longDy = p[2].y - p[0].y;
@@ -272,9 +275,9 @@ bool nxSamplePattern::Rasterise(int mode, int* box) {
     const nxSampleTri& tri = sampleTris_[static_cast<size_t>(i)];
     if (box) {
       const int ex0 = static_cast<int>(std::max<int64_t>(0, tri.xMin)) + originX_;
-      const int ey0 = std::max(0, TruncInt(tri.p[0].y)) + originY_;
+      const int ey0 = std::max(0, FloorInt(tri.p[0].y)) + originY_;
       const int ex1 = static_cast<int>(std::min<int64_t>(width_ - 1, tri.xMax)) + originX_;
-      const int ey1 = std::min(height_ - 1, TruncInt(tri.p[2].y)) + originY_;
+      const int ey1 = std::min(height_ - 1, FloorInt(tri.p[2].y)) + originY_;
       if (i == 0) {
         box[0] = ex0, box[1] = ey0, box[2] = ex1, box[3] = ey1;
       } else {
@@ -290,7 +293,7 @@ bool nxSamplePattern::Rasterise(int mode, int* box) {
 }
 
 bool nxSamplePattern::Draw(const nxSampleTri& tri, int i, int mode) {
-  const int y0 = TruncInt(tri.p[0].y), y1 = TruncInt(tri.p[1].y), y2 = TruncInt(tri.p[2].y);
+  const int y0 = FloorInt(tri.p[0].y), y1 = FloorInt(tri.p[1].y), y2 = FloorInt(tri.p[2].y);
   if (y0 < y1 && !DrawPart(tri, i, mode, std::max(0, y0), std::min(height_ - 1, y1 - 1), tri.p[0],
                            tri.upperLeft, tri.upperRight))
     return false;
@@ -307,10 +310,13 @@ bool nxSamplePattern::DrawPart(const nxSampleTri& tri, int i, int mode, int rowF
   for (int k = rowFirst; k <= rowLast; ++k) {
     const float y = static_cast<float>(k) + 0.5f;
     const float dy = y - v.y;
-    const float leftX = sL < 0.0f ? v.x + sL * (dy + 1.0f) : v.x + sL * dy;
-    const float rightX = sR > 0.0f ? v.x + sR * (dy + 1.0f) : v.x + sR * dy;
-    const int64_t e = std::max(tri.xMin, Trunc64(std::max(0.0f, leftX)));
-    const int64_t f = std::min(Trunc64(std::min(static_cast<float>(width_ - 1), rightX)), tri.xMax);
+    // The span's ends are added in double, where the sum of the two floats is exact: rounded in
+    // float, it would round differently for another buffer origin and move an end by a column.
+    const double leftX = static_cast<double>(v.x) + (sL < 0.0f ? sL * (dy + 1.0f) : sL * dy);
+    const double rightX = static_cast<double>(v.x) + (sR > 0.0f ? sR * (dy + 1.0f) : sR * dy);
+    const int64_t e = std::max(tri.xMin, Floor64(std::max(0.0, leftX)));
+    const int64_t f =
+        std::min(Floor64(std::min(static_cast<double>(width_ - 1), rightX)), tri.xMax);
     if (e > f) continue;
 
     const float dL = v.depth + left[1] * dy;
@@ -318,7 +324,8 @@ bool nxSamplePattern::DrawPart(const nxSampleTri& tri, int i, int mode, int rowF
     float w = (sR - sL) * dy;
     if (std::fabs(w) <= 1e-6f) w = w < 0.0f ? -1e-6f : 1e-6f;
     const float g = (dR - dL) / w;
-    const float depthAtE = dL + (static_cast<float>(e) + 0.5f - (v.x + sL * dy)) * g;
+    // Grouped so that every step rounds the same value whatever the buffer origin.
+    const float depthAtE = dL + ((static_cast<float>(e) + 0.5f - v.x) - sL * dy) * g;
 
     const int64_t yAbs = originY_ + k + kTileSize * kQ;
     const int64_t py = yAbs / kQ;

@@ -27,7 +27,7 @@ struct nxSampleTri {
   nxSamplePoint corners[3];  // absolute sub-pixel coordinates
   nxSamplePoint p[3];        // sorted by y, relative to the buffer origin
   float depthMin = 0.0f, depthMax = 0.0f;
-  int64_t xMin = 0, xMax = 0;  // corner x relative to the origin, truncated towards zero
+  int64_t xMin = 0, xMax = 0;  // corner x relative to the origin, rounded down
   // Edges as (dx/dy, ddepth/dy): upper part P0..P1, lower part P2..P1.
   float upperLeft[2] = {0, 0}, upperRight[2] = {0, 0};
   float lowerLeft[2] = {0, 0}, lowerRight[2] = {0, 0};

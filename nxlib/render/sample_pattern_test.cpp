@@ -282,3 +282,46 @@ TEST(SamplePattern, EverySubPixelIsReachedByItsOwnSampleIndex) {
   SetupStill(p, {-20, -20, 0.9f}, {60, -20, 0.9f}, {-20, 60, 0.9f});
   EXPECT_FALSE(p.Rasterise(nxSamplePattern::kOcclusionQuery, nullptr));
 }
+
+// Buckets cut the frame into buffers with their own origins; a micropolygon must write the same
+// samples into a buffer whatever its origin, including one that lies just above or left of it.
+TEST(SamplePattern, SamplesDoNotDependOnTheBufferOrigin) {
+  struct Case {
+    const char* name;
+    nxSamplePoint a, b, c;
+  };
+  const Case kCases[] = {
+      {"under one sub-pixel left of the cut",
+       {3.2f, 4.5f, 0.5f},
+       {3.9f, 4.5f, 0.5f},
+       {3.5f, 6.5f, 0.5f}},
+      {"under one sub-pixel above the cut",
+       {4.5f, 2.2f, 0.5f},
+       {6.5f, 2.3f, 0.5f},
+       {5.5f, 3.9f, 0.5f}},
+      {"over both cuts", {2.5f, 2.5f, 0.5f}, {6.5f, 3.0f, 0.5f}, {3.0f, 6.5f, 0.5f}},
+      {"a sliver along the cut", {3.7f, 1.0f, 0.5f}, {4.1f, 1.2f, 0.5f}, {3.8f, 7.6f, 0.5f}},
+      {"inside the cut buffer", {4.4f, 4.6f, 0.5f}, {7.5f, 5.1f, 0.5f}, {5.2f, 7.8f, 0.5f}},
+  };
+  const int kOrigins[][2] = {{4, 4}, {4, 0}, {0, 4}};
+  for (const Case& t : kCases) {
+    Buffers whole(8, 8);
+    nxSamplePattern p(whole.Records(), 12, whole.depth.data(), 0, 0, 8, 8, 1, 1, 1.0f, 1.0f, 10.0f,
+                      0.0f);
+    SetupStill(p, t.a, t.b, t.c);
+    SetTemplate(p, 1.0f);
+    p.Rasterise(nxSamplePattern::kWrite, nullptr);
+    for (const auto& o : kOrigins) {
+      SCOPED_TRACE(testing::Message() << t.name << ", origin " << o[0] << "," << o[1]);
+      Buffers cut(8 - o[0], 8 - o[1]);
+      nxSamplePattern q(cut.Records(), 12, cut.depth.data(), o[0], o[1], cut.w, cut.h, 1, 1, 1.0f,
+                        1.0f, 10.0f, 0.0f);
+      SetupStill(q, t.a, t.b, t.c);
+      SetTemplate(q, 1.0f);
+      q.Rasterise(nxSamplePattern::kWrite, nullptr);
+      for (int y = 0; y < cut.h; ++y)
+        for (int x = 0; x < cut.w; ++x)
+          EXPECT_EQ(cut.Record(x, y), whole.Record(x + o[0], y + o[1])) << "at " << x << "," << y;
+    }
+  }
+}
