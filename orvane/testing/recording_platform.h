@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "orvane/event_manager.h"
+#include "orvane/linux/lin_control_imp.h"
 #include "orvane/linux/lin_event_manager_imp.h"
 #include "orvane/linux/lin_platform_factory.h"
 #include "orvane/linux/lin_window_imp.h"
@@ -31,6 +32,39 @@ class RecordingPlatform : public details::OVLinPlatformFactory {
   details::OVMessageBoxImp* CreateMessageBoxImp(OVMessageBox*) override {
     return new MessageBoxImp(this);
   }
+  details::OVControlImp* CreateScrollBarControlImp(OVControl* c) override {
+    return new ControlImp(c);
+  }
+  details::OVControlImp* CreateBitmapCanvasImp(OVControl* c) override { return new ControlImp(c); }
+
+  // A control that keeps its bounds, value, range and enabled state as a platform would.
+  class ControlImp : public details::OVLinControlImp {
+   public:
+    explicit ControlImp(OVControl* owner) : OVLinControlImp(owner) {}
+    bool AreYouEnabled() override { return enabled; }
+    void Enable() override { enabled = true; }
+    void Disable() override { enabled = false; }
+    void MoveTo(int32_t x, int32_t y) override {
+      bounds = {y, x, y + (bounds.bottom - bounds.top), x + (bounds.right - bounds.left)};
+    }
+    OVRect GetBounds() override { return bounds; }
+    void GetBounds(OVRect& rect) override { rect = bounds; }
+    void SetBounds(const OVRect& rect) override { bounds = rect; }
+    void Resize(int32_t width, int32_t height) override {
+      bounds.right = bounds.left + width;
+      bounds.bottom = bounds.top + height;
+    }
+    int32_t GetWidth() override { return bounds.right - bounds.left; }
+    int32_t GetHeight() override { return bounds.bottom - bounds.top; }
+    int32_t GetValue() override { return value; }
+    void SetValue(int32_t v) override { value = v; }
+    int32_t GetMaxValue() override { return maximum; }
+    void SetMaxValue(int32_t v) override { maximum = v; }
+
+    OVRect bounds;
+    int32_t value = 0, maximum = 0;
+    bool enabled = false;
+  };
 
   std::vector<std::string> log;
   // What the user does while a dialog's modal loop runs (nothing: the loop just returns).
