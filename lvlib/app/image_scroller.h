@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "orvane/point.h"
 #include "orvane/rect.h"
 #include "ovmessenger/messenger.h"
 
@@ -36,11 +37,27 @@ class LV2ImageScroller : public Orvane::OVMessenger {
   virtual void SetZoom(const float& zoom);
   // Canvas size, positions and ranges follow the zoom; nothing without a canvas.
   virtual void UpdateCanvasSize();
+  // A canvas smaller than the view is centred in it, a larger one follows its scroll bar.
   virtual void UpdateScrollPositions();
+  // Scrolls so that a rectangle of image pixels sits in the middle of the view.
+  virtual void CentreOnImageRect(const Orvane::OVRect& imageRect);
+  // A bar scrolls only while the canvas overflows the view that way.
   virtual void UpdateScrollRanges();
+  // The bar's value moved by delta within its range, with notification; only while that
+  // scrolling is on.
+  virtual void ScrollByX(int delta);
+  virtual void ScrollByY(int delta);
+  // A bar's new value: the canvas edge moves to minus it.
+  virtual void OnHorizontalScroll(int value);
+  virtual void OnVerticalScroll(int value);
   // The smaller ratio of view to image when the view is narrower or lower, else 1.
   virtual void ZoomToFit();
   virtual void ZoomByWheel(const int& steps);
+  // Zooms so that the band dragged between two canvas points fills the view.
+  virtual void ScrollToShow(const Orvane::OVPoint& p1, const Orvane::OVPoint& p2);
+
+  bool IsHorizontalScrollingOn() const { return horizontalOn_ != 0; }
+  bool IsVerticalScrollingOn() const { return verticalOn_ != 0; }
 
  private:
   Orvane::OVBitmapCanvas* canvas_ = nullptr;
