@@ -67,6 +67,8 @@ class RecordingPlatform : public details::OVLinPlatformFactory {
   };
 
   std::vector<std::string> log;
+  // Whether the windows made count as the active one.
+  bool windowsActive = false;
   // What the user does while a dialog's modal loop runs (nothing: the loop just returns).
   std::function<void(OVDialog*)> onModalLoop;
   OVDialog* modalDialog = nullptr;
@@ -82,6 +84,7 @@ class RecordingPlatform : public details::OVLinPlatformFactory {
     explicit WindowImp(RecordingPlatform* p) : p_(p) {}
     void Show() override { p_->log.push_back("Show"); }
     void Hide() override { p_->log.push_back("Hide"); }
+    bool AreYouActive() override { return p_->windowsActive; }
 
    private:
     RecordingPlatform* p_;
