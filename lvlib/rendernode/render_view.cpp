@@ -19,7 +19,9 @@
 #include "nxlib/image/image_writer.h"
 #include "nxlib/nodes/report.h"
 #include "nxlib/render/rendered_image_bundle.h"
+#include "orvane/cursor_manager.h"
 #include "orvane/message_box.h"
+#include "orvane/message_ids.h"
 
 namespace {
 
@@ -340,6 +342,9 @@ const apRenderViewManip::ChannelItem apRenderViewManip::kChannelMenu[5] = {
 
 apRenderViewManip::apRenderViewManip(apApplicationWindow* window) : apRenderView(window) {
   ListenTo(&scroller_);
+  ListenTo(&horizontal_);
+  ListenTo(&vertical_);
+  ListenTo(&tracker_);
 }
 
 void apRenderViewManip::SetImageSizeAndFit(int width, int height, bool fit, double pixelAspect) {
@@ -354,12 +359,15 @@ void apRenderViewManip::SetImageSizeAndFit(int width, int height, bool fit, doub
   paneHeight_ = u;
   bitmap_ =
       std::make_unique<apRenderViewBitmap>(fit ? correctedWidth_ : m, fit ? correctedHeight_ : u);
+  scroller_.Attach(&canvas_, &vertical_, &horizontal_);
   scroller_.SetImageSize(bitmap_->Width(), bitmap_->Height());
   if (fit) {
     ZoomToFit();
   } else {
     ZoomTo(1.0f);
   }
+  scroller_.UpdateCanvasSize();
+  scroller_.UpdateScrollRanges();
   UpdateTitle();
   bitmap_->Fill({0, 0, 0, 255});
   Flush();
@@ -390,6 +398,18 @@ void apRenderViewManip::Setup() {
 
 bool apRenderViewManip::HandleKeyAction(int action, int kind) {
   switch (action) {
+    case kScrollXLeftKey:
+      scroller_.ScrollByX(-1);
+      return true;
+    case kScrollXRightKey:
+      scroller_.ScrollByX(1);
+      return true;
+    case kScrollYUpKey:
+      scroller_.ScrollByY(-1);
+      return true;
+    case kScrollYDownKey:
+      scroller_.ScrollByY(1);
+      return true;
     case kZoomInKey:
       ZoomByWheelSteps(1);
       break;
@@ -413,6 +433,18 @@ bool apRenderViewManip::HandleKeyAction(int action, int kind) {
 }
 
 void apRenderViewManip::HandleWheelAction(int action, int delta) {
+  switch (action) {
+    case kScrollXLeftKey:
+      return scroller_.ScrollByX(-delta);
+    case kScrollXRightKey:
+      return scroller_.ScrollByX(delta);
+    case kScrollYUpKey:
+      return scroller_.ScrollByY(-delta);
+    case kScrollYDownKey:
+      return scroller_.ScrollByY(delta);
+    default:
+      break;
+  }
   if (action == kZoomInKey) {
     ZoomByWheelSteps(delta);
   } else if (action == kZoomOutKey) {
@@ -434,6 +466,60 @@ void apRenderViewManip::HandleButtonReleaseAction(int action) {
   UpdateTitle();
 }
 
+void apRenderViewManip::HandleButtonPressAction(int action) {
+  if (action != kPanKey && action != kWindowedZoomKey) return;
+  Orvane::details::OVWindowImp* imp = GetImplementation();
+  if (!imp || !imp->AreYouActive()) return;
+  action_ = action;
+  dragStarted_ = false;
+  if (action == kWindowedZoomKey) windowedZoom_ = true;
+  tracker_.StartTracking(&canvas_);
+}
+
+void apRenderViewManip::EndTracking() {
+  action_ = 0;
+  dragStarted_ = false;
+  windowedZoom_ = false;
+  tracker_.StopTracking();
+  Orvane::OVCursorManager::Instance()->SetCursor(1);
+}
+
+void apRenderViewManip::HandleTrackedMouse(int id, const Orvane::OVMouseEvent* event) {
+  if (id == Orvane::kOVTrackedModifiersChangedMessage) {
+    action_ = 0;
+    dragStarted_ = false;
+    windowedZoom_ = false;
+    return;
+  }
+  if (action_ == kPanKey) {
+    if (id == Orvane::kOVTrackedMouseMovedMessage && event) {
+      const Orvane::OVPoint p = event->localPosition;
+      if (dragStarted_) {
+        scroller_.ScrollByX(dragStart_.x - p.x);
+        scroller_.ScrollByY(dragStart_.y - p.y);
+      }
+      dragStart_ = p;
+      dragStarted_ = true;
+    } else if (id == Orvane::kOVMouseTrackingStoppedMessage ||
+               id == Orvane::kOVTrackedMouseUpMessage) {
+      EndTracking();
+    }
+  } else if (action_ == kWindowedZoomKey && event) {
+    if (!dragStarted_) {
+      dragStart_ = event->localPosition;
+      dragStarted_ = true;
+    }
+    if (id == Orvane::kOVTrackedMouseUpMessage) {
+      const Orvane::OVPoint start = dragStart_, end = event->localPosition;
+      EndTracking();
+      if (!(start == end)) {
+        scroller_.ScrollToShow(start, end);
+        UpdateTitle();
+      }
+    }
+  }
+}
+
 int apRenderViewManip::DisplayWidth() const {
   return bitmap_ ? static_cast<int>(scroller_.GetImageWidth()) : 0;
 }
@@ -451,6 +537,29 @@ void apRenderViewManip::ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVM
     }
     return;
   }
+  const int id = static_cast<int>(message.GetMessageID());
+  if (sender == &tracker_) {
+    // The tracking-stopped notice of our own EndTracking finds no action left.
+    if (id >= Orvane::kOVMouseTrackingStartedMessage &&
+        id <= Orvane::kOVTrackedModifiersChangedMessage)
+      HandleTrackedMouse(id, static_cast<const Orvane::OVMouseEvent*>(message.GetData()));
+    return;
+  }
+  if ((sender == &horizontal_ || sender == &vertical_) && id == Orvane::kOVValueChangedMessage &&
+      message.GetData()) {
+    const int value = *static_cast<const int*>(message.GetData());
+    if (sender == &horizontal_) {
+      scroller_.OnHorizontalScroll(value);
+    } else {
+      scroller_.OnVerticalScroll(value);
+    }
+    return;
+  }
+  if (id == Orvane::kOVBoundsChangedMessage) {
+    scroller_.UpdateCanvasSize();
+    scroller_.UpdateScrollPositions();
+    scroller_.UpdateScrollRanges();
+  }
   apRenderView::ReceiveAMessage(sender, message);
 }
 
@@ -459,7 +568,12 @@ void apRenderViewManip::ChooseZoomMenuItem(int id) {
     ZoomToFit();
   } else if (id >= 2003 && id - 2001 < static_cast<int>(std::size(kZoomMenu))) {
     ZoomTo(kZoomMenu[id - 2001].zoom);
+  } else {
+    return;
   }
+  scroller_.UpdateCanvasSize();
+  scroller_.UpdateScrollPositions();
+  scroller_.UpdateScrollRanges();
 }
 
 void apRenderViewManip::ChooseChannelMenuItem(int id) {

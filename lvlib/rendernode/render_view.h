@@ -10,6 +10,10 @@
 #include "nxlib/foundation/string.h"
 #include "nxlib/foundation/vector.h"
 #include "nxlib/image/colour_filter.h"
+#include "orvane/bitmap_canvas.h"
+#include "orvane/mouse_tracker.h"
+#include "orvane/point.h"
+#include "orvane/scroll_bar.h"
 #include "orvane/window.h"
 
 class apApplicationWindow;
@@ -178,8 +182,14 @@ class apRenderViewManip : public apRenderView {
 
   // Input actions of the render-view domain.
   enum Action {
+    kPanKey = 95,
+    kScrollXLeftKey = 96,
+    kScrollXRightKey = 97,
+    kScrollYUpKey = 98,
+    kScrollYDownKey = 99,
     kZoomInKey = 101,
     kZoomOutKey = 102,
+    kWindowedZoomKey = 103,
     kBestFitKey = 104,
     kShowFullSize = 105,
     kToggleSoloRedKey = 107,
@@ -194,10 +204,19 @@ class apRenderViewManip : public apRenderView {
   // A key bound to an action: zoom steps, fit, full size, and the solo toggles on key down
   // (kind 1) only; true when the action is the view's.
   bool HandleKeyAction(int action, int kind);
-  // The wheel bound to zooming in or out by delta steps.
+  // The wheel bound to scrolling either bar or zooming in or out by delta steps.
   void HandleWheelAction(int action, int delta);
   // A button release bound to fit or full size.
   void HandleButtonReleaseAction(int action);
+  // A button press bound to panning or windowed zoom: the mouse is tracked over the canvas
+  // while the window is active.
+  void HandleButtonPressAction(int action);
+  int NavigationAction() const { return action_; }
+  bool IsWindowedZoom() const { return windowedZoom_; }
+  Orvane::OVMouseTracker& MouseTracker() { return tracker_; }
+  Orvane::OVBitmapCanvas& Canvas() { return canvas_; }
+  Orvane::OVScrollBar& HorizontalScrollBar() { return horizontal_; }
+  Orvane::OVScrollBar& VerticalScrollBar() { return vertical_; }
 
   void SetImageSize(int width, int height, double pixelAspect) override {
     SetImageSizeAndFit(width, height, false, pixelAspect);
@@ -212,7 +231,9 @@ class apRenderViewManip : public apRenderView {
   void ZoomByWheelSteps(int steps) { scroller_.ZoomByWheel(steps); }
   void ZoomToFit() { scroller_.ZoomToFit(); }
   float Zoom() const { return scroller_.GetZoom(); }
-  // The scroller's questions: the image pane's bounds (10061) and a zoom change (10062).
+  // The scroller's questions: the image pane's bounds (10061) and a zoom change (10062); the
+  // bars' value changes (3) move the canvas, the window's bounds change (6) refits it; the
+  // tracked mouse (33 to 38) pans or drags the zoom band.
   void ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) override;
   // A zoom menu choice: 2001 fits, 2003 to 2011 zoom to their level.
   void ChooseZoomMenuItem(int id);
@@ -223,8 +244,19 @@ class apRenderViewManip : public apRenderView {
   double PixelAspect() const { return pixelAspect_; }
 
  private:
+  void HandleTrackedMouse(int id, const Orvane::OVMouseEvent* event);
+  void EndTracking();
+
   double pixelAspect_ = 1.0;
+  Orvane::OVBitmapCanvas canvas_{*this};
+  Orvane::OVScrollBar horizontal_{*this};
+  Orvane::OVScrollBar vertical_{*this};
   LV2ImageScroller scroller_;
+  Orvane::OVMouseTracker tracker_;
+  int action_ = 0;  // the navigation action in progress, 0 for none
+  bool windowedZoom_ = false;
+  bool dragStarted_ = false;
+  Orvane::OVPoint dragStart_;
   int correctedWidth_ = 0, correctedHeight_ = 0;
 };
 

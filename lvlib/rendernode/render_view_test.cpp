@@ -101,6 +101,112 @@ TEST(RenderView, APanViewFittedToItsFullSizeShowsItsZoom) {
   EXPECT_NEAR(view.Zoom(), 254.0f / 500, 1e-5);
 }
 
+// A pan-and-zoom view of a 2000 x 500 image at full size in its 1018 x 254 pane, with controls
+// that keep their state; the mouse tracker is driven as the platform would.
+class PanView : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform.windowsActive = true;
+    view.SetImageSizeAndFit(2000, 500, true, 1.0);
+    view.ZoomTo(1.0f);
+    view.ChooseZoomMenuItem(2007);  // 100 %: canvas, ranges and position follow
+  }
+  void Track(int action, std::initializer_list<Orvane::OVPoint> moves, bool release = true) {
+    view.HandleButtonPressAction(action);
+    Orvane::OVMouseEvent e;
+    for (const Orvane::OVPoint& p : moves) {
+      e.localPosition = p;
+      view.MouseTracker().MouseMoved(e);
+    }
+    if (release) view.MouseTracker().MouseUp(e);
+  }
+  int H() { return view.HorizontalScrollBar().GetValue(); }
+  int V() { return view.VerticalScrollBar().GetValue(); }
+
+  Orvane::recording::RecordingPlatform platform;
+  apRenderViewManip view{nullptr};
+};
+
+TEST_F(PanView, ScrollActionsOfKeysAndWheelMoveTheBarsWithinTheirRange) {
+  ASSERT_FLOAT_EQ(view.Zoom(), 1.0f);
+  EXPECT_EQ(view.HorizontalScrollBar().GetMaxValue(), 2000 - 1018);
+  EXPECT_EQ(view.VerticalScrollBar().GetMaxValue(), 500 - 254);
+  struct Case {
+    bool wheel;
+    int action, delta, h, v;
+  };
+  const Case kCases[] = {
+      {false, apRenderViewManip::kScrollXRightKey, 0, 1, 0},
+      {false, apRenderViewManip::kScrollYDownKey, 0, 1, 1},
+      {true, apRenderViewManip::kScrollXRightKey, 40, 41, 1},
+      {true, apRenderViewManip::kScrollXLeftKey, 11, 30, 1},
+      {true, apRenderViewManip::kScrollYUpKey, -20, 30, 21},
+      {false, apRenderViewManip::kScrollYUpKey, 0, 30, 20},
+      {true, apRenderViewManip::kScrollXLeftKey, 100, 0, 20},   // clamped at 0
+      {true, apRenderViewManip::kScrollYDownKey, 999, 0, 246},  // clamped at the maximum
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.wheel << " " << c.action << " " << c.delta);
+    if (c.wheel) {
+      view.HandleWheelAction(c.action, c.delta);
+    } else {
+      EXPECT_TRUE(view.HandleKeyAction(c.action, 1));
+    }
+    EXPECT_EQ(H(), c.h);
+    EXPECT_EQ(V(), c.v);
+    // The canvas follows the bars through their value-changed messages.
+    EXPECT_EQ(view.Canvas().GetBounds().left, -c.h);
+    EXPECT_EQ(view.Canvas().GetBounds().top, -c.v);
+  }
+}
+
+TEST_F(PanView, PanningScrollsByTheMouseMovesAndEndsOnRelease) {
+  Track(apRenderViewManip::kPanKey, {{500, 200}, {490, 190}, {450, 195}}, false);
+  EXPECT_EQ(view.NavigationAction(), apRenderViewManip::kPanKey);
+  // The first move only records; then 10 + 40 to the right, 10 - 5 down.
+  EXPECT_EQ(H(), 50);
+  EXPECT_EQ(V(), 5);
+  Orvane::OVMouseEvent up;
+  view.MouseTracker().MouseUp(up);
+  EXPECT_EQ(view.NavigationAction(), 0);
+  // Moves after the end do nothing.
+  up.localPosition = {0, 0};
+  view.MouseTracker().MouseMoved(up);
+  view.MouseTracker().MouseMoved(up);
+  EXPECT_EQ(H(), 50);
+}
+
+TEST_F(PanView, AWindowedZoomDragZoomsIntoItsBand) {
+  Track(apRenderViewManip::kWindowedZoomKey, {{100, 50}, {150, 70}, {200, 100}});
+  EXPECT_FALSE(view.IsWindowedZoom());
+  EXPECT_EQ(view.NavigationAction(), 0);
+  // Canvas 2000 x 500 over a 100 x 50 band: the smaller ratio, 10.
+  EXPECT_FLOAT_EQ(view.Zoom(), 10.0f);
+  EXPECT_EQ(view.Canvas().GetWidth(), 20000);
+  EXPECT_NE(std::string(view.Title().Str()).find("@ 1000%"), std::string::npos);
+  // A click without a drag, or a change of modifiers mid-drag, zooms nothing.
+  view.ZoomTo(1.0f);
+  Track(apRenderViewManip::kWindowedZoomKey, {{100, 50}, {100, 50}});
+  EXPECT_FLOAT_EQ(view.Zoom(), 1.0f);
+  view.HandleButtonPressAction(apRenderViewManip::kWindowedZoomKey);
+  EXPECT_TRUE(view.IsWindowedZoom());
+  Orvane::OVMouseEvent e;
+  view.MouseTracker().ModifiersChanged(e);
+  EXPECT_FALSE(view.IsWindowedZoom());
+  e.localPosition = {300, 300};
+  view.MouseTracker().MouseUp(e);
+  EXPECT_FLOAT_EQ(view.Zoom(), 1.0f);
+}
+
+TEST_F(PanView, AnInactiveWindowStartsNoNavigation) {
+  platform.windowsActive = false;
+  Track(apRenderViewManip::kPanKey, {{500, 200}, {400, 100}});
+  EXPECT_EQ(view.NavigationAction(), 0);
+  EXPECT_EQ(H(), 0);
+  view.HandleButtonPressAction(apRenderViewManip::kBestFitKey);  // not a drag action
+  EXPECT_EQ(view.NavigationAction(), 0);
+}
+
 TEST(RenderView, ChannelsToggleAndTheMenuFollows) {
   apRenderViewManip view(nullptr);
   view.SetImageSize(100, 100, 1.0);
