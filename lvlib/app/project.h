@@ -22,6 +22,7 @@ class apApplicationWindow;
 class apProjectAssetCollector;
 class apRenderedImageSet;
 class apRenderViewManip;
+class nxBImage;
 class nxShader;
 
 // What saving writes into the project file.
@@ -116,6 +117,9 @@ class apProject : public nxBase {
   double PreviewSizeY() const { return previewSizeY_; }
   const unsigned char* PreviewData() const { return previewData_.Data(); }
   size_t PreviewDataLength() const { return previewLength_; }
+  // The render view offers its picture as the project's preview; the preview element keeps what
+  // the file held.
+  void SetPreviewImage(nxBImage&) {}
 
   // Whether a change of the child's parameter must stop running previews first.
   bool DoesChildParamChangeRequirePreviewAbort(nxBase* child, int index, nxBase* changer);
