@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "orvane/cursor_manager.h"
 #include "orvane/event_manager.h"
 #include "orvane/linux/lin_control_imp.h"
 #include "orvane/linux/lin_event_manager_imp.h"
@@ -19,10 +20,12 @@ class RecordingPlatform : public details::OVLinPlatformFactory {
   RecordingPlatform() {
     details::OVInstallPlatformFactoryForTesting(this);
     OVEventManager::Instance()->CreateImplementation();
+    OVCursorManager::Instance()->CreateImplementation();
   }
   ~RecordingPlatform() override {
     details::OVInstallPlatformFactoryForTesting(nullptr);
     OVEventManager::Instance()->CreateImplementation();
+    OVCursorManager::Instance()->CreateImplementation();
   }
   RecordingPlatform(const RecordingPlatform&) = delete;
   RecordingPlatform& operator=(const RecordingPlatform&) = delete;
@@ -31,6 +34,9 @@ class RecordingPlatform : public details::OVLinPlatformFactory {
   details::OVEventManagerImp* CreateEventManagerImp() override { return new EventsImp(this); }
   details::OVMessageBoxImp* CreateMessageBoxImp(OVMessageBox*) override {
     return new MessageBoxImp(this);
+  }
+  details::OVCursorManagerImp* CreateCursorManagerImp(OVCursorManager*) override {
+    return new CursorsImp(this);
   }
   details::OVControlImp* CreateScrollBarControlImp(OVControl* c) override {
     return new ControlImp(c);
@@ -67,8 +73,9 @@ class RecordingPlatform : public details::OVLinPlatformFactory {
   };
 
   std::vector<std::string> log;
-  // Whether the windows made count as the active one.
+  // Whether the windows made count as the active one, and as visible.
   bool windowsActive = false;
+  bool windowsVisible = false;
   // What the user does while a dialog's modal loop runs (nothing: the loop just returns).
   std::function<void(OVDialog*)> onModalLoop;
   OVDialog* modalDialog = nullptr;
@@ -85,6 +92,7 @@ class RecordingPlatform : public details::OVLinPlatformFactory {
     void Show() override { p_->log.push_back("Show"); }
     void Hide() override { p_->log.push_back("Hide"); }
     bool AreYouActive() override { return p_->windowsActive; }
+    bool AreYouVisible() override { return p_->windowsVisible; }
 
    private:
     RecordingPlatform* p_;
@@ -98,6 +106,21 @@ class RecordingPlatform : public details::OVLinPlatformFactory {
       if (p_->onModalLoop) p_->onModalLoop(dialog);
     }
     void EndModalLoopForDialog(OVDialog*) override { p_->log.push_back("EndModal"); }
+
+   private:
+    RecordingPlatform* p_;
+  };
+  class CursorsImp : public details::OVCursorManagerImp {
+   public:
+    explicit CursorsImp(RecordingPlatform* p) : p_(p) {}
+    bool SetSystemCursor(uint32_t type) override {
+      p_->log.push_back("Cursor " + std::to_string(type));
+      return true;
+    }
+    bool SetCustomCursor(const OVCursor&) override {
+      p_->log.push_back("Custom cursor");
+      return true;
+    }
 
    private:
     RecordingPlatform* p_;
