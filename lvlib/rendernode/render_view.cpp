@@ -345,6 +345,7 @@ apRenderViewManip::apRenderViewManip(apApplicationWindow* window) : apRenderView
   ListenTo(&horizontal_);
   ListenTo(&vertical_);
   ListenTo(&tracker_);
+  ListenTo(&cursorTimer_);
 }
 
 void apRenderViewManip::SetImageSizeAndFit(int width, int height, bool fit, double pixelAspect) {
@@ -376,6 +377,7 @@ void apRenderViewManip::SetImageSizeAndFit(int width, int height, bool fit, doub
 
 void apRenderViewManip::Setup() {
   apRenderView::Setup();
+  cursorTimer_.Start(100, Orvane::kOVTimebaseMilliseconds, false);
   const nxRenderedImageBundle* bundle = GetImageBundle();
   const nxBImage* kept = bundle ? bundle->colourImage : nullptr;
   if (!kept || kept->Width() <= 0 || kept->Height() <= 0) return;
@@ -476,11 +478,37 @@ void apRenderViewManip::HandleButtonPressAction(int action) {
   tracker_.StartTracking(&canvas_);
 }
 
+void apRenderViewManip::UpdateCursor() {
+  Orvane::details::OVWindowImp* imp = GetImplementation();
+  if (!imp || !imp->AreYouVisible() || !imp->AreYouActive() || !mouseInside_) return;
+  Cursor wanted = Cursor::kArrow;
+  if (action_ == kZoomInKey || action_ == kZoomOutKey) {
+    wanted = Cursor::kZoomWheel;
+  } else if (action_ == kWindowedZoomKey) {
+    wanted = Cursor::kWindowedZoom;
+  } else if (action_ == kPanKey) {
+    wanted = Cursor::kPan;
+  }
+  cursor_ = wanted;
+  if (wanted == Cursor::kArrow) {
+    Orvane::OVCursorManager::Instance()->SetCursor(1);
+  } else if (wanted == Cursor::kPan) {
+    Orvane::OVCursorManager::Instance()->SetCursor(11);
+  }
+}
+
+void apRenderViewManip::SetPreviewClicked() {
+  apProject* project = window_ ? window_->GetProject() : nullptr;
+  nxRenderedImageBundle* bundle = project ? GetImageBundle() : nullptr;
+  if (bundle && bundle->colourImage) project->SetPreviewImage(*bundle->colourImage);
+}
+
 void apRenderViewManip::EndTracking() {
   action_ = 0;
   dragStarted_ = false;
   windowedZoom_ = false;
   tracker_.StopTracking();
+  cursor_ = Cursor::kArrow;
   Orvane::OVCursorManager::Instance()->SetCursor(1);
 }
 
@@ -538,6 +566,14 @@ void apRenderViewManip::ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVM
     return;
   }
   const int id = static_cast<int>(message.GetMessageID());
+  if (sender == &cursorTimer_) {
+    if (id == Orvane::kOVTimerFiredMessage) UpdateCursor();
+    return;
+  }
+  if (id == Orvane::kOVMouseEnteredMessage || id == Orvane::kOVMouseExitedMessage) {
+    mouseInside_ = id == Orvane::kOVMouseEnteredMessage;
+    return;
+  }
   if (sender == &tracker_) {
     // The tracking-stopped notice of our own EndTracking finds no action left.
     if (id >= Orvane::kOVMouseTrackingStartedMessage &&

@@ -14,6 +14,7 @@
 #include "orvane/mouse_tracker.h"
 #include "orvane/point.h"
 #include "orvane/scroll_bar.h"
+#include "orvane/timer.h"
 #include "orvane/window.h"
 
 class apApplicationWindow;
@@ -212,8 +213,21 @@ class apRenderViewManip : public apRenderView {
   // while the window is active.
   void HandleButtonPressAction(int action);
   int NavigationAction() const { return action_; }
+  void SetNavigationAction(int action) { action_ = action; }
   bool IsWindowedZoom() const { return windowedZoom_; }
   Orvane::OVMouseTracker& MouseTracker() { return tracker_; }
+  Orvane::OVTimer& CursorTimer() { return cursorTimer_; }
+
+  // The cursor the view wants for its navigation action.
+  enum class Cursor { kArrow, kZoomWheel, kWindowedZoom, kPan };
+  // Every 100 ms while the window is visible and active and the mouse is inside its content:
+  // the cursor follows the action. The arrow and the pan cursor (type 11) are the platform's;
+  // the two zoom cursors are the view's own pictures.
+  void UpdateCursor();
+  Cursor CurrentCursor() const { return cursor_; }
+  bool IsMouseInside() const { return mouseInside_; }
+  // The set-preview button: the kept picture becomes the project's preview.
+  void SetPreviewClicked();
   Orvane::OVBitmapCanvas& Canvas() { return canvas_; }
   Orvane::OVScrollBar& HorizontalScrollBar() { return horizontal_; }
   Orvane::OVScrollBar& VerticalScrollBar() { return vertical_; }
@@ -253,6 +267,9 @@ class apRenderViewManip : public apRenderView {
   Orvane::OVScrollBar vertical_{*this};
   LV2ImageScroller scroller_;
   Orvane::OVMouseTracker tracker_;
+  Orvane::OVTimer cursorTimer_;
+  Cursor cursor_ = Cursor::kArrow;
+  bool mouseInside_ = false;
   int action_ = 0;  // the navigation action in progress, 0 for none
   bool windowedZoom_ = false;
   bool dragStarted_ = false;

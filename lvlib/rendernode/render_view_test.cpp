@@ -23,6 +23,7 @@
 #include "nxlib/image/image.h"
 #include "nxlib/image/image_list.h"
 #include "nxlib/nodes/changer.h"
+#include "orvane/message_ids.h"
 #include "orvane/testing/recording_platform.h"
 
 namespace {
@@ -205,6 +206,52 @@ TEST_F(PanView, AnInactiveWindowStartsNoNavigation) {
   EXPECT_EQ(H(), 0);
   view.HandleButtonPressAction(apRenderViewManip::kBestFitKey);  // not a drag action
   EXPECT_EQ(view.NavigationAction(), 0);
+}
+
+TEST_F(PanView, TheCursorTimerFollowsTheActionOnlyOverAVisibleActiveWindow) {
+  view.Setup();
+  EXPECT_TRUE(view.CursorTimer().IsRunning());
+  EXPECT_EQ(view.CursorTimer().GetInterval(), 100u);
+  EXPECT_FALSE(view.CursorTimer().IsOnce());
+  using Cursor = apRenderViewManip::Cursor;
+  Orvane::OVMessenger canvas;
+  Orvane::OVMessage entered(Orvane::kOVMouseEnteredMessage), exited(Orvane::kOVMouseExitedMessage);
+  struct Case {
+    const char* name;
+    bool visible, active, inside;
+    int action;
+    Cursor cursor;
+    const char* told;  // what the platform is asked, or null
+  };
+  const Case kCases[] = {
+      {"pan", true, true, true, apRenderViewManip::kPanKey, Cursor::kPan, "Cursor 11"},
+      {"zoom in", true, true, true, apRenderViewManip::kZoomInKey, Cursor::kZoomWheel, nullptr},
+      {"zoom out", true, true, true, apRenderViewManip::kZoomOutKey, Cursor::kZoomWheel, nullptr},
+      {"windowed", true, true, true, apRenderViewManip::kWindowedZoomKey, Cursor::kWindowedZoom,
+       nullptr},
+      {"no action", true, true, true, 0, Cursor::kArrow, "Cursor 1"},
+      {"mouse outside", true, true, false, apRenderViewManip::kPanKey, Cursor::kArrow, nullptr},
+      {"hidden", false, true, true, apRenderViewManip::kPanKey, Cursor::kArrow, nullptr},
+      {"inactive", true, false, true, apRenderViewManip::kPanKey, Cursor::kArrow, nullptr},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    view.SetNavigationAction(0);
+    platform.windowsVisible = platform.windowsActive = true;
+    view.ReceiveAMessage(&canvas, entered);
+    view.CursorTimer().Fired();  // back to the arrow
+    platform.log.clear();
+    platform.windowsVisible = c.visible;
+    platform.windowsActive = c.active;
+    if (!c.inside) view.ReceiveAMessage(&canvas, exited);
+    EXPECT_EQ(view.IsMouseInside(), c.inside);
+    view.SetNavigationAction(c.action);
+    view.CursorTimer().Fired();
+    EXPECT_EQ(view.CurrentCursor(), c.cursor);
+    EXPECT_EQ(platform.log, c.told ? std::vector<std::string>{c.told} : std::vector<std::string>{});
+  }
+  // The set-preview button without a window or picture does nothing.
+  view.SetPreviewClicked();
 }
 
 TEST(RenderView, ChannelsToggleAndTheMenuFollows) {
