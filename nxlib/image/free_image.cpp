@@ -112,11 +112,46 @@ bool HeaderFitsInMemory(FREE_IMAGE_FORMAT format, const char* path) {
   return bytes <= static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize) / 2;
 }
 
+// An uncompressed BMP holds every row in the file, so a header whose rows the file cannot hold
+// is damaged or cut short; FreeImage would reserve the claimed size before finding out.
+bool BmpRowsFitInFile(const char* path) {
+  std::FILE* file = std::fopen(path, "rb");
+  if (!file) return true;  // the load reports it
+  unsigned char h[54];
+  const size_t got = std::fread(h, 1, sizeof h, file);
+  long size = -1;
+  if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
+  std::fclose(file);
+  if (got < sizeof h || size < 0 || h[0] != 'B' || h[1] != 'M') return true;
+  const auto u32 = [&](int at) {
+    return static_cast<uint32_t>(h[at]) | static_cast<uint32_t>(h[at + 1]) << 8 |
+           static_cast<uint32_t>(h[at + 2]) << 16 | static_cast<uint32_t>(h[at + 3]) << 24;
+  };
+  const uint32_t infoSize = u32(14);
+  const uint32_t compression = u32(30);
+  // Older headers and compressed payloads (run lengths, JPEG, PNG) are left to the decoder.
+  constexpr uint32_t kRgb = 0, kBitFields = 3, kAlphaBitFields = 6;
+  if (infoSize < 40 ||
+      (compression != kRgb && compression != kBitFields && compression != kAlphaBitFields))
+    return true;
+  const int64_t width = static_cast<int32_t>(u32(18));
+  const int64_t height = static_cast<int32_t>(u32(22));
+  const uint64_t bits = static_cast<uint64_t>(h[28]) | static_cast<uint64_t>(h[29]) << 8;
+  if (width <= 0 || height == 0 || bits == 0) return true;
+  const uint64_t rowBytes = (static_cast<uint64_t>(width) * bits + 31) / 32 * 4;
+  const uint64_t rows = static_cast<uint64_t>(height < 0 ? -height : height);
+  return static_cast<uint64_t>(u32(10)) + rowBytes * rows <= static_cast<uint64_t>(size);
+}
+
 }  // namespace
 
 bool nxImage::ReadFreeImage(const char* pathIn) {
   const nxString path(pathIn);
   const FREE_IMAGE_FORMAT format = pathIn ? FormatOf(pathIn) : FIF_UNKNOWN;
+  if (format == FIF_BMP && !BmpRowsFitInFile(pathIn)) {
+    nxError(text::kFreeImageLoad + path);
+    return false;
+  }
   if (format != FIF_UNKNOWN && !HeaderFitsInMemory(format, pathIn)) {
     nxError(text::kFreeImageAllocate + path + ")");
     return false;

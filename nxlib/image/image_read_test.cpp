@@ -434,6 +434,27 @@ TEST_F(ImageRead, FreeImageRefusesAHeaderLargerThanMemoryBeforeDecoding) {
   EXPECT_EQ(s.err.find("allocate"), std::string::npos) << s.err;
 }
 
+// Found by fuzzing: a 70-byte bit-field BMP claiming one row of 671 million pixels.
+TEST_F(ImageRead, FreeImageRefusesABmpWhoseRowsTheFileCannotHold) {
+  const Bytes bmp = {0x42, 0x4d, 0x46, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x42, 0x00,
+                     0x00, 0x00, 0x28, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x28, 0x01, 0x00,
+                     0x00, 0x00, 0x01, 0x00, 0x10, 0x00, 0x03, 0x00, 0x00, 0x00, 0x04, 0x00,
+                     0x00, 0x00, 0x13, 0x0b, 0x00, 0x00, 0x13, 0x0b, 0x00, 0x00, 0x00, 0x00,
+                     0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xf8, 0x00, 0x00, 0xe0, 0x07,
+                     0x00, 0x00, 0x1f, 0x00, 0x00, 0x00, 0x00, 0xf8, 0xe0, 0x07};
+  const std::string path = Write("wide.bmp", bmp);
+  nxImage image;
+  const Output o = Capture([&] { EXPECT_FALSE(image.ReadFreeImage(path.c_str())); });
+  EXPECT_EQ(o.err, "ERROR: ReadImage: Unable to load image: \n\n" + path + "\n");
+  // The same header with its two pixels in the file reads.
+  Bytes fits = bmp;
+  fits[21] = 0x00;  // width 2
+  fits.resize(0x42 + 4, 0);
+  const std::string small = Write("fits.bmp", fits);
+  Capture([&] { EXPECT_TRUE(image.ReadFreeImage(small.c_str())); });
+  EXPECT_EQ(image.Width(), 2);
+}
+
 std::string gRenamedTo;
 bool Rename(nxString& name) {
   if (gRenamedTo.empty()) return false;
