@@ -164,6 +164,22 @@ TEST_F(ChanFileTest, FocalLengthLineKeysLensPositionAndRotation) {
   EXPECT_NEAR(camera->HorizontalFovValue(), 2 * std::atan(18.0 / 50.0) / kDeg, 1e-9);
 }
 
+// Found by fuzzing: this line leaves a camera outside any project with an infinite focal
+// length, whose f-number text converted it to an int.
+TEST_F(ChanFileTest, AnInfiniteFocalLengthGivesNoFNumberText) {
+  const std::string path = Write("inf.chan", std::string("11 0 2 2 0 2 -92 -0 0 z1 0\0", 27));
+  apCameraNode alone;
+  alone.SetParam("import_filename", nxString(path.c_str()), nxWhoSystem);
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  alone.ImportFile();
+  const std::string text = alone.EquivalentFNumberText().Str();
+  testing::internal::GetCapturedStdout();
+  testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(std::isfinite(alone.FocalLengthMm()));
+  EXPECT_EQ(text, "");
+}
+
 TEST_F(ChanFileTest, ZUpSwapsAxes) {
   Option("import_focal_length");
   Option("import_Z_up");

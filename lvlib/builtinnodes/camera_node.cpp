@@ -247,10 +247,12 @@ double apCameraNode::ShutterOffsetFor(int shutterPosition, double length) const 
 }
 
 nxString apCameraNode::EquivalentFNumberText() const {
-  if (!(f_number < 1000.0)) return nxString();
+  // An imported or damaged lens can leave either value infinite: no text then.
+  if (!(f_number < 1000.0) || !std::isfinite(f_number) || !std::isfinite(focal_length_in_mm))
+    return nxString();
   nxString number, focal;
   number.SetDouble(f_number, "%.1f");
-  focal.SetInt(static_cast<int>(focal_length_in_mm), "%d");
+  focal.SetInt(static_cast<int>(std::clamp(focal_length_in_mm, -2147483648.0, 2147483647.0)), "%d");
   return nxString("f/") + number + " with " + focal + "mm focal length";
 }
 
