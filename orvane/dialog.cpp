@@ -8,6 +8,13 @@ namespace Orvane {
 OVDialog::OVDialog(OVCommander* commander, OVWindow* owner)
     : OVWindow(commander, kDialogWindowType), owner_(owner) {}
 
+OVDialog::OVDialog(OVCommander* commander, OVWindow* owner, const std::string& descriptionFile,
+                   const std::string& windowName)
+    : OVWindow(commander, kDialogWindowType),
+      owner_(owner),
+      descriptionFile_(descriptionFile),
+      windowName_(windowName) {}
+
 void OVDialog::Show() {
   OVWindow::Show();
   if (OVEventManager* events = OVEventManager::Instance()) events->RunModalLoopForDialog(this);

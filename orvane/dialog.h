@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "orvane/window.h"
 
@@ -14,6 +15,9 @@ class OVDialog : public OVWindow {
 
   // The owner is the parent window; not owned, may be null.
   OVDialog(OVCommander* commander, OVWindow* owner);
+  // A dialog whose controls come from a GUI description file and window name.
+  OVDialog(OVCommander* commander, OVWindow* owner, const std::string& descriptionFile,
+           const std::string& windowName);
   ~OVDialog() override = default;
 
   // The window's Show, then the modal loop (returns at once where there is no display).
@@ -22,9 +26,12 @@ class OVDialog : public OVWindow {
   void Hide() override;
 
   OVWindow* GetOwnerWindow() const { return owner_; }
+  const std::string& GetDescriptionFile() const { return descriptionFile_; }
+  const std::string& GetWindowName() const { return windowName_; }
 
  private:
   OVWindow* owner_;
+  std::string descriptionFile_, windowName_;
 };
 
 }  // namespace Orvane
