@@ -20,7 +20,7 @@ apWriterOptionsDialog::apWriterOptionsDialog(Orvane::OVCommander* commander,
                                              Orvane::OVWindow* parent,
                                              nxImageWriterFormatInfo* options, bool useDefaults,
                                              bool storeAsDefaults, const char* resourceName)
-    : Orvane::OVDialog(commander, parent),
+    : Orvane::OVDialog(commander, parent, resourceName, resourceName),
       options_(options),
       useDefaults_(useDefaults),
       storeAsDefaults_(storeAsDefaults),

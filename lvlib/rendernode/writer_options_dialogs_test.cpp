@@ -30,6 +30,8 @@ TEST(SaveEXROptionsDialog, InitialChoiceOkAndCancel) {
     info.SetExrPixelType(c.type);
     apSaveEXROptionsDialog dialog(nullptr, nullptr, &info, c.useDefaults, false);
     EXPECT_STREQ(dialog.ResourceName(), "SaveEXROptions");
+    EXPECT_EQ(dialog.GetDescriptionFile(), "SaveEXROptions");
+    EXPECT_EQ(dialog.GetWindowName(), "SaveEXROptions");
     EXPECT_EQ(dialog.halfButton.on, c.half);
     EXPECT_EQ(dialog.floatButton.on, c.flt);
     EXPECT_TRUE(dialog.WasCancelled());
