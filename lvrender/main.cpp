@@ -1,7 +1,7 @@
 // Entry point of the command-line renderer: builds the application's core factory and hands
 // the command line to the framework.
-#include "lvlib/app/lvd_core_factory.h"
 #include "orvane/main.h"
+#include "lvlib/app/lvd_core_factory.h"
 
 int main(int argc, char** argv) {
   LVDCoreFactory factory;
