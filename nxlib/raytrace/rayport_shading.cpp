@@ -165,9 +165,14 @@ void RayportShadowTransmittance(nxFCol& transmittance, int maxHits, const nxVect
                                  importanceColour);
 }
 
-nxFCol RayportDirectLightingFast(nxRenderState& state, const nxRenderSurfaceInfo& info,
-                                 const nxVector& V, const nxBsdf& bsdf,
-                                 const nxRayportBsdfSummary& summary, int depth) {
+namespace {
+
+// Sums the response of every light but the environment lights over the side of the surface each
+// one lights; lit sets the light's shadowed intensity there and answers false when it adds
+// nothing.
+template <typename Lit>
+nxFCol SumOverLights(nxRenderState& state, const nxRenderSurfaceInfo& info, const nxVector& V,
+                     const nxBsdf& bsdf, const nxRayportBsdfSummary& summary, Lit&& lit) {
   nxFCol result;
   if (!summary.hasReflection && !summary.hasTransmission) return result;
   const nxVector& N = info.facingN;
@@ -180,17 +185,30 @@ nxFCol RayportDirectLightingFast(nxRenderState& state, const nxRenderSurfaceInfo
     if (light.IsEnviroLight()) continue;
     LightSide side;
     if (!ChooseSide(light, info, flipped, summary, up, down, side)) continue;
-    double distance = 1.0;
-    const nxVector T = light.TracePos(side.origin, distance);
-    nxFCol I = light.DirectIntensityWithoutShadows(side.origin, side.info, T, distance);
-    if (Black(I)) continue;
-    I = nxRayportCapIntensity(I);
-    if (light.DoShadowsFromSurfaces())
-      RayportShadowTransmittance(I, 16, T, state, side.origin, 16.0f, side.info->terminatorFix,
-                                 summary.importance, depth);
+    nxFCol I;
+    if (!lit(light, side, I)) continue;
     result = result + LightResponse(bsdf, *side.info, side, V, I);
   }
   return result;
+}
+
+}  // namespace
+
+nxFCol RayportDirectLightingFast(nxRenderState& state, const nxRenderSurfaceInfo& info,
+                                 const nxVector& V, const nxBsdf& bsdf,
+                                 const nxRayportBsdfSummary& summary, int depth) {
+  return SumOverLights(
+      state, info, V, bsdf, summary, [&](nxLightState& light, const LightSide& side, nxFCol& I) {
+        double distance = 1.0;
+        const nxVector T = light.TracePos(side.origin, distance);
+        I = light.DirectIntensityWithoutShadows(side.origin, side.info, T, distance);
+        if (Black(I)) return false;
+        I = nxRayportCapIntensity(I);
+        if (light.DoShadowsFromSurfaces())
+          RayportShadowTransmittance(I, 16, T, state, side.origin, 16.0f, side.info->terminatorFix,
+                                     summary.importance, depth);
+        return true;
+      });
 }
 
 nxFCol RayportDirectLighting(nxRenderState& state, const nxRenderSurfaceInfo& info,
@@ -201,42 +219,30 @@ nxFCol RayportDirectLighting(nxRenderState& state, const nxRenderSurfaceInfo& in
   state.doCe = state.doCs = state.doOo = state.doAo = 0;
   state.Oo_surf = nxFCol(1.0f, 1.0f, 1.0f);
   const nxRayportBsdfSummary summary = RayportBsdfSummary(bsdf);
-  nxFCol result;
-  if (!summary.hasReflection && !summary.hasTransmission) return result;
-  const nxVector& N = info.facingN;
-  const nxVector up = info.position + N * kOriginOffset;
-  const nxVector down = info.position - N * kOriginOffset;
-  const nxRenderSurfaceInfo flipped = Flipped(info);
-  nxRenderThreadContext& context = *state.context;
-  for (int i = 0; i < context.numLights; ++i) {
-    nxLightState& light = context.lightStates[static_cast<size_t>(i)];
-    if (light.IsEnviroLight()) continue;
-    LightSide side;
-    if (!ChooseSide(light, info, flipped, summary, up, down, side)) continue;
-    // The light's own intensity without surface shadows: they are traced here.
-    const unsigned char shadows = state.surfaceShadowsEnabled;
-    state.surfaceShadowsEnabled = 0;
-    nxFCol I = light.Intensity(side.origin, nxVector(), side.info, 0.0);
-    state.surfaceShadowsEnabled = shadows;
-    if (Black(I)) continue;
-    if (light.DoShadowsFromSurfaces()) {
-      double distance = 1.0;
-      const nxVector T = light.TracePos(side.origin, distance);
-      if (!light.DoSoftShadows()) {
-        RayportShadowTransmittance(I, 100, T, state, side.origin, 64.0f, side.info->terminatorFix,
-                                   summary.importance, depth);
-      } else {
-        const nxFCol weighted = I * summary.importance;
-        const float m = std::fmax(std::fabs(weighted.r),
-                                  std::fmax(std::fabs(weighted.g), std::fabs(weighted.b)));
-        const nxFCol o = light.TraceAreaOpacity(side.origin, T, side.info->terminatorFix, 0, 1, 0,
-                                                0, nxRayportSoftShadowSamples(m));
-        I = I * nxFCol(1.0f - o.r, 1.0f - o.g, 1.0f - o.b);
-      }
-    }
-    result = result + LightResponse(bsdf, *side.info, side, V, I);
-  }
-  return result;
+  return SumOverLights(
+      state, info, V, bsdf, summary, [&](nxLightState& light, const LightSide& side, nxFCol& I) {
+        // The light's own intensity without surface shadows: they are traced here.
+        const unsigned char shadows = state.surfaceShadowsEnabled;
+        state.surfaceShadowsEnabled = 0;
+        I = light.Intensity(side.origin, nxVector(), side.info, 0.0);
+        state.surfaceShadowsEnabled = shadows;
+        if (Black(I)) return false;
+        if (!light.DoShadowsFromSurfaces()) return true;
+        double distance = 1.0;
+        const nxVector T = light.TracePos(side.origin, distance);
+        if (!light.DoSoftShadows()) {
+          RayportShadowTransmittance(I, 100, T, state, side.origin, 64.0f, side.info->terminatorFix,
+                                     summary.importance, depth);
+        } else {
+          const nxFCol weighted = I * summary.importance;
+          const float m = std::fmax(std::fabs(weighted.r),
+                                    std::fmax(std::fabs(weighted.g), std::fabs(weighted.b)));
+          const nxFCol o = light.TraceAreaOpacity(side.origin, T, side.info->terminatorFix, 0, 1, 0,
+                                                  0, nxRayportSoftShadowSamples(m));
+          I = I * nxFCol(1.0f - o.r, 1.0f - o.g, 1.0f - o.b);
+        }
+        return true;
+      });
 }
 
 void RayportApplyAtmosphere(nxFCol& colour, const nxFCol& weight, nxRenderState& state,
