@@ -58,7 +58,7 @@ BENCHMARK(BM_HeightfieldNearest);
 
 void BM_HeightfieldLinearWithNormal(benchmark::State& state) {
   RunLookups(state, [](const nxHeightfield& h, double x, double y) {
-    double n[3];
+    double n[3] = {0.0, 0.0, 0.0};
     return h.HfZLookupLinear(x, y, n) + n[2];
   });
 }

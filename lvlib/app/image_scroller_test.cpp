@@ -128,8 +128,12 @@ TEST_F(ScrollerWithControls, SmallCanvasesAreCentredAndLargeOnesScroll) {
     EXPECT_EQ(scroller.IsVerticalScrollingOn(), c.vOn);
     EXPECT_EQ(horizontal.AreYouEnabled(), c.hOn);
     EXPECT_EQ(vertical.AreYouEnabled(), c.vOn);
-    if (c.hOn) EXPECT_EQ(horizontal.GetMaxValue(), c.hMax);
-    if (c.vOn) EXPECT_EQ(vertical.GetMaxValue(), c.vMax);
+    if (c.hOn) {
+      EXPECT_EQ(horizontal.GetMaxValue(), c.hMax);
+    }
+    if (c.vOn) {
+      EXPECT_EQ(vertical.GetMaxValue(), c.vMax);
+    }
   }
 }
 

@@ -90,7 +90,9 @@ struct Result {
 Result Load(const Bytes& bytes, bool flip = false) {
   char pattern[] = "/tmp/lwo_reader_test_XXXXXX";
   const int fd = mkstemp(pattern);
-  if (!bytes.empty()) EXPECT_EQ(write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+  if (!bytes.empty()) {
+    EXPECT_EQ(write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+  }
   close(fd);
   Result r;
   r.scene = std::make_unique<nxScene>();

@@ -576,8 +576,8 @@ void apRenderViewManip::ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVM
   }
   if (sender == &tracker_) {
     // The tracking-stopped notice of our own EndTracking finds no action left.
-    if (id >= Orvane::kOVMouseTrackingStartedMessage &&
-        id <= Orvane::kOVTrackedModifiersChangedMessage)
+    if (id >= static_cast<int>(Orvane::kOVMouseTrackingStartedMessage) &&
+        id <= static_cast<int>(Orvane::kOVTrackedModifiersChangedMessage))
       HandleTrackedMouse(id, static_cast<const Orvane::OVMouseEvent*>(message.GetData()));
     return;
   }

@@ -315,7 +315,9 @@ TEST(RenderView, ButtonsFollowTheRenderStatus) {
     EXPECT_EQ(view.pauseButton.shown, c.pause);
     EXPECT_EQ(view.saveButton.shown, c.save);
     EXPECT_EQ(view.stopButton.shown, c.stop);
-    if (!c.rendering) EXPECT_EQ(view.saveButton.enabled, c.saveEnabled);
+    if (!c.rendering) {
+      EXPECT_EQ(view.saveButton.enabled, c.saveEnabled);
+    }
     EXPECT_EQ(std::string(view.pauseButton.caption.Str()), c.pauseCaption);
   }
 }
@@ -719,7 +721,9 @@ TEST_F(RenderViewOfANode, SavingWritesTheViewedImageAndTellsTheHubOnlyForRgb) {
     EXPECT_EQ(fs::exists(folder / c.file), c.written);
     const bool told = c.written && c.channel == 7;
     ASSERT_EQ(hub.saved.size(), told ? 1u : 0u);
-    if (told) EXPECT_EQ(hub.saved[0], static_cast<void*>(&view));
+    if (told) {
+      EXPECT_EQ(hub.saved[0], static_cast<void*>(&view));
+    }
   }
   // The Save command without a file chooser writes nothing.
   view.SetChannel(7);

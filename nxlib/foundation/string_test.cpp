@@ -558,7 +558,9 @@ TEST(String, MoveTakesTheTextAndLeavesTheSourceEmpty) {
     EXPECT_STREQ(moved.Str(), c.text);
     EXPECT_EQ(moved.Length(), std::strlen(c.text));
     EXPECT_EQ(moved.IsInline(), wasInline);
-    if (!wasInline) EXPECT_EQ(moved.Str(), heap);  // the buffer itself moved
+    if (!wasInline) {
+      EXPECT_EQ(moved.Str(), heap);
+    }  // the buffer itself moved
     EXPECT_STREQ(source.Str(), "");
     EXPECT_EQ(source.Length(), 0u);
 

@@ -241,7 +241,9 @@ TEST_F(NetworkWriter, FailedSavesKeepTheOldFile) {
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.target);
-    if (c.readOnlyFolder) ASSERT_EQ(chmod(dir_.c_str(), 0500), 0);
+    if (c.readOnlyFolder) {
+      ASSERT_EQ(chmod(dir_.c_str(), 0500), 0);
+    }
     bool ok = true;
     const nxtest::Output o =
         Capture([&] { ok = nxBaseXML::WriteProjectFile(c.target.c_str(), root_, "lumivale"); });

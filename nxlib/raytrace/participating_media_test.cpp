@@ -108,7 +108,9 @@ TEST(ParticipatingMedia, ScatteringPointsNearTheEntryOrOfMode0AreShadedAtTheEntr
     EXPECT_NEAR(shader.colourA.r, expected.r, 1e-5f);
     EXPECT_EQ(slot.medium.enabled, !c.atEntry);
     EXPECT_EQ(slot.medium.scatterColour, nxFCol());
-    if (!c.atEntry) EXPECT_EQ(slot.medium.density, 0.0);
+    if (!c.atEntry) {
+      EXPECT_EQ(slot.medium.density, 0.0);
+    }
     slot.medium = nxBsdfMedium();
   }
 }

@@ -451,7 +451,9 @@ TEST(PathTraceHelpers, LobeDirectionsLieOnTheirSide) {
     for (int i = 0; i < 200; ++i) {
       const nxVector d = nxPathTrace::SampleLobeDirection(lobe, N, V, rand);
       EXPECT_NEAR(d.Length(), 1.0, 1e-9);
-      if (kind != 4) EXPECT_GE(d.z, 0.0);
+      if (kind != 4) {
+        EXPECT_GE(d.z, 0.0);
+      }
     }
   }
   // A smooth glossy lobe reflects V about N.

@@ -365,7 +365,9 @@ TEST_F(TraceFixture, GroupsHitByKindWithAndWithoutEmbree) {
     hit.anyHitShadow = 0;
     const nxFCol r = c.opacity ? Opacity({0, 0, 20}, hit) : Colour({0, 0, 20}, hit);
     EXPECT_EQ(r, c.expected);
-    if (c.opacity) EXPECT_NEAR(hit.pos.z, 8.0, 1e-5);
+    if (c.opacity) {
+      EXPECT_NEAR(hit.pos.z, 8.0, 1e-5);
+    }
   }
 }
 
@@ -420,7 +422,9 @@ TEST_F(TraceFixture, EmbreeRayQueryAnswersAndLeavesTheState) {
     SCOPED_TRACE(c.to.z);
     nxIntersection out;
     EXPECT_EQ(state->EmbreeRayQuery(c.hitTestOnly, nxRay({0, 0, 0}, c.to, 1), fix, out, 0), c.hit);
-    if (c.hit && !c.hitTestOnly) EXPECT_NEAR(out.pos.z, 5.0, 1e-5);
+    if (c.hit && !c.hitTestOnly) {
+      EXPECT_NEAR(out.pos.z, 5.0, 1e-5);
+    }
     EXPECT_EQ(state->LightDepth, before.LightDepth);
     EXPECT_EQ(state->RayRecursionDepth, before.RayRecursionDepth);
     EXPECT_EQ(state->bsdf, bsdf);

@@ -58,7 +58,9 @@ TEST(SkyDirectionCache, TheFifthSampleAnswersTheMedianAndLaterQueriesReuseIt) {
     const int before = gTraced;
     const nxFCol c = cache.Lookup(state, ray, Trace);
     if (gTraced != before) ++refreshed;
-    if (!refreshed) EXPECT_EQ(c, nxFCol(2, 2, 2));
+    if (!refreshed) {
+      EXPECT_EQ(c, nxFCol(2, 2, 2));
+    }
   }
   EXPECT_LE(refreshed, 5);
 }

@@ -118,7 +118,9 @@ TEST_F(PostBlur, StackSquaresSplitToSubPixelsAndEdgesAreChecked) {
     stack.Push(c.entry);
     EXPECT_EQ(br.PostBlurSubPixelFromStack(), c.result);
     EXPECT_EQ(stack.Count(), c.pushed);
-    if (c.entry.size == 1 && c.result == 1) EXPECT_EQ(Blurred(br, 2, 2), 203.0f);
+    if (c.entry.size == 1 && c.result == 1) {
+      EXPECT_EQ(Blurred(br, 2, 2), 203.0f);
+    }
     if (c.pushed == 4) {
       // Taken bottom-right first; four steps blur the four sub-pixels.
       EXPECT_EQ(stack.Top().x, 3);

@@ -143,9 +143,15 @@ TEST_F(SurfaceDetails, MethodAndImagesChooseOcclusionIlluminationOrNothing) {
     br.ResetDirtyRows(false);
     br.ApplySurfaceDetails();
     const float id = At(br, lvSurfIndirectDiff);
-    if (c.effect < 0) EXPECT_LT(id, 0.49f);
-    if (c.effect > 0) EXPECT_GT(id, 0.51f);
-    if (c.effect == 0) EXPECT_EQ(id, 0.5f);
+    if (c.effect < 0) {
+      EXPECT_LT(id, 0.49f);
+    }
+    if (c.effect > 0) {
+      EXPECT_GT(id, 0.51f);
+    }
+    if (c.effect == 0) {
+      EXPECT_EQ(id, 0.5f);
+    }
     // The composites carry the new indirect light in place of the old.
     EXPECT_NEAR(At(br, lvRgb), 0.5f + id, 1e-6f);
     EXPECT_NEAR(At(br, lvSurfIndirect), 0.5f + id, 1e-6f);

@@ -169,7 +169,9 @@ TEST_F(MicroFixture, TheDiceDecisionDropsRendersOrSplits) {
       stack.Pop();
       for (float w : child->morphWeights) EXPECT_FLOAT_EQ(w, c.weight);
       // Children of a shaded parent carry its results (emission first).
-      if (c.weight > 0.0f) EXPECT_FLOAT_EQ(child->shadingResults[2], 0.75f);
+      if (c.weight > 0.0f) {
+        EXPECT_FLOAT_EQ(child->shadingResults[2], 0.75f);
+      }
       EXPECT_EQ(child->material, tri.material);
       delete child;
       --k;

@@ -41,7 +41,9 @@ TEST(ShaderBase, DeclaresItsParametersInOrderAndTheShaderTag) {
     SCOPED_TRACE(i);
     const int index = kFirstShaderParam + i;
     EXPECT_EQ(shader.ParamType(index), kEntries[i].code);
-    if (kEntries[i].name) EXPECT_STREQ(shader.ParamName(index).Str(), kEntries[i].name);
+    if (kEntries[i].name) {
+      EXPECT_STREQ(shader.ParamName(index).Str(), kEntries[i].name);
+    }
   }
   EXPECT_STREQ(shader.ParamDisplayName(kFirstShaderParam + 3).Str(), "Main input");
   unsigned char enabled = 0, usePatch = 1;

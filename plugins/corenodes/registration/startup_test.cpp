@@ -19,7 +19,9 @@ TEST(CoreNodesClassTable, RowsAreNumberedInStrictlyIncreasingOrderWithinTheTable
     SCOPED_TRACE(kCoreNodesClasses[i].className);
     EXPECT_GE(kCoreNodesClasses[i].row, 1);
     EXPECT_LE(kCoreNodesClasses[i].row, 104);
-    if (i > 0) EXPECT_GT(kCoreNodesClasses[i].row, kCoreNodesClasses[i - 1].row);
+    if (i > 0) {
+      EXPECT_GT(kCoreNodesClasses[i].row, kCoreNodesClasses[i - 1].row);
+    }
     EXPECT_NE(kCoreNodesClasses[i].create, nullptr);
     EXPECT_NE(kCoreNodesClasses[i].destroy, nullptr);
   }
@@ -41,7 +43,9 @@ TEST(CoreNodesStartup, RegistersEveryRowInTableOrderWithItsCategoryAndHumanisedN
     EXPECT_EQ(nxClasses.ClassDisplayName(id), nxString(row.className).Humanized());
     int found = -1;
     ASSERT_TRUE(nxClasses.FindClassIdFromClassName(found, row.className));
-    if (seen.insert(row.className).second) EXPECT_EQ(found, id);
+    if (seen.insert(row.className).second) {
+      EXPECT_EQ(found, id);
+    }
   }
 }
 

@@ -245,8 +245,12 @@ TEST(FakeStonesShader, MaskAsStoneDensityRemovesWholeStones) {
     nxVector centreP, centreW;
     pointwise.Coverage(pt, cp, hp, centreP);
     whole.Coverage(pt, cw, hw, centreW);
-    if (cp > 0.0) EXPECT_GT(pt.x, 0.0);
-    if (cw > 0.0) EXPECT_GT(centreW.x, 0.0);
+    if (cp > 0.0) {
+      EXPECT_GT(pt.x, 0.0);
+    }
+    if (cw > 0.0) {
+      EXPECT_GT(centreW.x, 0.0);
+    }
     if (pt.x > 0.0 && centreP.x < 0.0 && cp > 0.0) {
       EXPECT_EQ(cw, 0.0);
       ++cut;

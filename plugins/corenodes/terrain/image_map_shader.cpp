@@ -30,8 +30,6 @@ float SmoothStep(float t) {
   return 3.0f * t * t - 2.0f * t * t * t;
 }
 
-float Grey(const nxFCol& c) { return nxShader::Grey(c); }
-
 bool IsBlack(const nxFCol& c) { return c.r == 0.0f && c.g == 0.0f && c.b == 0.0f; }
 
 nxFCol Power(const nxFCol& c, double gamma) {

@@ -57,7 +57,9 @@ TEST(MaskByShader, DeclaresTheGroupInOrderWithLabelsLayoutAndDefaults) {
     EXPECT_EQ(owner.blend, 0);
     EXPECT_EQ(owner.invert, 0);
     EXPECT_EQ(owner.link.LinkString(), nxString());
-    if (c.withFit) EXPECT_EQ(owner.fit, 1);
+    if (c.withFit) {
+      EXPECT_EQ(owner.fit, 1);
+    }
   }
 }
 

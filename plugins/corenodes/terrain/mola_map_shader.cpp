@@ -41,8 +41,6 @@ double Guarded(double d) {
   return d < 0.0 ? -1e-12 : 1e-12;
 }
 
-float Grey(const nxFCol& c) { return nxShader::Grey(c); }
-
 // A grid of columns x rows tiles of width x span degrees from longitude 0 and latitude south0.
 bool GridTile(double latitude, double longitude, int columns, int rows, double width, double span,
               double south0, const char* const* names, MOLATile& tile) {

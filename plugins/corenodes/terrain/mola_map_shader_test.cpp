@@ -210,7 +210,9 @@ TEST_F(MOLATileFixture, StraightUpFindsNoSampleInAnyDataSet) {
     EXPECT_EQ(Height(nxVector(0, 1, 0), &ok, &out), 0.0);
     EXPECT_TRUE(ok);
     // No tile file is asked for by the tiled data sets.
-    if (dataSet != 0) EXPECT_EQ(out, "");
+    if (dataSet != 0) {
+      EXPECT_EQ(out, "");
+    }
   }
 }
 
