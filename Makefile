@@ -17,10 +17,12 @@ ifeq ($(SANITIZE),)
   CMAKE_SAN :=
 else ifeq ($(SANITIZE),thread)
   BUILD := build-tsan
-  CMAKE_SAN := -DLV_SANITIZE=thread
+  CMAKE_SAN := -DLV_SANITIZE=thread -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1"
 else
   BUILD := build-asan
-  CMAKE_SAN := -DLV_SANITIZE=address,undefined
+  # -O1 and line tables only: the checks need no more, and the build is half as long.
+  CMAKE_SAN := -DLV_SANITIZE=address,undefined,float-cast-overflow \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1"
 endif
 
 CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_SAN)
@@ -62,7 +64,7 @@ bench: build
 fuzz: deps
 	@if [ ! -f build-fuzz/build.ninja ]; then \
 	  CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	    -DLV_FUZZ=ON -DLV_TESTS=OFF -DLV_BENCH=OFF -DLV_SANITIZE=address,undefined \
+	    -DLV_FUZZ=ON -DLV_TESTS=OFF -DLV_BENCH=OFF -DLV_WERROR=OFF -DLV_SANITIZE=address,undefined \
 	    -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link; fi
 	cmake --build build-fuzz -j $(JOBS)
 	@set -e; for f in build-fuzz/fuzz/*_fuzz; do \

@@ -31,8 +31,18 @@ function(lv_add_test_executable name)
   # Tests sit in build/tests and find the libraries of the runnable install in build/bin/lib.
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
     INSTALL_RPATH "$ORIGIN/../bin/lib")
-  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "LV_SOURCE_DIR=${CMAKE_SOURCE_DIR};LV_BIN_DIR=${LV_BIN_DIR}")
+  set(env "LV_SOURCE_DIR=${CMAKE_SOURCE_DIR};LV_BIN_DIR=${LV_BIN_DIR}")
+  if(LV_TEST_WHOLE_EXECUTABLES)
+    math(EXPR last "${LV_TEST_SHARDS} - 1")
+    foreach(shard RANGE ${last})
+      add_test(NAME ${name}.shard${shard} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+      set_tests_properties(${name}.shard${shard} PROPERTIES ENVIRONMENT
+        "${env};GTEST_TOTAL_SHARDS=${LV_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}")
+    endforeach()
+  else()
+    gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "${env}")
+  endif()
 endfunction()
 
 # A plug-in module: a shared module named <name>.lvp in bin/plugins.
@@ -44,14 +54,18 @@ function(lv_add_plugin name)
   if(NOT sources)
     return()
   endif()
-  add_library(${name} MODULE ${sources})
+  # The sources compile once: the module and the plug-in's tests both take these objects.
+  add_library(${name}_objects OBJECT ${sources})
+  target_link_libraries(${name}_objects PUBLIC ${P_LIBS})
+  add_library(${name} MODULE $<TARGET_OBJECTS:${name}_objects>)
   target_link_libraries(${name} PRIVATE ${P_LIBS})
   set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".lvp"
     LIBRARY_OUTPUT_DIRECTORY ${LV_PLUGIN_DIR}
     INSTALL_RPATH "$ORIGIN/../lib")
   # The tests link the plug-in's sources directly: a module cannot be linked against.
   if(tests)
-    lv_add_test_executable(${name}_tests SOURCES ${tests} ${sources} LIBS ${P_LIBS})
+    lv_add_test_executable(${name}_tests SOURCES ${tests} $<TARGET_OBJECTS:${name}_objects>
+      LIBS ${P_LIBS})
   endif()
 endfunction()
 
