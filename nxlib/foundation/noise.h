@@ -83,6 +83,19 @@ inline void CornerGradients(const Axis* axes, const double** grads) {
   }
 }
 
+// Folds the corner values axis by axis; each level's count is a constant, so the loops unroll
+// at every optimisation level.
+template <int D, int K>
+inline void BlendLevels(const Axis* axes, double* c) {
+  if constexpr (K < D) {
+    const double s = Ease(axes[K].f0);
+    constexpr int n = 1 << (D - 1 - K);
+#pragma GCC unroll 8
+    for (int m = 0; m < n; ++m) c[m] = Blend(s, c[2 * m], c[2 * m + 1]);
+    BlendLevels<D, K + 1>(axes, c);
+  }
+}
+
 // Dot products of the corner gradients with the offsets to the point, blended with the ease
 // weights along x, then y, then z, then w.
 template <int D>
@@ -95,12 +108,7 @@ inline double BlendCorners(const Axis* axes, const double* const* grads) {
     for (int k = 0; k < D; ++k) dot += grads[m][k] * (((m >> k) & 1) ? axes[k].f1 : axes[k].f0);
     c[m] = dot;
   }
-#pragma GCC unroll 4
-  for (int k = 0; k < D; ++k) {
-    const double s = Ease(axes[k].f0);
-#pragma GCC unroll 8
-    for (int m = 0; m < (1 << (D - 1 - k)); ++m) c[m] = Blend(s, c[2 * m], c[2 * m + 1]);
-  }
+  BlendLevels<D, 0>(axes, c);
   return c[0];
 }
 
