@@ -7,7 +7,8 @@
 #include "nxlib/foundation/buffered_line_reader.h"
 
 nxString apWorldFileName(const nxString& imagePath) {
-  // Only the final extension changes, so a folder named with ".tif" keeps its name.
+  // Built from the extension only: the final ".tif" becomes ".tfw", so a folder named with
+  // ".tif" keeps its name.
   if (!imagePath.EndsWith(".tif", true)) return nxString();
   return imagePath.SubString(0, static_cast<int>(imagePath.Length()) - 4) + ".tfw";
 }

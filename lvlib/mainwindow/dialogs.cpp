@@ -1,19 +1,26 @@
-// Questions and the save-file chooser: answered only while message boxes are allowed.
+// Questions and the save-file chooser: asked only while message boxes are allowed.
 #include "lvlib/mainwindow/dialogs.h"
 
 #include <string>
 
 #include "lvlib/app/command_line.h"
+#include "lvlib/app/project.h"
 #include "orvane/file.h"
 #include "orvane/file_filter_item.h"
 #include "orvane/file_manager.h"
-
-// The platform has no message boxes of its own: a question shown is never answered.
-int apYesNo(Orvane::OVWindow*, const nxString&) { return -1; }
-
-int apOKCancel(Orvane::OVWindow*, const nxString&) { return -1; }
+#include "orvane/message_box.h"
 
 namespace {
+
+// A two-button question of type 1, the product's name as its message and the caller's text
+// below: 0 for the first button, 1 for the second, -1 for any other answer and, without showing
+// anything, while message boxes are off. The parent is not passed on.
+int AskTwoButtons(const nxString& question, const char* first, const char* second) {
+  if (apCommandLine.messageBoxesAllowed == 0) return -1;
+  Orvane::OVMessageBox box(1, kApProductName, question.Str(), first, second, "", 1, 2);
+  const int32_t answer = box.Show();
+  return answer == 0 || answer == 1 ? answer : -1;
+}
 
 Orvane::OVFileFilterList FrameworkFilters(const std::vector<apFileFilterItem>& filters) {
   Orvane::OVFileFilterList list;
@@ -28,6 +35,15 @@ Orvane::OVFileFilterList FrameworkFilters(const std::vector<apFileFilterItem>& f
 }
 
 }  // namespace
+
+int apYesNo(Orvane::OVWindow*, const nxString& question) {
+  return AskTwoButtons(question, "Yes", "No");
+}
+
+int apOKCancel(Orvane::OVWindow*, const nxString& question) {
+  return AskTwoButtons(question, Orvane::OVMessageBox::kDefaultTextForButton,
+                       Orvane::OVMessageBox::kDefaultTextForButton);
+}
 
 nxString apGetOpenFilename(Orvane::OVWindow* parent, const nxString& text,
                            std::vector<apFileFilterItem>& filters,

@@ -2,9 +2,13 @@
 // counts, the lines of a run, the end of the run by status, and the command-line polling.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <list>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include <boost/filesystem.hpp>
 
@@ -12,8 +16,11 @@
 #include "lvlib/app/command_line.h"
 #include "lvlib/app/project.h"
 #include "lvlib/mainwindow/application_window.h"
+#include "lvlib/prefs/preferences_manager.h"
 #include "lvlib/rendernode/render_node.h"
+#include "lvlib/rendernode/render_view.h"
 #include "lvlib/rendernode/rendered_image_set.h"
+#include "nxlib/foundation/path_manager.h"
 #include "nxlib/image/image.h"
 #include "nxlib/image/image_list.h"
 #include "nxlib/nodes/changer.h"
@@ -318,6 +325,190 @@ TEST_F(RenderNodeCommandLine, WithoutWorkersThePollsNeverPause) {
       EXPECT_GT(counting->waits, 0);
     else
       EXPECT_EQ(counting->waits, 0);
+  }
+}
+
+// ---- automatic render saves, aborts, and the status and log lines
+
+long gNow = 0;
+long FakeClock() { return gNow; }
+
+// The render's status shown in a view, preferences asking for automatic saves into a folder of
+// the test's own, and a clock the test sets.
+class RenderNodeSaves : public RenderNodeRender {
+ protected:
+  void SetUp() override {
+    RenderNodeRender::SetUp();
+    project.SetRenderView(&view);
+    savedPrefs_ = Prefs();
+    nxPathManager* paths = nxPathManager::Instance();
+    hadPaths_ = paths->GetNumPaths() > 0;
+    savedOutputPath_ = paths->FindPath(nxRenderOutputPathKey);
+    paths->RegisterPath(nxRenderOutputPathKey, nxString((folder_ / "saves").string()));
+    Prefs().rendering_saveRenderOutputsFlag = true;
+    gNow = 1000;
+    apRenderNode::SetClock(&FakeClock);
+  }
+  void TearDown() override {
+    RenderNodeRender::TearDown();
+    project.SetRenderView(nullptr);
+    Prefs() = savedPrefs_;
+    nxPathManager* paths = nxPathManager::Instance();
+    if (hadPaths_)
+      paths->RegisterPath(nxRenderOutputPathKey, savedOutputPath_);
+    else
+      paths->RemoveAllPaths();
+    apRenderNode::SetClock(nullptr);
+  }
+  static LV2PreferencesData& Prefs() { return LV2PreferencesManager::Instance()->GetPreferences(); }
+  // The one folder the saves of this node and run go to, and the files in it.
+  std::vector<std::string> Saved(std::string* folderName = nullptr) {
+    std::vector<std::string> names;
+    const fs::path root = folder_ / "saves";
+    if (!fs::is_directory(root)) return names;
+    for (const fs::directory_entry& folder : fs::directory_iterator(root)) {
+      if (folderName) *folderName = folder.path().filename().string();
+      for (const fs::directory_entry& file : fs::directory_iterator(folder.path()))
+        names.push_back(file.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  static std::string Number(int counter) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%03d", counter);
+    return text;
+  }
+
+  apRenderViewManip view{nullptr};
+  LV2PreferencesData savedPrefs_;
+  bool hadPaths_ = false;
+  nxString savedOutputPath_;
+};
+
+TEST_F(RenderNodeSaves, AnAbortSavesThePartialImageAndTheNextSaveIsNumberedOneHigher) {
+  Prefs().fileSaving_renderSaveFormat = 1;  // ".sgi", 8-bit
+  const int counter = apRenderNode::s_temp_file_number;
+  const std::list<int> frames{1, 2};
+  Start(&frames);
+  ASSERT_TRUE(node->IsRendering());
+  gNow += 5;
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  node->AbortRender();
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_FALSE(node->IsRendering());
+  EXPECT_EQ(std::string(view.StatusControlText().Str()), "Aborted render");
+  // The rest of the frame list is dropped: no next frame, and the run's last line.
+  EXPECT_EQ(Count(out, "Finished frame"), 0) << out;
+  EXPECT_EQ(Count(out, "Preparing to render frame 2"), 0) << out;
+  EXPECT_NE(out.find("Finished rendering: 0:00:05s, "), std::string::npos) << out;
+  EXPECT_FALSE(fs::exists(folder_ / "img.0001.bmp")) << "an aborted frame is no output";
+  std::string folder;
+  const std::string first = "lvout-" + Number(counter) + " 00m05s v4.8.64.0.sgi";
+  std::vector<std::string> saved = Saved(&folder);
+  // With an 8-bit alpha image the alpha goes beside it, numbered alike.
+  EXPECT_EQ(saved, (std::vector<std::string>{first, "lvout-alpha-" + Number(counter) + ".sgi"}));
+  EXPECT_EQ(folder.rfind(std::string(apRunStartTime.Str()) + "-", 0), 0u) << folder;
+  EXPECT_EQ(apRenderNode::s_temp_file_number, counter + 1);
+
+  // A render that writes no files saves automatically too, in the same folder, one higher.
+  testing::internal::CaptureStdout();
+  node->StartRender(nullptr, 0, 1);
+  for (int i = 0; i < 100000 && (node->RenderMore() || node->IsRendering()); ++i) {
+  }
+  testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(fs::exists(folder_ / "img.0001.bmp"));
+  saved = Saved();
+  EXPECT_NE(std::find(saved.begin(), saved.end(), first), saved.end());
+  EXPECT_NE(std::find(saved.begin(), saved.end(),
+                      "lvout-" + Number(counter + 1) + " 00m00s v4.8.64.0.sgi"),
+            saved.end());
+  EXPECT_EQ(apRenderNode::s_temp_file_number, counter + 2);
+}
+
+TEST_F(RenderNodeSaves, WithoutThePreferenceNothingIsSavedButTheCounterStillCounts) {
+  Prefs().rendering_saveRenderOutputsFlag = false;
+  const int counter = apRenderNode::s_temp_file_number;
+  Start(nullptr);
+  testing::internal::CaptureStdout();
+  node->AbortRender();
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(std::string(view.StatusControlText().Str()), "Aborted render");
+  EXPECT_TRUE(Saved().empty());
+  EXPECT_EQ(apRenderNode::s_temp_file_number, counter + 1);
+  // Aborting what is not rendering does nothing.
+  testing::internal::CaptureStdout();
+  node->AbortRender();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(apRenderNode::s_temp_file_number, counter + 1);
+}
+
+TEST_F(RenderNodeSaves, TheSaveFormatPreferenceChoosesTheEnding) {
+  struct Case {
+    int format;
+    const char* ending;  // of a format nxlib writes itself
+  };
+  for (const Case& c : {Case{1, ".sgi"}, Case{8, ".bmp"}, Case{42, ""}}) {
+    SCOPED_TRACE(c.format);
+    Prefs().fileSaving_renderSaveFormat = c.format;
+    const int counter = apRenderNode::s_temp_file_number;
+    Start(nullptr);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    node->AbortRender();
+    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    const std::string name = "lvout-" + Number(counter) + " 00m00s v4.8.64.0" + c.ending;
+    const std::vector<std::string> saved = Saved();
+    if (*c.ending) {
+      EXPECT_NE(std::find(saved.begin(), saved.end(), name), saved.end()) << name;
+    }
+    EXPECT_EQ(apRenderNode::s_temp_file_number, counter + 1);
+  }
+}
+
+// Workers render in the background while the test moves the clock: the status line at most once
+// a second, the log line every 30 seconds.
+TEST_F(RenderNodeSaves, StatusAndLogLinesFollowTheElapsedTime) {
+  apCommandLine.threads = 2;
+  node->SetParam("image_width", 256, nxWhoSystem, true);
+  node->SetParam("image_height", 256, nxWhoSystem, true);
+  const std::list<int> frames{1, 2};
+  Start(&frames);
+  ASSERT_TRUE(node->IsRendering());
+  ASSERT_GT(node->NumWorkerThreads(), 0);
+  gNow += 30;
+  testing::internal::CaptureStdout();
+  node->RenderMore();
+  std::string out = testing::internal::GetCapturedStdout();
+  const std::regex status("Rendering 0:00:30s\\.\\.\\. frame 1: [0-9]+% of final pass");
+  EXPECT_TRUE(std::regex_match(view.StatusControlText().Str(), status))
+      << view.StatusControlText().Str();
+  const std::regex log(
+      "(^|\n)Rendering final pass\\.\\.\\. 0:00:30s, [0-9]+% of final pass, [0-9]+ "
+      "micro-triangles\n");
+  EXPECT_TRUE(std::regex_search(out, log)) << out;
+  if (node->IsRendering()) {
+    gNow += 29;
+    testing::internal::CaptureStdout();
+    node->RenderMore();
+    out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(Count(out, "Rendering final pass"), 0) << "29 seconds after the last: " << out;
+    if (node->IsRendering()) {
+      EXPECT_TRUE(std::regex_match(view.StatusControlText().Str(),
+                                   std::regex("Rendering 0:00:59s\\.\\.\\. frame 1: [0-9]+% of "
+                                              "final pass")))
+          << view.StatusControlText().Str();
+    }
+  }
+  if (node->IsRendering()) {
+    gNow += 1;
+    testing::internal::CaptureStdout();
+    node->RenderMore();
+    out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Rendering final pass... 0:01:00s, "), std::string::npos) << out;
   }
 }
 

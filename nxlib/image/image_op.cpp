@@ -1,6 +1,7 @@
 // The image operator base, its threading, and the per-pixel operators.
 #include "nxlib/image/image_op.h"
 
+#include <exception>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -8,6 +9,7 @@
 #include "nxlib/foundation/cores.h"
 #include "nxlib/image/colour_filter.h"
 #include "nxlib/image/image.h"
+#include "nxlib/nodes/report.h"
 
 bool nxIsFColImage(const nxImage* image) {
   return image && image->HasPixels() && image->BytesPerChannel() == 4 && image->Channels() == 3;
@@ -31,34 +33,44 @@ void nxImageApplyOp::SetSource(size_t index, const nxImage* image) {
   sources_[index] = image;
 }
 
+void nxImageOpFailure::Record(const char* what) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!failed_.load()) message_ = what ? what : "";
+  failed_ = true;
+}
+
 namespace {
 
-// Exceptions never leave a worker's top: a line that failed stays as it was.
+// Exceptions never leave a worker's top: the body's remaining lines are given up and the
+// failure kept for the caller, who reports it once the workers are joined.
 template <class Body>
-void RunGuarded(const Body& body) {
+void RunGuarded(nxImageOpFailure* failure, const Body& body) {
   try {
     body();
+  } catch (const std::exception& e) {
+    if (failure) failure->Record(e.what());
   } catch (...) {
+    if (failure) failure->Record("unknown exception");
   }
 }
 
 }  // namespace
 
 void nxImageOperatorScanlineThreadFunction::operator()() const {
-  RunGuarded([this] {
+  RunGuarded(failure, [this] {
     for (int row = y + thread % threads; row < y + height; row += threads)
       op->Render(x, row, width, 1);
   });
 }
 
 void nxImageOperatorColumnThreadFunction::operator()() const {
-  RunGuarded([this] {
+  RunGuarded(failure, [this] {
     for (int column = x + thread % threads; column < x + width; column += threads)
       op->Render(column, y, 1, height);
   });
 }
 
-void nxImageApplyOp::OperateThreaded(int threadCount, bool byColumns, bool readsOtherColumns,
+bool nxImageApplyOp::OperateThreaded(int threadCount, bool byColumns, bool readsOtherColumns,
                                      bool readsOtherRows, int x, int y, int width, int height) {
   nxFImage* callerDestination = destination;
   std::unique_ptr<nxFImage> copy;
@@ -71,6 +83,7 @@ void nxImageApplyOp::OperateThreaded(int threadCount, bool byColumns, bool reads
       destination = copy.get();
     }
   }
+  nxImageOpFailure failure;
   if (threadCount >= 1) {
     std::vector<std::thread> threads;
     std::vector<int> notStarted;
@@ -78,11 +91,11 @@ void nxImageApplyOp::OperateThreaded(int threadCount, bool byColumns, bool reads
     for (int i = 0; i < threadCount; ++i) {
       try {
         if (byColumns)
-          threads.emplace_back(
-              nxImageOperatorColumnThreadFunction{this, i, threadCount, x, y, width, height});
+          threads.emplace_back(nxImageOperatorColumnThreadFunction{this, i, threadCount, x, y,
+                                                                   width, height, &failure});
         else
-          threads.emplace_back(
-              nxImageOperatorScanlineThreadFunction{this, i, threadCount, x, y, width, height});
+          threads.emplace_back(nxImageOperatorScanlineThreadFunction{this, i, threadCount, x, y,
+                                                                     width, height, &failure});
       } catch (const std::system_error&) {
         notStarted.push_back(i);
       }
@@ -90,9 +103,10 @@ void nxImageApplyOp::OperateThreaded(int threadCount, bool byColumns, bool reads
     // Lines of workers that could not be started, so that none is skipped.
     for (int i : notStarted) {
       if (byColumns)
-        nxImageOperatorColumnThreadFunction{this, i, threadCount, x, y, width, height}();
+        nxImageOperatorColumnThreadFunction{this, i, threadCount, x, y, width, height, &failure}();
       else
-        nxImageOperatorScanlineThreadFunction{this, i, threadCount, x, y, width, height}();
+        nxImageOperatorScanlineThreadFunction{this, i,     threadCount, x,
+                                              y,    width, height,      &failure}();
     }
     for (std::thread& t : threads) t.join();
   }
@@ -100,6 +114,11 @@ void nxImageApplyOp::OperateThreaded(int threadCount, bool byColumns, bool reads
     *callerDestination = *copy;
     destination = callerDestination;
   }
+  if (failure.Failed()) {
+    nxError(nxString(kNxImageOpFailed) + failure.Message().c_str());
+    return false;
+  }
+  return true;
 }
 
 // ---- addition

@@ -2,7 +2,10 @@
 // with multipliers, binary per-pixel operations and alpha compositing.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
+#include <string>
 #include <vector>
 
 #include "nxlib/foundation/vector.h"
@@ -14,19 +17,39 @@ class nxFColFilter;
 // The empty root of all operators.
 class nxImageOp {};
 
+// Reported by OperateThreaded, followed by what the failing line threw.
+inline constexpr char kNxImageOpFailed[] = "Image operation failed: ";
+
 class nxImageApplyOp;
 
+// The first failure of one OperateThreaded call, kept by whichever worker meets it.
+class nxImageOpFailure {
+ public:
+  void Record(const char* what);
+  bool Failed() const { return failed_.load(); }
+  // Read once the workers are joined.
+  const std::string& Message() const { return message_; }
+
+ private:
+  std::mutex mutex_;  // guards message_; a leaf
+  std::atomic<bool> failed_{false};
+  std::string message_;
+};
+
 // The bodies run on the worker threads of OperateThreaded: thread `thread` of `threads` renders
-// every threads-th row (or column) of the rectangle, starting at its own index.
+// every threads-th row (or column) of the rectangle, starting at its own index. An exception
+// ends the body's lines and goes to `failure` (none: it is dropped).
 struct nxImageOperatorScanlineThreadFunction {
   nxImageApplyOp* op;
   int32_t thread, threads, x, y, width, height;
+  nxImageOpFailure* failure = nullptr;
   void operator()() const;
 };
 
 struct nxImageOperatorColumnThreadFunction {
   nxImageApplyOp* op;
   int32_t thread, threads, x, y, width, height;
+  nxImageOpFailure* failure = nullptr;
   void operator()() const;
 };
 
@@ -44,8 +67,9 @@ class nxImageApplyOp : public nxImageOp {
   // Renders single rows (or columns) on threadCount threads, every n-th line each, joined before
   // returning; fewer than one thread renders nothing. An operator that reads other lines of a
   // source that is also its destination works from a copy of the destination. The lines of a
-  // worker that cannot be started are rendered on the calling thread.
-  void OperateThreaded(int threadCount, bool byColumns, bool readsOtherColumns, bool readsOtherRows,
+  // worker that cannot be started are rendered on the calling thread. False, with an error line,
+  // when a line failed: a worker's exception ends its lines, and the first one is reported.
+  bool OperateThreaded(int threadCount, bool byColumns, bool readsOtherColumns, bool readsOtherRows,
                        int x, int y, int width, int height);
 
   // Assigned by the owner before Render.

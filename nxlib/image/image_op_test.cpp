@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <stdexcept>
 #include <string>
 
 #include "nxlib/image/colour_filter.h"
@@ -308,6 +309,41 @@ TEST(ImageApplyOp, ThreadedAddAndNoThreads) {
   add.OperateThreaded(8, false, false, false, 0, 0, 5, 3);
   EXPECT_EQ(a.Pixel(4, 2), nxFCol(0.5f, 1.5f, 2.5f));
   EXPECT_EQ(a.Pixel(0, 0), nxFCol(0.5f, 1.5f, 2.5f));
+}
+
+// Fills its rows with their number and fails on one row, as an operator short of memory would.
+class FailingRowOp : public nxImageApplyOp {
+ public:
+  void Render(int x, int y, int width, int height) override {
+    if (y == failingRow) throw std::runtime_error("no memory for row " + std::to_string(y));
+    for (int py = y; py < y + height; ++py)
+      for (int px = x; px < x + width; ++px)
+        *nxFColAt(*destination, px, py) = nxFCol(static_cast<float>(py), 0, 0);
+  }
+  int failingRow = -1;
+};
+
+// A worker's exception reaches the caller as a failed operation and an error line, whatever the
+// thread count; the operator stays usable afterwards.
+TEST(ImageApplyOp, AFailingLineFailsTheOperationWithAnErrorLine) {
+  for (int threads : {1, 3, 8}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    nxFImage image = Filled(4, 5, nxFCol(9, 9, 9));
+    FailingRowOp op;
+    op.destination = &image;
+    op.failingRow = 2;
+    testing::internal::CaptureStderr();
+    const bool ok = op.OperateThreaded(threads, false, false, false, 0, 0, 4, 5);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(err, std::string("ERROR: ") + kNxImageOpFailed + "no memory for row 2\n");
+    EXPECT_EQ(op.destination, &image);
+    op.failingRow = -1;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(op.OperateThreaded(threads, true, false, false, 0, 0, 4, 5));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(image.Pixel(3, 2), nxFCol(2, 0, 0));
+  }
 }
 
 TEST(ImageApplyOp, OriginAddressing) {

@@ -50,7 +50,7 @@ unsigned nxClassPool::Register(const nxString& type, const nxString& className, 
     nxError(nxClassPoolText::kAddClassTooLong);
     return 0;
   }
-  // A class named like one of the node's own parameters could never be found again.
+  // Refused: a class named like one of the node's own parameters could never be found again.
   for (int i = 0; i < firstClassParam_; ++i) {
     if (ParamName(i) == className) {
       nxError(nxClassPoolText::kAddClassReservedName + className);

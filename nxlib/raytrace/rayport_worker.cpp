@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <exception>
 #include <thread>
 
 #include "nxlib/foundation/ray.h"
 #include "nxlib/image/colour_filter.h"
 #include "nxlib/image/image.h"
+#include "nxlib/nodes/report.h"
 #include "nxlib/raytrace/rayport_engine.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/raytrace/thread_shading_slot.h"
@@ -95,7 +97,9 @@ std::vector<nxRayportPass> nxRayportRenderThreadFunction::BuildPassList(
 }
 
 void nxRayportRenderThreadFunction::operator()() {
-  // Nothing thrown leaves the thread; the worker still ends Finished.
+  // Nothing thrown leaves the thread: what was thrown is reported, the pass it cut short stays
+  // undone, the worker is marked failed and still ends Finished.
+  status->failed = false;
   try {
     nxRayportPassListInput in;
     in.tileSize = tileSize;
@@ -110,9 +114,17 @@ void nxRayportRenderThreadFunction::operator()() {
         Sleep();
         status->state = kNxRayportIdle;
       }
+  } catch (const std::exception& e) {
+    Fail(e.what());
   } catch (...) {
+    Fail("unknown exception");
   }
   status->state = kNxRayportFinished;
+}
+
+void nxRayportRenderThreadFunction::Fail(const char* what) {
+  status->failed = true;
+  nxError(nxString(kNxRayportWorkerFailed) + what);
 }
 
 void nxRayportRenderThreadFunction::RunPasses(const std::vector<nxRayportPass>& passes) {

@@ -33,7 +33,12 @@ struct nxRayportThreadStatus {
   int outerPass = -1, boostedPass = -1;
   int outerPassDone = -1, boostedPassDone = -1;
   int cursor = 0;  // the worker's own; where its next pass starts in its share
+  // Set by the worker when its passes ended by an exception; the pass it was in stays undone.
+  std::atomic<bool> failed{false};
 };
+
+// Reported when a worker's passes end by an exception, followed by what was thrown.
+inline constexpr char kNxRayportWorkerFailed[] = "Preview ray tracing failed: ";
 
 struct nxRayportPass {
   int index = 0;
@@ -88,6 +93,8 @@ struct nxRayportRenderThreadFunction {
                   unsigned long& counter);
 
  private:
+  // Reports what ended the passes and marks the worker failed.
+  void Fail(const char* what);
   bool Stopping() const { return abortRequested->load() || hold->load(); }
   int ShareSize() const;
   // The boosted step of RunPass; lastPass the last pass index.

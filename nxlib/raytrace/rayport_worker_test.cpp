@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -229,6 +231,37 @@ TEST(RayportWorker, AnAbortCutsTheTileAndMoreWorkersThanTilesRenderNothing) {
   EXPECT_EQ(idle.filter.calls, 0);
   EXPECT_EQ(idle.status.outerPassDone, 1);
   EXPECT_EQ(idle.next[0], 0);
+}
+
+// Fails at its third block, as a shader short of memory would.
+class ThrowingFilter : public nxFColFilter {
+ public:
+  nxFCol operator()(const nxFCol& c) const override {
+    if (++calls == 3) throw std::runtime_error("out of memory in a shader");
+    return c;
+  }
+  mutable std::atomic<int> calls{0};
+};
+
+// What a worker's pass throws is reported, and the worker ends Finished with its pass failed
+// rather than done.
+TEST(RayportWorker, AnExceptionIsReportedAndFailsThePass) {
+  Worker w(16, 16);
+  ThrowingFilter throwing;
+  w.f.colourFilter = &throwing;
+  testing::internal::CaptureStderr();
+  w.f();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err, std::string("ERROR: ") + kNxRayportWorkerFailed + "out of memory in a shader\n");
+  EXPECT_EQ(w.status.state, kNxRayportFinished);
+  EXPECT_TRUE(w.status.failed);
+  EXPECT_EQ(w.status.outerPassDone, -1) << "the failed pass is not done";
+  EXPECT_EQ(std::count(w.next.begin(), w.next.end(), 1), 2) << "the tile that threw is not done";
+  // A worker that runs to its end has not failed.
+  Worker good(8, 8);
+  good.f();
+  EXPECT_FALSE(good.status.failed);
+  EXPECT_EQ(good.status.state, kNxRayportFinished);
 }
 
 // A filter that boosts tile 0 through every pass and lets the outer tiles proceed.

@@ -208,7 +208,8 @@ bool nxBucketRender::GetDirtyPixels(int* x0, int* y0, int* x1, int* y1) {
       const nxFImageList& list = *currentTarget_->images;
       const nxBImageList& bytes = *currentTarget_->byteImages;
       // A generator of its own, seeded by the rectangle: the worker's generator belongs to its
-      // thread, and the same fetch gives the same bytes in every run.
+      // thread (the fetch runs on the caller's, and sharing it raced with the worker), and the
+      // same fetch gives the same bytes in every run.
       nxMersenneTwister dither;
       dither.sgenrand(static_cast<uint64_t>(static_cast<int64_t>(b) * 1000003 + a) & 0xffffffffu);
       const nxFColFilter identity;

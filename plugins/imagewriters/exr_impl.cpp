@@ -93,7 +93,8 @@ class FileStream : public Imf::OStream {
 };
 
 // Runs body(stream) on a stream over a new file at path and puts the file in place when all of
-// it was written; any failure of the library or the system is reported with its text.
+// it was written: written to a temporary beside it and committed, so a failed write keeps the
+// old image under the name. Any failure of the library or the system is reported with its text.
 template <typename Body>
 bool WriteExrFile(const nxString& path, Body body) {
   try {

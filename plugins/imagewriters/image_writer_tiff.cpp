@@ -165,6 +165,7 @@ bool ImageWriterTIFF::WriteFile(const nxImage& image, const nxString& path,
     nxError(kNoBuffer);
     return false;
   }
+  // Written to a temporary and committed only when whole: a failed write keeps the old image.
   nxAtomicFile file;
   TIFF* tif = nullptr;
   if (file.Open(path.Str())) {

@@ -30,13 +30,15 @@ TEST(ImageWritersStartup, RegistersTheWritersInOrderWithHiddenCategories) {
     const char* name;
     const char* category;
     const char* tag;
+    const char* display;  // registered without one: the humanised class name
   };
   const Row kRows[] = {
-      {"image_writer_raw16", "hidden/image_writer/", "is_image_writer"},
-      {"image_writer_tiff", "hidden/image_writer/", "is_image_writer"},
-      {"image_writer_exr", "hidden/image_writer/", "is_image_writer"},
-      {"layered_image_writer_exr", "hidden/layered_image_writer/", "is_layered_image_writer"},
-      {"image_writer_hdr", "hidden/image_writer/", "is_image_writer"},
+      {"image_writer_raw16", "hidden/image_writer/", "is_image_writer", "Image writer raw16"},
+      {"image_writer_tiff", "hidden/image_writer/", "is_image_writer", "Image writer tiff"},
+      {"image_writer_exr", "hidden/image_writer/", "is_image_writer", "Image writer exr"},
+      {"layered_image_writer_exr", "hidden/layered_image_writer/", "is_layered_image_writer",
+       "Layered image writer exr"},
+      {"image_writer_hdr", "hidden/image_writer/", "is_image_writer", "Image writer hdr"},
   };
   int previous = -1;
   for (const Row& row : kRows) {
@@ -45,7 +47,9 @@ TEST(ImageWritersStartup, RegistersTheWritersInOrderWithHiddenCategories) {
     ASSERT_TRUE(nxFindClassIdFromClassName(id, row.name));  // plain name, no vendor prefix
     EXPECT_EQ(id, previous + 1);
     previous = id;
+    EXPECT_EQ(std::string(nxClasses.ClassName(id).Str()), row.name);
     EXPECT_EQ(std::string(nxClasses.ClassType(id).Str()), row.category);
+    EXPECT_EQ(std::string(nxClasses.ClassDisplayName(id).Str()), row.display);
     nxBase* node = nxCreateObject(row.name, nullptr, 0);
     ASSERT_NE(node, nullptr);
     EXPECT_TRUE(node->IsTrue(row.tag));

@@ -1,10 +1,16 @@
-// Tests of the module's start-up: the class table's rows registered in order, start-up's
-// result, and the create and destroy pattern.
+// Tests of the module's start-up: the class table against its rows written out, their
+// registration in order, start-up's result, and the create and destroy pattern.
+#include <cxxabi.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cstdlib>
+#include <iterator>
+#include <memory>
 #include <set>
 #include <string>
+#include <typeinfo>
 
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/nodes/plugin_token.h"
@@ -13,49 +19,109 @@
 
 namespace {
 
-TEST(CoreNodesClassTable, RowsAreNumberedInStrictlyIncreasingOrderWithinTheTable) {
-  ASSERT_GT(kNumCoreNodesClasses, 0u);
+// The rows of the module's class table that exist today, written out as the table gives them:
+// number, class name, category, and the class a node of the row is. A class joins here at its
+// own row, in row order, when it joins the module.
+struct Row {
+  int row;
+  const char* className;
+  const char* category;
+  const char* type;
+};
+const Row kRows[] = {
+    {3, "alpine_fractal_shader", "hidden", "AlpineFractalShader"},
+    {4, "alpine_fractal_shader_v2", "shader/displacement", "AlpineFractalShaderV2"},
+    {10, "cloud_fractal_shader_v3", "shader/colour", "CloudFractalShaderV3"},
+    {11, "crater_shader", "shader/displacement", "CraterShader"},
+    {15, "fake_stones_shader", "shader/displacement", "FakeStonesShader"},
+    {18, "heightfield_shader", "shader/displacement/heightfield", "HeightfieldShader"},
+    {19, "image_map_shader", "shader/colour", "ImageMapShader"},
+    {20, "image_map_shader", "shader/displacement", "ImageMapShader"},
+    {22, "magnet_shader", "hidden", "MagnetShader"},
+    {24, "MOLA_map_shader", "shader/displacement", "MOLAMapShader"},
+    {28, "power_fractal_shader_v2", "hidden", "PowerFractalShaderV2"},
+    {29, "power_fractal_shader_v3", "shader/displacement", "PowerFractalShaderV3"},
+    {30, "power_fractal_shader_v3", "shader/colour", "PowerFractalShaderV3"},
+    {37, "smoothing_filter_shader", "shader/filter", "SmoothingFilterShader"},
+    {41, "fractal_warp_shader", "shader/transform", "FractalWarpShader"},
+    {55, "cube_geometry_shader", "hidden", "CubeGeometryShader"},
+    {56, "octahedron_geometry_shader", "hidden", "OctahedronGeometryShader"},
+    {57, "sphere_geometry_shader", "hidden", "SphereGeometryShader"},
+    {59, "compute_normal", "shader/utility", "ComputeNormal"},
+    {60, "compute_terrain", "shader/utility", "ComputeTerrain"},
+    {61, "experiment_TEST", "hidden", "AlpineFractalShader"},
+    {93, "object_writer_err", "hidden", "ObjectWriterErr"},
+    {97, "notifier", "function/debug", "Notifier"},
+    {98, "live_value_display", "function/debug", "LiveValueDisplay"},
+    {99, "timed_trigger", "function/debug", "TimedTrigger"},
+    {100, "vortex_vector", "function/rotate", "VortexVector"},
+    {103, "note", "", "Note"},
+    {104, "lvv_node_pack", "hidden", "LvvNodePackInLvd"},
+};
+
+// The display name the pool shows for a class without one: the first letter upper-cased,
+// underscores turned into blanks.
+std::string Humanised(const char* className) {
+  std::string text(className);
+  for (char& c : text)
+    if (c == '_') c = ' ';
+  if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+  return text;
+}
+
+std::string TypeName(const nxBase& node) {
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> name(
+      abi::__cxa_demangle(typeid(node).name(), nullptr, nullptr, &status), std::free);
+  return status == 0 && name ? std::string(name.get()) : std::string(typeid(node).name());
+}
+
+TEST(CoreNodesClassTable, HoldsTheRowsOfTheTableInTheirOrder) {
+  ASSERT_EQ(kNumCoreNodesClasses, std::size(kRows));
   for (size_t i = 0; i < kNumCoreNodesClasses; ++i) {
-    SCOPED_TRACE(kCoreNodesClasses[i].className);
-    EXPECT_GE(kCoreNodesClasses[i].row, 1);
-    EXPECT_LE(kCoreNodesClasses[i].row, 104);
-    if (i > 0) {
-      EXPECT_GT(kCoreNodesClasses[i].row, kCoreNodesClasses[i - 1].row);
-    }
-    EXPECT_NE(kCoreNodesClasses[i].create, nullptr);
-    EXPECT_NE(kCoreNodesClasses[i].destroy, nullptr);
+    SCOPED_TRACE(kRows[i].className);
+    EXPECT_EQ(kCoreNodesClasses[i].row, kRows[i].row);
+    EXPECT_STREQ(kCoreNodesClasses[i].className, kRows[i].className);
+    EXPECT_STREQ(kCoreNodesClasses[i].category, kRows[i].category);
+    if (i > 0) EXPECT_GT(kRows[i].row, kRows[i - 1].row) << "rows in row order";
+    // Each row's own create function makes the row's class.
+    nxBase* node = kCoreNodesClasses[i].create();
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(TypeName(*node), kRows[i].type);
+    kCoreNodesClasses[i].destroy(node);
   }
 }
 
-TEST(CoreNodesStartup, RegistersEveryRowInTableOrderWithItsCategoryAndHumanisedName) {
+TEST(CoreNodesStartup, RegistersTheRowsInOrderWithTheirCategoriesAndHumanisedNames) {
   ASSERT_TRUE(corenodestest::LoadCoreNodes());
   // Each row takes the next class index; a name registered twice is found at its first row.
   int first = -1;
-  ASSERT_TRUE(nxClasses.FindClassIdFromClassName(first, kCoreNodesClasses[0].className));
-  ASSERT_LE(first + static_cast<int>(kNumCoreNodesClasses), nxClasses.NumClasses());
+  ASSERT_TRUE(nxClasses.FindClassIdFromClassName(first, kRows[0].className));
+  ASSERT_LE(first + static_cast<int>(std::size(kRows)), nxClasses.NumClasses());
   std::set<std::string> seen;
-  for (size_t i = 0; i < kNumCoreNodesClasses; ++i) {
-    const CoreNodesClassRow& row = kCoreNodesClasses[i];
+  for (size_t i = 0; i < std::size(kRows); ++i) {
+    const Row& row = kRows[i];
     SCOPED_TRACE(row.className);
     const int id = first + static_cast<int>(i);
-    EXPECT_EQ(nxClasses.ClassName(id), nxString(row.className));
-    EXPECT_EQ(nxClasses.ClassType(id), nxString(row.category) + "/");
-    EXPECT_EQ(nxClasses.ClassDisplayName(id), nxString(row.className).Humanized());
+    EXPECT_EQ(std::string(nxClasses.ClassName(id).Str()), row.className);
+    // The pool ends every category with "/"; the empty one becomes "/".
+    EXPECT_EQ(std::string(nxClasses.ClassType(id).Str()), std::string(row.category) + "/");
+    EXPECT_EQ(std::string(nxClasses.ClassDisplayName(id).Str()), Humanised(row.className));
     int found = -1;
     ASSERT_TRUE(nxClasses.FindClassIdFromClassName(found, row.className));
-    if (seen.insert(row.className).second) {
-      EXPECT_EQ(found, id);
-    }
+    if (seen.insert(row.className).second) EXPECT_EQ(found, id);
   }
 }
 
-TEST(CoreNodesStartup, EveryRegisteredClassIsCreatedAndDestroyedByName) {
+TEST(CoreNodesStartup, EveryRowIsCreatedAndDestroyedThroughThePoolByName) {
   ASSERT_TRUE(corenodestest::LoadCoreNodes());
-  for (size_t i = 0; i < kNumCoreNodesClasses; ++i) {
-    SCOPED_TRACE(kCoreNodesClasses[i].className);
-    nxBase* node = nxCreateObject(kCoreNodesClasses[i].className, nullptr, 0);
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.className);
+    nxBase* node = nxCreateObject(row.className, nullptr, 0);
     ASSERT_NE(node, nullptr);
-    EXPECT_EQ(node->RegisteredClassName(), nxString(kCoreNodesClasses[i].className));
+    EXPECT_EQ(std::string(node->RegisteredClassName().Str()), row.className);
+    EXPECT_EQ(TypeName(*node), row.type);
+    EXPECT_TRUE(node->IsRegistered());
     EXPECT_TRUE(nxDestroyObject(node));
   }
 }

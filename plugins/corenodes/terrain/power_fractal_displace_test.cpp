@@ -1,11 +1,15 @@
 // Tests of the power fractal's displacement on a hand-filled shading state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <thread>
 #include <vector>
 
+#include "nxlib/foundation/noise.h"
 #include "nxlib/scene/shader_test_util.h"
 #include "nxlib/scene/shading_interface_inline.h"
 #include "plugins/corenodes/terrain/fast_exp.h"
@@ -199,6 +203,188 @@ TEST(PowerFractalDisplace, SeveralThreadsGiveTheValuesOfOne) {
   for (auto& row : rows) workers.emplace_back(displaceRow, std::ref(row));
   for (std::thread& w : workers) w.join();
   for (const auto& row : rows) EXPECT_EQ(row, one);
+}
+
+// ---- octaves beyond the first: the loop written out from its description
+
+// The settings a case changes; the others keep their defaults.
+struct Settings {
+  double featureScale = 300.0;  // octaves 2 and 3 lie below it
+  int octaves = 4;
+  double spikeLimit = 1.0;
+  bool continueSpikeLimit = false;
+  bool adjustCoastline = false;
+  double coastlineAltitude = 0.0, coastlineSmoothing = 30.0;
+  double clumping = 0.0;
+  int warpEffect = 0;
+  double warpAmount = 0.5;
+  bool lessWarp = false;
+};
+
+void Apply(const Settings& s, PowerFractalShaderV3Base& f) {
+  f.SetParam("seed", 4242, nxWhoUser, false);
+  f.SetParam("feature_scale", s.featureScale, nxWhoUser, false);
+  f.SetParam("noise_octaves", s.octaves, nxWhoUser, false);
+  f.SetParam("displacement_spike_limit", s.spikeLimit, nxWhoUser, false);
+  f.SetParam("continue_spike_limit", static_cast<unsigned char>(s.continueSpikeLimit), nxWhoUser,
+             false);
+  f.SetParam("adjust_coastline", static_cast<unsigned char>(s.adjustCoastline), nxWhoUser, false);
+  f.SetParam("coastline_altitude", s.coastlineAltitude, nxWhoUser, false);
+  f.SetParam("coastline_smoothing", s.coastlineSmoothing, nxWhoUser, false);
+  f.SetParam("clumping_of_variation", s.clumping, nxWhoUser, false);
+  f.SetParam("lead-in_warp_effect", s.warpEffect, nxWhoUser, false);
+  f.SetParam("lead-in_warp_amount", s.warpAmount, nxWhoUser, false);
+  f.SetParam("less_warp_at_feature_scale", static_cast<unsigned char>(s.lessWarp), nxWhoUser,
+             false);
+}
+
+// Schraudolph's exponential as described: the upper word of a double from 1512775.3951951822 x +
+// 1072632447, truncated, the lower word zero.
+double FastExp(double x) {
+  if (x < -20.0) return 0.0;
+  const int64_t upper =
+      x > 20.0 ? 1102887954 : static_cast<int64_t>(1512775.3951951822 * x + 1072632447.0);
+  const uint64_t bits = static_cast<uint64_t>(upper) << 32;
+  double d = 0.0;
+  std::memcpy(&d, &bits, sizeof d);
+  return d;
+}
+
+// Seeded gradient noise of one octave: instance seed s + base + k, offsets on.
+struct Octave {
+  Octave(int seed) { instance.Init(true, seed); }
+  double operator()(const nxVector& p) { return instance.Noise(p, 0.0); }
+  nxNoiseInst3 instance;
+};
+
+// The displacement of (1.7, 0.3, 2.9) with N = Ng = (0, 1, 0), computed from the parameters with
+// the default lead-in scale 1000, amplitude 1, roughness 1, variation 1 by the multi-scale
+// modulator (buoyancy 0.25), Perlin noise and a footprint of 1e-7.
+double ReferenceDisplacement(const Settings& s) {
+  const int seed = 4242;
+  const double L = 1000.0, F = s.featureScale, nv = 1.0;
+  const int N = s.octaves;
+  // Derived values.
+  const double V = FastExp(-0.5 * nv);
+  const double rough = std::pow(1.92, -1.0);
+  const double c = std::sqrt(1.0 + s.clumping);
+  const double gamma = std::sqrt(1.0 / c);
+  const double o = 0.5 * 0.25;
+  std::vector<double> A(N), D(N), limit(N);
+  double a = 1.0 * V, u = nv, sigma = L;
+  for (int k = 0; k < N; ++k) {
+    sigma *= 0.5208333333333334;
+    A[k] = u;
+    D[k] = a;
+    if (F > sigma) {
+      a *= rough;
+      u *= gamma;
+    }
+    limit[k] = std::log(std::max(s.spikeLimit * sigma / std::fabs(D[k]), 9.999999974752427e-7));
+  }
+  // Noise space, warp and detail level.
+  const nxVector Ng(0, 1, 0);
+  nxVector q = nxVector(1.7, 0.3, 2.9) * (1.0 / L);
+  nxVector p = q;
+  const bool warp = s.warpEffect != 0 && s.warpAmount != 0.0;
+  if (warp) {
+    nxVector w(Octave(seed + 65556)(q), Octave(seed + 65566)(q), Octave(seed + 65576)(q));
+    w = w * s.warpAmount;
+    w = w - Ng * w.Dot(Ng);
+    p = q + w;
+  }
+  const double E = std::min(31.0, std::min(29.0 - std::log(p.Length()) * 1.44269504088896,
+                                           std::log(0.75 * L / 1e-7) / 0.65232518603969014));
+  const int n = std::min(static_cast<int>(std::ceil(E)), N - 1);
+  const auto S = [](double x) { return x < 0 ? 0.0 : x > 1 ? 1.0 : (3 - 2 * x) * x * x; };
+  const double t = (1.0 - (n - E)) / 3.0;
+  const double fade[3] = {S(t), S(t + 1.0 / 3.0), S(t + 2.0 / 3.0)};
+  // The octaves.
+  double value = 0.0, v = 0.0, v0 = 0.0, scale = L;
+  for (int k = 0; k <= n; ++k) {
+    const double noise = Octave(seed + 65536 + k)(p);
+    const double second = Octave(seed + 65546 + k)(p);
+    if (c != 1.0) {
+      if (F > scale) {
+        v = std::max(-nv, std::min(nv, v0 + c * (v - v0)));
+      } else {
+        v = std::max(-nv, std::min(nv, v));
+        v0 = v;
+      }
+    }
+    v = v * 1.0 + A[k] * second;
+    double e;
+    if (v < limit[k]) {
+      e = FastExp(v);
+    } else if (s.continueSpikeLimit) {
+      v = limit[k] + std::log(1.0 + v - limit[k]);
+      e = FastExp(v);
+    } else {
+      e = FastExp(limit[k]) + FastExp(limit[k]) * (v - limit[k]);
+    }
+    double contribution = ((noise + o) * e - o) * D[k];
+    if (n - k <= 2) contribution *= fade[n - k];
+    value += contribution;
+    if (s.adjustCoastline && value < s.coastlineAltitude) {
+      const double below = (s.coastlineAltitude - value) / D[k] * s.coastlineSmoothing;
+      v -= below * below;
+    }
+    q = q * 1.92;
+    p = p * 1.92;
+    scale *= 0.5208333333333334;
+    if (warp && s.lessWarp && scale < 10.0 * F) p = p + (q - p) * 0.1;
+  }
+  return value;
+}
+
+double CodeDisplacement(const Settings& s) {
+  PowerFractalShaderV3 f;
+  Apply(s, f);
+  return DisplaceOnce(f).p.y - 0.3;
+}
+
+// Each setting changes the four-octave sum as described, to the value the loop written out gives;
+// the literal values pin the sums themselves.
+TEST(PowerFractalDisplace, SpikeLimitCoastlineClumpingAndWarpShapeTheOctaves) {
+  struct Case {
+    const char* name;
+    Settings settings;
+    double value;
+  };
+  Settings plain;
+  Settings tangent = plain;
+  tangent.spikeLimit = 1e-4;
+  Settings continued = tangent;
+  continued.continueSpikeLimit = true;
+  Settings coastline = plain;
+  coastline.adjustCoastline = true;
+  coastline.coastlineAltitude = 2.0;
+  coastline.coastlineSmoothing = 0.5;
+  Settings clumped = plain;
+  clumped.clumping = 3.0;
+  Settings warped = plain;
+  warped.warpEffect = 1;
+  Settings lessWarp = warped;
+  lessWarp.lessWarp = true;
+  const Case kCases[] = {
+      {"four octaves", plain, 0.28947653828636055},
+      {"spike limit, tangent", tangent, -0.13725275352945604},
+      {"spike limit, continued", continued, -0.16801361973768325},
+      {"coastline", coastline, -0.21325958631640538},
+      {"clumping", clumped, 0.370107686224107},
+      {"warp", warped, 0.26622692531792586},
+      {"warp, less at the feature scale", lessWarp, 0.27409144004640862},
+  };
+  const double base = ReferenceDisplacement(plain);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const double want = ReferenceDisplacement(c.settings);
+    EXPECT_NEAR(CodeDisplacement(c.settings), want, 1e-14);
+    EXPECT_NEAR(want, c.value, 1e-14);
+    if (&c != &kCases[0]) {
+      EXPECT_GT(std::fabs(want - base), 1e-6) << "the setting has an effect";
+    }
+  }
 }
 
 }  // namespace
