@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -12,10 +13,14 @@
 #include "nxlib/nodes/host_hooks.h"
 #include "nxlib/nodes/node_test_util.h"
 #include "nxlib/scene/heightfield.h"
+#include "nxlib/scene/shader.h"
+#include "nxlib/scene/shading_interface_inline.h"
 #include "plugins/corenodes/heightfields/heightfield_adjust_vertical.h"
 #include "plugins/corenodes/heightfields/heightfield_clip_vertical.h"
 #include "plugins/corenodes/heightfields/heightfield_crop.h"
 #include "plugins/corenodes/heightfields/heightfield_curve_vertical.h"
+#include "plugins/corenodes/heightfields/heightfield_from_shader.h"
+#include "plugins/corenodes/heightfields/heightfield_generate.h"
 #include "plugins/corenodes/heightfields/heightfield_load_from_normals.h"
 #include "plugins/corenodes/heightfields/heightfield_median.h"
 #include "plugins/corenodes/heightfields/heightfield_merge.h"
@@ -50,6 +55,25 @@ class Source : public nxHeightfield {
   double level = 0.0;
   bool fail = false;
   int evaluations = 0;
+};
+
+// A displacement of height x + 1000 z metres at (x, 0, z); it scrambles the other positions
+// and normals, and throws on request.
+class Shader : public nxSurfaceShader {
+ public:
+  bool Displace(nxShadingInterface& si) override {
+    ++calls;
+    if (throws) throw std::runtime_error("shader failed");
+    si.P().y = si.P().x + 1000.0 * si.P().z;
+    si.Pg() = si.Pt() = si.Ptg() = nxVector(-1, -1, -1);
+    si.N() = si.Ng() = si.Nt() = si.Ni() = nxVector(1, 0, 0);
+    return true;
+  }
+  bool Shade(nxShadingInterface&) override { return true; }
+  bool HasDisplacement() override { return true; }
+  bool HasShade() override { return false; }
+  bool throws = false;
+  int calls = 0;
 };
 
 // The root of a test's nodes: records progress and state notices and stops the progress at
@@ -88,6 +112,9 @@ inline void RegisterClasses() {
     add("hftest_smooth", CreateNode<HeightfieldSmooth>);
     add("hftest_median", CreateNode<HeightfieldMedian>);
     add("hftest_normals", CreateNode<HeightfieldLoadFromNormals>);
+    add("hftest_generate", CreateNode<HeightfieldGenerate>);
+    add("hftest_from_shader", CreateNode<HeightfieldFromShader>);
+    add("hftest_shader", CreateNode<Shader>);
     return true;
   }();
   (void)registered;

@@ -5,6 +5,8 @@
 #include "plugins/corenodes/heightfields/heightfield_clip_vertical.h"
 #include "plugins/corenodes/heightfields/heightfield_crop.h"
 #include "plugins/corenodes/heightfields/heightfield_curve_vertical.h"
+#include "plugins/corenodes/heightfields/heightfield_from_shader.h"
+#include "plugins/corenodes/heightfields/heightfield_generate.h"
 #include "plugins/corenodes/heightfields/heightfield_merge.h"
 #include "plugins/corenodes/heightfields/heightfield_resize.h"
 #include "plugins/corenodes/heightfields/heightfield_smooth.h"
@@ -68,6 +70,8 @@ const CoreNodesClassRow kCoreNodesClasses[] = {
     {59, "shader/utility", "compute_normal", ComputeNormal_create, ComputeNormal_destroy},
     {60, "shader/utility", "compute_terrain", ComputeTerrain_create, ComputeTerrain_destroy},
     {61, "hidden", "experiment_TEST", AlpineFractalShader_create, AlpineFractalShader_destroy},
+    {64, "heightfield_operator", "heightfield_generate", HeightfieldGenerate_create,
+     HeightfieldGenerate_destroy},
     {65, "heightfield_operator", "heightfield_adjust_vertical", HeightfieldAdjustVertical_create,
      HeightfieldAdjustVertical_destroy},
     {66, "heightfield_operator", "heightfield_clip_vertical", HeightfieldClipVertical_create,
@@ -76,6 +80,8 @@ const CoreNodesClassRow kCoreNodesClasses[] = {
      HeightfieldCurveVertical_destroy},
     {68, "heightfield_operator", "heightfield_crop", HeightfieldCrop_create,
      HeightfieldCrop_destroy},
+    {72, "heightfield_operator", "heightfield_from_shader", HeightfieldFromShader_create,
+     HeightfieldFromShader_destroy},
     {74, "heightfield_operator", "heightfield_merge", HeightfieldMerge_create,
      HeightfieldMerge_destroy},
     {75, "heightfield_operator", "heightfield_resize", HeightfieldResize_create,
