@@ -5,6 +5,7 @@
 #include "plugins/corenodes/heightfields/heightfield_clip_vertical.h"
 #include "plugins/corenodes/heightfields/heightfield_crop.h"
 #include "plugins/corenodes/heightfields/heightfield_curve_vertical.h"
+#include "plugins/corenodes/heightfields/heightfield_export_lwo.h"
 #include "plugins/corenodes/heightfields/heightfield_from_shader.h"
 #include "plugins/corenodes/heightfields/heightfield_generate.h"
 #include "plugins/corenodes/heightfields/heightfield_merge.h"
@@ -80,6 +81,8 @@ const CoreNodesClassRow kCoreNodesClasses[] = {
      HeightfieldCurveVertical_destroy},
     {68, "heightfield_operator", "heightfield_crop", HeightfieldCrop_create,
      HeightfieldCrop_destroy},
+    {71, "heightfield_operator", "heightfield_export_LWO", HeightfieldExportLWO_create,
+     HeightfieldExportLWO_destroy},
     {72, "heightfield_operator", "heightfield_from_shader", HeightfieldFromShader_create,
      HeightfieldFromShader_destroy},
     {74, "heightfield_operator", "heightfield_merge", HeightfieldMerge_create,
