@@ -40,20 +40,11 @@ class HeightfieldExportLWOTest : public hftest::Chain {
  protected:
   void SetUp() override {
     Chain::SetUp();
-    RegisterExport();
     src_ = MakeSource();
     export_ = Make<HeightfieldExportLWO>("hftest_export", "Export");
     Link(export_, "Source");
     adjust_ = Make<HeightfieldAdjustVertical>("hftest_adjust", "Below");
     Link(adjust_, "Export");
-  }
-  static void RegisterExport() {
-    static const bool registered = [] {
-      nxClasses.AddClass("hftest/", "hftest_export", CreateNode<HeightfieldExportLWO>, DestroyNode,
-                         "Export");
-      return true;
-    }();
-    (void)registered;
   }
   void Press(nxtest::Output* out = nullptr) {
     const nxtest::Output o = nxtest::Capture([&] { export_->exportButton.OnClick(); });

@@ -15,7 +15,8 @@ using hftest::Chain;
 using hftest::Source;
 
 const char* const kSampleOperators[] = {"hftest_adjust", "hftest_clip",   "hftest_curve",
-                                        "hftest_merge",  "hftest_smooth", "hftest_median"};
+                                        "hftest_merge",  "hftest_smooth", "hftest_median",
+                                        "hftest_river"};
 
 class HeightfieldOperator : public Chain {};
 
@@ -106,8 +107,10 @@ TEST_F(HeightfieldOperator, AThreadThatMayNotBlockGetsFailureAndTheNodeStaysInva
 }
 
 TEST_F(HeightfieldOperator, AFailingInputFailsEveryOperatorWhichStaysInvalid) {
-  const char* const kAll[] = {"hftest_adjust", "hftest_clip",  "hftest_curve",  "hftest_crop",
-                              "hftest_resize", "hftest_merge", "hftest_smooth", "hftest_median"};
+  const char* const kAll[] = {"hftest_adjust", "hftest_clip",       "hftest_curve",
+                              "hftest_crop",   "hftest_resize",     "hftest_merge",
+                              "hftest_smooth", "hftest_median",     "hftest_river",
+                              "hftest_export", "hftest_from_shader"};
   Source* src = MakeSource();
   src->Fill(4, 4, [](int, int) { return 1.0; });
   src->fail = true;

@@ -19,9 +19,11 @@
 #include "plugins/corenodes/heightfields/heightfield_clip_vertical.h"
 #include "plugins/corenodes/heightfields/heightfield_crop.h"
 #include "plugins/corenodes/heightfields/heightfield_curve_vertical.h"
+#include "plugins/corenodes/heightfields/heightfield_export_lwo.h"
 #include "plugins/corenodes/heightfields/heightfield_from_shader.h"
 #include "plugins/corenodes/heightfields/heightfield_generate.h"
 #include "plugins/corenodes/heightfields/heightfield_load_from_normals.h"
+#include "plugins/corenodes/heightfields/heightfield_make_river.h"
 #include "plugins/corenodes/heightfields/heightfield_median.h"
 #include "plugins/corenodes/heightfields/heightfield_merge.h"
 #include "plugins/corenodes/heightfields/heightfield_resize.h"
@@ -115,6 +117,8 @@ inline void RegisterClasses() {
     add("hftest_generate", CreateNode<HeightfieldGenerate>);
     add("hftest_from_shader", CreateNode<HeightfieldFromShader>);
     add("hftest_shader", CreateNode<Shader>);
+    add("hftest_river", CreateNode<HeightfieldMakeRiver>);
+    add("hftest_export", CreateNode<HeightfieldExportLWO>);
     return true;
   }();
   (void)registered;

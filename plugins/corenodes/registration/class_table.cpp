@@ -8,6 +8,7 @@
 #include "plugins/corenodes/heightfields/heightfield_export_lwo.h"
 #include "plugins/corenodes/heightfields/heightfield_from_shader.h"
 #include "plugins/corenodes/heightfields/heightfield_generate.h"
+#include "plugins/corenodes/heightfields/heightfield_make_river.h"
 #include "plugins/corenodes/heightfields/heightfield_merge.h"
 #include "plugins/corenodes/heightfields/heightfield_resize.h"
 #include "plugins/corenodes/heightfields/heightfield_smooth.h"
@@ -85,6 +86,8 @@ const CoreNodesClassRow kCoreNodesClasses[] = {
      HeightfieldExportLWO_destroy},
     {72, "heightfield_operator", "heightfield_from_shader", HeightfieldFromShader_create,
      HeightfieldFromShader_destroy},
+    {73, "hidden", "heightfield_make_river", HeightfieldMakeRiver_create,
+     HeightfieldMakeRiver_destroy},
     {74, "heightfield_operator", "heightfield_merge", HeightfieldMerge_create,
      HeightfieldMerge_destroy},
     {75, "heightfield_operator", "heightfield_resize", HeightfieldResize_create,
