@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -16,9 +17,18 @@
 
 namespace {
 
+// A fresh folder, removed with what was written into it when the test process ends.
 std::string NewDir() {
+  struct Folders {
+    std::vector<std::string> made;
+    ~Folders() {
+      for (const std::string& dir : made) std::filesystem::remove_all(dir);
+    }
+  };
+  static Folders folders;
   char pattern[] = "/tmp/hf_export_lwo_XXXXXX";
-  return std::string(mkdtemp(pattern));
+  folders.made.emplace_back(mkdtemp(pattern));
+  return folders.made.back();
 }
 
 bool Exists(const std::string& path) {

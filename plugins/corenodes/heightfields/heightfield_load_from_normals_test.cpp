@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,12 +20,18 @@ namespace {
 
 namespace lfn = HfLoadFromNormals;
 
+// One folder per test process, removed when it ends.
 std::string TempDir() {
-  static const std::string dir = [] {
-    char pattern[] = "/tmp/load_from_normals_test_XXXXXX";
-    return std::string(mkdtemp(pattern));
-  }();
-  return dir;
+  struct Folder {
+    std::string path;
+    Folder() {
+      char pattern[] = "/tmp/load_from_normals_test_XXXXXX";
+      path = mkdtemp(pattern);
+    }
+    ~Folder() { std::filesystem::remove_all(path); }
+  };
+  static const Folder folder;
+  return folder.path;
 }
 
 // A float RGB portable float map; rows are stored bottom up. pixel(c, r) gives r, g, b.
