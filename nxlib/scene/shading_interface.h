@@ -88,6 +88,34 @@ class nxShadingInterface {
   void BlendShadingToLambertAndEmissive(const nxFCol& wOld, const nxFCol& wNew,
                                         const nxFCol& diffuse, const nxFCol& emission);
 
+  // Copies of the four positions (P, Pg, Pt, Ptg), written back in that order by Restore and
+  // when the scope ends, also when a shader called inside it throws.
+  class ScopedBackup_P {
+   public:
+    inline explicit ScopedBackup_P(nxShadingInterface& si);
+    ~ScopedBackup_P() { Restore(); }
+    ScopedBackup_P(const ScopedBackup_P&) = delete;
+    ScopedBackup_P& operator=(const ScopedBackup_P&) = delete;
+    inline void Restore();
+
+   private:
+    nxShadingInterface& si_;
+    nxVector p_, pg_, pt_, ptg_;
+  };
+  // The same for the four normals (N, Ng, Nt, Ni).
+  class ScopedBackup_N {
+   public:
+    inline explicit ScopedBackup_N(nxShadingInterface& si);
+    ~ScopedBackup_N() { Restore(); }
+    ScopedBackup_N(const ScopedBackup_N&) = delete;
+    ScopedBackup_N& operator=(const ScopedBackup_N&) = delete;
+    inline void Restore();
+
+   private:
+    nxShadingInterface& si_;
+    nxVector n_, ng_, nt_, ni_;
+  };
+
  private:
   nxRenderState* state_ = nullptr;
 };

@@ -64,3 +64,21 @@ inline float nxShadingInterface::RandFloat() {
 inline double nxShadingInterface::RandDouble() {
   return static_cast<double>(RandInt()) / 4294967295.0;
 }
+
+inline nxShadingInterface::ScopedBackup_P::ScopedBackup_P(nxShadingInterface& si)
+    : si_(si), p_(si.P()), pg_(si.Pg()), pt_(si.Pt()), ptg_(si.Ptg()) {}
+inline void nxShadingInterface::ScopedBackup_P::Restore() {
+  si_.P() = p_;
+  si_.Pg() = pg_;
+  si_.Pt() = pt_;
+  si_.Ptg() = ptg_;
+}
+
+inline nxShadingInterface::ScopedBackup_N::ScopedBackup_N(nxShadingInterface& si)
+    : si_(si), n_(si.N()), ng_(si.Ng()), nt_(si.Nt()), ni_(si.Ni()) {}
+inline void nxShadingInterface::ScopedBackup_N::Restore() {
+  si_.N() = n_;
+  si_.Ng() = ng_;
+  si_.Nt() = nt_;
+  si_.Ni() = ni_;
+}

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "nxlib/raytrace/thread_shading_slot.h"
 #include "nxlib/scene/shader_test_util.h"
+#include "nxlib/scene/shading_interface_inline.h"
 
 namespace {
 
@@ -127,6 +130,44 @@ TEST(RenderState, OutputEmissionAndStandardLightingAddsKind1000LobesOnlyWithCo) 
   rs.OutputSurfaceEmissionAndStandardLighting(bsdf);
   EXPECT_EQ(rs.indirectDiffRefl, nxFCol(0, 0.25f, 0));
   EXPECT_EQ(rs.directDiff, nxFCol());
+}
+
+TEST(ShadingInterface, ScopedBackupsRestoreTheEightVectorsOnReturnAndOnAThrow) {
+  nxShadingState state;
+  nxShadingInterface& si = state.ShadingInterface();
+  nxVector* const kVectors[] = {&si.P(), &si.Pg(), &si.Pt(), &si.Ptg(),
+                                &si.N(), &si.Ng(), &si.Nt(), &si.Ni()};
+  for (int k = 0; k < 8; ++k) *kVectors[k] = nxVector(k, 10 + k, 20 + k);
+  auto scramble = [&] {
+    for (nxVector* v : kVectors) *v = nxVector(-1, -2, -3);
+  };
+  auto expectOriginal = [&] {
+    for (int k = 0; k < 8; ++k) {
+      SCOPED_TRACE(k);
+      EXPECT_EQ(kVectors[k]->x, k);
+      EXPECT_EQ(kVectors[k]->y, 10 + k);
+      EXPECT_EQ(kVectors[k]->z, 20 + k);
+    }
+  };
+  {
+    nxShadingInterface::ScopedBackup_P p(si);
+    nxShadingInterface::ScopedBackup_N n(si);
+    scramble();
+    // Restore writes back at once and the scope may still change the vectors.
+    p.Restore();
+    EXPECT_EQ(si.Ptg().y, 13);
+    EXPECT_EQ(si.Ni().x, -1);
+    scramble();
+  }
+  expectOriginal();
+  try {
+    nxShadingInterface::ScopedBackup_P p(si);
+    nxShadingInterface::ScopedBackup_N n(si);
+    scramble();
+    throw std::runtime_error("shader failed");
+  } catch (const std::runtime_error&) {
+  }
+  expectOriginal();
 }
 
 }  // namespace

@@ -1,6 +1,17 @@
 // The module's class table, in registration order.
 #include "plugins/corenodes/registration/class_table.h"
 
+#include "plugins/corenodes/heightfields/heightfield_adjust_vertical.h"
+#include "plugins/corenodes/heightfields/heightfield_clip_vertical.h"
+#include "plugins/corenodes/heightfields/heightfield_crop.h"
+#include "plugins/corenodes/heightfields/heightfield_curve_vertical.h"
+#include "plugins/corenodes/heightfields/heightfield_export_lwo.h"
+#include "plugins/corenodes/heightfields/heightfield_from_shader.h"
+#include "plugins/corenodes/heightfields/heightfield_generate.h"
+#include "plugins/corenodes/heightfields/heightfield_make_river.h"
+#include "plugins/corenodes/heightfields/heightfield_merge.h"
+#include "plugins/corenodes/heightfields/heightfield_resize.h"
+#include "plugins/corenodes/heightfields/heightfield_smooth.h"
 #include "plugins/corenodes/planet/cube_geometry_shader.h"
 #include "plugins/corenodes/planet/octahedron_geometry_shader.h"
 #include "plugins/corenodes/planet/sphere_geometry_shader.h"
@@ -61,6 +72,28 @@ const CoreNodesClassRow kCoreNodesClasses[] = {
     {59, "shader/utility", "compute_normal", ComputeNormal_create, ComputeNormal_destroy},
     {60, "shader/utility", "compute_terrain", ComputeTerrain_create, ComputeTerrain_destroy},
     {61, "hidden", "experiment_TEST", AlpineFractalShader_create, AlpineFractalShader_destroy},
+    {64, "heightfield_operator", "heightfield_generate", HeightfieldGenerate_create,
+     HeightfieldGenerate_destroy},
+    {65, "heightfield_operator", "heightfield_adjust_vertical", HeightfieldAdjustVertical_create,
+     HeightfieldAdjustVertical_destroy},
+    {66, "heightfield_operator", "heightfield_clip_vertical", HeightfieldClipVertical_create,
+     HeightfieldClipVertical_destroy},
+    {67, "heightfield_operator", "heightfield_curve_vertical", HeightfieldCurveVertical_create,
+     HeightfieldCurveVertical_destroy},
+    {68, "heightfield_operator", "heightfield_crop", HeightfieldCrop_create,
+     HeightfieldCrop_destroy},
+    {71, "heightfield_operator", "heightfield_export_LWO", HeightfieldExportLWO_create,
+     HeightfieldExportLWO_destroy},
+    {72, "heightfield_operator", "heightfield_from_shader", HeightfieldFromShader_create,
+     HeightfieldFromShader_destroy},
+    {73, "hidden", "heightfield_make_river", HeightfieldMakeRiver_create,
+     HeightfieldMakeRiver_destroy},
+    {74, "heightfield_operator", "heightfield_merge", HeightfieldMerge_create,
+     HeightfieldMerge_destroy},
+    {75, "heightfield_operator", "heightfield_resize", HeightfieldResize_create,
+     HeightfieldResize_destroy},
+    {76, "heightfield_operator", "heightfield_smooth", HeightfieldSmooth_create,
+     HeightfieldSmooth_destroy},
     {93, "hidden", "object_writer_err", ObjectWriterErr_create, ObjectWriterErr_destroy},
     {97, "function/debug", "notifier", Notifier_Create, Notifier_Destroy},
     {98, "function/debug", "live_value_display", LiveValueDisplay_Create, LiveValueDisplay_Destroy},

@@ -1,0 +1,58 @@
+// The placement and the sampling loop shared by heightfield generate and from shader.
+#include "plugins/corenodes/heightfields/shader_sampling.h"
+
+#include "nxlib/scene/shading_interface_inline.h"
+#include "plugins/corenodes/heightfields/heightfield_operator.h"
+
+HfGridStart HfPlaceGrid(const nxHeightfield& node, bool centre, bool lowerLeft,
+                        const nx2Vector& position) {
+  HfGridStart s;
+  if (lowerLeft) {
+    s.x = position.x;
+    s.z = position.y;
+  }
+  if (centre) {
+    s.x = position.x - node.HfXScale() * node.HfXSize() * 0.5;
+    s.z = position.y - node.HfYScale() * node.HfYSize() * 0.5;
+  }
+  return s;
+}
+
+nxShader* HfFindShader(const nxBase& node, const nxString& linkText) {
+  if (linkText.Length() == 0) return nullptr;
+  nxBase* found = node.NodeByPath(linkText);
+  if (!found || !found->IsTrue("is_shader")) return nullptr;
+  return dynamic_cast<nxShader*>(found);
+}
+
+bool HfSampleShader(nxHeightfield& node, nxShader& shader, const HfGridStart& start, double xs,
+                    double ys, double zScale, unsigned int& progressId, const nxString& text) {
+  nxShadingState state;
+  nxShadingInterface& si = state.ShadingInterface();
+  const double divisor = HfGuardedDivisor(zScale);
+  const int w = node.Width();
+  const int h = node.Height();
+  node.ReportProgress(progressId, text, 0.0f, -1.0f);
+  double z = start.z;
+  for (int j = 0; j < h; ++j, z += ys) {
+    if (!node.ReportProgress(progressId, text, static_cast<float>(j) / h, -1.0f)) return false;
+    float* out = &node.Pixel(0, j);
+    double x = start.x;
+    for (int i = 0; i < w; ++i, x += xs) {
+      double height = 0.0;
+      {
+        // Declared in this order, the normals are restored first, then the positions.
+        nxShadingInterface::ScopedBackup_P positions(si);
+        nxShadingInterface::ScopedBackup_N normals(si);
+        const nxVector p(x, 0.0, z);
+        si.P() = si.Pg() = si.Pt() = si.Ptg() = p;
+        const nxVector up(0.0, 1.0, 0.0);
+        si.N() = si.Ng() = si.Nt() = si.Ni() = up;
+        shader.Displace(si);
+        height = si.P().y;
+      }
+      out[i] = static_cast<float>(height / divisor);
+    }
+  }
+  return true;
+}
