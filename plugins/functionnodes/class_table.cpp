@@ -1,16 +1,29 @@
 // The module's class table, in registration order.
 #include "plugins/functionnodes/class_table.h"
 
+#include "plugins/functionnodes/arithmetic_functions.h"
+#include "plugins/functionnodes/clamp_functions.h"
+#include "plugins/functionnodes/condition_functions.h"
 #include "plugins/functionnodes/constant_functions.h"
 #include "plugins/functionnodes/constant_shader.h"
 #include "plugins/functionnodes/function_to_displacement_shader.h"
 #include "plugins/functionnodes/getter_functions.h"
+#include "plugins/functionnodes/inverse_functions.h"
+#include "plugins/functionnodes/mix_functions.h"
 #include "plugins/functionnodes/null_shader.h"
+#include "plugins/functionnodes/power_functions.h"
+#include "plugins/functionnodes/rotate_functions.h"
+#include "plugins/functionnodes/round_functions.h"
 #include "plugins/functionnodes/shadow_catcher_shader.h"
+#include "plugins/functionnodes/step_functions.h"
+#include "plugins/functionnodes/trig_functions.h"
 #include "plugins/functionnodes/vector_displacement_shader.h"
 
 #define ROW(number, category, name, Class) \
   { number, category, name, Class##_create, Class##_destroy }
+// Classes whose functions end in _Create and _Destroy.
+#define ROW_CAPS(number, category, name, Stem) \
+  { number, category, name, Stem##_Create, Stem##_Destroy }
 
 // Rows keep their numbers; a class joins at its own row once it is built. Two names of one class
 // and one name in several categories are rows of their own.
@@ -45,9 +58,89 @@ const FunctionNodesClassRow kFunctionNodesClasses[] = {
     ROW(28, "function/get", "get_position", GetPositionVector),
     ROW(29, "function/get", "get_position_in_geometry", GetPositionInGeometry),
     ROW(30, "function/get", "get_position_in_texture", GetPositionInTexture),
+    ROW(31, "function/add", "add_colour", AddColour),
+    ROW(32, "function/add", "add_scalar", AddScalar),
+    ROW(33, "function/add", "add_vector", AddVector),
+    ROW(34, "function/add", "add_multiplied_colour", AddMultipliedColour),
+    ROW(35, "function/add", "add_multiplied_scalar", AddMultipliedScalar),
+    ROW(36, "function/add", "add_multiplied_vector", AddMultipliedVector),
+    ROW(37, "function/subtract", "subtract_colour", SubtractColour),
+    ROW(38, "function/subtract", "subtract_scalar", SubtractScalar),
+    ROW(39, "function/subtract", "subtract_vector", SubtractVector),
+    ROW(40, "function/subtract", "difference_colour", DifferenceColour),
+    ROW(41, "function/subtract", "difference_scalar", DifferenceScalar),
+    ROW(42, "function/mix", "mix_colour", MixColour),
+    ROW(43, "function/mix", "mix_scalar", MixScalar),
+    ROW(44, "function/mix", "mix_vector", MixVector),
+    ROW(45, "function/mix", "component_mix_vector", ComponentMixVector),
+    ROW(46, "function/inverse", "negate_colour", NegateColour),
+    ROW(47, "function/inverse", "negate_scalar", NegateScalar),
+    ROW(48, "function/inverse", "negate_vector", NegateVector),
+    ROW(49, "function/inverse", "complement_colour", ComplementColour),
+    ROW(50, "function/inverse", "complement_scalar", ComplementScalar),
+    ROW(51, "function/inverse", "inverse_scalar", InverseScalar),
+    ROW(52, "function/inverse", "inverse_vector", InverseVector),
+    ROW(53, "function/rotate", "rotate_x_vector", RotateXVector),
+    ROW(54, "function/rotate", "rotate_y_vector", RotateYVector),
+    ROW(55, "function/rotate", "rotate_z_vector", RotateZVector),
+    ROW(56, "function/clamp", "abs_colour", AbsColour),
+    ROW(57, "function/clamp", "abs_scalar", AbsScalar),
+    ROW(58, "function/clamp", "abs_vector", AbsVector),
+    ROW(59, "function/clamp", "clamp_0_1_colour", Clamp01Colour),
+    ROW(60, "function/clamp", "clamp_0_colour", Clamp0Colour),
+    ROW(61, "function/clamp", "clamp_colour", ClampColour),
+    ROW(62, "function/clamp", "clamp_0_1_scalar", Clamp01Scalar),
+    ROW(63, "function/clamp", "clamp_0_scalar", Clamp0Scalar),
+    ROW(64, "function/clamp", "clamp_scalar", ClampScalar),
+    ROW(65, "function/clamp", "max_scalar", MaxScalar),
+    ROW(66, "function/clamp", "min_scalar", MinScalar),
+    ROW(67, "function/clamp", "soft_maximum_scalar", SoftMaximumScalar),
+    ROW(68, "function/clamp", "soft_minimum_scalar", SoftMinimumScalar),
+    ROW(69, "function/multiply", "cross_product", CrossProduct),
+    ROW(70, "function/multiply", "dot_product", DotProduct),
+    ROW(71, "function/multiply", "multiply_colour", MultiplyColour),
+    ROW(72, "function/multiply", "multiply_scalar", MultiplyFloat),
+    ROW(73, "function/multiply", "multiply_vector", MultiplyVector),
+    ROW(74, "function/multiply", "multiply_complement_colour", MultiplyComplementColour),
+    ROW(75, "function/multiply", "multiply_complement_scalar", MultiplyComplementScalar),
+    ROW(76, "function/divide", "divide_colour", DivideColour),
+    ROW(77, "function/divide", "divide_scalar", DivideScalar),
+    ROW(78, "function/divide", "divide_vector", DivideVector),
+    ROW_CAPS(79, "function/divide", "modulo_scalar", ModuloScalar),
+    ROW(80, "function/power", "power_colour", PowColour),
+    ROW(81, "function/power", "power_scalar", PowScalar),
+    ROW(82, "function/power", "square_colour", SquareColour),
+    ROW(83, "function/power", "square_scalar", SquareScalar),
+    ROW(84, "function/power", "square_root_colour", SquareRootColour),
+    ROW(85, "function/power", "square_root_scalar", SquareRootScalar),
+    ROW(86, "function/power", "exp_colour", ExpColour),
+    ROW(87, "function/power", "exp_scalar", ExpScalar),
+    ROW(88, "function/power", "log_colour", LogColour),
+    ROW(89, "function/power", "log_scalar", LogScalar),
+    ROW_CAPS(90, "function/power", "bias_scalar", BiasScalar),
+    ROW_CAPS(91, "function/power", "gain_scalar", GainScalar),
+    ROW(92, "function/round", "floor_scalar", FloorScalar),
+    ROW(93, "function/round", "ceiling_scalar", CeilingScalar),
+    ROW(94, "function/round", "nearest_integer", NearestInteger),
+    ROW(125, "function/trig", "arccos_scalar", ArcCosScalar),
+    ROW(126, "function/trig", "arcsin_scalar", ArcSinScalar),
+    ROW(127, "function/trig", "arctan_scalar", ArcTanScalar),
+    ROW(128, "function/trig", "arctan2_scalar", ArcTan2Scalar),
+    ROW(129, "function/trig", "cos_scalar", CosScalar),
+    ROW(130, "function/trig", "sin_scalar", SinScalar),
+    ROW(131, "function/trig", "tan_scalar", TanScalar),
+    ROW_CAPS(132, "function/boolean", "boolean_NOT_scalar", BooleanNOTScalar),
+    ROW_CAPS(133, "function/boolean", "scalar_to_Boolean_scalar", ScalarToBooleanScalar),
+    ROW_CAPS(134, "function/boolean", "conditional_Boolean_scalar", ConditionalBooleanScalar),
+    ROW_CAPS(136, "hidden", "step_scalar", StepScalar),
+    ROW_CAPS(137, "function/step", "linear_step_scalar", LinearStepScalar),
+    ROW_CAPS(138, "function/step", "smooth_step_scalar", SmoothStepScalar),
+    ROW_CAPS(139, "function/step", "hard_step_scalar", HardStepScalar),
+    ROW_CAPS(140, "function", "conditional_scalar", ConditionalScalar),
 };
 
 #undef ROW
+#undef ROW_CAPS
 
 const size_t kNumFunctionNodesClasses =
     sizeof(kFunctionNodesClasses) / sizeof(kFunctionNodesClasses[0]);

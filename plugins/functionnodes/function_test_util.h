@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "nxlib/scene/scene.h"
 #include "nxlib/scene/shader_test_util.h"
 #include "nxlib/scene/shading_interface.h"
+#include "plugins/functionnodes/class_table.h"
 
 namespace fntest {
 
@@ -93,5 +95,52 @@ inline nxLight Overhead(float strength) {
   l.surfaceColour = nxFCol(strength, strength, strength);
   return l;
 }
+
+// A node of the class table by its registered name, or null.
+inline nxBase* CreateByName(const char* className) {
+  for (size_t i = 0; i < kNumFunctionNodesClasses; ++i)
+    if (std::strcmp(kFunctionNodesClasses[i].className, className) == 0)
+      return kFunctionNodesClasses[i].create();
+  return nullptr;
+}
+
+// One node of the class table with counting inputs linked by parameter name; the inputs log
+// their calls into one text ("mf": the input tagged m asked for FloatValue).
+struct Network {
+  explicit Network(const char* className) {
+    nxBase* created = CreateByName(className);
+    node = dynamic_cast<nxShader*>(created);
+    if (!node) {
+      delete created;
+      ADD_FAILURE() << "no shader class " << className;
+      node = new CountingInput;
+    }
+    tree.Add(node, "Node");
+  }
+  // Links the node's parameter to a new input answering these values; "input_node" is the main
+  // input.
+  CountingInput* Link(const char* param, char tag, float f, nxFCol c = nxFCol(),
+                      nxVector v = nxVector()) {
+    const std::string name = std::string("Input_") + tag;
+    auto* input = tree.Add(new CountingInput(f, c, v), name.c_str());
+    input->tag = tag;
+    input->log = &log;
+    node->SetParam(param, nxString(("/" + name).c_str()), nullptr);
+    return input;
+  }
+  void Unlink(const char* param) { node->SetParam(param, nxString(), nullptr); }
+  void Enable(bool on) {
+    node->SetParam("enable", static_cast<unsigned char>(on ? 1 : 0), nullptr, false);
+  }
+  float F() { return node->FloatValue(si); }
+  nxFCol C() { return node->FColValue(si); }
+  nxVector V() { return node->VectorValue(si); }
+
+  Tree tree;
+  std::string log;
+  nxShader* node = nullptr;
+  nxShadingState state;
+  nxShadingInterface& si = state.ShadingInterface();
+};
 
 }  // namespace fntest
