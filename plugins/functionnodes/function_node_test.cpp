@@ -154,7 +154,7 @@ void LinkAll(Network& net, const ClassCase& c) {
   }
 }
 
-TEST(FunctionNodeConventions, EveryCombiningClassIsInTheTableOnce) {
+TEST(FunctionNodeConventions, EveryClassOfTheTableIsRegistered) {
   for (const ClassCase& c : kClasses) {
     SCOPED_TRACE(c.name);
     nxBase* node = fntest::CreateByName(c.name);

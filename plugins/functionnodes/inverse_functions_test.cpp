@@ -39,6 +39,9 @@ TEST(InverseFunctions, ReciprocalsAreGuardedBySign) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   EXPECT_EQ(Vector("inverse_vector", nxVector(0, 2, -0.0)), nxVector(1e12, 0.5, 1e12));
   EXPECT_EQ(Vector("inverse_vector", nxVector(nan, -1e-13, -4)), nxVector(-1e12, -1e12, -0.25));
+  // Well above the vector guard, -0.0000005 has a true reciprocal.
+  EXPECT_EQ(Vector("inverse_vector", nxVector(-0.0000005, 1e-12, 4)),
+            nxVector(1 / -0.0000005, 1e12, 0.25));
 }
 
 TEST(InverseFunctions, NegationAndComplement) {
