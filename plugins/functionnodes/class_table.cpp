@@ -2,14 +2,18 @@
 #include "plugins/functionnodes/class_table.h"
 
 #include "plugins/functionnodes/arithmetic_functions.h"
+#include "plugins/functionnodes/builder_functions.h"
 #include "plugins/functionnodes/clamp_functions.h"
 #include "plugins/functionnodes/condition_functions.h"
 #include "plugins/functionnodes/constant_functions.h"
 #include "plugins/functionnodes/constant_shader.h"
+#include "plugins/functionnodes/conversion_functions.h"
+#include "plugins/functionnodes/displacement_conversions.h"
 #include "plugins/functionnodes/function_to_displacement_shader.h"
 #include "plugins/functionnodes/getter_functions.h"
 #include "plugins/functionnodes/inverse_functions.h"
 #include "plugins/functionnodes/mix_functions.h"
+#include "plugins/functionnodes/noise_functions.h"
 #include "plugins/functionnodes/null_shader.h"
 #include "plugins/functionnodes/power_functions.h"
 #include "plugins/functionnodes/rotate_functions.h"
@@ -25,8 +29,8 @@
 #define ROW_CAPS(number, category, name, Stem) \
   { number, category, name, Stem##_Create, Stem##_Destroy }
 
-// Rows keep their numbers; a class joins at its own row once it is built. Two names of one class
-// and one name in several categories are rows of their own.
+// Rows keep their numbers. Two names of one class and one name in several categories are rows of
+// their own.
 const FunctionNodesClassRow kFunctionNodesClasses[] = {
     ROW(1, "shader/surface", "constant_shader", ConstantShader),
     ROW(2, "shader/displacement", "displacement_shader", FunctionToDisplacementShader),
@@ -122,6 +126,36 @@ const FunctionNodesClassRow kFunctionNodesClasses[] = {
     ROW(92, "function/round", "floor_scalar", FloorScalar),
     ROW(93, "function/round", "ceiling_scalar", CeilingScalar),
     ROW(94, "function/round", "nearest_integer", NearestInteger),
+    ROW(95, "function/convert", "build_colour", BuildColour),
+    ROW(96, "function/convert", "build_HSV_colour", BuildHSVColour),
+    ROW(97, "function/convert", "scalar_to_colour", ScalarToColour),
+    ROW(98, "function/convert", "vector_to_colour", VectorToColour),
+    ROW(99, "function/convert", "red_to_scalar", RedToScalar),
+    ROW(100, "function/convert", "green_to_scalar", GreenToScalar),
+    ROW(101, "function/convert", "blue_to_scalar", BlueToScalar),
+    ROW(102, "function/convert", "luminance_to_scalar", LuminanceScalar),
+    ROW(103, "function/convert", "colour_to_greyscale_colour", ColourToGreyscale),
+    ROW(104, "function/convert", "x_to_scalar", XToScalar),
+    ROW(105, "function/convert", "y_to_scalar", YToScalar),
+    ROW(106, "function/convert", "z_to_scalar", ZToScalar),
+    ROW(107, "function/convert", "length_to_scalar", LengthScalar),
+    ROW(108, "function/convert", "build_vector", BuildVector),
+    ROW(109, "function/convert", "colour_to_vector", ColourToVector),
+    ROW(110, "function/convert", "scalar_to_vector", ScalarToVector),
+    ROW_CAPS(111, "function/convert", "degrees_to_radians_scalar", DegreesToRadians),
+    ROW_CAPS(112, "function/convert", "radians_to_degrees_scalar", RadiansToDegrees),
+    ROW_CAPS(113, "function/convert", "normalise_vector", NormalizeVector),
+    ROW(114, "function/convert", "displacement_shader_to_scalar", DisplacementShaderToScalar),
+    ROW(115, "function/convert", "displacement_shader_to_vector", DisplacementShaderToVector),
+    ROW(116, "function/noise", "perlin_3D_scalar", Perlin3Scalar),
+    ROW(117, "function/noise", "perlin_4D_scalar", Perlin4Scalar),
+    ROW(118, "function/noise", "smooth_voronoi_3D_cell_colour", SmoothVoronoi3CellColour),
+    ROW(119, "function/noise", "smooth_voronoi_3D_cell_scalar", SmoothVoronoi3CellScalar),
+    ROW(120, "function/noise", "voronoi_3D_cell_colour", Voronoi3CellColour),
+    ROW(121, "function/noise", "voronoi_3D_cell_scalar", Voronoi3CellScalar),
+    ROW(122, "function/noise", "voronoi_3D_diff_scalar", Voronoi3DiffScalar),
+    ROW(123, "function/noise", "voronoi_3D_A_vector", Voronoi3AVector),
+    ROW(124, "function/noise", "voronoi_3D_B_vector", Voronoi3BVector),
     ROW(125, "function/trig", "arccos_scalar", ArcCosScalar),
     ROW(126, "function/trig", "arcsin_scalar", ArcSinScalar),
     ROW(127, "function/trig", "arctan_scalar", ArcTanScalar),
@@ -132,6 +166,7 @@ const FunctionNodesClassRow kFunctionNodesClasses[] = {
     ROW_CAPS(132, "function/boolean", "boolean_NOT_scalar", BooleanNOTScalar),
     ROW_CAPS(133, "function/boolean", "scalar_to_Boolean_scalar", ScalarToBooleanScalar),
     ROW_CAPS(134, "function/boolean", "conditional_Boolean_scalar", ConditionalBooleanScalar),
+    ROW(135, "function", "adjust_saturation_colour", AdjustSaturationColour),
     ROW_CAPS(136, "hidden", "step_scalar", StepScalar),
     ROW_CAPS(137, "function/step", "linear_step_scalar", LinearStepScalar),
     ROW_CAPS(138, "function/step", "smooth_step_scalar", SmoothStepScalar),

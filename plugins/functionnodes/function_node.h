@@ -56,14 +56,14 @@ inline nxVector ValueOf<nxVector>(nxShader& input, nxShadingInterface& si) {
   return input.VectorValue(si);
 }
 
-// A node of one operand: zero without a main input, the main input's value when disabled, else
-// op of it.
-template <class T, class Op>
+// A node of one operand: zero without a main input, the main input's value of the node's kind T
+// when disabled, else op of the main input's value of kind From (a conversion when they differ).
+template <class T, class From = T, class Op>
 T UnaryValue(const nxShader& node, nxShadingInterface& si, Op op) {
   nxShader* main = node.InputShader();
   if (!main) return T();
   if (!node.IsEnabled()) return ValueOf<T>(*main, si);
-  return op(ValueOf<T>(*main, si));
+  return op(ValueOf<From>(*main, si));
 }
 
 // Which input a two-operand node reads first; shaders of the inputs may depend on the order.
@@ -105,6 +105,13 @@ nxVector PerComponent(const nxVector& a, const nxVector& b, Op op) {
   return nxVector(op(a.x, b.x), op(a.y, b.y), op(a.z, b.z));
 }
 
+// The length of a vector, its squares summed as (x^2 + y^2) + z^2 in double precision.
+inline double VectorLength(const nxVector& v) {
+  double squared = v.x * v.x + v.y * v.y;
+  squared += v.z * v.z;
+  return std::sqrt(squared);
+}
+
 // Function nodes guard their divisions instead of reporting: a single-precision divisor of
 // magnitude at most 1e-6 becomes +1e-6, or -1e-6 when it is negative or not a number.
 inline float GuardedDivisor(float d) {
@@ -137,10 +144,13 @@ inline nxVector GuardedReciprocals(const nxVector& d) {
   FUNCTIONNODES_DECLARE_FACTORY(Class)
 
 // Its value, expr of m (the main input's value of the class's kind), and its factory.
-#define FUNCTIONNODES_DEFINE_UNARY(Class, Kind, Value, ...)                        \
-  Kind Class::Value(nxShadingInterface& si) {                                      \
-    return UnaryValue<Kind>(*this, si, [](const Kind& m) { return __VA_ARGS__; }); \
-  }                                                                                \
+#define FUNCTIONNODES_DEFINE_UNARY(Class, Kind, Value, ...) \
+  FUNCTIONNODES_DEFINE_CONVERSION(Class, Kind, Value, Kind, __VA_ARGS__)
+// The same with m the main input's value of kind From.
+#define FUNCTIONNODES_DEFINE_CONVERSION(Class, Kind, Value, From, ...)                   \
+  Kind Class::Value(nxShadingInterface& si) {                                            \
+    return UnaryValue<Kind, From>(*this, si, [](const From& m) { return __VA_ARGS__; }); \
+  }                                                                                      \
   FUNCTIONNODES_DEFINE_FACTORY(Class)
 
 // Classes of two operands: the main input and one own link.
