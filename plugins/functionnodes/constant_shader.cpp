@@ -6,12 +6,12 @@
 #include "nxlib/scene/shading_interface.h"
 
 ConstantShader::ConstantShader() {
-  Gui(static_cast<nxGuiHint>(27));
+  Gui(kNxGuiBeginLabelGroup);
   Param(colour, "colour", nxManRgb(1, 1, 1, 100));
-  nxManRgb opaque(1, 1, 1, 1);
-  opaque.flag = 1;
-  Param(alpha, "alpha", opaque);
-  Gui(static_cast<nxGuiHint>(28));
+  // Declaring copies channels and tag only; the flag is the member's own.
+  alpha.flag = 1;
+  Param(alpha, "alpha", nxManRgb(1, 1, 1, 1));
+  Gui(kNxGuiEndLabelGroup);
 }
 
 bool ConstantShader::SetParamFromString(const char* name, const nxString& text, nxBase* changer) {
@@ -33,5 +33,4 @@ bool ConstantShader::Shade(nxShadingInterface& si) {
   return true;
 }
 
-nxBase* ConstantShader_create() { return new ConstantShader; }
-void ConstantShader_destroy(nxBase* node) { delete node; }
+FUNCTIONNODES_DEFINE_FACTORY(ConstantShader)

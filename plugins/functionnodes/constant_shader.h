@@ -4,6 +4,7 @@
 
 #include "nxlib/image/man_rgb.h"
 #include "nxlib/scene/shader.h"
+#include "plugins/functionnodes/function_node.h"
 
 class ConstantShader : public nxSurfaceShader {
  public:
@@ -24,5 +25,4 @@ class ConstantShader : public nxSurfaceShader {
   nxManRgb alpha;
 };
 
-nxBase* ConstantShader_create();
-void ConstantShader_destroy(nxBase* node);
+FUNCTIONNODES_DECLARE_FACTORY(ConstantShader);
