@@ -107,10 +107,10 @@ inline void StoreChannel(unsigned char* p, float f) {
   __atomic_store_n(reinterpret_cast<uint32_t*>(p), bits, __ATOMIC_RELAXED);
 }
 
-// floor(q) as a 64-bit integer, limited far outside any grid (NaN to the low end), so corner
-// arithmetic never overflows.
+// floor(q) as a 64-bit integer, limited to +-2^31 (NaN to the low end): beyond any grid, and
+// small enough that level x (floor + 1) never overflows.
 inline int64_t FloorIndex(double q) {
-  constexpr double kFar = 4611686018427387904.0;  // 2^62
+  constexpr double kFar = 2147483648.0;
   const double f = std::floor(q);
   if (!(f > -kFar)) return -static_cast<int64_t>(kFar);
   if (f > kFar) return static_cast<int64_t>(kFar);
@@ -272,7 +272,9 @@ inline void nxVoxelCache<T>::MakeLattice(const nxVector& gridPosition, int level
   for (int a = 0; a < 3; ++a) {
     const double q = level < 2 ? gridPosition[a] - 0.5 : (gridPosition[a] - 0.5) / level;
     const int64_t base = nx_voxel_detail::FloorIndex(q);
-    const float f = static_cast<float>(q - static_cast<double>(base));
+    float f = static_cast<float>(q - static_cast<double>(base));
+    // A limited floor (or NaN) keeps the first corner whole: the border voxel when bled.
+    if (!(f >= 0.0f && f <= 1.0f)) f = 0.0f;
     lattice.weight[a][0] = 1.0f - f;
     lattice.weight[a][1] = f;
     for (int t = 0; t < 2; ++t) {

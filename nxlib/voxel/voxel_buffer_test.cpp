@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -263,6 +264,24 @@ TEST(VoxelCache, LinearLookupsWeighCornersWithoutRenormalising) {
   EXPECT_FLOAT_EQ(coarse.r, 0.5f * 0.0f + 0.5f * 2.0f);
   EXPECT_EQ(l.cache.SampleCount(1, 0, 0), 0);
   EXPECT_EQ(l.cache.SampleCount(2, 2, 2), 1);
+}
+
+TEST(VoxelCache, FarAndNaNPositionsStayDefined) {
+  // Positions far outside (or NaN) and the largest level: the skipping form finds no corner,
+  // bleeding gives the border voxel.
+  Grid g(4, 4, 4, 1);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const nxVector& p : {nxVector(1e300, 1.5, 1.5), nxVector(nan, 1.5, 1.5),
+                            nxVector(-1e300, nan, 1e300), nxVector(3e9, -3e9, 2.5)})
+    for (int level : {1, 2, INT_MAX}) {
+      SCOPED_TRACE(testing::Message() << p.x << " " << p.y << " " << p.z << " level " << level);
+      EXPECT_EQ(g.cache.LookupLinear(p, level, Constant5, nullptr, nullptr, nullptr, nullptr),
+                nxFCol());
+      EXPECT_FLOAT_EQ(
+          g.cache.LookupLinearWithBleed(p, level, Constant5, nullptr, nullptr, nullptr, nullptr).g,
+          5.0f);
+      EXPECT_EQ(g.cache.LookupSmooth(p, Constant5, nullptr, nullptr, nullptr, nullptr), nxFCol());
+    }
 }
 
 TEST(VoxelCache, BleedWithoutCallbackDropsEmptyCorners) {
