@@ -309,7 +309,7 @@ TEST(PassSetup, VoxelDirectionsFollowThePresetTableAndRule) {
   nxRenderState state(nullptr, nullptr, &setup);
   nxVoxelLightingSystem* voxel = state.VoxelLightingSystem();
   ASSERT_NE(voxel, nullptr);
-  EXPECT_EQ(voxel->directionsPerAxis, 16);
+  EXPECT_EQ(voxel->raysPerAxis, 16);
   EXPECT_EQ(voxel->maxRayDepth, 3);
   EXPECT_EQ(state.VoxelLightingSystem(), voxel);
 }

@@ -6,14 +6,16 @@
 #include <string>
 
 #include "nxlib/foundation/string.h"
+#include "nxlib/foundation/vector.h"
 
 class nxRenderState;
 class nxRenderGISettings;
+template <typename T>
 class nxVoxelCache;
 
 // The cloud layers' voxel caches by layer name and path; the render makes one empty map for a
 // call and destroys it after.
-using nxGICacheVoxelMap = std::map<std::string, nxVoxelCache*>;
+using nxGICacheVoxelMap = std::map<std::string, nxVoxelCache<nxFCol>*>;
 
 // The magics; "V0002 " when surface and volume points and no voxels are written.
 inline constexpr char kNxGICacheMagicV3[] = "LUMIVALE GI CACHE V0003 ";

@@ -1,0 +1,277 @@
+// Tests of the voxel lighting system: presets, the jitter basis, the background callbacks and
+// their draws against an emitting wall, and the cached and progressive lookups.
+#include "nxlib/voxel/voxel_lighting_system.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "nxlib/foundation/mersenne_twister.h"
+#include "nxlib/raytrace/render_state.h"
+#include "nxlib/scene/material.h"
+#include "nxlib/scene/scene.h"
+#include "nxlib/scene/shader.h"
+#include "nxlib/scene/shading_interface.h"
+#include "nxlib/voxel/aniso_voxel_cache.h"
+#include "nxlib/voxel/voxel_box_projector.h"
+
+namespace {
+
+// Emits a fixed colour and records where it was hit and at which light depth.
+class WallShader : public nxSurfaceShader {
+ public:
+  bool Displace(nxShadingInterface&) override { return true; }
+  bool Shade(nxShadingInterface& si) override {
+    nxRenderState& s = *si.RenderState();
+    if (!si.doCo()) return true;
+    hits.push_back(s.P);
+    lightDepths.push_back(s.LightDepth);
+    if (s.bsdf) si.Bsdf().emission = nxFCol(0.5f, 0.25f, 1.0f);
+    return true;
+  }
+  bool HasDisplacement() override { return false; }
+  bool HasShade() override { return true; }
+
+  std::vector<nxVector> hits;
+  std::vector<int> lightDepths;
+};
+
+nxPoint Point(double x, double y, double z) {
+  return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
+}
+
+// A wall in the plane x = 10 over y, z in [-1000, 1000] and a lighting cache around the origin
+// whose voxels are 0.002 wide, so ray origins stay near it.
+class VoxelLighting : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(scene_.Init());
+    scene_.BeginGroupAffectors(kNxSceneVisible, true, true);
+    scene_.BeginGroup();
+    scene_.GetPGroup(static_cast<int32_t>(scene_.NumGroups()))
+        ->scene->SetAllowsTriSubdivision(false);
+    nxMaterial material;
+    material.surfaceShader = &wall_;
+    const uint32_t m = scene_.AddMaterial(material);
+    const uint32_t i = scene_.AddPoint(Point(10, -1000, -1000));
+    scene_.AddPoint(Point(10, 1000, -1000));
+    scene_.AddPoint(Point(10, 1000, 1000));
+    scene_.AddPoint(Point(10, -1000, 1000));
+    nxTri a = {}, b = {};
+    a.points[0] = i, a.points[1] = i + 1, a.points[2] = i + 2;
+    b.points[0] = i, b.points[1] = i + 2, b.points[2] = i + 3;
+    a.material = b.material = m;
+    a.lastRayStamp = b.lastRayStamp = -1;
+    scene_.AddTri(a);
+    scene_.AddTri(b);
+    scene_.EndGroup();
+    scene_.EndGroupAffectors();
+    scene_.PrepForRender();
+    scene_.BuildLegacyTriAccelerator();
+    setup_.scene = &scene_;
+    setup_.cloudGIQualityPreset = 1;
+    state_ = std::make_unique<nxRenderState>(nullptr, nullptr, &setup_);
+    state_->context->rand->sgenrand(4357);
+    projector_.Init(nxBoundingBox(nxVector(-0.001, -0.001, -0.001), nxVector(0.001, 0.001, 0.001)));
+    cache_.InitVoxelBuffer(&projector_, 1, 1, 1, 1, "cache");
+  }
+
+  // The directions from the origin to the recorded hits.
+  std::vector<nxVector> HitDirections() const {
+    std::vector<nxVector> d;
+    for (const nxVector& p : wall_.hits) d.push_back(p / p.x);
+    return d;
+  }
+
+  WallShader wall_;
+  nxScene scene_;
+  nxRenderStateSetup setup_;
+  std::unique_ptr<nxRenderState> state_;
+  nxVoxelBoxProjector projector_;
+  nxVoxelCache<nxFCol> cache_;
+};
+
+}  // namespace
+
+TEST(VoxelLightingSystem, PresetsGiveRaysPerAxis) {
+  const int kRays[] = {3, 3, 4, 6, 8, 11, 16, 23, 32, 45, 64};
+  for (int p = -1; p <= 9; ++p) {
+    EXPECT_EQ(nxVoxelLightingSystem::DirectionsForPreset(p), kRays[p + 1]) << p;
+    EXPECT_EQ(nxVoxelLightingSystem(2, p).raysPerAxis, kRays[p + 1]);
+  }
+}
+
+TEST(VoxelLightingSystem, JitterBasisSpansTheFaceAcrossAnAxis) {
+  nxVector a, b;
+  nxVoxelLightingSystem::JitterBasis(1, 0, 0, a, b);
+  EXPECT_EQ(a, nxVector(0, 1, 0));
+  EXPECT_EQ(b, nxVector(0, 0, 1));
+  nxVoxelLightingSystem::JitterBasis(1, -1, 0, a, b);
+  EXPECT_EQ(a, nxVector(0, 1, 1));
+  EXPECT_EQ(b, nxVector(1, 0, 1));
+}
+
+TEST_F(VoxelLighting, StratifiedFunctionTracesOneRayPerStratumInDrawOrder) {
+  int record[3] = {2, 1, 1};  // (1, 0, 0)
+  state_->LightDepth = 4;
+  // The draws the function takes: origin z, y, x, then s and r, per ray.
+  nxMersenneTwister twister;
+  twister.sgenrand(4357);
+  const auto u = [&] { return static_cast<double>(twister.genrand()) / 4294967295.0; };
+  std::vector<std::pair<double, double>> expected;
+  for (int a = 0; a < 4; ++a)
+    for (int b = 0; b < 4; ++b) {
+      u(), u(), u();
+      const double s = (u() + b) / 4 - 0.5;
+      const double r = (u() + a) / 4 - 0.5;
+      expected.emplace_back(r, s);
+    }
+  bool valid = false;
+  const nxFCol c = nxVoxelLightingSystem::BackgroundFunction(
+      valid, nxVector(0, 0, 0), 0, state_.get(), &cache_, nullptr, record);
+  EXPECT_TRUE(valid);
+  EXPECT_EQ(c, nxFCol(0.5f, 0.25f, 1.0f)) << "the mean of 16 equal rays";
+  EXPECT_EQ(state_->LightDepth, 4);
+  ASSERT_EQ(wall_.hits.size(), 16u);
+  std::set<std::pair<int, int>> strata;
+  const std::vector<nxVector> d = HitDirections();
+  for (size_t n = 0; n < d.size(); ++n) {
+    SCOPED_TRACE(n);
+    // Direction (1, r, s) from an origin within a thousandth of the voxel centre.
+    EXPECT_NEAR(d[n].y, expected[n].first, 2e-4);
+    EXPECT_NEAR(d[n].z, expected[n].second, 2e-4);
+    strata.insert({static_cast<int>(std::floor((d[n].y + 0.5) * 4)),
+                   static_cast<int>(std::floor((d[n].z + 0.5) * 4))});
+    EXPECT_EQ(wall_.lightDepths[n], 2) << "traced as a fresh ray of light depth 1";
+  }
+  EXPECT_EQ(strata.size(), 16u);
+}
+
+TEST_F(VoxelLighting, IterationAndCachelessSamplesTraceOneRay) {
+  int away[3] = {0, 1, 1};  // (-1, 0, 0): misses the wall
+  bool valid = false;
+  EXPECT_EQ(nxVoxelLightingSystem::BackgroundFunctionIteration(valid, nxVector(), 0, state_.get(),
+                                                               &cache_, nullptr, away),
+            nxFCol());
+  EXPECT_TRUE(valid);
+  EXPECT_TRUE(wall_.hits.empty());
+
+  // Cacheless: d = (dx + u3 - 0.5, dy + u2 - 0.5, dz + u1 - 0.5) from the position itself, at
+  // the caller's light depth.
+  nxMersenneTwister twister;
+  twister.sgenrand(4357);
+  const double u1 = twister.genrand() / 4294967295.0, u2 = twister.genrand() / 4294967295.0,
+               u3 = twister.genrand() / 4294967295.0;
+  state_->context->rand->sgenrand(4357);
+  state_->LightDepth = 3;
+  EXPECT_EQ(nxVoxelLightingSystem::OneCachelessBackgroundSample(*state_, 1, 0, 0, nxVector()),
+            nxFCol(0.5f, 0.25f, 1.0f));
+  EXPECT_EQ(state_->LightDepth, 3);
+  ASSERT_EQ(wall_.hits.size(), 1u);
+  EXPECT_EQ(wall_.lightDepths[0], 4);
+  const nxVector d = HitDirections()[0];
+  EXPECT_NEAR(d.y, (u2 - 0.5) / (1 + u3 - 0.5), 1e-6);
+  EXPECT_NEAR(d.z, (u1 - 0.5) / (1 + u3 - 0.5), 1e-6);
+}
+
+TEST_F(VoxelLighting, LookupBackgroundFillsTheDirectionsCache) {
+  nxAnisoVoxelCache<nxFCol> aniso;
+  aniso.InitVoxelBuffer(&projector_, 1, 1, 1, 1, "aniso");
+  const nxFCol c = nxVoxelLightingSystem::LookupBackground(aniso, *state_, 1, -1, 0, nxVector(), 1);
+  EXPECT_EQ(aniso.dirs[11].SampleCount(0, 0, 0), 1);
+  for (int n = 0; n < 27; ++n) {
+    if (n != 11) EXPECT_EQ(aniso.dirs[n].SampleCount(0, 0, 0), 0) << n;
+  }
+  ASSERT_EQ(wall_.hits.size(), 16u) << "every ray around (1, -1, 0) reaches the wall";
+  for (const nxVector& d : HitDirections()) {
+    EXPECT_LT(d.y, 0.0);
+    EXPECT_GE(d.y, -3.0);
+  }
+  EXPECT_EQ(c, nxFCol(0.5f, 0.25f, 1.0f));
+  // A second lookup reads the final voxel.
+  EXPECT_EQ(nxVoxelLightingSystem::LookupBackground(aniso, *state_, 1, -1, 0, nxVector(), 1), c);
+  EXPECT_EQ(wall_.hits.size(), 16u);
+}
+
+TEST_F(VoxelLighting, ProgressiveLookupSpendsOneSampleNearThePoint) {
+  // A 4 x 4 x 4 cache over (-2, -2, -2)-(2, 2, 2) refined without end.
+  nxVoxelBoxProjector projector;
+  projector.Init(nxBoundingBox(nxVector(-2, -2, -2), nxVector(2, 2, 2)));
+  nxVoxelCache<nxFCol> cache;
+  cache.InitVoxelBuffer(&projector, 4, 4, 4, 10000, "atmosphere.background");
+  const nxVector at(-0.5, -0.5, -0.5);  // the centre of voxel (1, 1, 1)
+  const nxFCol first =
+      nxVoxelLightingSystem::LookupIsotropicBackgroundProgressive(cache, *state_, at, 1);
+  // 26 rays, of which those leaning towards +x meet the wall.
+  const size_t onWall = wall_.hits.size();
+  EXPECT_GE(onWall, 9u);
+  EXPECT_LT(onWall, 26u);
+  int samples = 0;
+  for (int k = 0; k < 4; ++k)
+    for (int j = 0; j < 4; ++j)
+      for (int i = 0; i < 4; ++i) samples += cache.SampleCount(i, j, k);
+  EXPECT_EQ(samples, 1);
+  EXPECT_EQ(first, cache.LookupLinearWithBleed(nxVector(1.5, 1.5, 1.5), 1, nullptr, nullptr,
+                                               nullptr, nullptr, nullptr));
+  if (cache.SampleCount(1, 1, 1) == 1) {
+    EXPECT_NEAR(first.b, onWall / 26.0f, 1e-6f) << "the corner of weight 1";
+  }
+  for (int n = 0; n < 60; ++n)
+    nxVoxelLightingSystem::LookupIsotropicBackgroundProgressive(cache, *state_, at, 1);
+  // Only voxels within one voxel of the point are sampled, each from the point itself.
+  for (int k = 0; k < 4; ++k)
+    for (int j = 0; j < 4; ++j)
+      for (int i = 0; i < 4; ++i)
+        if (i == 3 || j == 3 || k == 3) {
+          EXPECT_EQ(cache.SampleCount(i, j, k), 0);
+        }
+  EXPECT_GT(cache.SampleCount(1, 1, 1), 0);
+  const nxFCol v = cache.GetValueWithLockOnMutex(1, 1, 1);
+  EXPECT_GT(v.b, 0.0f);
+  EXPECT_LT(v.b, 1.0f);
+}
+
+TEST_F(VoxelLighting, ProgressiveLookupAroundFinalVoxelsRarelyTraces) {
+  nxVoxelBoxProjector projector;
+  projector.Init(nxBoundingBox(nxVector(-2, -2, -2), nxVector(2, 2, 2)));
+  nxVoxelCache<nxFCol> cache;
+  cache.InitVoxelBuffer(&projector, 4, 4, 4, 1, "final");
+  for (int k = 0; k < 4; ++k)
+    for (int j = 0; j < 4; ++j)
+      for (int i = 0; i < 4; ++i) {
+        nxVector p;
+        cache.LookupOne(
+            i, j, k, p, false,
+            [](bool&, const nxVector&, unsigned long, void*, void*, void*, void*) {
+              return nxFCol(2.0f, 2.0f, 2.0f);
+            },
+            nullptr, nullptr, nullptr, nullptr);
+      }
+  const nxVector at(0.3, 0.2, -0.1);
+  nxVector grid;
+  projector.MapWorldToLocal(at, grid);
+  grid = grid * 4.0;
+  int traced = 0;
+  for (int n = 0; n < 1000; ++n) {
+    const size_t before = wall_.hits.size();
+    const nxFCol c =
+        nxVoxelLightingSystem::LookupIsotropicBackgroundProgressive(cache, *state_, at, 1);
+    if (wall_.hits.size() > before) {
+      ++traced;
+    } else {
+      nxFCol final;
+      ASSERT_TRUE(cache.CanUseFinalLookupLinearWithBleed(grid, final, 1));
+      EXPECT_EQ(c, final);
+    }
+  }
+  // About one call in a hundred refreshes a final voxel; the voxels stay final.
+  EXPECT_GE(traced, 3);
+  EXPECT_LE(traced, 25);
+  for (int k = 0; k < 4; ++k)
+    for (int j = 0; j < 4; ++j)
+      for (int i = 0; i < 4; ++i) EXPECT_EQ(cache.SampleCount(i, j, k), 1);
+}

@@ -1,0 +1,321 @@
+// Tests of the random-walk scatter model: its constants, walk counts and draws, the walks'
+// directions, steps and ends, and the per-thread guard.
+#include "nxlib/voxel/voxel_scatter_model_c.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "nxlib/raytrace/render_state.h"
+#include "nxlib/voxel/voxel_box_projector.h"
+
+namespace {
+
+// data1 of the density callback.
+struct Medium {
+  nxFCol density;
+  int calls = 0;
+  std::vector<nxVector> positions;
+  std::vector<int> lods;
+};
+nxFCol MediumDensity(bool&, const nxVector& p, int lod, nxRenderState&, void* data1, void*) {
+  Medium& m = *static_cast<Medium*>(data1);
+  ++m.calls;
+  m.positions.push_back(p);
+  m.lods.push_back(lod);
+  return m.density;
+}
+
+// data1 of the background callback.
+struct Sky {
+  nxFCol colour{0.25f, 0.5f, 1.0f};
+  int calls = 0;
+  int dx = 9, dy = 9, dz = 9;
+  nxVector from;
+};
+nxFCol SkyLight(int dx, int dy, int dz, const nxVector& from, int, nxRenderState&, void* data1,
+                void*) {
+  Sky& s = *static_cast<Sky*>(data1);
+  ++s.calls;
+  s.dx = dx, s.dy = dy, s.dz = dz;
+  s.from = from;
+  return s.colour;
+}
+
+nxFCol UnitLight(bool&, const nxVector&, unsigned long index, void* data1, void*, void*, void*) {
+  if (data1) static_cast<std::vector<unsigned long>*>(data1)->push_back(index);
+  return nxFCol(1.0f, 1.0f, 1.0f);
+}
+
+// A lighting cache of 10 voxels a side over (0, 0, 0)-(10, 10, 10), the eye far below in z.
+class ScatterModel : public testing::Test {
+ public:
+  ScatterModel() : state_(nullptr, nullptr) {
+    projector_.Init(nxBoundingBox(nxVector(0, 0, 0), nxVector(10, 10, 10)));
+    cache_.InitVoxelBuffer(&projector_, 10, 10, 10, 1, "layer.lightingVoxelCache");
+    model_.Init(&projector_, 1, 1.0f, 0.0f, 1.0f);
+    state_.context->rand->sgenrand(4357);
+    state_.Eye = nxVector(5, 5, -100);
+    state_.RootEye = state_.Eye;
+  }
+
+  nxScatteredLight Estimate(const nxVector& at, float pathCount, bool cacheless = false,
+                            bool withSky = true, nxFCol extinction = nxFCol(0, 0, 0),
+                            float marchStep = 0.5f) {
+    return model_.EstimateScatteredLightFromVoxels(
+        cacheless, state_, marchStep, at, extinction, pathCount, MediumDensity, &medium_, nullptr,
+        cache_, UnitLight, &lightCalls_, nullptr, nullptr, nullptr, withSky ? SkyLight : nullptr,
+        &sky_, nullptr);
+  }
+  unsigned char& Guard() {
+    return *nxVoxelScatterModelA::DuringLookupByte(state_.context->threadSlot);
+  }
+
+  nxVoxelBoxProjector projector_;
+  nxVoxelCache<nxFCol> cache_;
+  nxVoxelScatterModelC model_;
+  nxRenderState state_;
+  Medium medium_;
+  Sky sky_;
+  std::vector<unsigned long> lightCalls_;
+};
+
+}  // namespace
+
+TEST_F(ScatterModel, DerivesItsConstantsWithGuards) {
+  nxVoxelScatterModelC fresh;
+  EXPECT_EQ(fresh.m_maxRayDepth, 1);
+  EXPECT_EQ(fresh.m_extinctionScale, 1.0f);
+  EXPECT_EQ(fresh.m_singleScatterWeight, 1.0f);
+  EXPECT_EQ(fresh.m_inverseExtinctionScale, 1.0f);
+  struct Case {
+    float a, c, k1, k2, w;
+  };
+  const Case kCases[] = {
+      {1.0f, 0.0f, 0.0f, 1e6f, 2.0f},
+      {-1.0f, 1e-7f, -1e-7f, -1e6f, 2.0f / (2.0f - std::exp(-1e-7f))},
+      {0.5f, 1.0f, 0.5f, 2.0f, 2.0f / (2.0f - std::exp(-1.0f))},
+      {2.0f, 3.0f, 6.0f, 1.0f / 6.0f, 2.0f / (2.0f - std::exp(-3.0f))},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.a << " " << c.c);
+    nxVoxelScatterModelC m;
+    m.Init(&projector_, 3, c.a, 0.7f, c.c);
+    EXPECT_EQ(m.m_maxRayDepth, 3);
+    EXPECT_EQ(m.m_propagationMix, 0.7f);
+    EXPECT_EQ(m.m_extinctionScale, c.k1);
+    EXPECT_EQ(m.m_inverseExtinctionScale, c.k2);
+    EXPECT_FLOAT_EQ(m.m_singleScatterWeight, c.w);
+  }
+}
+
+TEST_F(ScatterModel, NoScatteringCollectsNothing) {
+  model_.Init(&projector_, 1, 1.0f, 0.0f, 0.0f);
+  medium_.density = nxFCol(1, 1, 1);
+  for (int n = 0; n < 20; ++n) {
+    const nxScatteredLight l = Estimate(nxVector(5, 5, 5), 2.0f);
+    EXPECT_EQ(l.scattered, nxFCol());
+    // Nothing is absorbed either: every walk reaches the sky whole.
+    EXPECT_EQ(l.background, sky_.colour);
+  }
+  EXPECT_GT(lightCalls_.size(), 0u) << "the light is still looked up";
+}
+
+TEST_F(ScatterModel, WalkCountsFollowThePathCount) {
+  // Without the optimisation: ceil(pathCount / 2) walks, each weighted by their number.
+  EXPECT_EQ(Guard(), 0);
+  const nxScatteredLight none = Estimate(nxVector(5, 5, 5), 0.0f);
+  EXPECT_EQ(none.background, nxFCol());
+  EXPECT_EQ(sky_.calls, 0);
+  EXPECT_EQ(Guard(), 0);
+  const nxScatteredLight three = Estimate(nxVector(5, 5, 5), 5.0f);
+  EXPECT_EQ(sky_.calls, 3);
+  EXPECT_FLOAT_EQ(three.background.b, 1.0f);
+
+  // With it: floor(random + pathCount) walks weighted by 1 / pathCount.
+  state_.context->optimiseVoxelScattering = 1;
+  sky_.calls = 0;
+  EXPECT_EQ(Estimate(nxVector(5, 5, 5), 1e-6f).background, nxFCol());
+  int walked = 0;
+  for (int n = 0; n < 1000; ++n) {
+    const int before = sky_.calls;
+    const nxScatteredLight l = Estimate(nxVector(5, 5, 5), 0.3f);
+    if (sky_.calls > before) {
+      ++walked;
+      EXPECT_EQ(sky_.calls - before, 1);
+      EXPECT_FLOAT_EQ(l.background.b, 1.0f / 0.3f);
+    } else {
+      EXPECT_EQ(l.background, nxFCol());
+    }
+  }
+  EXPECT_NEAR(walked, 300, 45);
+  // A cacheless estimate walks once, unweighted.
+  sky_.calls = 0;
+  EXPECT_EQ(Estimate(nxVector(5, 5, 5), 0.3f, true).background, sky_.colour);
+  EXPECT_EQ(sky_.calls, 1);
+}
+
+TEST_F(ScatterModel, ClearMediaWalkTheEyeDirectionAndDenseOnesAnyDirection) {
+  medium_.density = nxFCol(1e-9f, 0, 0);
+  int behind = 0;
+  for (int n = 0; n < 200; ++n) {
+    medium_.positions.clear();
+    Estimate(nxVector(5, 5, 5), 2.0f);
+    ASSERT_FALSE(medium_.positions.empty());
+    if (medium_.positions[0].z < 5.0) ++behind;
+  }
+  EXPECT_EQ(behind, 0) << "the eye looks along +z; the jitter stays within half a unit";
+  // An extinction so large that nothing survives the step: isotropic walks.
+  behind = 0;
+  for (int n = 0; n < 200; ++n) {
+    medium_.positions.clear();
+    Estimate(nxVector(5, 5, 5), 2.0f, false, true, nxFCol(0, 1e6f, 0));
+    if (medium_.positions[0].z < 5.0) ++behind;
+  }
+  EXPECT_NEAR(behind, 100, 30);
+}
+
+TEST_F(ScatterModel, EmptyWalksRunStraightOutAndTakeTheSkyOfTheirDirection) {
+  medium_.density = nxFCol(0, 0, 0);
+  state_.Eye = nxVector(-100, 5, 5);
+  const nxScatteredLight l = Estimate(nxVector(5, 5, 5), 2.0f);
+  EXPECT_EQ(l.scattered, nxFCol());
+  EXPECT_EQ(l.background, sky_.colour) << "weighted by a transmittance of 1";
+  EXPECT_EQ(sky_.from, nxVector(5, 5, 5)) << "no step scattered";
+  // Every step stayed on the first step's ray, and the sky is that of its quantised direction.
+  ASSERT_GE(medium_.positions.size(), 2u);
+  const nxVector first = medium_.positions[0] - nxVector(5, 5, 5);
+  const double length = std::sqrt(first.x * first.x + first.y * first.y + first.z * first.z);
+  const auto quantised = [&](double c) {
+    return static_cast<int>(std::max(-1.0, std::min(1.0, std::floor(c / length + 0.5))));
+  };
+  EXPECT_EQ(sky_.dx, 1);
+  EXPECT_EQ(sky_.dy, quantised(first.y));
+  EXPECT_EQ(sky_.dz, quantised(first.z));
+  for (const nxVector& p : medium_.positions) {
+    const nxVector d = p - nxVector(5, 5, 5);
+    const double cross =
+        std::hypot(std::hypot(d.y * first.z - d.z * first.y, d.z * first.x - d.x * first.z),
+                   d.x * first.y - d.y * first.x);
+    EXPECT_NEAR(cross, 0.0, 1e-9 * (1 + d.x * d.x));
+  }
+}
+
+TEST_F(ScatterModel, StepRadiusIsTheLargerOfVoxelAndMarchStep) {
+  medium_.density = nxFCol(1e-9f, 0, 0);
+  for (const float march : {3.0f, 0.1f}) {
+    SCOPED_TRACE(march);
+    const double radius = std::max(1.0, static_cast<double>(march));
+    double furthest = 0.0;
+    for (int n = 0; n < 300; ++n) {
+      medium_.positions.clear();
+      Estimate(nxVector(5, 5, 5), 2.0f, false, true, nxFCol(), march);
+      const nxVector d = medium_.positions[0] - nxVector(5, 5, 5);
+      furthest = std::max(furthest, std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z));
+    }
+    EXPECT_LE(furthest, radius);
+    EXPECT_GT(furthest, 0.9 * radius);
+  }
+}
+
+TEST_F(ScatterModel, WalksStartingOutsideTheGridTakeOnlyTheSky) {
+  medium_.density = nxFCol(1, 1, 1);
+  const nxScatteredLight l = Estimate(nxVector(50, 5, 5), 2.0f);
+  EXPECT_EQ(medium_.calls, 0);
+  EXPECT_EQ(l.scattered, nxFCol());
+  EXPECT_EQ(l.background, sky_.colour);
+  EXPECT_EQ(sky_.from, nxVector(50, 5, 5));
+  // Beyond the deepest ray depth the sky is not asked.
+  state_.RayRecursionDepth = 2;
+  sky_.calls = 0;
+  EXPECT_EQ(Estimate(nxVector(50, 5, 5), 2.0f).background, nxFCol());
+  EXPECT_EQ(sky_.calls, 0);
+}
+
+TEST_F(ScatterModel, DenseMediaCollectCachedOrDirectLight) {
+  medium_.density = nxFCol(0.5f, 0.5f, 0.5f);
+  const nxScatteredLight cached = Estimate(nxVector(5, 5, 5), 8.0f);
+  EXPECT_GT(cached.scattered.r, 0.0f);
+  EXPECT_LT(cached.scattered.r, 2.0f);
+  // The cache was filled at voxel centres, so the light was asked by voxel index.
+  ASSERT_FALSE(lightCalls_.empty());
+  int filled = 0;
+  for (int k = 0; k < 10; ++k)
+    for (int j = 0; j < 10; ++j)
+      for (int i = 0; i < 10; ++i) filled += cache_.SampleCount(i, j, k);
+  EXPECT_EQ(filled, static_cast<int>(lightCalls_.size()));
+
+  // Cacheless: the light is asked at the step itself and the cache is left alone.
+  nxVoxelCache<nxFCol> untouched;
+  untouched.InitVoxelBuffer(&projector_, 10, 10, 10, 1, "untouched");
+  lightCalls_.clear();
+  const nxScatteredLight direct = model_.EstimateScatteredLightFromVoxels(
+      true, state_, 0.5f, nxVector(5, 5, 5), nxFCol(), 8.0f, MediumDensity, &medium_, nullptr,
+      untouched, UnitLight, &lightCalls_, nullptr, nullptr, nullptr, SkyLight, &sky_, nullptr);
+  EXPECT_GT(direct.scattered.r, 0.0f);
+  ASSERT_FALSE(lightCalls_.empty());
+  for (unsigned long index : lightCalls_) EXPECT_EQ(index, 0u);
+  EXPECT_EQ(untouched.SampleCount(5, 5, 5), 0);
+}
+
+TEST_F(ScatterModel, NestedEstimatesKeepTheOuterMark) {
+  // Without a background a nested estimate answers zero and leaves the mark.
+  Guard() = 1;
+  medium_.density = nxFCol(1, 1, 1);
+  const nxScatteredLight l = Estimate(nxVector(5, 5, 5), 2.0f, false, false);
+  EXPECT_EQ(l.scattered, nxFCol());
+  EXPECT_EQ(medium_.calls, 0);
+  EXPECT_EQ(Guard(), 1);
+  Guard() = 0;
+
+  // A nested estimate with a background runs, and the outer one is still marked after it.
+  struct Outer {
+    ScatterModel* test;
+    int marksAfterNested = 0;
+    int nested = 0;
+  };
+  Outer outer{this};
+  const nxScatterDensityFunction nesting = [](bool&, const nxVector& p, int, nxRenderState& state,
+                                              void* data1, void*) {
+    Outer& o = *static_cast<Outer*>(data1);
+    if (o.nested++ == 0) {
+      o.test->model_.EstimateScatteredLightFromVoxels(
+          false, state, 0.5f, p, nxFCol(), 2.0f, MediumDensity, &o.test->medium_, nullptr,
+          o.test->cache_, UnitLight, nullptr, nullptr, nullptr, nullptr, SkyLight, &o.test->sky_,
+          nullptr);
+      o.marksAfterNested = o.test->Guard();
+    }
+    return nxFCol(0.1f, 0.1f, 0.1f);
+  };
+  model_.EstimateScatteredLightFromVoxels(false, state_, 0.5f, nxVector(5, 5, 5), nxFCol(), 2.0f,
+                                          nesting, &outer, nullptr, cache_, UnitLight, nullptr,
+                                          nullptr, nullptr, nullptr, SkyLight, &sky_, nullptr);
+  EXPECT_GT(medium_.calls, 0) << "the nested estimate walked";
+  EXPECT_EQ(outer.marksAfterNested, 1);
+  EXPECT_EQ(Guard(), 0);
+}
+
+TEST_F(ScatterModel, PreviewStepsAndLevelsGrowAwayFromTheEye) {
+  EXPECT_EQ(nxVoxelScatterModelC::PreviewStepFactor(state_), 1.0f);
+  EXPECT_EQ(nxVoxelScatterModelC::LevelOfDetail(state_, cache_, nxVector(5, 5, 5)), 1);
+  EXPECT_EQ(nxVoxelScatterModelC::SmallestVoxelEdge(cache_, nxVector(5, 5, 5)), 1.0);
+  state_.context->renderContext = 2;
+  EXPECT_EQ(nxVoxelScatterModelC::PreviewStepFactor(state_), 16.0f);
+  // g = log2(0.1 / 1 x distance): 1 near, then 2, 4 and at most 8.
+  const struct {
+    double distance;
+    int level;
+  } kLevels[] = {{5, 1}, {15, 1}, {25, 2}, {45, 4}, {100, 8}, {1e9, 8}};
+  for (const auto& c : kLevels) {
+    SCOPED_TRACE(c.distance);
+    state_.RootEye = nxVector(5, 5, 5 - c.distance);
+    EXPECT_EQ(nxVoxelScatterModelC::LevelOfDetail(state_, cache_, nxVector(5, 5, 5)), c.level);
+  }
+  // The walk's steps read the coarser lattice.
+  state_.RootEye = nxVector(5, 5, -99);
+  medium_.density = nxFCol(1e-9f, 0, 0);
+  Estimate(nxVector(5, 5, 1), 2.0f);
+  ASSERT_FALSE(medium_.lods.empty());
+  EXPECT_EQ(medium_.lods[0], 8);
+}
