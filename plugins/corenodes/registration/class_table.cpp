@@ -1,6 +1,8 @@
 // The module's class table, in registration order.
 #include "plugins/corenodes/registration/class_table.h"
 
+#include "plugins/corenodes/objects/lvo_reader.h"
+#include "plugins/corenodes/objects/object_writer_lvo.h"
 #include "plugins/corenodes/planet/cube_geometry_shader.h"
 #include "plugins/corenodes/planet/octahedron_geometry_shader.h"
 #include "plugins/corenodes/planet/sphere_geometry_shader.h"
@@ -61,7 +63,9 @@ const CoreNodesClassRow kCoreNodesClasses[] = {
     {59, "shader/utility", "compute_normal", ComputeNormal_create, ComputeNormal_destroy},
     {60, "shader/utility", "compute_terrain", ComputeTerrain_create, ComputeTerrain_destroy},
     {61, "hidden", "experiment_TEST", AlpineFractalShader_create, AlpineFractalShader_destroy},
+    {90, "object/populatable", "lvo_reader", LVOReader_create, LVOReader_destroy},
     {93, "hidden", "object_writer_err", ObjectWriterErr_create, ObjectWriterErr_destroy},
+    {96, "hidden", "object_writer_lvo", ObjectWriterLVO_create, ObjectWriterLVO_destroy},
     {97, "function/debug", "notifier", Notifier_Create, Notifier_Destroy},
     {98, "function/debug", "live_value_display", LiveValueDisplay_Create, LiveValueDisplay_Destroy},
     {99, "function/debug", "timed_trigger", TimedTrigger_Create, TimedTrigger_Destroy},
