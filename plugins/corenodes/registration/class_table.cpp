@@ -3,6 +3,8 @@
 
 #include "plugins/corenodes/objects/lvo_reader.h"
 #include "plugins/corenodes/objects/object_writer_lvo.h"
+#include "plugins/corenodes/objects/poly_cube.h"
+#include "plugins/corenodes/objects/rock.h"
 #include "plugins/corenodes/planet/cube_geometry_shader.h"
 #include "plugins/corenodes/planet/octahedron_geometry_shader.h"
 #include "plugins/corenodes/planet/sphere_geometry_shader.h"
@@ -63,6 +65,8 @@ const CoreNodesClassRow kCoreNodesClasses[] = {
     {59, "shader/utility", "compute_normal", ComputeNormal_create, ComputeNormal_destroy},
     {60, "shader/utility", "compute_terrain", ComputeTerrain_create, ComputeTerrain_destroy},
     {61, "hidden", "experiment_TEST", AlpineFractalShader_create, AlpineFractalShader_destroy},
+    {87, "hidden", "poly_cube", PolyCube_create, PolyCube_destroy},
+    {89, "object/populatable", "rock", Rock_create, Rock_destroy},
     {90, "object/populatable", "lvo_reader", LVOReader_create, LVOReader_destroy},
     {93, "hidden", "object_writer_err", ObjectWriterErr_create, ObjectWriterErr_destroy},
     {96, "hidden", "object_writer_lvo", ObjectWriterLVO_create, ObjectWriterLVO_destroy},
