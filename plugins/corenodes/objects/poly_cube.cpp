@@ -23,13 +23,13 @@ struct SharedVertex {
   uint32_t point, texVert;
 };
 
-bool Matches(const nxVector& e, const nxVector& v) {
+}  // namespace
+
+bool PolyCubeSharesVertex(const nxVector& e, const nxVector& v) {
   return std::fabs(e.x - v.x) <= std::fabs(e.x) * kShareTolerance &&
          std::fabs(e.y - v.y) <= std::fabs(e.y) * kShareTolerance &&
          std::fabs(e.z - v.z) <= std::fabs(e.z) * kShareTolerance;
 }
-
-}  // namespace
 
 PolyCube::PolyCube() {
   GuiTab("PolyCube", "polycube_tab");
@@ -59,7 +59,7 @@ bool PolyCube::Generate(nxScene& scene, unsigned int material, unsigned char) {
         const nxVector& v = polygon.vertices[i];
         size_t found = shared.size();
         for (size_t e = 0; e < shared.size(); ++e) {
-          if (Matches(shared[e].position, v)) {
+          if (PolyCubeSharesVertex(shared[e].position, v)) {
             found = e;
             break;
           }

@@ -15,5 +15,9 @@ class PolyCube : public ShatterPlaneGenerator {
   bool Generate(nxScene& scene, unsigned int material, unsigned char flip) override;
 };
 
+// Whether a new vertex v reuses the stored e: every coordinate within 1e-6 (single precision)
+// of e's, relative to e's magnitude.
+bool PolyCubeSharesVertex(const nxVector& e, const nxVector& v);
+
 nxBase* PolyCube_create();
 void PolyCube_destroy(nxBase* node);
