@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "nxlib/foundation/data_block.h"
 #include "nxlib/foundation/string.h"
@@ -97,6 +98,13 @@ class apProject : public nxBase {
   void SetActiveShadableObject(nxBase* node);
   // Shows a heightfield node in the main window's node preview; nothing without a window.
   void OpenHfView(nxBase* node);
+
+  // Around any paste of nodes into the tree: PreNodePaste marks every existing node's name,
+  // PostNodePaste gives the new nodes unique names, keeps only their links among themselves,
+  // shifts their network positions, appends their full paths to names and tells the core.
+  // Nothing else may run in between. With report, progress "Inserting nodes..." is shown.
+  void PreNodePaste(unsigned int& id, bool report);
+  void PostNodePaste(std::vector<nxString>& names, unsigned int& id, bool report);
 
   // OCIO is available and the project's "use_ocio" is on.
   bool IsOcioEnabled() const;

@@ -12,6 +12,10 @@
 #include "plugins/corenodes/heightfields/heightfield_merge.h"
 #include "plugins/corenodes/heightfields/heightfield_resize.h"
 #include "plugins/corenodes/heightfields/heightfield_smooth.h"
+#include "plugins/corenodes/objects/lvo_reader.h"
+#include "plugins/corenodes/objects/object_writer_lvo.h"
+#include "plugins/corenodes/objects/poly_cube.h"
+#include "plugins/corenodes/objects/rock.h"
 #include "plugins/corenodes/planet/cube_geometry_shader.h"
 #include "plugins/corenodes/planet/octahedron_geometry_shader.h"
 #include "plugins/corenodes/planet/sphere_geometry_shader.h"
@@ -94,7 +98,11 @@ const CoreNodesClassRow kCoreNodesClasses[] = {
      HeightfieldResize_destroy},
     {76, "heightfield_operator", "heightfield_smooth", HeightfieldSmooth_create,
      HeightfieldSmooth_destroy},
+    {87, "hidden", "poly_cube", PolyCube_create, PolyCube_destroy},
+    {89, "object/populatable", "rock", Rock_create, Rock_destroy},
+    {90, "object/populatable", "lvo_reader", LVOReader_create, LVOReader_destroy},
     {93, "hidden", "object_writer_err", ObjectWriterErr_create, ObjectWriterErr_destroy},
+    {96, "hidden", "object_writer_lvo", ObjectWriterLVO_create, ObjectWriterLVO_destroy},
     {97, "function/debug", "notifier", Notifier_Create, Notifier_Destroy},
     {98, "function/debug", "live_value_display", LiveValueDisplay_Create, LiveValueDisplay_Destroy},
     {99, "function/debug", "timed_trigger", TimedTrigger_Create, TimedTrigger_Destroy},

@@ -1,0 +1,437 @@
+// The object file parser. Every length read from the file is checked against the bytes left in
+// the file, group, chunk or buffer that holds it before anything is read or allocated, so a
+// truncated or crafted file adds less, never reads past its data.
+#include "plugins/corenodes/objects/lvo_chunk_parser.h"
+
+#include <sys/types.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "lvlib/app/project.h"
+#include "nxlib/nodes/base.h"
+#include "nxlib/nodes/network_reader.h"
+#include "nxlib/nodes/report.h"
+#include "nxlib/scene/material.h"
+#include "nxlib/scene/scene.h"
+#include "plugins/corenodes/objects/lvo_format.h"
+#include "plugins/corenodes/objects/zlib_inflate.h"
+
+namespace lvo {
+namespace {
+
+uint32_t Le32(const uint8_t* b) {
+  const char* cursor = reinterpret_cast<const char*>(b);
+  uint32_t value;
+  nxGetIntelLong(cursor, value);
+  return value;
+}
+float LeFloat(const uint8_t* b) {
+  const char* cursor = reinterpret_cast<const char*>(b);
+  float value;
+  nxGetIntelFloat(cursor, value);
+  return value;
+}
+
+// Bytes read in order from a file or a buffer of known size; reads never pass its end.
+class Source {
+ public:
+  virtual ~Source() = default;
+  uint64_t Size() const { return size_; }
+  uint64_t Tell() const { return pos_; }
+  uint64_t Left(uint64_t end) const { return end > pos_ ? end - pos_ : 0; }
+  // False when fewer than count bytes remain.
+  bool Read(void* out, uint64_t count) {
+    if (count > size_ - pos_ || !DoRead(out, count)) return false;
+    pos_ += count;
+    return true;
+  }
+  bool ReadU32(uint32_t& value) {
+    uint8_t b[4];
+    if (!Read(b, 4)) return false;
+    value = Le32(b);
+    return true;
+  }
+  // Clamped to the end.
+  bool Seek(uint64_t pos) {
+    if (pos > size_) pos = size_;
+    if (!DoSeek(pos)) return false;
+    pos_ = pos;
+    return true;
+  }
+
+ protected:
+  virtual bool DoRead(void* out, uint64_t count) = 0;
+  virtual bool DoSeek(uint64_t pos) = 0;
+  uint64_t size_ = 0;
+  uint64_t pos_ = 0;
+};
+
+class FileSource : public Source {
+ public:
+  FileSource(FILE* file, uint64_t size) : file_(file) { size_ = size; }
+
+ protected:
+  bool DoRead(void* out, uint64_t count) override {
+    return std::fread(out, 1, static_cast<size_t>(count), file_) == count;
+  }
+  bool DoSeek(uint64_t pos) override {
+    return fseeko(file_, static_cast<off_t>(pos), SEEK_SET) == 0;
+  }
+
+ private:
+  FILE* file_;
+};
+
+class MemorySource : public Source {
+ public:
+  MemorySource(const uint8_t* data, size_t size) : data_(data) { size_ = size; }
+
+ protected:
+  bool DoRead(void* out, uint64_t count) override {
+    if (count > 0) std::memcpy(out, data_ + pos_, static_cast<size_t>(count));
+    return true;
+  }
+  bool DoSeek(uint64_t) override { return true; }
+
+ private:
+  const uint8_t* data_;
+};
+
+enum class ChunkHeader { kNone, kFits, kPastEnd };
+
+struct ChunkInfo {
+  char id[4];
+  uint64_t start = 0;  // of the payload
+  uint64_t length = 0;
+  uint64_t End() const { return start + length; }
+  bool Is(const char* other) const { return std::memcmp(id, other, 4) == 0; }
+};
+
+// The next chunk of the container ending at end. kPastEnd when its length runs past the
+// container, which ends the container.
+ChunkHeader NextChunk(Source& source, uint64_t end, ChunkInfo& chunk) {
+  if (source.Left(end) < 8) return ChunkHeader::kNone;
+  uint8_t header[8];
+  if (!source.Read(header, 8)) return ChunkHeader::kNone;
+  std::memcpy(chunk.id, header, 4);
+  chunk.length = Le32(header + 4);
+  chunk.start = source.Tell();
+  return chunk.length > source.Left(end) ? ChunkHeader::kPastEnd : ChunkHeader::kFits;
+}
+
+// Whatever the chunk's reader consumed, the next chunk starts after its payload and padding.
+bool MovePast(Source& source, const ChunkInfo& chunk, uint64_t end) {
+  uint64_t next = chunk.End() + PadOf(chunk.length);
+  if (next > end) next = end;
+  return source.Seek(next);
+}
+
+// Where one group's elements start in the one scene everything is read into: the file's
+// indices are 1-based within their group.
+struct GroupBases {
+  uint32_t points = 0;
+  uint32_t texVerts = 0;
+  uint32_t normals = 0;
+  std::vector<uint32_t> materials;  // scene indices of the group's materials, in file order
+};
+
+class Parser {
+ public:
+  Parser(nxBase* node, nxScene& scene, const nxMaterial& material, bool flip, bool nodesOnly)
+      : node_(node), scene_(scene), material_(material), flip_(flip), nodesOnly_(nodesOnly) {}
+
+  // Top-level chunks up to end; "COMP" is read only where allowed (the file itself).
+  void DataChunks(Source& source, uint64_t end, bool allowCompressed) {
+    ChunkInfo chunk;
+    for (;;) {
+      const ChunkHeader header = NextChunk(source, end, chunk);
+      if (header == ChunkHeader::kNone) return;
+      if (header == ChunkHeader::kPastEnd) {
+        if (nodesOnly_ && chunk.length > 0 && (chunk.Is(kShad) || chunk.Is(kNode)))
+          nxError(kReadError);
+        return;
+      }
+      if (allowCompressed && chunk.Is(kComp)) {
+        CompressedChunk(source, chunk);
+      } else if (nodesOnly_) {
+        if (chunk.Is(kNode)) {
+          ChildNodes(source, chunk);
+        } else if (chunk.Is(kShad)) {
+          SurfaceShader(source, chunk);
+        }
+      } else if (chunk.Is(kGgrp)) {
+        GroupContents(source, chunk, 1);
+      }
+      if (!MovePast(source, chunk, end)) return;
+    }
+  }
+
+ private:
+  bool ReadText(Source& source, const ChunkInfo& chunk, std::string& text) {
+    text.resize(static_cast<size_t>(chunk.length));
+    if (!source.Read(text.data(), chunk.length)) {
+      nxError(kReadError);
+      return false;
+    }
+    return true;
+  }
+
+  void SurfaceShader(Source& source, const ChunkInfo& chunk) {
+    std::string text;
+    if (!node_ || !ReadText(source, chunk, text)) return;
+    int index = -1;
+    if (node_->FindParam(index, "surface_shader"))
+      node_->SetParam(index, nxString(text.c_str()), node_);
+  }
+
+  void ChildNodes(Source& source, const ChunkInfo& chunk) {
+    std::string text;
+    if (!node_ || !ReadText(source, chunk, text)) return;
+    if (auto* project = dynamic_cast<apProject*>(node_->Root())) {
+      unsigned int state = 0;
+      std::vector<nxString> names;
+      project->PreNodePaste(state, false);
+      nxBaseXML::ReadBuffer(*node_, text.c_str(), kNxClipRootName);
+      project->PostNodePaste(names, state, false);
+    } else {
+      nxBaseXML::ReadBuffer(*node_, text.c_str(), kNxClipRootName);
+    }
+  }
+
+  void CompressedChunk(Source& source, const ChunkInfo& chunk) {
+    uint32_t kind = 0;
+    if (chunk.length < 4 || !source.ReadU32(kind)) return;
+    if (kind == kCompPlain) {
+      std::vector<uint8_t> data(static_cast<size_t>(chunk.length - 4));
+      if (!source.Read(data.data(), data.size())) return;
+      MemorySource inner(data.data(), data.size());
+      DataChunks(inner, inner.Size(), false);
+    } else if (kind == kCompZlib) {
+      uint32_t size = 0, reserved = 0;
+      if (chunk.length < 12 || !source.ReadU32(size) || !source.ReadU32(reserved)) return;
+      const uint64_t packed = chunk.length - 12;
+      if (size > kMaxInflatedSize || size > kMaxInflateRatio * packed) return;
+      std::vector<uint8_t> data(static_cast<size_t>(packed));
+      if (!source.Read(data.data(), data.size())) return;
+      std::vector<uint8_t> inflated;
+      if (!lvInflateExactly(data.data(), data.size(), size, inflated)) return;
+      data = std::vector<uint8_t>();
+      MemorySource inner(inflated.data(), inflated.size());
+      DataChunks(inner, inner.Size(), false);
+    }
+  }
+
+  void GroupContents(Source& source, const ChunkInfo& group, int depth) {
+    GroupBases bases;
+    bases.points = scene_.NumPts();
+    bases.texVerts = scene_.NumTexVerts();
+    bases.normals = scene_.NumNormals();
+    const uint64_t end = group.End();
+    ChunkInfo chunk;
+    while (NextChunk(source, end, chunk) == ChunkHeader::kFits) {
+      if (chunk.Is(kMats)) {
+        MaterialSet(source, chunk, bases);
+      } else if (chunk.Is(kPnts)) {
+        VectorSet(source, chunk, 12, [this](const uint8_t* b) {
+          return scene_.AddPoint({LeFloat(b), LeFloat(b + 8), LeFloat(b + 4)}) != 0;
+        });
+      } else if (chunk.Is(kTuvs)) {
+        VectorSet(source, chunk, 8, [this](const uint8_t* b) {
+          return scene_.AddTexVert({LeFloat(b), LeFloat(b + 4), 0.0f}) != 0;
+        });
+      } else if (chunk.Is(kTxvs)) {
+        VectorSet(source, chunk, 12, [this](const uint8_t* b) {
+          return scene_.AddTexVert({LeFloat(b), LeFloat(b + 8), LeFloat(b + 4)}) != 0;
+        });
+      } else if (chunk.Is(kNrms)) {
+        VectorSet(source, chunk, 12, [this](const uint8_t* b) {
+          return scene_.AddNormal({LeFloat(b), LeFloat(b + 8), LeFloat(b + 4)}) != 0;
+        });
+      } else if (chunk.Is(kTris)) {
+        const uint32_t defaultMaterial =
+            bases.materials.empty() ? scene_.AddMaterial(material_) : 0;
+        TriSet(source, chunk, bases, defaultMaterial);
+      } else if (chunk.Is(kGgrp) && depth < kMaxGroupDepth) {
+        GroupContents(source, chunk, depth + 1);
+      }
+      if (!MovePast(source, chunk, end)) return;
+    }
+  }
+
+  template <class AddOne>
+  void VectorSet(Source& source, const ChunkInfo& chunk, size_t size, AddOne add) {
+    uint8_t b[12];
+    while (source.Left(chunk.End()) >= size) {
+      if (!source.Read(b, size) || !add(b)) return;
+    }
+  }
+
+  void MaterialSet(Source& source, const ChunkInfo& chunk, GroupBases& bases) {
+    const uint64_t end = chunk.End();
+    uint32_t r = 0, number = 0;
+    while (source.Left(end) >= 8) {
+      if (!source.ReadU32(r)) return;
+      const uint64_t recordStart = source.Tell();
+      if (r < 4 || r > source.Left(end) || !source.ReadU32(number)) return;
+      // The name runs to its zero byte, within the record; longer names keep their start.
+      std::string name;
+      const uint64_t nameEnd = recordStart + r;
+      uint8_t c = 0;
+      while (source.Tell() < nameEnd && source.Read(&c, 1) && c != 0)
+        if (name.size() < kMaxMaterialName) name.push_back(static_cast<char>(c));
+      nxMaterial material = material_;
+      material.id = number;
+      material.name = nxString(name.c_str());
+      const uint32_t index = scene_.AddMaterial(material);
+      if (index == 0) return;
+      bases.materials.push_back(index);
+      uint64_t next = nameEnd + PadOf(r);
+      if (next > end) next = end;
+      if (!source.Seek(next)) return;
+    }
+  }
+
+  void TriSet(Source& source, const ChunkInfo& chunk, const GroupBases& bases,
+              uint32_t defaultMaterial) {
+    const uint64_t end = chunk.End();
+    uint8_t head[4 + kDescriptorSize];
+    if (source.Left(end) < sizeof head || !source.Read(head, sizeof head)) return;
+    const uint8_t* descriptor = head + 4;
+    size_t recordSize = 0;
+    bool hasP = false, hasU = false, hasN = false, hasM = false;
+    for (int e = 0; e < kDescriptorEntries; ++e) {
+      const char code = static_cast<char>(descriptor[2 * e]);
+      if (code == 0 || code == ' ') continue;
+      recordSize += descriptor[2 * e + 1];
+      hasP |= code == kFieldPoints;
+      hasU |= code == kFieldTexVerts;
+      hasN |= code == kFieldNormals;
+      hasM |= code == kFieldMaterial;
+    }
+    // The known fields are read in a fixed order ahead of any others; a record too short to
+    // hold them (or of size 0, which would never advance) makes the chunk unreadable.
+    const size_t known =
+        (hasP + hasU + hasN) * size_t{kIndexFieldSize} + (hasM ? size_t{kMaterialFieldSize} : 0);
+    if (recordSize == 0 || known > recordSize) return;
+    uint8_t record[kDescriptorEntries * 255];
+    while (source.Left(end) >= recordSize) {
+      if (!source.Read(record, recordSize)) return;
+      const uint8_t* at = record;
+      const auto triple = [&at](bool present, uint32_t* out) {
+        out[0] = out[1] = out[2] = 0;
+        if (!present) return;
+        for (int i = 0; i < 3; ++i) out[i] = Le32(at + 4 * i);
+        at += 12;
+      };
+      nxTri tri{};
+      triple(hasP, tri.points);
+      triple(hasU, tri.texVerts);
+      triple(hasN, tri.normals);
+      tri.material = defaultMaterial;
+      if (hasM) {
+        const uint32_t m = Le32(at);
+        tri.material = (m >= 1 && m <= bases.materials.size()) ? bases.materials[m - 1] : 0;
+      }
+      if (!Rebase(tri.points, bases.points, scene_.NumPts(), false) ||
+          !Rebase(tri.texVerts, bases.texVerts, scene_.NumTexVerts(), true) ||
+          !Rebase(tri.normals, bases.normals, scene_.NumNormals(), true))
+        continue;
+      if (flip_) {
+        std::swap(tri.points[0], tri.points[2]);
+        std::swap(tri.texVerts[0], tri.texVerts[2]);
+        std::swap(tri.normals[0], tri.normals[2]);
+      }
+      tri.lastRayStamp = -1;
+      tri.renderTri = nullptr;
+      if (scene_.AddTri(tri) == 0) return;
+    }
+  }
+
+  // Group indices to scene indices; false when one lies outside the group's list so far, or
+  // is a missing point.
+  static bool Rebase(uint32_t* indices, uint32_t base, uint32_t count, bool zeroAllowed) {
+    for (int i = 0; i < 3; ++i) {
+      if (indices[i] == 0) {
+        if (!zeroAllowed) return false;
+        continue;
+      }
+      if (indices[i] > count - base) return false;
+      indices[i] += base;
+    }
+    return true;
+  }
+
+  nxBase* node_;
+  nxScene& scene_;
+  const nxMaterial& material_;
+  bool flip_;
+  bool nodesOnly_;
+};
+
+// The file's size, the stream left at its start; false when it cannot be found.
+bool SizeOf(FILE* file, uint64_t& size) {
+  if (fseeko(file, 0, SEEK_END) != 0) return false;
+  const off_t end = ftello(file);
+  if (end < 0 || fseeko(file, 0, SEEK_SET) != 0) return false;
+  size = static_cast<uint64_t>(end);
+  return true;
+}
+
+struct FileCloser {
+  void operator()(FILE* file) const { std::fclose(file); }
+};
+
+}  // namespace
+
+bool LoadFile(nxBase* node, nxScene& scene, const char* path, const nxMaterial& material, bool flip,
+              bool nodesOnly) {
+  if (!path || !*path) return false;
+  nxOutMsg(nxString(kAttempting) + path);
+  std::unique_ptr<FILE, FileCloser> file(std::fopen(path, "rb"));
+  uint64_t size = 0;
+  if (!file || !SizeOf(file.get(), size)) {
+    nxError(kCannotOpen);
+    return false;
+  }
+  FileSource source(file.get(), size);
+  uint8_t magic[kMagicSize];
+  if (!source.Read(magic, kMagicSize) || std::memcmp(magic, kMagic, kMagicSize) != 0) {
+    nxError(kNotLvo);
+    return false;
+  }
+  uint8_t marker[4];
+  if (!source.Read(marker, 4) || std::memcmp(marker, kDataMarker, 4) != 0) {
+    nxError(nxString(kNoDataMarker) + path);
+    return false;
+  }
+  uint32_t firstChunk = 0;
+  if (!source.ReadU32(firstChunk)) {
+    nxError(kNotLvo);
+    return false;
+  }
+  if (source.Tell() < firstChunk) {
+    uint8_t encoding[4];
+    if (!source.Read(encoding, 4) ||
+        (encoding[0] != kEncodingWritten && encoding[0] != kEncodingAlso)) {
+      nxError(kBadEncoding);
+      return false;
+    }
+  }
+  Parser parser(node, scene, material, flip, nodesOnly);
+  if (source.Seek(firstChunk)) parser.DataChunks(source, source.Size(), true);
+  file.reset();
+  scene.SetAllowsTriSubdivision(false);
+  return true;
+}
+
+void ReadDataChunks(const uint8_t* data, size_t size, nxBase* node, nxScene& scene,
+                    const nxMaterial& material, bool flip, bool nodesOnly) {
+  MemorySource source(data, size);
+  Parser(node, scene, material, flip, nodesOnly).DataChunks(source, source.Size(), false);
+}
+
+}  // namespace lvo
