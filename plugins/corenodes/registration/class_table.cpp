@@ -13,6 +13,7 @@
 #include "plugins/corenodes/registration/smoothing_filter_shader.h"
 #include "plugins/corenodes/registration/timed_trigger.h"
 #include "plugins/corenodes/registration/vortex_vector.h"
+#include "plugins/corenodes/surfaces/reflective_shader.h"
 #include "plugins/corenodes/terrain/alpine_fractal_shader.h"
 #include "plugins/corenodes/terrain/alpine_fractal_shader_v2.h"
 #include "plugins/corenodes/terrain/compute_normal.h"
@@ -49,6 +50,7 @@ const CoreNodesClassRow kCoreNodesClasses[] = {
      PowerFractalShaderV3_destroy},
     {30, "shader/colour", "power_fractal_shader_v3", PowerFractalShaderV3_create_colour,
      PowerFractalShaderV3_destroy},
+    {32, "shader/surface", "reflective_shader", ReflectiveShader_create, ReflectiveShader_destroy},
     {37, "shader/filter", "smoothing_filter_shader", SmoothingFilterShader_create,
      SmoothingFilterShader_destroy},
     {41, "shader/transform", "fractal_warp_shader", FractalWarpShader_create,
