@@ -14,9 +14,11 @@
 #include "nxlib/raytrace/light_state.h"
 #include "nxlib/raytrace/ray_id.h"
 #include "nxlib/raytrace/render_state.h"
+#include "nxlib/scene/geom_group.h"
 #include "nxlib/scene/material.h"
 #include "nxlib/scene/reflectance.h"
 #include "nxlib/scene/scene.h"
+#include "nxlib/scene/shader_test_util.h"
 #include "nxlib/scene/shading_interface_inline.h"
 #include "plugins/corenodes/terrain/param_list_test_util.h"
 
@@ -589,6 +591,113 @@ TEST(ReflectiveShader, DirectHighlightsPassTheModelsTheirArguments) {
     ASSERT_GT(h.r, 0.0f);
     ExpectNear(s.rs().directSpec, Lc * static_cast<float>(Ldir.z) * h, 1e-4f);
   }
+}
+
+TEST(ReflectiveShader, TerminatorSofteningLowersTheHighlight) {
+  const nxVector Ldir = nxVector(0.6, 0, 1).Normalized();
+  nxFCol plain, softened;
+  for (const bool soften : {false, true}) {
+    Shading s({HighlightLight(Ldir, 2.0f)});
+    s.LookFrom(nxVector(-0.6, 0, 1) * 10.0);
+    // A bumped shading normal leaning away from the light.
+    s.rs().surface.facingNi = nxVector(-1, 0, 1).Normalized();
+    s.rs().surface.shadowBumps = soften ? 1 : 0;
+    s.rs().surface.bumpAngle = 0.3f;
+    s.Shade();
+    (soften ? softened : plain) = s.rs().directSpec;
+  }
+  ASSERT_GT(plain.r, 0.0f);
+  EXPECT_LT(softened.r, plain.r);
+}
+
+TEST(ReflectiveShader, HighlightsThroughTheSurfaceUnlessItsGroupCastsNoShadows) {
+  Shading s({HighlightLight(nxVector(0, 0, -1), 2.0f)});
+  // The light's soft-shadow disc widens the highlight.
+  s.rs().context->lightStates[0].softShadowAngularRadius = 0.05;
+  s.shader.SetParam("index_of_refraction", 1.0, nxWhoUser, false);
+  s.shader.doubleSided = false;
+  s.shader.transparency = nxManRgb(1, 1, 1, 1);
+  s.Shade();
+  nxRenderSurfaceInfo behind = s.rs().surface;
+  behind.facingNi = -behind.facingNi;
+  behind.terminatorFix.backFace = 1;
+  nxLightState& ls = s.rs().context->lightStates[0];
+  ls.heldValid = false;
+  const nxFCol Lc = ls.Intensity(nxVector(0, 0, -1e-6), nxVector(), &behind, 0.0);
+  ASSERT_GT(Lc.r, 0.0f);
+  // The light lies straight along the transmitted ray; roughness 0.1 widens its disc.
+  const float h = static_cast<float>(DEV_SpecularApprox(1.0, 0.05, 0.1));
+  ExpectNear(s.rs().directSpec, Lc * h, 1e-3f * h);
+
+  // Deeper hits on a group that casts no shadows show none.
+  nxGeomGroup group;
+  group.affectors = std::make_unique<nxSceneGroupAffector>();
+  group.affectors->castsShadows = false;
+  s.rs().geomGroup = &group;
+  s.rs().LightDepth = 2;
+  s.Shade();
+  EXPECT_EQ(s.rs().directSpec, nxFCol());
+  s.rs().LightDepth = 1;
+  s.Shade();
+  EXPECT_GT(s.rs().directSpec.r, 0.0f);
+}
+
+TEST(ReflectiveShader, RoughnessTakesTheRecordsShareTheFunctionAndTheFloors) {
+  struct Case {
+    const char* what;
+    void (*set)(Shading&);
+    float reflection, highlight;  // rr and rhv as the lobe carries them
+  };
+  const Case kCases[] = {
+      {"parameter", [](Shading&) {}, 0.1f, 0.1f},
+      {"multiplier", [](Shading& s) { s.rec().roughnessMultiplier = 2.0f; }, 0.2f, 0.2f},
+      {"addends",
+       [](Shading& s) {
+         s.rec().reflectionRoughnessAddend = 0.05f;
+         s.rec().highlightRoughnessAddend = 0.005f;
+       },
+       0.15f, 0.105f},
+      {"negative multiplier", [](Shading& s) { s.rec().roughnessMultiplier = -1.0f; }, 1e-6f,
+       1e-6f},
+      {"path floor", [](Shading& s) { s.rs().pathRoughness = 0.3f; }, 0.3f, 0.3f},
+      {"dim deep hits",
+       [](Shading& s) {
+         s.rs().LightDepth = 3;
+         s.rs().rayQualityScale = 0.4f;
+       },
+       0.5f, 0.5f},
+      {"dim shallow hits",
+       [](Shading& s) {
+         s.rs().LightDepth = 2;
+         s.rs().rayQualityScale = 0.4f;
+       },
+       0.1f, 0.1f},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Shading s({});
+    s.rs().context->pathTracing = true;
+    c.set(s);
+    s.Shade();
+    ASSERT_EQ(s.Lobes().size(), 3u);
+    EXPECT_FLOAT_EQ(s.Lobes()[1].roughness, c.reflection);
+    EXPECT_FLOAT_EQ(s.Lobes()[2].roughness, c.reflection);
+    EXPECT_FLOAT_EQ(s.Lobes()[1].broadWeight, c.highlight * c.highlight);
+  }
+  // The grey of the roughness function multiplies the roughness.
+  nxshadetest::Tree tree;
+  auto* grey = tree.Add(new nxshadetest::ColourFunction(nxFCol(0.5f, 0.5f, 0.5f)), "Grey");
+  ASSERT_NE(grey, nullptr);
+  auto* shader = tree.Add(new ReflectiveShader, "Reflective");
+  shader->SetParamFromString("specular_roughness_function", nxString("Grey"), nxWhoSystem);
+  Shading s({});
+  s.rs().context->pathTracing = true;
+  s.rs().doCs = s.rs().doCo = 1;
+  s.rs().Oo_surf = kWhite;
+  s.rs().bsdf->Clear();
+  shader->Shade(s.si());
+  ASSERT_EQ(s.Lobes().size(), 2u);
+  EXPECT_FLOAT_EQ(s.Lobes()[0].roughness, 0.1f * nxShader::Grey(nxFCol(0.5f, 0.5f, 0.5f)));
 }
 
 TEST(ReflectiveShader, SubsurfaceDecayWithAndWithoutDensity) {
