@@ -13,6 +13,7 @@
 #include "plugins/corenodes/registration/smoothing_filter_shader.h"
 #include "plugins/corenodes/registration/timed_trigger.h"
 #include "plugins/corenodes/registration/vortex_vector.h"
+#include "plugins/corenodes/surfaces/default_shader.h"
 #include "plugins/corenodes/surfaces/reflective_shader.h"
 #include "plugins/corenodes/terrain/alpine_fractal_shader.h"
 #include "plugins/corenodes/terrain/alpine_fractal_shader_v2.h"
@@ -29,6 +30,7 @@
 // Rows keep their numbers; a class joins at its own row once it is built, so rows are missing
 // here but never reordered.
 const CoreNodesClassRow kCoreNodesClasses[] = {
+    {1, "shader/surface", "default_shader", DefaultShader_create, DefaultShader_destroy},
     {3, "hidden", "alpine_fractal_shader", AlpineFractalShader_create, AlpineFractalShader_destroy},
     {4, "shader/displacement", "alpine_fractal_shader_v2", AlpineFractalShaderV2_create,
      AlpineFractalShaderV2_destroy},
