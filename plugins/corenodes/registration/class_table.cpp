@@ -14,6 +14,8 @@
 #include "plugins/corenodes/registration/timed_trigger.h"
 #include "plugins/corenodes/registration/vortex_vector.h"
 #include "plugins/corenodes/surfaces/default_shader.h"
+#include "plugins/corenodes/surfaces/glass_shader.h"
+#include "plugins/corenodes/surfaces/lambert_shader.h"
 #include "plugins/corenodes/surfaces/reflective_shader.h"
 #include "plugins/corenodes/terrain/alpine_fractal_shader.h"
 #include "plugins/corenodes/terrain/alpine_fractal_shader_v2.h"
@@ -39,11 +41,13 @@ const CoreNodesClassRow kCoreNodesClasses[] = {
     {11, "shader/displacement", "crater_shader", CraterShader_create, CraterShader_destroy},
     {15, "shader/displacement", "fake_stones_shader", FakeStonesShader_create,
      FakeStonesShader_destroy},
+    {16, "shader/surface", "glass_shader", GlassShader_create, GlassShader_destroy},
     {18, "shader/displacement/heightfield", "heightfield_shader", HeightfieldShader_create,
      HeightfieldShader_destroy},
     {19, "shader/colour", "image_map_shader", ImageMapShader_create_colour, ImageMapShader_destroy},
     {20, "shader/displacement", "image_map_shader", ImageMapShader_create_displacement,
      ImageMapShader_destroy},
+    {21, "shader/surface", "lambert_shader", LambertShader_create, LambertShader_destroy},
     {22, "hidden", "magnet_shader", MagnetShader_create, MagnetShader_destroy},
     {24, "shader/displacement", "MOLA_map_shader", MOLAMapShader_create, MOLAMapShader_destroy},
     {28, "hidden", "power_fractal_shader_v2", PowerFractalShaderV2_create,
