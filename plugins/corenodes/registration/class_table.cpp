@@ -13,6 +13,8 @@
 #include "plugins/corenodes/registration/smoothing_filter_shader.h"
 #include "plugins/corenodes/registration/timed_trigger.h"
 #include "plugins/corenodes/registration/vortex_vector.h"
+#include "plugins/corenodes/surfaces/colour_adjust_shader.h"
+#include "plugins/corenodes/surfaces/contour_shader.h"
 #include "plugins/corenodes/surfaces/default_shader.h"
 #include "plugins/corenodes/surfaces/glass_shader.h"
 #include "plugins/corenodes/surfaces/lambert_shader.h"
@@ -39,6 +41,8 @@ const CoreNodesClassRow kCoreNodesClasses[] = {
     {10, "shader/colour", "cloud_fractal_shader_v3", CloudFractalShaderV3_create,
      CloudFractalShaderV3_destroy},
     {11, "shader/displacement", "crater_shader", CraterShader_create, CraterShader_destroy},
+    {12, "shader/colour", "colour_adjust_shader", ColourAdjustShader_create,
+     ColourAdjustShader_destroy},
     {15, "shader/displacement", "fake_stones_shader", FakeStonesShader_create,
      FakeStonesShader_destroy},
     {16, "shader/surface", "glass_shader", GlassShader_create, GlassShader_destroy},
@@ -61,6 +65,7 @@ const CoreNodesClassRow kCoreNodesClasses[] = {
      SmoothingFilterShader_destroy},
     {41, "shader/transform", "fractal_warp_shader", FractalWarpShader_create,
      FractalWarpShader_destroy},
+    {54, "shader/colour", "contour_shader", ContourShader_create, ContourShader_destroy},
     {55, "hidden", "cube_geometry_shader", CubeGeometryShader_create, CubeGeometryShader_destroy},
     {56, "hidden", "octahedron_geometry_shader", OctahedronGeometryShader_create,
      OctahedronGeometryShader_destroy},
