@@ -16,9 +16,11 @@
 #include "plugins/corenodes/surfaces/colour_adjust_shader.h"
 #include "plugins/corenodes/surfaces/contour_shader.h"
 #include "plugins/corenodes/surfaces/default_shader.h"
+#include "plugins/corenodes/surfaces/distance_shader.h"
 #include "plugins/corenodes/surfaces/glass_shader.h"
 #include "plugins/corenodes/surfaces/lambert_shader.h"
 #include "plugins/corenodes/surfaces/reflective_shader.h"
+#include "plugins/corenodes/surfaces/visualise_shaders.h"
 #include "plugins/corenodes/terrain/alpine_fractal_shader.h"
 #include "plugins/corenodes/terrain/alpine_fractal_shader_v2.h"
 #include "plugins/corenodes/terrain/compute_normal.h"
@@ -43,6 +45,7 @@ const CoreNodesClassRow kCoreNodesClasses[] = {
     {11, "shader/displacement", "crater_shader", CraterShader_create, CraterShader_destroy},
     {12, "shader/colour", "colour_adjust_shader", ColourAdjustShader_create,
      ColourAdjustShader_destroy},
+    {13, "shader/colour", "distance_shader", DistanceShader_create, DistanceShader_destroy},
     {15, "shader/displacement", "fake_stones_shader", FakeStonesShader_create,
      FakeStonesShader_destroy},
     {16, "shader/surface", "glass_shader", GlassShader_create, GlassShader_destroy},
@@ -65,6 +68,9 @@ const CoreNodesClassRow kCoreNodesClasses[] = {
      SmoothingFilterShader_destroy},
     {41, "shader/transform", "fractal_warp_shader", FractalWarpShader_create,
      FractalWarpShader_destroy},
+    {43, "shader/colour", "visualise_normal", VisualiseNormal_create, VisualiseNormal_destroy},
+    {44, "shader/colour", "visualise_tex_coords", VisualiseTexCoords_create,
+     VisualiseTexCoords_destroy},
     {54, "shader/colour", "contour_shader", ContourShader_create, ContourShader_destroy},
     {55, "hidden", "cube_geometry_shader", CubeGeometryShader_create, CubeGeometryShader_destroy},
     {56, "hidden", "octahedron_geometry_shader", OctahedronGeometryShader_create,
