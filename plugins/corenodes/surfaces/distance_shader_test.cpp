@@ -83,6 +83,24 @@ TEST(DistanceShader, ClampsAndTheirOrder) {
   EXPECT_NEAR(c.r, 1.0f, 0.01f);
 }
 
+TEST(DistanceShader, TheCoordinateSpaceChoosesThePosition) {
+  Fixture f;
+  f.si.Pt() = nxVector(0, 0, 10);
+  f.si.Pg() = nxVector(0, 0, 20);
+  f.si.Ph() = nxVector(0, 0, 15);
+  struct Case {
+    int space;
+    nxFCol c;
+  };
+  // P is 12.5 away.
+  for (const Case& c : {Case{0, {0.25f, 0, 0.75f}}, Case{1, {0, 0, 1}}, Case{2, {1, 0, 0}},
+                        Case{3, {0.5f, 0, 0.5f}}, Case{7, {0.25f, 0, 0.75f}}}) {
+    SCOPED_TRACE(c.space);
+    f.d->coordSpace = c.space;
+    EXPECT_EQ(f.At(nxVector(0, 0, 12.5)), c.c);
+  }
+}
+
 TEST(DistanceShader, WithoutCameraOrMainViewTheShadingStands) {
   Fixture f;
   f.d->SetParam("camera", "", nxWhoUser);
