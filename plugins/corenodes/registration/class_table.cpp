@@ -19,8 +19,16 @@
 #include "plugins/corenodes/surfaces/distance_shader.h"
 #include "plugins/corenodes/surfaces/glass_shader.h"
 #include "plugins/corenodes/surfaces/lambert_shader.h"
+#include "plugins/corenodes/surfaces/merge_shader.h"
+#include "plugins/corenodes/surfaces/multi_shader.h"
+#include "plugins/corenodes/surfaces/redirect_shader.h"
 #include "plugins/corenodes/surfaces/reflective_shader.h"
+#include "plugins/corenodes/surfaces/tex_coords_from_xyz.h"
+#include "plugins/corenodes/surfaces/transform_shaders.h"
+#include "plugins/corenodes/surfaces/twist_and_shear_shader.h"
 #include "plugins/corenodes/surfaces/visualise_shaders.h"
+#include "plugins/corenodes/surfaces/vortex_warp_shader.h"
+#include "plugins/corenodes/surfaces/warp_shaders.h"
 #include "plugins/corenodes/terrain/alpine_fractal_shader.h"
 #include "plugins/corenodes/terrain/alpine_fractal_shader_v2.h"
 #include "plugins/corenodes/terrain/compute_normal.h"
@@ -32,6 +40,7 @@
 #include "plugins/corenodes/terrain/mola_map_shader.h"
 #include "plugins/corenodes/terrain/power_fractal_shader_v2.h"
 #include "plugins/corenodes/terrain/power_fractal_shader_v3.h"
+#include "plugins/corenodes/terrain/strata_and_outcrops_shader.h"
 
 // Rows keep their numbers; a class joins at its own row once it is built, so rows are missing
 // here but never reordered.
@@ -56,27 +65,46 @@ const CoreNodesClassRow kCoreNodesClasses[] = {
      ImageMapShader_destroy},
     {21, "shader/surface", "lambert_shader", LambertShader_create, LambertShader_destroy},
     {22, "hidden", "magnet_shader", MagnetShader_create, MagnetShader_destroy},
+    {23, "shader/mix", "merge_shader", MergeShader_create, MergeShader_destroy},
     {24, "shader/displacement", "MOLA_map_shader", MOLAMapShader_create, MOLAMapShader_destroy},
+    {25, "hidden", "multi_shader", MultiShader_create, MultiShader_destroy},
     {28, "hidden", "power_fractal_shader_v2", PowerFractalShaderV2_create,
      PowerFractalShaderV2_destroy},
     {29, "shader/displacement", "power_fractal_shader_v3", PowerFractalShaderV3_create_displacement,
      PowerFractalShaderV3_destroy},
     {30, "shader/colour", "power_fractal_shader_v3", PowerFractalShaderV3_create_colour,
      PowerFractalShaderV3_destroy},
+    {31, "shader/displacement", "redirect_shader", RedirectShader_create, RedirectShader_destroy},
     {32, "shader/surface", "reflective_shader", ReflectiveShader_create, ReflectiveShader_destroy},
+    {33, "shader/displacement", "strata_and_outcrops_shader_v2", StrataAndOutcropsShaderV2_create,
+     StrataAndOutcropsShaderV2_destroy},
     {37, "shader/filter", "smoothing_filter_shader", SmoothingFilterShader_create,
      SmoothingFilterShader_destroy},
+    {38, "shader/transform", "transform_input_shader", TransformInputShader_create,
+     TransformInputShader_destroy},
+    {39, "shader/transform", "transform_merge_shader", TransformShader_create,
+     TransformShader_destroy},
+    {40, "hidden", "transform_shader", TransformShader_create, TransformShader_destroy},
     {41, "shader/transform", "fractal_warp_shader", FractalWarpShader_create,
      FractalWarpShader_destroy},
+    {42, "shader/displacement", "twist_and_shear_shader", TwistAndShearShader_create,
+     TwistAndShearShader_destroy},
     {43, "shader/colour", "visualise_normal", VisualiseNormal_create, VisualiseNormal_destroy},
     {44, "shader/colour", "visualise_tex_coords", VisualiseTexCoords_create,
      VisualiseTexCoords_destroy},
+    {45, "shader/transform", "vortex_warp_shader", VortexWarpShader_create,
+     VortexWarpShader_destroy},
+    {46, "shader/transform", "warp_input_shader", WarpInputShader_create, WarpInputShader_destroy},
+    {47, "shader/transform", "warp_merge_shader", WarpShader_create, WarpShader_destroy},
+    {48, "hidden", "warp_shader", WarpShader_create, WarpShader_destroy},
     {54, "shader/colour", "contour_shader", ContourShader_create, ContourShader_destroy},
     {55, "hidden", "cube_geometry_shader", CubeGeometryShader_create, CubeGeometryShader_destroy},
     {56, "hidden", "octahedron_geometry_shader", OctahedronGeometryShader_create,
      OctahedronGeometryShader_destroy},
     {57, "hidden", "sphere_geometry_shader", SphereGeometryShader_create,
      SphereGeometryShader_destroy},
+    {58, "shader/utility", "tex_coords_from_XYZ", TexCoordsFromXYZ_create,
+     TexCoordsFromXYZ_destroy},
     {59, "shader/utility", "compute_normal", ComputeNormal_create, ComputeNormal_destroy},
     {60, "shader/utility", "compute_terrain", ComputeTerrain_create, ComputeTerrain_destroy},
     {61, "hidden", "experiment_TEST", AlpineFractalShader_create, AlpineFractalShader_destroy},
