@@ -86,7 +86,8 @@ bool DiscMaker::MakeSurface(nxScene& scene) {
 }
 
 void DiscMaker::UpdateMaterials(nxScene& scene) {
-  auto* surface = dynamic_cast<nxShader*>(surfaceShader_.LinkedNode(true));
+  nxShader* surface =
+      SurfaceShaderOrDefault(dynamic_cast<nxShader*>(surfaceShader_.LinkedNode(true)));
   for (uint32_t i = 1; i <= scene.NumMaterials(); ++i) {
     nxMaterial material;
     material.geometryDisplacer = geometryShader_;

@@ -107,6 +107,7 @@ nxShader* apObjectGeneratorOrReader::LinkedSurfaceShader() const {
 
 void apObjectGeneratorOrReader::ApplyMaterialSettings(nxMaterial& material,
                                                       nxShader* shader) const {
+  shader = SurfaceShaderOrDefault(shader);
   material.surfaceDisplacer = shader;
   material.surfaceShader = shader;
   material.displacementTolerance = static_cast<float>(displacementTolerance_);

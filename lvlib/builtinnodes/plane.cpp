@@ -65,7 +65,8 @@ bool PlaneMaker::MakeSurface(nxScene& scene) {
 }
 
 void PlaneMaker::UpdateMaterials(nxScene& scene) {
-  auto* surface = dynamic_cast<nxShader*>(surfaceShader_.LinkedNode(true));
+  nxShader* surface =
+      SurfaceShaderOrDefault(dynamic_cast<nxShader*>(surfaceShader_.LinkedNode(true)));
   for (uint32_t i = 1; i <= scene.NumMaterials(); ++i) {
     nxMaterial material;
     material.geometryDisplacer = geometryShader_;

@@ -12,9 +12,11 @@
 #include "nxlib/foundation/buffered_line_reader.h"
 #include "nxlib/nodes/anim_undo_data.h"
 #include "nxlib/nodes/changer.h"
+#include "nxlib/nodes/class_pool.h"
 #include "nxlib/nodes/report.h"
 #include "nxlib/nodes/undo_hooks.h"
 #include "nxlib/nodes/undo_token.h"
+#include "nxlib/scene/shader.h"
 
 namespace {
 
@@ -29,6 +31,8 @@ constexpr double kPi = 3.14159265358979;
 constexpr double kTwoPi = 6.28318530717958;
 constexpr double kRadToDeg = 57.29577951308238;
 constexpr int kUndoImportMotion = 3;
+// The class that shades surfaces whose surface_shader names no shader.
+constexpr char kDefaultSurfaceShaderClass[] = "default_shader";
 
 // Sets the flag for the lifetime of the object.
 class ScopedFlag {
@@ -60,7 +64,22 @@ apSceneMaker::apSceneMaker(nxString positionParamName, nxString rotationParamNam
   importMotionFile_.SetIsHidden();
 }
 
-apSceneMaker::~apSceneMaker() = default;
+apSceneMaker::~apSceneMaker() {
+  if (defaultSurfaceShader_) nxDestroyObject(defaultSurfaceShader_);
+}
+
+nxShader* apSceneMaker::SurfaceShaderOrDefault(nxShader* linked) const {
+  if (linked) return linked;
+  if (!defaultSurfaceShader_) {
+    // Asked first so that a missing module gives no warning at every material update.
+    int classId = 0;
+    if (!nxClasses.FindClassIdFromClassName(classId, nxString(kDefaultSurfaceShaderClass)))
+      return nullptr;
+    defaultSurfaceShader_ =
+        nxCreateObject(nxString(kDefaultSurfaceShaderClass), const_cast<apSceneMaker*>(this), 0);
+  }
+  return dynamic_cast<nxShader*>(defaultSurfaceShader_);
+}
 
 void apSceneMaker::SetTransformFromParams(nxTransform<double>& out, nxScene* scene,
                                           nxBoundingBox* box, const nxVector& translate,

@@ -12,6 +12,7 @@
 #include "nxlib/scene/scene_maker.h"
 
 class apSceneMaker;
+class nxShader;
 
 // "Import chan file": imports the owner's motion file as one undo step.
 class SceneMaker_ImportButton : public nxGuiPushButton {
@@ -46,6 +47,11 @@ class apSceneMaker : public nxSceneMaker {
   // Keys position and rotation from the file of "import_motion_filename"; true on success.
   bool ImportMotionFile();
 
+  // linked, or when it is null the shader of materials whose surface_shader resolves to no
+  // shader: one "default_shader" with class defaults, made by class name on first need, outside
+  // the node tree and never saved. Null without that class: the material stays without shader.
+  nxShader* SurfaceShaderOrDefault(nxShader* linked) const;
+
   const nxString& PositionParamName() const { return positionParamName_; }
   const nxString& RotationParamName() const { return rotationParamName_; }
   const nxString& ScaleParamName() const { return scaleParamName_; }
@@ -68,4 +74,6 @@ class apSceneMaker : public nxSceneMaker {
   double heading_;
   double elevation_;
   double distance_;
+  // Made on first need by the const material updates; owned, destroyed with nxDestroyObject.
+  mutable nxBase* defaultSurfaceShader_ = nullptr;
 };

@@ -12,8 +12,12 @@
 
 #include "lvlib/builtinnodes/motion_line.h"
 #include "lvlib/builtinnodes/null_node.h"
+#include "lvlib/builtinnodes/object_test_util.h"
+#include "lvlib/builtinnodes/plane.h"
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/class_pool.h"
+#include "nxlib/scene/material.h"
+#include "nxlib/scene/scene.h"
 
 namespace {
 
@@ -353,6 +357,39 @@ TEST_F(SceneMakerNode, NullNodeDeclaresItsParametersInOrder) {
   node->GetParam("scale", scale, nullptr);
   ExpectNear(scale, 1, 1, 1);
   EXPECT_EQ(Real("distance"), 1.0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SceneMakerDefaultSurfaceShader, ASurfaceNamingNoShaderGetsOneSharedDefaultShader) {
+  auto root = std::make_unique<nxBase>();
+  auto* plane = MakeNode<PlaneMaker>("test_plane", root.get());
+  ASSERT_NE(plane, nullptr);
+  ASSERT_TRUE(plane->SetParam("surface_shader", nxString("No Such Shader"), nxWhoUser));
+  objtest::RegisterDefaultShader();
+  const int children = plane->NumChildren();
+  nxScene scene;
+  scene.Init();
+  plane->Make(scene, nxSceneMaker::kContextRender);
+  const nxMaterial& first = *plane->SubScene()->GetPMaterial(1);
+  auto* shader = dynamic_cast<objtest::DefaultShader*>(first.surfaceShader);
+  ASSERT_NE(shader, nullptr);
+  EXPECT_EQ(first.surfaceDisplacer, shader);
+  // Class defaults, outside the node tree, and made once.
+  EXPECT_EQ(shader->colour.Rgb(), nxFCol(1, 1, 1));
+  EXPECT_EQ(plane->NumChildren(), children);
+  EXPECT_EQ(plane->SurfaceShaderOrDefault(nullptr), shader);
+  nxScene again;
+  again.Init();
+  plane->SetParam("length_a", 2.0, nxWhoUser, false);
+  plane->Make(again, nxSceneMaker::kContextRender);
+  EXPECT_EQ(plane->SubScene()->GetPMaterial(1)->surfaceShader, shader);
+
+  // A linked shader is used as it is.
+  auto* linked = MakeNode<objtest::DefaultShader>("default_shader", root.get());
+  EXPECT_EQ(plane->SurfaceShaderOrDefault(linked), linked);
 }
 
 }  // namespace

@@ -98,7 +98,8 @@ bool SphereMaker::MakeSurface(nxScene& scene) {
 }
 
 void SphereMaker::UpdateMaterials(nxScene& scene) {
-  auto* surface = dynamic_cast<nxShader*>(surfaceShader_.LinkedNode(true));
+  nxShader* surface =
+      SurfaceShaderOrDefault(dynamic_cast<nxShader*>(surfaceShader_.LinkedNode(true)));
   for (uint32_t i = 1; i <= scene.NumMaterials(); ++i) {
     nxMaterial material;
     material.geometryDisplacer = geometryShader_.get();

@@ -9,12 +9,12 @@ constexpr int kMergedKinds = 4;
 }  // namespace
 
 void nxBsdf::Blend(const nxFCol& wThis, const nxFCol& wOther, const nxBsdf& other) {
-  emission = emission * wThis;
-  for (nxBsdfComponent& lobe : lobes) lobe.ScaleColours(wThis);
-  // A copy first: other may be this BSDF.
+  // Other's share first: other may be this BSDF.
+  const nxFCol otherEmission = other.emission * wOther;
   std::vector<nxBsdfComponent> scaled = other.lobes;
   for (nxBsdfComponent& lobe : scaled) lobe.ScaleColours(wOther);
-  emission += other.emission * wOther;
+  emission = emission * wThis + otherEmission;
+  for (nxBsdfComponent& lobe : lobes) lobe.ScaleColours(wThis);
 
   int found[kMergedKinds] = {-1, -1, -1, -1};
   for (size_t i = 0; i < scaled.size(); ++i) {

@@ -116,6 +116,61 @@ TEST(Bsdf, BlendMergesTheFirstLobeOfKindsZeroToThreeAndAppendsTheRest) {
         {1, quarter, quarter, quarter, -1},
         {3, half, half, half, -1},
         {5, one, one, one, -1}}},
+      {"other without lobes only scales this one's lobes and mixes the emissions",
+       kBlend,
+       Make(nxFCol(1, 1, 1), {Lobe(2, one), Specular(one)}),
+       Make(nxFCol(0, 1, 0), {}),
+       half,
+       one,
+       nxFCol(0.5f, 1.5f, 0.5f),
+       {{2, half, half, half, -1}, {4, half, quarter, half, 3}}},
+      {"a zero other weight still appends black lobes",
+       kBlend,
+       Make({}, {Lobe(2, one)}),
+       Make(nxFCol(1, 1, 1), {Specular(one), Lobe(3, half)}),
+       one,
+       nxFCol(),
+       nxFCol(),
+       {{2, one, one, one, -1},
+        {3, nxFCol(), nxFCol(), nxFCol(), -1},
+        {4, nxFCol(), nxFCol(), nxFCol(), 3}}},
+      {"of two lambert lobes in other the first merges and the second is appended",
+       kBlend,
+       Make({}, {Lobe(2, quarter)}),
+       Make({}, {Lobe(2, half), Lobe(2, one)}),
+       one,
+       half,
+       nxFCol(),
+       {{2, half, half, half, -1}, {2, half, half, half, -1}}},
+      {"weights act per channel",
+       kBlend,
+       Make(nxFCol(1, 1, 1), {Lobe(2, half)}),
+       Make(nxFCol(1, 1, 1), {Lobe(2, one)}),
+       nxFCol(1, 0, 0),
+       nxFCol(),
+       nxFCol(1, 0, 0),
+       {{2, nxFCol(0.5f, 0, 0), nxFCol(0.5f, 0, 0), nxFCol(0.5f, 0, 0), -1}}},
+      {"a specular lobe before the lambert ones keeps its place after the merge",
+       kBlend,
+       Make({}, {Lobe(2, nxFCol(1, 0, 0))}),
+       Make({}, {Specular(one), Lobe(2, nxFCol(0, 1, 0)), Lobe(2, nxFCol(0, 0, 1))}),
+       half,
+       quarter,
+       nxFCol(),
+       {{2, nxFCol(0.5f, 0.25f, 0), nxFCol(0.5f, 0.25f, 0), nxFCol(0.5f, 0.25f, 0), -1},
+        {4, quarter, nxFCol(0.125f, 0.125f, 0.125f), quarter, 3},
+        {2, nxFCol(0, 0, 0.25f), nxFCol(0, 0, 0.25f), nxFCol(0, 0, 0.25f), -1}}},
+      {"unit weights blend as the sum does",
+       kBlend,
+       Make(nxFCol(1, 0, 0), {Lobe(1000, one)}),
+       Make(nxFCol(0, 1, 0), {Lobe(3, half), Lobe(1, quarter), Lobe(5, one)}),
+       one,
+       one,
+       nxFCol(1, 1, 0),
+       {{1000, one, one, one, -1},
+        {1, quarter, quarter, quarter, -1},
+        {3, half, half, half, -1},
+        {5, one, one, one, -1}}},
       {"weighted copy blends this into the target",
        kWeightedCopy,
        Make(nxFCol(1, 1, 1), {Lobe(2, one)}),
@@ -156,6 +211,66 @@ TEST(Bsdf, BlendingABsdfIntoItselfDoublesItsLambertLobe) {
   EXPECT_EQ(bsdf.emission, nxFCol(2, 0, 0));
   ASSERT_EQ(bsdf.lobes.size(), 1u);
   EXPECT_EQ(bsdf.lobes[0].weightColour, nxFCol(1, 1, 1));
+}
+
+TEST(Bsdf, BlendingABsdfIntoItselfReadsItBeforeScaling) {
+  nxBsdf bsdf =
+      Make(nxFCol(1, 0, 0), {Lobe(2, nxFCol(0.5f, 0.5f, 0.5f)), Specular(nxFCol(1, 1, 1))});
+  const nxFCol half(0.5f, 0.5f, 0.5f);
+  bsdf.Blend(half, half, bsdf);
+  EXPECT_EQ(bsdf.emission, nxFCol(1, 0, 0));
+  ASSERT_EQ(bsdf.lobes.size(), 3u);
+  EXPECT_EQ(bsdf.lobes[0].weightColour, half);
+  EXPECT_EQ(bsdf.lobes[1].weightColour, half);
+  EXPECT_EQ(bsdf.lobes[2].weightColour, half);
+}
+
+TEST(Bsdf, AnAppendedColourLobeTakesNewLobeFieldsWhileOtherKindsAreCopiedWhole) {
+  nxBsdfComponent diffuse(kNxLobeDiffuseTrans, nxFCol(1, 1, 1));
+  nxBsdfComponent specular(kNxLobeSpecularTrans, nxFCol(1, 1, 1));
+  for (nxBsdfComponent* l : {&diffuse, &specular}) {
+    l->tracedTint = nxFCol(0.5f, 0.5f, 0.5f);
+    l->broadWeight = 0.3f;
+    l->tintMix = 0.2f;
+    l->medium.enabled = true;
+    l->medium.scale = 4.0;
+    l->modelIndex = 2;
+    l->roughness = 0.7f;
+    l->exponent = 2.0f;
+    l->lobeParameter = 1.5f;
+    l->refractiveIndex = 1.5f;
+    l->flag = true;
+  }
+  nxBsdf result;
+  result += Make({}, {diffuse, specular});
+  ASSERT_EQ(result.lobes.size(), 2u);
+  const nxBsdfComponent fresh(kNxLobeDiffuseTrans, nxFCol(1, 1, 1));
+  const nxBsdfComponent& a = result.lobes[0];
+  EXPECT_EQ(a.kind, kNxLobeDiffuseTrans);
+  EXPECT_EQ(a.tracedTint, fresh.tracedTint);
+  EXPECT_EQ(a.broadWeight, fresh.broadWeight);
+  EXPECT_EQ(a.tintMix, fresh.tintMix);
+  EXPECT_EQ(a.medium.enabled, fresh.medium.enabled);
+  EXPECT_EQ(a.medium.scale, fresh.medium.scale);
+  EXPECT_EQ(a.modelIndex, fresh.modelIndex);
+  EXPECT_EQ(a.roughness, fresh.roughness);
+  EXPECT_EQ(a.exponent, fresh.exponent);
+  EXPECT_EQ(a.lobeParameter, fresh.lobeParameter);
+  EXPECT_EQ(a.refractiveIndex, fresh.refractiveIndex);
+  EXPECT_EQ(a.flag, fresh.flag);
+  const nxBsdfComponent& b = result.lobes[1];
+  EXPECT_EQ(b.kind, kNxLobeSpecularTrans);
+  EXPECT_EQ(b.tracedTint, specular.tracedTint);
+  EXPECT_EQ(b.broadWeight, 0.3f);
+  EXPECT_EQ(b.tintMix, 0.2f);
+  EXPECT_TRUE(b.medium.enabled);
+  EXPECT_EQ(b.medium.scale, 4.0);
+  EXPECT_EQ(b.modelIndex, 2);
+  EXPECT_EQ(b.roughness, 0.7f);
+  EXPECT_EQ(b.exponent, 2.0f);
+  EXPECT_EQ(b.lobeParameter, 1.5f);
+  EXPECT_EQ(b.refractiveIndex, 1.5f);
+  EXPECT_TRUE(b.flag);
 }
 
 TEST(Bsdf, LobeDefaults) {

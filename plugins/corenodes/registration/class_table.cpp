@@ -28,6 +28,22 @@
 #include "plugins/corenodes/registration/smoothing_filter_shader.h"
 #include "plugins/corenodes/registration/timed_trigger.h"
 #include "plugins/corenodes/registration/vortex_vector.h"
+#include "plugins/corenodes/surfaces/colour_adjust_shader.h"
+#include "plugins/corenodes/surfaces/contour_shader.h"
+#include "plugins/corenodes/surfaces/default_shader.h"
+#include "plugins/corenodes/surfaces/distance_shader.h"
+#include "plugins/corenodes/surfaces/glass_shader.h"
+#include "plugins/corenodes/surfaces/lambert_shader.h"
+#include "plugins/corenodes/surfaces/merge_shader.h"
+#include "plugins/corenodes/surfaces/multi_shader.h"
+#include "plugins/corenodes/surfaces/redirect_shader.h"
+#include "plugins/corenodes/surfaces/reflective_shader.h"
+#include "plugins/corenodes/surfaces/tex_coords_from_xyz.h"
+#include "plugins/corenodes/surfaces/transform_shaders.h"
+#include "plugins/corenodes/surfaces/twist_and_shear_shader.h"
+#include "plugins/corenodes/surfaces/visualise_shaders.h"
+#include "plugins/corenodes/surfaces/vortex_warp_shader.h"
+#include "plugins/corenodes/surfaces/warp_shaders.h"
 #include "plugins/corenodes/terrain/alpine_fractal_shader.h"
 #include "plugins/corenodes/terrain/alpine_fractal_shader_v2.h"
 #include "plugins/corenodes/terrain/compute_normal.h"
@@ -39,40 +55,71 @@
 #include "plugins/corenodes/terrain/mola_map_shader.h"
 #include "plugins/corenodes/terrain/power_fractal_shader_v2.h"
 #include "plugins/corenodes/terrain/power_fractal_shader_v3.h"
+#include "plugins/corenodes/terrain/strata_and_outcrops_shader.h"
 
 // Rows keep their numbers; a class joins at its own row once it is built, so rows are missing
 // here but never reordered.
 const CoreNodesClassRow kCoreNodesClasses[] = {
+    {1, "shader/surface", "default_shader", DefaultShader_create, DefaultShader_destroy},
     {3, "hidden", "alpine_fractal_shader", AlpineFractalShader_create, AlpineFractalShader_destroy},
     {4, "shader/displacement", "alpine_fractal_shader_v2", AlpineFractalShaderV2_create,
      AlpineFractalShaderV2_destroy},
     {10, "shader/colour", "cloud_fractal_shader_v3", CloudFractalShaderV3_create,
      CloudFractalShaderV3_destroy},
     {11, "shader/displacement", "crater_shader", CraterShader_create, CraterShader_destroy},
+    {12, "shader/colour", "colour_adjust_shader", ColourAdjustShader_create,
+     ColourAdjustShader_destroy},
+    {13, "shader/colour", "distance_shader", DistanceShader_create, DistanceShader_destroy},
     {15, "shader/displacement", "fake_stones_shader", FakeStonesShader_create,
      FakeStonesShader_destroy},
+    {16, "shader/surface", "glass_shader", GlassShader_create, GlassShader_destroy},
     {18, "shader/displacement/heightfield", "heightfield_shader", HeightfieldShader_create,
      HeightfieldShader_destroy},
     {19, "shader/colour", "image_map_shader", ImageMapShader_create_colour, ImageMapShader_destroy},
     {20, "shader/displacement", "image_map_shader", ImageMapShader_create_displacement,
      ImageMapShader_destroy},
+    {21, "shader/surface", "lambert_shader", LambertShader_create, LambertShader_destroy},
     {22, "hidden", "magnet_shader", MagnetShader_create, MagnetShader_destroy},
+    {23, "shader/mix", "merge_shader", MergeShader_create, MergeShader_destroy},
     {24, "shader/displacement", "MOLA_map_shader", MOLAMapShader_create, MOLAMapShader_destroy},
+    {25, "hidden", "multi_shader", MultiShader_create, MultiShader_destroy},
     {28, "hidden", "power_fractal_shader_v2", PowerFractalShaderV2_create,
      PowerFractalShaderV2_destroy},
     {29, "shader/displacement", "power_fractal_shader_v3", PowerFractalShaderV3_create_displacement,
      PowerFractalShaderV3_destroy},
     {30, "shader/colour", "power_fractal_shader_v3", PowerFractalShaderV3_create_colour,
      PowerFractalShaderV3_destroy},
+    {31, "shader/displacement", "redirect_shader", RedirectShader_create, RedirectShader_destroy},
+    {32, "shader/surface", "reflective_shader", ReflectiveShader_create, ReflectiveShader_destroy},
+    {33, "shader/displacement", "strata_and_outcrops_shader_v2", StrataAndOutcropsShaderV2_create,
+     StrataAndOutcropsShaderV2_destroy},
     {37, "shader/filter", "smoothing_filter_shader", SmoothingFilterShader_create,
      SmoothingFilterShader_destroy},
+    {38, "shader/transform", "transform_input_shader", TransformInputShader_create,
+     TransformInputShader_destroy},
+    {39, "shader/transform", "transform_merge_shader", TransformShader_create,
+     TransformShader_destroy},
+    {40, "hidden", "transform_shader", TransformShader_create, TransformShader_destroy},
     {41, "shader/transform", "fractal_warp_shader", FractalWarpShader_create,
      FractalWarpShader_destroy},
+    {42, "shader/displacement", "twist_and_shear_shader", TwistAndShearShader_create,
+     TwistAndShearShader_destroy},
+    {43, "shader/colour", "visualise_normal", VisualiseNormal_create, VisualiseNormal_destroy},
+    {44, "shader/colour", "visualise_tex_coords", VisualiseTexCoords_create,
+     VisualiseTexCoords_destroy},
+    {45, "shader/transform", "vortex_warp_shader", VortexWarpShader_create,
+     VortexWarpShader_destroy},
+    {46, "shader/transform", "warp_input_shader", WarpInputShader_create, WarpInputShader_destroy},
+    {47, "shader/transform", "warp_merge_shader", WarpShader_create, WarpShader_destroy},
+    {48, "hidden", "warp_shader", WarpShader_create, WarpShader_destroy},
+    {54, "shader/colour", "contour_shader", ContourShader_create, ContourShader_destroy},
     {55, "hidden", "cube_geometry_shader", CubeGeometryShader_create, CubeGeometryShader_destroy},
     {56, "hidden", "octahedron_geometry_shader", OctahedronGeometryShader_create,
      OctahedronGeometryShader_destroy},
     {57, "hidden", "sphere_geometry_shader", SphereGeometryShader_create,
      SphereGeometryShader_destroy},
+    {58, "shader/utility", "tex_coords_from_XYZ", TexCoordsFromXYZ_create,
+     TexCoordsFromXYZ_destroy},
     {59, "shader/utility", "compute_normal", ComputeNormal_create, ComputeNormal_destroy},
     {60, "shader/utility", "compute_terrain", ComputeTerrain_create, ComputeTerrain_destroy},
     {61, "hidden", "experiment_TEST", AlpineFractalShader_create, AlpineFractalShader_destroy},

@@ -1,0 +1,93 @@
+// Tests of the colour adjust shader: levels, gamma, clamps and which of them replace the BSDF,
+// and the adjust sliders moving their colours.
+#include "plugins/corenodes/surfaces/colour_adjust_shader.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "nxlib/raytrace/render_state.h"
+#include "nxlib/scene/shader_test_util.h"
+#include "nxlib/scene/shading_interface_inline.h"
+
+namespace {
+
+struct Fixture {
+  nxshadetest::Tree tree;
+  nxshadetest::ColourShader* input = tree.Add(new nxshadetest::ColourShader, "Input");
+  ColourAdjustShader* adjust = tree.Add(new ColourAdjustShader, "Adjust");
+  nxShadingState state;
+  nxShadingInterface& si = state.ShadingInterface();
+  nxRenderState& rs = *si.RenderState();
+  Fixture() {
+    nxshadetest::Tree::LinkInput(adjust, "Input");
+    input->emission = nxFCol(0.5f, 0.5f, 0.5f);
+  }
+  nxFCol Shade(const nxFCol& in) {
+    input->colour = in;
+    rs.doCo = rs.doCd = 1;
+    rs.bsdf->Clear();
+    adjust->Shade(si);
+    return rs.Cutil;
+  }
+};
+
+TEST(ColourAdjustShader, ClampsReplaceTheBsdfAndNothingLeavesIt) {
+  Fixture f;
+  EXPECT_EQ(f.Shade(nxFCol(1.5f, 0.5f, -0.2f)), nxFCol(1.0f, 0.5f, 0.0f));
+  ASSERT_EQ(f.rs.bsdf->lobes.size(), 1u);
+  EXPECT_EQ(f.rs.bsdf->lobes[0].weightColour, nxFCol(1.0f, 0.5f, 0.0f));
+  EXPECT_EQ(f.rs.bsdf->emission, nxFCol());
+
+  f.adjust->clampBelowBlack = f.adjust->clampAboveWhite = 0;
+  EXPECT_EQ(f.Shade(nxFCol(1.5f, 0.5f, -0.2f)), nxFCol(1.5f, 0.5f, -0.2f));
+  ASSERT_EQ(f.rs.bsdf->lobes.size(), 1u);
+  EXPECT_EQ(f.rs.bsdf->emission, nxFCol(0.5f, 0.5f, 0.5f));
+  // A level alone replaces it again.
+  f.adjust->SetParam("white_point", nxManRgb(2, 2, 2, 1), nxWhoUser, false);
+  EXPECT_EQ(f.Shade(nxFCol(1.0f, 0.5f, 0.0f)), nxFCol(0.5f, 0.25f, 0.0f));
+  EXPECT_EQ(f.rs.bsdf->emission, nxFCol());
+}
+
+TEST(ColourAdjustShader, LevelsAndGamma) {
+  Fixture f;
+  f.adjust->clampBelowBlack = f.adjust->clampAboveWhite = 0;
+  // White equal to black divides by 1e-6, not by zero.
+  f.adjust->blackPoint = nxManRgb(0.5f, 0.5f, 0.5f, 1);
+  f.adjust->whitePoint = nxManRgb(0.5f, 0.5f, 0.5f, 1);
+  const nxFCol c = f.Shade(nxFCol(0.75f, 0.5f, 0.25f));
+  EXPECT_FLOAT_EQ(c.r, 0.25f / 1e-6f);
+  EXPECT_EQ(c.g, 0.0f);
+  EXPECT_FLOAT_EQ(c.b, -0.25f / 1e-6f);
+
+  // Gamma: straight on above 1 with slope 1/gamma, 0 at or below 0, a power between.
+  f.adjust->blackPoint = nxManRgb(0, 0, 0, 1);
+  f.adjust->whitePoint = nxManRgb(1, 1, 1, 1);
+  f.adjust->SetParam("gamma", nxManRgb(2, 2, 2, 1), nxWhoUser, false);
+  EXPECT_EQ(f.adjust->InverseGamma(), nxFCol(0.5f, 0.5f, 0.5f));
+  EXPECT_EQ(f.adjust->gammaAdjust, 2.0f);
+  const nxFCol g = f.Shade(nxFCol(3.0f, 0.25f, -1.0f));
+  EXPECT_FLOAT_EQ(g.r, 2.0f);
+  EXPECT_FLOAT_EQ(g.g, 0.5f);
+  EXPECT_EQ(g.b, 0.0f);
+  f.adjust->SetParam("gamma", nxManRgb(0, 1, -1e-7f, 1), nxWhoUser, false);
+  EXPECT_EQ(f.adjust->InverseGamma(), nxFCol(1e6f, 1.0f, -1e6f));
+}
+
+TEST(ColourAdjustShader, AdjustSlidersMoveTheirColoursTogether) {
+  ColourAdjustShader a;
+  a.SetParam("black_point", nxManRgb(0.1f, 0.2f, 0.3f, 1), nxWhoUser, false);
+  EXPECT_EQ(a.blackPointAdjust, 0.2f);
+  a.SetParam("black_point_adjust", 0.3f, nxWhoUser, false);
+  EXPECT_NEAR(a.blackPoint.r, 0.2f, 1e-6f);
+  EXPECT_NEAR(a.blackPoint.g, 0.3f, 1e-6f);
+  EXPECT_NEAR(a.blackPoint.b, 0.4f, 1e-6f);
+  EXPECT_EQ(a.blackPoint.tag, 1);
+  a.SetParam("gamma_adjust", 2.0f, nxWhoUser, false);
+  EXPECT_EQ(a.gamma.Rgb(), nxFCol(2, 2, 2));
+  EXPECT_EQ(a.InverseGamma(), nxFCol(0.5f, 0.5f, 0.5f));
+  a.SetParam("white_point", nxManRgb(0.8f, 0.9f, 1.0f, 1), nxWhoUser, false);
+  EXPECT_EQ(a.whitePointAdjust, 0.9f);
+}
+
+}  // namespace

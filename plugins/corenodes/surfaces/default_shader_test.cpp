@@ -1,0 +1,422 @@
+// Tests of the default shader: its parameter list, first creation against old files, image
+// children, shading with opacity, metalness and the reflective child, and displacement.
+#include "plugins/corenodes/surfaces/default_shader.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "nxlib/image/image.h"
+#include "nxlib/raytrace/render_state.h"
+#include "nxlib/scene/shader_test_util.h"
+#include "nxlib/scene/shading_interface_inline.h"
+#include "plugins/corenodes/registration/module_test_util.h"
+#include "plugins/corenodes/surfaces/reflective_shader.h"
+#include "plugins/corenodes/terrain/param_list_test_util.h"
+
+namespace {
+
+int IndexOf(const nxBase& node, const char* name) {
+  int index = -1;
+  EXPECT_TRUE(node.FindParam(index, name)) << name;
+  return index;
+}
+
+// A grey image file of 4 x 4 pixels in a fresh folder.
+std::string GreyImage() {
+  char pattern[] = "/tmp/lv_default_shader_XXXXXX";
+  if (!mkdtemp(pattern)) return std::string();
+  const std::string path = std::string(pattern) + "/grey.rgb";
+  nxBImage image;
+  image.Init(0, 0, 4, 4);
+  image.Fill(nxBCol(128, 128, 128));
+  return image.WriteSGIRGB(path.c_str()) ? path : std::string();
+}
+
+struct DefaultShaderTest : testing::Test {
+  void SetUp() override { ASSERT_TRUE(corenodestest::LoadCoreNodes()); }
+};
+
+TEST_F(DefaultShaderTest, DeclaresTheParameterListWithItsNamesAndDisabledControls) {
+  DefaultShader d;
+  int first = IndexOf(d, "colour_tab");
+  const std::vector<std::string> expected = {"tab colour_tab",
+                                             "[27]",
+                                             "diffuse_colour",
+                                             "colour_image",
+                                             "colour_function",
+                                             "[6]",
+                                             "translucency",
+                                             "translucency_image",
+                                             "translucency_function",
+                                             "[6]",
+                                             "luminosity",
+                                             "luminosity_image",
+                                             "luminosity_function",
+                                             "[28]",
+                                             "[16]",
+                                             "tab roughness_tab",
+                                             "[27]",
+                                             "specular_roughness",
+                                             "specular_roughness_image",
+                                             "[0]",
+                                             "invert_specular_roughness_image",
+                                             "[0]",
+                                             "[0]",
+                                             "[0]",
+                                             "[0]",
+                                             "[4]",
+                                             "remap_specular_roughness_image",
+                                             "[0]",
+                                             "[0]",
+                                             "[0]",
+                                             "[4]",
+                                             "convert_specular_roughness_image_to_linear",
+                                             "[1]",
+                                             "[1]",
+                                             "[1]",
+                                             "[1]",
+                                             "[1]",
+                                             "[1]",
+                                             "[1]",
+                                             "[1]",
+                                             "specular_roughness_function",
+                                             "[28]",
+                                             "[7]",
+                                             "[7]",
+                                             "specular_roughness_model",
+                                             "[16]",
+                                             "tab specular_tab",
+                                             "[27]",
+                                             "metalness",
+                                             "metalness_image",
+                                             "metalness_function",
+                                             "[28]",
+                                             "[6]",
+                                             "reflectivity",
+                                             "reflectivity_image",
+                                             "reflectivity_function",
+                                             "reflection_tint",
+                                             "index_of_refraction",
+                                             "[28]",
+                                             "[28]",
+                                             "[16]",
+                                             "tab displacement_tab",
+                                             "[27]",
+                                             "displacement_direction",
+                                             "displacement_multiplier",
+                                             "displacement_image",
+                                             "[0]",
+                                             "[0]",
+                                             "[0]",
+                                             "[0]",
+                                             "[0]",
+                                             "[0]",
+                                             "[0]",
+                                             "convert_displacement_image_to_linear",
+                                             "[1]",
+                                             "[1]",
+                                             "[1]",
+                                             "[1]",
+                                             "[1]",
+                                             "[1]",
+                                             "[1]",
+                                             "displacement_function",
+                                             "displacement_offset",
+                                             "[28]",
+                                             "[16]",
+                                             "tab opacity_tab",
+                                             "[27]",
+                                             "opacity",
+                                             "opacity_image",
+                                             "[0]",
+                                             "use_alpha_channel",
+                                             "[0]",
+                                             "[0]",
+                                             "[0]",
+                                             "[0]",
+                                             "[4]",
+                                             "invert_opacity_image",
+                                             "[1]",
+                                             "[1]",
+                                             "[1]",
+                                             "[1]",
+                                             "[1]",
+                                             "opacity_function",
+                                             "[6]",
+                                             "alpha_from_colour",
+                                             "alpha_key",
+                                             "key_tolerance",
+                                             "[28]",
+                                             "[16]",
+                                             "tab images_tab",
+                                             "[27]",
+                                             "image_projection",
+                                             "projection_camera",
+                                             "unpremultiply_colour",
+                                             "unpremultiply_metalness",
+                                             "unpremultiply_translucency",
+                                             "unpremultiply_luminosity",
+                                             "unpremultiply_reflectivity",
+                                             "unpremultiply_specular_roughness",
+                                             "[28]",
+                                             "[16]"};
+  EXPECT_EQ(corenodestest::DescribeParams(d, first), expected);
+
+  struct Shown {
+    const char* name;
+    const char* display;
+  };
+  for (const Shown& s :
+       {Shown{"diffuse_colour", "Base colour"}, Shown{"specular_roughness", "Roughness"},
+        Shown{"specular_roughness_image", "Roughness image"},
+        Shown{"invert_specular_roughness_image", "Invert (gloss map)"},
+        Shown{"remap_specular_roughness_image", "Remap ^2"},
+        Shown{"convert_specular_roughness_image_to_linear", "Gamma (deprecated)"},
+        Shown{"specular_roughness_function", "Roughness function"},
+        Shown{"reflectivity", "Fresnel reflectivity"},
+        Shown{"reflection_tint", "Fresnel reflection tint"},
+        Shown{"convert_displacement_image_to_linear", "Gamma (deprecated)"},
+        Shown{"unpremultiply_specular_roughness", "Unpremultiply roughness"}}) {
+    SCOPED_TRACE(s.name);
+    EXPECT_STREQ(d.ParamDisplayName(IndexOf(d, s.name)).Str(), s.display);
+  }
+  EXPECT_FALSE(d.IsParamGuiEnabled(IndexOf(d, "convert_specular_roughness_image_to_linear")));
+  EXPECT_FALSE(d.IsParamGuiEnabled(IndexOf(d, "convert_displacement_image_to_linear")));
+  // Colours are managed except opacity, which is used as stored.
+  for (const nxManRgb* c : {&d.diffuseColour, &d.translucency, &d.luminosity, &d.reflectivity,
+                            &d.reflectionTint, &d.alphaKey})
+    EXPECT_EQ(c->tag, 100);
+  EXPECT_EQ(d.opacity.tag, 1);
+  EXPECT_EQ(d.diffuseColour.Rgb(), nxFCol(0.5f, 0.5f, 0.5f));
+  EXPECT_EQ(d.reflectivity.Rgb(), nxFCol(0.75f, 0.75f, 0.75f));
+  EXPECT_EQ(d.specularRoughness, 0.8);
+  EXPECT_EQ(d.indexOfRefraction, 1.5);
+  EXPECT_EQ(d.imageProjection, 4);
+  EXPECT_EQ(d.displacementDirection, 1);
+  EXPECT_EQ(d.displacementMultiplier, 0.01);
+}
+
+TEST_F(DefaultShaderTest, FirstCreationSetsTheNewerBehaviourThatOldFilesLack) {
+  DefaultShader file;
+  EXPECT_EQ(file.specularRoughnessModel, 1);
+  EXPECT_EQ(file.remapSpecularRoughnessImage, 0);
+  EXPECT_EQ(file.convertSpecularRoughnessImageToLinear, 1);
+  EXPECT_EQ(file.convertDisplacementImageToLinear, 1);
+  nxBase* made = nxCreateObject(nxString("default_shader"), nullptr, 0);
+  ASSERT_NE(made, nullptr);
+  int model = 0;
+  unsigned char remap = 0, roughLinear = 1, dispLinear = 1;
+  EXPECT_TRUE(made->GetParam("specular_roughness_model", model, nullptr));
+  EXPECT_TRUE(made->GetParam("remap_specular_roughness_image", remap, nullptr));
+  EXPECT_TRUE(made->GetParam("convert_specular_roughness_image_to_linear", roughLinear, nullptr));
+  EXPECT_TRUE(made->GetParam("convert_displacement_image_to_linear", dispLinear, nullptr));
+  EXPECT_EQ(model, 3);
+  EXPECT_EQ(remap, 1);
+  EXPECT_EQ(roughLinear, 0);
+  EXPECT_EQ(dispLinear, 0);
+  nxDestroyObject(made);
+
+  // A file storing empty images without the options reads the newer behaviour for them.
+  DefaultShader old;
+  old.SetParamFromString("specular_roughness_image", nxString(), nxWhoSystem);
+  old.SetParamFromString("displacement_image", nxString(), nxWhoSystem);
+  EXPECT_EQ(old.remapSpecularRoughnessImage, 1);
+  EXPECT_EQ(old.convertSpecularRoughnessImageToLinear, 0);
+  EXPECT_EQ(old.convertDisplacementImageToLinear, 0);
+}
+
+TEST_F(DefaultShaderTest, TheReflectiveChildGetsTheSpecularSettings) {
+  DefaultShader d;
+  ReflectiveShader* r = d.ReflectiveChild();
+  ASSERT_NE(r, nullptr);
+  EXPECT_FALSE(r->rayTracedReflections);
+  d.SetParam("index_of_refraction", 2.0, nxWhoUser, false);
+  d.SetParam("specular_roughness_model", 2, nxWhoUser, false);
+  d.SetParam("specular_roughness", 0.3, nxWhoUser, false);
+  EXPECT_EQ(r->indexOfRefraction, 2.0);
+  EXPECT_EQ(r->highlightModel, 2);
+  EXPECT_EQ(r->specularRoughness, 0.3);
+  EXPECT_EQ(r->specularTweak, 0.5);
+  EXPECT_EQ(r->reflectivity.Rgb(), nxFCol(0.75f, 0.75f, 0.75f));
+  for (int i : {0, r->NumRecords() - 1}) {
+    EXPECT_EQ(r->Record(i)->highlightRoughnessAddend, 0.005f);
+    EXPECT_EQ(r->Record(i)->reflectionRoughnessAddend, 0.0f);
+  }
+}
+
+TEST_F(DefaultShaderTest, ImageChildrenFollowTheirParametersAndTakeUseOcio) {
+  const std::string image = GreyImage();
+  ASSERT_FALSE(image.empty());
+  nxshadetest::Tree tree;
+  DefaultShader* d = tree.Add(new DefaultShader, "Default");
+  d->SetParam("colour_image", image.c_str(), nxWhoUser);
+  d->SetParam("opacity_image", image.c_str(), nxWhoUser);
+  d->SetParam("use_alpha_channel", static_cast<unsigned char>(1), nxWhoUser, false);
+  nxShader* colour = d->ImageChild(DefaultShader::kColourSlot);
+  nxShader* opacity = d->ImageChild(DefaultShader::kOpacitySlot);
+  ASSERT_NE(colour, nullptr);
+  ASSERT_NE(opacity, nullptr);
+  EXPECT_EQ(d->ImageChild(DefaultShader::kMetalnessSlot), nullptr);
+  unsigned char flag = 0;
+  ASSERT_TRUE(opacity->GetParam("alpha_as_colour", flag, nullptr));
+  EXPECT_EQ(flag, 1);
+  ASSERT_TRUE(colour->GetParam("repeat_x", flag, nullptr));
+  EXPECT_EQ(flag, 1);
+  int projection = -1;
+  d->SetParam("image_projection", 1, nxWhoUser, false);
+  for (nxShader* child : {colour, opacity}) {
+    ASSERT_TRUE(child->GetParam("projection_type", projection, nullptr));
+    EXPECT_EQ(projection, 1);
+  }
+
+  EXPECT_TRUE(d->SetParamFromString("use_ocio", nxString("1"), nxWhoSystem));
+  for (nxShader* child : {colour, opacity}) {
+    ASSERT_TRUE(child->GetParam("use_ocio", flag, nullptr));
+    EXPECT_EQ(flag, 1);
+  }
+  int index = -1;
+  EXPECT_FALSE(d->FindParam(index, "use_ocio"));
+
+  d->SetParam("colour_image", "", nxWhoUser);
+  EXPECT_EQ(d->ImageChild(DefaultShader::kColourSlot), nullptr);
+  EXPECT_EQ(d->ImageChild(DefaultShader::kOpacitySlot), opacity);
+}
+
+// A shading point facing up, seen from above, with an input that leaves a lobe of its own.
+struct ShadeFixture : DefaultShaderTest {
+  nxshadetest::Tree tree;
+  nxshadetest::ColourShader* input = tree.Add(new nxshadetest::ColourShader, "Input");
+  DefaultShader* d = tree.Add(new DefaultShader, "Default");
+  nxShadingState state;
+  nxShadingInterface& si = state.ShadingInterface();
+  nxRenderState& rs = *si.RenderState();
+
+  ShadeFixture() {
+    nxshadetest::Tree::LinkInput(d, "Input");
+    input->colour = nxFCol(0.9f, 0.1f, 0.1f);
+    input->emission = nxFCol(1, 1, 1);
+  }
+  void Shade() {
+    rs.doCe = rs.doCd = rs.doCs = rs.doCo = rs.doOo = 1;
+    rs.Oo_surf = nxFCol(1, 1, 1);
+    rs.Eye = nxVector(0, 10, 0);
+    rs.P = nxVector(0, 0, 0);
+    rs.N = rs.Ng = rs.Ni = rs.Nt = nxVector(0, 1, 0);
+    rs.surface.facingN = rs.surface.facingNi = rs.surface.normal = rs.N;
+    rs.bsdf->Clear();
+    d->Shade(si);
+  }
+  const std::vector<nxBsdfComponent>& Lobes() { return rs.bsdf->lobes; }
+  ReflectiveShaderThreadRecord& Rec() { return *d->ReflectiveChild()->Record(si.Thread()); }
+};
+
+TEST_F(ShadeFixture, ZeroOpacityReturnsBeforeAnyColour) {
+  d->opacity = nxManRgb(0, 0, 0, 1);
+  Shade();
+  EXPECT_EQ(rs.Oo_surf, nxFCol());
+  // What the input left stands.
+  ASSERT_EQ(Lobes().size(), 1u);
+  EXPECT_EQ(Lobes()[0].weightColour, input->colour);
+  EXPECT_EQ(rs.Cutil, input->colour);
+}
+
+TEST_F(ShadeFixture, TwoDiffuseLobesReplaceTheInputsAndTheChildAppendsItsOwn) {
+  d->translucency = nxManRgb(0.5f, 0.5f, 0.5f, 1);
+  d->luminosity = nxManRgb(0.25f, 0.5f, 0.75f, 1);
+  Shade();
+  ASSERT_GE(Lobes().size(), 2u);
+  EXPECT_EQ(Lobes()[0].kind, kNxLobeDiffuseRefl);
+  EXPECT_EQ(Lobes()[1].kind, kNxLobeDiffuseTrans);
+  const nxFCol base = d->diffuseColour.ToRender();
+  // The reflective child scales the diffuse lobes by what reflection takes; the ratio stays.
+  EXPECT_FLOAT_EQ(Lobes()[1].weightColour.r / Lobes()[0].weightColour.r, 0.5f);
+  EXPECT_EQ(rs.Cutil, base);
+  // The child, ray traced reflections off, appends one quick-traced lobe.
+  ASSERT_EQ(Lobes().size(), 3u);
+  EXPECT_EQ(Lobes()[2].kind, kNxLobeAddedLight);
+  EXPECT_GT(rs.bsdf->emission.b, 0.0f);
+  EXPECT_EQ(Rec().baseColour, nxFCol());
+  EXPECT_EQ(Rec().reflectivityMultiplier, nxFCol(1, 1, 1));
+}
+
+TEST_F(ShadeFixture, MetalnessIsClampedAndHandsTheBaseColourToTheChild) {
+  struct Case {
+    double metalness;
+    float m;  // the clamped share
+  };
+  for (const Case& c : {Case{1.0, 1.0f}, Case{1.5, 1.0f}, Case{-0.5, 0.0f}, Case{0.25, 0.25f}}) {
+    SCOPED_TRACE(c.metalness);
+    d->metalness = c.metalness;
+    Rec().baseColour = nxFCol(9, 9, 9);
+    Shade();
+    const nxFCol base = d->diffuseColour.ToRender();
+    ASSERT_GE(Lobes().size(), 2u);
+    EXPECT_EQ(rs.Cutil, base * (1.0f - c.m));
+    EXPECT_EQ(Rec().baseColour, base * c.m);
+    if (c.m == 1.0f) {
+      EXPECT_EQ(Lobes()[0].weightColour, nxFCol());
+      EXPECT_EQ(Lobes()[1].weightColour, nxFCol());
+    }
+  }
+}
+
+TEST_F(ShadeFixture, BlackReflectivityWithoutMetalnessSkipsTheChild) {
+  d->SetParam("reflectivity", nxManRgb(0, 0, 0, 100), nxWhoUser, false);
+  Rec().baseColour = nxFCol(9, 9, 9);
+  Shade();
+  ASSERT_EQ(Lobes().size(), 2u);
+  EXPECT_EQ(Lobes()[0].weightColour, d->diffuseColour.ToRender());
+  EXPECT_EQ(Rec().baseColour, nxFCol(9, 9, 9));
+  // With metalness the child runs again.
+  d->metalness = 0.5;
+  Shade();
+  EXPECT_EQ(Lobes().size(), 3u);
+}
+
+TEST_F(ShadeFixture, AColourKeyCutsOutWithinTheTolerance) {
+  d->SetParam("alpha_from_colour", static_cast<unsigned char>(1), nxWhoUser, false);
+  auto* key = tree.Add(new nxshadetest::ColourFunction(nxFCol(0.2f, 0.3f, 0.4f)), "Key");
+  ASSERT_NE(key, nullptr);
+  d->SetParam("colour_function", "Key", nxWhoUser);
+  d->alphaKey = nxManRgb(0.2f, 0.3f, 0.5f, 1);
+  d->keyTolerance = 0.1000001;
+  Shade();
+  EXPECT_EQ(rs.Oo_surf, nxFCol());
+  d->keyTolerance = 0.05;
+  Shade();
+  EXPECT_EQ(rs.Oo_surf, nxFCol(1, 1, 1));
+}
+
+TEST_F(DefaultShaderTest, DisplacementDirections) {
+  const nxVector N = nxVector(0.6, 0.8, 0), Ng(0, 1, 0);
+  struct Case {
+    int direction;
+    nxVector d;
+  };
+  const nxVector lateral = N - Ng * N.Dot(Ng);
+  const Case kCases[] = {
+      {0, Ng}, {1, N}, {2, Ng * N.Dot(Ng)}, {3, lateral}, {4, lateral * (1.0 / lateral.Length())},
+      {-1, N}, {7, N}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.direction);
+    DefaultShader d;
+    d.displacementDirection = c.direction;
+    d.displacementOffset = 2.0;
+    nxShadingState state;
+    nxShadingInterface& si = state.ShadingInterface();
+    si.P() = nxVector(1, 1, 1);
+    si.N() = N;
+    si.Ng() = Ng;
+    d.Displace(si);
+    const nxVector want = nxVector(1, 1, 1) + c.d * 2.0;
+    EXPECT_NEAR(si.P().x, want.x, 1e-12);
+    EXPECT_NEAR(si.P().y, want.y, 1e-12);
+    EXPECT_NEAR(si.P().z, want.z, 1e-12);
+  }
+}
+
+}  // namespace
