@@ -13,6 +13,10 @@
 #include "plugins/corenodes/registration/smoothing_filter_shader.h"
 #include "plugins/corenodes/registration/timed_trigger.h"
 #include "plugins/corenodes/registration/vortex_vector.h"
+#include "plugins/corenodes/surfaces/distribution_shader_v2.h"
+#include "plugins/corenodes/surfaces/distribution_shader_v3.h"
+#include "plugins/corenodes/surfaces/distribution_shader_v4.h"
+#include "plugins/corenodes/surfaces/surface_layer.h"
 #include "plugins/corenodes/terrain/alpine_fractal_shader.h"
 #include "plugins/corenodes/terrain/alpine_fractal_shader_v2.h"
 #include "plugins/corenodes/terrain/compute_normal.h"
@@ -28,9 +32,16 @@
 // Rows keep their numbers; a class joins at its own row once it is built, so rows are missing
 // here but never reordered.
 const CoreNodesClassRow kCoreNodesClasses[] = {
+    {2, "shader/surface", "surface_layer", SurfaceLayer_create, SurfaceLayer_destroy},
     {3, "hidden", "alpine_fractal_shader", AlpineFractalShader_create, AlpineFractalShader_destroy},
     {4, "shader/displacement", "alpine_fractal_shader_v2", AlpineFractalShaderV2_create,
      AlpineFractalShaderV2_destroy},
+    {5, "hidden", "distribution_shader_v2", DistributionShaderV2_create,
+     DistributionShaderV2_destroy},
+    {6, "hidden", "distribution_shader_v3", DistributionShaderV3_create,
+     DistributionShaderV3_destroy},
+    {7, "shader/colour", "distribution_shader_v4", DistributionShaderV4_create,
+     DistributionShaderV4_destroy},
     {10, "shader/colour", "cloud_fractal_shader_v3", CloudFractalShaderV3_create,
      CloudFractalShaderV3_destroy},
     {11, "shader/displacement", "crater_shader", CraterShader_create, CraterShader_destroy},
