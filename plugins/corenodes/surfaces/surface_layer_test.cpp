@@ -409,6 +409,69 @@ TEST(SurfaceLayer, ChildLayersShadeOverTheOwnSurfaceBeforeTheBlend) {
   EXPECT_EQ(f.Shaded().Cutil(), nxFCol(0, 1, 0));
 }
 
+// Writes 1 into every per-point colour output of the render state.
+class FillsEveryOutput : public nxshadetest::ColourShader {
+ public:
+  bool Shade(nxShadingInterface& si) override {
+    nxRenderState& s = *si.RenderState();
+    for (nxFCol* x :
+         {&s.Cutil, &s.Cemit_surf, &s.directDiff, &s.directSpec, &s.Ao_surf, &s.Oo_surf,
+          &s.Cdirect_atmo, &s.Cindirect_atmo, &s.Ao_atmo, &s.Pos_cloud, &s.MotionDepth_cloud,
+          &s.Cdirect_cloud, &s.Cindirect_cloud, &s.Ao_cloud, &s.Oo_atmo, &s.indirectDiffRefl,
+          &s.indirectDiffTrans, &s.indirectSpecRefl, &s.indirectSpecTrans})
+      *x = nxFCol(1, 1, 1);
+    return true;
+  }
+};
+
+TEST(SurfaceLayer, TheBlendCoversTheFifteenOutputsOfTheSurfaceBlendSet) {
+  ShadeFixture f;
+  f.tree.Add(new FillsEveryOutput, "Child");
+  f.layer->SetParam("child_layers", nxString("Child"), nxWhoSystem);
+  f.layer->coverage = 0.5;
+  f.layer->applyColour = 0;
+  nxShadingInterface& si = layertest::Point(f.state, 0);
+  nxRenderState& s = *si.RenderState();
+  struct Output {
+    const char* name;
+    nxFCol* value;
+    bool blended;
+  };
+  const Output outputs[] = {
+      {"Cutil", &s.Cutil, true},
+      {"Cemit_surf", &s.Cemit_surf, true},
+      {"directDiff", &s.directDiff, true},
+      {"indirectDiffRefl", &s.indirectDiffRefl, true},
+      {"indirectDiffTrans", &s.indirectDiffTrans, true},
+      {"directSpec", &s.directSpec, true},
+      {"indirectSpecRefl", &s.indirectSpecRefl, true},
+      {"indirectSpecTrans", &s.indirectSpecTrans, true},
+      {"Ao_surf", &s.Ao_surf, true},
+      {"Oo_surf", &s.Oo_surf, true},
+      {"Cdirect_atmo", &s.Cdirect_atmo, true},
+      {"Cindirect_atmo", &s.Cindirect_atmo, true},
+      {"Ao_atmo", &s.Ao_atmo, true},
+      {"Pos_cloud", &s.Pos_cloud, false},
+      {"MotionDepth_cloud", &s.MotionDepth_cloud, false},
+      {"Cdirect_cloud", &s.Cdirect_cloud, false},
+      {"Cindirect_cloud", &s.Cindirect_cloud, false},
+      {"Ao_cloud", &s.Ao_cloud, true},
+      {"Oo_atmo", &s.Oo_atmo, true},
+  };
+  // The underlay leaves Cutil blue, Ao_surf 0.25 and directSpec 0.5; everything else is 0.
+  for (const Output& o : outputs) *o.value = nxFCol();
+  ASSERT_TRUE(f.layer->Shade(si));
+  for (const Output& o : outputs) {
+    SCOPED_TRACE(o.name);
+    nxFCol below;
+    if (o.value == &s.Cutil) below = nxFCol(0, 0, 1);
+    if (o.value == &s.Ao_surf) below = nxFCol(0.25f, 0.25f, 0.25f);
+    if (o.value == &s.directSpec) below = nxFCol(0.5f, 0.5f, 0.5f);
+    const nxFCol want = o.blended ? below * 0.5f + nxFCol(0.5f, 0.5f, 0.5f) : nxFCol(1, 1, 1);
+    EXPECT_EQ(*o.value, want);
+  }
+}
+
 TEST(SurfaceLayer, DisabledLayersLeaveTheInputAlone) {
   ShadeFixture f;
   f.layer->SetParam("enable", static_cast<unsigned char>(0), nxWhoSystem, true);
