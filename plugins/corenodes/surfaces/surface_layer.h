@@ -101,7 +101,7 @@ class SurfaceLayer : public nxSurfaceShader {
   // Moves the current point towards the layer's surface where it meets the underlying one;
   // changes weight, and false when it becomes 0.
   bool Intersect(nxShadingInterface& si, nxFCol& weight, bool forDisplacement,
-                 const nxVector& underPt, const nxVector& underP, const nxVector& underN);
+                 const nxVector& underP, const nxVector& underN);
 
   nxDoubleHint hintMax10_, hintMax2_, hintMax100_, hintUnit_, hintAltitude_, hintAltitudeZone_,
       hintDegrees_, hintShift_;

@@ -52,7 +52,7 @@ bool SurfaceLayer::ComputeWeight(nxShadingInterface& si, nxFCol& weight, nxShade
   }
 
   if (intersectUnderlying) {
-    if (!Intersect(si, weight, forDisplacement, underPt, underP, underN)) {
+    if (!Intersect(si, weight, forDisplacement, underP, underN)) {
       weight = zero;
       return true;
     }
@@ -83,9 +83,8 @@ bool SurfaceLayer::ComputeWeight(nxShadingInterface& si, nxFCol& weight, nxShade
 }
 
 bool SurfaceLayer::Intersect(nxShadingInterface& si, nxFCol& weight, bool forDisplacement,
-                             const nxVector& underPt, const nxVector& underP,
-                             const nxVector& underN) {
-  (void)underPt;  // the texture position below enters through the current Pt
+                             const nxVector& underP, const nxVector& underN) {
+  // The texture position below enters through the current Pt, which displacement leaves.
   const nxFCol c = weight;
   nxVector pt = si.Pt();
   if (intersectionMode == 2 || forDisplacement) {
