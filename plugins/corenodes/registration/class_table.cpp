@@ -1,6 +1,7 @@
 // The module's class table, in registration order.
 #include "plugins/corenodes/registration/class_table.h"
 
+#include "plugins/corenodes/heightfields/heightfield_displacement_shader.h"
 #include "plugins/corenodes/planet/cube_geometry_shader.h"
 #include "plugins/corenodes/planet/octahedron_geometry_shader.h"
 #include "plugins/corenodes/planet/sphere_geometry_shader.h"
@@ -16,6 +17,8 @@
 #include "plugins/corenodes/surfaces/distribution_shader_v2.h"
 #include "plugins/corenodes/surfaces/distribution_shader_v3.h"
 #include "plugins/corenodes/surfaces/distribution_shader_v4.h"
+#include "plugins/corenodes/surfaces/shader_array.h"
+#include "plugins/corenodes/surfaces/shape_shader.h"
 #include "plugins/corenodes/surfaces/surface_layer.h"
 #include "plugins/corenodes/terrain/alpine_fractal_shader.h"
 #include "plugins/corenodes/terrain/alpine_fractal_shader_v2.h"
@@ -47,6 +50,8 @@ const CoreNodesClassRow kCoreNodesClasses[] = {
     {11, "shader/displacement", "crater_shader", CraterShader_create, CraterShader_destroy},
     {15, "shader/displacement", "fake_stones_shader", FakeStonesShader_create,
      FakeStonesShader_destroy},
+    {17, "hidden", "heightfield_displacement_shader", HeightfieldDisplacementShader_create,
+     HeightfieldDisplacementShader_destroy},
     {18, "shader/displacement/heightfield", "heightfield_shader", HeightfieldShader_create,
      HeightfieldShader_destroy},
     {19, "shader/colour", "image_map_shader", ImageMapShader_create_colour, ImageMapShader_destroy},
@@ -64,6 +69,10 @@ const CoreNodesClassRow kCoreNodesClasses[] = {
      SmoothingFilterShader_destroy},
     {41, "shader/transform", "fractal_warp_shader", FractalWarpShader_create,
      FractalWarpShader_destroy},
+    {50, "shader/colour", "simple_shape_shader", ShapeShader_create, ShapeShader_destroy},
+    {51, "shader/displacement", "simple_shape_shader", ShapeShader_create, ShapeShader_destroy},
+    {52, "shader/colour", "shader_array", ShaderArray_create, ShaderArray_destroy},
+    {53, "shader/displacement", "shader_array", ShaderArray_create, ShaderArray_destroy},
     {55, "hidden", "cube_geometry_shader", CubeGeometryShader_create, CubeGeometryShader_destroy},
     {56, "hidden", "octahedron_geometry_shader", OctahedronGeometryShader_create,
      OctahedronGeometryShader_destroy},
