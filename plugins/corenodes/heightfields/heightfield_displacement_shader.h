@@ -19,6 +19,8 @@ class nxHeightfield;
 // Opens the node preview of the shader's heightfield.
 class HeightfieldDisplacement_ViewButton : public nxGuiPushButton {
  public:
+  HeightfieldDisplacement_ViewButton() { text_ = "View heightfield"; }
+  const nxString& Label() const { return text_; }
   void OnClick() override;
   HeightfieldDisplacementShader* shader = nullptr;  // not owned
 };

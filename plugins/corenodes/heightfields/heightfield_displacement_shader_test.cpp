@@ -321,6 +321,38 @@ TEST(HeightfieldDisplacementShader, PlainWarpAndTheFlowWarpsSectorZeroDirections
   EXPECT_DOUBLE_EQ(y, 4.0 + oy * gain * (std::sqrt(2.0) * 2));
 }
 
+// A gentle slope whose downhill direction lies inside sector 0: both sector directions share
+// the warp by the fraction of the sector.
+TEST(HeightfieldDisplacementShader, FlowWarpMixesTheTwoDirectionsOfItsSector) {
+  Fixture f;
+  f.field->Fill(33, 33, [](int i, int j) { return -(0.1 * i + j); });
+  f.Set("fractal_amount", 0.8);
+  f.Set("fractal_scale_adjust", 2.0);
+  f.Set("fractal_variation", 0.5);
+  f.Set("fractal_flow_factor", 1.0);
+  const double x0 = 10, y0 = 10, s = 2, gain = 0.8 / 0.5, m = std::sqrt(2.0), K = 0.5;
+  const nxHeightfield& hf = *f.field;
+  const double gx =
+      (hf.HfZLookupSmooth(x0 + s, y0, nullptr) - hf.HfZLookupSmooth(x0, y0, nullptr)) / s;
+  const double gy =
+      (hf.HfZLookupSmooth(x0, y0 + s, nullptr) - hf.HfZLookupSmooth(x0, y0, nullptr)) / s;
+  const double B = 6.28318530717958 * std::asin(-gx / std::sqrt(gx * gx + gy * gy));
+  ASSERT_GT(B, 0.0);
+  ASSERT_LT(B, 1.0);
+  const double frac = B;
+  // The directions that bracket sector 0.
+  const double d0[2] = {0.0, 1.0};
+  const double d1[2] = {0.15848388659160503, 0.9873615638107548};
+  const double a0 = y0, a1 = x0 * d1[0] + y0 * d1[1];
+  double ox0, oy0, ox1, oy1;
+  f.shader->OctaveSum((x0 - K * a0 * d0[0]) / s, (y0 - K * a0 * d0[1]) / s, ox0, oy0);
+  f.shader->OctaveSum((x0 - K * a1 * d1[0]) / s, (y0 - K * a1 * d1[1]) / s, ox1, oy1);
+  double x = x0, y = y0;
+  f.shader->AddFractalDetail(x, y);
+  EXPECT_NEAR(x, x0 + ox0 * gain * (1 - frac) * m * s + ox1 * gain * s * m * frac, 1e-9);
+  EXPECT_NEAR(y, y0 + oy0 * gain * (1 - frac) * m * s + oy1 * gain * s * m * frac, 1e-9);
+}
+
 TEST(HeightfieldDisplacementShader, ShadesByHeightAndLight) {
   Fixture f;
   f.Set("diffuse_color", nxManRgb(0.5f, 1.0f, 0.25f, 1));
