@@ -5,6 +5,7 @@
 #include "plugins/corenodes/heightfields/heightfield_clip_vertical.h"
 #include "plugins/corenodes/heightfields/heightfield_crop.h"
 #include "plugins/corenodes/heightfields/heightfield_curve_vertical.h"
+#include "plugins/corenodes/heightfields/heightfield_displacement_shader.h"
 #include "plugins/corenodes/heightfields/heightfield_export_lwo.h"
 #include "plugins/corenodes/heightfields/heightfield_from_shader.h"
 #include "plugins/corenodes/heightfields/heightfield_generate.h"
@@ -32,12 +33,18 @@
 #include "plugins/corenodes/surfaces/contour_shader.h"
 #include "plugins/corenodes/surfaces/default_shader.h"
 #include "plugins/corenodes/surfaces/distance_shader.h"
+#include "plugins/corenodes/surfaces/distribution_shader_v2.h"
+#include "plugins/corenodes/surfaces/distribution_shader_v3.h"
+#include "plugins/corenodes/surfaces/distribution_shader_v4.h"
 #include "plugins/corenodes/surfaces/glass_shader.h"
 #include "plugins/corenodes/surfaces/lambert_shader.h"
 #include "plugins/corenodes/surfaces/merge_shader.h"
 #include "plugins/corenodes/surfaces/multi_shader.h"
 #include "plugins/corenodes/surfaces/redirect_shader.h"
 #include "plugins/corenodes/surfaces/reflective_shader.h"
+#include "plugins/corenodes/surfaces/shader_array.h"
+#include "plugins/corenodes/surfaces/shape_shader.h"
+#include "plugins/corenodes/surfaces/surface_layer.h"
 #include "plugins/corenodes/surfaces/tex_coords_from_xyz.h"
 #include "plugins/corenodes/surfaces/transform_shaders.h"
 #include "plugins/corenodes/surfaces/twist_and_shear_shader.h"
@@ -61,9 +68,16 @@
 // here but never reordered.
 const CoreNodesClassRow kCoreNodesClasses[] = {
     {1, "shader/surface", "default_shader", DefaultShader_create, DefaultShader_destroy},
+    {2, "shader/surface", "surface_layer", SurfaceLayer_create, SurfaceLayer_destroy},
     {3, "hidden", "alpine_fractal_shader", AlpineFractalShader_create, AlpineFractalShader_destroy},
     {4, "shader/displacement", "alpine_fractal_shader_v2", AlpineFractalShaderV2_create,
      AlpineFractalShaderV2_destroy},
+    {5, "hidden", "distribution_shader_v2", DistributionShaderV2_create,
+     DistributionShaderV2_destroy},
+    {6, "hidden", "distribution_shader_v3", DistributionShaderV3_create,
+     DistributionShaderV3_destroy},
+    {7, "shader/colour", "distribution_shader_v4", DistributionShaderV4_create,
+     DistributionShaderV4_destroy},
     {10, "shader/colour", "cloud_fractal_shader_v3", CloudFractalShaderV3_create,
      CloudFractalShaderV3_destroy},
     {11, "shader/displacement", "crater_shader", CraterShader_create, CraterShader_destroy},
@@ -73,6 +87,8 @@ const CoreNodesClassRow kCoreNodesClasses[] = {
     {15, "shader/displacement", "fake_stones_shader", FakeStonesShader_create,
      FakeStonesShader_destroy},
     {16, "shader/surface", "glass_shader", GlassShader_create, GlassShader_destroy},
+    {17, "hidden", "heightfield_displacement_shader", HeightfieldDisplacementShader_create,
+     HeightfieldDisplacementShader_destroy},
     {18, "shader/displacement/heightfield", "heightfield_shader", HeightfieldShader_create,
      HeightfieldShader_destroy},
     {19, "shader/colour", "image_map_shader", ImageMapShader_create_colour, ImageMapShader_destroy},
@@ -112,6 +128,10 @@ const CoreNodesClassRow kCoreNodesClasses[] = {
     {46, "shader/transform", "warp_input_shader", WarpInputShader_create, WarpInputShader_destroy},
     {47, "shader/transform", "warp_merge_shader", WarpShader_create, WarpShader_destroy},
     {48, "hidden", "warp_shader", WarpShader_create, WarpShader_destroy},
+    {50, "shader/colour", "simple_shape_shader", ShapeShader_create, ShapeShader_destroy},
+    {51, "shader/displacement", "simple_shape_shader", ShapeShader_create, ShapeShader_destroy},
+    {52, "shader/colour", "shader_array", ShaderArray_create, ShaderArray_destroy},
+    {53, "shader/displacement", "shader_array", ShaderArray_create, ShaderArray_destroy},
     {54, "shader/colour", "contour_shader", ContourShader_create, ContourShader_destroy},
     {55, "hidden", "cube_geometry_shader", CubeGeometryShader_create, CubeGeometryShader_destroy},
     {56, "hidden", "octahedron_geometry_shader", OctahedronGeometryShader_create,

@@ -85,6 +85,25 @@ void nxDeclareBlendShaderParamsForFakeStonesShader(nxBase* node, unsigned char& 
                      kNxGuiActionBoolEnableDisable);
 }
 
+void nxDeclareBlendShaderParamsForDistributionShader(nxBase* node, unsigned char& blendByShader,
+                                                     nxShaderLink& blendingShader,
+                                                     unsigned char& invertBlendShader,
+                                                     unsigned char& blendAsCoverage) {
+  DeclareSwitchAndLink(node, blendByShader, blendingShader);
+  node->Gui(kNxGuiIndent);
+  DeclareDependentSwitch(node, invertBlendShader, "invert_blendshader", 0, "Invert mask",
+                         blendByShader);
+  node->Gui(kNxGuiSameRowShared);
+  DeclareDependentSwitch(node, blendAsCoverage, "blend_as_coverage", 1, "Mask as coverage",
+                         blendByShader);
+  node->Gui(kNxGuiUnindent);
+  node->AddGuiAction(std::vector<nxString>{"blend_by_shader"},
+                     std::vector<nxString>{"blending_shader"}, kNxGuiActionBoolActivateDeactivate);
+  node->AddGuiAction(std::vector<nxString>{"blend_by_shader"},
+                     std::vector<nxString>{"invert_blendshader", "blend_as_coverage"},
+                     kNxGuiActionBoolEnableDisable);
+}
+
 void nxFollowBlendShaderLink(nxBase* node, int index, nxBase* changer,
                              const nxShaderLink& blendingShader, unsigned char blendByShader) {
   if (changer != nxWhoUser && changer != nxWhoUserIndirect) return;

@@ -23,6 +23,14 @@ void nxDeclareBlendShaderParamsForFakeStonesShader(nxBase* node, unsigned char& 
                                                    unsigned char& invertBlendShader,
                                                    unsigned char& blendAsStoneDensity);
 
+// The group of the layering nodes: "blend_by_shader", "blending_shader", then
+// "invert_blendshader" and "blend_as_coverage" (default 1) side by side, both enabled by the
+// switch.
+void nxDeclareBlendShaderParamsForDistributionShader(nxBase* node, unsigned char& blendByShader,
+                                                     nxShaderLink& blendingShader,
+                                                     unsigned char& invertBlendShader,
+                                                     unsigned char& blendAsCoverage);
+
 // Keeps the switch in step with user edits of the link: a non-empty link text switches it on,
 // an empty one off (as the system, forced). Changes by the system or from files leave it.
 // Call from the owner's OnParamChanged after the base handler.

@@ -63,6 +63,43 @@ TEST(MaskByShader, DeclaresTheGroupInOrderWithLabelsLayoutAndDefaults) {
   }
 }
 
+// The layering nodes' form: the invert and coverage switches side by side.
+class LayerMaskOwner : public nxBase {
+ public:
+  LayerMaskOwner() {
+    nxDeclareBlendShaderParamsForDistributionShader(this, blend, link, invert, asCoverage);
+  }
+  unsigned char blend = 9, invert = 9, asCoverage = 9;
+  nxShaderLink link;
+};
+
+TEST(MaskByShader, TheLayeringFormAddsMaskAsCoverageEnabledWithTheInvertSwitch) {
+  nxBase plain;
+  LayerMaskOwner owner;
+  const std::vector<std::string> want = {
+      "blend_by_shader",   "[4]", "[13]", "blending_shader", "[0]", "invert_blendshader", "[5]",
+      "blend_as_coverage", "[1]"};
+  EXPECT_EQ(corenodestest::DescribeParams(owner, plain.NumParams()), want);
+  int link = 0, invert = 0, asCoverage = 0;
+  ASSERT_TRUE(owner.FindParam(link, "blending_shader"));
+  ASSERT_TRUE(owner.FindParam(invert, "invert_blendshader"));
+  ASSERT_TRUE(owner.FindParam(asCoverage, "blend_as_coverage"));
+  EXPECT_EQ(owner.ParamDisplayName(asCoverage), nxString("Mask as coverage"));
+  EXPECT_EQ(owner.ParamDisplayName(invert), nxString("Invert mask"));
+  EXPECT_EQ(owner.blend, 0);
+  EXPECT_EQ(owner.invert, 0);
+  EXPECT_EQ(owner.asCoverage, 1);
+  EXPECT_FALSE(owner.IsParamGuiEnabled(invert));
+  EXPECT_FALSE(owner.IsParamGuiEnabled(asCoverage));
+  owner.SetParam("blend_by_shader", static_cast<unsigned char>(1), nxWhoUser, false);
+  EXPECT_TRUE(owner.IsParamGuiEnabled(asCoverage));
+  EXPECT_TRUE(owner.IsParamGuiEnabled(invert));
+  EXPECT_TRUE(owner.IsParamGuiActivated(link));
+  owner.SetParam("blend_by_shader", static_cast<unsigned char>(0), nxWhoUser, false);
+  EXPECT_FALSE(owner.IsParamGuiEnabled(asCoverage));
+  EXPECT_FALSE(owner.IsParamGuiActivated(link));
+}
+
 TEST(MaskByShader, DependentSwitchesStartDisabledAndFollowTheBlendSwitch) {
   MaskOwner owner(true);
   int link = 0, fit = 0, invert = 0;

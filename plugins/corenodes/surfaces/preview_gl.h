@@ -1,0 +1,33 @@
+// PreviewGl: the few OpenGL calls with which the module's preview handlers draw points and
+// stippled outlines. The entry points are looked up in the running process at first use, so the
+// module links without OpenGL; where no GL is loaded (the command line, tests) nothing is drawn.
+#pragma once
+
+#include <vector>
+
+#include "nxlib/foundation/vector.h"
+
+class PreviewGl {
+ public:
+  // True when the process has the GL entry points.
+  static bool Available();
+
+  // Saves the current colour, point, line and enable attributes and the matrix; restores them
+  // when it ends.
+  class Scope {
+   public:
+    Scope();
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+  };
+
+  static void Colour(float r, float g, float b, float a);
+  // Moves the frame to a scene position and turns it by degrees about Y. GL's Z runs opposite
+  // to the scene's, so Z and the angle change sign here.
+  static void PlaceTurnedFrame(const nxVector& position, double degrees);
+  // Points of the given size at scene-frame positions (Z mirrored).
+  static void Points(float size, const std::vector<nxVector>& points);
+  // A closed stippled loop through scene-frame positions (Z mirrored).
+  static void StippledLoop(int factor, unsigned short pattern, const std::vector<nxVector>& points);
+};
