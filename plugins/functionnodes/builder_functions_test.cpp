@@ -46,17 +46,24 @@ TEST(BuilderFunctions, ComponentsStartFromTheMainInputOrZeroAndLinksReplaceThemI
 }
 
 TEST(BuilderFunctions, DisabledBuildersAnswerTheMainInputOrZeroAndReadNoComponent) {
-  for (const char* name : {"build_colour", "build_vector", "build_HSV_colour"}) {
-    SCOPED_TRACE(name);
-    Network net(name);
+  struct Case {
+    const char* name;
+    const char* component;
+    bool vector;
+  };
+  const Case kCases[] = {{"build_colour", "red_input", false},
+                         {"build_vector", "x_input", true},
+                         {"build_HSV_colour", "hue_input", false}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Network net(c.name);
     net.Enable(false);
-    const bool hsv = name[6] == 'H';
-    net.Link(name[6] == 'v' ? "x_input" : (hsv ? "hue_input" : "red_input"), 'b', 0.5f);
+    net.Link(c.component, 'b', 0.5f);
     EXPECT_EQ(net.C(), nxFCol());
     EXPECT_EQ(net.V(), nxVector());
     net.Link("input_node", 'm', 0, nxFCol(-1, 2, 3), nxVector(-1, 2, 3));
     net.log.clear();
-    if (name[6] == 'v') {
+    if (c.vector) {
       EXPECT_EQ(net.V(), nxVector(-1, 2, 3));
       EXPECT_EQ(net.log, "mv");
     } else {
