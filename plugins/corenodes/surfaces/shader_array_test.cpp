@@ -82,6 +82,32 @@ void ExpectNear(const nxVector& a, const nxVector& b, double tolerance = 1e-9) {
   EXPECT_NEAR(a.z, b.z, tolerance);
 }
 
+TEST(ShaderArray, DeclaresItsParametersWithLabelsThatAreNotSaved) {
+  Fixture f;
+  ShaderArray& a = *f.array;
+  int previous = -1;
+  for (const char* name :
+       {"position", "rotation", "layout_separator", "number_of_columns", "column_spacing",
+        "number_of_rows", "row_spacing", "limit_effect_area", "boundary_padding",
+        "shader_separator", "shader", "use_shader_colour_for_displacement",
+        "displacement_direction", "displacement_amplitude", "displacement_offset",
+        "preview_all_instances"}) {
+    SCOPED_TRACE(name);
+    int index = -1;
+    ASSERT_TRUE(a.FindParam(index, name));
+    EXPECT_GT(index, previous);
+    previous = index;
+  }
+  EXPECT_FALSE(a.GetParamShouldBeSaved("layout_separator"));
+  EXPECT_FALSE(a.GetParamShouldBeSaved("shader_separator"));
+  EXPECT_TRUE(a.GetParamShouldBeSaved("shader"));
+  EXPECT_EQ(a.layoutSeparator, nxString("Array Layout"));
+  EXPECT_EQ(a.displacementDirection, 1);
+  int index = -1;
+  ASSERT_TRUE(a.FindParam(index, "preview_all_instances"));
+  EXPECT_EQ(a.ParamDisplayName(index), nxString("Preview all instances (slow)"));
+}
+
 TEST(ShaderArray, OneInstanceSitsAtThePosition) {
   for (int context : {1, 2}) {
     SCOPED_TRACE(context);
