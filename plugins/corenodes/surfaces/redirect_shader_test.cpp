@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "plugins/corenodes/surfaces/probe_shader_test_util.h"
+#include "plugins/corenodes/terrain/param_list_test_util.h"
 
 namespace {
 
@@ -62,6 +66,17 @@ TEST(RedirectShader, RunsTheInputFirstAndNothingElseWhenDisabled) {
   Shading t(nxVector(0, 0, 0));
   node->Displace(t.si);
   EXPECT_EQ(t.rs.P, nxVector(0, 5, 0));
+}
+
+TEST(RedirectShader, DeclaresItsThreeLinks) {
+  nxshadetest::Tree tree;
+  auto* node = tree.Add(static_cast<RedirectShader*>(RedirectShader_create()), "Redirect");
+  int first = 0;
+  ASSERT_TRUE(node->FindParam(first, "X_shader"));
+  const std::vector<std::string> expected = {"[27]", "X_shader", "Y_shader", "Z_shader", "[28]"};
+  EXPECT_EQ(corenodestest::DescribeParams(*node, first - 1), expected);
+  EXPECT_TRUE(node->HasDisplacement());
+  EXPECT_FALSE(node->HasShade());
 }
 
 }  // namespace

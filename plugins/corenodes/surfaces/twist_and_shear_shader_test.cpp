@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "plugins/corenodes/surfaces/probe_shader_test_util.h"
+#include "plugins/corenodes/terrain/param_list_test_util.h"
 
 namespace {
 
@@ -40,6 +43,17 @@ TEST(TwistAndShearShader, LeansByTheScaledHeightAboveTheBase) {
     node->Displace(s.si);
     EXPECT_EQ(s.rs.P, c.want);
   }
+}
+
+TEST(TwistAndShearShader, DeclaresItsParameters) {
+  std::unique_ptr<TwistAndShearShader> node(
+      static_cast<TwistAndShearShader*>(TwistAndShearShader_create()));
+  int first = 0;
+  ASSERT_TRUE(node->FindParam(first, "lean_factor"));
+  const std::vector<std::string> expected = {"[27]", "lean_factor", "lean_direction",
+                                             "base_altitude", "[28]"};
+  EXPECT_EQ(corenodestest::DescribeParams(*node, first - 1), expected);
+  EXPECT_EQ(node->leanDirection, nxVector(1, 0, 0));
 }
 
 }  // namespace

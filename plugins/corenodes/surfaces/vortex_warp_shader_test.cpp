@@ -6,8 +6,11 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "plugins/corenodes/surfaces/probe_shader_test_util.h"
+#include "plugins/corenodes/terrain/param_list_test_util.h"
 
 namespace {
 
@@ -118,6 +121,19 @@ TEST(VortexWarpShader, TheHandleIsTheCentre) {
   EXPECT_EQ(node->GetRotationAxes(), 0);
   EXPECT_EQ(node->GetScaleAxes(), 0);
   EXPECT_TRUE(node->IsPreviewEnabled());
+}
+
+TEST(VortexWarpShader, DeclaresItsParametersAndLayout) {
+  auto node = Make();
+  int first = 0;
+  ASSERT_TRUE(node->FindParam(first, "centre"));
+  const std::vector<std::string> expected = {"centre", "radius", "vorticity", "reverse_direction",
+                                             "[7]",    "[23]",   "x_axis",    "y_axis",
+                                             "z_axis", "[24]"};
+  EXPECT_EQ(corenodestest::DescribeParams(*node, first), expected);
+  EXPECT_EQ(node->radius, 1000.0);
+  EXPECT_EQ(node->vorticity, 1.0);
+  EXPECT_EQ(node->yAxis, 1);
 }
 
 }  // namespace

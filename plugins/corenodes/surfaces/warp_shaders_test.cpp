@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "plugins/corenodes/surfaces/probe_shader_test_util.h"
+#include "plugins/corenodes/terrain/param_list_test_util.h"
 
 namespace {
 
@@ -96,6 +100,17 @@ TEST(WarpShaders, DisabledOrWithoutInput) {
   Shading t;
   EXPECT_TRUE(f.warpInput->Shade(t.si));
   EXPECT_EQ(f.warper->displaceCalls, 0);
+}
+
+TEST(WarpShaders, DeclareTheirLinks) {
+  Fixture f;
+  int first = 0;
+  ASSERT_TRUE(f.warp->FindParam(first, "warper"));
+  EXPECT_EQ(corenodestest::DescribeParams(*f.warp, first),
+            (std::vector<std::string>{"warper", "shader"}));
+  ASSERT_TRUE(f.warpInput->FindParam(first, "warper"));
+  EXPECT_EQ(corenodestest::DescribeParams(*f.warpInput, first),
+            (std::vector<std::string>{"warper"}));
 }
 
 }  // namespace
