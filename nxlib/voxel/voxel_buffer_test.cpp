@@ -231,6 +231,25 @@ TEST(VoxelCache, CallbacksMayUseTheirOwnStripe) {
   EXPECT_EQ(g.cache.SampleCount(16, 0, 0), 1);
 }
 
+TEST(VoxelCache, ASampleFinishedAfterTheVoxelBecameFinalIsDropped) {
+  // The callback itself completes the voxel (as another thread could meanwhile), then answers 9.
+  Grid g(2, 2, 2, 2);
+  const nxVoxelValueFunction<nxFCol> racing = [](bool&, const nxVector&, unsigned long, void* data1,
+                                                 void*, void*, void*) {
+    auto& cache = *static_cast<nxVoxelCache<nxFCol>*>(data1);
+    Feed four;
+    four.samples = {4.0f};
+    LookOne(cache, 1, 0, 0, four);
+    LookOne(cache, 1, 0, 0, four);
+    return nxFCol(9, 9, 9);
+  };
+  nxVector at;
+  EXPECT_EQ(g.cache.LookupOne(1, 0, 0, at, false, racing, &g.cache, nullptr, nullptr, nullptr),
+            nxFCol(4, 4, 4));
+  EXPECT_EQ(g.cache.SampleCount(1, 0, 0), 2);
+  EXPECT_EQ(g.cache.GetValueWithLockOnMutex(1, 0, 0), nxFCol(4, 4, 4));
+}
+
 TEST(VoxelCache, LinearLookupsWeighCornersWithoutRenormalising) {
   Grid g(4, 4, 4, 1);
   std::atomic<int> calls{0};
