@@ -184,7 +184,9 @@ TEST_F(VoxelLighting, LookupBackgroundFillsTheDirectionsCache) {
   const nxFCol c = nxVoxelLightingSystem::LookupBackground(aniso, *state_, 1, -1, 0, nxVector(), 1);
   EXPECT_EQ(aniso.dirs[11].SampleCount(0, 0, 0), 1);
   for (int n = 0; n < 27; ++n) {
-    if (n != 11) EXPECT_EQ(aniso.dirs[n].SampleCount(0, 0, 0), 0) << n;
+    if (n != 11) {
+      EXPECT_EQ(aniso.dirs[n].SampleCount(0, 0, 0), 0) << n;
+    }
   }
   ASSERT_EQ(wall_.hits.size(), 16u) << "every ray around (1, -1, 0) reaches the wall";
   for (const nxVector& d : HitDirections()) {

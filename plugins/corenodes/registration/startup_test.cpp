@@ -129,7 +129,9 @@ TEST(CoreNodesClassTable, HoldsTheRowsOfTheTableInTheirOrder) {
     EXPECT_EQ(kCoreNodesClasses[i].row, kRows[i].row);
     EXPECT_STREQ(kCoreNodesClasses[i].className, kRows[i].className);
     EXPECT_STREQ(kCoreNodesClasses[i].category, kRows[i].category);
-    if (i > 0) EXPECT_GT(kRows[i].row, kRows[i - 1].row) << "rows in row order";
+    if (i > 0) {
+      EXPECT_GT(kRows[i].row, kRows[i - 1].row) << "rows in row order";
+    }
     // Each row's own create function makes the row's class.
     nxBase* node = kCoreNodesClasses[i].create();
     ASSERT_NE(node, nullptr);
@@ -155,7 +157,9 @@ TEST(CoreNodesStartup, RegistersTheRowsInOrderWithTheirCategoriesAndHumanisedNam
     EXPECT_EQ(std::string(nxClasses.ClassDisplayName(id).Str()), Humanised(row.className));
     int found = -1;
     ASSERT_TRUE(nxClasses.FindClassIdFromClassName(found, row.className));
-    if (seen.insert(row.className).second) EXPECT_EQ(found, id);
+    if (seen.insert(row.className).second) {
+      EXPECT_EQ(found, id);
+    }
   }
 }
 

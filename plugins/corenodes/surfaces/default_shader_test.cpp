@@ -36,7 +36,10 @@ std::string GreyImage() {
   return image.WriteSGIRGB(path.c_str()) ? path : std::string();
 }
 
+// The module is loaded before any member is built: a default shader makes its reflective child
+// by class name when it is constructed.
 struct DefaultShaderTest : testing::Test {
+  DefaultShaderTest() { corenodestest::LoadCoreNodes(); }
   void SetUp() override { ASSERT_TRUE(corenodestest::LoadCoreNodes()); }
 };
 
