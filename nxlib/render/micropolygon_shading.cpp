@@ -10,6 +10,7 @@
 #include "nxlib/image/image_list.h"
 #include "nxlib/raytrace/atmos_list.h"
 #include "nxlib/raytrace/edge_vertex_cache.h"
+#include "nxlib/raytrace/phase_clock.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/raytrace/render_tri_store.h"
 #include "nxlib/render/bucket_render.h"
@@ -266,6 +267,7 @@ nxMicropolygonContext nxMicropolygonContextOf(nxBucketRender& bucket) {
 }
 
 void nxProcessMicroTri(const nxMicropolygonContext& mc, nxRenderState& state, nxRenderTri& tri) {
+  const nxPhaseClock::Scope phase(kNxPhaseDice);
   const nxView& view = *mc.view;
   const nxMaterial* material = tri.GetMaterial();
   const Projection pr(view, tri);
@@ -446,6 +448,7 @@ void nxShadeMicropolygon(const nxMicropolygonContext& mc, nxRenderState& state, 
 
   if ((mc.maySurfaceShade || mc.mayAtmosphereShade) && state.micropolygonShading &&
       !mc.triangleIdMode) {
+    const nxPhaseClock::Scope phase(kNxPhaseShade);
     ShadePoint(mc, state, tri, material, faceN);
     shaded = true;
   }
