@@ -173,6 +173,8 @@ bool nxIntersectTriSplitNode(nxTriSplitNode* node, nxRay& ray, int rayKind, nxIn
                                     client, row)) {
           hit = local;
           result = true;
+          // An opacity ray that may stop at its first hit needs no other.
+          if (!collecting && (rayKind & 1) && hit.anyHitShadow) return true;
         }
       }
       return result;

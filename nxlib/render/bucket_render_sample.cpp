@@ -111,12 +111,13 @@ int nxBucketRender::TraceSample(nxRenderState& state, int sx, int sy) {
   nxRenderRayElements elements;
   elements.Clear();
 
-  // The same sub-pixel always gets the same jitter, whichever worker renders it and whenever.
+  // The same sub-pixel always gets the same jitter and the same draws while it is traced,
+  // whichever worker renders it and whenever: the thread's generator starts from its seed.
   const int64_t m = margin_;
   const int64_t seed = (sx - (working.windowX0 - m) * aa) +
                        (sy - (working.windowY0 - m) * aa) *
                            static_cast<int64_t>(working.windowX1 - working.windowX0);
-  nxMersenneTwister twister;
+  nxMersenneTwister& twister = *state.context->rand;
   twister.sgenrand(static_cast<uint64_t>(seed));
   const double u1 = static_cast<double>(twister.genrand()) * kUnit32;
   const double u2 = static_cast<double>(twister.genrand()) * kUnit32;
