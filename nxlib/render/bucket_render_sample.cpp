@@ -58,10 +58,16 @@ const nxView& WorkingView(const nxRenderTarget& target) {
 
 void nxBucketRender::SetWavelengths(nxRenderState& state) {
   nxThreadShadingSlot& slot = state.ThreadSlot();
-  {
-    nxPrivateGlobals& globals = nxGetPrivateGlobals();
+  // The map entry is written once per thread, slot and globals, not under the global lock for
+  // every sample.
+  thread_local const nxThreadShadingSlot* mappedSlot = nullptr;
+  thread_local const nxPrivateGlobals* mappedIn = nullptr;
+  nxPrivateGlobals& globals = nxGetPrivateGlobals();
+  if (mappedSlot != &slot || mappedIn != &globals) {
     std::lock_guard<std::mutex> guard(globals.threadMapLock);
     globals.threadMap[std::this_thread::get_id()] = &slot;
+    mappedSlot = &slot;
+    mappedIn = &globals;
   }
   const float u = static_cast<float>(static_cast<double>(state.context->rand->genrand()) *
                                      (1.0 / 4294967296.0));
