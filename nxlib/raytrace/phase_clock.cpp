@@ -3,6 +3,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -68,9 +69,16 @@ void nxPhaseClock::Scope::Leave(int previous) { Switch(previous); }
 
 void nxPhaseClock::Mark(nxRenderMark mark) {
   if (!enabled_) return;
-  // The first time a mark is reached counts: the pre pass may be started more than once.
+  const int64_t now = std::max<int64_t>(1, NowNs() - gStart);
+  // The last render set up is the one reported: the program may set up others before it.
+  if (mark == kNxMarkRenderInit) {
+    for (std::atomic<int64_t>& m : gMarks) m.store(0);
+    gMarks[mark].store(now);
+    return;
+  }
+  // After that the first time a mark is reached counts: a pass may be started more than once.
   int64_t none = 0;
-  gMarks[mark].compare_exchange_strong(none, NowNs() - gStart);
+  gMarks[mark].compare_exchange_strong(none, now);
 }
 
 void nxPhaseClock::PrintReport() {
@@ -88,9 +96,9 @@ void nxPhaseClock::PrintReport() {
   // Linux gives ru_maxrss in kilobytes.
   const double peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
   std::fprintf(stderr,
-               "BENCH wall=%.3f scene=%.3f prepass=%.3f final=%.3f write=%.3f dice_cpu=%.3f "
+               "BENCH wall=%.3f init=%.3f scene=%.3f prepass=%.3f final=%.3f write=%.3f dice_cpu=%.3f "
                "shade_cpu=%.3f trace_cpu=%.3f user_cpu=%.3f peak_mb=%.1f\n",
-               end, mark[kNxMarkRenderInit], mark[kNxMarkFinalPass] - mark[kNxMarkPrePass],
+               end, mark[kNxMarkRenderInit], mark[kNxMarkPrePass], mark[kNxMarkFinalPass] - mark[kNxMarkPrePass],
                mark[kNxMarkFinalPassDone] - mark[kNxMarkFinalPass],
                end - mark[kNxMarkFinalPassDone], cpu[kNxPhaseDice], cpu[kNxPhaseShade],
                cpu[kNxPhaseTrace],

@@ -14,7 +14,7 @@ enum nxRenderPhase {
 
 // Points of the frame whose wall times are reported.
 enum nxRenderMark {
-  kNxMarkRenderInit = 0,  // the scene is built and the render starts
+  kNxMarkRenderInit = 0,  // the render is set up (the last one set up is reported)
   kNxMarkPrePass,
   kNxMarkFinalPass,
   kNxMarkFinalPassDone,
