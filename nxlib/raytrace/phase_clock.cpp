@@ -95,14 +95,15 @@ void nxPhaseClock::PrintReport() {
   getrusage(RUSAGE_SELF, &usage);
   // Linux gives ru_maxrss in kilobytes.
   const double peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
-  std::fprintf(stderr,
-               "BENCH wall=%.3f init=%.3f scene=%.3f prepass=%.3f final=%.3f write=%.3f dice_cpu=%.3f "
-               "shade_cpu=%.3f trace_cpu=%.3f user_cpu=%.3f peak_mb=%.1f\n",
-               end, mark[kNxMarkRenderInit], mark[kNxMarkPrePass], mark[kNxMarkFinalPass] - mark[kNxMarkPrePass],
-               mark[kNxMarkFinalPassDone] - mark[kNxMarkFinalPass],
-               end - mark[kNxMarkFinalPassDone], cpu[kNxPhaseDice], cpu[kNxPhaseShade],
-               cpu[kNxPhaseTrace],
-               static_cast<double>(usage.ru_utime.tv_sec) +
-                   static_cast<double>(usage.ru_utime.tv_usec) * 1e-6,
-               peakMb);
+  std::fprintf(
+      stderr,
+      "BENCH wall=%.3f init=%.3f scene=%.3f prepass=%.3f final=%.3f write=%.3f dice_cpu=%.3f "
+      "shade_cpu=%.3f trace_cpu=%.3f user_cpu=%.3f peak_mb=%.1f\n",
+      end, mark[kNxMarkRenderInit], mark[kNxMarkPrePass],
+      mark[kNxMarkFinalPass] - mark[kNxMarkPrePass],
+      mark[kNxMarkFinalPassDone] - mark[kNxMarkFinalPass], end - mark[kNxMarkFinalPassDone],
+      cpu[kNxPhaseDice], cpu[kNxPhaseShade], cpu[kNxPhaseTrace],
+      static_cast<double>(usage.ru_utime.tv_sec) +
+          static_cast<double>(usage.ru_utime.tv_usec) * 1e-6,
+      peakMb);
 }
