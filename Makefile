@@ -56,10 +56,13 @@ render: build
 golden: build
 	bash tests/render/make_golden.sh $(BUILD)
 
-# The kernel and embree benchmarks, then the example rendered at its size on 1, 2, 4 and 8 workers.
+# The kernel and embree benchmarks, then the example rendered at 960 x 540 on 1 and 8 workers with
+# its phases and peak memory; BASE=<commit> renders the same frames with that commit's build
+# (made in build-base/) and prints the ratio. SIZE=WIDTHxHEIGHT and THREADS="1 2 4 8" change them.
+BASE ?=
 bench: build
 	@if [ -x $(BUILD)/bench/lv_benchmarks ]; then $(BUILD)/bench/lv_benchmarks; else echo "no benchmarks"; fi
-	bash bench/render_scaling.sh $(BUILD) $(EXAMPLE)
+	BASE="$(BASE)" bash bench/render_scaling.sh $(BUILD) $(EXAMPLE)
 
 fuzz: deps
 	@if [ ! -f build-fuzz/build.ninja ]; then \

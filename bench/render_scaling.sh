@@ -1,52 +1,121 @@
 #!/usr/bin/env bash
-# Renders a project's frame 1 at its own size with 1, 2, 4 and 8 workers (none above the
-# machine's cores) and prints one table row per run: wall seconds of the whole lvrender run,
-# samples per second and the scaling efficiency against the one-worker run.
-#   render_scaling.sh [BUILD_FOLDER] [PROJECT]       (THREADS="1 2 4" overrides the counts)
-# lvrender reports no primary-ray count, so the rate is of camera samples: width x height x
-# anti-aliasing squared over the wall time. Efficiency is t(1) / (n x t(n)), against the first
-# run's count when THREADS leaves out 1; 1.00 is perfect. Wall time includes start-up and writing.
+# Renders frame 1 of a project at a chosen size on a few worker counts and prints one table row
+# per run: wall seconds, peak resident memory, micro-triangles, the time of each phase and the
+# scaling efficiency against the first run. With BASE=<commit> the same frames are rendered by
+# that commit's lvrender too (built in build-base/), and each row of this tree is followed by the
+# base's row and the ratio of the wall times, so a speed-up is measured in one run.
+#   render_scaling.sh [BUILD_FOLDER] [PROJECT]
+#   SIZE=960x540 (the project's own size when SIZE=project)  THREADS="1 8"  BASE=<commit>
+# The phases come from lvrender itself (LV_BENCH_STATS=1 prints one line on standard error at
+# exit): start-up and scene build, the pre pass, the final pass, post effects and writing, all
+# wall seconds; inside the final pass the workers' seconds dicing and displacing, shading and
+# tracing through displaced surfaces (thread wall time, summed over the workers: on a loaded
+# machine it includes time the workers waited for a core). Peak memory is the process's own
+# maximum resident set. A binary without that line (an older base) gets its peak from
+# /usr/bin/time and no phases. Efficiency is t(first) x n(first) / (n x t(n)); 1.00 is perfect.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
-project=${2:-$root/examples/terrain.lvd}
+project=$(cd "$(dirname "${2:-$root/examples/terrain.lvd}")" && pwd)/$(basename "${2:-$root/examples/terrain.lvd}")
 cores=$(nproc)
-
-# The render node's settings as the project file holds them.
-setting() { sed -n "s/^[[:space:]]*$1 = \"\([0-9]*\)\"$/\1/p" "$project" | head -n 1; }
-width=$(setting image_width)
-height=$(setting image_height)
-aa=$(setting anti-aliasing)
-[ -n "$width" ] && [ -n "$height" ] && [ -n "$aa" ] ||
-  { echo "render_scaling.sh: no image_width, image_height and anti-aliasing in $project" >&2; exit 2; }
-samples=$((width * height * aa * aa))
-
-counts=()
-for n in ${THREADS:-1 2 4 8}; do [ "$n" -le "$cores" ] && counts+=("$n"); done
-[ "${#counts[@]}" -gt 0 ] || counts=(1)
+size=${SIZE:-960x540}
+base=${BASE:-}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/no-config"
 
-echo "Render scaling: $project, ${width} x ${height}, anti-aliasing $aa, $cores cores"
-echo "($samples camera samples a frame: width x height x anti-aliasing squared; lvrender reports no primary-ray count)"
-printf '%8s %10s %16s %11s\n' threads "wall s" "samples/s" efficiency
-first=
-firstCount=
-for n in "${counts[@]}"; do
+# The project at the asked size: the image tests' small copies are made the same way.
+if [ "$size" != project ]; then
+  case $size in
+  [0-9]*x[0-9]*) ;;
+  *) echo "render_scaling.sh: SIZE must be WIDTHxHEIGHT or project, not $size" >&2; exit 2 ;;
+  esac
+  bash "$root/tests/render/small_project.sh" "$project" "${size%x*}" "${size#*x}" >"$work/project.lvd"
+  project=$work/project.lvd
+fi
+setting() { sed -n "s/^[[:space:]]*$1 = \"\([0-9]*\)\"$/\1/p" "$project" | head -n 1; }
+width=$(setting image_width)
+height=$(setting image_height)
+[ -n "$width" ] && [ -n "$height" ] ||
+  { echo "render_scaling.sh: no image_width and image_height in $project" >&2; exit 2; }
+
+counts=()
+for n in ${THREADS:-1 8}; do [ "$n" -le "$cores" ] && counts+=("$n"); done
+[ "${#counts[@]}" -gt 0 ] || counts=(1)
+
+# The base commit's lvrender and plug-ins, built once from an export of that commit.
+baseBuild=
+if [ -n "$base" ]; then
+  sha=$(git -C "$root" rev-parse --verify "$base^{commit}") ||
+    { echo "render_scaling.sh: BASE=$base is no commit" >&2; exit 2; }
+  short=${sha:0:12}
+  src=$root/build-base/src-$short
+  baseBuild=$root/build-base/build-$short
+  if [ ! -f "$src/CMakeLists.txt" ]; then
+    rm -rf "$src" && mkdir -p "$src"
+    git -C "$root" archive "$sha" | tar -x -C "$src"
+  fi
+  echo "Building the base $short in $baseBuild"
+  if [ ! -f "$baseBuild/build.ninja" ]; then
+    launcher=()
+    command -v ccache >/dev/null &&
+      launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+    cmake -S "$src" -B "$baseBuild" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLV_TESTS=OFF \
+      -DLV_BENCH=OFF "${launcher[@]}" >"$work/base-cmake.log" 2>&1 ||
+      { cat "$work/base-cmake.log"; exit 1; }
+  fi
+  targets=$(cmake --build "$baseBuild" --target help | sed -n 's/^\([a-z]*\.lvp\): .*/\1/p')
+  # shellcheck disable=SC2086
+  cmake --build "$baseBuild" -j "${JOBS:-4}" --target lvrender $targets >"$work/base-build.log" 2>&1 ||
+    { tail -n 30 "$work/base-build.log"; exit 1; }
+fi
+
+# run LABEL BUILD THREADS: renders once and prints the row; leaves the wall seconds in $seconds.
+declare -A first firstCount
+run() {
+  local label=$1 from=$2 n=$3 log=$work/run_$1_$3
+  local start end
   start=$(date +%s.%N)
-  if ! LUMIVALE_PLUGIN_PATH=$build/bin/plugins XDG_CONFIG_HOME=$work/no-config \
-    "$build/bin/lvrender" "$project" -r -f 1 -threads "$n" -o "$work/frame_$n.exr" \
-    >"$work/run_$n.log" 2>&1 </dev/null; then
-    cat "$work/run_$n.log"
-    echo "render_scaling.sh: the render with $n threads failed" >&2
+  if ! LV_BENCH_STATS=1 LUMIVALE_PLUGIN_PATH=$from/bin/plugins XDG_CONFIG_HOME=$work/no-config \
+    /usr/bin/time -f "TIME maxrss_kb=%M" "$from/bin/lvrender" "$project" -r -f 1 -threads "$n" \
+    -o "$work/frame_${label}_$n.exr" >"$log.out" 2>"$log.err" </dev/null; then
+    cat "$log.out" "$log.err"
+    echo "render_scaling.sh: the $label render with $n threads failed" >&2
     exit 1
   fi
   end=$(date +%s.%N)
   seconds=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.2f", b - a }')
-  [ -n "$first" ] || { first=$seconds; firstCount=$n; }
-  awk -v n="$n" -v s="$seconds" -v t1="$first" -v n1="$firstCount" -v k="$samples" \
-    'BEGIN { printf "%8d %10.2f %16.0f %11.2f\n", n, s, k / s, n1 * t1 / (n * s) }'
+  local tris stats peak
+  tris=$(sed -n 's/.*, \([0-9]*\) micro-triangles$/\1/p' "$log.out" | tail -n 1)
+  stats=$(grep '^BENCH ' "$log.err" | tail -n 1 || true)
+  peak=$(sed -n 's/.*peak_mb=\([0-9.]*\).*/\1/p' <<<"$stats")
+  [ -n "$peak" ] || peak=$(sed -n 's/^TIME maxrss_kb=\([0-9]*\)$/\1/p' "$log.err" | awk '{ printf "%.1f", $1 / 1024 }')
+  field() { sed -n "s/.* $1=\([0-9.]*\).*/\1/p" <<<"$stats"; }
+  [ -n "${first[$label]:-}" ] || { first[$label]=$seconds; firstCount[$label]=$n; }
+  awk -v l="$label" -v n="$n" -v s="$seconds" -v m="${peak:-0}" -v t="${tris:-0}" \
+    -v sc="$(field scene)" -v pp="$(field prepass)" -v fp="$(field final)" -v w="$(field write)" \
+    -v d="$(field dice_cpu)" -v sh="$(field shade_cpu)" -v tr="$(field trace_cpu)" \
+    -v t1="${first[$label]}" -v n1="${firstCount[$label]}" '
+    function f(x) { return x == "" ? "-" : sprintf("%.2f", x) }
+    BEGIN {
+      printf "%-5s %7d %8.2f %8.0f %9d %7s %7s %7s %7s %8s %8s %8s %6.2f\n", l, n, s, m, t,
+        f(sc), f(pp), f(fp), f(w), f(d), f(sh), f(tr), n1 * t1 / (n * s)
+    }'
+}
+
+echo "Render scaling: $(basename "${2:-$root/examples/terrain.lvd}") at ${width} x ${height}, $cores cores${base:+, base $base}"
+echo "(wall phases in s: scene = start-up and scene build, pre, final, write = post effects and writing;"
+echo " worker s in the final pass: dice = dicing and displacement, shade, trace = displaced surfaces)"
+printf '%-5s %7s %8s %8s %9s %7s %7s %7s %7s %8s %8s %8s %6s\n' build threads "wall s" "peak MB" \
+  micro-tris scene pre final write dice shade trace eff
+for n in "${counts[@]}"; do
+  run this "$build" "$n"
+  mine=$seconds
+  if [ -n "$baseBuild" ]; then
+    run base "$baseBuild" "$n"
+    awk -v a="$mine" -v b="$seconds" -v n="$n" \
+      'BEGIN { printf "ratio %7d %8.2fx faster than the base\n", n, b / a }'
+  fi
 done

@@ -7,6 +7,7 @@
 #include "nxlib/accel/embree_scene.h"
 #include "nxlib/foundation/transform.h"
 #include "nxlib/raytrace/atmos_list.h"
+#include "nxlib/raytrace/phase_clock.h"
 #include "nxlib/raytrace/ray_id.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/raytrace/scoped_state_backup.h"
@@ -302,10 +303,12 @@ nxFCol nxRenderState::TraceRayCore(int kind, const nxVector& from, const nxVecto
     }
     use.Begin();
     nxSubdivCache* subdiv = context->subdivCache.get();
-    if (searchSubdivided && budgetedSubdivCache && scene && subdiv && client)
+    if (searchSubdivided && budgetedSubdivCache && scene && subdiv && client) {
+      const nxPhaseClock::Scope phase(kNxPhaseTrace);
       nxIntersectSubdividedSurfaces(stop, found, end, work, hit, *this, c, *scene, setup.view,
                                     setup, lowDetail != 0, *subdiv, *client, rayA, rayB, kind,
                                     rayCode);
+    }
     const int groups = scene ? static_cast<int>(scene->NumGroups()) : 0;
     nxGeomGroup* lastHit = client ? client->RayCode(rayCode).lastHitGroup : nullptr;
     auto visitGroups = [&](bool particles) {
@@ -394,6 +397,7 @@ nxFCol nxRenderState::TraceRayCore(int kind, const nxVector& from, const nxVecto
     // The set-up reads the hit's cache nodes before any shader runs; the traces that shaders
     // start trim the same cache, so the use ends here.
     use.End();
+    const nxPhaseClock::Scope phase(kNxPhaseShade);
     colour = ShadeHit(from, rayA, work, hit, hitGroup, hitTri, material, renderTri != nullptr,
                       shadeAtmosphere, lowDetail, atmosphereOnBackground, elements,
                       mediumPoint ? &mediumCopy : nullptr);

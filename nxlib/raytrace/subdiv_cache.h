@@ -31,6 +31,11 @@ class nxSubdivCache {
  public:
   static constexpr int kBlockSlots = 1000;
   static constexpr int64_t kBytesPerSlot = 1168;  // one render triangle and one split node
+  // The flush point of a larger budget: the subdivision a bucket's rays need again is cheaper
+  // to redo than memory first touched by every worker (measured on the example terrain: 48 MiB
+  // per thread renders the same pixels as 400 MiB within a few percent of its time, in a
+  // quarter of the memory). The budget stays the limit a single use may grow to.
+  static constexpr int kWorkingMiB = 48;
 
   // Slots for a budget of sizeMiB, in 64-bit arithmetic.
   static int64_t CapacityForMiB(int sizeMiB) {
@@ -49,8 +54,9 @@ class nxSubdivCache {
   nxTriSplitNode* Find(const nxTri* sceneTri);
   void BeginUse();
   void EndUse();
-  // Flushes the cache when it is nearly full and no use is open. A use still open belongs to
-  // this cache's own thread (a nested trace), so Trim then leaves the flush to a later call.
+  // Flushes the cache when 90 % of the budget, or of kWorkingMiB when that is smaller, is used
+  // and no use is open. A use still open belongs to this cache's own thread (a nested trace),
+  // so Trim then leaves the flush to a later call.
   void Trim();
   bool IsFull() const { return full_; }
   bool AllocationFailed() const { return allocationFailed_; }

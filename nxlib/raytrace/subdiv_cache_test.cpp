@@ -99,6 +99,24 @@ TEST(SubdivCache, TrimFlushesAtNinetyPercentOnlyWithoutUsers) {
   EXPECT_NE(cache.AllocateBlock(Root(&tri), nullptr), nullptr);
 }
 
+// A budget above the working size is a limit: the cache flushes at 90 % of the working size,
+// and a use still open may grow beyond it up to the budget.
+TEST(SubdivCache, ALargeBudgetFlushesAtTheWorkingSizeAndStaysTheLimitOfAUse) {
+  nxSubdivCache cache(nullptr, 4 * nxSubdivCache::kWorkingMiB, false);
+  const int64_t working = nxSubdivCache::CapacityForMiB(nxSubdivCache::kWorkingMiB);
+  const int64_t threshold = static_cast<int64_t>(static_cast<double>(working) * 0.9);
+  nxTri tri{};
+  cache.BeginUse();
+  for (int64_t k = 0; k < threshold + 10; ++k)
+    ASSERT_NE(cache.AllocateBlock(Root(&tri), nullptr), nullptr);
+  cache.Trim();
+  EXPECT_EQ(cache.Used(), threshold + 10);  // not while the use is open
+  EXPECT_FALSE(cache.IsFull());
+  cache.EndUse();
+  cache.Trim();
+  EXPECT_EQ(cache.Used(), 0);
+}
+
 TEST(SubdivCache, BlockFailureReportsOncePerPrepareAndThrows) {
   nxSubdivCache cache(nullptr, 2, false);
   cache.SetBlockLimitForTests(1);

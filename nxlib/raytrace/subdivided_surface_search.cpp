@@ -138,14 +138,13 @@ void nxIntersectSubdivRow(int row, bool& stop, bool& found, nxVector& endPoint,
   nxSubdivCacheClient::Row& R = client.RowAt(row);
   const int n = R.candidateCount;
   if (n <= 0 || stop) return;
-  nxIntersection best;
+  // A test writes the record only on a hit: each candidate starts from the best so far.
+  nxIntersection best = work;
   bool hit = false;
   for (int k = 0; k < n && !stop; ++k) {
-    nxIntersection local = hit ? best : work;
-    if (!nxIntersectTriSplitNode(R.candidates[static_cast<size_t>(k)], rayB, kind, local, state,
+    if (!nxIntersectTriSplitNode(R.candidates[static_cast<size_t>(k)], rayB, kind, best, state,
                                  view, settings, lowDetail, &client, -1))
       continue;
-    best = local;
     hit = true;
     if ((kind & 1) && caller.anyHitShadow) stop = true;
   }

@@ -26,6 +26,7 @@ nxVector FaceNormal(const nxVector& a, const nxVector& b, const nxVector& c) {
 // --- Bounds
 
 void nxTriSplitNode::Setup(nxRenderState&) {
+  centroid = Centroid();
   if (tri) tri->faceNormal = FaceNormal(tri->positions[0], tri->positions[1], tri->positions[2]);
   longestEdge = std::max({(corners[0] - corners[1]).Length(), (corners[1] - corners[2]).Length(),
                           (corners[2] - corners[0]).Length()});
@@ -36,13 +37,13 @@ void nxTriSplitNode::Setup(nxRenderState&) {
 }
 
 void nxTriSplitNode::RecomputeBound() {
-  const nxVector c = Centroid();
+  const nxVector& c = centroid;
   double b = 0.0;
   for (const nxTriSplitNode* child : children) {
     if (child->leaf) {
       for (const nxVector& corner : child->corners) b = std::max(b, (corner - c).Length());
     } else {
-      b = std::max(b, (child->Centroid() - c).Length() + child->radius);
+      b = std::max(b, (child->centroid - c).Length() + child->radius);
     }
   }
   if (children[0]->boundFinal && children[1]->boundFinal) boundFinal = 1;
@@ -109,7 +110,7 @@ bool nxIntersectTriSplitNode(nxTriSplitNode* node, nxRay& ray, int rayKind, nxIn
   const bool collecting = row >= 0 && client;
   if (!collecting && node->leaf) return node->tri->IntersectRay(ray, rayKind, hit);
 
-  const nxVector c = node->Centroid();
+  const nxVector& c = node->centroid;
   if (ray.invSqrLength < 0.0) {
     const double sq = ray.segment.LengthSquared();
     ray.invSqrLength = sq > 1e-12 ? 1.0 / sq : 1e12;
@@ -155,6 +156,9 @@ bool nxIntersectTriSplitNode(nxTriSplitNode* node, nxRay& ray, int rayKind, nxIn
       nxRenderTri* slots[2] = {nullptr, nullptr};
       const bool split = view && node->tri->Subdivide(slots, node, state, *view) != 0;
       if (split) {
+        // Both centroids first: a child's bound update reads its sibling's.
+        for (nxTriSplitNode* child : node->children)
+          if (child) child->centroid = child->Centroid();
         for (nxTriSplitNode* child : node->children) {
           if (!child) continue;
           child->Setup(state);
@@ -165,14 +169,15 @@ bool nxIntersectTriSplitNode(nxTriSplitNode* node, nxRay& ray, int rayKind, nxIn
       }
     }
     if (node->children[0] || node->children[1]) {
+      // A test writes the record only on a hit, so the children share it.
       bool result = false;
       for (nxTriSplitNode* child : node->children) {
         if (!child) continue;
-        nxIntersection local = hit;
-        if (nxIntersectTriSplitNode(child, ray, rayKind, local, state, view, settings, lowDetail,
+        if (nxIntersectTriSplitNode(child, ray, rayKind, hit, state, view, settings, lowDetail,
                                     client, row)) {
-          hit = local;
           result = true;
+          // An opacity ray that may stop at its first hit needs no other.
+          if (!collecting && (rayKind & 1) && hit.anyHitShadow) return true;
         }
       }
       return result;

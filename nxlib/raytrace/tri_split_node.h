@@ -24,6 +24,7 @@ struct nxTriSplitNode {
   static constexpr double kLeafRadius = 0.667;
 
   nxVector corners[3];  // displaced corners of the render triangle, world space
+  nxVector centroid;    // Centroid() of the corners, kept by Setup for the traversal
   unsigned char subdivisionTried = 0;
   unsigned char boundFinal = 0;
   unsigned char leaf = 0;

@@ -91,6 +91,7 @@ struct LooseNode {
     }
     tri.UpdateFaceNormal();
     node.tri = &tri;
+    node.centroid = node.Centroid();  // as Setup keeps it
   }
 };
 

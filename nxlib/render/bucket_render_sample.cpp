@@ -58,10 +58,16 @@ const nxView& WorkingView(const nxRenderTarget& target) {
 
 void nxBucketRender::SetWavelengths(nxRenderState& state) {
   nxThreadShadingSlot& slot = state.ThreadSlot();
-  {
-    nxPrivateGlobals& globals = nxGetPrivateGlobals();
+  // The map entry is written once per thread, slot and globals, not under the global lock for
+  // every sample.
+  thread_local const nxThreadShadingSlot* mappedSlot = nullptr;
+  thread_local const nxPrivateGlobals* mappedIn = nullptr;
+  nxPrivateGlobals& globals = nxGetPrivateGlobals();
+  if (mappedSlot != &slot || mappedIn != &globals) {
     std::lock_guard<std::mutex> guard(globals.threadMapLock);
     globals.threadMap[std::this_thread::get_id()] = &slot;
+    mappedSlot = &slot;
+    mappedIn = &globals;
   }
   const float u = static_cast<float>(static_cast<double>(state.context->rand->genrand()) *
                                      (1.0 / 4294967296.0));
@@ -111,12 +117,13 @@ int nxBucketRender::TraceSample(nxRenderState& state, int sx, int sy) {
   nxRenderRayElements elements;
   elements.Clear();
 
-  // The same sub-pixel always gets the same jitter, whichever worker renders it and whenever.
+  // The same sub-pixel always gets the same jitter and the same draws while it is traced,
+  // whichever worker renders it and whenever: the thread's generator starts from its seed.
   const int64_t m = margin_;
   const int64_t seed = (sx - (working.windowX0 - m) * aa) +
                        (sy - (working.windowY0 - m) * aa) *
                            static_cast<int64_t>(working.windowX1 - working.windowX0);
-  nxMersenneTwister twister;
+  nxMersenneTwister& twister = *state.context->rand;
   twister.sgenrand(static_cast<uint64_t>(seed));
   const double u1 = static_cast<double>(twister.genrand()) * kUnit32;
   const double u2 = static_cast<double>(twister.genrand()) * kUnit32;

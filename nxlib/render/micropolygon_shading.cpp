@@ -10,6 +10,7 @@
 #include "nxlib/image/image_list.h"
 #include "nxlib/raytrace/atmos_list.h"
 #include "nxlib/raytrace/edge_vertex_cache.h"
+#include "nxlib/raytrace/phase_clock.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/raytrace/render_tri_store.h"
 #include "nxlib/render/bucket_render.h"
@@ -212,6 +213,26 @@ void Count(const nxMicropolygonContext& mc, int counter) {
   if (mc.counters) ++mc.counters[counter];
 }
 
+// Shades the triangle's pending parent once (its own pending parent first, inside) and gives the
+// triangle the parent's results to blend towards, as if the parent had been shaded at its split.
+void ResolvePendingParent(const nxMicropolygonContext& mc, nxRenderState& state, nxRenderTri& tri) {
+  const std::shared_ptr<nxParentShading> pending = std::move(tri.pendingParent);
+  tri.pendingParent.reset();
+  if (!pending->done) {
+    nxMicropolygonContext parent = mc;
+    parent.pattern = nullptr;
+    bool recorded = false;
+    nxShadeMicropolygon(parent, state, *pending->parent, pending->shaded, recorded);
+    if (pending->shaded) nxRenderTri::ReadShadingResults(state, pending->results);
+    pending->done = true;
+    // The parent's own pending parent is not needed any more.
+    pending->parent->pendingParent.reset();
+  }
+  if (!pending->shaded) return;
+  std::copy(std::begin(pending->results), std::end(pending->results), tri.shadingResults);
+  for (float& w : tri.morphWeights) w = pending->childWeight;
+}
+
 // --- The bucket renderer's hooks
 
 bool RenderFromBucket(nxBucketRender& bucket, nxRenderState& state, nxRenderTri& tri) {
@@ -266,6 +287,7 @@ nxMicropolygonContext nxMicropolygonContextOf(nxBucketRender& bucket) {
 }
 
 void nxProcessMicroTri(const nxMicropolygonContext& mc, nxRenderState& state, nxRenderTri& tri) {
+  const nxPhaseClock::Scope phase(kNxPhaseDice);
   const nxView& view = *mc.view;
   const nxMaterial* material = tri.GetMaterial();
   const Projection pr(view, tri);
@@ -312,14 +334,17 @@ void nxApplyDiceDecision(const nxMicropolygonContext& mc, nxRenderState& state, 
   const nxMaterial* material = tri.GetMaterial();
 
   const double blend = v > 2.0 ? 1.0 : v - 1.0;
-  bool shaded = false, recorded = false;
+  // When v < 2 the children blend towards the parent's shading. The parent is shaded without the
+  // occlusion query: a bucket sees only its own samples, so a parent reaching over the bucket's
+  // edge could test hidden in one bucket and visible in a larger one, and its children's colours
+  // would depend on where the buckets are cut. It is shaded only once a child passes its own
+  // query: most parents have no visible child, and their shading (shadow rays through the
+  // displaced terrain included) would be thrown away.
+  std::shared_ptr<nxParentShading> pending;
   if (v < 2.0) {
-    // The parent is shaded without the occlusion query: a bucket sees only its own samples, so a
-    // parent reaching over the bucket's edge could test hidden in one bucket and visible in a
-    // larger one, and its children's colours would depend on where the buckets are cut.
-    nxMicropolygonContext parent = mc;
-    parent.pattern = nullptr;
-    nxShadeMicropolygon(parent, state, tri, shaded, recorded);
+    pending = std::make_shared<nxParentShading>();
+    pending->parent = std::make_unique<nxRenderTri>(tri);
+    pending->childWeight = static_cast<float>(1.0 - blend);
   }
   // A split vertex on a corner would give a child equal to its parent, split forever.
   if (!tri.SplitEdge(state, view, e0, e1, v - 1.0, 0.5, material)) {
@@ -340,8 +365,9 @@ void nxApplyDiceDecision(const nxMicropolygonContext& mc, nxRenderState& state, 
     child.group = tri.group;
     child.source = tri.source;
     // The first child replaces the second end of the split edge, the second its first end.
-    valid[k] = nxRenderTri::SetVertexFromState(tri, child, state, k == 0 ? e1 : e0, id, e0, &blend,
-                                               shaded);
+    valid[k] =
+        nxRenderTri::SetVertexFromState(tri, child, state, k == 0 ? e1 : e0, id, e0, &blend, false);
+    child.pendingParent = pending;
     depth[k] = child.screenPositions[0].z + child.screenPositions[1].z + child.screenPositions[2].z;
   }
   // The farther child goes first, so the nearer one is popped first.
@@ -375,13 +401,16 @@ void nxShadeMicropolygon(const nxMicropolygonContext& mc, nxRenderState& state, 
   const nxView& view = *mc.view;
   const nxMaterial* material = tri.GetMaterial();
   const Projection pr(view, tri);
-  state.Oo_surf = kWhite;
-  for (int k = 0; k < 3; ++k) {
-    state.triCorners[0][k] = tri.positionCopies[k];
-    state.triCorners[1][k] = tri.positions[k];
-    state.triCorners[2][k] = tri.viewPositions[k];
-    state.triCorners[3][k] = tri.screenPositions[k];
-  }
+  // The state is filled after the occlusion query: a pending parent is shaded in between.
+  auto setCorners = [&state, &tri]() {
+    state.Oo_surf = kWhite;
+    for (int k = 0; k < 3; ++k) {
+      state.triCorners[0][k] = tri.positionCopies[k];
+      state.triCorners[1][k] = tri.positions[k];
+      state.triCorners[2][k] = tri.viewPositions[k];
+      state.triCorners[3][k] = tri.screenPositions[k];
+    }
+  };
 
   if (!material || !material->doubleSided) {
     const nxVector* c = pr.view0;
@@ -392,8 +421,31 @@ void nxShadeMicropolygon(const nxMicropolygonContext& mc, nxRenderState& state, 
     } else {
       facing = n.Dot(Unit(c[0] + c[1] + c[2])) <= 0.0;
     }
-    if (!facing && mc.backfaceCulling) return;
+    if (!facing && mc.backfaceCulling) {
+      setCorners();
+      return;
+    }
   }
+
+  nxSamplePoint open[3], close[3];
+  float depth[3];
+  for (int k = 0; k < 3; ++k) {
+    depth[k] = view.DepthValueFromViewSpace(pr.view0[k]);
+    open[k] = {static_cast<float>(pr.screen0[k].x * mc.aa),
+               static_cast<float>(pr.screen0[k].y * mc.aa), depth[k]};
+    close[k] = {static_cast<float>(pr.screen1[k].x * mc.aa),
+                static_cast<float>(pr.screen1[k].y * mc.aa),
+                view.DepthValueFromViewSpace(pr.view1[k])};
+  }
+  if (mc.pattern) {
+    mc.pattern->SetupMicropolygon(open, close);
+    if (mc.pattern->Rasterise(nxSamplePattern::kOcclusionQuery, nullptr)) {
+      setCorners();
+      return;
+    }
+  }
+  if (tri.pendingParent) ResolvePendingParent(mc, state, tri);
+  setCorners();
 
   const nxVector* p = tri.positions;
   const nxVector faceN = Unit(Unit(p[2] - p[0]).Cross(Unit(p[1] - p[0])));
@@ -429,23 +481,9 @@ void nxShadeMicropolygon(const nxMicropolygonContext& mc, nxRenderState& state, 
   state.Ni = Unit(Weighted(tri.smoothNormals, w));
   state.Nt = Unit(Weighted(tri.texNormals, w));
 
-  nxSamplePoint open[3], close[3];
-  float depth[3];
-  for (int k = 0; k < 3; ++k) {
-    depth[k] = view.DepthValueFromViewSpace(pr.view0[k]);
-    open[k] = {static_cast<float>(pr.screen0[k].x * mc.aa),
-               static_cast<float>(pr.screen0[k].y * mc.aa), depth[k]};
-    close[k] = {static_cast<float>(pr.screen1[k].x * mc.aa),
-                static_cast<float>(pr.screen1[k].y * mc.aa),
-                view.DepthValueFromViewSpace(pr.view1[k])};
-  }
-  if (mc.pattern) {
-    mc.pattern->SetupMicropolygon(open, close);
-    if (mc.pattern->Rasterise(nxSamplePattern::kOcclusionQuery, nullptr)) return;
-  }
-
   if ((mc.maySurfaceShade || mc.mayAtmosphereShade) && state.micropolygonShading &&
       !mc.triangleIdMode) {
+    const nxPhaseClock::Scope phase(kNxPhaseShade);
     ShadePoint(mc, state, tri, material, faceN);
     shaded = true;
   }

@@ -3,8 +3,11 @@
 // record and the depth-tested write through the bucket's sample pattern.
 #pragma once
 
+#include <memory>
+
 #include "nxlib/foundation/vector.h"
 #include "nxlib/raytrace/render_tri_store.h"
+#include "nxlib/scene/render_tri.h"
 
 class nxBucketRender;
 class nxFImageList;
@@ -42,6 +45,17 @@ struct nxMicropolygonContext {
   bool jitterShadingPoints = false;
   const nxTriSplitFlags* splitFlags = nullptr;
   const float* jitterTable = nullptr;  // 16384 uniform numbers
+};
+
+// A split triangle whose children blend towards its shading, kept until the first child that
+// passes its occlusion test asks for it; shaded at most once, as it would have been before the
+// split (without the occlusion query, so that it does not depend on the bucket cut).
+struct nxParentShading {
+  std::unique_ptr<nxRenderTri> parent;
+  float childWeight = 0.0f;  // 1 - blend: the weight of the parent's results in each child
+  bool done = false;         // the shading ran (or was found not to run)
+  bool shaded = false;
+  float results[nxRenderTri::kShadingResults];
 };
 
 // The context of the bucket renderer's current bucket.

@@ -147,7 +147,7 @@ TEST_F(MicroFixture, TheDiceDecisionDropsRendersOrSplits) {
   const Case kCases[] = {
       {0.5, 0, 0, 0, 0, 0, 0.0f},
       {1.0, 1, 1, 1, 0, 0, 0.0f},
-      {1.5, 0, 0, 1, 1, 2, 0.5f},  // shaded, then split with blend 0.5
+      {1.5, 0, 0, 0, 1, 2, 0.5f},  // split with blend 0.5, the parent shaded when a child is
       {3.0, 0, 0, 0, 1, 2, 0.0f},  // split with blend 1, unshaded
   };
   for (const Case& c : kCases) {
@@ -167,10 +167,10 @@ TEST_F(MicroFixture, TheDiceDecisionDropsRendersOrSplits) {
     for (int k = 0; k < stack.Count(); ++k) {
       nxRenderTri* child = stack.Top();
       stack.Pop();
-      for (float w : child->morphWeights) EXPECT_FLOAT_EQ(w, c.weight);
-      // Children of a shaded parent carry its results (emission first).
-      if (c.weight > 0.0f) {
-        EXPECT_FLOAT_EQ(child->shadingResults[2], 0.75f);
+      // A child blends towards its parent only when split with v < 2.
+      EXPECT_EQ(child->pendingParent != nullptr, c.weight > 0.0f);
+      if (child->pendingParent) {
+        EXPECT_FLOAT_EQ(child->pendingParent->childWeight, c.weight);
       }
       EXPECT_EQ(child->material, tri.material);
       delete child;
@@ -179,21 +179,43 @@ TEST_F(MicroFixture, TheDiceDecisionDropsRendersOrSplits) {
   }
 }
 
-// A bucket sees only its own samples: a parent whose part inside this bucket is hidden may be
-// visible in the next one, so its children blend towards its shading either way.
-TEST_F(MicroFixture, AParentHiddenInThisBucketStillShadesItsChildren) {
-  std::fill(depth.begin(), depth.end(), 1e6f);  // everything in the bucket is nearer
+// The parent is shaded once, when its first child passes the occlusion test, and without a test
+// of its own: a bucket sees only its own samples, so a parent whose part inside this bucket is
+// hidden may be visible in the next one, and its children blend towards its shading either way.
+TEST_F(MicroFixture, AParentIsShadedOnceWhenItsFirstVisibleChildIsShaded) {
   nxRenderTri tri = Tri({-1, -1, 0}, {1, -1, 0}, {-1, 1, 0});
+  std::fill(depth.begin(), depth.end(), 1e6f);  // hidden when split
   nxApplyDiceDecision(mc, *state, tri, 1.5, 1, 2);
-  EXPECT_EQ(shader.calls, 1);
+  EXPECT_EQ(shader.calls, 0);
   ASSERT_EQ(stack.Count(), 2);
+  std::fill(depth.begin(), depth.end(), 0.0f);  // the children are visible
+  int calls = 0;
   while (!stack.Empty()) {
     std::unique_ptr<nxRenderTri> child(stack.Top());
     stack.Pop();
+    bool shaded = false, recorded = false;
+    nxShadeMicropolygon(mc, *state, *child, shaded, recorded);
+    EXPECT_TRUE(shaded);
+    // The parent and the first child, then the second child alone.
+    calls += calls == 0 ? 2 : 1;
+    EXPECT_EQ(shader.calls, calls);
+    EXPECT_EQ(child->pendingParent, nullptr);
     for (float w : child->morphWeights) EXPECT_FLOAT_EQ(w, 0.5f);
-    EXPECT_FLOAT_EQ(child->shadingResults[2], 0.75f);
+    EXPECT_FLOAT_EQ(child->shadingResults[2], 0.75f);  // the parent's emission
   }
-  for (float r : records) EXPECT_EQ(r, 0.0f);  // the parent itself is not written
+}
+
+TEST_F(MicroFixture, AParentWhoseChildrenAreAllHiddenIsNeverShaded) {
+  nxRenderTri tri = Tri({-1, -1, 0}, {1, -1, 0}, {-1, 1, 0});
+  nxApplyDiceDecision(mc, *state, tri, 1.5, 1, 2);
+  std::fill(depth.begin(), depth.end(), 1e6f);  // everything in the bucket is nearer
+  while (!stack.Empty()) {
+    std::unique_ptr<nxRenderTri> child(stack.Top());
+    stack.Pop();
+    nxRenderMicropolygon(mc, *state, *child);
+  }
+  EXPECT_EQ(shader.calls, 0);
+  for (float r : records) EXPECT_EQ(r, 0.0f);
 }
 
 TEST_F(MicroFixture, TheNearerChildIsPoppedFirst) {

@@ -11,6 +11,7 @@
 #include "nxlib/image/image_list.h"
 #include "nxlib/nodes/report.h"
 #include "nxlib/raytrace/path_trace.h"
+#include "nxlib/raytrace/phase_clock.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/render/bucket_render.h"
 #include "nxlib/render/dirty_pixels.h"
@@ -140,6 +141,7 @@ bool nxRender::Init(nxRenderContext::Context context, nxRenderState* state, nxSc
                     const DofParams& dof, const RayDetailRegionParams& rayDetail,
                     const ReconstructionFilterParams& filter, const ThreadingParams& threading,
                     const InitParams& params) {
+  nxPhaseClock::Mark(kNxMarkRenderInit);
   Cleanup();
   controller_ = std::this_thread::get_id();
   failed_ = false;
@@ -382,7 +384,10 @@ void nxRender::ReStart() {
     const nxView& v = *t.passView;
     nxRenderBucketGridInput in;
     in.renderContext = context_;
-    in.workers = workers_;
+    // Pixels along a bucket's edges depend on where the buckets are cut, so the frame's grid is
+    // the same whatever the number of workers: cut as for kNxBucketGridWorkers. The
+    // interactive preview keeps one bucket per worker.
+    in.workers = context_ == nxRenderContext::kPreview ? workers_ : kNxBucketGridWorkers;
     in.antiAliasingX = antiAliasingX_;
     in.antiAliasingY = antiAliasingY_;
     in.imageWidth = v.width;
@@ -418,6 +423,7 @@ void nxRender::ReStart() {
 }
 
 void nxRender::StartPass() {
+  nxPhaseClock::Mark(prePassPending_ ? kNxMarkPrePass : kNxMarkFinalPass);
   if (context_ == nxRenderContext::kFinalRender)
     nxOutMsg(prePassPending_ ? kNxRenderStartingPrePass : kNxRenderStartingFinalPass);
   nxRenderState* state = renderState_;
@@ -473,6 +479,7 @@ void nxRender::StartPass() {
     if (needed) break;
     // No environment light gives GI and no cache file is written: straight to the final pass.
     prePassPending_ = false;
+    nxPhaseClock::Mark(kNxMarkFinalPass);
     if (context_ == nxRenderContext::kFinalRender) nxOutMsg(kNxRenderStartingFinalPass);
   }
   if (state && !targets_.empty()) {
@@ -532,6 +539,7 @@ bool nxRender::EndPass() {
     return false;
   }
   if (context_ == nxRenderContext::kFinalRender) nxOutMsg(kNxRenderFinalPassDone);
+  nxPhaseClock::Mark(kNxMarkFinalPassDone);
   finished_ = true;
   return false;
 }
@@ -748,6 +756,8 @@ bool nxRender::IsUpdateNeededForAnyTargets() const {
 // ---- micro handler
 
 void nxRender::CallMicroHandler(nxRenderState& state, nxRenderTri& tri, bool beforeCulling) {
+  // The handler is fixed for the render: without one no worker needs the lock.
+  if (!microHandler_) return;
   Guard guard(queue_.Lock());
   if (!microHandler_ || microHandler_->ShouldBeCalledBeforeCulling() != beforeCulling) return;
   microHandler_->Micro(state.ShadingInterface(), tri);

@@ -18,6 +18,8 @@ bool SameTimeView(const std::unique_ptr<nxView>& a, const std::unique_ptr<nxView
 
 constexpr double kLog2E = 1.44269504088896;
 double Log2(double v) { return std::log(v) * kLog2E; }
+// 2^4.322, a little less: below it Log2 of a value stays under the cap of its edge's level.
+const double kCapFactor = std::exp2(4.322) * (1.0 - 1e-9);
 
 }  // namespace
 
@@ -268,7 +270,9 @@ double nxView::TriVisibility(nxViewTriangle& tri, const nxVector& screenMin,
 
   // 2. Edge lengths, jitter and level estimates.
   const double fp = GeometricFocal();
-  double level[3], levelCap[3], jitter[3];
+  // The level of edge i is Log2(levelArg[i]) + jitter[i]; it is taken only where step 4 needs
+  // it, the logarithms being most of this test's time.
+  double levelArg[3], jitter[3];
   double ratio = 0.0;
   for (int i = 0; i < 3; ++i) {
     const int j = (i + 1) % 3;
@@ -282,12 +286,11 @@ double nxView::TriVisibility(nxViewTriangle& tri, const nxVector& screenMin,
       jitter[i] =
           (static_cast<double>(jitterTable[JitterIndex(ref[i], ref[j])]) - 0.5) * jitterAmount;
     if (projectionMode == kProjectionOrthographic) {
-      level[i] = Log2(fp * L * lengthScale) + jitter[i];
+      levelArg[i] = fp * L * lengthScale;
     } else {
       const double d = std::sqrt(std::min(r2[i], r2[j]));
-      level[i] = Log2(fp * L / GuardedDivisor(d) * lengthScale) + jitter[i];
+      levelArg[i] = fp * L / GuardedDivisor(d) * lengthScale;
     }
-    levelCap[i] = level[i] + 4.322;
     ratio = std::max(ratio, L * invNear);
   }
 
@@ -341,8 +344,15 @@ double nxView::TriVisibility(nxViewTriangle& tri, const nxVector& screenMin,
       } else {
         len = (tri.screen[i] - tri.screen[j]).Length();
       }
-      const double v =
-          fullyAdaptive ? std::min(levelCap[i], Log2(len * lengthScale) + jitter[i]) : level[i];
+      const double level = fullyAdaptive ? 0.0 : Log2(levelArg[i]) + jitter[i];
+      double v = level;
+      if (fullyAdaptive) {
+        // min(level + 4.322, Log2(a) + jitter): the cap needs no logarithm when a is clearly
+        // below its argument times 2^4.322 (the margin dwarfs the logarithms' rounding).
+        const double a = len * lengthScale;
+        const double x = Log2(a) + jitter[i];
+        v = a < levelArg[i] * kCapFactor ? x : std::min(Log2(levelArg[i]) + jitter[i] + 4.322, x);
+      }
       if (blendWidth > 0.0) {
         score[i] = (v - 0.5) / blendWidth + 0.5;
       } else {

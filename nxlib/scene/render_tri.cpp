@@ -102,6 +102,31 @@ void nxRenderTri::UpdateFaceNormal() {
 
 // --- Ray tests
 
+namespace {
+
+// The segment test of IntersectRaySegment into plain values: the hot callers need no record.
+inline bool SegmentHit(const nxVector* positions, const nxRay& ray, nxVector& pos, double& t,
+                       double& u, double& v) {
+  const nxVector e1 = positions[1] - positions[0];
+  const nxVector e2 = positions[2] - positions[0];
+  const nxVector& d = ray.segment;
+  const nxVector q = d.Cross(e2);
+  const double det = q.Dot(e1);
+  if (det > -1e-12 && det < 1e-12) return false;
+  const nxVector s = ray.origin - positions[0];
+  u = q.Dot(s) / det;
+  if (u < 0.0 || u > 1.0) return false;
+  const nxVector r = s.Cross(e1);
+  v = d.Dot(r) / det;
+  if (v < 0.0 || u + v > 1.0) return false;
+  t = e2.Dot(r) / det;
+  if (!(t > 0.0 && t <= 1.0)) return false;
+  pos = ray.origin + d * t;
+  return true;
+}
+
+}  // namespace
+
 bool nxRenderTri::IntersectRaySegment(const nxRay& ray, nxIntersection& hit) const {
   const nxVector e1 = positions[1] - positions[0];
   const nxVector e2 = positions[2] - positions[0];
@@ -140,20 +165,21 @@ void nxRenderTri::IntersectLineUnbounded(const nxRay& ray, nxIntersection& resul
 }
 
 bool nxRenderTri::IntersectRay(nxRay& ray, int mode, nxIntersection& hit) {
-  nxIntersection work = hit;
-  if (!IntersectRaySegment(ray, work)) return false;
+  // The record is written only on a hit.
+  nxVector pos;
+  double t = 0.0, u = 0.0, v = 0.0;
+  if (!SegmentHit(positions, ray, pos, t, u, v)) return false;
   // A hit on the surface the ray left, too close to its start, is that surface seen again.
-  const nxMaterial* own = GetMaterial();
-  if (!work.startMaterial || work.startMaterial == own) {
+  if (!hit.startMaterial || hit.startMaterial == GetMaterial()) {
     double c = ray.direction.Dot(faceNormal);
-    if (work.internalRay) c = -c;
-    const double along = (work.pos - ray.origin).Dot(ray.direction) * work.inverseFootprint;
+    if (hit.internalRay) c = -c;
+    const double along = (pos - ray.origin).Dot(ray.direction) * hit.inverseFootprint;
     if (!(along > (c < 0.0 ? 1.0 : 1.0 - c))) return false;
   }
-  hit.pos = work.pos;
-  hit.t = work.t;
-  hit.u = work.u;
-  hit.v = work.v;
+  hit.pos = pos;
+  hit.t = t;
+  hit.u = u;
+  hit.v = v;
   hit.renderTri = this;
   if (mode > 0 && (mode & 1) && hit.anyHitShadow) return true;
   nxBIHSetSegment(ray, ray.origin, hit.pos, ray.id);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "nxlib/foundation/vector.h"
 
@@ -15,6 +16,7 @@ struct nxRay;
 struct nxTri;
 struct nxTriSplitNode;
 struct nxViewTriangle;
+struct nxParentShading;
 
 // A default-made triangle names no material, group or source; vertex ids 0, edge values -1
 // (unknown) and morph weights 0. The per-vertex fields hold nothing until written.
@@ -92,4 +94,7 @@ class nxRenderTri {
   int32_t vertexIds[3] = {0, 0, 0};
   float shadingResults[kShadingResults];
   float morphWeights[3] = {0.0f, 0.0f, 0.0f};
+  // The split parent whose shading this child blends towards, shaded only when a child that
+  // passed its occlusion test needs it; the results and weights above are then filled from it.
+  std::shared_ptr<nxParentShading> pendingParent;
 };

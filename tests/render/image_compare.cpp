@@ -1,6 +1,7 @@
 // lv_image_compare: compares a rendered image with its golden and prints the worst pixel and PSNR.
-//   lv_image_compare GOLDEN ACTUAL [--exact] [--min-psnr DB]
-// --exact asks for identical pixel bytes; --min-psnr for a floor on the colour PSNR (peak 1.0).
+//   lv_image_compare GOLDEN ACTUAL [--exact] [--min-psnr DB] [--list]
+// --exact asks for identical pixel bytes; --min-psnr for a floor on the colour PSNR (peak 1.0);
+// --list prints every differing pixel with both colours.
 // Status 0 when the images agree as asked, 1 when they differ, 2 on a usage or read error.
 #include <algorithm>
 #include <cmath>
@@ -14,7 +15,8 @@
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: lv_image_compare GOLDEN ACTUAL [--exact] [--min-psnr DB]\n");
+  std::fprintf(stderr,
+               "usage: lv_image_compare GOLDEN ACTUAL [--exact] [--min-psnr DB] [--list]\n");
   return 2;
 }
 
@@ -22,11 +24,13 @@ int Usage() {
 
 int main(int argc, char** argv) {
   if (argc < 3) return Usage();
-  bool exact = false;
+  bool exact = false, list = false;
   double minPsnr = -1.0;
   for (int i = 3; i < argc; ++i) {
     if (std::strcmp(argv[i], "--exact") == 0) {
       exact = true;
+    } else if (std::strcmp(argv[i], "--list") == 0) {
+      list = true;
     } else if (std::strcmp(argv[i], "--min-psnr") == 0 && i + 1 < argc) {
       char* end = nullptr;
       minPsnr = std::strtod(argv[++i], &end);
@@ -56,8 +60,13 @@ int main(int argc, char** argv) {
     for (int x = 0; x < golden.Width(); ++x) {
       const unsigned char* g = golden.PixelAddress(x, y);
       const unsigned char* a = actual.PixelAddress(x, y);
-      if (std::memcmp(g, a, pixelBytes) != 0) ++differing;
       const nxFCol cg = golden.FColFromPixel(g), ca = actual.FColFromPixel(a);
+      if (std::memcmp(g, a, pixelBytes) != 0) {
+        ++differing;
+        if (list)
+          std::printf("(%d, %d): %.9g %.9g %.9g against %.9g %.9g %.9g\n", x, y, cg.r, cg.g, cg.b,
+                      ca.r, ca.g, ca.b);
+      }
       const double d[3] = {cg.r - ca.r, cg.g - ca.g, cg.b - ca.b};
       double largest = 0.0;
       for (double v : d) {

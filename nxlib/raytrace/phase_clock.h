@@ -1,0 +1,52 @@
+// nxPhaseClock: where a frame's time goes, for `make bench`; off unless LV_BENCH_STATS is set.
+#pragma once
+
+#include <cstdint>
+
+// The phases a worker's time is split into; a scope of one phase pauses the phase around it.
+enum nxRenderPhase {
+  kNxPhaseNone = 0,
+  kNxPhaseDice,   // dicing and displacing the camera's triangles
+  kNxPhaseShade,  // shading micropolygons and traced hits, without the tracing below
+  kNxPhaseTrace,  // tracing rays through the displaced surfaces, their subdivision included
+  kNxNumPhases
+};
+
+// Points of the frame whose wall times are reported.
+enum nxRenderMark {
+  kNxMarkRenderInit = 0,  // the render is set up (the last one set up is reported)
+  kNxMarkPrePass,
+  kNxMarkFinalPass,
+  kNxMarkFinalPassDone,
+  kNxNumMarks
+};
+
+class nxPhaseClock {
+ public:
+  // True when LV_BENCH_STATS is set in the environment (read once).
+  static bool Enabled() { return enabled_; }
+  static void Mark(nxRenderMark mark);
+  // The report line: wall phases, worker CPU seconds by phase, peak resident memory.
+  static void PrintReport();
+
+  // Switches the calling thread's phase for the scope's life.
+  class Scope {
+   public:
+    explicit Scope(nxRenderPhase phase) {
+      if (enabled_) Enter(phase);
+    }
+    ~Scope() {
+      if (enabled_) Leave(previous_);
+    }
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+   private:
+    void Enter(nxRenderPhase phase);
+    static void Leave(int previous);
+    int previous_ = kNxPhaseNone;
+  };
+
+ private:
+  static bool enabled_;
+};
