@@ -16,6 +16,7 @@
 #include "nxlib/scene/material.h"
 #include "nxlib/scene/scene.h"
 #include "plugins/corenodes/registration/module_test_util.h"
+#include "plugins/corenodes/terrain/heightfield_shader.h"
 
 namespace {
 
@@ -302,6 +303,39 @@ TEST_F(PlanetTest, TheFirstPlanetIsTheActiveShadableObjectUntilDestroyed) {
   EXPECT_EQ(windowed.PActiveShadableObject(nullptr), first);
   ASSERT_TRUE(windowed.DestroyChild(first->Name(), true));
   EXPECT_EQ(windowed.PActiveShadableObject(nullptr), nullptr);
+}
+
+TEST_F(PlanetTest, WithoutItsInternalShadersThePlanetStillBuildsABareSphere) {
+  // Made without the creation hooks, as when the internal classes cannot be made.
+  auto* planet = new Planet;
+  planet->Init(&project, 1);
+  EXPECT_EQ(planet->BodyShader(), nullptr);
+  EXPECT_EQ(planet->TextureTransformShader(), nullptr);
+  planet->SetParam("rotate_textures_with_planet", static_cast<unsigned char>(1), nxWhoUser, true);
+  planet->UpdateShaderTransforms();
+  const nxScene& sub = Build(*planet);
+  EXPECT_EQ(sub.NumPts(), 26u);
+  ASSERT_EQ(sub.NumMaterials(), 1u);
+  EXPECT_EQ(sub.GetPMaterial(1)->geometryDisplacer, nullptr);
+  EXPECT_EQ(sub.GetPMaterial(1)->surfaceShader, nullptr);
+}
+
+TEST_F(PlanetTest, HeadlessTheHeightfieldShaderPlacesOnTheFirstPlanet) {
+  Planet* planet = Create();
+  ASSERT_NE(planet, nullptr);
+  planet->SetParam("centre", nxVector(1, -1000, 2), nxWhoUser, true);
+  planet->SetParam("radius", 1000.0, nxWhoUser, true);
+  planet->SetParam("lat_long_at_apex", nx2Vector(45, -120), nxWhoUser, true);
+  nxBase* node = nullptr;
+  nxtest::Capture([&] { node = nxCreateObject(nxString("heightfield_shader"), &project, 1); });
+  auto* shader = dynamic_cast<HeightfieldShader*>(node);
+  ASSERT_NE(shader, nullptr);
+  const HeightfieldShader::Planet found = shader->FindPlanet();
+  EXPECT_TRUE(found.found);
+  ExpectVector(found.centre, nxVector(1, -1000, 2), 0);
+  EXPECT_EQ(found.radius, 1000.0);
+  EXPECT_EQ(found.latLongAtApex.x, 45.0);
+  EXPECT_EQ(found.latLongAtApex.y, -120.0);
 }
 
 }  // namespace
