@@ -165,6 +165,8 @@ TEST(PlanetSurfaceShader, ShadesOneLambertLobeOfTheUtilityColourAndDrawsItsOwnSe
   si.Cutil() = nxFCol(0.2f, 0.4f, 0.6f);
   EXPECT_TRUE(s.Shade(si));
   ASSERT_EQ(si.RenderState()->bsdf->lobes.size(), 1u);
+  EXPECT_EQ(si.RenderState()->bsdf->lobes[0].kind, kNxLobeDiffuseRefl);
+  EXPECT_EQ(si.RenderState()->bsdf->lobes[0].weightColour, nxFCol(0.2f, 0.4f, 0.6f));
   EXPECT_GE(s.seed, 0);
   EXPECT_LE(s.seed, 65535);
   PlanetSurfaceShader other;

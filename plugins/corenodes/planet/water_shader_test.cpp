@@ -193,4 +193,44 @@ TEST_F(WaterShaderTest, ShadingSetsThisThreadsRoughnessAndRestoresTheHorizonShif
   }
 }
 
+// Records the colour flags it is shaded with.
+class FlagProbe : public nxSurfaceShader {
+ public:
+  bool Displace(nxShadingInterface&) override { return true; }
+  bool Shade(nxShadingInterface& si) override {
+    const nxRenderState& rs = *si.RenderState();
+    flags = rs.doCd + rs.doCe + rs.doCs + rs.doCo;
+    ++calls;
+    return true;
+  }
+  bool HasDisplacement() override { return false; }
+  bool HasShade() override { return true; }
+  int flags = -1;
+  int calls = 0;
+};
+
+TEST_F(WaterShaderTest, TheInputIsShadedWithTheColourFlagsClearedOnlyWhileEnabled) {
+  nxshadetest::Tree tree;
+  auto* probe = tree.Add(new FlagProbe, "Probe");
+  auto* water = tree.Add(new WaterShader, "Water");
+  nxshadetest::Tree::LinkInput(water, "Probe");
+  nxShadingState state;
+  nxShadingInterface& si = state.ShadingInterface();
+  nxRenderState& rs = *si.RenderState();
+  rs.doCe = rs.doCd = rs.doCs = rs.doCo = 1;
+  rs.RootEye = rs.Eye = nxVector(0, 10, 0);
+  rs.N = rs.Ng = rs.Ni = rs.Nt = nxVector(0, 1, 0);
+  rs.surface.facingN = rs.surface.facingNi = rs.surface.normal = rs.N;
+  rs.bsdf->Clear();
+  EXPECT_TRUE(water->Shade(si));
+  EXPECT_EQ(probe->calls, 1);
+  EXPECT_EQ(probe->flags, 0);
+  EXPECT_EQ(rs.doCd + rs.doCe + rs.doCs + rs.doCo, 4);
+
+  water->SetParam("enable", static_cast<unsigned char>(0), nxWhoUser, true);
+  EXPECT_TRUE(water->Shade(si));
+  EXPECT_EQ(probe->calls, 2);
+  EXPECT_EQ(probe->flags, 4);
+}
+
 }  // namespace
