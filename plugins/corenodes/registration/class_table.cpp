@@ -19,7 +19,10 @@
 #include "plugins/corenodes/objects/rock.h"
 #include "plugins/corenodes/planet/cube_geometry_shader.h"
 #include "plugins/corenodes/planet/octahedron_geometry_shader.h"
+#include "plugins/corenodes/planet/planet.h"
+#include "plugins/corenodes/planet/planet_surface_shader.h"
 #include "plugins/corenodes/planet/sphere_geometry_shader.h"
+#include "plugins/corenodes/planet/water_shader.h"
 #include "plugins/corenodes/registration/live_value_display.h"
 #include "plugins/corenodes/registration/lvv_node_pack_in_lvd.h"
 #include "plugins/corenodes/registration/magnet_shader.h"
@@ -99,6 +102,8 @@ const CoreNodesClassRow kCoreNodesClasses[] = {
     {23, "shader/mix", "merge_shader", MergeShader_create, MergeShader_destroy},
     {24, "shader/displacement", "MOLA_map_shader", MOLAMapShader_create, MOLAMapShader_destroy},
     {25, "hidden", "multi_shader", MultiShader_create, MultiShader_destroy},
+    {27, "hidden", "planet_surface_shader", PlanetSurfaceShader_create,
+     PlanetSurfaceShader_destroy},
     {28, "hidden", "power_fractal_shader_v2", PowerFractalShaderV2_create,
      PowerFractalShaderV2_destroy},
     {29, "shader/displacement", "power_fractal_shader_v3", PowerFractalShaderV3_create_displacement,
@@ -128,6 +133,7 @@ const CoreNodesClassRow kCoreNodesClasses[] = {
     {46, "shader/transform", "warp_input_shader", WarpInputShader_create, WarpInputShader_destroy},
     {47, "shader/transform", "warp_merge_shader", WarpShader_create, WarpShader_destroy},
     {48, "hidden", "warp_shader", WarpShader_create, WarpShader_destroy},
+    {49, "shader/surface", "water_shader", WaterShader_create, WaterShader_destroy},
     {50, "shader/colour", "simple_shape_shader", ShapeShader_create, ShapeShader_destroy},
     {51, "shader/displacement", "simple_shape_shader", ShapeShader_create, ShapeShader_destroy},
     {52, "shader/colour", "shader_array", ShaderArray_create, ShaderArray_destroy},
@@ -165,6 +171,7 @@ const CoreNodesClassRow kCoreNodesClasses[] = {
      HeightfieldResize_destroy},
     {76, "heightfield_operator", "heightfield_smooth", HeightfieldSmooth_create,
      HeightfieldSmooth_destroy},
+    {85, "object/displaceable", "planet", Planet_create, Planet_destroy},
     {87, "hidden", "poly_cube", PolyCube_create, PolyCube_destroy},
     {89, "object/populatable", "rock", Rock_create, Rock_destroy},
     {90, "object/populatable", "lvo_reader", LVOReader_create, LVOReader_destroy},

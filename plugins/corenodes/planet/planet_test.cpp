@@ -1,0 +1,341 @@
+// Tests of the planet: user creation, the texture-following table, the sub-scene, the preview
+// answers, older names and the active shadable object.
+#include "plugins/corenodes/planet/planet.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "lvlib/app/project.h"
+#include "lvlib/mainwindow/application_window.h"
+#include "nxlib/foundation/transform.h"
+#include "nxlib/nodes/class_pool.h"
+#include "nxlib/nodes/node_test_util.h"
+#include "nxlib/scene/atmos_shader.h"
+#include "nxlib/scene/material.h"
+#include "nxlib/scene/scene.h"
+#include "plugins/corenodes/registration/module_test_util.h"
+#include "plugins/corenodes/terrain/heightfield_shader.h"
+
+namespace {
+
+constexpr double kEarth = 6378000.0;
+
+// Takes the atmosphere's place while its class is not in the module; can be told to fail.
+class StandInAtmosphere : public nxAtmosShader {
+ public:
+  StandInAtmosphere() {
+    Param(centre, "centre", nxVector(0, 0, 0));
+    Param(radius, "radius", 1.0);
+  }
+  void* GenerateSamples(nxRenderState&, nxAtomicIntegrator&, void* data) override { return data; }
+  void ShadeSample(nxRenderState&, nxAtmosSample&) override {}
+  nxVector centre;
+  double radius = 1.0;
+};
+
+bool gAtmosphereFails = false;
+bool gStandInRegistered = false;
+nxBase* CreateStandIn() { return gAtmosphereFails ? nullptr : new StandInAtmosphere; }
+void DestroyStandIn(nxBase* node) { delete node; }
+
+void ExpectVector(const nxVector& v, const nxVector& expected, double tolerance = 1e-9) {
+  EXPECT_NEAR(v.x, expected.x, tolerance);
+  EXPECT_NEAR(v.y, expected.y, tolerance);
+  EXPECT_NEAR(v.z, expected.z, tolerance);
+}
+
+nxVector VectorParam(nxBase& node, const char* name) {
+  nxVector v(0, 0, 0);
+  EXPECT_TRUE(node.GetParam(name, v, nullptr)) << name;
+  return v;
+}
+
+template <class T>
+T ParamOf(nxBase& node, const char* name) {
+  T value{};
+  EXPECT_TRUE(node.GetParam(name, value, nullptr)) << name;
+  return value;
+}
+
+nxString LinkOf(nxBase& node, const char* name) {
+  int index = 0;
+  nxFile link;
+  if (!node.FindParam(index, name) || !node.GetParam(index, link, nullptr)) return nxString("?");
+  return link.LinkString();
+}
+
+class PlanetTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(corenodestest::LoadCoreNodes());
+    int id = 0;
+    if (!nxClasses.FindClassIdFromClassName(id, "planet_atmosphere")) {
+      nxClasses.AddClass("shader/atmosphere", "planet_atmosphere", &CreateStandIn, &DestroyStandIn,
+                         nxString());
+      gStandInRegistered = true;
+    }
+    gAtmosphereFails = false;
+    project.InitProject(nullptr);
+  }
+  void TearDown() override { gAtmosphereFails = false; }
+
+  // A planet as a user creates it, with its children.
+  Planet* Create() {
+    nxBase* node = nullptr;
+    nxtest::Capture([&] { node = nxCreateObject(nxString("planet"), &project, 1); });
+    return dynamic_cast<Planet*>(node);
+  }
+  // The planet's sub-scene after a (re)build.
+  const nxScene& Build(Planet& planet) {
+    scene = std::make_unique<nxScene>();
+    scene->Init();
+    EXPECT_TRUE(planet.Make(*scene, nxSceneMaker::kContextRender));
+    return *planet.SubScene();
+  }
+
+  apProject project;
+  std::unique_ptr<nxScene> scene;
+};
+
+TEST_F(PlanetTest, AUserPlanetGetsAFractalSurfaceAndANumberedAtmosphere) {
+  Planet* planet = Create();
+  ASSERT_NE(planet, nullptr);
+  EXPECT_TRUE(planet->IsTrue("is_planet"));
+  // Without a camera the planet starts at the origin.
+  ExpectVector(VectorParam(*planet, "centre"), nxVector(0, 0, 0), 0);
+  ASSERT_EQ(planet->NumChildren(), 2);
+
+  nxBase* fractal = planet->NodeByPath(LinkOf(*planet, "surface_shader"));
+  ASSERT_NE(fractal, nullptr);
+  EXPECT_EQ(fractal->RegisteredClassName(), nxString("power_fractal_shader_v3"));
+  EXPECT_EQ(ParamOf<double>(*fractal, "feature_scale"), 0.5 * kEarth);
+  EXPECT_EQ(ParamOf<double>(*fractal, "lead-in_scale"), 0.5 * kEarth);
+  EXPECT_EQ(ParamOf<int>(*fractal, "noise_octaves"), 16);
+  EXPECT_EQ(ParamOf<double>(*fractal, "displacement_amplitude"), 5000.0);
+  EXPECT_EQ(ParamOf<double>(*fractal, "displacement_spike_limit"), 0.25);
+  EXPECT_EQ(ParamOf<unsigned char>(*fractal, "continue_spike_limit"), 1);
+  EXPECT_EQ(ParamOf<int>(*fractal, "noise_flavour"), 3);
+  EXPECT_EQ(ParamOf<int>(*fractal, "lead-in_warp_effect"), 1);
+  EXPECT_EQ(ParamOf<unsigned char>(*fractal, "less_warp_at_feature_scale"), 1);
+  EXPECT_EQ(ParamOf<nxManRgb>(*fractal, "high_colour").Rgb(), nxFCol(0.3f, 0.3f, 0.3f));
+  EXPECT_EQ(ParamOf<nxManRgb>(*fractal, "low_colour").Rgb(), nxFCol(0.1f, 0.1f, 0.1f));
+
+  EXPECT_EQ(LinkOf(*planet, "atmosphere_shader"), nxString("Atmosphere 01"));
+  nxBase* atmosphere = planet->NodeByPath(nxString("Atmosphere 01"));
+  ASSERT_NE(atmosphere, nullptr);
+  ExpectVector(VectorParam(*atmosphere, "centre"), nxVector(0, 0, 0), 0);
+  EXPECT_EQ(ParamOf<double>(*atmosphere, "radius"), kEarth);
+
+  // The internal shaders exist but are not children, so they are never saved or shown.
+  ASSERT_NE(planet->BodyShader(), nullptr);
+  ASSERT_NE(planet->TextureTransformShader(), nullptr);
+  for (int i = 0; i < planet->NumChildren(); ++i) {
+    EXPECT_NE(planet->Child(i), planet->BodyShader());
+    EXPECT_NE(planet->Child(i), planet->TextureTransformShader());
+  }
+
+  // Names are unique among siblings: another planet's atmosphere is its own 01, a second
+  // atmosphere beside the first is 02.
+  Planet* second = Create();
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(LinkOf(*second, "atmosphere_shader"), nxString("Atmosphere 01"));
+  nxtest::Capture([&] { EXPECT_TRUE(planet->OnFirstCreate()); });
+  EXPECT_EQ(LinkOf(*planet, "atmosphere_shader"), nxString("Atmosphere 02"));
+}
+
+TEST_F(PlanetTest, AnAtmosphereThatCannotBeMadeLeavesItsLinkEmpty) {
+  if (!gStandInRegistered) GTEST_SKIP() << "the module has the atmosphere class";
+  gAtmosphereFails = true;
+  Planet* planet = Create();
+  ASSERT_NE(planet, nullptr);
+  EXPECT_EQ(planet->NumChildren(), 1);
+  EXPECT_EQ(LinkOf(*planet, "atmosphere_shader"), nxString(""));
+  EXPECT_NE(LinkOf(*planet, "surface_shader"), nxString(""));
+}
+
+TEST_F(PlanetTest, TheTextureTransformFollowsTheTwoSwitches) {
+  Planet* planet = Create();
+  ASSERT_NE(planet, nullptr);
+  const nxVector c(100, -2000, 300), rot(10, 20, 30);
+  planet->SetParam("centre", c, nxWhoUser, true);
+  planet->SetParam("rotation", rot, nxWhoUser, true);
+  // R·c from the rotation part of the planet's transform, worked out apart from the table.
+  const double k = apSceneMaker::kDegToRad;
+  const nxTransform<double> r =
+      nxRotateY<double>(rot.y * k) * nxRotateX<double>(-rot.x * k) * nxRotateZ<double>(-rot.z * k);
+  const nxVector rc = r.Point(c);
+  ExpectVector(planet->RotateByPlanet(c), rc, 1e-6);
+
+  struct Case {
+    unsigned char translate, rotate;
+    unsigned char translateShader, rotateShader;
+    nxVector translateBy, rotateBy;
+  };
+  const nxVector zero(0, 0, 0);
+  const Case kCases[] = {
+      {1, 1, 1, 1, c, rot},
+      {1, 0, 1, 0, c, zero},
+      {0, 1, 1, 1, c - rc, rot},
+      {0, 0, 0, 0, zero, zero},
+  };
+  nxShader& t = *planet->TextureTransformShader();
+  for (const Case& e : kCases) {
+    SCOPED_TRACE(testing::Message() << int(e.translate) << int(e.rotate));
+    planet->SetParam("translate_textures_with_planet", e.translate, nxWhoUser, true);
+    planet->SetParam("rotate_textures_with_planet", e.rotate, nxWhoUser, true);
+    planet->UpdateShaderTransforms();
+    EXPECT_EQ(ParamOf<unsigned char>(t, "translate_shader"), e.translateShader);
+    EXPECT_EQ(ParamOf<unsigned char>(t, "rotate_shader"), e.rotateShader);
+    ExpectVector(VectorParam(t, "translate_by"), e.translateBy, 1e-6);
+    ExpectVector(VectorParam(t, "rotate_by"), e.rotateBy, 0);
+    const nxScene& sub = Build(*planet);
+    ASSERT_EQ(sub.NumMaterials(), 1u);
+    const nxShader* expected = (e.translate || e.rotate)
+                                   ? planet->TextureTransformShader()
+                                   : dynamic_cast<nxShader*>(planet->Child(0));
+    EXPECT_EQ(sub.GetPMaterial(1)->surfaceShader, expected);
+    EXPECT_EQ(sub.GetPMaterial(1)->surfaceDisplacer, expected);
+  }
+
+  // Turning only at rotation 0 moves the textures by exactly nothing.
+  planet->SetParam("rotation", zero, nxWhoUser, true);
+  planet->SetParam("rotate_textures_with_planet", static_cast<unsigned char>(1), nxWhoUser, true);
+  planet->UpdateShaderTransforms();
+  const nxVector by = VectorParam(t, "translate_by");
+  EXPECT_EQ(by.x, 0.0);
+  EXPECT_EQ(by.y, 0.0);
+  EXPECT_EQ(by.z, 0.0);
+  // The transform shader wraps the linked surface by its full path.
+  Build(*planet);
+  EXPECT_EQ(LinkOf(t, "shader"), planet->Child(0)->NameAndPath());
+}
+
+TEST_F(PlanetTest, TheSubSceneIsAUnitSphereMovedTurnedAndScaledWithOneMaterial) {
+  Planet* planet = Create();
+  ASSERT_NE(planet, nullptr);
+  planet->SetParam("centre", nxVector(5, 6, 7), nxWhoUser, true);
+  planet->SetParam("radius", 1000.0, nxWhoUser, true);
+  planet->SetParam("rotation", nxVector(0, 90, 0), nxWhoUser, true);
+  planet->SetParam("displacement_tolerance", 0.5, nxWhoUser, true);
+  const nxScene& sub = Build(*planet);
+  EXPECT_EQ(sub.NumPts(), 26u);
+  ASSERT_EQ(sub.NumMaterials(), 1u);
+  const nxMaterial& m = *sub.GetPMaterial(1);
+  EXPECT_EQ(m.geometryDisplacer, planet->BodyShader());
+  EXPECT_EQ(m.atmosShader, nullptr);
+  EXPECT_EQ(m.displacementTolerance, 0.5f);
+  // RotateY(90) takes +x to -z.
+  ExpectVector(sub.GetTransform().Point(nxVector(1, 0, 0)), nxVector(5, 6, 7 - 1000), 1e-6);
+  // The body shader knows the planet's sphere.
+  ExpectVector(VectorParam(*planet->BodyShader(), "centre"), nxVector(5, 6, 7), 0);
+  EXPECT_EQ(ParamOf<double>(*planet->BodyShader(), "radius"), 1000.0);
+
+  planet->SetParam("render_surface", static_cast<unsigned char>(0), nxWhoUser, true);
+  const nxScene& bare = Build(*planet);
+  EXPECT_EQ(bare.NumPts(), 0u);
+  EXPECT_EQ(bare.NumMaterials(), 1u);
+}
+
+TEST_F(PlanetTest, TheAtmosphereIsAddedOnlyWhenSwitchedOnAndFollowsThePlanet) {
+  Planet* planet = Create();
+  ASSERT_NE(planet, nullptr);
+  nxBase* atmosphere = planet->NodeByPath(nxString("Atmosphere 01"));
+  ASSERT_NE(atmosphere, nullptr);
+  EXPECT_EQ(Build(*planet).NumAtmospheres(), 1u);
+  planet->SetParam("centre", nxVector(1, 2, 3), nxWhoUser, true);
+  planet->SetParam("radius", 500.0, nxWhoUser, true);
+  ExpectVector(VectorParam(*atmosphere, "centre"), nxVector(1, 2, 3), 0);
+  EXPECT_EQ(ParamOf<double>(*atmosphere, "radius"), 500.0);
+
+  planet->SetParam("render_atmosphere", static_cast<unsigned char>(0), nxWhoUser, true);
+  EXPECT_EQ(Build(*planet).NumAtmospheres(), 0u);
+  // A link to nothing adds nothing and is no failure.
+  planet->SetParam("render_atmosphere", static_cast<unsigned char>(1), nxWhoUser, true);
+  planet->SetParam("atmosphere_shader", nxString("Nowhere"), nxWhoUser);
+  EXPECT_EQ(Build(*planet).NumAtmospheres(), 0u);
+}
+
+TEST_F(PlanetTest, PreviewAnswersMoveCentreAndRotationWithoutAScaleHandle) {
+  Planet* planet = Create();
+  ASSERT_NE(planet, nullptr);
+  planet->SetParam("centre", nxVector(0, -kEarth, 0), nxWhoUser, true);
+  const nxBoundingBox box = planet->BoundingBoxL();
+  EXPECT_EQ(box.min.y, -2 * kEarth);
+  EXPECT_EQ(box.max.y, 0.0);
+  EXPECT_EQ(box.min.x, -kEarth);
+  planet->MoveHandlePositionT(nxVector(1, 2, 3), nxWhoUser);
+  ExpectVector(VectorParam(*planet, "centre"), nxVector(1, -kEarth + 2, 3), 0);
+  ExpectVector(planet->HandlePositionL(), nxVector(1, -kEarth + 2, 3), 0);
+  planet->MoveHandleRotationT(nxVector(10, 0, -5), nxWhoUser);
+  ExpectVector(planet->HandleRotation(), nxVector(10, 0, -5), 0);
+  EXPECT_EQ(planet->GetRotationAxes(), 7);
+  EXPECT_EQ(planet->GetScaleAxes(), 0);
+  EXPECT_EQ(planet->GetPreviewColour().Rgb(), nxFCol(0.25f, 0.75f, 0.75f));
+  EXPECT_TRUE(planet->IsPreviewEnabled());
+  planet->SetParam("show_b-box_in_preview", static_cast<unsigned char>(0), nxWhoUser, true);
+  EXPECT_FALSE(planet->IsPreviewEnabled());
+}
+
+TEST_F(PlanetTest, OlderProjectsNameTheCentreAndRotationDifferently) {
+  Planet* planet = Create();
+  ASSERT_NE(planet, nullptr);
+  ASSERT_TRUE(planet->SetParamFromString("center", nxString("1 2 3"), nxWhoSystem));
+  ASSERT_TRUE(planet->SetParamFromString("rotate", nxString("4 5 6"), nxWhoSystem));
+  ExpectVector(VectorParam(*planet, "centre"), nxVector(1, 2, 3), 0);
+  ExpectVector(VectorParam(*planet, "rotation"), nxVector(4, 5, 6), 0);
+}
+
+TEST_F(PlanetTest, TheFirstPlanetIsTheActiveShadableObjectUntilDestroyed) {
+  Orvane::OVRect bounds;
+  apApplicationWindow window(nullptr, 2, 15, bounds, apApplicationWindow::kTitle);
+  apProject windowed;
+  windowed.InitProject(&window);
+  nxBase* first = nullptr;
+  nxBase* second = nullptr;
+  nxtest::Capture([&] {
+    first = nxCreateObject(nxString("planet"), &windowed, 1);
+    second = nxCreateObject(nxString("planet"), &windowed, 1);
+  });
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(windowed.PActiveShadableObject(nullptr), first);
+  ASSERT_TRUE(windowed.DestroyChild(first->Name(), true));
+  EXPECT_EQ(windowed.PActiveShadableObject(nullptr), nullptr);
+}
+
+TEST_F(PlanetTest, WithoutItsInternalShadersThePlanetStillBuildsABareSphere) {
+  // Made without the creation hooks, as when the internal classes cannot be made.
+  auto* planet = new Planet;
+  planet->Init(&project, 1);
+  EXPECT_EQ(planet->BodyShader(), nullptr);
+  EXPECT_EQ(planet->TextureTransformShader(), nullptr);
+  planet->SetParam("rotate_textures_with_planet", static_cast<unsigned char>(1), nxWhoUser, true);
+  planet->UpdateShaderTransforms();
+  const nxScene& sub = Build(*planet);
+  EXPECT_EQ(sub.NumPts(), 26u);
+  ASSERT_EQ(sub.NumMaterials(), 1u);
+  EXPECT_EQ(sub.GetPMaterial(1)->geometryDisplacer, nullptr);
+  EXPECT_EQ(sub.GetPMaterial(1)->surfaceShader, nullptr);
+}
+
+TEST_F(PlanetTest, HeadlessTheHeightfieldShaderPlacesOnTheFirstPlanet) {
+  Planet* planet = Create();
+  ASSERT_NE(planet, nullptr);
+  planet->SetParam("centre", nxVector(1, -1000, 2), nxWhoUser, true);
+  planet->SetParam("radius", 1000.0, nxWhoUser, true);
+  planet->SetParam("lat_long_at_apex", nx2Vector(45, -120), nxWhoUser, true);
+  nxBase* node = nullptr;
+  nxtest::Capture([&] { node = nxCreateObject(nxString("heightfield_shader"), &project, 1); });
+  auto* shader = dynamic_cast<HeightfieldShader*>(node);
+  ASSERT_NE(shader, nullptr);
+  const HeightfieldShader::Planet found = shader->FindPlanet();
+  EXPECT_TRUE(found.found);
+  ExpectVector(found.centre, nxVector(1, -1000, 2), 0);
+  EXPECT_EQ(found.radius, 1000.0);
+  EXPECT_EQ(found.latLongAtApex.x, 45.0);
+  EXPECT_EQ(found.latLongAtApex.y, -120.0);
+}
+
+}  // namespace

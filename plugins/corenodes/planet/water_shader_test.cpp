@@ -1,0 +1,236 @@
+// Tests of the water shader: the wind-patch modulator, what Setup hands the internal nodes, the
+// button, the unsaved legacy method, and displacement and shading through the internal nodes.
+#include "plugins/corenodes/planet/water_shader.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "nxlib/nodes/changer.h"
+#include "nxlib/nodes/undo_hooks.h"
+#include "nxlib/raytrace/render_state.h"
+#include "nxlib/scene/shader_test_util.h"
+#include "nxlib/scene/shading_interface_inline.h"
+#include "plugins/corenodes/registration/module_test_util.h"
+#include "plugins/corenodes/surfaces/reflective_shader.h"
+#include "plugins/corenodes/terrain/fast_exp.h"
+
+namespace {
+
+template <class T>
+T ParamOf(nxBase& node, const char* name) {
+  T value{};
+  EXPECT_TRUE(node.GetParam(name, value, nullptr)) << name;
+  return value;
+}
+
+struct WaterShaderTest : testing::Test {
+  void SetUp() override { ASSERT_TRUE(corenodestest::LoadCoreNodes()); }
+};
+
+TEST_F(WaterShaderTest, TheModulatorIsALogisticStepScaledByTheEffect) {
+  nxFastExp scratch;
+  // The fast exponential at 0, and the logistic step it gives.
+  EXPECT_EQ(PF_FastExp(0.0, scratch), 0.9710078239440918);
+  const double half = 1.0147093155611597;
+  EXPECT_EQ(2.0 / (PF_FastExp(0.0, scratch) + 1.0), half);
+  // c = (v - 0.5) x sharpness in double precision from the single-precision value.
+  const double calm = 2.0 / (PF_FastExp(-((static_cast<double>(0.27f) - 0.5) * 20), scratch) + 1);
+  EXPECT_NEAR(calm, 0.01, 0.01);
+  const double limit = 4.148625117114391e-9;
+
+  struct Case {
+    const char* name;
+    double effect, sharpness;
+    float v;
+    double expected;
+  };
+  const Case kCases[] = {
+      {"no effect", 0, 5, 0.9f, 1},
+      {"no sharpness", 1, 0, 0.9f, 1},
+      {"half, effect 1", 1, 5, 0.5f, half},
+      {"half, effect 0.5", 0.5, 5, 0.5f, (half - 1) * 0.5 + 1},
+      {"calm, effect 2", 2, 20, 0.27f, calm * calm},
+      {"calm, effect 1", 1, 20, 0.27f, (calm - 1) + 1},
+      {"windy, effect 2", 2, 50, 1.0f, 3},
+      {"beyond calm, effect 1", 1, 50, 0.0f, (limit - 1) + 1},
+      {"beyond calm, effect 2", 2, 50, 0.0f, limit * limit},
+  };
+  WaterShader water;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    water.windPatchEffect = c.effect;
+    water.windPatchSharpness = c.sharpness;
+    EXPECT_EQ(water.ModulatorForValue(c.v), c.expected);
+  }
+}
+
+TEST_F(WaterShaderTest, SetupKeepsTheInternalNodesInStep) {
+  WaterShader water;
+  ASSERT_NE(water.WavesFractal(), nullptr);
+  ASSERT_NE(water.WindPatchFractal(), nullptr);
+  ASSERT_NE(water.Reflection(), nullptr);
+  nxShader& waves = *water.WavesFractal();
+  nxShader& wind = *water.WindPatchFractal();
+  ReflectiveShader& r = *water.Reflection();
+  EXPECT_EQ(ParamOf<int>(waves, "noise_flavour"), 2);
+  EXPECT_EQ(ParamOf<double>(waves, "noise_variation"), 0.0);
+  EXPECT_EQ(ParamOf<unsigned char>(wind, "clamp_high_colour"), 0);
+  EXPECT_EQ(ParamOf<unsigned char>(wind, "clamp_low_colour"), 0);
+  EXPECT_EQ(ParamOf<int>(wind, "lead-in_warp_effect"), 1);
+  EXPECT_FALSE(r.doubleSided);
+  EXPECT_EQ(r.highlightModel, 1);
+  EXPECT_EQ(r.specularRoughness, 1.0);
+  EXPECT_EQ(r.transparency.Rgb(), nxFCol(0.75f, 0.75f, 0.75f));
+  EXPECT_EQ(r.decayTint.Rgb(), nxFCol(0.75f, 1.0f, 0.5f));
+  EXPECT_EQ(r.ptVolumeMethod, 1);
+
+  water.SetParam("seed", 1000, nxWhoUser, true);
+  water.SetParam("wave_scale", 4.0, nxWhoUser, true);
+  water.SetParam("roughness", 0.1, nxWhoUser, true);
+  water.SetParam("smallest_scale", 0.005, nxWhoUser, true);
+  water.SetParam("wind_patch_size", 50.0, nxWhoUser, true);
+  water.SetParam("master_reflectivity", 0.5, nxWhoUser, true);
+  water.SetParam("min_highlight_spread", 0.001, nxWhoUser, true);
+  EXPECT_EQ(ParamOf<int>(waves, "seed"), 1000);
+  EXPECT_EQ(ParamOf<int>(wind, "seed"), 1557);
+  EXPECT_EQ(ParamOf<double>(waves, "feature_scale"), 4.0);
+  EXPECT_EQ(ParamOf<double>(waves, "displacement_amplitude"), 4.0 * 0.1);
+  EXPECT_EQ(ParamOf<double>(waves, "smallest_scale"), 0.01);
+  EXPECT_EQ(ParamOf<double>(wind, "feature_scale"), 50.0);
+  EXPECT_EQ(ParamOf<double>(wind, "lead-in_scale"), 500.0);
+  EXPECT_EQ(ParamOf<double>(wind, "smallest_scale"), 0.005);
+  EXPECT_EQ(r.reflectionTint.Rgb(), nxFCol(0.5f, 0.5f, 0.5f));
+  for (int i = 0; i < r.NumRecords(); ++i) {
+    EXPECT_EQ(r.Record(i)->highlightRoughnessAddend, 0.01f);
+    EXPECT_EQ(r.Record(i)->reflectionRoughnessAddend, 0.001f);
+  }
+  // The wind patches never get a smallest scale below 1 mm.
+  water.SetParam("wind_patch_size", 0.0001, nxWhoUser, true);
+  EXPECT_EQ(ParamOf<double>(wind, "smallest_scale"), 0.001);
+}
+
+TEST_F(WaterShaderTest, TheButtonDrawsANewSeedAsAnUndoableEdit) {
+  WaterShader water;
+  int index = 0;
+  ASSERT_TRUE(water.FindParam(index, "randomise_button"));
+  void* widget = nullptr;
+  ASSERT_TRUE(water.GetWidget(index, &widget, nullptr));
+  auto* button = static_cast<WaterShader_RandomiseButton*>(static_cast<nxGuiPushButton*>(widget));
+  EXPECT_EQ(button->Label(), nxString("Random Seed"));
+  // The host's undo hook sees the change and who made it.
+  static nxBase* watched;
+  static nxBase* recordedChanger;
+  static int recordedOld;
+  watched = &water;
+  recordedChanger = nullptr;
+  auto* saved = nxUndoNodeParamInt;
+  nxUndoNodeParamInt = [](nxBase* node, int, const int* old, nxBase* changer) {
+    if (node != watched) return;  // the fractals' seeds follow with the water as changer
+    recordedChanger = changer;
+    recordedOld = *old;
+  };
+  water.SetParam("seed", 70000, nxWhoSystem, true);  // outside 16 bits: any draw differs
+  recordedChanger = nullptr;
+  button->OnClick();
+  nxUndoNodeParamInt = saved;
+  EXPECT_GE(water.seed, 0);
+  EXPECT_LE(water.seed, 65535);
+  EXPECT_EQ(ParamOf<int>(*water.WindPatchFractal(), "seed"), water.seed + 557);
+  EXPECT_EQ(recordedChanger, nxWhoUserIndirect);
+  EXPECT_EQ(recordedOld, 70000);
+}
+
+TEST_F(WaterShaderTest, TheLegacyMethodIsNeverSavedAndTheDisplayNamesAreSet) {
+  WaterShader water;
+  EXPECT_FALSE(water.GetParamShouldBeSaved("volume_method_in_legacy_render"));
+  EXPECT_TRUE(water.GetParamShouldBeSaved("volume_method_in_path_tracer"));
+  int index = 0;
+  ASSERT_TRUE(water.FindParam(index, "volume_1_density"));
+  EXPECT_EQ(water.ParamDisplayName(index), nxString("Volume density"));
+}
+
+TEST_F(WaterShaderTest, WithoutWindPatchesDisplacementIsTheWavesAlone) {
+  WaterShader water;
+  water.SetParam("wind_patch_effect", 0.0, nxWhoUser, true);
+  nxShadingState a, b;
+  for (nxShadingState* s : {&a, &b}) {
+    nxShadingInterface& si = s->ShadingInterface();
+    si.P() = si.Pt() = si.Pg() = nxVector(3.5, 0, 7.25);
+    si.N() = si.Ng() = nxVector(0, 1, 0);
+  }
+  EXPECT_TRUE(water.Displace(a.ShadingInterface()));
+  EXPECT_TRUE(water.WavesFractal()->Displace(b.ShadingInterface()));
+  EXPECT_EQ(a.ShadingInterface().P(), b.ShadingInterface().P());
+  EXPECT_EQ(a.ShadingInterface().N(), b.ShadingInterface().N());
+}
+
+TEST_F(WaterShaderTest, ShadingSetsThisThreadsRoughnessAndRestoresTheHorizonShift) {
+  for (double shift : {0.0, 0.8}) {
+    SCOPED_TRACE(shift);
+    WaterShader water;
+    water.SetParam("wind_patch_effect", 0.0, nxWhoUser, true);
+    water.SetParam("horizon_shift", shift, nxWhoUser, true);
+    nxShadingState state;
+    nxShadingInterface& si = state.ShadingInterface();
+    nxRenderState& rs = *si.RenderState();
+    rs.doCe = rs.doCd = rs.doCs = rs.doCo = 1;
+    rs.RootEye = rs.Eye = nxVector(0, 10, 0);
+    rs.P = nxVector(0, 0, 0);
+    rs.N = rs.Ng = rs.Ni = rs.Nt = nxVector(0, 1, 0);
+    rs.surface.facingN = rs.surface.facingNi = rs.surface.normal = rs.N;
+    rs.footprintScale = 0.01;
+    rs.rayDetailMultiplier = 0.25;
+    rs.bsdf->Clear();
+    EXPECT_TRUE(water.Shade(si));
+    EXPECT_EQ(rs.doCd, 1);
+    EXPECT_EQ(rs.doCo, 1);
+    const double a = std::exp(-(0.01 * 0.25 * 10 / 1.1) * 0.5 * (1 / 10.0));
+    ReflectiveShaderThreadRecord* rec = water.Reflection()->Record(si.Thread());
+    ASSERT_NE(rec, nullptr);
+    EXPECT_EQ(rec->roughnessMultiplier, static_cast<float>(2 * (1 - a) * 1.0 * 0.02));
+    EXPECT_EQ(rec->normalBendRate, 0.5);
+  }
+}
+
+// Records the colour flags it is shaded with.
+class FlagProbe : public nxSurfaceShader {
+ public:
+  bool Displace(nxShadingInterface&) override { return true; }
+  bool Shade(nxShadingInterface& si) override {
+    const nxRenderState& rs = *si.RenderState();
+    flags = rs.doCd + rs.doCe + rs.doCs + rs.doCo;
+    ++calls;
+    return true;
+  }
+  bool HasDisplacement() override { return false; }
+  bool HasShade() override { return true; }
+  int flags = -1;
+  int calls = 0;
+};
+
+TEST_F(WaterShaderTest, TheInputIsShadedWithTheColourFlagsClearedOnlyWhileEnabled) {
+  nxshadetest::Tree tree;
+  auto* probe = tree.Add(new FlagProbe, "Probe");
+  auto* water = tree.Add(new WaterShader, "Water");
+  nxshadetest::Tree::LinkInput(water, "Probe");
+  nxShadingState state;
+  nxShadingInterface& si = state.ShadingInterface();
+  nxRenderState& rs = *si.RenderState();
+  rs.doCe = rs.doCd = rs.doCs = rs.doCo = 1;
+  rs.RootEye = rs.Eye = nxVector(0, 10, 0);
+  rs.N = rs.Ng = rs.Ni = rs.Nt = nxVector(0, 1, 0);
+  rs.surface.facingN = rs.surface.facingNi = rs.surface.normal = rs.N;
+  rs.bsdf->Clear();
+  EXPECT_TRUE(water->Shade(si));
+  EXPECT_EQ(probe->calls, 1);
+  EXPECT_EQ(probe->flags, 0);
+  EXPECT_EQ(rs.doCd + rs.doCe + rs.doCs + rs.doCo, 4);
+
+  water->SetParam("enable", static_cast<unsigned char>(0), nxWhoUser, true);
+  EXPECT_TRUE(water->Shade(si));
+  EXPECT_EQ(probe->calls, 2);
+  EXPECT_EQ(probe->flags, 4);
+}
+
+}  // namespace
