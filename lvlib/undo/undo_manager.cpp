@@ -8,6 +8,7 @@
 
 #include "lvlib/app/project.h"
 #include "lvlib/mainwindow/dialogs.h"
+#include "lvlib/undo/anim_key_undo_object.h"
 #include "lvlib/undo/node_param_undo_object.h"
 #include "lvlib/undo/save_point_undo_object.h"
 #include "nxlib/nodes/base.h"
@@ -223,6 +224,21 @@ void LV2UndoManager::HandleGenericUndoData(nxUndoOperationData*) {
   nxOutMsg(nxString(kGenericUndoLine));
 }
 
+void LV2UndoManager::HandleSetRemoveParamKeyUndoData(nxSetRemoveParamKeyUndoData* data) {
+  if (data == nullptr || data->paramIndex < 0) return;
+  const auto param = static_cast<unsigned int>(data->paramIndex);
+  const double frame = data->frame;
+  if (data->code == kNxUndoSetParamKey) {
+    auto add = std::make_shared<LV2AddAnimKeyUndoObject>();
+    add->Set(data->node, param, data->component, frame);
+    AddUndo(add);
+  } else if (data->code == kNxUndoRemoveParamKey) {
+    auto remove = std::make_shared<LV2RemoveAnimKeyUndoObject>();
+    remove->Set(data->node, param, data->component, frame);
+    AddUndo(remove);
+  }
+}
+
 namespace {
 template <class T>
 void Forward(nxBase* node, int index, const T* old, nxBase* changer) {
@@ -276,7 +292,12 @@ void LV2UndoManager::OnUndoNodeParamFile(nxBase* node, int index, const nxFile* 
 }
 
 void LV2UndoManager::OnUndoGeneric(nxUndoOperationData* data) {
-  if (LV2UndoManager* manager = Current()) manager->HandleGenericUndoData(data);
+  LV2UndoManager* manager = Current();
+  if (manager == nullptr) return;
+  if (auto* key = dynamic_cast<nxSetRemoveParamKeyUndoData*>(data))
+    manager->HandleSetRemoveParamKeyUndoData(key);
+  else
+    manager->HandleGenericUndoData(data);
 }
 
 void LV2UndoManager::OnGetNewUndoToken(nxUndoToken& token, const nxUndoOperation& kind) {

@@ -11,6 +11,7 @@
 #include "nxlib/foundation/string.h"
 #include "nxlib/foundation/vector.h"
 #include "nxlib/image/man_rgb.h"
+#include "nxlib/nodes/anim_undo_data.h"
 #include "nxlib/nodes/param_type.h"
 #include "nxlib/nodes/undo_hooks.h"
 #include "nxlib/nodes/undo_token.h"
@@ -88,6 +89,8 @@ class LV2UndoManager : public Orvane::OVUndoManager {
 
   // A record of a class no other handler takes: noted on standard output, nothing recorded.
   virtual void HandleGenericUndoData(nxUndoOperationData* data);
+  // A key about to be set (code 1) or removed (code 2) becomes an entry; other codes nothing.
+  virtual void HandleSetRemoveParamKeyUndoData(nxSetRemoveParamKeyUndoData* data);
 
   // Handlers shaped for the render core's hook globals; this system leaves the globals empty.
   static void OnUndoNodeParamInt(nxBase* node, int index, const int* old, nxBase* changer);
