@@ -9,6 +9,7 @@
 #include "lvlib/app/project.h"
 #include "lvlib/mainwindow/dialogs.h"
 #include "lvlib/undo/anim_key_undo_object.h"
+#include "lvlib/undo/bulk_anim_undo_object.h"
 #include "lvlib/undo/node_param_undo_object.h"
 #include "lvlib/undo/save_point_undo_object.h"
 #include "nxlib/nodes/base.h"
@@ -239,6 +240,25 @@ void LV2UndoManager::HandleSetRemoveParamKeyUndoData(nxSetRemoveParamKeyUndoData
   }
 }
 
+void LV2UndoManager::HandleReadParamFileDeleteParamAnimUndoData(
+    nxReadParamFileDeleteParamAnimUndoData* data) {
+  if (data == nullptr) return;
+  auto bulk = std::make_shared<LV2BulkAnimOperationUndoObject>();
+  if (data->code == kNxUndoReadParamFile)
+    bulk->Set(kLV2BulkAnimImport, data->node, data->paramIndices);
+  else if (data->code == kNxUndoDeleteParamAnim)
+    bulk->Set(kLV2BulkAnimDelete, data->node, data->paramIndices);
+  AddUndo(bulk);
+}
+
+void LV2UndoManager::HandleChangeAnimInterpolationModeUndoData(
+    nxChangeAnimInterpolationModeUndoData* data) {
+  if (data == nullptr) return;
+  auto change = std::make_shared<LV2AnimationInterpolationModeUndo>();
+  change->Set(data->node, data->paramIndex, data->components);
+  AddUndo(change);
+}
+
 namespace {
 template <class T>
 void Forward(nxBase* node, int index, const T* old, nxBase* changer) {
@@ -296,6 +316,10 @@ void LV2UndoManager::OnUndoGeneric(nxUndoOperationData* data) {
   if (manager == nullptr) return;
   if (auto* key = dynamic_cast<nxSetRemoveParamKeyUndoData*>(data))
     manager->HandleSetRemoveParamKeyUndoData(key);
+  else if (auto* bulk = dynamic_cast<nxReadParamFileDeleteParamAnimUndoData*>(data))
+    manager->HandleReadParamFileDeleteParamAnimUndoData(bulk);
+  else if (auto* modes = dynamic_cast<nxChangeAnimInterpolationModeUndoData*>(data))
+    manager->HandleChangeAnimInterpolationModeUndoData(modes);
   else
     manager->HandleGenericUndoData(data);
 }

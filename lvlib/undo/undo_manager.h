@@ -91,6 +91,11 @@ class LV2UndoManager : public Orvane::OVUndoManager {
   virtual void HandleGenericUndoData(nxUndoOperationData* data);
   // A key about to be set (code 1) or removed (code 2) becomes an entry; other codes nothing.
   virtual void HandleSetRemoveParamKeyUndoData(nxSetRemoveParamKeyUndoData* data);
+  // Animation about to be read from a motion file (code 3) or deleted (code 4) becomes an entry.
+  virtual void HandleReadParamFileDeleteParamAnimUndoData(
+      nxReadParamFileDeleteParamAnimUndoData* data);
+  virtual void HandleChangeAnimInterpolationModeUndoData(
+      nxChangeAnimInterpolationModeUndoData* data);
 
   // Handlers shaped for the render core's hook globals; this system leaves the globals empty.
   static void OnUndoNodeParamInt(nxBase* node, int index, const int* old, nxBase* changer);
