@@ -45,6 +45,13 @@ void OVUndoManager::Undo() {
   SendAMessage(kOVUndoStackChangedMessage, nullptr);
 }
 
+void OVUndoManager::RemoveUndoObjectAt(size_t index) {
+  if (index >= undoStack_.size()) return;
+  const uint64_t size = SizeOf(undoStack_[index]);
+  undoBytes_ = size > undoBytes_ ? 0 : undoBytes_ - size;
+  undoStack_.erase(undoStack_.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
 void OVUndoManager::UndoToIndex(uint32_t index) {
   const size_t keep = static_cast<size_t>(index) + 1;
   while (undoStack_.size() > keep) {

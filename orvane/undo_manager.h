@@ -56,6 +56,11 @@ class OVUndoManager : public OVMessenger, public OVSingleton<OVUndoManager> {
  protected:
   std::vector<OVUndoObjectRef>& GetUndoStack() { return undoStack_; }
   std::vector<OVUndoObjectRef>& GetRedoStack() { return redoStack_; }
+  // Takes the undo-stack object at index out (index 0 is the oldest) and lowers the byte count
+  // by its size, never below 0; nothing for an index beyond the stack. Sends nothing.
+  void RemoveUndoObjectAt(size_t index);
+  // The next GetStackSize counts the objects again (an object on the stack grew).
+  void FlagStackSizeForRecount() { recount_ = true; }
 
  private:
   void HandleEditMenuMessage(OVMessenger* sender, OVMessage& message);

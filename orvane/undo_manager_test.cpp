@@ -37,6 +37,8 @@ class Listener : public OVMessenger {
 class TestUndoManager : public OVUndoManager {
  public:
   void PushRedo(const OVUndoObjectRef& object) { GetRedoStack().push_back(object); }
+  using OVUndoManager::FlagStackSizeForRecount;
+  using OVUndoManager::RemoveUndoObjectAt;
 };
 
 class OVUndoManagerTest : public ::testing::Test {
@@ -48,6 +50,24 @@ class OVUndoManagerTest : public ::testing::Test {
   TestUndoManager manager;
   Listener listener;
 };
+
+TEST_F(OVUndoManagerTest, RemovingAnObjectLowersTheCountSilently) {
+  auto grown = std::make_shared<LoggedUndo>("grown", 30);
+  manager.AddUndo(std::make_shared<LoggedUndo>("a", 10));
+  manager.AddUndo(grown);
+  manager.AddUndo(std::make_shared<LoggedUndo>("c", 5));
+  gLog.clear();
+  manager.RemoveUndoObjectAt(0);
+  manager.RemoveUndoObjectAt(7);
+  EXPECT_TRUE(gLog.empty());
+  EXPECT_EQ(manager.GetNumUndoObjects(), 2u);
+  EXPECT_EQ(manager.CopyUndoObjectDescription(0), "grown");
+  EXPECT_EQ(manager.GetStackSize(), 35u);
+  // A recount takes the objects' sizes as they are now.
+  manager.RemoveUndoObjectAt(1);
+  manager.FlagStackSizeForRecount();
+  EXPECT_EQ(manager.GetStackSize(), 30u);
+}
 
 TEST_F(OVUndoManagerTest, AddingCountsBytesAndSendsAddedThenChanged) {
   manager.AddUndo(std::make_shared<OVUndoObject>("plain"));

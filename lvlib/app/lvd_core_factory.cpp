@@ -7,6 +7,7 @@
 #include "lvlib/mainwindow/errors_warnings_manager.h"
 #include "lvlib/prefs/preferences_manager.h"
 #include "lvlib/preview/paint_manager.h"
+#include "lvlib/undo/undo_manager.h"
 #include "orvane/singleton.h"
 #include "orvane/undo_manager.h"
 
@@ -61,9 +62,7 @@ Orvane::OVSingletonInstanceFuncBase<Orvane::OVApplication>* LVDCoreFactory::Crea
 }
 
 Orvane::OVSingletonInstanceFuncBase<Orvane::OVUndoManager>* LVDCoreFactory::CreateUndoManager() {
-  // The framework's own manager stands here until LV2UndoManager takes its place (as the
-  // second template argument).
-  auto* func = new Orvane::OVSingletonInstanceFunc<Orvane::OVUndoManager>();
+  auto* func = new Orvane::OVSingletonInstanceFunc<Orvane::OVUndoManager, LV2UndoManager>();
   Orvane::OVSingleton<Orvane::OVUndoManager>::SetInstanceFunc(func);
   return func;
 }

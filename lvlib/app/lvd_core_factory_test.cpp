@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lvlib/app/lvd_application.h"
+#include "lvlib/undo/undo_manager.h"
 #include "orvane/application.h"
 #include "orvane/undo_manager.h"
 
@@ -61,7 +62,7 @@ TEST_F(LVDCoreFactoryTest, ConstructionInstallsTheUndoManagerCreatorOnly) {
   EXPECT_NE(OVSingleton<OVUndoManager>::GetInstanceFunc(), nullptr);
   // The application's creator waits for CreateCoreObjects.
   EXPECT_EQ(OVSingleton<OVApplication>::GetInstanceFunc(), appFunc);
-  // The framework's undo manager stands in until the application's own exists.
+  EXPECT_NE(dynamic_cast<LV2UndoManager*>(OVUndoManager::Instance()), nullptr);
   EXPECT_EQ(OVUndoManager::Instance(), OVUndoManager::Instance());
 }
 
@@ -70,6 +71,7 @@ TEST_F(LVDCoreFactoryTest, CoreObjectsMakeTheApplicationAnLVDApplication) {
   factory.CreateCoreObjects();
   EXPECT_NE(OVSingleton<OVApplication>::GetInstanceFunc(), &Orvane::appInstanceFunc);
   EXPECT_NE(OVSingleton<OVUndoManager>::GetInstanceFunc(), &Orvane::undoManagerFunc);
+  EXPECT_EQ(LV2UndoManager::Current(), OVUndoManager::Instance());
   LVDApplication* app = LVDApplication::GetInstance();
   ASSERT_NE(app, nullptr);
   EXPECT_EQ(app, OVApplication::Instance());

@@ -17,6 +17,7 @@
 #include "lvlib/mainwindow/report.h"
 #include "lvlib/prefs/preferences_manager.h"
 #include "lvlib/rendernode/rendered_image_set.h"
+#include "lvlib/undo/undo_manager.h"
 #include "nxlib/foundation/xml.h"
 #include "nxlib/image/colour_management.h"
 #include "nxlib/nodes/animation_manager.h"
@@ -182,6 +183,10 @@ int apProject::SaveFile(const nxString& path) {
   SetFilename(target);
   SetParam("written_by_program", program, this);
   SetParam("written_by_version", version, this);
+  if (LV2UndoManager* undo = LV2UndoManager::Current()) {
+    undo->BreakMergeChain();
+    undo->AddSavePoint();
+  }
   SetIsModified(0);
   if (window_) window_->UpdateTitleAndModifiedState();
   return 1;

@@ -1,0 +1,150 @@
+// Tests of the undo objects of setting and removing one animation key, and of the manager's
+// handler of the render core's key records.
+#include "lvlib/undo/anim_key_undo_object.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "lvlib/undo/undo_test_world.h"
+#include "nxlib/nodes/anim_undo_data.h"
+
+namespace {
+
+using lvundotest::P;
+using lvundotest::TypesNode;
+
+class AnimKeyUndoTest : public lvundotest::UndoWorld {
+ protected:
+  void Key(TypesNode* node, unsigned int param, int c, double frame, double value) {
+    nxVector v(value, value, value);
+    ASSERT_TRUE(node->SetParamKeyWithValue(static_cast<int>(param), c, v, frame));
+  }
+  double ValueAt(TypesNode* node, unsigned int param, int c, double frame) {
+    return node->ParamAnim(static_cast<int>(param))->GetValue(frame, c);
+  }
+  bool KeyedAt(TypesNode* node, unsigned int param, int c, double frame) {
+    return node->IsParamKeyedAtFrame(static_cast<int>(param), c, frame, 1.0);
+  }
+};
+
+TEST_F(AnimKeyUndoTest, SettingKeysOfSomeComponentsPutsBackOnlyThose) {
+  TypesNode* node = AddNode();
+  const unsigned int tint = P(lvundotest::kTint);
+  Key(node, tint, 0, 5, 0.1);
+  Key(node, tint, 2, 5, 0.3);
+  node->c = nxManRgb(0.5f, 0.5f, 0.5f);
+  LV2AddAnimKeyUndoObject add;
+  add.Set(node, tint, -1, 5.0);
+  EXPECT_TRUE(add.KeyExisted());
+  EXPECT_EQ(add.GetRecordedValues(), (std::map<int, double>{{0, 0.1}, {2, 0.3}}));
+  EXPECT_EQ(add.GetDescription(),
+            std::string("Set animation key in tint in ") + node->Name().Str());
+  Key(node, tint, -1, 5, 0.9);  // the edit
+  node->c = nxManRgb(0.9f, 0.9f, 0.9f);
+  add.Perform();
+  EXPECT_DOUBLE_EQ(ValueAt(node, tint, 0, 5), 0.1);
+  EXPECT_DOUBLE_EQ(ValueAt(node, tint, 2, 5), 0.3);
+  EXPECT_TRUE(KeyedAt(node, tint, 1, 5));  // the key the edit added stays
+  EXPECT_FLOAT_EQ(node->c.r, 0.5f);        // the value from before the edit
+}
+
+TEST_F(AnimKeyUndoTest, SettingANewKeyIsUndoneByRemovingIt) {
+  TypesNode* node = AddNode();
+  const unsigned int height = P(lvundotest::kHeight);
+  Key(node, height, 0, 1, 2.0);
+  LV2AddAnimKeyUndoObject add;
+  add.Set(node, height, 0, 10.7);
+  EXPECT_EQ(add.GetFrame(), 11.0);
+  EXPECT_FALSE(add.KeyExisted());
+  EXPECT_EQ(add.GetComponent(), 0);
+  Key(node, height, 0, 11, 8.0);
+  add.Perform();
+  EXPECT_FALSE(KeyedAt(node, height, 0, 11));
+  EXPECT_TRUE(KeyedAt(node, height, 0, 1));
+}
+
+TEST_F(AnimKeyUndoTest, ChangingAnExistingKeyOfOneComponentPutsItsValueBack) {
+  TypesNode* node = AddNode();
+  const unsigned int height = P(lvundotest::kHeight);
+  Key(node, height, 0, 11, 3.0);
+  LV2AddAnimKeyUndoObject add;
+  add.Set(node, height, 0, 10.7);  // works on frame 11
+  EXPECT_EQ(add.GetComponent(), -1);
+  EXPECT_EQ(add.GetRecordedValues(), (std::map<int, double>{{0, 3.0}}));
+  Key(node, height, 0, 11, 6.0);
+  node->d = 6.0;
+  add.Perform();
+  EXPECT_DOUBLE_EQ(ValueAt(node, height, 0, 11), 3.0);
+}
+
+TEST_F(AnimKeyUndoTest, NothingIsRecordedForAnUnanimatedParameterOrAMissingKey) {
+  TypesNode* node = AddNode();
+  LV2AddAnimKeyUndoObject add;
+  add.Set(node, P(lvundotest::kHeight), 0, 3.0);
+  EXPECT_EQ(add.GetNodePath(), nxString(kLV2UnrecordedNodePath));
+  EXPECT_EQ(add.GetDescription(), "Set animation key");
+  add.RecordKey(0);
+  add.Perform();
+  EXPECT_EQ(node->ParamAnim(static_cast<int>(P(lvundotest::kHeight))), nullptr);
+  EXPECT_TRUE(add.GetRecordedValues().empty());
+
+  Key(node, P(lvundotest::kHeight), 0, 1, 2.0);
+  LV2RemoveAnimKeyUndoObject remove;
+  remove.Set(node, P(lvundotest::kHeight), 0, 20.0);
+  EXPECT_EQ(remove.GetDescription(), "Remove animation key");
+  EXPECT_EQ(remove.GetComponent(), -2);
+  node->d = 5.0;
+  remove.Perform();  // not even a snapshot
+  EXPECT_EQ(node->d, 5.0);
+}
+
+TEST_F(AnimKeyUndoTest, RemovingAKeyIsUndoneWithItsValueAndMode) {
+  TypesNode* node = AddNode();
+  const unsigned int offset = P(lvundotest::kOffset);
+  Key(node, offset, 1, 4, 7.0);
+  node->SetParamComponentInterpolationMode(static_cast<int>(offset), 1, kNxAnimInterpolationLinear);
+  LV2RemoveAnimKeyUndoObject remove;
+  remove.Set(node, offset, -1, 4.0);
+  EXPECT_EQ(remove.GetRecordedValues(), (std::map<int, double>{{1, 7.0}}));
+  EXPECT_EQ(remove.GetRecordedModes().size(), 3u);
+  node->RemoveParamKey(static_cast<int>(offset), -1, 4.0);
+  node->SetParamComponentInterpolationMode(static_cast<int>(offset), 1, kNxAnimInterpolationTCB);
+  remove.Perform();
+  EXPECT_TRUE(KeyedAt(node, offset, 1, 4));
+  EXPECT_DOUBLE_EQ(ValueAt(node, offset, 1, 4), 7.0);
+  EXPECT_EQ(node->GetParamComponentInterpolationMode(static_cast<int>(offset), 1),
+            kNxAnimInterpolationLinear);
+}
+
+TEST_F(AnimKeyUndoTest, SizesCountTheirRecordsAndHaveAMinimum) {
+  EXPECT_EQ(LV2AddAnimKeyUndoObject().GetSize(), 208u);
+  EXPECT_EQ(LV2RemoveAnimKeyUndoObject().GetSize(), 248u);
+  TypesNode* node = AddNode();
+  const unsigned int offset = P(lvundotest::kOffset);
+  Key(node, offset, -1, 2, 1.0);
+  LV2RemoveAnimKeyUndoObject remove;
+  remove.Set(node, offset, -1, 2.0);
+  const uint64_t L = node->NameAndPath().Length();
+  // Three values, three modes and a vector snapshot (L + 40).
+  EXPECT_EQ(remove.GetSize(), std::max<uint64_t>(248, 80 + 36 + 24 + L + (L + 40) + 16));
+}
+
+TEST_F(AnimKeyUndoTest, KeyRecordsOfTheRenderCoreBecomeEntries) {
+  TypesNode* node = AddNode();
+  const auto height = static_cast<int32_t>(P(lvundotest::kHeight));
+  Key(node, static_cast<unsigned int>(height), 0, 1, 2.0);
+  nxSetRemoveParamKeyUndoData set(kNxUndoSetParamKey, node, height, 0, 3);
+  nxSetRemoveParamKeyUndoData removal(kNxUndoRemoveParamKey, node, height, 0, 1);
+  nxSetRemoveParamKeyUndoData other(kNxUndoReadParamFile, node, height, 0, 1);
+  LV2UndoManager::OnUndoGeneric(&set);
+  LV2UndoManager::OnUndoGeneric(&removal);
+  manager->HandleSetRemoveParamKeyUndoData(&other);
+  ASSERT_EQ(manager->GetNumUndoObjects(), 2u);
+  EXPECT_EQ(manager->CopyUndoObjectDescription(0),
+            std::string("Set animation key in height in ") + node->Name().Str());
+  EXPECT_EQ(manager->CopyUndoObjectDescription(1),
+            std::string("Remove animation key in height in ") + node->Name().Str());
+}
+
+}  // namespace

@@ -1,0 +1,169 @@
+// Tests of the bulk animation and interpolation-mode undo objects and their record handlers.
+#include "lvlib/undo/bulk_anim_undo_object.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "lvlib/undo/anim_key_undo_object.h"
+#include "lvlib/undo/undo_test_world.h"
+#include "nxlib/nodes/anim_key.h"
+#include "nxlib/nodes/anim_undo_data.h"
+#include "nxlib/nodes/animation_manager.h"
+
+namespace {
+
+using lvundotest::P;
+using lvundotest::TypesNode;
+
+class BulkAnimUndoTest : public lvundotest::UndoWorld {
+ protected:
+  static void Key(TypesNode* node, int param, int c, double frame, double value) {
+    nxVector v(value, value, value);
+    ASSERT_TRUE(node->SetParamKeyWithValue(param, c, v, frame));
+  }
+  // The component's keys as (frame, value) pairs, first to last.
+  static std::vector<std::pair<double, double>> Keys(TypesNode* node, int param, int c) {
+    std::vector<std::pair<double, double>> keys;
+    const nxAnimate* anim = node->ParamAnim(param);
+    if (anim == nullptr) return keys;
+    for (const nxAnimKey* key = anim->FirstKey(c); key != nullptr; key = key->Next())
+      keys.emplace_back(key->Frame(), key->Value());
+    return keys;
+  }
+};
+
+TEST_F(BulkAnimUndoTest, PasteIsUndoneByRebuildingTheRecordedComponents) {
+  TypesNode* node = AddNode();
+  const int offset = static_cast<int>(P(lvundotest::kOffset));
+  Key(node, offset, 0, 3, 1.0);
+  Key(node, offset, 2, 2, 4.0);
+  Key(node, offset, 2, 8, 5.0);
+  node->SetParamComponentInterpolationMode(offset, 2, kNxAnimInterpolationLinear);
+  LV2BulkAnimOperationUndoObject paste;
+  paste.Set(kLV2BulkAnimPaste, node, {offset, offset});
+  EXPECT_EQ(paste.GetDescription(),
+            std::string("Paste animation key(s) into ") + node->NameAndPath().Str());
+  ASSERT_EQ(paste.GetRecordedAnimation().size(), 1u);
+  EXPECT_EQ(paste.GetRecordedAnimation().at(offset).size(), 2u);
+  Key(node, offset, 1, 6, 9.0);  // the paste
+  Key(node, offset, 0, 3, 7.0);
+  paste.Perform();
+  EXPECT_EQ(Keys(node, offset, 0), (std::vector<std::pair<double, double>>{{3, 1.0}}));
+  EXPECT_TRUE(Keys(node, offset, 1).empty());
+  EXPECT_EQ(Keys(node, offset, 2), (std::vector<std::pair<double, double>>{{2, 4.0}, {8, 5.0}}));
+  EXPECT_EQ(node->GetParamComponentInterpolationMode(offset, 2), kNxAnimInterpolationLinear);
+  // 88 + L + 1 parameter + 4 + (4 + 24) + (4 + 48) at least 200.
+  const uint64_t L = node->NameAndPath().Length();
+  EXPECT_EQ(paste.GetSize(), std::max<uint64_t>(200, 88 + L + 1 + 4 + 28 + 52));
+}
+
+TEST_F(BulkAnimUndoTest, RebuildingAComponentKeepsAKeyAtItsScratchFrame) {
+  TypesNode* node = AddNode();
+  const int offset = static_cast<int>(P(lvundotest::kOffset));
+  const int height = static_cast<int>(P(lvundotest::kHeight));
+  Key(node, offset, 1, 2, 6.0);
+  Key(node, offset, 2, 4, 1.0);
+  Key(node, height, 0, 5, 1.0);
+  Key(node, height, 0, 9, 2.0);
+  LV2BulkAnimOperationUndoObject duplicate;
+  duplicate.Set(kLV2BulkAnimDuplicate, node, {offset, height});
+  node->DeleteParamAnim(offset);
+  node->DeleteParamAnim(height);
+  duplicate.Perform();
+  EXPECT_EQ(Keys(node, offset, 1), (std::vector<std::pair<double, double>>{{2, 6.0}}));
+  EXPECT_EQ(Keys(node, offset, 2), (std::vector<std::pair<double, double>>{{4, 1.0}}));
+  EXPECT_EQ(Keys(node, height, 0), (std::vector<std::pair<double, double>>{{5, 1.0}, {9, 2.0}}));
+}
+
+TEST_F(BulkAnimUndoTest, ImportPutsTheFrameBackAndNothingIsRecordedWithoutInput) {
+  TypesNode* node = AddNode();
+  const int height = static_cast<int>(P(lvundotest::kHeight));
+  Key(node, height, 0, 5, 1.0);
+  project->SetParam("current_frame", 12.9, nxWhoSystem, true);
+  LV2BulkAnimOperationUndoObject import;
+  import.Set(kLV2BulkAnimImport, node, {height});
+  EXPECT_EQ(import.GetCurrentFrame(), 12);
+  project->SetParam("current_frame", 40.0, nxWhoSystem, true);
+  import.Perform();
+  EXPECT_EQ(project->CurrentFrame(), 12.0);
+
+  for (const auto& [op, who, list] :
+       {std::make_tuple(0, node, std::vector<int>{height}),
+        std::make_tuple(2, static_cast<TypesNode*>(nullptr), std::vector<int>{height}),
+        std::make_tuple(2, node, std::vector<int>{})}) {
+    LV2BulkAnimOperationUndoObject empty;
+    empty.Set(op, who, list);
+    EXPECT_EQ(empty.GetNodePath(), nxString(kLV2UnrecordedNodePath));
+    EXPECT_EQ(empty.GetDescription(), "");
+    empty.Perform();
+  }
+  EXPECT_EQ(Keys(node, height, 0).size(), 1u);
+}
+
+TEST_F(BulkAnimUndoTest, NotificationsSuspendedBeforeStayed) {
+  TypesNode* node = AddNode();
+  const int height = static_cast<int>(P(lvundotest::kHeight));
+  Key(node, height, 0, 5, 1.0);
+  LV2BulkAnimOperationUndoObject remove;
+  remove.Set(kLV2BulkAnimDelete, node, {height});
+  nxAnimationManager* animation = nxAnimationManager::Instance();
+  const bool before = animation->SuspendStateNotifications();
+  remove.Perform();
+  EXPECT_TRUE(animation->SuspendStateNotifications());
+  if (!before) animation->ResumeStateNotifications();
+}
+
+TEST_F(BulkAnimUndoTest, InterpolationModesAreSetBackForEveryRecordedComponent) {
+  TypesNode* node = AddNode();
+  const int height = static_cast<int>(P(lvundotest::kHeight));
+  LV2AnimationInterpolationModeUndo change;
+  change.Set(node, height, {-1});
+  EXPECT_EQ(change.GetRecordedModes().size(), 3u);
+  EXPECT_EQ(
+      change.GetDescription(),
+      std::string("Change animation curve interpolation mode in height in ") + node->Name().Str());
+  const int before = node->GetParamComponentInterpolationMode(height, 0);
+  node->SetParamComponentInterpolationMode(height, -1, kNxAnimInterpolationLinear);
+  change.Perform();
+  EXPECT_EQ(node->GetParamComponentInterpolationMode(height, 0), before);
+  EXPECT_EQ(change.GetSize(), 84 + node->NameAndPath().Length() + 24);
+
+  LV2AnimationInterpolationModeUndo unset;
+  unset.Set(nullptr, height, {0});
+  EXPECT_EQ(unset.GetDescription(), "Change animation curve interpolation mode");
+  unset.Perform();
+  // Other recorded modes: another operation.
+  node->SetParamComponentInterpolationMode(height, 1, kNxAnimInterpolationLinear);
+  auto otherModes = std::make_shared<LV2AnimationInterpolationModeUndo>();
+  otherModes->Set(node, height, {-1});
+  EXPECT_FALSE(change.IsThisYou(otherModes));
+  node->SetParamComponentInterpolationMode(height, 1, before);
+  auto same = std::make_shared<LV2AnimationInterpolationModeUndo>();
+  same->Set(node, height, {-1});
+  EXPECT_TRUE(change.IsThisYou(same));
+}
+
+TEST_F(BulkAnimUndoTest, RecordsOfTheRenderCoreBecomeEntries) {
+  TypesNode* node = AddNode();
+  const int height = static_cast<int>(P(lvundotest::kHeight));
+  Key(node, height, 0, 5, 1.0);
+  nxReadParamFileDeleteParamAnimUndoData import(kNxUndoReadParamFile, node, height);
+  nxReadParamFileDeleteParamAnimUndoData removal(kNxUndoDeleteParamAnim, node, height);
+  nxChangeAnimInterpolationModeUndoData modes(node, height, {0, 1, 2});
+  LV2UndoManager::OnUndoGeneric(&import);
+  LV2UndoManager::OnUndoGeneric(&removal);
+  LV2UndoManager::OnUndoGeneric(&modes);
+  ASSERT_EQ(manager->GetNumUndoObjects(), 3u);
+  const std::string path = node->NameAndPath().Str();
+  EXPECT_EQ(manager->CopyUndoObjectDescription(0), "Import animation file to " + path);
+  EXPECT_EQ(manager->CopyUndoObjectDescription(1), "Delete animation in " + path);
+  EXPECT_EQ(manager->CopyUndoObjectDescription(2).rfind("Change animation curve", 0), 0u);
+  node->DeleteParamAnim(height);
+  manager->Undo();  // modes
+  manager->Undo();  // delete
+  EXPECT_EQ(Keys(node, height, 0), (std::vector<std::pair<double, double>>{{5, 1.0}}));
+}
+
+}  // namespace
