@@ -2,6 +2,7 @@
 #include "nxlib/raytrace/render_gi_caches.h"
 
 #include <atomic>
+#include <utility>
 
 namespace {
 
@@ -57,6 +58,13 @@ void nxRenderGICaches::InitLightTrees(nxRenderState& state, int n) {
     tree = std::make_unique<nxLightTree>();
     tree->Init(&state, PrimaryCache(state), kMin, kSize, 1.0f / static_cast<float>(n));
   }
+}
+
+void nxRenderGICaches::SetLightTree(int i, std::unique_ptr<nxLightTree> tree) {
+  if (i < 0) return;
+  CreateLightTrees();
+  if (lightTrees->size() <= static_cast<size_t>(i)) lightTrees->resize(static_cast<size_t>(i) + 1);
+  (*lightTrees)[static_cast<size_t>(i)] = std::move(tree);
 }
 
 void nxRenderGICaches::SetUp(nxRenderState& state, int n) {

@@ -30,9 +30,14 @@ class nxRenderGICaches {
   nxIrradianceCache* PrimaryCache(nxRenderState& state);
   nxIrradianceCache* AforCache(nxRenderState& state);
   nxIrradianceCache* AremCache(nxRenderState& state);
+  // Null until created.
+  nxIrradianceCache* ExistingAforCache() const { return aforCache_.get(); }
+  nxIrradianceCache* ExistingAremCache() const { return aremCache_.get(); }
   void CreateLightTrees();
   // Resizes the list to n entries and creates the missing trees.
   void InitLightTrees(nxRenderState& state, int n);
+  // Puts tree at entry i, growing the list where needed (new entries empty).
+  void SetLightTree(int i, std::unique_ptr<nxLightTree> tree);
   void SetUp(nxRenderState& state, int n);
   // Replaces any earlier one.
   void CreateSkyDirectionCache();

@@ -640,22 +640,22 @@ nxPathTrace::Engine* nxRender::DEV_GetPathTracer() {
 
 void nxRender::OnFinishPrepass() {
   if (!giSettings_ || !giSettings_->ShouldWriteToGICacheFile() || !renderState_) return;
+  // A render that was to write a cache file and could not has failed.
   nxString name;
   if (!nxGICacheFileNameForFrame(giSettings_->GI_cache_filename_to_write.FullPath(),
-                                 renderState_->frame, name)) {
+                                 renderState_->frame, name) ||
+      !nxWriteGICacheFile(name, *renderState_, giSettings_->ShouldWriteSurfacePoints(),
+                          giSettings_->ShouldWriteVolumePoints(),
+                          giSettings_->ShouldWriteVoxels())) {
     nxError(kNxRenderGICacheWriteFailed);
-    return;
+    failed_ = true;
   }
-  nxGICacheVoxelMap map;
-  if (!nxWriteGICacheFile(map, name, *renderState_, giSettings_->ShouldWriteSurfacePoints(),
-                          giSettings_->ShouldWriteVolumePoints(), giSettings_->ShouldWriteVoxels()))
-    nxError(kNxRenderGICacheWriteFailed);
 }
 
 void nxRender::OnStartFinalPass() {
   if (!giSettings_ || !giSettings_->ShouldReadFromGICacheFile() || !renderState_) return;
-  nxGICacheVoxelMap map;
-  if (!nxFindGICacheSequence(map, *giSettings_, *renderState_,
+  nxGICacheReadCaches readCaches;
+  if (!nxFindGICacheSequence(readCaches, *giSettings_, *renderState_,
                              static_cast<float>(renderState_->frame)))
     nxError(kNxRenderGICacheReadFailed);
 }

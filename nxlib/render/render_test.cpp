@@ -634,6 +634,8 @@ TEST_F(RenderFixture, GICacheFilesThatCannotBeReadOrNamed) {
   EXPECT_FALSE(render_.PrePassPending()) << "a read cache means no pre pass";
   const auto out = Capture([&] { render_.RenderMore(); });
   EXPECT_NE(out.err.find("ERROR: Unable to read GI cache file(s)"), std::string::npos) << out.err;
+  EXPECT_NE(out.out.find("Discovered no GI cache files\n"), std::string::npos) << out.out;
+  EXPECT_FALSE(render_.Failed()) << "the render goes on without the cache";
 
   // A '%s' in the name is a literal, and a name too long to be a path is refused.
   nxRenderGISettings write;
@@ -645,6 +647,7 @@ TEST_F(RenderFixture, GICacheFilesThatCannotBeReadOrNamed) {
   Capture([&] { Init(o); });
   const auto end = Capture([&] { EXPECT_GT(RunToEnd(), 0); });
   EXPECT_NE(end.err.find("ERROR: Unable to write GI cache file"), std::string::npos) << end.err;
+  EXPECT_TRUE(render_.Failed()) << "a cache that could not be written fails the render";
 }
 
 TEST(RenderingInterface, AStandAloneStateHasNoRender) {

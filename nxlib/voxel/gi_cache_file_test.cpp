@@ -1,22 +1,226 @@
-// Tests of GI cache files: the header and chunks written, a read back into a render's caches,
-// and the files the reader refuses.
+// Tests of GI cache files: the bytes written for each switch, reading back into a render's
+// caches and scene, the files the reader refuses or finds damaged, and the search and blending
+// of a numbered sequence.
 #include "nxlib/voxel/gi_cache_file.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "nxlib/raytrace/atmos_list.h"
 #include "nxlib/raytrace/irradiance_cache.h"
+#include "nxlib/raytrace/light.h"
+#include "nxlib/raytrace/render_gi_caches.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/render/render.h"
+#include "nxlib/render/render_gi_settings.h"
 #include "nxlib/render/render_test_util.h"
+#include "nxlib/scene/atmos_shader.h"
 #include "nxlib/scene/scene.h"
+#include "nxlib/voxel/aniso_voxel_cache.h"
+#include "nxlib/voxel/voxel_box_projector.h"
 
 using nxrendertest::Capture;
 
 namespace {
+
+nxFCol GivenValue(bool&, const nxVector&, unsigned long, void* data, void*, void*, void*) {
+  return *static_cast<const nxFCol*>(data);
+}
+
+// A cloud layer as far as GI cache files see one: an atmosphere shader with indirect-lighting
+// voxels.
+class TestLayer : public nxAtmosShader {
+ public:
+  explicit TestLayer(const char* name) {
+    SetName(name);
+    projector.Init(nxBoundingBox(nxVector(0, 0, 0), nxVector(1, 1, 1)));
+  }
+  void* GenerateSamples(nxRenderState&, nxAtomicIntegrator&, void*) override { return nullptr; }
+  void ShadeSample(nxRenderState&, nxAtmosSample&) override {}
+  void* RequestMember(const char* name) override {
+    return std::strcmp(name, kNxGICacheVoxelMember) == 0 ? &cache : nullptr;
+  }
+  // Voxel (i, 0, 0) of direction d holds (d, i, base), one sample each.
+  void Fill(int nx, float base) {
+    ASSERT_TRUE(cache.InitVoxelBuffer(&projector, nx, 1, 1, 1, Name()));
+    for (int d = 0; d < nxAnisoVoxelCache<nxFCol>::kDirections; ++d)
+      for (int i = 0; i < nx; ++i) {
+        nxFCol v(static_cast<float>(d), static_cast<float>(i), base);
+        nxVector p(0, 0, 0);
+        cache.dirs[d].LookupOne(i, 0, 0, p, false, GivenValue, &v, nullptr, nullptr, nullptr);
+      }
+  }
+  nxFCol Value(int d, int i) { return cache.dirs[d].GetValueWithLockOnMutex(i, 0, 0); }
+
+  nxVoxelBoxProjector projector;
+  nxAnisoVoxelCache<nxFCol> cache;
+};
+
+// A scene with its render; the render's state holds the GI caches.
+struct World {
+  World() {
+    scene.Init();
+    view.Init(nxVector(0, 0, 0), nxRotation(0, 0, 0, 4), 4, 4, 1.0, 1.0, false,
+              kProjectionPerspective);
+    target.view = &view;
+    render.SetBucketRenderFactory([](nxRender&, int) { return nullptr; });
+  }
+  ~World() { render.Cleanup(); }
+  void Start() {
+    nxRender::ThreadingParams threads;
+    threads.minThreads = threads.maxThreads = 0;
+    Capture([&] {
+      render.Init(nxRenderContext::kFinalRender, nullptr, scene, &target, 1, nullptr, nullptr,
+                  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, {}, {}, {}, {}, {},
+                  threads, {});
+      render.RenderState()->InitLightsForPass();
+    });
+  }
+  TestLayer& AddLayer(const char* name) {
+    layers.push_back(std::make_unique<TestLayer>(name));
+    scene.AtmosList()->Add(layers.back().get(), nxSceneGroupAffector());
+    return *layers.back();
+  }
+  nxRenderState& State() { return *render.RenderState(); }
+  nxRenderGICaches& Caches() { return *State().giCaches; }
+
+  std::vector<std::unique_ptr<TestLayer>> layers;  // outlive the scene's list of them
+  nxScene scene;
+  nxView view;
+  nxRenderTarget target;
+  nxRender render;
+};
+
+nxLight EnviroLight(const nxFCol& colour, const nxVector& direction, bool gi) {
+  nxLight l;
+  l.surfaceColour = colour;
+  l.atmosphereColour = colour * 0.5f;
+  l.direction = direction;
+  l.isDirectional = true;
+  l.isEnviroLight = true;
+  l.enviroGIMode = gi;
+  return l;
+}
+
+// Two environment lights around a point light, a sample in each volume cache and in the first
+// environment light's tree, and the layers "Cloud" (one voxel) and "Mist12" (two).
+void FillWorld(World& w, bool lights, int layers) {
+  if (lights) {
+    w.scene.AddLight(EnviroLight(nxFCol(1.0f, 0.5f, 0.25f), nxVector(0, 1, 0), true));
+    nxLight point;
+    point.surfaceColour = nxFCol(3, 3, 3);
+    w.scene.AddLight(point);
+    w.scene.AddLight(EnviroLight(nxFCol(0.125f, 0.75f, 2.0f), nxVector(0, 0, 1), false));
+  }
+  if (layers > 0) w.AddLayer("Cloud").Fill(1, 0.5f);
+  if (layers > 1) w.AddLayer("Mist12").Fill(2, 4.0f);
+  w.Start();
+  w.Caches().AforCache(w.State())->AddSample(nxVector(1, 2, 3), nxVector(1, 2, 4),
+                                             nxVector(0, 0, 1), nxFCol(0.5f, 0.5f, 0.5f), 1.0, 1.0);
+  w.Caches().AremCache(w.State())->AddSample(nxVector(-4, 5, 6), nxVector(-4, 7, 6),
+                                             nxVector(0, 1, 0), nxFCol(0.25f, 1, 2), 2.0, 2.0);
+  if (lights)
+    w.Caches().LightTree(0)->AddSample(nxVector(7, 8, 9), nxVector(7, 8, 19), nxVector(1, 0, 0),
+                                       nxFCol(0.75f, 0.5f, 0.25f), 1.0, 1.0);
+}
+
+// The expected bytes, built from the format's tables apart from the writer.
+struct Bytes {
+  void U16(uint16_t v) { Little(v, 2); }
+  void U32(uint32_t v) { Little(v, 4); }
+  void U64(uint64_t v) { Little(v, 8); }
+  void F32(float v) {
+    uint32_t b;
+    std::memcpy(&b, &v, 4);
+    U32(b);
+  }
+  void F64(double v) {
+    uint64_t b;
+    std::memcpy(&b, &v, 8);
+    U64(b);
+  }
+  void Tag(const char* t) { s.append(t, 4); }
+  void Colour(const nxFCol& c) { F32(c.r), F32(c.g), F32(c.b); }
+  void Vector(const nxVector& v) { F64(v.x), F64(v.y), F64(v.z); }
+  void FVector(const nxFVector& v) { F32(v.x), F32(v.y), F32(v.z); }
+  // Tag, length, payload, '\n' padding to four bytes.
+  void Chunk(const char* tag, const std::function<void()>& payload) {
+    Tag(tag);
+    const size_t at = s.size();
+    U32(0);
+    payload();
+    const uint32_t length = static_cast<uint32_t>(s.size() - at - 4);
+    for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>(length >> (8 * i));
+    while (s.size() % 4 != 0) s.push_back('\n');
+  }
+  void Block(const nxIrradianceCache* cache) {
+    U64(cache->AllSamples().size());
+    for (const nxIrradianceSample& r : cache->AllSamples()) {
+      Vector(r.P), Vector(r.T), FVector(r.dir), FVector(r.normal);
+      F32(r.R2), F32(r.invR), Colour(r.value), F32(r.weight), U32(0), U32(0);
+    }
+  }
+  void Layer(TestLayer& layer) {
+    Chunk("ILVC", [&] {
+      Chunk("NAME", [&] { s.append(layer.NameAndPath().Str()), s.push_back('\0'); });
+      Chunk("DIRS", [&] {
+        U32(27);
+        for (nxVoxelCache<nxFCol>& dir : layer.cache.dirs)
+          Chunk("DIR ", [&] {
+            const int64_t nx = dir.counts[0];
+            Chunk("VALU", [&] {
+              for (int64_t h : {nx, int64_t{1}, int64_t{1}, int64_t{3}, int64_t{4}, int64_t{0}})
+                U64(static_cast<uint64_t>(h));
+              for (int i = 0; i < nx; ++i) Colour(dir.GetValueWithLockOnMutex(i, 0, 0));
+            });
+            Chunk("FLAG", [&] {
+              for (int64_t h : {nx, int64_t{1}, int64_t{1}, int64_t{1}, int64_t{2}, int64_t{0}})
+                U64(static_cast<uint64_t>(h));
+              for (int i = 0; i < nx; ++i) U16(static_cast<uint16_t>(dir.SampleCount(i, 0, 0)));
+            });
+          });
+      });
+    });
+  }
+
+  std::string s;
+
+ private:
+  void Little(uint64_t v, int n) {
+    for (int i = 0; i < n; ++i) s.push_back(static_cast<char>(v >> (8 * i)));
+  }
+};
+
+std::string Expected(World& w, bool surface, bool volume, bool voxels) {
+  Bytes b;
+  b.s = surface && volume && !voxels ? "LUMIVALE GI CACHE V0002 " : "LUMIVALE GI CACHE V0003 ";
+  std::vector<int> enviro;
+  for (uint32_t i = 1; i <= w.scene.NumLights(); ++i)
+    if (w.scene.GetPLight(i)->isEnviroLight) enviro.push_back(static_cast<int>(i));
+  b.U64(surface ? enviro.size() : 0);
+  if (volume) {
+    b.Tag("AFOR"), b.Block(w.Caches().AforCache(w.State()));
+    b.Tag("AREM"), b.Block(w.Caches().AremCache(w.State()));
+  }
+  if (surface)
+    for (int i : enviro) {
+      const nxLight& l = *w.scene.GetPLight(static_cast<uint32_t>(i));
+      b.Tag("LITE"), b.Colour(l.surfaceColour), b.Colour(l.atmosphereColour);
+      b.Vector(l.direction), b.U32(l.enviroGIMode ? 1 : 0);
+      b.Block(w.Caches().LightTree(i - 1)->Cache());
+    }
+  if (voxels)
+    for (auto& layer : w.layers) b.Layer(*layer);
+  return b.s;
+}
 
 class GICacheFile : public testing::Test {
  protected:
@@ -24,111 +228,513 @@ class GICacheFile : public testing::Test {
     char dir[] = "/tmp/gi_cache_test_XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     dir_ = dir;
-    scene_.Init();
-    view_.Init(nxVector(0, 0, 0), nxRotation(0, 0, 0, 4), 4, 4, 1.0, 1.0, false,
-               kProjectionPerspective);
-    target_.view = &view_;
-    render_.SetBucketRenderFactory([](nxRender&, int) { return nullptr; });
-    InitRender();
+    gLastGICacheLightCount = 0;
+    gMatchedGICacheLights = 0;
   }
-  // A render whose own state holds fresh caches.
-  void InitRender() {
-    nxRender::ThreadingParams threads;
-    threads.minThreads = threads.maxThreads = 0;
-    Capture([&] {
-      render_.Init(nxRenderContext::kFinalRender, nullptr, scene_, &target_, 1, nullptr, nullptr,
-                   nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, {}, {}, {}, {},
-                   {}, threads, {});
-    });
-  }
-  void TearDown() override {
-    render_.Cleanup();
-    for (const char* name : {"/a.gic", "/b.gic"}) std::remove((dir_ + name).c_str());
-    rmdir(dir_.c_str());
-  }
-  nxString Path(const char* name) const { return nxString((dir_ + name).c_str()); }
-  std::string Bytes(const char* name) const {
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  nxString Path(const std::string& name) const { return nxString(dir_ + "/" + name); }
+  std::string Bytes(const std::string& name) const {
     std::string out;
-    if (FILE* f = std::fopen((dir_ + name).c_str(), "rb")) {
+    if (FILE* f = std::fopen((dir_ + "/" + name).c_str(), "rb")) {
       int c;
       while ((c = std::fgetc(f)) != EOF) out.push_back(static_cast<char>(c));
       std::fclose(f);
     }
     return out;
   }
-  nxRenderState& State() { return *render_.RenderState(); }
+  void Put(const std::string& name, const std::string& bytes) const {
+    FILE* f = std::fopen((dir_ + "/" + name).c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+  bool Write(World& w, const std::string& name, bool surface, bool volume, bool voxels) {
+    bool ok = false;
+    Capture([&] { ok = nxWriteGICacheFile(Path(name), w.State(), surface, volume, voxels); });
+    return ok;
+  }
+  // One read: its result and what it printed.
+  struct Read {
+    bool ok = false;
+    std::string out, err;
+  };
+  Read ReadFile(World& w, const std::string& name, float weight = 1.0f, bool accumulate = false,
+                bool check = false, int expected = 0) {
+    Read r;
+    const auto out = Capture([&] {
+      r.ok = nxReadGICacheFile(readCaches_, Path(name), accumulate, 1, check, expected, weight,
+                               w.State());
+    });
+    r.out = out.out;
+    r.err = out.err;
+    return r;
+  }
 
   std::string dir_;
-  nxScene scene_;
-  nxView view_;
-  nxRenderTarget target_;
-  nxRender render_;
+  nxGICacheReadCaches readCaches_;
 };
 
-TEST_F(GICacheFile, WritesTheHeaderAndTheVolumeBlocks) {
-  nxIrradianceCache* afor = State().giCaches->AforCache(State());
-  afor->AddSample(nxVector(1, 2, 3), nxVector(1, 2, 4), nxVector(0, 0, 1), nxFCol(0.5f, 0.5f, 0.5f),
-                  1.0, 1.0);
-  nxGICacheVoxelMap map;
-  const auto out = Capture(
-      [&] { EXPECT_EQ(nxWriteGICacheFile(map, Path("/a.gic"), State(), false, true, false), 1); });
-  EXPECT_NE(out.out.find("Atttempting to write GI cache file: "), std::string::npos);
-  EXPECT_NE(out.out.find("Successfully wrote GI cache file: "), std::string::npos);
-  const std::string bytes = Bytes("/a.gic");
-  ASSERT_GE(bytes.size(), 32u + 4 + 8 + 4 + 8);
-  EXPECT_EQ(bytes.substr(0, 24), "LUMIVALE GI CACHE V0003 ");
-  EXPECT_EQ(bytes.substr(24, 8), std::string(8, '\0')) << "no environment lights counted";
-  EXPECT_EQ(bytes.substr(32, 4), "AFOR");
-  EXPECT_EQ(bytes.size(), 32u + 4 + 8 + afor->AllSamples().size() * 104 + 4 + 8);
+TEST_F(GICacheFile, WritesTheBytesOfEverySwitchCombination) {
+  World w;
+  FillWorld(w, true, 2);
+  for (int bits = 0; bits < 8; ++bits) {
+    const bool surface = bits & 1, volume = bits & 2, voxels = bits & 4;
+    SCOPED_TRACE(testing::Message()
+                 << "surface " << surface << " volume " << volume << " voxels " << voxels);
+    ASSERT_TRUE(Write(w, "a.gic", surface, volume, voxels));
+    EXPECT_EQ(Bytes("a.gic"), Expected(w, surface, volume, voxels));
+  }
+  // A five-character path: a NAME length of 6 and two bytes of padding.
+  EXPECT_NE(Bytes("a.gic").find(std::string("NAME\x06\0\0\0Cloud\0\n\nDIRS", 20)),
+            std::string::npos);
+  const auto out = Capture([&] { nxWriteGICacheFile(Path("b.gic"), w.State(), true, true, true); });
+  EXPECT_EQ(out.out, "Atttempting to write GI cache file: " + dir_ +
+                         "/b.gic\nWriting indirect lighting voxels for Cloud\n"
+                         "Writing indirect lighting voxels for Mist12\n"
+                         "Successfully wrote GI cache file: " +
+                         dir_ + "/b.gic\n");
+  EXPECT_EQ(out.err, "");
+}
 
-  // Surface and volume points without voxels: the older version.
-  Capture([&] { nxWriteGICacheFile(map, Path("/b.gic"), State(), true, true, false); });
-  EXPECT_EQ(Bytes("/b.gic").substr(0, 24), "LUMIVALE GI CACHE V0002 ");
+TEST_F(GICacheFile, WithoutLightsTheCountIsZeroAndOneLayerIsOneChunk) {
+  World w;
+  FillWorld(w, false, 1);
+  ASSERT_TRUE(Write(w, "a.gic", true, true, true));
+  const std::string bytes = Bytes("a.gic");
+  EXPECT_EQ(bytes, Expected(w, true, true, true));
+  EXPECT_EQ(bytes.substr(24, 8), std::string(8, '\0'));
+  EXPECT_EQ(bytes.find("LITE"), std::string::npos);
+  EXPECT_EQ(bytes.size() % 4, 0u);
+}
 
-  // Read back into a fresh render's caches.
-  InitRender();
-  const auto read = Capture([&] { EXPECT_TRUE(nxReadGICacheFile(Path("/a.gic"), 0.5f, State())); });
-  EXPECT_NE(read.out.find("with weight 0.5\n"), std::string::npos) << read.out;
-  EXPECT_NE(read.out.find("Successfully read GI cache file\n"), std::string::npos);
-  EXPECT_EQ(read.err, "");
+TEST_F(GICacheFile, AFailedWriteIsReportedAndLeavesTheOldFile) {
+  World w;
+  FillWorld(w, false, 0);
+  Put("a.gic", "old");
+  std::filesystem::create_directory(dir_ + "/folder.gic");
+  const auto out = Capture([&] {
+    EXPECT_FALSE(nxWriteGICacheFile(Path("no/such/folder.gic"), w.State(), true, true, true));
+    EXPECT_FALSE(nxWriteGICacheFile(Path("folder.gic"), w.State(), true, true, true));
+  });
+  EXPECT_EQ(out.err, "ERROR: Unable to write to file: " + dir_ +
+                         "/no/such/folder.gic\nERROR: Unable to write to file: " + dir_ +
+                         "/folder.gic\n");
+  EXPECT_EQ(Bytes("a.gic"), "old");
+}
+
+TEST_F(GICacheFile, ReadsCachesLightsAndVoxelsBackWithTheWeight) {
+  World from;
+  FillWorld(from, true, 2);
+  ASSERT_TRUE(Write(from, "a.gic", true, true, true));
+
+  World to;
+  to.AddLayer("Cloud");
+  to.AddLayer("Mist12");
+  to.Start();
+  const Read r = ReadFile(to, "a.gic", 0.5f);
+  ASSERT_TRUE(r.ok) << r.err;
+  EXPECT_EQ(r.out, "Atttempting to read GI cache file: " + dir_ +
+                       "/a.gic\nwith weight 0.5\nFound a cloud layer with the name Cloud\n"
+                       "Found a cloud layer with the name Mist12\nSuccessfully read GI cache "
+                       "file\n");
+  EXPECT_EQ(r.err, "");
+  // The records land as the writer's own samples did.
+  const nxIrradianceCache* afor = from.Caches().AforCache(from.State());
+  EXPECT_GT(afor->sampleCount, 0);
+  EXPECT_EQ(to.Caches().AforCache(to.State())->sampleCount, afor->sampleCount);
+  EXPECT_EQ(to.Caches().AremCache(to.State())->sampleCount,
+            from.Caches().AremCache(from.State())->sampleCount);
+  EXPECT_EQ(gLastGICacheLightCount, 2);
+
+  // The two environment lights are added, each with a light tree holding its samples.
+  ASSERT_EQ(to.scene.NumLights(), 2u);
+  const nxLight& first = *to.scene.GetPLight(1);
+  EXPECT_TRUE(first.isEnviroLight && first.isDirectional && first.enviroGIMode);
+  EXPECT_EQ(first.surfaceColour, nxFCol(1.0f, 0.5f, 0.25f));
+  EXPECT_EQ(first.atmosphereColour, nxFCol(0.5f, 0.25f, 0.125f));
+  EXPECT_EQ(first.direction, nxVector(0, 1, 0));
+  EXPECT_FALSE(to.scene.GetPLight(2)->enviroGIMode);
+  ASSERT_EQ(to.Caches().NumLightTrees(), 2);
+  EXPECT_EQ(to.Caches().LightTree(0)->Cache()->sampleCount,
+            from.Caches().LightTree(0)->Cache()->sampleCount);
+  EXPECT_EQ(to.Caches().LightTree(1)->Cache()->sampleCount, 0);
+
+  // Every direction of both layers, at half the value.
+  EXPECT_EQ(readCaches_.size(), 54u);
+  EXPECT_EQ(to.layers[0]->Value(13, 0), nxFCol(6.5f, 0.0f, 0.25f));
+  EXPECT_EQ(to.layers[1]->Value(26, 1), nxFCol(13.0f, 0.5f, 2.0f));
+  EXPECT_EQ(to.layers[1]->cache.dirs[26].SampleCount(1, 0, 0), 1);
+
+  // Read again on top: the lights are found by index, nothing is added; the voxels add up.
+  const Read again = ReadFile(to, "a.gic", 0.5f, true);
+  ASSERT_TRUE(again.ok) << again.err;
+  EXPECT_EQ(to.scene.NumLights(), 2u);
+  EXPECT_EQ(gMatchedGICacheLights, 2);
+  EXPECT_EQ(to.layers[1]->Value(26, 1), nxFCol(26.0f, 1.0f, 4.0f));
 }
 
 TEST_F(GICacheFile, RefusesWhatIsNotACacheFile) {
+  World w;
+  w.Start();
+  const std::string count(8, '\0');
   struct Case {
     const char* what;
     std::string bytes;
-    bool ok;
-    const char* error;
+    const char* error;  // null: read with success
   };
   const Case kCases[] = {
-      {"empty", "", false, "File is not a GI cache file: "},
-      {"other version", "LUMIVALE GI CACHE V0004 " + std::string(8, '\0'), false,
+      {"empty", "", "File is not a GI cache file: "},
+      {"other version", "LUMIVALE GI CACHE V0004 " + count,
        "File is not a GI cache file, or version is incorrect: "},
-      {"header only", "LUMIVALE GI CACHE V0003 " + std::string(8, '\0'), true, nullptr},
+      {"a line before the magic", "LUMIVALE\nGI CACHE V0003 " + count,
+       "File is not a GI cache file, or version is incorrect: "},
+      {"header only", "LUMIVALE GI CACHE V0003 " + count, nullptr},
+      {"older header only", "LUMIVALE GI CACHE V0002 " + count, nullptr},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
-    FILE* f = std::fopen((dir_ + "/a.gic").c_str(), "wb");
-    std::fwrite(c.bytes.data(), 1, c.bytes.size(), f);
-    std::fclose(f);
-    bool ok = !c.ok;
-    const auto out = Capture([&] { ok = nxReadGICacheFile(Path("/a.gic"), 1.0f, State()); });
-    EXPECT_EQ(ok, c.ok);
-    if (c.error) {
-      EXPECT_NE(out.err.find(c.error), std::string::npos) << out.err;
-    }
+    Put("a.gic", c.bytes);
+    const Read r = ReadFile(w, "a.gic");
+    EXPECT_EQ(r.ok, c.error == nullptr);
+    EXPECT_EQ(r.err, c.error ? "ERROR: " + std::string(c.error) + dir_ + "/a.gic\n" : "");
   }
-  const auto out =
-      Capture([&] { EXPECT_FALSE(nxReadGICacheFile(Path("/missing.gic"), 1.0f, State())); });
-  EXPECT_NE(out.err.find("Unable to open file: "), std::string::npos);
+  EXPECT_EQ(w.scene.NumLights(), 0u);
+  EXPECT_EQ(w.Caches().AforCache(w.State())->sampleCount, 0);
+  EXPECT_TRUE(readCaches_.empty());
+  const Read missing = ReadFile(w, "missing.gic");
+  EXPECT_FALSE(missing.ok);
+  EXPECT_EQ(missing.err, "ERROR: Unable to open file: " + dir_ + "/missing.gic\n");
 }
 
-TEST_F(GICacheFile, AFailedWriteLeavesTheOldFile) {
-  nxGICacheVoxelMap map;
-  const auto out = Capture([&] {
-    EXPECT_EQ(nxWriteGICacheFile(map, Path("/no/such/folder.gic"), State(), true, true, true), 0);
-  });
-  EXPECT_NE(out.err.find("Unable to write to file: "), std::string::npos);
+TEST_F(GICacheFile, ALightCountOtherThanTheFirstFilesCannotBeBlended) {
+  World from;
+  FillWorld(from, true, 0);
+  ASSERT_TRUE(Write(from, "a.gic", true, true, false));
+  World to;
+  to.Start();
+  const Read r = ReadFile(to, "a.gic", 1.0f, true, true, 3);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.err,
+            "ERROR: Cannot blend this GI cache file because its \"GI sample quality\" is "
+            "different from the first file read: " +
+                dir_ + "/a.gic\n");
+  EXPECT_EQ(to.scene.NumLights(), 0u);
+  EXPECT_TRUE(ReadFile(to, "a.gic", 1.0f, true, true, 2).ok);
+}
+
+TEST_F(GICacheFile, LayersAreFoundByPathThenByNameAndMissingOnesAreSkipped) {
+  World from;
+  from.AddLayer("Abc").Fill(1, 2.0f);
+  from.AddLayer("Cloud").Fill(1, 3.0f);
+  from.Start();
+  ASSERT_TRUE(Write(from, "a.gic", false, false, true));
+  // A three-character path is a NAME of length 4.
+  EXPECT_NE(Bytes("a.gic").find(std::string("NAME\x04\0\0\0Abc\0DIRS", 16)), std::string::npos);
+
+  // "Abc" is gone; "Cloud" moved under another node, so only its name matches.
+  TestLayer group("Group");
+  World to;
+  TestLayer& moved = to.AddLayer("Cloud");
+  moved.Init(&group, 0);
+  ASSERT_EQ(moved.NameAndPath(), nxString("/Cloud"));
+  to.Start();
+  const Read r = ReadFile(to, "a.gic");
+  ASSERT_TRUE(r.ok) << r.err;
+  EXPECT_NE(r.out.find("Warning: Unable to find a cloud layer with the name Abc\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("Found a cloud layer with the name Cloud\n"), std::string::npos);
+  EXPECT_EQ(readCaches_.size(), 27u);
+  EXPECT_EQ(moved.Value(4, 0), nxFCol(4.0f, 0.0f, 3.0f));
+
+  // Read where "Abc" exists: the short path finds it.
+  World back;
+  TestLayer& abc = back.AddLayer("Abc");
+  back.Start();
+  readCaches_.clear();
+  ASSERT_TRUE(ReadFile(back, "a.gic").ok);
+  EXPECT_EQ(readCaches_.size(), 27u);
+  EXPECT_EQ(abc.Value(5, 0), nxFCol(5.0f, 0.0f, 2.0f));
+}
+
+TEST_F(GICacheFile, DamagedFilesFailAndKeepWhatWasMerged) {
+  World from;
+  FillWorld(from, true, 1);
+  ASSERT_TRUE(Write(from, "good.gic", true, true, true));
+  const std::string good = Bytes("good.gic");
+  const size_t afor = good.find("AFOR"), lite = good.find("LITE"), ilvc = good.find("ILVC");
+  const size_t valu = good.find("VALU"), flag = good.find("FLAG"), dirs = good.find("DIRS");
+  ASSERT_TRUE(afor == 32 && lite != std::string::npos && ilvc != std::string::npos);
+  uint32_t dirLength = 0;
+  std::memcpy(&dirLength, good.data() + good.find("DIR ") + 4, 4);
+  const auto with = [&](size_t at, const std::string& bytes) {
+    std::string s = good;
+    s.replace(at, bytes.size(), bytes);
+    return s;
+  };
+  const auto u32 = [](uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+  const auto u64 = [](uint64_t v) { return std::string(reinterpret_cast<const char*>(&v), 8); };
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case kCases[] = {
+      {"cut in the light count", good.substr(0, 28)},
+      {"cut in a tag", good.substr(0, afor + 2)},
+      {"cut in the AFOR count", good.substr(0, afor + 8)},
+      {"cut in an AFOR record", good.substr(0, afor + 12 + 50)},
+      {"cut in a light", good.substr(0, lite + 20)},
+      {"cut in a light tree", good.substr(0, lite + 4 + 64 + 8 + 10)},
+      {"cut in the ILVC length", good.substr(0, ilvc + 6)},
+      {"cut in DIRS", good.substr(0, dirs + 10)},
+      {"cut in the voxels", good.substr(0, valu + 60)},
+      {"cut in the flags", good.substr(0, flag + 57)},
+      {"a stray byte at the end", good + "x"},
+      {"more samples than bytes", with(afor + 4, u64(1000))},
+      {"a count of 2^63 samples", with(afor + 4, u64(uint64_t{1} << 63))},
+      {"more lights counted than written", with(24, u64(3))},
+      {"fewer lights counted than written", with(24, u64(1))},
+      {"a negative light count", with(24, u64(~uint64_t{0}))},
+      {"an ILVC beyond the file", with(ilvc + 4, u32(0x7ffffff0))},
+      {"a NAME beyond its ILVC", with(ilvc + 12, u32(0x10000))},
+      {"DIRS ending after its first direction", with(dirs + 4, u32(4 + 8 + dirLength))},
+      {"DIRS beyond its ILVC", with(dirs + 4, u32(0x100000))},
+      {"a voxel image of four channels", with(valu + 8 + 24, u64(4))},
+      {"a voxel image of other counts than its length", with(valu + 8, u64(2))},
+      {"a flag chunk beyond its DIR", with(flag + 4, u32(5000))},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    World to;
+    to.AddLayer("Cloud");
+    to.Start();
+    gLastGICacheLightCount = 0;
+    Put("bad.gic", c.bytes);
+    const Read r = ReadFile(to, "bad.gic");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.err, "ERROR: GI cache file is damaged: " + dir_ + "/bad.gic\n");
+    EXPECT_EQ(r.out.find("Successfully read"), std::string::npos);
+  }
+  // What was read before the damage stays merged.
+  World to;
+  to.AddLayer("Cloud");
+  to.Start();
+  Put("bad.gic", good.substr(0, valu + 60));
+  EXPECT_FALSE(ReadFile(to, "bad.gic").ok);
+  EXPECT_GT(to.Caches().AforCache(to.State())->sampleCount, 0);
+  EXPECT_EQ(to.scene.NumLights(), 2u);
+  // The good file itself reads.
+  gLastGICacheLightCount = 0;
+  World fresh;
+  fresh.AddLayer("Cloud");
+  fresh.Start();
+  EXPECT_TRUE(ReadFile(fresh, "good.gic").ok);
+}
+
+// ---- sequences
+
+TEST(GICacheSequence, SelectsTheNearestFilesAlternatingNewerAndOlder) {
+  struct Case {
+    std::vector<int> files;
+    float frame;
+    int count;
+    std::vector<int> chosen;
+  };
+  const Case kCases[] = {
+      {{10, 20}, 15.0f, 1, {20}},  // equally near: the newer one
+      {{8, 9, 10, 11, 12}, 10.0f, 3, {9, 10, 11}},
+      {{8, 9, 10, 11, 12}, 10.0f, 0, {10}},  // at least the nearest
+      {{8, 9, 10, 11, 12}, 10.0f, 2, {10, 11}},
+      {{0, 10, 20}, 5.0f, 2, {0, 10}},  // starts at 10 above the frame: the older side next
+      {{1, 2, 3, 10}, 9.0f, 3, {2, 3, 10}},
+      {{1, 2, 3}, 50.0f, 2, {2, 3}},
+      {{5, 6, 7}, -3.0f, 5, {5, 6, 7}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "frame " << c.frame << " count " << c.count);
+    nxGICacheNumberedFiles files;
+    for (int n : c.files) files.emplace_back(n, nxString(std::to_string(n)));
+    std::vector<int> chosen;
+    for (const auto& file :
+         nxSelectGICacheFiles(files, static_cast<int>(std::floor(c.frame)), c.count, c.frame))
+      chosen.push_back(file.first);
+    EXPECT_EQ(chosen, c.chosen);
+  }
+}
+
+TEST(GICacheSequence, InterpolationFractions) {
+  struct Case {
+    std::vector<int> files;
+    int frame;
+    float g;
+  };
+  const Case kCases[] = {
+      {{0, 10, 20}, 5, 0.0f},
+      {{0, 10, 20}, 10, 0.5f},
+      {{0, 10, 20}, 15, 1.0f},
+      {{10, 20}, 15, 0.55f},
+      {{10, 20}, 10, 0.05f},
+      {{10, 20}, 30, 1.0f},
+      {{7}, 3, 0.0f},
+      {{0, 10, 20}, -5, 0.0f},
+      {{0, 10, 20, 30}, 20, 1.05f / 1.0f},
+      {{0, 10, 20, 30}, 12, 0.25f},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "frame " << c.frame);
+    nxGICacheNumberedFiles files;
+    for (int n : c.files) files.emplace_back(n, nxString());
+    EXPECT_FLOAT_EQ(nxGICacheInterpolationFraction(files, c.frame), std::min(1.0f, c.g));
+  }
+}
+
+class GICacheSequenceFiles : public GICacheFile {
+ protected:
+  // gi_NNNN.gic for each frame: one voxel of value (frame, frame, frame) in every direction of
+  // "Cloud", no lights.
+  void WriteFrames(const std::vector<int>& frames, const std::string& folder = "") {
+    for (int frame : frames) {
+      World w;
+      TestLayer& layer = w.AddLayer("Cloud");
+      ASSERT_TRUE(layer.cache.InitVoxelBuffer(&layer.projector, 1, 1, 1, 4, "Cloud"));
+      for (auto& dir : layer.cache.dirs) {
+        nxFCol v(static_cast<float>(frame), static_cast<float>(frame), static_cast<float>(frame));
+        nxVector p;
+        dir.LookupOne(0, 0, 0, p, false, GivenValue, &v, nullptr, nullptr, nullptr);
+      }
+      w.Start();
+      char name[32];
+      std::snprintf(name, sizeof name, "gi_%04d.gic", frame);
+      ASSERT_TRUE(Write(w, folder + name, true, true, true));
+    }
+  }
+  struct Run {
+    bool ok = false;
+    std::string out, err;
+    float value = 0.0f;  // the voxel of direction 0
+    std::vector<std::string> weights;
+  };
+  Run Find(int mode, int range, float frame, const std::string& pattern = "gi_%04d.gic",
+           float before = 0.0f) {
+    World w;
+    TestLayer& layer = w.AddLayer("Cloud");
+    w.Start();
+    // Left from earlier: a first read that does not accumulate replaces it.
+    layer.Fill(1, before);
+    nxRenderGISettings settings;
+    settings.GI_cache_blend_mode = mode;
+    settings.GI_cache_blend_range = range;
+    settings.GI_cache_filename_to_read.SetFileString(Path(pattern));
+    Run run;
+    const auto out =
+        Capture([&] { run.ok = nxFindGICacheSequence(readCaches_, settings, w.State(), frame); });
+    run.out = out.out;
+    run.err = out.err;
+    run.value = layer.Value(0, 0).r;
+    for (size_t at = 0; (at = run.out.find("with weight ", at)) != std::string::npos;) {
+      const size_t end = run.out.find('\n', at);
+      run.weights.push_back(run.out.substr(at + 12, end - at - 12));
+      at = end;
+    }
+    return run;
+  }
+};
+
+TEST_F(GICacheSequenceFiles, NearestFileModeReadsTheNewerOfTwoEquallyNear) {
+  WriteFrames({10, 20});
+  const Run r = Find(1, 5, 15.0f);
+  ASSERT_TRUE(r.ok) << r.err;
+  EXPECT_EQ(r.out.substr(0, r.out.find("Atttempting")),
+            "Looking for GI cache files in sequence with:\n" + dir_ +
+                "/gi_0015.gic\nSearching directory:\n\"" + dir_ +
+                "\"\nDiscovered the following files:\ngi_0020.gic\n");
+  EXPECT_EQ(r.weights, std::vector<std::string>{"1"});
+  EXPECT_EQ(r.value, 20.0f);
+}
+
+TEST_F(GICacheSequenceFiles, EqualBlendReadsTheNearestWithWeightOneAndDividesByTheirCount) {
+  WriteFrames({8, 9, 10, 11, 12});
+  const Run r = Find(2, 3, 10.0f);
+  ASSERT_TRUE(r.ok) << r.err;
+  EXPECT_NE(r.out.find("Discovered the following files:\ngi_0009.gic\ngi_0010.gic\ngi_0011.gic\n"
+                       "Atttempting"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.weights, (std::vector<std::string>{"1", "1", "1"}));
+  EXPECT_EQ(r.value, 10.0f);
+  EXPECT_EQ(readCaches_.size(), 27u);
+  // Below 0 the mode acts as the equal blend.
+  const Run negative = Find(-1, 3, 10.0f);
+  EXPECT_EQ(negative.weights, (std::vector<std::string>{"1", "1", "1"}));
+  EXPECT_EQ(negative.value, 10.0f);
+}
+
+TEST_F(GICacheSequenceFiles, InterpolationWeightsAndUnopenedFiles) {
+  WriteFrames({0, 10, 20});
+  struct Case {
+    float frame;
+    const char* line;
+    std::vector<std::string> weights;  // the files opened, in order
+    float value;
+  };
+  const Case kCases[] = {
+      {5.0f, "Weight of first/last file: 1/0\n", {"0.5", "0.5"}, 5.0f},
+      {10.0f, "Weight of first/last file: 0.5/0.5\n", {"0.25", "0.5", "0.25"}, 10.0f},
+      // The first file's weight is 0: it is not opened and the second read starts afresh.
+      {15.0f, "Weight of first/last file: 0/1\n", {"0.5", "0.5"}, 15.0f},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.frame);
+    const Run r = Find(3, 3, c.frame, "gi_%04d.gic", 1000.0f);
+    ASSERT_TRUE(r.ok) << r.err;
+    EXPECT_NE(r.out.find(c.line), std::string::npos) << r.out;
+    EXPECT_EQ(r.weights, c.weights);
+    EXPECT_EQ(r.value, c.value);
+  }
+  const Run frame15 = Find(3, 3, 15.0f);
+  EXPECT_EQ(frame15.out.find("gi_0000.gic\nwith"), std::string::npos) << frame15.out;
+  // An unknown mode above 3 warns and interpolates.
+  const Run unknown = Find(7, 3, 10.0f);
+  EXPECT_NE(unknown.out.find("Warning: Unknown blend mode for GI cache files; using "
+                             "'Interpolate'\n"),
+            std::string::npos)
+      << unknown.out;
+  EXPECT_EQ(unknown.weights, (std::vector<std::string>{"0.25", "0.5", "0.25"}));
+}
+
+TEST_F(GICacheSequenceFiles, WithoutFilesNothingIsFound) {
+  const Run none = Find(3, 5, 1.0f);
+  EXPECT_FALSE(none.ok);
+  EXPECT_NE(none.out.find("Discovered no GI cache files\n"), std::string::npos) << none.out;
+  EXPECT_EQ(none.err, "");
+  // A missing folder, quoted with its '&' marked.
+  const Run missing = Find(2, 5, 1.0f, "a&b/gi_%04d.gic");
+  EXPECT_FALSE(missing.ok);
+  EXPECT_NE(missing.out.find("Searching directory:\n\"" + dir_ + "/a&&b\"\n"), std::string::npos)
+      << missing.out;
+  // Only regular files count: a folder of the sequence's name is passed over.
+  std::filesystem::create_directory(dir_ + "/gi_0001.gic");
+  const Run folder = Find(2, 5, 1.0f);
+  EXPECT_FALSE(folder.ok);
+  EXPECT_NE(folder.out.find("Discovered no GI cache files\n"), std::string::npos) << folder.out;
+}
+
+TEST_F(GICacheSequenceFiles, ExactNameModeAndNamesOutsideASequence) {
+  WriteFrames({4});
+  const Run exact = Find(0, 5, 4.5f);
+  ASSERT_TRUE(exact.ok) << exact.err;
+  EXPECT_EQ(exact.out.find("Looking for"), std::string::npos);
+  EXPECT_EQ(exact.value, 4.0f);
+  const Run missing = Find(0, 5, 5.0f);
+  EXPECT_FALSE(missing.ok);
+  EXPECT_EQ(missing.err, "ERROR: Unable to open file: " + dir_ + "/gi_0005.gic\n");
+  // A name without a frame field, present on disk, is read alone with weight 1.
+  std::filesystem::copy_file(dir_ + "/gi_0004.gic", dir_ + "/single.gic");
+  std::filesystem::remove(dir_ + "/gi_0004.gic");
+  const Run single = Find(3, 5, 9.0f, "single.gic");
+  ASSERT_TRUE(single.ok) << single.err << single.out;
+  EXPECT_EQ(single.weights, std::vector<std::string>{"1"});
+  EXPECT_EQ(single.value, 4.0f);
 }
 
 }  // namespace
