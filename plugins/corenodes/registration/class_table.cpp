@@ -19,6 +19,7 @@
 #include "plugins/corenodes/objects/rock.h"
 #include "plugins/corenodes/planet/cube_geometry_shader.h"
 #include "plugins/corenodes/planet/octahedron_geometry_shader.h"
+#include "plugins/corenodes/planet/planet_atmosphere.h"
 #include "plugins/corenodes/planet/sphere_geometry_shader.h"
 #include "plugins/corenodes/registration/live_value_display.h"
 #include "plugins/corenodes/registration/lvv_node_pack_in_lvd.h"
@@ -99,6 +100,8 @@ const CoreNodesClassRow kCoreNodesClasses[] = {
     {23, "shader/mix", "merge_shader", MergeShader_create, MergeShader_destroy},
     {24, "shader/displacement", "MOLA_map_shader", MOLAMapShader_create, MOLAMapShader_destroy},
     {25, "hidden", "multi_shader", MultiShader_create, MultiShader_destroy},
+    {26, "shader/atmosphere", "planet_atmosphere", PlanetAtmosphere_create,
+     PlanetAtmosphere_destroy},
     {28, "hidden", "power_fractal_shader_v2", PowerFractalShaderV2_create,
      PowerFractalShaderV2_destroy},
     {29, "shader/displacement", "power_fractal_shader_v3", PowerFractalShaderV3_create_displacement,
