@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "nxlib/foundation/mersenne_twister.h"
@@ -560,6 +561,44 @@ TEST(PlanetAtmosphereShade, AmbientTweakLightsTheIndirectPart) {
                          tau * s.opacity.g;
   EXPECT_NEAR(s.indirect.g, expected, 1e-6f);
   EXPECT_EQ(s.direct, nxFCol());
+}
+
+TEST(PlanetAtmosphereShade, DensityFollowsTheAltitudeDownToTheFloor) {
+  // Short level steps: the density factor at the sample point.
+  auto blueFactor = [](double altitude) {
+    Atmos a;
+    a.SetParam("adjust_to_distance", static_cast<unsigned char>(0), nxWhoUser, true);
+    const nxVector eye(0, altitude, 0);
+    Ray ray(eye, eye + nxVector(1, 0, 0));
+    ray.Generate(a);
+    ray.Shade(a, 1);
+    const Atmos::AtmosStep& step = ray.record->steps[1];
+    return step.blueDepth.b / (2.5e-5 * step.length);
+  };
+  EXPECT_NEAR(blueFactor(55999.0), std::exp(-7.0), 0.05 * std::exp(-7.0));
+  EXPECT_NEAR(blueFactor(0.0), 1.0, 0.05);
+  EXPECT_EQ(blueFactor(-17000.0), blueFactor(-20000.0)) << "both at the floor's density";
+  EXPECT_NE(blueFactor(-15000.0), blueFactor(-16000.0));
+}
+
+TEST(PlanetAtmosphereSamples, ThreadsRecomputeTheDerivedValuesOnce) {
+  Atmos a;
+  a.SetParam("adjust_to_distance", static_cast<unsigned char>(0), nxWhoUser, true);
+  a.SetParam("number_of_samples", 8, nxWhoUser, true);
+  std::vector<int> counts(4, -1);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&a, &counts, t] {
+      Ray ray(kGround, kGround + nxVector(1e5, 0, 0));
+      for (int n = 0; n < 20; ++n) {
+        ray.state.context->rand->sgenrand(4357);
+        counts[static_cast<size_t>(t)] = ray.Generate(a)->stepCount;
+      }
+    });
+  for (std::thread& t : threads) t.join();
+  EXPECT_FALSE(a.IsDirty());
+  for (int c : counts) EXPECT_EQ(c, counts[0]);
+  EXPECT_GE(counts[0], 10);
 }
 
 // ---- background light from the voxel cache
