@@ -16,6 +16,7 @@
 #include "nxlib/raytrace/atmos_list.h"
 #include "nxlib/raytrace/light_state.h"
 #include "nxlib/raytrace/render_state.h"
+#include "nxlib/raytrace/rendering_interface.h"
 #include "nxlib/voxel/voxel_box_projector.h"
 #include "nxlib/voxel/voxel_lighting_system.h"
 #include "plugins/corenodes/terrain/param_list_test_util.h"
@@ -599,6 +600,22 @@ TEST(PlanetAtmosphereSamples, ThreadsRecomputeTheDerivedValuesOnce) {
   EXPECT_FALSE(a.IsDirty());
   for (int c : counts) EXPECT_EQ(c, counts[0]);
   EXPECT_GE(counts[0], 10);
+}
+
+TEST(PlanetAtmosphere, OnlyThePreviewRenderPreparesTheLightingCache) {
+  Ray ray(kGround, kGround);
+  nxRenderingInterface& ri = ray.state.RenderingInterface();
+  Atmos a;
+  ray.state.context->renderContext = 1;
+  EXPECT_TRUE(a.OnAddToRender(ri));
+  EXPECT_FALSE(a.LightingVoxelCache().HasStorage());
+  ray.state.context->renderContext = 2;
+  EXPECT_TRUE(a.OnAddToRender(ri));
+  ASSERT_TRUE(a.LightingVoxelCache().HasStorage());
+  EXPECT_EQ(a.LightingVoxelCache().SampleCount(19, 19, 19), 0);
+  a.SetParam("enable", static_cast<unsigned char>(0), nxWhoUser, true);
+  EXPECT_TRUE(a.OnAddToRender(ri));
+  EXPECT_FALSE(a.LightingVoxelCache().HasStorage()) << "a disabled shader frees it";
 }
 
 // ---- background light from the voxel cache
