@@ -180,6 +180,9 @@ struct nxRenderStateFields {
 
   // Set by a shader to abandon shading.
   unsigned char stopShading = 0;
+  // How much the current ray's result counts (1 for a fresh ray) and its cone's angle.
+  float rayImportance = 1.0f;
+  float rayConeAngle = 1e-6f;
 };
 
 struct nxRenderRayElements;

@@ -20,6 +20,7 @@
 #include "plugins/corenodes/planet/cube_geometry_shader.h"
 #include "plugins/corenodes/planet/octahedron_geometry_shader.h"
 #include "plugins/corenodes/planet/planet.h"
+#include "plugins/corenodes/planet/planet_atmosphere.h"
 #include "plugins/corenodes/planet/planet_surface_shader.h"
 #include "plugins/corenodes/planet/sphere_geometry_shader.h"
 #include "plugins/corenodes/planet/water_shader.h"
@@ -102,6 +103,8 @@ const CoreNodesClassRow kCoreNodesClasses[] = {
     {23, "shader/mix", "merge_shader", MergeShader_create, MergeShader_destroy},
     {24, "shader/displacement", "MOLA_map_shader", MOLAMapShader_create, MOLAMapShader_destroy},
     {25, "hidden", "multi_shader", MultiShader_create, MultiShader_destroy},
+    {26, "shader/atmosphere", "planet_atmosphere", PlanetAtmosphere_create,
+     PlanetAtmosphere_destroy},
     {27, "hidden", "planet_surface_shader", PlanetSurfaceShader_create,
      PlanetSurfaceShader_destroy},
     {28, "hidden", "power_fractal_shader_v2", PowerFractalShaderV2_create,

@@ -51,6 +51,7 @@ const Row kRows[] = {
     {23, "merge_shader", "shader/mix", "MergeShader"},
     {24, "MOLA_map_shader", "shader/displacement", "MOLAMapShader"},
     {25, "multi_shader", "hidden", "MultiShader"},
+    {26, "planet_atmosphere", "shader/atmosphere", "PlanetAtmosphere"},
     {27, "planet_surface_shader", "hidden", "PlanetSurfaceShader"},
     {28, "power_fractal_shader_v2", "hidden", "PowerFractalShaderV2"},
     {29, "power_fractal_shader_v3", "shader/displacement", "PowerFractalShaderV3"},

@@ -1,0 +1,662 @@
+// Tests of the planet atmosphere: parameter list, new and loaded defaults, dependencies, old
+// names, the tweak reset, ray set-up and sample shading.
+#include "plugins/corenodes/planet/planet_atmosphere.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "nxlib/foundation/mersenne_twister.h"
+#include "nxlib/nodes/changer.h"
+#include "nxlib/raytrace/atmos_list.h"
+#include "nxlib/raytrace/light_state.h"
+#include "nxlib/raytrace/render_state.h"
+#include "nxlib/raytrace/rendering_interface.h"
+#include "nxlib/voxel/voxel_box_projector.h"
+#include "nxlib/voxel/voxel_lighting_system.h"
+#include "plugins/corenodes/terrain/param_list_test_util.h"
+
+namespace {
+
+using Atmos = PlanetAtmosphere;
+
+bool Saved(const nxBase& node, const char* name) { return node.GetParamShouldBeSaved(name); }
+
+// A stand-alone render state on a camera ray from eye to target, colour wanted.
+struct Ray {
+  Ray(const nxVector& eye, const nxVector& target) : state(nullptr, nullptr, &setup) {
+    state.Eye = state.RootEye = eye;
+    state.P = target;
+    state.LightDepth = 1;
+    state.RayRecursionDepth = 1;
+    state.doCo = 1;
+    state.context->rand->sgenrand(4357);
+  }
+  Atmos::AtmosState* Generate(Atmos& atmosphere) {
+    void* data = atmosphere.GenerateSamples(state, integrator, record);
+    if (data) record = static_cast<Atmos::AtmosState*>(data);
+    return record;
+  }
+  // Shades step i of the last ray in front of a clear path.
+  nxAtmosSample Shade(Atmos& atmosphere, int i) {
+    nxAtmosSample s;
+    s.shader = &atmosphere;
+    s.shaderWord1 = reinterpret_cast<uintptr_t>(record);
+    s.shaderIndex = i;
+    atmosphere.ShadeSample(state, s);
+    return s;
+  }
+  ~Ray() {
+    if (record) delete record;
+  }
+  nxRenderStateSetup setup;
+  nxRenderState state;
+  nxAtmosList list;
+  nxAtomicIntegrator integrator{list};
+  Atmos::AtmosState* record = nullptr;
+};
+
+// At the surface of the default planet, looking along +x or straight up.
+const nxVector kGround(0, 1000, 0);
+
+}  // namespace
+
+TEST(PlanetAtmosphere, DeclaresItsParametersInOrder) {
+  Atmos a;
+  const std::vector<std::string> expected = {"enable_primary",
+                                             "enable_secondary",
+                                             "[14]",
+                                             "centre",
+                                             "radius",
+                                             "seed",
+                                             "[15]",
+                                             "tab basic_tab",
+                                             "[27]",
+                                             "haze_density",
+                                             "haze_horizon_colour",
+                                             "[6]",
+                                             "bluesky_density",
+                                             "bluesky_horizon_colour",
+                                             "[28]",
+                                             "[0]",
+                                             "[6]",
+                                             "[27]",
+                                             "bluesky_additive",
+                                             "[14]",
+                                             "bluesky_additive_colour",
+                                             "[15]",
+                                             "redsky_decay",
+                                             "[28]",
+                                             "[1]",
+                                             "[16]",
+                                             "tab height_tab",
+                                             "[27]",
+                                             "haze_exp_height",
+                                             "bluesky_exp_height",
+                                             "[6]",
+                                             "ceiling_adjust",
+                                             "ceiling",
+                                             "floor",
+                                             "[28]",
+                                             "[16]",
+                                             "tab lighting_tab",
+                                             "[27]",
+                                             "haze_glow_amount",
+                                             "haze_glow_power",
+                                             "[6]",
+                                             "bluesky_glow_amount",
+                                             "bluesky_glow_power",
+                                             "rayleigh_phase_function",
+                                             "[6]",
+                                             "enviro_light",
+                                             "enviro_light_tint",
+                                             "anisotropic_enviro_light",
+                                             "[5]",
+                                             "better_cache_radius",
+                                             "[28]",
+                                             "[16]",
+                                             "tab functions_tab",
+                                             "[27]",
+                                             "shadow_function",
+                                             "[28]",
+                                             "[16]",
+                                             "tab tweak_tab",
+                                             "[27]",
+                                             "ambient",
+                                             "fake_dark_power",
+                                             "fake_dark_sharpness",
+                                             "[6]",
+                                             "bluesky_density_colour",
+                                             "redsky_decay_colour",
+                                             "ozone_factor",
+                                             "[28]",
+                                             "[6]",
+                                             "improved_glow_model",
+                                             "[12]",
+                                             "[4]",
+                                             "button reset_tweaks_button",
+                                             "[8]",
+                                             "[16]",
+                                             "tab quality_tab",
+                                             "[27]",
+                                             "number_of_samples",
+                                             "adjust_to_distance",
+                                             "[28]",
+                                             "[6]",
+                                             "enable_ray_traced_shadows",
+                                             "ray_traced_shadows_warning_0",
+                                             "ray_traced_shadows_warning_1",
+                                             "ray_traced_shadows_warning_2",
+                                             "[16]"};
+  int first = 0;
+  ASSERT_TRUE(a.FindParam(first, "enable_primary"));
+  EXPECT_EQ(corenodestest::DescribeParams(a, first), expected);
+  EXPECT_TRUE(a.IsTrue("is_atmosphere_related"));
+  int i = 0;
+  ASSERT_TRUE(a.FindParam(i, "haze_glow_amount"));
+  EXPECT_EQ(a.ParamDisplayName(i), nxString("Haze sun glow amount"));
+  ASSERT_TRUE(a.FindParam(i, "rayleigh_phase_function"));
+  EXPECT_EQ(a.ParamDisplayName(i), nxString("Rayleigh phase function for bluesky component"));
+  ASSERT_TRUE(a.FindParam(i, "enable_ray_traced_shadows"));
+  EXPECT_EQ(a.ParamDisplayName(i), nxString("Receive shadows from surfaces"));
+  // One density hint shared by four parameters; the warnings are never saved.
+  int j = 0;
+  ASSERT_TRUE(a.FindParam(i, "haze_density"));
+  ASSERT_TRUE(a.FindParam(j, "redsky_decay"));
+  EXPECT_EQ(a.ParamHint(i), a.ParamHint(j));
+  EXPECT_FALSE(Saved(a, "ray_traced_shadows_warning_1"));
+  EXPECT_EQ(a.blueskyDensityColour.tag, 32100);
+  EXPECT_FLOAT_EQ(a.redskyDecayColour.b, std::exp(-1.0f));
+}
+
+TEST(PlanetAtmosphere, ANewNodeDiffersFromALoadedOneInFourValues) {
+  Atmos loaded;
+  EXPECT_EQ(loaded.rayleighPhaseFunction, 0);
+  EXPECT_EQ(loaded.enviroLight, 0.5);
+  EXPECT_EQ(loaded.ozoneFactor, 0.0);
+  EXPECT_EQ(loaded.improvedGlowModel, 0);
+  EXPECT_FALSE(Saved(loaded, "ozone_factor"));
+  EXPECT_FALSE(Saved(loaded, "rayleigh_phase_function"));
+
+  Atmos fresh;
+  EXPECT_TRUE(fresh.OnFirstCreate());
+  EXPECT_EQ(fresh.rayleighPhaseFunction, 1);
+  EXPECT_EQ(fresh.enviroLight, 1.0);
+  EXPECT_EQ(fresh.ozoneFactor, 0.5);
+  EXPECT_EQ(fresh.improvedGlowModel, 1);
+  EXPECT_TRUE(Saved(fresh, "ozone_factor"));
+  EXPECT_TRUE(Saved(fresh, "rayleigh_phase_function"));
+  EXPECT_FALSE(fresh.IsParamGuiEnabled([&] {
+    int i = 0;
+    fresh.FindParam(i, "bluesky_glow_amount");
+    return i;
+  }()));
+}
+
+TEST(PlanetAtmosphere, HeightLinksKeepTheCeilingAMultipleOfTheScaleHeight) {
+  for (nxBase* who : {nxWhoUser, nxWhoSystem}) {
+    Atmos a;
+    a.SetParam("haze_exp_height", 10000.0, who, true);
+    EXPECT_DOUBLE_EQ(a.ceiling, 70000.0);
+    a.SetParam("ceiling", 50000.0, who, true);
+    EXPECT_DOUBLE_EQ(a.ceilingAdjust, 5.0);
+    a.SetParam("ceiling", -1.0, who, true);
+    EXPECT_DOUBLE_EQ(a.ceilingAdjust, 5.0);
+    EXPECT_DOUBLE_EQ(a.hazeExpHeight, 10000.0);
+  }
+}
+
+TEST(PlanetAtmosphere, DensityLinksFollowUserEditsOnly) {
+  {
+    Atmos a;
+    a.SetParam("bluesky_density", 4.0, nxWhoUser, true);
+    EXPECT_DOUBLE_EQ(a.redskyDecay, 4.0);
+    EXPECT_NEAR(a.blueskyAdditive, 1.2, 1e-6);
+  }
+  {
+    Atmos a;
+    a.SetParam("redsky_decay", 0.0001, nxWhoUser, true);
+    EXPECT_DOUBLE_EQ(a.redskyDecay, 0.001);
+    EXPECT_DOUBLE_EQ(a.blueskyDensity, 0.001);
+  }
+  {
+    Atmos a;
+    a.SetParam("bluesky_density", 4.0, nxWhoSystem, true);
+    a.SetParam("redsky_decay_colour", nxManRgb(0.5f, 0.5f, 0.5f, 1), nxWhoSystem, true);
+    EXPECT_DOUBLE_EQ(a.redskyDecay, 2.5);
+    EXPECT_DOUBLE_EQ(a.blueskyAdditive, 0.75);
+    EXPECT_FLOAT_EQ(a.blueskyDensityColour.r, 0.2158f);
+  }
+  {
+    // A decay colour edit sets the density colour and, through the horizon colour, the
+    // normalised additive colour.
+    Atmos a;
+    a.SetParam("redsky_decay_colour", nxManRgb(0.5f, 0.5f, 0.5f, 1), nxWhoUser, true);
+    EXPECT_NEAR(a.blueskyDensityColour.r, std::log(2.0f), 1e-6);
+    const nxManRgb& c = a.blueskyAdditiveColour;
+    EXPECT_FLOAT_EQ(std::max(c.r, std::max(c.g, c.b)), 1.0f);
+    // horizon = additive colour x additive / (density colour x density)
+    EXPECT_NEAR(a.blueskyHorizonColour.b,
+                c.b * a.blueskyAdditive / (a.blueskyDensityColour.b * a.blueskyDensity), 1e-5);
+  }
+  {
+    // With no additive the computed colour is not a number and never differs.
+    Atmos a;
+    a.SetParam("bluesky_additive", 0.0, nxWhoSystem, true);
+    a.SetParam("bluesky_horizon_colour", nxManRgb(0.5f, 0.5f, 0.5f, 100), nxWhoUser, true);
+    EXPECT_FLOAT_EQ(a.blueskyAdditiveColour.r, 0.14386667f);
+  }
+}
+
+TEST(PlanetAtmosphere, OzoneIsSavedOnlyWhileNotZero) {
+  Atmos a;
+  a.SetParam("ozone_factor", 0.25, nxWhoUser, true);
+  EXPECT_TRUE(Saved(a, "ozone_factor"));
+  a.SetParam("ozone_factor", 0.0, nxWhoUser, true);
+  EXPECT_FALSE(Saved(a, "ozone_factor"));
+}
+
+TEST(PlanetAtmosphere, OldNamesFromProjectFiles) {
+  Atmos a;
+  EXPECT_TRUE(a.SetParamFromString("sample_jitter", nxString("1"), nxWhoSystem));
+  EXPECT_TRUE(a.SetParamFromString("pre-apply_atmosphere", nxString("0"), nxWhoSystem));
+  EXPECT_TRUE(a.SetParamFromString("post-apply_atmosphere_name", nxString(""), nxWhoSystem));
+  EXPECT_TRUE(a.SetParamFromString("exp_height", nxString("3000"), nxWhoSystem));
+  EXPECT_DOUBLE_EQ(a.hazeExpHeight, 3000.0);
+  EXPECT_DOUBLE_EQ(a.blueskyExpHeight, 3000.0);
+  EXPECT_TRUE(a.SetParamFromString("center", nxString("1 2 3"), nxWhoSystem));
+  EXPECT_EQ(a.centre, nxVector(1, 2, 3));
+  EXPECT_TRUE(a.SetParamFromString("haze_horizon_color", nxString("0.5 0.5 0.5"), nxWhoSystem));
+  EXPECT_FLOAT_EQ(a.hazeHorizonColour.g, 0.5f);
+}
+
+TEST(PlanetAtmosphere, ResetTweaksRestoresTheNewNodeValues) {
+  Atmos a;
+  a.SetParam("fake_dark_power", 2.0, nxWhoUser, true);
+  a.SetParam("bluesky_density_colour", nxManRgb(1, 1, 1, 1), nxWhoUser, true);
+  int i = 0;
+  ASSERT_TRUE(a.FindParam(i, "reset_tweaks_button"));
+  auto* button = static_cast<nxGuiPushButton*>(a.ParamPtr(i));
+  button->OnClick();
+  EXPECT_EQ(a.fakeDarkPower, 0.0);
+  EXPECT_EQ(a.ozoneFactor, 0.5);
+  EXPECT_TRUE(Saved(a, "ozone_factor"));
+  EXPECT_EQ(a.improvedGlowModel, 1);
+  EXPECT_FLOAT_EQ(a.blueskyDensityColour.g, 0.4535f);
+  EXPECT_FLOAT_EQ(a.redskyDecayColour.g, 0.63540035f);
+}
+
+// ---- ray set-up
+
+TEST(PlanetAtmosphereSamples, StepCountFollowsTheSampleCount) {
+  for (const auto& c : {std::pair<int, int>{16, 18}, {0, 2}, {1, 3}}) {
+    Atmos a;
+    a.SetParam("number_of_samples", c.first, nxWhoUser, true);
+    a.SetParam("adjust_to_distance", static_cast<unsigned char>(0), nxWhoUser, true);
+    Ray ray(kGround, kGround + nxVector(1e5, 0, 0));
+    Atmos::AtmosState* r = ray.Generate(a);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->stepCount, c.second) << c.first;
+    EXPECT_FALSE(a.IsDirty());
+  }
+}
+
+TEST(PlanetAtmosphereSamples, ThePathIsClippedToTheShell) {
+  Atmos a;
+  {
+    // From above the ceiling (56 km) down to the ground: from the shell's top on.
+    Ray ray(nxVector(0, 100000, 0), nxVector(0, 0, 0));
+    Atmos::AtmosState* r = ray.Generate(a);
+    ASSERT_NE(r, nullptr);
+    EXPECT_NEAR(r->steps[0].lo.y, 56000.0, 1e-6);
+    const Atmos::AtmosStep& last = r->steps[static_cast<size_t>(r->stepCount - 1)];
+    // The last step ends a hundred-thousandth of a step short of the end.
+    EXPECT_NEAR(last.hi.y, 0.0, 0.1);
+  }
+  {
+    // From inside towards the sky: from the eye to the shell.
+    Ray ray(kGround, nxVector(0, 1e9, 0));
+    Atmos::AtmosState* r = ray.Generate(a);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->steps[0].lo, kGround);
+    const Atmos::AtmosStep& last = r->steps[static_cast<size_t>(r->stepCount - 1)];
+    EXPECT_NEAR(last.hi.y, 56000.0, 0.1);
+  }
+  {
+    // A segment that ends before the shell makes no step.
+    Ray ray(nxVector(0, 200000, 0), nxVector(0, 100000, 0));
+    Atmos::AtmosState* r = ray.Generate(a);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->stepCount, 0);
+  }
+}
+
+TEST(PlanetAtmosphereSamples, GatingByRayKind) {
+  {
+    Atmos a;
+    a.SetParam("enable_primary", static_cast<unsigned char>(0), nxWhoUser, true);
+    Ray ray(kGround, kGround + nxVector(1e5, 0, 0));
+    EXPECT_EQ(ray.Generate(a), nullptr);
+  }
+  {
+    Atmos a;
+    a.SetParam("enable_secondary", static_cast<unsigned char>(0), nxWhoUser, true);
+    Ray ray(kGround, kGround + nxVector(1e5, 0, 0));
+    ray.state.LightDepth = 2;
+    EXPECT_EQ(ray.Generate(a), nullptr);
+  }
+  {
+    // An opacity ray through the planet below the floor: one opaque sample at the eye.
+    Atmos a;
+    Ray ray(kGround, nxVector(0, -1e7, 0));
+    ray.state.LightDepth = 2;
+    ray.state.doCo = 0;
+    ASSERT_TRUE(ray.list.Add(&a, nxSceneGroupAffector()));
+    ray.state.Oo_atmo = nxFCol();
+    ASSERT_TRUE(ray.list.Shade(ray.state.ShadingInterface()));
+    EXPECT_EQ(ray.state.Oo_atmo, nxFCol(1, 1, 1));
+    const nxAtmosSample s = ray.Shade(a, -1);
+    EXPECT_EQ(s.opacity, nxFCol(1, 1, 1));
+    EXPECT_EQ(s.alpha, nxFCol(1, 1, 1));
+  }
+}
+
+TEST(PlanetAtmosphereSamples, DrawsInOrderFromTheThreadsTwister) {
+  Atmos a;
+  a.SetParam("adjust_to_distance", static_cast<unsigned char>(0), nxWhoUser, true);
+  a.SetParam("number_of_samples", 4, nxWhoUser, true);
+  const nxVector target = kGround + nxVector(1e5, 0, 0);
+  Ray ray(kGround, target);
+  Atmos::AtmosState* r = ray.Generate(a);
+  ASSERT_NE(r, nullptr);
+  nxMersenneTwister t;
+  t.sgenrand(4357);
+  auto draw = [&t] { return t.genrand() / 4294967295.0; };
+  const double dither = draw(), p16 = draw(), p256 = draw(), u0 = draw(), j0 = draw(), jL = draw();
+  const double N = std::floor(dither + 4.0);
+  const int L = static_cast<int>(N + 1.00001);
+  EXPECT_EQ(r->stepCount, L + 1);
+  EXPECT_EQ(r->enviroPhase16, static_cast<int>(p16 * 16));
+  EXPECT_EQ(r->enviroPhase256, static_cast<int>(p256 * 256));
+  const double H = 1e5, delta = H / (N + 1.00001);
+  auto along = [&](double t) { return delta * t * t / L; };
+  const Atmos::AtmosStep& first = r->steps[0];
+  EXPECT_NEAR(first.hi.x, along(u0), 1e-6);
+  EXPECT_NEAR(first.samplePoint.x, j0 * along(u0), 1e-6);
+  const Atmos::AtmosStep& mid = r->steps[1];
+  EXPECT_NEAR(mid.samplePoint.x, 0.5 * (along(u0) + along(1 + u0)), 1e-6);
+  const Atmos::AtmosStep& last = r->steps[static_cast<size_t>(L)];
+  EXPECT_NEAR(last.samplePoint.x, along(L - 1 + u0) + jL * (along(L) - along(L - 1 + u0)), 1e-6);
+  const double s = ((1 - j0) * 0 + j0 * u0) / L;
+  EXPECT_NEAR(first.footprint.y, 2 * delta * (s + 1.0 / L), 1e-9);
+  EXPECT_NEAR(first.footprint16.z, 2 * delta * (s + 16.0 / L), 1e-9);
+  // The next ray draws on from where this one stopped.
+  EXPECT_EQ(ray.state.context->rand->genrand(), t.genrand());
+}
+
+TEST(PlanetAtmosphereSamples, AZeroThicknessShellStaysFinite) {
+  Atmos a;
+  a.SetParam("ceiling", 0.0, nxWhoSystem, true);
+  a.SetParam("floor", 0.0, nxWhoSystem, true);
+  Ray ray(nxVector(0, -1, 0), nxVector(1e6, -1, 0));
+  Atmos::AtmosState* r = ray.Generate(a);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->stepCount, 8096);
+  const Atmos::AtmosStep& last = r->steps[8095];
+  EXPECT_TRUE(std::isfinite(last.hi.x) && std::isfinite(last.footprint.x));
+  // The steps reach (almost) the far end of the path.
+  const double H = std::sqrt(2.0 * 6378000.0 - 1.0);
+  EXPECT_NEAR(last.hi.x, H, H * 1e-5);
+}
+
+namespace {
+
+// A directional sun of colour 1 towards dir, casting no shadows.
+struct Sun {
+  Sun(nxRenderState& state, const nxVector& dir, bool glow = false) {
+    light.atmosphereColour = nxFCol(1, 1, 1);
+    light.isDirectional = true;
+    light.direction = dir;
+    light.glowInAtmosphere = glow;
+    states.reset(new nxLightState[1]);
+    states[0].light = &light;
+    states[0].renderState = &state;
+    states[0].isDirectional = true;
+    states[0].direction = dir;
+    state.context->lightStates = std::move(states);
+    state.context->numLights = 1;
+  }
+  nxLight light;
+  std::unique_ptr<nxLightState[]> states;
+};
+
+}  // namespace
+
+TEST(PlanetAtmosphereSamples, GlowTables) {
+  Atmos a;
+  a.SetParam("rayleigh_phase_function", static_cast<unsigned char>(1), nxWhoUser, true);
+  {
+    Ray ray(kGround, kGround + nxVector(1e5, 0, 0));
+    Sun sun(ray.state, nxVector(1, 0, 0));
+    Atmos::AtmosState* r = ray.Generate(a);
+    ASSERT_EQ(r->lightCount, 1);
+    EXPECT_DOUBLE_EQ(r->blueGlow[0], 1.5);
+  }
+  {
+    Ray ray(kGround, kGround + nxVector(0, 0, 1e5));
+    Sun sun(ray.state, nxVector(1, 0, 0));
+    EXPECT_DOUBLE_EQ(ray.Generate(a)->blueGlow[0], 0.75);
+  }
+  // The improved model with equal amounts and powers copies the haze table.
+  Atmos b;
+  b.SetParam("improved_glow_model", static_cast<unsigned char>(1), nxWhoUser, true);
+  b.SetParam("bluesky_glow_amount", 1.5, nxWhoUser, true);
+  b.SetParam("bluesky_glow_power", 1.0, nxWhoUser, true);
+  Ray ray(kGround, kGround + nxVector(1e5, 0, 0));
+  Sun sun(ray.state, nxVector(1, 0.1, 0).Normalized(), true);
+  Atmos::AtmosState* r = ray.Generate(b);
+  EXPECT_EQ(r->blueGlow[0], r->hazeGlow[0]);
+  EXPECT_GT(r->hazeGlow[0], 1.0);
+}
+
+TEST(PlanetAtmosphereSamples, GlowFunctionsStayFiniteWithoutAmount) {
+  EXPECT_FLOAT_EQ(Atmos::OlderGlow(0.5f, 0.0f, 1.0f, true), 0.5f);
+  EXPECT_FLOAT_EQ(Atmos::OlderGlow(0.5f, 0.0f, 1.0f, false),
+                  1.5f - std::exp(-1.0f / (256.0f * 0.5f)));
+  EXPECT_FLOAT_EQ(Atmos::OlderGlow(0.5f, 2.0f, 1.0f, false),
+                  Atmos::OlderGlow(0.5f, 0.0f, 1.0f, false));
+  EXPECT_TRUE(std::isfinite(Atmos::ImprovedGlow(0.0f, 1e-6f, 0.0f, 1.0f, true)));
+  // An amount of 0 in the improved model gives 1 whatever the angle.
+  EXPECT_FLOAT_EQ(Atmos::ImprovedGlow(0.3f, 0.01f, 0.0f, 1.0f, true), 1.0f);
+}
+
+// ---- shading
+
+TEST(PlanetAtmosphereShade, HelperFunctions) {
+  const std::pair<float, float> cases[] = {{0.5f, 0.5828f}, {1.0f, 0.3748f}, {2.0f, 0.1321f},
+                                           {25.0f, 0.0f},   {0.0f, 1.0f},    {-1.0f, 1.0f}};
+  for (const auto& c : cases) EXPECT_NEAR(Atmos::Transmittance(c.first), c.second, 5e-4) << c.first;
+  EXPECT_EQ(Atmos::SafeExp(-14.0), 0.0);
+  EXPECT_EQ(Atmos::SafeExp(14.0), 1000000.0025247573);
+  EXPECT_DOUBLE_EQ(Atmos::SafeExp(1.0), std::exp(1.0));
+  for (double h : {0.0, 12000.0, 63411.0, 80000.0}) EXPECT_EQ(Atmos::OzonePpm(h), 0.0) << h;
+  EXPECT_GT(Atmos::OzonePpm(30000.0), 0.0);
+  EXPECT_NEAR(Atmos::OzonePpm(13000.0), 8.0 * std::pow(0.125, 3), 1e-12);
+}
+
+TEST(PlanetAtmosphereShade, ZeroDensitiesGiveNothing) {
+  Atmos a;
+  a.SetParam("haze_density", 0.0, nxWhoSystem, true);
+  a.SetParam("bluesky_density", 0.0, nxWhoSystem, true);
+  Ray ray(kGround, kGround + nxVector(1e5, 0, 0));
+  Sun sun(ray.state, nxVector(0, 1, 0));
+  ray.setup.inPrePass = true;  // no irradiance caches to ask
+  ASSERT_NE(ray.Generate(a), nullptr);
+  for (int i = 0; i < ray.record->stepCount; ++i) {
+    const nxAtmosSample s = ray.Shade(a, i);
+    EXPECT_EQ(s.opacity, nxFCol());
+    EXPECT_EQ(s.direct, nxFCol());
+    EXPECT_EQ(s.indirect, nxFCol());
+  }
+}
+
+TEST(PlanetAtmosphereShade, OpacityFromDensitiesAndLightFromTheSun) {
+  Atmos a;
+  a.SetParam("enviro_light", 0.0, nxWhoSystem, true);
+  Ray ray(kGround, kGround + nxVector(1e5, 0, 0));
+  Sun sun(ray.state, nxVector(0, 1, 0));
+  ASSERT_NE(ray.Generate(a), nullptr);
+  const nxAtmosSample s = ray.Shade(a, 1);
+  const Atmos::AtmosStep& step = ray.record->steps[1];
+  EXPECT_GT(s.opacity.b, s.opacity.r) << "blue sky extinguishes blue most";
+  EXPECT_EQ(s.opacity, s.alpha);
+  const float tau = step.blueDepth.b + step.hazeDepth.b;
+  EXPECT_NEAR(s.opacity.b, 1.0f - Atmos::Transmittance(tau), 1e-6f);
+  EXPECT_GT(s.direct.b, 0.0f);
+  EXPECT_EQ(s.indirect, nxFCol()) << "no environment, no ambient";
+  // Without colour only the opacities are written.
+  ray.state.doCo = 0;
+  nxAtmosSample o;
+  o.shaderWord1 = reinterpret_cast<uintptr_t>(ray.record);
+  o.shaderIndex = 1;
+  o.direct = nxFCol(9, 9, 9);
+  a.ShadeSample(ray.state, o);
+  EXPECT_EQ(o.direct, nxFCol(9, 9, 9));
+  EXPECT_EQ(o.opacity, s.opacity);
+}
+
+TEST(PlanetAtmosphereShade, FakeDarkDimsTheSideAwayFromTheLight) {
+  auto direct = [](double power, const nxVector& sunDir) {
+    Atmos a;
+    a.SetParam("enviro_light", 0.0, nxWhoSystem, true);
+    a.SetParam("fake_dark_power", power, nxWhoSystem, true);
+    Ray ray(kGround, kGround + nxVector(10, 0, 0));
+    Sun sun(ray.state, sunDir);
+    ray.Generate(a);
+    return ray.Shade(a, 0).direct;
+  };
+  const nxFCol plain = direct(0.0, nxVector(0, 1, 0));
+  const nxFCol overhead = direct(1.0, nxVector(0, 1, 0));
+  const nxFCol nadir = direct(1.0, nxVector(0, -1, 0));
+  const float sigma10 = static_cast<float>(1.0 / (1.0 + std::exp(-10.0)));
+  EXPECT_NEAR(overhead.b / plain.b, sigma10, 2e-3);
+  EXPECT_NEAR(nadir.b, 0.0f, 1e-12f);
+}
+
+TEST(PlanetAtmosphereShade, AmbientTweakLightsTheIndirectPart) {
+  Atmos a;
+  a.SetParam("enviro_light", 0.0, nxWhoSystem, true);
+  a.SetParam("ambient", nxManRgb(1, 1, 1, 1), nxWhoSystem, true);
+  Ray ray(kGround, kGround + nxVector(1e5, 0, 0));
+  ray.Generate(a);
+  const nxAtmosSample s = ray.Shade(a, 1);
+  const Atmos::AtmosStep& step = ray.record->steps[1];
+  const float tau = step.blueDepth.g + step.hazeDepth.g;
+  const float expected = (ray.record->blueHorizon.g * step.blueDepth.g +
+                          ray.record->hazeHorizon.g * step.hazeDepth.g) /
+                         tau * s.opacity.g;
+  EXPECT_NEAR(s.indirect.g, expected, 1e-6f);
+  EXPECT_EQ(s.direct, nxFCol());
+}
+
+TEST(PlanetAtmosphereShade, DensityFollowsTheAltitudeDownToTheFloor) {
+  // Short level steps: the density factor at the sample point.
+  auto blueFactor = [](double altitude) {
+    Atmos a;
+    a.SetParam("adjust_to_distance", static_cast<unsigned char>(0), nxWhoUser, true);
+    const nxVector eye(0, altitude, 0);
+    Ray ray(eye, eye + nxVector(1, 0, 0));
+    ray.Generate(a);
+    ray.Shade(a, 1);
+    const Atmos::AtmosStep& step = ray.record->steps[1];
+    return step.blueDepth.b / (2.5e-5 * step.length);
+  };
+  EXPECT_NEAR(blueFactor(55999.0), std::exp(-7.0), 0.05 * std::exp(-7.0));
+  EXPECT_NEAR(blueFactor(0.0), 1.0, 0.05);
+  EXPECT_EQ(blueFactor(-17000.0), blueFactor(-20000.0)) << "both at the floor's density";
+  EXPECT_NE(blueFactor(-15000.0), blueFactor(-16000.0));
+}
+
+TEST(PlanetAtmosphereSamples, ThreadsRecomputeTheDerivedValuesOnce) {
+  Atmos a;
+  a.SetParam("adjust_to_distance", static_cast<unsigned char>(0), nxWhoUser, true);
+  a.SetParam("number_of_samples", 8, nxWhoUser, true);
+  std::vector<int> counts(4, -1);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&a, &counts, t] {
+      Ray ray(kGround, kGround + nxVector(1e5, 0, 0));
+      for (int n = 0; n < 20; ++n) {
+        ray.state.context->rand->sgenrand(4357);
+        counts[static_cast<size_t>(t)] = ray.Generate(a)->stepCount;
+      }
+    });
+  for (std::thread& t : threads) t.join();
+  EXPECT_FALSE(a.IsDirty());
+  for (int c : counts) EXPECT_EQ(c, counts[0]);
+  EXPECT_GE(counts[0], 10);
+}
+
+TEST(PlanetAtmosphere, OnlyThePreviewRenderPreparesTheLightingCache) {
+  Ray ray(kGround, kGround);
+  nxRenderingInterface& ri = ray.state.RenderingInterface();
+  Atmos a;
+  ray.state.context->renderContext = 1;
+  EXPECT_TRUE(a.OnAddToRender(ri));
+  EXPECT_FALSE(a.LightingVoxelCache().HasStorage());
+  ray.state.context->renderContext = 2;
+  EXPECT_TRUE(a.OnAddToRender(ri));
+  ASSERT_TRUE(a.LightingVoxelCache().HasStorage());
+  EXPECT_EQ(a.LightingVoxelCache().SampleCount(19, 19, 19), 0);
+  a.SetParam("enable", static_cast<unsigned char>(0), nxWhoUser, true);
+  EXPECT_TRUE(a.OnAddToRender(ri));
+  EXPECT_FALSE(a.LightingVoxelCache().HasStorage()) << "a disabled shader frees it";
+}
+
+// ---- background light from the voxel cache
+
+TEST(PlanetAtmosphereVoxels, ANestedEstimateTakesOneCachelessSample) {
+  nxRenderStateSetup setup;
+  nxRenderState state(nullptr, nullptr, &setup);
+  state.context->rand->sgenrand(99);
+  nxVoxelBoxProjector projector;
+  projector.Init(nxBoundingBox(nxVector(-1, -1, -1), nxVector(1, 1, 1)));
+  nxVoxelCache<nxFCol> cache;
+  ASSERT_TRUE(cache.InitVoxelBuffer(&projector, 2, 2, 2, 100, "sky"));
+  unsigned char* flag = nxVoxelLightingSystem::DuringLookupByte(state.context->threadSlot);
+  ASSERT_NE(flag, nullptr);
+  *flag = 0;
+  auto samples = [&] {
+    int n = 0;
+    for (int k = 0; k < 2; ++k)
+      for (int j = 0; j < 2; ++j)
+        for (int i = 0; i < 2; ++i) n += cache.SampleCount(i, j, k);
+    return n;
+  };
+  Atmos::EstimateBackgroundLightFromVoxels(cache, state, nxVector(0.5, 0.5, 0.5));
+  EXPECT_EQ(samples(), 1);
+  EXPECT_EQ(*flag, 0);
+
+  // Inside a lookup: three draws for the direction, then the sample's own, and no cache entry.
+  *flag = 1;
+  nxMersenneTwister reference;
+  nxMersenneTwister& mt = *state.context->rand;
+  reference = mt;
+  Atmos::EstimateBackgroundLightFromVoxels(cache, state, nxVector(0.5, 0.5, 0.5));
+  EXPECT_EQ(samples(), 1);
+  EXPECT_EQ(*flag, 1);
+  for (int i = 0; i < 6; ++i) reference.genrand();
+  EXPECT_EQ(mt.genrand(), reference.genrand());
+  *flag = 0;
+
+  // Beyond the lighting system's ray depth: black, nothing drawn.
+  state.RayRecursionDepth = 5;
+  reference = mt;
+  EXPECT_EQ(Atmos::EstimateBackgroundLightFromVoxels(cache, state, nxVector()), nxFCol());
+  EXPECT_EQ(mt.genrand(), reference.genrand());
+}
