@@ -305,8 +305,9 @@ void apTestUseSystemGeoData() {
 bool apTestWriteGeoTiff(const std::string& path, const apTestRaster& r) {
   apTestUseSystemGeoData();
   apRegisterGDAL();
-  GDALDriverH driver = GDALGetDriverByName("GTiff");
+  GDALDriverH driver = GDALGetDriverByName(r.driver.c_str());
   if (!driver) return false;
+  const bool tiff = r.driver == "GTiff";
   GDALDataType type = GDT_Float32;
   if (r.type == apTestRaster::kByte) type = GDT_Byte;
   if (r.type == apTestRaster::kUInt16) type = GDT_UInt16;
@@ -316,7 +317,7 @@ bool apTestWriteGeoTiff(const std::string& path, const apTestRaster& r) {
   char photometric[] = "PHOTOMETRIC=MINISBLACK";
   char* options[] = {photometric, nullptr};
   GDALDatasetH ds = GDALCreate(driver, path.c_str(), r.width, r.height, bands, type,
-                               r.colourTable.empty() ? options : nullptr);
+                               tiff && r.colourTable.empty() ? options : nullptr);
   if (!ds) return false;
   if (r.hasGeoTransform) GDALSetGeoTransform(ds, const_cast<double*>(r.geoTransform));
   if (!r.projectionText.empty()) {
@@ -350,14 +351,15 @@ bool apTestWriteGeoTiff(const std::string& path, const apTestRaster& r) {
     GDALSetRasterColorTable(band, table);
     GDALDestroyColorTable(table);
   }
-  if (r.colourInterp >= 0)
+  if (r.colourInterp > 0 || (tiff && r.colourInterp == 0))
     GDALSetRasterColorInterpretation(band, static_cast<GDALColorInterp>(r.colourInterp));
   write(band, r.values);
   for (size_t i = 0; i < r.moreBands.size(); ++i) {
     const apTestBand& b = r.moreBands[i];
     GDALRasterBandH more = GDALGetRasterBand(ds, static_cast<int>(i) + 2);
     if (b.hasNoData) GDALSetRasterNoDataValue(more, b.noData);
-    GDALSetRasterColorInterpretation(more, static_cast<GDALColorInterp>(b.colourInterp));
+    if (tiff || b.colourInterp != 0)
+      GDALSetRasterColorInterpretation(more, static_cast<GDALColorInterp>(b.colourInterp));
     write(more, b.values);
   }
   GDALClose(ds);

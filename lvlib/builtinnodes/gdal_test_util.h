@@ -32,6 +32,7 @@ struct apTestRaster {
   std::vector<std::array<short, 4>> colourTable;  // band 1's, RGB entries; empty for none
   std::string projectionText;                     // written instead of epsg when not empty
   std::vector<apTestBand> moreBands;              // bands 2, 3, ...
+  std::string driver = "GTiff";
 };
 
 // Start-up tests point PROJ_LIB and GDAL_DATA at the application's own data folders, which a

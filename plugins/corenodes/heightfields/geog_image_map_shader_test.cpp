@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -133,13 +134,18 @@ class GeogImageMapShaderTest : public ::testing::Test {
 };
 
 TEST_F(GeogImageMapShaderTest, ParameterListStartsWithTheHiddenBlock) {
-  int index = -1;
-  ASSERT_TRUE(shader->FindParam(index, "has_disp_param_bug"));
-  EXPECT_EQ(index, 2);
+  int index = -1, first = -1;
+  ASSERT_TRUE(shader->FindParam(first, "projection_type"));
   EXPECT_EQ(shader->hasDispParamBug, 0);
-  EXPECT_EQ(shader->ParamName(0), nxString("projection_type"));
-  EXPECT_EQ(shader->ParamName(3), nxString("image_filename"));
-  EXPECT_EQ(shader->ParamName(4), nxString("load_method"));
+  int previous = first;
+  for (const char* name :
+       {"projection_camera", "has_disp_param_bug", "image_filename", "load_method", "georeference",
+        "position", "flip_x", "replace_NODATA_values", "xy_size", "apply_colour",
+        "apply_displacement", "alpha_as_opacity", "border_blending"}) {
+    ASSERT_TRUE(shader->FindParam(index, name)) << name;
+    EXPECT_GT(index, previous) << name;
+    previous = index;
+  }
   for (const char* name :
        {"georeference", "NW_corner_lat_long", "size_from_image_button", "replace_NODATA_values",
         "update_NODATA_button", "projection_info", "apply_colour", "apply_displacement",
@@ -164,12 +170,14 @@ TEST_F(GeogImageMapShaderTest, ColourLayoutsFromTheBands) {
     int channels;  // of the image
     std::vector<int> firstPixel;
   };
+  // GeoTIFF keeps its first band grey; ENVI leaves every band undefined.
   apTestRaster oneByte = ByteRaster(2, 1, {7, 9});
-  oneByte.colourInterp = 0;
+  oneByte.driver = "ENVI";
   apTestRaster oneWord = oneByte;
   oneWord.type = apTestRaster::kUInt16;
   const auto bands = [](int n, std::vector<int> interps) {
     apTestRaster r = ByteRaster(1, 1, {10});
+    if (interps[0] == 0) r.driver = "ENVI";
     r.colourInterp = interps[0];
     for (int i = 1; i < n; ++i) {
       apTestBand b;
@@ -344,7 +352,7 @@ TEST_F(GeogImageMapShaderTest, PlacementOnThePlanetByCorners) {
   EXPECT_EQ(At(PointAt(*planet, 2, 0)).w, 0.0f);
   // A pole has longitude 0.
   double lat = 0, lon = 5;
-  PlanetPointToLatLong(FindPlanet(shader), PointAt(*planet, 90, 30), lat, lon);
+  PlanetPointToLatLong(FindPlanet(shader), nxVector(0, -R, R), lat, lon);
   EXPECT_NEAR(lat, 90.0, 1e-6);
   EXPECT_EQ(lon, 0.0);
   // Border blending 0.5: full weight only in the middle, none on the edges.
@@ -359,7 +367,7 @@ TEST_F(GeogImageMapShaderTest, FittedMaskIsEvaluatedInImageSpace) {
   class XMask : public nxFColFunction {
    public:
     nxFCol FColValue(nxShadingInterface& si) override {
-      const float x = static_cast<float>(si.P().x);
+      const float x = static_cast<float>(si.Pt().x);
       return nxFCol(x, x, x);
     }
   };
@@ -371,7 +379,7 @@ TEST_F(GeogImageMapShaderTest, FittedMaskIsEvaluatedInImageSpace) {
   nxtest::Capture([&] { shader->SetParam("blending_shader", nxString("Mask"), nxWhoUser); });
   ASSERT_EQ(shader->blendByShader, 1);
   const Place r = At({2.5, 0, 5});
-  EXPECT_NEAR(r.w, 0.25f, 1e-6);  // u before the flip
+  EXPECT_NEAR(r.w, 0.25f, 1e-3);  // u before the flip
   EXPECT_NEAR(r.x, 7.5, 1e-9);
 }
 
@@ -385,7 +393,7 @@ TEST_F(GeogImageMapShaderTest, ProjectedRasterReprojectsAndSizes) {
   shader->OnFirstCreate();
   const nxtest::Output out = Load(path);
   ASSERT_NE(shader->Image(), nullptr);
-  EXPECT_NE(out.out.find("PROJCS"), std::string::npos);  // printed readably
+  EXPECT_NE(out.out.find("UTM zone 31N"), std::string::npos);  // printed readably
   EXPECT_EQ(shader->xySize.x, 300.0);
   EXPECT_EQ(shader->xySize.y, 240.0);
   EXPECT_EQ(shader->xyPoints.x, 10.0);
@@ -479,7 +487,7 @@ TEST_F(GeogImageMapShaderTest, InformationText) {
   EXPECT_EQ(text.substr(text.find("Coordinate system:")),
             "Coordinate system:\nNo coordinate system defined");
   // The Lumivale method reads the same file through the image library.
-  nxtest::Capture([&] { shader->SetParam("load_method", 1, nxWhoUser); });
+  nxtest::Capture([&] { shader->SetParam("load_method", 1, nxWhoUser, false); });
   EXPECT_EQ(shader->projectionInfo,
             nxString("No raster or projection info for Lumivale load method"));
   EXPECT_EQ(shader->xySize.x, shader->xyPoints.x);

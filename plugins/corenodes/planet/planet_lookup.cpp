@@ -50,6 +50,11 @@ void PlanetPointToLatLong(const PlanetPlacement& planet, const nxVector& p, doub
   const double ay = std::fabs(y);
   // Near the equator asin is the accurate one, near the poles acos: blend by |y|.
   latitude = (sg * std::acos(r) * ay + (1.0 - ay) * std::asin(y)) * kRadToDeg;
+  // At a pole the direction has no longitude; 0 rather than what rounding left of x and z.
+  if (r <= 1e-12) {
+    longitude = 0.0;
+    return;
+  }
   const double xn = x * kr, zn = z * kr;
   const double l = std::asin(xn < -1.0 ? -1.0 : (xn > 1.0 ? 1.0 : xn)) * kRadToDeg;
   if (zn <= 0.0)
