@@ -297,6 +297,39 @@ TEST_F(GeogImageMapShaderTest, NODATAPixelsAreReplaced) {
   }
 }
 
+TEST_F(GeogImageMapShaderTest, NODATAIsComparedAsEachLoaderSeesTheSample) {
+  // -32768, 0, 256, 5 with NODATA -32768: the channel loader compares the converted byte (0, the
+  // low bits of -32768), so the 0 sample is NODATA too; the grey loader compares whole values.
+  const std::vector<float> samples = {-32768, 0, 256, 5};
+  apTestRaster rgb;
+  rgb.width = 4;
+  rgb.type = apTestRaster::kInt16;
+  rgb.values = samples;
+  rgb.hasNoData = true;
+  rgb.noData = -32768;
+  rgb.colourInterp = 3;
+  rgb.moreBands = {{samples, 4, true, -32768.0}, {samples, 5, true, -32768.0}};
+  apTestRaster grey = rgb;
+  grey.colourInterp = 1;
+  grey.moreBands.clear();
+  shader->SetParam("replace_NODATA_values", static_cast<unsigned char>(1), nxWhoSystem, true);
+  shader->nodataColourValue = nxManRgb(0.25f, 0.25f, 0.25f, 100);
+  Load(Write("int16rgb.tif", rgb));
+  EXPECT_EQ(Pixels(), (std::vector<int>{64, 64, 64, 64, 64, 64, 255, 255, 255, 5, 5, 5}));
+  Load(Write("int16grey.tif", grey));
+  EXPECT_EQ(Pixels(), (std::vector<int>{63, 0, 255, 5}));
+  // The same value again does not reload; a change does, with the file's own values.
+  const nxImage* before = shader->Image();
+  nxtest::Capture([&] {
+    shader->SetParam("replace_NODATA_values", static_cast<unsigned char>(1), nxWhoUser, true);
+  });
+  EXPECT_EQ(shader->Image(), before);
+  nxtest::Capture([&] {
+    shader->SetParam("replace_NODATA_values", static_cast<unsigned char>(0), nxWhoUser, true);
+  });
+  EXPECT_EQ(Pixels(), (std::vector<int>{0, 0, 255, 5}));
+}
+
 TEST_F(GeogImageMapShaderTest, PlanPlacement) {
   shader->Put(10, 10);
   shader->georeference = 0;
