@@ -330,6 +330,27 @@ TEST_F(GeogImageMapShaderTest, NODATAIsComparedAsEachLoaderSeesTheSample) {
   EXPECT_EQ(Pixels(), (std::vector<int>{0, 0, 255, 5}));
 }
 
+TEST_F(GeogImageMapShaderTest, ShadesTheLoadedRasterWhereSetupPlacesIt) {
+  apTestRaster r = ByteRaster(2, 1, {0, 255});
+  r.driver = "ENVI";
+  Load(Write("shade.tif", r));
+  ASSERT_NE(shader->Image(), nullptr);
+  shader->georeference = 0;
+  shader->size = nx2Vector(2, 1);
+  shader->convertToLinear = 0;
+  shader->smoothInterpolation = 0;
+  const auto colour = [&](const nxVector& at) {
+    nxShadingInterface& si = Si(at);
+    si.RenderState()->doCd = 1;
+    si.Cutil() = nxFCol(0.5f, 0.5f, 0.5f);
+    EXPECT_TRUE(shader->Shade(si));
+    return si.Cutil().r;
+  };
+  EXPECT_FLOAT_EQ(colour({0.5, 0, 0.5}), 0.0f);
+  EXPECT_FLOAT_EQ(colour({1.5, 0, 0.5}), 1.0f);
+  EXPECT_FLOAT_EQ(colour({2.5, 0, 0.5}), 0.5f);  // outside: left alone
+}
+
 TEST_F(GeogImageMapShaderTest, PlanPlacement) {
   shader->Put(10, 10);
   shader->georeference = 0;
