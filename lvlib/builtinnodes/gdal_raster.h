@@ -1,9 +1,11 @@
 // The application's one door to GDAL and OGR: registration and the error hook, rasters opened
-// for reading (size, first band, geotransform, projection text) and the coordinate-system
-// queries of the geo-referenced heightfield loader, all in this system's types.
+// for reading (size, bands, blocks, colour tables, geotransform, projection text) and the
+// coordinate systems and transformations of the geo-referenced loaders, in this system's types.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "nxlib/foundation/string.h"
 
@@ -28,6 +30,33 @@ struct apGdalBandInfo {
   nxString unit;
 };
 
+// What one band of a raster tells about itself; numbers are GDAL's (colour interpretation,
+// data type, palette interpretation).
+struct apGdalBand {
+  bool exists = false;
+  int colourInterp = 0;
+  int dataType = 0;
+  int width = 0;
+  int height = 0;
+  int blockWidth = 0;
+  int blockHeight = 0;
+  bool hasNoData = false;
+  double noData = 0.0;
+  bool hasColourTable = false;
+  int paletteInterp = 0;
+  int entryCount = 0;
+};
+
+// Bytes of one sample of a GDAL data type; 0 for an unknown type.
+int apGdalDataTypeBytes(int dataType);
+// count samples of dataType converted as GDAL converts (rounded and clamped to the target).
+void apGdalCopyToBytes(const void* source, int dataType, std::size_t count, unsigned char* out);
+void apGdalCopyToInt32(const void* source, int dataType, std::size_t count, int32_t* out);
+// false when the geotransform cannot be inverted.
+bool apGdalInvGeoTransform(const double geoTransform[6], double inverse[6]);
+void apGdalApplyGeoTransform(const double geoTransform[6], double x, double y, double& outX,
+                             double& outY);
+
 // A dataset open for reading; closed by Close or the destructor.
 class apGdalRaster {
  public:
@@ -50,6 +79,15 @@ class apGdalRaster {
   bool GeoTransform(double out[6]) const;
   // Empty when the dataset has none.
   nxString ProjectionText() const;
+
+  int BandCount() const;
+  // Bands are numbered from 1; exists is false for a band GDAL cannot give.
+  apGdalBand Band(int number) const;
+  // The first four components of a colour-table entry; false without the entry.
+  bool ColourEntry(int band, int entry, short out[4]) const;
+  // The natural block (bx, by) of a band into buffer, blockWidth x blockHeight samples of the
+  // band's data type; false when GDAL reports a failure.
+  bool ReadBlock(int band, int bx, int by, void* buffer) const;
 
  private:
   void* dataset_ = nullptr;  // GDALDatasetH, owned
@@ -80,3 +118,48 @@ bool apGdalSemiMajorAxis(const nxString& projectionText, double& metres);
 // The "Coordinate system:" body of the projection information: the text re-formatted, or what
 // remains of it where parsing stopped followed by "No coordinate system defined".
 nxString apGdalCoordinateSystemText(const nxString& projectionText);
+
+class OGRCoordinateTransformation;
+class OGRSpatialReference;
+
+// One coordinate transformation; OGR's transformations are not safe to share between threads,
+// so each thread uses its own Clone.
+class apGdalTransform {
+ public:
+  explicit apGdalTransform(OGRCoordinateTransformation* transform) : transform_(transform) {}
+  ~apGdalTransform();
+  apGdalTransform(const apGdalTransform&) = delete;
+  apGdalTransform& operator=(const apGdalTransform&) = delete;
+
+  // (x, y) in place; false when the point cannot be transformed.
+  bool Transform(double& x, double& y) const;
+  // Null when OGR cannot copy it.
+  std::unique_ptr<apGdalTransform> Clone() const;
+
+ private:
+  OGRCoordinateTransformation* transform_;  // owned
+};
+
+// A raster's coordinate system read from its projection text, with the transformations between
+// it and its geographic system (x is the longitude, y the latitude).
+class apGdalCoordinateSystem {
+ public:
+  // With printReadable the system is printed to standard output as read and again after the
+  // conversion from ESRI's conventions.
+  apGdalCoordinateSystem(const nxString& projectionText, bool printReadable);
+  ~apGdalCoordinateSystem();
+  apGdalCoordinateSystem(const apGdalCoordinateSystem&) = delete;
+  apGdalCoordinateSystem& operator=(const apGdalCoordinateSystem&) = delete;
+
+  bool IsValid() const { return source_ != nullptr; }
+  bool IsProjected() const;
+  // Null when the system has no geographic system or OGR makes no transformation.
+  std::unique_ptr<apGdalTransform> ToGeographic() const;
+  std::unique_ptr<apGdalTransform> FromGeographic() const;
+
+ private:
+  std::unique_ptr<apGdalTransform> Make(bool toGeographic) const;
+
+  OGRSpatialReference* source_ = nullptr;      // owned
+  OGRSpatialReference* geographic_ = nullptr;  // owned
+};

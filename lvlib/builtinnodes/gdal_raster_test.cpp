@@ -16,46 +16,6 @@
 
 #include "lvlib/builtinnodes/gdal_test_util.h"
 
-void apTestUseSystemGeoData() {
-  for (const char* name : {"PROJ_LIB", "PROJ_DATA", "GDAL_DATA"}) {
-    struct stat st;
-    const char* folder = std::getenv(name);
-    if (folder && (::stat(folder, &st) != 0 || !S_ISDIR(st.st_mode))) ::unsetenv(name);
-  }
-}
-
-bool apTestWriteGeoTiff(const std::string& path, const apTestRaster& r) {
-  apTestUseSystemGeoData();
-  apRegisterGDAL();
-  GDALDriverH driver = GDALGetDriverByName("GTiff");
-  if (!driver) return false;
-  const GDALDataType type = r.type == apTestRaster::kByte
-                                ? GDT_Byte
-                                : (r.type == apTestRaster::kUInt16 ? GDT_UInt16 : GDT_Float32);
-  GDALDatasetH ds = GDALCreate(driver, path.c_str(), r.width, r.height, 1, type, nullptr);
-  if (!ds) return false;
-  if (r.hasGeoTransform) GDALSetGeoTransform(ds, const_cast<double*>(r.geoTransform));
-  if (r.epsg != 0) {
-    OGRSpatialReference srs;
-    srs.importFromEPSG(r.epsg);
-    char* wkt = nullptr;
-    srs.exportToWkt(&wkt);
-    GDALSetProjection(ds, wkt);
-    CPLFree(wkt);
-  }
-  GDALRasterBandH band = GDALGetRasterBand(ds, 1);
-  if (r.hasNoData) GDALSetRasterNoDataValue(band, r.noData);
-  if (r.scale != 1.0) GDALSetRasterScale(band, r.scale);
-  if (r.offset != 0.0) GDALSetRasterOffset(band, r.offset);
-  if (!r.unit.empty()) GDALSetRasterUnitType(band, r.unit.c_str());
-  std::vector<float> values = r.values;
-  values.resize(static_cast<size_t>(r.width) * r.height, 0.0f);
-  const bool ok = GDALRasterIO(band, GF_Write, 0, 0, r.width, r.height, values.data(), r.width,
-                               r.height, GDT_Float32, 0, 0) == CE_None;
-  GDALClose(ds);
-  return ok;
-}
-
 namespace {
 
 std::string TempDir() {

@@ -1,11 +1,21 @@
-// GeoTIFF fixtures for the tests of the heightfield loaders, written with GDAL's GTiff driver.
+// GeoTIFF fixtures for the tests of the raster loaders, written with GDAL's GTiff driver (the
+// writer sits in the GDAL door, so that plug-in tests need no GDAL of their own).
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
+// A band after the first one.
+struct apTestBand {
+  std::vector<float> values;  // row by row
+  int colourInterp = 0;       // GDAL's number; 0 leaves it undefined
+  bool hasNoData = false;
+  double noData = 0.0;
+};
+
 struct apTestRaster {
-  enum Type { kByte, kUInt16, kFloat32 };
+  enum Type { kByte, kUInt16, kFloat32, kInt16 };
   int width = 1;
   int height = 1;
   Type type = kFloat32;
@@ -18,6 +28,11 @@ struct apTestRaster {
   double scale = 1.0;
   double offset = 0.0;
   std::string unit;
+  int colourInterp = -1;  // band 1's, GDAL's number; -1 leaves the driver's choice
+  std::vector<std::array<short, 4>> colourTable;  // band 1's, RGB entries; empty for none
+  std::string projectionText;                     // written instead of epsg when not empty
+  std::vector<apTestBand> moreBands;              // bands 2, 3, ...
+  std::string driver = "GTiff";
 };
 
 // Start-up tests point PROJ_LIB and GDAL_DATA at the application's own data folders, which a

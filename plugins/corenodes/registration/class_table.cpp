@@ -1,6 +1,7 @@
 // The module's class table, in registration order.
 #include "plugins/corenodes/registration/class_table.h"
 
+#include "plugins/corenodes/heightfields/geog_image_map_shader.h"
 #include "plugins/corenodes/heightfields/heightfield_adjust_vertical.h"
 #include "plugins/corenodes/heightfields/heightfield_clip_vertical.h"
 #include "plugins/corenodes/heightfields/heightfield_crop.h"
@@ -152,6 +153,10 @@ const CoreNodesClassRow kCoreNodesClasses[] = {
     {59, "shader/utility", "compute_normal", ComputeNormal_create, ComputeNormal_destroy},
     {60, "shader/utility", "compute_terrain", ComputeTerrain_create, ComputeTerrain_destroy},
     {61, "hidden", "experiment_TEST", AlpineFractalShader_create, AlpineFractalShader_destroy},
+    {62, "shader/colour", "geog_image_map_shader", GeogImageMapShader_create_colour,
+     GeogImageMapShader_destroy},
+    {63, "shader/displacement", "geog_image_map_shader", GeogImageMapShader_create_displacement,
+     GeogImageMapShader_destroy},
     {64, "heightfield_operator", "heightfield_generate", HeightfieldGenerate_create,
      HeightfieldGenerate_destroy},
     {65, "heightfield_operator", "heightfield_adjust_vertical", HeightfieldAdjustVertical_create,

@@ -84,6 +84,8 @@ const Row kRows[] = {
     {59, "compute_normal", "shader/utility", "ComputeNormal"},
     {60, "compute_terrain", "shader/utility", "ComputeTerrain"},
     {61, "experiment_TEST", "hidden", "AlpineFractalShader"},
+    {62, "geog_image_map_shader", "shader/colour", "GeogImageMapShader"},
+    {63, "geog_image_map_shader", "shader/displacement", "GeogImageMapShader"},
     {64, "heightfield_generate", "heightfield_operator", "HeightfieldGenerate"},
     {65, "heightfield_adjust_vertical", "heightfield_operator", "HeightfieldAdjustVertical"},
     {66, "heightfield_clip_vertical", "heightfield_operator", "HeightfieldClipVertical"},

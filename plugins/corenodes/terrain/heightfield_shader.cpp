@@ -13,6 +13,7 @@
 #include "nxlib/scene/bsdf.h"
 #include "nxlib/scene/heightfield.h"
 #include "nxlib/scene/shading_interface_inline.h"
+#include "plugins/corenodes/planet/planet_lookup.h"
 #include "plugins/corenodes/registration/node_factory.h"
 #include "plugins/corenodes/terrain/mask_by_shader.h"
 
@@ -261,25 +262,7 @@ void HeightfieldShader::OpenView() {
 
 // ---- the planet
 
-HeightfieldShader::Planet HeightfieldShader::FindPlanet() const {
-  Planet planet;
-  nxBase* root = const_cast<nxBase*>(Root());
-  // The planet being edited first; headless there is none, so the first planet in the tree.
-  nxBase* found = nullptr;
-  if (auto* project = dynamic_cast<apProject*>(root)) {
-    nxBase* active = project->PActiveShadableObject(nullptr);
-    if (active && active->IsTrue("is_planet")) found = active;
-  }
-  for (nxBase* node = root; node && !found; node = node->NextInTree()) {
-    if (node->IsTrue("is_planet")) found = node;
-  }
-  if (!found) return planet;
-  planet.found = true;
-  found->GetParam("centre", planet.centre, nullptr);
-  found->GetParam("radius", planet.radius, nullptr);
-  found->GetParam("lat_long_at_apex", planet.latLongAtApex, nullptr);
-  return planet;
-}
+HeightfieldShader::Planet HeightfieldShader::FindPlanet() const { return ::FindPlanet(this); }
 
 bool HeightfieldShader::StartRender(nxRenderingInterface&) {
   renderPlanet_ = FindPlanet();

@@ -12,6 +12,7 @@
 #include "nxlib/nodes/node_link.h"
 #include "nxlib/nodes/param_hint.h"
 #include "nxlib/scene/shader.h"
+#include "plugins/corenodes/planet/planet_lookup.h"
 
 class HeightfieldShader;
 class nxHeightfield;
@@ -48,12 +49,7 @@ class HeightfieldShader_PreviewHandler : public apPreviewHandler {
 class HeightfieldShader : public nxSurfaceShader {
  public:
   // The planet a geo-referenced heightfield lies on.
-  struct Planet {
-    bool found = false;
-    nxVector centre{0.0, -6378000.0, 0.0};
-    double radius = 6378000.0;
-    nx2Vector latLongAtApex;
-  };
+  using Planet = PlanetPlacement;
 
   HeightfieldShader();
   ~HeightfieldShader() override;
@@ -84,7 +80,7 @@ class HeightfieldShader : public nxSurfaceShader {
   void MoveHandlePosition(const nxVector& delta, nxBase* changer);
   void MoveHandleRotation(const nxVector& delta, nxBase* changer);
 
-  // The first node tagged "is_planet" in tree order, with the values placement reads.
+  // The planet of the shared lookup (FindPlanet of planet_lookup.h).
   Planet FindPlanet() const;
 
   // --- Parameters, in declaration order

@@ -1,0 +1,580 @@
+// Tests of the geo-referenced image map shader: the parameter list, colour layouts and NODATA
+// replacement of loaded rasters, placement on the plan and the planet, reprojection, the
+// information text, corner edits, load errors and many threads.
+#include "plugins/corenodes/heightfields/geog_image_map_shader.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "lvlib/builtinnodes/gdal_raster.h"
+#include "lvlib/builtinnodes/gdal_test_util.h"
+#include "nxlib/foundation/buffered_line_reader.h"
+#include "nxlib/image/image_read.h"
+#include "nxlib/nodes/changer.h"
+#include "nxlib/nodes/host_hooks.h"
+#include "nxlib/nodes/node_test_util.h"
+#include "nxlib/scene/shader_test_util.h"
+#include "nxlib/scene/shading_interface_inline.h"
+#include "plugins/corenodes/terrain/heightfield_shader.h"
+
+namespace {
+
+constexpr double kDeg = 0.017453292519943278;
+constexpr double R = 6378000.0;
+
+std::string TempDir() {
+  static const std::string dir = [] {
+    char pattern[] = "/tmp/geog_image_map_test_XXXXXX";
+    return std::string(mkdtemp(pattern));
+  }();
+  return dir;
+}
+
+bool ResolveExisting(nxString& path) { return nxCheckFileExists(path); }
+
+// The planet node until the planet's own class is at hand.
+class TestPlanet : public nxBase {
+ public:
+  TestPlanet() {
+    Param(centre, "centre", nxVector(0, -R, 0));
+    Param(radius, "radius", R);
+    Param(apex, "lat_long_at_apex", nx2Vector(0, 0));
+    DeclareTrue("is_planet");
+  }
+  nxVector centre{0, -R, 0};
+  double radius = R;
+  nx2Vector apex;
+};
+
+class TestGeog : public GeogImageMapShader {
+ public:
+  void Put(int w, int h) {
+    image_ = std::make_unique<nxImage>();
+    image_->Init(0, 0, w, h, 3, 1);
+  }
+};
+
+// The point at latitude and longitude on a planet with the apex at (0, 0).
+nxVector PointAt(const TestPlanet& planet, double lat, double lon) {
+  const double p = lat * kDeg, l = lon * kDeg;
+  return planet.centre +
+         nxVector(R * std::cos(p) * std::sin(l), R * std::cos(p) * std::cos(l), R * std::sin(p));
+}
+
+apTestRaster ByteRaster(int w, int h, std::vector<float> values) {
+  apTestRaster r;
+  r.width = w;
+  r.height = h;
+  r.type = apTestRaster::kByte;
+  r.values = std::move(values);
+  return r;
+}
+
+class GeogImageMapShaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    apTestUseSystemGeoData();
+    nxCallBackLoadUserResource = ResolveExisting;
+    nxCallbackRegisterGDAL = apRegisterGDAL;
+    shader = tree.Add(new TestGeog, "Geog");
+  }
+  void TearDown() override {
+    nxCallBackLoadUserResource = nullptr;
+    nxCallbackRegisterGDAL = nullptr;
+  }
+  std::string Write(const std::string& name, const apTestRaster& r) {
+    const std::string path = TempDir() + "/" + name;
+    EXPECT_TRUE(apTestWriteGeoTiff(path, r));
+    return path;
+  }
+  // Sets the file as the user does; the output of the load is returned.
+  nxtest::Output Load(const std::string& path) {
+    return nxtest::Capture(
+        [&] { shader->SetParam("image_filename", nxString(path.c_str()), nxWhoUser); });
+  }
+  std::vector<int> Pixels() const {
+    const nxImage* image = shader->Image();
+    std::vector<int> out;
+    if (!image) return out;
+    const size_t n = static_cast<size_t>(image->Width()) * image->Height() * image->Channels();
+    for (size_t i = 0; i < n; ++i) out.push_back(image->Pixels()[i]);
+    return out;
+  }
+  nxShadingInterface& Si(const nxVector& at) {
+    nxShadingInterface& si = state.ShadingInterface();
+    si.P() = si.Pg() = si.Pt() = at;
+    return si;
+  }
+  // Setup at a point: whether it worked, the position and the weight's red.
+  struct Place {
+    bool ok;
+    double x, y;
+    float w;
+  };
+  Place At(const nxVector& p) {
+    Place r{};
+    nxFCol weight;
+    r.ok = shader->Setup(Si(p), r.x, r.y, weight);
+    r.w = weight.r;
+    return r;
+  }
+
+  nxshadetest::Tree tree;
+  TestGeog* shader = nullptr;
+  nxShadingState state;
+};
+
+TEST_F(GeogImageMapShaderTest, ParameterListStartsWithTheHiddenBlock) {
+  int index = -1, first = -1;
+  ASSERT_TRUE(shader->FindParam(first, "projection_type"));
+  EXPECT_EQ(shader->hasDispParamBug, 0);
+  int previous = first;
+  for (const char* name :
+       {"projection_camera", "has_disp_param_bug", "image_filename", "load_method", "georeference",
+        "position", "flip_x", "replace_NODATA_values", "xy_size", "apply_colour",
+        "apply_displacement", "alpha_as_opacity", "border_blending"}) {
+    ASSERT_TRUE(shader->FindParam(index, name)) << name;
+    EXPECT_GT(index, previous) << name;
+    previous = index;
+  }
+  for (const char* name :
+       {"georeference", "NW_corner_lat_long", "size_from_image_button", "replace_NODATA_values",
+        "update_NODATA_button", "projection_info", "apply_colour", "apply_displacement",
+        "border_blending", "fit_blendshader_to_this"})
+    EXPECT_TRUE(shader->FindParam(index, name)) << name;
+  EXPECT_FALSE(shader->FindParam(index, "repeat_x"));
+  EXPECT_FALSE(shader->FindParam(index, "image_size_info"));
+  EXPECT_EQ(shader->georeference, 1);
+  EXPECT_EQ(shader->reprojectOnTheFly, 0);
+  EXPECT_EQ(shader->unpremultiply, 0);
+  shader->OnFirstCreate();
+  EXPECT_EQ(shader->reprojectOnTheFly, 1);
+  EXPECT_EQ(shader->size.x, 500.0);
+  EXPECT_EQ(shader->hasDispParamBug, 0);
+}
+
+TEST_F(GeogImageMapShaderTest, ColourLayoutsFromTheBands) {
+  struct Case {
+    const char* what;
+    apTestRaster raster;
+    int type;      // 0: refused
+    int channels;  // of the image
+    std::vector<int> firstPixel;
+  };
+  // GeoTIFF keeps its first band grey; ENVI leaves every band undefined.
+  apTestRaster oneByte = ByteRaster(2, 1, {7, 9});
+  oneByte.driver = "ENVI";
+  apTestRaster oneWord = oneByte;
+  oneWord.type = apTestRaster::kUInt16;
+  const auto bands = [](int n, std::vector<int> interps) {
+    apTestRaster r = ByteRaster(1, 1, {10});
+    if (interps[0] == 0) r.driver = "ENVI";
+    r.colourInterp = interps[0];
+    for (int i = 1; i < n; ++i) {
+      apTestBand b;
+      b.values = {static_cast<float>(10 * (i + 1))};
+      b.colourInterp = interps[static_cast<size_t>(i)];
+      r.moreBands.push_back(b);
+    }
+    return r;
+  };
+  const Case kCases[] = {
+      {"one byte band", oneByte, GeogImageMapShader::kColourGrey, 1, {7}},
+      {"one 16-bit undefined band", oneWord, 0, 0, {}},
+      {"three undefined bands",
+       bands(3, {0, 0, 0}),
+       GeogImageMapShader::kColourRGB,
+       3,
+       {10, 20, 30}},
+      {"four undefined bands",
+       bands(4, {0, 0, 0, 0}),
+       GeogImageMapShader::kColourRGBA,
+       4,
+       {10, 20, 30, 40}},
+      {"two undefined bands", bands(2, {0, 0}), 0, 0, {}},
+      {"blue, red, green by tag",
+       bands(3, {5, 3, 4}),
+       GeogImageMapShader::kColourRGB,
+       3,
+       {20, 30, 10}},
+      {"grey after a colour band is ignored",
+       bands(4, {3, 1, 4, 5}),
+       GeogImageMapShader::kColourRGB,
+       3,
+       {10, 30, 40}},
+  };
+  int n = 0;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Load(Write("layout" + std::to_string(n++) + ".tif", c.raster));
+    EXPECT_EQ(shader->GetColourType(), c.type);
+    if (c.type == 0) continue;
+    ASSERT_NE(shader->Image(), nullptr);
+    EXPECT_EQ(shader->Image()->Channels(), c.channels);
+    std::vector<int> first = Pixels();
+    first.resize(c.firstPixel.size());
+    EXPECT_EQ(first, c.firstPixel);
+  }
+}
+
+TEST_F(GeogImageMapShaderTest, GreyWordsClampAndPalettesIndex) {
+  apTestRaster grey;
+  grey.width = 4;
+  grey.height = 1;
+  grey.type = apTestRaster::kInt16;
+  grey.colourInterp = 1;  // grey index
+  grey.values = {-5, 100, 255, 3000};
+  Load(Write("grey16.tif", grey));
+  EXPECT_EQ(shader->GetColourType(), GeogImageMapShader::kColourGrey);
+  EXPECT_EQ(Pixels(), (std::vector<int>{0, 100, 255, 255}));
+
+  apTestRaster palette = ByteRaster(3, 1, {1, 15, 16});
+  for (short i = 0; i < 16; ++i)
+    palette.colourTable.push_back(
+        {static_cast<short>(i * 10), static_cast<short>(i + 1), static_cast<short>(200 - i), 255});
+  Load(Write("palette.tif", palette));
+  EXPECT_EQ(shader->GetColourType(), GeogImageMapShader::kColourPalette);
+  EXPECT_EQ(Pixels(), (std::vector<int>{10, 2, 199, 150, 16, 185, 0, 0, 0}));
+}
+
+TEST_F(GeogImageMapShaderTest, NODATAPixelsAreReplaced) {
+  // Grey: 0 is NODATA.
+  apTestRaster grey = ByteRaster(3, 1, {5, 0, 7});
+  grey.hasNoData = true;
+  grey.noData = 0;
+  // RGB: green NODATA 0 in pixel 1, blue NODATA 0 in pixel 2.
+  apTestRaster rgb = ByteRaster(3, 1, {10, 11, 12});
+  rgb.colourInterp = 3;
+  rgb.moreBands = {{{20, 0, 22}, 4, true, 0.0}, {{30, 31, 0}, 5, true, 0.0}};
+  struct Case {
+    const char* what;
+    const apTestRaster* raster;
+    unsigned char replace, transparent;
+    double alpha;
+    int mode;
+    std::vector<int> pixels;
+  };
+  const Case kCases[] = {
+      {"grey made transparent", &grey, 1, 1, 1.0, 0, {5, 5, 5, 255, 0, 0, 0, 0, 7, 7, 7, 255}},
+      {"RGB with alpha 0.5, channel by channel",
+       &rgb,
+       1,
+       0,
+       0.5,
+       0,
+       {10, 20, 30, 255, 11, 64, 31, 255, 12, 22, 64, 255}},
+      {"RGB with alpha 0.5, any channel",
+       &rgb,
+       1,
+       0,
+       0.5,
+       1,
+       {10, 20, 30, 255, 64, 64, 64, 127, 64, 64, 64, 127}},
+      {"alpha 1 adds no channel", &rgb, 1, 0, 1.0, 0, {10, 20, 30, 11, 64, 31, 12, 22, 64}},
+      {"replacement off", &grey, 0, 1, 1.0, 0, {5, 0, 7}},
+  };
+  int n = 0;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    shader->SetParam("replace_NODATA_values", c.replace, nxWhoSystem, true);
+    shader->SetParam("make_NODATA_transparent", c.transparent, nxWhoSystem, true);
+    shader->SetParam("replace_with_colour", static_cast<unsigned char>(!c.transparent), nxWhoSystem,
+                     true);
+    shader->SetParam("NODATA_alpha_value", c.alpha, nxWhoSystem, true);
+    shader->SetParam("replace_colour_mode", c.mode, nxWhoSystem, true);
+    shader->nodataColourValue = nxManRgb(0.25f, 0.25f, 0.25f, 100);
+    Load(Write("nodata" + std::to_string(n++) + ".tif", *c.raster));
+    EXPECT_EQ(Pixels(), c.pixels);
+  }
+}
+
+TEST_F(GeogImageMapShaderTest, NODATAIsComparedAsEachLoaderSeesTheSample) {
+  // -32768, 0, 256, 5 with NODATA -32768: the channel loader compares the converted byte (0, the
+  // low bits of -32768), so the 0 sample is NODATA too; the grey loader compares whole values.
+  const std::vector<float> samples = {-32768, 0, 256, 5};
+  apTestRaster rgb;
+  rgb.width = 4;
+  rgb.type = apTestRaster::kInt16;
+  rgb.values = samples;
+  rgb.hasNoData = true;
+  rgb.noData = -32768;
+  rgb.colourInterp = 3;
+  rgb.moreBands = {{samples, 4, true, -32768.0}, {samples, 5, true, -32768.0}};
+  apTestRaster grey = rgb;
+  grey.colourInterp = 1;
+  grey.moreBands.clear();
+  shader->SetParam("replace_NODATA_values", static_cast<unsigned char>(1), nxWhoSystem, true);
+  shader->nodataColourValue = nxManRgb(0.25f, 0.25f, 0.25f, 100);
+  Load(Write("int16rgb.tif", rgb));
+  EXPECT_EQ(Pixels(), (std::vector<int>{64, 64, 64, 64, 64, 64, 255, 255, 255, 5, 5, 5}));
+  Load(Write("int16grey.tif", grey));
+  EXPECT_EQ(Pixels(), (std::vector<int>{63, 0, 255, 5}));
+  // The same value again does not reload; a change does, with the file's own values.
+  const nxImage* before = shader->Image();
+  nxtest::Capture([&] {
+    shader->SetParam("replace_NODATA_values", static_cast<unsigned char>(1), nxWhoUser, true);
+  });
+  EXPECT_EQ(shader->Image(), before);
+  nxtest::Capture([&] {
+    shader->SetParam("replace_NODATA_values", static_cast<unsigned char>(0), nxWhoUser, true);
+  });
+  EXPECT_EQ(Pixels(), (std::vector<int>{0, 0, 255, 5}));
+}
+
+TEST_F(GeogImageMapShaderTest, ShadesTheLoadedRasterWhereSetupPlacesIt) {
+  apTestRaster r = ByteRaster(2, 1, {0, 255});
+  r.driver = "ENVI";
+  Load(Write("shade.tif", r));
+  ASSERT_NE(shader->Image(), nullptr);
+  shader->georeference = 0;
+  shader->size = nx2Vector(2, 1);
+  shader->convertToLinear = 0;
+  shader->smoothInterpolation = 0;
+  const auto colour = [&](const nxVector& at) {
+    nxShadingInterface& si = Si(at);
+    si.RenderState()->doCd = 1;
+    si.Cutil() = nxFCol(0.5f, 0.5f, 0.5f);
+    EXPECT_TRUE(shader->Shade(si));
+    return si.Cutil().r;
+  };
+  EXPECT_FLOAT_EQ(colour({0.5, 0, 0.5}), 0.0f);
+  EXPECT_FLOAT_EQ(colour({1.5, 0, 0.5}), 1.0f);
+  EXPECT_FLOAT_EQ(colour({2.5, 0, 0.5}), 0.5f);  // outside: left alone
+}
+
+TEST_F(GeogImageMapShaderTest, PlanPlacement) {
+  shader->Put(10, 10);
+  shader->georeference = 0;
+  shader->size = nx2Vector(10, 10);
+  struct Case {
+    const char* what;
+    unsigned char centre;
+    nxVector p;
+    bool inside;
+    double x, y;
+  };
+  const Case kCases[] = {
+      {"corner", 0, {0, 0, 0}, true, 0, 0},
+      {"inside", 0, {2.5, 7, 5}, true, 2.5, 5},
+      {"right edge is outside", 0, {10, 0, 5}, false, 0, 0},
+      {"negative is outside", 0, {-0.1, 0, 5}, false, 0, 0},
+      {"centred", 1, {-5, 0, 4.9}, true, 0, 9.9},
+      {"centred edge", 1, {5, 0, 0}, false, 0, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    shader->positionCenter = c.centre;
+    const Place r = At(c.p);
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.w, c.inside ? 1.0f : 0.0f);
+    EXPECT_NEAR(r.x, c.x, 1e-9);
+    EXPECT_NEAR(r.y, c.y, 1e-9);
+  }
+  // A zero size on the position is not a number: outside.
+  shader->positionCenter = 0;
+  shader->size = nx2Vector(0, 10);
+  EXPECT_EQ(At({0, 0, 5}).w, 0.0f);
+  // Without an image nothing works.
+  TestGeog* empty = tree.Add(new TestGeog, "Empty");
+  double x, y;
+  nxFCol w;
+  EXPECT_FALSE(empty->Setup(Si({0, 0, 0}), x, y, w));
+}
+
+TEST_F(GeogImageMapShaderTest, PlacementOnThePlanetByCorners) {
+  shader->Put(10, 10);
+  shader->SetLatLongCorners(1, -1, 1, 1, -1, 1, -1, -1);
+  // No planet: no point has a latitude.
+  EXPECT_EQ(At({0, 0, 0}).w, 0.0f);
+  auto* planet = tree.Add(new TestPlanet, "Planet");
+  const Place apex = At({0, 0, 0});
+  EXPECT_EQ(apex.w, 1.0f);
+  EXPECT_NEAR(apex.x, 5.0, 1e-9);
+  EXPECT_NEAR(apex.y, 5.0, 1e-9);
+  const Place ne = At(PointAt(*planet, 0.5, 0.5));
+  EXPECT_NEAR(ne.x, 7.5, 1e-6);
+  EXPECT_NEAR(ne.y, 7.5, 1e-6);
+  EXPECT_EQ(At(PointAt(*planet, 2, 0)).w, 0.0f);
+  // A pole has longitude 0.
+  double lat = 0, lon = 5;
+  PlanetPointToLatLong(FindPlanet(shader), nxVector(0, -R, R), lat, lon);
+  EXPECT_NEAR(lat, 90.0, 1e-6);
+  EXPECT_EQ(lon, 0.0);
+  // Border blending 0.5: full weight only in the middle, none on the edges.
+  shader->borderBlending = 0.5;
+  EXPECT_FLOAT_EQ(At({0, 0, 0}).w, 1.0f);
+  EXPECT_LT(At(PointAt(*planet, 0.5, 0.5)).w, 1.0f);
+  EXPECT_EQ(At(PointAt(*planet, -1, -1)).w, 0.0f);
+}
+
+TEST_F(GeogImageMapShaderTest, FittedMaskIsEvaluatedInImageSpace) {
+  // A mask whose colour is the x of the point it is evaluated at.
+  class XMask : public nxFColFunction {
+   public:
+    nxFCol FColValue(nxShadingInterface& si) override {
+      const float x = static_cast<float>(si.Pt().x);
+      return nxFCol(x, x, x);
+    }
+  };
+  tree.Add(new XMask, "Mask");
+  shader->Put(10, 10);
+  shader->georeference = 0;
+  shader->size = nx2Vector(10, 10);
+  shader->flipX = 1;
+  nxtest::Capture([&] { shader->SetParam("blending_shader", nxString("Mask"), nxWhoUser); });
+  ASSERT_EQ(shader->blendByShader, 1);
+  const Place r = At({2.5, 0, 5});
+  EXPECT_NEAR(r.w, 0.25f, 1e-3);  // u before the flip
+  EXPECT_NEAR(r.x, 7.5, 1e-9);
+}
+
+TEST_F(GeogImageMapShaderTest, ProjectedRasterReprojectsAndSizes) {
+  apTestRaster r = ByteRaster(10, 8, std::vector<float>(80, 50));
+  r.hasGeoTransform = true;
+  const double gt[6] = {500000, 30, 0, 5000000, 0, -30};
+  std::copy(gt, gt + 6, r.geoTransform);
+  r.epsg = 32631;
+  const std::string path = Write("utm.tif", r);
+  shader->OnFirstCreate();
+  const nxtest::Output out = Load(path);
+  ASSERT_NE(shader->Image(), nullptr);
+  EXPECT_NE(out.out.find("UTM zone 31N"), std::string::npos);  // printed readably
+  EXPECT_EQ(shader->xySize.x, 300.0);
+  EXPECT_EQ(shader->xySize.y, 240.0);
+  EXPECT_EQ(shader->xyPoints.x, 10.0);
+  EXPECT_TRUE(shader->RowsNorthFirst());
+  EXPECT_EQ(shader->georeference, 1);
+  EXPECT_EQ(shader->reprojectOnTheFly, 1);
+  // The corners written by the load keep the switches on.
+  EXPECT_EQ(shader->autoGeoreferenceFromFile, 1);
+  EXPECT_NEAR(shader->nwCorner.y, 3.0, 1e-6);  // the zone's central meridian
+  EXPECT_GT(shader->nwCorner.x, 44.0);
+  EXPECT_LT(shader->nwCorner.x, 46.0);
+
+  // The raster's own corners map to pixels (0, 0) and (W, H).
+  apGdalRaster raster;
+  ASSERT_TRUE(raster.Open(path.c_str()));
+  apGdalCoordinateSystem utm(raster.ProjectionText(), false);
+  auto toGeo = utm.ToGeographic();
+  auto fromGeo = utm.FromGeographic();
+  ASSERT_TRUE(toGeo && fromGeo);
+  double inv[6];
+  ASSERT_TRUE(apGdalInvGeoTransform(gt, inv));
+  const double corners[2][2] = {{0, 0}, {10, 8}};
+  for (const auto& c : corners) {
+    double x = c[0], y = c[1];
+    ASSERT_TRUE(GeogImageMapShader::GDALPointsToLatLong(x, y, gt, toGeo.get()));
+    double p = -1, l = -1;
+    GeogImageMapShader::LatLongToGDALPoint(y, x, inv, fromGeo.get(), p, l);
+    EXPECT_NEAR(p, c[0], 1e-6);
+    EXPECT_NEAR(l, c[1], 1e-6);
+  }
+  // Without a transformation the latitude and longitude go through the inverse itself.
+  double p = 0, l = 0;
+  GeogImageMapShader::LatLongToGDALPoint(5000000 - 60, 500000 + 90, inv, nullptr, p, l);
+  EXPECT_NEAR(p, 3.0, 1e-9);
+  EXPECT_NEAR(l, 2.0, 1e-9);
+
+  // A shading point over pixel (7.5, 2.5) lands there, on every thread alike.
+  auto* planet = tree.Add(new TestPlanet, "Planet");
+  double x = 7.5, y = 2.5;
+  ASSERT_TRUE(GeogImageMapShader::GDALPointsToLatLong(x, y, gt, toGeo.get()));
+  const nxVector at = PointAt(*planet, y, x);
+  const Place here = At(at);
+  EXPECT_EQ(here.w, 1.0f);
+  EXPECT_NEAR(here.x, 7.5, 1e-4);
+  EXPECT_NEAR(here.y, 2.5, 1e-4);
+  const int threads = std::min(8, nxMaxThreads());
+  std::vector<Place> seen(static_cast<size_t>(threads));
+  std::vector<std::thread> workers;
+  for (int t = 0; t < threads; ++t) {
+    workers.emplace_back([&, t] {
+      nxShadingState own;
+      nxShadingInterface& si = own.ShadingInterface();
+      si.RenderState()->context->threadSlot = t;
+      Place& r = seen[static_cast<size_t>(t)];
+      for (int i = 0; i < 200; ++i) {
+        si.P() = si.Pg() = si.Pt() = at;
+        nxFCol w;
+        r.ok = shader->Setup(si, r.x, r.y, w);
+        r.w = w.r;
+      }
+    });
+  }
+  for (auto& w : workers) w.join();
+  for (const Place& r : seen) {
+    EXPECT_EQ(r.x, here.x);
+    EXPECT_EQ(r.y, here.y);
+  }
+}
+
+TEST_F(GeogImageMapShaderTest, UserCornerEditsSwitchAutomaticsOff) {
+  shader->OnFirstCreate();
+  shader->SetParam("NE_corner_lat_long", nx2Vector(2, 2), shader, true);
+  EXPECT_EQ(shader->autoGeoreferenceFromFile, 1);
+  EXPECT_EQ(shader->CornerCopy().v[2], 2.0);
+  shader->SetParam("NW_corner_lat_long", nx2Vector(3, -3), nxWhoUser, true);
+  EXPECT_EQ(shader->autoGeoreferenceFromFile, 0);
+  EXPECT_EQ(shader->reprojectOnTheFly, 0);
+  EXPECT_EQ(shader->CornerCopy().v[0], 3.0);
+}
+
+TEST_F(GeogImageMapShaderTest, InformationText) {
+  apTestRaster r = ByteRaster(3, 2, {1, 2, 3, 4, 5, 6});
+  r.hasNoData = true;
+  r.noData = 255;
+  Load(Write("info.tif", r));
+  const std::string text = shader->projectionInfo.Str();
+  EXPECT_EQ(text.substr(0, text.find("Coordinate system:")),
+            "Dataset size (pixels): 3 x 2\nNum. raster bands: 1\n\nRaster band 1\n"
+            "Colour interpretation: Grey Indexed\nData type: Unsigned 8 bit integer\n"
+            "NODATA value: 255\n\n");
+  EXPECT_EQ(text.substr(text.find("Coordinate system:")),
+            "Coordinate system:\nNo coordinate system defined");
+  // The Lumivale method reads the same file through the image library.
+  nxtest::Capture([&] { shader->SetParam("load_method", 1, nxWhoUser, false); });
+  EXPECT_EQ(shader->projectionInfo,
+            nxString("No raster or projection info for Lumivale load method"));
+  EXPECT_EQ(shader->xySize.x, shader->xyPoints.x);
+  shader->HandleUpdateNODATAButton();  // nothing under this method
+  EXPECT_EQ(shader->projectionInfo,
+            nxString("No raster or projection info for Lumivale load method"));
+}
+
+TEST_F(GeogImageMapShaderTest, LoadErrorsKeepTheImage) {
+  Load(Write("keep.tif", ByteRaster(2, 2, {1, 2, 3, 4})));
+  ASSERT_NE(shader->Image(), nullptr);
+  const nxImage* before = shader->Image();
+  const std::string missing = TempDir() + "/missing.tif";
+  EXPECT_EQ(Load(missing).err, "ERROR: Geog : Cannot locate file " + missing + "\n");
+  EXPECT_EQ(shader->Image(), before);
+  const std::string zip = "/vsizip/" + TempDir() + "/keep.zip/keep.tif";
+  EXPECT_EQ(Load(zip).err, "ERROR: Geog : Cannot locate file " + zip + "\n");
+  const std::string text = TempDir() + "/notes.txt";
+  std::ofstream(text) << "not a raster\n";
+  EXPECT_EQ(Load(text).err, "ERROR: " + text + " is not a file format that can be loaded.\n");
+  EXPECT_EQ(shader->Image(), before);
+}
+
+TEST_F(GeogImageMapShaderTest, SharesThePlanetWithTheHeightfieldShader) {
+  tree.Add(new nxBase, "Other");
+  auto* planet = tree.Add(new TestPlanet, "Planet");
+  planet->SetParam("radius", 5.0, nxWhoSystem, true);
+  auto* hf = tree.Add(new HeightfieldShader, "Hf");
+  const PlanetPlacement a = FindPlanet(shader);
+  const HeightfieldShader::Planet b = hf->FindPlanet();
+  EXPECT_TRUE(a.found && b.found);
+  EXPECT_EQ(a.radius, 5.0);
+  EXPECT_EQ(b.radius, 5.0);
+}
+
+}  // namespace

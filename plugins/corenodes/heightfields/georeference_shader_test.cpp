@@ -1,0 +1,113 @@
+// Tests of the georeference shaders: the offset to the apex, the restored position and the
+// missing planet.
+#include "plugins/corenodes/heightfields/georeference_shader.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "nxlib/nodes/changer.h"
+#include "nxlib/scene/shader_test_util.h"
+#include "nxlib/scene/shading_interface_inline.h"
+
+namespace {
+
+constexpr double R = 6378000.0;
+
+class TestPlanet : public nxBase {
+ public:
+  TestPlanet() {
+    Param(centre, "centre", nxVector(0, -R, 0));
+    Param(radius, "radius", R);
+    Param(apex, "lat_long_at_apex", nx2Vector(0, 0));
+    DeclareTrue("is_planet");
+  }
+  nxVector centre{0, -R, 0};
+  double radius = R;
+  nx2Vector apex;
+};
+
+// Records where it was shaded.
+class Recorder : public nxSurfaceShader {
+ public:
+  bool Shade(nxShadingInterface& si) override {
+    p.push_back(si.P());
+    pt.push_back(si.Pt());
+    return true;
+  }
+  bool Displace(nxShadingInterface&) override { return true; }
+  bool HasDisplacement() override { return false; }
+  bool HasShade() override { return true; }
+  std::vector<nxVector> p, pt;
+};
+
+struct Fixture {
+  nxshadetest::Tree tree;
+  Recorder* target = tree.Add(new Recorder, "Target");
+  nxShadingState state;
+  nxShadingInterface& Si(const nxVector& at) {
+    nxShadingInterface& si = state.ShadingInterface();
+    si.P() = si.Pt() = at;
+    return si;
+  }
+};
+
+TEST(GeoreferenceShader, ShiftsTheInputByTheOffsetToTheApex) {
+  struct Case {
+    const char* what;
+    nx2Vector apex, point;
+    double dx, dz;
+  };
+  const Case kCases[] = {
+      {"the apex itself", {20, 30}, {20, 30}, 0, 0},
+      {"a quarter turn east", {0, 0}, {0, 90}, R, 0},
+      {"a quarter turn north", {0, 0}, {90, 0}, 0, R},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Fixture f;
+    auto* planet = f.tree.Add(new TestPlanet, "Planet");
+    planet->apex = c.apex;
+    auto* shader = f.tree.Add(new GeoreferenceShader, "Georef");
+    nxshadetest::Tree::LinkInput(shader, "Target");
+    shader->georefPoint = c.point;
+    nxShadingInterface& si = f.Si({1, 2, 3});
+    EXPECT_TRUE(shader->Shade(si));
+    ASSERT_EQ(f.target->p.size(), 1u);
+    EXPECT_NEAR(f.target->p[0].x, 1 - c.dx, 1e-6);
+    EXPECT_EQ(f.target->p[0].y, 2.0);
+    EXPECT_NEAR(f.target->p[0].z, 3 - c.dz, 1e-6);
+    EXPECT_NEAR(f.target->pt[0].x, 1 - c.dx, 1e-6);
+    EXPECT_EQ(si.P(), nxVector(1, 2, 3));  // restored exactly
+    EXPECT_EQ(si.Pt(), nxVector(1, 2, 3));
+  }
+}
+
+TEST(GeoreferenceShader, WithoutAPlanetNothingIsShaded) {
+  Fixture f;
+  auto* shader = f.tree.Add(new GeoreferenceShader, "Georef");
+  nxshadetest::Tree::LinkInput(shader, "Target");
+  EXPECT_TRUE(shader->Shade(f.Si({1, 2, 3})));
+  EXPECT_TRUE(f.target->p.empty());
+  shader->georeference = 0;  // off: the input unchanged
+  shader->Shade(f.Si({1, 2, 3}));
+  ASSERT_EQ(f.target->p.size(), 1u);
+  EXPECT_EQ(f.target->p[0], nxVector(1, 2, 3));
+}
+
+TEST(GeoreferenceMergeShader, ShadesTheInputThenTheShiftedShader) {
+  Fixture f;
+  f.tree.Add(new TestPlanet, "Planet");
+  auto* input = f.tree.Add(new Recorder, "Input");
+  auto* shader = f.tree.Add(new GeoreferenceMergeShader, "Merge");
+  nxshadetest::Tree::LinkInput(shader, "Input");
+  shader->SetParam("shader", nxString("Target"), nxWhoSystem);
+  shader->georefPoint = nx2Vector(0, 90);
+  EXPECT_TRUE(shader->Shade(f.Si({0, 0, 0})));
+  ASSERT_EQ(input->p.size(), 1u);
+  EXPECT_EQ(input->p[0], nxVector(0, 0, 0));
+  ASSERT_EQ(f.target->p.size(), 1u);
+  EXPECT_NEAR(f.target->p[0].x, -R, 1e-6);
+}
+
+}  // namespace
