@@ -14,9 +14,12 @@
 #include "plugins/corenodes/heightfields/heightfield_merge.h"
 #include "plugins/corenodes/heightfields/heightfield_resize.h"
 #include "plugins/corenodes/heightfields/heightfield_smooth.h"
+#include "plugins/corenodes/objects/bounding_box.h"
+#include "plugins/corenodes/objects/grass_clump.h"
 #include "plugins/corenodes/objects/lvo_reader.h"
 #include "plugins/corenodes/objects/object_writer_lvo.h"
 #include "plugins/corenodes/objects/poly_cube.h"
+#include "plugins/corenodes/objects/poly_sphere.h"
 #include "plugins/corenodes/objects/rock.h"
 #include "plugins/corenodes/planet/cube_geometry_shader.h"
 #include "plugins/corenodes/planet/octahedron_geometry_shader.h"
@@ -179,8 +182,11 @@ const CoreNodesClassRow kCoreNodesClasses[] = {
      HeightfieldResize_destroy},
     {76, "heightfield_operator", "heightfield_smooth", HeightfieldSmooth_create,
      HeightfieldSmooth_destroy},
+    {81, "object", "bounding_box", BoundingBox_create, BoundingBox_destroy},
     {85, "object/displaceable", "planet", Planet_create, Planet_destroy},
+    {86, "object/populatable", "grass_clump", GrassClump_create, GrassClump_destroy},
     {87, "hidden", "poly_cube", PolyCube_create, PolyCube_destroy},
+    {88, "object/populatable", "poly_sphere", PolySphere_create, PolySphere_destroy},
     {89, "object/populatable", "rock", Rock_create, Rock_destroy},
     {90, "object/populatable", "lvo_reader", LVOReader_create, LVOReader_destroy},
     {93, "hidden", "object_writer_err", ObjectWriterErr_create, ObjectWriterErr_destroy},

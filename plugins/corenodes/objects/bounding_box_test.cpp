@@ -1,0 +1,31 @@
+// Tests of the unit box object: its tab, no population mode, no triangles and the unit box.
+#include "plugins/corenodes/objects/bounding_box.h"
+
+#include <gtest/gtest.h>
+
+#include "plugins/corenodes/objects/small_mesh_test_util.h"
+
+namespace {
+
+TEST(BoundingBox, MakesNoTrianglesAndPreviewsAsTheUnitBox) {
+  objtest::RegisterDefaultShader();
+  objtest::FrameRoot root;
+  auto* box = objtest::MakeNode<BoundingBox>("bounding_box_test_box", &root);
+  int index = 0;
+  ASSERT_TRUE(box->FindParam(index, "box_tab"));
+  EXPECT_FALSE(box->FindParam(index, "population_mode"));
+  EXPECT_FALSE(box->HasActiveMeshDisplacer());
+
+  bool ok = false;
+  const auto scene = smallmesh::Generate(*box, &ok);
+  EXPECT_TRUE(ok);
+  EXPECT_FALSE(scene->AllowsTriSubdivision());
+  EXPECT_EQ(scene->NumTris(), 0u);
+  EXPECT_EQ(scene->NumPts(), 0u);
+
+  const nxBoundingBox b = box->BoundingBoxL();
+  EXPECT_EQ(b.min, nxVector(-0.5, -0.5, -0.5));
+  EXPECT_EQ(b.max, nxVector(0.5, 0.5, 0.5));
+}
+
+}  // namespace
