@@ -5,12 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "nxlib/image/colour_management.h"
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/class_pool.h"
+#include "nxlib/nodes/host_hooks.h"
+#include "nxlib/nodes/node_messages.h"
 #include "nxlib/raytrace/render_state.h"
+#include "nxlib/voxel/voxel_buffer.h"
+#include "plugins/corenodes/planet/sky_paint_base.h"
+#include "plugins/corenodes/planet/sky_paint_solve.h"
 #include "plugins/corenodes/registration/module_test_util.h"
 #include "plugins/corenodes/terrain/param_list_test_util.h"
 
@@ -26,11 +34,28 @@ std::vector<std::string> FromSeed(const nxBase& node) {
 }
 
 // A cloud layer whose switches a test sets, as the later cloud classes do in their constructors.
+// It counts the layer-changed messages it sends.
 class SwitchedLayer : public CloudLayerV2 {
  public:
   explicit SwitchedLayer(unsigned char CloudLayerV2::*flip = nullptr) {
     if (flip) this->*flip ^= 1;
   }
+  void SendAMessage(uint32_t id, void* data) override {
+    if (id == kNxCloudLayerChangedMessage) ++changedMessages;
+    CloudLayerV2::SendAMessage(id, data);
+  }
+  using CloudLayerV2::SendAMessage;
+  int changedMessages = 0;
+};
+
+// A painted sky that holds no viewpoints.
+class EmptyPaint : public SkyPaintBase {
+ public:
+  nxFCol LookupViewpoint(const nxShadingInterface&, int, const nxVector&) override {
+    return nxFCol(0, 0, 0);
+  }
+  const std::vector<std::pair<nxVector, bool>>& GetListOfViewpoints() override { return list; }
+  std::vector<std::pair<nxVector, bool>> list;
 };
 
 // The layer as the module's class makes it.
@@ -234,6 +259,405 @@ TEST(CloudLayerV2, OneThreadRecordPerSlotInItsInitialState) {
   EXPECT_EQ(layer->mPreCallbacks.size(), 7u);
   EXPECT_EQ(layer->mPostCallbacks.size(), 7u);
   EXPECT_EQ(layer->mPaintSolver, nullptr);
+}
+
+// The texts a project file holds for a value, as the framework writes them.
+nxString TextOf(CloudLayerV2& n, const char* name) {
+  int i = 0;
+  EXPECT_TRUE(n.FindParam(i, name));
+  nxString text;
+  EXPECT_TRUE(n.GetStringFromParam(i, text, nxWhoSystem));
+  return text;
+}
+
+// Records the errors-and-warnings contexts the layer opens.
+std::vector<std::pair<const nxBase*, std::string>> gContexts;
+int RecordContext(const nxBase* node, const nxString* text) {
+  gContexts.emplace_back(node, text ? text->Str() : "");
+  return 7;
+}
+
+TEST(CloudLayerV2, OldNamesLoadIntoTheirCurrentParameters) {
+  Switched source(nullptr), layer(nullptr);
+  CloudLayerV2& s = source.node;
+  s.cloudColour = nxManRgb(0.5f, 0.25f, 0.125f, kNxColourTagShaderParam);
+  s.centre = nxVector(1, 2, 3);
+  s.moveTexturesWithCloud = 1;
+  s.baseSoftness = 0.5;
+  s.baseWispiness = 0.75;
+  CloudLayerV2& n = layer.node;
+  const struct {
+    const char* stored;
+    const char* current;
+  } kRenamed[] = {{"cloud_color", "cloud_colour"},
+                  {"center", "centre"},
+                  {"local_texture_offset", "move_textures_with_cloud"},
+                  {"softer_base", "base_softness"},
+                  {"wispy_base", "base_wispiness"}};
+  for (const auto& r : kRenamed) {
+    SCOPED_TRACE(r.stored);
+    EXPECT_TRUE(n.SetParamFromString(r.stored, TextOf(s, r.current), nxWhoSystem));
+    EXPECT_EQ(TextOf(n, r.current), TextOf(s, r.current));
+  }
+  EXPECT_FALSE(n.SetParamFromString("paint_shader", nxString("/Sky/Solver"), nxWhoSystem));
+  EXPECT_EQ(n.mLegacyPaintShaderName, nxString("/Sky/Solver"));
+}
+
+TEST(CloudLayerV2, RetiredNamesAreSilentAtZeroAndWarnOtherwise) {
+  Switched layer(nullptr);
+  layer.node.SetName("Clouds");
+  gContexts.clear();
+  nxCallBackSetupErrorsWarningsContext = RecordContext;
+  const struct {
+    const char* name;
+    const char* value;
+    const char* warning;
+  } kCases[] = {{"acceleration_cache", "0", nullptr},
+                {"ray_fuzziness", "0", nullptr},
+                {"acceleration_cache", "1",
+                 "Warning: Cloud layer 'acceleration cache' is no longer available.\n"},
+                {"ray_fuzziness", "0.5", "Warning: Ray fuzziness is no longer supported.\n"}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.name) + "=" + c.value);
+    gContexts.clear();
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(layer.node.SetParamFromString(c.name, nxString(c.value), nxWhoSystem));
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, c.warning ? c.warning : "");
+    if (c.warning) {
+      ASSERT_EQ(gContexts.size(), 1u);
+      EXPECT_EQ(gContexts[0].first, &layer.node);
+      EXPECT_EQ(gContexts[0].second, c.name);
+    } else {
+      EXPECT_TRUE(gContexts.empty());
+    }
+  }
+  nxCallBackSetupErrorsWarningsContext = nullptr;
+}
+
+TEST(CloudLayerV2, FirstCreationInAGroupMakesANumberedBundledDensityFractal) {
+  ASSERT_TRUE(corenodestest::LoadCoreNodes());
+  nxBase* group = nxCreateObjectLean("cloud_layer_v2", nullptr, 0);  // any node holds children
+  ASSERT_NE(group, nullptr);
+  for (const char* number : {"01", "02"}) {
+    SCOPED_TRACE(number);
+    auto* layer = static_cast<CloudLayerV2*>(nxCreateObject("cloud_layer_v2", group, 1));
+    ASSERT_NE(layer, nullptr);
+    const nxString name = nxString("Density fractal ") + nxString(number);
+    nxBase* fractal = group->Child(name);
+    ASSERT_NE(fractal, nullptr);
+    EXPECT_EQ(std::string(fractal->RegisteredClassName().Str()), "cloud_fractal_shader_v3");
+    EXPECT_EQ(fractal->GetBundledWith(), layer);
+    EXPECT_EQ(layer->densityShader.LinkString(), name);
+    EXPECT_EQ(layer->mDensityShaderNode, fractal);
+    EXPECT_EQ(layer->improvedLightingModel, 1);
+    EXPECT_EQ(layer->darkerUnresolvedScattering, 1);
+  }
+  // A loaded layer keeps the declared defaults.
+  auto* loaded = static_cast<CloudLayerV2*>(nxCreateObjectLean("cloud_layer_v2", group, 1));
+  EXPECT_EQ(loaded->improvedLightingModel, 0);
+  EXPECT_EQ(loaded->darkerUnresolvedScattering, 0);
+  EXPECT_EQ(loaded->densityShader.LinkString().Length(), 0u);
+  // A layer that makes no fractal leaves the link empty.
+  Switched plain(&CloudLayerV2::mCreateDensityFractal);
+  plain.node.OnFirstCreate();
+  EXPECT_EQ(plain.node.densityShader.LinkString().Length(), 0u);
+  EXPECT_EQ(plain.node.improvedLightingModel, 1);
+  nxDestroyObject(group);
+}
+
+nxBase* const kNode = reinterpret_cast<nxBase*>(1);  // stands for "the layer itself"
+
+TEST(CloudLayerV2, AltitudeRulesKeepBothAltitudesConsistentForEveryChanger) {
+  for (nxBase* who : {nxWhoUser, nxWhoUserIndirect, nxWhoSystem, kNode}) {
+    Switched v2(nullptr);
+    nxBase* changer = who == kNode ? &v2.node : who;
+    v2.node.SetParam("cloud_depth", 1000.0, changer, true);
+    EXPECT_DOUBLE_EQ(v2.node.cloudBaseAltitude, 1250);
+    EXPECT_DOUBLE_EQ(v2.node.cloudAltitude, 1750);
+    // The depth and the base it moved are each announced once.
+    EXPECT_EQ(v2.node.changedMessages, 2);
+    v2.node.SetParam("cloud_altitude", 3000.0, changer, true);
+    EXPECT_DOUBLE_EQ(v2.node.cloudBaseAltitude, 2500);
+
+    Switched primary(&CloudLayerV2::mBaseAltitudeIsPrimary);
+    changer = who == kNode ? &primary.node : who;
+    primary.node.SetParam("cloud_depth", 1000.0, changer, true);
+    EXPECT_DOUBLE_EQ(primary.node.cloudBaseAltitude, 1500);
+    EXPECT_DOUBLE_EQ(primary.node.cloudAltitude, 2000);
+    primary.node.SetParam("cloud_base_altitude", 500.0, changer, true);
+    EXPECT_DOUBLE_EQ(primary.node.cloudAltitude, 1000);
+    EXPECT_FALSE(CloudLayerV2::UpdateGuardSet());
+  }
+}
+
+TEST(CloudLayerV2, QualityAndSampleCountFollowEachOtherForUserEditsOnly) {
+  const struct {
+    nxBase* who;
+    int samples;
+  } kCases[] = {{nxWhoUser, 9}, {nxWhoUserIndirect, 9}, {nxWhoSystem, 8}, {kNode, 8}};
+  for (const auto& c : kCases) {
+    Switched layer(nullptr);
+    CloudLayerV2& n = layer.node;
+    n.SetParam("quality", 0.25, c.who == kNode ? &n : c.who, true);
+    EXPECT_EQ(n.numberOfSamples, c.samples);
+    // Setting the count back derives the quality for any changer.
+    n.SetParam("number_of_samples", 9, c.who == kNode ? &n : c.who, true);
+    EXPECT_NEAR(n.quality, 9.0 / (6.0 + 12.0 * std::sqrt(5.0)), 1e-12);
+    EXPECT_NEAR(n.quality, 0.2741, 1e-4);
+    EXPECT_EQ(n.numberOfSamples, 9);
+  }
+}
+
+TEST(CloudLayerV2, VoxelResolutionSetsTheBudgetWhichRecomputesTheResolution) {
+  for (nxBase* who : {nxWhoUser, nxWhoSystem}) {
+    Switched layer(nullptr);
+    CloudLayerV2& n = layer.node;
+    n.SetParam("voxel_buffer_resolution", nxVector(100, 20, 100), who, true);
+    EXPECT_DOUBLE_EQ(n.millionsOfVoxels, 0.2);
+    // The localised region: 20000 wide in x and z, the depth of 500 in y.
+    int counts[3] = {0, 0, 0};
+    nxVoxelBuffer::GetIdealSizeFromBoundingBox(
+        counts, nxBoundingBox(nxVector(-10000, -250, -10000), nxVector(10000, 250, 10000)),
+        200000.0);
+    EXPECT_EQ(n.voxelBufferResolution, nxVector(counts[0], counts[1], counts[2]));
+    EXPECT_NE(n.voxelBufferResolution, nxVector(100, 20, 100));
+    // Counts in the thousands multiply beyond an int.
+    n.SetParam("voxel_buffer_resolution", nxVector(2000.7, 2000, 1000), who, true);
+    EXPECT_DOUBLE_EQ(n.millionsOfVoxels, 4000.0);
+  }
+}
+
+TEST(CloudLayerV2, ImprovedModelResetsPropagationForTheUserOnly) {
+  for (nxBase* who : {nxWhoUser, nxWhoUserIndirect, nxWhoSystem}) {
+    Switched layer(nullptr);
+    CloudLayerV2& n = layer.node;
+    n.lightPropagation = 3.0;
+    n.lightPropagationMix = 0.5;
+    n.SetParam("improved_lighting_model", static_cast<unsigned char>(0), who, true);
+    EXPECT_DOUBLE_EQ(n.lightPropagation, who == nxWhoUser ? 0.875 : 3.0);
+    EXPECT_DOUBLE_EQ(n.lightPropagationMix, who == nxWhoUser ? 0.125 : 0.5);
+    n.SetParam("improved_lighting_model", static_cast<unsigned char>(1), who, true);
+    EXPECT_DOUBLE_EQ(n.lightPropagation, who == nxWhoUser ? 2.0 : 3.0);
+  }
+}
+
+TEST(CloudLayerV2, ChangesCountAndDirtyTheCachesTheyAffect) {
+  Switched layer(nullptr);
+  CloudLayerV2& n = layer.node;
+  const struct {
+    const char* name;
+    bool shadow, voxels, lighting;
+    int counted;
+  } kCases[] = {
+      {"enable", true, true, true, 0},
+      {"cloud_colour", false, false, true, 2},   // and the albedo text it rewrites
+      {"cloud_density", false, false, true, 1},  // lighting-only
+      {"sample_jitter", true, true, true, 1},
+      {"use_voxel_buffer", false, true, true, 1},
+      {"use_2D_shadow_map", true, false, true, 1},
+      {"visualise_voxels", false, false, false, 1},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    n.mShadowMapDirty = n.mVoxelBufferDirty = n.mLightingCachesDirty = 0;
+    const int before = n.mChangeCount;
+    int i = 0;
+    ASSERT_TRUE(n.FindParam(i, c.name));
+    n.CallParamChanged(i, nxWhoUser, false);
+    EXPECT_EQ(n.mShadowMapDirty != 0, c.shadow);
+    EXPECT_EQ(n.mVoxelBufferDirty != 0, c.voxels);
+    EXPECT_EQ(n.mLightingCachesDirty != 0, c.lighting);
+    EXPECT_EQ(n.mChangeCount - before, c.counted);
+  }
+  EXPECT_EQ(layer.node.changedMessages, 0);
+  int power = 0;
+  ASSERT_TRUE(n.FindParam(power, "sun_glow_power"));
+  n.SetParam("sun_glow_amount", 0.0, nxWhoUser, true);
+  EXPECT_FALSE(n.IsParamGuiEnabled(power));
+  n.SetParam("sun_glow_amount", 0.5, nxWhoUser, true);
+  EXPECT_TRUE(n.IsParamGuiEnabled(power));
+  n.SetParam("cloud_colour", nxManRgb(0.1f, 0.2f, 0.05f, kNxColourTagShaderParam), nxWhoUser, true);
+  EXPECT_EQ(n.colourInfo0, nxString("Max albedo = 80%"));
+}
+
+TEST(CloudLayerV2, DependencyChangesIgnoreTheInputAndDoNotCountThePaint) {
+  ASSERT_TRUE(corenodestest::LoadCoreNodes());
+  nxBase* group = nxCreateObjectLean("cloud_layer_v2", nullptr, 0);
+  auto* layer = static_cast<CloudLayerV2*>(nxCreateObjectLean("cloud_layer_v2", group, 1));
+  nxBase* input = nxCreateObjectLean("cloud_fractal_shader_v3", group, 1);
+  input->SetName("Input");
+  layer->SetParam("input_node", nxString("Input"), nxWhoUser);
+  ASSERT_EQ(layer->InputShader(), input);
+  auto* sky = new EmptyPaint;
+  sky->Init(group, 1);
+  sky->SetName("Sky");
+
+  layer->mShadowMapDirty = layer->mVoxelBufferDirty = layer->mLightingCachesDirty = 0;
+  int before = layer->mChangeCount;
+  layer->OnDependencyParamChanged(input, 0, input, nxWhoUser);
+  EXPECT_EQ(layer->mShadowMapDirty + layer->mVoxelBufferDirty + layer->mLightingCachesDirty, 0);
+  EXPECT_EQ(layer->mChangeCount, before);
+
+  // Linking the paint switches paint on; clearing it switches paint off.
+  layer->SetParam("paint", nxString("Sky"), nxWhoUser);
+  ASSERT_EQ(layer->LinkedNode("paint"), sky);
+  EXPECT_EQ(layer->enablePaint, 1);
+  before = layer->mChangeCount;
+  layer->OnDependencyParamChanged(sky, 0, sky, nxWhoUser);
+  EXPECT_EQ(layer->mShadowMapDirty + layer->mVoxelBufferDirty + layer->mLightingCachesDirty, 3);
+  EXPECT_EQ(layer->mChangeCount, before);
+  layer->OnDependencyParamChanged(nullptr, 0, nullptr, nxWhoUser);
+  EXPECT_EQ(layer->mChangeCount, before + 1);
+  // A system change of the link leaves the switch alone.
+  layer->SetParam("paint", nxString(""), nxWhoSystem);
+  EXPECT_EQ(layer->enablePaint, 1);
+  layer->SetParam("paint", nxString("Sky"), nxWhoSystem);
+  layer->SetParam("paint", nxString(""), nxWhoUser);
+  EXPECT_EQ(layer->enablePaint, 0);
+
+  // The solver, once made, follows the link.
+  SkyPaintSolve solver;
+  layer->mPaintSolver = &solver;
+  layer->SetParam("paint", nxString("Sky"), nxWhoUser);
+  EXPECT_EQ(layer->mActivePaintSolver, &solver);
+  layer->mPaintSolver = nullptr;
+
+  sky->PreDestroy();
+  nxDestroyObject(group);
+}
+
+TEST(CloudLayerV2, SetupSharedDerivesTheRenderValues) {
+  Switched layer(nullptr);
+  CloudLayerV2& n = layer.node;
+  n.Thread(3)->density_scale = 0.5f;
+  n.Thread(3)->lighting_sample = 1;
+  n.SetupShared();
+  EXPECT_DOUBLE_EQ(n.mInvDepth, 1.0 / 500);
+  EXPECT_DOUBLE_EQ(n.mEdgeDensity, 0.01);
+  EXPECT_DOUBLE_EQ(n.mBaseRadius, 6379500.0);
+  EXPECT_DOUBLE_EQ(n.mTopRadiusSq, 6380000.0 * 6380000.0);
+  EXPECT_DOUBLE_EQ(n.mInvLocalRadius, 1e-4);
+  EXPECT_FLOAT_EQ(n.mDensityColour.b, 0.01f);
+  EXPECT_FLOAT_EQ(n.mRenderCloudColour.g, 0.25f);
+  EXPECT_FLOAT_EQ(n.mRenderScatteringColour.r, 0.25f);
+  EXPECT_FLOAT_EQ(n.mStepLength, 62.5f);
+  EXPECT_FLOAT_EQ(n.mOpticalDepthScale, 5.0f);
+  EXPECT_FLOAT_EQ(n.mSqrtFakeInternalScattering, std::sqrt(2.0f));
+  EXPECT_FLOAT_EQ(n.mLightPropagationFactor, std::exp(-2.0f));
+  EXPECT_NEAR(n.mLightPropagationMixExponent, 3.0f, 1e-5);
+  EXPECT_FLOAT_EQ(n.mInvCoverageGamma, 1.0f);
+  EXPECT_FLOAT_EQ(n.mLocalValueAtRadius, -0.5f);
+  // Looking away from the light with the old model: theta = pi, k = 256.
+  const double glow = 256.0 * (1.0 - std::exp(-(1.0 / M_PI) / 256.0)) + 0.5;
+  EXPECT_NEAR(n.mAnisoEnviroGlowOffset, 1.0 - glow, 1e-5);
+  EXPECT_EQ(n.mDensityShaderNode, nullptr);
+  EXPECT_FLOAT_EQ(n.Thread(3)->density_scale, 1.0f);
+  EXPECT_EQ(n.Thread(3)->lighting_sample, 0);
+  EXPECT_FLOAT_EQ(n.Thread(3)->thread_colour.r, 0.25f);
+
+  // A depth of 0 (the hint allows it) gives the guarded reciprocal, not infinity.
+  n.SetParam("cloud_depth", 0.0, nxWhoSystem, true);
+  EXPECT_DOUBLE_EQ(n.mInvDepth, 1e12);
+  EXPECT_FLOAT_EQ(n.mStepLength, 0.0f);
+
+  Switched v3(&CloudLayerV2::mV3LightingModel);
+  v3.node.SetupShared();
+  EXPECT_FLOAT_EQ(v3.node.mRenderScatteringColour.r, 0.0f);
+}
+
+TEST(CloudLayerV2, HazeBrightnessOfBothModels) {
+  Switched layer(nullptr);
+  CloudLayerV2& n = layer.node;
+  // Straight at the light the old model uses a quarter of a degree.
+  const double quarter = 0.004363323;
+  EXPECT_NEAR(n.HazeBrightness(1.0, 0, 1e-6, 1.0f, 1.0f),
+              1.0 - std::exp(-1.0 / quarter / 256.0) + 0.5, 1e-5);
+  EXPECT_NEAR(n.HazeBrightness(1.0, 1, 1e-6, 2.0f, 1.5f),
+              512.0 * (1.0 - std::exp(-std::pow(2.0 / quarter, 1.5) / 512.0)) + 0.5, 1e-2);
+  n.improvedLightingModel = 1;
+  const double l = 1.0 / (M_PI / 2.0 - 1.0);
+  EXPECT_NEAR(n.HazeBrightness(0.0, 0, 1e-6, 1.0f, 1.0f), 1.0 - std::exp(-l), 1e-5);
+  EXPECT_NEAR(n.HazeBrightness(0.0, 0, 1e-6, 0.5f, 1.0f), 1.0 + 0.5 * (-std::exp(-l)), 1e-5);
+}
+
+TEST(CloudLayerV2, DragPlacesTheLayerAtTheHandle) {
+  for (bool primary : {false, true}) {
+    SCOPED_TRACE(primary ? "base primary" : "v2");
+    Switched layer(primary ? &CloudLayerV2::mBaseAltitudeIsPrimary : nullptr);
+    CloudLayerV2& n = layer.node;
+    n.SetParam("local_sphere", static_cast<unsigned char>(1), nxWhoUser, true);
+    EXPECT_EQ(n.localSphereCentre, nxVector(0, primary ? 1500 : 1750, 0));
+    layer.node.changedMessages = 0;
+    n.MoveHandlePositionT(nxVector(0, 2000, 0) - n.localSphereCentre, nxWhoUser);
+    EXPECT_EQ(n.localSphereCentre, nxVector(0, 2000, 0));
+    EXPECT_DOUBLE_EQ(n.cloudAltitude, primary ? 2250 : 2000);
+    EXPECT_DOUBLE_EQ(n.cloudBaseAltitude, primary ? 2000 : 1750);
+    EXPECT_EQ(layer.node.changedMessages, 1);
+    EXPECT_EQ(n.HandlePositionL(), nxVector(0, 2000, 0));
+    EXPECT_EQ(n.BoundingBoxL(), nxBoundingBox(n.localSphereCentre, n.localSphereCentre));
+    EXPECT_EQ(n.GetRotationAxes(), 0);
+    EXPECT_EQ(n.GetScaleAxes(), 0);
+  }
+}
+
+TEST(CloudLayerV2, DrawShowsTheRegionAsTwoDashedCircles) {
+  std::vector<std::vector<nxVector>> batches;
+  CloudLayerV2::SetLineSink([&batches](const std::vector<nxVector>& v) { batches.push_back(v); });
+  const nxView* view = nullptr;
+  for (bool primary : {false, true}) {
+    SCOPED_TRACE(primary ? "base primary" : "v2");
+    Switched layer(primary ? &CloudLayerV2::mBaseAltitudeIsPrimary : nullptr);
+    CloudLayerV2& n = layer.node;
+    batches.clear();
+    EXPECT_FALSE(n.IsPreviewEnabled());
+    EXPECT_FALSE(n.Draw(*view));
+    n.SetParam("local_sphere", static_cast<unsigned char>(1), nxWhoSystem, true);
+    n.SetParam("enable", static_cast<unsigned char>(0), nxWhoSystem, true);
+    EXPECT_FALSE(n.Draw(*view));
+    EXPECT_TRUE(batches.empty());
+    n.SetParam("enable", static_cast<unsigned char>(1), nxWhoSystem, true);
+    ASSERT_TRUE(n.IsPreviewEnabled());
+    ASSERT_TRUE(n.Draw(*view));
+    ASSERT_EQ(batches.size(), 2u);
+    const nxVector c = n.localSphereCentre;  // on the +y axis above the planet centre
+    const double lows[2] = {primary ? c.y : c.y - 250, primary ? c.y + 500 : c.y + 250};
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_EQ(batches[static_cast<size_t>(i)].size(), 90u);
+      nxVector mean;
+      for (const nxVector& v : batches[static_cast<size_t>(i)]) {
+        EXPECT_NEAR(v.y, lows[i], 1e-6);
+        EXPECT_NEAR(std::hypot(v.x - c.x, v.z + c.z), 10000.0, 1e-6);
+        mean = mean + v * (1.0 / 90.0);
+      }
+      EXPECT_NEAR(mean.x, c.x, 1e-6);
+      EXPECT_NEAR(mean.z, -c.z, 1e-6);
+      // Successive vertices 4 degrees apart.
+      const nxVector& a = batches[static_cast<size_t>(i)][0];
+      const nxVector& b = batches[static_cast<size_t>(i)][1];
+      EXPECT_NEAR((a - b).Length(), 2.0 * 10000.0 * std::sin(M_PI / 90.0), 1e-6);
+    }
+  }
+  // z is negated: a centre off the axis draws mirrored.
+  Switched off(nullptr);
+  off.node.SetParam("local_sphere", static_cast<unsigned char>(1), nxWhoSystem, true);
+  off.node.SetParam("local_sphere_centre", nxVector(0, 1750, 3000), nxWhoSystem, true);
+  batches.clear();
+  ASSERT_TRUE(off.node.Draw(*view));
+  nxVector mean;
+  for (const nxVector& v : batches[0]) mean = mean + v * (1.0 / 90.0);
+  EXPECT_LT(mean.z, -2000.0);
+  CloudLayerV2::SetLineSink(nullptr);
+}
+
+TEST(CloudMarchRecords, FreeIntegrationDataDestroysTheRayRecord) {
+  Switched layer(nullptr);
+  nxAtomicIntegrator* integrator = nullptr;
+  auto* state = new CloudState;
+  EXPECT_EQ(state->steps.size(), 0u);
+  EXPECT_FALSE(state->enviro_wanted);
+  layer.node.FreeIntegrationData(*integrator, state);
+  layer.node.FreeIntegrationData(*integrator, nullptr);
 }
 
 }  // namespace
