@@ -15,7 +15,9 @@
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/nodes/host_hooks.h"
 #include "nxlib/nodes/node_messages.h"
+#include "nxlib/raytrace/atmos_list.h"
 #include "nxlib/raytrace/render_state.h"
+#include "nxlib/render/view.h"
 #include "nxlib/voxel/voxel_buffer.h"
 #include "plugins/corenodes/planet/sky_paint_base.h"
 #include "plugins/corenodes/planet/sky_paint_solve.h"
@@ -604,21 +606,21 @@ TEST(CloudLayerV2, DragPlacesTheLayerAtTheHandle) {
 TEST(CloudLayerV2, DrawShowsTheRegionAsTwoDashedCircles) {
   std::vector<std::vector<nxVector>> batches;
   CloudLayerV2::SetLineSink([&batches](const std::vector<nxVector>& v) { batches.push_back(v); });
-  const nxView* view = nullptr;
+  const nxView view;
   for (bool primary : {false, true}) {
     SCOPED_TRACE(primary ? "base primary" : "v2");
     Switched layer(primary ? &CloudLayerV2::mBaseAltitudeIsPrimary : nullptr);
     CloudLayerV2& n = layer.node;
     batches.clear();
     EXPECT_FALSE(n.IsPreviewEnabled());
-    EXPECT_FALSE(n.Draw(*view));
+    EXPECT_FALSE(n.Draw(view));
     n.SetParam("local_sphere", static_cast<unsigned char>(1), nxWhoSystem, true);
     n.SetParam("enable", static_cast<unsigned char>(0), nxWhoSystem, true);
-    EXPECT_FALSE(n.Draw(*view));
+    EXPECT_FALSE(n.Draw(view));
     EXPECT_TRUE(batches.empty());
     n.SetParam("enable", static_cast<unsigned char>(1), nxWhoSystem, true);
     ASSERT_TRUE(n.IsPreviewEnabled());
-    ASSERT_TRUE(n.Draw(*view));
+    ASSERT_TRUE(n.Draw(view));
     ASSERT_EQ(batches.size(), 2u);
     const nxVector c = n.localSphereCentre;  // on the +y axis above the planet centre
     const double lows[2] = {primary ? c.y : c.y - 250, primary ? c.y + 500 : c.y + 250};
@@ -643,7 +645,7 @@ TEST(CloudLayerV2, DrawShowsTheRegionAsTwoDashedCircles) {
   off.node.SetParam("local_sphere", static_cast<unsigned char>(1), nxWhoSystem, true);
   off.node.SetParam("local_sphere_centre", nxVector(0, 1750, 3000), nxWhoSystem, true);
   batches.clear();
-  ASSERT_TRUE(off.node.Draw(*view));
+  ASSERT_TRUE(off.node.Draw(view));
   nxVector mean;
   for (const nxVector& v : batches[0]) mean = mean + v * (1.0 / 90.0);
   EXPECT_LT(mean.z, -2000.0);
@@ -652,12 +654,13 @@ TEST(CloudLayerV2, DrawShowsTheRegionAsTwoDashedCircles) {
 
 TEST(CloudMarchRecords, FreeIntegrationDataDestroysTheRayRecord) {
   Switched layer(nullptr);
-  nxAtomicIntegrator* integrator = nullptr;
+  nxAtmosList list;
+  nxAtomicIntegrator integrator(list);
   auto* state = new CloudState;
   EXPECT_EQ(state->steps.size(), 0u);
   EXPECT_FALSE(state->enviro_wanted);
-  layer.node.FreeIntegrationData(*integrator, state);
-  layer.node.FreeIntegrationData(*integrator, nullptr);
+  layer.node.FreeIntegrationData(integrator, state);
+  layer.node.FreeIntegrationData(integrator, nullptr);
 }
 
 }  // namespace
