@@ -867,5 +867,48 @@ bool CloudLayerV2::Draw(const nxView&) {
   return true;
 }
 
+void* CloudLayerV2::RequestMember(const char* name) {
+  if (std::strcmp(name, "voxelBuffer") == 0) return mDensityVoxelCache.get();
+  if (std::strcmp(name, "voxel info for export") == 0) return InitVoxelInfoForExportOnly();
+  if (std::strcmp(name, "end voxel server") == 0) {
+    EndVoxelServer();
+    return nullptr;
+  }
+  if (std::strcmp(name, "indirectLightingVoxelCache") == 0)
+    return mV3LightingModel ? mIndirectLightingCache.get() : nullptr;
+  return nullptr;
+}
+
+nxVoxelBuffer* CloudLayerV2::InitVoxelInfoForExportOnly() {
+  // The planet-limb grid over the localised region; the box is its own world size.
+  const nxBoundingBox box = LocalRegionBox();
+  const nxVector size = box.max - box.min;
+  const double millions = setExportResolution ? millionsOfVoxelsForExport : millionsOfVoxels;
+  const double budget = std::min(kMaxMillionsOfVoxels, millions) * 1000000.0;
+  int counts[3] = {1, 1, 1};
+  nxVoxelBuffer::GetIdealSizeFromBoundingBox(counts, nxBoundingBox(nxVector(0, 0, 0), size),
+                                             budget);
+  auto limb = std::make_unique<nxVoxelPlanetLimbProjector>();
+  limb->Init(box, localSphereCentre, centre, radius, radius + cloudBaseAltitude);
+  mExportProjector = std::move(limb);
+  mExportVoxelInfo->SetLayout(mExportProjector.get(), counts[0], counts[1], counts[2]);
+  return mExportVoxelInfo.get();
+}
+
+void CloudLayerV2::EndVoxelServer() { mVoxelServer.reset(); }
+
+void CloudLayerV2_ResetExportBoundsButton::OnClick() {
+  if (auto* layer = dynamic_cast<CloudLayerV2*>(node_))
+    ModifyLinkedObjectToFitBox(layer->LocalRegionBox());
+}
+
+void CloudLayerV2_ResetExportBoundsButton::ModifyLinkedObjectToFitBox(const nxBoundingBox& box) {
+  if (!node_) return;
+  nxBase* object = node_->LinkedNode("export_bounds");
+  if (!object) return;
+  object->SetParam("translate", (box.min + box.max) * 0.5, nxWhoUserIndirect, true);
+  object->SetParam("scale", box.max - box.min, nxWhoUserIndirect, true);
+}
+
 nxBase* CloudLayerV2_create() { return CreateNode<CloudLayerV2>(); }
 void CloudLayerV2_destroy(nxBase* node) { DestroyNode(node); }

@@ -21,6 +21,7 @@ class nxRenderState;
 class nxVoxelBoxProjector;
 class nxVoxelBuffer;
 class nxVoxelPlanetLimbProjector;
+class nxVoxelProjector;
 class nxVoxelScatterModelC;
 class nxVoxelServer;
 class SkyPaintSolve;
@@ -38,18 +39,22 @@ class CloudLayerV2_RandomiseButton : public nxRandomSeedGuiPushButton {
   const nxString& Label() const { return text_; }
 };
 
-// Fits the export box to the cloud (not offered: always disabled).
+// Fits the export box to the cloud (not offered: always disabled, a click does nothing).
 class CloudLayerV2_AnalyzeExportBoundsButton : public nxGuiPushButton {
  public:
   CloudLayerV2_AnalyzeExportBoundsButton() { text_ = "Analyze and Fit Box"; }
   const nxString& Label() const { return text_; }
+  void OnClick() override {}
 };
 
-// Resets the export box to the layer's whole extent.
+// Places and sizes the linked export box over the layer's localised region.
 class CloudLayerV2_ResetExportBoundsButton : public nxGuiPushButton {
  public:
   CloudLayerV2_ResetExportBoundsButton() { text_ = "Reset Box to Max"; }
   const nxString& Label() const { return text_; }
+  void OnClick() override;
+  // Sets the linked object's "translate" to the box centre and its "scale" to the box size.
+  void ModifyLinkedObjectToFitBox(const nxBoundingBox& box);
 };
 
 class CloudLayerV2 : public nxAtmosShader, public apPreviewHandler {
@@ -76,7 +81,8 @@ class CloudLayerV2 : public nxAtmosShader, public apPreviewHandler {
   nxPreviewHandler* PreviewHandler() override { return static_cast<apPreviewHandler*>(this); }
   bool SetParamFromString(const char* name, const nxString& value, nxBase* who) override;
   using nxAtmosShader::SetParamFromString;
-  void* RequestMember(const char* name) override { return nullptr; }
+  // The voxel requests of the export and the render; null for a key the layer does not know.
+  void* RequestMember(const char* name) override;
 
   // --- nxAtmosShader
   bool OnAddToRender(nxRenderingInterface& ri) override { return true; }
@@ -118,6 +124,10 @@ class CloudLayerV2 : public nxAtmosShader, public apPreviewHandler {
   void UpdateColourInfo();
   // The box around the localised region.
   nxBoundingBox LocalRegionBox() const;
+  // Lays the export grid over the localised region and returns its description.
+  nxVoxelBuffer* InitVoxelInfoForExportOnly();
+  // Destroys the export's voxel server, if any.
+  void EndVoxelServer();
 
   // Where Draw sends its lines; the preview's GL lines when none is set.
   static void SetLineSink(LineSink sink);
@@ -238,7 +248,7 @@ class CloudLayerV2 : public nxAtmosShader, public apPreviewHandler {
   std::unique_ptr<nxAnisoVoxelCache<nxFCol>> mIndirectLightingCache;
   std::unique_ptr<nxVoxelScatterModelC> mScatterModel;
   std::unique_ptr<nxVoxelServer> mVoxelServer;
-  std::unique_ptr<nxVoxelBoxProjector> mExportProjector;
+  std::unique_ptr<nxVoxelProjector> mExportProjector;
   SkyPaintSolve* mPaintSolver = nullptr;  // owned; made by the class pool, destroyed through it
   SkyPaintSolve* mActivePaintSolver = nullptr;  // not owned
   nxString mLegacyPaintShaderName;

@@ -491,7 +491,10 @@ TEST(CloudLayerV2, DependencyChangesIgnoreTheInputAndDoNotCountThePaint) {
   input->SetName("Input");
   layer->SetParam("input_node", nxString("Input"), nxWhoUser);
   ASSERT_EQ(layer->InputShader(), input);
-  auto* sky = new EmptyPaint;
+  int classId = -1;
+  ASSERT_TRUE(nxClasses.FindClassIdFromClassName(classId, "cloud_layer_v2"));
+  auto* sky = new EmptyPaint;  // destroyed by the pool with the group (the row's destroy deletes)
+  sky->SetRegisteredClassId(classId);
   sky->Init(group, 1);
   sky->SetName("Sky");
 
@@ -525,7 +528,6 @@ TEST(CloudLayerV2, DependencyChangesIgnoreTheInputAndDoNotCountThePaint) {
   EXPECT_EQ(layer->mActivePaintSolver, &solver);
   layer->mPaintSolver = nullptr;
 
-  sky->PreDestroy();
   nxDestroyObject(group);
 }
 
@@ -661,6 +663,89 @@ TEST(CloudMarchRecords, FreeIntegrationDataDestroysTheRayRecord) {
   EXPECT_FALSE(state->enviro_wanted);
   layer.node.FreeIntegrationData(integrator, state);
   layer.node.FreeIntegrationData(integrator, nullptr);
+}
+
+// A unit box that its "translate" and "scale" place, as the export box expects.
+class UnitBox : public nxBase {
+ public:
+  UnitBox() {
+    DeclareTrue("is_scene_maker");
+    Param(translate, "translate", nxVector(0, 0, 0));
+    Param(scale, "scale", nxVector(1, 1, 1));
+  }
+  nxVector translate, scale;
+};
+
+TEST(CloudLayerV2, ResetBoxToMaxFitsTheLinkedObjectToTheRegion) {
+  ASSERT_TRUE(corenodestest::LoadCoreNodes());
+  int classId = -1;
+  ASSERT_TRUE(nxClasses.FindClassIdFromClassName(classId, "cloud_layer_v2"));
+  for (bool primary : {false, true}) {
+    SCOPED_TRACE(primary ? "base primary" : "v2");
+    nxBase* group = nxCreateObjectLean("cloud_layer_v2", nullptr, 0);
+    // Both test nodes are destroyed by the pool with the group (the row's destroy deletes).
+    auto* layer = new SwitchedLayer(primary ? &CloudLayerV2::mBaseAltitudeIsPrimary : nullptr);
+    layer->SetRegisteredClassId(classId);
+    layer->Init(group, 1);
+    layer->OnCreate();
+    auto* box = new UnitBox;
+    box->SetRegisteredClassId(classId);
+    box->Init(group, 1);
+    box->SetName("Box");
+    CloudLayerV2& n = *layer;
+    int button = 0;
+    ASSERT_TRUE(n.FindParam(button, "reset_export_bounds_button"));
+    auto* reset = static_cast<nxGuiPushButton*>(n.ParamPtr(button));
+    // Without a linked object nothing happens.
+    reset->OnClick();
+    EXPECT_EQ(box->scale, nxVector(1, 1, 1));
+    n.SetParam("export_bounds", nxString("Box"), nxWhoUser);
+    ASSERT_EQ(n.LinkedNode("export_bounds"), box);
+    EXPECT_EQ(n.setExportBounds, 1);
+    n.SetParam("local_sphere_centre", nxVector(10, 1750, 20), nxWhoSystem, true);
+    reset->OnClick();
+    EXPECT_EQ(box->translate, nxVector(10, primary ? 2000 : 1750, 20));
+    EXPECT_EQ(box->scale, nxVector(20000, 500, 20000));
+    n.SetParam("export_bounds", nxString(""), nxWhoUser);
+    EXPECT_EQ(n.setExportBounds, 0);
+    nxDestroyObject(group);
+  }
+}
+
+TEST(CloudLayerV2, ExportDescriptionCoversTheRegionWithinTheBudget) {
+  Switched layer(nullptr);
+  CloudLayerV2& n = layer.node;
+  auto* info = static_cast<nxVoxelBuffer*>(n.RequestMember("voxel info for export"));
+  ASSERT_EQ(info, n.mExportVoxelInfo.get());
+  ASSERT_NE(info->projector, nullptr);
+  const double product = double(info->counts[0]) * info->counts[1] * info->counts[2];
+  EXPECT_NEAR(product, 1e7, 2e5);
+  EXPECT_NEAR(double(info->counts[0]) / info->counts[1], 40.0, 2.0);
+  EXPECT_DOUBLE_EQ(info->inverseCounts[0], 1.0 / info->counts[0]);
+  // The grid's corners lie on the region's shells, at the base and the top.
+  nxVector low, high;
+  info->projector->MapLocalToWorld(nxVector(0.5, 0, 0.5), low);
+  info->projector->MapLocalToWorld(nxVector(0.5, 1, 0.5), high);
+  EXPECT_NEAR(low.y, 1500, 1e-3);
+  EXPECT_NEAR(high.y, 2000, 1e-3);
+
+  // The export's own budget, capped at a million millions.
+  n.setExportResolution = 1;
+  n.millionsOfVoxelsForExport = 2000000;
+  int capped[3] = {0, 0, 0};
+  nxVoxelBuffer::GetIdealSizeFromBoundingBox(
+      capped, nxBoundingBox(nxVector(0, 0, 0), nxVector(20000, 500, 20000)), 1e12);
+  n.RequestMember("voxel info for export");
+  EXPECT_EQ(info->counts[0], capped[0]);
+  EXPECT_EQ(info->counts[1], capped[1]);
+
+  EXPECT_EQ(n.RequestMember("voxelBuffer"), n.mDensityVoxelCache.get());
+  EXPECT_EQ(n.RequestMember("indirectLightingVoxelCache"), nullptr);
+  EXPECT_EQ(n.RequestMember("end voxel server"), nullptr);
+  EXPECT_EQ(n.RequestMember("Voxel Info For Export"), nullptr);
+  Switched v3(&CloudLayerV2::mV3LightingModel);
+  EXPECT_EQ(v3.node.RequestMember("indirectLightingVoxelCache"),
+            v3.node.mIndirectLightingCache.get());
 }
 
 }  // namespace
