@@ -86,10 +86,8 @@ class CloudLayerV2 : public nxAtmosShader, public apPreviewHandler {
 
   // --- nxAtmosShader
   bool OnAddToRender(nxRenderingInterface& ri) override { return true; }
-  // The march that places samples joins later; until then a ray gets none.
-  void* GenerateSamples(nxRenderState& state, nxAtomicIntegrator& integrator, void* data) override {
-    return data;
-  }
+  // Clips the ray to the cloud shell and marches it, adding one sample per absorbing step.
+  void* GenerateSamples(nxRenderState& state, nxAtomicIntegrator& integrator, void* data) override;
   void ShadeSample(nxRenderState& state, nxAtmosSample& sample) override {}
   void* FreeIntegrationData(nxAtomicIntegrator& integrator, void* data) override;
 
@@ -128,6 +126,16 @@ class CloudLayerV2 : public nxAtmosShader, public apPreviewHandler {
   nxVoxelBuffer* InitVoxelInfoForExportOnly();
   // Destroys the export's voxel server, if any.
   void EndVoxelServer();
+
+  // Runs shader at the given points with N as all three normals; the caller resets the shade
+  // attributes.
+  nxFCol QuickCallShaderCdWithSetupAndCallbacks(nxRenderState& state, const nxVector& Pg,
+                                                const nxVector& P, const nxVector& Pt,
+                                                const nxVector& N, nxShader* shader,
+                                                PreCallback pre, PostCallback post);
+  // A density, function or modulator shader's Cd at texture point T, asking for Cd only.
+  nxFCol CloudShaderCall(nxRenderState& state, const nxVector& T, nxShader* shader,
+                         PreCallback pre = nullptr, PostCallback post = nullptr);
 
   // Where Draw sends its lines; the preview's GL lines when none is set.
   static void SetLineSink(LineSink sink);
@@ -233,6 +241,7 @@ class CloudLayerV2 : public nxAtmosShader, public apPreviewHandler {
 
   // --- Cache state
   unsigned char mShadowMapDirty = 0;
+  unsigned char mGeneratingShadowMap = 0;  // set while the 2D shadow map is being made
   unsigned char mVoxelBufferDirty = 0;
   unsigned char mLightingCachesDirty = 0;
   int mChangeCount = 1;
