@@ -99,6 +99,9 @@ CloudLayerV2::CloudLayerV2()
 }
 
 CloudLayerV2::~CloudLayerV2() {
+  // The probes' own atmosphere list frees its ray records through this layer: drop it while the
+  // layer still is one, not later in the shader base.
+  DropAtmosList();
   mThreads.clear();
   mVoxelServer.reset();
   mExportProjector.reset();

@@ -137,6 +137,27 @@ class CloudLayerV2 : public nxAtmosShader, public apPreviewHandler {
   nxFCol CloudShaderCall(nxRenderState& state, const nxVector& T, nxShader* shader,
                          PreCallback pre = nullptr, PostCallback post = nullptr);
 
+  // --- Density voxel buffer
+  // Lays the grid over the localised region; with allocate also names the cache and clears its
+  // images. Returns the density voxel cache.
+  nxVoxelCache<nxF4Col>* InitVoxelBuffer(bool allocate);
+  // The cache's value at world point p, generated on demand; zero outside the grid.
+  nxF4Col LookupVoxelBuffer(nxRenderState& state, const nxVector& p, int level, bool smooth);
+  // The density of the voxel centred at p, from the layer's opacity across its height.
+  nxF4Col GenerateSampleForVoxelBuffer(nxRenderState& state, const nxVoxelBuffer& buffer,
+                                       const nxVector& p, unsigned long voxelIndex);
+  // Make the render state an opacity probe of this layer, and end it.
+  void BeforeGenerateSampleForVoxelBuffer(nxRenderState& state);
+  void AfterGenerateSampleForVoxelBuffer(nxRenderState& state);
+  // Fills the empty voxels of the 24-voxel block at (x0, y0, z0); always true.
+  bool GenerateVoxelBufferBlock(nxRenderState& state, bool withIndirect, long x0, long y0, long z0);
+  // The layer's opacity, and optical depth, along from-to for a paint value.
+  float SampleRayOpacityForPaintSolve(nxRenderState& state, const nxVector& from,
+                                      const nxVector& to, float paintValue, unsigned long seed);
+  float SampleRayTauForPaintSolve(nxRenderState& state, const nxVector& from, const nxVector& to,
+                                  float paintValue, unsigned long seed);
+  static constexpr long kVoxelBlock = 24;
+
   // Where Draw sends its lines; the preview's GL lines when none is set.
   static void SetLineSink(LineSink sink);
   // Whether the process-wide parameter-update guard is set.
@@ -312,6 +333,10 @@ class CloudLayerV2 : public nxAtmosShader, public apPreviewHandler {
 
 // The names of the seven function links in slot order.
 extern const char* const kCloudFunctionLinkNames[CloudLayerV2::kNumFunctionSlots];
+
+// The density cache's value callback: data1 the layer, data2 the render state.
+nxF4Col DensityFunctionForVoxelGeneration(bool& valid, const nxVector& p, unsigned long voxelIndex,
+                                          void* layer, void* state, void*, void*);
 
 nxBase* CloudLayerV2_create();
 void CloudLayerV2_destroy(nxBase* node);
