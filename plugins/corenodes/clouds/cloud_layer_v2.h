@@ -157,6 +157,8 @@ class CloudLayerV2 : public nxAtmosShader, public apPreviewHandler {
   float SampleRayTauForPaintSolve(nxRenderState& state, const nxVector& from, const nxVector& to,
                                   float paintValue, unsigned long seed);
   static constexpr long kVoxelBlock = 24;
+  // The world size of one density voxel at p along each axis.
+  nxVector VoxelExtent(const nxVector& p) const;
 
   // Where Draw sends its lines; the preview's GL lines when none is set.
   static void SetLineSink(LineSink sink);

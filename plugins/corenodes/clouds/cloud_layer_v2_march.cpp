@@ -6,6 +6,8 @@
 
 #include "nxlib/raytrace/atmos_list.h"
 #include "nxlib/raytrace/render_state.h"
+#include "nxlib/voxel/voxel_buffer.h"
+#include "nxlib/voxel/voxel_projector.h"
 #include "plugins/corenodes/clouds/cloud_layer_v2.h"
 #include "plugins/corenodes/planet/sky_paint_solve.h"
 
@@ -16,6 +18,7 @@ constexpr float kRayImportance = 1.0f;
 constexpr float kRayConeAngle = 1e-6f;
 
 float MaxOf3(const nxFCol& c) { return std::max(c.r, std::max(c.g, c.b)); }
+double MaxOf3(const nxVector& v) { return std::max(v.x, std::max(v.y, v.z)); }
 
 // A float step count clamped to what the step table holds before conversion, so a huge or
 // non-finite value never overflows the int.
@@ -126,6 +129,13 @@ nxFCol CloudLayerV2::CloudShaderCall(nxRenderState& state, const nxVector& T, nx
                                                 post);
 }
 
+nxVector CloudLayerV2::VoxelExtent(const nxVector& p) const {
+  const nxVoxelCache<nxF4Col>& cache = *mDensityVoxelCache;
+  const nxVector scale = cache.projector->EstimatedScaling_WrongIfRotated(p);
+  return nxVector(scale.x * cache.inverseCounts[0], scale.y * cache.inverseCounts[1],
+                  scale.z * cache.inverseCounts[2]);
+}
+
 void* CloudLayerV2::GenerateSamples(nxRenderState& state, nxAtomicIntegrator& integrator,
                                     void* data) {
   // A. Gate.
@@ -193,6 +203,14 @@ void* CloudLayerV2::GenerateSamples(nxRenderState& state, nxAtomicIntegrator& in
     return cs;
   }
 
+  const bool bufferActive = useVoxelBuffer && !th.generating_voxels && !mGeneratingShadowMap &&
+                            mDensityVoxelCache && mDensityVoxelCache->HasStorage();
+  const bool accelerate =
+      bufferActive && useVoxelsToAccelerateEmptySpace && si.RenderContext() != 2;
+  const bool visualise = bufferActive && visualiseVoxels && !shadowRay;
+  const bool voxelShadowsPossible = bufferActive && useVoxelsForShadows && shadowRay;
+  const nxVector eye = state.Eye;
+
   // D. Step count and jitter.
   if (numberOfSamples < 1) return cs;
   const double marched = L - g;
@@ -216,6 +234,20 @@ void* CloudLayerV2::GenerateSamples(nxRenderState& state, nxAtomicIntegrator& in
   n = std::min(n, CloudState::kMaxSteps);
   cs->steps.resize(static_cast<size_t>(n));
   const double s = marched / n;
+  // With acceleration: the steps one voxel spans, the least over the axes the step moves along.
+  double skipRatio = n;
+  if (accelerate) {
+    const nxVector extent = VoxelExtent(S);
+    double least = -1.0;
+    for (int a = 0; a < 3; ++a) {
+      const double component = std::fabs(dir[a] * s);
+      if (component > 1e-6) {
+        const double r = extent[a] / component;
+        if (least < 0.0 || r < least) least = r;
+      }
+    }
+    if (least >= 0.0) skipRatio = least;
+  }
 
   // E. Per-ray set-up.
   cs->enviro_term_a = cs->enviro_term_b = nxFCol();
@@ -281,35 +313,75 @@ void* CloudLayerV2::GenerateSamples(nxRenderState& state, nxAtomicIntegrator& in
   int m = 1;
   nxFCol T(1.0f, 1.0f, 1.0f);
   bool gapCrossed = false;
-  const nxShader* paintSolver = mActivePaintSolver;
   while (MaxOf3(T) > tMin && i < n) {
-    CloudStep& step = cs->steps[static_cast<size_t>(i)];
-    nxVector p = S + dir * (s * u * u / n);
-    const double fp = 2.0 * (u + 1.0) * s / n, fp16 = 2.0 * (u + 16.0) * s / n;
-    step.footprint = nxVector(fp, fp, fp);
-    step.footprint16 = nxVector(fp16, fp16, fp16);
-    if (g > 0.0f) {
-      if (!gapCrossed && (p - centre).Length() < mBaseRadius) gapCrossed = true;
-      if (gapCrossed) p = p + dir * static_cast<double>(g);
-    }
-    double b = 1.0;
-    bool empty = false;
-    if (localSphere) {
-      if (localSphereRadius > 0.0)
+    // One pass; a break goes on at the advance (F10).
+    do {
+      CloudStep& step = cs->steps[static_cast<size_t>(i)];
+      nxVector p = S + dir * (s * u * u / n);
+      const double fp = 2.0 * (u + 1.0) * s / n, fp16 = 2.0 * (u + 16.0) * s / n;
+      step.footprint = nxVector(fp, fp, fp);
+      step.footprint16 = nxVector(fp16, fp16, fp16);
+      if (g > 0.0f) {
+        if (!gapCrossed && (p - centre).Length() < mBaseRadius) gapCrossed = true;
+        if (gapCrossed) p = p + dir * static_cast<double>(g);
+      }
+      double b = 1.0;
+      if (localSphere) {
+        if (!(localSphereRadius > 0.0)) break;
         b = std::min(1.0,
                      (1.0 - (p - localSphereCentre).Length() * mInvLocalRadius) * mInvLocalFalloff);
-      else
-        empty = true;
-    }
-    if (!empty && b > 1e-6) {
+      }
+      if (b <= 1e-6) break;
+
+      // Voxel shadows and the density source.
+      const bool voxelShadows = voxelShadowsPossible &&
+                                (p - eye).Length() >= voxelShadowThreshold * MaxOf3(VoxelExtent(p));
+      nxFCol voxelRgb(0.0f, 0.0f, 0.0f);
+      float d = 1.0f;
+      if (accelerate) {
+        const nxF4Col smooth = LookupVoxelBuffer(state, p, 1, true);
+        if (smooth.a < 1e-6f) {
+          const double q = u * u / n;
+          const double uNext = n * std::sqrt((q + skipRatio) / n + 1e-6);
+          const double skip = std::floor(uNext - u);
+          if (skip > 0.0) {
+            const int k =
+                skip >= CloudState::kMaxSteps ? CloudState::kMaxSteps : static_cast<int>(skip);
+            i += k;
+            u += k;
+          }
+          break;
+        }
+        const nxF4Col linear = LookupVoxelBuffer(state, p, 1, false);
+        if (linear.a < 1e-6f) break;
+        voxelRgb = nxFCol(linear.r, linear.g, linear.b);
+        d = linear.a;
+      } else if (visualise || voxelShadows) {
+        int level = 1;
+        if (si.RenderContext() == 2) {
+          const nxVector extent = VoxelExtent(p);
+          const double v = std::min(extent.x, std::min(extent.y, extent.z));
+          const float x = std::log2(static_cast<float>(0.1 * (p - state.RootEye).Length() / v));
+          if (x >= 0.0f) level = std::min(8, std::max(1, 1 << std::min(30, static_cast<int>(x))));
+        }
+        const nxF4Col linear = LookupVoxelBuffer(state, p, level, false);
+        if (linear.a < 1e-6f) break;
+        voxelRgb = nxFCol(linear.r, linear.g, linear.b);
+      }
+
       float h = static_cast<float>(((p - centre).Length() - mBaseRadius) * mInvDepth);
-      if (h >= 0.0f && h < 1.0f) {
-        th.paint_value = 1.0f;
-        const nxVector tex = moveTexturesWithCloud ? p - localSphereCentre : p;
-        // G. Density chain.
+      if (!(h >= 0.0f && h < 1.0f)) break;
+      th.paint_value = 1.0f;
+      const nxVector tex = moveTexturesWithCloud ? p - localSphereCentre : p;
+
+      // G. Density chain.
+      const bool voxelOnly = visualise || voxelShadows;
+      nxFCol density = voxelRgb;
+      float e = 1.0f;
+      if (!voxelOnly) {
         if (th.paint_given)
           th.paint_value = th.given_paint_value;
-        else if (paintSolver)
+        else if (mActivePaintSolver)
           th.paint_value = Grey(CloudShaderCall(state, tex, mActivePaintSolver));
         bool shifted = false;
         if (nxShader* f = mFunctionShaders.empty() ? nullptr : mFunctionShaders[0]) {
@@ -317,7 +389,6 @@ void* CloudLayerV2::GenerateSamples(nxRenderState& state, nxAtomicIntegrator& in
                static_cast<float>(mInvDepth);
           shifted = true;
         }
-        float e = 1.0f;
         if (nxShader* f = mFunctionShaders.size() > 1 ? mFunctionShaders[1] : nullptr) {
           const nxFCol c = CloudShaderCall(state, tex, f, mPreCallbacks[1], nullptr);
           const float grey = Grey(c);
@@ -330,89 +401,93 @@ void* CloudLayerV2::GenerateSamples(nxRenderState& state, nxAtomicIntegrator& in
         }
         if (shifted && !(h >= 0.0f && h < 1.0f)) {
           m = optimisation < 1 ? 1 : std::min(optimisation, 2 * m);
-        } else {
-          if (invertProfile) h = 1.0f - h;
-          const double savedFeature = state.DEV_CloudFeatureScalar;
-          if (baseWispiness > 0.0)
-            state.DEV_CloudFeatureScalar = std::pow(h, static_cast<float>(baseWispiness));
-          const float softness =
-              baseSoftness > 0.0 ? std::pow(h, static_cast<float>(baseSoftness)) : 1.0f;
-          float taper = 1.0f;
-          if (taperTopAndBase) {
-            const float sq = flatterBase ? std::sqrt(std::sqrt(h)) : std::sqrt(h);
-            taper = 1.0f - (2.0f * sq - 1.0f) * (2.0f * sq - 1.0f);
-          }
-          nxFCol K = mDensityShaderNode ? CloudShaderCall(state, tex, mDensityShaderNode)
-                                        : nxFCol(1.0f, 1.0f, 1.0f);
-          K = K + nxFCol(mCoverageAdjust, mCoverageAdjust, mCoverageAdjust);
-          const float q = th.paint_value - 1.0f;
-          if (enablePaint && q >= 0.0f && q > 1e-6f) {
-            const float push = 1.0f - std::exp(-q);
-            for (int c = 0; c < 3; ++c) K[c] += (1.0f - K[c]) * push;
-          }
-          const float w0 = mLocalValueAtRadius;
-          for (int c = 0; c < 3; ++c) K[c] = w0 + (K[c] - w0) * static_cast<float>(b);
-          const float M = MaxOf3(K), y = mInvCoverageGamma;
-          if (M > 0.0f && y > 1.0f)
-            K *= M < 1.0f ? std::pow(M, y - 1.0f) : (M - 1.0f) * (y - 1.0f) + 1.0f;
-          const float F = static_cast<float>(state.DEV_CloudFeatureScalar);
-          nxFCol density;
-          for (int c = 0; c < 3; ++c) density[c] = ((K[c] + 1.0f) * taper - 1.0f) * softness * F;
-          state.DEV_CloudFeatureScalar = savedFeature;
+          break;
+        }
+        if (invertProfile) h = 1.0f - h;
+        const double savedFeature = state.DEV_CloudFeatureScalar;
+        if (baseWispiness > 0.0)
+          state.DEV_CloudFeatureScalar = std::pow(h, static_cast<float>(baseWispiness));
+        const float softness =
+            baseSoftness > 0.0 ? std::pow(h, static_cast<float>(baseSoftness)) : 1.0f;
+        float taper = 1.0f;
+        if (taperTopAndBase) {
+          const float sq = flatterBase ? std::sqrt(std::sqrt(h)) : std::sqrt(h);
+          taper = 1.0f - (2.0f * sq - 1.0f) * (2.0f * sq - 1.0f);
+        }
+        nxFCol K = mDensityShaderNode ? CloudShaderCall(state, tex, mDensityShaderNode)
+                                      : nxFCol(1.0f, 1.0f, 1.0f);
+        K = K + nxFCol(mCoverageAdjust, mCoverageAdjust, mCoverageAdjust);
+        const float q = th.paint_value - 1.0f;
+        if (enablePaint && q >= 0.0f && q > 1e-6f) {
+          const float push = 1.0f - std::exp(-q);
+          for (int c = 0; c < 3; ++c) K[c] += (1.0f - K[c]) * push;
+        }
+        const float w0 = mLocalValueAtRadius;
+        for (int c = 0; c < 3; ++c) K[c] = w0 + (K[c] - w0) * static_cast<float>(b);
+        const float M = MaxOf3(K), y = mInvCoverageGamma;
+        if (M > 0.0f && y > 1.0f)
+          K *= M < 1.0f ? std::pow(M, y - 1.0f) : (M - 1.0f) * (y - 1.0f) + 1.0f;
+        const float F = static_cast<float>(state.DEV_CloudFeatureScalar);
+        for (int c = 0; c < 3; ++c) density[c] = ((K[c] + 1.0f) * taper - 1.0f) * softness * F;
+        state.DEV_CloudFeatureScalar = savedFeature;
+      }
 
-          // H. Step write-out.
-          const float most = MaxOf3(density);
-          if (most < 0.0f) {
-            step.step_transmittance = nxFCol(1.0f, 1.0f, 1.0f);
-            const float leap = -most * static_cast<float>(stepOptimisation);
-            const int jump = leap >= 8095.0f ? 8095 : static_cast<int>(std::max(0.0f, leap));
-            m = std::max(1, std::min(jump, 2 * m));
-          } else {
-            nxFCol depth = density;
-            for (int c = 0; c < 3; ++c)
-              depth[c] = std::min(depth[c] * static_cast<float>(edgeSharpness), 1.0f);
-            density = depth;
-            if (nxShader* f = mFunctionShaders.size() > 2 ? mFunctionShaders[2] : nullptr) {
-              const nxFCol c = CloudShaderCall(state, tex, f, mPreCallbacks[2], mPostCallbacks[2]);
-              depth = depth * c;
-              density = density * c;
-            }
-            if (enablePaint) {
-              depth *= th.paint_value;
-              density *= th.paint_value;
-            }
-            for (int c = 0; c < 3; ++c) {
-              float factor = mDensityColour[c];
-              if (T[c] <= propagationThreshold) factor *= th.density_scale;
-              depth[c] *= factor;
-            }
-            if (viewFromSpaceShadingModel) {
-              const float v = std::pow(1.0f + Grey(density) * 0.03f * mSqrtEdgeSharpness * e *
-                                                  mOpticalDepthScale,
-                                       mFakeInternalScattering) -
-                              1.0f;
-              const float f = v > 4.0f ? 1.0f : (v < -1.0f ? 0.0f : std::max(0.0f, v / 4.0f));
-              depth *= f * mLightPropagationFactor + 1e-6f;
-            }
-            float len = 2.0f * static_cast<float>(u / n) * static_cast<float>(s);
-            if (m != 1) len *= std::sqrt(static_cast<float>(m));
-            depth *= len;
-            step.step_length = len;
-            for (int c = 0; c < 3; ++c)
-              step.step_transmittance[c] = std::exp(-std::max(depth[c], 0.0f));
-            if (!(step.step_transmittance == nxFCol(1.0f, 1.0f, 1.0f))) {
-              step.scatter_density = density;
-              step.depth_modulation = e;
-              if (nxAtmosSample* sample = integrator.AddSample(this, p)) {
-                sample->shaderWord1 = reinterpret_cast<uint64_t>(cs);
-                sample->shaderIndex = i;
-              }
-            }
+      // H. Step write-out.
+      const float most = MaxOf3(density);
+      if (most < 0.0f) {
+        step.step_transmittance = nxFCol(1.0f, 1.0f, 1.0f);
+        const float leap = -most * static_cast<float>(stepOptimisation);
+        const int jump = leap >= 8095.0f ? 8095 : static_cast<int>(std::max(0.0f, leap));
+        m = std::max(1, std::min(jump, 2 * m));
+      } else {
+        nxFCol depth = density;
+        if (!voxelOnly) {
+          for (int c = 0; c < 3; ++c)
+            depth[c] = std::min(depth[c] * static_cast<float>(edgeSharpness), 1.0f);
+          if (nxShader* f = mFunctionShaders.size() > 2 ? mFunctionShaders[2] : nullptr) {
+            const nxFCol c = CloudShaderCall(state, tex, f, mPreCallbacks[2], mPostCallbacks[2]);
+            depth = depth * c;
+            density = density * c;
           }
-          T = T * step.step_transmittance;
+          if (enablePaint) {
+            depth *= th.paint_value;
+            density *= th.paint_value;
+          }
+          if (accelerate) {
+            depth *= d;
+            density *= d;
+          }
+        }
+        for (int c = 0; c < 3; ++c) {
+          float factor = mDensityColour[c];
+          if (T[c] <= propagationThreshold) factor *= th.density_scale;
+          depth[c] *= factor;
+        }
+        if (viewFromSpaceShadingModel) {
+          const float v =
+              std::pow(1.0f + Grey(density) * 0.03f * mSqrtEdgeSharpness * e * mOpticalDepthScale,
+                       mFakeInternalScattering) -
+              1.0f;
+          const float f = v > 4.0f ? 1.0f : (v < -1.0f ? 0.0f : std::max(0.0f, v / 4.0f));
+          depth *= f * mLightPropagationFactor + 1e-6f;
+        }
+        float len = 2.0f * static_cast<float>(u / n) * static_cast<float>(s);
+        if (m != 1) len *= std::sqrt(static_cast<float>(m));
+        depth *= len;
+        step.step_length = len;
+        for (int c = 0; c < 3; ++c)
+          step.step_transmittance[c] = std::exp(-std::max(depth[c], 0.0f));
+        if (!(step.step_transmittance == nxFCol(1.0f, 1.0f, 1.0f))) {
+          step.scatter_density = density;
+          step.depth_modulation = e;
+          if (nxAtmosSample* sample = integrator.AddSample(this, p)) {
+            sample->shaderWord1 = reinterpret_cast<uint64_t>(cs);
+            sample->shaderIndex = i;
+          }
         }
       }
-    }
+      T = T * step.step_transmittance;
+    } while (false);
     // F10. Advance.
     i += m;
     u += m;

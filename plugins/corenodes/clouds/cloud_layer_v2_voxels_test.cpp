@@ -27,11 +27,14 @@ class VoxelLayer : public CloudLayerV2 {
     SetupShared();
   }
   void ShadeSample(nxRenderState&, nxAtmosSample& sample) override {
+    ++shaded;
     const auto* record = reinterpret_cast<CloudState*>(sample.shaderWord1);
     const nxFCol t = opaque_ ? nxFCol() : record->steps[sample.shaderIndex].step_transmittance;
     sample.opacity = nxFCol(1, 1, 1) - t;
     sample.alpha = sample.opacity;
   }
+
+  int shaded = 0;
 
  private:
   bool opaque_;
@@ -129,6 +132,35 @@ TEST(CloudVoxelBuffer, PaintProbesGiveOpacityAndItsDepth) {
   EXPECT_EQ(
       layer.SampleRayTauForPaintSolve(probe.state, nxVector(0, 10, 0), nxVector(0, 20, 0), 1.0f, 3),
       0.0f);
+}
+
+TEST(CloudVoxelBuffer, TheMarchSkipsEmptyVoxelsAndSamplesFilledOnes) {
+  // Straight up through the region's centre, then a ray past the region's side.
+  struct Case {
+    nxVector eye, end;
+    bool samples;
+  } cases[] = {{nxVector(0, 0, 0), nxVector(0, 10000, 0), true},
+               {nxVector(5000, 0, 0), nxVector(5000, 10000, 0), false}};
+  for (const Case& c : cases) {
+    for (bool visualise : {false, true}) {
+      VoxelLayer layer;
+      layer.localSphere = 0;  // the march covers the whole shell; the grid only the region
+      layer.useVoxelBuffer = 1;
+      layer.visualiseVoxels = visualise;
+      layer.numberOfSamples = 32;
+      layer.SetupShared();
+      layer.InitVoxelBuffer(true);
+      Probe ray;
+      ray.state.Eye = ray.state.RootEye = c.eye;
+      ray.state.P = c.end;
+      ray.state.doCo = 1;
+      nxAtmosList list;
+      ASSERT_TRUE(list.Add(&layer, nxSceneGroupAffector()));
+      list.Shade(ray.state.ShadingInterface());
+      EXPECT_EQ(layer.shaded > 0, c.samples) << c.eye.x << (visualise ? " visualised" : "");
+      EXPECT_EQ(ray.state.Eye, c.eye);
+    }
+  }
 }
 
 }  // namespace
