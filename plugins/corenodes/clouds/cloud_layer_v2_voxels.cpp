@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "nxlib/raytrace/render_state.h"
+#include "nxlib/voxel/aniso_voxel_cache.h"
 #include "nxlib/voxel/voxel_buffer.h"
+#include "nxlib/voxel/voxel_lighting_system.h"
 #include "nxlib/voxel/voxel_planet_limb_projector.h"
 #include "plugins/corenodes/clouds/cloud_layer_v2.h"
 
@@ -176,8 +178,48 @@ bool CloudLayerV2::GenerateVoxelBufferBlock(nxRenderState& state, bool withIndir
     }
   }
   AfterGenerateSampleForVoxelBuffer(probe);
-  // The 26-direction fill of the indirect lighting cache joins with the layer's lighting.
-  (void)withIndirect;
+  probe = state;
+  if (!withIndirect || !mIndirectLightingCache) return true;
+
+  // Fill the indirect lighting around every occupied voxel now, so the render reads it ready;
+  // the layer's own samples are skipped one level down, inside the background rays.
+  CloudLayerV2_Thread& th = *Thread(probe.ShadingInterface().Thread());
+  const int16_t savedSkip = th.skip_recursion_depth;
+  th.skip_recursion_depth = static_cast<int16_t>(probe.RayRecursionDepth + 1);
+  struct SkipRestore {
+    CloudLayerV2_Thread& th;
+    int16_t saved;
+    ~SkipRestore() { th.skip_recursion_depth = saved; }
+  } restoreSkip{th, savedSkip};
+  nxAnisoVoxelCache<nxFCol>& indirect = *mIndirectLightingCache;
+  const nxVoxelCache<nxFCol>& layout = indirect.dirs[0];
+  if (!layout.projector || !layout.HasStorage()) return true;
+  for (long z = std::max(0L, z0); z < z1; ++z) {
+    for (long y = std::max(0L, y0); y < y1; ++y) {
+      for (long x = std::max(0L, x0); x < x1; ++x) {
+        const nxF4Col v = cache.GetValueWithLockOnMutex(static_cast<int>(x), static_cast<int>(y),
+                                                        static_cast<int>(z));
+        if (v.r == 0.0f && v.g == 0.0f && v.b == 0.0f && v.a == 0.0f) continue;
+        nxVector w, g;
+        cache.projector->MapLocalToWorld(nxVector((x + 0.5) / nx, (y + 0.5) / ny, (z + 0.5) / nz),
+                                         w);
+        layout.projector->MapWorldToLocal(w, g);
+        for (int a = 0; a < 3; ++a) g[a] *= layout.countsD[a];
+        for (int dz = -1; dz <= 1; ++dz) {
+          for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+              if (dx == 0 && dy == 0 && dz == 0) continue;
+              int direction[3] = {dx + 1, dy + 1, dz + 1};
+              nxVoxelCache<nxFCol>& target = indirect.GetVoxelCache(dx, dy, dz);
+              target.LookupLinear(g, 1, nxVoxelLightingSystem::BackgroundFunction, &probe, &target,
+                                  nullptr, direction);
+            }
+          }
+        }
+      }
+    }
+  }
+  probe = state;
   return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include "nxlib/raytrace/atmos_list.h"
 #include "nxlib/raytrace/render_state.h"
+#include "nxlib/voxel/aniso_voxel_cache.h"
 #include "nxlib/voxel/voxel_buffer.h"
 #include "plugins/corenodes/clouds/cloud_layer_v2.h"
 
@@ -116,6 +117,29 @@ TEST(CloudVoxelBuffer, BlocksAndOnDemandLookupsAgreeOnAnyThread) {
   EXPECT_GT(nonZero, 0);
   EXPECT_EQ(first.state.LightDepth, 1);
   EXPECT_EQ(first.state.doOo, 0);
+}
+
+TEST(CloudVoxelBuffer, BlocksWithIndirectFillTheLightAroundOccupiedVoxels) {
+  VoxelLayer layer;
+  nxVoxelCache<nxF4Col>* cache = layer.InitVoxelBuffer(true);
+  ASSERT_TRUE(layer.mIndirectLightingCache);
+  ASSERT_TRUE(layer.mIndirectLightingCache->InitVoxelBuffer(cache->projector, 2, 2, 2, 1,
+                                                            nxString("indirect")));
+  Probe probe;
+  const int skip = layer.Thread(probe.state.ShadingInterface().Thread())->skip_recursion_depth;
+  ASSERT_TRUE(layer.GenerateVoxelBufferBlock(probe.state, true, 0, 0, 0));
+  int filled = 0;
+  for (int d = 0; d < nxAnisoVoxelCache<nxFCol>::kDirections; ++d) {
+    const nxVoxelCache<nxFCol>& dir = layer.mIndirectLightingCache->dirs[d];
+    for (int k = 0; k < 2; ++k)
+      for (int j = 0; j < 2; ++j)
+        for (int i = 0; i < 2; ++i) filled += dir.SampleCount(i, j, k) > 0;
+    if (d == nxAnisoVoxelCache<nxFCol>::DirectionIndex(0, 0, 0)) {
+      EXPECT_EQ(dir.SampleCount(0, 0, 0), 0);  // no centre direction
+    }
+  }
+  EXPECT_GT(filled, 0);
+  EXPECT_EQ(layer.Thread(probe.state.ShadingInterface().Thread())->skip_recursion_depth, skip);
 }
 
 TEST(CloudVoxelBuffer, PaintProbesGiveOpacityAndItsDepth) {
