@@ -26,6 +26,7 @@
 #include "nxlib/voxel/voxel_planet_limb_projector.h"
 #include "nxlib/voxel/voxel_scatter_model_c.h"
 #include "nxlib/voxel/voxel_server.h"
+#include "plugins/corenodes/clouds/cloud_layer_v2_voxel_server.h"
 #include "plugins/corenodes/planet/sky_paint_base.h"
 #include "plugins/corenodes/planet/sky_paint_solve.h"
 #include "plugins/corenodes/registration/node_factory.h"
@@ -102,8 +103,9 @@ CloudLayerV2::~CloudLayerV2() {
   // The probes' own atmosphere list frees its ray records through this layer: drop it while the
   // layer still is one, not later in the shader base.
   DropAtmosList();
-  mThreads.clear();
+  // The export workers end their sampling on their thread records: before those go.
   mVoxelServer.reset();
+  mThreads.clear();
   mExportProjector.reset();
   mScatterModel.reset();
   mIndirectLightingCache.reset();
@@ -873,6 +875,9 @@ bool CloudLayerV2::Draw(const nxView&) {
 void* CloudLayerV2::RequestMember(const char* name) {
   if (std::strcmp(name, "voxelBuffer") == 0) return mDensityVoxelCache.get();
   if (std::strcmp(name, "voxel info for export") == 0) return InitVoxelInfoForExportOnly();
+  if (std::strcmp(name, "init voxel buffer") == 0) return InitVoxelBuffer(true);
+  if (std::strcmp(name, "voxel info") == 0) return InitVoxelBuffer(false);
+  if (std::strcmp(name, "begin voxel server for export") == 0) return BeginVoxelServerForExport();
   if (std::strcmp(name, "end voxel server") == 0) {
     EndVoxelServer();
     return nullptr;
@@ -899,6 +904,12 @@ nxVoxelBuffer* CloudLayerV2::InitVoxelInfoForExportOnly() {
 }
 
 void CloudLayerV2::EndVoxelServer() { mVoxelServer.reset(); }
+
+nxVoxelServer* CloudLayerV2::BeginVoxelServerForExport() {
+  mVoxelServer.reset();
+  mVoxelServer = std::make_unique<CloudLayerV2_VoxelServer>(*this, *mExportVoxelInfo);
+  return mVoxelServer.get();
+}
 
 void CloudLayerV2_ResetExportBoundsButton::OnClick() {
   if (auto* layer = dynamic_cast<CloudLayerV2*>(node_))

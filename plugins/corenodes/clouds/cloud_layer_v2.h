@@ -124,6 +124,8 @@ class CloudLayerV2 : public nxAtmosShader, public apPreviewHandler {
   nxBoundingBox LocalRegionBox() const;
   // Lays the export grid over the localised region and returns its description.
   nxVoxelBuffer* InitVoxelInfoForExportOnly();
+  // A new export voxel server over the export description, replacing the previous one.
+  nxVoxelServer* BeginVoxelServerForExport();
   // Destroys the export's voxel server, if any.
   void EndVoxelServer();
 

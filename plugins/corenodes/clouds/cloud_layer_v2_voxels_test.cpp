@@ -2,12 +2,14 @@
 // value's logarithm and saturation, and blocks that agree with on-demand lookups on any thread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "nxlib/raytrace/atmos_list.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/voxel/aniso_voxel_cache.h"
 #include "nxlib/voxel/voxel_buffer.h"
+#include "nxlib/voxel/voxel_server.h"
 #include "plugins/corenodes/clouds/cloud_layer_v2.h"
 
 namespace {
@@ -185,6 +187,39 @@ TEST(CloudVoxelBuffer, TheMarchSkipsEmptyVoxelsAndSamplesFilledOnes) {
       EXPECT_EQ(ray.state.Eye, c.eye);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CloudVoxelServer, WorkersSampleTheLayerAndTwoBeginsLeaveOneServer) {
+  VoxelLayer layer;
+  auto* info = static_cast<nxVoxelBuffer*>(layer.RequestMember("voxel info for export"));
+  ASSERT_TRUE(info);
+  auto* first = static_cast<nxVoxelServer*>(layer.RequestMember("begin voxel server for export"));
+  ASSERT_TRUE(first);
+  nxVoxelServerThread* worker = first->CreateThread();
+  nxVector w;
+  info->projector->MapLocalToWorld(nxVector(0.5, 0.5, 0.5), w);
+  const nxF4Col v = worker->GenerateVoxelFloatRgba(w, 11);
+  EXPECT_EQ(worker->GenerateVoxelFloatRgba(w, 11).r, v.r);  // the seed fixes the value
+  EXPECT_EQ(worker->GenerateVoxelFloat(w, 11), std::max(v.r, std::max(v.g, v.b)));
+  EXPECT_EQ(worker->GenerateVoxelFloatRgb(w, 11), nxFCol(v.r, v.g, v.b));
+  EXPECT_GT(v.a, 0.0f);
+  auto* second = static_cast<nxVoxelServer*>(layer.RequestMember("begin voxel server for export"));
+  EXPECT_TRUE(second);
+  EXPECT_EQ(layer.mVoxelServer.get(), second);
+  second->CreateThread();
+  EXPECT_EQ(layer.RequestMember("end voxel server"), nullptr);
+  EXPECT_FALSE(layer.mVoxelServer);
+  EXPECT_EQ(layer.RequestMember("end voxel server"), nullptr);
+  EXPECT_EQ(layer.RequestMember("init voxel buffer"), layer.mDensityVoxelCache.get());
+  EXPECT_TRUE(layer.mDensityVoxelCache->HasStorage());
+  EXPECT_EQ(layer.RequestMember("voxel info"), layer.mDensityVoxelCache.get());
+  // A server left at destruction goes with the layer.
+  layer.RequestMember("begin voxel server for export");
+  layer.mVoxelServer->CreateThread();
 }
 
 }  // namespace
