@@ -11,6 +11,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "lvlib/builtinnodes/scene_maker.h"
 #include "nxlib/foundation/mersenne_twister.h"
 #include "nxlib/image/colour_management.h"
 #include "nxlib/image/image.h"
@@ -24,6 +25,7 @@
 #include "nxlib/voxel/voxel_box_projector.h"
 #include "nxlib/voxel/voxel_buffer.h"
 #include "nxlib/voxel/voxel_planet_limb_projector.h"
+#include "nxlib/voxel/voxel_projector_transformed_box.h"
 #include "nxlib/voxel/voxel_scatter_model_c.h"
 #include "nxlib/voxel/voxel_server.h"
 #include "plugins/corenodes/clouds/cloud_layer_v2_voxel_server.h"
@@ -888,17 +890,38 @@ void* CloudLayerV2::RequestMember(const char* name) {
 }
 
 nxVoxelBuffer* CloudLayerV2::InitVoxelInfoForExportOnly() {
-  // The planet-limb grid over the localised region; the box is its own world size.
-  const nxBoundingBox box = LocalRegionBox();
-  const nxVector size = box.max - box.min;
+  // A linked scene object with a preview gives its local box and transform; otherwise the
+  // planet-limb grid over the localised region, which is its own world size.
+  apPreviewHandler* handler = nullptr;
+  if (setExportBounds) {
+    if (auto* maker = dynamic_cast<apSceneMaker*>(exportBounds.LinkedNode(true)))
+      handler = dynamic_cast<apPreviewHandler*>(maker->PreviewHandler());
+  }
+  const nxBoundingBox box = handler ? handler->BoundingBoxL() : LocalRegionBox();
+  const nxTransform<double> T = handler ? handler->Transform() : nxTransform<double>();
+  nxVector axes;
+  for (int a = 0; a < 3; ++a)
+    axes[a] = std::sqrt(T.m.m[0][a] * T.m.m[0][a] + T.m.m[1][a] * T.m.m[1][a] +
+                        T.m.m[2][a] * T.m.m[2][a]);
+  const nxVector extent = box.max - box.min;
+  const nxVector size(extent.x * axes.x, extent.y * axes.y, extent.z * axes.z);
   const double millions = setExportResolution ? millionsOfVoxelsForExport : millionsOfVoxels;
   const double budget = std::min(kMaxMillionsOfVoxels, millions) * 1000000.0;
   int counts[3] = {1, 1, 1};
   nxVoxelBuffer::GetIdealSizeFromBoundingBox(counts, nxBoundingBox(nxVector(0, 0, 0), size),
                                              budget);
-  auto limb = std::make_unique<nxVoxelPlanetLimbProjector>();
-  limb->Init(box, localSphereCentre, centre, radius, radius + cloudBaseAltitude);
-  mExportProjector = std::move(limb);
+  if (handler) {
+    auto transformed = std::make_unique<nxVoxelProjector_TransformedBox>();
+    transformed->SetBox(box);
+    transformed->localToWorld = T.m;
+    transformed->worldToLocal = T.mInv;
+    transformed->scaling = size;
+    mExportProjector = std::move(transformed);
+  } else {
+    auto limb = std::make_unique<nxVoxelPlanetLimbProjector>();
+    limb->Init(box, localSphereCentre, centre, radius, radius + cloudBaseAltitude);
+    mExportProjector = std::move(limb);
+  }
   mExportVoxelInfo->SetLayout(mExportProjector.get(), counts[0], counts[1], counts[2]);
   return mExportVoxelInfo.get();
 }

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "lvlib/builtinnodes/scene_maker.h"
 #include "nxlib/image/colour_management.h"
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/class_pool.h"
@@ -746,6 +747,66 @@ TEST(CloudLayerV2, ExportDescriptionCoversTheRegionWithinTheBudget) {
   Switched v3(&CloudLayerV2::mV3LightingModel);
   EXPECT_EQ(v3.node.RequestMember("indirectLightingVoxelCache"),
             v3.node.mIndirectLightingCache.get());
+}
+
+// A unit cube scene object whose preview places it scaled (2, 1, 2) at (10, 1750, 0).
+class ScaledCube : public apSceneMaker, public apPreviewHandler {
+ public:
+  ScaledCube() : apSceneMaker(nxString(), nxString(), nxString()) {}
+  bool Make(nxScene&, Context) override { return true; }
+  nxPreviewHandler* PreviewHandler() override { return static_cast<apPreviewHandler*>(this); }
+  bool IsPreviewEnabled() override { return true; }
+  nxBoundingBox BoundingBoxL() override {
+    return nxBoundingBox(nxVector(-0.5, -0.5, -0.5), nxVector(0.5, 0.5, 0.5));
+  }
+  nxVector HandlePositionL() override { return nxVector(); }
+  void MoveHandlePositionT(const nxVector&, nxBase*) override {}
+  int GetRotationAxes() override { return 0; }
+  void MoveHandleRotationT(const nxVector&, nxBase*) override {}
+  int GetScaleAxes() override { return 0; }
+  nxTransform<double> Transform() override {
+    return nxTranslate(nxVector(10, 1750, 0)) * nxScale(2.0, 1.0, 2.0);
+  }
+};
+
+TEST(CloudLayerV2, ExportIntoALinkedObjectUsesItsTransformedBox) {
+  ASSERT_TRUE(corenodestest::LoadCoreNodes());
+  int classId = -1;
+  ASSERT_TRUE(nxClasses.FindClassIdFromClassName(classId, "cloud_layer_v2"));
+  nxBase* group = nxCreateObjectLean("cloud_layer_v2", nullptr, 0);
+  auto* layer = new SwitchedLayer(nullptr);
+  layer->SetRegisteredClassId(classId);
+  layer->Init(group, 1);
+  layer->OnCreate();
+  auto* cube = new ScaledCube;
+  cube->SetRegisteredClassId(classId);
+  cube->Init(group, 1);
+  cube->SetName("Cube");
+  CloudLayerV2& n = *layer;
+  n.SetParam("export_bounds", nxString("Cube"), nxWhoUser);
+  ASSERT_EQ(n.setExportBounds, 1);
+  n.millionsOfVoxels = 1.0;
+  auto* info = static_cast<nxVoxelBuffer*>(n.RequestMember("voxel info for export"));
+  ASSERT_TRUE(info);
+  // Near-cubic voxels over the world size (2, 1, 2).
+  EXPECT_NEAR(info->counts[0], info->counts[2], 1);
+  EXPECT_NEAR(double(info->counts[0]) / info->counts[1], 2.0, 0.1);
+  EXPECT_NEAR(double(info->counts[0]) * info->counts[1] * info->counts[2], 1e6, 5e4);
+  EXPECT_EQ(info->projector->ScalingIfAffine(), nxVector(2, 1, 2));
+  nxVector lo, hi, back;
+  info->projector->MapLocalToWorld(nxVector(0, 0, 0), lo);
+  info->projector->MapLocalToWorld(nxVector(1, 1, 1), hi);
+  EXPECT_EQ(lo, nxVector(9, 1749.5, -1));
+  EXPECT_EQ(hi, nxVector(11, 1750.5, 1));
+  info->projector->MapWorldToLocal(nxVector(10, 1750, 0), back);
+  EXPECT_NEAR(back.x, 0.5, 1e-12);
+  EXPECT_NEAR(back.y, 0.5, 1e-12);
+  // Off again: the planet-limb grid over the region.
+  n.SetParam("export_bounds", nxString(""), nxWhoUser);
+  n.RequestMember("voxel info for export");
+  info->projector->MapLocalToWorld(nxVector(0.5, 0, 0.5), lo);
+  EXPECT_NEAR(lo.y, 1500, 1e-3);
+  nxDestroyObject(group);
 }
 
 }  // namespace
