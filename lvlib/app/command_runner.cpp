@@ -6,6 +6,9 @@
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/nodes/report.h"
+#include "nxlib/voxel/volume_writer.h"
+#include "nxlib/voxel/voxel_buffer.h"
+#include "nxlib/voxel/voxel_server.h"
 
 namespace {
 
@@ -16,6 +19,7 @@ constexpr char kNoVoxelServer[] = "Unable to get voxel server from ";
 constexpr char kNotACloudLayer[] = ". Maybe this isn't a cloud layer.";
 constexpr char kNoVolumeWriter[] = "Unable to create the volume writer \"";
 constexpr char kNoVolumeWriterEnd[] = "\"; is the vdbwriter plugin loaded?";
+constexpr char kNoVdbFile[] = "Unable to write the VDB file ";
 constexpr char kVoxelInfoMember[] = "voxel info for export";
 constexpr char kVoxelServerMember[] = "begin voxel server for export";
 
@@ -60,17 +64,23 @@ apExportResult apExportCloudLayerToVDB(nxBase* layer, const nxString& file, nxBa
     result.message = kNoVoxelServer + nxString("\"") + layer->Name() + "\"" + kNotACloudLayer;
     return result;
   }
-  nxBase* writer = nxCreateObject(kVdbVolumeWriterClass, parent, parent != nullptr ? 1 : 0);
+  nxBase* node = nxCreateObject(kVdbVolumeWriterClass, parent, parent != nullptr ? 1 : 0);
+  // Only a node that declares itself a volume writer is one.
+  nxVolumeWriter* writer = node != nullptr && node->IsTrue(kNxVolumeWriterTag)
+                               ? static_cast<nxVolumeWriter*>(node)
+                               : nullptr;
   if (writer == nullptr) {
+    if (node != nullptr) nxDestroyObject(node);
     result.failed = 1;
     result.message = kNoVolumeWriter + nxString(kVdbVolumeWriterClass) + kNoVolumeWriterEnd;
     return result;
   }
-  // The volume writer's interface joins the render core with the voxel servers; until then
-  // no writer can take the layer's voxels, and the export fails without writing.
-  nxDestroyObject(writer);
-  (void)file;
-  result.failed = 1;
-  result.message = kNoVolumeWriter + nxString(kVdbVolumeWriterClass) + kNoVolumeWriterEnd;
+  const bool written = writer->WriteFileFromVoxelServer(
+      *static_cast<const nxVoxelBuffer*>(info), *static_cast<nxVoxelServer*>(server), layer, file);
+  nxDestroyObject(node);
+  if (!written) {
+    result.failed = 1;
+    result.message = kNoVdbFile + nxString("\"") + file + "\"";
+  }
   return result;
 }

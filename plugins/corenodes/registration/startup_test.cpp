@@ -36,6 +36,7 @@ const Row kRows[] = {
     {5, "distribution_shader_v2", "hidden", "DistributionShaderV2"},
     {6, "distribution_shader_v3", "hidden", "DistributionShaderV3"},
     {7, "distribution_shader_v4", "shader/colour", "DistributionShaderV4"},
+    {8, "cloud_layer_v2", "shader/atmosphere", "CloudLayerV2"},
     {10, "cloud_fractal_shader_v3", "shader/colour", "CloudFractalShaderV3"},
     {11, "crater_shader", "shader/displacement", "CraterShader"},
     {12, "colour_adjust_shader", "shader/colour", "ColourAdjustShader"},

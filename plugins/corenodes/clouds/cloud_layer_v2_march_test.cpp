@@ -1,0 +1,282 @@
+// Tests of the cloud layer's ray march on synthetic density shaders: gate, clipping, step count,
+// shadow-map shortcut, stride growth, write-out and the render state left as found.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "nxlib/raytrace/atmos_list.h"
+#include "nxlib/raytrace/render_state.h"
+#include "nxlib/scene/shader_test_util.h"
+#include "plugins/corenodes/clouds/cloud_layer_v2.h"
+
+namespace {
+
+using nxshadetest::ColourShader;
+
+// A layer that records the samples the integrator hands back and lets them pass unabsorbed.
+class MarchLayer : public CloudLayerV2 {
+ public:
+  MarchLayer() {
+    OnCreate();
+    taperTopAndBase = 0;  // a flat profile: the density is the shader's value
+    cloudDensity = 1e-6;  // thin enough that no ray stops early
+  }
+  void ShadeSample(nxRenderState&, nxAtmosSample& sample) override {
+    indices.push_back(sample.shaderIndex);
+    record = reinterpret_cast<CloudState*>(sample.shaderWord1);
+    positions.push_back(sample.position);
+  }
+  std::vector<int> indices;
+  std::vector<nxVector> positions;
+  CloudState* record = nullptr;  // the ray record the samples point at
+};
+
+// A ray from the ground straight up through the cloud shell (base 1500 m, top 2000 m).
+struct Ray {
+  Ray() : state(nullptr, nullptr, &setup) {
+    state.Eye = state.RootEye = nxVector(0, 0, 0);
+    state.P = nxVector(0, 10000, 0);
+    state.LightDepth = 1;
+    state.RayRecursionDepth = 1;
+    state.doCo = 1;
+    state.ResetShadeAttributesCOA();
+    state.Oo_atmo = nxFCol();
+  }
+  nxRenderStateSetup setup;
+  nxRenderState state;
+};
+
+// Marches one ray through the layer with the given density shader (null: full coverage).
+void March(MarchLayer& layer, Ray& ray, nxShader* density) {
+  layer.SetupShared();
+  if (density) layer.mDensityShaderNode = density;
+  nxAtmosList list;
+  ASSERT_TRUE(list.Add(&layer, nxSceneGroupAffector()));
+  list.Shade(ray.state.ShadingInterface());
+}
+
+TEST(CloudMarch, StepCountFollowsTheSampleSettingUpToTheCap) {
+  struct Case {
+    int samples;
+    int method;
+    size_t expected;
+  } cases[] = {{0, 1, 0}, {1, 1, 1}, {8, 1, 8}, {100000, 1, 8095}, {64, 0, 1}};
+  for (const Case& c : cases) {
+    MarchLayer layer;
+    layer.numberOfSamples = c.samples;
+    layer.renderingMethod = c.method;
+    Ray ray;
+    March(layer, ray, nullptr);
+    // Steps too thin to change the transmittance in single precision add no sample.
+    const size_t steps = layer.record ? layer.record->steps.size() : 0;
+    EXPECT_EQ(steps, c.expected) << c.samples << " samples, method " << c.method;
+    if (c.expected <= 8) {
+      EXPECT_EQ(layer.indices.size(), c.expected);
+    }
+    EXPECT_LE(layer.indices.size(), steps);
+    for (const nxVector& p : layer.positions) {
+      EXPECT_GE(p.y, 1500.0 - 1e-3);
+      EXPECT_LE(p.y, 2000.0 + 1e-3);
+    }
+  }
+}
+
+TEST(CloudMarch, OneUnjitteredStepLiesAtAQuarterOfTheClippedSegment) {
+  for (int method : {0, 1}) {
+    MarchLayer layer;
+    layer.renderingMethod = method;
+    layer.numberOfSamples = method == 0 ? 8 : 1;
+    layer.sampleJitter = 0.0;
+    Ray ray;
+    March(layer, ray, nullptr);
+    ASSERT_EQ(layer.positions.size(), 1u) << method;
+    EXPECT_NEAR(layer.positions[0].y, 1625.0, 1e-3);
+    EXPECT_EQ(layer.indices[0], 0);
+  }
+}
+
+TEST(CloudMarch, JitterMovesTheFirstStepFromRayToRay) {
+  MarchLayer layer;
+  layer.numberOfSamples = 1;
+  layer.sampleJitter = 1.0;
+  std::vector<double> ys;
+  for (int k = 0; k < 4; ++k) {
+    Ray ray;
+    March(layer, ray, nullptr);
+  }
+  for (const nxVector& p : layer.positions) ys.push_back(p.y);
+  ASSERT_EQ(ys.size(), 4u);
+  EXPECT_FALSE(ys[0] == ys[1] && ys[1] == ys[2] && ys[2] == ys[3]);
+}
+
+TEST(CloudMarch, DegenerateSettingsGiveNoSamples) {
+  struct Case {
+    const char* what;
+    void (*set)(MarchLayer&);
+  } cases[] = {
+      {"local radius 0",
+       [](MarchLayer& l) {
+         l.localSphere = 1;
+         l.localSphereCentre = nxVector(0, 1750, 0);
+         l.localSphereRadius = 0.0;
+       }},
+      {"outside the local sphere",
+       [](MarchLayer& l) {
+         l.localSphere = 1;
+         l.localSphereCentre = nxVector(50000, 1750, 0);
+         l.localSphereRadius = 100.0;
+       }},
+      {"coverage gamma 0", [](MarchLayer& l) { l.coverageGamma = 0.0; }},
+      {"density 0", [](MarchLayer& l) { l.cloudDensity = 0.0; }},
+      {"sharpness 0", [](MarchLayer& l) { l.edgeSharpness = 0.0; }},
+      {"depth 0", [](MarchLayer& l) { l.cloudDepth = 0.0; }},
+      {"primary off", [](MarchLayer& l) { l.enablePrimary = 0; }},
+      {"skipped depth", [](MarchLayer& l) { l.Thread(0)->skip_recursion_depth = 1; }},
+  };
+  for (const Case& c : cases) {
+    MarchLayer layer;
+    Ray ray;
+    c.set(layer);
+    for (int t = 1; t < layer.NumThreads(); ++t)
+      layer.Thread(t)->skip_recursion_depth = layer.Thread(0)->skip_recursion_depth;
+    March(layer, ray, nullptr);
+    EXPECT_TRUE(layer.indices.empty()) << c.what;
+  }
+}
+
+TEST(CloudMarch, StepsThatAbsorbNothingAddNoSample) {
+  ColourShader negative(nxFCol(-2, -2, -2));
+  ColourShader zero(nxFCol(0, 0, 0));
+  for (ColourShader* shader : {&negative, &zero}) {
+    MarchLayer layer;
+    layer.numberOfSamples = 32;
+    layer.stepOptimisation = 8.0;
+    Ray ray;
+    March(layer, ray, shader);
+    EXPECT_TRUE(layer.indices.empty());
+    if (shader == &negative) {
+      EXPECT_LT(shader->shadeCalls, 32);  // the stride leaps ahead
+    } else {
+      EXPECT_EQ(shader->shadeCalls, 32);
+    }
+  }
+}
+
+TEST(CloudMarch, HeightStepDensityOnlySamplesTheUpperHalf) {
+  // A density that turns positive above the middle of the shell.
+  class HeightStep : public ColourShader {
+   public:
+    bool Shade(nxShadingInterface& si) override {
+      const float y = static_cast<float>(si.P().y);
+      si.Cutil() = y > 1750.0f ? nxFCol(1, 1, 1) : nxFCol(-1, -1, -1);
+      return true;
+    }
+  } shader;
+  MarchLayer layer;
+  layer.numberOfSamples = 64;
+  Ray ray;
+  March(layer, ray, &shader);
+  ASSERT_FALSE(layer.positions.empty());
+  for (const nxVector& p : layer.positions) EXPECT_GT(p.y, 1750.0 - 1e-3);
+}
+
+TEST(CloudMarch, AZeroDepthModulatorGrowsTheStride) {
+  ColourShader modulator(nxFCol(0, 0, 0));
+  int calls[2] = {0, 0};
+  for (int k = 0; k < 2; ++k) {
+    MarchLayer layer;
+    layer.numberOfSamples = 64;
+    layer.sampleJitter = 0.0;
+    layer.stepOptimisation = k == 0 ? 0.0 : 8.0;
+    layer.SetupShared();
+    Ray ray;
+    layer.mFunctionShaders[1] = &modulator;
+    nxAtmosList list;
+    ASSERT_TRUE(list.Add(&layer, nxSceneGroupAffector()));
+    const int before = modulator.shadeCalls;
+    list.Shade(ray.state.ShadingInterface());
+    calls[k] = modulator.shadeCalls - before;
+    EXPECT_TRUE(layer.indices.empty());
+  }
+  EXPECT_EQ(calls[0], 64);
+  EXPECT_LT(calls[1], 16);
+}
+
+TEST(CloudMarch, ShadowRaysUseTheShadowMapOnlyOutsideItsOwnMaking) {
+  struct Case {
+    bool generatingMap, lighting;
+    bool shortcut;
+  } cases[] = {{false, false, true}, {true, false, false}, {false, true, false}};
+  for (const Case& c : cases) {
+    MarchLayer layer;
+    layer.use2DShadowMap = 1;
+    layer.numberOfSamples = 16;
+    layer.SetupShared();
+    layer.mGeneratingShadowMap = c.generatingMap;
+    for (int t = 0; t < layer.NumThreads(); ++t) layer.Thread(t)->lighting_sample = c.lighting;
+    Ray ray;
+    ray.state.LightDepth = 2;
+    ray.state.doCo = 0;
+    ray.state.doOo = 1;
+    nxAtmosList list;
+    ASSERT_TRUE(list.Add(&layer, nxSceneGroupAffector()));
+    list.Shade(ray.state.ShadingInterface());
+    if (c.shortcut) {
+      ASSERT_EQ(layer.indices.size(), 1u);
+      EXPECT_EQ(layer.indices[0], -1);
+      EXPECT_NEAR(layer.positions[0].y, 1500.0, 1e-3);
+    } else {
+      EXPECT_GT(layer.indices.size(), 1u);
+      for (int i : layer.indices) EXPECT_GE(i, 0);
+    }
+  }
+}
+
+TEST(CloudMarch, TheRenderStateComesBackAsItWas) {
+  ColourShader density(nxFCol(0.5f, 0.5f, 0.5f));
+  MarchLayer layer;
+  layer.numberOfSamples = 16;
+  layer.baseWispiness = 1.0;
+  Ray ray;
+  ray.state.Cutil = nxFCol(0.1f, 0.2f, 0.3f);
+  ray.state.N = ray.state.Ng = ray.state.Nt = nxVector(1, 0, 0);
+  ray.state.DEV_CloudFeatureScalar = 0.75;
+  ray.state.Oo_surf = nxFCol(0.25f, 0.25f, 0.25f);
+  March(layer, ray, &density);
+  EXPECT_FALSE(layer.indices.empty());
+  EXPECT_GT(density.shadeCalls, 0);
+  EXPECT_EQ(ray.state.Eye, nxVector(0, 0, 0));
+  EXPECT_EQ(ray.state.P, nxVector(0, 10000, 0));
+  EXPECT_EQ(ray.state.N, nxVector(1, 0, 0));
+  EXPECT_EQ(ray.state.Ng, nxVector(1, 0, 0));
+  EXPECT_EQ(ray.state.Cutil, nxFCol(0.1f, 0.2f, 0.3f));
+  EXPECT_EQ(ray.state.Oo_surf, nxFCol(0.25f, 0.25f, 0.25f));
+  EXPECT_EQ(ray.state.DEV_CloudFeatureScalar, 0.75);
+  EXPECT_EQ(ray.state.doCo, 1);
+  EXPECT_EQ(ray.state.doCd, 0);
+}
+
+TEST(CloudMarch, ARayCrossingBelowTheBaseJumpsTheGap) {
+  // A horizontal ray at 1400 m passes through the shell, under the base, and through it again.
+  MarchLayer layer;
+  layer.numberOfSamples = 256;
+  layer.cloudDepth = 500.0;
+  Ray ray;
+  ray.state.Eye = nxVector(-200000, 1400, 0);
+  ray.state.P = nxVector(200000, 1400, 0);
+  March(layer, ray, nullptr);
+  ASSERT_FALSE(layer.positions.empty());
+  const double R = layer.radius;
+  int before = 0, after = 0;
+  for (const nxVector& p : layer.positions) {
+    (p.x < 0 ? before : after)++;
+    const double alt = (p - layer.centre).Length() - R;
+    EXPECT_GE(alt, 1500.0 - 1e-2);
+    EXPECT_LE(alt, 2000.0 + 1e-2);
+  }
+  EXPECT_GT(before, 0);
+  EXPECT_GT(after, 0);
+}
+
+}  // namespace

@@ -1,0 +1,225 @@
+// Tests of the cloud layer's density voxel buffer: grid set-up, lookups outside it, the voxel
+// value's logarithm and saturation, and blocks that agree with on-demand lookups on any thread.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "nxlib/raytrace/atmos_list.h"
+#include "nxlib/raytrace/render_state.h"
+#include "nxlib/voxel/aniso_voxel_cache.h"
+#include "nxlib/voxel/voxel_buffer.h"
+#include "nxlib/voxel/voxel_server.h"
+#include "plugins/corenodes/clouds/cloud_layer_v2.h"
+
+namespace {
+
+// Shades each sample with the absorption of its step, as the lighting does for opacity rays;
+// with `opaque` every sample absorbs everything.
+class VoxelLayer : public CloudLayerV2 {
+ public:
+  explicit VoxelLayer(bool opaque = false) : opaque_(opaque) {
+    OnCreate();
+    localSphere = 1;
+    localSphereCentre = nxVector(0, 1750, 0);
+    localSphereRadius = 2000.0;
+    taperTopAndBase = 0;
+    numberOfSamples = 8;
+    sampleJitter = 1.0;
+    voxelBufferResolution = nxVector(4, 2, 4);
+    SetupShared();
+  }
+  void ShadeSample(nxRenderState&, nxAtmosSample& sample) override {
+    ++shaded;
+    const auto* record = reinterpret_cast<CloudState*>(sample.shaderWord1);
+    const nxFCol t = opaque_ ? nxFCol() : record->steps[sample.shaderIndex].step_transmittance;
+    sample.opacity = nxFCol(1, 1, 1) - t;
+    sample.alpha = sample.opacity;
+  }
+
+  int shaded = 0;
+
+ private:
+  bool opaque_;
+};
+
+struct Probe {
+  Probe() : state(nullptr, nullptr, &setup) { state.ResetShadeAttributesCOA(); }
+  nxRenderStateSetup setup;
+  nxRenderState state;
+};
+
+TEST(CloudVoxelBuffer, ResolutionBelowOneGivesOneVoxel) {
+  VoxelLayer layer;
+  layer.voxelBufferResolution = nxVector(0, 0, 0);
+  for (bool allocate : {false, true}) {
+    nxVoxelCache<nxF4Col>* cache = layer.InitVoxelBuffer(allocate);
+    EXPECT_EQ(cache->counts[0], 1);
+    EXPECT_EQ(cache->counts[1], 1);
+    EXPECT_EQ(cache->counts[2], 1);
+    EXPECT_EQ(cache->HasStorage(), allocate);
+  }
+}
+
+TEST(CloudVoxelBuffer, OutsideTheRegionLooksUpZero) {
+  VoxelLayer layer;
+  layer.InitVoxelBuffer(true);
+  Probe probe;
+  for (const nxVector& p : {nxVector(0, 100, 0), nxVector(5000, 1750, 0), nxVector(0, 3000, 0)}) {
+    const nxF4Col v = layer.LookupVoxelBuffer(probe.state, p, 1, false);
+    EXPECT_EQ(v.r, 0.0f);
+    EXPECT_EQ(v.a, 0.0f);
+  }
+}
+
+TEST(CloudVoxelBuffer, ASaturatedVoxelStoresTheLogarithmLimitOverItsChannel) {
+  VoxelLayer layer(true);
+  layer.mDensityColour = nxFCol(1.0f, 0.5f, 0.0f);
+  nxVoxelCache<nxF4Col>* cache = layer.InitVoxelBuffer(true);
+  Probe probe;
+  nxVector w;
+  cache->projector->MapLocalToWorld(nxVector(0.375, 0.75, 0.375), w);
+  layer.BeforeGenerateSampleForVoxelBuffer(probe.state);
+  const nxF4Col v = layer.GenerateSampleForVoxelBuffer(probe.state, *cache, w, 7);
+  layer.AfterGenerateSampleForVoxelBuffer(probe.state);
+  EXPECT_NEAR(v.r, 13.815511f, 1e-4f);
+  EXPECT_NEAR(v.g, 2.0f * 13.815511f, 1e-4f);
+  EXPECT_NEAR(v.b, 13.815511f, 1e-4f);  // a zero channel is not divided
+  EXPECT_EQ(v.a, 1.0f);
+  EXPECT_EQ(layer.Thread(probe.state.ShadingInterface().Thread())->generating_voxels, 0);
+}
+
+TEST(CloudVoxelBuffer, BlocksAndOnDemandLookupsAgreeOnAnyThread) {
+  VoxelLayer blocks, lookups;
+  nxVoxelCache<nxF4Col>* a = blocks.InitVoxelBuffer(true);
+  nxVoxelCache<nxF4Col>* b = lookups.InitVoxelBuffer(true);
+  Probe first, second;
+  // Different generator states on the two threads.
+  for (int k = 0; k < 17; ++k) second.state.ShadingInterface().RandInt();
+  ASSERT_TRUE(blocks.GenerateVoxelBufferBlock(first.state, false, 0, 0, 0));
+  int filled = 0, nonZero = 0;
+  for (int z = 0; z < 4; ++z) {
+    for (int y = 0; y < 2; ++y) {
+      for (int x = 0; x < 4; ++x) {
+        ASSERT_EQ(a->SampleCount(x, y, z), 1);
+        nxVector w;
+        b->projector->MapLocalToWorld(nxVector((x + 0.5) / 4, (y + 0.5) / 2, (z + 0.5) / 4), w);
+        lookups.LookupVoxelBuffer(second.state, w, 1, false);
+        if (b->SampleCount(x, y, z) == 0) continue;
+        ++filled;
+        const nxF4Col va = a->GetValueWithLockOnMutex(x, y, z);
+        const nxF4Col vb = b->GetValueWithLockOnMutex(x, y, z);
+        EXPECT_EQ(va.r, vb.r);
+        EXPECT_EQ(va.a, vb.a);
+        if (va.a > 0.0f) ++nonZero;
+      }
+    }
+  }
+  EXPECT_GT(filled, 0);
+  EXPECT_GT(nonZero, 0);
+  EXPECT_EQ(first.state.LightDepth, 1);
+  EXPECT_EQ(first.state.doOo, 0);
+}
+
+TEST(CloudVoxelBuffer, BlocksWithIndirectFillTheLightAroundOccupiedVoxels) {
+  VoxelLayer layer;
+  nxVoxelCache<nxF4Col>* cache = layer.InitVoxelBuffer(true);
+  ASSERT_TRUE(layer.mIndirectLightingCache);
+  ASSERT_TRUE(layer.mIndirectLightingCache->InitVoxelBuffer(cache->projector, 2, 2, 2, 1,
+                                                            nxString("indirect")));
+  Probe probe;
+  const int skip = layer.Thread(probe.state.ShadingInterface().Thread())->skip_recursion_depth;
+  ASSERT_TRUE(layer.GenerateVoxelBufferBlock(probe.state, true, 0, 0, 0));
+  int filled = 0;
+  for (int d = 0; d < nxAnisoVoxelCache<nxFCol>::kDirections; ++d) {
+    const nxVoxelCache<nxFCol>& dir = layer.mIndirectLightingCache->dirs[d];
+    for (int k = 0; k < 2; ++k)
+      for (int j = 0; j < 2; ++j)
+        for (int i = 0; i < 2; ++i) filled += dir.SampleCount(i, j, k) > 0;
+    if (d == nxAnisoVoxelCache<nxFCol>::DirectionIndex(0, 0, 0)) {
+      EXPECT_EQ(dir.SampleCount(0, 0, 0), 0);  // no centre direction
+    }
+  }
+  EXPECT_GT(filled, 0);
+  EXPECT_EQ(layer.Thread(probe.state.ShadingInterface().Thread())->skip_recursion_depth, skip);
+}
+
+TEST(CloudVoxelBuffer, PaintProbesGiveOpacityAndItsDepth) {
+  VoxelLayer layer;
+  Probe probe;
+  probe.state.doOo = 1;
+  probe.state.LightDepth = 2;
+  const nxVector from(0, 1500, 0), to(0, 2000, 0);
+  const float o = layer.SampleRayOpacityForPaintSolve(probe.state, from, to, 1.0f, 3);
+  const float tau = layer.SampleRayTauForPaintSolve(probe.state, from, to, 1.0f, 3);
+  EXPECT_GT(o, 1e-6f);
+  EXPECT_NEAR(tau, -std::log(1.0f - o), 1e-5f);
+  // An empty segment keeps its tiny opacity.
+  EXPECT_EQ(
+      layer.SampleRayTauForPaintSolve(probe.state, nxVector(0, 10, 0), nxVector(0, 20, 0), 1.0f, 3),
+      0.0f);
+}
+
+TEST(CloudVoxelBuffer, TheMarchSkipsEmptyVoxelsAndSamplesFilledOnes) {
+  // Straight up through the region's centre, then a ray past the region's side.
+  struct Case {
+    nxVector eye, end;
+    bool samples;
+  } cases[] = {{nxVector(0, 0, 0), nxVector(0, 10000, 0), true},
+               {nxVector(5000, 0, 0), nxVector(5000, 10000, 0), false}};
+  for (const Case& c : cases) {
+    for (bool visualise : {false, true}) {
+      VoxelLayer layer;
+      layer.localSphere = 0;  // the march covers the whole shell; the grid only the region
+      layer.useVoxelBuffer = 1;
+      layer.visualiseVoxels = visualise;
+      layer.numberOfSamples = 32;
+      layer.SetupShared();
+      layer.InitVoxelBuffer(true);
+      Probe ray;
+      ray.state.Eye = ray.state.RootEye = c.eye;
+      ray.state.P = c.end;
+      ray.state.doCo = 1;
+      nxAtmosList list;
+      ASSERT_TRUE(list.Add(&layer, nxSceneGroupAffector()));
+      list.Shade(ray.state.ShadingInterface());
+      EXPECT_EQ(layer.shaded > 0, c.samples) << c.eye.x << (visualise ? " visualised" : "");
+      EXPECT_EQ(ray.state.Eye, c.eye);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CloudVoxelServer, WorkersSampleTheLayerAndTwoBeginsLeaveOneServer) {
+  VoxelLayer layer;
+  auto* info = static_cast<nxVoxelBuffer*>(layer.RequestMember("voxel info for export"));
+  ASSERT_TRUE(info);
+  auto* first = static_cast<nxVoxelServer*>(layer.RequestMember("begin voxel server for export"));
+  ASSERT_TRUE(first);
+  nxVoxelServerThread* worker = first->CreateThread();
+  nxVector w;
+  info->projector->MapLocalToWorld(nxVector(0.5, 0.5, 0.5), w);
+  const nxF4Col v = worker->GenerateVoxelFloatRgba(w, 11);
+  EXPECT_EQ(worker->GenerateVoxelFloatRgba(w, 11).r, v.r);  // the seed fixes the value
+  EXPECT_EQ(worker->GenerateVoxelFloat(w, 11), std::max(v.r, std::max(v.g, v.b)));
+  EXPECT_EQ(worker->GenerateVoxelFloatRgb(w, 11), nxFCol(v.r, v.g, v.b));
+  EXPECT_GT(v.a, 0.0f);
+  auto* second = static_cast<nxVoxelServer*>(layer.RequestMember("begin voxel server for export"));
+  EXPECT_TRUE(second);
+  EXPECT_EQ(layer.mVoxelServer.get(), second);
+  second->CreateThread();
+  EXPECT_EQ(layer.RequestMember("end voxel server"), nullptr);
+  EXPECT_FALSE(layer.mVoxelServer);
+  EXPECT_EQ(layer.RequestMember("end voxel server"), nullptr);
+  EXPECT_EQ(layer.RequestMember("init voxel buffer"), layer.mDensityVoxelCache.get());
+  EXPECT_TRUE(layer.mDensityVoxelCache->HasStorage());
+  EXPECT_EQ(layer.RequestMember("voxel info"), layer.mDensityVoxelCache.get());
+  // A server left at destruction goes with the layer.
+  layer.RequestMember("begin voxel server for export");
+  layer.mVoxelServer->CreateThread();
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+// The records through which a cloud layer's render operations pass their state: one per render
+// thread, one per ray and one per march step.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "nxlib/foundation/vector.h"
+
+class nxLightState;
+
+// One per render thread slot, read and written only by the thread of its slot.
+class CloudLayerV2_Thread {
+ public:
+  CloudLayerV2_Thread() = default;
+  virtual ~CloudLayerV2_Thread() = default;
+
+  unsigned char lighting_sample = 0;
+  unsigned char generating_voxels = 0;
+  unsigned char paint_given = 0;
+  unsigned char force_volumetric = 0;
+  unsigned char estimating_scatter = 0;
+  int16_t skip_recursion_depth = -1;  // -1: the layer samples at every depth
+  float density_scale = 1.0f;         // never 0 while the layer renders
+  float secondary_density_scale = 1.0f;
+  nxFCol thread_colour{0.0f, 0.0f, 0.0f};
+  float given_paint_value = 0.0f;
+  float paint_value = 1.0f;
+  nxFCol mask_value{1.0f, 1.0f, 1.0f};
+};
+
+// One record per march index of a ray.
+struct CloudStep {
+  nxFCol scatter_density;
+  nxFCol step_transmittance;
+  nxVector footprint;
+  nxVector footprint16;
+  float depth_modulation = 0.0f;
+  double step_length = 0.0;
+};
+
+// The per-ray record of an integrator, reused ray after ray; the march resets its fields at the
+// start of each ray.
+class CloudState {
+ public:
+  // The most march steps a ray takes.
+  static constexpr int kMaxSteps = 8095;
+
+  CloudState() = default;
+  virtual ~CloudState() = default;
+
+  bool enviro_wanted = false;
+  nxFCol enviro_term_a;
+  nxFCol enviro_term_b;
+  int enviro_last_index = 0;
+  int enviro_phase16 = 0;
+  int enviro_phase256 = 0;
+  int light_count = 0;
+  std::vector<nxLightState*> lights;  // not owned
+  std::vector<float> light_glow;
+  std::vector<float> light_glow_reciprocal;
+  std::vector<bool> light_shadowed;
+  nxVector ray_direction;
+  std::vector<CloudStep> steps;
+};
