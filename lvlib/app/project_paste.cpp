@@ -4,8 +4,10 @@
 
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/project.h"
+#include "lvlib/mainwindow/application_window.h"
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/file.h"
+#include "nxlib/nodes/network_writer.h"
 #include "nxlib/nodes/param_type.h"
 
 namespace {
@@ -56,4 +58,23 @@ void apProject::PostNodePaste(std::vector<nxString>& names, unsigned int& id, bo
   }
   SendToCore(kNodesPastedMessage, &inserted);
   if (report) ReportProgressNoAbort(id, kProgressText, 0.75f, -1.0f);
+}
+
+int apProject::InsertClipDataForUndo(nxBase* parent, const char* text) {
+  if (!text || !*text || !parent) return 0;
+  bool wasSuspended = false;
+  if (window_) {
+    wasSuspended = window_->AreProjectViewUpdatesSuspended();
+    window_->SetProjectViewUpdatesSuspended(true);
+  }
+  // The nodes come back as they were: no renaming, no undo record.
+  const bool read = nxBaseXML::ReadBuffer(*parent, text, kNxClipRootName);
+  SendToCore(kClipNodesInsertedMessage, nullptr);
+  if (window_) {
+    window_->SetProjectViewUpdatesSuspended(wasSuspended);
+    window_->UpdateProjectViews();
+    SendToCore(kNetworkRebuildMessage, nullptr);
+    SendToCore(kNetworkRequestRedrawMessage, nullptr);
+  }
+  return read ? 1 : 0;
 }
