@@ -130,6 +130,10 @@ class apProject : public nxBase {
   void PreNodePaste(unsigned int& id, bool report);
   void PostNodePaste(std::vector<nxString>& names, unsigned int& id, bool report);
 
+  // Inserts clip text under parent (none: the project) as one "Insert Clip File" undo entry
+  // unless an operation is already being recorded; names receives the inserted nodes' full
+  // paths. The reader's result, 0 for no text.
+  int InsertClip(nxBase* parent, const char* text, std::vector<nxString>& names);
   // Reads clip text back under parent without renaming or recording undo; the reader's result,
   // 0 for no text.
   int InsertClipDataForUndo(nxBase* parent, const char* text);
