@@ -20,11 +20,35 @@ class OVMessenger;
 class OVMessage;
 }  // namespace Orvane
 class apApplicationWindow;
+class apNetworkView;
 class apProjectAssetCollector;
 class apRenderedImageSet;
 class apRenderViewManip;
 class nxBImage;
 class nxShader;
+
+// The network view's add-node record (message kNetworkNodeAddedMessage).
+struct apNetworkNodeAddedRecord {
+  apNetworkView* view = nullptr;  // none: the main window's view
+  unsigned char firstView = 1;    // the first view that handles the record clears it
+  nxBase* node = nullptr;
+  unsigned char flagA = 0;
+  unsigned char flagB = 0;
+  nxBase* related = nullptr;
+  nxBase* reference = nullptr;  // when given, the node is placed relative to it
+  unsigned char placeNearReference = 0;
+  int32_t offsetX = 0;
+  int32_t offsetY = 0;
+  int32_t offsetZ = 0;
+};
+
+// The record of kNodeMovedInChainMessage: the chain Q, I, node became Q, node, I.
+struct apNodeMovedInChainRecord {
+  unsigned char flag = 0;
+  nxBase* newInput = nullptr;     // Q, may be none
+  nxBase* formerInput = nullptr;  // I
+  nxBase* node = nullptr;
+};
 
 // What saving writes into the project file.
 inline constexpr char kApProductName[] = "Lumivale 4";
@@ -105,6 +129,36 @@ class apProject : public nxBase {
   // Nothing else may run in between. With report, progress "Inserting nodes..." is shown.
   void PreNodePaste(unsigned int& id, bool report);
   void PostNodePaste(std::vector<nxString>& names, unsigned int& id, bool report);
+
+  // Inserts clip text under parent (none: the project) as one "Insert Clip File" undo entry
+  // unless an operation is already being recorded; names receives the inserted nodes' full
+  // paths. The reader's result, 0 for no text.
+  int InsertClip(nxBase* parent, const char* text, std::vector<nxString>& names);
+  // Reads clip text back under parent without renaming or recording undo; the reader's result,
+  // 0 for no text.
+  int InsertClipDataForUndo(nxBase* parent, const char* text);
+
+  // Chains of shaders or heightfield operators run through "input_node". Puts node right
+  // after previous (consumers move to node) when both are of one kind; the network group is
+  // copied in every case.
+  void InsertNodeIntoChain(nxBase* node, nxBase* previous);
+  // Swaps node with the node it reads from; 1 when moved.
+  int MoveNodeUpInChain(nxBase* node);
+  // Removes node and its children from the tree and the views, holding the update
+  // suppression count for the whole removal; 1 when removed.
+  int RemoveNodeAndUpdate(nxBase* node, bool fromProjectViews, bool fromNetworkView, bool,
+                          bool announce);
+  // The user deletes one node: recorded for undo when it was removed.
+  void UserDeleteSingleNode(nxBase* node, bool fromProjectViews, bool fromNetworkView, bool c,
+                            bool announce);
+  void AddNetworkViewNode(nxBase* node, bool a, bool b, nxBase* related, nxBase* reference,
+                          bool place, int x, int y, int z);
+  void AddNetworkViewNode(apNetworkView* view, nxBase* node, bool a, bool b, nxBase* related,
+                          nxBase* reference, bool place, int x, int y, int z);
+  void RemoveNetworkViewNode(nxBase* node, bool);
+  // Forwards to the main window; nothing without one.
+  void UpdateProjectViews();
+  void RemoveProjectViewItem(nxBase* node);
 
   // OCIO is available and the project's "use_ocio" is on.
   bool IsOcioEnabled() const;

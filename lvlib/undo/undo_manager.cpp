@@ -10,6 +10,7 @@
 #include "lvlib/mainwindow/dialogs.h"
 #include "lvlib/undo/anim_key_undo_object.h"
 #include "lvlib/undo/bulk_anim_undo_object.h"
+#include "lvlib/undo/node_creation_undo_object.h"
 #include "lvlib/undo/node_param_undo_object.h"
 #include "lvlib/undo/save_point_undo_object.h"
 #include "nxlib/nodes/base.h"
@@ -309,6 +310,14 @@ void LV2UndoManager::OnUndoNodeParamBool(nxBase* node, int index, const unsigned
 void LV2UndoManager::OnUndoNodeParamFile(nxBase* node, int index, const nxFile* old,
                                          nxBase* changer) {
   Forward(node, index, old, changer);
+}
+
+void LV2UndoManager::OnUndoNodeCreation(const std::vector<nxBase*>& nodes) {
+  LV2UndoManager* manager = Current();
+  if (!manager) return;
+  auto entry = std::make_shared<LV2NodeCreationUndoObject>();
+  entry->SetNodes(nodes);
+  manager->AddUndo(entry);
 }
 
 void LV2UndoManager::OnUndoGeneric(nxUndoOperationData* data) {

@@ -111,6 +111,8 @@ class LV2UndoManager : public Orvane::OVUndoManager {
                                   nxBase* changer);
   static void OnUndoNodeParamFile(nxBase* node, int index, const nxFile* old, nxBase* changer);
   static void OnUndoGeneric(nxUndoOperationData* data);
+  // The nodes a creation produced become one entry that removes them again.
+  static void OnUndoNodeCreation(const std::vector<nxBase*>& nodes);
   static void OnGetNewUndoToken(nxUndoToken& token, const nxUndoOperation& kind);
   static void OnGetAndSetNewUndoToken(nxUndoToken& token, const nxUndoOperation& kind, bool& taken);
   static bool OnSetUndoToken(const nxUndoToken& token);

@@ -1,0 +1,174 @@
+// apProject's editing of shader and heightfield chains, node removal and the network view's
+// node records.
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "lvlib/app/app_message_ids.h"
+#include "lvlib/app/project.h"
+#include "lvlib/mainwindow/application_window.h"
+#include "lvlib/rendernode/render_node.h"
+#include "lvlib/undo/delete_node_undo_object.h"
+#include "lvlib/undo/undo_manager.h"
+#include "nxlib/nodes/changer.h"
+#include "nxlib/nodes/file.h"
+#include "orvane/utilities.h"
+
+namespace {
+constexpr char kInputParam[] = "input_node";
+constexpr char kGroupParam[] = "gui_group";
+
+bool IsShader(const nxBase& node) { return node.IsTrue("is_shader"); }
+bool IsHeightfield(const nxBase& node) { return node.IsTrue("is_heightfield"); }
+bool SameKind(const nxBase& a, const nxBase& b) {
+  return (IsShader(a) && IsShader(b)) || (IsHeightfield(a) && IsHeightfield(b));
+}
+
+// How a link parameter of linker names target: the name alone between a parent and its child
+// or between siblings, the full path otherwise.
+nxString LinkText(const nxBase& linker, const nxBase& target) {
+  if (target.Parent() == &linker || target.Parent() == linker.Parent()) return target.Name();
+  return target.NameAndPath();
+}
+
+std::vector<std::pair<nxBase*, int>> Consumers(const nxBase& node) {
+  std::vector<std::pair<nxBase*, int>> out;
+  for (int i = 0; i < node.NumOutputs(); ++i)
+    out.emplace_back(node.OutputNode(i), node.OutputParamIndex(i));
+  return out;
+}
+
+void PointConsumersAt(const std::vector<std::pair<nxBase*, int>>& consumers, nxBase& target) {
+  for (const auto& [consumer, index] : consumers)
+    if (consumer) consumer->SetParam(index, LinkText(*consumer, target), nxWhoSystem);
+}
+
+nxBase* InputOf(const nxBase& node) {
+  int index = 0;
+  if (!node.FindParam(index, kInputParam)) return nullptr;
+  nxFile link;
+  if (!node.GetParam(index, link, nullptr)) return nullptr;
+  return link.LinkedNode(false);
+}
+
+// Holds the update suppression count raised for as long as it lives.
+class SuppressUpdates {
+ public:
+  SuppressUpdates() { apRenderPreparationCount.fetch_add(1); }
+  ~SuppressUpdates() { apRenderPreparationCount.fetch_sub(1); }
+  SuppressUpdates(const SuppressUpdates&) = delete;
+  SuppressUpdates& operator=(const SuppressUpdates&) = delete;
+};
+}  // namespace
+
+void apProject::InsertNodeIntoChain(nxBase* node, nxBase* previous) {
+  if (!node || !previous) return;
+  if (SameKind(*node, *previous)) {
+    PointConsumersAt(Consumers(*previous), *node);
+    node->SetParam(kInputParam, previous->NameAndPath(), nxWhoSystem);
+  }
+  nxBase* group = previous->GuiGroupNode();
+  node->SetParam(kGroupParam, group ? LinkText(*node, *group) : nxString(), nxWhoSystem);
+}
+
+int apProject::MoveNodeUpInChain(nxBase* node) {
+  if (!node) return 0;
+  nxBase* input = InputOf(*node);
+  if (!input || !SameKind(*node, *input)) return 0;
+  PointConsumersAt(Consumers(*node), *input);
+  nxBase* upstream = InputOf(*input);
+  if (upstream) {
+    node->SetParam(kInputParam, upstream->NameAndPath(), nxWhoSystem);
+  } else {
+    nxString text;
+    input->GetParam(kInputParam, text, nullptr);
+    node->SetParam(kInputParam, text, nxWhoSystem);
+  }
+  input->SetParam(kInputParam, node->NameAndPath(), nxWhoSystem);
+  apNodeMovedInChainRecord record;
+  record.newInput = upstream;
+  record.formerInput = input;
+  record.node = node;
+  bool linksUpdate = false;
+  SendToCore(kNetworkBeginUpdateMessage, nullptr);
+  SendToCore(kNodeMovedInChainMessage, &record);
+  SendToCore(kNetworkEndUpdateMessage, nullptr);
+  SendToCore(kNetworkLinksDirtyMessage, nullptr);
+  SendToCore(kNetworkLinksUpdateMessage, &linksUpdate);
+  SendToCore(kNetworkRedrawNowMessage, nullptr);
+  return 1;
+}
+
+int apProject::RemoveNodeAndUpdate(nxBase* node, bool fromProjectViews, bool fromNetworkView, bool,
+                                   bool announce) {
+  if (!node) return 0;
+  {
+    SuppressUpdates suppress;
+    if (!node->OnUserDestroy()) return 0;
+    // The node preview must not keep showing a node that is going away.
+    if (window_ && window_->GetNodePreviewNode() == node)
+      window_->OpenNodePreview(nullptr, false, 0, 0, false, window_->GetNodePreviewWidth(),
+                               window_->GetNodePreviewHeight());
+    const int children = node->NumChildren();
+    for (int i = 0; i < children && node->NumChildren() > 0; ++i)
+      RemoveNodeAndUpdate(node->Child(0), fromProjectViews, fromNetworkView, false, false);
+    if (fromProjectViews) RemoveProjectViewItem(node);
+    if (fromNetworkView) RemoveNetworkViewNode(node, announce);
+    if (nxBase* parent = node->Parent()) parent->DestroyChild(node->Name(), false);
+  }
+  if (announce && window_) SendToCore(kNodeRemovedFromProjectMessage, nullptr);
+  return 1;
+}
+
+void apProject::UserDeleteSingleNode(nxBase* node, bool fromProjectViews, bool fromNetworkView,
+                                     bool c, bool announce) {
+  auto undo = std::make_shared<LV2DeleteNodeUndoObject>();
+  if (!node) {
+    Orvane::OVBeep();
+    return;
+  }
+  undo->isCut = false;
+  undo->UpdateDescription();
+  undo->SetMergeable(false);
+  undo->CaptureNodes({node});
+  if (!node->CanUserDestroy()) {
+    Orvane::OVBeep();
+    return;
+  }
+  if (RemoveNodeAndUpdate(node, fromProjectViews, fromNetworkView, c, announce) != 1) return;
+  if (Orvane::OVUndoManager* manager = Orvane::OVUndoManager::Instance()) manager->AddUndo(undo);
+}
+
+void apProject::AddNetworkViewNode(nxBase* node, bool a, bool b, nxBase* related, nxBase* reference,
+                                   bool place, int x, int y, int z) {
+  AddNetworkViewNode(nullptr, node, a, b, related, reference, place, x, y, z);
+}
+
+void apProject::AddNetworkViewNode(apNetworkView* view, nxBase* node, bool a, bool b,
+                                   nxBase* related, nxBase* reference, bool place, int x, int y,
+                                   int z) {
+  apNetworkNodeAddedRecord record;
+  record.view = view;
+  record.firstView = 1;
+  record.node = node;
+  record.flagA = a;
+  record.flagB = b;
+  record.related = related;
+  record.reference = reference;
+  record.placeNearReference = place;
+  record.offsetX = x;
+  record.offsetY = y;
+  record.offsetZ = z;
+  SendToCore(kNetworkNodeAddedMessage, &record);
+}
+
+void apProject::RemoveNetworkViewNode(nxBase* node, bool) {
+  SendToCore(kNetworkNodeRemovedMessage, node);
+}
+
+void apProject::UpdateProjectViews() {
+  if (window_) window_->UpdateProjectViews();
+}
+
+// The project views are rebuilt from the tree once the removal is announced.
+void apProject::RemoveProjectViewItem(nxBase*) {}
