@@ -6,6 +6,9 @@
 #include "plugins/corenodes/heightfields/heightfield_crop.h"
 #include "plugins/corenodes/heightfields/heightfield_curve_vertical.h"
 #include "plugins/corenodes/heightfields/heightfield_displacement_shader.h"
+#include "plugins/corenodes/heightfields/heightfield_erode_v2.h"
+#include "plugins/corenodes/heightfields/heightfield_erode_v3.h"
+#include "plugins/corenodes/heightfields/heightfield_erosion_experiment.h"
 #include "plugins/corenodes/heightfields/heightfield_export_lwo.h"
 #include "plugins/corenodes/heightfields/heightfield_from_shader.h"
 #include "plugins/corenodes/heightfields/heightfield_generate.h"
@@ -13,6 +16,7 @@
 #include "plugins/corenodes/heightfields/heightfield_merge.h"
 #include "plugins/corenodes/heightfields/heightfield_resize.h"
 #include "plugins/corenodes/heightfields/heightfield_smooth.h"
+#include "plugins/corenodes/heightfields/heightfield_smooth_erode.h"
 #include "plugins/corenodes/objects/lvo_reader.h"
 #include "plugins/corenodes/objects/object_writer_lvo.h"
 #include "plugins/corenodes/objects/poly_cube.h"
@@ -153,6 +157,9 @@ const CoreNodesClassRow kCoreNodesClasses[] = {
      HeightfieldCurveVertical_destroy},
     {68, "heightfield_operator", "heightfield_crop", HeightfieldCrop_create,
      HeightfieldCrop_destroy},
+    {69, "hidden", "heightfield_erode_v2", HeightfieldErodeV2_create, HeightfieldErodeV2_destroy},
+    {70, "heightfield_operator", "heightfield_erode_v3", HeightfieldErodeV3_create,
+     HeightfieldErodeV3_destroy},
     {71, "heightfield_operator", "heightfield_export_LWO", HeightfieldExportLWO_create,
      HeightfieldExportLWO_destroy},
     {72, "heightfield_operator", "heightfield_from_shader", HeightfieldFromShader_create,
@@ -165,6 +172,10 @@ const CoreNodesClassRow kCoreNodesClasses[] = {
      HeightfieldResize_destroy},
     {76, "heightfield_operator", "heightfield_smooth", HeightfieldSmooth_create,
      HeightfieldSmooth_destroy},
+    {77, "heightfield_operator", "heightfield_smooth_erode", HeightfieldSmoothErode_create,
+     HeightfieldSmoothErode_destroy},
+    {78, "hidden", "heightfield_erode_experiment", HeightfieldErosionExperiment_create,
+     HeightfieldErosionExperiment_destroy},
     {87, "hidden", "poly_cube", PolyCube_create, PolyCube_destroy},
     {89, "object/populatable", "rock", Rock_create, Rock_destroy},
     {90, "object/populatable", "lvo_reader", LVOReader_create, LVOReader_destroy},
