@@ -37,9 +37,9 @@ struct RunState {
   erosion::DirectionParams direction;
 };
 
+// Sequentially consistent: a full fence after each store, as the watch loop expects.
 void Publish(std::atomic<int>& counter, int value) {
-  counter.store(value, std::memory_order_relaxed);
-  std::atomic_thread_fence(std::memory_order_seq_cst);
+  counter.store(value, std::memory_order_seq_cst);
 }
 
 // The four cells and weights a droplet acts on, and the weighted height there.
@@ -273,7 +273,6 @@ int HeightfieldErodeV3::ChannelErodeSelf_Impl(int droplets, int workers,
                                               const Progress& progress) {
   workers = std::max(1, std::min(workers, static_cast<int>(generators.size())));
   std::atomic<bool> abort{!ReportProgress(progress.id, progress.text, progress.start, -1.0f)};
-  std::atomic_thread_fence(std::memory_order_seq_cst);
   const std::unique_ptr<float[]> kernel = MakeKernel(5, 5, 1.5f, 1.5f, false);
   std::vector<std::atomic<int>> counters(static_cast<size_t>(workers));
   for (std::atomic<int>& c : counters) c.store(0);
@@ -301,8 +300,7 @@ int HeightfieldErodeV3::ChannelErodeSelf_Impl(int droplets, int workers,
       threads.emplace_back(Worker, std::cref(st), t, std::ref(generators[static_cast<size_t>(t)]));
   } catch (...) {
     // No thread to spare: stop the ones started and count the run as stopped.
-    abort.store(true);
-    std::atomic_thread_fence(std::memory_order_seq_cst);
+    abort.store(true, std::memory_order_seq_cst);
   }
   while (!abort.load()) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -311,8 +309,7 @@ int HeightfieldErodeV3::ChannelErodeSelf_Impl(int droplets, int workers,
     if (m == 100) break;
     const float fraction = progress.start + static_cast<float>(m) * progress.span * 0.01f;
     if (!ReportProgress(progress.id, progress.text, fraction, -1.0f)) {
-      abort.store(true);
-      std::atomic_thread_fence(std::memory_order_seq_cst);
+      abort.store(true, std::memory_order_seq_cst);
     }
   }
   for (std::thread& t : threads) t.join();
