@@ -15,7 +15,7 @@
 namespace {
 
 constexpr int kSize = 1024;
-constexpr double kDuration = 0.25;  // droplets per sample
+constexpr double kDuration = 0.0625;  // droplets per sample: 65536 droplets a run
 
 // The grid the erosion reads: eight octaves of value noise.
 class FractalGrid : public nxHeightfield {
