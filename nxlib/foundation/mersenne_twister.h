@@ -33,6 +33,9 @@ class nxMersenneTwister {
   int32_t mti_ = kN + 1;  // kN + 1: never seeded
 };
 
+// The type lists of generators hold, one object per generator; nothing of its own.
+using nxRand = nxMersenneTwister;
+
 // The library-wide generator; not locked. After nxlib has loaded it has been seeded with 0 and
 // has produced the 5375 outputs the noise tables take.
 extern nxMersenneTwister nxGlobalRand;

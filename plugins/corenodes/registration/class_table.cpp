@@ -8,6 +8,9 @@
 #include "plugins/corenodes/heightfields/heightfield_crop.h"
 #include "plugins/corenodes/heightfields/heightfield_curve_vertical.h"
 #include "plugins/corenodes/heightfields/heightfield_displacement_shader.h"
+#include "plugins/corenodes/heightfields/heightfield_erode_v2.h"
+#include "plugins/corenodes/heightfields/heightfield_erode_v3.h"
+#include "plugins/corenodes/heightfields/heightfield_erosion_experiment.h"
 #include "plugins/corenodes/heightfields/heightfield_export_lwo.h"
 #include "plugins/corenodes/heightfields/heightfield_from_shader.h"
 #include "plugins/corenodes/heightfields/heightfield_generate.h"
@@ -15,6 +18,7 @@
 #include "plugins/corenodes/heightfields/heightfield_merge.h"
 #include "plugins/corenodes/heightfields/heightfield_resize.h"
 #include "plugins/corenodes/heightfields/heightfield_smooth.h"
+#include "plugins/corenodes/heightfields/heightfield_smooth_erode.h"
 #include "plugins/corenodes/objects/bounding_box.h"
 #include "plugins/corenodes/objects/grass_clump.h"
 #include "plugins/corenodes/objects/lvo_reader.h"
@@ -172,6 +176,9 @@ const CoreNodesClassRow kCoreNodesClasses[] = {
      HeightfieldCurveVertical_destroy},
     {68, "heightfield_operator", "heightfield_crop", HeightfieldCrop_create,
      HeightfieldCrop_destroy},
+    {69, "hidden", "heightfield_erode_v2", HeightfieldErodeV2_create, HeightfieldErodeV2_destroy},
+    {70, "heightfield_operator", "heightfield_erode_v3", HeightfieldErodeV3_create,
+     HeightfieldErodeV3_destroy},
     {71, "heightfield_operator", "heightfield_export_LWO", HeightfieldExportLWO_create,
      HeightfieldExportLWO_destroy},
     {72, "heightfield_operator", "heightfield_from_shader", HeightfieldFromShader_create,
@@ -184,6 +191,10 @@ const CoreNodesClassRow kCoreNodesClasses[] = {
      HeightfieldResize_destroy},
     {76, "heightfield_operator", "heightfield_smooth", HeightfieldSmooth_create,
      HeightfieldSmooth_destroy},
+    {77, "heightfield_operator", "heightfield_smooth_erode", HeightfieldSmoothErode_create,
+     HeightfieldSmoothErode_destroy},
+    {78, "hidden", "heightfield_erode_experiment", HeightfieldErosionExperiment_create,
+     HeightfieldErosionExperiment_destroy},
     {81, "object", "bounding_box", BoundingBox_create, BoundingBox_destroy},
     {85, "object/displaceable", "planet", Planet_create, Planet_destroy},
     {86, "object/populatable", "grass_clump", GrassClump_create, GrassClump_destroy},

@@ -1,0 +1,120 @@
+// Tests of the older droplet erosion: its first-creation values, the wrap at every edge, the
+// deposition share, few droplets and the manual switch it shares with the newer one.
+#include "plugins/corenodes/heightfields/heightfield_erode_v2.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "plugins/corenodes/heightfields/erosion_kernel.h"
+#include "plugins/corenodes/heightfields/erosion_test_util.h"
+
+namespace {
+
+class HeightfieldErodeV2Test : public erosiontest::Chain {
+ protected:
+  void SetUp() override {
+    Chain::SetUp();
+    src_ = MakeSource();
+    erode_ = Make<HeightfieldErodeV2>("hftest_erode_v2", "Erode");
+    Link(erode_, "Source");
+  }
+  std::vector<float> Run() {
+    Press(erode_->calculateButton);
+    return Samples(erode_);
+  }
+  hftest::Source* src_ = nullptr;
+  HeightfieldErodeV2* erode_ = nullptr;
+};
+
+TEST_F(HeightfieldErodeV2Test, FirstCreationAndStoredDefaults) {
+  auto* fresh = Make<HeightfieldErodeV2>("hftest_erode_v2", "Fresh", true);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(fresh->deposition, 1.0);
+  EXPECT_EQ(fresh->depositionRate, 10.0);
+  EXPECT_EQ(erode_->deposition, 0.5);
+  EXPECT_EQ(erode_->depositionRate, 0.0);
+  EXPECT_EQ(erode_->diffusion, 5.0);
+  EXPECT_EQ(erode_->slipAtAngle, 1);
+}
+
+TEST_F(HeightfieldErodeV2Test, DropletCrossingAnEdgeComesBackFromTheOppositeOne) {
+  // A plane falling towards -x and no deviation: the droplet runs west from its start, wraps
+  // and carries on eroding the columns east of where it began, on the same row.
+  const int w = 16, h = 8;
+  std::vector<float> d(w * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) d[y * w + x] = 10.0f * x;
+  const std::vector<float> before = d;
+  Set(erode_, "flow_distance", erosiontest::FlowForSteps(40));
+  Set(erode_, "diffusion", 0.0);
+  SetFlag(erode_, "slip_at_angle", false);
+  nxMersenneTwister r;
+  r.sgenrand(0);
+  const double a = static_cast<double>(r.genrand()) / 4294967295.0;
+  const double b = static_cast<double>(r.genrand()) / 4294967295.0;
+  const int x0 = static_cast<int>(std::min(a * w, w - 1.0));
+  const int y0 = static_cast<int>(std::min(b * h, h - 1.0));
+  ASSERT_LT(x0, w - 2);
+  r.sgenrand(0);
+  const std::unique_ptr<float[]> k = ErosionMakeKernel(5, 5, 1.5f, 1.5f, false);
+  erode_->Droplet(r, d.data(), w, h, k.get(), 100000.0f);
+  bool east = false;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      if (d[y * w + x] == before[y * w + x]) continue;
+      EXPECT_EQ(y, y0) << "only whole samples of the droplet's row change";
+      if (x > x0 + 1) east = true;
+    }
+  }
+  EXPECT_TRUE(east);
+}
+
+TEST_F(HeightfieldErodeV2Test, ZeroDepositionRateStillPutsSedimentBack) {
+  src_->Fill(48, 48, erosiontest::Hills);
+  ASSERT_EQ(Operate(src_), 1);
+  Set(erode_, "result_mode", 1);
+  Set(erode_, "deposition", 0.0);
+  const std::vector<float> none = Run();
+  Set(erode_, "deposition", 1.0);
+  const std::vector<float> some = Run();
+  // With rate 0 each step puts back s / (L - j); only deposition raises a sample.
+  EXPECT_TRUE(std::none_of(none.begin(), none.end(), [](float v) { return v > 0.0f; }));
+  EXPECT_TRUE(std::any_of(some.begin(), some.end(), [](float v) { return v > 0.0f; }));
+}
+
+TEST_F(HeightfieldErodeV2Test, FewerThanAHundredDropletsReportEachDroplet) {
+  src_->Fill(5, 5, erosiontest::Hills);
+  ASSERT_EQ(Operate(src_), 1);
+  const std::vector<float> eroded = Run();
+  // 25 droplets: the start, one report per droplet, the end.
+  ASSERT_EQ(root_.progress.size(), 27u);
+  EXPECT_FLOAT_EQ(root_.progress[2].fraction, 1.0f / 25.0f);
+  EXPECT_EQ(root_.progress.back().text, "HeightfieldErode: Eroding");
+  EXPECT_NE(std::find(root_.states.begin(), root_.states.end(), "Erode: OnClick Erode Now"),
+            root_.states.end());
+  // Reproducible, and a stop keeps the droplets run so far.
+  EXPECT_EQ(Run(), eroded);
+  root_.progress.clear();
+  root_.stopAt = 5;
+  EXPECT_EQ(erode_->OperateNow(), 0);
+  EXPECT_TRUE(erode_->HfIsValid());
+}
+
+TEST_F(HeightfieldErodeV2Test, EvaluationFollowsTheManualSwitch) {
+  Link(erode_, "");
+  EXPECT_EQ(Operate(erode_), 0) << "no input";
+  Link(erode_, "Source");
+  src_->Fill(10, 10, erosiontest::Hills);
+  Operate(src_);
+  EXPECT_EQ(Operate(erode_), 1);
+  EXPECT_EQ(erode_->Width(), 0);
+  SetFlag(erode_, "auto_calculate", true);
+  Set(erode_, "duration", 2.0);
+  EXPECT_EQ(Operate(erode_), 1);
+  EXPECT_EQ(erode_->Width(), 10);
+  EXPECT_NE(Samples(erode_), Samples(src_));
+}
+
+}  // namespace
