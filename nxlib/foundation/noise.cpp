@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <emmintrin.h>
+
 #include "nxlib/foundation/mersenne_twister.h"
 
 namespace nx_noise {
@@ -165,10 +167,10 @@ namespace {
 // Shared cached evaluation of nxNoiseInst3/4: reuse the remembered cell on each axis whose
 // shifted coordinate still lies in it, and the corner gradients when all axes do.
 template <int D>
-double CachedNoise(const double* p, bool& valid, int32_t* cell, double* cell64, int32_t (*b)[2],
-                   const double** grads) {
+__attribute__((always_inline)) inline void CachedAxes(const double* p, bool& valid, int32_t* cell,
+                                                      double* cell64, int32_t (*b)[2],
+                                                      const double** grads, nx_noise::Axis* axes) {
   using namespace nx_noise;
-  Axis axes[D];
   bool same = valid;
   for (int k = 0; k < D; ++k) {
     const double t = p[k] + 4096.0;
@@ -188,7 +190,48 @@ double CachedNoise(const double* p, bool& valid, int32_t* cell, double* cell64, 
     CornerGradients<D>(axes, grads);
     valid = true;
   }
-  return BlendCorners<D>(axes, grads);
+}
+
+template <int D>
+double CachedNoise(const double* p, bool& valid, int32_t* cell, double* cell64, int32_t (*b)[2],
+                   const double** grads) {
+  nx_noise::Axis axes[D];
+  CachedAxes<D>(p, valid, cell, cell64, b, grads, axes);
+  return nx_noise::BlendCorners<D>(axes, grads);
+}
+
+// BlendCorners<3> of two cells at once, lane 0 the first and lane 1 the second. Packed IEEE
+// operations round as the scalar ones do, so each lane equals its scalar blend.
+void BlendCornersPair(const nx_noise::Axis* a, const double* const* ga, const nx_noise::Axis* b,
+                      const double* const* gb, double& va, double& vb) {
+  using nx_noise::Ease;
+  __m128d f0[3], f1[3];
+  for (int k = 0; k < 3; ++k) {
+    f0[k] = _mm_set_pd(b[k].f0, a[k].f0);
+    f1[k] = _mm_set_pd(b[k].f1, a[k].f1);
+  }
+  __m128d c[8];
+#pragma GCC unroll 8
+  for (int m = 0; m < 8; ++m) {
+    __m128d dot = _mm_setzero_pd();
+#pragma GCC unroll 3
+    for (int k = 0; k < 3; ++k) {
+      const __m128d g = _mm_set_pd(gb[m][k], ga[m][k]);
+      dot = _mm_add_pd(dot, _mm_mul_pd(g, ((m >> k) & 1) ? f1[k] : f0[k]));
+    }
+    c[m] = dot;
+  }
+  const __m128d one = _mm_set1_pd(1.0);
+#pragma GCC unroll 3
+  for (int k = 0; k < 3; ++k) {
+    const __m128d s = _mm_set_pd(Ease(b[k].f0), Ease(a[k].f0));
+    const __m128d r = _mm_sub_pd(one, s);
+#pragma GCC unroll 4
+    for (int m = 0; m < (1 << (2 - k)); ++m)
+      c[m] = _mm_add_pd(_mm_mul_pd(r, c[2 * m]), _mm_mul_pd(s, c[2 * m + 1]));
+  }
+  va = _mm_cvtsd_f64(c[0]);
+  vb = _mm_cvtsd_f64(_mm_unpackhi_pd(c[0], c[0]));
 }
 
 }  // namespace
@@ -208,6 +251,16 @@ double nxNoiseInst3::Noise(const nxVector& position, double) {
   const nxVector q = position + offset_;
   const double p[3] = {q.x, q.y, q.z};
   return Noise3(p);
+}
+
+void nxNoiseInst3::NoisePair(nxNoiseInst3& a, const nxVector& pa, nxNoiseInst3& b,
+                             const nxVector& pb, double& va, double& vb) {
+  const nxVector qa = pa + a.offset_, qb = pb + b.offset_;
+  const double at[3] = {qa.x, qa.y, qa.z}, bt[3] = {qb.x, qb.y, qb.z};
+  nx_noise::Axis aa[3], ab[3];
+  CachedAxes<3>(at, a.valid_, a.cell_, a.cell64_, a.b_, a.grads_, aa);
+  CachedAxes<3>(bt, b.valid_, b.cell_, b.cell64_, b.b_, b.grads_, ab);
+  BlendCornersPair(aa, a.grads_, ab, b.grads_, va, vb);
 }
 
 void nxNoiseInst4::Init(bool offsets, int32_t seed) {

@@ -231,6 +231,10 @@ class nxNoiseInst3 : public nxNoiseInstBase {
   double Noise3(const double p[3]);
   // Noise3 of position + offset; the extra value is ignored.
   double Noise(const nxVector& position, double extra) override;
+  // a.Noise(pa) and b.Noise(pb) (a and b distinct), the two blends computed side by side: the
+  // same operations in the same order, so the same values.
+  static void NoisePair(nxNoiseInst3& a, const nxVector& pa, nxNoiseInst3& b, const nxVector& pb,
+                        double& va, double& vb);
 
  private:
   bool valid_ = false;

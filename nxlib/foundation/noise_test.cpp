@@ -274,4 +274,24 @@ TEST(NoiseInstance, WithOffsetsShiftsThePositionByTheSeedsOffset) {
   EXPECT_EQ(inst3.Noise(nxVector(0.3, 0.4, 0.5), 0.0), nxNoise3(p));
 }
 
+TEST(NoiseInstance, PairedEvaluationEqualsTwoSingleOnes) {
+  nxNoiseInst3 a, b, singleA, singleB;
+  a.Init(true, 7);
+  b.Init(true, 65546);
+  singleA.Init(true, 7);
+  singleB.Init(true, 65546);
+  // Cache hits, misses on one side only, and the cell edge.
+  std::vector<std::vector<double>> points = SamplePoints(4, 60);
+  for (int i = 0; i < 40; ++i) points.push_back({0.1 + 0.02 * i, -3.3, 7.9 + 0.001 * i, 0.5});
+  points.push_back({-0.0, 0.0, 0.0, 0.0});
+  points.push_back({1.0, 0.5, 0.5, 0.5});
+  for (const auto& q : points) {
+    const nxVector pa(q[0], q[1], q[2]), pb(q[1], q[2], q[3]);
+    double va = 0.0, vb = 0.0;
+    nxNoiseInst3::NoisePair(a, pa, b, pb, va, vb);
+    EXPECT_EQ(va, singleA.Noise(pa, 0.0));
+    EXPECT_EQ(vb, singleB.Noise(pb, 0.0));
+  }
+}
+
 }  // namespace

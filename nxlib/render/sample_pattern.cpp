@@ -237,8 +237,19 @@ void nxSamplePattern::SetupEdges(nxSampleTri& tri) const {
     p[k].x -= static_cast<float>(originX_);
     p[k].y -= static_cast<float>(originY_);
   }
-  std::stable_sort(p, p + 3,
-                   [](const nxSamplePoint& a, const nxSamplePoint& b) { return a.y < b.y; });
+  // A stable sort by y without the library's temporary buffer: the first two ordered, then the
+  // third merged in from the back, so even unordered values (NaN) land as the library puts them.
+  if (p[1].y < p[0].y) std::swap(p[0], p[1]);
+  if (p[2].y < p[1].y) {
+    const nxSamplePoint third = p[2];
+    p[2] = p[1];
+    if (third.y < p[0].y) {
+      p[1] = p[0];
+      p[0] = third;
+    } else {
+      p[1] = third;
+    }
+  }
   for (int k = 0; k < 3; ++k) tri.p[k] = p[k];
   tri.depthMin = std::min({p[0].depth, p[1].depth, p[2].depth});
   tri.depthMax = std::max({p[0].depth, p[1].depth, p[2].depth});

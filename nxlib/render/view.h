@@ -236,8 +236,17 @@ class nxView {
   double GeometricFocal() const { return std::sqrt(focalPixelsX * focalPixelsY); }
 
   // ln(1 + zStretch / fp), the divisor of the logarithmic depth.
-  static double DepthLogBase(double fp) {
+  static double ComputeDepthLogBase(double fp) {
     return GuardedDivisor(std::log(1.0 + zStretch / GuardedDivisor(fp)));
+  }
+  // A thread's projections nearly always share one focal length, so its last result is kept.
+  static double DepthLogBase(double fp) {
+    struct Last {
+      double fp, logBase;
+    };
+    static thread_local Last last{0.0, ComputeDepthLogBase(0.0)};
+    if (fp != last.fp) last = {fp, ComputeDepthLogBase(fp)};
+    return last.logBase;
   }
   static double LogDepth(double r, double logBase) { return std::log(r / kNearDepth) / logBase; }
 

@@ -119,10 +119,20 @@ template <int M>
 void Noise_Perlin(double& value, double& second, PowerFractalShaderV3Base_ThreadData& td,
                   const PowerFractalShaderV3Base&, int octave, double w, const nxVector& p,
                   bool wantSecond, double, double) {
-  value = pf_noise::Gradient(td, octave, p, w);
   if constexpr (M == 2) {
-    if (wantSecond) second = pf_noise::Gradient(td, octave + pf_noise::kSecondary, p, w);
+    if (wantSecond) {
+      nxNoiseInstWrapper& first = td.wrappers[octave];
+      nxNoiseInstWrapper& other = td.wrappers[octave + pf_noise::kSecondary];
+      if (!first.fourD && !other.fourD) {
+        nxNoiseInst3::NoisePair(*first.instance3, p, *other.instance3, p, value, second);
+      } else {
+        value = pf_noise::Gradient(td, octave, p, w);
+        second = pf_noise::Gradient(td, octave + pf_noise::kSecondary, p, w);
+      }
+      return;
+    }
   }
+  value = pf_noise::Gradient(td, octave, p, w);
 }
 
 // Billows or ridges with a fixed softness pair, the footprint-widened one, or the continuity

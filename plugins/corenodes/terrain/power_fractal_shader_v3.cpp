@@ -556,14 +556,35 @@ void PowerFractalShaderV3Base::NoiseLoopForDisplace(double& value, nxShadingInte
 template <int M>
 void PowerFractalShaderV3Base::NoiseLoopForDisplace_Tmpl(double& value, nxShadingInterface& si,
                                                          const LoopParams& params) {
-  const PF_ExpFunc exp = betterDisplacementContinuity ? PF_PreciseExp : PF_FastExp;
-  nxFastExp scratch;
   PowerFractalShaderV3Base_ThreadData* record = ThreadData(si.Thread());
   if (!record) return;
   const PF_NoiseFunc kernel = GetNoiseFunc<M>(params.code);
-  const int last = params.lastOctave;
-  if (last < 0) return;
+  if (params.lastOctave < 0) return;
+  const auto fast = [](double x, nxFastExp& scratch) { return PF_FastExp(x, scratch); };
+  const auto precise = [](double x, nxFastExp& scratch) { return PF_PreciseExp(x, scratch); };
+  if (kernel == Noise_Perlin<M>) {
+    const auto perlin = [](double& n, double& second, PowerFractalShaderV3Base_ThreadData& td,
+                           const PowerFractalShaderV3Base& shader, int octave, double w,
+                           const nxVector& p, bool wantSecond, double frequency, double radius) {
+      Noise_Perlin<M>(n, second, td, shader, octave, w, p, wantSecond, frequency, radius);
+    };
+    if (betterDisplacementContinuity)
+      DisplaceOctaves<M>(value, *record, params, precise, perlin);
+    else
+      DisplaceOctaves<M>(value, *record, params, fast, perlin);
+  } else if (betterDisplacementContinuity) {
+    DisplaceOctaves<M>(value, *record, params, precise, kernel);
+  } else {
+    DisplaceOctaves<M>(value, *record, params, fast, kernel);
+  }
+}
 
+template <int M, typename Exp, typename Kernel>
+void PowerFractalShaderV3Base::DisplaceOctaves(double& value,
+                                               PowerFractalShaderV3Base_ThreadData& record,
+                                               const LoopParams& params, Exp exp, Kernel kernel) {
+  nxFastExp scratch;
+  const int last = params.lastOctave;
   double v = 0.0, v0 = 0.0;
   double scale = leadIn;
   double frequency = invLeadIn;
@@ -574,7 +595,7 @@ void PowerFractalShaderV3Base::NoiseLoopForDisplace_Tmpl(double& value, nxShadin
   const double nv = noiseVariation;
   for (int k = 0; k <= last; ++k) {
     double noise = 0.0, second = 0.0;
-    kernel(noise, second, *record, *this, k, w, p, M == 2, frequency, params.filterRadius);
+    kernel(noise, second, record, *this, k, w, p, M == 2, frequency, params.filterRadius);
     ClumpVariation(v, v0, c, nv, featureScale > scale);
     const double delta = VariationDelta<M>(variationWeight[k], noise, second);
     v = v * globalVarDamper + delta;
