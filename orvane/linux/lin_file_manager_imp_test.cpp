@@ -330,8 +330,10 @@ TEST_F(OVLinFileManager, DeepInstallFolderIsNotCut) {
   fs::create_hard_link(self, copy, error);
   if (error) fs::copy_file(self, copy);
   const std::string report = env.Root() + "/report.txt";
+  // The copy runs the one test whatever shard this process is: sharding variables would skip it.
   const std::string command =
-      "LV_REPORT_APPLICATION_FOLDER='" + report + "' '" + copy +
+      "env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX LV_REPORT_APPLICATION_FOLDER='" + report +
+      "' '" + copy +
       "' --gtest_filter=OVLinFileManager.ReportsItsApplicationFolderWhenRunAsACopy"
       " >/dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0);
