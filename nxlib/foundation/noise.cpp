@@ -222,14 +222,17 @@ void BlendCornersPair(const nx_noise::Axis* a, const double* const* ga, const nx
     c[m] = dot;
   }
   const __m128d one = _mm_set1_pd(1.0);
-#pragma GCC unroll 3
-  for (int k = 0; k < 3; ++k) {
+  // Along x, then y, then z; each level's count is a constant once inlined, so no unroll hint
+  // is needed (gcc cannot honour one at -O1 and warns).
+  const auto fold = [&](int k, int count) {
     const __m128d s = _mm_set_pd(Ease(b[k].f0), Ease(a[k].f0));
     const __m128d r = _mm_sub_pd(one, s);
-#pragma GCC unroll 4
-    for (int m = 0; m < (1 << (2 - k)); ++m)
+    for (int m = 0; m < count; ++m)
       c[m] = _mm_add_pd(_mm_mul_pd(r, c[2 * m]), _mm_mul_pd(s, c[2 * m + 1]));
-  }
+  };
+  fold(0, 4);
+  fold(1, 2);
+  fold(2, 1);
   va = _mm_cvtsd_f64(c[0]);
   vb = _mm_cvtsd_f64(_mm_unpackhi_pd(c[0], c[0]));
 }
