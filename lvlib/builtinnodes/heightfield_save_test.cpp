@@ -51,7 +51,10 @@ class RecordingWriter : public nxImageWriter {
                  const nxImageWriterFormatInfo* info) override {
     gCall = WriteCall();
     gCall.writer = name_;
-    for (int r = 0; r < image.Height(); ++r)
+    // The writers stay registered for the rest of the process, where other tests write byte
+    // images through them: only float samples are recorded.
+    const int rows = image.BytesPerChannel() == sizeof(float) ? image.Height() : 0;
+    for (int r = 0; r < rows; ++r)
       for (int c = 0; c < image.Width(); ++c) {
         float v;
         std::memcpy(&v, image.PixelAddress(c, r), sizeof v);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -59,9 +60,16 @@ TEST(OVAbsoluteTime, LocalTimeIsAppliedOnlyWhenFormatting) {
   t.SetFromPOSIXTime(13 * 3600 + 5 * 60 + 9);
   EXPECT_EQ(t.GetPOSIXTime(), 13 * 3600 + 5 * 60 + 9);
   EXPECT_EQ(t.GetLocalTimeLong(), "03:05:09 PM");
-  const std::time_t before = std::time(nullptr);
+  // The fine clock, as the implementation reads: std::time may read a coarser clock that lags it
+  // by a tick across a second's boundary.
+  const auto seconds = [] {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+  };
+  const int64_t before = seconds();
   t.UpdateToNow();
-  const std::time_t after = std::time(nullptr);
+  const int64_t after = seconds();
   EXPECT_GE(t.GetPOSIXTime(), before);
   EXPECT_LE(t.GetPOSIXTime(), after);
 }

@@ -27,9 +27,17 @@ class MarchLayer : public CloudLayerV2 {
     record = reinterpret_cast<CloudState*>(sample.shaderWord1);
     positions.push_back(sample.position);
   }
+  // The ray record goes with the integrator, when the march's list does: its step count is kept.
+  void* FreeIntegrationData(nxAtomicIntegrator& integrator, void* data) override {
+    if (record) recordSteps = record->steps.size();
+    record = nullptr;
+    return CloudLayerV2::FreeIntegrationData(integrator, data);
+  }
   std::vector<int> indices;
   std::vector<nxVector> positions;
-  CloudState* record = nullptr;  // the ray record the samples point at
+  CloudState* record =
+      nullptr;  // the ray record the samples point at, while the march's list lives
+  size_t recordSteps = 0;
 };
 
 // A ray from the ground straight up through the cloud shell (base 1500 m, top 2000 m).
@@ -69,7 +77,7 @@ TEST(CloudMarch, StepCountFollowsTheSampleSettingUpToTheCap) {
     Ray ray;
     March(layer, ray, nullptr);
     // Steps too thin to change the transmittance in single precision add no sample.
-    const size_t steps = layer.record ? layer.record->steps.size() : 0;
+    const size_t steps = layer.recordSteps;
     EXPECT_EQ(steps, c.expected) << c.samples << " samples, method " << c.method;
     if (c.expected <= 8) {
       EXPECT_EQ(layer.indices.size(), c.expected);
