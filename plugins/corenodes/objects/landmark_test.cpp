@@ -15,6 +15,7 @@
 #include "nxlib/render/view.h"
 #include "nxlib/scene/material.h"
 #include "nxlib/scene/scene.h"
+#include "plugins/corenodes/objects/camera_test_util.h"
 #include "plugins/corenodes/objects/small_mesh_test_util.h"
 #include "plugins/corenodes/registration/module_test_util.h"
 
@@ -117,6 +118,14 @@ TEST_F(LandmarkTest, StartsAtTheStartPositionWithAPointBox) {
     ExpectVector(box.min, nxVector(1, -2, 3));
     ExpectVector(box.max, nxVector(1, -2, 3));
   }
+}
+
+TEST_F(LandmarkTest, BeforeACameraItStandsTenTimesItsScaleAway) {
+  objtest::CameraProject scene;
+  nxBase* node = nullptr;
+  nxtest::Capture([&] { node = nxCreateObject(nxString("landmark"), &scene.project, 1); });
+  ASSERT_NE(node, nullptr);
+  ExpectVector(VectorOf(*node, "position"), nxVector(2001, 2, 3));
 }
 
 TEST_F(LandmarkTest, HandlesAddTheirDeltasAndThereIsNoScaleHandle) {

@@ -21,6 +21,7 @@
 #include "nxlib/scene/material.h"
 #include "nxlib/scene/scene.h"
 #include "nxlib/scene/shader.h"
+#include "plugins/corenodes/objects/camera_test_util.h"
 #include "plugins/corenodes/objects/cube.h"
 #include "plugins/corenodes/objects/octahedron.h"
 #include "plugins/corenodes/objects/small_mesh_test_util.h"
@@ -146,6 +147,26 @@ TEST_F(RoundedSolidTest, AUserNodeStartsAtTheOriginWithADefaultShaderChildAndAHi
     EXPECT_EQ(shader->RegisteredClassName(), nxString(c.shaderClass));
     EXPECT_EQ(shader->Parent(), nullptr);
   }
+}
+
+TEST_F(RoundedSolidTest, BeforeACameraANewNodeStandsTenTimesItsSizeAway) {
+  objtest::CameraProject scene;
+  ASSERT_EQ(scene.project.PActiveCameraNode(), scene.camera);
+  for (const char* className : {"cube", "octahedron"}) {
+    SCOPED_TRACE(className);
+    nxBase* node = nullptr;
+    nxtest::Capture([&] { node = nxCreateObject(nxString(className), &scene.project, 1); });
+    ASSERT_NE(node, nullptr);
+    // Unit size: ten units along the view.
+    ExpectVector(ParamOf<nxVector>(*node, "centre"), nxVector(11, 2, 3));
+  }
+  // The largest extent counts, by its magnitude.
+  nxBase* cube = nullptr;
+  nxtest::Capture([&] { cube = nxCreateObjectLean(nxString("cube"), &scene.project, 1); });
+  ASSERT_NE(cube, nullptr);
+  cube->SetParam("size", nxVector(0.5, -3, 2), nxWhoSystem, true);
+  nxtest::Capture([&] { cube->OnFirstCreate(); });
+  ExpectVector(ParamOf<nxVector>(*cube, "centre"), nxVector(31, 2, 3));
 }
 
 TEST_F(RoundedSolidTest, TheCubeIsSixQuadrilateralsAtItsSignedHalfSizes) {
