@@ -51,7 +51,11 @@ bool Octahedron::MakeSurface(nxScene& scene) {
   const nxPoint points[6] = {{-0.5f, 0, 0}, {0.5f, 0, 0},  {0, -0.5f, 0},
                              {0, 0.5f, 0},  {0, 0, -0.5f}, {0, 0, 0.5f}};
   uint32_t id[6];
-  for (int i = 0; i < 6; ++i) id[i] = scene.AddPoint(points[i]);
+  for (int i = 0; i < 6; ++i) {
+    id[i] = scene.AddPoint(points[i]);
+    // A refused point would leave triangles naming no point.
+    if (!id[i]) return false;
+  }
   const int faces[8][3] = {{0, 4, 3}, {4, 1, 3}, {1, 5, 3}, {5, 0, 3},
                            {4, 0, 2}, {1, 4, 2}, {5, 1, 2}, {0, 5, 2}};
   for (const auto& f : faces) {
