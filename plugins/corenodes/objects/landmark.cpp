@@ -151,6 +151,8 @@ void Landmark::DrawShape(bool lines) const {
 bool Landmark::Draw(const nxView& view) {
   if (!IsPreviewEnabled()) return false;
   apPreviewHandler::Draw(view);
+  // The frame moves below only inside the lit scope's saved matrix.
+  if (!PreviewGl::SolidsAvailable()) return true;
   const nxFCol c = colour_.Rgb();
   PreviewGl::LitScope lit(c.r, c.g, c.b);
   PreviewGl::Translate(position_.x, position_.y, -position_.z);
