@@ -195,6 +195,12 @@ TEST_F(LakeTest, ALinkToThePlanetSetsTheWaterLevelAndALakeAtTheCentreStaysThere)
   lake->SetParam("centre", nxVector(0, 0, 1200), nxWhoSystem, true);
   lake->SetParam("planet", nxString("Planet 01"), nxWhoUser);
   EXPECT_NEAR(ParamOf<double>(*lake, "water_level"), 200.0, 1e-9);
+  // The handle passes its caller on: the user's move couples, the system's does not.
+  lake->MoveHandlePositionT(nxVector(0, 0, 100), nxWhoUser);
+  EXPECT_NEAR(ParamOf<double>(*lake, "water_level"), 300.0, 1e-9);
+  lake->MoveHandlePositionT(nxVector(0, 0, 100), nxWhoSystem);
+  EXPECT_NEAR(ParamOf<double>(*lake, "water_level"), 300.0, 1e-9);
+  ExpectVector(ParamOf<nxVector>(*lake, "centre"), nxVector(0, 0, 1400), 0);
 
   lake->SetParam("centre", nxVector(0, 0, 0), nxWhoSystem, true);
   lake->SetParam("water_level", 50.0, nxWhoUser, true);
