@@ -20,9 +20,13 @@
 #include "plugins/corenodes/heightfields/heightfield_smooth.h"
 #include "plugins/corenodes/heightfields/heightfield_smooth_erode.h"
 #include "plugins/corenodes/objects/bounding_box.h"
+#include "plugins/corenodes/objects/cube.h"
 #include "plugins/corenodes/objects/grass_clump.h"
+#include "plugins/corenodes/objects/lake.h"
+#include "plugins/corenodes/objects/landmark.h"
 #include "plugins/corenodes/objects/lvo_reader.h"
 #include "plugins/corenodes/objects/object_writer_lvo.h"
+#include "plugins/corenodes/objects/octahedron.h"
 #include "plugins/corenodes/objects/poly_cube.h"
 #include "plugins/corenodes/objects/poly_sphere.h"
 #include "plugins/corenodes/objects/rock.h"
@@ -196,12 +200,16 @@ const CoreNodesClassRow kCoreNodesClasses[] = {
     {78, "hidden", "heightfield_erode_experiment", HeightfieldErosionExperiment_create,
      HeightfieldErosionExperiment_destroy},
     {81, "object", "bounding_box", BoundingBox_create, BoundingBox_destroy},
+    {82, "object", "landmark", Landmark_create, Landmark_destroy},
+    {83, "object/displaceable", "cube", Cube_create, Cube_destroy},
+    {84, "object/displaceable", "octahedron", Octahedron_create, Octahedron_destroy},
     {85, "object/displaceable", "planet", Planet_create, Planet_destroy},
     {86, "object/populatable", "grass_clump", GrassClump_create, GrassClump_destroy},
     {87, "hidden", "poly_cube", PolyCube_create, PolyCube_destroy},
     {88, "object/populatable", "poly_sphere", PolySphere_create, PolySphere_destroy},
     {89, "object/populatable", "rock", Rock_create, Rock_destroy},
     {90, "object/populatable", "lvo_reader", LVOReader_create, LVOReader_destroy},
+    {91, "water", "lake", Lake_create, Lake_destroy},
     {93, "hidden", "object_writer_err", ObjectWriterErr_create, ObjectWriterErr_destroy},
     {96, "hidden", "object_writer_lvo", ObjectWriterLVO_create, ObjectWriterLVO_destroy},
     {97, "function/debug", "notifier", Notifier_Create, Notifier_Destroy},

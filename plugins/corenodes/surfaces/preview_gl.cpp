@@ -15,6 +15,26 @@ constexpr unsigned int kEnableBit = 0x00002000;
 constexpr unsigned int kPoints = 0x0000;
 constexpr unsigned int kLineLoop = 0x0002;
 constexpr unsigned int kLineStipple = 0x0B24;
+constexpr unsigned int kLineStrip = 0x0003;
+constexpr unsigned int kPolygon = 0x0009;
+constexpr unsigned int kPolygonBit = 0x00000008;
+constexpr unsigned int kLightingBit = 0x00000040;
+constexpr unsigned int kDepthBufferBit = 0x00000100;
+constexpr unsigned int kTransformBit = 0x00001000;
+constexpr unsigned int kFrontAndBack = 0x0408;
+constexpr unsigned int kAmbientAndDiffuse = 0x1602;
+constexpr unsigned int kLight0 = 0x4000;
+constexpr unsigned int kPosition = 0x1203;
+constexpr unsigned int kDiffuse = 0x1201;
+constexpr unsigned int kLightModelAmbient = 0x0B53;
+constexpr unsigned int kLighting = 0x0B50;
+constexpr unsigned int kDepthTest = 0x0B71;
+constexpr unsigned int kRescaleNormal = 0x803A;
+constexpr unsigned int kSmooth = 0x1D01;
+constexpr unsigned int kLine = 0x1B01;
+constexpr unsigned int kFill = 0x1B02;
+constexpr unsigned int kGluLine = 100011;
+constexpr unsigned int kGluFill = 100012;
 
 struct GlEntryPoints {
   void (*pushAttrib)(unsigned int) = nullptr;
@@ -60,6 +80,80 @@ const GlEntryPoints& Gl() {
                   gl.begin && gl.end && gl.vertex3d;
   });
   return gl;
+}
+
+// The lit markers' further entry points, GLU's and GLUT's among them.
+struct GlSolidEntryPoints {
+  void (*materialfv)(unsigned int, unsigned int, const float*) = nullptr;
+  void (*lightfv)(unsigned int, unsigned int, const float*) = nullptr;
+  void (*lightModelfv)(unsigned int, const float*) = nullptr;
+  void (*shadeModel)(unsigned int) = nullptr;
+  void (*polygonMode)(unsigned int, unsigned int) = nullptr;
+  void (*scaled)(double, double, double) = nullptr;
+  void (*normal3d)(double, double, double) = nullptr;
+  void* (*newQuadric)() = nullptr;
+  void (*deleteQuadric)(void*) = nullptr;
+  void (*quadricDrawStyle)(void*, unsigned int) = nullptr;
+  void (*cylinder)(void*, double, double, double, int, int) = nullptr;
+  void (*disk)(void*, double, double, int, int) = nullptr;
+  void (*solidCube)(double) = nullptr;
+  void (*wireCube)(double) = nullptr;
+  void (*solidSphere)(double, int, int) = nullptr;
+  void (*wireSphere)(double, int, int) = nullptr;
+  void (*solidTorus)(double, double, int, int) = nullptr;
+  void (*wireTorus)(double, double, int, int) = nullptr;
+  void (*solidOctahedron)() = nullptr;
+  void (*wireOctahedron)() = nullptr;
+  void (*solidTeapot)(double) = nullptr;
+  void (*wireTeapot)(double) = nullptr;
+  bool complete = false;
+};
+
+const GlSolidEntryPoints& GlSolids() {
+  static GlSolidEntryPoints gl;
+  static std::once_flag once;
+  std::call_once(once, [] {
+    Resolve(gl.materialfv, "glMaterialfv");
+    Resolve(gl.lightfv, "glLightfv");
+    Resolve(gl.lightModelfv, "glLightModelfv");
+    Resolve(gl.shadeModel, "glShadeModel");
+    Resolve(gl.polygonMode, "glPolygonMode");
+    Resolve(gl.scaled, "glScaled");
+    Resolve(gl.normal3d, "glNormal3d");
+    Resolve(gl.newQuadric, "gluNewQuadric");
+    Resolve(gl.deleteQuadric, "gluDeleteQuadric");
+    Resolve(gl.quadricDrawStyle, "gluQuadricDrawStyle");
+    Resolve(gl.cylinder, "gluCylinder");
+    Resolve(gl.disk, "gluDisk");
+    Resolve(gl.solidCube, "glutSolidCube");
+    Resolve(gl.wireCube, "glutWireCube");
+    Resolve(gl.solidSphere, "glutSolidSphere");
+    Resolve(gl.wireSphere, "glutWireSphere");
+    Resolve(gl.solidTorus, "glutSolidTorus");
+    Resolve(gl.wireTorus, "glutWireTorus");
+    Resolve(gl.solidOctahedron, "glutSolidOctahedron");
+    Resolve(gl.wireOctahedron, "glutWireOctahedron");
+    Resolve(gl.solidTeapot, "glutSolidTeapot");
+    Resolve(gl.wireTeapot, "glutWireTeapot");
+    gl.complete = gl.materialfv && gl.lightfv && gl.lightModelfv && gl.shadeModel &&
+                  gl.polygonMode && gl.scaled && gl.normal3d && gl.newQuadric && gl.deleteQuadric &&
+                  gl.quadricDrawStyle && gl.cylinder && gl.disk && gl.solidCube && gl.wireCube &&
+                  gl.solidSphere && gl.wireSphere && gl.solidTorus && gl.wireTorus &&
+                  gl.solidOctahedron && gl.wireOctahedron && gl.solidTeapot && gl.wireTeapot;
+  });
+  return gl;
+}
+
+bool Solids() { return PreviewGl::Available() && GlSolids().complete; }
+
+// One quadric per shape: GLU keeps its draw style in it.
+template <typename Draw>
+void WithQuadric(bool lines, const Draw& draw) {
+  void* q = GlSolids().newQuadric();
+  if (!q) return;
+  GlSolids().quadricDrawStyle(q, lines ? kGluLine : kGluFill);
+  draw(q);
+  GlSolids().deleteQuadric(q);
 }
 
 void Vertices(const std::vector<nxVector>& points) {
@@ -108,4 +202,103 @@ void PreviewGl::StippledLoop(int factor, unsigned short pattern,
   Gl().begin(kLineLoop);
   Vertices(points);
   Gl().end();
+}
+
+void PreviewGl::LineLoop(const std::vector<nxVector>& points) {
+  if (!Available()) return;
+  Gl().begin(kLineLoop);
+  Vertices(points);
+  Gl().end();
+}
+
+void PreviewGl::LineStrip(const std::vector<nxVector>& points) {
+  if (!Available()) return;
+  Gl().begin(kLineStrip);
+  Vertices(points);
+  Gl().end();
+}
+
+bool PreviewGl::SolidsAvailable() { return Solids(); }
+
+PreviewGl::LitScope::LitScope(float r, float g, float b) {
+  if (!Solids()) return;
+  active_ = true;
+  Gl().pushAttrib(kTransformBit | kDepthBufferBit | kLightingBit | kPolygonBit | kCurrentBit);
+  Gl().pushMatrix();
+  const float colour[4] = {r, g, b, 1.0f};
+  const float direction[4] = {-1.0f, 1.0f, 1.0f, 0.0f};
+  const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  const float ambient[4] = {0.4f, 0.4f, 0.4f, 1.0f};
+  const GlSolidEntryPoints& s = GlSolids();
+  s.materialfv(kFrontAndBack, kAmbientAndDiffuse, colour);
+  s.lightfv(kLight0, kPosition, direction);
+  s.lightfv(kLight0, kDiffuse, white);
+  s.lightModelfv(kLightModelAmbient, ambient);
+  Gl().enable(kLighting);
+  Gl().enable(kLight0);
+  Gl().enable(kDepthTest);
+  Gl().enable(kRescaleNormal);
+  s.shadeModel(kSmooth);
+}
+
+PreviewGl::LitScope::~LitScope() {
+  if (!active_) return;
+  Gl().popMatrix();
+  Gl().popAttrib();
+}
+
+void PreviewGl::Translate(double x, double y, double z) {
+  if (Available()) Gl().translated(x, y, z);
+}
+
+void PreviewGl::Rotate(double degrees, double x, double y, double z) {
+  if (Available()) Gl().rotated(degrees, x, y, z);
+}
+
+void PreviewGl::Scale(double s) {
+  if (Solids()) GlSolids().scaled(s, s, s);
+}
+
+void PreviewGl::Polygon(const nxVector& normal, const std::vector<nxVector>& corners, bool lines) {
+  if (!Solids()) return;
+  GlSolids().polygonMode(kFrontAndBack, lines ? kLine : kFill);
+  Gl().begin(kPolygon);
+  GlSolids().normal3d(normal.x, normal.y, normal.z);
+  for (const nxVector& p : corners) Gl().vertex3d(p.x, p.y, p.z);
+  Gl().end();
+  GlSolids().polygonMode(kFrontAndBack, kFill);
+}
+
+void PreviewGl::Cylinder(double baseRadius, double topRadius, double height, int slices, int stacks,
+                         bool lines) {
+  if (!Solids()) return;
+  WithQuadric(lines, [&](void* q) {
+    GlSolids().cylinder(q, baseRadius, topRadius, height, slices, stacks);
+  });
+}
+
+void PreviewGl::Disk(double innerRadius, double outerRadius, int slices, int loops, bool lines) {
+  if (!Solids()) return;
+  WithQuadric(lines, [&](void* q) { GlSolids().disk(q, innerRadius, outerRadius, slices, loops); });
+}
+
+void PreviewGl::Cube(double size, bool wire) {
+  if (Solids()) (wire ? GlSolids().wireCube : GlSolids().solidCube)(size);
+}
+
+void PreviewGl::Sphere(double radius, int slices, int stacks, bool wire) {
+  if (Solids()) (wire ? GlSolids().wireSphere : GlSolids().solidSphere)(radius, slices, stacks);
+}
+
+void PreviewGl::Torus(double innerRadius, double outerRadius, int sides, int rings, bool wire) {
+  if (Solids())
+    (wire ? GlSolids().wireTorus : GlSolids().solidTorus)(innerRadius, outerRadius, sides, rings);
+}
+
+void PreviewGl::Octahedron(bool wire) {
+  if (Solids()) (wire ? GlSolids().wireOctahedron : GlSolids().solidOctahedron)();
+}
+
+void PreviewGl::Teapot(double size, bool wire) {
+  if (Solids()) (wire ? GlSolids().wireTeapot : GlSolids().solidTeapot)(size);
 }

@@ -30,4 +30,43 @@ class PreviewGl {
   static void Points(float size, const std::vector<nxVector>& points);
   // A closed stippled loop through scene-frame positions (Z mirrored).
   static void StippledLoop(int factor, unsigned short pattern, const std::vector<nxVector>& points);
+  // A closed loop and an open strip of solid lines through scene-frame positions (Z mirrored).
+  static void LineLoop(const std::vector<nxVector>& points);
+  static void LineStrip(const std::vector<nxVector>& points);
+
+  // --- Lit solid markers, drawn in GL's own frame (no Z mirror). Their entry points include
+  // the GLU quadrics and the GLUT solids; without all of them nothing of this is drawn.
+  static bool SolidsAvailable();
+
+  // Saves the transform, depth, lighting, polygon and current attributes and the matrix, then
+  // lights the marker: colour (r, g, b, 1) as ambient and diffuse material on both faces, one
+  // white directional light from (-1, 1, 1), ambient 0.4, depth test, normal rescaling and smooth
+  // shading. Restores everything when it ends.
+  class LitScope {
+   public:
+    LitScope(float r, float g, float b);
+    ~LitScope();
+    LitScope(const LitScope&) = delete;
+    LitScope& operator=(const LitScope&) = delete;
+
+   private:
+    bool active_ = false;
+  };
+
+  static void Translate(double x, double y, double z);
+  static void Rotate(double degrees, double x, double y, double z);
+  static void Scale(double s);
+  // One flat polygon with its normal, filled or as lines.
+  static void Polygon(const nxVector& normal, const std::vector<nxVector>& corners, bool lines);
+  // GLU quadrics along +Z from the origin, filled or as lines.
+  static void Cylinder(double baseRadius, double topRadius, double height, int slices, int stacks,
+                       bool lines);
+  static void Disk(double innerRadius, double outerRadius, int slices, int loops, bool lines);
+  // The GLUT solids, solid or wire; each needs a GLUT that was initialised (the GUI's), since
+  // GLUT ends the process otherwise.
+  static void Cube(double size, bool wire);
+  static void Sphere(double radius, int slices, int stacks, bool wire);
+  static void Torus(double innerRadius, double outerRadius, int sides, int rings, bool wire);
+  static void Octahedron(bool wire);
+  static void Teapot(double size, bool wire);
 };
