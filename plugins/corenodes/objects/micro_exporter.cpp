@@ -2,6 +2,7 @@
 #include "plugins/corenodes/objects/micro_exporter.h"
 
 #include <cmath>
+#include <exception>
 #include <new>
 #include <string>
 
@@ -50,7 +51,7 @@ void MicroExporter::Micro(nxShadingInterface& shading, const nxRenderTri& tri) {
   // A worker thread must not meet an exception: a mesh that cannot grow loses the polygon.
   try {
     Add(shading, tri);
-  } catch (const std::bad_alloc&) {
+  } catch (const std::exception&) {
   }
 }
 
@@ -114,6 +115,21 @@ bool MicroExporter::RenderFinish(nxRenderingInterface&) {
   if (!scene_) return false;
   scene_->EndGroup();
   nxOutMsg(meshexport::kMicroProcessing);
+  // The clean-up and the export must not let an exception out into the render.
+  bool ok = false;
+  try {
+    ok = CleanUpAndWrite();
+  } catch (const std::exception&) {
+    ok = false;
+  }
+  if (ok)
+    nxOutMsg(meshexport::kMicroDone);
+  else
+    nxError(meshexport::kMicroCannotWrite);
+  return ok;
+}
+
+bool MicroExporter::CleanUpAndWrite() {
   nxScene& mesh = *scene_->GetPGroup(group_)->scene;
   nxMergeDuplicatePoints(mesh, false);
   nxMergeDuplicateAttributesAtSharedPoints(mesh, false);
@@ -126,16 +142,8 @@ bool MicroExporter::RenderFinish(nxRenderingInterface&) {
   const nxString path = OutputPath();
   nxOutMsg(nxString(meshexport::kMicroAttempting) + path);
   // A plain object, not a pool node: it only lends the file its shader and node chunks.
-  bool ok = false;
-  {
-    Rock maker;
-    ok = scene_->WriteObjectFile(&maker, path.Str(), nullptr) != 0;
-  }
-  if (ok)
-    nxOutMsg(meshexport::kMicroDone);
-  else
-    nxError(meshexport::kMicroCannotWrite);
-  return ok;
+  Rock maker;
+  return scene_->WriteObjectFile(&maker, path.Str(), nullptr) != 0;
 }
 
 bool MicroExporter::RenderCleanup(nxRenderingInterface&) { return Cleanup(); }

@@ -50,6 +50,9 @@ class MicroExporter : public nxMicroHandler {
   virtual bool InitScene(nxScene& scene);
 
  private:
+  // The group's clean-up, its counts, and the export of the current frame's file.
+  bool CleanUpAndWrite();
+
   std::shared_ptr<nxScene> scene_;
   int32_t group_ = 0;
   nxIntHint textureSpaceMenu_;
