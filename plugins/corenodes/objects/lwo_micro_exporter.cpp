@@ -23,7 +23,7 @@ void LWOMicroExporter::Micro(nxShadingInterface&, const nxRenderTri& tri) { Stor
 
 bool LWOMicroExporter::Store(const nxRenderTri& tri) {
   if (!blocks_ || count_ >= capacity_) return false;
-  if (!nxMicroWithinDistance(tri, nearest_distance, farthest_distance)) return true;
+  if (!MicroWithinDistance(tri, nearest_distance, farthest_distance)) return true;
   const uint64_t block = count_ / blockSize_;
   if (block >= kNumBlocks) return false;
   if (!blocks_[block]) {

@@ -40,8 +40,7 @@ TEST(LWOMicroExporter, KeepsMicroPolygonsWithinTheDistanceRangeAndCountsDroppedO
   nxRenderingInterface rendering;
   for (const DistanceCase& c : kDistanceCases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(nxMicroWithinDistance(MicroTri(kCorners, c.distances), c.nearest, c.farthest),
-              c.kept);
+    EXPECT_EQ(MicroWithinDistance(MicroTri(kCorners, c.distances), c.nearest, c.farthest), c.kept);
     LWOMicroExporter exporter;
     exporter.nearest_distance = c.nearest;
     exporter.farthest_distance = c.farthest;

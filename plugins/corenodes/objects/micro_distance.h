@@ -7,7 +7,7 @@
 
 // False when a vertex lies beyond farthest or nearer than nearest, by squared camera-space
 // lengths: the micro-polygon is dropped whole.
-inline bool nxMicroWithinDistance(const nxRenderTri& tri, double nearest, double farthest) {
+inline bool MicroWithinDistance(const nxRenderTri& tri, double nearest, double farthest) {
   const double d0 = tri.viewPositions[0].LengthSquared();
   const double d1 = tri.viewPositions[1].LengthSquared();
   const double d2 = tri.viewPositions[2].LengthSquared();

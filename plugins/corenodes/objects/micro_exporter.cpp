@@ -57,7 +57,7 @@ void MicroExporter::Micro(nxShadingInterface& shading, const nxRenderTri& tri) {
 
 bool MicroExporter::Add(nxShadingInterface& shading, const nxRenderTri& tri) {
   if (!scene_) return false;
-  if (!nxMicroWithinDistance(tri, nearest_distance, farthest_distance)) return true;
+  if (!MicroWithinDistance(tri, nearest_distance, farthest_distance)) return true;
   nxTri t{{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, 0, -1, nullptr};
   for (int v = 0; v < 3; ++v) {
     const nxVector& p = tri.positions[v];
