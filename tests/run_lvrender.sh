@@ -2,11 +2,13 @@
 # Runs a program and checks its exit status, the first lines of its standard output and all of
 # its standard error, each stream on its own.
 #   run_lvrender.sh [--status N] [--out LINE | --out-re REGEX]... [--has LINE]... [--err LINE]...
-#                   [--err-has LINE]... [--any-err] [--absent TEXT]... [--env NAME=VALUE]...
+#                   [--has-re REGEX]... [--err-has LINE]... [--any-err] [--absent TEXT]...
+#                   [--env NAME=VALUE]...
 #                   -- PROGRAM ARGS...
 # --out: the next line of standard output is exactly LINE; --out-re: it matches the extended
 #   regular expression REGEX as a whole. Together they say how standard output begins.
-# --has: standard output holds this whole line somewhere.
+# --has: standard output holds this whole line somewhere; --has-re: a line that matches the
+#   extended regular expression REGEX as a whole.
 # --err: standard error is exactly these lines (none given: standard error is empty), unless
 #   --any-err lets it be anything or --err-has names lines it must hold (then it may hold more).
 # --absent: standard output does not contain this text anywhere.
@@ -17,6 +19,7 @@ status=0
 out_kinds=()
 out_lines=()
 has_lines=()
+has_res=()
 err_lines=()
 err_has=()
 any_err=0
@@ -28,6 +31,7 @@ while [ $# -gt 0 ]; do
     --out) out_kinds+=(line); out_lines+=("$2"); shift 2 ;;
     --out-re) out_kinds+=(re); out_lines+=("$2"); shift 2 ;;
     --has) has_lines+=("$2"); shift 2 ;;
+    --has-re) has_res+=("$2"); shift 2 ;;
     --err) err_lines+=("$2"); shift 2 ;;
     --err-has) err_has+=("$2"); any_err=1; shift 2 ;;
     --any-err) any_err=1; shift ;;
@@ -73,6 +77,9 @@ done
 
 for line in ${has_lines[@]+"${has_lines[@]}"}; do
   grep -qxF -- "$line" "$work/out" || report "standard output lacks the line \"$line\""
+done
+for re in ${has_res[@]+"${has_res[@]}"}; do
+  grep -qxE -- "$re" "$work/out" || report "standard output lacks a line matching \"$re\""
 done
 
 : >"$work/want_err"

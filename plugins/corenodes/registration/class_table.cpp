@@ -25,7 +25,11 @@
 #include "plugins/corenodes/objects/lake.h"
 #include "plugins/corenodes/objects/landmark.h"
 #include "plugins/corenodes/objects/lvo_reader.h"
+#include "plugins/corenodes/objects/lwo_micro_exporter.h"
+#include "plugins/corenodes/objects/micro_exporter.h"
 #include "plugins/corenodes/objects/object_writer_lvo.h"
+#include "plugins/corenodes/objects/object_writer_lwo.h"
+#include "plugins/corenodes/objects/object_writer_obj.h"
 #include "plugins/corenodes/objects/octahedron.h"
 #include "plugins/corenodes/objects/poly_cube.h"
 #include "plugins/corenodes/objects/poly_sphere.h"
@@ -199,6 +203,8 @@ const CoreNodesClassRow kCoreNodesClasses[] = {
      HeightfieldSmoothErode_destroy},
     {78, "hidden", "heightfield_erode_experiment", HeightfieldErosionExperiment_create,
      HeightfieldErosionExperiment_destroy},
+    {79, "micro_handler", "micro_exporter", MicroExporter_create, MicroExporter_destroy},
+    {80, "micro_handler", "lwo_micro_exporter", LWOMicroExporter_create, LWOMicroExporter_destroy},
     {81, "object", "bounding_box", BoundingBox_create, BoundingBox_destroy},
     {82, "object", "landmark", Landmark_create, Landmark_destroy},
     {83, "object/displaceable", "cube", Cube_create, Cube_destroy},
@@ -211,6 +217,8 @@ const CoreNodesClassRow kCoreNodesClasses[] = {
     {90, "object/populatable", "lvo_reader", LVOReader_create, LVOReader_destroy},
     {91, "water", "lake", Lake_create, Lake_destroy},
     {93, "hidden", "object_writer_err", ObjectWriterErr_create, ObjectWriterErr_destroy},
+    {94, "hidden", "object_writer_lwo", ObjectWriterLWO_create, ObjectWriterLWO_destroy},
+    {95, "hidden", "object_writer_obj", ObjectWriterOBJ_create, ObjectWriterOBJ_destroy},
     {96, "hidden", "object_writer_lvo", ObjectWriterLVO_create, ObjectWriterLVO_destroy},
     {97, "function/debug", "notifier", Notifier_Create, Notifier_Destroy},
     {98, "function/debug", "live_value_display", LiveValueDisplay_Create, LiveValueDisplay_Destroy},
