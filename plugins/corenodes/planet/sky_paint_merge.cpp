@@ -20,19 +20,6 @@ bool Moved(const nxVector& current, const nxVector& wanted) {
 
 float ClampToOne(float c) { return c < 1.0f ? 1.0f - (1.0f - c) : 1.0f; }
 
-// Merges chained into a loop by a broken project would recurse without end: past this depth on
-// one thread a merge answers as if it had no inputs.
-constexpr int kMaxChainDepth = 64;
-thread_local int tChainDepth = 0;
-
-struct ChainStep {
-  ChainStep() { ++tChainDepth; }
-  ~ChainStep() { --tChainDepth; }
-  ChainStep(const ChainStep&) = delete;
-  ChainStep& operator=(const ChainStep&) = delete;
-  bool TooDeep() const { return tChainDepth > kMaxChainDepth; }
-};
-
 }  // namespace
 
 SkyPaintMerge::SkyPaintMerge() {
@@ -52,8 +39,6 @@ SkyPaintBase* SkyPaintMerge::SecondInput() const {
 nxFCol SkyPaintMerge::LookupViewpoint(const nxShadingInterface& si, int viewpoint,
                                       const nxVector& direction) {
   nxFCol c(0.0f, 0.0f, 0.0f);
-  const ChainStep step;
-  if (step.TooDeep()) return c;
   if (auto* main = dynamic_cast<SkyPaintBase*>(InputPaint())) {
     c = main->LookupViewpoint(si, viewpoint, direction);
     for (int k = 0; k < 3; ++k) c[k] = ClampToOne(c[k]);
@@ -69,8 +54,6 @@ nxFCol SkyPaintMerge::LookupViewpoint(const nxShadingInterface& si, int viewpoin
 }
 
 const std::vector<std::pair<nxVector, bool>>& SkyPaintMerge::GetListOfViewpoints() {
-  const ChainStep step;
-  if (step.TooDeep()) return merged_;
   SkyPaintBase* sources[2] = {dynamic_cast<SkyPaintBase*>(InputPaint()), SecondInput()};
   for (SkyPaintBase* source : sources) {
     if (!source) continue;
