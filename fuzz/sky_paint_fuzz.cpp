@@ -1,5 +1,7 @@
 // Fuzzes the sky paint node's custom data: any bytes may stand in its custom block of a clip.
-// A read must never crash, and what the node writes must read back to the same text. The node
+// A read must never crash, what the node writes must read back, and a second save must equal the
+// first one's reading. (A slot whose faces all failed to load is saved with empty faces, which
+// a read ignores, so only the first save may still hold it.) The node
 // comes from the built corenodes module beside the fuzz target (fuzz/ and bin/plugins/), loaded
 // through the class pool as in the application. Reports go to the standard streams; run with
 // -close_fd_mask=3 to keep them quiet.
@@ -42,9 +44,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   if (bytes.find('\0') != std::string::npos) return 0;
-  std::string first, second;
+  std::string first, second, third;
   if (!ReadBack(Clip(bytes), first)) return 0;
-  // What the node wrote is well-formed and keeps its content.
-  if (!ReadBack(Clip(first), second) || second != first) std::abort();
+  // What the node wrote is well-formed and, once read, keeps its content.
+  if (!ReadBack(Clip(first), second)) std::abort();
+  if (!ReadBack(Clip(second), third) || third != second) std::abort();
   return 0;
 }

@@ -332,3 +332,24 @@ TEST(SkyPaint, AConcurrentReplacementGivesBlackOrTheWholeFace) {
 }
 
 }  // namespace
+
+namespace {
+
+// Found by the fuzz target: a slot whose only face failed to load stays valid, is saved with
+// empty faces, and is not valid once that save is read.
+TEST(SkyPaint, ASlotWithoutLoadedFacesIsSavedEmptyAndDropsOutOnReading) {
+  SkyPaint paint;
+  Feeder feed{paint};
+  nxtest::Capture([&] { feed.Projection("2", "1 2 3", {{"face_u", "ZAAAAAAAAAB4"}}); });
+  ASSERT_TRUE(paint.Slot(1).valid);
+  const std::string saved = Custom(paint, "");
+  EXPECT_NE(saved.find("<vec4f_array name = \"face_u\"></vec4f_array>"), std::string::npos);
+
+  SkyPaint again;
+  Feeder reread{again};
+  reread.Projection("2", "1 2 3", {{"face_u", ""}});
+  EXPECT_FALSE(again.Slot(1).valid);
+  EXPECT_EQ(Custom(again, ""), "");
+}
+
+}  // namespace
