@@ -118,9 +118,13 @@ bool CloudLayerV2::OnAddToRender(nxRenderingInterface& r) {
   if (enablePaint) {
     if (!mPaintSolver) {
       // Not a child: the solver is the layer's own and is neither saved nor shown.
-      mPaintSolver = dynamic_cast<SkyPaintSolve*>(
-          nxClasses.CreateObject(nxString("sky_paint_solve"), this, 0));
-      if (!mPaintSolver) return true;  // the class pool has warned; the render goes on unpainted
+      nxBase* made = nxClasses.CreateObject(nxString("sky_paint_solve"), this, 0);
+      mPaintSolver = dynamic_cast<SkyPaintSolve*>(made);
+      if (!mPaintSolver) {
+        // The class pool has warned; the render goes on without paint weights.
+        if (made) nxDestroyObject(made);
+        return true;
+      }
       mPaintSolver->SetPtrToPaintOrPaintMerge(dynamic_cast<SkyPaintBase*>(LinkedNode("paint")));
     }
     mActivePaintSolver = mPaintSolver;
