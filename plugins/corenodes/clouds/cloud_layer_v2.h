@@ -2,6 +2,7 @@
 // every cloud node, with its parameters, change rules, shared render values and preview handle.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -85,7 +86,9 @@ class CloudLayerV2 : public nxAtmosShader, public apPreviewHandler {
   void* RequestMember(const char* name) override;
 
   // --- nxAtmosShader
-  bool OnAddToRender(nxRenderingInterface& ri) override { return true; }
+  // Prepares shadow map, voxel buffer, lighting caches, pre-pass blocks and paint calibration;
+  // the preview redoes only what is dirty.
+  bool OnAddToRender(nxRenderingInterface& r) override;
   // Clips the ray to the cloud shell and marches it, adding one sample per absorbing step.
   void* GenerateSamples(nxRenderState& state, nxAtomicIntegrator& integrator, void* data) override;
   void ShadeSample(nxRenderState& state, nxAtmosSample& sample) override {}
@@ -128,6 +131,15 @@ class CloudLayerV2 : public nxAtmosShader, public apPreviewHandler {
   nxVoxelServer* BeginVoxelServerForExport();
   // Destroys the export's voxel server, if any.
   void EndVoxelServer();
+
+  // --- Render preparation
+  // Turns a legacy "paint_shader" path into the "paint" link.
+  void ReconnectLegacyPaintShaderToNewSetupIfNecessary();
+  // The starts of the density cache's 24-voxel blocks whose world box the view can see.
+  std::vector<std::array<long, 3>> VisibleVoxelBufferBlocks(const nxView& view) const;
+  // One GI pre-pass task per visible block of the density cache.
+  void QueueVoxelBufferPrepassTasks(nxRenderingInterface& r);
+  void FreeLightingCaches();
 
   // Runs shader at the given points with N as all three normals; the caller resets the shade
   // attributes.

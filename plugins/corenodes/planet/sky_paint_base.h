@@ -20,4 +20,8 @@ class SkyPaintBase : public nxBase {
                                  const nxVector& direction) = 0;
   // (position, valid) per viewpoint slot; valid until the next call.
   virtual const std::vector<std::pair<nxVector, bool>>& GetListOfViewpoints() = 0;
+
+  // Older projects stored switches that no longer exist: they are accepted and dropped.
+  bool SetParamFromString(const char* name, const nxString& value, nxBase* who) override;
+  using nxBase::SetParamFromString;
 };

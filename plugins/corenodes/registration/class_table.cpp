@@ -39,6 +39,9 @@
 #include "plugins/corenodes/planet/planet.h"
 #include "plugins/corenodes/planet/planet_atmosphere.h"
 #include "plugins/corenodes/planet/planet_surface_shader.h"
+#include "plugins/corenodes/planet/sky_paint.h"
+#include "plugins/corenodes/planet/sky_paint_merge.h"
+#include "plugins/corenodes/planet/sky_paint_solve.h"
 #include "plugins/corenodes/planet/sphere_geometry_shader.h"
 #include "plugins/corenodes/planet/water_shader.h"
 #include "plugins/corenodes/registration/live_value_display.h"
@@ -135,6 +138,9 @@ const CoreNodesClassRow kCoreNodesClasses[] = {
     {32, "shader/surface", "reflective_shader", ReflectiveShader_create, ReflectiveShader_destroy},
     {33, "shader/displacement", "strata_and_outcrops_shader_v2", StrataAndOutcropsShaderV2_create,
      StrataAndOutcropsShaderV2_destroy},
+    {34, "hidden/sky_paint", "sky_paint", SkyPaint_create, SkyPaint_destroy},
+    {35, "sky_paint", "sky_paint_merge", SkyPaintMerge_create, SkyPaintMerge_destroy},
+    {36, "hidden", "sky_paint_solve", SkyPaintSolve_create, SkyPaintSolve_destroy},
     {37, "shader/filter", "smoothing_filter_shader", SmoothingFilterShader_create,
      SmoothingFilterShader_destroy},
     {38, "shader/transform", "transform_input_shader", TransformInputShader_create,

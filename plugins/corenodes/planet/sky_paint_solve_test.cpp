@@ -1,0 +1,253 @@
+// Tests of the sky paint solver: binding and viewpoint bookkeeping, calibration runs keyed by
+// the layer's change count, the two bracket searches, the paint value, and images that do not
+// depend on thread timing.
+#include "plugins/corenodes/planet/sky_paint_solve.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "nxlib/foundation/xml.h"
+#include "nxlib/raytrace/atmos_list.h"
+#include "nxlib/raytrace/render_state.h"
+#include "nxlib/scene/shading_interface_inline.h"
+#include "plugins/corenodes/clouds/cloud_layer_v2.h"
+#include "plugins/corenodes/planet/sky_paint.h"
+#include "plugins/corenodes/planet/sky_paint_merge.h"
+
+namespace {
+
+// Counts the rays the solver samples; each sample absorbs what its step absorbs.
+class CountingLayer : public CloudLayerV2 {
+ public:
+  explicit CountingLayer(double depth) {
+    OnCreate();
+    SetName("Layer");
+    cloudDepth = depth;
+    numberOfSamples = 2;
+    SetupShared();
+  }
+  void* GenerateSamples(nxRenderState& state, nxAtomicIntegrator& integrator, void* data) override {
+    ++rays;
+    return CloudLayerV2::GenerateSamples(state, integrator, data);
+  }
+  void ShadeSample(nxRenderState&, nxAtmosSample& sample) override {
+    const auto* record = reinterpret_cast<CloudState*>(sample.shaderWord1);
+    sample.opacity = nxFCol(1, 1, 1) - record->steps[sample.shaderIndex].step_transmittance;
+    sample.alpha = sample.opacity;
+  }
+  std::atomic<long> rays{0};
+};
+
+// Keeps the progress reports that reach it.
+class Root : public nxBase {
+ public:
+  bool OnChildProgress(nxBase*, unsigned int& id, const nxString& text, float, float,
+                       unsigned char canAbort) override {
+    id = 1;
+    if (text.Length() > 0) messages.push_back(text.Str());
+    if (canAbort) ++abortable;
+    return true;
+  }
+  std::vector<std::string> messages;
+  int abortable = 0;
+};
+
+std::string Blob(const nxFCol& colour) {
+  std::vector<float> pixels = {colour.r, colour.g, colour.b, 1.0f};
+  const size_t size = pixels.size() * sizeof(float);
+  return nxXML::EncodeBlobForXML(pixels.data(), size, 9).Str();
+}
+
+constexpr long kRaysPerViewpoint = 6L * 64 * 64 * 64;
+
+// A sky paint with valid slots, a merge over it and a solver bound to the merge.
+struct Fixture {
+  Root root;
+  SkyPaint* paint = Add(new SkyPaint, "Paint");
+  SkyPaintMerge* merge = Add(new SkyPaintMerge, "Merge");
+  SkyPaintSolve* solver = Add(new SkyPaintSolve, "Solver");
+
+  template <class T>
+  T* Add(T* node, const char* name) {
+    node->SetRegisteredClassId(0);
+    node->Init(&root, 1);
+    node->SetName(name);
+    return node;
+  }
+  void Paint(int slot, const nxVector& position, const nxFCol& colour) {
+    const std::string blob = Blob(colour);
+    for (int f = 0; f < kSkyPaintNumFaces; ++f) paint->StoreFace(slot, f, position, blob.c_str());
+  }
+  void Bind() {
+    merge->SetParam("input_node", nxString("Paint"), nullptr);
+    solver->SetPtrToPaintOrPaintMerge(merge);
+  }
+  float PaintValueAt(const nxVector& p) {
+    nxRenderState state(nullptr, nullptr);
+    state.ShadingInterface().P() = p;
+    EXPECT_TRUE(solver->Shade(state.ShadingInterface()));
+    EXPECT_EQ(state.ShadingInterface().Cutil().r, state.ShadingInterface().Cutil().b);
+    return state.ShadingInterface().Cutil().g;
+  }
+};
+
+TEST(SkyPaintSolve, APlainSourceHasNoStatesAndPaintsOne) {
+  Fixture f;
+  f.Paint(0, nxVector(0, 10, 0), nxFCol(1, 0, 0));
+  f.solver->SetPtrToPaintOrPaintMerge(f.paint);
+  EXPECT_EQ(f.solver->Paint(), f.paint);
+  EXPECT_EQ(f.solver->PaintMerge(), nullptr);
+  EXPECT_EQ(f.solver->NumStates(), 0);
+  EXPECT_EQ(f.PaintValueAt(nxVector(0, 10, 5)), 1.0f);
+  CountingLayer layer(0.0);
+  f.solver->SolveWeightsForAllViewpoints(&layer, 1, {4});
+  EXPECT_EQ(layer.rays.load(), 0);
+  EXPECT_TRUE(f.root.messages.empty());
+  f.solver->SetPtrToPaintOrPaintMerge(nullptr);
+  EXPECT_EQ(f.solver->Paint(), nullptr);
+}
+
+// The runs, keys and moves of the bookkeeping. Every solve samples 1.5 million rays, so one
+// thread count serves here; the images of every thread count are checked below.
+TEST(SkyPaintSolve, RunsAreKeyedAndReSolveOnlyWhatChanged) {
+  {
+    const int threads = 4;
+    Fixture f;
+    f.Paint(0, nxVector(0, 10, 0), nxFCol(0, 1, 0));
+    f.Paint(3, nxVector(100, 10, 0), nxFCol(0, 1, 0));
+    f.Bind();
+    ASSERT_EQ(f.solver->NumStates(), 10);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(f.solver->State(i).valid, i == 0 || i == 3);
+
+    // A layer without depth marches nothing, so every ray is cheap.
+    CountingLayer layer(0.0);
+    f.solver->SolveWeightsForAllViewpoints(&layer, 7, {threads});
+    ASSERT_EQ(f.root.messages.size(), 10u);
+    EXPECT_EQ(f.root.messages[0], "Calibrating paint for Layer @ viewpoint 1");
+    EXPECT_EQ(f.root.messages[9], "Calibrating paint for Layer @ viewpoint 10");
+    EXPECT_EQ(f.root.abortable, 1);  // the closing report only
+    EXPECT_EQ(layer.rays.load(), 2 * kRaysPerViewpoint);
+    EXPECT_FALSE(f.solver->State(0).needsSolve);
+    EXPECT_TRUE(f.solver->State(1).needsSolve);
+
+    // The same key samples nothing but still reports the eight viewpoints that are not valid.
+    f.root.messages.clear();
+    layer.rays = 0;
+    f.solver->SolveWeightsForAllViewpoints(&layer, 7, {threads});
+    EXPECT_EQ(layer.rays.load(), 0);
+    EXPECT_EQ(f.root.messages.size(), 8u);
+
+    // A move beyond a millionth re-solves that viewpoint alone.
+    f.Paint(3, nxVector(100.001, 10, 0), nxFCol(0, 1, 0));
+    f.root.messages.clear();
+    f.solver->SolveWeightsForAllViewpoints(&layer, 7, {threads});
+    EXPECT_EQ(layer.rays.load(), kRaysPerViewpoint);
+    EXPECT_EQ(f.root.messages.size(), 9u);
+    EXPECT_EQ(f.solver->State(3).position, nxVector(100.001, 10, 0));
+    EXPECT_FALSE(f.solver->State(3).needsSolve);
+  }
+}
+
+TEST(SkyPaintSolve, NoThreadsComputeNothing) {
+  Fixture f;
+  f.Paint(0, nxVector(0, 10, 0), nxFCol(0, 1, 0));
+  f.Bind();
+  CountingLayer layer(0.0);
+  f.solver->SolveWeightsForAllViewpoints(&layer, 1, {0});
+  EXPECT_EQ(layer.rays.load(), 0);
+  EXPECT_EQ(f.solver->State(0).onset[0]->Pixel(5, 5), nxFCol(1, 1, 1));
+}
+
+TEST(SkyPaintSolve, TheOnsetSearchSweepsTheBracketAndSettlesOnTheOnset) {
+  // Cloud is met exactly at paint values of 2.5 or more.
+  float lo = 0, hi = 0, mid = 0, t0 = 0;
+  std::vector<float> samples;
+  for (int it = 0; it < 48; ++it) {
+    SkyPaintSolve::UpdateBracket(false, it, 48, t0, lo, hi, mid);
+    samples.push_back(mid);
+    t0 = mid >= 2.5f ? 0.5f : 0.0f;
+  }
+  EXPECT_EQ(samples[0], 1.0f);
+  EXPECT_EQ(samples[1], 1.0625f);
+  EXPECT_EQ(samples[2], 1.125f);
+  EXPECT_EQ(samples[23], 2.4375f);
+  EXPECT_EQ(samples[24], 2.5f);
+  EXPECT_EQ(samples[25], 1.75f);
+  EXPECT_EQ(samples[26], 1.8125f);
+  EXPECT_LT(samples[36], 2.5f);
+  for (int it = 37; it < 48; ++it) EXPECT_EQ(samples[static_cast<size_t>(it)], 2.5f) << it;
+  // A depth that is not a number counts as cloud.
+  SkyPaintSolve::UpdateBracket(false, 1, 48, std::nanf(""), lo, hi, mid);
+  EXPECT_EQ(hi, 2.5f);
+}
+
+TEST(SkyPaintSolve, TheOpacitySearchIsABisection) {
+  for (const float depth : {5.0f, 0.5f}) {
+    float lo = 0, hi = 0, mid = 0;
+    for (int it = 0; it < 16; ++it) SkyPaintSolve::UpdateBracket(true, it, 16, depth, lo, hi, mid);
+    EXPECT_NEAR(mid, depth > 1 ? -1.99982f : 9.99982f, 1e-5f);
+  }
+}
+
+TEST(SkyPaintSolve, ThePaintValueCombinesTheSolvedValuesWithThePaint) {
+  const struct {
+    nxFCol paint;
+    float onsetMid, opacityMid;
+    float expected;
+  } cases[] = {
+      {nxFCol(0, 1, 0), 3, 5, 6},  // k1 2, k2 2, S 4
+      {nxFCol(1, 0, 0), 3, 5, 0},
+      {nxFCol(0, 0, 0), 3, 5, 1},
+      {nxFCol(0, 1, 0), 1, 1, 2},  // nothing solved: k1 = k2 = 0
+  };
+  for (const auto& c : cases) {
+    Fixture f;
+    const nxVector at(0, 10, 0);
+    f.Paint(0, at, c.paint);
+    f.Bind();
+    for (int face = 0; face < kSkyPaintNumFaces; ++face) {
+      f.solver->State(0).onset[static_cast<size_t>(face)]->Fill(nxFCol(-2, 4, c.onsetMid));
+      f.solver->State(0).opacity[static_cast<size_t>(face)]->Fill(nxFCol(-2, 10, c.opacityMid));
+    }
+    EXPECT_NEAR(f.PaintValueAt(at + nxVector(0, 3, 5)), c.expected, 1e-5f);
+    // At the viewpoint itself nothing is painted and nothing solved.
+    EXPECT_EQ(f.PaintValueAt(at), 1.0f);
+  }
+}
+
+// Calibration iterations against a real layer: equal images from two runs with one thread
+// count.
+TEST(SkyPaintSolve, TwoRunsWithOneThreadCountGiveEqualImages) {
+  for (int threads = 1; threads <= 4; ++threads) {
+    SCOPED_TRACE(threads);
+    std::vector<std::vector<unsigned char>> images;
+    for (int run = 0; run < 2; ++run) {
+      Fixture f;
+      f.Paint(0, nxVector(0, 10, 0), nxFCol(0, 1, 0));
+      f.Bind();
+      CountingLayer layer(500.0);
+      for (int it = 0; it < 2; ++it)
+        f.solver->SolveWeightsIteration(0, &layer, {threads}, false, it, 48);
+      f.solver->SolveWeightsIteration(0, &layer, {threads}, true, 0, 16);
+      std::vector<unsigned char> bytes;
+      for (int face = 0; face < kSkyPaintNumFaces; ++face) {
+        for (const nxFImage* image :
+             {f.solver->State(0).depth[static_cast<size_t>(face)].get(),
+              f.solver->State(0).onset[static_cast<size_t>(face)].get(),
+              f.solver->State(0).opacity[static_cast<size_t>(face)].get()}) {
+          bytes.insert(bytes.end(), image->Pixels(), image->Pixels() + image->ByteCount());
+        }
+      }
+      images.push_back(bytes);
+      // The upward rays cross the cloud: some depth was met.
+      EXPECT_GT(f.solver->State(0).depth[4]->Pixel(32, 32).r, 0.0f);
+    }
+    EXPECT_TRUE(images[0] == images[1]);
+  }
+}
+
+}  // namespace
