@@ -2,6 +2,7 @@
 #include "plugins/corenodes/objects/image_file_processor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <new>
 #include <string>
@@ -32,6 +33,17 @@ bool ReadFloatRgb(const fs::path& path, nxFImage& out) {
     for (int x = 0; x < raw.Width(); ++x)
       out.Pixel(x, y) = raw.FColFromPixel(raw.PixelAddress(x, y));
   return true;
+}
+
+// A motion vector that is not finite moves nothing: the blur's line through it would have no
+// length it could walk.
+void ZeroNonFiniteVectors(nxFImage& vectors) {
+  const auto finite = [](float v) { return std::isfinite(v) ? v : 0.0f; };
+  for (int y = 0; y < vectors.Height(); ++y)
+    for (int x = 0; x < vectors.Width(); ++x) {
+      nxFCol& v = vectors.Pixel(x, y);
+      v = nxFCol(finite(v.r), finite(v.g), finite(v.b));
+    }
 }
 
 void InitOrThrow(nxFImage& image, const nxImage& like) {
@@ -159,6 +171,7 @@ bool ImageFileProcessor::ProcessFileOrThrow(const fs::path& source, const fs::pa
   if (!motionVectors.empty()) {
     nxFImage vectors;
     if (!ReadFloatRgb(motionVectors, vectors)) return false;
+    ZeroNonFiniteVectors(vectors);
     MotionBlur(image, vectors, static_cast<float>(motion_blur_multiplier));
   }
   if (do_HDR_enhancement) {

@@ -495,6 +495,30 @@ TEST_F(ImageFileProcessorTest, ASourceOfAnotherLayoutIsTakenAsFloatRgb) {
   EXPECT_EQ(ReadBytes(output), (std::vector<nxBCol>{{255, 0, 128}, {10, 20, 30}}));
 }
 
+TEST_F(ImageFileProcessorTest, MotionVectorsThatAreNotFiniteMoveNothing) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const fs::path source = Renders() / "s.exr";
+  ASSERT_TRUE(WriteExr(Gradient(), source));
+  std::vector<nxFCol> motion(12, nxFCol(0.0f, 0.0f, 0.0f));
+  motion[1] = {inf, 0.0f, 0.0f};
+  motion[2] = {nan, -inf, 0.0f};
+  ASSERT_TRUE(WriteExr(Image(4, 3, motion), Renders() / "bad_vectors.exr"));
+  ASSERT_TRUE(WriteExr(Image(4, 3, std::vector<nxFCol>(12)), Renders() / "still.exr"));
+  bool ok = false;
+  nxtest::Capture([&] {
+    ok = processor_->ProcessFile(source, Renders() / "bad.tiff", Renders() / "bad_vectors.exr",
+                                 Identity(), Identity());
+  });
+  ASSERT_TRUE(ok);
+  nxtest::Capture([&] {
+    ok = processor_->ProcessFile(source, Renders() / "still.tiff", Renders() / "still.exr",
+                                 Identity(), Identity());
+  });
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(ReadBytes(Renders() / "bad.tiff"), ReadBytes(Renders() / "still.tiff"));
+}
+
 TEST_F(ImageFileProcessorTest, AMissingMotionVectorFileFailsTheFile) {
   const fs::path source = Renders() / "a.exr";
   ASSERT_TRUE(WriteExr(Gradient(), source));
