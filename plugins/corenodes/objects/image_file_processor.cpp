@@ -35,8 +35,8 @@ bool ReadFloatRgb(const fs::path& path, nxFImage& out) {
   return true;
 }
 
-// A motion vector that is not finite moves nothing: the blur's line through it would have no
-// length it could walk.
+// A motion vector that is not finite has no line to blur along (the blur would convert it to a
+// step count); it is taken as still.
 void ZeroNonFiniteVectors(nxFImage& vectors) {
   const auto finite = [](float v) { return std::isfinite(v) ? v : 0.0f; };
   for (int y = 0; y < vectors.Height(); ++y)

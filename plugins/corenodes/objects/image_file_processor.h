@@ -55,7 +55,8 @@ class ImageFileProcessor : public nxBase {
   bool ProcessFile(const std::filesystem::path& source, const std::filesystem::path& output,
                    const std::filesystem::path& motionVectors, const nxFColFilter& toneMapFilter,
                    const nxFColFilter& gammaFilter);
-  // Blurs image in place along the per-pixel vectors.
+  // Blurs image in place along the per-pixel vectors; throws std::bad_alloc when its working
+  // images cannot be made.
   void MotionBlur(nxFImage& image, const nxFImage& vectors, float multiplier);
 
   nxFileForRead source_filename;
