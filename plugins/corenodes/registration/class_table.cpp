@@ -21,7 +21,9 @@
 #include "plugins/corenodes/heightfields/heightfield_smooth_erode.h"
 #include "plugins/corenodes/objects/bounding_box.h"
 #include "plugins/corenodes/objects/cube.h"
+#include "plugins/corenodes/objects/demo_controls.h"
 #include "plugins/corenodes/objects/grass_clump.h"
+#include "plugins/corenodes/objects/image_file_processor.h"
 #include "plugins/corenodes/objects/lake.h"
 #include "plugins/corenodes/objects/landmark.h"
 #include "plugins/corenodes/objects/lvo_reader.h"
@@ -230,6 +232,8 @@ const CoreNodesClassRow kCoreNodesClasses[] = {
     {98, "function/debug", "live_value_display", LiveValueDisplay_Create, LiveValueDisplay_Destroy},
     {99, "function/debug", "timed_trigger", TimedTrigger_Create, TimedTrigger_Destroy},
     {100, "function/rotate", "vortex_vector", VortexVector_create, VortexVector_destroy},
+    {101, "hidden", "demo_controls", DemoControls_create, DemoControls_destroy},
+    {102, "tools", "image_file_processor", ImageFileProcessor_create, ImageFileProcessor_destroy},
     {103, "", "note", Note_Create, Note_Destroy},
     {104, "hidden", "lvv_node_pack", LvvNodePackInLvd_create, LvvNodePackInLvd_destroy},
 };

@@ -126,6 +126,8 @@ const Row kRows[] = {
     {98, "live_value_display", "function/debug", "LiveValueDisplay"},
     {99, "timed_trigger", "function/debug", "TimedTrigger"},
     {100, "vortex_vector", "function/rotate", "VortexVector"},
+    {101, "demo_controls", "hidden", "DemoControls"},
+    {102, "image_file_processor", "tools", "ImageFileProcessor"},
     {103, "note", "", "Note"},
     {104, "lvv_node_pack", "hidden", "LvvNodePackInLvd"},
 };
