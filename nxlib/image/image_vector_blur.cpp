@@ -66,11 +66,16 @@ void nxImageVectorBlur::Render(int x, int y, int width, int height) {
   for (int i = sy0; i < sy1; ++i)
     for (int j = sx0; j < sx1; ++j) {
       const nxFCol& v = *nxFColAt(*vectors, j, i);
-      const float vx = v.r * multiplier_ * 0.5f, vy = v.g * multiplier_ * 0.5f;
+      float vx = v.r * multiplier_ * 0.5f, vy = v.g * multiplier_ * 0.5f;
+      // A vector that is not a number (or overflows) has no direction: the pixel stays still.
+      if (!std::isfinite(vx) || !std::isfinite(vy)) vx = vy = 0.0f;
       const bool majorX = std::fabs(vy) < std::fabs(vx);
       const float M = majorX ? vx : vy, m = majorX ? vy : vx;
       const float slope = std::fabs(M) <= 1e-6f ? m / (M < 0.0f ? -1e-6f : 1e-6f) : m / M;
-      const int n = static_cast<int>(std::ceil(std::fabs(M)));
+      // Taps beyond the window add nothing, so a huge vector is walked only across the window;
+      // its step count is bounded before the conversion to int.
+      const float steps = std::ceil(std::fabs(M));
+      const int n = steps < 1e9f ? static_cast<int>(steps) : 1000000000;
       const float endWeight = std::fabs(M) + 1.0f - static_cast<float>(n);
       const float norm = 1.0f / (2.0f * std::fabs(M) + 1.0f);
       float p = 1.0f;
@@ -82,9 +87,11 @@ void nxImageVectorBlur::Render(int x, int y, int width, int height) {
       if (maxBlur_) p = length;
       if (minBlur_) p = 1.0f / (1.0f + length);
       const nxFCol colour = *nxFColAt(*source, j, i);
-      for (int k = -n; k <= n; ++k) {
-        const int major = (majorX ? j : i) + k;
-        if (majorX ? (major < x || major >= x1) : (major < y || major >= y1)) continue;
+      const int centre = majorX ? j : i;
+      const int kFirst = std::max(-n, (majorX ? x : y) - centre);
+      const int kLast = std::min(n, (majorX ? x1 : y1) - 1 - centre);
+      for (int k = kFirst; k <= kLast; ++k) {
+        const int major = centre + k;
         const float ks = static_cast<float>(k) * slope;
         const int f = static_cast<int>(std::floor(ks));
         for (int offset = f; offset <= f + 1; ++offset) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,33 @@ TEST(ImageVectorBlur, ABrightPixelSpreadsAlongItsVector) {
   EXPECT_NEAR(out.Pixel(4, 0).r, 0.2f, 1e-6f);
   for (int x : {2, 3, 5, 6}) EXPECT_NEAR(out.Pixel(x, 0).r, 0.2f / 1.2f, 1e-6f) << x;
   EXPECT_NEAR(out.Pixel(1, 0).r, 0.0f, 1e-6f);
+}
+
+// Vectors read from a file can hold anything: one that is not a number stays still, and a huge one
+// is walked only across the window (it used to take ~1e30 steps).
+TEST(ImageVectorBlur, NonFiniteAndHugeVectors) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  for (const nxFCol& v : {nxFCol(nan, 0, 0), nxFCol(0, inf, 0), nxFCol(1e30f, 0, 0)}) {
+    const bool still = !std::isfinite(v.r) || !std::isfinite(v.g);
+    nxFImage source = Filled(9, 1, nxFCol(0.5f, 0.5f, 0.5f));
+    nxFImage vectors = Filled(9, 1, nxFCol());
+    vectors.Pixel(4, 0) = v;
+    nxFImage out;
+    out.Init(0, 0, 9, 1);
+    nxImageVectorBlur blur;
+    blur.SetBlurSource(source);
+    blur.SetBlurVectors(vectors);
+    blur.SetBlurDestination(out);
+    blur.Render(0, 0, 9, 1);
+    for (int x = 0; x < 9; ++x) {
+      ASSERT_TRUE(std::isfinite(out.Pixel(x, 0).r)) << v.r << " " << x;
+      // Still: the source everywhere; huge: pixel 4 spreads to almost nothing of its own.
+      if (still || x != 4) {
+        EXPECT_NEAR(out.Pixel(x, 0).r, 0.5f, 1e-5f) << v.r << " " << x;
+      }
+    }
+  }
 }
 
 TEST(ImageVectorBlur, ModesAndFillerSwitches) {
