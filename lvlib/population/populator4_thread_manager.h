@@ -109,7 +109,11 @@ class Populator4ThreadManager : public Orvane::OVMessenger {
   size_t NumWorkers() const { return workers_.size(); }
   bool AbortRequested() const { return abortRequested_; }
 
-  void SetClock(Clock clock) { clock_ = clock; }
+  // The last report counts from the new clock's present.
+  void SetClock(Clock clock) {
+    clock_ = clock;
+    lastReport_ = clock_();
+  }
   void SetWorkerStarter(WorkerStarter starter) { startWorker_ = std::move(starter); }
   // Workers to start: the cores to use, within the free thread slots, at least one.
   static int WorkerCount();
