@@ -135,7 +135,7 @@ void Populator4ThreadManager::Poll() {
   if (progressHandle_ != 0 && node_ != nullptr) {
     if (!abortRequested_) {
       nxString count;
-      count.SetDouble(static_cast<double>(total), "%.0f");
+      count.SetInt(static_cast<int>(total), "%d");
       const nxString text = node_->Name() + ": Created " + count + " instances";
       const float fraction = static_cast<float>(done) / static_cast<float>(tileCount_);
       if (!node_->ReportProgress(progressHandle_, text, fraction, -1.0f)) abortRequested_ = true;
