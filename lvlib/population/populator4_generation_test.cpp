@@ -357,6 +357,7 @@ TEST(Populator4ThreadManager, OneCellGridAndOutOfRangeTiles) {
   manager.Poll();
   EXPECT_EQ(counter.created, 2);  // every poll that finds all tiles done says so
   ASSERT_EQ(manager.TileInstances(0).size(), 1u);
+  EXPECT_EQ(manager.TileCapacity(0), 1u);
   EXPECT_EQ(manager.TileInstances(0)[0].id, 1u);
   EXPECT_EQ(manager.TileInstances(1).size(), 0u);
   EXPECT_EQ(manager.TileBoundingBox(1), nxBoundingBox());
@@ -364,6 +365,39 @@ TEST(Populator4ThreadManager, OneCellGridAndOutOfRangeTiles) {
   manager.ClearTileInstances(0);
   EXPECT_TRUE(manager.TileInstances(0).empty());
   EXPECT_FALSE(manager.AbortRequested());
+  counter.StopListeningTo(&manager);
+}
+
+TEST(Populator4ThreadManager, FinishedTilesKeepRoomOnlyForWhatTheyAccepted) {
+  nxBase root;
+  Populator4* node = MakePopulation(&root);
+  Set(node, "area_length_a", 100.0);  // tiles 4 x 4 of 16 cells; the last column lies outside
+  Set(node, "area_length_b", 100.0);
+  Set(node, "randomness_xz", nx2Vector(0, 0));
+  auto data = std::make_shared<Populator4GlobalThreadData>();
+  Populator4ThreadManager manager(nullptr);
+  data->manager = &manager;
+  data->node = node;
+  data->spacingA = data->spacingB = 10.0;
+  data->scaleMin = data->scaleMax = 1.0;
+  data->areaInverse = node->AreaTransform().Inverse();
+  data->columnsPerTile = data->rowsPerTile = 4;
+  struct Counter : Orvane::OVMessenger {
+    void ReceiveAMessage(Orvane::OVMessenger*, Orvane::OVMessage& m) override {
+      created = created || m.GetMessageID() == kPopulationCreatedMessage;
+    }
+    bool created = false;
+  } counter;
+  counter.ListenTo(&manager);
+  ASSERT_TRUE(manager.StartPopulating(16, 4, 4, data, 0));
+  while (!counter.created) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    manager.Poll();
+  }
+  EXPECT_EQ(manager.TileCapacity(0), 16u);
+  EXPECT_EQ(manager.TileCapacity(2), 12u);  // x = 50 still inside, 60 and 70 not
+  EXPECT_EQ(manager.TileCapacity(3), 0u);
+  EXPECT_EQ(manager.TileBoundingBox(3), nxBoundingBox());
   counter.StopListeningTo(&manager);
 }
 

@@ -170,6 +170,12 @@ void Populator4ThreadFunc::operator()() {
     } catch (...) {
       // The rest of the tile is skipped; what it accepted so far stays.
     }
+    // Each tile reserved room for all its cells; finished tiles wait for the merge, and their
+    // unused room summed over a large grid would exhaust memory.
+    try {
+      tile->instances.shrink_to_fit();
+    } catch (...) {
+    }
     tile->done.store(true, std::memory_order_release);
   }
   data_.reset();

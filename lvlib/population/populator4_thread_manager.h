@@ -103,6 +103,10 @@ class Populator4ThreadManager : public Orvane::OVMessenger {
   nxBoundingBox TileBoundingBox(unsigned index) const;
   std::vector<Populator4Instance> TileInstances(unsigned index) const;
   void ClearTileInstances(unsigned index);
+  // Records a finished tile keeps room for: its accepted instances only.
+  size_t TileCapacity(unsigned index) const {
+    return index < tileCount_ ? tiles_[index].instances.capacity() : 0;
+  }
 
   uint32_t TileCount() const { return tileCount_; }
   uint32_t CellsPerTile() const { return cellsPerTile_; }
