@@ -421,3 +421,70 @@ TEST(Populator4ThreadManager, TilesRunInRowOrderWithConsecutiveIdentifierRanges)
 }
 
 }  // namespace
+
+namespace {
+
+std::atomic<int64_t> gManualNow{0};
+int64_t ManualClock() { return gManualNow.load(); }
+std::atomic<bool> gReleased{false};
+
+// Holds placement until the test releases it.
+class HoldShader : public poptest::PlaneTerrainShader {
+ public:
+  bool Displace(nxShadingInterface& si) override {
+    while (!gReleased.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return PlaneTerrainShader::Displace(si);
+  }
+};
+
+TEST(Populator4ThreadManager, ProgressIsConsideredOnlyWhenMoreThan299MillisecondsHavePassed) {
+  gManualNow = 1000;
+  gReleased = false;
+  poptest::ProgressRoot root;
+  Populator4* node = MakePopulation(&root, "Slow");
+  Set(node, "area_length_a", 20.0);
+  Set(node, "area_length_b", 20.0);
+  Set(node, "randomness_xz", nx2Vector(0, 0));
+  HoldShader hold;
+  auto data = std::make_shared<Populator4GlobalThreadData>();
+  Populator4ThreadManager manager(node);
+  manager.SetClock(&ManualClock);
+  data->manager = &manager;
+  data->node = node;
+  data->terrainShader = &hold;
+  data->spacingA = data->spacingB = 10.0;
+  data->scaleMin = data->scaleMax = 1.0;
+  data->areaInverse = node->AreaTransform().Inverse();
+  data->columnsPerTile = data->rowsPerTile = 2;
+  ASSERT_TRUE(manager.StartPopulating(4, 2, 2, data, 7));
+  gManualNow = 1299;
+  manager.Poll();
+  EXPECT_EQ(root.reports, 0);
+  gManualNow = 1300;
+  manager.Poll();
+  ASSERT_EQ(root.reports, 1);
+  EXPECT_EQ(root.texts[0], "Slow: Created 0 instances");
+  EXPECT_EQ(root.fractions[0], 0.0f);
+  gManualNow = 1500;  // 200 ms after the last report
+  manager.Poll();
+  EXPECT_EQ(root.reports, 1);
+  gReleased = true;
+  struct Counter : Orvane::OVMessenger {
+    void ReceiveAMessage(Orvane::OVMessenger*, Orvane::OVMessage& m) override {
+      created = created || m.GetMessageID() == kPopulationCreatedMessage;
+    }
+    bool created = false;
+  } counter;
+  counter.ListenTo(&manager);
+  while (!counter.created) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    manager.Poll();
+  }
+  EXPECT_FALSE(manager.AbortRequested());
+  size_t placed = 0;
+  for (unsigned t = 0; t < 4; ++t) placed += manager.TileInstances(t).size();
+  EXPECT_EQ(placed, 9u);  // cells at -10, 0 and 10 along each axis
+  counter.StopListeningTo(&manager);
+}
+
+}  // namespace
