@@ -33,6 +33,7 @@
 #include "lvlib/mainwindow/content_path_manager.h"
 #include "lvlib/mainwindow/errors_warnings_manager.h"
 #include "lvlib/mainwindow/report.h"
+#include "lvlib/population/populator4.h"
 #include "lvlib/prefs/preferences_manager.h"
 #include "lvlib/preview/paint_manager.h"
 #include "lvlib/remote/rpc_server.h"
@@ -182,6 +183,7 @@ const std::vector<apBuiltInClass>& apBuiltInClasses() {
       Row<LightSourceMaker>("lighting", "light_source"),
       Row<EnviroLightMaker>("lighting", "enviro_light"),
       Row<PartsShader>("hidden", "parts_shader"),
+      Row<Populator4>("hidden", "populator_v4"),
   };
   return kClasses;
 }

@@ -49,7 +49,8 @@ TEST(BuiltInClasses, RowsKeepTheRegistrationOrder) {
                                 "sunlight",
                                 "light_source",
                                 "enviro_light",
-                                "parts_shader"};
+                                "parts_shader",
+                                "populator_v4"};
   const auto& rows = apBuiltInClasses();
   ASSERT_EQ(rows.size(), std::size(kOrder));
   for (size_t i = 0; i < rows.size(); ++i) EXPECT_STREQ(rows[i].className, kOrder[i]) << i;

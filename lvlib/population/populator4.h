@@ -1,0 +1,311 @@
+// Populator4: the population node, which scatters instances of one object over an area of a
+// terrain, a planet or another object and hands them to the renderer as particles.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "lvlib/population/populator4_grid.h"
+#include "lvlib/population/populator4_instance.h"
+#include "lvlib/population/populator4_thread_manager.h"
+#include "lvlib/view3d/preview_display_options.h"
+#include "nxlib/foundation/bounding_box.h"
+#include "nxlib/foundation/transform.h"
+#include "nxlib/foundation/vector.h"
+#include "nxlib/nodes/file.h"
+#include "nxlib/nodes/gui_push_button.h"
+#include "nxlib/nodes/node_link.h"
+#include "nxlib/nodes/param_hint.h"
+#include "nxlib/scene/particle_inflator.h"
+#include "nxlib/scene/scene_maker.h"
+
+class Populator4;
+class Populator4PreviewHandler;
+struct Populator4GlobalThreadData;
+class nxObjectSampler;
+class nxScene;
+class nxShader;
+
+// The node's buttons; each only knows its node and what a click does.
+class Populator4_RandomiseButton : public nxGuiPushButton {
+ public:
+  Populator4_RandomiseButton();
+  void OnClick() override;
+};
+class Populator4_CalculateButton : public nxGuiPushButton {
+ public:
+  Populator4_CalculateButton();
+  void OnClick() override;
+};
+class Populator4_ResetAllModificationsButton : public nxGuiPushButton {
+ public:
+  Populator4_ResetAllModificationsButton();
+};
+class Populator4_ResetDeletedButton : public nxGuiPushButton {
+ public:
+  Populator4_ResetDeletedButton();
+};
+class Populator4_StartEditingButton : public nxGuiPushButton {
+ public:
+  Populator4_StartEditingButton();
+};
+class Populator4_FinishEditingButton : public nxGuiPushButton {
+ public:
+  Populator4_FinishEditingButton();
+};
+class Populator4_CacheSettingsButton : public nxGuiPushButton {
+ public:
+  Populator4_CacheSettingsButton();
+};
+
+// Marks a population as changing while it is rebuilt; preview drawing skips a changing node.
+class Populator4RedrawLocker {
+ public:
+  explicit Populator4RedrawLocker(Populator4* node);
+  ~Populator4RedrawLocker();
+  Populator4RedrawLocker(const Populator4RedrawLocker&) = delete;
+  Populator4RedrawLocker& operator=(const Populator4RedrawLocker&) = delete;
+
+ private:
+  Populator4* node_;
+  bool previous_ = false;
+};
+
+// The parameter members, named as the parameters; bound to the node by address.
+struct Populator4Settings {
+  unsigned char previewInstances = 0;
+  unsigned char showBoxInPreview = 1;
+  unsigned char showBoxes = 0;
+  unsigned char showWireframes = 0;
+  nxObjectLink objectMaker;
+  int uniqueVariations = 1;
+  int renderQuality = 1;
+  nxVector areaCentre;
+  nxVector areaRotation;  // degrees
+  double areaLengthA = 1000.0;
+  double areaLengthB = 1000.0;
+  nx2Vector objectSpacing{10.0, 10.0};
+  nx2Vector randomness{1.0, 1.0};
+  unsigned char useDensityShader = 0;
+  nxShaderLink densityShader;
+  unsigned char invertDensityShader = 0;
+  unsigned char sitOnTerrain = 1;
+  nxShaderLink terrainShader;
+  nxPlanetLink planet;
+  unsigned char sitOnObject = 0;
+  nxObjectLink objectToSitOn;
+  unsigned char freeFloating = 0;
+  double minimumScale = 1.0;
+  double maximumScale = 1.0;
+  double minimumYRotation = 0.0;    // degrees
+  double maximumYRotation = 360.0;  // degrees
+  unsigned char leanToTerrainNormal = 0;
+  double leanEffect = 0.5;
+  double slopeOfMinLean = 45.0;   // degrees
+  double slopeOfFullLean = 90.0;  // degrees
+  nxString colourInfo;
+  unsigned char tintDiffuseColour = 0;
+  nxShaderLink colourFunction;
+  unsigned char tintLuminosity = 0;
+  nxShaderLink luminosityFunction;
+  double diffuseColourMultiplier = 1.0;
+  double luminosityMultiplier = 1.0;
+  int seed = 0;
+  unsigned char sampleBeforeTransform = 0;
+  nxString numInstancesInfo;
+  nxString resetModifiedSeparator;
+  nxString modifiedInstancesInfo;
+  unsigned char highlightModifiedInstances = 0;
+  nxString deletedSeparator;
+  nxString deletedInstancesInfo;
+  unsigned char showDeletedInstances = 0;
+  unsigned char repopulateEveryFrame = 0;
+  unsigned char clipToCamera = 0;
+  nxCameraLink clippingCamera;
+  unsigned char useInstanceCache = 0;
+  nxFileForRead instanceCacheFilenameToRead;
+};
+
+class Populator4 : public nxSceneMaker, public nxParticleInflator {
+ public:
+  Populator4();
+  ~Populator4() override;
+
+  bool OnCreate() override { return true; }
+  bool OnFirstCreate() override;
+  void OnParamChanged(int index, nxBase* changer) override;
+  void OnDependencyParamChanged(nxBase* origin, int index, nxBase* via, nxBase* changer) override;
+  void OnChildParamChanged(nxBase* child, int index, nxBase* changer) override;
+  nxPreviewHandler* PreviewHandler() override;
+  bool SetParamFromString(const char* name, const nxString& text, nxBase* changer) override;
+  using nxBase::SetParamFromString;
+  void HandleXMLCustomCharacterData(const nxString& text) override { customText_ += text; }
+  bool Make(nxScene& scene, Context context) override;
+  void ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) override;
+
+  // --- Particle inflation
+  nxBoundingBox ParticleBoundingBox(nxParticle& particle) override;
+  bool InflateMore(nxRenderState& state, nxParticle& particle, int& consumed) override;
+  bool IntersectRay(int kind, const nxRay& ray, nxRenderState& state, nxParticle& particle,
+                    nxIntersection& hit) override;
+  bool IsBasicInstancer() override { return true; }
+  int NumInstanceScenes() override {
+    return settings_.uniqueVariations > 0 ? settings_.uniqueVariations : 1;
+  }
+  int InstanceSceneIndex(const nxParticle& particle) override;
+  std::shared_ptr<nxScene> InstanceScene(unsigned long index) override;
+  nxTransform<double> InstanceTransform(const nxParticle& particle) override;
+
+  // --- Population
+  // Generates the instances when the node needs populating and the cache is off.
+  bool PopulateIfNecessary();
+  // Turns the cache off, marks the population and generates it.
+  bool PopulateNow();
+  // Level of detail and area transform from the parameters; marks the population.
+  void InvalidatePopulation();
+  void UpdateNumInstancesInfo();
+  void UpdateEditingInfo();
+  void LinkPlanetFromTerrainShader();
+
+  // Recomputes one cell's placement without the area, clipping or density test.
+  bool ComputeInstance(uint32_t id, nxVector& position, nxVector& rotationDegrees, nxVector& scale,
+                       nxVector& up);
+  // Position, scale, rotation in radians and normal; the forward matrix in row order.
+  static void BuildInstanceMatrix(const nxFVector& position, const nxFVector& scale,
+                                  const nxFVector& rotation, const nxFVector& normal,
+                                  float out[16]);
+  bool IsInsideArea(const nxVector& position, const nxTransform<double>& inverseArea) const;
+  void CalcInstanceBoundingBox(Populator4Instance& instance) const;
+  void ExpandTileBoundingBox(uint32_t tile, const nxBoundingBox& box);
+  bool IsNotDeleted(const Populator4Instance& instance) const {
+    return deleted_.find(instance.id) == deleted_.end();
+  }
+
+  // --- Grid and identifiers
+  Populator4Grid Grid() const;
+  int NumTilesA() const { return Grid().tilesA; }
+  int NumTilesB() const { return Grid().tilesB; }
+  Populator4Grid::TileAndCell TileOfId(uint32_t id) const { return Grid().TileOfId(id); }
+  Populator4Grid::CellPosition TileAndCellOfId(uint32_t id) const {
+    return Grid().TileAndCellOfId(id);
+  }
+  Populator4Grid::IdRange IdRangeOfTile(uint32_t tile) const { return Grid().IdRangeOfTile(tile); }
+
+  // --- Instance store
+  int32_t NumInstances() const { return instanceCount_; }
+  // The record at a slot; null past the count.
+  const Populator4Instance* InstanceAtSlot(int32_t slot) const;
+  Populator4Instance* InstanceAtSlot(int32_t slot);
+  // The slot of an identifier, -1 when the map has none.
+  int32_t SlotOfId(uint32_t id) const;
+  const std::vector<nxBoundingBox>& TileBoxes() const { return tileBoxes_; }
+  int32_t NumVariationScenes() const { return variationCount_; }
+  const std::vector<std::shared_ptr<nxScene>>& VariationScenes() const { return variations_; }
+
+  // Of the user's edits: the slots of the current, selected and deleted ids.
+  void IndexPendingInstanceIds();
+  void ApplyInstanceModifications();
+
+  // --- State
+  const Populator4Settings& Settings() const { return settings_; }
+  const nxTransform<double>& AreaTransform() const { return areaTransform_; }
+  double LodDistanceFactor() const { return lodDistanceFactor_; }
+  double LodExponent() const { return lodExponent_; }
+  bool NeedsPopulation() const { return needsPopulation_; }
+  bool IsPlacementRunning() const { return placementRunning_; }
+  bool IsChanging() const { return changing_; }
+  void SetChanging(bool changing) { changing_ = changing; }
+  nxShader* DiffuseTintShader() const { return diffuseTintShader_; }
+  nxShader* LuminosityTintShader() const { return luminosityTintShader_; }
+  apPreviewDisplayOptions& DisplayOptions() { return displayOptions_; }
+  Populator4PreviewHandler& PreviewHandlerRef() { return *previewHandler_; }
+
+  // Tests start the placement workers and time the progress reports with their own.
+  void SetPlacementHooks(Populator4ThreadManager::WorkerStarter starter,
+                         Populator4ThreadManager::Clock clock) {
+    starterForTests_ = std::move(starter);
+    clockForTests_ = clock;
+  }
+
+  static constexpr const char* kClassName = "populator_v4";
+
+ private:
+  // What a generation anchors to: the temporary planet sphere (owned, destroyed with
+  // nxDestroyObject), the terrain shader and the object sampler.
+  struct Anchors {
+    nxBase* sphere = nullptr;
+    nxShader* terrain = nullptr;  // not owned
+    std::unique_ptr<nxObjectSampler> sampler;
+  };
+  void MakeAnchors(Anchors& anchors);
+  void ReleaseAnchors(Anchors& anchors);
+  void FillThreadData(Populator4GlobalThreadData& data, const Anchors& anchors) const;
+
+  void DeclareParams();
+  bool IsNoPopulationParam(int index) const;
+  void ReleaseInstanceStore();
+  void NewBlockTable();
+  Populator4Instance* SlotForWriting(int32_t slot);
+  void HandlePopulationCreated();
+
+  Populator4Settings settings_;
+  nxIntHint uniqueVariationsHint_;
+  nxIntHint renderQualityHint_;
+  nxDoubleHint yRotationHint_;
+  nxDoubleHint areaLengthHint_;
+  nxDoubleHint slopeHint_;
+  nxDoubleHint colourMultiplierHint_;
+  Populator4_RandomiseButton randomiseButton_;
+  Populator4_CalculateButton populateButton_;
+  Populator4_ResetAllModificationsButton resetModificationsButton_;
+  Populator4_ResetDeletedButton resetDeletedButton_;
+  Populator4_StartEditingButton startEditingButton_;
+  Populator4_FinishEditingButton finishEditingButton_;
+  Populator4_CacheSettingsButton cacheSettingsButton_;
+  nxStringHint colourInfoHint_;
+  nxStringHint numInstancesHint_;
+  nxStringHint resetModifiedSeparatorHint_;
+  nxStringHint modifiedInstancesHint_;
+  nxStringHint deletedSeparatorHint_;
+  nxStringHint deletedInstancesHint_;
+  apPreviewDisplayOptions displayOptions_;
+
+  bool needsPopulation_ = false;
+  bool cacheLoadPending_ = true;
+  nxShader* densityShader_ = nullptr;         // not owned
+  nxShader* diffuseTintShader_ = nullptr;     // not owned
+  nxShader* luminosityTintShader_ = nullptr;  // not owned
+
+  // The instance store: a table of blocks of records, filled slot by slot.
+  static constexpr uint32_t kBlockSize = 65536;
+  static constexpr uint32_t kNumBlocks = 65536;
+  std::vector<std::unique_ptr<Populator4Instance[]>> blocks_;
+  int32_t instanceCount_ = 0;
+  std::map<uint32_t, int32_t> idToSlot_;
+  std::vector<nxBoundingBox> tileBoxes_;
+  std::vector<std::shared_ptr<nxScene>> variations_;
+  int32_t variationCount_ = 0;
+
+  double lodDistanceFactor_ = 1.0;
+  double lodExponent_ = 0.5;
+  nxTransform<double> areaTransform_;
+  bool placementRunning_ = false;
+  bool changing_ = false;
+  unsigned int progressId_ = 0;
+
+  // Instance editing: keyed by identifier, so edits survive a regeneration.
+  uint32_t currentId_ = 0;
+  std::set<uint32_t> selection_;
+  std::set<uint32_t> deleted_;
+  std::map<uint32_t, std::shared_ptr<PopulatorParticle4ExtraData>> modified_;
+  bool modificationsPending_ = false;
+  bool deletedSetLoaded_ = false;
+  nxString customText_;
+
+  std::unique_ptr<Populator4PreviewHandler> previewHandler_;
+  Populator4ThreadManager::WorkerStarter starterForTests_;
+  Populator4ThreadManager::Clock clockForTests_ = nullptr;
+};

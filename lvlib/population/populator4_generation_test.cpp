@@ -1,0 +1,490 @@
+// Tests of a population's generation and its placement threads: messages and failures, variation
+// scenes, the grid limit, identical results on any number of workers, abort and thread refusal.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "lvlib/app/app_message_ids.h"
+#include "lvlib/app/core.h"
+#include "lvlib/population/populator4.h"
+#include "lvlib/population/populator4_preview_handler.h"
+#include "lvlib/population/populator4_test_util.h"
+#include "lvlib/population/populator4_thread_manager.h"
+#include "nxlib/nodes/changer.h"
+#include "ovmessenger/message.h"
+
+namespace {
+
+using poptest::AllInstances;
+using poptest::CoresOverride;
+using poptest::MakeNode;
+using poptest::MakePopulation;
+
+template <class T>
+void Set(Populator4* node, const char* name, const T& value) {
+  node->SetParam(name, value, nxWhoSystem, true);
+}
+
+class PreviewObjectsRecorder : public Orvane::OVMessenger {
+ public:
+  PreviewObjectsRecorder() { ListenTo(LV2Core::Instance()); }
+  ~PreviewObjectsRecorder() override { StopListeningTo(LV2Core::Instance()); }
+  void ReceiveAMessage(Orvane::OVMessenger*, Orvane::OVMessage& message) override {
+    if (message.GetMessageID() == kPreviewObjectsChangedMessage) data.push_back(message.GetData());
+  }
+  std::vector<void*> data;
+};
+
+bool Populate(Populator4* node, std::string* out = nullptr, std::string* err = nullptr) {
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  const bool ok = node->PopulateNow();
+  const std::string o = testing::internal::GetCapturedStdout();
+  const std::string e = testing::internal::GetCapturedStderr();
+  if (out) *out = o;
+  if (err) *err = e;
+  return ok;
+}
+
+TEST(Populator4Generation, NonPositiveSpacingReportsAndKeepsTheInstances) {
+  nxBase root;
+  Populator4* node = MakePopulation(&root, "Trees");
+  Set(node, "area_length_a", 100.0);
+  Set(node, "area_length_b", 100.0);
+  ASSERT_TRUE(Populate(node));
+  const std::vector<Populator4Instance> before = AllInstances(*node);
+  ASSERT_FALSE(before.empty());
+  for (nx2Vector spacing : {nx2Vector(0, 10), nx2Vector(10, -1)}) {
+    Set(node, "object_spacing_xz", spacing);
+    std::string out, err;
+    EXPECT_FALSE(Populate(node, &out, &err));
+    EXPECT_EQ(err,
+              "ERROR: Trees has an object spacing that is 0 or smaller. Population will not take "
+              "place.\n");
+    EXPECT_EQ(out, "");
+    EXPECT_TRUE(node->NeedsPopulation());
+    EXPECT_EQ(AllInstances(*node).size(), before.size());
+  }
+}
+
+TEST(Populator4Generation, AGridBeyondTheIdentifierRangeIsRefused) {
+  nxBase root;
+  Populator4* node = MakePopulation(&root, "Grass");
+  // 10000 / 0.001 gives 3163 tiles a side: about 10^14 cells.
+  Set(node, "area_length_a", 10000.0);
+  Set(node, "area_length_b", 10000.0);
+  Set(node, "object_spacing_xz", nx2Vector(0.001, 0.001));
+  std::string out, err;
+  EXPECT_FALSE(Populate(node, &out, &err));
+  EXPECT_EQ(err,
+            "ERROR: Grass has an object spacing that is too small for its area. Population will "
+            "not take place.\n");
+  EXPECT_EQ(node->NumInstances(), 0);
+}
+
+TEST(Populator4Generation, VariationScenesComeFromTheMakerWithOneNoticeEach) {
+  struct Case {
+    int variations;
+    int userSetting;
+    int expected;
+  };
+  const Case kCases[] = {{4, 1, 4}, {1, 5, 1}, {0, 3, 1}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.variations);
+    nxBase root;
+    Populator4* node = MakePopulation(&root);
+    auto* maker = MakeNode<poptest::VariationMaker>("pop_test_variation_maker", &root, "Rocks");
+    maker->variations = c.variations;
+    Set(node, "area_length_a", 50.0);
+    Set(node, "area_length_b", 50.0);
+    node->SetParam("object_maker", nxString("Rocks"), nxWhoSystem);
+    Set(node, "unique_variations", c.userSetting);
+    PreviewObjectsRecorder recorder;
+    ASSERT_TRUE(Populate(node));
+    EXPECT_EQ(node->Settings().uniqueVariations, c.expected);
+    EXPECT_EQ(node->NumVariationScenes(), c.expected);
+    EXPECT_EQ(node->PreviewHandlerRef().NumLodRenderers(), static_cast<size_t>(c.expected));
+    EXPECT_EQ(recorder.data, std::vector<void*>(static_cast<size_t>(c.expected), node));
+    std::vector<int> variations(static_cast<size_t>(c.expected));
+    for (int v = 0; v < c.expected; ++v) variations[static_cast<size_t>(v)] = v;
+    EXPECT_EQ(maker->made, variations);
+    EXPECT_EQ(maker->contexts, std::vector<int>(variations.size(), 4));
+    EXPECT_EQ(maker->CurrentVariation(), 0);
+    for (const Populator4Instance& i : AllInstances(*node)) {
+      EXPECT_GE(i.variation, 0);
+      EXPECT_LT(i.variation, c.expected);
+      // The box is the variation's triangle under the instance matrix.
+      EXPECT_LT(i.boxMin[1], i.boxMax[1]);
+    }
+  }
+}
+
+TEST(Populator4Generation, AFailingMakerEmptiesTheStoreWithTheScenes) {
+  nxBase root;
+  Populator4* node = MakePopulation(&root);
+  auto* maker = MakeNode<poptest::VariationMaker>("pop_test_variation_maker", &root, "Rocks");
+  Set(node, "area_length_a", 50.0);
+  Set(node, "area_length_b", 50.0);
+  node->SetParam("object_maker", nxString("Rocks"), nxWhoSystem);
+  ASSERT_TRUE(Populate(node));
+  ASSERT_GT(node->NumInstances(), 0);
+  maker->fail = true;
+  std::string out;
+  EXPECT_FALSE(Populate(node, &out));
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(node->NumVariationScenes(), 0);
+  EXPECT_TRUE(node->VariationScenes().empty());
+  EXPECT_EQ(node->NumInstances(), 0);
+  EXPECT_EQ(node->SlotOfId(1), -1);
+  EXPECT_TRUE(node->TileBoxes().empty());
+  EXPECT_EQ(node->PreviewHandlerRef().NumLodRenderers(), 0u);
+  EXPECT_TRUE(node->NeedsPopulation());
+}
+
+TEST(Populator4Generation, ProgressTextsAndRepopulationEveryFrame) {
+  poptest::ProgressRoot root;
+  Populator4* node = MakePopulation(&root);
+  Set(node, "area_length_a", 30.0);
+  Set(node, "area_length_b", 30.0);
+  Set(node, "repopulate_every_frame", static_cast<unsigned char>(1));
+  ASSERT_TRUE(Populate(node));
+  EXPECT_TRUE(node->NeedsPopulation());
+  ASSERT_GE(root.texts.size(), 3u);
+  EXPECT_EQ(root.texts.front(), "Populator: Creating Instances");
+  EXPECT_TRUE(root.Contains("Populator: Setting up instances"));
+  EXPECT_EQ(root.texts.back(), "Populator: Done");
+  EXPECT_EQ(root.fractions.back(), 1.0f);
+}
+
+TEST(Populator4Generation, TilesWithoutInstancesHaveZeroBoxes) {
+  nxBase root;
+  Populator4* node = MakePopulation(&root);
+  Set(node, "area_length_a", 100.0);
+  Set(node, "area_length_b", 100.0);
+  Set(node, "randomness_xz", nx2Vector(0, 0));
+  ASSERT_TRUE(Populate(node));
+  const std::vector<nxBoundingBox>& boxes = node->TileBoxes();
+  ASSERT_EQ(boxes.size(), 16u);
+  // Tile 0 holds cells -50 ... -20 along both axes; tile 3 lies wholly beyond the area.
+  EXPECT_EQ(boxes[0].min, nxVector(-50, 0, -50));
+  EXPECT_EQ(boxes[0].max, nxVector(-20, 0, -20));
+  EXPECT_EQ(boxes[3], nxBoundingBox());
+  EXPECT_EQ(boxes[15], nxBoundingBox());
+}
+
+// A terrain and a density shader that every worker calls at once.
+struct BusyField {
+  explicit BusyField(double length, double spacing) {
+    node = MakePopulation(&root, "Busy");
+    auto* terrain = MakeNode<poptest::PlaneTerrainShader>("pop_test_plane", &root, "Ground");
+    terrain->height = 3.0;
+    terrain->normal = nxVector(0.3, 0.9, 0.1).Normalized();
+    auto* density = MakeNode<poptest::ColourShader>("pop_test_colour_shader", &root, "Density");
+    density->colour = nxFCol(0.5f, 0.6f, 0.4f);
+    auto* maker = MakeNode<poptest::VariationMaker>("pop_test_variation_maker", &root, "Rocks");
+    maker->variations = 3;
+    node->SetParam("terrain_shader", nxString("Ground"), nxWhoSystem);
+    node->SetParam("density_shader", nxString("Density"), nxWhoSystem);
+    node->SetParam("object_maker", nxString("Rocks"), nxWhoSystem);
+    Set(node, "use_density_shader", static_cast<unsigned char>(1));
+    Set(node, "lean_to_terrain_normal", static_cast<unsigned char>(1));
+    Set(node, "slope_of_min_lean", 10.0);
+    Set(node, "area_length_a", length);
+    Set(node, "area_length_b", length * 0.7);
+    Set(node, "object_spacing_xz", nx2Vector(spacing, spacing));
+    Set(node, "area_rotation", nxVector(0, 30, 0));
+    Set(node, "maximum_scale", 3.0);
+    Set(node, "seed", 99);
+  }
+  nxBase root;
+  Populator4* node = nullptr;
+};
+
+bool SameInstances(const std::vector<Populator4Instance>& a,
+                   const std::vector<Populator4Instance>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i].id != b[i].id || a[i].scale != b[i].scale || a[i].variation != b[i].variation)
+      return false;
+    for (int k = 0; k < 16; ++k)
+      if (a[i].matrix[k] != b[i].matrix[k]) return false;
+    for (int k = 0; k < 3; ++k)
+      if (a[i].boxMin[k] != b[i].boxMin[k] || a[i].boxMax[k] != b[i].boxMax[k]) return false;
+  }
+  return true;
+}
+
+TEST(Populator4Threads, AnyNumberOfWorkersGivesTheSameInstancesInTheSameOrder) {
+  std::vector<Populator4Instance> reference;
+  std::vector<nxBoundingBox> referenceBoxes;
+  for (int workers : {1, 2, 8}) {
+    SCOPED_TRACE(workers);
+    CoresOverride cores(workers);
+    BusyField f(300.0, 2.0);
+    ASSERT_TRUE(Populate(f.node));
+    const std::vector<Populator4Instance> instances = AllInstances(*f.node);
+    ASSERT_GT(instances.size(), 1000u);
+    if (workers == 1) {
+      reference = instances;
+      referenceBoxes = f.node->TileBoxes();
+      continue;
+    }
+    EXPECT_TRUE(SameInstances(instances, reference));
+    EXPECT_EQ(f.node->TileBoxes(), referenceBoxes);
+  }
+}
+
+TEST(Populator4Threads, WorkerCountHasAFloorOfOne) {
+  for (int cores : {0, 1, 3}) {
+    SCOPED_TRACE(cores);
+    CoresOverride override(cores);
+    EXPECT_EQ(Populator4ThreadManager::WorkerCount(), std::max(cores, 1));
+  }
+  CoresOverride none(0);
+  BusyField f(40.0, 5.0);
+  EXPECT_TRUE(Populate(f.node));
+  EXPECT_GT(f.node->NumInstances(), 0);
+}
+
+// The test clock moves a second per reading, so every poll considers progress.
+std::atomic<int64_t> gClockReadings{0};
+int64_t SteppingClock() { return ++gClockReadings * 1000; }
+
+// Holds every placement until the clock has been read twice after the abort was asked, by which
+// time the poll that asked has requested the cancel.
+std::atomic<int64_t> gOpenAt{-1};
+class GateShader : public poptest::PlaneTerrainShader {
+ public:
+  bool Displace(nxShadingInterface& si) override {
+    while (gOpenAt.load() < 0 || gClockReadings.load() < gOpenAt.load())
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return PlaneTerrainShader::Displace(si);
+  }
+};
+
+class AbortingRoot : public poptest::ProgressRoot {
+ public:
+  bool OnChildProgress(nxBase* child, unsigned int& id, const nxString& text, float fraction,
+                       float second, unsigned char canAbort) override {
+    ProgressRoot::OnChildProgress(child, id, text, fraction, second, canAbort);
+    if (std::string(text.Str()).find(": Created ") == std::string::npos) return true;
+    if (gOpenAt.load() < 0) gOpenAt = gClockReadings.load() + 1;
+    return false;
+  }
+};
+
+TEST(Populator4Threads, AnAbortStopsAtTheNextRowAndTheRunCompletes) {
+  CoresOverride cores(1);
+  gClockReadings = 0;
+  gOpenAt = -1;
+  AbortingRoot root;
+  Populator4* node = MakePopulation(&root, "Stopped");
+  MakeNode<GateShader>("pop_test_gate", &root, "Gate");
+  node->SetParam("terrain_shader", nxString("Gate"), nxWhoSystem);
+  Set(node, "area_length_a", 100.0);
+  Set(node, "area_length_b", 100.0);
+  Set(node, "randomness_xz", nx2Vector(0, 0));
+  node->SetPlacementHooks(nullptr, &SteppingClock);
+  std::string out;
+  ASSERT_TRUE(Populate(node, &out));
+  EXPECT_TRUE(root.Contains("Stopped: Created 0 instances"));
+  // One worker: the first row of tile 0 (four cells inside the area), nothing after it.
+  ASSERT_EQ(node->NumInstances(), 4);
+  for (int32_t s = 0; s < 4; ++s)
+    EXPECT_EQ(node->InstanceAtSlot(s)->id, static_cast<uint32_t>(s + 1));
+  EXPECT_EQ(out, "4 objects created by Populator \"Stopped\"\n");
+  EXPECT_EQ(node->TileBoxes().size(), 16u);
+}
+
+TEST(Populator4Threads, ARefusedWorkerFailsTheGenerationAfterJoiningTheOthers) {
+  CoresOverride cores(4);
+  nxBase root;
+  Populator4* node = MakePopulation(&root, "Refused");
+  Set(node, "area_length_a", 100.0);
+  Set(node, "area_length_b", 100.0);
+  int started = 0;
+  node->SetPlacementHooks(
+      [&started](std::function<void()> body) {
+        if (++started == 3)
+          throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        return std::thread(std::move(body));
+      },
+      nullptr);
+  std::string out, err;
+  EXPECT_FALSE(Populate(node, &out, &err));
+  EXPECT_EQ(err,
+            "ERROR: Refused could not start its placement threads. Population will not take "
+            "place.\n");
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(started, 3);
+  EXPECT_FALSE(node->IsPlacementRunning());
+  EXPECT_TRUE(node->NeedsPopulation());
+  EXPECT_EQ(node->NumInstances(), 0);
+}
+
+TEST(Populator4ThreadManager, OneCellGridAndOutOfRangeTiles) {
+  nxBase root;
+  Populator4* node = MakePopulation(&root);
+  Set(node, "area_length_a", 5.0);
+  Set(node, "area_length_b", 5.0);
+  auto data = std::make_shared<Populator4GlobalThreadData>();
+  Populator4ThreadManager manager(nullptr);
+  data->manager = &manager;
+  data->node = node;
+  data->spacingA = data->spacingB = 10.0;
+  data->scaleMin = data->scaleMax = 1.0;
+  data->areaInverse = node->AreaTransform().Inverse();
+  data->columnsPerTile = data->rowsPerTile = 1;
+
+  struct Counter : Orvane::OVMessenger {
+    void ReceiveAMessage(Orvane::OVMessenger*, Orvane::OVMessage& m) override {
+      if (m.GetMessageID() == kPopulationCreatedMessage) ++created;
+    }
+    int created = 0;
+  } counter;
+  counter.ListenTo(&manager);
+  ASSERT_TRUE(manager.StartPopulating(1, 1, 1, data, 0));
+  while (counter.created == 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    manager.Poll();
+  }
+  manager.Poll();
+  EXPECT_EQ(counter.created, 2);  // every poll that finds all tiles done says so
+  ASSERT_EQ(manager.TileInstances(0).size(), 1u);
+  EXPECT_EQ(manager.TileCapacity(0), 1u);
+  EXPECT_EQ(manager.TileInstances(0)[0].id, 1u);
+  EXPECT_EQ(manager.TileInstances(1).size(), 0u);
+  EXPECT_EQ(manager.TileBoundingBox(1), nxBoundingBox());
+  manager.ClearTileInstances(1);
+  manager.ClearTileInstances(0);
+  EXPECT_TRUE(manager.TileInstances(0).empty());
+  EXPECT_FALSE(manager.AbortRequested());
+  counter.StopListeningTo(&manager);
+}
+
+TEST(Populator4ThreadManager, FinishedTilesKeepRoomOnlyForWhatTheyAccepted) {
+  nxBase root;
+  Populator4* node = MakePopulation(&root);
+  Set(node, "area_length_a", 100.0);  // tiles 4 x 4 of 16 cells; the last column lies outside
+  Set(node, "area_length_b", 100.0);
+  Set(node, "randomness_xz", nx2Vector(0, 0));
+  auto data = std::make_shared<Populator4GlobalThreadData>();
+  Populator4ThreadManager manager(nullptr);
+  data->manager = &manager;
+  data->node = node;
+  data->spacingA = data->spacingB = 10.0;
+  data->scaleMin = data->scaleMax = 1.0;
+  data->areaInverse = node->AreaTransform().Inverse();
+  data->columnsPerTile = data->rowsPerTile = 4;
+  struct Counter : Orvane::OVMessenger {
+    void ReceiveAMessage(Orvane::OVMessenger*, Orvane::OVMessage& m) override {
+      created = created || m.GetMessageID() == kPopulationCreatedMessage;
+    }
+    bool created = false;
+  } counter;
+  counter.ListenTo(&manager);
+  ASSERT_TRUE(manager.StartPopulating(16, 4, 4, data, 0));
+  while (!counter.created) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    manager.Poll();
+  }
+  EXPECT_EQ(manager.TileCapacity(0), 16u);
+  EXPECT_EQ(manager.TileCapacity(2), 12u);  // x = 50 still inside, 60 and 70 not
+  EXPECT_EQ(manager.TileCapacity(3), 0u);
+  EXPECT_EQ(manager.TileBoundingBox(3), nxBoundingBox());
+  counter.StopListeningTo(&manager);
+}
+
+TEST(Populator4ThreadManager, TilesRunInRowOrderWithConsecutiveIdentifierRanges) {
+  nxBase root;
+  Populator4* node = MakePopulation(&root);
+  Set(node, "area_length_a", 30.0);  // tiles 2 x 3 of 2 x 3 cells
+  Set(node, "area_length_b", 90.0);
+  Set(node, "randomness_xz", nx2Vector(0, 0));
+  ASSERT_TRUE(Populate(node));
+  ASSERT_EQ(node->NumTilesA(), 2);
+  ASSERT_EQ(node->NumTilesB(), 3);
+  // Ids of tile T run from 6 T + 1; every kept instance lies in the tile its id names.
+  for (const Populator4Instance& i : AllInstances(*node)) {
+    const Populator4Grid::CellPosition cell = node->TileAndCellOfId(i.id);
+    EXPECT_EQ(i.matrix[3], cell.cellA * 10.0f - 15.0f);
+    EXPECT_EQ(i.matrix[11], cell.cellB * 10.0f - 45.0f);
+    const Populator4Grid::IdRange range = node->IdRangeOfTile(node->TileOfId(i.id).tile);
+    EXPECT_EQ(range.end - range.first, 6u);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+std::atomic<int64_t> gManualNow{0};
+int64_t ManualClock() { return gManualNow.load(); }
+std::atomic<bool> gReleased{false};
+
+// Holds placement until the test releases it.
+class HoldShader : public poptest::PlaneTerrainShader {
+ public:
+  bool Displace(nxShadingInterface& si) override {
+    while (!gReleased.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return PlaneTerrainShader::Displace(si);
+  }
+};
+
+TEST(Populator4ThreadManager, ProgressIsConsideredOnlyWhenMoreThan299MillisecondsHavePassed) {
+  gManualNow = 1000;
+  gReleased = false;
+  poptest::ProgressRoot root;
+  Populator4* node = MakePopulation(&root, "Slow");
+  Set(node, "area_length_a", 20.0);
+  Set(node, "area_length_b", 20.0);
+  Set(node, "randomness_xz", nx2Vector(0, 0));
+  HoldShader hold;
+  auto data = std::make_shared<Populator4GlobalThreadData>();
+  Populator4ThreadManager manager(node);
+  manager.SetClock(&ManualClock);
+  data->manager = &manager;
+  data->node = node;
+  data->terrainShader = &hold;
+  data->spacingA = data->spacingB = 10.0;
+  data->scaleMin = data->scaleMax = 1.0;
+  data->areaInverse = node->AreaTransform().Inverse();
+  data->columnsPerTile = data->rowsPerTile = 2;
+  ASSERT_TRUE(manager.StartPopulating(4, 2, 2, data, 7));
+  gManualNow = 1299;
+  manager.Poll();
+  EXPECT_EQ(root.reports, 0);
+  gManualNow = 1300;
+  manager.Poll();
+  ASSERT_EQ(root.reports, 1);
+  EXPECT_EQ(root.texts[0], "Slow: Created 0 instances");
+  EXPECT_EQ(root.fractions[0], 0.0f);
+  gManualNow = 1500;  // 200 ms after the last report
+  manager.Poll();
+  EXPECT_EQ(root.reports, 1);
+  gReleased = true;
+  struct Counter : Orvane::OVMessenger {
+    void ReceiveAMessage(Orvane::OVMessenger*, Orvane::OVMessage& m) override {
+      created = created || m.GetMessageID() == kPopulationCreatedMessage;
+    }
+    bool created = false;
+  } counter;
+  counter.ListenTo(&manager);
+  while (!counter.created) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    manager.Poll();
+  }
+  EXPECT_FALSE(manager.AbortRequested());
+  size_t placed = 0;
+  for (unsigned t = 0; t < 4; ++t) placed += manager.TileInstances(t).size();
+  EXPECT_EQ(placed, 9u);  // cells at -10, 0 and 10 along each axis
+  counter.StopListeningTo(&manager);
+}
+
+}  // namespace
