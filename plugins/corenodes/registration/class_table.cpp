@@ -25,6 +25,7 @@
 #include "plugins/corenodes/objects/object_writer_lvo.h"
 #include "plugins/corenodes/objects/poly_cube.h"
 #include "plugins/corenodes/objects/poly_sphere.h"
+#include "plugins/corenodes/objects/populator3.h"
 #include "plugins/corenodes/objects/rock.h"
 #include "plugins/corenodes/planet/cube_geometry_shader.h"
 #include "plugins/corenodes/planet/octahedron_geometry_shader.h"
@@ -202,6 +203,7 @@ const CoreNodesClassRow kCoreNodesClasses[] = {
     {88, "object/populatable", "poly_sphere", PolySphere_create, PolySphere_destroy},
     {89, "object/populatable", "rock", Rock_create, Rock_destroy},
     {90, "object/populatable", "lvo_reader", LVOReader_create, LVOReader_destroy},
+    {92, "hidden", "populator_v3", Populator3_create, Populator3_destroy},
     {93, "hidden", "object_writer_err", ObjectWriterErr_create, ObjectWriterErr_destroy},
     {96, "hidden", "object_writer_lvo", ObjectWriterLVO_create, ObjectWriterLVO_destroy},
     {97, "function/debug", "notifier", Notifier_Create, Notifier_Destroy},

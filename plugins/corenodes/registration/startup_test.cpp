@@ -109,6 +109,7 @@ const Row kRows[] = {
     {88, "poly_sphere", "object/populatable", "PolySphere"},
     {89, "rock", "object/populatable", "Rock"},
     {90, "lvo_reader", "object/populatable", "LVOReader"},
+    {92, "populator_v3", "hidden", "Populator3"},
     {93, "object_writer_err", "hidden", "ObjectWriterErr"},
     {96, "object_writer_lvo", "hidden", "ObjectWriterLVO"},
     {97, "notifier", "function/debug", "Notifier"},
