@@ -9,6 +9,7 @@
 #include "nxlib/foundation/mersenne_twister.h"
 #include "plugins/corenodes/objects/populator3.h"
 #include "plugins/corenodes/objects/populator3_test_util.h"
+#include "plugins/corenodes/registration/module_test_util.h"
 
 namespace {
 
@@ -346,6 +347,43 @@ TEST_F(PopulatorFixture, BoundsEncloseTheMovedInstanceScene) {
   EXPECT_FLOAT_EQ(r.boundsMax[0], -4.0f);
   EXPECT_FLOAT_EQ(r.boundsMin[1], 0.0f);
   EXPECT_FLOAT_EQ(r.boundsMax[1], 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+class TestPlanet : public nxBase {
+ public:
+  TestPlanet() {
+    Param(centre, "centre", nxVector(0, -1000, 0));
+    Param(radius, "radius", 1000.0);
+    DeclareTrue("is_planet");
+    DeclareTrue("is_scene_maker");
+  }
+  nxVector centre;
+  double radius = 1000.0;
+};
+
+TEST_F(PopulatorFixture, InstancesStandOnThePlanetSphereBeforeTheTerrain) {
+  // The sphere shader comes by name from the module, as in a run.
+  ASSERT_TRUE(corenodestest::LoadCoreNodes());
+  auto* planet = objtest::MakeNode<TestPlanet>("populator_v3_test_planet", &root);
+  planet->SetName("World");
+  auto* terrain = objtest::MakeNode<poptest::NormalShader>("populator_v3_test_normal", &root);
+  terrain->SetName("Terrain");
+  Set("sit_on_terrain", static_cast<unsigned char>(1));
+  Set("planet", nxString("World"));
+  Set("terrain_shader", nxString("Terrain"));
+  Set("area_size_xz", nx2Vector(200, 200));
+  Populate();
+  ASSERT_EQ(pop->InstanceCount(), 625);  // na = ceil(sqrt(20)) = 5
+  EXPECT_EQ(terrain->calls, 625) << "the terrain after the sphere, once per cell";
+  for (int k = 0; k < pop->InstanceCount(); ++k) {
+    const nxVector p = ParticlePosition(Rec(k));
+    ASSERT_NEAR((p - nxVector(0, -1000, 0)).Length(), 1000.0, 1e-3) << k;
+  }
+  EXPECT_LT(ParticlePosition(Rec(0)).y, 0.0) << "a corner cell sinks with the curvature";
 }
 
 }  // namespace
