@@ -11,6 +11,7 @@
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/param_type.h"
 #include "plugins/corenodes/objects/populator3_test_util.h"
+#include "plugins/corenodes/registration/module_test_util.h"
 
 namespace {
 
@@ -184,6 +185,22 @@ TEST_F(PopulatorFixture, FirstCreationLinksComputeTerrainAndDrawsASeed) {
   EXPECT_LE(seed, 65535);
   ASSERT_TRUE(created->GetParam("planet", link, nullptr));
   EXPECT_EQ(link.LinkString().Length(), 0u);
+}
+
+TEST_F(PopulatorFixture, FirstCreationFindsThePlanetTheTerrainFeeds) {
+  ASSERT_TRUE(corenodestest::LoadCoreNodes());
+  auto* terrain = objtest::MakeNode<poptest::ColourShader>("populator_v3_test_colour", &root);
+  terrain->SetName("Compute Terrain");
+  nxBase* planet = nxClasses.CreateObjectLean(nxString("planet"), &root, 1);
+  ASSERT_NE(planet, nullptr);
+  nxtest::Capture(
+      [&] { planet->SetParam("surface_shader", nxString("Compute Terrain"), nullptr); });
+  Populator3* created = nullptr;
+  nxtest::Capture(
+      [&] { created = objtest::MakeNode<Populator3>("populator_v3_test", &root, true); });
+  nxFile link;
+  ASSERT_TRUE(created->GetParam("planet", link, nullptr));
+  EXPECT_EQ(std::string(link.LinkString().Str()), std::string(planet->NameAndPath().Str()));
 }
 
 TEST_F(PopulatorFixture, CouplesItsMirroredParametersWithoutEchoes) {
