@@ -9,7 +9,6 @@
 #include "lvlib/app/core.h"
 #include "lvlib/app/project.h"
 #include "lvlib/view3d/view_object.h"
-#include "nxlib/foundation/mersenne_twister.h"
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/nodes/host_hooks.h"
 #include "nxlib/nodes/report.h"
@@ -18,6 +17,7 @@
 #include "nxlib/scene/scene.h"
 #include "nxlib/scene/shader.h"
 #include "plugins/corenodes/objects/populator3.h"
+#include "plugins/corenodes/objects/populator3_cell_draws.h"
 
 namespace {
 
@@ -87,7 +87,11 @@ void Populator3::CalcTransformMatrix(PopulatorParticle3& record, const nxFVector
 void Populator3::CalcBounds(PopulatorParticle3& record) const {
   const nxBoundingBox local =
       instanceScenes_[static_cast<size_t>(record.variation)]->BoundingBoxT();
-  const nxBoundingBox box = ParticleTransform(record).BoundingBox(local);
+  // The corners only go forward, so the record's matrix is widened without inverting it.
+  nxMatrix4x4<double> m;
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) m.m[r][c] = record.matrix[4 * r + c];
+  const nxBoundingBox box = nxTransform<double>(m, m).BoundingBox(local);
   record.boundsMin[0] = static_cast<float>(box.min.x);
   record.boundsMin[1] = static_cast<float>(box.min.y);
   record.boundsMin[2] = static_cast<float>(box.min.z);
@@ -264,7 +268,6 @@ bool Populator3::Place(unsigned int& progress, bool stopped, nxShader* sphere, n
 
   nxRenderState state(nullptr, nullptr);
   nxShadingInterface& si = state.ShadingInterface();
-  nxMersenneTwister mt;
   int64_t n = 0;
   for (int64_t tb = 0; tb < nb; ++tb) {
     for (int64_t ta = 0; ta < na; ++ta) {
@@ -280,9 +283,9 @@ bool Populator3::Place(unsigned int& progress, bool stopped, nxShader* sphere, n
         for (int64_t i = 0; i < na; ++i, ++n) {
           const int64_t a = ta * na + i;
           // Every cell draws from a generator of its own, so no cell depends on another.
-          mt.sgenrand(
-              static_cast<uint32_t>(static_cast<uint32_t>(seed_) + static_cast<uint32_t>(n)));
-          const uint64_t r1 = mt.genrand(), r2 = mt.genrand(), r3 = mt.genrand();
+          // The same draws as an nxMersenneTwister seeded with seed + n (32-bit sum).
+          Populator3CellDraws mt(static_cast<uint32_t>(seed_) + static_cast<uint32_t>(n));
+          const uint64_t r1 = mt.Next(), r2 = mt.Next(), r3 = mt.Next();
           const double x = (a * s.x - 0.5 * A.x) + (U(r3) - 0.5) * s.x * R.x;
           const double z = (b * s.y - 0.5 * A.y) + (U(r2) - 0.5) * s.y * R.y;
           const nxVector local(x, 0.0, z);
@@ -291,7 +294,7 @@ bool Populator3::Place(unsigned int& progress, bool stopped, nxShader* sphere, n
           si.N() = si.Ng() = si.Nt() = nxVector(0, 1, 0);
           if (sphere) sphere->Displace(si);
           if (terrain) terrain->Displace(si);
-          mt.genrand(), mt.genrand(), mt.genrand();
+          mt.Next(), mt.Next(), mt.Next();
 
           nxVector up(0, 1, 0);
           const double d = si.Ng().Dot(si.N());
@@ -305,7 +308,7 @@ bool Populator3::Place(unsigned int& progress, bool stopped, nxShader* sphere, n
             const double length = v.Length();
             up = length > 1e-12 ? v * (1.0 / length) : v * 1e12;
           }
-          const uint64_t r7 = mt.genrand(), r8 = mt.genrand(), r9 = mt.genrand();
+          const uint64_t r7 = mt.Next(), r8 = mt.Next(), r9 = mt.Next();
           const int32_t variation =
               static_cast<int32_t>(std::floor((variationCount_ - 0.01) * U(r9)));
 

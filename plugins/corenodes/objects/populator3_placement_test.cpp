@@ -8,6 +8,7 @@
 
 #include "nxlib/foundation/mersenne_twister.h"
 #include "plugins/corenodes/objects/populator3.h"
+#include "plugins/corenodes/objects/populator3_cell_draws.h"
 #include "plugins/corenodes/objects/populator3_test_util.h"
 #include "plugins/corenodes/registration/module_test_util.h"
 
@@ -119,6 +120,18 @@ TEST_F(PopulatorFixture, EachCellDrawsFromItsOwnGeneratorSoSeedPlusOneShiftsByOn
   Populate();
   for (int k = 0; k < 256; ++k)
     ASSERT_EQ(std::memcmp(&Rec(k), &base[static_cast<size_t>(k)], sizeof(PopulatorParticle3)), 0);
+}
+
+TEST(Populator3CellDraws, GivesTheFirstNineOutputsOfAFreshlySeededGenerator) {
+  std::vector<uint32_t> seeds = {0u, 1u, 4357u, 65535u, 0x7fffffffu, 0x80000000u, 0xffffffffu};
+  for (uint32_t s = 0; s < 20000; ++s) seeds.push_back(s * 2654435761u);
+  for (uint32_t seed : seeds) {
+    nxMersenneTwister reference;
+    reference.sgenrand(seed);
+    Populator3CellDraws draws(seed);
+    for (int i = 0; i < Populator3CellDraws::kDraws; ++i)
+      ASSERT_EQ(draws.Next(), reference.genrand()) << "seed " << seed << " draw " << i;
+  }
 }
 
 TEST_F(PopulatorFixture, ASpacingOfZeroReportsAndKeepsTheInstances) {
