@@ -6,6 +6,9 @@
 #include <cstring>
 #include <string>
 
+#include "lvlib/app/project.h"
+#include "lvlib/mainwindow/application_window.h"
+#include "lvlib/view3d/view_object.h"
 #include "nxlib/foundation/mersenne_twister.h"
 #include "plugins/corenodes/objects/populator3.h"
 #include "plugins/corenodes/objects/populator3_cell_draws.h"
@@ -397,6 +400,68 @@ TEST_F(PopulatorFixture, InstancesStandOnThePlanetSphereBeforeTheTerrain) {
     ASSERT_NEAR((p - nxVector(0, -1000, 0)).Length(), 1000.0, 1e-3) << k;
   }
   EXPECT_LT(ParticlePosition(Rec(0)).y, 0.0) << "a corner cell sinks with the curvature";
+}
+
+}  // namespace
+
+namespace {
+
+class FakeRenderNode : public nxBase {
+ public:
+  FakeRenderNode() {
+    Param(master, "master", static_cast<unsigned char>(0));
+    Param(camera, "camera", nxString());
+  }
+  unsigned char master = 0;
+  nxString camera;
+};
+
+// A camera without a view: followed as the clipping camera, but it clips nothing.
+class FakeCamera : public nxBase, public apViewObject {
+ public:
+  FakeCamera() { DeclareTrue("is_camera"); }
+};
+
+TEST(Populator3Camera, TheClippingCameraFollowsTheProjectsActiveCameraEvenWhenValid) {
+  Orvane::OVRect bounds;
+  apApplicationWindow window(nullptr, 2, 15, bounds, apApplicationWindow::kTitle);
+  apProject project;
+  nxtest::Capture([&] { project.InitProject(&window); });
+  auto* render = objtest::MakeNode<FakeRenderNode>("populator_v3_test_render", &project);
+  project.SetMasterRenderNode(render);
+  for (const char* name : {"Cam A", "Cam B"})
+    objtest::MakeNode<FakeCamera>("populator_v3_test_camera", &project)->SetName(name);
+  auto* pop = objtest::MakeNode<Populator3>("populator_v3_test", &project);
+  pop->SetName("Pop");
+  auto set = [](nxBase* node, const char* name, const nxString& text) {
+    nxtest::Capture([&] { node->SetParam(name, text, nullptr); });
+  };
+  auto clipping = [pop] {
+    nxFile link;
+    pop->GetParam("clipping_camera", link, nullptr);
+    return std::string(link.LinkString().Str());
+  };
+  nxtest::Capture([&] {
+    pop->SetParam("sit_on_terrain", static_cast<unsigned char>(0), nullptr, true);
+    pop->SetParam("area_size_xz", nx2Vector(20, 20), nullptr, true);
+    pop->SetParam("clip_to_camera", static_cast<unsigned char>(1), nullptr, true);
+  });
+  set(render, "camera", nxString("Cam A"));
+  nxtest::Capture([&] { EXPECT_TRUE(pop->PopulateIfNecessary()); });
+  EXPECT_EQ(clipping(), "Cam A");
+  EXPECT_FALSE(pop->NeedsPopulate());
+  EXPECT_EQ(pop->InstanceCount(), 16);
+
+  // A valid population still follows a new active camera, and so becomes invalid and rebuilds.
+  set(render, "camera", nxString("Cam B"));
+  const nxtest::Output out = nxtest::Capture([&] { EXPECT_TRUE(pop->PopulateIfNecessary()); });
+  EXPECT_EQ(clipping(), "Cam B");
+  EXPECT_NE(out.out.find("16 objects created by Populator \"Pop\""), std::string::npos);
+
+  set(render, "camera", nxString());
+  nxtest::Capture([&] { pop->PopulateIfNecessary(); });
+  EXPECT_EQ(clipping(), "") << "no active camera empties the link";
+  project.SetMasterRenderNode(nullptr);
 }
 
 }  // namespace
