@@ -275,6 +275,14 @@ TEST_F(PopulatorFixture, CouplesItsMirroredParametersWithoutEchoes) {
   EXPECT_EQ(get2("object_spacing_xz").x, 4.0);
 }
 
+TEST_F(PopulatorFixture, ALinkedObjectIsPutIntoPopulationMode) {
+  EXPECT_EQ(maker->populationMode, 1);
+  nxtest::Capture([&] { maker->SetParam("population_mode", 0, nullptr, true); });
+  Set("object_maker", nxString());
+  Set("object_maker", nxString("Quad"));
+  EXPECT_EQ(maker->populationMode, 1);
+}
+
 TEST_F(PopulatorFixture, UserLinkEditsSwitchTheirCompanions) {
   // Link edits that change nothing resolved reach no handler, so the targets exist.
   for (const char* name : {"Dens", "T"}) {

@@ -21,6 +21,7 @@ namespace poptest {
 // variation number so variations can be told apart.
 class QuadMaker : public nxSceneMaker {
  public:
+  QuadMaker() { Param(populationMode, "population_mode", 0); }
   bool Make(nxScene& scene, Context context) override {
     ++makes;
     contexts.push_back(context);
@@ -48,7 +49,8 @@ class QuadMaker : public nxSceneMaker {
   int variations = 0;
   bool fail = false;
   bool castShadows = true;
-  int gridCells = 1;  // the quad is split into gridCells x gridCells squares
+  int gridCells = 1;
+  int populationMode = 0;  // the quad is split into gridCells x gridCells squares
   int makes = 0;
   std::vector<int> contexts;
   std::vector<int> variationsSeen;
