@@ -286,7 +286,9 @@ void Populator3::OnParamChanged(int index, nxBase* changer) {
 
 void Populator3::OnDependencyParamChanged(nxBase* origin, int index, nxBase* via, nxBase* changer) {
   const nxString name = origin ? origin->ParamName(index) : nxString();
+  // A linked object's switch is "show_wireframe", the populator's own "show_wireframes".
   const bool previewOnly = name == "show_b-box_in_preview" || name == "show_wireframe" ||
+                           name == "show_wireframes" ||
                            apPreviewDisplayOptions::IsThisYourParamByName(name);
   if (!previewOnly) {
     nxBase* planet = Resolve(planet_);

@@ -358,6 +358,10 @@ TEST_F(PopulatorFixture, UpstreamChangesThroughThePlanetOrAnUnusedCameraKeepTheP
   pop->OnDependencyParamChanged(planet, 0, planet, nullptr);
   EXPECT_TRUE(pop->NeedsPopulate()) << "the planet itself";
   Populate();
+  int wire = 0;
+  ASSERT_TRUE(maker->FindParam(wire, "show_wireframe"));
+  pop->OnDependencyParamChanged(maker, wire, maker, nullptr);
+  EXPECT_FALSE(pop->NeedsPopulate()) << "a preview switch of the object";
   pop->OnDependencyParamChanged(origin, 0, origin, nullptr);
   EXPECT_TRUE(pop->NeedsPopulate()) << "another linked node";
 }

@@ -21,7 +21,10 @@ namespace poptest {
 // variation number so variations can be told apart.
 class QuadMaker : public nxSceneMaker {
  public:
-  QuadMaker() { Param(populationMode, "population_mode", 0); }
+  QuadMaker() {
+    Param(populationMode, "population_mode", 0);
+    Param(showWireframe, "show_wireframe", 1);
+  }
   bool Make(nxScene& scene, Context context) override {
     ++makes;
     contexts.push_back(context);
@@ -50,7 +53,8 @@ class QuadMaker : public nxSceneMaker {
   bool fail = false;
   bool castShadows = true;
   int gridCells = 1;
-  int populationMode = 0;  // the quad is split into gridCells x gridCells squares
+  int populationMode = 0;
+  unsigned char showWireframe = 1;  // the quad is split into gridCells x gridCells squares
   int makes = 0;
   std::vector<int> contexts;
   std::vector<int> variationsSeen;
