@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "lvlib/preview/gl_mesh_lines_lod_renderer.h"
+#include "lvlib/preview/mesh_lines_lod_renderer.h"
 #include "lvlib/view3d/preview_handler.h"
 #include "nxlib/foundation/system_time.h"
 

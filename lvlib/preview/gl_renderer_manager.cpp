@@ -30,6 +30,116 @@ void RemoveLists(std::map<unsigned int, std::vector<std::shared_ptr<R>>>& map,
 
 apGLRendererManager::~apGLRendererManager() { DestroyAllRenderers(); }
 
+void apGLRendererManager::AddBoundingBoxRenderer(std::shared_ptr<apGLBoundingBoxRenderer> renderer,
+                                                 const unsigned int& context) {
+  if (!renderer) return;
+  AddBoundingBoxRenderer(std::vector<std::shared_ptr<apGLBoundingBoxRenderer>>{renderer}, context);
+}
+
+void apGLRendererManager::AddBoundingBoxRenderer(
+    std::vector<std::shared_ptr<apGLBoundingBoxRenderer>> renderers, const unsigned int& context) {
+  if (renderers.empty() || context == 0) return;
+  RemoveBoundingBoxRenderer(context);
+  boundingBoxes_[context] = std::move(renderers);
+  boundingBoxContexts_.insert(context);
+}
+
+void apGLRendererManager::RemoveBoundingBoxRenderer(const unsigned int& context) {
+  if (context == 0) return;
+  auto it = boundingBoxes_.find(context);
+  if (it == boundingBoxes_.end()) return;
+  for (const auto& renderer : it->second) {
+    if (renderer && renderer->GetDisplayList() != 0)
+      SendRelease(kPreviewRendererRemovedMessage, {renderer->GetDisplayList()}, context);
+  }
+  boundingBoxes_.erase(it);
+  boundingBoxContexts_.erase(context);
+}
+
+int apGLRendererManager::DrawBoundingBoxRendererAtIndex(const unsigned int& context,
+                                                        const unsigned long& index,
+                                                        const nxView& view) {
+  if (context == 0) return 0;
+  auto it = boundingBoxes_.find(context);
+  if (it == boundingBoxes_.end() || index >= it->second.size() || !it->second[index]) return 0;
+  return it->second[index]->Draw(view);
+}
+
+int apGLRendererManager::DrawMeshLinesRendererAtIndex(const unsigned int& context,
+                                                      const unsigned long& index,
+                                                      const nxView& view, unsigned char shaded) {
+  if (context == 0) return 0;
+  auto it = meshLines_.find(context);
+  if (it == meshLines_.end() || index >= it->second.size() || !it->second[index]) return 0;
+  return it->second[index]->Draw(view, shaded);
+}
+
+void apGLRendererManager::AddBillboardRenderer(const unsigned int& context) {
+  if (context == 0) return;
+  RemoveBillboardRenderer(context);
+  billboards_[context] = std::make_shared<apGL3CrossBillboardRenderer>();
+}
+
+void apGLRendererManager::RemoveBillboardRenderer(const unsigned int& context) {
+  if (context == 0) return;
+  auto it = billboards_.find(context);
+  if (it == billboards_.end()) return;
+  if (it->second) it->second->DisposeGLResources();
+  billboards_.erase(it);
+}
+
+std::shared_ptr<apGL3CrossBillboardRenderer> apGLRendererManager::GetBillboardRenderer(
+    const unsigned int& context) const {
+  if (context == 0) return nullptr;
+  auto it = billboards_.find(context);
+  return it == billboards_.end() ? nullptr : it->second;
+}
+
+void apGLRendererManager::CreateBillboardData(const unsigned int& context,
+                                              const unsigned int& objectID) {
+  if (context == 0) return;
+  std::vector<BillboardEntry>& entries = billboardData_[context];
+  for (auto it = entries.begin(); it != entries.end(); ++it) {
+    if (it->objectID == objectID) {
+      entries.erase(it);
+      break;
+    }
+  }
+  BillboardEntry entry;
+  entry.objectID = objectID;
+  entries.push_back(entry);
+  billboardDataContexts_.insert(context);
+}
+
+unsigned int apGLRendererManager::GetBillboardTexID(const unsigned int& context,
+                                                    const unsigned int& objectID) const {
+  if (context == 0) return 0;
+  auto it = billboardData_.find(context);
+  if (it == billboardData_.end()) return 0;
+  for (const BillboardEntry& entry : it->second)
+    if (entry.objectID == objectID) return entry.texture;
+  return 0;
+}
+
+void apGLRendererManager::RenderBillboardData(const unsigned int& context,
+                                              const unsigned int& objectID,
+                                              std::shared_ptr<nxScene> scene, nxBoundingBox& box,
+                                              const nxMatrix4x4<double>& matrix,
+                                              const unsigned char& filled,
+                                              const unsigned char& textured) {
+  if (context == 0 || billboardData_.find(context) == billboardData_.end()) return;
+  ++billboardRenders_;
+}
+
+std::vector<unsigned int> apGLRendererManager::BillboardObjectIds(
+    const unsigned int& context) const {
+  std::vector<unsigned int> ids;
+  auto it = billboardData_.find(context);
+  if (it != billboardData_.end())
+    for (const BillboardEntry& entry : it->second) ids.push_back(entry.objectID);
+  return ids;
+}
+
 void apGLRendererManager::AddMeshLinesRenderer(std::shared_ptr<apGLMeshLinesRenderer> renderer,
                                                const unsigned int& context) {
   if (!renderer) return;
@@ -122,6 +232,7 @@ bool apGLRendererManager::DoTexturesNeedUpdate(const unsigned int& context) cons
 }
 
 void apGLRendererManager::DestroyAllRenderers() {
+  while (!boundingBoxContexts_.empty()) RemoveBoundingBoxRenderer(*boundingBoxContexts_.begin());
   while (!meshLinesContexts_.empty()) RemoveMeshLinesRenderer(*meshLinesContexts_.begin());
 }
 

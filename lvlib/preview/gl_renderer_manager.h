@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "lvlib/preview/gl_renderers.h"
+#include "nxlib/foundation/bounding_box.h"
+#include "nxlib/foundation/matrix.h"
 
 class nxBase;
 class nxView;
@@ -31,6 +33,10 @@ class apGLRendererManager {
   nxBase* OwningNode() const { return owningNode_; }
 
   // Each Add replaces what the context had of that kind; null or empty adds nothing.
+  void AddBoundingBoxRenderer(std::shared_ptr<apGLBoundingBoxRenderer> renderer,
+                              const unsigned int& context);
+  void AddBoundingBoxRenderer(std::vector<std::shared_ptr<apGLBoundingBoxRenderer>> renderers,
+                              const unsigned int& context);
   void AddMeshLinesRenderer(std::shared_ptr<apGLMeshLinesRenderer> renderer,
                             const unsigned int& context);
   void AddMeshLinesRenderer(std::vector<std::shared_ptr<apGLMeshLinesRenderer>> renderers,
@@ -43,6 +49,7 @@ class apGLRendererManager {
                            const unsigned int& context);
 
   // Drop the context's renderers of that kind and send their GL names to its owner.
+  void RemoveBoundingBoxRenderer(const unsigned int& context);
   void RemoveMeshLinesRenderer(const unsigned int& context);
   void RemoveSkeletonRenderer(const unsigned int& context);
   void RemoveTexturedRenderer(const unsigned int& context);
@@ -51,6 +58,31 @@ class apGLRendererManager {
   int DrawMeshLinesRenderer(const unsigned int& context, const nxView& view, unsigned char shaded);
   int DrawSkeletonRenderer(const unsigned int& context, const nxView& view);
   int DrawTexturedRenderer(const unsigned int& context, const nxView& view);
+  // One renderer by its place in the list given at registration; 0 out of range.
+  int DrawBoundingBoxRendererAtIndex(const unsigned int& context, const unsigned long& index,
+                                     const nxView& view);
+  int DrawMeshLinesRendererAtIndex(const unsigned int& context, const unsigned long& index,
+                                   const nxView& view, unsigned char shaded);
+
+  // --- Crossed billboards: one renderer per context, and per context textures of objects
+  // named by the caller's ids.
+  void AddBillboardRenderer(const unsigned int& context);
+  void RemoveBillboardRenderer(const unsigned int& context);
+  std::shared_ptr<apGL3CrossBillboardRenderer> GetBillboardRenderer(
+      const unsigned int& context) const;
+  // A fresh entry without texture, replacing the object's earlier one and going last.
+  void CreateBillboardData(const unsigned int& context, const unsigned int& objectID);
+  // 0 before the entry was rendered.
+  unsigned int GetBillboardTexID(const unsigned int& context, const unsigned int& objectID) const;
+  // Renders the scene into the object's textures; counts the requests, since a build without a
+  // texture generator leaves the entries as they were.
+  void RenderBillboardData(const unsigned int& context, const unsigned int& objectID,
+                           std::shared_ptr<nxScene> scene, nxBoundingBox& box,
+                           const nxMatrix4x4<double>& matrix, const unsigned char& filled,
+                           const unsigned char& textured);
+  int BillboardRenders() const { return billboardRenders_; }
+  // The object ids of a context's billboard entries, in order.
+  std::vector<unsigned int> BillboardObjectIds(const unsigned int& context) const;
 
   // Marks every context with a textured renderer for a texture refresh before its next draw.
   void SetTexturesNeedUpdate();
@@ -67,10 +99,22 @@ class apGLRendererManager {
 
  private:
   nxBase* owningNode_ = nullptr;  // not owned
+  struct BillboardEntry {
+    std::shared_ptr<std::vector<unsigned char>> pixels;
+    unsigned int texture = 0;
+    unsigned int objectID = 0;
+  };
+
+  std::map<unsigned int, std::vector<std::shared_ptr<apGLBoundingBoxRenderer>>> boundingBoxes_;
+  std::set<unsigned int> boundingBoxContexts_;
   std::map<unsigned int, std::vector<std::shared_ptr<apGLMeshLinesRenderer>>> meshLines_;
   std::set<unsigned int> meshLinesContexts_;
   std::map<unsigned int, std::shared_ptr<apGLTexturedRenderer>> textured_;
   std::set<unsigned int> staleTextureContexts_;
   std::map<unsigned int, std::vector<std::shared_ptr<apGLSkeletonRenderer>>> skeletons_;
   std::set<unsigned int> skeletonContexts_;
+  std::map<unsigned int, std::vector<BillboardEntry>> billboardData_;
+  std::set<unsigned int> billboardDataContexts_;
+  std::map<unsigned int, std::shared_ptr<apGL3CrossBillboardRenderer>> billboards_;
+  int billboardRenders_ = 0;
 };

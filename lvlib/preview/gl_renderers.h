@@ -1,14 +1,51 @@
-// The preview renderers an object node registers per GL context: mesh lines, textured mesh and
-// skeleton. They hold the scene they were prepared from; nothing is compiled until a view draws.
+// The preview renderers an object node registers per GL context: bounding boxes, mesh lines,
+// textured mesh, skeleton and crossed billboards. They hold the scene they were prepared from;
+// nothing is compiled until a view draws.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "nxlib/foundation/transform.h"
+
 class nxBase;
 class nxScene;
 class nxView;
+
+// The twelve edges of one scene's box.
+class apGLBoundingBoxRenderer {
+ public:
+  virtual ~apGLBoundingBoxRenderer() = default;
+  virtual void Init(std::shared_ptr<nxScene> scene) { scene_ = std::move(scene); }
+  // The number of edges drawn.
+  virtual int Draw(const nxView& view) { return 0; }
+  // The compiled display list, 0 for none.
+  virtual uint32_t GetDisplayList() const { return 0; }
+
+  std::shared_ptr<nxScene> Scene() const { return scene_.lock(); }
+
+ protected:
+  std::weak_ptr<nxScene> scene_;
+};
+
+// Draws instances as three crossed textured planes: SetupForRender once with the texture, Draw
+// per instance, CleanupAfterRender once.
+class apGL3CrossBillboardRenderer {
+ public:
+  virtual ~apGL3CrossBillboardRenderer() = default;
+  virtual void SetupForRender(const unsigned int& texture) { texture_ = texture; }
+  virtual void Draw(const nxView& view, nxTransform<float>& transform) { ++draws_; }
+  virtual void CleanupAfterRender() { texture_ = 0; }
+  virtual void DisposeGLResources() {}
+
+  unsigned int Texture() const { return texture_; }
+  int Draws() const { return draws_; }
+
+ protected:
+  unsigned int texture_ = 0;
+  int draws_ = 0;
+};
 
 class apGLMeshLinesRenderer {
  public:

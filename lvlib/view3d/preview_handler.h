@@ -46,7 +46,26 @@ class apPreviewHandler : public nxPreviewHandler {
   virtual bool DrawWireframe(const nxView& view, const unsigned int& context) { return false; }
   virtual bool DrawSmoothShaded(const nxView& view, const unsigned int& context) { return false; }
   virtual bool DrawTextured(const nxView& view, const unsigned int& context) { return false; }
+  // One renderer of the manager by index; nothing by default.
+  virtual bool DrawWireframeAtIndex(const nxView& view, const unsigned long& index,
+                                    const unsigned int& context) {
+    return false;
+  }
+  virtual bool DrawSmoothShadedAtIndex(const nxView& view, const unsigned long& index,
+                                       const unsigned int& context) {
+    return false;
+  }
+  virtual bool DrawTextured(const nxView& view, const unsigned long& index,
+                            const unsigned int& context) {
+    return false;
+  }
   virtual bool SupportsPreviewDisplayOptions() { return false; }
+  virtual void DisplayModeChanged(const unsigned int& context) {}
+  // True: the preview draws the node in its flat preview colour in that display mode.
+  virtual bool ShouldUsePreviewColourForRender(int displayMode) { return true; }
+  virtual void RemoveWireframeRendererForContext(const unsigned int& context) {
+    RendererManager().RemoveMeshLinesRenderer(context);
+  }
   // Asks the views (message 10059); 1 (Bounding Box) when none answers.
   virtual int GetCurrentPreviewObjectDisplayMode(const unsigned int& context);
   virtual void AddMeshLinesRenderer(std::vector<std::shared_ptr<apGLMeshLinesRenderer>> list,

@@ -35,6 +35,7 @@
 #include "plugins/corenodes/objects/octahedron.h"
 #include "plugins/corenodes/objects/poly_cube.h"
 #include "plugins/corenodes/objects/poly_sphere.h"
+#include "plugins/corenodes/objects/populator3.h"
 #include "plugins/corenodes/objects/rock.h"
 #include "plugins/corenodes/planet/cube_geometry_shader.h"
 #include "plugins/corenodes/planet/octahedron_geometry_shader.h"
@@ -224,6 +225,7 @@ const CoreNodesClassRow kCoreNodesClasses[] = {
     {89, "object/populatable", "rock", Rock_create, Rock_destroy},
     {90, "object/populatable", "lvo_reader", LVOReader_create, LVOReader_destroy},
     {91, "water", "lake", Lake_create, Lake_destroy},
+    {92, "hidden", "populator_v3", Populator3_create, Populator3_destroy},
     {93, "hidden", "object_writer_err", ObjectWriterErr_create, ObjectWriterErr_destroy},
     {94, "hidden", "object_writer_lwo", ObjectWriterLWO_create, ObjectWriterLWO_destroy},
     {95, "hidden", "object_writer_obj", ObjectWriterOBJ_create, ObjectWriterOBJ_destroy},

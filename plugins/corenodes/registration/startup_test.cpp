@@ -118,6 +118,7 @@ const Row kRows[] = {
     {89, "rock", "object/populatable", "Rock"},
     {90, "lvo_reader", "object/populatable", "LVOReader"},
     {91, "lake", "water", "Lake"},
+    {92, "populator_v3", "hidden", "Populator3"},
     {93, "object_writer_err", "hidden", "ObjectWriterErr"},
     {94, "object_writer_lwo", "hidden", "ObjectWriterLWO"},
     {95, "object_writer_obj", "hidden", "ObjectWriterOBJ"},

@@ -35,6 +35,7 @@ constexpr unsigned int kLine = 0x1B01;
 constexpr unsigned int kFill = 0x1B02;
 constexpr unsigned int kGluLine = 100011;
 constexpr unsigned int kGluFill = 100012;
+constexpr unsigned int kGreater = 0x0204;
 
 struct GlEntryPoints {
   void (*pushAttrib)(unsigned int) = nullptr;
@@ -50,6 +51,10 @@ struct GlEntryPoints {
   void (*begin)(unsigned int) = nullptr;
   void (*end)() = nullptr;
   void (*vertex3d)(double, double, double) = nullptr;
+  void (*disable)(unsigned int) = nullptr;
+  void (*multMatrixf)(const float*) = nullptr;
+  void (*scalef)(float, float, float) = nullptr;
+  void (*alphaFunc)(unsigned int, float) = nullptr;
   bool complete = false;
 };
 
@@ -75,9 +80,14 @@ const GlEntryPoints& Gl() {
     Resolve(gl.begin, "glBegin");
     Resolve(gl.end, "glEnd");
     Resolve(gl.vertex3d, "glVertex3d");
+    Resolve(gl.disable, "glDisable");
+    Resolve(gl.multMatrixf, "glMultMatrixf");
+    Resolve(gl.scalef, "glScalef");
+    Resolve(gl.alphaFunc, "glAlphaFunc");
     gl.complete = gl.pushAttrib && gl.popAttrib && gl.pushMatrix && gl.popMatrix && gl.color4f &&
                   gl.translated && gl.rotated && gl.pointSize && gl.enable && gl.lineStipple &&
-                  gl.begin && gl.end && gl.vertex3d;
+                  gl.begin && gl.end && gl.vertex3d && gl.disable && gl.multMatrixf && gl.scalef &&
+                  gl.alphaFunc;
   });
   return gl;
 }
@@ -301,4 +311,50 @@ void PreviewGl::Octahedron(bool wire) {
 
 void PreviewGl::Teapot(double size, bool wire) {
   if (Solids()) (wire ? GlSolids().wireTeapot : GlSolids().solidTeapot)(size);
+}
+void PreviewGl::SetCapability(Capability capability, bool on) {
+  if (!Available()) return;
+  if (on) {
+    Gl().enable(capability);
+  } else {
+    Gl().disable(capability);
+  }
+}
+
+void PreviewGl::PushEnableAttrib() {
+  if (Available()) Gl().pushAttrib(kEnableBit);
+}
+
+void PreviewGl::PopAttrib() {
+  if (Available()) Gl().popAttrib();
+}
+
+void PreviewGl::PushMatrix() {
+  if (Available()) Gl().pushMatrix();
+}
+
+void PreviewGl::PopMatrix() {
+  if (Available()) Gl().popMatrix();
+}
+
+void PreviewGl::MultMirrored(const float rowMajor[16]) {
+  if (!Available()) return;
+  // GL takes matrices column by column.
+  float columnMajor[16];
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) columnMajor[4 * c + r] = rowMajor[4 * r + c];
+  Gl().scalef(1.0f, 1.0f, -1.0f);
+  Gl().multMatrixf(columnMajor);
+  Gl().scalef(1.0f, 1.0f, -1.0f);
+}
+
+void PreviewGl::AlphaGreater(float ref) {
+  if (Available()) Gl().alphaFunc(kGreater, ref);
+}
+
+void PreviewGl::PlainPoints(const std::vector<nxVector>& points) {
+  if (!Available()) return;
+  Gl().begin(kPoints);
+  Vertices(points);
+  Gl().end();
 }

@@ -69,4 +69,20 @@ class PreviewGl {
   static void Torus(double innerRadius, double outerRadius, int sides, int rings, bool wire);
   static void Octahedron(bool wire);
   static void Teapot(double size, bool wire);
+
+  // GL capabilities the instance drawing switches.
+  enum Capability : unsigned int { kDepthTest = 0x0B71, kLighting = 0x0B50, kAlphaTest = 0x0BC0 };
+  static void SetCapability(Capability capability, bool on);
+  // Saves and restores the enable attributes only.
+  static void PushEnableAttrib();
+  static void PopAttrib();
+  static void PushMatrix();
+  static void PopMatrix();
+  // Multiplies the frame by Scale(1, 1, -1) x M x Scale(1, 1, -1) for a row-major scene-frame
+  // matrix M, so what is drawn after it in scene coordinates lands mirrored like the rest.
+  static void MultMirrored(const float rowMajor[16]);
+  // Fragments pass the alpha test when their alpha is greater than ref.
+  static void AlphaGreater(float ref);
+  // Points at the current size at scene-frame positions (Z mirrored).
+  static void PlainPoints(const std::vector<nxVector>& points);
 };

@@ -1,0 +1,75 @@
+// Tests of the billboard update state: the first enabled sunlight, the node's colour and
+// highlight, and what makes two states differ.
+#include "lvlib/preview/billboard_update_state.h"
+
+#include <gtest/gtest.h>
+
+#include "nxlib/nodes/base.h"
+#include "nxlib/nodes/class_pool.h"
+
+namespace {
+
+class TestSun : public nxBase {
+ public:
+  TestSun() {
+    Param(enable, "enable", 1);
+    Param(heading, "heading", 0.0);
+    Param(elevation, "elevation", 0.0);
+  }
+  unsigned char enable = 1;
+  double heading = 0.0;
+  double elevation = 0.0;
+};
+
+nxBase* MakeSun() { return new TestSun; }
+void DestroySun(nxBase* node) { delete node; }
+
+// The class of that name may already be the real sunlight; only its parameters are used.
+nxBase* AddSun(nxBase& root, double heading, bool enabled) {
+  int id = -1;
+  if (!nxClasses.FindClassIdFromClassName(id, nxString("sunlight")))
+    nxClasses.AddClass(nxString(), nxString("sunlight"), MakeSun, DestroySun, nxString());
+  nxBase* sun = nxClasses.CreateObjectLean(nxString("sunlight"), &root, 1);
+  sun->SetParam("heading", heading, nullptr, true);
+  sun->SetParam("elevation", 30.0, nullptr, true);
+  sun->SetParam("enable", static_cast<unsigned char>(enabled ? 1 : 0), nullptr, true);
+  return sun;
+}
+
+TEST(BillboardUpdateState, FollowsTheFirstEnabledSun) {
+  nxBase root;
+  AddSun(root, 10.0, false);
+  nxBase* second = AddSun(root, 20.0, true);
+  apGLBillboardUpdateState a, b;
+  a.Setup(nullptr, &root);
+  b.Setup(nullptr, &root);
+  EXPECT_TRUE(a.IsInitialised());
+  EXPECT_TRUE(a.SunFound());
+  EXPECT_EQ(a.SunHeading(), 20.0);
+  EXPECT_EQ(a.SunElevation(), 30.0);
+  EXPECT_TRUE(a == b);
+  second->SetParam("heading", 20.000001, nullptr, true);
+  b.Setup(nullptr, &root);
+  EXPECT_TRUE(a != b);
+}
+
+TEST(BillboardUpdateState, WithoutAProjectStaysNotSetUp) {
+  apGLBillboardUpdateState state;
+  state.Setup(nullptr, nullptr);
+  EXPECT_FALSE(state.IsInitialised());
+  EXPECT_FALSE(state.SunFound());
+  EXPECT_EQ(state.PreviewColour().r, 1.0f);
+}
+
+TEST(BillboardUpdateState, CopiesCompareEqualWhetherSetUpOrNot) {
+  nxBase root;
+  apGLBillboardUpdateState a, b;
+  a.Setup(nullptr, &root);
+  b = a;
+  EXPECT_TRUE(a == b);
+  b.Invalidate();
+  EXPECT_TRUE(a == b) << "being set up is not compared";
+  EXPECT_FALSE(b.IsInitialised());
+}
+
+}  // namespace

@@ -1,0 +1,306 @@
+// Tests of the version-3 populator at render time: the particles and messages of Make, the
+// instancing answers, inflation with its level of detail, ray hits, and many threads at once.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "nxlib/foundation/mersenne_twister.h"
+#include "nxlib/raytrace/render_state.h"
+#include "nxlib/scene/render_tri.h"
+#include "plugins/corenodes/objects/populator3.h"
+#include "plugins/corenodes/objects/populator3_test_util.h"
+
+namespace {
+
+using poptest::PopulatorFixture;
+
+std::vector<std::string> InsertionReports(const poptest::ProgressRoot& root) {
+  std::vector<std::string> texts;
+  for (const auto& r : root.reports)
+    if (r.text.rfind("Populator: Inserting", 0) == 0) texts.push_back(r.text);
+  return texts;
+}
+
+nxParticle ParticleOf(int k) { return nxParticle{{0, 0, 0}, k, -1}; }
+
+TEST_F(PopulatorFixture, MakeForTheRenderInsertsOneParticlePerInstance) {
+  nxScene scene;
+  scene.Init();
+  bool ok = false;
+  const nxtest::Output out = nxtest::Capture([&] { ok = pop->Make(scene, 1); });
+  ASSERT_TRUE(ok);
+  EXPECT_NE(out.out.find("10000 objects created by Populator \"Pop\""), std::string::npos);
+  EXPECT_NE(out.out.find("10000 objects (2e-05 billion triangles) inserted by Populator \"Pop\""),
+            std::string::npos)
+      << out.out;
+  ASSERT_EQ(scene.NumGroups(), 1u);
+  const nxGeomGroup& group = *scene.GetPGroup(1);
+  EXPECT_EQ(std::string(group.name.Str()), std::string(pop->NameAndPath().Str()));
+  ASSERT_TRUE(group.scene);
+  EXPECT_EQ(group.scene->NumParticles(), 10000u);
+  EXPECT_EQ(group.scene->GetParticleInflator(), static_cast<nxParticleInflator*>(pop));
+  EXPECT_FALSE(group.scene->AllowsTriSubdivision());
+  const nxParticle& p = *group.scene->GetPParticle(8);  // 1-based
+  EXPECT_EQ(p.instance, 7);
+  EXPECT_EQ(p.lastRayStamp, -1);
+  EXPECT_EQ(p.position[0], Rec(7).matrix[3]);
+  EXPECT_EQ(InsertionReports(root),
+            std::vector<std::string>{"Populator: Inserting Instances, 0 so far..."});
+}
+
+TEST_F(PopulatorFixture, MakeReportsInsertionProgressEveryTenThousand) {
+  Set("area_size_xz", nx2Vector(1600, 1600));  // 13^4 = 28561 cells
+  nxScene scene;
+  scene.Init();
+  nxtest::Capture([&] { pop->Make(scene, 1); });
+  EXPECT_EQ(InsertionReports(root),
+            (std::vector<std::string>{"Populator: Inserting Instances, 0 so far...",
+                                      "Populator: Inserting Instances, 10000 so far...",
+                                      "Populator: Inserting Instances, 20000 so far..."}));
+}
+
+TEST_F(PopulatorFixture, ThePreviewContextsNeverPopulate) {
+  nxScene scene;
+  scene.Init();
+  EXPECT_TRUE(pop->Make(scene, 2));
+  EXPECT_EQ(scene.NumGroups(), 0u);
+  EXPECT_EQ(maker->makes, 0);
+  bool ok = false;
+  nxtest::Capture([&] { ok = pop->Make(scene, 6); });
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(maker->makes, 0) << "context 6 inserts what is there";
+  ASSERT_EQ(scene.NumGroups(), 1u);
+  EXPECT_EQ(scene.GetPGroup(1)->scene->NumParticles(), 0u);
+  EXPECT_TRUE(pop->NeedsPopulate());
+}
+
+TEST_F(PopulatorFixture, AFailingPopulationFailsMake) {
+  maker->fail = true;
+  nxScene scene;
+  scene.Init();
+  bool ok = true;
+  nxtest::Capture([&] { ok = pop->Make(scene, 1); });
+  EXPECT_FALSE(ok);
+}
+
+TEST_F(PopulatorFixture, InstancingAnswersClampToTheVariations) {
+  maker->variations = 3;
+  Set("area_size_xz", nx2Vector(20, 20));
+  Populate();
+  EXPECT_TRUE(pop->IsBasicInstancer());
+  EXPECT_EQ(pop->NumInstanceScenes(), 3);
+  EXPECT_EQ(pop->InstanceScene(7), pop->InstanceScenes()[2]) << "beyond the last: the last";
+  EXPECT_EQ(pop->InstanceScene(0), pop->InstanceScenes()[0]);
+  for (int k = 0; k < pop->InstanceCount(); ++k)
+    EXPECT_EQ(pop->InstanceSceneIndex(ParticleOf(k)), Rec(k).variation);
+  const nxTransform<double> t = pop->InstanceTransform(ParticleOf(1));
+  EXPECT_EQ(t.m.m[0][3], static_cast<double>(Rec(1).matrix[3]));
+  // The inverse comes from the double matrix.
+  const nxMatrix4x4<double> product = nxMatrix4x4<double>::Mul(t.m, t.mInv);
+  EXPECT_NEAR(product.m[0][0], 1.0, 1e-12);
+  nxtest::Capture([&] { pop->SetParam("unique_variations", 0, pop, true); });
+  EXPECT_EQ(pop->NumInstanceScenes(), 1);
+}
+
+// A populator of one instance of a 10 x 10 grid quad (200 equal triangles) at the origin.
+class InflateTest : public PopulatorFixture {
+ protected:
+  void SetUp() override {
+    PopulatorFixture::SetUp();
+    maker->gridCells = 10;
+    Set("area_size_xz", nx2Vector(1, 1));
+    Set("object_spacing_xz", nx2Vector(10, 10));
+    Set("randomness_xz", nx2Vector(0, 0));
+    Set("minimum_Y_rotation", 0.0);
+    Set("maximum_Y_rotation", 0.0);
+    Populate();
+    ASSERT_EQ(pop->InstanceCount(), 1);
+    particle = ParticleOf(0);
+    elements = static_cast<int>(pop->InstanceScenes()[0]->NumSortedElements());
+  }
+  nxParticle particle;
+  int elements = 0;
+};
+
+TEST_F(InflateTest, LargeTrianglesComeOnePerCall) {
+  nxRenderState state(nullptr, nullptr);
+  ASSERT_EQ(elements, 200);
+  int counter = 0, calls = 0;
+  while (pop->InflateMore(state, particle, counter)) {
+    ++calls;
+    ASSERT_EQ(counter, calls);
+  }
+  EXPECT_EQ(counter, 200);
+  const nxtest::Output out = nxtest::Capture([&] { pop->InflateMore(state, particle, counter); });
+  EXPECT_NE(out.out.find("Counter error in populator Pop"), std::string::npos) << out.out;
+  EXPECT_EQ(counter, 200);
+}
+
+TEST_F(InflateTest, SmallTrianglesSkipByTheThreadGenerator) {
+  nxRenderState state(nullptr, nullptr);
+  state.footprintScale = 1.0;
+  state.rayDetailMultiplier = 1.0;
+  // Triangle area 0.005 (key -0.01); at distance 0.2: m = 0.01 / 0.04 = 0.25, grow 4.
+  state.RootEye = ParticlePosition(Rec(0)) + nxVector(0.2, 0, 0);
+  state.ShadingInterface().Rand()->sgenrand(12345);
+  nxMersenneTwister reference;
+  reference.sgenrand(12345);
+  int counter = 0, expected = 0;
+  bool more = true;
+  while (more) {
+    more = pop->InflateMore(state, particle, counter);
+    int remaining = elements - expected;
+    const double r = static_cast<double>(reference.genrand());
+    remaining -= static_cast<int>(
+        std::floor(std::min<double>(remaining, 0.5 + 2.0 * (r / 4294967295.0) * 3.0)));
+    expected = remaining <= 0 ? elements : elements - (remaining - 1);
+    ASSERT_EQ(counter, expected);
+  }
+  EXPECT_EQ(counter, elements);
+}
+
+TEST_F(InflateTest, TinyTrianglesEndTheInstance) {
+  nxRenderState state(nullptr, nullptr);
+  state.footprintScale = 1.0;
+  state.rayDetailMultiplier = 1.0;
+  state.RootEye = nxVector(1e9, 0, 0);
+  int counter = 0;
+  EXPECT_FALSE(pop->InflateMore(state, particle, counter));
+  EXPECT_EQ(counter, elements);
+}
+
+TEST_F(InflateTest, AnEnlargedTriangleGrowsAboutItsCentroid) {
+  nxtest::Capture([&] { pop->SetParam("render_quality", 3, nullptr, true); });  // exponent 1
+  const nxScene& scene = *pop->InstanceScenes()[0];
+  const nxTriSortElmt element = scene.GetSortedElementInfoReversed(elements);
+  ASSERT_NE(element.tri, nullptr);
+  const auto plain = pop->BuildRenderTri(Rec(0), *element.scene, *element.tri, 1.0, nullptr);
+  const auto grown = pop->BuildRenderTri(Rec(0), *element.scene, *element.tri, 4.0, nullptr);
+  const nxVector* a = plain->undisplacedPositions;
+  const nxVector* b = grown->undisplacedPositions;
+  const nxVector centre = (a[0] + a[1] + a[2]) * (1.0 / 3.0);
+  for (int i = 0; i < 3; ++i) {
+    // sqrt(4) = 2 times as far from the centroid.
+    EXPECT_NEAR((b[i] - centre).Length(), 2.0 * (a[i] - centre).Length(), 1e-9);
+    EXPECT_EQ(plain->texPositions[i].x, grown->texPositions[i].x) << "taken before enlarging";
+  }
+  // A flat quad facing up (or down): the face normal is vertical.
+  EXPECT_NEAR(std::fabs(plain->faceNormal.y), 1.0, 1e-12);
+  EXPECT_EQ(plain->geometricNormals[0].y, plain->faceNormal.y);
+}
+
+TEST_F(PopulatorFixture, AnEmptyInstanceSceneReportsTheCounterError) {
+  Set("object_maker", nxString());
+  Set("area_size_xz", nx2Vector(10, 10));
+  Populate();
+  nxRenderState state(nullptr, nullptr);
+  nxParticle particle = ParticleOf(0);
+  int counter = 0;
+  bool more = true;
+  const nxtest::Output out =
+      nxtest::Capture([&] { more = pop->InflateMore(state, particle, counter); });
+  EXPECT_FALSE(more);
+  EXPECT_NE(out.out.find("Counter error in populator Pop"), std::string::npos);
+  EXPECT_EQ(counter, 0);
+}
+
+TEST_F(PopulatorFixture, RaysHitInstancesByKind) {
+  maker->castShadows = false;
+  Set("area_size_xz", nx2Vector(10, 10));
+  Set("randomness_xz", nx2Vector(0, 0));
+  Populate();
+  pop->InstanceScenes()[0]->BuildLegacyTriAccelerator();
+  const nxVector at = ParticlePosition(Rec(0));
+  nxRenderState state(nullptr, nullptr);
+  nxParticle particle = ParticleOf(0);
+  struct Case {
+    int kind;
+    bool hits;
+  };
+  const Case cases[] = {{-1, false}, {0, true}, {1, false}, {2, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const nxRay ray(at + nxVector(0.1, 10, 0.1), at + nxVector(0.1, -10, 0.1), 1);
+    nxIntersection hit;
+    hit.pos = nxVector(99, 99, 99);
+    const bool found = pop->IntersectRay(c.kind, ray, state, particle, hit);
+    EXPECT_EQ(found, c.hits);
+    if (!c.hits) {
+      EXPECT_EQ(hit.pos.x, 99.0) << "a miss leaves the record alone";
+      continue;
+    }
+    EXPECT_NEAR(hit.pos.x, at.x + 0.1, 1e-6);
+    EXPECT_NEAR(hit.pos.y, at.y, 1e-6);
+    EXPECT_EQ(hit.group, pop->InstanceScenes()[0]->GetPGroup(1));
+    EXPECT_EQ(hit.transform.m[0][3], static_cast<double>(Rec(0).matrix[3]));
+  }
+  // A ray beside the instance misses.
+  const nxRay beside(at + nxVector(3, 10, 0), at + nxVector(3, -10, 0), 1);
+  nxIntersection hit;
+  EXPECT_FALSE(pop->IntersectRay(2, beside, state, particle, hit));
+}
+
+// Every worker inflates and traces every instance with its own render state; a generator
+// seeded per instance, never per worker, makes the results the same on any number of threads.
+struct InstanceResult {
+  std::vector<int> counters;
+  bool hit = false;
+  double hitY = 0.0;
+  bool operator==(const InstanceResult& o) const {
+    return counters == o.counters && hit == o.hit && hitY == o.hitY;
+  }
+};
+
+std::vector<InstanceResult> InflateAll(Populator3& pop, int threads) {
+  const int count = pop.InstanceCount();
+  std::vector<InstanceResult> results(static_cast<size_t>(count));
+  std::vector<std::thread> workers;
+  for (int t = 0; t < threads; ++t) {
+    workers.emplace_back([&pop, &results, count, t, threads] {
+      nxRenderState state(nullptr, nullptr);
+      state.footprintScale = 1.0;
+      state.rayDetailMultiplier = 1.0;
+      for (int k = t; k < count; k += threads) {
+        nxParticle particle = ParticleOf(k);
+        const nxVector at = ParticlePosition(*pop.ParticleData(k));
+        state.RootEye = at + nxVector(0.2, 0.3, 0);
+        state.ShadingInterface().Rand()->sgenrand(static_cast<uint32_t>(k) + 1);
+        InstanceResult& r = results[static_cast<size_t>(k)];
+        int counter = 0;
+        while (pop.InflateMore(state, particle, counter)) r.counters.push_back(counter);
+        r.counters.push_back(counter);
+        const nxRay ray(at + nxVector(0.05, 10, 0.05), at + nxVector(0.05, -10, 0.05), 1);
+        nxIntersection hit;
+        r.hit = pop.IntersectRay(2, ray, state, particle, hit);
+        r.hitY = hit.pos.y;
+      }
+    });
+  }
+  for (std::thread& w : workers) w.join();
+  return results;
+}
+
+TEST_F(PopulatorFixture, ParallelInflationGivesTheSameInstancesOnAnyNumberOfThreads) {
+  maker->gridCells = 8;
+  maker->variations = 2;
+  Set("area_size_xz", nx2Vector(60, 60));
+  Set("minimum_scale", 0.5);
+  Set("maximum_scale", 1.5);
+  Populate();
+  ASSERT_GT(pop->InstanceCount(), 30);
+  for (const auto& scene : pop->InstanceScenes()) scene->BuildLegacyTriAccelerator();
+  const std::vector<InstanceResult> one = InflateAll(*pop, 1);
+  int skipped = 0;
+  for (const InstanceResult& r : one) {
+    EXPECT_TRUE(r.hit);
+    if (r.counters.size() < 128) ++skipped;
+  }
+  EXPECT_GT(skipped, 0) << "the level of detail thins some instances";
+  EXPECT_TRUE(InflateAll(*pop, 8) == one);
+  EXPECT_TRUE(InflateAll(*pop, 3) == one);
+}
+
+}  // namespace
