@@ -190,7 +190,8 @@ TEST_F(BulkAnimUndoTest, InterpolationModesAreSetBackForEveryRecordedComponent) 
   const int before = node->GetParamComponentInterpolationMode(height, 0);
   node->SetParamComponentInterpolationMode(height, -1, kNxAnimInterpolationLinear);
   change.Perform();
-  EXPECT_EQ(node->GetParamComponentInterpolationMode(height, 0), before);
+  for (int c = 0; c < 3; ++c)
+    EXPECT_EQ(node->GetParamComponentInterpolationMode(height, c), before);
   EXPECT_EQ(change.GetSize(), 84 + node->NameAndPath().Length() + 24);
 
   LV2AnimationInterpolationModeUndo unset;
