@@ -2,6 +2,7 @@
 #include "lvlib/undo/anim_key_undo_object.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "nxlib/nodes/base.h"
@@ -31,6 +32,13 @@ std::vector<int> ComponentsOf(const nxBase& node, unsigned int param, int compon
 }
 
 bool IsComponentChoice(int component) { return component >= -1 && component <= 2; }
+
+// A whole frame as the key lists take it, saturated so a far-off frame cannot overflow.
+int KeyFrame(double frame) {
+  if (!(frame > INT_MIN)) return INT_MIN;
+  if (frame >= INT_MAX) return INT_MAX;
+  return static_cast<int>(frame);
+}
 
 std::string KeyDescription(const char* start, const nxBase& node, unsigned int param) {
   const nxString text =
@@ -63,23 +71,29 @@ void LV2AddAnimKeyUndoObject::Set(nxBase* node, const unsigned int& param, const
   frame = std::floor(at + 0.5);
   SetDescription(KeyDescription(kSetKeyText, *node, param));
   keyExisted = node->IsParamKeyedAtFrame(static_cast<int>(param), c, frame, 1.0);
-  if (!keyExisted) return;
-  for (int each : ComponentsOf(*node, param, c)) RecordComponent(*node, *anim, each);
+  if (!keyExisted) {
+    for (int each : ComponentsOf(*node, param, c)) given.insert(each);
+    return;
+  }
+  RecordComponents(*node, *anim, c);
   snapshot = LV2GenericParamValueUndoBase::CreateFromNode(node, param);
 }
 
 void LV2AddAnimKeyUndoObject::RecordKey(const int& c) {
-  if (!recorded) return;
+  if (!recorded || !IsComponentChoice(c)) return;
   nxBase* node = FindNode(nodePath);
   nxAnimate* anim = node != nullptr ? node->ParamAnim(static_cast<int>(paramIndex)) : nullptr;
-  if (anim != nullptr) RecordComponent(*node, *anim, c);
+  if (anim != nullptr) RecordComponents(*node, *anim, c);
 }
 
-void LV2AddAnimKeyUndoObject::RecordComponent(nxBase& node, nxAnimate& anim, int c) {
-  component = -1;  // the object now stands for several components
-  if (!node.IsParamKeyedAtFrame(static_cast<int>(paramIndex), c, frame, 1.0)) return;
-  keyExisted = true;
-  if (values.count(c) == 0) values[c] = anim.GetValue(frame, c);
+void LV2AddAnimKeyUndoObject::RecordComponents(nxBase& node, nxAnimate& anim, int c) {
+  for (int each : ComponentsOf(node, paramIndex, c)) {
+    component = -1;  // the object now stands for several components
+    given.insert(each);
+    if (!node.IsParamKeyedAtFrame(static_cast<int>(paramIndex), each, frame, 1.0)) continue;
+    keyExisted = true;
+    if (values.count(each) == 0) values[each] = anim.GetValue(frame, each);
+  }
 }
 
 void LV2AddAnimKeyUndoObject::Perform() {
@@ -88,7 +102,9 @@ void LV2AddAnimKeyUndoObject::Perform() {
   const int param = static_cast<int>(paramIndex);
   if (keyExisted) {
     if (nxAnimate* anim = node->ParamAnim(param)) {
-      for (const auto& [c, value] : values) anim->SetKey(value, static_cast<int>(frame), c);
+      for (const auto& [c, value] : values) anim->SetKey(value, KeyFrame(frame), c);
+      for (int c : given)
+        if (values.count(c) == 0) node->RemoveParamKey(param, c, frame, 1);
       node->UpdateParamFromAnim(param, frame);
     }
     if (snapshot) snapshot->Restore();
@@ -123,6 +139,7 @@ LV2AddAnimKeyUndoObject& LV2AddAnimKeyUndoObject::operator=(const LV2AddAnimKeyU
   keyExisted = other.keyExisted;
   values = other.values;
   snapshot = other.snapshot;
+  given = other.given;
   return *this;
 }
 

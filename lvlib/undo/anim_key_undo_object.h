@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "lvlib/undo/generic_param_value_undo.h"
@@ -21,24 +22,26 @@ class LV2AddAnimKeyUndoObject : public LV2UndoObject {
   using LV2UndoObject::operator=;
 
   bool IsThisYou(const std::shared_ptr<Orvane::OVUndoObject>& other) const override;
-  // Sets the recorded keys back (or removes the key the edit added) and the value before it.
+  // Sets the recorded keys back and the value before the edit, and removes the keys the edit
+  // added on components that had none.
   void Perform() override;
   uint64_t GetSize() const override;
   virtual LV2AddAnimKeyUndoObject& operator=(const LV2AddAnimKeyUndoObject& other);
 
   // Before a key of the component (-1 for all) is set at the frame, rounded to a whole frame.
   void Set(nxBase* node, const unsigned int& param, const int& component, const double& frame);
-  // One more component of the same parameter at the same frame.
+  // One more component (-1 for all) of the same parameter at the same frame.
   void RecordKey(const int& component);
 
   int GetComponent() const { return component; }
   double GetFrame() const { return frame; }
   bool KeyExisted() const { return keyExisted; }
   const std::map<int, double>& GetRecordedValues() const { return values; }
+  const std::set<int>& GetGivenComponents() const { return given; }
   const nxString& GetNodePath() const { return nodePath; }
 
  private:
-  void RecordComponent(nxBase& node, nxAnimate& anim, int c);
+  void RecordComponents(nxBase& node, nxAnimate& anim, int c);
 
   bool recorded = false;
   nxString nodePath;
@@ -48,6 +51,9 @@ class LV2AddAnimKeyUndoObject : public LV2UndoObject {
   bool keyExisted = false;
   std::map<int, double> values;
   std::shared_ptr<LV2GenericParamValueUndoBase> snapshot;
+  // Every component the object was given; those without a recorded value had no key before
+  // the edit, so undoing removes the key the edit made there.
+  std::set<int> given;
 };
 
 class LV2RemoveAnimKeyUndoObject : public LV2UndoObject {

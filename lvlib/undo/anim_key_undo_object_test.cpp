@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 
 #include "lvlib/undo/undo_test_world.h"
 #include "nxlib/nodes/anim_undo_data.h"
@@ -28,7 +29,7 @@ class AnimKeyUndoTest : public lvundotest::UndoWorld {
   }
 };
 
-TEST_F(AnimKeyUndoTest, SettingKeysOfSomeComponentsPutsBackOnlyThose) {
+TEST_F(AnimKeyUndoTest, SettingKeysOfSomeComponentsPutsThoseBackAndRemovesTheAddedOne) {
   TypesNode* node = AddNode();
   const unsigned int tint = P(lvundotest::kTint);
   Key(node, tint, 0, 5, 0.1);
@@ -45,8 +46,53 @@ TEST_F(AnimKeyUndoTest, SettingKeysOfSomeComponentsPutsBackOnlyThose) {
   add.Perform();
   EXPECT_DOUBLE_EQ(ValueAt(node, tint, 0, 5), 0.1);
   EXPECT_DOUBLE_EQ(ValueAt(node, tint, 2, 5), 0.3);
-  EXPECT_TRUE(KeyedAt(node, tint, 1, 5));  // the key the edit added stays
-  EXPECT_FLOAT_EQ(node->c.r, 0.5f);        // the value from before the edit
+  EXPECT_FALSE(KeyedAt(node, tint, 1, 5));  // the key the edit added goes
+  EXPECT_FLOAT_EQ(node->c.r, 0.5f);         // the value from before the edit
+}
+
+// The dope sheet's row of all components: Set for the first keyed component, RecordKey for the
+// others, each just before its key is set.
+TEST_F(AnimKeyUndoTest, KeysAddedOnComponentsRecordedLaterAreRemovedToo) {
+  TypesNode* node = AddNode();
+  const unsigned int offset = P(lvundotest::kOffset);
+  Key(node, offset, 0, 1, 1.0);
+  Key(node, offset, 1, 4, 2.0);
+  Key(node, offset, 2, 9, 3.0);
+  LV2AddAnimKeyUndoObject add;
+  add.Set(node, offset, 0, 4.0);
+  EXPECT_FALSE(add.KeyExisted());
+  Key(node, offset, 0, 4, 7.0);
+  add.RecordKey(1);
+  EXPECT_TRUE(add.KeyExisted());
+  Key(node, offset, 1, 4, 7.0);
+  add.RecordKey(2);
+  Key(node, offset, 2, 4, 7.0);
+  EXPECT_EQ(add.GetComponent(), -1);
+  EXPECT_EQ(add.GetGivenComponents(), (std::set<int>{0, 1, 2}));
+  add.Perform();
+  EXPECT_FALSE(KeyedAt(node, offset, 0, 4));
+  EXPECT_DOUBLE_EQ(ValueAt(node, offset, 1, 4), 2.0);
+  EXPECT_FALSE(KeyedAt(node, offset, 2, 4));
+  EXPECT_TRUE(KeyedAt(node, offset, 0, 1));
+  EXPECT_TRUE(KeyedAt(node, offset, 2, 9));
+}
+
+TEST_F(AnimKeyUndoTest, ANewKeyOnAllComponentsIsRemovedWithoutTheSnapshot) {
+  TypesNode* node = AddNode();
+  const unsigned int offset = P(lvundotest::kOffset);
+  Key(node, offset, 1, 2, 1.0);
+  LV2AddAnimKeyUndoObject add;
+  add.Set(node, offset, -1, 6.0);
+  EXPECT_FALSE(add.KeyExisted());
+  EXPECT_EQ(add.GetComponent(), -1);
+  EXPECT_EQ(add.GetSize(), 208u);  // no value, no snapshot
+  Key(node, offset, -1, 6, 5.0);
+  node->v = nxVector(8.0, 8.0, 8.0);  // not animated values: nothing puts these back
+  add.Perform();
+  for (int c = 0; c < 3; ++c) EXPECT_FALSE(KeyedAt(node, offset, c, 6)) << c;
+  EXPECT_TRUE(KeyedAt(node, offset, 1, 2));
+  EXPECT_DOUBLE_EQ(node->v.x, 8.0);
+  EXPECT_DOUBLE_EQ(node->v.y, 1.0);  // re-evaluated from the remaining key
 }
 
 TEST_F(AnimKeyUndoTest, SettingANewKeyIsUndoneByRemovingIt) {
@@ -117,8 +163,33 @@ TEST_F(AnimKeyUndoTest, RemovingAKeyIsUndoneWithItsValueAndMode) {
             kNxAnimInterpolationLinear);
 }
 
+TEST_F(AnimKeyUndoTest, ASnapshotIsRestoredAfterTheAnimationWentAway) {
+  TypesNode* node = AddNode();
+  const unsigned int height = P(lvundotest::kHeight);
+  Key(node, height, 0, 3, 4.0);
+  node->d = 4.0;
+  LV2RemoveAnimKeyUndoObject remove;
+  remove.Set(node, height, 0, 3.2);
+  node->RemoveParamKey(static_cast<int>(height), 0, 3.0);
+  node->DeleteParamAnim(static_cast<int>(height));
+  node->d = 9.0;
+  remove.Perform();
+  EXPECT_EQ(node->ParamAnim(static_cast<int>(height)), nullptr);
+  EXPECT_DOUBLE_EQ(node->d, 4.0);
+}
+
 TEST_F(AnimKeyUndoTest, SizesCountTheirRecordsAndHaveAMinimum) {
   EXPECT_EQ(LV2AddAnimKeyUndoObject().GetSize(), 208u);
+  {
+    TypesNode* named = AddNode();
+    named->SetName("abcdefghi");
+    ASSERT_EQ(named->NameAndPath().Length(), 10u);
+    nxVector v(1, 1, 1);
+    named->SetParamKeyWithValue(static_cast<int>(P(lvundotest::kHeight)), 0, v, 1.0);
+    LV2AddAnimKeyUndoObject add;
+    add.Set(named, P(lvundotest::kHeight), 0, 5.0);  // no key there: no value, no snapshot
+    EXPECT_EQ(add.GetSize(), 208u);
+  }
   EXPECT_EQ(LV2RemoveAnimKeyUndoObject().GetSize(), 248u);
   TypesNode* node = AddNode();
   const unsigned int offset = P(lvundotest::kOffset);

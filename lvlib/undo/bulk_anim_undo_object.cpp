@@ -9,6 +9,7 @@
 #include "nxlib/nodes/animation_manager.h"
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/changer.h"
+#include "nxlib/nodes/param_text.h"
 
 namespace {
 
@@ -44,16 +45,17 @@ void LV2BulkAnimOperationUndoObject::Set(const int& op, nxBase* node,
   operation = op;
   nodePath = node->NameAndPath();
   for (int param : params) {
+    // An animatable parameter without keys is recorded with no components, so that undoing
+    // takes away the keys the operation gives it.
+    if (!nxIsNumericParamType(node->ParamType(param)) || animation.count(param) != 0) continue;
+    std::map<int, std::vector<KeyRecord>>& components = animation[param];
     const nxAnimate* anim = node->ParamAnim(param);
-    if (anim == nullptr || animation.count(param) != 0) continue;
-    std::map<int, std::vector<KeyRecord>> components;
-    for (int c = 0; c < 3; ++c) {
+    for (int c = 0; anim != nullptr && c < 3; ++c) {
       std::vector<KeyRecord> keys;
       for (const nxAnimKey* key = anim->FirstKey(c); key != nullptr; key = key->Next())
         keys.push_back({key->Frame(), key->Value(), anim->GetComponentInterpolationMode(c)});
       if (!keys.empty()) components[c] = std::move(keys);
     }
-    if (!components.empty()) animation[param] = std::move(components);
   }
   if (op == kLV2BulkAnimImport) {
     for (int param : params) {
@@ -77,6 +79,12 @@ void LV2BulkAnimOperationUndoObject::Perform() {
   const bool wasSuspended = manager->SuspendStateNotifications();
   for (const auto& [param, components] : animation) {
     node->DeleteParamAnim(param);
+    // A parameter that had no keys keeps none; an import gives its value back as well.
+    if (components.empty() && operation == kLV2BulkAnimImport) {
+      for (const auto& snapshot : snapshots)
+        if (snapshot->IsSameParam(nodePath, static_cast<unsigned int>(param), 0))
+          snapshot->Restore();
+    }
     for (const auto& [c, keys] : components) {
       // Keying and unkeying at once brings the animation object back; the frame equal to the
       // component's number cannot hold a key rebuilt for an earlier component of this one.

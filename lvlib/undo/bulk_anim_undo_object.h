@@ -44,7 +44,8 @@ class LV2BulkAnimOperationUndoObject : public LV2UndoObject {
   uint64_t GetSize() const override;
   virtual LV2BulkAnimOperationUndoObject& operator=(const LV2BulkAnimOperationUndoObject& other);
 
-  // Records the keyed parameters of the list before the operation; the first listing wins.
+  // Records the animatable parameters of the list, with their keys, before the operation; the
+  // first listing wins.
   void Set(const int& operation, nxBase* node, const std::vector<int>& params);
 
   const nxString& GetNodePath() const { return nodePath; }

@@ -59,6 +59,69 @@ TEST_F(BulkAnimUndoTest, PasteIsUndoneByRebuildingTheRecordedComponents) {
   EXPECT_EQ(paste.GetSize(), std::max<uint64_t>(200, 88 + L + 1 + 4 + 28 + 52));
 }
 
+TEST_F(BulkAnimUndoTest, RebuiltKeysAreNewKeys) {
+  TypesNode* node = AddNode();
+  const int offset = static_cast<int>(P(lvundotest::kOffset));
+  Key(node, offset, 0, 3, 1.0);
+  node->ParamAnim(offset)->FirstKey(0)->SetTCB(0.5, -0.5, 0.25);
+  LV2BulkAnimOperationUndoObject paste;
+  paste.Set(kLV2BulkAnimPaste, node, {offset});
+  paste.Perform();
+  const nxAnimKey* key = node->ParamAnim(offset)->FirstKey(0);
+  ASSERT_NE(key, nullptr);
+  EXPECT_EQ(key->Tension(), 0.0);
+  EXPECT_EQ(key->Continuity(), 0.0);
+  EXPECT_EQ(key->Bias(), 0.0);
+}
+
+TEST_F(BulkAnimUndoTest, AParameterWithoutKeysEndsWithoutKeys) {
+  TypesNode* node = AddNode();
+  const int offset = static_cast<int>(P(lvundotest::kOffset));
+  const int height = static_cast<int>(P(lvundotest::kHeight));
+  const int label = static_cast<int>(P(lvundotest::kLabel));
+  Key(node, height, 0, 2, 1.0);
+  node->DeleteParamAnim(height);  // an animation object is gone, and one without keys:
+  Key(node, offset, 1, 2, 1.0);
+  node->RemoveParamKey(offset, 1, 2.0);
+  ASSERT_NE(node->ParamAnim(offset), nullptr);
+  LV2BulkAnimOperationUndoObject paste;
+  paste.Set(kLV2BulkAnimPaste, node, {offset, height, label, 9999});
+  // Recorded without components; the string and the missing index are not recorded.
+  EXPECT_EQ(paste.GetRecordedAnimation(),
+            (LV2BulkAnimOperationUndoObject::Animation{{height, {}}, {offset, {}}}));
+  const uint64_t L = node->NameAndPath().Length();
+  EXPECT_EQ(paste.GetSize(), std::max<uint64_t>(200, 88 + L + 2 + 4 + 4));
+  Key(node, offset, -1, 6, 3.0);  // the paste
+  Key(node, height, 0, 6, 3.0);
+  paste.Perform();
+  EXPECT_EQ(node->ParamAnim(offset), nullptr);
+  EXPECT_EQ(node->ParamAnim(height), nullptr);
+  EXPECT_FALSE(nxAnimationManager::Instance()->GetAnimatedNodeParamSet().count({node, height}));
+}
+
+TEST_F(BulkAnimUndoTest, AnImportIntoAParameterWithoutKeysGivesItsValueBack) {
+  TypesNode* node = AddNode();
+  const int height = static_cast<int>(P(lvundotest::kHeight));
+  const int offset = static_cast<int>(P(lvundotest::kOffset));
+  node->d = 2.5;
+  Key(node, offset, 0, 1, 4.0);
+  node->v = nxVector(7.0, 7.0, 7.0);
+  LV2BulkAnimOperationUndoObject import;
+  import.Set(kLV2BulkAnimImport, node, {height, offset});
+  Key(node, height, 0, 1, 8.0);  // the motion file
+  Key(node, height, 0, 9, 9.0);
+  node->d = 8.0;
+  node->v = nxVector(1.0, 1.0, 1.0);
+  project->SetParam("current_frame", 30.0, nxWhoSystem, true);
+  import.Perform();
+  EXPECT_EQ(node->ParamAnim(height), nullptr);
+  EXPECT_DOUBLE_EQ(node->d, 2.5);
+  // A keyed parameter's value comes from its rebuilt keys at the frame put back, not from
+  // its snapshot.
+  EXPECT_DOUBLE_EQ(node->v.x, 4.0);
+  EXPECT_DOUBLE_EQ(node->v.y, 1.0);
+}
+
 TEST_F(BulkAnimUndoTest, RebuildingAComponentKeepsAKeyAtItsScratchFrame) {
   TypesNode* node = AddNode();
   const int offset = static_cast<int>(P(lvundotest::kOffset));
@@ -127,7 +190,8 @@ TEST_F(BulkAnimUndoTest, InterpolationModesAreSetBackForEveryRecordedComponent) 
   const int before = node->GetParamComponentInterpolationMode(height, 0);
   node->SetParamComponentInterpolationMode(height, -1, kNxAnimInterpolationLinear);
   change.Perform();
-  EXPECT_EQ(node->GetParamComponentInterpolationMode(height, 0), before);
+  for (int c = 0; c < 3; ++c)
+    EXPECT_EQ(node->GetParamComponentInterpolationMode(height, c), before);
   EXPECT_EQ(change.GetSize(), 84 + node->NameAndPath().Length() + 24);
 
   LV2AnimationInterpolationModeUndo unset;
@@ -143,6 +207,29 @@ TEST_F(BulkAnimUndoTest, InterpolationModesAreSetBackForEveryRecordedComponent) 
   auto same = std::make_shared<LV2AnimationInterpolationModeUndo>();
   same->Set(node, height, {-1});
   EXPECT_TRUE(change.IsThisYou(same));
+
+  // Nodes of one name under two parents: two operations.
+  TypesNode* first = AddNode(AddNode());
+  TypesNode* second = AddNode(AddNode());
+  first->SetName("twin");
+  second->SetName("twin");
+  ASSERT_EQ(second->Name(), first->Name());
+  LV2AnimationInterpolationModeUndo here;
+  here.Set(first, height, {-1});
+  auto elsewhere = std::make_shared<LV2AnimationInterpolationModeUndo>();
+  elsewhere->Set(second, height, {-1});
+  EXPECT_EQ(elsewhere->GetDescription(), here.GetDescription());
+  EXPECT_FALSE(here.IsThisYou(elsewhere));
+}
+
+TEST_F(BulkAnimUndoTest, InterpolationModeSizeCountsEachMode) {
+  TypesNode* node = AddNode();
+  node->SetName("abcdefghijk");
+  ASSERT_EQ(node->NameAndPath().Length(), 12u);
+  LV2AnimationInterpolationModeUndo change;
+  change.Set(node, static_cast<int>(P(lvundotest::kOffset)), {2, 0, 1, 0});
+  EXPECT_EQ(change.GetSize(), 120u);
+  EXPECT_EQ(LV2AnimationInterpolationModeUndo().GetSize(), 84u);
 }
 
 TEST_F(BulkAnimUndoTest, RecordsOfTheRenderCoreBecomeEntries) {
