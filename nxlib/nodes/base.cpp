@@ -99,7 +99,14 @@ nxBase::~nxBase() {
   dying_ = true;
   SendAMessage(kNxNodeDestroyedMessage, this);
   if (report_) report_->OnObjectDestroy(this);
-  if (parent_) parent_->OnChildStateChanged(this, "Destructor");
+  if (parent_) {
+    parent_->OnChildStateChanged(this, "Destructor");
+    // A child destroyed on its own must not stay in its parent's list as a dangling pointer.
+    if (parent_->childBeingDestroyed_ != this) {
+      std::vector<nxBase*>& siblings = parent_->children_;
+      siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    }
+  }
   // Children are destroyed in slot order; a handler adding children meanwhile adds more rounds.
   while (!children_.empty()) {
     std::vector<nxBase*> doomed;
@@ -271,7 +278,11 @@ nxBase* nxBase::CreateChildLean(const nxString& className) {
 bool nxBase::DestroyChild(int index, bool keepOrder) {
   nxBase* child = Child(index);
   if (!child) return false;
-  if (!nxDestroyObject(child)) return false;
+  nxBase* const outer = childBeingDestroyed_;
+  childBeingDestroyed_ = child;
+  const bool destroyed = nxDestroyObject(child);
+  childBeingDestroyed_ = outer;
+  if (!destroyed) return false;
   // Handlers during the destruction may have moved children: find the slot again.
   auto it = std::find(children_.begin(), children_.end(), child);
   if (it == children_.end()) return true;

@@ -513,6 +513,8 @@ class nxBase : public nxDestructionNotifier, public Orvane::OVMessenger {
   nxString name_;
   bool dying_ = false;
   nxBase* parent_ = nullptr;
+  // The child DestroyChild is destroying: it takes the slot out itself, in its own order.
+  nxBase* childBeingDestroyed_ = nullptr;
   // Slots 0 to count-1; grown on demand rather than preallocated.
   std::vector<nxBase*> children_;
   std::vector<nxString> tags_;

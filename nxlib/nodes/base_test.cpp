@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "nxlib/nodes/class_pool.h"
 #include "nxlib/nodes/node_test_util.h"
 #include "nxlib/nodes/param_hint.h"
 #include "nxlib/nodes/undo_hooks.h"
@@ -223,6 +224,16 @@ TEST(NodeBase, DestroyChildKeepsOrderOrFillsTheGapWithTheLast) {
     EXPECT_EQ(root.Child(2), nullptr);
     EXPECT_EQ(log, Log({"PreDestroy first"}));
   }
+}
+
+TEST(NodeBase, AChildDestroyedOnItsOwnLeavesItsParentsList) {
+  RecNode root(nullptr, "Root");
+  RecNode::MakeChild(&root, "first");
+  RecNode* second = RecNode::MakeChild(&root, "second");
+  RecNode::MakeChild(&root, "third");
+  EXPECT_TRUE(nxDestroyObject(second));
+  EXPECT_EQ(ChildNames(root), std::vector<std::string>({"first", "third"}));
+  EXPECT_EQ(root.NodeByPath("second"), nullptr);
 }
 
 TEST(NodeBase, DestroyChildRefusesMissingAndUnregisteredChildren) {
