@@ -208,6 +208,8 @@ class CloudLayerV2 : public nxAtmosShader, public apPreviewHandler {
   void InitLightingVoxelCacheV2RTP();
   // The direct and indirect lighting caches and the scatter model, for v3 layers only.
   void InitLightingVoxelCachesV3(int maxRayDepth);
+  // The density scale this layer's shadow rays see while the old lighting model lights a sample.
+  float ShadowRayDensityScale() const;
   // The darkening of a light below the local horizon at p; 1 without "fake_dark_power".
   float FakeDarkFactor(const nxVector& p, const nxVector& lightDir) const;
 

@@ -182,10 +182,7 @@ void CloudLayerV2::LightThisSample(nxFCol& direct, nxFCol& indirect, nxRenderSta
   // 5. This layer's shadow rays from here see the propagation density.
   thread.lighting_sample = 1;
   if (renderingMethod == 0) thread.force_volumetric = 1;
-  if (!improvedLightingModel) {
-    const float lp = static_cast<float>(lightPropagation);
-    thread.density_scale = lp > kMaxPropagationScale ? kLeastPropagationScale : 1.0f - lp;
-  }
+  if (!improvedLightingModel) thread.density_scale = ShadowRayDensityScale();
   // 6. Shadow importance falls with the sample's opacity and what lies in front of it.
   const float w = state.rayImportance;
   float most = 0.0f;
@@ -253,6 +250,12 @@ void CloudLayerV2::LightThisSample(nxFCol& direct, nxFCol& indirect, nxRenderSta
   // 12. Ambient.
   indirect += ambient.Rgb() * M.ambient_modulation;
   state.rayImportance = w;
+}
+
+float CloudLayerV2::ShadowRayDensityScale() const {
+  if (improvedLightingModel) return 1.0f;
+  const float lp = static_cast<float>(lightPropagation);
+  return lp > kMaxPropagationScale ? kLeastPropagationScale : 1.0f - lp;
 }
 
 LightModulators CloudLayerV2::CallLightModulators(nxRenderState& state, const CloudState& ray,
