@@ -12,6 +12,7 @@
 #include "nxlib/raytrace/light.h"
 #include "nxlib/raytrace/light_state.h"
 #include "nxlib/raytrace/render_state.h"
+#include "nxlib/scene/scene.h"
 #include "nxlib/scene/shader_test_util.h"
 #include "nxlib/voxel/aniso_voxel_cache.h"
 #include "nxlib/voxel/voxel_box_projector.h"
@@ -240,6 +241,44 @@ TEST(CloudLighting, DirectLightLoopCases) {
     EXPECT_EQ(layer.Thread(0)->density_scale, 1.0f);
     EXPECT_EQ(ray.state.rayImportance, 0.25f);
   }
+}
+
+// A full-coverage density shader that records the thread's density scale on shadow rays.
+class ScaleRecorder : public ColourShader {
+ public:
+  explicit ScaleRecorder(CloudLayerV2* layer) : ColourShader(nxFCol(1, 1, 1)), layer(layer) {}
+  bool Shade(nxShadingInterface& si) override {
+    if (si.RenderState()->LightDepth >= 2)
+      seen.push_back(layer->Thread(si.Thread())->density_scale);
+    return ColourShader::Shade(si);
+  }
+  CloudLayerV2* layer;
+  std::vector<float> seen;
+};
+
+TEST(CloudLighting, TheSunsShadowRaysMarchThisLayerWithThePropagationScale) {
+  LitLayer layer;
+  layer.lightPropagation = 1.0;
+  layer.SetupShared();
+  ScaleRecorder density(&layer);
+  nxScene scene;
+  ASSERT_TRUE(scene.Init());
+  scene.AtmosList()->Add(&layer, nxSceneGroupAffector());
+  Ray ray;
+  ray.setup.scene = &scene;
+  ray.light.shadowsOfAtmosphere = true;
+  ray.state.context->lightStates[0].shadowsFromAtmosphere = true;
+  OneStep(ray, layer, nxFCol(0.5f, 0.5f, 0.5f));
+  layer.mDensityShaderNode = &density;
+  const nxAtmosSample lit = ray.Shade(layer, 0);
+  ASSERT_FALSE(density.seen.empty());
+  for (float scale : density.seen) EXPECT_FLOAT_EQ(scale, 0.00999999f);
+  EXPECT_EQ(layer.Thread(0)->density_scale, 1.0f);
+  // The layer's own shadow dims the sample against an unshadowed sun.
+  ray.state.context->lightStates[0].shadowsFromAtmosphere = false;
+  ray.state.context->lightStates[0].heldValid = false;
+  const nxAtmosSample unshadowed = ray.Shade(layer, 0);
+  EXPECT_LT(lit.direct.g, unshadowed.direct.g);
 }
 
 // Records the order in which the modulators run.
