@@ -17,6 +17,8 @@
 #include "nxlib/voxel/aniso_voxel_cache.h"
 #include "nxlib/voxel/voxel_box_projector.h"
 #include "nxlib/voxel/voxel_buffer.h"
+#include "nxlib/voxel/voxel_lighting_system.h"
+#include "nxlib/voxel/voxel_scatter_model.h"
 #include "plugins/corenodes/clouds/cloud_layer_v2.h"
 
 namespace {
@@ -412,6 +414,41 @@ TEST(CloudLightingCaches, ADirectVoxelIsTheSameWhicheverThreadFillsIt) {
   EXPECT_TRUE(va && vb);
   EXPECT_EQ(x, y);
   EXPECT_EQ(b.state.context->rand->genrand(), next);  // the generator is put back
+}
+
+// The direct voxels the walks of one estimate filled, by how it was called.
+int FilledDirectVoxels(bool force, bool prePass, bool nested) {
+  LitLayer layer;
+  layer.mV3LightingModel = 1;
+  layer.voxelBufferResolution = nxVector(6, 3, 6);
+  layer.millionsOfVoxels = 0.05;
+  layer.SetupShared();
+  layer.InitVoxelBuffer(true);
+  layer.InitLightingVoxelCachesV3(2);
+  Ray ray;
+  ray.setup.inPrePass = prePass;
+  CloudState* cs = OneStep(ray, layer, nxFCol(0.5f, 0.5f, 0.5f));
+  unsigned char* during = nxVoxelLightingSystem::DuringLookupByte(ray.state.context->threadSlot);
+  *during = nested ? 1 : 0;
+  for (int k = 0; k < 8; ++k) {
+    layer.EstimateScatteredLightFromVoxels(force, ray.state, *cs, nxVector(0, 1750, 0),
+                                           nxVector(0, 1, 0), nxFCol(0.01f, 0.01f, 0.01f), 4.0f);
+  }
+  EXPECT_EQ(*during, nested ? 1 : 0);  // the byte is as before
+  *during = 0;
+  const nxVoxelCache<nxFCol>& c = *layer.mDirectLightingCache;
+  int filled = 0;
+  for (int i = 0; i < c.counts[0]; ++i)
+    for (int j = 0; j < c.counts[1]; ++j)
+      for (int k = 0; k < c.counts[2]; ++k) filled += c.SampleCount(i, j, k) > 0 ? 1 : 0;
+  return filled;
+}
+
+TEST(CloudLightingCaches, ScatterEstimatesGoCachelessInThePrePassWhenNestedAndWhenForced) {
+  EXPECT_GT(FilledDirectVoxels(false, false, false), 0);
+  EXPECT_EQ(FilledDirectVoxels(true, false, false), 0);
+  EXPECT_EQ(FilledDirectVoxels(false, true, false), 0);
+  EXPECT_EQ(FilledDirectVoxels(false, false, true), 0);
 }
 
 }  // namespace
