@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "nxlib/raytrace/atmos_list.h"
 #include "nxlib/raytrace/light_state.h"
@@ -78,6 +79,8 @@ class ModulatorStateGuard {
     s_.Cdirect_atmo = saved_.Cdirect_atmo;
     s_.Cindirect_atmo = saved_.Cindirect_atmo;
     s_.Ao_atmo = saved_.Ao_atmo;
+    s_.Pos_cloud = saved_.Pos_cloud;
+    s_.MotionDepth_cloud = saved_.MotionDepth_cloud;
     s_.Cdirect_cloud = saved_.Cdirect_cloud;
     s_.Cindirect_cloud = saved_.Cindirect_cloud;
     s_.Ao_cloud = saved_.Ao_cloud;
@@ -357,23 +360,54 @@ namespace {
 
 // The thread's generator, reseeded with a voxel's index and put back, so the voxel's value does
 // not depend on the thread or the order that fills it.
+// The lights' own draws (their table and direction counters) and held results are set aside the
+// same way: a worker's earlier shadow rays must not show in the voxel.
 class ReseededGenerator {
  public:
-  ReseededGenerator(nxRenderState& state, unsigned long seed) : state_(state) {
+  ReseededGenerator(nxRenderState& state, CloudState& ray, unsigned long seed)
+      : state_(state), ray_(ray) {
     if (state.context && state.context->rand) {
       saved_ = *state.context->rand;
       state.context->rand->sgenrand(seed);
     }
+    lights_.resize(static_cast<size_t>(std::max(0, ray.light_count)));
+    for (size_t i = 0; i < lights_.size(); ++i) {
+      nxLightState* light = ray.lights[i];
+      if (!light) continue;
+      lights_[i] = {light->tableCounter, light->directionCounter,
+                    light->heldValid,    light->heldResult,
+                    light->heldP,        light->heldExtent};
+      light->tableCounter = light->directionCounter = static_cast<uint64_t>(seed);
+      light->heldValid = false;
+    }
   }
   ~ReseededGenerator() {
     if (state_.context && state_.context->rand) *state_.context->rand = saved_;
+    for (size_t i = 0; i < lights_.size() && i < ray_.lights.size(); ++i) {
+      nxLightState* light = ray_.lights[i];
+      if (!light) continue;
+      light->tableCounter = lights_[i].table;
+      light->directionCounter = lights_[i].direction;
+      light->heldValid = lights_[i].heldValid;
+      light->heldResult = lights_[i].heldResult;
+      light->heldP = lights_[i].heldP;
+      light->heldExtent = lights_[i].heldExtent;
+    }
   }
   ReseededGenerator(const ReseededGenerator&) = delete;
   ReseededGenerator& operator=(const ReseededGenerator&) = delete;
 
  private:
+  struct LightDraws {
+    uint64_t table = 0, direction = 0;
+    bool heldValid = false;
+    nxFCol heldResult;
+    nxVector heldP, heldExtent;
+  };
   nxRenderState& state_;
+  CloudState& ray_;
   nxMersenneTwister saved_;
+  std::vector<LightDraws> lights_;
 };
 
 }  // namespace
@@ -386,9 +420,9 @@ nxFCol LightingFunctionForLightingVoxelCache_WithResetLightDepth(bool& valid, co
   auto& s = *static_cast<nxRenderState*>(state);
   nxFCol result;
   {
-    ReseededGenerator generator(s, voxelIndex);
-    result =
-        l.SampleDirectIsotropicIllumination(s, *static_cast<CloudState*>(ray), p, true, false, 1);
+    CloudState& r = *static_cast<CloudState*>(ray);
+    ReseededGenerator generator(s, r, voxelIndex);
+    result = l.SampleDirectIsotropicIllumination(s, r, p, true, false, 1);
   }
   valid = !s.IsPausingOrAborting();
   return result;

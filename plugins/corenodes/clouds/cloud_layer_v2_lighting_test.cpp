@@ -401,6 +401,7 @@ TEST(CloudLightingCaches, ADirectVoxelIsTheSameWhicheverThreadFillsIt) {
   CloudState* rb = OneStep(b, layer, nxFCol(0.5f, 0.5f, 0.5f));
   b.state.context->rand->sgenrand(99);  // another worker's generator, in another state
   b.state.context->rand->genrand();
+  b.state.context->lightStates[0].tableCounter = 12345;  // and other shadow rays before
   const uint32_t next = [&] {
     nxMersenneTwister copy = *b.state.context->rand;
     return copy.genrand();
@@ -414,6 +415,7 @@ TEST(CloudLightingCaches, ADirectVoxelIsTheSameWhicheverThreadFillsIt) {
   EXPECT_TRUE(va && vb);
   EXPECT_EQ(x, y);
   EXPECT_EQ(b.state.context->rand->genrand(), next);  // the generator is put back
+  EXPECT_EQ(b.state.context->lightStates[0].tableCounter, 12345u);
 }
 
 // The direct voxels the walks of one estimate filled, by how it was called.
