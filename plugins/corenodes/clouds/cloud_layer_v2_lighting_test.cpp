@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "nxlib/raytrace/atmos_list.h"
@@ -281,6 +282,55 @@ TEST(CloudLighting, TheSunsShadowRaysMarchThisLayerWithThePropagationScale) {
   ray.state.context->lightStates[0].heldValid = false;
   const nxAtmosSample unshadowed = ray.Shade(layer, 0);
   EXPECT_LT(lit.direct.g, unshadowed.direct.g);
+}
+
+// The lit colours of rays fanned across the layer, each ray seeded by its number, shadow rays
+// marching the layer through the scene; `first` and `step` pick the rays.
+std::vector<nxFCol> LitRays(LitLayer& layer, nxScene& scene, int first, int step, int count) {
+  std::vector<nxFCol> colours;
+  Ray ray;
+  ray.setup.scene = &scene;
+  ray.light.shadowsOfAtmosphere = true;
+  ray.state.context->lightStates[0].shadowsFromAtmosphere = true;
+  nxAtmosList list;
+  list.Add(&layer, nxSceneGroupAffector());
+  for (int i = first; i < count; i += step) {
+    ray.state.context->rand->sgenrand(static_cast<uint64_t>(i));
+    ray.state.Eye = ray.state.RootEye = nxVector(0, 0, 0);
+    ray.state.P = nxVector(i * 50.0 - 1000.0, 10000, 0);
+    ray.state.LightDepth = 1;
+    ray.state.doCo = 1;
+    ray.state.doOo = 1;
+    ray.state.ResetShadeAttributesCOA();
+    ray.state.Oo_atmo = nxFCol();
+    list.Shade(ray.state.ShadingInterface());
+    colours.push_back(ray.state.Cdirect_cloud + ray.state.Oo_atmo);
+  }
+  return colours;
+}
+
+TEST(CloudLighting, RaysLitOnTwoThreadsMatchOneThread) {
+  LitLayer layer;
+  layer.ambient.r = layer.ambient.g = layer.ambient.b = 0.1f;
+  layer.SetupShared();
+  nxScene scene;
+  ASSERT_TRUE(scene.Init());
+  scene.AtmosList()->Add(&layer, nxSceneGroupAffector());
+  constexpr int kRays = 24;
+  const std::vector<nxFCol> alone = LitRays(layer, scene, 0, 1, kRays);
+  std::vector<nxFCol> even, odd;
+  std::thread a([&] { even = LitRays(layer, scene, 0, 2, kRays); });
+  std::thread b([&] { odd = LitRays(layer, scene, 1, 2, kRays); });
+  a.join();
+  b.join();
+  ASSERT_EQ(even.size() + odd.size(), alone.size());
+  bool lit = false;
+  for (int i = 0; i < kRays; ++i) {
+    const nxFCol& c = (i % 2 == 0 ? even : odd)[static_cast<size_t>(i / 2)];
+    EXPECT_EQ(c, alone[static_cast<size_t>(i)]) << i;
+    lit = lit || c.g > 0.0f;
+  }
+  EXPECT_TRUE(lit);
 }
 
 // Records the order in which the modulators run.
