@@ -26,4 +26,21 @@ for size in 64x36 128x72; do
   cp "$work/$size/frame.exr" "$golden"
   echo "wrote $golden (from $project)"
 done
+# Fixtures of their own, rendered as they are.
+for name in clouds_64x36; do
+  project=$here/testdata/$name.lvd
+  golden=$here/golden/$name.exr
+  bash "$here/render_compare.sh" "$build/bin/lvrender" "$build/bin/lv_image_compare" \
+    "$build/bin/plugins" "$project" 1 "$work/$name" "$work/none.exr" >"$work/$name.log" || true
+  if [ ! -s "$work/$name/frame.exr" ] || grep -q '^FAIL: ' "$work/$name.log"; then
+    cat "$work/$name.log"
+    echo "make_golden.sh: the $name render failed; $golden is unchanged" >&2
+    exit 1
+  fi
+  if [ -f "$golden" ]; then
+    echo "$name against the old golden: $("$build/bin/lv_image_compare" "$golden" "$work/$name/frame.exr" 2>/dev/null | grep 'pixels differ' || true)"
+  fi
+  cp "$work/$name/frame.exr" "$golden"
+  echo "wrote $golden (from $project)"
+done
 echo "Look at the new goldens before committing them."
