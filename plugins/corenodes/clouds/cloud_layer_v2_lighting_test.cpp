@@ -286,14 +286,13 @@ TEST(CloudLighting, TheSunsShadowRaysMarchThisLayerWithThePropagationScale) {
 
 // The lit colours of rays fanned across the layer, each ray seeded by its number, shadow rays
 // marching the layer through the scene; `first` and `step` pick the rays.
-std::vector<nxFCol> LitRays(LitLayer& layer, nxScene& scene, int first, int step, int count) {
+// Lists are made on the main thread, as a render makes them.
+std::vector<nxFCol> LitRays(nxAtmosList& list, nxScene& scene, int first, int step, int count) {
   std::vector<nxFCol> colours;
   Ray ray;
   ray.setup.scene = &scene;
   ray.light.shadowsOfAtmosphere = true;
   ray.state.context->lightStates[0].shadowsFromAtmosphere = true;
-  nxAtmosList list;
-  list.Add(&layer, nxSceneGroupAffector());
   for (int i = first; i < count; i += step) {
     ray.state.context->rand->sgenrand(static_cast<uint64_t>(i));
     ray.state.Eye = ray.state.RootEye = nxVector(0, 0, 0);
@@ -317,10 +316,12 @@ TEST(CloudLighting, RaysLitOnTwoThreadsMatchOneThread) {
   ASSERT_TRUE(scene.Init());
   scene.AtmosList()->Add(&layer, nxSceneGroupAffector());
   constexpr int kRays = 24;
-  const std::vector<nxFCol> alone = LitRays(layer, scene, 0, 1, kRays);
+  nxAtmosList lists[3];
+  for (nxAtmosList& list : lists) ASSERT_TRUE(list.Add(&layer, nxSceneGroupAffector()));
+  const std::vector<nxFCol> alone = LitRays(lists[0], scene, 0, 1, kRays);
   std::vector<nxFCol> even, odd;
-  std::thread a([&] { even = LitRays(layer, scene, 0, 2, kRays); });
-  std::thread b([&] { odd = LitRays(layer, scene, 1, 2, kRays); });
+  std::thread a([&] { even = LitRays(lists[1], scene, 0, 2, kRays); });
+  std::thread b([&] { odd = LitRays(lists[2], scene, 1, 2, kRays); });
   a.join();
   b.join();
   ASSERT_EQ(even.size() + odd.size(), alone.size());
