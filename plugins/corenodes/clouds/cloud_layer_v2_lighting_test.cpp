@@ -13,6 +13,7 @@
 #include "nxlib/raytrace/light.h"
 #include "nxlib/raytrace/light_state.h"
 #include "nxlib/raytrace/render_state.h"
+#include "nxlib/render/render.h"
 #include "nxlib/scene/scene.h"
 #include "nxlib/scene/shader_test_util.h"
 #include "nxlib/voxel/aniso_voxel_cache.h"
@@ -182,6 +183,29 @@ TEST(CloudLighting, EnvironmentIsEvaluatedFirstThenByIndexAndPhase) {
   EXPECT_EQ(cs->enviro_last_index, 29);
   // The thread colour comes back from its stand-in during the estimate.
   EXPECT_EQ(layer.Thread(0)->thread_colour, layer.mRenderCloudColour);
+}
+
+TEST(CloudLighting, InTheProgressivePreviewTheEnvironmentComesFromItsCacheEvery256Indices) {
+  LitLayer layer;
+  layer.enviroLight = 1.0;
+  layer.SetupShared();
+  layer.InitLightingVoxelCacheV2RTP();
+  nxRender render;
+  render.SetIsAProgressiveRenderer(true);
+  Ray ray(false);
+  CloudState* cs = OneStep(ray, layer, nxFCol(0.5f, 0.5f, 0.5f));
+  ray.state.context->render = &render;
+  ray.state.context->renderContext = 2;
+  cs->steps.assign(300, cs->steps[0]);
+  cs->enviro_phase256 = 6;
+  ray.Shade(layer, 0);
+  EXPECT_EQ(cs->enviro_last_index, 0);
+  ray.Shade(layer, 100);  // 100 on, (100 + 6) mod 256 is not 0: kept
+  EXPECT_EQ(cs->enviro_last_index, 0);
+  ray.Shade(layer, 250);  // (250 + 6) mod 256 = 0
+  EXPECT_EQ(cs->enviro_last_index, 250);
+  EXPECT_EQ(cs->enviro_term_a, cs->enviro_term_b);  // one estimate for both directions
+  ray.state.context->render = nullptr;
 }
 
 TEST(CloudLighting, FakeDarkeningFollowsPowerAndSharpness) {
