@@ -1,8 +1,12 @@
 // The command runner and the cloud-layer VDB export.
 #include "lvlib/app/command_runner.h"
 
+#include <vector>
+
 #include "lvlib/app/project.h"
+#include "lvlib/mainwindow/dialogs.h"
 #include "lvlib/mainwindow/report.h"
+#include "lvlib/prefs/progress_manager.h"
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/nodes/report.h"
@@ -23,7 +27,18 @@ constexpr char kNoVdbFile[] = "Unable to write the VDB file ";
 constexpr char kVoxelInfoMember[] = "voxel info for export";
 constexpr char kVoxelServerMember[] = "begin voxel server for export";
 
+constexpr char kVdbFilterDescription[] = "OpenVDB Files";
+constexpr char kVdbExtension[] = "vdb";
+
 nxBase* ProjectRoot(apProject* project) { return project; }
+
+// The writer node lives under the layer when the layer is part of the project, else under the
+// project itself.
+nxBase* WriterParentInProject(nxBase* layer, apProject* project) {
+  nxBase* root = ProjectRoot(project);
+  if (root != nullptr && layer->IsDescendedFrom(root)) return layer;
+  return root;
+}
 
 }  // namespace
 
@@ -45,8 +60,10 @@ int apExecuteCommand(const apCommand& command, apProject* project) {
     apReportError(kNoCloudLayer + nxString("\"") + path + "\"");
     return 1;
   }
-  // On the command line the writer node has no parent.
-  const apExportResult result = apExportCloudLayerToVDB(layer, file, nullptr);
+  // Without windows (always so on the command line) the writer node has no parent.
+  nxBase* parent =
+      LV2ProgressManager::IsHideMode() ? nullptr : WriterParentInProject(layer, project);
+  const apExportResult result = apExportCloudLayerToVDB(layer, file, parent);
   if (result.failed) {
     apReportError(result.message);
     return 1;
@@ -64,7 +81,9 @@ apExportResult apExportCloudLayerToVDB(nxBase* layer, const nxString& file, nxBa
     result.message = kNoVoxelServer + nxString("\"") + layer->Name() + "\"" + kNotACloudLayer;
     return result;
   }
-  nxBase* node = nxCreateObject(kVdbVolumeWriterClass, parent, parent != nullptr ? 1 : 0);
+  // The writer knows its parent (its progress goes there) but is not one of its children: it
+  // lives for this export only, and a destroyed child would stay in the parent's list.
+  nxBase* node = nxCreateObject(kVdbVolumeWriterClass, parent, 0);
   // Only a node that declares itself a volume writer is one.
   nxVolumeWriter* writer = node != nullptr && node->IsTrue(kNxVolumeWriterTag)
                                ? static_cast<nxVolumeWriter*>(node)
@@ -83,4 +102,22 @@ apExportResult apExportCloudLayerToVDB(nxBase* layer, const nxString& file, nxBa
     result.message = kNoVdbFile + nxString("\"") + file + "\"";
   }
   return result;
+}
+
+void apExportCloudLayerToVDBInteractive(nxBase* layer, Orvane::OVWindow* window,
+                                        apProject* project) {
+  if (layer == nullptr) return;
+  std::vector<apFileFilterItem> filters(1);
+  filters[0].SetDescription(kVdbFilterDescription);
+  filters[0].AddExtension(kVdbExtension);
+  filters.push_back(filters[0]);
+  filters.back().MakeGeneric(0);
+  apFileFilterItem chosen;
+  unsigned char cancelled = 0;
+  const nxString file = apGetSaveFilename(window, layer->Name(), filters, chosen, cancelled);
+  // A cancelled or refused dialog writes and reports nothing.
+  if (file.Length() == 0) return;
+  const apExportResult result =
+      apExportCloudLayerToVDB(layer, file, WriterParentInProject(layer, project));
+  if (result.failed) apReportError(result.message);
 }

@@ -27,7 +27,7 @@ for size in 64x36 128x72; do
   echo "wrote $golden (from $project)"
 done
 # Fixtures of their own, kept as they are: only their goldens are rendered again.
-for name in populator_64x36; do
+for name in populator_64x36 clouds_64x36; do
   project=$here/testdata/$name.lvd
   golden=$here/golden/$name.exr
   bash "$here/render_compare.sh" "$build/bin/lvrender" "$build/bin/lv_image_compare" \
@@ -36,6 +36,9 @@ for name in populator_64x36; do
     cat "$work/$name.log"
     echo "make_golden.sh: the $name render failed; $golden is unchanged" >&2
     exit 1
+  fi
+  if [ -f "$golden" ]; then
+    echo "$name against the old golden: $("$build/bin/lv_image_compare" "$golden" "$work/$name/frame.exr" 2>/dev/null | grep 'pixels differ' || true)"
   fi
   cp "$work/$name/frame.exr" "$golden"
   echo "wrote $golden (from $project)"

@@ -26,6 +26,8 @@ class nxVoxelProjector;
 class nxVoxelScatterModelC;
 class nxVoxelServer;
 class SkyPaintSolve;
+struct nxAtmosSample;
+struct nxScatteredLight;
 template <class T>
 class nxVoxelCache;
 template <class T>
@@ -56,6 +58,14 @@ class CloudLayerV2_ResetExportBoundsButton : public nxGuiPushButton {
   void OnClick() override;
   // Sets the linked object's "translate" to the box centre and its "scale" to the box size.
   void ModifyLinkedObjectToFitBox(const nxBoundingBox& box);
+};
+
+// The colours the light modulators give one sample, each (1, 1, 1) unless its shader ran.
+struct LightModulators {
+  nxFCol shadow_factor{1.0f, 1.0f, 1.0f};
+  nxFCol direct_modulation{1.0f, 1.0f, 1.0f};
+  nxFCol enviro_modulation{1.0f, 1.0f, 1.0f};
+  nxFCol ambient_modulation{1.0f, 1.0f, 1.0f};
 };
 
 class CloudLayerV2 : public nxAtmosShader, public apPreviewHandler {
@@ -91,7 +101,8 @@ class CloudLayerV2 : public nxAtmosShader, public apPreviewHandler {
   bool OnAddToRender(nxRenderingInterface& r) override;
   // Clips the ray to the cloud shell and marches it, adding one sample per absorbing step.
   void* GenerateSamples(nxRenderState& state, nxAtomicIntegrator& integrator, void* data) override;
-  void ShadeSample(nxRenderState& state, nxAtmosSample& sample) override {}
+  // Fills a sample's opacity and, on colour rays, its lit colours.
+  void ShadeSample(nxRenderState& state, nxAtmosSample& sample) override;
   void* FreeIntegrationData(nxAtomicIntegrator& integrator, void* data) override;
 
   // --- apPreviewHandler
@@ -173,6 +184,46 @@ class CloudLayerV2 : public nxAtmosShader, public apPreviewHandler {
   static constexpr long kVoxelBlock = 24;
   // The world size of one density voxel at p along each axis.
   nxVector VoxelExtent(const nxVector& p) const;
+
+  // --- 2D shadow map
+  // Measures the layer's vertical opacity over the local sphere's square, then blurs it; only
+  // with "enable_secondary" (otherwise the map is cleared). A stop keeps the rows so far.
+  void Generate2dShadowMap(nxRenderState& state);
+  // The RGB opacity of the layer along the vertical segment of half-length "cloud_depth" at p.
+  nxFCol GenerateSampleFor2dShadowMap(nxRenderState& state, const nxVector& p);
+  // A width x height cone kernel, normalised; the caller deletes it with delete[].
+  static float* MakeBlurKernel(int width, int height, float radiusX, float radiusY);
+  void Blur2dShadowMap(float radiusX, float radiusY);
+  // The map's smooth opacity above p; zero without a map.
+  nxFCol Lookup2dShadowMap(nxRenderState& state, const nxVector& p) const;
+
+  // --- Lighting of the layer's samples
+  void LightThisSample(nxFCol& direct, nxFCol& indirect, nxRenderState& state, CloudState& ray,
+                       CloudLayerV2_Thread& thread, const CloudStep& step, int index,
+                       const nxVector& position, const nxAtmosSample& sample);
+  LightModulators CallLightModulators(nxRenderState& state, const CloudState& ray,
+                                      const nxVector& position);
+  nxFCol DirectLightLoop(nxRenderState& state, CloudState& ray, CloudLayerV2_Thread& thread,
+                         float importance, const nxFCol& shadowFactor, float extraGlow,
+                         const CloudStep& step, int index, const nxVector& position,
+                         const nxAtmosSample& sample);
+  // The ray's lights at p summed, whatever the direction.
+  nxFCol SampleDirectIsotropicIllumination(nxRenderState& state, CloudState& ray,
+                                           const nxVector& position, bool propagate,
+                                           bool unshadowed, int lightDepth) const;
+  // Light scattered inside the cloud, through the scatter model; direction is not used.
+  nxScatteredLight EstimateScatteredLightFromVoxels(bool forceCacheless, nxRenderState& state,
+                                                    CloudState& ray, const nxVector& position,
+                                                    const nxVector& direction,
+                                                    const nxFCol& extinction, float pathCount);
+  // The preview's indirect cache over the cube around the planet.
+  void InitLightingVoxelCacheV2RTP();
+  // The direct and indirect lighting caches and the scatter model, for v3 layers only.
+  void InitLightingVoxelCachesV3(int maxRayDepth);
+  // The density scale this layer's shadow rays see while the old lighting model lights a sample.
+  float ShadowRayDensityScale() const;
+  // The darkening of a light below the local horizon at p; 1 without "fake_dark_power".
+  float FakeDarkFactor(const nxVector& p, const nxVector& lightDir) const;
 
   // Where Draw sends its lines; the preview's GL lines when none is set.
   static void SetLineSink(LineSink sink);
@@ -321,6 +372,8 @@ class CloudLayerV2 : public nxAtmosShader, public apPreviewHandler {
   float mLocalValueAtRadius = 0.0f, mAltitudeOffsetMultiplier = 0.0f, mDepthModulatorCentre = 0.0f;
 
  protected:
+  // Copies the shadow map into `copy` for the blur; false when the copy cannot be made.
+  virtual bool MakeShadowMapTemporary(nxFloatMap& copy) const;
   // Declares a parameter's lighting-only mark: the last declared parameter joins the list.
   void MarkLightingOnly();
   void SetLabel(const char* text);
@@ -353,6 +406,29 @@ extern const char* const kCloudFunctionLinkNames[CloudLayerV2::kNumFunctionSlots
 // The density cache's value callback: data1 the layer, data2 the render state.
 nxF4Col DensityFunctionForVoxelGeneration(bool& valid, const nxVector& p, unsigned long voxelIndex,
                                           void* layer, void* state, void*, void*);
+
+// The direct lighting cache's value callbacks: data1 the layer, data2 the render state, data3
+// the ray record. The first reseeds the thread's generator with the voxel index and lights at
+// light depth 1; the second keeps the generator and the light depth.
+nxFCol LightingFunctionForLightingVoxelCache_WithResetLightDepth(bool& valid, const nxVector& p,
+                                                                 unsigned long voxelIndex,
+                                                                 void* layer, void* state,
+                                                                 void* ray, void*);
+nxFCol LightingFunctionForLightingVoxelCache_NoResetLightDepth(bool& valid, const nxVector& p,
+                                                               unsigned long voxelIndex,
+                                                               void* layer, void* state, void* ray,
+                                                               void*);
+// The scatter model's density: data1 the layer.
+nxFCol DensityLookupFunctionForScatterModel(bool& valid, const nxVector& p, int lod,
+                                            nxRenderState& state, void* layer, void*);
+// The scatter model's background: data1 the indirect lighting cache, data2 the thread record;
+// the layer does not sample the rays these cast one recursion level down.
+nxFCol BackgroundLookupFunctionForScatterModel(int dx, int dy, int dz, const nxVector& from,
+                                               int lod, nxRenderState& state, void* cache,
+                                               void* thread);
+nxFCol OneCachelessBackgroundSampleForScatterModel(int dx, int dy, int dz, const nxVector& from,
+                                                   int lod, nxRenderState& state, void* cache,
+                                                   void* thread);
 
 nxBase* CloudLayerV2_create();
 void CloudLayerV2_destroy(nxBase* node);

@@ -13,10 +13,6 @@
 
 namespace {
 
-// A fresh ray's importance and cone angle: the render state carries neither yet.
-constexpr float kRayImportance = 1.0f;
-constexpr float kRayConeAngle = 1e-6f;
-
 float MaxOf3(const nxFCol& c) { return std::max(c.r, std::max(c.g, c.b)); }
 double MaxOf3(const nxVector& v) { return std::max(v.x, std::max(v.y, v.z)); }
 
@@ -222,7 +218,7 @@ void* CloudLayerV2::GenerateSamples(nxRenderState& state, nxAtomicIntegrator& in
   } else {
     n = ClampedCount((numberOfSamples - 1) * std::sqrt(std::max(0.0, marched / cloudDepth)) + 1);
     if (!th.force_volumetric && lightDepth > 1) {
-      const float w = kRayImportance;
+      const float w = state.rayImportance;
       const float k = (!state.doCo || (lightDepth > 2 && w < 0.5f))
                           ? (lightDepth - 1) * (1.0f - w / 2.0f)
                           : 1.0f - w / 2.0f;
@@ -271,7 +267,7 @@ void* CloudLayerV2::GenerateSamples(nxRenderState& state, nxAtomicIntegrator& in
       const size_t i = static_cast<size_t>(cs->light_count++);
       cs->lights[i] = &light;
       const double cosAngle = dir.Dot(light.Dir(S));
-      const double disc = std::max(0.7 * kRayConeAngle, light.AngularRadiusInRadians(S));
+      const double disc = std::max(0.7 * state.rayConeAngle, light.AngularRadiusInRadians(S));
       float glow =
           HazeBrightness(cosAngle, light.DoGlowInAtmosphere(), disc,
                          static_cast<float>(sunGlowAmount), static_cast<float>(sunGlowPower));

@@ -1,0 +1,531 @@
+// Tests of the lighting of cloud samples with a test sun and seeded render states: opacity and
+// colour of a sample, the environment refresh rule, fake darkening, the density scale of the
+// layer's shadow rays, the three direct-light cases, the modulators, and the lighting caches.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "nxlib/raytrace/atmos_list.h"
+#include "nxlib/raytrace/light.h"
+#include "nxlib/raytrace/light_state.h"
+#include "nxlib/raytrace/render_state.h"
+#include "nxlib/render/render.h"
+#include "nxlib/scene/scene.h"
+#include "nxlib/scene/shader_test_util.h"
+#include "nxlib/voxel/aniso_voxel_cache.h"
+#include "nxlib/voxel/voxel_box_projector.h"
+#include "nxlib/voxel/voxel_buffer.h"
+#include "nxlib/voxel/voxel_lighting_system.h"
+#include "nxlib/voxel/voxel_scatter_model.h"
+#include "plugins/corenodes/clouds/cloud_layer_v2.h"
+
+namespace {
+
+using nxshadetest::ColourShader;
+
+class LitLayer : public CloudLayerV2 {
+ public:
+  LitLayer() {
+    OnCreate();
+    SetName("Clouds");
+    localSphere = 1;
+    localSphereCentre = nxVector(0, 1750, 0);
+    localSphereRadius = 2000.0;
+    taperTopAndBase = 0;
+    enviroLight = 0.0;  // no environment unless a test asks for it
+    SetupShared();
+  }
+};
+
+// A ray up through the shell with a seeded generator and, when asked, a white sun overhead that
+// casts no shadows.
+struct Ray {
+  explicit Ray(bool sun = true) : state(nullptr, nullptr, &setup) {
+    state.Eye = state.RootEye = nxVector(0, 0, 0);
+    state.P = nxVector(0, 10000, 0);
+    state.LightDepth = 1;
+    state.RayRecursionDepth = 1;
+    state.doCo = 1;
+    state.doOo = 1;
+    state.ResetShadeAttributesCOA();
+    state.context->rand->sgenrand(4357);
+    if (sun) {
+      light.atmosphereColour = nxFCol(1, 1, 1);
+      light.isDirectional = true;
+      light.direction = nxVector(0, 1, 0);
+      lights.reset(new nxLightState[1]);
+      lights[0].light = &light;
+      lights[0].renderState = &state;
+      lights[0].isDirectional = true;
+      lights[0].direction = light.direction;
+      state.context->lightStates = std::move(lights);
+      state.context->numLights = 1;
+    }
+  }
+  ~Ray() { delete record; }
+  CloudState* Generate(CloudLayerV2& layer) {
+    void* data = layer.GenerateSamples(state, integrator, record);
+    record = static_cast<CloudState*>(data);
+    return record;
+  }
+  nxAtmosSample Shade(CloudLayerV2& layer, int i) {
+    nxAtmosSample s;
+    s.shader = &layer;
+    s.shaderWord1 = reinterpret_cast<uintptr_t>(record);
+    s.shaderIndex = i;
+    s.position = state.Eye + nxVector(0, 1750, 0);
+    layer.ShadeSample(state, s);
+    return s;
+  }
+  nxRenderStateSetup setup;
+  nxRenderState state;
+  nxAtmosList list;
+  nxAtomicIntegrator integrator{list};
+  CloudState* record = nullptr;
+  nxLight light;
+  std::unique_ptr<nxLightState[]> lights;
+};
+
+// One step of transmittance t in a fresh record holding the ray's sun.
+CloudState* OneStep(Ray& ray, CloudLayerV2& layer, const nxFCol& t) {
+  CloudState* cs = ray.Generate(layer);
+  cs->steps.assign(1, CloudStep());
+  cs->steps[0].step_transmittance = t;
+  cs->steps[0].scatter_density = nxFCol(1, 1, 1) - t;
+  return cs;
+}
+
+TEST(CloudLighting, ATransmittanceOfOneContributesNothing) {
+  LitLayer layer;
+  layer.ambient.r = layer.ambient.g = layer.ambient.b = 0.5f;
+  Ray ray;
+  OneStep(ray, layer, nxFCol(1, 1, 1));
+  const nxAtmosSample s = ray.Shade(layer, 0);
+  EXPECT_EQ(s.kind, 1);
+  EXPECT_EQ(s.opacity, nxFCol());
+  EXPECT_EQ(s.direct, nxFCol());
+  EXPECT_EQ(s.indirect, nxFCol());
+}
+
+TEST(CloudLighting, SunlitSampleIsLitAndAbsorbs) {
+  LitLayer layer;
+  Ray ray;
+  OneStep(ray, layer, nxFCol(0.5f, 0.5f, 0.5f));
+  const unsigned char shadows = ray.state.surfaceShadowsEnabled;
+  const nxAtmosSample s = ray.Shade(layer, 0);
+  EXPECT_EQ(s.opacity, nxFCol(0.5f, 0.5f, 0.5f));
+  EXPECT_EQ(s.alpha, s.opacity);
+  EXPECT_GT(s.direct.g, 0.0f);
+  EXPECT_EQ(ray.state.surfaceShadowsEnabled, shadows);  // the switch is put back
+  EXPECT_EQ(layer.Thread(0)->density_scale, 1.0f);
+  EXPECT_EQ(layer.Thread(0)->lighting_sample, 0);
+}
+
+TEST(CloudLighting, BlackCloudColourSkipsTheLightingButStillAbsorbs) {
+  LitLayer layer;
+  layer.cloudColour = nxManRgb();
+  layer.ambient.r = layer.ambient.g = layer.ambient.b = 1.0f;
+  layer.SetupShared();
+  Ray ray;
+  OneStep(ray, layer, nxFCol(0.25f, 0.25f, 0.25f));
+  const nxAtmosSample s = ray.Shade(layer, 0);
+  EXPECT_EQ(s.direct, nxFCol());
+  EXPECT_EQ(s.indirect, nxFCol());
+  EXPECT_EQ(s.opacity, nxFCol(0.75f, 0.75f, 0.75f));
+}
+
+TEST(CloudLighting, WithoutEnvironmentTheAmbientIsStillAdded) {
+  struct Case {
+    double enviro;
+    bool blackTint;
+  } cases[] = {{0.0, false}, {1.0, true}};
+  for (const Case& c : cases) {
+    LitLayer layer;
+    layer.enviroLight = c.enviro;
+    if (c.blackTint) layer.enviroLightTint = nxManRgb();
+    layer.ambient.r = 0.1f;
+    layer.ambient.g = 0.2f;
+    layer.ambient.b = 0.3f;
+    layer.SetupShared();
+    Ray ray(false);
+    CloudState* cs = OneStep(ray, layer, nxFCol(0.5f, 0.5f, 0.5f));
+    EXPECT_FALSE(cs->enviro_wanted);
+    const nxAtmosSample s = ray.Shade(layer, 0);
+    const nxFCol expected = layer.ambient.Rgb() * layer.Thread(0)->thread_colour * 0.5f;
+    EXPECT_FLOAT_EQ(s.indirect.r, expected.r);
+    EXPECT_FLOAT_EQ(s.indirect.b, expected.b);
+    EXPECT_EQ(cs->enviro_last_index, -10000);  // never evaluated
+  }
+}
+
+TEST(CloudLighting, EnvironmentIsEvaluatedFirstThenByIndexAndPhase) {
+  LitLayer layer;
+  layer.enviroLight = 1.0;
+  layer.SetupShared();
+  Ray ray(false);
+  CloudState* cs = OneStep(ray, layer, nxFCol(0.5f, 0.5f, 0.5f));
+  ASSERT_TRUE(cs->enviro_wanted);
+  cs->steps.assign(40, cs->steps[0]);
+  cs->enviro_phase16 = 3;
+  ray.Shade(layer, 2);
+  EXPECT_EQ(cs->enviro_last_index, 2);  // the first sample always evaluates
+  ray.Shade(layer, 5);
+  EXPECT_EQ(cs->enviro_last_index, 2);
+  ray.Shade(layer, 13);  // (13 + 3) mod 16 = 0
+  EXPECT_EQ(cs->enviro_last_index, 13);
+  ray.Shade(layer, 28);  // 15 on, (28 + 3) mod 16 = 15: kept
+  EXPECT_EQ(cs->enviro_last_index, 13);
+  ray.Shade(layer, 29);  // more than 15 indices on
+  EXPECT_EQ(cs->enviro_last_index, 29);
+  // The thread colour comes back from its stand-in during the estimate.
+  EXPECT_EQ(layer.Thread(0)->thread_colour, layer.mRenderCloudColour);
+}
+
+TEST(CloudLighting, InTheProgressivePreviewTheEnvironmentComesFromItsCacheEvery256Indices) {
+  LitLayer layer;
+  layer.enviroLight = 1.0;
+  layer.SetupShared();
+  layer.InitLightingVoxelCacheV2RTP();
+  nxRender render;
+  render.SetIsAProgressiveRenderer(true);
+  Ray ray(false);
+  CloudState* cs = OneStep(ray, layer, nxFCol(0.5f, 0.5f, 0.5f));
+  ray.state.context->render = &render;
+  ray.state.context->renderContext = 2;
+  cs->steps.assign(300, cs->steps[0]);
+  cs->enviro_phase256 = 6;
+  ray.Shade(layer, 0);
+  EXPECT_EQ(cs->enviro_last_index, 0);
+  ray.Shade(layer, 100);  // 100 on, (100 + 6) mod 256 is not 0: kept
+  EXPECT_EQ(cs->enviro_last_index, 0);
+  ray.Shade(layer, 250);  // (250 + 6) mod 256 = 0
+  EXPECT_EQ(cs->enviro_last_index, 250);
+  EXPECT_EQ(cs->enviro_term_a, cs->enviro_term_b);  // one estimate for both directions
+  ray.state.context->render = nullptr;
+}
+
+TEST(CloudLighting, FakeDarkeningFollowsPowerAndSharpness) {
+  LitLayer layer;
+  const nxVector p = layer.centre + nxVector(0, layer.radius + 1750, 0);
+  EXPECT_EQ(layer.FakeDarkFactor(p, nxVector(0, -1, 0)), 1.0f);  // power 0: none
+  layer.fakeDarkPower = 1.0;
+  layer.fakeDarkSharpness = 1000.0;
+  EXPECT_LT(layer.FakeDarkFactor(p, nxVector(0, -0.5, std::sqrt(0.75))), 1e-6f);
+  EXPECT_NEAR(layer.FakeDarkFactor(p, nxVector(0, 1, 0)), 1.0f, 1e-6f);
+  layer.fakeDarkSharpness = 0.0;  // the logistic at 0 is a half
+  EXPECT_NEAR(layer.FakeDarkFactor(p, nxVector(0, 1, 0)), 0.5f, 0.01f);
+}
+
+TEST(CloudLighting, ShadowRaysOfThisLayerSeeThePropagationDensity) {
+  struct Case {
+    double propagation;
+    float expected;
+  } cases[] = {{1.0, 0.00999999f}, {0.25, 0.75f}, {0.99, 1.0f - 0.99f}};
+  for (const Case& c : cases) {
+    LitLayer layer;
+    layer.lightPropagation = c.propagation;
+    layer.SetupShared();
+    EXPECT_FLOAT_EQ(layer.ShadowRayDensityScale(), c.expected) << c.propagation;
+  }
+  LitLayer improved;
+  improved.improvedLightingModel = 1;
+  EXPECT_EQ(improved.ShadowRayDensityScale(), 1.0f);
+}
+
+TEST(CloudLighting, DirectLightLoopCases) {
+  struct Case {
+    bool shadowed, improved, fromSpace;
+    float glow, extraGlow, expected;
+  } cases[] = {
+      {false, true, false, 2.0f, 3.0f, 2.0f},  // not shadowed: intensity x glow
+      {true, false, false, 2.0f, 3.0f, 2.0f},  // old model: the same
+      {true, true, true, 2.0f, 3.0f, 5.0f},    // view from space: glow + extra
+      {true, true, false, 2.0f, 3.0f, 5.0f},   // improved: extra + glow
+  };
+  for (const Case& c : cases) {
+    LitLayer layer;
+    layer.improvedLightingModel = c.improved;
+    layer.viewFromSpaceShadingModel = c.fromSpace;
+    layer.SetupShared();
+    Ray ray;
+    CloudState* cs = OneStep(ray, layer, nxFCol(0.5f, 0.5f, 0.5f));
+    ASSERT_EQ(cs->light_count, 1);
+    cs->light_shadowed[0] = c.shadowed;
+    cs->light_glow[0] = c.glow;
+    cs->light_glow_reciprocal[0] = 1.0f / c.glow;
+    nxAtmosSample sample;
+    const nxFCol shadow(0.5f, 0.5f, 0.5f);
+    const nxFCol L =
+        layer.DirectLightLoop(ray.state, *cs, *layer.Thread(0), 0.25f, shadow, c.extraGlow,
+                              cs->steps[0], 0, nxVector(0, 1750, 0), sample);
+    // A shadowed light is multiplied by the shadow function's factor.
+    const float expected = c.expected * (c.shadowed ? 0.5f : 1.0f);
+    EXPECT_FLOAT_EQ(L.g, expected) << c.shadowed << c.improved << c.fromSpace;
+    EXPECT_EQ(layer.Thread(0)->density_scale, 1.0f);
+    EXPECT_EQ(ray.state.rayImportance, 0.25f);
+  }
+}
+
+// A full-coverage density shader that records the thread's density scale on shadow rays.
+class ScaleRecorder : public ColourShader {
+ public:
+  explicit ScaleRecorder(CloudLayerV2* layer) : ColourShader(nxFCol(1, 1, 1)), layer(layer) {}
+  bool Shade(nxShadingInterface& si) override {
+    if (si.RenderState()->LightDepth >= 2)
+      seen.push_back(layer->Thread(si.Thread())->density_scale);
+    return ColourShader::Shade(si);
+  }
+  CloudLayerV2* layer;
+  std::vector<float> seen;
+};
+
+TEST(CloudLighting, TheSunsShadowRaysMarchThisLayerWithThePropagationScale) {
+  LitLayer layer;
+  layer.lightPropagation = 1.0;
+  layer.SetupShared();
+  ScaleRecorder density(&layer);
+  nxScene scene;
+  ASSERT_TRUE(scene.Init());
+  scene.AtmosList()->Add(&layer, nxSceneGroupAffector());
+  Ray ray;
+  ray.setup.scene = &scene;
+  ray.light.shadowsOfAtmosphere = true;
+  ray.state.context->lightStates[0].shadowsFromAtmosphere = true;
+  OneStep(ray, layer, nxFCol(0.5f, 0.5f, 0.5f));
+  layer.mDensityShaderNode = &density;
+  const nxAtmosSample lit = ray.Shade(layer, 0);
+  ASSERT_FALSE(density.seen.empty());
+  for (float scale : density.seen) EXPECT_FLOAT_EQ(scale, 0.00999999f);
+  EXPECT_EQ(layer.Thread(0)->density_scale, 1.0f);
+  // The layer's own shadow dims the sample against an unshadowed sun.
+  ray.state.context->lightStates[0].shadowsFromAtmosphere = false;
+  ray.state.context->lightStates[0].heldValid = false;
+  const nxAtmosSample unshadowed = ray.Shade(layer, 0);
+  EXPECT_LT(lit.direct.g, unshadowed.direct.g);
+}
+
+// The lit colours of rays fanned across the layer, each ray seeded by its number, shadow rays
+// marching the layer through the scene; `first` and `step` pick the rays.
+// Lists are made on the main thread, as a render makes them.
+std::vector<nxFCol> LitRays(nxAtmosList& list, nxScene& scene, int first, int step, int count) {
+  std::vector<nxFCol> colours;
+  Ray ray;
+  ray.setup.scene = &scene;
+  ray.light.shadowsOfAtmosphere = true;
+  ray.state.context->lightStates[0].shadowsFromAtmosphere = true;
+  for (int i = first; i < count; i += step) {
+    ray.state.context->rand->sgenrand(static_cast<uint64_t>(i));
+    ray.state.Eye = ray.state.RootEye = nxVector(0, 0, 0);
+    ray.state.P = nxVector(i * 50.0 - 1000.0, 10000, 0);
+    ray.state.LightDepth = 1;
+    ray.state.doCo = 1;
+    ray.state.doOo = 1;
+    ray.state.ResetShadeAttributesCOA();
+    ray.state.Oo_atmo = nxFCol();
+    list.Shade(ray.state.ShadingInterface());
+    colours.push_back(ray.state.Cdirect_cloud + ray.state.Oo_atmo);
+  }
+  return colours;
+}
+
+TEST(CloudLighting, RaysLitOnTwoThreadsMatchOneThread) {
+  LitLayer layer;
+  layer.ambient.r = layer.ambient.g = layer.ambient.b = 0.1f;
+  layer.SetupShared();
+  nxScene scene;
+  ASSERT_TRUE(scene.Init());
+  scene.AtmosList()->Add(&layer, nxSceneGroupAffector());
+  constexpr int kRays = 24;
+  nxAtmosList lists[3];
+  for (nxAtmosList& list : lists) ASSERT_TRUE(list.Add(&layer, nxSceneGroupAffector()));
+  const std::vector<nxFCol> alone = LitRays(lists[0], scene, 0, 1, kRays);
+  std::vector<nxFCol> even, odd;
+  std::thread a([&] { even = LitRays(lists[1], scene, 0, 2, kRays); });
+  std::thread b([&] { odd = LitRays(lists[2], scene, 1, 2, kRays); });
+  a.join();
+  b.join();
+  ASSERT_EQ(even.size() + odd.size(), alone.size());
+  bool lit = false;
+  for (int i = 0; i < kRays; ++i) {
+    const nxFCol& c = (i % 2 == 0 ? even : odd)[static_cast<size_t>(i / 2)];
+    EXPECT_EQ(c, alone[static_cast<size_t>(i)]) << i;
+    lit = lit || c.g > 0.0f;
+  }
+  EXPECT_TRUE(lit);
+}
+
+// Records the order in which the modulators run.
+class OrderShader : public ColourShader {
+ public:
+  OrderShader(std::string* log, char id, nxFCol colour) : ColourShader(colour), log(log), id(id) {}
+  bool Shade(nxShadingInterface& si) override {
+    *log += id;
+    return ColourShader::Shade(si);
+  }
+  std::string* log;
+  char id;
+};
+
+TEST(CloudLighting, ModulatorsRunInOrderAndLeaveTheStateAsFound) {
+  LitLayer layer;
+  Ray ray;
+  CloudState* cs = OneStep(ray, layer, nxFCol(0.5f, 0.5f, 0.5f));
+  const LightModulators none = layer.CallLightModulators(ray.state, *cs, nxVector(0, 1750, 0));
+  EXPECT_EQ(none.shadow_factor, nxFCol(1, 1, 1));
+  EXPECT_EQ(none.direct_modulation, nxFCol(1, 1, 1));
+  EXPECT_EQ(none.enviro_modulation, nxFCol(1, 1, 1));
+  EXPECT_EQ(none.ambient_modulation, nxFCol(1, 1, 1));
+
+  std::string log;
+  OrderShader shadow(&log, 's', nxFCol(0.25f, 0.25f, 0.25f)), direct(&log, 'd', nxFCol(2, 2, 2)),
+      enviro(&log, 'e', nxFCol(3, 3, 3)), amb(&log, 'a', nxFCol(4, 4, 4));
+  layer.mFunctionShaders[3] = &shadow;
+  layer.mFunctionShaders[4] = &direct;
+  layer.mFunctionShaders[5] = &enviro;
+  layer.mFunctionShaders[6] = &amb;
+  cs->enviro_wanted = true;
+  const nxVector P = ray.state.P;
+  const LightModulators m = layer.CallLightModulators(ray.state, *cs, nxVector(0, 1750, 0));
+  EXPECT_EQ(log, "sdea");
+  EXPECT_NEAR(m.shadow_factor.r, 0.75f, 1e-4f);  // 1 - grey
+  EXPECT_EQ(m.direct_modulation, nxFCol(2, 2, 2));
+  EXPECT_EQ(m.enviro_modulation, nxFCol(3, 3, 3));
+  EXPECT_EQ(m.ambient_modulation, nxFCol(4, 4, 4));
+  EXPECT_EQ(ray.state.P, P);
+  // Without lights and environment only the ambient modulator runs.
+  log.clear();
+  cs->light_count = 0;
+  cs->enviro_wanted = false;
+  layer.CallLightModulators(ray.state, *cs, nxVector(0, 1750, 0));
+  EXPECT_EQ(log, "a");
+}
+
+TEST(CloudLighting, DarkerUnresolvedScatteringWithNoFootprintDistanceChangesNothing) {
+  nxFCol lit[2];
+  for (int darker = 0; darker < 2; ++darker) {
+    LitLayer layer;
+    layer.darkerUnresolvedScattering = static_cast<unsigned char>(darker);
+    Ray ray;
+    OneStep(ray, layer, nxFCol(0.5f, 0.5f, 0.5f));
+    lit[darker] = ray.Shade(layer, 0).direct;
+  }
+  EXPECT_EQ(lit[0], lit[1]);
+  EXPECT_GT(lit[0].g, 0.0f);
+}
+
+TEST(CloudLighting, IsotropicIlluminationRestoresTheScales) {
+  LitLayer layer;
+  Ray ray;
+  CloudState* cs = OneStep(ray, layer, nxFCol(0.5f, 0.5f, 0.5f));
+  layer.Thread(0)->density_scale = 0.5f;
+  ray.state.LightDepth = 3;
+  const nxFCol L =
+      layer.SampleDirectIsotropicIllumination(ray.state, *cs, nxVector(0, 1750, 0), true, false, 1);
+  EXPECT_EQ(L, nxFCol(1, 1, 1));
+  EXPECT_EQ(layer.Thread(0)->density_scale, 0.5f);
+  EXPECT_EQ(ray.state.LightDepth, 3);
+}
+
+// ---- caches
+
+TEST(CloudLightingCaches, PreviewCacheCoversThePlanetCube) {
+  LitLayer layer;
+  layer.InitLightingVoxelCacheV2RTP();
+  const nxVoxelCache<nxFCol>& c = *layer.mPreviewIndirectCache;
+  EXPECT_EQ(c.counts[0], 20);
+  EXPECT_EQ(c.counts[1], 20);
+  EXPECT_EQ(c.counts[2], 20);
+  EXPECT_EQ(c.requiredSamples, 16);
+  EXPECT_EQ(std::string(c.name.Str()), "Clouds.indirectLightingVoxelCacheClv2RTP");
+  const double d = std::fabs(layer.radius + layer.cloudBaseAltitude + layer.cloudDepth);
+  EXPECT_DOUBLE_EQ(layer.mBoxProjector->box.max.x, layer.centre.x + d);
+  EXPECT_DOUBLE_EQ(layer.mBoxProjector->box.min.y, layer.centre.y - d);
+}
+
+TEST(CloudLightingCaches, V3CachesFromTheResolutionAndTheBudget) {
+  LitLayer v2;
+  v2.InitLightingVoxelCachesV3(4);
+  EXPECT_FALSE(v2.mDirectLightingCache->HasStorage());  // only v3 layers make them
+
+  LitLayer layer;
+  layer.mV3LightingModel = 1;
+  layer.voxelBufferResolution = nxVector(0.5, 7.9, 40000);
+  layer.millionsOfVoxels = 0.4096;  // 100 voxels for the indirect cache
+  layer.InitLightingVoxelCachesV3(4);
+  const nxVoxelCache<nxFCol>& direct = *layer.mDirectLightingCache;
+  EXPECT_EQ(direct.counts[0], 1);
+  EXPECT_EQ(direct.counts[1], 7);
+  EXPECT_EQ(direct.counts[2], 32768);
+  EXPECT_EQ(std::string(direct.name.Str()), "Clouds.lightingVoxelCache");
+  EXPECT_EQ(direct.requiredSamples, 1);
+  const nxVoxelCache<nxFCol>& last = layer.mIndirectLightingCache->dirs[26];
+  EXPECT_EQ(std::string(last.name.Str()), "Clouds.indirectLightingVoxelCache.dirs[26]");
+  const long voxels = static_cast<long>(last.counts[0]) * last.counts[1] * last.counts[2];
+  EXPECT_GT(voxels, 25);
+  EXPECT_LE(voxels, 200);
+}
+
+TEST(CloudLightingCaches, ADirectVoxelIsTheSameWhicheverThreadFillsIt) {
+  LitLayer layer;
+  Ray a, b;
+  CloudState* ra = OneStep(a, layer, nxFCol(0.5f, 0.5f, 0.5f));
+  CloudState* rb = OneStep(b, layer, nxFCol(0.5f, 0.5f, 0.5f));
+  b.state.context->rand->sgenrand(99);  // another worker's generator, in another state
+  b.state.context->rand->genrand();
+  b.state.context->lightStates[0].tableCounter = 12345;  // and other shadow rays before
+  const uint32_t next = [&] {
+    nxMersenneTwister copy = *b.state.context->rand;
+    return copy.genrand();
+  }();
+  bool va = false, vb = false;
+  const nxVector p(0, 1750, 0);
+  const nxFCol x = LightingFunctionForLightingVoxelCache_WithResetLightDepth(va, p, 17, &layer,
+                                                                             &a.state, ra, nullptr);
+  const nxFCol y = LightingFunctionForLightingVoxelCache_WithResetLightDepth(vb, p, 17, &layer,
+                                                                             &b.state, rb, nullptr);
+  EXPECT_TRUE(va && vb);
+  EXPECT_EQ(x, y);
+  EXPECT_EQ(b.state.context->rand->genrand(), next);  // the generator is put back
+  EXPECT_EQ(b.state.context->lightStates[0].tableCounter, 12345u);
+}
+
+// The direct voxels the walks of one estimate filled, by how it was called.
+int FilledDirectVoxels(bool force, bool prePass, bool nested) {
+  LitLayer layer;
+  layer.mV3LightingModel = 1;
+  layer.voxelBufferResolution = nxVector(6, 3, 6);
+  layer.millionsOfVoxels = 0.05;
+  layer.SetupShared();
+  layer.InitVoxelBuffer(true);
+  layer.InitLightingVoxelCachesV3(2);
+  Ray ray;
+  ray.setup.inPrePass = prePass;
+  CloudState* cs = OneStep(ray, layer, nxFCol(0.5f, 0.5f, 0.5f));
+  unsigned char* during = nxVoxelLightingSystem::DuringLookupByte(ray.state.context->threadSlot);
+  *during = nested ? 1 : 0;
+  for (int k = 0; k < 8; ++k) {
+    layer.EstimateScatteredLightFromVoxels(force, ray.state, *cs, nxVector(0, 1750, 0),
+                                           nxVector(0, 1, 0), nxFCol(0.01f, 0.01f, 0.01f), 4.0f);
+  }
+  EXPECT_EQ(*during, nested ? 1 : 0);  // the byte is as before
+  *during = 0;
+  const nxVoxelCache<nxFCol>& c = *layer.mDirectLightingCache;
+  int filled = 0;
+  for (int i = 0; i < c.counts[0]; ++i)
+    for (int j = 0; j < c.counts[1]; ++j)
+      for (int k = 0; k < c.counts[2]; ++k) filled += c.SampleCount(i, j, k) > 0 ? 1 : 0;
+  return filled;
+}
+
+TEST(CloudLightingCaches, ScatterEstimatesGoCachelessInThePrePassWhenNestedAndWhenForced) {
+  EXPECT_GT(FilledDirectVoxels(false, false, false), 0);
+  EXPECT_EQ(FilledDirectVoxels(true, false, false), 0);
+  EXPECT_EQ(FilledDirectVoxels(false, true, false), 0);
+  EXPECT_EQ(FilledDirectVoxels(false, false, true), 0);
+}
+
+}  // namespace
