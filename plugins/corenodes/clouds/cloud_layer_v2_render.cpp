@@ -81,6 +81,7 @@ void CloudLayerV2::FreeLightingCaches() {
 }
 
 bool CloudLayerV2::OnAddToRender(nxRenderingInterface& r) {
+  nxRenderState& s = *r.RenderState();
   const bool enabled = IsEnabled();
   mLightingCachesDirty = 1;
 
@@ -91,8 +92,14 @@ bool CloudLayerV2::OnAddToRender(nxRenderingInterface& r) {
       mShadowMapDirty = 0;
     }
     if (mLightingCachesDirty) {
-      FreeLightingCaches();
-      mPreviewIndirectCache->Cleanup();
+      if (enabled && mV3LightingModel)
+        InitLightingVoxelCachesV3(s.VoxelLightingSystem()->maxRayDepth);
+      else
+        FreeLightingCaches();
+      if (enabled && !mV3LightingModel)
+        InitLightingVoxelCacheV2RTP();
+      else
+        mPreviewIndirectCache->Cleanup();
       mLightingCachesDirty = 0;
     }
     if (mVoxelBufferDirty) {
@@ -103,10 +110,16 @@ bool CloudLayerV2::OnAddToRender(nxRenderingInterface& r) {
       mVoxelBufferDirty = 0;
     }
   } else {
-    mShadowMap->Cleanup();
+    if (enabled && use2DShadowMap && enableSecondary)
+      Generate2dShadowMap(s);
+    else
+      mShadowMap->Cleanup();
     if (enabled && (useVoxelBuffer || mV3LightingModel)) {
       InitVoxelBuffer(true);
-      if (mV3LightingModel && WritesGIVoxels(r)) QueueVoxelBufferPrepassTasks(r);
+      if (mV3LightingModel) {
+        InitLightingVoxelCachesV3(s.VoxelLightingSystem()->maxRayDepth);
+        if (WritesGIVoxels(r)) QueueVoxelBufferPrepassTasks(r);
+      }
     } else {
       mDirectLightingCache->Cleanup();
       mDensityVoxelCache->Cleanup();
