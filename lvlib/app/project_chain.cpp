@@ -24,13 +24,6 @@ bool SameKind(const nxBase& a, const nxBase& b) {
   return (IsShader(a) && IsShader(b)) || (IsHeightfield(a) && IsHeightfield(b));
 }
 
-// How a link parameter of linker names target: the name alone between a parent and its child
-// or between siblings, the full path otherwise.
-nxString LinkText(const nxBase& linker, const nxBase& target) {
-  if (target.Parent() == &linker || target.Parent() == linker.Parent()) return target.Name();
-  return target.NameAndPath();
-}
-
 std::vector<std::pair<nxBase*, int>> Consumers(const nxBase& node) {
   std::vector<std::pair<nxBase*, int>> out;
   for (int i = 0; i < node.NumOutputs(); ++i)
@@ -40,7 +33,7 @@ std::vector<std::pair<nxBase*, int>> Consumers(const nxBase& node) {
 
 void PointConsumersAt(const std::vector<std::pair<nxBase*, int>>& consumers, nxBase& target) {
   for (const auto& [consumer, index] : consumers)
-    if (consumer) consumer->SetParam(index, LinkText(*consumer, target), nxWhoSystem);
+    if (consumer) consumer->SetParam(index, apLinkText(*consumer, target), nxWhoSystem);
 }
 
 nxBase* InputOf(const nxBase& node) {
@@ -61,6 +54,11 @@ class SuppressUpdates {
 };
 }  // namespace
 
+nxString apLinkText(const nxBase& linker, const nxBase& target) {
+  if (target.Parent() == &linker || target.Parent() == linker.Parent()) return target.Name();
+  return target.NameAndPath();
+}
+
 void apProject::InsertNodeIntoChain(nxBase* node, nxBase* previous) {
   if (!node || !previous) return;
   if (SameKind(*node, *previous)) {
@@ -68,7 +66,7 @@ void apProject::InsertNodeIntoChain(nxBase* node, nxBase* previous) {
     node->SetParam(kInputParam, previous->NameAndPath(), nxWhoSystem);
   }
   nxBase* group = previous->GuiGroupNode();
-  node->SetParam(kGroupParam, group ? LinkText(*node, *group) : nxString(), nxWhoSystem);
+  node->SetParam(kGroupParam, group ? apLinkText(*node, *group) : nxString(), nxWhoSystem);
 }
 
 int apProject::MoveNodeUpInChain(nxBase* node) {
