@@ -118,7 +118,9 @@ void apProject::PostNodePaste(std::vector<nxString>& names, unsigned int& id, bo
       if (node->ParamType(i) != kNxParamFile) continue;
       nxFile value;
       node->GetParam(i, value, nullptr);
-      if (!value.LinkedNode(false)) continue;
+      // A link the reader could not resolve keeps its text and would find an existing node
+      // of that name once the marks are gone: it is cut as well.
+      if (!value.IsNodeLink() || value.LinkString().Length() == 0) continue;
       if (!value.LinkString().EndsWith(nxString(kNewSuffix), true))
         node->SetParam(i, nxString(), nxWhoSystem);
     }
