@@ -62,8 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       down->Name() != nxString("Down"))
     std::abort();
   if (!read) {
-    if (project.NumChildren() != 2 || down->LinkedNode(nxString("input_node")) != up)
-      std::abort();
+    if (project.NumChildren() != 2 || down->LinkedNode(nxString("input_node")) != up) std::abort();
     return 0;
   }
   while (project.NumChildren() > 2) project.DestroyChild(project.NumChildren() - 1, true);

@@ -197,6 +197,11 @@ class apProject : public nxBase {
   void AddNetworkViewNode(apNetworkView* view, nxBase* node, bool a, bool b, nxBase* related,
                           nxBase* reference, bool place, int x, int y, int z);
   void RemoveNetworkViewNode(nxBase* node, bool);
+  // The nodes the 3D preview can pick (their preview is enabled), in tree order or, sorted, by
+  // humanised name with names equal but for case and blanks listed once; current becomes the
+  // last selected one (untouched when none is).
+  std::vector<nxBase*> GetObjectsEligibleForSeeViewSelection(nxBase*& current,
+                                                             const unsigned char& sorted);
   // Forwards to the main window; nothing without one.
   void UpdateProjectViews();
   void RemoveProjectViewItem(nxBase* node);

@@ -1,5 +1,6 @@
 // apProject's editing of shader and heightfield chains, node removal and the network view's
 // node records.
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -10,8 +11,10 @@
 #include "lvlib/rendernode/render_node.h"
 #include "lvlib/undo/delete_node_undo_object.h"
 #include "lvlib/undo/undo_manager.h"
+#include "lvlib/view3d/preview_handler.h"
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/file.h"
+#include "orvane/natural_order.h"
 #include "orvane/utilities.h"
 
 namespace {
@@ -170,3 +173,20 @@ void apProject::UpdateProjectViews() {
 
 // The project views are rebuilt from the tree once the removal is announced.
 void apProject::RemoveProjectViewItem(nxBase*) {}
+
+std::vector<nxBase*> apProject::GetObjectsEligibleForSeeViewSelection(nxBase*& current,
+                                                                      const unsigned char& sorted) {
+  std::vector<nxBase*> eligible;
+  for (nxBase* node = this; node; node = node->NextInTree()) {
+    auto* handler = dynamic_cast<apPreviewHandler*>(node->PreviewHandler());
+    if (!handler) continue;
+    if (handler->IsPreviewEnabled()) eligible.push_back(node);
+    if (handler->IsSelected()) current = node;
+  }
+  if (!sorted) return eligible;
+  std::map<nxString, nxBase*, Orvane::OVNaturalOrderSortCaseSpace_Less> byName;
+  for (nxBase* node : eligible) byName.emplace(node->Name().Humanized(), node);
+  std::vector<nxBase*> out;
+  for (const auto& entry : byName) out.push_back(entry.second);
+  return out;
+}
