@@ -129,6 +129,13 @@ TEST_F(ProjectClip, WithoutConnectingNoOutsideLinkChanges) {
     EXPECT_EQ(Input(*consumer), terrain);
     EXPECT_EQ(Text(*Child("In"), "input_node"), nxString());
     EXPECT_EQ(manager->GetNumUndoObjects(), 1u);
+    // Inside a running operation the insertion adds no entry of its own.
+    bool taken = false;
+    const nxUndoToken token = manager->StartUndoToken(nxUndoOperation(3), taken);
+    ASSERT_EQ(project->InsertClipFile(project, nxString(path.c_str()), 0, nullptr, nullptr, -1), 1);
+    EXPECT_EQ(manager->GetUndoToken(), token);
+    manager->ClearUndoToken(token);
+    EXPECT_EQ(manager->GetNumUndoObjects(), 1u);
   });
   std::cout << output.out << output.err;
 }
