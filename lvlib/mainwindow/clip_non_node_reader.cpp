@@ -4,10 +4,14 @@
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 #include <exception>
+#include <fstream>
+#include <iterator>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "lvlib/library/library_item_info.h"
+#include "nxlib/nodes/network_reader.h"
 
 namespace pt = boost::property_tree;
 
@@ -26,6 +30,38 @@ constexpr char kConnectionTips[] = "library_connection_tips";
 constexpr const char* kCategoryNames[] = {"Atmosphere", "Cameras", "Lighting", "Objects",
                                           "Renderers",  "Shaders", "Terrain",  "Water"};
 constexpr uint32_t kFirstCategory = 2;
+
+// The parser descends once per element level on the stack: a document nested deeper than any
+// node network may be is refused before it is parsed. Comments, CDATA sections and processing
+// instructions are skipped whole.
+bool NestedTooDeeply(const std::string& text) {
+  int depth = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '<') continue;
+    const char* end = nullptr;
+    if (text.compare(i, 4, "<!--") == 0)
+      end = "-->";
+    else if (text.compare(i, 9, "<![CDATA[") == 0)
+      end = "]]>";
+    else if (text.compare(i, 2, "<?") == 0 || text.compare(i, 2, "<!") == 0)
+      end = ">";
+    if (end) {
+      const size_t close = text.find(end, i);
+      if (close == std::string::npos) return false;  // the parser reports it
+      i = close;
+      continue;
+    }
+    if (i + 1 < text.size() && text[i + 1] == '/') {
+      --depth;
+      continue;
+    }
+    const size_t close = text.find('>', i);
+    if (close == std::string::npos) return false;
+    if (text[close - 1] != '/' && ++depth > kNxNetworkMaxDepth) return true;
+    i = close;
+  }
+  return false;
+}
 
 std::string Lookup(const pt::ptree& tree, const std::string& key) {
   return tree.get<std::string>(std::string(kSectionPrefix) + key, std::string());
@@ -51,9 +87,14 @@ uint32_t apClipCategoryFromName(const nxString& name) {
 
 bool apClipNonNodeReader::Read(const nxString& path, apClipLibraryItemInfo& item) {
   if (path.Length() == 0) return false;
+  std::ifstream in(path.Str(), std::ios::binary);
+  if (!in) return false;
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad() || NestedTooDeeply(text)) return false;
   pt::ptree tree;
   try {
-    pt::read_xml(std::string(path.Str()), tree);
+    std::istringstream stream(text);
+    pt::read_xml(stream, tree);
   } catch (const std::exception&) {
     return false;
   }

@@ -78,6 +78,15 @@ TEST_F(ClipNonNodeReader, OtherRootSetsOnlyTypeAndPathAndBadFilesTouchNothing) {
   EXPECT_FALSE(
       apClipNonNodeReader().Read(nxString((env.Root() + "/missing.lvc").c_str()), untouched));
   EXPECT_FALSE(apClipNonNodeReader().Read(Write("<lumivale_clip><non_node>"), untouched));
+  // Nested deeper than any node network may be: refused before the parser descends into it.
+  std::string deep;
+  for (int i = 0; i < 100000; ++i) deep += "<a>";
+  EXPECT_FALSE(apClipNonNodeReader().Read(Write(deep), untouched));
+  std::string fine = "<lumivale_clip><!-- <<<< --><![CDATA[<<]]>";
+  for (int i = 0; i < 200; ++i) fine += "<a><b/>";
+  for (int i = 0; i < 200; ++i) fine += "</a>";
+  EXPECT_TRUE(apClipNonNodeReader().Read(Write(fine + "</lumivale_clip>"), untouched));
+  untouched = apClipLibraryItemInfo();
   EXPECT_EQ(untouched.filePath, nxString());
   EXPECT_EQ(untouched.itemType, kLibraryItemClip);
 }
