@@ -6,6 +6,7 @@
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/nodes/node_link.h"
 #include "nxlib/raytrace/render_state.h"
+#include "nxlib/scene/material.h"
 #include "nxlib/scene/shader.h"
 #include "nxlib/scene/shading_interface.h"
 #include "nxlib/scene/shading_interface_inline.h"
@@ -41,6 +42,11 @@ class StandInShader : public nxShader {
   bool HasShade() override { return true; }
   nxNodeLink other;
   double lift = 0.0;
+  // The material of the last displacement, and its geometry displacer while it lived.
+  static inline nxMaterial seen;
+  static inline nxString seenGeometryClass;
+  static inline nxVector seenCentre;
+  static inline double seenRadius = 0;
 };
 
 class StandInTerrainSet : public StandInShader {
@@ -56,6 +62,15 @@ class StandInShaderSet : public StandInShader {
 };
 
 inline bool StandInShader::Displace(nxShadingInterface& si) {
+  if (const nxMaterial* material = si.RenderState()->currentMaterial) {
+    seen = *material;
+    seenGeometryClass = nxString();
+    if (nxShader* sphere = material->geometryDisplacer) {
+      seenGeometryClass = sphere->RegisteredClassName();
+      sphere->GetParam("centre", seenCentre, nullptr);
+      sphere->GetParam("radius", seenRadius, nullptr);
+    }
+  }
   si.P() = si.P() + si.N() * lift;
   return true;
 }

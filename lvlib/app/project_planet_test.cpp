@@ -64,15 +64,27 @@ TEST_F(ProjectPlanet, NearestPlanetWinsAndTheFirstWinsTies) {
 }
 
 TEST_F(ProjectPlanet, DisplacedSurfaceLowersTheHeightAndTheCentreIsMinusTheRadius) {
-  StandInPlanet* planet = Planet("Planet", nxVector(0, 0, 0), 2);
+  StandInPlanet* planet = Planet("Planet", nxVector(1, 2, 3), 2);
+  StandInShader::seenRadius = 0;
   auto* shader = planettest::Make(*project, planettest::kShaderClass, "Surface");
   shader->SetParam("lift", 0.25, nullptr, false);
   planet->SetParam("surface_shader", nxString("Surface"), nullptr);
   double height = 0;
-  EXPECT_EQ(project->HeightAboveClosestPlanet(height, nxVector(0, 5, 0)), planet);
+  EXPECT_EQ(project->HeightAboveClosestPlanet(height, nxVector(1, 7, 3)), planet);
   EXPECT_NEAR(height, 2.75, 1e-12);
+  // The displacement ran with a sphere of the planet's size under the surface shader.
+  const nxMaterial& material = StandInShader::seen;
+  EXPECT_EQ(material.surfaceDisplacer, shader);
+  EXPECT_EQ(material.surfaceShader, shader);
+  EXPECT_EQ(material.atmosShader, nullptr);
+  EXPECT_TRUE(material.useSmoothNormals);
+  EXPECT_FALSE(material.doubleSided);
+  EXPECT_EQ(material.reserved, 2u);
+  EXPECT_EQ(StandInShader::seenGeometryClass, nxString("sphere_geometry_shader"));
+  EXPECT_EQ(StandInShader::seenCentre, nxVector(1, 2, 3));
+  EXPECT_EQ(StandInShader::seenRadius, 2);
   // At the centre the direction is zero: the displacement moves nothing.
-  EXPECT_EQ(project->HeightAboveClosestPlanet(height, nxVector(0, 0, 0)), planet);
+  EXPECT_EQ(project->HeightAboveClosestPlanet(height, nxVector(1, 2, 3)), planet);
   EXPECT_DOUBLE_EQ(height, -2);
   // The temporary sphere shader does not stay in the tree.
   EXPECT_EQ(project->NumChildren(), 2);
