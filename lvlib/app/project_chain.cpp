@@ -106,10 +106,7 @@ int apProject::RemoveNodeAndUpdate(nxBase* node, bool fromProjectViews, bool fro
   {
     SuppressUpdates suppress;
     if (!node->OnUserDestroy()) return 0;
-    // The node preview must not keep showing a node that is going away.
-    if (window_ && window_->GetNodePreviewNode() == node)
-      window_->OpenNodePreview(nullptr, false, 0, 0, false, window_->GetNodePreviewWidth(),
-                               window_->GetNodePreviewHeight());
+    if (window_) window_->RemoveNodeFromNodePreview(node, false);
     const int children = node->NumChildren();
     for (int i = 0; i < children && node->NumChildren() > 0; ++i)
       RemoveNodeAndUpdate(node->Child(0), fromProjectViews, fromNetworkView, false, false);
@@ -117,7 +114,10 @@ int apProject::RemoveNodeAndUpdate(nxBase* node, bool fromProjectViews, bool fro
     if (fromNetworkView) RemoveNetworkViewNode(node, announce);
     if (nxBase* parent = node->Parent()) parent->DestroyChild(node->Name(), false);
   }
-  if (announce && window_) SendToCore(kNodeRemovedFromProjectMessage, nullptr);
+  if (announce && window_) {
+    SendToCore(kNodeRemovedFromProjectMessage, nullptr);
+    window_->NodeRemoved(true);
+  }
   return 1;
 }
 
