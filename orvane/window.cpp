@@ -27,6 +27,12 @@ void OVWindow::RequestClose() {
   if (imp_) imp_->RequestClose();
 }
 
+std::string OVWindow::CopyTitle() { return imp_ ? imp_->CopyTitle() : std::string(); }
+
+void OVWindow::SetTitle(const std::string& title) {
+  if (imp_) imp_->SetTitle(title);
+}
+
 void OVWindow::Minimise() {
   if (imp_) imp_->Minimise();
 }

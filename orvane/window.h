@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "orvane/binding_manager.h"
 #include "orvane/commander.h"
@@ -40,6 +41,10 @@ class OVWindow : public OVCommander {
   // The platform's content rectangle; left as passed on Linux.
   void GetContentBounds(OVRect& rect) const;
   details::OVBindingManager& GetBindingManager() { return bindings_; }
+
+  // The title as the platform holds it (empty on Linux).
+  virtual std::string CopyTitle();
+  virtual void SetTitle(const std::string& title);
 
   int32_t GetWindowType() const { return windowType_; }
   details::OVWindowImp* GetImplementation() const { return imp_.get(); }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -18,12 +19,15 @@ namespace Orvane {
 class OVFile;
 class OVMessenger;
 class OVMessage;
+class OVWindow;
 }  // namespace Orvane
 class apApplicationWindow;
+class apClipLibraryItemInfo;
 class apNetworkView;
 class apProjectAssetCollector;
 class apRenderedImageSet;
 class apRenderViewManip;
+class LV2PasteUndoObject;
 class nxBImage;
 class nxShader;
 
@@ -49,6 +53,10 @@ struct apNodeMovedInChainRecord {
   nxBase* formerInput = nullptr;  // I
   nxBase* node = nullptr;
 };
+
+// How a link parameter of linker names target: the name alone between a parent and its child
+// or between siblings, the full path otherwise.
+nxString apLinkText(const nxBase& linker, const nxBase& target);
 
 // What saving writes into the project file.
 inline constexpr char kApProductName[] = "Lumivale 4";
@@ -138,6 +146,39 @@ class apProject : public nxBase {
   // 0 for no text.
   int InsertClipDataForUndo(nxBase* parent, const char* text);
 
+  // The inserted nodes by the names they were read with; of equal names the first wins.
+  using NameNodeMap = std::map<nxString, nxBase*>;
+  // Inserts a clip file under parent (none: the project) as one "Insert Clip File" undo entry.
+  // With connect 1 the clip's declared output takes over the consumers of before (or feeds
+  // after's link parameter at index, -1 for none) and its input reads from before; with
+  // neither given, atmosphere, shader and terrain clips find their place themselves. 1 when
+  // the nodes were read; a clip that cannot be read leaves the project as it was.
+  int InsertClipFile(nxBase* parent, const nxString& path, const unsigned char& connect,
+                     nxBase* before, nxBase* after, int index);
+  // 0 insert and connect, 1 insert without connecting, 2 do not insert.
+  int DoClipInsertionPrompt(nxString path, Orvane::OVWindow* window);
+  NameNodeMap GetNewlyInsertedNodes();
+  void DoClipConnections(apClipLibraryItemInfo& item, NameNodeMap& nodes, nxBase* before,
+                         nxBase* after, int index, nxBase*& input, nxBase*& output,
+                         LV2PasteUndoObject* undo);
+  // The network group of before, unless after is in another one.
+  nxBase* FindGroupForClipNodes(apClipLibraryItemInfo& item, nxBase* before, nxBase* after);
+  static nxBase* GetNodeFromNameNodeMap(NameNodeMap& nodes, const nxString& name);
+  // Where atmosphere, shader and terrain clips go in the active shadable object's chains.
+  nxBase* FindNodeForAtmosphereClipInsertion();
+  nxBase* FindNodeForShaderClipInsertion();
+  nxBase* FindNodeForTerrainClipInsertion();
+  // The "terrain_set" (or "shader_set") at or upstream of the active planet's surface shader,
+  // with, when asked, the shader its "terrain_shader" (or "surface_shader") links to.
+  nxShader* PActiveTerrainSet(nxShader** terrain);
+  nxShader* PActiveShaderSet(nxShader** surface);
+
+  // The height of point above the displaced surface of the nearest planet (spherical when the
+  // planet has no surface shader); that planet, or none with height 0.
+  nxBase* HeightAboveClosestPlanet(double& height, nxVector point);
+  // False without a planet; else surface is point moved down the y axis by its height.
+  bool GetClosestPlanetPointFromPoint(const nxVector& point, nxVector& surface);
+
   // Chains of shaders or heightfield operators run through "input_node". Puts node right
   // after previous (consumers move to node) when both are of one kind; the network group is
   // copied in every case.
@@ -156,6 +197,11 @@ class apProject : public nxBase {
   void AddNetworkViewNode(apNetworkView* view, nxBase* node, bool a, bool b, nxBase* related,
                           nxBase* reference, bool place, int x, int y, int z);
   void RemoveNetworkViewNode(nxBase* node, bool);
+  // The nodes the 3D preview can pick (their preview is enabled), in tree order or, sorted, by
+  // humanised name with names equal but for case and blanks listed once; current becomes the
+  // last selected one (untouched when none is).
+  std::vector<nxBase*> GetObjectsEligibleForSeeViewSelection(nxBase*& current,
+                                                             const unsigned char& sorted);
   // Forwards to the main window; nothing without one.
   void UpdateProjectViews();
   void RemoveProjectViewItem(nxBase* node);
@@ -209,6 +255,8 @@ class apProject : public nxBase {
 
  private:
   void SendToCore(uint32_t id, void* data);
+  // The node of this project's tree at a full path, the project itself for its own.
+  nxBase* FindOwnNode(const nxString& path);
   // Removes every child (the remains of a failed open).
   void DestroyAllChildren();
 

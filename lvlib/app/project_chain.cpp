@@ -1,5 +1,6 @@
 // apProject's editing of shader and heightfield chains, node removal and the network view's
 // node records.
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -10,8 +11,10 @@
 #include "lvlib/rendernode/render_node.h"
 #include "lvlib/undo/delete_node_undo_object.h"
 #include "lvlib/undo/undo_manager.h"
+#include "lvlib/view3d/preview_handler.h"
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/file.h"
+#include "orvane/natural_order.h"
 #include "orvane/utilities.h"
 
 namespace {
@@ -24,13 +27,6 @@ bool SameKind(const nxBase& a, const nxBase& b) {
   return (IsShader(a) && IsShader(b)) || (IsHeightfield(a) && IsHeightfield(b));
 }
 
-// How a link parameter of linker names target: the name alone between a parent and its child
-// or between siblings, the full path otherwise.
-nxString LinkText(const nxBase& linker, const nxBase& target) {
-  if (target.Parent() == &linker || target.Parent() == linker.Parent()) return target.Name();
-  return target.NameAndPath();
-}
-
 std::vector<std::pair<nxBase*, int>> Consumers(const nxBase& node) {
   std::vector<std::pair<nxBase*, int>> out;
   for (int i = 0; i < node.NumOutputs(); ++i)
@@ -40,7 +36,7 @@ std::vector<std::pair<nxBase*, int>> Consumers(const nxBase& node) {
 
 void PointConsumersAt(const std::vector<std::pair<nxBase*, int>>& consumers, nxBase& target) {
   for (const auto& [consumer, index] : consumers)
-    if (consumer) consumer->SetParam(index, LinkText(*consumer, target), nxWhoSystem);
+    if (consumer) consumer->SetParam(index, apLinkText(*consumer, target), nxWhoSystem);
 }
 
 nxBase* InputOf(const nxBase& node) {
@@ -61,6 +57,11 @@ class SuppressUpdates {
 };
 }  // namespace
 
+nxString apLinkText(const nxBase& linker, const nxBase& target) {
+  if (target.Parent() == &linker || target.Parent() == linker.Parent()) return target.Name();
+  return target.NameAndPath();
+}
+
 void apProject::InsertNodeIntoChain(nxBase* node, nxBase* previous) {
   if (!node || !previous) return;
   if (SameKind(*node, *previous)) {
@@ -68,7 +69,7 @@ void apProject::InsertNodeIntoChain(nxBase* node, nxBase* previous) {
     node->SetParam(kInputParam, previous->NameAndPath(), nxWhoSystem);
   }
   nxBase* group = previous->GuiGroupNode();
-  node->SetParam(kGroupParam, group ? LinkText(*node, *group) : nxString(), nxWhoSystem);
+  node->SetParam(kGroupParam, group ? apLinkText(*node, *group) : nxString(), nxWhoSystem);
 }
 
 int apProject::MoveNodeUpInChain(nxBase* node) {
@@ -105,10 +106,7 @@ int apProject::RemoveNodeAndUpdate(nxBase* node, bool fromProjectViews, bool fro
   {
     SuppressUpdates suppress;
     if (!node->OnUserDestroy()) return 0;
-    // The node preview must not keep showing a node that is going away.
-    if (window_ && window_->GetNodePreviewNode() == node)
-      window_->OpenNodePreview(nullptr, false, 0, 0, false, window_->GetNodePreviewWidth(),
-                               window_->GetNodePreviewHeight());
+    if (window_) window_->RemoveNodeFromNodePreview(node, false);
     const int children = node->NumChildren();
     for (int i = 0; i < children && node->NumChildren() > 0; ++i)
       RemoveNodeAndUpdate(node->Child(0), fromProjectViews, fromNetworkView, false, false);
@@ -116,7 +114,10 @@ int apProject::RemoveNodeAndUpdate(nxBase* node, bool fromProjectViews, bool fro
     if (fromNetworkView) RemoveNetworkViewNode(node, announce);
     if (nxBase* parent = node->Parent()) parent->DestroyChild(node->Name(), false);
   }
-  if (announce && window_) SendToCore(kNodeRemovedFromProjectMessage, nullptr);
+  if (announce && window_) {
+    SendToCore(kNodeRemovedFromProjectMessage, nullptr);
+    window_->NodeRemoved(true);
+  }
   return 1;
 }
 
@@ -172,3 +173,20 @@ void apProject::UpdateProjectViews() {
 
 // The project views are rebuilt from the tree once the removal is announced.
 void apProject::RemoveProjectViewItem(nxBase*) {}
+
+std::vector<nxBase*> apProject::GetObjectsEligibleForSeeViewSelection(nxBase*& current,
+                                                                      const unsigned char& sorted) {
+  std::vector<nxBase*> eligible;
+  for (nxBase* node = this; node; node = node->NextInTree()) {
+    auto* handler = dynamic_cast<apPreviewHandler*>(node->PreviewHandler());
+    if (!handler) continue;
+    if (handler->IsPreviewEnabled()) eligible.push_back(node);
+    if (handler->IsSelected()) current = node;
+  }
+  if (!sorted) return eligible;
+  std::map<nxString, nxBase*, Orvane::OVNaturalOrderSortCaseSpace_Less> byName;
+  for (nxBase* node : eligible) byName.emplace(node->Name().Humanized(), node);
+  std::vector<nxBase*> out;
+  for (const auto& entry : byName) out.push_back(entry.second);
+  return out;
+}

@@ -10,6 +10,7 @@
 #include "lvlib/app/core.h"
 #include "lvlib/app/project.h"
 #include "lvlib/rendernode/render_node.h"
+#include "lvlib/view3d/preview_handler.h"
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/nodes/file.h"
 #include "nxlib/nodes/node_link.h"
@@ -229,6 +230,53 @@ TEST_F(ProjectChain, NetworkViewRecordCarriesTheArguments) {
     EXPECT_EQ(r.offsetZ, 7);
   });
   std::cout << output.out << output.err;
+}
+
+// A node the 3D preview can show, enabled or not.
+class PickableNode : public nxBase, public apPreviewHandler {
+ public:
+  nxPreviewHandler* PreviewHandler() override { return static_cast<apPreviewHandler*>(this); }
+  bool IsPreviewEnabled() override { return enabled; }
+  nxBoundingBox BoundingBoxL() override { return nxBoundingBox(); }
+  nxVector HandlePositionL() override { return nxVector(); }
+  void MoveHandlePositionT(const nxVector&, nxBase*) override {}
+  int GetRotationAxes() override { return 0; }
+  void MoveHandleRotationT(const nxVector&, nxBase*) override {}
+  int GetScaleAxes() override { return 0; }
+  bool enabled = true;
+};
+
+TEST_F(ProjectChain, PickableNodesInTreeOrderOrSortedOnceByHumanisedName) {
+  int id = -1;
+  if (!nxClasses.FindClassIdFromClassName(id, nxString("chain_test_pickable")))
+    nxClasses.AddClass(
+        nxString(), nxString("chain_test_pickable"),
+        [] { return static_cast<nxBase*>(new PickableNode); }, [](nxBase* n) { delete n; },
+        nxString());
+  const auto pick = [&](const char* name, nxBase* parent = nullptr) {
+    nxBase* node =
+        nxCreateObjectLean(nxString("chain_test_pickable"), parent ? parent : &project, 1);
+    node->SetName(name);
+    return static_cast<PickableNode*>(node);
+  };
+  PickableNode* zeta = pick("zeta");
+  PickableNode* rockA = pick("Rock_A");
+  PickableNode* hidden = pick("Hidden");
+  hidden->enabled = false;
+  PickableNode* rocka = pick("rock a", zeta);
+  PickableNode* alpha = pick("alpha10");
+  PickableNode* alpha2 = pick("alpha9");
+  Make("NotPickable");
+
+  nxBase* current = &project;
+  EXPECT_EQ(project.GetObjectsEligibleForSeeViewSelection(current, 0),
+            (std::vector<nxBase*>{zeta, rocka, rockA, alpha, alpha2}));
+  EXPECT_EQ(current, &project);  // none selected: untouched
+  hidden->SetIsSelected(true);
+  rockA->SetIsSelected(true);
+  EXPECT_EQ(project.GetObjectsEligibleForSeeViewSelection(current, 1),
+            (std::vector<nxBase*>{alpha2, alpha, rocka, zeta}));
+  EXPECT_EQ(current, hidden);  // the last selected in the walk, enabled or not
 }
 
 }  // namespace

@@ -4,8 +4,13 @@
 #include <vector>
 
 #include "lvlib/app/app_message_ids.h"
+#include "lvlib/app/library_manager.h"
 #include "lvlib/app/project.h"
+#include "lvlib/app/recently_opened_files_manager.h"
+#include "lvlib/library/library_item_info.h"
 #include "lvlib/mainwindow/application_window.h"
+#include "lvlib/mainwindow/clip_non_node_reader.h"
+#include "lvlib/prefs/preferences_manager.h"
 #include "lvlib/undo/paste_undo_object.h"
 #include "lvlib/undo/undo_manager.h"
 #include "nxlib/nodes/changer.h"
@@ -41,9 +46,13 @@ class InsertionUndo {
     manager_->AddUndo(undo_);
     undo_.reset();
   }
-  ~InsertionUndo() {
-    if (undo_) manager_->ClearUndoToken(token_);
+  // Nothing was inserted: no entry.
+  void Abandon() {
+    if (!undo_) return;
+    manager_->ClearUndoToken(token_);
+    undo_.reset();
   }
+  ~InsertionUndo() { Abandon(); }
   InsertionUndo(const InsertionUndo&) = delete;
   InsertionUndo& operator=(const InsertionUndo&) = delete;
   LV2PasteUndoObject* Object() const { return undo_.get(); }
@@ -57,6 +66,35 @@ class InsertionUndo {
 bool EndsWith(const nxBase& node, const char* suffix) {
   return node.Name().EndsWith(nxString(suffix), true);
 }
+
+// After a failed read, the nodes read so far (those without the mark of the existing ones) go
+// again, so that a broken clip changes nothing.
+void DestroyUnmarkedNodes(nxBase& root) {
+  std::vector<nxBase*> read;
+  for (nxBase* node = root.NextInTree(); node; node = node->NextInTree())
+    if (!EndsWith(*node, kOldSuffix) &&
+        (node->Parent() == &root || EndsWith(*node->Parent(), kOldSuffix)))
+      read.push_back(node);
+  for (auto it = read.rbegin(); it != read.rend(); ++it)
+    (*it)->Parent()->DestroyChild((*it)->Name(), true);
+}
+
+// The window's suspend flag is kept for the insertion and given back afterwards.
+class SuspendWindowViews {
+ public:
+  explicit SuspendWindowViews(apApplicationWindow* window) : window_(window) {
+    if (!window_) return;
+    wasSuspended_ = window_->AreProjectViewUpdatesSuspended();
+    window_->SetProjectViewUpdatesSuspended(true);
+  }
+  void Restore() {
+    if (window_) window_->SetProjectViewUpdatesSuspended(wasSuspended_);
+  }
+
+ private:
+  apApplicationWindow* window_;
+  bool wasSuspended_ = false;
+};
 }  // namespace
 
 void apProject::PreNodePaste(unsigned int& id, bool report) {
@@ -80,7 +118,9 @@ void apProject::PostNodePaste(std::vector<nxString>& names, unsigned int& id, bo
       if (node->ParamType(i) != kNxParamFile) continue;
       nxFile value;
       node->GetParam(i, value, nullptr);
-      if (!value.LinkedNode(false)) continue;
+      // A link the reader could not resolve keeps its text and would find an existing node
+      // of that name once the marks are gone: it is cut as well.
+      if (!value.IsNodeLink() || value.LinkString().Length() == 0) continue;
       if (!value.LinkString().EndsWith(nxString(kNewSuffix), true))
         node->SetParam(i, nxString(), nxWhoSystem);
     }
@@ -120,27 +160,78 @@ int apProject::InsertClipDataForUndo(nxBase* parent, const char* text) {
 
 int apProject::InsertClip(nxBase* parent, const char* text, std::vector<nxString>& names) {
   if (!text || !*text) return 0;
-  bool wasSuspended = false;
-  if (window_) {
-    wasSuspended = window_->AreProjectViewUpdatesSuspended();
-    window_->SetProjectViewUpdatesSuspended(true);
-  }
+  SuspendWindowViews suspend(window_);
   InsertionUndo undo;
   unsigned int id = 0;
   PreNodePaste(id, true);
   // PostNodePaste also runs after a failed read, so every existing node gets its name back.
   const bool read = nxBaseXML::ReadBuffer(parent ? *parent : *this, text, kNxClipRootName);
+  if (!read) DestroyUnmarkedNodes(*this);
   SendToCore(kClipNodesInsertedMessage, nullptr);
   std::vector<nxString> inserted;
   PostNodePaste(inserted, id, true);
   names = inserted;
-  undo.Finish();
+  if (read)
+    undo.Finish();
+  else
+    undo.Abandon();
   if (window_) {
-    window_->SetProjectViewUpdatesSuspended(wasSuspended);
+    suspend.Restore();
     window_->UpdateProjectViews();
     SendToCore(kNetworkRebuildMessage, nullptr);
     SendToCore(kNetworkRequestRedrawMessage, nullptr);
   }
   ReportProgressNoAbort(id, kProgressText, 1.0f, -1.0f);
+  return read ? 1 : 0;
+}
+
+nxBase* apProject::FindOwnNode(const nxString& path) {
+  return path == NameAndPath() ? this : NodeByPath(path);
+}
+
+int apProject::InsertClipFile(nxBase* parent, const nxString& path, const unsigned char& connect,
+                              nxBase* before, nxBase* after, int index) {
+  SuspendWindowViews suspend(window_);
+  InsertionUndo undo;
+  unsigned int id = 0;
+  PreNodePaste(id, false);
+  apClipLibraryItemInfo item;
+  apClipNonNodeReader().Read(path, item);
+  const bool read = nxBaseXML::ReadFile(parent ? *parent : *this, path.Str(), kNxClipRootName);
+  if (!read) DestroyUnmarkedNodes(*this);
+  NameNodeMap nodes = GetNewlyInsertedNodes();
+  SendToCore(kClipNodesInsertedMessage, nullptr);
+  std::vector<nxString> inserted;
+  PostNodePaste(inserted, id, false);
+  nxBase* group = nullptr;
+  nxBase* input = nullptr;
+  nxBase* output = nullptr;
+  if (read && connect == 1) {
+    DoClipConnections(item, nodes, before, after, index, input, output, undo.Object());
+    group = FindGroupForClipNodes(item, before, after);
+  }
+  if (read)
+    undo.Finish();
+  else
+    undo.Abandon();
+  if (group && !inserted.empty() && parent == this) {
+    const nxString groupPath = group->NameAndPath();
+    for (const nxString& name : inserted)
+      if (nxBase* node = FindOwnNode(name); node && node->Parent() == this)
+        node->SetParam("gui_group", groupPath, nxWhoSystem);
+  }
+  if (window_) {
+    suspend.Restore();
+    if (output && before) AddNetworkViewNode(output, true, true, nullptr, before, true, 0, -120, 0);
+    window_->UpdateProjectViews();
+    SendToCore(kNetworkRebuildMessage, nullptr);
+    SendToCore(kNetworkRequestRedrawMessage, nullptr);
+  }
+  ReportProgressNoAbort(id, kProgressText, 1.0f, -1.0f);
+  if (read) {
+    if (LV2PreferencesManager::Instance()->GetPreferences().GetLibraryAutoAddClips())
+      apLibraryManager::Instance();
+    LV2RecentlyOpenedFilesManager::Instance()->AddRecentClip(path);
+  }
   return read ? 1 : 0;
 }

@@ -67,6 +67,9 @@ TEST(ProjectPaste, PastedNodesGetUniqueNamesKeepTheirOwnLinksAndMove) {
   EXPECT_EQ(names[1], user->NameAndPath());
   // The link to a node outside the paste is cut, the one inside it kept.
   EXPECT_EQ(pasted->LinkedNode(nxString("input")), nullptr);
+  nxString text("unchanged");
+  pasted->GetParam("input", text, nullptr);
+  EXPECT_EQ(text, nxString());
   EXPECT_EQ(user->LinkedNode(nxString("input")), pasted);
   nxVector position;
   pasted->GetParam("gui_node_pos", position, nullptr);

@@ -76,6 +76,15 @@ void apApplicationWindow::RefreshNodePreview() {
   LV2SendMessageToCore(this, kRestartPreviewsMessage, nullptr);
 }
 
+void apApplicationWindow::NodeRemoved(bool flag) {
+  if (projectViewUpdatesSuspended_) return;
+  LV2SendMessageToCore(this, kPreviewSettingsChangedMessage, &flag);
+}
+
+void apApplicationWindow::RemoveNodeFromNodePreview(nxBase* node, bool) {
+  if (node && nodePreviewNode_ == node) nodePreviewNode_ = nullptr;
+}
+
 void apApplicationWindow::RequestPreviewAbort() {
   LV2SendMessageToCore(this, kRenderStartedMessage, nullptr);
 }

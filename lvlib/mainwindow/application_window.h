@@ -59,6 +59,11 @@ class apApplicationWindow : public Orvane::OVWindow {
   void RefreshNodePreview();
   // Tells the 3D previews to stop rendering before a change they must not see.
   void RequestPreviewAbort();
+  // Unless updates are suspended, tells the previews that nodes went away (the flag is the
+  // message's data).
+  void NodeRemoved(bool flag);
+  // The node preview stops showing a node that is being removed.
+  void RemoveNodeFromNodePreview(nxBase* node, bool);
   // While the active render node renders, asks whether the reason given (empty: closing the
   // render view or quitting) may stop it, and aborts it on Stop. True when nothing renders or
   // the render was stopped; false keeps it going.

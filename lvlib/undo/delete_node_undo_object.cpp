@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "lvlib/app/project.h"
-#include "lvlib/mainwindow/application_window.h"
+#include "lvlib/mainwindow/suspend_project_view_updates.h"
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/network_writer.h"
@@ -14,28 +14,6 @@ constexpr uint64_t kDeleteBaseSize = 81;
 constexpr uint64_t kDeleteMinimumSize = 176;
 constexpr char kClipOpen[] = "<lumivale_clip>\n";
 constexpr char kClipClose[] = "</lumivale_clip>\n";
-
-// Suspends the project views for one step, then rebuilds them and restarts the previews.
-class SuspendProjectViews {
- public:
-  SuspendProjectViews() : window_(LV2UndoObject::GetApplicationWindow()) {
-    if (!window_) return;
-    wasSuspended_ = window_->AreProjectViewUpdatesSuspended();
-    window_->SetProjectViewUpdatesSuspended(true);
-  }
-  ~SuspendProjectViews() {
-    if (!window_) return;
-    window_->SetProjectViewUpdatesSuspended(wasSuspended_);
-    window_->UpdateProjectViews();
-    window_->RefreshNodePreview();
-  }
-  SuspendProjectViews(const SuspendProjectViews&) = delete;
-  SuspendProjectViews& operator=(const SuspendProjectViews&) = delete;
-
- private:
-  apApplicationWindow* window_;
-  bool wasSuspended_ = false;
-};
 }  // namespace
 
 LV2DeleteNodeUndoObject::~LV2DeleteNodeUndoObject() = default;
@@ -85,7 +63,7 @@ bool LV2DeleteNodeUndoObject::IsThisYou(const std::shared_ptr<Orvane::OVUndoObje
 
 void LV2DeleteNodeUndoObject::Perform() {
   if (clipText.Length() == 0) return;
-  SuspendProjectViews suspend;
+  apSuspendProjectViewUpdates suspend(true, true);
   nxBase* parent = FindNode(parentPath);
   apProject* project = GetProject();
   if (!parent || !project) return;

@@ -175,4 +175,24 @@ TEST_F(NodeStructureUndo, CreationEntryNamesAndRemovesTheNodes) {
   std::cout << output.out << output.err;
 }
 
+TEST_F(NodeStructureUndo, CreationRecordsBundleListsDepthFirstAndRemovesThemToo) {
+  const nxtest::Output output = nxtest::Capture([&] {
+    LinkNode* first = Make("First");
+    LinkNode* partner = Make("Partner");
+    LinkNode* inner = Make("Inner");
+    LinkNode* second = Make("Second");
+    LinkNode* keep = Make("Keep");
+    first->InsertBundledNode(partner);
+    partner->InsertBundledNode(inner);
+    LV2NodeCreationUndoObject creation;
+    creation.SetNodes({first, second});
+    EXPECT_EQ(creation.nodePaths, (std::vector<nxString>{nxString("/First"), nxString("/Partner"),
+                                                         nxString("/Inner"), nxString("/Second")}));
+    creation.Perform();
+    ASSERT_EQ(project->NumChildren(), 1);
+    EXPECT_EQ(project->Child(0), keep);
+  });
+  std::cout << output.out << output.err;
+}
+
 }  // namespace

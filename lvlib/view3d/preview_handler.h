@@ -86,6 +86,8 @@ class apPreviewHandler : public nxPreviewHandler {
   // The eight corners of the local box moved to world space and enclosed again.
   nxBoundingBox BoundingBoxT() { return Transform().BoundingBox(BoundingBoxL()); }
   nxVector HandlePositionT() { return Transform().Point(HandlePositionL()); }
+  // Where interaction (snapping, dragging) takes the handle from; the world handle by default.
+  virtual nxVector HandlePositionTForInteraction() { return HandlePositionT(); }
 
   apGLRendererManager& RendererManager() { return *rendererManager_; }
 

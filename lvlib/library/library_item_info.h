@@ -1,0 +1,69 @@
+// apLibraryItemInfo: the in-memory description of one content-library entry, and
+// apClipLibraryItemInfo, a clip's description with the names clip insertion connects by.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <set>
+
+#include "nxlib/foundation/string.h"
+
+namespace Orvane {
+class OVAbsoluteTime;
+}
+
+using apLibraryItemType = int32_t;
+inline constexpr apLibraryItemType kLibraryItemUnknown = 0;
+inline constexpr apLibraryItemType kLibraryItemClip = 1;
+inline constexpr apLibraryItemType kLibraryItemHeightfield = 2;
+inline constexpr apLibraryItemType kLibraryItemImage = 3;
+inline constexpr apLibraryItemType kLibraryItemObject = 4;
+inline constexpr apLibraryItemType kLibraryItemProject = 5;
+
+// The category numbers the system assigns or acts on.
+inline constexpr uint32_t kLibraryCategoryNone = 1;
+inline constexpr uint32_t kLibraryCategoryAtmosphere = 2;
+inline constexpr uint32_t kLibraryCategoryObjects = 5;
+inline constexpr uint32_t kLibraryCategoryShaders = 7;
+inline constexpr uint32_t kLibraryCategoryTerrains = 8;
+
+class apLibraryItemInfo {
+ public:
+  apLibraryItemInfo();
+  apLibraryItemInfo(const apLibraryItemInfo& other);
+  // Dates are copied into new objects, never shared.
+  apLibraryItemInfo& operator=(const apLibraryItemInfo& other);
+  virtual ~apLibraryItemInfo();
+
+  // The name, else the file-name part of the path.
+  nxString GetDisplayName() const;
+  void SetModificationDate(const Orvane::OVAbsoluteTime& date);
+  void SetDateAdded(const Orvane::OVAbsoluteTime& date);
+
+  uint32_t itemID = 0;
+  apLibraryItemType itemType = kLibraryItemUnknown;
+  uint32_t category = kLibraryCategoryNone;
+  nxString filePath;
+  nxString previewFile;
+  nxString name;
+  nxString description;
+  nxString otherInfo;
+  uint32_t rating = 0;
+  uint32_t count = 0;
+  std::set<nxString> tags;
+  std::shared_ptr<Orvane::OVAbsoluteTime> modificationDate;
+  std::shared_ptr<Orvane::OVAbsoluteTime> dateAdded;
+};
+
+class apClipLibraryItemInfo : public apLibraryItemInfo {
+ public:
+  apClipLibraryItemInfo();
+  apClipLibraryItemInfo(const apClipLibraryItemInfo& other);
+  apClipLibraryItemInfo& operator=(const apClipLibraryItemInfo& other);
+  ~apClipLibraryItemInfo() override;
+
+  nxString connectionTips;
+  nxString inputConnectionNode;   // receives the insertion point
+  nxString inputConnectionParam;  // the parameter of that node set to the insertion point
+  nxString outputConnectionNode;  // takes the insertion point's place at its consumers
+};
