@@ -47,8 +47,10 @@ const char* WordOf(const Name (&names)[N], int32_t value) {
 // Steps shared by both lookups; placed is set when the file exists at its path, replaced when a
 // content folder's file took its place.
 bool Locate(nxString& path, bool& placed, bool& replaced) {
+  // Taken on the system clock: that timed wait is pthread_mutex_timedlock, which the thread
+  // checker follows; the steady-clock form goes through a call it cannot see.
   const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::milliseconds(gLookupDeadlineMs.load());
+      std::chrono::system_clock::now() + std::chrono::milliseconds(gLookupDeadlineMs.load());
   placed = replaced = false;
   Orvane::OVFile file;
   if (Orvane::OVFileManager::Instance()->CreateFileFromPath(path.Str(), file, false) != 0)
