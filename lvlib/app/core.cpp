@@ -3,6 +3,7 @@
 
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/mainwindow/application_window.h"
+#include "lvlib/mainwindow/content_path_manager.h"
 #include "lvlib/prefs/preferences_manager.h"
 #include "nxlib/foundation/cores.h"
 #include "nxlib/nodes/base.h"
@@ -50,13 +51,27 @@ void LV2Core::HandleMessageRebroadcast(Orvane::OVMessage& wrapper) {
 }
 
 void LV2Core::HandlePreferencesChanged() {
-  // The content-path, input-binding and parameter-view managers refresh here once the
-  // application has them.
+  SetupContentPathsFromPreferences();
+  // The input-binding and parameter-view managers refresh here once the application has them.
   SendAMessage(kNetworkPrefsChangedMessage, nullptr);
   const LV2PreferencesData& prefs = LV2PreferencesManager::Instance()->GetPreferences();
   nxSetPreferredNumCores(prefs.startup_overrideNumCoresDetection,
                          static_cast<int>(prefs.startup_preferredNumCores));
   SendAMessage(kPreferencesChangedMessage, nullptr);
+}
+
+void LV2Core::SetupContentPathsFromPreferences() {
+  LV2ContentPathManager* paths = LV2ContentPathManager::Instance();
+  const LV2PreferencesData& prefs = LV2PreferencesManager::Instance()->GetPreferences();
+  LV2PrefsFolderItem item;
+  paths->RemoveContentPaths(kContentPathSourcePreferences, kContentPathTypeLibrary);
+  for (unsigned i = 0; prefs.GetLibraryFolder(i, item); ++i)
+    paths->AddContentPath(kContentPathSourcePreferences, kContentPathTypeLibrary, item.folder,
+                          true);
+  paths->RemoveContentPaths(kContentPathSourcePreferences, kContentPathTypeUserContent);
+  for (unsigned i = 0; prefs.GetContentFolder(i, item); ++i)
+    paths->AddContentPath(kContentPathSourcePreferences, kContentPathTypeUserContent, item.folder,
+                          true);
 }
 
 void LV2Core::HandleRenderStatusMessage(Orvane::OVMessage& message) {

@@ -41,6 +41,9 @@ class LV2Core : public Orvane::OVMessenger, public Orvane::OVSingleton<LV2Core> 
   void ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) override;
   void HandleMessageRebroadcast(Orvane::OVMessage& wrapper);
   void HandlePreferencesChanged();
+  // Replaces the preference content paths by the preferences' library folders, then their
+  // content folders, all recursive, in list order.
+  void SetupContentPathsFromPreferences();
   void HandleRenderStatusMessage(Orvane::OVMessage& message);
   void HandleCurrentRenderHasBeenSavedMessage(Orvane::OVMessage& message);
 

@@ -13,6 +13,7 @@
 #include "lvlib/app/project_colour_settings.h"
 #include "lvlib/app/render_control.h"
 #include "lvlib/mainwindow/application_window.h"
+#include "lvlib/mainwindow/content_path_manager.h"
 #include "lvlib/mainwindow/errors_warnings_manager.h"
 #include "lvlib/mainwindow/report.h"
 #include "lvlib/prefs/preferences_manager.h"
@@ -100,6 +101,7 @@ int apProject::InitProject(apApplicationWindow* window) {
 
 bool apProject::OnFirstCreate() {
   namedProjectFailed_ = false;
+  LV2ContentPathManager::Instance()->RemoveContentPaths(kContentPathSourceProject);
   if (apCommandLine.projectGiven) {
     if (OpenFile(apCommandLine.projectPath)) return true;
     // A project named on the command line is never replaced by another: the run must not
@@ -134,12 +136,23 @@ int apProject::OpenFile(const nxString& path) {
   const bool notificationsWereSuspended =
       nxAnimationManager::Instance()->SuspendStateNotifications();
 
+  // Files the nodes name are looked for beside the project too, already while it is read.
+  LV2ContentPathManager* contentPaths = LV2ContentPathManager::Instance();
+  contentPaths->RemoveContentPaths(kContentPathSourceProject);
+  nxString folder, name;
+  nxExtractFilePathAndName(path, folder, name);
+  // A bare file name lies in the working folder.
+  if (folder.Length() == 0) folder = "./";
+  contentPaths->AddContentPathFromFolder(kContentPathSourceProject, kContentPathTypeProject,
+                                         folder.Str(), false);
+
   const bool read = nxBaseXML::ReadFile(*this, path.Str(), kNxProjectRootName);
   if (read) {
     SetFilename(path);
     SetIsModified(0);
   } else {
     SetFilename(nxString());
+    contentPaths->RemoveContentPaths(kContentPathSourceProject);
   }
 
   if (window_) {

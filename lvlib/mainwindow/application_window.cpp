@@ -7,6 +7,7 @@
 #include "lvlib/app/core.h"
 #include "lvlib/app/project.h"
 #include "lvlib/app/recently_opened_files_manager.h"
+#include "lvlib/mainwindow/errors_warnings_manager.h"
 #include "lvlib/prefs/progress_manager.h"
 #include "lvlib/rendernode/render_node.h"
 #include "orvane/message_box.h"
@@ -46,10 +47,14 @@ std::vector<apProject*>& KeptProjects() {
 void apApplicationWindow::Setup() {
   if (project_ != nullptr) return;
   LV2RecentlyOpenedFilesManager::Instance()->LoadFromPreferences();
+  LV2ErrorsWarningsManager::Instance()->SetMainWindowReady(true);
   project_ = new apProject();
   KeptProjects().push_back(project_);
   project_->InitProject(this);
+  // The preference folders join the content paths only after the project is read: while it
+  // loads, its nodes find missing files in the project's own folder alone.
   project_->OnFirstCreate();
+  LV2Core::Instance()->HandlePreferencesChanged();
 }
 
 void apApplicationWindow::UpdateTitleAndModifiedState() {
