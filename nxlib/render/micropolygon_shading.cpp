@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -93,8 +94,26 @@ void SceneAtmosShade(nxRenderState& state) {
 
 // The shading of step 9: the point described to the lights, the eye moved at camera level,
 // surface and atmosphere shaded by level and holdout.
+// The seed of a shading point's draws, from the bits of where it is.
+uint32_t PointSeed(const nxVector& p) {
+  uint64_t h = 0x9e3779b97f4a7c15ull;
+  for (double c : {p.x, p.y, p.z}) {
+    uint64_t bits = 0;
+    std::memcpy(&bits, &c, sizeof bits);
+    h ^= bits + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    h = (h ^ (h >> 30)) * 0xbf58476d1ce4e5b9ull;
+    h = (h ^ (h >> 27)) * 0x94d049bb133111ebull;
+    h ^= h >> 31;
+  }
+  return static_cast<uint32_t>(h ^ (h >> 32));
+}
+
 void ShadePoint(const nxMicropolygonContext& mc, nxRenderState& state, const nxRenderTri& tri,
                 const nxMaterial* material, const nxVector& faceN) {
+  // Shaders that draw (atmosphere jitter, scattering) draw the same numbers for the same point
+  // whichever worker shades it and whatever it shaded before: the frame is the same on any
+  // number of threads and in every run.
+  if (state.context && state.context->rand) state.context->rand->sgenrand(PointSeed(state.P));
   state.doCe = state.doCd = state.doCs = state.doCo = state.doOo = state.doAo = 1;
   state.geomGroup = tri.group;
   state.ResetShadeAttributesCOA();

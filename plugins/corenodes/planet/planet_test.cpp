@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "lvlib/app/project.h"
+#include "lvlib/builtinnodes/camera_node.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "nxlib/foundation/transform.h"
 #include "nxlib/nodes/class_pool.h"
@@ -15,6 +16,7 @@
 #include "nxlib/scene/atmos_shader.h"
 #include "nxlib/scene/material.h"
 #include "nxlib/scene/scene.h"
+#include "plugins/corenodes/planet/unavailable_class_test_util.h"
 #include "plugins/corenodes/registration/module_test_util.h"
 #include "plugins/corenodes/terrain/heightfield_shader.h"
 
@@ -22,23 +24,31 @@ namespace {
 
 constexpr double kEarth = 6378000.0;
 
-// Takes the atmosphere's place while its class is not in the module; can be told to fail.
-class StandInAtmosphere : public nxAtmosShader {
+// A real camera, and a node that names the active camera as a render node does, under names of
+// this test's own.
+constexpr char kCameraClass[] = "planet_test_camera";
+constexpr char kRenderClass[] = "planet_test_render";
+
+class NamesACamera : public nxBase {
  public:
-  StandInAtmosphere() {
-    Param(centre, "centre", nxVector(0, 0, 0));
-    Param(radius, "radius", 1.0);
-  }
-  void* GenerateSamples(nxRenderState&, nxAtomicIntegrator&, void* data) override { return data; }
-  void ShadeSample(nxRenderState&, nxAtmosSample&) override {}
-  nxVector centre;
-  double radius = 1.0;
+  NamesACamera() { Param(camera, "camera", nxString()); }
+  nxString camera;
 };
 
-bool gAtmosphereFails = false;
-bool gStandInRegistered = false;
-nxBase* CreateStandIn() { return gAtmosphereFails ? nullptr : new StandInAtmosphere; }
-void DestroyStandIn(nxBase* node) { delete node; }
+template <class T>
+nxBase* Make() {
+  return new T;
+}
+void Delete(nxBase* node) { delete node; }
+
+void RegisterCameraAndRenderNode() {
+  int id = 0;
+  if (nxClasses.FindClassIdFromClassName(id, nxString(kCameraClass))) return;
+  nxClasses.AddClass(nxString("object"), nxString(kCameraClass), &Make<apCameraNode>, &Delete,
+                     nxString());
+  nxClasses.AddClass(nxString("render"), nxString(kRenderClass), &Make<NamesACamera>, &Delete,
+                     nxString());
+}
 
 void ExpectVector(const nxVector& v, const nxVector& expected, double tolerance = 1e-9) {
   EXPECT_NEAR(v.x, expected.x, tolerance);
@@ -70,16 +80,8 @@ class PlanetTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(corenodestest::LoadCoreNodes());
-    int id = 0;
-    if (!nxClasses.FindClassIdFromClassName(id, "planet_atmosphere")) {
-      nxClasses.AddClass("shader/atmosphere", "planet_atmosphere", &CreateStandIn, &DestroyStandIn,
-                         nxString());
-      gStandInRegistered = true;
-    }
-    gAtmosphereFails = false;
     project.InitProject(nullptr);
   }
-  void TearDown() override { gAtmosphereFails = false; }
 
   // A planet as a user creates it, with its children.
   Planet* Create() {
@@ -145,14 +147,62 @@ TEST_F(PlanetTest, AUserPlanetGetsAFractalSurfaceAndANumberedAtmosphere) {
   EXPECT_EQ(LinkOf(*planet, "atmosphere_shader"), nxString("Atmosphere 02"));
 }
 
-TEST_F(PlanetTest, AnAtmosphereThatCannotBeMadeLeavesItsLinkEmpty) {
-  if (!gStandInRegistered) GTEST_SKIP() << "the module has the atmosphere class";
-  gAtmosphereFails = true;
-  Planet* planet = Create();
+TEST_F(PlanetTest, AChildThatCannotBeMadeLeavesItsLinkEmpty) {
+  struct Case {
+    const char* missing;
+    const char* surfaceLink;  // null: the fractal child's name
+    const char* atmosphereLink;
+  };
+  const Case kCases[] = {
+      {"planet_atmosphere", nullptr, ""},
+      {"power_fractal_shader_v3", "", "Atmosphere 01"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.missing);
+    apProject scope;
+    scope.InitProject(nullptr);
+    planettest::UnavailableClass missing(c.missing);
+    nxBase* node = nullptr;
+    nxtest::Capture([&] { node = nxCreateObject(nxString("planet"), &scope, 1); });
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->NumChildren(), 1);
+    const nxString surface = c.surfaceLink ? nxString(c.surfaceLink) : node->Child(0)->Name();
+    EXPECT_EQ(LinkOf(*node, "surface_shader"), surface);
+    EXPECT_EQ(LinkOf(*node, "atmosphere_shader"), nxString(c.atmosphereLink));
+  }
+}
+
+TEST_F(PlanetTest, WithACameraAUserPlanetStartsTenRadiiAlongItsView) {
+  Orvane::OVRect bounds;
+  apApplicationWindow window(nullptr, 2, 15, bounds, apApplicationWindow::kTitle);
+  apProject windowed;
+  windowed.InitProject(&window);
+  RegisterCameraAndRenderNode();
+  nxBase* camera = nullptr;
+  nxBase* render = nullptr;
+  nxtest::Capture([&] {
+    camera = nxCreateObject(nxString(kCameraClass), &windowed, 1);
+    render = nxCreateObject(nxString(kRenderClass), &windowed, 1);
+  });
+  ASSERT_NE(camera, nullptr);
+  ASSERT_NE(render, nullptr);
+  camera->SetParam("position", nxVector(100, 200, 300), nxWhoUser, true);
+  // Turned a quarter about Y, the camera looks along +x.
+  camera->SetParam("rotation", nxVector(0, 90, 0), nxWhoUser, true);
+  ASSERT_TRUE(render->SetParam("camera", camera->Name(), nxWhoUser));
+  window.SetActiveRenderNode(render);
+  ASSERT_EQ(windowed.PActiveCameraNode(), camera);
+
+  nxBase* planet = nullptr;
+  nxtest::Capture([&] { planet = nxCreateObject(nxString("planet"), &windowed, 1); });
   ASSERT_NE(planet, nullptr);
-  EXPECT_EQ(planet->NumChildren(), 1);
-  EXPECT_EQ(LinkOf(*planet, "atmosphere_shader"), nxString(""));
-  EXPECT_NE(LinkOf(*planet, "surface_shader"), nxString(""));
+  const nxVector start(100 + 10 * kEarth, 200, 300);
+  ExpectVector(VectorParam(*planet, "centre"), start, 1e-6);
+  // The atmosphere is made after the move and starts where the planet does.
+  nxBase* atmosphere = planet->NodeByPath(LinkOf(*planet, "atmosphere_shader"));
+  ASSERT_NE(atmosphere, nullptr);
+  ExpectVector(VectorParam(*atmosphere, "centre"), start, 1e-6);
+  window.SetActiveRenderNode(nullptr);
 }
 
 TEST_F(PlanetTest, TheTextureTransformFollowsTheTwoSwitches) {
@@ -306,9 +356,10 @@ TEST_F(PlanetTest, TheFirstPlanetIsTheActiveShadableObjectUntilDestroyed) {
 }
 
 TEST_F(PlanetTest, WithoutItsInternalShadersThePlanetStillBuildsABareSphere) {
-  // Made without the creation hooks, as when the internal classes cannot be made.
-  auto* planet = new Planet;
-  planet->Init(&project, 1);
+  planettest::UnavailableClass body("sphere_geometry_shader");
+  planettest::UnavailableClass transform("transform_shader");
+  Planet* planet = Create();
+  ASSERT_NE(planet, nullptr);
   EXPECT_EQ(planet->BodyShader(), nullptr);
   EXPECT_EQ(planet->TextureTransformShader(), nullptr);
   planet->SetParam("rotate_textures_with_planet", static_cast<unsigned char>(1), nxWhoUser, true);

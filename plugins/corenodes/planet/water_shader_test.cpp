@@ -11,6 +11,7 @@
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/scene/shader_test_util.h"
 #include "nxlib/scene/shading_interface_inline.h"
+#include "plugins/corenodes/planet/unavailable_class_test_util.h"
 #include "plugins/corenodes/registration/module_test_util.h"
 #include "plugins/corenodes/surfaces/reflective_shader.h"
 #include "plugins/corenodes/terrain/fast_exp.h"
@@ -231,6 +232,43 @@ TEST_F(WaterShaderTest, TheInputIsShadedWithTheColourFlagsClearedOnlyWhileEnable
   EXPECT_TRUE(water->Shade(si));
   EXPECT_EQ(probe->calls, 2);
   EXPECT_EQ(probe->flags, 4);
+}
+
+TEST_F(WaterShaderTest, MissingInternalNodesAreSkipped) {
+  // Without the fractals the surface stays where it is and the wind never modulates.
+  {
+    planettest::UnavailableClass fractals("power_fractal_shader_v3");
+    WaterShader water;
+    EXPECT_EQ(water.WavesFractal(), nullptr);
+    EXPECT_EQ(water.WindPatchFractal(), nullptr);
+    ASSERT_NE(water.Reflection(), nullptr);
+    water.SetParam("seed", 12, nxWhoUser, true);
+    water.SetParam("wind_patch_sharpness", 50.0, nxWhoUser, true);
+    nxShadingState state;
+    nxShadingInterface& si = state.ShadingInterface();
+    si.P() = si.Pt() = si.Pg() = nxVector(3.5, 0, 7.25);
+    si.N() = si.Ng() = nxVector(0, 1, 0);
+    EXPECT_TRUE(water.Displace(si));
+    EXPECT_EQ(si.P(), nxVector(3.5, 0, 7.25));
+    EXPECT_EQ(si.N(), nxVector(0, 1, 0));
+    EXPECT_EQ(water.ComputeRoughnessModulator(si), 1.0);
+  }
+  // Without the reflective shader the water adds no light, and shading still succeeds.
+  planettest::UnavailableClass reflective("reflective_shader");
+  WaterShader water;
+  ASSERT_EQ(water.Reflection(), nullptr);
+  ASSERT_NE(water.WavesFractal(), nullptr);
+  water.SetParam("index_of_refraction", 1.5, nxWhoUser, true);
+  nxShadingState state;
+  nxShadingInterface& si = state.ShadingInterface();
+  nxRenderState& rs = *si.RenderState();
+  rs.doCe = rs.doCd = rs.doCs = rs.doCo = 1;
+  rs.RootEye = rs.Eye = nxVector(0, 10, 0);
+  rs.N = rs.Ng = rs.Ni = rs.Nt = nxVector(0, 1, 0);
+  rs.bsdf->Clear();
+  EXPECT_TRUE(water.Shade(si));
+  EXPECT_TRUE(rs.bsdf->lobes.empty());
+  EXPECT_EQ(rs.doCd + rs.doCe + rs.doCs + rs.doCo, 4);
 }
 
 }  // namespace
