@@ -56,13 +56,17 @@ render: build
 golden: build
 	bash tests/render/make_golden.sh $(BUILD)
 
-# The kernel and embree benchmarks, then the example rendered at 960 x 540 on 1 and 8 workers with
-# its phases and peak memory; BASE=<commit> renders the same frames with that commit's build
-# (made in build-base/) and prints the ratio. SIZE=WIDTHxHEIGHT and THREADS="1 2 4 8" change them.
+# The kernel and embree benchmarks; then the render-speed frame (the first-light terrain, kept in
+# bench/testdata/ so a base commit renders the very same project) at 960 x 540 on 1 and 8 workers
+# with its phases and peak memory, BASE=<commit> rendering the same frames with that commit's build
+# (made in build-base/) and printing the ratio; then the example as it stands, at its own size on
+# all cores. SIZE=WIDTHxHEIGHT and THREADS="1 2 4 8" change the first table.
 BASE ?=
+BENCH_PROJECT ?= bench/testdata/first_light_terrain.lvd
 bench: build
 	@if [ -x $(BUILD)/bench/lv_benchmarks ]; then $(BUILD)/bench/lv_benchmarks; else echo "no benchmarks"; fi
-	BASE="$(BASE)" bash bench/render_scaling.sh $(BUILD) $(EXAMPLE)
+	BASE="$(BASE)" bash bench/render_scaling.sh $(BUILD) $(BENCH_PROJECT)
+	SIZE=project THREADS=$(JOBS) BASE= bash bench/render_scaling.sh $(BUILD) $(EXAMPLE)
 
 fuzz: deps
 	@if [ ! -f build-fuzz/build.ninja ]; then \

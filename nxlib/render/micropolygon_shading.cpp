@@ -92,8 +92,6 @@ void SceneAtmosShade(nxRenderState& state) {
   if (scene && scene->AtmosList()) scene->AtmosList()->Shade(state.ShadingInterface());
 }
 
-// The shading of step 9: the point described to the lights, the eye moved at camera level,
-// surface and atmosphere shaded by level and holdout.
 // The seed of a shading point's draws, from the bits of where it is.
 uint32_t PointSeed(const nxVector& p) {
   uint64_t h = 0x9e3779b97f4a7c15ull;
@@ -108,6 +106,8 @@ uint32_t PointSeed(const nxVector& p) {
   return static_cast<uint32_t>(h ^ (h >> 32));
 }
 
+// The shading of step 9: the point described to the lights, the eye moved at camera level,
+// surface and atmosphere shaded by level and holdout.
 void ShadePoint(const nxMicropolygonContext& mc, nxRenderState& state, const nxRenderTri& tri,
                 const nxMaterial* material, const nxVector& faceN) {
   // Shaders that draw (atmosphere jitter, scattering) draw the same numbers for the same point
