@@ -224,14 +224,40 @@ bool nxRenderTri::SplitEdge(nxRenderState& state, const nxView& view, int a, int
     state.Pt = entry->Pt, state.Ptg = entry->Ptg;
     state.N = entry->N, state.Ng = entry->Ng, state.Nt = entry->Nt, state.Ni = entry->Ni;
   } else {
-    state.P = state.Pg = state.Ph = Mix(undisplacedPositions, A, B, x, w);
-    state.Pt = state.Ptg = Mix(displacedTexPositions, A, B, x, w);
-    state.Ng = Mix(geometricNormals, A, B, x, w);
-    state.N = state.Ni = state.Nt = Mix(smoothNormals, A, B, x, w);
-    if (m) m->GeometryDisplace(state);
-    for (const nxVector& corner : undisplacedPositions)
-      if (state.P == corner) return false;
-    if (m) m->SurfaceDisplace(state);
+    const nxVector P0 = Mix(undisplacedPositions, A, B, x, w);
+    const nxVector Pt0 = Mix(displacedTexPositions, A, B, x, w);
+    const nxVector Ng0 = Mix(geometricNormals, A, B, x, w);
+    const nxVector N0 = Mix(smoothNormals, A, B, x, w);
+    const auto onCorner = [&](const nxVector& p) {
+      for (const nxVector& corner : undisplacedPositions)
+        if (p == corner) return true;
+      return false;
+    };
+    nxEdgeVertexCache::Displaced* shared = cache && m ? &cache->DisplacedSlot(P0) : nullptr;
+    if (shared && shared->valid && shared->material == m && shared->P0 == P0 &&
+        shared->Pt0 == Pt0 && shared->Ng0 == Ng0 && shared->N0 == N0 && !onCorner(shared->Pgeo)) {
+      state.P = shared->P, state.Pg = shared->Pg, state.Ph = shared->Ph;
+      state.Pt = shared->Pt, state.Ptg = shared->Ptg;
+      state.N = shared->N, state.Ng = shared->Ng, state.Nt = shared->Nt, state.Ni = shared->Ni;
+    } else {
+      state.P = state.Pg = state.Ph = P0;
+      state.Pt = state.Ptg = Pt0;
+      state.Ng = Ng0;
+      state.N = state.Ni = state.Nt = N0;
+      if (m) m->GeometryDisplace(state);
+      if (onCorner(state.P)) return false;
+      const nxVector geometry = state.P;
+      if (m) m->SurfaceDisplace(state);
+      if (shared) {
+        shared->material = m;
+        shared->P0 = P0, shared->Pt0 = Pt0, shared->Ng0 = Ng0, shared->N0 = N0;
+        shared->Pgeo = geometry;
+        shared->P = state.P, shared->Pg = state.Pg, shared->Ph = state.Ph;
+        shared->Pt = state.Pt, shared->Ptg = state.Ptg;
+        shared->N = state.N, shared->Ng = state.Ng, shared->Nt = state.Nt, shared->Ni = state.Ni;
+        shared->valid = 1;
+      }
+    }
     if (entry) {
       entry->P = state.P, entry->Pg = state.Pg, entry->Ph = state.Ph;
       entry->Pt = state.Pt, entry->Ptg = state.Ptg;
