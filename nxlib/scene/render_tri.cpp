@@ -293,7 +293,28 @@ bool nxRenderTri::SplitEdge(nxRenderState& state, const nxView& view, int a, int
 bool nxRenderTri::SetVertexFromState(const nxRenderTri& parent, nxRenderTri& child,
                                      nxRenderState& state, int i, int vertexId, int edge,
                                      const double* weight, bool morph) {
-  child = parent;
+  // The corners, ids, edge values and the parent to blend towards come from the parent; the
+  // shading results, morph weights and face normal are written below (a refused child takes
+  // the parent's).
+  child.material = parent.material;
+  child.group = parent.group;
+  child.source = parent.source;
+  const auto corners = [](const nxVector(&from)[3], nxVector(&to)[3]) {
+    std::copy(from, from + 3, to);
+  };
+  corners(parent.positions, child.positions);
+  corners(parent.undisplacedPositions, child.undisplacedPositions);
+  corners(parent.geometricNormals, child.geometricNormals);
+  corners(parent.smoothNormals, child.smoothNormals);
+  corners(parent.displacedTexPositions, child.displacedTexPositions);
+  corners(parent.positionCopies, child.positionCopies);
+  corners(parent.viewPositions, child.viewPositions);
+  corners(parent.screenPositions, child.screenPositions);
+  corners(parent.texPositions, child.texPositions);
+  corners(parent.texNormals, child.texNormals);
+  std::copy(parent.edgeValues, parent.edgeValues + 3, child.edgeValues);
+  std::copy(parent.vertexIds, parent.vertexIds + 3, child.vertexIds);
+  if (child.pendingParent != parent.pendingParent) child.pendingParent = parent.pendingParent;
   nxEdgeVertexCache::SplitVertex split;
   if (state.context && state.context->edgeVertexCache)
     split = state.context->edgeVertexCache->splitVertex;
@@ -311,7 +332,12 @@ bool nxRenderTri::SetVertexFromState(const nxRenderTri& parent, nxRenderTri& chi
   child.edgeValues[edge] = parent.edgeValues[edge] * 0.5;
 
   const nxVector* u = child.undisplacedPositions;
-  if ((u[1] - u[0]).Cross(u[2] - u[0]).Length() == 0.0) return false;
+  if ((u[1] - u[0]).Cross(u[2] - u[0]).Length() == 0.0) {
+    std::copy(parent.shadingResults, parent.shadingResults + kShadingResults, child.shadingResults);
+    std::copy(parent.morphWeights, parent.morphWeights + 3, child.morphWeights);
+    child.faceNormal = parent.faceNormal;
+    return false;
+  }
 
   ReadShadingResults(state, child.shadingResults);
   const float morphWeight = morph && weight ? static_cast<float>(1.0 - *weight) : 0.0f;
