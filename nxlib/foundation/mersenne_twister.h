@@ -17,7 +17,7 @@ class nxMersenneTwister {
   void lsgenrand(const uint64_t seed_array[kN]);
   // The next output, a 32-bit value for a generator seeded with sgenrand.
   uint64_t genrand() {
-    if (mti_ >= kN) Regenerate();
+    if (mti_ >= ready_) Advance();
     uint64_t y = mt_[mti_++];
     y ^= y >> 11;
     y ^= (y << 7) & 0x9d2c5680u;
@@ -27,10 +27,19 @@ class nxMersenneTwister {
   }
 
  private:
+  // Makes the word at mti_ ready: the next word of a first generation still drawn from its
+  // seed, else a whole new generation.
+  void Advance();
   void Regenerate();
 
   uint64_t mt_[kN] = {};
   int32_t mti_ = kN + 1;  // kN + 1: never seeded
+  // Words of mt_ that belong to the current generation. After sgenrand the first generation is
+  // formed word by word as it is drawn, straight from the seed: most seeded generators give
+  // only a few outputs, and the outputs are those of the whole seeding and regeneration.
+  int32_t ready_ = 0;
+  bool fromSeed_ = false;
+  uint32_t seed_ = 0;
 };
 
 // The type lists of generators hold, one object per generator; nothing of its own.

@@ -182,6 +182,23 @@ TEST(MersenneTwister, ReseedingRestartsTheSequence) {
   EXPECT_EQ(mt.genrand(), a);
 }
 
+TEST(MersenneTwister, CopiesAndReseedsPartWayThroughTheFirstGenerationRunOnAsTheReference) {
+  for (int drawn : {0, 1, 5, 226, 227, 228, 622, 623, 624, 625}) {
+    SCOPED_TRACE(drawn);
+    nxMersenneTwister mt;
+    mt.sgenrand(31337);
+    ReferenceMt1998 ref(31337);
+    for (int i = 0; i < drawn; ++i) ASSERT_EQ(mt.genrand(), ref.Next());
+    nxMersenneTwister copy = mt;
+    ReferenceMt1998 refCopy = ref;
+    for (int i = 0; i < 1300; ++i)
+      ASSERT_EQ(copy.genrand(), refCopy.Next()) << "copy, output " << i;
+    mt.sgenrand(7);
+    ReferenceMt1998 again(7);
+    for (int i = 0; i < 700; ++i) ASSERT_EQ(mt.genrand(), again.Next()) << "reseeded, output " << i;
+  }
+}
+
 TEST(GlobalRand, AtLoadIsSeededWithZeroAnd5375OutputsDrawn) {
   nxMersenneTwister expected;
   expected.sgenrand(0);

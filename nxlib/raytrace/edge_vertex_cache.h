@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "nxlib/foundation/vector.h"
 
@@ -26,10 +28,37 @@ struct nxEdgeVertexCache {
     nxVector position, view, screen;
   };
 
+  // A displaced split vertex under everything its displacement reads: the interpolated
+  // position, texture position and normals, and the material. The records above only serve
+  // edges whose end ids are still current, so splits of the same edge by a triangle diced
+  // later, by the rays' subdivision after a subdivision-cache flush or by the camera after the
+  // rays find the vertex here instead of displacing it again.
+  struct Displaced {
+    const void* material = nullptr;
+    int32_t valid = 0;
+    nxVector P0, Pt0, Ng0, N0;  // what the displacement starts from
+    nxVector Pgeo;              // P after the geometry displacement: the corner test reads it
+    nxVector P, Pg, Ph, Pt, Ptg, N, Ng, Nt, Ni;
+  };
+  static constexpr int kDisplacedBits = 12;
+
+  // The one slot the interpolated position maps to.
+  Displaced& DisplacedSlot(const nxVector& P0) {
+    uint64_t h = 0;
+    for (double c : {P0.x, P0.y, P0.z}) {
+      uint64_t u;
+      std::memcpy(&u, &c, sizeof u);
+      h = (h ^ u) * 0x9e3779b97f4a7c15ull;
+      h ^= h >> 29;
+    }
+    return displaced[static_cast<size_t>(h >> (64 - kDisplacedBits))];
+  }
+
   // Every marker and the count cleared.
   void Clear() {
     for (auto& row : records)
       for (Record& r : row) r.valid = 0;
+    for (Displaced& d : displaced) d.valid = 0;
     count = 0;
   }
 
@@ -41,6 +70,7 @@ struct nxEdgeVertexCache {
   }
 
   Record records[kSize][kSize];
+  std::vector<Displaced> displaced = std::vector<Displaced>(size_t{1} << kDisplacedBits);
   int32_t count = 0;  // the vertex-id counter
   SplitVertex splitVertex;
   int64_t splits = 0;  // edges split on this thread

@@ -34,8 +34,10 @@ class nxSubdivCache {
   // The flush point of a larger budget: the subdivision a bucket's rays need again is cheaper
   // to redo than memory first touched by every worker (measured on the example terrain: 48 MiB
   // per thread renders the same pixels as 400 MiB within a few percent of its time, in a
-  // quarter of the memory). The budget stays the limit a single use may grow to.
-  static constexpr int kWorkingMiB = 48;
+  // quarter of the memory; since split vertices find their displacement again in the thread's
+  // edge cache, 40 MiB takes no more time than 48). The budget stays the limit a single use may
+  // grow to.
+  static constexpr int kWorkingMiB = 40;
 
   // Slots for a budget of sizeMiB, in 64-bit arithmetic.
   static int64_t CapacityForMiB(int sizeMiB) {

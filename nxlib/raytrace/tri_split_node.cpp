@@ -110,6 +110,13 @@ bool nxIntersectTriSplitNode(nxTriSplitNode* node, nxRay& ray, int rayKind, nxIn
   const bool collecting = row >= 0 && client;
   if (!collecting && node->leaf) return node->tri->IntersectRay(ray, rayKind, hit);
 
+  // Most walks that pass the bound test go on to the children, which were made far apart in
+  // the cache's blocks: their lines are fetched while the test runs.
+  for (const nxTriSplitNode* child : node->children)
+    if (child) {
+      __builtin_prefetch(child);
+      __builtin_prefetch(reinterpret_cast<const char*>(child) + 64);
+    }
   const nxVector& c = node->centroid;
   if (ray.invSqrLength < 0.0) {
     const double sq = ray.segment.LengthSquared();

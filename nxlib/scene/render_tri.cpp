@@ -224,14 +224,40 @@ bool nxRenderTri::SplitEdge(nxRenderState& state, const nxView& view, int a, int
     state.Pt = entry->Pt, state.Ptg = entry->Ptg;
     state.N = entry->N, state.Ng = entry->Ng, state.Nt = entry->Nt, state.Ni = entry->Ni;
   } else {
-    state.P = state.Pg = state.Ph = Mix(undisplacedPositions, A, B, x, w);
-    state.Pt = state.Ptg = Mix(displacedTexPositions, A, B, x, w);
-    state.Ng = Mix(geometricNormals, A, B, x, w);
-    state.N = state.Ni = state.Nt = Mix(smoothNormals, A, B, x, w);
-    if (m) m->GeometryDisplace(state);
-    for (const nxVector& corner : undisplacedPositions)
-      if (state.P == corner) return false;
-    if (m) m->SurfaceDisplace(state);
+    const nxVector P0 = Mix(undisplacedPositions, A, B, x, w);
+    const nxVector Pt0 = Mix(displacedTexPositions, A, B, x, w);
+    const nxVector Ng0 = Mix(geometricNormals, A, B, x, w);
+    const nxVector N0 = Mix(smoothNormals, A, B, x, w);
+    const auto onCorner = [&](const nxVector& p) {
+      for (const nxVector& corner : undisplacedPositions)
+        if (p == corner) return true;
+      return false;
+    };
+    nxEdgeVertexCache::Displaced* shared = cache && m ? &cache->DisplacedSlot(P0) : nullptr;
+    if (shared && shared->valid && shared->material == m && shared->P0 == P0 &&
+        shared->Pt0 == Pt0 && shared->Ng0 == Ng0 && shared->N0 == N0 && !onCorner(shared->Pgeo)) {
+      state.P = shared->P, state.Pg = shared->Pg, state.Ph = shared->Ph;
+      state.Pt = shared->Pt, state.Ptg = shared->Ptg;
+      state.N = shared->N, state.Ng = shared->Ng, state.Nt = shared->Nt, state.Ni = shared->Ni;
+    } else {
+      state.P = state.Pg = state.Ph = P0;
+      state.Pt = state.Ptg = Pt0;
+      state.Ng = Ng0;
+      state.N = state.Ni = state.Nt = N0;
+      if (m) m->GeometryDisplace(state);
+      if (onCorner(state.P)) return false;
+      const nxVector geometry = state.P;
+      if (m) m->SurfaceDisplace(state);
+      if (shared) {
+        shared->material = m;
+        shared->P0 = P0, shared->Pt0 = Pt0, shared->Ng0 = Ng0, shared->N0 = N0;
+        shared->Pgeo = geometry;
+        shared->P = state.P, shared->Pg = state.Pg, shared->Ph = state.Ph;
+        shared->Pt = state.Pt, shared->Ptg = state.Ptg;
+        shared->N = state.N, shared->Ng = state.Ng, shared->Nt = state.Nt, shared->Ni = state.Ni;
+        shared->valid = 1;
+      }
+    }
     if (entry) {
       entry->P = state.P, entry->Pg = state.Pg, entry->Ph = state.Ph;
       entry->Pt = state.Pt, entry->Ptg = state.Ptg;
@@ -267,7 +293,28 @@ bool nxRenderTri::SplitEdge(nxRenderState& state, const nxView& view, int a, int
 bool nxRenderTri::SetVertexFromState(const nxRenderTri& parent, nxRenderTri& child,
                                      nxRenderState& state, int i, int vertexId, int edge,
                                      const double* weight, bool morph) {
-  child = parent;
+  // The corners, ids, edge values and the parent to blend towards come from the parent; the
+  // shading results, morph weights and face normal are written below (a refused child takes
+  // the parent's).
+  child.material = parent.material;
+  child.group = parent.group;
+  child.source = parent.source;
+  const auto corners = [](const nxVector(&from)[3], nxVector(&to)[3]) {
+    std::copy(from, from + 3, to);
+  };
+  corners(parent.positions, child.positions);
+  corners(parent.undisplacedPositions, child.undisplacedPositions);
+  corners(parent.geometricNormals, child.geometricNormals);
+  corners(parent.smoothNormals, child.smoothNormals);
+  corners(parent.displacedTexPositions, child.displacedTexPositions);
+  corners(parent.positionCopies, child.positionCopies);
+  corners(parent.viewPositions, child.viewPositions);
+  corners(parent.screenPositions, child.screenPositions);
+  corners(parent.texPositions, child.texPositions);
+  corners(parent.texNormals, child.texNormals);
+  std::copy(parent.edgeValues, parent.edgeValues + 3, child.edgeValues);
+  std::copy(parent.vertexIds, parent.vertexIds + 3, child.vertexIds);
+  if (child.pendingParent != parent.pendingParent) child.pendingParent = parent.pendingParent;
   nxEdgeVertexCache::SplitVertex split;
   if (state.context && state.context->edgeVertexCache)
     split = state.context->edgeVertexCache->splitVertex;
@@ -285,7 +332,12 @@ bool nxRenderTri::SetVertexFromState(const nxRenderTri& parent, nxRenderTri& chi
   child.edgeValues[edge] = parent.edgeValues[edge] * 0.5;
 
   const nxVector* u = child.undisplacedPositions;
-  if ((u[1] - u[0]).Cross(u[2] - u[0]).Length() == 0.0) return false;
+  if ((u[1] - u[0]).Cross(u[2] - u[0]).Length() == 0.0) {
+    std::copy(parent.shadingResults, parent.shadingResults + kShadingResults, child.shadingResults);
+    std::copy(parent.morphWeights, parent.morphWeights + 3, child.morphWeights);
+    child.faceNormal = parent.faceNormal;
+    return false;
+  }
 
   ReadShadingResults(state, child.shadingResults);
   const float morphWeight = morph && weight ? static_cast<float>(1.0 - *weight) : 0.0f;

@@ -241,6 +241,38 @@ TEST(RenderTri, BothNeighboursOfAJitteredEdgeShareOneDisplacedVertex) {
   EXPECT_EQ(displacer.displaceCalls, 2);
 }
 
+TEST(RenderTri, AnEdgeSplitAgainUnderOtherIdsReusesItsDisplacedVertexWhenTheInputsMatch) {
+  StateFixture f;
+  const nxView view = TopView();
+  nxshadetest::ColourShader displacer;
+  displacer.offset = {0, 0, 0.5};
+  nxMaterial m, other;
+  m.geometryDisplacer = other.geometryDisplacer = &displacer;
+  nxRenderTri t = FlatTri({0, 0, 0}, {4, 0, 0}, {0, 4, 0});
+  t.vertexIds[0] = 1, t.vertexIds[1] = 2;
+  ASSERT_TRUE(t.SplitEdge(f.state, view, 0, 1, 0.0, 0.5, &m));
+  const nxVector first = f.state.P;
+  EXPECT_EQ(displacer.displaceCalls, 1);
+
+  // The ids came round to other vertices: the id record misses, the displaced one does not.
+  nxRenderTri again = t;
+  again.vertexIds[0] = 7, again.vertexIds[1] = 8;
+  ASSERT_TRUE(again.SplitEdge(f.state, view, 0, 1, 0.0, 0.5, &m));
+  EXPECT_EQ(displacer.displaceCalls, 1);
+  EXPECT_EQ(f.state.P, first);
+  EXPECT_EQ(f.state.Pg, nxVector(2, 0, 0));
+  EXPECT_TRUE(f.Cache().records[7][8].valid) << "the id record is filled as after a displacement";
+
+  // Another material, or another normal to displace along, is displaced again.
+  again.vertexIds[0] = 11, again.vertexIds[1] = 12;
+  ASSERT_TRUE(again.SplitEdge(f.state, view, 0, 1, 0.0, 0.5, &other));
+  EXPECT_EQ(displacer.displaceCalls, 2);
+  again.vertexIds[0] = 13, again.vertexIds[1] = 14;
+  again.smoothNormals[1] = {0, 1, 0};
+  ASSERT_TRUE(again.SplitEdge(f.state, view, 0, 1, 0.0, 0.5, &other));
+  EXPECT_EQ(displacer.displaceCalls, 3);
+}
+
 TEST(RenderTri, SplitVerticesOnCornersOrTheirScreenPositionsAreRefused) {
   StateFixture f;
   const nxView view = TopView();
