@@ -581,11 +581,7 @@ std::shared_ptr<nxScene> Populator4::InstanceScene(unsigned long index) {
 
 nxTransform<double> Populator4::InstanceTransform(const nxParticle& particle) {
   const Populator4Instance* record = InstanceAtSlot(particle.instance);
-  if (!record) return nxTransform<double>();
-  const float* m = record->matrix;
-  return nxTransform<double>(nxMatrix4x4<double>(m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7],
-                                                 m[8], m[9], m[10], m[11], m[12], m[13], m[14],
-                                                 m[15]));
+  return record ? TransformOf(*record) : nxTransform<double>();
 }
 
 nxBoundingBox Populator4::ParticleBoundingBox(nxParticle& particle) {
