@@ -8,6 +8,7 @@
 #include "lvlib/population/populator4_preview_handler.h"
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/gui_action.h"
+#include "nxlib/nodes/host_hooks.h"
 #include "nxlib/scene/scene.h"
 #include "nxlib/scene/shader.h"
 #include "ovmessenger/message.h"
@@ -558,6 +559,20 @@ void Populator4::IndexPendingInstanceIds() {
     }
   }
   deletedSetLoaded_ = false;
+}
+
+void Populator4::DeleteInstances(const std::set<uint32_t>& ids) {
+  deleted_.insert(ids.begin(), ids.end());
+  needsPopulation_ = true;
+  UpdateEditingInfo();
+  nxRequest3DPreviewUpdate();
+}
+
+void Populator4::UndeleteInstances(const std::set<uint32_t>& ids) {
+  for (uint32_t id : ids) deleted_.erase(id);
+  needsPopulation_ = true;
+  UpdateEditingInfo();
+  nxRequest3DPreviewUpdate();
 }
 
 void Populator4::ApplyInstanceModifications() {

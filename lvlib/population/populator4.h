@@ -25,6 +25,9 @@
 class Populator4;
 class Populator4CacheSettings;
 class nxAtomicFile;
+class nxGeomGroup;
+class nxRenderTri;
+struct nxTri;
 class Populator4PreviewHandler;
 struct Populator4GlobalThreadData;
 class nxObjectSampler;
@@ -163,6 +166,11 @@ class Populator4 : public nxSceneMaker, public nxParticleInflator {
   nxTransform<double> InstanceTransform(const nxParticle& particle) override;
   nxFCol ParticleDiffuseTint(nxRenderState& state, nxParticle& particle) override;
   nxFCol ParticleLuminosityTint(nxRenderState& state, nxParticle& particle) override;
+  // The render triangle of one triangle of a variation scene, enlarged about its centre by k^(e/2)
+  // when k > 1, in world space.
+  std::unique_ptr<nxRenderTri> MakeRenderTri(const Populator4Instance& record,
+                                             const nxTri& sceneTri, const nxScene& scene, double k,
+                                             nxGeomGroup* group) const;
   // The instance's sixteen matrix floats as a transform and its inverse.
   static nxTransform<double> TransformOf(const Populator4Instance& record);
 
@@ -236,6 +244,10 @@ class Populator4 : public nxSceneMaker, public nxParticleInflator {
   Populator4CacheSettings* FindOrCreateCacheSettings();
   bool OnUserCreate() override;
 
+  // Adds the ids to the deleted set (or takes them out); no undo is recorded here.
+  void DeleteInstances(const std::set<uint32_t>& ids);
+  void UndeleteInstances(const std::set<uint32_t>& ids);
+
   // Of the user's edits: the slots of the current, selected and deleted ids.
   void IndexPendingInstanceIds();
   void ApplyInstanceModifications();
@@ -279,8 +291,6 @@ class Populator4 : public nxSceneMaker, public nxParticleInflator {
   // with the instances.
   bool MakeVariationScenes();
   const nxScene* VariationSceneOf(const Populator4Instance& record) const;
-  void EmitTriangle(nxRenderState& state, const Populator4Instance& record, const nxTri& sceneTri,
-                    const nxScene& scene, double k);
   void DeclareParams();
   bool IsNoPopulationParam(int index) const;
   void ReleaseInstanceStore();

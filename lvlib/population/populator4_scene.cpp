@@ -179,7 +179,9 @@ bool Populator4::InflateMore(nxRenderState& state, nxParticle& particle, int& co
   }
 
   if (emit && element.tri && element.scene) {
-    EmitTriangle(state, *record, *element.tri, *element.scene, k);
+    std::unique_ptr<nxRenderTri> tri =
+        MakeRenderTri(*record, *element.tri, *element.scene, k, state.geomGroup);
+    if (state.PushRenderTri(tri.get(), true)) tri.release();  // the stack owns it now
     --t;
   } else if (emit) {
     --t;  // not a triangle: passed over so the walk cannot stall
@@ -188,11 +190,12 @@ bool Populator4::InflateMore(nxRenderState& state, nxParticle& particle, int& co
   return t != 0;
 }
 
-void Populator4::EmitTriangle(nxRenderState& state, const Populator4Instance& record,
-                              const nxTri& sceneTri, const nxScene& scene, double k) {
+std::unique_ptr<nxRenderTri> Populator4::MakeRenderTri(const Populator4Instance& record,
+                                                       const nxTri& sceneTri, const nxScene& scene,
+                                                       double k, nxGeomGroup* group) const {
   auto tri = std::make_unique<nxRenderTri>();
   tri->material = static_cast<int32_t>(scene.GetPersistentMaterialIndex(sceneTri.material));
-  tri->group = state.geomGroup;
+  tri->group = group;
   tri->source = &sceneTri;
   nxVector p[3];
   scene.GetPointVecs(sceneTri.points, p, 3, true);
@@ -220,8 +223,7 @@ void Populator4::EmitTriangle(nxRenderState& state, const Populator4Instance& re
     tri->smoothNormals[i] = tri->texNormals[i] = NormalThrough(T.mInv, normals[i]);
   }
   tri->faceNormal = worldFace;
-  nxRenderTri* raw = tri.get();
-  if (state.PushRenderTri(raw, true)) tri.release();  // the micropolygon stack owns it now
+  return tri;
 }
 
 nxTransform<double> Populator4::TransformOf(const Populator4Instance& record) {
