@@ -176,7 +176,7 @@ bool Populator4::WriteChunkXML(nxAtomicFile& file, const BlockTable& blocks, int
 
 bool Populator4::PopulateAndWriteInstanceCache(nxString& path) {
   if (settings_.useInstanceCache)
-    SetParam("use_instance_cache", static_cast<unsigned char>(0), this);
+    SetParam("use_instance_cache", static_cast<unsigned char>(0), this, false);
   if (!PopulateIfNecessary()) return false;
   std::vector<apFileFilterItem> filters(2);
   filters[0].SetID(1);
