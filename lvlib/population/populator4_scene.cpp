@@ -151,8 +151,10 @@ bool Populator4::InflateMore(nxRenderState& state, nxParticle& particle, int& co
   const nxTriSortElmt element = scene->GetSortedElementInfoReversed(t);
   const nxVector position(particle.position[0], particle.position[1], particle.position[2]);
   const double d2 = (position - state.RootEye).LengthSquared();
+  // The footprint is a pixel's size at unit distance, so v below is about the number of pixels
+  // the triangle covers.
   const double f =
-      state.rayDetail * state.rayDetail * state.triVisibilityDetail * lodDistanceFactor_;
+      state.footprintScale * state.footprintScale * state.triVisibilityDetail * lodDistanceFactor_;
   double u = d2 * f;
   if (std::fabs(u) <= 1e-12) u = u >= 0.0 ? 1e-12 : -1e-12;
   const double scale = record->scale;

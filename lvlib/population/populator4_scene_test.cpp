@@ -205,6 +205,7 @@ TEST(Populator4Scene, InflationWalksTheTrianglesLargestFirstOncePerCall) {
   ASSERT_TRUE(one.populated);
   ASSERT_EQ(one.node->NumInstances(), 1);
   nxRenderState state(nullptr, nullptr);
+  state.footprintScale = 1.0;
   // Scale 2: the smallest triangle's v is 1 x 4 / 4 = 1 at distance 2.
   state.RootEye = one.at + nxVector(0, 2, 0);
   EXPECT_EQ(one.Drain(state), (std::vector<int>{1, 2, 3}));
@@ -236,6 +237,7 @@ TEST(Populator4Scene, QualitySetsTheDistanceFactorAndThinsFarInstances) {
   One one;
   ASSERT_TRUE(one.populated);
   nxRenderState state(nullptr, nullptr);
+  state.footprintScale = 1.0;
   // At distance 16 quality 4 sees v = 16 x 4 / 4 = 16 down to 1: every triangle.
   state.RootEye = one.at + nxVector(0, 16, 0);
   one.node->SetParam("render_quality", 4, nxWhoSystem, true);
@@ -250,6 +252,7 @@ TEST(Populator4Scene, QualitySetsTheDistanceFactorAndThinsFarInstances) {
   // thins alike.
   nxRenderState other(nullptr, nullptr);
   other.RootEye = state.RootEye;
+  other.footprintScale = 1.0;
   for (int i = 0; i < 1000; ++i) other.context->rand->genrand();
   EXPECT_EQ(one.Drain(other), thinned);
   EXPECT_EQ(one.Drain(state), thinned);
