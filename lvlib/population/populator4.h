@@ -166,6 +166,9 @@ class Populator4 : public nxSceneMaker, public nxParticleInflator {
   nxTransform<double> InstanceTransform(const nxParticle& particle) override;
   nxFCol ParticleDiffuseTint(nxRenderState& state, nxParticle& particle) override;
   nxFCol ParticleLuminosityTint(nxRenderState& state, nxParticle& particle) override;
+  nxFCol InstancePreviewColour(const nxParticle&) override {
+    return displayOptions_.GetPreviewColour().ToRender();
+  }
   // The render triangle of one triangle of a variation scene, enlarged about its centre by k^(e/2)
   // when k > 1, in world space.
   std::unique_ptr<nxRenderTri> MakeRenderTri(const Populator4Instance& record,
