@@ -1,9 +1,11 @@
 // Populator4: writing the instances to an instance cache file and loading them back.
 #include <locale.h>
 #include <clocale>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "lvlib/app/core.h"
@@ -37,6 +39,7 @@ constexpr char kWriteFailed[] = "Populator: Unable to write instance cache ";
 
 constexpr int32_t kChunkRecords = 2000000;
 constexpr int kChunkLevel = 4;
+constexpr size_t kBatchBytes = 1 << 20;
 
 // Numbers go into the file in the C locale, whatever the user's.
 class CNumericLocale {
@@ -150,28 +153,31 @@ bool Populator4::WriteCacheXML(const nxString& fileName, const BlockTable& block
 bool Populator4::WriteChunkXML(nxAtomicFile& file, const BlockTable& blocks, int32_t first,
                                int32_t last) {
   if (!file.Write(nxString("\n"))) return false;
+  std::string batch;
   for (int32_t slot = first; slot <= last; ++slot) {
     const Populator4Instance* record = RecordAt(blocks, slot);
     if (!record) {
       nxPrintDebugMessage(nxString(text::kXMLError));
       return false;
     }
-    nxString matrix;
+    // Numbers need no escaping: the element is printed as the XML writer would print it, and
+    // written in batches.
+    char number[64];
+    std::snprintf(number, sizeof number, "<%s id = \"%u\" variant = \"%d\" matrix = \"",
+                  text::kInstance, record->id, record->variation);
+    batch += number;
     for (int k = 0; k < 16; ++k) {
-      nxString value;
-      value.SetDouble(static_cast<double>(record->matrix[k]), "%.6g");
-      if (k > 0) matrix += " ";
-      matrix += value;
+      std::snprintf(number, sizeof number, k > 0 ? " %.6g" : "%.6g",
+                    static_cast<double>(record->matrix[k]));
+      batch += number;
     }
-    nxString id, variant;
-    id.SetDouble(static_cast<double>(record->id), "%.0f");
-    variant.SetInt(record->variation, "%d");
-    if (!file.Write(nxXMLVex::ElementStart(
-            nxString(text::kInstance),
-            Attributes({{"id", id}, {"variant", variant}, {"matrix", matrix}}), 0, 1)))
-      return false;
+    batch += "\" />\n";
+    if (batch.size() >= kBatchBytes) {
+      if (!file.Write(batch.data(), batch.size())) return false;
+      batch.clear();
+    }
   }
-  return true;
+  return batch.empty() || file.Write(batch.data(), batch.size());
 }
 
 bool Populator4::PopulateAndWriteInstanceCache(nxString& path) {
