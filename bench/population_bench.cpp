@@ -1,14 +1,20 @@
 // Population placement: cells placed per second on a rolling terrain with a density shader, on 1,
-// 2, 4 and 8 worker threads, with the scaling efficiency against one thread.
+// 2, 4 and 8 worker threads, with the scaling efficiency against one thread. Instance cache
+// files: records written and read per second in both forms.
 #include <benchmark/benchmark.h>
+
+#include <stdlib.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/population/populator4.h"
+#include "lvlib/population/populator4_cache_reader.h"
 #include "lvlib/population/populator4_thread_manager.h"
 #include "nxlib/foundation/cores.h"
 #include "nxlib/nodes/changer.h"
@@ -121,5 +127,50 @@ BENCHMARK(BM_PopulationPlacement)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
+
+// One million records along a row, written to a cache file and read back; range 0 is the form
+// (1 the chunked binary form, 2 the XML form).
+void BM_PopulationCacheFile(benchmark::State& state) {
+  const int32_t count = 1000000;
+  const uint32_t size = Populator4CacheReader::kBlockSize;
+  Populator4::BlockTable blocks((count + size - 1) / size);
+  for (auto& block : blocks) block.reset(new Populator4Instance[size]);
+  for (int32_t s = 0; s < count; ++s) {
+    Populator4Instance& r = blocks[s / size][s % size];
+    r.id = static_cast<uint32_t>(s + 1);
+    r.scale = 1.0f + 0.001f * static_cast<float>(s % 997);
+    r.matrix[0] = r.matrix[5] = r.matrix[10] = r.scale;
+    r.matrix[3] = 0.5f * static_cast<float>(s % 1000);
+    r.matrix[11] = 0.5f * static_cast<float>(s / 1000);
+  }
+  char pattern[] = "/tmp/population_cache_bench_XXXXXX";
+  const std::string dir = mkdtemp(pattern);
+  const std::string path = dir + (state.range(0) == 1 ? "/bench.pop" : "/bench.popxml");
+  int64_t records = 0;
+  for (auto _ : state) {
+    if (!Populator4::WriteInstanceCache(nxString(path.c_str()), blocks, count)) {
+      state.SkipWithError("write failed");
+      break;
+    }
+    Populator4CacheReader::BlockTable back;
+    int32_t read = 0;
+    if (!Populator4CacheReader::ReadFile(path.c_str(), back, read) || read != count) {
+      state.SkipWithError("read failed");
+      break;
+    }
+    records += count;
+  }
+  std::remove(path.c_str());
+  std::remove(dir.c_str());
+  state.counters["records/s"] =
+      benchmark::Counter(static_cast<double>(records), benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_PopulationCacheFile)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
 
 }  // namespace

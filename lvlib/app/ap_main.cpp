@@ -34,6 +34,7 @@
 #include "lvlib/mainwindow/errors_warnings_manager.h"
 #include "lvlib/mainwindow/report.h"
 #include "lvlib/population/populator4.h"
+#include "lvlib/population/populator4_cache_settings.h"
 #include "lvlib/prefs/preferences_manager.h"
 #include "lvlib/preview/paint_manager.h"
 #include "lvlib/remote/rpc_server.h"
@@ -184,6 +185,7 @@ const std::vector<apBuiltInClass>& apBuiltInClasses() {
       Row<EnviroLightMaker>("lighting", "enviro_light"),
       Row<PartsShader>("hidden", "parts_shader"),
       Row<Populator4>("hidden", "populator_v4"),
+      Row<Populator4CacheSettings>("hidden", "populator_v4_cache_settings"),
   };
   return kClasses;
 }

@@ -50,7 +50,8 @@ TEST(BuiltInClasses, RowsKeepTheRegistrationOrder) {
                                 "light_source",
                                 "enviro_light",
                                 "parts_shader",
-                                "populator_v4"};
+                                "populator_v4",
+                                "populator_v4_cache_settings"};
   const auto& rows = apBuiltInClasses();
   ASSERT_EQ(rows.size(), std::size(kOrder));
   for (size_t i = 0; i < rows.size(); ++i) EXPECT_STREQ(rows[i].className, kOrder[i]) << i;

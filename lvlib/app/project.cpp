@@ -462,3 +462,7 @@ void apProject::DestroyAllChildren() {
   while (NumChildren() > 0)
     if (!DestroyChild(NumChildren() - 1, true)) break;
 }
+
+void apProject::OpenParamView(nxBase* node, bool floating, Orvane::OVWindow* view) {
+  if (window_) window_->OpenParamView(node, floating, view);
+}

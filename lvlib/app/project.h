@@ -121,6 +121,8 @@ class apProject : public nxBase {
   void SetRenderView(apRenderViewManip* view) { renderView_ = view; }
   // Creates and shows the render view; nothing in hide mode.
   void OpenRenderView() {}
+  // Opens node's parameter view through the main window; nothing without a window.
+  void OpenParamView(nxBase* node, bool floating, Orvane::OVWindow* view);
 
   // The node whose shading is being edited (a planet, say), kept by the main window; none
   // without a window, surface then untouched. With surface given, it becomes the shader the

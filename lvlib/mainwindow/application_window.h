@@ -42,6 +42,14 @@ class apApplicationWindow : public Orvane::OVWindow {
   void OpenNodePreview(nxBase* node, bool floating, int x, int y, bool keepPlace, int width,
                        int height);
   nxBase* GetNodePreviewNode() const { return nodePreviewNode_; }
+  // Shows node's parameters in a view, floating when asked; the window keeps the node it
+  // shows last.
+  void OpenParamView(nxBase* node, bool floating, Orvane::OVWindow* view) {
+    (void)floating;
+    (void)view;
+    paramViewNode_ = node;
+  }
+  nxBase* GetParamViewNode() const { return paramViewNode_; }
   int GetNodePreviewWidth() const { return nodePreviewWidth_; }
   int GetNodePreviewHeight() const { return nodePreviewHeight_; }
 
@@ -91,6 +99,7 @@ class apApplicationWindow : public Orvane::OVWindow {
   nxBase* nodePreviewNode_ = nullptr;
   int nodePreviewWidth_ = 0;
   int nodePreviewHeight_ = 0;
+  nxBase* paramViewNode_ = nullptr;
   bool contentsModified_ = false;
   int32_t projectViewUpdatesSuspended_ = 0;
 };

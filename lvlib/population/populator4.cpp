@@ -8,6 +8,7 @@
 #include "lvlib/population/populator4_preview_handler.h"
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/gui_action.h"
+#include "nxlib/nodes/host_hooks.h"
 #include "nxlib/scene/scene.h"
 #include "nxlib/scene/shader.h"
 #include "ovmessenger/message.h"
@@ -560,6 +561,20 @@ void Populator4::IndexPendingInstanceIds() {
   deletedSetLoaded_ = false;
 }
 
+void Populator4::DeleteInstances(const std::set<uint32_t>& ids) {
+  deleted_.insert(ids.begin(), ids.end());
+  needsPopulation_ = true;
+  UpdateEditingInfo();
+  nxRequest3DPreviewUpdate();
+}
+
+void Populator4::UndeleteInstances(const std::set<uint32_t>& ids) {
+  for (uint32_t id : ids) deleted_.erase(id);
+  needsPopulation_ = true;
+  UpdateEditingInfo();
+  nxRequest3DPreviewUpdate();
+}
+
 void Populator4::ApplyInstanceModifications() {
   // Acts only on pending modifications of an existing population.
   if (instanceCount_ <= 0 || !modificationsPending_ || modified_.empty()) return;
@@ -581,11 +596,7 @@ std::shared_ptr<nxScene> Populator4::InstanceScene(unsigned long index) {
 
 nxTransform<double> Populator4::InstanceTransform(const nxParticle& particle) {
   const Populator4Instance* record = InstanceAtSlot(particle.instance);
-  if (!record) return nxTransform<double>();
-  const float* m = record->matrix;
-  return nxTransform<double>(nxMatrix4x4<double>(m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7],
-                                                 m[8], m[9], m[10], m[11], m[12], m[13], m[14],
-                                                 m[15]));
+  return record ? TransformOf(*record) : nxTransform<double>();
 }
 
 nxBoundingBox Populator4::ParticleBoundingBox(nxParticle& particle) {

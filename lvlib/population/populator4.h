@@ -23,6 +23,11 @@
 #include "nxlib/scene/scene_maker.h"
 
 class Populator4;
+class Populator4CacheSettings;
+class nxAtomicFile;
+class nxGeomGroup;
+class nxRenderTri;
+struct nxTri;
 class Populator4PreviewHandler;
 struct Populator4GlobalThreadData;
 class nxObjectSampler;
@@ -59,6 +64,7 @@ class Populator4_FinishEditingButton : public nxGuiPushButton {
 class Populator4_CacheSettingsButton : public nxGuiPushButton {
  public:
   Populator4_CacheSettingsButton();
+  void OnClick() override;
 };
 
 // Marks a population as changing while it is rebuilt; preview drawing skips a changing node.
@@ -158,6 +164,18 @@ class Populator4 : public nxSceneMaker, public nxParticleInflator {
   int InstanceSceneIndex(const nxParticle& particle) override;
   std::shared_ptr<nxScene> InstanceScene(unsigned long index) override;
   nxTransform<double> InstanceTransform(const nxParticle& particle) override;
+  nxFCol ParticleDiffuseTint(nxRenderState& state, nxParticle& particle) override;
+  nxFCol ParticleLuminosityTint(nxRenderState& state, nxParticle& particle) override;
+  nxFCol InstancePreviewColour(const nxParticle&) override {
+    return displayOptions_.GetPreviewColour().ToRender();
+  }
+  // The render triangle of one triangle of a variation scene, enlarged about its centre by k^(e/2)
+  // when k > 1, in world space.
+  std::unique_ptr<nxRenderTri> MakeRenderTri(const Populator4Instance& record,
+                                             const nxTri& sceneTri, const nxScene& scene, double k,
+                                             nxGeomGroup* group) const;
+  // The instance's sixteen matrix floats as a transform and its inverse.
+  static nxTransform<double> TransformOf(const Populator4Instance& record);
 
   // --- Population
   // Generates the instances when the node needs populating and the cache is off.
@@ -205,6 +223,34 @@ class Populator4 : public nxSceneMaker, public nxParticleInflator {
   int32_t NumVariationScenes() const { return variationCount_; }
   const std::vector<std::shared_ptr<nxScene>>& VariationScenes() const { return variations_; }
 
+  // --- Instance cache files
+  using BlockTable = std::vector<std::unique_ptr<Populator4Instance[]>>;
+  // The form follows the extension: one holding an "x" (any case) gives the XML form, anything
+  // else the chunked binary form. Written under a temporary name: a failed write keeps the
+  // older file.
+  static bool WriteInstanceCache(const nxString& fileName, const BlockTable& blocks, int32_t count);
+  static bool WriteCacheV1(const nxString& fileName, const BlockTable& blocks, int32_t count);
+  static bool WriteCacheXML(const nxString& fileName, const BlockTable& blocks, int32_t count);
+  static bool WriteChunkV1(nxAtomicFile& file, const BlockTable& blocks, int32_t chunk,
+                           int32_t first, int32_t last);
+  static bool WriteChunkXML(nxAtomicFile& file, const BlockTable& blocks, int32_t first,
+                            int32_t last);
+  const BlockTable& Blocks() const { return blocks_; }
+  // An empty path loads nothing and succeeds. A failed load keeps the node's instances.
+  bool LoadInstanceCache(const nxString& path);
+  bool LoadInstancesFromCache(const nxString& path);
+  // Turns the cache off, generates, asks for a file name and writes the cache; path receives
+  // the name written.
+  bool PopulateAndWriteInstanceCache(nxString& path);
+  bool CacheLoadPending() const { return cacheLoadPending_; }
+  // The first child of the cache settings class, or a new one.
+  Populator4CacheSettings* FindOrCreateCacheSettings();
+  bool OnUserCreate() override;
+
+  // Adds the ids to the deleted set (or takes them out); no undo is recorded here.
+  void DeleteInstances(const std::set<uint32_t>& ids);
+  void UndeleteInstances(const std::set<uint32_t>& ids);
+
   // Of the user's edits: the slots of the current, selected and deleted ids.
   void IndexPendingInstanceIds();
   void ApplyInstanceModifications();
@@ -244,6 +290,10 @@ class Populator4 : public nxSceneMaker, public nxParticleInflator {
   void ReleaseAnchors(Anchors& anchors);
   void FillThreadData(Populator4GlobalThreadData& data, const Anchors& anchors) const;
 
+  // Builds one prepared scene per variation of "object_maker"; a failure releases them all
+  // with the instances.
+  bool MakeVariationScenes();
+  const nxScene* VariationSceneOf(const Populator4Instance& record) const;
   void DeclareParams();
   bool IsNoPopulationParam(int index) const;
   void ReleaseInstanceStore();
@@ -282,7 +332,7 @@ class Populator4 : public nxSceneMaker, public nxParticleInflator {
   // The instance store: a table of blocks of records, filled slot by slot.
   static constexpr uint32_t kBlockSize = 65536;
   static constexpr uint32_t kNumBlocks = 65536;
-  std::vector<std::unique_ptr<Populator4Instance[]>> blocks_;
+  BlockTable blocks_;
   int32_t instanceCount_ = 0;
   std::map<uint32_t, int32_t> idToSlot_;
   std::vector<nxBoundingBox> tileBoxes_;

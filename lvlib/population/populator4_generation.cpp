@@ -106,6 +106,51 @@ void Populator4::FillThreadData(Populator4GlobalThreadData& data, const Anchors&
   data.rowsPerTile = grid.tilesB;
 }
 
+bool Populator4::MakeVariationScenes() {
+  nxSceneMaker* maker = nullptr;
+  if (nxBase* node = NodeByPath(settings_.objectMaker.LinkString()))
+    if (node->IsTrue("is_scene_maker")) maker = dynamic_cast<nxSceneMaker*>(node);
+  int count = 1;
+  if (maker && maker->SupportsVariations()) count = std::max(1, maker->NumVariations());
+  SetParam("unique_variations", count, this, false);
+
+  // A failure from here on has released the scenes, so no instance may name them any more.
+  auto failScenes = [&]() {
+    variations_.clear();
+    previewHandler_->ReleaseLodRenderers();
+    variationCount_ = 0;
+    ReleaseInstanceStore();
+    return false;
+  };
+  try {
+    variations_.clear();
+    variations_.resize(static_cast<size_t>(count));
+    previewHandler_->ResetLodRenderers(count);
+  } catch (const std::bad_alloc&) {
+    nxError(text::kAllocationFailed);
+    return failScenes();
+  }
+  variationCount_ = count;
+
+  for (int v = 0; v < count; ++v) {
+    auto scene = std::make_shared<nxScene>();
+    variations_[static_cast<size_t>(v)] = scene;
+    if (!scene->Init()) return failScenes();
+    if (maker) {
+      maker->SetCurrentVariation(v);
+      const bool made = maker->Make(*scene, nxSceneMaker::kContextPopulationVariation);
+      maker->SetCurrentVariation(0);
+      if (!made) return failScenes();
+      scene->PrepForRender();
+      // Built here, on the main thread, so that render workers only ever read it.
+      scene->BuildLegacyTriAccelerator();
+    }
+    scene->SortElements(nxVector(0, 1, 0), true);
+    LV2SendMessageToCore(this, kPreviewObjectsChangedMessage, this);
+  }
+  return true;
+}
+
 bool Populator4::PopulateIfNecessary() {
   Populator4RedrawLocker locker(this);
   Populator4Settings& s = settings_;
@@ -150,46 +195,10 @@ bool Populator4::PopulateIfNecessary() {
   Anchors anchors;
   MakeAnchors(anchors);
 
-  nxSceneMaker* maker = nullptr;
-  if (nxBase* node = NodeByPath(s.objectMaker.LinkString()))
-    if (node->IsTrue("is_scene_maker")) maker = dynamic_cast<nxSceneMaker*>(node);
-  int count = 1;
-  if (maker && maker->SupportsVariations()) count = std::max(1, maker->NumVariations());
-  SetParam("unique_variations", count, this, false);
-
-  // A failure from here on has released the scenes, so no instance may name them any more.
-  auto failScenes = [&]() {
+  if (!MakeVariationScenes()) {
     endProgress();
     ReleaseAnchors(anchors);
-    variations_.clear();
-    previewHandler_->ReleaseLodRenderers();
-    variationCount_ = 0;
-    ReleaseInstanceStore();
     return false;
-  };
-  try {
-    variations_.clear();
-    variations_.resize(static_cast<size_t>(count));
-    previewHandler_->ResetLodRenderers(count);
-  } catch (const std::bad_alloc&) {
-    nxError(text::kAllocationFailed);
-    return failScenes();
-  }
-  variationCount_ = count;
-
-  for (int v = 0; v < count; ++v) {
-    auto scene = std::make_shared<nxScene>();
-    variations_[static_cast<size_t>(v)] = scene;
-    if (!scene->Init()) return failScenes();
-    if (maker) {
-      maker->SetCurrentVariation(v);
-      const bool made = maker->Make(*scene, nxSceneMaker::kContextPopulationVariation);
-      maker->SetCurrentVariation(0);
-      if (!made) return failScenes();
-      scene->PrepForRender();
-    }
-    scene->SortElements(nxVector(0, 1, 0), true);
-    LV2SendMessageToCore(this, kPreviewObjectsChangedMessage, this);
   }
 
   ReleaseInstanceStore();

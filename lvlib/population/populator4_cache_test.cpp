@@ -1,0 +1,414 @@
+// Tests of the instance cache files: both forms byte for byte, chunking, the extension rule,
+// round trips, the reader's refusals, and loading into a node.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "lvlib/population/populator4.h"
+#include "lvlib/population/populator4_cache_reader.h"
+#include "lvlib/population/populator4_test_util.h"
+#include "nxlib/foundation/xml.h"
+#include "nxlib/nodes/changer.h"
+#include "nxlib/scene/scene.h"
+
+namespace {
+
+using poptest::AllInstances;
+using poptest::MakeNode;
+using poptest::MakePopulation;
+
+std::string TempDir() {
+  char pattern[] = "/tmp/populator4_cache_test_XXXXXX";
+  return mkdtemp(pattern);
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteAll(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+// A populated 4 x 4 field of a two-variation maker's triangles.
+struct Field {
+  Field() {
+    maker = MakeNode<poptest::VariationMaker>("pop_test_variation_maker", &root, "Rocks");
+    maker->variations = 2;
+    node = MakePopulation(&root, "Field");
+    node->SetParam("area_length_a", 30.0, nxWhoSystem, true);
+    node->SetParam("area_length_b", 30.0, nxWhoSystem, true);
+    node->SetParam("randomness_xz", nx2Vector(0, 0), nxWhoSystem, true);
+    node->SetParam("minimum_scale", 0.5, nxWhoSystem, true);
+    node->SetParam("maximum_scale", 2.0, nxWhoSystem, true);
+    node->SetParam("object_maker", nxString("Rocks"), nxWhoSystem);
+    testing::internal::CaptureStdout();
+    populated = node->PopulateNow();
+    testing::internal::GetCapturedStdout();
+  }
+  // Loads, capturing both streams.
+  bool Load(const std::string& path, std::string* out = nullptr, std::string* err = nullptr) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const bool ok = node->LoadInstanceCache(nxString(path.c_str()));
+    const std::string o = testing::internal::GetCapturedStdout();
+    const std::string e = testing::internal::GetCapturedStderr();
+    if (out) *out = o;
+    if (err) *err = e;
+    return ok;
+  }
+  nxBase root;
+  poptest::VariationMaker* maker = nullptr;
+  Populator4* node = nullptr;
+  bool populated = false;
+};
+
+void ExpectSameRecords(const std::vector<Populator4Instance>& a,
+                       const std::vector<Populator4Instance>& b) {
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(a[i].id, b[i].id);
+    EXPECT_EQ(a[i].variation, b[i].variation);
+    EXPECT_EQ(a[i].scale, b[i].scale);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(a[i].boxMin[k], b[i].boxMin[k]);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(a[i].boxMax[k], b[i].boxMax[k]);
+    for (int k = 0; k < 16; ++k) EXPECT_EQ(a[i].matrix[k], b[i].matrix[k]);
+  }
+}
+
+TEST(Populator4Cache, ZeroInstancesWriteBothFormsAndReadBackEmpty) {
+  const std::string dir = TempDir();
+  const Populator4::BlockTable none;
+  const std::string v1 = dir + "/empty.pop", v2 = dir + "/empty.popxml";
+  ASSERT_TRUE(Populator4::WriteInstanceCache(nxString(v1.c_str()), none, 0));
+  ASSERT_TRUE(Populator4::WriteInstanceCache(nxString(v2.c_str()), none, 0));
+  EXPECT_EQ(ReadAll(v1), "<instances version = \"1\"\t></instances>\n");
+  EXPECT_EQ(ReadAll(v2), "<instances version = \"2\" numInstances = \"0\"\t>\n</instances>\n");
+  for (const std::string& path : {v1, v2}) {
+    Populator4CacheReader::BlockTable blocks;
+    int32_t count = -1;
+    EXPECT_TRUE(Populator4CacheReader::ReadFile(path.c_str(), blocks, count)) << path;
+    EXPECT_EQ(count, 0);
+  }
+}
+
+TEST(Populator4Cache, TheExtensionChoosesTheFormInAnyCase) {
+  const std::string dir = TempDir();
+  Populator4::BlockTable blocks(1);
+  blocks[0].reset(new Populator4Instance[Populator4CacheReader::kBlockSize]);
+  blocks[0][0].id = 5;
+  const struct {
+    const char* name;
+    bool xml;
+  } kCases[] = {{"a.pop", false}, {"a.POPXML", true}, {"a.PopXml", true}, {"a", false},
+                {"a.txt", true},  {"a.x", true},      {"a.bin", false}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir + "/" + c.name;
+    ASSERT_TRUE(Populator4::WriteInstanceCache(nxString(path.c_str()), blocks, 1));
+    const std::string text = ReadAll(path);
+    EXPECT_EQ(text.find("<instances version = \"2\"") == 0, c.xml);
+    EXPECT_EQ(
+        text.find("<instanceChunk version = \"1\" chunkIndex = \"1\" numInstances = \"1\"\t>") !=
+            std::string::npos,
+        !c.xml);
+  }
+}
+
+TEST(Populator4Cache, VersionTwoElementsCarryIdVariantAndSixDigitMatrix) {
+  const std::string dir = TempDir();
+  Populator4::BlockTable blocks(1);
+  blocks[0].reset(new Populator4Instance[Populator4CacheReader::kBlockSize]);
+  Populator4Instance& r = blocks[0][0];
+  r.id = 4000000000u;
+  r.variation = -2;
+  const float m[16] = {1.23456789f, 0, 0, 10.5f, 0, 1, 0, -3, 0, 0, 1, 1e-7f, 0, 0, 0, 1};
+  for (int k = 0; k < 16; ++k) r.matrix[k] = m[k];
+  const std::string path = dir + "/one.popxml";
+  ASSERT_TRUE(Populator4::WriteInstanceCache(nxString(path.c_str()), blocks, 1));
+  EXPECT_EQ(ReadAll(path),
+            "<instances version = \"2\" numInstances = \"1\"\t>\n"
+            "<instance id = \"4000000000\" variant = \"-2\" matrix = \"1.23457 0 0 10.5 0 1 0 -3 0 "
+            "0 1 1e-07 0 0 0 1\" />\n"
+            "</instances>\n");
+}
+
+TEST(Populator4Cache, MoreThanTwoMillionRecordsStartASecondChunk) {
+  const std::string dir = TempDir();
+  const int32_t count = 2000001;
+  Populator4::BlockTable blocks((count + Populator4CacheReader::kBlockSize - 1) /
+                                Populator4CacheReader::kBlockSize);
+  for (auto& block : blocks) block.reset(new Populator4Instance[Populator4CacheReader::kBlockSize]);
+  for (int32_t s = 0; s < count; ++s)
+    blocks[s / Populator4CacheReader::kBlockSize][s % Populator4CacheReader::kBlockSize].id =
+        static_cast<uint32_t>(s + 1);
+  const std::string path = dir + "/big.pop";
+  ASSERT_TRUE(Populator4::WriteInstanceCache(nxString(path.c_str()), blocks, count));
+  const std::string text = ReadAll(path);
+  EXPECT_NE(text.find("<instanceChunk version = \"1\" chunkIndex = \"1\" numInstances = "
+                      "\"2000000\"\t>"),
+            std::string::npos);
+  EXPECT_NE(text.find("</instanceChunk>\n<instanceChunk version = \"1\" chunkIndex = \"2\" "
+                      "numInstances = \"1\"\t>"),
+            std::string::npos);
+  blocks.clear();
+  Populator4CacheReader::BlockTable back;
+  int32_t read = 0;
+  ASSERT_TRUE(Populator4CacheReader::ReadFile(path.c_str(), back, read));
+  EXPECT_EQ(read, count);
+  EXPECT_EQ(back[(count - 1) / Populator4CacheReader::kBlockSize]
+                [(count - 1) % Populator4CacheReader::kBlockSize]
+                    .id,
+            static_cast<uint32_t>(count));
+}
+
+TEST(Populator4Cache, VersionOneRoundTripIsExact) {
+  Field f;
+  ASSERT_TRUE(f.populated);
+  const std::vector<Populator4Instance> before = AllInstances(*f.node);
+  ASSERT_EQ(before.size(), 16u);
+  const std::string path = TempDir() + "/field.pop";
+  ASSERT_TRUE(Populator4::WriteInstanceCache(nxString(path.c_str()), f.node->Blocks(),
+                                             f.node->NumInstances()));
+  std::string out, err;
+  ASSERT_TRUE(f.Load(path, &out, &err));
+  EXPECT_EQ(out, "16 objects loaded from instance cache for \"Field\"\n");
+  EXPECT_EQ(err, "");
+  ExpectSameRecords(AllInstances(*f.node), before);
+  EXPECT_TRUE(f.node->Settings().useInstanceCache);
+  EXPECT_FALSE(f.node->CacheLoadPending());
+  // Editing and picking find the loaded instances by id.
+  for (int32_t s = 0; s < 16; ++s) EXPECT_EQ(f.node->SlotOfId(before[s].id), s);
+}
+
+TEST(Populator4Cache, VersionTwoRoundTripKeepsSixDigitsAndDerivesScaleAndBox) {
+  Field f;
+  ASSERT_TRUE(f.populated);
+  const std::vector<Populator4Instance> before = AllInstances(*f.node);
+  const std::string path = TempDir() + "/field.popxml";
+  ASSERT_TRUE(Populator4::WriteInstanceCache(nxString(path.c_str()), f.node->Blocks(),
+                                             f.node->NumInstances()));
+  ASSERT_TRUE(f.Load(path));
+  const std::vector<Populator4Instance> after = AllInstances(*f.node);
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < after.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(after[i].id, before[i].id);
+    EXPECT_EQ(after[i].variation, before[i].variation);
+    for (int k = 0; k < 16; ++k)
+      EXPECT_NEAR(after[i].matrix[k], before[i].matrix[k],
+                  5e-6 * std::max(1.0f, std::fabs(before[i].matrix[k])));
+    // The scale is the first row's length; the box comes from the variation scene again.
+    EXPECT_NEAR(after[i].scale, before[i].scale, 1e-5 * before[i].scale);
+    Populator4Instance expected = after[i];
+    f.node->CalcInstanceBoundingBox(expected);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(after[i].boxMin[k], expected.boxMin[k]);
+      EXPECT_EQ(after[i].boxMax[k], expected.boxMax[k]);
+      EXPECT_NEAR(after[i].boxMax[k], before[i].boxMax[k], 1e-3);
+    }
+  }
+}
+
+TEST(Populator4Cache, BadFilesFailWithTheirMessageAndKeepTheInstances) {
+  unsigned char record[100] = {};
+  const std::string oneRecord = nxXML::EncodeBlobForXML(record, 100, 4).Str();
+  const std::string identity = "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0";
+  const struct {
+    const char* name;
+    std::string text;
+    const char* message;  // empty: the reader is silent
+  } kCases[] = {
+      {"15-number matrix",
+       "<instances version = \"2\"\t>\n<instance id = \"1\" variant = \"0\" matrix = \"" +
+           identity + "\" />\n</instances>\n",
+       "Unable to add an instance while reading population cache"},
+      {"unknown element", "<instances version = \"1\"\t><tree /></instances>\n",
+       "Unrecognised element while parsing population cache"},
+      {"fourth chunk attribute",
+       "<instances version = \"1\"\t><instanceChunk version = \"1\" chunkIndex = \"1\" "
+       "numInstances = \"1\" extra = \"0\"\t>" +
+           oneRecord + "</instanceChunk>\n</instances>\n",
+       "Missing attribute while parsing population cache"},
+      {"other chunk attribute",
+       "<instances version = \"1\"\t><instanceChunk version = \"1\" chunkIndex = \"1\" "
+       "count = \"1\"\t>" +
+           oneRecord + "</instanceChunk>\n</instances>\n",
+       "Unrecognised attribute while parsing population cache"},
+      {"wrong version", "<instances version = \"3\"\t></instances>\n",
+       "Unsupported population cache version"},
+      {"wrong chunk version",
+       "<instances version = \"1\"\t><instanceChunk version = \"7\" chunkIndex = \"1\" "
+       "numInstances = \"1\"\t>" +
+           oneRecord + "</instanceChunk>\n</instances>\n",
+       "Unsupported population cache instance chunk version"},
+      {"root without attributes", "<instances></instances>\n",
+       "Missing attribute while parsing population cache"},
+      {"chunk count not matching its blob",
+       "<instances version = \"1\"\t><instanceChunk version = \"1\" chunkIndex = \"1\" "
+       "numInstances = \"2\"\t>" +
+           oneRecord + "</instanceChunk>\n</instances>\n",
+       ""},
+      {"chunk of no records",
+       "<instances version = \"1\"\t><instanceChunk version = \"1\" chunkIndex = \"1\" "
+       "numInstances = \"0\"\t></instanceChunk>\n</instances>\n",
+       ""},
+      {"truncated blob",
+       "<instances version = \"1\"\t><instanceChunk version = \"1\" chunkIndex = \"1\" "
+       "numInstances = \"1\"\t>" +
+           oneRecord.substr(0, oneRecord.size() / 2),
+       ""},
+      {"not XML", "\x89PNG garbage", ""},
+  };
+  Field f;
+  ASSERT_TRUE(f.populated);
+  const std::vector<Populator4Instance> before = AllInstances(*f.node);
+  const std::string dir = TempDir();
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir + "/bad.pop";
+    WriteAll(path, c.text);
+    std::string out, err;
+    EXPECT_FALSE(f.Load(path, &out, &err));
+    std::string expected;
+    if (c.message[0]) expected = std::string("ERROR: ") + c.message + "\n";
+    expected += "ERROR: Populator: Unable to load instance cache\n";
+    EXPECT_EQ(err, expected);
+    EXPECT_EQ(out, "");
+    ExpectSameRecords(AllInstances(*f.node), before);
+    EXPECT_EQ(f.node->NumVariationScenes(), 2);
+    EXPECT_FALSE(f.node->Settings().useInstanceCache);
+    EXPECT_TRUE(f.node->CacheLoadPending());
+  }
+}
+
+TEST(Populator4Cache, AcceptedOddities) {
+  unsigned char record[100] = {};
+  record[0] = 9;  // id 9
+  const std::string blob = nxXML::EncodeBlobForXML(record, 100, 4).Str();
+  const struct {
+    const char* name;
+    std::string text;
+    int32_t count;
+  } kCases[] = {
+      {"root whose first attribute is not the version",
+       "<instances numInstances = \"0\" version = \"9\"\t></instances>\n", 0},
+      {"chunk of version 2 is skipped",
+       "<instances version = \"1\"\t><instanceChunk version = \"2\" chunkIndex = \"1\" "
+       "numInstances = \"5\"\t>anything</instanceChunk>\n</instances>\n",
+       0},
+      {"white space around a blob",
+       "<instances version = \"1\"\t>\n  <instanceChunk version = \"1\" chunkIndex = \"1\" "
+       "numInstances = \"1\"\t>\n\t  " +
+           blob + "\r\n  </instanceChunk>\n</instances>\n",
+       1},
+  };
+  const std::string dir = TempDir();
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir + "/odd.pop";
+    WriteAll(path, c.text);
+    Populator4CacheReader::BlockTable blocks;
+    int32_t count = -1;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(Populator4CacheReader::ReadFile(path.c_str(), blocks, count));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(count, c.count);
+    if (c.count == 1) {
+      EXPECT_EQ(blocks[0][0].id, 9u);
+    }
+  }
+  Populator4CacheReader::BlockTable blocks;
+  int32_t count = 0;
+  EXPECT_FALSE(Populator4CacheReader::ReadFile("", blocks, count));
+  EXPECT_FALSE(Populator4CacheReader::ReadFile((dir + "/missing.pop").c_str(), blocks, count));
+}
+
+TEST(Populator4Cache, AFailedWriteKeepsTheOlderFile) {
+  const std::string dir = TempDir();
+  Populator4::BlockTable blocks(1);
+  blocks[0].reset(new Populator4Instance[Populator4CacheReader::kBlockSize]);
+  for (const char* name : {"kept.pop", "kept.popxml"}) {
+    SCOPED_TRACE(name);
+    const std::string path = dir + "/" + name;
+    ASSERT_TRUE(Populator4::WriteInstanceCache(nxString(path.c_str()), blocks, 2));
+    const std::string older = ReadAll(path);
+    // A count past the stored blocks names records that do not exist.
+    EXPECT_FALSE(Populator4::WriteInstanceCache(nxString(path.c_str()), blocks, 70000));
+    EXPECT_EQ(ReadAll(path), older);
+  }
+  EXPECT_FALSE(
+      Populator4::WriteInstanceCache(nxString((dir + "/no/such/folder.pop").c_str()), blocks, 1));
+}
+
+TEST(Populator4Cache, AnEmptyPathLoadsNothingAndSucceeds) {
+  Field f;
+  std::string out, err;
+  EXPECT_TRUE(f.Load("", &out, &err));
+  EXPECT_EQ(out + err, "");
+  EXPECT_TRUE(f.node->CacheLoadPending());
+}
+
+TEST(Populator4Cache, ACachedPopulationRendersWithoutPlacement) {
+  std::string path;
+  std::vector<Populator4Instance> before;
+  {
+    Field f;
+    ASSERT_TRUE(f.populated);
+    before = AllInstances(*f.node);
+    path = TempDir() + "/render.pop";
+    ASSERT_TRUE(Populator4::WriteInstanceCache(nxString(path.c_str()), f.node->Blocks(),
+                                               f.node->NumInstances()));
+  }
+  nxBase root;
+  auto* maker = MakeNode<poptest::VariationMaker>("pop_test_variation_maker", &root, "Rocks");
+  maker->variations = 2;
+  Populator4* node = MakePopulation(&root, "Field");
+  node->SetParam("object_maker", nxString("Rocks"), nxWhoSystem);
+  node->SetParam("instance_cache_filename_to_read", nxString(path.c_str()), nxWhoSystem);
+  node->SetParam("use_instance_cache", static_cast<unsigned char>(1), nxWhoSystem, true);
+  nxScene scene;
+  ASSERT_TRUE(scene.Init());
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(node->Make(scene, nxSceneMaker::kContextRender));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "16 objects loaded from instance cache for \"Field\"\n"
+            "16 objects (1.6e-08 billion triangles) inserted by Populator \"Field\"\n");
+  ExpectSameRecords(AllInstances(*node), before);
+  ASSERT_EQ(scene.NumGroups(), 1);
+  EXPECT_EQ(scene.GetPGroup(1)->scene->NumParticles(), 16u);
+  // Loaded once: a second scene takes the instances as they are.
+  nxScene again;
+  ASSERT_TRUE(again.Init());
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(node->Make(again, nxSceneMaker::kContextRender));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "16 objects (1.6e-08 billion triangles) inserted by Populator \"Field\"\n");
+}
+
+TEST(Populator4Cache, AFailedCacheLoadFailsTheScene) {
+  nxBase root;
+  Populator4* node = MakePopulation(&root, "Field");
+  node->SetParam("instance_cache_filename_to_read", nxString("/no/such/cache.pop"), nxWhoSystem);
+  node->SetParam("use_instance_cache", static_cast<unsigned char>(1), nxWhoSystem, true);
+  nxScene scene;
+  ASSERT_TRUE(scene.Init());
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(node->Make(scene, nxSceneMaker::kContextRender));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "ERROR: Populator: Unable to load instance cache\n");
+  EXPECT_EQ(scene.NumGroups(), 0);
+}
+
+}  // namespace
