@@ -37,6 +37,7 @@ const Row kRows[] = {
     {6, "distribution_shader_v3", "hidden", "DistributionShaderV3"},
     {7, "distribution_shader_v4", "shader/colour", "DistributionShaderV4"},
     {8, "cloud_layer_v2", "shader/atmosphere", "CloudLayerV2"},
+    {9, "cloud_layer_v3", "shader/atmosphere", "CloudLayerV3"},
     {10, "cloud_fractal_shader_v3", "shader/colour", "CloudFractalShaderV3"},
     {11, "crater_shader", "shader/displacement", "CraterShader"},
     {12, "colour_adjust_shader", "shader/colour", "ColourAdjustShader"},
