@@ -3,6 +3,7 @@
 
 #include "plugins/corenodes/clouds/cloud_layer_v2.h"
 #include "plugins/corenodes/clouds/cloud_layer_v3.h"
+#include "plugins/corenodes/clouds/easy_cloud.h"
 #include "plugins/corenodes/heightfields/geog_image_map_shader.h"
 #include "plugins/corenodes/heightfields/heightfield_adjust_vertical.h"
 #include "plugins/corenodes/heightfields/heightfield_clip_vertical.h"
@@ -114,6 +115,7 @@ const CoreNodesClassRow kCoreNodesClasses[] = {
     {12, "shader/colour", "colour_adjust_shader", ColourAdjustShader_create,
      ColourAdjustShader_destroy},
     {13, "shader/colour", "distance_shader", DistanceShader_create, DistanceShader_destroy},
+    {14, "shader/atmosphere", "easy_cloud", EasyCloud::Create, EasyCloud::Destroy},
     {15, "shader/displacement", "fake_stones_shader", FakeStonesShader_create,
      FakeStonesShader_destroy},
     {16, "shader/surface", "glass_shader", GlassShader_create, GlassShader_destroy},

@@ -42,6 +42,7 @@ const Row kRows[] = {
     {11, "crater_shader", "shader/displacement", "CraterShader"},
     {12, "colour_adjust_shader", "shader/colour", "ColourAdjustShader"},
     {13, "distance_shader", "shader/colour", "DistanceShader"},
+    {14, "easy_cloud", "shader/atmosphere", "EasyCloud::CloudShader"},
     {15, "fake_stones_shader", "shader/displacement", "FakeStonesShader"},
     {16, "glass_shader", "shader/surface", "GlassShader"},
     {17, "heightfield_displacement_shader", "hidden", "HeightfieldDisplacementShader"},
