@@ -6,10 +6,12 @@
 #include <cmath>
 #include <memory>
 
+#include "nxlib/nodes/changer.h"
 #include "nxlib/raytrace/atmos_list.h"
 #include "nxlib/raytrace/light.h"
 #include "nxlib/raytrace/light_state.h"
 #include "nxlib/raytrace/render_state.h"
+#include "nxlib/raytrace/rendering_interface.h"
 #include "plugins/corenodes/clouds/cloud_layer_v3.h"
 
 namespace {
@@ -168,6 +170,25 @@ TEST(CloudLightingV3, ALitSampleLeavesTheThreadAsItFoundIt) {
   EXPECT_EQ(th.secondary_density_scale, 1.0f);
   // The estimate that was running when the sample was lit is still marked.
   EXPECT_EQ(th.estimating_scatter, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CloudLightingV3, APreparedLayerLightsASampleWithItsScatterEstimate) {
+  LitLayer layer;
+  layer.SetName("Clouds");
+  layer.SetParam("millions_of_voxels", 0.001, nxWhoUser, true);
+  for (int t = 0; t < layer.NumThreads(); ++t) layer.Thread(t)->estimating_scatter = 0;
+  Ray ray;
+  ASSERT_TRUE(layer.OnAddToRender(ray.state.RenderingInterface()));
+  ray.OneStep(layer, 1.0f);
+  const nxAtmosSample s = ray.Shade(layer);
+  EXPECT_TRUE(std::isfinite(s.direct.g));
+  EXPECT_TRUE(std::isfinite(s.indirect.g));
+  const int slot = ray.state.ShadingInterface().Thread();
+  EXPECT_EQ(layer.Thread(slot)->estimating_scatter, 0);
 }
 
 }  // namespace
