@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "nxlib/foundation/mersenne_twister.h"
+#include "nxlib/nodes/animate.h"
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/nodes/gui_action.h"
@@ -282,7 +283,19 @@ void CloudShader::OnParamChanged(int index, nxBase* who) {
     mMaskShader = node && node->IsTrue("is_shader") ? dynamic_cast<nxShader*>(node) : nullptr;
   } else if (Named(p, "time_warp") && timeWarp) {
     int i = 0;
-    if (FindParam(i, "warped_frame_number")) SetParamGuiEnabled(i, true);
+    if (FindParam(i, "warped_frame_number")) {
+      SetParamGuiEnabled(i, true);
+      // A fresh warp starts as the identity: a linear ramp from the first to the last frame.
+      if (!IsParamAnimated(i)) {
+        SetParamComponentInterpolationMode(i, 0, kNxAnimInterpolationLinear);
+        const double first = GetStartFrame(), last = GetEndFrame();
+        SetParam(i, first, this, true);
+        SetParamKey(i, 0, first);
+        SetParam(i, last, this, true);
+        SetParamKey(i, 0, last);
+        UpdateParamFromAnim(i, GetCurrentFrame());
+      }
+    }
   }
 
   // The animation state.

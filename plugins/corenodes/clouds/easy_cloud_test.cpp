@@ -162,6 +162,23 @@ TEST(EasyCloud, MaskAndOutsideTheSphere) {
   }
 }
 
+TEST(EasyCloud, TimeWarpStartsAsALinearRampOverTheProject) {
+  Cloud cloud;
+  CloudShader& c = *cloud.node;
+  int i = 0;
+  ASSERT_TRUE(c.FindParam(i, "warped_frame_number"));
+  EXPECT_FALSE(c.IsParamGuiEnabled(i));
+  c.SetParam("time_warp", static_cast<unsigned char>(1), nxWhoUser, true);
+  EXPECT_TRUE(c.IsParamGuiEnabled(i));
+  ASSERT_TRUE(c.IsParamAnimated(i));
+  const int first = c.GetStartFrame(), last = c.GetEndFrame();
+  if (last > first) {
+    const double mid = (first + last) / 2.0;
+    c.UpdateParamFromAnim(i, mid);
+    EXPECT_NEAR(c.warpedFrameNumber, mid, 1e-6);
+  }
+}
+
 TEST(EasyCloud, MicroWispsOffLeavesNoDensityShader) {
   Cloud cloud;
   CloudShader& c = *cloud.node;
