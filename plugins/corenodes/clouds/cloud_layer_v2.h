@@ -161,6 +161,10 @@ class CloudLayerV2 : public nxAtmosShader, public apPreviewHandler {
   // A density, function or modulator shader's Cd at texture point T, asking for Cd only.
   nxFCol CloudShaderCall(nxRenderState& state, const nxVector& T, nxShader* shader,
                          PreCallback pre = nullptr, PostCallback post = nullptr);
+  // The same call with the shading point P apart from the texture point T; the normal is P's.
+  nxFCol CloudShaderCallAt(nxRenderState& state, const nxVector& P, const nxVector& T,
+                           nxShader* shader, PreCallback pre = nullptr,
+                           PostCallback post = nullptr);
 
   // --- Density voxel buffer
   // Lays the grid over the localised region; with allocate also names the cache and clears its
@@ -203,6 +207,9 @@ class CloudLayerV2 : public nxAtmosShader, public apPreviewHandler {
                        const nxVector& position, const nxAtmosSample& sample);
   LightModulators CallLightModulators(nxRenderState& state, const CloudState& ray,
                                       const nxVector& position);
+  // The modulators at position with texture point T.
+  LightModulators CallLightModulatorsAt(nxRenderState& state, const CloudState& ray,
+                                        const nxVector& position, const nxVector& T);
   nxFCol DirectLightLoop(nxRenderState& state, CloudState& ray, CloudLayerV2_Thread& thread,
                          float importance, const nxFCol& shadowFactor, float extraGlow,
                          const CloudStep& step, int index, const nxVector& position,
@@ -386,6 +393,10 @@ class CloudLayerV2 : public nxAtmosShader, public apPreviewHandler {
   void RecomputeVoxelBufferResolution();
   // The sample count the quality gives, and the quality a sample count gives.
   double SampleFactor() const;
+
+  // The march of GenerateSamples into the ray record cs; v3 takes the v3 layer's changes (no
+  // stride growth, no paint push, step count by the density scale, callbacks and mask).
+  void* MarchRay(nxRenderState& state, nxAtomicIntegrator& integrator, CloudState* cs, bool v3);
 
   std::vector<std::unique_ptr<CloudLayerV2_Thread>> mThreads;
   std::vector<int> mLightingOnlyParams;

@@ -263,23 +263,29 @@ float CloudLayerV2::ShadowRayDensityScale() const {
 
 LightModulators CloudLayerV2::CallLightModulators(nxRenderState& state, const CloudState& ray,
                                                   const nxVector& position) {
+  return CallLightModulatorsAt(state, ray, position, position);
+}
+
+LightModulators CloudLayerV2::CallLightModulatorsAt(nxRenderState& state, const CloudState& ray,
+                                                    const nxVector& position, const nxVector& T) {
   LightModulators m;
   if (mFunctionShaders.size() < static_cast<size_t>(kNumFunctionSlots)) return m;
   ModulatorStateGuard guard(state);
   if (ray.light_count > 0) {
     if (nxShader* s = mFunctionShaders[3]) {
       const float a =
-          std::min(1.0f, std::max(0.0f, 1.0f - Grey(CloudShaderCall(state, position, s))));
+          std::min(1.0f, std::max(0.0f, 1.0f - Grey(CloudShaderCallAt(state, position, T, s))));
       m.shadow_factor = nxFCol(a, a, a);
     }
     if (nxShader* s = mFunctionShaders[4])
-      m.direct_modulation = CloudShaderCall(state, position, s);
+      m.direct_modulation = CloudShaderCallAt(state, position, T, s);
   }
   if (ray.enviro_wanted) {
     if (nxShader* s = mFunctionShaders[5])
-      m.enviro_modulation = CloudShaderCall(state, position, s);
+      m.enviro_modulation = CloudShaderCallAt(state, position, T, s);
   }
-  if (nxShader* s = mFunctionShaders[6]) m.ambient_modulation = CloudShaderCall(state, position, s);
+  if (nxShader* s = mFunctionShaders[6])
+    m.ambient_modulation = CloudShaderCallAt(state, position, T, s);
   return m;
 }
 

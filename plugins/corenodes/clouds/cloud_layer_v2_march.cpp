@@ -113,15 +113,20 @@ nxFCol CloudLayerV2::QuickCallShaderCdWithSetupAndCallbacks(nxRenderState& state
 
 nxFCol CloudLayerV2::CloudShaderCall(nxRenderState& state, const nxVector& T, nxShader* shader,
                                      PreCallback pre, PostCallback post) {
+  return CloudShaderCallAt(state, T, T, shader, pre, post);
+}
+
+nxFCol CloudLayerV2::CloudShaderCallAt(nxRenderState& state, const nxVector& P, const nxVector& T,
+                                       nxShader* shader, PreCallback pre, PostCallback post) {
   state.ResetShadeAttributesCOA();
   state.doCd = 1;
   state.doCe = state.doCs = state.doCo = state.doOo = state.doAo = 0;
   state.Ao_surf = nxFCol(1.0f, 1.0f, 1.0f);
   state.Oo_surf = nxFCol(0.0f, 0.0f, 0.0f);
-  nxVector n = T - centre;
+  nxVector n = P - centre;
   const double len = n.Length();
   n = n * (len > 1e-12 ? 1.0 / len : 1e12);
-  return QuickCallShaderCdWithSetupAndCallbacks(state, centre + n * radius, T, T, n, shader, pre,
+  return QuickCallShaderCdWithSetupAndCallbacks(state, centre + n * radius, P, T, n, shader, pre,
                                                 post);
 }
 
@@ -134,15 +139,21 @@ nxVector CloudLayerV2::VoxelExtent(const nxVector& p) const {
 
 void* CloudLayerV2::GenerateSamples(nxRenderState& state, nxAtomicIntegrator& integrator,
                                     void* data) {
-  // A. Gate.
   auto* cs = static_cast<CloudState*>(data);
-  if (!cs) cs = new CloudState;
+  return MarchRay(state, integrator, cs ? cs : new CloudState, false);
+}
+
+void* CloudLayerV2::MarchRay(nxRenderState& state, nxAtomicIntegrator& integrator, CloudState* cs,
+                             bool v3) {
+  // A. Gate.
   nxShadingInterface& si = state.ShadingInterface();
   const int slot = si.Thread();
   if (slot < 0 || slot >= NumThreads()) return cs;
   CloudLayerV2_Thread& th = *mThreads[static_cast<size_t>(slot)];
   const int lightDepth = state.LightDepth;
-  if (lightDepth == 1 ? !enablePrimary : !(enableSecondary || th.generating_voxels)) return cs;
+  // A v3 layer's voxel generation does not stand in for "enable_secondary".
+  if (lightDepth == 1 ? !enablePrimary : !(enableSecondary || (!v3 && th.generating_voxels)))
+    return cs;
   if (th.density_scale == 0.0f || coverageGamma == 0.0 || cloudDensity == 0.0 ||
       edgeSharpness == 0.0)
     return cs;
@@ -216,7 +227,10 @@ void* CloudLayerV2::GenerateSamples(nxRenderState& state, nxAtomicIntegrator& in
     n = 1;
     jitter = 0.0;
   } else {
-    n = ClampedCount((numberOfSamples - 1) * std::sqrt(std::max(0.0, marched / cloudDepth)) + 1);
+    // A v3 layer's shadow rays marched at a lowered density scale take fewer steps.
+    const double k = v3 ? th.density_scale : 1.0;
+    n = ClampedCount((numberOfSamples - 1) * std::sqrt(std::max(0.0, marched / cloudDepth * k)) +
+                     1);
     if (!th.force_volumetric && lightDepth > 1) {
       const float w = state.rayImportance;
       const float k = (!state.doCo || (lightDepth > 2 && w < 0.5f))
@@ -224,7 +238,7 @@ void* CloudLayerV2::GenerateSamples(nxRenderState& state, nxAtomicIntegrator& in
                           : 1.0f - w / 2.0f;
       n = ClampedCount(std::ceil(std::pow(static_cast<float>(n), 1.0f / (k + 1.0f))));
     }
-    if (th.generating_voxels) jitter = 0.0;
+    if (th.generating_voxels && !v3) jitter = 0.0;
   }
   if (n < 1) return cs;
   n = std::min(n, CloudState::kMaxSteps);
@@ -248,7 +262,7 @@ void* CloudLayerV2::GenerateSamples(nxRenderState& state, nxAtomicIntegrator& in
   // E. Per-ray set-up.
   cs->enviro_term_a = cs->enviro_term_b = nxFCol();
   cs->enviro_last_index = -10000;
-  cs->enviro_wanted = (lightDepth < 3 || !state.Setup().inPrePass) && enviroLight != 0.0 &&
+  cs->enviro_wanted = !v3 && (lightDepth < 3 || !state.Setup().inPrePass) && enviroLight != 0.0 &&
                       !(enviroLightTint.Rgb() == nxFCol()) && !(cloudColour.Rgb() == nxFCol());
   cs->enviro_phase16 = static_cast<int>(std::trunc(si.RandDouble() * 16.0));
   cs->enviro_phase256 = static_cast<int>(std::trunc(si.RandDouble() * 256.0));
@@ -271,7 +285,7 @@ void* CloudLayerV2::GenerateSamples(nxRenderState& state, nxAtomicIntegrator& in
       float glow =
           HazeBrightness(cosAngle, light.DoGlowInAtmosphere(), disc,
                          static_cast<float>(sunGlowAmount), static_cast<float>(sunGlowPower));
-      if (viewFromSpaceShadingModel) {
+      if (viewFromSpaceShadingModel && !v3) {
         glow = std::fabs(mLightPropagationFactor) > 1e-6f
                    ? glow / mLightPropagationFactor
                    : glow / (mLightPropagationFactor >= 0.0f ? 1e-6f : -1e-6f);
@@ -296,8 +310,8 @@ void* CloudLayerV2::GenerateSamples(nxRenderState& state, nxAtomicIntegrator& in
   double u = (si.RandDouble() - 0.5) * jitter + 0.5;
 
   // The propagation threshold below which the thread's density scale applies.
-  float propagationThreshold = 0.0f;
-  if (th.density_scale != 1.0f && lightPropagationMix > 1e-6) {
+  float propagationThreshold = v3 ? th.secondary_density_scale : 0.0f;
+  if (!v3 && th.density_scale != 1.0f && lightPropagationMix > 1e-6) {
     const float z = std::fabs(th.density_scale) <= 1e-6f ? (th.density_scale >= 0.0f ? 1e6f : -1e6f)
                                                          : 1.0f / th.density_scale;
     propagationThreshold = std::pow(0.5f, mLightPropagationMixExponent * z / (z - 1.0f));
@@ -357,7 +371,8 @@ void* CloudLayerV2::GenerateSamples(nxRenderState& state, nxAtomicIntegrator& in
         if (si.RenderContext() == 2) {
           const nxVector extent = VoxelExtent(p);
           const double v = std::min(extent.x, std::min(extent.y, extent.z));
-          const float x = std::log2(static_cast<float>(0.1 * (p - state.RootEye).Length() / v));
+          const double near = v3 ? 0.05 : 0.1;
+          const float x = std::log2(static_cast<float>(near * (p - state.RootEye).Length() / v));
           if (x >= 0.0f) level = std::min(8, std::max(1, 1 << std::min(30, static_cast<int>(x))));
         }
         const nxF4Col linear = LookupVoxelBuffer(state, p, level, false);
@@ -379,6 +394,11 @@ void* CloudLayerV2::GenerateSamples(nxRenderState& state, nxAtomicIntegrator& in
           th.paint_value = th.given_paint_value;
         else if (mActivePaintSolver)
           th.paint_value = Grey(CloudShaderCall(state, tex, mActivePaintSolver));
+        // The mask is for the easy cloud's callbacks; the march itself never reads it.
+        if (v3 && mMaskShader) {
+          const float grey = Grey(CloudShaderCall(state, tex, mMaskShader));
+          th.mask_value = nxFCol(grey, grey, grey);
+        }
         bool shifted = false;
         if (nxShader* f = mFunctionShaders.empty() ? nullptr : mFunctionShaders[0]) {
           h -= Grey(CloudShaderCall(state, tex, f)) * mAltitudeOffsetMultiplier *
@@ -396,7 +416,7 @@ void* CloudLayerV2::GenerateSamples(nxRenderState& state, nxAtomicIntegrator& in
           shifted = true;
         }
         if (shifted && !(h >= 0.0f && h < 1.0f)) {
-          m = optimisation < 1 ? 1 : std::min(optimisation, 2 * m);
+          if (!v3) m = optimisation < 1 ? 1 : std::min(optimisation, 2 * m);
           break;
         }
         if (invertProfile) h = 1.0f - h;
@@ -410,11 +430,15 @@ void* CloudLayerV2::GenerateSamples(nxRenderState& state, nxAtomicIntegrator& in
           const float sq = flatterBase ? std::sqrt(std::sqrt(h)) : std::sqrt(h);
           taper = 1.0f - (2.0f * sq - 1.0f) * (2.0f * sq - 1.0f);
         }
-        nxFCol K = mDensityShaderNode ? CloudShaderCall(state, tex, mDensityShaderNode)
-                                      : nxFCol(1.0f, 1.0f, 1.0f);
+        nxFCol K(1.0f, 1.0f, 1.0f);
+        if (mDensityShaderNode) {
+          K = v3 ? CloudShaderCallAt(state, p, tex, mDensityShaderNode, mDensityPreCallback,
+                                     mDensityPostCallback)
+                 : CloudShaderCall(state, tex, mDensityShaderNode);
+        }
         K = K + nxFCol(mCoverageAdjust, mCoverageAdjust, mCoverageAdjust);
         const float q = th.paint_value - 1.0f;
-        if (enablePaint && q >= 0.0f && q > 1e-6f) {
+        if (!v3 && enablePaint && q >= 0.0f && q > 1e-6f) {
           const float push = 1.0f - std::exp(-q);
           for (int c = 0; c < 3; ++c) K[c] += (1.0f - K[c]) * push;
         }
@@ -434,7 +458,7 @@ void* CloudLayerV2::GenerateSamples(nxRenderState& state, nxAtomicIntegrator& in
         step.step_transmittance = nxFCol(1.0f, 1.0f, 1.0f);
         const float leap = -most * static_cast<float>(stepOptimisation);
         const int jump = leap >= 8095.0f ? 8095 : static_cast<int>(std::max(0.0f, leap));
-        m = std::max(1, std::min(jump, 2 * m));
+        if (!v3) m = std::max(1, std::min(jump, 2 * m));
       } else {
         nxFCol depth = density;
         if (!voxelOnly) {
@@ -445,7 +469,7 @@ void* CloudLayerV2::GenerateSamples(nxRenderState& state, nxAtomicIntegrator& in
             depth = depth * c;
             density = density * c;
           }
-          if (enablePaint) {
+          if (enablePaint && !v3) {
             depth *= th.paint_value;
             density *= th.paint_value;
           }
@@ -459,7 +483,7 @@ void* CloudLayerV2::GenerateSamples(nxRenderState& state, nxAtomicIntegrator& in
           if (T[c] <= propagationThreshold) factor *= th.density_scale;
           depth[c] *= factor;
         }
-        if (viewFromSpaceShadingModel) {
+        if (viewFromSpaceShadingModel && !v3) {
           const float v =
               std::pow(1.0f + Grey(density) * 0.03f * mSqrtEdgeSharpness * e * mOpticalDepthScale,
                        mFakeInternalScattering) -

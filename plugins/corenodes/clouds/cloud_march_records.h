@@ -29,6 +29,9 @@ class CloudLayerV2_Thread {
   nxFCol mask_value{1.0f, 1.0f, 1.0f};
 };
 
+// The per-thread record of a v3 layer; the v2 fields and meanings apply unchanged.
+class CloudLayerV3_Thread : public CloudLayerV2_Thread {};
+
 // One record per march index of a ray.
 struct CloudStep {
   nxFCol scatter_density;
@@ -63,3 +66,6 @@ class CloudState {
   nxVector ray_direction;
   std::vector<CloudStep> steps;
 };
+
+// The per-ray record of a v3 layer; the v2 fields and meanings apply unchanged.
+class CloudStateV3 : public CloudState {};

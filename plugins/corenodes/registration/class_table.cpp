@@ -2,6 +2,8 @@
 #include "plugins/corenodes/registration/class_table.h"
 
 #include "plugins/corenodes/clouds/cloud_layer_v2.h"
+#include "plugins/corenodes/clouds/cloud_layer_v3.h"
+#include "plugins/corenodes/clouds/easy_cloud.h"
 #include "plugins/corenodes/heightfields/geog_image_map_shader.h"
 #include "plugins/corenodes/heightfields/heightfield_adjust_vertical.h"
 #include "plugins/corenodes/heightfields/heightfield_clip_vertical.h"
@@ -106,12 +108,14 @@ const CoreNodesClassRow kCoreNodesClasses[] = {
     {7, "shader/colour", "distribution_shader_v4", DistributionShaderV4_create,
      DistributionShaderV4_destroy},
     {8, "shader/atmosphere", "cloud_layer_v2", CloudLayerV2_create, CloudLayerV2_destroy},
+    {9, "shader/atmosphere", "cloud_layer_v3", CloudLayerV3_create, CloudLayerV3_destroy},
     {10, "shader/colour", "cloud_fractal_shader_v3", CloudFractalShaderV3_create,
      CloudFractalShaderV3_destroy},
     {11, "shader/displacement", "crater_shader", CraterShader_create, CraterShader_destroy},
     {12, "shader/colour", "colour_adjust_shader", ColourAdjustShader_create,
      ColourAdjustShader_destroy},
     {13, "shader/colour", "distance_shader", DistanceShader_create, DistanceShader_destroy},
+    {14, "shader/atmosphere", "easy_cloud", EasyCloud::Create, EasyCloud::Destroy},
     {15, "shader/displacement", "fake_stones_shader", FakeStonesShader_create,
      FakeStonesShader_destroy},
     {16, "shader/surface", "glass_shader", GlassShader_create, GlassShader_destroy},

@@ -1,0 +1,194 @@
+// Tests of the v3 lighting with a test sun and seeded render states: the glow split and its
+// roulette, the softened and full-density parts, the once-per-thread scatter estimate and the
+// state a lit sample leaves behind.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "nxlib/nodes/changer.h"
+#include "nxlib/raytrace/atmos_list.h"
+#include "nxlib/raytrace/light.h"
+#include "nxlib/raytrace/light_state.h"
+#include "nxlib/raytrace/render_state.h"
+#include "nxlib/raytrace/rendering_interface.h"
+#include "plugins/corenodes/clouds/cloud_layer_v3.h"
+
+namespace {
+
+class LitLayer : public CloudLayerV3 {
+ public:
+  LitLayer() {
+    OnCreate();
+    localSphereCentre = nxVector(0, 1750, 0);
+    localSphereRadius = 2000.0;
+    taperTopAndBase = 0;
+    SetupShared();
+    // The voxel scatter model needs the render's caches: these tests light samples as if an
+    // estimate were already running on the thread, which leaves it out.
+    for (int t = 0; t < NumThreads(); ++t) Thread(t)->estimating_scatter = 1;
+  }
+};
+
+// A ray up through the shell with a seeded generator and a white sun overhead.
+struct Ray {
+  Ray() : state(nullptr, nullptr, &setup) {
+    state.Eye = state.RootEye = nxVector(0, 0, 0);
+    state.P = nxVector(0, 10000, 0);
+    state.LightDepth = 1;
+    state.RayRecursionDepth = 1;
+    state.doCo = 1;
+    state.doOo = 1;
+    state.ResetShadeAttributesCOA();
+    state.context->rand->sgenrand(4357);
+    light.atmosphereColour = nxFCol(1, 1, 1);
+    light.isDirectional = true;
+    light.direction = nxVector(0, 1, 0);
+    lights.reset(new nxLightState[1]);
+    lights[0].light = &light;
+    lights[0].renderState = &state;
+    lights[0].isDirectional = true;
+    lights[0].direction = light.direction;
+    state.context->lightStates = std::move(lights);
+    state.context->numLights = 1;
+  }
+  ~Ray() { delete record; }
+  // A fresh record holding the sun with glow g and one step of transmittance 0.5.
+  CloudStateV3& OneStep(CloudLayerV3& layer, float g) {
+    record = static_cast<CloudState*>(layer.GenerateSamples(state, integrator, record));
+    auto& cs = static_cast<CloudStateV3&>(*record);
+    cs.steps.assign(1, CloudStep());
+    cs.steps[0].step_transmittance = nxFCol(0.5f, 0.5f, 0.5f);
+    cs.steps[0].scatter_density = nxFCol(0.5f, 0.5f, 0.5f);
+    cs.steps[0].step_length = 10.0;
+    if (cs.light_count > 0) cs.light_glow[0] = g;
+    return cs;
+  }
+  nxAtmosSample Shade(CloudLayerV3& layer) {
+    nxAtmosSample s;
+    s.shader = &layer;
+    s.shaderWord1 = reinterpret_cast<uintptr_t>(record);
+    s.shaderIndex = 0;
+    s.position = nxVector(0, 1750, 0);
+    layer.ShadeSample(state, s);
+    return s;
+  }
+  nxRenderStateSetup setup;
+  nxRenderState state;
+  nxAtmosList list;
+  nxAtomicIntegrator integrator{list};
+  CloudState* record = nullptr;
+  nxLight light;
+  std::unique_ptr<nxLightState[]> lights;
+};
+
+TEST(CloudLightingV3, NoGlowNoDirectLight) {
+  LitLayer layer;
+  Ray ray;
+  ASSERT_EQ(ray.OneStep(layer, 0.0f).light_count, 1);
+  const nxAtmosSample s = ray.Shade(layer);
+  EXPECT_EQ(s.direct, nxFCol());
+  EXPECT_EQ(s.opacity, nxFCol(0.5f, 0.5f, 0.5f));
+}
+
+TEST(CloudLightingV3, TheFullDensityPartIsTakenInAboutOneDrawInFive) {
+  // Without propagation both parts see the same shadows: each draw gives I h or I (h + g).
+  LitLayer layer;
+  layer.lightPropagation = 0.0;
+  layer.SetupShared();
+  for (int t = 0; t < layer.NumThreads(); ++t) layer.Thread(t)->estimating_scatter = 1;
+  Ray ray;
+  CloudStateV3& cs = ray.OneStep(layer, 1.0f);
+  ASSERT_EQ(cs.light_count, 1);
+  const int slot = ray.state.ShadingInterface().Thread();
+  auto& th = static_cast<CloudLayerV3_Thread&>(*layer.Thread(slot));
+  nxAtmosSample sample;
+  sample.position = nxVector(0, 1750, 0);
+  const float h = CloudLayerV3::GlowSplit(1.0f);
+  bool flag = false;
+  int taken = 0;
+  const int draws = 20000;
+  float I = -1.0f;
+  for (int k = 0; k < draws; ++k) {
+    cs.lights[0]->heldValid = false;
+    const nxFCol L =
+        layer.DirectLightLoop(ray.state, cs, th, flag, 1.0f, nxFCol(), false, nxFCol(1, 1, 1),
+                              cs.steps[0], 0, sample.position, sample);
+    if (I < 0.0f) I = L.g / h;  // the first draw of this seed is not taken
+    if (L.g > I * h * 1.01f) {
+      ++taken;
+      EXPECT_NEAR(L.g, I * (h + 1.0f), 1e-4f * I);
+    } else {
+      EXPECT_NEAR(L.g, I * h, 1e-4f * I);
+    }
+    EXPECT_EQ(th.density_scale, 1.0f);
+  }
+  ASSERT_GT(I, 0.0f);
+  EXPECT_NEAR(static_cast<double>(taken) / draws, 1.0 - h, 0.01);
+}
+
+TEST(CloudLightingV3, OptimisedLightingWeighsBothPartsByTheSplit) {
+  LitLayer layer;
+  layer.lightPropagation = 0.0;
+  layer.SetupShared();
+  Ray ray;
+  ray.state.context->optimiseCloudDirectLighting = 1;
+  CloudStateV3& cs = ray.OneStep(layer, 1.0f);
+  const int slot = ray.state.ShadingInterface().Thread();
+  auto& th = static_cast<CloudLayerV3_Thread&>(*layer.Thread(slot));
+  nxAtmosSample sample;
+  bool flag = false;
+  const nxFCol unit =
+      cs.lights[0]->Intensity(nxVector(0, 1750, 0), cs.steps[0].footprint, nullptr, 0.0);
+  // Each part goes by the light's own roulette on its target: on average h + (g - h) = g.
+  double sum = 0.0;
+  const int draws = 20000;
+  for (int k = 0; k < draws; ++k) {
+    cs.lights[0]->heldValid = false;
+    const nxFCol L =
+        layer.DirectLightLoop(ray.state, cs, th, flag, 1.0f, nxFCol(1, 1, 1), true, nxFCol(1, 1, 1),
+                              cs.steps[0], 0, nxVector(0, 1750, 0), sample);
+    sum += L.g;
+  }
+  EXPECT_NEAR(sum / draws, unit.g, 0.02 * unit.g);
+}
+
+TEST(CloudLightingV3, ALitSampleLeavesTheThreadAsItFoundIt) {
+  LitLayer layer;
+  layer.ambient.r = layer.ambient.g = layer.ambient.b = 0.5f;
+  Ray ray;
+  ray.OneStep(layer, 1.0f);
+  ray.state.rayImportance = 0.75f;
+  const nxAtmosSample s = ray.Shade(layer);
+  const int slot = ray.state.ShadingInterface().Thread();
+  const CloudLayerV2_Thread& th = *layer.Thread(slot);
+  EXPECT_GT(s.direct.g, 0.0f);
+  EXPECT_GT(s.indirect.g, 0.0f);  // the ambient term
+  EXPECT_EQ(ray.state.rayImportance, 0.75f);
+  EXPECT_EQ(th.lighting_sample, 0);
+  EXPECT_EQ(th.density_scale, 1.0f);
+  EXPECT_EQ(th.secondary_density_scale, 1.0f);
+  // The estimate that was running when the sample was lit is still marked.
+  EXPECT_EQ(th.estimating_scatter, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CloudLightingV3, APreparedLayerLightsASampleWithItsScatterEstimate) {
+  LitLayer layer;
+  layer.SetName("Clouds");
+  layer.SetParam("millions_of_voxels", 0.001, nxWhoUser, true);
+  for (int t = 0; t < layer.NumThreads(); ++t) layer.Thread(t)->estimating_scatter = 0;
+  Ray ray;
+  ASSERT_TRUE(layer.OnAddToRender(ray.state.RenderingInterface()));
+  ray.OneStep(layer, 1.0f);
+  const nxAtmosSample s = ray.Shade(layer);
+  EXPECT_TRUE(std::isfinite(s.direct.g));
+  EXPECT_TRUE(std::isfinite(s.indirect.g));
+  const int slot = ray.state.ShadingInterface().Thread();
+  EXPECT_EQ(layer.Thread(slot)->estimating_scatter, 0);
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+// Tests of the v3 layer's march against the v2 march on the same synthetic densities: the
+// secondary gate, no stride growth, the step count by the density scale and the callbacks.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "nxlib/raytrace/atmos_list.h"
+#include "nxlib/raytrace/render_state.h"
+#include "nxlib/scene/shader_test_util.h"
+#include "plugins/corenodes/clouds/cloud_layer_v3.h"
+
+namespace {
+
+using nxshadetest::ColourShader;
+
+// A layer of either version that records the samples and lets them pass unabsorbed, over a flat
+// profile, without the localised region.
+template <class Base>
+class Recording : public Base {
+ public:
+  Recording() {
+    this->OnCreate();
+    this->taperTopAndBase = 0;
+    this->cloudDensity = 1e-6;
+    this->localSphere = 0;
+    this->moveTexturesWithCloud = 0;
+  }
+  void ShadeSample(nxRenderState&, nxAtmosSample& sample) override {
+    indices.push_back(sample.shaderIndex);
+  }
+  std::vector<int> indices;
+};
+using V2 = Recording<CloudLayerV2>;
+using V3 = Recording<CloudLayerV3>;
+
+// A ray from the ground straight up through the shell (base 1500 m, top 2000 m).
+struct Ray {
+  explicit Ray(int lightDepth = 1) : state(nullptr, nullptr, &setup) {
+    state.Eye = state.RootEye = nxVector(0, 0, 0);
+    state.P = nxVector(0, 10000, 0);
+    state.LightDepth = lightDepth;
+    state.RayRecursionDepth = 1;
+    state.doCo = 1;
+    state.ResetShadeAttributesCOA();
+    state.Oo_atmo = nxFCol();
+  }
+  nxRenderStateSetup setup;
+  nxRenderState state;
+};
+
+template <class L>
+void March(L& layer, Ray& ray, nxShader* density, float densityScale = 1.0f) {
+  layer.SetupShared();
+  for (int t = 0; t < layer.NumThreads(); ++t) layer.Thread(t)->density_scale = densityScale;
+  if (density) layer.mDensityShaderNode = density;
+  nxAtmosList list;
+  ASSERT_TRUE(list.Add(&layer, nxSceneGroupAffector()));
+  list.Shade(ray.state.ShadingInterface());
+}
+
+TEST(CloudMarchV3, SecondaryRaysNeedEnableSecondaryAlsoWhileGeneratingVoxels) {
+  for (bool generating : {false, true}) {
+    V2 v2;
+    V3 v3;
+    v2.enableSecondary = v3.enableSecondary = 0;
+    for (int t = 0; t < v2.NumThreads(); ++t) v2.Thread(t)->generating_voxels = generating;
+    for (int t = 0; t < v3.NumThreads(); ++t) v3.Thread(t)->generating_voxels = generating;
+    Ray a(2), b(2);
+    March(v2, a, nullptr);
+    March(v3, b, nullptr);
+    EXPECT_EQ(v2.indices.empty(), !generating) << generating;
+    EXPECT_TRUE(v3.indices.empty()) << generating;
+  }
+}
+
+TEST(CloudMarchV3, NegativeDensityNeverGrowsTheStride) {
+  // Negative below the middle of the shell, positive above.
+  class HeightStep : public ColourShader {
+   public:
+    bool Shade(nxShadingInterface& si) override {
+      ++shadeCalls;
+      si.Cutil() = si.P().y > 1750.0 ? nxFCol(1, 1, 1) : nxFCol(-4, -4, -4);
+      return true;
+    }
+  };
+  HeightStep s2, s3;
+  V2 v2;
+  V3 v3;
+  v2.numberOfSamples = v3.numberOfSamples = 32;
+  v2.stepOptimisation = v3.stepOptimisation = 8.0;
+  Ray a, b;
+  March(v2, a, &s2);
+  March(v3, b, &s3);
+  EXPECT_EQ(s3.shadeCalls, 32);
+  EXPECT_LT(s2.shadeCalls, 32);
+  ASSERT_FALSE(v3.indices.empty());
+  for (size_t k = 1; k < v3.indices.size(); ++k) EXPECT_EQ(v3.indices[k], v3.indices[k - 1] + 1);
+}
+
+TEST(CloudMarchV3, ALoweredDensityScaleTakesFewerSteps) {
+  ColourShader full(nxFCol(1, 1, 1));
+  int calls[2] = {0, 0};
+  const float scales[2] = {1.0f, 0.25f};
+  for (int k = 0; k < 2; ++k) {
+    V3 layer;
+    layer.numberOfSamples = 33;
+    Ray ray;
+    const int before = full.shadeCalls;
+    March(layer, ray, &full, scales[k]);
+    calls[k] = full.shadeCalls - before;
+  }
+  EXPECT_EQ(calls[0], 33);
+  // (33 - 1) x sqrt(0.25) + 1.
+  EXPECT_EQ(calls[1], 17);
+}
+
+TEST(CloudMarchV3, TheDensityShaderRunsBetweenItsCallbacksAndTheMaskIsKept) {
+  static int pre = 0, post = 0;
+  pre = post = 0;
+  ColourShader density(nxFCol(1, 1, 1));
+  ColourShader mask(nxFCol(0.5f, 0.5f, 0.5f));
+  V3 layer;
+  layer.numberOfSamples = 8;
+  layer.SetupShared();
+  layer.mDensityPreCallback = [](nxRenderState&, CloudLayerV2&) { ++pre; };
+  layer.mDensityPostCallback = [](nxFCol& c, nxRenderState&, CloudLayerV2&) {
+    ++post;
+    c = nxFCol(0, 0, 0);  // the post callback decides the density
+  };
+  layer.mMaskShader = &mask;
+  Ray ray;
+  layer.mDensityShaderNode = &density;
+  nxAtmosList list;
+  ASSERT_TRUE(list.Add(&layer, nxSceneGroupAffector()));
+  list.Shade(ray.state.ShadingInterface());
+  EXPECT_EQ(pre, 8);
+  EXPECT_EQ(post, 8);
+  EXPECT_EQ(mask.shadeCalls, 8);
+  EXPECT_TRUE(layer.indices.empty());
+  bool masked = false;
+  for (int t = 0; t < layer.NumThreads(); ++t)
+    masked = masked || layer.Thread(t)->mask_value.r != 1.0f;
+  EXPECT_TRUE(masked);
+}
+
+}  // namespace

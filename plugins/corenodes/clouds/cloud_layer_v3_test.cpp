@@ -1,0 +1,127 @@
+// Tests of the v3 cloud layer node: its creation settings, replaced tabs, thread records and the
+// voxel buffer it keeps on.
+#include "plugins/corenodes/clouds/cloud_layer_v3.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "nxlib/nodes/changer.h"
+#include "nxlib/nodes/class_pool.h"
+#include "plugins/corenodes/registration/module_test_util.h"
+
+namespace {
+
+// The layer as the module's class makes it.
+struct Layer {
+  Layer() {
+    EXPECT_TRUE(corenodestest::LoadCoreNodes());
+    node = static_cast<CloudLayerV3*>(nxCreateObject("cloud_layer_v3", nullptr, 0));
+  }
+  ~Layer() { nxDestroyObject(node); }
+  CloudLayerV3* node;
+};
+
+int At(const nxBase& n, const char* name) {
+  int i = -1;
+  EXPECT_TRUE(n.FindParam(i, name)) << name;
+  return i;
+}
+
+TEST(CloudLayerV3, CreationFixesItsSettingsLabelsAndEditorStates) {
+  Layer layer;
+  CloudLayerV3& n = *layer.node;
+  ASSERT_NE(layer.node, nullptr);
+  EXPECT_TRUE(n.mV3LightingModel);
+  EXPECT_FALSE(n.mDeclareScatteringColour);
+  EXPECT_DOUBLE_EQ(n.lightPropagation, 3.0);
+  EXPECT_DOUBLE_EQ(n.lightPropagationMix, 1.0);
+  EXPECT_DOUBLE_EQ(n.fakeInternalScattering, 0.25);
+  EXPECT_DOUBLE_EQ(n.sunGlowAmount, 2.0);
+  EXPECT_DOUBLE_EQ(n.cloudDensity, 0.1);
+  EXPECT_DOUBLE_EQ(n.localSphereRadius, 50000.0);
+  EXPECT_TRUE(n.localSphere);
+  EXPECT_TRUE(n.useVoxelBuffer);
+  EXPECT_FALSE(n.useVoxelsToAccelerateEmptySpace);
+  EXPECT_TRUE(n.moveTexturesWithCloud);
+  EXPECT_TRUE(n.darkerUnresolvedScattering);
+  EXPECT_TRUE(n.improvedLightingModel);
+  EXPECT_TRUE(n.anisotropicEnviroLight);
+  EXPECT_EQ(n.mRenderScatteringColour, nxFCol(0, 0, 0));
+
+  const struct {
+    const char* name;
+    const char* label;  // null: not checked
+    bool enabled;
+  } states[] = {
+      {"light_propagation", "Softness", true},
+      {"light_propagation_mix", "Param B", false},
+      {"fake_internal_scattering", "Param C", true},
+      {"local_sphere", nullptr, false},
+      {"use_voxel_buffer", nullptr, false},
+      {"improved_lighting_model", nullptr, false},
+      {"quality", "Ray-marching quality", true},
+      {"enable_ray_traced_shadows", "Receive shadows from surfaces", true},
+  };
+  for (const auto& s : states) {
+    const int i = At(n, s.name);
+    if (s.label) {
+      EXPECT_EQ(std::string(n.ParamDisplayName(i).Str()), s.label) << s.name;
+    }
+    EXPECT_EQ(n.IsParamGuiEnabled(i), s.enabled) << s.name;
+  }
+}
+
+TEST(CloudLayerV3, ReplacedTabsDropFourParametersAndAddThreeHeadings) {
+  Layer layer;
+  CloudLayerV3& n = *layer.node;
+  int i = 0;
+  for (const char* gone : {"view_from_space_shading_model", "anisotropic_enviro_light",
+                           "scattering_colour", "step_optimisation"})
+    EXPECT_FALSE(n.FindParam(i, gone)) << gone;
+  EXPECT_EQ(n.lowmidScatterSeparator, nxString("Silver lining and dark edges"));
+  const char* const lighting[] = {"lowmid_scatter_separator",
+                                  "sun_glow_amount",
+                                  "sun_glow_power",
+                                  "midhigh_scatter_separator",
+                                  "light_propagation",
+                                  "light_propagation_mix",
+                                  "fake_internal_scattering",
+                                  "enviro_light_separator",
+                                  "enviro_light",
+                                  "enviro_light_tint",
+                                  "darker_unresolved_scattering"};
+  int last = -1;
+  for (const char* name : lighting) {
+    const int k = At(n, name);
+    EXPECT_GT(k, last) << name;
+    last = k;
+  }
+  // Headings are saved; the warnings are not.
+  EXPECT_TRUE(n.GetParamShouldBeSaved(At(n, "midhigh_scatter_separator")));
+  EXPECT_FALSE(n.GetParamShouldBeSaved(At(n, "ray_traced_shadows_warning_0")));
+}
+
+TEST(CloudLayerV3, EveryThreadSlotHoldsAV3Record) {
+  Layer layer;
+  ASSERT_GT(layer.node->NumThreads(), 0);
+  for (int s = 0; s < layer.node->NumThreads(); ++s)
+    EXPECT_NE(dynamic_cast<CloudLayerV3_Thread*>(layer.node->Thread(s)), nullptr) << s;
+}
+
+TEST(CloudLayerV3, AStoredBufferOffIsTurnedBackOnBeforeARender) {
+  Layer layer;
+  CloudLayerV3& n = *layer.node;
+  ASSERT_TRUE(n.SetParamFromString("use_voxel_buffer", nxString("0"), nxWhoSystem));
+  n.SetupShared();
+  EXPECT_TRUE(n.useVoxelBuffer);
+}
+
+TEST(CloudLayerV3, GlowSplitFollowsTheGlowAndNeverPassesTwo) {
+  EXPECT_FLOAT_EQ(CloudLayerV3::GlowSplit(0.0f), 0.0f);
+  EXPECT_NEAR(CloudLayerV3::GlowSplit(1.0f), 0.787, 1e-3);
+  EXPECT_NEAR(CloudLayerV3::GlowSplit(0.01f), 0.01f, 1e-4);
+  EXPECT_LT(CloudLayerV3::GlowSplit(100.0f), 2.0f + 1e-6f);
+}
+
+}  // namespace

@@ -1,0 +1,199 @@
+// Tests of the easy cloud: its creation values, service fractals, change rules and the density
+// callbacks' shifts and values.
+#include "plugins/corenodes/clouds/easy_cloud.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "nxlib/foundation/mersenne_twister.h"
+#include "nxlib/nodes/changer.h"
+#include "nxlib/nodes/class_pool.h"
+#include "nxlib/raytrace/render_state.h"
+#include "plugins/corenodes/registration/module_test_util.h"
+
+namespace {
+
+using EasyCloud::CloudShader;
+
+// A new easy cloud as the editor makes it.
+struct Cloud {
+  Cloud() {
+    EXPECT_TRUE(corenodestest::LoadCoreNodes());
+    node = static_cast<CloudShader*>(nxCreateObject("easy_cloud", nullptr, 0));
+    if (node) node->OnFirstCreate();
+  }
+  ~Cloud() { nxDestroyObject(node); }
+  CloudShader* node;
+};
+
+int GetInt(nxBase* n, const char* name) {
+  int v = -1;
+  EXPECT_TRUE(n->GetParam(name, v, nullptr)) << name;
+  return v;
+}
+
+bool Enabled(const nxBase& n, const char* name) {
+  int i = 0;
+  EXPECT_TRUE(n.FindParam(i, name)) << name;
+  return n.IsParamGuiEnabled(i);
+}
+
+TEST(EasyCloud, ANewCloudHasItsCreationValuesAndThreeServiceFractals) {
+  Cloud cloud;
+  ASSERT_NE(cloud.node, nullptr);
+  CloudShader& c = *cloud.node;
+  EXPECT_EQ(c.ParamName(0), c.ParamName(0));
+  int i = -1;
+  ASSERT_TRUE(c.FindParam(i, "easycloud_version"));
+  int seedIndex = -1;
+  ASSERT_TRUE(c.FindParam(seedIndex, "seed"));
+  EXPECT_LT(i, seedIndex);  // declared by the constructor, before everything else
+  EXPECT_DOUBLE_EQ(c.cloudBaseAltitude, 3000.0);
+  EXPECT_DOUBLE_EQ(c.cloudDepth, 1000.0);
+  EXPECT_DOUBLE_EQ(c.cloudAltitude, 3500.0);
+  EXPECT_DOUBLE_EQ(c.edgeSharpness, 5.0);
+  EXPECT_DOUBLE_EQ(c.cloudDensity, 0.1);
+  EXPECT_DOUBLE_EQ(c.quality, 0.5);
+  EXPECT_TRUE(c.addMicroWisps);
+  EXPECT_FALSE(c.mHideSeed);
+  ASSERT_NE(c.mDepthFractal, nullptr);
+  ASSERT_NE(c.mWispsFractal, nullptr);
+  ASSERT_NE(c.mMicroWispsFractal, nullptr);
+  EXPECT_EQ(std::string(c.mDepthFractal->Name().Str()).rfind("Depth fractal ", 0), 0u);
+  EXPECT_EQ(std::string(c.mWispsFractal->Name().Str()).rfind("Final wisps fractal ", 0), 0u);
+  EXPECT_EQ(c.NumChildren(), 0);  // no density fractal child, the services are outside the tree
+  EXPECT_EQ(c.mDensityShaderNode, dynamic_cast<nxShader*>(c.mMicroWispsFractal));
+  EXPECT_EQ(c.mFunctionShaders[1], dynamic_cast<nxShader*>(c.mDepthFractal));
+  EXPECT_EQ(c.mFunctionShaders[2], dynamic_cast<nxShader*>(c.mWispsFractal));
+}
+
+TEST(EasyCloud, SeedsFollowTheCloudSeed) {
+  Cloud cloud;
+  CloudShader& c = *cloud.node;
+  ASSERT_TRUE(c.SetParam("seed", 1234, nxWhoUser, true));
+  EXPECT_EQ(GetInt(c.mWispsFractal, "seed"), 1234);
+  EXPECT_EQ(GetInt(c.mMicroWispsFractal, "seed"), 1244);
+  nxMersenneTwister g;
+  g.sgenrand(1234);
+  EXPECT_EQ(GetInt(c.mDepthFractal, "seed"), static_cast<int>(g.genrand() & 0xff));
+}
+
+TEST(EasyCloud, TypeAndModelRules) {
+  Cloud cloud;
+  CloudShader& c = *cloud.node;
+  c.SetParam("easycloud_model", 0, nxWhoUser, true);
+  c.SetParam("easycloud_type", 3, nxWhoUser, true);
+  EXPECT_EQ(c.easycloudModel, 1);
+  EXPECT_FALSE(Enabled(c, "easycloud_model"));
+  c.SetParam("easycloud_type", 1, nxWhoUser, true);
+  EXPECT_EQ(c.easycloudModel, 1);
+  EXPECT_TRUE(Enabled(c, "easycloud_model"));
+  c.SetParam("easycloud_model", 0, nxWhoUser, true);
+  EXPECT_FALSE(Enabled(c, "easycloud_variation"));
+  EXPECT_FALSE(Enabled(c, "easycloud_growth"));
+}
+
+TEST(EasyCloud, EvolutionMethodsMoveTheirFractals) {
+  Cloud cloud;
+  CloudShader& c = *cloud.node;
+  c.SetParam("enable_evolution", static_cast<unsigned char>(1), nxWhoUser, true);
+  c.SetParam("easycloud_evolution_method", 2, nxWhoUser, true);
+  EXPECT_EQ(c.mDepthEvolutionVelocity, nxVector(0, 10, 0));
+  EXPECT_EQ(c.mDensityEvolutionVelocity, nxVector());
+  EXPECT_EQ(c.mWispsEvolutionVelocity, nxVector());
+  c.SetParam("easycloud_evolution_method", 1, nxWhoUser, true);
+  EXPECT_EQ(c.mWispsEvolutionVelocity, nxVector(0, -10, 0));
+}
+
+TEST(EasyCloud, DriftShiftsPtInEveryPreCallbackAndThePostPutsItBack) {
+  Cloud cloud;
+  CloudShader& c = *cloud.node;
+  c.SetParam("enable_drift", static_cast<unsigned char>(1), nxWhoUser, true);
+  nxRenderStateSetup setup;
+  nxRenderState state(nullptr, nullptr, &setup);
+  state.frame = 48.0;  // two seconds at 24 frames per second
+  state.P = c.centre + nxVector(0, c.radius + 3500.0, 0);
+  const nxVector pt(100, 200, 300);
+  using Pre = void (*)(nxRenderState&, CloudLayerV2&);
+  using Post = void (*)(nxFCol&, nxRenderState&, CloudLayerV2&);
+  const std::pair<Pre, Post> pairs[] = {
+      {EasyCloud::__DensityShaderCallbackPre, EasyCloud::__DensityShaderCallbackPost},
+      {EasyCloud::__DepthModulatorCallbackPre, EasyCloud::__DepthModulatorCallbackPost},
+      {EasyCloud::__FinalDensityModulatorCallbackPre,
+       EasyCloud::__FinalDensityModulatorCallbackPost}};
+  for (const auto& pair : pairs) {
+    state.Pt = pt;
+    pair.first(state, c);
+    EXPECT_NEAR(state.Pt.x, pt.x - 100.0, 1e-9);
+    EXPECT_NEAR(state.Pt.y, pt.y, 1e-9);
+    EXPECT_NEAR(state.Pt.z, pt.z, 1e-6);
+    nxFCol colour(0.5f, 0.5f, 0.5f);
+    pair.second(colour, state, c);
+    EXPECT_NEAR(state.Pt.x, pt.x, 1e-9);
+    EXPECT_NEAR(state.Pt.z, pt.z, 1e-9);
+    EXPECT_EQ(state.DEV_CloudFeatureScalar, 1.0);
+  }
+}
+
+TEST(EasyCloud, MaskAndOutsideTheSphere) {
+  Cloud cloud;
+  CloudShader& c = *cloud.node;
+  nxRenderStateSetup setup;
+  nxRenderState state(nullptr, nullptr, &setup);
+  const int slot = state.ShadingInterface().Thread();
+  c.enableMask = 1;
+  c.Thread(slot)->mask_value = nxFCol(0, 0, 0);
+  EXPECT_EQ(c.GetMaskAndPaintValue(state), 0.0f);
+  c.enablePaint = 1;
+  c.Thread(slot)->mask_value = nxFCol(1, 1, 1);
+  c.Thread(slot)->paint_value = 1.0f;
+  EXPECT_NEAR(c.GetMaskAndPaintValue(state), 1.0f, 1e-3f);
+  c.enableMask = c.enablePaint = 0;
+  // Far outside the local sphere the wisps stay finite.
+  state.P = c.localSphereCentre + nxVector(1e6, 0, 0);
+  for (int model : {0, 1}) {
+    c.easycloudModel = model;
+    nxFCol colour(0.5f, 0.5f, 0.5f);
+    EasyCloud::__FinalDensityModulatorCallbackPre(state, c);
+    EasyCloud::__FinalDensityModulatorCallbackPost(colour, state, c);
+    EXPECT_TRUE(std::isfinite(colour.r)) << model;
+  }
+}
+
+TEST(EasyCloud, TimeWarpStartsAsALinearRampOverTheProject) {
+  Cloud cloud;
+  CloudShader& c = *cloud.node;
+  int i = 0;
+  ASSERT_TRUE(c.FindParam(i, "warped_frame_number"));
+  EXPECT_FALSE(c.IsParamGuiEnabled(i));
+  c.SetParam("time_warp", static_cast<unsigned char>(1), nxWhoUser, true);
+  EXPECT_TRUE(c.IsParamGuiEnabled(i));
+  ASSERT_TRUE(c.IsParamAnimated(i));
+  const int first = c.GetStartFrame(), last = c.GetEndFrame();
+  if (last > first) {
+    const double mid = (first + last) / 2.0;
+    c.UpdateParamFromAnim(i, mid);
+    EXPECT_NEAR(c.warpedFrameNumber, mid, 1e-6);
+  }
+}
+
+TEST(EasyCloud, MicroWispsOffLeavesNoDensityShader) {
+  Cloud cloud;
+  CloudShader& c = *cloud.node;
+  c.SetParam("add_micro_wisps", static_cast<unsigned char>(0), nxWhoUser, true);
+  EXPECT_EQ(c.mDensityShaderNode, nullptr);
+  c.SetupShared();
+  EXPECT_EQ(c.mDensityShaderNode, nullptr);
+}
+
+TEST(EasyCloud, CumulusBaseCurveIsContinuousAndXAboveTheSoftRegion) {
+  Cloud cloud;
+  CloudShader& c = *cloud.node;
+  const double edge = c.mSoftRegion * c.mEasyInvDepth * c.mProfileExponent;
+  EXPECT_NEAR(c.CumulusBaseCurve(edge - 1e-9), c.CumulusBaseCurve(edge + 1e-9), 1e-6);
+  EXPECT_NEAR(c.CumulusBaseCurve(0.9), 0.9, 1e-9);
+}
+
+}  // namespace
