@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 #include <vector>
 
 #include "lvlib/app/app_message_ids.h"
@@ -16,7 +17,9 @@
 #include "lvlib/prefs/progress_manager.h"
 #include "lvlib/projectview/project_view.h"
 #include "lvlib/rendernode/render_node.h"
+#include "lvlib/rendernode/render_view.h"
 #include "nxlib/nodes/base.h"
+#include "nxlib/nodes/report.h"
 #include "nxlib/scene/atmos_shader.h"
 #include "orvane/display_manager.h"
 #include "orvane/message_box.h"
@@ -94,6 +97,13 @@ void apApplicationWindow::Setup() {
 
 void apApplicationWindow::UpdateTitleAndModifiedState() {
   contentsModified_ = project_ != nullptr && project_->IsModified() != 0;
+}
+
+void apApplicationWindow::HandleProxyIconDragged(Orvane::OVFile& file) {
+  if (project_)
+    project_->ProjectFileChangedLocationExternally(file);
+  else
+    UpdateTitleAndModifiedState();
 }
 
 bool apApplicationWindow::OpenProjectFile(const nxString& path) {
@@ -321,6 +331,20 @@ void apApplicationWindow::OpenParamView(nxBase* node, bool floating, Orvane::OVW
               node->IsTrue("is_heightfield") || node->IsTrue("is_scene_maker");
   }
   if (preview) OpenNodePreview(node, false, 0, 0, false, 260, 300);
+}
+
+apRenderViewManip* apApplicationWindow::OpenRenderView() {
+  if (apCommandLine.hideMode) return nullptr;
+  if (!renderView_) {
+    renderView_ = new (std::nothrow) apRenderViewManip(this);
+    if (!renderView_) {
+      nxError("OpenRenderView: Unable to create new RenderView!");
+      return nullptr;
+    }
+    renderView_->Setup();
+  }
+  renderView_->Show();
+  return renderView_;
 }
 
 // ---- render timer ----

@@ -10,12 +10,14 @@
 #include "orvane/window.h"
 
 class apLayout;
+class apRenderViewManip;
 class apProject;
 class apProjectView;
 class nxBase;
 namespace Orvane {
+class OVFile;
 class OVTimer;
-}
+}  // namespace Orvane
 
 // Stores the integer metrics that the parameter views and the library's search panes read.
 void apAddApplicationMetrics();
@@ -85,6 +87,12 @@ class apApplicationWindow : public Orvane::OVWindow {
   int GetNodePreviewLeft() const { return nodePreviewLeft_; }
   int GetNodePreviewTop() const { return nodePreviewTop_; }
 
+  // The render view, made on first need; null in hide mode or when it cannot be made.
+  apRenderViewManip* OpenRenderView();
+  apRenderViewManip* GetRenderView() const { return renderView_; }
+  // Called by the render view when it goes away.
+  void ClearRenderView() { renderView_ = nullptr; }
+
   // ---- render timer: the interactive render drive (none in hide mode) ----
   void CreateRenderTimer();
   Orvane::OVTimer* GetRenderTimer() const { return renderTimer_.get(); }
@@ -122,6 +130,8 @@ class apApplicationWindow : public Orvane::OVWindow {
 
   // The window's contents-modified state follows the project's.
   void UpdateTitleAndModifiedState();
+  // The project file was moved by dragging the window's proxy icon.
+  void HandleProxyIconDragged(Orvane::OVFile& file);
   // Hands a node's progress to the progress manager; false asks the node to stop.
   bool ReportProgress(unsigned int& id, const nxString& text, int abortable, float fraction);
   bool IsContentsModified() const { return contentsModified_; }
@@ -179,6 +189,8 @@ class apApplicationWindow : public Orvane::OVWindow {
   apProjectView* projectViews_[16] = {};
   int projectViewCount_ = 0;
   std::unique_ptr<Orvane::OVTimer> renderTimer_;
+  // A window of its own, owned by the window manager once shown.
+  apRenderViewManip* renderView_ = nullptr;
   // What the inert docked views would show: the floating-parameters note, the 3D preview, the
   // network view and the 3D preview's shaders, atmosphere, lighting and path-tracing toggles.
   bool paramsFloatingNoteShown_ = false;

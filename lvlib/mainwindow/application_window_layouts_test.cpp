@@ -12,8 +12,11 @@
 #include "lvlib/prefs/progress_manager.h"
 #include "lvlib/projectview/project_view.h"
 #include "lvlib/rendernode/render_node.h"
+#include "lvlib/rendernode/render_view.h"
 #include "lvlib/undo/undo_test_world.h"
 #include "nxlib/nodes/node_test_util.h"
+#include "orvane/file.h"
+#include "orvane/file_manager.h"
 #include "orvane/metrics.h"
 #include "orvane/timer.h"
 
@@ -339,6 +342,44 @@ TEST_F(ApWindowLayouts, ObsoleteNetworkOperationsPrintOneLineEach) {
             "apApplicationWindow::UpdateNetworkViewNodeName obsolete\n"
             "apApplicationWindow::UpdateNetworkViewNodeEnabled obsolete\n"
             "apApplicationWindow::RemoveNetworkViewNode obsolete\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ApWindowLayouts, RenderViewIsMadeOnceAndNeverInHideMode) {
+  apRenderViewManip* view = window->OpenRenderView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(window->OpenRenderView(), view);
+  delete view;  // a closing view tells the window
+  EXPECT_EQ(window->GetRenderView(), nullptr);
+  apCommandLine.hideMode = 1;
+  EXPECT_EQ(window->OpenRenderView(), nullptr);
+  EXPECT_EQ(window->GetRenderView(), nullptr);
+}
+
+TEST_F(ApWindowLayouts, MovedProjectFileBecomesTheProjectsFileAndContentFolder) {
+  const std::string folder = ::testing::TempDir() + "moved_project_dir";
+  Orvane::OVFile dir, file;
+  ASSERT_EQ(Orvane::OVFileManager::Instance()->CreateFolderFromPath(folder, dir, true), 0);
+  const std::string path = folder + "/moved.lvd";
+  ASSERT_EQ(Orvane::OVFileManager::Instance()->CreateFileFromPath(path, file, true), 0);
+  project->SetFilename("/nowhere/old.lvd");
+  window->HandleProxyIconDragged(file);
+  std::string full;
+  ASSERT_TRUE(file.GetFullPath(full));
+  EXPECT_EQ(std::string(project->Filename().Str()), full);
+  window->HandleProxyIconDragged(file);  // the same file again: only the title follows
+  EXPECT_EQ(std::string(project->Filename().Str()), full);
+
+  Orvane::OVFile unnamed;  // no path can be had: the old name stays and a warning is shown
+  platform.log.clear();
+  window->HandleProxyIconDragged(unnamed);
+  EXPECT_EQ(std::string(project->Filename().Str()), full);
+  ASSERT_EQ(platform.log.size(), 1u);
+  EXPECT_NE(platform.log[0].find("Error Changing Project File Location"), std::string::npos);
+  EXPECT_NE(platform.log[0].find("previous location: \n" + full), std::string::npos);
 }
 
 }  // namespace
