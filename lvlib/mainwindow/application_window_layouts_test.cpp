@@ -4,6 +4,7 @@
 
 #include <iostream>
 
+#include "lvlib/app/ap_main.h"
 #include "lvlib/app/command_line.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/mainwindow/layout.h"
@@ -380,6 +381,36 @@ TEST_F(ApWindowLayouts, MovedProjectFileBecomesTheProjectsFileAndContentFolder) 
   ASSERT_EQ(platform.log.size(), 1u);
   EXPECT_NE(platform.log[0].find("Error Changing Project File Location"), std::string::npos);
   EXPECT_NE(platform.log[0].find("previous location: \n" + full), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A whole start-up on the command line: the main window exists but nothing of the interactive
+// window was made.
+TEST(ApMainStartUp, HideModeLeavesNoCurrentLayoutProjectViewOrRenderTimer) {
+  Orvane::OVWindowManager* windows = Orvane::OVWindowManager::Instance();
+  std::vector<Orvane::OVWindow*> saved;
+  while (Orvane::OVWindow* window = windows->GetBaseMainWindow()) {
+    saved.push_back(window);
+    windows->RemoveMainWindow(window);
+  }
+  const apCommandLineSettings settings = apCommandLine;
+  char program[] = "lvrender";
+  char exitSwitch[] = "-exit";
+  char* argv[] = {program, exitSwitch, nullptr};
+  nxtest::Capture([&] { apMain(2, argv); });
+  auto* window = dynamic_cast<apApplicationWindow*>(windows->GetBaseMainWindow());
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->GetCurrentLayout(), nullptr);
+  EXPECT_EQ(window->GetProjectViewCount(), 0);
+  EXPECT_EQ(window->GetRenderTimer(), nullptr);
+  EXPECT_EQ(window->OpenRenderView(), nullptr);
+  ASSERT_NE(window->GetLayout(0), nullptr);
+  windows->RemoveMainWindow(window);
+  for (Orvane::OVWindow* kept : saved) windows->AddMainWindow(kept);
+  apCommandLine = settings;
 }
 
 }  // namespace
