@@ -18,6 +18,7 @@
 #include "lvlib/projectview/project_view.h"
 #include "lvlib/rendernode/render_node.h"
 #include "lvlib/rendernode/render_view.h"
+#include "lvlib/view3d/preview_handler.h"
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/report.h"
 #include "nxlib/scene/atmos_shader.h"
@@ -419,4 +420,52 @@ void apApplicationWindow::UpdateNetworkViewNodeEnabled(nxBase*) {
 
 void apApplicationWindow::RemoveNetworkViewNode(nxBase*) {
   std::printf("apApplicationWindow::RemoveNetworkViewNode obsolete\n");
+}
+
+// ---- GL contexts of the 3D previews ----
+
+namespace {
+apPreviewHandler* HandlerOf(nxBase* node) {
+  return dynamic_cast<apPreviewHandler*>(node->PreviewHandler());
+}
+
+void InitGLWalk(nxBase* node, unsigned int context) {
+  for (int i = 0; i < node->NumChildren(); ++i)
+    if (nxBase* child = node->Child(i)) InitGLWalk(child, context);
+  if (apPreviewHandler* handler = HandlerOf(node)) handler->InitGLRenderersForNewContext(context);
+}
+
+void DisplayModeWalk(nxBase* node, unsigned int context) {
+  if (apPreviewHandler* handler = HandlerOf(node)) handler->DisplayModeChanged(context);
+  for (int i = 0; i < node->NumChildren(); ++i)
+    if (nxBase* child = node->Child(i)) DisplayModeWalk(child, context);
+}
+}  // namespace
+
+void apApplicationWindow::InitGLRenderersForNewContext(const unsigned int& context, nxBase* start) {
+  if (nxBase* root = start ? start : project_) InitGLWalk(root, context);
+}
+
+void apApplicationWindow::DisplayModeChanged(const unsigned int& context, nxBase* start) {
+  if (nxBase* root = start ? start : project_) DisplayModeWalk(root, context);
+}
+
+void apApplicationWindow::DecideNetworkViewGroup(nxBase*& group, nxBase*& centre,
+                                                 bool centreOnNodes) const {
+  centre = nullptr;
+  apLayout* layout = GetCurrentLayout();
+  if (!layout) return;
+  if (centreOnNodes) {
+    nxBase* shown = layout->GetShownNode();
+    if (group) {
+      if (shown && shown->Parent() == group) centre = shown;
+    } else if (shown) {
+      group = shown->Parent();
+      centre = shown;
+    } else {
+      group = layout->GetNetworkRoot();
+    }
+  } else if (!group) {
+    group = layout->GetNetworkRoot();
+  }
 }

@@ -104,6 +104,16 @@ class apApplicationWindow : public Orvane::OVWindow {
   // How often the render timer asked the network view to refresh its parameter links.
   int GetExternalLinkRefreshCount() const { return externalLinkRefreshes_; }
 
+  // Tell every node's 3D-preview handler under `start` (the project when null) about a GL
+  // context: a new one children first, a changed display mode each node before its children.
+  void InitGLRenderersForNewContext(const unsigned int& context, nxBase* start);
+  void DisplayModeChanged(const unsigned int& context, nxBase* start);
+
+  // Which network the network view shows and which node it centres, for the current layout:
+  // with centring on, the layout's node (inside `group`, or with its parent as the group when
+  // none is given); else, with no group, the layout's network root.
+  void DecideNetworkViewGroup(nxBase*& group, nxBase*& centre, bool centreOnNodes) const;
+
   // Places the window on its display (outside hide mode).
   void PlaceOnDisplay();
 

@@ -15,6 +15,7 @@
 #include "lvlib/rendernode/render_node.h"
 #include "lvlib/rendernode/render_view.h"
 #include "lvlib/undo/undo_test_world.h"
+#include "lvlib/view3d/preview_handler.h"
 #include "nxlib/nodes/node_test_util.h"
 #include "orvane/file.h"
 #include "orvane/file_manager.h"
@@ -411,6 +412,105 @@ TEST(ApMainStartUp, HideModeLeavesNoCurrentLayoutProjectViewOrRenderTimer) {
   windows->RemoveMainWindow(window);
   for (Orvane::OVWindow* kept : saved) windows->AddMainWindow(kept);
   apCommandLine = settings;
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> gGLCalls;
+
+// A node whose preview handler records the GL notices it hears.
+class GLNode : public nxBase {
+ public:
+  class Handler : public apPreviewHandler {
+   public:
+    explicit Handler(GLNode* owner) : owner_(owner) {}
+    bool IsPreviewEnabled() override { return true; }
+    nxBoundingBox BoundingBoxL() override { return nxBoundingBox(); }
+    nxVector HandlePositionL() override { return nxVector(); }
+    void MoveHandlePositionT(const nxVector&, nxBase*) override {}
+    int GetRotationAxes() override { return 0; }
+    void MoveHandleRotationT(const nxVector&, nxBase*) override {}
+    int GetScaleAxes() override { return 0; }
+    void InitGLRenderersForNewContext(const unsigned int& context) override {
+      gGLCalls.push_back("init " + std::string(owner_->Name().Str()) + " " +
+                         std::to_string(context));
+    }
+    void DisplayModeChanged(const unsigned int& context) override {
+      gGLCalls.push_back("mode " + std::string(owner_->Name().Str()) + " " +
+                         std::to_string(context));
+    }
+
+   private:
+    GLNode* owner_;
+  };
+  GLNode() : handler_(this) {}
+  nxPreviewHandler* PreviewHandler() override { return &handler_; }
+
+ private:
+  Handler handler_;
+};
+
+GLNode* AddGL(nxBase* parent, const char* name) {
+  auto* node = new GLNode();
+  node->SetName(name);
+  parent->AddChild(node);
+  return node;
+}
+
+TEST_F(ApWindowLayouts, GLWalksVisitChildrenFirstForNewContextsAndParentsFirstForModes) {
+  GLNode* a = AddGL(project, "a");
+  AddGL(a, "a1");
+  AddGL(a, "a2");
+  AddGL(project, "b");
+  gGLCalls.clear();
+  window->InitGLRenderersForNewContext(7, nullptr);
+  EXPECT_EQ(gGLCalls, (std::vector<std::string>{"init a1 7", "init a2 7", "init a 7", "init b 7"}));
+  gGLCalls.clear();
+  window->DisplayModeChanged(3, a);
+  EXPECT_EQ(gGLCalls, (std::vector<std::string>{"mode a 3", "mode a1 3", "mode a2 3"}));
+}
+
+TEST_F(ApWindowLayouts, NetworkViewGroupFollowsTheLayoutsNodeOrItsRoot) {
+  nxBase* group = Tagged(nullptr);
+  nxBase* inside = group->CreateChildLean(kTaggedClass);
+  ASSERT_EQ(inside->Parent(), group);
+  nxBase* outside = Tagged(nullptr);
+  struct Case {
+    int layout;
+    nxBase* shown;
+    nxBase* givenGroup;
+    bool centring;
+    nxBase* group;
+    nxBase* centre;
+  };
+  const Case cases[] = {
+      {9, inside, nullptr, true, group, inside},      // the node's parent, centred
+      {9, nullptr, nullptr, true, project, nullptr},  // nothing shown: the network root
+      {6, nullptr, nullptr, true, nullptr, nullptr},  // Terrain has no network root
+      {9, inside, group, true, group, inside},        // inside the given group: centred
+      {9, outside, group, true, group, nullptr},      // outside it: not centred
+      {9, inside, nullptr, false, project, nullptr},  // centring off: the root
+      {6, inside, nullptr, false, nullptr, nullptr},  // ... none in Terrain: keeps its network
+      {6, inside, group, false, group, nullptr},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(i);
+    window->SwitchToLayout(c.layout, false);
+    window->GetCurrentLayout()->SetShownNode(c.shown);
+    nxBase* decided = c.givenGroup;
+    nxBase* centre = nullptr;
+    window->DecideNetworkViewGroup(decided, centre, c.centring);
+    EXPECT_EQ(decided, c.group);
+    EXPECT_EQ(centre, c.centre);
+  }
+  window->SwitchToLayout(-1, false);
+  nxBase* none = nullptr;
+  nxBase* centre = nullptr;
+  window->DecideNetworkViewGroup(none, centre, true);  // no layout: nothing decided
+  EXPECT_EQ(none, nullptr);
 }
 
 }  // namespace
