@@ -107,13 +107,11 @@ TEST_F(ApWindowLayouts, WithoutDynamicLayoutOnlyNodeNetworkOpensItsView) {
   window->SwitchToLayout(6, false);
   // Terrain arranged nothing; Node Network opens the network view, the 3D preview stays.
   const bool seeBefore = window->IsSeeViewShown();
-  const bool networkBefore = window->IsNetworkViewShown();
   window->GetLayout(apLayout::kNodeNetwork)->SetNetworkViewShown(false);
   window->SwitchToLayout(9, false);
   EXPECT_TRUE(window->GetLayout(9)->GetNetworkViewShown());  // Activated shows it again
   EXPECT_TRUE(window->IsNetworkViewShown());
   EXPECT_EQ(window->IsSeeViewShown(), seeBefore);
-  (void)networkBefore;
   const bool see = window->IsSeeViewShown();
   const bool network = window->IsNetworkViewShown();
   window->SwitchToLayout(8, false);
@@ -134,7 +132,7 @@ TEST_F(ApWindowLayouts, ArrangingFollowsTheLayoutAndHandsOverItsToggles) {
 }
 
 TEST_F(ApWindowLayouts, OneProjectViewPerKindAndTheSameLayoutReopensItsNode) {
-  nxBase* first = Tagged(nullptr);
+  Tagged(nullptr);
   nxBase* second = Tagged(nullptr);
   window->SwitchToLayout(0, false);
   apProjectView* hierarchy = window->FindProjectView(0);
@@ -154,7 +152,6 @@ TEST_F(ApWindowLayouts, OneProjectViewPerKindAndTheSameLayoutReopensItsNode) {
   window->SwitchToLayout(0, false);  // again: the same node, no new view
   EXPECT_EQ(window->GetDockedParamNode(), second);
   EXPECT_EQ(window->GetProjectViewCount(), 2);
-  (void)first;
 }
 
 TEST_F(ApWindowLayouts, IndexMinusOneOnlyLeavesTheLayoutAndHidesTheNodePreview) {
