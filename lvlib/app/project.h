@@ -85,6 +85,10 @@ class apProject : public nxBase {
   // temporary file: a failed save keeps the old file and answers 0.
   int SaveFile(const nxString& path);
   void SetFilename(const nxString& path);
+  // Follows the project file moved outside the program: its new folder becomes the project's
+  // content path and its new path the file name; a path that cannot be had keeps the old one
+  // and says so.
+  void ProjectFileChangedLocationExternally(Orvane::OVFile& file);
   nxString Filename() const { return filename; }
   // The file the project is saved to: path with the project extension.
   static nxString SaveTarget(const nxString& path);

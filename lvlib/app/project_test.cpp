@@ -225,8 +225,10 @@ TEST_F(ApProjectTest, ActiveShadableObjectAndHeightfieldViewLiveInTheMainWindow)
   EXPECT_EQ(surface, nullptr);
   project.OpenHfView(object);
   EXPECT_EQ(window.GetNodePreviewNode(), object);
-  EXPECT_EQ(window.GetNodePreviewWidth(), 260);
-  EXPECT_EQ(window.GetNodePreviewHeight(), 300);
+  EXPECT_TRUE(window.IsNodePreviewShown());
+  // Asked without the remember flags, the preview keeps the size it remembers.
+  EXPECT_EQ(window.GetNodePreviewWidth(), 0);
+  EXPECT_EQ(window.GetNodePreviewHeight(), 0);
 }
 
 TEST_F(ApProjectTest, NamedProjectThatCannotBeOpenedLeavesAnEmptyProject) {

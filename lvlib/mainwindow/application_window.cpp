@@ -1,16 +1,31 @@
 // The application's main window.
 #include "lvlib/mainwindow/application_window.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <new>
 #include <vector>
 
 #include "lvlib/app/app_message_ids.h"
+#include "lvlib/app/command_line.h"
 #include "lvlib/app/core.h"
 #include "lvlib/app/project.h"
 #include "lvlib/app/recently_opened_files_manager.h"
 #include "lvlib/mainwindow/errors_warnings_manager.h"
+#include "lvlib/mainwindow/layout.h"
+#include "lvlib/prefs/preferences_manager.h"
 #include "lvlib/prefs/progress_manager.h"
+#include "lvlib/projectview/project_view.h"
 #include "lvlib/rendernode/render_node.h"
+#include "lvlib/rendernode/render_view.h"
+#include "lvlib/view3d/preview_handler.h"
+#include "nxlib/nodes/base.h"
+#include "nxlib/nodes/report.h"
+#include "nxlib/scene/atmos_shader.h"
+#include "orvane/display_manager.h"
 #include "orvane/message_box.h"
+#include "orvane/metrics.h"
+#include "orvane/timer.h"
 #include "orvane/window_manager.h"
 
 apApplicationWindow::apApplicationWindow(Orvane::OVCommander* commander, int windowType,
@@ -21,9 +36,21 @@ apApplicationWindow::apApplicationWindow(Orvane::OVCommander* commander, int win
       bounds_(bounds),
       title_(title) {}
 
+namespace {
+// Layouts of destroyed windows live on with their projects until the process ends.
+std::vector<apLayout*>& KeptLayouts() {
+  static auto* layouts = new std::vector<apLayout*>();
+  return *layouts;
+}
+}  // namespace
+
 apApplicationWindow::~apApplicationWindow() {
   // The project outlives its window and hears undo notices after it is gone.
   if (project_ != nullptr) project_->ForgetWindow();
+  for (apLayout* layout : layouts_)
+    if (layout) KeptLayouts().push_back(layout);
+  // The project views are the window's child panes and go with it.
+  for (int i = 0; i < projectViewCount_; ++i) delete projectViews_[i];
   if (created_) Orvane::OVWindowManager::Instance()->RemoveMainWindow(this);
 }
 
@@ -51,14 +78,33 @@ void apApplicationWindow::Setup() {
   project_ = new apProject();
   KeptProjects().push_back(project_);
   project_->InitProject(this);
+  ClearProjectViewList();
+  nodePreviewLeft_ = 230;
+  nodePreviewTop_ = 25;
+  nodePreviewWidth_ = 250;
+  nodePreviewHeight_ = 300;
+  currentLayout_ = -1;
+  for (unsigned int i = 0; i < apLayout::kCount; ++i) layouts_[i] = new apLayout(this, project_, i);
   // The preference folders join the content paths only after the project is read: while it
   // loads, its nodes find missing files in the project's own folder alone.
   project_->OnFirstCreate();
+  if (!apCommandLine.hideMode) {
+    CreateRenderTimer();
+    PlaceOnDisplay();
+    ShowInitialLayout();
+  }
   LV2Core::Instance()->HandlePreferencesChanged();
 }
 
 void apApplicationWindow::UpdateTitleAndModifiedState() {
   contentsModified_ = project_ != nullptr && project_->IsModified() != 0;
+}
+
+void apApplicationWindow::HandleProxyIconDragged(Orvane::OVFile& file) {
+  if (project_)
+    project_->ProjectFileChangedLocationExternally(file);
+  else
+    UpdateTitleAndModifiedState();
 }
 
 bool apApplicationWindow::OpenProjectFile(const nxString& path) {
@@ -67,13 +113,20 @@ bool apApplicationWindow::OpenProjectFile(const nxString& path) {
   return true;
 }
 
-void apApplicationWindow::UpdateProjectViews() {}
-
-void apApplicationWindow::OpenNodePreview(nxBase* node, bool, int, int, bool, int width,
-                                          int height) {
+void apApplicationWindow::OpenNodePreview(nxBase* node, bool keepPosition, int left, int top,
+                                          bool keepSize, int width, int height) {
+  if (nodePreviewNode_ == nullptr) {
+    if (keepPosition) {
+      nodePreviewLeft_ = left;
+      nodePreviewTop_ = top;
+    }
+    if (keepSize) {
+      nodePreviewWidth_ = width;
+      nodePreviewHeight_ = height;
+    }
+  }
   nodePreviewNode_ = node;
-  nodePreviewWidth_ = width;
-  nodePreviewHeight_ = height;
+  nodePreviewShown_ = true;
 }
 
 void apApplicationWindow::RefreshNodePreview() {
@@ -124,4 +177,295 @@ bool apApplicationWindow::ConfirmStopRendering(const std::string& reason) {
   if (box.Show() != 1) return false;
   node->AbortRender();
   return true;
+}
+
+// ---- layouts ----
+
+apLayout* apApplicationWindow::GetCurrentLayout() const {
+  return currentLayout_ < 0 ? nullptr : GetLayout(static_cast<unsigned int>(currentLayout_));
+}
+
+apLayout* apApplicationWindow::GetLayout(unsigned int index) const {
+  return index < apLayout::kCount ? layouts_[index] : nullptr;
+}
+
+void apApplicationWindow::SwitchToLayout(int index, bool force) {
+  if (index >= static_cast<int>(apLayout::kSwitchableCount)) return;
+  const bool arrange = force || dynamicLayout_ != 0;
+  // The note that the parameters float elsewhere belongs to the layout being left.
+  paramsFloatingNoteShown_ = false;
+  if (index < 0) {
+    HideNodePreview();
+    currentLayout_ = index;
+    return;
+  }
+  HideNodePreview();
+  currentLayout_ = index;
+  apLayout* layout = GetCurrentLayout();
+  if (!layout) return;
+  layout->Activated();
+  if (arrange) {
+    if (!layout->GetSeeViewShown()) seeViewShown_ = false;
+    if (!layout->GetNetworkViewShown()) networkViewShown_ = false;
+    dockedParamNode_ = nullptr;
+    if (layout->GetSeeViewShown()) seeViewShown_ = true;
+    if (layout->GetNetworkViewShown()) networkViewShown_ = true;
+  } else {
+    dockedParamNode_ = nullptr;
+    if (index == static_cast<int>(apLayout::kNodeNetwork) && layout->GetNetworkViewShown())
+      networkViewShown_ = true;
+  }
+  apProjectView* view = ShowProjectView(static_cast<unsigned int>(index));
+  if (nxBase* shown = layout->GetShownNode()) {
+    OpenParamView(shown, false, nullptr);
+    if (view) view->SelectNode(shown);
+  } else if (view) {
+    view->SelectNode(view->firstNode());
+    if (nxBase* selected = view->GetSelectedNode()) OpenParamView(selected, false, nullptr);
+  }
+  if (arrange && layout->GetSeeViewShown()) {
+    seeViewToggles_[0] = layout->GetSeeViewShadersEnabled();
+    seeViewToggles_[1] = layout->GetSeeViewAtmosphereEnabled();
+    seeViewToggles_[2] = layout->GetSeeViewLightingEnabled();
+    seeViewToggles_[3] = layout->GetSeeViewPathTracingEnabled();
+  }
+}
+
+apProjectView* apApplicationWindow::ShowProjectView(unsigned int kind) {
+  for (int i = 0; i < projectViewCount_; ++i) projectViews_[i]->Hide();
+  apProjectView* view = FindProjectView(static_cast<int>(kind));
+  if (!view) {
+    if (projectViewCount_ >= static_cast<int>(apLayout::kCount)) return nullptr;
+    view = new apProjectView(this, project_);
+    view->SetKind(static_cast<int>(kind));
+    view->UpdateList();
+    projectViews_[projectViewCount_++] = view;
+  }
+  view->Show();
+  return view;
+}
+
+apProjectView* apApplicationWindow::FindProjectView(int kind) const {
+  for (int i = 0; i < projectViewCount_; ++i)
+    if (projectViews_[i]->GetKind() == kind) return projectViews_[i];
+  return nullptr;
+}
+
+void apApplicationWindow::ShowInitialLayout() { SwitchToLayout(demo_ ? 10 : 6, true); }
+
+void apApplicationWindow::ResetLayouts() {
+  SwitchToLayout(-1, false);
+  for (unsigned int i = 0; i < apLayout::kCount; ++i) {
+    delete layouts_[i];
+    layouts_[i] = new apLayout(this, project_, i);
+  }
+}
+
+// ---- project views ----
+
+apProjectView* apApplicationWindow::GetProjectView(int slot) const {
+  return slot >= 0 && slot < projectViewCount_ ? projectViews_[slot] : nullptr;
+}
+
+void apApplicationWindow::UpdateProjectViews() {
+  if (projectViewUpdatesSuspended_) return;
+  for (int i = 0; i < projectViewCount_; ++i) projectViews_[i]->UpdateList();
+}
+
+void apApplicationWindow::AddProjectViewItem(nxBase* node) {
+  if (projectViewUpdatesSuspended_) return;
+  for (int i = 0; i < projectViewCount_; ++i) projectViews_[i]->AddItem(node);
+}
+
+void apApplicationWindow::UpdateProjectViewItemName(nxBase* node) {
+  if (projectViewUpdatesSuspended_) return;
+  for (int i = 0; i < projectViewCount_; ++i) projectViews_[i]->UpdateItemName(node);
+}
+
+void apApplicationWindow::ChildParamChanged(nxBase* node, int param, nxBase* changer) {
+  if (projectViewUpdatesSuspended_) return;
+  for (int i = 0; i < projectViewCount_; ++i)
+    projectViews_[i]->ChildParamChanged(node, param, changer);
+}
+
+void apApplicationWindow::RemoveProjectViewItem(nxBase* node) {
+  if (!projectViewUpdatesSuspended_)
+    for (int i = 0; i < projectViewCount_; ++i) projectViews_[i]->RemoveItem(node);
+  // A removed node must not come back through a layout, batch or not.
+  for (apLayout* layout : layouts_)
+    if (layout && layout->GetShownNode() == node) layout->SetShownNode(nullptr);
+  if (dockedParamNode_ == node) dockedParamNode_ = nullptr;
+}
+
+void apApplicationWindow::RemoveProjectView(apProjectView* view) {
+  for (int i = 0; i < projectViewCount_; ++i) {
+    if (projectViews_[i] != view) continue;
+    projectViews_[i] = projectViews_[projectViewCount_ - 1];
+    projectViews_[--projectViewCount_] = nullptr;
+    return;
+  }
+}
+
+void apApplicationWindow::ClearProjectViewList() {
+  for (int i = 0; i < projectViewCount_; ++i) projectViews_[i] = nullptr;
+  projectViewCount_ = 0;
+}
+
+// ---- docked views ----
+
+void apApplicationWindow::OpenParamView(nxBase* node, bool floating, Orvane::OVWindow*) {
+  if (!node) return;
+  if (!floating) dockedParamNode_ = node;
+  if (node->IsTrue("is_render") && project_) {
+    auto* active = dynamic_cast<apRenderNode*>(project_->PActiveRenderNode());
+    if (!active || !active->IsRendering()) project_->SetActiveRenderNode(node);
+  }
+  if (floating) return;
+  apLayout* layout = GetCurrentLayout();
+  if (layout) layout->SetShownNode(node);
+  bool preview = false;
+  if (layout && layout->GetKind() == apLayout::kObjects) {
+    preview =
+        LV2PreferencesManager::Instance()->GetPreferences().GetObjectsNodeListShowObjectPreview();
+  } else {
+    preview = (node->IsTrue("is_shader") && !dynamic_cast<nxAtmosShader*>(node)) ||
+              node->IsTrue("is_heightfield") || node->IsTrue("is_scene_maker");
+  }
+  if (preview) OpenNodePreview(node, false, 0, 0, false, 260, 300);
+}
+
+apRenderViewManip* apApplicationWindow::OpenRenderView() {
+  if (apCommandLine.hideMode) return nullptr;
+  if (!renderView_) {
+    renderView_ = new (std::nothrow) apRenderViewManip(this);
+    if (!renderView_) {
+      nxError("OpenRenderView: Unable to create new RenderView!");
+      return nullptr;
+    }
+    renderView_->Setup();
+  }
+  renderView_->Show();
+  return renderView_;
+}
+
+// ---- render timer ----
+
+void apApplicationWindow::CreateRenderTimer() {
+  if (renderTimer_) return;
+  renderTimer_ = std::make_unique<Orvane::OVTimer>();
+  renderTimer_->Start(1, Orvane::kOVTimebaseMilliseconds, false);
+}
+
+void apApplicationWindow::HandleRenderTimer() {
+  if (!renderTimer_) return;
+  auto* node = dynamic_cast<apRenderNode*>(project_ ? project_->PActiveRenderNode() : nullptr);
+  if (LV2ProgressBusyCount() > 0 || !node) {
+    renderTimer_->ChangeInterval(100, Orvane::kOVTimebaseMilliseconds, false);
+    return;
+  }
+  uint32_t interval = 100;
+  // With fewer than one thread allowed, the main thread renders: the next step follows at once.
+  if (!node->IsPaused() && node->RenderMore() && node->enable_thread_limiter &&
+      node->maximum_threads < 1)
+    interval = 0;
+  renderTimer_->ChangeInterval(interval, Orvane::kOVTimebaseMilliseconds, false);
+  ++externalLinkRefreshes_;
+}
+
+// ---- placement and metrics ----
+
+Orvane::OVRect apMainWindowPlacement(const Orvane::OVRect* area) {
+  int left = 20, top = 20, width = 1250, height = 700;
+  if (area) {
+    width = std::max(1250, static_cast<int>((area->right - area->left) * 0.8));
+    height = std::max(700, static_cast<int>((area->bottom - area->top) * 0.8));
+    left = area->left + 20;
+    top = area->top + 20;
+  }
+  Orvane::OVRect content;
+  Orvane::OVRectSetXYWidthHeight(content, left, top, width, height);
+  return content;
+}
+
+void apApplicationWindow::PlaceOnDisplay() {
+  Orvane::OVDisplayManager* displays = Orvane::OVDisplayManager::Instance();
+  uint32_t display = displays->GetDisplayForRect(bounds_);
+  if (display == 0) display = 2;
+  Orvane::OVRect area;
+  const bool haveArea = displays->GetDisplayWorkingBounds(display, area);
+  bounds_ = apMainWindowPlacement(haveArea ? &area : nullptr);
+}
+
+void apAddApplicationMetrics() {
+  Orvane::OVMetrics* metrics = Orvane::OVMetrics::Instance();
+  auto add = [metrics](int32_t key, int32_t value) {
+    metrics->AddMetric(Orvane::metric::OVMetricKey(key), value);
+  };
+  for (int32_t key : {1002, 1003, 1004, 1005, 1009, 1010, 1013, 1014, 1016}) add(key, 20);
+  add(1015, 24);
+  add(1018, 142);
+  add(1017, (142 + 2) / 4);
+  add(1040, metrics->GetMetric(1018, 142) + metrics->GetMetric(-9963, 10));
+}
+
+// ---- remains of the older network interface ----
+
+void apApplicationWindow::UpdateNetworkViewNodeName(nxBase*) {
+  std::printf("apApplicationWindow::UpdateNetworkViewNodeName obsolete\n");
+}
+
+void apApplicationWindow::UpdateNetworkViewNodeEnabled(nxBase*) {
+  std::printf("apApplicationWindow::UpdateNetworkViewNodeEnabled obsolete\n");
+}
+
+void apApplicationWindow::RemoveNetworkViewNode(nxBase*) {
+  std::printf("apApplicationWindow::RemoveNetworkViewNode obsolete\n");
+}
+
+// ---- GL contexts of the 3D previews ----
+
+namespace {
+apPreviewHandler* HandlerOf(nxBase* node) {
+  return dynamic_cast<apPreviewHandler*>(node->PreviewHandler());
+}
+
+void InitGLWalk(nxBase* node, unsigned int context) {
+  for (int i = 0; i < node->NumChildren(); ++i)
+    if (nxBase* child = node->Child(i)) InitGLWalk(child, context);
+  if (apPreviewHandler* handler = HandlerOf(node)) handler->InitGLRenderersForNewContext(context);
+}
+
+void DisplayModeWalk(nxBase* node, unsigned int context) {
+  if (apPreviewHandler* handler = HandlerOf(node)) handler->DisplayModeChanged(context);
+  for (int i = 0; i < node->NumChildren(); ++i)
+    if (nxBase* child = node->Child(i)) DisplayModeWalk(child, context);
+}
+}  // namespace
+
+void apApplicationWindow::InitGLRenderersForNewContext(const unsigned int& context, nxBase* start) {
+  if (nxBase* root = start ? start : project_) InitGLWalk(root, context);
+}
+
+void apApplicationWindow::DisplayModeChanged(const unsigned int& context, nxBase* start) {
+  if (nxBase* root = start ? start : project_) DisplayModeWalk(root, context);
+}
+
+void apApplicationWindow::DecideNetworkViewGroup(nxBase*& group, nxBase*& centre,
+                                                 bool centreOnNodes) const {
+  centre = nullptr;
+  apLayout* layout = GetCurrentLayout();
+  if (!layout) return;
+  if (centreOnNodes) {
+    nxBase* shown = layout->GetShownNode();
+    if (group) {
+      if (shown && shown->Parent() == group) centre = shown;
+    } else if (shown) {
+      group = shown->Parent();
+      centre = shown;
+    } else {
+      group = layout->GetNetworkRoot();
+    }
+  } else if (!group) {
+    group = layout->GetNetworkRoot();
+  }
 }

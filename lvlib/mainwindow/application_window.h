@@ -2,14 +2,28 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "nxlib/foundation/string.h"
 #include "orvane/rect.h"
 #include "orvane/window.h"
 
+class apLayout;
+class apRenderViewManip;
 class apProject;
+class apProjectView;
 class nxBase;
+namespace Orvane {
+class OVFile;
+class OVTimer;
+}  // namespace Orvane
+
+// Stores the integer metrics that the parameter views and the library's search panes read.
+void apAddApplicationMetrics();
+// Where the main window's content goes on a display whose working area is given (null: the
+// display gives none): 80 per cent of the area, at least 1250 by 700, 20 in from its corner.
+Orvane::OVRect apMainWindowPlacement(const Orvane::OVRect* workingArea);
 
 class apApplicationWindow : public Orvane::OVWindow {
  public:
@@ -29,6 +43,85 @@ class apApplicationWindow : public Orvane::OVWindow {
 
   apProject* GetProject() const { return project_; }
 
+  // ---- layouts ----
+  // The current layout; null while none is current (always in hide mode).
+  apLayout* GetCurrentLayout() const;
+  apLayout* GetLayout(unsigned int index) const;
+  int GetCurrentLayoutIndex() const { return currentLayout_; }
+  // Makes layout `index` (0 to 10) current, or none for -1; `force` arranges the docked views
+  // as the layout remembers whatever the "Dynamic Layout" box says.
+  void SwitchToLayout(int index, bool force);
+  // Hides the other project views and shows the one of `kind`, made on first need.
+  apProjectView* ShowProjectView(unsigned int kind);
+  apProjectView* FindProjectView(int kind) const;
+  // Terrain, or the demo layout in a project with a demo node.
+  void ShowInitialLayout();
+  // Leaves the current layout and replaces all sixteen with fresh ones for the current project.
+  void ResetLayouts();
+  // The "Dynamic Layout" box: above 0 ticked, negative when there is no box.
+  void SetDynamicLayoutValue(int value) { dynamicLayout_ = value; }
+  void SetDemoFlag(bool demo) { demo_ = demo; }
+
+  // ---- project views; every fan-out is dropped while updates are suspended ----
+  void AddProjectViewItem(nxBase* node);
+  void UpdateProjectViewItemName(nxBase* node);
+  void ChildParamChanged(nxBase* node, int param, nxBase* changer);
+  // Also while suspended, every layout that shows the node forgets it.
+  void RemoveProjectViewItem(nxBase* node);
+  // The last view moves into the removed view's slot.
+  void RemoveProjectView(apProjectView* view);
+  void ClearProjectViewList();
+  int GetProjectViewCount() const { return projectViewCount_; }
+  apProjectView* GetProjectView(int slot) const;
+
+  // ---- docked views ----
+  // Opens a node's parameters: records the node in the current layout, makes an "is_render"
+  // node the active render node unless the active one renders, and opens the node preview for
+  // the nodes that have one. The view itself is inert on Linux; nothing is returned for it.
+  void OpenParamView(nxBase* node, bool floating, Orvane::OVWindow* owner);
+  nxBase* GetDockedParamNode() const { return dockedParamNode_; }
+  void SetSeeViewCameraChoice(const int& choice) { seeViewCameraChoice_ = choice; }
+  int GetSeeViewCameraChoice() const { return seeViewCameraChoice_; }
+  void HideNodePreview() { nodePreviewShown_ = false; }
+  bool IsNodePreviewShown() const { return nodePreviewShown_; }
+  int GetNodePreviewLeft() const { return nodePreviewLeft_; }
+  int GetNodePreviewTop() const { return nodePreviewTop_; }
+
+  // The render view, made on first need; null in hide mode or when it cannot be made.
+  apRenderViewManip* OpenRenderView();
+  apRenderViewManip* GetRenderView() const { return renderView_; }
+  // Called by the render view when it goes away.
+  void ClearRenderView() { renderView_ = nullptr; }
+
+  // ---- render timer: the interactive render drive (none in hide mode) ----
+  void CreateRenderTimer();
+  Orvane::OVTimer* GetRenderTimer() const { return renderTimer_.get(); }
+  void HandleRenderTimer();
+
+  bool IsSeeViewShown() const { return seeViewShown_; }
+  bool IsNetworkViewShown() const { return networkViewShown_; }
+  bool GetSeeViewToggle(int i) const { return i >= 0 && i < 4 && seeViewToggles_[i]; }
+  // How often the render timer asked the network view to refresh its parameter links.
+  int GetExternalLinkRefreshCount() const { return externalLinkRefreshes_; }
+
+  // Tell every node's 3D-preview handler under `start` (the project when null) about a GL
+  // context: a new one children first, a changed display mode each node before its children.
+  void InitGLRenderersForNewContext(const unsigned int& context, nxBase* start);
+  void DisplayModeChanged(const unsigned int& context, nxBase* start);
+
+  // Which network the network view shows and which node it centres, for the current layout:
+  // with centring on, the layout's node (inside `group`, or with its parent as the group when
+  // none is given); else, with no group, the layout's network root.
+  void DecideNetworkViewGroup(nxBase*& group, nxBase*& centre, bool centreOnNodes) const;
+
+  // Places the window on its display (outside hide mode).
+  void PlaceOnDisplay();
+
+  // Remains of an older network interface: each prints one line.
+  void UpdateNetworkViewNodeName(nxBase*);
+  void UpdateNetworkViewNodeEnabled(nxBase*);
+  void RemoveNetworkViewNode(nxBase*);
+
   // The project keeps its active render node here; not owned.
   nxBase* GetActiveRenderNode() const { return activeRenderNode_; }
   void SetActiveRenderNode(nxBase* node) { activeRenderNode_ = node; }
@@ -42,19 +135,13 @@ class apApplicationWindow : public Orvane::OVWindow {
   void OpenNodePreview(nxBase* node, bool floating, int x, int y, bool keepPlace, int width,
                        int height);
   nxBase* GetNodePreviewNode() const { return nodePreviewNode_; }
-  // Shows node's parameters in a view, floating when asked; the window keeps the node it
-  // shows last.
-  void OpenParamView(nxBase* node, bool floating, Orvane::OVWindow* view) {
-    (void)floating;
-    (void)view;
-    paramViewNode_ = node;
-  }
-  nxBase* GetParamViewNode() const { return paramViewNode_; }
   int GetNodePreviewWidth() const { return nodePreviewWidth_; }
   int GetNodePreviewHeight() const { return nodePreviewHeight_; }
 
   // The window's contents-modified state follows the project's.
   void UpdateTitleAndModifiedState();
+  // The project file was moved by dragging the window's proxy icon.
+  void HandleProxyIconDragged(Orvane::OVFile& file);
   // Hands a node's progress to the progress manager; false asks the node to stop.
   bool ReportProgress(unsigned int& id, const nxString& text, int abortable, float fraction);
   bool IsContentsModified() const { return contentsModified_; }
@@ -97,9 +184,30 @@ class apApplicationWindow : public Orvane::OVWindow {
   nxBase* activeRenderNode_ = nullptr;
   nxBase* activeShadableObject_ = nullptr;
   nxBase* nodePreviewNode_ = nullptr;
+  bool nodePreviewShown_ = false;
+  int nodePreviewLeft_ = 0;
+  int nodePreviewTop_ = 0;
   int nodePreviewWidth_ = 0;
   int nodePreviewHeight_ = 0;
-  nxBase* paramViewNode_ = nullptr;
+  int seeViewCameraChoice_ = -1;
+  nxBase* dockedParamNode_ = nullptr;
+  // Owned, but never destroyed with the window: nodes may be forgotten by them at process end.
+  apLayout* layouts_[16] = {};
+  int currentLayout_ = -1;
+  int dynamicLayout_ = -1;
+  bool demo_ = false;
+  apProjectView* projectViews_[16] = {};
+  int projectViewCount_ = 0;
+  std::unique_ptr<Orvane::OVTimer> renderTimer_;
+  // A window of its own, owned by the window manager once shown.
+  apRenderViewManip* renderView_ = nullptr;
+  // What the inert docked views would show: the floating-parameters note, the 3D preview, the
+  // network view and the 3D preview's shaders, atmosphere, lighting and path-tracing toggles.
+  bool paramsFloatingNoteShown_ = false;
+  bool seeViewShown_ = false;
+  bool networkViewShown_ = false;
+  bool seeViewToggles_[4] = {true, true, true, true};
+  int externalLinkRefreshes_ = 0;
   bool contentsModified_ = false;
   int32_t projectViewUpdatesSuspended_ = 0;
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lvlib/app/app_message_ids.h"
+#include "lvlib/app/command_line.h"
 #include "lvlib/app/core.h"
 #include "lvlib/app/project.h"
 #include "orvane/window_manager.h"
@@ -24,7 +25,9 @@ class IdRecorder : public Orvane::OVMessenger {
 // Takes the main windows of earlier start-ups out of the window manager for one test.
 class ApApplicationWindowTest : public ::testing::Test {
  protected:
+  // The command line always runs in hide mode; tests of the full window clear it.
   ApApplicationWindowTest() {
+    apCommandLine.hideMode = 1;
     while (Orvane::OVWindow* window = manager->GetBaseMainWindow()) {
       saved.push_back(window);
       manager->RemoveMainWindow(window);
@@ -32,7 +35,9 @@ class ApApplicationWindowTest : public ::testing::Test {
   }
   ~ApApplicationWindowTest() override {
     for (Orvane::OVWindow* window : saved) manager->AddMainWindow(window);
+    apCommandLine = savedSettings;
   }
+  apCommandLineSettings savedSettings = apCommandLine;
   Orvane::OVWindowManager* manager = Orvane::OVWindowManager::Instance();
   std::vector<Orvane::OVWindow*> saved;
 };

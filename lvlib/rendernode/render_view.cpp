@@ -89,6 +89,7 @@ apRenderView::~apRenderView() {
     project->SetRenderView(nullptr);
   if (apRenderNode* node = RenderNode())
     if (node->IsRendering()) node->AbortRender();
+  if (window_ && window_->GetRenderView() == this) window_->ClearRenderView();
 }
 
 void apRenderView::ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) {

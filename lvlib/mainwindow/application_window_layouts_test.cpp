@@ -1,0 +1,513 @@
+// Tests of the main window's layouts, project views, docked-view bookkeeping, render timer,
+// metrics and placement, on a window set up outside hide mode unless said otherwise.
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+#include "lvlib/app/ap_main.h"
+#include "lvlib/app/command_line.h"
+#include "lvlib/mainwindow/application_window.h"
+#include "lvlib/mainwindow/layout.h"
+#include "lvlib/mainwindow/suspend_project_view_updates.h"
+#include "lvlib/prefs/preferences_manager.h"
+#include "lvlib/prefs/progress_manager.h"
+#include "lvlib/projectview/project_view.h"
+#include "lvlib/rendernode/render_node.h"
+#include "lvlib/rendernode/render_view.h"
+#include "lvlib/undo/undo_test_world.h"
+#include "lvlib/view3d/preview_handler.h"
+#include "nxlib/nodes/node_test_util.h"
+#include "orvane/file.h"
+#include "orvane/file_manager.h"
+#include "orvane/metrics.h"
+#include "orvane/timer.h"
+
+namespace {
+
+constexpr char kTaggedClass[] = "window_test_tagged";
+
+class TaggedNode : public nxBase {
+ public:
+  explicit TaggedNode(const char* tag = nullptr) {
+    if (tag) DeclareTrue(tag);
+  }
+};
+
+// A render node whose render steps are counted and answer as told.
+class SteppedRenderNode : public apRenderNode {
+ public:
+  bool RenderMore() override {
+    ++steps;
+    return more;
+  }
+  void Pause() { PauseRenderImmediately(); }
+  bool more = true;
+  int steps = 0;
+};
+
+class ApWindowLayouts : public lvundotest::UndoWorld {
+ protected:
+  static void SetUpTestSuite() {
+    UndoWorld::SetUpTestSuite();
+    int id = -1;
+    if (!nxClasses.FindClassIdFromClassName(id, nxString(kTaggedClass)))
+      nxClasses.AddClass(
+          nxString(), nxString(kTaggedClass), [] { return static_cast<nxBase*>(new TaggedNode()); },
+          [](nxBase* n) { delete n; }, nxString());
+  }
+  nxBase* Tagged(const char* tag) {
+    auto* node = new TaggedNode(tag);
+    project->AddChild(node);
+    return node;
+  }
+};
+
+TEST_F(ApWindowLayouts, SetUpOutsideHideModeShowsTerrainWithATimerAndSixteenLayouts) {
+  ASSERT_NE(window->GetCurrentLayout(), nullptr);
+  EXPECT_EQ(window->GetCurrentLayoutIndex(), 6);
+  EXPECT_EQ(window->GetProjectViewCount(), 1);
+  ASSERT_NE(window->FindProjectView(6), nullptr);
+  EXPECT_EQ(window->FindProjectView(6)->GetTitle(), "Terrain");
+  EXPECT_TRUE(window->FindProjectView(6)->IsShown());
+  ASSERT_NE(window->GetRenderTimer(), nullptr);
+  EXPECT_EQ(window->GetRenderTimer()->GetInterval(), 1u);
+  for (unsigned int i = 0; i < apLayout::kCount; ++i) {
+    ASSERT_NE(window->GetLayout(i), nullptr);
+    EXPECT_EQ(window->GetLayout(i)->GetKind(), i);
+  }
+  EXPECT_EQ(window->GetLayout(16), nullptr);
+  EXPECT_EQ(window->GetSeeViewCameraChoice(), -1);
+  EXPECT_EQ(window->GetNodePreviewLeft(), 230);
+  EXPECT_EQ(window->GetNodePreviewTop(), 25);
+  EXPECT_EQ(window->GetNodePreviewWidth(), 250);
+  EXPECT_EQ(window->GetNodePreviewHeight(), 300);
+}
+
+TEST_F(ApWindowLayouts, HideModeLeavesNoCurrentLayoutViewOrTimer) {
+  window.reset();
+  apCommandLine.hideMode = 1;
+  Orvane::OVRect bounds;
+  Orvane::OVRectSetXYWidthHeight(bounds, 0, 10, 900, 545);
+  window =
+      std::make_unique<apApplicationWindow>(nullptr, 2, 15, bounds, apApplicationWindow::kTitle);
+  window->Create();
+  EXPECT_EQ(window->GetCurrentLayout(), nullptr);
+  EXPECT_EQ(window->GetProjectViewCount(), 0);
+  EXPECT_EQ(window->GetRenderTimer(), nullptr);
+  EXPECT_FALSE(window->IsSeeViewShown());
+  EXPECT_FALSE(window->IsNetworkViewShown());
+  EXPECT_EQ(window->GetBounds().right, 900);  // not placed on a display
+  ASSERT_NE(window->GetLayout(15), nullptr);
+  window->HandleRenderTimer();  // no timer: nothing to drive
+}
+
+TEST_F(ApWindowLayouts, WithoutDynamicLayoutOnlyNodeNetworkOpensItsView) {
+  window->SetDynamicLayoutValue(0);
+  window->SwitchToLayout(-1, false);
+  window->SwitchToLayout(6, false);
+  // Terrain arranged nothing; Node Network opens the network view, the 3D preview stays.
+  const bool seeBefore = window->IsSeeViewShown();
+  window->GetLayout(apLayout::kNodeNetwork)->SetNetworkViewShown(false);
+  window->SwitchToLayout(9, false);
+  EXPECT_TRUE(window->GetLayout(9)->GetNetworkViewShown());  // Activated shows it again
+  EXPECT_TRUE(window->IsNetworkViewShown());
+  EXPECT_EQ(window->IsSeeViewShown(), seeBefore);
+  const bool see = window->IsSeeViewShown();
+  const bool network = window->IsNetworkViewShown();
+  window->SwitchToLayout(8, false);
+  EXPECT_EQ(window->IsSeeViewShown(), see);
+  EXPECT_EQ(window->IsNetworkViewShown(), network);
+}
+
+TEST_F(ApWindowLayouts, ArrangingFollowsTheLayoutAndHandsOverItsToggles) {
+  window->SwitchToLayout(9, true);  // Node Network: no 3D preview
+  EXPECT_FALSE(window->IsSeeViewShown());
+  EXPECT_TRUE(window->IsNetworkViewShown());
+  window->SwitchToLayout(5, true);  // Shaders: atmosphere off
+  EXPECT_TRUE(window->IsSeeViewShown());
+  EXPECT_TRUE(window->GetSeeViewToggle(0));
+  EXPECT_FALSE(window->GetSeeViewToggle(1));
+  EXPECT_TRUE(window->GetSeeViewToggle(2));
+  EXPECT_FALSE(window->GetSeeViewToggle(3));
+}
+
+TEST_F(ApWindowLayouts, OneProjectViewPerKindAndTheSameLayoutReopensItsNode) {
+  Tagged(nullptr);
+  nxBase* second = Tagged(nullptr);
+  window->SwitchToLayout(0, false);
+  apProjectView* hierarchy = window->FindProjectView(0);
+  ASSERT_NE(hierarchy, nullptr);
+  // Nothing shown yet: the first listed node is selected and its parameters open.
+  EXPECT_EQ(hierarchy->GetSelectedNode(), hierarchy->firstNode());
+  EXPECT_EQ(window->GetDockedParamNode(), hierarchy->firstNode());
+  window->OpenParamView(second, false, nullptr);
+  EXPECT_EQ(window->GetLayout(0)->GetShownNode(), second);
+  window->SwitchToLayout(6, false);
+  EXPECT_FALSE(hierarchy->IsShown());
+  window->SwitchToLayout(0, false);
+  EXPECT_EQ(window->FindProjectView(0), hierarchy);
+  EXPECT_EQ(window->GetProjectViewCount(), 2);
+  EXPECT_EQ(hierarchy->GetSelectedNode(), second);
+  EXPECT_EQ(window->GetDockedParamNode(), second);
+  window->SwitchToLayout(0, false);  // again: the same node, no new view
+  EXPECT_EQ(window->GetDockedParamNode(), second);
+  EXPECT_EQ(window->GetProjectViewCount(), 2);
+}
+
+TEST_F(ApWindowLayouts, IndexMinusOneOnlyLeavesTheLayoutAndHidesTheNodePreview) {
+  window->OpenNodePreview(Tagged("is_heightfield"), false, 0, 0, false, 260, 300);
+  ASSERT_TRUE(window->IsNodePreviewShown());
+  const int views = window->GetProjectViewCount();
+  window->SwitchToLayout(-1, false);
+  EXPECT_EQ(window->GetCurrentLayout(), nullptr);
+  EXPECT_FALSE(window->IsNodePreviewShown());
+  EXPECT_EQ(window->GetProjectViewCount(), views);
+}
+
+TEST_F(ApWindowLayouts, ResetLayoutsLeavesTheCurrentOneAndMakesFreshLayouts) {
+  nxBase* node = Tagged(nullptr);
+  window->GetLayout(3)->SetShownNode(node);
+  window->ResetLayouts();
+  EXPECT_EQ(window->GetCurrentLayout(), nullptr);
+  EXPECT_EQ(window->GetLayout(3)->GetShownNode(), nullptr);
+  EXPECT_EQ(window->GetLayout(9)->GetNetworkRoot(), project);
+}
+
+TEST_F(ApWindowLayouts, RemovedNodeLeavesEveryLayoutAlsoWhileSuspended) {
+  nxBase* node = Tagged(nullptr);
+  nxBase* kept = Tagged(nullptr);
+  window->GetLayout(2)->SetShownNode(node);
+  window->GetLayout(7)->SetShownNode(node);
+  window->GetLayout(8)->SetShownNode(kept);
+  {
+    apSuspendProjectViewUpdates guard(true, false, window.get());
+    window->RemoveProjectViewItem(node);
+    EXPECT_EQ(window->GetLayout(2)->GetShownNode(), nullptr);
+    EXPECT_EQ(window->GetLayout(7)->GetShownNode(), nullptr);
+    EXPECT_EQ(window->GetLayout(8)->GetShownNode(), kept);
+  }
+}
+
+TEST_F(ApWindowLayouts, SuspendedFanOutIsDroppedAndTheGuardRebuildsOnce) {
+  apProjectView* view = window->FindProjectView(6);
+  ASSERT_NE(view, nullptr);
+  nxBase* node = Tagged(nullptr);
+  const int rebuilds = view->GetRebuildCount();
+  {
+    apSuspendProjectViewUpdates outer(true, false, window.get());
+    {
+      apSuspendProjectViewUpdates inner(true, false, window.get());
+      window->AddProjectViewItem(node);
+      window->UpdateProjectViews();
+    }
+    EXPECT_EQ(view->GetRebuildCount(), rebuilds);  // still suspended after the inner end
+  }
+  EXPECT_EQ(view->GetRebuildCount(), rebuilds + 1);
+}
+
+TEST_F(ApWindowLayouts, RemovingAProjectViewMovesTheLastIntoItsSlot) {
+  window->SwitchToLayout(0, false);
+  window->SwitchToLayout(1, false);
+  ASSERT_EQ(window->GetProjectViewCount(), 3);  // Terrain, hierarchy, Atmosphere
+  apProjectView* first = window->GetProjectView(0);
+  apProjectView* third = window->GetProjectView(2);
+  window->RemoveProjectView(first);
+  EXPECT_EQ(window->GetProjectViewCount(), 2);
+  EXPECT_EQ(window->GetProjectView(0), third);
+  EXPECT_EQ(window->GetProjectView(2), nullptr);
+  window->RemoveProjectView(first);  // no longer listed: nothing changes
+  EXPECT_EQ(window->GetProjectViewCount(), 2);
+  delete first;
+  window->ClearProjectViewList();
+  EXPECT_EQ(window->GetProjectViewCount(), 0);
+  delete third;
+  delete window->FindProjectView(0);
+}
+
+TEST_F(ApWindowLayouts, ParamViewMakesRenderNodesActiveUnlessTheActiveOneRenders) {
+  auto* render = new SteppedRenderNode();
+  project->AddChild(render);
+  project->SetActiveRenderNode(nullptr);
+  window->OpenParamView(render, false, nullptr);
+  EXPECT_EQ(project->PActiveRenderNode(), render);
+  window->OpenParamView(nullptr, false, nullptr);  // opens nothing
+  EXPECT_EQ(window->GetDockedParamNode(), render);
+}
+
+TEST_F(ApWindowLayouts, NodePreviewFollowsTheKindOfNodeAndTheObjectsPreference) {
+  struct Case {
+    const char* tag;
+    int layout;
+    bool preference;
+    bool preview;
+  };
+  const Case cases[] = {
+      {"is_shader", 6, true, true},       {"is_heightfield", 6, true, true},
+      {"is_scene_maker", 6, true, true},  {nullptr, 6, true, false},
+      {nullptr, 8, true, true},           {"is_shader", 8, false, false},
+      {"is_heightfield", -1, true, true},
+  };
+  LV2PreferencesData& prefs = LV2PreferencesManager::Instance()->GetPreferences();
+  const bool saved = prefs.GetObjectsNodeListShowObjectPreview();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tag ? c.tag : "plain");
+    SCOPED_TRACE(c.layout);
+    prefs.SetBoolean("objectsNodeList_showObjectPreview", c.preference);
+    window->SwitchToLayout(c.layout, false);
+    window->HideNodePreview();
+    window->OpenParamView(Tagged(c.tag), false, nullptr);
+    EXPECT_EQ(window->IsNodePreviewShown(), c.preview);
+  }
+  prefs.SetBoolean("objectsNodeList_showObjectPreview", saved);
+}
+
+TEST_F(ApWindowLayouts, RenderTimerCases) {
+  Orvane::OVTimer* timer = window->GetRenderTimer();
+  ASSERT_NE(timer, nullptr);
+  project->SetActiveRenderNode(nullptr);
+  window->HandleRenderTimer();  // no render node
+  EXPECT_EQ(timer->GetInterval(), 100u);
+  EXPECT_EQ(window->GetExternalLinkRefreshCount(), 0);
+
+  auto* render = new SteppedRenderNode();
+  project->AddChild(render);
+  project->SetActiveRenderNode(render);
+  render->enable_thread_limiter = 1;
+  render->maximum_threads = 0;
+  window->HandleRenderTimer();  // the main thread renders: at once again
+  EXPECT_EQ(timer->GetInterval(), 0u);
+  EXPECT_EQ(render->steps, 1);
+  EXPECT_EQ(window->GetExternalLinkRefreshCount(), 1);
+
+  render->more = false;
+  window->HandleRenderTimer();
+  EXPECT_EQ(timer->GetInterval(), 100u);
+  render->more = true;
+  render->maximum_threads = 4;
+  window->HandleRenderTimer();
+  EXPECT_EQ(timer->GetInterval(), 100u);
+  EXPECT_EQ(render->steps, 3);
+
+  render->Pause();
+  render->maximum_threads = 0;
+  window->HandleRenderTimer();  // paused: no step, but the links refresh
+  EXPECT_EQ(timer->GetInterval(), 100u);
+  EXPECT_EQ(render->steps, 3);
+  EXPECT_EQ(window->GetExternalLinkRefreshCount(), 4);
+}
+
+TEST(ApApplicationMetrics, StoresTheIntegerMetrics) {
+  apAddApplicationMetrics();
+  Orvane::OVMetrics* metrics = Orvane::OVMetrics::Instance();
+  for (int key : {1002, 1003, 1004, 1005, 1009, 1010, 1013, 1014, 1016})
+    EXPECT_EQ(metrics->GetMetric(key, -1), 20) << key;
+  EXPECT_EQ(metrics->GetMetric(1015, -1), 24);
+  EXPECT_EQ(metrics->GetMetric(1018, -1), 142);
+  EXPECT_EQ(metrics->GetMetric(1017, -1), 36);
+  EXPECT_EQ(metrics->GetMetric(1040, -1), 142 + metrics->GetMetric(-9963, 10));
+}
+
+TEST(ApMainWindowPlacement, EightyPercentOfTheWorkingAreaWithAFloor) {
+  struct Case {
+    bool area;
+    int left, top, width, height;
+    Orvane::OVRect expected;  // top, left, bottom, right
+  };
+  const Case cases[] = {
+      {false, 0, 0, 0, 0, {20, 20, 720, 1270}},
+      {true, 0, 30, 2560, 1400, {50, 20, 50 + 1120, 20 + 2048}},
+      {true, 100, 0, 1280, 800, {20, 120, 720, 120 + 1250}},
+      {true, 0, 0, 1999, 1001, {20, 20, 20 + 800, 20 + 1599}},
+  };
+  for (const Case& c : cases) {
+    Orvane::OVRect area;
+    Orvane::OVRectSetXYWidthHeight(area, c.left, c.top, c.width, c.height);
+    const Orvane::OVRect placed = apMainWindowPlacement(c.area ? &area : nullptr);
+    SCOPED_TRACE(c.width);
+    EXPECT_EQ(placed.top, c.expected.top);
+    EXPECT_EQ(placed.left, c.expected.left);
+    EXPECT_EQ(placed.bottom, c.expected.bottom);
+    EXPECT_EQ(placed.right, c.expected.right);
+  }
+}
+
+TEST_F(ApWindowLayouts, ObsoleteNetworkOperationsPrintOneLineEach) {
+  const nxtest::Output output = nxtest::Capture([&] {
+    window->UpdateNetworkViewNodeName(nullptr);
+    window->UpdateNetworkViewNodeEnabled(nullptr);
+    window->RemoveNetworkViewNode(nullptr);
+  });
+  EXPECT_EQ(output.out,
+            "apApplicationWindow::UpdateNetworkViewNodeName obsolete\n"
+            "apApplicationWindow::UpdateNetworkViewNodeEnabled obsolete\n"
+            "apApplicationWindow::RemoveNetworkViewNode obsolete\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ApWindowLayouts, RenderViewIsMadeOnceAndNeverInHideMode) {
+  apRenderViewManip* view = window->OpenRenderView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(window->OpenRenderView(), view);
+  delete view;  // a closing view tells the window
+  EXPECT_EQ(window->GetRenderView(), nullptr);
+  apCommandLine.hideMode = 1;
+  EXPECT_EQ(window->OpenRenderView(), nullptr);
+  EXPECT_EQ(window->GetRenderView(), nullptr);
+}
+
+TEST_F(ApWindowLayouts, MovedProjectFileBecomesTheProjectsFileAndContentFolder) {
+  const std::string folder = ::testing::TempDir() + "moved_project_dir";
+  Orvane::OVFile dir, file;
+  ASSERT_EQ(Orvane::OVFileManager::Instance()->CreateFolderFromPath(folder, dir, true), 0);
+  const std::string path = folder + "/moved.lvd";
+  ASSERT_EQ(Orvane::OVFileManager::Instance()->CreateFileFromPath(path, file, true), 0);
+  project->SetFilename("/nowhere/old.lvd");
+  window->HandleProxyIconDragged(file);
+  std::string full;
+  ASSERT_TRUE(file.GetFullPath(full));
+  EXPECT_EQ(std::string(project->Filename().Str()), full);
+  window->HandleProxyIconDragged(file);  // the same file again: only the title follows
+  EXPECT_EQ(std::string(project->Filename().Str()), full);
+
+  Orvane::OVFile unnamed;  // no path can be had: the old name stays and a warning is shown
+  platform.log.clear();
+  window->HandleProxyIconDragged(unnamed);
+  EXPECT_EQ(std::string(project->Filename().Str()), full);
+  ASSERT_EQ(platform.log.size(), 1u);
+  EXPECT_NE(platform.log[0].find("Error Changing Project File Location"), std::string::npos);
+  EXPECT_NE(platform.log[0].find("previous location: \n" + full), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A whole start-up on the command line: the main window exists but nothing of the interactive
+// window was made.
+TEST(ApMainStartUp, HideModeLeavesNoCurrentLayoutProjectViewOrRenderTimer) {
+  Orvane::OVWindowManager* windows = Orvane::OVWindowManager::Instance();
+  std::vector<Orvane::OVWindow*> saved;
+  while (Orvane::OVWindow* window = windows->GetBaseMainWindow()) {
+    saved.push_back(window);
+    windows->RemoveMainWindow(window);
+  }
+  const apCommandLineSettings settings = apCommandLine;
+  char program[] = "lvrender";
+  char exitSwitch[] = "-exit";
+  char* argv[] = {program, exitSwitch, nullptr};
+  nxtest::Capture([&] { apMain(2, argv); });
+  auto* window = dynamic_cast<apApplicationWindow*>(windows->GetBaseMainWindow());
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->GetCurrentLayout(), nullptr);
+  EXPECT_EQ(window->GetProjectViewCount(), 0);
+  EXPECT_EQ(window->GetRenderTimer(), nullptr);
+  EXPECT_EQ(window->OpenRenderView(), nullptr);
+  ASSERT_NE(window->GetLayout(0), nullptr);
+  windows->RemoveMainWindow(window);
+  for (Orvane::OVWindow* kept : saved) windows->AddMainWindow(kept);
+  apCommandLine = settings;
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> gGLCalls;
+
+// A node whose preview handler records the GL notices it hears.
+class GLNode : public nxBase {
+ public:
+  class Handler : public apPreviewHandler {
+   public:
+    explicit Handler(GLNode* owner) : owner_(owner) {}
+    bool IsPreviewEnabled() override { return true; }
+    nxBoundingBox BoundingBoxL() override { return nxBoundingBox(); }
+    nxVector HandlePositionL() override { return nxVector(); }
+    void MoveHandlePositionT(const nxVector&, nxBase*) override {}
+    int GetRotationAxes() override { return 0; }
+    void MoveHandleRotationT(const nxVector&, nxBase*) override {}
+    int GetScaleAxes() override { return 0; }
+    void InitGLRenderersForNewContext(const unsigned int& context) override {
+      gGLCalls.push_back("init " + std::string(owner_->Name().Str()) + " " +
+                         std::to_string(context));
+    }
+    void DisplayModeChanged(const unsigned int& context) override {
+      gGLCalls.push_back("mode " + std::string(owner_->Name().Str()) + " " +
+                         std::to_string(context));
+    }
+
+   private:
+    GLNode* owner_;
+  };
+  GLNode() : handler_(this) {}
+  nxPreviewHandler* PreviewHandler() override { return &handler_; }
+
+ private:
+  Handler handler_;
+};
+
+GLNode* AddGL(nxBase* parent, const char* name) {
+  auto* node = new GLNode();
+  node->SetName(name);
+  parent->AddChild(node);
+  return node;
+}
+
+TEST_F(ApWindowLayouts, GLWalksVisitChildrenFirstForNewContextsAndParentsFirstForModes) {
+  GLNode* a = AddGL(project, "a");
+  AddGL(a, "a1");
+  AddGL(a, "a2");
+  AddGL(project, "b");
+  gGLCalls.clear();
+  window->InitGLRenderersForNewContext(7, nullptr);
+  EXPECT_EQ(gGLCalls, (std::vector<std::string>{"init a1 7", "init a2 7", "init a 7", "init b 7"}));
+  gGLCalls.clear();
+  window->DisplayModeChanged(3, a);
+  EXPECT_EQ(gGLCalls, (std::vector<std::string>{"mode a 3", "mode a1 3", "mode a2 3"}));
+}
+
+TEST_F(ApWindowLayouts, NetworkViewGroupFollowsTheLayoutsNodeOrItsRoot) {
+  nxBase* group = Tagged(nullptr);
+  nxBase* inside = group->CreateChildLean(kTaggedClass);
+  ASSERT_EQ(inside->Parent(), group);
+  nxBase* outside = Tagged(nullptr);
+  struct Case {
+    int layout;
+    nxBase* shown;
+    nxBase* givenGroup;
+    bool centring;
+    nxBase* group;
+    nxBase* centre;
+  };
+  const Case cases[] = {
+      {9, inside, nullptr, true, group, inside},      // the node's parent, centred
+      {9, nullptr, nullptr, true, project, nullptr},  // nothing shown: the network root
+      {6, nullptr, nullptr, true, nullptr, nullptr},  // Terrain has no network root
+      {9, inside, group, true, group, inside},        // inside the given group: centred
+      {9, outside, group, true, group, nullptr},      // outside it: not centred
+      {9, inside, nullptr, false, project, nullptr},  // centring off: the root
+      {6, inside, nullptr, false, nullptr, nullptr},  // ... none in Terrain: keeps its network
+      {6, inside, group, false, group, nullptr},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(i);
+    window->SwitchToLayout(c.layout, false);
+    window->GetCurrentLayout()->SetShownNode(c.shown);
+    nxBase* decided = c.givenGroup;
+    nxBase* centre = nullptr;
+    window->DecideNetworkViewGroup(decided, centre, c.centring);
+    EXPECT_EQ(decided, c.group);
+    EXPECT_EQ(centre, c.centre);
+  }
+  window->SwitchToLayout(-1, false);
+  nxBase* none = nullptr;
+  nxBase* centre = nullptr;
+  window->DecideNetworkViewGroup(none, centre, true);  // no layout: nothing decided
+  EXPECT_EQ(none, nullptr);
+}
+
+}  // namespace
