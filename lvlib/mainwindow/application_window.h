@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "nxlib/foundation/string.h"
 #include "orvane/rect.h"
@@ -10,6 +12,9 @@
 
 class apProject;
 class nxBase;
+namespace Orvane {
+class OVMenu;
+}  // namespace Orvane
 
 class apApplicationWindow : public Orvane::OVWindow {
  public:
@@ -53,6 +58,18 @@ class apApplicationWindow : public Orvane::OVWindow {
   // Opens a project file into the project and records it as the most recent project; true
   // when it was read.
   bool OpenProjectFile(const nxString& path);
+  // Replaces the project with the start-up project of the preferences, untitled and unchanged;
+  // without a start-up project the open one stays, untitled and unchanged. Nothing while a
+  // render that must not be stopped is running.
+  void NewProject();
+
+  // Menus and run items that remote-control clients add to the menu bar; only menus made here
+  // take items. This window builds no menu bar, so no menu is made and no item or action added.
+  Orvane::OVMenu* CreateExternalMenu(const std::string& title);
+  void AppendExternalRunItem(Orvane::OVMenu* menu, const std::string& text,
+                             const std::function<void()>& action);
+  const std::vector<Orvane::OVMenu*>& ExternalMenus() const { return externalMenus_; }
+  const std::vector<std::function<void()>>& ExternalActions() const { return externalActions_; }
   // Rebuilds the project views (none while no layout is current).
   void UpdateProjectViews();
   // Unless updates are suspended, tells the previews to restart.
@@ -93,4 +110,6 @@ class apApplicationWindow : public Orvane::OVWindow {
   int nodePreviewHeight_ = 0;
   bool contentsModified_ = false;
   int32_t projectViewUpdatesSuspended_ = 0;
+  std::vector<Orvane::OVMenu*> externalMenus_;          // oldest first, never shrinks
+  std::vector<std::function<void()>> externalActions_;  // never shrinks
 };
