@@ -46,7 +46,8 @@ class apRpcMethodSet {
     nxBase* node = Node(handle);
     if (!node || !node->Parent()) return false;
     const unsigned char connect = 1;
-    return Project()->InsertClipFile(node->Parent(), nxString(path), connect, nullptr, node, -1) !=
+    // The clip reads from the node and takes over its consumers.
+    return Project()->InsertClipFile(node->Parent(), nxString(path), connect, node, nullptr, -1) !=
            0;
   }
   bool InsertClipFileBefore(const std::string& path, const std::string& handle,
@@ -54,11 +55,12 @@ class apRpcMethodSet {
     nxBase* node = Node(handle);
     int index = 0;
     if (!FindParam(node, input, index)) return false;
-    nxBase* after = node->LinkedNode(nxString(input));
+    nxBase* upstream = node->LinkedNode(nxString(input));
     if (!node->Parent()) return false;
     const unsigned char connect = 1;
-    return Project()->InsertClipFile(node->Parent(), nxString(path), connect, node, after, index) !=
-           0;
+    // The clip reads from what fed that input and feeds the input itself.
+    return Project()->InsertClipFile(node->Parent(), nxString(path), connect, upstream, node,
+                                     index) != 0;
   }
 
   std::string CreateChild(const std::string& parentHandle, const std::string& className) const {
