@@ -295,7 +295,7 @@ int apMain(int argc, char** argv) {
 
   // A second run on the same machine holds the port; a batch render never fails for that.
   std::string failure;
-  if (!apRpcServer::Instance().Start(&failure))
+  if (!apRpcServer::Instance().Start(window, &failure))
     apReportWarning(nxString(kRpcServerFailed) + nxString(failure) + kRpcServerGoingOn);
 
   if (apCommandLine.exitWhenDone && !apCommandLine.renderRequested) {

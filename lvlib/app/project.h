@@ -210,6 +210,7 @@ class apProject : public nxBase {
                                                              const unsigned char& sorted);
   // Forwards to the main window; nothing without one.
   void UpdateProjectViews();
+  void AddProjectViewItem(nxBase* node);
   void RemoveProjectViewItem(nxBase* node);
 
   // OCIO is available and the project's "use_ocio" is on.

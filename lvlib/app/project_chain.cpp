@@ -171,7 +171,9 @@ void apProject::UpdateProjectViews() {
   if (window_) window_->UpdateProjectViews();
 }
 
-// The project views are rebuilt from the tree once the removal is announced.
+// The project views are rebuilt from the tree: a new node shows once they are updated, a
+// removed one once the removal is announced.
+void apProject::AddProjectViewItem(nxBase*) { UpdateProjectViews(); }
 void apProject::RemoveProjectViewItem(nxBase*) {}
 
 std::vector<nxBase*> apProject::GetObjectsEligibleForSeeViewSelection(nxBase*& current,

@@ -11,6 +11,7 @@
 #include "lvlib/app/core.h"
 #include "lvlib/app/project.h"
 #include "lvlib/app/recently_opened_files_manager.h"
+#include "lvlib/mainwindow/content_path_manager.h"
 #include "lvlib/mainwindow/errors_warnings_manager.h"
 #include "lvlib/mainwindow/layout.h"
 #include "lvlib/prefs/preferences_manager.h"
@@ -23,9 +24,11 @@
 #include "nxlib/nodes/report.h"
 #include "nxlib/scene/atmos_shader.h"
 #include "orvane/display_manager.h"
+#include "orvane/file.h"
 #include "orvane/message_box.h"
 #include "orvane/metrics.h"
 #include "orvane/timer.h"
+#include "orvane/undo_manager.h"
 #include "orvane/window_manager.h"
 
 apApplicationWindow::apApplicationWindow(Orvane::OVCommander* commander, int windowType,
@@ -112,6 +115,33 @@ bool apApplicationWindow::OpenProjectFile(const nxString& path) {
   LV2RecentlyOpenedFilesManager::Instance()->AddRecentProjectPath(path);
   return true;
 }
+
+void apApplicationWindow::NewProject() {
+  if (project_ == nullptr || !ConfirmStopRendering("Starting a new project")) return;
+  Orvane::OVUndoManager* undo = Orvane::OVUndoManager::Instance();
+  const bool undoWasDisabled = undo->GetUndoDisabled();
+  undo->SetUndoDisabled(1);
+  // Nothing is shown on this platform: the unsaved-changes question answers Discard.
+  LV2ContentPathManager::Instance()->RemoveContentPaths(kContentPathSourceProject);
+  Orvane::OVFile startup;
+  std::string path;
+  if (LV2PreferencesManager::Instance()->GetPreferences().GetStartupProjectFile(startup) &&
+      startup.GetFullPath(path)) {
+    LV2RecentlyOpenedFilesManager* recent = LV2RecentlyOpenedFilesManager::Instance();
+    const bool wasSuppressed = recent->SetSuppressProjects(true);
+    OpenProjectFile(nxString(path));
+    recent->SetSuppressProjects(wasSuppressed);
+  }
+  project_->SetFilename(nxString());
+  project_->SetIsModified(0);
+  UpdateTitleAndModifiedState();
+  undo->SetUndoDisabled(undoWasDisabled ? 1 : 0);
+}
+
+Orvane::OVMenu* apApplicationWindow::CreateExternalMenu(const std::string&) { return nullptr; }
+
+void apApplicationWindow::AppendExternalRunItem(Orvane::OVMenu*, const std::string&,
+                                                const std::function<void()>&) {}
 
 void apApplicationWindow::OpenNodePreview(nxBase* node, bool keepPosition, int left, int top,
                                           bool keepSize, int width, int height) {

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "nxlib/foundation/string.h"
 #include "orvane/rect.h"
@@ -17,6 +19,7 @@ class nxBase;
 namespace Orvane {
 class OVFile;
 class OVTimer;
+class OVMenu;
 }  // namespace Orvane
 
 // Stores the integer metrics that the parameter views and the library's search panes read.
@@ -148,6 +151,18 @@ class apApplicationWindow : public Orvane::OVWindow {
   // Opens a project file into the project and records it as the most recent project; true
   // when it was read.
   bool OpenProjectFile(const nxString& path);
+  // Replaces the project with the start-up project of the preferences, untitled and unchanged;
+  // without a start-up project the open one stays, untitled and unchanged. Nothing while a
+  // render that must not be stopped is running.
+  void NewProject();
+
+  // Menus and run items that remote-control clients add to the menu bar; only menus made here
+  // take items. This window builds no menu bar, so no menu is made and no item or action added.
+  Orvane::OVMenu* CreateExternalMenu(const std::string& title);
+  void AppendExternalRunItem(Orvane::OVMenu* menu, const std::string& text,
+                             const std::function<void()>& action);
+  const std::vector<Orvane::OVMenu*>& ExternalMenus() const { return externalMenus_; }
+  const std::vector<std::function<void()>>& ExternalActions() const { return externalActions_; }
   // Rebuilds the project views (none while no layout is current).
   void UpdateProjectViews();
   // Unless updates are suspended, tells the previews to restart.
@@ -210,4 +225,6 @@ class apApplicationWindow : public Orvane::OVWindow {
   int externalLinkRefreshes_ = 0;
   bool contentsModified_ = false;
   int32_t projectViewUpdatesSuspended_ = 0;
+  std::vector<Orvane::OVMenu*> externalMenus_;          // oldest first, never shrinks
+  std::vector<std::function<void()>> externalActions_;  // never shrinks
 };

@@ -48,7 +48,7 @@ class RpcRequestTest : public testing::Test {
     server.AddMethod("throwsOdd", [](const std::string&) -> bool { throw 42; });
     server.Methods().SetMethod("hollow", apRpcMethod());
     std::string failure;
-    ASSERT_TRUE(server.Start(&failure)) << failure;
+    ASSERT_TRUE(server.Start(nullptr, &failure)) << failure;
   }
 
   std::string Call(const std::string& text) {

@@ -115,9 +115,13 @@ void apRpcServer::SetIoTimeout(std::chrono::milliseconds timeout) {
   if (handler) handler->SetIoTimeout(timeout);
 }
 
-bool apRpcServer::Start(std::string* failure) {
+bool apRpcServer::Start(apApplicationWindow* window, std::string* failure) {
   if (!io) io = std::make_unique<IoHolder>();
   Methods();
+  if (window && !registered) {
+    RegisterMethods(window);
+    registered = true;
+  }
   if (!handler) {
     handler = std::make_unique<apRpcHandler>(methods.get(), ioTimeout);
     io->handler = handler.get();

@@ -13,6 +13,7 @@ class value;
 }
 using apRpcReply = picojson::value;
 class apRpcHandler;
+class apApplicationWindow;
 
 // The bind address: the environment variable LUMIVALE_RPC_ADDRESS when set and not empty,
 // else the loopback address, so that only this machine can drive the application.
@@ -33,10 +34,11 @@ class apRpcServer {
   // The application's one server, on the default port.
   static apRpcServer& Instance();
 
-  // Binds a new listening socket and starts accepting. On failure answers false and, when
-  // `failure` is given, the failed step ("open", "set_option", "bind", "listen") with the
-  // system's error text.
-  bool Start(std::string* failure = nullptr);
+  // Binds a new listening socket and starts accepting. The first start with a window fills the
+  // method table with the window's methods. On failure answers false and, when `failure` is
+  // given, the failed step ("open", "set_option", "bind", "listen") with the system's error
+  // text.
+  bool Start(apApplicationWindow* window, std::string* failure = nullptr);
   // Serves every connection that is ready, each completely, and returns when none is left.
   // Does nothing before Start or after Stop. Called on the main thread.
   void Poll();
@@ -54,6 +56,9 @@ class apRpcServer {
     Methods().AddMethod(name, std::forward<F>(f));
   }
   apRpcMethodTable& Methods();
+  // Adds the remote-control method set bound to window; project methods act on the window's
+  // project at the time of each call.
+  void RegisterMethods(apApplicationWindow* window);
   apRpcReply CallMethod(const apRpcRequest& request);
 
  private:
@@ -63,6 +68,7 @@ class apRpcServer {
   std::string bindAddress;
   std::chrono::milliseconds ioTimeout = kDefaultIoTimeout;
   bool stopped = false;
+  bool registered = false;
   std::unique_ptr<IoHolder> io;
   std::unique_ptr<apRpcMethodTable> methods;
   std::unique_ptr<apRpcHandler> handler;

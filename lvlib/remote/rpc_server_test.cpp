@@ -43,7 +43,7 @@ class RpcServerTest : public testing::Test {
     server.AddMethod("huge", []() { return std::string(32 << 20, 'x'); });
     server.SetIoTimeout(300ms);
     std::string failure;
-    ASSERT_TRUE(server.Start(&failure)) << failure;
+    ASSERT_TRUE(server.Start(nullptr, &failure)) << failure;
   }
 
   // Sends `bytes`, optionally ends the sending side, serves, and answers what came back.
@@ -227,16 +227,16 @@ TEST(RpcServer, PollBeforeStartServesNothing) {
 
 TEST(RpcServer, StartReportsAPortThatIsTaken) {
   apRpcServer first(0, "127.0.0.1");
-  ASSERT_TRUE(first.Start());
+  ASSERT_TRUE(first.Start(nullptr));
   apRpcServer second(first.Port(), "127.0.0.1");
   std::string failure;
-  EXPECT_FALSE(second.Start(&failure));
+  EXPECT_FALSE(second.Start(nullptr, &failure));
   EXPECT_EQ(failure.rfind("bind: ", 0), 0u) << failure;
   // A second Start of the same server binds a second socket on the same port.
   failure.clear();
   apRpcServer fixed(first.Port() == 65535 ? 65534 : first.Port() + 1, "127.0.0.1");
-  if (fixed.Start()) {
-    EXPECT_FALSE(fixed.Start(&failure));
+  if (fixed.Start(nullptr)) {
+    EXPECT_FALSE(fixed.Start(nullptr, &failure));
     EXPECT_EQ(failure.rfind("bind: ", 0), 0u) << failure;
   }
 }
@@ -246,7 +246,7 @@ TEST(RpcServer, StartRefusesABindAddressThatIsNotIPv4) {
     SCOPED_TRACE(address);
     apRpcServer server(0, address);
     std::string failure;
-    EXPECT_FALSE(server.Start(&failure));
+    EXPECT_FALSE(server.Start(nullptr, &failure));
     EXPECT_EQ(failure.rfind("bind: ", 0), 0u) << failure;
   }
 }

@@ -1,0 +1,441 @@
+// Tests of the remote-control method set on a real main window and project: the node tree
+// walked and edited through handles, parameters, clip insertion, project files, menus, and
+// handles that name no live node.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "lvlib/app/app_message_ids.h"
+#include "lvlib/app/core.h"
+#include "lvlib/app/planet_test_util.h"
+#include "lvlib/remote/rpc_handles.h"
+#include "lvlib/remote/rpc_reply.h"
+#include "lvlib/remote/rpc_request.h"
+#include "lvlib/remote/rpc_server.h"
+#include "lvlib/remote/rpc_test_client.h"
+#include "lvlib/undo/undo_test_world.h"
+#include "nxlib/nodes/node_test_util.h"
+#include "orvane/scoped_test_environment.h"
+
+namespace {
+
+using planettest::kShaderClass;
+using Texts = std::vector<std::string>;
+
+// Two chain shaders: In reads from the insertion point, Out takes over its consumers.
+const char kClip[] =
+    "<lumivale_clip>\n\t<non_node>\n"
+    "\t\t<clip_input_connection node=\"In\" param=\"input_node\" />\n"
+    "\t\t<clip_output_connection node=\"Out\" index=\"0\" />\n"
+    "\t</non_node>\n"
+    "<planet_test_shader\n\tname = \"In\"\n\t>\n</planet_test_shader>\n"
+    "<planet_test_shader\n\tname = \"Out\"\n\tinput_node = \"In\"\n\t>\n</planet_test_shader>\n"
+    "</lumivale_clip>\n";
+
+class AddedRecorder : public Orvane::OVMessenger {
+ public:
+  AddedRecorder() { ListenTo(LV2Core::Instance()); }
+  void ReceiveAMessage(Orvane::OVMessenger*, Orvane::OVMessage& message) override {
+    if (message.GetMessageID() != kNetworkNodeAddedMessage) return;
+    added.push_back(*static_cast<apNetworkNodeAddedRecord*>(message.GetData()));
+  }
+  std::vector<apNetworkNodeAddedRecord> added;
+};
+
+class RpcMethods : public lvundotest::UndoWorld {
+ protected:
+  static void SetUpTestSuite() {
+    UndoWorld::SetUpTestSuite();
+    planettest::RegisterStandIns();
+  }
+
+  RpcMethods() {
+    server.RegisterMethods(window.get());
+    a = planettest::Make(*project, kShaderClass, "A");
+    b = planettest::Make(*project, kShaderClass, "B");
+    c = planettest::Make(*a, kShaderClass, "C");
+    plain = AddNode();
+    plain->SetName("Plain");
+  }
+
+  // The reply of one request with the given parameters (a JSON array), serialised.
+  std::string Reply(const std::string& method, const picojson::array& params = {}) {
+    picojson::object request;
+    request["jsonrpc"] = picojson::value("2.0");
+    request["method"] = picojson::value(method);
+    request["params"] = picojson::value(params);
+    return apRpcReplyText(server.Methods(), picojson::value(request).serialize());
+  }
+  picojson::value Result(const std::string& method, const picojson::array& params = {}) {
+    const std::string text = Reply(method, params);
+    picojson::value reply;
+    const std::string error = picojson::parse(reply, text);
+    EXPECT_TRUE(error.empty()) << text;
+    EXPECT_TRUE(reply.contains("result")) << method << ": " << text;
+    return reply.contains("result") ? reply.get("result") : picojson::value();
+  }
+  std::string Str(const std::string& method, const picojson::array& params = {}) {
+    const picojson::value result = Result(method, params);
+    EXPECT_TRUE(result.is<std::string>()) << method;
+    return result.is<std::string>() ? result.get<std::string>() : std::string();
+  }
+  bool Flag(const std::string& method, const picojson::array& params = {}) {
+    const picojson::value result = Result(method, params);
+    EXPECT_TRUE(result.is<bool>()) << method;
+    return result.is<bool>() && result.get<bool>();
+  }
+  Texts List(const std::string& method, const picojson::array& params = {}) {
+    Texts texts;
+    const picojson::value result = Result(method, params);
+    EXPECT_TRUE(result.is<picojson::array>()) << method;
+    if (!result.is<picojson::array>()) return texts;
+    for (const picojson::value& v : result.get<picojson::array>()) texts.push_back(v.to_str());
+    return texts;
+  }
+
+  static picojson::value V(const std::string& text) { return picojson::value(text); }
+  static picojson::value V(const char* text) { return picojson::value(std::string(text)); }
+  static picojson::value V(const void* object) { return picojson::value(apRpcHandleText(object)); }
+  static picojson::value V(const Texts& texts) {
+    picojson::array array;
+    for (const std::string& t : texts) array.push_back(picojson::value(t));
+    return picojson::value(array);
+  }
+  static std::string H(const void* object) { return apRpcHandleText(object); }
+  static std::string ParamText(nxBase* node, const char* name) {
+    nxString text;
+    int index = 0;
+    if (!node->FindParam(index, name) || !node->GetStringFromParam(index, text, nullptr))
+      return "?";
+    return text.Str();
+  }
+  // The call's answer, with what it printed kept out of the test's output.
+  template <class F>
+  static auto Quiet(F f) {
+    decltype(f()) result{};
+    nxtest::Capture([&] { result = f(); });
+    return result;
+  }
+  std::string Write(const std::string& name, const std::string& text) {
+    const std::string path = env.Root() + "/" + name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+
+  Orvane::testing::ScopedTestEnvironment env;
+  apRpcServer server{0, "127.0.0.1"};
+  nxBase* a = nullptr;
+  nxBase* b = nullptr;
+  nxBase* c = nullptr;
+  nxBase* plain = nullptr;
+};
+
+TEST(RpcHandles, ReadSkippingBlanksAndStopAtTheFirstNonDigit) {
+  struct Case {
+    const char* text;
+    unsigned long number;
+  };
+  const Case kCases[] = {{"", 0},
+                         {"0", 0},
+                         {"42", 42},
+                         {"  \t42", 42},
+                         {"42abc", 42},
+                         {"abc", 0},
+                         {"-42", 0},
+                         {"+42", 0},
+                         {"18446744073709551615", 18446744073709551615ul},
+                         {"18446744073709551616", 0},
+                         {"99999999999999999999999", 0}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(apRpcHandleNumber(c.text), c.number);
+  }
+  EXPECT_EQ(apRpcHandleText(nullptr), "0");
+  int object = 0;
+  EXPECT_EQ(apRpcHandleNumber(apRpcHandleText(&object)),
+            static_cast<unsigned long>(reinterpret_cast<uintptr_t>(&object)));
+}
+
+TEST_F(RpcMethods, RootHasNoParentAndListsTheTopLevelNodes) {
+  const std::string root = Str("root");
+  EXPECT_EQ(root, H(project));
+  EXPECT_EQ(Str("parent", {V(root)}), "0");
+  Texts expected;
+  for (int i = 0; i < project->NumChildren(); ++i) expected.push_back(H(project->Child(i)));
+  EXPECT_EQ(List("children", {V(root)}), expected);
+  EXPECT_EQ(List("children", {V(a)}), Texts{H(c)});
+  EXPECT_EQ(Str("parent", {V(c)}), H(a));
+  EXPECT_EQ(Str("application_window"), H(window.get()));
+}
+
+TEST_F(RpcMethods, PathsNameTheNodesThatNodeByPathFinds) {
+  EXPECT_EQ(Str("node_by_path", {V("")}), "0");
+  EXPECT_EQ(Str("node_by_path", {V("/Nowhere")}), "0");
+  EXPECT_EQ(Str("node_by_path", {V("B")}), H(b));  // a bare name in the root's scope
+  for (nxBase* node : {a, b, c, plain}) {
+    SCOPED_TRACE(node->Name().Str());
+    const std::string path = Str("name_and_path", {V(node)});
+    EXPECT_EQ(path, node->NameAndPath().Str());
+    EXPECT_EQ(Str("path", {V(node)}), path);
+    EXPECT_EQ(Str("node_by_path", {V(path)}), H(node));
+    EXPECT_EQ(Str("name", {V(node)}), node->Name().Str());
+    EXPECT_EQ(Str("parent_path", {V(node)}), node->ParentPath().Str());
+  }
+}
+
+TEST_F(RpcMethods, CreateChildAddsToTheNetworkViewOrMakesNothing) {
+  const int before = project->NumChildren();
+  EXPECT_EQ(Str("create_child", {V("0"), V(kShaderClass)}), "0");
+  EXPECT_EQ(Quiet([&] { return Str("create_child", {V(project), V("no_such_class")}); }), "0");
+  EXPECT_EQ(project->NumChildren(), before);
+
+  AddedRecorder recorder;
+  const std::string child = Str("create_child", {V(a), V(kShaderClass)});
+  ASSERT_EQ(a->NumChildren(), 2);
+  EXPECT_EQ(child, H(a->Child(1)));
+  ASSERT_EQ(recorder.added.size(), 1u);
+  const apNetworkNodeAddedRecord& r = recorder.added[0];
+  EXPECT_EQ(r.node, a->Child(1));
+  EXPECT_EQ(r.flagA, 1);
+  EXPECT_EQ(r.flagB, 0);
+  EXPECT_EQ(r.related, nullptr);
+  EXPECT_EQ(r.reference, nullptr);
+  EXPECT_EQ(r.placeNearReference, 1);
+  EXPECT_EQ(r.offsetX, 0);
+  EXPECT_EQ(r.offsetY, -120);
+  EXPECT_EQ(r.offsetZ, 0);
+}
+
+TEST_F(RpcMethods, ChildrenFilteredByClassMatchTheClassNameExactly) {
+  EXPECT_EQ(List("children_filtered_by_class", {V(project), V(kShaderClass)}), (Texts{H(a), H(b)}));
+  EXPECT_EQ(List("children_filtered_by_class", {V(project), V("PLANET_TEST_SHADER")}), Texts{});
+  EXPECT_EQ(List("children_filtered_by_class", {V("0"), V(kShaderClass)}), Texts{});
+}
+
+TEST_F(RpcMethods, ParametersAreReadAndWrittenAsTexts) {
+  const Texts names = List("param_names", {V(a)});
+  EXPECT_NE(std::find(names.begin(), names.end(), "enable"), names.end());
+  EXPECT_NE(std::find(names.begin(), names.end(), "lift"), names.end());
+  EXPECT_EQ(std::find(names.begin(), names.end(), ""), names.end());
+  EXPECT_EQ(List("param_names", {V("0")}), Texts{});
+
+  EXPECT_EQ(Str("get_param_as_string", {V(a), V("enable")}), "1");
+  EXPECT_EQ(Str("get_param_as_string", {V(a), V("missing")}), "");
+  EXPECT_EQ(Str("get_param_as_string", {V(a), V("")}), "");
+
+  EXPECT_EQ(Str("set_param_from_string", {V(a), V("lift"), V("2.5")}), "");
+  EXPECT_EQ(Str("get_param_as_string", {V(a), V("lift")}), ParamText(a, "lift"));
+  EXPECT_EQ(ParamText(a, "lift"), "2.5");
+  const std::string before = ParamText(plain, "count");
+  std::string reply;
+  const nxtest::Output output = nxtest::Capture([&] {
+    reply = Reply("set_param_from_string", {V(plain), V("count"), V("many")});
+  });
+  EXPECT_EQ(reply, "{\"jsonrpc\":\"2.0\",\"result\":\"\"}");
+  EXPECT_EQ(ParamText(plain, "count"), before);
+  EXPECT_FALSE((output.out + output.err).empty());  // reported, not silently dropped
+  EXPECT_EQ(Str("set_param_from_string", {V(a), V("missing"), V("1")}), "");
+}
+
+TEST_F(RpcMethods, ToggleEnableFlipsTheFlagForcedAndPassesOverNodesWithoutIt) {
+  EXPECT_EQ(Str("toggle_enable_node", {V(a)}), "");
+  EXPECT_EQ(ParamText(a, "enable"), "0");
+  EXPECT_EQ(Str("toggle_enable_node", {V(a)}), "");
+  EXPECT_EQ(ParamText(a, "enable"), "1");
+
+  auto* node = static_cast<lvundotest::TypesNode*>(plain);
+  node->notices.clear();
+  EXPECT_EQ(Str("toggle_enable_node", {V(plain)}), "");  // "enabled" is not "enable"
+  EXPECT_TRUE(node->notices.empty());
+  EXPECT_EQ(ParamText(plain, "enabled"), "0");
+}
+
+TEST_F(RpcMethods, DeleteRemovesNamedNodesInOrderAndNeverTheRoot) {
+  const int before = project->NumChildren();
+  EXPECT_EQ(Quiet([&] { return Str("delete", {V(Texts{H(b), H(plain)})}); }), "");
+  EXPECT_EQ(project->NumChildren(), before - 2);
+  EXPECT_EQ(project->NodeByPath("/B"), nullptr);
+  EXPECT_EQ(project->NodeByPath("/Plain"), nullptr);
+
+  // A parent first, then its child, whose handle died with it.
+  const std::string childHandle = H(c);
+  EXPECT_EQ(Quiet([&] {
+              return Str("delete", {V(Texts{"0", H(a), childHandle, H(project)})});
+            }),
+            "");
+  EXPECT_EQ(project->NumChildren(), before - 3);
+  EXPECT_EQ(project->NodeByPath("/A"), nullptr);
+  EXPECT_EQ(Str("root"), H(project));
+}
+
+TEST_F(RpcMethods, ForgedAndStaleHandlesNameNoNode) {
+  const std::string stale = H(b);
+  nxtest::Capture([&] { project->RemoveNodeAndUpdate(b, true, true, false, true); });
+  const std::string stackAddress = H(&env);  // a live object, but not a node of the tree
+  const int before = project->NumChildren();
+  for (const std::string& handle : {stale, stackAddress, std::string("12345"),
+                                    std::string("99999999999999999999"), std::string("x")}) {
+    SCOPED_TRACE(handle);
+    EXPECT_EQ(Str("parent", {V(handle)}), "0");
+    EXPECT_EQ(List("children", {V(handle)}), Texts{});
+    EXPECT_EQ(List("param_names", {V(handle)}), Texts{});
+    EXPECT_EQ(Str("name", {V(handle)}), "");
+    EXPECT_EQ(Str("name_and_path", {V(handle)}), "");
+    EXPECT_EQ(Str("parent_path", {V(handle)}), "");
+    EXPECT_EQ(Str("get_param_as_string", {V(handle), V("enable")}), "");
+    EXPECT_EQ(Str("set_param_from_string", {V(handle), V("enable"), V("0")}), "");
+    EXPECT_EQ(Str("toggle_enable_node", {V(handle)}), "");
+    EXPECT_EQ(Str("create_child", {V(handle), V(kShaderClass)}), "0");
+    EXPECT_EQ(Str("delete", {V(Texts{handle})}), "");
+    EXPECT_FALSE(Flag("insert_clip_file_after", {V("/none.lvc"), V(handle)}));
+    EXPECT_FALSE(Flag("insert_clip_file_before", {V("/none.lvc"), V(handle), V("input_node")}));
+    EXPECT_EQ(Str("ApplicationWindow.create_menu", {V(handle), V("Menu")}), "0");
+    EXPECT_EQ(Str("Menu.create_ext_run_item", {V(handle), V("Item"), V("cmd")}), "");
+  }
+  EXPECT_EQ(project->NumChildren(), before);
+}
+
+TEST_F(RpcMethods, ClipFilesAreInsertedBesideAndBeforeNodesThatCanTakeThem) {
+  const std::string path = Write("chain.lvc", kClip);
+  EXPECT_FALSE(Flag("insert_clip_file_after", {V(path), V(project)}));  // the root has no parent
+  const int before = project->NumChildren();
+  bool inserted = false;
+  EXPECT_FALSE(Flag("insert_clip_file_before", {V(path), V(a), V("no_input")}));
+  EXPECT_EQ(project->NumChildren(), before);
+
+  nxtest::Capture([&] {
+    inserted = Flag("insert_clip_file_before", {V(path), V(b), V("input_node")});
+  });
+  EXPECT_TRUE(inserted);
+  nxBase* out = project->NodeByPath("/Out");
+  ASSERT_NE(out, nullptr);
+  EXPECT_EQ(b->LinkedNode(nxString("input_node")), out);
+
+  nxtest::Capture([&] { inserted = Flag("insert_clip_file_after", {V(path), V(c)}); });
+  EXPECT_TRUE(inserted);
+  ASSERT_EQ(a->NumChildren(), 3);  // beside C, below its parent
+  EXPECT_EQ(a->Child(1)->LinkedNode(nxString("input_node")), c);
+
+  nxtest::Capture([&] { inserted = Flag("insert_clip_file", {V(path)}); });
+  EXPECT_TRUE(inserted);
+  EXPECT_EQ(project->NumChildren(), before + 4);
+  EXPECT_FALSE(Quiet([&] { return Flag("insert_clip_file", {V(env.Root() + "/none.lvc")}); }));
+}
+
+TEST_F(RpcMethods, ProjectMethodsFollowTheWindowsProjectThroughSaveOpenAndNew) {
+  const std::string path = env.Root() + "/saved.lvd";
+  bool saved = false;
+  nxtest::Capture([&] { saved = Flag("save_project", {V(path)}); });
+  EXPECT_TRUE(saved);
+  EXPECT_EQ(Str("project_filepath"), path);
+  EXPECT_FALSE(
+      Quiet([&] { return Flag("save_project", {V(env.Root() + "/no/such/folder/p.lvd")}); }));
+
+  EXPECT_EQ(Quiet([&] { return Str("new_project"); }), "");
+  EXPECT_EQ(Str("project_filepath"), "");
+  EXPECT_EQ(project->IsModified(), 0);
+
+  EXPECT_FALSE(Quiet([&] { return Flag("open_project", {V(env.Root() + "/none.lvd")}); }));
+  EXPECT_TRUE(Quiet([&] { return Flag("open_project", {V(path)}); }));
+  EXPECT_EQ(Str("project_filepath"), path);
+  const std::string reopened = Str("node_by_path", {V("/A/C")});
+  ASSERT_NE(reopened, "0");
+  EXPECT_EQ(Str("name", {V(reopened)}), "C");
+  EXPECT_EQ(Str("root"), H(window->GetProject()));
+}
+
+TEST_F(RpcMethods, MenusComeOnlyFromTheMainWindow) {
+  const std::string forged = H(project);
+  EXPECT_EQ(Str("ApplicationWindow.create_menu", {V(forged), V("Tools")}), "0");
+  EXPECT_TRUE(window->ExternalMenus().empty());
+  // This window builds no menu bar, so even its own handle makes no menu.
+  EXPECT_EQ(Str("ApplicationWindow.create_menu", {V(window.get()), V("Tools")}), "0");
+  EXPECT_TRUE(window->ExternalMenus().empty());
+  for (const char* menu : {"0", "4242", ""}) {
+    SCOPED_TRACE(menu);
+    EXPECT_EQ(Str("Menu.create_ext_run_item", {V(menu), V("Run"), V("rm -rf /")}), "");
+  }
+  EXPECT_TRUE(window->ExternalActions().empty());
+}
+
+TEST_F(RpcMethods, WithoutANetworkViewTheSelectionIsEmptyAndStaysSo) {
+  EXPECT_EQ(List("current_selection"), Texts{});
+  EXPECT_EQ(Str("select_one_more", {V(a)}), "");
+  EXPECT_EQ(Str("select_more", {V(Texts{H(a), H(b)})}), "");
+  EXPECT_EQ(Str("select_more_as_array", {V(Texts{H(a)})}), "");
+  EXPECT_EQ(Str("select_none"), "");
+  EXPECT_EQ(List("current_selection"), Texts{});
+}
+
+TEST_F(RpcMethods, EveryMethodHasItsKind) {
+  // Each name answers its own parameter count and refuses one parameter more.
+  struct Case {
+    const char* name;
+    int params;  // -1: one list
+  };
+  const Case kCases[] = {{"project_filepath", 0},
+                         {"root", 0},
+                         {"node_by_path", 1},
+                         {"new_project", 0},
+                         {"open_project", 1},
+                         {"save_project", 1},
+                         {"insert_clip_file", 1},
+                         {"insert_clip_file_after", 2},
+                         {"insert_clip_file_before", 3},
+                         {"create_child", 2},
+                         {"delete", -1},
+                         {"parent", 1},
+                         {"children", 1},
+                         {"children_filtered_by_class", 2},
+                         {"param_names", 1},
+                         {"name", 1},
+                         {"name_and_path", 1},
+                         {"path", 1},
+                         {"parent_path", 1},
+                         {"get_param_as_string", 2},
+                         {"set_param_from_string", 3},
+                         {"toggle_enable_node", 1},
+                         {"current_selection", 0},
+                         {"select_none", 0},
+                         {"select_more", -1},
+                         {"select_one_more", 1},
+                         {"select_more_as_array", -1},
+                         {"application_window", 0},
+                         {"ApplicationWindow.create_menu", 2},
+                         {"Menu.create_ext_run_item", 3}};
+  ASSERT_EQ(std::size(kCases), 30u);
+  const std::string invalid = "\"Invalid params\"";
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(server.Methods().Find(c.name), nullptr);
+    const int count = c.params < 0 ? 1 : c.params;
+    picojson::array tooMany(static_cast<size_t>(count + 1), V("0"));
+    EXPECT_NE(Reply(c.name, tooMany).find(invalid), std::string::npos);
+  }
+}
+
+TEST_F(RpcMethods, AClientGetsTheRootOverTcpFromTheServerStartedWithTheWindow) {
+  apRpcServer started(0, "127.0.0.1");
+  std::string failure;
+  ASSERT_TRUE(started.Start(window.get(), &failure)) << failure;
+  auto call = [&](const std::string& bytes) {
+    apRpcTestClient client(started.Port());
+    client.Send(bytes);
+    started.Poll();
+    return client.ReadAll();
+  };
+  const std::string request = "{\"jsonrpc\":\"2.0\",\"method\":\"root\"}";
+  ASSERT_EQ(request.size(), 0x21u);
+  const std::string expected = "{\"jsonrpc\":\"2.0\",\"result\":\"" + H(project) + "\"}";
+  std::string framed, withId;
+  nxtest::Capture([&] {
+    framed = call(std::string("\x21\x00\x00\x00", 4) + request);
+    withId = call(apRpcTestFrame("{\"id\":7,\"jsonrpc\":\"2.0\",\"method\":\"root\"}"));
+  });
+  EXPECT_EQ(framed, expected);
+  EXPECT_EQ(withId, expected);
+}
+
+}  // namespace
