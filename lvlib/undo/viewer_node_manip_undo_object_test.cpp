@@ -13,6 +13,7 @@
 #include "lvlib/undo/undo_test_world.h"
 #include "lvlib/view3d/see_view.h"
 #include "lvlib/view3d/see_view_gl_widget.h"
+#include "lvlib/view3d/view_object.h"
 
 namespace {
 
@@ -195,6 +196,30 @@ TEST_F(ViewUndoTest, UndoingACopyToTheRenderCameraLooksThroughTheCameraAgain) {
   EXPECT_EQ(Position(renderCamera), start);
 }
 
+TEST_F(ViewUndoTest, ASpotlightsViewIsRestoredAndOnlyChoiceNineLooksThroughAgain) {
+  testing::internal::CaptureStdout();
+  nxBase* spotlight = project->CreateChild("spotlight");
+  testing::internal::GetCapturedStdout();
+  ASSERT_NE(spotlight, nullptr);
+  const nxVector start = Position(spotlight);
+  // Choice 10 cannot be selected by number: the canvas stays where it is.
+  canvas.LookThroughViewObject(spotlight);
+  auto undo = Record(kCameraUndoPosition, spotlight, canvas.GetCameraChoice());
+  spotlight->SetParam("position", nxVector(9, 9, 9), nxWhoSystem, true);
+  canvas.SetCameraChoice(2);
+  undo->Perform();
+  EXPECT_EQ(canvas.GetCameraChoice(), 2u);
+  EXPECT_EQ(Position(spotlight), start);
+  // Recorded as choice 9, a viewed node that is not a "camera" is looked through as a view.
+  auto nine = Record(kCameraUndoPosition, spotlight, 9);
+  nine->SetNode(spotlight);
+  spotlight->SetParam("position", nxVector(9, 9, 9), nxWhoSystem, true);
+  nine->Perform();
+  EXPECT_EQ(canvas.GetCameraChoice(), 10u);
+  EXPECT_EQ(canvas.GetLookedThroughNode(), spotlight);
+  EXPECT_EQ(Position(spotlight), start);
+}
+
 TEST_F(ViewUndoTest, AClosedCanvasLeavesTheChoiceAndStillRestoresTheView) {
   nxBase* camera = AddCamera("Cam");
   const nxVector start = Position(camera);
@@ -231,6 +256,27 @@ TEST_F(ViewUndoTest, AGoneTargetMakesPerformDoNothing) {
   EXPECT_EQ(plain->GetSnapshot(), nullptr);
   plain->Perform();
   EXPECT_EQ(canvas.GetCameraChoice(), 4u);
+}
+
+TEST_F(ViewUndoTest, CopyingAViewTakesTheExposureOnlyWhenAsked) {
+  nxBase* source = AddCamera("Source");
+  nxBase* target = AddCamera("Target");
+  source->SetParam("light_exposure", 3.0, nxWhoSystem, true);
+  source->SetParam("position", nxVector(4, 5, 6), nxWhoSystem, true);
+  source->SetParam("ortho_width", 12.0, nxWhoSystem, true);
+  apViewObject snapshot(*dynamic_cast<apViewObject*>(source));
+  auto* view = dynamic_cast<apViewObject*>(target);
+  EXPECT_TRUE(view->CopyViewObject(&snapshot, false));
+  double width = 0;
+  target->GetParam("ortho_width", width, nullptr);
+  EXPECT_EQ(Position(target), nxVector(4, 5, 6));
+  EXPECT_DOUBLE_EQ(width, 12.0);
+  EXPECT_DOUBLE_EQ(Exposure(target), 1.0);
+  EXPECT_TRUE(view->CopyViewObject(&snapshot, true));
+  EXPECT_DOUBLE_EQ(Exposure(target), 3.0);
+  // A snapshot belongs to no node, and nothing is copied from nowhere.
+  EXPECT_FALSE(snapshot.CopyViewObject(view, true));
+  EXPECT_FALSE(view->CopyViewObject(nullptr, true));
 }
 
 TEST_F(ViewUndoTest, SizesFollowThePaths) {
