@@ -70,6 +70,22 @@ TEST_F(UndoWindowTest, TheDefaultLayoutOfA240By300Window) {
   EXPECT_EQ(Imp(window->GetMemoryText())->alignment, 2u);
 }
 
+TEST_F(UndoWindowTest, AResizeGrowsTheListAndMovesTheLowerControls) {
+  LV2UndoWindow* window = Open();
+  window->Resizing(0, 0, 40, 20);
+  const Orvane::OVRect list = Imp(window->GetList())->bounds;
+  const Orvane::OVRect button = Imp(window->GetUndoToSelectionButton())->bounds;
+  const Orvane::OVRect memory = Imp(window->GetMemoryText())->bounds;
+  EXPECT_EQ(list.bottom, 278);
+  EXPECT_EQ(list.right, 260);
+  EXPECT_EQ(button.top, 288);
+  EXPECT_EQ(button.bottom, 304);
+  EXPECT_EQ(button.right, 199);
+  EXPECT_EQ(memory.top, 314);
+  EXPECT_EQ(memory.bottom, 330);
+  EXPECT_EQ(memory.right, 250);
+}
+
 TEST_F(UndoWindowTest, AnEmptyHistoryGivesAnEmptyListAndTheMemoryLine) {
   LV2UndoWindow* window = Open();
   EXPECT_EQ(window->GetList()->GetNumRows(), 0u);

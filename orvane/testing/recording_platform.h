@@ -78,6 +78,11 @@ class RecordingPlatform : public details::OVLinPlatformFactory {
     }
     int32_t GetWidth() override { return bounds.right - bounds.left; }
     int32_t GetHeight() override { return bounds.bottom - bounds.top; }
+    void SetWidth(int32_t width) override { bounds.right = bounds.left + width; }
+    void SetHeight(int32_t height) override { bounds.bottom = bounds.top + height; }
+    void Move(int32_t dx, int32_t dy) override {
+      bounds = {bounds.top + dy, bounds.left + dx, bounds.bottom + dy, bounds.right + dx};
+    }
     int32_t GetValue() override { return value; }
     void SetValue(int32_t v) override { value = v; }
     int32_t GetMaxValue() override { return maximum; }
