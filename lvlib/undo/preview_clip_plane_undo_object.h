@@ -15,6 +15,8 @@ class LV2PreviewClipPlaneUndoObject : public LV2UndoObject, public Orvane::OVMes
   static constexpr uint64_t kSize = 208;
 
   LV2PreviewClipPlaneUndoObject() = default;
+  // A copy would hold pointers without hearing of their destruction; assignment listens.
+  LV2PreviewClipPlaneUndoObject(const LV2PreviewClipPlaneUndoObject&) = delete;
   ~LV2PreviewClipPlaneUndoObject() override;
   using LV2UndoObject::operator=;
 

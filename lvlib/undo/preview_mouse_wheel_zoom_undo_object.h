@@ -9,6 +9,8 @@ class LV2PreviewMouseWheelZoomUndoObject : public LV2ViewerNodeManipUndoObject {
   static constexpr unsigned int kWheelMergeInterval = 300;  // ms
 
   LV2PreviewMouseWheelZoomUndoObject() = default;
+  // A copy would hold pointers without hearing of their destruction; assignment listens.
+  LV2PreviewMouseWheelZoomUndoObject(const LV2PreviewMouseWheelZoomUndoObject&) = delete;
   ~LV2PreviewMouseWheelZoomUndoObject() override;
   using LV2ViewerNodeManipUndoObject::operator=;
   using LV2ViewerNodeManipUndoObject::Set;

@@ -18,6 +18,8 @@ class LV2PreviewSwitchCamUndoObject : public LV2UndoObject, public Orvane::OVMes
   static constexpr uint64_t kSize = 216;
 
   LV2PreviewSwitchCamUndoObject() = default;
+  // A copy would hold pointers without hearing of their destruction; assignment listens.
+  LV2PreviewSwitchCamUndoObject(const LV2PreviewSwitchCamUndoObject&) = delete;
   ~LV2PreviewSwitchCamUndoObject() override;
   using LV2UndoObject::operator=;
 
