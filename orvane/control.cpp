@@ -150,6 +150,14 @@ void OVControl::SetText(const std::string& text) {
   if (imp_) imp_->SetText(text);
 }
 
+void OVControl::SetTooltip(const std::string& text) {
+  if (imp_) imp_->SetTooltip(text);
+}
+
+void OVControl::SetFontAlignment(uint32_t alignment) {
+  if (imp_) imp_->SetFontAlignment(alignment);
+}
+
 bool OVControl::GetBestSize(OVPoint& size) {
   if (imp_ && imp_->GetBestSize(size)) return true;
   const OVRect bounds = GetBounds();

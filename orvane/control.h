@@ -68,6 +68,9 @@ class OVControl : public OVMessenger {
   virtual void ValueChanged();
   virtual void GetText(std::string& text);
   virtual void SetText(const std::string& text);
+  virtual void SetTooltip(const std::string& text);
+  // 1 left, 2 centred, 3 right.
+  virtual void SetFontAlignment(uint32_t alignment);
   virtual OVWindow* GetOwningWindow() const { return window_; }
 
   virtual void GetMinimumSize(OVPoint& size) const { size = minimumSize_; }

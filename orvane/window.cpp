@@ -13,7 +13,40 @@ OVWindow::OVWindow(OVCommander* supervisor, int32_t windowType)
     imp_.reset(factory->CreateWindowImp(this));
 }
 
+OVWindow::OVWindow(OVCommander* supervisor, int32_t windowType, uint32_t flags,
+                   const OVRect& bounds, const std::string& title, OVWindow* parent)
+    : OVWindow(supervisor, windowType) {
+  flags_ = flags;
+  bounds_ = bounds;
+  title_ = title;
+  parent_ = parent;
+}
+
 OVWindow::~OVWindow() = default;
+
+void OVWindow::Create() {
+  if (imp_) imp_->CreateNativeWindow(windowType_, flags_, bounds_, title_, parent_);
+  Setup();
+  SendAMessage(kOVWindowCreatedMessage, nullptr);
+}
+
+void OVWindow::BringToFront() {
+  if (imp_) imp_->BringToFront();
+}
+
+void OVWindow::HandleClose() { SendAMessage(kOVWindowClosedMessage, nullptr); }
+
+int32_t OVWindow::GetContentWidth() const {
+  OVRect content = bounds_;
+  GetContentBounds(content);
+  return content.right - content.left;
+}
+
+int32_t OVWindow::GetContentHeight() const {
+  OVRect content = bounds_;
+  GetContentBounds(content);
+  return content.bottom - content.top;
+}
 
 void OVWindow::Show() {
   if (imp_) imp_->Show();

@@ -18,7 +18,25 @@ class OVWindow : public OVCommander {
   static constexpr int32_t kFloatingWindowType = 4;
 
   OVWindow(OVCommander* supervisor, int32_t windowType);
+  // A window made in code: created natively by Create.
+  OVWindow(OVCommander* supervisor, int32_t windowType, uint32_t flags, const OVRect& bounds,
+           const std::string& title, OVWindow* parent);
   ~OVWindow() override;
+
+  // Creates the native window, runs Setup and sends kOVWindowCreatedMessage.
+  virtual void Create();
+  // Builds the window's contents; the base has none.
+  virtual void Setup() {}
+  virtual void BringToFront();
+  // The window closed: sends kOVWindowClosedMessage.
+  virtual void HandleClose();
+  // The content area: the platform's, or on Linux the bounds the window was made with.
+  int32_t GetContentWidth() const;
+  int32_t GetContentHeight() const;
+  void SetMinimumWidth(int16_t width) { minimumWidth_ = width; }
+  void SetMinimumHeight(int16_t height) { minimumHeight_ = height; }
+  int16_t GetMinimumWidth() const { return minimumWidth_; }
+  int16_t GetMinimumHeight() const { return minimumHeight_; }
 
   virtual void Show();
   virtual void Hide();
@@ -52,6 +70,12 @@ class OVWindow : public OVCommander {
  private:
   std::unique_ptr<details::OVWindowImp> imp_;
   int32_t windowType_ = 0;
+  uint32_t flags_ = 0;
+  OVRect bounds_;
+  std::string title_;
+  OVWindow* parent_ = nullptr;  // not owned
+  int16_t minimumWidth_ = 0;
+  int16_t minimumHeight_ = 0;
   details::OVBindingManager bindings_;
 };
 

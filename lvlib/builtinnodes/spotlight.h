@@ -73,7 +73,7 @@ class SpotlightMaker : public apSceneMaker, public apPreviewHandler, public apVi
   void SetupView() override;
   bool DoYouSupportExposure() override { return false; }
   // Takes the source's position, rotation and view settings; false without a source.
-  bool CopyViewObject(apViewObject* source, bool withExtra);
+  bool CopyViewObject(apViewObject* source, bool withExtra) override;
 
   // --- Preview
   bool IsPreviewEnabled() override { return IsEnabled(); }

@@ -39,10 +39,10 @@ class apApplicationWindow : public Orvane::OVWindow {
   ~apApplicationWindow() override;
 
   // Joins the window manager as its main window, then runs Setup.
-  void Create();
+  void Create() override;
   // Builds the window's contents and its project document, which then opens the project of
   // the command line or the start-up project.
-  virtual void Setup();
+  void Setup() override;
 
   apProject* GetProject() const { return project_; }
 

@@ -96,7 +96,7 @@ class apRenderView : public apRenderViewQt {
   ~apRenderView() override;
 
   // Empty status, the disabled Save button, listening to the hub, a 640 x 480 picture.
-  virtual void Setup();
+  void Setup() override;
   // The hub's render status (message 10111) sets the buttons.
   void ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) override;
   // Render starts the render node's current frame (without one a message box explains); Pause

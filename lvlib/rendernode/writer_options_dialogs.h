@@ -53,7 +53,7 @@ class apSaveEXROptionsDialog : public apWriterOptionsDialog {
   apSaveEXROptionsDialog(Orvane::OVCommander* commander, Orvane::OVWindow* parent,
                          nxImageWriterFormatInfo* options, bool useDefaults, bool storeAsDefaults);
   // The initial choice: half with defaults, else the options' pixel type.
-  void Setup();
+  void Setup() override;
   void OnOK() override;
 
   apDialogRadioButton halfButton, floatButton;
@@ -68,7 +68,7 @@ class apSaveTIFFOptionsDialog : public apWriterOptionsDialog {
   apSaveTIFFOptionsDialog(Orvane::OVCommander* commander, Orvane::OVWindow* parent,
                           nxImageWriterFormatInfo* options, bool useDefaults, bool storeAsDefaults);
   // The initial choice: from the TIFF-saving preferences with defaults, else from the options.
-  void Setup();
+  void Setup() override;
   // Also stores the choice in the preferences and saves them when asked to.
   void OnOK() override;
 

@@ -13,12 +13,14 @@
 #include "lvlib/undo/node_creation_undo_object.h"
 #include "lvlib/undo/node_param_undo_object.h"
 #include "lvlib/undo/save_point_undo_object.h"
+#include "lvlib/undo/undo_window.h"
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/file.h"
 #include "nxlib/nodes/report.h"
 #include "orvane/message_box.h"
 #include "orvane/message_ids.h"
+#include "orvane/rect.h"
 
 namespace {
 
@@ -125,6 +127,30 @@ void LV2UndoManager::AddSavePoint() {
   }
   point->StampSaveTime();
   AddUndo(point);
+}
+
+void LV2UndoManager::OpenUndoWindow() {
+  if (undoWindow) {
+    undoWindow->Show();
+    undoWindow->BringToFront();
+    return;
+  }
+  closedUndoWindow.reset();
+  Orvane::OVRect bounds;
+  Orvane::OVRectSetXYWidthHeight(bounds, 100, 100, 240, 300);
+  undoWindow = std::make_unique<LV2UndoWindow>(nullptr, Orvane::OVWindow::kFloatingWindowType, 31,
+                                               bounds, LV2UndoWindow::kTitle);
+  ListenTo(undoWindow.get(), Orvane::kOVWindowClosedMessage,
+           Orvane::OVMessageRouter<LV2UndoManager>(this, &LV2UndoManager::HandleUndoWindowClosed));
+  undoWindow->Create();
+  undoWindow->Show();
+}
+
+void LV2UndoManager::HandleUndoWindowClosed() {
+  if (!undoWindow) return;
+  StopListeningTo(undoWindow.get());
+  // The window is still sending its close; it goes with the next open or with the manager.
+  closedUndoWindow = std::move(undoWindow);
 }
 
 void LV2UndoManager::PurgeWithPrompt() {

@@ -17,6 +17,7 @@
 #include "nxlib/nodes/undo_token.h"
 #include "orvane/undo_manager.h"
 
+class LV2UndoWindow;
 class nxBase;
 class nxFile;
 
@@ -55,6 +56,10 @@ class LV2UndoManager : public Orvane::OVUndoManager {
   void AddSavePoint();
   // Clears the history when the user confirms.
   void PurgeWithPrompt();
+  // Opens the undo history window, or brings the open one to the front.
+  void OpenUndoWindow();
+  // The open history window, null when none is.
+  LV2UndoWindow* GetUndoWindow() const { return undoWindow.get(); }
   // True when the undo may go on: no save point stands as candidate, or the user agreed and
   // the save point itself was undone.
   bool ConfirmUndoPastSavePoint();
@@ -125,7 +130,12 @@ class LV2UndoManager : public Orvane::OVUndoManager {
   // The merge candidate becomes the newest entry, or null for an empty history.
   void TakeNewestAsCandidate();
 
+  // The history window closed: forgotten, and freed once its close has run.
+  void HandleUndoWindowClosed();
+
   Orvane::OVUndoObjectRef mergeCandidate;
+  std::unique_ptr<LV2UndoWindow> undoWindow;
+  std::unique_ptr<LV2UndoWindow> closedUndoWindow;
   std::vector<std::string> unrecordedParams;
   nxUndoToken currentToken;
 };

@@ -7,9 +7,21 @@
 #include "nxlib/foundation/vector.h"
 #include "nxlib/render/view.h"
 
+class nxBase;
+
 class apViewObject {
  public:
+  apViewObject() = default;
+  // A snapshot of the values; the copy builds its own view when asked.
+  apViewObject(const apViewObject& other);
+  apViewObject& operator=(const apViewObject&) = delete;
   virtual ~apViewObject() = default;
+
+  // The node this view state belongs to; null for a snapshot standing on its own.
+  nxBase* Owner();
+  // Writes the source's view into the owner's parameters, one by one with the owner as changer
+  // and notices forced, the exposure first when asked; false without a source or an owner.
+  virtual bool CopyViewObject(apViewObject* source, bool withExposure);
 
   // Rebuilds the view from the node's values; the derived node creates it.
   virtual void SetupView() {}

@@ -42,11 +42,27 @@ class RecordingPlatform : public details::OVLinPlatformFactory {
     return new ControlImp(c);
   }
   details::OVControlImp* CreateBitmapCanvasImp(OVControl* c) override { return new ControlImp(c); }
+  details::OVControlImp* CreateListControlImp(OVControl* c) override { return new ControlImp(c); }
+  details::OVControlImp* CreatePushButtonControlImp(OVControl* c) override {
+    return new ControlImp(c);
+  }
+  details::OVControlImp* CreateStaticTextControlImp(OVControl* c) override {
+    return new ControlImp(c);
+  }
+  details::OVListCoreImp* CreateListCoreImp(OVControl* c) override { return new ListCoreImp(c); }
 
   // A control that keeps its bounds, value, range and enabled state as a platform would.
   class ControlImp : public details::OVLinControlImp {
    public:
     explicit ControlImp(OVControl* owner) : OVLinControlImp(owner) {}
+    void SetupNativeControl(OVWindow*, const details::OVControlParams& params) override {
+      bounds = params.bounds;
+      text = params.title;
+    }
+    void SetText(const std::string& t) override { text = t; }
+    void GetText(std::string& t) override { t = text; }
+    void SetTooltip(const std::string& t) override { tooltip = t; }
+    void SetFontAlignment(uint32_t a) override { alignment = a; }
     bool AreYouEnabled() override { return enabled; }
     void Enable() override { enabled = true; }
     void Disable() override { enabled = false; }
@@ -62,6 +78,11 @@ class RecordingPlatform : public details::OVLinPlatformFactory {
     }
     int32_t GetWidth() override { return bounds.right - bounds.left; }
     int32_t GetHeight() override { return bounds.bottom - bounds.top; }
+    void SetWidth(int32_t width) override { bounds.right = bounds.left + width; }
+    void SetHeight(int32_t height) override { bounds.bottom = bounds.top + height; }
+    void Move(int32_t dx, int32_t dy) override {
+      bounds = {bounds.top + dy, bounds.left + dx, bounds.bottom + dy, bounds.right + dx};
+    }
     int32_t GetValue() override { return value; }
     void SetValue(int32_t v) override { value = v; }
     int32_t GetMaxValue() override { return maximum; }
@@ -70,6 +91,21 @@ class RecordingPlatform : public details::OVLinPlatformFactory {
     OVRect bounds;
     int32_t value = 0, maximum = 0;
     bool enabled = false;
+    std::string text, tooltip;
+    uint32_t alignment = 0;
+  };
+
+  // A list core that keeps the user's selection and what the list asked it to show.
+  class ListCoreImp : public details::OVLinListCoreImp {
+   public:
+    using OVLinListCoreImp::OVLinListCoreImp;
+    uint32_t GetSelectedRow() override { return selected; }
+    void SetSelectedRow(uint32_t row) override { selected = row; }
+    void DeleteAllRows() override { ++clears; }
+    void ScrollToRow(uint32_t row, bool) override { scrolledTo = row; }
+
+    uint32_t selected = 0, scrolledTo = 0;
+    int clears = 0;
   };
 
   std::vector<std::string> log;

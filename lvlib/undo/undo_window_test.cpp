@@ -1,0 +1,152 @@
+// The undo history window's layout and bookkeeping, with the recording platform's controls.
+#include "lvlib/undo/undo_window.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "lvlib/undo/undo_object.h"
+#include "lvlib/undo/undo_test_world.h"
+#include "orvane/list.h"
+#include "orvane/push_button.h"
+#include "orvane/static_text.h"
+
+namespace {
+
+using Orvane::recording::RecordingPlatform;
+
+class UndoWindowTest : public lvundotest::UndoWorld {
+ protected:
+  void Add(const std::string& description) {
+    auto entry = std::make_shared<LV2UndoObject>();
+    entry->SetDescription(description);
+    manager->AddUndo(entry);
+  }
+  LV2UndoWindow* Open() {
+    manager->OpenUndoWindow();
+    return manager->GetUndoWindow();
+  }
+  static RecordingPlatform::ControlImp* Imp(Orvane::OVControl* control) {
+    return static_cast<RecordingPlatform::ControlImp*>(control->GetImplementation());
+  }
+  static RecordingPlatform::ListCoreImp* Core(Orvane::OVList* list) {
+    return static_cast<RecordingPlatform::ListCoreImp*>(list->GetCoreImplementation());
+  }
+  static std::string Memory(LV2UndoWindow* window) { return Imp(window->GetMemoryText())->text; }
+  static void Press(LV2UndoWindow* window) { window->GetUndoToSelectionButton()->Action(); }
+  // The selection the user makes, by the row's 1-based index.
+  static void Select(LV2UndoWindow* window, uint32_t index) {
+    Core(window->GetList())->selected = window->GetList()->GetRowAtIndex(index);
+  }
+  ~UndoWindowTest() override {
+    if (LV2UndoWindow* window = manager->GetUndoWindow()) window->HandleClose();
+  }
+};
+
+TEST_F(UndoWindowTest, TheDefaultLayoutOfA240By300Window) {
+  LV2UndoWindow* window = Open();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->GetContentWidth(), 240);
+  EXPECT_EQ(window->GetContentHeight(), 300);
+  EXPECT_EQ(window->GetMinimumWidth(), 240);
+  EXPECT_EQ(window->GetMinimumHeight(), 160);
+  struct Case {
+    Orvane::OVControl* control;
+    Orvane::OVRect bounds;  // top, left, bottom, right
+  } cases[] = {{window->GetList(), {0, 0, 238, 240}},
+               {window->GetUndoToSelectionButton(), {248, 61, 264, 179}},
+               {window->GetMemoryText(), {274, 10, 290, 230}}};
+  for (const Case& c : cases) {
+    const Orvane::OVRect bounds = Imp(c.control)->bounds;
+    EXPECT_EQ(bounds.top, c.bounds.top);
+    EXPECT_EQ(bounds.left, c.bounds.left);
+    EXPECT_EQ(bounds.bottom, c.bounds.bottom);
+    EXPECT_EQ(bounds.right, c.bounds.right);
+  }
+  EXPECT_EQ(Imp(window->GetUndoToSelectionButton())->text, "Undo to Selection");
+  EXPECT_EQ(Imp(window->GetUndoToSelectionButton())->tooltip,
+            "Click to undo all operations up to, but not including, the selected item.");
+  EXPECT_EQ(Imp(window->GetMemoryText())->alignment, 2u);
+}
+
+TEST_F(UndoWindowTest, AResizeGrowsTheListAndMovesTheLowerControls) {
+  LV2UndoWindow* window = Open();
+  window->Resizing(0, 0, 40, 20);
+  const Orvane::OVRect list = Imp(window->GetList())->bounds;
+  const Orvane::OVRect button = Imp(window->GetUndoToSelectionButton())->bounds;
+  const Orvane::OVRect memory = Imp(window->GetMemoryText())->bounds;
+  EXPECT_EQ(list.bottom, 278);
+  EXPECT_EQ(list.right, 260);
+  EXPECT_EQ(button.top, 288);
+  EXPECT_EQ(button.bottom, 304);
+  EXPECT_EQ(button.right, 199);
+  EXPECT_EQ(memory.top, 314);
+  EXPECT_EQ(memory.bottom, 330);
+  EXPECT_EQ(memory.right, 250);
+}
+
+TEST_F(UndoWindowTest, AnEmptyHistoryGivesAnEmptyListAndTheMemoryLine) {
+  LV2UndoWindow* window = Open();
+  EXPECT_EQ(window->GetList()->GetNumRows(), 0u);
+  EXPECT_EQ(Memory(window), "Memory used: 0.00 MB");
+}
+
+TEST_F(UndoWindowTest, TheListFollowsTheHistoryOldestFirst) {
+  Add("first");
+  LV2UndoWindow* window = Open();
+  Add("second");
+  Add("third");
+  Orvane::OV1DList* list = window->GetList();
+  ASSERT_EQ(list->GetNumRows(), 3u);
+  const char* expected[] = {"first", "second", "third"};
+  for (uint32_t index = 1; index <= 3; ++index)
+    EXPECT_EQ(list->GetRowText(list->GetRowAtIndex(index)), expected[index - 1]);
+  EXPECT_EQ(Core(list)->scrolledTo, list->GetRowAtIndex(3));
+  EXPECT_EQ(Memory(window), "Memory used: " + LV2FormatUndoStackSize(*manager));
+  // A purge, like a project open, clears the history and so the list.
+  manager->ClearUndoRedo();
+  EXPECT_EQ(list->GetNumRows(), 0u);
+}
+
+TEST_F(UndoWindowTest, UndoingToTheOldestRowLeavesOnlyItAndRefillsOnce) {
+  for (const char* name : {"a", "b", "c", "d"}) Add(name);
+  LV2UndoWindow* window = Open();
+  Select(window, 1);
+  const int clearsBefore = Core(window->GetList())->clears;
+  Press(window);
+  EXPECT_EQ(manager->GetNumUndoObjects(), 1u);
+  EXPECT_EQ(manager->CopyUndoObjectDescription(0), "a");
+  EXPECT_EQ(Core(window->GetList())->clears, clearsBefore + 1);
+  EXPECT_EQ(window->GetList()->GetNumRows(), 1u);
+  EXPECT_FALSE(window->IsBusy());
+}
+
+TEST_F(UndoWindowTest, TheNewestRowOrNoSelectionUndoesNothing) {
+  for (const char* name : {"a", "b", "c"}) Add(name);
+  LV2UndoWindow* window = Open();
+  Press(window);
+  EXPECT_EQ(manager->GetNumUndoObjects(), 3u);
+  Select(window, 3);
+  Press(window);
+  EXPECT_EQ(manager->GetNumUndoObjects(), 3u);
+  Select(window, 2);
+  Press(window);
+  EXPECT_EQ(manager->GetNumUndoObjects(), 2u);
+}
+
+TEST_F(UndoWindowTest, AClosedWindowIsForgottenAndTheNextOpenMakesANewOne) {
+  LV2UndoWindow* window = Open();
+  manager->OpenUndoWindow();
+  EXPECT_EQ(manager->GetUndoWindow(), window);
+  window->HandleClose();
+  EXPECT_EQ(manager->GetUndoWindow(), nullptr);
+  // The closed window no longer follows the history.
+  Add("after close");
+  EXPECT_EQ(window->GetList()->GetNumRows(), 0u);
+  LV2UndoWindow* reopened = Open();
+  ASSERT_NE(reopened, nullptr);
+  EXPECT_EQ(reopened->GetList()->GetNumRows(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+// apSeeView: the 3D preview pane holding the canvas and its camera menu button, as far as
+// applying the menu's choice to the canvas goes; apSeeViewSwitchCamButton: that button.
+#pragma once
+
+#include <cstdint>
+#include <map>
+
+#include "orvane/control.h"
+#include "orvane/menu_panel_button.h"
+
+class apSeeViewGLWidget;
+class nxBase;
+
+// Item ids: 200 + choice for the canvas's choices 0 to 7, from 500 the project's camera and
+// spotlight nodes.
+class apSeeViewSwitchCamButton : public Orvane::OVMenuPanelButton {
+ public:
+  static constexpr uint32_t kFirstChoiceItem = 200;
+  static constexpr uint32_t kLastChoiceItem = 207;
+  static constexpr uint32_t kFirstNodeItem = 500;
+
+  apSeeViewSwitchCamButton() = default;
+  explicit apSeeViewSwitchCamButton(Orvane::OVWindow& window)
+      : Orvane::OVMenuPanelButton(window, 0) {}
+  ~apSeeViewSwitchCamButton() override;
+};
+
+class apSeeView : public Orvane::OVControl {
+ public:
+  apSeeView() = default;
+  explicit apSeeView(Orvane::OVWindow& window) : Orvane::OVControl(window, 0) {}
+  ~apSeeView() override;
+
+  // Neither is owned here.
+  void SetCanvas(apSeeViewGLWidget* canvas) { canvas_ = canvas; }
+  apSeeViewGLWidget* GetCanvas() const { return canvas_; }
+  void SetSwitchCamButton(apSeeViewSwitchCamButton* button) { button_ = button; }
+  apSeeViewSwitchCamButton* GetSwitchCamButton() const { return button_; }
+
+  void ClearCameraMenuNodes() { menuNodes_.clear(); }
+  void AddCameraMenuNode(uint32_t itemId, nxBase* node) { menuNodes_[itemId] = node; }
+  // The menu entry naming this node, 0 when none does.
+  uint32_t CameraMenuItemFor(const nxBase* node) const;
+
+  // Applies the camera button's chosen entry to the canvas: a preset choice by number, a
+  // "camera" node looked through as a camera, any other node as a view object.
+  void ApplyCameraMenuChoice();
+
+ private:
+  apSeeViewGLWidget* canvas_ = nullptr;
+  apSeeViewSwitchCamButton* button_ = nullptr;
+  std::map<uint32_t, nxBase*> menuNodes_;  // not owned
+};

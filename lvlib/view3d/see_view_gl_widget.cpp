@@ -1,0 +1,54 @@
+// The preview canvas's camera choice and near clip.
+#include "lvlib/view3d/see_view_gl_widget.h"
+
+#include "lvlib/app/app_message_ids.h"
+#include "lvlib/app/project.h"
+#include "lvlib/undo/undo_object.h"
+#include "lvlib/view3d/view_object.h"
+#include "nxlib/nodes/base.h"
+#include "nxlib/nodes/node_messages.h"
+#include "nxlib/nodes/report.h"
+
+apSeeViewGLWidget::~apSeeViewGLWidget() = default;
+
+void apSeeViewGLWidget::SetCameraChoice(uint32_t choice) {
+  if (choice <= 7) {
+    if (lookedThrough) StopListeningTo(lookedThrough);
+    lookedThrough = nullptr;
+    viewObject = nullptr;
+    cameraChoice = choice;
+    if (choice == 0) {
+      apProject* project = LV2UndoObject::GetProject();
+      nxBase* active = project ? project->PActiveCameraNode() : nullptr;
+      if (!active) nxWarning(kNoActiveCameraWarning);
+      viewObject = dynamic_cast<apViewObject*>(active);
+    }
+  }
+  uint32_t announced = cameraChoice;
+  SendAMessage(kPreviewCameraChangedMessage, &announced);
+}
+
+void apSeeViewGLWidget::LookThroughCamera(nxBase* camera) { LookThrough(camera, 9); }
+
+void apSeeViewGLWidget::LookThroughViewObject(nxBase* node) { LookThrough(node, 10); }
+
+void apSeeViewGLWidget::LookThrough(nxBase* node, uint32_t choice) {
+  auto* view = dynamic_cast<apViewObject*>(node);
+  if (!view) return;
+  if (lookedThrough) StopListeningTo(lookedThrough);
+  lookedThrough = node;
+  viewObject = view;
+  cameraChoice = choice;
+  ListenTo(node, kNxNodeDestroyedMessage,
+           Orvane::OVMessageRouter<apSeeViewGLWidget>(
+               this, &apSeeViewGLWidget::HandleLookedThroughDestroyed));
+  uint32_t announced = cameraChoice;
+  SendAMessage(kPreviewCameraChangedMessage, &announced);
+}
+
+void apSeeViewGLWidget::HandleLookedThroughDestroyed() {
+  lookedThrough = nullptr;
+  viewObject = nullptr;
+}
+
+void apSeeViewGLWidget::Redraw() { ++redraws; }

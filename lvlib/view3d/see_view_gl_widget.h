@@ -1,0 +1,50 @@
+// apSeeViewGLWidget: the 3D preview's GL canvas, as far as its camera choice, the view it looks
+// through and its near clipping distance go; on Linux it draws nothing.
+#pragma once
+
+#include <cstdint>
+
+#include "orvane/control.h"
+
+class apViewObject;
+class nxBase;
+
+class apSeeViewGLWidget : public Orvane::OVControl {
+ public:
+  // The camera choices that are not a project camera by number.
+  static constexpr uint32_t kLookThroughCamera = 9;
+  static constexpr uint32_t kLookThroughViewObject = 10;
+  static constexpr const char* kNoActiveCameraWarning = "There is no active camera!";
+
+  apSeeViewGLWidget() = default;
+  explicit apSeeViewGLWidget(Orvane::OVWindow& window) : Orvane::OVControl(window, 0) {}
+  ~apSeeViewGLWidget() override;
+
+  uint32_t GetCameraChoice() const { return cameraChoice; }
+  // 1 to 7 a project camera by number, 0 the active camera (a warning when there is none);
+  // other values switch nothing. Every call announces the choice to the preview's listeners.
+  void SetCameraChoice(uint32_t choice);
+  // Looks through a camera node (choice 9) or any node with view state (choice 10); nothing
+  // for null or for a node without view state.
+  void LookThroughCamera(nxBase* camera);
+  void LookThroughViewObject(nxBase* node);
+  // The node looked through by choice 9 or 10, else null.
+  nxBase* GetLookedThroughNode() const { return lookedThrough; }
+
+  double GetNearClip() const { return nearClip; }
+  void SetNearClip(double distance) { nearClip = distance; }
+
+  void Redraw();
+  unsigned int GetRedrawCount() const { return redraws; }
+
+ private:
+  // Stops following the node looked through, when it goes.
+  void HandleLookedThroughDestroyed();
+  void LookThrough(nxBase* node, uint32_t choice);
+
+  uint32_t cameraChoice = 0;
+  apViewObject* viewObject = nullptr;  // not owned
+  nxBase* lookedThrough = nullptr;     // not owned
+  double nearClip = 1.0;
+  unsigned int redraws = 0;
+};
