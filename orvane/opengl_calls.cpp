@@ -19,7 +19,11 @@ const char* ErrorString(uint32_t code) {
   return text ? reinterpret_cast<const char*>(text) : "";
 }
 
-OVOpenGLCalls LibraryCalls() { return OVOpenGLCalls{&GetError, &ErrorString}; }
+void DeleteTextures(int32_t count, const uint32_t* names) {
+  glDeleteTextures(static_cast<GLsizei>(count), reinterpret_cast<const GLuint*>(names));
+}
+
+OVOpenGLCalls LibraryCalls() { return OVOpenGLCalls{&GetError, &ErrorString, &DeleteTextures}; }
 
 OVOpenGLCalls calls = LibraryCalls();
 

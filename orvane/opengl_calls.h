@@ -9,6 +9,7 @@ namespace Orvane {
 struct OVOpenGLCalls {
   uint32_t (*getError)();
   const char* (*errorString)(uint32_t code);
+  void (*deleteTextures)(int32_t count, const uint32_t* names);
 };
 
 // The table in use; change its entries to redirect calls, ResetOpenGLCalls to restore.
