@@ -51,6 +51,10 @@ void OVControl::Hide() {
 bool OVControl::AreYouHidden() { return imp_ && imp_->AreYouHidden(); }
 bool OVControl::AreYouLatentlyVisible() { return imp_ && imp_->AreYouLatentlyVisible(); }
 
+void OVControl::RequestRedraw() {
+  if (imp_) imp_->RequestRedraw();
+}
+
 void OVControl::Enable() {
   if (imp_) imp_->Enable();
 }

@@ -44,6 +44,8 @@ class OVControl : public OVMessenger {
   virtual bool AreYouLatentlyVisible();
   virtual void Enable();
   virtual void Disable();
+  // Asks the platform to redraw the control later.
+  virtual void RequestRedraw();
 
   // Bound controls follow; no messages.
   virtual void Move(int32_t dx, int32_t dy);

@@ -2,6 +2,7 @@
 #include "orvane/display_manager.h"
 
 #include "orvane/platform_factory.h"
+#include "orvane/window.h"
 
 namespace Orvane {
 
@@ -27,6 +28,12 @@ uint32_t OVDisplayManager::GetDisplayForPoint(const OVPoint& point) {
 
 uint32_t OVDisplayManager::GetDisplayForRect(const OVRect& rect) {
   return imp_ ? imp_->GetDisplayForRect(rect) : 0;
+}
+
+uint32_t OVDisplayManager::GetDisplayForWindow(const OVWindow& window) {
+  OVRect bounds;  // all zeros
+  window.GetStructureBounds(bounds);
+  return GetDisplayForRect(bounds);
 }
 
 bool OVDisplayManager::GetDisplayBounds(uint32_t id, OVRect& rect) {

@@ -10,6 +10,8 @@
 
 namespace Orvane {
 
+class OVWindow;
+
 class OVDisplayManager : public OVMessenger, public OVSingleton<OVDisplayManager> {
  public:
   OVDisplayManager();
@@ -19,6 +21,8 @@ class OVDisplayManager : public OVMessenger, public OVSingleton<OVDisplayManager
   virtual uint32_t GetNumAvailableDisplays();
   virtual uint32_t GetDisplayForPoint(const OVPoint& point);
   virtual uint32_t GetDisplayForRect(const OVRect& rect);
+  // The display of the window's structure bounds.
+  virtual uint32_t GetDisplayForWindow(const OVWindow& window);
   virtual bool GetDisplayBounds(uint32_t id, OVRect& rect);
   virtual bool GetDisplayWorkingBounds(uint32_t id, OVRect& rect);
   virtual void DisposeDisplayID(uint32_t id);

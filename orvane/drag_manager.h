@@ -5,10 +5,17 @@
 #include <memory>
 
 #include "orvane/drag_imp.h"
+#include "orvane/point.h"
 #include "orvane/singleton.h"
 #include "ovmessenger/messenger.h"
 
 namespace Orvane {
+
+// What a control's drag-start hook receives; passed on to the platform unchanged.
+struct OVDragStartInfo {
+  // Where the mouse went down, in the control.
+  OVPoint location;
+};
 
 class OVDragManager : public OVObject, public OVSingleton<OVDragManager> {
  public:

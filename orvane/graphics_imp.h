@@ -23,6 +23,9 @@ class OVMouseEvent;
 class OVOpenGLContext;
 class OVTextMeasurementEngine;
 class OVWindow;
+
+// Flags of a text measurement; what they mean belongs to the platform engine.
+using OVTextMeasurementFlags = uint32_t;
 }  // namespace Orvane
 
 namespace Orvane::details {
@@ -55,6 +58,8 @@ class OVBitmapImp : public OVObject {
   virtual void CopyData(const OVBitmapImp& other) = 0;
   virtual void Dump(const std::string& name) {}
 
+  // Writes the size of what the platform loaded into the owner bitmap.
+  void ResetSize(uint32_t width, uint32_t height);
   OVBitmap* GetOwner() const { return owner_; }
 
  private:
@@ -143,7 +148,7 @@ class OVTextMeasurementEngineImp : public OVObject {
 
   // size.x is the width and size.y the height the text needs.
   virtual bool MeasureText(OVControl* control, const std::string& text, int32_t maximumWidth,
-                           uint32_t flags, OVPoint& size) = 0;
+                           OVTextMeasurementFlags flags, OVPoint& size) = 0;
 
   OVTextMeasurementEngine* GetOwner() const { return owner_; }
 

@@ -2,6 +2,7 @@
 #include "orvane/resource_manager.h"
 
 #include "orvane/application.h"
+#include "orvane/bitmap.h"
 #include "orvane/linux/lin_res_manager_imp.h"
 
 namespace Orvane {
@@ -61,6 +62,20 @@ std::string OVResourceManager::MakeBitmapCacheKey(const std::string& name, bool 
   if (readOnly) key += ms_bitmapIDStringReadOnlySuffix;
   if (loadedForOpenGL) key += ms_bitmapIDStringLoadedForOGLSuffix;
   return key;
+}
+
+bool OVResourceManager::GetBitmapFromCache(const std::string& name, OVBitmap& bitmap, bool readOnly,
+                                           bool loadedForOpenGL) const {
+  auto found = bitmapCache_.find(MakeBitmapCacheKey(name, readOnly, loadedForOpenGL));
+  if (found == bitmapCache_.end()) return false;
+  bitmap = *found->second;
+  return true;
+}
+
+void OVResourceManager::AddBitmapToCache(const std::string& name, const OVBitmap& bitmap) {
+  const std::string key = MakeBitmapCacheKey(name, bitmap.IsReadOnly(), bitmap.IsLoadedForOpenGL());
+  if (bitmapCache_.count(key)) return;
+  bitmapCache_.emplace(key, std::make_unique<OVBitmap>(bitmap));
 }
 
 }  // namespace Orvane

@@ -2,6 +2,7 @@
 // strings from their string tables.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -9,6 +10,8 @@
 #include "orvane/strings_resource_manager.h"
 
 namespace Orvane {
+
+class OVBitmap;
 
 class OVResourceManager {
  public:
@@ -34,6 +37,11 @@ class OVResourceManager {
   // The bitmap cache's key: the name, then the read-only and loaded-for-OpenGL suffixes.
   static std::string MakeBitmapCacheKey(const std::string& name, bool readOnly,
                                         bool loadedForOpenGL);
+  // Copies the bitmap cached under the name and flags into bitmap; false when there is none.
+  bool GetBitmapFromCache(const std::string& name, OVBitmap& bitmap, bool readOnly,
+                          bool loadedForOpenGL) const;
+  // Keeps a copy under the name and the bitmap's own flags; an existing entry stays.
+  void AddBitmapToCache(const std::string& name, const OVBitmap& bitmap);
   static const char ms_bitmapIDStringReadOnlySuffix[];
   static const char ms_bitmapIDStringLoadedForOGLSuffix[];
 
@@ -44,6 +52,7 @@ class OVResourceManager {
   static OVResourceManager* instance;
   std::unique_ptr<details::OVResManagerImp> imp_;
   details::OVStringsResourceManager strings_;
+  std::map<std::string, std::unique_ptr<OVBitmap>> bitmapCache_;
 };
 
 }  // namespace Orvane

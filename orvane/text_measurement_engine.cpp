@@ -16,7 +16,8 @@ void OVTextMeasurementEngine::CreateImplementation() {
 }
 
 bool OVTextMeasurementEngine::MeasureText(OVControl* control, const std::string& text,
-                                          int32_t maximumWidth, uint32_t flags, OVPoint& size) {
+                                          int32_t maximumWidth, OVTextMeasurementFlags flags,
+                                          OVPoint& size) {
   return imp_ && imp_->MeasureText(control, text, maximumWidth, flags, size);
 }
 

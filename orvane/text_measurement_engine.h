@@ -19,7 +19,7 @@ class OVTextMeasurementEngine : public OVObject, public OVSingleton<OVTextMeasur
   virtual void CreateImplementation();
   // False when it cannot measure (always on Linux); the size is then untouched.
   bool MeasureText(OVControl* control, const std::string& text, int32_t maximumWidth,
-                   uint32_t flags, OVPoint& size);
+                   OVTextMeasurementFlags flags, OVPoint& size);
 
  private:
   std::unique_ptr<details::OVTextMeasurementEngineImp> imp_;

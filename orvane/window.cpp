@@ -98,6 +98,10 @@ void OVWindow::GetContentBounds(OVRect& rect) const {
   if (imp_) imp_->GetContentBounds(rect);
 }
 
+void OVWindow::GetStructureBounds(OVRect& rect) const {
+  if (imp_) imp_->GetStructureBounds(rect);
+}
+
 void OVWindow::Resizing(int16_t dTop, int16_t dLeft, int16_t dBottom, int16_t dRight) {
   if (dTop != 0) {
     bindings_.ApplyTopBindings(dTop);

@@ -58,6 +58,8 @@ class OVWindow : public OVCommander {
   void Resizing(int16_t dTop, int16_t dLeft, int16_t dBottom, int16_t dRight);
   // The platform's content rectangle; left as passed on Linux.
   void GetContentBounds(OVRect& rect) const;
+  // The platform's outer rectangle, frame included; left as passed on Linux.
+  void GetStructureBounds(OVRect& rect) const;
   details::OVBindingManager& GetBindingManager() { return bindings_; }
 
   // The title as the platform holds it (empty on Linux).

@@ -121,6 +121,19 @@ class OVLinPaneImp : public OVLinControlImp {
   ~OVLinPaneImp() override;
 };
 
+// The bitmap canvas: a pane that draws nothing, in coordinates flipped to run downwards.
+class OVLinBitmapCanvasImp : public OVLinPaneImp {
+ public:
+  explicit OVLinBitmapCanvasImp(OVControl* owner) : OVLinPaneImp(owner) {}
+  virtual void HandleDrawRect() {}
+  virtual bool ShouldFlipCoordinates() { return true; }
+};
+
+class OVLinOpenGLCanvasImp : public OVLinPaneImp {
+ public:
+  explicit OVLinOpenGLCanvasImp(OVControl* owner) : OVLinPaneImp(owner) {}
+};
+
 class OVLinPanelButtonImp : public OVLinControlImp {
  public:
   OVLinPanelButtonImp() = default;

@@ -8,6 +8,7 @@ namespace Orvane::details {
 
 class OVLinBitmapImp : public OVBitmapImp {
  public:
+  explicit OVLinBitmapImp(OVBitmap* owner = nullptr) : OVBitmapImp(owner) {}
   OVBitmapImp& operator=(const OVBitmapImp&) override { return *this; }
   void SetupNativeBitmap(int32_t, int32_t) override {}
   bool GetImageResource(const std::string&) override { return false; }

@@ -152,13 +152,13 @@ OVMenuImp* OVLinPlatformFactory::CreateContextualMenuImp(OVMenu* menu) {
   return new (std::nothrow) OVLinContextualMenuImp();
 }
 OVBitmapImp* OVLinPlatformFactory::CreateBitmapImp(OVBitmap* bitmap) {
-  return new (std::nothrow) OVLinBitmapImp();
+  return new (std::nothrow) OVLinBitmapImp(bitmap);
 }
 OVControlImp* OVLinPlatformFactory::CreateBitmapCanvasImp(OVControl* control) {
-  return new (std::nothrow) OVLinPaneImp(control);
+  return new (std::nothrow) OVLinBitmapCanvasImp(control);
 }
 OVControlImp* OVLinPlatformFactory::CreateOpenGLCanvasImp(OVControl* control) {
-  return new (std::nothrow) OVLinPaneImp(control);
+  return new (std::nothrow) OVLinOpenGLCanvasImp(control);
 }
 OVOpenGLContextImp* OVLinPlatformFactory::CreateOpenGLContextImp(OVOpenGLContext* context) {
   return new (std::nothrow) OVLinOpenGLContextImp();

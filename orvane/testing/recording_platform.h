@@ -3,15 +3,19 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "orvane/colour_picker.h"
 #include "orvane/cursor_manager.h"
 #include "orvane/event_manager.h"
 #include "orvane/linux/lin_control_imp.h"
 #include "orvane/linux/lin_event_manager_imp.h"
+#include "orvane/linux/lin_graphics_imp.h"
 #include "orvane/linux/lin_platform_factory.h"
 #include "orvane/linux/lin_window_imp.h"
+#include "orvane/time_imp.h"
 
 namespace Orvane::recording {
 
@@ -50,6 +54,103 @@ class RecordingPlatform : public details::OVLinPlatformFactory {
     return new ControlImp(c);
   }
   details::OVListCoreImp* CreateListCoreImp(OVControl* c) override { return new ListCoreImp(c); }
+  // The test's clock while testClock is set, else the real one.
+  details::OVSystemTimeImp* CreateSystemTimeImp(OVSystemTime* time) override {
+    if (!testClock) return OVLinPlatformFactory::CreateSystemTimeImp(time);
+    return new ClockImp(this);
+  }
+  details::OVBitmapImp* CreateBitmapImp(OVBitmap* b) override { return new BitmapImp(this, b); }
+  details::OVColourPickerImp* CreateColourPickerImp(OVColourPicker* picker) override {
+    return new PickerImp(this, picker);
+  }
+  details::OVDisplayManagerImp* CreateDisplayManagerImp(OVDisplayManager*) override {
+    return new DisplaysImp(this);
+  }
+
+  // A bitmap that keeps its pixels (row by row) and loads whatever it is asked to while
+  // bitmapsLoad is set, counting the loads.
+  class BitmapImp : public details::OVLinBitmapImp {
+   public:
+    BitmapImp(RecordingPlatform* p, OVBitmap* owner) : OVLinBitmapImp(owner), p_(p) {}
+    void SetupNativeBitmap(int32_t w, int32_t h) override {
+      width = w;
+      height = h;
+      pixels.assign(static_cast<size_t>(w) * static_cast<size_t>(h), OVColour{});
+    }
+    bool GetImageResource(const std::string& path) override {
+      p_->log.push_back("Load " + path);
+      ++p_->bitmapLoads;
+      return p_->bitmapsLoad;
+    }
+    bool GetImageResourceForOpenGL(const std::string& path) override {
+      p_->log.push_back("LoadGL " + path);
+      ++p_->bitmapLoads;
+      return p_->bitmapsLoad;
+    }
+    bool GetSystemBitmap(int32_t id) override {
+      p_->log.push_back("System " + std::to_string(id));
+      return p_->systemBitmapsLoad;
+    }
+    void GetPixel(int32_t x, int32_t y, OVColour& c) override { c = pixels[Index(x, y)]; }
+    void SetPixel(int32_t x, int32_t y, const OVColour& c) override { pixels[Index(x, y)] = c; }
+    void FillEntireBitmap(const OVColour& c) override { pixels.assign(pixels.size(), c); }
+    bool MakeReadOnly() override {
+      p_->log.push_back("MakeReadOnly");
+      return true;
+    }
+    bool MakeReadWrite() override {
+      p_->log.push_back("MakeReadWrite");
+      return true;
+    }
+    void CopyData(const details::OVBitmapImp& other) override {
+      if (auto* from = dynamic_cast<const BitmapImp*>(&other)) {
+        if (from->width == width && from->height == height) pixels = from->pixels;
+      }
+    }
+    size_t Index(int32_t x, int32_t y) const {
+      return static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
+    }
+    int32_t width = 0, height = 0;
+    std::vector<OVColour> pixels;
+
+   private:
+    RecordingPlatform* p_;
+  };
+  class ClockImp : public details::OVSystemTimeImp {
+   public:
+    explicit ClockImp(RecordingPlatform* p) : p_(p) {}
+    int64_t GetTheCurrentTime() override { return p_->now; }
+
+   private:
+    RecordingPlatform* p_;
+  };
+  class PickerImp : public details::OVColourPickerImp {
+   public:
+    PickerImp(RecordingPlatform* p, OVColourPicker* owner) : OVColourPickerImp(owner), p_(p) {}
+    void Show(OVWindow*, const OVColour& c) override {
+      p_->log.push_back("Picker " + std::to_string(c.red) + "," + std::to_string(c.green) + "," +
+                        std::to_string(c.blue) + "," + std::to_string(c.alpha));
+      p_->picker = this;
+    }
+    void Hide() override { p_->log.push_back("Picker hidden"); }
+    // What the user does in the dialog.
+    void Pick(const OVColour& c) { GetOwner()->HandleColourChanged(c); }
+
+   private:
+    RecordingPlatform* p_;
+  };
+  class DisplaysImp : public details::OVLinDisplayManagerImp {
+   public:
+    explicit DisplaysImp(RecordingPlatform* p) : p_(p) {}
+    uint32_t GetDisplayForRect(const OVRect& r) override {
+      p_->log.push_back("DisplayForRect " + std::to_string(r.top) + "," + std::to_string(r.left) +
+                        "," + std::to_string(r.bottom) + "," + std::to_string(r.right));
+      return p_->displayId;
+    }
+
+   private:
+    RecordingPlatform* p_;
+  };
 
   // A control that keeps its bounds, value, range and enabled state as a platform would.
   class ControlImp : public details::OVLinControlImp {
@@ -109,6 +210,18 @@ class RecordingPlatform : public details::OVLinPlatformFactory {
   };
 
   std::vector<std::string> log;
+  // The system time in milliseconds, while testClock is set.
+  bool testClock = false;
+  int64_t now = 0;
+  // Bitmaps: whether loads succeed, how many were asked for, whether system bitmaps exist.
+  bool bitmapsLoad = true;
+  int bitmapLoads = 0;
+  bool systemBitmapsLoad = false;
+  // The last picker shown, and the display every rectangle is on.
+  PickerImp* picker = nullptr;
+  uint32_t displayId = 0;
+  // The outer rectangle every window reports.
+  OVRect structureBounds;
   // Whether the windows made count as the active one, and as visible.
   bool windowsActive = false;
   bool windowsVisible = false;
@@ -129,6 +242,7 @@ class RecordingPlatform : public details::OVLinPlatformFactory {
     void Hide() override { p_->log.push_back("Hide"); }
     bool AreYouActive() override { return p_->windowsActive; }
     bool AreYouVisible() override { return p_->windowsVisible; }
+    void GetStructureBounds(OVRect& rect) override { rect = p_->structureBounds; }
 
    private:
     RecordingPlatform* p_;
