@@ -8,6 +8,7 @@
 #include "lvlib/app/project.h"
 #include "lvlib/app/recently_opened_files_manager.h"
 #include "lvlib/mainwindow/errors_warnings_manager.h"
+#include "lvlib/networkview/network_view.h"
 #include "lvlib/prefs/progress_manager.h"
 #include "lvlib/rendernode/render_node.h"
 #include "orvane/message_box.h"
@@ -54,6 +55,7 @@ void apApplicationWindow::Setup() {
   // The preference folders join the content paths only after the project is read: while it
   // loads, its nodes find missing files in the project's own folder alone.
   project_->OnFirstCreate();
+  networkView_ = std::make_unique<apNetworkView>(project_);
   LV2Core::Instance()->HandlePreferencesChanged();
 }
 

@@ -2,12 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "nxlib/foundation/string.h"
 #include "orvane/rect.h"
 #include "orvane/window.h"
 
+class apNetworkView;
 class apProject;
 class nxBase;
 
@@ -28,6 +30,8 @@ class apApplicationWindow : public Orvane::OVWindow {
   virtual void Setup();
 
   apProject* GetProject() const { return project_; }
+  // The node network view, showing the project's network once the project exists; null before.
+  apNetworkView* GetNetworkView() const { return networkView_.get(); }
 
   // The project keeps its active render node here; not owned.
   nxBase* GetActiveRenderNode() const { return activeRenderNode_; }
@@ -86,6 +90,7 @@ class apApplicationWindow : public Orvane::OVWindow {
   // Owned; never destroyed with the window, because nodes and views may still point into it
   // while the process ends.
   apProject* project_ = nullptr;
+  std::unique_ptr<apNetworkView> networkView_;
   nxBase* activeRenderNode_ = nullptr;
   nxBase* activeShadableObject_ = nullptr;
   nxBase* nodePreviewNode_ = nullptr;
