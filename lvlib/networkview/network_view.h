@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "lvlib/networkview/node_client.h"
 #include "ovmessenger/messenger.h"
@@ -33,6 +34,9 @@ class apNetworkView : public Orvane::OVMessenger {
   ngNode* FindNodeItem(const void* node) const;
   // Between the begin and end update messages, then a redraw.
   void UngroupNodes(const std::set<nxBase*>& nodes, const unsigned char& record);
+  // Flips the enabled state of every item whose node has "enable", announcing each, as one
+  // undo entry unless an operation is already being recorded.
+  void ToggleEnabled(const std::vector<ngNode*>& items);
 
  private:
   std::unique_ptr<apNodeClient> client_;
