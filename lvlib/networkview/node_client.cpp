@@ -7,6 +7,8 @@
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/core.h"
 #include "lvlib/app/project.h"
+#include "lvlib/undo/network_connection_undo_object.h"
+#include "lvlib/undo/undo_manager.h"
 #include "lvlib/undo/ungroup_undo_object.h"
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/changer.h"
@@ -16,6 +18,7 @@
 namespace {
 constexpr int kLinkParamType = 7;
 constexpr uint32_t kNoParam = 0xFFFFFFFFu;
+constexpr int32_t kLinkDragUndoKind = 9;
 
 // The node-link parameters shown as inputs: every one but the network group's.
 std::vector<int> InputParams(nxBase* node) {
@@ -113,6 +116,33 @@ void apNodeClient::ApplyLinkToNode(const ngLinkSource& source, const ngLinkTarge
   nxBase* from = NodeOf(source.node);
   if (index < 0 || !from) return;
   node->SetParam(index, from->NameAndPath(), nxWhoUserIndirect);
+}
+
+void apNodeClient::DropLink(const ngLinkSource& source, const ngLinkTarget& startTarget,
+                            const ngLinkTarget& target, bool onInput) {
+  const bool hasStart = startTarget.node || startTarget.external;
+  if (onInput ? target == startTarget : !hasStart) return;
+  LV2UndoManager* manager = LV2UndoManager::Current();
+  bool taken = false;
+  nxUndoToken token;
+  if (manager && manager->GetUndoToken() == nxUndoToken())
+    token = manager->StartUndoToken(nxUndoOperation(kLinkDragUndoKind), taken);
+  const ngLinkTarget dropped = onInput ? target : startTarget;
+  auto undo = std::make_shared<LV2NetworkConnectionUndoObject>();
+  undo->Set(this, source, startTarget, dropped, onInput ? target.GetSource() : ngLinkSource(),
+            onInput);
+  // The dragged end has left its start input.
+  if (hasStart) {
+    ClearLinkTarget(startTarget);
+    ClearNodeLink(startTarget);
+  }
+  if (!onInput) {
+    if (manager) manager->AddUndo(undo);
+  } else if (SetLinkSource(source, target)) {
+    if (manager) manager->AddUndo(undo);
+    ApplyLinkToNode(source, target);
+  }
+  if (taken) manager->ClearUndoToken(token);
 }
 
 void apNodeClient::ClearNodeLink(const ngLinkTarget& target) {

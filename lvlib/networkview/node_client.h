@@ -39,6 +39,11 @@ class apNodeClient : public ngClient {
   // Writes the link into the node parameter the target stands for; nothing when it stands for
   // none.
   void ApplyLinkToNode(const ngLinkSource& source, const ngLinkTarget& target);
+  // Ends a link drag from source, begun on startTarget (empty for a new link), dropped on
+  // target (onInput) or on nothing: the link leaves its start, joins the target, and the
+  // change is one undo entry. A drop back on its start changes and records nothing.
+  void DropLink(const ngLinkSource& source, const ngLinkTarget& startTarget,
+                const ngLinkTarget& target, bool onInput);
   // Empties the node parameter the target stands for.
   void ClearNodeLink(const ngLinkTarget& target);
   // The item's node "enable" := on (forced), and the item drawn so.
