@@ -8,6 +8,7 @@
 #include "lvlib/app/project.h"
 #include "lvlib/app/recently_opened_files_manager.h"
 #include "lvlib/mainwindow/errors_warnings_manager.h"
+#include "lvlib/mainwindow/project_view.h"
 #include "lvlib/networkview/network_view.h"
 #include "lvlib/prefs/progress_manager.h"
 #include "lvlib/rendernode/render_node.h"
@@ -57,6 +58,12 @@ void apApplicationWindow::Setup() {
   project_->OnFirstCreate();
   networkView_ = std::make_unique<apNetworkView>(project_);
   LV2Core::Instance()->HandlePreferencesChanged();
+}
+
+apProjectView* apApplicationWindow::ShowProjectView(unsigned int kind) {
+  std::unique_ptr<apProjectView>& view = projectViews_[kind];
+  if (!view) view = std::make_unique<apProjectView>(this, kind);
+  return view.get();
 }
 
 void apApplicationWindow::UpdateTitleAndModifiedState() {

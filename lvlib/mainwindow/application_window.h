@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "orvane/window.h"
 
 class apNetworkView;
+class apProjectView;
 class apProject;
 class nxBase;
 
@@ -32,6 +34,9 @@ class apApplicationWindow : public Orvane::OVWindow {
   apProject* GetProject() const { return project_; }
   // The node network view, showing the project's network once the project exists; null before.
   apNetworkView* GetNetworkView() const { return networkView_.get(); }
+  // The project view of a kind (0 project hierarchy, 1 atmosphere, 2 cameras, 3 lighting,
+  // 4 renderers, 5 shaders, 6 terrain, 7 water, 8 objects, ...), made when missing.
+  apProjectView* ShowProjectView(unsigned int kind);
 
   // The project keeps its active render node here; not owned.
   nxBase* GetActiveRenderNode() const { return activeRenderNode_; }
@@ -91,6 +96,7 @@ class apApplicationWindow : public Orvane::OVWindow {
   // while the process ends.
   apProject* project_ = nullptr;
   std::unique_ptr<apNetworkView> networkView_;
+  std::map<unsigned int, std::unique_ptr<apProjectView>> projectViews_;
   nxBase* activeRenderNode_ = nullptr;
   nxBase* activeShadableObject_ = nullptr;
   nxBase* nodePreviewNode_ = nullptr;
