@@ -43,8 +43,10 @@ class ConnectionUndo : public lvundotest::UndoWorld {
     window->GetNetworkView()->ShowNetwork(project);
     return window->GetNetworkView()->GetClient();
   }
-  ngLinkSource Out(nxBase* node) { return ngLinkSource(Client()->FindNodeItem(node), 0); }
-  ngLinkTarget In(nxBase* node) { return ngLinkTarget(Client()->FindNodeItem(node), 0); }
+  // Items of the network as last shown; Client() shows it afresh, which makes new items.
+  apNodeClient* Shown() { return window->GetNetworkView()->GetClient(); }
+  ngLinkSource Out(nxBase* node) { return ngLinkSource(Shown()->FindNodeItem(node), 0); }
+  ngLinkTarget In(nxBase* node) { return ngLinkTarget(Shown()->FindNodeItem(node), 0); }
   std::string Path(nxBase* node) { return node->NameAndPath().Str(); }
 };
 
@@ -72,6 +74,7 @@ TEST_F(ConnectionUndo, AMovedLinkEndGoesBackToItsStart) {
   Feed(a, c);
   Feed(b, d);
   Client()->DropLink(Out(a), In(c), In(d), true);
+  EXPECT_EQ(manager->GetNumUndoObjects(), 1u);
   EXPECT_EQ(Input(c), nullptr);
   EXPECT_EQ(Input(d), a);
   manager->Undo();
