@@ -15,6 +15,7 @@
 #include "lvlib/mainwindow/errors_warnings_manager.h"
 #include "lvlib/mainwindow/layout.h"
 #include "lvlib/prefs/preferences_manager.h"
+#include "lvlib/networkview/network_view.h"
 #include "lvlib/prefs/progress_manager.h"
 #include "lvlib/projectview/project_view.h"
 #include "lvlib/rendernode/render_node.h"
@@ -91,6 +92,7 @@ void apApplicationWindow::Setup() {
   // The preference folders join the content paths only after the project is read: while it
   // loads, its nodes find missing files in the project's own folder alone.
   project_->OnFirstCreate();
+  networkView_ = std::make_unique<apNetworkView>(project_);
   if (!apCommandLine.hideMode) {
     CreateRenderTimer();
     PlaceOnDisplay();

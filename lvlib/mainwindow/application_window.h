@@ -13,6 +13,7 @@
 
 class apLayout;
 class apRenderViewManip;
+class apNetworkView;
 class apProject;
 class apProjectView;
 class nxBase;
@@ -45,6 +46,8 @@ class apApplicationWindow : public Orvane::OVWindow {
   void Setup() override;
 
   apProject* GetProject() const { return project_; }
+  // The node network view, showing the project's network once the project exists; null before.
+  apNetworkView* GetNetworkView() const { return networkView_.get(); }
 
   // ---- layouts ----
   // The current layout; null while none is current (always in hide mode).
@@ -196,6 +199,7 @@ class apApplicationWindow : public Orvane::OVWindow {
   // Owned; never destroyed with the window, because nodes and views may still point into it
   // while the process ends.
   apProject* project_ = nullptr;
+  std::unique_ptr<apNetworkView> networkView_;
   nxBase* activeRenderNode_ = nullptr;
   nxBase* activeShadableObject_ = nullptr;
   nxBase* nodePreviewNode_ = nullptr;

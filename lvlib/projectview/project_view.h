@@ -3,9 +3,12 @@
 // nodes belong (AcceptsNode).
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
+class LV2MoveProjectViewListItemUndoObject;
 class apApplicationWindow;
 class apProject;
 class nxBase;
@@ -46,8 +49,32 @@ class apProjectView {
   // How often the list was rebuilt; the main window's batches are judged by it.
   int GetRebuildCount() const { return rebuilds_; }
 
+  // ---- row moves: each row's node reads from the row above; a move moves it in its chain ----
+  // The rows, top first, as a pane without a project lists them.
+  void SetRows(const std::vector<nxBase*>& nodes) { rows_ = nodes; }
+  // Row numbers are 1 to the row count; 0 is no row.
+  void SelectRow(size_t row) { selectedRow_ = row; }
+  // The selected row one place, as a new undo entry when it moved.
+  void MoveSelectedUp() { MoveSelected(true, 1, false); }
+  void MoveSelectedDown() { MoveSelected(false, 1, false); }
+  // The selected row dragged count places, as a new "Rearrange" undo entry when it moved.
+  void RearrangeSelected(bool up, int count) { MoveSelected(up, count, true); }
+  // Moves the row count places; the number of places moved.
+  int MoveRowUp(size_t row, int count);
+  int MoveRowDown(size_t row, int count);
+  // Moves the first row showing the node; nothing for a node without a row.
+  void MoveItem(nxBase* node, bool up, int count);
+  const std::shared_ptr<LV2MoveProjectViewListItemUndoObject>& GetMoveUndo() const {
+    return moveUndo_;
+  }
+
  private:
   void AddRows(nxBase* node);
+  void MoveSelected(bool up, int count, bool rearrange);
+  // Moves the node of row `lower` up its chain and swaps it with the row above; false when the
+  // chain refused.
+  bool SwapWithRowAbove(size_t lower);
+  void ItemMoved();
 
   apApplicationWindow* window_;
   apProject* project_;
@@ -58,4 +85,6 @@ class apProjectView {
   nxBase* selected_ = nullptr;
   bool shown_ = false;
   int rebuilds_ = 0;
+  size_t selectedRow_ = 0;
+  std::shared_ptr<LV2MoveProjectViewListItemUndoObject> moveUndo_;
 };

@@ -45,6 +45,11 @@ apProject* LV2UndoObject::GetProject() {
   return window != nullptr ? window->GetProject() : nullptr;
 }
 
+apNetworkView* LV2UndoObject::GetNetworkView() {
+  apApplicationWindow* window = GetApplicationWindow();
+  return window != nullptr ? window->GetNetworkView() : nullptr;
+}
+
 nxBase* LV2UndoObject::FindNode(const nxString& path) {
   apProject* root = GetProject();
   if (root == nullptr) return nullptr;

@@ -10,6 +10,7 @@
 #include "orvane/undo_object.h"
 
 class apApplicationWindow;
+class apNetworkView;
 class apProject;
 class nxBase;
 
@@ -42,6 +43,8 @@ class LV2UndoObject : public Orvane::OVUndoObject {
   // Null without a main window (or, for the project, without an open project).
   static apApplicationWindow* GetApplicationWindow();
   static apProject* GetProject();
+  // The main window's node network view; null without one.
+  static apNetworkView* GetNetworkView();
   // The project root itself for the root's own path, else what the root finds by the path.
   static nxBase* FindNode(const nxString& path);
 

@@ -1,0 +1,43 @@
+// apNetworkView: the main window's node network view: shows the network of one node (the
+// project at first) through its engine client and follows the core's network messages.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "lvlib/networkview/node_client.h"
+#include "ovmessenger/messenger.h"
+
+class ngNode;
+class nxBase;
+
+// Data of kNodeEnableToggledMessage.
+struct apNodeEnableToggledData {
+  uint8_t enabled = 0;
+  nxBase* node = nullptr;
+};
+
+class apNetworkView : public Orvane::OVMessenger {
+ public:
+  // Listens to the core hub; shows the network of the node.
+  explicit apNetworkView(nxBase* shown);
+  ~apNetworkView() override;
+
+  void ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) override;
+
+  void ShowNetwork(nxBase* node) { client_->SetShownNode(node); }
+  nxBase* GetShownNode() const { return client_->GetShownNode(); }
+  apNodeClient* GetClient() const { return client_.get(); }
+  // The item of a node in the shown network, or null.
+  ngNode* FindNodeItem(const void* node) const;
+  // Between the begin and end update messages, then a redraw.
+  void UngroupNodes(const std::set<nxBase*>& nodes, const unsigned char& record);
+  // Flips the enabled state of every item whose node has "enable", announcing each, as one
+  // undo entry unless an operation is already being recorded.
+  void ToggleEnabled(const std::vector<ngNode*>& items);
+
+ private:
+  std::unique_ptr<apNodeClient> client_;
+};
