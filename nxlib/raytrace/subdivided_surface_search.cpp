@@ -100,9 +100,9 @@ int nxFillSubdivRow(const nxIntersection& work, nxRenderState& state, nxScene& s
 
   // The rays that reuse the row start and end within its radii of this ray's ends, so they stay
   // within the larger radius of its segment. A scene is passed over only when that whole tube
-  // misses its box: tested with this ray alone, a neighbour crossing a thin box (a flat disc of
-  // water seen at a grazing angle) would miss it or not depending on which ray of the
-  // neighbourhood came first on the worker.
+  // misses its box: tested with this ray alone, a neighbour passing by (a reflection from water
+  // grazing a rock) would see the scene or not depending on which ray of the neighbourhood came
+  // first on the worker.
   const double tube = std::max(R.startRadius, R.endRadius);
   const nxVector widen(tube, tube, tube);
 
