@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 
+#include "nxlib/foundation/bounding_box.h"
 #include "nxlib/foundation/ray.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/raytrace/subdiv_cache.h"
@@ -97,6 +98,14 @@ int nxFillSubdivRow(const nxIntersection& work, nxRenderState& state, nxScene& s
   if (lowDetail) R.endRadius += 0.15 * rayB.segment.Length();
   R.candidateCount = 0;
 
+  // The rays that reuse the row start and end within its radii of this ray's ends, so they stay
+  // within the larger radius of its segment. A scene is passed over only when that whole tube
+  // misses its box: tested with this ray alone, a neighbour passing by (a reflection from water
+  // grazing a rock) would see the scene or not depending on which ray of the neighbourhood came
+  // first on the worker.
+  const double tube = std::max(R.startRadius, R.endRadius);
+  const nxVector widen(tube, tube, tube);
+
   nxIntersection local = work;
   local.anyHitShadow = 1;
   // The traversal may compute the ray's cached length; the caller's ray stays as it is.
@@ -107,7 +116,8 @@ int nxFillSubdivRow(const nxIntersection& work, nxRenderState& state, nxScene& s
     const std::shared_ptr<nxScene> gs = group->scene;
     if (!gs || !gs->AllowsTriSubdivision()) continue;
     if (!VisibleToKind(*group, *gs, kind)) continue;
-    if (!gs->BoundingBoxT().IntersectRay(ray)) continue;
+    const nxBoundingBox& box = gs->BoundingBoxT();
+    if (!nxBoundingBox(box.min - widen, box.max + widen).IntersectRay(ray)) continue;
     // Triangles of child scenes count in the total but are not this scene's to fetch.
     const uint32_t tris = std::min(gs->TotalNumTrisAtPrep(), gs->NumTris());
     for (uint32_t j = 1; j <= tris; ++j) {

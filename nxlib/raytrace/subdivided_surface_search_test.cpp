@@ -56,7 +56,8 @@ struct SearchFixture : testing::Test {
   nxView view = FrontView();
   std::unique_ptr<nxRenderState> state;
 
-  void Build(bool subdividing = true) {
+  // tolerance: the material's displacement tolerance when not negative.
+  void Build(bool subdividing = true, float tolerance = -1.0f) {
     ASSERT_TRUE(scene.Init());
     scene.BeginGroupAffectors(kNxSceneVisible, true, true);
     scene.BeginGroup();
@@ -65,6 +66,7 @@ struct SearchFixture : testing::Test {
     nxMaterial material;
     material.geometryDisplacer = &lift;
     material.surfaceShader = &lift;
+    if (tolerance >= 0.0f) material.displacementTolerance = tolerance;
     const uint32_t m = scene.AddMaterial(material);
     const uint32_t i = scene.AddPoint(Point({-2, -2, 0}));
     scene.AddPoint(Point({2, -2, 0}));
@@ -202,6 +204,31 @@ TEST_F(SearchFixture, ManyCandidatesCoarsenTheNextRowsDetail) {
     ASSERT_GT(Client().RowAt(row).candidateCount, 500);
     EXPECT_DOUBLE_EQ(code.detailScale, std::min(1.5 * before, 100.0));
   }
+}
+
+TEST_F(SearchFixture, ARowHoldsTheScenesItsNeighboursCrossBesideItsRay) {
+  // A flat square whose box, without a tolerance, is the square itself: a thin box, like that
+  // of still water.
+  lift.lift = 0.0;
+  Build(true, 0.0f);
+  ASSERT_EQ(scene.GetPGroup(1)->scene->BoundingBoxT().max.x, 2.0);
+  // The filling ray passes beside the box; its row's radii (0.23 at the start, more at the
+  // end) reach over the square's edge.
+  nxRay ray({2.05, 0.2, -10}, {2.05, 0.2, 10}, 1);
+  EXPECT_EQ(nxFindSubdivRow(Client(), ray, 34), -1);
+  const int row = Fill(ray, 34);
+  EXPECT_GT(Client().RowAt(row).candidateCount, 0);
+  // A neighbour over the square reuses the row and meets the square, as it would had it come
+  // first and filled the row itself.
+  nxRay near({1.95, 0.2, -10}, {1.95, 0.2, 10}, 2);
+  ASSERT_EQ(nxFindSubdivRow(Client(), near, 34), row);
+  nxIntersection work, caller;
+  bool stop = false, found = false;
+  nxVector end = near.End();
+  nxIntersectSubdivRow(row, stop, found, end, work, caller, *state, &view, setup, false, Cache(),
+                       Client(), near, 2);
+  EXPECT_TRUE(found);
+  EXPECT_NEAR(end.z, 0.0, 1e-9);
 }
 
 // Two leaves across the ray, the far one first in the row.
