@@ -32,6 +32,8 @@ void apProjectView::AddRows(nxBase* node) {
 
 void apProjectView::UpdateList() {
   ++rebuilds_;
+  // Rows handed in are the pane's own order (a chain), which the hierarchy does not know.
+  if (rowsHandedIn_) return;
   rows_.clear();
   if (project_) AddRows(project_);
   if (selected_ && std::find(rows_.begin(), rows_.end(), selected_) == rows_.end())

@@ -51,7 +51,11 @@ class apProjectView {
 
   // ---- row moves: each row's node reads from the row above; a move moves it in its chain ----
   // The rows, top first, as a pane without a project lists them.
-  void SetRows(const std::vector<nxBase*>& nodes) { rows_ = nodes; }
+  // Rows handed in are kept by later list updates.
+  void SetRows(const std::vector<nxBase*>& nodes) {
+    rows_ = nodes;
+    rowsHandedIn_ = true;
+  }
   // Row numbers are 1 to the row count; 0 is no row.
   void SelectRow(size_t row) { selectedRow_ = row; }
   // The selected row one place, as a new undo entry when it moved.
@@ -86,5 +90,6 @@ class apProjectView {
   bool shown_ = false;
   int rebuilds_ = 0;
   size_t selectedRow_ = 0;
+  bool rowsHandedIn_ = false;
   std::shared_ptr<LV2MoveProjectViewListItemUndoObject> moveUndo_;
 };
