@@ -18,6 +18,7 @@
 #include "nxlib/voxel/voxel_planet_limb_projector.h"
 #include "nxlib/voxel/voxel_scatter_model_c.h"
 #include "plugins/corenodes/clouds/cloud_layer_v2.h"
+#include "plugins/corenodes/clouds/cloud_shading_state_guard.h"
 #include "plugins/corenodes/planet/planet_atmosphere.h"
 
 namespace {
@@ -48,58 +49,6 @@ float FastLogistic(float x) {
   std::memcpy(&e, &bits, sizeof e);
   return static_cast<float>(1.0 / (1.0 + e));
 }
-
-// The shading point, BSDF, outputs and request flags around the modulator calls.
-class ModulatorStateGuard {
- public:
-  explicit ModulatorStateGuard(nxRenderState& s)
-      : s_(s), saved_(static_cast<const nxRenderStateFields&>(s)) {
-    if (s.bsdf) bsdf_ = *s.bsdf;
-  }
-  ~ModulatorStateGuard() {
-    s_.P = saved_.P;
-    s_.Pg = saved_.Pg;
-    s_.Ph = saved_.Ph;
-    s_.Pt = saved_.Pt;
-    s_.Ptg = saved_.Ptg;
-    s_.Ng = saved_.Ng;
-    s_.N = saved_.N;
-    s_.Nt = saved_.Nt;
-    if (s_.bsdf) *s_.bsdf = bsdf_;
-    s_.Cutil = saved_.Cutil;
-    s_.Cemit_surf = saved_.Cemit_surf;
-    s_.directDiff = saved_.directDiff;
-    s_.directSpec = saved_.directSpec;
-    s_.indirectDiffRefl = saved_.indirectDiffRefl;
-    s_.indirectDiffTrans = saved_.indirectDiffTrans;
-    s_.indirectSpecRefl = saved_.indirectSpecRefl;
-    s_.indirectSpecTrans = saved_.indirectSpecTrans;
-    s_.Ao_surf = saved_.Ao_surf;
-    s_.Oo_surf = saved_.Oo_surf;
-    s_.Cdirect_atmo = saved_.Cdirect_atmo;
-    s_.Cindirect_atmo = saved_.Cindirect_atmo;
-    s_.Ao_atmo = saved_.Ao_atmo;
-    s_.Pos_cloud = saved_.Pos_cloud;
-    s_.MotionDepth_cloud = saved_.MotionDepth_cloud;
-    s_.Cdirect_cloud = saved_.Cdirect_cloud;
-    s_.Cindirect_cloud = saved_.Cindirect_cloud;
-    s_.Ao_cloud = saved_.Ao_cloud;
-    s_.Oo_atmo = saved_.Oo_atmo;
-    s_.doCe = saved_.doCe;
-    s_.doCd = saved_.doCd;
-    s_.doCs = saved_.doCs;
-    s_.doCo = saved_.doCo;
-    s_.doOo = saved_.doOo;
-    s_.doAo = saved_.doAo;
-  }
-  ModulatorStateGuard(const ModulatorStateGuard&) = delete;
-  ModulatorStateGuard& operator=(const ModulatorStateGuard&) = delete;
-
- private:
-  nxRenderState& s_;
-  nxRenderStateFields saved_;
-  nxBsdf bsdf_;
-};
 
 // Puts a value back when the scope ends, also by exception.
 template <class T>
@@ -270,7 +219,8 @@ LightModulators CloudLayerV2::CallLightModulatorsAt(nxRenderState& state, const 
                                                     const nxVector& position, const nxVector& T) {
   LightModulators m;
   if (mFunctionShaders.size() < static_cast<size_t>(kNumFunctionSlots)) return m;
-  ModulatorStateGuard guard(state);
+  // A modulator may set the cloud feature scalar for the samples after it: that stays.
+  CloudShadingStateGuard guard(state, false);
   if (ray.light_count > 0) {
     if (nxShader* s = mFunctionShaders[3]) {
       const float a =

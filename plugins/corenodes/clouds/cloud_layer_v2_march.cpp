@@ -9,6 +9,7 @@
 #include "nxlib/voxel/voxel_buffer.h"
 #include "nxlib/voxel/voxel_projector.h"
 #include "plugins/corenodes/clouds/cloud_layer_v2.h"
+#include "plugins/corenodes/clouds/cloud_shading_state_guard.h"
 #include "plugins/corenodes/planet/sky_paint_solve.h"
 
 namespace {
@@ -38,60 +39,6 @@ bool SegmentSphere(const nxVector& S, const nxVector& D, const nxVector& c, doub
   t1 = (-b + q) / (2.0 * a);
   return t0 <= 1.0 && t1 >= 0.0;
 }
-
-// The shading point, BSDF, outputs and request flags of the render state, put back when the
-// march ends, also when a shader throws.
-class MarchStateGuard {
- public:
-  explicit MarchStateGuard(nxRenderState& s)
-      : s_(s), saved_(static_cast<const nxRenderStateFields&>(s)) {
-    if (s.bsdf) bsdf_ = *s.bsdf;
-  }
-  ~MarchStateGuard() {
-    s_.P = saved_.P;
-    s_.Pg = saved_.Pg;
-    s_.Ph = saved_.Ph;
-    s_.Pt = saved_.Pt;
-    s_.Ptg = saved_.Ptg;
-    s_.Ng = saved_.Ng;
-    s_.N = saved_.N;
-    s_.Nt = saved_.Nt;
-    if (s_.bsdf) *s_.bsdf = bsdf_;
-    s_.Cutil = saved_.Cutil;
-    s_.Cemit_surf = saved_.Cemit_surf;
-    s_.directDiff = saved_.directDiff;
-    s_.directSpec = saved_.directSpec;
-    s_.indirectDiffRefl = saved_.indirectDiffRefl;
-    s_.indirectDiffTrans = saved_.indirectDiffTrans;
-    s_.indirectSpecRefl = saved_.indirectSpecRefl;
-    s_.indirectSpecTrans = saved_.indirectSpecTrans;
-    s_.Ao_surf = saved_.Ao_surf;
-    s_.Oo_surf = saved_.Oo_surf;
-    s_.Cdirect_atmo = saved_.Cdirect_atmo;
-    s_.Cindirect_atmo = saved_.Cindirect_atmo;
-    s_.Ao_atmo = saved_.Ao_atmo;
-    s_.Pos_cloud = saved_.Pos_cloud;
-    s_.MotionDepth_cloud = saved_.MotionDepth_cloud;
-    s_.Cdirect_cloud = saved_.Cdirect_cloud;
-    s_.Cindirect_cloud = saved_.Cindirect_cloud;
-    s_.Ao_cloud = saved_.Ao_cloud;
-    s_.Oo_atmo = saved_.Oo_atmo;
-    s_.doCe = saved_.doCe;
-    s_.doCd = saved_.doCd;
-    s_.doCs = saved_.doCs;
-    s_.doCo = saved_.doCo;
-    s_.doOo = saved_.doOo;
-    s_.doAo = saved_.doAo;
-    s_.DEV_CloudFeatureScalar = saved_.DEV_CloudFeatureScalar;
-  }
-  MarchStateGuard(const MarchStateGuard&) = delete;
-  MarchStateGuard& operator=(const MarchStateGuard&) = delete;
-
- private:
-  nxRenderState& s_;
-  nxRenderStateFields saved_;
-  nxBsdf bsdf_;
-};
 
 }  // namespace
 
@@ -306,7 +253,7 @@ void* CloudLayerV2::MarchRay(nxRenderState& state, nxAtomicIntegrator& integrato
                          state.Cindirect_cloud);
     if (Y > 10.0f) tMin = (10.0f / Y) * 0.001f;
   }
-  MarchStateGuard guard(state);
+  CloudShadingStateGuard guard(state, true);
   double u = (si.RandDouble() - 0.5) * jitter + 0.5;
 
   // The propagation threshold below which the thread's density scale applies.
