@@ -9,6 +9,7 @@
 
 #include "orvane/colour_picker.h"
 #include "orvane/cursor_manager.h"
+#include "orvane/display_manager.h"
 #include "orvane/event_manager.h"
 #include "orvane/linux/lin_control_imp.h"
 #include "orvane/linux/lin_event_manager_imp.h"
@@ -25,11 +26,14 @@ class RecordingPlatform : public details::OVLinPlatformFactory {
     details::OVInstallPlatformFactoryForTesting(this);
     OVEventManager::Instance()->CreateImplementation();
     OVCursorManager::Instance()->CreateImplementation();
+    // The display imp records into this platform: it must not outlive it.
+    OVDisplayManager::Instance()->CreateImplementation();
   }
   ~RecordingPlatform() override {
     details::OVInstallPlatformFactoryForTesting(nullptr);
     OVEventManager::Instance()->CreateImplementation();
     OVCursorManager::Instance()->CreateImplementation();
+    OVDisplayManager::Instance()->CreateImplementation();
   }
   RecordingPlatform(const RecordingPlatform&) = delete;
   RecordingPlatform& operator=(const RecordingPlatform&) = delete;
