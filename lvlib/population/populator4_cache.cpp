@@ -11,6 +11,7 @@
 #include "lvlib/app/core.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/mainwindow/dialogs.h"
+#include "lvlib/population/c_numeric_locale.h"
 #include "lvlib/population/populator4.h"
 #include "lvlib/population/populator4_cache_reader.h"
 #include "lvlib/population/populator4_preview_handler.h"
@@ -40,25 +41,6 @@ constexpr char kWriteFailed[] = "Populator: Unable to write instance cache ";
 constexpr int32_t kChunkRecords = 2000000;
 constexpr int kChunkLevel = 4;
 constexpr size_t kBatchBytes = 1 << 20;
-
-// Numbers go into the file in the C locale, whatever the user's.
-class CNumericLocale {
- public:
-  CNumericLocale() : c_(newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0))) {
-    if (c_) previous_ = uselocale(c_);
-  }
-  ~CNumericLocale() {
-    if (!c_) return;
-    uselocale(previous_);
-    freelocale(c_);
-  }
-  CNumericLocale(const CNumericLocale&) = delete;
-  CNumericLocale& operator=(const CNumericLocale&) = delete;
-
- private:
-  locale_t c_;
-  locale_t previous_ = static_cast<locale_t>(0);
-};
 
 const Populator4Instance* RecordAt(const Populator4::BlockTable& blocks, int32_t slot) {
   const uint32_t s = static_cast<uint32_t>(slot);

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <new>
 
+#include "lvlib/population/c_numeric_locale.h"
 #include "nxlib/foundation/data_block.h"
 #include "nxlib/foundation/xml.h"
 #include "nxlib/nodes/report.h"
@@ -51,25 +52,6 @@ int Report(const char* message, int code) {
   nxError(nxString(message));
   return code;
 }
-
-// Numbers in the file are written and read in the C locale, whatever the user's.
-class CNumericLocale {
- public:
-  CNumericLocale() : c_(newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0))) {
-    if (c_) previous_ = uselocale(c_);
-  }
-  ~CNumericLocale() {
-    if (!c_) return;
-    uselocale(previous_);
-    freelocale(c_);
-  }
-  CNumericLocale(const CNumericLocale&) = delete;
-  CNumericLocale& operator=(const CNumericLocale&) = delete;
-
- private:
-  locale_t c_;
-  locale_t previous_ = static_cast<locale_t>(0);
-};
 
 void XMLCALL OnStart(void* user, const XML_Char* name, const XML_Char** attributes) {
   auto* data = static_cast<ParseData*>(user);
