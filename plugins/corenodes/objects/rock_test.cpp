@@ -199,6 +199,8 @@ TEST_F(RockTest, OneFaceIsTheStartingTriangleScaledByTheDiameter) {
 }
 
 TEST_F(RockTest, WritesEveryPolygonAsAnUnsharedFan) {
+  // A fixed seed: the fan indices below depend on how many corners the first polygon has.
+  Set("seed", 500);
   Set("number_of_faces", 12);
   const auto scene = Generate();
   nxMersenneTwister generator;
