@@ -29,7 +29,7 @@ int32_t Metric(int32_t key, int32_t fallback) {
 }  // namespace
 
 apProgressReport::apProgressReport(Orvane::OVCommander* commander)
-    : Orvane::OVWindow(commander, kFloatingWindowType), commander_(commander) {}
+    : Orvane::OVWindow(commander, kFloatingWindowType) {}
 
 apProgressReport::~apProgressReport() = default;
 

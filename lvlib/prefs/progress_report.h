@@ -41,7 +41,6 @@ class apProgressReport : public Orvane::OVWindow {
   bool IsCancelEnabled() const { return cancelEnabled_; }
 
  private:
-  Orvane::OVCommander* commander_;  // not owned
   int32_t cancelPressed_ = 0;
   nxString text_;
   int32_t barValue_ = 0;
