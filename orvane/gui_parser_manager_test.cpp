@@ -556,7 +556,9 @@ TEST_F(GUIParser, AControlDescriptionSwitchesDebugMessagesOn) {
 // The XML reader refuses repeated attribute names; read directly, a font naming "type" twice
 // leaves the alignment 0.
 TEST(GUIAttributeReaders, AFontNamingTypeTwice) {
+  const uint8_t saved = OVGetDebugFlag();
   OVGUIControlObject control;
+  OVSetDebugFlag(saved);
   const char* font[] = {"type", "small", "type", "normal", nullptr};
   EXPECT_TRUE(control.ParseFontTag(font));
   EXPECT_EQ(control.textAlignment, 0);

@@ -30,6 +30,16 @@ OVMenuItem Item(const std::string& text, OVSignature command) {
 
 std::vector<std::string> gFired;
 
+// The manager sets the chain's top; other tests keep theirs.
+class KeepChainTop {
+ public:
+  KeepChainTop() : saved_(gTopCommandChain) {}
+  ~KeepChainTop() { gTopCommandChain = saved_; }
+
+ private:
+  OVCommander* saved_;
+};
+
 // Answers FireCommand as told, recording the call.
 class FiringMenu : public OVMenu {
  public:
@@ -62,6 +72,7 @@ TEST(OVMenuManager, MenusRegisterForTheirLifetimeAndNullIsIgnored) {
 }
 
 TEST(OVMenuManager, AChosenItemGoesToMenusInOrderUntilOneFiresIt) {
+  KeepChainTop keep;
   gFired.clear();
   FiringMenu first("first", false), second("second", true), third("third", true);
   OVMenuManager::Instance()->HandleCommand(10777);
@@ -90,6 +101,7 @@ TEST(OVMenuManager, CommandsAreFoundInTheFirstMenuThatKnowsTheId) {
 }
 
 TEST(OVMenuManager, EnablingBeforeAMenuShowsDisablesThenLetsTheChainAndUndoEnable) {
+  KeepChainTop keep;
   recording::RecordingPlatform platform;
   OVMenu menu;
   OVMenuItem holder = Item("Holder", kOVCopyCommand);
