@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "orvane/application.h"
+#include "orvane/core_factory.h"
 #include "orvane/menu.h"
 #include "orvane/menu_bar.h"
 #include "orvane/testing/recording_platform.h"
@@ -100,8 +101,13 @@ TEST(OVMenuManager, CommandsAreFoundInTheFirstMenuThatKnowsTheId) {
   EXPECT_EQ(Imp(other).calls, (std::vector<std::string>{"Disable 1", "Enable 1"}));
 }
 
+// An undo manager of this test's own, whatever others installed before.
+class FreshUndoManager : public OVUndoManager {};
+
 TEST(OVMenuManager, EnablingBeforeAMenuShowsDisablesThenLetsTheChainAndUndoEnable) {
   KeepChainTop keep;
+  OVSingleton<OVUndoManager>::SetInstanceFunc(
+      new OVSingletonInstanceFunc<OVUndoManager, FreshUndoManager>());
   recording::RecordingPlatform platform;
   OVMenu menu;
   OVMenuItem holder = Item("Holder", kOVCopyCommand);
@@ -113,6 +119,7 @@ TEST(OVMenuManager, EnablingBeforeAMenuShowsDisablesThenLetsTheChainAndUndoEnabl
   Imp(menu).calls.clear();
   OVMenuManager::Instance()->ProcessEnableMenuItems(&menu);
   undo->ClearUndoRedo();
+  OVSingleton<OVUndoManager>::SetStaticInstanceFunc(&undoManagerFunc);
   // The application at the top of the chain enables its own command; the undo manager Undo.
   EXPECT_EQ(Imp(menu).calls, (std::vector<std::string>{"Disable 1", "Disable 2", "Disable 4",
                                                        "Enable 1", "Enable 4"}));
