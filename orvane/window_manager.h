@@ -36,6 +36,7 @@ class OVWindowManager : public OVMessenger, public OVSingleton<OVWindowManager> 
 
   // Hides every floating window when they were shown, else shows them, in list order.
   void ToggleFloatingWindows();
+  bool AreFloatingWindowsShown() const { return floatingWindowsShown_; }
 
  private:
   std::unique_ptr<details::OVWindowManagerImp> imp_;

@@ -8,6 +8,7 @@ namespace Orvane::details {
 class OVLinMenuImp : public OVMenuImp {
  public:
   OVLinMenuImp() = default;
+  explicit OVLinMenuImp(OVMenu* owner) : OVMenuImp(owner) {}
 
   void SetupNativeMenu() override {}
   void* GetNativeMenu() override { return nullptr; }
@@ -32,10 +33,15 @@ class OVLinMenuImp : public OVMenuImp {
   void CreateNativeMenu() override {}
 };
 
-class OVLinContextualMenuImp : public OVLinMenuImp {};
+class OVLinContextualMenuImp : public OVLinMenuImp {
+ public:
+  using OVLinMenuImp::OVLinMenuImp;
+};
 
 class OVLinMenuBarImp : public OVMenuBarImp {
  public:
+  OVLinMenuBarImp() = default;
+  explicit OVLinMenuBarImp(OVMenuBar* owner) : OVMenuBarImp(owner) {}
   void SetupNativeMenuBar() override {}
   bool AppendAMenu(OVMenu*) override { return false; }
   bool InsertAMenu(OVMenu*, uint32_t) override { return false; }
@@ -50,6 +56,8 @@ class OVLinMenuBarImp : public OVMenuBarImp {
 
 class OVLinMenuManagerImp : public OVMenuManagerImp {
  public:
+  OVLinMenuManagerImp() = default;
+  explicit OVLinMenuManagerImp(OVMenuManager* owner) : OVMenuManagerImp(owner) {}
   std::shared_ptr<OVMenuBar> GetMenuBar(OVWindow*) override { return {}; }
   bool SetMenuBar(OVWindow*, const std::shared_ptr<OVMenuBar>&) override { return false; }
 };

@@ -140,16 +140,16 @@ OVTooltipImp* OVLinPlatformFactory::CreateTooltipImp(OVTooltip* tooltip) {
   return new (std::nothrow) OVLinTooltipImp();
 }
 OVMenuManagerImp* OVLinPlatformFactory::CreateMenuManagerImp(OVMenuManager* manager) {
-  return new (std::nothrow) OVLinMenuManagerImp();
+  return new (std::nothrow) OVLinMenuManagerImp(manager);
 }
 OVMenuBarImp* OVLinPlatformFactory::CreateMenuBarImp(OVMenuBar* menuBar) {
-  return new (std::nothrow) OVLinMenuBarImp();
+  return new (std::nothrow) OVLinMenuBarImp(menuBar);
 }
 OVMenuImp* OVLinPlatformFactory::CreateMenuImp(OVMenu* menu) {
-  return new (std::nothrow) OVLinMenuImp();
+  return new (std::nothrow) OVLinMenuImp(menu);
 }
 OVMenuImp* OVLinPlatformFactory::CreateContextualMenuImp(OVMenu* menu) {
-  return new (std::nothrow) OVLinContextualMenuImp();
+  return new (std::nothrow) OVLinContextualMenuImp(menu);
 }
 OVBitmapImp* OVLinPlatformFactory::CreateBitmapImp(OVBitmap* bitmap) {
   return new (std::nothrow) OVLinBitmapImp(bitmap);

@@ -16,6 +16,7 @@
 #include "orvane/linux/lin_graphics_imp.h"
 #include "orvane/linux/lin_platform_factory.h"
 #include "orvane/linux/lin_window_imp.h"
+#include "orvane/testing/recording_menu_imp.h"
 #include "orvane/time_imp.h"
 
 namespace Orvane::recording {
@@ -69,6 +70,11 @@ class RecordingPlatform : public details::OVLinPlatformFactory {
   }
   details::OVDisplayManagerImp* CreateDisplayManagerImp(OVDisplayManager*) override {
     return new DisplaysImp(this);
+  }
+  // Menus accept their items (recording_menu_imp.h).
+  details::OVMenuImp* CreateMenuImp(OVMenu* menu) override { return new MenuImp(menu); }
+  details::OVMenuImp* CreateContextualMenuImp(OVMenu* menu) override {
+    return new ContextualMenuImp(menu);
   }
 
   // A bitmap that keeps its pixels (row by row) and loads whatever it is asked to while

@@ -1,0 +1,73 @@
+// For tests: platform menus that accept every item and record the calls and the positions the
+// portable menu passes, keeping the item texts in the order the platform would show them.
+#pragma once
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "orvane/linux/lin_menu_imp.h"
+#include "orvane/menu_item.h"
+
+namespace Orvane::recording {
+
+class MenuImp : public details::OVLinMenuImp {
+ public:
+  explicit MenuImp(OVMenu* owner) : OVLinMenuImp(owner) {}
+
+  bool AppendAMenuItem(const OVMenuItem& item) override {
+    calls.push_back("Append " + item.GetText());
+    if (!accept) return false;
+    texts.push_back(item.GetText());
+    return true;
+  }
+  bool InsertAMenuItem(const OVMenuItem& item, uint32_t position) override {
+    calls.push_back("Insert " + item.GetText() + " " + std::to_string(position));
+    if (!accept) return false;
+    texts.insert(texts.begin() + std::min<size_t>(position, texts.size()), item.GetText());
+    return true;
+  }
+  bool DeleteAMenuItem(uint32_t position) override {
+    calls.push_back("Delete " + std::to_string(position));
+    if (position >= 1 && position <= texts.size()) texts.erase(texts.begin() + (position - 1));
+    return true;
+  }
+  void DeleteAllMenuItems() override {
+    calls.push_back("DeleteAll");
+    texts.clear();
+  }
+  void SetTitle(const std::string& title) override { calls.push_back("Title " + title); }
+  void EnableMenuItem(uint32_t position) override {
+    calls.push_back("Enable " + std::to_string(position));
+  }
+  void DisableMenuItem(uint32_t position) override {
+    calls.push_back("Disable " + std::to_string(position));
+  }
+  void CheckMenuItem(uint32_t position) override {
+    calls.push_back("Check " + std::to_string(position));
+  }
+  void UncheckMenuItem(uint32_t position) override {
+    calls.push_back("Uncheck " + std::to_string(position));
+  }
+  void SetMenuItemText(uint32_t position, const std::string& text) override {
+    calls.push_back("Text " + std::to_string(position) + " " + text);
+    if (position >= 1 && position <= texts.size()) texts[position - 1] = text;
+  }
+
+  // Whether items are accepted; the calls are recorded either way.
+  bool accept = true;
+  std::vector<std::string> calls;
+  std::vector<std::string> texts;
+};
+
+// A contextual menu that pops up: Show records the point and answers true.
+class ContextualMenuImp : public MenuImp {
+ public:
+  using MenuImp::MenuImp;
+  bool Show(OVControl*, const OVPoint& point) override {
+    calls.push_back("Show " + std::to_string(point.x) + "," + std::to_string(point.y));
+    return true;
+  }
+};
+
+}  // namespace Orvane::recording
