@@ -80,7 +80,7 @@ uint32_t PaintedShader::MainThreadSlot() { return static_cast<uint32_t>(nxMaxThr
 PaintedShader::PaintedShader() {
   // First, so that any change made while the parameters are declared finds its flags.
   const uint32_t slots = MainThreadSlot() + 1;
-  gatherLists_.resize(slots);
+  gatherLists_.reset(new GatherList[slots]);
   readFlags_.reset(new ReadFlag[slots]);
 
   projectionMenu_.SetMenuItemTextAndValue(0, "3D", 0);
@@ -255,7 +255,7 @@ void PaintedShader::ClearPaint() {
   tree_.Clear();
   blobData_.clear();
   strokeIndices_.clear();
-  for (auto& list : gatherLists_) list.clear();
+  for (uint32_t i = 0; i <= MainThreadSlot(); ++i) gatherLists_[i].blobs.clear();
   SetUpProjections();
 }
 
@@ -321,7 +321,7 @@ nxF4Col PaintedShader::GetPaintAt(const nxVector& position, uint32_t thread) {
   }
   const apPaintProjection project = SelectedProjection();
   const nxVector p = project(ToPaintSpace(position));
-  std::vector<nxTaggedSphere>& list = gatherLists_[thread];
+  std::vector<nxTaggedSphere>& list = gatherLists_[thread].blobs;
   list.clear();
   if (list.capacity() < 100) list.reserve(100);
   PaintedShader_GatheringFunctor gather(&list, this);

@@ -141,6 +141,9 @@ class PaintedShader : public nxSurfaceShader {
   struct alignas(64) ReadFlag {
     std::atomic<int> inRead{0};
   };
+  struct alignas(64) GatherList {
+    std::vector<nxTaggedSphere> blobs;
+  };
 
   // Tells the parent the node's state is about to change.
   void StateNotice();
@@ -160,7 +163,7 @@ class PaintedShader : public nxSurfaceShader {
   std::vector<nxTaggedSphere> stagedBlobs_;
   std::vector<PaintBlobData> blobData_;
   std::vector<uint32_t> strokeIndices_;
-  std::vector<std::vector<nxTaggedSphere>> gatherLists_;
+  std::unique_ptr<GatherList[]> gatherLists_;
   std::array<apPaintProjection, 16> projections_{};
   nxTransform<double> paintTransform_;
   LV2PaintManagerCallbacks callbacks_;
