@@ -6,11 +6,14 @@
 
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "lvlib/app/ap_main.h"
+#include "lvlib/preview/paint_manager.h"
 #include "nxlib/nodes/node_test_util.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/scene/shader_test_util.h"
@@ -377,6 +380,72 @@ TEST(PaintedShader, ShadeCompositesThePaintOverItsInput) {
   EXPECT_EQ(f.rs.Cutil, half);
   EXPECT_FALSE(f.paint->HasDisplacement());
   EXPECT_TRUE(f.paint->HasShade());
+}
+
+// Counts the state notices its children send.
+class NoticeParent : public nxBase {
+ public:
+  void PreChildStateChange(nxBase* child, const nxString& state) override {
+    ++notices;
+    lastState = state.Str();
+    nxBase::PreChildStateChange(child, state);
+  }
+  int notices = 0;
+  std::string lastState = "unset";
+};
+
+TEST(PaintedShader, TellsItsParentBeforeEachChange) {
+  NoticeParent parent;
+  auto* s = new PaintedShader();
+  s->Init(&parent, 1);
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+    int notices;
+  };
+  nxString out;
+  const std::vector<Step> kSteps = {
+      {"BeginStroke", [&] { s->BeginStroke(); }, 1},
+      {"AddBlob", [&] { s->AddBlob(nxVector(), 1); }, 1},
+      {"EndStroke", [&] { s->EndStroke(); }, 1},
+      {"WriteXMLCustomData", [&] { s->WriteXMLCustomData(nxString(""), out); }, 1},
+      {"RemoveLastStroke", [&] { s->RemoveLastStroke(); }, 1},
+      {"RemoveLastStroke with none left", [&] { s->RemoveLastStroke(); }, 0},
+      {"ClearPaint", [&] { s->ClearPaint(); }, 1},
+      {"ExitedXMLCustomData with nothing staged", [&] { s->ExitedXMLCustomData(); }, 0},
+  };
+  for (const Step& step : kSteps) {
+    SCOPED_TRACE(step.what);
+    parent.notices = 0;
+    step.run();
+    EXPECT_EQ(parent.notices, step.notices);
+    if (step.notices) {
+      EXPECT_EQ(parent.lastState, "");
+    }
+  }
+}
+
+TEST(PaintedShader, RegistersWithThePaintManagerWhenThereIsOne) {
+  LV2PaintManager* manager = LV2PaintManager::Instance();
+  auto* s = new PaintedShader();
+  EXPECT_TRUE(manager->IsRegistered(s));
+  delete s;
+}
+
+TEST(PaintedShader, BlendBrushIntoColourUsesTheNewestRecord) {
+  PaintedShader s;
+  float c[4] = {0.2f, 0.2f, 0.2f, 0.0f};
+  s.BlendBrushIntoColour(c, nxVector(), nxVector(), 1.0);  // no record: nothing
+  EXPECT_EQ(c[0], 0.2f);
+  s.flow = 1.0;
+  s.colour = nxManRgb(1.0f, 0.0f, 0.5f, 100);
+  s.BeginStroke();
+  // Plan Y: the heights do not count, half the radius away with falloff 1 weighs 0.5.
+  s.BlendBrushIntoColour(c, nxVector(0.5, 3, 0), nxVector(0, -9, 0), 1.0);
+  EXPECT_FLOAT_EQ(c[0], 0.6f);
+  EXPECT_FLOAT_EQ(c[1], 0.1f);
+  EXPECT_FLOAT_EQ(c[2], 0.35f);
+  EXPECT_FLOAT_EQ(c[3], 0.5f);
 }
 
 TEST(PaintedShader, IsRegisteredAsAColourShader) {
