@@ -51,6 +51,7 @@ class PaintedShader_GatheringFunctor : public nxTaggedSphereFunctor {
   PaintedShader_GatheringFunctor(std::vector<nxTaggedSphere>* list, const PaintedShader* shader)
       : list_(list), shader_(shader) {}
   void operator()(const nxTaggedSphere& blob) override { list_->push_back(blob); }
+  const PaintedShader* Shader() const { return shader_; }
 
  private:
   std::vector<nxTaggedSphere>* list_;
