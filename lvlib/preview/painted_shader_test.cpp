@@ -102,6 +102,11 @@ TEST(PaintedShader, DeclaresItsParametersInOrder) {
   EXPECT_EQ(s.colour.tag, 100);
   EXPECT_TRUE(s.IsPaintMode());
   int index = 0;
+  ASSERT_TRUE(s.FindParam(index, "brush_size_in_metres"));
+  const auto* sizeHint = static_cast<nxDoubleHint*>(s.ParamHint(index));
+  ASSERT_NE(sizeHint, nullptr);
+  EXPECT_EQ(sizeHint->Settings().maxValue, 10000.0);
+  EXPECT_EQ(sizeHint->Settings().focusPower, 4.0);
   ASSERT_TRUE(s.FindParam(index, "projection"));
   auto* menu = static_cast<nxIntHint*>(s.ParamHint(index));
   ASSERT_EQ(menu->NumMenuItems(), 4);
