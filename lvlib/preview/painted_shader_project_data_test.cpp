@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "lvlib/app/ap_main.h"
 #include "lvlib/preview/painted_shader.h"
 #include "nxlib/foundation/xml.h"
+#include "nxlib/nodes/network_reader.h"
+#include "nxlib/nodes/network_writer.h"
 #include "nxlib/nodes/node_test_util.h"
 
 namespace {
@@ -328,6 +331,42 @@ TEST(PaintedShaderProjectData, ReadersCheckVersionsSizesAndCounts) {
     // Whatever was read shades without touching a missing record.
     for (double x : {0.0, 2.0, 4.0, 5.0}) s.GetPaintAt(nxVector(x, 0, 0), 0);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PaintedShaderProjectData, AClipOfTheNodeKeepsItsPaint) {
+  static const bool registered = [] {
+    testing::internal::CaptureStdout();
+    apRegisterBuiltInClasses();
+    testing::internal::GetCapturedStdout();
+    return true;
+  }();
+  ASSERT_TRUE(registered);
+  nxBase parent;
+  auto* s = dynamic_cast<PaintedShader*>(parent.CreateChild("painted_shader"));
+  ASSERT_NE(s, nullptr);
+  s->flow = 1.0;
+  s->BeginStroke();
+  for (int i = 0; i < 60; ++i) s->AddBlob(nxVector(i, 0, 0), 0.75);
+  s->EndStroke();
+  const nxString element = nxBaseXML::GetElement(*s, false, "", nullptr);
+  EXPECT_NE(std::string(element.Str()).find("<custom>\n\t\t<blobs version=\"1\" numItems=\"60\">"),
+            std::string::npos);
+  const std::string clip = std::string("<lumivale_clip>\n") + element.Str() + "</lumivale_clip>\n";
+  nxBase other;
+  testing::internal::CaptureStdout();
+  const bool read = nxBaseXML::ReadBuffer(other, clip.c_str(), kNxClipRootName);
+  testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(read);
+  ASSERT_EQ(other.NumChildren(), 1);
+  auto* back = dynamic_cast<PaintedShader*>(other.Child(0));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(TreeBlobs(*back).size(), 60u);
+  EXPECT_EQ(back->BlobData(), s->BlobData());
+  EXPECT_EQ(back->GetPaintAt(nxVector(30, 5, 0.2), 0), s->GetPaintAt(nxVector(30, 5, 0.2), 0));
 }
 
 }  // namespace
