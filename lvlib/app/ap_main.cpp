@@ -37,6 +37,7 @@
 #include "lvlib/population/populator4_cache_settings.h"
 #include "lvlib/prefs/preferences_manager.h"
 #include "lvlib/preview/paint_manager.h"
+#include "lvlib/preview/painted_shader.h"
 #include "lvlib/remote/rpc_server.h"
 #include "lvlib/rendernode/render_layer.h"
 #include "lvlib/rendernode/render_node.h"
@@ -183,6 +184,7 @@ const std::vector<apBuiltInClass>& apBuiltInClasses() {
       Row<SunlightMaker>("lighting", "sunlight"),
       Row<LightSourceMaker>("lighting", "light_source"),
       Row<EnviroLightMaker>("lighting", "enviro_light"),
+      Row<PaintedShader>("shader/colour", "painted_shader"),
       Row<PartsShader>("hidden", "parts_shader"),
       Row<Populator4>("hidden", "populator_v4"),
       Row<Populator4CacheSettings>("hidden", "populator_v4_cache_settings"),

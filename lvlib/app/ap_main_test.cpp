@@ -49,6 +49,7 @@ TEST(BuiltInClasses, RowsKeepTheRegistrationOrder) {
                                 "sunlight",
                                 "light_source",
                                 "enviro_light",
+                                "painted_shader",
                                 "parts_shader",
                                 "populator_v4",
                                 "populator_v4_cache_settings"};
