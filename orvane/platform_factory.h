@@ -166,6 +166,8 @@ class OVPlatformFactory : public OVObject {
       OVThreadCommunicatorProxy* proxy) = 0;
   // Answers a creator with static lifetime; the caller does not own it.
   virtual OVSingletonInstanceFuncBase<OVSystemInfo>* CreateSystemInfoSingletonFunc() = 0;
+  // The system beep; silent unless a platform has one.
+  virtual void Beep() {}
 };
 
 // Test seam: while a factory is installed here, Instance() answers it instead of the Linux

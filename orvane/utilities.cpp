@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "orvane/linux/lin_environment.h"
+#include "orvane/platform_factory.h"
 
 namespace Orvane {
 
@@ -120,7 +121,9 @@ std::string OVToStringBin(uint16_t value) {
 }
 
 void OVOpenURLInBrowser(const std::string&) {}
-void OVBeep() {}
+void OVBeep() {
+  if (details::OVPlatformFactory* factory = details::OVPlatformFactory::Instance()) factory->Beep();
+}
 void OVSuppressScreenSaverSleep() {}
 void OVAllowScreenSaverSleep() {}
 void OVStartHighPriorityActivity() {}

@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "lvlib/animation/animation_controller.h"
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/command_line.h"
 #include "lvlib/app/core.h"
@@ -96,7 +97,71 @@ int apProject::InitProject(apApplicationWindow* window) {
   Init(nullptr, false);
   SetMayAffectPreviews(true);
   window_ = window;
+  if (animationController_) StopListeningTo(animationController_.get());
+  animationController_ = std::make_shared<apAnimationController>(this);
+  apAnimationController* controller = animationController_.get();
+  if (window_) SendToCore(kProjectInitialisedMessage, &animationController_);
+  // Also without a window: the frames the project answers and the ones its nodes are evaluated
+  // at must be the same.
+  controller->SetStartFrame(start_frame);
+  controller->SetEndFrame(end_frame);
+  controller->SetCurrentFrame(current_frame);
+  using Router = Orvane::OVMessageRouter<apProject>;
+  ListenTo(controller, kCurrentFrameChangedMessage,
+           Router(this, &apProject::HandleAnimationControllerFrameChanged));
+  ListenTo(controller, kStartFrameChangedMessage,
+           Router(this, &apProject::HandleAnimationControllerStartFrameChanged));
+  ListenTo(controller, kEndFrameChangedMessage,
+           Router(this, &apProject::HandleAnimationControllerEndFrameChanged));
   return 1;
+}
+
+double apProject::CurrentFrame() const {
+  return animationController_ ? animationController_->CurrentFrame() : current_frame;
+}
+
+double apProject::StartFrame() const {
+  return animationController_ ? animationController_->StartFrame() : start_frame;
+}
+
+double apProject::EndFrame() const {
+  return animationController_ ? animationController_->EndFrame() : end_frame;
+}
+
+void apProject::SetCurrentFrame(double frame) {
+  if (animationController_)
+    animationController_->SetCurrentFrame(frame);
+  else
+    SetParam("current_frame", frame, nxWhoSystem, true);
+}
+
+void apProject::SetStartFrame(double frame) {
+  if (animationController_)
+    animationController_->SetStartFrame(frame);
+  else
+    SetParam("start_frame", frame, nxWhoSystem, true);
+}
+
+void apProject::SetEndFrame(double frame) {
+  if (animationController_)
+    animationController_->SetEndFrame(frame);
+  else
+    SetParam("end_frame", frame, nxWhoSystem, true);
+}
+
+void apProject::HandleAnimationControllerFrameChanged() {
+  if (frameSyncGuard_ || !animationController_) return;
+  SetParam("current_frame", animationController_->CurrentFrame(), nxWhoSystem, true);
+}
+
+void apProject::HandleAnimationControllerStartFrameChanged() {
+  if (frameSyncGuard_ || !animationController_) return;
+  SetParam("start_frame", animationController_->StartFrame(), nxWhoSystem, true);
+}
+
+void apProject::HandleAnimationControllerEndFrameChanged() {
+  if (frameSyncGuard_ || !animationController_) return;
+  SetParam("end_frame", animationController_->EndFrame(), nxWhoSystem, true);
 }
 
 bool apProject::OnFirstCreate() {
@@ -380,8 +445,14 @@ void apProject::OnParamChanged(int index, nxBase* changer) {
   nxBase::OnParamChanged(index, changer);
   frameSyncGuard_ = 1;
   if (IsParam(*this, index, "current_frame")) {
+    if (animationController_) animationController_->SetCurrentFrame(current_frame);
     UpdateAllFromAnim(current_frame);
     if (window_) window_->RefreshNodePreview();
+  } else if (IsParam(*this, index, "start_frame") || IsParam(*this, index, "end_frame")) {
+    if (animationController_) {
+      animationController_->SetStartFrame(start_frame);
+      animationController_->SetEndFrame(end_frame);
+    }
   }
   frameSyncGuard_ = 0;
   apProjectColourParamChanged(*this, index);

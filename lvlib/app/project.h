@@ -21,6 +21,7 @@ class OVMessenger;
 class OVMessage;
 class OVWindow;
 }  // namespace Orvane
+class apAnimationController;
 class apApplicationWindow;
 class apClipLibraryItemInfo;
 class apNetworkView;
@@ -68,8 +69,14 @@ class apProject : public nxBase {
   apProject();
   ~apProject() override;
 
-  // Binds the project to its main window; always 1.
+  // Binds the project to its main window and gives it a new animation controller, which takes
+  // the project's frames and which the project follows; always 1. With a window the hub hears
+  // kProjectInitialisedMessage with a pointer to the controller's shared reference.
   int InitProject(apApplicationWindow* window);
+  // The shared reference the animation panes copy; empty before InitProject.
+  const std::shared_ptr<apAnimationController>& GetAnimationController() const {
+    return animationController_;
+  }
   // The window is going away while the project lives on: nothing may reach it from now on.
   void ForgetWindow() { window_ = nullptr; }
   apApplicationWindow* Window() const { return window_; }
@@ -99,9 +106,20 @@ class apProject : public nxBase {
   void SetIsModified(int modified);
   void HandleUndoStateChanged(Orvane::OVMessenger* sender, Orvane::OVMessage& message);
 
-  double CurrentFrame() const { return current_frame; }
-  double StartFrame() const { return start_frame; }
-  double EndFrame() const { return end_frame; }
+  // The animation controller's frames; the root parameters' before InitProject.
+  double CurrentFrame() const;
+  double StartFrame() const;
+  double EndFrame() const;
+  // Through the animation controller, whose broadcast writes the root parameter and so sets
+  // every animated parameter at the new frame. Before InitProject the parameter is set.
+  void SetCurrentFrame(double frame);
+  void SetStartFrame(double frame);
+  void SetEndFrame(double frame);
+  // The controller's frame broadcasts: each writes its root parameter (forced, as the
+  // system) unless the project is itself handing that parameter's value to the controller.
+  void HandleAnimationControllerFrameChanged();
+  void HandleAnimationControllerStartFrameChanged();
+  void HandleAnimationControllerEndFrameChanged();
 
   // The render node selection. The active render node is kept by the main window; none
   // without one.
@@ -271,6 +289,9 @@ class apProject : public nxBase {
   int modified_ = 0;
   nxBase* masterRenderNode_ = nullptr;  // not owned
   bool namedProjectFailed_ = false;
+  std::shared_ptr<apAnimationController> animationController_;
+  // Set while the project hands its frame parameters to the controller, so that the
+  // controller's broadcast does not write them back.
   unsigned char frameSyncGuard_ = 0;
   nxDoubleHint frameHint_;
   nxStringHint commentsHint_;

@@ -5,12 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "lvlib/animation/animation_controller.h"
+#include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/command_line.h"
+#include "lvlib/app/core.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "nxlib/foundation/xml.h"
 #include "nxlib/nodes/class_pool.h"
@@ -267,6 +274,131 @@ TEST_F(ApProjectTest, WithoutANamedProjectTheProjectIsUntitled) {
   EXPECT_EQ(project.Name(), nxString("Project"));
   EXPECT_EQ(project.Filename().Length(), 0u);
   EXPECT_EQ(project.IsModified(), 0);
+}
+
+// Counts the change notices of each of its parameters.
+class CountingProject : public apProject {
+ public:
+  void OnParamChanged(int index, nxBase* changer) override {
+    ++changes[ParamName(index).Str()];
+    apProject::OnParamChanged(index, changer);
+  }
+  std::map<std::string, int> changes;
+};
+
+// Records the messages of the messengers it listens to.
+class MessageLog : public Orvane::OVMessenger {
+ public:
+  void ReceiveAMessage(Orvane::OVMessenger*, Orvane::OVMessage& message) override {
+    got.emplace_back(message.GetMessageID(), message.GetData());
+  }
+  int Count(uint32_t id) const {
+    int n = 0;
+    for (const auto& entry : got) n += entry.first == id ? 1 : 0;
+    return n;
+  }
+  std::vector<std::pair<uint32_t, void*>> got;
+};
+
+TEST_F(ApProjectTest, InitProjectHandsTheHubTheControllerWithTheRootFrames) {
+  Orvane::OVRect bounds;
+  apApplicationWindow window(nullptr, 2, 15, bounds, apApplicationWindow::kTitle);
+  apProject project;
+  project.SetParam("start_frame", 5.0, nxWhoUser, true);
+  project.SetParam("end_frame", 50.0, nxWhoUser, true);
+  project.SetParam("current_frame", 7.5, nxWhoUser, true);
+  // Before there is a controller the frames are the root parameters'.
+  EXPECT_FALSE(project.GetAnimationController());
+  EXPECT_EQ(project.CurrentFrame(), 7.5);
+  EXPECT_EQ(project.StartFrame(), 5.0);
+  EXPECT_EQ(project.EndFrame(), 50.0);
+
+  MessageLog hub;
+  hub.ListenTo(LV2Core::Instance());
+  project.InitProject(&window);
+  ASSERT_EQ(hub.Count(kProjectInitialisedMessage), 1);
+  void* sent = nullptr;
+  for (const auto& [id, data] : hub.got)
+    if (id == kProjectInitialisedMessage) sent = data;
+  EXPECT_EQ(sent, &project.GetAnimationController());
+  const std::shared_ptr<apAnimationController>& controller = project.GetAnimationController();
+  ASSERT_TRUE(controller);
+  EXPECT_EQ(controller->StartFrame(), 5.0);
+  EXPECT_EQ(controller->EndFrame(), 50.0);
+  EXPECT_EQ(controller->CurrentFrame(), 7.5);
+  EXPECT_EQ(project.CurrentFrame(), 7.5);
+
+  // A second binding makes a new controller; the old one no longer drives the project.
+  std::shared_ptr<apAnimationController> old = controller;
+  project.InitProject(&window);
+  EXPECT_NE(project.GetAnimationController(), old);
+  old->SetCurrentFrame(90.0);
+  EXPECT_EQ(project.current_frame, 7.5);
+
+  // Without a window the hub hears nothing, and the project still follows its controller.
+  hub.got.clear();
+  apProject headless;
+  headless.SetParam("current_frame", 3.0, nxWhoUser, true);
+  headless.InitProject(nullptr);
+  EXPECT_EQ(hub.Count(kProjectInitialisedMessage), 0);
+  EXPECT_EQ(headless.GetAnimationController()->CurrentFrame(), 3.0);
+  headless.SetCurrentFrame(11.0);
+  EXPECT_EQ(headless.current_frame, 11.0);
+  EXPECT_EQ(headless.CurrentFrame(), 11.0);
+}
+
+TEST_F(ApProjectTest, FrameParametersAndTheControllerFollowEachOtherOnce) {
+  Orvane::OVRect bounds;
+  apApplicationWindow window(nullptr, 2, 15, bounds, apApplicationWindow::kTitle);
+  CountingProject project;
+  project.InitProject(&window);
+  apAnimationController& controller = *project.GetAnimationController();
+  MessageLog log;
+  log.ListenTo(&controller);
+
+  // The parameter moves the controller, which does not write it back.
+  project.changes.clear();
+  project.SetParam("current_frame", 12.0, nxWhoUser, false);
+  EXPECT_EQ(controller.CurrentFrame(), 12.0);
+  EXPECT_EQ(project.CurrentFrame(), 12.0);
+  EXPECT_EQ(project.changes["current_frame"], 1);
+  EXPECT_EQ(log.Count(kCurrentFrameChangedMessage), 1);
+
+  // A set through the project or the controller writes the parameter exactly once.
+  struct Case {
+    const char* name;
+    std::function<void()> set;
+    double frame;
+  };
+  const Case kCases[] = {
+      {"project", [&] { project.SetCurrentFrame(20.25); }, 20.25},
+      {"controller", [&] { controller.SetCurrentFrame(30.0); }, 30.0},
+      {"equal value", [&] { controller.SetCurrentFrame(30.0); }, 30.0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    project.changes.clear();
+    log.got.clear();
+    c.set();
+    EXPECT_EQ(project.current_frame, c.frame);
+    EXPECT_EQ(project.CurrentFrame(), c.frame);
+    EXPECT_EQ(project.changes["current_frame"], 1);
+    EXPECT_EQ(log.Count(kCurrentFrameChangedMessage), 1);
+  }
+
+  // The range: either parameter hands both to the controller; the setters write one each.
+  project.SetParam("end_frame", 250.0, nxWhoUser, false);
+  EXPECT_EQ(controller.EndFrame(), 250.0);
+  EXPECT_EQ(project.EndFrame(), 250.0);
+  project.changes.clear();
+  project.SetStartFrame(3.0);
+  project.SetEndFrame(2.0);  // kept after the start
+  EXPECT_EQ(project.start_frame, 3.0);
+  EXPECT_EQ(project.end_frame, 2.0);
+  EXPECT_EQ(project.StartFrame(), 3.0);
+  EXPECT_EQ(project.EndFrame(), 2.0);
+  EXPECT_EQ(project.changes["start_frame"], 1);
+  EXPECT_EQ(project.changes["end_frame"], 1);
 }
 
 }  // namespace

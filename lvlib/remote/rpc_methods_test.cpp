@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "lvlib/animation/animation_controller.h"
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/core.h"
 #include "lvlib/app/planet_test_util.h"
@@ -237,6 +239,20 @@ TEST_F(RpcMethods, ParametersAreReadAndWrittenAsTexts) {
   EXPECT_EQ(ParamText(plain, "count"), before);
   EXPECT_FALSE((output.out + output.err).empty());  // reported, not silently dropped
   EXPECT_EQ(Str("set_param_from_string", {V(a), V("missing"), V("1")}), "");
+}
+
+TEST_F(RpcMethods, AScriptMovesTheFramesThroughTheRootsParameters) {
+  const std::shared_ptr<apAnimationController>& controller = project->GetAnimationController();
+  ASSERT_TRUE(controller);
+  EXPECT_EQ(Str("set_param_from_string", {V(project), V("current_frame"), V("42.5")}), "");
+  EXPECT_EQ(Str("set_param_from_string", {V(project), V("end_frame"), V("300")}), "");
+  EXPECT_EQ(controller->CurrentFrame(), 42.5);
+  EXPECT_EQ(controller->EndFrame(), 300.0);
+  EXPECT_EQ(project->CurrentFrame(), 42.5);
+  controller->SetStartFrame(7.0);
+  EXPECT_EQ(Str("get_param_as_string", {V(project), V("start_frame")}),
+            ParamText(project, "start_frame"));
+  EXPECT_EQ(project->start_frame, 7.0);
 }
 
 TEST_F(RpcMethods, ToggleEnableFlipsTheFlagForcedAndPassesOverNodesWithoutIt) {

@@ -107,7 +107,7 @@ void LV2BulkAnimOperationUndoObject::Perform() {
   if (!wasSuspended) manager->ResumeStateNotifications();
   if (operation == kLV2BulkAnimImport)
     if (apProject* project = GetProject())
-      project->SetParam("current_frame", static_cast<double>(currentFrame), nxWhoSystem, true);
+      project->SetCurrentFrame(static_cast<double>(currentFrame));
 }
 
 uint64_t LV2BulkAnimOperationUndoObject::GetSize() const {

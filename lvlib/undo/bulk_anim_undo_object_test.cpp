@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "lvlib/animation/animation_controller.h"
 #include "lvlib/undo/anim_key_undo_object.h"
 #include "lvlib/undo/undo_test_world.h"
 #include "nxlib/nodes/anim_key.h"
@@ -151,6 +152,9 @@ TEST_F(BulkAnimUndoTest, ImportPutsTheFrameBackAndNothingIsRecordedWithoutInput)
   project->SetParam("current_frame", 40.0, nxWhoSystem, true);
   import.Perform();
   EXPECT_EQ(project->CurrentFrame(), 12.0);
+  // Through the animation controller: the root parameter and the controller agree.
+  EXPECT_EQ(project->current_frame, 12.0);
+  EXPECT_EQ(project->GetAnimationController()->CurrentFrame(), 12.0);
 
   for (const auto& [op, who, list] :
        {std::make_tuple(0, node, std::vector<int>{height}),

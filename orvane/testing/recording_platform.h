@@ -1,5 +1,6 @@
 // RecordingPlatform: for tests, a Linux platform factory whose windows, modal loops and message
-// boxes record what the framework asks of them; installed for the object's lifetime.
+// boxes record what the framework asks of them, whose clipboard keeps the blocks handed to it and
+// whose beeps are counted; installed for the object's lifetime.
 #pragma once
 
 #include <functional>
@@ -7,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "orvane/clipboard.h"
 #include "orvane/colour_picker.h"
 #include "orvane/cursor_manager.h"
 #include "orvane/display_manager.h"
+#include "orvane/drag_data.h"
 #include "orvane/event_manager.h"
 #include "orvane/linux/lin_control_imp.h"
 #include "orvane/linux/lin_event_manager_imp.h"
@@ -27,14 +30,16 @@ class RecordingPlatform : public details::OVLinPlatformFactory {
     details::OVInstallPlatformFactoryForTesting(this);
     OVEventManager::Instance()->CreateImplementation();
     OVCursorManager::Instance()->CreateImplementation();
-    // The display imp records into this platform: it must not outlive it.
+    // The display and clipboard imps record into this platform: they must not outlive it.
     OVDisplayManager::Instance()->CreateImplementation();
+    OVClipboard::Instance()->CreateImplementation();
   }
   ~RecordingPlatform() override {
     details::OVInstallPlatformFactoryForTesting(nullptr);
     OVEventManager::Instance()->CreateImplementation();
     OVCursorManager::Instance()->CreateImplementation();
     OVDisplayManager::Instance()->CreateImplementation();
+    OVClipboard::Instance()->CreateImplementation();
   }
   RecordingPlatform(const RecordingPlatform&) = delete;
   RecordingPlatform& operator=(const RecordingPlatform&) = delete;
@@ -76,6 +81,10 @@ class RecordingPlatform : public details::OVLinPlatformFactory {
   details::OVMenuImp* CreateContextualMenuImp(OVMenu* menu) override {
     return new ContextualMenuImp(menu);
   }
+  details::OVClipboardImp* CreateClipboardImp(OVClipboard* c) override {
+    return new ClipboardImp(this, c);
+  }
+  void Beep() override { ++beeps; }
 
   // A bitmap that keeps its pixels (row by row) and loads whatever it is asked to while
   // bitmapsLoad is set, counting the loads.
@@ -145,6 +154,28 @@ class RecordingPlatform : public details::OVLinPlatformFactory {
     void Hide() override { p_->log.push_back("Picker hidden"); }
     // What the user does in the dialog.
     void Pick(const OVColour& c) { GetOwner()->HandleColourChanged(c); }
+
+   private:
+    RecordingPlatform* p_;
+  };
+  // A system clipboard of this process: a synchronisation replaces what it holds by the blocks
+  // added since the last one.
+  class ClipboardImp : public details::OVClipboardImp {
+   public:
+    ClipboardImp(RecordingPlatform* p, OVClipboard* owner) : OVClipboardImp(owner), p_(p) {}
+    bool Synchronise() override {
+      ++p_->clipboardSynchronisations;
+      p_->clipboardHolds = HasAddedData();
+      p_->clipboard = GetAddedData();
+      return true;
+    }
+    bool DoYouHaveText() override { return false; }
+    bool GetText(std::string&) override { return false; }
+    bool GetCustomData(details::OVDragData& data) override {
+      if (!p_->clipboardHolds) return false;
+      data = p_->clipboard;
+      return true;
+    }
 
    private:
     RecordingPlatform* p_;
@@ -230,6 +261,12 @@ class RecordingPlatform : public details::OVLinPlatformFactory {
   // The last picker shown, and the display every rectangle is on.
   PickerImp* picker = nullptr;
   uint32_t displayId = 0;
+  // The system clipboard's blocks (while clipboardHolds), how often it was synchronised, and
+  // how often the system beeped.
+  details::OVDragData clipboard;
+  bool clipboardHolds = false;
+  int clipboardSynchronisations = 0;
+  int beeps = 0;
   // The outer rectangle every window reports.
   OVRect structureBounds;
   // Whether the windows made count as the active one, and as visible.
