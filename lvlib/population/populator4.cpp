@@ -569,7 +569,11 @@ void Populator4::DeleteInstances(const std::set<uint32_t>& ids) {
 }
 
 void Populator4::UndeleteInstances(const std::set<uint32_t>& ids) {
-  for (uint32_t id : ids) deleted_.erase(id);
+  // Erasing while walking the deleted set itself would break the walk.
+  if (&ids == &deleted_)
+    deleted_.clear();
+  else
+    for (uint32_t id : ids) deleted_.erase(id);
   needsPopulation_ = true;
   UpdateEditingInfo();
   nxRequest3DPreviewUpdate();
