@@ -7,8 +7,9 @@
 #include "lvlib/population/populator4.h"
 
 namespace {
-constexpr uint64_t kMinimumSize = 168;
-constexpr uint64_t kBaseSize = 84;
+// Not kBaseSize: that name is the undo object base's own and would win inside its members.
+constexpr uint64_t kSmallestSize = 168;
+constexpr uint64_t kSizeBeforePath = 84;
 constexpr uint64_t kBytesPerId = 4;
 }  // namespace
 
@@ -54,5 +55,5 @@ void apPopInstanceDeleteUndoObject::Perform() {
 }
 
 uint64_t apPopInstanceDeleteUndoObject::GetSize() const {
-  return std::max(kMinimumSize, kBaseSize + nodePath.Length() + kBytesPerId * ids.size());
+  return std::max(kSmallestSize, kSizeBeforePath + nodePath.Length() + kBytesPerId * ids.size());
 }

@@ -7,8 +7,9 @@
 #include "lvlib/population/populator4.h"
 
 namespace {
-constexpr uint64_t kMinimumSize = 168;
-constexpr uint64_t kBaseSize = 84;
+// Not kBaseSize: that name is the undo object base's own and would win inside its members.
+constexpr uint64_t kSmallestSize = 168;
+constexpr uint64_t kSizeBeforePath = 84;
 constexpr uint64_t kBytesPerRecord = 88;
 }  // namespace
 
@@ -58,5 +59,6 @@ void apPopInstanceModificationUndoObject::Perform() {
 }
 
 uint64_t apPopInstanceModificationUndoObject::GetSize() const {
-  return std::max(kMinimumSize, kBaseSize + nodePath.Length() + kBytesPerRecord * records.size());
+  return std::max(kSmallestSize,
+                  kSizeBeforePath + nodePath.Length() + kBytesPerRecord * records.size());
 }
