@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "lvlib/app/secondary_window_manager.h"
 #include "lvlib/population/populator4.h"
 #include "lvlib/population/populator4_preview_handler.h"
 #include "lvlib/population/populator4_test_util.h"
 #include "lvlib/undo/undo_test_world.h"
+#include "lvlib/view3d/see_view_gl_widget.h"
 #include "nxlib/foundation/ray.h"
 #include "nxlib/nodes/changer.h"
 #include "nxlib/scene/scene.h"
@@ -391,6 +393,53 @@ TEST_F(PopulationEditing, PickingTiesGoToTheLowerTileThenTheLowerId) {
   EXPECT_EQ(node->PickInstanceSlot(DownThrough(p)), node->SlotOfInstanceId(sameTile));
   node->DeleteInstances({sameTile});
   EXPECT_EQ(node->PickInstanceSlot(DownThrough(p)), node->SlotOfInstanceId(otherTile));
+}
+
+void Click(Populator4* node, const char* button) {
+  int index = 0;
+  ASSERT_TRUE(node->FindParam(index, button));
+  static_cast<nxGuiPushButton*>(node->ParamPtr(index))->OnClick();
+}
+
+TEST_F(PopulationEditing, StartEditingWithoutAnActivePreviewDoesNothing) {
+  LV2SecondaryWindowManager::Instance()->SetActiveSeeView(nullptr);
+  Click(node, "start_editing");
+  EXPECT_FALSE(node->IsEditing());
+}
+
+TEST_F(PopulationEditing, TheButtonsHandThePopulationToTheActivePreviewOneAtATime) {
+  Populator4* other = MakePopulation(project, "Other");
+  {
+    apSeeViewGLWidget canvas;
+    LV2SecondaryWindowManager::Instance()->SetActiveSeeView(&canvas);
+    Click(node, "start_editing");
+    EXPECT_TRUE(node->IsEditing());
+    EXPECT_EQ(canvas.GetEditedPopulation(), node);
+    // Another population's start ends this one's editing in the canvas first.
+    Select({a});
+    Click(other, "start_editing");
+    EXPECT_FALSE(node->IsEditing());
+    EXPECT_TRUE(node->Selection().empty());
+    EXPECT_TRUE(other->IsEditing());
+    EXPECT_EQ(canvas.GetEditedPopulation(), other);
+    // Stop: the population ends and the canvas, told through the hub, forgets it.
+    const unsigned int redraws = canvas.GetRedrawCount();
+    Click(other, "finished_editing");
+    EXPECT_FALSE(other->IsEditing());
+    EXPECT_EQ(canvas.GetEditedPopulation(), nullptr);
+    EXPECT_FALSE(canvas.IsEditingPopulation());
+    EXPECT_EQ(canvas.GetRedrawCount(), redraws + 1);
+    // Null forgets without telling; a destroyed population is forgotten.
+    canvas.SetEditedPopulation(node);
+    canvas.SetEditedPopulation(nullptr);
+    EXPECT_TRUE(node->IsEditing());
+    canvas.SetEditedPopulation(other);
+    project->RemoveNodeAndUpdate(other, true, true, false, false);
+    EXPECT_EQ(canvas.GetEditedPopulation(), nullptr);
+    EXPECT_FALSE(canvas.IsEditingPopulation());
+  }
+  // The destroyed canvas is no longer the active one.
+  EXPECT_EQ(LV2SecondaryWindowManager::Instance()->GetActiveSeeView(), nullptr);
 }
 
 TEST(PopulationEditingApply, AModifiedIdWithoutAnInstanceIsReportedOnEveryApplicationAndKept) {
