@@ -1,3 +1,4 @@
+// Tests of the undo object of deleting and restoring population instances.
 #include "lvlib/undo/pop_instance_delete_undo_object.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of the undo object of resetting modified population instances.
 #include "lvlib/undo/pop_instance_modification_undo_object.h"
 
 #include <gtest/gtest.h>
