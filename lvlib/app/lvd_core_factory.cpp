@@ -4,6 +4,7 @@
 #include "lvlib/app/core.h"
 #include "lvlib/app/lvd_application.h"
 #include "lvlib/app/recently_opened_files_manager.h"
+#include "lvlib/app/secondary_window_manager.h"
 #include "lvlib/mainwindow/errors_warnings_manager.h"
 #include "lvlib/prefs/preferences_manager.h"
 #include "lvlib/preview/paint_manager.h"
@@ -28,7 +29,8 @@ const LVDSingletonCreatorTable kSingletonCreators = {{
      [](LVDCoreFactory&) { LV2InstallPreferencesManagerCreator(); }},
     {"CreateContentPathManager", "LV2ContentPathManager", nullptr, nullptr},
     {"CreateInputBindingManager", "LV2InputBindingManager", nullptr, nullptr},
-    {"CreateSecondaryWindowManager", "LV2SecondaryWindowManager", nullptr, nullptr},
+    {"CreateSecondaryWindowManager", "LV2SecondaryWindowManager", nullptr,
+     &InstallStandard<LV2SecondaryWindowManager>},
     {"CreateErrorsWarningManager", "LV2ErrorsWarningsManager", nullptr,
      &InstallStandard<LV2ErrorsWarningsManager>},
     {"CreateRecentlyOpenedFilesManager", "LV2RecentlyOpenedFilesManager", nullptr,

@@ -488,9 +488,9 @@ void Populator4::UpdateNumInstancesInfo() {
 }
 
 void Populator4::UpdateEditingInfo() {
-  // Counting real modifications needs the modification record's test, which instance editing
-  // brings; until then no record counts as modified.
   int modified = 0;
+  for (const auto& [id, record] : modified_)
+    if (!deleted_.count(id) && record && record->IsModified()) ++modified;
   nxString text;
   text.SetInt(modified, "%d");
   SetParam("modified_instances_info", text, this);
@@ -569,15 +569,14 @@ void Populator4::DeleteInstances(const std::set<uint32_t>& ids) {
 }
 
 void Populator4::UndeleteInstances(const std::set<uint32_t>& ids) {
-  for (uint32_t id : ids) deleted_.erase(id);
+  // Erasing while walking the deleted set itself would break the walk.
+  if (&ids == &deleted_)
+    deleted_.clear();
+  else
+    for (uint32_t id : ids) deleted_.erase(id);
   needsPopulation_ = true;
   UpdateEditingInfo();
   nxRequest3DPreviewUpdate();
-}
-
-void Populator4::ApplyInstanceModifications() {
-  // Acts only on pending modifications of an existing population.
-  if (instanceCount_ <= 0 || !modificationsPending_ || modified_.empty()) return;
 }
 
 // ---------------------------------------------------------------------------------------------

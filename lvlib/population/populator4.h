@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -25,6 +26,7 @@
 class Populator4;
 class Populator4CacheSettings;
 class nxAtomicFile;
+class nxRay;
 class nxGeomGroup;
 class nxRenderTri;
 struct nxTri;
@@ -48,18 +50,22 @@ class Populator4_CalculateButton : public nxGuiPushButton {
 class Populator4_ResetAllModificationsButton : public nxGuiPushButton {
  public:
   Populator4_ResetAllModificationsButton();
+  void OnClick() override;
 };
 class Populator4_ResetDeletedButton : public nxGuiPushButton {
  public:
   Populator4_ResetDeletedButton();
+  void OnClick() override;
 };
 class Populator4_StartEditingButton : public nxGuiPushButton {
  public:
   Populator4_StartEditingButton();
+  void OnClick() override;
 };
 class Populator4_FinishEditingButton : public nxGuiPushButton {
  public:
   Populator4_FinishEditingButton();
+  void OnClick() override;
 };
 class Populator4_CacheSettingsButton : public nxGuiPushButton {
  public:
@@ -149,6 +155,17 @@ class Populator4 : public nxSceneMaker, public nxParticleInflator {
   bool SetParamFromString(const char* name, const nxString& text, nxBase* changer) override;
   using nxBase::SetParamFromString;
   void HandleXMLCustomCharacterData(const nxString& text) override { customText_ += text; }
+  // The deleted set and the modified map travel in the node's custom data.
+  bool WriteXMLCustomData(nxString indent, nxString& out) override;
+  void HandleXMLCustomElement(const nxString& element, const char** attributes) override;
+  void HandleXMLCustomElementClosed(const nxString& element) override;
+  bool WriteDeletedInstancesXML(const nxString& indent, nxString& out) const;
+  bool WriteModifiedInstancesXML(const nxString& indent, nxString& out) const;
+  bool ReadDeletedInstancesXML(const nxString& text);
+  bool ReadModifiedInstancesXML(const nxString& text);
+  // Tests make the blob encoding fail with their own; null puts the real one back.
+  using BlobEncoder = nxString (*)(void* data, const size_t& size, int level);
+  static void SetBlobEncoderForTests(BlobEncoder encoder);
   bool Make(nxScene& scene, Context context) override;
   void ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) override;
 
@@ -255,6 +272,47 @@ class Populator4 : public nxSceneMaker, public nxParticleInflator {
   void IndexPendingInstanceIds();
   void ApplyInstanceModifications();
 
+  // --- Instance editing: edits are keyed by id, never by slot, so they outlive a regeneration.
+  using ModificationMap = std::map<uint32_t, std::shared_ptr<PopulatorParticle4ExtraData>>;
+  void SetEditing(bool on);
+  bool IsEditing() const;
+  void DeleteSelectedInstances();
+  void RestoreSelectedDeletedInstances();
+  void RestoreAllDeletedInstances();
+  void ToggleInstanceSelected(uint32_t id);
+  // Gives the instance a record reproducing its generated placement; false without an instance
+  // or when the placement rule fails.
+  bool BeginInstanceModification(uint32_t id);
+  void ApplyInstanceModification(Populator4Instance& record, const nxFVector& offset,
+                                 const nxFVector& rotationDegrees, const nxFVector& scale);
+  // Rotation in degrees; without a rotation or scale the instance keeps its current one.
+  void SetInstanceTransform(uint32_t id, const nxVector& position,
+                            const std::optional<nxVector>& rotationDegrees,
+                            const std::optional<nxVector>& scale);
+  void RestoreInstanceModifications(const ModificationMap& records, bool replace);
+  void ResetSelectedModifiedInstances();
+  void ResetAllModifiedInstances();
+
+  int32_t SlotOfInstanceId(uint32_t id) const { return SlotOfId(id); }
+  bool IsInstanceIdNotDeleted(uint32_t id) const;
+  bool IsInstanceSlotNotDeleted(int32_t slot) const;
+  static nxBoundingBox InstanceBounds(const Populator4Instance& record);
+  nxBoundingBox InstanceBoundsAtSlot(int32_t slot) const;
+  static nxTransform<double> InstanceTransform(const Populator4Instance& record) {
+    return TransformOf(record);
+  }
+  static nxVector InstancePosition(const Populator4Instance& record);
+  // The slot of the nearest instance whose box the ray enters, -1 for none.
+  int32_t PickInstanceSlot(const nxRay& ray) const;
+
+  const std::set<uint32_t>& Selection() const { return selection_; }
+  uint32_t CurrentInstanceId() const { return currentId_; }
+  void SetCurrentInstanceId(uint32_t id) { currentId_ = id; }
+  const std::set<uint32_t>& DeletedInstances() const { return deleted_; }
+  const ModificationMap& ModifiedInstances() const { return modified_; }
+  bool ModificationsPending() const { return modificationsPending_; }
+  bool DeletedSetLoaded() const { return deletedSetLoaded_; }
+
   // --- State
   const Populator4Settings& Settings() const { return settings_; }
   const nxTransform<double>& AreaTransform() const { return areaTransform_; }
@@ -354,6 +412,8 @@ class Populator4 : public nxSceneMaker, public nxParticleInflator {
   bool modificationsPending_ = false;
   bool deletedSetLoaded_ = false;
   nxString customText_;
+  // 0 outside the edit elements, 1 inside "deletedInstances", 2 inside "modifiedInstances".
+  int32_t xmlReadState_ = 0;
 
   std::unique_ptr<Populator4PreviewHandler> previewHandler_;
   Populator4ThreadManager::WorkerStarter starterForTests_;

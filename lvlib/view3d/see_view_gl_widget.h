@@ -8,6 +8,7 @@
 
 class apViewObject;
 class nxBase;
+class Populator4;
 
 class apSeeViewGLWidget : public Orvane::OVControl {
  public:
@@ -37,14 +38,28 @@ class apSeeViewGLWidget : public Orvane::OVControl {
   void Redraw();
   unsigned int GetRedrawCount() const { return redraws; }
 
+  // Population editing, one population at a time. With a population, it is told to edit;
+  // with null it is forgotten untold.
+  void SetEditedPopulation(Populator4* population);
+  // Tells the edited population to stop, forgets it and redraws.
+  void EndPopulationEditing();
+  Populator4* GetEditedPopulation() const { return editedPopulation; }
+  bool IsEditingPopulation() const { return editingPopulation; }
+
  private:
   // Stops following the node looked through, when it goes.
   void HandleLookedThroughDestroyed();
   void LookThrough(nxBase* node, uint32_t choice);
+  void HandleEditedPopulationDestroyed(Orvane::OVMessenger* sender, Orvane::OVMessage& message);
+  // The start and finish editing messages end this canvas's editing of the population named.
+  void HandlePopulationEditingMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message);
 
   uint32_t cameraChoice = 0;
   apViewObject* viewObject = nullptr;  // not owned
   nxBase* lookedThrough = nullptr;     // not owned
   double nearClip = 1.0;
   unsigned int redraws = 0;
+  bool editingPopulation = false;
+  Populator4* editedPopulation = nullptr;  // not owned
+  bool listensForEditingMessages = false;
 };
