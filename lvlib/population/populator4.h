@@ -5,14 +5,17 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
 #include "lvlib/population/populator4_grid.h"
 #include "lvlib/population/populator4_instance.h"
 #include "lvlib/population/populator4_thread_manager.h"
+#include "lvlib/population/populator_particle4_extra_data.h"
 #include "lvlib/view3d/preview_display_options.h"
 #include "nxlib/foundation/bounding_box.h"
+#include "nxlib/foundation/ray.h"
 #include "nxlib/foundation/transform.h"
 #include "nxlib/foundation/vector.h"
 #include "nxlib/nodes/file.h"
@@ -254,6 +257,41 @@ class Populator4 : public nxSceneMaker, public nxParticleInflator {
   // Of the user's edits: the slots of the current, selected and deleted ids.
   void IndexPendingInstanceIds();
   void ApplyInstanceModifications();
+
+  // --- Instance editing: the selection, the current instance and modification records, as far
+  // as the preview's picking and handles and the transform undo use them.
+  void SetEditing(const bool& on);
+  uint32_t CurrentInstanceId() const { return currentId_; }
+  void SetCurrentInstanceId(uint32_t id) { currentId_ = id; }
+  const std::set<uint32_t>& Selection() const { return selection_; }
+  void SelectInstance(uint32_t id) { selection_.insert(id); }
+  void ClearSelection() { selection_.clear(); }
+  void ToggleInstanceSelected(uint32_t id);
+  const std::set<uint32_t>& DeletedIds() const { return deleted_; }
+  const std::map<uint32_t, std::shared_ptr<PopulatorParticle4ExtraData>>& ModifiedMap() const {
+    return modified_;
+  }
+  int32_t SlotOfInstanceId(uint32_t id) const { return SlotOfId(id); }
+  // Enters (id, slot) unless the id already has a slot.
+  void EnterInstanceSlot(uint32_t id, int32_t slot) { idToSlot_.emplace(id, slot); }
+  bool IsInstanceIdNotDeleted(uint32_t id) const {
+    return deleted_.empty() || deleted_.find(id) == deleted_.end();
+  }
+  nxTransform<double> InstanceTransform(const Populator4Instance& record) const {
+    return TransformOf(record);
+  }
+  // Gives the instance a modification record reproducing its generated placement, unless it
+  // has one; false without an instance or when the placement rule fails.
+  bool BeginInstanceModification(uint32_t id);
+  // A new record from the three edited triples; the matrix, bounds and tile box follow.
+  void ApplyInstanceModification(Populator4Instance& record, const nxFVector& offset,
+                                 const nxFVector& rotationDegrees, const nxFVector& scale);
+  // Rotation and scale left out keep the record's (or the identity's without a record).
+  void SetInstanceTransform(uint32_t id, const nxVector& position,
+                            const std::optional<nxVector>& rotationDegrees,
+                            const std::optional<nxVector>& scale);
+  // The slot of the nearest instance whose transformed object box the ray enters, -1 for none.
+  int32_t PickInstanceSlot(const nxRay& ray) const;
 
   // --- State
   const Populator4Settings& Settings() const { return settings_; }
