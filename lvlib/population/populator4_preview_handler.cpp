@@ -673,9 +673,8 @@ bool Populator4PreviewHandler::DrawBoundingBox(const nxView& view, const unsigne
   glEnable(GL_DEPTH_TEST);
   DrawInstanceBoundingBoxes(view, context);
   // The editing marks show in every display mode, enabled or not.
-  for (uint32_t id : node_->Selection())
-    DrawInstanceBox(view, context, node_->SlotOfInstanceId(id), nxFCol(1.0f, 0.5f, 0.0f));
-  DrawMarkedInstances(view, context);
+  for (const Populator4MarkedInstance& mark : Populator4BoxModeMarks(*node_))
+    DrawInstanceBox(view, context, mark.slot, mark.colour);
   glColor4f(1.0f, 1.0f, 1.0f, 0.5f);
   glPopAttrib();
   return true;

@@ -106,6 +106,17 @@ std::vector<Populator4MarkedInstance> Populator4MarkedInstances(const Populator4
   return out;
 }
 
+std::vector<Populator4MarkedInstance> Populator4BoxModeMarks(const Populator4& node) {
+  std::vector<Populator4MarkedInstance> out;
+  for (uint32_t id : node.Selection()) {
+    const int32_t slot = node.SlotOfInstanceId(id);
+    if (slot >= 0) out.push_back({slot, nxFCol(1, 0.5f, 0)});
+  }
+  const std::vector<Populator4MarkedInstance> marked = Populator4MarkedInstances(node);
+  out.insert(out.end(), marked.begin(), marked.end());
+  return out;
+}
+
 Populator4BoxEdges Populator4InstanceBoxEdges(const nxBoundingBox& b) {
   const double x0 = b.min.x, y0 = b.min.y, z0 = -b.min.z;
   const double x1 = b.max.x, y1 = b.max.y, z1 = -b.max.z;

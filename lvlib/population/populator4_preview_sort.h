@@ -50,6 +50,9 @@ struct Populator4MarkedInstance {
 // Deleted (red, when shown), modified (green, when highlighted), selected (yellow) and the
 // current instance (orange), each group by ascending id; ids without a slot are left out.
 std::vector<Populator4MarkedInstance> Populator4MarkedInstances(const Populator4& node);
+// What the bounding-box mode outlines in every display mode, enabled or not: each selected
+// instance in orange, then the marked instances.
+std::vector<Populator4MarkedInstance> Populator4BoxModeMarks(const Populator4& node);
 
 // The 12 edges of a box with z negated: a loop of 8 corners and 4 further lines (8 ends).
 struct Populator4BoxEdges {
