@@ -9,8 +9,11 @@
 #include "lvlib/input/input_binding_manager.h"
 #include "lvlib/population/populator4.h"
 #include "lvlib/population/populator4_preview_handler.h"
+#include "lvlib/population/populator4_preview_sort.h"
 #include "lvlib/population/populator4_test_util.h"
 #include "nxlib/nodes/changer.h"
+#include "nxlib/scene/geom_group.h"
+#include "nxlib/scene/scene.h"
 
 namespace {
 
@@ -267,6 +270,58 @@ TEST(Populator4Handles, AHandleMoveRebuildsTheInstanceAndPickingFindsItThere) {
   EXPECT_EQ(data[PopulatorParticle4ExtraData::kScale],
             data[PopulatorParticle4ExtraData::kGeneratedScale] + nxFVector(1, 1, 1));
   EXPECT_TRUE(data.IsModified());
+}
+
+}  // namespace
+
+namespace {
+
+// The variation maker's triangle inside a geometry group.
+class GroupMaker : public poptest::VariationMaker {
+ public:
+  bool Make(nxScene& scene, Context context) override {
+    nxScopedSceneGroup group(scene, nxString("rock"));
+    return VariationMaker::Make(scene, context);
+  }
+};
+
+TEST(Populator4Handles, TheInstanceBoxAndTheBillboardComeFromTheFirstSubScene) {
+  nxBase root;
+  MakeNode<GroupMaker>("pop_test_group_maker", &root, "Rocks");
+  Populator4* node = MakePopulation(&root, "Field");
+  node->SetParam("area_length_a", 30.0, nxWhoSystem, true);
+  node->SetParam("area_length_b", 30.0, nxWhoSystem, true);
+  node->SetParam("object_maker", nxString("Rocks"), nxWhoSystem);
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(node->PopulateNow());
+  testing::internal::GetCapturedStdout();
+  ASSERT_FALSE(node->VariationScenes().empty());
+  const nxScene& variation = *node->VariationScenes().front();
+  ASSERT_GE(variation.NumGroups(), 1u);
+  const std::shared_ptr<nxScene> sub = variation.GetPGroup(1)->scene;
+  ASSERT_NE(sub, nullptr);
+  const nxBoundingBox raw = sub->BoundingBoxR();
+  ASSERT_LT(raw.min.x, raw.max.x);
+
+  node->SetEditing(true);
+  node->SelectInstance(node->InstanceAtSlot(0)->id);
+  EXPECT_EQ(node->PreviewHandlerRef().InstanceHandler()->BoundingBoxL(), raw);
+  EXPECT_EQ(node->PreviewHandlerRef().BoundingBoxLForInteraction(), raw);
+
+  std::shared_ptr<nxScene> found;
+  const nxTransform<float> b = Populator4BillboardBase(&variation, &found);
+  EXPECT_EQ(found, sub);
+  // The unit billboard about the origin onto the object's bounds.
+  auto close = [](const nxVector& a, const nxVector& b) { return (a - b).Length() < 1e-5; };
+  EXPECT_TRUE(close(b.Point(nxVector(0, 0, 0)), (raw.min + raw.max) * 0.5));
+  EXPECT_TRUE(close(b.Point(nxVector(0.5, 0.5, 0.5)), raw.max));
+  EXPECT_TRUE(close(b.Point(nxVector(-0.5, -0.5, -0.5)), raw.min));
+  // Without groups the identity and no sub-scene.
+  nxScene empty;
+  const nxTransform<float> none = Populator4BillboardBase(&empty, &found);
+  EXPECT_EQ(found, nullptr);
+  EXPECT_EQ(none.Point(nxVector(3, 4, 5)), nxVector(3, 4, 5));
+  EXPECT_EQ(Populator4BillboardBase(nullptr).Point(nxVector(1, 1, 1)), nxVector(1, 1, 1));
 }
 
 }  // namespace
