@@ -4,6 +4,7 @@
 
 #include "lvlib/population/populator4.h"
 #include "lvlib/population/populator4_preview_handler.h"
+#include "lvlib/population/populator4_preview_sort.h"
 #include "nxlib/scene/geom_group.h"
 #include "nxlib/scene/scene.h"
 
@@ -35,10 +36,9 @@ nxTransform<double> Populator4InstancePreviewHandler::Transform() {
 
 nxBoundingBox Populator4InstancePreviewHandler::BoundingBoxL() {
   const Populator4Instance* record = SingleSelected();
-  const auto& scenes = node_->VariationScenes();
-  if (!record || scenes.empty()) return nxBoundingBox();
-  const int last = std::min<int>(node_->NumInstanceScenes(), static_cast<int>(scenes.size())) - 1;
-  const nxScene* scene = scenes[static_cast<size_t>(std::clamp(record->variation, 0, last))].get();
+  const int32_t variation = record ? Populator4PreviewVariation(*node_, *record) : -1;
+  if (variation < 0) return nxBoundingBox();
+  const nxScene* scene = node_->VariationScenes()[static_cast<size_t>(variation)].get();
   if (!scene || scene->NumGroups() == 0 || !scene->GetPGroup(1)->scene) return nxBoundingBox();
   return scene->GetPGroup(1)->scene->BoundingBoxR();
 }

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "lvlib/app/app_utilities.h"
 #include "lvlib/app/core.h"
@@ -539,11 +540,10 @@ bool Populator4PreviewHandler::DrawFrame(const nxView& view, const unsigned int&
 void Populator4PreviewHandler::DrawDetailedInstance(const nxView& view, const unsigned int& context,
                                                     DrawMode mode, int32_t slot) {
   const Populator4Instance* record = node_->InstanceAtSlot(slot);
-  const auto& scenes = node_->VariationScenes();
-  if (!record || scenes.empty()) return;
-  const size_t v = static_cast<size_t>(
-      std::clamp<int32_t>(record->variation, 0, static_cast<int32_t>(scenes.size()) - 1));
-  const std::shared_ptr<nxScene> held = scenes[v];  // kept while the instance is drawn
+  const int32_t variation = record ? Populator4PreviewVariation(*node_, *record) : -1;
+  if (variation < 0) return;
+  const size_t v = static_cast<size_t>(variation);
+  const std::shared_ptr<nxScene> held = node_->VariationScenes()[v];  // kept while drawn
   glPushMatrix();
   MultInstanceMatrix(*record);
   if (mode == DrawMode::kTextured) {
@@ -561,8 +561,7 @@ void Populator4PreviewHandler::UpdateBillboardTexture(const unsigned int& contex
   const Populator4Instance* first = node_->InstanceAtSlot(0);
   const auto& scenes = node_->VariationScenes();
   if (!first || scenes.empty()) return;
-  const size_t v = static_cast<size_t>(
-      std::clamp<int32_t>(first->variation, 0, static_cast<int32_t>(scenes.size()) - 1));
+  const size_t v = static_cast<size_t>(Populator4PreviewVariation(*node_, *first));
   std::shared_ptr<nxScene> sub;
   Populator4BillboardBase(scenes[v].get(), &sub);
   if (!sub || !IsBillboardCheckDue(context)) return;
@@ -589,9 +588,7 @@ void Populator4PreviewHandler::DrawBillboards(const nxView& view, const unsigned
     nxString line("Pop ");
     line += node_->Name();
     line += ", tex ID = billboardTexID = ";
-    nxString number;
-    number.SetInt(static_cast<int>(texture), "%u");
-    line += number;
+    line += nxString(std::to_string(texture).c_str());
     line += " ";
     nxPrintDebugMessage(line);
   }
@@ -600,18 +597,14 @@ void Populator4PreviewHandler::DrawBillboards(const nxView& view, const unsigned
   nxTransform<float> base;
   if (first && !scenes.empty())
     base = Populator4BillboardBase(
-        scenes[static_cast<size_t>(std::clamp<int32_t>(first->variation, 0,
-                                                       static_cast<int32_t>(scenes.size()) - 1))]
-            .get());
+        scenes[static_cast<size_t>(Populator4PreviewVariation(*node_, *first))].get());
   glPushMatrix();
   renderer->SetupForRender(texture);
   for (int32_t s : slots) {
     const Populator4Instance* record = node_->InstanceAtSlot(s);
     if (!record || scenes.empty() || view.BoxVisibility(BoundsOf(*record)) == 0) continue;
     const nxScene* scene =
-        scenes[static_cast<size_t>(std::clamp<int32_t>(record->variation, 0,
-                                                       static_cast<int32_t>(scenes.size()) - 1))]
-            .get();
+        scenes[static_cast<size_t>(Populator4PreviewVariation(*node_, *record))].get();
     if (!scene || scene->NumGroups() == 0) continue;
     nxTransform<float> t = InstanceMatrix(*record) * base;
     renderer->Draw(view, t);
@@ -649,9 +642,7 @@ void Populator4PreviewHandler::DrawInstanceBox(const nxView&, const unsigned int
   nxBoundingBox raw;
   if (!scenes.empty()) {
     const nxScene* scene =
-        scenes[static_cast<size_t>(std::clamp<int32_t>(record->variation, 0,
-                                                       static_cast<int32_t>(scenes.size()) - 1))]
-            .get();
+        scenes[static_cast<size_t>(Populator4PreviewVariation(*node_, *record))].get();
     if (scene) raw = scene->BoundingBoxR();
   }
   const Populator4BoxEdges edges = Populator4InstanceBoxEdges(raw);
@@ -690,7 +681,6 @@ void Populator4PreviewHandler::DrawInstanceBoundingBoxes(const nxView& view,
   if (!node_->DisplayOptions().ShouldShowBoundingBox(displayMode)) return;
   apFColToGL3fGamma(node_->DisplayOptions().GetPreviewColour().ToRender());
   if (!editing_ && IsHighlighted()) glColor4f(1.0f, 1.0f, 0.0f, 1.0f);
-  const int32_t variations = static_cast<int32_t>(node_->VariationScenes().size());
   Populator4WalkPreviewBoxes(
       *node_, view.position,
       [this](int32_t slot) {
@@ -703,8 +693,8 @@ void Populator4PreviewHandler::DrawInstanceBoundingBoxes(const nxView& view,
       },
       [&](int32_t slot) {
         const Populator4Instance& record = *node_->InstanceAtSlot(slot);
-        const unsigned long v = static_cast<unsigned long>(
-            std::clamp<int32_t>(record.variation, 0, std::max(variations - 1, 0)));
+        const unsigned long v =
+            static_cast<unsigned long>(std::max(Populator4PreviewVariation(*node_, record), 0));
         glPushMatrix();
         MultInstanceMatrix(record);
         const int count = RendererManager().DrawBoundingBoxRendererAtIndex(context, v, view);

@@ -325,3 +325,24 @@ TEST(Populator4PreviewHandler, PreviewEnabledAndPreviewColourForRender) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Populator4PreviewSort, VariationIndicesAreClampedToTheUniqueVariationsAndTheScenes) {
+  PreviewField f;
+  f.maker->variations = 3;
+  Populator4Instance low = At(1, nxVector(0, 0, 0)), high = At(2, nxVector(0, 0, 0));
+  low.variation = -4;
+  high.variation = 9;
+  f.Load({low, high});
+  ASSERT_EQ(f.node->VariationScenes().size(), 3u);
+  EXPECT_EQ(Populator4PreviewVariation(*f.node, *f.node->InstanceAtSlot(1)), 2);
+  // Fewer unique variations than scenes (until the next preparation): the smaller limit holds.
+  f.node->SetParam("unique_variations", 2, nxWhoSystem, true);
+  EXPECT_EQ(Populator4PreviewVariation(*f.node, *f.node->InstanceAtSlot(0)), 0);
+  EXPECT_EQ(Populator4PreviewVariation(*f.node, *f.node->InstanceAtSlot(1)), 1);
+  PreviewField none;
+  EXPECT_EQ(Populator4PreviewVariation(*none.node, low), -1);
+}
+
+}  // namespace

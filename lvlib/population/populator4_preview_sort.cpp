@@ -38,6 +38,12 @@ nxTransform<float> ToFloat(const nxTransform<double>& t) {
 
 }  // namespace
 
+int32_t Populator4PreviewVariation(const Populator4& node, const Populator4Instance& record) {
+  const int32_t scenes = static_cast<int32_t>(node.VariationScenes().size());
+  const int32_t last = std::min(std::max(node.Settings().uniqueVariations, 1), scenes) - 1;
+  return last < 0 ? -1 : std::clamp<int32_t>(record.variation, 0, last);
+}
+
 Populator4PreviewLists Populator4SortPreviewInstances(const Populator4& node, const nxVector& eye,
                                                       const Populator4BoxVisible& visible) {
   Populator4PreviewLists lists;

@@ -13,6 +13,7 @@
 #include "nxlib/foundation/vector.h"
 
 class Populator4;
+struct Populator4Instance;
 class nxScene;
 
 // Full geometry for the nearest visible instances only.
@@ -31,6 +32,10 @@ struct Populator4PreviewLists {
 
 // Whether a world box is at least partly in view.
 using Populator4BoxVisible = std::function<bool(const nxBoundingBox&)>;
+
+// The variation scene of an instance: its index clamped to "unique_variations" - 1 and to the
+// last variation scene; -1 without scenes.
+int32_t Populator4PreviewVariation(const Populator4& node, const Populator4Instance& record);
 
 // The three lists, slots in drawing order.
 Populator4PreviewLists Populator4SortPreviewInstances(const Populator4& node, const nxVector& eye,
