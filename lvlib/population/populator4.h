@@ -12,8 +12,10 @@
 #include "lvlib/population/populator4_grid.h"
 #include "lvlib/population/populator4_instance.h"
 #include "lvlib/population/populator4_thread_manager.h"
+#include "lvlib/population/populator_particle4_extra_data.h"
 #include "lvlib/view3d/preview_display_options.h"
 #include "nxlib/foundation/bounding_box.h"
+#include "nxlib/foundation/ray.h"
 #include "nxlib/foundation/transform.h"
 #include "nxlib/foundation/vector.h"
 #include "nxlib/nodes/file.h"
@@ -306,6 +308,10 @@ class Populator4 : public nxSceneMaker, public nxParticleInflator {
   int32_t PickInstanceSlot(const nxRay& ray) const;
 
   const std::set<uint32_t>& Selection() const { return selection_; }
+  void SelectInstance(uint32_t id) { selection_.insert(id); }
+  void ClearSelection() { selection_.clear(); }
+  // Enters (id, slot) unless the id already has a slot.
+  void EnterInstanceSlot(uint32_t id, int32_t slot) { idToSlot_.emplace(id, slot); }
   uint32_t CurrentInstanceId() const { return currentId_; }
   void SetCurrentInstanceId(uint32_t id) { currentId_ = id; }
   const std::set<uint32_t>& DeletedInstances() const { return deleted_; }

@@ -3,8 +3,11 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/core.h"
+#include "nxlib/render/view.h"
 
 bool apPreviewHandler::ms_showDefaultBBoxes = true;
 
@@ -55,6 +58,40 @@ bool apPreviewHandler::DrawBoundingBox(const nxView&, const unsigned int&) {
   for (const nxVector& v :
        {o, o + ex, o + ez, o + ex + ez, o + ey, o + ey + ez, o + ex + ey, o + ex + ey + ez})
     vertex(v);
+  glEnd();
+  glColor4f(1, 1, 1, 0.5f);
+  glPopMatrix();
+  return true;
+}
+
+bool apPreviewHandler::DrawHandle(const nxView& view) {
+  if (!IsPreviewEnabled()) return false;
+  // The per-mode move, rotation and scale handles draw their axis cross while not selected;
+  // their own geometry is drawn by the handle drawing of the 3D view's manipulators.
+  return DrawBaseHandle(view);
+}
+
+bool apPreviewHandler::DrawBaseHandle(const nxView& view) {
+  if (!IsPreviewEnabled()) return false;
+  const nxVector p = HandlePositionT();
+  const double d =
+      view.projectionMode == kProjectionOrthographic ? 1.0 : (p - view.position).Length();
+  const double zoom = view.focalX + view.focalY;
+  const double raw = zoom != 0.0 ? d / zoom : d;
+  const double u = raw * (IsSelected() ? 0.35 : 0.025);
+  const nxBoundingBox box = BoundingBoxT();
+  glPushMatrix();
+  glTranslated(p.x, p.y, -p.z);
+  glScaled(std::max(u, (box.max.x - box.min.x) / 4), std::max(u, (box.max.y - box.min.y) / 4),
+           -std::max(u, (box.max.z - box.min.z) / 4));
+  if (IsHighlighted()) glColor4f(1, 1, 0, 1);
+  glBegin(GL_LINES);
+  glVertex3d(-1, 0, 0);
+  glVertex3d(1, 0, 0);
+  glVertex3d(0, -1, 0);
+  glVertex3d(0, 1, 0);
+  glVertex3d(0, 0, -1);
+  glVertex3d(0, 0, 1);
   glEnd();
   glColor4f(1, 1, 1, 0.5f);
   glPopMatrix();

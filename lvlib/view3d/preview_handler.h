@@ -6,6 +6,7 @@
 
 #include "lvlib/preview/gl_renderer_manager.h"
 #include "nxlib/foundation/bounding_box.h"
+#include "nxlib/foundation/ray.h"
 #include "nxlib/foundation/transform.h"
 #include "nxlib/foundation/vector.h"
 #include "nxlib/image/man_rgb.h"
@@ -76,7 +77,97 @@ class apPreviewHandler : public nxPreviewHandler {
   virtual bool IsSelected() const { return isSelected_; }
   virtual void SetIsSelected(bool selected) { isSelected_ = selected; }
   virtual bool IsHighlighted() const { return isHighlighted_; }
-  virtual void SetIsHighlighted(bool highlighted) { isHighlighted_ = highlighted; }
+  // A highlighted node shows its three move axes highlighted too.
+  virtual void SetIsHighlighted(bool highlighted) {
+    isHighlighted_ = highlighted;
+    SetIsTXHighlighted(highlighted);
+    SetIsTYHighlighted(highlighted);
+    SetIsTZHighlighted(highlighted);
+  }
+  // Handle parts under the pointer: move axes, rotation rings and grab point, scale axes and
+  // the centre scale grab.
+  virtual bool IsTXHighlighted() const { return highlight_[kTX]; }
+  virtual void SetIsTXHighlighted(bool on) { highlight_[kTX] = on; }
+  virtual bool IsTYHighlighted() const { return highlight_[kTY]; }
+  virtual void SetIsTYHighlighted(bool on) { highlight_[kTY] = on; }
+  virtual bool IsTZHighlighted() const { return highlight_[kTZ]; }
+  virtual void SetIsTZHighlighted(bool on) { highlight_[kTZ] = on; }
+  virtual bool IsRXHighlighted() const { return highlight_[kRX]; }
+  virtual void SetIsRXHighlighted(bool on) { highlight_[kRX] = on; }
+  virtual bool IsRYHighlighted() const { return highlight_[kRY]; }
+  virtual void SetIsRYHighlighted(bool on) { highlight_[kRY] = on; }
+  virtual bool IsRZHighlighted() const { return highlight_[kRZ]; }
+  virtual void SetIsRZHighlighted(bool on) { highlight_[kRZ] = on; }
+  virtual bool IsRotGrabHighlighted() const { return highlight_[kRotGrab]; }
+  virtual void SetIsRotGrabHighlighted(bool on) { highlight_[kRotGrab] = on; }
+  virtual bool IsSXHighlighted() const { return highlight_[kSX]; }
+  virtual void SetIsSXHighlighted(bool on) { highlight_[kSX] = on; }
+  virtual bool IsSYHighlighted() const { return highlight_[kSY]; }
+  virtual void SetIsSYHighlighted(bool on) { highlight_[kSY] = on; }
+  virtual bool IsSZHighlighted() const { return highlight_[kSZ]; }
+  virtual void SetIsSZHighlighted(bool on) { highlight_[kSZ] = on; }
+  // True only when all three scale axes are highlighted.
+  virtual bool IsScaleCentreGrabHighlighted() const {
+    return IsSXHighlighted() && IsSYHighlighted() && IsSZHighlighted();
+  }
+  // Every highlight off; the selection stays.
+  virtual void RemoveAllHighlighting() {
+    isHighlighted_ = false;
+    for (bool& flag : highlight_) flag = false;
+  }
+
+  // Manipulation modes and axis masks.
+  static constexpr int kManipTranslate = 1;
+  static constexpr int kManipRotate = 2;
+  static constexpr int kManipScale = 4;
+  static constexpr int kAllAxes = 7;
+  virtual int GetManipMode() const { return manipMode_; }
+  virtual void SetManipMode(const int& mode) { manipMode_ = mode; }
+  virtual int GetTranslationAxes() { return kAllAxes; }
+  // What handle interaction works on; the node itself by default.
+  virtual nxTransform<double> TransformForInteraction() { return Transform(); }
+  virtual nxBoundingBox BoundingBoxLForInteraction() { return BoundingBoxL(); }
+  virtual nxBoundingBox BoundingBoxTForInteraction() { return BoundingBoxT(); }
+  virtual bool ShouldShowTransformPanel() { return true; }
+  virtual nxVector TransformPanelPositionT() { return HandlePositionT(); }
+
+  // The handle of the current mode; the axis cross while not selected.
+  virtual bool DrawHandle(const nxView& view);
+  virtual bool DrawBaseHandle(const nxView& view);
+  // Hit tests of the move axes, the rotation rings and the scale axes; the flags name the axes
+  // hit. The base handle has no parts to hit.
+  virtual bool IntersectHandle(const nxView& view, const nxRay& ray, bool& x, bool& y, bool& z) {
+    return false;
+  }
+  virtual bool IntersectRotationHandle(const nxView& view, const nxRay& ray, bool& x, bool& y,
+                                       bool& z, bool& grab, nxVector& hit) {
+    return false;
+  }
+  virtual bool IntersectScaleHandle(const nxView& view, const nxRay& ray, bool& x, bool& y,
+                                    bool& z) {
+    return false;
+  }
+
+  // Every renderer of the context, kind by kind through the virtual removers.
+  void RemoveGLRenderersForContext(const unsigned int& context) {
+    RemoveBoundingBoxRendererForContext(context);
+    RemoveWireframeRendererForContext(context);
+    RemoveBillboardRendererForContext(context);
+    RemoveTexturedRendererForContext(context);
+    RemoveSkeletonRendererForContext(context);
+  }
+  virtual void RemoveBoundingBoxRendererForContext(const unsigned int& context) {
+    RendererManager().RemoveBoundingBoxRenderer(context);
+  }
+  virtual void RemoveBillboardRendererForContext(const unsigned int& context) {
+    RendererManager().RemoveBillboardRenderer(context);
+  }
+  virtual void RemoveTexturedRendererForContext(const unsigned int& context) {
+    RendererManager().RemoveTexturedRenderer(context);
+  }
+  virtual void RemoveSkeletonRendererForContext(const unsigned int& context) {
+    RendererManager().RemoveSkeletonRenderer(context);
+  }
   // Opaque white.
   virtual nxManRgb GetPreviewColour() {
     nxManRgb white(1.0f, 1.0f, 1.0f, 100);
@@ -98,4 +189,7 @@ class apPreviewHandler : public nxPreviewHandler {
   std::unique_ptr<apGLRendererManager> rendererManager_;
   bool isSelected_ = false;
   bool isHighlighted_ = false;
+  enum HighlightPart { kTX, kTY, kTZ, kRX, kRY, kRZ, kRotGrab, kSX, kSY, kSZ, kNumParts };
+  bool highlight_[kNumParts] = {};
+  int manipMode_ = kManipTranslate;
 };

@@ -3,11 +3,17 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
+#include "nxlib/foundation/ray.h"
+#include "nxlib/nodes/undo_token.h"
 #include "orvane/control.h"
+#include "orvane/event.h"
 
 class apViewObject;
 class nxBase;
+class LV2CropRegionManipUndoObject;
+class LV2ObjectManipUndoObject;
 class Populator4;
 
 class apSeeViewGLWidget : public Orvane::OVControl {
@@ -38,6 +44,24 @@ class apSeeViewGLWidget : public Orvane::OVControl {
   void Redraw();
   unsigned int GetRedrawCount() const { return redraws; }
 
+  // --- Undo of handle and crop-region drags: opened when a drag starts, added when it ends, so
+  // each drag is one entry.
+  static constexpr int32_t kObjectUndoOperation = 8;
+  static constexpr int32_t kCropUndoOperation = 6;
+  static constexpr int kCropCentreHandle = 78;  // 'N': the handle that moves the whole region
+  // Nothing while a transform entry is pending or for a null node.
+  void BeginObjectUndo(nxBase* node);
+  void CommitObjectUndo();
+  // Only when the project has an active render node; replaces a pending crop entry.
+  void BeginCropRegionUndo(int handle);
+  void CommitCropRegionUndo();
+  const std::shared_ptr<LV2ObjectManipUndoObject>& PendingObjectUndo() const {
+    return pendingObjectUndo;
+  }
+  const std::shared_ptr<LV2CropRegionManipUndoObject>& PendingCropUndo() const {
+    return pendingCropUndo;
+  }
+
   // Population editing, one population at a time. With a population, it is told to edit;
   // with null it is forgotten untold.
   void SetEditedPopulation(Populator4* population);
@@ -45,6 +69,10 @@ class apSeeViewGLWidget : public Orvane::OVControl {
   void EndPopulationEditing();
   Populator4* GetEditedPopulation() const { return editedPopulation; }
   bool IsEditingPopulation() const { return editingPopulation; }
+  // The edited population's instance under the pointer ray becomes its current one.
+  void PickEditedPopulationInstance(const nxRay& ray);
+  // The end of a click while a population is edited; grabbed: the click took hold of a handle.
+  void HandleEditedPopulationClick(Orvane::OVMouseEvent& event, bool grabbed);
 
  private:
   // Stops following the node looked through, when it goes.
@@ -62,4 +90,8 @@ class apSeeViewGLWidget : public Orvane::OVControl {
   bool editingPopulation = false;
   Populator4* editedPopulation = nullptr;  // not owned
   bool listensForEditingMessages = false;
+  nxUndoToken objectUndoToken;
+  std::shared_ptr<LV2ObjectManipUndoObject> pendingObjectUndo;
+  nxUndoToken cropUndoToken;
+  std::shared_ptr<LV2CropRegionManipUndoObject> pendingCropUndo;
 };

@@ -1,0 +1,82 @@
+// The preview canvas's undo entries for handle and crop-region drags, and its population
+// editing: picking and clicks handed to the edited population.
+#include "lvlib/app/project.h"
+#include "lvlib/input/input_binding_manager.h"
+#include "lvlib/population/populator4.h"
+#include "lvlib/population/populator4_preview_handler.h"
+#include "lvlib/undo/crop_region_manip_undo_object.h"
+#include "lvlib/undo/object_manip_undo_object.h"
+#include "lvlib/undo/undo_manager.h"
+#include "lvlib/view3d/see_view_gl_widget.h"
+#include "nxlib/nodes/base.h"
+#include "nxlib/nodes/node_messages.h"
+
+namespace {
+
+// Clears the token at the undo manager, and forgets it here when it was the current one.
+void EndToken(nxUndoToken& token) {
+  if (token == nxUndoToken()) return;
+  if (nxClearUndoToken(token)) token = nxUndoToken();
+}
+
+void Add(const Orvane::OVUndoObjectRef& entry) {
+  if (Orvane::OVUndoManager* manager = Orvane::OVUndoManager::Instance()) manager->AddUndo(entry);
+}
+
+}  // namespace
+
+void apSeeViewGLWidget::BeginObjectUndo(nxBase* node) {
+  if (pendingObjectUndo || !node) return;
+  pendingObjectUndo = std::make_shared<LV2ObjectManipUndoObject>();
+  pendingObjectUndo->Set(node);
+  if (objectUndoToken == nxUndoToken()) {
+    bool created = false;
+    objectUndoToken = nxGetAndSetNewUndoToken(nxUndoOperation(kObjectUndoOperation), created);
+  }
+}
+
+void apSeeViewGLWidget::CommitObjectUndo() {
+  if (pendingObjectUndo) {
+    pendingObjectUndo->FindNode();
+    // Without a token function the token stays empty; the entry is added all the same.
+    Add(pendingObjectUndo);
+    pendingObjectUndo.reset();
+  }
+  EndToken(objectUndoToken);
+}
+
+void apSeeViewGLWidget::BeginCropRegionUndo(int handle) {
+  apProject* project = LV2UndoObject::GetProject();
+  nxBase* renderNode = project ? project->PActiveRenderNode() : nullptr;
+  if (!renderNode) return;
+  if (cropUndoToken == nxUndoToken()) {
+    bool created = false;
+    cropUndoToken = nxGetAndSetNewUndoToken(nxUndoOperation(kCropUndoOperation), created);
+  }
+  pendingCropUndo = std::make_shared<LV2CropRegionManipUndoObject>();
+  pendingCropUndo->Set(renderNode, handle == kCropCentreHandle
+                                       ? LV2CropRegionManipUndoObject::kMoved
+                                       : LV2CropRegionManipUndoObject::kResized);
+}
+
+void apSeeViewGLWidget::CommitCropRegionUndo() {
+  if (pendingCropUndo) {
+    Add(pendingCropUndo);
+    pendingCropUndo.reset();
+  }
+  EndToken(cropUndoToken);
+}
+
+void apSeeViewGLWidget::PickEditedPopulationInstance(const nxRay& ray) {
+  if (editedPopulation) editedPopulation->PreviewHandlerRef().PickInstance(ray);
+}
+
+void apSeeViewGLWidget::HandleEditedPopulationClick(Orvane::OVMouseEvent& event, bool grabbed) {
+  if (!editedPopulation) return;
+  const LV2InputAction action =
+      LV2InputBindingManager::Instance()->ActionForMouseEvent(kInputDomain3DPreview, event);
+  if (action == kAction3DPreviewDefaultClick)
+    editedPopulation->PreviewHandlerRef().HandleMouseEvent(event, grabbed);
+  else if (action == kAction3DPreviewAddToSelectionClick)
+    editedPopulation->PreviewHandlerRef().HandleMouseEvent(event, false);
+}
