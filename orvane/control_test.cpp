@@ -48,8 +48,8 @@ class MessageLog : public OVMessenger {
   void ReceiveAMessage(OVMessenger* sender, OVMessage& message) override {
     ids.push_back(message.GetMessageID());
     senders.push_back(sender);
-    if (handleKeys && (message.GetMessageID() == kOVKeyEventMessage ||
-                       message.GetMessageID() == kOVKeyUpMessage))
+    if (handleKeys &&
+        (message.GetMessageID() == kOVKeyEventMessage || message.GetMessageID() == kOVKeyUpMessage))
       static_cast<OVKeyEvent*>(message.GetData())->handled = 1;
     if (acceptDrags && message.GetMessageID() == kOVDragEnteredMessage)
       static_cast<OVDragDropEvent*>(message.GetData())->accept = true;

@@ -88,8 +88,7 @@ TEST_F(OVPaneTest, AListenerThatHandlesTheEventKeepsTheHandlerFromRunning) {
   OVMouseEvent again = Mouse(OVMouseEvent::kButtonDown);
   EXPECT_TRUE(pane.HandleMouseEvent(again));
   EXPECT_EQ(pane.downs, 1);
-  EXPECT_EQ(listener.ids,
-            (std::vector<uint32_t>{kOVMouseEventMessage, kOVMouseEventMessage}));
+  EXPECT_EQ(listener.ids, (std::vector<uint32_t>{kOVMouseEventMessage, kOVMouseEventMessage}));
 }
 
 TEST_F(OVPaneTest, OnlyDeclaredHandlersAreCalled) {

@@ -27,8 +27,8 @@ class OVSplitPaneTest : public ::testing::Test {
  protected:
   // A 300-high (horizontal) or 300-wide (vertical) pane with the default bar of 8.
   OVSplitPane* MakePane(OVSplitterOrientation orientation) {
-    const OVRect bounds = orientation == kOVSplitterHorizontal ? OVRect{0, 0, 300, 200}
-                                                               : OVRect{0, 0, 200, 300};
+    const OVRect bounds =
+        orientation == kOVSplitterHorizontal ? OVRect{0, 0, 300, 200} : OVRect{0, 0, 200, 300};
     return new OVSplitPane(bounds, orientation, window, 0);
   }
   OVPane* MakeContent() { return new OVPane(OVRect{0, 0, 10, 10}, window, 0); }

@@ -83,6 +83,9 @@ class RecordingPlatform : public details::OVLinPlatformFactory {
   }
   details::OVControlImp* CreateOpenGLCanvasImp(OVControl* c) override { return new ControlImp(c); }
   details::OVTooltipImp* CreateTooltipImp(OVTooltip*) override { return new TooltipImp(this); }
+  details::OVOpenGLContextImp* CreateOpenGLContextImp(OVOpenGLContext*) override {
+    return new ContextImp(this);
+  }
   // Posts are recorded while postsRecorded is set; the Linux communicator posts nothing.
   details::OVThreadCommunicatorImp* CreateThreadCommunicatorImp(OVThreadCommunicator* c) override {
     if (!postsRecorded) return OVLinPlatformFactory::CreateThreadCommunicatorImp(c);
@@ -293,6 +296,17 @@ class RecordingPlatform : public details::OVLinPlatformFactory {
    private:
     RecordingPlatform* p_;
   };
+  // A context that is made current while contextsCurrent is set; swaps and viewports logged.
+  class ContextImp : public details::OVLinOpenGLContextImp {
+   public:
+    explicit ContextImp(RecordingPlatform* p) : p_(p) {}
+    bool MakeCurrentContext() override { return p_->contextsCurrent; }
+    void SwapBuffers() override { p_->log.push_back("Swap"); }
+    void SetupViewport(OVControl*) override { p_->log.push_back("Viewport"); }
+
+   private:
+    RecordingPlatform* p_;
+  };
   // A communicator that can post, and a proxy that records what it posts.
   class CommunicatorImp : public details::OVThreadCommunicatorImp {
    public:
@@ -327,6 +341,8 @@ class RecordingPlatform : public details::OVLinPlatformFactory {
   };
 
   std::vector<std::string> log;
+  // Whether OpenGL contexts can be made current.
+  bool contextsCurrent = false;
   // Whether thread communicators made now can post, and what was posted (id and bytes).
   bool postsRecorded = false;
   struct Post {
