@@ -12,6 +12,7 @@
 #include "orvane/message_ids.h"
 #include "orvane/platform_factory.h"
 #include "orvane/thread_communicator.h"
+#include "orvane/tool_bar.h"
 #include "orvane/window.h"
 
 namespace Orvane {
@@ -253,6 +254,10 @@ void OVControl::SetContainer(OVWindow* window) {
   if (container_) container_->RemoveChild(this);
   container_ = nullptr;
   window->BecomeContainer(this);
+}
+
+void OVControl::SetContainer(OVToolBar* toolBar) {
+  if (toolBar) toolBar->AddToBar(this);
 }
 
 void OVControl::SetContainerAdjustingOrigin(OVControl* container) {

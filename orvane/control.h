@@ -20,6 +20,7 @@
 namespace Orvane {
 
 class OVKeyEvent;
+class OVToolBar;
 class OVWindow;
 struct OVDragStartInfo;
 
@@ -103,6 +104,8 @@ class OVControl : public OVMessenger, public OVDragDropClient {
   virtual void SetContainer(OVControl* container);
   // Only the control's own window; its list of top-level controls is not touched.
   virtual void SetContainer(OVWindow* window);
+  // The tool bar's AddToBar; nothing for null.
+  virtual void SetContainer(OVToolBar* toolBar);
   // Keeps the control's place on screen while it changes container.
   virtual void SetContainerAdjustingOrigin(OVControl* container);
   virtual OVControl* FindDescendant(const OVSignature& signature) const;

@@ -13,7 +13,9 @@
 #include "orvane/drag_manager.h"
 #include "orvane/event.h"
 #include "orvane/message_ids.h"
+#include "orvane/pane.h"
 #include "orvane/testing/recording_platform.h"
+#include "orvane/tool_bar.h"
 #include "orvane/window.h"
 
 namespace Orvane {
@@ -184,6 +186,25 @@ TEST_F(OVControlTest, ContainmentMovesTheControlBetweenListsAndIgnoresBadContain
   // A control is never its own child.
   container->AddChild(container);
   EXPECT_TRUE(container->GetChildren().GetControls().empty());
+}
+
+TEST_F(OVControlTest, AToolBarTakesControlsIntoItsPane) {
+  OVToolBar empty;
+  OVRect untouched{1, 2, 3, 4};
+  empty.GetBounds(untouched);
+  EXPECT_EQ(untouched.right, 4);
+  EXPECT_EQ(empty.GetWidth(), 0);
+  auto* control = new Box(window);
+  control->SetContainer(&empty);  // no pane: nothing
+  EXPECT_EQ(control->GetContainer(), nullptr);
+  control->SetContainer(static_cast<OVToolBar*>(nullptr));
+
+  OVToolBar bar(OVRect{0, 0, 20, 300}, window);
+  ASSERT_NE(bar.GetPane(), nullptr);
+  EXPECT_EQ(bar.GetWidth(), 300);
+  control->SetContainer(&bar);
+  EXPECT_EQ(control->GetContainer(), bar.GetPane());
+  bar.AddToBar(nullptr);
 }
 
 TEST_F(OVControlTest, DestroyingAContainerDeletesItsChildrenOnce) {

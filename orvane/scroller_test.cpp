@@ -103,6 +103,14 @@ TEST(OVScroller, OneBarOrNoneLeavesTheViewportTheRoom) {
   EXPECT_EQ(bare.GetViewportWidth(), 200);
 }
 
+TEST(OVScroller, OnInertLinuxControlsEverythingIsZeroAndNothingDivides) {
+  OVWindow window(nullptr, OVWindow::kFloatingWindowType);
+  OVScroller scroller(OVRect{0, 0, 100, 200}, 1, 1, window, 0);
+  scroller.SetContentSize(400, 300, 1);
+  EXPECT_EQ(scroller.GetViewportWidth(), 0);
+  EXPECT_EQ(scroller.GetHorizontalBar()->GetMaxValue(), 0);
+}
+
 TEST(OVScrollerPane, AcceptsEveryDragThatEnters) {
   RecordingPlatform platform;
   OVWindow window(nullptr, OVWindow::kFloatingWindowType);

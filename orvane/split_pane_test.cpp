@@ -242,5 +242,25 @@ TEST_F(OVSplitPaneTest, LimitsOfThePaneAddUpAlongTheSplit) {
   delete pane;
 }
 
+TEST(OVSplitPane, OnInertLinuxControlsItsOwnHidingStartsNoSecondCollapse) {
+  // Linux controls are always latently visible and every Hide tells: without a guard the
+  // pane's own hiding of a content would unsplit again and again.
+  OVWindow window(nullptr, OVWindow::kFloatingWindowType);
+  auto* pane = new OVSplitPane(OVRect{0, 0, 300, 200}, kOVSplitterHorizontal, window, 0);
+  auto* tl = new OVPane(OVRect{}, window, 0);
+  auto* br = new OVPane(OVRect{}, window, 0);
+  ChangeCount count;
+  count.ListenTo(pane);
+  pane->SetTopLeftContent(tl);
+  pane->SetBottomRightContent(br);
+  EXPECT_EQ(count.changes, 2);
+  br->Hide();
+  EXPECT_EQ(count.changes, 3);
+  EXPECT_TRUE(pane->IsUnsplit());
+  tl->Hide();
+  EXPECT_EQ(count.changes, 4);
+  delete pane;
+}
+
 }  // namespace
 }  // namespace Orvane
