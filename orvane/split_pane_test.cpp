@@ -167,6 +167,22 @@ TEST_F(OVSplitPaneTest, HidingAndShowingAContentUnsplitsAndResplits) {
   EXPECT_EQ(tl->GetHeight(), bar.top);
   EXPECT_EQ(br->GetBounds().top, bar.bottom);
   EXPECT_EQ(br->GetBounds().bottom, 300);
+
+  // The other way round: the bottom-right content fills the pane, then both come back.
+  tl->Hide();
+  EXPECT_EQ(count.changes, 5);
+  EXPECT_EQ(br->GetBounds().top, 0);
+  EXPECT_EQ(br->GetHeight(), 300);
+  pane->GetBottomRightContentBounds(r);
+  EXPECT_EQ(r.top, 0);
+  EXPECT_EQ(r.bottom, 300);
+  tl->Show();
+  EXPECT_EQ(count.changes, 6);
+  EXPECT_FALSE(pane->IsUnsplit());
+  EXPECT_EQ(tl->GetBounds().top, 0);
+  EXPECT_EQ(tl->GetHeight(), bar.top);
+  EXPECT_EQ(br->GetBounds().top, bar.bottom);
+  EXPECT_EQ(br->GetHeight(), 300 - bar.bottom);
   delete pane;
 }
 
