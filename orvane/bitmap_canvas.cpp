@@ -7,19 +7,15 @@ namespace Orvane {
 
 constexpr OVRect OVBitmapCanvas::kDefaultTransformRect;
 
-OVBitmapCanvas::OVBitmapCanvas(OVWindow& window) : OVControl(window, 0) {
+OVBitmapCanvas::OVBitmapCanvas() = default;
+
+OVBitmapCanvas::OVBitmapCanvas(OVWindow& window) : OVPane(window) {
   SetKindName("bitmapcanvas");
   OVBitmapCanvas::CreateImplementation();
 }
 
 OVBitmapCanvas::OVBitmapCanvas(const OVRect& bounds, OVWindow& window) : OVBitmapCanvas(window) {
-  if (details::OVControlImp* imp = GetImplementation()) {
-    details::OVControlParams params;
-    params.bounds = bounds;
-    params.platformFlag1 = 1;
-    params.platformFlag2 = 1;
-    imp->SetupNativeControl(&window, params);
-  }
+  SetupNativeControl(MakeParams(bounds, std::string()));
 }
 
 void OVBitmapCanvas::CreateImplementation() {

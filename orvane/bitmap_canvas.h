@@ -1,21 +1,23 @@
-// OVBitmapCanvas: a control that shows a bitmap it does not own, through a from/to transform;
+// OVBitmapCanvas: a pane that shows a bitmap it does not own, through a from/to transform;
 // moved and sized by its owner.
 #pragma once
 
 #include <cstdint>
 
-#include "orvane/control.h"
+#include "orvane/pane.h"
 #include "orvane/rect.h"
 
 namespace Orvane {
 
 class OVBitmap;
 
-class OVBitmapCanvas : public OVControl {
+class OVBitmapCanvas : public OVPane {
  public:
   // Both transform rectangles start as this: the whole bitmap, unscaled.
   static constexpr OVRect kDefaultTransformRect{-1, -1, -1, -1};
 
+  // Not in a window, without platform canvas.
+  OVBitmapCanvas();
   explicit OVBitmapCanvas(OVWindow& window);
   // Also asks the platform canvas to set up its native control at the bounds.
   OVBitmapCanvas(const OVRect& bounds, OVWindow& window);

@@ -1,8 +1,18 @@
-// OVControl: forwarding to the platform object, the bounds messages and the edge bindings.
+// OVControl: forwarding to the platform object, containment, sizes, the bounds messages, the
+// edge bindings, event routing and the dump.
 #include "orvane/control.h"
 
+#include <iostream>
+#include <sstream>
+
+#include "orvane/application.h"
+#include "orvane/cursor_manager.h"
+#include "orvane/drag_drop_event.h"
+#include "orvane/event.h"
 #include "orvane/message_ids.h"
 #include "orvane/platform_factory.h"
+#include "orvane/thread_communicator.h"
+#include "orvane/tool_bar.h"
 #include "orvane/window.h"
 
 namespace Orvane {
@@ -10,16 +20,37 @@ namespace Orvane {
 OVControl::OVControl() : bindings_(this) {}
 
 OVControl::OVControl(OVWindow& window, unsigned char small)
-    : bindings_(this), window_(&window), small_(small) {}
+    : bindings_(this), window_(&window), small_(small) {
+  window.AddControl(this);
+}
 
 OVControl::~OVControl() {
   SendAMessage(kOVControlDestroyedMessage, nullptr);
+  if (window_) window_->RemoveControl(this);
+  if (container_) container_->RemoveChild(this);
   imp_.reset();
+  // The children go while this control is still whole enough to hear their last messages.
+  children_.DestroyControls();
 }
 
 void OVControl::CreateImplementation() {
   if (details::OVPlatformFactory* factory = details::OVPlatformFactory::Instance())
     imp_.reset(factory->CreatePictureControlImp(this));
+}
+
+details::OVControlParams OVControl::MakeParams(const OVRect& bounds,
+                                               const std::string& title) const {
+  details::OVControlParams params;
+  params.bounds = bounds;
+  params.platformFlag1 = 1;
+  params.platformFlag2 = 1;
+  params.small = small_;
+  params.title = title;
+  return params;
+}
+
+void OVControl::SetupNativeControl(const details::OVControlParams& params) {
+  if (imp_) imp_->SetupNativeControl(window_, params);
 }
 
 void OVControl::ReceiveAMessage(OVMessenger* sender, OVMessage& message) {
@@ -30,10 +61,45 @@ void OVControl::ReceiveAMessage(OVMessenger* sender, OVMessage& message) {
   OVMessenger::ReceiveAMessage(sender, message);
 }
 
+void OVControl::Destroy() {
+  std::shared_ptr<OVThreadCommunicatorProxy> proxy =
+      OVApplication::Instance()->GetThreadCommunicator().CreateThreadProxy();
+  if (!proxy) return;
+  const OVControl* self = this;
+  proxy->PostAMessage(kOVDeleteControlLaterMessage, &self, sizeof(self));
+}
+
+void OVControl::ValueChanged() {
+  int value = GetValue();
+  SendAMessage(kOVValueChangedMessage, &value);
+}
+
+void OVControl::MouseEntered() {
+  if (AreYouHidden()) return;
+  DisplayAutoCursor();
+  SendAMessage(kOVMouseEnteredMessage, nullptr);
+}
+
+void OVControl::MouseExited() {
+  if (AreYouHidden()) return;
+  StopDisplayingAutoCursor();
+  SendAMessage(kOVMouseExitedMessage, nullptr);
+}
+
+bool OVControl::HandleKeyEvent(OVKeyEvent& event) {
+  SendAMessage(event.kind == OVKeyEvent::kKeyUp ? kOVKeyUpMessage : kOVKeyEventMessage, &event);
+  return event.handled != 0;
+}
+
+bool OVControl::HandleCommand(const OVCommand& command) {
+  return imp_ && imp_->HandleCommand(command);
+}
+
 bool OVControl::IsThisYou(const OVSignature& signature) const {
   return signature.code == signature_.code && signature.number == signature_.number;
 }
 
+bool OVControl::AreYouFocussed() { return imp_ && imp_->AreYouFocussed(); }
 bool OVControl::AreYouEnabled() { return imp_ && imp_->AreYouEnabled(); }
 
 void OVControl::Show() {
@@ -51,16 +117,20 @@ void OVControl::Hide() {
 bool OVControl::AreYouHidden() { return imp_ && imp_->AreYouHidden(); }
 bool OVControl::AreYouLatentlyVisible() { return imp_ && imp_->AreYouLatentlyVisible(); }
 
-void OVControl::RequestRedraw() {
-  if (imp_) imp_->RequestRedraw();
-}
-
 void OVControl::Enable() {
   if (imp_) imp_->Enable();
 }
 
 void OVControl::Disable() {
   if (imp_) imp_->Disable();
+}
+
+void OVControl::RequestRedraw() {
+  if (imp_) imp_->RequestRedraw();
+}
+
+void OVControl::RedrawImmediately() {
+  if (imp_) imp_->RedrawImmediately();
 }
 
 void OVControl::Move(int32_t dx, int32_t dy) {
@@ -97,6 +167,11 @@ void OVControl::SetBounds(int32_t left, int32_t top, int32_t bottom, int32_t rig
   OVRect rect;
   OVRectSet(rect, top, left, bottom, right);
   SetBounds(rect);
+}
+
+void OVControl::SetBoundsWidthHeight(int32_t left, int32_t top, int32_t width, int32_t height) {
+  if (imp_) imp_->SetBounds(left, top, top + height, left + width);
+  SendAMessage(kOVBoundsChangedMessage, nullptr);
 }
 
 void OVControl::Resize(int32_t width, int32_t height) {
@@ -141,9 +216,16 @@ void OVControl::SetValue(const int& value, unsigned char notify) {
   if (notify == 1) ValueChanged();
 }
 
-void OVControl::ValueChanged() {
-  int value = GetValue();
-  SendAMessage(kOVValueChangedMessage, &value);
+int32_t OVControl::GetMinValue() { return imp_ ? imp_->GetMinValue() : 0; }
+
+void OVControl::SetMinValue(const int& value) {
+  if (imp_) imp_->SetMinValue(value);
+}
+
+int32_t OVControl::GetMaxValue() { return imp_ ? imp_->GetMaxValue() : 0; }
+
+void OVControl::SetMaxValue(const int& value) {
+  if (imp_) imp_->SetMaxValue(value);
 }
 
 void OVControl::GetText(std::string& text) {
@@ -154,12 +236,110 @@ void OVControl::SetText(const std::string& text) {
   if (imp_) imp_->SetText(text);
 }
 
-void OVControl::SetTooltip(const std::string& text) {
-  if (imp_) imp_->SetTooltip(text);
+void* OVControl::GetNativeControl() { return imp_ ? imp_->GetNativeControl() : nullptr; }
+
+void OVControl::SetContainer(OVControl* container) {
+  if (!container || container == this) return;
+  if (imp_) imp_->SetContainer(container);
+  if (container_)
+    container_->RemoveChild(this);
+  else if (window_)
+    window_->RemoveControl(this);
+  container_ = container;
+  container->AddChild(this);
 }
 
-void OVControl::SetFontAlignment(uint32_t alignment) {
-  if (imp_) imp_->SetFontAlignment(alignment);
+void OVControl::SetContainer(OVWindow* window) {
+  if (!window || window != window_) return;
+  if (container_) container_->RemoveChild(this);
+  container_ = nullptr;
+  window->BecomeContainer(this);
+}
+
+void OVControl::SetContainer(OVToolBar* toolBar) {
+  if (toolBar) toolBar->AddToBar(this);
+}
+
+void OVControl::SetContainerAdjustingOrigin(OVControl* container) {
+  if (!container || container == this) return;
+  const OVPoint origin = OVPointLocalToGlobal(container, OVPoint(0, 0));
+  const OVRect bounds = GetBounds();
+  const OVPoint corner = OVPointLocalToGlobal(window_, OVPoint(bounds.left, bounds.top));
+  MoveTo(corner.x - origin.x, corner.y - origin.y);
+  SetContainer(container);
+}
+
+OVControl* OVControl::FindDescendant(const OVSignature& signature) const {
+  return children_.FindControl(signature);
+}
+
+bool OVControl::DoYouContainThisControl(const OVControl* control) const {
+  return children_.IsThisYours(control);
+}
+
+void OVControl::AddChild(OVControl* child) {
+  if (child == this) return;
+  children_.AddControl(child);
+}
+
+void OVControl::RemoveChild(OVControl* child) { children_.RemoveControl(child); }
+
+void OVControl::GetMinimumSize(OVPoint& size) const {
+  size = minimumSize_;
+  for (const OVControl* child : children_.GetControls()) {
+    OVPoint childSize;
+    child->GetMinimumSize(childSize);
+    if (childSize.x > size.x) size.x = childSize.x;
+    if (childSize.y > size.y) size.y = childSize.y;
+  }
+}
+
+int32_t OVControl::GetMinimumWidth() const {
+  OVPoint size;
+  GetMinimumSize(size);
+  return size.x;
+}
+
+int32_t OVControl::GetMinimumHeight() const {
+  OVPoint size;
+  GetMinimumSize(size);
+  return size.y;
+}
+
+void OVControl::SetMinimumWidth(int32_t width) { SetMinimumSize(OVPoint(width, minimumSize_.y)); }
+
+void OVControl::SetMinimumHeight(int32_t height) {
+  SetMinimumSize(OVPoint(minimumSize_.x, height));
+}
+
+int32_t OVControl::GetMaximumWidth() const {
+  OVPoint size;
+  GetMaximumSize(size);
+  return size.x;
+}
+
+int32_t OVControl::GetMaximumHeight() const {
+  OVPoint size;
+  GetMaximumSize(size);
+  return size.y;
+}
+
+void OVControl::SetMaximumWidth(int32_t width) { SetMaximumSize(OVPoint(width, maximumSize_.y)); }
+
+void OVControl::SetMaximumHeight(int32_t height) {
+  SetMaximumSize(OVPoint(maximumSize_.x, height));
+}
+
+void OVControl::MakeWidthFixed(int32_t width) {
+  SetMinimumWidth(width);
+  SetMaximumWidth(width);
+  SetWidth(width);
+}
+
+void OVControl::MakeHeightFixed(int32_t height) {
+  SetMinimumHeight(height);
+  SetMaximumHeight(height);
+  SetHeight(height);
 }
 
 bool OVControl::GetBestSize(OVPoint& size) {
@@ -167,6 +347,97 @@ bool OVControl::GetBestSize(OVPoint& size) {
   const OVRect bounds = GetBounds();
   size = OVPoint(bounds.right - bounds.left, bounds.bottom - bounds.top);
   return false;
+}
+
+void OVControl::SetFontType(OVControlFontType type) {
+  if (imp_) imp_->SetFontType(type);
+}
+
+void OVControl::SetFontAlignment(uint32_t alignment) {
+  if (imp_) imp_->SetFontAlignment(alignment);
+}
+
+void OVControl::SetTooltip(const std::string& text) {
+  if (imp_ && !text.empty()) imp_->SetTooltip(text);
+}
+
+void OVControl::SetKeyboardFocus() {
+  if (imp_) imp_->SetKeyboardFocus();
+  SendAMessage(kOVFocusGainedMessage, nullptr);
+}
+
+void OVControl::ClearKeyboardFocus() {
+  if (imp_) imp_->ClearKeyboardFocus();
+}
+
+void OVControl::GainedFocus() { SendAMessage(kOVFocusGainedMessage, nullptr); }
+void OVControl::LostFocus() { SendAMessage(kOVFocusLostMessage, nullptr); }
+
+void OVControl::SetAutoCursor(const OVCursor& cursor) {
+  hasAutoCursor_ = 1;
+  autoCursor_ = cursor;
+  TrackMouseEnterExit(1);
+}
+
+const OVCursor* OVControl::GetAutoCursor() const { return hasAutoCursor_ ? &autoCursor_ : nullptr; }
+
+void OVControl::DisplayAutoCursor() {
+  if (hasAutoCursor_) OVCursorManager::Instance()->SetCursor(autoCursor_);
+}
+
+void OVControl::StopDisplayingAutoCursor() {
+  if (hasAutoCursor_) OVCursorManager::Instance()->SetCursor(OVCursor(OVCursorType::kArrow));
+}
+
+void OVControl::TrackMouseEnterExit(unsigned char track) {
+  if (imp_) imp_->TrackMouseEnterExit(track != 0);
+}
+
+void OVControl::FakeClick() {
+  if (imp_) imp_->FakeClick();
+}
+
+void OVControl::EnableDragAndDrop(unsigned char enable) {
+  if (imp_) imp_->EnableDragAndDrop(enable != 0);
+}
+
+bool OVControl::IsDragAndDropEnabled() { return imp_ && imp_->IsDragAndDropEnabled(); }
+
+bool OVControl::DragShouldStart(OVDragStartInfo&) {
+  uint8_t allowed = 0;
+  SendAMessage(kOVDragShouldStartMessage, &allowed);
+  return allowed != 0;
+}
+
+void OVControl::DragEntered(OVDragDropEvent& event) {
+  SendAMessage(kOVDragEnteredMessage, &event);
+  if (event.accept) ShowDragHighlight();
+}
+
+void OVControl::DragWithin(OVDragDropEvent& event) { SendAMessage(kOVDragWithinMessage, &event); }
+
+void OVControl::DragExited(OVDragDropEvent& event) {
+  SendAMessage(kOVDragExitedMessage, &event);
+  HideDragHighlight();
+}
+
+void OVControl::DragDropped(OVDragDropEvent& event) {
+  SendAMessage(kOVDragDroppedMessage, &event);
+  HideDragHighlight();
+}
+
+void OVControl::ShowDragHighlight() {
+  dragHighlight_ = 1;
+  RequestRedraw();
+}
+
+void OVControl::HideDragHighlight() {
+  dragHighlight_ = 0;
+  RequestRedraw();
+}
+
+void OVControl::BringToFront() {
+  if (imp_) imp_->BringToFront();
 }
 
 void OVControl::Bind(OVBindingEdge myEdge, OVControl* other, OVBindingEdge otherEdge) {
@@ -206,5 +477,63 @@ void OVControl::RemoveBindingFor(const OVControl* control) {
 void OVControl::SuspendBindingFor(OVControl* control) { bindings_.SuspendBindingFor(control); }
 
 void OVControl::ResumeBindingFor(const OVControl* control) { bindings_.ResumeBindingFor(control); }
+
+bool OVControl::ProcessKeyEvent(OVKeyEvent& event) {
+  for (OVControl* control = this; control; control = control->container_)
+    if (control->HandleKeyEvent(event)) return true;
+  return window_ && window_->ProcessKeyEvent(event);
+}
+
+bool OVControl::ProcessKeyEventForNavigation(OVKeyEvent& event) {
+  for (OVControl* control = this; control; control = control->container_)
+    if (!control->FilterKeyEventForNavigation(event)) return false;
+  return window_ ? window_->ProcessKeyEventForNavigation(event) : true;
+}
+
+bool OVControl::ProcessCommand(const OVCommand& command) {
+  for (OVControl* control = this; control; control = control->container_)
+    if (control->HandleCommand(command)) return true;
+  return false;
+}
+
+bool OVControl::ProcessEnableMenuItems() {
+  for (OVControl* control = this; control; control = control->container_)
+    if (control->EnableMenuItems()) return true;
+  return false;
+}
+
+void OVControl::Dump(std::ofstream* stream, uint32_t indent, unsigned char recursive) {
+  std::ostringstream line;
+  for (uint32_t i = 0; i < indent; ++i) line << "  ";
+  const OVRect b = GetBounds();
+  std::string text;
+  GetText(text);
+  line << "Control " << kindName_ << " "
+       << "; Bounds (tlbr): " << b.top << ", " << b.left << ", " << b.bottom << ", " << b.right
+       << " "
+       << "w = " << (b.right - b.left) << ", h = " << (b.bottom - b.top) << " "
+       << "; Text = \"" << text << "\""
+       << " ; Sig = " << static_cast<uint32_t>(signature_.code) << ", " << signature_.number
+       << "\n";
+  if (stream)
+    *stream << line.str();
+  else
+    std::cout << line.str();
+  if (recursive == 1) children_.Dump(stream, indent + 1);
+}
+
+void OVControl::DumpIfBinding(const OVControl* control, std::ofstream* stream, uint32_t indent) {
+  if (bindings_.AreYouBinding(control)) {
+    std::string prefix;
+    for (uint32_t i = 0; i < indent; ++i) prefix += "  ";
+    prefix += "Binding : ";
+    if (stream)
+      *stream << prefix;
+    else
+      std::cout << prefix;
+    Dump(stream, 0, 0);
+  }
+  children_.DumpBindingsFor(control, stream, indent + 1);
+}
 
 }  // namespace Orvane

@@ -8,6 +8,7 @@
 
 #include "orvane/colour.h"
 #include "orvane/commander.h"
+#include "orvane/control_params.h"
 #include "orvane/point.h"
 #include "orvane/rect.h"
 #include "ovmessenger/messenger.h"
@@ -45,24 +46,6 @@ class OVDragDropClient {
 };
 
 namespace details {
-
-// What a platform control is made from.
-class OVControlParams {
- public:
-  OVControlParams() { OVRectSetInvalid(bounds); }
-  OVControlParams(const OVControlParams&) = default;
-  OVControlParams& operator=(const OVControlParams&) = default;
-  virtual ~OVControlParams() = default;
-
-  int32_t value = 0;
-  int32_t minimum = 0;
-  int32_t maximum = 0;
-  OVRect bounds;
-  uint8_t platformFlag1 = 0;
-  uint8_t platformFlag2 = 1;
-  uint8_t small = 0;
-  std::string title;
-};
 
 // Every control's platform object. The operations with a body are the shared defaults; the
 // others each platform answers.

@@ -93,7 +93,7 @@ TEST(OVURLStaticText, LightsUpInsideAndActsWithItsMessage) {
   OVWindow window(nullptr, OVWindow::kFloatingWindowType);
   OVRect bounds;
   OVRectSet(bounds, 0, 0, 20, 100);
-  OVURLStaticText link(bounds, "Site", "", window, 1);
+  OVURLStaticText link(bounds, "Site", "", window, 0);
   EXPECT_EQ(link.GetKindName(), "urlstatictxt");
   EXPECT_EQ(link.GetTextColour().blue, 255);
   MessageLog log;

@@ -23,7 +23,34 @@ void DeleteTextures(int32_t count, const uint32_t* names) {
   glDeleteTextures(static_cast<GLsizei>(count), reinterpret_cast<const GLuint*>(names));
 }
 
-OVOpenGLCalls LibraryCalls() { return OVOpenGLCalls{&GetError, &ErrorString, &DeleteTextures}; }
+void PushAttrib(uint32_t mask) { glPushAttrib(static_cast<GLbitfield>(mask)); }
+void PopAttrib() { glPopAttrib(); }
+void Viewport(int32_t x, int32_t y, int32_t width, int32_t height) {
+  glViewport(x, y, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+}
+void MatrixMode(uint32_t mode) { glMatrixMode(static_cast<GLenum>(mode)); }
+void PushMatrix() { glPushMatrix(); }
+void PopMatrix() { glPopMatrix(); }
+void LoadIdentity() { glLoadIdentity(); }
+void Ortho(double left, double right, double bottom, double top, double zNear, double zFar) {
+  glOrtho(left, right, bottom, top, zNear, zFar);
+}
+void LineWidth(float width) { glLineWidth(width); }
+void Color3f(float red, float green, float blue) { glColor3f(red, green, blue); }
+void Begin(uint32_t mode) { glBegin(static_cast<GLenum>(mode)); }
+void Vertex3f(float x, float y, float z) { glVertex3f(x, y, z); }
+void End() { glEnd(); }
+
+static_assert(kOVGLAllAttribBits == GL_ALL_ATTRIB_BITS && kOVGLModelView == GL_MODELVIEW &&
+                  kOVGLProjection == GL_PROJECTION && kOVGLLineLoop == GL_LINE_LOOP,
+              "the framework's OpenGL numbers are the library's");
+
+OVOpenGLCalls LibraryCalls() {
+  return OVOpenGLCalls{&GetError,  &ErrorString,  &DeleteTextures, &PushAttrib,
+                       &PopAttrib, &Viewport,     &MatrixMode,     &PushMatrix,
+                       &PopMatrix, &LoadIdentity, &Ortho,          &LineWidth,
+                       &Color3f,   &Begin,        &Vertex3f,       &End};
+}
 
 OVOpenGLCalls calls = LibraryCalls();
 

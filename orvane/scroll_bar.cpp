@@ -11,22 +11,25 @@ OVScrollBar::OVScrollBar(OVWindow& window) : OVControl(window, 0) {
   OVScrollBar::CreateImplementation();
 }
 
+OVScrollBar::OVScrollBar(const OVRect& bounds, int32_t minimum, int32_t maximum, int32_t value,
+                         OVWindow& window, unsigned char small)
+    : OVControl(window, small) {
+  SetKindName("scrollbar");
+  OVScrollBar::CreateImplementation();
+  details::OVControlParams params = MakeParams(bounds, std::string());
+  params.value = value;
+  params.minimum = minimum;
+  params.maximum = maximum;
+  SetupNativeControl(params);
+}
+
 void OVScrollBar::CreateImplementation() {
   if (details::OVPlatformFactory* factory = details::OVPlatformFactory::Instance())
     SetImplementation(factory->CreateScrollBarControlImp(this));
 }
 
-int32_t OVScrollBar::GetMinValue() {
-  return GetImplementation() ? GetImplementation()->GetMinValue() : 0;
-}
-void OVScrollBar::SetMinValue(int32_t value) {
-  if (GetImplementation()) GetImplementation()->SetMinValue(value);
-}
-int32_t OVScrollBar::GetMaxValue() {
-  return GetImplementation() ? GetImplementation()->GetMaxValue() : 0;
-}
-void OVScrollBar::SetMaxValue(int32_t value) {
-  if (GetImplementation()) GetImplementation()->SetMaxValue(value);
+void OVScrollBar::SetThumbSize(int32_t size) {
+  if (details::OVControlImp* imp = GetImplementation()) imp->SetScrollThumbSize(size);
 }
 
 }  // namespace Orvane

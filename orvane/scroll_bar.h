@@ -9,14 +9,21 @@ namespace Orvane {
 
 class OVScrollBar : public OVControl {
  public:
+  // A bar that its owner places and sets up later.
   explicit OVScrollBar(OVWindow& window);
+  OVScrollBar(const OVRect& bounds, int32_t minimum, int32_t maximum, int32_t value,
+              OVWindow& window, unsigned char small);
 
   void CreateImplementation() override;
-  // The platform bar's range; 0 without one.
-  virtual int32_t GetMinValue();
-  virtual void SetMinValue(int32_t value);
-  virtual int32_t GetMaxValue();
-  virtual void SetMaxValue(int32_t value);
+  // Passed to the platform bar.
+  virtual void SetThumbSize(int32_t size);
+
+  int32_t GetSmallStep() const { return smallStep_; }
+  int32_t GetLargeStep() const { return largeStep_; }
+
+ private:
+  int32_t smallStep_ = 1;
+  int32_t largeStep_ = 10;
 };
 
 }  // namespace Orvane

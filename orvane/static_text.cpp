@@ -8,20 +8,11 @@
 namespace Orvane {
 
 OVStaticText::OVStaticText(const OVRect& bounds, const std::string& text, OVWindow& window,
-                           unsigned char visible)
-    : OVControl(window, 0) {
+                           unsigned char small)
+    : OVControl(window, small) {
   SetKindName("statictxt");
-  details::OVControlParams params;
-  CreateImplementation();
-  params.bounds = bounds;
-  params.platformFlag1 = 1;
-  params.platformFlag2 = 1;
-  params.title = text;
-  if (details::OVControlImp* imp = GetImplementation()) {
-    imp->SetupNativeControl(&window, params);
-    imp->SetText(text);
-  }
-  if (!visible) Hide();
+  OVStaticText::CreateImplementation();
+  SetupNativeControl(MakeParams(bounds, text));
 }
 
 OVStaticText::~OVStaticText() = default;
@@ -31,6 +22,8 @@ void OVStaticText::CreateImplementation() {
     SetImplementation(factory->CreateStaticTextControlImp(this));
 }
 
+void OVStaticText::Action() { SendAMessage(kOVActionMessage, nullptr); }
+
 void OVStaticText::SetTextColour(const OVColour& colour) {
   textColour_ = colour;
   if (details::OVControlImp* imp = GetImplementation()) imp->SetTextColour(colour);
@@ -39,9 +32,8 @@ void OVStaticText::SetTextColour(const OVColour& colour) {
 OVURLStaticText::OVURLStaticText() = default;
 
 OVURLStaticText::OVURLStaticText(const OVRect& bounds, const std::string& text,
-                                 const std::string& address, OVWindow& window,
-                                 unsigned char visible)
-    : OVStaticText(bounds, text, window, visible), address_(address) {
+                                 const std::string& address, OVWindow& window, unsigned char small)
+    : OVStaticText(bounds, text, window, small), address_(address) {
   SetKindName("urlstatictxt");
   OVSetColour(normalColour_, 0, 0, 255, 255);
   OVSetColour(hoverColour_, 255, 0, 0, 255);

@@ -14,10 +14,12 @@ class OVStaticText : public OVControl {
  public:
   OVStaticText() = default;
   OVStaticText(const OVRect& bounds, const std::string& text, OVWindow& window,
-               unsigned char visible);
+               unsigned char small);
   ~OVStaticText() override;
 
   void CreateImplementation() override;
+  // A click: sends kOVActionMessage.
+  void Action() override;
   // Kept here as well: the Linux platform text shows no colour.
   virtual void SetTextColour(const OVColour& colour);
   const OVColour& GetTextColour() const { return textColour_; }
@@ -30,7 +32,7 @@ class OVURLStaticText : public OVStaticText {
  public:
   OVURLStaticText();
   OVURLStaticText(const OVRect& bounds, const std::string& text, const std::string& address,
-                  OVWindow& window, unsigned char visible);
+                  OVWindow& window, unsigned char small);
   ~OVURLStaticText() override;
 
   // Opens the address and sends kOVActionMessage.

@@ -94,6 +94,15 @@ void OVWindow::RemoveBindingFor(const OVControl* control) {
   bindings_.RemoveBindingsForControl(control);
 }
 
+void OVWindow::BecomeContainer(OVControl* control) {
+  if (!control || !control->GetImplementation()) return;
+  control->GetImplementation()->SetContainer(this);
+}
+
+OVControl* OVWindow::GetFocussedControl() const {
+  return imp_ ? imp_->GetFocussedControl() : nullptr;
+}
+
 void OVWindow::GetContentBounds(OVRect& rect) const {
   if (imp_) imp_->GetContentBounds(rect);
 }

@@ -8,9 +8,12 @@
 
 #include "orvane/binding_manager.h"
 #include "orvane/commander.h"
+#include "orvane/control_manager.h"
 #include "orvane/window_imp.h"
 
 namespace Orvane {
+
+class OVKeyEvent;
 
 class OVWindow : public OVCommander {
  public:
@@ -62,6 +65,27 @@ class OVWindow : public OVCommander {
   void GetStructureBounds(OVRect& rect) const;
   details::OVBindingManager& GetBindingManager() { return bindings_; }
 
+  // The window's top-level controls, which it owns: controls made in the window add
+  // themselves and remove themselves when destroyed.
+  void AddControl(OVControl* control) { controls_.AddControl(control); }
+  void RemoveControl(const OVControl* control) { controls_.RemoveControl(control); }
+  OVControl* GetControlByID(const OVSignature& signature) const {
+    return controls_.FindControl(signature);
+  }
+  bool IsThisYours(const OVControl* control) const { return controls_.IsThisYours(control); }
+  const details::OVControlManager& GetControls() const { return controls_; }
+  // Makes the window the native container of the control; nothing without a platform control.
+  virtual void BecomeContainer(OVControl* control);
+  // The platform's focused control; null on Linux.
+  OVControl* GetFocussedControl() const;
+  // Key events no control handled end here.
+  virtual bool HandleKeyEvent(OVKeyEvent&) { return false; }
+  virtual bool FilterKeyEventForNavigation(OVKeyEvent&) { return true; }
+  bool ProcessKeyEvent(OVKeyEvent& event) { return HandleKeyEvent(event); }
+  bool ProcessKeyEventForNavigation(OVKeyEvent& event) {
+    return FilterKeyEventForNavigation(event);
+  }
+
   // The title as the platform holds it (empty on Linux).
   virtual std::string CopyTitle();
   virtual void SetTitle(const std::string& title);
@@ -79,6 +103,8 @@ class OVWindow : public OVCommander {
   int16_t minimumWidth_ = 0;
   int16_t minimumHeight_ = 0;
   details::OVBindingManager bindings_;
+  // Last, so the controls go while the bindings can still hear them leave.
+  details::OVControlManager controls_;
 };
 
 }  // namespace Orvane

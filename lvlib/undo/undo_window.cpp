@@ -79,7 +79,7 @@ void LV2UndoWindow::Setup() {
   bounds.bottom = height - bottomMargin;
   bounds.left = leftMargin;
   bounds.right = width - rightMargin;
-  memoryText = std::make_unique<Orvane::OVStaticText>(bounds, kMemoryPrefix, *this, 1);
+  memoryText = std::make_unique<Orvane::OVStaticText>(bounds, kMemoryPrefix, *this, 0);
   memoryText->SetFontAlignment(2);
   memoryText->BindToOwningWindow(Orvane::kOVEdgeRight, Orvane::kOVEdgeRight);
   memoryText->BindToOwningWindow(Orvane::kOVEdgeVertical, Orvane::kOVEdgeBottom);

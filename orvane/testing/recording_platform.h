@@ -3,8 +3,10 @@
 // whose beeps are counted; installed for the object's lifetime.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,8 @@
 #include "orvane/linux/lin_platform_factory.h"
 #include "orvane/linux/lin_window_imp.h"
 #include "orvane/testing/recording_menu_imp.h"
+#include "orvane/thread_communicator.h"
+#include "orvane/thread_communicator_imp.h"
 #include "orvane/time_imp.h"
 
 namespace Orvane::recording {
@@ -52,8 +56,11 @@ class RecordingPlatform : public details::OVLinPlatformFactory {
   details::OVCursorManagerImp* CreateCursorManagerImp(OVCursorManager*) override {
     return new CursorsImp(this);
   }
+  // A scroll bar keeps its value inside its range, as a platform bar does.
   details::OVControlImp* CreateScrollBarControlImp(OVControl* c) override {
-    return new ControlImp(c);
+    auto* imp = new ControlImp(c);
+    imp->clampsValue = true;
+    return imp;
   }
   details::OVControlImp* CreateBitmapCanvasImp(OVControl* c) override { return new ControlImp(c); }
   details::OVControlImp* CreateListControlImp(OVControl* c) override { return new ControlImp(c); }
@@ -62,6 +69,38 @@ class RecordingPlatform : public details::OVLinPlatformFactory {
   }
   details::OVControlImp* CreateStaticTextControlImp(OVControl* c) override {
     return new ControlImp(c);
+  }
+  details::OVControlImp* CreateBaseControlImp(OVControl* c) override { return new ControlImp(c); }
+  details::OVControlImp* CreatePictureControlImp(OVControl* c) override {
+    return new ControlImp(c);
+  }
+  details::OVControlImp* CreatePaneControlImp(OVControl* c) override { return new ControlImp(c); }
+  details::OVControlImp* CreatePlacardControlImp(OVControl* c) override {
+    return new ControlImp(c);
+  }
+  details::OVControlImp* CreateSeparatorLineControlImp(OVControl* c) override {
+    return new ControlImp(c);
+  }
+  details::OVControlImp* CreatePrimaryGroupControlImp(OVControl* c) override {
+    return new ControlImp(c);
+  }
+  details::OVControlImp* CreateSplitterBarControlImp(OVControl* c) override {
+    return new ControlImp(c);
+  }
+  details::OVControlImp* CreateOpenGLCanvasImp(OVControl* c) override { return new ControlImp(c); }
+  details::OVTooltipImp* CreateTooltipImp(OVTooltip*) override { return new TooltipImp(this); }
+  details::OVOpenGLContextImp* CreateOpenGLContextImp(OVOpenGLContext*) override {
+    return new ContextImp(this);
+  }
+  // Posts are recorded while postsRecorded is set; the Linux communicator posts nothing.
+  details::OVThreadCommunicatorImp* CreateThreadCommunicatorImp(OVThreadCommunicator* c) override {
+    if (!postsRecorded) return OVLinPlatformFactory::CreateThreadCommunicatorImp(c);
+    return new CommunicatorImp();
+  }
+  details::OVThreadCommunicatorProxyImp* CreateThreadCommunicatorProxyImp(
+      OVThreadCommunicatorProxy* proxy) override {
+    if (!postsRecorded) return OVLinPlatformFactory::CreateThreadCommunicatorProxyImp(proxy);
+    return new ProxyImp(this);
   }
   details::OVListCoreImp* CreateListCoreImp(OVControl* c) override { return new ListCoreImp(c); }
   // The test's clock while testClock is set, else the real one.
@@ -193,13 +232,18 @@ class RecordingPlatform : public details::OVLinPlatformFactory {
     RecordingPlatform* p_;
   };
 
-  // A control that keeps its bounds, value, range and enabled state as a platform would.
+  // A control that keeps its bounds, value, range, text, visibility, focus and best size as a
+  // platform would.
   class ControlImp : public details::OVLinControlImp {
    public:
     explicit ControlImp(OVControl* owner) : OVLinControlImp(owner) {}
     void SetupNativeControl(OVWindow*, const details::OVControlParams& params) override {
       bounds = params.bounds;
       text = params.title;
+      value = params.value;
+      minimum = params.minimum;
+      maximum = params.maximum;
+      small = params.small;
     }
     void SetText(const std::string& t) override { text = t; }
     void GetText(std::string& t) override { t = text; }
@@ -208,12 +252,34 @@ class RecordingPlatform : public details::OVLinPlatformFactory {
     bool AreYouEnabled() override { return enabled; }
     void Enable() override { enabled = true; }
     void Disable() override { enabled = false; }
+    void Show() override { visible = true; }
+    void Hide() override { visible = false; }
+    bool AreYouHidden() override { return !visible; }
+    bool AreYouLatentlyVisible() override { return visible; }
+    bool AreYouFocussed() override { return focussed; }
+    void SetKeyboardFocus() override { focussed = true; }
+    void ClearKeyboardFocus() override { focussed = false; }
+    void SetAcceptsFocus(bool accepts) override { acceptsFocus = accepts; }
+    void EnableDragAndDrop(bool enable) override { dragAndDrop = enable; }
+    bool IsDragAndDropEnabled() override { return dragAndDrop; }
+    void TrackMouseEnterExit(bool track) override { tracksEnterExit = track; }
+    void SetScrollThumbSize(int32_t size) override { thumbSize = size; }
+    void SetContainer(OVControl* c) override { containerControl = c; }
+    void SetContainer(OVWindow* w) override { containerWindow = w; }
+    bool GetBestSize(OVPoint& size) override {
+      if (!hasBestSize) return false;
+      size = bestSize;
+      return true;
+    }
     void MoveTo(int32_t x, int32_t y) override {
       bounds = {y, x, y + (bounds.bottom - bounds.top), x + (bounds.right - bounds.left)};
     }
     OVRect GetBounds() override { return bounds; }
     void GetBounds(OVRect& rect) override { rect = bounds; }
     void SetBounds(const OVRect& rect) override { bounds = rect; }
+    void SetBounds(int32_t left, int32_t top, int32_t bottom, int32_t right) override {
+      bounds = {top, left, bottom, right};
+    }
     void Resize(int32_t width, int32_t height) override {
       bounds.right = bounds.left + width;
       bounds.bottom = bounds.top + height;
@@ -226,15 +292,76 @@ class RecordingPlatform : public details::OVLinPlatformFactory {
       bounds = {bounds.top + dy, bounds.left + dx, bounds.bottom + dy, bounds.right + dx};
     }
     int32_t GetValue() override { return value; }
-    void SetValue(int32_t v) override { value = v; }
+    void SetValue(int32_t v) override {
+      value = clampsValue ? std::max(minimum, std::min(v, maximum)) : v;
+    }
+    int32_t GetMinValue() override { return minimum; }
+    void SetMinValue(int32_t v) override { minimum = v; }
     int32_t GetMaxValue() override { return maximum; }
-    void SetMaxValue(int32_t v) override { maximum = v; }
+    void SetMaxValue(int32_t v) override {
+      maximum = v;
+      if (clampsValue) SetValue(value);
+    }
 
     OVRect bounds;
-    int32_t value = 0, maximum = 0;
+    int32_t value = 0, minimum = 0, maximum = 0;
+    bool clampsValue = false;
     bool enabled = false;
+    bool visible = true;
+    bool focussed = false;
+    bool acceptsFocus = false;
+    bool dragAndDrop = false;
+    bool tracksEnterExit = false;
+    bool hasBestSize = false;
+    OVPoint bestSize;
+    int32_t thumbSize = 0;
+    uint8_t small = 0;
+    OVControl* containerControl = nullptr;
+    OVWindow* containerWindow = nullptr;
     std::string text, tooltip;
     uint32_t alignment = 0;
+  };
+  // A tooltip whose platform calls are logged.
+  class TooltipImp : public details::OVTooltipImp {
+   public:
+    explicit TooltipImp(RecordingPlatform* p) : p_(p) {}
+    void Display(OVWindow*) override { p_->log.push_back("Tooltip display window"); }
+    void Display(OVControl*) override { p_->log.push_back("Tooltip display control"); }
+    void Hide() override { p_->log.push_back("Tooltip hide"); }
+    void HideImmediately() override { p_->log.push_back("Tooltip hide now"); }
+
+   private:
+    RecordingPlatform* p_;
+  };
+  // A context that is made current while contextsCurrent is set; swaps and viewports logged.
+  class ContextImp : public details::OVLinOpenGLContextImp {
+   public:
+    explicit ContextImp(RecordingPlatform* p) : p_(p) {}
+    bool MakeCurrentContext() override { return p_->contextsCurrent; }
+    void SwapBuffers() override { p_->log.push_back("Swap"); }
+    void SetupViewport(OVControl*) override { p_->log.push_back("Viewport"); }
+
+   private:
+    RecordingPlatform* p_;
+  };
+  // A communicator that can post, and a proxy that records what it posts.
+  class CommunicatorImp : public details::OVThreadCommunicatorImp {
+   public:
+    void Initialise() override {}
+    std::shared_ptr<OVThreadCommunicatorProxy> CreateThreadProxy() override {
+      return std::make_shared<OVThreadCommunicatorProxy>();
+    }
+  };
+  class ProxyImp : public details::OVThreadCommunicatorProxyImp {
+   public:
+    explicit ProxyImp(RecordingPlatform* p) : p_(p) {}
+    void PostAMessage(uint32_t id, const void* data, size_t size) override {
+      const auto* bytes = static_cast<const uint8_t*>(data);
+      p_->posts.push_back({id, std::vector<uint8_t>(bytes, bytes + size)});
+    }
+
+   private:
+    RecordingPlatform* p_;
   };
 
   // A list core that keeps the user's selection and what the list asked it to show.
@@ -251,6 +378,15 @@ class RecordingPlatform : public details::OVLinPlatformFactory {
   };
 
   std::vector<std::string> log;
+  // Whether OpenGL contexts can be made current.
+  bool contextsCurrent = false;
+  // Whether thread communicators made now can post, and what was posted (id and bytes).
+  bool postsRecorded = false;
+  struct Post {
+    uint32_t id;
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<Post> posts;
   // The system time in milliseconds, while testClock is set.
   bool testClock = false;
   int64_t now = 0;
