@@ -103,6 +103,7 @@ bool LV2CustomInputBindingParser::ReadCustomBindings() {
 
 bool LV2CustomInputBindingParser::ParseCustomBindings(const char* data, size_t size) {
   if (size > static_cast<size_t>(INT32_MAX)) return false;  // one expat call takes an int
+  met_.clear();
   insideBindings_ = false;
   currentDomain_ = kLV2NoInputDomain;
   currentAction_ = kLV2NoInputAction;

@@ -331,7 +331,10 @@ TEST_F(LV2CustomBindingsFileTest, ReaderEdgeCases) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     m->ApplyMouseButtonPreset4();
-    m->SetBinding(D(1), 1, 0, OVKeyCode(), Named("basicDefaultClickKey"), true);  // hidden
+    // The default click's left button, hidden.
+    m->RemoveBinding(D(1), 1, 0, OVKeyCode());
+    m->SetBinding(D(1), 1, 0, OVKeyCode(), Named("basicDefaultClickKey"), true);
+    ASSERT_TRUE(m->GetBindingsForAction(Named("basicDefaultClickKey"))[0].hidden);
     WriteFile(c.file);
     ASSERT_TRUE(parser->ReadCustomBindings());
     c.check(*m);
