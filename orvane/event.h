@@ -65,8 +65,8 @@ class OVMouseEvent : public OVEvent {
   uint32_t button = 0;
   uint32_t allButtons = 0;
   uint32_t modifiers = 0;
-  int32_t wheelDeltaX = 0;
-  int32_t wheelDeltaY = 0;
+  int32_t wheelDirection = 0;  // 0 none, 1 toward, 2 away, 3 left, 4 right
+  int32_t wheelAxis = 0;       // 0 none, 1 x, 2 y
   float wheelDelta = 0.0f;
   uint8_t handled = 0;
 };

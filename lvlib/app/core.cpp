@@ -2,6 +2,7 @@
 #include "lvlib/app/core.h"
 
 #include "lvlib/app/app_message_ids.h"
+#include "lvlib/bindings/input_binding_manager.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/mainwindow/content_path_manager.h"
 #include "lvlib/prefs/preferences_manager.h"
@@ -52,7 +53,8 @@ void LV2Core::HandleMessageRebroadcast(Orvane::OVMessage& wrapper) {
 
 void LV2Core::HandlePreferencesChanged() {
   SetupContentPathsFromPreferences();
-  // The input-binding and parameter-view managers refresh here once the application has them.
+  LV2InputBindingManager::Instance()->ApplyMouseButtonPresetFromPreferences();
+  // The parameter views refresh here once the application has them.
   SendAMessage(kNetworkPrefsChangedMessage, nullptr);
   const LV2PreferencesData& prefs = LV2PreferencesManager::Instance()->GetPreferences();
   nxSetPreferredNumCores(prefs.startup_overrideNumCoresDetection,

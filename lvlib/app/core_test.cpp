@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "lvlib/app/app_message_ids.h"
+#include "lvlib/bindings/input_binding_manager.h"
 #include "lvlib/prefs/preferences_manager.h"
 #include "nxlib/foundation/cores.h"
 #include "orvane/file.h"
@@ -127,6 +128,22 @@ TEST_F(LV2CoreTest, SavedNoticeMarksOnlyTheRecordOfThatNode) {
   data.renderNode = nodeB;
   LV2SendMessageToCore(nullptr, kRenderStatusMessage, &data);
   EXPECT_FALSE(core->GetRenderStatus()->saved);
+}
+
+TEST_F(LV2CoreTest, PreferencesChangedAppliesTheMouseButtonPreset) {
+  LV2PreferencesData& prefs = LV2PreferencesManager::Instance()->GetPreferences();
+  const int32_t saved = prefs.input_mousePreset;
+  LV2InputBindingManager* bindings = LV2InputBindingManager::Instance();
+  const LV2InputAction context = LV2InputActionForKeyName("basicContextClickKey");
+  prefs.input_mousePreset = 1;  // context click on left + Control
+  core->HandlePreferencesChanged();
+  EXPECT_EQ(bindings->ActionForInput(kLV2BasicDomain, 1, 4, Orvane::OVKeyCode()), context);
+  prefs.input_mousePreset = 4;
+  core->HandlePreferencesChanged();
+  EXPECT_EQ(bindings->ActionForInput(kLV2BasicDomain, 1, 4, Orvane::OVKeyCode()), 0);
+  EXPECT_EQ(bindings->ActionForInput(kLV2BasicDomain, 4, 0, Orvane::OVKeyCode()), context);
+  prefs.input_mousePreset = saved;
+  core->HandlePreferencesChanged();
 }
 
 TEST_F(LV2CoreTest, ShowKeyFlagFollowsThePreferenceBothWays) {

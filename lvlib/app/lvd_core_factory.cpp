@@ -5,6 +5,8 @@
 #include "lvlib/app/lvd_application.h"
 #include "lvlib/app/recently_opened_files_manager.h"
 #include "lvlib/app/secondary_window_manager.h"
+#include "lvlib/bindings/custom_input_binding_parser.h"
+#include "lvlib/bindings/input_binding_manager.h"
 #include "lvlib/mainwindow/errors_warnings_manager.h"
 #include "lvlib/prefs/preferences_manager.h"
 #include "lvlib/preview/paint_manager.h"
@@ -28,7 +30,8 @@ const LVDSingletonCreatorTable kSingletonCreators = {{
     {"CreatePreferencesManager", "LV2PreferencesManager", nullptr,
      [](LVDCoreFactory&) { LV2InstallPreferencesManagerCreator(); }},
     {"CreateContentPathManager", "LV2ContentPathManager", nullptr, nullptr},
-    {"CreateInputBindingManager", "LV2InputBindingManager", nullptr, nullptr},
+    {"CreateInputBindingManager", "LV2InputBindingManager", nullptr,
+     &InstallStandard<LV2InputBindingManager>},
     {"CreateSecondaryWindowManager", "LV2SecondaryWindowManager", nullptr,
      &InstallStandard<LV2SecondaryWindowManager>},
     {"CreateErrorsWarningManager", "LV2ErrorsWarningsManager", nullptr,
@@ -37,7 +40,8 @@ const LVDSingletonCreatorTable kSingletonCreators = {{
      &InstallStandard<LV2RecentlyOpenedFilesManager>},
     {"CreateNavigationManager", "LV2NavigationManager", nullptr, nullptr},
     {"CreateUndoManager", "LV2UndoManager", nullptr, &InstallUndoManager},
-    {"CreateCustomInputBindingParser", "LV2CustomInputBindingParser", nullptr, nullptr},
+    {"CreateCustomInputBindingParser", "LV2CustomInputBindingParser", nullptr,
+     &InstallStandard<LV2CustomInputBindingParser>},
     {"CreatePaintManager", "LV2PaintManager", nullptr, &InstallStandard<LV2PaintManager>},
     {"CreateIconManager", "LV2IconManager", nullptr, nullptr},
     {"CreateMeasureManager", "LV2MeasureManager", nullptr, nullptr},

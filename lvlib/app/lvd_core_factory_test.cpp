@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "lvlib/app/lvd_application.h"
+#include "lvlib/bindings/custom_input_binding_parser.h"
+#include "lvlib/bindings/input_binding_manager.h"
 #include "lvlib/undo/undo_manager.h"
 #include "orvane/application.h"
 #include "orvane/undo_manager.h"
@@ -64,6 +66,23 @@ TEST_F(LVDCoreFactoryTest, ConstructionInstallsTheUndoManagerCreatorOnly) {
   EXPECT_EQ(OVSingleton<OVApplication>::GetInstanceFunc(), appFunc);
   EXPECT_NE(dynamic_cast<LV2UndoManager*>(OVUndoManager::Instance()), nullptr);
   EXPECT_EQ(OVUndoManager::Instance(), OVUndoManager::Instance());
+}
+
+TEST_F(LVDCoreFactoryTest, ConstructionInstallsTheInputBindingCreators) {
+  using Manager = LV2InputBindingManager;
+  using Parser = LV2CustomInputBindingParser;
+  Manager* manager = Manager::Instance();
+  // Static stand-ins: a creator the factory makes can never share their addresses.
+  static Orvane::OVSingletonInstanceFunc<Manager> managerMarker;
+  static Orvane::OVSingletonInstanceFunc<Parser> parserMarker;
+  OVSingleton<Manager>::SetStaticInstanceFunc(&managerMarker);
+  OVSingleton<Parser>::SetStaticInstanceFunc(&parserMarker);
+  LVDCoreFactory factory;
+  EXPECT_NE(OVSingleton<Manager>::GetInstanceFunc(), &managerMarker);
+  EXPECT_NE(OVSingleton<Parser>::GetInstanceFunc(), &parserMarker);
+  EXPECT_EQ(Manager::Instance(), manager);  // still the one manager
+  EXPECT_NE(Parser::Instance(), nullptr);
+  EXPECT_EQ(Parser::Instance(), Parser::Instance());
 }
 
 TEST_F(LVDCoreFactoryTest, CoreObjectsMakeTheApplicationAnLVDApplication) {

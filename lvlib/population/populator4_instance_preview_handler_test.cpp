@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "lvlib/input/input_binding_manager.h"
+#include "lvlib/bindings/input_binding_manager.h"
 #include "lvlib/population/populator4.h"
 #include "lvlib/population/populator4_preview_handler.h"
 #include "lvlib/population/populator4_preview_sort.h"
@@ -125,7 +125,7 @@ TEST(Populator4Picking, ClicksChangeTheSelection) {
        false,
        {5},
        false},
-      {"another action", {5}, 3, 0, false, {}, false},
+      {"another action", {5}, 3, kLV2NoInputAction, false, {}, false},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -141,8 +141,10 @@ TEST(Populator4Picking, ClicksChangeTheSelection) {
 TEST(Populator4Picking, TheMouseEventsActionComesFromTheBindings) {
   PickField f;
   LV2InputBindingManager& bindings = *LV2InputBindingManager::Instance();
-  bindings.SetMouseBinding(kInputDomain3DPreview, 1, 0, kAction3DPreviewDefaultClick);
-  bindings.SetMouseBinding(kInputDomain3DPreview, 1, 2, kAction3DPreviewAddToSelectionClick);
+  bindings.SetBinding(kLV2PreviewDomain, 1, 0, Orvane::OVKeyCode(), kAction3DPreviewDefaultClick,
+                      false);
+  bindings.SetBinding(kLV2PreviewDomain, 1, 2, Orvane::OVKeyCode(),
+                      kAction3DPreviewAddToSelectionClick, false);
   Orvane::OVMouseEvent event;
   event.button = 1;
   f.node->SetCurrentInstanceId(3);
@@ -156,6 +158,7 @@ TEST(Populator4Picking, TheMouseEventsActionComesFromTheBindings) {
   // Unbound: not a click of either kind, so the selection is cleared.
   f.Handler().HandleMouseEvent(event, false);
   EXPECT_TRUE(f.node->Selection().empty());
+  bindings.AddDefaultBindings();
 }
 
 TEST(Populator4Handles, HighlightSettersClearTheCurrentInstanceWhileEditing) {

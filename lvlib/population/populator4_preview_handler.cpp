@@ -307,7 +307,7 @@ void Populator4PreviewHandler::PickInstance(const nxRay& ray) {
 
 void Populator4PreviewHandler::HandleMouseEvent(Orvane::OVMouseEvent& event, const bool& grabbed) {
   const LV2InputAction action =
-      LV2InputBindingManager::Instance()->ActionForMouseEvent(kInputDomain3DPreview, event);
+      LV2InputBindingManager::Instance()->ActionForMouseEvent(kLV2PreviewDomain, event);
   HandleClickAction(action, grabbed);
 }
 

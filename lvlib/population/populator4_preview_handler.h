@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "lvlib/input/input_binding_manager.h"
+#include "lvlib/bindings/input_binding_manager.h"
 #include "lvlib/preview/billboard_update_state.h"
 #include "lvlib/preview/mesh_lines_lod_renderer.h"
 #include "lvlib/view3d/preview_handler.h"

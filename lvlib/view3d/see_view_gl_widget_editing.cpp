@@ -1,7 +1,7 @@
 // The preview canvas's undo entries for handle and crop-region drags, and its population
 // editing: picking and clicks handed to the edited population.
 #include "lvlib/app/project.h"
-#include "lvlib/input/input_binding_manager.h"
+#include "lvlib/bindings/input_binding_manager.h"
 #include "lvlib/population/populator4.h"
 #include "lvlib/population/populator4_preview_handler.h"
 #include "lvlib/undo/crop_region_manip_undo_object.h"
@@ -74,7 +74,7 @@ void apSeeViewGLWidget::PickEditedPopulationInstance(const nxRay& ray) {
 void apSeeViewGLWidget::HandleEditedPopulationClick(Orvane::OVMouseEvent& event, bool grabbed) {
   if (!editedPopulation) return;
   const LV2InputAction action =
-      LV2InputBindingManager::Instance()->ActionForMouseEvent(kInputDomain3DPreview, event);
+      LV2InputBindingManager::Instance()->ActionForMouseEvent(kLV2PreviewDomain, event);
   if (action == kAction3DPreviewDefaultClick)
     editedPopulation->PreviewHandlerRef().HandleMouseEvent(event, grabbed);
   else if (action == kAction3DPreviewAddToSelectionClick)

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "lvlib/app/ap_main.h"
-#include "lvlib/input/input_binding_manager.h"
+#include "lvlib/bindings/input_binding_manager.h"
 #include "lvlib/population/populator4.h"
 #include "lvlib/population/populator4_preview_handler.h"
 #include "lvlib/population/populator4_test_util.h"
@@ -105,7 +105,8 @@ TEST_F(CanvasEditingTest, TheEditedPopulationTakesPicksAndClicks) {
   EXPECT_EQ(pop->CurrentInstanceId(), r.id);
 
   LV2InputBindingManager& bindings = *LV2InputBindingManager::Instance();
-  bindings.SetMouseBinding(kInputDomain3DPreview, 1, 0, kAction3DPreviewDefaultClick);
+  bindings.SetBinding(kLV2PreviewDomain, 1, 0, Orvane::OVKeyCode(), kAction3DPreviewDefaultClick,
+                      false);
   Orvane::OVMouseEvent event;
   event.button = 1;
   canvas.HandleEditedPopulationClick(event, true);  // grabbed a handle: nothing
@@ -116,6 +117,7 @@ TEST_F(CanvasEditingTest, TheEditedPopulationTakesPicksAndClicks) {
   // An unbound click is none of the two: the selection stays.
   canvas.HandleEditedPopulationClick(event, false);
   EXPECT_EQ(pop->Selection().count(r.id), 1u);
+  bindings.AddDefaultBindings();
 
   canvas.EndPopulationEditing();
   EXPECT_EQ(canvas.GetEditedPopulation(), nullptr);
