@@ -4,10 +4,25 @@
 #include "orvane/absolute_time.h"
 
 namespace {
+// Indexed by apLibraryItemType.
+constexpr const char* kItemTypeTexts[] = {"Unknown", "Clip",   "Heightfield",
+                                          "Image",   "Object", "Project"};
+constexpr apLibraryItemType kItemTypeCount = 6;
+
 std::shared_ptr<Orvane::OVAbsoluteTime> CopyOf(const std::shared_ptr<Orvane::OVAbsoluteTime>& t) {
   return t ? std::make_shared<Orvane::OVAbsoluteTime>(*t) : nullptr;
 }
 }  // namespace
+
+nxString apLibraryItemTypeToString(const apLibraryItemType& type) {
+  return nxString(kItemTypeTexts[type > 0 && type < kItemTypeCount ? type : 0]);
+}
+
+apLibraryItemType apLibraryItemTypeFromString(const nxString& text) {
+  for (apLibraryItemType type = 1; type < kItemTypeCount; ++type)
+    if (text == nxString(kItemTypeTexts[type])) return type;
+  return kLibraryItemUnknown;
+}
 
 apLibraryItemInfo::apLibraryItemInfo() = default;
 

@@ -20,6 +20,11 @@ inline constexpr apLibraryItemType kLibraryItemImage = 3;
 inline constexpr apLibraryItemType kLibraryItemObject = 4;
 inline constexpr apLibraryItemType kLibraryItemProject = 5;
 
+// "Clip" … "Project" for 1 to 5, "Unknown" for every other value.
+nxString apLibraryItemTypeToString(const apLibraryItemType& type);
+// The type whose text equals the argument exactly (case-sensitive); 0 for any other text.
+apLibraryItemType apLibraryItemTypeFromString(const nxString& text);
+
 // The category numbers the system assigns or acts on.
 inline constexpr uint32_t kLibraryCategoryNone = 1;
 inline constexpr uint32_t kLibraryCategoryAtmosphere = 2;
