@@ -22,8 +22,6 @@ constexpr uint32_t kDropTimerMs = 100;
 // Neighbours within this gap above a pushed item are pushed along.
 constexpr double kNeighbourGap = 50.0;
 
-bool gClipNodeText = true;
-
 void Notify(Orvane::OVMessenger* sender, unsigned int id) {
   LV2SendMessageToCore(sender, id, nullptr);
 }
@@ -279,10 +277,8 @@ ngBox ngClient::GetRectangle() const {
 }
 
 void ngClient::SetRendererDrawFlag(bool on) {
-  if (renderer_) gClipNodeText = on;
+  if (renderer_) ngRenderer::SetClipNodeText(on);
 }
-
-bool ngClient::GetRendererDrawFlag() { return gClipNodeText; }
 
 void ngClient::StartDropTargetTimer() {
   timer_.Start(kDropTimerMs, Orvane::kOVTimebaseMilliseconds, false);

@@ -141,7 +141,6 @@ class ngClient : public Orvane::OVMessenger {
   ngBox GetRectangle() const;
   // The option all renderers share: whether clipped node texts are drawn.
   void SetRendererDrawFlag(bool on);
-  static bool GetRendererDrawFlag();
 
   // Group frames.
   bool IsInsideGroup(ngNode* item, ngNode* frame);

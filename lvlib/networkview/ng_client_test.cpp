@@ -239,3 +239,15 @@ TEST_F(NgClient, TheDropTargetTimerRepeatsEveryTenthSecondAndAsksForRedraws) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NgClient, TheSharedDrawFlagIsSetOnlyWithARenderer) {
+  TestClient client;
+  client.SetRendererDrawFlag(false);
+  EXPECT_FALSE(ngRenderer::GetClipNodeText());
+  client.SetRendererDrawFlag(true);
+  EXPECT_TRUE(ngRenderer::GetClipNodeText());
+}
+
+}  // namespace

@@ -17,6 +17,8 @@ constexpr double kFinalInputPixelY = 27.5;
 constexpr double kPortPixelsBelowTop = 20.0 + 7.5;
 constexpr float kMinimumZoom = 0.01f;
 
+bool gNetworkClipNodeText = true;
+
 ngBox PortBox(const nxVector& p) {
   ngBox box;
   box.minX = p.x - kPortHalfSide;
@@ -107,6 +109,10 @@ ngBox ngRenderer::GetOutputPortBox(const ngLinkSource& source) const {
   return PortBox(GetOutputPortPosition(source, false));
 }
 
+void ngRenderer::SetClipNodeText(bool on) { gNetworkClipNodeText = on; }
+
+bool ngRenderer::GetClipNodeText() { return gNetworkClipNodeText; }
+
 void ngRenderer::SetDragLine(const nxVector& from, const nxVector& to, bool accept, bool reject,
                              bool circular) {
   dragLineShown_ = true;
@@ -137,6 +143,8 @@ void ngRenderer::AnimateStep() {
   pan_ = (pan_ - targetPan_) * k + targetPan_;
   if (client_) client_->OnViewMoved();
   const double target = std::log(static_cast<double>(targetZoom_));
+  // The logarithm needs a positive zoom; a zero one jumps to the target.
+  if (zoom_ <= 0) zoom_ = targetZoom_;
   zoom_ = std::exp(k * (std::log(zoom_) - target) + target);
   if (client_) client_->OnZoomChanged();
   const nxVector d = pan_ - targetPan_;

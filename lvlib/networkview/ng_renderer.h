@@ -55,6 +55,10 @@ class ngRenderer {
   void ClearDragLine() { dragLineShown_ = false; }
   bool IsDragLineShown() const { return dragLineShown_; }
 
+  // Shared by every renderer: node titles are cut to fit with "...".
+  static void SetClipNodeText(bool on);
+  static bool GetClipNodeText();
+
   // Starts a view animation towards the box with margins in pixels; a time constant of 1000
   // arrives at the next step.
   void AnimateTo(const ngBox& box, float left, float bottom, float right, float top,

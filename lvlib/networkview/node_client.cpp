@@ -19,7 +19,7 @@
 
 namespace {
 constexpr int kLinkParamType = 7;
-constexpr uint32_t kNoParam = 0xFFFFFFFFu;
+constexpr uint32_t kNoParam = ngNode::kNoParam;
 constexpr int32_t kLinkDragUndoKind = 9;
 
 // The node-link parameters shown as inputs: every one but the network group's.
