@@ -7,6 +7,7 @@
 
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/core.h"
+#include "lvlib/networkview/ng_bookmark_manager.h"
 #include "lvlib/networkview/ng_node_controller.h"
 #include "lvlib/networkview/ng_renderer.h"
 #include "nxlib/nodes/base.h"
@@ -76,6 +77,8 @@ void ngClient::Attach(ngNodeCollection* collection, ngRenderer* renderer,
   collection_ = collection;
   renderer_ = renderer;
   controller_ = controller;
+  bookmarks_ = std::make_shared<ngBookmarkManager>();
+  bookmarks_->Attach(collection);
   pressedItem_ = nullptr;
   hoverNode_ = nullptr;
   dropGroup_ = nullptr;

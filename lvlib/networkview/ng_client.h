@@ -19,6 +19,7 @@
 #include "orvane/timer.h"
 #include "ovmessenger/messenger.h"
 
+class ngBookmarkManager;
 class ngItem;
 class ngNodeController;
 class ngRenderer;
@@ -96,6 +97,7 @@ class ngClient : public Orvane::OVMessenger {
   const ngNodeCollection& Items() const { return *collection_; }
   ngRenderer* GetRenderer() const { return renderer_; }
   ngNodeController* GetController() const { return controller_; }
+  ngBookmarkManager* GetBookmarks() const { return bookmarks_.get(); }
 
   // Counts are at least 0; storage grows past 16 when asked, keeping the numbering.
   int32_t GetPortCount() const { return portCount_; }
@@ -180,6 +182,7 @@ class ngClient : public Orvane::OVMessenger {
   ngNodeCollection* collection_ = nullptr;
   ngRenderer* renderer_ = nullptr;
   ngNodeController* controller_ = nullptr;
+  std::shared_ptr<ngBookmarkManager> bookmarks_;
   int32_t portCount_ = 0;
   std::deque<ngPortID> ports_;  // a deque: links keep pointers to its elements
   int32_t externalInputCount_ = 0;

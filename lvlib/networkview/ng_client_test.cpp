@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lvlib/app/app_message_ids.h"
+#include "lvlib/networkview/ng_bookmark_manager.h"
 #include "lvlib/networkview/ng_test_client.h"
 #include "nxlib/nodes/changer.h"
 #include "orvane/message_ids.h"
@@ -53,6 +54,9 @@ TEST_F(NgClient, AttachWiresCollectionRendererAndController) {
   EXPECT_EQ(client.renderer.GetCollection(), &client.collection);
   EXPECT_EQ(client.controller.client, &client);
   EXPECT_EQ(client.controller.renderer, &client.renderer);
+  ASSERT_NE(client.GetBookmarks(), nullptr);
+  EXPECT_EQ(client.GetBookmarks()->GetCollection(), &client.collection);
+  EXPECT_EQ(client.GetBookmarks()->GetView(), nullptr);
 }
 
 TEST_F(NgClient, SetLinkSourceRefusesAnUnchangedSourceAndACycle) {

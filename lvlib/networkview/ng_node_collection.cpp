@@ -1,6 +1,19 @@
 // The engine's item list and its look-up by client object.
 #include "lvlib/networkview/ng_node_collection.h"
 
+ngNodeCollection::~ngNodeCollection() {
+  DeleteAll();
+  DeleteAllButtons();
+}
+
+void ngNodeCollection::AddButton(ngItem* button) {
+  if (!button) return;
+  buttons_.emplace_front(button);
+  button->SetListEntry(&buttons_.front());
+}
+
+void ngNodeCollection::DeleteAllButtons() { buttons_.clear(); }
+
 void ngNodeCollection::SetRenderer(ngRenderer* renderer, ngNodeController* controller) {
   renderer_ = renderer;
   controller_ = controller;

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 
+#include "lvlib/networkview/ng_item.h"
 #include "lvlib/networkview/ng_node.h"
 
 class ngNodeController;
@@ -17,6 +18,7 @@ class ngNodeCollection {
   ngNodeCollection() = default;
   ngNodeCollection(const ngNodeCollection&) = delete;
   ngNodeCollection& operator=(const ngNodeCollection&) = delete;
+  ~ngNodeCollection();
 
   // Neither is owned.
   void SetRenderer(ngRenderer* renderer, ngNodeController* controller);
@@ -42,6 +44,17 @@ class ngNodeCollection {
     for (const auto& item : items_) f(item.get());
   }
 
+  // The collection owns the button from now on; it goes to the front of the button list.
+  void AddButton(ngItem* button);
+  // Deletes every button.
+  void DeleteAllButtons();
+  size_t ButtonCount() const { return buttons_.size(); }
+  // Front first.
+  template <class F>
+  void ForEachButton(F&& f) const {
+    for (const auto& button : buttons_) f(button.get());
+  }
+
  private:
   void RebuildLookup() const;
   ngNode* WalkFor(const void* clientObject) const;
@@ -49,6 +62,7 @@ class ngNodeCollection {
   ngRenderer* renderer_ = nullptr;
   ngNodeController* controller_ = nullptr;
   std::list<std::unique_ptr<ngNode>> items_;
+  std::list<std::unique_ptr<ngItem>> buttons_;
   // Built on demand by FindItem; every change of the list clears lookupValid_.
   mutable bool lookupValid_ = false;
   mutable std::map<const void*, ngNode*> lookup_;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 class Data : public ngClientData {
@@ -79,6 +81,51 @@ TEST(NgNodeCollection, FindItemAfterADeletionOrLateClientData) {
   items.DeleteAll();
   EXPECT_EQ(deletions, 4);
   EXPECT_EQ(items.FindItem(&a), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+class CountedButton : public ngItem {
+ public:
+  explicit CountedButton(int* deletions_) : deletions(deletions_) {}
+  ~CountedButton() override { ++*deletions; }
+  void Draw() override {}
+  int* deletions;
+};
+
+TEST(NgNodeCollection, ButtonsGoToTheFrontAndAreDeletedWithTheCollection) {
+  int deletions = 0;
+  {
+    ngNodeCollection items;
+    auto* first = new CountedButton(&deletions);
+    auto* second = new CountedButton(&deletions);
+    items.AddButton(first);
+    items.AddButton(second);
+    EXPECT_NE(first->GetListEntry(), nullptr);
+    std::vector<ngItem*> order;
+    items.ForEachButton([&order](ngItem* button) { order.push_back(button); });
+    EXPECT_EQ(order, std::vector<ngItem*>({second, first}));
+    items.DeleteAllButtons();
+    EXPECT_EQ(deletions, 2);
+    EXPECT_EQ(items.ButtonCount(), 0u);
+    items.AddButton(new CountedButton(&deletions));
+  }
+  EXPECT_EQ(deletions, 3);
+}
+
+TEST(NgItem, HitTestIncludesTheEdges) {
+  int deletions = 0;
+  CountedButton button(&deletions);
+  button.x = 10;
+  button.y = 5;
+  EXPECT_EQ(button.width, 20);
+  EXPECT_TRUE(button.HitTest(10, 5));
+  EXPECT_TRUE(button.HitTest(30, 25));
+  EXPECT_FALSE(button.HitTest(30.5f, 25));
+  EXPECT_FALSE(button.HitTest(10, 4.5f));
+  EXPECT_TRUE(button.GetTooltipText().empty());
 }
 
 }  // namespace
