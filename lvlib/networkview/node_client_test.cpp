@@ -62,6 +62,14 @@ TEST_F(NodeClientGroups, TheNodeClientAnswersTheEnginesDocumentQuestions) {
   EXPECT_TRUE(circular);
   EXPECT_FALSE(client.CanConnect(ngLinkSource(), ngLinkTarget(itemA, 0), &circular));
   EXPECT_FALSE(circular);
+  EXPECT_TRUE(client.CanConnect(ngLinkSource(itemA, 0), ngLinkTarget(itemB, 0), &circular));
+  int param = -1;
+  int input = -1;
+  int expected = -1;
+  ASSERT_TRUE(b->FindParam(expected, "input_node"));
+  EXPECT_EQ(client.GetTargetParam(ngLinkTarget(itemB, 0), &input, &param), b);
+  EXPECT_EQ(param, expected);
+  EXPECT_EQ(input, 0);
   // The engine's own record follows the document's link.
   EXPECT_EQ(itemB->GetInputSource(0).node, itemA);
   EXPECT_FALSE(client.SetLinkSource(ngLinkSource(itemA, 0), ngLinkTarget(itemB, 0)));
