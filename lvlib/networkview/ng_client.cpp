@@ -136,6 +136,32 @@ void ngClient::SetExternalInputName(int32_t i, const nxString& name) {
   if (ngExternalInput* input = GetExternalInput(i)) input->name = name;
 }
 
+void ngClient::RemoveItem(ngNode* item) {
+  ForgetItem(item);
+  collection_->DeleteItem(item);
+}
+
+void ngClient::ForgetItem(const ngNode* item) {
+  auto gone = [item](const ngNode* held) { return held && (!item || held == item); };
+  for (ngNode** held : {&pressedItem_, &resizeItem_, &hoverNode_})
+    if (gone(*held)) *held = nullptr;
+  if (gone(dropGroup_)) {
+    timer_.Stop();
+    dropGroup_ = nullptr;
+  }
+  for (ngLinkSource* source : {&linkSource_, &relinkSource_, &hoverSource_})
+    if (gone(source->node)) *source = ngLinkSource();
+  for (ngLinkTarget* target : {&linkTarget_, &relinkTarget_, &hoverTarget_, &startTarget_})
+    if (gone(target->node)) *target = ngLinkTarget();
+  for (ngExternalInput& input : externalInputs_)
+    if (gone(input.source.node)) input.ClearSource();
+  if (!item || !collection_) return;
+  collection_->ForEach([item](ngNode* each) {
+    for (int32_t i = 0; i < each->GetInputCount(); ++i)
+      if (each->GetInputSource(i).node == item) each->ClearInputSource(i);
+  });
+}
+
 void ngClient::SelectAll() {
   collection_->ForEach([](ngNode* item) {
     item->SetSelected(true);

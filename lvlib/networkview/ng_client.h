@@ -114,7 +114,10 @@ class ngClient : public Orvane::OVMessenger {
 
   ngNode* CreateItem() { return collection_->CreateItem(); }
   // The engine's item only; the document is the client's DeleteItem.
-  void RemoveItem(ngNode* item) { collection_->DeleteItem(item); }
+  void RemoveItem(ngNode* item);
+  // Drops every interaction record that points at the item (null: at any item), so that
+  // nothing points at an item after it is gone.
+  void ForgetItem(const ngNode* item);
   void SelectAll();
   // Lit states stay.
   void DeselectAll();

@@ -232,3 +232,29 @@ TEST_F(NgGroups, OverlapWarnings) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NgGroups, ARemovedFrameIsNoLongerTheDropGroup) {
+  TestClient client;
+  ngNode* frame = client.AddFrame("F", 0, 0, 400, 400);
+  ngNode* feeder = client.Add("Feeder", 1000, 0);
+  client.SetMoving(true);
+  client.UpdateDropTarget(nx2Vector(0, 0));
+  ASSERT_EQ(client.GetDropGroup(), frame);
+  client.GetExternalInput(0)->SetSource(ngLinkSource(feeder, 0));
+  ngNode* fed = client.Add("Fed", 1000, -100);
+  fed->SetInputCount(1);
+  fed->SetInputSource(0, ngLinkSource(feeder, 0));
+  client.RemoveItem(frame);
+  client.RemoveItem(feeder);
+  EXPECT_EQ(client.GetDropGroup(), nullptr);
+  EXPECT_FALSE(client.GetDropTargetTimer().IsRunning());
+  EXPECT_TRUE(client.GetExternalInput(0)->source.IsEmpty());
+  EXPECT_TRUE(fed->GetInputSource(0).IsEmpty());
+  // Off everything afterwards: nothing left to end.
+  client.UpdateDropTarget(nx2Vector(5000, 5000));
+  EXPECT_EQ(client.log, std::vector<std::string>({"begin F"}));
+}
+
+}  // namespace

@@ -197,6 +197,7 @@ nxBase* apNodeClient::NodeOf(const ngNode* item) {
 }
 
 void apNodeClient::Rebuild() {
+  ForgetItem(nullptr);
   Items().DeleteAll();
   if (!shown_) return;
   std::map<nxBase*, ngNode*> made;
@@ -226,13 +227,8 @@ void apNodeClient::Rebuild() {
 }
 
 void apNodeClient::ForgetNode(const nxBase* node) {
-  ngNode* gone = Items().FindItem(node);
-  if (!gone) return;
-  Items().ForEach([gone](ngNode* item) {
-    for (int32_t i = 0; i < item->GetInputCount(); ++i)
-      if (item->GetInputSource(i).node == gone) item->ClearInputSource(i);
-  });
-  Items().DeleteItem(gone);
+  // Links from the item go with it.
+  if (ngNode* gone = Items().FindItem(node)) RemoveItem(gone);
 }
 
 int apNodeClient::TargetParam(const ngLinkTarget& target, nxBase*& node) const {
