@@ -95,6 +95,11 @@ void ngNode::SetOutputName(int32_t output, const nxString& value) {
   StoreAt(outputNames, output, value);
 }
 
+void ngNode::SetNoteText(const nxString& value) {
+  noteText = value;
+  noteLayout.SetText(value);
+}
+
 void ngNode::MarkDropTarget() {
   dropTarget = 1;
   dropTargetSince = nxSystemTime::GetTheCurrentTime();

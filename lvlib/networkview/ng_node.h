@@ -8,6 +8,7 @@
 
 #include "lvlib/networkview/ng_box.h"
 #include "lvlib/networkview/ng_link.h"
+#include "lvlib/networkview/ng_text_layout.h"
 #include "nxlib/foundation/string.h"
 #include "nxlib/foundation/system_time.h"
 #include "nxlib/foundation/vector.h"
@@ -99,7 +100,9 @@ class ngNode {
   const nxString& GetClassName() const { return className; }
   void SetClassName(const nxString& value) { className = value; }
   const nxString& GetNoteText() const { return noteText; }
-  void SetNoteText(const nxString& value) { noteText = value; }
+  // Stores the text and lays it out again for drawing.
+  void SetNoteText(const nxString& value);
+  const ngTextLayout& GetNoteTextLayout() const { return noteLayout; }
 
   // The square at the top right corner, 3 units in from the right and top edges; its side is
   // the height minus 6 for ordinary items and 14 for frames and notes. Bounds included.
@@ -137,6 +140,7 @@ class ngNode {
   nxString name;
   nxString className;
   nxString noteText;
+  ngTextLayout noteLayout;
   ngClientData* clientData = nullptr;  // owned
 };
 
