@@ -47,6 +47,7 @@ class apNodeClient : public ngClient {
   // but for a main input; an enabled one's follow their parameters' activation.
   void SetItemEnabled(ngNode* item, bool on) override;
   bool CanEnableItem(ngNode* item) override;
+  // The view's zoom, offset and redraws are the view's to keep; this client holds no view.
   void OnZoomChanged() override {}
   void OnViewMoved() override {}
   void Redraw() override {}
