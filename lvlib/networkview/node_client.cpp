@@ -13,17 +13,19 @@
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/file.h"
+#include "nxlib/nodes/node_type.h"
+#include "orvane/cursor_manager.h"
 #include "orvane/undo_manager.h"
 
 namespace {
 constexpr int kLinkParamType = 7;
-constexpr uint32_t kNoParam = 0xFFFFFFFFu;
+constexpr uint32_t kNoParam = ngNode::kNoParam;
 constexpr int32_t kLinkDragUndoKind = 9;
 
 // The node-link parameters shown as inputs: every one but the network group's.
 std::vector<int> InputParams(nxBase* node) {
   std::vector<int> params;
-  for (int i = 0; i < node->NumParams() && params.size() < ngNode::kMaxInputs; ++i) {
+  for (int i = 0; i < node->NumParams(); ++i) {
     if (static_cast<int>(node->ParamType(i)) != kLinkParamType ||
         node->ParamName(i) == nxString("gui_group"))
       continue;
@@ -36,7 +38,154 @@ std::vector<int> InputParams(nxBase* node) {
 
 apNodeClientData::~apNodeClientData() = default;
 
+apNodeClient::apNodeClient(nxBase* shown)
+    : shown_(shown),
+      ownController_(std::make_unique<ngNodeController>()),
+      ownRenderer_(std::make_unique<ngRenderer>()),
+      ownCollection_(std::make_unique<ngNodeCollection>()) {
+  Attach(ownCollection_.get(), ownRenderer_.get(), ownController_.get());
+}
+
 apNodeClient::~apNodeClient() = default;
+
+ngNode* apNodeClient::GetGroupItem(ngNode* item) {
+  nxBase* node = NodeOf(item);
+  nxBase* group = node ? node->GuiGroupNode() : nullptr;
+  return group ? FindNodeItem(group) : nullptr;
+}
+
+void apNodeClient::SetItemGroup(ngNode* group, ngNode* item) {
+  SetNodeGroup(NodeOf(group), NodeOf(item));
+}
+
+void apNodeClient::OnItemMoved(ngNode* item) {
+  nxBase* node = NodeOf(item);
+  if (!node) return;
+  node->SetParam("gui_node_pos", item->GetPosition(), nxWhoSystem, true);
+  node->SetParam("gui_use_node_pos", static_cast<unsigned char>(1), nxWhoSystem, true);
+}
+
+void apNodeClient::OnItemResized(ngNode* item) {
+  nxBase* node = NodeOf(item);
+  int index = 0;
+  // Only frames and notes keep a size.
+  if (node && node->FindParam(index, "gui_node_size"))
+    node->SetParam(index, item->GetSize(), nxWhoSystem, true);
+}
+
+void apNodeClient::Connect(const ngLinkSource& source, const ngLinkTarget& target) {
+  ApplyLinkToNode(source, target);
+}
+
+void apNodeClient::Disconnect(const ngLinkTarget& target) { ClearNodeLink(target); }
+
+bool apNodeClient::CanConnect(const ngLinkSource& source, const ngLinkTarget& target,
+                              bool* circular) {
+  if (circular) *circular = false;
+  if ((!source.node && !source.port) || (!target.node && !target.external)) return false;
+  if (IsCircular(source, target)) {
+    if (circular) *circular = true;
+    return false;
+  }
+  int number = 0;
+  int param = -1;
+  auto* node = static_cast<nxBase*>(GetTargetParam(target, &number, &param));
+  int output = 0;
+  auto* from = static_cast<nxBase*>(GetSourceObject(source, &output));
+  if (!node || !from || param < 0) return false;
+  nxFile link;
+  if (!node->GetParam(param, link, nxWhoSystem) || !link.IsNodeLink()) return false;
+  return from->IsTrue(nxAssertStringFromNodeType(link.NodeType()));
+}
+
+void apNodeClient::DeleteItem(ngNode* item) {
+  if (nxBase* node = NodeOf(item)) DeleteNode(node);
+}
+
+bool apNodeClient::CanDeleteItem(ngNode* item) {
+  nxBase* node = NodeOf(item);
+  return node && node->CanUserDestroy();
+}
+
+void apNodeClient::SetItemEnabled(ngNode* item, bool on) {
+  if (!item) return;
+  nxBase* node = NodeOf(item);
+  int index = 0;
+  if (node && node->FindParam(index, "enable"))
+    node->SetParam(index, static_cast<unsigned char>(on ? 1 : 0), nxWhoUserIndirect, true);
+  for (int32_t i = 0; i < item->GetInputCount(); ++i) {
+    item->SetInputEnabled(i, on);
+    if (i == 0 && item->HasMainInput()) continue;
+    const uint32_t param = item->GetInputParamIndex(i);
+    item->SetInputActive(i, on && node && param != ngNode::kNoParam &&
+                                node->IsParamGuiActivated(static_cast<int>(param)));
+  }
+}
+
+bool apNodeClient::CanEnableItem(ngNode* item) {
+  nxBase* node = NodeOf(item);
+  int index = 0;
+  return node && node->FindParam(index, "enable");
+}
+
+void apNodeClient::ShowResizeCursorVertical() {
+  Orvane::OVCursorManager::Instance()->SetCursor(Orvane::OVCursorType(5));
+}
+
+void apNodeClient::ShowResizeCursorHorizontal() {
+  Orvane::OVCursorManager::Instance()->SetCursor(Orvane::OVCursorType(6));
+}
+
+void apNodeClient::ShowResizeCursorDiagonalTopLeft() {
+  Orvane::OVCursorManager::Instance()->SetCursor(Orvane::OVCursorType(7));
+}
+
+void apNodeClient::ShowResizeCursorDiagonalTopRight() {
+  Orvane::OVCursorManager::Instance()->SetCursor(Orvane::OVCursorType(8));
+}
+
+void apNodeClient::ShowDefaultCursor() {
+  Orvane::OVCursorManager::Instance()->SetCursor(Orvane::OVCursorType(1));
+}
+
+void* apNodeClient::GetTargetObject(const ngLinkTarget& target, int* input) {
+  if (target.node) {
+    if (input) *input = target.input;
+    return NodeOf(target.node);
+  }
+  if (input) *input = target.external ? target.external->GetIndex() : -1;
+  return shown_;
+}
+
+void* apNodeClient::GetTargetParam(const ngLinkTarget& target, int* number, int* param) {
+  int input = -1;
+  auto* node = static_cast<nxBase*>(GetTargetObject(target, &input));
+  if (number) *number = input;
+  int index = -1;
+  if (node) {
+    const bool found = target.node ? node->FindParamByExternalInputIndex(index, input)
+                                   : node->FindParamByInternalInputIndex(index, input);
+    if (!found) index = -1;
+  }
+  if (param) *param = index;
+  return node;
+}
+
+void* apNodeClient::GetSourceObject(const ngLinkSource& source, int* output) {
+  if (source.node) {
+    if (output) *output = source.output;
+    return NodeOf(source.node);
+  }
+  if (output) *output = source.port ? source.port->GetNumber() : -1;
+  return shown_;
+}
+
+void apNodeClient::Ungroup(const std::set<ngNode*>& items, const unsigned char& record) {
+  std::set<nxBase*> nodes;
+  for (ngNode* item : items)
+    if (nxBase* node = NodeOf(item)) nodes.insert(node);
+  UngroupNodes(nodes, record);
+}
 
 void apNodeClient::SetShownNode(nxBase* node) {
   shown_ = node;
@@ -48,14 +197,15 @@ nxBase* apNodeClient::NodeOf(const ngNode* item) {
 }
 
 void apNodeClient::Rebuild() {
-  items_.DeleteAll();
+  ForgetItem(nullptr);
+  Items().DeleteAll();
   if (!shown_) return;
   std::map<nxBase*, ngNode*> made;
   for (int c = shown_->NumChildren() - 1; c >= 0; --c) {
     nxBase* child = shown_->Child(c);
-    ngNode* item = items_.CreateItem();
+    ngNode* item = Items().CreateItem();
     item->SetClientData(new apNodeClientData(child));
-    item->name = child->Name();
+    item->SetName(child->Name());
     unsigned char enabled = 1;
     int index = 0;
     if (child->FindParam(index, "enable")) child->GetParam(index, enabled, nxWhoSystem);
@@ -77,30 +227,8 @@ void apNodeClient::Rebuild() {
 }
 
 void apNodeClient::ForgetNode(const nxBase* node) {
-  ngNode* gone = items_.FindItem(node);
-  if (!gone) return;
-  items_.ForEach([gone](ngNode* item) {
-    for (int32_t i = 0; i < item->GetInputCount(); ++i)
-      if (item->GetInputSource(i).node == gone) item->ClearInputSource(i);
-  });
-  items_.DeleteItem(gone);
-}
-
-bool apNodeClient::SetLinkSource(const ngLinkSource& source, const ngLinkTarget& target) {
-  nxBase* from = NodeOf(source.node);
-  nxBase* to = NodeOf(target.node);
-  if (from && to && (from == to || from->IsCircularLink(to))) return false;
-  if (target.node) {
-    if (target.node->GetInputSource(target.input) == source) return false;
-    target.node->SetInputSource(target.input, source);
-    return true;
-  }
-  if (target.external) {
-    if (target.external->source == source) return false;
-    target.external->SetSource(source);
-    return true;
-  }
-  return false;
+  // Links from the item go with it.
+  if (ngNode* gone = Items().FindItem(node)) RemoveItem(gone);
 }
 
 int apNodeClient::TargetParam(const ngLinkTarget& target, nxBase*& node) const {
