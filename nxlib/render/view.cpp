@@ -74,6 +74,16 @@ bool nxView::operator==(const nxView& o) const {
          SameTimeView(timeViewT1, o.timeViewT1);
 }
 
+bool nxView::ProjectsLike(const nxView& o) const {
+  // Bits, not values: 0 and -0 may project to differently signed results.
+  const auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  return projectionMode == o.projectionMode && width == o.width && height == o.height &&
+         same(position, o.position) && same(transform.mInv, o.transform.mInv) &&
+         same(focalPixelsX, o.focalPixelsX) && same(focalPixelsY, o.focalPixelsY) &&
+         same(centreX, o.centreX) && same(centreY, o.centreY) && same(lensShift, o.lensShift) &&
+         same(eyeOffset, o.eyeOffset);
+}
+
 bool nxView::Init(nxVector pos, const nxRotation& rot, int w, int h, double fx, double fy,
                   bool keepVert, nxProjectionMode mode, double focusDist, double dof, double eye,
                   double shift) {

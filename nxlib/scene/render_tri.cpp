@@ -360,7 +360,8 @@ int nxRenderTri::Subdivide(nxRenderTri* children[2], nxTriSplitNode* node, nxRen
     }
   };
   widen(screenPositions);
-  if (render && render->MotionBlur3D()) {
+  // A still camera's shutter ends are the projection above.
+  if (render && render->MotionBlur3D() && !view.StillShutter()) {
     nxVector v[3], s[3];
     view.WPos2SPos_T0(positions, v, s, 3);
     widen(s);
