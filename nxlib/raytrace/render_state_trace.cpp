@@ -221,10 +221,9 @@ nxFCol nxRenderState::TraceRayCore(int kind, const nxVector& from, const nxVecto
   const int rayCode = RayCode(RayRecursionDepth, kind, lowDetail != 0);
   if (elements) elements->Clear();
 
-  uint64_t& ids = nxRayId(context->threadSlot);
+  const uint64_t ids = nxTakeRayIds(context->threadSlot, 2);
   nxRay rayA(from + o, to + o, ids);
   nxRay rayB = offsetMode ? nxRay(startB, to, ids + 1) : nxRay(from + o, to + o, ids + 1);
-  ids += 2;
   nxIntersection work = hit;
   work.internalRay = internalRay;
   work.startMaterial = offsetMode && internalRay ? currentMaterial : nullptr;

@@ -48,9 +48,16 @@ nxVector Weighted(const nxVector c[3], const double w[3]) {
 // The displaced corners at shutter open and close, in view and screen space.
 struct Projection {
   nxVector view0[3], screen0[3], view1[3], screen1[3];
-  Projection(const nxView& view, const nxRenderTri& tri) {
+  // A still camera's two ends are one projection, made once.
+  bool still;
+  Projection(const nxView& view, const nxRenderTri& tri) : still(view.StillShutter()) {
     view.WPos2SPos_T0(tri.positions, view0, screen0, 3);
-    view.WPos2SPos_T1(tri.positions, view1, screen1, 3);
+    if (still) {
+      std::copy(view0, view0 + 3, view1);
+      std::copy(screen0, screen0 + 3, screen1);
+    } else {
+      view.WPos2SPos_T1(tri.positions, view1, screen1, 3);
+    }
   }
 };
 
@@ -195,7 +202,10 @@ void WriteElements(const nxMicropolygonContext& mc, const nxRenderState& state, 
   v[lvSurfNormal] = Col(state.N);
   nxVector vs, s0, s1;
   mc.view->WPos2SPos_T0(&state.P, &vs, &s0, 1);
-  mc.view->WPos2SPos_T1(&state.P, &vs, &s1, 1);
+  if (mc.view->StillShutter())
+    s1 = s0;
+  else
+    mc.view->WPos2SPos_T1(&state.P, &vs, &s1, 1);
   v[lvSurf2dMotion] = nxFCol(static_cast<float>(s1.x - s0.x), static_cast<float>(s1.y - s0.y), 0);
   const nxBsdfComponent* lambert =
       state.bsdf ? state.bsdf->FirstLobeOfKind(kNxLobeDiffuseRefl) : nullptr;
@@ -331,7 +341,12 @@ void nxProcessMicroTri(const nxMicropolygonContext& mc, nxRenderState& state, nx
   }
 
   // Split vertices are projected at the current time; the parent's corners are too.
-  view.WPos2SPos(tri.positions, tri.viewPositions, tri.screenPositions, 3);
+  if (pr.still) {
+    std::copy(pr.view0, pr.view0 + 3, tri.viewPositions);
+    std::copy(pr.screen0, pr.screen0 + 3, tri.screenPositions);
+  } else {
+    view.WPos2SPos(tri.positions, tri.viewPositions, tri.screenPositions, 3);
+  }
   int edge[2] = {-1, 0};
   nxViewTriangle vt = tri.ViewTriangle();
   const double tolerance = material ? material->displacementTolerance : 1.0;
@@ -454,7 +469,7 @@ void nxShadeMicropolygon(const nxMicropolygonContext& mc, nxRenderState& state, 
                static_cast<float>(pr.screen0[k].y * mc.aa), depth[k]};
     close[k] = {static_cast<float>(pr.screen1[k].x * mc.aa),
                 static_cast<float>(pr.screen1[k].y * mc.aa),
-                view.DepthValueFromViewSpace(pr.view1[k])};
+                pr.still ? depth[k] : view.DepthValueFromViewSpace(pr.view1[k])};
   }
   if (mc.pattern) {
     mc.pattern->SetupMicropolygon(open, close);

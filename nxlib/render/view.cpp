@@ -74,6 +74,27 @@ bool nxView::operator==(const nxView& o) const {
          SameTimeView(timeViewT1, o.timeViewT1);
 }
 
+bool nxView::ProjectsLike(const nxView& o) const {
+  // Bits, not values: 0 and -0 may project to differently signed results.
+  const auto same = [](double a, double b) {
+    uint64_t x, y;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x == y;
+  };
+  if (projectionMode != o.projectionMode || width != o.width || height != o.height) return false;
+  if (!same(position.x, o.position.x) || !same(position.y, o.position.y) ||
+      !same(position.z, o.position.z))
+    return false;
+  // The rotation reads the upper 3 x 3 of the inverse only.
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      if (!same(transform.mInv.m[i][j], o.transform.mInv.m[i][j])) return false;
+  return same(focalPixelsX, o.focalPixelsX) && same(focalPixelsY, o.focalPixelsY) &&
+         same(centreX, o.centreX) && same(centreY, o.centreY) && same(lensShift, o.lensShift) &&
+         same(eyeOffset, o.eyeOffset);
+}
+
 bool nxView::Init(nxVector pos, const nxRotation& rot, int w, int h, double fx, double fy,
                   bool keepVert, nxProjectionMode mode, double focusDist, double dof, double eye,
                   double shift) {

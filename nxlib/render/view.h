@@ -102,6 +102,14 @@ class nxView {
   }
   const nxView* T0() const { return timeViewT0.get(); }
   const nxView* T1() const { return timeViewT1.get(); }
+  // True when both shutter ends project every point exactly as this view does (no time views,
+  // or time views whose projection inputs are bit for bit this view's): a still camera. Callers
+  // then project once instead of at each end.
+  bool StillShutter() const {
+    return (!timeViewT0 || ProjectsLike(*timeViewT0)) && (!timeViewT1 || ProjectsLike(*timeViewT1));
+  }
+  // Whether o's world-to-screen projection reads the same bits as this view's.
+  bool ProjectsLike(const nxView& o) const;
 
   // These three follow the whole time-view tree.
   void SetDOFRadius(const double& radius);

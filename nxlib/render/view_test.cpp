@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -922,3 +924,45 @@ TEST(ViewTri, SphericalTriangleVisibleThroughItsCopyAcrossTheSeam) {
 }
 
 }  // namespace
+
+TEST(View, StillShutterOnlyWhenBothEndsProjectLikeTheView) {
+  const nxView a = MakeView(kProjectionPerspective, 64, 48, 1, 1);
+  nxView v = a;
+  EXPECT_TRUE(v.StillShutter());  // no time views
+  v.SetT0(a);
+  v.SetT1(a);
+  EXPECT_TRUE(v.StillShutter());
+  // Fields the projection does not read may differ.
+  v.timeViewT1->windowX1 = 7;
+  v.timeViewT1->dofRadius = 0.5;
+  EXPECT_TRUE(v.StillShutter());
+
+  // Each input the projection reads makes the ends differ, a zero's sign included.
+  const std::function<void(nxView&)> changes[] = {
+      [](nxView& t) { t.position.x = 0.25; },
+      [](nxView& t) { t.position.y = -0.0; },
+      [](nxView& t) { t.transform.mInv.m[1][2] = 1e-9; },
+      [](nxView& t) { t.focalPixelsX *= 2; },
+      [](nxView& t) { t.focalPixelsY *= 2; },
+      [](nxView& t) { t.centreX += 1; },
+      [](nxView& t) { t.centreY += 1; },
+      [](nxView& t) { t.lensShift = 0.1; },
+      [](nxView& t) { t.eyeOffset = 0.1; },
+      [](nxView& t) { t.projectionMode = kProjectionFisheye; },
+      [](nxView& t) { t.width = 65; },
+  };
+  for (size_t i = 0; i < std::size(changes); ++i) {
+    nxView w = a;
+    w.SetT0(a);
+    changes[i](*w.timeViewT0);
+    EXPECT_FALSE(w.StillShutter()) << "change " << i;
+  }
+
+  // A moving camera's ends project a point to different places.
+  nxView moving = a;
+  nxView later = a;
+  later.Init(nxVector(0.5, 0, 0), nxRotation(0, 0, 0, 4), 64, 48, 1, 1, false,
+             kProjectionPerspective);
+  moving.SetT1(later);
+  EXPECT_FALSE(moving.StillShutter());
+}

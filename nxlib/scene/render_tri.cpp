@@ -21,6 +21,56 @@
 
 namespace {
 
+// A thread's freed triangles, linked through their first bytes. 1024 of them (about 1 MB) are
+// kept at most; the rest go back to the allocator, and all of them when the thread ends.
+// Under AddressSanitizer nothing is kept, so that a use after free is still caught.
+struct FreeTris {
+#if defined(__SANITIZE_ADDRESS__)
+  static constexpr int kMax = 0;
+#else
+  static constexpr int kMax = 1024;
+#endif
+  void* head = nullptr;
+  int count = 0;
+  bool ended = false;  // the thread is ending: frees go straight to the allocator
+  ~FreeTris() {
+    ended = true;
+    while (head) {
+      void* next = *static_cast<void**>(head);
+      ::operator delete(head);
+      head = next;
+    }
+  }
+};
+thread_local FreeTris tFreeTris;
+
+}  // namespace
+
+void* nxRenderTri::operator new(size_t size) {
+  FreeTris& f = tFreeTris;
+  if (size == sizeof(nxRenderTri) && f.head) {
+    void* p = f.head;
+    f.head = *static_cast<void**>(p);
+    --f.count;
+    return p;
+  }
+  return ::operator new(size);
+}
+
+void nxRenderTri::operator delete(void* p, size_t size) noexcept {
+  if (!p) return;
+  FreeTris& f = tFreeTris;
+  if (size == sizeof(nxRenderTri) && !f.ended && f.count < FreeTris::kMax) {
+    *static_cast<void**>(p) = f.head;
+    f.head = p;
+    ++f.count;
+    return;
+  }
+  ::operator delete(p);
+}
+
+namespace {
+
 // The shading outputs a micropolygon keeps, in the order of the 54-float block.
 using ColourField = nxFCol nxRenderStateFields::*;
 constexpr ColourField kShadingResultFields[] = {
@@ -360,7 +410,8 @@ int nxRenderTri::Subdivide(nxRenderTri* children[2], nxTriSplitNode* node, nxRen
     }
   };
   widen(screenPositions);
-  if (render && render->MotionBlur3D()) {
+  // A still camera's shutter ends are the projection above.
+  if (render && render->MotionBlur3D() && !view.StillShutter()) {
     nxVector v[3], s[3];
     view.WPos2SPos_T0(positions, v, s, 3);
     widen(s);

@@ -2,6 +2,7 @@
 // splitting, subdivision, displacement and shading set-up.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -23,6 +24,13 @@ struct nxParentShading;
 class nxRenderTri {
  public:
   static constexpr int kShadingResults = 54;
+
+  // Dicing makes and drops triangles by the million, and they are a little too large for the
+  // allocator's own per-thread caches: each thread keeps a bounded list of the ones it freed for
+  // its next ones. Arrays and placement take the usual forms.
+  static void* operator new(size_t size);
+  static void operator delete(void* p, size_t size) noexcept;
+  static void* operator new(size_t, void* where) noexcept { return where; }
 
   // The store's material, or null for a negative index.
   nxMaterial* GetMaterial() const;

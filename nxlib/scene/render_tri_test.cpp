@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "nxlib/foundation/ray.h"
 #include "nxlib/raytrace/edge_vertex_cache.h"
@@ -96,6 +98,39 @@ TEST(RenderTri, DefaultTriangleNamesNothing) {
     EXPECT_EQ(t.vertexIds[i], 0);
     EXPECT_EQ(t.morphWeights[i], 0.0f);
   }
+}
+
+TEST(RenderTri, AFreedTriangleIsMadeAgainAsADefaultOne) {
+  // The blocks a thread frees are reused: a new triangle in one is default-made all the same,
+  // from triangles of this thread and of another alike, however many are freed at once.
+  std::vector<nxRenderTri*> made;
+  std::thread other([&made] {
+    for (int i = 0; i < 600; ++i) made.push_back(new nxRenderTri());
+  });
+  other.join();
+  for (int i = 0; i < 1500; ++i) made.push_back(new nxRenderTri());
+  for (nxRenderTri* t : made) {
+    t->material = 3;
+    t->edgeValues[1] = 9.0;
+    t->vertexIds[2] = 7;
+    t->morphWeights[0] = 0.5f;
+    delete t;
+  }
+  for (nxRenderTri*& t : made) {
+    t = new nxRenderTri();
+    EXPECT_EQ(t->material, -1);
+    EXPECT_EQ(t->edgeValues[1], -1.0);
+    EXPECT_EQ(t->vertexIds[2], 0);
+    EXPECT_EQ(t->morphWeights[0], 0.0f);
+    if (::testing::Test::HasFailure()) break;
+  }
+  // Freed on a thread that then ends: its kept blocks go back with it.
+  std::thread ending([&made] {
+    for (nxRenderTri* t : made) delete t;
+  });
+  ending.join();
+  auto owned = std::make_unique<nxRenderTri>();
+  EXPECT_EQ(owned->group, nullptr);
 }
 
 TEST(RenderTri, SegmentTestTable) {

@@ -233,8 +233,7 @@ bool Populator3::IntersectRay(int rayKind, const nxRay& ray, nxRenderState& stat
   if (!scene) return false;
 
   const nxTransform<double> T = ParticleTransform(*record);
-  uint64_t& ids = nxRayId(state.context->threadSlot);
-  const uint64_t id = ids++;
+  const uint64_t id = nxTakeRayIds(state.context->threadSlot, 1);
   const nxVector end = ray.origin + ray.segment;
   nxRay local;
   local.Set(PointThrough(T.mInv, ray.origin), PointThrough(T.mInv, end), id);
