@@ -5,33 +5,12 @@
 #include <functional>
 #include <vector>
 
+#include "lvlib/mainwindow/file_filter_item.h"
 #include "nxlib/foundation/string.h"
 
 namespace Orvane {
 class OVWindow;
 }
-
-// One entry of a chooser's type filter.
-class apFileFilterItem {
- public:
-  void SetID(int id) { id_ = id; }
-  int GetID() const { return id_; }
-  void SetDescription(const nxString& text) { description_ = text; }
-  const nxString& GetDescription() const { return description_; }
-  void AddExtension(const nxString& ext) { extensions_.push_back(ext); }
-  // The "All Files" entry: the kind as identifier and the single extension "*".
-  void MakeGeneric(int kind) {
-    id_ = kind;
-    description_ = "All Files";
-    extensions_.assign(1, nxString("*"));
-  }
-  const std::vector<nxString>& GetExtensions() const { return extensions_; }
-
- private:
-  int id_ = 0;
-  nxString description_;
-  std::vector<nxString> extensions_;
-};
 
 // 0 for Yes, 1 for No, -1 when no answer can be given (message boxes off).
 int apYesNo(Orvane::OVWindow* parent, const nxString& question);
