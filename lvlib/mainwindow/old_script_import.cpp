@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "lvlib/app/project.h"
@@ -176,7 +178,8 @@ void RunLine(const char* line) {
   Tokenizer tokens(line);
   switch (Find(tokens.Next())) {
     case Statement::kFrameEnd:
-      ++gState.frame;
+      // A script that starts at the largest frame number cannot count past it.
+      if (gState.frame < std::numeric_limits<int>::max()) ++gState.frame;
       SetCurrentFrame();
       break;
     case Statement::kPosition: {
@@ -251,7 +254,8 @@ bool apReadOldScript(const char* path) {
   while (reader.GetLine(line, kLineSize)) RunLine(line);
   if (gState.project) {
     gState.project->SetStartFrame(static_cast<double>(gState.startFrame));
-    gState.project->SetEndFrame(static_cast<double>(std::max(gState.frame - 1, gState.startFrame)));
+    const int64_t last = static_cast<int64_t>(gState.frame) - 1;
+    gState.project->SetEndFrame(static_cast<double>(std::max<int64_t>(last, gState.startFrame)));
   }
   return true;
 }

@@ -170,6 +170,15 @@ TEST_F(OldScript, InitAnimSetsTheStartAndTheFrames) {
   ExpectKey("position", 100, 30, 90, 60);
 }
 
+// The frame counter stops at the largest int instead of overflowing.
+TEST_F(OldScript, TheLargestFrameNumberDoesNotOverflow) {
+  ASSERT_EQ(Import("initanim 0 2147483647\nfrend\nfrend\n"), 1);
+  EXPECT_EQ(project->StartFrame(), 2147483647.0);
+  EXPECT_EQ(project->EndFrame(), 2147483647.0);
+  ASSERT_EQ(Import("initanim 0 -2147483648\n"), 1);
+  EXPECT_EQ(project->EndFrame(), project->StartFrame());
+}
+
 TEST_F(OldScript, ALongLineIsCutAtItsLimit) {
   // The value that begins past byte 255 is lost with the rest of the line.
   const std::string line = "campos 1 2" + std::string(245, ' ') + "3\n";
