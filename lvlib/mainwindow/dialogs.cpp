@@ -39,6 +39,30 @@ int apOKCancel(Orvane::OVWindow*, const nxString& question) {
                        Orvane::OVMessageBox::kDefaultTextForButton);
 }
 
+namespace {
+// The three-button boxes name their second button Cancel and their third the way on.
+int AskThreeButtons(const nxString& text, const char* save, const char* onward) {
+  if (apCommandLine.messageBoxesAllowed == 0) return 1;
+  Orvane::OVMessageBox box(1, kApProductName, text.Str(), save, "&Cancel", onward, 1, 2);
+  switch (box.Show()) {
+    case 1:
+      return 2;
+    case 2:
+      return 1;
+    default:
+      return 0;
+  }
+}
+}  // namespace
+
+int apSaveDiscardCancel(Orvane::OVWindow*, const nxString& text) {
+  return AskThreeButtons(text, "&Save", "D&iscard");
+}
+
+int apSaveExitCancel(Orvane::OVWindow*, const nxString& text) {
+  return AskThreeButtons(text, "Save and Quit", "Quit");
+}
+
 nxString apGetOpenFilename(Orvane::OVWindow* parent, const nxString& text,
                            std::vector<apFileFilterItem>& filters,
                            std::function<bool(const nxString&)>* validate) {

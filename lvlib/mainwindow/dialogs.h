@@ -16,6 +16,12 @@ class OVWindow;
 int apYesNo(Orvane::OVWindow* parent, const nxString& question);
 // 0 for OK, 1 for Cancel, -1 when no answer can be given (message boxes off).
 int apOKCancel(Orvane::OVWindow* parent, const nxString& question);
+// 0 for Save, 1 for Discard (also without showing anything while message boxes are off), 2 for
+// Cancel; any other answer counts as Save.
+int apSaveDiscardCancel(Orvane::OVWindow* parent, const nxString& text);
+// 0 for Save and Quit, 1 for Quit (also while message boxes are off), 2 for Cancel; any other
+// answer counts as Save and Quit.
+int apSaveExitCancel(Orvane::OVWindow* parent, const nxString& text);
 // The chosen file's full path, or an empty one (cancelled, refused by validate, or message
 // boxes off).
 nxString apGetOpenFilename(Orvane::OVWindow* parent, const nxString& text,
