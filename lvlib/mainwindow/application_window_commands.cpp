@@ -265,7 +265,8 @@ bool apApplicationWindow::OpenProjectFile(const nxString& path) {
   LV2SendMessageToCore(this, kProjectOpenedMessage, nullptr);
   ShowInitialLayout();
   LV2ErrorsWarningsManager* errors = LV2ErrorsWarningsManager::Instance();
-  if (errors && errors->GetErrorCount() + errors->GetWarningCount() > 0) errors->ShowWindow(1, false);
+  if (errors && errors->GetErrorCount() + errors->GetWarningCount() > 0)
+    errors->ShowWindow(1, false);
   UpdateTitleAndModifiedState();
   return read;
 }
