@@ -200,6 +200,14 @@ class apApplicationWindow : public Orvane::OVWindow {
   void SendPopulationCommand(bool clear, nxBase* start);
   void RevealTemporaryOutputFolder();
   void RevealRenderOutputFolder();
+  // Commands 76 to 81: an LVO, OBJ or LWO reader, the odd numbers inside a new population.
+  void AddObjectReader(int command);
+  // Adds a node of the class below the network view's group (or the project), inside a new
+  // "Pop " population when asked, on the Objects layout, and selects it there. The last
+  // argument is not read.
+  void AddObjectNode(const nxString& className, const bool& withPopulation, const nxString&);
+  // A user-created node of the class pool's class at `index` below the project.
+  void AddNodeOfClass(int index);
   // Sets the "Purge Undo" item of the menu to the undo stack's size; other senders are ignored.
   void UpdatePurgeUndoMenuText(Orvane::OVMenu* menu);
 

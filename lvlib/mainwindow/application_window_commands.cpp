@@ -24,6 +24,7 @@
 #include "lvlib/undo/undo_manager.h"
 #include "nxlib/foundation/path_manager.h"
 #include "nxlib/nodes/base.h"
+#include "nxlib/nodes/class_pool.h"
 #include "nxlib/nodes/report.h"
 #include "orvane/application.h"
 #include "orvane/commander.h"
@@ -149,6 +150,20 @@ void SendPopulation(nxBase* node, bool clear, Orvane::OVMessenger* sender) {
   }
   for (int i = 0; i < node->NumChildren(); ++i) SendPopulation(node->Child(i), clear, sender);
 }
+
+// The network view's record for a node added by a command: placed below the view's position.
+void AnnounceAddedNode(nxBase* node, unsigned char secondFlag = 1) {
+  apNetworkNodeAddedRecord record;
+  record.node = node;
+  record.flagA = 1;
+  record.flagB = secondFlag;
+  record.placeNearReference = 1;
+  record.offsetY = -120;
+  LV2SendMessageToCore(nullptr, kNetworkNodeAddedMessage, &record);
+}
+
+constexpr int kObjectsLayout = 8;
+constexpr char kPopulationClass[] = "populator_v4";
 
 }  // namespace
 
@@ -485,4 +500,77 @@ void apApplicationWindow::UpdatePurgeUndoMenuText(Orvane::OVMenu* menu) {
   if (!undo) return;
   menu->SetMenuItemText(Orvane::OVCommand(kAppCommandCode, kPurgeUndoCommand),
                         "Purge Undo (" + LV2FormatUndoStackSize(*undo) + " used)", false);
+}
+
+void apApplicationWindow::AddObjectReader(int command) {
+  const char* cls = nullptr;
+  switch (command) {
+    case 76:
+    case 77:
+      cls = "lvo_reader";
+      break;
+    case 78:
+    case 79:
+      cls = "obj_reader";
+      break;
+    case 80:
+    case 81:
+      cls = "lwo_reader";
+      break;
+    default:
+      return;
+  }
+  const bool withPopulation = command % 2 == 1;
+  AddObjectNode(nxString(cls), withPopulation, nxString());
+}
+
+void apApplicationWindow::AddObjectNode(const nxString& className, const bool& withPopulation,
+                                        const nxString&) {
+  const bool wasSuspended = AreProjectViewUpdatesSuspended();
+  nxBase* parent =
+      networkView_ && networkView_->GetShownNode() ? networkView_->GetShownNode() : project_;
+  if (!parent) return;
+  SwitchToLayout(kObjectsLayout, true);
+  SetProjectViewUpdatesSuspended(true);
+  nxBase* selected = nullptr;
+  if (withPopulation) {
+    if (nxBase* population = parent->CreateChild(kPopulationClass)) {
+      selected = population;
+      if (nxBase* reader = population->CreateChild(className)) {
+        population->SetName("Pop " + reader->Name());
+        population->SetParam("object_maker", reader->Name(), population);
+        reader->SetBundledWith(population);
+        population->UserCreate(1);
+        reader->UserCreate(0);
+        AnnounceAddedNode(population);
+        AnnounceAddedNode(reader);
+      } else {
+        // The naming turns the number pattern into the first free number.
+        population->SetName("Pop " + className.Humanized() + " %02d");
+        population->UserCreate(1);
+        AnnounceAddedNode(population);
+      }
+      OpenParamView(population, false, nullptr);
+    }
+  } else if (nxBase* node = parent->CreateChild(className)) {
+    selected = node;
+    node->UserCreate(1);
+    AnnounceAddedNode(node);
+    OpenParamView(node, false, nullptr);
+  }
+  SetProjectViewUpdatesSuspended(false);
+  UpdateProjectViews();
+  if (selected)
+    if (apProjectView* objects = FindProjectView(kObjectsLayout)) objects->SelectNode(selected);
+  SetProjectViewUpdatesSuspended(wasSuspended);
+}
+
+void apApplicationWindow::AddNodeOfClass(int index) {
+  if (!project_ || index < 0 || index >= nxClasses.NumClasses()) return;
+  nxBase* node = project_->CreateChild(nxClasses.ClassName(index));
+  if (!node) return;
+  node->UserCreate(1);
+  AddProjectViewItem(node);
+  if (networkView_) AnnounceAddedNode(node, 0);
+  RefreshNodePreview();
 }

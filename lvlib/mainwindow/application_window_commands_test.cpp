@@ -14,6 +14,7 @@
 #include "lvlib/population/populator4.h"
 #include "lvlib/population/populator4_test_util.h"
 #include "lvlib/prefs/preferences_manager.h"
+#include "lvlib/projectview/project_view.h"
 #include "lvlib/undo/undo_test_world.h"
 #include "nxlib/nodes/node_test_util.h"
 #include "orvane/menu.h"
@@ -167,6 +168,49 @@ TEST_F(WindowCommands, PopulationsAreReachedInGroupsAndDisabledOnesSkipped) {
   nxtest::Capture([&] { window->SendPopulationCommand(true, nullptr); });
   EXPECT_EQ(top->Settings().useInstanceCache, 0);
   EXPECT_EQ(off->Settings().useInstanceCache, 1);
+}
+
+class Reader : public nxBase {};
+
+TEST_F(WindowCommands, AnObjReaderWithAPopulationGoesInsideItBelowTheRoot) {
+  poptest::Register(Populator4::kClassName, poptest::CreateNode<Populator4>, poptest::DestroyNode);
+  poptest::Register("obj_reader", poptest::CreateNode<Reader>, poptest::DestroyNode);
+  const int before = project->NumChildren();
+  window->AddObjectReader(79);
+  ASSERT_EQ(project->NumChildren(), before + 1);
+  nxBase* population = project->Child(before);
+  EXPECT_EQ(population->RegisteredClassName(), nxString(Populator4::kClassName));
+  ASSERT_EQ(population->NumChildren(), 1);
+  nxBase* reader = population->Child(0);
+  EXPECT_EQ(reader->RegisteredClassName(), nxString("obj_reader"));
+  EXPECT_EQ(population->Name(), "Pop " + reader->Name());
+  nxString maker;
+  population->GetParam("object_maker", maker, nullptr);
+  EXPECT_EQ(maker, reader->Name());
+  EXPECT_EQ(window->GetCurrentLayoutIndex(), 8);
+  EXPECT_FALSE(window->AreProjectViewUpdatesSuspended());
+  apProjectView* objects = window->FindProjectView(8);
+  ASSERT_NE(objects, nullptr);
+  EXPECT_EQ(objects->GetSelectedNode(), population);
+
+  // Alone (an even number) the reader goes straight below the root.
+  window->AddObjectReader(78);
+  ASSERT_EQ(project->NumChildren(), before + 2);
+  EXPECT_EQ(project->Child(before + 1)->RegisteredClassName(), nxString("obj_reader"));
+}
+
+TEST_F(WindowCommands, AnUnregisteredReaderLeavesANamedPopulationAlone) {
+  poptest::Register(Populator4::kClassName, poptest::CreateNode<Populator4>, poptest::DestroyNode);
+  int id = 0;
+  if (nxClasses.FindClassIdFromClassName(id, nxString("lwo_reader"))) GTEST_SKIP();
+  const int before = project->NumChildren();
+  nxtest::Capture([&] { window->AddObjectReader(81); });
+  ASSERT_EQ(project->NumChildren(), before + 1);
+  nxBase* population = project->Child(before);
+  EXPECT_EQ(population->NumChildren(), 0);
+  EXPECT_TRUE(population->Name().BeginsWith("Pop ", true)) << population->Name().Str();
+  nxtest::Capture([&] { window->AddObjectReader(80); });
+  EXPECT_EQ(project->NumChildren(), before + 1);  // nothing made without the class
 }
 
 class CommandMenu : public WindowCommands {
