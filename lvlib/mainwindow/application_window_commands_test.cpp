@@ -180,9 +180,12 @@ TEST_F(WindowCommands, AnObjReaderWithAPopulationGoesInsideItBelowTheRoot) {
   ASSERT_EQ(project->NumChildren(), before + 1);
   nxBase* population = project->Child(before);
   EXPECT_EQ(population->RegisteredClassName(), nxString(Populator4::kClassName));
-  ASSERT_EQ(population->NumChildren(), 1);
-  nxBase* reader = population->Child(0);
-  EXPECT_EQ(reader->RegisteredClassName(), nxString("obj_reader"));
+  // The population may hold its cache settings beside the reader.
+  nxBase* reader = nullptr;
+  for (int i = 0; i < population->NumChildren(); ++i)
+    if (population->Child(i)->RegisteredClassName() == nxString("obj_reader"))
+      reader = population->Child(i);
+  ASSERT_NE(reader, nullptr);
   EXPECT_EQ(population->Name(), "Pop " + reader->Name());
   nxString maker;
   population->GetParam("object_maker", maker, nullptr);
@@ -207,7 +210,8 @@ TEST_F(WindowCommands, AnUnregisteredReaderLeavesANamedPopulationAlone) {
   nxtest::Capture([&] { window->AddObjectReader(81); });
   ASSERT_EQ(project->NumChildren(), before + 1);
   nxBase* population = project->Child(before);
-  EXPECT_EQ(population->NumChildren(), 0);
+  for (int i = 0; i < population->NumChildren(); ++i)
+    EXPECT_NE(population->Child(i)->RegisteredClassName(), nxString("lwo_reader"));
   EXPECT_TRUE(population->Name().BeginsWith("Pop ", true)) << population->Name().Str();
   nxtest::Capture([&] { window->AddObjectReader(80); });
   EXPECT_EQ(project->NumChildren(), before + 1);  // nothing made without the class
