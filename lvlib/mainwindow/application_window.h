@@ -200,6 +200,11 @@ class apApplicationWindow : public Orvane::OVWindow {
   void SendPopulationCommand(bool clear, nxBase* start);
   void RevealTemporaryOutputFolder();
   void RevealRenderOutputFolder();
+  // Asks for a clip file and inserts it below the network view's group (or the project): after
+  // `linkNode`'s output, into `node`'s parameter `param`, or, with neither, where the clip's
+  // category places it when the user agrees.
+  void InsertClipFile(nxBase* linkNode, nxBase* node, int param);
+  void InsertClip() { InsertClipFile(nullptr, nullptr, -1); }
   // Commands 76 to 81: an LVO, OBJ or LWO reader, the odd numbers inside a new population.
   void AddObjectReader(int command);
   // Adds a node of the class below the network view's group (or the project), inside a new

@@ -76,6 +76,8 @@ constexpr char kProjectFilesDescription[] = "Lumivale Project Files";
 constexpr char kProjectExtension[] = "lvd";
 constexpr char kOldScriptDescription[] = "Lumivale v0.9 Script Files";
 constexpr char kOldScriptExtension[] = "lvs";
+constexpr char kClipsDescription[] = "Lumivale Clips";
+constexpr char kClipExtension[] = "lvc";
 
 // Loading records no undo steps: the flag is set for the guard's life and then put back.
 class UndoRecordingOff {
@@ -573,4 +575,26 @@ void apApplicationWindow::AddNodeOfClass(int index) {
   AddProjectViewItem(node);
   if (networkView_) AnnounceAddedNode(node, 0);
   RefreshNodePreview();
+}
+
+void apApplicationWindow::InsertClipFile(nxBase* linkNode, nxBase* node, int param) {
+  if (!project_) return;
+  std::vector<apFileFilterItem> filters = Filters(kClipsDescription, kClipExtension);
+  const nxString path = apGetOpenFilename(this, nxString(), filters, nullptr);
+  if (path.Length() == 0) return;
+  unsigned char connect = 1;
+  if (!linkNode && !node) {
+    switch (project_->DoClipInsertionPrompt(path, this)) {
+      case 0:
+        break;
+      case 1:
+        connect = 0;
+        break;
+      default:
+        return;
+    }
+  }
+  nxBase* parent =
+      networkView_ && networkView_->GetShownNode() ? networkView_->GetShownNode() : project_;
+  project_->InsertClipFile(parent, path, connect, linkNode, node, param);
 }

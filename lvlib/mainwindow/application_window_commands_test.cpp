@@ -170,6 +170,19 @@ TEST_F(WindowCommands, PopulationsAreReachedInGroupsAndDisabledOnesSkipped) {
   EXPECT_EQ(off->Settings().useInstanceCache, 1);
 }
 
+// The file choosers show nothing here: clip insertion and script import end at once.
+TEST_F(WindowCommands, ChoosersThatChooseNothingChangeNothing) {
+  const int before = project->NumChildren();
+  const nxtest::Output output = nxtest::Capture([&] {
+    window->InsertClip();
+    window->InsertClipFile(project, nullptr, -1);
+    window->ImportOldScript();
+  });
+  EXPECT_EQ(project->NumChildren(), before);
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(output.out + output.err, "");
+}
+
 class Reader : public nxBase {};
 
 TEST_F(WindowCommands, AnObjReaderWithAPopulationGoesInsideItBelowTheRoot) {
