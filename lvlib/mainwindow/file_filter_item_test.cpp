@@ -87,10 +87,8 @@ TEST(FileFilterItem, GenericIsTheDescriptionAndAFirstStar) {
     bool generic;
   };
   const Case kCases[] = {
-      {"All Files", {"*"}, true},
-      {"All Files", {"*", "png"}, true},
-      {"All Files", {"png", "*"}, false},
-      {"all files", {"*"}, false},
+      {"All Files", {"*"}, true},         {"All Files", {"*", "png"}, true},
+      {"All Files", {"png", "*"}, false}, {"all files", {"*"}, false},
       {"All Files", {}, false},
   };
   for (const Case& c : kCases) {
