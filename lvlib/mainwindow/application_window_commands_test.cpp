@@ -15,6 +15,7 @@
 #include "lvlib/population/populator4_test_util.h"
 #include "lvlib/prefs/preferences_manager.h"
 #include "lvlib/projectview/project_view.h"
+#include "lvlib/rendernode/render_node.h"
 #include "lvlib/undo/undo_test_world.h"
 #include "nxlib/nodes/node_test_util.h"
 #include "orvane/menu.h"
@@ -364,6 +365,39 @@ TEST_F(WindowCommands, RevertReloadsATitledProjectAndIgnoresAnUntitledOne) {
       "MessageBox 0|Do you want to revert to the most recently saved revision of the "
       "project \"revert.lvd\"?|You current changes will be lost.|OVDEFAULTTEXT|OVDEFAULTTEXT||"
       "1|2");
+}
+
+class RunningRenderNode : public apRenderNode {
+ public:
+  RunningRenderNode() { rendering_ = 1; }
+};
+
+TEST_F(WindowCommands, ARunningRenderIsAskedAboutFirstAndRefusingChangesNothing) {
+  const std::string path = Saved("running.lvd");
+  RunningRenderNode node;
+  window->SetActiveRenderNode(&node);
+  apProject* before = window->GetProject();
+  platform.messageBoxAnswer = 0;  // "&Continue Rendering"
+  window->NewProject();
+  EXPECT_FALSE(window->OpenProjectFile(nxString(path.c_str())));
+  EXPECT_FALSE(window->CanYouClose());
+  EXPECT_EQ(window->GetProject(), before);
+  EXPECT_TRUE(node.IsRendering());
+  const std::vector<std::string> boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 3u);
+  const char* reasons[] = {"Starting a new project", "Opening a new project", "Exiting Lumivale"};
+  for (size_t i = 0; i < 3; ++i)
+    EXPECT_EQ(boxes[i], std::string("MessageBox 1|Stop this rendering?|Lumivale is rendering. ") +
+                            reasons[i] +
+                            " will stop the rendering. Do you want to stop rendering?|&Continue "
+                            "Rendering|&Stop||1|2");
+  EXPECT_FALSE(window->IsCloseConfirmed());
+
+  platform.messageBoxAnswer = 1;  // "&Stop"
+  nxtest::Capture([&] { EXPECT_TRUE(window->OpenProjectFile(nxString(path.c_str()))); });
+  EXPECT_FALSE(node.IsRendering());
+  EXPECT_NE(window->GetProject(), before);
+  window->SetActiveRenderNode(nullptr);
 }
 
 TEST_F(WindowCommands, RenderingWithoutAnActiveRenderNodeSaysSo) {
