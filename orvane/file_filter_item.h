@@ -16,6 +16,7 @@ class OVFileFilterItem {
 
   // Stored lower-case; duplicates are kept.
   void AddExtension(const std::string& ext);
+  void ClearExtensions() { extensions_.clear(); }
   // "All Files" with the single extension "*".
   void MakeGeneric(uint32_t kind);
   bool AreYouGeneric() const;

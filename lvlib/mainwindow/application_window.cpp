@@ -75,13 +75,18 @@ std::vector<apProject*>& KeptProjects() {
 }
 }  // namespace
 
+apProject* apApplicationWindow::NewProjectDocument() {
+  auto* project = new apProject();
+  KeptProjects().push_back(project);
+  project->InitProject(this);
+  return project;
+}
+
 void apApplicationWindow::Setup() {
   if (project_ != nullptr) return;
   LV2RecentlyOpenedFilesManager::Instance()->LoadFromPreferences();
   LV2ErrorsWarningsManager::Instance()->SetMainWindowReady(true);
-  project_ = new apProject();
-  KeptProjects().push_back(project_);
-  project_->InitProject(this);
+  project_ = NewProjectDocument();
   ClearProjectViewList();
   nodePreviewLeft_ = 230;
   nodePreviewTop_ = 25;
@@ -110,34 +115,6 @@ void apApplicationWindow::HandleProxyIconDragged(Orvane::OVFile& file) {
     project_->ProjectFileChangedLocationExternally(file);
   else
     UpdateTitleAndModifiedState();
-}
-
-bool apApplicationWindow::OpenProjectFile(const nxString& path) {
-  if (project_ == nullptr || project_->OpenFile(path) == 0) return false;
-  LV2RecentlyOpenedFilesManager::Instance()->AddRecentProjectPath(path);
-  return true;
-}
-
-void apApplicationWindow::NewProject() {
-  if (project_ == nullptr || !ConfirmStopRendering("Starting a new project")) return;
-  Orvane::OVUndoManager* undo = Orvane::OVUndoManager::Instance();
-  const bool undoWasDisabled = undo->GetUndoDisabled();
-  undo->SetUndoDisabled(1);
-  // Nothing is shown on this platform: the unsaved-changes question answers Discard.
-  LV2ContentPathManager::Instance()->RemoveContentPaths(kContentPathSourceProject);
-  Orvane::OVFile startup;
-  std::string path;
-  if (LV2PreferencesManager::Instance()->GetPreferences().GetStartupProjectFile(startup) &&
-      startup.GetFullPath(path)) {
-    LV2RecentlyOpenedFilesManager* recent = LV2RecentlyOpenedFilesManager::Instance();
-    const bool wasSuppressed = recent->SetSuppressProjects(true);
-    OpenProjectFile(nxString(path));
-    recent->SetSuppressProjects(wasSuppressed);
-  }
-  project_->SetFilename(nxString());
-  project_->SetIsModified(0);
-  UpdateTitleAndModifiedState();
-  undo->SetUndoDisabled(undoWasDisabled ? 1 : 0);
 }
 
 Orvane::OVMenu* apApplicationWindow::CreateExternalMenu(const std::string&) { return nullptr; }

@@ -9,6 +9,7 @@
 
 #include "nxlib/foundation/string.h"
 #include "orvane/rect.h"
+#include "orvane/status_bar.h"
 #include "orvane/window.h"
 
 class apLayout;
@@ -28,6 +29,10 @@ void apAddApplicationMetrics();
 // Where the main window's content goes on a display whose working area is given (null: the
 // display gives none): 80 per cent of the area, at least 1250 by 700, 20 in from its corner.
 Orvane::OVRect apMainWindowPlacement(const Orvane::OVRect* workingArea);
+// The name an incremental save writes: the trailing digits of the name before its last dot
+// counted up keeping their width (scene_0009.lvd -> scene_0010.lvd, shot99.lvd -> shot100.lvd),
+// or "_0001" added when there are none (scene.lvd -> scene_0001.lvd).
+bool apIncrementalSaveName(const std::string& fileName, std::string& out);
 
 class apApplicationWindow : public Orvane::OVWindow {
  public:
@@ -151,13 +156,67 @@ class apApplicationWindow : public Orvane::OVWindow {
   // Hands a node's progress to the progress manager; false asks the node to stop.
   bool ReportProgress(unsigned int& id, const nxString& text, int abortable, float fraction);
   bool IsContentsModified() const { return contentsModified_; }
-  // Opens a project file into the project and records it as the most recent project; true
-  // when it was read.
+  // ---- project commands ----
+  // Replaces the project with a new one read from `path` (views and layouts reset around it)
+  // and records it as the most recent project; true when it was read. A file that cannot be
+  // read leaves the new, empty project. Asks nothing about unsaved changes.
   bool OpenProjectFile(const nxString& path);
   // Replaces the project with the start-up project of the preferences, untitled and unchanged;
   // without a start-up project the open one stays, untitled and unchanged. Nothing while a
-  // render that must not be stopped is running.
+  // render that must not be stopped is running, or when saving the changes is refused.
   void NewProject();
+  // Whether the project may be replaced: a running render stopped, unsaved changes saved or
+  // discarded.
+  bool ConfirmCloseProject();
+  // "Open...": asks for a project file after ConfirmCloseProject.
+  void OpenProjectFromDialog();
+  // Saves under the project's name: Save As for an untitled project, an incremental save when
+  // the preferences always increment.
+  void SaveProject();
+  // Reloads the project from its file (asking first when there are unsaved changes).
+  void RevertToSaved();
+  // Renders the current frame with the active render node, or says that there is none.
+  void RenderActiveRenderNode();
+  // Before the window closes: aborts running operations, stops a render and settles unsaved
+  // changes; once true, later closes do not ask again.
+  bool CanYouClose() override;
+  // While the window closes: tells the core, then the framework.
+  void Closing();
+  bool IsCloseConfirmed() const { return closeConfirmed_; }
+
+  // ---- main-window commands ----
+  // Enables the window's application commands (47 only with an active render node), then the
+  // chain's.
+  void EnableMenuItems() override;
+  void SaveProjectAs();
+  // Saves under the next number of the file name (scene_0009 -> scene_0010, scene ->
+  // scene_0001); asks for a name when that file exists.
+  void SaveProjectIncremental();
+  void ImportOldScript();
+  // Keys every animated parameter on every frame of the project's range, after asking.
+  void BakeAnimationCurves();
+  // Starts (clear false) or clears every enabled population below `start` (the project when
+  // null), then restarts the previews.
+  void SendPopulationCommand(bool clear, nxBase* start);
+  void RevealTemporaryOutputFolder();
+  void RevealRenderOutputFolder();
+  // Asks for a clip file and inserts it below the network view's group (or the project): after
+  // `linkNode`'s output, into `node`'s parameter `param`, or, with neither, where the clip's
+  // category places it when the user agrees.
+  void InsertClipFile(nxBase* linkNode, nxBase* node, int param);
+  void InsertClip() { InsertClipFile(nullptr, nullptr, -1); }
+  // Commands 76 to 81: an LVO, OBJ or LWO reader, the odd numbers inside a new population.
+  void AddObjectReader(int command);
+  // Adds a node of the class below the network view's group (or the project), inside a new
+  // "Pop " population when asked, on the Objects layout, and selects it there. The last
+  // argument is not read.
+  void AddObjectNode(const nxString& className, const bool& withPopulation, const nxString&);
+  // A user-created node of the class pool's class at `index` below the project.
+  void AddNodeOfClass(int index);
+  // Sets the "Purge Undo" item of the menu to the undo stack's size; other senders are ignored.
+  void UpdatePurgeUndoMenuText(Orvane::OVMenu* menu);
+
+  Orvane::OVStatusBar& GetStatusBar() { return statusBar_; }
 
   // Menus and run items that remote-control clients add to the menu bar; only menus made here
   // take items. This window builds no menu bar, so no menu is made and no item or action added.
@@ -192,6 +251,9 @@ class apApplicationWindow : public Orvane::OVWindow {
   const std::string& GetTitle() const { return title_; }
 
  private:
+  // A new project document for this window, kept for the process's life.
+  apProject* NewProjectDocument();
+
   int attributes_;
   Orvane::OVRect bounds_;
   std::string title_;
@@ -229,6 +291,8 @@ class apApplicationWindow : public Orvane::OVWindow {
   int externalLinkRefreshes_ = 0;
   bool contentsModified_ = false;
   int32_t projectViewUpdatesSuspended_ = 0;
+  bool closeConfirmed_ = false;
+  Orvane::OVStatusBar statusBar_;
   std::vector<Orvane::OVMenu*> externalMenus_;          // oldest first, never shrinks
   std::vector<std::function<void()>> externalActions_;  // never shrinks
 };

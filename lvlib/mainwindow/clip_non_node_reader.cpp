@@ -16,15 +16,7 @@
 namespace pt = boost::property_tree;
 
 namespace {
-// The key words of the format.
-constexpr char kSectionPrefix[] = "lumivale_clip.non_node.";
-constexpr char kSection[] = "lumivale_clip.non_node";
-constexpr char kCategory[] = "clip_category";
-constexpr char kDescription[] = "library_description";
-constexpr char kTag[] = "library_tag";
-constexpr char kInputConnection[] = "clip_input_connection";
-constexpr char kOutputConnection[] = "clip_output_connection";
-constexpr char kConnectionTips[] = "library_connection_tips";
+using namespace apClipKeyWords;
 
 // Index + 2 is the category number.
 constexpr const char* kCategoryNames[] = {"Atmosphere", "Cameras", "Lighting", "Objects",

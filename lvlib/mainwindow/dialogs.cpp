@@ -22,15 +22,9 @@ int AskTwoButtons(const nxString& question, const char* first, const char* secon
   return answer == 0 || answer == 1 ? answer : -1;
 }
 
-Orvane::OVFileFilterList FrameworkFilters(const std::vector<apFileFilterItem>& filters) {
+Orvane::OVFileFilterList FrameworkFilters(std::vector<apFileFilterItem>& filters) {
   Orvane::OVFileFilterList list;
-  for (const apFileFilterItem& f : filters) {
-    Orvane::OVFileFilterItem item;
-    item.SetKind(static_cast<uint32_t>(f.GetID()));
-    item.SetDescription(f.GetDescription().Str());
-    for (const nxString& ext : f.GetExtensions()) item.AddExtension(ext.Str());
-    list.push_back(item);
-  }
+  apFileFilterItem::CreateImplementationArray(filters, list);
   return list;
 }
 
@@ -43,6 +37,30 @@ int apYesNo(Orvane::OVWindow*, const nxString& question) {
 int apOKCancel(Orvane::OVWindow*, const nxString& question) {
   return AskTwoButtons(question, Orvane::OVMessageBox::kDefaultTextForButton,
                        Orvane::OVMessageBox::kDefaultTextForButton);
+}
+
+namespace {
+// The three-button boxes name their second button Cancel and their third the way on.
+int AskThreeButtons(const nxString& text, const char* save, const char* onward) {
+  if (apCommandLine.messageBoxesAllowed == 0) return 1;
+  Orvane::OVMessageBox box(1, kApProductName, text.Str(), save, "&Cancel", onward, 1, 2);
+  switch (box.Show()) {
+    case 1:
+      return 2;
+    case 2:
+      return 1;
+    default:
+      return 0;
+  }
+}
+}  // namespace
+
+int apSaveDiscardCancel(Orvane::OVWindow*, const nxString& text) {
+  return AskThreeButtons(text, "&Save", "D&iscard");
+}
+
+int apSaveExitCancel(Orvane::OVWindow*, const nxString& text) {
+  return AskThreeButtons(text, "Save and Quit", "Quit");
 }
 
 nxString apGetOpenFilename(Orvane::OVWindow* parent, const nxString& text,
@@ -67,14 +85,7 @@ nxString apGetSaveFilename(Orvane::OVWindow* parent, const nxString& suggested,
                            std::vector<apFileFilterItem>& filters, apFileFilterItem& chosen,
                            unsigned char& cancelled) {
   if (apCommandLine.messageBoxesAllowed == 0) return nxString();
-  Orvane::OVFileFilterList list;
-  for (const apFileFilterItem& f : filters) {
-    Orvane::OVFileFilterItem item;
-    item.SetKind(static_cast<uint32_t>(f.GetID()));
-    item.SetDescription(f.GetDescription().Str());
-    for (const nxString& ext : f.GetExtensions()) item.AddExtension(ext.Str());
-    list.push_back(item);
-  }
+  const Orvane::OVFileFilterList list = FrameworkFilters(filters);
   Orvane::OVFile file;
   int32_t accepted = 0;
   if (!Orvane::OVFileManager::Instance()->GetFileForSaving("", suggested.Str(), nullptr, list, file,
@@ -88,6 +99,18 @@ nxString apGetSaveFilename(Orvane::OVWindow* parent, const nxString& suggested,
   cancelled = 0;
   std::string path;
   if (!file.GetFullPath(path)) return nxString();
-  if (!filters.empty()) chosen = filters.front();
-  return nxString(path.c_str());
+  // The first entry, in list order, that takes the chosen name's extension; none keeps what the
+  // caller's item held.
+  const nxString result(path.c_str());
+  std::string ext;
+  const nxString extension = file.GetExtension(ext) ? nxString(ext) : nxString();
+  if (extension.Length() != 0) {
+    for (const apFileFilterItem& f : filters) {
+      if (f.IsThisYou(extension)) {
+        chosen = f;
+        break;
+      }
+    }
+  }
+  return result;
 }

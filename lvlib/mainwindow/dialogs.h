@@ -5,38 +5,23 @@
 #include <functional>
 #include <vector>
 
+#include "lvlib/mainwindow/file_filter_item.h"
 #include "nxlib/foundation/string.h"
 
 namespace Orvane {
 class OVWindow;
 }
 
-// One entry of a chooser's type filter.
-class apFileFilterItem {
- public:
-  void SetID(int id) { id_ = id; }
-  int GetID() const { return id_; }
-  void SetDescription(const nxString& text) { description_ = text; }
-  const nxString& GetDescription() const { return description_; }
-  void AddExtension(const nxString& ext) { extensions_.push_back(ext); }
-  // The "All Files" entry: the kind as identifier and the single extension "*".
-  void MakeGeneric(int kind) {
-    id_ = kind;
-    description_ = "All Files";
-    extensions_.assign(1, nxString("*"));
-  }
-  const std::vector<nxString>& GetExtensions() const { return extensions_; }
-
- private:
-  int id_ = 0;
-  nxString description_;
-  std::vector<nxString> extensions_;
-};
-
 // 0 for Yes, 1 for No, -1 when no answer can be given (message boxes off).
 int apYesNo(Orvane::OVWindow* parent, const nxString& question);
 // 0 for OK, 1 for Cancel, -1 when no answer can be given (message boxes off).
 int apOKCancel(Orvane::OVWindow* parent, const nxString& question);
+// 0 for Save, 1 for Discard (also without showing anything while message boxes are off), 2 for
+// Cancel; any other answer counts as Save.
+int apSaveDiscardCancel(Orvane::OVWindow* parent, const nxString& text);
+// 0 for Save and Quit, 1 for Quit (also while message boxes are off), 2 for Cancel; any other
+// answer counts as Save and Quit.
+int apSaveExitCancel(Orvane::OVWindow* parent, const nxString& text);
 // The chosen file's full path, or an empty one (cancelled, refused by validate, or message
 // boxes off).
 nxString apGetOpenFilename(Orvane::OVWindow* parent, const nxString& text,

@@ -50,6 +50,38 @@ TEST(Dialogs, YesNoAndOKCancelAnswerThroughTheMessageBox) {
   }
 }
 
+TEST(Dialogs, TheThreeButtonBoxesAnswerSaveGoOnOrCancel) {
+  using Question = int (*)(Orvane::OVWindow*, const nxString&);
+  struct Case {
+    const char* name;
+    Question ask;
+    int allowed, buttonChosen, answer;
+    const char* shown;
+  };
+  const char* discard = "MessageBox 1|Lumivale 4|Unsaved.|&Save|&Cancel|D&iscard|1|2";
+  const char* exit = "MessageBox 1|Lumivale 4|Unsaved.|Save and Quit|&Cancel|Quit|1|2";
+  const Case kCases[] = {
+      {"save", apSaveDiscardCancel, 1, 0, 0, discard},
+      {"cancel", apSaveDiscardCancel, 1, 1, 2, discard},
+      {"discard", apSaveDiscardCancel, 1, 2, 1, discard},
+      {"discard box, no answer", apSaveDiscardCancel, 1, -1, 0, discard},
+      {"discard box, boxes off", apSaveDiscardCancel, 0, 0, 1, nullptr},
+      {"save and quit", apSaveExitCancel, 1, 0, 0, exit},
+      {"exit cancel", apSaveExitCancel, 1, 1, 2, exit},
+      {"quit", apSaveExitCancel, 1, 2, 1, exit},
+      {"exit box, boxes off", apSaveExitCancel, 0, 2, 1, nullptr},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    BoxesAllowed boxes(c.allowed);
+    Orvane::recording::RecordingPlatform platform;
+    platform.messageBoxAnswer = c.buttonChosen;
+    EXPECT_EQ(c.ask(nullptr, nxString("Unsaved.")), c.answer);
+    EXPECT_EQ(platform.log,
+              c.shown ? std::vector<std::string>{c.shown} : std::vector<std::string>{});
+  }
+}
+
 // Where the platform shows nothing the box answers its cancel button: No, and Cancel.
 TEST(Dialogs, AHeadlessBoxAnswersItsCancelButton) {
   BoxesAllowed boxes(1);

@@ -636,8 +636,10 @@ TEST(RenderViewSave, FilterOrderFollowsThePreference) {
   }
   const std::vector<apFileFilterItem> f = apRenderViewSaveFilters(0);
   EXPECT_EQ(std::string(f[2].GetDescription().Str()), "TIFF");
-  ASSERT_EQ(f[2].GetExtensions().size(), 2u);
-  EXPECT_EQ(std::string(f[2].GetExtensions()[1].Str()), "tiff");
+  ASSERT_EQ(f[2].GetNumExtensions(), 2);
+  nxString second;
+  ASSERT_TRUE(f[2].GetExtension(1, second));
+  EXPECT_EQ(std::string(second.Str()), "tiff");
   EXPECT_EQ(std::string(f[3].GetDescription().Str()), "SGI RGB");
 }
 

@@ -1,0 +1,157 @@
+// Tests of writing clip files: the exact lines, escaping and lower-cased tags, connections whose
+// node is gone, the read-back through the non-node reader and unwritable targets.
+#include "lvlib/mainwindow/clip_file_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include <boost/filesystem.hpp>
+
+#include "lvlib/app/recently_opened_files_manager.h"
+#include "lvlib/library/library_item_info.h"
+#include "lvlib/mainwindow/clip_description.h"
+#include "lvlib/mainwindow/clip_non_node_reader.h"
+#include "lvlib/undo/undo_test_world.h"
+#include "nxlib/nodes/network_writer.h"
+#include "nxlib/nodes/node_test_util.h"
+#include "orvane/scoped_test_environment.h"
+
+namespace {
+
+std::string Text(const nxString& s) { return std::string(s.Str(), s.Length()); }
+
+class ClipFileWriter : public lvundotest::UndoWorld {
+ protected:
+  ClipFileWriter() {
+    LV2RecentlyOpenedFilesManager::Instance()->SetSuppressClips(true);
+    in = AddNode();
+    in->SetName("Rock In");
+    out = AddNode();
+    out->SetName("Rock Out");
+  }
+  ~ClipFileWriter() override { LV2RecentlyOpenedFilesManager::Instance()->SetSuppressClips(false); }
+
+  std::string Elements(const apClipDescription& clip) const {
+    std::string text;
+    for (nxBase* node : clip.nodes) text += Text(nxBaseXML::GetElement(*node, true, "\t", nullptr));
+    return text;
+  }
+
+  Orvane::testing::ScopedTestEnvironment env;
+  lvundotest::TypesNode* in = nullptr;
+  lvundotest::TypesNode* out = nullptr;
+};
+
+TEST_F(ClipFileWriter, AnEmptyDescriptionWritesOnlyTheFrameAndTheNodes) {
+  apClipDescription clip;
+  clip.nodes = {in, out};
+  clip.tags = {nxString("")};  // an empty tag is left out
+  EXPECT_EQ(Text(apClipFileText(clip)), "<lumivale_clip>\n\t<non_node>\n\t</non_node>\n" +
+                                            Elements(clip) + "</lumivale_clip>\n");
+  apClipDescription none;
+  EXPECT_EQ(Text(apClipFileText(none)),
+            "<lumivale_clip>\n\t<non_node>\n\t</non_node>\n</lumivale_clip>\n");
+}
+
+TEST_F(ClipFileWriter, EveryEntryIsWrittenEscapedInItsOrder) {
+  apClipDescription clip;
+  clip.nodes = {in};
+  clip.category = "Shaders";
+  clip.description = "Grey <rock>";
+  clip.tags = {nxString("A&B"), nxString("moss")};
+  clip.connectionTips = "one\ntwo";
+  clip.inputConnection = std::make_shared<apClipConnection>();
+  clip.inputConnection->path = in->NameAndPath();
+  clip.inputConnection->index = static_cast<int32_t>(lvundotest::P(lvundotest::kLabel));
+  clip.outputConnection = std::make_shared<apClipConnection>();
+  clip.outputConnection->path = out->NameAndPath();
+  clip.outputConnection->index = 2;
+  EXPECT_EQ(Text(apClipFileText(clip)),
+            "<lumivale_clip>\n\t<non_node>\n"
+            "\t\t<clip_category type=\"Shaders\" />\n"
+            "\t\t<library_description>Grey &lt;rock&gt;</library_description>\n"
+            "\t\t<library_tag>a&amp;b</library_tag>\n"
+            "\t\t<library_tag>moss</library_tag>\n"
+            "\t\t<clip_input_connection node=\"Rock In\" param=\"label\" />\n"
+            "\t\t<clip_output_connection node=\"Rock Out\" index=\"2\" />\n"
+            "\t\t<library_connection_tips>one&#xA;two</library_connection_tips>\n"
+            "\t</non_node>\n" +
+                Elements(clip) + "</lumivale_clip>\n");
+}
+
+TEST_F(ClipFileWriter, AConnectionWhoseNodeIsGoneLosesItsLine) {
+  apClipDescription clip;
+  clip.description = "kept";
+  clip.inputConnection = std::make_shared<apClipConnection>();
+  clip.inputConnection->path = "/Deleted Node";
+  clip.outputConnection = std::make_shared<apClipConnection>();
+  clip.outputConnection->path = "/Also Gone";
+  EXPECT_EQ(Text(apClipFileText(clip)),
+            "<lumivale_clip>\n\t<non_node>\n"
+            "\t\t<library_description>kept</library_description>\n"
+            "\t</non_node>\n</lumivale_clip>\n");
+}
+
+TEST_F(ClipFileWriter, ASavedClipReadsBackWithPlainTextsAndItsCategory) {
+  apClipDescription clip;
+  clip.nodes = {in, out};
+  clip.category = "Terrain";
+  clip.description = "Rocks";
+  clip.tags = {nxString("A&B")};
+  clip.connectionTips = "first line\nsecond line";
+  clip.inputConnection = std::make_shared<apClipConnection>();
+  clip.inputConnection->path = in->NameAndPath();
+  clip.inputConnection->index = static_cast<int32_t>(lvundotest::P(lvundotest::kTexture));
+  clip.outputConnection = std::make_shared<apClipConnection>();
+  clip.outputConnection->path = out->NameAndPath();
+  clip.outputConnection->index = 2;
+  const nxString path((env.Root() + "/rocks.lvc").c_str());
+  ASSERT_TRUE(apSaveClipFile(clip, path));
+
+  apClipLibraryItemInfo item;
+  ASSERT_TRUE(apClipNonNodeReader().Read(path, item));
+  EXPECT_EQ(item.itemType, kLibraryItemClip);
+  EXPECT_EQ(item.category, 8u);
+  EXPECT_EQ(Text(item.description), "Rocks");
+  EXPECT_EQ(item.tags, (std::set<nxString>{nxString("a&b")}));
+  EXPECT_EQ(Text(item.connectionTips), "first line\nsecond line");
+  EXPECT_EQ(Text(item.otherInfo), "first line\nsecond line");
+  EXPECT_EQ(Text(item.inputConnectionNode), "Rock In");
+  EXPECT_EQ(Text(item.inputConnectionParam), "texture");
+  EXPECT_EQ(Text(item.outputConnectionNode), "Rock Out");
+}
+
+TEST_F(ClipFileWriter, AnUnwritableTargetIsReportedAndAnOldFileStaysWhole) {
+  apClipDescription clip;
+  clip.description = "new";
+  const std::string missing = env.Root() + "/no such folder/clip.lvc";
+  bool saved = true;
+  const nxtest::Output output =
+      nxtest::Capture([&] { saved = apSaveClipFile(clip, nxString(missing.c_str())); });
+  EXPECT_FALSE(saved);
+  EXPECT_NE((output.out + output.err).find("Unable to save file."), std::string::npos);
+
+  // A folder in the target's place cannot be replaced: the write fails at its end.
+  const std::string folder = env.Root() + "/taken.lvc";
+  boost::filesystem::create_directory(folder);
+  const nxtest::Output second =
+      nxtest::Capture([&] { saved = apSaveClipFile(clip, nxString(folder.c_str())); });
+  EXPECT_FALSE(saved);
+  const std::string all = second.out + second.err;
+  EXPECT_TRUE(all.find("Unable to save file.") != std::string::npos ||
+              all.find("An error occurred while writing to the Clip file.") != std::string::npos)
+      << all;
+  EXPECT_TRUE(boost::filesystem::is_directory(folder));
+}
+
+// Without message boxes the save chooser gives no name: nothing is written or reported.
+TEST_F(ClipFileWriter, NoChosenNameWritesNothing) {
+  apCommandLine.messageBoxesAllowed = 0;
+  apClipDescription clip;
+  const nxtest::Output output = nxtest::Capture([&] { apWriteClipFile(clip); });
+  EXPECT_EQ(output.out + output.err, "");
+}
+
+}  // namespace
