@@ -26,15 +26,22 @@ void SampleSegment(const nxAnimate& anim, int component, nxAnimKey* key, const S
   nxAnimKey* hint = key->Prev() ? key->Prev() : key;
   const int f0 = key->FrameInt();
   const int f1 = key->Next()->FrameInt();
-  const int n = std::max(f1 - f0, 1);
-  for (int i = 0; i <= n; ++i) {
-    const double u = static_cast<double>(i) / n;
-    const double t = (1 - u) * f0 + u * f1;
+  const int count = apAnimCurveRenderer::SegmentSampleCount(f0, f1);
+  for (int i = 0; i < count; ++i) {
+    const double t = apAnimCurveRenderer::SegmentSampleFrame(f0, f1, i);
     sample(t, anim.GetValue(t, component, nullptr, nullptr, hint));
   }
 }
 
 }  // namespace
+
+int apAnimCurveRenderer::SegmentSampleCount(int f0, int f1) { return std::max(f1 - f0, 1) + 1; }
+
+double apAnimCurveRenderer::SegmentSampleFrame(int f0, int f1, int i) {
+  const int n = std::max(f1 - f0, 1);
+  const double u = static_cast<double>(i) / n;
+  return (1 - u) * f0 + u * f1;
+}
 
 void apAnimCurveRenderer::DrawCurve(nxBase* node, int paramIndex, int component,
                                     apAnimCurveEditorOGLCanvas* canvas) {

@@ -16,4 +16,10 @@ class apAnimCurveRenderer {
   // are left alone when there is no curve.
   void GetCurveExtents(nxBase* node, int paramIndex, int component, double& firstFrame,
                        double& lastFrame, double& minValue, double& maxValue);
+
+  // A segment between keys on whole frames f0 and f1 (each key's frame rounded down) has
+  // SegmentSampleCount samples, the i-th at SegmentSampleFrame: one per whole frame, both ends
+  // included, and two even when both keys share a whole frame.
+  static int SegmentSampleCount(int f0, int f1);
+  static double SegmentSampleFrame(int f0, int f1, int i);
 };
