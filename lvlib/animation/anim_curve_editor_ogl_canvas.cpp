@@ -10,6 +10,7 @@
 #include <iomanip>
 #include <sstream>
 
+#include "lvlib/animation/anim_curve_editor_pane.h"
 #include "lvlib/animation/anim_curve_renderer.h"
 #include "lvlib/animation/anim_zoom_scale.h"
 #include "lvlib/app/app_message_ids.h"
@@ -772,14 +773,12 @@ void apAnimCurveEditorOGLCanvas::DrawCurves() {
 }
 
 void apAnimCurveEditorOGLCanvas::DrawSelectedCurveKeys() {
-  // The pane's selected curve: the first edited curve stands for it until the pane exists.
-  if (editedCurves_.empty()) return;
-  const apAnimCurveRef& curve = editedCurves_.front();
-  if (!curve.node || curve.paramIndex < 0 || static_cast<unsigned>(curve.component) > 2u) return;
-  const nxAnimate* anim = curve.node->ParamAnim(curve.paramIndex);
-  if (!anim) return;
+  if (!pane_) return;
+  const apAnimCurveRef curve = pane_->GetSelectedCurve();
+  if (curve.component == -2) return;
+  if (std::find(editedCurves_.begin(), editedCurves_.end(), curve) == editedCurves_.end()) return;
   std::vector<const nxAnimKey*> selected;
-  for (const nxAnimKey* key = anim->FirstKey(curve.component); key; key = key->Next()) {
+  for (const nxAnimKey* key = pane_->GetFirstKey(curve); key; key = key->Next()) {
     if (selectedKeys_.count(key->GetID()))
       selected.push_back(key);
     else

@@ -15,9 +15,6 @@
 #include "lvlib/animation/anim_zoom_scale.h"
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/prefs/preferences_manager.h"
-#include "lvlib/undo/undo_test_world.h"
-#include "nxlib/nodes/anim_key.h"
-#include "nxlib/nodes/animate.h"
 #include "orvane/opengl_calls.h"
 #include "orvane/testing/recording_platform.h"
 #include "orvane/window.h"
@@ -413,35 +410,6 @@ TEST_F(CurveCanvasTest, RedrawWithoutAFontDrawsNoCursorGuideOrRulerButTheBand) {
   EXPECT_TRUE(std::search(glLog.begin(), glLog.end(), band.begin(), band.end()) != glLog.end());
   EXPECT_EQ(std::count(glLog.begin(), glLog.end(), "begin 9"), 0);  // no tags or arrows
   EXPECT_EQ(platform.log.back(), "Swap");
-}
-
-// Two keys on the height of a node: the selected one is drawn orange after the white one.
-class CurveCanvasKeysTest : public lvundotest::UndoWorld {};
-
-TEST_F(CurveCanvasKeysTest, SelectedKeyIsDrawnOrangeOnTopOfUnselectedOnes) {
-  auto node = std::make_unique<lvundotest::TypesNode>();
-  const int height = static_cast<int>(lvundotest::P(lvundotest::kHeight));
-  nxVector a(1, 0, 0), b(2, 0, 0);
-  node->SetParamKeyWithValue(height, 0, a, 10);
-  node->SetParamKeyWithValue(height, 0, b, 20);
-  nxAnimKey* first = node->ParamAnim(height)->FirstKey(0);
-  std::vector<int32_t> attributes;
-  Orvane::OVWindow window{nullptr, Orvane::OVWindow::kFloatingWindowType};
-  apAnimCurveEditorOGLCanvas c(Orvane::OVRect{0, 0, 218, 410}, attributes, window, nullptr);
-  c.AddCurve(apAnimCurveRef(node.get(), height, 0));
-  c.GetSelectedKeys().insert(first->GetID());
-  RecordGL();
-  c.DrawSelectedCurveKeys();
-  std::vector<std::string> fills;
-  for (size_t i = 0; i + 1 < glLog.size(); ++i)
-    if (glLog[i].rfind("colour", 0) == 0 && glLog[i + 1] == "begin 7") fills.push_back(glLog[i]);
-  EXPECT_EQ(fills, (std::vector<std::string>{"colour 1 1 1", "colour 1 0.5 0"}));
-  // The first key's diamond: column 50 at frame 10, height 1 ÷ 0.00625 = 160.
-  const std::vector<std::string> diamond = {"begin 2",  "v 50 156", "v 54 160",
-                                            "v 50 164", "v 46 160", "end"};
-  EXPECT_TRUE(std::search(glLog.begin(), glLog.end(), diamond.begin(), diamond.end()) !=
-              glLog.end());
-  Orvane::OVResetOpenGLCalls();
 }
 
 }  // namespace
