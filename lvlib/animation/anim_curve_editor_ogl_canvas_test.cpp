@@ -224,6 +224,10 @@ TEST_F(CurveCanvasTest, FitValueRangeShowsTheRangeWithMargins) {
   c.GetVisibleValues(bottom, top);
   EXPECT_NEAR(top - bottom, 1.1, 1e-9);
   EXPECT_NEAR(bottom, 2.95, 1e-9);
+  // A range under five pixels at the smallest zoom starts 10 pixels above the bottom.
+  c.FitValueRange(2, 2 + 1e-12, 0);
+  EXPECT_EQ(c.GetValueZoom(), 1e-9);
+  EXPECT_NEAR(c.YToValue(200 - 10), 2 - 0.05e-12, 1e-15);
 }
 
 TEST_F(CurveCanvasTest, TransitionEasesHalfwayAtHundredMillisecondsAndEndsAfterTwoHundred) {

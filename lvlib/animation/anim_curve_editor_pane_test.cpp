@@ -14,6 +14,7 @@
 #include "lvlib/animation/anim_curve_editor_ogl_canvas.h"
 #include "lvlib/animation/animation_controller.h"
 #include "lvlib/app/app_message_ids.h"
+#include "lvlib/app/core.h"
 #include "lvlib/undo/undo_test_world.h"
 #include "nxlib/nodes/anim_key.h"
 #include "nxlib/nodes/animate.h"
@@ -224,6 +225,38 @@ TEST_F(CurvePaneTest, ResetEmptiesListCanvasAndExtents) {
   EXPECT_TRUE(p.GetRowMap().empty());
   EXPECT_TRUE(p.GetCanvas()->GetEditedCurves().empty());
   EXPECT_EQ(p.GetCurveExtents()[0], 0);
+}
+
+TEST_F(CurvePaneTest, ShowCurveRevealsTheParameterRowAndFitsToTheStoredExtents) {
+  apAnimCurveEditorPane& p = Make();
+  Orvane::OVHierarchicList& list = *p.GetList();
+  Select(RowOf({node, tint, -2}));  // extents 5 to 20
+  const uint32_t nodeRow = RowOf({node, -1, -1});
+  list.SetRowNodeCollapsedState(nodeRow, 1, 0);
+  p.ShowCurve({node, tint, 2});  // a component names its parameter's row
+  EXPECT_EQ(list.GetRowNodeCollapsedState(nodeRow), 0);
+  double first = 0, last = 0;
+  p.GetCanvas()->GetVisibleFrames(first, last);
+  EXPECT_NEAR(last, 20.75, 1e-9);
+  list.SetRowNodeCollapsedState(nodeRow, 1, 0);
+  p.ShowCurve({node, -1, -1});  // a node row is revealed and expanded
+  EXPECT_EQ(list.GetRowNodeCollapsedState(nodeRow), 0);
+  p.ShowCurve({nullptr, tint, 0});
+}
+
+TEST_F(CurvePaneTest, ANewProjectsControllerReplacesTheOldOne) {
+  apAnimCurveEditorPane& p = Make();
+  auto next = std::make_shared<apAnimationController>(project);
+  next->SetStartFrame(30);
+  LV2SendMessageToCore(nullptr, kProjectInitialisedMessage, nullptr);  // ignored
+  controller->SetCurrentFrame(9);
+  EXPECT_NE(p.GetCanvas()->GetFrameCursor(), 9);  // no longer followed
+  LV2SendMessageToCore(nullptr, kProjectInitialisedMessage, &next);
+  next->SetCurrentFrame(44);
+  EXPECT_EQ(p.GetCanvas()->GetFrameCursor(), 44);
+  double start = 0, end = 0;
+  p.GetCanvas()->QueryWorkingRange(start, end);
+  EXPECT_EQ(start, 30);
 }
 
 std::vector<std::string> glLog;
