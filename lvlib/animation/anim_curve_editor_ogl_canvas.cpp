@@ -682,6 +682,9 @@ void apAnimCurveEditorOGLCanvas::DrawValueGrid() {
   while (v < top) {
     const double r = std::fabs(std::fmod(v, t)) + 1e-12;
     if (r >= t - eps || r <= eps) break;
+    // Far from zero a pixel's value can be below the number's resolution: stop rather than
+    // spin without moving.
+    if (v + eps == v) break;
     v += eps;
   }
   const int width = GetWidth();

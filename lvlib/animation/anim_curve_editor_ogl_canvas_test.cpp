@@ -397,6 +397,20 @@ TEST_F(CurveCanvasTest, EqualPreferenceColoursGiveTheBackgroundToBandAndGrid) {
   prefs = saved;
 }
 
+TEST_F(CurveCanvasTest, ValueGridRecordsEveryLineAndEndsFarFromZero) {
+  apAnimCurveEditorOGLCanvas& c = Make(410);
+  RecordGL();
+  c.DrawValueGrid();  // values 0 to 1.25 with step 0.2: lines at 0, 0.2, ... (n = 6)
+  ASSERT_EQ(c.GridLineHeights().size(), 7u);
+  EXPECT_NEAR(c.GridLineHeights()[1] - c.GridLineHeights()[0], 32, 1e-9);
+  EXPECT_NEAR(c.GridLineHeights()[0], 0, 1e-9);
+  // At the smallest zoom a pixel is finer than the numbers a million units up.
+  c.SetZoom(1, 1e-9);
+  c.SetValueOffset(-1e6 / c.ValuePerPixel() - 0.3);
+  c.DrawValueGrid();
+  EXPECT_FALSE(c.GridLineHeights().empty());
+}
+
 TEST_F(CurveCanvasTest, RedrawWithoutAFontDrawsNoCursorGuideOrRulerButTheBand) {
   apAnimCurveEditorOGLCanvas& c = Make(410);
   c.SetValueGuide(0.1, true);
