@@ -15,6 +15,11 @@ void OVList::CreateCore() {
   if (core_) core_->SetupNativeControl();
 }
 
+void OVList::CreateCore(details::OVListCoreImp* core) {
+  core_.reset(core);
+  if (core_) core_->SetupNativeControl();
+}
+
 void OVList::DeleteAllRows() {
   rows_.clear();
   if (core_) core_->DeleteAllRows();

@@ -42,6 +42,8 @@ class OVList : public OVControl {
  protected:
   // Made by the concrete list before its rows are used.
   void CreateCore();
+  // The same with a core the concrete list made itself (the list owns it).
+  void CreateCore(details::OVListCoreImp* core);
 
  private:
   std::unique_ptr<details::OVListCoreImp> core_;

@@ -40,16 +40,41 @@ void Color3f(float red, float green, float blue) { glColor3f(red, green, blue); 
 void Begin(uint32_t mode) { glBegin(static_cast<GLenum>(mode)); }
 void Vertex3f(float x, float y, float z) { glVertex3f(x, y, z); }
 void End() { glEnd(); }
+void PointSize(float size) { glPointSize(size); }
+void LineStipple(int32_t factor, uint16_t pattern) {
+  glLineStipple(static_cast<GLint>(factor), static_cast<GLushort>(pattern));
+}
+void Enable(uint32_t capability) { glEnable(static_cast<GLenum>(capability)); }
+void Disable(uint32_t capability) { glDisable(static_cast<GLenum>(capability)); }
+void BlendFunc(uint32_t source, uint32_t destination) {
+  glBlendFunc(static_cast<GLenum>(source), static_cast<GLenum>(destination));
+}
+void Color4f(float red, float green, float blue, float alpha) {
+  glColor4f(red, green, blue, alpha);
+}
+void ClearColor(float red, float green, float blue, float alpha) {
+  glClearColor(red, green, blue, alpha);
+}
+void Clear(uint32_t mask) { glClear(static_cast<GLbitfield>(mask)); }
 
 static_assert(kOVGLAllAttribBits == GL_ALL_ATTRIB_BITS && kOVGLModelView == GL_MODELVIEW &&
-                  kOVGLProjection == GL_PROJECTION && kOVGLLineLoop == GL_LINE_LOOP,
+                  kOVGLProjection == GL_PROJECTION && kOVGLLineLoop == GL_LINE_LOOP &&
+                  kOVGLPoints == GL_POINTS && kOVGLLines == GL_LINES &&
+                  kOVGLLineStrip == GL_LINE_STRIP && kOVGLQuads == GL_QUADS &&
+                  kOVGLPolygon == GL_POLYGON && kOVGLCurrentBit == GL_CURRENT_BIT &&
+                  kOVGLPointBit == GL_POINT_BIT && kOVGLLineBit == GL_LINE_BIT &&
+                  kOVGLDepthBufferBit == GL_DEPTH_BUFFER_BIT &&
+                  kOVGLColorBufferBit == GL_COLOR_BUFFER_BIT && kOVGLLineSmooth == GL_LINE_SMOOTH &&
+                  kOVGLLineStipple == GL_LINE_STIPPLE && kOVGLBlend == GL_BLEND &&
+                  kOVGLSrcAlpha == GL_SRC_ALPHA && kOVGLOneMinusSrcAlpha == GL_ONE_MINUS_SRC_ALPHA,
               "the framework's OpenGL numbers are the library's");
 
 OVOpenGLCalls LibraryCalls() {
-  return OVOpenGLCalls{&GetError,  &ErrorString,  &DeleteTextures, &PushAttrib,
-                       &PopAttrib, &Viewport,     &MatrixMode,     &PushMatrix,
-                       &PopMatrix, &LoadIdentity, &Ortho,          &LineWidth,
-                       &Color3f,   &Begin,        &Vertex3f,       &End};
+  return OVOpenGLCalls{&GetError,  &ErrorString, &DeleteTextures, &PushAttrib, &PopAttrib,
+                       &Viewport,  &MatrixMode,  &PushMatrix,     &PopMatrix,  &LoadIdentity,
+                       &Ortho,     &LineWidth,   &Color3f,        &Begin,      &Vertex3f,
+                       &End,       &PointSize,   &LineStipple,    &Enable,     &Disable,
+                       &BlendFunc, &Color4f,     &ClearColor,     &Clear};
 }
 
 OVOpenGLCalls calls = LibraryCalls();

@@ -103,6 +103,12 @@ class RecordingPlatform : public details::OVLinPlatformFactory {
     return new ProxyImp(this);
   }
   details::OVListCoreImp* CreateListCoreImp(OVControl* c) override { return new ListCoreImp(c); }
+  details::OVControlImp* CreateHierarchicListControlImp(OVControl* c) override {
+    return new ControlImp(c);
+  }
+  details::OVListCoreImp* CreateHierarchicListCoreImp(OVControl* c) override {
+    return new ListCoreImp(c);
+  }
   // The test's clock while testClock is set, else the real one.
   details::OVSystemTimeImp* CreateSystemTimeImp(OVSystemTime* time) override {
     if (!testClock) return OVLinPlatformFactory::CreateSystemTimeImp(time);

@@ -1,0 +1,447 @@
+// The curve editor pane: the curve list, the canvas area and their messages.
+#include "lvlib/animation/anim_curve_editor_pane.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "lvlib/animation/anim_curve_editor_ogl_canvas.h"
+#include "lvlib/animation/anim_curve_renderer.h"
+#include "lvlib/animation/animation_controller.h"
+#include "lvlib/app/app_message_ids.h"
+#include "lvlib/app/core.h"
+#include "lvlib/mainwindow/application_window.h"
+#include "nxlib/nodes/animate.h"
+#include "nxlib/nodes/base.h"
+#include "orvane/binding_manager.h"
+#include "orvane/colour.h"
+#include "orvane/hierarchic_list.h"
+#include "orvane/message_ids.h"
+#include "orvane/metrics.h"
+#include "orvane/scroll_bar.h"
+#include "orvane/split_pane.h"
+
+int32_t gAnimCurveEditorToolbarHeight = 20;
+
+namespace {
+
+// The controller's messages the pane follows.
+constexpr uint32_t kControllerMessages[] = {kAnimationControllerResetMessage,
+                                            kCurrentFrameChangedMessage,
+                                            kStartFrameChangedMessage,
+                                            kEndFrameChangedMessage,
+                                            kAnimationChangedMessage,
+                                            kAnimKeyInsertedMessage,
+                                            kAnimKeyMovedMessage,
+                                            kAnimKeyRemovedMessage,
+                                            kAnimatedParamSelectedMessage,
+                                            kAnimInterpolationModeChangedMessage,
+                                            kAnimKeyInterpolationChangedMessage};
+
+// Component rows: their names by parameter type, and their text colours.
+const char* const kVectorNames[] = {"X", "Y", "Z"};
+const char* const kColourNames[] = {"Red", "Green", "Blue"};
+const Orvane::OVColour kComponentTextColours[] = {
+    {250, 0, 0, 255}, {0, 250, 0, 255}, {0, 0, 250, 255}};
+
+// Number of components a parameter type shows as child rows (0: a single row).
+int ComponentRows(nxParamType type) {
+  switch (type) {
+    case kNxParamVector:
+    case kNxParamFCol:
+      return 3;
+    case kNxParam2Vector:
+      return 2;
+    default:
+      return 0;
+  }
+}
+
+double Guard(double d) {
+  if (std::fabs(d) <= 1e-12) return d < 0 ? -1e-12 : 1e-12;
+  return d;
+}
+
+}  // namespace
+
+apAnimCurveEditorPane::apAnimCurveEditorPane(std::shared_ptr<apAnimationController> controller,
+                                             const Orvane::OVRect& bounds, Orvane::OVWindow& window)
+    : OVPane(bounds, window, 0), controller_(std::move(controller)) {
+  const int32_t toolbar = Orvane::OVMetrics::Instance()->GetMetric(1057, 20);
+  gAnimCurveEditorToolbarHeight = toolbar;
+  const int32_t width = bounds.right - bounds.left;
+  const int32_t height = bounds.bottom - bounds.top - toolbar;
+
+  splitPane_ = new Orvane::OVSplitPane(Orvane::OVRect{0, 0, height, width},
+                                       Orvane::kOVSplitterVertical, window, 1);
+  splitPane_->SetContainer(this);
+  splitPane_->Bind(Orvane::kOVEdgeRight, this, Orvane::kOVEdgeRight);
+  splitPane_->Bind(Orvane::kOVEdgeBottom, this, Orvane::kOVEdgeBottom);
+
+  list_ = new Orvane::OVHierarchicList(Orvane::OVRect{0, 0, height, 120}, window, 0, 1);
+  splitPane_->SetTopLeftContent(list_);
+  list_->SetWidth(140);
+  listColumn_ = list_->AppendColumn(Orvane::kOVListColumnText, 100);
+  list_->SetColumnIsResizeable(listColumn_, 1);
+  splitPane_->SetSplitterPositionRelative(0.25f, 1);
+  splitPane_->resizeMode = Orvane::kOVSplitResizeFixedTopLeft;
+
+  CreateCanvasArea();
+
+  ListenTo(canvas_);
+  ListenTo(list_);
+  ListenTo(scrollBar_);
+  ListenToController();
+  RebuildItemList();
+}
+
+apAnimCurveEditorPane::~apAnimCurveEditorPane() { controller_.reset(); }
+
+void apAnimCurveEditorPane::CreateCanvasArea() {
+  const int32_t s = Orvane::OVMetrics::Instance()->GetMetric(-9969, 10);
+  Orvane::OVRect area;
+  splitPane_->GetBottomRightContentBounds(area);
+  canvasArea_ = new Orvane::OVPane(area, *GetOwningWindow(), 0);
+  splitPane_->SetBottomRightContent(canvasArea_);
+  const int32_t w = canvasArea_->GetWidth();
+  const int32_t h = canvasArea_->GetHeight();
+  std::vector<int32_t> attributes;
+  canvas_ = new apAnimCurveEditorOGLCanvas(Orvane::OVRect{0, 0, h - s, w}, attributes,
+                                           *GetOwningWindow(), this);
+  canvas_->SetContainer(canvasArea_);
+  canvas_->Bind(Orvane::kOVEdgeRight, canvasArea_, Orvane::kOVEdgeRight);
+  canvas_->Bind(Orvane::kOVEdgeBottom, canvasArea_, Orvane::kOVEdgeBottom);
+  // The 16-pixel ends stay free for the step buttons.
+  const double start = StartFrame(), end = EndFrame();
+  const double current = controller_ ? controller_->CurrentFrame() : 1;
+  scrollBar_ = new Orvane::OVScrollBar(Orvane::OVRect{h - s, 16, h, w - 16},
+                                       static_cast<int>(start), static_cast<int>(end),
+                                       static_cast<int>(current), *GetOwningWindow(), 1);
+  scrollBar_->SetContainer(canvasArea_);
+  scrollBar_->Bind(Orvane::kOVEdgeRight, canvasArea_, Orvane::kOVEdgeRight);
+  scrollBar_->Bind(Orvane::kOVEdgeVertical, canvasArea_, Orvane::kOVEdgeBottom);
+  canvas_->SetFrameCursor(current);
+  canvas_->FitFrameRange(start, end, 0);
+}
+
+double apAnimCurveEditorPane::StartFrame() const {
+  return controller_ ? controller_->StartFrame() : 1;
+}
+
+double apAnimCurveEditorPane::EndFrame() const {
+  return controller_ ? controller_->EndFrame() : 100;
+}
+
+void apAnimCurveEditorPane::ListenToController() {
+  if (controller_) ListenTo(controller_.get());
+  ListenTo(LV2Core::Instance());
+}
+
+void apAnimCurveEditorPane::ReceiveAMessage(Orvane::OVMessenger* sender,
+                                            Orvane::OVMessage& message) {
+  const uint32_t id = message.GetMessageID();
+  if (sender == canvas_) {
+    switch (id) {
+      case kCurveEditorRangeChangedMessage:
+        UpdateScrollBar();
+        return;
+      case kCurveEditorFrameCursorMovedMessage:
+        if (controller_) controller_->SetCurrentFrame(canvas_->GetFrameCursor());
+        return;
+      case kCurveEditorViewScrolledMessage:
+        scrollPosition_ = canvas_->GetOriginFrame();
+        UpdateScrollBar();
+        return;
+      case kQueryFrameRangeMessage:
+        // Answered end frame first, then start frame.
+        if (auto* range = static_cast<double*>(message.GetData())) {
+          range[0] = EndFrame();
+          range[1] = StartFrame();
+        }
+        return;
+      case kCurveEditorFitToCurveRequestMessage:
+        FitToCurve();
+        return;
+      case kAnimationKeysEditedMessage:
+        SendAMessage(kAnimationKeysEditedMessage, nullptr);
+        return;
+      case Orvane::kOVFocusGainedMessage:
+        SendAMessage(kCurveEditorFocusedMessage, nullptr);
+        return;
+      default:
+        break;
+    }
+  }
+  if (sender == list_) {
+    switch (id) {
+      case Orvane::kOVListRowsSelectedMessage:
+        HandleRowsSelected();
+        return;
+      case Orvane::kOVListItemDoubleClickedMessage:
+        HandleRowDoubleClicked();
+        return;
+      case Orvane::kOVFocusGainedMessage:
+        SendAMessage(kCurveEditorFocusedMessage, nullptr);
+        return;
+      default:
+        break;
+    }
+  }
+  if (sender == scrollBar_ && id == Orvane::kOVValueChangedMessage) {
+    // The bar's range starts at the start frame: value v shows origin frame start - 1 + v.
+    scrollPosition_ = StartFrame() - 1 + scrollBar_->GetValue();
+    canvas_->SetOriginFrame(scrollPosition_);
+    canvas_->RequestRedraw();
+    return;
+  }
+  if (controller_ && sender == controller_.get()) {
+    switch (id) {
+      case kAnimationControllerResetMessage:
+        HandleControllerReset();
+        return;
+      case kCurrentFrameChangedMessage:
+        canvas_->SetFrameCursor(static_cast<float>(controller_->CurrentFrame()));
+        canvas_->RequestRedraw();
+        return;
+      case kStartFrameChangedMessage:
+      case kEndFrameChangedMessage:
+        canvas_->RequestRedraw();
+        return;
+      case kAnimationChangedMessage:
+        RebuildItemList();
+        canvas_->RequestRedraw();
+        return;
+      case kAnimKeyInsertedMessage:
+      case kAnimKeyMovedMessage:
+      case kAnimKeyRemovedMessage:
+        if (list_) ComputeExtentsForRow(list_->GetSelectedRow());
+        canvas_->RequestRedraw();
+        return;
+      case kAnimInterpolationModeChangedMessage:
+      case kAnimKeyInterpolationChangedMessage:
+        canvas_->RequestRedraw();
+        return;
+      default:
+        return;
+    }
+  }
+  if (sender == LV2Core::Instance() && id == kProjectInitialisedMessage) {
+    if (controller_) StopListeningTo(controller_.get());
+    auto* next = static_cast<std::shared_ptr<apAnimationController>*>(message.GetData());
+    if (!next) return;
+    controller_ = *next;
+    ListenToController();
+    return;
+  }
+  OVPane::ReceiveAMessage(sender, message);
+}
+
+void apAnimCurveEditorPane::HandleControllerReset() {
+  extents_ = {0, 0, 0, 0};
+  list_->DeleteAllRows();
+  rows_.clear();
+  canvas_->Reset();
+}
+
+apAnimCurveRef apAnimCurveEditorPane::GetSelectedCurve() {
+  if (!list_) return apAnimCurveRef();
+  auto found = rows_.find(list_->GetSelectedRow());
+  return found == rows_.end() ? apAnimCurveRef() : found->second;
+}
+
+void apAnimCurveEditorPane::RevealCurve(const apAnimCurveRef& curve) {
+  for (const auto& [row, ref] : rows_)
+    if (ref == curve) {
+      list_->RevealRow(row, 1);
+      return;
+    }
+}
+
+nxAnimKey* apAnimCurveEditorPane::GetFirstKey(nxBase* node, int paramIndex, int component) const {
+  if (!node || paramIndex < 0 || component < 0) return nullptr;
+  nxAnimate* anim = node->ParamAnim(paramIndex);
+  return anim ? anim->FirstKey(component) : nullptr;
+}
+
+void apAnimCurveEditorPane::DeleteKeys(const std::vector<apAnimKeySelection>& selections,
+                                       const bool& cut) {
+  if (controller_) controller_->DeleteKeys(selections, cut);
+}
+
+void apAnimCurveEditorPane::SaveListState() {
+  savedState_.clear();
+  const uint32_t selected = list_->GetSelectedRow();
+  for (uint32_t i = 1; i <= list_->GetNumRows(); ++i) {
+    const uint32_t row = list_->GetRowAtIndex(i);
+    auto found = rows_.find(row);
+    if (found == rows_.end()) continue;
+    const bool node = list_->GetRowNodeState(row) != 0;
+    if (!node && row != selected) continue;
+    savedState_[found->second] = {node, list_->GetRowNodeCollapsedState(row) != 0, row == selected};
+  }
+}
+
+void apAnimCurveEditorPane::RestoreListState() {
+  for (const auto& [row, ref] : rows_) {
+    auto found = savedState_.find(ref);
+    if (found == savedState_.end()) continue;
+    if (found->second.node && list_->GetRowNodeState(row))
+      list_->SetRowNodeCollapsedState(row, found->second.collapsed ? 1 : 0, 0);
+    if (found->second.selected) {
+      // The canvas keeps the curves it has: the selection handler stays out of this.
+      handleSelection_ = false;
+      list_->SetSelectedRow(row);
+      handleSelection_ = true;
+    }
+  }
+  savedState_.clear();
+}
+
+void apAnimCurveEditorPane::RebuildItemList() {
+  SaveListState();
+  list_->DeleteAllRows();
+  rows_.clear();
+  if (controller_) {
+    for (const auto& [node, params] : controller_->GetAnimatedParams().GetEntries()) {
+      if (!node) continue;
+      const uint32_t nodeRow = list_->AppendRow();
+      list_->SetCellText(listColumn_, nodeRow, node->Name().Str());
+      rows_[nodeRow] = apAnimCurveRef(node, -1, -1);
+      for (int index : params) {
+        const uint32_t paramRow = list_->AppendRowUnder(nodeRow);
+        list_->SetCellText(listColumn_, paramRow, node->ParamDisplayName(index).Str());
+        const nxParamType type = node->ParamType(index);
+        const int count = ComponentRows(type);
+        rows_[paramRow] = apAnimCurveRef(node, index, count ? -2 : 0);
+        const char* const* names = type == kNxParamFCol ? kColourNames : kVectorNames;
+        for (int c = 0; c < count; ++c) {
+          const uint32_t row = list_->AppendRowUnder(paramRow);
+          list_->SetCellText(listColumn_, row, names[c]);
+          list_->SetCellTextColour(listColumn_, row, kComponentTextColours[c]);
+          rows_[row] = apAnimCurveRef(node, index, c);
+        }
+      }
+    }
+  }
+  RestoreListState();
+}
+
+void apAnimCurveEditorPane::HandleRowsSelected() {
+  if (!handleSelection_) return;
+  auto found = rows_.find(list_->GetSelectedRow());
+  canvas_->ClearCurves();
+  if (found != rows_.end()) {
+    const apAnimCurveRef ref = found->second;
+    if (ref.component == -2) {
+      canvas_->AddCurve(ref);
+      ComputeCurveExtents(ref);
+    } else if (ref.component >= 0) {
+      canvas_->AddCurve(ref);
+      ComputeCurveExtents(ref);
+      const int count = ComponentRows(ref.node->ParamType(ref.paramIndex));
+      for (int c = 0; c < count; ++c)
+        if (c != ref.component)
+          canvas_->AddContextCurve(apAnimCurveRef(ref.node, ref.paramIndex, c));
+    }
+    // A node row only empties the canvas; the extents stay those of the last curve.
+  }
+  canvas_->RequestRedraw();
+  SendAMessage(kCurveEditorRowsSelectedMessage, nullptr);
+}
+
+void apAnimCurveEditorPane::ComputeCurveExtents(const apAnimCurveRef& curve) {
+  extents_ = {0, 0, 0, 0};
+  if (!curve.node || curve.component == -1) return;
+  std::vector<int> components;
+  if (curve.component >= 0) {
+    components.push_back(curve.component);
+  } else {
+    const int count = ComponentRows(curve.node->ParamType(curve.paramIndex));
+    for (int c = 0; c < std::max(count, 1); ++c) components.push_back(c);
+  }
+  bool any = false;
+  apAnimCurveRenderer renderer;
+  for (int c : components) {
+    double f0 = 0, f1 = 0, lo = 0, hi = 0;
+    if (!GetFirstKey(curve.node, curve.paramIndex, c)) continue;
+    renderer.GetCurveExtents(curve.node, curve.paramIndex, c, f0, f1, lo, hi);
+    if (!any) {
+      extents_ = {f0, f1, lo, hi};
+      any = true;
+      continue;
+    }
+    extents_[0] = std::min(extents_[0], f0);
+    extents_[1] = std::max(extents_[1], f1);
+    extents_[2] = std::min(extents_[2], lo);
+    extents_[3] = std::max(extents_[3], hi);
+  }
+}
+
+void apAnimCurveEditorPane::ComputeExtentsForRow(uint32_t row) {
+  if (row == 0) return;
+  auto found = rows_.find(row);
+  if (found != rows_.end()) ComputeCurveExtents(found->second);
+}
+
+void apAnimCurveEditorPane::UpdateScrollBar() {
+  if (!scrollBar_ || !canvas_) return;
+  double a = 0, b = 0;
+  canvas_->GetVisibleFrames(a, b);
+  const double visible = b - a;
+  const double working = EndFrame() - StartFrame() + 3;
+  if (visible >= working) {
+    scrollBar_->SetMinValue(0);
+    scrollBar_->SetMaxValue(0);
+    scrollBar_->SetValue(0, 0);
+    scrollBar_->Disable();
+    return;
+  }
+  // Single precision, as the bar's range has always been computed.
+  const int extra = static_cast<int>(std::floor(static_cast<float>(working - visible)));
+  scrollBar_->SetMinValue(0);
+  scrollBar_->SetMaxValue(extra);
+  scrollBar_->SetValue(static_cast<int>(scrollPosition_ - StartFrame() + 1), 0);
+  scrollBar_->SetThumbSize(
+      static_cast<int>(std::floor(static_cast<float>(visible / Guard(working) * extra))));
+  scrollBar_->Enable();
+}
+
+void apAnimCurveEditorPane::FitToCurve() {
+  canvas_->BeginViewTransition();
+  canvas_->FitFrameRange(extents_[0], extents_[1], 1);
+  canvas_->FitValueRange(extents_[2], extents_[3], 1);
+  canvas_->StartViewTransition();
+}
+
+void apAnimCurveEditorPane::HandleRowDoubleClicked() {
+  auto found = rows_.find(list_->GetSelectedRow());
+  if (found == rows_.end()) return;
+  const apAnimCurveRef ref = found->second;
+  if (ref.paramIndex != -1) {
+    FitToCurve();
+    return;
+  }
+  if (!ref.node) return;
+  if (apApplicationWindow* main = LV2Core::Instance()->GetApplicationWindow())
+    main->OpenParamView(ref.node, true, GetOwningWindow());
+}
+
+void apAnimCurveEditorPane::ShowCurve(const apAnimCurveRef& curve) {
+  if (!curve.node) return;
+  if (curve.paramIndex == -1 && curve.component == -1) {
+    for (const auto& [row, ref] : rows_)
+      if (ref == curve) {
+        list_->RevealRow(row, 1);
+        list_->SetRowNodeCollapsedState(row, 0, 1);
+      }
+    return;
+  }
+  if (curve.paramIndex < 1) return;
+  const int target = ComponentRows(curve.node->ParamType(curve.paramIndex)) ? -2 : 0;
+  const apAnimCurveRef wanted(curve.node, curve.paramIndex, target);
+  for (const auto& [row, ref] : rows_)
+    if (ref == wanted) {
+      list_->RevealRow(row, 1);
+      canvas_->FitFrameRange(extents_[0], extents_[1], 0);
+      canvas_->FitValueRange(extents_[2], extents_[3], 0);
+    }
+}

@@ -1,0 +1,94 @@
+// apAnimCurveEditorPane: the curve editor. A tree list of the animated nodes, parameters and
+// components on the left; the curve canvas with its scroll bar on the right. It keeps the list in
+// step with the project's animation controller and the scroll bar in step with the canvas.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "lvlib/animation/anim_key_selection.h"
+#include "orvane/pane.h"
+
+class apAnimationController;
+class apAnimCurveEditorOGLCanvas;
+class nxAnimKey;
+class nxBase;
+
+namespace Orvane {
+class OVHierarchicList;
+class OVScrollBar;
+class OVSplitPane;
+}  // namespace Orvane
+
+// The toolbar strip's height along the pane's bottom, metric 1057 (20 unset); every pane's
+// constructor sets it.
+extern int32_t gAnimCurveEditorToolbarHeight;
+
+class apAnimCurveEditorPane : public Orvane::OVPane {
+ public:
+  apAnimCurveEditorPane(std::shared_ptr<apAnimationController> controller,
+                        const Orvane::OVRect& bounds, Orvane::OVWindow& window);
+  ~apAnimCurveEditorPane() override;
+
+  void ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) override;
+
+  // (null, -1, -2) when nothing, or a row without a curve, is selected.
+  apAnimCurveRef GetSelectedCurve();
+  void RevealCurve(const apAnimCurveRef& curve);
+  nxAnimKey* GetFirstKey(nxBase* node, int paramIndex, int component) const;
+  nxAnimKey* GetFirstKey(const apAnimCurveRef& curve) const {
+    return GetFirstKey(curve.node, curve.paramIndex, curve.component);
+  }
+  void DeleteKeys(const std::vector<apAnimKeySelection>& selections, const bool& cut);
+  void ShowCurve(const apAnimCurveRef& curve);
+  void FitToCurve();
+
+  void RebuildItemList();
+  void UpdateScrollBar();
+  void ComputeCurveExtents(const apAnimCurveRef& curve);
+  void ComputeExtentsForRow(uint32_t row);
+  void HandleRowsSelected();
+  void HandleRowDoubleClicked();
+
+  // First key frame, last key frame, minimum and maximum value of the measured curve.
+  const std::array<double, 4>& GetCurveExtents() const { return extents_; }
+  int GetToolMode() const { return toolMode_; }
+  double GetScrollPosition() const { return scrollPosition_; }
+  apAnimCurveEditorOGLCanvas* GetCanvas() const { return canvas_; }
+  Orvane::OVHierarchicList* GetList() const { return list_; }
+  Orvane::OVScrollBar* GetScrollBar() const { return scrollBar_; }
+  uint32_t GetListColumn() const { return listColumn_; }
+  const std::map<uint32_t, apAnimCurveRef>& GetRowMap() const { return rows_; }
+
+ private:
+  void CreateCanvasArea();
+  void ListenToController();
+  void SaveListState();
+  void RestoreListState();
+  void HandleControllerReset();
+  // The scroll bar's value for an origin frame and back: the bar starts at the start frame.
+  double StartFrame() const;
+  double EndFrame() const;
+
+  struct SavedRow {
+    bool node = false, collapsed = false, selected = false;
+  };
+
+  std::shared_ptr<apAnimationController> controller_;
+  double scrollPosition_ = 0;
+  std::array<double, 4> extents_{0, 0, 0, 0};
+  int interpolationState_ = 0;
+  int toolMode_ = 0;
+  Orvane::OVSplitPane* splitPane_ = nullptr;  // these controls belong to the control tree
+  Orvane::OVHierarchicList* list_ = nullptr;
+  uint32_t listColumn_ = 0;
+  Orvane::OVPane* canvasArea_ = nullptr;
+  apAnimCurveEditorOGLCanvas* canvas_ = nullptr;
+  Orvane::OVScrollBar* scrollBar_ = nullptr;
+  std::map<uint32_t, apAnimCurveRef> rows_;
+  std::map<apAnimCurveRef, SavedRow> savedState_;
+  bool handleSelection_ = true;
+};

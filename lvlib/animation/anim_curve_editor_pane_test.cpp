@@ -1,0 +1,287 @@
+// Tests of the curve editor pane: the rows built from the controller's index, loading the
+// selected curve with its context curves and extents, state kept across rebuilds, the scroll
+// bar, the working-range answer and double clicks, and keys drawn for the selected curve.
+#include "lvlib/animation/anim_curve_editor_pane.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "lvlib/animation/anim_curve_editor_ogl_canvas.h"
+#include "lvlib/animation/animation_controller.h"
+#include "lvlib/app/app_message_ids.h"
+#include "lvlib/app/core.h"
+#include "lvlib/undo/undo_test_world.h"
+#include "nxlib/nodes/anim_key.h"
+#include "nxlib/nodes/animate.h"
+#include "orvane/hierarchic_list.h"
+#include "orvane/message_ids.h"
+#include "orvane/opengl_calls.h"
+#include "orvane/scroll_bar.h"
+
+namespace {
+
+using lvundotest::P;
+using Orvane::recording::RecordingPlatform;
+
+class Listener : public Orvane::OVMessenger {
+ public:
+  void ReceiveAMessage(Orvane::OVMessenger*, Orvane::OVMessage& message) override {
+    ids.push_back(message.GetMessageID());
+  }
+  size_t Count(uint32_t id) const { return std::count(ids.begin(), ids.end(), id); }
+  std::vector<uint32_t> ids;
+};
+
+class CurvePaneTest : public lvundotest::UndoWorld {
+ protected:
+  CurvePaneTest() {
+    node = AddNode();
+    node->SetName(nxString(("CurvePane " + std::to_string(++gRun)).c_str()));
+    Key(tint, 1, 10, 1);
+    Key(tint, 1, 20, 3);
+    Key(tint, 0, 5, -2);
+    Key(height, 0, 1, 0.5);
+    controller = std::make_shared<apAnimationController>(project);
+  }
+  void Key(int param, int c, double frame, double value) {
+    nxVector v(value, value, value);
+    node->SetParamKeyWithValue(param, c, v, frame);
+  }
+  apAnimCurveEditorPane& Make() {
+    pane = std::make_unique<apAnimCurveEditorPane>(controller, Orvane::OVRect{0, 0, 300, 600},
+                                                   *window);
+    listener.ListenTo(pane.get());
+    return *pane;
+  }
+  uint32_t RowOf(const apAnimCurveRef& ref) const {
+    for (const auto& [row, r] : pane->GetRowMap())
+      if (r == ref) return row;
+    return 0;
+  }
+  void Select(uint32_t row) {
+    pane->GetList()->SetSelectedRow(row);
+    pane->GetList()->SendAMessage(Orvane::kOVListRowsSelectedMessage, nullptr);
+  }
+
+  static inline int gRun = 0;
+  lvundotest::TypesNode* node = nullptr;
+  // The indices are known once a node of the class has been made.
+  const int height = (delete new lvundotest::TypesNode(), static_cast<int>(P(lvundotest::kHeight)));
+  const int tint = static_cast<int>(P(lvundotest::kTint));
+  std::shared_ptr<apAnimationController> controller;
+  std::unique_ptr<apAnimCurveEditorPane> pane;
+  Listener listener;
+};
+
+TEST_F(CurvePaneTest, ListsScalarsBeforeColoursWithColouredComponentRows) {
+  apAnimCurveEditorPane& p = Make();
+  Orvane::OVHierarchicList& list = *p.GetList();
+  const uint32_t nodeRow = RowOf({node, -1, -1});
+  ASSERT_NE(nodeRow, 0u);
+  EXPECT_EQ(list.GetCellText(p.GetListColumn(), nodeRow), node->Name().Str());
+  const uint32_t heightRow = RowOf({node, height, 0});
+  const uint32_t tintRow = RowOf({node, tint, -2});
+  ASSERT_NE(heightRow, 0u);
+  ASSERT_NE(tintRow, 0u);
+  EXPECT_LT(list.GetIndexOfRow(heightRow), list.GetIndexOfRow(tintRow));
+  EXPECT_EQ(list.GetRowParent(heightRow), nodeRow);
+  EXPECT_EQ(list.GetRowNodeState(heightRow), 0);
+  const char* names[] = {"Red", "Green", "Blue"};
+  for (int c = 0; c < 3; ++c) {
+    SCOPED_TRACE(c);
+    const uint32_t row = RowOf({node, tint, c});
+    EXPECT_EQ(list.GetRowParent(row), tintRow);
+    EXPECT_EQ(list.GetCellText(p.GetListColumn(), row), names[c]);
+    const Orvane::OVColour colour = list.GetCellTextColour(p.GetListColumn(), row);
+    EXPECT_EQ(colour.red, c == 0 ? 250 : 0);
+    EXPECT_EQ(colour.green, c == 1 ? 250 : 0);
+    EXPECT_EQ(colour.blue, c == 2 ? 250 : 0);
+  }
+}
+
+TEST_F(CurvePaneTest, SelectingRowsLoadsCurvesContextAndExtents) {
+  apAnimCurveEditorPane& p = Make();
+  apAnimCurveEditorOGLCanvas& canvas = *p.GetCanvas();
+  Select(RowOf({node, tint, 1}));
+  EXPECT_EQ(canvas.GetEditedCurves(), (std::vector<apAnimCurveRef>{{node, tint, 1}}));
+  EXPECT_EQ(canvas.GetContextCurves(),
+            (std::vector<apAnimCurveRef>{{node, tint, 0}, {node, tint, 2}}));
+  EXPECT_EQ(listener.Count(kCurveEditorRowsSelectedMessage), 1u);
+  EXPECT_EQ(p.GetSelectedCurve(), (apAnimCurveRef{node, tint, 1}));
+  EXPECT_EQ(p.GetCurveExtents()[0], 10);
+  EXPECT_EQ(p.GetCurveExtents()[1], 20);
+  // The whole colour: one curve, no context, extents over every component.
+  Select(RowOf({node, tint, -2}));
+  EXPECT_EQ(canvas.GetEditedCurves(), (std::vector<apAnimCurveRef>{{node, tint, -2}}));
+  EXPECT_TRUE(canvas.GetContextCurves().empty());
+  EXPECT_EQ(p.GetCurveExtents()[0], 5);
+  EXPECT_EQ(p.GetCurveExtents()[1], 20);
+  EXPECT_EQ(p.GetCurveExtents()[2], -2);
+  EXPECT_GE(p.GetCurveExtents()[3], 3);
+  // A node row empties the canvas and keeps the extents.
+  Select(RowOf({node, -1, -1}));
+  EXPECT_TRUE(canvas.GetEditedCurves().empty());
+  EXPECT_EQ(p.GetCurveExtents()[0], 5);
+  // Nothing selected: the canvas is emptied and the selection reads as nothing.
+  Select(0);
+  EXPECT_EQ(p.GetSelectedCurve(), apAnimCurveRef());
+  EXPECT_EQ(listener.Count(kCurveEditorRowsSelectedMessage), 4u);
+}
+
+TEST_F(CurvePaneTest, RebuildKeepsSelectionAndExpandedNodesWithoutAnnouncingThem) {
+  apAnimCurveEditorPane& p = Make();
+  Orvane::OVHierarchicList& list = *p.GetList();
+  list.SetRowNodeCollapsedState(RowOf({node, -1, -1}), 0, 0);
+  Select(RowOf({node, tint, 1}));
+  listener.ids.clear();
+  p.RebuildItemList();
+  EXPECT_EQ(p.GetSelectedCurve(), (apAnimCurveRef{node, tint, 1}));
+  EXPECT_EQ(list.GetRowNodeCollapsedState(RowOf({node, -1, -1})), 0);
+  EXPECT_EQ(list.GetRowNodeCollapsedState(RowOf({node, tint, -2})), 1);
+  EXPECT_EQ(listener.Count(kCurveEditorRowsSelectedMessage), 0u);
+  EXPECT_EQ(p.GetCanvas()->GetEditedCurves(), (std::vector<apAnimCurveRef>{{node, tint, 1}}));
+}
+
+TEST_F(CurvePaneTest, ScrollBarCoversTheWorkingRangeFromItsStartFrame) {
+  apAnimCurveEditorPane& p = Make();
+  apAnimCurveEditorOGLCanvas& canvas = *p.GetCanvas();
+  Orvane::OVScrollBar& bar = *p.GetScrollBar();
+  auto* imp = static_cast<RecordingPlatform::ControlImp*>(bar.GetImplementation());
+  // Frames 0 to 49 visible: the working span 102 leaves 53 to scroll, thumb 49 / 102 of it.
+  const int w = canvas.GetWidth();
+  ASSERT_GT(w, 10);
+  canvas.SetOriginFrame(10.0 / (4 * ((w - 10) / 196.0)));
+  canvas.SetZoom((w - 10) / 196.0, 1);
+  double first = 0, last = 0;
+  canvas.GetVisibleFrames(first, last);
+  ASSERT_NEAR(first, 0, 1e-9);
+  ASSERT_NEAR(last, 49, 1e-9);
+  EXPECT_EQ(bar.GetMinValue(), 0);
+  EXPECT_EQ(bar.GetMaxValue(), 53);
+  EXPECT_EQ(imp->thumbSize, 25);
+  EXPECT_TRUE(bar.AreYouEnabled());
+  // Seeing the whole span disables the bar.
+  canvas.SetZoom(0.001, 1);
+  EXPECT_EQ(bar.GetMaxValue(), 0);
+  EXPECT_FALSE(bar.AreYouEnabled());
+  // A range far from frame 0: the bar's value 21 shows origin frame 1020.
+  controller->SetStartFrame(1000);
+  controller->SetEndFrame(1100);
+  canvas.SetZoom((w - 10) / 196.0, 1);
+  bar.SetValue(21, 1);
+  EXPECT_EQ(canvas.GetOriginFrame(), 1020);
+  EXPECT_EQ(p.GetScrollPosition(), 1020);
+  canvas.Pan(131);
+  EXPECT_EQ(bar.GetValue(), static_cast<int>(canvas.GetOriginFrame() - 999));
+}
+
+TEST_F(CurvePaneTest, AnswersTheWorkingRangeEndFirstAndFollowsTheFrameCursor) {
+  apAnimCurveEditorPane& p = Make();
+  controller->SetStartFrame(4);
+  controller->SetEndFrame(40);
+  double start = 0, end = 0;
+  p.GetCanvas()->QueryWorkingRange(start, end);
+  EXPECT_EQ(start, 4);
+  EXPECT_EQ(end, 40);
+  p.GetCanvas()->SetFrameCursor(12);
+  p.GetCanvas()->SendAMessage(kCurveEditorFrameCursorMovedMessage, nullptr);
+  EXPECT_EQ(controller->CurrentFrame(), 12);
+  controller->SetCurrentFrame(7.25);
+  EXPECT_EQ(p.GetCanvas()->GetFrameCursor(), 7.25);
+  // Key edits of the canvas are passed on.
+  p.GetCanvas()->SendAMessage(kAnimationKeysEditedMessage, nullptr);
+  EXPECT_EQ(listener.Count(kAnimationKeysEditedMessage), 1u);
+}
+
+TEST_F(CurvePaneTest, DoubleClicksFitCurvesAndNodeRowsNeedTheMainWindow) {
+  apAnimCurveEditorPane& p = Make();
+  Select(RowOf({node, tint, 1}));
+  lvundotest::gNow = 1000;
+  p.GetList()->SendAMessage(Orvane::kOVListItemDoubleClickedMessage, nullptr);
+  EXPECT_TRUE(p.GetCanvas()->IsTransitionRunning());
+  lvundotest::gNow = 2000;
+  p.GetCanvas()->HandleTransitionTimer();
+  double first = 0, last = 0;
+  p.GetCanvas()->GetVisibleFrames(first, last);
+  EXPECT_NEAR(last, 20.5, 1e-9);
+  // A node row without a main window: nothing happens.
+  windows->RemoveMainWindow(window.get());
+  Select(RowOf({node, -1, -1}));
+  p.GetList()->SendAMessage(Orvane::kOVListItemDoubleClickedMessage, nullptr);
+  EXPECT_FALSE(p.GetCanvas()->IsTransitionRunning());
+  windows->AddMainWindow(window.get());
+}
+
+TEST_F(CurvePaneTest, ResetEmptiesListCanvasAndExtents) {
+  apAnimCurveEditorPane& p = Make();
+  Select(RowOf({node, tint, 1}));
+  controller->Reset();
+  EXPECT_EQ(p.GetList()->GetNumRows(), 0u);
+  EXPECT_TRUE(p.GetRowMap().empty());
+  EXPECT_TRUE(p.GetCanvas()->GetEditedCurves().empty());
+  EXPECT_EQ(p.GetCurveExtents()[0], 0);
+}
+
+TEST_F(CurvePaneTest, ShowCurveRevealsTheParameterRowAndFitsToTheStoredExtents) {
+  apAnimCurveEditorPane& p = Make();
+  Orvane::OVHierarchicList& list = *p.GetList();
+  Select(RowOf({node, tint, -2}));  // extents 5 to 20
+  const uint32_t nodeRow = RowOf({node, -1, -1});
+  list.SetRowNodeCollapsedState(nodeRow, 1, 0);
+  p.ShowCurve({node, tint, 2});  // a component names its parameter's row
+  EXPECT_EQ(list.GetRowNodeCollapsedState(nodeRow), 0);
+  double first = 0, last = 0;
+  p.GetCanvas()->GetVisibleFrames(first, last);
+  EXPECT_NEAR(last, 20.75, 1e-9);
+  list.SetRowNodeCollapsedState(nodeRow, 1, 0);
+  p.ShowCurve({node, -1, -1});  // a node row is revealed and expanded
+  EXPECT_EQ(list.GetRowNodeCollapsedState(nodeRow), 0);
+  p.ShowCurve({nullptr, tint, 0});
+}
+
+TEST_F(CurvePaneTest, ANewProjectsControllerReplacesTheOldOne) {
+  apAnimCurveEditorPane& p = Make();
+  auto next = std::make_shared<apAnimationController>(project);
+  next->SetStartFrame(30);
+  LV2SendMessageToCore(nullptr, kProjectInitialisedMessage, nullptr);  // ignored
+  controller->SetCurrentFrame(9);
+  EXPECT_NE(p.GetCanvas()->GetFrameCursor(), 9);  // no longer followed
+  LV2SendMessageToCore(nullptr, kProjectInitialisedMessage, &next);
+  next->SetCurrentFrame(44);
+  EXPECT_EQ(p.GetCanvas()->GetFrameCursor(), 44);
+  double start = 0, end = 0;
+  p.GetCanvas()->QueryWorkingRange(start, end);
+  EXPECT_EQ(start, 30);
+}
+
+std::vector<std::string> glLog;
+
+TEST_F(CurvePaneTest, SelectedKeysAreDrawnOrangeOnTopOfUnselectedOnes) {
+  apAnimCurveEditorPane& p = Make();
+  Select(RowOf({node, tint, 1}));
+  apAnimCurveEditorOGLCanvas& canvas = *p.GetCanvas();
+  canvas.GetSelectedKeys().insert(node->ParamAnim(tint)->FirstKey(1)->GetID());
+  Orvane::OVOpenGLCalls& gl = Orvane::OVGetOpenGLCalls();
+  glLog.clear();
+  gl.begin = [](uint32_t mode) { glLog.push_back("begin " + std::to_string(mode)); };
+  gl.end = [] {};
+  gl.vertex3f = [](float, float, float) {};
+  gl.color3f = [](float r, float g, float b) {
+    std::ostringstream line;
+    line << "colour " << r << ' ' << g << ' ' << b;
+    glLog.push_back(line.str());
+  };
+  canvas.DrawSelectedCurveKeys();
+  Orvane::OVResetOpenGLCalls();
+  std::vector<std::string> fills;
+  for (size_t i = 0; i + 1 < glLog.size(); ++i)
+    if (glLog[i].rfind("colour", 0) == 0 && glLog[i + 1] == "begin 7") fills.push_back(glLog[i]);
+  EXPECT_EQ(fills, (std::vector<std::string>{"colour 1 1 1", "colour 1 0.5 0"}));
+}
+
+}  // namespace
