@@ -91,6 +91,11 @@ TEST_F(OVMenuPanelButtonTest, AnOwnedMenuDiesWithTheButtonABorrowedOneSurvives) 
   {
     OVMenuPanelButton user(bounds, "", borrowed.get(), 0, 0, window, 0);
     EXPECT_TRUE(borrowed->IsButtonMenu());
+    // The disabling before an enable-items pass leaves a button's menu alone.
+    auto* imp = static_cast<recording::MenuImp*>(borrowed->GetImplementation());
+    imp->calls.clear();
+    borrowed->DisableMenuItemsForEnableItemProcessing();
+    EXPECT_TRUE(imp->calls.empty());
   }
   EXPECT_EQ(borrowed->CountMenuItems(), 2u);  // still alive and whole
 
