@@ -4,10 +4,12 @@
 
 #include <iostream>
 #include <sstream>
+#include <vector>
 
 #include "orvane/application.h"
 #include "orvane/cursor_manager.h"
 #include "orvane/drag_drop_event.h"
+#include "orvane/edit_text.h"
 #include "orvane/event.h"
 #include "orvane/message_ids.h"
 #include "orvane/platform_factory.h"
@@ -494,6 +496,18 @@ bool OVControl::ProcessCommand(const OVCommand& command) {
   for (OVControl* control = this; control; control = control->container_)
     if (control->HandleCommand(command)) return true;
   return false;
+}
+
+void OVControl::FocusAllChildEditControls() {
+  // A copy: focus listeners may change the children.
+  const std::vector<OVControl*> children = children_.GetControls();
+  for (OVControl* child : children) {
+    if (auto* field = dynamic_cast<OVEditText*>(child)) {
+      field->SetKeyboardFocus();
+      field->ClearKeyboardFocus();
+    }
+    child->FocusAllChildEditControls();
+  }
 }
 
 bool OVControl::ProcessEnableMenuItems() {

@@ -195,6 +195,9 @@ class OVControl : public OVMessenger, public OVDragDropClient {
   // This control and its containers outward; the window is not asked.
   bool ProcessCommand(const OVCommand& command);
   bool ProcessEnableMenuItems();
+  // Each child edit field, depth first, gets the keyboard focus and loses it at once, so that
+  // pending platform edits are committed.
+  void FocusAllChildEditControls();
   void RemoveBindingFor(const OVControl* control);
   // One line to the stream, or standard output when it is null; recursive 1 adds the children.
   void Dump(std::ofstream* stream, uint32_t indent, unsigned char recursive);

@@ -2,8 +2,10 @@
 #include "orvane/control_manager.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "orvane/control.h"
+#include "orvane/radio_button.h"
 #include "orvane/utilities.h"
 
 namespace Orvane::details {
@@ -16,6 +18,17 @@ void OVControlManager::AddControl(OVControl* control) {
     return;
   }
   controls_.push_back(control);
+}
+
+void OVControlManager::ToggleOffRadioButtons(uint32_t group) const {
+  // A copy: a switched-off button's listeners may change the list.
+  const std::vector<OVControl*> members = controls_;
+  for (OVControl* member : members) {
+    member->GetChildren().ToggleOffRadioButtons(group);
+    if (typeid(*member) != typeid(OVRadioButton)) continue;
+    auto* radio = static_cast<OVRadioButton*>(member);
+    if (radio->GetGroup() == group) radio->ToggleOff();
+  }
 }
 
 void OVControlManager::RemoveControl(const OVControl* control) {

@@ -30,6 +30,9 @@ class OVControlManager : public OVObject {
   bool IsThisYours(const OVControl* control) const;
   // Depth first, each member before its children.
   OVControl* FindControl(const OVSignature& signature) const;
+  // Each member's children first, then the member when its exact class is OVRadioButton (a
+  // derived class does not count) and its group matches.
+  void ToggleOffRadioButtons(uint32_t group) const;
   void Dump(std::ofstream* stream, uint32_t indent) const;
   void DumpBindingsFor(const OVControl* control, std::ofstream* stream, uint32_t indent) const;
   void DestroyControls();

@@ -7,6 +7,10 @@
 
 #include "orvane/rect.h"
 
+namespace Orvane {
+struct OVTabContentEntry;
+}  // namespace Orvane
+
 namespace Orvane::details {
 
 class OVControlParams {
@@ -27,9 +31,6 @@ class OVControlParams {
   std::string title;
 };
 
-// One tab of a tab control, as its creator lists them.
-struct OVTabEntry;
-
 class OVTabControlParams : public OVControlParams {
  public:
   OVTabControlParams() = default;
@@ -38,7 +39,7 @@ class OVTabControlParams : public OVControlParams {
   ~OVTabControlParams() override = default;
 
   // The caller's list; not owned.
-  std::vector<OVTabEntry>* tabs = nullptr;
+  std::vector<OVTabContentEntry>* tabs = nullptr;
 };
 
 class OVSliderControlParams : public OVControlParams {

@@ -288,7 +288,7 @@ bool OVMenu::CopyMenuItem(uint32_t itemId, OVMenuItem& item) const {
 }
 
 void OVMenu::DisableMenuItemsForEnableItemProcessing() {
-  if (contextual_ || !imp_) return;
+  if (contextual_ || buttonMenu_ || !imp_) return;
   for (size_t i = 0; i < items_.size(); ++i)
     if (!items_[i].GetSubMenu()) imp_->DisableMenuItem(static_cast<uint32_t>(i + 1));
 }

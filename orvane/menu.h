@@ -92,6 +92,9 @@ class OVMenu : public OVMessenger, public OVEditMenuTarget {
   OVMenu* GetParent() const { return parent_; }
   void SetParent(OVMenu* parent) { parent_ = parent; }
   bool IsContextual() const { return contextual_ != 0; }
+  // A menu panel button's menu: the disabling before an enable-items pass skips it.
+  void MarkAsButtonMenu() { buttonMenu_ = 1; }
+  bool IsButtonMenu() const { return buttonMenu_ != 0; }
   details::OVMenuImp* GetImplementation() const { return imp_.get(); }
 
   // The undo manager's view of an Edit menu: the menu sends the messages itself.
@@ -116,6 +119,7 @@ class OVMenu : public OVMessenger, public OVEditMenuTarget {
   OVMenu* parent_ = nullptr;  // not owned
   std::vector<OVMenuItem> items_;
   uint8_t contextual_ = 0;
+  uint8_t buttonMenu_ = 0;
   std::string title_;
 };
 

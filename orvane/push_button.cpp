@@ -6,30 +6,47 @@
 
 namespace Orvane {
 
+OVPushButton::OVPushButton() = default;
+
 OVPushButton::OVPushButton(const OVRect& bounds, const std::string& title, OVWindow& window,
-                           unsigned char visible)
-    : OVControl(window, 0) {
-  SetKindName("pushbutton");
-  CreateImplementation();
-  details::OVControlParams params;
-  params.bounds = bounds;
-  params.title = title;
-  if (details::OVControlImp* imp = GetImplementation()) {
-    imp->SetupNativeControl(&window, params);
-    imp->SetText(title);
-  }
-  if (details::OVPlatformFactory* factory = details::OVPlatformFactory::Instance())
-    core_.reset(factory->CreatePushButtonCoreImp(this));
-  if (!visible) Hide();
+                           unsigned char small)
+    : OVControl(window, small) {
+  SetKindName("pushbtn");
+  OVPushButton::CreateImplementation();
+  SetupNativeControl(MakeParams(bounds, title));
 }
 
 OVPushButton::~OVPushButton() = default;
 
 void OVPushButton::CreateImplementation() {
-  if (details::OVPlatformFactory* factory = details::OVPlatformFactory::Instance())
-    SetImplementation(factory->CreatePushButtonControlImp(this));
+  details::OVPlatformFactory* factory = details::OVPlatformFactory::Instance();
+  if (!factory) return;
+  SetImplementation(factory->CreatePushButtonControlImp(this));
+  core_.reset(factory->CreatePushButtonCoreImp(this));
 }
 
 void OVPushButton::Action() { SendAMessage(kOVActionMessage, nullptr); }
+
+bool OVPushButton::CopyImage(OVBitmap& out) {
+  out = image_;
+  return true;
+}
+
+void OVPushButton::SetImage(const OVBitmap& bitmap) {
+  image_ = bitmap;
+  image_.MakeReadOnly();
+  if (details::OVControlImp* imp = GetImplementation()) imp->SetImage(&image_);
+}
+
+void OVPushButton::SetImage(const std::string& folder, const std::string& name) {
+  OVBitmap bitmap;
+  if (bitmap.LoadFromResource(folder, name, true)) SetImage(bitmap);
+}
+
+void OVPushButton::SetDefaultState(unsigned char isDefault) {
+  defaultState_ = isDefault;
+  if (core_) core_->SetDefaultState(isDefault != 0);
+  RequestRedraw();
+}
 
 }  // namespace Orvane

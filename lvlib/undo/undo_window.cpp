@@ -70,7 +70,7 @@ void LV2UndoWindow::Setup() {
   bounds.bottom = bounds.top + buttonHeight;
   bounds.left = (width - kButtonWidth) / 2;
   bounds.right = bounds.left + kButtonWidth;
-  undoToSelectionButton = std::make_unique<Orvane::OVPushButton>(bounds, kButtonTitle, *this, 1);
+  undoToSelectionButton = std::make_unique<Orvane::OVPushButton>(bounds, kButtonTitle, *this, 0);
   undoToSelectionButton->SetTooltip(kButtonTooltip);
   undoToSelectionButton->BindToOwningWindow(Orvane::kOVEdgeRight, Orvane::kOVEdgeRight);
   undoToSelectionButton->BindToOwningWindow(Orvane::kOVEdgeVertical, Orvane::kOVEdgeBottom);

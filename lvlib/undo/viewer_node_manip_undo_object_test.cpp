@@ -14,6 +14,7 @@
 #include "lvlib/view3d/see_view.h"
 #include "lvlib/view3d/see_view_gl_widget.h"
 #include "lvlib/view3d/view_object.h"
+#include "orvane/menu.h"
 
 namespace {
 
@@ -321,7 +322,7 @@ TEST_F(ViewUndoTest, NearClipIsRestoredNarrowedAndMergesOnOneCanvas) {
 class SwitchCamTest : public ViewUndoTest {
  protected:
   SwitchCamTest() {
-    button->SetMenuItemIDs({200, 201, 202, 203, 204, 205, 206, 207, 500});
+    button->SetMenu(*new Orvane::OVMenu(), 1);
     pane->SetCanvas(&canvas);
     pane->SetSwitchCamButton(button.get());
   }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 
 #include "orvane/control.h"
 #include "orvane/menu_panel_button.h"
@@ -21,7 +22,7 @@ class apSeeViewSwitchCamButton : public Orvane::OVMenuPanelButton {
 
   apSeeViewSwitchCamButton() = default;
   explicit apSeeViewSwitchCamButton(Orvane::OVWindow& window)
-      : Orvane::OVMenuPanelButton(window, 0) {}
+      : Orvane::OVMenuPanelButton(Orvane::OVRect(), std::string(), nullptr, 0, 0, window, 0) {}
   ~apSeeViewSwitchCamButton() override;
 };
 

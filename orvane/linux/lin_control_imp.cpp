@@ -1,9 +1,16 @@
 // The Linux control objects' out-of-line destructors, one per kind so each has its own type.
 #include "orvane/linux/lin_control_imp.h"
 
+#include "orvane/menu.h"
+
 namespace Orvane::details {
 
 OVLinControlImp::~OVLinControlImp() = default;
+
+OVCommand OVLinMenuPanelButtonCoreImp::GetMenuValueCommand() {
+  if (!menu_ || selected_ == 0) return OVCommand();
+  return menu_->FindCommandFromID(selected_, true);
+}
 OVLinCheckBoxImp::~OVLinCheckBoxImp() = default;
 OVLinDisclosureTriangleImp::~OVLinDisclosureTriangleImp() = default;
 OVLinEditTextImp::~OVLinEditTextImp() = default;

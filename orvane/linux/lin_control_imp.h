@@ -239,13 +239,19 @@ class OVLinTabStripImp : public OVLinControlImp {
   ~OVLinTabStripImp() override;
 };
 
+// No menu pops up, so the only choice is the program's own: the id last selected (0 before),
+// which a headless undo of the choice reads back.
 class OVLinMenuPanelButtonCoreImp : public OVMenuPanelButtonCoreImp {
  public:
   using OVMenuPanelButtonCoreImp::OVMenuPanelButtonCoreImp;
-  void SetMenu(OVMenu*) override {}
-  uint32_t GetMenuValueID() override { return 0; }
-  OVCommand GetMenuValueCommand() override { return OVCommand(); }
-  void SetSelectedItemID(uint32_t) override {}
+  void SetMenu(OVMenu* menu) override { menu_ = menu; }
+  uint32_t GetMenuValueID() override { return selected_; }
+  OVCommand GetMenuValueCommand() override;
+  void SetSelectedItemID(uint32_t id) override { selected_ = id; }
+
+ private:
+  OVMenu* menu_ = nullptr;  // not owned
+  uint32_t selected_ = 0;
 };
 
 class OVLinPopupListCoreImp : public OVPopupListCoreImp {

@@ -10,17 +10,24 @@
 #include <string>
 #include <vector>
 
+#include "orvane/bitmap.h"
 #include "orvane/clipboard.h"
 #include "orvane/colour_picker.h"
 #include "orvane/cursor_manager.h"
 #include "orvane/display_manager.h"
 #include "orvane/drag_data.h"
+#include "orvane/drag_imp.h"
+#include "orvane/drag_manager.h"
+#include "orvane/drag_object.h"
 #include "orvane/event_manager.h"
 #include "orvane/linux/lin_control_imp.h"
+#include "orvane/linux/lin_drag_imp.h"
 #include "orvane/linux/lin_event_manager_imp.h"
 #include "orvane/linux/lin_graphics_imp.h"
 #include "orvane/linux/lin_platform_factory.h"
 #include "orvane/linux/lin_window_imp.h"
+#include "orvane/popup_list_item.h"
+#include "orvane/tabs.h"
 #include "orvane/testing/recording_menu_imp.h"
 #include "orvane/thread_communicator.h"
 #include "orvane/thread_communicator_imp.h"
@@ -37,6 +44,7 @@ class RecordingPlatform : public details::OVLinPlatformFactory {
     // The display and clipboard imps record into this platform: they must not outlive it.
     OVDisplayManager::Instance()->CreateImplementation();
     OVClipboard::Instance()->CreateImplementation();
+    OVDragManager::Instance()->CreateImplementation();
   }
   ~RecordingPlatform() override {
     details::OVInstallPlatformFactoryForTesting(nullptr);
@@ -44,6 +52,7 @@ class RecordingPlatform : public details::OVLinPlatformFactory {
     OVCursorManager::Instance()->CreateImplementation();
     OVDisplayManager::Instance()->CreateImplementation();
     OVClipboard::Instance()->CreateImplementation();
+    OVDragManager::Instance()->CreateImplementation();
   }
   RecordingPlatform(const RecordingPlatform&) = delete;
   RecordingPlatform& operator=(const RecordingPlatform&) = delete;
@@ -69,6 +78,60 @@ class RecordingPlatform : public details::OVLinPlatformFactory {
   }
   details::OVControlImp* CreateStaticTextControlImp(OVControl* c) override {
     return new ControlImp(c);
+  }
+  details::OVControlImp* CreateCheckBoxControlImp(OVControl* c) override {
+    return new ControlImp(c);
+  }
+  details::OVControlImp* CreateRadioButtonControlImp(OVControl* c) override {
+    return new ControlImp(c);
+  }
+  details::OVControlImp* CreateDisclosureTriangleControlImp(OVControl* c) override {
+    return new ControlImp(c);
+  }
+  details::OVControlImp* CreatePanelButtonControlImp(OVControl* c) override {
+    return new ControlImp(c);
+  }
+  details::OVControlImp* CreateMenuPanelButtonControlImp(OVControl* c) override {
+    return new ControlImp(c);
+  }
+  details::OVControlImp* CreateEditTextControlImp(OVControl* c) override {
+    return new ControlImp(c);
+  }
+  details::OVControlImp* CreatePopupListControlImp(OVControl* c) override {
+    return new ControlImp(c);
+  }
+  details::OVControlImp* CreateSliderControlImp(OVControl* c) override { return new ControlImp(c); }
+  details::OVControlImp* CreateStepperControlImp(OVControl* c) override {
+    return new ControlImp(c);
+  }
+  details::OVControlImp* CreateProgressBarControlImp(OVControl* c) override {
+    return new ControlImp(c);
+  }
+  details::OVProgressBarCoreImp* CreateProgressBarCoreImp(OVProgressBar* bar) override {
+    return new ProgressCoreImp(bar);
+  }
+  // Tab controls agree to add and remove tabs while tabsAgree is set, as a platform does;
+  // otherwise they refuse, as Linux does.
+  details::OVControlImp* CreateTabsControlImp(OVControl* c) override {
+    auto* imp = new ControlImp(c);
+    imp->tabs = tabsAgree;
+    return imp;
+  }
+  details::OVControlImp* CreateTabStripControlImp(OVControl* c) override {
+    auto* imp = new ControlImp(c);
+    imp->tabs = tabsAgree;
+    return imp;
+  }
+  details::OVPopupListCoreImp* CreatePopupListCoreImp(OVPopupList* list) override {
+    return new PopupCoreImp(this, list);
+  }
+  // Drag objects keep their image; the drag manager records each drag it is asked to start and
+  // fails it, as Linux does.
+  details::OVDragObjectImp* CreateDragObjectImp(OVDragObject* d) override {
+    return new DragObjectImp(this, d);
+  }
+  details::OVDragManagerImp* CreateDragManagerImp(OVDragManager*) override {
+    return new DragsImp(this);
   }
   details::OVControlImp* CreateBaseControlImp(OVControl* c) override { return new ControlImp(c); }
   details::OVControlImp* CreatePictureControlImp(OVControl* c) override {
@@ -180,6 +243,67 @@ class RecordingPlatform : public details::OVLinPlatformFactory {
    private:
     RecordingPlatform* p_;
   };
+  class ProgressCoreImp : public details::OVLinProgressBarCoreImp {
+   public:
+    using OVLinProgressBarCoreImp::OVLinProgressBarCoreImp;
+    void SetIndeterminateState(bool state) override { indeterminate = state; }
+    bool AreYouIndeterminate() override { return indeterminate; }
+    bool indeterminate = false;
+  };
+  // A pop-up-list core that logs what the list tells it.
+  class PopupCoreImp : public details::OVLinPopupListCoreImp {
+   public:
+    PopupCoreImp(RecordingPlatform* p, OVPopupList* list) : OVLinPopupListCoreImp(list), p_(p) {}
+    void SetupNativeControl() override { p_->log.push_back("Popup setup"); }
+    void AppendAnItem(const OVPopupListItem& item) override {
+      std::string text;
+      item.GetText(text);
+      p_->log.push_back("Popup append " + text);
+    }
+    void DeleteAnItem(uint32_t index) override {
+      p_->log.push_back("Popup delete " + std::to_string(index));
+    }
+    void DeleteAllItems() override { p_->log.push_back("Popup delete all"); }
+    void SetItemText(uint32_t index, const std::string& text) override {
+      p_->log.push_back("Popup text " + std::to_string(index) + " " + text);
+    }
+    void SetEnabled(uint32_t index, bool enabled) override {
+      p_->log.push_back("Popup enabled " + std::to_string(index) + " " + (enabled ? "1" : "0"));
+    }
+
+   private:
+    RecordingPlatform* p_;
+  };
+  class DragObjectImp : public details::OVLinDragObjectImp {
+   public:
+    DragObjectImp(RecordingPlatform* p, OVDragObject* owner) : OVLinDragObjectImp(owner), p_(p) {}
+    bool SetDragImage(const OVBitmap& bitmap, const OVPoint& hotSpot) override {
+      p_->dragImageWidth = bitmap.GetWidth();
+      p_->dragImageHeight = bitmap.GetHeight();
+      auto* pixels = dynamic_cast<const BitmapImp*>(bitmap.GetImplementation());
+      p_->dragPixels = pixels ? pixels->pixels : std::vector<OVColour>();
+      p_->dragHotSpot = hotSpot;
+      return true;
+    }
+
+   private:
+    RecordingPlatform* p_;
+  };
+  class DragsImp : public details::OVDragManagerImp {
+   public:
+    explicit DragsImp(RecordingPlatform* p) : p_(p) {}
+    int32_t StartDrag(const OVDragStartInfo&, OVDragObject& drag) override {
+      p_->drags.push_back(drag.GetDragData());
+      std::string text;
+      drag.CopyStandardText(text);
+      p_->dragTexts.push_back(text);
+      p_->dragActions.push_back(drag.allowedActions);
+      return details::OVLinDragManagerImp::kDragNotStarted;
+    }
+
+   private:
+    RecordingPlatform* p_;
+  };
   class ClockImp : public details::OVSystemTimeImp {
    public:
     explicit ClockImp(RecordingPlatform* p) : p_(p) {}
@@ -250,7 +374,20 @@ class RecordingPlatform : public details::OVLinPlatformFactory {
       minimum = params.minimum;
       maximum = params.maximum;
       small = params.small;
+      if (auto* slider = dynamic_cast<const details::OVSliderControlParams*>(&params)) {
+        tickCount = slider->tickCount;
+        thumbStyle = slider->thumbStyle;
+      }
+      if (auto* tab = dynamic_cast<const details::OVTabControlParams*>(&params))
+        tabEntries = tab->tabs ? tab->tabs->size() : 0;
     }
+    void SetSliderSmallStep(int32_t step) override { smallStep = step; }
+    void SetSliderLargeStep(int32_t step) override { largeStep = step; }
+    // A tab control's active tab is its value.
+    uint32_t GetActiveTab() override { return tabs ? static_cast<uint32_t>(value) : 0; }
+    bool AddTab(uint32_t) override { return tabs; }
+    bool RemoveTab(uint32_t) override { return tabs; }
+    void HandleNewTabPaneCreated(uint32_t tab) override { panesCreated.push_back(tab); }
     void SetText(const std::string& t) override { text = t; }
     void GetText(std::string& t) override { t = text; }
     void SetTooltip(const std::string& t) override { tooltip = t; }
@@ -297,6 +434,20 @@ class RecordingPlatform : public details::OVLinPlatformFactory {
     void Move(int32_t dx, int32_t dy) override {
       bounds = {bounds.top + dy, bounds.left + dx, bounds.bottom + dy, bounds.right + dx};
     }
+    void SetImage(const OVBitmap* bitmap) override {
+      ++imagesShown;
+      if (bitmap) {
+        imageWidth = bitmap->GetWidth();
+        imageHeight = bitmap->GetHeight();
+      }
+    }
+    void SetImageAlignment(uint32_t a, int32_t dx, int32_t dy) override {
+      imageAlignment = a;
+      imageDx = dx;
+      imageDy = dy;
+    }
+    void SetTextPlacement(uint32_t placement) override { textPlacement = placement; }
+    void RequestRedraw() override { ++redraws; }
     int32_t GetValue() override { return value; }
     void SetValue(int32_t v) override {
       value = clampsValue ? std::max(minimum, std::min(v, maximum)) : v;
@@ -326,6 +477,15 @@ class RecordingPlatform : public details::OVLinPlatformFactory {
     OVWindow* containerWindow = nullptr;
     std::string text, tooltip;
     uint32_t alignment = 0;
+    int imagesShown = 0, redraws = 0;
+    uint32_t tickCount = 0, thumbStyle = 0;
+    int32_t smallStep = 0, largeStep = 0;
+    bool tabs = false;
+    size_t tabEntries = 0;
+    std::vector<uint32_t> panesCreated;
+    uint32_t imageWidth = 0, imageHeight = 0;
+    uint32_t imageAlignment = 0, textPlacement = 0;
+    int32_t imageDx = 0, imageDy = 0;
   };
   // A tooltip whose platform calls are logged.
   class TooltipImp : public details::OVTooltipImp {
@@ -384,6 +544,15 @@ class RecordingPlatform : public details::OVLinPlatformFactory {
   };
 
   std::vector<std::string> log;
+  // The drags started (their data, standard text and allowed actions) and the last drag image.
+  std::vector<details::OVDragData> drags;
+  std::vector<std::string> dragTexts;
+  std::vector<uint32_t> dragActions;
+  uint32_t dragImageWidth = 0, dragImageHeight = 0;
+  std::vector<OVColour> dragPixels;
+  OVPoint dragHotSpot;
+  // Whether tab controls made now agree to add and remove tabs.
+  bool tabsAgree = false;
   // Whether OpenGL contexts can be made current.
   bool contextsCurrent = false;
   // Whether thread communicators made now can post, and what was posted (id and bytes).
