@@ -445,7 +445,7 @@ TEST(RayTrace, RayCodesSaturate) {
 TEST(RayTrace, RayIdsStartInRangesOfTheirOwn) {
   // Slots the tests never use keep their starting values.
   const int last = nxMaxThreads() - 1;
-  EXPECT_EQ(nxRayId(last), static_cast<uint64_t>(last) * 65536 + 1);
+  EXPECT_EQ(nxRayId(last), nxFirstRayId(last));
 }
 
 TEST(RayTrace, ACollapsedSegmentIsTracedWithoutFailing) {
