@@ -25,6 +25,12 @@ class ngBookmarkManager : public Orvane::OVMessenger {
   int32_t GetScrollOffset() const { return scrollOffset_; }
   bool IsOverflowing() const { return overflowing_; }
 
+  // The first registered button whose hit test holds the canvas point, or null.
+  ngItem* ButtonAt(float x, float y) const;
+  // Clears every button's highlight, then highlights the one under the point; true when
+  // there is one.
+  bool UpdateButtonHover(float x, float y);
+
  private:
   apNetworkView* view_ = nullptr;
   ngNodeCollection* collection_ = nullptr;
