@@ -30,13 +30,13 @@ class OVMouseEvent;
 
 // Action codes of the network view's input bindings that the engine tells apart.
 enum : uint32_t {
-  kNgDefaultClickAction = 16,     // networkViewDefaultClick
-  kNgAddToSelectionAction = 17,   // networkViewAddToSelectionClick
-  kNgScrollAction = 19,           // networkViewScrollKey
-  kNgZoomAction = 20,             // networkViewZoomKey
-  kNgZoomInAction = 21,           // networkViewZoomInKey
-  kNgZoomOutAction = 22,          // networkViewZoomOutKey
-  kNgWindowedZoomAction = 31,     // networkViewWindowedZoomKey
+  kNgDefaultClickAction = 16,    // networkViewDefaultClick
+  kNgAddToSelectionAction = 17,  // networkViewAddToSelectionClick
+  kNgScrollAction = 19,          // networkViewScrollKey
+  kNgZoomAction = 20,            // networkViewZoomKey
+  kNgZoomInAction = 21,          // networkViewZoomInKey
+  kNgZoomOutAction = 22,         // networkViewZoomOutKey
+  kNgWindowedZoomAction = 31,    // networkViewWindowedZoomKey
 };
 
 // What the engine writes back into the action code to tell the view what is happening.

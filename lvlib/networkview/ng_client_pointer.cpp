@@ -120,8 +120,7 @@ bool ngClient::TestResizeEdges(ngNode* item, const nx2Vector& point, int mode) {
   return true;
 }
 
-void ngClient::FindNearestPorts(const nxVector& point, ngLinkSource& source,
-                                ngLinkTarget& target) {
+void ngClient::FindNearestPorts(const nxVector& point, ngLinkSource& source, ngLinkTarget& target) {
   source = ngLinkSource();
   target = ngLinkTarget();
   if (!renderer_) return;
@@ -230,8 +229,8 @@ void ngClient::MousePressed(uint32_t& action, const Orvane::OVMouseEvent* /*even
       // A press on a selected item keeps the selection for a move.
       if (pressedItem_ && pressedItem_->IsSelected()) return;
       for (ngNode* item : InListOrder(*collection_)) {
-        item->SetSelected(
-            pressedItem_ && (item == pressedItem_ || IsInsideGroup(item, pressedItem_)));
+        item->SetSelected(pressedItem_ &&
+                          (item == pressedItem_ || IsInsideGroup(item, pressedItem_)));
         item->SetLit(item->IsSelected());
       }
     }
@@ -459,8 +458,8 @@ void ngClient::ReleaseLink(uint32_t action) {
   if (!(valid && linkTarget_ == startTarget_) && (valid || hasStart)) {
     undo = std::make_shared<LV2NetworkConnectionUndoObject>();
     undo->Set(dynamic_cast<apNodeClient*>(this), linkSource_, startTarget_,
-              valid ? linkTarget_ : startTarget_,
-              valid ? linkTarget_.GetSource() : ngLinkSource(), valid);
+              valid ? linkTarget_ : startTarget_, valid ? linkTarget_.GetSource() : ngLinkSource(),
+              valid);
   }
   LV2UndoManager* manager = LV2UndoManager::Current();
   if (!valid) {
