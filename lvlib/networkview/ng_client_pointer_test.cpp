@@ -57,7 +57,7 @@ TEST_F(NgPointer, TheNearerPortWinsAndTheOutputOnATie) {
   };
   const Case kCases[] = {
       {-22.5, "A", "-"},                                        // equal distance: the output
-      {-21.0, "A", "-"}, {-24.0, "-", "B"}, {-40.5, "-", "B"},  // inside the input box only
+      {-21.0, "A", "-"}, {-24.0, "-", "B"}, {-39.5, "-", "B"},  // inside the input box only
       {-45.0, "-", "-"},                                        // in neither box
   };
   for (const Case& c : kCases) {
