@@ -1,6 +1,9 @@
 // The network view's bookmark bar.
 #include "lvlib/networkview/ng_bookmark_manager.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "lvlib/networkview/ng_item.h"
 #include "lvlib/networkview/ng_node_collection.h"
 
@@ -12,6 +15,8 @@ void ngBookmarkManager::Attach(ngNodeCollection* collection) {
   scrollOffset_ = 0;
   scrollLimit_ = 0;
   overflowing_ = false;
+  upScroll_.reset();
+  downScroll_.reset();
   collection_ = collection;
 }
 
@@ -21,14 +26,69 @@ ngItem* ngBookmarkManager::ButtonAt(float x, float y) const {
   collection_->ForEachButton([&found, x, y](ngItem* button) {
     if (!found && button->HitTest(x, y)) found = button;
   });
-  return found;
+  if (found || !overflowing_) return found;
+  for (const auto* scroll : {&upScroll_, &downScroll_})
+    if (*scroll && (*scroll)->HitTest(x, y)) return scroll->get();
+  return nullptr;
+}
+
+apNetworkScrollButton* ngBookmarkManager::GetScrollButton(uint8_t direction) {
+  std::unique_ptr<apNetworkScrollButton>& button = direction == 1 ? upScroll_ : downScroll_;
+  if (!button)
+    button = std::make_unique<apNetworkScrollButton>(nullptr, this, view_, direction == 1 ? 1 : 0);
+  return button.get();
 }
 
 bool ngBookmarkManager::UpdateButtonHover(float x, float y) {
   if (!collection_) return false;
   collection_->ForEachButton([](ngItem* button) { button->highlighted = 0; });
+  for (const auto* scroll : {&upScroll_, &downScroll_})
+    if (*scroll) (*scroll)->highlighted = 0;
   ngItem* button = ButtonAt(x, y);
   if (!button) return false;
-  button->highlighted = 1;
+  const bool scroll = button == upScroll_.get() || button == downScroll_.get();
+  if (!scroll || static_cast<apNetworkScrollButton*>(button)->IsEnabled()) button->highlighted = 1;
   return true;
 }
+
+ngBarLayout ngBookmarkManager::ComputeLayout(int32_t n, int32_t height, int32_t offset) {
+  constexpr int32_t kButton = ngBarLayout::kButtonHeight;
+  constexpr int32_t kSmall = ngBarLayout::kSmallButtonHeight;
+  ngBarLayout layout;
+  layout.scrollOffset = offset;
+  if (n <= 0) return layout;
+  // A margin of 16 pixels keeps the column clear of the canvas edges.
+  if (kButton * n <= height - kSmall) {
+    layout.count = n;
+    layout.firstY = std::floor((height - kButton * n) / 2.0f);
+    return layout;
+  }
+  // Room for the two scroll buttons, the menu button and a margin: 64 pixels.
+  const int32_t reserved = 4 * kSmall;
+  if (height == reserved) return layout;
+  const int32_t v = std::max(0, (height - reserved) / kButton);
+  if (v == 0) return layout;
+  layout.overflowing = true;
+  layout.scrollLimit = n - v;
+  layout.scrollOffset = std::min(offset, layout.scrollLimit);
+  const float g = std::floor((height - (kButton * v + 3 * kSmall)) / 2.0f);
+  layout.downY = g;
+  layout.downEnabled = layout.scrollOffset < layout.scrollLimit;
+  layout.first = layout.scrollLimit - layout.scrollOffset;
+  layout.count = v;
+  layout.firstY = g + kSmall;
+  layout.menuY = layout.firstY + static_cast<float>(kButton * v);
+  layout.upY = layout.menuY + kSmall;
+  layout.upEnabled = layout.scrollOffset > 0;
+  return layout;
+}
+
+void ngBookmarkManager::SetScrolling(bool overflowing, int32_t offset, int32_t limit) {
+  overflowing_ = overflowing;
+  scrollLimit_ = std::max(0, limit);
+  scrollOffset_ = std::clamp(offset, 0, scrollLimit_);
+}
+
+void ngBookmarkManager::ScrollUp() { scrollOffset_ = std::max(0, scrollOffset_ - 1); }
+
+void ngBookmarkManager::ScrollDown() { scrollOffset_ = std::min(scrollLimit_, scrollOffset_ + 1); }

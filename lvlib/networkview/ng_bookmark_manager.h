@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+#include "lvlib/networkview/network_scroll_button.h"
 
 #include "ovmessenger/messenger.h"
 
@@ -11,8 +14,34 @@ class apNetworkView;
 class ngItem;
 class ngNodeCollection;
 
+// Where the column's pieces go for a count of buttons and a canvas height, in pixels from the
+// bottom; x is always 0 and the width 80.
+struct ngBarLayout {
+  static constexpr int32_t kButtonHeight = 24;
+  static constexpr int32_t kSmallButtonHeight = 16;
+  static constexpr float kWidth = 80.0f;
+
+  bool overflowing = false;
+  int32_t scrollLimit = 0;
+  int32_t scrollOffset = 0;
+  // Sequence positions first .. first + count - 1 are shown, upwards from firstY.
+  int32_t first = 0;
+  int32_t count = 0;
+  float firstY = 0.0f;
+  // Overflowing only: the down scroll button, the group-menu button and the up scroll button.
+  float downY = 0.0f;
+  float menuY = 0.0f;
+  float upY = 0.0f;
+  bool downEnabled = false;
+  bool upEnabled = false;
+};
+
 class ngBookmarkManager : public Orvane::OVMessenger {
  public:
+  // The column of n buttons in a canvas of the height, scrolled by offset (kept in the fit
+  // case, clamped to the limit when overflowing).
+  static ngBarLayout ComputeLayout(int32_t n, int32_t height, int32_t offset);
+
   ngBookmarkManager() = default;
   ~ngBookmarkManager() override;
 
@@ -24,11 +53,21 @@ class ngBookmarkManager : public Orvane::OVMessenger {
   void SetPressedButton(ngItem* button) { pressedButton_ = button; }
   int32_t GetScrollOffset() const { return scrollOffset_; }
   bool IsOverflowing() const { return overflowing_; }
+  int32_t GetScrollLimit() const { return scrollLimit_; }
+  // One position up (not below 0) or down (not past the limit); the view, once set, lays the
+  // bar out again and redraws.
+  void ScrollUp();
+  void ScrollDown();
+  // The bar's own scroll buttons (direction 1 up, 0 down), made on first use and kept.
+  apNetworkScrollButton* GetScrollButton(uint8_t direction);
+  // For a layout: how far the column can and does scroll.
+  void SetScrolling(bool overflowing, int32_t offset, int32_t limit);
 
-  // The first registered button whose hit test holds the canvas point, or null.
+  // The first registered button whose hit test holds the canvas point; when overflowing, then
+  // the up and the down scroll button; else null.
   ngItem* ButtonAt(float x, float y) const;
-  // Clears every button's highlight, then highlights the one under the point; true when
-  // there is one.
+  // Clears every button's highlight, then highlights the one under the point (a scroll button
+  // only while enabled); true when there is one.
   bool UpdateButtonHover(float x, float y);
 
  private:
@@ -39,4 +78,6 @@ class ngBookmarkManager : public Orvane::OVMessenger {
   int32_t scrollLimit_ = 0;
   bool overflowing_ = false;
   ngItem* pressedButton_ = nullptr;
+  std::unique_ptr<apNetworkScrollButton> upScroll_;    // owned by the bar
+  std::unique_ptr<apNetworkScrollButton> downScroll_;  // owned by the bar
 };

@@ -1,0 +1,25 @@
+// apNetworkButtonFace: what the bookmark bar's buttons draw in each state (panel colours and
+// opacities, text origin, icon quad), kept apart from the drawing calls so they can be checked.
+#pragma once
+
+#include "nxlib/foundation/vector.h"
+
+class ngItem;
+
+struct apNetworkButtonFace {
+  nxFCol top;
+  nxFCol bottom;
+  float topOpacity = 1.0f;
+  float bottomOpacity = 1.0f;
+  float iconOpacity = 1.0f;
+};
+
+// The face of a button of colour c: normal, highlighted, or normal but disabled.
+apNetworkButtonFace apNormalButtonFace(const nxFCol& c);
+apNetworkButtonFace apHighlightedButtonFace(const nxFCol& c);
+apNetworkButtonFace apDisabledButtonFace(const nxFCol& c);
+
+// The 16 by 16 icon's bottom left corner: centred in the button, shifted right by shift.
+nx2Vector apButtonIconOrigin(const ngItem& button, float shift);
+// The group-menu button's icon sits 3 pixels right of the centre.
+constexpr float kApGroupMenuIconShift = 3.0f;
