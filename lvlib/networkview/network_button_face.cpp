@@ -1,10 +1,19 @@
 // The bookmark bar's button faces.
 #include "lvlib/networkview/network_button_face.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "lvlib/networkview/ng_item.h"
+#include "nxlib/image/man_rgb.h"
+#include "nxlib/nodes/base.h"
+#include "nxlib/nodes/changer.h"
 
 namespace {
 constexpr float kIconSide = 16.0f;
+// Linear colour to the display's gamma of 2.2.
+constexpr float kBookmarkGamma = 0.45454544f;
+constexpr float kNonGroupGrey = 0.7f;
 
 nxFCol Mix(const nxFCol& c, float dark, float light) {
   // (1 - c * dark) * 0.1 + c * light, per channel.
@@ -44,4 +53,15 @@ apNetworkButtonFace apDisabledButtonFace(const nxFCol& c) {
 nx2Vector apButtonIconOrigin(const ngItem& button, float shift) {
   return nx2Vector(button.x + (button.width - kIconSide) / 2 + shift,
                    button.y + (button.height - kIconSide) / 2);
+}
+
+nxFCol apBookmarkColour(const nxBase* node) {
+  if (!node || !node->IsTrue(nxString("is_group")))
+    return nxFCol(kNonGroupGrey, kNonGroupGrey, kNonGroupGrey);
+  nxManRgb colour;
+  int index = -1;
+  if (!node->FindParam(index, "gui_node_colour") || !node->GetParam(index, colour, nxWhoSystem))
+    return nxFCol(kNonGroupGrey, kNonGroupGrey, kNonGroupGrey);
+  auto channel = [](float v) { return std::pow(std::max(v, 0.0f), kBookmarkGamma); };
+  return nxFCol(channel(colour.r), channel(colour.g), channel(colour.b));
 }

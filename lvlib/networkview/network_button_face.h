@@ -5,6 +5,7 @@
 #include "nxlib/foundation/vector.h"
 
 class ngItem;
+class nxBase;
 
 struct apNetworkButtonFace {
   nxFCol top;
@@ -23,3 +24,7 @@ apNetworkButtonFace apDisabledButtonFace(const nxFCol& c);
 nx2Vector apButtonIconOrigin(const ngItem& button, float shift);
 // The group-menu button's icon sits 3 pixels right of the centre.
 constexpr float kApGroupMenuIconShift = 3.0f;
+
+// A bookmark's colour: the group's "gui_node_colour" per channel to the power 1 / 2.2, 0.7 grey
+// for a node that is not a group.
+nxFCol apBookmarkColour(const nxBase* node);

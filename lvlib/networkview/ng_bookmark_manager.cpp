@@ -3,9 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "lvlib/networkview/ng_item.h"
 #include "lvlib/networkview/ng_node_collection.h"
+#include "nxlib/nodes/base.h"
+#include "orvane/natural_order.h"
 
 ngBookmarkManager::~ngBookmarkManager() = default;
 
@@ -92,3 +95,24 @@ void ngBookmarkManager::SetScrolling(bool overflowing, int32_t offset, int32_t l
 void ngBookmarkManager::ScrollUp() { scrollOffset_ = std::max(0, scrollOffset_ - 1); }
 
 void ngBookmarkManager::ScrollDown() { scrollOffset_ = std::min(scrollLimit_, scrollOffset_ + 1); }
+
+std::vector<ngBookmarkEntry> ngBookmarkManager::CollectBookmarks(nxBase* const* groups,
+                                                                 const uint8_t* globalFlags,
+                                                                 int32_t count,
+                                                                 const nxBase* shown) {
+  std::map<nxString, ngBookmarkEntry, Orvane::OVNaturalOrderSortCaseSpace_Less> byName;
+  for (int32_t k = 0; groups && k < count; ++k) {
+    nxBase* group = groups[k];
+    if (!group) continue;
+    const bool global = globalFlags && globalFlags[k] != 0;
+    if (!global && (!shown || group->Parent() != shown)) continue;
+    ngBookmarkEntry entry;
+    entry.name = group->Name();
+    entry.position = k;
+    entry.group = group;
+    byName.emplace(entry.name, entry);  // an equal name already there stays
+  }
+  std::vector<ngBookmarkEntry> entries;
+  for (const auto& named : byName) entries.push_back(named.second);
+  return entries;
+}

@@ -10,7 +10,10 @@
 
 #include "ovmessenger/messenger.h"
 
+#include "nxlib/foundation/string.h"
+
 class apNetworkView;
+class nxBase;
 class ngItem;
 class ngNodeCollection;
 
@@ -36,8 +39,24 @@ struct ngBarLayout {
   bool upEnabled = false;
 };
 
+// One bookmark: a group of the global group list and its position there.
+struct ngBookmarkEntry {
+  nxString name;
+  int32_t position = 0;
+  nxBase* group = nullptr;
+};
+
 class ngBookmarkManager : public Orvane::OVMessenger {
  public:
+  // The first group-menu command; entry k of the global group list answers kGroupMenuBase + k.
+  static constexpr int32_t kGroupMenuBase = 16000;
+
+  // The bookmarks of the shown group among count groups of the global list: those whose
+  // parent is the shown group or whose global flag is set, in natural order of their names
+  // (case ignored, digit runs by value); of equal names the one earlier in the list is kept.
+  static std::vector<ngBookmarkEntry> CollectBookmarks(nxBase* const* groups,
+                                                       const uint8_t* globalFlags, int32_t count,
+                                                       const nxBase* shown);
   // The column of n buttons in a canvas of the height, scrolled by offset (kept in the fit
   // case, clamped to the limit when overflowing).
   static ngBarLayout ComputeLayout(int32_t n, int32_t height, int32_t offset);

@@ -2,8 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lvlib/builtinnodes/group_node.h"
+#include "lvlib/networkview/network_button_face.h"
 #include "lvlib/networkview/ng_item.h"
 #include "lvlib/networkview/ng_node_collection.h"
+#include "nxlib/image/man_rgb.h"
+#include "nxlib/nodes/base.h"
+#include "nxlib/nodes/changer.h"
+#include "nxlib/nodes/class_pool.h"
 
 namespace {
 
@@ -91,6 +102,61 @@ TEST(NgBookmarkBar, HoverFindsRegisteredThenScrollButtonsAndNeverLightsADisabled
   EXPECT_EQ(bookmark->highlighted, 1);
   EXPECT_FALSE(bar.UpdateButtonHover(10, 100));
   EXPECT_EQ(bookmark->highlighted, 0);
+}
+
+}  // namespace
+
+namespace {
+
+class NgBookmarks : public testing::Test {
+ protected:
+  NgBookmarks() : root(std::make_unique<nxBase>()) {
+    int id = -1;
+    if (!nxClasses.FindClassIdFromClassName(id, nxString("group")))
+      nxClasses.AddClass(nxString(), nxString("group"), apCreateGroupNode, apDestroyGroupNode,
+                         nxString());
+  }
+  nxBase* Group(nxBase* parent, const char* name) {
+    nxBase* group = nxClasses.CreateObject(nxString("group"), parent, 1);
+    group->SetName(nxString(name));
+    return group;
+  }
+  std::unique_ptr<nxBase> root;
+};
+
+TEST_F(NgBookmarks, ChildrenOfTheShownGroupAndGlobalsInNaturalOrderWithoutDuplicates) {
+  nxBase* shown = Group(root.get(), "Shown");
+  nxBase* far = Group(root.get(), "Far");
+  nxBase* groups[] = {
+      Group(shown, "group 10"), Group(shown, "Group 9"), Group(far, "elsewhere"),
+      Group(far, "Alpha"),      Group(shown, "group 9"), far,
+  };
+  const uint8_t globals[] = {0, 0, 0, 1, 0, 0};
+  const std::vector<ngBookmarkEntry> entries =
+      ngBookmarkManager::CollectBookmarks(groups, globals, 6, shown);
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[0].name.Str(), std::string("Alpha"));
+  EXPECT_EQ(entries[0].position, 3);
+  // "group 9" and "Group 9" are one name: the earlier in the list stays.
+  EXPECT_EQ(entries[1].name.Str(), std::string("Group 9"));
+  EXPECT_EQ(entries[1].position, 1);
+  EXPECT_EQ(entries[2].name.Str(), std::string("group 10"));
+  EXPECT_EQ(ngBookmarkManager::kGroupMenuBase + entries[2].position, 16000);
+  EXPECT_TRUE(ngBookmarkManager::CollectBookmarks(nullptr, nullptr, 3, shown).empty());
+}
+
+TEST_F(NgBookmarks, AGroupsColourIsGammaCorrectedAndOtherNodesGrey) {
+  nxBase* group = Group(root.get(), "G");
+  int index = -1;
+  ASSERT_TRUE(group->FindParam(index, "gui_node_colour"));
+  group->SetParam(index, nxManRgb(0.25f, 1.0f, 0.0f), nxWhoSystem, true);
+  const nxFCol colour = apBookmarkColour(group);
+  EXPECT_FLOAT_EQ(colour.r, std::pow(0.25f, 0.45454544f));
+  EXPECT_FLOAT_EQ(colour.g, 1.0f);
+  EXPECT_FLOAT_EQ(colour.b, 0.0f);
+  const nxFCol grey = apBookmarkColour(root.get());
+  EXPECT_FLOAT_EQ(grey.r, 0.7f);
+  EXPECT_FLOAT_EQ(grey.b, 0.7f);
 }
 
 }  // namespace
