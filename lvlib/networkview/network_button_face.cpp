@@ -14,6 +14,9 @@ constexpr float kIconSide = 16.0f;
 // Linear colour to the display's gamma of 2.2.
 constexpr float kBookmarkGamma = 0.45454544f;
 constexpr float kNonGroupGrey = 0.7f;
+constexpr float kLabelInset = 4.0f;
+constexpr float kIconTextGap = 2.0f;
+constexpr float kLabelDrop = 4.0f;
 
 nxFCol Mix(const nxFCol& c, float dark, float light) {
   // (1 - c * dark) * 0.1 + c * light, per channel.
@@ -64,4 +67,13 @@ nxFCol apBookmarkColour(const nxBase* node) {
     return nxFCol(kNonGroupGrey, kNonGroupGrey, kNonGroupGrey);
   auto channel = [](float v) { return std::pow(std::max(v, 0.0f), kBookmarkGamma); };
   return nxFCol(channel(colour.r), channel(colour.g), channel(colour.b));
+}
+
+nx2Vector apButtonTextOrigin(const ngItem& button, bool withIcon) {
+  const float x = button.x + kLabelInset + (withIcon ? kIconSide + kIconTextGap : 0.0f);
+  return nx2Vector(x, button.y + button.height / 2 - kLabelDrop);
+}
+
+nx2Vector apUpButtonIconOrigin(const ngItem& button) {
+  return nx2Vector(button.x + kLabelInset, button.y + (button.height - kIconSide) / 2);
 }

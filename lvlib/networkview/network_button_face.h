@@ -20,8 +20,13 @@ apNetworkButtonFace apNormalButtonFace(const nxFCol& c);
 apNetworkButtonFace apHighlightedButtonFace(const nxFCol& c);
 apNetworkButtonFace apDisabledButtonFace(const nxFCol& c);
 
+// The up button's 16 by 16 icon, 4 pixels in and centred in height.
+nx2Vector apUpButtonIconOrigin(const ngItem& button);
 // The 16 by 16 icon's bottom left corner: centred in the button, shifted right by shift.
 nx2Vector apButtonIconOrigin(const ngItem& button, float shift);
+// Where a button's label starts: 4 pixels in, after the icon and its gap when there is one,
+// and 4 below the middle.
+nx2Vector apButtonTextOrigin(const ngItem& button, bool withIcon);
 // The group-menu button's icon sits 3 pixels right of the centre.
 constexpr float kApGroupMenuIconShift = 3.0f;
 
