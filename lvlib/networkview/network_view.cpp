@@ -19,6 +19,25 @@ apNetworkView::apNetworkView(nxBase* shown) : client_(std::make_unique<apNodeCli
 
 apNetworkView::~apNetworkView() = default;
 
+void apNetworkView::GoToNode(nxBase* node, bool allowZoom) {
+  if (!node) return;
+  nxBase* parent = node->Parent();
+  if (parent != GetShownNode()) {
+    if (!parent) return;
+    ShowNetwork(parent);
+  }
+  client_->FrameItem(FindNodeItem(node), allowZoom, 1.0f);
+}
+
+nxBase* apNetworkView::GoUp() {
+  nxBase* shown = GetShownNode();
+  nxBase* parent = shown ? shown->Parent() : nullptr;
+  if (!parent) return nullptr;
+  ShowNetwork(parent);
+  client_->FrameItem(FindNodeItem(shown), false, 1.0f);
+  return parent;
+}
+
 ngNode* apNetworkView::FindNodeItem(const void* node) const { return client_->FindNodeItem(node); }
 
 void apNetworkView::UngroupNodes(const std::set<nxBase*>& nodes, const unsigned char& record) {

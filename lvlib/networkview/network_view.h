@@ -29,6 +29,12 @@ class apNetworkView : public Orvane::OVMessenger {
 
   void ShowNetwork(nxBase* node) { client_->SetShownNode(node); }
   nxBase* GetShownNode() const { return client_->GetShownNode(); }
+  // Frames the node's item when the node is in the shown network (with allowZoom the framing
+  // may zoom in up to 1, else never beyond the current zoom); otherwise shows its parent's
+  // network first. Nothing for null.
+  void GoToNode(nxBase* node, bool allowZoom);
+  // Shows the parent's network, framing the group just left; the parent, or null at the top.
+  nxBase* GoUp();
   apNodeClient* GetClient() const { return client_.get(); }
   // The item of a node in the shown network, or null.
   ngNode* FindNodeItem(const void* node) const;

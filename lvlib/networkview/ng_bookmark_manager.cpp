@@ -5,8 +5,14 @@
 #include <cmath>
 #include <map>
 
+#include "lvlib/app/app_message_ids.h"
+#include "lvlib/app/core.h"
+#include "lvlib/mainwindow/group_node_menu.h"
+#include "lvlib/networkview/network_bookmark.h"
+#include "lvlib/networkview/network_view.h"
 #include "lvlib/networkview/ng_item.h"
 #include "lvlib/networkview/ng_node_collection.h"
+#include "lvlib/networkview/ng_renderer.h"
 #include "nxlib/nodes/base.h"
 #include "orvane/natural_order.h"
 
@@ -92,9 +98,97 @@ void ngBookmarkManager::SetScrolling(bool overflowing, int32_t offset, int32_t l
   scrollOffset_ = std::clamp(offset, 0, scrollLimit_);
 }
 
-void ngBookmarkManager::ScrollUp() { scrollOffset_ = std::max(0, scrollOffset_ - 1); }
+void ngBookmarkManager::ScrollUp() {
+  scrollOffset_ = std::max(0, scrollOffset_ - 1);
+  Relayout();
+}
 
-void ngBookmarkManager::ScrollDown() { scrollOffset_ = std::min(scrollLimit_, scrollOffset_ + 1); }
+void ngBookmarkManager::ScrollDown() {
+  scrollOffset_ = std::min(scrollLimit_, scrollOffset_ + 1);
+  Relayout();
+}
+
+void ngBookmarkManager::Relayout() {
+  if (!view_ || !view_->GetClient()) return;
+  const ngRenderer* renderer = view_->GetClient()->GetRenderer();
+  if (renderer) Layout(view_, renderer->GetViewportWidth(), renderer->GetViewportHeight());
+  LV2SendMessageToCore(this, kNetworkRequestRedrawMessage, nullptr);
+}
+
+bool ngBookmarkManager::HasButton(const ngItem* button) const {
+  if (!button) return false;
+  if (button == upScroll_.get() || button == downScroll_.get()) return true;
+  bool found = false;
+  if (collection_)
+    collection_->ForEachButton([&found, button](ngItem* each) { found = found || each == button; });
+  return found;
+}
+
+void ngBookmarkManager::RebuildButtons() {
+  buttons_.clear();
+  unregistered_.clear();
+  if (!view_) return;
+  nxBase* shown = view_->GetShownNode();
+  ngRenderer* renderer = view_->GetClient() ? view_->GetClient()->GetRenderer() : nullptr;
+  const std::vector<ngBookmarkEntry> entries =
+      CollectBookmarks(gGroupNodeTable, gGroupNodeGlobalFlags, gGroupNodeCount, shown);
+  for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+    unregistered_.push_back(std::make_unique<apNetworkBookmark>(entry->group, renderer, view_));
+    buttons_.push_back(unregistered_.back().get());
+  }
+  if (shown && shown->Parent()) {
+    unregistered_.push_back(std::make_unique<apNetworkUpButton>(renderer, view_));
+    buttons_.push_back(unregistered_.back().get());
+  }
+}
+
+void ngBookmarkManager::Layout(apNetworkView* view, int32_t /*width*/, int32_t height) {
+  view_ = view;
+  nxBase* root = view_ ? view_->GetShownNode() : nullptr;
+  while (root && root->Parent()) root = root->Parent();
+  apBuildGroupNodeMenu(root);
+  // The registered buttons go here; a pressed one goes with them.
+  if (pressedButton_ && pressedButton_ != upScroll_.get() && pressedButton_ != downScroll_.get())
+    pressedButton_ = nullptr;
+  if (collection_) collection_->DeleteAllButtons();
+  RebuildButtons();
+  const auto n = static_cast<int32_t>(buttons_.size());
+  if (n == 0) return;
+  const ngBarLayout layout = ComputeLayout(n, height, scrollOffset_);
+  overflowing_ = layout.overflowing;
+  scrollLimit_ = layout.scrollLimit;
+  scrollOffset_ = layout.scrollOffset;
+  ngRenderer* renderer = view_->GetClient() ? view_->GetClient()->GetRenderer() : nullptr;
+  auto place = [](ngItem* button, float y, float height_) {
+    button->x = 0.0f;
+    button->y = y;
+    button->width = ngBarLayout::kWidth;
+    button->height = height_;
+  };
+  if (layout.overflowing) {
+    apNetworkScrollButton* down = GetScrollButton(0);
+    down->Reuse(renderer, view_);
+    place(down, layout.downY, ngBarLayout::kSmallButtonHeight);
+    down->SetEnabled(layout.downEnabled);
+  }
+  for (int32_t i = 0; i < layout.count; ++i) {
+    ngItem* button = buttons_[static_cast<size_t>(layout.first + i)];
+    place(button, layout.firstY + static_cast<float>(ngBarLayout::kButtonHeight * i),
+          ngBarLayout::kButtonHeight);
+    auto owned = std::find_if(
+        unregistered_.begin(), unregistered_.end(),
+        [button](const std::unique_ptr<ngItem>& held) { return held.get() == button; });
+    if (owned == unregistered_.end() || !collection_) continue;
+    collection_->AddButton(owned->release());
+    unregistered_.erase(owned);
+  }
+  if (layout.overflowing) {
+    apNetworkScrollButton* up = GetScrollButton(1);
+    up->Reuse(renderer, view_);
+    place(up, layout.upY, ngBarLayout::kSmallButtonHeight);
+    up->SetEnabled(layout.upEnabled);
+  }
+}
 
 std::vector<ngBookmarkEntry> ngBookmarkManager::CollectBookmarks(nxBase* const* groups,
                                                                  const uint8_t* globalFlags,

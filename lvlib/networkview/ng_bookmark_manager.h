@@ -77,6 +77,14 @@ class ngBookmarkManager : public Orvane::OVMessenger {
   // bar out again and redraws.
   void ScrollUp();
   void ScrollDown();
+  // Rebuilds the buttons for the view's shown group and places them in a canvas of the
+  // height: registered buttons belong to the collection, the rest stay with the bar.
+  void Layout(apNetworkView* view, int32_t width, int32_t height);
+  // The bar's buttons, the last name first, then the up button.
+  const std::vector<ngItem*>& GetButtons() const { return buttons_; }
+  // Registered with the collection, or one of the bar's scroll buttons.
+  bool HasButton(const ngItem* button) const;
+
   // The bar's own scroll buttons (direction 1 up, 0 down), made on first use and kept.
   apNetworkScrollButton* GetScrollButton(uint8_t direction);
   // For a layout: how far the column can and does scroll.
@@ -92,7 +100,13 @@ class ngBookmarkManager : public Orvane::OVMessenger {
  private:
   apNetworkView* view_ = nullptr;
   ngNodeCollection* collection_ = nullptr;
-  std::vector<ngItem*> buttons_;  // registered with the collection, which deletes them
+  void RebuildButtons();
+  // Lays out again at the view's canvas size and asks for a redraw.
+  void Relayout();
+
+  std::vector<ngItem*> buttons_;
+  // The buttons made and not registered; a registered one is released to the collection.
+  std::vector<std::unique_ptr<ngItem>> unregistered_;
   int32_t scrollOffset_ = 0;
   int32_t scrollLimit_ = 0;
   bool overflowing_ = false;

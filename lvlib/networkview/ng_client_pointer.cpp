@@ -160,6 +160,8 @@ void ngClient::FindNearestPorts(const nxVector& point, ngLinkSource& source, ngL
 }
 
 void ngClient::UpdateHover(double x, double y, const nx2Vector& point) {
+  // A layout of the bar deletes its registered buttons, the hovered one among them.
+  if (hoverButton_ && (!bookmarks_ || !bookmarks_->HasButton(hoverButton_))) hoverButton_ = nullptr;
   ngItem* button =
       bookmarks_ ? bookmarks_->ButtonAt(static_cast<float>(x), static_cast<float>(y)) : nullptr;
   if (button) {
