@@ -104,3 +104,28 @@ TEST_F(NetworkBookmarkBar, ButtonsGoToTheirGroupAndUpALevel) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NetworkBookmarkBar, APressOnOneButtonAndAReleaseOnAnotherClicksNothing) {
+  nxBase* outer = Group(project, "Outer");
+  Group(outer, "Inner");
+  apNetworkView* view = View(outer);
+  ngBookmarkManager* bar = Bar(view);
+  bar->Layout(view, 100, 400);
+  ASSERT_EQ(bar->GetButtons().size(), 2u);
+  ngItem* bookmark = bar->GetButtons()[0];
+  ngItem* up = bar->GetButtons()[1];
+  const float bx = 10, by = bookmark->y + 5, uy = up->y + 5;
+  EXPECT_TRUE(view->PressNetworkButton(bx, uy));
+  EXPECT_TRUE(view->IsBarButtonPressed());
+  EXPECT_EQ(bar->GetPressedButton(), up);
+  view->ClickNetworkButton(bx, by);
+  EXPECT_EQ(view->GetShownNode(), outer);
+  view->ClickNetworkButton(bx, uy);
+  EXPECT_EQ(view->GetShownNode(), project);
+  EXPECT_FALSE(view->PressNetworkButton(bx, 1000));
+  EXPECT_EQ(bar->GetPressedButton(), nullptr);
+}
+
+}  // namespace

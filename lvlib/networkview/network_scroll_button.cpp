@@ -1,6 +1,7 @@
 // The bookmark bar's scroll buttons.
 #include "lvlib/networkview/network_scroll_button.h"
 
+#include "lvlib/networkview/network_view.h"
 #include "lvlib/networkview/ng_bookmark_manager.h"
 #include "orvane/message_ids.h"
 
@@ -70,6 +71,7 @@ void apNetworkScrollButton::ReceiveAMessage(Orvane::OVMessenger* sender,
     // No step at the release: the hold has already scrolled.
     EndHold();
     if (bar_) bar_->SetPressedButton(nullptr);
+    if (view_) view_->SetBarButtonPressed(false);
   } else if (sender == &delayTimer_ && id == Orvane::kOVTimerFiredMessage) {
     repeatTimer_.Start(kRepeatMs, Orvane::kOVTimebaseMilliseconds, false);
     // The view's canvas is not a framework control yet; the tracker follows the whole screen.
