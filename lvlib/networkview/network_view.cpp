@@ -3,6 +3,8 @@
 
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/core.h"
+#include "lvlib/networkview/ng_bookmark_manager.h"
+#include "lvlib/networkview/ng_item.h"
 #include "lvlib/networkview/ng_node.h"
 #include "lvlib/undo/node_enable_toggle_undo_object.h"
 #include "lvlib/undo/undo_manager.h"
@@ -18,6 +20,43 @@ apNetworkView::apNetworkView(nxBase* shown) : client_(std::make_unique<apNodeCli
 }
 
 apNetworkView::~apNetworkView() = default;
+
+void apNetworkView::GoToNode(nxBase* node, bool allowZoom) {
+  if (!node) return;
+  nxBase* parent = node->Parent();
+  if (parent != GetShownNode()) {
+    if (!parent) return;
+    ShowNetwork(parent);
+  }
+  client_->FrameItem(FindNodeItem(node), allowZoom, 1.0f);
+}
+
+nxBase* apNetworkView::GoUp() {
+  nxBase* shown = GetShownNode();
+  nxBase* parent = shown ? shown->Parent() : nullptr;
+  if (!parent) return nullptr;
+  ShowNetwork(parent);
+  client_->FrameItem(FindNodeItem(shown), false, 1.0f);
+  return parent;
+}
+
+bool apNetworkView::PressNetworkButton(float x, float y) {
+  ngBookmarkManager* bar = client_->GetBookmarks();
+  if (!bar) return false;
+  ngItem* button = bar->ButtonAt(x, y);
+  if (button) {
+    button->OnPress();
+    barButtonPressed_ = true;
+  }
+  bar->SetPressedButton(button);
+  return button != nullptr;
+}
+
+void apNetworkView::ClickNetworkButton(float x, float y) {
+  ngBookmarkManager* bar = client_->GetBookmarks();
+  ngItem* pressed = bar ? bar->GetPressedButton() : nullptr;
+  if (pressed && bar->ButtonAt(x, y) == pressed) pressed->OnClick();
+}
 
 ngNode* apNetworkView::FindNodeItem(const void* node) const { return client_->FindNodeItem(node); }
 

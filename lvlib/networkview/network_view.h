@@ -29,6 +29,19 @@ class apNetworkView : public Orvane::OVMessenger {
 
   void ShowNetwork(nxBase* node) { client_->SetShownNode(node); }
   nxBase* GetShownNode() const { return client_->GetShownNode(); }
+  // Frames the node's item when the node is in the shown network (with allowZoom the framing
+  // may zoom in up to 1, else never beyond the current zoom); otherwise shows its parent's
+  // network first. Nothing for null.
+  void GoToNode(nxBase* node, bool allowZoom);
+  // Shows the parent's network, framing the group just left; the parent, or null at the top.
+  nxBase* GoUp();
+  // A press at a canvas point (pixels, y up): the bar button there is pressed and recorded as
+  // the bar's pressed button (or none); true when there was one.
+  bool PressNetworkButton(float x, float y);
+  // A release: clicks the bar's pressed button only when the release lands on it too.
+  void ClickNetworkButton(float x, float y);
+  bool IsBarButtonPressed() const { return barButtonPressed_; }
+  void SetBarButtonPressed(bool on) { barButtonPressed_ = on; }
   apNodeClient* GetClient() const { return client_.get(); }
   // The item of a node in the shown network, or null.
   ngNode* FindNodeItem(const void* node) const;
@@ -40,4 +53,5 @@ class apNetworkView : public Orvane::OVMessenger {
 
  private:
   std::unique_ptr<apNodeClient> client_;
+  bool barButtonPressed_ = false;
 };

@@ -255,7 +255,7 @@ void ngClient::ClearLinkTarget(const ngLinkTarget& target) {
     target.external->ClearSource();
 }
 
-void ngClient::ZoomAbout(const nx2Vector& /*point*/, int steps) {
+void ngClient::ZoomAbout(const nx2Vector& /*point*/, double steps) {
   if (!renderer_) return;
   const double zoom = renderer_->GetZoom() * std::pow(kZoomStep, steps);
   renderer_->SetZoom(std::clamp(zoom, kMinZoom, kMaxZoom));

@@ -24,10 +24,28 @@ class ngItem;
 class ngNodeController;
 class ngRenderer;
 
+namespace Orvane {
+class OVMouseEvent;
+}
+
 // Action codes of the network view's input bindings that the engine tells apart.
 enum : uint32_t {
-  kNgZoomInAction = 21,   // networkViewZoomInKey
-  kNgZoomOutAction = 22,  // networkViewZoomOutKey
+  kNgDefaultClickAction = 16,    // networkViewDefaultClick
+  kNgAddToSelectionAction = 17,  // networkViewAddToSelectionClick
+  kNgScrollAction = 19,          // networkViewScrollKey
+  kNgZoomAction = 20,            // networkViewZoomKey
+  kNgZoomInAction = 21,          // networkViewZoomInKey
+  kNgZoomOutAction = 22,         // networkViewZoomOutKey
+  kNgWindowedZoomAction = 31,    // networkViewWindowedZoomKey
+};
+
+// What the engine writes back into the action code to tell the view what is happening.
+enum : uint32_t {
+  kNgActionSelectRectangle = 26,
+  kNgActionConnect = 27,
+  kNgActionMoveItems = 28,
+  kNgActionReconnect = 29,
+  kNgActionResize = 30,
 };
 
 class ngClient : public Orvane::OVMessenger {
@@ -81,7 +99,7 @@ class ngClient : public Orvane::OVMessenger {
   virtual void* GetTargetParam(const ngLinkTarget& target, int* number, int* param) = 0;
   virtual void* GetSourceObject(const ngLinkSource& source, int* output) = 0;
   // The zoom times 1.1 to the power of steps, within [0.01, 10].
-  virtual void ZoomAbout(const nx2Vector& point, int steps);
+  virtual void ZoomAbout(const nx2Vector& point, double steps);
   // Takes the items out of their frames, deleting a frame only when all its items were given.
   virtual void Ungroup(const std::set<ngNode*>& items, const unsigned char& record) = 0;
   // 100 milliseconds, repeating; each tick asks for a redraw so the drop target blinks.
@@ -89,7 +107,30 @@ class ngClient : public Orvane::OVMessenger {
   // Stops the timer and asks for one more redraw.
   virtual void StopDropTargetTimer();
 
+  // Hover of items and bar buttons; x and y in canvas pixels, point in network units.
+  virtual void UpdateHover(double x, double y, const nx2Vector& point);
+
   void ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) override;
+
+  // Pointer handlers: x and y in canvas pixels with y up; the action is read and may be
+  // overwritten with what the engine is doing (kNgAction...).
+  void MousePressed(uint32_t& action, const Orvane::OVMouseEvent* event, double x, double y);
+  void MouseDragged(uint32_t& action, const Orvane::OVMouseEvent* event, double x, double y);
+  void MouseReleased(uint32_t& action, const Orvane::OVMouseEvent* event, double x, double y);
+  // The pass run before every redraw: hovered ports, lit states, cursors, overlap warnings
+  // and the link preview.
+  void UpdateAndDraw();
+
+  // Hit tests on network points, edges included; the first item in list order wins.
+  static bool HitBox(const ngNode& item, const nx2Vector& point);
+  static bool HitTitle(const ngNode& item, const nx2Vector& point);
+  ngNode* FindItemAtTitle(const nx2Vector& point) const;
+  // Mode 0 shows the cursor of the edge under the point; mode 1 starts resizing there. True
+  // when an edge is under the point.
+  bool TestResizeEdges(ngNode* item, const nx2Vector& point, int mode);
+  // The port under the point: only the nearer of the best output and the best input is
+  // kept, the output on a tie; the other comes back empty.
+  void FindNearestPorts(const nxVector& point, ngLinkSource& source, ngLinkTarget& target);
 
   // Called once by the concrete client's constructor; none of the three is owned.
   void Attach(ngNodeCollection* collection, ngRenderer* renderer, ngNodeController* controller);
@@ -176,11 +217,32 @@ class ngClient : public Orvane::OVMessenger {
   bool IsMoving() const { return moving_; }
   void SetMoving(bool on) { moving_ = on; }
   uint32_t GetLastAction() const { return lastAction_; }
+  bool IsLinking() const { return linking_; }
+  bool IsLinkValid() const { return linkValid_; }
+  bool IsLinkRefused() const { return linkRefused_; }
+  bool IsSelecting() const { return selecting_; }
+  bool IsZoomSelecting() const { return zoomSelecting_; }
+  bool IsPressHeld() const { return pressHeld_; }
+  ngNode* GetPressedItem() const { return pressedItem_; }
+  ngNode* GetResizeItem() const { return resizeItem_; }
+  ngNode* GetHoveredItem() const { return hoverNode_; }
+  ngItem* GetHoveredButton() const { return hoverButton_; }
+  const ngLinkSource& GetHoveredSource() const { return hoverSource_; }
+  const nxUndoToken& GetHeldUndoToken() const { return undoToken_; }
   Orvane::OVTimer& GetDropTargetTimer() { return timer_; }
 
  protected:
   // Gives up the recorded drop group: ended, unmarked, the timer stopped.
   void EndDropGroup();
+  // The network point under a canvas point.
+  nxVector ToNetwork(double x, double y) const;
+  void StartLinkDrag(const ngLinkSource& source);
+  // Holds a kind-9 undo token for the link drag unless one is held.
+  void HoldLinkUndoToken();
+  void ReleaseResize();
+  void ReleaseMove();
+  // Ends a link drag; a drop with any action but the default click counts as on nothing.
+  void ReleaseLink(uint32_t action);
 
   ngNodeCollection* collection_ = nullptr;
   ngRenderer* renderer_ = nullptr;

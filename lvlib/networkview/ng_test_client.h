@@ -51,9 +51,19 @@ class TestClient : public ngClient {
   void ReservedHookB() override {}
   void OnItemMoved(ngNode* item) override { log.push_back("moved " + Name(item)); }
   void OnItemResized(ngNode* item) override { log.push_back("resized " + Name(item)); }
-  void Connect(const ngLinkSource&, const ngLinkTarget&) override {}
-  void Disconnect(const ngLinkTarget&) override {}
-  bool CanConnect(const ngLinkSource&, const ngLinkTarget&, bool*) override { return true; }
+  void Connect(const ngLinkSource& source, const ngLinkTarget& target) override {
+    log.push_back("connect " + Name(source.node) + " " + Name(target.node) + " " +
+                  std::to_string(target.input));
+  }
+  void Disconnect(const ngLinkTarget& target) override {
+    log.push_back("disconnect " + Name(target.node) + " " + std::to_string(target.input));
+  }
+  // Any input but those of the refusing items; nothing without a target.
+  bool CanConnect(const ngLinkSource&, const ngLinkTarget& target, bool* circular) override {
+    if (circular) *circular = false;
+    if (!target.node && !target.external) return false;
+    return !refusing.count(target.node);
+  }
   void DeleteItem(ngNode*) override {}
   bool CanDeleteItem(ngNode*) override { return true; }
   void SetItemEnabled(ngNode*, bool) override {}
@@ -61,11 +71,13 @@ class TestClient : public ngClient {
   void OnZoomChanged() override { ++zoomChanges; }
   void OnViewMoved() override { ++viewMoves; }
   void Redraw() override {}
-  void ShowResizeCursorVertical() override {}
-  void ShowResizeCursorHorizontal() override {}
-  void ShowResizeCursorDiagonalTopLeft() override {}
-  void ShowResizeCursorDiagonalTopRight() override {}
-  void ShowDefaultCursor() override {}
+  void ShowResizeCursorVertical() override { cursor = "vertical"; }
+  void ShowResizeCursorHorizontal() override { cursor = "horizontal"; }
+  void ShowResizeCursorDiagonalTopLeft() override { cursor = "top-left"; }
+  void ShowResizeCursorDiagonalTopRight() override { cursor = "top-right"; }
+  void ShowDefaultCursor() override { cursor = "default"; }
+  void BeginItemHover(ngNode* item) override { log.push_back("hover " + Name(item)); }
+  void EndItemHover(ngNode* item) override { log.push_back("unhover " + Name(item)); }
   void BeginDropTarget(ngNode* group) override { log.push_back("begin " + Name(group)); }
   void EndDropTarget(ngNode* group) override { log.push_back("end " + Name(group)); }
   void* GetTargetObject(const ngLinkTarget& target, int* input) override {
@@ -105,6 +117,8 @@ class TestClient : public ngClient {
   ngNodeController controller;
   std::map<ngNode*, ngNode*> groups;
   std::vector<std::string> log;
+  std::set<ngNode*> refusing;
+  std::string cursor;
   int zoomChanges = 0;
   int viewMoves = 0;
 };
