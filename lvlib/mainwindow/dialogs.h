@@ -19,6 +19,7 @@ class apFileFilterItem {
   void SetDescription(const nxString& text) { description_ = text; }
   const nxString& GetDescription() const { return description_; }
   void AddExtension(const nxString& ext) { extensions_.push_back(ext); }
+  void ClearExtensions() { extensions_.clear(); }
   // The "All Files" entry: the kind as identifier and the single extension "*".
   void MakeGeneric(int kind) {
     id_ = kind;
