@@ -4,8 +4,33 @@
 #include <algorithm>
 
 #include "orvane/message_ids.h"
+#include "orvane/platform_factory.h"
 
 namespace Orvane {
+
+OVMenuPanelButton::OVMenuPanelButton(const OVRect& bounds, const std::string& title, OVMenu* menu,
+                                     unsigned char showsChoice,
+                                     OVPanelButtonMenuOrientation orientation, OVWindow& window,
+                                     unsigned char visible)
+    : OVControl(window, 0), menu_(menu), showsChoice_(showsChoice), orientation_(orientation) {
+  SetKindName("menupanelbutton");
+  CreateImplementation();
+  details::OVControlParams params;
+  params.bounds = bounds;
+  params.title = title;
+  if (details::OVControlImp* imp = GetImplementation()) {
+    imp->SetupNativeControl(&window, params);
+    imp->SetText(title);
+  }
+  if (!visible) Hide();
+}
+
+void OVMenuPanelButton::CreateImplementation() {
+  if (details::OVPlatformFactory* factory = details::OVPlatformFactory::Instance())
+    SetImplementation(factory->CreateMenuPanelButtonControlImp(this));
+}
+
+void OVMenuPanelButton::PrepareMenu() { SendAMessage(kOVPrepareMenuMessage, nullptr); }
 
 OVMenuPanelButton::~OVMenuPanelButton() = default;
 

@@ -71,6 +71,15 @@ class RecordingPlatform : public details::OVLinPlatformFactory {
     return new ControlImp(c);
   }
   details::OVControlImp* CreateBaseControlImp(OVControl* c) override { return new ControlImp(c); }
+  details::OVControlImp* CreateEditTextControlImp(OVControl* c) override {
+    return new ControlImp(c);
+  }
+  details::OVControlImp* CreatePanelButtonControlImp(OVControl* c) override {
+    return new ControlImp(c);
+  }
+  details::OVControlImp* CreateMenuPanelButtonControlImp(OVControl* c) override {
+    return new ControlImp(c);
+  }
   details::OVControlImp* CreatePictureControlImp(OVControl* c) override {
     return new ControlImp(c);
   }
