@@ -71,6 +71,9 @@ class RecordingPlatform : public details::OVLinPlatformFactory {
     return new ControlImp(c);
   }
   details::OVControlImp* CreateBaseControlImp(OVControl* c) override { return new ControlImp(c); }
+  details::OVControlImp* CreateCheckBoxControlImp(OVControl* c) override {
+    return new ControlImp(c);
+  }
   details::OVControlImp* CreateEditTextControlImp(OVControl* c) override {
     return new ControlImp(c);
   }
