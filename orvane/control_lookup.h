@@ -8,7 +8,7 @@ namespace Orvane {
 
 // Null when the window is null, no control has the signature or it is of another class.
 template <class T>
-T* OVGetControlAs(OVWindow* window, const OVSignature& signature) {
+T* OVGetControlAs(const OVWindow* window, const OVSignature& signature) {
   if (!window) return nullptr;
   return dynamic_cast<T*>(window->GetControlByID(signature));
 }

@@ -58,6 +58,8 @@ class OVMenuItem : public OVObject {
   }
   bool IsThisYouID(uint32_t itemId) const { return itemId_ == itemId; }
   uint32_t GetItemID() const { return itemId_; }
+  // A fixed id in place of the running one, before the item is appended.
+  void SetItemID(uint32_t itemId) { itemId_ = itemId; }
 
   void SetEnabled(bool enabled) { enabled_ = enabled ? 1 : 0; }
   bool IsEnabled() const { return enabled_ != 0; }

@@ -168,9 +168,9 @@ enum LV2AppMessageId : uint32_t {
   kCurveEditorSelectionChangedMessage = 10167,
   kLibrarySearchChangedMessage = 10177,
   kLibrarySearchElementChangedMessage = 10178,
-  kLibraryFilterChangedMessage = 10179,
-  kLibraryFilterRemovedMessage = 10180,
-  kLibrarySearchClearedMessage = 10181,
+  kLibraryFilterAddRequestedMessage = 10179,
+  kLibraryFilterRemoveRequestedMessage = 10180,
+  kLibrarySearchElementResizedMessage = 10181,
 };
 
 struct LV2AppMessageName {
@@ -343,9 +343,9 @@ inline constexpr LV2AppMessageName kLV2AppMessageNames[] = {
     {kCurveEditorSelectionChangedMessage, "kCurveEditorSelectionChangedMessage"},
     {kLibrarySearchChangedMessage, "kLibrarySearchChangedMessage"},
     {kLibrarySearchElementChangedMessage, "kLibrarySearchElementChangedMessage"},
-    {kLibraryFilterChangedMessage, "kLibraryFilterChangedMessage"},
-    {kLibraryFilterRemovedMessage, "kLibraryFilterRemovedMessage"},
-    {kLibrarySearchClearedMessage, "kLibrarySearchClearedMessage"},
+    {kLibraryFilterAddRequestedMessage, "kLibraryFilterAddRequestedMessage"},
+    {kLibraryFilterRemoveRequestedMessage, "kLibraryFilterRemoveRequestedMessage"},
+    {kLibrarySearchElementResizedMessage, "kLibrarySearchElementResizedMessage"},
 };
 
 // The name of an application id; null for a number that is not one.

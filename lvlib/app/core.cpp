@@ -163,3 +163,5 @@ void LV2SendMessageToCore(Orvane::OVMessenger* sender, const unsigned int& id, v
   Orvane::OVMessage wrapper(kRebroadcastMessage, &inner);
   core->ReceiveAMessage(sender != nullptr ? sender : core, wrapper);
 }
+
+void LV2Core::OpenLibraryWindow(std::shared_ptr<apLibraryWindowGlobalFilter>&) {}

@@ -15,6 +15,7 @@ class OVFile;
 }
 class nxBase;
 class apApplicationWindow;
+class apLibraryWindowGlobalFilter;
 class apProject;
 class apRenderNode;
 
@@ -72,6 +73,9 @@ class LV2Core : public Orvane::OVMessenger, public Orvane::OVSingleton<LV2Core> 
   void OpenHelpForNode(const nxBase& node);
   void OpenHelpForNode(const nxString& name);
   static std::string HelpAddressForNodeName(const nxString& name);
+
+  // The content library window is not part of this system: the filter is not used.
+  void OpenLibraryWindow(std::shared_ptr<apLibraryWindowGlobalFilter>& filter);
 
   // The latest render status; null before any render node reported.
   struct RenderStatus {

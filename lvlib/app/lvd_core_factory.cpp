@@ -2,11 +2,13 @@
 #include "lvlib/app/lvd_core_factory.h"
 
 #include "lvlib/app/core.h"
+#include "lvlib/app/library_manager.h"
 #include "lvlib/app/lvd_application.h"
 #include "lvlib/app/recently_opened_files_manager.h"
 #include "lvlib/app/secondary_window_manager.h"
 #include "lvlib/bindings/custom_input_binding_parser.h"
 #include "lvlib/bindings/input_binding_manager.h"
+#include "lvlib/library/ls_preview_bitmap_cache.h"
 #include "lvlib/mainwindow/errors_warnings_manager.h"
 #include "lvlib/prefs/preferences_manager.h"
 #include "lvlib/preview/paint_manager.h"
@@ -17,6 +19,9 @@
 namespace {
 
 void InstallUndoManager(LVDCoreFactory& factory) { factory.CreateUndoManager(); }
+
+// One creator installs both: the cache serves the manager's item previews.
+void InstallLibraryManager(LVDCoreFactory& factory);
 
 // The standard creator of a singleton class; the slot owns it.
 template <class T>
@@ -47,10 +52,15 @@ const LVDSingletonCreatorTable kSingletonCreators = {{
     {"CreateMeasureManager", "LV2MeasureManager", nullptr, nullptr},
     {"CreateAnimationPaneManager", "apAnimationPaneManager", nullptr, nullptr},
     {"CreatePreviewWindowManager", "apPreviewWindowManager", nullptr, nullptr},
-    {"CreateLibraryManager", "apLibraryManager", "apLSPreviewBitmapCache", nullptr},
+    {"CreateLibraryManager", "apLibraryManager", "apLSPreviewBitmapCache", &InstallLibraryManager},
     {"CreateGLTextureDataCache", "apGLTextureDataCache", nullptr, nullptr},
     {"inline", "LV2ParamViewManager", nullptr, nullptr},
 }};
+
+void InstallLibraryManager(LVDCoreFactory& factory) {
+  InstallStandard<apLibraryManager>(factory);
+  InstallStandard<apLSPreviewBitmapCache>(factory);
+}
 
 }  // namespace
 

@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "lvlib/app/library_manager.h"
 #include "lvlib/app/lvd_application.h"
 #include "lvlib/bindings/custom_input_binding_parser.h"
 #include "lvlib/bindings/input_binding_manager.h"
+#include "lvlib/library/ls_preview_bitmap_cache.h"
 #include "lvlib/undo/undo_manager.h"
 #include "orvane/application.h"
 #include "orvane/undo_manager.h"
@@ -83,6 +85,20 @@ TEST_F(LVDCoreFactoryTest, ConstructionInstallsTheInputBindingCreators) {
   EXPECT_EQ(Manager::Instance(), manager);  // still the one manager
   EXPECT_NE(Parser::Instance(), nullptr);
   EXPECT_EQ(Parser::Instance(), Parser::Instance());
+}
+
+TEST_F(LVDCoreFactoryTest, TheLibraryRowInstallsTheManagerAndThePreviewCache) {
+  using Cache = apLSPreviewBitmapCache;
+  static Orvane::OVSingletonInstanceFunc<apLibraryManager> managerMarker;
+  static Orvane::OVSingletonInstanceFunc<Cache> cacheMarker;
+  OVSingleton<apLibraryManager>::SetStaticInstanceFunc(&managerMarker);
+  OVSingleton<Cache>::SetStaticInstanceFunc(&cacheMarker);
+  LVDCoreFactory factory;
+  EXPECT_NE(OVSingleton<apLibraryManager>::GetInstanceFunc(), &managerMarker);
+  EXPECT_NE(OVSingleton<Cache>::GetInstanceFunc(), &cacheMarker);
+  EXPECT_NE(Cache::Instance(), nullptr);
+  EXPECT_EQ(Cache::Instance(), Cache::Instance());
+  EXPECT_NE(apLibraryManager::Instance(), nullptr);
 }
 
 TEST_F(LVDCoreFactoryTest, CoreObjectsMakeTheApplicationAnLVDApplication) {

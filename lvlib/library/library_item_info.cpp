@@ -1,7 +1,10 @@
 // The content library's item descriptions.
 #include "lvlib/library/library_item_info.h"
 
+#include "nxlib/foundation/natural_order.h"
 #include "orvane/absolute_time.h"
+#include "orvane/file.h"
+#include "orvane/file_manager.h"
 
 namespace {
 // Indexed by apLibraryItemType.
@@ -11,6 +14,22 @@ constexpr apLibraryItemType kItemTypeCount = 6;
 
 std::shared_ptr<Orvane::OVAbsoluteTime> CopyOf(const std::shared_ptr<Orvane::OVAbsoluteTime>& t) {
   return t ? std::make_shared<Orvane::OVAbsoluteTime>(*t) : nullptr;
+}
+
+bool NameLess(const apLibraryItemInfo& a, const apLibraryItemInfo& b) {
+  return nxNaturalOrderCompareSpaceCase(a.GetDisplayName(), b.GetDisplayName()) < 0;
+}
+
+// Millisecond times compared unsigned, as the stored dates are; equal or missing dates by name.
+bool DateLess(const std::shared_ptr<Orvane::OVAbsoluteTime>& da,
+              const std::shared_ptr<Orvane::OVAbsoluteTime>& db, const apLibraryItemInfo& a,
+              const apLibraryItemInfo& b) {
+  if (da && db) {
+    const auto ta = static_cast<uint64_t>(da->GetTimeAsMilliseconds());
+    const auto tb = static_cast<uint64_t>(db->GetTimeAsMilliseconds());
+    if (ta != tb) return ta < tb;
+  }
+  return NameLess(a, b);
 }
 }  // namespace
 
@@ -63,6 +82,50 @@ void apLibraryItemInfo::SetModificationDate(const Orvane::OVAbsoluteTime& date) 
 
 void apLibraryItemInfo::SetDateAdded(const Orvane::OVAbsoluteTime& date) {
   dateAdded = std::make_shared<Orvane::OVAbsoluteTime>(date);
+}
+
+std::shared_ptr<Orvane::OVAbsoluteTime> apLibraryItemInfo::GetModificationDate() const {
+  if (modificationDate) return modificationDate;
+  Orvane::OVFile file;
+  // The lookup succeeds for a path that names no file yet; such a file has no date.
+  if (Orvane::OVFileManager::Instance()->CreateFileFromPath(filePath.Str(), file, false) == 0 &&
+      file.DoYouExist())
+    return std::make_shared<Orvane::OVAbsoluteTime>(file.GetModificationDate());
+  return nullptr;
+}
+
+bool apLibraryItemSortName_Less::operator()(const apLibraryItemInfo& a,
+                                            const apLibraryItemInfo& b) const {
+  return NameLess(a, b);
+}
+
+bool apLibraryItemSortRating_Less::operator()(const apLibraryItemInfo& a,
+                                              const apLibraryItemInfo& b) const {
+  if (a.rating != b.rating) return a.rating < b.rating;
+  return NameLess(a, b);
+}
+
+bool apLibraryItemSortType_Less::operator()(const apLibraryItemInfo& a,
+                                            const apLibraryItemInfo& b) const {
+  if (a.itemType != b.itemType) return a.itemType < b.itemType;
+  return NameLess(a, b);
+}
+
+bool apLibraryItemSortTypeDetail_Less::operator()(const apLibraryItemInfo& a,
+                                                  const apLibraryItemInfo& b) const {
+  if (a.itemType != b.itemType) return a.itemType < b.itemType;
+  if (a.itemType == kLibraryItemObject && a.count != b.count) return a.count < b.count;
+  return NameLess(a, b);
+}
+
+bool apLibraryItemSortDateAdded_Less::operator()(const apLibraryItemInfo& a,
+                                                 const apLibraryItemInfo& b) const {
+  return DateLess(a.dateAdded, b.dateAdded, a, b);
+}
+
+bool apLibraryItemSortDateModified_Less::operator()(const apLibraryItemInfo& a,
+                                                    const apLibraryItemInfo& b) const {
+  return DateLess(a.GetModificationDate(), b.GetModificationDate(), a, b);
 }
 
 apClipLibraryItemInfo::apClipLibraryItemInfo() { itemType = kLibraryItemClip; }

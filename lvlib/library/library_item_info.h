@@ -44,6 +44,9 @@ class apLibraryItemInfo {
   nxString GetDisplayName() const;
   void SetModificationDate(const Orvane::OVAbsoluteTime& date);
   void SetDateAdded(const Orvane::OVAbsoluteTime& date);
+  // The stored date (shared), else the date of the file at filePath, else null; a looked-up
+  // date is not stored.
+  std::shared_ptr<Orvane::OVAbsoluteTime> GetModificationDate() const;
 
   uint32_t itemID = 0;
   apLibraryItemType itemType = kLibraryItemUnknown;
@@ -71,4 +74,30 @@ class apClipLibraryItemInfo : public apLibraryItemInfo {
   nxString inputConnectionNode;   // receives the insertion point
   nxString inputConnectionParam;  // the parameter of that node set to the insertion point
   nxString outputConnectionNode;  // takes the insertion point's place at its consumers
+};
+
+// Less-than orderings for sorting descriptions; "by name" is natural order of the display names,
+// ignoring case and white space.
+struct apLibraryItemSortName_Less {
+  bool operator()(const apLibraryItemInfo& a, const apLibraryItemInfo& b) const;
+};
+// Rating ascending, equal ratings by name.
+struct apLibraryItemSortRating_Less {
+  bool operator()(const apLibraryItemInfo& a, const apLibraryItemInfo& b) const;
+};
+// Item type ascending, equal types by name.
+struct apLibraryItemSortType_Less {
+  bool operator()(const apLibraryItemInfo& a, const apLibraryItemInfo& b) const;
+};
+// Item type ascending; two objects by triangle count, then name; other equal types by name.
+struct apLibraryItemSortTypeDetail_Less {
+  bool operator()(const apLibraryItemInfo& a, const apLibraryItemInfo& b) const;
+};
+// Date added ascending when both have one, else (and for equal dates) by name.
+struct apLibraryItemSortDateAdded_Less {
+  bool operator()(const apLibraryItemInfo& a, const apLibraryItemInfo& b) const;
+};
+// As the date-added order, with the dates GetModificationDate gives.
+struct apLibraryItemSortDateModified_Less {
+  bool operator()(const apLibraryItemInfo& a, const apLibraryItemInfo& b) const;
 };

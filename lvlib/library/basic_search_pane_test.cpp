@@ -1,0 +1,126 @@
+// Tests of the basic search pane through its controls on the recording platform.
+#include "lvlib/library/basic_search_pane.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "lvlib/app/app_message_ids.h"
+#include "orvane/edit_text.h"
+#include "orvane/menu.h"
+#include "orvane/menu_panel_button.h"
+#include "orvane/panel_button.h"
+#include "orvane/testing/recording_platform.h"
+#include "orvane/window.h"
+
+namespace {
+
+// Counts the pane's search-changed messages.
+class Listener : public Orvane::OVMessenger {
+ public:
+  void ReceiveAMessage(Orvane::OVMessenger*, Orvane::OVMessage& message) override {
+    if (message.GetMessageID() == kLibrarySearchChangedMessage) ++changes;
+  }
+  int changes = 0;
+};
+
+Orvane::OVRect RectAt(int x, int y, int w, int h) {
+  Orvane::OVRect rect;
+  Orvane::OVRectSetXYWidthHeight(rect, x, y, w, h);
+  return rect;
+}
+
+class BasicSearchPaneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pane.Initialise();
+    listener.ListenTo(&pane);
+  }
+  void Choose(uint32_t id) { pane.GetOptionsButton()->SetMenuValueByID(id, 1); }
+  bool Ticked(uint32_t id) { return pane.GetOptionsMenu()->IsMenuItemChecked(id, false); }
+  void ExpectTicks(uint32_t typeId, bool ignoreCase) {
+    pane.GetOptionsButton()->PrepareMenu();
+    EXPECT_EQ(Ticked(kSearchMenuIgnoreCase), ignoreCase);
+    for (uint32_t id = kSearchMenuContains; id <= kSearchMenuEndsWith; ++id)
+      EXPECT_EQ(Ticked(id), id == typeId) << id;
+  }
+
+  Orvane::recording::RecordingPlatform platform;
+  Orvane::OVWindow window{nullptr, 1};
+  apBasicSearchPane pane{RectAt(0, 0, 180, 20), window};
+  Listener listener;
+};
+
+TEST_F(BasicSearchPaneTest, ANewPaneMatchesEverythingWithIgnoreCaseAndContainsTicked) {
+  EXPECT_TRUE(pane.Matches("anything"));
+  EXPECT_FALSE(pane.HasSearchText());
+  ExpectTicks(kSearchMenuContains, true);
+  EXPECT_EQ(pane.GetOptionsMenu()->CountMenuItems(), 7u);  // with the separator
+}
+
+TEST_F(BasicSearchPaneTest, TypingSendsOneChangePerEditAndThenMatches) {
+  pane.GetSearchField()->SetText("r", 1);
+  pane.GetSearchField()->SetText("ro", 1);
+  EXPECT_EQ(listener.changes, 2);
+  EXPECT_TRUE(pane.HasSearchText());
+  EXPECT_TRUE(pane.Matches("Rock"));
+  EXPECT_FALSE(pane.Matches("stone"));
+}
+
+TEST_F(BasicSearchPaneTest, MenuChoicesSetTheOptionsAndTheTicksFollow) {
+  pane.GetSearchField()->SetText("Ro", 1);
+  Choose(kSearchMenuIgnoreCase);
+  EXPECT_FALSE(pane.GetSearch()->GetIgnoreCase());
+  EXPECT_FALSE(pane.Matches("rock"));
+  ExpectTicks(kSearchMenuContains, false);
+  // The button's value stays on 2000, so choosing it again is reported again.
+  Choose(kSearchMenuIgnoreCase);
+  EXPECT_TRUE(pane.GetSearch()->GetIgnoreCase());
+  EXPECT_EQ(listener.changes, 3);
+
+  Choose(kSearchMenuWholeWords);
+  EXPECT_EQ(pane.GetFilter()->GetMatchType(), kSearchMatchWholeWords);
+  ExpectTicks(kSearchMenuWholeWords, true);
+  Choose(kSearchMenuEndsWith);
+  EXPECT_EQ(pane.GetFilter()->GetMatchType(), kSearchMatchEndsWith);
+  ExpectTicks(kSearchMenuEndsWith, true);
+  Choose(kSearchMenuDoesNotContain);
+  EXPECT_EQ(pane.GetFilter()->GetMatchType(), kSearchMatchDoesNotContain);
+  Choose(kSearchMenuStartsWith);
+  EXPECT_EQ(pane.GetFilter()->GetMatchType(), kSearchMatchStartsWith);
+  EXPECT_EQ(listener.changes, 7);
+}
+
+TEST_F(BasicSearchPaneTest, ClearEmptiesTheFieldAndSendsAChangeEvenWhenEmpty) {
+  pane.GetSearchField()->SetText("ro", 1);
+  pane.GetClearButton()->Action();
+  EXPECT_FALSE(pane.HasSearchText());
+  EXPECT_TRUE(pane.Matches("stone"));
+  EXPECT_EQ(listener.changes, 2);
+  pane.GetClearButton()->Action();
+  EXPECT_EQ(listener.changes, 3);
+}
+
+TEST_F(BasicSearchPaneTest, ControlsOfA180WidePaneWithTheDefaultMetric) {
+  const Orvane::OVRect button = pane.GetOptionsButton()->GetBounds();
+  const Orvane::OVRect field = pane.GetSearchField()->GetBounds();
+  const Orvane::OVRect clear = pane.GetClearButton()->GetBounds();
+  EXPECT_EQ(button.left, 0);
+  EXPECT_EQ(button.right, 20);
+  EXPECT_EQ(field.left, 24);
+  EXPECT_EQ(field.right, 152);
+  EXPECT_EQ(clear.left, 160);
+  EXPECT_EQ(clear.right, 180);
+  EXPECT_EQ(clear.bottom - clear.top, 20);
+}
+
+TEST(BasicSearchPane, AnswersBeforeInitialise) {
+  Orvane::recording::RecordingPlatform platform;
+  Orvane::OVWindow window{nullptr, 1};
+  apBasicSearchPane pane(RectAt(0, 0, 180, 20), window);
+  EXPECT_FALSE(pane.HasSearchText());
+  EXPECT_TRUE(pane.Matches("x"));
+  EXPECT_EQ(pane.GetSearch()->GetFilterCount(), 1);
+}
+
+}  // namespace
