@@ -26,8 +26,16 @@
 #include "nxlib/scene/atmos_shader.h"
 #include "orvane/display_manager.h"
 #include "orvane/file.h"
+#include "orvane/menu.h"
+#include "orvane/menu_bar.h"
+#include "orvane/menu_item.h"
+#include "orvane/menu_manager.h"
 #include "orvane/message_box.h"
+#include "orvane/message_ids.h"
 #include "orvane/metrics.h"
+#include "orvane/pane.h"
+#include "orvane/split_pane.h"
+#include "orvane/static_text.h"
 #include "orvane/timer.h"
 #include "orvane/undo_manager.h"
 #include "orvane/window_manager.h"
@@ -35,7 +43,7 @@
 apApplicationWindow::apApplicationWindow(Orvane::OVCommander* commander, int windowType,
                                          int attributes, const Orvane::OVRect& bounds,
                                          const std::string& title)
-    : Orvane::OVWindow(commander, windowType),
+    : Orvane::OVMainWindow(commander, windowType, static_cast<uint32_t>(attributes), bounds, title),
       attributes_(attributes),
       bounds_(bounds),
       title_(title) {}
@@ -55,15 +63,7 @@ apApplicationWindow::~apApplicationWindow() {
     if (layout) KeptLayouts().push_back(layout);
   // The project views are the window's child panes and go with it.
   for (int i = 0; i < projectViewCount_; ++i) delete projectViews_[i];
-  if (created_) Orvane::OVWindowManager::Instance()->RemoveMainWindow(this);
-}
-
-void apApplicationWindow::Create() {
-  if (!created_) {
-    Orvane::OVWindowManager::Instance()->AddMainWindow(this);
-    created_ = true;
-  }
-  Setup();
+  LeaveWindowManager();
 }
 
 namespace {
@@ -78,6 +78,7 @@ std::vector<apProject*>& KeptProjects() {
 void apApplicationWindow::Setup() {
   if (project_ != nullptr) return;
   LV2RecentlyOpenedFilesManager::Instance()->LoadFromPreferences();
+  SetupPanes();
   LV2ErrorsWarningsManager::Instance()->SetMainWindowReady(true);
   project_ = new apProject();
   KeptProjects().push_back(project_);
@@ -94,11 +95,88 @@ void apApplicationWindow::Setup() {
   project_->OnFirstCreate();
   networkView_ = std::make_unique<apNetworkView>(project_);
   if (!apCommandLine.hideMode) {
-    CreateRenderTimer();
     PlaceOnDisplay();
     ShowInitialLayout();
   }
   LV2Core::Instance()->HandlePreferencesChanged();
+}
+
+namespace {
+constexpr int32_t kLeftColumnWidth = 470;
+constexpr const char* kParamsFloatingText =
+    "The param view for this node is already open in a floating window.";
+
+Orvane::OVSplitPane* NewSplitPane(const Orvane::OVRect& bounds,
+                                  Orvane::OVSplitterOrientation orientation,
+                                  Orvane::OVWindow& window) {
+  auto* pane = new Orvane::OVSplitPane(bounds, orientation, window, 0);
+  pane->SetLiveResize(0);
+  return pane;
+}
+}  // namespace
+
+void apApplicationWindow::SetupPanes() {
+  if (leftColumn_) return;
+  Orvane::OVPane* content = GetContentPane();
+  Orvane::OVRect contentBounds;
+  Orvane::OVRectSetXYWidthHeight(contentBounds, 0, 0, GetContentWidth(), GetContentHeight());
+  if (content) content->GetBounds(contentBounds);
+  const int32_t width = contentBounds.right - contentBounds.left;
+  const int32_t height = contentBounds.bottom - contentBounds.top;
+  auto place = [content](Orvane::OVControl* control) {
+    if (content) control->SetContainer(content);
+  };
+  auto bindToContent = [content](Orvane::OVControl* control, Orvane::OVBindingEdge edge) {
+    if (content)
+      control->Bind(edge, content, edge);
+    else
+      control->BindToOwningWindow(edge, edge);
+  };
+
+  Orvane::OVRect bounds;
+  Orvane::OVRectSetXYWidthHeight(bounds, 0, 0, kLeftColumnWidth, height);
+  leftColumn_ = NewSplitPane(bounds, Orvane::kOVSplitterHorizontal, *this);
+  leftColumn_->MakeWidthFixed(kLeftColumnWidth);
+  place(leftColumn_);
+  bindToContent(leftColumn_, Orvane::kOVEdgeBottom);
+  leftColumn_->topLeftHasPriority = 0;
+  leftColumn_->canUnsplit = 0;
+
+  leftColumn_->GetBottomRightContentBounds(bounds);
+  paramPane_ = new Orvane::OVPane(bounds, *this, 0);
+  paramPane_->MakeWidthFixed(kLeftColumnWidth);
+  leftColumn_->SetBottomRightContent(paramPane_);
+
+  Orvane::OVRectSetXYWidthHeight(bounds, 40, 20, kLeftColumnWidth - 80, 16);
+  paramsFloatingNote_ = new Orvane::OVStaticText(bounds, kParamsFloatingText, *this, 0);
+  paramsFloatingNote_->SetFontAlignment(2);
+  paramsFloatingNote_->SetContainer(paramPane_);
+  paramsFloatingNote_->Hide();
+
+  leftColumn_->GetTopLeftContentBounds(bounds);
+  viewsArea_ = NewSplitPane(bounds, Orvane::kOVSplitterVertical, *this);
+  viewsArea_->SetSplitterPositionRelative(1.0f, 1);
+  leftColumn_->SetTopLeftContent(viewsArea_);
+  viewsArea_->GetTopLeftContentBounds(bounds);
+  projectViewsPane_ = new Orvane::OVPane(bounds, *this, 0);
+  viewsArea_->SetTopLeftContent(projectViewsPane_);
+  // The node preview's side starts collapsed.
+  viewsArea_->Unsplit(Orvane::kOVSplitterContentTopLeft);
+
+  Orvane::OVRectSetXYWidthHeight(bounds, kLeftColumnWidth, 0, width - kLeftColumnWidth, height);
+  animationArea_ = NewSplitPane(bounds, Orvane::kOVSplitterHorizontal, *this);
+  place(animationArea_);
+  bindToContent(animationArea_, Orvane::kOVEdgeBottom);
+  bindToContent(animationArea_, Orvane::kOVEdgeRight);
+
+  Orvane::OVRectSetXYWidthHeight(bounds, 0, 0, width - kLeftColumnWidth, height);
+  previewArea_ = NewSplitPane(bounds, Orvane::kOVSplitterHorizontal, *this);
+  animationArea_->SetTopLeftContent(previewArea_);
+  ListenTo(previewArea_);
+
+  if (!apCommandLine.hideMode) CreateRenderTimer();
+  playbackTimer_ = std::make_unique<Orvane::OVTimer>();
+  ListenTo(playbackTimer_.get());
 }
 
 void apApplicationWindow::UpdateTitleAndModifiedState() {
@@ -140,10 +218,33 @@ void apApplicationWindow::NewProject() {
   undo->SetUndoDisabled(undoWasDisabled ? 1 : 0);
 }
 
-Orvane::OVMenu* apApplicationWindow::CreateExternalMenu(const std::string&) { return nullptr; }
+void apApplicationWindow::InstallMenuBar(const std::shared_ptr<Orvane::OVMenuBar>& menuBar) {
+  menuBar_ = menuBar;
+  Orvane::OVMenuManager::Instance()->SetMenuBar(this, menuBar_);
+}
 
-void apApplicationWindow::AppendExternalRunItem(Orvane::OVMenu*, const std::string&,
-                                                const std::function<void()>&) {}
+Orvane::OVMenu* apApplicationWindow::CreateExternalMenu(const std::string& title) {
+  if (!menuBar_) return nullptr;
+  auto menu = std::make_unique<Orvane::OVMenu>();
+  menu->SetTitle(title);
+  menuBar_->AppendAMenu(menu.get());
+  externalMenus_.push_back(menu.get());
+  ownedExternalMenus_.push_back(std::move(menu));
+  return externalMenus_.back();
+}
+
+void apApplicationWindow::AppendExternalRunItem(Orvane::OVMenu* menu, const std::string& text,
+                                                const std::function<void()>& action) {
+  if (!menuBar_ || !menu ||
+      std::find(externalMenus_.begin(), externalMenus_.end(), menu) == externalMenus_.end())
+    return;
+  externalActions_.push_back(action);
+  Orvane::OVMenuItem item;
+  item.SetText(text);
+  item.SetCommand(
+      Orvane::OVCommand(kExternalItemCode, static_cast<uint32_t>(externalActions_.size())));
+  menu->AppendAMenuItem(item);
+}
 
 void apApplicationWindow::OpenNodePreview(nxBase* node, bool keepPosition, int left, int top,
                                           bool keepSize, int width, int height) {
@@ -383,8 +484,10 @@ apRenderViewManip* apApplicationWindow::OpenRenderView() {
 // ---- render timer ----
 
 void apApplicationWindow::CreateRenderTimer() {
-  if (renderTimer_) return;
   renderTimer_ = std::make_unique<Orvane::OVTimer>();
+  ListenTo(
+      renderTimer_.get(), Orvane::kOVTimerFiredMessage,
+      Orvane::OVMessageRouter<apApplicationWindow>(this, &apApplicationWindow::HandleRenderTimer));
   renderTimer_->Start(1, Orvane::kOVTimebaseMilliseconds, false);
 }
 

@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "nxlib/foundation/string.h"
+#include "orvane/commander.h"
+#include "orvane/main_window.h"
 #include "orvane/rect.h"
-#include "orvane/window.h"
 
 class apLayout;
 class apRenderViewManip;
@@ -21,6 +22,10 @@ namespace Orvane {
 class OVFile;
 class OVTimer;
 class OVMenu;
+class OVMenuBar;
+class OVPane;
+class OVSplitPane;
+class OVStaticText;
 }  // namespace Orvane
 
 // Stores the integer metrics that the parameter views and the library's search panes read.
@@ -29,18 +34,18 @@ void apAddApplicationMetrics();
 // display gives none): 80 per cent of the area, at least 1250 by 700, 20 in from its corner.
 Orvane::OVRect apMainWindowPlacement(const Orvane::OVRect* workingArea);
 
-class apApplicationWindow : public Orvane::OVWindow {
+class apApplicationWindow : public Orvane::OVMainWindow {
  public:
   // The title apMain gives the window.
   static constexpr const char* kTitle = "Lumvi Deux";
+  // Command code of the run items that remote-control clients add.
+  static constexpr uint32_t kExternalItemCode = Orvane::OVFourCharCode("CUST");
 
   apApplicationWindow(Orvane::OVCommander* commander, int windowType, int attributes,
                       const Orvane::OVRect& bounds, const std::string& title);
   // Leaves the window manager; the project document lives on until the process ends.
   ~apApplicationWindow() override;
 
-  // Joins the window manager as its main window, then runs Setup.
-  void Create() override;
   // Builds the window's contents and its project document, which then opens the project of
   // the command line or the start-up project.
   void Setup() override;
@@ -48,6 +53,19 @@ class apApplicationWindow : public Orvane::OVWindow {
   apProject* GetProject() const { return project_; }
   // The node network view, showing the project's network once the project exists; null before.
   apNetworkView* GetNetworkView() const { return networkView_.get(); }
+
+  // Builds the left column (views area above the parameter pane with its floating-parameters
+  // note), the animation area holding the preview area, and the render and playback timers
+  // (no render timer in hide mode).
+  void SetupPanes();
+  Orvane::OVSplitPane* GetLeftColumn() const { return leftColumn_; }
+  Orvane::OVPane* GetParamPane() const { return paramPane_; }
+  Orvane::OVStaticText* GetParamsFloatingNote() const { return paramsFloatingNote_; }
+  Orvane::OVSplitPane* GetViewsArea() const { return viewsArea_; }
+  Orvane::OVPane* GetProjectViewsPane() const { return projectViewsPane_; }
+  Orvane::OVSplitPane* GetPreviewArea() const { return previewArea_; }
+  Orvane::OVSplitPane* GetAnimationArea() const { return animationArea_; }
+  Orvane::OVTimer* GetPlaybackTimer() const { return playbackTimer_.get(); }
 
   // ---- layouts ----
   // The current layout; null while none is current (always in hide mode).
@@ -159,8 +177,13 @@ class apApplicationWindow : public Orvane::OVWindow {
   // render that must not be stopped is running.
   void NewProject();
 
+  // The window's menu bar, dropping a previous one, registered with the menu manager.
+  void InstallMenuBar(const std::shared_ptr<Orvane::OVMenuBar>& menuBar);
+  const std::shared_ptr<Orvane::OVMenuBar>& GetMenuBar() const { return menuBar_; }
+
   // Menus and run items that remote-control clients add to the menu bar; only menus made here
-  // take items. This window builds no menu bar, so no menu is made and no item or action added.
+  // take items, and nothing is made or kept before the window has a menu bar. Item n (from 1)
+  // carries the command "CUST" n and runs action n - 1.
   Orvane::OVMenu* CreateExternalMenu(const std::string& title);
   void AppendExternalRunItem(Orvane::OVMenu* menu, const std::string& text,
                              const std::function<void()>& action);
@@ -195,7 +218,6 @@ class apApplicationWindow : public Orvane::OVWindow {
   int attributes_;
   Orvane::OVRect bounds_;
   std::string title_;
-  bool created_ = false;
   // Owned; never destroyed with the window, because nodes and views may still point into it
   // while the process ends.
   apProject* project_ = nullptr;
@@ -218,6 +240,15 @@ class apApplicationWindow : public Orvane::OVWindow {
   apProjectView* projectViews_[16] = {};
   int projectViewCount_ = 0;
   std::unique_ptr<Orvane::OVTimer> renderTimer_;
+  std::unique_ptr<Orvane::OVTimer> playbackTimer_;
+  // Controls of the window.
+  Orvane::OVSplitPane* leftColumn_ = nullptr;
+  Orvane::OVPane* paramPane_ = nullptr;
+  Orvane::OVStaticText* paramsFloatingNote_ = nullptr;
+  Orvane::OVSplitPane* viewsArea_ = nullptr;
+  Orvane::OVPane* projectViewsPane_ = nullptr;
+  Orvane::OVSplitPane* animationArea_ = nullptr;
+  Orvane::OVSplitPane* previewArea_ = nullptr;
   // A window of its own, owned by the window manager once shown.
   apRenderViewManip* renderView_ = nullptr;
   // What the inert docked views would show: the floating-parameters note, the 3D preview, the
@@ -229,6 +260,9 @@ class apApplicationWindow : public Orvane::OVWindow {
   int externalLinkRefreshes_ = 0;
   bool contentsModified_ = false;
   int32_t projectViewUpdatesSuspended_ = 0;
-  std::vector<Orvane::OVMenu*> externalMenus_;          // oldest first, never shrinks
+  std::shared_ptr<Orvane::OVMenuBar> menuBar_;
+  std::vector<Orvane::OVMenu*> externalMenus_;  // oldest first, never shrinks
+  // The bar holds its menus without owning them; the window frees them after the bar.
+  std::vector<std::unique_ptr<Orvane::OVMenu>> ownedExternalMenus_;
   std::vector<std::function<void()>> externalActions_;  // never shrinks
 };
