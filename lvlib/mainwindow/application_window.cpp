@@ -21,7 +21,10 @@
 #include "lvlib/rendernode/render_node.h"
 #include "lvlib/rendernode/render_view.h"
 #include "lvlib/view3d/preview_handler.h"
+#include "lvlib/view3d/see_view.h"
+#include "lvlib/view3d/see_view_gl_widget.h"
 #include "nxlib/nodes/base.h"
+#include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/report.h"
 #include "nxlib/scene/atmos_shader.h"
 #include "orvane/display_manager.h"
@@ -465,6 +468,71 @@ void apApplicationWindow::OpenParamView(nxBase* node, bool floating, Orvane::OVW
               node->IsTrue("is_heightfield") || node->IsTrue("is_scene_maker");
   }
   if (preview) OpenNodePreview(node, false, 0, 0, false, 260, 300);
+}
+
+apSeeView* apApplicationWindow::OpenSeeView() {
+  if (!seeView_) {
+    Orvane::OVRect bounds;
+    if (previewArea_) previewArea_->GetTopLeftContentBounds(bounds);
+    seeView_ = new apSeeView(*this);
+    seeView_->SetBounds(bounds);
+    if (previewArea_) previewArea_->SetTopLeftContent(seeView_);
+    seeView_->SetupForProject(this, project_, nullptr);
+    if (seeViewCameraChoice_ != -1 && seeView_->GetCanvas())
+      seeView_->GetCanvas()->SetCameraChoice(static_cast<uint32_t>(seeViewCameraChoice_));
+  }
+  seeView_->Show();
+  seeViewShown_ = true;
+  if (apLayout* layout = GetCurrentLayout()) layout->SetSeeViewShown(true);
+  return seeView_;
+}
+
+void apApplicationWindow::SeeViewClosed(apSeeView* view) {
+  if (view && view == seeView_) seeView_ = nullptr;
+}
+
+apNetworkView* apApplicationWindow::OpenNetworkView(nxBase* group, bool show) {
+  nxBase* centre = nullptr;
+  DecideNetworkViewGroup(
+      group, centre,
+      LV2PreferencesManager::Instance()->GetPreferences().networkViewCentreOnNodesFlag);
+  if (!networkView_) {
+    networkView_ = std::make_unique<apNetworkView>(project_);
+    networkView_->ShowNetwork(group ? group : project_, centre, false);
+  } else if (group || centre) {
+    networkView_->ShowNetwork(group, centre, false);
+  }
+  networkViewShown_ = show;
+  if (show)
+    if (apLayout* layout = GetCurrentLayout()) layout->SetNetworkViewShown(true);
+  return networkView_.get();
+}
+
+void apApplicationWindow::NetworkViewClosed(apNetworkView* view) {
+  if (!view || view != networkView_.get()) return;
+  networkView_.reset();
+  networkViewShown_ = false;
+  if (apLayout* layout = GetCurrentLayout()) layout->SetNetworkViewShown(false);
+}
+
+void apApplicationWindow::AddNodeToNetworkView(nxBase* node, bool, bool, nxBase*, nxBase* reference,
+                                               bool showReference, int dx, int dy, int dz) {
+  if (!networkView_ || projectViewUpdatesSuspended_ || !node || !reference) return;
+  if (showReference && networkView_->GetShownNode() != reference->Parent())
+    networkView_->ShowNetwork(reference->Parent(), reference, true);
+  int posIndex = -1;
+  int useIndex = -1;
+  nxVector at;
+  if (!reference->FindParam(posIndex, "gui_node_pos") ||
+      !reference->GetParam(posIndex, at, nxWhoSystem))
+    return;
+  // Whole units: the network view places items on integer positions.
+  const nxVector placed(static_cast<int>(at.x) + dx, static_cast<int>(at.y) + dy,
+                        static_cast<int>(at.z) + dz);
+  if (node->FindParam(posIndex, "gui_node_pos"))
+    node->SetParam(posIndex, placed, nxWhoSystem, false);
+  if (node->FindParam(useIndex, "gui_use_node_pos"))
+    node->SetParam(useIndex, static_cast<unsigned char>(1), nxWhoSystem, false);
 }
 
 apRenderViewManip* apApplicationWindow::OpenRenderView() {

@@ -14,6 +14,7 @@
 
 class apLayout;
 class apRenderViewManip;
+class apSeeView;
 class apNetworkView;
 class apProject;
 class apProjectView;
@@ -110,6 +111,24 @@ class apApplicationWindow : public Orvane::OVMainWindow {
   bool IsNodePreviewShown() const { return nodePreviewShown_; }
   int GetNodePreviewLeft() const { return nodePreviewLeft_; }
   int GetNodePreviewTop() const { return nodePreviewTop_; }
+
+  // The docked 3D preview above the network view, made on first need and shown; the current
+  // layout then shows it.
+  apSeeView* OpenSeeView();
+  apSeeView* GetSeeView() const { return seeView_; }
+  // A closing 3D preview reports here and is forgotten.
+  void SeeViewClosed(apSeeView* view);
+  // The network view below the 3D preview, made on first need, showing `group` or what the
+  // current layout decides (see DecideNetworkViewGroup), shown or hidden.
+  apNetworkView* OpenNetworkView(nxBase* group, bool show);
+  void ShowNetworkView() { OpenNetworkView(nullptr, true); }
+  // The window's own network view closed: it goes, and the current layout no longer shows it.
+  void NetworkViewClosed(apNetworkView* view);
+  // A node added next to `reference` (when given) takes the reference's place moved by dx, dy,
+  // dz, with the reference's network shown first when `showReference` is set. Nothing without
+  // a network view or while project-view updates are suspended.
+  void AddNodeToNetworkView(nxBase* node, bool placeFlag1, bool placeFlag2, nxBase* linkNode,
+                            nxBase* reference, bool showReference, int dx, int dy, int dz);
 
   // The render view, made on first need; null in hide mode or when it cannot be made.
   apRenderViewManip* OpenRenderView();
@@ -231,6 +250,7 @@ class apApplicationWindow : public Orvane::OVMainWindow {
   int nodePreviewWidth_ = 0;
   int nodePreviewHeight_ = 0;
   int seeViewCameraChoice_ = -1;
+  apSeeView* seeView_ = nullptr;  // a control of the window
   nxBase* dockedParamNode_ = nullptr;
   // Owned, but never destroyed with the window: nodes may be forgotten by them at process end.
   apLayout* layouts_[16] = {};

@@ -19,6 +19,12 @@ apNetworkView::apNetworkView(nxBase* shown) : client_(std::make_unique<apNodeCli
 
 apNetworkView::~apNetworkView() = default;
 
+void apNetworkView::ShowNetwork(nxBase* group, nxBase* centre, bool rebuild) {
+  if (group) client_->SetShownNode(group);
+  centred_ = centre;
+  if (rebuild) client_->Rebuild();
+}
+
 ngNode* apNetworkView::FindNodeItem(const void* node) const { return client_->FindNodeItem(node); }
 
 void apNetworkView::UngroupNodes(const std::set<nxBase*>& nodes, const unsigned char& record) {

@@ -28,7 +28,12 @@ class apNetworkView : public Orvane::OVMessenger {
   void ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) override;
 
   void ShowNetwork(nxBase* node) { client_->SetShownNode(node); }
+  // Shows the network of group (the shown one stays for null) with centre as the node in
+  // view; `rebuild` rebuilds the items at once.
+  void ShowNetwork(nxBase* group, nxBase* centre, bool rebuild);
   nxBase* GetShownNode() const { return client_->GetShownNode(); }
+  // The node the view was last asked to centre, or null.
+  nxBase* GetCentredNode() const { return centred_; }
   apNodeClient* GetClient() const { return client_.get(); }
   // The item of a node in the shown network, or null.
   ngNode* FindNodeItem(const void* node) const;
@@ -40,4 +45,5 @@ class apNetworkView : public Orvane::OVMessenger {
 
  private:
   std::unique_ptr<apNodeClient> client_;
+  nxBase* centred_ = nullptr;  // not owned
 };

@@ -31,6 +31,16 @@ class apSeeView : public Orvane::OVControl {
   explicit apSeeView(Orvane::OVWindow& window) : Orvane::OVControl(window, 0) {}
   ~apSeeView() override;
 
+  // Points the preview at a project and, for a node preview, its node (null: the docked
+  // preview of the whole project).
+  void SetupForProject(void* window, void* project, nxBase* node) {
+    window_ = window;
+    project_ = project;
+    node_ = node;
+  }
+  void* GetProject() const { return project_; }
+  nxBase* GetNode() const { return node_; }
+
   // Neither is owned here.
   void SetCanvas(apSeeViewGLWidget* canvas) { canvas_ = canvas; }
   apSeeViewGLWidget* GetCanvas() const { return canvas_; }
@@ -50,4 +60,7 @@ class apSeeView : public Orvane::OVControl {
   apSeeViewGLWidget* canvas_ = nullptr;
   apSeeViewSwitchCamButton* button_ = nullptr;
   std::map<uint32_t, nxBase*> menuNodes_;  // not owned
+  void* window_ = nullptr;                 // not owned
+  void* project_ = nullptr;                // not owned
+  nxBase* node_ = nullptr;                 // not owned
 };
