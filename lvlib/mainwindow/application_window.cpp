@@ -249,9 +249,21 @@ void apApplicationWindow::AppendExternalRunItem(Orvane::OVMenu* menu, const std:
   menu->AppendAMenuItem(item);
 }
 
-void apApplicationWindow::OpenNodePreview(nxBase* node, bool keepPosition, int left, int top,
-                                          bool keepSize, int width, int height) {
-  if (nodePreviewNode_ == nullptr) {
+apSeeView* apApplicationWindow::OpenNodePreview(nxBase* node, bool keepPosition, int left, int top,
+                                                bool keepSize, int width, int height) {
+  if (nodePreview_) {
+    nodePreview_->SetupForProject(this, project_, node);
+  } else {
+    Orvane::OVRect area;
+    if (viewsArea_) viewsArea_->GetBottomRightContentBounds(area);
+    Orvane::OVRect bounds;
+    Orvane::OVRectSetXYWidthHeight(bounds, 0, 0, area.right - area.left, area.bottom - area.top);
+    nodePreview_ = new apSeeView(bounds, *this);
+    nodePreview_->SetupForProject(this, project_, node);
+    if (viewsArea_) {
+      viewsArea_->SetBottomRightContent(nodePreview_);
+      viewsArea_->Resplit();
+    }
     if (keepPosition) {
       nodePreviewLeft_ = left;
       nodePreviewTop_ = top;
@@ -263,6 +275,13 @@ void apApplicationWindow::OpenNodePreview(nxBase* node, bool keepPosition, int l
   }
   nodePreviewNode_ = node;
   nodePreviewShown_ = true;
+  nodePreview_->Show();
+  return nodePreview_;
+}
+
+void apApplicationWindow::HideNodePreview() {
+  nodePreviewShown_ = false;
+  if (nodePreview_) nodePreview_->Hide();
 }
 
 void apApplicationWindow::RefreshNodePreview() {
@@ -474,8 +493,7 @@ apSeeView* apApplicationWindow::OpenSeeView() {
   if (!seeView_) {
     Orvane::OVRect bounds;
     if (previewArea_) previewArea_->GetTopLeftContentBounds(bounds);
-    seeView_ = new apSeeView(*this);
-    seeView_->SetBounds(bounds);
+    seeView_ = new apSeeView(bounds, *this);
     if (previewArea_) previewArea_->SetTopLeftContent(seeView_);
     seeView_->SetupForProject(this, project_, nullptr);
     if (seeViewCameraChoice_ != -1 && seeView_->GetCanvas())
@@ -488,7 +506,17 @@ apSeeView* apApplicationWindow::OpenSeeView() {
 }
 
 void apApplicationWindow::SeeViewClosed(apSeeView* view) {
-  if (view && view == seeView_) seeView_ = nullptr;
+  if (!view) return;
+  if (view == seeView_) seeView_ = nullptr;
+  if (view != nodePreview_) return;
+  const Orvane::OVRect bounds = view->GetBounds();
+  nodePreviewLeft_ = bounds.left;
+  nodePreviewTop_ = bounds.top;
+  nodePreviewWidth_ = bounds.right - bounds.left;
+  nodePreviewHeight_ = bounds.bottom - bounds.top;
+  nodePreview_ = nullptr;
+  nodePreviewNode_ = nullptr;
+  nodePreviewShown_ = false;
 }
 
 apNetworkView* apApplicationWindow::OpenNetworkView(nxBase* group, bool show) {

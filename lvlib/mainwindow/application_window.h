@@ -107,7 +107,7 @@ class apApplicationWindow : public Orvane::OVMainWindow {
   nxBase* GetDockedParamNode() const { return dockedParamNode_; }
   void SetSeeViewCameraChoice(const int& choice) { seeViewCameraChoice_ = choice; }
   int GetSeeViewCameraChoice() const { return seeViewCameraChoice_; }
-  void HideNodePreview() { nodePreviewShown_ = false; }
+  void HideNodePreview();
   bool IsNodePreviewShown() const { return nodePreviewShown_; }
   int GetNodePreviewLeft() const { return nodePreviewLeft_; }
   int GetNodePreviewTop() const { return nodePreviewTop_; }
@@ -116,7 +116,8 @@ class apApplicationWindow : public Orvane::OVMainWindow {
   // layout then shows it.
   apSeeView* OpenSeeView();
   apSeeView* GetSeeView() const { return seeView_; }
-  // A closing 3D preview reports here and is forgotten.
+  // A closing 3D preview reports here and is forgotten; the node preview's place and size are
+  // remembered for the next one.
   void SeeViewClosed(apSeeView* view);
   // The network view below the 3D preview, made on first need, showing `group` or what the
   // current layout decides (see DecideNetworkViewGroup), shown or hidden.
@@ -173,10 +174,12 @@ class apApplicationWindow : public Orvane::OVMainWindow {
   nxBase* GetActiveShadableObject() const { return activeShadableObject_; }
   void SetActiveShadableObject(nxBase* node) { activeShadableObject_ = node; }
 
-  // Shows node in the docked node preview at the given size (the other values place and
-  // float it). The preview's window is inert on Linux; the window keeps what it shows.
-  void OpenNodePreview(nxBase* node, bool floating, int x, int y, bool keepPlace, int width,
-                       int height);
+  // Shows node in the node preview beside the project views, made on first need (its side of
+  // the views area opens then); a new preview remembers the position and the size given with
+  // their flags set.
+  apSeeView* OpenNodePreview(nxBase* node, bool keepPosition, int left, int top, bool keepSize,
+                             int width, int height);
+  apSeeView* GetNodePreview() const { return nodePreview_; }
   nxBase* GetNodePreviewNode() const { return nodePreviewNode_; }
   int GetNodePreviewWidth() const { return nodePreviewWidth_; }
   int GetNodePreviewHeight() const { return nodePreviewHeight_; }
@@ -250,7 +253,8 @@ class apApplicationWindow : public Orvane::OVMainWindow {
   int nodePreviewWidth_ = 0;
   int nodePreviewHeight_ = 0;
   int seeViewCameraChoice_ = -1;
-  apSeeView* seeView_ = nullptr;  // a control of the window
+  apSeeView* seeView_ = nullptr;      // a control of the window
+  apSeeView* nodePreview_ = nullptr;  // a control of the window
   nxBase* dockedParamNode_ = nullptr;
   // Owned, but never destroyed with the window: nodes may be forgotten by them at process end.
   apLayout* layouts_[16] = {};

@@ -153,3 +153,43 @@ TEST_F(ApDockedViews, AddedNodeTakesTheReferencesWholePositionMovedByTheOffsets)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ApDockedViews, NodePreviewOpensBesideTheProjectViewsAndIsReusedUntilItCloses) {
+  nxBase* a = project->CreateChildLean(kPlainClass);
+  nxBase* b = project->CreateChildLean(kPlainClass);
+  Orvane::OVSplitPane* views = window->GetViewsArea();
+  ASSERT_TRUE(views->IsUnsplit());
+  apSeeView* preview = window->OpenNodePreview(a, true, 7, 8, true, 120, 90);
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(views->GetBottomRightContent(), preview);
+  EXPECT_FALSE(views->IsUnsplit());
+  EXPECT_EQ(preview->GetNode(), a);
+  EXPECT_EQ(preview->GetProject(), static_cast<void*>(project));
+  EXPECT_EQ(window->GetNodePreviewLeft(), 7);
+  EXPECT_EQ(window->GetNodePreviewWidth(), 120);
+
+  // An open preview only turns to the new node; the remembered values stay.
+  EXPECT_EQ(window->OpenNodePreview(b, true, 1, 1, true, 1, 1), preview);
+  EXPECT_EQ(preview->GetNode(), b);
+  EXPECT_EQ(window->GetNodePreviewLeft(), 7);
+  EXPECT_EQ(window->GetNodePreviewHeight(), 90);
+  window->HideNodePreview();
+  EXPECT_FALSE(preview->AreYouLatentlyVisible());
+  EXPECT_FALSE(window->IsNodePreviewShown());
+
+  Orvane::OVRect bounds;
+  Orvane::OVRectSetXYWidthHeight(bounds, 3, 4, 200, 150);
+  preview->SetBounds(bounds);
+  window->SeeViewClosed(preview);
+  EXPECT_EQ(window->GetNodePreview(), nullptr);
+  EXPECT_EQ(window->GetNodePreviewLeft(), 3);
+  EXPECT_EQ(window->GetNodePreviewTop(), 4);
+  EXPECT_EQ(window->GetNodePreviewWidth(), 200);
+  EXPECT_EQ(window->GetNodePreviewHeight(), 150);
+  EXPECT_NE(window->OpenNodePreview(a, false, 0, 0, false, 0, 0), nullptr);
+  EXPECT_EQ(window->GetNodePreviewWidth(), 200);
+}
+
+}  // namespace

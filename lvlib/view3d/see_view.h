@@ -29,6 +29,8 @@ class apSeeView : public Orvane::OVControl {
  public:
   apSeeView() = default;
   explicit apSeeView(Orvane::OVWindow& window) : Orvane::OVControl(window, 0) {}
+  // A preview pane of its own in the window, over the bounds.
+  apSeeView(const Orvane::OVRect& bounds, Orvane::OVWindow& window);
   ~apSeeView() override;
 
   // Points the preview at a project and, for a node preview, its node (null: the docked
