@@ -166,13 +166,15 @@ void apApplicationWindow::SetupPanes() {
   // The node preview's side starts collapsed.
   viewsArea_->Unsplit(Orvane::kOVSplitterContentTopLeft);
 
-  Orvane::OVRectSetXYWidthHeight(bounds, kLeftColumnWidth, 0, width - kLeftColumnWidth, height);
+  // A window narrower than the column leaves the other areas empty.
+  const int32_t rest = std::max(0, width - kLeftColumnWidth);
+  Orvane::OVRectSetXYWidthHeight(bounds, kLeftColumnWidth, 0, rest, height);
   animationArea_ = NewSplitPane(bounds, Orvane::kOVSplitterHorizontal, *this);
   place(animationArea_);
   bindToContent(animationArea_, Orvane::kOVEdgeBottom);
   bindToContent(animationArea_, Orvane::kOVEdgeRight);
 
-  Orvane::OVRectSetXYWidthHeight(bounds, 0, 0, width - kLeftColumnWidth, height);
+  Orvane::OVRectSetXYWidthHeight(bounds, 0, 0, rest, height);
   previewArea_ = NewSplitPane(bounds, Orvane::kOVSplitterHorizontal, *this);
   animationArea_->SetTopLeftContent(previewArea_);
   ListenTo(previewArea_);
@@ -349,6 +351,7 @@ void apApplicationWindow::SwitchToLayout(int index, bool force) {
   const bool arrange = force || dynamicLayout_ != 0;
   // The note that the parameters float elsewhere belongs to the layout being left.
   paramsFloatingNoteShown_ = false;
+  if (paramsFloatingNote_) paramsFloatingNote_->Hide();
   if (index < 0) {
     HideNodePreview();
     currentLayout_ = index;
