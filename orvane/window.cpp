@@ -24,8 +24,12 @@ OVWindow::OVWindow(OVCommander* supervisor, int32_t windowType, uint32_t flags,
 
 OVWindow::~OVWindow() = default;
 
-void OVWindow::Create() {
+void OVWindow::CreateNativeWindow() {
   if (imp_) imp_->CreateNativeWindow(windowType_, flags_, bounds_, title_, parent_);
+}
+
+void OVWindow::Create() {
+  CreateNativeWindow();
   Setup();
   SendAMessage(kOVWindowCreatedMessage, nullptr);
 }

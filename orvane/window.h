@@ -93,6 +93,10 @@ class OVWindow : public OVCommander {
   int32_t GetWindowType() const { return windowType_; }
   details::OVWindowImp* GetImplementation() const { return imp_.get(); }
 
+ protected:
+  // Makes the native window from the type, flags, bounds, title and parent given.
+  void CreateNativeWindow();
+
  private:
   std::unique_ptr<details::OVWindowImp> imp_;
   int32_t windowType_ = 0;

@@ -21,13 +21,24 @@
 #include "lvlib/rendernode/render_node.h"
 #include "lvlib/rendernode/render_view.h"
 #include "lvlib/view3d/preview_handler.h"
+#include "lvlib/view3d/see_view.h"
+#include "lvlib/view3d/see_view_gl_widget.h"
 #include "nxlib/nodes/base.h"
+#include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/report.h"
 #include "nxlib/scene/atmos_shader.h"
 #include "orvane/display_manager.h"
 #include "orvane/file.h"
+#include "orvane/menu.h"
+#include "orvane/menu_bar.h"
+#include "orvane/menu_item.h"
+#include "orvane/menu_manager.h"
 #include "orvane/message_box.h"
+#include "orvane/message_ids.h"
 #include "orvane/metrics.h"
+#include "orvane/pane.h"
+#include "orvane/split_pane.h"
+#include "orvane/static_text.h"
 #include "orvane/timer.h"
 #include "orvane/undo_manager.h"
 #include "orvane/window_manager.h"
@@ -35,7 +46,7 @@
 apApplicationWindow::apApplicationWindow(Orvane::OVCommander* commander, int windowType,
                                          int attributes, const Orvane::OVRect& bounds,
                                          const std::string& title)
-    : Orvane::OVWindow(commander, windowType),
+    : Orvane::OVMainWindow(commander, windowType, static_cast<uint32_t>(attributes), bounds, title),
       attributes_(attributes),
       bounds_(bounds),
       title_(title) {}
@@ -55,15 +66,7 @@ apApplicationWindow::~apApplicationWindow() {
     if (layout) KeptLayouts().push_back(layout);
   // The project views are the window's child panes and go with it.
   for (int i = 0; i < projectViewCount_; ++i) delete projectViews_[i];
-  if (created_) Orvane::OVWindowManager::Instance()->RemoveMainWindow(this);
-}
-
-void apApplicationWindow::Create() {
-  if (!created_) {
-    Orvane::OVWindowManager::Instance()->AddMainWindow(this);
-    created_ = true;
-  }
-  Setup();
+  LeaveWindowManager();
 }
 
 namespace {
@@ -85,6 +88,7 @@ apProject* apApplicationWindow::NewProjectDocument() {
 void apApplicationWindow::Setup() {
   if (project_ != nullptr) return;
   LV2RecentlyOpenedFilesManager::Instance()->LoadFromPreferences();
+  SetupPanes();
   LV2ErrorsWarningsManager::Instance()->SetMainWindowReady(true);
   project_ = NewProjectDocument();
   ClearProjectViewList();
@@ -99,11 +103,90 @@ void apApplicationWindow::Setup() {
   project_->OnFirstCreate();
   networkView_ = std::make_unique<apNetworkView>(project_);
   if (!apCommandLine.hideMode) {
-    CreateRenderTimer();
     PlaceOnDisplay();
     ShowInitialLayout();
   }
   LV2Core::Instance()->HandlePreferencesChanged();
+}
+
+namespace {
+constexpr int32_t kLeftColumnWidth = 470;
+constexpr const char* kParamsFloatingText =
+    "The param view for this node is already open in a floating window.";
+
+Orvane::OVSplitPane* NewSplitPane(const Orvane::OVRect& bounds,
+                                  Orvane::OVSplitterOrientation orientation,
+                                  Orvane::OVWindow& window) {
+  auto* pane = new Orvane::OVSplitPane(bounds, orientation, window, 0);
+  pane->SetLiveResize(0);
+  return pane;
+}
+}  // namespace
+
+void apApplicationWindow::SetupPanes() {
+  if (leftColumn_) return;
+  Orvane::OVPane* content = GetContentPane();
+  Orvane::OVRect contentBounds;
+  Orvane::OVRectSetXYWidthHeight(contentBounds, 0, 0, GetContentWidth(), GetContentHeight());
+  if (content) content->GetBounds(contentBounds);
+  const int32_t width = contentBounds.right - contentBounds.left;
+  const int32_t height = contentBounds.bottom - contentBounds.top;
+  auto place = [content](Orvane::OVControl* control) {
+    if (content) control->SetContainer(content);
+  };
+  auto bindToContent = [content](Orvane::OVControl* control, Orvane::OVBindingEdge edge) {
+    if (content)
+      control->Bind(edge, content, edge);
+    else
+      control->BindToOwningWindow(edge, edge);
+  };
+
+  Orvane::OVRect bounds;
+  Orvane::OVRectSetXYWidthHeight(bounds, 0, 0, kLeftColumnWidth, height);
+  leftColumn_ = NewSplitPane(bounds, Orvane::kOVSplitterHorizontal, *this);
+  leftColumn_->MakeWidthFixed(kLeftColumnWidth);
+  place(leftColumn_);
+  bindToContent(leftColumn_, Orvane::kOVEdgeBottom);
+  leftColumn_->topLeftHasPriority = 0;
+  leftColumn_->canUnsplit = 0;
+
+  leftColumn_->GetBottomRightContentBounds(bounds);
+  paramPane_ = new Orvane::OVPane(bounds, *this, 0);
+  paramPane_->MakeWidthFixed(kLeftColumnWidth);
+  leftColumn_->SetBottomRightContent(paramPane_);
+
+  Orvane::OVRectSetXYWidthHeight(bounds, 40, 20, kLeftColumnWidth - 80, 16);
+  paramsFloatingNote_ = new Orvane::OVStaticText(bounds, kParamsFloatingText, *this, 0);
+  paramsFloatingNote_->SetFontAlignment(2);
+  paramsFloatingNote_->SetContainer(paramPane_);
+  paramsFloatingNote_->Hide();
+
+  leftColumn_->GetTopLeftContentBounds(bounds);
+  viewsArea_ = NewSplitPane(bounds, Orvane::kOVSplitterVertical, *this);
+  viewsArea_->SetSplitterPositionRelative(1.0f, 1);
+  leftColumn_->SetTopLeftContent(viewsArea_);
+  viewsArea_->GetTopLeftContentBounds(bounds);
+  projectViewsPane_ = new Orvane::OVPane(bounds, *this, 0);
+  viewsArea_->SetTopLeftContent(projectViewsPane_);
+  // The node preview's side starts collapsed.
+  viewsArea_->Unsplit(Orvane::kOVSplitterContentTopLeft);
+
+  // A window narrower than the column leaves the other areas empty.
+  const int32_t rest = std::max(0, width - kLeftColumnWidth);
+  Orvane::OVRectSetXYWidthHeight(bounds, kLeftColumnWidth, 0, rest, height);
+  animationArea_ = NewSplitPane(bounds, Orvane::kOVSplitterHorizontal, *this);
+  place(animationArea_);
+  bindToContent(animationArea_, Orvane::kOVEdgeBottom);
+  bindToContent(animationArea_, Orvane::kOVEdgeRight);
+
+  Orvane::OVRectSetXYWidthHeight(bounds, 0, 0, rest, height);
+  previewArea_ = NewSplitPane(bounds, Orvane::kOVSplitterHorizontal, *this);
+  animationArea_->SetTopLeftContent(previewArea_);
+  ListenTo(previewArea_);
+
+  if (!apCommandLine.hideMode) CreateRenderTimer();
+  playbackTimer_ = std::make_unique<Orvane::OVTimer>();
+  ListenTo(playbackTimer_.get());
 }
 
 void apApplicationWindow::UpdateTitleAndModifiedState() {
@@ -117,14 +200,49 @@ void apApplicationWindow::HandleProxyIconDragged(Orvane::OVFile& file) {
     UpdateTitleAndModifiedState();
 }
 
-Orvane::OVMenu* apApplicationWindow::CreateExternalMenu(const std::string&) { return nullptr; }
+void apApplicationWindow::InstallMenuBar(const std::shared_ptr<Orvane::OVMenuBar>& menuBar) {
+  menuBar_ = menuBar;
+  Orvane::OVMenuManager::Instance()->SetMenuBar(this, menuBar_);
+}
 
-void apApplicationWindow::AppendExternalRunItem(Orvane::OVMenu*, const std::string&,
-                                                const std::function<void()>&) {}
+Orvane::OVMenu* apApplicationWindow::CreateExternalMenu(const std::string& title) {
+  if (!menuBar_) return nullptr;
+  auto menu = std::make_unique<Orvane::OVMenu>();
+  menu->SetTitle(title);
+  menuBar_->AppendAMenu(menu.get());
+  externalMenus_.push_back(menu.get());
+  ownedExternalMenus_.push_back(std::move(menu));
+  return externalMenus_.back();
+}
 
-void apApplicationWindow::OpenNodePreview(nxBase* node, bool keepPosition, int left, int top,
-                                          bool keepSize, int width, int height) {
-  if (nodePreviewNode_ == nullptr) {
+void apApplicationWindow::AppendExternalRunItem(Orvane::OVMenu* menu, const std::string& text,
+                                                const std::function<void()>& action) {
+  if (!menuBar_ || !menu ||
+      std::find(externalMenus_.begin(), externalMenus_.end(), menu) == externalMenus_.end())
+    return;
+  externalActions_.push_back(action);
+  Orvane::OVMenuItem item;
+  item.SetText(text);
+  item.SetCommand(
+      Orvane::OVCommand(kExternalItemCode, static_cast<uint32_t>(externalActions_.size())));
+  menu->AppendAMenuItem(item);
+}
+
+apSeeView* apApplicationWindow::OpenNodePreview(nxBase* node, bool keepPosition, int left, int top,
+                                                bool keepSize, int width, int height) {
+  if (nodePreview_) {
+    nodePreview_->SetupForProject(this, project_, node);
+  } else {
+    Orvane::OVRect area;
+    if (viewsArea_) viewsArea_->GetBottomRightContentBounds(area);
+    Orvane::OVRect bounds;
+    Orvane::OVRectSetXYWidthHeight(bounds, 0, 0, area.right - area.left, area.bottom - area.top);
+    nodePreview_ = new apSeeView(bounds, *this);
+    nodePreview_->SetupForProject(this, project_, node);
+    if (viewsArea_) {
+      viewsArea_->SetBottomRightContent(nodePreview_);
+      viewsArea_->Resplit();
+    }
     if (keepPosition) {
       nodePreviewLeft_ = left;
       nodePreviewTop_ = top;
@@ -136,6 +254,13 @@ void apApplicationWindow::OpenNodePreview(nxBase* node, bool keepPosition, int l
   }
   nodePreviewNode_ = node;
   nodePreviewShown_ = true;
+  nodePreview_->Show();
+  return nodePreview_;
+}
+
+void apApplicationWindow::HideNodePreview() {
+  nodePreviewShown_ = false;
+  if (nodePreview_) nodePreview_->Hide();
 }
 
 void apApplicationWindow::RefreshNodePreview() {
@@ -203,6 +328,7 @@ void apApplicationWindow::SwitchToLayout(int index, bool force) {
   const bool arrange = force || dynamicLayout_ != 0;
   // The note that the parameters float elsewhere belongs to the layout being left.
   paramsFloatingNoteShown_ = false;
+  if (paramsFloatingNote_) paramsFloatingNote_->Hide();
   if (index < 0) {
     HideNodePreview();
     currentLayout_ = index;
@@ -343,6 +469,80 @@ void apApplicationWindow::OpenParamView(nxBase* node, bool floating, Orvane::OVW
   if (preview) OpenNodePreview(node, false, 0, 0, false, 260, 300);
 }
 
+apSeeView* apApplicationWindow::OpenSeeView() {
+  if (!seeView_) {
+    Orvane::OVRect bounds;
+    if (previewArea_) previewArea_->GetTopLeftContentBounds(bounds);
+    seeView_ = new apSeeView(bounds, *this);
+    if (previewArea_) previewArea_->SetTopLeftContent(seeView_);
+    seeView_->SetupForProject(this, project_, nullptr);
+    if (seeViewCameraChoice_ != -1 && seeView_->GetCanvas())
+      seeView_->GetCanvas()->SetCameraChoice(static_cast<uint32_t>(seeViewCameraChoice_));
+  }
+  seeView_->Show();
+  seeViewShown_ = true;
+  if (apLayout* layout = GetCurrentLayout()) layout->SetSeeViewShown(true);
+  return seeView_;
+}
+
+void apApplicationWindow::SeeViewClosed(apSeeView* view) {
+  if (!view) return;
+  if (view == seeView_) seeView_ = nullptr;
+  if (view != nodePreview_) return;
+  const Orvane::OVRect bounds = view->GetBounds();
+  nodePreviewLeft_ = bounds.left;
+  nodePreviewTop_ = bounds.top;
+  nodePreviewWidth_ = bounds.right - bounds.left;
+  nodePreviewHeight_ = bounds.bottom - bounds.top;
+  nodePreview_ = nullptr;
+  nodePreviewNode_ = nullptr;
+  nodePreviewShown_ = false;
+}
+
+apNetworkView* apApplicationWindow::OpenNetworkView(nxBase* group, bool show) {
+  nxBase* centre = nullptr;
+  DecideNetworkViewGroup(
+      group, centre,
+      LV2PreferencesManager::Instance()->GetPreferences().networkViewCentreOnNodesFlag);
+  if (!networkView_) {
+    networkView_ = std::make_unique<apNetworkView>(project_);
+    networkView_->ShowNetwork(group ? group : project_, centre, false);
+  } else if (group || centre) {
+    networkView_->ShowNetwork(group, centre, false);
+  }
+  networkViewShown_ = show;
+  if (show)
+    if (apLayout* layout = GetCurrentLayout()) layout->SetNetworkViewShown(true);
+  return networkView_.get();
+}
+
+void apApplicationWindow::NetworkViewClosed(apNetworkView* view) {
+  if (!view || view != networkView_.get()) return;
+  networkView_.reset();
+  networkViewShown_ = false;
+  if (apLayout* layout = GetCurrentLayout()) layout->SetNetworkViewShown(false);
+}
+
+void apApplicationWindow::AddNodeToNetworkView(nxBase* node, bool, bool, nxBase*, nxBase* reference,
+                                               bool showReference, int dx, int dy, int dz) {
+  if (!networkView_ || projectViewUpdatesSuspended_ || !node || !reference) return;
+  if (showReference && networkView_->GetShownNode() != reference->Parent())
+    networkView_->ShowNetwork(reference->Parent(), reference, true);
+  int posIndex = -1;
+  int useIndex = -1;
+  nxVector at;
+  if (!reference->FindParam(posIndex, "gui_node_pos") ||
+      !reference->GetParam(posIndex, at, nxWhoSystem))
+    return;
+  // Whole units: the network view places items on integer positions.
+  const nxVector placed(static_cast<int>(at.x) + dx, static_cast<int>(at.y) + dy,
+                        static_cast<int>(at.z) + dz);
+  if (node->FindParam(posIndex, "gui_node_pos"))
+    node->SetParam(posIndex, placed, nxWhoSystem, false);
+  if (node->FindParam(useIndex, "gui_use_node_pos"))
+    node->SetParam(useIndex, static_cast<unsigned char>(1), nxWhoSystem, false);
+}
+
 apRenderViewManip* apApplicationWindow::OpenRenderView() {
   if (apCommandLine.hideMode) return nullptr;
   if (!renderView_) {
@@ -360,8 +560,10 @@ apRenderViewManip* apApplicationWindow::OpenRenderView() {
 // ---- render timer ----
 
 void apApplicationWindow::CreateRenderTimer() {
-  if (renderTimer_) return;
   renderTimer_ = std::make_unique<Orvane::OVTimer>();
+  ListenTo(
+      renderTimer_.get(), Orvane::kOVTimerFiredMessage,
+      Orvane::OVMessageRouter<apApplicationWindow>(this, &apApplicationWindow::HandleRenderTimer));
   renderTimer_->Start(1, Orvane::kOVTimebaseMilliseconds, false);
 }
 

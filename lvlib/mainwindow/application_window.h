@@ -8,12 +8,15 @@
 #include <vector>
 
 #include "nxlib/foundation/string.h"
+#include "orvane/commander.h"
+#include "orvane/main_window.h"
 #include "orvane/rect.h"
 #include "orvane/status_bar.h"
 #include "orvane/window.h"
 
 class apLayout;
 class apRenderViewManip;
+class apSeeView;
 class apNetworkView;
 class apProject;
 class apProjectView;
@@ -22,6 +25,10 @@ namespace Orvane {
 class OVFile;
 class OVTimer;
 class OVMenu;
+class OVMenuBar;
+class OVPane;
+class OVSplitPane;
+class OVStaticText;
 }  // namespace Orvane
 
 // Stores the integer metrics that the parameter views and the library's search panes read.
@@ -34,18 +41,18 @@ Orvane::OVRect apMainWindowPlacement(const Orvane::OVRect* workingArea);
 // or "_0001" added when there are none (scene.lvd -> scene_0001.lvd).
 bool apIncrementalSaveName(const std::string& fileName, std::string& out);
 
-class apApplicationWindow : public Orvane::OVWindow {
+class apApplicationWindow : public Orvane::OVMainWindow {
  public:
   // The title apMain gives the window.
   static constexpr const char* kTitle = "Lumvi Deux";
+  // Command code of the run items that remote-control clients add.
+  static constexpr uint32_t kExternalItemCode = Orvane::OVFourCharCode("CUST");
 
   apApplicationWindow(Orvane::OVCommander* commander, int windowType, int attributes,
                       const Orvane::OVRect& bounds, const std::string& title);
   // Leaves the window manager; the project document lives on until the process ends.
   ~apApplicationWindow() override;
 
-  // Joins the window manager as its main window, then runs Setup.
-  void Create() override;
   // Builds the window's contents and its project document, which then opens the project of
   // the command line or the start-up project.
   void Setup() override;
@@ -53,6 +60,19 @@ class apApplicationWindow : public Orvane::OVWindow {
   apProject* GetProject() const { return project_; }
   // The node network view, showing the project's network once the project exists; null before.
   apNetworkView* GetNetworkView() const { return networkView_.get(); }
+
+  // Builds the left column (views area above the parameter pane with its floating-parameters
+  // note), the animation area holding the preview area, and the render and playback timers
+  // (no render timer in hide mode).
+  void SetupPanes();
+  Orvane::OVSplitPane* GetLeftColumn() const { return leftColumn_; }
+  Orvane::OVPane* GetParamPane() const { return paramPane_; }
+  Orvane::OVStaticText* GetParamsFloatingNote() const { return paramsFloatingNote_; }
+  Orvane::OVSplitPane* GetViewsArea() const { return viewsArea_; }
+  Orvane::OVPane* GetProjectViewsPane() const { return projectViewsPane_; }
+  Orvane::OVSplitPane* GetPreviewArea() const { return previewArea_; }
+  Orvane::OVSplitPane* GetAnimationArea() const { return animationArea_; }
+  Orvane::OVTimer* GetPlaybackTimer() const { return playbackTimer_.get(); }
 
   // ---- layouts ----
   // The current layout; null while none is current (always in hide mode).
@@ -93,10 +113,29 @@ class apApplicationWindow : public Orvane::OVWindow {
   nxBase* GetDockedParamNode() const { return dockedParamNode_; }
   void SetSeeViewCameraChoice(const int& choice) { seeViewCameraChoice_ = choice; }
   int GetSeeViewCameraChoice() const { return seeViewCameraChoice_; }
-  void HideNodePreview() { nodePreviewShown_ = false; }
+  void HideNodePreview();
   bool IsNodePreviewShown() const { return nodePreviewShown_; }
   int GetNodePreviewLeft() const { return nodePreviewLeft_; }
   int GetNodePreviewTop() const { return nodePreviewTop_; }
+
+  // The docked 3D preview above the network view, made on first need and shown; the current
+  // layout then shows it.
+  apSeeView* OpenSeeView();
+  apSeeView* GetSeeView() const { return seeView_; }
+  // A closing 3D preview reports here and is forgotten; the node preview's place and size are
+  // remembered for the next one.
+  void SeeViewClosed(apSeeView* view);
+  // The network view below the 3D preview, made on first need, showing `group` or what the
+  // current layout decides (see DecideNetworkViewGroup), shown or hidden.
+  apNetworkView* OpenNetworkView(nxBase* group, bool show);
+  void ShowNetworkView() { OpenNetworkView(nullptr, true); }
+  // The window's own network view closed: it goes, and the current layout no longer shows it.
+  void NetworkViewClosed(apNetworkView* view);
+  // A node added next to `reference` (when given) takes the reference's place moved by dx, dy,
+  // dz, with the reference's network shown first when `showReference` is set. Nothing without
+  // a network view or while project-view updates are suspended.
+  void AddNodeToNetworkView(nxBase* node, bool placeFlag1, bool placeFlag2, nxBase* linkNode,
+                            nxBase* reference, bool showReference, int dx, int dy, int dz);
 
   // The render view, made on first need; null in hide mode or when it cannot be made.
   apRenderViewManip* OpenRenderView();
@@ -141,10 +180,12 @@ class apApplicationWindow : public Orvane::OVWindow {
   nxBase* GetActiveShadableObject() const { return activeShadableObject_; }
   void SetActiveShadableObject(nxBase* node) { activeShadableObject_ = node; }
 
-  // Shows node in the docked node preview at the given size (the other values place and
-  // float it). The preview's window is inert on Linux; the window keeps what it shows.
-  void OpenNodePreview(nxBase* node, bool floating, int x, int y, bool keepPlace, int width,
-                       int height);
+  // Shows node in the node preview beside the project views, made on first need (its side of
+  // the views area opens then); a new preview remembers the position and the size given with
+  // their flags set.
+  apSeeView* OpenNodePreview(nxBase* node, bool keepPosition, int left, int top, bool keepSize,
+                             int width, int height);
+  apSeeView* GetNodePreview() const { return nodePreview_; }
   nxBase* GetNodePreviewNode() const { return nodePreviewNode_; }
   int GetNodePreviewWidth() const { return nodePreviewWidth_; }
   int GetNodePreviewHeight() const { return nodePreviewHeight_; }
@@ -218,8 +259,13 @@ class apApplicationWindow : public Orvane::OVWindow {
 
   Orvane::OVStatusBar& GetStatusBar() { return statusBar_; }
 
+  // The window's menu bar, dropping a previous one, registered with the menu manager.
+  void InstallMenuBar(const std::shared_ptr<Orvane::OVMenuBar>& menuBar);
+  const std::shared_ptr<Orvane::OVMenuBar>& GetMenuBar() const { return menuBar_; }
+
   // Menus and run items that remote-control clients add to the menu bar; only menus made here
-  // take items. This window builds no menu bar, so no menu is made and no item or action added.
+  // take items, and nothing is made or kept before the window has a menu bar. Item n (from 1)
+  // carries the command "CUST" n and runs action n - 1.
   Orvane::OVMenu* CreateExternalMenu(const std::string& title);
   void AppendExternalRunItem(Orvane::OVMenu* menu, const std::string& text,
                              const std::function<void()>& action);
@@ -257,7 +303,6 @@ class apApplicationWindow : public Orvane::OVWindow {
   int attributes_;
   Orvane::OVRect bounds_;
   std::string title_;
-  bool created_ = false;
   // Owned; never destroyed with the window, because nodes and views may still point into it
   // while the process ends.
   apProject* project_ = nullptr;
@@ -271,6 +316,8 @@ class apApplicationWindow : public Orvane::OVWindow {
   int nodePreviewWidth_ = 0;
   int nodePreviewHeight_ = 0;
   int seeViewCameraChoice_ = -1;
+  apSeeView* seeView_ = nullptr;      // a control of the window
+  apSeeView* nodePreview_ = nullptr;  // a control of the window
   nxBase* dockedParamNode_ = nullptr;
   // Owned, but never destroyed with the window: nodes may be forgotten by them at process end.
   apLayout* layouts_[16] = {};
@@ -280,6 +327,15 @@ class apApplicationWindow : public Orvane::OVWindow {
   apProjectView* projectViews_[16] = {};
   int projectViewCount_ = 0;
   std::unique_ptr<Orvane::OVTimer> renderTimer_;
+  std::unique_ptr<Orvane::OVTimer> playbackTimer_;
+  // Controls of the window.
+  Orvane::OVSplitPane* leftColumn_ = nullptr;
+  Orvane::OVPane* paramPane_ = nullptr;
+  Orvane::OVStaticText* paramsFloatingNote_ = nullptr;
+  Orvane::OVSplitPane* viewsArea_ = nullptr;
+  Orvane::OVPane* projectViewsPane_ = nullptr;
+  Orvane::OVSplitPane* animationArea_ = nullptr;
+  Orvane::OVSplitPane* previewArea_ = nullptr;
   // A window of its own, owned by the window manager once shown.
   apRenderViewManip* renderView_ = nullptr;
   // What the inert docked views would show: the floating-parameters note, the 3D preview, the
@@ -293,6 +349,9 @@ class apApplicationWindow : public Orvane::OVWindow {
   int32_t projectViewUpdatesSuspended_ = 0;
   bool closeConfirmed_ = false;
   Orvane::OVStatusBar statusBar_;
-  std::vector<Orvane::OVMenu*> externalMenus_;          // oldest first, never shrinks
+  std::shared_ptr<Orvane::OVMenuBar> menuBar_;
+  std::vector<Orvane::OVMenu*> externalMenus_;  // oldest first, never shrinks
+  // The bar holds its menus without owning them; the window frees them after the bar.
+  std::vector<std::unique_ptr<Orvane::OVMenu>> ownedExternalMenus_;
   std::vector<std::function<void()>> externalActions_;  // never shrinks
 };

@@ -58,6 +58,12 @@ void apNetworkView::ClickNetworkButton(float x, float y) {
   if (pressed && bar->ButtonAt(x, y) == pressed) pressed->OnClick();
 }
 
+void apNetworkView::ShowNetwork(nxBase* group, nxBase* centre, bool rebuild) {
+  if (group) client_->SetShownNode(group);
+  centred_ = centre;
+  if (rebuild) client_->Rebuild();
+}
+
 ngNode* apNetworkView::FindNodeItem(const void* node) const { return client_->FindNodeItem(node); }
 
 void apNetworkView::UngroupNodes(const std::set<nxBase*>& nodes, const unsigned char& record) {

@@ -28,6 +28,9 @@ class apNetworkView : public Orvane::OVMessenger {
   void ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) override;
 
   void ShowNetwork(nxBase* node) { client_->SetShownNode(node); }
+  // Shows the network of group (the shown one stays for null) with centre as the node in
+  // view; `rebuild` rebuilds the items at once.
+  void ShowNetwork(nxBase* group, nxBase* centre, bool rebuild);
   nxBase* GetShownNode() const { return client_->GetShownNode(); }
   // Frames the node's item when the node is in the shown network (with allowZoom the framing
   // may zoom in up to 1, else never beyond the current zoom); otherwise shows its parent's
@@ -42,6 +45,8 @@ class apNetworkView : public Orvane::OVMessenger {
   void ClickNetworkButton(float x, float y);
   bool IsBarButtonPressed() const { return barButtonPressed_; }
   void SetBarButtonPressed(bool on) { barButtonPressed_ = on; }
+  // The node the view was last asked to centre, or null.
+  nxBase* GetCentredNode() const { return centred_; }
   apNodeClient* GetClient() const { return client_.get(); }
   // The item of a node in the shown network, or null.
   ngNode* FindNodeItem(const void* node) const;
@@ -54,4 +59,5 @@ class apNetworkView : public Orvane::OVMessenger {
  private:
   std::unique_ptr<apNodeClient> client_;
   bool barButtonPressed_ = false;
+  nxBase* centred_ = nullptr;  // not owned
 };

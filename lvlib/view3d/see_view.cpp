@@ -6,6 +6,12 @@
 
 apSeeViewSwitchCamButton::~apSeeViewSwitchCamButton() = default;
 
+apSeeView::apSeeView(const Orvane::OVRect& bounds, Orvane::OVWindow& window)
+    : Orvane::OVControl(window, 0) {
+  CreateImplementation();
+  SetBounds(bounds);
+}
+
 apSeeView::~apSeeView() = default;
 
 uint32_t apSeeView::CameraMenuItemFor(const nxBase* node) const {

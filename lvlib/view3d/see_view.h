@@ -30,7 +30,19 @@ class apSeeView : public Orvane::OVControl {
  public:
   apSeeView() = default;
   explicit apSeeView(Orvane::OVWindow& window) : Orvane::OVControl(window, 0) {}
+  // A preview pane of its own in the window, over the bounds.
+  apSeeView(const Orvane::OVRect& bounds, Orvane::OVWindow& window);
   ~apSeeView() override;
+
+  // Points the preview at a project and, for a node preview, its node (null: the docked
+  // preview of the whole project).
+  void SetupForProject(void* window, void* project, nxBase* node) {
+    window_ = window;
+    project_ = project;
+    node_ = node;
+  }
+  void* GetProject() const { return project_; }
+  nxBase* GetNode() const { return node_; }
 
   // Neither is owned here.
   void SetCanvas(apSeeViewGLWidget* canvas) { canvas_ = canvas; }
@@ -51,4 +63,7 @@ class apSeeView : public Orvane::OVControl {
   apSeeViewGLWidget* canvas_ = nullptr;
   apSeeViewSwitchCamButton* button_ = nullptr;
   std::map<uint32_t, nxBase*> menuNodes_;  // not owned
+  void* window_ = nullptr;                 // not owned
+  void* project_ = nullptr;                // not owned
+  nxBase* node_ = nullptr;                 // not owned
 };

@@ -1,0 +1,96 @@
+// Tests of the main window's panes and timers as set-up builds them.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "lvlib/app/command_line.h"
+#include "lvlib/mainwindow/application_window.h"
+#include "lvlib/undo/undo_test_world.h"
+#include "orvane/pane.h"
+#include "orvane/split_pane.h"
+#include "orvane/static_text.h"
+#include "orvane/timer.h"
+
+namespace {
+
+class ApWindowPanes : public lvundotest::UndoWorld {
+ protected:
+  // A fresh window over a content area of 1600 by 900.
+  void Remake(bool hideMode) {
+    window.reset();
+    apCommandLine.hideMode = hideMode ? 1 : 0;
+    Orvane::OVRect bounds;
+    Orvane::OVRectSetXYWidthHeight(bounds, 0, 0, 1600, 900);
+    window =
+        std::make_unique<apApplicationWindow>(nullptr, 2, 15, bounds, apApplicationWindow::kTitle);
+    window->Create();
+    project = window->GetProject();
+  }
+  static int Width(Orvane::OVControl* c) { return c->GetBounds().right - c->GetBounds().left; }
+  static int Height(Orvane::OVControl* c) { return c->GetBounds().bottom - c->GetBounds().top; }
+};
+
+TEST_F(ApWindowPanes, TheLeftColumnHoldsTheViewsAboveTheParametersAndTheRestIsTheAnimationArea) {
+  Remake(true);
+  ASSERT_NE(window->GetContentPane(), nullptr);
+  EXPECT_EQ(Width(window->GetContentPane()), 1600);
+
+  Orvane::OVSplitPane* column = window->GetLeftColumn();
+  ASSERT_NE(column, nullptr);
+  EXPECT_EQ(column->GetOrientation(), Orvane::kOVSplitterHorizontal);
+  EXPECT_EQ(column->GetContainer(), window->GetContentPane());
+  EXPECT_EQ(Width(column), 470);
+  EXPECT_EQ(Height(column), 900);
+  EXPECT_EQ(column->topLeftHasPriority, 0);
+  EXPECT_EQ(column->canUnsplit, 0);
+  EXPECT_FALSE(column->GetLiveResize());
+  EXPECT_EQ(column->GetBottomRightContent(), window->GetParamPane());
+  EXPECT_EQ(column->GetTopLeftContent(), window->GetViewsArea());
+
+  Orvane::OVStaticText* note = window->GetParamsFloatingNote();
+  ASSERT_NE(note, nullptr);
+  EXPECT_EQ(note->GetContainer(), window->GetParamPane());
+  std::string text;
+  note->GetText(text);
+  EXPECT_EQ(text, "The param view for this node is already open in a floating window.");
+  EXPECT_EQ(note->GetBounds().left, 40);
+  EXPECT_EQ(note->GetBounds().top, 20);
+  EXPECT_EQ(Width(note), 390);
+  EXPECT_EQ(Height(note), 16);
+  EXPECT_FALSE(note->AreYouLatentlyVisible());
+
+  Orvane::OVSplitPane* views = window->GetViewsArea();
+  EXPECT_EQ(views->GetOrientation(), Orvane::kOVSplitterVertical);
+  EXPECT_EQ(views->GetTopLeftContent(), window->GetProjectViewsPane());
+  EXPECT_TRUE(views->IsUnsplit());  // no node preview yet
+
+  Orvane::OVSplitPane* animation = window->GetAnimationArea();
+  ASSERT_NE(animation, nullptr);
+  EXPECT_EQ(animation->GetBounds().left, 470);
+  EXPECT_EQ(Width(animation), 1130);
+  EXPECT_EQ(Height(animation), 900);
+  EXPECT_EQ(animation->GetTopLeftContent(), window->GetPreviewArea());
+  EXPECT_EQ(window->GetPreviewArea()->GetOrientation(), Orvane::kOVSplitterHorizontal);
+}
+
+TEST_F(ApWindowPanes, OnlyOutsideHideModeARenderTimerDrivesTheRender) {
+  Remake(true);
+  EXPECT_EQ(window->GetRenderTimer(), nullptr);
+  ASSERT_NE(window->GetPlaybackTimer(), nullptr);
+  EXPECT_FALSE(window->GetPlaybackTimer()->IsRunning());
+
+  Remake(false);
+  Orvane::OVTimer* timer = window->GetRenderTimer();
+  ASSERT_NE(timer, nullptr);
+  EXPECT_EQ(timer->GetInterval(), 1u);
+  EXPECT_EQ(timer->GetTimebase(), Orvane::kOVTimebaseMilliseconds);
+  EXPECT_FALSE(timer->IsOnce());
+  EXPECT_FALSE(window->GetPlaybackTimer()->IsRunning());
+  // A firing runs the render drive: without a render node it re-arms at 100 ms.
+  project->SetActiveRenderNode(nullptr);
+  timer->Fired();
+  EXPECT_EQ(timer->GetInterval(), 100u);
+}
+
+}  // namespace
