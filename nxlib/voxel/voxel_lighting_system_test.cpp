@@ -118,9 +118,11 @@ TEST(VoxelLightingSystem, JitterBasisSpansTheFaceAcrossAnAxis) {
 TEST_F(VoxelLighting, StratifiedFunctionTracesOneRayPerStratumInDrawOrder) {
   int record[3] = {2, 1, 1};  // (1, 0, 0)
   state_->LightDepth = 4;
-  // The draws the function takes: origin z, y, x, then s and r, per ray.
+  const nxMersenneTwister before = *state_->context->rand;
+  // The draws the function takes: origin z, y, x, then s and r, per ray, from a generator seeded
+  // by the voxel: index 0 of direction (2, 1, 1), 0 x 27 + 2 x 9 + 1 x 3 + 1.
   nxMersenneTwister twister;
-  twister.sgenrand(4357);
+  twister.sgenrand(22);
   const auto u = [&] { return static_cast<double>(twister.genrand()) / 4294967295.0; };
   std::vector<std::pair<double, double>> expected;
   for (int a = 0; a < 4; ++a)
@@ -136,6 +138,8 @@ TEST_F(VoxelLighting, StratifiedFunctionTracesOneRayPerStratumInDrawOrder) {
   EXPECT_TRUE(valid);
   EXPECT_EQ(c, nxFCol(0.5f, 0.25f, 1.0f)) << "the mean of 16 equal rays";
   EXPECT_EQ(state_->LightDepth, 4);
+  nxMersenneTwister after = before;
+  EXPECT_EQ(state_->context->rand->genrand(), after.genrand()) << "the worker's draws untouched";
   ASSERT_EQ(wall_.hits.size(), 16u);
   std::set<std::pair<int, int>> strata;
   const std::vector<nxVector> d = HitDirections();

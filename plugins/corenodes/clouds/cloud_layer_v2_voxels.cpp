@@ -138,6 +138,13 @@ void CloudLayerV2::BeforeGenerateSampleForVoxelBuffer(nxRenderState& state) {
   state.doAo = 0;
   state.doOo = 1;
   state.LightDepth = 2;
+  // The step count follows the ray importance and the shaders' detail the ray's cone: a voxel
+  // filled on demand takes those of a fresh ray, not those of the ray that happened to need it
+  // first on this worker.
+  const nxRenderStateFields fresh;
+  state.rayImportance = fresh.rayImportance;
+  state.rayConeAngle = fresh.rayConeAngle;
+  state.rayDetail = fresh.rayDetail;
   Thread(state.ShadingInterface().Thread())->generating_voxels = 1;
 }
 
