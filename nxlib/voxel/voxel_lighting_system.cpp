@@ -22,12 +22,21 @@ double Draw(nxRenderState& state) {
 }
 
 // Draws from a generator seeded by the voxel alone while a lazily filled voxel is sampled, with the
-// lights' own draws (their table and direction counters) and held results set aside, all put back
-// afterwards: neither the voxel's value nor the draws of the pixel that happened to fill it may
-// depend on which worker did.
+// lights' own draws (their table and direction counters) and held results set aside and the
+// importance, cone and detail of a fresh ray, all put back afterwards: neither the voxel's value
+// nor the draws of the pixel that happened to fill it may depend on which worker did.
 class ReseededDraws {
  public:
-  ReseededDraws(nxRenderState& state, unsigned long seed) : state_(state) {
+  ReseededDraws(nxRenderState& state, unsigned long seed)
+      : state_(state),
+        importance_(state.rayImportance),
+        cone_(state.rayConeAngle),
+        detail_(state.rayDetail) {
+    // The rays traced for the voxel are fresh rays, whatever ray needed the voxel first.
+    const nxRenderStateFields fresh;
+    state.rayImportance = fresh.rayImportance;
+    state.rayConeAngle = fresh.rayConeAngle;
+    state.rayDetail = fresh.rayDetail;
     nxRenderThreadContext* context = state.context;
     if (!context) return;
     if (context->rand) {
@@ -45,6 +54,9 @@ class ReseededDraws {
     }
   }
   ~ReseededDraws() {
+    state_.rayImportance = importance_;
+    state_.rayConeAngle = cone_;
+    state_.rayDetail = detail_;
     nxRenderThreadContext* context = state_.context;
     if (!context) return;
     if (context->rand) *context->rand = saved_;
@@ -69,6 +81,8 @@ class ReseededDraws {
     nxVector heldP, heldExtent;
   };
   nxRenderState& state_;
+  float importance_, cone_;
+  double detail_;
   nxMersenneTwister saved_;
   std::vector<LightDraws> lights_;
 };
