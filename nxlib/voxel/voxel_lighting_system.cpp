@@ -23,17 +23,22 @@ double Draw(nxRenderState& state) {
 
 // Draws from a generator seeded by the voxel alone while a lazily filled voxel is sampled, with the
 // lights' own draws (their table and direction counters) and held results set aside and the
-// importance, cone and detail of a fresh ray, all put back afterwards: neither the voxel's value
-// nor the draws of the pixel that happened to fill it may depend on which worker did.
+// recursion depth, offset mode, importance, cone and detail of a fresh ray, all put back
+// afterwards: neither the voxel's value nor the draws of the pixel that happened to fill it may
+// depend on which worker did.
 class ReseededDraws {
  public:
   ReseededDraws(nxRenderState& state, unsigned long seed)
       : state_(state),
+        depth_(state.RayRecursionDepth),
+        offsetMode_(state.offsetMode),
         importance_(state.rayImportance),
         cone_(state.rayConeAngle),
         detail_(state.rayDetail) {
     // The rays traced for the voxel are fresh rays, whatever ray needed the voxel first.
     const nxRenderStateFields fresh;
+    state.RayRecursionDepth = nxVoxelLightingSystem::kFillRecursionDepth;
+    state.offsetMode = fresh.offsetMode;
     state.rayImportance = fresh.rayImportance;
     state.rayConeAngle = fresh.rayConeAngle;
     state.rayDetail = fresh.rayDetail;
@@ -54,6 +59,8 @@ class ReseededDraws {
     }
   }
   ~ReseededDraws() {
+    state_.RayRecursionDepth = depth_;
+    state_.offsetMode = offsetMode_;
     state_.rayImportance = importance_;
     state_.rayConeAngle = cone_;
     state_.rayDetail = detail_;
@@ -81,6 +88,8 @@ class ReseededDraws {
     nxVector heldP, heldExtent;
   };
   nxRenderState& state_;
+  int depth_;
+  unsigned char offsetMode_;
   float importance_, cone_;
   double detail_;
   nxMersenneTwister saved_;

@@ -189,10 +189,11 @@ bool CloudLayerV2::GenerateVoxelBufferBlock(nxRenderState& state, bool withIndir
   if (!withIndirect || !mIndirectLightingCache) return true;
 
   // Fill the indirect lighting around every occupied voxel now, so the render reads it ready;
-  // the layer's own samples are skipped one level down, inside the background rays.
+  // the layer's own samples are skipped inside the background rays, traced one level below the
+  // fixed depth a voxel is filled at.
   CloudLayerV2_Thread& th = *Thread(probe.ShadingInterface().Thread());
   const int16_t savedSkip = th.skip_recursion_depth;
-  th.skip_recursion_depth = static_cast<int16_t>(probe.RayRecursionDepth + 1);
+  th.skip_recursion_depth = static_cast<int16_t>(nxVoxelLightingSystem::kFillRecursionDepth + 1);
   struct SkipRestore {
     CloudLayerV2_Thread& th;
     int16_t saved;
