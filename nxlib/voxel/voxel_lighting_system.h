@@ -54,6 +54,10 @@ class nxVoxelLightingSystem {
   // stays the caller's.
   static nxFCol OneCachelessBackgroundSample(nxRenderState& state, int dx, int dy, int dz,
                                              const nxVector& position);
+  // The recursion depth a stratified background voxel is filled at, whatever the depth of the
+  // ray that needs it first (that of a ray one bounce from the camera): its rays are traced one
+  // level deeper. Callers that skip their own medium in those rays skip it at that level.
+  static constexpr int kFillRecursionDepth = 2;
   // The light arriving at `position` from (dx, dy, dz), each in -1..1, from that direction's
   // cache, computing missing voxels.
   static nxFCol LookupBackground(nxAnisoVoxelCache<nxFCol>& cache, nxRenderState& state, int dx,

@@ -30,14 +30,22 @@ class WallShader : public nxSurfaceShader {
     if (!si.doCo()) return true;
     hits.push_back(s.P);
     lightDepths.push_back(s.LightDepth);
-    if (s.bsdf) si.Bsdf().emission = nxFCol(0.5f, 0.25f, 1.0f);
+    recursionDepths.push_back(s.RayRecursionDepth);
+    if (!s.bsdf) return true;
+    // Telling where and how deep each ray arrived shows any state the rays inherit.
+    si.Bsdf().emission =
+        telling ? nxFCol(static_cast<float>(std::fabs(s.P.y) + std::fabs(s.P.z)),
+                         static_cast<float>(s.RayRecursionDepth), static_cast<float>(s.offsetMode))
+                : nxFCol(0.5f, 0.25f, 1.0f);
     return true;
   }
   bool HasDisplacement() override { return false; }
   bool HasShade() override { return true; }
 
+  bool telling = false;
   std::vector<nxVector> hits;
   std::vector<int> lightDepths;
+  std::vector<int> recursionDepths;
 };
 
 nxPoint Point(double x, double y, double z) {
@@ -118,9 +126,11 @@ TEST(VoxelLightingSystem, JitterBasisSpansTheFaceAcrossAnAxis) {
 TEST_F(VoxelLighting, StratifiedFunctionTracesOneRayPerStratumInDrawOrder) {
   int record[3] = {2, 1, 1};  // (1, 0, 0)
   state_->LightDepth = 4;
-  // The draws the function takes: origin z, y, x, then s and r, per ray.
+  const nxMersenneTwister before = *state_->context->rand;
+  // The draws the function takes: origin z, y, x, then s and r, per ray, from a generator seeded
+  // by the voxel: index 0 of direction (2, 1, 1), 0 x 27 + 2 x 9 + 1 x 3 + 1.
   nxMersenneTwister twister;
-  twister.sgenrand(4357);
+  twister.sgenrand(22);
   const auto u = [&] { return static_cast<double>(twister.genrand()) / 4294967295.0; };
   std::vector<std::pair<double, double>> expected;
   for (int a = 0; a < 4; ++a)
@@ -136,6 +146,8 @@ TEST_F(VoxelLighting, StratifiedFunctionTracesOneRayPerStratumInDrawOrder) {
   EXPECT_TRUE(valid);
   EXPECT_EQ(c, nxFCol(0.5f, 0.25f, 1.0f)) << "the mean of 16 equal rays";
   EXPECT_EQ(state_->LightDepth, 4);
+  nxMersenneTwister after = before;
+  EXPECT_EQ(state_->context->rand->genrand(), after.genrand()) << "the worker's draws untouched";
   ASSERT_EQ(wall_.hits.size(), 16u);
   std::set<std::pair<int, int>> strata;
   const std::vector<nxVector> d = HitDirections();
@@ -149,6 +161,57 @@ TEST_F(VoxelLighting, StratifiedFunctionTracesOneRayPerStratumInDrawOrder) {
     EXPECT_EQ(wall_.lightDepths[n], 2) << "traced as a fresh ray of light depth 1";
   }
   EXPECT_EQ(strata.size(), 16u);
+}
+
+// A voxel filled on demand is the same whichever ray needs it first: a camera ray on one worker
+// or a reflected ray, deeper, with its own offset mode, importance, cone, light depth and
+// generator state, on another; the needing ray's state comes back as it was.
+TEST_F(VoxelLighting, StratifiedFunctionValueDoesNotDependOnTheRayThatNeedsIt) {
+  wall_.telling = true;
+  int record[3] = {2, 1, 1};  // (1, 0, 0)
+  struct Fill {
+    nxFCol value;
+    std::vector<nxVector> hits;
+    std::vector<int> depths;
+  };
+  const auto fill = [&](int recursion, int light, unsigned char offset, float importance,
+                        unsigned long seed) {
+    nxRenderState& s = *state_;
+    s.RayRecursionDepth = recursion;
+    s.LightDepth = light;
+    s.offsetMode = offset;
+    s.rayImportance = importance;
+    s.rayConeAngle = importance * 0.01f;
+    s.rayDetail = importance * 2.0;
+    s.context->rand->sgenrand(seed);
+    const nxMersenneTwister before = *s.context->rand;
+    wall_.hits.clear();
+    wall_.recursionDepths.clear();
+    bool valid = false;
+    Fill f;
+    f.value = nxVoxelLightingSystem::BackgroundFunction(valid, nxVector(0, 0, 0), 5, &s, &cache_,
+                                                        nullptr, record);
+    EXPECT_TRUE(valid);
+    EXPECT_EQ(s.RayRecursionDepth, recursion);
+    EXPECT_EQ(s.LightDepth, light);
+    EXPECT_EQ(s.offsetMode, offset);
+    EXPECT_EQ(s.rayImportance, importance);
+    EXPECT_EQ(s.rayConeAngle, importance * 0.01f);
+    EXPECT_EQ(s.rayDetail, importance * 2.0);
+    nxMersenneTwister after = before;
+    EXPECT_EQ(s.context->rand->genrand(), after.genrand());
+    f.hits = wall_.hits;
+    f.depths = wall_.recursionDepths;
+    return f;
+  };
+  const Fill camera = fill(1, 1, 0, 1.0f, 4357);
+  const Fill reflected = fill(3, 2, 1, 0.25f, 99);
+  ASSERT_EQ(camera.hits.size(), 16u);
+  EXPECT_EQ(camera.value, reflected.value);
+  EXPECT_EQ(camera.hits, reflected.hits);
+  EXPECT_EQ(camera.depths, reflected.depths);
+  EXPECT_EQ(camera.depths.front(), nxVoxelLightingSystem::kFillRecursionDepth + 1)
+      << "traced one level below the fill depth";
 }
 
 TEST_F(VoxelLighting, IterationAndCachelessSamplesTraceOneRay) {

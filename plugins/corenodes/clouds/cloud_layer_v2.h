@@ -165,6 +165,9 @@ class CloudLayerV2 : public nxAtmosShader, public apPreviewHandler {
   nxFCol CloudShaderCallAt(nxRenderState& state, const nxVector& P, const nxVector& T,
                            nxShader* shader, PreCallback pre = nullptr,
                            PostCallback post = nullptr);
+  // A function shader's call with its callbacks: at P = p and Pt = T when atPosition, else at T.
+  nxFCol CallbackShaderCall(nxRenderState& state, const nxVector& p, const nxVector& T,
+                            nxShader* shader, PreCallback pre, PostCallback post, bool atPosition);
 
   // --- Density voxel buffer
   // Lays the grid over the localised region; with allocate also names the cache and clears its

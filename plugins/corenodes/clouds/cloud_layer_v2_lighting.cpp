@@ -408,7 +408,8 @@ nxFCol BackgroundLookupFunctionForScatterModel(int dx, int dy, int dz, const nxV
                                                void* thread) {
   auto& th = *static_cast<CloudLayerV2_Thread*>(thread);
   Restore<int16_t> skip(th.skip_recursion_depth);
-  th.skip_recursion_depth = static_cast<int16_t>(state.RayRecursionDepth + 1);
+  // A missing voxel is filled at a fixed depth, whatever this ray's: its rays skip the layer.
+  th.skip_recursion_depth = static_cast<int16_t>(nxVoxelLightingSystem::kFillRecursionDepth + 1);
   return nxVoxelLightingSystem::LookupBackground(*static_cast<nxAnisoVoxelCache<nxFCol>*>(cache),
                                                  state, dx, dy, dz, from, lod);
 }

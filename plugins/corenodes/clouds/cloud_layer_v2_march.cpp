@@ -77,6 +77,16 @@ nxFCol CloudLayerV2::CloudShaderCallAt(nxRenderState& state, const nxVector& P, 
                                                 post);
 }
 
+nxFCol CloudLayerV2::CallbackShaderCall(nxRenderState& state, const nxVector& p, const nxVector& T,
+                                        nxShader* shader, PreCallback pre, PostCallback post,
+                                        bool atPosition) {
+  // A v3 layer's callbacks measure heights and the local sphere from P: with the textures moved
+  // with the cloud, T lies off the cloud by the sphere's centre, so they get the march position as
+  // P and the texture point as Pt, as the density shader does.
+  return atPosition ? CloudShaderCallAt(state, p, T, shader, pre, post)
+                    : CloudShaderCall(state, T, shader, pre, post);
+}
+
 nxVector CloudLayerV2::VoxelExtent(const nxVector& p) const {
   const nxVoxelCache<nxF4Col>& cache = *mDensityVoxelCache;
   const nxVector scale = cache.projector->EstimatedScaling_WrongIfRotated(p);
@@ -353,7 +363,8 @@ void* CloudLayerV2::MarchRay(nxRenderState& state, nxAtomicIntegrator& integrato
           shifted = true;
         }
         if (nxShader* f = mFunctionShaders.size() > 1 ? mFunctionShaders[1] : nullptr) {
-          const nxFCol c = CloudShaderCall(state, tex, f, mPreCallbacks[1], nullptr);
+          const nxFCol c = CallbackShaderCall(state, p, tex, f, mPreCallbacks[1], nullptr,
+                                              v3 && (mPreCallbacks[1] || mPostCallbacks[1]));
           const float grey = Grey(c);
           nxFCol ce(grey, grey, grey);
           if (mPostCallbacks[1]) mPostCallbacks[1](ce, state, *this);
@@ -412,7 +423,9 @@ void* CloudLayerV2::MarchRay(nxRenderState& state, nxAtomicIntegrator& integrato
           for (int c = 0; c < 3; ++c)
             depth[c] = std::min(depth[c] * static_cast<float>(edgeSharpness), 1.0f);
           if (nxShader* f = mFunctionShaders.size() > 2 ? mFunctionShaders[2] : nullptr) {
-            const nxFCol c = CloudShaderCall(state, tex, f, mPreCallbacks[2], mPostCallbacks[2]);
+            const nxFCol c =
+                CallbackShaderCall(state, p, tex, f, mPreCallbacks[2], mPostCallbacks[2],
+                                   v3 && (mPreCallbacks[2] || mPostCallbacks[2]));
             depth = depth * c;
             density = density * c;
           }

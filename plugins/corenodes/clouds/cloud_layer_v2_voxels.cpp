@@ -138,6 +138,13 @@ void CloudLayerV2::BeforeGenerateSampleForVoxelBuffer(nxRenderState& state) {
   state.doAo = 0;
   state.doOo = 1;
   state.LightDepth = 2;
+  // The step count follows the ray importance and the shaders' detail the ray's cone: a voxel
+  // filled on demand takes those of a fresh ray, not those of the ray that happened to need it
+  // first on this worker.
+  const nxRenderStateFields fresh;
+  state.rayImportance = fresh.rayImportance;
+  state.rayConeAngle = fresh.rayConeAngle;
+  state.rayDetail = fresh.rayDetail;
   Thread(state.ShadingInterface().Thread())->generating_voxels = 1;
 }
 
@@ -182,10 +189,11 @@ bool CloudLayerV2::GenerateVoxelBufferBlock(nxRenderState& state, bool withIndir
   if (!withIndirect || !mIndirectLightingCache) return true;
 
   // Fill the indirect lighting around every occupied voxel now, so the render reads it ready;
-  // the layer's own samples are skipped one level down, inside the background rays.
+  // the layer's own samples are skipped inside the background rays, traced one level below the
+  // fixed depth a voxel is filled at.
   CloudLayerV2_Thread& th = *Thread(probe.ShadingInterface().Thread());
   const int16_t savedSkip = th.skip_recursion_depth;
-  th.skip_recursion_depth = static_cast<int16_t>(probe.RayRecursionDepth + 1);
+  th.skip_recursion_depth = static_cast<int16_t>(nxVoxelLightingSystem::kFillRecursionDepth + 1);
   struct SkipRestore {
     CloudLayerV2_Thread& th;
     int16_t saved;

@@ -1,12 +1,15 @@
 // Tests of the v3 layer's march against the v2 march on the same synthetic densities: the
-// secondary gate, no stride growth, the step count by the density scale and the callbacks.
+// secondary gate, no stride growth, the step count by the density scale, the callbacks and the
+// preview's voxel level.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "nxlib/raytrace/atmos_list.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/scene/shader_test_util.h"
+#include "nxlib/voxel/voxel_buffer.h"
 #include "plugins/corenodes/clouds/cloud_layer_v3.h"
 
 namespace {
@@ -141,6 +144,54 @@ TEST(CloudMarchV3, TheDensityShaderRunsBetweenItsCallbacksAndTheMaskIsKept) {
   for (int t = 0; t < layer.NumThreads(); ++t)
     masked = masked || layer.Thread(t)->mask_value.r != 1.0f;
   EXPECT_TRUE(masked);
+}
+
+// The level of the voxel lattice a march looked up, read from the voxels it generated on the
+// 4 x 2 x 4 grid around the region's centre: level 1 reads (1, 0, 1), level 2 the even voxels
+// up to (2, 0, 2), level 4 only (0, 0, 0); 0 when none was generated.
+int LatticeLevel(const nxVoxelCache<nxF4Col>& cache) {
+  if (cache.SampleCount(1, 0, 1) > 0) return 1;
+  if (cache.SampleCount(2, 0, 2) > 0) return 2;
+  return cache.SampleCount(0, 0, 0) > 0 ? 4 : 0;
+}
+
+template <class L>
+int PreviewLevelAt(double voxelSizes) {
+  L layer;
+  layer.localSphere = 1;
+  layer.localSphereCentre = nxVector(0, 1750, 0);
+  layer.localSphereRadius = 2000.0;
+  layer.useVoxelBuffer = 1;
+  layer.visualiseVoxels = 1;
+  layer.voxelBufferResolution = nxVector(4, 2, 4);
+  layer.numberOfSamples = 8;
+  layer.SetupShared();
+  const nxVoxelCache<nxF4Col>& cache = *layer.InitVoxelBuffer(true);
+  const nxVector mid(0, 1750, 0);
+  const nxVector extent = layer.VoxelExtent(mid);
+  const double v = std::min(extent.x, std::min(extent.y, extent.z));
+  // A short ray about the region's centre, seen from a root eye far off to the side, so that
+  // every step lies at the same number of voxel sizes from it.
+  Ray ray;
+  ray.state.context->renderContext = 2;
+  ray.state.Eye = mid - nxVector(0, 10, 0);
+  ray.state.P = mid + nxVector(0, 10, 0);
+  ray.state.RootEye = mid - nxVector(0, 0, voxelSizes * v);
+  nxAtmosList list;
+  EXPECT_TRUE(list.Add(&layer, nxSceneGroupAffector()));
+  list.Shade(ray.state.ShadingInterface());
+  return LatticeLevel(cache);
+}
+
+TEST(CloudMarchV3, ThePreviewReadsCoarserVoxelsFromHalfTheDistanceOfV2) {
+  // Just past 20 and 40 voxel sizes, where v3's levels step from 1 to 2 and v2's from 2 to 4.
+  EXPECT_EQ(PreviewLevelAt<V3>(20.5), 1);
+  EXPECT_EQ(PreviewLevelAt<V3>(40.5), 2);
+  EXPECT_EQ(PreviewLevelAt<V2>(20.5), 2);
+  EXPECT_EQ(PreviewLevelAt<V2>(40.5), 4);
+  // Nearer than the first step, both read the finest lattice.
+  EXPECT_EQ(PreviewLevelAt<V3>(5.0), 1);
+  EXPECT_EQ(PreviewLevelAt<V2>(5.0), 1);
 }
 
 }  // namespace

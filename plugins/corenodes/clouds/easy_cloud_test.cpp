@@ -10,6 +10,7 @@
 #include "nxlib/foundation/mersenne_twister.h"
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/class_pool.h"
+#include "nxlib/raytrace/atmos_list.h"
 #include "nxlib/raytrace/render_state.h"
 #include "plugins/corenodes/registration/module_test_util.h"
 
@@ -197,3 +198,28 @@ TEST(EasyCloud, CumulusBaseCurveIsContinuousAndXAboveTheSoftRegion) {
 }
 
 }  // namespace
+
+TEST(EasyCloud, RaysUpThroughACloudWithMovedTexturesMeetCloud) {
+  Cloud cloud;
+  CloudShader& c = *cloud.node;
+  ASSERT_TRUE(c.SetParam("easycloud_coverage", 1.0, nxWhoUser, true));
+  c.SetupShared();
+  nxAtmosList list;
+  ASSERT_TRUE(list.Add(&c, nxSceneGroupAffector()));
+  int cloudy = 0;
+  for (int k = 0; k < 16; ++k) {
+    nxRenderStateSetup setup;
+    nxRenderState state(nullptr, nullptr, &setup);
+    const nxVector ground = c.localSphereCentre + nxVector(1000.0 * k, -c.cloudBaseAltitude, 0);
+    state.Eye = state.RootEye = ground;
+    state.P = ground + nxVector(0, 10000, 0);
+    state.LightDepth = 1;
+    state.RayRecursionDepth = 1;
+    state.doCo = 1;
+    state.ResetShadeAttributesCOA();
+    state.Oo_atmo = nxFCol();
+    list.Shade(state.ShadingInterface());
+    if (state.Oo_atmo.r > 0.01f) ++cloudy;
+  }
+  EXPECT_GT(cloudy, 0);
+}
