@@ -9,23 +9,16 @@
 #include "orvane/menu.h"
 #include "orvane/menu_item.h"
 #include "orvane/message_ids.h"
+#include "orvane/testing/message_log.h"
 #include "orvane/testing/recording_platform.h"
 #include "orvane/window.h"
 
 namespace Orvane {
 namespace {
 
-using recording::RecordingPlatform;
+using Orvane::recording::MessageLog;
 
-class MessageLog : public OVMessenger {
- public:
-  void ReceiveAMessage(OVMessenger*, OVMessage& message) override {
-    ids.push_back(message.GetMessageID());
-    data.push_back(message.GetData());
-  }
-  std::vector<uint32_t> ids;
-  std::vector<void*> data;
-};
+using recording::RecordingPlatform;
 
 const OVCommand kZoom(0x5A4F4F4Du, 100);  // "ZOOM" 100
 

@@ -8,18 +8,13 @@
 
 #include "orvane/message_ids.h"
 #include "orvane/static_text.h"
+#include "orvane/testing/message_log.h"
 #include "orvane/window.h"
 
 namespace Orvane {
 namespace {
 
-class MessageLog : public OVMessenger {
- public:
-  void ReceiveAMessage(OVMessenger*, OVMessage& message) override {
-    ids.push_back(message.GetMessageID());
-  }
-  std::vector<uint32_t> ids;
-};
+using Orvane::recording::MessageLog;
 
 // A platform tracker that tracks from start to stop.
 class TrackingImp : public details::OVMouseTrackerImp {

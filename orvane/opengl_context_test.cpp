@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "orvane/message_ids.h"
+#include "orvane/testing/message_log.h"
 
 namespace Orvane {
 namespace {
+
+using Orvane::recording::MessageLog;
 
 class CurrentableImp : public details::OVOpenGLContextImp {
  public:
@@ -26,14 +29,6 @@ class CurrentableImp : public details::OVOpenGLContextImp {
 
  private:
   std::vector<std::string>* log_;
-};
-
-class MessageLog : public OVMessenger {
- public:
-  void ReceiveAMessage(OVMessenger*, OVMessage& message) override {
-    ids.push_back(message.GetMessageID());
-  }
-  std::vector<uint32_t> ids;
 };
 
 TEST(OVOpenGLContext, AttributesBecomeTheTerminatorAndMakingCurrentIsRecorded) {

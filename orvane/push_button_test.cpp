@@ -8,23 +8,16 @@
 #include "orvane/disclosure_triangle.h"
 #include "orvane/message_ids.h"
 #include "orvane/static_text.h"
+#include "orvane/testing/message_log.h"
 #include "orvane/testing/recording_platform.h"
 #include "orvane/window.h"
 
 namespace Orvane {
 namespace {
 
-using recording::RecordingPlatform;
+using Orvane::recording::MessageLog;
 
-class MessageLog : public OVMessenger {
- public:
-  void ReceiveAMessage(OVMessenger*, OVMessage& message) override {
-    ids.push_back(message.GetMessageID());
-    data.push_back(message.GetData());
-  }
-  std::vector<uint32_t> ids;
-  std::vector<void*> data;
-};
+using recording::RecordingPlatform;
 
 class OVPushButtonTest : public ::testing::Test {
  protected:

@@ -9,21 +9,16 @@
 #include "orvane/message_ids.h"
 #include "orvane/primary_group.h"
 #include "orvane/separator_line.h"
+#include "orvane/testing/message_log.h"
 #include "orvane/testing/recording_platform.h"
 #include "orvane/window.h"
 
 namespace Orvane {
 namespace {
 
-using recording::RecordingPlatform;
+using Orvane::recording::MessageLog;
 
-class MessageLog : public OVMessenger {
- public:
-  void ReceiveAMessage(OVMessenger*, OVMessage& message) override {
-    ids.push_back(message.GetMessageID());
-  }
-  std::vector<uint32_t> ids;
-};
+using recording::RecordingPlatform;
 
 class OVPassiveControlTest : public ::testing::Test {
  protected:

@@ -12,21 +12,16 @@
 #include "orvane/pane.h"
 #include "orvane/static_text.h"
 #include "orvane/tab_strip.h"
+#include "orvane/testing/message_log.h"
 #include "orvane/testing/recording_platform.h"
 #include "orvane/window.h"
 
 namespace Orvane {
 namespace {
 
-using recording::RecordingPlatform;
+using Orvane::recording::MessageLog;
 
-class MessageLog : public OVMessenger {
- public:
-  void ReceiveAMessage(OVMessenger*, OVMessage& message) override {
-    ids.push_back(message.GetMessageID());
-  }
-  std::vector<uint32_t> ids;
-};
+using recording::RecordingPlatform;
 
 class OVTabsTest : public ::testing::Test {
  protected:

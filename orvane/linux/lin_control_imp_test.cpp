@@ -9,18 +9,13 @@
 #include "orvane/control.h"
 #include "orvane/message_ids.h"
 #include "orvane/platform_factory.h"
+#include "orvane/testing/message_log.h"
 #include "orvane/window.h"
 
 namespace Orvane {
 namespace {
 
-class MessageLog : public OVMessenger {
- public:
-  void ReceiveAMessage(OVMessenger*, OVMessage& message) override {
-    ids.push_back(message.GetMessageID());
-  }
-  std::vector<uint32_t> ids;
-};
+using Orvane::recording::MessageLog;
 
 class PlainControl : public OVControl {
  public:
