@@ -270,6 +270,8 @@ bool apApplicationWindow::OpenProjectFile(const nxString& path) {
   activeRenderNode_ = nullptr;
   activeShadableObject_ = nullptr;
   dockedParamNode_ = nullptr;
+  // The kept document still hears undo notices; it must not reach this window after it goes.
+  if (project_) project_->ForgetWindow();
   project_ = NewProjectDocument();
   const bool read = project_->OpenFile(path) != 0;
   if (read) {

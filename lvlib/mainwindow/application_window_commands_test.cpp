@@ -283,6 +283,9 @@ TEST_F(WindowCommands, OpeningAMissingFileLeavesANewEmptyUntitledProject) {
   nxtest::Capture([&] { read = window->OpenProjectFile(nxString(Path("none.lvd").c_str())); });
   EXPECT_FALSE(read);
   EXPECT_NE(window->GetProject(), before);
+  // The kept document no longer points at the window, which may go before it.
+  EXPECT_EQ(before->Window(), nullptr);
+  EXPECT_EQ(window->GetProject()->Window(), window.get());
   EXPECT_EQ(window->GetProject()->NumChildren(), 0);
   EXPECT_EQ(window->GetProject()->Filename().Length(), 0u);
   EXPECT_NE(window->GetNetworkView(), nullptr);
