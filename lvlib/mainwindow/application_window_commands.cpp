@@ -419,7 +419,8 @@ void apApplicationWindow::SaveProjectAs() {
   std::string separator;
   files->GetStandardPathSeparator(separator);
   std::string joined;
-  for (const char* c = project_->Filename().Str(); *c; ++c)
+  const nxString filename = project_->Filename();  // kept: Str() points into it
+  for (const char* c = filename.Str(); *c; ++c)
     joined += *c == '/' || *c == '\\' ? separator : std::string(1, *c);
   std::string base, extension;
   Orvane::OVSplitFileName(joined, base, extension);
