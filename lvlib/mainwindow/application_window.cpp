@@ -14,6 +14,7 @@
 #include "lvlib/mainwindow/content_path_manager.h"
 #include "lvlib/mainwindow/errors_warnings_manager.h"
 #include "lvlib/mainwindow/layout.h"
+#include "lvlib/mainwindow/project_view_factory.h"
 #include "lvlib/networkview/network_view.h"
 #include "lvlib/prefs/preferences_manager.h"
 #include "lvlib/prefs/progress_manager.h"
@@ -371,8 +372,7 @@ apProjectView* apApplicationWindow::ShowProjectView(unsigned int kind) {
   apProjectView* view = FindProjectView(static_cast<int>(kind));
   if (!view) {
     if (projectViewCount_ >= static_cast<int>(apLayout::kCount)) return nullptr;
-    view = new apProjectView(this, project_);
-    view->SetKind(static_cast<int>(kind));
+    view = apNewProjectView(this, project_, kind, projectViewsPane_);
     view->UpdateList();
     projectViews_[projectViewCount_++] = view;
   }

@@ -26,8 +26,12 @@ class apProjectView {
   const std::string& GetTitle() const { return title_; }
   const std::string& GetTooltip() const { return tooltip_; }
 
-  // Whether a node belongs to the view's kind; the base lists the whole hierarchy.
+  // Whether a node belongs to the view's kind, by the tags the kind lists; the hierarchy, the
+  // node network and unknown kinds take every node.
   virtual bool AcceptsNode(nxBase* node) const;
+  // The last accepted child of node, searching a child's subtree only while nothing was found
+  // yet; kind panes place new nodes beside it. Null when nothing below node is accepted.
+  nxBase* FindNodeOfKind(nxBase* node) const;
   // Rebuilds every row from the project, depth first in child order.
   virtual void UpdateList();
   // Adds the row of a new node when it belongs to the view.
@@ -36,8 +40,11 @@ class apProjectView {
   void RemoveItem(nxBase* node);
   virtual void ChildParamChanged(nxBase* node, int param, nxBase* changer);
 
-  // Selects the node's row; a node without a row selects nothing.
+  // Selects the node's row and tells NodeSelected; a node without a row selects nothing.
   void SelectNode(nxBase* node);
+  // A row was selected; kind panes follow the selection here. The main window opens the
+  // node's parameters itself.
+  virtual void NodeSelected(nxBase*) {}
   nxBase* GetSelectedNode() const { return selected_; }
   // The node of the first row, or null for an empty list.
   nxBase* firstNode() const { return rows_.empty() ? nullptr : rows_.front(); }
