@@ -1,0 +1,356 @@
+// Tests of the create-clip dialog: the proposed category, the two connection pop-ups, OK filling
+// the clip's description and Cancel leaving it alone. The controls are built in code with the
+// signatures of its GUI description.
+#include "lvlib/mainwindow/create_clip_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lvlib/undo/undo_test_world.h"
+#include "nxlib/nodes/node_link.h"
+#include "nxlib/nodes/node_test_util.h"
+#include "orvane/edit_text.h"
+#include "orvane/gui_control_object.h"
+#include "orvane/gui_menu_object.h"
+#include "orvane/gui_parser_manager.h"
+#include "orvane/gui_tree.h"
+#include "orvane/gui_window_object.h"
+#include "orvane/menu_item.h"
+#include "orvane/multiline_edit_text.h"
+#include "orvane/popup_list.h"
+#include "orvane/push_button.h"
+#include "orvane/res_manager_imp.h"
+#include "orvane/resource_manager.h"
+#include "orvane/separator_line.h"
+#include "orvane/static_text.h"
+
+namespace {
+
+using Orvane::OVCreateSignature;
+constexpr char kClass[] = "create_clip_test_node";
+constexpr char kPlainClass[] = "create_clip_test_plain";
+
+// Multi-line fields keep their text too, as a platform's do.
+class ClipPlatform : public Orvane::recording::RecordingPlatform {
+ public:
+  Orvane::details::OVControlImp* CreateMultilineEditTextControlImp(
+      Orvane::OVMultilineEditText* c) override {
+    return new ControlImp(c);
+  }
+};
+
+class ChainNode : public nxBase {
+ public:
+  ChainNode() {
+    Param(input, "input_node", nxString());
+    Param(mask, "mask", nxString());
+  }
+  nxNodeLink input;
+  nxNodeLink mask;
+};
+
+// The controls of the "CreateClip" window: number, then the control.
+struct Controls {
+  Orvane::OVPopupList* category = nullptr;
+  Orvane::OVMultilineEditText* description = nullptr;
+  Orvane::OVEditText* tags = nullptr;
+  Orvane::OVPopupList* input = nullptr;
+  Orvane::OVPopupList* output = nullptr;
+  Orvane::OVMultilineEditText* tips = nullptr;
+  Orvane::OVPushButton* ok = nullptr;
+  Orvane::OVPushButton* cancel = nullptr;
+};
+
+template <class T>
+T* Sign(T* control, uint32_t number) {
+  control->SetSignature(OVCreateSignature(apCreateClipDialog::kSignatureCode, number));
+  return control;
+}
+
+Controls AddControls(Orvane::OVWindow& w) {
+  using namespace Orvane;
+  const OVRect r{0, 0, 20, 100};
+  std::vector<OVPopupListItem> categories;
+  for (const char* name : {"None", "Atmosphere", "Cameras", "Lighting", "Objects", "Renderers",
+                           "Shaders", "Terrain", "Water"}) {
+    categories.emplace_back();
+    categories.back().SetText(name);
+  }
+  Controls c;
+  c.category = Sign(new OVPopupList(r, categories, w, 0), 1);
+  Sign(new OVStaticText(r, "Category:", w, 0), 2);
+  c.description = Sign(new OVMultilineEditText(r, w, 0), 3);
+  Sign(new OVStaticText(r, "Connections", w, 0), 4);
+  Sign(new OVSeparatorLine(r, w, 0), 5);
+  c.input = Sign(new OVPopupList(r, {}, w, 0), 6);
+  c.output = Sign(new OVPopupList(r, {}, w, 0), 8);
+  c.tips = Sign(new OVMultilineEditText(r, w, 0), 10);
+  c.ok = Sign(new OVPushButton(r, "OK", w, 0), 11);
+  c.cancel = Sign(new OVPushButton(r, "Cancel", w, 0), 12);
+  Sign(new OVStaticText(r, "Tags:", w, 0), 13);
+  c.tags = Sign(new OVEditText(r, "", w, 0), 14);
+  return c;
+}
+
+struct Item {
+  std::string text;
+  uint32_t id;
+  bool enabled;
+};
+
+std::vector<Item> Items(Orvane::OVPopupList& popup) {
+  std::vector<Item> items;
+  for (uint32_t i = 1; i <= popup.GetNumberOfItems(); ++i) {
+    Orvane::OVPopupListItem item;
+    popup.CopyItemAtIndex(i, item);
+    std::string text;
+    item.GetText(text);
+    items.push_back({text, item.GetID(), item.IsEnabled()});
+  }
+  return items;
+}
+
+std::vector<std::string> Texts(Orvane::OVPopupList& popup) {
+  std::vector<std::string> texts;
+  for (const Item& item : Items(popup)) texts.push_back(item.text);
+  return texts;
+}
+
+uint32_t CurrentId(Orvane::OVPopupList& popup) {
+  return popup.GetItemID(static_cast<uint32_t>(popup.GetValue()));
+}
+
+class CreateClipDialog : public lvundotest::UndoWorld {
+ protected:
+  static void SetUpTestSuite() {
+    lvundotest::UndoWorld::SetUpTestSuite();
+    int id = -1;
+    if (!nxClasses.FindClassIdFromClassName(id, nxString(kClass)))
+      nxClasses.AddClass(
+          nxString(), nxString(kClass), [] { return static_cast<nxBase*>(new ChainNode); },
+          [](nxBase* node) { delete node; }, nxString());
+    if (!nxClasses.FindClassIdFromClassName(id, nxString(kPlainClass)))
+      nxClasses.AddClass(
+          nxString(), nxString(kPlainClass), [] { return new nxBase; },
+          [](nxBase* node) { delete node; }, nxString());
+  }
+  nxBase* Make(const char* name, nxBase* parent = nullptr) {
+    nxBase* node = nullptr;
+    nxtest::Capture([&] { node = (parent ? parent : project)->CreateChild(nxString(kClass)); });
+    node->SetName(nxString(name));
+    return node;
+  }
+  static void Link(nxBase* node, const char* param, nxBase* to) {
+    ASSERT_TRUE(node->SetParam(param, to->NameAndPath(), nxWhoSystem));
+  }
+  // A set-up dialog over the nodes, its controls made in code.
+  apCreateClipDialog& Open(const std::set<nxBase*>& nodes, int initialCategory = 1) {
+    dialog = std::make_unique<apCreateClipDialog>(nullptr, nullptr, nodes);
+    controls = AddControls(*dialog);
+    controls.category->SetValue(initialCategory, 0);
+    nxtest::Capture([&] { dialog->Create(); });
+    return *dialog;
+  }
+
+  // Installed over the fixture's platform while the test runs; the modal loop is its own.
+  ClipPlatform clipPlatform;
+  std::unique_ptr<apCreateClipDialog> dialog;
+  Controls controls;
+};
+
+TEST_F(CreateClipDialog, TheCategoryIsTheMostCommonGroupTiesByteOrder) {
+  struct Case {
+    const char* what;
+    std::vector<const char*> groups;  // one node per entry; null for a node in no group
+    int initial;
+    int value;
+  };
+  const Case kCases[] = {
+      {"three terrain, two shaders", {"Terrain", "Terrain", "Terrain", "Shaders", "Shaders"}, 1, 8},
+      {"two and two", {"Water", "Water", "Atmosphere", "Atmosphere"}, 1, 2},
+      {"humanised name", {"renderers"}, 1, 6},
+      {"no category group leaves the description's value", {nullptr, "Elsewhere"}, 4, 4},
+  };
+  int n = 0;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    std::set<nxBase*> nodes;
+    for (const char* group : c.groups) {
+      nxBase* node = Make(("Node " + std::to_string(++n)).c_str());
+      if (group) {
+        nxBase* holder = project->NodeByPath(nxString(group));
+        if (!holder) holder = Make(group);
+        Link(node, "gui_group", holder);
+      }
+      nodes.insert(node);
+    }
+    Open(nodes, c.initial);
+    EXPECT_EQ(controls.category->GetValue(), c.value);
+  }
+}
+
+TEST_F(CreateClipDialog, WithoutCandidatesOnlyTheNoConnectionItemsShow) {
+  // A node that nothing links to still has an output record, but nothing outside.
+  nxBase* lone = project->CreateChild(kPlainClass);
+  ASSERT_NE(lone, nullptr);
+  Open({lone});
+  EXPECT_EQ(Texts(*controls.input), std::vector<std::string>{"No input connection"});
+  EXPECT_EQ(CurrentId(*controls.input), apCreateClipDialog::kNoConnectionItem);
+  const std::vector<Item> outputs = Items(*controls.output);
+  ASSERT_EQ(outputs.size(), 5u);
+  EXPECT_EQ(outputs[0].text, "No output connection");
+  EXPECT_EQ(outputs[2].text, "No connected outputs found");
+  EXPECT_EQ(outputs[2].id, apCreateClipDialog::kNoConnectedOutputsItem);
+  EXPECT_FALSE(outputs[2].enabled);
+  EXPECT_EQ(outputs[4].text, lone->Name().Str());
+  // OK with "No input connection" leaves the input connection unset.
+  auto description = std::make_shared<apClipDescription>();
+  clipPlatform.onModalLoop = [&](Orvane::OVDialog*) { controls.ok->Action(); };
+  dialog->SetClipData(description);
+  EXPECT_EQ(dialog->cancelled, 0);
+  EXPECT_EQ(description->inputConnection, nullptr);
+  EXPECT_EQ(description->outputConnection, nullptr);
+}
+
+TEST_F(CreateClipDialog, UnconnectedCandidatesComeAfterAPlaceholderInNaturalOrder) {
+  // Two nodes with empty links only: "Node 10" and "Node 9".
+  nxBase* ten = Make("Node 10");
+  nxBase* nine = Make("Node 9");
+  Open({ten, nine});
+  const std::vector<Item> items = Items(*controls.input);
+  const std::vector<std::string> expected = {
+      "No input connection", "---",           "No connected inputs found", "---",
+      "Node 9 - Input node", "Node 9 - Mask", "Node 10 - Input node",      "Node 10 - Mask"};
+  EXPECT_EQ(Texts(*controls.input), expected);
+  EXPECT_FALSE(items[2].enabled);
+  EXPECT_EQ(items[4].id, 1u);  // numbered in the order appended
+  EXPECT_EQ(items[7].id, 4u);
+  EXPECT_EQ(CurrentId(*controls.input), apCreateClipDialog::kNoConnectionItem);
+}
+
+TEST_F(CreateClipDialog, TheChainEntryIsPreselectedAndOKFillsTheDescription) {
+  // P -> Q -> R -> T with Q and R selected; Q's mask is empty.
+  nxBase* p = Make("P");
+  nxBase* q = Make("Q");
+  nxBase* r = Make("R");
+  nxBase* t = Make("T");
+  Link(q, "input_node", p);
+  Link(r, "input_node", q);
+  Link(t, "input_node", r);
+  Link(q, "gui_group", Make("shaders"));
+  Open({q, r});
+  EXPECT_EQ(CurrentId(*controls.input), 1u);
+  EXPECT_EQ(Texts(*controls.input)[2], "Q - Input node");
+  EXPECT_EQ(dialog->GetInputChoices().at(1).preferred, 1);
+  // R feeds T: R is the output the dialog proposes.
+  EXPECT_EQ(Texts(*controls.output)[2], "R");
+  EXPECT_EQ(CurrentId(*controls.output), 1u);
+
+  controls.description->SetText("Blue haze");
+  controls.tips->SetText("Put it\nafter the sky");
+  controls.tags->SetText("Haze, haze ,sky");
+  auto description = std::make_shared<apClipDescription>();
+  clipPlatform.onModalLoop = [&](Orvane::OVDialog*) { controls.ok->Action(); };
+  dialog->SetClipData(description);
+  EXPECT_EQ(dialog->cancelled, 0);
+  EXPECT_EQ(description->nodes, (std::set<nxBase*>{q, r}));
+  EXPECT_EQ(description->category, nxString("Shaders"));
+  EXPECT_EQ(description->description, nxString("Blue haze"));
+  EXPECT_EQ(description->connectionTips, nxString("Put it\nafter the sky"));
+  // Trimmed, case kept: three tags.
+  EXPECT_EQ(description->tags,
+            (std::set<nxString>{nxString("Haze"), nxString("haze"), nxString("sky")}));
+  ASSERT_NE(description->inputConnection, nullptr);
+  EXPECT_EQ(description->inputConnection->path, q->NameAndPath());
+  ASSERT_NE(description->outputConnection, nullptr);
+  EXPECT_EQ(description->outputConnection->path, r->NameAndPath());
+}
+
+TEST_F(CreateClipDialog, CancelLeavesTheDescriptionAsItWas) {
+  nxBase* node = Make("A");
+  Link(node, "gui_group", Make("Water"));
+  Open({node});
+  controls.tags->SetText("kept, out");
+  auto description = std::make_shared<apClipDescription>();
+  clipPlatform.onModalLoop = [&](Orvane::OVDialog*) { controls.cancel->Action(); };
+  dialog->SetClipData(description);
+  EXPECT_EQ(dialog->cancelled, 1);
+  EXPECT_TRUE(description->nodes.empty());
+  EXPECT_TRUE(description->tags.empty());
+  EXPECT_EQ(description->category, nxString());
+  // Headless, nobody presses anything: the dialog counts as cancelled.
+  clipPlatform.onModalLoop = nullptr;
+  Open({node});
+  dialog->SetClipData(description);
+  EXPECT_EQ(dialog->cancelled, 1);
+}
+
+TEST_F(CreateClipDialog, MissingControlsAreSkipped) {
+  nxBase* node = Make("A");
+  apCreateClipDialog bare(nullptr, nullptr, {node});
+  nxtest::Capture([&] { bare.Create(); });
+  auto description = std::make_shared<apClipDescription>();
+  bare.SetClipData(description);
+  EXPECT_EQ(bare.cancelled, 1);
+  EXPECT_EQ(description->inputConnection, nullptr);
+}
+
+// The resources shipped in the repository (the tests run from its root).
+class RepositoryResources : public Orvane::details::OVResManagerImp {
+ public:
+  bool GetResourcePath(const std::string& folder, const std::string& name,
+                       const std::string& extension, std::string& path) override {
+    path = "resources/" + folder + ".ovr/Generic/" + name + "." + extension;
+    return true;
+  }
+  void SetupBaseResourcePath() override {}
+};
+
+TEST(CreateClipDialogDescription, TheShippedFileHoldsEveryControlOfTheTable) {
+  using namespace Orvane::details;
+  Orvane::OVResourceManager resources(std::make_unique<RepositoryResources>());
+  OVGUIParserManager& parser = *OVGUIParserManager::Instance();
+  parser.SetResourceManager(&resources);
+  const uint32_t id = parser.CreateTreeFromFile("Lumivale-4", "CreateClipDialog");
+  parser.SetResourceManager(nullptr);
+  ASSERT_NE(id, 0u);
+  const OVGUITree* tree = parser.FindTree(id);
+  const OVGUIWindowObject* window = tree->FindWindow("CreateClip");
+  ASSERT_NE(window, nullptr);
+  std::map<uint32_t, const OVGUIControlObject*> byNumber;
+  std::function<void(const OVGUIBaseObject*)> walk = [&](const OVGUIBaseObject* parent) {
+    for (const OVGUIBaseObject* c = parent->GetNextChild(nullptr); c; c = parent->GetNextChild(c)) {
+      const auto* control = static_cast<const OVGUIControlObject*>(c);
+      if (control->signature.code == apCreateClipDialog::kSignatureCode)
+        byNumber[control->signature.number] = control;
+      walk(c);
+    }
+  };
+  walk(window);
+  const std::map<uint32_t, uint32_t> kKinds = {
+      {1, kOVGUIPopupList},   {2, kOVGUIStaticText},         {3, kOVGUIMultilineEditText},
+      {4, kOVGUIStaticText},  {5, kOVGUISeparatorLine},      {6, kOVGUIPopupList},
+      {8, kOVGUIPopupList},   {10, kOVGUIMultilineEditText}, {11, kOVGUIPushButton},
+      {12, kOVGUIPushButton}, {13, kOVGUIStaticText},        {14, kOVGUIEditText}};
+  for (const auto& [number, kind] : kKinds) {
+    SCOPED_TRACE(number);
+    ASSERT_NE(byNumber[number], nullptr);
+    EXPECT_EQ(byNumber[number]->controlKind, kind);
+  }
+  // The category items in the order of the pop-up's values.
+  const OVGUIMenuObject* menu = tree->FindMenu(byNumber[1]->popupMenuSignature);
+  ASSERT_NE(menu, nullptr);
+  std::vector<Orvane::OVMenuItem> items;
+  ASSERT_TRUE(menu->GetMenuItems(items));
+  ASSERT_EQ(items.size(), 9u);
+  for (int value = 2; value <= 9; ++value)
+    EXPECT_EQ(items[value - 1].GetText(), apCreateClipDialog::CategoryName(value));
+  parser.DestroyTree(id);
+}
+
+}  // namespace
