@@ -1,0 +1,247 @@
+// Tests of the image preview pane: a new pane, the information text and its zoom, the solo
+// channel keys, the windowed zoom drag, the alpha checkerboard and the row order of images and
+// bitmaps.
+#include "lvlib/mainwindow/image_preview_pane.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "lvlib/app/image_scroller.h"
+#include "lvlib/bindings/input_binding_manager.h"
+#include "nxlib/image/image.h"
+#include "orvane/bitmap_canvas.h"
+#include "orvane/menu.h"
+#include "orvane/message_ids.h"
+#include "orvane/static_text.h"
+#include "orvane/testing/recording_platform.h"
+#include "orvane/window.h"
+
+namespace {
+
+using Orvane::OVColour;
+using Orvane::recording::RecordingPlatform;
+
+struct Rgba {
+  float r, g, b, a;
+};
+
+// A float RGBA image, rows given bottom first as the image stores them.
+std::shared_ptr<nxImage> Image(int width, int height, const std::vector<Rgba>& pixels) {
+  auto image = std::make_shared<nxImage>(4, 4);
+  image->Init(0, 0, width, height);
+  for (int row = 0; row < height; ++row)
+    for (int column = 0; column < width; ++column)
+      std::memcpy(image->PixelAddress(column, row), &pixels[row * width + column], sizeof(Rgba));
+  return image;
+}
+
+std::string Colour(const OVColour& c) {
+  return std::to_string(c.red) + "," + std::to_string(c.green) + "," + std::to_string(c.blue) +
+         "," + std::to_string(c.alpha);
+}
+
+std::string DisplayAt(const apImagePreviewPane& pane, uint32_t x, uint32_t y) {
+  OVColour c;
+  pane.GetDisplay().GetPixel(x, y, c);
+  return Colour(c);
+}
+
+class ImagePreviewPane : public ::testing::Test {
+ protected:
+  ImagePreviewPane() { platform.windowsActive = true; }
+  // A pane whose viewport is 984 by 744.
+  std::unique_ptr<apImagePreviewPane> Make(int width = 1000, int height = 800) {
+    Orvane::OVRect bounds;
+    Orvane::OVRectSetXYWidthHeight(bounds, 0, 0, width, height);
+    return std::make_unique<apImagePreviewPane>(bounds, &window);
+  }
+  // The key event bound to an action of the render view.
+  static Orvane::OVKeyEvent Key(int action) {
+    Orvane::OVKeyEvent event;
+    for (const LV2InputBinding& b : LV2InputBindingManager::Instance()->GetBindingsForAction(
+             static_cast<LV2InputAction>(action)))
+      if (b.HasKey()) {
+        event.keyCode = static_cast<uint32_t>(b.keyCode.GetValue());
+        event.modifiers = static_cast<uint32_t>(b.modifierKeys);
+      }
+    return event;
+  }
+  static std::string Label(apImagePreviewPane& pane) {
+    std::string text;
+    pane.GetInfoLabel()->GetText(text);
+    return text;
+  }
+
+  RecordingPlatform platform;
+  Orvane::OVWindow window{nullptr, Orvane::OVWindow::kFloatingWindowType};
+};
+
+TEST_F(ImagePreviewPane, ANewPaneShowsNothingButItsEmptyInformation) {
+  auto pane = Make();
+  EXPECT_EQ(pane->GetKindName(), "image_preview_pane");
+  EXPECT_EQ(pane->GetChannelMode(), apImagePreviewPane::kRGB);
+  EXPECT_FALSE(pane->GetAlphaFlag());
+  EXPECT_EQ(pane->GetZoom(), 1.0f);  // 200 by 200 fits the view
+  EXPECT_EQ(pane->GetInfoText(), "Info: ");
+  EXPECT_EQ(Label(*pane), "Info: ");
+  EXPECT_EQ(pane->GetDisplay().GetWidth(), 200u);
+  EXPECT_EQ(DisplayAt(*pane, 199, 199), "0,0,0,255");
+  // Laid out from the scroll-bar thickness: the viewport leaves room for the bars and buttons.
+  const Orvane::OVRect viewport = pane->GetViewport()->GetBounds();
+  EXPECT_EQ(viewport.top, 20);
+  EXPECT_EQ(viewport.right - viewport.left, 984);
+  EXPECT_EQ(viewport.bottom - viewport.top, 744);
+  EXPECT_EQ(pane->GetZoomMenu()->CountMenuItems(), 11u);
+  EXPECT_EQ(pane->GetChannelMenu()->CountMenuItems(), 5u);
+
+  // A small pane fits 200 by 200 into a 134 by 94 view.
+  auto small = Make(150, 150);
+  EXPECT_FLOAT_EQ(small->GetZoom(), 94.0f / 200.0f);
+}
+
+TEST_F(ImagePreviewPane, TheInformationTextFollowsSourceModeAndZoom) {
+  auto pane = Make();
+  pane->SetBitmap(std::make_shared<Orvane::OVBitmap>(640, 480, false));
+  EXPECT_EQ(pane->GetInfoText(), "Info: 640 x 480 8 bit (RGB)  @ 100%");
+  pane->SetChannelMode(apImagePreviewPane::kGreen);
+  EXPECT_EQ(pane->GetInfoText(), "Info: 640 x 480 8 bit (G)  @ 100%");
+
+  pane->SetImage(Image(2, 1, {{0, 0, 0, 1}, {0, 0, 0, 1}}));
+  pane->SetChannelMode(apImagePreviewPane::kRGB);
+  pane->ApplyZoomItem(2004);  // "15%"
+  EXPECT_EQ(pane->GetZoom(), 0.15f);
+  EXPECT_EQ(pane->GetInfoText(), "Info: 2 x 1 32 bit (RGB)  @ 15%");
+  // Neither the separator nor nothing chosen changes the zoom.
+  pane->ApplyZoomItem(2002);
+  pane->ApplyZoomItem(0);
+  pane->ApplyZoomItem(2012);
+  EXPECT_EQ(pane->GetZoom(), 0.15f);
+
+  // One wheel step up from full size: 1.05 in single precision shows 104%.
+  pane->ShowFullSize();
+  Orvane::OVMouseEvent wheel;
+  wheel.kind = Orvane::OVMouseEvent::kWheelMoved;
+  wheel.wheelDirection = 2;
+  wheel.wheelAxis = 2;
+  wheel.modifiers = 2;
+  wheel.wheelDelta = 1.0f;
+  EXPECT_TRUE(pane->HandleMouseEvent(wheel));
+  EXPECT_EQ(wheel.handled, 1);
+  EXPECT_EQ(pane->GetZoom(), 1.05f);
+  EXPECT_EQ(pane->GetInfoText(), "Info: 2 x 1 32 bit (RGB)  @ 104%");
+}
+
+TEST_F(ImagePreviewPane, SoloKeysToggleTheirChannel) {
+  auto pane = Make();
+  pane->SetImage(Image(1, 1, {{0.2f, 0.4f, 0.6f, 1}}));
+  Orvane::OVKeyEvent red = Key(apImagePreviewPane::kSoloRed);
+  Orvane::OVKeyEvent green = Key(apImagePreviewPane::kSoloGreen);
+  ASSERT_NE(red.keyCode, 0u);
+  pane->SetChannelMode(apImagePreviewPane::kRed);  // "Red" from the channel menu
+  EXPECT_TRUE(pane->HandleKeyAction(red));
+  EXPECT_EQ(pane->GetChannelMode(), apImagePreviewPane::kRGB);
+  EXPECT_TRUE(pane->HandleKeyAction(red));
+  EXPECT_EQ(pane->GetChannelMode(), apImagePreviewPane::kRed);
+  EXPECT_EQ(DisplayAt(*pane, 0, 0), "51,51,51,255");
+  // Green from red goes to green, through the canvas's key message as the user types.
+  pane->GetCanvas()->SendAMessage(Orvane::kOVKeyEventMessage, &green);
+  EXPECT_EQ(green.handled, 1);
+  EXPECT_EQ(pane->GetChannelMode(), apImagePreviewPane::kGreen);
+  EXPECT_EQ(DisplayAt(*pane, 0, 0), "102,102,102,255");
+  // A key bound to nothing is not handled.
+  Orvane::OVKeyEvent other;
+  other.keyCode = 0x10099;
+  EXPECT_FALSE(pane->HandleKeyAction(other));
+  // The channel menu checks the current mode only.
+  pane->UpdateMenuChecks();
+  EXPECT_TRUE(pane->GetChannelMenu()->IsMenuItemChecked(apImagePreviewPane::kGreen, false));
+  EXPECT_FALSE(pane->GetChannelMenu()->IsMenuItemChecked(apImagePreviewPane::kRGB, false));
+}
+
+TEST_F(ImagePreviewPane, AWindowedZoomEndingWhereItBeganChangesNothing) {
+  LV2InputBindingManager* bindings = LV2InputBindingManager::Instance();
+  const Orvane::OVKeyCode none;
+  bindings->AddBinding(kLV2RenderViewDomain, static_cast<LV2InputAction>(103), 1, 4, none, false);
+  auto pane = Make();
+  pane->SetImage(Image(2, 2, std::vector<Rgba>(4, Rgba{1, 1, 1, 1})));
+  pane->ApplyZoomItem(2009);  // 200%
+  Orvane::OVMouseEvent down;
+  down.kind = Orvane::OVMouseEvent::kButtonDown;
+  down.button = down.allButtons = 1;
+  down.modifiers = 4;
+  down.localPosition = {10, 10};
+  pane->GetCanvas()->SendAMessage(Orvane::kOVMouseEventMessage, &down);
+  EXPECT_EQ(down.handled, 1);
+  EXPECT_TRUE(pane->IsWindowedZoomArmed());
+  Orvane::OVMouseEvent up = down;
+  up.kind = Orvane::OVMouseEvent::kButtonUp;
+  pane->GetTracker().MouseDown(down);
+  pane->GetTracker().MouseUp(up);
+  EXPECT_FALSE(pane->IsWindowedZoomArmed());
+  EXPECT_EQ(pane->GetCurrentAction(), 0);
+  EXPECT_EQ(pane->GetZoom(), 2.0f);
+
+  // A real band zooms.
+  pane->GetCanvas()->SendAMessage(Orvane::kOVMouseEventMessage, &down);
+  pane->GetTracker().MouseDown(down);
+  up.localPosition = {2, 3};
+  pane->GetTracker().MouseUp(up);
+  EXPECT_NE(pane->GetZoom(), 2.0f);
+  bindings->RemoveBinding(kLV2RenderViewDomain, 1, 4, none);
+}
+
+TEST_F(ImagePreviewPane, TheCheckerboardShowsOnlyInRGB) {
+  auto pane = Make();
+  // Transparent red in the bottom row (displayed at the top); 8 wide to reach a light square.
+  std::vector<Rgba> pixels(8, Rgba{1, 0, 0, 0});
+  pane->SetImage(Image(8, 1, pixels));
+  pane->SetAlphaFlag(true);
+  EXPECT_EQ(DisplayAt(*pane, 0, 0), "204,204,204,255");  // grey square
+  EXPECT_EQ(DisplayAt(*pane, 4, 0), "255,255,255,255");  // light square
+  pane->SetChannelMode(apImagePreviewPane::kRed);
+  EXPECT_EQ(DisplayAt(*pane, 4, 0), "255,255,255,255");  // the red channel, not the board
+  EXPECT_EQ(DisplayAt(*pane, 0, 0), "255,255,255,255");
+  pane->SetChannelMode(apImagePreviewPane::kAlpha);
+  EXPECT_EQ(DisplayAt(*pane, 0, 0), "0,0,0,255");
+
+  // A bitmap: opaque pixels stay, others blend over the square's grey.
+  auto bitmap = std::make_shared<Orvane::OVBitmap>(8, 1, false);
+  bitmap->SetPixel(0, 0, OVColour{100, 0, 0, 255});
+  bitmap->SetPixel(4, 0, OVColour{0, 0, 0, 51});
+  pane->SetBitmap(bitmap);
+  pane->SetChannelMode(apImagePreviewPane::kRGB);
+  EXPECT_EQ(DisplayAt(*pane, 0, 0), "100,0,0,255");
+  EXPECT_EQ(DisplayAt(*pane, 4, 0), "204,204,204,255");  // (51 * 0 + 204 * 255) / 255
+}
+
+TEST_F(ImagePreviewPane, ImagesShowRowZeroAtTheBottomBitmapsAtTheTop) {
+  auto pane = Make();
+  // A negative channel shows as 0, never as a wrapped byte.
+  pane->SetImage(Image(1, 2, {{1, 0, 0, 1}, {-0.5f, 2.0f, 0.5f, 1}}));
+  EXPECT_EQ(DisplayAt(*pane, 0, 0), "0,255,127,255");
+  EXPECT_EQ(DisplayAt(*pane, 0, 1), "255,0,0,255");
+
+  auto bitmap = std::make_shared<Orvane::OVBitmap>(1, 2, false);
+  bitmap->SetPixel(0, 0, OVColour{255, 0, 0, 255});
+  bitmap->SetPixel(0, 1, OVColour{0, 255, 0, 255});
+  pane->SetBitmap(bitmap);
+  EXPECT_EQ(DisplayAt(*pane, 0, 0), "255,0,0,255");
+  EXPECT_EQ(DisplayAt(*pane, 0, 1), "0,255,0,255");
+  EXPECT_EQ(pane->GetInfoText(), "Info: 1 x 2 8 bit (RGB)  @ 100%");
+}
+
+TEST_F(ImagePreviewPane, AFileThatCannotBeReadShowsAnEmptyImage) {
+  auto pane = Make();
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  pane->LoadImageFile("/no/such/image.png");
+  testing::internal::GetCapturedStdout();
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(pane->GetDisplay().GetWidth(), 0u);
+  EXPECT_EQ(pane->GetInfoText(), "Info: 0 x 0 0 bit (RGB)  @ 100%");
+}
+
+}  // namespace
