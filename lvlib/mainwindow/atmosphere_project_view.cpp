@@ -184,6 +184,17 @@ void apAtmosphereProjectView::ReceiveAMessage(Orvane::OVMessenger* sender,
   }
 }
 
+void apAtmosphereProjectView::UpdateList() {
+  apProjectView::UpdateList();
+  for (nxBase* node : GetRows()) ListenTo(node);
+}
+
+void apAtmosphereProjectView::AddItem(nxBase* node) {
+  apProjectView::AddItem(node);
+  for (nxBase* row : GetRows())
+    if (row == node) ListenTo(node);
+}
+
 nxString apAtmosphereProjectView::GetItemLabel(nxBase* node) const {
   return node ? node->NameAndPath() : nxString();
 }

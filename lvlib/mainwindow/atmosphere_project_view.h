@@ -42,6 +42,9 @@ class apAtmosphereProjectView : public apProjectView, public Orvane::OVMessenger
   ~apAtmosphereProjectView() override;
 
   void ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) override;
+  // The view hears the nodes it lists, so that a moved cloud layer updates the labels.
+  void UpdateList() override;
+  void AddItem(nxBase* node) override;
   // Rows read the node's full path.
   nxString GetItemLabel(nxBase* node) const;
   // Enables the buttons that suit the node and fills the labels.

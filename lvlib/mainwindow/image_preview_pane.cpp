@@ -73,6 +73,14 @@ bool LightSquare(int column, int row) { return ((column % 8) >= 4) != ((row % 8)
 
 OVColour Grey(uint8_t c) { return OVColour{c, c, c, 255}; }
 
+// The pane's vertical bar goes by its own kind name.
+class ImpScrollBar : public OVScrollBar {
+ public:
+  ImpScrollBar(const OVRect& bounds, OVWindow& window) : OVScrollBar(bounds, 0, 100, 0, window, 0) {
+    SetKindName("imp_scrollbar");
+  }
+};
+
 }  // namespace
 
 apImagePreviewPane::apImagePreviewPane(const OVRect& bounds, OVWindow* window)
@@ -141,7 +149,7 @@ void apImagePreviewPane::LayOut(const OVRect& bounds) {
   horizontal_->Bind(kOVEdgeRight, this, kOVEdgeRight);
   horizontal_->Bind(kOVEdgeVertical, this, kOVEdgeBottom);
   OVRectSetXYWidthHeight(r, w - s, 20, f, h - 40 - f);
-  vertical_ = static_cast<OVScrollBar*>(place(new OVScrollBar(r, 0, 100, 0, window, 0)));
+  vertical_ = static_cast<OVScrollBar*>(place(new ImpScrollBar(r, window)));
   vertical_->Bind(kOVEdgeHorizontal, this, kOVEdgeRight);
   vertical_->Bind(kOVEdgeBottom, this, kOVEdgeBottom);
 

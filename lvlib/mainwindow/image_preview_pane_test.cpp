@@ -15,6 +15,7 @@
 #include "orvane/bitmap_canvas.h"
 #include "orvane/menu.h"
 #include "orvane/message_ids.h"
+#include "orvane/scroll_bar.h"
 #include "orvane/static_text.h"
 #include "orvane/testing/recording_platform.h"
 #include "orvane/window.h"
@@ -94,6 +95,7 @@ TEST_F(ImagePreviewPane, ANewPaneShowsNothingButItsEmptyInformation) {
   EXPECT_EQ(viewport.top, 20);
   EXPECT_EQ(viewport.right - viewport.left, 984);
   EXPECT_EQ(viewport.bottom - viewport.top, 744);
+  EXPECT_EQ(pane->GetVerticalBar()->GetKindName(), "imp_scrollbar");
   EXPECT_EQ(pane->GetZoomMenu()->CountMenuItems(), 11u);
   EXPECT_EQ(pane->GetChannelMenu()->CountMenuItems(), 5u);
 
@@ -191,6 +193,35 @@ TEST_F(ImagePreviewPane, AWindowedZoomEndingWhereItBeganChangesNothing) {
   pane->GetTracker().MouseUp(up);
   EXPECT_NE(pane->GetZoom(), 2.0f);
   bindings->RemoveBinding(kLV2RenderViewDomain, 1, 4, none);
+}
+
+TEST_F(ImagePreviewPane, APanDragScrollsByTheMovesSinceItsFirstPoint) {
+  auto pane = Make();
+  pane->SetBitmap(std::make_shared<Orvane::OVBitmap>(1200, 1000, false));
+  pane->ShowFullSize();  // larger than the 984 by 744 view: both bars scroll
+  Orvane::OVMouseEvent down;
+  down.kind = Orvane::OVMouseEvent::kButtonDown;
+  down.button = down.allButtons = 1;
+  pane->GetViewport()->SendAMessage(Orvane::kOVMouseEventMessage, &down);
+  EXPECT_EQ(pane->GetCurrentAction(), apImagePreviewPane::kPan);
+  EXPECT_EQ(down.handled, 1);
+  Orvane::OVMouseEvent move;
+  move.kind = Orvane::OVMouseEvent::kMoved;
+  for (const Orvane::OVPoint& p :
+       {Orvane::OVPoint(100, 100), Orvane::OVPoint(90, 95), Orvane::OVPoint(60, 95)}) {
+    move.globalPosition = p;
+    pane->GetTracker().MouseMoved(move);
+  }
+  EXPECT_EQ(pane->GetHorizontalBar()->GetValue(), 40);
+  EXPECT_EQ(pane->GetVerticalBar()->GetValue(), 5);
+  // Dragging back past the start stops at 0.
+  move.globalPosition = {200, 300};
+  pane->GetTracker().MouseMoved(move);
+  EXPECT_EQ(pane->GetHorizontalBar()->GetValue(), 0);
+  Orvane::OVMouseEvent up = move;
+  up.kind = Orvane::OVMouseEvent::kButtonUp;
+  pane->GetTracker().MouseUp(up);
+  EXPECT_EQ(pane->GetCurrentAction(), 0);
 }
 
 TEST_F(ImagePreviewPane, TheCheckerboardShowsOnlyInRGB) {

@@ -290,6 +290,13 @@ TEST_F(AtmosphereProjectView, LabelsOfTheSelectedLayer) {
   std::snprintf(expected, sizeof expected, "Cloud base (min): %.6gm", altitude - 500);
   EXPECT_EQ(Text(view->GetBaseLabel()), expected);
 
+  // A layer that moves tells the view, which shows the selected layer's new range.
+  view->SelectNode(v3);
+  nxtest::Capture(
+      [&] { ASSERT_TRUE(v3->SetParamFromString("cloud_depth", nxString("200.5"), nxWhoSystem)); });
+  EXPECT_EQ(Text(view->GetBaseLabel()), "Cloud base (min): 3899.75m");
+  EXPECT_EQ(Text(view->GetTopLabel()), "Cloud top (max): 4100.25m");
+
   // Anything else is not applicable.
   EXPECT_EQ(apCloudLayerLabelsFor(planet).base, "Cloud base (min): not applicable");
   EXPECT_FALSE(apCloudLayerLabelsFor(nullptr).applicable);
