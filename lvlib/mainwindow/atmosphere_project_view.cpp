@@ -161,19 +161,34 @@ apAtmosphereProjectView::apAtmosphereProjectView(apApplicationWindow* mainWindow
              Router(this, &apAtmosphereProjectView::AddCloudLayer));
     ListenTo(settingsButton_);
     ListenTo(patternButton_);
+    ListenTo(addButton_.get(), Orvane::kOVControlDestroyedMessage,
+             Orvane::OVMessageRouterBase(this));
+    ListenTo(infoPane_.get(), Orvane::kOVControlDestroyedMessage,
+             Orvane::OVMessageRouterBase(this));
   }
 }
 
 apAtmosphereProjectView::~apAtmosphereProjectView() {
-  // The button goes before the menu it shows.
+  // The button goes before the menu it shows; their last messages are not heard.
+  StopListeningTo(addButton_.get());
+  StopListeningTo(infoPane_.get());
   addButton_.reset();
   menu_.reset();
+  infoPane_.reset();
 }
 
 void apAtmosphereProjectView::ReceiveAMessage(Orvane::OVMessenger* sender,
                                               Orvane::OVMessage& message) {
   const uint32_t id = message.GetMessageID();
-  if (id == Orvane::kOVActionMessage && sender && sender == settingsButton_) {
+  if (id == Orvane::kOVControlDestroyedMessage) {
+    // A window that goes first takes its controls with it: they are forgotten, not freed again.
+    if (sender == addButton_.get()) (void)addButton_.release();
+    if (sender == infoPane_.get()) {
+      (void)infoPane_.release();
+      baseLabel_ = topLabel_ = nullptr;
+      settingsButton_ = patternButton_ = nullptr;
+    }
+  } else if (id == Orvane::kOVActionMessage && sender && sender == settingsButton_) {
     OpenSettings();
   } else if (id == Orvane::kOVActionMessage && sender && sender == patternButton_) {
     OpenPattern();

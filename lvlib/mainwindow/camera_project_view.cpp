@@ -31,9 +31,21 @@ apCameraProjectView::apCameraProjectView(apApplicationWindow* mainWindow, apProj
   void (apCameraProjectView::*handler)(Orvane::OVMessenger*, Orvane::OVMessage&) =
       &apCameraProjectView::AddCamera;
   ListenTo(addButton_.get(), Orvane::kOVActionMessage, Router(this, handler));
+  ListenTo(addButton_.get(), Orvane::kOVControlDestroyedMessage, Orvane::OVMessageRouterBase(this));
 }
 
-apCameraProjectView::~apCameraProjectView() = default;
+void apCameraProjectView::ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) {
+  // A window that goes first takes the button with it: it is forgotten, not freed again.
+  if (message.GetMessageID() == Orvane::kOVControlDestroyedMessage && sender == addButton_.get())
+    (void)addButton_.release();
+  else
+    Orvane::OVMessenger::ReceiveAMessage(sender, message);
+}
+
+apCameraProjectView::~apCameraProjectView() {
+  StopListeningTo(addButton_.get());
+  addButton_.reset();
+}
 
 void apCameraProjectView::AddCamera(Orvane::OVMessenger*, Orvane::OVMessage&) { AddCamera(); }
 

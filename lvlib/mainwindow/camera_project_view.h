@@ -22,6 +22,8 @@ class apCameraProjectView : public apProjectView, public Orvane::OVMessenger {
                       Orvane::OVWindow* window);
   ~apCameraProjectView() override;
 
+  void ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) override;
+
   // The button's press: a new camera beside the last camera found, announced to the views.
   void AddCamera(Orvane::OVMessenger* sender, Orvane::OVMessage& message);
   void AddCamera();

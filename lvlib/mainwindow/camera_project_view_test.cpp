@@ -9,6 +9,7 @@
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/core.h"
 #include "lvlib/builtinnodes/camera_node.h"
+#include "lvlib/mainwindow/atmosphere_project_view.h"
 #include "lvlib/undo/undo_test_world.h"
 #include "nxlib/nodes/node_test_util.h"
 #include "orvane/message_ids.h"
@@ -156,6 +157,24 @@ TEST_F(CameraProjectView, TheCameraViewListsOnlyCamerasAndFindsNoneInAnEmptyProj
   nxBase* camera = Camera(project);
   view->UpdateList();
   EXPECT_EQ(view->GetRows(), std::vector<nxBase*>{camera});
+}
+
+TEST_F(CameraProjectView, AViewOutlivesTheWindowThatHeldItsControls) {
+  auto* other = new Orvane::OVWindow(nullptr, Orvane::OVWindow::kFloatingWindowType);
+  Orvane::OVRect bounds{0, 0, 300, 200};
+  auto camera =
+      std::make_unique<apCameraProjectView>(window.get(), project, bounds, nullptr, other);
+  auto atmosphere =
+      std::make_unique<apAtmosphereProjectView>(window.get(), project, bounds, nullptr, other);
+  ASSERT_NE(camera->GetAddButton(), nullptr);
+  ASSERT_NE(atmosphere->GetBaseLabel(), nullptr);
+  delete other;  // takes the controls
+  EXPECT_EQ(camera->GetAddButton(), nullptr);
+  EXPECT_EQ(atmosphere->GetAddButton(), nullptr);
+  EXPECT_EQ(atmosphere->GetBaseLabel(), nullptr);
+  atmosphere->NodeSelected(nullptr);  // nothing left to fill
+  camera.reset();
+  atmosphere.reset();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -300,12 +301,14 @@ TEST_F(CreateClipDialog, MissingControlsAreSkipped) {
   EXPECT_EQ(description->inputConnection, nullptr);
 }
 
-// The resources shipped in the repository (the tests run from its root).
+// The resources shipped in the repository: below LV_SOURCE_DIR, else the working folder.
 class RepositoryResources : public Orvane::details::OVResManagerImp {
  public:
   bool GetResourcePath(const std::string& folder, const std::string& name,
                        const std::string& extension, std::string& path) override {
-    path = "resources/" + folder + ".ovr/Generic/" + name + "." + extension;
+    const char* source = std::getenv("LV_SOURCE_DIR");
+    path = std::string(source ? source : ".") + "/resources/" + folder + ".ovr/Generic/" + name +
+           "." + extension;
     return true;
   }
   void SetupBaseResourcePath() override {}
