@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "lvlib/app/image_scroller.h"
 #include "lvlib/bindings/input_binding_manager.h"
@@ -18,6 +19,7 @@
 #include "orvane/scroll_bar.h"
 #include "orvane/static_text.h"
 #include "orvane/testing/recording_platform.h"
+#include "orvane/timer.h"
 #include "orvane/window.h"
 
 namespace {
@@ -221,6 +223,41 @@ TEST_F(ImagePreviewPane, APanDragScrollsByTheMovesSinceItsFirstPoint) {
   Orvane::OVMouseEvent up = move;
   up.kind = Orvane::OVMouseEvent::kButtonUp;
   pane->GetTracker().MouseUp(up);
+  EXPECT_EQ(pane->GetCurrentAction(), 0);
+}
+
+TEST_F(ImagePreviewPane, TheCursorFollowsTheActionWhileTheWindowIsActiveAndShown) {
+  auto pane = Make();
+  auto cursors = [&] {
+    std::vector<std::string> out;
+    for (const std::string& entry : platform.log)
+      if (entry.rfind("Cursor", 0) == 0 || entry == "Custom cursor") out.push_back(entry);
+    platform.log.clear();
+    return out;
+  };
+  Orvane::OVMouseEvent down;
+  down.kind = Orvane::OVMouseEvent::kButtonDown;
+  down.button = down.allButtons = 1;
+  pane->GetCanvas()->SendAMessage(Orvane::kOVMouseEventMessage, &down);
+  ASSERT_EQ(pane->GetCurrentAction(), apImagePreviewPane::kPan);
+  cursors();
+  pane->GetCursorTimer()->Fired();  // a hidden window changes nothing
+  EXPECT_TRUE(cursors().empty());
+  platform.windowsVisible = true;
+  pane->GetCursorTimer()->Fired();
+  EXPECT_EQ(cursors(), std::vector<std::string>{"Cursor 11"});
+
+  // A wheel zoom whose modifier is no longer held falls back to the arrow.
+  Orvane::OVMouseEvent wheel;
+  wheel.kind = Orvane::OVMouseEvent::kWheelMoved;
+  wheel.wheelDirection = 2;
+  wheel.wheelAxis = 2;
+  wheel.modifiers = 2;
+  wheel.wheelDelta = 1.0f;
+  pane->HandleMouseEvent(wheel);
+  ASSERT_EQ(pane->GetCurrentAction(), apImagePreviewPane::kZoomIn);
+  pane->GetCursorTimer()->Fired();
+  EXPECT_EQ(cursors(), std::vector<std::string>{"Cursor 1"});
   EXPECT_EQ(pane->GetCurrentAction(), 0);
 }
 
