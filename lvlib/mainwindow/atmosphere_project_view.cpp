@@ -202,6 +202,7 @@ void apAtmosphereProjectView::ReceiveAMessage(Orvane::OVMessenger* sender,
 void apAtmosphereProjectView::UpdateList() {
   apProjectView::UpdateList();
   for (nxBase* node : GetRows()) ListenTo(node);
+  ApplyHeightLimits();
 }
 
 void apAtmosphereProjectView::AddItem(nxBase* node) {

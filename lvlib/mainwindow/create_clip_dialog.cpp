@@ -139,7 +139,7 @@ void apCreateClipDialog::SetClipData(std::shared_ptr<apClipDescription> descript
 
 void apCreateClipDialog::ProposeCategory() {
   if (!categoryPopup_) return;
-  const std::vector<nxString> names = clipData_.GetNodeCategories(nodes_);
+  const std::vector<nxString> names = clipData_.GetCategoriesOfNodes(nodes_);
   if (names.empty()) return;
   // Byte order, so that a tie goes to the name that sorts first.
   std::map<std::string, int> votes;

@@ -25,7 +25,7 @@ apClipData::apClipData()
     : categories_{"Atmosphere", "Cameras", "Lighting", "Objects",
                   "Renderers",  "Shaders", "Terrain",  "Water"} {}
 
-std::vector<nxString> apClipData::GetNodeCategories(const std::set<nxBase*>& selection) const {
+std::vector<nxString> apClipData::GetCategoriesOfNodes(const std::set<nxBase*>& selection) const {
   std::vector<nxString> found;
   for (nxBase* node : selection) {
     if (!node) continue;

@@ -19,7 +19,7 @@ class apClipData {
   const std::vector<std::string>& GetCategories() const { return categories_; }
   // For each node in set order, the first category group on its way out through its network
   // groups; nodes in none contribute nothing, repeats stay.
-  std::vector<nxString> GetNodeCategories(const std::set<nxBase*>& selection) const;
+  std::vector<nxString> GetCategoriesOfNodes(const std::set<nxBase*>& selection) const;
   // The first call works out both lists from its selection; later calls answer those lists
   // whatever they are given. For an input the index is a parameter index, connected means
   // linked from outside and preferred marks the selection's main chain entry; for an output

@@ -131,9 +131,9 @@ TEST_F(ClipDataTest, TheFirstCategoryGroupOnTheWayOutCounts) {
   ASSERT_TRUE(lighting->SetParam("gui_group", nxString("Water"), nxWhoSystem));
   nxBase* loose = Make("Loose");
   apClipData data;
-  EXPECT_EQ(data.GetNodeCategories({lamp, loose}), std::vector<nxString>{nxString("Lighting")});
-  EXPECT_EQ(data.GetNodeCategories({lighting}), std::vector<nxString>{nxString("Water")});
-  EXPECT_TRUE(data.GetNodeCategories({}).empty());
+  EXPECT_EQ(data.GetCategoriesOfNodes({lamp, loose}), std::vector<nxString>{nxString("Lighting")});
+  EXPECT_EQ(data.GetCategoriesOfNodes({lighting}), std::vector<nxString>{nxString("Water")});
+  EXPECT_TRUE(data.GetCategoriesOfNodes({}).empty());
 }
 
 }  // namespace
