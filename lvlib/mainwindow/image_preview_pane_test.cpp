@@ -52,6 +52,29 @@ std::string DisplayAt(const apImagePreviewPane& pane, uint32_t x, uint32_t y) {
   return Colour(c);
 }
 
+// Context menus that pop up and report the item the user picks (0: none).
+class ChoosingPlatform : public RecordingPlatform {
+ public:
+  class MenuImp : public Orvane::recording::ContextualMenuImp {
+   public:
+    MenuImp(Orvane::OVMenu* menu, ChoosingPlatform* p) : ContextualMenuImp(menu), p_(p) {}
+    bool Show(Orvane::OVControl* control, const Orvane::OVPoint& point) override {
+      ContextualMenuImp::Show(control, point);
+      if (p_->choice) GetAbstraction()->HandleMenuItemSelected(p_->choice);
+      ++p_->shown;
+      return true;
+    }
+
+   private:
+    ChoosingPlatform* p_;
+  };
+  Orvane::details::OVMenuImp* CreateContextualMenuImp(Orvane::OVMenu* menu) override {
+    return new MenuImp(menu, this);
+  }
+  uint32_t choice = 0;
+  int shown = 0;
+};
+
 class ImagePreviewPane : public ::testing::Test {
  protected:
   ImagePreviewPane() { platform.windowsActive = true; }
@@ -78,7 +101,7 @@ class ImagePreviewPane : public ::testing::Test {
     return text;
   }
 
-  RecordingPlatform platform;
+  ChoosingPlatform platform;
   Orvane::OVWindow window{nullptr, Orvane::OVWindow::kFloatingWindowType};
 };
 
@@ -259,6 +282,23 @@ TEST_F(ImagePreviewPane, TheCursorFollowsTheActionWhileTheWindowIsActiveAndShown
   pane->GetCursorTimer()->Fired();
   EXPECT_EQ(cursors(), std::vector<std::string>{"Cursor 1"});
   EXPECT_EQ(pane->GetCurrentAction(), 0);
+}
+
+TEST_F(ImagePreviewPane, AContextClickAppliesTheChosenZoomItem) {
+  auto pane = Make();
+  pane->SetImage(Image(2, 2, std::vector<Rgba>(4, Rgba{1, 1, 1, 1})));
+  Orvane::OVMouseEvent click;
+  click.kind = Orvane::OVMouseEvent::kButtonUp;
+  click.button = click.allButtons = 4;  // the right button
+  platform.choice = 2004;               // "15%"
+  EXPECT_TRUE(pane->HandleMouseEvent(click));
+  EXPECT_EQ(platform.shown, 1);
+  EXPECT_EQ(pane->GetZoom(), 0.15f);
+  // Nothing chosen: nothing changes.
+  platform.choice = 0;
+  pane->ShowContextMenu(Orvane::OVPoint(5, 5));
+  EXPECT_EQ(platform.shown, 2);
+  EXPECT_EQ(pane->GetZoom(), 0.15f);
 }
 
 TEST_F(ImagePreviewPane, TheCheckerboardShowsOnlyInRGB) {
