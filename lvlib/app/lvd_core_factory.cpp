@@ -5,6 +5,7 @@
 #include "lvlib/app/icon_manager.h"
 #include "lvlib/app/library_manager.h"
 #include "lvlib/app/lvd_application.h"
+#include "lvlib/app/param_view_manager.h"
 #include "lvlib/app/recently_opened_files_manager.h"
 #include "lvlib/app/secondary_window_manager.h"
 #include "lvlib/bindings/custom_input_binding_parser.h"
@@ -55,7 +56,7 @@ const LVDSingletonCreatorTable kSingletonCreators = {{
     {"CreatePreviewWindowManager", "apPreviewWindowManager", nullptr, nullptr},
     {"CreateLibraryManager", "apLibraryManager", "apLSPreviewBitmapCache", &InstallLibraryManager},
     {"CreateGLTextureDataCache", "apGLTextureDataCache", nullptr, nullptr},
-    {"inline", "LV2ParamViewManager", nullptr, nullptr},
+    {"inline", "LV2ParamViewManager", nullptr, &InstallStandard<LV2ParamViewManager>},
 }};
 
 void InstallLibraryManager(LVDCoreFactory& factory) {

@@ -26,7 +26,8 @@ class WindowPlatform : public Orvane::recording::RecordingPlatform {
   Orvane::details::OVWindowImp* CreateWindowImp(Orvane::OVWindow* owner) override {
     return new Imp(this, owner);
   }
-  // The log entries of one window, in order ("Show", "BringToFront", "RequestClose").
+  // The log entries of one window, in order ("Show", "BringToFront", "RequestClose",
+  // "DrawAttention").
   std::vector<std::string> CallsOf(const Orvane::OVWindow* window) const {
     std::vector<std::string> calls;
     for (const auto& entry : windowCalls)
@@ -42,6 +43,7 @@ class WindowPlatform : public Orvane::recording::RecordingPlatform {
     void Show() override { p_->windowCalls.emplace_back(owner_, "Show"); }
     void BringToFront() override { p_->windowCalls.emplace_back(owner_, "BringToFront"); }
     void RequestClose() override { p_->windowCalls.emplace_back(owner_, "RequestClose"); }
+    void DrawAttentionToWindow() override { p_->windowCalls.emplace_back(owner_, "DrawAttention"); }
     std::string CopyTitle() override { return title_; }
     void SetTitle(const std::string& title) override { title_ = title; }
     bool CreateNativeWindow(int32_t, uint32_t, const Orvane::OVRect&, const std::string& title,
