@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -26,6 +27,24 @@ class WindowPlatform : public Orvane::recording::RecordingPlatform {
   Orvane::details::OVWindowImp* CreateWindowImp(Orvane::OVWindow* owner) override {
     return new Imp(this, owner);
   }
+  // Tab strips record the labels they are given, by tab.
+  Orvane::details::OVControlImp* CreateTabStripControlImp(Orvane::OVControl* c) override {
+    auto* imp = new LabelsImp(c);
+    imp->tabs = tabsAgree;
+    return imp;
+  }
+  class LabelsImp : public ControlImp {
+   public:
+    using ControlImp::ControlImp;
+    void SetTabLabel(uint32_t tab, const std::string& text) override { labels[tab] = text; }
+    std::map<uint32_t, std::string> labels;
+  };
+  static std::string LabelOf(Orvane::OVControl& strip, uint32_t tab) {
+    auto* imp = dynamic_cast<LabelsImp*>(strip.GetImplementation());
+    if (!imp || !imp->labels.count(tab)) return "(none)";
+    return imp->labels[tab];
+  }
+
   // The log entries of one window, in order ("Show", "BringToFront", "RequestClose",
   // "DrawAttention").
   std::vector<std::string> CallsOf(const Orvane::OVWindow* window) const {

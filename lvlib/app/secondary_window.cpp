@@ -34,12 +34,6 @@ constexpr const char* kDefault3DPreviewLabel = "3D Preview";
 constexpr const char* kViewModeNames[] = {nullptr, "Perspective", "Top",  "Bottom",
                                           "Front", "Back",        "Left", "Right"};
 
-// The data of kPreviewTitleChangedMessage.
-struct PreviewTitleData {
-  nxBase* node;
-  apSeeView* view;
-};
-
 apApplicationWindow* MainWindow() { return LV2Core::Instance()->GetApplicationWindow(); }
 
 }  // namespace
@@ -97,7 +91,7 @@ void LV2SecondaryWindow::AddNetworkViewTab() {
   apApplicationWindow* main = MainWindow();
   apProject* project = main ? main->GetProject() : nullptr;
   const std::string label = project ? project->Name().Str() : kDefaultNetworkViewLabel;
-  if (!tabStrip_->AddTab(Orvane::OVTabContentEntry{label}, 1)) return;
+  if (!AddLabelledTab(label)) return;
   auto view = std::make_unique<apNetworkView>(project);
   if (main) view->ShowNetwork(project, nullptr, true);
   apNetworkView* shown = view.get();
@@ -122,7 +116,7 @@ void LV2SecondaryWindow::Add3DPreviewTab() {
   } else if (main && project) {
     label = project->Name().Str();
   }
-  if (!tabStrip_->AddTab(Orvane::OVTabContentEntry{label}, 1)) return;
+  if (!AddLabelledTab(label)) return;
   const uint32_t tab = tabStrip_->GetCurrentTab();
   auto* view = new apSeeView(Orvane::OVRect{0, 0, 0, 0}, *this);  // a control of this window
   view->SetupForProject(main, project, shader);
@@ -131,6 +125,13 @@ void LV2SecondaryWindow::Add3DPreviewTab() {
   TabAdded(view, startStyle_ == LV2SecondaryWindowEnum::kShaderPreview
                      ? LV2SecondaryWindowEnum::kShaderPreview
                      : LV2SecondaryWindowEnum::kScenePreview);
+}
+
+bool LV2SecondaryWindow::AddLabelledTab(const std::string& label) {
+  if (!tabStrip_->AddTab(Orvane::OVTabContentEntry{label}, 1)) return false;
+  // The strip tells the platform only the number of a new tab: the label follows.
+  tabStrip_->SetTabLabel(tabStrip_->GetCurrentTab(), label);
+  return true;
 }
 
 void LV2SecondaryWindow::TabAdded(Orvane::OVMessenger* view,
@@ -244,18 +245,15 @@ void LV2SecondaryWindow::ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OV
         *answer = tabStrip_ && tabStrip_->GetNumberOfPanes() == 1;
       return;
     case kPreviewTitleChangedMessage:
-      if (const auto* data = static_cast<const PreviewTitleData*>(message.GetData());
+      if (const auto* data = static_cast<const LV2PreviewTitleChangedData*>(message.GetData());
           data && data->node && data->view)
         RelabelTabOf(data->view, data->node->Name().Str() + GetViewModeSuffix(data->view));
       return;
     case kPreviewViewNodeChangedMessage:
-      if (message.GetData()) {
-        if (const auto* view = dynamic_cast<const apSeeView*>(sender)) {
-          const nxBase* node = view->GetNode();
-          const std::string title = node ? node->Name().Str() : kDefault3DPreviewLabel;
-          RelabelTabOf(view, title + GetViewModeSuffix(view));
-        }
-      }
+      // The data is the node the preview now looks at; its name titles the tab.
+      if (const auto* node = static_cast<const nxBase*>(message.GetData()))
+        if (const auto* view = dynamic_cast<const apSeeView*>(sender))
+          RelabelTabOf(view, node->Name().Str() + GetViewModeSuffix(view));
       break;
     case Orvane::kOVTabTooltipTextMessage:
       if (sender == tabStrip_) {

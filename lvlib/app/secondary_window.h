@@ -18,6 +18,12 @@ class apNetworkView;
 class apSeeView;
 class apSeeViewGLWidget;
 
+// The data of kPreviewTitleChangedMessage: the node a 3D preview now shows, and the preview.
+struct LV2PreviewTitleChangedData {
+  nxBase* node = nullptr;
+  apSeeView* view = nullptr;
+};
+
 class LV2SecondaryWindow : public Orvane::OVWindow {
  public:
   // The application's commands on a secondary window ("APCM").
@@ -60,6 +66,8 @@ class LV2SecondaryWindow : public Orvane::OVWindow {
   const Orvane::OVTimer& GetRemovalTimer() const { return removalTimer_; }
 
  private:
+  // A new current tab with the label; false when the strip refuses it.
+  bool AddLabelledTab(const std::string& label);
   // The tab's label and view were made: the view is heard and recorded with its style.
   void TabAdded(Orvane::OVMessenger* view, LV2SecondaryWindowEnum::ViewStyle style);
   void RequestViewClose(Orvane::OVMessenger* view, bool networkView);

@@ -96,6 +96,7 @@ TEST_F(LV2SecondaryWindowTest, ANetworkViewWindowOpensWithOneTabShowingTheProjec
   auto* view = dynamic_cast<apNetworkView*>(w->GetTabView(1));
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->GetShownNode(), project);
+  EXPECT_EQ(platform.LabelOf(*w->GetTabStrip(), 1), "Valley");
   EXPECT_EQ(w->GetTabStrip()->GetTabTooltipText(1), "\rNetwork View");
   EXPECT_EQ(w->GetTabStrip()->GetTabMenuItemText(1), " - Network View");
   // The strip sits below the gap of metric 1052 and fills the rest of the window.
@@ -123,6 +124,7 @@ TEST_F(LV2SecondaryWindowTest, AShaderPreviewOpensOneShaderTabAndAnAtmosphereSha
   EXPECT_EQ(preview->GetContainer(),
             static_cast<Orvane::OVControl*>(w->GetTabStrip()->GetTabPane(1)));
   Orvane::OVTabStrip* strip = w->GetTabStrip();
+  EXPECT_EQ(platform.LabelOf(*strip, 1), "Rock shader");
   EXPECT_EQ(strip->GetTabTooltipText(1), "\rShader Preview");
   EXPECT_EQ(strip->GetTabMenuItemText(1), " - Shader Preview");
   // No tab 0, nothing past the last tab, no result text: the answer stays as it was.
@@ -137,11 +139,19 @@ TEST_F(LV2SecondaryWindowTest, AShaderPreviewOpensOneShaderTabAndAnAtmosphereSha
   EXPECT_EQ(w->GetTabStyles()[1], LV2SecondaryWindowEnum::kScenePreview);
   EXPECT_EQ(dynamic_cast<apSeeView*>(w->GetTabView(2))->GetNode(), nullptr);
   EXPECT_EQ(strip->GetTabTooltipText(2), "\rScene Preview");
+  EXPECT_EQ(platform.LabelOf(*strip, 2), "Valley");
+
+  // Shader data without a shader: a shader-style tab labelled with the project's name.
+  data.shader = nullptr;
+  LV2SecondaryWindow* unnamed = Open(LV2SecondaryWindowEnum::kShaderPreview, &data);
+  ASSERT_NE(unnamed, nullptr);
+  EXPECT_EQ(unnamed->GetTabStyles(), std::vector<Style>{LV2SecondaryWindowEnum::kShaderPreview});
+  EXPECT_EQ(platform.LabelOf(*unnamed->GetTabStrip(), 1), "Valley");
 
   TestFog fog;
   data.shader = &fog;
   EXPECT_EQ(Open(LV2SecondaryWindowEnum::kShaderPreview, &data), nullptr);
-  EXPECT_EQ(manager.GetWindows().size(), 1u);
+  EXPECT_EQ(manager.GetWindows().size(), 2u);
 }
 
 TEST_F(LV2SecondaryWindowTest, ATabTheStripRefusesMakesNoViewAndKeepsTheStartStyle) {
@@ -151,6 +161,41 @@ TEST_F(LV2SecondaryWindowTest, ATabTheStripRefusesMakesNoViewAndKeepsTheStartSty
   EXPECT_TRUE(w->GetTabStyles().empty());
   EXPECT_EQ(w->GetTabView(1), nullptr);
   EXPECT_EQ(w->GetStartStyle(), LV2SecondaryWindowEnum::kNetworkView);
+}
+
+TEST_F(LV2SecondaryWindowTest, WithoutAMainWindowTabsTakeTheDefaultLabels) {
+  SetAsideMainWindows();
+  LV2SecondaryWindow w(nullptr, 2, 15, Orvane::OVRect{0, 0, 400, 500}, "View Window", nullptr,
+                       LV2SecondaryWindowEnum::kNetworkView, nullptr);
+  w.Create();
+  Command(&w, LV2SecondaryWindow::kAdd3DPreviewTabCommand);
+  EXPECT_EQ(platform.LabelOf(*w.GetTabStrip(), 1), "Network view");
+  EXPECT_EQ(platform.LabelOf(*w.GetTabStrip(), 2), "3D Preview");
+  EXPECT_EQ(dynamic_cast<apNetworkView*>(w.GetTabView(1))->GetShownNode(), nullptr);
+  RestoreMainWindow();
+}
+
+TEST_F(LV2SecondaryWindowTest, APreviewsNewNodeRelabelsItsTabWithTheViewModeSuffix) {
+  LV2SecondaryWindow* w = Open(LV2SecondaryWindowEnum::kNetworkView);
+  ASSERT_NE(w, nullptr);
+  Command(w, LV2SecondaryWindow::kAdd3DPreviewTabCommand);
+  auto* preview = dynamic_cast<apSeeView*>(w->GetTabView(2));
+  ASSERT_NE(preview, nullptr);
+  apSeeViewGLWidget canvas;  // looks through the render camera
+  preview->SetCanvas(&canvas);
+  nxBase rock;
+  rock.SetName("Rock");
+  LV2PreviewTitleChangedData title{&rock, preview};
+  preview->SendAMessage(kPreviewTitleChangedMessage, &title);
+  EXPECT_EQ(platform.LabelOf(*w->GetTabStrip(), 2), "Rock (Render)");
+  nxBase tree;
+  tree.SetName("Tree");
+  preview->SendAMessage(kPreviewViewNodeChangedMessage, &tree);
+  EXPECT_EQ(platform.LabelOf(*w->GetTabStrip(), 2), "Tree (Render)");
+  preview->SendAMessage(kPreviewViewNodeChangedMessage, nullptr);  // no node: unchanged
+  EXPECT_EQ(platform.LabelOf(*w->GetTabStrip(), 2), "Tree (Render)");
+  EXPECT_EQ(platform.LabelOf(*w->GetTabStrip(), 1), "Valley");
+  preview->SetCanvas(nullptr);
 }
 
 TEST_F(LV2SecondaryWindowTest, WindowsAreNumberedAboveTheHighestNumberInUse) {
