@@ -38,18 +38,17 @@ LV2SecondaryWindow* LV2SecondaryWindowManager::OpenNewWindow(
 }
 
 apNetworkView* LV2SecondaryWindowManager::GetActiveNetworkView() const {
-  if (activeNetworkView_) return static_cast<apNetworkView*>(activeNetworkView_);
+  if (activeNetworkView_) return activeNetworkView_;
   apApplicationWindow* main = LV2Core::Instance()->GetApplicationWindow();
   return main ? main->GetNetworkView() : nullptr;
 }
 
 void LV2SecondaryWindowManager::SetActiveNetworkView(apNetworkView* view) {
-  Orvane::OVMessenger* messenger = view;
-  if (messenger == activeNetworkView_) return;
+  if (view == activeNetworkView_) return;
   if (activeNetworkView_) StopListeningTo(activeNetworkView_);
-  activeNetworkView_ = messenger;
-  if (messenger)
-    ListenTo(messenger, Orvane::kOVControlDestroyedMessage,
+  activeNetworkView_ = view;
+  if (view)
+    ListenTo(view, Orvane::kOVControlDestroyedMessage,
              Orvane::OVMessageRouter<LV2SecondaryWindowManager>(
                  this, &LV2SecondaryWindowManager::ForgetDestroyedView));
 }
@@ -66,7 +65,8 @@ void LV2SecondaryWindowManager::SetActiveSeeView(apSeeViewGLWidget* canvas) {
 
 void LV2SecondaryWindowManager::ForgetDestroyedView(Orvane::OVMessenger* sender,
                                                     Orvane::OVMessage&) {
-  if (sender == activeNetworkView_) activeNetworkView_ = nullptr;
+  if (activeNetworkView_ && sender == static_cast<Orvane::OVMessenger*>(activeNetworkView_))
+    activeNetworkView_ = nullptr;
   if (sender == activeSeeView_) activeSeeView_ = nullptr;
 }
 

@@ -57,6 +57,6 @@ class LV2SecondaryWindowManager : public Orvane::OVMessenger,
 
   std::vector<LV2SecondaryWindow*> windows_;  // destroyed by the framework when they close
   apWindowNumberer numberer_;
-  Orvane::OVMessenger* activeNetworkView_ = nullptr;  // not owned; an apNetworkView
-  apSeeViewGLWidget* activeSeeView_ = nullptr;        // not owned
+  apNetworkView* activeNetworkView_ = nullptr;  // not owned
+  apSeeViewGLWidget* activeSeeView_ = nullptr;  // not owned
 };
