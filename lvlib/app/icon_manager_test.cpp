@@ -38,6 +38,11 @@ class LV2IconManagerTest : public ::testing::Test {
     lookup_->SetBasePath(saved_);
     std::filesystem::remove_all(base_);
   }
+  // A name of its own on every run: the resource manager keeps loaded bitmaps for the process.
+  static std::string Fresh(const std::string& stem) {
+    static int runs = 0;
+    return stem + "_" + std::to_string(++runs);
+  }
   void AddIcon(const std::string& name) {
     std::ofstream(base_ / folder_ / "Linux" / (name + ".tif")) << "x";
   }
@@ -50,31 +55,33 @@ class LV2IconManagerTest : public ::testing::Test {
 };
 
 TEST_F(LV2IconManagerTest, AnIconIsLoadedOnceAndThenServedFromTheCache) {
-  AddIcon("icon_cache_gear");
+  const std::string gear = Fresh("icon_cache_gear");
+  AddIcon(gear);
   LV2IconManager icons;
   OVBitmap first, second;
-  ASSERT_TRUE(icons.GetIcon("icon_cache_gear", first));
+  ASSERT_TRUE(icons.GetIcon(gear, first));
   EXPECT_EQ(platform_.bitmapLoads, 1);
   EXPECT_EQ(icons.GetCachedIconCount(), 1u);
   // Gone from disk: the cached copy still answers, with no second load.
   std::filesystem::remove_all(base_ / folder_);
-  EXPECT_TRUE(icons.GetIcon("icon_cache_gear", second));
+  EXPECT_TRUE(icons.GetIcon(gear, second));
   EXPECT_EQ(platform_.bitmapLoads, 1);
-  EXPECT_EQ(second.GetResourceName(), "icon_cache_gear");
+  EXPECT_EQ(second.GetResourceName(), gear);
 }
 
 TEST_F(LV2IconManagerTest, AFailedLoadIsNotRememberedSoEveryCallTriesAgain) {
-  AddIcon("icon_cache_broken");
+  const std::string broken = Fresh("icon_cache_broken");
+  AddIcon(broken);
   platform_.bitmapsLoad = false;
   LV2IconManager icons;
   OVBitmap icon;
-  EXPECT_FALSE(icons.GetIcon("icon_cache_broken", icon));
-  EXPECT_FALSE(icons.GetIcon("icon_cache_broken", icon));
+  EXPECT_FALSE(icons.GetIcon(broken, icon));
+  EXPECT_FALSE(icons.GetIcon(broken, icon));
   EXPECT_EQ(platform_.bitmapLoads, 2);
   EXPECT_EQ(icons.GetCachedIconCount(), 0u);
   // Once it loads, it is kept.
   platform_.bitmapsLoad = true;
-  EXPECT_TRUE(icons.GetIcon("icon_cache_broken", icon));
+  EXPECT_TRUE(icons.GetIcon(broken, icon));
   EXPECT_EQ(icons.GetCachedIconCount(), 1u);
   // Without a resource file nothing loads.
   EXPECT_FALSE(icons.GetIcon("icon_cache_absent", icon));

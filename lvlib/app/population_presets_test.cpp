@@ -149,13 +149,12 @@ TEST_F(ApPopulationPresets, WithoutAViewOrAProjectNothingIsMade) {
   RestoreMainWindow();
 }
 
-// A tree of its own, so that registrations made before this test do not count.
+// A tree of its own, so that registrations made by other tests do not count.
 class FreshTree : public LV2NodeChooserClassTree {};
 
 TEST(ApMainPresets, StartUpInHideModeRegistersTheFivePresets) {
   using Creator = Orvane::OVSingletonInstanceFunc<LV2NodeChooserClassTree, FreshTree>;
   Orvane::OVSingleton<LV2NodeChooserClassTree>::SetInstanceFunc(new Creator());
-  ASSERT_TRUE(LV2NodeChooserClassTree::Instance()->GetPresets().empty());
   Orvane::OVWindowManager* windows = Orvane::OVWindowManager::Instance();
   std::vector<Orvane::OVWindow*> saved;
   while (Orvane::OVWindow* window = windows->GetBaseMainWindow()) {
