@@ -10,6 +10,7 @@
 #include "lvlib/app/command_runner.h"
 #include "lvlib/app/core.h"
 #include "lvlib/app/lvd_application.h"
+#include "lvlib/app/population_presets.h"
 #include "lvlib/app/project.h"
 #include "lvlib/builtinnodes/camera_node.h"
 #include "lvlib/builtinnodes/card.h"
@@ -243,6 +244,8 @@ int apMain(int argc, char** argv) {
 
   apRegisterBuiltInClasses();
   apLoadPlugins();
+  // The node palette offers the population presets on the command line too.
+  apRegisterPopulationPresets();
   ProcessEvents();
 
   Orvane::OVRect bounds;

@@ -2,6 +2,8 @@
 #include "lvlib/app/core.h"
 
 #include "lvlib/app/app_message_ids.h"
+#include "lvlib/app/secondary_window.h"
+#include "lvlib/app/secondary_window_manager.h"
 #include "lvlib/bindings/input_binding_manager.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/mainwindow/content_path_manager.h"
@@ -10,7 +12,9 @@
 #include "nxlib/nodes/base.h"
 #include "orvane/file.h"
 #include "orvane/file_manager.h"
+#include "orvane/message_ids.h"
 #include "orvane/utilities.h"
+#include "orvane/window.h"
 #include "orvane/window_manager.h"
 
 namespace {
@@ -36,9 +40,18 @@ void LV2Core::ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& me
     case kCurrentRenderSavedMessage:
       HandleCurrentRenderHasBeenSavedMessage(message);
       break;
+    case Orvane::kOVWindowCreatedMessage:
+      if (ToolWindowSlot* slot = FindToolWindowSlot(sender)) slot->open = true;
+      break;
+    case Orvane::kOVWindowClosedMessage:
+      if (ToolWindowSlot* slot = FindToolWindowSlot(sender)) {
+        // The bindings help dialog stays heard: it tells the hub about its show-key control.
+        if (slot != &toolWindows_[static_cast<int>(LV2ToolWindow::kBindingsHelp)])
+          StopListeningTo(slot->window);
+        *slot = ToolWindowSlot{};
+      }
+      break;
     default:
-      // Window created and closed notices concern the hub's tool windows, which it opens
-      // itself; none of them is open, so they pass on like any other message.
       break;
   }
   Orvane::OVMessenger::ReceiveAMessage(sender, message);
@@ -165,3 +178,47 @@ void LV2SendMessageToCore(Orvane::OVMessenger* sender, const unsigned int& id, v
 }
 
 void LV2Core::OpenLibraryWindow(std::shared_ptr<apLibraryWindowGlobalFilter>&) {}
+
+LV2SecondaryWindow* LV2Core::OpenNewSecondaryWindow(LV2SecondaryWindowEnum::ViewStyle style,
+                                                    LV2SecondaryWindowViewStyleData* data) {
+  LV2SecondaryWindow* window = LV2SecondaryWindowManager::Instance()->OpenNewWindow(style, data);
+  if (window) ListenTo(window);
+  return window;
+}
+
+LV2Core::ToolWindowSlot* LV2Core::FindToolWindowSlot(const Orvane::OVMessenger* sender) {
+  // The hub itself stands as sender of re-broadcast messages: never a tool window.
+  if (sender == nullptr || sender == this) return nullptr;
+  for (ToolWindowSlot& slot : toolWindows_)
+    if (slot.window != nullptr && slot.window == sender) return &slot;
+  return nullptr;
+}
+
+Orvane::OVWindow* LV2Core::GetToolWindow(LV2ToolWindow kind) const {
+  return toolWindows_[static_cast<int>(kind)].window;
+}
+
+bool LV2Core::IsToolWindowOpen(LV2ToolWindow kind) const {
+  return toolWindows_[static_cast<int>(kind)].open;
+}
+
+Orvane::OVWindow* LV2Core::OpenToolWindow(LV2ToolWindow kind, const ToolWindowMaker& make,
+                                          const ToolWindowStep& created,
+                                          const ToolWindowStep& reopen) {
+  ToolWindowSlot& slot = toolWindows_[static_cast<int>(kind)];
+  if (slot.open && slot.window != nullptr) {
+    if (reopen) reopen(*slot.window);
+    slot.window->Show();
+    slot.window->BringToFront();
+    return slot.window;
+  }
+  apApplicationWindow* main = GetApplicationWindow();
+  if (main == nullptr || !make) return nullptr;
+  Orvane::OVWindow* window = make(*main);
+  if (window == nullptr) return nullptr;
+  slot.window = window;
+  ListenTo(window);
+  window->Create();
+  if (created) created(*window);
+  return window;
+}

@@ -2,22 +2,40 @@
 // project access, the preference reactions and the application-data folder.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "lvlib/app/secondary_window_view_style.h"
 #include "nxlib/foundation/string.h"
 #include "orvane/singleton.h"
 #include "ovmessenger/messenger.h"
 
 namespace Orvane {
 class OVFile;
-}
+class OVWindow;
+}  // namespace Orvane
 class nxBase;
 class apApplicationWindow;
 class apLibraryWindowGlobalFilter;
 class apProject;
 class apRenderNode;
+class LV2SecondaryWindow;
+
+// The hub's single-instance tool windows, one slot each.
+enum class LV2ToolWindow : int {
+  kPreferences = 0,
+  kBindingsHelp,
+  kCurveEditor,
+  kPreviewLocation,
+  kNavigation,
+  kNodePalette,
+  kGatherProject,
+  kProjectAsset,
+};
+inline constexpr int kLV2ToolWindowCount = 8;
 
 // The data of kRenderStatusMessage, as the render node sends it.
 struct LV2RenderStatusMessageData {
@@ -77,6 +95,27 @@ class LV2Core : public Orvane::OVMessenger, public Orvane::OVSingleton<LV2Core> 
   // The content library window is not part of this system: the filter is not used.
   void OpenLibraryWindow(std::shared_ptr<apLibraryWindowGlobalFilter>& filter);
 
+  // A new secondary view window from the secondary window manager, which the hub then hears;
+  // null when none was opened.
+  LV2SecondaryWindow* OpenNewSecondaryWindow(LV2SecondaryWindowEnum::ViewStyle style,
+                                             LV2SecondaryWindowViewStyleData* data);
+
+  // ---- single-instance tool windows ----
+  // A window's pointer is set when the hub makes it, its open flag when it reports its
+  // creation; both are cleared when it reports that it closed.
+  Orvane::OVWindow* GetToolWindow(LV2ToolWindow kind) const;
+  bool IsToolWindowOpen(LV2ToolWindow kind) const;
+  // The opening sequence every tool-window operation shares. An open window is brought
+  // forward (`reopen` first adjusts it, when given) and answered. Otherwise, with a main
+  // window, `make` builds the window with the main window as its commander; the hub keeps it,
+  // listens to it, creates it and hands it to `created` to be placed and shown. Without a main
+  // window, or when `make` gives none, nothing happens and null is answered.
+  using ToolWindowMaker = std::function<Orvane::OVWindow*(apApplicationWindow& main)>;
+  using ToolWindowStep = std::function<void(Orvane::OVWindow& window)>;
+  Orvane::OVWindow* OpenToolWindow(LV2ToolWindow kind, const ToolWindowMaker& make,
+                                   const ToolWindowStep& created,
+                                   const ToolWindowStep& reopen = nullptr);
+
   // The latest render status; null before any render node reported.
   struct RenderStatus {
     const apRenderNode* renderNode = nullptr;  // identity only, never called
@@ -88,8 +127,16 @@ class LV2Core : public Orvane::OVMessenger, public Orvane::OVSingleton<LV2Core> 
   const RenderStatus* GetRenderStatus() const { return renderStatus_.get(); }
 
  private:
+  struct ToolWindowSlot {
+    Orvane::OVWindow* window = nullptr;  // owned by the framework once created
+    bool open = false;
+  };
+  // The slot whose window is the sender, or null.
+  ToolWindowSlot* FindToolWindowSlot(const Orvane::OVMessenger* sender);
+
   unsigned char showBindingsHelpKey_ = 1;
   std::unique_ptr<RenderStatus> renderStatus_;
+  std::array<ToolWindowSlot, kLV2ToolWindowCount> toolWindows_{};
 };
 
 // Hands a message to the hub, wrapped in kRebroadcastMessage; a null sender stands for the hub.

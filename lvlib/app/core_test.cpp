@@ -4,17 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "lvlib/app/app_message_ids.h"
+#include "lvlib/app/main_window_test_world.h"
+#include "lvlib/app/secondary_window.h"
 #include "lvlib/bindings/input_binding_manager.h"
 #include "lvlib/prefs/preferences_manager.h"
 #include "nxlib/foundation/cores.h"
 #include "orvane/file.h"
 #include "orvane/file_manager.h"
+#include "orvane/message_ids.h"
 #include "orvane/scoped_test_environment.h"
 
 namespace {
@@ -204,6 +208,106 @@ TEST(LV2AppMessageIds, EveryIdHasOneNameInIncreasingOrderWithinTheRange) {
   EXPECT_EQ(LV2AppMessageIdName(10004), nullptr);
   EXPECT_EQ(LV2AppMessageIdName(10135), nullptr);
   EXPECT_STREQ(LV2AppMessageIdName(kRebroadcastMessage), "kRebroadcastMessage");
+}
+
+// ---- tool windows and secondary windows, with a main window ----
+
+class LV2CoreWindows : public lvapptest::MainWindowWorld {
+ protected:
+  ~LV2CoreWindows() override {
+    for (LV2ToolWindow kind : kKinds)
+      if (Orvane::OVWindow* open = core->GetToolWindow(kind)) open->HandleClose();
+  }
+  // A maker that counts its calls and makes a plain window commanded by the main window.
+  LV2Core::ToolWindowMaker Maker() {
+    return [this](apApplicationWindow& main) {
+      ++made;
+      made_.push_back(std::make_unique<Orvane::OVWindow>(&main, 4));
+      return made_.back().get();
+    };
+  }
+  static constexpr LV2ToolWindow kKinds[] = {
+      LV2ToolWindow::kPreferences,     LV2ToolWindow::kBindingsHelp, LV2ToolWindow::kCurveEditor,
+      LV2ToolWindow::kPreviewLocation, LV2ToolWindow::kNavigation,   LV2ToolWindow::kNodePalette,
+      LV2ToolWindow::kGatherProject,   LV2ToolWindow::kProjectAsset};
+  LV2Core* core = LV2Core::Instance();
+  int made = 0;
+  std::vector<std::unique_ptr<Orvane::OVWindow>> made_;
+};
+
+TEST_F(LV2CoreWindows, EachToolWindowOpensOnceIsShownAgainAndIsForgottenWhenItCloses) {
+  for (LV2ToolWindow kind : kKinds) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    made = 0;
+    int placed = 0, reopened = 0;
+    Orvane::OVWindow* first = core->OpenToolWindow(
+        kind, Maker(), [&](Orvane::OVWindow& w) { ++placed, w.Show(); },
+        [&](Orvane::OVWindow&) { ++reopened; });
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetSupervisor(), window.get());
+    EXPECT_EQ(core->GetToolWindow(kind), first);
+    EXPECT_TRUE(core->IsToolWindowOpen(kind));  // its created notice set the flag
+    EXPECT_TRUE(core->IsTalkingWith(first));
+    // A second request makes nothing: the same window is adjusted, shown and brought forward.
+    EXPECT_EQ(core->OpenToolWindow(kind, Maker(), nullptr, [&](Orvane::OVWindow&) { ++reopened; }),
+              first);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(placed, 1);
+    EXPECT_EQ(reopened, 1);
+    EXPECT_EQ(platform.CallsOf(first), (std::vector<std::string>{"Show", "Show", "BringToFront"}));
+    // The other slots are untouched.
+    for (LV2ToolWindow other : kKinds)
+      if (other != kind) {
+        EXPECT_EQ(core->GetToolWindow(other), nullptr);
+      }
+
+    first->HandleClose();
+    EXPECT_EQ(core->GetToolWindow(kind), nullptr);
+    EXPECT_FALSE(core->IsToolWindowOpen(kind));
+    // The bindings help dialog alone stays heard after it closed.
+    EXPECT_EQ(core->IsTalkingWith(first), kind == LV2ToolWindow::kBindingsHelp);
+    // Closed, it is made anew.
+    Orvane::OVWindow* second = core->OpenToolWindow(kind, Maker(), nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(made, 2);
+    second->HandleClose();
+  }
+}
+
+TEST_F(LV2CoreWindows, CreatedAndClosedNoticesFromOtherSendersAreIgnored) {
+  Orvane::OVWindow* tool = core->OpenToolWindow(LV2ToolWindow::kNavigation, Maker(), nullptr);
+  ASSERT_NE(tool, nullptr);
+  Orvane::OVWindow stranger(nullptr, 4);
+  core->ListenTo(&stranger);
+  stranger.Create();  // 13 from a window that is no tool window
+  stranger.HandleClose();
+  EXPECT_EQ(core->GetToolWindow(LV2ToolWindow::kNavigation), tool);
+  EXPECT_TRUE(core->IsToolWindowOpen(LV2ToolWindow::kNavigation));
+  // Re-broadcast, a tool window's closed notice carries the hub as sender: ignored too.
+  LV2SendMessageToCore(tool, Orvane::kOVWindowClosedMessage, nullptr);
+  EXPECT_EQ(core->GetToolWindow(LV2ToolWindow::kNavigation), tool);
+  Orvane::OVMessage closed(Orvane::kOVWindowClosedMessage, nullptr);
+  core->ReceiveAMessage(nullptr, closed);
+  EXPECT_TRUE(core->IsToolWindowOpen(LV2ToolWindow::kNavigation));
+}
+
+TEST_F(LV2CoreWindows, WithoutAMainWindowNothingOpens) {
+  SetAsideMainWindows();
+  EXPECT_EQ(core->OpenToolWindow(LV2ToolWindow::kPreferences, Maker(), nullptr), nullptr);
+  EXPECT_EQ(made, 0);
+  EXPECT_EQ(core->GetToolWindow(LV2ToolWindow::kPreferences), nullptr);
+  EXPECT_EQ(core->OpenNewSecondaryWindow(LV2SecondaryWindowEnum::kNetworkView, nullptr), nullptr);
+  RestoreMainWindow();
+}
+
+TEST_F(LV2CoreWindows, TheHubHearsTheSecondaryWindowsItOpens) {
+  platform.tabsAgree = true;
+  std::unique_ptr<LV2SecondaryWindow> opened(
+      core->OpenNewSecondaryWindow(LV2SecondaryWindowEnum::kNetworkView, nullptr));
+  ASSERT_NE(opened, nullptr);
+  EXPECT_TRUE(core->IsTalkingWith(opened.get()));
+  EXPECT_EQ(core->OpenNewSecondaryWindow(LV2SecondaryWindowEnum::kScenePreview, nullptr), nullptr);
+  opened->HandleClose();
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 #include "lvlib/app/lvd_core_factory.h"
 
 #include "lvlib/app/core.h"
+#include "lvlib/app/icon_manager.h"
 #include "lvlib/app/library_manager.h"
 #include "lvlib/app/lvd_application.h"
+#include "lvlib/app/param_view_manager.h"
 #include "lvlib/app/recently_opened_files_manager.h"
 #include "lvlib/app/secondary_window_manager.h"
 #include "lvlib/bindings/custom_input_binding_parser.h"
@@ -48,13 +50,13 @@ const LVDSingletonCreatorTable kSingletonCreators = {{
     {"CreateCustomInputBindingParser", "LV2CustomInputBindingParser", nullptr,
      &InstallStandard<LV2CustomInputBindingParser>},
     {"CreatePaintManager", "LV2PaintManager", nullptr, &InstallStandard<LV2PaintManager>},
-    {"CreateIconManager", "LV2IconManager", nullptr, nullptr},
+    {"CreateIconManager", "LV2IconManager", nullptr, &InstallStandard<LV2IconManager>},
     {"CreateMeasureManager", "LV2MeasureManager", nullptr, nullptr},
     {"CreateAnimationPaneManager", "apAnimationPaneManager", nullptr, nullptr},
     {"CreatePreviewWindowManager", "apPreviewWindowManager", nullptr, nullptr},
     {"CreateLibraryManager", "apLibraryManager", "apLSPreviewBitmapCache", &InstallLibraryManager},
     {"CreateGLTextureDataCache", "apGLTextureDataCache", nullptr, nullptr},
-    {"inline", "LV2ParamViewManager", nullptr, nullptr},
+    {"inline", "LV2ParamViewManager", nullptr, &InstallStandard<LV2ParamViewManager>},
 }};
 
 void InstallLibraryManager(LVDCoreFactory& factory) {

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "lvlib/app/icon_manager.h"
 #include "lvlib/app/library_manager.h"
 #include "lvlib/app/lvd_application.h"
+#include "lvlib/app/param_view_manager.h"
 #include "lvlib/bindings/custom_input_binding_parser.h"
 #include "lvlib/bindings/input_binding_manager.h"
 #include "lvlib/library/ls_preview_bitmap_cache.h"
@@ -99,6 +101,18 @@ TEST_F(LVDCoreFactoryTest, TheLibraryRowInstallsTheManagerAndThePreviewCache) {
   EXPECT_NE(Cache::Instance(), nullptr);
   EXPECT_EQ(Cache::Instance(), Cache::Instance());
   EXPECT_NE(apLibraryManager::Instance(), nullptr);
+}
+
+TEST_F(LVDCoreFactoryTest, TheIconAndParameterViewRowsInstallTheirCreators) {
+  static Orvane::OVSingletonInstanceFunc<LV2IconManager> iconMarker;
+  static Orvane::OVSingletonInstanceFunc<LV2ParamViewManager> viewMarker;
+  OVSingleton<LV2IconManager>::SetStaticInstanceFunc(&iconMarker);
+  OVSingleton<LV2ParamViewManager>::SetStaticInstanceFunc(&viewMarker);
+  LVDCoreFactory factory;
+  EXPECT_NE(OVSingleton<LV2IconManager>::GetInstanceFunc(), &iconMarker);
+  EXPECT_NE(OVSingleton<LV2ParamViewManager>::GetInstanceFunc(), &viewMarker);
+  EXPECT_NE(LV2IconManager::Instance(), nullptr);
+  EXPECT_EQ(LV2ParamViewManager::Instance(), LV2ParamViewManager::Instance());
 }
 
 TEST_F(LVDCoreFactoryTest, CoreObjectsMakeTheApplicationAnLVDApplication) {

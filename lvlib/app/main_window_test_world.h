@@ -1,0 +1,115 @@
+// For the tests of the hub's and the managers' windows: a recording platform whose windows keep
+// their titles and log what they are asked (with the window's address), and a main window with
+// its project as the only main window.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "lvlib/app/command_line.h"
+#include "lvlib/app/project.h"
+#include "lvlib/mainwindow/application_window.h"
+#include "lvlib/undo/undo_manager.h"
+#include "orvane/core_factory.h"
+#include "orvane/singleton.h"
+#include "orvane/testing/recording_platform.h"
+#include "orvane/window_manager.h"
+
+namespace lvapptest {
+
+class WindowPlatform : public Orvane::recording::RecordingPlatform {
+ public:
+  Orvane::details::OVWindowImp* CreateWindowImp(Orvane::OVWindow* owner) override {
+    return new Imp(this, owner);
+  }
+  // Tab strips record the labels they are given, by tab.
+  Orvane::details::OVControlImp* CreateTabStripControlImp(Orvane::OVControl* c) override {
+    auto* imp = new LabelsImp(c);
+    imp->tabs = tabsAgree;
+    return imp;
+  }
+  class LabelsImp : public ControlImp {
+   public:
+    using ControlImp::ControlImp;
+    void SetTabLabel(uint32_t tab, const std::string& text) override { labels[tab] = text; }
+    std::map<uint32_t, std::string> labels;
+  };
+  static std::string LabelOf(Orvane::OVControl& strip, uint32_t tab) {
+    auto* imp = dynamic_cast<LabelsImp*>(strip.GetImplementation());
+    if (!imp || !imp->labels.count(tab)) return "(none)";
+    return imp->labels[tab];
+  }
+
+  // The log entries of one window, in order ("Show", "BringToFront", "RequestClose",
+  // "DrawAttention").
+  std::vector<std::string> CallsOf(const Orvane::OVWindow* window) const {
+    std::vector<std::string> calls;
+    for (const auto& entry : windowCalls)
+      if (entry.first == window) calls.push_back(entry.second);
+    return calls;
+  }
+  std::vector<std::pair<const Orvane::OVWindow*, std::string>> windowCalls;
+
+ private:
+  class Imp : public Orvane::details::OVLinWindowImp {
+   public:
+    Imp(WindowPlatform* p, Orvane::OVWindow* owner) : p_(p), owner_(owner) {}
+    void Show() override { p_->windowCalls.emplace_back(owner_, "Show"); }
+    void BringToFront() override { p_->windowCalls.emplace_back(owner_, "BringToFront"); }
+    void RequestClose() override { p_->windowCalls.emplace_back(owner_, "RequestClose"); }
+    void DrawAttentionToWindow() override { p_->windowCalls.emplace_back(owner_, "DrawAttention"); }
+    std::string CopyTitle() override { return title_; }
+    void SetTitle(const std::string& title) override { title_ = title; }
+    bool CreateNativeWindow(int32_t, uint32_t, const Orvane::OVRect&, const std::string& title,
+                            Orvane::OVWindow*) override {
+      title_ = title;
+      return true;
+    }
+
+   private:
+    WindowPlatform* p_;
+    Orvane::OVWindow* owner_;
+    std::string title_;
+  };
+};
+
+class MainWindowWorld : public ::testing::Test {
+ protected:
+  MainWindowWorld() {
+    Orvane::OVSingleton<Orvane::OVUndoManager>::SetInstanceFunc(
+        new Orvane::OVSingletonInstanceFunc<Orvane::OVUndoManager, LV2UndoManager>());
+    apCommandLine = apCommandLineSettings();
+    SetAsideMainWindows();
+    window = std::make_unique<apApplicationWindow>(nullptr, 2, 15, Orvane::OVRect{}, "Main window");
+    window->Create();
+    project = window->GetProject();
+    project->SetName("Valley");
+  }
+  ~MainWindowWorld() override {
+    window.reset();
+    for (Orvane::OVWindow* saved : savedWindows) windows->AddMainWindow(saved);
+    apCommandLine = apCommandLineSettings();
+    Orvane::OVSingleton<Orvane::OVUndoManager>::SetStaticInstanceFunc(&Orvane::undoManagerFunc);
+  }
+  // Leaves no main window until the next call or the test's end.
+  void SetAsideMainWindows() {
+    while (Orvane::OVWindow* main = windows->GetBaseMainWindow()) {
+      if (main != window.get()) savedWindows.push_back(main);
+      windows->RemoveMainWindow(main);
+    }
+  }
+  void RestoreMainWindow() { windows->AddMainWindow(window.get()); }
+
+  WindowPlatform platform;
+  Orvane::OVWindowManager* windows = Orvane::OVWindowManager::Instance();
+  std::vector<Orvane::OVWindow*> savedWindows;
+  std::unique_ptr<apApplicationWindow> window;
+  apProject* project = nullptr;
+};
+
+}  // namespace lvapptest
