@@ -2,6 +2,7 @@
 #include "lvlib/app/lvd_core_factory.h"
 
 #include "lvlib/app/core.h"
+#include "lvlib/app/icon_manager.h"
 #include "lvlib/app/library_manager.h"
 #include "lvlib/app/lvd_application.h"
 #include "lvlib/app/recently_opened_files_manager.h"
@@ -48,7 +49,7 @@ const LVDSingletonCreatorTable kSingletonCreators = {{
     {"CreateCustomInputBindingParser", "LV2CustomInputBindingParser", nullptr,
      &InstallStandard<LV2CustomInputBindingParser>},
     {"CreatePaintManager", "LV2PaintManager", nullptr, &InstallStandard<LV2PaintManager>},
-    {"CreateIconManager", "LV2IconManager", nullptr, nullptr},
+    {"CreateIconManager", "LV2IconManager", nullptr, &InstallStandard<LV2IconManager>},
     {"CreateMeasureManager", "LV2MeasureManager", nullptr, nullptr},
     {"CreateAnimationPaneManager", "apAnimationPaneManager", nullptr, nullptr},
     {"CreatePreviewWindowManager", "apPreviewWindowManager", nullptr, nullptr},
