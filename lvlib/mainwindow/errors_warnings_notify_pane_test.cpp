@@ -208,4 +208,18 @@ TEST(LV2ErrorsWarningsNotifyPane, MeasuredBestWidthAndGrowingKeepsTheRightEdge) 
   Orvane::OVTextMeasurementEngine::Instance()->CreateImplementation();
 }
 
+TEST_F(NotifyPaneTest, EveryConstructorBuildsTheChildrenAndListens) {
+  {
+    LV2ErrorsWarningsNotifyPane bare;
+    EXPECT_EQ(bare.GetChildren().GetControls().size(), 5u);
+    Store()->AddRow(1, "bad", nullptr, 0);
+    EXPECT_EQ(bare.GetErrorCount(), 1);
+  }
+  auto* inWindow = new LV2ErrorsWarningsNotifyPane(window);
+  EXPECT_EQ(inWindow->GetChildren().GetControls().size(), 5u);
+  EXPECT_EQ(inWindow->GetErrorText()->GetOwningWindow(), &window);
+  Store()->Clear();
+  EXPECT_EQ(inWindow->GetErrorCount(), 0);
+}
+
 }  // namespace
