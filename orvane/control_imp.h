@@ -18,6 +18,7 @@ namespace Orvane {
 class OVBitmap;
 class OVControl;
 class OVDragObject;
+class OVListColumn;
 class OVMenu;
 class OVMenuPanelButton;
 class OVMouseTracker;
@@ -27,6 +28,7 @@ class OVProgressBar;
 class OVPushButton;
 class OVWindow;
 struct OVDragDropEvent;
+struct OVListCellID;
 
 // The font kinds a control can be asked for.
 enum OVControlFontType : uint32_t {
@@ -198,58 +200,70 @@ class OVPushButtonCoreImp {
   OVPushButton* button_;  // not owned
 };
 
-// The list controls' native work; rows and columns are named by their ids.
+// The list controls' native work. The portable list keeps every row and cell and tells the
+// core each change; selection, scrolling and column widths live only here.
 class OVListCoreImp : public OVMessenger {
  public:
+  OVListCoreImp() = default;
   explicit OVListCoreImp(OVControl* list) : list_(list) {}
-  ~OVListCoreImp() override { displayUpdate_ = 1; }
+  ~OVListCoreImp() override {
+    list_ = nullptr;
+    displayUpdate_ = 0;
+  }
 
   virtual void SetupNativeControl() = 0;
-  virtual void AppendColumn(uint32_t column, uint32_t index) = 0;
-  virtual void DeleteColumn(uint32_t index) = 0;
+  virtual void AppendColumn(const OVListColumn& column, int width) = 0;
+  // Before the column goes.
+  virtual void DeleteColumn(const uint32_t& column) = 0;
   virtual void AppendRow(uint32_t row) = 0;
   virtual void AppendRow(uint32_t, uint32_t) {}
-  virtual bool MoveRow(uint32_t from, uint32_t to) = 0;
-  virtual bool SwapRows(uint32_t a, uint32_t b) = 0;
-  virtual bool DeleteRows(uint32_t count, uint32_t row) = 0;
+  // The list ignores the answer.
+  virtual bool MoveRow(const uint32_t& row, const uint32_t& target) = 0;
+  // The answers of these two are the list's answers.
+  virtual bool SwapRows(const uint32_t& a, const uint32_t& b) = 0;
+  virtual bool DeleteRows(uint32_t count, const uint32_t& row) = 0;
   virtual void DeleteAllRows() = 0;
-  virtual void Refresh() = 0;
-  virtual void ScrollToRow(uint32_t row, bool flag) = 0;
-  virtual void SetText(uint32_t cell, const std::string& text) = 0;
+  // Rows were inserted.
+  virtual void Refresh() {}
+  virtual void ScrollToRow(const uint32_t& row, const unsigned char& flag) = 0;
+  virtual void SetText(const OVListCellID&, const std::string&) {}
   virtual bool GetAllowsMultipleSelection() = 0;
-  virtual void SetAllowsMultipleSelection(bool allow) = 0;
+  virtual void SetAllowsMultipleSelection(const unsigned char& allow) = 0;
   virtual uint32_t GetSelectedRow() = 0;
-  virtual void SetSelectedRow(uint32_t row) = 0;
+  virtual void SetSelectedRow(const uint32_t& row) = 0;
   virtual std::vector<uint32_t> GetSelectedRows() = 0;
   virtual void SetSelectedRows(const std::vector<uint32_t>& rows) = 0;
-  virtual bool SetupListCellIcon(uint32_t cell, const OVBitmap* bitmap) = 0;
-  virtual void SetColumnIsEditable(uint32_t column, bool editable) = 0;
-  virtual bool SetColumnHeaderText(uint32_t column, const std::string& text) = 0;
+  virtual bool SetupListCellIcon(const OVListCellID& cell, const OVBitmap& bitmap) = 0;
+  virtual void SetColumnIsEditable(uint32_t, const unsigned char&) {}
+  virtual bool SetColumnHeaderText(const uint32_t&, const std::string&) { return true; }
   virtual bool GetColumnIsResizeable(uint32_t column) = 0;
-  virtual void SetColumnIsResizeable(uint32_t column, bool resizeable) = 0;
-  virtual void SetColumnWidth(uint32_t column, int32_t width) = 0;
+  virtual void SetColumnIsResizeable(uint32_t column, unsigned char resizeable) = 0;
   virtual int32_t GetColumnWidth(uint32_t column) = 0;
+  virtual void SetColumnWidth(uint32_t column, int32_t width) = 0;
   virtual int32_t GetMinimumColumnWidth(uint32_t column) = 0;
-  virtual int32_t GetMaximumColumnWidth(uint32_t column) = 0;
   virtual void SetMinimumColumnWidth(uint32_t column, int32_t width) = 0;
+  virtual int32_t GetMaximumColumnWidth(uint32_t column) = 0;
   virtual void SetMaximumColumnWidth(uint32_t column, int32_t width) = 0;
   virtual void HandleMouseExited() {}
-  virtual void SetRowNodeCollapsedState(uint32_t, bool) {}
-  virtual int32_t CalculateRowWidth(uint32_t) { return -1; }
-  virtual void EnableDragAndDrop(bool) {}
+  virtual void SetRowNodeCollapsedState(const uint32_t&, unsigned char) {}
+  virtual int32_t CalculateRowWidth(const OVListCellID&) { return -1; }
+  virtual void SetColumnMaxWidth(const uint32_t&, int) {}
+  virtual void EnableDragAndDrop(unsigned char) {}
+  // The content changed; show it.
   virtual void ListDisplayStateChanged() {}
-  virtual void SetColumnMaxWidth(uint32_t, int32_t) {}
-  virtual bool GetListDisplayUpdateState() { return displayUpdate_ != 0; }
-  virtual void SetListDisplayUpdateState(bool update) { displayUpdate_ = update ? 1 : 0; }
+  virtual unsigned char GetListDisplayUpdateState() const { return displayUpdate_; }
+  // Answers the previous state.
+  virtual unsigned char SetListDisplayUpdateState(const unsigned char& state) {
+    const unsigned char previous = displayUpdate_;
+    displayUpdate_ = state;
+    return previous;
+  }
   virtual int32_t GetWidthForIndent(uint32_t) { return 0; }
-  virtual bool HandleStartDrag(uint32_t row, OVDragObject* drag) = 0;
-  virtual bool HandleAcceptDrag(uint32_t row, uint32_t other) = 0;
-  virtual bool HandleReceiveDrag(uint32_t row, uint32_t other) = 0;
 
   OVControl* GetList() const { return list_; }
 
  private:
-  OVControl* list_;  // not owned
+  OVControl* list_ = nullptr;  // not owned
   uint8_t displayUpdate_ = 1;
 };
 

@@ -1,14 +1,12 @@
-// OVHierarchicList: the tree list. Rows have parent rows; a node row can be collapsed, hiding
-// its descendants. Cells hold text and a text colour per column.
+// OVHierarchicList: the tree list. Every cell of a row holds the row's parent, node flag and
+// collapsed flag, the same in every column; tree queries read the first column. A collapsed
+// node hides its descendants from the potentially visible rows; rows never leave the display
+// order by collapsing.
 #pragma once
 
 #include <cstdint>
-#include <map>
-#include <string>
-#include <utility>
 #include <vector>
 
-#include "orvane/colour.h"
 #include "orvane/list.h"
 #include "orvane/rect.h"
 
@@ -21,56 +19,40 @@ class OVHierarchicList : public OVList {
   ~OVHierarchicList() override;
 
   void CreateImplementation() override;
-  void DeleteAllRows() override;
+  uint32_t GetVisibleRowAbove(uint32_t row) override;
+  uint32_t GetVisibleRowBelow(uint32_t row) override;
+  // Each top-level row, followed by its revealed descendants while it is an expanded node.
+  const std::vector<uint32_t>& GetPotentiallyVisibleRows() override;
+  // The next row of the same parent in display order, passing over other subtrees.
+  uint32_t GetNextSiblingRow(uint32_t row, unsigned char forward) override;
+  // Expands every ancestor from the parent upward, then scrolls to the row.
+  void RevealRow(uint32_t row, const unsigned char& flag) override;
+  // A node goes with its whole subtree; the answer is the platform's for the last row.
+  bool DeleteRows(uint32_t count, const uint32_t& row) override;
+  void RecalculateColumnWidthsNow() override;
 
-  // The new column's identifier.
-  uint32_t AppendColumn(OVListColumnType type, int32_t width);
-  void SetColumnIsResizeable(uint32_t column, unsigned char resizeable);
-  bool GetColumnIsResizeable(uint32_t column) const;
-  int32_t GetColumnWidth(uint32_t column) const;
-  uint32_t GetNumColumns() const { return static_cast<uint32_t>(columns_.size()); }
-  unsigned char HasColumnHeaders() const { return hasColumnHeaders_; }
-
-  void SetCellText(const uint32_t& column, const uint32_t& row, const std::string& text);
-  std::string GetCellText(const uint32_t& column, const uint32_t& row) const;
-  void SetCellTextColour(const uint32_t& column, const uint32_t& row, const OVColour& colour);
-  // Black for a cell without a colour of its own.
-  OVColour GetCellTextColour(const uint32_t& column, const uint32_t& row) const;
-
-  // A new row under parent (0: top level), which becomes a node; 0 without columns. New rows
-  // start collapsed and go to the end of the display order.
+  // A new row at the end of the display order under parent, which becomes a node; 0 without
+  // columns.
   virtual uint32_t AppendRowUnder(uint32_t parent);
-  uint32_t GetRowParent(uint32_t row) const;
-  uint8_t GetRowNodeState(uint32_t row) const;
+  virtual uint32_t GetFirstChildRow(uint32_t row);
+  // Appended to out; false without columns.
+  virtual bool CollectAllRowChildren(uint32_t row, std::vector<uint32_t>& out);
+  virtual bool CollectAllRevealedRowChildren(uint32_t row, std::vector<uint32_t>& out);
+
+  uint32_t GetRowParent(uint32_t row);
+  void SetRowParent(uint32_t row, const uint32_t& parent);
+  unsigned char GetRowNodeState(uint32_t row);
   void SetRowNodeState(uint32_t row, unsigned char node);
-  uint8_t GetRowNodeCollapsedState(uint32_t row) const;
-  // Sends kOVListRowCollapsedMessage or kOVListRowExpandedMessage (data: the row id) when the
-  // state changes; the last argument has no effect.
-  void SetRowNodeCollapsedState(uint32_t row, unsigned char collapsed, unsigned char notify);
-  // Expands every ancestor of the row, then scrolls it into view.
-  virtual void RevealRow(uint32_t row, const unsigned char& position);
-  uint32_t GetRowIndentLevel(const uint32_t& row) const;
-
- private:
-  struct Tree {
-    uint32_t parent = 0;
-    uint8_t node = 0;
-    uint8_t collapsed = 1;
-  };
-  struct Column {
-    uint32_t id;
-    OVListColumnType type;
-    int32_t width;
-    bool resizeable;
-  };
-  const Tree* FindTree(uint32_t row) const;
-
-  unsigned char hasColumnHeaders_;
-  std::vector<Column> columns_;
-  uint32_t nextColumn_ = 1;
-  std::map<uint32_t, Tree> tree_;
-  std::map<std::pair<uint32_t, uint32_t>, std::string> texts_;     // (column, row)
-  std::map<std::pair<uint32_t, uint32_t>, OVColour> textColours_;  // (column, row)
+  unsigned char GetRowNodeCollapsedState(uint32_t row);
+  // Sends kOVListRowCollapsedMessage or kOVListRowExpandedMessage (data: the row id) only
+  // when the first column's flag changes; the last argument has no effect.
+  void SetRowNodeCollapsedState(uint32_t row, unsigned char collapsed, unsigned char flag);
+  // True as soon as one ancestor is collapsed.
+  bool AreAllMyAncestorsCollapsed(uint32_t row);
+  bool IsRowADescendant(const uint32_t& ancestor, const uint32_t& row);
+  uint32_t GetRowIndentLevel(const uint32_t& row);
+  uint32_t GetNumSiblings(const uint32_t& column, const uint32_t& row);
+  void GetSiblings(const uint32_t& column, const uint32_t& row, std::vector<uint32_t>& out);
 };
 
 }  // namespace Orvane

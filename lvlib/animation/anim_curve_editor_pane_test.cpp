@@ -83,7 +83,9 @@ TEST_F(CurvePaneTest, ListsScalarsBeforeColoursWithColouredComponentRows) {
   Orvane::OVHierarchicList& list = *p.GetList();
   const uint32_t nodeRow = RowOf({node, -1, -1});
   ASSERT_NE(nodeRow, 0u);
-  EXPECT_EQ(list.GetCellText(p.GetListColumn(), nodeRow), node->Name().Str());
+  std::string text;
+  EXPECT_TRUE(list.GetCellText(p.GetListColumn(), nodeRow, text));
+  EXPECT_EQ(text, node->Name().Str());
   const uint32_t heightRow = RowOf({node, height, 0});
   const uint32_t tintRow = RowOf({node, tint, -2});
   ASSERT_NE(heightRow, 0u);
@@ -96,8 +98,10 @@ TEST_F(CurvePaneTest, ListsScalarsBeforeColoursWithColouredComponentRows) {
     SCOPED_TRACE(c);
     const uint32_t row = RowOf({node, tint, c});
     EXPECT_EQ(list.GetRowParent(row), tintRow);
-    EXPECT_EQ(list.GetCellText(p.GetListColumn(), row), names[c]);
-    const Orvane::OVColour colour = list.GetCellTextColour(p.GetListColumn(), row);
+    EXPECT_TRUE(list.GetCellText(p.GetListColumn(), row, text));
+    EXPECT_EQ(text, names[c]);
+    Orvane::OVColour colour;
+    EXPECT_TRUE(list.GetCellTextColour(p.GetListColumn(), row, colour));
     EXPECT_EQ(colour.red, c == 0 ? 250 : 0);
     EXPECT_EQ(colour.green, c == 1 ? 250 : 0);
     EXPECT_EQ(colour.blue, c == 2 ? 250 : 0);

@@ -193,7 +193,10 @@ bool LV2ErrorsWarningsManager::FindRow(int32_t id, LV2ErrorsWarningsRow& out) co
   return false;
 }
 
-void LV2ErrorsWarningsManager::ShowWindow(int, bool) {}
+void LV2ErrorsWarningsManager::ShowWindow(int, bool warningsClicked) {
+  ++showWindowRequests_;
+  lastShowWindowWarnings_ = warningsClicked;
+}
 
 void LV2ErrorsWarningsManager::RowDoubleClicked(int32_t) {}
 

@@ -113,8 +113,11 @@ class LV2ErrorsWarningsManager : public Orvane::OVMessenger,
   bool IsMainWindowReady() const { return mainWindowReady_; }
   void SetMainWindowReady(bool ready) { mainWindowReady_ = ready; }
 
-  // Asks for the errors and warnings window; there is none in this system.
+  // Asks for the errors and warnings window; there is none in this system, so the request is
+  // only counted and its warnings flag kept.
   void ShowWindow(int which, bool warningsClicked);
+  int GetShowWindowRequests() const { return showWindowRequests_; }
+  bool GetLastShowWindowWarnings() const { return lastShowWindowWarnings_; }
   // A list row was double-clicked; nothing follows in this system.
   void RowDoubleClicked(int32_t rowId);
   // The window, owned by the store until it reports its closing; none in this system.
@@ -128,6 +131,7 @@ class LV2ErrorsWarningsManager : public Orvane::OVMessenger,
   void StartNoticeTimer();
   void WindowActivated();
   bool IsNoticePending() const { return noticePending_; }
+  void ClearNoticePending() { noticePending_ = false; }
   const Orvane::OVTimer& NoticeTimer() const { return noticeTimer_; }
 
   // Forgets the window when it reports its closing.
@@ -144,6 +148,8 @@ class LV2ErrorsWarningsManager : public Orvane::OVMessenger,
   Orvane::OVTimer noticeTimer_;
   bool noticePending_ = false;
   bool mainWindowReady_ = false;
+  int showWindowRequests_ = 0;
+  bool lastShowWindowWarnings_ = false;
   // Guards history_ and contexts_, which other threads may open, close and read.
   mutable std::mutex lock_;
   std::vector<LV2ErrorsWarningsItem> history_;

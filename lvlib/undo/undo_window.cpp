@@ -4,7 +4,7 @@
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/core.h"
 #include "lvlib/undo/undo_manager.h"
-#include "orvane/list.h"
+#include "orvane/1d_list.h"
 #include "orvane/message_ids.h"
 #include "orvane/metrics.h"
 #include "orvane/push_button.h"
@@ -103,12 +103,12 @@ void LV2UndoWindow::RefreshList() {
   list->DeleteAllRows();
   Orvane::OVUndoManager* manager = Orvane::OVUndoManager::Instance();
   const uint32_t count = manager->GetNumUndoObjects();
-  list->SetListDisplayUpdateState(false);
+  list->SetListDisplayUpdateState(0);
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t row = list->AppendRow();
     if (row != 0) list->SetRowText(row, manager->CopyUndoObjectDescription(i));
   }
-  list->SetListDisplayUpdateState(true);
+  list->SetListDisplayUpdateState(1);
   list->RecalculateColumnWidthsNow();
   list->UpdateListDisplayState();
   if (const uint32_t newest = list->GetRowAtIndex(count)) list->ScrollToRow(newest, 1);

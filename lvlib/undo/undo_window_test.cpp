@@ -8,7 +8,7 @@
 
 #include "lvlib/undo/undo_object.h"
 #include "lvlib/undo/undo_test_world.h"
-#include "orvane/list.h"
+#include "orvane/1d_list.h"
 #include "orvane/push_button.h"
 #include "orvane/static_text.h"
 
@@ -100,8 +100,11 @@ TEST_F(UndoWindowTest, TheListFollowsTheHistoryOldestFirst) {
   Orvane::OV1DList* list = window->GetList();
   ASSERT_EQ(list->GetNumRows(), 3u);
   const char* expected[] = {"first", "second", "third"};
-  for (uint32_t index = 1; index <= 3; ++index)
-    EXPECT_EQ(list->GetRowText(list->GetRowAtIndex(index)), expected[index - 1]);
+  for (uint32_t index = 1; index <= 3; ++index) {
+    std::string text;
+    EXPECT_TRUE(list->GetRowText(list->GetRowAtIndex(index), text));
+    EXPECT_EQ(text, expected[index - 1]);
+  }
   EXPECT_EQ(Core(list)->scrolledTo, list->GetRowAtIndex(3));
   EXPECT_EQ(Memory(window), "Memory used: " + LV2FormatUndoStackSize(*manager));
   // A purge, like a project open, clears the history and so the list.

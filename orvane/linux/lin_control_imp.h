@@ -285,36 +285,37 @@ class OVLinListCoreImp : public OVListCoreImp {
   using OVListCoreImp::AppendRow;
   using OVListCoreImp::OVListCoreImp;
   void SetupNativeControl() override {}
-  void AppendColumn(uint32_t, uint32_t) override {}
-  void DeleteColumn(uint32_t) override {}
+  void AppendColumn(const OVListColumn&, int) override {}
+  void DeleteColumn(const uint32_t&) override {}
   void AppendRow(uint32_t) override {}
-  bool MoveRow(uint32_t, uint32_t) override { return false; }
-  bool SwapRows(uint32_t, uint32_t) override { return false; }
-  bool DeleteRows(uint32_t, uint32_t) override { return false; }
+  bool MoveRow(const uint32_t&, const uint32_t&) override { return false; }
+  bool SwapRows(const uint32_t&, const uint32_t&) override { return false; }
+  bool DeleteRows(uint32_t, const uint32_t&) override { return false; }
   void DeleteAllRows() override {}
   void Refresh() override {}
-  void ScrollToRow(uint32_t, bool) override {}
-  void SetText(uint32_t, const std::string&) override {}
+  void ScrollToRow(const uint32_t&, const unsigned char&) override {}
+  void SetText(const OVListCellID&, const std::string&) override {}
   bool GetAllowsMultipleSelection() override { return false; }
-  void SetAllowsMultipleSelection(bool) override {}
+  void SetAllowsMultipleSelection(const unsigned char&) override {}
   uint32_t GetSelectedRow() override { return 0; }
-  void SetSelectedRow(uint32_t) override {}
+  void SetSelectedRow(const uint32_t&) override {}
   std::vector<uint32_t> GetSelectedRows() override { return {}; }
   void SetSelectedRows(const std::vector<uint32_t>&) override {}
-  bool SetupListCellIcon(uint32_t, const OVBitmap*) override { return true; }
-  void SetColumnIsEditable(uint32_t, bool) override {}
-  bool SetColumnHeaderText(uint32_t, const std::string&) override { return false; }
+  bool SetupListCellIcon(const OVListCellID&, const OVBitmap&) override { return true; }
+  void SetColumnIsEditable(uint32_t, const unsigned char&) override {}
+  bool SetColumnHeaderText(const uint32_t&, const std::string&) override { return false; }
   bool GetColumnIsResizeable(uint32_t) override { return false; }
-  void SetColumnIsResizeable(uint32_t, bool) override {}
-  void SetColumnWidth(uint32_t, int32_t) override {}
+  void SetColumnIsResizeable(uint32_t, unsigned char) override {}
   int32_t GetColumnWidth(uint32_t) override { return 0; }
+  void SetColumnWidth(uint32_t, int32_t) override {}
   int32_t GetMinimumColumnWidth(uint32_t) override { return 0; }
-  int32_t GetMaximumColumnWidth(uint32_t) override { return 0; }
   void SetMinimumColumnWidth(uint32_t, int32_t) override {}
+  int32_t GetMaximumColumnWidth(uint32_t) override { return 0; }
   void SetMaximumColumnWidth(uint32_t, int32_t) override {}
-  bool HandleStartDrag(uint32_t, OVDragObject*) override { return false; }
-  bool HandleAcceptDrag(uint32_t, uint32_t) override { return false; }
-  bool HandleReceiveDrag(uint32_t, uint32_t) override { return false; }
+  // Drags never start on Linux.
+  virtual bool HandleStartDrag(const uint32_t&, OVDragObject&) { return false; }
+  virtual bool HandleAcceptDrag(const uint32_t&, const uint32_t&) { return false; }
+  virtual bool HandleReceiveDrag(const uint32_t&, const uint32_t&) { return false; }
 };
 
 }  // namespace Orvane::details

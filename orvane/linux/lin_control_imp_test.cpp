@@ -6,7 +6,10 @@
 #include <memory>
 #include <vector>
 
+#include "orvane/bitmap.h"
 #include "orvane/control.h"
+#include "orvane/drag_object.h"
+#include "orvane/list_cell.h"
 #include "orvane/message_ids.h"
 #include "orvane/platform_factory.h"
 #include "orvane/testing/message_log.h"
@@ -68,13 +71,16 @@ TEST(OVLinListCoreImp, RowMovesAreRefusedAndCellIconsAccepted) {
   EXPECT_FALSE(core.SwapRows(1, 2));
   EXPECT_FALSE(core.MoveRow(1, 2));
   EXPECT_FALSE(core.DeleteRows(1, 1));
-  EXPECT_TRUE(core.SetupListCellIcon(1, nullptr));
+  EXPECT_TRUE(core.SetupListCellIcon(OVListCellID{1, 1}, OVBitmap()));
+  EXPECT_FALSE(core.SetColumnHeaderText(1, "a"));
   EXPECT_EQ(core.GetSelectedRow(), 0u);
   EXPECT_TRUE(core.GetSelectedRows().empty());
-  EXPECT_EQ(core.CalculateRowWidth(3), -1);
-  EXPECT_TRUE(core.GetListDisplayUpdateState());
-  core.SetListDisplayUpdateState(false);
-  EXPECT_FALSE(core.GetListDisplayUpdateState());
+  EXPECT_EQ(core.CalculateRowWidth(OVListCellID{1, 3}), -1);
+  OVDragObject drag;
+  EXPECT_FALSE(core.HandleStartDrag(1, drag));
+  EXPECT_EQ(core.GetListDisplayUpdateState(), 1);
+  EXPECT_EQ(core.SetListDisplayUpdateState(0), 1);  // the previous state
+  EXPECT_EQ(core.GetListDisplayUpdateState(), 0);
 }
 
 TEST(OVLinPlatformFactory, EveryControlCreatorMakesAnInertObject) {

@@ -26,6 +26,8 @@
 #include "orvane/linux/lin_graphics_imp.h"
 #include "orvane/linux/lin_platform_factory.h"
 #include "orvane/linux/lin_window_imp.h"
+#include "orvane/list_cell.h"
+#include "orvane/list_column.h"
 #include "orvane/popup_list_item.h"
 #include "orvane/tabs.h"
 #include "orvane/testing/recording_menu_imp.h"
@@ -530,17 +532,104 @@ class RecordingPlatform : public details::OVLinPlatformFactory {
     RecordingPlatform* p_;
   };
 
-  // A list core that keeps the user's selection and what the list asked it to show.
+  // A list core that keeps the user's selection and records what the list told it, one line
+  // per call ("AppendColumn 7 20", "AppendRow 4 2", "Collapsed 4 1", "Icon 7 4", ...); it
+  // answers like the Linux core unless a test sets the answers below.
   class ListCoreImp : public details::OVLinListCoreImp {
    public:
     using OVLinListCoreImp::OVLinListCoreImp;
+    void AppendColumn(const OVListColumn& column, int width) override {
+      Note("AppendColumn " + std::to_string(column.GetID()) + " " + std::to_string(width));
+    }
+    void DeleteColumn(const uint32_t& column) override {
+      Note("DeleteColumn " + std::to_string(column));
+    }
+    void AppendRow(uint32_t row) override { Note("AppendRow " + std::to_string(row)); }
+    void AppendRow(uint32_t row, uint32_t parent) override {
+      Note("AppendRow " + std::to_string(row) + " " + std::to_string(parent));
+    }
+    bool MoveRow(const uint32_t& row, const uint32_t& target) override {
+      Note("MoveRow " + std::to_string(row) + " " + std::to_string(target));
+      return false;
+    }
+    bool SwapRows(const uint32_t& a, const uint32_t& b) override {
+      Note("SwapRows " + std::to_string(a) + " " + std::to_string(b));
+      return swapAnswer;
+    }
+    bool DeleteRows(uint32_t count, const uint32_t& row) override {
+      Note("DeleteRows " + std::to_string(count) + " " + std::to_string(row));
+      return deleteAnswer;
+    }
+    void DeleteAllRows() override {
+      ++clears;
+      Note("DeleteAllRows");
+    }
+    void Refresh() override { Note("Refresh"); }
+    void ScrollToRow(const uint32_t& row, const unsigned char& flag) override {
+      scrolledTo = row;
+      Note("ScrollToRow " + std::to_string(row) + " " + std::to_string(flag));
+    }
+    void SetText(const OVListCellID& cell, const std::string& text) override {
+      Note("SetText " + std::to_string(cell.column) + " " + std::to_string(cell.row) + " " + text);
+    }
     uint32_t GetSelectedRow() override { return selected; }
-    void SetSelectedRow(uint32_t row) override { selected = row; }
-    void DeleteAllRows() override { ++clears; }
-    void ScrollToRow(uint32_t row, bool) override { scrolledTo = row; }
+    void SetSelectedRow(const uint32_t& row) override {
+      selected = row;
+      Note("SetSelectedRow " + std::to_string(row));
+    }
+    std::vector<uint32_t> GetSelectedRows() override { return selectedRows; }
+    void SetSelectedRows(const std::vector<uint32_t>& rows) override { selectedRows = rows; }
+    bool SetupListCellIcon(const OVListCellID& cell, const OVBitmap&) override {
+      Note("Icon " + std::to_string(cell.column) + " " + std::to_string(cell.row));
+      return true;
+    }
+    bool SetColumnHeaderText(const uint32_t& column, const std::string& text) override {
+      Note("Header " + std::to_string(column) + " " + text);
+      return false;
+    }
+    void SetColumnIsResizeable(uint32_t column, unsigned char resizeable) override {
+      Note("Resizeable " + std::to_string(column) + " " + std::to_string(resizeable));
+    }
+    void SetColumnWidth(uint32_t column, int32_t width) override {
+      Note("Width " + std::to_string(column) + " " + std::to_string(width));
+    }
+    void SetMinimumColumnWidth(uint32_t column, int32_t width) override {
+      Note("MinWidth " + std::to_string(column) + " " + std::to_string(width));
+    }
+    void SetMaximumColumnWidth(uint32_t column, int32_t width) override {
+      Note("MaxWidth " + std::to_string(column) + " " + std::to_string(width));
+    }
+    void SetRowNodeCollapsedState(const uint32_t& row, unsigned char collapsed) override {
+      Note("Collapsed " + std::to_string(row) + " " + std::to_string(collapsed));
+    }
+    int32_t CalculateRowWidth(const OVListCellID& cell) override {
+      Note("CalculateRowWidth " + std::to_string(cell.column) + " " + std::to_string(cell.row));
+      return rowWidth;
+    }
+    void ListDisplayStateChanged() override { ++displayChanges; }
+    void HandleMouseExited() override { Note("MouseExited"); }
+    void EnableDragAndDrop(unsigned char enable) override {
+      Note("DragAndDrop " + std::to_string(enable));
+    }
+    // The recorded lines that start with prefix.
+    std::vector<std::string> CallsStartingWith(const std::string& prefix) const {
+      std::vector<std::string> found;
+      for (const std::string& call : calls)
+        if (call.compare(0, prefix.size(), prefix) == 0) found.push_back(call);
+      return found;
+    }
 
     uint32_t selected = 0, scrolledTo = 0;
+    std::vector<uint32_t> selectedRows;
     int clears = 0;
+    int displayChanges = 0;
+    std::vector<std::string> calls;
+    bool swapAnswer = false;
+    bool deleteAnswer = false;
+    int32_t rowWidth = -1;
+
+   private:
+    void Note(const std::string& call) { calls.push_back(call); }
   };
 
   std::vector<std::string> log;
