@@ -45,6 +45,13 @@ apPopupMenuItem* apPopupMenu::AppendItem(apPopupMenuItem* item) {
   return item;
 }
 
+void apPopupMenu::AddSubMenusFromMap(const SubMenuMap& subMenus) {
+  for (const auto& [name, slot] : subMenus) {
+    apPopupMenu* sub = AddSubMenu(slot.second, nxString(name));
+    if (slot.first) *slot.first = sub;
+  }
+}
+
 void apPopupMenu::AppendCopyOf(const apPopupMenu& other) {
   // A copy of itself would walk the entries it appends.
   const std::vector<apPopupMenuItem*> source = other.entries_;

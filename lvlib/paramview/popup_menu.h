@@ -5,10 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "nxlib/foundation/string.h"
+#include "orvane/natural_order.h"
 
 namespace Orvane {
 class OVBitmap;
@@ -66,6 +70,10 @@ class apPopupMenu {
   void AddSeparator();
   // Takes ownership.
   apPopupMenuItem* AppendItem(apPopupMenuItem* item);
+  // Named sub-menus in the map's order, each stored where its entry points.
+  using SubMenuMap = std::map<std::string, std::pair<apPopupMenu**, int>,
+                              Orvane::OVNaturalOrderSortCaseSpace_Less>;
+  void AddSubMenusFromMap(const SubMenuMap& subMenus);
   // Appends the other model's entries as plain items (enabled, unticked, no icon), sub-menus
   // copied the same way.
   void AppendCopyOf(const apPopupMenu& other);
