@@ -16,6 +16,7 @@
 #include "lvlib/mainwindow/group_node_menu.h"
 #include "lvlib/mainwindow/layout.h"
 #include "lvlib/networkview/network_view.h"
+#include "lvlib/paramview/colour_picker_manager.h"
 #include "lvlib/prefs/preferences_manager.h"
 #include "lvlib/prefs/progress_manager.h"
 #include "lvlib/projectview/project_view.h"
@@ -97,6 +98,8 @@ void apApplicationWindow::Setup() {
   // Also builds the items of the two recent-files menus the menu bar takes.
   LV2RecentlyOpenedFilesManager::Instance()->LoadFromPreferences();
   Step("recent files");
+  LV2ColourPickerManager::Instance()->LoadPreferences();
+  Step("colour picker");
   apAddApplicationMetrics();
   Step("metrics");
   SetupMenuBar();

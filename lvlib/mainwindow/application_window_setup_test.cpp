@@ -31,26 +31,13 @@ class ApSetup : public lvundotest::UndoWorld {
   }
 };
 
-const std::vector<std::string> kHiddenSteps = {"core",
-                                               "recent files",
-                                               "metrics",
-                                               "menu bar",
-                                               "panes",
-                                               "status bar controls",
-                                               "minimum size",
-                                               "listen to core",
-                                               "errors ready",
-                                               "clear views",
-                                               "creating project message",
-                                               "project",
-                                               "layouts",
-                                               "clear suspension",
-                                               "first create",
-                                               "tool bars",
-                                               "ready message",
-                                               "title and frames",
-                                               "preferences",
-                                               "window menus"};
+const std::vector<std::string> kHiddenSteps = {
+    "core",           "recent files",  "colour picker",       "metrics",
+    "menu bar",       "panes",         "status bar controls", "minimum size",
+    "listen to core", "errors ready",  "clear views",         "creating project message",
+    "project",        "layouts",       "clear suspension",    "first create",
+    "tool bars",      "ready message", "title and frames",    "preferences",
+    "window menus"};
 
 TEST_F(ApSetup, InHideModeTheStepsRunInOrderWithoutTimerPlacementOrLayout) {
   std::unique_ptr<apApplicationWindow> hidden = MakeWindow(1);
