@@ -9,6 +9,7 @@
 
 #include "lvlib/mainwindow/group_node_menu.h"
 #include "lvlib/mainwindow/node_creation_menus.h"
+#include "lvlib/networkview/network_view.h"
 #include "lvlib/undo/undo_test_world.h"
 #include "nxlib/nodes/node_type.h"
 
@@ -211,6 +212,30 @@ TEST_F(ApLinkParamMenu, NoChoiceIsMadeWithoutAControl) {
   EXPECT_EQ(apShowLinkParamMenu(owner, param, "/Rock", kNxNodeTypeHeightfield, 0, nullptr, nullptr,
                                 nullptr),
             nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ApLinkParamMenu, BreakingAConnectionEmptiesTheLinkThroughTheNetworkView) {
+  nxBase* rock = Tagged(project, "Rock", "is_heightfield");
+  ASSERT_TRUE(owner->SetParam(param, nxString("Rock"), nxWhoUser));
+  apNetworkView* view = window->GetNetworkView();
+  ASSERT_NE(view, nullptr);
+  view->ShowNetwork(project, nullptr, true);
+  ASSERT_NE(view->FindNodeItem(owner), nullptr);
+  apLinkParamMenu built;
+  apBuildLinkParamMenu(built, owner, param, "Rock", kNxNodeTypeHeightfield, pool);
+  ASSERT_EQ(built.menu.Entries()[1]->GetText(), nxString("Break connection with \"Rock\""));
+
+  // Without a view nothing changes.
+  EXPECT_EQ(apHandleLinkParamChoice(kApLinkBreak, built, owner, param, "Rock", 0, nullptr, pool),
+            nullptr);
+  EXPECT_EQ(owner->NodeByPath(owner->f.LinkString()), rock);
+  EXPECT_EQ(apHandleLinkParamChoice(kApLinkBreak, built, owner, param, "Rock", 0, view, pool),
+            nullptr);
+  EXPECT_EQ(owner->f.LinkString(), nxString(""));
 }
 
 }  // namespace
