@@ -14,6 +14,7 @@
 #include "lvlib/mainwindow/errors_warnings_manager.h"
 #include "lvlib/mainwindow/file_filter_item.h"
 #include "lvlib/mainwindow/layout.h"
+#include "lvlib/prefs/memory_filler.h"
 #include "lvlib/prefs/progress_manager.h"
 #include "lvlib/undo/undo_manager.h"
 #include "nxlib/image/supported_image_formats.h"
@@ -141,6 +142,26 @@ bool apApplicationWindow::HandleApplicationCommand(uint32_t number) {
     case 60:
       if (LV2ProgressManager* progress = LV2ProgressManager::Instance()) progress->RunSelfTest();
       return true;
+    case 63:
+      apMemoryFiller::Instance()->AutoFill();
+      return true;
+    case 64:
+    case 65:
+    case 66:
+    case 67: {
+      const int sizes[] = {10, 100, 500, 1024};
+      apMemoryFiller::Instance()->AllocateBlockMB(sizes[number - 64]);
+      return true;
+    }
+    case 68:
+      apMemoryFiller::Instance()->FreeAll();
+      return true;
+    case 69:
+      apMemoryFiller::Instance()->FreeSmallestBlock();
+      return true;
+    case 70:
+      apMemoryFiller::Instance()->FreeLargestBlock();
+      return true;
     case 73:
       LV2RecentlyOpenedFilesManager::Instance()->ClearRecentProjects();
       return true;
@@ -160,7 +181,7 @@ bool apApplicationWindow::HandleApplicationCommand(uint32_t number) {
       return true;
     // The windows these open (secondary network and animation windows, the bindings help, the
     // preview-location and navigation windows, the asset and image windows, the multi-file
-    // dialog, the test colour picker and node palette, the memory filler) are the core's;
+    // dialog, the test colour picker and node palette) are the core's;
     // the commands are taken here and do nothing until they exist.
     case 22:
     case 23:
@@ -172,14 +193,6 @@ bool apApplicationWindow::HandleApplicationCommand(uint32_t number) {
     case 52:
     case 55:
     case 61:
-    case 63:
-    case 64:
-    case 65:
-    case 66:
-    case 67:
-    case 68:
-    case 69:
-    case 70:
     case 71:
     case 72:
       return true;

@@ -8,6 +8,7 @@
 #include "lvlib/app/core.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/mainwindow/layout.h"
+#include "lvlib/prefs/memory_filler.h"
 #include "lvlib/undo/undo_test_world.h"
 #include "orvane/message_ids.h"
 #include "orvane/panel_button.h"
@@ -92,6 +93,18 @@ TEST_F(ApDispatch, ApplicationCommandsAreHandledOrPassedOnByNumber) {
       {86, true},
       {5000, true}};
   for (const Case& c : cases) EXPECT_EQ(PassedOn(kApno, c.number), c.passedOn) << c.number;
+}
+
+TEST_F(ApDispatch, TheMemoryCommandsTakeAndFreeBlocks) {
+  apMemoryFiller* filler = apMemoryFiller::Instance();
+  filler->FreeAll();
+  for (uint32_t number : {64u, 65u, 64u}) EXPECT_FALSE(PassedOn(kApno, number));
+  EXPECT_EQ(filler->BlockSizes().size(), 3u);
+  EXPECT_FALSE(PassedOn(kApno, 69));  // the first 10
+  EXPECT_FALSE(PassedOn(kApno, 70));  // the 100
+  EXPECT_EQ(filler->BlockSizes(), std::vector<uint32_t>{10u * 1048576u});
+  EXPECT_FALSE(PassedOn(kApno, 68));
+  EXPECT_TRUE(filler->BlockSizes().empty());
 }
 
 TEST_F(ApDispatch, SavingNodesWithoutANetworkViewSaysNoneAreSelected) {
