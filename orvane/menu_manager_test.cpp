@@ -164,6 +164,9 @@ TEST(OVMenuManager, StandardEditItems) {
 
 TEST(OVMenuManager, WindowMenusLiveWhileReferencedAndAreEnabledTogether) {
   recording::RecordingPlatform platform;
+  // Main windows made by other tests may still be listed; this test lists none.
+  std::vector<OVWindow*> listed;
+  listed.swap(OVWindowMenu::ms_windowMenuArray);
   OVMenuManager* manager = OVMenuManager::Instance();
   std::shared_ptr<OVWindowMenu> menu = manager->GetNewWindowMenu();
   EXPECT_EQ(menu->GetTitle(), "Window");
@@ -175,6 +178,7 @@ TEST(OVMenuManager, WindowMenusLiveWhileReferencedAndAreEnabledTogether) {
   EXPECT_FALSE(watch.expired());
   manager->ForgetWindowMenu(watch.lock());
   EXPECT_TRUE(watch.expired());
+  listed.swap(OVWindowMenu::ms_windowMenuArray);
 }
 
 TEST(OVMenuManagerOnLinux, WindowMenusStayEmptyAndTheMenuBarAnswersNothing) {

@@ -113,6 +113,7 @@ int apProject::InitProject(apApplicationWindow* window) {
            Router(this, &apProject::HandleAnimationControllerStartFrameChanged));
   ListenTo(controller, kEndFrameChangedMessage,
            Router(this, &apProject::HandleAnimationControllerEndFrameChanged));
+  if (window_) window_->ListenToAnimationController(controller);
   return 1;
 }
 

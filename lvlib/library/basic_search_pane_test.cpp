@@ -9,6 +9,7 @@
 #include "orvane/edit_text.h"
 #include "orvane/menu.h"
 #include "orvane/menu_panel_button.h"
+#include "orvane/metrics.h"
 #include "orvane/panel_button.h"
 #include "orvane/testing/recording_platform.h"
 #include "orvane/window.h"
@@ -33,6 +34,9 @@ Orvane::OVRect RectAt(int x, int y, int w, int h) {
 class BasicSearchPaneTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Every main window stores the application's metrics; these panes lay out with the
+    // framework's default options-button width.
+    Orvane::OVMetrics::Instance()->AddMetric(Orvane::metric::OVMetricKey(1015), 20);
     pane.Initialise();
     listener.ListenTo(&pane);
   }

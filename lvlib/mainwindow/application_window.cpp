@@ -13,9 +13,11 @@
 #include "lvlib/app/recently_opened_files_manager.h"
 #include "lvlib/mainwindow/content_path_manager.h"
 #include "lvlib/mainwindow/errors_warnings_manager.h"
+#include "lvlib/mainwindow/group_node_menu.h"
 #include "lvlib/mainwindow/layout.h"
 #include "lvlib/mainwindow/project_view_factory.h"
 #include "lvlib/networkview/network_view.h"
+#include "lvlib/paramview/colour_picker_manager.h"
 #include "lvlib/prefs/preferences_manager.h"
 #include "lvlib/prefs/progress_manager.h"
 #include "lvlib/projectview/project_view.h"
@@ -67,6 +69,9 @@ apApplicationWindow::~apApplicationWindow() {
     if (layout) KeptLayouts().push_back(layout);
   // The project views are the window's child panes and go with it.
   for (int i = 0; i < projectViewCount_; ++i) delete projectViews_[i];
+  Orvane::OVMenuManager* menus = Orvane::OVMenuManager::Instance();
+  menus->RemoveWindowFromWindowMenu(this);
+  if (windowMenu_) menus->ForgetWindowMenu(windowMenu_);
   LeaveWindowManager();
 }
 
@@ -88,26 +93,74 @@ apProject* apApplicationWindow::NewProjectDocument() {
 
 void apApplicationWindow::Setup() {
   if (project_ != nullptr) return;
+  setupSteps_.clear();
+  LV2Core* core = LV2Core::Instance();
+  Step("core");
+  // Also builds the items of the two recent-files menus the menu bar takes.
   LV2RecentlyOpenedFilesManager::Instance()->LoadFromPreferences();
+  Step("recent files");
+  LV2ColourPickerManager::Instance()->LoadPreferences();
+  Step("colour picker");
+  apAddApplicationMetrics();
+  Step("metrics");
+  SetupMenuBar();
+  Step("menu bar");
   SetupPanes();
+  Step("panes");
+  SetupStatusBarControls();
+  Step("status bar controls");
+  SetMinimumWidth(1250);
+  SetMinimumHeight(700);
+  Step("minimum size");
+  ListenTo(core);
+  core->ListenTo(this);
+  Step("listen to core");
   LV2ErrorsWarningsManager::Instance()->SetMainWindowReady(true);
-  project_ = NewProjectDocument();
+  Step("errors ready");
   ClearProjectViewList();
+  renderView_ = nullptr;
+  seeView_ = nullptr;
+  nodePreview_ = nullptr;
+  activeRenderNode_ = nullptr;
   nodePreviewLeft_ = 230;
   nodePreviewTop_ = 25;
   nodePreviewWidth_ = 250;
   nodePreviewHeight_ = 300;
+  Step("clear views");
+  statusBar_.SetMessage("Creating project...", 2000);
+  Step("creating project message");
+  project_ = NewProjectDocument();
+  apBuildGroupNodeMenu(project_);
+  Step("project");
   currentLayout_ = -1;
   for (unsigned int i = 0; i < apLayout::kCount; ++i) layouts_[i] = new apLayout(this, project_, i);
+  Step("layouts");
+  projectViewUpdatesSuspended_ = 0;
+  playing_ = 0;
+  Step("clear suspension");
   // The preference folders join the content paths only after the project is read: while it
   // loads, its nodes find missing files in the project's own folder alone.
   project_->OnFirstCreate();
+  Step("first create");
   networkView_ = std::make_unique<apNetworkView>(project_);
+  SetupToolBars();
+  Step("tool bars");
+  statusBar_.SetMessage("Ready", 2000);
+  Step("ready message");
+  UpdateTitleAndModifiedState();
+  if (!frameFieldGuard_) UpdateFrameField();
+  UpdateFrameSlider();
+  Step("title and frames");
   if (!apCommandLine.hideMode) {
     PlaceOnDisplay();
+    Step("place on display");
     ShowInitialLayout();
+    Step("initial layout");
   }
-  LV2Core::Instance()->HandlePreferencesChanged();
+  core->HandlePreferencesChanged();
+  Step("preferences");
+  Orvane::OVMenuManager::Instance()->AddWindowToWindowMenu(this);
+  Step("window menus");
 }
 
 namespace {

@@ -12,8 +12,10 @@
 #include "orvane/main_window.h"
 #include "orvane/rect.h"
 #include "orvane/status_bar.h"
+#include "orvane/tool_bar.h"
 #include "orvane/window.h"
 
+class apAnimationController;
 class apLayout;
 class apRenderViewManip;
 class apSeeView;
@@ -22,13 +24,20 @@ class apProject;
 class apProjectView;
 class nxBase;
 namespace Orvane {
+class OVCheckBox;
+class OVEditText;
 class OVFile;
 class OVTimer;
 class OVMenu;
 class OVMenuBar;
+class OVMenuPanelButton;
 class OVPane;
+class OVPanelButton;
+class OVSlider;
 class OVSplitPane;
 class OVStaticText;
+class OVToolBar;
+class OVWindowMenu;
 }  // namespace Orvane
 
 // Stores the integer metrics that the parameter views and the library's search panes read.
@@ -54,8 +63,103 @@ class apApplicationWindow : public Orvane::OVMainWindow {
   ~apApplicationWindow() override;
 
   // Builds the window's contents and its project document, which then opens the project of
-  // the command line or the start-up project.
+  // the command line or the start-up project. Outside hide mode the window is then placed on
+  // its display and shows its initial layout.
   void Setup() override;
+  // The steps Setup took, in order, by name.
+  const std::vector<std::string>& GetSetupSteps() const { return setupSteps_; }
+
+  // ---- menu bar ----
+  // Rebuilds the node-creation menus, then a new menu bar (replacing bar and window menu) with
+  // the File, Edit, View and Project menus, the window menu and the help items.
+  void SetupMenuBar();
+  const std::shared_ptr<Orvane::OVWindowMenu>& GetWindowMenu() const { return windowMenu_; }
+  // The bar's own menus by title ("&File", ...); null for none.
+  Orvane::OVMenu* GetBarMenu(const std::string& title) const;
+
+  // ---- tool bars, status bar and playback ----
+  // The project and layouts tool bars; the demo flag is set first, from the open project.
+  void SetupToolBars();
+  // The status-bar controls, shown or hidden as the timeline preference says.
+  void SetupStatusBarControls();
+  Orvane::OVToolBar* GetProjectToolBar() const { return projectToolBar_.get(); }
+  Orvane::OVToolBar* GetLayoutsToolBar() const { return layoutsToolBar_.get(); }
+  Orvane::OVPanelButton* GetLayoutButton(int index) const {
+    return index >= 0 && index < 16 ? layoutButtons_[index] : nullptr;
+  }
+  Orvane::OVCheckBox* GetDynamicLayoutBox() const { return dynamicLayoutBox_; }
+  Orvane::OVPanelButton* GetNewButton() const { return newButton_; }
+  Orvane::OVPanelButton* GetOpenButton() const { return openButton_; }
+  Orvane::OVMenuPanelButton* GetSaveButton() const { return saveButton_; }
+  Orvane::OVPanelButton* GetRenderViewButton() const { return renderViewButton_; }
+  Orvane::OVPanelButton* GetSeeViewButton() const { return seeViewButton_; }
+  Orvane::OVPanelButton* GetLibraryButton() const { return libraryButton_; }
+  Orvane::OVPanelButton* GetProjectSettingsButton() const { return projectSettingsButton_; }
+  Orvane::OVPanelButton* GetTimelineToggle() const { return timelineToggle_; }
+  Orvane::OVEditText* GetFrameField() const { return frameField_; }
+  Orvane::OVPanelButton* GetFirstFrameButton() const { return firstFrameButton_; }
+  Orvane::OVPanelButton* GetPreviousFrameButton() const { return previousFrameButton_; }
+  Orvane::OVPanelButton* GetPlayButton() const { return playButton_; }
+  Orvane::OVPanelButton* GetNextFrameButton() const { return nextFrameButton_; }
+  Orvane::OVPanelButton* GetLastFrameButton() const { return lastFrameButton_; }
+  Orvane::OVPanelButton* GetLockFramesToggle() const { return lockFramesToggle_; }
+  Orvane::OVSlider* GetFrameSlider() const { return frameSlider_; }
+  bool IsStatusBarShown() const { return statusBarShown_; }
+  bool IsDemoProject() const { return demo_; }
+  bool ArePlaybackControlsShown() const { return playbackControlsShown_; }
+
+  // The project node's parameters in a floating view; nothing without a project.
+  void OpenProjectSettings();
+  void ShowPlaybackControls();
+  void HidePlaybackControls();
+  // The toggle's value shows (1) or hides the playback controls and is remembered in the
+  // preferences.
+  void HandleTimelineToggle();
+  // Writes the current frame, rounded, into the frame field (with notification) under the
+  // frame-field guard.
+  void UpdateFrameField();
+  // Sets the slider's range to the project's frames and its value to the current frame under
+  // the slider guard.
+  void UpdateFrameSlider();
+  void HandleFrameFieldChanged();
+  void HandleFrameSliderChanged();
+  // Transport: no bound is applied to previous and next.
+  void GoToFirstFrame();
+  void GoToPreviousFrame();
+  void GoToNextFrame();
+  void GoToLastFrame();
+  void HandlePlaybackModeToggled();
+  bool GetPlayEveryFrame() const { return playEveryFrame_; }
+  // Starts the playback timer (1 ms, repeating), or stops it and ends the playback.
+  void SetPlaying(bool playing);
+  bool IsPlaying() const { return playing_ != 0; }
+  // One firing of the playback timer: real time advances a frame per 41 ms (skipping frames
+  // when steps come late), frame by frame one frame a step at most every 41 ms; at the end
+  // frame playback stops and the play button is released.
+  void PlaybackStep();
+  bool IsFrameFieldGuardSet() const { return frameFieldGuard_; }
+  bool IsSliderGuardSet() const { return sliderGuard_; }
+
+  // The animation controller's messages, routed to the window.
+  void ListenToAnimationController(apAnimationController* controller);
+  void HandleCurrentFrameChanged();
+  void HandleStartFrameChanged();
+  void HandleEndFrameChanged();
+  void HandleFrameRangeChanged();
+  void HandleAnimationKeysChanged();
+
+  // ---- command and message dispatch ----
+  // "CUST" run items, "APNO" 1 to 83, the recent menus' "OPRP" and "OPRC", "CLST" palette
+  // commands and the framework's "orvn" 1 to 3; everything else, and the rows that pass on,
+  // goes up the command chain.
+  void HandleCommand(const Orvane::OVCommand& command) override;
+  // The window's own controls, timers and panes and a few application messages.
+  void ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) override;
+  // The about box, forgotten when it closes; not owned.
+  void SetAboutBox(Orvane::OVWindow* box) { aboutBox_ = box; }
+  Orvane::OVWindow* GetAboutBox() const { return aboutBox_; }
+  // Whether the floating-parameters note is shown.
+  bool IsParamsFloatingNoteShown() const { return paramsFloatingNoteShown_; }
 
   apProject* GetProject() const { return project_; }
   // The node network view, showing the project's network once the project exists; null before.
@@ -90,7 +194,7 @@ class apApplicationWindow : public Orvane::OVMainWindow {
   // Leaves the current layout and replaces all sixteen with fresh ones for the current project.
   void ResetLayouts();
   // The "Dynamic Layout" box: above 0 ticked, negative when there is no box.
-  void SetDynamicLayoutValue(int value) { dynamicLayout_ = value; }
+  void SetDynamicLayoutValue(int value);
   void SetDemoFlag(bool demo) { demo_ = demo; }
 
   // ---- project views; every fan-out is dropped while updates are suspended ----
@@ -299,6 +403,52 @@ class apApplicationWindow : public Orvane::OVMainWindow {
  private:
   // A new project document for this window, kept for the process's life.
   apProject* NewProjectDocument();
+  void Step(const char* name) { setupSteps_.push_back(name); }
+  // The "APNO" command table: true when the command was handled and goes no further.
+  bool HandleApplicationCommand(uint32_t number);
+  void BuildFileMenu();
+  void BuildEditMenu();
+  void BuildViewMenu();
+  void BuildProjectMenu();
+  Orvane::OVMenu* NewBarMenu(const std::string& title);
+  void AppendBarMenu(Orvane::OVMenu* menu);
+  Orvane::OVPanelButton* StatusButton(int top, int left, int width, int height, int behaviour,
+                                      const char* image, const char* tooltip);
+  void HandlePrepareProjectMenu(Orvane::OVMessenger* sender, Orvane::OVMessage& message);
+
+  std::vector<std::string> setupSteps_;
+  std::shared_ptr<Orvane::OVWindowMenu> windowMenu_;
+  // The bar holds its menus without owning them; these go after the bar.
+  std::vector<std::shared_ptr<Orvane::OVMenu>> barMenus_;
+  std::unique_ptr<Orvane::OVToolBar> projectToolBar_;
+  std::unique_ptr<Orvane::OVToolBar> layoutsToolBar_;
+  // Controls of the window.
+  Orvane::OVPanelButton* newButton_ = nullptr;
+  Orvane::OVPanelButton* openButton_ = nullptr;
+  Orvane::OVMenuPanelButton* saveButton_ = nullptr;
+  Orvane::OVPanelButton* renderViewButton_ = nullptr;
+  Orvane::OVPanelButton* seeViewButton_ = nullptr;
+  Orvane::OVPanelButton* libraryButton_ = nullptr;
+  Orvane::OVPanelButton* layoutButtons_[16] = {};
+  Orvane::OVCheckBox* dynamicLayoutBox_ = nullptr;
+  Orvane::OVPanelButton* projectSettingsButton_ = nullptr;
+  Orvane::OVPanelButton* timelineToggle_ = nullptr;
+  Orvane::OVEditText* frameField_ = nullptr;
+  Orvane::OVPanelButton* firstFrameButton_ = nullptr;
+  Orvane::OVPanelButton* previousFrameButton_ = nullptr;
+  Orvane::OVPanelButton* playButton_ = nullptr;
+  Orvane::OVPanelButton* nextFrameButton_ = nullptr;
+  Orvane::OVPanelButton* lastFrameButton_ = nullptr;
+  Orvane::OVPanelButton* lockFramesToggle_ = nullptr;
+  Orvane::OVSlider* frameSlider_ = nullptr;
+  bool statusBarShown_ = false;
+  bool playbackControlsShown_ = false;
+  bool playEveryFrame_ = false;
+  bool frameFieldGuard_ = false;
+  bool sliderGuard_ = false;
+  int32_t playing_ = 0;
+  int64_t playbackReference_ = 0;
+  Orvane::OVWindow* aboutBox_ = nullptr;
 
   int attributes_;
   Orvane::OVRect bounds_;

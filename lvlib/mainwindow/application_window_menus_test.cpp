@@ -22,20 +22,23 @@ class ApExternalMenus : public lvundotest::UndoWorld {
 };
 
 TEST_F(ApExternalMenus, NothingIsMadeOrKeptBeforeTheMenuBarExists) {
-  ASSERT_EQ(window->GetMenuBar(), nullptr);
-  EXPECT_EQ(window->CreateExternalMenu("Tools"), nullptr);
+  // A window that was never set up has no menu bar.
+  Orvane::OVRect bounds;
+  apApplicationWindow bare(nullptr, 2, 15, bounds, apApplicationWindow::kTitle);
+  ASSERT_EQ(bare.GetMenuBar(), nullptr);
+  EXPECT_EQ(bare.CreateExternalMenu("Tools"), nullptr);
   Orvane::OVMenu foreign;
   int runs = 0;
-  window->AppendExternalRunItem(&foreign, "Run", [&] { ++runs; });
-  EXPECT_TRUE(window->ExternalMenus().empty());
-  EXPECT_TRUE(window->ExternalActions().empty());
+  bare.AppendExternalRunItem(&foreign, "Run", [&] { ++runs; });
+  EXPECT_TRUE(bare.ExternalMenus().empty());
+  EXPECT_TRUE(bare.ExternalActions().empty());
   EXPECT_EQ(foreign.CountMenuItems(), 0u);
 
   // An item refused earlier takes no number: the first one made afterwards is still 1.
-  window->InstallMenuBar(std::make_shared<Orvane::OVMenuBar>(window.get()));
-  Orvane::OVMenu* tools = window->CreateExternalMenu("Tools");
+  bare.InstallMenuBar(std::make_shared<Orvane::OVMenuBar>(&bare));
+  Orvane::OVMenu* tools = bare.CreateExternalMenu("Tools");
   ASSERT_NE(tools, nullptr);
-  window->AppendExternalRunItem(tools, "Run", [&] { ++runs; });
+  bare.AppendExternalRunItem(tools, "Run", [&] { ++runs; });
   ASSERT_EQ(tools->CountMenuItems(), 1u);
   EXPECT_EQ(ItemNumber(tools, 1), 1u);
 }

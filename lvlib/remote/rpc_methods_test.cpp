@@ -366,9 +366,9 @@ TEST_F(RpcMethods, MenusComeOnlyFromTheMainWindow) {
   const std::string forged = H(project);
   EXPECT_EQ(Str("ApplicationWindow.create_menu", {V(forged), V("Tools")}), "0");
   EXPECT_TRUE(window->ExternalMenus().empty());
-  // This window builds no menu bar, so even its own handle makes no menu.
-  EXPECT_EQ(Str("ApplicationWindow.create_menu", {V(window.get()), V("Tools")}), "0");
-  EXPECT_TRUE(window->ExternalMenus().empty());
+  // The window's own handle makes a menu on its bar.
+  EXPECT_NE(Str("ApplicationWindow.create_menu", {V(window.get()), V("Tools")}), "0");
+  EXPECT_EQ(window->ExternalMenus().size(), 1u);
   for (const char* menu : {"0", "4242", ""}) {
     SCOPED_TRACE(menu);
     EXPECT_EQ(Str("Menu.create_ext_run_item", {V(menu), V("Run"), V("rm -rf /")}), "");

@@ -1,0 +1,198 @@
+// Tests of the main window's command and message dispatch.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "lvlib/app/app_message_ids.h"
+#include "lvlib/app/core.h"
+#include "lvlib/mainwindow/application_window.h"
+#include "lvlib/mainwindow/layout.h"
+#include "lvlib/prefs/memory_filler.h"
+#include "lvlib/undo/undo_test_world.h"
+#include "orvane/message_ids.h"
+#include "orvane/panel_button.h"
+#include "orvane/split_pane.h"
+#include "orvane/static_text.h"
+#include "orvane/timer.h"
+
+namespace {
+
+constexpr uint32_t kApno = Orvane::OVFourCharCode("APNO");
+
+// The commands that reach the window's supervisor.
+class ChainTop : public Orvane::OVCommander {
+ public:
+  void HandleCommand(const Orvane::OVCommand& command) override {
+    passed.push_back(command.GetSignature());
+  }
+  std::vector<Orvane::OVSignature> passed;
+};
+
+// The core's broadcasts, by id.
+class CoreRecorder : public Orvane::OVMessenger {
+ public:
+  CoreRecorder() { ListenTo(LV2Core::Instance()); }
+  void ReceiveAMessage(Orvane::OVMessenger*, Orvane::OVMessage& message) override {
+    ids.push_back(message.GetMessageID());
+  }
+  std::vector<uint32_t> ids;
+};
+
+class ApDispatch : public lvundotest::UndoWorld {
+ protected:
+  ApDispatch() {
+    window.reset();
+    Orvane::OVRect bounds;
+    window =
+        std::make_unique<apApplicationWindow>(&chain, 2, 15, bounds, apApplicationWindow::kTitle);
+    window->Create();
+    project = window->GetProject();
+  }
+  // Whether the command went on up the chain.
+  bool PassedOn(uint32_t code, uint32_t number) {
+    chain.passed.clear();
+    window->HandleCommand(Orvane::OVCommand(code, number));
+    return chain.passed.size() == 1 && chain.passed[0].code == code &&
+           chain.passed[0].number == number;
+  }
+  void Send(Orvane::OVMessenger* sender, uint32_t id) {
+    Orvane::OVMessage message(id, nullptr);
+    window->ReceiveAMessage(sender, message);
+  }
+  ChainTop chain;
+};
+
+TEST_F(ApDispatch, ApplicationCommandsAreHandledOrPassedOnByNumber) {
+  struct Case {
+    uint32_t number;
+    bool passedOn;
+  };
+  const Case cases[] = {
+      // Handled here (chosen among the rows that need no dialog).
+      {27, false},
+      {48, false},
+      {53, false},
+      {54, false},
+      {57, false},
+      {22, false},
+      {72, false},
+      // The library rows act, then pass on.
+      {3, true},
+      {9, true},
+      {75, true},
+      // No row, the network view's Group and Ungroup, and everything outside 1 to 83.
+      {12, true},
+      {13, true},
+      {24, true},
+      {38, true},
+      {83, true},
+      {84, true},
+      {85, true},
+      {0, true},
+      {86, true},
+      {5000, true}};
+  for (const Case& c : cases) EXPECT_EQ(PassedOn(kApno, c.number), c.passedOn) << c.number;
+}
+
+TEST_F(ApDispatch, TheMemoryCommandsTakeAndFreeBlocks) {
+  apMemoryFiller* filler = apMemoryFiller::Instance();
+  filler->FreeAll();
+  for (uint32_t number : {64u, 65u, 64u}) EXPECT_FALSE(PassedOn(kApno, number));
+  EXPECT_EQ(filler->BlockSizes().size(), 3u);
+  EXPECT_FALSE(PassedOn(kApno, 69));  // the first 10
+  EXPECT_FALSE(PassedOn(kApno, 70));  // the 100
+  EXPECT_EQ(filler->BlockSizes(), std::vector<uint32_t>{10u * 1048576u});
+  EXPECT_FALSE(PassedOn(kApno, 68));
+  EXPECT_TRUE(filler->BlockSizes().empty());
+}
+
+TEST_F(ApDispatch, SavingNodesWithoutANetworkViewSaysNoneAreSelected) {
+  // A window not yet set up has no network view.
+  Orvane::OVRect bounds;
+  apApplicationWindow bare(&chain, 2, 15, bounds, apApplicationWindow::kTitle);
+  ASSERT_EQ(bare.GetNetworkView(), nullptr);
+  chain.passed.clear();
+  testing::internal::CaptureStdout();
+  bare.HandleCommand(Orvane::OVCommand(kApno, 10));
+  EXPECT_TRUE(chain.passed.empty());
+  EXPECT_NE(
+      testing::internal::GetCapturedStdout().find("No nodes are selected in the Node Network."),
+      std::string::npos);
+}
+
+TEST_F(ApDispatch, RunItemsRunByNumberAndOtherCodesGoOn) {
+  int runs = 0;
+  Orvane::OVMenu* menu = window->CreateExternalMenu("Tools");
+  ASSERT_NE(menu, nullptr);
+  window->AppendExternalRunItem(menu, "Run", [&runs] { ++runs; });
+  EXPECT_FALSE(PassedOn(apApplicationWindow::kExternalItemCode, 1));
+  EXPECT_EQ(runs, 1);
+  for (uint32_t beyond : {0u, 2u, 99u}) {
+    EXPECT_FALSE(PassedOn(apApplicationWindow::kExternalItemCode, beyond)) << beyond;
+  }
+  EXPECT_EQ(runs, 1);
+  // A recent-menu number beyond the list is taken and does nothing; palette commands go on.
+  EXPECT_FALSE(PassedOn(Orvane::OVFourCharCode("OPRP"), 999));
+  EXPECT_FALSE(PassedOn(Orvane::OVFourCharCode("OPRC"), 999));
+  EXPECT_TRUE(PassedOn(Orvane::OVFourCharCode("CLST"), 4));
+  EXPECT_FALSE(PassedOn(Orvane::kOVStandardCommandCode, 2));
+  EXPECT_FALSE(PassedOn(Orvane::kOVStandardCommandCode, 3));
+  EXPECT_TRUE(PassedOn(Orvane::kOVStandardCommandCode, 4));
+  EXPECT_TRUE(PassedOn(Orvane::OVFourCharCode("XXXX"), 1));
+}
+
+TEST_F(ApDispatch, TheWindowsControlsDriveTheirOperations) {
+  // Layout buttons switch layouts.
+  window->GetLayoutButton(3)->Action();
+  EXPECT_EQ(window->GetCurrentLayoutIndex(), 3);
+  window->GetLayoutButton(9)->Action();
+  EXPECT_EQ(window->GetCurrentLayoutIndex(), 9);
+
+  // The play button starts and stops the playback timer; its firings step playback.
+  project->SetEndFrame(10);
+  project->SetCurrentFrame(0);
+  window->GetPlayButton()->SetValue(1, 0);
+  window->GetPlayButton()->Action();
+  EXPECT_TRUE(window->GetPlaybackTimer()->IsRunning());
+  Send(window->GetPlaybackTimer(), Orvane::kOVTimerFiredMessage);
+  EXPECT_DOUBLE_EQ(project->CurrentFrame(), 1.0);
+  window->GetPlayButton()->SetValue(0, 0);
+  window->GetPlayButton()->Action();
+  EXPECT_FALSE(window->GetPlaybackTimer()->IsRunning());
+
+  // Messages of the same ids from other senders change nothing.
+  Orvane::OVTimer other;
+  Send(&other, Orvane::kOVTimerFiredMessage);
+  EXPECT_DOUBLE_EQ(project->CurrentFrame(), 1.0);
+  Orvane::OVPanelButton stranger;
+  Send(&stranger, Orvane::kOVActionMessage);
+  EXPECT_EQ(window->GetCurrentLayoutIndex(), 9);
+}
+
+TEST_F(ApDispatch, ApplicationMessagesFollowTheMessageTable) {
+  CoreRecorder core;
+  Send(window->GetPreviewArea(), Orvane::kOVSplitPaneChangedMessage);
+  EXPECT_EQ(core.ids, std::vector<uint32_t>{kViewMaximiseChangedMessage});
+  core.ids.clear();
+  Send(window->GetAnimationArea(), Orvane::kOVSplitPaneChangedMessage);
+  EXPECT_TRUE(core.ids.empty());
+
+  window->SwitchToLayout(9, true);
+  ASSERT_TRUE(window->GetCurrentLayout()->GetNetworkViewShown());
+  Send(nullptr, kCloseNetworkViewMessage);
+  EXPECT_FALSE(window->GetCurrentLayout()->GetNetworkViewShown());
+
+  Send(nullptr, 10109);
+  EXPECT_TRUE(window->IsParamsFloatingNoteShown());
+  EXPECT_TRUE(window->GetParamsFloatingNote()->AreYouLatentlyVisible());
+  Send(nullptr, 10110);
+  EXPECT_FALSE(window->IsParamsFloatingNoteShown());
+
+  Orvane::OVWindow about(nullptr, 1);
+  window->SetAboutBox(&about);
+  Send(&about, Orvane::kOVWindowClosedMessage);
+  EXPECT_EQ(window->GetAboutBox(), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+// The 3D preview's object-selection items.
+#include "lvlib/mainwindow/see_view_selection_menu.h"
+
+#include <cmath>
+
+#include "lvlib/app/project.h"
+#include "lvlib/view3d/preview_handler.h"
+#include "nxlib/nodes/base.h"
+#include "orvane/bitmap.h"
+#include "orvane/colour.h"
+#include "orvane/menu.h"
+#include "orvane/menu_item.h"
+
+uint8_t apSwatchChannel(float value) {
+  const float lifted = std::pow(value, 0.45454544f);
+  // A negative channel gives NaN, which reads as dark.
+  if (!(lifted > 0.0f)) return 0;
+  if (lifted >= 1.0f) return 255;
+  return static_cast<uint8_t>(static_cast<int>(lifted * 255.0f));
+}
+
+void apAddSeeViewSelectionMenuItems(apProject* project, const void* firstCommand,
+                                    Orvane::OVMenu* menu, std::vector<nxBase*>& objects,
+                                    nxBase* current) {
+  if (!project) return;
+  const unsigned char sorted = 1;
+  objects = project->GetObjectsEligibleForSeeViewSelection(current, sorted);
+  int command = firstCommand ? *static_cast<const int*>(firstCommand) : 0;
+  for (nxBase* object : objects) {
+    Orvane::OVMenuItem item;
+    auto* handler = dynamic_cast<apPreviewHandler*>(object->PreviewHandler());
+    if (handler && handler->SupportsPreviewDisplayOptions()) {
+      const nxManRgb colour = handler->GetPreviewColour();
+      if (!(colour.r == 1.0f && colour.g == 1.0f && colour.b == 1.0f)) {
+        Orvane::OVBitmap swatch(14, 14, false);
+        swatch.FillEntireBitmap(Orvane::OVColour{
+            apSwatchChannel(colour.r), apSwatchChannel(colour.g), apSwatchChannel(colour.b), 255});
+        item.SetImage(swatch);
+      }
+    }
+    item.SetText(object->Name().Str());
+    item.SetCommand(Orvane::OVCommand(Orvane::kOVNoCommandCode, static_cast<uint32_t>(command++)));
+    if (menu) menu->AppendAMenuItem(item);
+  }
+}
