@@ -227,9 +227,19 @@ TEST_F(ExposureSliderTest, HoverTooltipsNameThePartAndTheCutValue) {
   slider.HandleMouseHover(HoverAt(13, thumbY));
   slider.HandleMouseHover(At(12, 12));
   EXPECT_EQ(TooltipsShown(), shown);
-  // Off the slider the tooltip goes.
+  // Leaving the canvas over the slider keeps the tooltip; elsewhere it goes.
+  EXPECT_TRUE(slider.HandleMouseAway(HoverAt(12, 12)));
+  EXPECT_EQ(slider.GetTooltipPart(), kLV2ExposureSliderThumb);
+  EXPECT_FALSE(slider.HandleMouseAway(HoverAt(200, 12)));
+  EXPECT_EQ(slider.GetTooltipPart(), kLV2ExposureSliderNone);
+  // Off the slider the tooltip goes too.
+  slider.HandleMouseHover(HoverAt(12, 12));
+  EXPECT_EQ(slider.GetTooltipPart(), kLV2ExposureSliderPlus);
+  const int hidden =
+      static_cast<int>(std::count(platform.log.begin(), platform.log.end(), "Tooltip hide"));
   EXPECT_FALSE(slider.HandleMouseHover(HoverAt(200, 200)));
   EXPECT_EQ(slider.GetTooltipPart(), kLV2ExposureSliderNone);
+  EXPECT_EQ(std::count(platform.log.begin(), platform.log.end(), "Tooltip hide"), hidden + 1);
 }
 
 TEST_F(ExposureSliderTest, WithSpecialTooltipsOffHoveringShowsNothingButPressesWork) {
