@@ -1,7 +1,10 @@
 // The application hub.
 #include "lvlib/app/core.h"
 
+#include <new>
+
 #include "lvlib/app/app_message_ids.h"
+#include "lvlib/app/preview_location_window.h"
 #include "lvlib/app/secondary_window.h"
 #include "lvlib/app/secondary_window_manager.h"
 #include "lvlib/bindings/input_binding_manager.h"
@@ -15,6 +18,7 @@
 #include "orvane/message_ids.h"
 #include "orvane/utilities.h"
 #include "orvane/window.h"
+#include "orvane/window_imp.h"
 #include "orvane/window_manager.h"
 
 namespace {
@@ -192,6 +196,19 @@ LV2Core::ToolWindowSlot* LV2Core::FindToolWindowSlot(const Orvane::OVMessenger* 
   for (ToolWindowSlot& slot : toolWindows_)
     if (slot.window != nullptr && slot.window == sender) return &slot;
   return nullptr;
+}
+
+void LV2Core::OpenPreviewLocationWindow() {
+  OpenToolWindow(
+      LV2ToolWindow::kPreviewLocation,
+      [](apApplicationWindow& main) -> Orvane::OVWindow* {
+        return new (std::nothrow) LV2PreviewLocationWindow(&main, "PreviewLocation", "Window");
+      },
+      [](Orvane::OVWindow& window) {
+        if (Orvane::details::OVWindowImp* imp = window.GetImplementation())
+          imp->MoveTo(100, 100, true);
+        window.Show();
+      });
 }
 
 Orvane::OVWindow* LV2Core::GetToolWindow(LV2ToolWindow kind) const {

@@ -3,9 +3,11 @@
 
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/project.h"
+#include "lvlib/builtinnodes/camera_node.h"
 #include "lvlib/undo/undo_object.h"
 #include "lvlib/view3d/view_object.h"
 #include "nxlib/nodes/base.h"
+#include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/node_messages.h"
 #include "nxlib/nodes/report.h"
 
@@ -52,3 +54,19 @@ void apSeeViewGLWidget::HandleLookedThroughDestroyed() {
 }
 
 void apSeeViewGLWidget::Redraw() { ++redraws; }
+
+float apSeeViewGLWidget::GetLightExposure() const {
+  const auto* camera = dynamic_cast<const apCameraNode*>(viewObject);
+  double exposure = 1.0;
+  if (camera == nullptr || !camera->GetParam("light_exposure", exposure, nxWhoSystem)) return 1.0f;
+  return static_cast<float>(exposure);
+}
+
+void apSeeViewGLWidget::ShowTooltip(const Orvane::OVRect& hotRect, const std::string& text) {
+  tooltip.HideImmediately();
+  tooltip.SetHotRect(hotRect);
+  tooltip.SetText(text);
+  tooltip.Display(*this);
+}
+
+void apSeeViewGLWidget::HideTooltip() { tooltip.Hide(); }

@@ -4,11 +4,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "nxlib/foundation/ray.h"
 #include "nxlib/nodes/undo_token.h"
 #include "orvane/control.h"
 #include "orvane/event.h"
+#include "orvane/rect.h"
+#include "orvane/tooltip.h"
 
 class apViewObject;
 class nxBase;
@@ -43,6 +46,13 @@ class apSeeViewGLWidget : public Orvane::OVControl {
 
   void Redraw();
   unsigned int GetRedrawCount() const { return redraws; }
+
+  // The "light_exposure" of the camera looked through; 1 when the view is not a camera's.
+  float GetLightExposure() const;
+  // The canvas's one tooltip, shown over a rectangle of the canvas (the overlays' hints).
+  void ShowTooltip(const Orvane::OVRect& hotRect, const std::string& text);
+  void HideTooltip();
+  Orvane::OVTooltip& GetTooltip() { return tooltip; }
 
   // --- Undo of handle and crop-region drags: opened when a drag starts, added when it ends, so
   // each drag is one entry.
@@ -87,6 +97,7 @@ class apSeeViewGLWidget : public Orvane::OVControl {
   nxBase* lookedThrough = nullptr;     // not owned
   double nearClip = 1.0;
   unsigned int redraws = 0;
+  Orvane::OVTooltip tooltip;
   bool editingPopulation = false;
   Populator4* editedPopulation = nullptr;  // not owned
   bool listensForEditingMessages = false;

@@ -1,0 +1,24 @@
+// LV2AboutBox: the about window, showing the splash picture.
+#pragma once
+
+#include <string>
+
+#include "orvane/commander.h"
+#include "orvane/window.h"
+
+class LV2SplashImage;
+
+class LV2AboutBox : public Orvane::OVWindow {
+ public:
+  LV2AboutBox(Orvane::OVCommander* commander, const std::string& guiName,
+              const std::string& windowName);
+  ~LV2AboutBox() override;
+
+  // Places the splash picture at 0, 0, 600 x 340 and composes it.
+  void Setup() override;
+  LV2SplashImage* GetSplash() const { return splash_; }
+
+ private:
+  std::string guiName_, windowName_;
+  LV2SplashImage* splash_ = nullptr;  // owned by the window
+};
