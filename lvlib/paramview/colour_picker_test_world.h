@@ -165,6 +165,19 @@ struct Descriptions {
   }
 };
 
+// Stands in for the dialog beside a panel: keeps every colour the panel reports and answers its
+// requests for the current colour.
+class DialogStandIn : public Orvane::OVMessenger {
+ public:
+  void ReceiveAMessage(Orvane::OVMessenger*, Orvane::OVMessage& m) override {
+    auto* colour = static_cast<nxFCol*>(m.GetData());
+    if (m.GetMessageID() == 10113 && colour) reported.push_back(*colour);
+    if (m.GetMessageID() == 10121 && colour) *colour = current;
+  }
+  std::vector<nxFCol> reported;
+  nxFCol current;
+};
+
 // The manager as a first run leaves it.
 inline void ResetManager() {
   LV2ColourPickerManager& m = LV2ColourPickerManager::Instance();

@@ -80,8 +80,6 @@ class LV2MixerColourPickerPanel : public LV2ColourPickerPanel {
   Orvane::OVSlider* GetSlider() const { return slider_; }
   Orvane::OVStaticText* GetLeftLabel() const { return leftLabel_; }
   Orvane::OVStaticText* GetRightLabel() const { return rightLabel_; }
-  // For a test of re-entry: SetColour while updating changes A only.
-  void SetUpdatingForTest(bool updating) { updating_ = updating; }
 
  private:
   bool CreateUnit(uint32_t first, int32_t channel);

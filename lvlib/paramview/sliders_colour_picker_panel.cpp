@@ -192,6 +192,7 @@ bool LV2SlidersColourPickerPanel::Build(Orvane::OVWindow& window) {
   for (uint32_t first : kUnitIds) {
     auto unit = std::make_unique<LV2SlidersColourPickerUnit>();
     if (!unit->Attach(Sig(first), *pane)) return false;
+    unit->SetChannel(0);  // "Undefined" until a mode is picked
     ListenTo(unit.get(), kColourPickerUnitChangedMessage,
              PanelRouter(this, &LV2SlidersColourPickerPanel::HandleUnitChanged));
     ListenTo(unit.get(), kColourSlidersChangedMessage,
