@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "lvlib/app/app_message_ids.h"
 #include "lvlib/paramview/colour_picker.h"
 #include "lvlib/paramview/colour_picker_manager.h"
 #include "orvane/edit_text.h"
@@ -171,8 +172,9 @@ class DialogStandIn : public Orvane::OVMessenger {
  public:
   void ReceiveAMessage(Orvane::OVMessenger*, Orvane::OVMessage& m) override {
     auto* colour = static_cast<nxFCol*>(m.GetData());
-    if (m.GetMessageID() == 10113 && colour) reported.push_back(*colour);
-    if (m.GetMessageID() == 10121 && colour) *colour = current;
+    if (m.GetMessageID() == kColourPickerColourChangedMessage && colour)
+      reported.push_back(*colour);
+    if (m.GetMessageID() == kColourSlidersChangedMessage && colour) *colour = current;
   }
   std::vector<nxFCol> reported;
   nxFCol current;

@@ -100,7 +100,7 @@ TEST_F(MixerPanel, SetColourWhileUpdatingChangesOnlyA) {
     LV2MixerColourPickerPanel* panel = nullptr;
     bool done = false;
     void ReceiveAMessage(Orvane::OVMessenger*, Orvane::OVMessage& m) override {
-      if (m.GetMessageID() != 10115 || done) return;
+      if (m.GetMessageID() != kColourPickerMixerClickedMessage || done) return;
       done = true;
       panel->SetColour(nxFCol(1, 1, 1));
     }
