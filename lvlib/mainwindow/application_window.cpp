@@ -99,7 +99,7 @@ void apApplicationWindow::Setup() {
   // Also builds the items of the two recent-files menus the menu bar takes.
   LV2RecentlyOpenedFilesManager::Instance()->LoadFromPreferences();
   Step("recent files");
-  LV2ColourPickerManager::Instance()->LoadPreferences();
+  LV2ColourPickerManager::Instance().LoadPreferences();
   Step("colour picker");
   apAddApplicationMetrics();
   Step("metrics");

@@ -1,12 +1,13 @@
-// LV2ColourPickerManager: what the colour picker dialog remembers from one opening to the next
-// and from one run to the next: where it was, which panel it showed, the picked-up colour and
-// each panel's own settings.
+// LV2ColourPickerManager: what the colour picker keeps from one opening to the next and from one
+// run to the next (position, panel, picked-up colour, each panel's context token), and its
+// preference keys.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <string>
 
+#include "nxlib/foundation/vector.h"
 #include "orvane/point.h"
 
 namespace Orvane {
@@ -15,30 +16,33 @@ class OVPreferencesManager;
 
 class LV2ColourPickerManager {
  public:
-  // No position remembered.
+  // The position that means "never closed".
   static constexpr int32_t kNoPositionX = -65535;
   static constexpr int32_t kNoPositionY = 65535;
 
-  static LV2ColourPickerManager* Instance();
+  // Made on first use and kept until the process ends.
+  static LV2ColourPickerManager& Instance();
+
   LV2ColourPickerManager() = default;
   virtual ~LV2ColourPickerManager() = default;
 
-  // The panel's stored token, 0 for none.
-  uint32_t GetPanelContextToken(const std::string& panel) const;
-  void SetPanelContextToken(const std::string& panel, uint32_t token);
-  const std::map<std::string, uint32_t>& PanelContextTokens() const { return tokens_; }
+  // 0 for a name without a token.
+  uint32_t GetPanelContextToken(const std::string& name) const;
+  void SetPanelContextToken(const std::string& name, uint32_t token);
+  const std::map<std::string, uint32_t>& GetPanelContextTokens() const { return tokens_; }
 
-  // The application's preference set in the framework's store, or in a given store (tests).
+  // The framework's store and the application object's name.
   void LoadPreferences();
   void SavePreferences();
-  void LoadPreferences(Orvane::OVPreferencesManager& store, const std::string& application);
-  void SavePreferences(Orvane::OVPreferencesManager& store, const std::string& application);
+  // A given store and application name; nothing happens when the store selects no set.
+  void LoadPreferences(Orvane::OVPreferencesManager& store, const std::string& applicationName);
+  void SavePreferences(Orvane::OVPreferencesManager& store, const std::string& applicationName);
 
   // The dialog reads and writes these directly.
   Orvane::OVPoint lastPosition{kNoPositionX, kNoPositionY};
   int32_t lastPanel = 0;
   bool hasPickedUpColour = false;
-  float pickedUpColour[3] = {0.0f, 0.0f, 0.0f};
+  nxFCol pickedUpColour;
 
  private:
   std::map<std::string, uint32_t> tokens_;

@@ -1,0 +1,80 @@
+// Tests of the Shifter panel: the units' steps through their buttons, lighter and darker at the
+// ends, messages from strangers, SetColour sending nothing and a missing control.
+#include "lvlib/paramview/colour_tweak_colour_picker_panel.h"
+
+#include <gtest/gtest.h>
+
+#include "lvlib/app/app_message_ids.h"
+#include "lvlib/paramview/colour_picker_test_world.h"
+
+namespace {
+
+using namespace lvpickertest;
+
+class ShifterPanel : public ::testing::Test {
+ protected:
+  void SetUp() override { AddShifterControls(window); }
+  bool Build() {
+    const bool built = panel.AttachToWindow(At(0, 96, 260, 230), window);
+    dialog.ListenTo(&panel);
+    return built;
+  }
+
+  Orvane::recording::RecordingPlatform platform;
+  OVWindow window{nullptr, 1};
+  LV2ColourTweakColourPickerPanel panel;
+  DialogStandIn dialog;
+};
+
+void ExpectNear(const nxFCol& c, float r, float g, float b) {
+  EXPECT_NEAR(c.r, r, 1e-5f);
+  EXPECT_NEAR(c.g, g, 1e-5f);
+  EXPECT_NEAR(c.b, b, 1e-5f);
+}
+
+TEST_F(ShifterPanel, ButtonsStepTowardsAndAwayAndEveryUnitFollows) {
+  ASSERT_TRUE(Build());
+  ASSERT_EQ(panel.GetUnits().size(), 6u);
+  EXPECT_EQ(panel.GetUnits()[5]->GetTarget(), nxFCol(1, 1, 0));
+  panel.SetColour(nxFCol(0.5f, 0.5f, 0.5f));
+  EXPECT_TRUE(dialog.reported.empty());               // showing the panel changes nothing
+  panel.GetUnits()[0]->GetTowardsButton()->Action();  // towards red
+  ASSERT_EQ(dialog.reported.size(), 1u);
+  ExpectNear(dialog.reported[0], 0.5375f, 0.4625f, 0.4625f);
+  ExpectNear(panel.GetUnits()[3]->GetBaseColour(), 0.5375f, 0.4625f, 0.4625f);
+  panel.SetColour(nxFCol(0, 0, 0));
+  panel.GetUnits()[5]->GetAwayButton()->Action();  // away from yellow: clamped
+  ExpectNear(dialog.reported.back(), 0, 0, 0);
+  ExpectNear(panel.GetUnits()[5]->TowardsColour(), 0.075f, 0.075f, 0);
+}
+
+TEST_F(ShifterPanel, LighterOnWhiteAndDarkerOnBlackStay) {
+  ASSERT_TRUE(Build());
+  panel.SetColour(nxFCol(1, 1, 1));
+  panel.GetLighterButton()->Action();
+  EXPECT_EQ(dialog.reported.back(), nxFCol(1, 1, 1));
+  panel.SetColour(nxFCol(0, 0, 0));
+  panel.GetDarkerButton()->Action();
+  EXPECT_EQ(dialog.reported.back(), nxFCol(0, 0, 0));
+  panel.SetColour(nxFCol(0.5f, 0.5f, 0.5f));
+  panel.GetDarkerButton()->Action();
+  EXPECT_LT(panel.GetColour().r, 0.5f);
+}
+
+TEST_F(ShifterPanel, AStrangersTweakMessageChangesNothing) {
+  ASSERT_TRUE(Build());
+  panel.SetColour(nxFCol(0.2f, 0.2f, 0.2f));
+  Orvane::OVMessenger stranger;
+  panel.ListenTo(&stranger);
+  stranger.SendAMessage(kColourTweakChangedMessage, nullptr);
+  EXPECT_TRUE(dialog.reported.empty());
+  EXPECT_EQ(panel.GetColour(), nxFCol(0.2f, 0.2f, 0.2f));
+}
+
+TEST_F(ShifterPanel, AMissingUnitControlRefusesThePanel) {
+  delete window.GetControlByID(
+      OVCreateSignature(LV2ColourTweakColourPickerPanel::kSignatureCode, 43));
+  EXPECT_FALSE(Build());
+}
+
+}  // namespace
