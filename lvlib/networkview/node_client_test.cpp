@@ -2,12 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include "lvlib/networkview/network_view.h"
 #include "lvlib/networkview/ng_test_client.h"
 #include "nxlib/nodes/changer.h"
 
 namespace {
 
-class NodeClientGroups : public ngtest::EngineWorld {};
+class NodeClientGroups : public ngtest::EngineWorld {
+ protected:
+  apNodeClient& Shown() {
+    apNetworkView* view = window->GetNetworkView();
+    view->ShowNetwork(project);
+    return *view->GetClient();
+  }
+};
 
 TEST_F(NodeClientGroups, ACaptureWritesTheGroupIntoTheNodesAndUndoRestoresTheEarlierOnes) {
   nxBase* frameNode = MakeNode("Frame");
@@ -15,8 +23,7 @@ TEST_F(NodeClientGroups, ACaptureWritesTheGroupIntoTheNodesAndUndoRestoresTheEar
   nxBase* a = MakeNode("A");
   nxBase* b = MakeNode("B");
   apNodeClient::SetNodeGroup(other, b);
-  apNodeClient client(project);
-  client.Rebuild();
+  apNodeClient& client = Shown();
   ngNode* frame = client.FindNodeItem(frameNode);
   ASSERT_NE(frame, nullptr);
   frame->SetIsGroup(true);
@@ -41,8 +48,7 @@ TEST_F(NodeClientGroups, TheNodeClientAnswersTheEnginesDocumentQuestions) {
   nxBase* a = MakeNode("A");
   nxBase* b = MakeNode("B");
   ASSERT_TRUE(b->SetParam("input_node", a->NameAndPath(), nxWhoSystem));
-  apNodeClient client(project);
-  client.Rebuild();
+  apNodeClient& client = Shown();
   ngNode* itemA = client.FindNodeItem(a);
   ngNode* itemB = client.FindNodeItem(b);
   EXPECT_EQ(client.GetClientObject(itemA), a);
