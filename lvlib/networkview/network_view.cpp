@@ -179,7 +179,10 @@ void apNetworkView::ShowNetwork(Orvane::OVWindow* window, apProject* project, nx
   client_ = std::make_unique<apNodeClient>(this);
   linksDirty_ = false;
   Redraw();
-  if (keptWidth >= 0) SetCanvasSize(keptWidth, keptHeight);
+  if (keptWidth >= 0)
+    SetCanvasSize(keptWidth, keptHeight);
+  else  // the new renderer starts from the canvas's size, not its own default
+    client_->GetRenderer()->SetViewport(canvasWidth_, canvasHeight_, false);
   framePending_ = false;
   shift_ = control_ = alt_ = 0;
   if (project_) {
