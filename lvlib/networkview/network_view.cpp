@@ -545,12 +545,15 @@ void apNetworkView::RebuildLinks(bool redraw) {
     forms.push_back("{" + name + "}");
     forms.push_back("{parent." + name + "}");
   }
-  auto apply = [this](const ngLinkSource& source, const ngLinkTarget& target) {
-    if (!source.node && !source.port)
-      client_->ClearLinkTarget(target);
-    else
-      client_->SetLinkSource(source, target);
+  // The records mirror what the nodes already hold: a group's inner point fed by its own
+  // input would look like a loop to the engine's link test, so they are set directly.
+  auto apply = [](const ngLinkSource& source, const ngLinkTarget& target) {
+    if (target.node)
+      target.node->SetInputSource(target.input, source);
+    else if (target.external)
+      target.external->SetSource(source);
   };
+
   client_->Items().ForEach([&](ngNode* item) {
     nxBase* node = apNodeClient::NodeOf(item);
     if (!node) return;
@@ -817,17 +820,23 @@ void apNetworkView::HandleNodeMovedInChain(apNodeChainMoveData* data) {
   if (b && s) {
     const nxVector pb = b->GetPosition();
     const nxVector ps = s->GetPosition();
+    // Each move carries what feeds the item, so each goes from where the item is by then.
+    auto moveTo = [this](ngNode* item, const nxVector& at) {
+      MoveNodeItem(item, at - item->GetPosition(), false);
+    };
     if (q) {
       const nxVector pq = q->GetPosition();
-      MoveNodeItem(s, pb - ps, false);
-      MoveNodeItem(b, pq - pb, false);
-      MoveNodeItem(q, ps - pq, false);
+      moveTo(s, pb);
+      moveTo(b, pq);
+      moveTo(q, ps);
     } else {
-      MoveNodeItem(s, pb - ps, false);
-      MoveNodeItem(b, ps * 2.0 - pb - pb, false);
+      moveTo(s, pb);
+      moveTo(b, ps * 2.0 - pb);
     }
+    // Only a view that shows the nodes takes the move: one showing another group would
+    // otherwise keep the view that shows them from following.
+    data->flag = 1;
   }
-  data->flag = 1;
 }
 
 void apNetworkView::HandleMakeRoom(nxBase* node) {

@@ -57,6 +57,19 @@ class ManyInputs : public nxBase {
   nxNodeLink links[count];
 };
 
+// An "enable" switch and two inputs, none of them a main input.
+class Switchable : public nxBase {
+ public:
+  Switchable() {
+    Param(enable, "enable", static_cast<unsigned char>(1));
+    Param(a, "a", nxString());
+    Param(b, "b", nxString());
+  }
+  unsigned char enable = 1;
+  nxNodeLink a;
+  nxNodeLink b;
+};
+
 // A group that shows its input inside: "input_node" is its port, "inner" its inner point.
 class PortGroup : public nxBase {
  public:
@@ -75,6 +88,7 @@ inline constexpr char kShaderClass[] = "nv_shader_like";
 inline constexpr char kEightClass[] = "nv_eight_inputs";
 inline constexpr char kNineClass[] = "nv_nine_inputs";
 inline constexpr char kPortGroupClass[] = "nv_port_group";
+inline constexpr char kSwitchableClass[] = "nv_switchable";
 
 template <class T>
 void Register(const char* name) {
@@ -115,6 +129,7 @@ class ViewWorld : public ngtest::EngineWorld {
     Register<ManyInputs<8>>(kEightClass);
     Register<ManyInputs<9>>(kNineClass);
     Register<PortGroup>(kPortGroupClass);
+    Register<Switchable>(kSwitchableClass);
     int id = -1;
     if (!nxClasses.FindClassIdFromClassName(id, nxString("group")))
       nxClasses.AddClass(nxString(), nxString("group"), apCreateGroupNode, apDestroyGroupNode,
