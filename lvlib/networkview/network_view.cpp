@@ -5,6 +5,7 @@
 
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/core.h"
+#include "lvlib/bindings/input_binding_manager.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/mainwindow/layout.h"
 #include "lvlib/networkview/ng_bookmark_manager.h"
@@ -33,6 +34,9 @@ constexpr int32_t kRowStep = 60;
 constexpr int32_t kColumnStep = 200;
 constexpr float kColourGamma = 0.45454544f;
 constexpr uint32_t kHistoryMessageLimit = apNetworkView::kHistorySize;
+// The tab key's code and the action that makes the view take it.
+constexpr int32_t kTabKey = 0x10000 + 3;
+constexpr int32_t kTabAction = 2;
 
 // The node's external-link parameters in parameter order: the item's inputs.
 std::vector<int> ExternalLinkParams(const nxBase* node) {
@@ -330,6 +334,11 @@ void apNetworkView::Close() {
 }
 
 void apNetworkView::GainedFocus() { OVOpenGLCanvas::GainedFocus(); }
+
+bool apNetworkView::GetAcceptsTabs() {
+  return LV2InputBindingManager::Instance()->IsKeyBoundToAction(LV2InputAction(kTabAction),
+                                                                Orvane::OVKeyCode(kTabKey));
+}
 
 void apNetworkView::ToggleMaximise() {
   auto* appWindow = dynamic_cast<apApplicationWindow*>(window_);

@@ -50,6 +50,8 @@ class apNetworkView : public Orvane::OVOpenGLCanvas {
   void ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) override;
   void Redraw() override;
   void GainedFocus() override;
+  // The tab key reaches the view only while the bindings give it an action.
+  bool GetAcceptsTabs() override;
 
   // Shows the group's network in a new client; a node to centre outside it is dropped.
   void ShowNetwork(Orvane::OVWindow* window, apProject* project, nxBase* group, nxBase* centre,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lvlib/app/app_message_ids.h"
+#include "lvlib/bindings/input_binding_manager.h"
 #include "lvlib/mainwindow/layout.h"
 #include "lvlib/networkview/network_view_test_world.h"
 #include "lvlib/prefs/preferences_manager.h"
@@ -181,6 +182,45 @@ TEST_F(NetworkView, SelectionComesBackInItemOrder) {
     if (node == a || node == b) expected.push_back(node);
   });
   EXPECT_EQ(view->GetSelectedNodes(), expected);
+}
+
+TEST_F(NetworkView, RemovingTheShownGroupGoesUpAndDropsItsItem) {
+  nxBase* folder = Make("group", "Folder");
+  Make(nvtest::kTwoClass, "Inside", folder);
+  apNetworkView* view = View(folder);
+  Send(kNetworkNodeRemovedMessage, folder);
+  EXPECT_EQ(view->GetShownGroup(), project);
+  EXPECT_EQ(view->FindNodeItem(folder), nullptr);
+  EXPECT_TRUE(view->GetClient()->GetRenderer()->IsAnimating());
+}
+
+TEST_F(NetworkView, ALinkToANodeOutsideTheGroupLeavesTheEngineRecordAlone) {
+  nxBase* folder = Make("group", "Folder");
+  nxBase* a = Make(nvtest::kTwoClass, "A", folder);
+  nxBase* b = Make(nvtest::kTwoClass, "B", folder);
+  nxBase* outside = Make(nvtest::kTwoClass, "Outside");
+  apNetworkView* view = View(folder);
+  ngNode* itemB = view->FindNodeItem(b);
+  itemB->SetInputSource(1, ngLinkSource(view->FindNodeItem(a), 0));
+  Link(b, "second", outside->NameAndPath());
+  view->RebuildLinks(false);
+  EXPECT_EQ(itemB->GetInputSource(1).node, view->FindNodeItem(a));
+  Link(b, "second", "");
+  view->RebuildLinks(false);
+  EXPECT_EQ(itemB->GetInputSource(1).node, nullptr);
+}
+
+TEST_F(NetworkView, TheTabKeyReachesTheViewOnlyWhileItIsBound) {
+  apNetworkView* view = View();
+  LV2InputBindingManager* bindings = LV2InputBindingManager::Instance();
+  const LV2InputBindingManager::BindingMap saved = bindings->GetBindingMap();
+  const LV2InputBinding tab(LV2InputDomain(2), 0, 0, Orvane::OVKeyCode(0x10000 + 3));
+  bindings->RemoveBindingsForAction(LV2InputAction(2));
+  EXPECT_FALSE(view->GetAcceptsTabs());
+  bindings->SetBinding(tab, LV2InputAction(2));
+  EXPECT_TRUE(view->GetAcceptsTabs());
+  bindings->ClearBindings();
+  for (const auto& [binding, action] : saved) bindings->SetBinding(binding, action);
 }
 
 // One case per message id the view handles: set up, send through the hub, check.
