@@ -872,6 +872,8 @@ void apNetworkView::HandlePreferencesChanged() {
   if (client_) {
     const LV2PreferencesData& prefs = LV2PreferencesManager::Instance()->GetPreferences();
     client_->SetRendererDrawFlag(prefs.networkViewClipNodeTextFlag != 0);
+    if (ngRenderer* renderer = client_->GetRenderer())
+      renderer->SetTextAntialiased(prefs.networkViewTextAAFlag != 0);
   }
   Redraw();
 }

@@ -225,6 +225,7 @@ TEST_F(NetworkView, TheTabKeyReachesTheViewOnlyWhileItIsBound) {
 
 // One case per message id the view handles: set up, send through the hub, check.
 TEST_F(NetworkView, EveryHandledMessageReachesItsHandler) {
+  const LV2PreferencesData savedPrefs = LV2PreferencesManager::Instance()->GetPreferences();
   nxBase* a = Make(nvtest::kTwoClass, "A");
   nxBase* b = Make(nvtest::kTwoClass, "B");
   nxBase* frame = Make("group", "Frame");
@@ -243,11 +244,16 @@ TEST_F(NetworkView, EveryHandledMessageReachesItsHandler) {
   const std::vector<Case> cases = {
       {kPreferencesChangedMessage,
        [&]() -> void* {
-         LV2PreferencesManager::Instance()->GetPreferences().networkViewClipNodeTextFlag = true;
+         LV2PreferencesData& prefs = LV2PreferencesManager::Instance()->GetPreferences();
+         prefs.networkViewClipNodeTextFlag = true;
+         prefs.networkViewTextAAFlag = false;
          ngRenderer::SetClipNodeText(false);
          return nullptr;
        },
-       [&] { EXPECT_TRUE(ngRenderer::GetClipNodeText()); }},
+       [&] {
+         EXPECT_TRUE(ngRenderer::GetClipNodeText());
+         EXPECT_FALSE(view->GetClient()->GetRenderer()->IsTextAntialiased());
+       }},
       {kNetworkRedrawNowMessage,
        [&]() -> void* {
          view->RequestFrameAll();
@@ -344,6 +350,7 @@ TEST_F(NetworkView, EveryHandledMessageReachesItsHandler) {
   Send(kNetworkRebuildMessage);
   Send(kNetworkRedrawNowMessage);
   EXPECT_EQ(view->FindNodeItem(a), nullptr);
+  LV2PreferencesManager::Instance()->GetPreferences() = savedPrefs;
 }
 
 }  // namespace

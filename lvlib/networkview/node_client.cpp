@@ -261,7 +261,7 @@ void apNodeClient::Ungroup(const std::set<ngNode*>& items, const unsigned char& 
 }
 
 void apNodeClient::ReleaseGLResources() {
-  // The renderer draws through immediate calls and keeps no textures of its own yet.
+  if (ngRenderer* renderer = GetRenderer()) renderer->ReleaseGLResources();
 }
 
 void apNodeClient::SetItemNode(ngNode* item, nxBase* node) {
