@@ -106,10 +106,21 @@ apNetworkView::apNetworkView(Orvane::OVControl* container, const Orvane::OVRect&
                              Orvane::OVWindow& window, std::vector<int32_t>& attributes)
     : OVOpenGLCanvas(bounds, attributes, window, 0) {
   if (container) SetContainer(container);
+  Init(bounds.right - bounds.left, bounds.bottom - bounds.top);
+}
+
+apNetworkView::apNetworkView(nxBase* shown) {
+  Init(750, 500);
+  if (!shown) return;
+  ShowNetwork(LV2Core::Instance()->GetApplicationWindow(), dynamic_cast<apProject*>(shown->Root()),
+              shown, nullptr, false);
+}
+
+void apNetworkView::Init(int32_t width, int32_t height) {
   SetAcceptsFocus(true);
   timer_.Start(kIdleTimerMs, Orvane::kOVTimebaseMilliseconds, false);
-  canvasWidth_ = bounds.right - bounds.left;
-  canvasHeight_ = std::max(kMinimumHeight, bounds.bottom - bounds.top);
+  canvasWidth_ = width;
+  canvasHeight_ = std::max(kMinimumHeight, height);
   maximiseButton_.SetCanvas(this);
   maximiseButton_.SetImage("", "ogl_maximise_button");
   maximiseButton_.rightOffset = 38;

@@ -45,6 +45,9 @@ class apNetworkView : public Orvane::OVOpenGLCanvas {
   // the hub to it.
   apNetworkView(Orvane::OVControl* container, const Orvane::OVRect& bounds,
                 Orvane::OVWindow& window, std::vector<int32_t>& attributes);
+  // A view outside any window's controls (headless tools and tests): no GL context, so it
+  // never draws; shows the node's network at once when one is given.
+  explicit apNetworkView(nxBase* shown);
   ~apNetworkView() override;
 
   void ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) override;
@@ -158,6 +161,7 @@ class apNetworkView : public Orvane::OVOpenGLCanvas {
   void ToggleEnabled(const std::vector<ngNode*>& items);
 
  private:
+  void Init(int32_t width, int32_t height);
   void HandleTimer();
   void RestartTimer(uint32_t milliseconds);
   // kRebroadcastMessage to the hub, which hands the inner message to every view.

@@ -223,6 +223,23 @@ TEST_F(NetworkView, TheTabKeyReachesTheViewOnlyWhileItIsBound) {
   for (const auto& [binding, action] : saved) bindings->SetBinding(binding, action);
 }
 
+TEST_F(NetworkView, AViewOutsideAnyWindowShowsItsNetworkAndNeverDraws) {
+  nxBase* folder = Make("group", "Folder");
+  nxBase* inside = Make(nvtest::kTwoClass, "Inside", folder);
+  apNetworkView view(folder);
+  EXPECT_EQ(view.GetShownGroup(), folder);
+  EXPECT_EQ(view.GetProject(), project);
+  ASSERT_NE(view.FindNodeItem(inside), nullptr);
+  view.RequestFrameAll();
+  view.Redraw();
+  EXPECT_FALSE(view.IsFramePending());
+  EXPECT_EQ(view.GetCloseButton().GetDrawCount(), 0);
+  apNetworkView empty(nullptr);
+  EXPECT_EQ(empty.GetClient(), nullptr);
+  empty.Redraw();
+  empty.Rebuild();
+}
+
 // One case per message id the view handles: set up, send through the hub, check.
 TEST_F(NetworkView, EveryHandledMessageReachesItsHandler) {
   const LV2PreferencesData savedPrefs = LV2PreferencesManager::Instance()->GetPreferences();
