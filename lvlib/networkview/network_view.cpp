@@ -558,6 +558,7 @@ bool apNetworkView::LinkSourceFor(const nxFile& link, bool ownForm,
 void apNetworkView::RebuildLinks(bool redraw) {
   LayoutNetworkButtons();
   if (!client_) return;
+  client_->DropStaleItems();
   // For each port its own form, then its parent form.
   std::vector<nxString> forms;
   for (int32_t index : portParams_) {

@@ -240,6 +240,17 @@ TEST_F(NetworkView, AViewOutsideAnyWindowShowsItsNetworkAndNeverDraws) {
   empty.Rebuild();
 }
 
+TEST_F(NetworkView, ANodeDestroyedWithoutNoticeLeavesNoItemBehind) {
+  nxBase* kept = Make(nvtest::kTwoClass, "Kept");
+  Make(nvtest::kTwoClass, "Gone");
+  apNetworkView* view = View();
+  ASSERT_EQ(view->GetClient()->Items().Count(), 2u);
+  project->DestroyChild(nxString("Gone"), false);
+  Send(kClipNodesInsertedMessage);
+  EXPECT_EQ(view->GetClient()->Items().Count(), 1u);
+  EXPECT_NE(view->FindNodeItem(kept), nullptr);
+}
+
 // One case per message id the view handles: set up, send through the hub, check.
 TEST_F(NetworkView, EveryHandledMessageReachesItsHandler) {
   const LV2PreferencesData savedPrefs = LV2PreferencesManager::Instance()->GetPreferences();

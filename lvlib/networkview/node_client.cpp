@@ -274,7 +274,17 @@ void apNodeClient::SetItemNode(ngNode* item, nxBase* node) {
 }
 
 nxBase* apNodeClient::NodeOf(const ngNode* item) {
-  return item ? static_cast<nxBase*>(item->GetClientObject()) : nullptr;
+  auto* node = item ? static_cast<nxBase*>(item->GetClientObject()) : nullptr;
+  // A node destroyed without being announced leaves its item behind: it stands for nothing.
+  return node && nxBase::IsLiveNode(node) && !node->IsBeingDestroyed() ? node : nullptr;
+}
+
+void apNodeClient::DropStaleItems() {
+  std::vector<ngNode*> stale;
+  Items().ForEach([&stale](ngNode* item) {
+    if (item->GetClientObject() && !NodeOf(item)) stale.push_back(item);
+  });
+  for (ngNode* item : stale) RemoveItem(item);
 }
 
 void apNodeClient::ForgetNode(const nxBase* node) {

@@ -91,7 +91,10 @@ class apNodeClient : public ngClient {
   void SetItemNode(ngNode* item, nxBase* node);
   ngNode* FindItem(const void* node) const { return Items().FindItem(node); }
   ngNode* FindNodeItem(const void* node) const { return FindItem(node); }
+  // The item's node; null for none and for a node that no longer exists.
   static nxBase* NodeOf(const ngNode* item);
+  // Removes the items whose node no longer exists.
+  void DropStaleItems();
   // The view's shown group, or null.
   nxBase* GetShownGroup() const;
   // Drops the item of a node that left the tree.
