@@ -2,10 +2,10 @@
 #include "lvlib/app/colour_button.h"
 
 #include "lvlib/app/value_clipboard.h"
+#include "lvlib/paramview/colour_picker.h"
 #include "orvane/bitmap.h"
 #include "orvane/drag_drop_event.h"
 #include "orvane/drag_manager.h"
-#include "orvane/drag_object.h"
 
 namespace {
 
@@ -29,6 +29,12 @@ Orvane::OVColour LV2ColourButton::BytesFor(const nxFCol& colour) {
   Orvane::OVColour bytes;
   Orvane::OVSetColour(bytes, ByteFor(colour.r), ByteFor(colour.g), ByteFor(colour.b), 255);
   return bytes;
+}
+
+void LV2ColourButton::HandleClick() {
+  Orvane::OVWindow* window = GetOwningWindow();
+  LV2ColourPicker picker(window, window);
+  SetColourRGB(picker.OpenForColour(colourRGB_), 1);
 }
 
 void LV2ColourButton::SetColourRGB(const nxFCol& colour, int notify) {

@@ -32,6 +32,8 @@ class LV2ColourButton : public Orvane::OVColourButton {
   void DragDropped(Orvane::OVDragDropEvent& event) override;
   // The float colour becomes the bytes / 255.
   void SetColour(const Orvane::OVColour& colour, unsigned char notify) override;
+  // Runs the application's colour picker on the float colour and takes what it ends with.
+  void HandleClick() override;
 
   const nxFCol& GetColourRGB() const { return colourRGB_; }
   // Keeps the floats as they are; shows 255 from 1 up, value x 255 cut above 0, else 0.

@@ -50,6 +50,19 @@ TEST_F(LV2ColourButtonTest, FloatColoursKeepTheirValuesAndShowCutBytes) {
   EXPECT_EQ(log.ids, std::vector<uint32_t>{Orvane::kOVValueChangedMessage});
 }
 
+// Headless the picker's dialog returns at once, so a click keeps the floats (not the bytes'
+// rounding) and still tells the listeners once.
+TEST_F(LV2ColourButtonTest, AClickRunsThePickerOnTheFloatColourAndNotifies) {
+  button.SetColourRGB(nxFCol(1.5f, 0.25f, 0.001f), 0);
+  MessageLog log;
+  log.ListenTo(&button);
+  button.HandleClick();
+  EXPECT_EQ(button.GetColourRGB().r, 1.5f);
+  EXPECT_EQ(button.GetColourRGB().g, 0.25f);
+  EXPECT_EQ(button.GetColourRGB().b, 0.001f);
+  EXPECT_EQ(log.ids, std::vector<uint32_t>{Orvane::kOVValueChangedMessage});
+}
+
 TEST_F(LV2ColourButtonTest, ByteColoursBecomeFloatsOverTwoHundredFiftyFive) {
   button.SetColour(OVColour{255, 128, 0, 255}, 0);
   EXPECT_FLOAT_EQ(button.GetColourRGB().r, 1.0f);

@@ -57,6 +57,7 @@ void LV2OGLButton::SetupHighlightTexture() {
 }
 
 void LV2OGLButton::LoadImage(const std::string& folder, const std::string& name) {
+  imageName_ = name;
   image_->LoadFromResourceForOpenGL(folder, name, false);
   image_->UnpremultiplyAlpha();
   SetupImageTexture();

@@ -32,6 +32,8 @@ class LV2OGLButton : public Orvane::OVMessenger {
   void SetCanvas(Orvane::OVOpenGLCanvas* canvas);
   Orvane::OVOpenGLCanvas* GetCanvas() const { return canvas_; }
   void LoadImage(const std::string& folder, const std::string& name);
+  // The resource name of the image last loaded.
+  const std::string& GetImageName() const { return imageName_; }
   void LoadHighlightImage(const std::string& folder, const std::string& name);
   void SetLabel(const std::string& label) { label_ = label; }
   const std::string& GetLabel() const { return label_; }
@@ -82,5 +84,6 @@ class LV2OGLButton : public Orvane::OVMessenger {
   unsigned char placed_ = 0;
   Orvane::OVPoint position_{0, 0};
   std::string label_;
+  std::string imageName_;
   unsigned char tooltipShown_ = 0;
 };

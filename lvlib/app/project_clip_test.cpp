@@ -176,7 +176,7 @@ TEST_F(ProjectClip, GroupOnlyUnderTheProjectAndPlacementBesideBefore) {
       EXPECT_EQ(r.node, Child("Out"));
       EXPECT_EQ(r.flagA, 1);
       EXPECT_EQ(r.flagB, 1);
-      EXPECT_EQ(r.related, nullptr);
+      EXPECT_EQ(r.related, group);
       EXPECT_EQ(r.reference, up);
       EXPECT_EQ(r.placeNearReference, 1);
       EXPECT_EQ(r.offsetX, 0);

@@ -214,7 +214,8 @@ int apProject::InsertClipFile(nxBase* parent, const nxString& path, const unsign
     undo.Finish();
   else
     undo.Abandon();
-  if (group && !inserted.empty() && parent == this) {
+  const bool grouped = group && !inserted.empty() && parent == this;
+  if (grouped) {
     const nxString groupPath = group->NameAndPath();
     for (const nxString& name : inserted)
       if (nxBase* node = FindOwnNode(name); node && node->Parent() == this)
@@ -222,7 +223,9 @@ int apProject::InsertClipFile(nxBase* parent, const nxString& path, const unsign
   }
   if (window_) {
     suspend.Restore();
-    if (output && before) AddNetworkViewNode(output, true, true, nullptr, before, true, 0, -120, 0);
+    // The network views set the announced node's group: the one just given, or none.
+    if (output && before)
+      AddNetworkViewNode(output, true, true, grouped ? group : nullptr, before, true, 0, -120, 0);
     window_->UpdateProjectViews();
     SendToCore(kNetworkRebuildMessage, nullptr);
     SendToCore(kNetworkRequestRedrawMessage, nullptr);

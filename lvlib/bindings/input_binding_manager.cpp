@@ -162,6 +162,13 @@ std::vector<LV2InputBinding> LV2InputBindingManager::GetBindingsForAction(
   return result;
 }
 
+bool LV2InputBindingManager::IsKeyBoundToAction(const LV2InputAction& action,
+                                                const Orvane::OVKeyCode& key) const {
+  for (const LV2InputBinding& binding : GetBindingsForAction(action))
+    if (binding.keyCode == key) return true;
+  return false;
+}
+
 uint32_t LV2InputBindingManager::GetActionModifierKeys(const LV2InputAction& action) const {
   uint32_t modifiers = 0;
   for (const auto& [binding, mapped] : bindings_)

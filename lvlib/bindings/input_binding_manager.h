@@ -60,6 +60,8 @@ class LV2InputBindingManager : public Orvane::OVMessenger,
   // Whatever the modifiers; through the basic actions the domain's stand-ins name.
   bool IsKeyBoundInDomain(const LV2InputDomain& domain, const Orvane::OVKeyCode& key) const;
   std::vector<LV2InputBinding> GetBindingsForAction(const LV2InputAction& action) const;
+  // A binding of the action uses the key, whatever its modifiers.
+  bool IsKeyBoundToAction(const LV2InputAction& action, const Orvane::OVKeyCode& key) const;
   // The modifiers of the action's last binding in map order; 0 when it has none.
   uint32_t GetActionModifierKeys(const LV2InputAction& action) const;
   // Actions with a stored binding in the domain (placeholders and hidden ones count).

@@ -63,6 +63,8 @@ std::vector<apLayout*>& KeptLayouts() {
 }  // namespace
 
 apApplicationWindow::~apApplicationWindow() {
+  // The view tells its window when it goes: that must be while the window is whole.
+  networkView_.reset();
   // The project outlives its window and hears undo notices after it is gone.
   if (project_ != nullptr) project_->ForgetWindow();
   for (apLayout* layout : layouts_)
@@ -142,7 +144,7 @@ void apApplicationWindow::Setup() {
   // loads, its nodes find missing files in the project's own folder alone.
   project_->OnFirstCreate();
   Step("first create");
-  networkView_ = std::make_unique<apNetworkView>(project_);
+  networkView_ = apMakeMainNetworkView(*this, project_);
   SetupToolBars();
   Step("tool bars");
   statusBar_.SetMessage("Ready", 2000);
@@ -558,8 +560,7 @@ apNetworkView* apApplicationWindow::OpenNetworkView(nxBase* group, bool show) {
       group, centre,
       LV2PreferencesManager::Instance()->GetPreferences().networkViewCentreOnNodesFlag);
   if (!networkView_) {
-    networkView_ = std::make_unique<apNetworkView>(project_);
-    networkView_->ShowNetwork(group ? group : project_, centre, false);
+    networkView_ = apMakeMainNetworkView(*this, project_, group, centre);
   } else if (group || centre) {
     networkView_->ShowNetwork(group, centre, false);
   }

@@ -279,7 +279,7 @@ bool apApplicationWindow::OpenProjectFile(const nxString& path) {
     const LV2PreferencesData* prefs = Preferences();
     if (prefs && prefs->GetLibraryAutoAddProjects()) DescribeProjectForLibrary(project_, path);
   }
-  networkView_ = std::make_unique<apNetworkView>(project_);
+  networkView_ = apMakeMainNetworkView(*this, project_);
   ResetLayouts();
   LV2SendMessageToCore(this, kProjectOpenedMessage, nullptr);
   ShowInitialLayout();

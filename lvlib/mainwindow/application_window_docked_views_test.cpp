@@ -106,8 +106,8 @@ TEST_F(ApDockedViews, AClosedNetworkViewIsForgottenAndTheNextOpenMakesOneOnThePr
   window->SwitchToLayout(6, true);
   apNetworkView* view = window->OpenNetworkView(nullptr, true);
   ASSERT_NE(view, nullptr);
-  apNetworkView stranger(project);
-  window->NetworkViewClosed(&stranger);
+  std::unique_ptr<apNetworkView> stranger = apMakeMainNetworkView(*window, project);
+  window->NetworkViewClosed(stranger.get());
   EXPECT_EQ(window->GetNetworkView(), view);
   window->NetworkViewClosed(view);
   EXPECT_EQ(window->GetNetworkView(), nullptr);
@@ -131,22 +131,27 @@ TEST_F(ApDockedViews, AddedNodeTakesTheReferencesWholePositionMovedByTheOffsets)
   nxBase* added = group->CreateChildLean(kPlainClass);
   int index = -1;
   ASSERT_TRUE(reference->FindParam(index, "gui_node_pos"));
-  reference->SetParam(index, nxVector(10.75, -3.5, 2.0), nxWhoSystem, false);
+  // A stored position on the grid: showing the network keeps it.
+  reference->SetParam(index, nxVector(20, -40, 0), nxWhoSystem, false);
+  reference->SetParam("gui_use_node_pos", static_cast<unsigned char>(1), nxWhoSystem, false);
   window->OpenNetworkView(project, true);
+  const nxVector placed = Position(added);
 
   {
     apSuspendProjectViewUpdates batch(false, false);
     window->AddNodeToNetworkView(added, false, false, nullptr, reference, true, 40, 0, 1);
   }
-  EXPECT_FALSE(UsesPosition(added));  // suspended: nothing
+  const nxVector kept = Position(added);  // suspended: nothing
+  EXPECT_EQ(kept.x, placed.x);
+  EXPECT_EQ(kept.y, placed.y);
   EXPECT_EQ(window->GetNetworkView()->GetShownNode(), project);
 
   window->AddNodeToNetworkView(added, false, false, nullptr, reference, true, 40, 0, 1);
   EXPECT_TRUE(UsesPosition(added));
   const nxVector at = Position(added);
-  EXPECT_EQ(at.x, 50.0);
-  EXPECT_EQ(at.y, -3.0);
-  EXPECT_EQ(at.z, 3.0);
+  EXPECT_EQ(at.x, 60.0);
+  EXPECT_EQ(at.y, -40.0);
+  EXPECT_EQ(at.z, 1.0);
   // The reference's network came into view, centred on it.
   EXPECT_EQ(window->GetNetworkView()->GetShownNode(), group);
   EXPECT_EQ(window->GetNetworkView()->GetCentredNode(), reference);

@@ -124,8 +124,9 @@ TEST_F(NetworkBookmarkBar, APressOnOneButtonAndAReleaseOnAnotherClicksNothing) {
   EXPECT_EQ(view->GetShownNode(), outer);
   view->ClickNetworkButton(bx, uy);
   EXPECT_EQ(view->GetShownNode(), project);
+  // Showing the parent network made a new client with a bar of its own.
   EXPECT_FALSE(view->PressNetworkButton(bx, 1000));
-  EXPECT_EQ(bar->GetPressedButton(), nullptr);
+  EXPECT_EQ(Bar(view)->GetPressedButton(), nullptr);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
-// apNetworkView: the main window's node network view: shows the network of one node (the
-// project at first) through its engine client and follows the core's network messages.
+// apNetworkView: the OpenGL canvas that shows the node network of one group of the project
+// (its top level or the inside of a group node) through its engine client, keeps the items in
+// step with the nodes, places nodes without a position and follows the core hub's network
+// messages. Headless the canvas never draws, but everything else runs when called.
 #pragma once
 
 #include <cstdint>
@@ -7,9 +9,14 @@
 #include <set>
 #include <vector>
 
+#include "lvlib/app/ogl_button.h"
+#include "lvlib/app/project.h"
 #include "lvlib/networkview/node_client.h"
-#include "ovmessenger/messenger.h"
+#include "orvane/mouse_tracker.h"
+#include "orvane/opengl_canvas.h"
+#include "orvane/timer.h"
 
+class apApplicationWindow;
 class ngNode;
 class nxBase;
 
@@ -19,25 +26,126 @@ struct apNodeEnableToggledData {
   nxBase* node = nullptr;
 };
 
-class apNetworkView : public Orvane::OVMessenger {
+// Data of kNodeGuiPositionChangedMessage: the moved node and the view that moved it.
+struct apNodePositionChangedData {
+  nxBase* node = nullptr;
+  apNetworkView* view = nullptr;
+};
+
+// Data of kNetworkNodeAddedMessage and kNodeMovedInChainMessage, built by the project.
+using apAddNetworkNodeData = apNetworkNodeAddedRecord;
+using apNodeChainMoveData = apNodeMovedInChainRecord;
+
+class apNetworkView : public Orvane::OVOpenGLCanvas {
  public:
-  // Listens to the core hub; shows the network of the node.
+  // The most group entries a layout's history keeps.
+  static constexpr int kHistorySize = 128;
+
+  // Hidden, without client, its timer ticking once a second; listens to the core hub and
+  // the hub to it.
+  apNetworkView(Orvane::OVControl* container, const Orvane::OVRect& bounds,
+                Orvane::OVWindow& window, std::vector<int32_t>& attributes);
+  // A view outside any window's controls (headless tools and tests): no GL context, so it
+  // never draws; shows the node's network at once when one is given.
   explicit apNetworkView(nxBase* shown);
   ~apNetworkView() override;
 
   void ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) override;
+  void Redraw() override;
+  void GainedFocus() override;
+  // The tab key reaches the view only while the bindings give it an action.
+  bool GetAcceptsTabs() override;
 
-  void ShowNetwork(nxBase* node) { client_->SetShownNode(node); }
-  // Shows the network of group (the shown one stays for null) with centre as the node in
-  // view; `rebuild` rebuilds the items at once.
-  void ShowNetwork(nxBase* group, nxBase* centre, bool rebuild);
-  nxBase* GetShownNode() const { return client_->GetShownNode(); }
-  // Frames the node's item when the node is in the shown network (with allowZoom the framing
-  // may zoom in up to 1, else never beyond the current zoom); otherwise shows its parent's
+  // Shows the group's network in a new client; a node to centre outside it is dropped.
+  void ShowNetwork(Orvane::OVWindow* window, apProject* project, nxBase* group, nxBase* centre,
+                   bool allowZoom);
+  // With the view's window and project; a null group keeps the shown one.
+  void ShowNetwork(nxBase* group, nxBase* centre, bool allowZoom);
+  void ShowNetwork(nxBase* group) { ShowNetwork(group, nullptr, false); }
+  // Frames the node's item when it is in the shown network (with allowZoom the framing may
+  // zoom in up to 1, else never beyond the current zoom); otherwise shows its parent's
   // network first. Nothing for null.
   void GoToNode(nxBase* node, bool allowZoom);
-  // Shows the parent's network, framing the group just left; the parent, or null at the top.
+  // Shows the parent's network, centring the group just left; the parent, or null at the top.
   nxBase* GoUp();
+  // The group shown before the current one, from the layout's history.
+  void GoBack();
+  bool CanGoBack() const;
+  bool HasParentGroup() const;
+  void Reload();
+  // Releases the client's GL resources with the context current, then the client.
+  void ReleaseClient();
+  void FrameAllNodes(float speed, float maxZoom);
+  void RequestFrameAll() { framePending_ = true; }
+  void SetCanvasSize(int32_t width, int32_t height);
+  void HandleResized();
+  void LayoutNetworkButtons();
+  bool IsOnlyViewInWindow();
+  void RequestNetworkViewTab();
+  void Request3DPreviewTab();
+  void HideInLayout();
+  void Close();
+  void ToggleMaximise();
+  void UpdateMaximiseButton();
+
+  int CountSelectedItems() const;
+  // In the engine's item order.
+  std::vector<nxBase*> GetSelectedNodes() const;
+  void SelectNodes(const std::vector<nxBase*>& nodes, bool redraw);
+  ngNode* FindNodeItem(const void* node) const;
+  static nxBase* GetItemNode(const ngNode* item) { return apNodeClient::NodeOf(item); }
+
+  // Items, links and placement.
+  ngNode* AddNodeItem(nxBase* node, bool redraw);
+  void UpdateItemName(nxBase* node, ngNode* item, bool redraw);
+  void UpdateItemEnabled(nxBase* node, ngNode* item, bool redraw);
+  void UpdateNodeItemInputs(nxBase* node);
+  void RebuildGroupPorts(bool redraw);
+  void RebuildLinks(bool redraw);
+  void SetLinksDirty() { linksDirty_ = true; }
+  void UpdateLinksIfDirty(bool redraw);
+  // Positions n and what feeds it; x, y and z (null: the origin) carry the running position.
+  void PlaceNodes(nxBase* node, int32_t* x, int32_t* y, int32_t* z, bool rebuildLinks, bool redraw,
+                  bool setGroup, nxBase* group, apNetworkView* other);
+  void PlaceNode(nxBase* node, bool redraw, bool setGroup, nxBase* group);
+  void Rebuild();
+  void RemoveNodeItem(nxBase* node, ngNode* item, bool redraw);
+  void RevealNewItems(const std::set<ngNode*>& items);
+  void PlaceNewItemsInView(const std::set<ngNode*>& items);
+  // Moves the item and everything upstream of it, with pushNeighbours the items above too.
+  void MoveNodeItem(ngNode* item, const nxVector& offset, bool pushNeighbours);
+  // Canvas pixels, y down; with checkInside a point off the canvas changes nothing.
+  void SetInsertionPoint(const nx2Vector& point, bool checkInside);
+  static void ClearInsertionPoint() { insertionPoint.set = false; }
+
+  // Shared by every view: the origin of newly placed nodes while set.
+  struct InsertionPoint {
+    bool set = false;
+    float x = 0, y = 0, z = 0;
+  };
+  static InsertionPoint insertionPoint;
+
+  Orvane::OVWindow* GetWindow() const { return window_; }
+  apProject* GetProject() const { return project_; }
+  nxBase* GetProjectNode() const;
+  nxBase* GetShownGroup() const { return shownGroup_; }
+  nxBase* GetShownNode() const { return shownGroup_; }
+  // The node the last ShowNetwork centred, or null.
+  nxBase* GetCentredNode() const { return centred_; }
+  apNodeClient* GetClient() const { return client_.get(); }
+  Orvane::OVTimer& GetTimer() { return timer_; }
+  int32_t GetCanvasWidth() const { return canvasWidth_; }
+  int32_t GetCanvasHeight() const { return canvasHeight_; }
+  bool IsFramePending() const { return framePending_; }
+  bool AreUpdatesSuspended() const { return updatesSuspended_; }
+  bool AreLinksDirty() const { return linksDirty_; }
+  bool IsMainView() const { return mainView_; }
+  void SetMainView(bool on) { mainView_ = on; }
+  const std::vector<int32_t>& GetPortParams() const { return portParams_; }
+  const std::vector<int32_t>& GetExternalInputParams() const { return externalInputParams_; }
+  LV2OGLButton& GetMaximiseButton() { return maximiseButton_; }
+  LV2OGLButton& GetCloseButton() { return closeButton_; }
+
   // A press at a canvas point (pixels, y up): the bar button there is pressed and recorded as
   // the bar's pressed button (or none); true when there was one.
   bool PressNetworkButton(float x, float y);
@@ -45,11 +153,7 @@ class apNetworkView : public Orvane::OVMessenger {
   void ClickNetworkButton(float x, float y);
   bool IsBarButtonPressed() const { return barButtonPressed_; }
   void SetBarButtonPressed(bool on) { barButtonPressed_ = on; }
-  // The node the view was last asked to centre, or null.
-  nxBase* GetCentredNode() const { return centred_; }
-  apNodeClient* GetClient() const { return client_.get(); }
-  // The item of a node in the shown network, or null.
-  ngNode* FindNodeItem(const void* node) const;
+
   // Between the begin and end update messages, then a redraw.
   void UngroupNodes(const std::set<nxBase*>& nodes, const unsigned char& record);
   // Flips the enabled state of every item whose node has "enable", announcing each, as one
@@ -57,7 +161,57 @@ class apNetworkView : public Orvane::OVMessenger {
   void ToggleEnabled(const std::vector<ngNode*>& items);
 
  private:
+  void Init(int32_t width, int32_t height);
+  void HandleTimer();
+  void RestartTimer(uint32_t milliseconds);
+  // kRebroadcastMessage to the hub, which hands the inner message to every view.
+  void Rebroadcast(uint32_t id, void* data);
+  void FillItemInputs(nxBase* node, ngNode* item, const std::vector<int>& params);
+  // The link source a link text names: a port by its parent or own form, else the item of
+  // the node it resolves to. False when the target is to stay unchanged.
+  bool LinkSourceFor(const nxFile& link, bool ownForm, const std::vector<nxString>& forms,
+                     ngLinkSource& source);
+
+  void HandleNodeRenamed(nxBase* node);
+  void HandleEnableParamChanged(nxBase* node);
+  void HandleEnableToggled(const apNodeEnableToggledData* data);
+  void HandleNodeAdded(apAddNetworkNodeData* data);
+  void HandleNodePositionChanged(const apNodePositionChangedData* data);
+  void HandleNodeSizeChanged(nxBase* node);
+  void HandleNodeColourChanged(nxBase* node);
+  void HandleLinkParamsChanged(const std::set<nxBase*>* nodes);
+  void HandleNodeMovedInChain(apNodeChainMoveData* data);
+  void HandleMakeRoom(nxBase* node);
+  void HandleNodesPasted(const std::set<nxBase*>* nodes);
+  void HandleClipInserted();
+  void HandlePreferencesChanged();
+
+  Orvane::OVWindow* window_ = nullptr;  // not owned
+  apProject* project_ = nullptr;        // not owned
+  nxBase* shownGroup_ = nullptr;        // not owned
+  std::vector<int32_t> portParams_;
+  std::vector<int32_t> externalInputParams_;
+  Orvane::OVTimer timer_;
+  Orvane::OVMouseTracker mouseTracker_;
   std::unique_ptr<apNodeClient> client_;
+  bool linksDirty_ = false;
+  int32_t canvasWidth_ = 0;
+  int32_t canvasHeight_ = 0;
+  bool framePending_ = false;
+  bool updatesSuspended_ = false;
+  bool mainView_ = false;
+  int32_t pointerX_ = 0, pointerY_ = 0;
+  int32_t shift_ = 0, control_ = 0, alt_ = 0;
+  int32_t inputAction_ = 0;
+  LV2OGLButton maximiseButton_;
+  LV2OGLButton closeButton_;
+  bool glButtonPressed_ = false;
   bool barButtonPressed_ = false;
   nxBase* centred_ = nullptr;  // not owned
 };
+
+// The main window's view: as large as the project's stored view size, showing the group (the
+// project for null) with the node to centre, and marked as the main view.
+std::unique_ptr<apNetworkView> apMakeMainNetworkView(apApplicationWindow& window,
+                                                     apProject* project, nxBase* group = nullptr,
+                                                     nxBase* centre = nullptr);

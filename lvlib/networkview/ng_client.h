@@ -90,6 +90,8 @@ class ngClient : public Orvane::OVMessenger {
   virtual void EndItemHover(ngNode* /*item*/) {}
   virtual void BeginButtonHover(ngItem* /*button*/) {}
   virtual void EndButtonHover(ngItem* /*button*/) {}
+  // A press reached the engine, before it acts on it.
+  virtual void OnMousePressed(const Orvane::OVMouseEvent* /*event*/) {}
   // Follows the frame under a drag: the drop group, marked (blinking) only while moving.
   virtual void UpdateDropTarget(const nx2Vector& point);
   virtual void BeginDropTarget(ngNode* /*group*/) {}

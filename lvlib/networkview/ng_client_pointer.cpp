@@ -197,8 +197,9 @@ void ngClient::StartLinkDrag(const ngLinkSource& source) {
   linkValid_ = linkRefused_ = linkCircular_ = false;
 }
 
-void ngClient::MousePressed(uint32_t& action, const Orvane::OVMouseEvent* /*event*/, double x,
+void ngClient::MousePressed(uint32_t& action, const Orvane::OVMouseEvent* event, double x,
                             double y) {
+  OnMousePressed(event);
   lastAction_ = action;
   if (renderer_) renderer_->StopAnimation();
   selecting_ = zoomSelecting_ = moving_ = pressHeld_ = false;

@@ -55,6 +55,12 @@ class ngRenderer {
   void ClearDragLine() { dragLineShown_ = false; }
   bool IsDragLineShown() const { return dragLineShown_; }
 
+  // Texture fonts when set, bitmap fonts otherwise; the next draw makes them.
+  void SetTextAntialiased(bool on) { textAntialiased_ = on; }
+  bool IsTextAntialiased() const { return textAntialiased_; }
+  // With the GL context current: the fonts and textures go; the next draw makes them again.
+  void ReleaseGLResources() {}
+
   // Shared by every renderer: node titles are cut to fit with "...".
   static void SetClipNodeText(bool on);
   static bool GetClipNodeText();
@@ -79,6 +85,7 @@ class ngRenderer {
   nxVector targetPan_;
   float targetZoom_ = 1.0f;
   bool dragLineShown_ = false;
+  bool textAntialiased_ = true;
   nxVector dragStart_, dragEnd_;
   bool dragAccept_ = false, dragReject_ = false, dragCircular_ = false;
   nxVector pan_;

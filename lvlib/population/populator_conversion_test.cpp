@@ -81,6 +81,7 @@ TEST_F(PopulatorConversion, WithoutLinksOnlyNameGroupPositionAndEnableChange) {
   nxBase* old = Make("populator_v3", project, "Trees");
   old->SetParam("area_length_a", 250.0, nxWhoSystem, false);
   old->SetParam("gui_node_pos", nxVector(40, 100, 0), nxWhoSystem, false);
+  old->SetParam("gui_use_node_pos", static_cast<unsigned char>(1), nxWhoSystem, false);
   old->SetParam("gui_group", nxString("Trees group"), nxWhoSystem);
   old->SetParam("instance_cache_filename_to_read", nxString("populator_v3/trees.pop"), nxWhoSystem);
   manager->SetUndoDisabled(0);

@@ -32,7 +32,8 @@ class GroupingUndo : public lvundotest::UndoWorld {
 
 TEST_F(GroupingUndo, UngroupingAllMembersDeletesTheGroupAndUndoBringsItBackFirst) {
   TypesNode* group = Named("Trees");
-  group->SetParam("gui_node_pos", nxVector(5, 6, 0), nxWhoSystem, false);
+  group->SetParam("gui_node_pos", nxVector(20, 40, 0), nxWhoSystem, false);
+  group->SetParam("gui_use_node_pos", static_cast<unsigned char>(1), nxWhoSystem, false);
   std::vector<TypesNode*> members = {Named("A"), Named("B"), Named("C")};
   for (TypesNode* m : members) Join(m, group);
   const nxString groupPath = group->NameAndPath();
@@ -48,7 +49,7 @@ TEST_F(GroupingUndo, UngroupingAllMembersDeletesTheGroupAndUndoBringsItBackFirst
   ASSERT_NE(back, nullptr);
   nxVector position;
   back->GetParam("gui_node_pos", position, nxWhoSystem);
-  EXPECT_EQ(position.x, 5.0);
+  EXPECT_EQ(position.x, 20.0);
   for (TypesNode* m : members) EXPECT_EQ(m->GuiGroupNode(), back);
 }
 
