@@ -166,7 +166,7 @@ void nxSubdivCacheClient::Attach() {
   for (Row& row : rows_) {
     row.rayCode = 0;
     row.candidateCount = 0;
-    row.candidates.assign(kInitialCandidates, nullptr);
+    row.candidates.clear();
   }
   nextRow = 0;
   for (RayCodeData& code : rayCodes_) {

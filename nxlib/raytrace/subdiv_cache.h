@@ -108,7 +108,10 @@ class nxSubdivCacheClient {
  public:
   static constexpr int kRows = 1000;
   static constexpr int kRayCodes = 256;
-  static constexpr int kInitialCandidates = 1024;
+  // A row's candidate list starts empty and takes this many places the first time it needs
+  // any, doubling after: most rows collect a few dozen, and a thousand full-sized rows per thread
+  // were 8 MB written before the thread's first bucket.
+  static constexpr int kInitialCandidates = 64;
 
   struct Row {
     uint8_t rayCode = 0;  // 0: free

@@ -162,7 +162,8 @@ TEST(SubdivCacheClient, RowsAndRayCodesAfterAttachAndRelease) {
   nxSubdivCache cache(nullptr, 1, false);
   nxSubdivCacheClient client(&cache, nullptr);
   EXPECT_TRUE(client.IsAttached());
-  EXPECT_EQ(client.RowAt(999).candidates.size(), 1024u);
+  // Rows take their candidate storage when they first collect.
+  EXPECT_TRUE(client.RowAt(999).candidates.empty());
   EXPECT_EQ(client.nextRow, 0);
   client.RowAt(3).rayCode = 7;
   client.RayCode(7).rows = {3, 4, 3};

@@ -248,8 +248,7 @@ struct RowFixture : SearchFixture {
     make(farTri, farNode, 3);
     make(nearTri, nearNode, 1);
     nxSubdivCacheClient::Row& row = Client().RowAt(5);
-    row.candidates[0] = &farNode;
-    row.candidates[1] = &nearNode;
+    row.candidates = {&farNode, &nearNode};
     row.candidateCount = 2;
   }
 };

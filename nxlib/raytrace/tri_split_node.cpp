@@ -195,7 +195,9 @@ bool nxIntersectTriSplitNode(nxTriSplitNode* node, nxRay& ray, int rayKind, nxIn
   if (!collecting) return node->tri->IntersectRay(ray, rayKind, hit);
   nxSubdivCacheClient::Row& r = client->RowAt(row);
   if (r.candidateCount >= static_cast<int>(r.candidates.size()))
-    r.candidates.resize(std::max<size_t>(1, r.candidates.size() * 2), nullptr);
+    r.candidates.resize(
+        std::max<size_t>(nxSubdivCacheClient::kInitialCandidates, r.candidates.size() * 2),
+        nullptr);
   r.candidates[static_cast<size_t>(r.candidateCount++)] = node;
   return false;
 }

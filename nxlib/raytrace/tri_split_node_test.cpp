@@ -285,7 +285,7 @@ TEST_F(SplitFixture, CollectingModeAppendsLeavesAndGrowsTheRowByDoubling) {
   nxTriSplitNode* root = Root(1);
   ASSERT_NE(root, nullptr);
   nxSubdivCacheClient::Row& row = Client().RowAt(0);
-  ASSERT_EQ(row.candidates.size(), 1024u);
+  ASSERT_TRUE(row.candidates.empty());
   // A capsule wide enough for the whole triangle, refined to the finest detail.
   row.startRadius = row.endRadius = 100.0;
   row.startDetail = row.endDetail = 0.0;
@@ -295,8 +295,8 @@ TEST_F(SplitFixture, CollectingModeAppendsLeavesAndGrowsTheRowByDoubling) {
   EXPECT_FALSE(
       nxIntersectTriSplitNode(root, ray, 2, hit, *state, &view, setup, false, &Client(), 0));
   EXPECT_EQ(hit.renderTri, nullptr);
-  ASSERT_GT(row.candidateCount, 1024);
-  size_t size = 1024;
+  ASSERT_GT(row.candidateCount, nxSubdivCacheClient::kInitialCandidates);
+  size_t size = nxSubdivCacheClient::kInitialCandidates;
   while (size < static_cast<size_t>(row.candidateCount)) size *= 2;
   EXPECT_EQ(row.candidates.size(), size);
   for (int k = 0; k < row.candidateCount; ++k) {

@@ -50,7 +50,7 @@ struct Projection {
   nxVector view0[3], screen0[3], view1[3], screen1[3];
   // A still camera's two ends are one projection, made once.
   bool still;
-  Projection(const nxView& view, const nxRenderTri& tri) : still(view.StillShutter()) {
+  Projection(const nxView& view, const nxRenderTri& tri, bool stillShutter) : still(stillShutter) {
     view.WPos2SPos_T0(tri.positions, view0, screen0, 3);
     if (still) {
       std::copy(view0, view0 + 3, view1);
@@ -202,7 +202,7 @@ void WriteElements(const nxMicropolygonContext& mc, const nxRenderState& state, 
   v[lvSurfNormal] = Col(state.N);
   nxVector vs, s0, s1;
   mc.view->WPos2SPos_T0(&state.P, &vs, &s0, 1);
-  if (mc.view->StillShutter())
+  if (mc.stillShutter)
     s1 = s0;
   else
     mc.view->WPos2SPos_T1(&state.P, &vs, &s1, 1);
@@ -285,6 +285,7 @@ void CallHandler(void* owner, nxRenderState& state, nxRenderTri& tri, bool befor
 nxMicropolygonContext nxMicropolygonContextOf(nxBucketRender& bucket) {
   nxMicropolygonContext mc;
   mc.view = bucket.BucketView();
+  mc.stillShutter = mc.view && mc.view->StillShutter();
   mc.pattern = bucket.SamplePattern();
   nxRenderTarget* target = bucket.CurrentTarget();
   mc.images = target ? target->images : nullptr;
@@ -319,7 +320,7 @@ void nxProcessMicroTri(const nxMicropolygonContext& mc, nxRenderState& state, nx
   const nxPhaseClock::Scope phase(kNxPhaseDice);
   const nxView& view = *mc.view;
   const nxMaterial* material = tri.GetMaterial();
-  const Projection pr(view, tri);
+  const Projection pr(view, tri, mc.stillShutter);
   nxVector lo = pr.screen0[0], hi = pr.screen0[0];
   for (const nxVector* s : {pr.screen0, pr.screen1})
     for (int k = 0; k < 3; ++k) {
@@ -434,7 +435,7 @@ void nxShadeMicropolygon(const nxMicropolygonContext& mc, nxRenderState& state, 
   shaded = recorded = false;
   const nxView& view = *mc.view;
   const nxMaterial* material = tri.GetMaterial();
-  const Projection pr(view, tri);
+  const Projection pr(view, tri, mc.stillShutter);
   // The state is filled after the occlusion query: a pending parent is shaded in between.
   auto setCorners = [&state, &tri]() {
     state.Oo_surf = kWhite;

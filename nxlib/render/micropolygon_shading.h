@@ -45,6 +45,9 @@ struct nxMicropolygonContext {
   bool jitterShadingPoints = false;
   const nxTriSplitFlags* splitFlags = nullptr;
   const float* jitterTable = nullptr;  // 16384 uniform numbers
+  // The view's shutter ends project alike (nxView::StillShutter), asked once per context rather
+  // than per projection; false projects both ends, with the same numbers.
+  bool stillShutter = false;
 };
 
 // A split triangle whose children blend towards its shading, kept until the first child that

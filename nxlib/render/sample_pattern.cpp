@@ -341,10 +341,12 @@ bool nxSamplePattern::DrawPart(const nxSampleTri& tri, int i, int mode, int rowF
     const int64_t yAbs = originY_ + k + kTileSize * kQ;
     const int64_t py = yAbs / kQ;
     const int cy = static_cast<int>(yAbs % kQ);
-    const int tileRow = static_cast<int>(py % kTileSize) * kTileSize;
-    auto cell = [&](int64_t px) { return Tile(i, tileRow + static_cast<int>(px % kTileSize)); };
+    const uint16_t* tileRow = Tile(i, static_cast<int>(py % kTileSize) * kTileSize);
+    auto cell = [tileRow](int64_t px) { return tileRow + (px & (kTileSize - 1)) * 2; };
 
-    const int64_t xAbs = originX_ + e + kTileSize * kR;
+    // Sub-pixel x = px R - xOffset + cell x: the next pixel's sample is found without a division.
+    const int64_t xOffset = originX_ + kTileSize * kR;
+    const int64_t xAbs = xOffset + e;
     int64_t px = xAbs / kR;
     int64_t c = cell(px)[0] - xAbs % kR;
     if (c < 0) {
@@ -353,7 +355,9 @@ bool nxSamplePattern::DrawPart(const nxSampleTri& tri, int i, int mode, int rowF
     }
     int64_t x = e + c;
     float z = depthAtE + static_cast<float>(c) * g;
-    int cellRow = cell(px)[1];
+    const uint16_t* at = cell(px);
+    int64_t cellX = at[0];
+    int cellRow = at[1];
     float* depthRow = depthRows_[static_cast<size_t>(k)];
     unsigned char* sampleRow = sampleRows_[static_cast<size_t>(k)];
     while (x <= f) {
@@ -381,11 +385,12 @@ bool nxSamplePattern::DrawPart(const nxSampleTri& tri, int i, int mode, int rowF
         }
       }
       ++px;
-      const int64_t j = originX_ + kTileSize * kR + x;
-      const int64_t step = cell(px)[0] + kR * (j / kR) + kR - j;
+      at = cell(px);
+      const int64_t step = kR - cellX + at[0];
+      cellX = at[0];
       x += step;
       z += static_cast<float>(step) * g;
-      cellRow = cell(px)[1];
+      cellRow = at[1];
     }
   }
   return true;

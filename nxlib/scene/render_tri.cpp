@@ -389,8 +389,10 @@ bool nxRenderTri::SetVertexFromState(const nxRenderTri& parent, nxRenderTri& chi
     return false;
   }
 
-  ReadShadingResults(state, child.shadingResults);
   const float morphWeight = morph && weight ? static_cast<float>(1.0 - *weight) : 0.0f;
+  // Results are read only where a morph weight is not 0: a child that does not morph (every
+  // traced and every diced one) skips the 54 floats.
+  if (morphWeight != 0.0f) ReadShadingResults(state, child.shadingResults);
   for (float& mw : child.morphWeights) mw = morphWeight;
   child.UpdateFaceNormal();
   return true;

@@ -55,9 +55,9 @@ class nxRenderTri {
   bool SplitEdge(nxRenderState& state, const nxView& view, int a, int b, double filterMeasure,
                  double fraction, const nxMaterial* material);
   // child := parent with corner replaced by the state's last split vertex, with the given vertex
-  // id and half the parent's value for edge; the state's shading results are kept, and with
-  // morph the morph weights become 1 - *weight. False when the undisplaced corners are
-  // collinear.
+  // id and half the parent's value for edge; with morph the morph weights become 1 - *weight,
+  // and when that is not 0 the state's shading results are kept. False when the undisplaced
+  // corners are collinear.
   static bool SetVertexFromState(const nxRenderTri& parent, nxRenderTri& child,
                                  nxRenderState& state, int corner, int vertexId, int edge,
                                  const double* weight, bool morph);
@@ -100,6 +100,7 @@ class nxRenderTri {
   nxVector faceNormal;
   double edgeValues[3] = {-1.0, -1.0, -1.0};
   int32_t vertexIds[3] = {0, 0, 0};
+  // Read only while a morph weight is not 0.
   float shadingResults[kShadingResults];
   float morphWeights[3] = {0.0f, 0.0f, 0.0f};
   // The split parent whose shading this child blends towards, shaded only when a child that
