@@ -17,7 +17,8 @@ nxFreshSubdivisionScope::nxFreshSubdivisionScope(nxRenderState& state) {
       context->freshSubdivision[static_cast<size_t>(depth)];
   if (!spare.cache) {
     spare.cache = std::make_unique<nxSubdivCache>(context->setup->scene, kBudgetMiB, false);
-    spare.client = std::make_unique<nxSubdivCacheClient>(spare.cache.get(), &state);
+    // The spare outlives the state that first opens the scope: it keeps no pointer to it.
+    spare.client = std::make_unique<nxSubdivCacheClient>(spare.cache.get(), nullptr);
   } else {
     // Blocks stay allocated for the next entry; what they held is forgotten.
     spare.cache->Clear(true);
