@@ -145,6 +145,10 @@ nxRenderThreadContext::~nxRenderThreadContext() {
   edgeVertexCache.reset();
   subdivCacheClient.reset();
   subdivCache.reset();
+  for (FreshSubdivision& f : freshSubdivision) {
+    f.client.reset();
+    f.cache.reset();
+  }
   voxelLightingSystem.reset();
   rand.reset();
   GiveBackThreadSlot(threadSlot, ownsSlot_);

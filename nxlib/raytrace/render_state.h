@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "nxlib/foundation/mersenne_twister.h"
 #include "nxlib/foundation/vector.h"
@@ -83,6 +84,14 @@ class nxRenderThreadContext {
   std::unique_ptr<nxEdgeVertexCache> edgeVertexCache;
   std::unique_ptr<nxSubdivCache> subdivCache;
   std::unique_ptr<nxSubdivCacheClient> subdivCacheClient;
+  // The spare subdivision caches and search rows of nxFreshSubdivisionScope, one pair per depth
+  // of nesting, made on first use; freshSubdivisionDepth scopes are open.
+  struct FreshSubdivision {
+    std::unique_ptr<nxSubdivCache> cache;
+    std::unique_ptr<nxSubdivCacheClient> client;
+  };
+  std::vector<FreshSubdivision> freshSubdivision;
+  int freshSubdivisionDepth = 0;
   std::unique_ptr<nxVoxelLightingSystem> voxelLightingSystem;
   std::unique_ptr<nxMersenneTwister> rand;
   int threadSlot = 0;

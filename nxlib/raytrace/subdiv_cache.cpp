@@ -189,6 +189,12 @@ void nxSubdivCacheClient::ReleaseAll() {
   for (RayCodeData& code : rayCodes_) code.lastHitGroup = nullptr;
 }
 
+void nxSubdivCacheClient::Reset() {
+  ReleaseAll();
+  nextRow = 0;
+  for (RayCodeData& code : rayCodes_) code.radiusScale = code.detailScale = 2.0;
+}
+
 void nxSubdivCacheClient::Detach() {
   if (!attached_) return;
   ReleaseAll();

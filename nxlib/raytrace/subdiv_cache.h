@@ -144,6 +144,9 @@ class nxSubdivCacheClient {
   bool IsAttached() const { return attached_; }
   void ReleaseRow(int row);
   void ReleaseAll();
+  // Every row released and the ray codes' scales back at their starting values: the client of
+  // a search that has seen no ray yet.
+  void Reset();
   void Detach();
 
   nxSubdivCache* Cache() const { return cache_; }

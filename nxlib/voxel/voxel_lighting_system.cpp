@@ -7,6 +7,7 @@
 
 #include "nxlib/foundation/mersenne_twister.h"
 #include "nxlib/foundation/ray.h"
+#include "nxlib/raytrace/fresh_subdivision_scope.h"
 #include "nxlib/raytrace/light_state.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/voxel/aniso_voxel_cache.h"
@@ -22,14 +23,15 @@ double Draw(nxRenderState& state) {
 }
 
 // Draws from a generator seeded by the voxel alone while a lazily filled voxel is sampled, with the
-// lights' own draws (their table and direction counters) and held results set aside and the
-// recursion depth, offset mode, importance, cone and detail of a fresh ray, all put back
-// afterwards: neither the voxel's value nor the draws of the pixel that happened to fill it may
-// depend on which worker did.
+// lights' own draws (their table and direction counters) and held results set aside, the
+// recursion depth, offset mode, importance, cone and detail of a fresh ray and subdivided surfaces
+// searched afresh, all put back afterwards: neither the voxel's value nor the draws of the pixel
+// that happened to fill it may depend on which worker did.
 class ReseededDraws {
  public:
   ReseededDraws(nxRenderState& state, unsigned long seed)
       : state_(state),
+        subdivision_(state),
         depth_(state.RayRecursionDepth),
         offsetMode_(state.offsetMode),
         importance_(state.rayImportance),
@@ -88,6 +90,7 @@ class ReseededDraws {
     nxVector heldP, heldExtent;
   };
   nxRenderState& state_;
+  nxFreshSubdivisionScope subdivision_;
   int depth_;
   unsigned char offsetMode_;
   float importance_, cone_;

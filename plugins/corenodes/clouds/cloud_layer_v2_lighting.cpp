@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "nxlib/raytrace/atmos_list.h"
+#include "nxlib/raytrace/fresh_subdivision_scope.h"
 #include "nxlib/raytrace/light_state.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/render/render.h"
@@ -317,11 +318,12 @@ namespace {
 // The thread's generator, reseeded with a voxel's index and put back, so the voxel's value does
 // not depend on the thread or the order that fills it.
 // The lights' own draws (their table and direction counters) and held results are set aside the
-// same way: a worker's earlier shadow rays must not show in the voxel.
+// same way, and the shadow rays search subdivided surfaces afresh: a worker's earlier rays must
+// not show in the voxel.
 class ReseededGenerator {
  public:
   ReseededGenerator(nxRenderState& state, CloudState& ray, unsigned long seed)
-      : state_(state), ray_(ray) {
+      : state_(state), ray_(ray), subdivision_(state) {
     if (state.context && state.context->rand) {
       saved_ = *state.context->rand;
       state.context->rand->sgenrand(seed);
@@ -362,6 +364,7 @@ class ReseededGenerator {
   };
   nxRenderState& state_;
   CloudState& ray_;
+  nxFreshSubdivisionScope subdivision_;
   nxMersenneTwister saved_;
   std::vector<LightDraws> lights_;
 };
