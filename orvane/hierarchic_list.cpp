@@ -157,4 +157,12 @@ uint32_t OVHierarchicList::GetRowIndentLevel(const uint32_t& row) const {
   return level;
 }
 
+OV1DHierarchicList::OV1DHierarchicList(const OVRect& bounds, OVListColumnType type,
+                                       OVWindow& window, unsigned char hasColumnHeaders,
+                                       unsigned char visible)
+    : OVHierarchicList(bounds, window, hasColumnHeaders, visible),
+      columnId_(AppendColumn(type, -1)) {}
+
+OV1DHierarchicList::~OV1DHierarchicList() = default;
+
 }  // namespace Orvane

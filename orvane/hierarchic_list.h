@@ -73,4 +73,17 @@ class OVHierarchicList : public OVList {
   std::map<std::pair<uint32_t, uint32_t>, OVColour> textColours_;  // (column, row)
 };
 
+// A tree list of one column, made by its constructor.
+class OV1DHierarchicList : public OVHierarchicList {
+ public:
+  OV1DHierarchicList(const OVRect& bounds, OVListColumnType type, OVWindow& window,
+                     unsigned char hasColumnHeaders, unsigned char visible);
+  ~OV1DHierarchicList() override;
+
+  uint32_t GetColumnID() const { return columnId_; }
+
+ private:
+  uint32_t columnId_;
+};
+
 }  // namespace Orvane

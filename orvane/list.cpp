@@ -9,6 +9,18 @@ namespace Orvane {
 
 OVList::~OVList() = default;
 
+OVList::OVList(OVRect& bounds, OVWindow& window, unsigned char hasColumnHeaders,
+               unsigned char visible)
+    : OVControl(window, visible) {
+  SetKindName("list");
+  if (details::OVPlatformFactory* factory = details::OVPlatformFactory::Instance())
+    SetImplementation(factory->CreateListControlImp(this));
+  details::OVControlParams params = MakeParams(bounds, std::string());
+  params.platformFlag1 = hasColumnHeaders;
+  SetupNativeControl(params);
+  CreateCore();
+}
+
 void OVList::CreateCore() {
   if (details::OVPlatformFactory* factory = details::OVPlatformFactory::Instance())
     core_.reset(factory->CreateListCoreImp(this));

@@ -19,6 +19,8 @@ enum OVListColumnType : uint32_t {
 class OVList : public OVControl {
  public:
   OVList(OVWindow& window, unsigned char small) : OVControl(window, small) {}
+  // The full list: its platform control and core made and set up with the bounds.
+  OVList(OVRect& bounds, OVWindow& window, unsigned char hasColumnHeaders, unsigned char visible);
   ~OVList() override;
 
   virtual void DeleteAllRows();
