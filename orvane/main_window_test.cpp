@@ -158,6 +158,8 @@ class FixedInstance : public OVSingletonInstanceFuncBase<T> {
 
 TEST_F(MainWindowTest, WhileTheApplicationQuitsTheMainWindowClosesWithoutAsking) {
   OVSingletonInstanceFuncBase<OVApplication>* saved = OVApplication::GetInstanceFunc();
+  // Re-installed as static first, so that putting the test's creator in its place keeps it.
+  OVApplication::SetStaticInstanceFunc(saved);
   {
     OVApplication app;
     FixedInstance<OVApplication> fixed(&app);

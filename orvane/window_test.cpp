@@ -234,6 +234,8 @@ class FixedInstance : public OVSingletonInstanceFuncBase<T> {
 
 TEST_F(WindowTest, MenuEnablingAsksTheFocusedControlThenEnablesTheFlaggedWindowCommands) {
   OVSingletonInstanceFuncBase<OVMenuManager>* saved = OVMenuManager::GetInstanceFunc();
+  // Re-installed as static first, so that putting the test's creator in its place keeps it.
+  OVMenuManager::SetStaticInstanceFunc(saved);
   RecordingMenus menus;
   FixedInstance<OVMenuManager> fixed(&menus);
   OVMenuManager::SetStaticInstanceFunc(&fixed);
