@@ -471,6 +471,19 @@ TEST_F(WindowTest, KeyAndMouseEventsGoToListenersWhoseHandledFlagIsTheAnswer) {
             (std::vector<uint32_t>{kOVKeyEventMessage, kOVKeyUpMessage, kOVMouseEventMessage}));
 }
 
+TEST_F(WindowTest, AboutToMoveHandsOutTheCallersRectangleAndMovedACopy) {
+  OVWindow window;
+  MessageLog messages;
+  messages.ListenTo(&window);
+  OVRect rect{1, 2, 3, 4};
+  window.AboutToMove(rect);
+  window.Moved(rect);
+  ASSERT_EQ(messages.ids,
+            (std::vector<uint32_t>{kOVWindowAboutToMoveMessage, kOVWindowMovedMessage}));
+  EXPECT_EQ(messages.data[0], &rect);
+  EXPECT_NE(messages.data[1], &rect);
+}
+
 TEST_F(WindowTest, OnLinuxNothingIsActiveVisibleOrFocusedAndTheContentIsEmpty) {
   details::OVInstallPlatformFactoryForTesting(nullptr);
   OVWindow window(nullptr, 1, 0, Rect(0, 0, 300, 400), "Title", nullptr);
