@@ -1,28 +1,52 @@
-// The modal dialog's show and hide through the event manager.
+// The modal dialog's show, hide and closing through the event manager.
 #include "orvane/dialog.h"
 
 #include "orvane/event_manager.h"
+#include "orvane/message_ids.h"
+#include "orvane/platform_factory.h"
 
 namespace Orvane {
 
-OVDialog::OVDialog(OVCommander* commander, OVWindow* owner)
-    : OVWindow(commander, kDialogWindowType), owner_(owner) {}
+OVDialog::OVDialog() = default;
 
 OVDialog::OVDialog(OVCommander* commander, OVWindow* owner, const std::string& descriptionFile,
                    const std::string& windowName)
-    : OVWindow(commander, kDialogWindowType),
-      owner_(owner),
-      descriptionFile_(descriptionFile),
-      windowName_(windowName) {}
+    : OVWindow(commander, descriptionFile, windowName, owner), owner_(owner) {}
+
+OVDialog::OVDialog(OVCommander* commander, OVWindow* owner, uint32_t flags, const OVRect& bounds,
+                   const std::string& title)
+    : OVDialog(commander, owner, kDialogWindowType, flags, bounds, title) {}
+
+OVDialog::OVDialog(OVCommander* commander, OVWindow* owner, OVWindowType type, uint32_t flags,
+                   const OVRect& bounds, const std::string& title)
+    : OVWindow(commander, type, flags, bounds, title, owner), owner_(owner) {}
 
 void OVDialog::Show() {
   OVWindow::Show();
-  if (OVEventManager* events = OVEventManager::Instance()) events->RunModalLoopForDialog(this);
+  OVEventManager::Instance()->RunModalLoopForDialog(this);
 }
 
 void OVDialog::Hide() {
-  if (OVEventManager* events = OVEventManager::Instance()) events->EndModalLoopForDialog(this);
+  OVEventManager::Instance()->EndModalLoopForDialog(this);
   OVWindow::Hide();
+}
+
+void OVDialog::HandleClose() {
+  if (!CanYouClose()) return;
+  if (details::OVWindowImp* imp = GetImplementation()) imp->closing = 1;
+  Closing();
+  OVEventManager::Instance()->EndModalLoopForDialog(this);
+  FinishClose(false);
+}
+
+void OVDialog::HandleDestroy() {
+  SendAMessage(kOVWindowClosedMessage, nullptr);
+  if (!IsBeingDestroyed()) delete this;
+}
+
+void OVDialog::CreateImplementation() {
+  if (details::OVPlatformFactory* factory = details::OVPlatformFactory::Instance())
+    SetImplementation(factory->CreateDialogImp(this));
 }
 
 }  // namespace Orvane

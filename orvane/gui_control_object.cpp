@@ -5,6 +5,7 @@
 
 #include "orvane/gui_parse_helpers.h"
 #include "orvane/utilities.h"
+#include "orvane/window_reanimator.h"
 
 namespace Orvane::details {
 
@@ -84,6 +85,15 @@ int32_t PieceToInt(const char* text, int length) {
 }  // namespace
 
 OVGUIControlObject::OVGUIControlObject() : OVGUIBaseObject(kOVGUIControlKind) { OVSetDebugFlag(1); }
+
+bool OVGUIControlObject::CreateYourself() const {
+  OVWindowReanimator::Instance()->CreateControlFromObject(*this);
+  for (OVGUIBaseObject* child = GetNextChild(nullptr); child; child = GetNextChild(child)) {
+    if (child->GetKind() == kOVGUIControlKind)
+      static_cast<OVGUIControlObject*>(child)->CreateYourself();
+  }
+  return true;
+}
 
 bool OVGUIControlObject::GetTabPanelName(uint32_t index, std::string& name) const {
   auto found = tabNames.find(index);

@@ -51,6 +51,9 @@ class OVGUIControlObject : public OVGUIBaseObject {
   }
   // The label recorded for that tab; false and an empty text when there is none.
   bool GetTabPanelName(uint32_t index, std::string& name) const;
+  // The window reanimator makes this control, then each child makes itself, depth first;
+  // true whatever was made.
+  bool CreateYourself() const;
 
   // Attribute sets of the elements inside a control.
   bool ParseControlTag(const char** attributes);

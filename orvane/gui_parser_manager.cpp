@@ -226,6 +226,12 @@ bool OVGUIParserManager::GetWindow(uint32_t id, const std::string& name,
   return window != nullptr;
 }
 
+bool OVGUIParserManager::CreateAWindow(uint32_t id, const std::string& name) const {
+  OVGUIWindowObject* window = nullptr;
+  if (!GetWindow(id, name, window)) return false;
+  return window->CreateControls();
+}
+
 bool OVGUIParserManager::ParserStackPush(OVGUIBaseObject* description) {
   auto* node = new (std::nothrow) OVGUIParserStackNode();
   if (!node) return false;

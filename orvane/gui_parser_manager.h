@@ -54,6 +54,8 @@ class OVGUIParserManager {
   void DestroyTree(const std::string& name);
   void DestroyAllTrees();
   bool GetWindow(uint32_t id, const std::string& name, OVGUIWindowObject*& window) const;
+  // The named window description builds its controls; false without tree or window.
+  bool CreateAWindow(uint32_t id, const std::string& name) const;
   OVGUITree* GetFirstTree() const { return firstTree_; }
 
   // Where files are looked up; null for the process's resource manager.

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "orvane/gui_control_object.h"
 #include "orvane/gui_parse_helpers.h"
 #include "orvane/utilities.h"
 
@@ -11,6 +12,15 @@ namespace Orvane::details {
 namespace {
 constexpr int kMaxTitlePiece = 255;
 }  // namespace
+
+bool OVGUIWindowObject::CreateControls() const {
+  if (!DoYouHaveChildren()) return false;
+  for (OVGUIBaseObject* child = GetNextChild(nullptr); child; child = GetNextChild(child)) {
+    if (child->GetKind() == kOVGUIControlKind)
+      static_cast<OVGUIControlObject*>(child)->CreateYourself();
+  }
+  return true;
+}
 
 bool OVGUIWindowObject::ParseWindowTag(const char** attributes) {
   if (GUICountAttributes(attributes) < 2) {

@@ -16,6 +16,8 @@ class OVGUIWindowObject : public OVGUIBaseObject {
   bool IsThisYou(const std::string& name) const { return name_ == name; }
   void GetName(std::string& name) const { name = name_; }
   void GetWindowTitle(std::string& title) const { title = title_; }
+  // Each control child, in document order, makes itself; false without children.
+  bool CreateControls() const;
 
   // "name" and "type", in any order.
   bool ParseWindowTag(const char** attributes);

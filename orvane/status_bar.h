@@ -1,25 +1,45 @@
-// OVStatusBar: a window's status line; the platform shows nothing on Linux, the bar keeps the
-// last message and how long it was to stay.
+// OVStatusBar: a placard along a main window's bottom edge that shows one line of text,
+// optionally cleared again after a time.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+
+#include "orvane/placard.h"
 
 namespace Orvane {
 
-class OVStatusBar {
+class OVStaticText;
+class OVTimer;
+
+class OVStatusBar : public OVPlacard {
  public:
-  // A message that goes away after `durationMs` milliseconds; 0 keeps it until the next one.
-  void SetMessage(const std::string& text, int32_t durationMs);
+  // No text control, no timer.
+  OVStatusBar() = default;
+  // The flag is not used: the placard is made with its flag off.
+  OVStatusBar(const OVRect& bounds, OVWindow& window, unsigned char flag);
+  ~OVStatusBar() override;
+
+  virtual void SetMessage(const std::string& text);
+  // The message goes away after that many milliseconds; a new timed message replaces the
+  // pending time-out.
+  virtual void SetMessage(const std::string& text, int32_t milliseconds);
+  virtual void ClearMessage();
+
+  // The time-out timer's firing clears the message; other timers are ignored.
+  void ReceiveAMessage(OVMessenger* sender, OVMessage& message) override;
+
   const std::string& GetMessage() const { return message_; }
-  int32_t GetMessageDuration() const { return durationMs_; }
-  // How many messages were set, so callers can tell a repeated text from none.
-  uint32_t GetMessageCount() const { return count_; }
+  // The interval of the pending time-out; 0 without one.
+  int32_t GetMessageDuration() const;
+  OVStaticText* GetTextControl() const { return text_; }
+  OVTimer* GetTimer() const { return timer_.get(); }
 
  private:
   std::string message_;
-  int32_t durationMs_ = 0;
-  uint32_t count_ = 0;
+  OVStaticText* text_ = nullptr;  // a child of the bar
+  std::unique_ptr<OVTimer> timer_;
 };
 
 }  // namespace Orvane

@@ -4,22 +4,35 @@
 #include <new>
 
 #include "orvane/pane.h"
+#include "orvane/window.h"
 
 namespace Orvane {
 
-OVToolBar::OVToolBar(const OVRect& bounds, OVWindow& mainWindow)
-    : pane_(new (std::nothrow) OVPane(bounds, mainWindow, 0)) {}
+OVToolBar::OVToolBar(const OVRect& bounds, OVWindow& mainWindow) { CreatePane(bounds, mainWindow); }
+
+void OVToolBar::CreatePane(const OVRect& bounds, OVWindow& mainWindow) {
+  pane_ = new (std::nothrow) OVPane(bounds, mainWindow, 0);
+}
 
 void OVToolBar::Show() {
-  if (pane_) pane_->Show();
+  if (IsFloating())
+    floatingWindow_->Show();
+  else if (pane_)
+    pane_->Show();
 }
 
 void OVToolBar::Hide() {
-  if (pane_) pane_->Hide();
+  if (IsFloating())
+    floatingWindow_->Hide();
+  else if (pane_)
+    pane_->Hide();
 }
 
 void OVToolBar::MoveTo(int32_t x, int32_t y) {
-  if (pane_) pane_->MoveTo(x, y);
+  if (IsFloating())
+    floatingWindow_->MoveTo(static_cast<int16_t>(x), static_cast<int16_t>(y), false);
+  else if (pane_)
+    pane_->MoveTo(x, y);
 }
 
 void OVToolBar::GetBounds(OVRect& rect) {

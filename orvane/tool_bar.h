@@ -34,9 +34,22 @@ class OVToolBar : public OVObject {
   virtual void AddToBar(OVControl* control);
 
   OVPane* GetPane() const { return pane_; }
+  OVWindow* GetFloatingWindow() const { return floatingWindow_; }
+  int32_t GetFloatingState() const { return floatingState_; }
+
+ protected:
+  // Makes the pane in the window; null when it cannot be allocated.
+  void CreatePane(const OVRect& bounds, OVWindow& mainWindow);
+  // While the state is 1 and a window is set, Show, Hide and MoveTo go to that window.
+  void SetFloatingWindow(OVWindow* window) { floatingWindow_ = window; }
+  void SetFloatingState(int32_t state) { floatingState_ = state; }
 
  private:
-  OVPane* pane_ = nullptr;  // not owned: a control of the main window
+  bool IsFloating() const { return floatingState_ == 1 && floatingWindow_ != nullptr; }
+
+  OVPane* pane_ = nullptr;              // not owned: a control of the main window
+  OVWindow* floatingWindow_ = nullptr;  // not owned
+  int32_t floatingState_ = 0;
 };
 
 }  // namespace Orvane

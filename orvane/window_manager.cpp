@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "orvane/main_window.h"
 #include "orvane/platform_factory.h"
 #include "orvane/window.h"
 
@@ -19,7 +20,40 @@ OVWindowManager::OVWindowManager() {
     imp_.reset(factory->CreateWindowManagerImp());
 }
 
-OVWindowManager::~OVWindowManager() = default;
+OVWindowManager::~OVWindowManager() {
+  DestroyAllWindows();
+  imp_.reset();
+}
+
+void OVWindowManager::AddWindow(OVMainWindow* mainWindow) { AddMainWindow(mainWindow); }
+
+void OVWindowManager::RemoveWindow(OVMainWindow* mainWindow) { RemoveMainWindow(mainWindow); }
+
+void OVWindowManager::ForgetWindow(OVWindow* window) {
+  if (!window) return;
+  const bool listed =
+      std::find(windows_.begin(), windows_.end(), window) != windows_.end() ||
+      std::find(mainWindows_.begin(), mainWindows_.end(), window) != mainWindows_.end();
+  if (listed && imp_) imp_->WindowRemoved(window);
+  RemoveAll(windows_, window);
+  RemoveAll(floatingWindows_, window);
+  RemoveAll(mainWindows_, window);
+}
+
+void OVWindowManager::DestroyAllWindows() {
+  // A copy: each window's destructor takes it out of the lists while this walks them.
+  const std::vector<OVWindow*> windows = windows_;
+  std::vector<OVWindow*> deleted;
+  for (OVWindow* window : windows) {
+    // A window listed twice is still deleted once.
+    if (std::find(deleted.begin(), deleted.end(), window) != deleted.end()) continue;
+    deleted.push_back(window);
+    delete window;
+  }
+  windows_.clear();
+  mainWindows_.clear();
+  floatingWindows_.clear();
+}
 
 void OVWindowManager::AddWindow(OVWindow* window) {
   if (!window) return;

@@ -12,6 +12,7 @@
 
 namespace Orvane {
 
+class OVMainWindow;
 class OVWindow;
 
 // Holds no ownership of the windows.
@@ -33,6 +34,13 @@ class OVWindowManager : public OVMessenger, public OVSingleton<OVWindowManager> 
   virtual uint32_t GetNumFloatingWindows() const;
   virtual OVWindow* GetFloatingWindow(uint32_t index) const;
   virtual void SetDefaultWindowTitlebarIcon(const std::string& name);
+  // Deletes every listed window once, in list order; the lists end empty.
+  virtual void DestroyAllWindows();
+  // The main window's overloads: its own list instead of the floating one.
+  void AddWindow(OVMainWindow* mainWindow);
+  void RemoveWindow(OVMainWindow* mainWindow);
+  // A destroyed window leaves all three lists.
+  void ForgetWindow(OVWindow* window);
 
   // Hides every floating window when they were shown, else shows them, in list order.
   void ToggleFloatingWindows();

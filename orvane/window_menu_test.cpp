@@ -131,11 +131,12 @@ TEST_F(OVWindowMenuTest, WindowItemsBringTheirWindowForwardWhileItIsListed) {
 }
 
 TEST_F(OVWindowMenuTest, AClosedWindowLeavesTheList) {
-  TitledWindow a("Alpha"), b("Beta");
+  auto* a = new TitledWindow("Alpha");  // deletes itself when it closes
+  TitledWindow b("Beta");
   OVWindowMenu menu;
-  menu.AddWindowToWindowMenu(&a);
+  menu.AddWindowToWindowMenu(a);
   menu.AddWindowToWindowMenu(&b);
-  a.HandleClose();
+  a->HandleClose();
   EXPECT_EQ(OVWindowMenu::ms_windowMenuArray, std::vector<OVWindow*>{&b});
   menu.PrepareMenu();
   EXPECT_EQ(Items(menu),
@@ -146,13 +147,14 @@ TEST_F(OVWindowMenuTest, TheManagerAddsAndRemovesWindowsInEveryWindowMenu) {
   OVMenuManager* manager = OVMenuManager::Instance();
   std::shared_ptr<OVWindowMenu> first = manager->GetNewWindowMenu();
   std::shared_ptr<OVWindowMenu> second = manager->GetNewWindowMenu();
-  TitledWindow a("Alpha");
-  manager->AddWindowToWindowMenu(&a);
-  EXPECT_EQ(OVWindowMenu::ms_windowMenuArray, std::vector<OVWindow*>{&a});
-  a.HandleClose();  // heard by the menu that listed it
+  auto* a = new TitledWindow("Alpha");  // deletes itself when it closes
+  manager->AddWindowToWindowMenu(a);
+  EXPECT_EQ(OVWindowMenu::ms_windowMenuArray, std::vector<OVWindow*>{a});
+  a->HandleClose();  // heard by the menu that listed it
   EXPECT_TRUE(OVWindowMenu::ms_windowMenuArray.empty());
-  manager->AddWindowToWindowMenu(&a);
-  manager->RemoveWindowFromWindowMenu(&a);
+  TitledWindow c("Gamma");
+  manager->AddWindowToWindowMenu(&c);
+  manager->RemoveWindowFromWindowMenu(&c);
   EXPECT_TRUE(OVWindowMenu::ms_windowMenuArray.empty());
   manager->ForgetWindowMenu(first);
   manager->ForgetWindowMenu(second);

@@ -605,7 +605,7 @@ apRenderViewManip* apApplicationWindow::OpenRenderView() {
       nxError("OpenRenderView: Unable to create new RenderView!");
       return nullptr;
     }
-    renderView_->Setup();
+    renderView_->Create();
   }
   renderView_->Show();
   return renderView_;

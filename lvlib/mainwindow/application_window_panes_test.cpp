@@ -16,7 +16,7 @@ namespace {
 
 class ApWindowPanes : public lvundotest::UndoWorld {
  protected:
-  // A fresh window over a content area of 1600 by 900.
+  // A fresh window over a content area of 1600 by 900; the status bar takes 25 of it.
   void Remake(bool hideMode) {
     window.reset();
     apCommandLine.hideMode = hideMode ? 1 : 0;
@@ -41,7 +41,7 @@ TEST_F(ApWindowPanes, TheLeftColumnHoldsTheViewsAboveTheParametersAndTheRestIsTh
   EXPECT_EQ(column->GetOrientation(), Orvane::kOVSplitterHorizontal);
   EXPECT_EQ(column->GetContainer(), window->GetContentPane());
   EXPECT_EQ(Width(column), 470);
-  EXPECT_EQ(Height(column), 900);
+  EXPECT_EQ(Height(column), 875);
   EXPECT_EQ(column->topLeftHasPriority, 0);
   EXPECT_EQ(column->canUnsplit, 0);
   EXPECT_FALSE(column->GetLiveResize());
@@ -69,7 +69,7 @@ TEST_F(ApWindowPanes, TheLeftColumnHoldsTheViewsAboveTheParametersAndTheRestIsTh
   ASSERT_NE(animation, nullptr);
   EXPECT_EQ(animation->GetBounds().left, 470);
   EXPECT_EQ(Width(animation), 1130);
-  EXPECT_EQ(Height(animation), 900);
+  EXPECT_EQ(Height(animation), 875);
   EXPECT_EQ(animation->GetTopLeftContent(), window->GetPreviewArea());
   EXPECT_EQ(window->GetPreviewArea()->GetOrientation(), Orvane::kOVSplitterHorizontal);
 }

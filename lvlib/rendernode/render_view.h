@@ -262,9 +262,10 @@ class apRenderViewManip : public apRenderView {
   void EndTracking();
 
   double pixelAspect_ = 1.0;
-  Orvane::OVBitmapCanvas canvas_{*this};
-  Orvane::OVScrollBar horizontal_{*this};
-  Orvane::OVScrollBar vertical_{*this};
+  // Controls of the window, which owns and deletes them.
+  Orvane::OVBitmapCanvas& canvas_ = *new Orvane::OVBitmapCanvas(*this);
+  Orvane::OVScrollBar& horizontal_ = *new Orvane::OVScrollBar(*this);
+  Orvane::OVScrollBar& vertical_ = *new Orvane::OVScrollBar(*this);
   LV2ImageScroller scroller_;
   Orvane::OVMouseTracker tracker_;
   Orvane::OVTimer cursorTimer_;

@@ -51,7 +51,11 @@ void AddTo(LV2NodeParamUndoObject& change, nxBase* node, unsigned int index, con
 LV2UndoManager::LV2UndoManager()
     : unrecordedParams(std::begin(kUnrecordedParams), std::end(kUnrecordedParams)) {}
 
-LV2UndoManager::~LV2UndoManager() = default;
+LV2UndoManager::~LV2UndoManager() {
+  if (!undoWindow) return;
+  StopListeningTo(undoWindow);
+  delete undoWindow;
+}
 
 LV2UndoManager* LV2UndoManager::Current() {
   return dynamic_cast<LV2UndoManager*>(Orvane::OVUndoManager::Instance());
@@ -135,12 +139,11 @@ void LV2UndoManager::OpenUndoWindow() {
     undoWindow->BringToFront();
     return;
   }
-  closedUndoWindow.reset();
   Orvane::OVRect bounds;
   Orvane::OVRectSetXYWidthHeight(bounds, 100, 100, 240, 300);
-  undoWindow = std::make_unique<LV2UndoWindow>(nullptr, Orvane::OVWindow::kFloatingWindowType, 31,
-                                               bounds, LV2UndoWindow::kTitle);
-  ListenTo(undoWindow.get(), Orvane::kOVWindowClosedMessage,
+  undoWindow = new LV2UndoWindow(nullptr, Orvane::OVWindow::kFloatingWindowType, 31, bounds,
+                                 LV2UndoWindow::kTitle);
+  ListenTo(undoWindow, Orvane::kOVWindowClosedMessage,
            Orvane::OVMessageRouter<LV2UndoManager>(this, &LV2UndoManager::HandleUndoWindowClosed));
   undoWindow->Create();
   undoWindow->Show();
@@ -148,9 +151,8 @@ void LV2UndoManager::OpenUndoWindow() {
 
 void LV2UndoManager::HandleUndoWindowClosed() {
   if (!undoWindow) return;
-  StopListeningTo(undoWindow.get());
-  // The window is still sending its close; it goes with the next open or with the manager.
-  closedUndoWindow = std::move(undoWindow);
+  StopListeningTo(undoWindow);
+  undoWindow = nullptr;
 }
 
 void LV2UndoManager::PurgeWithPrompt() {

@@ -59,7 +59,7 @@ class LV2UndoManager : public Orvane::OVUndoManager {
   // Opens the undo history window, or brings the open one to the front.
   void OpenUndoWindow();
   // The open history window, null when none is.
-  LV2UndoWindow* GetUndoWindow() const { return undoWindow.get(); }
+  LV2UndoWindow* GetUndoWindow() const { return undoWindow; }
   // True when the undo may go on: no save point stands as candidate, or the user agreed and
   // the save point itself was undone.
   bool ConfirmUndoPastSavePoint();
@@ -130,12 +130,12 @@ class LV2UndoManager : public Orvane::OVUndoManager {
   // The merge candidate becomes the newest entry, or null for an empty history.
   void TakeNewestAsCandidate();
 
-  // The history window closed: forgotten, and freed once its close has run.
+  // The history window closed: forgotten (it deletes itself).
   void HandleUndoWindowClosed();
 
   Orvane::OVUndoObjectRef mergeCandidate;
-  std::unique_ptr<LV2UndoWindow> undoWindow;
-  std::unique_ptr<LV2UndoWindow> closedUndoWindow;
+  // Not owned while open: a window deletes itself when it closes. Deleted with the manager.
+  LV2UndoWindow* undoWindow = nullptr;
   std::vector<std::string> unrecordedParams;
   nxUndoToken currentToken;
 };

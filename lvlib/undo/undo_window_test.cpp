@@ -11,6 +11,7 @@
 #include "orvane/1d_list.h"
 #include "orvane/push_button.h"
 #include "orvane/static_text.h"
+#include "orvane/window_manager.h"
 
 namespace {
 
@@ -142,11 +143,11 @@ TEST_F(UndoWindowTest, AClosedWindowIsForgottenAndTheNextOpenMakesANewOne) {
   LV2UndoWindow* window = Open();
   manager->OpenUndoWindow();
   EXPECT_EQ(manager->GetUndoWindow(), window);
-  window->HandleClose();
+  const uint32_t listed = Orvane::OVWindowManager::Instance()->GetNumWindows();
+  window->HandleClose();  // the window deletes itself
   EXPECT_EQ(manager->GetUndoWindow(), nullptr);
-  // The closed window no longer follows the history.
+  EXPECT_EQ(Orvane::OVWindowManager::Instance()->GetNumWindows(), listed - 1);
   Add("after close");
-  EXPECT_EQ(window->GetList()->GetNumRows(), 0u);
   LV2UndoWindow* reopened = Open();
   ASSERT_NE(reopened, nullptr);
   EXPECT_EQ(reopened->GetList()->GetNumRows(), 1u);

@@ -359,6 +359,17 @@ class RecordingPlatform : public details::OVLinPlatformFactory {
                         "," + std::to_string(r.bottom) + "," + std::to_string(r.right));
       return p_->displayId;
     }
+    uint32_t GetDisplayForPoint(const OVPoint&) override { return p_->displayForPoint; }
+    // Every display but 0 has the platform's working bounds while displaysHaveBounds is set.
+    bool GetDisplayWorkingBounds(uint32_t id, OVRect& rect) override {
+      if (p_->windowCallsLogged) p_->log.push_back("WorkingBounds " + std::to_string(id));
+      if (!p_->displaysHaveBounds || id == 0) return false;
+      rect = p_->displayWorkingBounds;
+      return true;
+    }
+    void DisposeDisplayID(uint32_t id) override {
+      if (p_->windowCallsLogged) p_->log.push_back("Dispose " + std::to_string(id));
+    }
 
    private:
     RecordingPlatform* p_;
@@ -380,8 +391,11 @@ class RecordingPlatform : public details::OVLinPlatformFactory {
         tickCount = slider->tickCount;
         thumbStyle = slider->thumbStyle;
       }
-      if (auto* tab = dynamic_cast<const details::OVTabControlParams*>(&params))
+      if (auto* tab = dynamic_cast<const details::OVTabControlParams*>(&params)) {
         tabEntries = tab->tabs ? tab->tabs->size() : 0;
+        if (tab->tabs)
+          for (const OVTabContentEntry& entry : *tab->tabs) tabLabels.push_back(entry.label);
+      }
     }
     void SetSliderSmallStep(int32_t step) override { smallStep = step; }
     void SetSliderLargeStep(int32_t step) override { largeStep = step; }
@@ -394,6 +408,7 @@ class RecordingPlatform : public details::OVLinPlatformFactory {
     void GetText(std::string& t) override { t = text; }
     void SetTooltip(const std::string& t) override { tooltip = t; }
     void SetFontAlignment(uint32_t a) override { alignment = a; }
+    void SetFontType(OVControlFontType type) override { fontType = static_cast<uint32_t>(type); }
     bool AreYouEnabled() override { return enabled; }
     void Enable() override { enabled = true; }
     void Disable() override { enabled = false; }
@@ -478,12 +493,13 @@ class RecordingPlatform : public details::OVLinPlatformFactory {
     OVControl* containerControl = nullptr;
     OVWindow* containerWindow = nullptr;
     std::string text, tooltip;
-    uint32_t alignment = 0;
+    uint32_t alignment = 0, fontType = 0;
     int imagesShown = 0, redraws = 0;
     uint32_t tickCount = 0, thumbStyle = 0;
     int32_t smallStep = 0, largeStep = 0;
     bool tabs = false;
     size_t tabEntries = 0;
+    std::vector<std::string> tabLabels;
     std::vector<uint32_t> panesCreated;
     uint32_t imageWidth = 0, imageHeight = 0;
     uint32_t imageAlignment = 0, textPlacement = 0;
@@ -661,6 +677,10 @@ class RecordingPlatform : public details::OVLinPlatformFactory {
   // The last picker shown, and the display every rectangle is on.
   PickerImp* picker = nullptr;
   uint32_t displayId = 0;
+  // The display under every point, and the working bounds of every display.
+  uint32_t displayForPoint = 0;
+  bool displaysHaveBounds = false;
+  OVRect displayWorkingBounds;
   // The system clipboard's blocks (while clipboardHolds), how often it was synchronised, and
   // how often the system beeped.
   details::OVDragData clipboard;
@@ -669,6 +689,13 @@ class RecordingPlatform : public details::OVLinPlatformFactory {
   int beeps = 0;
   // The outer rectangle every window reports.
   OVRect structureBounds;
+  // The content rectangle every window reports while windowContent is set (otherwise the
+  // caller's rectangle is left as it is, as on Linux), and the control every window has focused.
+  bool windowContent = false;
+  // Whether window creation, destruction, moves, bounds and buttons are logged as well.
+  bool windowCallsLogged = false;
+  OVRect contentBounds;
+  OVControl* focussedControl = nullptr;
   // Whether the windows made count as the active one, and as visible.
   bool windowsActive = false;
   bool windowsVisible = false;
@@ -690,9 +717,51 @@ class RecordingPlatform : public details::OVLinPlatformFactory {
     bool AreYouActive() override { return p_->windowsActive; }
     bool AreYouVisible() override { return p_->windowsVisible; }
     void GetStructureBounds(OVRect& rect) override { rect = p_->structureBounds; }
+    // The test's content rectangle while windowContent is set; otherwise, as a platform
+    // would, the bounds the native window was made with (or last given).
+    void GetContentBounds(OVRect& rect) override {
+      if (p_->windowContent)
+        rect = p_->contentBounds;
+      else if (created_)
+        rect = content_;
+    }
+    bool CreateNativeWindow(int32_t type, uint32_t flags, const OVRect& bounds,
+                            const std::string& title, OVWindow* parent) override {
+      created_ = true;
+      content_ = bounds;
+      Log("CreateNative " + std::to_string(type) + " " + std::to_string(flags) + " " +
+          Text(bounds) + " " + title + (parent ? " parent" : ""));
+      return true;
+    }
+    void DestroyNativeWindow() override {
+      Log(std::string("DestroyNative") + (closing ? " closing" : ""));
+    }
+    void Minimise() override { Log("Minimise"); }
+    void Maximise() override { Log("Maximise"); }
+    void MoveTo(int16_t x, int16_t y, bool) override {
+      Log("MoveTo " + std::to_string(x) + "," + std::to_string(y));
+    }
+    void SetContentBounds(const OVRect& r) override {
+      Log("Content " + Text(r));
+      if (created_) content_ = r;
+    }
+    void SetStructureBounds(const OVRect& r) override { Log("Structure " + Text(r)); }
+    void SetDefaultButton(OVPushButton*) override { Log("DefaultButton"); }
+    void SetCancelButton(OVPushButton*) override { Log("CancelButton"); }
+    OVControl* GetFocussedControl() override { return p_->focussedControl; }
+    void RecalculateTabLoop() override { Log("TabLoop"); }
+    void Log(const std::string& line) {
+      if (p_->windowCallsLogged) p_->log.push_back(line);
+    }
+    static std::string Text(const OVRect& r) {
+      return std::to_string(r.top) + "," + std::to_string(r.left) + "," + std::to_string(r.bottom) +
+             "," + std::to_string(r.right);
+    }
 
    private:
     RecordingPlatform* p_;
+    bool created_ = false;
+    OVRect content_;
   };
   class EventsImp : public details::OVLinEventManagerImp {
    public:
