@@ -5,6 +5,7 @@
 
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/core.h"
+#include "lvlib/app/secondary_window_manager.h"
 #include "lvlib/bindings/input_binding_manager.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/mainwindow/layout.h"
@@ -344,7 +345,12 @@ void apNetworkView::Close() {
   SendAMessage(kCloseNetworkViewMessage, this);
 }
 
-void apNetworkView::GainedFocus() { OVOpenGLCanvas::GainedFocus(); }
+void apNetworkView::GainedFocus() {
+  OVOpenGLCanvas::GainedFocus();
+  // Menu and palette commands go to the view the user last worked in.
+  if (LV2SecondaryWindowManager* windows = LV2SecondaryWindowManager::Instance())
+    windows->SetActiveNetworkView(this);
+}
 
 bool apNetworkView::GetAcceptsTabs() {
   return LV2InputBindingManager::Instance()->IsKeyBoundToAction(LV2InputAction(kTabAction),
@@ -866,8 +872,8 @@ void apNetworkView::HandleMakeRoom(nxBase* node) {
 
 void apNetworkView::HandleNodesPasted(const std::set<nxBase*>* nodes) {
   // Only the view the user works in selects what was pasted.
-  auto* appWindow = dynamic_cast<apApplicationWindow*>(window_);
-  if (!nodes || !client_ || !appWindow || appWindow->GetNetworkView() != this) return;
+  LV2SecondaryWindowManager* windows = LV2SecondaryWindowManager::Instance();
+  if (!nodes || !client_ || !windows || windows->GetActiveNetworkView() != this) return;
   client_->DeselectAll();
   std::set<ngNode*> items;
   for (nxBase* node : *nodes)

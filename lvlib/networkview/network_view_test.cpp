@@ -4,10 +4,12 @@
 
 #include <cmath>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "lvlib/app/app_message_ids.h"
+#include "lvlib/app/secondary_window_manager.h"
 #include "lvlib/bindings/input_binding_manager.h"
 #include "lvlib/mainwindow/layout.h"
 #include "lvlib/networkview/network_view_test_world.h"
@@ -144,6 +146,25 @@ TEST_F(NetworkView, AResizeStoresTheSizeInTheProjectWhileAGroupIsShown) {
   EXPECT_EQ(size.y, 300);
   EXPECT_EQ(view->GetCanvasWidth(), 640);
   EXPECT_EQ(view->GetClient()->GetRenderer()->GetViewportHeight(), 300);
+}
+
+// Commands and pastes go to the view that last gained the focus, else to the main window's.
+TEST_F(NetworkView, PastedNodesAreSelectedOnlyInTheViewLastFocused) {
+  nxBase* a = Make(nvtest::kTwoClass, "A");
+  apNetworkView* main = View();
+  std::unique_ptr<apNetworkView> secondary = SecondView();
+  std::set<nxBase*> pasted{a};
+  Send(kNodesPastedMessage, &pasted);
+  EXPECT_EQ(main->CountSelectedItems(), 1);
+  EXPECT_EQ(secondary->CountSelectedItems(), 0);
+  main->GetClient()->DeselectAll();
+  secondary->GainedFocus();
+  EXPECT_EQ(LV2SecondaryWindowManager::Instance()->GetActiveNetworkView(), secondary.get());
+  Send(kNodesPastedMessage, &pasted);
+  EXPECT_EQ(main->CountSelectedItems(), 0);
+  EXPECT_EQ(secondary->CountSelectedItems(), 1);
+  secondary.reset();
+  EXPECT_EQ(LV2SecondaryWindowManager::Instance()->GetActiveNetworkView(), main);
 }
 
 TEST_F(NetworkView, OnlyTheMainViewFollowsTheMaximiseState) {
