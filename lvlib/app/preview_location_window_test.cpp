@@ -146,4 +146,29 @@ TEST_F(PreviewLocationOpening, TheHubOpensOneWindowFromItsDescriptionAndShowsIt)
   EXPECT_EQ(core->GetToolWindow(LV2ToolWindow::kPreviewLocation), nullptr);
 }
 
+TEST_F(PreviewLocationOpening, AWindowWhoseDescriptionCannotBeReadIsNotKept) {
+  LV2Core* core = LV2Core::Instance();
+  int placed = 0;
+  Orvane::OVWindow* made = nullptr;
+  EXPECT_EQ(core->OpenToolWindow(
+                LV2ToolWindow::kPreviewLocation,
+                [&](apApplicationWindow& main) {
+                  return made = new LV2PreviewLocationWindow(&main, "NoSuchDescription", "Window");
+                },
+                [&](Orvane::OVWindow&) { ++placed; }),
+            nullptr);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(placed, 0);
+  EXPECT_FALSE(core->IsTalkingWith(made));
+  EXPECT_EQ(core->GetToolWindow(LV2ToolWindow::kPreviewLocation), nullptr);
+  EXPECT_FALSE(core->IsToolWindowOpen(LV2ToolWindow::kPreviewLocation));
+  EXPECT_TRUE(platform.CallsOf(made).empty());
+  // The next request tries afresh, and the readable description opens the window.
+  core->OpenPreviewLocationWindow();
+  Orvane::OVWindow* opened = core->GetToolWindow(LV2ToolWindow::kPreviewLocation);
+  ASSERT_NE(opened, nullptr);
+  EXPECT_TRUE(core->IsToolWindowOpen(LV2ToolWindow::kPreviewLocation));
+  opened->HandleClose();
+}
+
 }  // namespace
