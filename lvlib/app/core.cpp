@@ -236,6 +236,13 @@ Orvane::OVWindow* LV2Core::OpenToolWindow(LV2ToolWindow kind, const ToolWindowMa
   slot.window = window;
   ListenTo(window);
   window->Create();
+  if (!slot.open && slot.window == window) {
+    // Its description could not be read: there is no native window and nobody else holds it.
+    StopListeningTo(window);
+    slot = ToolWindowSlot{};
+    delete window;
+    return nullptr;
+  }
   if (created) created(*window);
   return window;
 }

@@ -111,7 +111,8 @@ class LV2Core : public Orvane::OVMessenger, public Orvane::OVSingleton<LV2Core> 
   // forward (`reopen` first adjusts it, when given) and answered. Otherwise, with a main
   // window, `make` builds the window with the main window as its commander; the hub keeps it,
   // listens to it, creates it and hands it to `created` to be placed and shown. Without a main
-  // window, or when `make` gives none, nothing happens and null is answered.
+  // window, or when `make` gives none, nothing happens and null is answered; a window that
+  // could not be created (its description unreadable) is deleted and null answered.
   using ToolWindowMaker = std::function<Orvane::OVWindow*(apApplicationWindow& main)>;
   using ToolWindowStep = std::function<void(Orvane::OVWindow& window)>;
   Orvane::OVWindow* OpenToolWindow(LV2ToolWindow kind, const ToolWindowMaker& make,

@@ -212,18 +212,30 @@ TEST(LV2AppMessageIds, EveryIdHasOneNameInIncreasingOrderWithinTheRange) {
 
 // ---- tool windows and secondary windows, with a main window ----
 
+// A plain window that notes, as it is deleted, whether the hub still hears it.
+class HeardWindow : public Orvane::OVWindow {
+ public:
+  HeardWindow(Orvane::OVCommander* commander, bool* heardAtDeletion)
+      : OVWindow(commander, 4), heard_(heardAtDeletion) {}
+  ~HeardWindow() override { *heard_ = LV2Core::Instance()->IsTalkingWith(this); }
+
+ private:
+  bool* heard_;
+};
+
 class LV2CoreWindows : public lvapptest::MainWindowWorld {
  protected:
   ~LV2CoreWindows() override {
     for (LV2ToolWindow kind : kKinds)
       if (Orvane::OVWindow* open = core->GetToolWindow(kind)) open->HandleClose();
   }
-  // A maker that counts its calls and makes a plain window commanded by the main window.
+  // A maker that counts its calls and makes a plain window commanded by the main window; the
+  // window deletes itself when it closes.
   LV2Core::ToolWindowMaker Maker() {
     return [this](apApplicationWindow& main) {
       ++made;
-      made_.push_back(std::make_unique<Orvane::OVWindow>(&main, 4));
-      return made_.back().get();
+      lastMade = new HeardWindow(&main, &heardAtDeletion);
+      return lastMade;
     };
   }
   static constexpr LV2ToolWindow kKinds[] = {
@@ -232,13 +244,16 @@ class LV2CoreWindows : public lvapptest::MainWindowWorld {
       LV2ToolWindow::kGatherProject,   LV2ToolWindow::kProjectAsset};
   LV2Core* core = LV2Core::Instance();
   int made = 0;
-  std::vector<std::unique_ptr<Orvane::OVWindow>> made_;
+  Orvane::OVWindow* lastMade = nullptr;  // not owned
+  bool heardAtDeletion = false;
 };
 
 TEST_F(LV2CoreWindows, EachToolWindowOpensOnceIsShownAgainAndIsForgottenWhenItCloses) {
   for (LV2ToolWindow kind : kKinds) {
     SCOPED_TRACE(static_cast<int>(kind));
     made = 0;
+    // A closed window's address may come back for the next one: each kind's calls stand alone.
+    platform.windowCalls.clear();
     int placed = 0, reopened = 0;
     Orvane::OVWindow* first = core->OpenToolWindow(
         kind, Maker(), [&](Orvane::OVWindow& w) { ++placed, w.Show(); },
@@ -264,11 +279,11 @@ TEST_F(LV2CoreWindows, EachToolWindowOpensOnceIsShownAgainAndIsForgottenWhenItCl
     first->HandleClose();
     EXPECT_EQ(core->GetToolWindow(kind), nullptr);
     EXPECT_FALSE(core->IsToolWindowOpen(kind));
-    // The bindings help dialog alone stays heard after it closed.
-    EXPECT_EQ(core->IsTalkingWith(first), kind == LV2ToolWindow::kBindingsHelp);
+    // The bindings help dialog alone stays heard after its closed notice.
+    EXPECT_EQ(heardAtDeletion, kind == LV2ToolWindow::kBindingsHelp);
     // Closed, it is made anew.
     Orvane::OVWindow* second = core->OpenToolWindow(kind, Maker(), nullptr);
-    EXPECT_NE(second, first);
+    EXPECT_EQ(second, lastMade);
     EXPECT_EQ(made, 2);
     second->HandleClose();
   }
@@ -277,10 +292,10 @@ TEST_F(LV2CoreWindows, EachToolWindowOpensOnceIsShownAgainAndIsForgottenWhenItCl
 TEST_F(LV2CoreWindows, CreatedAndClosedNoticesFromOtherSendersAreIgnored) {
   Orvane::OVWindow* tool = core->OpenToolWindow(LV2ToolWindow::kNavigation, Maker(), nullptr);
   ASSERT_NE(tool, nullptr);
-  Orvane::OVWindow stranger(nullptr, 4);
-  core->ListenTo(&stranger);
-  stranger.Create();  // 13 from a window that is no tool window
-  stranger.HandleClose();
+  auto* stranger = new Orvane::OVWindow(nullptr, 4);  // deletes itself when it closes
+  core->ListenTo(stranger);
+  stranger->Create();  // 13 from a window that is no tool window
+  stranger->HandleClose();
   EXPECT_EQ(core->GetToolWindow(LV2ToolWindow::kNavigation), tool);
   EXPECT_TRUE(core->IsToolWindowOpen(LV2ToolWindow::kNavigation));
   // Re-broadcast, a tool window's closed notice carries the hub as sender: ignored too.
@@ -302,10 +317,11 @@ TEST_F(LV2CoreWindows, WithoutAMainWindowNothingOpens) {
 
 TEST_F(LV2CoreWindows, TheHubHearsTheSecondaryWindowsItOpens) {
   platform.tabsAgree = true;
-  std::unique_ptr<LV2SecondaryWindow> opened(
-      core->OpenNewSecondaryWindow(LV2SecondaryWindowEnum::kNetworkView, nullptr));
+  // The window deletes itself when it closes.
+  LV2SecondaryWindow* opened =
+      core->OpenNewSecondaryWindow(LV2SecondaryWindowEnum::kNetworkView, nullptr);
   ASSERT_NE(opened, nullptr);
-  EXPECT_TRUE(core->IsTalkingWith(opened.get()));
+  EXPECT_TRUE(core->IsTalkingWith(opened));
   EXPECT_EQ(core->OpenNewSecondaryWindow(LV2SecondaryWindowEnum::kScenePreview, nullptr), nullptr);
   opened->HandleClose();
 }

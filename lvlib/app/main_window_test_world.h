@@ -1,6 +1,6 @@
 // For the tests of the hub's and the managers' windows: a recording platform whose windows keep
-// their titles and log what they are asked (with the window's address), and a main window with
-// its project as the only main window.
+// their titles and content rectangles and log what they are asked (with the window's address),
+// and a main window with its project as the only main window.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -65,16 +65,28 @@ class WindowPlatform : public Orvane::recording::RecordingPlatform {
     void DrawAttentionToWindow() override { p_->windowCalls.emplace_back(owner_, "DrawAttention"); }
     std::string CopyTitle() override { return title_; }
     void SetTitle(const std::string& title) override { title_ = title; }
-    bool CreateNativeWindow(int32_t, uint32_t, const Orvane::OVRect&, const std::string& title,
-                            Orvane::OVWindow*) override {
+    bool CreateNativeWindow(int32_t, uint32_t, const Orvane::OVRect& bounds,
+                            const std::string& title, Orvane::OVWindow*) override {
       title_ = title;
+      created_ = true;
+      content_ = bounds;
       return true;
+    }
+    // As a platform would, the content is the rectangle the window was made with (or last
+    // given); before creation the caller's rectangle is left as it is.
+    void GetContentBounds(Orvane::OVRect& rect) override {
+      if (created_) rect = content_;
+    }
+    void SetContentBounds(const Orvane::OVRect& rect) override {
+      if (created_) content_ = rect;
     }
 
    private:
     WindowPlatform* p_;
     Orvane::OVWindow* owner_;
     std::string title_;
+    bool created_ = false;
+    Orvane::OVRect content_;
   };
 };
 

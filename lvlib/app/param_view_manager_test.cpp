@@ -26,6 +26,11 @@ using Orvane::recording::MessageLog;
 class LV2ParamViewManagerTest : public ::testing::Test {
  protected:
   LV2ParamViewManagerTest() { log.ListenTo(LV2Core::Instance()); }
+  // A floater that closed deleted itself; the others go with the test.
+  ~LV2ParamViewManagerTest() override {
+    for (Orvane::OVWindow* floater : floaters)
+      if (!HasClosed(floater)) delete floater;
+  }
   // A docked view in the main window's pane; the window owns it until the manager deletes it.
   apParamView* Docked(nxBase* node) {
     auto* view = new apParamView(nullptr, node, nullptr, dock, false);
@@ -34,7 +39,8 @@ class LV2ParamViewManagerTest : public ::testing::Test {
   }
   // A floating view in a floater window of its own.
   apParamView* Floating(nxBase* node) {
-    floaters.push_back(std::make_unique<Orvane::OVWindow>(nullptr, 4));
+    floaters.push_back(new Orvane::OVWindow(nullptr, 4));
+    floaterNotices.ListenTo(floaters.back());
     auto* view = new apParamView(nullptr, node, nullptr, *floaters.back(), true);
     manager.OpenParamView(node, view, false);
     return view;
@@ -45,6 +51,13 @@ class LV2ParamViewManagerTest : public ::testing::Test {
       if (id == kParamViewOpenedMessage || id == kParamViewClosedMessage) ids.push_back(id);
     return ids;
   }
+  bool HasClosed(const Orvane::OVWindow* floater) const {
+    for (size_t i = 0; i < floaterNotices.ids.size(); ++i)
+      if (floaterNotices.ids[i] == Orvane::kOVWindowClosedMessage &&
+          floaterNotices.senders[i] == floater)
+        return true;
+    return false;
+  }
   // Whether the view still lives, seen through its window's controls.
   static bool Alive(const Orvane::OVWindow& window, const apParamView* view) {
     return window.IsThisYours(view);
@@ -53,7 +66,8 @@ class LV2ParamViewManagerTest : public ::testing::Test {
   WindowPlatform platform;
   MessageLog log;
   Orvane::OVWindow dock{nullptr, 4};
-  std::vector<std::unique_ptr<Orvane::OVWindow>> floaters;
+  MessageLog floaterNotices;
+  std::vector<Orvane::OVWindow*> floaters;  // each deletes itself when it closes
   LV2ParamViewManager manager;
   nxBase a, b, c, d;
 };
@@ -93,7 +107,7 @@ TEST_F(LV2ParamViewManagerTest, ANodeShownDockedIsReusedDockedAndClosedToFloat) 
 TEST_F(LV2ParamViewManagerTest, ANodeShownFloatingStaysAndDockingItClosesAnotherDockedView) {
   apParamView* other = Docked(&a);
   apParamView* floating = Floating(&b);
-  Orvane::OVWindow* floater = floaters.back().get();
+  Orvane::OVWindow* floater = floaters.back();
   log.ids.clear();
   bool closedDocked = false;
   // Wanted floating: brought forward, nothing else.
@@ -124,12 +138,12 @@ TEST_F(LV2ParamViewManagerTest, CloseLastUnpinnedSkipsThePinnedNewestViews) {
   Floating(&c)->Pin();
   Floating(&d)->Pin();
   manager.CloseLastUnpinned();
-  EXPECT_EQ(platform.CallsOf(floaters[1].get()), std::vector<std::string>{"RequestClose"});
-  EXPECT_TRUE(platform.CallsOf(floaters[0].get()).empty());
+  EXPECT_EQ(platform.CallsOf(floaters[1]), std::vector<std::string>{"RequestClose"});
+  EXPECT_TRUE(platform.CallsOf(floaters[0]).empty());
   EXPECT_EQ(manager.GetParamView(&b), nullptr);
   ASSERT_EQ(manager.GetFloatingEntries().size(), 3u);
   manager.CloseLastUnpinned();
-  EXPECT_EQ(platform.CallsOf(floaters[0].get()), std::vector<std::string>{"RequestClose"});
+  EXPECT_EQ(platform.CallsOf(floaters[0]), std::vector<std::string>{"RequestClose"});
   manager.CloseLastUnpinned();  // only pinned views left
   EXPECT_EQ(manager.GetFloatingEntries().size(), 2u);
 }
@@ -141,11 +155,10 @@ TEST_F(LV2ParamViewManagerTest, CloseAllClosesEveryFloatingViewAndLeavesTheDocke
   // A view without a window is destroyed by the manager.
   manager.OpenParamView(&d, new apParamView(nullptr, &d, true), false);
   MessageLog closed;
-  for (auto& floater : floaters) closed.ListenTo(floater.get());
+  for (auto& floater : floaters) closed.ListenTo(floater);
   manager.CloseAll();
   EXPECT_TRUE(manager.GetFloatingEntries().empty());
-  EXPECT_EQ(closed.senders,
-            (std::vector<Orvane::OVMessenger*>{floaters[0].get(), floaters[1].get()}));
+  EXPECT_EQ(closed.senders, (std::vector<Orvane::OVMessenger*>{floaters[0], floaters[1]}));
   EXPECT_EQ(closed.ids, (std::vector<uint32_t>{Orvane::kOVWindowClosedMessage,
                                                Orvane::kOVWindowClosedMessage}));
   EXPECT_EQ(manager.GetParamView(&a), docked);
@@ -160,25 +173,28 @@ TEST_F(LV2ParamViewManagerTest, LettingGoForgetsTheViewWithoutTouchingIt) {
   manager.FindParamViewWindow(&a);
   EXPECT_EQ(manager.GetParamView(&a), nullptr);
   EXPECT_TRUE(Alive(*floaters[0], view));
-  EXPECT_TRUE(platform.CallsOf(floaters[0].get()).empty());
+  EXPECT_TRUE(platform.CallsOf(floaters[0]).empty());
 }
 
 TEST(LV2ProjectWindowManager, AWindowListedTwiceLeavesWithOneClosedNotice) {
   WindowPlatform platform;
-  Orvane::OVWindow first(nullptr, 4), second(nullptr, 4);
+  // Closed, a window deletes itself.
+  auto* first = new Orvane::OVWindow(nullptr, 4);
+  auto* second = new Orvane::OVWindow(nullptr, 4);
   auto manager = std::make_unique<LV2ProjectWindowManager>();
-  manager->AddWindow(&first);
+  manager->AddWindow(first);
   manager->AddWindow(nullptr);
-  manager->AddWindow(&second);
-  manager->AddWindow(&first);
-  EXPECT_EQ(manager->GetWindows(), (std::vector<Orvane::OVWindow*>{&first, &second, &first}));
+  manager->AddWindow(second);
+  manager->AddWindow(first);
+  EXPECT_EQ(manager->GetWindows(), (std::vector<Orvane::OVWindow*>{first, second, first}));
   manager->CloseAll();
-  EXPECT_EQ(platform.CallsOf(&first), (std::vector<std::string>{"RequestClose", "RequestClose"}));
-  EXPECT_EQ(platform.CallsOf(&second), std::vector<std::string>{"RequestClose"});
-  first.HandleClose();
-  EXPECT_EQ(manager->GetWindows(), std::vector<Orvane::OVWindow*>{&second});
+  EXPECT_EQ(platform.CallsOf(first), (std::vector<std::string>{"RequestClose", "RequestClose"}));
+  EXPECT_EQ(platform.CallsOf(second), std::vector<std::string>{"RequestClose"});
+  first->HandleClose();
+  EXPECT_EQ(manager->GetWindows(), std::vector<Orvane::OVWindow*>{second});
   manager.reset();  // asks the rest to close
-  EXPECT_EQ(platform.CallsOf(&second), (std::vector<std::string>{"RequestClose", "RequestClose"}));
+  EXPECT_EQ(platform.CallsOf(second), (std::vector<std::string>{"RequestClose", "RequestClose"}));
+  delete second;  // the recording platform only notes close requests
 }
 
 }  // namespace

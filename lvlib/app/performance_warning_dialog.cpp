@@ -12,9 +12,7 @@
 LV2PerformanceWarningDialog::LV2PerformanceWarningDialog(Orvane::OVCommander* commander,
                                                          const std::string& description,
                                                          const std::string& windowName)
-    : OVWindow(commander, kFloatingWindowType),
-      description_(description),
-      windowName_(windowName) {}
+    : OVWindow(commander, description, windowName, nullptr) {}
 
 LV2PerformanceWarningDialog::~LV2PerformanceWarningDialog() = default;
 

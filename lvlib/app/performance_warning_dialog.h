@@ -36,10 +36,9 @@ class LV2PerformanceWarningDialog : public Orvane::OVWindow {
 
   Orvane::OVPushButton* GetButton() const { return button_; }
   Orvane::OVCheckBox* GetCheckBox() const { return checkBox_; }
-  const std::string& GetDescription() const { return description_; }
+  const std::string& GetDescription() const { return GetDescriptionFile(); }
 
  private:
-  std::string description_, windowName_;
   Orvane::OVPushButton* button_ = nullptr;  // owned by the window
   Orvane::OVCheckBox* checkBox_ = nullptr;  // owned by the window
 };

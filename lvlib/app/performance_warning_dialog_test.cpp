@@ -21,12 +21,19 @@ namespace {
 class PerformanceWarningTest : public ::testing::Test {
  protected:
   PerformanceWarningTest() : saved(Prefs()) {
-    button = new Orvane::OVPushButton(Orvane::OVRect{0, 0, 20, 100}, "Use 4 threads", dialog, 0);
+    notices.ListenTo(dialog);
+    button = new Orvane::OVPushButton(Orvane::OVRect{0, 0, 20, 100}, "Use 4 threads", *dialog, 0);
     button->SetSignature(Orvane::OVCreateSignature(LV2PerformanceWarningDialog::kSignatureCode, 1));
-    box = new Orvane::OVCheckBox(Orvane::OVRect{30, 0, 50, 100}, "Don't show", 0, dialog, 0);
+    box = new Orvane::OVCheckBox(Orvane::OVRect{30, 0, 50, 100}, "Don't show", 0, *dialog, 0);
     box->SetSignature(Orvane::OVCreateSignature(LV2PerformanceWarningDialog::kSignatureCode, 2));
   }
-  ~PerformanceWarningTest() override { Prefs() = saved; }
+  ~PerformanceWarningTest() override {
+    // A dialog that closed deleted itself.
+    if (std::find(notices.ids.begin(), notices.ids.end(), Orvane::kOVWindowClosedMessage) ==
+        notices.ids.end())
+      delete dialog;
+    Prefs() = saved;
+  }
   static LV2PreferencesData& Prefs() { return LV2PreferencesManager::Instance()->GetPreferences(); }
   int Logged(const std::string& call) const {
     return static_cast<int>(std::count(platform.log.begin(), platform.log.end(), call));
@@ -35,7 +42,9 @@ class PerformanceWarningTest : public ::testing::Test {
   Orvane::testing::ScopedTestEnvironment environment;
   LV2PreferencesData saved;
   Orvane::recording::RecordingPlatform platform;
-  LV2PerformanceWarningDialog dialog{nullptr, "PerformanceWarning", "Window"};
+  LV2PerformanceWarningDialog* dialog =
+      new LV2PerformanceWarningDialog(nullptr, "PerformanceWarning", "Window");
+  Orvane::recording::MessageLog notices;
   Orvane::OVPushButton* button = nullptr;  // owned by the dialog
   Orvane::OVCheckBox* box = nullptr;       // owned by the dialog
 };
@@ -51,9 +60,9 @@ TEST_F(PerformanceWarningTest, TheButtonChoosesFourThreadsAndClosingStoresTheChe
   Prefs().misc_noShowCorePerformanceWarningDialog = true;
   Prefs().startup_overrideNumCoresDetection = false;
   Prefs().startup_preferredNumCores = 12;
-  dialog.Setup();
-  ASSERT_EQ(dialog.GetButton(), button);
-  ASSERT_EQ(dialog.GetCheckBox(), box);
+  dialog->Setup();
+  ASSERT_EQ(dialog->GetButton(), button);
+  ASSERT_EQ(dialog->GetCheckBox(), box);
   EXPECT_EQ(box->GetValue(), 1);
 
   Orvane::recording::MessageLog hub;
@@ -67,8 +76,8 @@ TEST_F(PerformanceWarningTest, TheButtonChoosesFourThreadsAndClosingStoresTheChe
   // The user unticks "don't show"; closing stores that and saves.
   box->SetValue(0, 0);
   Orvane::recording::MessageLog closing;
-  closing.ListenTo(&dialog);
-  dialog.HandleClose();
+  closing.ListenTo(dialog);
+  dialog->HandleClose();
   EXPECT_FALSE(Prefs().misc_noShowCorePerformanceWarningDialog);
   EXPECT_EQ(closing.ids, std::vector<uint32_t>{Orvane::kOVWindowClosedMessage});
   // What was saved comes back.
@@ -82,11 +91,11 @@ TEST_F(PerformanceWarningTest, WithoutItsControlsTheDialogStillCloses) {
   button->SetSignature(Orvane::OVCreateSignature(LV2PerformanceWarningDialog::kSignatureCode, 7));
   box->SetSignature(Orvane::OVCreateSignature(LV2PerformanceWarningDialog::kSignatureCode, 8));
   Prefs().misc_noShowCorePerformanceWarningDialog = true;
-  dialog.Setup();
-  EXPECT_EQ(dialog.GetButton(), nullptr);
+  dialog->Setup();
+  EXPECT_EQ(dialog->GetButton(), nullptr);
   button->Action();
   EXPECT_EQ(Logged("Hide"), 0);
-  dialog.HandleClose();
+  dialog->HandleClose();
   EXPECT_TRUE(Prefs().misc_noShowCorePerformanceWarningDialog);
 }
 

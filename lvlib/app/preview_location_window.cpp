@@ -28,9 +28,7 @@ void SetTextOf(Orvane::OVStaticText* control, const std::string& text) {
 LV2PreviewLocationWindow::LV2PreviewLocationWindow(Orvane::OVCommander* commander,
                                                    const std::string& description,
                                                    const std::string& windowName)
-    : OVWindow(commander, kFloatingWindowType),
-      description_(description),
-      windowName_(windowName) {}
+    : OVWindow(commander, description, windowName, nullptr) {}
 
 LV2PreviewLocationWindow::LV2PreviewLocationWindow(Orvane::OVCommander* commander,
                                                    int32_t windowType, uint32_t flags,

@@ -43,11 +43,9 @@ class LV2PreviewLocationWindow : public Orvane::OVWindow {
   // Nothing without a readout or before the x, y, z and slope texts were found.
   void ShowReadout(const LV2PreviewLocationReadout* readout);
 
-  const std::string& GetDescription() const { return description_; }
-  const std::string& GetWindowName() const { return windowName_; }
+  const std::string& GetDescription() const { return GetDescriptionFile(); }
 
  private:
-  std::string description_, windowName_;
   Orvane::OVSeparatorLine* firstSeparator_ = nullptr;
   Orvane::OVStaticText* x_ = nullptr;
   Orvane::OVStaticText* y_ = nullptr;

@@ -4,12 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/core.h"
 #include "lvlib/app/main_window_test_world.h"
+#include "orvane/gui_parser_manager.h"
+#include "orvane/res_manager_imp.h"
+#include "orvane/resource_manager.h"
 #include "orvane/separator_line.h"
 #include "orvane/static_text.h"
 #include "orvane/testing/recording_platform.h"
@@ -89,7 +95,34 @@ TEST_F(PreviewLocationWindowTest, WithoutItsCoordinateTextsTheWindowShowsNothing
   EXPECT_EQ(TextOf(10), "label 10");
 }
 
-class PreviewLocationOpening : public lvapptest::MainWindowWorld {};
+// Every "gui" file is looked up in this folder's test descriptions.
+class FixtureLookup : public Orvane::details::OVResManagerImp {
+ public:
+  bool GetResourcePath(const std::string&, const std::string& name, const std::string& extension,
+                       std::string& path) override {
+    namespace fs = std::filesystem;
+    // The source tree as CTest names it, else as the compiler did, else the working folder.
+    std::vector<std::string> folders{fs::path(__FILE__).parent_path().string(), "lvlib/app"};
+    if (const char* root = std::getenv("LV_SOURCE_DIR"))
+      folders.insert(folders.begin(), std::string(root) + "/lvlib/app");
+    for (const std::string& folder : folders) {
+      path = folder + "/testdata/gui/" + name + "." + extension;
+      if (fs::exists(path)) return true;
+    }
+    path.clear();
+    return false;
+  }
+  void SetupBaseResourcePath() override {}
+};
+
+class PreviewLocationOpening : public lvapptest::MainWindowWorld {
+ protected:
+  PreviewLocationOpening() { parser->SetResourceManager(&resources); }
+  ~PreviewLocationOpening() override { parser->SetResourceManager(nullptr); }
+
+  Orvane::OVResourceManager resources{std::make_unique<FixtureLookup>()};
+  Orvane::details::OVGUIParserManager* parser = Orvane::details::OVGUIParserManager::Instance();
+};
 
 TEST_F(PreviewLocationOpening, TheHubOpensOneWindowFromItsDescriptionAndShowsIt) {
   LV2Core* core = LV2Core::Instance();
@@ -109,9 +142,33 @@ TEST_F(PreviewLocationOpening, TheHubOpensOneWindowFromItsDescriptionAndShowsIt)
   core->OpenPreviewLocationWindow();
   EXPECT_EQ(core->GetToolWindow(LV2ToolWindow::kPreviewLocation), opened);
   EXPECT_EQ(platform.CallsOf(opened), (std::vector<std::string>{"Show", "Show", "BringToFront"}));
-  opened->HandleClose();
+  opened->HandleClose();  // deletes the window
   EXPECT_EQ(core->GetToolWindow(LV2ToolWindow::kPreviewLocation), nullptr);
-  delete opened;
+}
+
+TEST_F(PreviewLocationOpening, AWindowWhoseDescriptionCannotBeReadIsNotKept) {
+  LV2Core* core = LV2Core::Instance();
+  int placed = 0;
+  Orvane::OVWindow* made = nullptr;
+  EXPECT_EQ(core->OpenToolWindow(
+                LV2ToolWindow::kPreviewLocation,
+                [&](apApplicationWindow& main) {
+                  return made = new LV2PreviewLocationWindow(&main, "NoSuchDescription", "Window");
+                },
+                [&](Orvane::OVWindow&) { ++placed; }),
+            nullptr);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(placed, 0);
+  EXPECT_FALSE(core->IsTalkingWith(made));
+  EXPECT_EQ(core->GetToolWindow(LV2ToolWindow::kPreviewLocation), nullptr);
+  EXPECT_FALSE(core->IsToolWindowOpen(LV2ToolWindow::kPreviewLocation));
+  EXPECT_TRUE(platform.CallsOf(made).empty());
+  // The next request tries afresh, and the readable description opens the window.
+  core->OpenPreviewLocationWindow();
+  Orvane::OVWindow* opened = core->GetToolWindow(LV2ToolWindow::kPreviewLocation);
+  ASSERT_NE(opened, nullptr);
+  EXPECT_TRUE(core->IsToolWindowOpen(LV2ToolWindow::kPreviewLocation));
+  opened->HandleClose();
 }
 
 }  // namespace

@@ -34,14 +34,10 @@ class TestFog : public nxAtmosShader {
 class LV2SecondaryWindowTest : public lvapptest::MainWindowWorld {
  protected:
   LV2SecondaryWindowTest() { platform.tabsAgree = true; }
-  ~LV2SecondaryWindowTest() override {
-    manager.ClearFocusOnClose();
-    opened.clear();
-  }
+  // Closes the windows still listed; each deletes itself.
+  ~LV2SecondaryWindowTest() override { manager.ClearFocusOnClose(); }
   LV2SecondaryWindow* Open(Style style, LV2SecondaryWindowViewStyleData* data = nullptr) {
-    LV2SecondaryWindow* w = manager.OpenNewWindow(style, data);
-    if (w) opened.emplace_back(w);
-    return w;
+    return manager.OpenNewWindow(style, data);
   }
   static void Command(LV2SecondaryWindow* w, uint32_t number) {
     w->HandleCommand(Orvane::OVCommand(Orvane::OVFourCharCode("APCM"), number));
@@ -73,8 +69,6 @@ class LV2SecondaryWindowTest : public lvapptest::MainWindowWorld {
 
   // Never the process's singleton: each test starts with an empty list and a fresh numberer.
   LV2SecondaryWindowManager manager;
-  // The framework destroys a closed window; here the test does, after the manager let go.
-  std::vector<std::unique_ptr<LV2SecondaryWindow>> opened;
 };
 
 TEST_F(LV2SecondaryWindowTest, ANetworkViewWindowOpensWithOneTabShowingTheProject) {
