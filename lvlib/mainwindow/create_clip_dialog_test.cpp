@@ -1,11 +1,13 @@
 // Tests of the create-clip dialog: the proposed category, the two connection pop-ups, OK filling
-// the clip's description and Cancel leaving it alone. The controls are built in code with the
-// signatures of its GUI description.
+// the clip's description and Cancel leaving it alone. The dialog is built from the shipped GUI
+// description, as the application builds it.
 #include "lvlib/mainwindow/create_clip_dialog.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -45,6 +47,31 @@ class ClipPlatform : public Orvane::recording::RecordingPlatform {
   }
 };
 
+// The repository's folder: LV_SOURCE_DIR, else the working folder.
+std::string SourceDir() {
+  const char* source = std::getenv("LV_SOURCE_DIR");
+  return source ? source : ".";
+}
+
+// Every "gui" file is looked up in one folder, whatever the resource folder asked for; a file
+// that is not there is not found.
+class FolderResources : public Orvane::details::OVResManagerImp {
+ public:
+  explicit FolderResources(const std::string& folder) : folder_(folder) {}
+  bool GetResourcePath(const std::string&, const std::string& name, const std::string& extension,
+                       std::string& path) override {
+    path = folder_ + "/" + name + "." + extension;
+    return std::ifstream(path).good();
+  }
+  void SetupBaseResourcePath() override {}
+
+ private:
+  std::string folder_;
+};
+
+// The application's own descriptions, as shipped.
+std::string ShippedFolder() { return SourceDir() + "/resources/Lumivale-4.ovr/Generic"; }
+
 class ChainNode : public nxBase {
  public:
   ChainNode() {
@@ -68,35 +95,41 @@ struct Controls {
 };
 
 template <class T>
-T* Sign(T* control, uint32_t number) {
-  control->SetSignature(OVCreateSignature(apCreateClipDialog::kSignatureCode, number));
-  return control;
+T* Find(Orvane::OVWindow& w, uint32_t number) {
+  return dynamic_cast<T*>(
+      w.GetControlByID(OVCreateSignature(apCreateClipDialog::kSignatureCode, number)));
 }
 
-Controls AddControls(Orvane::OVWindow& w) {
+// The controls the description made, each of the class the dialog expects.
+Controls FindControls(Orvane::OVWindow& w) {
   using namespace Orvane;
-  const OVRect r{0, 0, 20, 100};
-  std::vector<OVPopupListItem> categories;
-  for (const char* name : {"None", "Atmosphere", "Cameras", "Lighting", "Objects", "Renderers",
-                           "Shaders", "Terrain", "Water"}) {
-    categories.emplace_back();
-    categories.back().SetText(name);
-  }
   Controls c;
-  c.category = Sign(new OVPopupList(r, categories, w, 0), 1);
-  Sign(new OVStaticText(r, "Category:", w, 0), 2);
-  c.description = Sign(new OVMultilineEditText(r, w, 0), 3);
-  Sign(new OVStaticText(r, "Connections", w, 0), 4);
-  Sign(new OVSeparatorLine(r, w, 0), 5);
-  c.input = Sign(new OVPopupList(r, {}, w, 0), 6);
-  c.output = Sign(new OVPopupList(r, {}, w, 0), 8);
-  c.tips = Sign(new OVMultilineEditText(r, w, 0), 10);
-  c.ok = Sign(new OVPushButton(r, "OK", w, 0), 11);
-  c.cancel = Sign(new OVPushButton(r, "Cancel", w, 0), 12);
-  Sign(new OVStaticText(r, "Tags:", w, 0), 13);
-  c.tags = Sign(new OVEditText(r, "", w, 0), 14);
+  c.category = Find<OVPopupList>(w, 1);
+  c.description = Find<OVMultilineEditText>(w, 3);
+  c.input = Find<OVPopupList>(w, 6);
+  c.output = Find<OVPopupList>(w, 8);
+  c.tips = Find<OVMultilineEditText>(w, 10);
+  c.ok = Find<OVPushButton>(w, 11);
+  c.cancel = Find<OVPushButton>(w, 12);
+  c.tags = Find<OVEditText>(w, 14);
   return c;
 }
+
+// Stands in for a description whose category pop-up shows another value than its first: the
+// value is set once the controls are made, before the dialog's own set-up runs.
+class PresetDialog : public apCreateClipDialog {
+ public:
+  PresetDialog(const std::set<nxBase*>& nodes, int category)
+      : apCreateClipDialog(nullptr, nullptr, nodes), category_(category) {}
+  void Setup() override {
+    if (auto* popup = Find<Orvane::OVPopupList>(*this, kCategoryPopup); popup && category_ != 0)
+      popup->SetValue(category_, 0);
+    apCreateClipDialog::Setup();
+  }
+
+ private:
+  int category_;
+};
 
 struct Item {
   std::string text;
@@ -149,17 +182,29 @@ class CreateClipDialog : public lvundotest::UndoWorld {
   static void Link(nxBase* node, const char* param, nxBase* to) {
     ASSERT_TRUE(node->SetParam(param, to->NameAndPath(), nxWhoSystem));
   }
-  // A set-up dialog over the nodes, its controls made in code.
-  apCreateClipDialog& Open(const std::set<nxBase*>& nodes, int initialCategory = 1) {
-    dialog = std::make_unique<apCreateClipDialog>(nullptr, nullptr, nodes);
-    controls = AddControls(*dialog);
-    controls.category->SetValue(initialCategory, 0);
+  void SetUp() override {
+    lvundotest::UndoWorld::SetUp();
+    Orvane::details::OVGUIParserManager::Instance()->SetResourceManager(&resources);
+  }
+  void TearDown() override {
+    Orvane::details::OVGUIParserManager::Instance()->SetResourceManager(nullptr);
+    lvundotest::UndoWorld::TearDown();
+  }
+
+  // A dialog over the nodes, created from the shipped description; 0 for initialCategory keeps
+  // the description's own value. False when a control of the description is missing.
+  bool Open(const std::set<nxBase*>& nodes, int initialCategory = 0) {
+    dialog = std::make_unique<PresetDialog>(nodes, initialCategory);
     nxtest::Capture([&] { dialog->Create(); });
-    return *dialog;
+    controls = FindControls(*dialog);
+    return controls.category && controls.description && controls.tags && controls.input &&
+           controls.output && controls.tips && controls.ok && controls.cancel;
   }
 
   // Installed over the fixture's platform while the test runs; the modal loop is its own.
   ClipPlatform clipPlatform;
+  Orvane::OVResourceManager resources{std::make_unique<FolderResources>(ShippedFolder())};
+  // Nothing closes it, so it stays the test's to delete.
   std::unique_ptr<apCreateClipDialog> dialog;
   Controls controls;
 };
@@ -168,14 +213,16 @@ TEST_F(CreateClipDialog, TheCategoryIsTheMostCommonGroupTiesByteOrder) {
   struct Case {
     const char* what;
     std::vector<const char*> groups;  // one node per entry; null for a node in no group
-    int initial;
+    int initial;                      // 0 keeps the description's value
     int value;
   };
   const Case kCases[] = {
-      {"three terrain, two shaders", {"Terrain", "Terrain", "Terrain", "Shaders", "Shaders"}, 1, 8},
-      {"two and two", {"Water", "Water", "Atmosphere", "Atmosphere"}, 1, 2},
-      {"humanised name", {"renderers"}, 1, 6},
+      {"three terrain, two shaders", {"Terrain", "Terrain", "Terrain", "Shaders", "Shaders"}, 0, 8},
+      {"two and two", {"Water", "Water", "Atmosphere", "Atmosphere"}, 0, 2},
+      {"humanised name", {"renderers"}, 0, 6},
+      {"a vote overrides the description's value", {"Cameras"}, 4, 3},
       {"no category group leaves the description's value", {nullptr, "Elsewhere"}, 4, 4},
+      {"the shipped description starts at none", {nullptr}, 0, 1},
   };
   int n = 0;
   for (const Case& c : kCases) {
@@ -190,7 +237,7 @@ TEST_F(CreateClipDialog, TheCategoryIsTheMostCommonGroupTiesByteOrder) {
       }
       nodes.insert(node);
     }
-    Open(nodes, c.initial);
+    ASSERT_TRUE(Open(nodes, c.initial));
     EXPECT_EQ(controls.category->GetValue(), c.value);
   }
 }
@@ -199,7 +246,7 @@ TEST_F(CreateClipDialog, WithoutCandidatesOnlyTheNoConnectionItemsShow) {
   // A node that nothing links to still has an output record, but nothing outside.
   nxBase* lone = project->CreateChild(kPlainClass);
   ASSERT_NE(lone, nullptr);
-  Open({lone});
+  ASSERT_TRUE(Open({lone}));
   EXPECT_EQ(Texts(*controls.input), std::vector<std::string>{"No input connection"});
   EXPECT_EQ(CurrentId(*controls.input), apCreateClipDialog::kNoConnectionItem);
   const std::vector<Item> outputs = Items(*controls.output);
@@ -222,12 +269,12 @@ TEST_F(CreateClipDialog, UnconnectedCandidatesComeAfterAPlaceholderInNaturalOrde
   // Two nodes with empty links only: "Node 10" and "Node 9".
   nxBase* ten = Make("Node 10");
   nxBase* nine = Make("Node 9");
-  Open({ten, nine});
+  ASSERT_TRUE(Open({ten, nine}));
   const std::vector<Item> items = Items(*controls.input);
   const std::vector<std::string> expected = {
       "No input connection", "---",           "No connected inputs found", "---",
       "Node 9 - Input node", "Node 9 - Mask", "Node 10 - Input node",      "Node 10 - Mask"};
-  EXPECT_EQ(Texts(*controls.input), expected);
+  ASSERT_EQ(Texts(*controls.input), expected);
   EXPECT_FALSE(items[2].enabled);
   EXPECT_EQ(items[4].id, 1u);  // numbered in the order appended
   EXPECT_EQ(items[7].id, 4u);
@@ -244,7 +291,7 @@ TEST_F(CreateClipDialog, TheChainEntryIsPreselectedAndOKFillsTheDescription) {
   Link(r, "input_node", q);
   Link(t, "input_node", r);
   Link(q, "gui_group", Make("shaders"));
-  Open({q, r});
+  ASSERT_TRUE(Open({q, r}));
   EXPECT_EQ(CurrentId(*controls.input), 1u);
   EXPECT_EQ(Texts(*controls.input)[2], "Q - Input node");
   EXPECT_EQ(dialog->GetInputChoices().at(1).preferred, 1);
@@ -275,7 +322,7 @@ TEST_F(CreateClipDialog, TheChainEntryIsPreselectedAndOKFillsTheDescription) {
 TEST_F(CreateClipDialog, CancelLeavesTheDescriptionAsItWas) {
   nxBase* node = Make("A");
   Link(node, "gui_group", Make("Water"));
-  Open({node});
+  ASSERT_TRUE(Open({node}));
   controls.tags->SetText("kept, out");
   auto description = std::make_shared<apClipDescription>();
   clipPlatform.onModalLoop = [&](Orvane::OVDialog*) { controls.cancel->Action(); };
@@ -286,37 +333,55 @@ TEST_F(CreateClipDialog, CancelLeavesTheDescriptionAsItWas) {
   EXPECT_EQ(description->category, nxString());
   // Headless, nobody presses anything: the dialog counts as cancelled.
   clipPlatform.onModalLoop = nullptr;
-  Open({node});
+  ASSERT_TRUE(Open({node}));
   dialog->SetClipData(description);
   EXPECT_EQ(dialog->cancelled, 1);
 }
 
 TEST_F(CreateClipDialog, MissingControlsAreSkipped) {
+  // A description whose window holds no controls, and a folder without any description.
+  const std::filesystem::path folder =
+      std::filesystem::path(::testing::TempDir()) / "create_clip_dialog_bare";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "CreateClipDialog.gui")
+      << "<gui><window name=\"CreateClip\" type=\"3\">"
+         "<bounds top=\"100\" left=\"100\" width=\"300\" height=\"200\"/></window></gui>\n";
+  struct Case {
+    const char* what;
+    std::string folder;
+    bool read;  // whether Create found the window's description
+  };
+  const Case kCases[] = {
+      {"a window without controls", folder.string(), true},
+      {"no description to read", (folder / "missing").string(), false},
+  };
   nxBase* node = Make("A");
-  apCreateClipDialog bare(nullptr, nullptr, {node});
-  nxtest::Capture([&] { bare.Create(); });
-  auto description = std::make_shared<apClipDescription>();
-  bare.SetClipData(description);
-  EXPECT_EQ(bare.cancelled, 1);
-  EXPECT_EQ(description->inputConnection, nullptr);
-}
-
-// The resources shipped in the repository: below LV_SOURCE_DIR, else the working folder.
-class RepositoryResources : public Orvane::details::OVResManagerImp {
- public:
-  bool GetResourcePath(const std::string& folder, const std::string& name,
-                       const std::string& extension, std::string& path) override {
-    const char* source = std::getenv("LV_SOURCE_DIR");
-    path = std::string(source ? source : ".") + "/resources/" + folder + ".ovr/Generic/" + name +
-           "." + extension;
-    return true;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Orvane::OVResourceManager bareResources(std::make_unique<FolderResources>(c.folder));
+    Orvane::details::OVGUIParserManager::Instance()->SetResourceManager(&bareResources);
+    {
+      // Nothing closes it: the test keeps it on the stack.
+      apCreateClipDialog bare(nullptr, nullptr, {node});
+      nxtest::Capture([&] { bare.Create(); });
+      EXPECT_EQ(bare.GetCreationBounds().right, c.read ? 400 : -1);
+      EXPECT_EQ(bare.GetControlByID(OVCreateSignature(apCreateClipDialog::kSignatureCode,
+                                                      apCreateClipDialog::kCategoryPopup)),
+                nullptr);
+      auto description = std::make_shared<apClipDescription>();
+      bare.SetClipData(description);
+      EXPECT_EQ(bare.cancelled, 1);
+      EXPECT_TRUE(description->nodes.empty());
+      EXPECT_EQ(description->inputConnection, nullptr);
+      EXPECT_EQ(description->outputConnection, nullptr);
+    }
+    Orvane::details::OVGUIParserManager::Instance()->SetResourceManager(&resources);
   }
-  void SetupBaseResourcePath() override {}
-};
+}
 
 TEST(CreateClipDialogDescription, TheShippedFileHoldsEveryControlOfTheTable) {
   using namespace Orvane::details;
-  Orvane::OVResourceManager resources(std::make_unique<RepositoryResources>());
+  Orvane::OVResourceManager resources(std::make_unique<FolderResources>(ShippedFolder()));
   OVGUIParserManager& parser = *OVGUIParserManager::Instance();
   parser.SetResourceManager(&resources);
   const uint32_t id = parser.CreateTreeFromFile("Lumivale-4", "CreateClipDialog");
