@@ -52,6 +52,10 @@ LV2ColourPicker::LV2ColourPicker(Orvane::OVCommander* commander, Orvane::OVWindo
 }
 
 LV2ColourPicker::~LV2ColourPicker() {
+  if (outcome_) {
+    outcome_->colour = current_;
+    outcome_->deleted = true;
+  }
   // The panels listen to controls the window still holds; they go first.
   for (auto& panel : panels_) StopListeningTo(panel.get());
   panelButtons_.clear();
@@ -250,7 +254,11 @@ nxFCol LV2ColourPicker::OpenForColour(const nxFCol& start) {
       dropButton_->Disable();
   }
   RefreshDropWell();
+  Outcome outcome;
+  outcome_ = &outcome;
   Show();
+  if (outcome.deleted) return outcome.colour;  // closed: `this` is gone
+  outcome_ = nullptr;
   return current_;
 }
 

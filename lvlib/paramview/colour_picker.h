@@ -45,7 +45,9 @@ class LV2ColourPicker : public Orvane::OVDialog {
   LV2ColourPicker(Orvane::OVCommander* commander, Orvane::OVWindow* parent);
   ~LV2ColourPicker() override;
 
-  // Runs the dialog on the colour and answers the colour it ends with.
+  // Runs the dialog on the colour and answers the colour it ends with. A close other than OK
+  // or Cancel deletes the dialog inside the loop: the edited colour is still answered, and the
+  // caller, who heard message 14, must not touch the dialog again.
   nxFCol OpenForColour(const nxFCol& start);
   bool WasCancelled() const { return cancelled_; }
   const nxFCol& GetCurrentColour() const { return current_; }
@@ -54,12 +56,9 @@ class LV2ColourPicker : public Orvane::OVDialog {
 
   void Setup() override;
   bool CanYouClose() override { return true; }
-  // Another way of closing: the platform dialog goes, the edited colour stays, not cancelled.
-  virtual void Closing();
-  void HandleClose() override {
-    Closing();
-    OVDialog::HandleClose();
-  }
+  // Another way of closing (the dialog then deletes itself): the platform dialog goes, the
+  // edited colour stays, not cancelled.
+  void Closing() override;
 
   // The panels kept, in order, and the current one (1-based, 0 for none).
   const std::vector<std::unique_ptr<LV2ColourPickerPanel>>& GetPanels() const { return panels_; }
@@ -101,6 +100,12 @@ class LV2ColourPicker : public Orvane::OVDialog {
   void HandlePanelButton(Orvane::OVMessenger* sender, Orvane::OVMessage& message);
   void HidePlatformPicker();
 
+  // Where a dialog deleted inside OpenForColour's loop leaves its colour; null outside it.
+  struct Outcome {
+    nxFCol colour;
+    bool deleted = false;
+  };
+  Outcome* outcome_ = nullptr;
   nxFCol start_;
   nxFCol current_;
   bool hasPickedUp_ = false;

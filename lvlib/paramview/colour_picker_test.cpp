@@ -1,7 +1,7 @@
-// Tests of the colour picker dialog: opening on Linux, the panels and their buttons, switching
-// and the context tokens, Pick Up, Drop, Cancel and other closes, random variation, the palette
-// and the wells' double clicks. The window's controls are made with its description's
-// signatures when the window is created.
+// Tests of the colour picker dialog: opening on Linux, the window from its description, the
+// panels and their buttons, switching and the context tokens, Pick Up, Drop, Cancel and other
+// closes, random variation, the palette and the wells' double clicks. The window's controls are
+// made with its description's signatures when the window is created.
 #include "lvlib/paramview/colour_picker.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +18,7 @@
 #include "lvlib/paramview/sliders_colour_picker_panel.h"
 #include "orvane/clipboard.h"
 #include "orvane/message_ids.h"
+#include "orvane/window_manager.h"
 
 namespace {
 
@@ -26,21 +27,25 @@ using namespace lvpickertest;
 class ColourPickerDialog : public ::testing::Test {
  protected:
   void SetUp() override { ResetManager(); }
-  void TearDown() override { ResetManager(); }
+  void TearDown() override {
+    held.Reset(nullptr);
+    ResetManager();
+  }
 
+  // The picker made last, while it lives.
   LV2ColourPicker& Make(Descriptions d = {}) {
     platform.describe = d;
-    picker = std::make_unique<LV2ColourPicker>(nullptr, nullptr);
-    return *picker;
+    held.Reset(new LV2ColourPicker(nullptr, nullptr));
+    return *held.picker;
   }
   std::vector<std::string> PanelNames() const {
     std::vector<std::string> names;
-    for (const auto& panel : picker->GetPanels()) names.push_back(panel->GetName());
+    for (const auto& panel : held.picker->GetPanels()) names.push_back(panel->GetName());
     return names;
   }
   Orvane::OVPushButton* Button(uint32_t number) {
     return dynamic_cast<Orvane::OVPushButton*>(
-        picker->GetControlByID(OVCreateSignature(LV2ColourPicker::kSignatureCode, number)));
+        held.picker->GetControlByID(OVCreateSignature(LV2ColourPicker::kSignatureCode, number)));
   }
   // Presses a button while the modal loop runs.
   void DuringModal(std::function<void()> act) {
@@ -48,7 +53,7 @@ class ColourPickerDialog : public ::testing::Test {
   }
 
   PickerPlatform platform;
-  std::unique_ptr<LV2ColourPicker> picker;
+  PickerHolder held;  // after the platform: the picker goes first
 };
 
 void ExpectColour(const nxFCol& c, float r, float g, float b) {
@@ -198,16 +203,63 @@ TEST_F(ColourPickerDialog, CancelReturnsTheStartColourAnotherCloseTheEditedOne) 
   EXPECT_EQ(LV2ColourPickerManager::Instance().lastPosition, Orvane::OVPoint(100, 100));
   EXPECT_EQ(LV2ColourPickerManager::Instance().lastPanel, 1);
 
+  // Closing it another way deletes the dialog inside the loop; the edited colour comes back
+  // all the same. Not cancelled: the manager keeps nothing of this opening (a Cancel would
+  // have stored panel 3).
+  LV2ColourPickerManager::Instance().lastPanel = 2;
   LV2ColourPicker& other = Make();
   DuringModal([&] {
     other.SetCurrentColour(nxFCol(1, 0, 0));
+    other.SelectPanelByIndex(3);
     other.HandleClose();
   });
+  EXPECT_EQ(held.closes, 0);
   ExpectColour(other.OpenForColour(nxFCol(0.3f, 0.3f, 0.3f)), 1, 0, 0);
-  EXPECT_FALSE(other.WasCancelled());
+  EXPECT_EQ(held.closes, 1);
+  EXPECT_EQ(held.picker, nullptr);
+  EXPECT_EQ(LV2ColourPickerManager::Instance().lastPanel, 2);
   // The remembered position is used this time.
   ASSERT_FALSE(platform.moves.empty());
   EXPECT_EQ(platform.moves.front(), Orvane::OVPoint(100, 100));
+}
+
+TEST_F(ColourPickerDialog, TheWindowComesFromItsDescription) {
+  Orvane::OVWindowManager* windows = Orvane::OVWindowManager::Instance();
+  const uint32_t windowsBefore = windows->GetNumWindows();
+  LV2ColourPicker& p = Make();
+  EXPECT_EQ(windows->GetNumWindows(), windowsBefore + 1);
+  ASSERT_EQ(platform.created.size(), 1u);
+  EXPECT_EQ(platform.created[0].left, 100);
+  EXPECT_EQ(platform.created[0].top, 100);
+  EXPECT_EQ(p.GetWindowType(), Orvane::OVDialog::kDialogWindowType);
+  EXPECT_EQ(p.GetCreationTitle(), "Colours");
+  // Its content grew to the first panel: the Sliders' 165 and the rows above and below it.
+  EXPECT_EQ(p.GetContentHeight(),
+            165 + LV2ColourPicker::kHeightAbovePanel + LV2ColourPicker::kHeightBelowPanel);
+}
+
+TEST(ColourPickerWithoutDescription, MakesNoWindowAndStillAnswersTheStartColour) {
+  ResetManager();
+  PickerPlatform platform(false);
+  platform.describe = Descriptions();
+  Orvane::OVWindowManager* windows = Orvane::OVWindowManager::Instance();
+  const uint32_t windowsBefore = windows->GetNumWindows();
+  PickerHolder held;
+  held.Reset(new LV2ColourPicker(nullptr, nullptr));
+  LV2ColourPicker& p = *held.picker;
+  // No native window, no registration, no set-up.
+  EXPECT_TRUE(platform.created.empty());
+  EXPECT_EQ(windows->GetNumWindows(), windowsBefore);
+  EXPECT_TRUE(p.GetPanels().empty());
+  EXPECT_EQ(p.GetStartWell(), nullptr);
+  ExpectColour(p.OpenForColour(nxFCol(0.2f, 0.4f, 0.6f)), 0.2f, 0.4f, 0.6f);
+  EXPECT_FALSE(p.WasCancelled());
+  // Cancelling stores the state with no panel: no token, the index 0.
+  p.HandleCancel();
+  EXPECT_TRUE(p.WasCancelled());
+  EXPECT_EQ(LV2ColourPickerManager::Instance().lastPanel, 0);
+  held.Reset(nullptr);
+  ResetManager();
 }
 
 TEST_F(ColourPickerDialog, RandomVariationKeepsFullAndEmptyChannels) {

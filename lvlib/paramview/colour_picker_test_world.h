@@ -1,9 +1,15 @@
-// Test helper for the colour picker: a recording platform whose windows make the controls of
-// their GUI description when created (as a platform's description reader would), and the
-// controls of the picker's and its panels' descriptions, made in code with their signatures.
+// Test helper for the colour picker: a recording platform that serves the picker's window
+// description ("ColourPicker": type and bounds) and whose windows make the controls of their
+// description when created (as a platform's description reader would), and the controls of
+// the picker's and its panels' descriptions, made in code with their signatures.
 #pragma once
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,9 +17,13 @@
 #include "lvlib/paramview/colour_picker.h"
 #include "lvlib/paramview/colour_picker_manager.h"
 #include "orvane/edit_text.h"
+#include "orvane/gui_parser_manager.h"
+#include "orvane/message_ids.h"
 #include "orvane/panel_button.h"
 #include "orvane/popup_list.h"
 #include "orvane/push_button.h"
+#include "orvane/res_manager_imp.h"
+#include "orvane/resource_manager.h"
 #include "orvane/slider.h"
 #include "orvane/static_text.h"
 #include "orvane/stepper.h"
@@ -123,23 +133,67 @@ inline void AddMixerControls(OVWindow& w) {
   Sign(new Orvane::OVStaticText(At(0, 0, 40, 16), "", w, 0), code, 30);
 }
 
-// Windows made while it is installed get their controls from `describe` when created; their
-// content bounds and moves are kept.
+// The picker's window description: a dialog whose content is 300 x 400 at (100, 100).
+constexpr char kPickerDescription[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<gui>
+  <window name="ColourPicker" type="2">
+    <string name="title">Colours</string>
+    <bounds top="100" left="100" width="300" height="400"/>
+  </window>
+</gui>
+)";
+
+// Windows made while it is installed get their controls from `describe` when created; the
+// bounds they are created with are their content until set, and their moves are kept. The
+// "gui" files come from a folder of its own, which holds "ColourPicker" while `pickerFile`.
 class PickerPlatform : public Orvane::recording::RecordingPlatform {
  public:
+  explicit PickerPlatform(bool pickerFile = true)
+      : folder_(std::filesystem::temp_directory_path() /
+                ("colour_picker_gui_" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(folder_);
+    std::filesystem::remove(folder_ / "ColourPicker.gui");
+    if (pickerFile) std::ofstream(folder_ / "ColourPicker.gui") << kPickerDescription;
+    resources_ = std::make_unique<Orvane::OVResourceManager>(std::make_unique<Lookup>(folder_));
+    Orvane::details::OVGUIParserManager::Instance()->SetResourceManager(resources_.get());
+  }
+  ~PickerPlatform() override {
+    Orvane::details::OVGUIParserManager::Instance()->DestroyAllTrees();
+    Orvane::details::OVGUIParserManager::Instance()->SetResourceManager(nullptr);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
   Orvane::details::OVWindowImp* CreateWindowImp(OVWindow* window) override {
     return new DescribedWindow(this, window);
   }
   std::function<void(OVWindow&)> describe;
   std::vector<Orvane::OVPoint> moves;
-  OVRect content = At(100, 100, 300, 400);
+  std::vector<OVRect> created;  // every native window's bounds
+  OVRect content;
 
  private:
+  class Lookup : public Orvane::details::OVResManagerImp {
+   public:
+    explicit Lookup(std::filesystem::path folder) : folder_(std::move(folder)) {}
+    bool GetResourcePath(const std::string&, const std::string& name, const std::string& extension,
+                         std::string& path) override {
+      path = (folder_ / (name + "." + extension)).string();
+      if (std::filesystem::exists(path)) return true;
+      path.clear();
+      return false;
+    }
+    void SetupBaseResourcePath() override {}
+
+   private:
+    std::filesystem::path folder_;
+  };
   class DescribedWindow : public Orvane::details::OVLinWindowImp {
    public:
     DescribedWindow(PickerPlatform* p, OVWindow* w) : p_(p), w_(w) {}
-    bool CreateNativeWindow(int32_t, uint32_t, const OVRect&, const std::string&,
+    bool CreateNativeWindow(int32_t, uint32_t, const OVRect& bounds, const std::string&,
                             OVWindow*) override {
+      p_->created.push_back(bounds);
+      p_->content = bounds;
       if (p_->describe) p_->describe(*w_);
       return true;
     }
@@ -152,6 +206,32 @@ class PickerPlatform : public Orvane::recording::RecordingPlatform {
     PickerPlatform* p_;
     OVWindow* w_;
   };
+
+  std::filesystem::path folder_;
+  std::unique_ptr<Orvane::OVResourceManager> resources_;
+};
+
+// Holds a picker as its callers must: by raw pointer, forgotten when the window says it closed
+// (message 14), since a closed window deletes itself; one still open is deleted here.
+class PickerHolder : public Orvane::OVMessenger {
+ public:
+  ~PickerHolder() override { Reset(nullptr); }
+  void Reset(LV2ColourPicker* next) {
+    if (picker) {
+      StopListeningTo(picker);
+      delete picker;
+    }
+    picker = next;
+    if (picker) ListenTo(picker);
+  }
+  void ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& m) override {
+    if (sender == picker && m.GetMessageID() == Orvane::kOVWindowClosedMessage) {
+      picker = nullptr;
+      ++closes;
+    }
+  }
+  LV2ColourPicker* picker = nullptr;
+  int closes = 0;
 };
 
 // Every description, or all but the ones switched off.
