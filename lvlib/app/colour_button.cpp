@@ -6,6 +6,7 @@
 #include "orvane/bitmap.h"
 #include "orvane/drag_drop_event.h"
 #include "orvane/drag_manager.h"
+#include "orvane/message_ids.h"
 
 namespace {
 
@@ -33,8 +34,23 @@ Orvane::OVColour LV2ColourButton::BytesFor(const nxFCol& colour) {
 
 void LV2ColourButton::HandleClick() {
   Orvane::OVWindow* window = GetOwningWindow();
-  LV2ColourPicker picker(window, window);
-  SetColourRGB(picker.OpenForColour(colourRGB_), 1);
+  picker_ = new LV2ColourPicker(window, window);
+  ListenTo(picker_);
+  const nxFCol chosen = picker_->OpenForColour(colourRGB_);
+  if (picker_) {
+    StopListeningTo(picker_);
+    delete picker_;
+    picker_ = nullptr;
+  }
+  SetColourRGB(chosen, 1);
+}
+
+void LV2ColourButton::ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) {
+  if (picker_ && sender == picker_ && message.GetMessageID() == Orvane::kOVWindowClosedMessage) {
+    picker_ = nullptr;
+    return;
+  }
+  Orvane::OVColourButton::ReceiveAMessage(sender, message);
 }
 
 void LV2ColourButton::SetColourRGB(const nxFCol& colour, int notify) {

@@ -11,6 +11,8 @@ namespace Orvane {
 class OVDragObject;
 }
 
+class LV2ColourPicker;
+
 class LV2ColourButton : public Orvane::OVColourButton {
  public:
   // Drag data types of the float colour, one 4-byte float each.
@@ -34,6 +36,7 @@ class LV2ColourButton : public Orvane::OVColourButton {
   void SetColour(const Orvane::OVColour& colour, unsigned char notify) override;
   // Runs the application's colour picker on the float colour and takes what it ends with.
   void HandleClick() override;
+  void ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) override;
 
   const nxFCol& GetColourRGB() const { return colourRGB_; }
   // Keeps the floats as they are; shows 255 from 1 up, value x 255 cut above 0, else 0.
@@ -50,6 +53,8 @@ class LV2ColourButton : public Orvane::OVColourButton {
   static Orvane::OVColour BytesFor(const nxFCol& colour);
 
  private:
+  // The picker while it runs; a picker the user closes deletes itself and is forgotten on 14.
+  LV2ColourPicker* picker_ = nullptr;
   static bool AcceptsDrag(Orvane::OVDragDropEvent& event);
 
   nxFCol colourRGB_{0.0f, 0.0f, 0.0f};
