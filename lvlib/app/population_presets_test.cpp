@@ -174,7 +174,12 @@ TEST(ApMainPresets, StartUpInHideModeRegistersTheFivePresets) {
   EXPECT_EQ(names, (std::vector<std::string>{"grass_clump_population", "lvo_reader_population",
                                              "lwo_reader_population", "obj_reader_population",
                                              "rock_population"}));
-  while (Orvane::OVWindow* window = windows->GetBaseMainWindow()) windows->RemoveMainWindow(window);
+  // The start-up's main window would otherwise outlive the test and its network view would
+  // keep taking the records later tests announce.
+  while (Orvane::OVWindow* window = windows->GetBaseMainWindow()) {
+    windows->RemoveMainWindow(window);
+    delete window;
+  }
   for (Orvane::OVWindow* kept : saved) windows->AddMainWindow(kept);
   apCommandLine = settings;
   Orvane::OVSingleton<LV2NodeChooserClassTree>::SetInstanceFunc(
