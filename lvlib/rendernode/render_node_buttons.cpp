@@ -16,13 +16,7 @@ void apRenderNode::OpenImageWriterOptions() {
       tiff_bits, static_cast<nxImageWriterFormatInfo::TiffCompression>(tiff_compression));
   LV2Core* core = LV2Core::Instance();
   apApplicationWindow* window = core ? core->GetApplicationWindow() : nullptr;
-  bool cancelled = true;
-  {
-    Dialog dialog(window, window, &info, false, false);
-    dialog.Show();
-    cancelled = dialog.WasCancelled();
-  }
-  if (cancelled) return;
+  if (!apRunWriterOptionsDialog<Dialog>(window, window, &info, false, false)) return;
   SetParam("exr_pixel_type", static_cast<int>(info.GetExrPixelType()), this, true);
   SetParam("tiff_bits", info.GetTiffBitsPerChannel(), this, true);
   SetParam("tiff_compression", static_cast<int>(info.GetTiffCompression()), this, true);

@@ -26,6 +26,10 @@ apWriterOptionsDialog::apWriterOptionsDialog(Orvane::OVCommander* commander,
       storeAsDefaults_(storeAsDefaults),
       resourceName_(resourceName) {}
 
+apWriterOptionsDialog::~apWriterOptionsDialog() {
+  if (deletedInLoop_) *deletedInLoop_ = true;
+}
+
 void apWriterOptionsDialog::OnCancel() {
   cancelled_ = true;
   Hide();
@@ -143,13 +147,9 @@ void apSaveTIFFOptionsDialog::OnOK() {
 // ---- the render view's questions
 
 bool apAskExrOptions(Orvane::OVCommander* commander, nxImageWriterFormatInfo* options) {
-  apSaveEXROptionsDialog dialog(commander, nullptr, options, true, true);
-  dialog.Show();
-  return !dialog.WasCancelled();
+  return apRunWriterOptionsDialog<apSaveEXROptionsDialog>(commander, nullptr, options, true, true);
 }
 
 bool apAskTiffOptions(Orvane::OVCommander* commander, nxImageWriterFormatInfo* options) {
-  apSaveTIFFOptionsDialog dialog(commander, nullptr, options, true, true);
-  dialog.Show();
-  return !dialog.WasCancelled();
+  return apRunWriterOptionsDialog<apSaveTIFFOptionsDialog>(commander, nullptr, options, true, true);
 }

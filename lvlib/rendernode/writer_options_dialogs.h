@@ -28,6 +28,7 @@ class apWriterOptionsDialog : public Orvane::OVDialog {
   apWriterOptionsDialog(Orvane::OVCommander* commander, Orvane::OVWindow* parent,
                         nxImageWriterFormatInfo* options, bool useDefaults, bool storeAsDefaults,
                         const char* resourceName);
+  ~apWriterOptionsDialog() override;
   bool WasCancelled() const { return cancelled_; }
   const char* ResourceName() const { return resourceName_; }
   // The OK and Cancel buttons' action messages; both end the modal loop.
@@ -43,6 +44,14 @@ class apWriterOptionsDialog : public Orvane::OVDialog {
   bool storeAsDefaults_;
   bool cancelled_ = true;
   const char* resourceName_;
+
+ private:
+  template <class Dialog>
+  friend bool apRunWriterOptionsDialog(Orvane::OVCommander*, Orvane::OVWindow*,
+                                       nxImageWriterFormatInfo*, bool, bool);
+  // Set while apRunWriterOptionsDialog waits on this dialog: a user's close deletes the dialog
+  // inside its modal loop, and the destructor leaves word here.
+  bool* deletedInLoop_ = nullptr;
 };
 
 class apSaveEXROptionsDialog : public apWriterOptionsDialog {
@@ -88,3 +97,20 @@ class apSaveTIFFOptionsDialog : public apWriterOptionsDialog {
 // application window as commander, both flags on. True unless it was cancelled.
 bool apAskExrOptions(Orvane::OVCommander* commander, nxImageWriterFormatInfo* options);
 bool apAskTiffOptions(Orvane::OVCommander* commander, nxImageWriterFormatInfo* options);
+
+// Shows a writer-options dialog modally and answers whether the user chose OK. The dialog lives
+// on the heap: a window closed by the user deletes itself inside the loop, so only a dialog left
+// by OK or Cancel is still there to ask and to delete.
+template <class Dialog>
+bool apRunWriterOptionsDialog(Orvane::OVCommander* commander, Orvane::OVWindow* parent,
+                              nxImageWriterFormatInfo* options, bool useDefaults,
+                              bool storeAsDefaults) {
+  bool deleted = false;
+  auto* dialog = new Dialog(commander, parent, options, useDefaults, storeAsDefaults);
+  dialog->deletedInLoop_ = &deleted;
+  dialog->Show();
+  if (deleted) return false;  // closed without OK: the options are untouched
+  const bool ok = !dialog->WasCancelled();
+  delete dialog;
+  return ok;
+}

@@ -212,6 +212,40 @@ TEST_F(TiffPrefs, ModalDialogsStoreTheUsersChoiceOnlyOnOk) {
   }
 }
 
+// A user's close deletes the dialog inside its modal loop: the question answers cancelled, the
+// options and the render node keep what they had, and nothing touches the gone dialog.
+TEST_F(TiffPrefs, ClosingTheWindowInsideTheLoopCancelsWithoutTouchingTheDialog) {
+  Orvane::recording::RecordingPlatform platform;
+  int closes = 0;
+  platform.onModalLoop = [&](Orvane::OVDialog* d) {
+    ++closes;
+    d->HandleClose();
+  };
+  Info info;
+  info.SetExrPixelType(Info::kExrFloat);
+  info.SetTiffBitsPerChannel(16);
+  EXPECT_FALSE(apAskExrOptions(nullptr, &info));
+  EXPECT_FALSE(apAskTiffOptions(nullptr, &info));
+  EXPECT_EQ(info.GetExrPixelType(), Info::kExrFloat);
+  EXPECT_EQ(info.GetTiffBitsPerChannel(), 16);
+
+  testing::internal::CaptureStdout();
+  static const unsigned registered = apRegisterBuiltInClasses();
+  (void)registered;
+  apProject project;
+  auto* node = dynamic_cast<apRenderNode*>(project.CreateChild("render"));
+  testing::internal::GetCapturedStdout();
+  ASSERT_NE(node, nullptr);
+  node->SetParam("exr_pixel_type", 2, nxWhoSystem, true);
+  node->SetParam("tiff_bits", 16, nxWhoSystem, true);
+  node->OpenImageWriterOptions<apSaveEXROptionsDialog>();
+  node->OpenImageWriterOptions<apSaveTIFFOptionsDialog>();
+  EXPECT_EQ(closes, 4);
+  EXPECT_EQ(node->exr_pixel_type, 2);
+  EXPECT_EQ(node->tiff_bits, 16);
+  EXPECT_EQ(saves, 0);
+}
+
 TEST(SaveEXROptionsDialog, ModalDialogOpensOnHalfAndOkStoresTheChoice) {
   for (bool pickFloat : {false, true}) {
     SCOPED_TRACE(pickFloat);
