@@ -249,6 +249,67 @@ TEST_F(CustomiseWindowTest, AddingAPlaceholderChoosesItAndAKeyFillsIt) {
   EXPECT_EQ(m->GetMappedAction(B(kNetwork, 0, 0, OVKeyCode('G'))), kToggle);
 }
 
+TEST_F(CustomiseWindowTest, TheIndicatorsFollowTheActionsInputMethods) {
+  struct Case {
+    const char* action;
+    bool key, buttons, wheel;
+    uint32_t defaultRadio;
+  };
+  const Case kCases[] = {
+      {"networkViewNodePaletteQuickInsert", true, false, false, 9},
+      {"networkViewDefaultClick", false, true, false, 12},
+      {"networkViewNodeEnableToggleKey", true, true, false, 9},
+      {"networkViewZoomInKey", true, false, true, 9},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.action);
+    ChooseAction(Named(c.action));
+    EXPECT_EQ(Enabled(9), c.key);
+    EXPECT_EQ(Enabled(12), c.buttons);
+    EXPECT_EQ(Enabled(16), c.wheel);
+    EXPECT_EQ(window->Control<Orvane::OVControl>(c.defaultRadio)->GetValue(), 1);
+    auto* picture = window->Control<Orvane::OVControl>(25);
+    auto* imp = static_cast<Orvane::recording::RecordingPlatform::ControlImp*>(
+        picture->GetImplementation());
+    EXPECT_EQ(imp->tooltip,
+              c.buttons ? "Mouse buttons may be used as an input method for this action."
+                        : "Mouse buttons cannot be used as an input method for this action.");
+  }
+  // The label keeps its width here: the pictures follow it 8 pixels on, one pixel apart.
+  const Orvane::OVRect label = window->Control<Orvane::OVControl>(27)->GetBounds();
+  int32_t x = label.right + 8;
+  for (uint32_t n : {24u, 25u, 26u}) {
+    const Orvane::OVRect picture = window->Control<Orvane::OVControl>(n)->GetBounds();
+    EXPECT_EQ(picture.left, x) << n;
+    x = picture.right + 1;
+  }
+  EXPECT_EQ(window->Control<Orvane::OVControl>(28)->GetBounds().left,
+            window->Control<Orvane::OVControl>(26)->GetBounds().right + 8);
+}
+
+TEST_F(CustomiseWindowTest, OneWheelButtonAtATimeMakesTheWheelBinding) {
+  const LV2InputAction zoomIn = Named("networkViewZoomInKey");
+  m->AddBinding(B(kNetwork, 0, 0, OVKeyCode('+')), zoomIn);
+  ChooseAction(zoomIn);
+  Turn(16, 1);
+  EXPECT_TRUE(Enabled(17));
+  EXPECT_FALSE(Enabled(10));
+  EXPECT_EQ(Warning(), "The binding must have a key, mouse button, mouse wheel or basic action.");
+  Turn(17, 1);
+  EXPECT_EQ(m->GetBindingsForAction(zoomIn),
+            std::vector<B>{B(kNetwork, 0, B::kWheelAway, B::kWheelAxisY, 0, OVKeyCode())});
+  Turn(20, 1);
+  EXPECT_EQ(window->Control<Orvane::OVControl>(17)->GetValue(), 0);
+  EXPECT_EQ(m->GetBindingsForAction(zoomIn),
+            std::vector<B>{B(kNetwork, 0, B::kWheelRight, B::kWheelAxisX, 0, OVKeyCode())});
+  // Shown again, the binding turns on its one wheel button.
+  ChooseAction(kToggle);
+  ChooseAction(zoomIn);
+  EXPECT_EQ(window->Control<Orvane::OVControl>(16)->GetValue(), 1);
+  for (uint32_t n : {17u, 18u, 19u, 20u})
+    EXPECT_EQ(window->Control<Orvane::OVControl>(n)->GetValue(), n == 20 ? 1 : 0) << n;
+}
+
 TEST_F(CustomiseWindowTest, ClosingWritesTheFileUnlessAPresetChangeClosedIt) {
   std::string path;
   ASSERT_TRUE(LV2GetCustomBindingsPath(path));
