@@ -7,12 +7,14 @@
 #include "lvlib/app/preview_location_window.h"
 #include "lvlib/app/secondary_window.h"
 #include "lvlib/app/secondary_window_manager.h"
+#include "lvlib/bindings/bindings_help_dialog.h"
 #include "lvlib/bindings/input_binding_manager.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/mainwindow/content_path_manager.h"
 #include "lvlib/prefs/preferences_manager.h"
 #include "nxlib/foundation/cores.h"
 #include "nxlib/nodes/base.h"
+#include "orvane/display_manager.h"
 #include "orvane/file.h"
 #include "orvane/file_manager.h"
 #include "orvane/message_ids.h"
@@ -208,6 +210,26 @@ void LV2Core::OpenPreviewLocationWindow() {
         if (Orvane::details::OVWindowImp* imp = window.GetImplementation())
           imp->MoveTo(100, 100, true);
         window.Show();
+      });
+}
+
+void LV2Core::OpenBindingsHelpDialog() {
+  const unsigned char shown = showBindingsHelpKey_;
+  OpenToolWindow(
+      LV2ToolWindow::kBindingsHelp,
+      [](apApplicationWindow& main) -> Orvane::OVWindow* {
+        return new (std::nothrow) LV2BindingsHelpDialog(&main, "BindingsHelp", "BindingsHelp");
+      },
+      [this, shown](Orvane::OVWindow& window) {
+        if (apApplicationWindow* main = GetApplicationWindow())
+          if (const uint32_t display =
+                  Orvane::OVDisplayManager::Instance()->GetDisplayForWindow(*main))
+            window.Position(0, display);
+        static_cast<LV2BindingsHelpDialog&>(window).SetSettingsGuideShown(shown);
+        window.Show();
+      },
+      [shown](Orvane::OVWindow& window) {
+        static_cast<LV2BindingsHelpDialog&>(window).SetSettingsGuideShown(shown);
       });
 }
 

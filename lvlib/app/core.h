@@ -103,6 +103,9 @@ class LV2Core : public Orvane::OVMessenger, public Orvane::OVSingleton<LV2Core> 
   // ---- single-instance tool windows ----
   // The preview location window from "PreviewLocation", "Window", moved to 100, 100 and shown.
   void OpenPreviewLocationWindow();
+  // The bindings help window from "BindingsHelp", with the remembered settings-guide state
+  // applied on every opening.
+  void OpenBindingsHelpDialog();
   // A window's pointer is set when the hub makes it, its open flag when it reports its
   // creation; both are cleared when it reports that it closed.
   Orvane::OVWindow* GetToolWindow(LV2ToolWindow kind) const;
