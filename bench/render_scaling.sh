@@ -103,7 +103,7 @@ run() {
   [ -n "${first[$label]:-}" ] || { first[$label]=$seconds; firstCount[$label]=$n; }
   # List scheduling of the buckets in hand-out order: each goes to the worker free first.
   local sched
-  sched=$(grep '^BUCKET ' "$log.err" | sort -t= -k4 -g | awk -v n="$n" \
+  sched=$({ grep '^BUCKET ' "$log.err" || true; } | sort -t= -k4 -g | awk -v n="$n" \
     -v serial="$(awk -v a="$(field scene)" -v b="$(field write)" 'BEGIN { print a + b }')" '
     { for (i = 2; i <= NF; ++i) { split($i, kv, "="); v[kv[1]] = kv[2] }
       best = 0; for (w = 1; w < n; ++w) if (free[w] < free[best]) best = w
