@@ -11,8 +11,8 @@
 #include "lvlib/networkview/network_view.h"
 #include "lvlib/networkview/ng_bookmark_manager.h"
 #include "lvlib/networkview/ng_renderer.h"
-#include "lvlib/undo/undo_test_world.h"
 #include "lvlib/paramview/popup_menu.h"
+#include "lvlib/undo/undo_test_world.h"
 #include "nxlib/nodes/changer.h"
 #include "orvane/contextual_menu.h"
 #include "orvane/testing/recording_menu_imp.h"
@@ -177,9 +177,8 @@ TEST_F(GroupMenuButton, TheMenuListsEveryBookmarkAndAChoiceGoesToThatGroup) {
 
   // Shown level with the button's bottom edge, in the canvas's y-down coordinates.
   button->OnClick();
-  const auto* shown =
-      dynamic_cast<Orvane::recording::ContextualMenuImp*>(menu->GetBuiltContextualMenu()
-                                                              ->GetImplementation());
+  const auto* shown = dynamic_cast<Orvane::recording::ContextualMenuImp*>(
+      menu->GetBuiltContextualMenu()->GetImplementation());
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(shown->calls.back(), "Show 0," + std::to_string(view->GetCanvasHeight() - 152));
   // Choosing "Zeta" shows the top level, where it lies, framed; the old bar and its buttons go

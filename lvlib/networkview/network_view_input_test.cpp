@@ -48,9 +48,8 @@ class AnsweringFileManagerImp : public Orvane::details::OVLinFileManagerImp {
     log_->filterCounts.push_back(filters.size());
     return Answer(file, accepted);
   }
-  bool GetFileForOpening(const std::string&, const Orvane::OVFileFilterList&,
-                         const Orvane::OVFile*, Orvane::OVFile& file, int32_t& accepted,
-                         Orvane::OVWindow*) override {
+  bool GetFileForOpening(const std::string&, const Orvane::OVFileFilterList&, const Orvane::OVFile*,
+                         Orvane::OVFile& file, int32_t& accepted, Orvane::OVWindow*) override {
     log_->proposed.push_back("open");
     return Answer(file, accepted);
   }
@@ -199,8 +198,7 @@ TEST_F(NetworkInput, OnlyADragThatMovedItemsMarksTheProjectModified) {
   EXPECT_EQ(project->IsModified(), 0);
   view->MouseDown(press);
   for (int step = 1; step <= 3; ++step) {
-    Orvane::OVMouseEvent drag =
-        Mouse(Orvane::OVMouseEvent::kMoved, at.x + 20 * step, at.y, 1);
+    Orvane::OVMouseEvent drag = Mouse(Orvane::OVMouseEvent::kMoved, at.x + 20 * step, at.y, 1);
     view->MouseMoved(drag);
   }
   EXPECT_EQ(view->GetInputAction(), static_cast<int32_t>(kNgActionMoveItems));

@@ -481,9 +481,9 @@ void apNetworkView::EditInputParameter(nxBase* node, int param) {
   nxFile link;
   if (!node->GetParam(param, link, nxWhoUser)) return;
   if (link.OpenMode() == kNxFileNodeLink) {
-    nxBase* chosen = apShowLinkParamMenu(node, param, link.LinkString(),
-                                         static_cast<unsigned int>(link.NodeType()), 1, this,
-                                         nullptr, this);
+    nxBase* chosen =
+        apShowLinkParamMenu(node, param, link.LinkString(),
+                            static_cast<unsigned int>(link.NodeType()), 1, this, nullptr, this);
     if (!chosen) return;
     const bool near = chosen->Parent() == node || chosen->Parent() == node->Parent();
     node->SetParam(param, near ? chosen->Name() : chosen->NameAndPath(), nxWhoUserIndirect);
