@@ -428,3 +428,53 @@ TEST_F(NetworkInput, AContextClickOnNothingShowsTheBackgroundMenuAtThePoint) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NetworkInput, ADoubleClickOnTheNetworkButtonEntersTheNode) {
+  nxBase* holder = Make(nvtest::kTwoClass, "Holder");
+  Make(nvtest::kTwoClass, "Inside", holder);
+  Place(holder, 0, 0);
+  apNetworkView* view = View();
+  ngNode* item = view->FindNodeItem(holder);
+  ASSERT_NE(item, nullptr);
+  const nxVector at = item->GetPosition();
+  const nxVector size = item->GetSize();
+  // Away from the button, on the left of the item: the view stays.
+  const Orvane::OVPoint left = Pixel(view, at.x - size.x / 2 + 2, at.y);
+  Orvane::OVMouseEvent twice = Mouse(Orvane::OVMouseEvent::kDoubleClick, left.x, left.y, 1);
+  view->MouseDoubleClicked(twice);
+  EXPECT_EQ(view->GetShownNode(), project);
+  // Inside the open-network button in the top right corner.
+  const Orvane::OVPoint corner = Pixel(view, at.x + size.x / 2 - 5, at.y + size.y / 2 - 5);
+  twice = Mouse(Orvane::OVMouseEvent::kDoubleClick, corner.x, corner.y, 1);
+  view->MouseDoubleClicked(twice);
+  EXPECT_EQ(view->GetShownNode(), holder);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NetworkInput, TheDeleteToggleAndFitKeysActOnTheSelection) {
+  nxBase* a = Make(nvtest::kTwoClass, "A");
+  nxBase* b = Make(nvtest::kTwoClass, "B");
+  apNetworkView* view = View();
+  view->SelectNodes({a}, false);
+  Orvane::OVKeyEvent key;
+  key.keyCode = 0x10027;  // enable toggle
+  EXPECT_TRUE(view->KeyDown(key));
+  EXPECT_FALSE(view->FindNodeItem(a)->GetEnabledState());
+  EXPECT_TRUE(view->FindNodeItem(b)->GetEnabledState());
+  key.keyCode = 0x10008;  // delete
+  EXPECT_TRUE(view->KeyDown(key));
+  EXPECT_EQ(project->NodeByPath("/A"), nullptr);
+  EXPECT_NE(project->NodeByPath("/B"), nullptr);
+  key.keyCode = 0x10029;  // fit
+  view->GetClient()->GetRenderer()->StopAnimation();
+  EXPECT_TRUE(view->KeyDown(key));
+  EXPECT_TRUE(view->GetClient()->GetRenderer()->IsAnimating());
+  EXPECT_EQ(manager->GetNumUndoObjects(), 2u);
+}
+
+}  // namespace
