@@ -31,10 +31,15 @@ void apRegisterPopulationPresets() {
 }
 
 std::vector<nxBase*> apCreatePopulationOf(const nxString& className) {
-  std::vector<nxBase*> created;
   apNetworkView* view = LV2SecondaryWindowManager::Instance()->GetActiveNetworkView();
   nxBase* parent = view ? view->GetShownNode() : nullptr;
-  if (!parent || !LV2Core::Instance()->GetProject()) return created;
+  if (!parent || !LV2Core::Instance()->GetProject()) return {};
+  return apCreatePopulationIn(parent, className);
+}
+
+std::vector<nxBase*> apCreatePopulationIn(nxBase* parent, const nxString& className) {
+  std::vector<nxBase*> created;
+  if (!parent) return created;
   nxBase* populator = parent->CreateChild(kPopulatorClass);
   if (!populator) return created;
   created.push_back(populator);

@@ -24,3 +24,7 @@ void apRegisterPopulationPresets();
 // inside it: the populator, then the object. Empty without such a group, without a project or
 // when no populator could be made.
 std::vector<nxBase*> apCreatePopulationOf(const nxString& className);
+// The same in the given parent: the populator "Pop " and the object's name, "object_maker" the
+// object's name and the object bundled with it; without an object of the class, "Pop " and the
+// humanised class name numbered from 01. Empty when no populator could be made.
+std::vector<nxBase*> apCreatePopulationIn(nxBase* parent, const nxString& className);

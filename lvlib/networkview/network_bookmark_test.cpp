@@ -7,11 +7,15 @@
 
 #include "lvlib/builtinnodes/group_node.h"
 #include "lvlib/mainwindow/group_node_menu.h"
+#include "lvlib/networkview/network_group_menu_button.h"
 #include "lvlib/networkview/network_view.h"
 #include "lvlib/networkview/ng_bookmark_manager.h"
 #include "lvlib/networkview/ng_renderer.h"
+#include "lvlib/paramview/popup_menu.h"
 #include "lvlib/undo/undo_test_world.h"
 #include "nxlib/nodes/changer.h"
+#include "orvane/contextual_menu.h"
+#include "orvane/testing/recording_menu_imp.h"
 
 namespace {
 
@@ -61,7 +65,8 @@ TEST_F(NetworkBookmarkBar, OverflowRegistersTheVisibleButtonsAndKeepsTheRest) {
   ASSERT_EQ(bar->GetButtons().size(), 8u);  // no up button at the top level
   EXPECT_TRUE(bar->IsOverflowing());
   EXPECT_EQ(bar->GetScrollLimit(), 3);
-  EXPECT_EQ(collection.ButtonCount(), 5u);
+  // Five bookmarks and the group-menu button.
+  EXPECT_EQ(collection.ButtonCount(), 6u);
   // The sequence runs from the last name; at offset 0 the first names are visible, G1 on top.
   auto* top = static_cast<apNetworkBookmark*>(bar->GetButtons()[7]);
   EXPECT_EQ(top->GetTooltipText(), "G1");
@@ -127,6 +132,97 @@ TEST_F(NetworkBookmarkBar, APressOnOneButtonAndAReleaseOnAnotherClicksNothing) {
   // Showing the parent network made a new client with a bar of its own.
   EXPECT_FALSE(view->PressNetworkButton(bx, 1000));
   EXPECT_EQ(Bar(view)->GetPressedButton(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+class GroupMenuButton : public NetworkBookmarkBar {
+ protected:
+  ~GroupMenuButton() override { Orvane::recording::ContextualMenuChoices().clear(); }
+  // Eight bookmarks in a bar 200 high overflow; the group-menu button is registered at y 152.
+  apNetworkGroupMenuButton* Overflow(apNetworkView* view) {
+    Bar(view)->Layout(view, 100, 200);
+    apNetworkGroupMenuButton* found = nullptr;
+    view->GetClient()->Items().ForEachButton([&found](ngItem* button) {
+      if (auto* menu = dynamic_cast<apNetworkGroupMenuButton*>(button)) found = menu;
+    });
+    return found;
+  }
+  static void Choose(uint32_t command) {
+    Orvane::recording::ContextualMenuChoices().push_back(apPopupMenu::kItemIdBase + command);
+  }
+};
+
+TEST_F(GroupMenuButton, TheMenuListsEveryBookmarkAndAChoiceGoesToThatGroup) {
+  nxBase* folder = Group(project, "Folder");
+  for (int i = 1; i <= 8; ++i) Group(folder, "G" + std::to_string(i));
+  nxBase* global = Group(project, "Zeta");
+  ASSERT_TRUE(
+      global->SetParam("global_bookmark", static_cast<unsigned char>(1), nxWhoSystem, true));
+  apNetworkView* view = View(folder);
+  apNetworkGroupMenuButton* button = Overflow(view);
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->y, 152);
+  EXPECT_EQ(button->height, 16);
+  // The menu holds the nine bookmarks in name order, numbered by their place in the group list.
+  apPopupMenu* menu = Bar(view)->GetGroupMenu();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->CountEntries(), 9u);  // the up button is no bookmark
+  EXPECT_EQ(std::string(menu->Entries()[0]->GetText().Str()), "G1");
+  EXPECT_EQ(menu->Entries()[0]->GetCommand(), 16001);
+  EXPECT_EQ(std::string(menu->Entries()[8]->GetText().Str()), "Zeta");
+  EXPECT_EQ(menu->Entries()[8]->GetCommand(), 16009);
+
+  // Shown level with the button's bottom edge, in the canvas's y-down coordinates.
+  button->OnClick();
+  const auto* shown = dynamic_cast<Orvane::recording::ContextualMenuImp*>(
+      menu->GetBuiltContextualMenu()->GetImplementation());
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->calls.back(), "Show 0," + std::to_string(view->GetCanvasHeight() - 152));
+  // Choosing "Zeta" shows the top level, where it lies, framed; the old bar and its buttons go
+  // with the old network.
+  Choose(16009);
+  button->OnClick();
+  EXPECT_EQ(view->GetShownNode(), project);
+  EXPECT_EQ(view->GetCentredNode(), global);
+}
+
+TEST_F(GroupMenuButton, ADismissedMenuOrAnAnswerBelowTheGroupsLeavesTheNetwork) {
+  nxBase* folder = Group(project, "Folder");
+  for (int i = 1; i <= 8; ++i) Group(folder, "G" + std::to_string(i));
+  apNetworkView* view = View(folder);
+  apNetworkGroupMenuButton* button = Overflow(view);
+  ASSERT_NE(button, nullptr);
+  ngClient* client = view->GetClient();
+  for (uint32_t choice : {0u, 15999u + apPopupMenu::kItemIdBase}) {
+    SCOPED_TRACE(choice);
+    Orvane::recording::ContextualMenuChoices().push_back(choice);
+    button->OnClick();
+    EXPECT_EQ(view->GetShownNode(), folder);
+    EXPECT_EQ(view->GetClient(), client);
+  }
+}
+
+TEST(NetworkGroupMenuButton, TheFaceIsGreyTheIconSitsRightOfCentreAndTheMenuPointTruncates) {
+  apNetworkGroupMenuButton button(nullptr, nullptr, nullptr);
+  button.OnClick();  // no bar: nothing
+  const apNetworkButtonFace normal = button.GetFace(false);
+  EXPECT_FLOAT_EQ(normal.top.r, 0.75f * 0.1f + 0.5f * 0.4f);
+  EXPECT_FLOAT_EQ(normal.bottom.r, 0.25f);
+  EXPECT_FLOAT_EQ(normal.iconOpacity, 0.6f);
+  const apNetworkButtonFace lit = button.GetFace(true);
+  EXPECT_FLOAT_EQ(lit.top.g, 0.5f * 0.1f + 0.5f * 0.8f);
+  EXPECT_FLOAT_EQ(lit.bottomOpacity, 1.0f);
+  EXPECT_FLOAT_EQ(lit.iconOpacity, 0.9f);
+  button.x = 0;
+  button.y = 152;
+  button.width = 80;
+  button.height = 16;
+  EXPECT_EQ(apButtonIconOrigin(button, kApGroupMenuIconShift).x, 35);
+  EXPECT_EQ(apButtonIconOrigin(button, kApGroupMenuIconShift).y, 152);
+  EXPECT_EQ(apNetworkGroupMenuButton::MenuTop(200, 152.5f), 47);
 }
 
 }  // namespace

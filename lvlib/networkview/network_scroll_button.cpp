@@ -3,6 +3,7 @@
 
 #include "lvlib/networkview/network_view.h"
 #include "lvlib/networkview/ng_bookmark_manager.h"
+#include "orvane/bitmap_opengl_texture.h"
 #include "orvane/message_ids.h"
 
 namespace {
@@ -12,7 +13,12 @@ constexpr float kHighlightedIconOpacity = 1.0f;
 
 apNetworkScrollButton::apNetworkScrollButton(ngRenderer* renderer, ngBookmarkManager* bar,
                                              apNetworkView* view, uint8_t direction)
-    : renderer_(renderer), bar_(bar), view_(view), direction_(direction) {
+    : renderer_(renderer),
+      bar_(bar),
+      view_(view),
+      direction_(direction),
+      icon_(std::make_unique<Orvane::OVBitmapOpenGLTexture>()) {
+  icon_->SetupFromResource(view_ ? view_->GetContext() : nullptr, "", IconName(direction_), 0, 1);
   ListenTo(&tracker_);
   ListenTo(&delayTimer_);
   ListenTo(&repeatTimer_);
@@ -22,13 +28,23 @@ apNetworkScrollButton::~apNetworkScrollButton() {
   delayTimer_.Stop();
   repeatTimer_.Stop();
   tracker_.StopTracking();
+  icon_.reset();
   StopListeningTo(&tracker_);
   StopListeningTo(&delayTimer_);
   StopListeningTo(&repeatTimer_);
 }
 
+const char* apNetworkScrollButton::IconName(uint8_t direction) {
+  return direction == 1 ? "network_scroll_arrow_up" : "network_scroll_arrow_down";
+}
+
 void apNetworkScrollButton::Reuse(ngRenderer* renderer, apNetworkView* view) {
   renderer_ = renderer;
+  if (view != view_ && icon_) {
+    // The icon's texture belongs to the context of the view it is drawn in.
+    icon_->SetOpenGLContext(view ? view->GetContext() : nullptr);
+    icon_->SetupTexture();
+  }
   view_ = view;
 }
 
@@ -74,8 +90,7 @@ void apNetworkScrollButton::ReceiveAMessage(Orvane::OVMessenger* sender,
     if (view_) view_->SetBarButtonPressed(false);
   } else if (sender == &delayTimer_ && id == Orvane::kOVTimerFiredMessage) {
     repeatTimer_.Start(kRepeatMs, Orvane::kOVTimebaseMilliseconds, false);
-    // The view's canvas is not a framework control yet; the tracker follows the whole screen.
-    tracker_.StartTracking(nullptr);
+    tracker_.StartTracking(view_);
   } else if (sender == &repeatTimer_ && id == Orvane::kOVTimerFiredMessage) {
     Step();
   }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "lvlib/networkview/network_button_face.h"
 #include "lvlib/networkview/ng_item.h"
@@ -13,6 +14,10 @@
 class apNetworkView;
 class ngBookmarkManager;
 class ngRenderer;
+
+namespace Orvane {
+class OVBitmapOpenGLTexture;
+}
 
 class apNetworkScrollButton : public ngItem, public Orvane::OVMessenger {
  public:
@@ -43,6 +48,10 @@ class apNetworkScrollButton : public ngItem, public Orvane::OVMessenger {
   Orvane::OVTimer& GetDelayTimer() { return delayTimer_; }
   Orvane::OVTimer& GetRepeatTimer() { return repeatTimer_; }
   Orvane::OVMouseTracker& GetTracker() { return tracker_; }
+  // Null when the icon could not be made.
+  Orvane::OVBitmapOpenGLTexture* GetIcon() const { return icon_.get(); }
+  // "network_scroll_arrow_up" for direction 1, else "network_scroll_arrow_down".
+  static const char* IconName(uint8_t direction);
 
  private:
   void Step();
@@ -55,6 +64,7 @@ class apNetworkScrollButton : public ngItem, public Orvane::OVMessenger {
   uint8_t direction_;
   bool enabled_ = false;
   bool held_ = false;
+  std::unique_ptr<Orvane::OVBitmapOpenGLTexture> icon_;
   Orvane::OVTimer delayTimer_;
   Orvane::OVTimer repeatTimer_;
   Orvane::OVMouseTracker tracker_;

@@ -4,6 +4,7 @@
 
 #include "lvlib/networkview/network_button_face.h"
 #include "lvlib/networkview/ng_bookmark_manager.h"
+#include "orvane/bitmap_opengl_texture.h"
 #include "orvane/message_ids.h"
 
 namespace {
@@ -111,6 +112,11 @@ TEST(NetworkScrollButton, IconsAreCentredAndTheGroupMenuIconShifted) {
   EXPECT_EQ(centred.x, 32);
   EXPECT_EQ(centred.y, 16);
   EXPECT_EQ(apButtonIconOrigin(*b.down, kApGroupMenuIconShift).x, 35);
+  EXPECT_STREQ(apNetworkScrollButton::IconName(1), "network_scroll_arrow_up");
+  EXPECT_STREQ(apNetworkScrollButton::IconName(0), "network_scroll_arrow_down");
+  // Headless there is no context, so no texture, but the button still has its icon object.
+  ASSERT_NE(b.down->GetIcon(), nullptr);
+  EXPECT_EQ(b.down->GetIcon()->GetTextureName(), 0u);
 }
 
 }  // namespace

@@ -26,7 +26,6 @@
 apNetworkView::InsertionPoint apNetworkView::insertionPoint;
 
 namespace {
-constexpr int32_t kEnableToggleUndoKind = 13;
 constexpr uint32_t kIdleTimerMs = 1000;
 constexpr uint32_t kAnimationTimerMs = 10;
 constexpr int32_t kMinimumHeight = 40;
@@ -150,6 +149,12 @@ apNetworkView::~apNetworkView() {
 }
 
 nxBase* apNetworkView::GetProjectNode() const { return project_; }
+
+int apNetworkView::ParamIndexOfInput(const nxBase* node, int32_t input) {
+  if (!node || input < 0) return -1;
+  const std::vector<int> params = ExternalLinkParams(node);
+  return static_cast<size_t>(input) < params.size() ? params[static_cast<size_t>(input)] : -1;
+}
 
 std::unique_ptr<apNetworkView> apMakeMainNetworkView(apApplicationWindow& window,
                                                      apProject* project, nxBase* group,
@@ -915,47 +920,6 @@ void apNetworkView::ClickNetworkButton(float x, float y) {
   ngBookmarkManager* bar = client_ ? client_->GetBookmarks() : nullptr;
   ngItem* pressed = bar ? bar->GetPressedButton() : nullptr;
   if (pressed && bar->ButtonAt(x, y) == pressed) pressed->OnClick();
-}
-
-// ---------------------------------------------------------------------------------------------
-// Commands kept from the editing issues
-
-void apNetworkView::UngroupNodes(const std::set<nxBase*>& nodes, const unsigned char& record) {
-  if (nodes.empty() || !client_) return;
-  Rebroadcast(kNetworkBeginUpdateMessage, nullptr);
-  client_->UngroupNodes(nodes, record);
-  Rebroadcast(kNetworkEndUpdateMessage, nullptr);
-  Rebroadcast(kNetworkRedrawNowMessage, nullptr);
-}
-
-void apNetworkView::ToggleEnabled(const std::vector<ngNode*>& items) {
-  if (!client_) return;
-  LV2UndoManager* manager = LV2UndoManager::Current();
-  std::shared_ptr<LV2NodeEnableToggleUndoObject> undo;
-  nxUndoToken token;
-  bool taken = false;
-  if (manager && manager->GetUndoToken() == nxUndoToken()) {
-    undo = std::make_shared<LV2NodeEnableToggleUndoObject>();
-    token = manager->StartUndoToken(nxUndoOperation(kEnableToggleUndoKind), taken);
-    undo->Clear();
-  }
-  for (ngNode* item : items) {
-    nxBase* node = apNodeClient::NodeOf(item);
-    if (!node || !HasParam(node, "enable")) continue;
-    const bool on = !item->GetEnabledState();
-    item->SetEnabledState(on);
-    apNodeEnableToggledData data;
-    data.enabled = on ? 1 : 0;
-    data.node = node;
-    Rebroadcast(kNodeEnableToggledMessage, &data);
-    client_->SetNodeEnabled(item, on);
-    if (undo) undo->AddNode(node);
-  }
-  if (undo && !undo->records.empty()) {
-    undo->UpdateDescription();
-    manager->AddUndo(undo);
-  }
-  if (taken) manager->ClearUndoToken(token);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <vector>
@@ -12,11 +13,16 @@
 #include "lvlib/app/ogl_button.h"
 #include "lvlib/app/project.h"
 #include "lvlib/networkview/node_client.h"
+#include "orvane/commander.h"
+#include "orvane/drag_drop_event.h"
+#include "orvane/event.h"
 #include "orvane/mouse_tracker.h"
 #include "orvane/opengl_canvas.h"
 #include "orvane/timer.h"
 
 class apApplicationWindow;
+class apPopupMenu;
+class ngBookmarkManager;
 class ngNode;
 class nxBase;
 
@@ -154,11 +160,94 @@ class apNetworkView : public Orvane::OVOpenGLCanvas {
   bool IsBarButtonPressed() const { return barButtonPressed_; }
   void SetBarButtonPressed(bool on) { barButtonPressed_ = on; }
 
+  // Editing commands. Each answers true when it ran at all.
+  static constexpr Orvane::OVSignature kGroupCommand = {Orvane::OVFourCharCode("APLV"), 84};
+  static constexpr Orvane::OVSignature kUngroupCommand = {Orvane::OVFourCharCode("APLV"), 85};
+  static constexpr uint8_t kPasteKindPaste = 0;
+  static constexpr uint8_t kPasteKindDuplicate = 1;
+  static constexpr uint8_t kDeleteKindDelete = 0;
+  static constexpr uint8_t kDeleteKindCut = 1;
+  bool HandleCommand(const Orvane::OVCommand& command) override;
+  // Cut, Copy, Delete, Deselect, Duplicate, group and ungroup with a selection, Select All
+  // always, Paste with text on the clipboard.
+  bool EnableMenuItems() override;
+  // The selected nodes in item order as clip text.
+  nxString GetSelectionClipText() const;
+  virtual bool CopyAsClipText();
+  virtual bool Cut();
+  virtual bool Duplicate();
+  virtual bool SelectAll();
+  virtual bool DeselectAll();
+  // The clipboard's text inserted into the shown group, the new items moved into view, as one
+  // undo entry unless an operation is already being recorded.
+  virtual bool Paste(uint8_t kind);
+  virtual bool DeleteSelected(uint8_t cut);
+  virtual bool DeleteItems(const std::set<ngNode*>& items);
+  // A new group frame around the selection: 40 wider on each side, 60 below and 70 above.
+  virtual bool GroupSelected();
+  virtual bool UngroupSelected();
   // Between the begin and end update messages, then a redraw.
-  void UngroupNodes(const std::set<nxBase*>& nodes, const unsigned char& record);
+  virtual bool UngroupItems(const std::set<ngNode*>& items, const unsigned char& record);
+  virtual bool UngroupGroupsOfNodes(const std::set<nxBase*>& nodes, const unsigned char& record);
+  virtual bool ToggleEnableSelected();
   // Flips the enabled state of every item whose node has "enable", announcing each, as one
   // undo entry unless an operation is already being recorded.
   void ToggleEnabled(const std::vector<ngNode*>& items);
+  // Asks the clip dialog about the selected nodes and writes the clip file it describes.
+  void SaveSelectedNodesAsClip();
+  std::vector<ngNode*> SelectedItemsInOrder() const;
+
+  // Input. Event positions have y down; the engine and the bar get (x, height - 1 - y).
+  static constexpr uint32_t kPaletteEntryDragType = Orvane::OVFourCharCode("NCCN");
+  static constexpr uint32_t kLibraryItemDragType = Orvane::OVFourCharCode("LSLI");
+  void MouseDown(Orvane::OVMouseEvent& event) override;
+  void MouseMoved(Orvane::OVMouseEvent& event) override;
+  void MouseUp(Orvane::OVMouseEvent& event) override;
+  void MouseDoubleClicked(Orvane::OVMouseEvent& event) override;
+  void MouseWheelMoved(Orvane::OVMouseEvent& event) override;
+  bool KeyDown(Orvane::OVKeyEvent& event) override;
+  // A palette entry ("NCCN") is accepted; a library item ("LSLI") is read and refused.
+  void DragEntered(Orvane::OVDragDropEvent& event) override;
+  void DragWithin(Orvane::OVDragDropEvent& event) override;
+  // A palette entry makes its node (or its preset's nodes) at the drop point.
+  void DragDropped(Orvane::OVDragDropEvent& event) override;
+  // The bar's button under the pointer, else the node there (its network, or its parameters).
+  void OpenAtPointer();
+  // Canvas point, y down: the chooser of an input port under it, a node's menu, or the
+  // background menu.
+  void ContextClickAt(int32_t x, int32_t y);
+  void ContextClick();
+  int32_t GetInputAction() const { return inputAction_; }
+  bool IsShiftDown() const { return shift_ != 0; }
+  bool IsAltDown() const { return alt_ != 0; }
+  bool IsControlDown() const { return control_ != 0; }
+  bool IsGLButtonPressed() const { return glButtonPressed_; }
+  Orvane::OVMouseTracker& GetMouseTracker() { return mouseTracker_; }
+  // The parameter index of the node's input-th external-link parameter, -1 for none.
+  static int ParamIndexOfInput(const nxBase* node, int32_t input);
+
+  // Context menus: built as models, shown at the pointer, then answered.
+  void BuildNetworkContextMenu(nxBase* group, apPopupMenu& menu);
+  void BuildNodeContextMenu(nxBase* node, apPopupMenu& menu);
+  void BuildShaderContextMenu(nxBase* node, apPopupMenu& menu);
+  void BuildHeightfieldContextMenu(nxBase* node, apPopupMenu& menu);
+  void ShowNetworkContextMenu(nxBase* group);
+  void ShowNodeContextMenu(nxBase* node);
+  void ShowShaderContextMenu(nxBase* node);
+  void ShowHeightfieldContextMenu(nxBase* node);
+  void HandleNetworkMenuAnswer(nxBase* group, int32_t answer);
+  // With chain, a class answer inserts a node of the class after the node (shader and
+  // heightfield menus); without, it replaces the node (node menu).
+  void HandleNodeMenuAnswer(nxBase* node, int32_t answer, bool chain);
+  // A node of the class in the node's network, in its place and group, with its "translate",
+  // "rotate" and "scale"; the node is deleted. The new node, or null.
+  nxBase* ReplaceNode(nxBase* node, const nxString& className);
+  // A node of the class after the node in its chain, the node and its inputs moved up.
+  nxBase* InsertIntoChain(nxBase* node, const nxString& className);
+  void SaveObjectFile(nxBase* node);
+  void SaveHeightfieldFile(nxBase* node);
+  // The link menu for a node link, else a file chooser (a save chooser for a written file).
+  void EditInputParameter(nxBase* node, int param);
 
  private:
   void Init(int32_t width, int32_t height);
@@ -185,6 +274,16 @@ class apNetworkView : public Orvane::OVOpenGLCanvas {
   void HandleNodesPasted(const std::set<nxBase*>* nodes);
   void HandleClipInserted();
   void HandlePreferencesChanged();
+  int32_t FlipY(int32_t y) const { return canvasHeight_ - 1 - y; }
+  void RecordModifiers(uint32_t modifiers);
+  void RecordPointer(const Orvane::OVMouseEvent& event);
+  ngBookmarkManager* GetBar() const;
+  bool AcceptsDrag(Orvane::OVDragDropEvent& event);
+  void ShowBackgroundMenuAt(int32_t x, int32_t y);
+  static void AnnounceNewNode(apProject& project, nxBase* node);
+  void AddNodeMenuHead(nxBase* node, apPopupMenu& menu, bool previewWindow);
+  void AddNodeMenuClipItems(nxBase* node, apPopupMenu& menu);
+  void UngroupInBatch(const std::function<void()>& ungroup);
 
   Orvane::OVWindow* window_ = nullptr;  // not owned
   apProject* project_ = nullptr;        // not owned

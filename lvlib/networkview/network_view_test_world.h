@@ -82,7 +82,17 @@ class PortGroup : public nxBase {
   nxNodeLink inner;
 };
 
+// A file the node writes.
+class Writer : public nxBase {
+ public:
+  Writer() { Param(file, "output_file", nxString()); }
+  nxFileForWrite file;
+};
+
 inline constexpr char kTwoClass[] = "nv_two_inputs";
+inline constexpr char kWriterClass[] = "nv_writer";
+// A class whose creation always fails.
+inline constexpr char kUnmakeableClass[] = "nv_unmakeable";
 inline constexpr char kHeightfieldClass[] = "nv_heightfield_input";
 inline constexpr char kShaderClass[] = "nv_shader_like";
 inline constexpr char kEightClass[] = "nv_eight_inputs";
@@ -130,6 +140,12 @@ class ViewWorld : public ngtest::EngineWorld {
     Register<ManyInputs<9>>(kNineClass);
     Register<PortGroup>(kPortGroupClass);
     Register<Switchable>(kSwitchableClass);
+    Register<Writer>(kWriterClass);
+    int unmakeable = 0;
+    if (!nxClasses.FindClassIdFromClassName(unmakeable, kUnmakeableClass))
+      nxClasses.AddClass(
+          "object", kUnmakeableClass, [] { return static_cast<nxBase*>(nullptr); },
+          [](nxBase* node) { delete node; }, nxString());
     int id = -1;
     if (!nxClasses.FindClassIdFromClassName(id, nxString("group")))
       nxClasses.AddClass(nxString(), nxString("group"), apCreateGroupNode, apDestroyGroupNode,

@@ -9,13 +9,16 @@
 #include "lvlib/app/core.h"
 #include "lvlib/mainwindow/group_node_menu.h"
 #include "lvlib/networkview/network_bookmark.h"
+#include "lvlib/networkview/network_group_menu_button.h"
 #include "lvlib/networkview/network_view.h"
 #include "lvlib/networkview/ng_item.h"
 #include "lvlib/networkview/ng_node_collection.h"
 #include "lvlib/networkview/ng_renderer.h"
+#include "lvlib/paramview/popup_menu.h"
 #include "nxlib/nodes/base.h"
 #include "orvane/natural_order.h"
 
+ngBookmarkManager::ngBookmarkManager() = default;
 ngBookmarkManager::~ngBookmarkManager() = default;
 
 void ngBookmarkManager::Attach(ngNodeCollection* collection) {
@@ -24,6 +27,7 @@ void ngBookmarkManager::Attach(ngNodeCollection* collection) {
   scrollOffset_ = 0;
   scrollLimit_ = 0;
   overflowing_ = false;
+  groupMenu_.reset();
   upScroll_.reset();
   downScroll_.reset();
   collection_ = collection;
@@ -124,14 +128,25 @@ bool ngBookmarkManager::HasButton(const ngItem* button) const {
   return found;
 }
 
+std::vector<ngBookmarkEntry> ngBookmarkManager::ShownBookmarks() const {
+  if (!view_) return {};
+  return CollectBookmarks(gGroupNodeTable, gGroupNodeGlobalFlags, gGroupNodeCount,
+                          view_->GetShownNode());
+}
+
+void ngBookmarkManager::RebuildGroupMenu() {
+  groupMenu_ = std::make_unique<apPopupMenu>();
+  for (const ngBookmarkEntry& entry : ShownBookmarks())
+    groupMenu_->AddItem(kGroupMenuBase + entry.position, entry.name);
+}
+
 void ngBookmarkManager::RebuildButtons() {
   buttons_.clear();
   unregistered_.clear();
   if (!view_) return;
   nxBase* shown = view_->GetShownNode();
   ngRenderer* renderer = view_->GetClient() ? view_->GetClient()->GetRenderer() : nullptr;
-  const std::vector<ngBookmarkEntry> entries =
-      CollectBookmarks(gGroupNodeTable, gGroupNodeGlobalFlags, gGroupNodeCount, shown);
+  const std::vector<ngBookmarkEntry> entries = ShownBookmarks();
   for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
     unregistered_.push_back(std::make_unique<apNetworkBookmark>(entry->group, renderer, view_));
     buttons_.push_back(unregistered_.back().get());
@@ -147,6 +162,7 @@ void ngBookmarkManager::Layout(apNetworkView* view, int32_t /*width*/, int32_t h
   nxBase* root = view_ ? view_->GetShownNode() : nullptr;
   while (root && root->Parent()) root = root->Parent();
   apBuildGroupNodeMenu(root);
+  RebuildGroupMenu();
   // The registered buttons go here; a pressed one goes with them.
   if (pressedButton_ && pressedButton_ != upScroll_.get() && pressedButton_ != downScroll_.get())
     pressedButton_ = nullptr;
@@ -183,6 +199,9 @@ void ngBookmarkManager::Layout(apNetworkView* view, int32_t /*width*/, int32_t h
     unregistered_.erase(owned);
   }
   if (layout.overflowing) {
+    auto menuButton = std::make_unique<apNetworkGroupMenuButton>(renderer, this, view_);
+    place(menuButton.get(), layout.menuY, ngBarLayout::kSmallButtonHeight);
+    if (collection_) collection_->AddButton(menuButton.release());
     apNetworkScrollButton* up = GetScrollButton(1);
     up->Reuse(renderer, view_);
     place(up, layout.upY, ngBarLayout::kSmallButtonHeight);

@@ -13,6 +13,7 @@
 #include "nxlib/foundation/string.h"
 
 class apNetworkView;
+class apPopupMenu;
 class nxBase;
 class ngItem;
 class ngNodeCollection;
@@ -61,7 +62,7 @@ class ngBookmarkManager : public Orvane::OVMessenger {
   // case, clamped to the limit when overflowing).
   static ngBarLayout ComputeLayout(int32_t n, int32_t height, int32_t offset);
 
-  ngBookmarkManager() = default;
+  ngBookmarkManager();
   ~ngBookmarkManager() override;
 
   // Forgets the view, the pressed button and the scrolling, and registers with the collection.
@@ -80,6 +81,9 @@ class ngBookmarkManager : public Orvane::OVMessenger {
   // Rebuilds the buttons for the view's shown group and places them in a canvas of the
   // height: registered buttons belong to the collection, the rest stay with the bar.
   void Layout(apNetworkView* view, int32_t width, int32_t height);
+  // The menu of every bookmark, 16000 + each group's position in the global group list, in
+  // natural order of the names; null before the first layout.
+  apPopupMenu* GetGroupMenu() const { return groupMenu_.get(); }
   // The bar's buttons, the last name first, then the up button.
   const std::vector<ngItem*>& GetButtons() const { return buttons_; }
   // Registered with the collection, or one of the bar's scroll buttons.
@@ -100,7 +104,10 @@ class ngBookmarkManager : public Orvane::OVMessenger {
  private:
   apNetworkView* view_ = nullptr;
   ngNodeCollection* collection_ = nullptr;
+  void RebuildGroupMenu();
   void RebuildButtons();
+  // The bookmarks of the view's shown group in the global group list.
+  std::vector<ngBookmarkEntry> ShownBookmarks() const;
   // Lays out again at the view's canvas size and asks for a redraw.
   void Relayout();
 
@@ -111,6 +118,7 @@ class ngBookmarkManager : public Orvane::OVMessenger {
   int32_t scrollLimit_ = 0;
   bool overflowing_ = false;
   ngItem* pressedButton_ = nullptr;
+  std::unique_ptr<apPopupMenu> groupMenu_;
   std::unique_ptr<apNetworkScrollButton> upScroll_;    // owned by the bar
   std::unique_ptr<apNetworkScrollButton> downScroll_;  // owned by the bar
 };

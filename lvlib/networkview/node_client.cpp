@@ -24,7 +24,6 @@
 #include "orvane/undo_manager.h"
 
 namespace {
-constexpr int32_t kLinkDragUndoKind = 9;
 constexpr double kZoomStep = 1.1;
 constexpr double kMinZoom = 0.01;
 constexpr double kMaxZoom = 10.0;
@@ -253,11 +252,54 @@ void apNodeClient::ZoomAbout(const nx2Vector& point, double steps) {
   OnZoomChanged();
 }
 
+namespace {
+// Taking entries (items or nodes) out of their groups: per group, in address order, the group
+// is captured for undo (as clip text when every entry of it goes), its members go to the top
+// level, and the groups left empty are deleted afterwards, each announced as removed.
+template <class Entry, class GroupOf, class Count, class NodeOfEntry, class ToTop, class Delete>
+void UngroupEntries(const std::set<Entry>& entries, const unsigned char& record, GroupOf groupOf,
+                    Count count, NodeOfEntry nodeOf, ToTop toTop, Delete deleteGroup) {
+  if (entries.empty()) return;
+  std::map<Entry, std::vector<Entry>> groups;
+  for (Entry entry : entries)
+    if (Entry group = entry ? groupOf(entry) : nullptr) groups[group].push_back(entry);
+  if (groups.empty()) return;
+  auto undo = std::make_shared<LV2UngroupUndoObject>();
+  if (record == 0)
+    undo.reset();
+  else
+    undo->UpdateDescription();
+  std::vector<Entry> emptied;
+  for (const auto& [group, members] : groups) {
+    const int total = count(group);
+    if (total == 0 || members.empty()) continue;
+    const bool all = static_cast<int>(members.size()) == total;
+    if (undo) undo->CaptureGroup(nodeOf(group), all);
+    for (Entry member : members) {
+      toTop(member);
+      if (undo) undo->AddMember(nodeOf(member));
+    }
+    if (undo) undo->StoreState();
+    if (all) emptied.push_back(group);
+  }
+  for (Entry group : emptied)
+    if (nxBase* node = deleteGroup(group))
+      LV2SendMessageToCore(nullptr, kNetworkNodeRemovedMessage, node);
+  if (undo) Orvane::OVUndoManager::Instance()->AddUndo(undo);
+}
+}  // namespace
+
 void apNodeClient::Ungroup(const std::set<ngNode*>& items, const unsigned char& record) {
-  std::set<nxBase*> nodes;
-  for (ngNode* item : items)
-    if (nxBase* node = NodeOf(item)) nodes.insert(node);
-  UngroupNodes(nodes, record);
+  UngroupEntries<ngNode*>(
+      items, record, [this](ngNode* item) { return GetGroupItem(item); },
+      [this](ngNode* group) { return CountItemsInGroup(group); },
+      [](ngNode* item) { return NodeOf(item); },
+      [this](ngNode* item) { SetItemGroup(nullptr, item); },
+      [this](ngNode* group) {
+        nxBase* node = NodeOf(group);
+        DeleteItem(group);
+        return node;
+      });
 }
 
 void apNodeClient::ReleaseGLResources() {
@@ -318,29 +360,18 @@ void apNodeClient::ApplyLinkToNode(const ngLinkSource& source, const ngLinkTarge
 
 void apNodeClient::DropLink(const ngLinkSource& source, const ngLinkTarget& startTarget,
                             const ngLinkTarget& target, bool onInput) {
-  const bool hasStart = startTarget.node || startTarget.external;
-  if (onInput ? target == startTarget : !hasStart) return;
-  LV2UndoManager* manager = LV2UndoManager::Current();
-  bool taken = false;
-  nxUndoToken token;
-  if (manager && manager->GetUndoToken() == nxUndoToken())
-    token = manager->StartUndoToken(nxUndoOperation(kLinkDragUndoKind), taken);
-  const ngLinkTarget dropped = onInput ? target : startTarget;
-  auto undo = std::make_shared<LV2NetworkConnectionUndoObject>();
-  undo->Set(this, source, startTarget, dropped, onInput ? target.GetSource() : ngLinkSource(),
-            onInput);
-  // The dragged end has left its start input.
-  if (hasStart) {
+  // The engine's own gesture, so both follow one set of drop rules: a link picked up at its
+  // start comes off there once it leaves it, and the release records and connects.
+  StartLinkDrag(source);
+  startTarget_ = startTarget;
+  HoldLinkUndoToken();
+  if ((startTarget.node || startTarget.external) && !(onInput && target == startTarget)) {
     ClearLinkTarget(startTarget);
-    ClearNodeLink(startTarget);
+    Disconnect(startTarget);
   }
-  if (!onInput) {
-    if (manager) manager->AddUndo(undo);
-  } else if (SetLinkSource(source, target)) {
-    if (manager) manager->AddUndo(undo);
-    ApplyLinkToNode(source, target);
-  }
-  if (taken) manager->ClearUndoToken(token);
+  linkValid_ = onInput;
+  if (onInput) linkTarget_ = target;
+  ReleaseLink(kNgDefaultClickAction);
 }
 
 void apNodeClient::ClearNodeLink(const ngLinkTarget& target) { Disconnect(target); }
@@ -374,34 +405,14 @@ bool apNodeClient::DeleteNode(nxBase* node) {
 }
 
 void apNodeClient::UngroupNodes(const std::set<nxBase*>& nodes, const unsigned char& record) {
-  if (nodes.empty()) return;
-  std::map<nxBase*, std::vector<nxBase*>> groups;
-  for (nxBase* node : nodes)
-    if (nxBase* group = node ? node->GuiGroupNode() : nullptr) groups[group].push_back(node);
-  if (groups.empty()) return;
-  auto undo = std::make_shared<LV2UngroupUndoObject>();
-  if (record == 0)
-    undo.reset();
-  else
-    undo->UpdateDescription();
-  std::vector<nxBase*> emptied;
-  for (const auto& [group, members] : groups) {
-    const int total = CountNodesInGroup(group);
-    if (total == 0 || members.empty()) continue;
-    const bool all = static_cast<int>(members.size()) == total;
-    if (undo) undo->CaptureGroup(group, all);
-    for (nxBase* member : members) {
-      SetNodeGroup(nullptr, member);
-      if (undo) undo->AddMember(member);
-    }
-    if (undo) undo->StoreState();
-    if (all) emptied.push_back(group);
-  }
-  for (nxBase* group : emptied) {
-    DeleteNode(group);
-    LV2SendMessageToCore(nullptr, kNetworkNodeRemovedMessage, group);
-  }
-  if (undo) Orvane::OVUndoManager::Instance()->AddUndo(undo);
+  UngroupEntries<nxBase*>(
+      nodes, record, [](nxBase* node) { return node ? node->GuiGroupNode() : nullptr; },
+      [](nxBase* group) { return CountNodesInGroup(group); }, [](nxBase* node) { return node; },
+      [](nxBase* node) { SetNodeGroup(nullptr, node); },
+      [this](nxBase* group) {
+        DeleteNode(group);
+        return group;
+      });
 }
 
 void apNodeClient::GetAllItemNodes(std::set<nxBase*>& nodes) const {

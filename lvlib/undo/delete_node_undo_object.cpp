@@ -12,8 +12,6 @@
 namespace {
 constexpr uint64_t kDeleteBaseSize = 81;
 constexpr uint64_t kDeleteMinimumSize = 176;
-constexpr char kClipOpen[] = "<lumivale_clip>\n";
-constexpr char kClipClose[] = "</lumivale_clip>\n";
 }  // namespace
 
 LV2DeleteNodeUndoObject::~LV2DeleteNodeUndoObject() = default;
@@ -36,9 +34,7 @@ void LV2DeleteNodeUndoObject::UpdateDescription() {
 void LV2DeleteNodeUndoObject::CaptureNodes(const std::vector<nxBase*>& nodes) {
   if (nodes.empty()) return;
   if (nodes.front()->Parent()) parentPath = nodes.front()->Parent()->NameAndPath();
-  clipText = nxString(kClipOpen);
-  for (nxBase* node : nodes) clipText += nxBaseXML::GetElement(*node, true, "\t", nullptr);
-  clipText += kClipClose;
+  clipText = nxBaseXML::GetClipText({nodes.begin(), nodes.end()}, true);
   for (nxBase* node : nodes) {
     const nxString path = node->NameAndPath();
     nodePaths.push_back(path);

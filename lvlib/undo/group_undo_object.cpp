@@ -38,7 +38,7 @@ void LV2GroupUndoObject::Perform() {
   for (const nxString& path : memberPaths)
     if (nxBase* node = FindNode(path)) nodes.insert(node);
   // Unrecorded: the undo of a grouping is no ungroup of its own.
-  view->UngroupNodes(nodes, 0);
+  view->UngroupGroupsOfNodes(nodes, 0);
 }
 
 uint64_t LV2GroupUndoObject::GetSize() const {

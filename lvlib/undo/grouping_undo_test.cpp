@@ -38,7 +38,7 @@ TEST_F(GroupingUndo, UngroupingAllMembersDeletesTheGroupAndUndoBringsItBackFirst
   for (TypesNode* m : members) Join(m, group);
   const nxString groupPath = group->NameAndPath();
 
-  View()->UngroupNodes({members.begin(), members.end()}, 1);
+  View()->UngroupGroupsOfNodes({members.begin(), members.end()}, 1);
   EXPECT_EQ(project->NodeByPath(groupPath), nullptr);
   for (TypesNode* m : members) EXPECT_EQ(m->GuiGroupNode(), nullptr);
   ASSERT_EQ(manager->GetNumUndoObjects(), 1u);
@@ -59,7 +59,7 @@ TEST_F(GroupingUndo, UngroupingOneOfThreeKeepsTheGroup) {
   TypesNode* b = Named("B");
   TypesNode* c = Named("C");
   for (TypesNode* m : {a, b, c}) Join(m, group);
-  View()->UngroupNodes({b}, 1);
+  View()->UngroupGroupsOfNodes({b}, 1);
   EXPECT_EQ(b->GuiGroupNode(), nullptr);
   EXPECT_EQ(a->GuiGroupNode(), group);
   EXPECT_NE(project->NodeByPath(group->NameAndPath()), nullptr);
@@ -83,12 +83,12 @@ TEST_F(GroupingUndo, TwoGroupsInOneStepAndUnrecordedUngroup) {
     TypesNode* lone = Named("Lone");
     TypesNode* member = Named("Member");
     Join(member, lone);
-    View()->UngroupNodes({member}, 0);
+    View()->UngroupGroupsOfNodes({member}, 0);
     EXPECT_EQ(member->GuiGroupNode(), nullptr);
     EXPECT_EQ(manager->GetNumUndoObjects(), 0u);
   }
 
-  View()->UngroupNodes({inner, x, y}, 1);
+  View()->UngroupGroupsOfNodes({inner, x, y}, 1);
   EXPECT_EQ(project->NodeByPath(outerPath), nullptr);
   EXPECT_EQ(project->NodeByPath(innerPath), nullptr);
   ASSERT_EQ(manager->GetNumUndoObjects(), 1u);

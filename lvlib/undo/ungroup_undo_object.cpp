@@ -11,8 +11,6 @@
 namespace {
 constexpr uint64_t kUngroupBaseSize = 80;
 constexpr uint64_t kUngroupMinimumSize = 112;
-constexpr char kClipOpen[] = "<lumivale_clip>\n";
-constexpr char kClipClose[] = "</lumivale_clip>\n";
 }  // namespace
 
 bool LV2UngroupUndoObject::GroupRecord::operator==(const GroupRecord& other) const {
@@ -48,9 +46,7 @@ void LV2UngroupUndoObject::CaptureGroup(nxBase* group, const bool& willDelete) {
   record->parentPath = group->Parent()->NameAndPath();
   record->groupPath = group->NameAndPath();
   if (willDelete) {
-    record->clipText = nxString(kClipOpen);
-    record->clipText += nxBaseXML::GetElement(*group, false, "\t", nullptr);
-    record->clipText += kClipClose;
+    record->clipText = nxBaseXML::GetClipText({group}, false);
   }
   pendingGroup = std::move(record);
 }

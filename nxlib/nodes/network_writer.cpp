@@ -225,6 +225,18 @@ nxString nxBaseXML::GetElementClose(const char* indent, const char* elementName)
   return sink.Text();
 }
 
+nxString nxBaseXML::GetClipText(const std::vector<const nxBase*>& nodes, bool withChildren) {
+  nxString text("<");
+  text += kNxClipRootName;
+  text += ">\n";
+  for (const nxBase* node : nodes)
+    if (node) text += GetElement(*node, withChildren, "\t", nullptr);
+  text += "</";
+  text += kNxClipRootName;
+  text += ">\n";
+  return text;
+}
+
 nxString nxBaseXML::GetElement(const nxBase& node, bool withChildren, const char* indent,
                                const char* elementName) {
   Sink sink;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <vector>
 
 #include "nxlib/foundation/string.h"
 #include "nxlib/nodes/network_filters.h"
@@ -47,6 +48,9 @@ class nxBaseXML {
                              const char* elementName);
   // The elements of the node's children, each with its children, filters applied.
   static nxString GetElementChildren(const nxBase& node, const char* indent);
+  // Clip text: "<lumivale_clip>" LF, each node's element one tab in, in order (null nodes
+  // skipped), "</lumivale_clip>" LF.
+  static nxString GetClipText(const std::vector<const nxBase*>& nodes, bool withChildren);
 
   // --- The same written to an open stream (nothing for a null stream)
   static void WriteElementOpen(FILE* stream, const char* indent, const char* elementName,

@@ -1,5 +1,8 @@
-// The Linux clipboard: what is added stays in the process; nothing is given or taken.
+// The Linux clipboard: what is added stays in the process; nothing is given to or taken from
+// other programs. Text synchronised here is what later text queries answer.
 #pragma once
+
+#include <string>
 
 #include "orvane/clipboard_imp.h"
 
@@ -8,10 +11,24 @@ namespace Orvane::details {
 class OVLinClipboardImp : public OVClipboardImp {
  public:
   explicit OVLinClipboardImp(OVClipboard* owner) : OVClipboardImp(owner) {}
-  bool Synchronise() override { return false; }
-  bool DoYouHaveText() override { return false; }
-  bool GetText(std::string&) override { return false; }
+  bool Synchronise() override {
+    if (HasAddedText()) {
+      text_ = GetAddedText();
+      hasText_ = true;
+    }
+    return false;
+  }
+  bool DoYouHaveText() override { return hasText_; }
+  bool GetText(std::string& text) override {
+    if (!hasText_) return false;
+    text = text_;
+    return true;
+  }
   bool GetCustomData(OVDragData&) override { return false; }
+
+ private:
+  bool hasText_ = false;
+  std::string text_;
 };
 
 }  // namespace Orvane::details

@@ -3,10 +3,13 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
 #include "orvane/linux/lin_menu_imp.h"
+#include "orvane/menu.h"
 #include "orvane/menu_item.h"
 
 namespace Orvane::recording {
@@ -60,12 +63,26 @@ class MenuImp : public details::OVLinMenuImp {
   std::vector<std::string> texts;
 };
 
-// A contextual menu that pops up: Show records the point and answers true.
+// Item ids the next contextual menus shown choose, one each, first first; a menu shown while
+// the queue is empty chooses nothing. Tests that fill it empty it again.
+inline std::deque<uint32_t>& ContextualMenuChoices() {
+  static std::deque<uint32_t> choices;
+  return choices;
+}
+
+// A contextual menu that pops up: Show records the point, chooses the next queued item id,
+// and answers true.
 class ContextualMenuImp : public MenuImp {
  public:
   using MenuImp::MenuImp;
   bool Show(OVControl*, const OVPoint& point) override {
     calls.push_back("Show " + std::to_string(point.x) + "," + std::to_string(point.y));
+    std::deque<uint32_t>& choices = ContextualMenuChoices();
+    if (!choices.empty()) {
+      const uint32_t choice = choices.front();
+      choices.pop_front();
+      if (choice) GetAbstraction()->HandleMenuItemSelected(choice);
+    }
     return true;
   }
 };

@@ -338,10 +338,18 @@ class RecordingPlatform : public details::OVLinPlatformFactory {
       ++p_->clipboardSynchronisations;
       p_->clipboardHolds = HasAddedData();
       p_->clipboard = GetAddedData();
+      if (HasAddedText()) {
+        p_->clipboardHoldsText = true;
+        p_->clipboardText = GetAddedText();
+      }
       return true;
     }
-    bool DoYouHaveText() override { return false; }
-    bool GetText(std::string&) override { return false; }
+    bool DoYouHaveText() override { return p_->clipboardHoldsText; }
+    bool GetText(std::string& text) override {
+      if (!p_->clipboardHoldsText) return false;
+      text = p_->clipboardText;
+      return true;
+    }
     bool GetCustomData(details::OVDragData& data) override {
       if (!p_->clipboardHolds) return false;
       data = p_->clipboard;
@@ -685,6 +693,9 @@ class RecordingPlatform : public details::OVLinPlatformFactory {
   // how often the system beeped.
   details::OVDragData clipboard;
   bool clipboardHolds = false;
+  // The system clipboard's text, once some was synchronised.
+  bool clipboardHoldsText = false;
+  std::string clipboardText;
   int clipboardSynchronisations = 0;
   int beeps = 0;
   // The outer rectangle every window reports.
