@@ -150,6 +150,9 @@ apAnimCurveEditorOGLCanvas::apAnimCurveEditorOGLCanvas(const Orvane::OVRect& bou
   }
   SetAcceptsFocus(true);
   ListenTo(LV2Core::Instance());
+  ListenTo(&mouseTracker_);
+  ListenTo(&autoScrollTimer_);
+  if (pane_) ListenTo(pane_);
   ListenTo(&transitionTimer_);
 }
 
@@ -170,6 +173,22 @@ void apAnimCurveEditorOGLCanvas::ReceiveAMessage(Orvane::OVMessenger* sender,
   if (sender == LV2Core::Instance() && id == kPreferencesChangedMessage) {
     UpdateColours();
     RequestRedraw();
+    return;
+  }
+  if (sender == &mouseTracker_) {
+    if (id == Orvane::kOVTrackedMouseMovedMessage)
+      HandleTrackedMouseMoved(static_cast<const Orvane::OVMouseEvent*>(message.GetData()));
+    else if (id == Orvane::kOVTrackedMouseUpMessage)
+      HandleTrackedMouseUp(static_cast<const Orvane::OVMouseEvent*>(message.GetData()));
+    return;
+  }
+  if (sender == &autoScrollTimer_ && id == Orvane::kOVTimerFiredMessage) {
+    HandleAutoScrollTimer();
+    return;
+  }
+  if (pane_ && sender == pane_) {
+    if (id == kQuerySelectedAnimKeysMessage)
+      HandleQuerySelectedKeys(static_cast<std::set<int>*>(message.GetData()));
     return;
   }
   OVOpenGLCanvas::ReceiveAMessage(sender, message);
@@ -513,9 +532,16 @@ void apAnimCurveEditorOGLCanvas::Reset() {
   valueOffset_ = 0;
   frameZoom_ = 1;
   valueZoom_ = 1;
+  ClearDragFlags();
+  draggingKeys_ = false;
+  keyPressed_ = 0;
+  snap_ = true;
+  scalePivot_ = 0;
+  scaleFactor_ = 1;
+  frameCursorPressed_ = false;
   frameCursorSelected_ = false;
-  boxSelecting_ = false;
-  windowZooming_ = false;
+  insertKeyArmed_ = false;
+  nudgeUndoRecorded_ = false;
   selectedKeys_.clear();
   gridHeights_.clear();
   RequestRedraw();
