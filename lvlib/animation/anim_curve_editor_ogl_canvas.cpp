@@ -62,18 +62,6 @@ std::string General8(double v) {
   return out.str();
 }
 
-// Splits d into a power of ten c and b in (0.1, 1] as both grid-step rules do.
-void Normalise(double d, double& c, double& b) {
-  const double e = std::ceil(std::log10(d));
-  if (d >= 1) {
-    c = std::pow(10.0, e);
-    b = d / c;
-  } else {
-    c = std::pow(10.0, std::fabs(e));
-    b = d * c;
-  }
-}
-
 apAnimCurveEditorOGLCanvas::Colour Mix(const apAnimCurveEditorOGLCanvas::Colour& b,
                                        const apAnimCurveEditorOGLCanvas::Colour& k, float t) {
   return {b.r + t * (k.r - b.r), b.g + t * (k.g - b.g), b.b + t * (k.b - b.b)};
@@ -571,7 +559,7 @@ void apAnimCurveEditorOGLCanvas::MapVertex(const double& frame, const double& va
 double apAnimCurveEditorOGLCanvas::GetFrameGridStep() const {
   const double d = 4.0 / Guard(4.0 * frameZoom_);
   double c = 1, b = 1;
-  Normalise(d, c, b);
+  apAnimSplitDecade(d, c, b);
   // These thresholds and multipliers are single-precision constants; the others are exact.
   double e;
   if (b <= 0.1)
@@ -591,11 +579,7 @@ double apAnimCurveEditorOGLCanvas::GetFrameGridStep() const {
 }
 
 double apAnimCurveEditorOGLCanvas::GetValueGridStep() const {
-  const double a = 0.125 * valueZoom_;
-  double c = 1, b = 1;
-  Normalise(a, c, b);
-  const double m = b <= 0.1 ? 0.1 : b <= 0.2 ? 0.2 : b <= 0.5 ? 0.5 : 1;
-  return a >= 1 ? c * m : m / c;
+  return apAnimOneTwoFiveStep(0.125 * valueZoom_);
 }
 
 std::string apAnimCurveEditorOGLCanvas::FormatGridValue(const double& value) const {
