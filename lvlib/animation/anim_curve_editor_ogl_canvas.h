@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "lvlib/animation/anim_canvas_support.h"
 #include "lvlib/animation/anim_key_selection.h"
 #include "orvane/mouse_tracker.h"
 #include "orvane/opengl_canvas.h"
@@ -58,10 +59,7 @@ std::vector<apCurveEditorPoint> apCurveEditorGuideArrow(bool below, int width, i
 
 class apAnimCurveEditorOGLCanvas : public Orvane::OVOpenGLCanvas {
  public:
-  // RGB, each 0 to 1.
-  struct Colour {
-    float r = 0, g = 0, b = 0;
-  };
+  using Colour = apAnimRGB;
 
   // The pane owns the canvas's place in the control tree; it is not owned here.
   apAnimCurveEditorOGLCanvas(const Orvane::OVRect& bounds, std::vector<int32_t>& attributes,

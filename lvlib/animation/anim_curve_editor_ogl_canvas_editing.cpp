@@ -5,6 +5,7 @@
 #include <memory>
 #include <sstream>
 
+#include "lvlib/animation/anim_canvas_support.h"
 #include "lvlib/animation/anim_curve_editor_ogl_canvas.h"
 #include "lvlib/animation/anim_curve_editor_pane.h"
 #include "lvlib/animation/anim_pane_actions.h"
@@ -24,11 +25,6 @@
 #include "orvane/utilities.h"
 
 namespace {
-
-double Guard(double d) {
-  if (std::fabs(d) <= 1e-12) return d < 0 ? -1e-12 : 1e-12;
-  return d;
-}
 
 double WholeFrame(double frame) { return std::floor(frame + 0.5); }
 
@@ -72,7 +68,7 @@ nxAnimKey* apAnimCurveEditorOGLCanvas::FindKey(int id) {
 int apAnimCurveEditorOGLCanvas::KeyAt(int x, int y) {
   // The key's half size 4, and one pixel more.
   const double r = 5;
-  const double tf = r / Guard(4.0 * frameZoom_);
+  const double tf = r / apAnimGuard(4.0 * frameZoom_);
   const double tv = r * ValuePerPixel();
   const double g = XToFrame(x);
   const double m = YToValue(y);
@@ -132,7 +128,7 @@ void apAnimCurveEditorOGLCanvas::MouseDown(Orvane::OVMouseEvent& event) {
   const int x = event.localPosition.x, y = event.localPosition.y;
   keyPressed_ = KeyAt(x, y);
   if (action != kAnimPaneDefaultClick || keyPressed_ != 0 || insertKeyArmed_) return;
-  if (std::fabs(XToFrame(x) - frameCursor_) <= 2 / Guard(4.0 * frameZoom_)) {
+  if (std::fabs(XToFrame(x) - frameCursor_) <= 2 / apAnimGuard(4.0 * frameZoom_)) {
     draggingFrameCursor_ = true;
     frameCursorPressed_ = true;
   } else if (valueGuideShown_ && std::fabs(YToValue(y) - valueGuide_) <= 4 * ValuePerPixel()) {
@@ -217,7 +213,7 @@ void apAnimCurveEditorOGLCanvas::HandleTrackedMouseMoved(const Orvane::OVMouseEv
   if (!event) return;
   const int x = event->localPosition.x;
   int y = event->localPosition.y;
-  const double ppf = Guard(4.0 * frameZoom_);
+  const double ppf = apAnimGuard(4.0 * frameZoom_);
   auto startAutoScroll = [this](int direction) {
     if (!autoScrollTimer_.IsRunning())
       autoScrollTimer_.Start(50, Orvane::kOVTimebaseMilliseconds, false);
@@ -285,12 +281,12 @@ void apAnimCurveEditorOGLCanvas::HandleTrackedMouseMoved(const Orvane::OVMouseEv
     if (mode == 1 || mode == 2) {
       const double d0 = away(XToFrame(previous_.x) - scalePivot_);
       const double d1 = away(XToFrame(x) - scalePivot_);
-      scaleFactor_ = scaleFactor_ / Guard(d0) * d1;
+      scaleFactor_ = scaleFactor_ / apAnimGuard(d0) * d1;
       ApplyScale();
     } else if (mode == 3 || mode == 4) {
       const double d0 = away(YToValue(previous_.y) - scalePivot_);
       const double d1 = away(YToValue(y) - scalePivot_);
-      const double step = scaleFactor_ / Guard(d0);
+      const double step = scaleFactor_ / apAnimGuard(d0);
       std::ostringstream line;
       line << "scaleStep"
            << " = " << step << ' ' << "newValueDistance"
@@ -394,7 +390,8 @@ void apAnimCurveEditorOGLCanvas::MouseUp(Orvane::OVMouseEvent& event) {
   const int action = MouseAction(event);
   const int x = event.localPosition.x, y = event.localPosition.y;
   if (frameCursorPressed_) {
-    frameCursorSelected_ = std::fabs(XToFrame(x) - frameCursor_) <= 2 / Guard(4.0 * frameZoom_);
+    frameCursorSelected_ =
+        std::fabs(XToFrame(x) - frameCursor_) <= 2 / apAnimGuard(4.0 * frameZoom_);
   } else {
     frameCursorSelected_ = false;
     switch (action) {
@@ -839,7 +836,7 @@ void apAnimCurveEditorOGLCanvas::SelectComponent(const int& component) {
   if (!pane_) return;
   const apAnimCurveRef curve = pane_->GetSelectedCurve();
   if (!curve.node || curve.paramIndex == -1) return;
-  const int count = std::max(apAnimComponentRows(curve.node->ParamType(curve.paramIndex)), 1);
+  const int count = curve.node->NumParamComponents(curve.paramIndex);
   if (component >= count) {
     Orvane::OVBeep();
     return;
@@ -851,7 +848,7 @@ void apAnimCurveEditorOGLCanvas::CycleComponent() {
   if (!pane_) return;
   const apAnimCurveRef curve = pane_->GetSelectedCurve();
   if (!curve.node || curve.paramIndex == -1) return;
-  const int count = apAnimComponentRows(curve.node->ParamType(curve.paramIndex));
+  const int count = apAnimComponentRows(curve.node, curve.paramIndex);
   if (count == 0) return;
   const int next = curve.component == -2 ? 0 : (curve.component + 1) % count;
   pane_->RevealCurve(apAnimCurveRef(curve.node, curve.paramIndex, next));

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "lvlib/animation/anim_canvas_support.h"
 #include "lvlib/animation/anim_curve_editor_ogl_canvas.h"
 #include "lvlib/animation/anim_curve_renderer.h"
 #include "lvlib/animation/anim_tcb_edit_pane.h"
@@ -24,16 +25,9 @@
 
 int32_t gAnimCurveEditorToolbarHeight = 20;
 
-int apAnimComponentRows(nxParamType type) {
-  switch (type) {
-    case kNxParamVector:
-    case kNxParamFCol:
-      return 3;
-    case kNxParam2Vector:
-      return 2;
-    default:
-      return 0;
-  }
+int apAnimComponentRows(nxBase* node, int paramIndex) {
+  const int components = node->NumParamComponents(paramIndex);
+  return components > 1 ? components : 0;
 }
 
 namespace {
@@ -56,11 +50,6 @@ const char* const kVectorNames[] = {"X", "Y", "Z"};
 const char* const kColourNames[] = {"Red", "Green", "Blue"};
 const Orvane::OVColour kComponentTextColours[] = {
     {250, 0, 0, 255}, {0, 250, 0, 255}, {0, 0, 250, 255}};
-
-double Guard(double d) {
-  if (std::fabs(d) <= 1e-12) return d < 0 ? -1e-12 : 1e-12;
-  return d;
-}
 
 }  // namespace
 
@@ -344,7 +333,7 @@ void apAnimCurveEditorPane::RebuildItemList() {
         const uint32_t paramRow = list_->AppendRowUnder(nodeRow);
         list_->SetCellText(listColumn_, paramRow, node->ParamDisplayName(index).Str());
         const nxParamType type = node->ParamType(index);
-        const int count = apAnimComponentRows(type);
+        const int count = apAnimComponentRows(node, index);
         rows_[paramRow] = apAnimCurveRef(node, index, count ? -2 : 0);
         const char* const* names = type == kNxParamFCol ? kColourNames : kVectorNames;
         for (int c = 0; c < count; ++c) {
@@ -371,7 +360,7 @@ void apAnimCurveEditorPane::HandleRowsSelected() {
     } else if (ref.component >= 0) {
       canvas_->AddCurve(ref);
       ComputeCurveExtents(ref);
-      const int count = apAnimComponentRows(ref.node->ParamType(ref.paramIndex));
+      const int count = apAnimComponentRows(ref.node, ref.paramIndex);
       for (int c = 0; c < count; ++c)
         if (c != ref.component)
           canvas_->AddContextCurve(apAnimCurveRef(ref.node, ref.paramIndex, c));
@@ -392,7 +381,7 @@ void apAnimCurveEditorPane::ComputeCurveExtents(const apAnimCurveRef& curve) {
   if (curve.component >= 0) {
     components.push_back(curve.component);
   } else {
-    const int count = apAnimComponentRows(curve.node->ParamType(curve.paramIndex));
+    const int count = apAnimComponentRows(curve.node, curve.paramIndex);
     for (int c = 0; c < std::max(count, 1); ++c) components.push_back(c);
   }
   bool any = false;
@@ -438,7 +427,7 @@ void apAnimCurveEditorPane::UpdateScrollBar() {
   scrollBar_->SetMaxValue(extra);
   scrollBar_->SetValue(static_cast<int>(scrollPosition_ - StartFrame() + 1), 0);
   scrollBar_->SetThumbSize(
-      static_cast<int>(std::floor(static_cast<float>(visible / Guard(working) * extra))));
+      static_cast<int>(std::floor(static_cast<float>(visible / apAnimGuard(working) * extra))));
   scrollBar_->Enable();
 }
 
@@ -473,7 +462,7 @@ void apAnimCurveEditorPane::ShowCurve(const apAnimCurveRef& curve) {
     return;
   }
   if (curve.paramIndex < 1) return;
-  const int target = apAnimComponentRows(curve.node->ParamType(curve.paramIndex)) ? -2 : 0;
+  const int target = apAnimComponentRows(curve.node, curve.paramIndex) ? -2 : 0;
   const apAnimCurveRef wanted(curve.node, curve.paramIndex, target);
   for (const auto& [row, ref] : rows_)
     if (ref == wanted) {

@@ -34,9 +34,9 @@ class OVSplitPane;
 // constructor sets it.
 extern int32_t gAnimCurveEditorToolbarHeight;
 
-// The component rows a parameter type shows: 3 for vectors and colours, 2 for 2-vectors, 0 for
-// a parameter shown as a single row.
-int apAnimComponentRows(nxParamType type);
+// The component rows a parameter shows: 3 for vectors and colours, 2 for 2-vectors, 0 for a
+// parameter shown as a single row.
+int apAnimComponentRows(nxBase* node, int paramIndex);
 
 class apAnimCurveEditorPane : public Orvane::OVPane {
  public:

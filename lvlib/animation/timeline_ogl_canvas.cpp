@@ -8,14 +8,13 @@
 #include <climits>
 #include <cmath>
 
+#include "lvlib/animation/anim_canvas_support.h"
 #include "lvlib/animation/anim_pane_actions.h"
 #include "lvlib/animation/anim_zoom_scale.h"
 #include "lvlib/animation/timeline_pane.h"
 #include "lvlib/app/app_message_ids.h"
-#include "lvlib/app/app_utilities.h"
 #include "lvlib/app/core.h"
 #include "lvlib/bindings/input_binding_manager.h"
-#include "lvlib/prefs/preferences_manager.h"
 #include "nxlib/nodes/anim_key.h"
 #include "nxlib/nodes/base.h"
 #include "orvane/cursor_manager.h"
@@ -59,14 +58,7 @@ apTimelineOGLCanvas::apTimelineOGLCanvas(const Orvane::OVRect& bounds,
                                          apTimelinePane* pane)
     : OVOpenGLCanvas(bounds, attributes, window, 1), m_pane(pane) {
   UpdateColours();
-  nxString path;
-  if (apGetDefaultFontPath(path)) {
-    auto font = std::make_unique<FTTextureFont>(path.Str());
-    if (font->Error() == 0) {
-      font->FaceSize(8, 72);
-      m_font = std::move(font);
-    }
-  }
+  m_font = apAnimLoadCanvasFont();
   ListenTo(LV2Core::Instance());
   SetAcceptsFocus(true);
   ListenTo(&m_tracker);
@@ -441,34 +433,24 @@ void apTimelineOGLCanvas::LostFocus() {
 }
 
 void apTimelineOGLCanvas::QueryWorkingRange(double& start, double& end) {
-  double range[2] = {0, 0};
-  SendAMessage(kQueryFrameRangeMessage, range);
-  end = range[0];
-  start = range[1];
+  apAnimQueryWorkingRange(*this, start, end);
 }
 
 // --- Drawing
 
 void apTimelineOGLCanvas::UpdateColours() {
-  const LV2PreferencesData& prefs = LV2PreferencesManager::Instance()->GetPreferences();
-  auto rgb = [](const Orvane::OVColour& c) {
-    return Colour{c.red / 255.0f, c.green / 255.0f, c.blue / 255.0f};
-  };
-  const Colour bg = rgb(prefs.networkViewBackgroundColour);
-  const Colour cn = rgb(prefs.networkViewConnectionColour);
-  auto mix = [&](float t) {
-    return Colour{bg.r + t * (cn.r - bg.r), bg.g + t * (cn.g - bg.g), bg.b + t * (cn.b - bg.b)};
-  };
+  apAnimRGB bg, cn;
+  apAnimNetworkViewColours(bg, cn);
   m_clearColour = bg;
-  m_rangeColour = mix(0.1f);
-  m_tickColour = mix(0.15f);
+  m_rangeColour = apAnimMix(bg, cn, 0.1f);
+  m_tickColour = apAnimMix(bg, cn, 0.15f);
 }
 
 double apTimelineOGLCanvas::TextAdvance(const std::string& text) const {
-  return m_font ? m_font->Advance(text.c_str()) : 0;
+  return apAnimTextAdvance(m_font.get(), text);
 }
 
-double apTimelineOGLCanvas::TextAscender() const { return m_font ? m_font->Ascender() : 0; }
+double apTimelineOGLCanvas::TextAscender() const { return apAnimTextAscender(m_font.get()); }
 
 void apTimelineOGLCanvas::Redraw() {
   const int w = GetWidth(), h = GetHeight();
@@ -604,15 +586,5 @@ void apTimelineOGLCanvas::DrawFrameLabels() {
 
 void apTimelineOGLCanvas::DrawZoomBox() {
   const int h = GetHeight();
-  const double x0 = m_boxStart[0], x1 = m_boxEnd[0];
-  const double y0 = h - m_boxStart[1], y1 = h - m_boxEnd[1];
-  const std::vector<std::pair<double, double>> box = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-  auto& gl = OVGetOpenGLCalls();
-  gl.color3f(1, 1, 1);
-  Shape(Orvane::kOVGLLineLoop, box);
-  gl.color3f(0, 0, 0);
-  gl.enable(Orvane::kOVGLLineStipple);
-  gl.lineStipple(1, 0xAAAA);
-  Shape(Orvane::kOVGLLineLoop, box);
-  gl.disable(Orvane::kOVGLLineStipple);
+  apAnimDrawRubberBand(m_boxStart[0], h - m_boxStart[1], m_boxEnd[0], h - m_boxEnd[1]);
 }

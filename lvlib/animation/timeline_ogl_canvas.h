@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "lvlib/animation/anim_canvas_support.h"
 #include "orvane/mouse_tracker.h"
 #include "orvane/opengl_canvas.h"
 #include "orvane/timer.h"
@@ -88,9 +89,7 @@ class apTimelineOGLCanvas : public Orvane::OVOpenGLCanvas {
   void DrawZoomBox();
 
  private:
-  struct Colour {
-    float r = 0, g = 0, b = 0;
-  };
+  using Colour = apAnimRGB;
   void QueryWorkingRange(double& start, double& end);
   double TextAdvance(const std::string& text) const;
   double TextAscender() const;
