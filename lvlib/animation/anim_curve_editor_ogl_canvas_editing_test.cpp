@@ -11,6 +11,7 @@
 #include "lvlib/animation/anim_curve_editor_pane.h"
 #include "lvlib/animation/curve_editor_test_world.h"
 #include "lvlib/app/app_message_ids.h"
+#include "lvlib/bindings/input_binding_manager.h"
 #include "orvane/point.h"
 
 namespace {
@@ -232,6 +233,20 @@ TEST_F(CurveEditingTest, AKeyDroppedOnItsNeighbourLeavesOneKey) {
   TrackedRelease(Plus(key, 40, 0));
   ASSERT_EQ(Keys(tint, 1).size(), 1u);
   EXPECT_EQ(Keys(tint, 1).front().first, 20);
+}
+
+TEST_F(CurveEditingTest, TheWheelZoomsFramesAboutThePointer) {
+  ShowGreen();
+  Orvane::OVMouseEvent wheel = Mouse(Orvane::OVMouseEvent::kWheelMoved, OVPoint(130, 50), 0);
+  wheel.wheelDirection = 2;
+  wheel.wheelAxis = 2;
+  wheel.wheelDelta = 1;
+  ASSERT_EQ(LV2InputBindingManager::Instance()->ActionForMouseEvent(kLV2AnimationPaneDomain, wheel),
+            123);
+  const double frame = Canvas().XToFrame(130);
+  Canvas().MouseWheelMoved(wheel);
+  EXPECT_DOUBLE_EQ(Canvas().GetFrameZoom(), 1.005);
+  EXPECT_NEAR(Canvas().XToFrame(130), frame, 1e-9);
 }
 
 TEST_F(CurveEditingTest, TheSelectedKeysQueryAnswersTheSelection) {

@@ -11,6 +11,7 @@
 
 #include "lvlib/animation/curve_editor_test_world.h"
 #include "lvlib/animation/timeline_ogl_canvas.h"
+#include "lvlib/prefs/progress_manager.h"
 #include "orvane/edit_text.h"
 #include "orvane/opengl_calls.h"
 #include "orvane/panel_button.h"
@@ -244,6 +245,16 @@ TEST_F(TimelineTest, PlaybackStepsByElapsedTimeAndStopsAtTheEnd) {
   pane.GetPlayToggle()->SetValue(1, 0);
   pane.GetPlayToggle()->Action();
   ASSERT_TRUE(pane.GetPlaybackTimer().IsRunning());
+  // Nothing moves while the application is busy.
+  {
+    LV2ProgressManager progress;
+    int id = 0;
+    progress.ReportProgress(id, "Working", true, false, 0.1f, 0.1f);
+    ASSERT_GT(LV2ProgressBusyCount(), 0);
+    Tick(1999000);
+    EXPECT_EQ(controller->CurrentFrame(), 95);
+    progress.ReportProgress(id, "Working", true, false, 1.0f, 1.0f);
+  }
   // The first tick steps one frame at once, then every 100 ms two frames, clamped at the end.
   Tick(2000000);
   EXPECT_EQ(controller->CurrentFrame(), 96);
