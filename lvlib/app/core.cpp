@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "lvlib/animation/curve_editor_window.h"
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/preview_location_window.h"
 #include "lvlib/app/secondary_window.h"
@@ -13,6 +14,7 @@
 #include "lvlib/prefs/preferences_manager.h"
 #include "nxlib/foundation/cores.h"
 #include "nxlib/nodes/base.h"
+#include "orvane/display_manager.h"
 #include "orvane/file.h"
 #include "orvane/file_manager.h"
 #include "orvane/message_ids.h"
@@ -209,6 +211,32 @@ void LV2Core::OpenPreviewLocationWindow() {
           imp->MoveTo(100, 100, true);
         window.Show();
       });
+}
+
+apCurveEditorWindow* LV2Core::OpenCurveEditorWindow(nxBase* node, int paramIndex) {
+  auto show = [node, paramIndex](Orvane::OVWindow& window) {
+    if (apCurveEditor* model = static_cast<apCurveEditorWindow&>(window).GetCurveEditor()) {
+      model->SetObjectAndParamIndex(node, paramIndex);
+      model->UpdateView();
+    }
+  };
+  Orvane::OVWindow* window = OpenToolWindow(
+      LV2ToolWindow::kCurveEditor,
+      [](apApplicationWindow& main) -> Orvane::OVWindow* {
+        return new (std::nothrow)
+            apCurveEditorWindow(&main, 1, 15, Orvane::OVRect{100, 100, 400, 600}, "Curve Editor");
+      },
+      [show](Orvane::OVWindow& window) {
+        apApplicationWindow* main = LV2Core::Instance()->GetApplicationWindow();
+        const uint32_t display =
+            main ? Orvane::OVDisplayManager::Instance()->GetDisplayForWindow(*main) : 0;
+        if (display != 0) window.Position(1, display);
+        show(window);
+        window.Show();
+        window.BringToFront();
+      },
+      show);
+  return static_cast<apCurveEditorWindow*>(window);
 }
 
 Orvane::OVWindow* LV2Core::GetToolWindow(LV2ToolWindow kind) const {

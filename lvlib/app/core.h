@@ -19,6 +19,7 @@ class OVWindow;
 }  // namespace Orvane
 class nxBase;
 class apApplicationWindow;
+class apCurveEditorWindow;
 class apLibraryWindowGlobalFilter;
 class apProject;
 class apRenderNode;
@@ -103,6 +104,9 @@ class LV2Core : public Orvane::OVMessenger, public Orvane::OVSingleton<LV2Core> 
   // ---- single-instance tool windows ----
   // The preview location window from "PreviewLocation", "Window", moved to 100, 100 and shown.
   void OpenPreviewLocationWindow();
+  // The single-parameter curve editor for a node's parameter, in the one window the hub keeps
+  // (reused while open, its component kept); null without a main window.
+  apCurveEditorWindow* OpenCurveEditorWindow(nxBase* node, int paramIndex);
   // A window's pointer is set when the hub makes it, its open flag when it reports its
   // creation; both are cleared when it reports that it closed.
   Orvane::OVWindow* GetToolWindow(LV2ToolWindow kind) const;
