@@ -10,6 +10,7 @@
 #include <iomanip>
 #include <sstream>
 
+#include "lvlib/animation/anim_canvas_support.h"
 #include "lvlib/animation/anim_curve_editor_pane.h"
 #include "lvlib/animation/anim_curve_renderer.h"
 #include "lvlib/animation/anim_zoom_scale.h"
@@ -26,12 +27,6 @@
 namespace {
 
 using Orvane::OVGetOpenGLCalls;
-
-// Keeps a divisor away from zero, by its sign (+ for 0).
-double Guard(double d) {
-  if (std::fabs(d) <= 1e-12) return d < 0 ? -1e-12 : 1e-12;
-  return d;
-}
 
 // The eased progress of a transition: slow at both ends, exactly 0.5 half way.
 double Ease(double p) {
@@ -60,23 +55,6 @@ std::string General8(double v) {
   std::ostringstream out;
   out << std::setprecision(8) << v;
   return out.str();
-}
-
-// Splits d into a power of ten c and b in (0.1, 1] as both grid-step rules do.
-void Normalise(double d, double& c, double& b) {
-  const double e = std::ceil(std::log10(d));
-  if (d >= 1) {
-    c = std::pow(10.0, e);
-    b = d / c;
-  } else {
-    c = std::pow(10.0, std::fabs(e));
-    b = d * c;
-  }
-}
-
-apAnimCurveEditorOGLCanvas::Colour Mix(const apAnimCurveEditorOGLCanvas::Colour& b,
-                                       const apAnimCurveEditorOGLCanvas::Colour& k, float t) {
-  return {b.r + t * (k.r - b.r), b.g + t * (k.g - b.g), b.b + t * (k.b - b.b)};
 }
 
 // Component colours of the curves: red, green, blue.
@@ -140,16 +118,12 @@ apAnimCurveEditorOGLCanvas::apAnimCurveEditorOGLCanvas(const Orvane::OVRect& bou
                                                        apAnimCurveEditorPane* pane)
     : OVOpenGLCanvas(bounds, attributes, window, 1), pane_(pane) {
   UpdateColours();
-  nxString path;
-  if (apGetDefaultFontPath(path)) {
-    auto font = std::make_unique<FTTextureFont>(path.Str());
-    if (font->Error() == 0) {
-      font->FaceSize(8, 72);
-      font_ = std::move(font);
-    }
-  }
+  font_ = apAnimLoadCanvasFont();
   SetAcceptsFocus(true);
   ListenTo(LV2Core::Instance());
+  ListenTo(&mouseTracker_);
+  ListenTo(&autoScrollTimer_);
+  if (pane_) ListenTo(pane_);
   ListenTo(&transitionTimer_);
 }
 
@@ -172,6 +146,22 @@ void apAnimCurveEditorOGLCanvas::ReceiveAMessage(Orvane::OVMessenger* sender,
     RequestRedraw();
     return;
   }
+  if (sender == &mouseTracker_) {
+    if (id == Orvane::kOVTrackedMouseMovedMessage)
+      HandleTrackedMouseMoved(static_cast<const Orvane::OVMouseEvent*>(message.GetData()));
+    else if (id == Orvane::kOVTrackedMouseUpMessage)
+      HandleTrackedMouseUp(static_cast<const Orvane::OVMouseEvent*>(message.GetData()));
+    return;
+  }
+  if (sender == &autoScrollTimer_ && id == Orvane::kOVTimerFiredMessage) {
+    HandleAutoScrollTimer();
+    return;
+  }
+  if (pane_ && sender == pane_) {
+    if (id == kQuerySelectedAnimKeysMessage)
+      HandleQuerySelectedKeys(static_cast<std::set<int>*>(message.GetData()));
+    return;
+  }
   OVOpenGLCanvas::ReceiveAMessage(sender, message);
 }
 
@@ -182,7 +172,7 @@ double apAnimCurveEditorOGLCanvas::FrameToX(const double& frame) const {
 }
 
 double apAnimCurveEditorOGLCanvas::XToFrame(const double& x) const {
-  return originFrame_ + (x - 10.0) / Guard(4.0 * frameZoom_);
+  return originFrame_ + (x - 10.0) / apAnimGuard(4.0 * frameZoom_);
 }
 
 double apAnimCurveEditorOGLCanvas::YToValue(const double& y) {
@@ -190,7 +180,7 @@ double apAnimCurveEditorOGLCanvas::YToValue(const double& y) {
 }
 
 double apAnimCurveEditorOGLCanvas::ValueToY(const double& value) {
-  return GetHeight() - 18 - value / Guard(ValuePerPixel()) - valueOffset_;
+  return GetHeight() - 18 - value / apAnimGuard(ValuePerPixel()) - valueOffset_;
 }
 
 void apAnimCurveEditorOGLCanvas::GetVisibleFrames(double& first, double& last) {
@@ -200,8 +190,8 @@ void apAnimCurveEditorOGLCanvas::GetVisibleFrames(double& first, double& last) {
     last = 0;
     return;
   }
-  first = originFrame_ - 10.0 / Guard(ppf);
-  last = first + (GetWidth() - 10) / Guard(ppf);
+  first = originFrame_ - 10.0 / apAnimGuard(ppf);
+  last = first + (GetWidth() - 10) / apAnimGuard(ppf);
 }
 
 void apAnimCurveEditorOGLCanvas::GetVisibleValues(double& bottom, double& top) {
@@ -236,7 +226,7 @@ void apAnimCurveEditorOGLCanvas::ZoomAbout(const double& frameZoom, const double
   const double x0 = FrameToX(frame);
   SetZoom(frameZoom, valueZoom);
   const double x1 = FrameToX(frame);
-  originFrame_ += (x1 - x0) / Guard(4.0 * frameZoom_);
+  originFrame_ += (x1 - x0) / apAnimGuard(4.0 * frameZoom_);
   valueOffset_ += ValueToY(value) - y0;
   SendAMessage(kCurveEditorViewScrolledMessage, nullptr);
   RequestRedraw();
@@ -253,7 +243,7 @@ void apAnimCurveEditorOGLCanvas::DragZoom(const double& dx, const double& dy, bo
 }
 
 void apAnimCurveEditorOGLCanvas::Pan(int code) {
-  const double step = 3.0 / Guard(4.0 * frameZoom_);
+  const double step = 3.0 / apAnimGuard(4.0 * frameZoom_);
   switch (code) {
     case 130:
       originFrame_ -= step;
@@ -348,12 +338,12 @@ void apAnimCurveEditorOGLCanvas::FitFrameRange(const double& first, const double
   const double m = length > 1 ? 0.05 * length : 0.05;
   const double o = first - m;
   const double span = std::fabs(last + m - o);
-  const double p = usable / Guard(span);
+  const double p = usable / apAnimGuard(span);
   const double ppf = 4.0 * frameZoom_;
   if (ppf != 0) {
     double a = 0, b = 0;
     GetVisibleFrames(a, b);
-    if (a == o - 10.0 / Guard(ppf) && b == last + m) return;
+    if (a == o - 10.0 / apAnimGuard(ppf) && b == last + m) return;
   }
   const double z = p / 4 > 0.001 ? p / 4 : 0.001;
   if (mode == 2) {
@@ -383,11 +373,11 @@ void apAnimCurveEditorOGLCanvas::FitValueRange(const double& lowest, const doubl
   double bottom = 0, top = 0;
   GetVisibleValues(bottom, top);
   const double f = std::fabs(top - bottom);
-  double z = e / Guard(f) * valueZoom_;
+  double z = e / apAnimGuard(f) * valueZoom_;
   if (!(z > 1e-9)) z = 1e-9;
   if (z > 1e64) z = 1e64;
   const double a = 0.00625 * z;
-  const double u = (lowest - c) / Guard(a);
+  const double u = (lowest - c) / apAnimGuard(a);
   const double offset = d < 5 * a ? 10 - u : -u;
   if (mode == 2) {
     TransitionTo(originFrame_, offset, frameZoom_, z);
@@ -406,11 +396,7 @@ void apAnimCurveEditorOGLCanvas::FitValueRange(const double& lowest, const doubl
 }
 
 void apAnimCurveEditorOGLCanvas::QueryWorkingRange(double& start, double& end) {
-  // The pane answers end frame first, then start frame.
-  double range[2] = {0, 0};
-  SendAMessage(kQueryFrameRangeMessage, range);
-  end = range[0];
-  start = range[1];
+  apAnimQueryWorkingRange(*this, start, end);
 }
 
 void apAnimCurveEditorOGLCanvas::FitToWorkingRange() {
@@ -513,9 +499,16 @@ void apAnimCurveEditorOGLCanvas::Reset() {
   valueOffset_ = 0;
   frameZoom_ = 1;
   valueZoom_ = 1;
+  ClearDragFlags();
+  draggingKeys_ = false;
+  keyPressed_ = 0;
+  snap_ = true;
+  scalePivot_ = 0;
+  scaleFactor_ = 1;
+  frameCursorPressed_ = false;
   frameCursorSelected_ = false;
-  boxSelecting_ = false;
-  windowZooming_ = false;
+  insertKeyArmed_ = false;
+  nudgeUndoRecorded_ = false;
   selectedKeys_.clear();
   gridHeights_.clear();
   RequestRedraw();
@@ -524,18 +517,14 @@ void apAnimCurveEditorOGLCanvas::Reset() {
 // --- Drawing
 
 void apAnimCurveEditorOGLCanvas::UpdateColours() {
-  const LV2PreferencesData& prefs = LV2PreferencesManager::Instance()->GetPreferences();
-  auto rgb = [](const Orvane::OVColour& c) {
-    return Colour{c.red / 255.0f, c.green / 255.0f, c.blue / 255.0f};
-  };
-  const Colour b = rgb(prefs.networkViewBackgroundColour);
-  const Colour k = rgb(prefs.networkViewConnectionColour);
+  apAnimRGB b, k;
+  apAnimNetworkViewColours(b, k);
   background_ = b;
-  band_ = Mix(b, k, 0.1f);
-  grid_ = Mix(b, k, 0.2f);
+  band_ = apAnimMix(b, k, 0.1f);
+  grid_ = apAnimMix(b, k, 0.2f);
   cursor_ = {0.0f, 0.9f, 0.0f};
   highlight_ = {1.0f, 0.5f, 0.0f};
-  antialias_ = prefs.networkViewAAFlag;
+  antialias_ = LV2PreferencesManager::Instance()->GetPreferences().networkViewAAFlag;
 }
 
 void apAnimCurveEditorOGLCanvas::MapVertex(const double& frame, const double& value) {
@@ -543,9 +532,9 @@ void apAnimCurveEditorOGLCanvas::MapVertex(const double& frame, const double& va
 }
 
 double apAnimCurveEditorOGLCanvas::GetFrameGridStep() const {
-  const double d = 4.0 / Guard(4.0 * frameZoom_);
+  const double d = 4.0 / apAnimGuard(4.0 * frameZoom_);
   double c = 1, b = 1;
-  Normalise(d, c, b);
+  apAnimSplitDecade(d, c, b);
   // These thresholds and multipliers are single-precision constants; the others are exact.
   double e;
   if (b <= 0.1)
@@ -565,11 +554,7 @@ double apAnimCurveEditorOGLCanvas::GetFrameGridStep() const {
 }
 
 double apAnimCurveEditorOGLCanvas::GetValueGridStep() const {
-  const double a = 0.125 * valueZoom_;
-  double c = 1, b = 1;
-  Normalise(a, c, b);
-  const double m = b <= 0.1 ? 0.1 : b <= 0.2 ? 0.2 : b <= 0.5 ? 0.5 : 1;
-  return a >= 1 ? c * m : m / c;
+  return apAnimOneTwoFiveStep(0.125 * valueZoom_);
 }
 
 std::string apAnimCurveEditorOGLCanvas::FormatGridValue(const double& value) const {
@@ -585,10 +570,10 @@ std::string apAnimCurveEditorOGLCanvas::FormatGuideValue(const double& value) co
 }
 
 double apAnimCurveEditorOGLCanvas::TextAdvance(const std::string& text) const {
-  return font_ ? font_->Advance(text.c_str()) : 0;
+  return apAnimTextAdvance(font_.get(), text);
 }
 
-double apAnimCurveEditorOGLCanvas::TextAscender() const { return font_ ? font_->Ascender() : 0; }
+double apAnimCurveEditorOGLCanvas::TextAscender() const { return apAnimTextAscender(font_.get()); }
 
 void apAnimCurveEditorOGLCanvas::DrawText(const std::string& text, double x, double y) {
   if (!font_) return;
@@ -676,7 +661,7 @@ void apAnimCurveEditorOGLCanvas::DrawValueGrid() {
   double bottom = 0, top = 0;
   GetVisibleValues(bottom, top);
   const double a = ValuePerPixel();
-  const int n = static_cast<int>((top - bottom) / Guard(t) + 0.5);
+  const int n = static_cast<int>((top - bottom) / apAnimGuard(t) + 0.5);
   const double eps = a + 1e-12;
   double v = bottom;
   while (v < top) {
@@ -694,7 +679,7 @@ void apAnimCurveEditorOGLCanvas::DrawValueGrid() {
   gl.color3f(grid_.r, grid_.g, grid_.b);
   gl.begin(Orvane::kOVGLLines);
   for (int i = 0; i <= n; ++i) {
-    const double y = base + i * t / Guard(a);
+    const double y = base + i * t / apAnimGuard(a);
     Vertex(0, y);
     Vertex(width, y);
     gridHeights_.push_back(y);
@@ -868,15 +853,5 @@ void apAnimCurveEditorOGLCanvas::DrawFrameCursor() {
 void apAnimCurveEditorOGLCanvas::DrawSelectionBox() {
   if (!boxSelecting_ && !windowZooming_) return;
   const double hc = GetHeight() - 18;
-  const double x0 = boxCorner0_.x, x1 = boxCorner1_.x;
-  const double y0 = hc - boxCorner0_.y, y1 = hc - boxCorner1_.y;
-  const std::vector<apCurveEditorPoint> box = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-  auto& gl = OVGetOpenGLCalls();
-  gl.color3f(1, 1, 1);
-  Shape(Orvane::kOVGLLineLoop, box);
-  gl.color3f(0, 0, 0);
-  gl.enable(Orvane::kOVGLLineStipple);
-  gl.lineStipple(1, 0xAAAA);
-  Shape(Orvane::kOVGLLineLoop, box);
-  gl.disable(Orvane::kOVGLLineStipple);
+  apAnimDrawRubberBand(boxCorner0_.x, hc - boxCorner0_.y, boxCorner1_.x, hc - boxCorner1_.y);
 }

@@ -9,16 +9,22 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+#include "lvlib/animation/anim_canvas_support.h"
 #include "lvlib/animation/anim_key_selection.h"
+#include "orvane/mouse_tracker.h"
 #include "orvane/opengl_canvas.h"
+#include "orvane/point.h"
 #include "orvane/system_time.h"
 #include "orvane/timer.h"
 
 class apAnimCurveEditorPane;
+class apPopupMenu;
 class FTFont;
+class nxAnimKey;
 
 namespace Orvane {
 class OVWindow;
@@ -53,10 +59,7 @@ std::vector<apCurveEditorPoint> apCurveEditorGuideArrow(bool below, int width, i
 
 class apAnimCurveEditorOGLCanvas : public Orvane::OVOpenGLCanvas {
  public:
-  // RGB, each 0 to 1.
-  struct Colour {
-    float r = 0, g = 0, b = 0;
-  };
+  using Colour = apAnimRGB;
 
   // The pane owns the canvas's place in the control tree; it is not owned here.
   apAnimCurveEditorOGLCanvas(const Orvane::OVRect& bounds, std::vector<int32_t>& attributes,
@@ -65,6 +68,76 @@ class apAnimCurveEditorOGLCanvas : public Orvane::OVOpenGLCanvas {
 
   void ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) override;
   void Redraw() override;
+  // The seven standard edit commands while focused.
+  bool HandleCommand(const Orvane::OVCommand& command) override;
+  bool EnableMenuItems() override;
+  // Ends a nudge sequence's undo step.
+  void LostFocus() override;
+
+  // --- Mouse and keys, each mapped to an action of the animation editors' binding domain
+  void MouseDown(Orvane::OVMouseEvent& event) override;
+  void MouseMoved(Orvane::OVMouseEvent& event) override;
+  void MouseUp(Orvane::OVMouseEvent& event) override;
+  void MouseDoubleClicked(Orvane::OVMouseEvent& event) override;
+  void MouseWheelMoved(Orvane::OVMouseEvent& event) override;
+  bool KeyDown(Orvane::OVKeyEvent& event) override;
+  bool KeyUp(Orvane::OVKeyEvent& event) override;
+  void HandleTrackedMouseMoved(const Orvane::OVMouseEvent* event);
+  void HandleTrackedMouseUp(const Orvane::OVMouseEvent* event);
+  void HandleAutoScrollTimer();
+  // Replaces the set by the selected keys; nothing for null.
+  void HandleQuerySelectedKeys(std::set<int>* keys);
+
+  // --- Hits
+  // The key under the point (5 pixels around it), the last curve with a hit deciding; 0 none.
+  int KeyAt(int x, int y);
+  bool IsOnFrameCursorTag(int x, int y);
+  bool IsOnValueGuideMarker(int x, int y);
+  nxAnimKey* FindKey(int id);
+
+  // --- Selection; every change sends kCurveEditorSelectionChangedMessage
+  void ClearSelection();
+  void SelectKey(int id, bool adding);
+  void DeselectKey(int id);
+  void ClickSelect(const Orvane::OVMouseEvent& event);
+  void SelectKeysInBox(bool adding);
+  void SelectAllKeys();
+
+  // --- Key edits
+  void MoveSelectedKeys(const double& frames, const double& values);
+  void BeginScale();
+  void ApplyScale();
+  // One undoable scale about the pane's tool mode's pivot.
+  void ScaleSelectedKeys(const double& factor);
+  // Axis 0 frames, 1 values; each one undo step.
+  void MoveSelectedKeysBy(const int& axis, double amount);
+  void MoveSelectedKeysTo(const int& axis, double target);
+  void NudgeHorizontally(bool left);
+  void NudgeVertically(bool up);
+  void InsertKeyAt(const int& x, const int& y);
+  void ConsolidateCurves();
+  void RecordKeyMoveUndo();
+  // (node, parameter index, component) of the curves holding selected keys.
+  std::set<std::tuple<nxBase*, int, int>> CollectSelectedCurves();
+  void SelectComponent(const int& component);
+  void CycleComponent();
+
+  // --- Frame cursor and value guide
+  // Whole frames; tells the pane (kCurveEditorFrameCursorMovedMessage).
+  void MoveFrameCursor(const double& frame);
+  void CentreFrameCursor();
+  void ShowValueGuide();
+  void CentreValueGuide();
+
+  // --- Edit commands and the context menu
+  void ShowContextMenu(const Orvane::OVPoint& point);
+  // The menu's items, greyed by the selection, the pane's row and the clipboard.
+  void BuildContextMenu(apPopupMenu& menu);
+  // The chosen item's action at the point the menu was asked for; nothing for no choice.
+  void RunContextMenuItem(int32_t item, const Orvane::OVPoint& point);
+  void CopySelectedKeys();
+  void DeleteSelectedKeys(bool cut);
+  void PasteKeys(bool duplicate);
 
   // --- Mapping between frames, values and pixels
   double FrameToX(const double& frame) const;
@@ -133,6 +206,12 @@ class apAnimCurveEditorOGLCanvas : public Orvane::OVOpenGLCanvas {
     zoomAnchorValue_ = value;
   }
   Orvane::OVTimer& GetTransitionTimer() { return transitionTimer_; }
+  Orvane::OVTimer& GetAutoScrollTimer() { return autoScrollTimer_; }
+  int GetAutoScrollDirection() const { return autoScrollDirection_; }
+  Orvane::OVMouseTracker& GetMouseTracker() { return mouseTracker_; }
+  bool IsFrameCursorSelected() const { return frameCursorSelected_; }
+  bool IsInsertKeyArmed() const { return insertKeyArmed_; }
+  double GetScalePivot() const { return scalePivot_; }
   bool HasFont() const { return font_ != nullptr; }
 
   // --- Drawing
@@ -195,6 +274,28 @@ class apAnimCurveEditorOGLCanvas : public Orvane::OVOpenGLCanvas {
   bool boxSelecting_ = false;
   bool windowZooming_ = false;
   apCurveEditorPoint boxCorner0_, boxCorner1_;
+
+  // Gestures (press, first move, tracked moves, release) and key edits.
+  int ToolMode() const;
+  void ClearDragFlags();
+  Orvane::OVMouseTracker mouseTracker_;
+  bool draggingFrameCursor_ = false;
+  bool draggingValueGuide_ = false;
+  bool panning_ = false;
+  bool havePrevious_ = false;
+  Orvane::OVPoint previous_;
+  int keyPressed_ = 0;
+  bool draggingKeys_ = false;
+  bool snap_ = true;
+  double scalePivot_ = 0;
+  double scaleFactor_ = 1;
+  std::map<int, std::pair<double, double>> scaleOriginals_;  // id -> (value, frame)
+  bool zoomDragging_ = false;
+  bool frameCursorPressed_ = false;
+  bool insertKeyArmed_ = false;
+  bool nudgeUndoRecorded_ = false;
+  Orvane::OVTimer autoScrollTimer_;
+  int autoScrollDirection_ = 0;  // 0 none, 1 left, 2 right, 3 up, 4 down
 
   // Transition: start and target of frame zoom, value zoom, origin frame and value offset.
   double startFrameZoom_ = 1, startValueZoom_ = 1, startOrigin_ = 0, startOffset_ = 0;

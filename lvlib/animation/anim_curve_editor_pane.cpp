@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "lvlib/animation/anim_canvas_support.h"
 #include "lvlib/animation/anim_curve_editor_ogl_canvas.h"
 #include "lvlib/animation/anim_curve_renderer.h"
+#include "lvlib/animation/anim_tcb_edit_pane.h"
 #include "lvlib/animation/animation_controller.h"
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/core.h"
@@ -17,10 +19,16 @@
 #include "orvane/hierarchic_list.h"
 #include "orvane/message_ids.h"
 #include "orvane/metrics.h"
+#include "orvane/panel_button.h"
 #include "orvane/scroll_bar.h"
 #include "orvane/split_pane.h"
 
 int32_t gAnimCurveEditorToolbarHeight = 20;
+
+int apAnimComponentRows(nxBase* node, int paramIndex) {
+  const int components = node->NumParamComponents(paramIndex);
+  return components > 1 ? components : 0;
+}
 
 namespace {
 
@@ -42,24 +50,6 @@ const char* const kVectorNames[] = {"X", "Y", "Z"};
 const char* const kColourNames[] = {"Red", "Green", "Blue"};
 const Orvane::OVColour kComponentTextColours[] = {
     {250, 0, 0, 255}, {0, 250, 0, 255}, {0, 0, 250, 255}};
-
-// Number of components a parameter type shows as child rows (0: a single row).
-int ComponentRows(nxParamType type) {
-  switch (type) {
-    case kNxParamVector:
-    case kNxParamFCol:
-      return 3;
-    case kNxParam2Vector:
-      return 2;
-    default:
-      return 0;
-  }
-}
-
-double Guard(double d) {
-  if (std::fabs(d) <= 1e-12) return d < 0 ? -1e-12 : 1e-12;
-  return d;
-}
 
 }  // namespace
 
@@ -86,10 +76,13 @@ apAnimCurveEditorPane::apAnimCurveEditorPane(std::shared_ptr<apAnimationControll
   splitPane_->resizeMode = Orvane::kOVSplitResizeFixedTopLeft;
 
   CreateCanvasArea();
+  CreateToolbar(window);
 
   ListenTo(canvas_);
   ListenTo(list_);
   ListenTo(scrollBar_);
+  ListenTo(scrollLeft_);
+  ListenTo(scrollRight_);
   ListenToController();
   RebuildItemList();
 }
@@ -110,7 +103,11 @@ void apAnimCurveEditorPane::CreateCanvasArea() {
   canvas_->SetContainer(canvasArea_);
   canvas_->Bind(Orvane::kOVEdgeRight, canvasArea_, Orvane::kOVEdgeRight);
   canvas_->Bind(Orvane::kOVEdgeBottom, canvasArea_, Orvane::kOVEdgeBottom);
-  // The 16-pixel ends stay free for the step buttons.
+  scrollLeft_ = new Orvane::OVPanelButton(Orvane::OVRect{h - s, 0, h, 16}, 3, std::string(),
+                                          *GetOwningWindow(), 0);
+  scrollLeft_->SetImage("", "timeline_scroll_left");
+  scrollLeft_->SetContainer(canvasArea_);
+  scrollLeft_->Bind(Orvane::kOVEdgeVertical, canvasArea_, Orvane::kOVEdgeBottom);
   const double start = StartFrame(), end = EndFrame();
   const double current = controller_ ? controller_->CurrentFrame() : 1;
   scrollBar_ = new Orvane::OVScrollBar(Orvane::OVRect{h - s, 16, h, w - 16},
@@ -119,6 +116,12 @@ void apAnimCurveEditorPane::CreateCanvasArea() {
   scrollBar_->SetContainer(canvasArea_);
   scrollBar_->Bind(Orvane::kOVEdgeRight, canvasArea_, Orvane::kOVEdgeRight);
   scrollBar_->Bind(Orvane::kOVEdgeVertical, canvasArea_, Orvane::kOVEdgeBottom);
+  scrollRight_ = new Orvane::OVPanelButton(Orvane::OVRect{h - s, w - 16, h, w}, 3, std::string(),
+                                           *GetOwningWindow(), 0);
+  scrollRight_->SetImage("", "timeline_scroll_right");
+  scrollRight_->SetContainer(canvasArea_);
+  scrollRight_->Bind(Orvane::kOVEdgeHorizontal, canvasArea_, Orvane::kOVEdgeRight);
+  scrollRight_->Bind(Orvane::kOVEdgeVertical, canvasArea_, Orvane::kOVEdgeBottom);
   canvas_->SetFrameCursor(current);
   canvas_->FitFrameRange(start, end, 0);
 }
@@ -164,6 +167,9 @@ void apAnimCurveEditorPane::ReceiveAMessage(Orvane::OVMessenger* sender,
       case kAnimationKeysEditedMessage:
         SendAMessage(kAnimationKeysEditedMessage, nullptr);
         return;
+      case kCurveEditorSelectionChangedMessage:
+        if (tcbPane_) tcbPane_->RefreshSelection();
+        return;
       case Orvane::kOVFocusGainedMessage:
         SendAMessage(kCurveEditorFocusedMessage, nullptr);
         return;
@@ -186,11 +192,22 @@ void apAnimCurveEditorPane::ReceiveAMessage(Orvane::OVMessenger* sender,
         break;
     }
   }
+  if (tcbPane_ && sender == tcbPane_) {
+    // The canvas, listening to this pane, fills the same message's set.
+    if (id == kQuerySelectedAnimKeysMessage) SendAMessage(message);
+    return;
+  }
+  if (HandleToolbarMessage(sender, message)) return;
   if (sender == scrollBar_ && id == Orvane::kOVValueChangedMessage) {
     // The bar's range starts at the start frame: value v shows origin frame start - 1 + v.
     scrollPosition_ = StartFrame() - 1 + scrollBar_->GetValue();
     canvas_->SetOriginFrame(scrollPosition_);
     canvas_->RequestRedraw();
+    return;
+  }
+  if ((sender == scrollLeft_ || sender == scrollRight_) && id == Orvane::kOVActionMessage) {
+    // One pan step, as the pan keys make.
+    canvas_->Pan(sender == scrollLeft_ ? 130 : 131);
     return;
   }
   if (controller_ && sender == controller_.get()) {
@@ -217,8 +234,14 @@ void apAnimCurveEditorPane::ReceiveAMessage(Orvane::OVMessenger* sender,
         canvas_->RequestRedraw();
         return;
       case kAnimInterpolationModeChangedMessage:
+        UpdateInterpolationState();
+        UpdateModePopup();
+        UpdateTCBPane();
+        canvas_->RequestRedraw();
+        return;
       case kAnimKeyInterpolationChangedMessage:
         canvas_->RequestRedraw();
+        if (tcbPane_) tcbPane_->UpdateFields();
         return;
       default:
         return;
@@ -256,7 +279,7 @@ void apAnimCurveEditorPane::RevealCurve(const apAnimCurveRef& curve) {
     }
 }
 
-nxAnimKey* apAnimCurveEditorPane::GetFirstKey(nxBase* node, int paramIndex, int component) const {
+nxAnimKey* apAnimCurveEditorPane::GetFirstKey(nxBase* node, int paramIndex, int component) {
   if (!node || paramIndex < 0 || component < 0) return nullptr;
   nxAnimate* anim = node->ParamAnim(paramIndex);
   return anim ? anim->FirstKey(component) : nullptr;
@@ -310,7 +333,7 @@ void apAnimCurveEditorPane::RebuildItemList() {
         const uint32_t paramRow = list_->AppendRowUnder(nodeRow);
         list_->SetCellText(listColumn_, paramRow, node->ParamDisplayName(index).Str());
         const nxParamType type = node->ParamType(index);
-        const int count = ComponentRows(type);
+        const int count = apAnimComponentRows(node, index);
         rows_[paramRow] = apAnimCurveRef(node, index, count ? -2 : 0);
         const char* const* names = type == kNxParamFCol ? kColourNames : kVectorNames;
         for (int c = 0; c < count; ++c) {
@@ -337,7 +360,7 @@ void apAnimCurveEditorPane::HandleRowsSelected() {
     } else if (ref.component >= 0) {
       canvas_->AddCurve(ref);
       ComputeCurveExtents(ref);
-      const int count = ComponentRows(ref.node->ParamType(ref.paramIndex));
+      const int count = apAnimComponentRows(ref.node, ref.paramIndex);
       for (int c = 0; c < count; ++c)
         if (c != ref.component)
           canvas_->AddContextCurve(apAnimCurveRef(ref.node, ref.paramIndex, c));
@@ -345,6 +368,9 @@ void apAnimCurveEditorPane::HandleRowsSelected() {
     // A node row only empties the canvas; the extents stay those of the last curve.
   }
   canvas_->RequestRedraw();
+  UpdateInterpolationState();
+  if (found != rows_.end()) UpdateModePopup();
+  UpdateTCBPane();
   SendAMessage(kCurveEditorRowsSelectedMessage, nullptr);
 }
 
@@ -355,7 +381,7 @@ void apAnimCurveEditorPane::ComputeCurveExtents(const apAnimCurveRef& curve) {
   if (curve.component >= 0) {
     components.push_back(curve.component);
   } else {
-    const int count = ComponentRows(curve.node->ParamType(curve.paramIndex));
+    const int count = apAnimComponentRows(curve.node, curve.paramIndex);
     for (int c = 0; c < std::max(count, 1); ++c) components.push_back(c);
   }
   bool any = false;
@@ -401,7 +427,7 @@ void apAnimCurveEditorPane::UpdateScrollBar() {
   scrollBar_->SetMaxValue(extra);
   scrollBar_->SetValue(static_cast<int>(scrollPosition_ - StartFrame() + 1), 0);
   scrollBar_->SetThumbSize(
-      static_cast<int>(std::floor(static_cast<float>(visible / Guard(working) * extra))));
+      static_cast<int>(std::floor(static_cast<float>(visible / apAnimGuard(working) * extra))));
   scrollBar_->Enable();
 }
 
@@ -436,7 +462,7 @@ void apAnimCurveEditorPane::ShowCurve(const apAnimCurveRef& curve) {
     return;
   }
   if (curve.paramIndex < 1) return;
-  const int target = ComponentRows(curve.node->ParamType(curve.paramIndex)) ? -2 : 0;
+  const int target = apAnimComponentRows(curve.node, curve.paramIndex) ? -2 : 0;
   const apAnimCurveRef wanted(curve.node, curve.paramIndex, target);
   for (const auto& [row, ref] : rows_)
     if (ref == wanted) {

@@ -10,15 +10,22 @@
 #include <vector>
 
 #include "lvlib/animation/anim_key_selection.h"
+#include "nxlib/nodes/param_type.h"
 #include "orvane/pane.h"
 
 class apAnimationController;
 class apAnimCurveEditorOGLCanvas;
+class apAnimTCBEditPane;
 class nxAnimKey;
 class nxBase;
 
 namespace Orvane {
+class OVEditText;
 class OVHierarchicList;
+class OVMenuPanelButton;
+class OVPanelButton;
+class OVPopupList;
+class OVStaticText;
 class OVScrollBar;
 class OVSplitPane;
 }  // namespace Orvane
@@ -26,6 +33,10 @@ class OVSplitPane;
 // The toolbar strip's height along the pane's bottom, metric 1057 (20 unset); every pane's
 // constructor sets it.
 extern int32_t gAnimCurveEditorToolbarHeight;
+
+// The component rows a parameter shows: 3 for vectors and colours, 2 for 2-vectors, 0 for a
+// parameter shown as a single row.
+int apAnimComponentRows(nxBase* node, int paramIndex);
 
 class apAnimCurveEditorPane : public Orvane::OVPane {
  public:
@@ -38,8 +49,8 @@ class apAnimCurveEditorPane : public Orvane::OVPane {
   // (null, -1, -2) when nothing, or a row without a curve, is selected.
   apAnimCurveRef GetSelectedCurve();
   void RevealCurve(const apAnimCurveRef& curve);
-  nxAnimKey* GetFirstKey(nxBase* node, int paramIndex, int component) const;
-  nxAnimKey* GetFirstKey(const apAnimCurveRef& curve) const {
+  static nxAnimKey* GetFirstKey(nxBase* node, int paramIndex, int component);
+  static nxAnimKey* GetFirstKey(const apAnimCurveRef& curve) {
     return GetFirstKey(curve.node, curve.paramIndex, curve.component);
   }
   void DeleteKeys(const std::vector<apAnimKeySelection>& selections, const bool& cut);
@@ -56,14 +67,41 @@ class apAnimCurveEditorPane : public Orvane::OVPane {
   // First key frame, last key frame, minimum and maximum value of the measured curve.
   const std::array<double, 4>& GetCurveExtents() const { return extents_; }
   int GetToolMode() const { return toolMode_; }
+  void SetToolMode(int mode) { toolMode_ = mode; }
+  // 0 nothing, 1 TCB, 2 linear, 3 mixed.
+  int GetInterpolationState() const { return interpolationState_; }
   double GetScrollPosition() const { return scrollPosition_; }
   apAnimCurveEditorOGLCanvas* GetCanvas() const { return canvas_; }
   Orvane::OVHierarchicList* GetList() const { return list_; }
   Orvane::OVScrollBar* GetScrollBar() const { return scrollBar_; }
+  Orvane::OVPanelButton* GetScrollLeftButton() const { return scrollLeft_; }
+  Orvane::OVPanelButton* GetScrollRightButton() const { return scrollRight_; }
   uint32_t GetListColumn() const { return listColumn_; }
   const std::map<uint32_t, apAnimCurveRef>& GetRowMap() const { return rows_; }
 
+  // --- The toolbar strip along the bottom
+  void CreateToolbar(Orvane::OVWindow& window);
+  void UpdateInterpolationState();
+  void UpdateModePopup();
+  void SetModePopupValue(int state, bool notify);
+  void HandleModeChosen();
+  // Releases the other tool buttons, without notification.
+  void SelectToolButton(Orvane::OVPanelButton* button);
+  void HandleActionMenu();
+  // Shown only for a component row in TCB interpolation.
+  void UpdateTCBPane();
+
+  Orvane::OVPopupList* GetModePopup() const { return modePopup_; }
+  Orvane::OVPanelButton* GetFitButton(int i) const { return fitButtons_[i]; }
+  // Modes 0 to 4.
+  Orvane::OVPanelButton* GetToolButton(int mode) const { return toolButtons_[mode]; }
+  Orvane::OVEditText* GetAmountField() const { return amountField_; }
+  Orvane::OVMenuPanelButton* GetActionButton() const { return actionButton_; }
+  apAnimTCBEditPane* GetTCBPane() const { return tcbPane_; }
+
  private:
+  // True when the message came from a toolbar control and was handled.
+  bool HandleToolbarMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message);
   void CreateCanvasArea();
   void ListenToController();
   void SaveListState();
@@ -87,7 +125,17 @@ class apAnimCurveEditorPane : public Orvane::OVPane {
   uint32_t listColumn_ = 0;
   Orvane::OVPane* canvasArea_ = nullptr;
   apAnimCurveEditorOGLCanvas* canvas_ = nullptr;
+  Orvane::OVPanelButton* scrollLeft_ = nullptr;
   Orvane::OVScrollBar* scrollBar_ = nullptr;
+  Orvane::OVPanelButton* scrollRight_ = nullptr;
+  Orvane::OVStaticText* modeLabel_ = nullptr;
+  Orvane::OVPopupList* modePopup_ = nullptr;
+  // Fit to working range, to selected keys, to curve.
+  Orvane::OVPanelButton* fitButtons_[3] = {};
+  Orvane::OVPanelButton* toolButtons_[5] = {};
+  Orvane::OVEditText* amountField_ = nullptr;
+  Orvane::OVMenuPanelButton* actionButton_ = nullptr;
+  apAnimTCBEditPane* tcbPane_ = nullptr;
   std::map<uint32_t, apAnimCurveRef> rows_;
   std::map<apAnimCurveRef, SavedRow> savedState_;
   bool handleSelection_ = true;

@@ -13,6 +13,7 @@
 
 #include "lvlib/animation/anim_curve_editor_ogl_canvas.h"
 #include "lvlib/animation/animation_controller.h"
+#include "lvlib/animation/curve_editor_test_world.h"
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/core.h"
 #include "lvlib/undo/undo_test_world.h"
@@ -21,6 +22,7 @@
 #include "orvane/hierarchic_list.h"
 #include "orvane/message_ids.h"
 #include "orvane/opengl_calls.h"
+#include "orvane/panel_button.h"
 #include "orvane/scroll_bar.h"
 
 namespace {
@@ -28,55 +30,8 @@ namespace {
 using lvundotest::P;
 using Orvane::recording::RecordingPlatform;
 
-class Listener : public Orvane::OVMessenger {
- public:
-  void ReceiveAMessage(Orvane::OVMessenger*, Orvane::OVMessage& message) override {
-    ids.push_back(message.GetMessageID());
-  }
-  size_t Count(uint32_t id) const { return std::count(ids.begin(), ids.end(), id); }
-  std::vector<uint32_t> ids;
-};
-
-class CurvePaneTest : public lvundotest::UndoWorld {
- protected:
-  CurvePaneTest() {
-    node = AddNode();
-    node->SetName(nxString(("CurvePane " + std::to_string(++gRun)).c_str()));
-    Key(tint, 1, 10, 1);
-    Key(tint, 1, 20, 3);
-    Key(tint, 0, 5, -2);
-    Key(height, 0, 1, 0.5);
-    controller = std::make_shared<apAnimationController>(project);
-  }
-  void Key(int param, int c, double frame, double value) {
-    nxVector v(value, value, value);
-    node->SetParamKeyWithValue(param, c, v, frame);
-  }
-  apAnimCurveEditorPane& Make() {
-    pane = std::make_unique<apAnimCurveEditorPane>(controller, Orvane::OVRect{0, 0, 300, 600},
-                                                   *window);
-    listener.ListenTo(pane.get());
-    return *pane;
-  }
-  uint32_t RowOf(const apAnimCurveRef& ref) const {
-    for (const auto& [row, r] : pane->GetRowMap())
-      if (r == ref) return row;
-    return 0;
-  }
-  void Select(uint32_t row) {
-    pane->GetList()->SetSelectedRow(row);
-    pane->GetList()->SendAMessage(Orvane::kOVListRowsSelectedMessage, nullptr);
-  }
-
-  static inline int gRun = 0;
-  lvundotest::TypesNode* node = nullptr;
-  // The indices are known once a node of the class has been made.
-  const int height = (delete new lvundotest::TypesNode(), static_cast<int>(P(lvundotest::kHeight)));
-  const int tint = static_cast<int>(P(lvundotest::kTint));
-  std::shared_ptr<apAnimationController> controller;
-  std::unique_ptr<apAnimCurveEditorPane> pane;
-  Listener listener;
-};
+using CurvePaneTest = lvcurvetest::CurveEditorWorld;
+using lvcurvetest::Listener;
 
 TEST_F(CurvePaneTest, ListsScalarsBeforeColoursWithColouredComponentRows) {
   apAnimCurveEditorPane& p = Make();
@@ -182,6 +137,20 @@ TEST_F(CurvePaneTest, ScrollBarCoversTheWorkingRangeFromItsStartFrame) {
   EXPECT_EQ(p.GetScrollPosition(), 1020);
   canvas.Pan(131);
   EXPECT_EQ(bar.GetValue(), static_cast<int>(canvas.GetOriginFrame() - 999));
+  // The buttons at both ends of the bar step the view by three pixels of frames.
+  const double origin = canvas.GetOriginFrame();
+  const double step = 3 / (4 * canvas.GetFrameZoom());
+  p.GetScrollLeftButton()->Action();
+  EXPECT_DOUBLE_EQ(canvas.GetOriginFrame(), origin - step);
+  p.GetScrollRightButton()->Action();
+  p.GetScrollRightButton()->Action();
+  EXPECT_DOUBLE_EQ(canvas.GetOriginFrame(), origin + step);
+  Orvane::OVRect left = p.GetScrollLeftButton()->GetBounds();
+  Orvane::OVRect right = p.GetScrollRightButton()->GetBounds();
+  Orvane::OVRect barBounds = bar.GetBounds();
+  EXPECT_EQ(left.right, barBounds.left);
+  EXPECT_EQ(right.left, barBounds.right);
+  EXPECT_EQ(right.right - right.left, 16);
 }
 
 TEST_F(CurvePaneTest, AnswersTheWorkingRangeEndFirstAndFollowsTheFrameCursor) {

@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "lvlib/animation/curve_editor_window.h"
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/preview_location_window.h"
 #include "lvlib/app/secondary_window.h"
@@ -231,6 +232,32 @@ void LV2Core::OpenBindingsHelpDialog() {
       [shown](Orvane::OVWindow& window) {
         static_cast<LV2BindingsHelpDialog&>(window).SetSettingsGuideShown(shown);
       });
+}
+
+apCurveEditorWindow* LV2Core::OpenCurveEditorWindow(nxBase* node, int paramIndex) {
+  auto show = [node, paramIndex](Orvane::OVWindow& window) {
+    if (apCurveEditor* model = static_cast<apCurveEditorWindow&>(window).GetCurveEditor()) {
+      model->SetObjectAndParamIndex(node, paramIndex);
+      model->UpdateView();
+    }
+  };
+  Orvane::OVWindow* window = OpenToolWindow(
+      LV2ToolWindow::kCurveEditor,
+      [](apApplicationWindow& main) -> Orvane::OVWindow* {
+        return new (std::nothrow)
+            apCurveEditorWindow(&main, 1, 15, Orvane::OVRect{100, 100, 400, 600}, "Curve Editor");
+      },
+      [show](Orvane::OVWindow& window) {
+        apApplicationWindow* main = LV2Core::Instance()->GetApplicationWindow();
+        const uint32_t display =
+            main ? Orvane::OVDisplayManager::Instance()->GetDisplayForWindow(*main) : 0;
+        if (display != 0) window.Position(1, display);
+        show(window);
+        window.Show();
+        window.BringToFront();
+      },
+      show);
+  return static_cast<apCurveEditorWindow*>(window);
 }
 
 Orvane::OVWindow* LV2Core::GetToolWindow(LV2ToolWindow kind) const {

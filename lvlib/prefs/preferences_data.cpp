@@ -257,6 +257,8 @@ void LV2PreferencesData::CopyFrom(const LV2PreferencesData& other) {
         row.member);
   }
   selectedPanelIndex = other.selectedPanelIndex;
+  animationCanvasBackgroundColour = other.animationCanvasBackgroundColour;
+  animationCanvasForegroundColour = other.animationCanvasForegroundColour;
   interfaceColours_ = other.interfaceColours_;
   libraryFolders_ = other.libraryFolders_;
   contentFolders_ = other.contentFolders_;

@@ -181,6 +181,9 @@ class LV2PreferencesData {
   Orvane::OVColour networkViewBackgroundColour;
   bool networkViewConnectionColourFlag;
   Orvane::OVColour networkViewConnectionColour;
+  // The animation editors' GL canvases; kept in memory only, black by default.
+  Orvane::OVColour animationCanvasBackgroundColour{0, 0, 0, 255};
+  Orvane::OVColour animationCanvasForegroundColour{0, 0, 0, 255};
   int32_t input_mousePreset;
   int32_t rendering_completionNotification;
   bool rendering_preventScreenSaveSleepFlag;

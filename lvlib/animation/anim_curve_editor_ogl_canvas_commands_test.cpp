@@ -1,0 +1,141 @@
+// Tests of the curve editor canvas's edit commands and context menu: enabling and greying,
+// moving the cursor and guide to the pointer, duplicating and cutting keys.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "lvlib/animation/anim_curve_editor_ogl_canvas.h"
+#include "lvlib/animation/anim_curve_editor_pane.h"
+#include "lvlib/animation/curve_editor_test_world.h"
+#include "lvlib/paramview/popup_menu.h"
+#include "orvane/commander.h"
+#include "orvane/menu.h"
+#include "orvane/menu_item.h"
+#include "orvane/testing/recording_menu_imp.h"
+
+namespace {
+
+using Orvane::OVCommand;
+
+class CurveCommandsTest : public lvcurvetest::CurveEditorWorld {
+ protected:
+  // The menu joins the menu manager as it is made.
+  CurveCommandsTest() {
+    for (const Orvane::OVSignature& s : kCommands) {
+      Orvane::OVMenuItem item;
+      item.SetText("item");
+      item.SetCommand(OVCommand(s));
+      menu.AppendAMenuItem(item);
+    }
+  }
+  void ShowGreen() {
+    Make();
+    Select({node, tint, 1});
+    Canvas().SetZoom(1, 1);
+    Canvas().SetOriginFrame(0);
+  }
+  // The commands of kCommands the canvas enabled.
+  std::vector<std::string> Enabled() {
+    auto* imp = dynamic_cast<Orvane::recording::MenuImp*>(menu.GetImplementation());
+    std::vector<std::string> enabled;
+    if (!imp) return enabled;
+    imp->calls.clear();
+    Canvas().EnableMenuItems();
+    const char* names[] = {"Cut", "Copy", "Paste", "Delete", "Duplicate", "SelectAll", "Deselect"};
+    for (const std::string& call : imp->calls)
+      if (call.rfind("Enable ", 0) == 0) enabled.push_back(names[std::stoi(call.substr(7)) - 1]);
+    return enabled;
+  }
+  // The enabled flags of the context menu's items, by command.
+  std::vector<std::pair<int, bool>> ContextItems() {
+    apPopupMenu model;
+    Canvas().BuildContextMenu(model);
+    std::vector<std::pair<int, bool>> items;
+    for (const apPopupMenuItem* item : model.Entries())
+      if (item) items.emplace_back(item->GetCommand(), item->IsEnabled());
+    return items;
+  }
+
+  static constexpr Orvane::OVSignature kCommands[] = {
+      Orvane::kOVCutCommand,     Orvane::kOVCopyCommand,      Orvane::kOVPasteCommand,
+      Orvane::kOVDeleteCommand,  Orvane::kOVDuplicateCommand, Orvane::kOVSelectAllCommand,
+      Orvane::kOVDeselectCommand};
+  Orvane::OVMenu menu;
+};
+
+TEST_F(CurveCommandsTest, CommandsAndMenuItemsFollowTheSelectionAndTheRow) {
+  ShowGreen();
+  ASSERT_FALSE(apAnimationController::CanPasteKeys());
+  EXPECT_EQ(Enabled(), (std::vector<std::string>{"SelectAll"}));
+  EXPECT_EQ(ContextItems(), (std::vector<std::pair<int, bool>>{{100, false},
+                                                               {101, false},
+                                                               {102, false},
+                                                               {103, false},
+                                                               {104, true},
+                                                               {105, true},
+                                                               {106, true},
+                                                               {107, true},
+                                                               {108, false},
+                                                               {109, true}}));
+  Canvas().SelectKey(KeyId(tint, 1, 10), false);
+  Canvas().HandleCommand(OVCommand(Orvane::kOVCopyCommand));
+  ASSERT_TRUE(apAnimationController::CanPasteKeys());
+  EXPECT_EQ(Enabled(), (std::vector<std::string>{"Cut", "Copy", "Delete", "Duplicate", "Deselect",
+                                                 "Paste", "SelectAll"}));
+  for (const auto& [command, enabled] : ContextItems()) EXPECT_TRUE(enabled) << command;
+  // A whole-parameter row: no paste, duplicate or insertion.
+  Select({node, tint, -2});
+  Canvas().SelectKey(KeyId(tint, 1, 10), false);
+  for (const auto& [command, enabled] : ContextItems())
+    EXPECT_EQ(enabled, command != 102 && command != 103 && command != 104) << command;
+}
+
+TEST_F(CurveCommandsTest, TheMenuMovesCursorAndGuideToThePointer) {
+  ShowGreen();
+  const int x = static_cast<int>(Canvas().FrameToX(10)) + 6;
+  Canvas().RunContextMenuItem(105, Orvane::OVPoint(x, 40));
+  EXPECT_EQ(Canvas().GetFrameCursor(), 12);
+  EXPECT_EQ(controller->CurrentFrame(), 12);
+  ASSERT_FALSE(Canvas().IsValueGuideShown());
+  Canvas().RunContextMenuItem(106, Orvane::OVPoint(x, 40));
+  EXPECT_TRUE(Canvas().IsValueGuideShown());
+  EXPECT_DOUBLE_EQ(Canvas().GetValueGuide(), Canvas().YToValue(40));
+  // No choice does nothing.
+  Canvas().RunContextMenuItem(-apPopupMenu::kItemIdBase, Orvane::OVPoint(0, 0));
+  EXPECT_EQ(Canvas().GetFrameCursor(), 12);
+}
+
+TEST_F(CurveCommandsTest, DuplicateSelectsTheCopiesAndCutIsOneStep) {
+  ShowGreen();
+  const int id10 = KeyId(tint, 1, 10), id20 = KeyId(tint, 1, 20);
+  Canvas().SelectKey(id10, false);
+  Canvas().SelectKey(id20, true);
+  EXPECT_TRUE(Canvas().HandleCommand(OVCommand(Orvane::kOVDuplicateCommand)));
+  ASSERT_EQ(Keys(tint, 1).size(), 4u);
+  const std::set<int> copies = Canvas().GetSelectedKeys();
+  EXPECT_EQ(copies.size(), 2u);
+  EXPECT_EQ(copies.count(id10) + copies.count(id20), 0u);
+  EXPECT_TRUE(Canvas().IsTransitionRunning());
+  // Cut: one step, and undoing it brings the keys back.
+  const size_t steps = UndoSteps();
+  EXPECT_TRUE(Canvas().HandleCommand(OVCommand(Orvane::kOVCutCommand)));
+  EXPECT_EQ(Keys(tint, 1).size(), 2u);
+  EXPECT_EQ(UndoSteps(), steps + 1);
+  manager->Undo();
+  EXPECT_EQ(Keys(tint, 1).size(), 4u);
+  // Other commands are the control's.
+  EXPECT_FALSE(Canvas().HandleCommand(OVCommand(Orvane::kOVCloseWindowCommand)));
+}
+
+TEST_F(CurveCommandsTest, CopyOfAWholeParameterBeeps) {
+  Make();
+  Select({node, tint, -2});
+  Canvas().SelectKey(KeyId(tint, 1, 10), false);
+  const int beeps = platform.beeps;
+  Canvas().CopySelectedKeys();
+  EXPECT_EQ(platform.beeps, beeps + 1);
+}
+
+}  // namespace

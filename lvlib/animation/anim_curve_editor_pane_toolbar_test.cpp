@@ -1,0 +1,135 @@
+// Tests of the curve editor's toolbar: the default layout, the interpolation-mode pop-up with
+// its "Mixed" entry, the tool buttons and the action menu's amounts.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "lvlib/animation/anim_curve_editor_ogl_canvas.h"
+#include "lvlib/animation/anim_curve_editor_pane.h"
+#include "lvlib/animation/anim_tcb_edit_pane.h"
+#include "lvlib/animation/curve_editor_test_world.h"
+#include "orvane/edit_text.h"
+#include "orvane/menu_panel_button.h"
+#include "orvane/panel_button.h"
+#include "orvane/popup_list.h"
+
+namespace {
+
+class CurveToolbarTest : public lvcurvetest::CurveEditorWorld {
+ protected:
+  uint32_t PopupItem() {
+    Orvane::OVPopupList& popup = *pane->GetModePopup();
+    return popup.GetItemID(static_cast<uint32_t>(popup.GetValue()));
+  }
+  // Keys at 12 and 15 of the scalar, both selected, with the frame cursor at 10.
+  void SelectTwelveAndFifteen() {
+    Key(height, 0, 12, 1);
+    Key(height, 0, 15, 2);
+    Make();
+    Select({node, height, 0});
+    Canvas().SetFrameCursor(10);
+    Canvas().SelectKey(KeyId(height, 0, 12), false);
+    Canvas().SelectKey(KeyId(height, 0, 15), true);
+  }
+  void RunAction(const std::string& amount, uint32_t item) {
+    pane->GetAmountField()->SetText(amount, 0);
+    pane->GetActionButton()->SetMenuValueByID(item, 1);
+  }
+  std::vector<double> HeightFrames() {
+    std::vector<double> frames;
+    for (const auto& [f, v] : Keys(height, 0)) frames.push_back(f);
+    return frames;
+  }
+};
+
+TEST_F(CurveToolbarTest, DefaultMetricsPlaceTheControls) {
+  Make();
+  const int y0 = pane->GetHeight() - gAnimCurveEditorToolbarHeight;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(pane->GetFitButton(i)->GetBounds().left, 130 + 9 * i);
+  for (int mode = 0; mode < 5; ++mode) {
+    const Orvane::OVRect r = pane->GetToolButton(mode)->GetBounds();
+    EXPECT_EQ(r.left, 166 + 9 * mode);
+    EXPECT_EQ(r.top, y0 + 5);
+    EXPECT_EQ(r.right - r.left, 10);
+  }
+  EXPECT_EQ(pane->GetAmountField()->GetBounds().left, 220);
+  EXPECT_EQ(pane->GetActionButton()->GetBounds().left, 264);
+  EXPECT_EQ(pane->GetTCBPane()->GetBounds().left, 292);
+  EXPECT_EQ(pane->GetTCBPane()->GetBounds().top, y0);
+  std::string amount;
+  pane->GetAmountField()->GetText(amount);
+  EXPECT_EQ(amount, "100");
+  EXPECT_EQ(pane->GetToolButton(0)->GetValue(), 1);
+  EXPECT_EQ(pane->GetToolMode(), 0);
+  EXPECT_EQ(pane->GetModePopup()->GetNumberOfItems(), 3u);
+  EXPECT_EQ(PopupItem(), 100u);
+}
+
+TEST_F(CurveToolbarTest, AVectorOfMixedModesShowsMixedUntilOneModeIsChosen) {
+  for (int c = 0; c < 3; ++c) Key(offset, c, 5, c);
+  node->SetParamComponentInterpolationMode(offset, 0, kNxAnimInterpolationLinear);
+  node->SetParamComponentInterpolationMode(offset, 1, kNxAnimInterpolationLinear);
+  Make();
+  Orvane::OVPopupList& popup = *pane->GetModePopup();
+  Select({node, offset, -2});
+  EXPECT_EQ(pane->GetInterpolationState(), 3);
+  EXPECT_EQ(PopupItem(), 102u);
+  // A component has one mode: "Mixed" goes, and comes back for the whole parameter.
+  Select({node, offset, 0});
+  EXPECT_EQ(popup.GetNumberOfItems(), 2u);
+  EXPECT_EQ(PopupItem(), 101u);
+  Select({node, offset, 2});
+  EXPECT_EQ(PopupItem(), 100u);
+  // A node row leaves the pop-up as it was.
+  Select({node, -1, -1});
+  EXPECT_EQ(PopupItem(), 100u);
+  Select({node, offset, -2});
+  EXPECT_EQ(popup.GetNumberOfItems(), 3u);
+  EXPECT_EQ(PopupItem(), 102u);
+  // "Linear" there sets every component at once.
+  popup.SetValueByItemID(101, 1);
+  for (int c = 0; c < 3; ++c)
+    EXPECT_EQ(node->GetParamComponentInterpolationMode(offset, c), kNxAnimInterpolationLinear);
+  EXPECT_EQ(pane->GetInterpolationState(), 2);
+  EXPECT_EQ(PopupItem(), 101u);
+  // "TCB" on the Y row changes only Y.
+  Select({node, offset, 1});
+  popup.SetValueByItemID(100, 1);
+  EXPECT_EQ(node->GetParamComponentInterpolationMode(offset, 0), kNxAnimInterpolationLinear);
+  EXPECT_EQ(node->GetParamComponentInterpolationMode(offset, 1), kNxAnimInterpolationTCB);
+}
+
+TEST_F(CurveToolbarTest, ToolButtonsChooseTheModeAndTheValueGuideToolShowsTheGuide) {
+  Make();
+  pane->GetToolButton(3)->SetValue(1, 1);
+  EXPECT_EQ(pane->GetToolMode(), 3);
+  EXPECT_TRUE(Canvas().IsValueGuideShown());
+  for (int mode : {0, 1, 2, 4}) EXPECT_EQ(pane->GetToolButton(mode)->GetValue(), 0) << mode;
+  // Releasing the pressed button leaves its mode.
+  pane->GetToolButton(3)->SetValue(0, 1);
+  EXPECT_EQ(pane->GetToolMode(), 3);
+}
+
+TEST_F(CurveToolbarTest, TheActionMenuScalesAndMovesByTheAmountInItsOwnMode) {
+  SelectTwelveAndFifteen();
+  RunAction("150", 1004);
+  EXPECT_EQ(HeightFrames(), (std::vector<double>{1, 13, 18}));
+  EXPECT_EQ(pane->GetToolMode(), 0);
+  // Amount 0: moving by it and scaling by it do nothing; moving to it moves the lowest frame.
+  for (uint32_t item : {1000u, 1004u, 1005u, 1006u, 1007u}) {
+    RunAction("0", item);
+    EXPECT_EQ(HeightFrames(), (std::vector<double>{1, 13, 18})) << item;
+  }
+  RunAction("0", 1001);
+  EXPECT_EQ(HeightFrames(), (std::vector<double>{0, 1, 5}));
+  // An empty field or a number that is not finite runs nothing.
+  const size_t steps = UndoSteps();
+  RunAction("", 1000);
+  RunAction("inf", 1000);
+  RunAction("nan", 1001);
+  EXPECT_EQ(UndoSteps(), steps);
+  EXPECT_EQ(HeightFrames(), (std::vector<double>{0, 1, 5}));
+}
+
+}  // namespace

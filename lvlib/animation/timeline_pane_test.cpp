@@ -1,0 +1,316 @@
+// Tests of the timeline canvas and pane: the frame axis, tick steps, fits and zoom limits, the
+// cursor drag with autoscroll, keying after a drag, nudges, the pane's layout, scroll bar,
+// playback modes and steps, and the fields following the controller.
+#include "lvlib/animation/timeline_pane.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "lvlib/animation/curve_editor_test_world.h"
+#include "lvlib/animation/timeline_ogl_canvas.h"
+#include "lvlib/prefs/progress_manager.h"
+#include "orvane/edit_text.h"
+#include "orvane/opengl_calls.h"
+#include "orvane/panel_button.h"
+#include "orvane/scroll_bar.h"
+#include "orvane/stepper.h"
+#include "orvane/testing/recording_platform.h"
+
+namespace {
+
+using Orvane::OVPoint;
+using Orvane::recording::RecordingPlatform;
+
+int gLines = 0;  // lines begun through the GL call table
+
+class TimelineTest : public lvcurvetest::CurveEditorWorld {
+ protected:
+  ~TimelineTest() override { Orvane::OVResetOpenGLCalls(); }
+  apTimelinePane& MakeTimeline(int width = 600) {
+    timeline =
+        std::make_unique<apTimelinePane>(controller, Orvane::OVRect{0, 0, 84, width}, *window);
+    timelineListener.ListenTo(timeline.get());
+    return *timeline;
+  }
+  apTimelineOGLCanvas& TimelineCanvas() { return *timeline->GetCanvas(); }
+  // Canvas view at zoom 1 from view start 0.
+  void ZoomOne() {
+    TimelineCanvas().SetViewStart(0);
+    TimelineCanvas().ZoomAbout(1, 0);
+    TimelineCanvas().SetViewStart(0);
+  }
+  OVPoint AtFrame(double frame, int y = 10) {
+    return OVPoint(
+        static_cast<int>(std::lround(
+            4 * TimelineCanvas().GetZoom() * (frame - TimelineCanvas().GetViewStart()) + 10)),
+        y);
+  }
+  void Tick(int64_t at) {
+    lvundotest::gNow = at;
+    timeline->HandlePlaybackTimer();
+  }
+  int Bottom(Orvane::OVControl* c) { return c->GetBounds().top; }
+
+  std::unique_ptr<apTimelinePane> timeline;
+  lvcurvetest::Listener timelineListener;
+};
+
+TEST_F(TimelineTest, TheAxisShowsItsRangeAndStepsItsTicks) {
+  MakeTimeline(500);
+  apTimelineOGLCanvas& canvas = TimelineCanvas();
+  ASSERT_EQ(canvas.GetWidth(), 500);
+  ZoomOne();
+  double first = 0, last = 0;
+  canvas.GetVisibleRange(first, last);
+  EXPECT_DOUBLE_EQ(first, -2.5);
+  EXPECT_DOUBLE_EQ(last, 120);
+  EXPECT_EQ(canvas.PixelOffsetOfFrame(1) + 10, 14);
+  const std::pair<double, double> kCases[] = {{1, 1}, {0.5, 2}, {0.3, 5}, {0.01, 100}, {4, 1}};
+  for (const auto& [zoom, step] : kCases) {
+    SCOPED_TRACE(zoom);
+    canvas.ZoomAbout(zoom, 0);
+    EXPECT_EQ(canvas.GetTickStep(), step);
+  }
+  // Labels: every frame from 20 pixels a frame, every fifth at zoom 1.
+  auto narrow = [](const std::string&) { return 1.0; };
+  canvas.ZoomAbout(5, 0);
+  canvas.SetViewStart(0);
+  std::vector<int> labels = canvas.LabelFrames(narrow);
+  ASSERT_GE(labels.size(), 3u);
+  EXPECT_EQ(labels[1] - labels[0], 1);
+  ZoomOne();
+  labels = canvas.LabelFrames(narrow);
+  ASSERT_GE(labels.size(), 3u);
+  EXPECT_EQ(labels[1] - labels[0], 5);
+  // Zooming out stops at 0.001.
+  for (int i = 0; i < 1200; ++i) canvas.ZoomStep(false);
+  EXPECT_EQ(canvas.GetZoom(), 0.001);
+}
+
+TEST_F(TimelineTest, FitsPlaceTheRangeEdgeToEdgeOrCentred) {
+  MakeTimeline(510);
+  apTimelineOGLCanvas& canvas = TimelineCanvas();
+  canvas.FitRange(0, 100, false);
+  EXPECT_DOUBLE_EQ(canvas.GetZoom(), 1.25);
+  EXPECT_DOUBLE_EQ(canvas.GetViewStart(), 2);
+  EXPECT_EQ(canvas.PixelOffsetOfFrame(0) + 10, 0);
+  EXPECT_EQ(canvas.PixelOffsetOfFrame(100) + 10, 500);
+  // With the margin the range sits about the middle.
+  canvas.FitRange(10, 30, true);
+  const double x10 = 4 * canvas.GetZoom() * (10 - canvas.GetViewStart()) + 10;
+  const double x30 = 4 * canvas.GetZoom() * (30 - canvas.GetViewStart()) + 10;
+  EXPECT_NEAR((x10 + x30) / 2, 255, 1e-3);
+  // A zero-span fit reaches a huge zoom, and the tick walk still ends at the edge.
+  canvas.FitRange(5, 5, false);
+  EXPECT_GT(canvas.GetZoom(), 1e12);
+  gLines = 0;
+  Orvane::OVOpenGLCalls& gl = Orvane::OVGetOpenGLCalls();
+  gl.begin = [](uint32_t) { ++gLines; };
+  gl.end = [] {};
+  gl.vertex3f = [](float, float, float) {};
+  gl.color3f = [](float, float, float) {};
+  gl.pushAttrib = [](uint32_t) {};
+  gl.popAttrib = [] {};
+  gl.enable = [](uint32_t) {};
+  gl.lineStipple = [](int32_t, uint16_t) {};
+  canvas.DrawTicks();
+  EXPECT_LT(gLines, 10);
+}
+
+TEST_F(TimelineTest, TheCursorDragScrollsAtTheEdgeAndAReleaseAfterADragKeys) {
+  Key(offset, 1, 2, 1);
+  MakeTimeline(500);
+  apTimelineOGLCanvas& canvas = TimelineCanvas();
+  ZoomOne();
+  canvas.SetCurrentFrame(5);
+  using W = lvcurvetest::CurveEditorWorld;
+  auto down = W::Mouse(Orvane::OVMouseEvent::kButtonDown, AtFrame(5));
+  canvas.MouseDown(down);
+  auto move = W::Mouse(Orvane::OVMouseEvent::kMoved, AtFrame(5));
+  canvas.MouseMoved(move);
+  EXPECT_TRUE(canvas.IsFrameCursorSelected());
+  auto edge = W::Mouse(Orvane::OVMouseEvent::kMoved, OVPoint(1, 10));
+  canvas.GetMouseTracker().MouseMoved(edge);
+  EXPECT_EQ(canvas.GetAutoScrollDirection(), 1);
+  const double atEdge = canvas.GetCurrentFrame();
+  canvas.GetAutoScrollTimer().Fired();
+  EXPECT_EQ(canvas.GetViewStart(), -1);
+  EXPECT_EQ(canvas.GetCurrentFrame(), atEdge - 1);
+  EXPECT_EQ(controller->CurrentFrame(), atEdge - 1);
+  auto inside = W::Mouse(Orvane::OVMouseEvent::kMoved, OVPoint(200, 10));
+  canvas.GetMouseTracker().MouseMoved(inside);
+  EXPECT_EQ(canvas.GetAutoScrollDirection(), 0);
+  EXPECT_EQ(canvas.GetCurrentFrame(), atEdge - 1);
+  auto up = W::Mouse(Orvane::OVMouseEvent::kButtonUp, OVPoint(200, 10));
+  canvas.GetMouseTracker().MouseUp(up);
+  EXPECT_EQ(canvas.GetCurrentFrame(), std::floor(canvas.FrameAtPixel(200) + 0.5));
+  // After a drag the next press hits nothing, and its release keys the shown parameter at the
+  // nearest frame, unless it falls in the label strip.
+  timeline->SetShownParameter({node, offset, 1});
+  ASSERT_TRUE(canvas.WillKeyOnRelease());
+  const int h = canvas.GetHeight();
+  auto press = W::Mouse(Orvane::OVMouseEvent::kButtonDown, AtFrame(30, h - 5));
+  canvas.MouseDown(press);
+  auto inStrip = W::Mouse(Orvane::OVMouseEvent::kButtonUp, AtFrame(30, h - 5));
+  canvas.MouseUp(inStrip);
+  EXPECT_EQ(Keys(offset, 1).size(), 1u);
+  EXPECT_FALSE(canvas.WillKeyOnRelease());
+  canvas.GetMouseTracker().MouseUp(up);
+  canvas.MouseDown(press);
+  auto above = W::Mouse(Orvane::OVMouseEvent::kButtonUp, AtFrame(30, 5));
+  canvas.MouseUp(above);
+  ASSERT_EQ(Keys(offset, 1).size(), 2u);
+  EXPECT_EQ(Keys(offset, 1).back().first, 30);
+  EXPECT_TRUE(Keys(offset, 0).empty());
+}
+
+TEST_F(TimelineTest, NudgesMoveOnlyASelectedCursor) {
+  MakeTimeline(500);
+  apTimelineOGLCanvas& canvas = TimelineCanvas();
+  Orvane::OVKeyEvent left;
+  left.keyCode = 0x10001;
+  const double frame = canvas.GetCurrentFrame();
+  EXPECT_TRUE(canvas.KeyDown(left));
+  EXPECT_EQ(canvas.GetCurrentFrame(), frame);
+  using W = lvcurvetest::CurveEditorWorld;
+  const OVPoint at(
+      static_cast<int>(std::lround(4 * canvas.GetZoom() * (frame - canvas.GetViewStart()) + 10)),
+      10);
+  auto down = W::Mouse(Orvane::OVMouseEvent::kButtonDown, at);
+  canvas.MouseDown(down);
+  auto up = W::Mouse(Orvane::OVMouseEvent::kButtonUp, at);
+  canvas.MouseUp(up);
+  ASSERT_TRUE(canvas.IsFrameCursorSelected());
+  EXPECT_TRUE(canvas.KeyDown(left));
+  EXPECT_EQ(canvas.GetCurrentFrame(), frame - 1);
+  EXPECT_EQ(controller->CurrentFrame(), frame - 1);
+}
+
+TEST_F(TimelineTest, TheDefaultMetricsLayTheRowsOut) {
+  apTimelinePane& pane = MakeTimeline();
+  EXPECT_EQ(pane.GetHeight(), 84);
+  EXPECT_EQ(Bottom(pane.GetStartField()), 56);
+  EXPECT_EQ(Bottom(pane.GetStepper()), 56);
+  EXPECT_EQ(Bottom(pane.GetPlayToggle()), 56);
+  EXPECT_EQ(pane.GetPlayToggle()->GetBounds().left, 464);
+  EXPECT_EQ(pane.GetLiveUpdateToggle()->GetValue(), 1);
+  std::string text;
+  pane.GetEndField()->GetText(text);
+  EXPECT_EQ(text, "100");
+}
+
+TEST_F(TimelineTest, TheScrollBarCoversTheWorkingRangeFromItsStart) {
+  apTimelinePane& pane = MakeTimeline(500);
+  apTimelineOGLCanvas& canvas = TimelineCanvas();
+  Orvane::OVScrollBar& bar = *pane.GetScrollBar();
+  auto* imp = static_cast<RecordingPlatform::ControlImp*>(bar.GetImplementation());
+  // 50 frames visible of the span 102: 52 to scroll, thumb 25.
+  canvas.ZoomAbout(490.0 / 200, 0);
+  EXPECT_EQ(bar.GetMaxValue(), 52);
+  EXPECT_EQ(imp->thumbSize, 25);
+  EXPECT_TRUE(bar.AreYouEnabled());
+  canvas.ZoomAbout(490.0 / 440, 0);
+  EXPECT_EQ(bar.GetMaxValue(), 0);
+  EXPECT_FALSE(bar.AreYouEnabled());
+  // A range far from frame 0: the bar's value 21 shows view start 1020.
+  controller->SetStartFrame(1000);
+  controller->SetEndFrame(1100);
+  canvas.ZoomAbout(490.0 / 200, 0);
+  bar.SetValue(21, 1);
+  EXPECT_EQ(canvas.GetViewStart(), 1020);
+  canvas.PanStep(false);
+  EXPECT_EQ(bar.GetValue(), static_cast<int>(pane.GetScrollPosition() - 999));
+}
+
+TEST_F(TimelineTest, LoopAndBackAndForthExcludeEachOther) {
+  apTimelinePane& pane = MakeTimeline();
+  pane.GetLoopToggle()->SetValue(1, 0);
+  pane.GetLoopToggle()->Action();
+  EXPECT_EQ(pane.GetPlaybackMode(), 1);
+  pane.GetBackAndForthToggle()->SetValue(1, 0);
+  pane.GetBackAndForthToggle()->Action();
+  EXPECT_EQ(pane.GetLoopToggle()->GetValue(), 0);
+  EXPECT_EQ(pane.GetPlaybackMode(), 2);
+  pane.GetBackAndForthToggle()->SetValue(0, 0);
+  pane.GetBackAndForthToggle()->Action();
+  EXPECT_EQ(pane.GetPlaybackMode(), 0);
+}
+
+TEST_F(TimelineTest, PlaybackStepsByElapsedTimeAndStopsAtTheEnd) {
+  apTimelinePane& pane = MakeTimeline();
+  controller->SetCurrentFrame(95);
+  pane.GetPlayToggle()->SetValue(1, 0);
+  pane.GetPlayToggle()->Action();
+  ASSERT_TRUE(pane.GetPlaybackTimer().IsRunning());
+  // Nothing moves while the application is busy.
+  {
+    LV2ProgressManager progress;
+    int id = 0;
+    progress.ReportProgress(id, "Working", true, false, 0.1f, 0.1f);
+    ASSERT_GT(LV2ProgressBusyCount(), 0);
+    Tick(1999000);
+    EXPECT_EQ(controller->CurrentFrame(), 95);
+    progress.ReportProgress(id, "Working", true, false, 1.0f, 1.0f);
+  }
+  // The first tick steps one frame at once, then every 100 ms two frames, clamped at the end.
+  Tick(2000000);
+  EXPECT_EQ(controller->CurrentFrame(), 96);
+  Tick(2000100);
+  EXPECT_EQ(controller->CurrentFrame(), 98);
+  Tick(2000120);  // too soon
+  EXPECT_EQ(controller->CurrentFrame(), 98);
+  Tick(2000200);
+  EXPECT_EQ(controller->CurrentFrame(), 100);
+  Tick(2000300);
+  EXPECT_FALSE(pane.GetPlaybackTimer().IsRunning());
+  EXPECT_EQ(pane.GetPlayToggle()->GetValue(), 0);
+  // Loop: past the end the frame goes to the start.
+  pane.GetLoopToggle()->SetValue(1, 0);
+  pane.GetLoopToggle()->Action();
+  controller->SetCurrentFrame(99.5);
+  pane.GetPlayToggle()->SetValue(1, 0);
+  pane.GetPlayToggle()->Action();
+  Tick(3000000);
+  EXPECT_EQ(controller->CurrentFrame(), 1);
+  // Back and forth: past the end it turns, past the start it turns again.
+  pane.GetBackAndForthToggle()->SetValue(1, 0);
+  pane.GetBackAndForthToggle()->Action();
+  controller->SetCurrentFrame(99);
+  Tick(3000082);
+  EXPECT_EQ(controller->CurrentFrame(), 98);
+  EXPECT_TRUE(pane.IsPlayingBackwards());
+  controller->SetCurrentFrame(2);
+  Tick(3000164);
+  EXPECT_EQ(controller->CurrentFrame(), 3);
+  EXPECT_FALSE(pane.IsPlayingBackwards());
+}
+
+TEST_F(TimelineTest, TransportStepsStayInTheRangeAndTypingIsKeptWhileFocused) {
+  apTimelinePane& pane = MakeTimeline();
+  controller->SetCurrentFrame(1.5);
+  pane.GetPreviousButton()->Action();
+  EXPECT_EQ(controller->CurrentFrame(), 1.5);
+  pane.GetNextButton()->Action();
+  EXPECT_EQ(controller->CurrentFrame(), 2.5);
+  pane.GetLastButton()->Action();
+  EXPECT_EQ(controller->CurrentFrame(), 100);
+  // The user types while the frame changes elsewhere: the text stays.
+  auto* field =
+      static_cast<RecordingPlatform::ControlImp*>(pane.GetCurrentField()->GetImplementation());
+  field->focussed = true;
+  pane.GetCurrentField()->SetText("42", 0);
+  controller->SetCurrentFrame(7);
+  std::string text;
+  pane.GetCurrentField()->GetText(text);
+  EXPECT_EQ(text, "42");
+  EXPECT_EQ(pane.GetStepper()->GetValue(), 7);
+  // The transport moves the field all the same.
+  pane.GetFirstButton()->Action();
+  pane.GetCurrentField()->GetText(text);
+  EXPECT_EQ(text, "1.000");
+}
+
+}  // namespace
