@@ -3,15 +3,14 @@
 #include "nxlib/voxel/voxel_lighting_system.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "nxlib/foundation/mersenne_twister.h"
 #include "nxlib/foundation/ray.h"
-#include "nxlib/raytrace/fresh_subdivision_scope.h"
 #include "nxlib/raytrace/light_state.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/voxel/aniso_voxel_cache.h"
 #include "nxlib/voxel/voxel_buffer.h"
+#include "nxlib/voxel/voxel_fill_scope.h"
 
 namespace {
 
@@ -21,83 +20,6 @@ constexpr float kOneOverDirections = 0.03846154f;
 double Draw(nxRenderState& state) {
   return static_cast<double>(static_cast<uint32_t>(state.context->rand->genrand())) / 4294967295.0;
 }
-
-// Draws from a generator seeded by the voxel alone while a lazily filled voxel is sampled, with the
-// lights' own draws (their table and direction counters) and held results set aside, the
-// recursion depth, offset mode, importance, cone and detail of a fresh ray and subdivided surfaces
-// searched afresh, all put back afterwards: neither the voxel's value nor the draws of the pixel
-// that happened to fill it may depend on which worker did.
-class ReseededDraws {
- public:
-  ReseededDraws(nxRenderState& state, unsigned long seed)
-      : state_(state),
-        subdivision_(state),
-        depth_(state.RayRecursionDepth),
-        offsetMode_(state.offsetMode),
-        importance_(state.rayImportance),
-        cone_(state.rayConeAngle),
-        detail_(state.rayDetail) {
-    // The rays traced for the voxel are fresh rays, whatever ray needed the voxel first.
-    const nxRenderStateFields fresh;
-    state.RayRecursionDepth = nxVoxelLightingSystem::kFillRecursionDepth;
-    state.offsetMode = fresh.offsetMode;
-    state.rayImportance = fresh.rayImportance;
-    state.rayConeAngle = fresh.rayConeAngle;
-    state.rayDetail = fresh.rayDetail;
-    nxRenderThreadContext* context = state.context;
-    if (!context) return;
-    if (context->rand) {
-      saved_ = *context->rand;
-      context->rand->sgenrand(seed);
-    }
-    if (!context->lightStates) return;
-    lights_.resize(static_cast<size_t>(std::max(0, context->numLights)));
-    for (size_t i = 0; i < lights_.size(); ++i) {
-      nxLightState& light = context->lightStates[i];
-      lights_[i] = {light.tableCounter, light.directionCounter, light.heldValid, light.heldResult,
-                    light.heldP,        light.heldExtent};
-      light.tableCounter = light.directionCounter = static_cast<uint64_t>(seed);
-      light.heldValid = false;
-    }
-  }
-  ~ReseededDraws() {
-    state_.RayRecursionDepth = depth_;
-    state_.offsetMode = offsetMode_;
-    state_.rayImportance = importance_;
-    state_.rayConeAngle = cone_;
-    state_.rayDetail = detail_;
-    nxRenderThreadContext* context = state_.context;
-    if (!context) return;
-    if (context->rand) *context->rand = saved_;
-    for (size_t i = 0; i < lights_.size(); ++i) {
-      nxLightState& light = context->lightStates[i];
-      light.tableCounter = lights_[i].table;
-      light.directionCounter = lights_[i].direction;
-      light.heldValid = lights_[i].heldValid;
-      light.heldResult = lights_[i].heldResult;
-      light.heldP = lights_[i].heldP;
-      light.heldExtent = lights_[i].heldExtent;
-    }
-  }
-  ReseededDraws(const ReseededDraws&) = delete;
-  ReseededDraws& operator=(const ReseededDraws&) = delete;
-
- private:
-  struct LightDraws {
-    uint64_t table = 0, direction = 0;
-    bool heldValid = false;
-    nxFCol heldResult;
-    nxVector heldP, heldExtent;
-  };
-  nxRenderState& state_;
-  nxFreshSubdivisionScope subdivision_;
-  int depth_;
-  unsigned char offsetMode_;
-  float importance_, cone_;
-  double detail_;
-  nxMersenneTwister saved_;
-  std::vector<LightDraws> lights_;
-};
 
 // Puts the light depth back on every way out.
 class LightDepthScope {
@@ -168,9 +90,10 @@ nxFCol nxVoxelLightingSystem::BackgroundFunction(bool& valid, const nxVector& po
   const int* record = static_cast<const int*>(data4);
   const LightDepthScope depth(state, true);
   // The 27 direction caches share their voxel indices: the direction joins the seed.
-  const ReseededDraws draws(
+  const nxVoxelFillScope fill(
       state,
-      voxelIndex * 27ul + static_cast<unsigned long>(record[0] * 9 + record[1] * 3 + record[2]));
+      voxelIndex * 27ul + static_cast<unsigned long>(record[0] * 9 + record[1] * 3 + record[2]),
+      nxVoxelLightingSystem::kFillRecursionDepth);
   const nxVector size = VoxelSize(cache, position);
   const int dx = record[0] - 1, dy = record[1] - 1, dz = record[2] - 1;
   nxVector a, b;

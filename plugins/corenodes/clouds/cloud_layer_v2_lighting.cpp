@@ -5,16 +5,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <vector>
 
 #include "nxlib/raytrace/atmos_list.h"
-#include "nxlib/raytrace/fresh_subdivision_scope.h"
 #include "nxlib/raytrace/light_state.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/render/render.h"
 #include "nxlib/voxel/aniso_voxel_cache.h"
 #include "nxlib/voxel/voxel_box_projector.h"
 #include "nxlib/voxel/voxel_buffer.h"
+#include "nxlib/voxel/voxel_fill_scope.h"
 #include "nxlib/voxel/voxel_lighting_system.h"
 #include "nxlib/voxel/voxel_planet_limb_projector.h"
 #include "nxlib/voxel/voxel_scatter_model_c.h"
@@ -313,64 +312,6 @@ nxFCol CloudLayerV2::SampleDirectIsotropicIllumination(nxRenderState& state, Clo
   return sum;
 }
 
-namespace {
-
-// The thread's generator, reseeded with a voxel's index and put back, so the voxel's value does
-// not depend on the thread or the order that fills it.
-// The lights' own draws (their table and direction counters) and held results are set aside the
-// same way, and the shadow rays search subdivided surfaces afresh: a worker's earlier rays must
-// not show in the voxel.
-class ReseededGenerator {
- public:
-  ReseededGenerator(nxRenderState& state, CloudState& ray, unsigned long seed)
-      : state_(state), ray_(ray), subdivision_(state) {
-    if (state.context && state.context->rand) {
-      saved_ = *state.context->rand;
-      state.context->rand->sgenrand(seed);
-    }
-    lights_.resize(static_cast<size_t>(std::max(0, ray.light_count)));
-    for (size_t i = 0; i < lights_.size(); ++i) {
-      nxLightState* light = ray.lights[i];
-      if (!light) continue;
-      lights_[i] = {light->tableCounter, light->directionCounter,
-                    light->heldValid,    light->heldResult,
-                    light->heldP,        light->heldExtent};
-      light->tableCounter = light->directionCounter = static_cast<uint64_t>(seed);
-      light->heldValid = false;
-    }
-  }
-  ~ReseededGenerator() {
-    if (state_.context && state_.context->rand) *state_.context->rand = saved_;
-    for (size_t i = 0; i < lights_.size() && i < ray_.lights.size(); ++i) {
-      nxLightState* light = ray_.lights[i];
-      if (!light) continue;
-      light->tableCounter = lights_[i].table;
-      light->directionCounter = lights_[i].direction;
-      light->heldValid = lights_[i].heldValid;
-      light->heldResult = lights_[i].heldResult;
-      light->heldP = lights_[i].heldP;
-      light->heldExtent = lights_[i].heldExtent;
-    }
-  }
-  ReseededGenerator(const ReseededGenerator&) = delete;
-  ReseededGenerator& operator=(const ReseededGenerator&) = delete;
-
- private:
-  struct LightDraws {
-    uint64_t table = 0, direction = 0;
-    bool heldValid = false;
-    nxFCol heldResult;
-    nxVector heldP, heldExtent;
-  };
-  nxRenderState& state_;
-  CloudState& ray_;
-  nxFreshSubdivisionScope subdivision_;
-  nxMersenneTwister saved_;
-  std::vector<LightDraws> lights_;
-};
-
-}  // namespace
-
 nxFCol LightingFunctionForLightingVoxelCache_WithResetLightDepth(bool& valid, const nxVector& p,
                                                                  unsigned long voxelIndex,
                                                                  void* layer, void* state,
@@ -379,9 +320,10 @@ nxFCol LightingFunctionForLightingVoxelCache_WithResetLightDepth(bool& valid, co
   auto& s = *static_cast<nxRenderState*>(state);
   nxFCol result;
   {
-    CloudState& r = *static_cast<CloudState*>(ray);
-    ReseededGenerator generator(s, r, voxelIndex);
-    result = l.SampleDirectIsotropicIllumination(s, r, p, true, false, 1);
+    // The shadow rays stay deeper than the sample being lit, whose integrator is in use.
+    const nxVoxelFillScope fill(s, voxelIndex, nxVoxelFillScope::kKeepDepth);
+    result =
+        l.SampleDirectIsotropicIllumination(s, *static_cast<CloudState*>(ray), p, true, false, 1);
   }
   valid = !s.IsPausingOrAborting();
   return result;
@@ -409,10 +351,9 @@ nxFCol DensityLookupFunctionForScatterModel(bool& valid, const nxVector& p, int 
 nxFCol BackgroundLookupFunctionForScatterModel(int dx, int dy, int dz, const nxVector& from,
                                                int lod, nxRenderState& state, void* cache,
                                                void* thread) {
-  auto& th = *static_cast<CloudLayerV2_Thread*>(thread);
-  Restore<int16_t> skip(th.skip_recursion_depth);
   // A missing voxel is filled at a fixed depth, whatever this ray's: its rays skip the layer.
-  th.skip_recursion_depth = static_cast<int16_t>(nxVoxelLightingSystem::kFillRecursionDepth + 1);
+  CloudFillRecordScope record(*static_cast<CloudLayerV2_Thread*>(thread),
+                              static_cast<int16_t>(nxVoxelLightingSystem::kFillRecursionDepth + 1));
   return nxVoxelLightingSystem::LookupBackground(*static_cast<nxAnisoVoxelCache<nxFCol>*>(cache),
                                                  state, dx, dy, dz, from, lod);
 }

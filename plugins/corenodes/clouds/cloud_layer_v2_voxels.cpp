@@ -89,16 +89,12 @@ nxF4Col CloudLayerV2::LookupVoxelBuffer(nxRenderState& state, const nxVector& p,
     return result;
 
   nxRenderState probe(state);
+  CloudFillRecordScope record(*Thread(probe.ShadingInterface().Thread()), -1);
   BeforeGenerateSampleForVoxelBuffer(probe);
-  CloudLayerV2_Thread& th = *Thread(probe.ShadingInterface().Thread());
-  const float scale = th.density_scale, secondary = th.secondary_density_scale;
-  th.density_scale = th.secondary_density_scale = 1.0f;
   result = smooth ? cache.LookupSmooth(g, DensityFunctionForVoxelGeneration, this, &probe, nullptr,
                                        nullptr)
                   : cache.LookupLinear(g, level, DensityFunctionForVoxelGeneration, this, &probe,
                                        nullptr, nullptr);
-  th.density_scale = scale;
-  th.secondary_density_scale = secondary;
   AfterGenerateSampleForVoxelBuffer(probe);
   return result;
 }
@@ -160,6 +156,8 @@ bool CloudLayerV2::GenerateVoxelBufferBlock(nxRenderState& state, bool withIndir
   const long x1 = std::min(nx, x0 + kVoxelBlock), y1 = std::min(ny, y0 + kVoxelBlock),
              z1 = std::min(nz, z0 + kVoxelBlock);
   nxRenderState probe(state);
+  CloudLayerV2_Thread& th = *Thread(probe.ShadingInterface().Thread());
+  CloudFillRecordScope record(th, -1);
   BeforeGenerateSampleForVoxelBuffer(probe);
   for (long z = std::max(0L, z0); z < z1; ++z) {
     for (long y = std::max(0L, y0); y < y1; ++y) {
@@ -191,14 +189,7 @@ bool CloudLayerV2::GenerateVoxelBufferBlock(nxRenderState& state, bool withIndir
   // Fill the indirect lighting around every occupied voxel now, so the render reads it ready;
   // the layer's own samples are skipped inside the background rays, traced one level below the
   // fixed depth a voxel is filled at.
-  CloudLayerV2_Thread& th = *Thread(probe.ShadingInterface().Thread());
-  const int16_t savedSkip = th.skip_recursion_depth;
   th.skip_recursion_depth = static_cast<int16_t>(nxVoxelLightingSystem::kFillRecursionDepth + 1);
-  struct SkipRestore {
-    CloudLayerV2_Thread& th;
-    int16_t saved;
-    ~SkipRestore() { th.skip_recursion_depth = saved; }
-  } restoreSkip{th, savedSkip};
   nxAnisoVoxelCache<nxFCol>& indirect = *mIndirectLightingCache;
   const nxVoxelCache<nxFCol>& layout = indirect.dirs[0];
   if (!layout.projector || !layout.HasStorage()) return true;

@@ -91,11 +91,20 @@ TEST(CloudVoxelBuffer, ASaturatedVoxelStoresTheLogarithmLimitOverItsChannel) {
 
 TEST(CloudVoxelBuffer, BlocksAndOnDemandLookupsAgreeOnAnyThread) {
   VoxelLayer blocks, lookups;
+  // Single-step marches unless forced volumetric, as a lit sample of this method forces them.
+  blocks.renderingMethod = lookups.renderingMethod = 0;
   nxVoxelCache<nxF4Col>* a = blocks.InitVoxelBuffer(true);
   nxVoxelCache<nxF4Col>* b = lookups.InitVoxelBuffer(true);
   Probe first, second;
   // Different generator states on the two threads.
   for (int k = 0; k < 17; ++k) second.state.ShadingInterface().RandInt();
+  // The second thread looks up from inside a lit sample of a background fill: forced volumetric,
+  // a lowered density scale, and the layer skipped one level below (where the fill marches).
+  CloudLayerV2_Thread& record = *lookups.Thread(second.state.ShadingInterface().Thread());
+  record.lighting_sample = record.force_volumetric = record.estimating_scatter = 1;
+  record.density_scale = record.secondary_density_scale = 0.25f;
+  record.skip_recursion_depth = static_cast<int16_t>(second.state.RayRecursionDepth + 1);
+  const CloudLayerV2_Thread dirty = record;
   ASSERT_TRUE(blocks.GenerateVoxelBufferBlock(first.state, false, 0, 0, 0));
   int filled = 0, nonZero = 0;
   for (int z = 0; z < 4; ++z) {
@@ -117,6 +126,9 @@ TEST(CloudVoxelBuffer, BlocksAndOnDemandLookupsAgreeOnAnyThread) {
   }
   EXPECT_GT(filled, 0);
   EXPECT_GT(nonZero, 0);
+  EXPECT_EQ(record.force_volumetric, dirty.force_volumetric);
+  EXPECT_EQ(record.density_scale, dirty.density_scale);
+  EXPECT_EQ(record.skip_recursion_depth, dirty.skip_recursion_depth);
   EXPECT_EQ(first.state.LightDepth, 1);
   EXPECT_EQ(first.state.doOo, 0);
 }

@@ -32,6 +32,34 @@ class CloudLayerV2_Thread {
 // The per-thread record of a v3 layer; the v2 fields and meanings apply unchanged.
 class CloudLayerV3_Thread : public CloudLayerV2_Thread {};
 
+// A voxel filled on demand is kept for every later lookup, so the layer is marched and lit
+// inside the fill as by a fresh ray, not with the flags of the sample that needed it first
+// (lighting, a scatter estimate, a forced volumetric march, a given paint value, lowered
+// density scales) nor with the flags a pre-pass task happens to run with. Inside a fill a lit
+// sample takes no scatter estimate of its own, as inside any estimate; the layer is skipped at
+// `skipDepth` (-1: at no depth). The record comes back whole at the end, also by exception.
+class CloudFillRecordScope {
+ public:
+  CloudFillRecordScope(CloudLayerV2_Thread& thread, int16_t skipDepth)
+      : thread_(thread), saved_(thread) {
+    thread.lighting_sample = 0;
+    thread.generating_voxels = 0;
+    thread.paint_given = 0;
+    thread.force_volumetric = 0;
+    thread.estimating_scatter = 1;
+    thread.skip_recursion_depth = skipDepth;
+    thread.density_scale = 1.0f;
+    thread.secondary_density_scale = 1.0f;
+  }
+  ~CloudFillRecordScope() { thread_ = saved_; }
+  CloudFillRecordScope(const CloudFillRecordScope&) = delete;
+  CloudFillRecordScope& operator=(const CloudFillRecordScope&) = delete;
+
+ private:
+  CloudLayerV2_Thread& thread_;
+  CloudLayerV2_Thread saved_;
+};
+
 // One record per march index of a ray.
 struct CloudStep {
   nxFCol scatter_density;
