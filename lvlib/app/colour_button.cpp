@@ -33,16 +33,24 @@ Orvane::OVColour LV2ColourButton::BytesFor(const nxFCol& colour) {
 }
 
 void LV2ColourButton::HandleClick() {
+  bool cancelled = false;
+  SetColourRGB(RunPicker(colourRGB_, cancelled), 1);
+}
+
+nxFCol LV2ColourButton::RunPicker(const nxFCol& start, bool& cancelled) {
   Orvane::OVWindow* window = GetOwningWindow();
   picker_ = new LV2ColourPicker(window, window);
   ListenTo(picker_);
-  const nxFCol chosen = picker_->OpenForColour(colourRGB_);
+  const nxFCol chosen = picker_->OpenForColour(start);
+  cancelled = false;
+  // A picker the user closed otherwise is gone already, and not cancelled.
   if (picker_) {
+    cancelled = picker_->WasCancelled();
     StopListeningTo(picker_);
     delete picker_;
     picker_ = nullptr;
   }
-  SetColourRGB(chosen, 1);
+  return chosen;
 }
 
 void LV2ColourButton::ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) {

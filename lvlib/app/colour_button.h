@@ -52,6 +52,11 @@ class LV2ColourButton : public Orvane::OVColourButton {
   // The byte colour shown for a float colour.
   static Orvane::OVColour BytesFor(const nxFCol& colour);
 
+ protected:
+  // Runs the application's colour picker from `start` and answers the colour it ends with;
+  // `cancelled` tells whether the user cancelled it.
+  nxFCol RunPicker(const nxFCol& start, bool& cancelled);
+
  private:
   // The picker while it runs; a picker the user closes deletes itself and is forgotten on 14.
   LV2ColourPicker* picker_ = nullptr;
