@@ -49,18 +49,7 @@ class AnimButtonTest : public lvparamtest::EditorWorld {
     return texts;
   }
   static bool Enabled(apAnimButton& button, uint32_t number) {
-    Orvane::OVMenuItem item;
-    const uint32_t id =
-        button.GetMenu()->FindIDFromCommand(Orvane::OVCommand(kApCommandCode, number), true);
-    Orvane::OVMenu* holder = button.GetMenu();
-    if (!holder->CopyMenuItem(id, item)) {
-      for (uint32_t i = 1; i <= holder->CountMenuItems(); ++i) {
-        Orvane::OVMenuItem opener;
-        holder->CopyMenuItem(holder->FindIDFromIndex(i), opener);
-        if (opener.GetSubMenu() && opener.GetSubMenu()->CopyMenuItem(id, item)) break;
-      }
-    }
-    return item.IsEnabled();
+    return lvparamtest::EditorPlatform::Enabled(button.GetMenu(), kApCommandCode, number);
   }
   void Run(apAnimButton& button, uint32_t number) {
     button.RunCommand(Orvane::OVCommand(kApCommandCode, number));

@@ -150,7 +150,7 @@ TEST_F(ChooseFileButtonTest, FilesDropOnlyBelowWriteMode) {
     SCOPED_TRACE(c.param);
     apChooseFileButton* button = Button(c.param);
     Orvane::OVDragDropEvent event;
-    event.drag.AddStandardFile(file);
+    event.drag.PrivateSetStandardFiles({file});
     button->DragEntered(event);
     EXPECT_EQ(event.accept, c.accepted);
     button->DragDropped(event);

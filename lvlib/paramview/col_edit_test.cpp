@@ -27,6 +27,7 @@ class ColEditTest : public lvparamtest::EditorWorld {
                                        &kNo);
     button = new apChooseColButton(pane, &window, &node, node.Index("colour"), edit.get());
     edit->SetColourButton(button);
+    button->Enable();
   }
   void ExpectColour(float r, float g, float b) {
     EXPECT_NEAR(node.colour.r, r, 1e-6f);

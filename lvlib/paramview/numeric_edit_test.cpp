@@ -88,7 +88,7 @@ TEST_F(NumericEditTest, TheStepRuleFollowsRangeNameAndFocusPower) {
   curved.SetParam("focus_power", 2.0, nxWhoSystem, true);
   HintedNode hinted(&curved);
   hinted.Init(&root, 0);
-  apDoubleEdit edit(pane, &window, &hinted, 0, &kNo, &kNo);
+  apDoubleEdit edit(pane, &window, &hinted, hinted.NumParams() - 1, &kNo, &kNo);
   EXPECT_DOUBLE_EQ(edit.GetStepThreshold(), 0.0000390625);
   struct Case {
     double from, to;
@@ -107,7 +107,7 @@ TEST_F(NumericEditTest, TheStepRuleFollowsRangeNameAndFocusPower) {
   extended.SetParam("focus_power", 2.0, nxWhoSystem, true);
   extended.SetParam("do_extended_upper", static_cast<unsigned char>(1), nxWhoSystem, true);
   HintedNode wide(&extended);
-  apDoubleEdit wideEdit(pane, &window, &wide, 0, &kNo, &kNo);
+  apDoubleEdit wideEdit(pane, &window, &wide, wide.NumParams() - 1, &kNo, &kNo);
   EXPECT_DOUBLE_EQ(wideEdit.GetStepThreshold(), apDoubleEdit::kExtendedStepThreshold);
 }
 
@@ -115,7 +115,7 @@ TEST_F(NumericEditTest, TheExtendedSliderCurveAndItsInverse) {
   nxDoubleHint extended;
   extended.SetParam("do_extended_lower", static_cast<unsigned char>(1), nxWhoSystem, true);
   HintedNode hinted(&extended);
-  apDoubleEdit edit(pane, &window, &hinted, 0, &kNo, &kNo);
+  apDoubleEdit edit(pane, &window, &hinted, hinted.NumParams() - 1, &kNo, &kNo);
   Orvane::OVSlider* slider = edit.GetSlider();
   ASSERT_NE(slider, nullptr);
   struct Case {
@@ -134,7 +134,7 @@ TEST_F(NumericEditTest, ASliderMoveWritesOnceThroughSixDigitsAndTheSliderStays) 
   nxDoubleHint curved;
   curved.SetParam("focus_power", 3.0, nxWhoSystem, true);
   HintedNode hinted(&curved);
-  apDoubleEdit edit(pane, &window, &hinted, 0, &kNo, &kNo);
+  apDoubleEdit edit(pane, &window, &hinted, hinted.NumParams() - 1, &kNo, &kNo);
   lvparamtest::ChangeCounter counter;
   hinted.AttachParamReport(&counter);
   edit.GetSlider()->SetValue(57, 1);

@@ -13,6 +13,9 @@
 #include "nxlib/nodes/gui_push_button.h"
 #include "nxlib/nodes/param_hint.h"
 #include "nxlib/nodes/param_report.h"
+#include "orvane/menu.h"
+#include "orvane/multiline_edit_text.h"
+#include "orvane/menu_item.h"
 #include "orvane/pane.h"
 #include "orvane/testing/recording_platform.h"
 #include "orvane/window.h"
@@ -52,6 +55,10 @@ class EditorPlatform : public Orvane::recording::RecordingPlatform {
   Orvane::details::OVControlImp* CreateEditTextControlImp(Orvane::OVControl* c) override {
     return new TextImp(c);
   }
+  Orvane::details::OVControlImp* CreateMultilineEditTextControlImp(
+      Orvane::OVMultilineEditText* c) override {
+    return new ControlImp(c);
+  }
   Orvane::details::OVControlImp* CreateTabsControlImp(Orvane::OVControl* c) override {
     return new TabsImp(c);
   }
@@ -67,6 +74,26 @@ class EditorPlatform : public Orvane::recording::RecordingPlatform {
   static std::vector<int> Box(Orvane::OVControl* c) {
     const Orvane::OVRect r = c->GetBounds();
     return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+  }
+  // Whether the last enabling call the menu (or a sub-menu) made for the command enabled it.
+  static bool Enabled(Orvane::OVMenu* menu, uint32_t code, uint32_t number) {
+    const Orvane::OVCommand command(code, number);
+    if (const uint32_t position = menu->FindIndexFromCommand(command)) {
+      auto* imp = dynamic_cast<Orvane::recording::MenuImp*>(menu->GetImplementation());
+      for (auto call = imp->calls.rbegin(); call != imp->calls.rend(); ++call) {
+        if (*call == "Enable " + std::to_string(position)) return true;
+        if (*call == "Disable " + std::to_string(position)) return false;
+      }
+      return true;
+    }
+    for (uint32_t i = 1; i <= menu->CountMenuItems(); ++i) {
+      Orvane::OVMenuItem item;
+      menu->CopyMenuItem(menu->FindIDFromIndex(i), item);
+      if (item.GetSubMenu() && item.GetSubMenu()->FindIDFromCommand(command, true))
+        return Enabled(item.GetSubMenu().get(), code, number);
+    }
+    ADD_FAILURE() << "no item for command " << number;
+    return false;
   }
   static std::string Text(Orvane::OVControl* c) {
     std::string text;

@@ -62,7 +62,7 @@ class ParamFloaterTest : public lvapptest::MainWindowWorldOn<FramePlatform> {
   }
   apParamView* Open(int i) { return apOpenFloatingParamView(window.get(), &nodes[i], nullptr); }
   apParamFloaterList& List() { return *window->GetParamFloaterList(); }
-  lvparamtest::EditorNode nodes[3];
+  nxBase nodes[3];  // small panels: floaters well inside the area
 };
 
 TEST_F(ParamFloaterTest, TheFirstIsCentredAtTop100AndTheSecondOpensBelowIt) {
@@ -86,11 +86,11 @@ TEST_F(ParamFloaterTest, TheFirstIsCentredAtTop100AndTheSecondOpensBelowIt) {
 TEST_F(ParamFloaterTest, AFloaterIsKeptAboveTheBottomOfTheWorkingArea) {
   platform.displayId = 3;
   platform.displaysHaveBounds = true;
-  platform.displayWorkingBounds = Orvane::OVRect{0, 0, 300, 1600};
+  platform.displayWorkingBounds = Orvane::OVRect{0, 0, 200, 1600};
   apParamView* first = Open(0);
   apParamView* second = Open(1);
   const Orvane::OVRect b = FrameOf(second);
-  EXPECT_EQ(b.top, 300 - (b.bottom - b.top) - 1);
+  EXPECT_EQ(b.top, 200 - (b.bottom - b.top) - 1);
   EXPECT_LT(b.top, FrameOf(first).bottom);
 }
 

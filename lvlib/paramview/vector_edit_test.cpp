@@ -27,11 +27,7 @@ class VectorEditTest : public lvparamtest::EditorWorld {
   }
   bool PasteEnabled(apCoordCopyPasteButton* button) {
     button->PrepareMenu();
-    Orvane::OVMenuItem item;
-    const uint32_t id = button->GetMenu()->FindIDFromCommand(
-        Orvane::OVCommand(kApCommandCode, kApPasteCoordinates), true);
-    EXPECT_TRUE(button->GetMenu()->CopyMenuItem(id, item));
-    return item.IsEnabled();
+    return EditorPlatform::Enabled(button->GetMenu(), kApCommandCode, kApPasteCoordinates);
   }
 };
 
