@@ -120,6 +120,17 @@ bool LV2ColourButton::DragShouldStart(Orvane::OVDragStartInfo& info) {
   return true;
 }
 
+nxFCol LV2ColourButton::FloatsOfDrag(Orvane::OVDragObject& drag) {
+  nxFCol colour(0.0f, 0.0f, 0.0f);
+  const uint32_t types[3] = {kRedDragType, kGreenDragType, kBlueDragType};
+  for (int i = 0; i < 3; ++i) {
+    float component = 0.0f;
+    if (drag.GetDataSize(types[i]) == sizeof(float) && drag.CopyData(types[i], &component))
+      colour[i] = component;
+  }
+  return colour;
+}
+
 bool LV2ColourButton::AcceptsDrag(Orvane::OVDragDropEvent& event) {
   return event.drag.DoYouHaveThisType(kRedDragType) ||
          event.drag.DoYouHaveThisType(kColourDragType);
@@ -146,14 +157,7 @@ void LV2ColourButton::DragDropped(Orvane::OVDragDropEvent& event) {
   OVControl::DragDropped(event);
   Orvane::OVDragObject& drag = event.drag;
   if (drag.DoYouHaveThisType(kRedDragType)) {
-    nxFCol colour(0.0f, 0.0f, 0.0f);
-    const uint32_t types[3] = {kRedDragType, kGreenDragType, kBlueDragType};
-    for (int i = 0; i < 3; ++i) {
-      float component = 0.0f;
-      if (drag.GetDataSize(types[i]) == sizeof(float) && drag.CopyData(types[i], &component))
-        colour[i] = component;
-    }
-    SetColourRGB(colour, 1);
+    SetColourRGB(FloatsOfDrag(drag), 1);
   } else if (drag.GetDataSize(kColourDragType) == 4) {
     uint8_t bytes[4] = {0, 0, 0, 0};
     if (!drag.CopyData(kColourDragType, bytes)) return;

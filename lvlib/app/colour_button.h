@@ -51,6 +51,8 @@ class LV2ColourButton : public Orvane::OVColourButton {
 
   // The byte colour shown for a float colour.
   static Orvane::OVColour BytesFor(const nxFCol& colour);
+  // The drag's float components; each only at 4 bytes, a missing one 0.
+  static nxFCol FloatsOfDrag(Orvane::OVDragObject& drag);
 
  protected:
   // Runs the application's colour picker from `start` and answers the colour it ends with;

@@ -142,11 +142,11 @@ void apAnimButton::PrepareMenu() {
 
 void apAnimButton::ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) {
   const uint32_t id = message.GetMessageID();
-  if (sender == node_ && node_ &&
-      (id == kNxParamGuiEnabledMessage || id == kNxParamGuiDisabledMessage)) {
-    const auto* index = static_cast<const int32_t*>(message.GetData());
-    if (index && *index == static_cast<int32_t>(paramIndex_)) {
-      if (id == kNxParamGuiEnabledMessage)
+  int32_t index = 0;
+  bool enable = false;
+  if (node_ && sender == node_ && apGuiEnableNotice(message, index, enable)) {
+    if (index == static_cast<int32_t>(paramIndex_)) {
+      if (enable)
         Enable();
       else
         Disable();
@@ -169,11 +169,7 @@ void apAnimButton::ValueChanged() {
 void apAnimButton::RefreshImage() {
   if (!node_) return;
   const int index = static_cast<int>(paramIndex_);
-  double frame = 0.0;
-  if (nxBase* root = node_->Root()) {
-    int at = 0;
-    if (root->FindParam(at, "current_frame")) root->GetParam(at, frame, nxWhoSystem);
-  }
+  const double frame = node_->GetCurrentFrame();
   if (node_->IsParamAnimated(index)) {
     const bool keyed = node_->IsParamKeyedAtFrame(index, -1, frame, 1.0);
     SetImage(keyed ? apKeyedKeyImage() : apAnimatedKeyImage());

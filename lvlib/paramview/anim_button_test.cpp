@@ -37,7 +37,8 @@ class AnimButtonTest : public lvparamtest::EditorWorld {
     gKinds = nullptr;
   }
   // The menu's texts, sub-menu items indented.
-  static std::vector<std::string> Texts(const Orvane::OVMenu& menu, const std::string& indent = "") {
+  static std::vector<std::string> Texts(const Orvane::OVMenu& menu,
+                                        const std::string& indent = "") {
     std::vector<std::string> texts;
     for (uint32_t i = 1; i <= menu.CountMenuItems(); ++i) {
       Orvane::OVMenuItem item;
@@ -67,11 +68,10 @@ TEST_F(AnimButtonTest, ScalarsGetPlainItemsColoursAndVectorsGetComponentSubMenus
                                       "Show in Animation Panel"}));
   apAnimButton colour(pane, &window, &node, node.Index("colour"));
   EXPECT_EQ(Texts(*colour.GetMenu()),
-            (std::vector<std::string>{"Set animation key", "  Key all", "  Key R", "  Key G",
-                                      "  Key B", "Remove animation key", "  Remove all",
-                                      "  Remove R", "  Remove G", "  Remove B", "-",
-                                      "Import animation file...", "Delete animation",
-                                      "Show in Animation Panel"}));
+            (std::vector<std::string>{
+                "Set animation key", "  Key all", "  Key R", "  Key G", "  Key B",
+                "Remove animation key", "  Remove all", "  Remove R", "  Remove G", "  Remove B",
+                "-", "Import animation file...", "Delete animation", "Show in Animation Panel"}));
   apAnimButton flat(pane, &window, &node, node.Index("flat"));
   const std::vector<std::string> texts = Texts(*flat.GetMenu());
   EXPECT_EQ(std::count(texts.begin(), texts.end(), "  Key X"), 1);

@@ -10,11 +10,11 @@
 #include "lvlib/library/library_item_info.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/mainwindow/link_param_menu.h"
+#include "lvlib/paramview/popup_menu.h"
 #include "lvlib/paramview/string_edit.h"
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/file.h"
 #include "nxlib/nodes/param_hint.h"
-#include "lvlib/paramview/popup_menu.h"
 #include "orvane/drag_drop_event.h"
 #include "orvane/file.h"
 #include "orvane/file_manager.h"
@@ -23,7 +23,6 @@
 namespace {
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
-
 
 }  // namespace
 
@@ -49,8 +48,8 @@ bool apChooseFileButtonFileValidationFuncAdapter::operator()(const Orvane::OVFil
 apChooseFileButton::apChooseFileButton(Orvane::OVControl* container, Orvane::OVWindow* window,
                                        nxBase* node, unsigned int paramIndex,
                                        apStringEdit* stringEdit)
-    : Orvane::OVPanelButton(Orvane::OVRect{0, 0, 1, 1}, Orvane::kOVPanelButtonNormal, "",
-                            *window, 0),
+    : Orvane::OVPanelButton(Orvane::OVRect{0, 0, 1, 1}, Orvane::kOVPanelButtonNormal, "", *window,
+                            0),
       node_(node),
       paramIndex_(paramIndex),
       stringEdit_(stringEdit) {
@@ -64,18 +63,15 @@ apChooseFileButton::apChooseFileButton(Orvane::OVControl* container, Orvane::OVW
 
 apChooseFileButton::~apChooseFileButton() = default;
 
-void apChooseFileButton::ReceiveAMessage(Orvane::OVMessenger* sender,
-                                         Orvane::OVMessage& message) {
+void apChooseFileButton::ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) {
   if (node_ && sender == node_) {
-    const uint32_t id = message.GetMessageID();
-    if (id == kNxParamGuiEnabledMessage || id == kNxParamGuiDisabledMessage) {
-      const auto* index = static_cast<const int32_t*>(message.GetData());
-      if (index && *index == static_cast<int32_t>(paramIndex_)) {
-        if (id == kNxParamGuiEnabledMessage)
-          Enable();
-        else
-          Disable();
-      }
+    int32_t index = 0;
+    bool enable = false;
+    if (apGuiEnableNotice(message, index, enable) && index == static_cast<int32_t>(paramIndex_)) {
+      if (enable)
+        Enable();
+      else
+        Disable();
     }
     return;
   }
@@ -119,8 +115,7 @@ Orvane::OVFileFilterList apChooseFileButton::MakeFileFilters() const {
   for (int i = 0; hint && i < hint->GetNumFileFilters(); ++i) {
     nxString description;
     std::vector<nxString> patterns;
-    if (!hint->GetFileFilterAtIndex(static_cast<unsigned int>(i), description, patterns))
-      continue;
+    if (!hint->GetFileFilterAtIndex(static_cast<unsigned int>(i), description, patterns)) continue;
     Orvane::OVFileFilterItem item;
     if (description == nxString("GENERIC")) {
       item.MakeGeneric(0);
@@ -242,8 +237,7 @@ void apChooseFileButton::Action() {
     apNetworkView* view = nullptr;
     if (apApplicationWindow* main = LV2Core::Instance()->GetApplicationWindow())
       view = main->GetNetworkView();
-    DeliverLinkedNode(apShowLinkParamMenu(node_, static_cast<int>(paramIndex_),
-                                          value.LinkString(),
+    DeliverLinkedNode(apShowLinkParamMenu(node_, static_cast<int>(paramIndex_), value.LinkString(),
                                           static_cast<unsigned int>(value.NodeType()),
                                           value.IsExternal() ? 1 : 0, this, &point, view));
     return;

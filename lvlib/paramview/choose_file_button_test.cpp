@@ -118,10 +118,9 @@ TEST_F(ChooseFileButtonTest, SpecialFilesGetTheirMenuIconsAndFilters) {
     const char* icon;
     size_t items;
   };
-  for (const Case& c : {Case{"image", true, "filechoose_menu", 4},
-                        Case{"terrain", true, "filechoose_menu", 3},
-                        Case{"plain", false, "filechoose", 3},
-                        Case{"output", false, "filesave", 3}}) {
+  for (const Case& c :
+       {Case{"image", true, "filechoose_menu", 4}, Case{"terrain", true, "filechoose_menu", 3},
+        Case{"plain", false, "filechoose", 3}, Case{"output", false, "filesave", 3}}) {
     SCOPED_TRACE(c.param);
     apChooseFileButton* button = Button(c.param);
     EXPECT_EQ(button->IsSpecialFile(), c.special);

@@ -112,11 +112,7 @@ void apChooseColButton::DragDropped(Orvane::OVDragDropEvent& event) {
   Orvane::OVControl::DragDropped(event);
   Orvane::OVDragObject& drag = event.drag;
   if (drag.DoYouHaveThisType(kRedDragType)) {
-    nxManRgb colour;
-    float* components[3] = {&colour.r, &colour.g, &colour.b};
-    const uint32_t types[3] = {kRedDragType, kGreenDragType, kBlueDragType};
-    for (int i = 0; i < 3; ++i)
-      if (drag.GetDataSize(types[i]) == 4) drag.CopyData(types[i], components[i]);
+    nxManRgb colour(FloatsOfDrag(drag));
     if (drag.GetDataSize(kTagDragType) == 4) drag.CopyData(kTagDragType, &colour.tag);
     ShowColour(colour);
     // Linear values: no gamma on the way in.
@@ -270,13 +266,11 @@ void apColEdit::UpdateFromParam() {
   updating_ = saved;
   if (valueField_) {
     if (node_->IsParamAnimated(index)) {
-      const bool keyed =
-          node_->IsParamKeyedAtFrame(index, -1, node_->GetCurrentFrame(), 1.0);
+      const bool keyed = node_->IsParamKeyedAtFrame(index, -1, node_->GetCurrentFrame(), 1.0);
       const uint32_t packed = keyed ? apGetKeyedTextColour() : apGetAnimTextColour();
-      valueField_->SetTextColour(Orvane::OVColour{static_cast<uint8_t>(packed & 0xff),
-                                                  static_cast<uint8_t>((packed >> 8) & 0xff),
-                                                  static_cast<uint8_t>((packed >> 16) & 0xff),
-                                                  255});
+      valueField_->SetTextColour(Orvane::OVColour{
+          static_cast<uint8_t>(packed & 0xff), static_cast<uint8_t>((packed >> 8) & 0xff),
+          static_cast<uint8_t>((packed >> 16) & 0xff), 255});
       valueField_->SetFontType(Orvane::kOVSmallBoldSystemFont);
     } else {
       valueField_->SetTextColour(defaultTextColour_);
@@ -293,19 +287,17 @@ void apColEdit::SetReadOnly(const unsigned char& readOnly) {
 
 void apColEdit::Enable() {
   apParamWidget::Enable();
-  for (Orvane::OVControl* c : {static_cast<Orvane::OVControl*>(valueField_),
-                               static_cast<Orvane::OVControl*>(stepper_),
-                               static_cast<Orvane::OVControl*>(slider_),
-                               static_cast<Orvane::OVControl*>(colourButton_)})
+  for (Orvane::OVControl* c :
+       {static_cast<Orvane::OVControl*>(valueField_), static_cast<Orvane::OVControl*>(stepper_),
+        static_cast<Orvane::OVControl*>(slider_), static_cast<Orvane::OVControl*>(colourButton_)})
     if (c) c->Enable();
 }
 
 void apColEdit::Disable() {
   apParamWidget::Disable();
-  for (Orvane::OVControl* c : {static_cast<Orvane::OVControl*>(valueField_),
-                               static_cast<Orvane::OVControl*>(stepper_),
-                               static_cast<Orvane::OVControl*>(slider_),
-                               static_cast<Orvane::OVControl*>(colourButton_)})
+  for (Orvane::OVControl* c :
+       {static_cast<Orvane::OVControl*>(valueField_), static_cast<Orvane::OVControl*>(stepper_),
+        static_cast<Orvane::OVControl*>(slider_), static_cast<Orvane::OVControl*>(colourButton_)})
     if (c) c->Disable();
 }
 

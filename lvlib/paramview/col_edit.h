@@ -69,7 +69,9 @@ class apColEdit : public Orvane::OVMessenger, public apParamWidget {
   void SetColourButton(apChooseColButton* button);
   void Place(int x, int y, int width, int height);
 
-  Orvane::OVEditText* GetComponentField(int k) const { return k >= 0 && k < 3 ? fields_[k] : nullptr; }
+  Orvane::OVEditText* GetComponentField(int k) const {
+    return k >= 0 && k < 3 ? fields_[k] : nullptr;
+  }
   Orvane::OVEditText* GetValueField() const { return valueField_; }
   Orvane::OVStepper* GetStepper() const { return stepper_; }
   Orvane::OVSlider* GetSlider() const { return slider_; }

@@ -23,8 +23,8 @@ const unsigned char kYes = 1;
 class ColEditTest : public lvparamtest::EditorWorld {
  protected:
   ColEditTest() {
-    edit = std::make_unique<apColEdit>(pane, &window, &node, node.Index("colour"), &kNo, &kNo,
-                                       &kNo);
+    edit =
+        std::make_unique<apColEdit>(pane, &window, &node, node.Index("colour"), &kNo, &kNo, &kNo);
     button = new apChooseColButton(pane, &window, &node, node.Index("colour"), edit.get());
     edit->SetColourButton(button);
     button->Enable();

@@ -127,8 +127,8 @@ void apGUILayoutBuilder::BuildEntries() {
   // The one-shot flags.
   struct OneShots {
     uint8_t sameRow = 0, sameRowShared = 0, sameRow47 = 0, noLabel = 0, noAnimButton = 0,
-            noSlider = 0, noStepper = 0, boolAsCheckBox = 0, staticText = 0,
-            beginsLabelGroup = 0, notInLabelGroup = 0, ownLabelGroup = 0, readOnly = 0;
+            noSlider = 0, noStepper = 0, boolAsCheckBox = 0, staticText = 0, beginsLabelGroup = 0,
+            notInLabelGroup = 0, ownLabelGroup = 0, readOnly = 0;
     int32_t alignment = 8;
   } once;
 

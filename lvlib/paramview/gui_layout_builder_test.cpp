@@ -72,8 +72,8 @@ TEST_F(GUILayoutBuilderTest, TwoDoublesFollowTheNameRowAndItsPlaceholders) {
   });
   EXPECT_EQ(builder.GetTotalHeight(), -1);
   Lay(plain);
-  EXPECT_EQ(Kinds(), (std::vector<std::string>{"samerow(string dummyButton dummyButton)",
-                                               "double", "double"}));
+  EXPECT_EQ(Kinds(), (std::vector<std::string>{"samerow(string dummyButton dummyButton)", "double",
+                                               "double"}));
   EXPECT_EQ(builder.GetTotalHeight(), 118);
   EXPECT_EQ(pane->GetHeight(), 118);
   // The gui_ parameters get no widgets; the name's label column is as wide as its label.
@@ -87,8 +87,8 @@ TEST_F(GUILayoutBuilderTest, TwoDoublesFollowTheNameRowAndItsPlaceholders) {
   DeclaredNode shader([](DeclaredNode& n) { n.DeclareTrue("is_shader"); });
   builder.Clear();
   Lay(shader);
-  EXPECT_EQ(Kinds(), std::vector<std::string>{
-                         "samerow(string dummyButton dummyButton dummyButton)"});
+  EXPECT_EQ(Kinds(),
+            std::vector<std::string>{"samerow(string dummyButton dummyButton dummyButton)"});
   EXPECT_EQ(builder.GetTotalHeight(), 46);
 }
 
@@ -109,8 +109,8 @@ TEST_F(GUILayoutBuilderTest, HiddenEntriesGetNoWidgetsAndSplitASharedRow) {
   EXPECT_EQ(Widget<apParamWidget>(hidden, "secret"), nullptr);
   EXPECT_EQ(Widget<apParamWidget>(hidden, "still_secret"), nullptr);
   EXPECT_NE(Widget<apParamWidget>(hidden, "right"), nullptr);
-  EXPECT_EQ(Kinds(), (std::vector<std::string>{"samerow(string dummyButton dummyButton)",
-                                               "double", "double"}));
+  EXPECT_EQ(Kinds(), (std::vector<std::string>{"samerow(string dummyButton dummyButton)", "double",
+                                               "double"}));
 }
 
 TEST_F(GUILayoutBuilderTest, OneShotsWaitOverAPointerAndUnindentGoesBelowZero) {
@@ -141,8 +141,8 @@ TEST_F(GUILayoutBuilderTest, ALabelGroupTakesItsWidestLabelUpTo150) {
     int width;
   };
   // Labels measure 8 pixels a character: 80 and 120, then 200 and 16.
-  for (const Case& c : {Case{"abcdefghij", "abcdefghijklmno", 120},
-                        Case{"abcdefghijklmnopqrstuvwxy", "ab", 150}}) {
+  for (const Case& c :
+       {Case{"abcdefghij", "abcdefghijklmno", 120}, Case{"abcdefghijklmnopqrstuvwxy", "ab", 150}}) {
     SCOPED_TRACE(c.width);
     DeclaredNode grouped([&](DeclaredNode& n) {
       n.Gui(kNxGuiBeginLabelGroup);
@@ -178,8 +178,7 @@ TEST_F(GUILayoutBuilderTest, TabsAfterAnEndTabJoinTheSameControlAndEntriesBetwee
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->labels, (std::vector<std::string>{"One", "Two"}));
   ASSERT_EQ(first->tabEntries.size(), 2u);
-  EXPECT_EQ(first->tabEntries[1][0]->paramIndex,
-            static_cast<uint32_t>(tabbed.Index("in_two")));
+  EXPECT_EQ(first->tabEntries[1][0]->paramIndex, static_cast<uint32_t>(tabbed.Index("in_two")));
   EXPECT_NE(Widget<apParamWidget>(tabbed, "in_two"), nullptr);
 }
 

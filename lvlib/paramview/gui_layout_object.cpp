@@ -66,8 +66,8 @@ Orvane::OVWindow* apGUILayoutObject::Window() const {
 
 void apGUILayoutObject::PlaceLabel(int left, int top, int, int rowHeight, Orvane::OVRect& rect) {
   const int h = LabelHeight();
-  rect = Rect(left, apCentredTop(top, rowHeight, h), fixedLabelWidth ? labelWidth : Metrics().labelWidth,
-              h);
+  rect = Rect(left, apCentredTop(top, rowHeight, h),
+              fixedLabelWidth ? labelWidth : Metrics().labelWidth, h);
 }
 
 void apGUILayoutObject::PlaceAnimButton(int left, int top, int, int rowHeight,
@@ -211,8 +211,8 @@ void apGUILayoutLinkObject::CreateWidgets(Orvane::OVControl* in, apParamWidgetTa
   editor = new apStringEdit(in, Window(), node, paramIndex);
   Attach(editor, table);
   fileButton = new apChooseFileButton(in, Window(), node, paramIndex, editor);
-  if (auto* hint = node ? dynamic_cast<nxLinkHint*>(node->ParamHint(static_cast<int>(paramIndex)))
-                        : nullptr)
+  if (auto* hint =
+          node ? dynamic_cast<nxLinkHint*>(node->ParamHint(static_cast<int>(paramIndex))) : nullptr)
     if (hint->GetIsImageFile() || hint->GetIsHeightfieldFile() || hint->GetIsObjectFile()) {
       wideSideButton = 1;
       fileButton->SetWidth(apMetric(1006, 29));

@@ -193,8 +193,7 @@ TEST_F(GUILayoutObjectTest, FileButtonsAreWideForImagesHeightfieldsAndObjects) {
     entry.CreateWidgets(pane, &links);
     entry.Position(0, 0, 400);
     EXPECT_EQ(EditorPlatform::Box(entry.fileButton), (Box{400 - widths[k], 3, widths[k], 20}));
-    EXPECT_EQ(EditorPlatform::Box(entry.editor),
-              (Box{160, 3, 400 - widths[k] - 10 - 160, 20}));
+    EXPECT_EQ(EditorPlatform::Box(entry.editor), (Box{160, 3, 400 - widths[k] - 10 - 160, 20}));
     EXPECT_EQ(entry.animButton, nullptr);
   }
 }

@@ -116,10 +116,9 @@ apIntEdit::apIntEdit(Orvane::OVControl* container, Orvane::OVWindow* window, nxB
   }
   if (doRange_ && !(noSlider && *noSlider))
     slider_ = NewSlider(container, window, minValue_, maxValue_);
-  for (Orvane::OVControl* c : {static_cast<Orvane::OVControl*>(editText_),
-                               static_cast<Orvane::OVControl*>(popupList_),
-                               static_cast<Orvane::OVControl*>(stepper_),
-                               static_cast<Orvane::OVControl*>(slider_)})
+  for (Orvane::OVControl* c :
+       {static_cast<Orvane::OVControl*>(editText_), static_cast<Orvane::OVControl*>(popupList_),
+        static_cast<Orvane::OVControl*>(stepper_), static_cast<Orvane::OVControl*>(slider_)})
     if (c) ListenTo(c);
   UpdateFromParam();
 }
@@ -255,8 +254,8 @@ apDoubleEdit::apDoubleEdit(Orvane::OVControl* container, Orvane::OVWindow* windo
     } else if (Extended()) {
       stepThreshold_ = kExtendedStepThreshold;
     } else {
-      stepThreshold_ = std::pow(1.0 / kSliderMaximum, focusPower_) * (maxValue_ - minValue_) +
-                       minValue_;
+      stepThreshold_ =
+          std::pow(1.0 / kSliderMaximum, focusPower_) * (maxValue_ - minValue_) + minValue_;
     }
   }
   if (!(noSlider && *noSlider)) slider_ = NewSlider(container, window, 0, kSliderMaximum);

@@ -23,8 +23,7 @@ class OVWindow;
 class apIntEdit : public Orvane::OVMessenger, public apParamWidget {
  public:
   apIntEdit(Orvane::OVControl* container, Orvane::OVWindow* window, nxBase* node,
-            unsigned int paramIndex, const unsigned char* noSlider,
-            const unsigned char* noStepper);
+            unsigned int paramIndex, const unsigned char* noSlider, const unsigned char* noStepper);
   ~apIntEdit() override;
 
   void ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) override;

@@ -14,8 +14,8 @@
 #include "nxlib/nodes/param_hint.h"
 #include "nxlib/nodes/param_report.h"
 #include "orvane/menu.h"
-#include "orvane/multiline_edit_text.h"
 #include "orvane/menu_item.h"
+#include "orvane/multiline_edit_text.h"
 #include "orvane/pane.h"
 #include "orvane/testing/recording_platform.h"
 #include "orvane/window.h"
@@ -177,7 +177,9 @@ class ChangeCounter : public nxParamReport {
     changes.push_back(index);
     changers.push_back(changer);
   }
-  void OnObjectParamAnimChanged(nxBase*, int index, nxBase*) override { animChanges.push_back(index); }
+  void OnObjectParamAnimChanged(nxBase*, int index, nxBase*) override {
+    animChanges.push_back(index);
+  }
   std::vector<int> changes, animChanges;
   std::vector<nxBase*> changers;
 };

@@ -27,8 +27,7 @@ void apParamFloater::FitToParamView() {
   Orvane::OVRect content;
   GetContentBounds(content);
   const Orvane::OVRect view = paramView_->GetBounds();
-  SetContentBounds(Orvane::OVRect{content.top, content.left,
-                                  content.top + (view.bottom - view.top),
+  SetContentBounds(Orvane::OVRect{content.top, content.left, content.top + (view.bottom - view.top),
                                   content.left + (view.right - view.left)},
                    true);
   if (!listeningToMoves_) {
@@ -96,7 +95,8 @@ int apParamFloaterList::GetNewFloaterTop(int height) {
   }
   if (any) nextTop_ = lowest;
   int screenHeight = kNoDisplayHeight;
-  if (Orvane::OVDisplayManager* displays = Orvane::OVDisplayManager::Instance(); displays && owner_) {
+  if (Orvane::OVDisplayManager* displays = Orvane::OVDisplayManager::Instance();
+      displays && owner_) {
     const uint32_t display = displays->GetDisplayForWindow(*owner_);
     Orvane::OVRect area;
     if (display != 0 && displays->GetDisplayWorkingBounds(display, area))

@@ -32,16 +32,15 @@ void apPushButton::ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessag
     return;
   }
   nxBase* node = button_ ? button_->Node() : nullptr;
-  if (node && sender == node &&
-      (id == kNxParamGuiEnabledMessage || id == kNxParamGuiDisabledMessage)) {
-    int index = 0;
-    const auto* changed = static_cast<const int32_t*>(message.GetData());
-    if (changed && node->FindParam(index, button_->Name().Str()) && *changed == index) {
-      if (id == kNxParamGuiEnabledMessage)
-        Enable();
-      else
-        Disable();
-    }
+  int32_t changed = 0;
+  bool enable = false;
+  int index = 0;
+  if (node && sender == node && apGuiEnableNotice(message, changed, enable) &&
+      node->FindParam(index, button_->Name().Str()) && changed == index) {
+    if (enable)
+      Enable();
+    else
+      Disable();
   }
 }
 

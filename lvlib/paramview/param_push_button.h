@@ -27,6 +27,6 @@ class apPushButton : public Orvane::OVMessenger, public apParamWidget {
   Orvane::OVPushButton* GetPushButton() const { return pushButton_; }
 
  private:
-  nxGuiPushButton* button_;              // the node's; not owned
-  Orvane::OVPushButton* pushButton_;     // the container's; forgotten when destroyed
+  nxGuiPushButton* button_;           // the node's; not owned
+  Orvane::OVPushButton* pushButton_;  // the container's; forgotten when destroyed
 };

@@ -155,9 +155,9 @@ void apParamView::BuildContents() {
   const int W = kContentWidth;
   if (floating_ && window) {
     const int w = apMetric(1012, 20);
-    stayOpenButton_ = new Orvane::OVPanelButton(Rect(W - a - w, 0, w, apMetric(1011, 20)),
-                                                Orvane::kOVPanelButtonToggles, "&Stay Open",
-                                                *window, 0);
+    stayOpenButton_ =
+        new Orvane::OVPanelButton(Rect(W - a - w, 0, w, apMetric(1011, 20)),
+                                  Orvane::kOVPanelButtonToggles, "&Stay Open", *window, 0);
     stayOpenButton_->SetContainer(this);
     ListenTo(stayOpenButton_);
   }
@@ -167,8 +167,8 @@ void apParamView::BuildContents() {
   auto* menu = new Orvane::OVMenu();
   menu->AppendAMenuItem(ActionItem("Edit internal network", kApEditInternalNetwork));
   menu->AppendAMenuItem(ActionItem("Centre node in network", kApCentreNodeInNetwork));
-  const int actionLeft = preview ? R - 2 * a - apMetric(1010, 20) - apMetric(1015, 20)
-                                 : R - a - apMetric(1015, 20);
+  const int actionLeft =
+      preview ? R - 2 * a - apMetric(1010, 20) - apMetric(1015, 20) : R - a - apMetric(1015, 20);
   actionButton_ = new Orvane::OVMenuPanelButton(
       Rect(actionLeft, a, apMetric(1015, 20), apMetric(1016, 20)), "", menu, 1, 0, *window, 0);
   actionButton_->SetContainer(contentPane_);
@@ -223,16 +223,16 @@ void apParamView::OnObjectDestroy(nxBase*) { delete this; }
 void apParamView::ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) {
   const uint32_t id = message.GetMessageID();
   if (node_ && sender == node_) {
-    if (id == kNxParamGuiEnabledMessage || id == kNxParamGuiDisabledMessage) {
-      const auto* index = static_cast<const int32_t*>(message.GetData());
-      if (index && *index >= 0 && static_cast<size_t>(*index) < widgets_.size())
-        if (apParamWidget* widget = widgets_[static_cast<size_t>(*index)]) {
-          if (id == kNxParamGuiEnabledMessage)
-            widget->Enable();
-          else
-            widget->Disable();
-        }
-    }
+    int32_t index = 0;
+    bool enable = false;
+    if (apGuiEnableNotice(message, index, enable) && index >= 0 &&
+        static_cast<size_t>(index) < widgets_.size())
+      if (apParamWidget* widget = widgets_[static_cast<size_t>(index)]) {
+        if (enable)
+          widget->Enable();
+        else
+          widget->Disable();
+      }
     return;
   }
   if (stayOpenButton_ && sender == stayOpenButton_ && id == Orvane::kOVActionMessage) {

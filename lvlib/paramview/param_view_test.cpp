@@ -27,7 +27,8 @@ class ParamViewTest : public lvparamtest::EditorWorld {
     return new apParamView(nullptr, shown, nullptr, window, floating);
   }
   apDoubleEdit* Amount(apParamView* view) {
-    return dynamic_cast<apDoubleEdit*>(view->GetWidgets()[static_cast<size_t>(node.Index("amount"))]);
+    return dynamic_cast<apDoubleEdit*>(
+        view->GetWidgets()[static_cast<size_t>(node.Index("amount"))]);
   }
 };
 
@@ -57,7 +58,8 @@ TEST_F(ParamViewTest, TheTitleNamesTheClassOfARegisteredNode) {
   EXPECT_EQ(view->GetTitle(), "edited");
   node.SetRegisteredClassId(0);
   view->SetNode(&node);
-  EXPECT_EQ(view->GetTitle(), std::string("edited    (") + node.RegisteredClassDisplayName().Str() + ")");
+  EXPECT_EQ(view->GetTitle(),
+            std::string("edited    (") + node.RegisteredClassDisplayName().Str() + ")");
   node.SetRegisteredClassId(-1);
   delete view;
 }
@@ -199,8 +201,8 @@ TEST_F(ParamViewInMainWindow, TheActionsRunOnTheActiveNetworkView) {
 TEST_F(ParamViewInMainWindow, AViewReportsToItsOwnerAndLeavesItsLists) {
   lvparamtest::EditorNode shown;
   shown.Init(project, 1);
-  auto* floater = new apParamFloater(window.get(), Orvane::OVRect{100, 0, 500, 300}, "",
-                                     window.get());
+  auto* floater =
+      new apParamFloater(window.get(), Orvane::OVRect{100, 0, 500, 300}, "", window.get());
   floater->Create();
   auto* view = new apParamView(window.get(), &shown, nullptr, *floater, true);
   window->SetNodeParamView(&shown, view);

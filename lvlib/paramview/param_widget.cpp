@@ -7,6 +7,7 @@
 #include "orvane/edit_text.h"
 #include "orvane/metrics.h"
 #include "orvane/static_text.h"
+#include "ovmessenger/messenger.h"
 
 namespace {
 
@@ -33,6 +34,16 @@ Orvane::OVColour Unpacked(uint32_t packed) {
 int32_t apMetric(int32_t key, int32_t defaultValue) {
   Orvane::OVMetrics* metrics = Orvane::OVMetrics::Instance();
   return metrics ? metrics->GetMetric(key, defaultValue) : defaultValue;
+}
+
+bool apGuiEnableNotice(Orvane::OVMessage& message, int32_t& index, bool& enable) {
+  const uint32_t id = message.GetMessageID();
+  if (id != kNxParamGuiEnabledMessage && id != kNxParamGuiDisabledMessage) return false;
+  const auto* data = static_cast<const int32_t*>(message.GetData());
+  if (!data) return false;
+  index = *data;
+  enable = id == kNxParamGuiEnabledMessage;
+  return true;
 }
 
 void apContain(Orvane::OVControl* control, Orvane::OVControl* container) {

@@ -5,6 +5,9 @@
 #include <cstdint>
 
 class apAnimButton;
+namespace Orvane {
+class OVMessage;
+}
 class nxBase;
 namespace Orvane {
 class OVControl;
@@ -37,7 +40,7 @@ class apParamWidget {
   // Refreshes the animation button's image, when there is one.
   void RefreshAnimButton();
 
-  apAnimButton* animButton_ = nullptr;    // not owned
+  apAnimButton* animButton_ = nullptr;     // not owned
   Orvane::OVStaticText* label_ = nullptr;  // not owned
   double step_ = 1.0;                      // one stepper click
 };
@@ -50,6 +53,10 @@ int32_t apMetric(int32_t key, int32_t defaultValue);
 inline int apCentredTop(int y, int rowHeight, int h) {
   return h < rowHeight ? y + (rowHeight - h) / 2 : y;
 }
+
+// Whether the message is a node's GUI enable or disable notice; then the parameter index it
+// names and whether it enables.
+bool apGuiEnableNotice(Orvane::OVMessage& message, int32_t& index, bool& enable);
 
 // Puts a control made in the window into the container (the window keeps it without one).
 void apContain(Orvane::OVControl* control, Orvane::OVControl* container);

@@ -70,9 +70,8 @@ void apStringEdit::UpdateFromParam() {
 
 // ---- apStringMultilineEdit
 
-apStringMultilineEdit::apStringMultilineEdit(Orvane::OVControl* container,
-                                             Orvane::OVWindow* window, nxBase* node,
-                                             unsigned int paramIndex)
+apStringMultilineEdit::apStringMultilineEdit(Orvane::OVControl* container, Orvane::OVWindow* window,
+                                             nxBase* node, unsigned int paramIndex)
     : Orvane::OVMultilineEditText(kStartBounds, *window, 0), node_(node), paramIndex_(paramIndex) {
   apContain(this, container);
   SetKeyFilter(new LV2ASCIIKeyFilter());
@@ -114,8 +113,8 @@ void apStringMultilineEdit::UpdateFromParam() {
 
 // ---- apStringStatic
 
-apStringStatic::apStringStatic(Orvane::OVControl* container, Orvane::OVWindow* window,
-                               nxBase* node, unsigned int paramIndex)
+apStringStatic::apStringStatic(Orvane::OVControl* container, Orvane::OVWindow* window, nxBase* node,
+                               unsigned int paramIndex)
     : Orvane::OVStaticText(Orvane::OVRect{0, 0, 1, 1}, "", *window, 0),
       node_(node),
       paramIndex_(paramIndex) {

@@ -105,8 +105,7 @@ apVectorEdit::apVectorEdit(Orvane::OVControl* container, Orvane::OVWindow* windo
   defaultTextColour_ = fields_[0]->GetDefaultTextColour();
   if (!(noStepper && *noStepper)) {
     for (int k = 0; k < count_; ++k) {
-      steppers_[k] =
-          new Orvane::OVStepper(Orvane::OVRect{0, 0, 22, 15}, 0, 0, 0, 1, *window, 0);
+      steppers_[k] = new Orvane::OVStepper(Orvane::OVRect{0, 0, 22, 15}, 0, 0, 0, 1, *window, 0);
       apContain(steppers_[k], container);
     }
     if (node_ && node_->ParamName(static_cast<int>(paramIndex_)) == nxString("rotation"))
@@ -224,11 +223,10 @@ void apVectorEdit::Place(int x, int y, int width, int height) {
     fields_[k]->SetBoundsWidthHeight(left, fieldTop, column - stepperWidth, fieldHeight);
     if (steppers_[k])
       steppers_[k]->SetBoundsWidthHeight(left + column - stepperWidth,
-                                         fieldTop + (fieldHeight - stepperHeight) / 2,
-                                         stepperWidth, stepperHeight);
+                                         fieldTop + (fieldHeight - stepperHeight) / 2, stepperWidth,
+                                         stepperHeight);
   }
   if (coordButton_)
-    coordButton_->SetBoundsWidthHeight(x + width - buttonWidth,
-                                       apCentredTop(y, height, buttonHeight), buttonWidth,
-                                       buttonHeight);
+    coordButton_->SetBoundsWidthHeight(
+        x + width - buttonWidth, apCentredTop(y, height, buttonHeight), buttonWidth, buttonHeight);
 }
