@@ -111,13 +111,18 @@ void LV2ColourButton::SetDragImageFor(Orvane::OVDragObject& drag) {
 
 bool LV2ColourButton::DragShouldStart(Orvane::OVDragStartInfo& info) {
   Orvane::OVDragObject drag;
+  StartColourDrag(info, drag, colourRGB_);
+  return true;
+}
+
+void LV2ColourButton::StartColourDrag(Orvane::OVDragStartInfo& info, Orvane::OVDragObject& drag,
+                                      const nxFCol& floats) {
   AddColourToDrag(drag);
-  drag.AddData(kRedDragType, &colourRGB_.r, sizeof(float));
-  drag.AddData(kGreenDragType, &colourRGB_.g, sizeof(float));
-  drag.AddData(kBlueDragType, &colourRGB_.b, sizeof(float));
+  drag.AddData(kRedDragType, &floats.r, sizeof(float));
+  drag.AddData(kGreenDragType, &floats.g, sizeof(float));
+  drag.AddData(kBlueDragType, &floats.b, sizeof(float));
   SetDragImageFor(drag);
   Orvane::OVDragManager::Instance()->StartDrag(info, drag);
-  return true;
 }
 
 nxFCol LV2ColourButton::FloatsOfDrag(Orvane::OVDragObject& drag) {

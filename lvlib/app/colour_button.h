@@ -55,6 +55,10 @@ class LV2ColourButton : public Orvane::OVColourButton {
   static nxFCol FloatsOfDrag(Orvane::OVDragObject& drag);
 
  protected:
+  // Adds the button's text and byte colour, the float components and the drag image to the
+  // drag, then starts it.
+  void StartColourDrag(Orvane::OVDragStartInfo& info, Orvane::OVDragObject& drag,
+                       const nxFCol& floats);
   // Runs the application's colour picker from `start` and answers the colour it ends with;
   // `cancelled` tells whether the user cancelled it.
   nxFCol RunPicker(const nxFCol& start, bool& cancelled);

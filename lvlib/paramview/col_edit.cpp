@@ -8,7 +8,6 @@
 
 #include "nxlib/nodes/base.h"
 #include "orvane/drag_drop_event.h"
-#include "orvane/drag_manager.h"
 #include "orvane/drag_object.h"
 #include "orvane/edit_text.h"
 #include "orvane/message_ids.h"
@@ -97,13 +96,8 @@ void apChooseColButton::SetColour(const Orvane::OVColour& colour, unsigned char 
 bool apChooseColButton::DragShouldStart(Orvane::OVDragStartInfo& info) {
   Orvane::OVDragObject drag;
   const nxManRgb colour = ReadParam();
-  AddColourToDrag(drag);
-  drag.AddData(kRedDragType, &colour.r, sizeof(float));
-  drag.AddData(kGreenDragType, &colour.g, sizeof(float));
-  drag.AddData(kBlueDragType, &colour.b, sizeof(float));
   drag.AddData(kTagDragType, &colour.tag, sizeof(int32_t));
-  SetDragImageFor(drag);
-  Orvane::OVDragManager::Instance()->StartDrag(info, drag);
+  StartColourDrag(info, drag, colour.Rgb());
   return true;
 }
 
