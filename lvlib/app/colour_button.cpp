@@ -33,16 +33,24 @@ Orvane::OVColour LV2ColourButton::BytesFor(const nxFCol& colour) {
 }
 
 void LV2ColourButton::HandleClick() {
+  bool cancelled = false;
+  SetColourRGB(RunPicker(colourRGB_, cancelled), 1);
+}
+
+nxFCol LV2ColourButton::RunPicker(const nxFCol& start, bool& cancelled) {
   Orvane::OVWindow* window = GetOwningWindow();
   picker_ = new LV2ColourPicker(window, window);
   ListenTo(picker_);
-  const nxFCol chosen = picker_->OpenForColour(colourRGB_);
+  const nxFCol chosen = picker_->OpenForColour(start);
+  cancelled = false;
+  // A picker the user closed otherwise is gone already, and not cancelled.
   if (picker_) {
+    cancelled = picker_->WasCancelled();
     StopListeningTo(picker_);
     delete picker_;
     picker_ = nullptr;
   }
-  SetColourRGB(chosen, 1);
+  return chosen;
 }
 
 void LV2ColourButton::ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) {
@@ -103,13 +111,29 @@ void LV2ColourButton::SetDragImageFor(Orvane::OVDragObject& drag) {
 
 bool LV2ColourButton::DragShouldStart(Orvane::OVDragStartInfo& info) {
   Orvane::OVDragObject drag;
+  StartColourDrag(info, drag, colourRGB_);
+  return true;
+}
+
+void LV2ColourButton::StartColourDrag(Orvane::OVDragStartInfo& info, Orvane::OVDragObject& drag,
+                                      const nxFCol& floats) {
   AddColourToDrag(drag);
-  drag.AddData(kRedDragType, &colourRGB_.r, sizeof(float));
-  drag.AddData(kGreenDragType, &colourRGB_.g, sizeof(float));
-  drag.AddData(kBlueDragType, &colourRGB_.b, sizeof(float));
+  drag.AddData(kRedDragType, &floats.r, sizeof(float));
+  drag.AddData(kGreenDragType, &floats.g, sizeof(float));
+  drag.AddData(kBlueDragType, &floats.b, sizeof(float));
   SetDragImageFor(drag);
   Orvane::OVDragManager::Instance()->StartDrag(info, drag);
-  return true;
+}
+
+nxFCol LV2ColourButton::FloatsOfDrag(Orvane::OVDragObject& drag) {
+  nxFCol colour(0.0f, 0.0f, 0.0f);
+  const uint32_t types[3] = {kRedDragType, kGreenDragType, kBlueDragType};
+  for (int i = 0; i < 3; ++i) {
+    float component = 0.0f;
+    if (drag.GetDataSize(types[i]) == sizeof(float) && drag.CopyData(types[i], &component))
+      colour[i] = component;
+  }
+  return colour;
 }
 
 bool LV2ColourButton::AcceptsDrag(Orvane::OVDragDropEvent& event) {
@@ -138,14 +162,7 @@ void LV2ColourButton::DragDropped(Orvane::OVDragDropEvent& event) {
   OVControl::DragDropped(event);
   Orvane::OVDragObject& drag = event.drag;
   if (drag.DoYouHaveThisType(kRedDragType)) {
-    nxFCol colour(0.0f, 0.0f, 0.0f);
-    const uint32_t types[3] = {kRedDragType, kGreenDragType, kBlueDragType};
-    for (int i = 0; i < 3; ++i) {
-      float component = 0.0f;
-      if (drag.GetDataSize(types[i]) == sizeof(float) && drag.CopyData(types[i], &component))
-        colour[i] = component;
-    }
-    SetColourRGB(colour, 1);
+    SetColourRGB(FloatsOfDrag(drag), 1);
   } else if (drag.GetDataSize(kColourDragType) == 4) {
     uint8_t bytes[4] = {0, 0, 0, 0};
     if (!drag.CopyData(kColourDragType, bytes)) return;

@@ -51,6 +51,17 @@ class LV2ColourButton : public Orvane::OVColourButton {
 
   // The byte colour shown for a float colour.
   static Orvane::OVColour BytesFor(const nxFCol& colour);
+  // The drag's float components; each only at 4 bytes, a missing one 0.
+  static nxFCol FloatsOfDrag(Orvane::OVDragObject& drag);
+
+ protected:
+  // Adds the button's text and byte colour, the float components and the drag image to the
+  // drag, then starts it.
+  void StartColourDrag(Orvane::OVDragStartInfo& info, Orvane::OVDragObject& drag,
+                       const nxFCol& floats);
+  // Runs the application's colour picker from `start` and answers the colour it ends with;
+  // `cancelled` tells whether the user cancelled it.
+  nxFCol RunPicker(const nxFCol& start, bool& cancelled);
 
  private:
   // The picker while it runs; a picker the user closes deletes itself and is forgotten on 14.

@@ -12,6 +12,7 @@
 #include "lvlib/bindings/input_binding_manager.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/mainwindow/content_path_manager.h"
+#include "lvlib/paramview/param_view.h"
 #include "lvlib/prefs/preferences_manager.h"
 #include "nxlib/foundation/cores.h"
 #include "nxlib/nodes/base.h"
@@ -74,7 +75,7 @@ void LV2Core::HandleMessageRebroadcast(Orvane::OVMessage& wrapper) {
 void LV2Core::HandlePreferencesChanged() {
   SetupContentPathsFromPreferences();
   LV2InputBindingManager::Instance()->ApplyMouseButtonPresetFromPreferences();
-  // The parameter views refresh here once the application has them.
+  apParamView::PreferencesChanged();
   SendAMessage(kNetworkPrefsChangedMessage, nullptr);
   const LV2PreferencesData& prefs = LV2PreferencesManager::Instance()->GetPreferences();
   nxSetPreferredNumCores(prefs.startup_overrideNumCoresDetection,

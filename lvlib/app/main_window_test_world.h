@@ -90,9 +90,11 @@ class WindowPlatform : public Orvane::recording::RecordingPlatform {
   };
 };
 
-class MainWindowWorld : public ::testing::Test {
+// The platform may be another recording platform whose windows answer differently.
+template <class Platform>
+class MainWindowWorldOn : public ::testing::Test {
  protected:
-  MainWindowWorld() {
+  MainWindowWorldOn() {
     Orvane::OVSingleton<Orvane::OVUndoManager>::SetInstanceFunc(
         new Orvane::OVSingletonInstanceFunc<Orvane::OVUndoManager, LV2UndoManager>());
     apCommandLine = apCommandLineSettings();
@@ -102,7 +104,7 @@ class MainWindowWorld : public ::testing::Test {
     project = window->GetProject();
     project->SetName("Valley");
   }
-  ~MainWindowWorld() override {
+  ~MainWindowWorldOn() override {
     window.reset();
     for (Orvane::OVWindow* saved : savedWindows) windows->AddMainWindow(saved);
     apCommandLine = apCommandLineSettings();
@@ -117,11 +119,13 @@ class MainWindowWorld : public ::testing::Test {
   }
   void RestoreMainWindow() { windows->AddMainWindow(window.get()); }
 
-  WindowPlatform platform;
+  Platform platform;
   Orvane::OVWindowManager* windows = Orvane::OVWindowManager::Instance();
   std::vector<Orvane::OVWindow*> savedWindows;
   std::unique_ptr<apApplicationWindow> window;
   apProject* project = nullptr;
 };
+
+using MainWindowWorld = MainWindowWorldOn<WindowPlatform>;
 
 }  // namespace lvapptest

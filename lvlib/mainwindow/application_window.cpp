@@ -9,6 +9,7 @@
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/command_line.h"
 #include "lvlib/app/core.h"
+#include "lvlib/app/param_view_manager.h"
 #include "lvlib/app/project.h"
 #include "lvlib/app/recently_opened_files_manager.h"
 #include "lvlib/mainwindow/content_path_manager.h"
@@ -18,6 +19,8 @@
 #include "lvlib/mainwindow/project_view_factory.h"
 #include "lvlib/networkview/network_view.h"
 #include "lvlib/paramview/colour_picker_manager.h"
+#include "lvlib/paramview/param_floater.h"
+#include "lvlib/paramview/param_view.h"
 #include "lvlib/prefs/preferences_manager.h"
 #include "lvlib/prefs/progress_manager.h"
 #include "lvlib/projectview/project_view.h"
@@ -52,7 +55,9 @@ apApplicationWindow::apApplicationWindow(Orvane::OVCommander* commander, int win
     : Orvane::OVMainWindow(commander, windowType, static_cast<uint32_t>(attributes), bounds, title),
       attributes_(attributes),
       bounds_(bounds),
-      title_(title) {}
+      title_(title) {
+  paramFloaters_ = std::make_unique<apParamFloaterList>(this);
+}
 
 namespace {
 // Layouts of destroyed windows live on with their projects until the process ends.
@@ -63,6 +68,14 @@ std::vector<apLayout*>& KeptLayouts() {
 }  // namespace
 
 apApplicationWindow::~apApplicationWindow() {
+  // Views that outlive this object (floating ones, and docked ones until the base window
+  // deletes its controls) must not call back into it.
+  for (const auto& entry : nodeParamViews_)
+    if (entry.second) entry.second->ForgetOwner();
+  nodeParamViews_.clear();
+  if (paramFloaters_)
+    for (int i = paramFloaters_->GetCount() - 1; i >= 0; --i)
+      if (apParamView* view = paramFloaters_->GetView(i)) view->ForgetOwner();
   // The view tells its window when it goes: that must be while the window is whole.
   networkView_.reset();
   // The project outlives its window and hears undo notices after it is gone.
@@ -499,6 +512,25 @@ void apApplicationWindow::RemoveProjectView(apProjectView* view) {
 void apApplicationWindow::ClearProjectViewList() {
   for (int i = 0; i < projectViewCount_; ++i) projectViews_[i] = nullptr;
   projectViewCount_ = 0;
+}
+
+// ---- parameter views ----
+
+void apApplicationWindow::SetNodeParamView(nxBase* node, apParamView* view) {
+  if (!node) return;
+  if (view)
+    nodeParamViews_[node] = view;
+  else
+    nodeParamViews_.erase(node);
+}
+
+apParamView* apApplicationWindow::GetNodeParamView(nxBase* node) const {
+  const auto found = nodeParamViews_.find(node);
+  return found != nodeParamViews_.end() ? found->second : nullptr;
+}
+
+void apApplicationWindow::ForgetParamView(nxBase* node) {
+  LV2ParamViewManager::Instance()->FindParamViewWindow(node);
 }
 
 // ---- docked views ----

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@ class apLayout;
 class apRenderViewManip;
 class apSeeView;
 class apNetworkView;
+class apParamFloaterList;
+class apParamView;
 class apProject;
 class apProjectView;
 class nxBase;
@@ -396,6 +399,15 @@ class apApplicationWindow : public Orvane::OVMainWindow {
   void SetProjectViewUpdatesSuspended(bool suspended);
   bool AreProjectViewUpdatesSuspended() const { return projectViewUpdatesSuspended_ != 0; }
 
+  // ---- parameter views ----
+  // The floating views, made with the window (also in hide mode).
+  apParamFloaterList* GetParamFloaterList() const { return paramFloaters_.get(); }
+  // Stores the node's view, or forgets it for null.
+  void SetNodeParamView(nxBase* node, apParamView* view);
+  apParamView* GetNodeParamView(nxBase* node) const;
+  // Tells the parameter-view manager to let go of the node's view.
+  void ForgetParamView(nxBase* node);
+
   int GetAttributes() const { return attributes_; }
   const Orvane::OVRect& GetBounds() const { return bounds_; }
   const std::string& GetTitle() const { return title_; }
@@ -418,6 +430,8 @@ class apApplicationWindow : public Orvane::OVMainWindow {
 
   std::vector<std::string> setupSteps_;
   std::shared_ptr<Orvane::OVWindowMenu> windowMenu_;
+  std::unique_ptr<apParamFloaterList> paramFloaters_;
+  std::map<nxBase*, apParamView*> nodeParamViews_;  // views not owned
   // The bar holds its menus without owning them; these go after the bar.
   std::vector<std::shared_ptr<Orvane::OVMenu>> barMenus_;
   std::unique_ptr<Orvane::OVToolBar> projectToolBar_;

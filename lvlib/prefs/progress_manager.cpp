@@ -18,9 +18,6 @@
 
 namespace {
 
-// Changed only atomically; other views read it.
-std::atomic<int32_t> gBusyCount{0};
-
 // Guards the making of the singleton; the manager's own lock guards its state.
 std::mutex gInstanceLock;
 std::atomic<LV2ProgressManager*> gInstance{nullptr};
@@ -36,7 +33,9 @@ constexpr uint32_t kArrowCursor = 1;
 
 }  // namespace
 
-int32_t LV2ProgressBusyCount() { return gBusyCount.load(); }
+std::atomic<int32_t> apModalActivityCount{0};
+
+int32_t LV2ProgressBusyCount() { return apModalActivityCount.load(); }
 
 // ---- LV2ProgressOperation
 
@@ -93,7 +92,7 @@ LV2ProgressManager::~LV2ProgressManager() {
   std::lock_guard<std::mutex> lock(lock_);
   if (state_.counted) {
     state_.counted = 0;
-    gBusyCount.fetch_sub(1);
+    apModalActivityCount.fetch_sub(1);
   }
 }
 
@@ -144,7 +143,7 @@ bool LV2ProgressManager::ReportProgress(int& id, const nxString& text, bool abor
     }
     if (!state_.counted) {
       state_.counted = 1;
-      gBusyCount.fetch_add(1);
+      apModalActivityCount.fetch_add(1);
     }
     empty = operations.empty();
   }
@@ -156,7 +155,7 @@ bool LV2ProgressManager::ReportProgress(int& id, const nxString& text, bool abor
     std::lock_guard<std::mutex> lock(lock_);
     if (state_.counted) {
       state_.counted = 0;
-      gBusyCount.fetch_sub(1);
+      apModalActivityCount.fetch_sub(1);
     }
   }
   return answer;

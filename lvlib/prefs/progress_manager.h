@@ -47,7 +47,10 @@ class LV2ProgressManagerInLock {
   uint8_t counted = 0;
 };
 
-// Above 0 while operations are in flight: timed work of the views skips while it is.
+// The application's count of long or modal activities in progress: a progress run raises it
+// for its length, and other long operations may too. Changed only atomically; above 0 the
+// views' timed work and push-button clicks are skipped.
+extern std::atomic<int32_t> apModalActivityCount;
 int32_t LV2ProgressBusyCount();
 
 class LV2ProgressManager : public Orvane::OVMessenger {

@@ -19,6 +19,8 @@ class nxGuiPushButton {
 
   nxBase* Node() const { return node_; }
   const nxString& Name() const { return name_; }
+  // The button's title.
+  const nxString& Text() const { return text_; }
   // Called by nxBase::PushButton.
   void Bind(nxBase* node, const nxString& name) {
     node_ = node;

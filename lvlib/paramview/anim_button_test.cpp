@@ -1,0 +1,152 @@
+// Tests of the animation key button: its menus, their enabling, the key commands with their
+// undo kinds, and the key images.
+#include "lvlib/paramview/anim_button.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "lvlib/app/app_message_ids.h"
+#include "lvlib/app/core.h"
+#include "lvlib/paramview/param_editor_test_world.h"
+#include "lvlib/paramview/param_view.h"
+#include "nxlib/nodes/undo_token.h"
+#include "orvane/menu.h"
+#include "orvane/menu_item.h"
+
+namespace {
+
+std::vector<int32_t>* gKinds = nullptr;
+
+void RecordKind(nxUndoToken& token, const nxUndoOperation& op, bool& created) {
+  if (gKinds) gKinds->push_back(op.kind);
+  token = nxUndoToken(op);
+  created = true;
+}
+
+class AnimButtonTest : public lvparamtest::EditorWorld {
+ protected:
+  AnimButtonTest() {
+    saved = nxUndoGetAndSetNewUndoToken;
+    nxUndoGetAndSetNewUndoToken = &RecordKind;
+    gKinds = &kinds;
+  }
+  ~AnimButtonTest() override {
+    nxUndoGetAndSetNewUndoToken = saved;
+    gKinds = nullptr;
+  }
+  // The menu's texts, sub-menu items indented.
+  static std::vector<std::string> Texts(const Orvane::OVMenu& menu,
+                                        const std::string& indent = "") {
+    std::vector<std::string> texts;
+    for (uint32_t i = 1; i <= menu.CountMenuItems(); ++i) {
+      Orvane::OVMenuItem item;
+      menu.CopyMenuItem(menu.FindIDFromIndex(i), item);
+      texts.push_back(indent + (item.IsSeparator() ? "-" : item.GetText()));
+      if (item.GetSubMenu())
+        for (const std::string& t : Texts(*item.GetSubMenu(), indent + "  ")) texts.push_back(t);
+    }
+    return texts;
+  }
+  static bool Enabled(apAnimButton& button, uint32_t number) {
+    return lvparamtest::EditorPlatform::Enabled(button.GetMenu(), kApCommandCode, number);
+  }
+  void Run(apAnimButton& button, uint32_t number) {
+    button.RunCommand(Orvane::OVCommand(kApCommandCode, number));
+  }
+
+  std::vector<int32_t> kinds;
+  void (*saved)(nxUndoToken&, const nxUndoOperation&, bool&) = nullptr;
+};
+
+TEST_F(AnimButtonTest, ScalarsGetPlainItemsColoursAndVectorsGetComponentSubMenus) {
+  apAnimButton amount(pane, &window, &node, node.Index("amount"));
+  EXPECT_EQ(Texts(*amount.GetMenu()),
+            (std::vector<std::string>{"Set animation key", "Remove animation key", "-",
+                                      "Import animation file...", "Delete animation",
+                                      "Show in Animation Panel"}));
+  apAnimButton colour(pane, &window, &node, node.Index("colour"));
+  EXPECT_EQ(Texts(*colour.GetMenu()),
+            (std::vector<std::string>{
+                "Set animation key", "  Key all", "  Key R", "  Key G", "  Key B",
+                "Remove animation key", "  Remove all", "  Remove R", "  Remove G", "  Remove B",
+                "-", "Import animation file...", "Delete animation", "Show in Animation Panel"}));
+  apAnimButton flat(pane, &window, &node, node.Index("flat"));
+  const std::vector<std::string> texts = Texts(*flat.GetMenu());
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "  Key X"), 1);
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "  Key Z"), 0);
+}
+
+TEST_F(AnimButtonTest, RemovingAndDeletingAreGreyedWithoutKeysOrAnimation) {
+  const int amount = node.Index("amount");
+  apAnimButton button(pane, &window, &node, amount);
+  button.PrepareMenu();
+  EXPECT_TRUE(Enabled(button, kApKeyAll));
+  EXPECT_FALSE(Enabled(button, kApRemoveKeyAll));
+  EXPECT_FALSE(Enabled(button, kApDeleteAnim));
+  EXPECT_TRUE(Enabled(button, kApImportAnimFile));
+  node.SetParamKey(amount, -1, 5.0);
+  button.PrepareMenu();
+  EXPECT_FALSE(Enabled(button, kApRemoveKeyAll));  // no key at frame 0
+  EXPECT_TRUE(Enabled(button, kApDeleteAnim));
+  root.currentFrame = 5.0;
+  button.PrepareMenu();
+  EXPECT_TRUE(Enabled(button, kApRemoveKeyAll));
+}
+
+TEST_F(AnimButtonTest, KeyXKeysOnlyXUnderOneTokenOfKindOne) {
+  const int position = node.Index("position");
+  apAnimButton button(pane, &window, &node, position);
+  root.currentFrame = 3.2;
+  Run(button, kApKeyX);
+  EXPECT_EQ(kinds, std::vector<int32_t>{kApUndoSetKey});
+  EXPECT_TRUE(node.IsParamComponentAnimated(position, 0));
+  EXPECT_FALSE(node.IsParamComponentAnimated(position, 1));
+  EXPECT_FALSE(node.IsParamComponentAnimated(position, 2));
+  EXPECT_TRUE(node.IsParamKeyedAtFrame(position, 0, 3.0, 0.1));
+  button.RefreshImage();
+  EXPECT_EQ(button.GetShownState(), 2);
+}
+
+TEST_F(AnimButtonTest, RemovingTheLastKeyStillReportsAndDeleteIsKindFour) {
+  const int amount = node.Index("amount");
+  apAnimButton button(pane, &window, &node, amount);
+  lvparamtest::ChangeCounter counter;
+  node.AttachParamReport(&counter);
+  Run(button, kApKeyAll);
+  Run(button, kApRemoveKeyAll);
+  EXPECT_FALSE(node.IsParamAnimated(amount));
+  EXPECT_EQ(counter.animChanges.back(), amount);
+  const size_t reports = counter.animChanges.size();
+  Run(button, kApKeyAll);
+  Run(button, kApDeleteAnim);
+  EXPECT_FALSE(node.IsParamAnimated(amount));
+  EXPECT_GT(counter.animChanges.size(), reports);
+  EXPECT_EQ(kinds, (std::vector<int32_t>{kApUndoSetKey, kApUndoRemoveKey, kApUndoSetKey,
+                                         kApUndoDeleteAnim}));
+  // Another code or number does nothing.
+  button.RunCommand(Orvane::OVCommand(Orvane::OVFourCharCode("APCM"), kApKeyAll));
+  Run(button, 27);
+  EXPECT_EQ(kinds.size(), 4u);
+  node.DetachParamReport();
+}
+
+TEST_F(AnimButtonTest, PreferenceChangesRebuildTheKeyImagesAndRefreshTheButtons) {
+  const int amount = node.Index("amount");
+  apAnimButton button(pane, &window, &node, amount);
+  EXPECT_EQ(button.GetShownState(), 0);
+  node.SetParamKey(amount, -1, 10.0);
+  const int builds = apKeyImageBuildCount();
+  LV2Core::Instance()->HandlePreferencesChanged();
+  EXPECT_EQ(apKeyImageBuildCount(), builds + 1);
+  EXPECT_EQ(button.GetShownState(), 1);  // animated, not keyed at frame 0
+
+  const Orvane::OVColour tint = apKeyTintPixel(Orvane::OVColour{9, 9, 9, 77}, 0x30201);
+  EXPECT_EQ(tint.red, 1);
+  EXPECT_EQ(tint.green, 2);
+  EXPECT_EQ(tint.blue, 3);
+  EXPECT_EQ(tint.alpha, 77);
+}
+
+}  // namespace

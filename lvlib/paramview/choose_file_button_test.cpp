@@ -1,0 +1,174 @@
+// Tests of the file and node-link chooser button.
+#include "lvlib/paramview/choose_file_button.h"
+
+#include <gtest/gtest.h>
+
+#include "lvlib/paramview/param_editor_test_world.h"
+#include "lvlib/paramview/popup_menu.h"
+#include "lvlib/paramview/string_edit.h"
+#include "orvane/drag_drop_event.h"
+#include "orvane/file.h"
+#include "orvane/file_manager.h"
+
+namespace {
+
+using lvparamtest::EditorPlatform;
+
+// A node with a file parameter that counts its reloads, under a content folder.
+class FileNode : public nxBase {
+ public:
+  FileNode() {
+    imageHint.SetIsImageFile(true);
+    hfHint.SetIsHeightfieldFile(true);
+    hfHint.AddGenericFileFilter();
+    hfHint.AddFileFilter("Terrain", "lvt");
+    hfHint.AddFileFilter("Terrain", "TER");
+    Param(image, "image", nxString(), &imageHint);
+    Param(terrain, "terrain", nxString(), &hfHint);
+    Param(plain, "plain", nxString());
+    Param(link, "link", nxString());
+    output = nxFile(kNxFileWrite);
+    Param(output, "output", nxString());
+  }
+  void OnParamChanged(int index, nxBase* changer) override {
+    if (changer == nxWhoUserIndirect) ++reloads;
+    nxBase::OnParamChanged(index, changer);
+  }
+  int Index(const char* name) const {
+    int index = -1;
+    FindParam(index, name);
+    return index;
+  }
+  nxLinkHint imageHint, hfHint;
+  nxFile image, terrain, plain, output;
+  nxNodeLink link;
+  int reloads = 0;
+};
+
+class ChooseFileButtonTest : public lvparamtest::EditorWorld {
+ protected:
+  ChooseFileButtonTest() {
+    files.Init(&root, 1);
+    files.SetName("files");
+  }
+  apChooseFileButton* Button(const char* param) {
+    auto* text = new apStringEdit(pane, &window, &files, files.Index(param));
+    return new apChooseFileButton(pane, &window, &files, files.Index(param), text);
+  }
+  std::string Shown(const char* param) {
+    nxString text;
+    files.GetParam(files.Index(param), text, nxWhoUser);
+    return text.Str();
+  }
+  FileNode files;
+};
+
+TEST_F(ChooseFileButtonTest, TheContentFolderGoesOnlyOnASeparatorBoundary) {
+  struct Case {
+    const char* path;
+    const char* folder;
+    const char* result;
+  };
+  const Case kCases[] = {
+      {"/projects/a/textures/rock.tif", "/projects/a/", "textures/rock.tif"},
+      {"/projects/a/textures/rock.tif", "/projects/a", "textures/rock.tif"},
+      {"/projects/ab/x", "/projects/a", "/projects/ab/x"},
+      {"/projects/b/rock.tif", "/projects/a/", "/projects/b/rock.tif"},
+      {"/Projects/a/rock.tif", "/projects/a/", "/Projects/a/rock.tif"},
+      {"/projects/a", "/projects/a", "/projects/a"},
+      {"/projects/a/x", "", "/projects/a/x"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.path) + " in " + c.folder);
+    EXPECT_STREQ(apStripContentFolder(c.path, c.folder).Str(), c.result);
+  }
+}
+
+TEST_F(ChooseFileButtonTest, ChoosingTheSameFileAgainStillReloads) {
+  apChooseFileButton* button = Button("plain");
+  button->DeliverPath("/elsewhere/rock.tif");
+  EXPECT_EQ(Shown("plain"), "/elsewhere/rock.tif");
+  EXPECT_EQ(files.reloads, 1);
+  button->DeliverPath("/elsewhere/rock.tif");
+  EXPECT_EQ(files.reloads, 2);
+}
+
+TEST_F(ChooseFileButtonTest, ALinkShowsASiblingsNameAndAFarNodesPath) {
+  apChooseFileButton* button = Button("link");
+  EXPECT_STREQ(button->IconName(), "assign_node_button");
+  lvparamtest::LinkNode sibling, group, far;
+  sibling.Init(&root, 1);
+  sibling.SetName("sibling");
+  group.Init(&root, 1);
+  group.SetName("group");
+  far.Init(&group, 1);
+  far.SetName("far");
+  button->DeliverLinkedNode(&sibling);
+  EXPECT_EQ(Shown("link"), "sibling");
+  button->DeliverLinkedNode(&far);
+  EXPECT_EQ(Shown("link"), "/group/far");
+  EXPECT_EQ(files.link.LinkedNode(true), &far);
+  EXPECT_EQ(files.reloads, 0);
+}
+
+TEST_F(ChooseFileButtonTest, SpecialFilesGetTheirMenuIconsAndFilters) {
+  struct Case {
+    const char* param;
+    bool special;
+    const char* icon;
+    size_t items;
+  };
+  for (const Case& c :
+       {Case{"image", true, "filechoose_menu", 4}, Case{"terrain", true, "filechoose_menu", 3},
+        Case{"plain", false, "filechoose", 3}, Case{"output", false, "filesave", 3}}) {
+    SCOPED_TRACE(c.param);
+    apChooseFileButton* button = Button(c.param);
+    EXPECT_EQ(button->IsSpecialFile(), c.special);
+    EXPECT_STREQ(button->IconName(), c.icon);
+    apPopupMenu menu;
+    button->BuildSpecialMenu(menu);
+    EXPECT_EQ(menu.CountEntries(), c.items);
+  }
+  const Orvane::OVFileFilterList filters = Button("terrain")->MakeFileFilters();
+  ASSERT_EQ(filters.size(), 2u);
+  EXPECT_TRUE(filters[0].AreYouGeneric());
+  EXPECT_EQ(filters[0].GetDescription(), "All Files");
+  EXPECT_EQ(filters[1].GetDescription(), "Terrain");
+  EXPECT_TRUE(filters[1].IsThisYou("ter"));
+  EXPECT_TRUE(filters[1].IsThisYou("LVT"));
+}
+
+TEST_F(ChooseFileButtonTest, FilesDropOnlyBelowWriteMode) {
+  Orvane::OVFile file;
+  Orvane::OVFileManager::Instance()->CreateFileFromPath("/tmp/dropped.tif", file, false);
+  struct Case {
+    const char* param;
+    bool accepted;
+  };
+  for (const Case& c : {Case{"plain", true}, Case{"output", false}, Case{"link", false}}) {
+    SCOPED_TRACE(c.param);
+    apChooseFileButton* button = Button(c.param);
+    Orvane::OVDragDropEvent event;
+    event.drag.PrivateSetStandardFiles({file});
+    button->DragEntered(event);
+    EXPECT_EQ(event.accept, c.accepted);
+    button->DragDropped(event);
+    EXPECT_EQ(Shown(c.param) == "/tmp/dropped.tif", c.accepted);
+  }
+  Orvane::OVDragDropEvent empty;
+  Button("plain")->DragEntered(empty);
+  EXPECT_FALSE(empty.accept);
+  EXPECT_EQ(files.reloads, 0);  // a drop does not reload
+}
+
+TEST_F(ChooseFileButtonTest, TheValidationAdapterAnswersTrueWithoutCheckOrFile) {
+  Orvane::OVFile file;
+  Orvane::OVFileManager::Instance()->CreateFileFromPath("/tmp/x.bad", file, false);
+  EXPECT_TRUE(apChooseFileButtonFileValidationFuncAdapter(nullptr)(&file));
+  const apChooseFileButtonFileValidationFuncAdapter check(
+      [](const nxString& path) { return !path.EndsWith(".bad", true); });
+  EXPECT_TRUE(check(nullptr));
+  EXPECT_FALSE(check(&file));
+}
+
+}  // namespace

@@ -1,0 +1,59 @@
+// The push-button editor.
+#include "lvlib/paramview/param_push_button.h"
+
+#include "lvlib/prefs/progress_manager.h"
+#include "nxlib/nodes/base.h"
+#include "nxlib/nodes/gui_push_button.h"
+#include "orvane/message_ids.h"
+#include "orvane/push_button.h"
+#include "orvane/window.h"
+
+apPushButton::apPushButton(Orvane::OVControl* container, Orvane::OVWindow* window,
+                           nxGuiPushButton* button)
+    : button_(button), pushButton_(nullptr) {
+  const std::string title = button_ ? button_->Text().Str() : "";
+  pushButton_ = new Orvane::OVPushButton(Orvane::OVRect{0, 0, 1, 1}, title, *window, 0);
+  apContain(pushButton_, container);
+  ListenTo(pushButton_);
+  if (button_ && button_->Node()) ListenTo(button_->Node());
+}
+
+apPushButton::~apPushButton() = default;
+
+void apPushButton::ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) {
+  const uint32_t id = message.GetMessageID();
+  if (pushButton_ && sender == pushButton_) {
+    if (id == Orvane::kOVActionMessage) {
+      if (apModalActivityCount.load() > 0 || !button_) return;
+      button_->OnClick();
+    } else if (id == Orvane::kOVControlDestroyedMessage) {
+      pushButton_ = nullptr;
+    }
+    return;
+  }
+  nxBase* node = button_ ? button_->Node() : nullptr;
+  int32_t changed = 0;
+  bool enable = false;
+  int index = 0;
+  if (node && sender == node && apGuiEnableNotice(message, changed, enable) &&
+      node->FindParam(index, button_->Name().Str()) && changed == index) {
+    if (enable)
+      Enable();
+    else
+      Disable();
+  }
+}
+
+void apPushButton::Enable() {
+  apParamWidget::Enable();
+  if (pushButton_) pushButton_->Enable();
+}
+
+void apPushButton::Disable() {
+  apParamWidget::Disable();
+  if (pushButton_) pushButton_->Disable();
+}
+
+void apPushButton::Place(int x, int y, int width, int height) {
+  if (pushButton_) pushButton_->SetBoundsWidthHeight(x, y, width, height);
+}

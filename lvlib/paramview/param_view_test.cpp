@@ -1,0 +1,217 @@
+// Tests of the parameter view: refreshes by changer, the title, the header, its life with the
+// node and the action menu.
+#include "lvlib/paramview/param_view.h"
+
+#include <gtest/gtest.h>
+
+#include "lvlib/app/main_window_test_world.h"
+#include "lvlib/networkview/network_view.h"
+#include "lvlib/paramview/numeric_edit.h"
+#include "lvlib/paramview/param_editor_test_world.h"
+#include "lvlib/paramview/param_floater.h"
+#include "nxlib/scene/atmos_shader.h"
+#include "orvane/edit_text.h"
+#include "orvane/menu_panel_button.h"
+#include "orvane/panel_button.h"
+#include "orvane/static_text.h"
+
+namespace {
+
+using lvparamtest::EditorPlatform;
+using Box = std::vector<int>;
+
+class ParamViewTest : public lvparamtest::EditorWorld {
+ protected:
+  // A view the window owns until it or its node goes.
+  apParamView* View(nxBase* shown, bool floating = false) {
+    return new apParamView(nullptr, shown, nullptr, window, floating);
+  }
+  apDoubleEdit* Amount(apParamView* view) {
+    return dynamic_cast<apDoubleEdit*>(
+        view->GetWidgets()[static_cast<size_t>(node.Index("amount"))]);
+  }
+};
+
+TEST_F(ParamViewTest, OnlyChangesByOthersThanTheUserRefreshAnEditor) {
+  apParamView* view = View(&node);
+  apDoubleEdit* amount = Amount(view);
+  ASSERT_NE(amount, nullptr);
+  EXPECT_EQ(node.ParamReport(), view);
+  const int index = node.Index("amount");
+  node.SetParam(index, 0.25, nxWhoUser, true);
+  EXPECT_EQ(EditorPlatform::Text(amount->GetEditText()), "0.5");
+  struct Case {
+    nxBase* changer;
+    double value;
+    const char* shown;
+  };
+  for (const Case& c : {Case{nxWhoSystem, 0.75, "0.75"}, Case{nxWhoUserIndirect, 0.125, "0.125"}}) {
+    node.SetParam(index, c.value, c.changer, true);
+    EXPECT_EQ(EditorPlatform::Text(amount->GetEditText()), c.shown);
+  }
+  delete view;
+  EXPECT_EQ(node.ParamReport(), nullptr);
+}
+
+TEST_F(ParamViewTest, TheTitleNamesTheClassOfARegisteredNode) {
+  apParamView* view = View(&node);
+  EXPECT_EQ(view->GetTitle(), "edited");
+  node.SetRegisteredClassId(0);
+  view->SetNode(&node);
+  EXPECT_EQ(view->GetTitle(),
+            std::string("edited    (") + node.RegisteredClassDisplayName().Str() + ")");
+  node.SetRegisteredClassId(-1);
+  delete view;
+}
+
+class Atmosphere : public nxAtmosShader {
+ public:
+  void* GenerateSamples(nxRenderState&, nxAtomicIntegrator&, void*) override { return nullptr; }
+  void ShadeSample(nxRenderState&, nxAtmosSample&) override {}
+  bool Displace(nxShadingInterface&) override { return false; }
+};
+
+TEST_F(ParamViewTest, PreviewKindsAreShadersButAtmospheresHeightfieldsAndSceneMakers) {
+  nxBase shader, heightfield, maker, plain;
+  shader.DeclareTrue("is_shader");
+  heightfield.DeclareTrue("is_heightfield");
+  maker.DeclareTrue("is_scene_maker");
+  Atmosphere atmosphere;
+  atmosphere.DeclareTrue("is_shader");
+  EXPECT_TRUE(apParamView::IsPreviewKind(&shader));
+  EXPECT_TRUE(apParamView::IsPreviewKind(&heightfield));
+  EXPECT_TRUE(apParamView::IsPreviewKind(&maker));
+  EXPECT_FALSE(apParamView::IsPreviewKind(&atmosphere));
+  EXPECT_FALSE(apParamView::IsPreviewKind(&plain));
+  apParamView* preview = View(&shader);
+  ASSERT_NE(preview->GetPreviewButton(), nullptr);
+  const int a = 10, R = 470 - 10 - 20;
+  EXPECT_EQ(EditorPlatform::Box(preview->GetHelpButton()), (Box{R, a, 20, 20}));
+  EXPECT_EQ(EditorPlatform::Box(preview->GetPreviewButton()), (Box{R - a - 20, a, 20, 20}));
+  EXPECT_EQ(EditorPlatform::Box(preview->GetActionButton()), (Box{R - 2 * a - 40, a, 20, 20}));
+  EXPECT_EQ(EditorPlatform::Imp(preview->GetActionButton())->tooltip, "Perform an action");
+  EXPECT_EQ(EditorPlatform::Imp(preview->GetPreviewButton())->tooltip,
+            "Open shader preview in new window.");
+  EXPECT_EQ(EditorPlatform::Imp(preview->GetHelpButton())->tooltip,
+            "Open online help for node in browser.");
+  apParamView* other = View(&plain);
+  EXPECT_EQ(other->GetPreviewButton(), nullptr);
+  EXPECT_EQ(EditorPlatform::Box(other->GetActionButton()), (Box{R - a - 20, a, 20, 20}));
+  delete preview;
+  delete other;
+}
+
+TEST_F(ParamViewTest, AFloatingViewStartsLowerAndHasTheStayOpenButton) {
+  apParamView* docked = View(&node);
+  EXPECT_EQ(docked->GetStayOpenButton(), nullptr);
+  EXPECT_EQ(docked->GetContentPane()->GetBounds().top, 0);
+  EXPECT_EQ(docked->GetContentPane()->GetWidth(), 470);
+  EXPECT_EQ(docked->GetWidth(), 470);
+  EXPECT_EQ(docked->GetHeight(), docked->GetContentPane()->GetHeight());
+  const int dockedHeight = docked->GetHeight();
+  delete docked;
+
+  apParamView* floating = View(&node, true);
+  ASSERT_NE(floating->GetStayOpenButton(), nullptr);
+  EXPECT_EQ(EditorPlatform::Text(floating->GetStayOpenButton()), "&Stay Open");
+  EXPECT_EQ(EditorPlatform::Box(floating->GetStayOpenButton()), (Box{440, 0, 20, 20}));
+  EXPECT_EQ(floating->GetContentPane()->GetBounds().top, 20);
+  EXPECT_EQ(floating->GetHeight(), dockedHeight + 20);
+  EXPECT_FALSE(floating->IsPinned());
+  floating->GetStayOpenButton()->Action();
+  EXPECT_TRUE(floating->IsPinned());
+  EXPECT_FALSE(floating->GetStayOpenButton()->AreYouEnabled());
+  delete floating;
+}
+
+TEST_F(ParamViewTest, GuiMessagesEnableAndDisableTheParametersEditor) {
+  apParamView* view = View(&node);
+  apDoubleEdit* amount = Amount(view);
+  node.SetParamGuiEnabled(node.Index("amount"), false);
+  EXPECT_FALSE(amount->GetEditText()->AreYouEnabled());
+  EXPECT_FALSE(amount->GetLabel()->AreYouEnabled());
+  node.SetParamGuiEnabled(node.Index("amount"), true);
+  EXPECT_TRUE(amount->GetEditText()->AreYouEnabled());
+  node.SetParamGuiEnabled(node.Index("gui_node_pos"), false);  // no editor: ignored
+  delete view;
+  node.SetParamGuiEnabled(node.Index("gui_node_pos"), true);
+}
+
+TEST_F(ParamViewTest, AParameterDisabledBeforeTheLayoutStartsDisabled) {
+  node.SetParamGuiEnabled(node.Index("amount"), false);
+  apParamView* view = View(&node);
+  EXPECT_FALSE(Amount(view)->GetEditText()->AreYouEnabled());
+  delete view;
+}
+
+TEST_F(ParamViewTest, DestroyingTheNodeDestroysItsViewAndNothingIsLeftBehind) {
+  auto* doomed = new lvparamtest::EditorNode();
+  doomed->Init(&root, 1);
+  apParamView* view = View(doomed);
+  EXPECT_TRUE(window.IsThisYours(view));
+  delete doomed;
+  EXPECT_FALSE(window.IsThisYours(view));
+
+  // A view destroyed without a project detaches its report: later changes reach nothing.
+  apParamView* gone = View(&node);
+  delete gone;
+  EXPECT_EQ(node.ParamReport(), nullptr);
+  node.SetParam(node.Index("amount"), 0.3, nxWhoSystem, true);
+}
+
+TEST_F(ParamViewTest, RebindingMovesTheReportAndRebuildsTheTable) {
+  lvparamtest::EditorNode other;
+  other.Init(&root, 1);
+  apParamView* view = View(&node);
+  view->SetNode(&other);
+  EXPECT_EQ(node.ParamReport(), nullptr);
+  EXPECT_EQ(other.ParamReport(), view);
+  EXPECT_EQ(view->GetWidgets().size(), static_cast<size_t>(other.NumParams()));
+  node.SetParam(node.Index("amount"), 0.3, nxWhoSystem, true);
+  delete view;
+}
+
+TEST_F(ParamViewTest, WithoutANetworkViewTheActionsDoNothing) {
+  apParamView* view = View(&node);
+  view->RunAction(kApEditInternalNetwork);
+  view->RunAction(kApCentreNodeInNetwork);
+  delete view;
+}
+
+class ParamViewInMainWindow : public lvapptest::MainWindowWorld {};
+
+TEST_F(ParamViewInMainWindow, TheActionsRunOnTheActiveNetworkView) {
+  RestoreMainWindow();
+  apNetworkView* network = window->OpenNetworkView(nullptr, false);
+  ASSERT_NE(network, nullptr);
+  auto* group = new lvparamtest::EditorNode();
+  group->Init(project, 1);
+  group->SetName("Group");
+  group->DeclareTrue("is_group");
+  Orvane::OVWindow host(nullptr, 4);
+  auto* view = new apParamView(window.get(), group, nullptr, host, false);
+  view->RunAction(kApEditInternalNetwork);
+  EXPECT_EQ(network->GetShownGroup(), group);
+  delete view;
+  EXPECT_EQ(group->ParamReport(), nullptr);
+  network->ShowNetwork(project);
+  SetAsideMainWindows();
+}
+
+TEST_F(ParamViewInMainWindow, AViewReportsToItsOwnerAndLeavesItsLists) {
+  lvparamtest::EditorNode shown;
+  shown.Init(project, 1);
+  auto* floater =
+      new apParamFloater(window.get(), Orvane::OVRect{100, 0, 500, 300}, "", window.get());
+  floater->Create();
+  auto* view = new apParamView(window.get(), &shown, nullptr, *floater, true);
+  window->SetNodeParamView(&shown, view);
+  window->GetParamFloaterList()->Add(view);
+  EXPECT_EQ(window->GetNodeParamView(&shown), view);
+  delete view;
+  EXPECT_EQ(window->GetNodeParamView(&shown), nullptr);
+  EXPECT_EQ(window->GetParamFloaterList()->GetCount(), 0);
+  delete floater;
+}
+
+}  // namespace
