@@ -6,9 +6,11 @@
 #include <new>
 #include <vector>
 
+#include "lvlib/animation/animation_pane.h"
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/command_line.h"
 #include "lvlib/app/core.h"
+#include "lvlib/app/param_view_manager.h"
 #include "lvlib/app/project.h"
 #include "lvlib/app/recently_opened_files_manager.h"
 #include "lvlib/mainwindow/content_path_manager.h"
@@ -18,6 +20,9 @@
 #include "lvlib/mainwindow/project_view_factory.h"
 #include "lvlib/networkview/network_view.h"
 #include "lvlib/paramview/colour_picker_manager.h"
+#include "lvlib/paramview/param_floater.h"
+#include "lvlib/paramview/param_floater_list.h"
+#include "lvlib/paramview/param_view.h"
 #include "lvlib/prefs/preferences_manager.h"
 #include "lvlib/prefs/progress_manager.h"
 #include "lvlib/projectview/project_view.h"
@@ -42,6 +47,7 @@
 #include "orvane/pane.h"
 #include "orvane/split_pane.h"
 #include "orvane/static_text.h"
+#include "orvane/status_bar.h"
 #include "orvane/timer.h"
 #include "orvane/undo_manager.h"
 #include "orvane/window_manager.h"
@@ -63,7 +69,10 @@ std::vector<apLayout*>& KeptLayouts() {
 }  // namespace
 
 apApplicationWindow::~apApplicationWindow() {
-  // The view tells its window when it goes: that must be while the window is whole.
+  // The views tell their window when they go: that must be while the window is whole.
+  LV2ParamViewManager* paramViews = LV2ParamViewManager::Instance();
+  paramViews->CloseAll();
+  if (GetDockedParamNode()) paramViews->CloseCurrent();
   networkView_.reset();
   // The project outlives its window and hears undo notices after it is gone.
   if (project_ != nullptr) project_->ForgetWindow();
@@ -129,7 +138,7 @@ void apApplicationWindow::Setup() {
   nodePreviewWidth_ = 250;
   nodePreviewHeight_ = 300;
   Step("clear views");
-  statusBar_.SetMessage("Creating project...", 2000);
+  SetStatusMessage("Creating project...", 2000);
   Step("creating project message");
   project_ = NewProjectDocument();
   apBuildGroupNodeMenu(project_);
@@ -137,6 +146,8 @@ void apApplicationWindow::Setup() {
   currentLayout_ = -1;
   for (unsigned int i = 0; i < apLayout::kCount; ++i) layouts_[i] = new apLayout(this, project_, i);
   Step("layouts");
+  if (!paramFloaterList_) paramFloaterList_ = new apParamFloaterList(this);
+  Step("floater list");
   projectViewUpdatesSuspended_ = 0;
   playing_ = 0;
   Step("clear suspension");
@@ -147,7 +158,7 @@ void apApplicationWindow::Setup() {
   networkView_ = apMakeMainNetworkView(*this, project_);
   SetupToolBars();
   Step("tool bars");
-  statusBar_.SetMessage("Ready", 2000);
+  SetStatusMessage("Ready", 2000);
   Step("ready message");
   UpdateTitleAndModifiedState();
   if (!frameFieldGuard_) UpdateFrameField();
@@ -395,16 +406,26 @@ void apApplicationWindow::SwitchToLayout(int index, bool force) {
   apLayout* layout = GetCurrentLayout();
   if (!layout) return;
   layout->Activated();
+  LV2ParamViewManager* paramViews = LV2ParamViewManager::Instance();
   if (arrange) {
-    if (!layout->GetSeeViewShown()) seeViewShown_ = false;
-    if (!layout->GetNetworkViewShown()) networkViewShown_ = false;
-    dockedParamNode_ = nullptr;
+    if (!layout->GetSeeViewShown()) {
+      seeViewShown_ = false;
+      if (seeView_) seeView_->Hide();
+    }
+    if (!layout->GetNetworkViewShown()) {
+      networkViewShown_ = false;
+      if (networkView_) networkView_->Hide();
+    }
+    paramViews->CloseCurrent();
+    if (!seeView_ && layout->GetSeeViewShown()) OpenSeeView();
+    // The docked preview follows the layout both ways.
+    if (seeView_ && layout->GetSeeViewShown()) seeView_->Show();
     if (layout->GetSeeViewShown()) seeViewShown_ = true;
-    if (layout->GetNetworkViewShown()) networkViewShown_ = true;
+    if (layout->GetNetworkViewShown()) OpenNetworkView(nullptr, true);
   } else {
-    dockedParamNode_ = nullptr;
+    paramViews->CloseCurrent();
     if (index == static_cast<int>(apLayout::kNodeNetwork) && layout->GetNetworkViewShown())
-      networkViewShown_ = true;
+      OpenNetworkView(nullptr, true);
   }
   apProjectView* view = ShowProjectView(static_cast<unsigned int>(index));
   if (nxBase* shown = layout->GetShownNode()) {
@@ -484,7 +505,6 @@ void apApplicationWindow::RemoveProjectViewItem(nxBase* node) {
   // A removed node must not come back through a layout, batch or not.
   for (apLayout* layout : layouts_)
     if (layout && layout->GetShownNode() == node) layout->SetShownNode(nullptr);
-  if (dockedParamNode_ == node) dockedParamNode_ = nullptr;
 }
 
 void apApplicationWindow::RemoveProjectView(apProjectView* view) {
@@ -503,16 +523,53 @@ void apApplicationWindow::ClearProjectViewList() {
 
 // ---- docked views ----
 
-void apApplicationWindow::OpenParamView(nxBase* node, bool floating, Orvane::OVWindow*) {
-  if (!node) return;
-  if (!floating) dockedParamNode_ = node;
+apParamView* apApplicationWindow::OpenParamView(nxBase* node, bool floating,
+                                                Orvane::OVWindow* owner) {
+  if (!node) return nullptr;
+  if (!owner) owner = this;
+  LV2ParamViewManager* manager = LV2ParamViewManager::Instance();
+  bool takenOver = false;
+  if (!manager->IsParamViewOpen(node, floating, takenOver)) {
+    if (takenOver)
+      if (apLayout* layout = GetCurrentLayout()) layout->SetShownNode(node);
+    return nullptr;
+  }
+  apParamView* view = nullptr;
+  if (floating) {
+    manager->CloseLastUnpinned();
+    Orvane::OVRect bounds;
+    const int left = paramFloaterList_ ? paramFloaterList_->GetNewFloaterLeft() : 0;
+    Orvane::OVRectSetXYWidthHeight(bounds, left, 100, 300, 400);
+    auto* floater = new apParamFloater(this, bounds, std::string(), owner);
+    floater->Create();
+    view = new apParamView(this, node, nullptr, *floater, true);
+    floater->SetParamView(view);
+    floater->FitToParamView();
+    Orvane::OVRect outer;
+    floater->GetStructureBounds(outer);
+    const int height = outer.bottom - outer.top;
+    outer.top = paramFloaterList_ ? paramFloaterList_->GetNewFloaterTop(height) : outer.top;
+    outer.bottom = outer.top + height;
+    floater->SetStructureBounds(outer, true);
+    floater->Show();
+  } else {
+    manager->CloseCurrent();
+    view = new apParamView(this, node, paramPane_, *this, false);
+    if (leftColumn_) leftColumn_->UpdateForContent();
+  }
+  SetNodeParamView(node, view);
   if (node->IsTrue("is_render") && project_) {
     auto* active = dynamic_cast<apRenderNode*>(project_->PActiveRenderNode());
     if (!active || !active->IsRendering()) project_->SetActiveRenderNode(node);
   }
-  if (floating) return;
+  if (floating) {
+    if (paramFloaterList_) paramFloaterList_->Add(view);
+    manager->OpenParamView(node, view, false);
+    return view;
+  }
   apLayout* layout = GetCurrentLayout();
   if (layout) layout->SetShownNode(node);
+  manager->OpenParamView(node, view, true);
   bool preview = false;
   if (layout && layout->GetKind() == apLayout::kObjects) {
     preview =
@@ -522,6 +579,34 @@ void apApplicationWindow::OpenParamView(nxBase* node, bool floating, Orvane::OVW
               node->IsTrue("is_heightfield") || node->IsTrue("is_scene_maker");
   }
   if (preview) OpenNodePreview(node, false, 0, 0, false, 260, 300);
+  return view;
+}
+
+nxBase* apApplicationWindow::GetDockedParamNode() const {
+  const apParamViewEntry* docked = LV2ParamViewManager::Instance()->GetDockedEntry();
+  // The manager serves every window; only this window's view counts.
+  return docked && docked->view && docked->view->GetOwner() == this ? docked->node : nullptr;
+}
+
+apParamView* apApplicationWindow::GetNodeParamView(nxBase* node) const {
+  const auto found = nodeParamViews_.find(node);
+  return found == nodeParamViews_.end() ? nullptr : found->second;
+}
+
+void apApplicationWindow::SetNodeParamView(nxBase* node, apParamView* view) {
+  if (!node) return;
+  if (view)
+    nodeParamViews_[node] = view;
+  else
+    nodeParamViews_.erase(node);
+}
+
+void apApplicationWindow::CloseParamView(nxBase* node) {
+  LV2ParamViewManager::Instance()->CloseParamView(node);
+}
+
+void apApplicationWindow::ForgetParamView(nxBase* node) {
+  LV2ParamViewManager::Instance()->FindParamViewWindow(node);
 }
 
 apSeeView* apApplicationWindow::OpenSeeView() {
@@ -577,24 +662,62 @@ void apApplicationWindow::NetworkViewClosed(apNetworkView* view) {
   if (apLayout* layout = GetCurrentLayout()) layout->SetNetworkViewShown(false);
 }
 
-void apApplicationWindow::AddNodeToNetworkView(nxBase* node, bool, bool, nxBase*, nxBase* reference,
+void apApplicationWindow::AddNodeToNetworkView(nxBase* node, bool placeFlag1, bool placeFlag2,
+                                               nxBase* linkNode, nxBase* reference,
                                                bool showReference, int dx, int dy, int dz) {
-  if (!networkView_ || projectViewUpdatesSuspended_ || !node || !reference) return;
-  if (showReference && networkView_->GetShownNode() != reference->Parent())
-    networkView_->ShowNetwork(reference->Parent(), reference, true);
-  int posIndex = -1;
-  int useIndex = -1;
-  nxVector at;
-  if (!reference->FindParam(posIndex, "gui_node_pos") ||
-      !reference->GetParam(posIndex, at, nxWhoSystem))
+  if (!networkView_ || projectViewUpdatesSuspended_ || !node) return;
+  // The same placement as the view's own for an announced node.
+  apAddNetworkNodeData record;
+  record.node = node;
+  record.flagA = placeFlag1 ? 1 : 0;
+  record.flagB = placeFlag2 ? 1 : 0;
+  record.related = linkNode;
+  record.reference = reference;
+  record.placeNearReference = showReference ? 1 : 0;
+  record.offsetX = dx;
+  record.offsetY = dy;
+  record.offsetZ = dz;
+  networkView_->HandleNodeAdded(&record);
+}
+
+void apApplicationWindow::OpenAnimationPane() {
+  if (animationPane_) {
+    animationPane_->Show();
     return;
-  // Whole units: the network view places items on integer positions.
-  const nxVector placed(static_cast<int>(at.x) + dx, static_cast<int>(at.y) + dy,
-                        static_cast<int>(at.z) + dz);
-  if (node->FindParam(posIndex, "gui_node_pos"))
-    node->SetParam(posIndex, placed, nxWhoSystem, false);
-  if (node->FindParam(useIndex, "gui_use_node_pos"))
-    node->SetParam(useIndex, static_cast<unsigned char>(1), nxWhoSystem, false);
+  }
+  Orvane::OVMetrics* metrics = Orvane::OVMetrics::Instance();
+  Orvane::OVRect bounds;
+  Orvane::OVRectSetXYWidthHeight(bounds, 0, 0, GetContentWidth() - kLeftColumnWidth,
+                                 metrics->GetMetric(1055, 84) + 200);
+  animationPane_ = new apAnimationPane(bounds, this, "");
+  if (animationArea_) {
+    animationArea_->SetBottomRightContent(animationPane_);
+    animationArea_->SetSplitterPositionRelative(0.75f, 1);
+  }
+  using Router = Orvane::OVMessageRouter<apApplicationWindow>;
+  ListenTo(animationPane_, kAnimationPaneToggleRequestMessage,
+           Router(this, &apApplicationWindow::HandleAnimationPaneToggle));
+  ListenTo(animationPane_, kAnimationPaneExpandRequestMessage,
+           Router(this, &apApplicationWindow::HandleAnimationPaneExpand));
+  ListenTo(animationPane_, kAnimationPaneCollapseRequestMessage,
+           Router(this, &apApplicationWindow::HandleAnimationPaneCollapse));
+  animationPane_->Show();
+}
+
+void apApplicationWindow::HandleAnimationPaneToggle() {
+  if (animationPane_) animationPane_->Hide();
+  Orvane::OVControl* upper = animationArea_ ? animationArea_->GetTopLeftContent() : nullptr;
+  if (upper && !upper->AreYouLatentlyVisible()) upper->Show();
+}
+
+void apApplicationWindow::HandleAnimationPaneExpand() {
+  if (Orvane::OVControl* upper = animationArea_ ? animationArea_->GetTopLeftContent() : nullptr)
+    upper->Hide();
+}
+
+void apApplicationWindow::HandleAnimationPaneCollapse() {
+  if (Orvane::OVControl* upper = animationArea_ ? animationArea_->GetTopLeftContent() : nullptr)
+    upper->Show();
 }
 
 apRenderViewManip* apApplicationWindow::OpenRenderView() {
@@ -700,6 +823,12 @@ void InitGLWalk(nxBase* node, unsigned int context) {
   if (apPreviewHandler* handler = HandlerOf(node)) handler->InitGLRenderersForNewContext(context);
 }
 
+void RemoveGLWalk(nxBase* node, unsigned int context) {
+  if (apPreviewHandler* handler = HandlerOf(node)) handler->RemoveGLRenderersForContext(context);
+  for (int i = 0; i < node->NumChildren(); ++i)
+    if (nxBase* child = node->Child(i)) RemoveGLWalk(child, context);
+}
+
 void DisplayModeWalk(nxBase* node, unsigned int context) {
   if (apPreviewHandler* handler = HandlerOf(node)) handler->DisplayModeChanged(context);
   for (int i = 0; i < node->NumChildren(); ++i)
@@ -709,6 +838,10 @@ void DisplayModeWalk(nxBase* node, unsigned int context) {
 
 void apApplicationWindow::InitGLRenderersForNewContext(const unsigned int& context, nxBase* start) {
   if (nxBase* root = start ? start : project_) InitGLWalk(root, context);
+}
+
+void apApplicationWindow::RemoveGLRenderersForContext(const unsigned int& context, nxBase* start) {
+  if (nxBase* root = start ? start : project_) RemoveGLWalk(root, context);
 }
 
 void apApplicationWindow::DisplayModeChanged(const unsigned int& context, nxBase* start) {
@@ -733,4 +866,8 @@ void apApplicationWindow::DecideNetworkViewGroup(nxBase*& group, nxBase*& centre
   } else if (!group) {
     group = layout->GetNetworkRoot();
   }
+}
+
+void apApplicationWindow::SetStatusMessage(const std::string& text, int32_t milliseconds) {
+  if (Orvane::OVStatusBar* bar = GetStatusBar()) bar->SetMessage(text, milliseconds);
 }

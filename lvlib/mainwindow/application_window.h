@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "nxlib/foundation/string.h"
@@ -16,7 +17,10 @@
 #include "orvane/window.h"
 
 class apAnimationController;
+class apAnimationPane;
 class apLayout;
+class apParamFloaterList;
+class apParamView;
 class apRenderViewManip;
 class apSeeView;
 class apNetworkView;
@@ -25,6 +29,7 @@ class apProjectView;
 class nxBase;
 namespace Orvane {
 class OVCheckBox;
+class OVControl;
 class OVEditText;
 class OVFile;
 class OVTimer;
@@ -210,11 +215,21 @@ class apApplicationWindow : public Orvane::OVMainWindow {
   apProjectView* GetProjectView(int slot) const;
 
   // ---- docked views ----
-  // Opens a node's parameters: records the node in the current layout, makes an "is_render"
-  // node the active render node unless the active one renders, and opens the node preview for
-  // the nodes that have one. The view itself is inert on Linux; nothing is returned for it.
-  void OpenParamView(nxBase* node, bool floating, Orvane::OVWindow* owner);
-  nxBase* GetDockedParamNode() const { return dockedParamNode_; }
+  // Opens a node's parameters, docked in the parameter pane or floating in a window of its own
+  // over `owner` (null: this window): records the node in the current layout, makes an
+  // "is_render" node the active render node unless the active one renders, and opens the node
+  // preview for the nodes that have one. Null when an open view of the node serves instead.
+  apParamView* OpenParamView(nxBase* node, bool floating, Orvane::OVWindow* owner);
+  // The node of the docked parameter view, null for none.
+  nxBase* GetDockedParamNode() const;
+  // The view recorded for a node; a null node does nothing.
+  apParamView* GetNodeParamView(nxBase* node) const;
+  void SetNodeParamView(nxBase* node, apParamView* view);
+  void CloseParamView(nxBase* node);
+  // Called by a parameter view that goes away: the manager lets go of it.
+  void ForgetParamView(nxBase* node);
+  // Where floating parameter views go; kept for the process's life.
+  apParamFloaterList* GetParamFloaterList() const { return paramFloaterList_; }
   void SetSeeViewCameraChoice(const int& choice) { seeViewCameraChoice_ = choice; }
   int GetSeeViewCameraChoice() const { return seeViewCameraChoice_; }
   void HideNodePreview();
@@ -241,6 +256,15 @@ class apApplicationWindow : public Orvane::OVMainWindow {
   void AddNodeToNetworkView(nxBase* node, bool placeFlag1, bool placeFlag2, nxBase* linkNode,
                             nxBase* reference, bool showReference, int dx, int dy, int dz);
 
+  // The animation pane below the preview area, made on first need and only ever hidden.
+  void OpenAnimationPane();
+  apAnimationPane* GetAnimationPane() const { return animationPane_; }
+  // The pane's requests: close it (the views above come back), take the whole area, give it
+  // back.
+  void HandleAnimationPaneToggle();
+  void HandleAnimationPaneExpand();
+  void HandleAnimationPaneCollapse();
+
   // The render view, made on first need; null in hide mode or when it cannot be made.
   apRenderViewManip* OpenRenderView();
   apRenderViewManip* GetRenderView() const { return renderView_; }
@@ -261,6 +285,7 @@ class apApplicationWindow : public Orvane::OVMainWindow {
   // Tell every node's 3D-preview handler under `start` (the project when null) about a GL
   // context: a new one children first, a changed display mode each node before its children.
   void InitGLRenderersForNewContext(const unsigned int& context, nxBase* start);
+  void RemoveGLRenderersForContext(const unsigned int& context, nxBase* start);
   void DisplayModeChanged(const unsigned int& context, nxBase* start);
 
   // Which network the network view shows and which node it centres, for the current layout:
@@ -361,8 +386,6 @@ class apApplicationWindow : public Orvane::OVMainWindow {
   // Sets the "Purge Undo" item of the menu to the undo stack's size; other senders are ignored.
   void UpdatePurgeUndoMenuText(Orvane::OVMenu* menu);
 
-  Orvane::OVStatusBar& GetStatusBar() { return statusBar_; }
-
   // The window's menu bar, dropping a previous one, registered with the menu manager.
   void InstallMenuBar(const std::shared_ptr<Orvane::OVMenuBar>& menuBar);
   const std::shared_ptr<Orvane::OVMenuBar>& GetMenuBar() const { return menuBar_; }
@@ -404,6 +427,10 @@ class apApplicationWindow : public Orvane::OVMainWindow {
   // A new project document for this window, kept for the process's life.
   apProject* NewProjectDocument();
   void Step(const char* name) { setupSteps_.push_back(name); }
+  // A timed message in the framework's status bar; nothing before the window is created.
+  void SetStatusMessage(const std::string& text, int32_t milliseconds);
+  // The eight controls that show and hide together with the timeline.
+  std::vector<Orvane::OVControl*> PlaybackControls() const;
   // The "APNO" command table: true when the command was handled and goes no further.
   bool HandleApplicationCommand(uint32_t number);
   void BuildFileMenu();
@@ -468,7 +495,11 @@ class apApplicationWindow : public Orvane::OVMainWindow {
   int seeViewCameraChoice_ = -1;
   apSeeView* seeView_ = nullptr;      // a control of the window
   apSeeView* nodePreview_ = nullptr;  // a control of the window
-  nxBase* dockedParamNode_ = nullptr;
+  // Owned, but never destroyed with the window, like the layouts.
+  apParamFloaterList* paramFloaterList_ = nullptr;
+  // Each node's parameter view; not owned.
+  std::unordered_map<nxBase*, apParamView*> nodeParamViews_;
+  apAnimationPane* animationPane_ = nullptr;  // a control of the window
   // Owned, but never destroyed with the window: nodes may be forgotten by them at process end.
   apLayout* layouts_[16] = {};
   int currentLayout_ = -1;
@@ -498,7 +529,6 @@ class apApplicationWindow : public Orvane::OVMainWindow {
   bool contentsModified_ = false;
   int32_t projectViewUpdatesSuspended_ = 0;
   bool closeConfirmed_ = false;
-  Orvane::OVStatusBar statusBar_;
   std::shared_ptr<Orvane::OVMenuBar> menuBar_;
   std::vector<Orvane::OVMenu*> externalMenus_;  // oldest first, never shrinks
   // The bar holds its menus without owning them; the window frees them after the bar.

@@ -434,6 +434,10 @@ class GLNode : public nxBase {
       gGLCalls.push_back("init " + std::string(owner_->Name().Str()) + " " +
                          std::to_string(context));
     }
+    void RemoveBoundingBoxRendererForContext(const unsigned int& context) override {
+      gGLCalls.push_back("remove " + std::string(owner_->Name().Str()) + " " +
+                         std::to_string(context));
+    }
     void DisplayModeChanged(const unsigned int& context) override {
       gGLCalls.push_back("mode " + std::string(owner_->Name().Str()) + " " +
                          std::to_string(context));
@@ -456,7 +460,7 @@ GLNode* AddGL(nxBase* parent, const char* name) {
   return node;
 }
 
-TEST_F(ApWindowLayouts, GLWalksVisitChildrenFirstForNewContextsAndParentsFirstForModes) {
+TEST_F(ApWindowLayouts, GLWalksVisitChildrenFirstForNewContextsAndParentsFirstOtherwise) {
   GLNode* a = AddGL(project, "a");
   AddGL(a, "a1");
   AddGL(a, "a2");
@@ -467,6 +471,10 @@ TEST_F(ApWindowLayouts, GLWalksVisitChildrenFirstForNewContextsAndParentsFirstFo
   gGLCalls.clear();
   window->DisplayModeChanged(3, a);
   EXPECT_EQ(gGLCalls, (std::vector<std::string>{"mode a 3", "mode a1 3", "mode a2 3"}));
+  gGLCalls.clear();
+  window->RemoveGLRenderersForContext(5, nullptr);
+  EXPECT_EQ(gGLCalls,
+            (std::vector<std::string>{"remove a 5", "remove a1 5", "remove a2 5", "remove b 5"}));
 }
 
 TEST_F(ApWindowLayouts, NetworkViewGroupFollowsTheLayoutsNodeOrItsRoot) {
