@@ -155,7 +155,7 @@ void apApplicationWindow::Setup() {
   // loads, its nodes find missing files in the project's own folder alone.
   project_->OnFirstCreate();
   Step("first create");
-  networkView_ = apMakeMainNetworkView(*this, project_);
+  // The network view comes with the initial layout: none on the command line.
   SetupToolBars();
   Step("tool bars");
   SetStatusMessage("Ready", 2000);

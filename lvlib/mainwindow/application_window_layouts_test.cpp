@@ -93,6 +93,8 @@ TEST_F(ApWindowLayouts, HideModeLeavesNoCurrentLayoutViewOrTimer) {
   window->Create();
   EXPECT_EQ(window->GetCurrentLayout(), nullptr);
   EXPECT_EQ(window->GetProjectViewCount(), 0);
+  EXPECT_EQ(window->GetNetworkView(), nullptr);
+  EXPECT_EQ(window->GetSeeView(), nullptr);
   EXPECT_EQ(window->GetRenderTimer(), nullptr);
   EXPECT_FALSE(window->IsSeeViewShown());
   EXPECT_FALSE(window->IsNetworkViewShown());
@@ -403,6 +405,8 @@ TEST(ApMainStartUp, HideModeLeavesNoCurrentLayoutProjectViewOrRenderTimer) {
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->GetCurrentLayout(), nullptr);
   EXPECT_EQ(window->GetProjectViewCount(), 0);
+  EXPECT_EQ(window->GetNetworkView(), nullptr);
+  EXPECT_EQ(window->GetSeeView(), nullptr);
   EXPECT_EQ(window->GetRenderTimer(), nullptr);
   EXPECT_EQ(window->OpenRenderView(), nullptr);
   ASSERT_NE(window->GetLayout(0), nullptr);
