@@ -650,14 +650,20 @@ apNetworkView* apApplicationWindow::OpenNetworkView(nxBase* group, bool show) {
     networkView_->ShowNetwork(group, centre, false);
   }
   networkViewShown_ = show;
-  if (show)
+  if (show) {
+    networkView_->Show();
     if (apLayout* layout = GetCurrentLayout()) layout->SetNetworkViewShown(true);
+  } else {
+    networkView_->Hide();
+  }
   return networkView_.get();
 }
 
 void apApplicationWindow::NetworkViewClosed(apNetworkView* view) {
   if (!view || view != networkView_.get()) return;
-  networkView_.reset();
+  // Forgotten, not deleted: this runs also from the view's own destructor, and a view closed
+  // otherwise stays a control of the window, which deletes it with its other controls.
+  (void)networkView_.release();
   networkViewShown_ = false;
   if (apLayout* layout = GetCurrentLayout()) layout->SetNetworkViewShown(false);
 }

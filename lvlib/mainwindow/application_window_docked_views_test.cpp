@@ -319,6 +319,19 @@ TEST_F(ApDockedViews, NewFloatersAreCentredAndStackedAboveTheDisplaysBottom) {
   platform.windowContent = false;
 }
 
+TEST_F(ApDockedViews, NetworkViewIsShownOrHiddenAsAskedAndForgottenWhenClosed) {
+  window->SwitchToLayout(6, true);
+  apNetworkView* view = window->OpenNetworkView(nullptr, false);
+  ASSERT_NE(view, nullptr);
+  EXPECT_FALSE(view->AreYouLatentlyVisible());
+  EXPECT_EQ(window->OpenNetworkView(nullptr, true), view);
+  EXPECT_TRUE(view->AreYouLatentlyVisible());
+  // Forgotten by the window, the view stays one of its controls until the window goes.
+  window->NetworkViewClosed(view);
+  EXPECT_EQ(window->GetNetworkView(), nullptr);
+  EXPECT_EQ(view->GetOwningWindow(), window.get());
+}
+
 TEST_F(ApDockedViews, AddedNodeWithoutReferenceIsPlacedByTheNetworkView) {
   window->OpenNetworkView(project, true);
   nxBase* added = project->CreateChildLean(kPlainClass);
