@@ -15,7 +15,9 @@
 #include "lvlib/rendernode/render_node.h"
 #include "lvlib/rendernode/render_view.h"
 #include "lvlib/undo/undo_test_world.h"
+#include "lvlib/networkview/network_view.h"
 #include "lvlib/view3d/preview_handler.h"
+#include "lvlib/view3d/see_view.h"
 #include "nxlib/nodes/node_test_util.h"
 #include "orvane/file.h"
 #include "orvane/file_manager.h"
@@ -125,8 +127,16 @@ TEST_F(ApWindowLayouts, ArrangingFollowsTheLayoutAndHandsOverItsToggles) {
   window->SwitchToLayout(9, true);  // Node Network: no 3D preview
   EXPECT_FALSE(window->IsSeeViewShown());
   EXPECT_TRUE(window->IsNetworkViewShown());
+  // The docked views themselves follow.
+  ASSERT_NE(window->GetSeeView(), nullptr);
+  ASSERT_NE(window->GetNetworkView(), nullptr);
+  EXPECT_FALSE(window->GetSeeView()->AreYouLatentlyVisible());
+  EXPECT_TRUE(window->GetNetworkView()->AreYouLatentlyVisible());
+  window->GetLayout(5)->SetNetworkViewShown(false);
   window->SwitchToLayout(5, true);  // Shaders: atmosphere off
   EXPECT_TRUE(window->IsSeeViewShown());
+  EXPECT_TRUE(window->GetSeeView()->AreYouLatentlyVisible());
+  EXPECT_FALSE(window->GetNetworkView()->AreYouLatentlyVisible());
   EXPECT_TRUE(window->GetSeeViewToggle(0));
   EXPECT_FALSE(window->GetSeeViewToggle(1));
   EXPECT_TRUE(window->GetSeeViewToggle(2));
