@@ -70,9 +70,14 @@ std::vector<apLayout*>& KeptLayouts() {
 
 apApplicationWindow::~apApplicationWindow() {
   // The views tell their window when they go: that must be while the window is whole.
-  LV2ParamViewManager* paramViews = LV2ParamViewManager::Instance();
-  paramViews->CloseAll();
-  if (GetDockedParamNode()) paramViews->CloseCurrent();
+  // Floaters asked to close earlier may still be open: every floater of this window goes now.
+  if (paramFloaterList_) {
+    const std::vector<apParamView*> floating = paramFloaterList_->GetViews();
+    for (apParamView* view : floating)
+      if (Orvane::OVWindow* floater = view ? view->GetOwningWindow() : nullptr)
+        floater->HandleClose();
+  }
+  if (GetDockedParamNode()) LV2ParamViewManager::Instance()->CloseCurrent();
   networkView_.reset();
   // The project outlives its window and hears undo notices after it is gone.
   if (project_ != nullptr) project_->ForgetWindow();

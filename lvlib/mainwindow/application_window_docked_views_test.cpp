@@ -17,6 +17,7 @@
 #include "lvlib/undo/undo_test_world.h"
 #include "lvlib/view3d/see_view.h"
 #include "nxlib/nodes/changer.h"
+#include "orvane/message_ids.h"
 #include "orvane/split_pane.h"
 #include "orvane/testing/recording_platform.h"
 
@@ -287,6 +288,30 @@ TEST_F(ApDockedViews, ADestroyedDockedViewIsForgottenByTheWindowAndTheManager) {
   delete new apParamView(window.get(), node, false);
   EXPECT_EQ(window->GetDockedParamNode(), node);
   EXPECT_EQ(window->GetNodeParamView(node), view);
+}
+
+// Counts the destruction of the controls it listens to.
+class DestroyedCounter : public Orvane::OVMessenger {
+ public:
+  void ReceiveAMessage(Orvane::OVMessenger*, Orvane::OVMessage& message) override {
+    if (message.GetMessageID() == Orvane::kOVControlDestroyedMessage) ++destroyed;
+  }
+  int destroyed = 0;
+};
+
+TEST_F(ApDockedViews, TheWindowTakesItsFloatersAlongAlsoThoseAskedToCloseEarlier) {
+  nxBase* a = project->CreateChildLean(kPlainClass);
+  nxBase* b = project->CreateChildLean(kPlainClass);
+  DestroyedCounter counter;
+  counter.ListenTo(window->OpenParamView(a, true, nullptr));
+  // The new floater makes room: the manager lets go of the first, whose close is only asked.
+  counter.ListenTo(window->OpenParamView(b, true, nullptr));
+  EXPECT_EQ(RegisteredFor(a).floating, 0);
+  EXPECT_EQ(window->GetParamFloaterList()->GetCount(), 2);
+  EXPECT_EQ(counter.destroyed, 0);
+  window.reset();
+  EXPECT_EQ(counter.destroyed, 2);
+  EXPECT_TRUE(LV2ParamViewManager::Instance()->GetFloatingEntries().empty());
 }
 
 TEST_F(ApDockedViews, NewFloatersAreCentredAndStackedAboveTheDisplaysBottom) {

@@ -15,6 +15,7 @@ class apParamFloaterList {
   // The last entry takes the view's place; false when it was not listed.
   bool Remove(apParamView* view);
   int GetCount() const { return static_cast<int>(views_.size()); }
+  const std::vector<apParamView*>& GetViews() const { return views_; }
 
   // Centres a window 486 wide over the main window's content, worked out once.
   int GetNewFloaterLeft();
