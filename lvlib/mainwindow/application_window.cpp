@@ -882,3 +882,34 @@ void apApplicationWindow::DecideNetworkViewGroup(nxBase*& group, nxBase*& centre
 void apApplicationWindow::SetStatusMessage(const std::string& text, int32_t milliseconds) {
   if (Orvane::OVStatusBar* bar = GetStatusBar()) bar->SetMessage(text, milliseconds);
 }
+
+LV2Core* apGetCore() { return LV2Core::Instance(); }
+
+ngNode* apApplicationWindow::FindNetworkViewItem(nxBase* node) const {
+  return networkView_ ? networkView_->FindNodeItem(node) : nullptr;
+}
+
+void apApplicationWindow::RequestSeeViewRedraw() {
+  if (projectViewUpdatesSuspended_ || !seeView_) return;
+  if (apSeeViewGLWidget* canvas = seeView_->GetCanvas()) canvas->Redraw();
+}
+
+int apApplicationWindow::RemoveNodeAndUpdate(nxBase* node, bool fromProjectViews,
+                                             bool fromNetworkView, bool flag, bool announce) {
+  return project_ ? project_->RemoveNodeAndUpdate(node, fromProjectViews, fromNetworkView, flag,
+                                                  announce)
+                  : 0;
+}
+
+void apApplicationWindow::UserDeleteSingleNode(nxBase* node, bool fromProjectViews,
+                                               bool fromNetworkView, bool flag, bool announce) {
+  if (project_)
+    project_->UserDeleteSingleNode(node, fromProjectViews, fromNetworkView, flag, announce);
+}
+
+bool apApplicationWindow::RequestAbortOperations() {
+  LV2ProgressManager* progress = LV2ProgressManager::Instance();
+  if (!progress) return false;
+  progress->RequestAbort();
+  return progress->CheckAbort();
+}

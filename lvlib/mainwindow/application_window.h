@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "lvlib/app/project_window_manager.h"
 #include "nxlib/foundation/string.h"
 #include "orvane/commander.h"
 #include "orvane/main_window.h"
@@ -16,6 +17,8 @@
 #include "orvane/tool_bar.h"
 #include "orvane/window.h"
 
+class LV2Core;
+class ngNode;
 class apAnimationController;
 class apAnimationPane;
 class apLayout;
@@ -50,6 +53,8 @@ void apAddApplicationMetrics();
 // Where the main window's content goes on a display whose working area is given (null: the
 // display gives none): 80 per cent of the area, at least 1250 by 700, 20 in from its corner.
 Orvane::OVRect apMainWindowPlacement(const Orvane::OVRect* workingArea);
+// The application core, for the 3D previews and the core itself.
+LV2Core* apGetCore();
 // The name an incremental save writes: the trailing digits of the name before its last dot
 // counted up keeping their width (scene_0009.lvd -> scene_0010.lvd, shot99.lvd -> shot100.lvd),
 // or "_0001" added when there are none (scene.lvd -> scene_0001.lvd).
@@ -228,6 +233,20 @@ class apApplicationWindow : public Orvane::OVMainWindow {
   void CloseParamView(nxBase* node);
   // Called by a parameter view that goes away: the manager lets go of it.
   void ForgetParamView(nxBase* node);
+  // Windows of the project, asked to close when this window goes.
+  void AddProjectWindow(Orvane::OVWindow* window) { projectWindows_.AddWindow(window); }
+  const LV2ProjectWindowManager& GetProjectWindows() const { return projectWindows_; }
+  // The network view's item of a node; null without a network view.
+  ngNode* FindNetworkViewItem(nxBase* node) const;
+  // Unless updates are suspended, the docked 3D preview redraws at once.
+  void RequestSeeViewRedraw();
+  // The project's removal and deletion of nodes, and the progress manager's abort.
+  int RemoveNodeAndUpdate(nxBase* node, bool fromProjectViews, bool fromNetworkView, bool flag,
+                          bool announce);
+  void UserDeleteSingleNode(nxBase* node, bool fromProjectViews, bool fromNetworkView, bool flag,
+                            bool announce);
+  // Asks running operations to stop; true when they are to stop.
+  bool RequestAbortOperations();
   // Where floating parameter views go; kept for the process's life.
   apParamFloaterList* GetParamFloaterList() const { return paramFloaterList_; }
   void SetSeeViewCameraChoice(const int& choice) { seeViewCameraChoice_ = choice; }
@@ -500,6 +519,7 @@ class apApplicationWindow : public Orvane::OVMainWindow {
   // Each node's parameter view; not owned.
   std::unordered_map<nxBase*, apParamView*> nodeParamViews_;
   apAnimationPane* animationPane_ = nullptr;  // a control of the window
+  LV2ProjectWindowManager projectWindows_;
   // Owned, but never destroyed with the window: nodes may be forgotten by them at process end.
   apLayout* layouts_[16] = {};
   int currentLayout_ = -1;

@@ -409,3 +409,27 @@ TEST(ApAnimationPane, APaneInItsOwnWindowHasNoWindowButtons) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ApDockedViews, ForwardersReachTheNetworkViewTheProjectAndTheProjectWindows) {
+  nxBase* node = project->CreateChildLean(kPlainClass);
+  window->OpenNetworkView(project, true);
+  window->GetNetworkView()->Rebuild();
+  EXPECT_EQ(window->FindNetworkViewItem(node), window->GetNetworkView()->FindNodeItem(node));
+  EXPECT_NE(window->FindNetworkViewItem(node), nullptr);
+  const int children = project->NumChildren();
+  EXPECT_EQ(window->RemoveNodeAndUpdate(node, true, true, false, true), 1);
+  EXPECT_EQ(project->NumChildren(), children - 1);
+  window->NetworkViewClosed(window->GetNetworkView());
+  EXPECT_EQ(window->FindNetworkViewItem(project), nullptr);
+
+  auto* other = new Orvane::OVWindow(nullptr, 1, 0, Orvane::OVRect{0, 0, 10, 10}, "", nullptr);
+  window->AddProjectWindow(other);
+  window->AddProjectWindow(nullptr);
+  EXPECT_EQ(window->GetProjectWindows().GetWindows(), std::vector<Orvane::OVWindow*>{other});
+  window.reset();  // asks the listed window to close while it still exists
+  delete other;
+}
+
+}  // namespace
