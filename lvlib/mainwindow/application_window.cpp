@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "lvlib/animation/animation_pane.h"
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/command_line.h"
 #include "lvlib/app/core.h"
@@ -45,6 +46,7 @@
 #include "orvane/pane.h"
 #include "orvane/split_pane.h"
 #include "orvane/static_text.h"
+#include "orvane/status_bar.h"
 #include "orvane/timer.h"
 #include "orvane/undo_manager.h"
 #include "orvane/window_manager.h"
@@ -55,9 +57,7 @@ apApplicationWindow::apApplicationWindow(Orvane::OVCommander* commander, int win
     : Orvane::OVMainWindow(commander, windowType, static_cast<uint32_t>(attributes), bounds, title),
       attributes_(attributes),
       bounds_(bounds),
-      title_(title) {
-  paramFloaters_ = std::make_unique<apParamFloaterList>(this);
-}
+      title_(title) {}
 
 namespace {
 // Layouts of destroyed windows live on with their projects until the process ends.
@@ -68,15 +68,19 @@ std::vector<apLayout*>& KeptLayouts() {
 }  // namespace
 
 apApplicationWindow::~apApplicationWindow() {
-  // Views that outlive this object (floating ones, and docked ones until the base window
-  // deletes its controls) must not call back into it.
+  // The views tell their window when they go: that must be while the window is whole.
+  // Floaters asked to close earlier may still be open: every floater of this window goes now.
+  if (paramFloaterList_) {
+    const std::vector<apParamView*> floating = paramFloaterList_->GetViews();
+    for (apParamView* view : floating)
+      if (Orvane::OVWindow* floater = view ? view->GetOwningWindow() : nullptr)
+        floater->HandleClose();
+  }
+  if (GetDockedParamNode()) LV2ParamViewManager::Instance()->CloseCurrent();
+  // Views that outlive this object must not call back into it.
   for (const auto& entry : nodeParamViews_)
     if (entry.second) entry.second->ForgetOwner();
   nodeParamViews_.clear();
-  if (paramFloaters_)
-    for (int i = paramFloaters_->GetCount() - 1; i >= 0; --i)
-      if (apParamView* view = paramFloaters_->GetView(i)) view->ForgetOwner();
-  // The view tells its window when it goes: that must be while the window is whole.
   networkView_.reset();
   // The project outlives its window and hears undo notices after it is gone.
   if (project_ != nullptr) project_->ForgetWindow();
@@ -142,7 +146,7 @@ void apApplicationWindow::Setup() {
   nodePreviewWidth_ = 250;
   nodePreviewHeight_ = 300;
   Step("clear views");
-  statusBar_.SetMessage("Creating project...", 2000);
+  SetStatusMessage("Creating project...", 2000);
   Step("creating project message");
   project_ = NewProjectDocument();
   apBuildGroupNodeMenu(project_);
@@ -150,6 +154,8 @@ void apApplicationWindow::Setup() {
   currentLayout_ = -1;
   for (unsigned int i = 0; i < apLayout::kCount; ++i) layouts_[i] = new apLayout(this, project_, i);
   Step("layouts");
+  if (!paramFloaterList_) paramFloaterList_ = new apParamFloaterList(this);
+  Step("floater list");
   projectViewUpdatesSuspended_ = 0;
   playing_ = 0;
   Step("clear suspension");
@@ -157,10 +163,10 @@ void apApplicationWindow::Setup() {
   // loads, its nodes find missing files in the project's own folder alone.
   project_->OnFirstCreate();
   Step("first create");
-  networkView_ = apMakeMainNetworkView(*this, project_);
+  // The network view comes with the initial layout: none on the command line.
   SetupToolBars();
   Step("tool bars");
-  statusBar_.SetMessage("Ready", 2000);
+  SetStatusMessage("Ready", 2000);
   Step("ready message");
   UpdateTitleAndModifiedState();
   if (!frameFieldGuard_) UpdateFrameField();
@@ -408,16 +414,26 @@ void apApplicationWindow::SwitchToLayout(int index, bool force) {
   apLayout* layout = GetCurrentLayout();
   if (!layout) return;
   layout->Activated();
+  LV2ParamViewManager* paramViews = LV2ParamViewManager::Instance();
   if (arrange) {
-    if (!layout->GetSeeViewShown()) seeViewShown_ = false;
-    if (!layout->GetNetworkViewShown()) networkViewShown_ = false;
-    dockedParamNode_ = nullptr;
+    if (!layout->GetSeeViewShown()) {
+      seeViewShown_ = false;
+      if (seeView_) seeView_->Hide();
+    }
+    if (!layout->GetNetworkViewShown()) {
+      networkViewShown_ = false;
+      if (networkView_) networkView_->Hide();
+    }
+    paramViews->CloseCurrent();
+    if (!seeView_ && layout->GetSeeViewShown()) OpenSeeView();
+    // The docked preview follows the layout both ways.
+    if (seeView_ && layout->GetSeeViewShown()) seeView_->Show();
     if (layout->GetSeeViewShown()) seeViewShown_ = true;
-    if (layout->GetNetworkViewShown()) networkViewShown_ = true;
+    if (layout->GetNetworkViewShown()) OpenNetworkView(nullptr, true);
   } else {
-    dockedParamNode_ = nullptr;
+    paramViews->CloseCurrent();
     if (index == static_cast<int>(apLayout::kNodeNetwork) && layout->GetNetworkViewShown())
-      networkViewShown_ = true;
+      OpenNetworkView(nullptr, true);
   }
   apProjectView* view = ShowProjectView(static_cast<unsigned int>(index));
   if (nxBase* shown = layout->GetShownNode()) {
@@ -497,7 +513,6 @@ void apApplicationWindow::RemoveProjectViewItem(nxBase* node) {
   // A removed node must not come back through a layout, batch or not.
   for (apLayout* layout : layouts_)
     if (layout && layout->GetShownNode() == node) layout->SetShownNode(nullptr);
-  if (dockedParamNode_ == node) dockedParamNode_ = nullptr;
 }
 
 void apApplicationWindow::RemoveProjectView(apProjectView* view) {
@@ -514,37 +529,34 @@ void apApplicationWindow::ClearProjectViewList() {
   projectViewCount_ = 0;
 }
 
-// ---- parameter views ----
-
-void apApplicationWindow::SetNodeParamView(nxBase* node, apParamView* view) {
-  if (!node) return;
-  if (view)
-    nodeParamViews_[node] = view;
-  else
-    nodeParamViews_.erase(node);
-}
-
-apParamView* apApplicationWindow::GetNodeParamView(nxBase* node) const {
-  const auto found = nodeParamViews_.find(node);
-  return found != nodeParamViews_.end() ? found->second : nullptr;
-}
-
-void apApplicationWindow::ForgetParamView(nxBase* node) {
-  LV2ParamViewManager::Instance()->FindParamViewWindow(node);
-}
-
 // ---- docked views ----
 
-void apApplicationWindow::OpenParamView(nxBase* node, bool floating, Orvane::OVWindow*) {
-  if (!node) return;
-  if (!floating) dockedParamNode_ = node;
+apParamView* apApplicationWindow::OpenParamView(nxBase* node, bool floating,
+                                                Orvane::OVWindow* owner) {
+  if (!node) return nullptr;
+  if (!owner) owner = this;
+  LV2ParamViewManager* manager = LV2ParamViewManager::Instance();
+  bool takenOver = false;
+  if (!manager->IsParamViewOpen(node, floating, takenOver)) {
+    if (takenOver)
+      if (apLayout* layout = GetCurrentLayout()) layout->SetShownNode(node);
+    return nullptr;
+  }
   if (node->IsTrue("is_render") && project_) {
     auto* active = dynamic_cast<apRenderNode*>(project_->PActiveRenderNode());
     if (!active || !active->IsRendering()) project_->SetActiveRenderNode(node);
   }
-  if (floating) return;
+  if (floating) {
+    manager->CloseLastUnpinned();
+    return apOpenFloatingParamView(this, node, owner);
+  }
+  manager->CloseCurrent();
+  apParamView* view = new apParamView(this, node, paramPane_, *this, false);
+  if (leftColumn_) leftColumn_->UpdateForContent();
+  SetNodeParamView(node, view);
   apLayout* layout = GetCurrentLayout();
   if (layout) layout->SetShownNode(node);
+  manager->OpenParamView(node, view, true);
   bool preview = false;
   if (layout && layout->GetKind() == apLayout::kObjects) {
     preview =
@@ -554,6 +566,34 @@ void apApplicationWindow::OpenParamView(nxBase* node, bool floating, Orvane::OVW
               node->IsTrue("is_heightfield") || node->IsTrue("is_scene_maker");
   }
   if (preview) OpenNodePreview(node, false, 0, 0, false, 260, 300);
+  return view;
+}
+
+nxBase* apApplicationWindow::GetDockedParamNode() const {
+  const apParamViewEntry* docked = LV2ParamViewManager::Instance()->GetDockedEntry();
+  // The manager serves every window; only this window's view counts.
+  return docked && docked->view && docked->view->GetOwner() == this ? docked->node : nullptr;
+}
+
+apParamView* apApplicationWindow::GetNodeParamView(nxBase* node) const {
+  const auto found = nodeParamViews_.find(node);
+  return found == nodeParamViews_.end() ? nullptr : found->second;
+}
+
+void apApplicationWindow::SetNodeParamView(nxBase* node, apParamView* view) {
+  if (!node) return;
+  if (view)
+    nodeParamViews_[node] = view;
+  else
+    nodeParamViews_.erase(node);
+}
+
+void apApplicationWindow::CloseParamView(nxBase* node) {
+  LV2ParamViewManager::Instance()->CloseParamView(node);
+}
+
+void apApplicationWindow::ForgetParamView(nxBase* node) {
+  LV2ParamViewManager::Instance()->FindParamViewWindow(node);
 }
 
 apSeeView* apApplicationWindow::OpenSeeView() {
@@ -597,36 +637,80 @@ apNetworkView* apApplicationWindow::OpenNetworkView(nxBase* group, bool show) {
     networkView_->ShowNetwork(group, centre, false);
   }
   networkViewShown_ = show;
-  if (show)
+  if (show) {
+    networkView_->Show();
     if (apLayout* layout = GetCurrentLayout()) layout->SetNetworkViewShown(true);
+  } else {
+    networkView_->Hide();
+  }
   return networkView_.get();
 }
 
 void apApplicationWindow::NetworkViewClosed(apNetworkView* view) {
   if (!view || view != networkView_.get()) return;
-  networkView_.reset();
+  // Forgotten, not deleted: this runs also from the view's own destructor, and a view closed
+  // otherwise stays a control of the window, which deletes it with its other controls.
+  (void)networkView_.release();
   networkViewShown_ = false;
   if (apLayout* layout = GetCurrentLayout()) layout->SetNetworkViewShown(false);
 }
 
-void apApplicationWindow::AddNodeToNetworkView(nxBase* node, bool, bool, nxBase*, nxBase* reference,
+void apApplicationWindow::AddNodeToNetworkView(nxBase* node, bool placeFlag1, bool placeFlag2,
+                                               nxBase* linkNode, nxBase* reference,
                                                bool showReference, int dx, int dy, int dz) {
-  if (!networkView_ || projectViewUpdatesSuspended_ || !node || !reference) return;
-  if (showReference && networkView_->GetShownNode() != reference->Parent())
-    networkView_->ShowNetwork(reference->Parent(), reference, true);
-  int posIndex = -1;
-  int useIndex = -1;
-  nxVector at;
-  if (!reference->FindParam(posIndex, "gui_node_pos") ||
-      !reference->GetParam(posIndex, at, nxWhoSystem))
+  if (!networkView_ || projectViewUpdatesSuspended_ || !node) return;
+  // The same placement as the view's own for an announced node.
+  apAddNetworkNodeData record;
+  record.node = node;
+  record.flagA = placeFlag1 ? 1 : 0;
+  record.flagB = placeFlag2 ? 1 : 0;
+  record.related = linkNode;
+  record.reference = reference;
+  record.placeNearReference = showReference ? 1 : 0;
+  record.offsetX = dx;
+  record.offsetY = dy;
+  record.offsetZ = dz;
+  networkView_->HandleNodeAdded(&record);
+}
+
+void apApplicationWindow::OpenAnimationPane() {
+  if (animationPane_) {
+    animationPane_->Show();
     return;
-  // Whole units: the network view places items on integer positions.
-  const nxVector placed(static_cast<int>(at.x) + dx, static_cast<int>(at.y) + dy,
-                        static_cast<int>(at.z) + dz);
-  if (node->FindParam(posIndex, "gui_node_pos"))
-    node->SetParam(posIndex, placed, nxWhoSystem, false);
-  if (node->FindParam(useIndex, "gui_use_node_pos"))
-    node->SetParam(useIndex, static_cast<unsigned char>(1), nxWhoSystem, false);
+  }
+  Orvane::OVMetrics* metrics = Orvane::OVMetrics::Instance();
+  Orvane::OVRect bounds;
+  Orvane::OVRectSetXYWidthHeight(bounds, 0, 0, GetContentWidth() - kLeftColumnWidth,
+                                 metrics->GetMetric(1055, 84) + 200);
+  animationPane_ = new apAnimationPane(bounds, this, "");
+  if (animationArea_) {
+    animationArea_->SetBottomRightContent(animationPane_);
+    animationArea_->SetSplitterPositionRelative(0.75f, 1);
+  }
+  using Router = Orvane::OVMessageRouter<apApplicationWindow>;
+  ListenTo(animationPane_, kAnimationPaneToggleRequestMessage,
+           Router(this, &apApplicationWindow::HandleAnimationPaneToggle));
+  ListenTo(animationPane_, kAnimationPaneExpandRequestMessage,
+           Router(this, &apApplicationWindow::HandleAnimationPaneExpand));
+  ListenTo(animationPane_, kAnimationPaneCollapseRequestMessage,
+           Router(this, &apApplicationWindow::HandleAnimationPaneCollapse));
+  animationPane_->Show();
+}
+
+void apApplicationWindow::HandleAnimationPaneToggle() {
+  if (animationPane_) animationPane_->Hide();
+  Orvane::OVControl* upper = animationArea_ ? animationArea_->GetTopLeftContent() : nullptr;
+  if (upper && !upper->AreYouLatentlyVisible()) upper->Show();
+}
+
+void apApplicationWindow::HandleAnimationPaneExpand() {
+  if (Orvane::OVControl* upper = animationArea_ ? animationArea_->GetTopLeftContent() : nullptr)
+    upper->Hide();
+}
+
+void apApplicationWindow::HandleAnimationPaneCollapse() {
+  if (Orvane::OVControl* upper = animationArea_ ? animationArea_->GetTopLeftContent() : nullptr)
+    upper->Show();
 }
 
 apRenderViewManip* apApplicationWindow::OpenRenderView() {
@@ -732,6 +816,12 @@ void InitGLWalk(nxBase* node, unsigned int context) {
   if (apPreviewHandler* handler = HandlerOf(node)) handler->InitGLRenderersForNewContext(context);
 }
 
+void RemoveGLWalk(nxBase* node, unsigned int context) {
+  if (apPreviewHandler* handler = HandlerOf(node)) handler->RemoveGLRenderersForContext(context);
+  for (int i = 0; i < node->NumChildren(); ++i)
+    if (nxBase* child = node->Child(i)) RemoveGLWalk(child, context);
+}
+
 void DisplayModeWalk(nxBase* node, unsigned int context) {
   if (apPreviewHandler* handler = HandlerOf(node)) handler->DisplayModeChanged(context);
   for (int i = 0; i < node->NumChildren(); ++i)
@@ -741,6 +831,10 @@ void DisplayModeWalk(nxBase* node, unsigned int context) {
 
 void apApplicationWindow::InitGLRenderersForNewContext(const unsigned int& context, nxBase* start) {
   if (nxBase* root = start ? start : project_) InitGLWalk(root, context);
+}
+
+void apApplicationWindow::RemoveGLRenderersForContext(const unsigned int& context, nxBase* start) {
+  if (nxBase* root = start ? start : project_) RemoveGLWalk(root, context);
 }
 
 void apApplicationWindow::DisplayModeChanged(const unsigned int& context, nxBase* start) {
@@ -765,4 +859,39 @@ void apApplicationWindow::DecideNetworkViewGroup(nxBase*& group, nxBase*& centre
   } else if (!group) {
     group = layout->GetNetworkRoot();
   }
+}
+
+void apApplicationWindow::SetStatusMessage(const std::string& text, int32_t milliseconds) {
+  if (Orvane::OVStatusBar* bar = GetStatusBar()) bar->SetMessage(text, milliseconds);
+}
+
+LV2Core* apGetCore() { return LV2Core::Instance(); }
+
+ngNode* apApplicationWindow::FindNetworkViewItem(nxBase* node) const {
+  return networkView_ ? networkView_->FindNodeItem(node) : nullptr;
+}
+
+void apApplicationWindow::RequestSeeViewRedraw() {
+  if (projectViewUpdatesSuspended_ || !seeView_) return;
+  if (apSeeViewGLWidget* canvas = seeView_->GetCanvas()) canvas->Redraw();
+}
+
+int apApplicationWindow::RemoveNodeAndUpdate(nxBase* node, bool fromProjectViews,
+                                             bool fromNetworkView, bool flag, bool announce) {
+  return project_ ? project_->RemoveNodeAndUpdate(node, fromProjectViews, fromNetworkView, flag,
+                                                  announce)
+                  : 0;
+}
+
+void apApplicationWindow::UserDeleteSingleNode(nxBase* node, bool fromProjectViews,
+                                               bool fromNetworkView, bool flag, bool announce) {
+  if (project_)
+    project_->UserDeleteSingleNode(node, fromProjectViews, fromNetworkView, flag, announce);
+}
+
+bool apApplicationWindow::RequestAbortOperations() {
+  LV2ProgressManager* progress = LV2ProgressManager::Instance();
+  if (!progress) return false;
+  progress->RequestAbort();
+  return progress->CheckAbort();
 }

@@ -6,8 +6,10 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "lvlib/app/project_window_manager.h"
 #include "nxlib/foundation/string.h"
 #include "orvane/commander.h"
 #include "orvane/main_window.h"
@@ -16,8 +18,13 @@
 #include "orvane/tool_bar.h"
 #include "orvane/window.h"
 
+class LV2Core;
+class ngNode;
 class apAnimationController;
+class apAnimationPane;
 class apLayout;
+class apParamFloaterList;
+class apParamView;
 class apRenderViewManip;
 class apSeeView;
 class apNetworkView;
@@ -28,6 +35,7 @@ class apProjectView;
 class nxBase;
 namespace Orvane {
 class OVCheckBox;
+class OVControl;
 class OVEditText;
 class OVFile;
 class OVTimer;
@@ -48,6 +56,8 @@ void apAddApplicationMetrics();
 // Where the main window's content goes on a display whose working area is given (null: the
 // display gives none): 80 per cent of the area, at least 1250 by 700, 20 in from its corner.
 Orvane::OVRect apMainWindowPlacement(const Orvane::OVRect* workingArea);
+// The application core, for the 3D previews and the core itself.
+LV2Core* apGetCore();
 // The name an incremental save writes: the trailing digits of the name before its last dot
 // counted up keeping their width (scene_0009.lvd -> scene_0010.lvd, shot99.lvd -> shot100.lvd),
 // or "_0001" added when there are none (scene.lvd -> scene_0001.lvd).
@@ -213,11 +223,35 @@ class apApplicationWindow : public Orvane::OVMainWindow {
   apProjectView* GetProjectView(int slot) const;
 
   // ---- docked views ----
-  // Opens a node's parameters: records the node in the current layout, makes an "is_render"
-  // node the active render node unless the active one renders, and opens the node preview for
-  // the nodes that have one. The view itself is inert on Linux; nothing is returned for it.
-  void OpenParamView(nxBase* node, bool floating, Orvane::OVWindow* owner);
-  nxBase* GetDockedParamNode() const { return dockedParamNode_; }
+  // Opens a node's parameters, docked in the parameter pane or floating in a window of its own
+  // over `owner` (null: this window): records the node in the current layout, makes an
+  // "is_render" node the active render node unless the active one renders, and opens the node
+  // preview for the nodes that have one. Null when an open view of the node serves instead.
+  apParamView* OpenParamView(nxBase* node, bool floating, Orvane::OVWindow* owner);
+  // The node of the docked parameter view, null for none.
+  nxBase* GetDockedParamNode() const;
+  // The view recorded for a node; a null node does nothing.
+  apParamView* GetNodeParamView(nxBase* node) const;
+  void SetNodeParamView(nxBase* node, apParamView* view);
+  void CloseParamView(nxBase* node);
+  // Called by a parameter view that goes away: the manager lets go of it.
+  void ForgetParamView(nxBase* node);
+  // Windows of the project, asked to close when this window goes.
+  void AddProjectWindow(Orvane::OVWindow* window) { projectWindows_.AddWindow(window); }
+  const LV2ProjectWindowManager& GetProjectWindows() const { return projectWindows_; }
+  // The network view's item of a node; null without a network view.
+  ngNode* FindNetworkViewItem(nxBase* node) const;
+  // Unless updates are suspended, the docked 3D preview redraws at once.
+  void RequestSeeViewRedraw();
+  // The project's removal and deletion of nodes, and the progress manager's abort.
+  int RemoveNodeAndUpdate(nxBase* node, bool fromProjectViews, bool fromNetworkView, bool flag,
+                          bool announce);
+  void UserDeleteSingleNode(nxBase* node, bool fromProjectViews, bool fromNetworkView, bool flag,
+                            bool announce);
+  // Asks running operations to stop; true when they are to stop.
+  bool RequestAbortOperations();
+  // Where floating parameter views go; kept for the process's life.
+  apParamFloaterList* GetParamFloaterList() const { return paramFloaterList_; }
   void SetSeeViewCameraChoice(const int& choice) { seeViewCameraChoice_ = choice; }
   int GetSeeViewCameraChoice() const { return seeViewCameraChoice_; }
   void HideNodePreview();
@@ -244,6 +278,15 @@ class apApplicationWindow : public Orvane::OVMainWindow {
   void AddNodeToNetworkView(nxBase* node, bool placeFlag1, bool placeFlag2, nxBase* linkNode,
                             nxBase* reference, bool showReference, int dx, int dy, int dz);
 
+  // The animation pane below the preview area, made on first need and only ever hidden.
+  void OpenAnimationPane();
+  apAnimationPane* GetAnimationPane() const { return animationPane_; }
+  // The pane's requests: close it (the views above come back), take the whole area, give it
+  // back.
+  void HandleAnimationPaneToggle();
+  void HandleAnimationPaneExpand();
+  void HandleAnimationPaneCollapse();
+
   // The render view, made on first need; null in hide mode or when it cannot be made.
   apRenderViewManip* OpenRenderView();
   apRenderViewManip* GetRenderView() const { return renderView_; }
@@ -264,6 +307,7 @@ class apApplicationWindow : public Orvane::OVMainWindow {
   // Tell every node's 3D-preview handler under `start` (the project when null) about a GL
   // context: a new one children first, a changed display mode each node before its children.
   void InitGLRenderersForNewContext(const unsigned int& context, nxBase* start);
+  void RemoveGLRenderersForContext(const unsigned int& context, nxBase* start);
   void DisplayModeChanged(const unsigned int& context, nxBase* start);
 
   // Which network the network view shows and which node it centres, for the current layout:
@@ -364,8 +408,6 @@ class apApplicationWindow : public Orvane::OVMainWindow {
   // Sets the "Purge Undo" item of the menu to the undo stack's size; other senders are ignored.
   void UpdatePurgeUndoMenuText(Orvane::OVMenu* menu);
 
-  Orvane::OVStatusBar& GetStatusBar() { return statusBar_; }
-
   // The window's menu bar, dropping a previous one, registered with the menu manager.
   void InstallMenuBar(const std::shared_ptr<Orvane::OVMenuBar>& menuBar);
   const std::shared_ptr<Orvane::OVMenuBar>& GetMenuBar() const { return menuBar_; }
@@ -399,15 +441,6 @@ class apApplicationWindow : public Orvane::OVMainWindow {
   void SetProjectViewUpdatesSuspended(bool suspended);
   bool AreProjectViewUpdatesSuspended() const { return projectViewUpdatesSuspended_ != 0; }
 
-  // ---- parameter views ----
-  // The floating views, made with the window (also in hide mode).
-  apParamFloaterList* GetParamFloaterList() const { return paramFloaters_.get(); }
-  // Stores the node's view, or forgets it for null.
-  void SetNodeParamView(nxBase* node, apParamView* view);
-  apParamView* GetNodeParamView(nxBase* node) const;
-  // Tells the parameter-view manager to let go of the node's view.
-  void ForgetParamView(nxBase* node);
-
   int GetAttributes() const { return attributes_; }
   const Orvane::OVRect& GetBounds() const { return bounds_; }
   const std::string& GetTitle() const { return title_; }
@@ -416,6 +449,10 @@ class apApplicationWindow : public Orvane::OVMainWindow {
   // A new project document for this window, kept for the process's life.
   apProject* NewProjectDocument();
   void Step(const char* name) { setupSteps_.push_back(name); }
+  // A timed message in the framework's status bar; nothing before the window is created.
+  void SetStatusMessage(const std::string& text, int32_t milliseconds);
+  // The eight controls that show and hide together with the timeline.
+  std::vector<Orvane::OVControl*> PlaybackControls() const;
   // The "APNO" command table: true when the command was handled and goes no further.
   bool HandleApplicationCommand(uint32_t number);
   void BuildFileMenu();
@@ -430,8 +467,6 @@ class apApplicationWindow : public Orvane::OVMainWindow {
 
   std::vector<std::string> setupSteps_;
   std::shared_ptr<Orvane::OVWindowMenu> windowMenu_;
-  std::unique_ptr<apParamFloaterList> paramFloaters_;
-  std::map<nxBase*, apParamView*> nodeParamViews_;  // views not owned
   // The bar holds its menus without owning them; these go after the bar.
   std::vector<std::shared_ptr<Orvane::OVMenu>> barMenus_;
   std::unique_ptr<Orvane::OVToolBar> projectToolBar_;
@@ -482,7 +517,12 @@ class apApplicationWindow : public Orvane::OVMainWindow {
   int seeViewCameraChoice_ = -1;
   apSeeView* seeView_ = nullptr;      // a control of the window
   apSeeView* nodePreview_ = nullptr;  // a control of the window
-  nxBase* dockedParamNode_ = nullptr;
+  // Owned, but never destroyed with the window, like the layouts.
+  apParamFloaterList* paramFloaterList_ = nullptr;
+  // Each node's parameter view; not owned.
+  std::unordered_map<nxBase*, apParamView*> nodeParamViews_;
+  apAnimationPane* animationPane_ = nullptr;  // a control of the window
+  LV2ProjectWindowManager projectWindows_;
   // Owned, but never destroyed with the window: nodes may be forgotten by them at process end.
   apLayout* layouts_[16] = {};
   int currentLayout_ = -1;
@@ -512,7 +552,6 @@ class apApplicationWindow : public Orvane::OVMainWindow {
   bool contentsModified_ = false;
   int32_t projectViewUpdatesSuspended_ = 0;
   bool closeConfirmed_ = false;
-  Orvane::OVStatusBar statusBar_;
   std::shared_ptr<Orvane::OVMenuBar> menuBar_;
   std::vector<Orvane::OVMenu*> externalMenus_;  // oldest first, never shrinks
   // The bar holds its menus without owning them; the window frees them after the bar.

@@ -7,6 +7,7 @@
 #include "lvlib/animation/animation_controller.h"
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/core.h"
+#include "lvlib/app/param_view_manager.h"
 #include "lvlib/app/project.h"
 #include "lvlib/app/recently_opened_files_manager.h"
 #include "lvlib/library/library_item_info.h"
@@ -246,7 +247,7 @@ bool apApplicationWindow::OpenProjectFile(const nxString& path) {
   if (!ConfirmStopRendering(kOpeningProject)) return false;
   UndoRecordingOff undoOff;
   if (path.Length() == 0) {
-    statusBar_.SetMessage(kLoadingAborted, kStatusMessageMs);
+    SetStatusMessage(kLoadingAborted, kStatusMessageMs);
     return false;
   }
   ResetLayouts();
@@ -269,7 +270,7 @@ bool apApplicationWindow::OpenProjectFile(const nxString& path) {
   // window lets go of every node of it.
   activeRenderNode_ = nullptr;
   activeShadableObject_ = nullptr;
-  dockedParamNode_ = nullptr;
+  LV2ParamViewManager::Instance()->CloseCurrent();
   // The kept document still hears undo notices; it must not reach this window after it goes.
   if (project_) project_->ForgetWindow();
   project_ = NewProjectDocument();
@@ -314,7 +315,7 @@ void apApplicationWindow::OpenProjectFromDialog() {
     OpenProjectFile(nxString(path));
     return;
   }
-  statusBar_.SetMessage(kLoadingAborted, kStatusMessageMs);
+  SetStatusMessage(kLoadingAborted, kStatusMessageMs);
 }
 
 void apApplicationWindow::SaveProject() {
@@ -428,13 +429,13 @@ void apApplicationWindow::SaveProjectAs() {
   int32_t accepted = 0;
   if (!files->GetFileForSaving("", base, nullptr, FrameworkFilters(filters), chosen, accepted,
                                this)) {
-    statusBar_.SetMessage(kSavingAborted, kStatusMessageMs);
+    SetStatusMessage(kSavingAborted, kStatusMessageMs);
     return;
   }
   if (!accepted) return;
   std::string path;
   if (!chosen.GetFullPath(path)) {
-    statusBar_.SetMessage(kSavingAborted, kStatusMessageMs);
+    SetStatusMessage(kSavingAborted, kStatusMessageMs);
     return;
   }
   project_->SaveFile(nxString(path));

@@ -60,7 +60,7 @@ class WindowCommands : public lvundotest::UndoWorld {
   }
   std::string Path(const char* name) const { return env.Root() + "/" + name; }
   bool Exists(const char* name) const { return boost::filesystem::exists(Path(name)); }
-  std::string Status() { return window->GetStatusBar().GetMessage(); }
+  std::string Status() { return window->GetStatusBar()->GetMessage(); }
   // The message boxes shown, leaving out what else the platform recorded.
   std::vector<std::string> Boxes() const {
     std::vector<std::string> boxes;
@@ -94,7 +94,7 @@ TEST_F(WindowCommands, IncrementalSaveOverAnExistingFileAsksOnceAndGoesToSaveAs)
             "Incremental Save. You will now be asked to choose a filename.|OVDEFAULTTEXT|||1|2");
   // The save chooser shows nothing here and fails.
   EXPECT_EQ(Status(), "Saving aborted");
-  EXPECT_EQ(window->GetStatusBar().GetMessageDuration(), 2000);
+  EXPECT_EQ(window->GetStatusBar()->GetMessageDuration(), 2000);
   std::ifstream in(Path("scene8.lvd"));
   std::string kept;
   in >> kept;
@@ -105,7 +105,7 @@ TEST_F(WindowCommands, IncrementalSaveOverAnExistingFileAsksOnceAndGoesToSaveAs)
 TEST_F(WindowCommands, SavingAnUntitledProjectGoesToSaveAs) {
   for (auto save :
        {&apApplicationWindow::SaveProjectIncremental, &apApplicationWindow::SaveProject}) {
-    window->GetStatusBar().SetMessage("", 0);
+    window->GetStatusBar()->SetMessage("", 0);
     nxtest::Capture([&] { (window.get()->*save)(); });
     EXPECT_EQ(Status(), "Saving aborted");
     EXPECT_EQ(project->Filename().Length(), 0u);
@@ -300,9 +300,9 @@ TEST_F(WindowCommands, EmptyPathsAndAnEmptyDialogAbortLoading) {
   apProject* before = window->GetProject();
   EXPECT_FALSE(window->OpenProjectFile(nxString()));
   EXPECT_EQ(Status(), "Loading aborted");
-  EXPECT_EQ(window->GetStatusBar().GetMessageDuration(), 2000);
+  EXPECT_EQ(window->GetStatusBar()->GetMessageDuration(), 2000);
   EXPECT_EQ(window->GetProject(), before);
-  window->GetStatusBar().SetMessage("", 0);
+  window->GetStatusBar()->SetMessage("", 0);
   window->OpenProjectFromDialog();
   EXPECT_EQ(Status(), "Loading aborted");
   EXPECT_EQ(window->GetProject(), before);

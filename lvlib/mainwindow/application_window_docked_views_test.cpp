@@ -4,15 +4,22 @@
 
 #include <iterator>
 
+#include "lvlib/animation/animation_pane.h"
+#include "lvlib/app/param_view_manager.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/mainwindow/layout.h"
 #include "lvlib/mainwindow/suspend_project_view_updates.h"
 #include "lvlib/networkview/network_view.h"
+#include "lvlib/paramview/param_floater.h"
+#include "lvlib/paramview/param_floater.h"
+#include "lvlib/paramview/param_view.h"
 #include "lvlib/prefs/preferences_manager.h"
 #include "lvlib/undo/undo_test_world.h"
 #include "lvlib/view3d/see_view.h"
 #include "nxlib/nodes/changer.h"
+#include "orvane/message_ids.h"
 #include "orvane/split_pane.h"
+#include "orvane/testing/recording_platform.h"
 
 namespace {
 
@@ -125,7 +132,7 @@ TEST_F(ApDockedViews, AClosedNetworkViewIsForgottenAndTheNextOpenMakesOneOnThePr
   EXPECT_EQ(view->GetShownNode(), project);
 }
 
-TEST_F(ApDockedViews, AddedNodeTakesTheReferencesWholePositionMovedByTheOffsets) {
+TEST_F(ApDockedViews, AddedNodeTakesThePlaceTheReferenceMakesForIt) {
   nxBase* group = project->CreateChildLean(kPlainClass);
   nxBase* reference = group->CreateChildLean(kPlainClass);
   nxBase* added = group->CreateChildLean(kPlainClass);
@@ -148,10 +155,15 @@ TEST_F(ApDockedViews, AddedNodeTakesTheReferencesWholePositionMovedByTheOffsets)
 
   window->AddNodeToNetworkView(added, false, false, nullptr, reference, true, 40, 0, 1);
   EXPECT_TRUE(UsesPosition(added));
+  // The reference makes way by the offsets and the new node takes its former place.
+  const nxVector moved = Position(reference);
+  EXPECT_EQ(moved.x, -20.0);
+  EXPECT_EQ(moved.y, -40.0);
+  EXPECT_EQ(moved.z, -1.0);
   const nxVector at = Position(added);
-  EXPECT_EQ(at.x, 60.0);
+  EXPECT_EQ(at.x, 20.0);
   EXPECT_EQ(at.y, -40.0);
-  EXPECT_EQ(at.z, 1.0);
+  EXPECT_EQ(at.z, 0.0);
   // The reference's network came into view, centred on it.
   EXPECT_EQ(window->GetNetworkView()->GetShownNode(), group);
   EXPECT_EQ(window->GetNetworkView()->GetCentredNode(), reference);
@@ -195,6 +207,229 @@ TEST_F(ApDockedViews, NodePreviewOpensBesideTheProjectViewsAndIsReusedUntilItClo
   EXPECT_EQ(window->GetNodePreviewHeight(), 150);
   EXPECT_NE(window->OpenNodePreview(a, false, 0, 0, false, 0, 0), nullptr);
   EXPECT_EQ(window->GetNodePreviewWidth(), 200);
+}
+
+}  // namespace
+
+namespace {
+
+// The views the parameter-view manager holds for a node: docked and floating.
+struct Registered {
+  bool docked = false;
+  int floating = 0;
+};
+Registered RegisteredFor(nxBase* node) {
+  Registered found;
+  LV2ParamViewManager* manager = LV2ParamViewManager::Instance();
+  if (const apParamViewEntry* docked = manager->GetDockedEntry())
+    found.docked = docked->node == node;
+  for (const apParamViewEntry& entry : manager->GetFloatingEntries())
+    if (entry.node == node) ++found.floating;
+  return found;
+}
+
+TEST_F(ApDockedViews, ParamViewsAreMadeOnlyWhereNoOpenViewOfTheNodeServes) {
+  window->SwitchToLayout(6, true);
+  nxBase* node = project->CreateChildLean(kPlainClass);
+  apParamView* docked = window->OpenParamView(node, false, nullptr);
+  ASSERT_NE(docked, nullptr);
+  EXPECT_FALSE(docked->IsFloating());
+  EXPECT_EQ(docked->GetContainer(), window->GetParamPane());
+  EXPECT_EQ(window->GetNodeParamView(node), docked);
+  EXPECT_EQ(window->GetDockedParamNode(), node);
+  EXPECT_EQ(window->GetCurrentLayout()->GetShownNode(), node);
+
+  // The docked view is current: it is brought forward, nothing is made.
+  EXPECT_EQ(window->OpenParamView(node, false, nullptr), nullptr);
+  EXPECT_EQ(window->GetNodeParamView(node), docked);
+
+  // Floating asked for the docked node: the docked view goes, a floating one comes.
+  apParamView* floating = window->OpenParamView(node, true, nullptr);
+  ASSERT_NE(floating, nullptr);
+  EXPECT_TRUE(floating->IsFloating());
+  EXPECT_EQ(window->GetNodeParamView(node), floating);
+  EXPECT_EQ(window->GetDockedParamNode(), nullptr);
+  EXPECT_EQ(window->GetParamFloaterList()->GetCount(), 1);
+  auto* floater = dynamic_cast<apParamFloater*>(floating->GetOwningWindow());
+  ASSERT_NE(floater, nullptr);
+  EXPECT_EQ(floater->GetParamView(), floating);
+  EXPECT_EQ(RegisteredFor(node).floating, 1);
+
+  // Docked asked for the floating node: the other node's docked view closes, the note shows,
+  // nothing is made and the layout remembers the node.
+  nxBase* other = project->CreateChildLean(kPlainClass);
+  ASSERT_NE(window->OpenParamView(other, false, nullptr), nullptr);
+  EXPECT_EQ(window->OpenParamView(node, false, nullptr), nullptr);
+  EXPECT_TRUE(window->IsParamsFloatingNoteShown());
+  EXPECT_EQ(window->GetDockedParamNode(), nullptr);
+  EXPECT_EQ(window->GetNodeParamView(other), nullptr);
+  EXPECT_EQ(window->GetCurrentLayout()->GetShownNode(), node);
+
+  // Closing the floater lets go of its view everywhere.
+  floater->HandleClose();
+  EXPECT_EQ(window->GetNodeParamView(node), nullptr);
+  EXPECT_EQ(window->GetParamFloaterList()->GetCount(), 0);
+  EXPECT_EQ(RegisteredFor(node).floating, 0);
+  // A new docked view again.
+  EXPECT_NE(window->OpenParamView(node, false, nullptr), nullptr);
+  EXPECT_TRUE(RegisteredFor(node).docked);
+}
+
+TEST_F(ApDockedViews, ADestroyedDockedViewIsForgottenByTheWindowAndTheManager) {
+  nxBase* node = project->CreateChildLean(kPlainClass);
+  apParamView* view = window->OpenParamView(node, false, nullptr);
+  ASSERT_NE(view, nullptr);
+  delete view;
+  EXPECT_EQ(window->GetNodeParamView(node), nullptr);
+  EXPECT_EQ(window->GetDockedParamNode(), nullptr);
+  EXPECT_FALSE(RegisteredFor(node).docked);
+  // A view the manager never took does not end the entry of the node's registered view.
+  view = window->OpenParamView(node, false, nullptr);
+  delete new apParamView(window.get(), node, false);
+  EXPECT_EQ(window->GetDockedParamNode(), node);
+  EXPECT_EQ(window->GetNodeParamView(node), view);
+}
+
+// Counts the destruction of the controls it listens to.
+class DestroyedCounter : public Orvane::OVMessenger {
+ public:
+  void ReceiveAMessage(Orvane::OVMessenger*, Orvane::OVMessage& message) override {
+    if (message.GetMessageID() == Orvane::kOVControlDestroyedMessage) ++destroyed;
+  }
+  int destroyed = 0;
+};
+
+TEST_F(ApDockedViews, TheWindowTakesItsFloatersAlongAlsoThoseAskedToCloseEarlier) {
+  nxBase* a = project->CreateChildLean(kPlainClass);
+  nxBase* b = project->CreateChildLean(kPlainClass);
+  DestroyedCounter counter;
+  counter.ListenTo(window->OpenParamView(a, true, nullptr));
+  // The new floater makes room: the manager lets go of the first, whose close is only asked.
+  counter.ListenTo(window->OpenParamView(b, true, nullptr));
+  EXPECT_EQ(RegisteredFor(a).floating, 0);
+  EXPECT_EQ(window->GetParamFloaterList()->GetCount(), 2);
+  EXPECT_EQ(counter.destroyed, 0);
+  window.reset();
+  EXPECT_EQ(counter.destroyed, 2);
+  EXPECT_TRUE(LV2ParamViewManager::Instance()->GetFloatingEntries().empty());
+}
+
+TEST_F(ApDockedViews, NewFloatersAreCentredAndStackedAboveTheDisplaysBottom) {
+  platform.windowContent = true;
+  Orvane::OVRectSet(platform.contentBounds, 50, 100, 850, 1300);
+  apParamFloaterList list(window.get());
+  EXPECT_EQ(list.GetNewFloaterLeft(), 100 + (1200 - 486) / 2);
+  EXPECT_EQ(list.GetNewFloaterTop(400), 100);  // none open
+
+  Orvane::OVRectSet(platform.contentBounds, 0, 0, 10, 10);
+  EXPECT_EQ(list.GetNewFloaterLeft(), 457);  // worked out once
+  nxBase* node = project->CreateChildLean(kPlainClass);
+  apParamView* view = window->OpenParamView(node, true, nullptr);
+  ASSERT_NE(view, nullptr);
+  list.Add(view);
+  list.Add(view);
+  Orvane::OVRectSet(platform.structureBounds, 100, 457, 500, 757);
+  platform.displayId = 3;
+  platform.displaysHaveBounds = false;         // a display of 1000 is assumed
+  EXPECT_EQ(list.GetNewFloaterTop(400), 500);  // below the open one
+  platform.displaysHaveBounds = true;
+  Orvane::OVRectSet(platform.displayWorkingBounds, 0, 0, 800, 1600);
+  EXPECT_EQ(list.GetNewFloaterTop(400), 800 - 400 - 1);  // kept on the display
+
+  list.SetNextPosition(30, 40);
+  EXPECT_EQ(list.GetNewFloaterLeft(), 30);
+  EXPECT_TRUE(list.Remove(view));
+  EXPECT_FALSE(list.Remove(view));
+  EXPECT_EQ(list.GetNewFloaterTop(400), 40);
+  platform.windowContent = false;
+}
+
+TEST_F(ApDockedViews, NetworkViewIsShownOrHiddenAsAskedAndForgottenWhenClosed) {
+  window->SwitchToLayout(6, true);
+  apNetworkView* view = window->OpenNetworkView(nullptr, false);
+  ASSERT_NE(view, nullptr);
+  EXPECT_FALSE(view->AreYouLatentlyVisible());
+  EXPECT_EQ(window->OpenNetworkView(nullptr, true), view);
+  EXPECT_TRUE(view->AreYouLatentlyVisible());
+  // Forgotten by the window, the view stays one of its controls until the window goes.
+  window->NetworkViewClosed(view);
+  EXPECT_EQ(window->GetNetworkView(), nullptr);
+  EXPECT_EQ(view->GetOwningWindow(), window.get());
+}
+
+TEST_F(ApDockedViews, AddedNodeWithoutReferenceIsPlacedByTheNetworkView) {
+  window->OpenNetworkView(project, true);
+  nxBase* added = project->CreateChildLean(kPlainClass);
+  window->AddNodeToNetworkView(added, false, false, nullptr, nullptr, false, 0, 0, 0);
+  EXPECT_TRUE(UsesPosition(added));
+  EXPECT_NE(window->GetNetworkView()->FindNodeItem(added), nullptr);
+}
+
+TEST_F(ApDockedViews, AnimationPaneIsMadeOnceBelowThePreviewsAndAnswersItsButtons) {
+  EXPECT_EQ(window->GetAnimationPane(), nullptr);
+  window->OpenAnimationPane();
+  apAnimationPane* pane = window->GetAnimationPane();
+  ASSERT_NE(pane, nullptr);
+  Orvane::OVSplitPane* area = window->GetAnimationArea();
+  EXPECT_EQ(area->GetBottomRightContent(), pane);
+  window->OpenAnimationPane();
+  EXPECT_EQ(window->GetAnimationPane(), pane);
+  EXPECT_TRUE(pane->AreYouLatentlyVisible());
+
+  Orvane::OVControl* upper = area->GetTopLeftContent();
+  ASSERT_NE(upper, nullptr);
+  pane->HandleMaximiseClicked();  // expand: the pane takes the area
+  EXPECT_TRUE(pane->IsMaximised());
+  EXPECT_FALSE(upper->AreYouLatentlyVisible());
+  pane->HandleMaximiseClicked();  // collapse
+  EXPECT_FALSE(pane->IsMaximised());
+  EXPECT_TRUE(upper->AreYouLatentlyVisible());
+  pane->HandleMaximiseClicked();
+  pane->HandleCloseClicked();  // the pane goes, the views come back
+  EXPECT_FALSE(pane->AreYouLatentlyVisible());
+  EXPECT_FALSE(pane->IsMaximised());
+  EXPECT_TRUE(upper->AreYouLatentlyVisible());
+  window->OpenAnimationPane();
+  EXPECT_TRUE(pane->AreYouLatentlyVisible());
+}
+
+TEST(ApAnimationPane, APaneInItsOwnWindowHasNoWindowButtons) {
+  Orvane::recording::RecordingPlatform platform;
+  Orvane::OVWindow window(nullptr, 1, 0, Orvane::OVRect{0, 0, 300, 600}, "Animation", nullptr);
+  const char own = 1;
+  apAnimationPane* pane = new apAnimationPane(Orvane::OVRect{0, 0, 300, 600}, &window, &own);
+  EXPECT_TRUE(pane->IsInOwnWindow());
+  EXPECT_EQ(pane->GetCloseButton(), nullptr);
+  EXPECT_EQ(pane->GetMaximiseButton(), nullptr);
+  const char docked = 0;
+  pane = new apAnimationPane(Orvane::OVRect{0, 0, 300, 600}, &window, &docked);
+  ASSERT_NE(pane->GetCloseButton(), nullptr);
+  EXPECT_EQ(pane->GetMaximiseButton()->GetBounds().top, 19);
+  EXPECT_EQ(pane->GetMaximiseButton()->GetBounds().left, 600 - 20);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ApDockedViews, ForwardersReachTheNetworkViewTheProjectAndTheProjectWindows) {
+  nxBase* node = project->CreateChildLean(kPlainClass);
+  window->OpenNetworkView(project, true);
+  window->GetNetworkView()->Rebuild();
+  EXPECT_EQ(window->FindNetworkViewItem(node), window->GetNetworkView()->FindNodeItem(node));
+  EXPECT_NE(window->FindNetworkViewItem(node), nullptr);
+  const int children = project->NumChildren();
+  EXPECT_EQ(window->RemoveNodeAndUpdate(node, true, true, false, true), 1);
+  EXPECT_EQ(project->NumChildren(), children - 1);
+  window->NetworkViewClosed(window->GetNetworkView());
+  EXPECT_EQ(window->FindNetworkViewItem(project), nullptr);
+
+  auto* other = new Orvane::OVWindow(nullptr, 1, 0, Orvane::OVRect{0, 0, 10, 10}, "", nullptr);
+  window->AddProjectWindow(other);
+  window->AddProjectWindow(nullptr);
+  EXPECT_EQ(window->GetProjectWindows().GetWindows(), std::vector<Orvane::OVWindow*>{other});
+  window.reset();  // asks the listed window to close while it still exists
+  delete other;
 }
 
 }  // namespace

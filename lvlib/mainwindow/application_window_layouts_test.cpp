@@ -9,6 +9,7 @@
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/mainwindow/layout.h"
 #include "lvlib/mainwindow/suspend_project_view_updates.h"
+#include "lvlib/networkview/network_view.h"
 #include "lvlib/prefs/preferences_manager.h"
 #include "lvlib/prefs/progress_manager.h"
 #include "lvlib/projectview/project_view.h"
@@ -16,6 +17,7 @@
 #include "lvlib/rendernode/render_view.h"
 #include "lvlib/undo/undo_test_world.h"
 #include "lvlib/view3d/preview_handler.h"
+#include "lvlib/view3d/see_view.h"
 #include "nxlib/nodes/node_test_util.h"
 #include "orvane/file.h"
 #include "orvane/file_manager.h"
@@ -93,6 +95,8 @@ TEST_F(ApWindowLayouts, HideModeLeavesNoCurrentLayoutViewOrTimer) {
   window->Create();
   EXPECT_EQ(window->GetCurrentLayout(), nullptr);
   EXPECT_EQ(window->GetProjectViewCount(), 0);
+  EXPECT_EQ(window->GetNetworkView(), nullptr);
+  EXPECT_EQ(window->GetSeeView(), nullptr);
   EXPECT_EQ(window->GetRenderTimer(), nullptr);
   EXPECT_FALSE(window->IsSeeViewShown());
   EXPECT_FALSE(window->IsNetworkViewShown());
@@ -123,8 +127,16 @@ TEST_F(ApWindowLayouts, ArrangingFollowsTheLayoutAndHandsOverItsToggles) {
   window->SwitchToLayout(9, true);  // Node Network: no 3D preview
   EXPECT_FALSE(window->IsSeeViewShown());
   EXPECT_TRUE(window->IsNetworkViewShown());
+  // The docked views themselves follow.
+  ASSERT_NE(window->GetSeeView(), nullptr);
+  ASSERT_NE(window->GetNetworkView(), nullptr);
+  EXPECT_FALSE(window->GetSeeView()->AreYouLatentlyVisible());
+  EXPECT_TRUE(window->GetNetworkView()->AreYouLatentlyVisible());
+  window->GetLayout(5)->SetNetworkViewShown(false);
   window->SwitchToLayout(5, true);  // Shaders: atmosphere off
   EXPECT_TRUE(window->IsSeeViewShown());
+  EXPECT_TRUE(window->GetSeeView()->AreYouLatentlyVisible());
+  EXPECT_FALSE(window->GetNetworkView()->AreYouLatentlyVisible());
   EXPECT_TRUE(window->GetSeeViewToggle(0));
   EXPECT_FALSE(window->GetSeeViewToggle(1));
   EXPECT_TRUE(window->GetSeeViewToggle(2));
@@ -403,6 +415,8 @@ TEST(ApMainStartUp, HideModeLeavesNoCurrentLayoutProjectViewOrRenderTimer) {
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->GetCurrentLayout(), nullptr);
   EXPECT_EQ(window->GetProjectViewCount(), 0);
+  EXPECT_EQ(window->GetNetworkView(), nullptr);
+  EXPECT_EQ(window->GetSeeView(), nullptr);
   EXPECT_EQ(window->GetRenderTimer(), nullptr);
   EXPECT_EQ(window->OpenRenderView(), nullptr);
   ASSERT_NE(window->GetLayout(0), nullptr);
@@ -437,6 +451,10 @@ class GLNode : public nxBase {
       gGLCalls.push_back("init " + std::string(owner_->Name().Str()) + " " +
                          std::to_string(context));
     }
+    void RemoveBoundingBoxRendererForContext(const unsigned int& context) override {
+      gGLCalls.push_back("remove " + std::string(owner_->Name().Str()) + " " +
+                         std::to_string(context));
+    }
     void DisplayModeChanged(const unsigned int& context) override {
       gGLCalls.push_back("mode " + std::string(owner_->Name().Str()) + " " +
                          std::to_string(context));
@@ -459,7 +477,7 @@ GLNode* AddGL(nxBase* parent, const char* name) {
   return node;
 }
 
-TEST_F(ApWindowLayouts, GLWalksVisitChildrenFirstForNewContextsAndParentsFirstForModes) {
+TEST_F(ApWindowLayouts, GLWalksVisitChildrenFirstForNewContextsAndParentsFirstOtherwise) {
   GLNode* a = AddGL(project, "a");
   AddGL(a, "a1");
   AddGL(a, "a2");
@@ -470,6 +488,10 @@ TEST_F(ApWindowLayouts, GLWalksVisitChildrenFirstForNewContextsAndParentsFirstFo
   gGLCalls.clear();
   window->DisplayModeChanged(3, a);
   EXPECT_EQ(gGLCalls, (std::vector<std::string>{"mode a 3", "mode a1 3", "mode a2 3"}));
+  gGLCalls.clear();
+  window->RemoveGLRenderersForContext(5, nullptr);
+  EXPECT_EQ(gGLCalls,
+            (std::vector<std::string>{"remove a 5", "remove a1 5", "remove a2 5", "remove b 5"}));
 }
 
 TEST_F(ApWindowLayouts, NetworkViewGroupFollowsTheLayoutsNodeOrItsRoot) {

@@ -32,12 +32,12 @@ class ApSetup : public lvundotest::UndoWorld {
 };
 
 const std::vector<std::string> kHiddenSteps = {
-    "core",           "recent files",  "colour picker",       "metrics",
-    "menu bar",       "panes",         "status bar controls", "minimum size",
-    "listen to core", "errors ready",  "clear views",         "creating project message",
-    "project",        "layouts",       "clear suspension",    "first create",
-    "tool bars",      "ready message", "title and frames",    "preferences",
-    "window menus"};
+    "core",           "recent files", "colour picker",       "metrics",
+    "menu bar",       "panes",        "status bar controls", "minimum size",
+    "listen to core", "errors ready", "clear views",         "creating project message",
+    "project",        "layouts",      "floater list",        "clear suspension",
+    "first create",   "tool bars",    "ready message",       "title and frames",
+    "preferences",    "window menus"};
 
 TEST_F(ApSetup, InHideModeTheStepsRunInOrderWithoutTimerPlacementOrLayout) {
   std::unique_ptr<apApplicationWindow> hidden = MakeWindow(1);
@@ -51,8 +51,8 @@ TEST_F(ApSetup, InHideModeTheStepsRunInOrderWithoutTimerPlacementOrLayout) {
   for (unsigned int i = 0; i < 16; ++i) EXPECT_NE(hidden->GetLayout(i), nullptr) << i;
   EXPECT_EQ(hidden->GetMinimumWidth(), 1250);
   EXPECT_EQ(hidden->GetMinimumHeight(), 700);
-  EXPECT_EQ(hidden->GetStatusBar().GetMessage(), "Ready");
-  EXPECT_EQ(hidden->GetStatusBar().GetMessageDuration(), 2000);
+  EXPECT_EQ(hidden->GetStatusBar()->GetMessage(), "Ready");
+  EXPECT_EQ(hidden->GetStatusBar()->GetMessageDuration(), 2000);
   EXPECT_EQ(hidden->GetNodePreviewLeft(), 230);
   EXPECT_EQ(hidden->GetNodePreviewHeight(), 300);
   // The group menu was built for the new project.

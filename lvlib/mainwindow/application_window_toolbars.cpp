@@ -202,29 +202,20 @@ void apApplicationWindow::OpenProjectSettings() {
   if (project_) OpenParamView(project_, true, this);
 }
 
+std::vector<Orvane::OVControl*> apApplicationWindow::PlaybackControls() const {
+  return {frameField_,       playButton_,      previousFrameButton_, nextFrameButton_,
+          firstFrameButton_, lastFrameButton_, lockFramesToggle_,    frameSlider_};
+}
+
 void apApplicationWindow::ShowPlaybackControls() {
   playbackControlsShown_ = true;
-  for (Orvane::OVControl* control :
-       {static_cast<Orvane::OVControl*>(frameField_), static_cast<Orvane::OVControl*>(playButton_),
-        static_cast<Orvane::OVControl*>(previousFrameButton_),
-        static_cast<Orvane::OVControl*>(nextFrameButton_),
-        static_cast<Orvane::OVControl*>(firstFrameButton_),
-        static_cast<Orvane::OVControl*>(lastFrameButton_),
-        static_cast<Orvane::OVControl*>(lockFramesToggle_),
-        static_cast<Orvane::OVControl*>(frameSlider_)})
+  for (Orvane::OVControl* control : PlaybackControls())
     if (control) control->Show();
 }
 
 void apApplicationWindow::HidePlaybackControls() {
   playbackControlsShown_ = false;
-  for (Orvane::OVControl* control :
-       {static_cast<Orvane::OVControl*>(frameField_), static_cast<Orvane::OVControl*>(playButton_),
-        static_cast<Orvane::OVControl*>(previousFrameButton_),
-        static_cast<Orvane::OVControl*>(nextFrameButton_),
-        static_cast<Orvane::OVControl*>(firstFrameButton_),
-        static_cast<Orvane::OVControl*>(lastFrameButton_),
-        static_cast<Orvane::OVControl*>(lockFramesToggle_),
-        static_cast<Orvane::OVControl*>(frameSlider_)})
+  for (Orvane::OVControl* control : PlaybackControls())
     if (control) control->Hide();
 }
 

@@ -443,6 +443,11 @@ void apNetworkView::SelectNodes(const std::vector<nxBase*>& nodes, bool redraw) 
   if (redraw) Redraw();
 }
 
+void apNetworkView::SelectNone() {
+  if (client_) client_->DeselectAll();
+  RequestRedraw();
+}
+
 ngNode* apNetworkView::FindNodeItem(const void* node) const {
   return client_ && node ? client_->FindItem(node) : nullptr;
 }

@@ -98,6 +98,8 @@ class apNetworkView : public Orvane::OVOpenGLCanvas {
   // In the engine's item order.
   std::vector<nxBase*> GetSelectedNodes() const;
   void SelectNodes(const std::vector<nxBase*>& nodes, bool redraw);
+  // Clears the selection of every item and asks for a redraw.
+  virtual void SelectNone();
   ngNode* FindNodeItem(const void* node) const;
   static nxBase* GetItemNode(const ngNode* item) { return apNodeClient::NodeOf(item); }
 
@@ -249,6 +251,10 @@ class apNetworkView : public Orvane::OVOpenGLCanvas {
   // The link menu for a node link, else a file chooser (a save chooser for a written file).
   void EditInputParameter(nxBase* node, int param);
 
+  // Places an added node (kNetworkNodeAddedMessage; the main window calls it directly): next to
+  // its reference when one is given, the reference's network shown first on request.
+  void HandleNodeAdded(apAddNetworkNodeData* data);
+
  private:
   void Init(int32_t width, int32_t height);
   void HandleTimer();
@@ -264,7 +270,6 @@ class apNetworkView : public Orvane::OVOpenGLCanvas {
   void HandleNodeRenamed(nxBase* node);
   void HandleEnableParamChanged(nxBase* node);
   void HandleEnableToggled(const apNodeEnableToggledData* data);
-  void HandleNodeAdded(apAddNetworkNodeData* data);
   void HandleNodePositionChanged(const apNodePositionChangedData* data);
   void HandleNodeSizeChanged(nxBase* node);
   void HandleNodeColourChanged(nxBase* node);

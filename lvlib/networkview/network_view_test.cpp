@@ -172,8 +172,13 @@ TEST_F(NetworkView, OnlyTheMainViewFollowsTheMaximiseState) {
   std::unique_ptr<apNetworkView> secondary = SecondView();
   ASSERT_TRUE(main->IsMainView());
   EXPECT_FALSE(secondary->IsMainView());
+  // The start-up layout shows the docked 3D preview: the button offers to maximise.
   Send(kViewMaximiseChangedMessage);
+  ASSERT_NE(window->GetSeeView(), nullptr);
+  EXPECT_EQ(main->GetMaximiseButton().GetImageName(), "ogl_maximise_button");
   // Without a 3D preview the button offers to bring one back.
+  window->SeeViewClosed(window->GetSeeView());
+  Send(kViewMaximiseChangedMessage);
   EXPECT_EQ(main->GetMaximiseButton().GetImageName(), "ogl_minimise_button");
   EXPECT_EQ(secondary->GetMaximiseButton().GetImageName(), "ogl_maximise_button");
   EXPECT_EQ(secondary->GetCloseButton().GetImageName(), "ogl_close_button");

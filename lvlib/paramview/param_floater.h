@@ -60,6 +60,7 @@ class apParamFloaterList {
 
   int GetCount() const { return static_cast<int>(views_.size()); }
   apParamView* GetView(int i) const { return views_[static_cast<size_t>(i)]; }
+  const std::vector<apParamView*>& GetViews() const { return views_; }
 
  private:
   apApplicationWindow* owner_;  // not owned

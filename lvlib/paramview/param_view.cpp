@@ -4,6 +4,7 @@
 
 #include "lvlib/app/core.h"
 #include "lvlib/app/icon_manager.h"
+#include "lvlib/app/param_view_manager.h"
 #include "lvlib/app/secondary_window_manager.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/networkview/network_view.h"
@@ -59,7 +60,9 @@ apParamView::~apParamView() {
   if (owner_)
     if (apParamFloaterList* floaters = owner_->GetParamFloaterList()) floaters->Remove(this);
   Unbind();
-  if (node_ && owner_) owner_->ForgetParamView(node_);
+  // A view the manager never took (or already let go) must not end another view's entry.
+  if (node_ && owner_ && LV2ParamViewManager::Instance()->GetParamView(node_) == this)
+    owner_->ForgetParamView(node_);
   FreeWidgets();
 }
 
@@ -68,7 +71,7 @@ void apParamView::Unbind() {
   // Always detached: a node left pointing at a gone report would call into freed memory.
   if (node_->ParamReport() == this) node_->DetachParamReport();
   StopListeningTo(node_);
-  if (owner_) owner_->SetNodeParamView(node_, nullptr);
+  if (owner_ && owner_->GetNodeParamView(node_) == this) owner_->SetNodeParamView(node_, nullptr);
 }
 
 void apParamView::FreeWidgets() {

@@ -5,6 +5,7 @@
 
 #include "lvlib/app/project.h"
 #include "lvlib/mainwindow/application_window.h"
+#include "lvlib/networkview/network_view.h"
 #include "lvlib/remote/rpc_handles.h"
 #include "lvlib/remote/rpc_server.h"
 #include "nxlib/nodes/base.h"
@@ -22,6 +23,7 @@ class apRpcMethodSet {
   explicit apRpcMethodSet(apApplicationWindow* window) : window(window) {}
 
   apProject* Project() const { return window ? window->GetProject() : nullptr; }
+  apNetworkView* View() const { return window ? window->GetNetworkView() : nullptr; }
   nxBase* Node(const std::string& handle) const { return apRpcNodeFromHandle(Project(), handle); }
   static std::string Handle(const nxBase* node) { return node ? apRpcHandleText(node) : kNoHandle; }
   static std::vector<std::string> Handles(const std::vector<nxBase*>& nodes) {
@@ -136,6 +138,16 @@ class apRpcMethodSet {
     node->SetParam(index, toggled, nxWhoUserIndirect, true);
   }
 
+  // Handles that name no node are passed over, and so are nodes the view does not show.
+  void SelectMore(const std::vector<std::string>& handles) const {
+    apNetworkView* view = View();
+    if (!view) return;
+    std::vector<nxBase*> nodes;
+    for (const std::string& handle : handles)
+      if (nxBase* node = Node(handle)) nodes.push_back(node);
+    view->SelectNodes(nodes, true);
+  }
+
   std::string CreateMenu(const std::string& windowHandle, const std::string& title) const {
     if (!window || apRpcHandleNumber(windowHandle) != apRpcHandleNumber(apRpcHandleText(window)))
       return kNoHandle;
@@ -241,13 +253,20 @@ void apRpcServer::RegisterMethods(apApplicationWindow* window) {
   table.AddMethod("toggle_enable_node",
                   [set](const std::string& handle) { set.ToggleEnable(handle); });
 
-  // The window has no network view where nothing is shown: there is no selection to read or
-  // change, so these answer empty and do nothing.
-  table.AddMethod("current_selection", []() { return apRpcTexts(); });
-  table.AddMethod("select_none", []() {});
-  table.AddMethod("select_more", [](const apRpcTexts&) {});
-  table.AddMethod("select_one_more", [](const std::string&) {});
-  table.AddMethod("select_more_as_array", [](const apRpcTexts&) {});
+  // Without a network view there is no selection to read or change: these answer empty and
+  // do nothing.
+  table.AddMethod("current_selection", [set]() {
+    apNetworkView* view = set.View();
+    return view ? apRpcMethodSet::Handles(view->GetSelectedNodes()) : apRpcTexts();
+  });
+  table.AddMethod("select_none", [set]() {
+    if (apNetworkView* view = set.View()) view->SelectNone();
+  });
+  auto selectMore = [set](const apRpcTexts& handles) { set.SelectMore(handles); };
+  table.AddMethod("select_more", selectMore);
+  table.AddMethod("select_one_more",
+                  [set](const std::string& handle) { set.SelectMore(apRpcTexts{handle}); });
+  table.AddMethod("select_more_as_array", selectMore);
 
   table.AddMethod("application_window",
                   [set]() { return set.window ? apRpcHandleText(set.window) : kNoHandle; });

@@ -12,6 +12,8 @@
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/core.h"
 #include "lvlib/app/planet_test_util.h"
+#include "lvlib/mainwindow/application_window.h"
+#include "lvlib/networkview/network_view.h"
 #include "lvlib/remote/rpc_handles.h"
 #include "lvlib/remote/rpc_reply.h"
 #include "lvlib/remote/rpc_request.h"
@@ -376,7 +378,27 @@ TEST_F(RpcMethods, MenusComeOnlyFromTheMainWindow) {
   EXPECT_TRUE(window->ExternalActions().empty());
 }
 
+TEST_F(RpcMethods, SelectionMethodsActOnTheNetworkViewsShownGroup) {
+  apNetworkView* view = window->GetNetworkView();
+  ASSERT_NE(view, nullptr);
+  view->ShowNetwork(project);
+  EXPECT_EQ(List("current_selection"), Texts{});
+  EXPECT_EQ(Str("select_one_more", {V(b)}), "");
+  EXPECT_EQ(List("current_selection"), Texts{H(b)});
+  // C is not in the shown group; "0" and a forged number name no node: all passed over.
+  EXPECT_EQ(Str("select_more", {V(Texts{H(c), "0", "12345", H(a)})}), "");
+  EXPECT_EQ(List("current_selection"), (Texts{H(a), H(b)}));
+  EXPECT_EQ(Str("select_one_more", {V(c)}), "");
+  EXPECT_EQ(List("current_selection"), (Texts{H(a), H(b)}));
+  EXPECT_EQ(Str("select_none"), "");
+  EXPECT_EQ(List("current_selection"), Texts{});
+  EXPECT_EQ(Str("select_more_as_array", {V(Texts{H(plain)})}), "");
+  EXPECT_EQ(List("current_selection"), Texts{H(plain)});
+}
+
 TEST_F(RpcMethods, WithoutANetworkViewTheSelectionIsEmptyAndStaysSo) {
+  window->NetworkViewClosed(window->GetNetworkView());
+  ASSERT_EQ(window->GetNetworkView(), nullptr);
   EXPECT_EQ(List("current_selection"), Texts{});
   EXPECT_EQ(Str("select_one_more", {V(a)}), "");
   EXPECT_EQ(Str("select_more", {V(Texts{H(a), H(b)})}), "");
