@@ -11,7 +11,6 @@
 #include "lvlib/mainwindow/suspend_project_view_updates.h"
 #include "lvlib/networkview/network_view.h"
 #include "lvlib/paramview/param_floater.h"
-#include "lvlib/paramview/param_floater.h"
 #include "lvlib/paramview/param_view.h"
 #include "lvlib/prefs/preferences_manager.h"
 #include "lvlib/undo/undo_test_world.h"
