@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "lvlib/app/project_window_manager.h"
 #include "nxlib/foundation/string.h"
 #include "orvane/commander.h"
 #include "orvane/main_window.h"
@@ -158,6 +159,12 @@ class apApplicationWindow : public Orvane::OVMainWindow {
   // The about box, forgotten when it closes; not owned.
   void SetAboutBox(Orvane::OVWindow* box) { aboutBox_ = box; }
   Orvane::OVWindow* GetAboutBox() const { return aboutBox_; }
+  // Brings the about box to the front, made from its description on first need.
+  void OpenAboutBox();
+  // The warning about more than four render threads, unless the preferences turned it off.
+  void ShowPerformanceWarning();
+  // The windows of the project, asked to close when this window closes.
+  LV2ProjectWindowManager& GetProjectWindowManager() { return projectWindows_; }
   // Whether the floating-parameters note is shown.
   bool IsParamsFloatingNoteShown() const { return paramsFloatingNoteShown_; }
 
@@ -325,8 +332,9 @@ class apApplicationWindow : public Orvane::OVMainWindow {
   // Before the window closes: aborts running operations, stops a render and settles unsaved
   // changes; once true, later closes do not ask again.
   bool CanYouClose() override;
-  // While the window closes: tells the core, then the framework.
-  void Closing();
+  // While the window closes: tells the core, closes the project, secondary, preview and
+  // parameter windows, then tells the framework.
+  void Closing() override;
   bool IsCloseConfirmed() const { return closeConfirmed_; }
 
   // ---- main-window commands ----
@@ -449,6 +457,7 @@ class apApplicationWindow : public Orvane::OVMainWindow {
   int32_t playing_ = 0;
   int64_t playbackReference_ = 0;
   Orvane::OVWindow* aboutBox_ = nullptr;
+  LV2ProjectWindowManager projectWindows_;
 
   int attributes_;
   Orvane::OVRect bounds_;
