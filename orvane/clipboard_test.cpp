@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "orvane/testing/recording_platform.h"
 #include "orvane/commander.h"
+#include "orvane/testing/recording_platform.h"
 
 namespace {
 

@@ -82,8 +82,8 @@ void apMFSearchElementGUIBasic::CreateControls(Orvane::OVControl* container) {
   matchType_->SetContainer(container);
   matchType_->Show();
   matchType_->SetTooltip("Choose search options");
-  field_ = new Orvane::OVEditText(RectAt(124, (row - field) / 2, container->GetWidth() - 124, field),
-                                  "", window, 1);
+  field_ = new Orvane::OVEditText(
+      RectAt(124, (row - field) / 2, container->GetWidth() - 124, field), "", window, 1);
   field_->SetContainer(container);
   field_->Bind(Orvane::kOVEdgeRight, container, Orvane::kOVEdgeRight);
   using Router = Orvane::OVMessageRouter<apMFSearchElementGUIBasic>;
@@ -119,8 +119,7 @@ void apMFSearchElementGUIBasic::HandleTextChanged() {
 
 // ---- rows ----
 
-apMFSearchElementPane::apMFSearchElementPane(const Orvane::OVRect& bounds,
-                                             Orvane::OVWindow& window)
+apMFSearchElementPane::apMFSearchElementPane(const Orvane::OVRect& bounds, Orvane::OVWindow& window)
     : Orvane::OVPane(bounds, window, 0), id_(g_nextRowId++) {
   CreateControls();
 }
@@ -218,8 +217,8 @@ void apMultiFilterSearchPane::CreateControls() {
                                        {Item(1, "Any"), Item(2, "All")}, window, 1);
   matchMode_->SetContainer(this);
   matchMode_->SetTooltip("Choose whether to match any or all search terms");
-  scroller_ = new Orvane::OVScroller(RectAt(0, header + 4, width, height - header - 4), 1, 0,
-                                     window, 1);
+  scroller_ =
+      new Orvane::OVScroller(RectAt(0, header + 4, width, height - header - 4), 1, 0, window, 1);
   scroller_->SetContainer(this);
   scroller_->Bind(Orvane::kOVEdgeBottom, this, Orvane::kOVEdgeBottom);
   scroller_->Bind(Orvane::kOVEdgeRight, this, Orvane::kOVEdgeRight);

@@ -119,10 +119,10 @@ class apMultiFilterSearchPane : public Orvane::OVPane {
   void CreateControls();
   void UpdateRemoveButtons();
 
-  Orvane::OVCheckBox* matchCase_ = nullptr;   // owned by the pane
+  Orvane::OVCheckBox* matchCase_ = nullptr;     // owned by the pane
   Orvane::OVStaticText* matchLabel_ = nullptr;  // owned by the pane
-  Orvane::OVPopupList* matchMode_ = nullptr;  // owned by the pane
-  Orvane::OVScroller* scroller_ = nullptr;    // owned by the pane
+  Orvane::OVPopupList* matchMode_ = nullptr;    // owned by the pane
+  Orvane::OVScroller* scroller_ = nullptr;      // owned by the pane
   // The rows are controls of the scroller's content, which owns them. Removed rows stay there,
   // hidden, until the pane goes: a row never goes inside its own message.
   std::vector<apMFSearchElementPane*> rows_;

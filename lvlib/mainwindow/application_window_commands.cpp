@@ -561,8 +561,8 @@ void apApplicationWindow::OpenAboutBox() {
 
 void apApplicationWindow::ShowPerformanceWarning() {
   const LV2PreferencesData* prefs = Preferences();
-  if (!LV2PerformanceWarningDialog::ShouldShow(prefs && prefs->misc_noShowCorePerformanceWarningDialog,
-                                               nxNumCoresToUse()))
+  if (!LV2PerformanceWarningDialog::ShouldShow(
+          prefs && prefs->misc_noShowCorePerformanceWarningDialog, nxNumCoresToUse()))
     return;
   auto* dialog = new LV2PerformanceWarningDialog(this, "PerformanceWarning", "Window");
   if (CreateOnDisplayOf(dialog, *this)) dialog->Show();

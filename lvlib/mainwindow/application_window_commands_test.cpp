@@ -22,9 +22,9 @@
 #include "lvlib/undo/undo_test_world.h"
 #include "lvlib/view3d/preview_window_manager.h"
 #include "nxlib/nodes/node_test_util.h"
+#include "orvane/application.h"
 #include "orvane/menu.h"
 #include "orvane/menu_item.h"
-#include "orvane/application.h"
 #include "orvane/message_ids.h"
 #include "orvane/scoped_test_environment.h"
 #include "orvane/testing/message_log.h"
@@ -483,8 +483,7 @@ TEST_F(WindowCommands, ClosingTellsTheCoreClosesTheProjectWindowsAndQuits) {
   CountingWindow projectWindow;
   window->GetProjectWindowManager().AddWindow(&projectWindow);
   window->Closing();
-  EXPECT_NE(std::find(core.ids.begin(), core.ids.end(), kMainWindowClosingMessage),
-            core.ids.end());
+  EXPECT_NE(std::find(core.ids.begin(), core.ids.end(), kMainWindowClosingMessage), core.ids.end());
   EXPECT_EQ(projectWindow.closeRequests, 1);
   EXPECT_TRUE(application.app.IsQuitting());
   core.StopListeningTo(LV2Core::Instance());

@@ -110,7 +110,8 @@ nxString apGetSaveFilename(Orvane::OVWindow* parent, const nxString& suggested,
                            unsigned char& cancelled) {
   if (!DialogsAllowed()) return nxString();
   const Orvane::OVFileFilterList list = FrameworkFilters(filters);
-  const std::string name = apWithStandardSeparators(std::string(suggested.Str(), suggested.Length()));
+  const std::string name =
+      apWithStandardSeparators(std::string(suggested.Str(), suggested.Length()));
   Orvane::OVFile file;
   int32_t accepted = 0;
   nxString result;

@@ -155,8 +155,7 @@ TEST_F(FileDialogs, WithDialogsOffNothingIsAskedAndTheOutArgumentsStay) {
   std::vector<apFileFilterItem> filters{Filter("TIFF", "tif", 1)};
   apFileFilterItem chosen = Filter("Kept", "exr", 9);
   unsigned char cancelled = 7;
-  EXPECT_EQ(apGetSaveFilename(nullptr, nxString("scene"), filters, chosen, cancelled).Length(),
-            0u);
+  EXPECT_EQ(apGetSaveFilename(nullptr, nxString("scene"), filters, chosen, cancelled).Length(), 0u);
   EXPECT_EQ(apGetOpenFilename(nullptr, nxString("Open"), filters, nullptr).Length(), 0u);
   EXPECT_EQ(chosen.GetID(), 9);
   EXPECT_EQ(cancelled, 7);
@@ -185,11 +184,10 @@ TEST_F(FileDialogs, TheChosenFilterIsTheFirstThatTakesTheChosenExtension) {
     bool answered;
   };
   const Case kCases[] = {
-      {"scene.TIF", 1, 1, 0, true},  // the first of the two tif entries
-      {"scene.exr", 1, 3, 0, true},
-      {"scene", 1, 9, 0, true},      // no extension: the choice stays
-      {"scene.png", 1, 9, 0, true},  // no entry takes it
-      {"scene.tif", 0, 9, 1, false},  // cancelled
+      {"scene.TIF", 1, 1, 0, true},                             // the first of the two tif entries
+      {"scene.exr", 1, 3, 0, true},  {"scene", 1, 9, 0, true},  // no extension: the choice stays
+      {"scene.png", 1, 9, 0, true},                             // no entry takes it
+      {"scene.tif", 0, 9, 1, false},                            // cancelled
       {"", 1, 1, 0, true},  // a file not made yet: its name still decides
   };
   for (const Case& c : kCases) {
@@ -201,8 +199,7 @@ TEST_F(FileDialogs, TheChosenFilterIsTheFirstThatTakesTheChosenExtension) {
     platform.dialogAccepted = c.accepted;
     apFileFilterItem chosen = Filter("Before", "xyz", 9);
     unsigned char cancelled = 5;
-    const nxString answer =
-        apGetSaveFilename(nullptr, nxString("x"), filters, chosen, cancelled);
+    const nxString answer = apGetSaveFilename(nullptr, nxString("x"), filters, chosen, cancelled);
     EXPECT_EQ(std::string(answer.Str()), c.answered ? path : std::string());
     EXPECT_EQ(chosen.GetID(), c.chosenId);
     EXPECT_EQ(cancelled, c.cancelled);

@@ -34,13 +34,10 @@ T* Find(const Orvane::OVWindow& window, uint32_t number) {
 
 apMultiFileOpenDialog::apMultiFileOpenDialog() = default;
 
-apMultiFileOpenDialog::apMultiFileOpenDialog(Orvane::OVCommander* commander,
-                                             Orvane::OVWindow* parent,
-                                             const std::string& descriptionFile,
-                                             const std::string& windowName,
-                                             const std::string& title,
-                                             std::vector<apFileFilterItem>& filters,
-                                             FileCheck check)
+apMultiFileOpenDialog::apMultiFileOpenDialog(
+    Orvane::OVCommander* commander, Orvane::OVWindow* parent, const std::string& descriptionFile,
+    const std::string& windowName, const std::string& title, std::vector<apFileFilterItem>& filters,
+    FileCheck check)
     : OVDialog(commander, parent, descriptionFile, windowName),
       check_(std::move(check)),
       title_(title) {
@@ -108,8 +105,7 @@ void apMultiFileOpenDialog::Setup() {
 }
 
 void apMultiFileOpenDialog::HandleCommand(const Orvane::OVCommand& command) {
-  if (command.IsThisYou(Orvane::kOVSelectAllCommand) && list_ &&
-      GetFocussedControl() == list_) {
+  if (command.IsThisYou(Orvane::kOVSelectAllCommand) && list_ && GetFocussedControl() == list_) {
     list_->SelectAllRows();
     return;
   }
@@ -142,7 +138,8 @@ void apMultiFileOpenDialog::ScanFolder() {
     return;
   const uint32_t flags = recursiveBox_ && recursiveBox_->GetValue() == 1 ? 1 : 0;
   Orvane::OVFolderScanner scanner;
-  scanner.ScanFolder(flags, folder, [this](Orvane::OVFile& file) { return AcceptScannedFile(file); });
+  scanner.ScanFolder(flags, folder,
+                     [this](Orvane::OVFile& file) { return AcceptScannedFile(file); });
   AddFiles(scanResults_);
 }
 

@@ -44,10 +44,10 @@ class MultiFileOpenDialog : public ::testing::Test {
     filters[0].SetDescription("Images");
     filters[0].AddExtension("tif");
     dialog = new TitledDialog(nullptr, nullptr, "MultiFileOpenDialog", "Window", title, filters,
-                        [this](Orvane::OVFile* file) {
-                          std::string name;
-                          return file->GetFileName(name) && name != refused;
-                        });
+                              [this](Orvane::OVFile* file) {
+                                std::string name;
+                                return file->GetFileName(name) && name != refused;
+                              });
     Orvane::OVRect r;
     Orvane::OVRectSetWidthHeight(r, 10, 10, 200, 100);
     uint32_t group = 0;
@@ -135,8 +135,8 @@ TEST_F(MultiFileOpenDialog, PickedFilesAreListedTwiceWhenChosenTwiceAndOKReturns
   Open();
   ASSERT_NE(dialog->GetSearchPane(), nullptr);
   EXPECT_EQ(dialog->GetSearchPane()->GetRows().size(), 1u);
-  EXPECT_EQ(dialog->GetControlByID(Orvane::OVCreateSignature(Dialog::kSignatureCode,
-                                                             Dialog::kSearchPanePlaceholder)),
+  EXPECT_EQ(dialog->GetControlByID(
+                Orvane::OVCreateSignature(Dialog::kSignatureCode, Dialog::kSearchPanePlaceholder)),
             nullptr);
   platform.dialogFiles = {At("a.tif"), At("b.tif")};
   dialog->ChooseFiles();

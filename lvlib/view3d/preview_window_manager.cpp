@@ -43,9 +43,9 @@ void apPreviewWindowManager::OpenShaderPreviewWindow(nxBase* node, Orvane::OVWin
   if (!main || !main->GetProject()) return;
   Orvane::OVRect bounds;
   Orvane::OVRectSetWidthHeight(bounds, 0, 0, kNodeWindowSize, kNodeWindowSize);
-  auto* window = new (std::nothrow) Orvane::OVWindow(
-      main, kPreviewWindowType, kNodeWindowFlags, bounds,
-      std::string(node->Name().Str()) + kTitleSuffix, parent);
+  auto* window =
+      new (std::nothrow) Orvane::OVWindow(main, kPreviewWindowType, kNodeWindowFlags, bounds,
+                                          std::string(node->Name().Str()) + kTitleSuffix, parent);
   if (!window) return;
   window->Create();
   window->BringToFront();
@@ -60,8 +60,7 @@ void apPreviewWindowManager::OpenShaderPreviewWindow(nxBase* node, Orvane::OVWin
   ListenTo(node);
 }
 
-void apPreviewWindowManager::OpenImagePreviewWindow(const nxString& path,
-                                                    Orvane::OVWindow* parent,
+void apPreviewWindowManager::OpenImagePreviewWindow(const nxString& path, Orvane::OVWindow* parent,
                                                     unsigned char useFileName,
                                                     const nxString& title) {
   if (path.Length() == 0 || BringImagePreviewWindowToFront(path)) return;

@@ -835,9 +835,9 @@ class RecordingPlatform : public details::OVLinPlatformFactory {
       accepted = p_->dialogAccepted;
       return true;
     }
-    bool GetFileForSaving(const std::string& prompt, const std::string& defaultName,
-                          const OVFile*, const OVFileFilterList& filters, OVFile& file,
-                          int32_t& accepted, OVWindow*) override {
+    bool GetFileForSaving(const std::string& prompt, const std::string& defaultName, const OVFile*,
+                          const OVFileFilterList& filters, OVFile& file, int32_t& accepted,
+                          OVWindow*) override {
       Record("SaveDialog", prompt, defaultName, filters, {});
       OVFileList files = Offered({}, true);
       if (files.empty()) return false;
@@ -880,7 +880,8 @@ class RecordingPlatform : public details::OVLinPlatformFactory {
   class ScannerImp : public details::OVFolderScannerImp {
    public:
     ScannerImp(RecordingPlatform* p, OVFolderScanner* owner) : OVFolderScannerImp(owner), p_(p) {}
-    bool ScanFolder(uint32_t flags, const OVFile&, const OVFolderScanPredicate& predicate) override {
+    bool ScanFolder(uint32_t flags, const OVFile&,
+                    const OVFolderScanPredicate& predicate) override {
       p_->log.push_back("Scan " + std::to_string(flags));
       for (const std::string& path : p_->scanFiles) {
         OVFile file;
