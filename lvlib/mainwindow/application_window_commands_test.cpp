@@ -559,4 +559,20 @@ TEST_F(WindowCommands, ImagePreviewWindowsAreOnePerPathAndCloseWhenAProjectOpens
   EXPECT_TRUE(previews->GetImagePreviewWindows().empty());
 }
 
+TEST_F(WindowCommands, ANodePreviewWindowIsOnePerNodeAndAllCloseWithTheMainWindow) {
+  apPreviewWindowManager* previews = apPreviewWindowManager::Instance();
+  nxBase* node = AddNode();
+  node->SetName("Shown");
+  previews->OpenShaderPreviewWindow(node, nullptr);
+  previews->OpenShaderPreviewWindow(node, nullptr);
+  previews->OpenShaderPreviewWindow(nullptr, nullptr);
+  ASSERT_EQ(previews->GetShaderPreviewWindows().size(), 1u);
+  EXPECT_EQ(previews->GetShaderPreviewWindows().begin()->second->GetCreationTitle(),
+            "Shown Preview");
+  EXPECT_TRUE(previews->BringShaderPreviewWindowToFront(node));
+  previews->CloseAllPreviewWindowsOnClose();
+  EXPECT_TRUE(previews->GetShaderPreviewWindows().empty());
+  EXPECT_FALSE(previews->BringShaderPreviewWindowToFront(node));
+}
+
 }  // namespace

@@ -14,7 +14,9 @@
 #include "orvane/1d_list.h"
 #include "orvane/check_box.h"
 #include "orvane/edit_text.h"
+#include "orvane/event.h"
 #include "orvane/file.h"
+#include "orvane/message_ids.h"
 #include "orvane/pane.h"
 #include "orvane/push_button.h"
 #include "orvane/radio_button.h"
@@ -219,6 +221,23 @@ TEST_F(MultiFileOpenDialog, SelectAllSelectsTheRowsOnlyWhileTheListHasTheFocus) 
   dialog->HandleCommand(Orvane::OVCommand(Orvane::kOVSelectAllCommand));
   EXPECT_EQ(list->GetSelectedRows().size(), 2u);
   platform.focussedControl = nullptr;
+}
+
+TEST_F(MultiFileOpenDialog, AKeyInTheListRemovesTheSelectedFilesAndIsHandled) {
+  Open();
+  platform.dialogFiles = {At("a.tif"), At("b.tif")};
+  dialog->ChooseFiles();
+  Orvane::OV1DList* list = dialog->GetList();
+  list->SetSelectedRows({list->GetRowAtIndex(1)});
+  Orvane::OVKeyEvent release;
+  release.kind = Orvane::OVKeyEvent::kKeyUp;
+  list->SendAMessage(Orvane::kOVKeyEventMessage, &release);
+  EXPECT_EQ(Rows().size(), 2u);
+  EXPECT_EQ(release.handled, 0);
+  Orvane::OVKeyEvent key;
+  list->SendAMessage(Orvane::kOVKeyEventMessage, &key);
+  EXPECT_EQ(Rows(), std::vector<std::string>{"b.tif"});
+  EXPECT_EQ(key.handled, 1);
 }
 
 }  // namespace
