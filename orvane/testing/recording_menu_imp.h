@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "orvane/linux/lin_menu_imp.h"
+#include "orvane/menu.h"
 #include "orvane/menu_item.h"
 
 namespace Orvane::recording {
@@ -60,14 +61,20 @@ class MenuImp : public details::OVLinMenuImp {
   std::vector<std::string> texts;
 };
 
-// A contextual menu that pops up: Show records the point and answers true.
+// A contextual menu that pops up: Show records the point, reports the item id *choice as
+// chosen (none while it is 0 or no choice is given) and answers true.
 class ContextualMenuImp : public MenuImp {
  public:
-  using MenuImp::MenuImp;
+  explicit ContextualMenuImp(OVMenu* owner, const uint32_t* choice = nullptr)
+      : MenuImp(owner), choice_(choice) {}
   bool Show(OVControl*, const OVPoint& point) override {
     calls.push_back("Show " + std::to_string(point.x) + "," + std::to_string(point.y));
+    if (choice_ && *choice_) GetAbstraction()->HandleMenuItemSelected(*choice_);
     return true;
   }
+
+ private:
+  const uint32_t* choice_;
 };
 
 }  // namespace Orvane::recording

@@ -195,7 +195,7 @@ class RecordingPlatform : public details::OVLinPlatformFactory {
   // Menus accept their items (recording_menu_imp.h).
   details::OVMenuImp* CreateMenuImp(OVMenu* menu) override { return new MenuImp(menu); }
   details::OVMenuImp* CreateContextualMenuImp(OVMenu* menu) override {
-    return new ContextualMenuImp(menu);
+    return new ContextualMenuImp(menu, &contextualMenuChoice);
   }
   // Real files; dialogs and folder scans answer dialogFiles and scanFiles (FilesImp below).
   details::OVFileManagerImp* CreateFileManagerImp(OVFileManager* manager) override {
@@ -729,6 +729,8 @@ class RecordingPlatform : public details::OVLinPlatformFactory {
   OVFileAcceptPredicate lastPredicate;
   // The entries a folder scan offers, in order, until its predicate stops it.
   std::vector<std::string> scanFiles;
+  // The item id a contextual menu reports as chosen when shown; 0 dismisses it.
+  uint32_t contextualMenuChoice = 0;
 
  private:
   class WindowImp : public details::OVLinWindowImp {
