@@ -9,48 +9,22 @@
 #include "lvlib/app/project.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/mainwindow/old_script_import.h"
+#include "lvlib/mainwindow/old_script_test_nodes.h"
 #include "nxlib/nodes/base.h"
-#include "nxlib/nodes/class_pool.h"
 #include "orvane/rect.h"
 
 namespace {
 
-class Camera : public nxBase {
- public:
-  Camera() {
-    Param(position, "position", nxVector());
-    Param(rotation, "rotation", nxVector());
-    Param(perspective, "perspective", static_cast<unsigned char>(0));
-    Param(useHorizontal, "use_horizontal_fov", static_cast<unsigned char>(0));
-    Param(useVertical, "use_vertical_fov", static_cast<unsigned char>(1));
-    Param(horizontalFov, "horizontal_fov", 45.0);
-  }
-  nxVector position, rotation;
-  unsigned char perspective = 0, useHorizontal = 0, useVertical = 1;
-  double horizontalFov = 45.0;
-};
-
-class Renderer : public nxBase {
- public:
-  Renderer() { Param(camera, "camera", nxString()); }
-  nxString camera;
-};
-
 struct World {
   World() {
-    nxClasses.AddClass(
-        "camera", "old_script_fuzz_camera", [] { return static_cast<nxBase*>(new Camera()); },
-        [](nxBase* node) { delete node; }, nxString());
-    nxClasses.AddClass(
-        "render", "old_script_fuzz_renderer", [] { return static_cast<nxBase*>(new Renderer()); },
-        [](nxBase* node) { delete node; }, nxString());
+    oldscripttest::RegisterNodeClasses();
     Orvane::OVRect bounds;
     window = new apApplicationWindow(nullptr, 2, 15, bounds, apApplicationWindow::kTitle);
     window->Create();
     apProject* project = window->GetProject();
-    camera = project->CreateChild("old_script_fuzz_camera");
+    camera = project->CreateChild(oldscripttest::kCameraClass);
     camera->SetName("Cam");
-    nxBase* renderer = project->CreateChild("old_script_fuzz_renderer");
+    nxBase* renderer = project->CreateChild(oldscripttest::kRendererClass);
     renderer->SetParam("camera", nxString("Cam"), nxWhoSystem);
     project->SetActiveRenderNode(renderer);
   }

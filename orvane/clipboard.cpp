@@ -36,8 +36,8 @@ uint32_t OVClipboard::GetCustomDataSize(uint32_t type) {
   return imp_ ? imp_->GetCustomDataSize(type) : 0;
 }
 
-bool OVClipboard::CopyCustomData(uint32_t type, void* buffer) {
-  return imp_ && imp_->CopyCustomData(type, buffer);
+bool OVClipboard::CopyCustomData(uint32_t type, void* buffer, uint32_t size) {
+  return imp_ && imp_->CopyCustomData(type, buffer, size);
 }
 
 }  // namespace Orvane

@@ -24,7 +24,9 @@ class OVClipboard : public OVObject, public OVSingleton<OVClipboard> {
   bool AddCustomData(uint32_t type, const void* data, uint32_t size);
   bool DoYouHaveThisCustomDataType(uint32_t type);
   uint32_t GetCustomDataSize(uint32_t type);
-  bool CopyCustomData(uint32_t type, void* buffer);
+  // Copies the block of the type into the buffer of `size` bytes; false unless the block is
+  // exactly that size.
+  bool CopyCustomData(uint32_t type, void* buffer, uint32_t size);
   virtual void CreateImplementation();
 
   details::OVClipboardImp* GetImplementation() const { return imp_.get(); }

@@ -24,9 +24,11 @@ uint32_t OVClipboardImp::GetCustomDataSize(uint32_t type) {
   return GetCustomData(fetched) ? fetched.GetDataSize(type) : 0;
 }
 
-bool OVClipboardImp::CopyCustomData(uint32_t type, void* buffer) {
+bool OVClipboardImp::CopyCustomData(uint32_t type, void* buffer, uint32_t size) {
+  // One fetch for the size and the copy: a shared clipboard may change between two.
   OVDragData fetched;
-  return GetCustomData(fetched) && fetched.CopyData(type, buffer);
+  return GetCustomData(fetched) && fetched.GetDataSize(type) == size &&
+         fetched.CopyData(type, buffer);
 }
 
 void OVClipboardImp::ResetAddedData() {

@@ -28,7 +28,8 @@ class OVClipboardImp : public OVObject {
   // The three queries ask the platform clipboard, not the data added here.
   virtual bool DoYouHaveThisCustomDataType(uint32_t type);
   virtual uint32_t GetCustomDataSize(uint32_t type);
-  virtual bool CopyCustomData(uint32_t type, void* buffer);
+  // Copies the block of the type only when it is exactly `size` bytes.
+  virtual bool CopyCustomData(uint32_t type, void* buffer, uint32_t size);
   virtual void ResetAddedData();
   // Fills data from the platform clipboard; false when nothing could be fetched.
   virtual bool GetCustomData(OVDragData& data) = 0;

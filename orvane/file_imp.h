@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ constexpr int32_t kOVFileErrFailed = -100000;
 
 using OVFileFilterList = std::vector<OVFileFilterItem>;
 using OVFileList = std::vector<OVFile>;
+// Asked by an open dialog for each file it offers: whether the file may be chosen.
+using OVFileAcceptPredicate = std::function<bool(OVFile* file)>;
 using OVPathSeparatorList = std::vector<std::string>;
 
 }  // namespace Orvane
@@ -79,10 +82,10 @@ class OVFileManagerImp : public OVObject {
 
   virtual bool GetFileForOpening(const std::string& prompt, const OVFileFilterList& filters,
                                  const OVFile* startFolder, OVFile& file, int32_t& accepted,
-                                 OVWindow* window) = 0;
+                                 OVWindow* window, const OVFileAcceptPredicate& predicate) = 0;
   virtual bool GetFilesForOpening(const std::string& prompt, const OVFileFilterList& filters,
                                   const OVFile* startFolder, OVFileList& files, int32_t& accepted,
-                                  OVWindow* window) = 0;
+                                  OVWindow* window, const OVFileAcceptPredicate& predicate) = 0;
   virtual bool GetFileForSaving(const std::string& prompt, const std::string& defaultName,
                                 const OVFile* startFolder, const OVFileFilterList& filters,
                                 OVFile& file, int32_t& accepted, OVWindow* window) = 0;

@@ -21,13 +21,16 @@ void OVFileManager::CreateImplementation() {
 
 bool OVFileManager::GetFileForOpening(const std::string& prompt, const OVFileFilterList& filters,
                                       const OVFile* startFolder, OVFile& file, int32_t& accepted,
-                                      OVWindow* window) {
-  return imp_ && imp_->GetFileForOpening(prompt, filters, startFolder, file, accepted, window);
+                                      OVWindow* window, const OVFileAcceptPredicate& predicate) {
+  return imp_ &&
+         imp_->GetFileForOpening(prompt, filters, startFolder, file, accepted, window, predicate);
 }
 bool OVFileManager::GetFilesForOpening(const std::string& prompt, const OVFileFilterList& filters,
                                        const OVFile* startFolder, OVFileList& files,
-                                       int32_t& accepted, OVWindow* window) {
-  return imp_ && imp_->GetFilesForOpening(prompt, filters, startFolder, files, accepted, window);
+                                       int32_t& accepted, OVWindow* window,
+                                       const OVFileAcceptPredicate& predicate) {
+  return imp_ &&
+         imp_->GetFilesForOpening(prompt, filters, startFolder, files, accepted, window, predicate);
 }
 bool OVFileManager::GetFileForSaving(const std::string& prompt, const std::string& defaultName,
                                      const OVFile* startFolder, const OVFileFilterList& filters,

@@ -21,13 +21,15 @@ class OVFileManager : public OVObject, public OVSingleton<OVFileManager> {
   OVFileManager();
   ~OVFileManager() override;
 
-  // The dialogs: nothing is shown on Linux and the answer is false.
+  // The dialogs: nothing is shown on Linux and the answer is false. `accepted` is set when the
+  // user confirmed; an open dialog offers only the files the predicate (when it holds one)
+  // accepts.
   bool GetFileForOpening(const std::string& prompt, const OVFileFilterList& filters,
                          const OVFile* startFolder, OVFile& file, int32_t& accepted,
-                         OVWindow* window);
+                         OVWindow* window, const OVFileAcceptPredicate& predicate = {});
   bool GetFilesForOpening(const std::string& prompt, const OVFileFilterList& filters,
                           const OVFile* startFolder, OVFileList& files, int32_t& accepted,
-                          OVWindow* window);
+                          OVWindow* window, const OVFileAcceptPredicate& predicate = {});
   bool GetFileForSaving(const std::string& prompt, const std::string& defaultName,
                         const OVFile* startFolder, const OVFileFilterList& filters, OVFile& file,
                         int32_t& accepted, OVWindow* window);
@@ -66,8 +68,7 @@ class OVFileManager : public OVObject, public OVSingleton<OVFileManager> {
   static std::string MakeSaveChangesQuestion(const std::string& kind, const std::string& name);
 
   details::OVFileManagerImp* GetImplementation() const { return imp_.get(); }
-
- protected:
+  // The platform object, made again from the installed factory (tests install their own).
   virtual void CreateImplementation();
 
  private:

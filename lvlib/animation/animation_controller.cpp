@@ -206,13 +206,13 @@ bool apAnimationController::ReadKeysFromClipboard(std::vector<nxAnimKey*>& keys)
       clipboard->GetCustomDataSize(kApKeyCountType) != kApKeyCountSize)
     return false;
   uint32_t count = 0;
-  if (!clipboard->CopyCustomData(kApKeyCountType, &count)) return false;
+  if (!clipboard->CopyCustomData(kApKeyCountType, &count, sizeof(count))) return false;
   if (count == 0) return true;
   uint32_t size = 0;
   if (!apKeyRecordsSize(count, size) || clipboard->GetCustomDataSize(kApKeyRecordsType) != size)
     return false;
   std::unique_ptr<uint8_t[]> records = AllocateBytes(size);
-  if (!records || !clipboard->CopyCustomData(kApKeyRecordsType, records.get())) return false;
+  if (!records || !clipboard->CopyCustomData(kApKeyRecordsType, records.get(), size)) return false;
   return apDecodeKeyRecords(records.get(), count, keys);
 }
 

@@ -15,6 +15,7 @@
 #include "lvlib/prefs/preferences_manager.h"
 #include "lvlib/preview/paint_manager.h"
 #include "lvlib/undo/undo_manager.h"
+#include "lvlib/view3d/preview_window_manager.h"
 #include "orvane/singleton.h"
 #include "orvane/undo_manager.h"
 
@@ -53,7 +54,8 @@ const LVDSingletonCreatorTable kSingletonCreators = {{
     {"CreateIconManager", "LV2IconManager", nullptr, &InstallStandard<LV2IconManager>},
     {"CreateMeasureManager", "LV2MeasureManager", nullptr, nullptr},
     {"CreateAnimationPaneManager", "apAnimationPaneManager", nullptr, nullptr},
-    {"CreatePreviewWindowManager", "apPreviewWindowManager", nullptr, nullptr},
+    {"CreatePreviewWindowManager", "apPreviewWindowManager", nullptr,
+     &InstallStandard<apPreviewWindowManager>},
     {"CreateLibraryManager", "apLibraryManager", "apLSPreviewBitmapCache", &InstallLibraryManager},
     {"CreateGLTextureDataCache", "apGLTextureDataCache", nullptr, nullptr},
     {"inline", "LV2ParamViewManager", nullptr, &InstallStandard<LV2ParamViewManager>},

@@ -42,7 +42,7 @@ bool apPasteCoordinates(nxVector& v) {
   if (!clipboard->DoYouHaveThisCustomDataType(kLV2CoordinatesClipType)) return false;
   double xyz[3] = {0.0, 0.0, 0.0};
   if (clipboard->GetCustomDataSize(kLV2CoordinatesClipType) != sizeof(xyz)) return false;
-  if (!clipboard->CopyCustomData(kLV2CoordinatesClipType, xyz)) return false;
+  if (!clipboard->CopyCustomData(kLV2CoordinatesClipType, xyz, sizeof(xyz))) return false;
   v = nxVector(xyz[0], xyz[1], xyz[2]);
   return true;
 }
@@ -84,7 +84,7 @@ bool apPasteColour(nxFCol& c) {
   if (!clipboard->DoYouHaveThisCustomDataType(kLV2ColourClipType)) return false;
   float rgb[3] = {0.0f, 0.0f, 0.0f};
   if (clipboard->GetCustomDataSize(kLV2ColourClipType) != sizeof(rgb)) return false;
-  if (!clipboard->CopyCustomData(kLV2ColourClipType, rgb)) return false;
+  if (!clipboard->CopyCustomData(kLV2ColourClipType, rgb, sizeof(rgb))) return false;
   c = nxFCol(rgb[0], rgb[1], rgb[2]);
   return true;
 }

@@ -171,6 +171,10 @@ class apApplicationWindow : public Orvane::OVMainWindow {
   // The about box, forgotten when it closes; not owned.
   void SetAboutBox(Orvane::OVWindow* box) { aboutBox_ = box; }
   Orvane::OVWindow* GetAboutBox() const { return aboutBox_; }
+  // Brings the about box to the front, made from its description on first need.
+  void OpenAboutBox();
+  // The warning about more than four render threads, unless the preferences turned it off.
+  void ShowPerformanceWarning();
   // Whether the floating-parameters note is shown.
   bool IsParamsFloatingNoteShown() const { return paramsFloatingNoteShown_; }
 
@@ -372,8 +376,9 @@ class apApplicationWindow : public Orvane::OVMainWindow {
   // Before the window closes: aborts running operations, stops a render and settles unsaved
   // changes; once true, later closes do not ask again.
   bool CanYouClose() override;
-  // While the window closes: tells the core, then the framework.
-  void Closing();
+  // While the window closes: tells the core, closes the project, secondary, preview and
+  // parameter windows, then tells the framework.
+  void Closing() override;
   bool IsCloseConfirmed() const { return closeConfirmed_; }
 
   // ---- main-window commands ----

@@ -1,15 +1,19 @@
 // The main window's own commands and its project commands: new, open, save, revert, render,
 // close, save as, incremental save, script import, baking, populations and the output folders.
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "lvlib/animation/animation_controller.h"
+#include "lvlib/app/about_box.h"
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/core.h"
 #include "lvlib/app/param_view_manager.h"
+#include "lvlib/app/performance_warning_dialog.h"
 #include "lvlib/app/project.h"
 #include "lvlib/app/recently_opened_files_manager.h"
+#include "lvlib/app/secondary_window_manager.h"
 #include "lvlib/library/library_item_info.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/mainwindow/content_path_manager.h"
@@ -17,24 +21,29 @@
 #include "lvlib/mainwindow/errors_warnings_manager.h"
 #include "lvlib/mainwindow/old_script_import.h"
 #include "lvlib/networkview/network_view.h"
+#include "lvlib/networkview/node_client.h"
 #include "lvlib/prefs/preferences_manager.h"
 #include "lvlib/prefs/progress_manager.h"
 #include "lvlib/projectview/project_view.h"
 #include "lvlib/rendernode/render_node.h"
 #include "lvlib/rendernode/render_view.h"
 #include "lvlib/undo/undo_manager.h"
+#include "lvlib/view3d/preview_window_manager.h"
+#include "nxlib/foundation/cores.h"
 #include "nxlib/foundation/path_manager.h"
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/nodes/report.h"
 #include "orvane/application.h"
 #include "orvane/commander.h"
+#include "orvane/display_manager.h"
 #include "orvane/file.h"
 #include "orvane/file_filter_item.h"
 #include "orvane/file_manager.h"
 #include "orvane/menu.h"
 #include "orvane/menu_manager.h"
 #include "orvane/message_box.h"
+#include "orvane/message_ids.h"
 #include "orvane/undo_manager.h"
 #include "orvane/utilities.h"
 
@@ -259,6 +268,8 @@ bool apApplicationWindow::OpenProjectFile(const nxString& path) {
   }
   LV2SendMessageToCore(this, kProjectAboutToOpenMessage, nullptr);
   networkView_.reset();
+  LV2SecondaryWindowManager::Instance()->ReleaseFocusedControls();
+  apPreviewWindowManager::Instance()->CloseAllPreviewWindows();
   nodePreviewNode_ = nullptr;
   HideNodePreview();
   seeViewShown_ = false;
@@ -398,6 +409,11 @@ bool apApplicationWindow::CanYouClose() {
 
 void apApplicationWindow::Closing() {
   LV2SendMessageToCore(nullptr, kMainWindowClosingMessage, nullptr);
+  projectWindows_.CloseAll();
+  LV2SecondaryWindowManager::Instance()->ClearFocusOnClose();
+  apPreviewWindowManager::Instance()->CloseAllPreviewWindowsOnClose();
+  LV2ParamViewManager::Instance()->CloseAll();
+  Orvane::OVMainWindow::Closing();
 }
 
 // ---- main-window commands ----
@@ -417,14 +433,10 @@ void apApplicationWindow::SaveProjectAs() {
   const std::vector<apFileFilterItem> filters =
       Filters(kProjectFilesDescription, kProjectExtension);
   Orvane::OVFileManager* files = Orvane::OVFileManager::Instance();
-  std::string separator;
-  files->GetStandardPathSeparator(separator);
-  std::string joined;
-  const nxString filename = project_->Filename();  // kept: Str() points into it
-  for (const char* c = filename.Str(); *c; ++c)
-    joined += *c == '/' || *c == '\\' ? separator : std::string(1, *c);
+  const nxString filename = project_->Filename();
   std::string base, extension;
-  Orvane::OVSplitFileName(joined, base, extension);
+  Orvane::OVSplitFileName(apWithStandardSeparators(std::string(filename.Str(), filename.Length())),
+                          base, extension);
   Orvane::OVFile chosen;
   int32_t accepted = 0;
   if (!files->GetFileForSaving("", base, nullptr, FrameworkFilters(filters), chosen, accepted,
@@ -500,6 +512,62 @@ void apApplicationWindow::RevealTemporaryOutputFolder() {
 
 void apApplicationWindow::RevealRenderOutputFolder() { Reveal(nxPathManagerGetRenderOutputPath()); }
 
+namespace {
+// Hears whether a window made from its description was created: without the description
+// there is no native window and no 13.
+class CreationListener : public Orvane::OVMessenger {
+ public:
+  explicit CreationListener(Orvane::OVWindow* window) : window_(window) { ListenTo(window); }
+  ~CreationListener() override { StopListeningTo(window_); }
+  void ReceiveAMessage(Orvane::OVMessenger*, Orvane::OVMessage& message) override {
+    if (message.GetMessageID() == Orvane::kOVWindowCreatedMessage) created = true;
+  }
+  bool created = false;
+
+ private:
+  Orvane::OVWindow* window_;
+};
+
+// Creates the window and places it on the main window's display; a window that could not be
+// created is deleted, since nobody else holds it.
+bool CreateOnDisplayOf(Orvane::OVWindow* window, const Orvane::OVWindow& main) {
+  bool created;
+  {
+    CreationListener listener(window);
+    window->Create();
+    created = listener.created;
+  }
+  if (!created) {
+    delete window;
+    return false;
+  }
+  if (const uint32_t display = Orvane::OVDisplayManager::Instance()->GetDisplayForWindow(main))
+    window->Position(1, display);
+  return true;
+}
+}  // namespace
+
+void apApplicationWindow::OpenAboutBox() {
+  if (aboutBox_) {
+    aboutBox_->BringToFront();
+    return;
+  }
+  auto* box = new LV2AboutBox(this, "AboutBox", "Window");
+  if (!CreateOnDisplayOf(box, *this)) return;
+  aboutBox_ = box;
+  box->BringToFront();
+  ListenTo(box);  // its closing forgets it
+}
+
+void apApplicationWindow::ShowPerformanceWarning() {
+  const LV2PreferencesData* prefs = Preferences();
+  if (!LV2PerformanceWarningDialog::ShouldShow(
+          prefs && prefs->misc_noShowCorePerformanceWarningDialog, nxNumCoresToUse()))
+    return;
+  auto* dialog = new LV2PerformanceWarningDialog(this, "PerformanceWarning", "Window");
+  if (CreateOnDisplayOf(dialog, *this)) dialog->Show();
+}
+
 void apApplicationWindow::UpdatePurgeUndoMenuText(Orvane::OVMenu* menu) {
   if (!menu) return;
   Orvane::OVUndoManager* undo = Orvane::OVUndoManager::Instance();
@@ -533,8 +601,8 @@ void apApplicationWindow::AddObjectReader(int command) {
 void apApplicationWindow::AddObjectNode(const nxString& className, const bool& withPopulation,
                                         const nxString&) {
   const bool wasSuspended = AreProjectViewUpdatesSuspended();
-  nxBase* parent =
-      networkView_ && networkView_->GetShownNode() ? networkView_->GetShownNode() : project_;
+  apNetworkView* view = LV2SecondaryWindowManager::Instance()->GetActiveNetworkView();
+  nxBase* parent = view && view->GetShownNode() ? view->GetShownNode() : project_;
   if (!parent) return;
   SwitchToLayout(kObjectsLayout, true);
   SetProjectViewUpdatesSuspended(true);
@@ -598,7 +666,24 @@ void apApplicationWindow::InsertClipFile(nxBase* linkNode, nxBase* node, int par
         return;
     }
   }
-  nxBase* parent =
-      networkView_ && networkView_->GetShownNode() ? networkView_->GetShownNode() : project_;
+  // The view the user works in takes the new items; the project without one.
+  apNetworkView* view = LV2SecondaryWindowManager::Instance()->GetActiveNetworkView();
+  nxBase* parent = view && view->GetShownNode() ? view->GetShownNode() : project_;
+  apNodeClient* client = view ? view->GetClient() : nullptr;
+  std::set<nxBase*> shownBefore;
+  if (client) client->GetAllItemNodes(shownBefore);
   project_->InsertClipFile(parent, path, connect, linkNode, node, param);
+  if (!view) return;
+  if (!client) {
+    view->Redraw();
+    return;
+  }
+  std::set<ngNode*> added;
+  client->GetItemsNotIn(shownBefore, added);
+  if (linkNode || node) {
+    client->DeselectAll();
+    client->SelectItems(added);
+  } else {
+    view->PlaceNewItemsInView(added);
+  }
 }

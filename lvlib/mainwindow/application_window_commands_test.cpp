@@ -3,24 +3,31 @@
 // open, save, revert, render and close with their prompts and status messages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <boost/filesystem.hpp>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "lvlib/app/app_message_ids.h"
+#include "lvlib/app/core.h"
 #include "lvlib/app/recently_opened_files_manager.h"
 #include "lvlib/mainwindow/application_window.h"
+#include "lvlib/networkview/network_view.h"
 #include "lvlib/population/populator4.h"
 #include "lvlib/population/populator4_test_util.h"
 #include "lvlib/prefs/preferences_manager.h"
 #include "lvlib/projectview/project_view.h"
 #include "lvlib/rendernode/render_node.h"
 #include "lvlib/undo/undo_test_world.h"
+#include "lvlib/view3d/preview_window_manager.h"
 #include "nxlib/nodes/node_test_util.h"
+#include "orvane/application.h"
 #include "orvane/menu.h"
 #include "orvane/menu_item.h"
+#include "orvane/message_ids.h"
 #include "orvane/scoped_test_environment.h"
+#include "orvane/testing/message_log.h"
 #include "orvane/testing/recording_menu_imp.h"
 
 namespace {
@@ -442,6 +449,130 @@ TEST_F(WindowCommands, WithoutDialogsNewDiscardsAndCloseQuits) {
   nxtest::Capture([&] { window->NewProject(); });
   EXPECT_EQ(window->GetProject()->Filename().Length(), 0u);
   EXPECT_TRUE(Boxes().empty());
+}
+
+// A window that counts the requests to close it; the recording platform closes nothing.
+class CountingWindow : public Orvane::OVWindow {
+ public:
+  CountingWindow() : Orvane::OVWindow(nullptr, 4) {}
+  void RequestClose() override { ++closeRequests; }
+  void BringToFront() override { ++broughtToFront; }
+  int closeRequests = 0, broughtToFront = 0;
+};
+
+// The application Closing tells that its main window goes: a stand-in, so that its quit mark
+// goes with the test.
+class StandInApplication : public Orvane::OVSingletonInstanceFuncBase<Orvane::OVApplication> {
+ public:
+  StandInApplication() : saved_(Orvane::OVApplication::GetInstanceFunc()) {
+    Orvane::OVApplication::SetStaticInstanceFunc(saved_);  // kept when this one is put in place
+    Orvane::OVApplication::SetStaticInstanceFunc(this);
+  }
+  ~StandInApplication() override { Orvane::OVApplication::SetStaticInstanceFunc(saved_); }
+  Orvane::OVApplication* Instance() override { return &app; }
+  Orvane::OVApplication app;
+
+ private:
+  Orvane::OVSingletonInstanceFuncBase<Orvane::OVApplication>* saved_;
+};
+
+TEST_F(WindowCommands, ClosingTellsTheCoreClosesTheProjectWindowsAndQuits) {
+  StandInApplication application;
+  Orvane::recording::MessageLog core;
+  core.ListenTo(LV2Core::Instance());
+  CountingWindow projectWindow;
+  window->AddProjectWindow(&projectWindow);
+  window->Closing();
+  EXPECT_NE(std::find(core.ids.begin(), core.ids.end(), kMainWindowClosingMessage), core.ids.end());
+  EXPECT_EQ(projectWindow.closeRequests, 1);
+  EXPECT_TRUE(application.app.IsQuitting());
+  core.StopListeningTo(LV2Core::Instance());
+  // As a closing window would, so that the list lets go of it before it goes.
+  projectWindow.SendAMessage(Orvane::kOVWindowClosedMessage, nullptr);
+  EXPECT_TRUE(window->GetProjectWindows().GetWindows().empty());
+}
+
+TEST_F(WindowCommands, TheAboutBoxIsMadeOnceAndForgottenWhenItCloses) {
+  window->OpenAboutBox();
+  Orvane::OVWindow* box = window->GetAboutBox();
+  ASSERT_NE(box, nullptr);
+  window->OpenAboutBox();
+  EXPECT_EQ(window->GetAboutBox(), box);
+  box->HandleClose();  // a closed window deletes itself
+  EXPECT_EQ(window->GetAboutBox(), nullptr);
+  CountingWindow shown;
+  window->SetAboutBox(&shown);
+  window->OpenAboutBox();
+  EXPECT_EQ(shown.broughtToFront, 1);
+  window->SetAboutBox(nullptr);
+}
+
+TEST_F(WindowCommands, ThePerformanceWarningIsNotShownWhenTurnedOff) {
+  LV2PreferencesData& prefs = LV2PreferencesManager::Instance()->GetPreferences();
+  const bool saved = prefs.misc_noShowCorePerformanceWarningDialog;
+  platform.windowCallsLogged = true;
+  for (bool off : {true, false}) {
+    SCOPED_TRACE(off);
+    prefs.misc_noShowCorePerformanceWarningDialog = off;
+    platform.log.clear();
+    window->ShowPerformanceWarning();
+    // Turned on, the warning is made but cannot be created without its description.
+    EXPECT_TRUE(std::find(platform.log.begin(), platform.log.end(), "Show") == platform.log.end());
+  }
+  prefs.misc_noShowCorePerformanceWarningDialog = saved;
+}
+
+constexpr char kOneNodeClip[] =
+    "<lumivale_clip>\n"
+    "<undo_test_node\n\tname = \"Inserted\"\n\t>\n</undo_test_node>\n"
+    "</lumivale_clip>\n";
+
+TEST_F(WindowCommands, AClipInsertedAtANodeIsSelectedInTheActiveNetworkView) {
+  nxBase* anchor = AddNode();
+  anchor->SetName("Anchor");
+  apNetworkView* view = window->GetNetworkView();
+  ASSERT_NE(view, nullptr);
+  view->ShowNetwork(project);  // the view shows the anchor before the insertion
+  ASSERT_NE(view->GetClient(), nullptr);
+  std::ofstream(Path("one.lvc")) << kOneNodeClip;
+  platform.dialogFiles = {Path("one.lvc")};
+  nxtest::Capture([&] { window->InsertClipFile(anchor, nullptr, -1); });
+  const std::vector<nxBase*> selected = view->GetSelectedNodes();
+  ASSERT_EQ(selected.size(), 1u);
+  EXPECT_EQ(selected[0]->Name(), nxString("Inserted"));
+  EXPECT_TRUE(Boxes().empty());  // with a node given, nothing is asked
+}
+
+TEST_F(WindowCommands, ImagePreviewWindowsAreOnePerPathAndCloseWhenAProjectOpens) {
+  apPreviewWindowManager* previews = apPreviewWindowManager::Instance();
+  nxtest::Capture([&] {
+    previews->OpenImagePreviewWindow(nxString(Path("a.tif").c_str()), nullptr, 1, "ignored");
+    previews->OpenImagePreviewWindow(nxString(Path("a.tif").c_str()), nullptr, 1, "ignored");
+    previews->OpenImagePreviewWindow(nxString(Path("b.tif").c_str()), nullptr, 0, "Given");
+  });
+  ASSERT_EQ(previews->GetImagePreviewWindows().size(), 2u);
+  EXPECT_EQ(previews->GetImagePreviewWindows().begin()->second->GetCreationTitle(),
+            "a.tif Preview");
+  EXPECT_EQ(previews->GetImagePreviewWindows().rbegin()->second->GetCreationTitle(),
+            "Given Preview");
+  nxtest::Capture([&] { window->OpenProjectFile(nxString(Path("missing.lvd").c_str())); });
+  EXPECT_TRUE(previews->GetImagePreviewWindows().empty());
+}
+
+TEST_F(WindowCommands, ANodePreviewWindowIsOnePerNodeAndAllCloseWithTheMainWindow) {
+  apPreviewWindowManager* previews = apPreviewWindowManager::Instance();
+  nxBase* node = AddNode();
+  node->SetName("Shown");
+  previews->OpenShaderPreviewWindow(node, nullptr);
+  previews->OpenShaderPreviewWindow(node, nullptr);
+  previews->OpenShaderPreviewWindow(nullptr, nullptr);
+  ASSERT_EQ(previews->GetShaderPreviewWindows().size(), 1u);
+  EXPECT_EQ(previews->GetShaderPreviewWindows().begin()->second->GetCreationTitle(),
+            "Shown Preview");
+  EXPECT_TRUE(previews->BringShaderPreviewWindowToFront(node));
+  previews->CloseAllPreviewWindowsOnClose();
+  EXPECT_TRUE(previews->GetShaderPreviewWindows().empty());
+  EXPECT_FALSE(previews->BringShaderPreviewWindowToFront(node));
 }
 
 }  // namespace

@@ -219,14 +219,13 @@ void apApplicationWindow::HandleCommand(const Orvane::OVCommand& command) {
     return;
   } else if (signature.code == Orvane::kOVStandardCommandCode) {
     switch (signature.number) {
-      case 1:
-        if (CanYouClose()) {
-          Closing();
-          HandleClose();
-        }
+      case 1:  // the close asks CanYouClose and runs Closing once
+        HandleClose();
         return;
-      case 2:  // the about box and the preferences window are the core's
-      case 3:
+      case 2:
+        OpenAboutBox();
+        return;
+      case 3:  // the preferences window is the core's
         return;
       default:
         break;

@@ -1,31 +1,56 @@
-// Questions and the save-file chooser: asked only while message boxes are allowed.
+// Questions, report boxes and file dialogs: asked only while dialogs are allowed.
 #include "lvlib/mainwindow/dialogs.h"
-
-#include <string>
 
 #include "lvlib/app/command_line.h"
 #include "lvlib/app/project.h"
+#include "lvlib/paramview/choose_file_button_file_validation_func_adapter.h"
 #include "orvane/file.h"
 #include "orvane/file_filter_item.h"
 #include "orvane/file_manager.h"
 #include "orvane/message_box.h"
+#include "orvane/utilities.h"
 
 namespace {
 
-// A two-button question of type 1, the product's name as its message and the caller's text
-// below: 0 for the first button, 1 for the second, -1 for any other answer and, without showing
-// anything, while message boxes are off. The parent is not passed on.
+bool DialogsAllowed() { return apCommandLine.messageBoxesAllowed != 0; }
+
+// A box of type 1 with the product's name as its message and the caller's text below, default
+// button 1 and cancel button 2: the 0-based position of the button chosen. The parent is not
+// passed on.
+int32_t Ask(const nxString& text, const char* first, const char* second, const char* third) {
+  Orvane::OVMessageBox box(1, kApProductName, text.Str(), first, second, third, 1, 2);
+  return box.Show();
+}
+
 int AskTwoButtons(const nxString& question, const char* first, const char* second) {
-  if (apCommandLine.messageBoxesAllowed == 0) return -1;
-  Orvane::OVMessageBox box(1, kApProductName, question.Str(), first, second, "", 1, 2);
-  const int32_t answer = box.Show();
+  if (!DialogsAllowed()) return -1;
+  const int32_t answer = Ask(question, first, second, "");
   return answer == 0 || answer == 1 ? answer : -1;
+}
+
+// The three-button boxes name their second button Cancel and their third the way on without
+// saving.
+int AskThreeButtons(const nxString& text, const char* save, const char* onward) {
+  if (!DialogsAllowed()) return 1;
+  switch (Ask(text, save, "&Cancel", onward)) {
+    case 0:
+      return 0;
+    case 2:
+      return 1;
+    default:
+      return 2;
+  }
 }
 
 Orvane::OVFileFilterList FrameworkFilters(std::vector<apFileFilterItem>& filters) {
   Orvane::OVFileFilterList list;
   apFileFilterItem::CreateImplementationArray(filters, list);
   return list;
+}
+
+void ReplaceAll(std::string& text, char from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, 1, to);
 }
 
 }  // namespace
@@ -39,22 +64,6 @@ int apOKCancel(Orvane::OVWindow*, const nxString& question) {
                        Orvane::OVMessageBox::kDefaultTextForButton);
 }
 
-namespace {
-// The three-button boxes name their second button Cancel and their third the way on.
-int AskThreeButtons(const nxString& text, const char* save, const char* onward) {
-  if (apCommandLine.messageBoxesAllowed == 0) return 1;
-  Orvane::OVMessageBox box(1, kApProductName, text.Str(), save, "&Cancel", onward, 1, 2);
-  switch (box.Show()) {
-    case 1:
-      return 2;
-    case 2:
-      return 1;
-    default:
-      return 0;
-  }
-}
-}  // namespace
-
 int apSaveDiscardCancel(Orvane::OVWindow*, const nxString& text) {
   return AskThreeButtons(text, "&Save", "D&iscard");
 }
@@ -63,54 +72,73 @@ int apSaveExitCancel(Orvane::OVWindow*, const nxString& text) {
   return AskThreeButtons(text, "Save and Quit", "Quit");
 }
 
-nxString apGetOpenFilename(Orvane::OVWindow* parent, const nxString& text,
+void apShowReportBox(int type, const nxString& text) {
+  if (!DialogsAllowed()) return;
+  Orvane::OVMessageBox box(type, kApProductName, text.Str(),
+                           Orvane::OVMessageBox::kDefaultTextForButton, "", "", 1, 2);
+  box.Show();
+}
+
+std::string apWithStandardSeparators(const std::string& name) {
+  std::string separator;
+  Orvane::OVFileManager::Instance()->GetStandardPathSeparator(separator);
+  std::string text = name;
+  ReplaceAll(text, '/', separator);
+  ReplaceAll(text, '\\', separator);
+  return text;
+}
+
+nxString apGetOpenFilename(Orvane::OVWindow* parent, const nxString&,
                            std::vector<apFileFilterItem>& filters,
-                           std::function<bool(const nxString&)>* validate) {
-  if (apCommandLine.messageBoxesAllowed == 0) return nxString();
+                           std::function<bool(const nxString&)>* check) {
+  if (!DialogsAllowed()) return nxString();
+  const Orvane::OVFileFilterList list = FrameworkFilters(filters);
+  Orvane::OVFileAcceptPredicate predicate;
+  if (check && *check) predicate = apChooseFileButtonFileValidationFuncAdapter(*check);
   Orvane::OVFile file;
   int32_t accepted = 0;
-  if (!Orvane::OVFileManager::Instance()->GetFileForOpening(text.Str(), FrameworkFilters(filters),
-                                                            nullptr, file, accepted, parent) ||
-      !accepted) {
-    return nxString();
-  }
   std::string path;
-  if (!file.GetFullPath(path)) return nxString();
-  const nxString chosen(path.c_str());
-  if (validate && *validate && !(*validate)(chosen)) return nxString();
-  return chosen;
+  if (!Orvane::OVFileManager::Instance()->GetFileForOpening("", list, nullptr, file, accepted,
+                                                            parent, predicate) ||
+      !accepted || !file.GetFullPath(path))
+    return nxString();
+  return nxString(path);
 }
 
 nxString apGetSaveFilename(Orvane::OVWindow* parent, const nxString& suggested,
                            std::vector<apFileFilterItem>& filters, apFileFilterItem& chosen,
                            unsigned char& cancelled) {
-  if (apCommandLine.messageBoxesAllowed == 0) return nxString();
+  if (!DialogsAllowed()) return nxString();
   const Orvane::OVFileFilterList list = FrameworkFilters(filters);
+  const std::string name =
+      apWithStandardSeparators(std::string(suggested.Str(), suggested.Length()));
   Orvane::OVFile file;
   int32_t accepted = 0;
-  if (!Orvane::OVFileManager::Instance()->GetFileForSaving("", suggested.Str(), nullptr, list, file,
-                                                           accepted, parent)) {
-    return nxString();
-  }
-  if (!accepted) {
-    cancelled = 1;
-    return nxString();
-  }
-  cancelled = 0;
-  std::string path;
-  if (!file.GetFullPath(path)) return nxString();
-  // The first entry, in list order, that takes the chosen name's extension; none keeps what the
-  // caller's item held.
-  const nxString result(path.c_str());
-  std::string ext;
-  const nxString extension = file.GetExtension(ext) ? nxString(ext) : nxString();
-  if (extension.Length() != 0) {
-    for (const apFileFilterItem& f : filters) {
-      if (f.IsThisYou(extension)) {
-        chosen = f;
-        break;
+  nxString result;
+  if (Orvane::OVFileManager::Instance()->GetFileForSaving("", name, nullptr, list, file, accepted,
+                                                          parent) &&
+      accepted) {
+    std::string path;
+    if (file.GetFullPath(path)) result = nxString(path);
+    // A file to save usually does not exist yet, and the framework names only files that do:
+    // then the extension comes from the path's last part.
+    std::string extension;
+    if (!file.GetExtension(extension) && !path.empty()) {
+      std::string separator;
+      Orvane::OVFileManager::Instance()->GetStandardPathSeparator(separator);
+      const size_t last = path.rfind(separator);
+      Orvane::OVExtractExtension(
+          last == std::string::npos ? path : path.substr(last + separator.size()), extension);
+    }
+    if (!extension.empty()) {
+      for (const apFileFilterItem& filter : filters) {
+        if (filter.IsThisYou(nxString(extension))) {
+          chosen = filter;
+          break;
+        }
       }
     }
   }
+  cancelled = accepted ? 0 : 1;
   return result;
 }

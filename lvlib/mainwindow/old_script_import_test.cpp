@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "lvlib/mainwindow/old_script_test_nodes.h"
 #include "lvlib/undo/undo_test_world.h"
 #include "nxlib/nodes/animate.h"
 #include "nxlib/nodes/node_test_util.h"
@@ -15,43 +16,15 @@
 
 namespace {
 
-constexpr char kCameraClass[] = "old_script_test_camera";
-constexpr char kRendererClass[] = "old_script_test_renderer";
-
-class Camera : public nxBase {
- public:
-  Camera() {
-    Param(position, "position", nxVector());
-    Param(rotation, "rotation", nxVector());
-    Param(perspective, "perspective", static_cast<unsigned char>(0));
-    Param(useHorizontal, "use_horizontal_fov", static_cast<unsigned char>(0));
-    Param(useVertical, "use_vertical_fov", static_cast<unsigned char>(1));
-    Param(horizontalFov, "horizontal_fov", 45.0);
-  }
-  nxVector position, rotation;
-  unsigned char perspective = 0, useHorizontal = 0, useVertical = 1;
-  double horizontalFov = 45.0;
-};
-
-class Renderer : public nxBase {
- public:
-  Renderer() { Param(camera, "camera", nxString()); }
-  nxString camera;
-};
+using oldscripttest::Camera;
+using oldscripttest::kCameraClass;
+using oldscripttest::kRendererClass;
 
 class OldScript : public lvundotest::UndoWorld {
  protected:
   static void SetUpTestSuite() {
     UndoWorld::SetUpTestSuite();
-    int id = 0;
-    if (!nxClasses.FindClassIdFromClassName(id, kCameraClass)) {
-      nxClasses.AddClass(
-          "camera", kCameraClass, [] { return static_cast<nxBase*>(new Camera()); },
-          [](nxBase* n) { delete n; }, nxString());
-      nxClasses.AddClass(
-          "render", kRendererClass, [] { return static_cast<nxBase*>(new Renderer()); },
-          [](nxBase* n) { delete n; }, nxString());
-    }
+    oldscripttest::RegisterNodeClasses();
   }
 
   OldScript() {

@@ -1,10 +1,15 @@
 // User reports of errors and warnings.
 #include "lvlib/mainwindow/report.h"
 
+#include "lvlib/mainwindow/dialogs.h"
 #include "nxlib/nodes/report.h"
 
-// Message boxes are inert on Linux and never allowed on the command line, so a report is its
-// printed line.
-void apReportError(const nxString& text) { nxOutError(text); }
+void apReportError(const nxString& text) {
+  nxOutError(text);
+  apShowReportBox(2, text);
+}
 
-void apReportWarning(const nxString& text) { nxOutWarning(text); }
+void apReportWarning(const nxString& text) {
+  nxOutWarning(text);
+  apShowReportBox(1, text);
+}

@@ -173,7 +173,7 @@ TEST_F(ColourPickerDialog, PickUpThenCancelKeepsTheManagersColour) {
   ASSERT_TRUE(clipboard->DoYouHaveThisCustomDataType(Orvane::OVFourCharCode("FCOL")));
   float channels[3] = {};
   ASSERT_EQ(clipboard->GetCustomDataSize(Orvane::OVFourCharCode("FCOL")), sizeof(channels));
-  clipboard->CopyCustomData(Orvane::OVFourCharCode("FCOL"), channels);
+  clipboard->CopyCustomData(Orvane::OVFourCharCode("FCOL"), channels, sizeof(channels));
   EXPECT_EQ(channels[1], 0.25f);
   EXPECT_EQ(platform.clipboardSynchronisations, 1);
 

@@ -16,30 +16,6 @@
 
 namespace {
 
-// A platform whose contextual menus report the item id `choice` as chosen (0: dismissed).
-class ChoosingPlatform : public Orvane::recording::RecordingPlatform {
- public:
-  class Imp : public Orvane::recording::ContextualMenuImp {
-   public:
-    Imp(Orvane::OVMenu* menu, ChoosingPlatform* platform)
-        : ContextualMenuImp(menu), platform_(platform) {}
-    bool Show(Orvane::OVControl* control, const Orvane::OVPoint& point) override {
-      ContextualMenuImp::Show(control, point);
-      platform_->shownAt = point;
-      if (platform_->choice) GetAbstraction()->HandleMenuItemSelected(platform_->choice);
-      return true;
-    }
-
-   private:
-    ChoosingPlatform* platform_;
-  };
-  Orvane::details::OVMenuImp* CreateContextualMenuImp(Orvane::OVMenu* menu) override {
-    return new Imp(menu, this);
-  }
-  uint32_t choice = 0;
-  Orvane::OVPoint shownAt;
-};
-
 class ApPopupMenuTest : public ::testing::Test {
  protected:
   static Orvane::OVMenuItem ItemAt(const Orvane::OVMenu& menu, uint32_t position) {
@@ -47,7 +23,8 @@ class ApPopupMenuTest : public ::testing::Test {
     EXPECT_TRUE(menu.CopyMenuItem(menu.FindIDFromIndex(position), item)) << position;
     return item;
   }
-  ChoosingPlatform platform;
+  // Its contextual menus report contextualMenuChoice as chosen (0: dismissed).
+  Orvane::recording::RecordingPlatform platform;
   Orvane::OVPane control;
 };
 
@@ -57,10 +34,12 @@ TEST_F(ApPopupMenuTest, ItemIdsAreCommandsPlus5001AndTheChoiceAnswersTheCommand)
   menu.AddSeparator();
   menu.AddItem(7, "Seven");
   Orvane::OVPoint at(12, 34);
-  platform.choice = 5008;
+  platform.contextualMenuChoice = 5008;
   EXPECT_EQ(menu.Show(&control, &at), 7);
-  EXPECT_EQ(platform.shownAt.x, 12);
-  EXPECT_EQ(platform.shownAt.y, 34);
+  auto* shownImp = dynamic_cast<Orvane::recording::ContextualMenuImp*>(
+      menu.GetBuiltContextualMenu()->GetImplementation());
+  ASSERT_NE(shownImp, nullptr);
+  EXPECT_EQ(shownImp->calls.back(), "Show 12,34");
 
   const Orvane::OVContextualMenu& shown = *menu.GetBuiltContextualMenu();
   ASSERT_EQ(shown.CountMenuItems(), 3u);
@@ -70,13 +49,13 @@ TEST_F(ApPopupMenuTest, ItemIdsAreCommandsPlus5001AndTheChoiceAnswersTheCommand)
   // The framework's enabling pass leaves the model's states alone.
   EXPECT_TRUE(shown.IsButtonMenu());
 
-  platform.choice = 0;
+  platform.contextualMenuChoice = 0;
   EXPECT_EQ(menu.Show(&control, &at), -5001);
   // An id no item carries, and a disabled item, are no choice either.
-  platform.choice = 5006;
+  platform.contextualMenuChoice = 5006;
   EXPECT_EQ(menu.Show(&control, &at), -5001);
   menu.AddItem(9, "Off")->SetEnabled(false);
-  platform.choice = 5010;
+  platform.contextualMenuChoice = 5010;
   EXPECT_EQ(menu.Show(&control, &at), -5001);
 }
 
@@ -84,9 +63,9 @@ TEST_F(ApPopupMenuTest, OnlyLeafItemsAreChoicesAndSubMenuItemsAnswerTheirOwnNumb
   apPopupMenu menu;
   apPopupMenu* sub = menu.AddSubMenu(1000, "Group ");
   sub->AddItem(16002, "\"/a\"");
-  platform.choice = 5001 + 1000;
+  platform.contextualMenuChoice = 5001 + 1000;
   EXPECT_EQ(menu.Show(&control, nullptr), -5001);
-  platform.choice = 5001 + 16002;
+  platform.contextualMenuChoice = 5001 + 16002;
   EXPECT_EQ(menu.Show(&control, nullptr), 16002);
 
   const Orvane::OVMenuItem opener = ItemAt(*menu.GetBuiltContextualMenu(), 1);
@@ -98,7 +77,7 @@ TEST_F(ApPopupMenuTest, OnlyLeafItemsAreChoicesAndSubMenuItemsAnswerTheirOwnNumb
 TEST_F(ApPopupMenuTest, WithoutAControlNothingIsShown) {
   apPopupMenu menu;
   menu.AddItem(1, "One");
-  platform.choice = 5002;
+  platform.contextualMenuChoice = 5002;
   EXPECT_EQ(menu.Show(nullptr, nullptr), 0);
   // The contextual menu is built all the same.
   ASSERT_TRUE(menu.GetBuiltContextualMenu());

@@ -14,11 +14,11 @@ class OVLinFileManagerImp : public OVFileManagerImp {
   ~OVLinFileManagerImp() override = default;
 
   bool GetFileForOpening(const std::string&, const OVFileFilterList&, const OVFile*, OVFile&,
-                         int32_t&, OVWindow*) override {
+                         int32_t&, OVWindow*, const OVFileAcceptPredicate&) override {
     return false;
   }
   bool GetFilesForOpening(const std::string&, const OVFileFilterList&, const OVFile*, OVFileList&,
-                          int32_t&, OVWindow*) override {
+                          int32_t&, OVWindow*, const OVFileAcceptPredicate&) override {
     return false;
   }
   bool GetFileForSaving(const std::string&, const std::string&, const OVFile*,

@@ -284,7 +284,7 @@ TEST(OVLinClipboardImp, NothingLeavesTheProcessAndOnlyTextStaysInIt) {
   EXPECT_FALSE(clipboard->DoYouHaveThisCustomDataType(OVFourCharCode("FCOL")));
   EXPECT_EQ(clipboard->GetCustomDataSize(OVFourCharCode("FCOL")), 0u);
   uint8_t out[3] = {9, 9, 9};
-  EXPECT_FALSE(clipboard->CopyCustomData(OVFourCharCode("FCOL"), out));
+  EXPECT_FALSE(clipboard->CopyCustomData(OVFourCharCode("FCOL"), out, sizeof(out)));
   EXPECT_EQ(out[0], 9);
   EXPECT_FALSE(clipboard->Synchronise());
   EXPECT_FALSE(clipboard->GetImplementation()->HasAddedText());

@@ -70,11 +70,12 @@ inline std::deque<uint32_t>& ContextualMenuChoices() {
   return choices;
 }
 
-// A contextual menu that pops up: Show records the point, chooses the next queued item id,
-// and answers true.
+// A contextual menu that pops up: Show records the point, chooses the next queued item id (or,
+// with none queued, the platform's standing choice *choice when it is not 0) and answers true.
 class ContextualMenuImp : public MenuImp {
  public:
-  using MenuImp::MenuImp;
+  explicit ContextualMenuImp(OVMenu* owner, const uint32_t* choice = nullptr)
+      : MenuImp(owner), choice_(choice) {}
   bool Show(OVControl*, const OVPoint& point) override {
     calls.push_back("Show " + std::to_string(point.x) + "," + std::to_string(point.y));
     std::deque<uint32_t>& choices = ContextualMenuChoices();
@@ -82,9 +83,14 @@ class ContextualMenuImp : public MenuImp {
       const uint32_t choice = choices.front();
       choices.pop_front();
       if (choice) GetAbstraction()->HandleMenuItemSelected(choice);
+    } else if (choice_ && *choice_) {
+      GetAbstraction()->HandleMenuItemSelected(*choice_);
     }
     return true;
   }
+
+ private:
+  const uint32_t* choice_;
 };
 
 }  // namespace Orvane::recording

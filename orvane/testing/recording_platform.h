@@ -20,9 +20,13 @@
 #include "orvane/drag_manager.h"
 #include "orvane/drag_object.h"
 #include "orvane/event_manager.h"
+#include "orvane/file.h"
+#include "orvane/file_manager.h"
+#include "orvane/folder_scanner.h"
 #include "orvane/linux/lin_control_imp.h"
 #include "orvane/linux/lin_drag_imp.h"
 #include "orvane/linux/lin_event_manager_imp.h"
+#include "orvane/linux/lin_file_manager_imp.h"
 #include "orvane/linux/lin_graphics_imp.h"
 #include "orvane/linux/lin_platform_factory.h"
 #include "orvane/linux/lin_window_imp.h"
@@ -47,6 +51,7 @@ class RecordingPlatform : public details::OVLinPlatformFactory {
     OVDisplayManager::Instance()->CreateImplementation();
     OVClipboard::Instance()->CreateImplementation();
     OVDragManager::Instance()->CreateImplementation();
+    OVFileManager::Instance()->CreateImplementation();
   }
   ~RecordingPlatform() override {
     details::OVInstallPlatformFactoryForTesting(nullptr);
@@ -55,6 +60,7 @@ class RecordingPlatform : public details::OVLinPlatformFactory {
     OVDisplayManager::Instance()->CreateImplementation();
     OVClipboard::Instance()->CreateImplementation();
     OVDragManager::Instance()->CreateImplementation();
+    OVFileManager::Instance()->CreateImplementation();
   }
   RecordingPlatform(const RecordingPlatform&) = delete;
   RecordingPlatform& operator=(const RecordingPlatform&) = delete;
@@ -189,7 +195,14 @@ class RecordingPlatform : public details::OVLinPlatformFactory {
   // Menus accept their items (recording_menu_imp.h).
   details::OVMenuImp* CreateMenuImp(OVMenu* menu) override { return new MenuImp(menu); }
   details::OVMenuImp* CreateContextualMenuImp(OVMenu* menu) override {
-    return new ContextualMenuImp(menu);
+    return new ContextualMenuImp(menu, &contextualMenuChoice);
+  }
+  // Real files; dialogs and folder scans answer dialogFiles and scanFiles (FilesImp below).
+  details::OVFileManagerImp* CreateFileManagerImp(OVFileManager* manager) override {
+    return new FilesImp(this, manager);
+  }
+  details::OVFolderScannerImp* CreateFolderScannerImp(OVFolderScanner* scanner) override {
+    return new ScannerImp(this, scanner);
   }
   details::OVClipboardImp* CreateClipboardImp(OVClipboard* c) override {
     return new ClipboardImp(this, c);
@@ -718,6 +731,17 @@ class RecordingPlatform : public details::OVLinPlatformFactory {
   std::function<int32_t(const std::string& message, const std::string& button1,
                         const std::string& button2)>
       chooseButton;
+  // What the user picks in file dialogs: the open and save dialogs answer the first path that
+  // the dialog's predicate (when given) accepts, the multi-file dialog every such path, the
+  // folder chooser the first path; with no path a dialog fails, as on Linux. dialogAccepted is
+  // the confirmation they report. The last open dialog's predicate is kept for the test.
+  std::vector<std::string> dialogFiles;
+  int32_t dialogAccepted = 1;
+  OVFileAcceptPredicate lastPredicate;
+  // The entries a folder scan offers, in order, until its predicate stops it.
+  std::vector<std::string> scanFiles;
+  // The item id a contextual menu reports as chosen when shown; 0 dismisses it.
+  uint32_t contextualMenuChoice = 0;
 
  private:
   class WindowImp : public details::OVLinWindowImp {
@@ -796,6 +820,87 @@ class RecordingPlatform : public details::OVLinPlatformFactory {
     }
     bool SetCustomCursor(const OVCursor&) override {
       p_->log.push_back("Custom cursor");
+      return true;
+    }
+
+   private:
+    RecordingPlatform* p_;
+  };
+  class FilesImp : public details::OVLinFileManagerImp {
+   public:
+    FilesImp(RecordingPlatform* p, OVFileManager* owner) : OVLinFileManagerImp(owner), p_(p) {}
+    bool GetFileForOpening(const std::string& prompt, const OVFileFilterList& filters,
+                           const OVFile*, OVFile& file, int32_t& accepted, OVWindow*,
+                           const OVFileAcceptPredicate& predicate) override {
+      Record("OpenDialog", prompt, "", filters, predicate);
+      OVFileList files = Offered(predicate, true);
+      if (files.empty()) return false;
+      file = files.front();
+      accepted = p_->dialogAccepted;
+      return true;
+    }
+    bool GetFilesForOpening(const std::string& prompt, const OVFileFilterList& filters,
+                            const OVFile*, OVFileList& files, int32_t& accepted, OVWindow*,
+                            const OVFileAcceptPredicate& predicate) override {
+      Record("OpenFilesDialog", prompt, "", filters, predicate);
+      files = Offered(predicate, false);
+      if (files.empty()) return false;
+      accepted = p_->dialogAccepted;
+      return true;
+    }
+    bool GetFileForSaving(const std::string& prompt, const std::string& defaultName, const OVFile*,
+                          const OVFileFilterList& filters, OVFile& file, int32_t& accepted,
+                          OVWindow*) override {
+      Record("SaveDialog", prompt, defaultName, filters, {});
+      OVFileList files = Offered({}, true);
+      if (files.empty()) return false;
+      file = files.front();
+      accepted = p_->dialogAccepted;
+      return true;
+    }
+    bool ChooseFolder(const std::string& prompt, OVFile& folder, int32_t& accepted,
+                      OVWindow*) override {
+      p_->log.push_back("ChooseFolder " + prompt);
+      if (p_->dialogFiles.empty() ||
+          CreateFolderFromPath(p_->dialogFiles.front(), folder, false) != 0)
+        return false;
+      accepted = p_->dialogAccepted;
+      return true;
+    }
+
+   private:
+    void Record(const char* kind, const std::string& prompt, const std::string& name,
+                const OVFileFilterList& filters, const OVFileAcceptPredicate& predicate) {
+      std::string line = std::string(kind) + " " + prompt + "|" + name + "|";
+      for (const OVFileFilterItem& f : filters) line += f.GetDescription() + ";";
+      line += predicate ? "|check" : "|";
+      p_->log.push_back(line);
+      p_->lastPredicate = predicate;
+    }
+    OVFileList Offered(const OVFileAcceptPredicate& predicate, bool first) {
+      OVFileList files;
+      for (const std::string& path : p_->dialogFiles) {
+        OVFile file;
+        if (CreateFileFromPath(path, file, false) != 0) continue;
+        if (predicate && !predicate(&file)) continue;
+        files.push_back(file);
+        if (first) break;
+      }
+      return files;
+    }
+    RecordingPlatform* p_;
+  };
+  class ScannerImp : public details::OVFolderScannerImp {
+   public:
+    ScannerImp(RecordingPlatform* p, OVFolderScanner* owner) : OVFolderScannerImp(owner), p_(p) {}
+    bool ScanFolder(uint32_t flags, const OVFile&,
+                    const OVFolderScanPredicate& predicate) override {
+      p_->log.push_back("Scan " + std::to_string(flags));
+      for (const std::string& path : p_->scanFiles) {
+        OVFile file;
+        if (OVFileManager::Instance()->CreateFileFromPath(path, file, false) != 0) continue;
+        if (predicate && !predicate(file)) break;
+      }
       return true;
     }
 

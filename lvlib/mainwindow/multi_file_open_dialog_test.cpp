@@ -1,0 +1,243 @@
+// Tests of the multi-file open dialog over controls supplied by signature (no description
+// ships): set-up stopping at a missing control, picking and scanning files, removing rows,
+// OK, Cancel and Select All.
+#include "lvlib/mainwindow/multi_file_open_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "lvlib/library/multi_filter_search_pane.h"
+#include "orvane/1d_list.h"
+#include "orvane/check_box.h"
+#include "orvane/edit_text.h"
+#include "orvane/event.h"
+#include "orvane/file.h"
+#include "orvane/message_ids.h"
+#include "orvane/pane.h"
+#include "orvane/push_button.h"
+#include "orvane/radio_button.h"
+#include "orvane/rect.h"
+#include "orvane/scoped_test_environment.h"
+#include "orvane/testing/recording_platform.h"
+
+namespace {
+
+using Dialog = apMultiFileOpenDialog;
+
+// Keeps the title it is given; a Linux window keeps none.
+class TitledDialog : public Dialog {
+ public:
+  using Dialog::Dialog;
+  void SetTitle(const std::string& text) override { title = text; }
+  std::string title;
+};
+
+class MultiFileOpenDialog : public ::testing::Test {
+ protected:
+  ~MultiFileOpenDialog() override { delete dialog; }  // never closed, so still the test's
+
+  // The dialog with every control but `missing` (0: none), set up.
+  void Open(const std::string& title = "", uint32_t missing = 0) {
+    std::vector<apFileFilterItem> filters(1);
+    filters[0].SetDescription("Images");
+    filters[0].AddExtension("tif");
+    dialog = new TitledDialog(nullptr, nullptr, "MultiFileOpenDialog", "Window", title, filters,
+                              [this](Orvane::OVFile* file) {
+                                std::string name;
+                                return file->GetFileName(name) && name != refused;
+                              });
+    Orvane::OVRect r;
+    Orvane::OVRectSetWidthHeight(r, 10, 10, 200, 100);
+    uint32_t group = 0;
+    for (uint32_t n = 1; n <= 12; ++n) {
+      if (n == missing || n == Dialog::kScanLabel || n == Dialog::kScanSeparator) continue;
+      Orvane::OVControl* c = nullptr;
+      switch (n) {
+        case Dialog::kRecursiveBox:
+          c = new Orvane::OVCheckBox(r, "Subfolders", 0, *dialog, 1);
+          break;
+        case Dialog::kCheckOption:
+        case Dialog::kFilterOption:
+          c = new Orvane::OVRadioButton(r, "Option", n == Dialog::kCheckOption, group, *dialog, 1);
+          break;
+        case Dialog::kSearchPanePlaceholder:
+          c = new Orvane::OVPane(r, *dialog, 0);
+          break;
+        case Dialog::kFileList:
+          c = new Orvane::OV1DList(r, Orvane::kOVListColumnText, *dialog, 0, 1);
+          break;
+        default:
+          c = new Orvane::OVPushButton(r, "Button", *dialog, 1);
+          break;
+      }
+      c->SetSignature(Orvane::OVCreateSignature(Dialog::kSignatureCode, n));
+    }
+    dialog->Setup();
+  }
+  std::vector<std::string> Rows() {
+    std::vector<std::string> rows;
+    Orvane::OV1DList* list = dialog->GetList();
+    for (uint32_t i = 1; i <= list->GetNumRows(); ++i) {
+      std::string text;
+      list->GetRowText(list->GetRowAtIndex(i), text);
+      rows.push_back(text);
+    }
+    return rows;
+  }
+  static std::vector<std::string> Names(const std::vector<Orvane::OVFile>& files) {
+    std::vector<std::string> names;
+    for (const Orvane::OVFile& f : files) {
+      std::string name;
+      f.GetFileName(name);
+      names.push_back(name);
+    }
+    return names;
+  }
+  bool Logged(const std::string& line) const {
+    return std::find(platform.log.begin(), platform.log.end(), line) != platform.log.end();
+  }
+  // A file of the test's folder, made empty; the framework names only files that exist.
+  std::string At(const std::string& name) {
+    const std::string path = env.Root() + "/" + name;
+    std::ofstream(path, std::ios::app);
+    return path;
+  }
+
+  Orvane::testing::ScopedTestEnvironment env;
+
+  Orvane::recording::RecordingPlatform platform;
+  TitledDialog* dialog = nullptr;
+  std::string refused;
+};
+
+TEST_F(MultiFileOpenDialog, AnEmptyTitleBecomesOpenMultipleFiles) {
+  Open();
+  EXPECT_EQ(dialog->title, "Open Multiple Files");
+  delete dialog;
+  dialog = nullptr;
+  Open("Open Multiple DEM Files");
+  EXPECT_EQ(dialog->title, "Open Multiple DEM Files");
+}
+
+TEST_F(MultiFileOpenDialog, AMissingControlStopsTheSetUpSilently) {
+  Open("", Dialog::kFileList);
+  EXPECT_EQ(dialog->GetSearchPane(), nullptr);
+  EXPECT_NE(dialog->GetControlByID(
+                Orvane::OVCreateSignature(Dialog::kSignatureCode, Dialog::kSearchPanePlaceholder)),
+            nullptr);
+  dialog->ChooseFiles();  // nothing to list into, nothing breaks
+  EXPECT_EQ(dialog->GetList(), nullptr);
+}
+
+TEST_F(MultiFileOpenDialog, PickedFilesAreListedTwiceWhenChosenTwiceAndOKReturnsThem) {
+  Open();
+  ASSERT_NE(dialog->GetSearchPane(), nullptr);
+  EXPECT_EQ(dialog->GetSearchPane()->GetRows().size(), 1u);
+  EXPECT_EQ(dialog->GetControlByID(
+                Orvane::OVCreateSignature(Dialog::kSignatureCode, Dialog::kSearchPanePlaceholder)),
+            nullptr);
+  platform.dialogFiles = {At("a.tif"), At("b.tif")};
+  dialog->ChooseFiles();
+  platform.dialogFiles = {At("a.tif")};
+  dialog->ChooseFiles();
+  EXPECT_TRUE(Logged("OpenFilesDialog Choose Files to Load||Images;|check"));
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"a.tif", "b.tif", "a.tif"}));
+  std::vector<Orvane::OVFile> result;
+  dialog->Run(&result);  // no display: the modal loop returns at once
+  dialog->OnOK();
+  EXPECT_EQ(Names(result), (std::vector<std::string>{"a.tif", "b.tif", "a.tif"}));
+}
+
+TEST_F(MultiFileOpenDialog, RemovingTheSecondAndThirdOfFourKeepsTheFirstAndFourth) {
+  Open();
+  platform.dialogFiles = {At("1.tif"), At("2.tif"), At("3.tif"), At("4.tif")};
+  dialog->ChooseFiles();
+  Orvane::OV1DList* list = dialog->GetList();
+  list->SetSelectedRows({list->GetRowAtIndex(2), list->GetRowAtIndex(3)});
+  dialog->RemoveSelectedFiles();
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"1.tif", "4.tif"}));
+  EXPECT_EQ(Names(dialog->GetChosenFiles()), (std::vector<std::string>{"1.tif", "4.tif"}));
+}
+
+TEST_F(MultiFileOpenDialog, ScannedFilesPassTheCheckOrTheSearchPane) {
+  Open();
+  platform.dialogFiles = {env.Root()};
+  platform.scanFiles = {At("keep.tif"), At("drop.tif"), At("also.tif")};
+  refused = "drop.tif";
+  dialog->ScanFolder();  // the check option is selected
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"keep.tif", "also.tif"}));
+  EXPECT_TRUE(Logged("ChooseFolder Choose a folder to scan"));
+  EXPECT_TRUE(Logged("Scan 0"));
+
+  auto* check = dialog->GetControlByID(
+      Orvane::OVCreateSignature(Dialog::kSignatureCode, Dialog::kCheckOption));
+  auto* filter = dialog->GetControlByID(
+      Orvane::OVCreateSignature(Dialog::kSignatureCode, Dialog::kFilterOption));
+  check->SetValue(0, 0);
+  filter->SetValue(1, 0);
+  dialog->GetSearchPane()->GetRows()[0]->GetControlSet()->GetSearchField()->SetText("ALSO", 1);
+  dialog->GetControlByID(Orvane::OVCreateSignature(Dialog::kSignatureCode, Dialog::kRecursiveBox))
+      ->SetValue(1, 0);
+  dialog->ScanFolder();
+  EXPECT_EQ(Names(dialog->GetScanResults()), std::vector<std::string>{"also.tif"});
+  EXPECT_TRUE(Logged("Scan 1"));
+
+  // Neither option: every file passes.
+  filter->SetValue(0, 0);
+  dialog->ScanFolder();
+  EXPECT_EQ(dialog->GetScanResults().size(), 3u);
+}
+
+TEST_F(MultiFileOpenDialog, CancelEmptiesTheResultAndOtherClosesLeaveIt) {
+  Open();
+  platform.dialogFiles = {At("a.tif")};
+  dialog->ChooseFiles();
+  std::vector<Orvane::OVFile> result(2);
+  dialog->Run(&result);
+  EXPECT_EQ(result.size(), 2u);  // closed without OK or Cancel
+  dialog->OnCancel();
+  EXPECT_TRUE(result.empty());
+}
+
+TEST_F(MultiFileOpenDialog, WithoutAnyAnswerTheListStaysEmpty) {
+  Open();
+  dialog->ChooseFiles();
+  dialog->ScanFolder();
+  EXPECT_TRUE(Rows().empty());
+}
+
+TEST_F(MultiFileOpenDialog, SelectAllSelectsTheRowsOnlyWhileTheListHasTheFocus) {
+  Open();
+  platform.dialogFiles = {At("a.tif"), At("b.tif")};
+  dialog->ChooseFiles();
+  Orvane::OV1DList* list = dialog->GetList();
+  dialog->HandleCommand(Orvane::OVCommand(Orvane::kOVSelectAllCommand));
+  EXPECT_TRUE(list->GetSelectedRows().empty());
+  platform.focussedControl = list;
+  dialog->HandleCommand(Orvane::OVCommand(Orvane::kOVSelectAllCommand));
+  EXPECT_EQ(list->GetSelectedRows().size(), 2u);
+  platform.focussedControl = nullptr;
+}
+
+TEST_F(MultiFileOpenDialog, AKeyInTheListRemovesTheSelectedFilesAndIsHandled) {
+  Open();
+  platform.dialogFiles = {At("a.tif"), At("b.tif")};
+  dialog->ChooseFiles();
+  Orvane::OV1DList* list = dialog->GetList();
+  list->SetSelectedRows({list->GetRowAtIndex(1)});
+  Orvane::OVKeyEvent release;
+  release.kind = Orvane::OVKeyEvent::kKeyUp;
+  list->SendAMessage(Orvane::kOVKeyEventMessage, &release);
+  EXPECT_EQ(Rows().size(), 2u);
+  EXPECT_EQ(release.handled, 0);
+  Orvane::OVKeyEvent key;
+  list->SendAMessage(Orvane::kOVKeyEventMessage, &key);
+  EXPECT_EQ(Rows(), std::vector<std::string>{"b.tif"});
+  EXPECT_EQ(key.handled, 1);
+}
+
+}  // namespace
