@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "lvlib/library/mf_search_element_pane.h"
 #include "lvlib/library/multi_filter_search_pane.h"
 #include "orvane/1d_list.h"
 #include "orvane/check_box.h"
@@ -179,7 +180,10 @@ TEST_F(MultiFileOpenDialog, ScannedFilesPassTheCheckOrTheSearchPane) {
       Orvane::OVCreateSignature(Dialog::kSignatureCode, Dialog::kFilterOption));
   check->SetValue(0, 0);
   filter->SetValue(1, 0);
-  dialog->GetSearchPane()->GetRows()[0]->GetControlSet()->GetSearchField()->SetText("ALSO", 1);
+  auto* basic = dynamic_cast<apMFSearchElementGUIBasic*>(
+      dialog->GetSearchPane()->GetRows()[0]->GetControlSet().get());
+  ASSERT_NE(basic, nullptr);
+  basic->GetSearchField()->SetText("ALSO", 1);
   dialog->GetControlByID(Orvane::OVCreateSignature(Dialog::kSignatureCode, Dialog::kRecursiveBox))
       ->SetValue(1, 0);
   dialog->ScanFolder();

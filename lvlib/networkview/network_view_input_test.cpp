@@ -49,7 +49,8 @@ class AnsweringFileManagerImp : public Orvane::details::OVLinFileManagerImp {
     return Answer(file, accepted);
   }
   bool GetFileForOpening(const std::string&, const Orvane::OVFileFilterList&, const Orvane::OVFile*,
-                         Orvane::OVFile& file, int32_t& accepted, Orvane::OVWindow*) override {
+                         Orvane::OVFile& file, int32_t& accepted, Orvane::OVWindow*,
+                         const Orvane::OVFileAcceptPredicate&) override {
     log_->proposed.push_back("open");
     return Answer(file, accepted);
   }
