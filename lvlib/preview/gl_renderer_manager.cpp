@@ -34,6 +34,19 @@ void RemoveLists(std::map<unsigned int, std::vector<std::shared_ptr<R>>>& map,
   contexts.erase(context);
 }
 
+// The summed counts of a context's non-null renderers, draw(renderer) each.
+template <class R, class DrawOne>
+int SumDraws(const std::map<unsigned int, std::vector<std::shared_ptr<R>>>& map,
+             unsigned int context, DrawOne draw) {
+  if (context == 0) return 0;
+  auto it = map.find(context);
+  if (it == map.end()) return 0;
+  int count = 0;
+  for (const auto& renderer : it->second)
+    if (renderer) count += draw(*renderer);
+  return count;
+}
+
 }  // namespace
 
 apGLRendererManager::~apGLRendererManager() {
@@ -255,34 +268,17 @@ void apGLRendererManager::RemoveTexturedRenderer(const unsigned int& context) {
 
 int apGLRendererManager::DrawMeshLinesRenderer(const unsigned int& context, const nxView& view,
                                                unsigned char shaded) {
-  if (context == 0) return 0;
-  auto it = meshLines_.find(context);
-  if (it == meshLines_.end()) return 0;
-  int count = 0;
-  for (const auto& renderer : it->second)
-    if (renderer) count += renderer->Draw(view, shaded);
-  return count;
+  return SumDraws(meshLines_, context,
+                  [&](apGLMeshLinesRenderer& r) { return r.Draw(view, shaded); });
 }
 
 int apGLRendererManager::DrawBoundingBoxRenderer(const unsigned int& context,
                                                  const nxView& view) {
-  if (context == 0) return 0;
-  auto it = boundingBoxes_.find(context);
-  if (it == boundingBoxes_.end()) return 0;
-  int count = 0;
-  for (const auto& renderer : it->second)
-    if (renderer) count += renderer->Draw(view);
-  return count;
+  return SumDraws(boundingBoxes_, context, [&](apGLBoundingBoxRenderer& r) { return r.Draw(view); });
 }
 
 int apGLRendererManager::DrawSkeletonRenderer(const unsigned int& context, const nxView& view) {
-  if (context == 0) return 0;
-  auto it = skeletons_.find(context);
-  if (it == skeletons_.end()) return 0;
-  int count = 0;
-  for (const auto& renderer : it->second)
-    if (renderer) count += renderer->Draw(view);
-  return count;
+  return SumDraws(skeletons_, context, [&](apGLSkeletonRenderer& r) { return r.Draw(view); });
 }
 
 int apGLRendererManager::DrawTexturedRenderer(const unsigned int& context, const nxView& view) {

@@ -76,20 +76,29 @@ void apGL3CrossTextureGenerator::DoRender(std::shared_ptr<nxScene>, nxBoundingBo
 
 namespace {
 
+// Pushes the matrix, with the scene's own transform when asked, and adds up draw(child) over
+// the geometry groups' child scenes, 1-based, before the caller draws the scene's own part.
+template <class DrawChild>
+uint64_t BeginSceneAndChildren(const nxScene& scene, bool transform, DrawChild draw) {
+  if (transform)
+    apGLPushSceneTransform(scene.GetTransform());
+  else
+    OVGetOpenGLCalls().pushMatrix();
+  uint64_t result = 0;
+  for (uint32_t i = 1; i <= scene.NumGroups(); ++i)
+    result += draw(scene.GetPGroup(static_cast<int32_t>(i))->scene);
+  return result;
+}
+
 // Draws every step-th triangle of the hierarchy, children first; carry continues the stride
 // from one scene into the next. Returns 3 per triangle.
 uint64_t DrawSceneLines(const std::shared_ptr<nxScene>& scene, bool transform, uint64_t& carry,
                         unsigned char shaded, uint64_t step) {
   if (!scene) return 0;
   Orvane::OVOpenGLCalls& gl = OVGetOpenGLCalls();
-  if (transform)
-    apGLPushSceneTransform(scene->GetTransform());
-  else
-    gl.pushMatrix();
-  uint64_t result = 0;
-  for (uint32_t i = 1; i <= scene->NumGroups(); ++i)
-    result += DrawSceneLines(scene->GetPGroup(static_cast<int32_t>(i))->scene, true, carry,
-                             shaded, step);
+  uint64_t result = BeginSceneAndChildren(*scene, transform, [&](const auto& child) {
+    return DrawSceneLines(child, true, carry, shaded, step);
+  });
   gl.scaled(1, 1, -1);
   const uint64_t n = scene->NumTris();
   uint64_t c = carry + 1;
@@ -121,13 +130,8 @@ uint64_t DrawSkeleton(const std::shared_ptr<nxScene>& scene, bool transform) {
   Orvane::OVOpenGLCalls& gl = OVGetOpenGLCalls();
   nxSkeleton::Skeleton skeleton;
   if (scene->Skeleton()) skeleton = *scene->Skeleton();
-  if (transform)
-    apGLPushSceneTransform(scene->GetTransform());
-  else
-    gl.pushMatrix();
-  uint64_t result = 0;
-  for (uint32_t i = 1; i <= scene->NumGroups(); ++i)
-    result += DrawSkeleton(scene->GetPGroup(static_cast<int32_t>(i))->scene, true);
+  const uint64_t result = BeginSceneAndChildren(
+      *scene, transform, [](const auto& child) { return DrawSkeleton(child, true); });
   gl.scaled(1, 1, -1);
   auto point = [&skeleton](unsigned long handle) {
     const nxSkeleton::SkJoint& j = skeleton.GetJoint(handle);

@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "lvlib/app/planet_test_util.h"
+#include "lvlib/builtinnodes/light_test_util.h"
 #include "lvlib/preview/recorded_gl_for_tests.h"
+#include "lvlib/undo/undo_test_world.h"
 #include "lvlib/view3d/preview_handler.h"
 #include "nxlib/render/view.h"
 
@@ -172,11 +175,68 @@ TEST(ManipulationHandles, RingsAreTestedZXYAndTheLaterTakesTies) {
   EXPECT_FALSE(x || y || z || grab);
 }
 
-TEST(ManipulationHandles, TheDropPointNeedsAFlag) {
+size_t Count(const std::string& prefix) { return apTestGL::Recorder::Matching(prefix).size(); }
+
+TEST(ManipulationHandles, MoveArrowsFollowTheMaskAndScaleBallsDoNot) {
+  apTestGL::Recorder gl;
+  std::vector<std::string> spheres;
+  Orvane::OVGetOpenGLCalls().newQuadric = [] { return static_cast<void*>(&apTestGL::Calls()); };
+  Orvane::OVGetOpenGLCalls().sphere = [](void*, double r, int32_t slices, int32_t stacks) {
+    apTestGL::Record("sphere", r, slices, stacks);
+  };
+  Orvane::OVGetOpenGLCalls().deleteQuadric = [](void*) {};
+  Orvane::OVGetOpenGLCalls().quadricDrawStyle = [](void*, uint32_t) {};
+  HandleNode node;
+  node.SetIsSelected(true);
+  node.translationAxes = 5;
+  node.SetIsTXHighlighted(true);
+  ASSERT_TRUE(node.DrawHandle(OrthographicView()));
+  // Two lines (4 vertices) and two cones of an apex and 17 rim points.
+  EXPECT_EQ(Count("vertex3d"), 4u + 2u * 18u);
+  EXPECT_EQ(Count("begin 6"), 2u);
+  EXPECT_EQ(Count("color4f 1 0.5 0.5 1"), 2u) << "the highlighted X line and cone";
+  EXPECT_EQ(Count("color4f 0 0 1 1"), 2u);
+  EXPECT_EQ(apTestGL::Calls().back(), "color4f 1 1 1 0.5");
+
+  apTestGL::Calls().clear();
+  node.SetManipMode(apPreviewHandler::kManipScale);
+  ASSERT_TRUE(node.DrawHandle(OrthographicView()));
+  EXPECT_EQ(Count("vertex3d"), 6u) << "three axes whatever the mask";
+  EXPECT_EQ(Count("sphere 0.08 8 8"), 7u);
+  EXPECT_EQ(apTestGL::Calls().back(), "color4f 1 1 1 0.5");
+}
+
+class DropPointWorld : public lvundotest::UndoWorld {
+ protected:
+  static void SetUpTestSuite() {
+    UndoWorld::SetUpTestSuite();
+    planettest::RegisterStandIns();
+    lighttest::RegisterStandInShaders();
+  }
+};
+
+TEST_F(DropPointWorld, DrawnOnlyWithAFlagAndAPlanetPoint) {
   apTestGL::Recorder gl;
   HandleNode node;
-  node.DrawDropPoint(OrthographicView(), nxVector(0, 0, 0));
-  EXPECT_TRUE(apTestGL::Calls().empty());
+  const nxVector from(0.5, 3, 0.5);
+  node.DrawDropPoint(OrthographicView(), from);
+  node.m_showDropPoint = true;
+  node.DrawDropPoint(OrthographicView(), from);
+  EXPECT_TRUE(apTestGL::Calls().empty()) << "a flag but no planet";
+
+  auto* planet = planettest::Make<planettest::StandInPlanet>(*project, "planet", "Planet");
+  planet->SetParam("radius", 1.0, nullptr, false);
+  node.DrawDropPoint(OrthographicView(), from);
+  ASSERT_FALSE(apTestGL::Calls().empty());
+  EXPECT_EQ(Count("lineStipple 3 43690"), 1u);
+  EXPECT_EQ(Count("color4f 1 0.5 0 1"), 1u);
+  EXPECT_EQ(apTestGL::Recorder::Matching("vertex3d")[0], "vertex3d 0.5 3 -0.5");
+  EXPECT_EQ(apTestGL::Calls().back(), "popMatrix") << "the orange stays";
+  apTestGL::Calls().clear();
+  node.m_showDropPoint = false;
+  node.m_showDropPointFromPanel = true;
+  node.DrawDropPoint(OrthographicView(), from);
+  EXPECT_EQ(Count("lineStipple 3 43690"), 1u);
 }
 
 }  // namespace
