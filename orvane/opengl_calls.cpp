@@ -119,15 +119,16 @@ static_assert(kOVGLTriangles == GL_TRIANGLES && kOVGLCompile == GL_COMPILE &&
               "the preview's OpenGL numbers are the library's");
 
 OVOpenGLCalls LibraryCalls() {
-  return OVOpenGLCalls{&GetError,  &ErrorString, &DeleteTextures, &PushAttrib, &PopAttrib,
-                       &Viewport,  &MatrixMode,  &PushMatrix,     &PopMatrix,  &LoadIdentity,
-                       &Ortho,     &LineWidth,   &Color3f,        &Begin,      &Vertex3f,
-                       &End,       &PointSize,   &LineStipple,    &Enable,     &Disable,
-                       &BlendFunc, &Color4f,     &ClearColor,     &Clear,
-                       &GenLists,  &NewList,     &EndList,        &CallList,   &DeleteLists,
-                       &Vertex3d,  &Normal3f,    &Scaled,         &Translated, &MultMatrixd,
-                       &PolygonMode, &GenTexture, &SetupRGBATexture, &Rotated, &NewQuadric,
-                       &QuadricDrawStyle, &Disk, &Sphere, &DeleteQuadric};
+  return OVOpenGLCalls{
+      &GetError,   &ErrorString,      &DeleteTextures, &PushAttrib,  &PopAttrib,
+      &Viewport,   &MatrixMode,       &PushMatrix,     &PopMatrix,   &LoadIdentity,
+      &Ortho,      &LineWidth,        &Color3f,        &Begin,       &Vertex3f,
+      &End,        &PointSize,        &LineStipple,    &Enable,      &Disable,
+      &BlendFunc,  &Color4f,          &ClearColor,     &Clear,       &GenLists,
+      &NewList,    &EndList,          &CallList,       &DeleteLists, &Vertex3d,
+      &Normal3f,   &Scaled,           &Translated,     &MultMatrixd, &PolygonMode,
+      &GenTexture, &SetupRGBATexture, &Rotated,        &NewQuadric,  &QuadricDrawStyle,
+      &Disk,       &Sphere,           &DeleteQuadric};
 }
 
 OVOpenGLCalls calls = LibraryCalls();

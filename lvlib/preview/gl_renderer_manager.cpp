@@ -272,9 +272,9 @@ int apGLRendererManager::DrawMeshLinesRenderer(const unsigned int& context, cons
                   [&](apGLMeshLinesRenderer& r) { return r.Draw(view, shaded); });
 }
 
-int apGLRendererManager::DrawBoundingBoxRenderer(const unsigned int& context,
-                                                 const nxView& view) {
-  return SumDraws(boundingBoxes_, context, [&](apGLBoundingBoxRenderer& r) { return r.Draw(view); });
+int apGLRendererManager::DrawBoundingBoxRenderer(const unsigned int& context, const nxView& view) {
+  return SumDraws(boundingBoxes_, context,
+                  [&](apGLBoundingBoxRenderer& r) { return r.Draw(view); });
 }
 
 int apGLRendererManager::DrawSkeletonRenderer(const unsigned int& context, const nxView& view) {

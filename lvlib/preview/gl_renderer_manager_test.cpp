@@ -108,8 +108,8 @@ TEST(GLRendererManager, DestroyAllRemovesBoxesThenLinesSmallestContextFirst) {
   manager.AddMeshLinesRenderer(three.renderer, 3);
   manager.AddMeshLinesRenderer(one.renderer, 1);
   manager.DestroyAllRenderers();
-  EXPECT_EQ(released.records, (std::vector<std::string>{"10057 1: 10", "10057 3: 30",
-                                                        "10057 1: 2", "10057 3: 1"}));
+  EXPECT_EQ(released.records,
+            (std::vector<std::string>{"10057 1: 10", "10057 3: 30", "10057 1: 2", "10057 3: 1"}));
 }
 
 TEST(GLRendererManager, BillboardEntriesTexturesAndDrawing) {
@@ -186,8 +186,8 @@ TEST(GLRendererManager, DestructionReleasesEveryKind) {
     manager.AddSkeletonRenderer(skeleton.renderer, 1);
     manager.AddBillboardRenderer(1);
   }
-  EXPECT_EQ(released.records, (std::vector<std::string>{"10057 1: 5", "10057 1: 6",
-                                                        "10058 1: 7 8", "10057 1: 1"}));
+  EXPECT_EQ(released.records,
+            (std::vector<std::string>{"10057 1: 5", "10057 1: 6", "10058 1: 7 8", "10057 1: 1"}));
 }
 
 TEST(GLRendererManager, AStaleTextureIsRefreshedOnceBeforeTheNextDraw) {

@@ -10,10 +10,9 @@ using Orvane::OVGetOpenGLCalls;
 
 apGLBoxOutline apGLBoxOutline::Spanned(const nxVector& o, const nxVector& ex, const nxVector& ey,
                                        const nxVector& ez) {
-  return apGLBoxOutline{{o, o + ey, o + ex + ey, o + ex, o + ex + ez, o + ex + ey + ez, o + ey + ez,
-                         o + ez},
-                        {o, o + ex, o + ez, o + ex + ez, o + ey, o + ey + ez, o + ex + ey,
-                         o + ex + ey + ez}};
+  return apGLBoxOutline{
+      {o, o + ey, o + ex + ey, o + ex, o + ex + ez, o + ex + ey + ez, o + ey + ez, o + ez},
+      {o, o + ex, o + ez, o + ex + ez, o + ey, o + ey + ez, o + ex + ey, o + ex + ey + ez}};
 }
 
 apGLBoxOutline apGLBoxOutline::Of(const nxBoundingBox& box) {

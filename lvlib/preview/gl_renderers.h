@@ -64,7 +64,9 @@ class apGLBoundingBoxRenderer {
   virtual int Draw(const nxView& view) { return imp_ ? imp_->Draw(view) : 0; }
   // The compiled display list, 0 for none.
   virtual uint32_t GetDisplayList() const { return imp_ ? imp_->GetDisplayList() : 0; }
-  virtual void SetupImplementation() { imp_ = std::make_unique<apGLBoundingBoxRendererImpImmediate>(); }
+  virtual void SetupImplementation() {
+    imp_ = std::make_unique<apGLBoundingBoxRendererImpImmediate>();
+  }
 
  protected:
   std::unique_ptr<apGLBoundingBoxRendererImp> imp_;

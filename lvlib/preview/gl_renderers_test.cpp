@@ -65,11 +65,10 @@ TEST(GLBoundingBoxRenderer, DrawsTheLoopAndFourLinesWithZNegated) {
   EXPECT_EQ(renderer.Draw(nxView()), 12);
   EXPECT_EQ(renderer.GetDisplayList(), 0u);
   const std::vector<std::string> expected{
-      "begin 2",          "vertex3d 1 3 -5", "vertex3d 1 4 -5", "vertex3d 2 4 -5",
-      "vertex3d 2 3 -5",  "vertex3d 2 3 -6", "vertex3d 2 4 -6", "vertex3d 1 4 -6",
-      "vertex3d 1 3 -6",  "end",             "begin 1",         "vertex3d 1 3 -5",
-      "vertex3d 2 3 -5",  "vertex3d 1 3 -6", "vertex3d 2 3 -6", "vertex3d 1 4 -5",
-      "vertex3d 1 4 -6",  "vertex3d 2 4 -5", "vertex3d 2 4 -6", "end"};
+      "begin 2",         "vertex3d 1 3 -5", "vertex3d 1 4 -5", "vertex3d 2 4 -5", "vertex3d 2 3 -5",
+      "vertex3d 2 3 -6", "vertex3d 2 4 -6", "vertex3d 1 4 -6", "vertex3d 1 3 -6", "end",
+      "begin 1",         "vertex3d 1 3 -5", "vertex3d 2 3 -5", "vertex3d 1 3 -6", "vertex3d 2 3 -6",
+      "vertex3d 1 4 -5", "vertex3d 1 4 -6", "vertex3d 2 4 -5", "vertex3d 2 4 -6", "end"};
   EXPECT_EQ(apTestGL::Calls(), expected);
 
   apTestGL::Calls().clear();
@@ -121,8 +120,8 @@ TEST(GLMeshLinesRenderer, TheListIsCompiledOnceInTheModeOfItsFirstDraw) {
   EXPECT_EQ(renderer.Draw(nxView(), 0), 6);
   // Replayed under flip . T . flip with T in column order; no recompiling, still filled.
   const std::vector<std::string> replay{
-      "pushMatrix", "scaled 1 1 -1", "multMatrixd 1 0 0 0 0 1 0 0 0 0 1 0 7 8 9 1",
-      "scaled 1 1 -1", "callList 1", "popMatrix"};
+      "pushMatrix",    "scaled 1 1 -1", "multMatrixd 1 0 0 0 0 1 0 0 0 0 1 0 7 8 9 1",
+      "scaled 1 1 -1", "callList 1",    "popMatrix"};
   EXPECT_EQ(apTestGL::Calls(), replay);
 
   // Init after compiling deletes the list; with no name to be had nothing is drawn, and the
@@ -149,8 +148,7 @@ TEST(GLMeshLinesRenderer, TheListIsCompiledOnceInTheModeOfItsFirstDraw) {
 void SetSkeleton(nxScene& scene, int joints, int bones) {
   nxSkeleton::Skeleton& skeleton = *scene.Skeleton();
   skeleton.Clear();
-  for (int j = 0; j < joints; ++j)
-    skeleton.AddJoint({{static_cast<float>(j + 1), 2, 3, 0, 0, 1}});
+  for (int j = 0; j < joints; ++j) skeleton.AddJoint({{static_cast<float>(j + 1), 2, 3, 0, 0, 1}});
   for (int b = 1; b <= bones; ++b)
     skeleton.AddBone({static_cast<unsigned long>(b), static_cast<unsigned long>(b + 1)});
 }
@@ -164,9 +162,9 @@ TEST(GLSkeletonRenderer, BonesAsLinesJointsAsPointsChildrenCounted) {
   EXPECT_EQ(renderer.Draw(nxView()), 2);
   EXPECT_EQ(renderer.Draw(nxView()), 2);
   const std::vector<std::string> expected{
-      "begin 1",         "vertex3f 1 2 4", "vertex3f 2 2 4", "vertex3f 2 2 4",
-      "vertex3f 3 2 4",  "end",            "begin 0",        "vertex3f 1 2 4",
-      "vertex3f 2 2 4",  "vertex3f 3 2 4", "end"};
+      "begin 1", "vertex3f 1 2 4", "vertex3f 2 2 4", "vertex3f 2 2 4", "vertex3f 3 2 4",
+      "end",     "begin 0",        "vertex3f 1 2 4", "vertex3f 2 2 4", "vertex3f 3 2 4",
+      "end"};
   std::vector<std::string> drawn;
   for (const std::string& call : apTestGL::Calls())
     if (call.rfind("begin", 0) == 0 || call.rfind("vertex", 0) == 0 || call == "end")
@@ -199,7 +197,7 @@ TEST(GLStateFlags, OnlyFlagsZeroToSevenAndFlagZeroDrivesLightZero) {
   apGLEnablePreviewLighting(flags);
   apGLDisablePreviewLighting(flags);
   EXPECT_EQ(apTestGL::Calls(), (std::vector<std::string>{"enable 2896", "enable 16384",
-                                                          "disable 16384", "disable 2896"}));
+                                                         "disable 16384", "disable 2896"}));
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ void apGLMeshLinesLodRenderer::Init(std::shared_ptr<nxScene> scene) {
   ownLevels_.clear();
   for (uint64_t step : Steps(scene)) {
     std::unique_ptr<apGLMeshLinesRendererImpList> level(new (std::nothrow)
-                                                             apGLMeshLinesRendererImpList);
+                                                            apGLMeshLinesRendererImpList);
     if (!level) continue;
     level->Init(scene, static_cast<unsigned long>(step));
     ownLevels_.push_back(std::move(level));

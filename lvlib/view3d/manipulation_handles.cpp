@@ -361,8 +361,8 @@ void apPreviewHandler::KeepNearerMoveAxis(bool& x, bool& y, bool& z, double dx, 
   if (y && z && !x) (dz > dy ? z : y) = false;
 }
 
-bool apPreviewHandler::IntersectScaleHandle(const nxView& view, const nxRay& ray, bool& x,
-                                            bool& y, bool& z) {
+bool apPreviewHandler::IntersectScaleHandle(const nxView& view, const nxRay& ray, bool& x, bool& y,
+                                            bool& z) {
   x = y = z = false;
   if (!IsPreviewEnabled()) return false;
   const double s = CalculateHandleSize(view);

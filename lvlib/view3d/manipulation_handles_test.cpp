@@ -51,9 +51,9 @@ TEST(ManipulationHandles, TheSizeFollowsProjectionModeAndSelection) {
   };
   // Perspective: the eye 10 away, zoom 0.5 + 0.5, raw 10. Orthographic: raw 4 at any distance.
   const Case cases[] = {
-      {true, 1, true, 1.4},     {true, 1, false, 0.1},   {true, 4, true, 1.4},
-      {true, 2, false, 1.0},    {true, 0, false, 1.4},   {true, 3, true, 4.0},
-      {false, 1, true, 3.5},    {false, 4, false, 0.25}, {false, 2, true, 2.5},
+      {true, 1, true, 1.4},    {true, 1, false, 0.1},   {true, 4, true, 1.4},
+      {true, 2, false, 1.0},   {true, 0, false, 1.4},   {true, 3, true, 4.0},
+      {false, 1, true, 3.5},   {false, 4, false, 0.25}, {false, 2, true, 2.5},
       {false, 7, false, 10.0},
   };
   for (const Case& c : cases) {
@@ -80,8 +80,7 @@ TEST(ManipulationHandles, TheAxisCrossReachesAQuarterOfALargeBox) {
   node.SetIsHighlighted(true);
   ASSERT_TRUE(node.DrawHandle(OrthographicView()));
   // u = 0.025 x 4 = 0.1; the x extent 100 gives 25, z 4 gives 1.
-  EXPECT_EQ(apTestGL::Recorder::Matching("scaled"),
-            (std::vector<std::string>{"scaled 25 0.1 -1"}));
+  EXPECT_EQ(apTestGL::Recorder::Matching("scaled"), (std::vector<std::string>{"scaled 25 0.1 -1"}));
   EXPECT_EQ(apTestGL::Recorder::Matching("color4f"),
             (std::vector<std::string>{"color4f 1 1 0 1", "color4f 1 1 1 0.5"}));
   node.enabled = false;
@@ -101,11 +100,11 @@ TEST(ManipulationHandles, MoveBoxesAreAllTestedAndTheNearerOfTwoKept) {
   node.translationAxes = 5;
   EXPECT_TRUE(node.IntersectHandle(view, centre, x, y, z));
   EXPECT_TRUE(x && y && z) << "the mask is not consulted";
-  EXPECT_TRUE(node.IntersectHandle(view, RayAlong(nxVector(1, 0, 10), nxVector(1, 0, -10)), x,
-                                   y, z));
+  EXPECT_TRUE(
+      node.IntersectHandle(view, RayAlong(nxVector(1, 0, 10), nxVector(1, 0, -10)), x, y, z));
   EXPECT_TRUE(x && !y && !z);
-  EXPECT_FALSE(node.IntersectHandle(view, RayAlong(nxVector(1, 1, 10), nxVector(1, 1, -10)), x,
-                                    y, z));
+  EXPECT_FALSE(
+      node.IntersectHandle(view, RayAlong(nxVector(1, 1, 10), nxVector(1, 1, -10)), x, y, z));
   node.enabled = false;
   EXPECT_FALSE(node.IntersectHandle(view, centre, x, y, z));
   EXPECT_FALSE(x || y || z);
@@ -138,15 +137,15 @@ TEST(ManipulationHandles, ScaleBallsCentreAxisAndBehindTheEye) {
   const nxView view = OrthographicView();
   bool x = false, y = false, z = false;
   // Along the diagonal, clear of the six axis balls.
-  EXPECT_TRUE(node.IntersectScaleHandle(view, RayAlong(nxVector(5, 5, 5), nxVector(4, 4, 4)), x,
-                                        y, z));
+  EXPECT_TRUE(
+      node.IntersectScaleHandle(view, RayAlong(nxVector(5, 5, 5), nxVector(4, 4, 4)), x, y, z));
   EXPECT_TRUE(x && y && z) << "the centre ball sets all three";
-  EXPECT_TRUE(node.IntersectScaleHandle(
-      view, RayAlong(nxVector(1.4, 0, 10), nxVector(1.4, 0, 9)), x, y, z));
+  EXPECT_TRUE(node.IntersectScaleHandle(view, RayAlong(nxVector(1.4, 0, 10), nxVector(1.4, 0, 9)),
+                                        x, y, z));
   EXPECT_TRUE(x && !y && !z);
   // The ray starts past the ball and goes away from it.
-  EXPECT_FALSE(node.IntersectScaleHandle(
-      view, RayAlong(nxVector(1.4, 0, -1), nxVector(1.4, 0, -2)), x, y, z));
+  EXPECT_FALSE(node.IntersectScaleHandle(view, RayAlong(nxVector(1.4, 0, -1), nxVector(1.4, 0, -2)),
+                                         x, y, z));
   EXPECT_FALSE(x || y || z);
 }
 

@@ -6,8 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <dirent.h>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -54,11 +54,11 @@ class ChangeRecorder : public Orvane::OVMessenger {
   std::vector<void*> data;
 };
 
-const char* const kMains[] = {
-    apPreviewDisplayOptions::ms_mainHiddenParam, apPreviewDisplayOptions::ms_mainBoundingBoxParam,
-    apPreviewDisplayOptions::ms_mainWireframeParam,
-    apPreviewDisplayOptions::ms_mainSmoothShadedParam,
-    apPreviewDisplayOptions::ms_mainTexturedParam};
+const char* const kMains[] = {apPreviewDisplayOptions::ms_mainHiddenParam,
+                              apPreviewDisplayOptions::ms_mainBoundingBoxParam,
+                              apPreviewDisplayOptions::ms_mainWireframeParam,
+                              apPreviewDisplayOptions::ms_mainSmoothShadedParam,
+                              apPreviewDisplayOptions::ms_mainTexturedParam};
 
 std::vector<int> Mains(OptionsNode& node) {
   std::vector<int> values;
@@ -146,12 +146,9 @@ TEST(PreviewDisplayOptions, ANodeIsDrawnInTheLesserOfItsModeAndTheViews) {
     const char* cells[5];
   };
   const Case cases[] = {
-      {0, false, {"", "", "", "", ""}},
-      {1, false, {"", "B", "B", "B", "B"}},
-      {2, false, {"", "B", "W", "W", "W"}},
-      {2, true, {"", "B", "BW", "BW", "BW"}},
-      {3, false, {"", "B", "W", "S", "S"}},
-      {4, false, {"", "B", "W", "S", "T"}},
+      {0, false, {"", "", "", "", ""}},     {1, false, {"", "B", "B", "B", "B"}},
+      {2, false, {"", "B", "W", "W", "W"}}, {2, true, {"", "B", "BW", "BW", "BW"}},
+      {3, false, {"", "B", "W", "S", "S"}}, {4, false, {"", "B", "W", "S", "T"}},
   };
   for (const Case& c : cases) {
     OptionsNode node;

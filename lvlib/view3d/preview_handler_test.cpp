@@ -133,12 +133,11 @@ TEST(PreviewHandler, TheDefaultBoxIsTheTransformedLocalBoxWithZNegated) {
   const nxView view;
   ASSERT_TRUE(h.DrawBoundingBox(view, 1));
   EXPECT_EQ(BoxVertices(),
-            (std::vector<std::string>{"vertex3d 0 0 -0", "vertex3d 0 2 -0", "vertex3d 1 2 -0",
-                                      "vertex3d 1 0 -0", "vertex3d 1 0 -3", "vertex3d 1 2 -3",
-                                      "vertex3d 0 2 -3", "vertex3d 0 0 -3", "vertex3d 0 0 -0",
-                                      "vertex3d 1 0 -0", "vertex3d 0 0 -3", "vertex3d 1 0 -3",
-                                      "vertex3d 0 2 -0", "vertex3d 0 2 -3", "vertex3d 1 2 -0",
-                                      "vertex3d 1 2 -3"}));
+            (std::vector<std::string>{
+                "vertex3d 0 0 -0", "vertex3d 0 2 -0", "vertex3d 1 2 -0", "vertex3d 1 0 -0",
+                "vertex3d 1 0 -3", "vertex3d 1 2 -3", "vertex3d 0 2 -3", "vertex3d 0 0 -3",
+                "vertex3d 0 0 -0", "vertex3d 1 0 -0", "vertex3d 0 0 -3", "vertex3d 1 0 -3",
+                "vertex3d 0 2 -0", "vertex3d 0 2 -3", "vertex3d 1 2 -0", "vertex3d 1 2 -3"}));
   EXPECT_EQ(apTestGL::Calls().back(), "popMatrix");
   EXPECT_EQ(apTestGL::Calls()[apTestGL::Calls().size() - 2], "color4f 1 1 1 0.5");
   EXPECT_TRUE(apTestGL::Recorder::Matching("color4f 1 1 0 1").empty()) << "not selected";
