@@ -81,6 +81,8 @@ void Sphere(void* quadric, double radius, int32_t slices, int32_t stacks) {
   gluSphere(static_cast<GLUquadric*>(quadric), radius, slices, stacks);
 }
 void DeleteQuadric(void* quadric) { gluDeleteQuadric(static_cast<GLUquadric*>(quadric)); }
+void EnableClientState(uint32_t array) { glEnableClientState(static_cast<GLenum>(array)); }
+void DisableClientState(uint32_t array) { glDisableClientState(static_cast<GLenum>(array)); }
 uint32_t GenTexture() {
   GLuint name = 0;
   glGenTextures(1, &name);
@@ -115,20 +117,55 @@ static_assert(kOVGLTriangles == GL_TRIANGLES && kOVGLCompile == GL_COMPILE &&
                   kOVGLLight0 == GL_LIGHT0 && kOVGLTexture2D == GL_TEXTURE_2D &&
                   kOVGLTriangleFan == GL_TRIANGLE_FAN && kOVGLDepthTest == GL_DEPTH_TEST &&
                   kOVGLEnableBit == GL_ENABLE_BIT && kOVGLUFill == GLU_FILL &&
-                  kOVGLUSilhouette == GLU_SILHOUETTE,
+                  kOVGLUSilhouette == GLU_SILHOUETTE && kOVGLVertexArray == GL_VERTEX_ARRAY,
               "the preview's OpenGL numbers are the library's");
 
 OVOpenGLCalls LibraryCalls() {
-  return OVOpenGLCalls{
-      &GetError,   &ErrorString,      &DeleteTextures, &PushAttrib,  &PopAttrib,
-      &Viewport,   &MatrixMode,       &PushMatrix,     &PopMatrix,   &LoadIdentity,
-      &Ortho,      &LineWidth,        &Color3f,        &Begin,       &Vertex3f,
-      &End,        &PointSize,        &LineStipple,    &Enable,      &Disable,
-      &BlendFunc,  &Color4f,          &ClearColor,     &Clear,       &GenLists,
-      &NewList,    &EndList,          &CallList,       &DeleteLists, &Vertex3d,
-      &Normal3f,   &Scaled,           &Translated,     &MultMatrixd, &PolygonMode,
-      &GenTexture, &SetupRGBATexture, &Rotated,        &NewQuadric,  &QuadricDrawStyle,
-      &Disk,       &Sphere,           &DeleteQuadric};
+  return OVOpenGLCalls{&GetError,
+                       &ErrorString,
+                       &DeleteTextures,
+                       &PushAttrib,
+                       &PopAttrib,
+                       &Viewport,
+                       &MatrixMode,
+                       &PushMatrix,
+                       &PopMatrix,
+                       &LoadIdentity,
+                       &Ortho,
+                       &LineWidth,
+                       &Color3f,
+                       &Begin,
+                       &Vertex3f,
+                       &End,
+                       &PointSize,
+                       &LineStipple,
+                       &Enable,
+                       &Disable,
+                       &BlendFunc,
+                       &Color4f,
+                       &ClearColor,
+                       &Clear,
+                       &GenLists,
+                       &NewList,
+                       &EndList,
+                       &CallList,
+                       &DeleteLists,
+                       &Vertex3d,
+                       &Normal3f,
+                       &Scaled,
+                       &Translated,
+                       &MultMatrixd,
+                       &PolygonMode,
+                       &GenTexture,
+                       &SetupRGBATexture,
+                       &Rotated,
+                       &NewQuadric,
+                       &QuadricDrawStyle,
+                       &Disk,
+                       &Sphere,
+                       &DeleteQuadric,
+                       &EnableClientState,
+                       &DisableClientState};
 }
 
 OVOpenGLCalls calls = LibraryCalls();

@@ -40,6 +40,7 @@ constexpr uint32_t kOVGLDepthTest = 0x0B71;
 constexpr uint32_t kOVGLEnableBit = 0x00002000;
 constexpr uint32_t kOVGLUFill = 100012;
 constexpr uint32_t kOVGLUSilhouette = 100013;
+constexpr uint32_t kOVGLVertexArray = 0x8074;
 
 struct OVOpenGLCalls {
   uint32_t (*getError)();
@@ -93,6 +94,8 @@ struct OVOpenGLCalls {
   void (*disk)(void* quadric, double inner, double outer, int32_t slices, int32_t loops);
   void (*sphere)(void* quadric, double radius, int32_t slices, int32_t stacks);
   void (*deleteQuadric)(void* quadric);
+  void (*enableClientState)(uint32_t array);
+  void (*disableClientState)(uint32_t array);
 };
 
 // The table in use; change its entries to redirect calls, ResetOpenGLCalls to restore.

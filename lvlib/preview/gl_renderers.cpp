@@ -53,10 +53,12 @@ int apGLBoundingBoxRendererImpImmediate::Draw(const nxView&) {
 }
 
 void apGLBoundingBoxRendererVBO::PrepareForDrawing() {
-  // No client-array entry in the call table: the variant has no buffer to point it at.
+  OVGetOpenGLCalls().enableClientState(Orvane::kOVGLVertexArray);
 }
 
-void apGLBoundingBoxRendererVBO::FinishedDrawing() {}
+void apGLBoundingBoxRendererVBO::FinishedDrawing() {
+  OVGetOpenGLCalls().disableClientState(Orvane::kOVGLVertexArray);
+}
 
 std::shared_ptr<std::vector<unsigned char>> apGL3CrossTextureGenerator::SetupTexture() {
   auto pixels = std::make_shared<std::vector<unsigned char>>(kSize * kSize * 4);

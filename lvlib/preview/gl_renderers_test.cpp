@@ -82,6 +82,12 @@ TEST(GLBoundingBoxRenderer, DrawsTheLoopAndFourLinesWithZNegated) {
   EXPECT_EQ(vbo.GetVerticesBufferForWriting(), nullptr);
   EXPECT_EQ(apGLBoundingBoxRendererVBO::ms_maxItems, 10000u);
   EXPECT_TRUE(apTestGL::Calls().empty());
+  // A caller following the buffer contract stops at the first null buffer.
+  vbo.PrepareForDrawing();
+  EXPECT_EQ(vbo.GetVerticesBufferForWriting(), nullptr);
+  vbo.FinishedDrawing();
+  EXPECT_EQ(apTestGL::Calls(),
+            (std::vector<std::string>{"enableClientState 32884", "disableClientState 32884"}));
 }
 
 TEST(GLMeshLinesRenderer, StepsCarryFromAChildIntoItsParent) {

@@ -82,6 +82,8 @@ class Recorder {
       Record("genTexture");
       return name;
     };
+    gl.enableClientState = [](uint32_t a) { Record("enableClientState", a); };
+    gl.disableClientState = [](uint32_t a) { Record("disableClientState", a); };
     gl.setupRGBATexture = [](uint32_t name, int32_t w, int32_t h, const void*) {
       Record("setupRGBATexture", name, w, h);
     };
