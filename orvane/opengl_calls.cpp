@@ -56,6 +56,49 @@ void ClearColor(float red, float green, float blue, float alpha) {
   glClearColor(red, green, blue, alpha);
 }
 void Clear(uint32_t mask) { glClear(static_cast<GLbitfield>(mask)); }
+uint32_t GenLists(int32_t range) { return glGenLists(static_cast<GLsizei>(range)); }
+void NewList(uint32_t list, uint32_t mode) { glNewList(list, static_cast<GLenum>(mode)); }
+void EndList() { glEndList(); }
+void CallList(uint32_t list) { glCallList(list); }
+void DeleteLists(uint32_t list, int32_t range) { glDeleteLists(list, static_cast<GLsizei>(range)); }
+void Vertex3d(double x, double y, double z) { glVertex3d(x, y, z); }
+void Normal3f(float x, float y, float z) { glNormal3f(x, y, z); }
+void Scaled(double x, double y, double z) { glScaled(x, y, z); }
+void Translated(double x, double y, double z) { glTranslated(x, y, z); }
+void MultMatrixd(const double* matrix) { glMultMatrixd(matrix); }
+void PolygonMode(uint32_t face, uint32_t mode) {
+  glPolygonMode(static_cast<GLenum>(face), static_cast<GLenum>(mode));
+}
+void Rotated(double degrees, double x, double y, double z) { glRotated(degrees, x, y, z); }
+void* NewQuadric() { return gluNewQuadric(); }
+void QuadricDrawStyle(void* quadric, uint32_t style) {
+  gluQuadricDrawStyle(static_cast<GLUquadric*>(quadric), static_cast<GLenum>(style));
+}
+void Disk(void* quadric, double inner, double outer, int32_t slices, int32_t loops) {
+  gluDisk(static_cast<GLUquadric*>(quadric), inner, outer, slices, loops);
+}
+void Sphere(void* quadric, double radius, int32_t slices, int32_t stacks) {
+  gluSphere(static_cast<GLUquadric*>(quadric), radius, slices, stacks);
+}
+void DeleteQuadric(void* quadric) { gluDeleteQuadric(static_cast<GLUquadric*>(quadric)); }
+void EnableClientState(uint32_t array) { glEnableClientState(static_cast<GLenum>(array)); }
+void DisableClientState(uint32_t array) { glDisableClientState(static_cast<GLenum>(array)); }
+uint32_t GenTexture() {
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  return name;
+}
+// The rows are packed (row length = width, alignment 1; neither is restored), minification
+// linear, magnification nearest.
+void SetupRGBATexture(uint32_t name, int32_t width, int32_t height, const void* pixels) {
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, width);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glBindTexture(GL_TEXTURE_2D, name);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_INT_8_8_8_8_REV,
+               pixels);
+}
 
 static_assert(kOVGLAllAttribBits == GL_ALL_ATTRIB_BITS && kOVGLModelView == GL_MODELVIEW &&
                   kOVGLProjection == GL_PROJECTION && kOVGLLineLoop == GL_LINE_LOOP &&
@@ -68,13 +111,61 @@ static_assert(kOVGLAllAttribBits == GL_ALL_ATTRIB_BITS && kOVGLModelView == GL_M
                   kOVGLLineStipple == GL_LINE_STIPPLE && kOVGLBlend == GL_BLEND &&
                   kOVGLSrcAlpha == GL_SRC_ALPHA && kOVGLOneMinusSrcAlpha == GL_ONE_MINUS_SRC_ALPHA,
               "the framework's OpenGL numbers are the library's");
+static_assert(kOVGLTriangles == GL_TRIANGLES && kOVGLCompile == GL_COMPILE &&
+                  kOVGLFrontAndBack == GL_FRONT_AND_BACK && kOVGLLine == GL_LINE &&
+                  kOVGLFill == GL_FILL && kOVGLLighting == GL_LIGHTING &&
+                  kOVGLLight0 == GL_LIGHT0 && kOVGLTexture2D == GL_TEXTURE_2D &&
+                  kOVGLTriangleFan == GL_TRIANGLE_FAN && kOVGLDepthTest == GL_DEPTH_TEST &&
+                  kOVGLEnableBit == GL_ENABLE_BIT && kOVGLUFill == GLU_FILL &&
+                  kOVGLUSilhouette == GLU_SILHOUETTE && kOVGLVertexArray == GL_VERTEX_ARRAY,
+              "the preview's OpenGL numbers are the library's");
 
 OVOpenGLCalls LibraryCalls() {
-  return OVOpenGLCalls{&GetError,  &ErrorString, &DeleteTextures, &PushAttrib, &PopAttrib,
-                       &Viewport,  &MatrixMode,  &PushMatrix,     &PopMatrix,  &LoadIdentity,
-                       &Ortho,     &LineWidth,   &Color3f,        &Begin,      &Vertex3f,
-                       &End,       &PointSize,   &LineStipple,    &Enable,     &Disable,
-                       &BlendFunc, &Color4f,     &ClearColor,     &Clear};
+  return OVOpenGLCalls{&GetError,
+                       &ErrorString,
+                       &DeleteTextures,
+                       &PushAttrib,
+                       &PopAttrib,
+                       &Viewport,
+                       &MatrixMode,
+                       &PushMatrix,
+                       &PopMatrix,
+                       &LoadIdentity,
+                       &Ortho,
+                       &LineWidth,
+                       &Color3f,
+                       &Begin,
+                       &Vertex3f,
+                       &End,
+                       &PointSize,
+                       &LineStipple,
+                       &Enable,
+                       &Disable,
+                       &BlendFunc,
+                       &Color4f,
+                       &ClearColor,
+                       &Clear,
+                       &GenLists,
+                       &NewList,
+                       &EndList,
+                       &CallList,
+                       &DeleteLists,
+                       &Vertex3d,
+                       &Normal3f,
+                       &Scaled,
+                       &Translated,
+                       &MultMatrixd,
+                       &PolygonMode,
+                       &GenTexture,
+                       &SetupRGBATexture,
+                       &Rotated,
+                       &NewQuadric,
+                       &QuadricDrawStyle,
+                       &Disk,
+                       &Sphere,
+                       &DeleteQuadric,
+                       &EnableClientState,
+                       &DisableClientState};
 }
 
 OVOpenGLCalls calls = LibraryCalls();

@@ -26,6 +26,21 @@ constexpr uint32_t kOVGLLineStipple = 0x0B24;
 constexpr uint32_t kOVGLBlend = 0x0BE2;
 constexpr uint32_t kOVGLSrcAlpha = 0x0302;
 constexpr uint32_t kOVGLOneMinusSrcAlpha = 0x0303;
+// What the 3D preview's renderers and handles pass besides.
+constexpr uint32_t kOVGLTriangles = 0x0004;
+constexpr uint32_t kOVGLCompile = 0x1300;
+constexpr uint32_t kOVGLFrontAndBack = 0x0408;
+constexpr uint32_t kOVGLLine = 0x1B01;
+constexpr uint32_t kOVGLFill = 0x1B02;
+constexpr uint32_t kOVGLLighting = 0x0B50;
+constexpr uint32_t kOVGLLight0 = 0x4000;
+constexpr uint32_t kOVGLTexture2D = 0x0DE1;
+constexpr uint32_t kOVGLTriangleFan = 0x0006;
+constexpr uint32_t kOVGLDepthTest = 0x0B71;
+constexpr uint32_t kOVGLEnableBit = 0x00002000;
+constexpr uint32_t kOVGLUFill = 100012;
+constexpr uint32_t kOVGLUSilhouette = 100013;
+constexpr uint32_t kOVGLVertexArray = 0x8074;
 
 struct OVOpenGLCalls {
   uint32_t (*getError)();
@@ -54,6 +69,33 @@ struct OVOpenGLCalls {
   void (*color4f)(float red, float green, float blue, float alpha);
   void (*clearColor)(float red, float green, float blue, float alpha);
   void (*clear)(uint32_t mask);
+  // What the 3D preview's renderers and handles draw with besides: display lists, matrices,
+  // double vertices, normals and the billboard textures.
+  uint32_t (*genLists)(int32_t range);
+  void (*newList)(uint32_t list, uint32_t mode);
+  void (*endList)();
+  void (*callList)(uint32_t list);
+  void (*deleteLists)(uint32_t list, int32_t range);
+  void (*vertex3d)(double x, double y, double z);
+  void (*normal3f)(float x, float y, float z);
+  void (*scaled)(double x, double y, double z);
+  void (*translated)(double x, double y, double z);
+  // Sixteen values in OpenGL's column order.
+  void (*multMatrixd)(const double* matrix);
+  void (*polygonMode)(uint32_t face, uint32_t mode);
+  // One new texture name, 0 when none can be had.
+  uint32_t (*genTexture)();
+  // An RGBA8 texture of width x height bytes-per-pixel-4 rows, bound and filled from pixels.
+  void (*setupRGBATexture)(uint32_t name, int32_t width, int32_t height, const void* pixels);
+  void (*rotated)(double degrees, double x, double y, double z);
+  // GLU quadrics: null when none can be made.
+  void* (*newQuadric)();
+  void (*quadricDrawStyle)(void* quadric, uint32_t style);
+  void (*disk)(void* quadric, double inner, double outer, int32_t slices, int32_t loops);
+  void (*sphere)(void* quadric, double radius, int32_t slices, int32_t stacks);
+  void (*deleteQuadric)(void* quadric);
+  void (*enableClientState)(uint32_t array);
+  void (*disableClientState)(uint32_t array);
 };
 
 // The table in use; change its entries to redirect calls, ResetOpenGLCalls to restore.

@@ -3,14 +3,22 @@
 
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/core.h"
+#include "orvane/opengl_calls.h"
 
 namespace {
+
+// Level-of-detail renderers register under ids derived from the real context (the real id plus
+// a multiple of 65536; canvas ids count from 1), which no view would accept: the record names
+// the context that owns the GL names.
+unsigned int OwningContext(unsigned int context) {
+  return context > 0xFFFFu ? (context & 0xFFFFu) : context;
+}
 
 void SendRelease(unsigned int id, const std::vector<uint32_t>& names, unsigned int context) {
   if (names.empty()) return;
   apGLReleaseRecord record;
   record.names = names;
-  record.context = context;
+  record.context = OwningContext(context);
   LV2SendMessageToCore(nullptr, id, &record);
 }
 
@@ -26,9 +34,35 @@ void RemoveLists(std::map<unsigned int, std::vector<std::shared_ptr<R>>>& map,
   contexts.erase(context);
 }
 
+// The summed counts of a context's non-null renderers, draw(renderer) each.
+template <class R, class DrawOne>
+int SumDraws(const std::map<unsigned int, std::vector<std::shared_ptr<R>>>& map,
+             unsigned int context, DrawOne draw) {
+  if (context == 0) return 0;
+  auto it = map.find(context);
+  if (it == map.end()) return 0;
+  int count = 0;
+  for (const auto& renderer : it->second)
+    if (renderer) count += draw(*renderer);
+  return count;
+}
+
 }  // namespace
 
-apGLRendererManager::~apGLRendererManager() { DestroyAllRenderers(); }
+apGLRendererManager::~apGLRendererManager() {
+  DestroyAllRenderers();
+  // What DestroyAllRenderers leaves would leak its GL names: the other kinds go as a context's
+  // removal takes them, then the billboard textures.
+  while (!billboards_.empty()) RemoveBillboardRenderer(billboards_.begin()->first);
+  while (!textured_.empty()) RemoveTexturedRenderer(textured_.begin()->first);
+  while (!skeletonContexts_.empty()) RemoveSkeletonRenderer(*skeletonContexts_.begin());
+  for (const auto& context : billboardData_) {
+    std::vector<uint32_t> textures;
+    for (const BillboardEntry& entry : context.second)
+      if (entry.texture != 0) textures.push_back(entry.texture);
+    SendRelease(kPreviewTexturedRendererRemovedMessage, textures, context.first);
+  }
+}
 
 void apGLRendererManager::AddBoundingBoxRenderer(std::shared_ptr<apGLBoundingBoxRenderer> renderer,
                                                  const unsigned int& context) {
@@ -101,6 +135,8 @@ void apGLRendererManager::CreateBillboardData(const unsigned int& context,
   std::vector<BillboardEntry>& entries = billboardData_[context];
   for (auto it = entries.begin(); it != entries.end(); ++it) {
     if (it->objectID == objectID) {
+      if (it->texture != 0)
+        SendRelease(kPreviewTexturedRendererRemovedMessage, {it->texture}, context);
       entries.erase(it);
       break;
     }
@@ -127,8 +163,44 @@ void apGLRendererManager::RenderBillboardData(const unsigned int& context,
                                               const nxMatrix4x4<double>& matrix,
                                               const unsigned char& filled,
                                               const unsigned char& textured) {
-  if (context == 0 || billboardData_.find(context) == billboardData_.end()) return;
+  if (context == 0) return;
+  auto it = billboardData_.find(context);
+  if (it == billboardData_.end()) return;
   ++billboardRenders_;
+  Orvane::OVOpenGLCalls& gl = Orvane::OVGetOpenGLCalls();
+  for (BillboardEntry& entry : it->second) {
+    if (entry.objectID != objectID) continue;
+    if (entry.texture != 0) {
+      gl.deleteTextures(1, &entry.texture);
+      // GL may hand the deleted name out again; keeping it would let a later call delete
+      // another object's texture.
+      entry.texture = 0;
+      entry.pixels.reset();
+    }
+    apGL3CrossTextureGenerator generator;
+    std::shared_ptr<std::vector<unsigned char>> pixels = generator.SetupTexture();
+    if (!pixels) continue;
+    generator.DoRender(scene, box, matrix, filled, textured, owningNode_);
+    if (generator.TextureName() == 0) continue;
+    entry.pixels = std::move(pixels);
+    entry.texture = generator.TextureName();
+  }
+}
+
+int apGLRendererManager::DrawBillboardRenderer(const unsigned int& context, const nxView& view,
+                                               nxTransform<float>& transform) {
+  if (context == 0 || billboards_.empty()) return 0;
+  auto it = billboards_.find(context);
+  if (it != billboards_.end() && it->second) it->second->Draw(view, transform);
+  return 12;
+}
+
+std::shared_ptr<apGLBoundingBoxRenderer> apGLRendererManager::GetVBOBoundingBoxRenderer(
+    const unsigned int& context) const {
+  if (context == 0) return nullptr;
+  auto it = boundingBoxes_.find(context);
+  if (it == boundingBoxes_.end() || it->second.empty()) return nullptr;
+  return it->second.front();
 }
 
 std::vector<unsigned int> apGLRendererManager::BillboardObjectIds(
@@ -196,23 +268,17 @@ void apGLRendererManager::RemoveTexturedRenderer(const unsigned int& context) {
 
 int apGLRendererManager::DrawMeshLinesRenderer(const unsigned int& context, const nxView& view,
                                                unsigned char shaded) {
-  if (context == 0) return 0;
-  auto it = meshLines_.find(context);
-  if (it == meshLines_.end()) return 0;
-  int count = 0;
-  for (const auto& renderer : it->second)
-    if (renderer) count += renderer->Draw(view, shaded);
-  return count;
+  return SumDraws(meshLines_, context,
+                  [&](apGLMeshLinesRenderer& r) { return r.Draw(view, shaded); });
+}
+
+int apGLRendererManager::DrawBoundingBoxRenderer(const unsigned int& context, const nxView& view) {
+  return SumDraws(boundingBoxes_, context,
+                  [&](apGLBoundingBoxRenderer& r) { return r.Draw(view); });
 }
 
 int apGLRendererManager::DrawSkeletonRenderer(const unsigned int& context, const nxView& view) {
-  if (context == 0) return 0;
-  auto it = skeletons_.find(context);
-  if (it == skeletons_.end()) return 0;
-  int count = 0;
-  for (const auto& renderer : it->second)
-    if (renderer) count += renderer->Draw(view);
-  return count;
+  return SumDraws(skeletons_, context, [&](apGLSkeletonRenderer& r) { return r.Draw(view); });
 }
 
 int apGLRendererManager::DrawTexturedRenderer(const unsigned int& context, const nxView& view) {

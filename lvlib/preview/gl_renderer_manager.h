@@ -25,6 +25,7 @@ struct apGLReleaseRecord {
 class apGLRendererManager {
  public:
   apGLRendererManager() = default;
+  // Releases everything it still holds: every kind of renderer and the billboard textures.
   ~apGLRendererManager();
   apGLRendererManager(const apGLRendererManager&) = delete;
   apGLRendererManager& operator=(const apGLRendererManager&) = delete;
@@ -55,6 +56,7 @@ class apGLRendererManager {
   void RemoveTexturedRenderer(const unsigned int& context);
 
   // Summed counts of the renderers drawn.
+  int DrawBoundingBoxRenderer(const unsigned int& context, const nxView& view);
   int DrawMeshLinesRenderer(const unsigned int& context, const nxView& view, unsigned char shaded);
   int DrawSkeletonRenderer(const unsigned int& context, const nxView& view);
   int DrawTexturedRenderer(const unsigned int& context, const nxView& view);
@@ -70,12 +72,20 @@ class apGLRendererManager {
   void RemoveBillboardRenderer(const unsigned int& context);
   std::shared_ptr<apGL3CrossBillboardRenderer> GetBillboardRenderer(
       const unsigned int& context) const;
-  // A fresh entry without texture, replacing the object's earlier one and going last.
+  // One instance with the context's billboard renderer; 12 whenever the manager holds any
+  // billboard renderer, 0 when it holds none.
+  int DrawBillboardRenderer(const unsigned int& context, const nxView& view,
+                            nxTransform<float>& transform);
+  // The context's first bounding-box renderer; callers check for the vertex-buffer variant.
+  std::shared_ptr<apGLBoundingBoxRenderer> GetVBOBoundingBoxRenderer(
+      const unsigned int& context) const;
+  // A fresh entry without texture, replacing the object's earlier one (whose texture goes to
+  // the context's owner) and going last.
   void CreateBillboardData(const unsigned int& context, const unsigned int& objectID);
   // 0 before the entry was rendered.
   unsigned int GetBillboardTexID(const unsigned int& context, const unsigned int& objectID) const;
-  // Renders the scene into the object's textures; counts the requests, since a build without a
-  // texture generator leaves the entries as they were.
+  // Renders the scene into a new texture for each of the object's entries, deleting the old
+  // one; an entry that gets no new texture is left with none. Counts the requests.
   void RenderBillboardData(const unsigned int& context, const unsigned int& objectID,
                            std::shared_ptr<nxScene> scene, nxBoundingBox& box,
                            const nxMatrix4x4<double>& matrix, const unsigned char& filled,
@@ -88,6 +98,7 @@ class apGLRendererManager {
   void SetTexturesNeedUpdate();
   bool DoTexturesNeedUpdate(const unsigned int& context) const;
 
+  // Removes every bounding-box and mesh-lines renderer, smallest context first.
   void DestroyAllRenderers();
 
   // Registered renderers, for the owners' tests and the views.

@@ -1,55 +1,208 @@
-// Tests of the renderer manager's bounding-box, by-index and billboard operations.
+// Tests of the renderer manager: registration and replacement with their release records,
+// drawing, billboard entries and textures, stale textures, destruction.
 #include "lvlib/preview/gl_renderer_manager.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "lvlib/app/app_message_ids.h"
+#include "lvlib/app/core.h"
+#include "lvlib/preview/recorded_gl_for_tests.h"
 #include "nxlib/render/view.h"
+#include "nxlib/scene/scene.h"
 
 namespace {
 
-class CountingBox : public apGLBoundingBoxRenderer {
+// A box renderer with a display-list name of its own choosing.
+class ListBox : public apGLBoundingBoxRenderer {
  public:
+  explicit ListBox(uint32_t list = 0) : list_(list) {}
   int Draw(const nxView&) override { return 12; }
+  uint32_t GetDisplayList() const override { return list_; }
+
+ private:
+  uint32_t list_;
 };
 
-class CountingLines : public apGLMeshLinesRenderer {
+// The release records sent through the hub, as "id context: names".
+class ReleaseRecorder : public Orvane::OVMessenger {
  public:
-  int Draw(const nxView&, unsigned char shaded) override { return shaded ? 2 : 1; }
+  ReleaseRecorder() { ListenTo(LV2Core::Instance()); }
+  ~ReleaseRecorder() override { StopListeningTo(LV2Core::Instance()); }
+  void ReceiveAMessage(Orvane::OVMessenger*, Orvane::OVMessage& message) override {
+    const unsigned int id = message.GetMessageID();
+    if (id != kPreviewRendererRemovedMessage && id != kPreviewTexturedRendererRemovedMessage)
+      return;
+    const auto* record = static_cast<const apGLReleaseRecord*>(message.GetData());
+    std::string text = std::to_string(id) + " " + std::to_string(record->context) + ":";
+    for (uint32_t name : record->names) text += " " + std::to_string(name);
+    records.push_back(text);
+  }
+  std::vector<std::string> records;
 };
 
-TEST(GLRendererManager, DrawsOneRendererByItsIndexAndNothingOutOfRange) {
-  apGLRendererManager manager;
+// A scene and a mesh-lines renderer compiled once, so it holds one list name.
+struct CompiledLines {
+  std::shared_ptr<nxScene> scene = std::make_shared<nxScene>();
+  std::shared_ptr<apGLMeshLinesRenderer> renderer = std::make_shared<apGLMeshLinesRenderer>();
+  CompiledLines() {
+    scene->Init();
+    renderer->Init(scene, 1);
+    renderer->Draw(nxView(), 0);
+  }
+};
+
+TEST(GLRendererManager, RegistrationDrawingAndRemovalCases) {
+  apTestGL::Recorder gl;
+  ReleaseRecorder released;
   const nxView view;
-  manager.AddBoundingBoxRenderer(
-      std::vector<std::shared_ptr<apGLBoundingBoxRenderer>>{std::make_shared<CountingBox>(),
-                                                            nullptr},
-      3);
-  EXPECT_EQ(manager.DrawBoundingBoxRendererAtIndex(3, 0, view), 12);
-  EXPECT_EQ(manager.DrawBoundingBoxRendererAtIndex(3, 1, view), 0) << "a null entry";
-  EXPECT_EQ(manager.DrawBoundingBoxRendererAtIndex(3, 2, view), 0) << "index = size";
-  EXPECT_EQ(manager.DrawBoundingBoxRendererAtIndex(4, 0, view), 0) << "another context";
-  manager.AddMeshLinesRenderer(std::make_shared<CountingLines>(), 3);
-  EXPECT_EQ(manager.DrawMeshLinesRendererAtIndex(3, 0, view, 1), 2);
-  EXPECT_EQ(manager.DrawMeshLinesRendererAtIndex(3, 1, view, 1), 0);
-  manager.RemoveBoundingBoxRenderer(3);
-  EXPECT_EQ(manager.DrawBoundingBoxRendererAtIndex(3, 0, view), 0);
+  apGLRendererManager manager;
+
+  // Context 0 is never registered.
+  manager.AddBoundingBoxRenderer(std::make_shared<ListBox>(4), 0);
+  EXPECT_EQ(manager.DrawBoundingBoxRenderer(0, view), 0);
+  EXPECT_FALSE(manager.GetVBOBoundingBoxRenderer(0));
+
+  // Null and empty adds keep what was registered.
+  manager.AddBoundingBoxRenderer(std::make_shared<ListBox>(), 2);
+  manager.AddBoundingBoxRenderer(std::shared_ptr<apGLBoundingBoxRenderer>(), 2);
+  manager.AddBoundingBoxRenderer(std::vector<std::shared_ptr<apGLBoundingBoxRenderer>>{}, 2);
+  EXPECT_EQ(manager.DrawBoundingBoxRenderer(2, view), 12);
+  EXPECT_TRUE(released.records.empty());
+
+  // Replacing: one record per earlier renderer with lists; a box without a list sends none.
+  CompiledLines a, b;
+  manager.AddMeshLinesRenderer({a.renderer, b.renderer, nullptr}, 2);
+  manager.AddMeshLinesRenderer(std::make_shared<apGLMeshLinesRenderer>(), 2);
+  manager.AddBoundingBoxRenderer({std::make_shared<ListBox>(9), std::make_shared<ListBox>()}, 2);
+  EXPECT_EQ(released.records, (std::vector<std::string>{"10057 2: 1", "10057 2: 2"}));
+  EXPECT_EQ(manager.DrawBoundingBoxRenderer(2, view), 24);
+
+  // At index: the size itself is out of range.
+  EXPECT_EQ(manager.DrawBoundingBoxRendererAtIndex(2, 1, view), 12);
+  EXPECT_EQ(manager.DrawBoundingBoxRendererAtIndex(2, 2, view), 0);
+  EXPECT_EQ(manager.DrawMeshLinesRendererAtIndex(2, 1, view, 1), 0);
+
+  released.records.clear();
+  manager.RemoveBoundingBoxRenderer(2);
+  EXPECT_EQ(released.records, (std::vector<std::string>{"10057 2: 9"}));
+
+  // A level registered under a derived id is released under its real context.
+  released.records.clear();
+  CompiledLines level;
+  const unsigned int derived = 3 + 2u * 65536u;
+  manager.AddMeshLinesRenderer(level.renderer, derived);
+  manager.RemoveMeshLinesRenderer(derived);
+  EXPECT_EQ(released.records, (std::vector<std::string>{"10057 3: 3"}));
 }
 
-TEST(GLRendererManager, BillboardDataKeepsOneEntryPerObjectInCreationOrder) {
+TEST(GLRendererManager, DestroyAllRemovesBoxesThenLinesSmallestContextFirst) {
+  apTestGL::Recorder gl;
+  ReleaseRecorder released;
   apGLRendererManager manager;
-  for (unsigned int id : {5u, 7u, 5u}) manager.CreateBillboardData(2, id);
-  EXPECT_EQ(manager.BillboardObjectIds(2), (std::vector<unsigned int>{7, 5}));
-  EXPECT_EQ(manager.GetBillboardTexID(2, 5), 0u) << "not rendered yet";
-  manager.CreateBillboardData(0, 9);
-  EXPECT_TRUE(manager.BillboardObjectIds(0).empty()) << "context 0 is never registered";
-  EXPECT_FALSE(manager.GetBillboardRenderer(2));
-  manager.AddBillboardRenderer(2);
-  EXPECT_TRUE(manager.GetBillboardRenderer(2));
-  manager.AddBillboardRenderer(0);
-  EXPECT_FALSE(manager.GetBillboardRenderer(0));
-  manager.RemoveBillboardRenderer(2);
-  EXPECT_FALSE(manager.GetBillboardRenderer(2));
-  EXPECT_EQ(manager.BillboardObjectIds(2).size(), 2u) << "the data outlives the renderer";
+  CompiledLines three, one;
+  manager.AddBoundingBoxRenderer(std::make_shared<ListBox>(30), 3);
+  manager.AddBoundingBoxRenderer(std::make_shared<ListBox>(10), 1);
+  manager.AddMeshLinesRenderer(three.renderer, 3);
+  manager.AddMeshLinesRenderer(one.renderer, 1);
+  manager.DestroyAllRenderers();
+  EXPECT_EQ(released.records,
+            (std::vector<std::string>{"10057 1: 10", "10057 3: 30", "10057 1: 2", "10057 3: 1"}));
+}
+
+TEST(GLRendererManager, BillboardEntriesTexturesAndDrawing) {
+  apTestGL::Recorder gl;
+  ReleaseRecorder released;
+  const nxView view;
+  auto scene = std::make_shared<nxScene>();
+  scene->Init();
+  nxBoundingBox box;
+  const nxMatrix4x4<double> matrix;
+  nxTransform<float> instance;
+  {
+    apGLRendererManager manager;
+    for (unsigned int id : {5u, 7u, 5u}) manager.CreateBillboardData(2, id);
+    EXPECT_EQ(manager.BillboardObjectIds(2), (std::vector<unsigned int>{7, 5}));
+    EXPECT_EQ(manager.GetBillboardTexID(2, 5), 0u) << "not rendered yet";
+
+    apTestGL::NextTextureName() = 40;
+    manager.RenderBillboardData(2, 5, scene, box, matrix, 1, 0);
+    EXPECT_EQ(manager.GetBillboardTexID(2, 5), 40u);
+    // No new texture: the deleted name is not kept, GL may hand it out again.
+    apTestGL::NextTextureName() = 0;
+    manager.RenderBillboardData(2, 5, scene, box, matrix, 1, 0);
+    EXPECT_EQ(manager.GetBillboardTexID(2, 5), 0u);
+    EXPECT_EQ(apTestGL::Recorder::Matching("deleteTexture"),
+              (std::vector<std::string>{"deleteTexture 40"}));
+    apTestGL::NextTextureName() = 41;
+    manager.RenderBillboardData(2, 7, scene, box, matrix, 1, 0);
+    manager.RenderBillboardData(2, 5, scene, box, matrix, 1, 0);
+    // Creating an object's entry again hands its old texture on.
+    manager.CreateBillboardData(2, 7);
+    EXPECT_EQ(released.records, (std::vector<std::string>{"10058 2: 41"}));
+
+    EXPECT_EQ(manager.DrawBillboardRenderer(2, view, instance), 0) << "no renderer anywhere";
+    manager.AddBillboardRenderer(4);
+    EXPECT_EQ(manager.DrawBillboardRenderer(2, view, instance), 12) << "one elsewhere";
+    EXPECT_EQ(manager.GetBillboardRenderer(4)->Draws(), 0);
+    EXPECT_EQ(manager.DrawBillboardRenderer(4, view, instance), 12);
+    EXPECT_EQ(manager.GetBillboardRenderer(4)->Draws(), 1);
+    EXPECT_EQ(manager.DrawBillboardRenderer(0, view, instance), 0);
+    released.records.clear();
+  }
+  // The destructor hands on the textures still held.
+  EXPECT_EQ(released.records, (std::vector<std::string>{"10058 2: 42"}));
+}
+
+class ListTextured : public apGLTexturedRenderer {
+ public:
+  ListTextured() : apGLTexturedRenderer(nullptr) {
+    displayLists_ = {6};
+    texIds_ = {7, 8};
+  }
+};
+
+class ListSkeleton {
+ public:
+  std::shared_ptr<nxScene> scene = std::make_shared<nxScene>();
+  std::shared_ptr<apGLSkeletonRenderer> renderer = std::make_shared<apGLSkeletonRenderer>();
+  ListSkeleton() {
+    scene->Init();
+    renderer->Init(scene);
+    renderer->Draw(nxView());
+  }
+};
+
+TEST(GLRendererManager, DestructionReleasesEveryKind) {
+  apTestGL::Recorder gl;
+  ReleaseRecorder released;
+  ListSkeleton skeleton;
+  {
+    apGLRendererManager manager;
+    manager.AddBoundingBoxRenderer(std::make_shared<ListBox>(5), 1);
+    manager.AddTexturedRenderer(std::make_shared<ListTextured>(), 1);
+    manager.AddSkeletonRenderer(skeleton.renderer, 1);
+    manager.AddBillboardRenderer(1);
+  }
+  EXPECT_EQ(released.records,
+            (std::vector<std::string>{"10057 1: 5", "10057 1: 6", "10058 1: 7 8", "10057 1: 1"}));
+}
+
+TEST(GLRendererManager, AStaleTextureIsRefreshedOnceBeforeTheNextDraw) {
+  apGLRendererManager manager;
+  const nxView view;
+  auto textured = std::make_shared<ListTextured>();
+  manager.SetTexturesNeedUpdate();
+  manager.AddTexturedRenderer(textured, 3);
+  EXPECT_FALSE(manager.DoTexturesNeedUpdate(3)) << "marked before it was registered";
+  manager.SetTexturesNeedUpdate();
+  EXPECT_TRUE(manager.DoTexturesNeedUpdate(3));
+  manager.DrawTexturedRenderer(3, view);
+  manager.DrawTexturedRenderer(3, view);
+  EXPECT_EQ(textured->TextureUpdates(), 1);
+  EXPECT_FALSE(manager.DoTexturesNeedUpdate(3));
 }
 
 }  // namespace

@@ -49,7 +49,8 @@ void apGLMeshLinesLodRenderer::Init(apPreviewHandler* handler, const unsigned in
 void apGLMeshLinesLodRenderer::Init(std::shared_ptr<nxScene> scene) {
   ownLevels_.clear();
   for (uint64_t step : Steps(scene)) {
-    std::unique_ptr<apGLMeshLinesRenderer> level(new (std::nothrow) apGLMeshLinesRenderer);
+    std::unique_ptr<apGLMeshLinesRendererImpList> level(new (std::nothrow)
+                                                            apGLMeshLinesRendererImpList);
     if (!level) continue;
     level->Init(scene, static_cast<unsigned long>(step));
     ownLevels_.push_back(std::move(level));

@@ -49,7 +49,7 @@ class apGLMeshLinesLodRenderer {
   // The steps 4^k with 4^k <= L, at least 1; none for L = 0.
   std::vector<uint64_t> Steps(const std::shared_ptr<nxScene>& scene);
 
-  std::vector<std::unique_ptr<apGLMeshLinesRenderer>> ownLevels_;
+  std::vector<std::unique_ptr<apGLMeshLinesRendererImpList>> ownLevels_;
   uint64_t coarsestStep_ = 0;
   uint64_t lineTotal_ = 0;
   uint64_t registeredLevels_ = 0;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "lvlib/view3d/preview_handler.h"
+#include "nxlib/render/view.h"
 #include "nxlib/scene/material.h"
 #include "nxlib/scene/scene.h"
 
@@ -30,8 +32,57 @@ TEST(MeshLinesLodRenderer, BuildsPowersOfFourUpToTheLineTotal) {
   EXPECT_EQ(lod.NumOwnLevels(), 2u);
   auto empty = std::make_shared<nxScene>();
   empty->Init();
+  empty->PrepForRender();
   lod.Init(empty);
   EXPECT_EQ(lod.NumOwnLevels(), 0u);
+  EXPECT_EQ(lod.Draw(nxView(), 0, 100000000), 0);
+
+  // One triangle: L = 3, the one level of step 1.
+  auto one = std::make_shared<nxScene>();
+  one->Init();
+  nxTri tri{};
+  for (int i = 0; i < 3; ++i)
+    tri.points[i] = one->AddPoint(nxPoint{static_cast<float>(i), static_cast<float>(i == 1), 0});
+  one->AddTri(tri);
+  one->PrepForRender();
+  lod.Init(one);
+  EXPECT_EQ(lod.NumOwnLevels(), 1u);
+  EXPECT_EQ(lod.CoarsestStep(), 1u);
+}
+
+class LevelsHandler : public apPreviewHandler {
+ public:
+  bool IsPreviewEnabled() override { return true; }
+  nxBoundingBox BoundingBoxL() override { return nxBoundingBox(); }
+  nxVector HandlePositionL() override { return nxVector(); }
+  void MoveHandlePositionT(const nxVector&, nxBase*) override {}
+  int GetRotationAxes() override { return 7; }
+  void MoveHandleRotationT(const nxVector&, nxBase*) override {}
+  int GetScaleAxes() override { return 7; }
+};
+
+TEST(MeshLinesLodRenderer, TheHandlerFormRegistersTheLevelsUnderTheDerivedId) {
+  LevelsHandler handler;
+  apGLMeshLinesLodRenderer lod;
+  lod.Init(&handler, 2, SceneOfTriangles(500));
+  const auto* levels = handler.RendererManager().MeshLinesRenderers(lod.GenerateContextID(2));
+  ASSERT_NE(levels, nullptr);
+  EXPECT_EQ(levels->size(), 6u);
+  EXPECT_EQ(lod.RegisteredLevels(), 6u);
+  lod.Init(&handler, 2, SceneOfTriangles(1));
+  EXPECT_EQ(handler.RendererManager().MeshLinesRenderers(lod.GenerateContextID(2))->size(), 2u);
+  EXPECT_EQ(lod.Draw(nullptr, 2, nxView(), 0, 100000000), 0);
+}
+
+TEST(MeshLinesLodRenderer, TheRunningIdIsSixteenBitsAndWraps) {
+  const uint16_t saved = apGLMeshLinesLodRenderer::ms_runningID;
+  apGLMeshLinesLodRenderer::ms_runningID = 65535;
+  apGLMeshLinesLodRenderer last;
+  apGLMeshLinesLodRenderer wrapped;
+  EXPECT_EQ(last.Id(), 65535);
+  EXPECT_EQ(wrapped.Id(), 0);
+  EXPECT_EQ(apGLMeshLinesLodRenderer::ms_runningID, 1);
+  apGLMeshLinesLodRenderer::ms_runningID = saved;
 }
 
 TEST(MeshLinesLodRenderer, ChoosesTheMostDetailedLevelUnderTheBudget) {

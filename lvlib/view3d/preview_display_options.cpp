@@ -1,12 +1,16 @@
 // apPreviewDisplayOptions: parameters, the display-mode rules, the shared preset palette.
 #include "lvlib/view3d/preview_display_options.h"
 
+#include <cstdio>
 #include <random>
 
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/core.h"
 #include "nxlib/nodes/base.h"
 #include "orvane/colour.h"
+#include "orvane/file.h"
+#include "orvane/file_manager.h"
+#include "orvane/utilities.h"
 
 const char* const apPreviewDisplayOptions::ms_displayModeParam = "preview_options_display_mode";
 const char* const apPreviewDisplayOptions::ms_mainHiddenParam = "preview_options_main_hidden";
@@ -118,6 +122,8 @@ void apPreviewDisplayOptions::HandleParamChanged(nxBase* node, int index, nxBase
   if (!changed && name == nxString(ms_displayModeParam)) {
     const int mode = (m_displayMode >= 0 && m_displayMode <= 4) ? m_displayMode : 1;
     for (int j = 0; j < 5; ++j) SetBool(node, kMainParams[j], j == mode);
+    // A mode outside the five would stay and draw unlike the Bounding Box its booleans say.
+    if (mode != m_displayMode) node->SetParam(ms_displayModeParam, mode, nxWhoSystem, true);
     changed = true;
   }
   if (changed) LV2SendMessageToCore(node, kPreviewObjectsChangedMessage, node);
@@ -237,4 +243,27 @@ void apPreviewDisplayOptions::SetupColourPresets() {
     std::swap(gPresetColours[i], gPresetColours[pick(generator)]);
   }
   gPresetColoursInited = true;
+}
+
+void apPreviewDisplayOptions::DumpColourPresets() {
+  Orvane::OVFileManager* files = Orvane::OVFileManager::Instance();
+  Orvane::OVFile home;
+  if (!files || files->GetSpecialFolder(2, 1, false, home) != 0) return;
+  Orvane::OVFile file;
+  const std::string name = "Preview colours " + Orvane::OVTimestamp() + ".html";
+  if (files->CreateFileWithParent(home, name, file, true) != 0) return;
+  FILE* out = file.OpenForC("w");
+  if (!out) return;
+  std::fputs("<html><head></head><body>", out);
+  std::fputs("<table><tr>", out);
+  int cells = 0;
+  for (const nxManRgb& c : gPresetColours) {
+    std::fprintf(out, "<td width=\"%d\" height=\"%d\" bgcolor=\"rgb(%d,%d,%d)\">&nbsp;</td>\n", 40,
+                 40, static_cast<int>(c.r * 255.0f), static_cast<int>(c.g * 255.0f),
+                 static_cast<int>(c.b * 255.0f));
+    if (++cells % 13 == 0) std::fputs("</tr><tr>\n", out);
+  }
+  std::fputs("</tr></table>", out);
+  std::fputs("</body></html>", out);
+  file.CloseForC();
 }

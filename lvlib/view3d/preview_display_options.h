@@ -51,6 +51,9 @@ class apPreviewDisplayOptions : public nxParamReport {
 
   int DisplayMode() const { return m_displayMode; }
   static const std::vector<nxManRgb>& PresetColours();
+  // A diagnostic: the palette as an HTML table, rows of 13, in "Preview colours <time>.html" in
+  // the home folder. Writes nothing when the folder or the file cannot be had.
+  static void DumpColourPresets();
 
  private:
   static void SetupColourPresets();

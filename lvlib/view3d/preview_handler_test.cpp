@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
+
+#include "lvlib/app/app_message_ids.h"
+#include "lvlib/app/core.h"
+#include "lvlib/preview/recorded_gl_for_tests.h"
+#include "nxlib/render/view.h"
 
 namespace {
 
@@ -60,6 +66,99 @@ TEST(PreviewHandler, InteractionDefaultsFollowTheNode) {
   EXPECT_EQ(h.TransformForInteraction().m.m[0][3], 10.0);
   EXPECT_TRUE(h.ShouldShowTransformPanel());
   EXPECT_EQ(h.TransformPanelPositionT(), nxVector(10, 1, 0));
+}
+
+// A handler whose per-axis setters are overridden: highlighting must reach them.
+class CountingSetters : public PlainHandler {
+ public:
+  void SetIsTXHighlighted(bool on) override {
+    ++setterCalls;
+    PlainHandler::SetIsTXHighlighted(on);
+  }
+  void SetIsTYHighlighted(bool on) override { ++setterCalls; }
+  void SetIsTZHighlighted(bool on) override { ++setterCalls; }
+  int setterCalls = 0;
+};
+
+TEST(PreviewHandler, HighlightingGoesThroughTheVirtualSetters) {
+  CountingSetters h;
+  h.SetIsHighlighted(true);
+  EXPECT_EQ(h.setterCalls, 3);
+  EXPECT_TRUE(h.IsTXHighlighted());
+  EXPECT_FALSE(h.IsTYHighlighted()) << "the override did not store it";
+  EXPECT_FALSE(h.m_showDropPoint || h.m_showDropPointFromPanel);
+}
+
+// A view of one context: answers the display-mode query only for its own context.
+class ModeAnsweringView : public Orvane::OVMessenger {
+ public:
+  ModeAnsweringView(unsigned int context, int mode) : context_(context), mode_(mode) {
+    ListenTo(LV2Core::Instance());
+  }
+  ~ModeAnsweringView() override { StopListeningTo(LV2Core::Instance()); }
+  void ReceiveAMessage(Orvane::OVMessenger*, Orvane::OVMessage& message) override {
+    if (message.GetMessageID() != kPreviewDisplayModeQueryMessage) return;
+    auto* query = static_cast<apPreviewDisplayModeQuery*>(message.GetData());
+    if (query->context == context_) query->answer = mode_;
+  }
+
+ private:
+  unsigned int context_;
+  int mode_;
+};
+
+TEST(PreviewHandler, TheDisplayModeIsAskedOfTheViewOfThatContext) {
+  PlainHandler h;
+  EXPECT_EQ(h.GetCurrentPreviewObjectDisplayMode(2), 1) << "no view: bounding box";
+  ModeAnsweringView view(2, 3);
+  EXPECT_EQ(h.GetCurrentPreviewObjectDisplayMode(2), 3);
+  EXPECT_EQ(h.GetCurrentPreviewObjectDisplayMode(5), 1);
+}
+
+// The vertices of the recorded box, in the order issued.
+std::vector<std::string> BoxVertices() { return apTestGL::Recorder::Matching("vertex3d"); }
+
+TEST(PreviewHandler, TheDefaultBoxIsTheTransformedLocalBoxWithZNegated) {
+  struct MovedHandler : PlainHandler {
+    nxTransform<double> Transform() override { return moved; }
+    bool IsPreviewEnabled() override { return enabled; }
+    nxBoundingBox BoundingBoxL() override {
+      return nxBoundingBox(nxVector(0, 0, 0), nxVector(1, 2, 3));
+    }
+    nxTransform<double> moved;
+    bool enabled = true;
+  };
+  apTestGL::Recorder gl;
+  MovedHandler h;
+  const nxView view;
+  ASSERT_TRUE(h.DrawBoundingBox(view, 1));
+  EXPECT_EQ(BoxVertices(),
+            (std::vector<std::string>{
+                "vertex3d 0 0 -0", "vertex3d 0 2 -0", "vertex3d 1 2 -0", "vertex3d 1 0 -0",
+                "vertex3d 1 0 -3", "vertex3d 1 2 -3", "vertex3d 0 2 -3", "vertex3d 0 0 -3",
+                "vertex3d 0 0 -0", "vertex3d 1 0 -0", "vertex3d 0 0 -3", "vertex3d 1 0 -3",
+                "vertex3d 0 2 -0", "vertex3d 0 2 -3", "vertex3d 1 2 -0", "vertex3d 1 2 -3"}));
+  EXPECT_EQ(apTestGL::Calls().back(), "popMatrix");
+  EXPECT_EQ(apTestGL::Calls()[apTestGL::Calls().size() - 2], "color4f 1 1 1 0.5");
+  EXPECT_TRUE(apTestGL::Recorder::Matching("color4f 1 1 0 1").empty()) << "not selected";
+
+  apTestGL::Calls().clear();
+  h.moved = nxTranslate(nxVector(10, 20, 30));
+  h.SetIsSelected(true);
+  ASSERT_TRUE(h.DrawBoundingBox(view, 1));
+  const std::vector<std::string> moved = BoxVertices();
+  ASSERT_EQ(moved.size(), 16u);
+  EXPECT_EQ(moved[0], "vertex3d 10 20 -30");
+  EXPECT_EQ(moved[5], "vertex3d 11 22 -33");
+  EXPECT_EQ(apTestGL::Recorder::Matching("color4f 1 1 0 1").size(), 1u) << "selected: yellow";
+
+  apTestGL::Calls().clear();
+  apPreviewHandler::ms_showDefaultBBoxes = false;
+  EXPECT_TRUE(h.DrawBoundingBox(view, 1));
+  apPreviewHandler::ms_showDefaultBBoxes = true;
+  h.enabled = false;
+  EXPECT_FALSE(h.DrawBoundingBox(view, 1));
+  EXPECT_TRUE(apTestGL::Calls().empty()) << "switched off or disabled: nothing drawn";
 }
 
 TEST(PreviewHandler, RemovingAContextsRenderersGoesThroughEveryKindInOrder) {

@@ -1,0 +1,104 @@
+// A GL call table that records the preview's calls as text, for tests without a GL context.
+#pragma once
+
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "orvane/opengl_calls.h"
+
+namespace apTestGL {
+
+inline std::vector<std::string>& Calls() {
+  static std::vector<std::string> calls;
+  return calls;
+}
+// What genLists and genTexture hand out next; each call takes one and counts on (0 stays 0).
+inline uint32_t& NextListName() {
+  static uint32_t name = 1;
+  return name;
+}
+inline uint32_t& NextTextureName() {
+  static uint32_t name = 1;
+  return name;
+}
+
+template <typename... T>
+void Record(const char* name, T... values) {
+  std::ostringstream out;
+  out << name;
+  ((out << " " << values), ...);
+  Calls().push_back(out.str());
+}
+
+// Installs the recording table for its lifetime and restores the library's after.
+class Recorder {
+ public:
+  Recorder() {
+    Calls().clear();
+    NextListName() = 1;
+    NextTextureName() = 1;
+    Orvane::OVOpenGLCalls& gl = Orvane::OVGetOpenGLCalls();
+    gl.pushMatrix = [] { Record("pushMatrix"); };
+    gl.popMatrix = [] { Record("popMatrix"); };
+    gl.lineWidth = [](float w) { Record("lineWidth", w); };
+    gl.pointSize = [](float s) { Record("pointSize", s); };
+    gl.lineStipple = [](int32_t f, uint16_t p) { Record("lineStipple", f, p); };
+    gl.enable = [](uint32_t c) { Record("enable", c); };
+    gl.disable = [](uint32_t c) { Record("disable", c); };
+    gl.color3f = [](float r, float g, float b) { Record("color3f", r, g, b); };
+    gl.color4f = [](float r, float g, float b, float a) { Record("color4f", r, g, b, a); };
+    gl.begin = [](uint32_t mode) { Record("begin", mode); };
+    gl.vertex3f = [](float x, float y, float z) { Record("vertex3f", x, y, z); };
+    gl.end = [] { Record("end"); };
+    gl.deleteTextures = [](int32_t n, const uint32_t* names) {
+      for (int32_t i = 0; i < n; ++i) Record("deleteTexture", names[i]);
+    };
+    gl.genLists = [](int32_t range) {
+      const uint32_t name = NextListName();
+      if (name != 0) NextListName() += static_cast<uint32_t>(range);
+      Record("genLists", range);
+      return name;
+    };
+    gl.newList = [](uint32_t list, uint32_t mode) { Record("newList", list, mode); };
+    gl.endList = [] { Record("endList"); };
+    gl.callList = [](uint32_t list) { Record("callList", list); };
+    gl.deleteLists = [](uint32_t list, int32_t range) { Record("deleteLists", list, range); };
+    gl.vertex3d = [](double x, double y, double z) { Record("vertex3d", x, y, z); };
+    gl.normal3f = [](float x, float y, float z) { Record("normal3f", x, y, z); };
+    gl.scaled = [](double x, double y, double z) { Record("scaled", x, y, z); };
+    gl.translated = [](double x, double y, double z) { Record("translated", x, y, z); };
+    gl.multMatrixd = [](const double* m) {
+      std::ostringstream out;
+      out << "multMatrixd";
+      for (int i = 0; i < 16; ++i) out << " " << m[i];
+      Calls().push_back(out.str());
+    };
+    gl.polygonMode = [](uint32_t face, uint32_t mode) { Record("polygonMode", face, mode); };
+    gl.genTexture = [] {
+      const uint32_t name = NextTextureName();
+      if (name != 0) ++NextTextureName();
+      Record("genTexture");
+      return name;
+    };
+    gl.enableClientState = [](uint32_t a) { Record("enableClientState", a); };
+    gl.disableClientState = [](uint32_t a) { Record("disableClientState", a); };
+    gl.setupRGBATexture = [](uint32_t name, int32_t w, int32_t h, const void*) {
+      Record("setupRGBATexture", name, w, h);
+    };
+  }
+  ~Recorder() { Orvane::OVResetOpenGLCalls(); }
+  Recorder(const Recorder&) = delete;
+  Recorder& operator=(const Recorder&) = delete;
+
+  // The recorded calls whose text begins with prefix.
+  static std::vector<std::string> Matching(const std::string& prefix) {
+    std::vector<std::string> out;
+    for (const std::string& call : Calls())
+      if (call.compare(0, prefix.size(), prefix) == 0) out.push_back(call);
+    return out;
+  }
+};
+
+}  // namespace apTestGL
