@@ -1,6 +1,7 @@
 // The node chooser button: creation on press, its outline drag, and colour drops.
 #include "lvlib/networkview/node_chooser_button.h"
 
+#include "lvlib/app/colour_button.h"
 #include "lvlib/app/core.h"
 #include "lvlib/app/project.h"
 #include "lvlib/app/secondary_window_manager.h"
@@ -59,13 +60,7 @@ bool LV2NodeChooserButton::DragShouldStart(Orvane::OVDragStartInfo& info) {
   drag.AddStandardText("");
   drag.allowedActions = kDragActions;
   Orvane::OVBitmap image(kDragImageSize, kDragImageSize, false);
-  const Orvane::OVColour black{0, 0, 0, 255};
-  for (int32_t i = 0; i < kDragImageSize; ++i) {
-    image.SetPixel(i, 0, black);
-    image.SetPixel(i, kDragImageSize - 1, black);
-    image.SetPixel(0, i, black);
-    image.SetPixel(kDragImageSize - 1, i, black);
-  }
+  LV2OutlineDragImage(image);
   drag.SetDragImage(image, Orvane::OVPoint(kDragImageSize / 2, kDragImageSize / 2));
   Orvane::OVDragManager::Instance()->StartDrag(info, drag);
   return true;
