@@ -34,6 +34,7 @@
 #include "lvlib/mainwindow/content_path_manager.h"
 #include "lvlib/mainwindow/errors_warnings_manager.h"
 #include "lvlib/mainwindow/report.h"
+#include "lvlib/networkview/node_chooser_class_tree.h"
 #include "lvlib/population/populator4.h"
 #include "lvlib/population/populator4_cache_settings.h"
 #include "lvlib/prefs/preferences_manager.h"
@@ -246,6 +247,8 @@ int apMain(int argc, char** argv) {
   apLoadPlugins();
   // The node palette offers the population presets on the command line too.
   apRegisterPopulationPresets();
+  // The command line neither shows the palettes nor touches the user's favourites file.
+  if (!apCommandLine.hideMode) LV2NodeChooserClassTree::Instance()->Build();
   ProcessEvents();
 
   Orvane::OVRect bounds;

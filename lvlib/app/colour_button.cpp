@@ -18,6 +18,21 @@ uint8_t ByteFor(float value) {
 
 }  // namespace
 
+void LV2OutlineDragImage(Orvane::OVBitmap& image) {
+  const Orvane::OVColour black{0, 0, 0, 255};
+  const uint32_t width = image.GetWidth();
+  const uint32_t height = image.GetHeight();
+  if (width == 0 || height == 0) return;
+  for (uint32_t x = 0; x < width; ++x) {
+    image.SetPixel(x, 0, black);
+    image.SetPixel(x, height - 1, black);
+  }
+  for (uint32_t y = 0; y < height; ++y) {
+    image.SetPixel(0, y, black);
+    image.SetPixel(width - 1, y, black);
+  }
+}
+
 LV2ColourButton::LV2ColourButton() = default;
 
 LV2ColourButton::LV2ColourButton(const Orvane::OVRect& bounds, Orvane::OVWindow& window,
@@ -99,13 +114,7 @@ void LV2ColourButton::AddColourToDrag(Orvane::OVDragObject& drag) {
 void LV2ColourButton::SetDragImageFor(Orvane::OVDragObject& drag) {
   Orvane::OVBitmap image(kDragImageSize, kDragImageSize, false);
   image.FillEntireBitmap(GetColour());
-  const Orvane::OVColour black{0, 0, 0, 255};
-  for (int32_t i = 0; i < kDragImageSize; ++i) {
-    image.SetPixel(i, 0, black);
-    image.SetPixel(i, kDragImageSize - 1, black);
-    image.SetPixel(0, i, black);
-    image.SetPixel(kDragImageSize - 1, i, black);
-  }
+  LV2OutlineDragImage(image);
   drag.SetDragImage(image, Orvane::OVPoint(kDragImageSize / 2, kDragImageSize / 2));
 }
 

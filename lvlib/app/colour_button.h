@@ -8,8 +8,12 @@
 #include "orvane/colour_button.h"
 
 namespace Orvane {
+class OVBitmap;
 class OVDragObject;
-}
+}  // namespace Orvane
+
+// Paints the bitmap's outermost rows and columns opaque black: the frame of the drag images.
+void LV2OutlineDragImage(Orvane::OVBitmap& image);
 
 class LV2ColourPicker;
 

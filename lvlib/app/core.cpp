@@ -174,7 +174,21 @@ void LV2Core::OpenHelpForNode(const nxString& name) {
 std::string LV2Core::HelpAddressForNodeName(const nxString& name) {
   nxString version;
   version.SetInt(kHelpVersionNumber, "%d");
-  return std::string(kHelpSite) + "/docs/lv4/noderef.php?name=" + name.Str() +
+  // The name may be free text (a favourite), so it must not be able to add to the query.
+  std::string encoded;
+  static const char kHex[] = "0123456789ABCDEF";
+  for (size_t i = 0; i < name.Length(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(name.Str()[i]);
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+        c == '_' || c == '.' || c == '~') {
+      encoded += static_cast<char>(c);
+    } else {
+      encoded += '%';
+      encoded += kHex[c >> 4];
+      encoded += kHex[c & 15];
+    }
+  }
+  return std::string(kHelpSite) + "/docs/lv4/noderef.php?name=" + encoded +
          "&fromVersion=" + version.Str();
 }
 

@@ -168,6 +168,15 @@ TEST_F(LV2CoreTest, HelpAddressNamesTheNodeAndTheVersion) {
                 "/docs/lv4/noderef.php?name=project_settings&fromVersion=4086400");
 }
 
+TEST_F(LV2CoreTest, HelpAddressPercentEncodesTheName) {
+  EXPECT_EQ(LV2Core::HelpAddressForNodeName("a b&c~x.y-z_9"),
+            std::string(LV2Core::kHelpSite) +
+                "/docs/lv4/noderef.php?name=a%20b%26c~x.y-z_9&fromVersion=4086400");
+  EXPECT_EQ(LV2Core::HelpAddressForNodeName("\xC3\xA9=/"),
+            std::string(LV2Core::kHelpSite) +
+                "/docs/lv4/noderef.php?name=%C3%A9%3D%2F&fromVersion=4086400");
+}
+
 TEST_F(LV2CoreTest, ApplicationDataFolderIsMadeBelowTheConfigurationFolder) {
   Orvane::testing::ScopedTestEnvironment env;
   Orvane::OVFile folder;
