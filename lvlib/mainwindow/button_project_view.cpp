@@ -1,0 +1,92 @@
+// The project panes' own buttons and menus.
+#include "lvlib/mainwindow/button_project_view.h"
+
+#include "lvlib/mainwindow/application_window.h"
+#include "orvane/menu.h"
+#include "orvane/menu_panel_button.h"
+#include "orvane/message_ids.h"
+#include "orvane/panel_button.h"
+#include "orvane/window.h"
+
+apButtonProjectView::apButtonProjectView(apApplicationWindow* mainWindow, apProject* project,
+                                         int kind, Orvane::OVWindow* window)
+    : apProjectView(mainWindow, project),
+      mainWindow_(mainWindow),
+      project_(project),
+      owner_(window ? window : mainWindow) {
+  SetKind(kind);
+}
+
+apButtonProjectView::~apButtonProjectView() {
+  // Buttons go before the menus they show; their last messages are not heard.
+  for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+    StopListeningTo(it->get());
+    it->reset();
+  }
+  menus_.clear();
+}
+
+void apButtonProjectView::ReceiveAMessage(Orvane::OVMessenger* sender,
+                                          Orvane::OVMessage& message) {
+  if (message.GetMessageID() == Orvane::kOVControlDestroyedMessage) {
+    // A window that goes first takes its controls with it: forgotten, not freed again.
+    for (auto& control : controls_)
+      if (control.get() == sender) (void)control.release();
+    return;
+  }
+  Orvane::OVMessenger::ReceiveAMessage(sender, message);
+}
+
+Orvane::OVControl* apButtonProjectView::GetControl(size_t index) const {
+  return index < controls_.size() ? controls_[index].get() : nullptr;
+}
+
+Orvane::OVMenuPanelButton* apButtonProjectView::GetMenuButton(size_t index) const {
+  return dynamic_cast<Orvane::OVMenuPanelButton*>(GetControl(index));
+}
+
+Orvane::OVPanelButton* apButtonProjectView::GetButton(size_t index) const {
+  return dynamic_cast<Orvane::OVPanelButton*>(GetControl(index));
+}
+
+Orvane::OVMenu* apButtonProjectView::GetMenu(size_t index) const {
+  return index < menus_.size() ? menus_[index].get() : nullptr;
+}
+
+size_t apButtonProjectView::AddMenuButton(int top, int left, int width, int height,
+                                          const std::string& text, const std::string& tooltip) {
+  const size_t index = controls_.size();
+  std::unique_ptr<Orvane::OVControl> control;
+  std::unique_ptr<Orvane::OVMenu> menu;
+  if (owner_) {
+    menu = std::make_unique<Orvane::OVMenu>();
+    Orvane::OVRect r;
+    Orvane::OVRectSetWidthHeight(r, top, left, width, height);
+    auto button =
+        std::make_unique<Orvane::OVMenuPanelButton>(r, text, menu.get(), 0, 0, *owner_, 0);
+    button->SetTooltip(tooltip);
+    control = std::move(button);
+    ListenTo(control.get(), Orvane::kOVControlDestroyedMessage, Orvane::OVMessageRouterBase(this));
+  }
+  controls_.push_back(std::move(control));
+  menus_.push_back(std::move(menu));
+  return index;
+}
+
+size_t apButtonProjectView::AddButton(int top, int left, int width, int height,
+                                      const std::string& text, const std::string& tooltip) {
+  const size_t index = controls_.size();
+  std::unique_ptr<Orvane::OVControl> control;
+  if (owner_) {
+    Orvane::OVRect r;
+    Orvane::OVRectSetWidthHeight(r, top, left, width, height);
+    auto button = std::make_unique<Orvane::OVPanelButton>(r, Orvane::kOVPanelButtonNormal, text,
+                                                          *owner_, 0);
+    button->SetTooltip(tooltip);
+    control = std::move(button);
+    ListenTo(control.get(), Orvane::kOVControlDestroyedMessage, Orvane::OVMessageRouterBase(this));
+  }
+  controls_.push_back(std::move(control));
+  menus_.push_back(nullptr);
+  return index;
+}
