@@ -90,3 +90,26 @@ size_t apButtonProjectView::AddButton(int top, int left, int width, int height,
   menus_.push_back(nullptr);
   return index;
 }
+
+size_t apButtonProjectView::AddMoveButtons(const std::string& upTooltip,
+                                           const std::string& downTooltip) {
+  moveButtons_ = AddButton(5, 5, 80, 20, "Move", upTooltip);
+  AddButton(30, 5, 80, 20, "Move", downTooltip);
+  using Router = Orvane::OVMessageRouter<apButtonProjectView>;
+  const char* images[2] = {"arrowup", "arrowdown"};
+  void (apButtonProjectView::*moves[2])() = {&apButtonProjectView::MoveSelectedUp,
+                                             &apButtonProjectView::MoveSelectedDown};
+  for (size_t i = 0; i < 2; ++i) {
+    Orvane::OVPanelButton* button = GetButton(moveButtons_ + i);
+    if (!button) continue;
+    button->SetImage("", images[i]);
+    button->Disable();
+    ListenTo(button, Orvane::kOVActionMessage, Router(this, moves[i]));
+  }
+  return moveButtons_;
+}
+
+void apButtonProjectView::EnableMoveButtons() {
+  for (size_t i = 0; i < 2; ++i)
+    if (Orvane::OVPanelButton* button = GetButton(moveButtons_ + i)) button->Enable();
+}

@@ -38,6 +38,10 @@ class apButtonProjectView : public apProjectView, public Orvane::OVMessenger {
                        const std::string& tooltip);
   size_t AddButton(int top, int left, int width, int height, const std::string& text,
                    const std::string& tooltip);
+  // The "Move" up and down buttons at the left of the layer controls, disabled until a node is
+  // selected; the index of the first.
+  size_t AddMoveButtons(const std::string& upTooltip, const std::string& downTooltip);
+  void EnableMoveButtons();
   // The menu a menu button shows.
   Orvane::OVMenu* GetMenu(size_t index) const;
 
@@ -47,6 +51,7 @@ class apButtonProjectView : public apProjectView, public Orvane::OVMessenger {
 
  private:
   std::vector<std::unique_ptr<Orvane::OVControl>> controls_;
+  size_t moveButtons_ = static_cast<size_t>(-1);
   // Menus by control index, null for plain buttons; they outlive their buttons.
   std::vector<std::unique_ptr<Orvane::OVMenu>> menus_;
 };

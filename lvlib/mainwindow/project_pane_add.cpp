@@ -62,3 +62,19 @@ nxBase* apParamLink(nxBase& node, const char* name) {
   int index = 0;
   return node.FindParam(index, name) ? apParamLink(node, index) : nullptr;
 }
+
+bool apIsNodeLinkParam(nxBase& node, int index) {
+  if (index < 0 || index >= node.NumParams() || node.ParamType(index) != kNxParamFile)
+    return false;
+  nxFile link;
+  return node.GetParam(index, link, nullptr) && link.IsNodeLink();
+}
+
+void apSetGroupFrom(nxBase& node, nxBase* neighbour) {
+  nxBase* group = neighbour ? neighbour->GuiGroupNode() : nullptr;
+  nxString text;
+  if (group)
+    text = group == node.Parent() || group->Parent() == node.Parent() ? group->Name()
+                                                                        : group->NameAndPath();
+  node.SetParam("gui_group", text, nxWhoSystem);
+}

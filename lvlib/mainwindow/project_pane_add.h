@@ -51,3 +51,10 @@ apPanePlacement apPlacementBeside(nxBase* found, int besideY, int aloneY);
 // type or no link.
 nxBase* apParamLink(nxBase& node, int index);
 nxBase* apParamLink(nxBase& node, const char* name);
+
+// Whether the parameter is a link parameter holding a node link: a change the chain panes
+// rebuild for.
+bool apIsNodeLinkParam(nxBase& node, int index);
+// A new node's "gui_group" from its neighbour's group: the name where the name reaches it, else
+// the path; empty when the neighbour is in no group.
+void apSetGroupFrom(nxBase& node, nxBase* neighbour);

@@ -35,8 +35,7 @@ apShadersProjectView::apShadersProjectView(apApplicationWindow* mainWindow, apPr
   AddMenuButton(0, 0, 85, 20, "Add Layer", "Add a new surface layer to the end of the list.");
   AddMenuButton(0, 85, 105, 20, "Add Child Layer",
                 "Add a new surface layer as a child of the layer that you have selected.");
-  AddButton(5, 5, 80, 20, "Move", "Move the selected layer up.");
-  AddButton(30, 5, 80, 20, "Move", "Move the selected layer down.");
+  AddMoveButtons("Move the selected layer up.", "Move the selected layer down.");
   using Router = Orvane::OVMessageRouter<apShadersProjectView>;
   if (auto* add = GetMenuButton(kAddLayer)) {
     ListenTo(add, Orvane::kOVPrepareMenuMessage,
@@ -50,17 +49,6 @@ apShadersProjectView::apShadersProjectView(apApplicationWindow* mainWindow, apPr
              Router(this, &apShadersProjectView::BuildAddChildLayerMenu));
     ListenTo(child, Orvane::kOVValueChangedMessage,
              Router(this, &apShadersProjectView::AddChildLayerChosen));
-  }
-  if (auto* up = GetButton(kMoveUp)) {
-    up->SetImage("", "arrowup");
-    up->Disable();
-    ListenTo(up, Orvane::kOVActionMessage, Router(this, &apShadersProjectView::MoveSelectedUp));
-  }
-  if (auto* down = GetButton(kMoveDown)) {
-    down->SetImage("", "arrowdown");
-    down->Disable();
-    ListenTo(down, Orvane::kOVActionMessage,
-             Router(this, &apShadersProjectView::MoveSelectedDown));
   }
 }
 
@@ -117,10 +105,7 @@ void apShadersProjectView::AddItem(nxBase* node) {
 }
 
 void apShadersProjectView::ChildParamChanged(nxBase* node, int param, nxBase*) {
-  if (!node || param < 0 || param >= node->NumParams() || node->ParamType(param) != kNxParamFile)
-    return;
-  nxFile link;
-  if (!node->GetParam(param, link, nullptr) || !link.IsNodeLink()) return;
+  if (!node || !apIsNodeLinkParam(*node, param)) return;
   if ((project_ && node == project_->PActiveShadableObject(nullptr)) || AcceptsNode(node))
     UpdateList();
 }
@@ -128,8 +113,7 @@ void apShadersProjectView::ChildParamChanged(nxBase* node, int param, nxBase*) {
 void apShadersProjectView::NodeSelected(nxBase* node) {
   apButtonProjectView::NodeSelected(node);
   if (!node) return;
-  for (size_t i : {kMoveUp, kMoveDown})
-    if (auto* button = GetButton(i)) button->Enable();
+  EnableMoveButtons();
   if (auto* child = GetMenuButton(kAddChildLayer)) {
     if (apFindLayerParam(*node) >= 0)
       child->Enable();
@@ -221,13 +205,7 @@ void apShadersProjectView::AddChildLayerChosen() {
   nxBase* node = cls.Length() > 0 ? selected->Parent()->CreateChild(cls) : nullptr;
   if (!node) return;
   apPaneSuspension suspension(mainWindow_);
-  nxBase* group = selected->GuiGroupNode();
-  nxString groupText;
-  if (group)
-    groupText = group == node->Parent() || group->Parent() == node->Parent()
-                    ? group->Name()
-                    : group->NameAndPath();
-  node->SetParam("gui_group", groupText, nxWhoSystem);
+  apSetGroupFrom(*node, selected);
   node->UserCreate(1);
   LV2SendMessageToCore(this, kNetworkBeginUpdateMessage, nullptr);
   nxBase* mainInput =

@@ -75,17 +75,6 @@ bool ReadsHeightfield(nxBase& node) {
   return node.FindParam(index, "heightfield") && node.ParamType(index) == kNxParamFile;
 }
 
-// "gui_group" of a new node from its neighbour's group: a name where the name reaches it, else
-// the path.
-void CopyGroup(nxBase& node, nxBase* neighbour) {
-  nxBase* group = neighbour ? neighbour->GuiGroupNode() : nullptr;
-  nxString text;
-  if (group)
-    text = group == node.Parent() || group->Parent() == node.Parent() ? group->Name()
-                                                                        : group->NameAndPath();
-  node.SetParam("gui_group", text, nxWhoSystem);
-}
-
 }  // namespace
 
 bool apIsTerrainChainNode(nxBase* node, apProject* project) {
@@ -105,8 +94,7 @@ apTerrainProjectView::apTerrainProjectView(apApplicationWindow* mainWindow, apPr
     : apButtonProjectView(mainWindow, project, 6, window) {
   AddMenuButton(0, 0, 109, 20, "Add Terrain", "Add a new terrain.");
   AddMenuButton(30, 95, 120, 20, "Add Operator", "Add a new heightfield operator.");
-  AddButton(5, 5, 80, 20, "Move", "Move the selected item up.");
-  AddButton(30, 5, 80, 20, "Move", "Move the selected item down.");
+  AddMoveButtons("Move the selected item up.", "Move the selected item down.");
   using Router = Orvane::OVMessageRouter<apTerrainProjectView>;
   if (auto* add = GetMenuButton(kAddTerrain)) {
     ListenTo(add, Orvane::kOVPrepareMenuMessage,
@@ -121,17 +109,6 @@ apTerrainProjectView::apTerrainProjectView(apApplicationWindow* mainWindow, apPr
              Router(this, &apTerrainProjectView::BuildAddOperatorMenu));
     ListenTo(op, Orvane::kOVValueChangedMessage,
              Router(this, &apTerrainProjectView::AddOperatorChosen));
-  }
-  if (auto* up = GetButton(kMoveUp)) {
-    up->SetImage("", "arrowup");
-    up->Disable();
-    ListenTo(up, Orvane::kOVActionMessage, Router(this, &apTerrainProjectView::MoveSelectedUp));
-  }
-  if (auto* down = GetButton(kMoveDown)) {
-    down->SetImage("", "arrowdown");
-    down->Disable();
-    ListenTo(down, Orvane::kOVActionMessage,
-             Router(this, &apTerrainProjectView::MoveSelectedDown));
   }
 }
 
@@ -181,18 +158,14 @@ void apTerrainProjectView::AddItem(nxBase* node) {
 }
 
 void apTerrainProjectView::ChildParamChanged(nxBase* node, int param, nxBase*) {
-  if (!node || param < 0 || param >= node->NumParams() || node->ParamType(param) != kNxParamFile)
-    return;
-  nxFile link;
-  if (node->GetParam(param, link, nullptr) && link.IsNodeLink()) UpdateList();
+  if (node && apIsNodeLinkParam(*node, param)) UpdateList();
 }
 
 void apTerrainProjectView::NodeSelected(nxBase* node) {
   apPaneSuspension suspension(mainWindow_);
   apButtonProjectView::NodeSelected(node);
   if (!node) return;
-  for (size_t i : {kMoveUp, kMoveDown})
-    if (auto* button = GetButton(i)) button->Enable();
+  EnableMoveButtons();
   if (auto* op = GetMenuButton(kAddOperator)) {
     const nxString cls = node->RegisteredClassName();
     int index = 0;
@@ -408,7 +381,7 @@ void apTerrainProjectView::AddOperatorChosen() {
   nxBase* node = cls.Length() > 0 ? parent->CreateChild(cls) : nullptr;
   if (!node) return;
   apPaneSuspension suspension(mainWindow_);
-  CopyGroup(*node, selected);
+  apSetGroupFrom(*node, selected);
   node->UserCreate(1);
   apPanePlacement place;
   if (heightfield) {
