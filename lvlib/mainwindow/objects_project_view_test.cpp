@@ -21,9 +21,6 @@ class ObjectsPane : public lvpanetest::PaneWorld {
 };
 
 TEST_F(ObjectsPane, APopulationHoldsItsObjectAndIsNamedAfterIt) {
-  int id = -1;
-  if (!nxClasses.FindClassIdFromClassName(id, nxString("populator_v4")))
-    GTEST_SKIP() << "no population class in this test binary";
   Choose(view->GetMenuButton(apObjectsProjectView::kAdd),
          apObjectsProjectView::kPopulationBase + ClassIndex("pane_object"));
   ASSERT_EQ(added.records.size(), 2u);
@@ -34,6 +31,9 @@ TEST_F(ObjectsPane, APopulationHoldsItsObjectAndIsNamedAfterIt) {
   EXPECT_EQ(pop->Name(), nxString("Pop ") + object->Name());
   EXPECT_EQ(added.records[1].offsetY, -120);
   EXPECT_EQ(added.records[1].related, nullptr);
+  nxString maker;
+  pop->GetParam("object_maker", maker, nullptr);
+  EXPECT_EQ(maker, object->Name());
 }
 
 TEST_F(ObjectsPane, APlainObjectGoesBesideTheLastObjectInItsGroup) {
@@ -66,7 +66,7 @@ TEST_F(ObjectsPane, AnObjectsInputChainComesFirstAndItsLinksNestBelow) {
   EXPECT_EQ(view->GetSelectedNode(), object);
 }
 
-TEST_F(ObjectsPane, TheUpgradeIsOffWithoutAnOldPopulationSelected) {
+TEST_F(ObjectsPane, TheActionMenuHoldsItsItemsAndSeparators) {
   Orvane::OVMenuPanelButton* action = view->GetMenuButton(apObjectsProjectView::kAction);
   ASSERT_NE(action, nullptr);
   action->PrepareMenu();
@@ -74,6 +74,24 @@ TEST_F(ObjectsPane, TheUpgradeIsOffWithoutAnOldPopulationSelected) {
   const uint32_t index = menu->FindIndexFromID(apObjectsProjectView::kUpgradePopulation);
   ASSERT_NE(index, 0u);
   EXPECT_EQ(menu->CountMenuItems(), 13u);
+}
+
+TEST_F(ObjectsPane, BoundingBoxesReachNodesAtAnyDepthThatHaveTheParameter) {
+  nxBase* group = AddNode();
+  nxBase* deep = Make("pane_boxed_object", Make("pane_boxed_object", group));
+  nxBase* plain = Make("pane_object", group);
+  Choose(view->GetMenuButton(apObjectsProjectView::kAction), apObjectsProjectView::kBoxesOff);
+  unsigned char on = 1;
+  ASSERT_TRUE(deep->GetParam("show_b-box_in_preview", on, nullptr));
+  EXPECT_EQ(on, 0);
+  Choose(view->GetMenuButton(apObjectsProjectView::kAction), apObjectsProjectView::kBoxesOn);
+  deep->GetParam("show_b-box_in_preview", on, nullptr);
+  EXPECT_EQ(on, 1);
+  int index = 0;
+  EXPECT_FALSE(plain->FindParam(index, "show_b-box_in_preview"));
+  for (uint32_t id : {kPreviewOptionsBeginUpdateMessage, kPreviewOptionsEndUpdateMessage,
+                      kPreviewRedrawMessage})
+    EXPECT_NE(std::find(added.ids.begin(), added.ids.end(), id), added.ids.end()) << id;
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// For the project pane tests: node classes standing in for the renderer's (tags, link and number
-// parameters as the panes read them), the main window of the undo tests, and the node-added
+// For the project pane tests: the built-in classes, the render node and stand-ins for the plug-in
+// classes (tags, link and number parameters as the panes read them), the main window of the undo tests, and the node-added
 // records the core hub passes on.
 #pragma once
 
@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "lvlib/app/app_message_ids.h"
+#include "lvlib/app/ap_main.h"
 #include "lvlib/app/core.h"
 #include "lvlib/app/project.h"
+#include "lvlib/rendernode/render_node.h"
 #include "lvlib/undo/undo_test_world.h"
 #include "nxlib/nodes/node_link.h"
 #include "nxlib/nodes/node_test_util.h"
@@ -29,16 +31,19 @@ struct PaneClass {
   std::vector<const char*> reals;
   std::vector<const char*> flags;
   std::vector<const char*> ints;
+  std::vector<const char*> strings = {};
 };
 
 inline const std::vector<PaneClass>& Classes() {
   static const std::vector<PaneClass> classes = {
-      {"render/", "render", {"is_render"}, {}, {}, {}, {}},
       {"lighting/", "sunlight", {"is_lighting_related", "is_scene_maker"}, {}, {}, {}, {}},
       {"lighting/", "spotlight", {"is_lighting_related", "is_scene_maker"}, {}, {}, {}, {}},
       {"water/", "lake", {"is_water_related", "is_scene_maker"}, {"water_shader"}, {}, {}, {}},
       {"shader/surface/", "pane_plain_shader", {"is_shader"}, {"colour_function"}, {}, {}, {}},
       {"object/", "pane_object", {"is_scene_maker"}, {"surface_shader"}, {}, {}, {}},
+      {"object/", "pane_boxed_object", {"is_scene_maker"}, {}, {}, {"show_b-box_in_preview"}, {}},
+      {"hidden/", "populator_v4", {"is_scene_maker", "is_populator"}, {}, {}, {}, {},
+       {"object_maker"}},
       {"shader/", "compute_terrain", {"is_shader"}, {}, {}, {}, {}},
       {"shader/", "surface_layer", {"is_shader"}, {"child_layers"}, {}, {}, {}},
       {"shader/", "heightfield_shader", {"is_shader", "is_heightfield_related"}, {"heightfield"},
@@ -74,6 +79,7 @@ class PaneNodeOf : public Base {
     for (const char* real : c.reals) this->Param(reals_.emplace_back(0.0), real, 0.0);
     for (const char* flag : c.flags) this->Param(flags_.emplace_back(1), flag, 1);
     for (const char* n : c.ints) this->Param(ints_.emplace_back(0), n, 0);
+    for (const char* n : c.strings) this->Param(strings_.emplace_back(), n, nxString());
   }
 
  private:
@@ -82,6 +88,7 @@ class PaneNodeOf : public Base {
   std::deque<double> reals_;
   std::deque<unsigned char> flags_;
   std::deque<int> ints_;
+  std::deque<nxString> strings_;
 };
 
 class PaneShader : public PaneNodeOf<nxShader> {
@@ -99,7 +106,15 @@ inline nxBase* NewPaneNode(const PaneClass& c) {
   return new PaneNodeOf<nxBase>(c);
 }
 
+// The built-in classes first, so that every test binary order sees the same classes; the
+// stand-ins only fill the names the built-ins leave free.
 inline void RegisterClasses() {
+  apRegisterBuiltInClasses();
+  int render = -1;
+  if (!nxClasses.FindClassIdFromClassName(render, nxString("render")))
+    nxClasses.AddClass(
+        nxString("render"), nxString("render"), [] { return static_cast<nxBase*>(new apRenderNode); },
+        [](nxBase* node) { delete node; }, nxString());
   for (const PaneClass& c : Classes()) {
     int id = -1;
     if (nxClasses.FindClassIdFromClassName(id, nxString(c.name))) continue;
