@@ -8,6 +8,8 @@
 #include "lvlib/mainwindow/project_pane_test_world.h"
 #include "orvane/menu.h"
 #include "lvlib/mainwindow/renderer_project_view.h"
+#include "lvlib/networkview/network_view.h"
+#include "lvlib/networkview/ng_node.h"
 #include "orvane/panel_button.h"
 
 namespace {
@@ -149,6 +151,44 @@ TEST_F(Panes, TheWaterListDropsEqualTextsAndNestsWhatTheWaterLinks) {
   view->UpdateList();
   EXPECT_EQ(view->GetSelectedNode(), shader);
   EXPECT_EQ(view->GetSelectedRow(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Panes, TheFirstWaterGoesBesideTheWaterGroupByItsItemsWidth) {
+  nxBase* group = Make("group", nullptr, "Water");
+  ASSERT_TRUE(group->SetParam("special_group", 4, nxWhoSystem, false));
+  apNetworkView* network = window->GetNetworkView();
+  ASSERT_NE(network, nullptr);
+  ngNode* item = network->FindNodeItem(group);
+  if (!item) item = network->AddNodeItem(group, false);
+  ASSERT_NE(item, nullptr);
+  auto* view = Show<apWaterProjectView>(7);
+  ASSERT_NE(view, nullptr);
+  struct Case {
+    double width;
+    int x;
+  };
+  // x = (160 - width) / 2 + 40, both steps towards zero.
+  const Case kCases[] = {{160.0, 40}, {100.0, 70}, {203.0, 19}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.width);
+    item->SetSize(nxVector(c.width, 20.0, 1.0));
+    added.records.clear();
+    const std::string out = Choose(view->GetAddButton(), Light("lake"));
+    EXPECT_EQ(out.find("There is no Water Group"), std::string::npos);
+    ASSERT_EQ(added.records.size(), 1u);
+    EXPECT_EQ(added.records[0].reference, group);
+    EXPECT_EQ(added.records[0].related, group);
+    EXPECT_EQ(added.records[0].placeNearReference, 0);
+    EXPECT_EQ(added.records[0].offsetX, c.x);
+    // Only the first water node is placed by the group; start again without it.
+    nxBase* lake = added.records[0].node;
+    nxtest::Capture([&] { lake->Parent()->DestroyChild(lake->Name(), false); });
+    window->RemoveProjectViewItem(lake);
+  }
 }
 
 }  // namespace
