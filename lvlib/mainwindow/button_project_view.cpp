@@ -74,14 +74,15 @@ size_t apButtonProjectView::AddMenuButton(int top, int left, int width, int heig
 }
 
 size_t apButtonProjectView::AddButton(int top, int left, int width, int height,
-                                      const std::string& text, const std::string& tooltip) {
+                                      const std::string& text, const std::string& tooltip,
+                                      int behaviour) {
   const size_t index = controls_.size();
   std::unique_ptr<Orvane::OVControl> control;
   if (owner_) {
     Orvane::OVRect r;
     Orvane::OVRectSetWidthHeight(r, top, left, width, height);
-    auto button = std::make_unique<Orvane::OVPanelButton>(r, Orvane::kOVPanelButtonNormal, text,
-                                                          *owner_, 0);
+    auto button = std::make_unique<Orvane::OVPanelButton>(
+        r, static_cast<Orvane::OVPanelButtonBehaviour>(behaviour), text, *owner_, 0);
     button->SetTooltip(tooltip);
     control = std::move(button);
     ListenTo(control.get(), Orvane::kOVControlDestroyedMessage, Orvane::OVMessageRouterBase(this));

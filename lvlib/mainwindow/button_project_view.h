@@ -36,8 +36,9 @@ class apButtonProjectView : public apProjectView, public Orvane::OVMessenger {
   // A menu button at the bounds showing a menu the pane owns; its index among the controls.
   size_t AddMenuButton(int top, int left, int width, int height, const std::string& text,
                        const std::string& tooltip);
+  // behaviour 1 makes a toggle whose value is its state.
   size_t AddButton(int top, int left, int width, int height, const std::string& text,
-                   const std::string& tooltip);
+                   const std::string& tooltip, int behaviour = 0);
   // The "Move" up and down buttons at the left of the layer controls, disabled until a node is
   // selected; the index of the first.
   size_t AddMoveButtons(const std::string& upTooltip, const std::string& downTooltip);

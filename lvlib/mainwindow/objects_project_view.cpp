@@ -14,6 +14,7 @@
 #include "lvlib/mainwindow/suspend_project_view_updates.h"
 #include "lvlib/paramview/popup_menu.h"
 #include "lvlib/population/populator_conversion.h"
+#include "lvlib/prefs/preferences_manager.h"
 #include "nxlib/foundation/natural_order.h"
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/class_pool.h"
@@ -22,6 +23,7 @@
 #include "orvane/menu_item.h"
 #include "orvane/menu_panel_button.h"
 #include "orvane/message_ids.h"
+#include "orvane/panel_button.h"
 
 namespace {
 
@@ -56,6 +58,16 @@ apObjectsProjectView::apObjectsProjectView(apApplicationWindow* mainWindow, apPr
   AddMenuButton(0, 0, 109, 20, "Add Object", "Add a new object or population.");
   AddMenuButton(0, 35, 85, 20, "Populate All", "Choose a way to repopulate all populations.");
   AddMenuButton(0, 5, 20, 20, "", "Perform an action");
+  AddButton(0, 160, 20, 20, "", "Show/hide object preview.", Orvane::kOVPanelButtonToggles);
+  if (Orvane::OVPanelButton* preview = GetButton(kPreview)) {
+    preview->SetImage("", "open_preview_window");
+    const bool shown =
+        LV2PreferencesManager::Instance()->GetPreferences().GetObjectsNodeListShowObjectPreview();
+    preview->SetValue(shown ? 1 : 0, 0);
+    ListenTo(preview, Orvane::kOVActionMessage,
+             Orvane::OVMessageRouter<apObjectsProjectView>(
+                 this, &apObjectsProjectView::PreviewButtonClicked));
+  }
   if (Orvane::OVMenu* populate = GetMenu(kPopulate)) {
     const struct {
       const char* text;
@@ -238,4 +250,18 @@ void apObjectsProjectView::UpgradeSelectedPopulation() {
   apConvertPopulatorV3ToV4(nullptr, selected);
   LV2SendMessageToCore(this, kNetworkEndUpdateMessage, nullptr);
   LV2SendMessageToCore(this, kNetworkRedrawNowMessage, nullptr);
+}
+
+void apObjectsProjectView::PreviewButtonClicked() {
+  Orvane::OVPanelButton* preview = GetButton(kPreview);
+  if (!preview) return;
+  const bool on = preview->GetValue() != 0;
+  LV2PreferencesManager::Instance()->GetPreferences().SetBoolean(
+      "objectsNodeList_showObjectPreview", on);
+  if (!mainWindow_) return;
+  if (!on) {
+    mainWindow_->HideNodePreview();
+  } else if (nxBase* selected = GetSelectedNode()) {
+    mainWindow_->OpenNodePreview(selected, false, 0, 0, false, 260, 300);
+  }
 }

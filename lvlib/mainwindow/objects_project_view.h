@@ -7,7 +7,7 @@
 
 class apObjectsProjectView : public apButtonProjectView {
  public:
-  enum Control : size_t { kAdd, kPopulate, kAction };
+  enum Control : size_t { kAdd, kPopulate, kAction, kPreview };
   // Action menu item ids.
   enum Action : int {
     kColoursOn = 1000,
@@ -38,6 +38,9 @@ class apObjectsProjectView : public apButtonProjectView {
   // Every node at any depth that has "show_b-box_in_preview" gets it set by the user.
   void SetAllPreviewBoundingBoxes(bool on);
   void UpgradeSelectedPopulation();
+  // The preview toggle: its state becomes the preference, and the node preview shows the
+  // selected node or hides.
+  void PreviewButtonClicked();
 
  private:
   void AddObjectRows(int level, nxBase* node);

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "lvlib/mainwindow/project_pane_test_world.h"
+#include "lvlib/prefs/preferences_manager.h"
 #include "orvane/menu.h"
+#include "orvane/panel_button.h"
 
 namespace {
 
@@ -92,6 +94,25 @@ TEST_F(ObjectsPane, BoundingBoxesReachNodesAtAnyDepthThatHaveTheParameter) {
   for (uint32_t id : {kPreviewOptionsBeginUpdateMessage, kPreviewOptionsEndUpdateMessage,
                       kPreviewRedrawMessage})
     EXPECT_NE(std::find(added.ids.begin(), added.ids.end(), id), added.ids.end()) << id;
+}
+
+TEST_F(ObjectsPane, TurningThePreviewOffHidesItAndStoresFalse) {
+  LV2PreferencesData& prefs = LV2PreferencesManager::Instance()->GetPreferences();
+  const LV2PreferencesData saved = prefs;
+  nxBase* rock = Make("pane_object", nullptr, "Rock");
+  view->UpdateList();
+  view->SelectNode(rock);
+  Orvane::OVPanelButton* preview = view->GetButton(apObjectsProjectView::kPreview);
+  ASSERT_NE(preview, nullptr);
+  preview->SetValue(1, 0);
+  view->PreviewButtonClicked();
+  EXPECT_EQ(window->GetNodePreviewNode(), rock);
+  EXPECT_TRUE(window->IsNodePreviewShown());
+  preview->SetValue(0, 0);
+  view->PreviewButtonClicked();
+  EXPECT_FALSE(window->IsNodePreviewShown());
+  EXPECT_FALSE(prefs.GetObjectsNodeListShowObjectPreview());
+  prefs = saved;
 }
 
 }  // namespace
