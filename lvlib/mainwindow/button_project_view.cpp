@@ -1,7 +1,12 @@
 // The project panes' own buttons and menus.
 #include "lvlib/mainwindow/button_project_view.h"
 
+#include <map>
+
+#include "lvlib/app/project.h"
 #include "lvlib/mainwindow/application_window.h"
+#include "nxlib/foundation/natural_order.h"
+#include "nxlib/nodes/base.h"
 #include "orvane/menu.h"
 #include "orvane/menu_panel_button.h"
 #include "orvane/message_ids.h"
@@ -113,4 +118,20 @@ size_t apButtonProjectView::AddMoveButtons(const std::string& upTooltip,
 void apButtonProjectView::EnableMoveButtons() {
   for (size_t i = 0; i < 2; ++i)
     if (Orvane::OVPanelButton* button = GetButton(moveButtons_ + i)) button->Enable();
+}
+
+nxString apButtonProjectView::NameOrPathBelowRoot(nxBase* node) const {
+  if (!node) return nxString();
+  if (node->Parent() == project_) return node->Name();
+  const std::string path = node->NameAndPath().Str();
+  return nxString(path.empty() ? "" : path.substr(1).c_str());
+}
+
+std::vector<nxBase*> apButtonProjectView::AcceptedByLabel() const {
+  std::map<nxString, nxBase*, nxNaturalOrderSortCaseSpace_Less> listed;
+  for (nxBase* node = project_; node; node = node->NextInTree())
+    if (AcceptsNode(node)) listed.emplace(GetItemLabel(node), node);
+  std::vector<nxBase*> nodes;
+  for (const auto& entry : listed) nodes.push_back(entry.second);
+  return nodes;
 }

@@ -43,6 +43,11 @@ class apButtonProjectView : public apProjectView, public Orvane::OVMessenger {
   // selected; the index of the first.
   size_t AddMoveButtons(const std::string& upTooltip, const std::string& downTooltip);
   void EnableMoveButtons();
+  // The name under the project root, else the path without its leading separator.
+  nxString NameOrPathBelowRoot(nxBase* node) const;
+  // Every accepted node of the project, ordered by row text; of texts equal but for case and
+  // blanks, the first in tree order.
+  std::vector<nxBase*> AcceptedByLabel() const;
   // The menu a menu button shows.
   Orvane::OVMenu* GetMenu(size_t index) const;
 

@@ -1,8 +1,6 @@
 // The Lighting and Water panes.
 #include "lvlib/mainwindow/lighting_project_view.h"
 
-#include <map>
-
 #include "lvlib/builtinnodes/group_node.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/mainwindow/node_creation_menus.h"
@@ -10,7 +8,6 @@
 #include "lvlib/mainwindow/project_pane_add.h"
 #include "lvlib/networkview/network_view.h"
 #include "lvlib/networkview/ng_node.h"
-#include "nxlib/foundation/natural_order.h"
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/nodes/report.h"
@@ -80,20 +77,13 @@ apWaterProjectView::apWaterProjectView(apApplicationWindow* mainWindow, apProjec
 }
 
 nxString apWaterProjectView::GetItemLabel(nxBase* node) const {
-  if (!node) return nxString();
-  if (node->Parent() == project_) return node->Name();
-  const std::string path = node->NameAndPath().Str();
-  return nxString(path.empty() ? "" : path.substr(1).c_str());
+  return NameOrPathBelowRoot(node);
 }
 
 void apWaterProjectView::UpdateList() {
   if (mainWindow_ && mainWindow_->AreProjectViewUpdatesSuspended()) return;
   BeginRows();
-  // Of row texts equal but for case and blanks, the first in tree order is listed.
-  std::map<nxString, nxBase*, nxNaturalOrderSortCaseSpace_Less> listed;
-  for (nxBase* node = project_; node; node = node->NextInTree())
-    if (AcceptsNode(node)) listed.emplace(GetItemLabel(node), node);
-  for (const auto& entry : listed) AddWaterRows(0, entry.second);
+  for (nxBase* node : AcceptedByLabel()) AddWaterRows(0, node);
   KeepSelection();
 }
 

@@ -1,7 +1,6 @@
 // The Objects pane.
 #include "lvlib/mainwindow/objects_project_view.h"
 
-#include <map>
 #include <memory>
 
 #include "lvlib/app/app_message_ids.h"
@@ -15,7 +14,6 @@
 #include "lvlib/paramview/popup_menu.h"
 #include "lvlib/population/populator_conversion.h"
 #include "lvlib/prefs/preferences_manager.h"
-#include "nxlib/foundation/natural_order.h"
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/class_pool.h"
 #include "orvane/commander.h"
@@ -110,18 +108,13 @@ apObjectsProjectView::apObjectsProjectView(apApplicationWindow* mainWindow, apPr
 
 nxString apObjectsProjectView::GetItemLabel(nxBase* node) const {
   if (!node) return nxString();
-  if (!AcceptsNode(node) || node->Parent() == project_) return node->Name();
-  const std::string path = node->NameAndPath().Str();
-  return nxString(path.empty() ? "" : path.substr(1).c_str());
+  return AcceptsNode(node) ? NameOrPathBelowRoot(node) : node->Name();
 }
 
 void apObjectsProjectView::UpdateList() {
   if (mainWindow_ && mainWindow_->AreProjectViewUpdatesSuspended()) return;
   BeginRows();
-  std::map<nxString, nxBase*, nxNaturalOrderSortCaseSpace_Less> listed;
-  for (nxBase* node = project_; node; node = node->NextInTree())
-    if (AcceptsNode(node)) listed.emplace(GetItemLabel(node), node);
-  for (const auto& entry : listed) AddObjectRows(0, entry.second);
+  for (nxBase* node : AcceptedByLabel()) AddObjectRows(0, node);
   KeepSelection();
 }
 
