@@ -31,8 +31,7 @@ apButtonProjectView::~apButtonProjectView() {
   menus_.clear();
 }
 
-void apButtonProjectView::ReceiveAMessage(Orvane::OVMessenger* sender,
-                                          Orvane::OVMessage& message) {
+void apButtonProjectView::ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) {
   if (message.GetMessageID() == Orvane::kOVControlDestroyedMessage) {
     // A window that goes first takes its controls with it: forgotten, not freed again.
     for (auto& control : controls_)

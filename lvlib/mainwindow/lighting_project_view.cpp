@@ -1,10 +1,10 @@
 // The Lighting and Water panes.
 #include "lvlib/mainwindow/lighting_project_view.h"
 
+#include "lvlib/app/project.h"
 #include "lvlib/builtinnodes/group_node.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/mainwindow/node_creation_menus.h"
-#include "lvlib/app/project.h"
 #include "lvlib/mainwindow/project_pane_add.h"
 #include "lvlib/networkview/network_view.h"
 #include "lvlib/networkview/ng_node.h"
@@ -76,9 +76,7 @@ apWaterProjectView::apWaterProjectView(apApplicationWindow* mainWindow, apProjec
                  &apWaterProjectView::AddWaterObjectChosen);
 }
 
-nxString apWaterProjectView::GetItemLabel(nxBase* node) const {
-  return NameOrPathBelowRoot(node);
-}
+nxString apWaterProjectView::GetItemLabel(nxBase* node) const { return NameOrPathBelowRoot(node); }
 
 void apWaterProjectView::UpdateList() {
   if (mainWindow_ && mainWindow_->AreProjectViewUpdatesSuspended()) return;

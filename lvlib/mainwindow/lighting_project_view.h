@@ -23,8 +23,7 @@ class apWaterProjectView : public apButtonProjectView {
       "There is no Water Group in this project. You should copy it from the default "
       "project.\n\nYour water object will be created anyway.";
 
-  apWaterProjectView(apApplicationWindow* mainWindow, apProject* project,
-                     Orvane::OVWindow* window);
+  apWaterProjectView(apApplicationWindow* mainWindow, apProject* project, Orvane::OVWindow* window);
 
   // The name under the project root, else the path without its leading separator.
   nxString GetItemLabel(nxBase* node) const override;

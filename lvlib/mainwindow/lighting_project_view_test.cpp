@@ -6,10 +6,10 @@
 
 #include "lvlib/mainwindow/node_creation_menus.h"
 #include "lvlib/mainwindow/project_pane_test_world.h"
-#include "orvane/menu.h"
 #include "lvlib/mainwindow/renderer_project_view.h"
 #include "lvlib/networkview/network_view.h"
 #include "lvlib/networkview/ng_node.h"
+#include "orvane/menu.h"
 #include "orvane/panel_button.h"
 
 namespace {

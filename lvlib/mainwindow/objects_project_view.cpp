@@ -92,8 +92,7 @@ apObjectsProjectView::apObjectsProjectView(apApplicationWindow* mainWindow, apPr
   }
   using Router = Orvane::OVMessageRouter<apObjectsProjectView>;
   if (auto* add = GetMenuButton(kAdd)) {
-    ListenTo(add, Orvane::kOVPrepareMenuMessage,
-             Router(this, &apObjectsProjectView::BuildAddMenu));
+    ListenTo(add, Orvane::kOVPrepareMenuMessage, Router(this, &apObjectsProjectView::BuildAddMenu));
     ListenTo(add, Orvane::kOVValueChangedMessage,
              Router(this, &apObjectsProjectView::AddObjectChosen));
   }

@@ -91,8 +91,8 @@ TEST_F(ObjectsPane, BoundingBoxesReachNodesAtAnyDepthThatHaveTheParameter) {
   EXPECT_EQ(on, 1);
   int index = 0;
   EXPECT_FALSE(plain->FindParam(index, "show_b-box_in_preview"));
-  for (uint32_t id : {kPreviewOptionsBeginUpdateMessage, kPreviewOptionsEndUpdateMessage,
-                      kPreviewRedrawMessage})
+  for (uint32_t id :
+       {kPreviewOptionsBeginUpdateMessage, kPreviewOptionsEndUpdateMessage, kPreviewRedrawMessage})
     EXPECT_NE(std::find(added.ids.begin(), added.ids.end(), id), added.ids.end()) << id;
 }
 

@@ -19,8 +19,8 @@ void apPaneSuspension::Restore() {
 
 void apAnnouncePaneNode(apProject* project, nxBase* node, const apPanePlacement& place) {
   if (!project || !node) return;
-  project->AddNetworkViewNode(node, true, place.setGroup, place.group, place.anchor,
-                              place.relative, place.x, place.y, place.z);
+  project->AddNetworkViewNode(node, true, place.setGroup, place.group, place.anchor, place.relative,
+                              place.x, place.y, place.z);
 }
 
 void apFinishPaneAdd(apProjectView& view, apApplicationWindow* window, apProject* project,
@@ -64,8 +64,7 @@ nxBase* apParamLink(nxBase& node, const char* name) {
 }
 
 bool apIsNodeLinkParam(nxBase& node, int index) {
-  if (index < 0 || index >= node.NumParams() || node.ParamType(index) != kNxParamFile)
-    return false;
+  if (index < 0 || index >= node.NumParams() || node.ParamType(index) != kNxParamFile) return false;
   nxFile link;
   return node.GetParam(index, link, nullptr) && link.IsNodeLink();
 }
@@ -75,6 +74,6 @@ void apSetGroupFrom(nxBase& node, nxBase* neighbour) {
   nxString text;
   if (group)
     text = group == node.Parent() || group->Parent() == node.Parent() ? group->Name()
-                                                                        : group->NameAndPath();
+                                                                      : group->NameAndPath();
   node.SetParam("gui_group", text, nxWhoSystem);
 }

@@ -1,6 +1,6 @@
 // For the project pane tests: the built-in classes, the render node and stand-ins for the plug-in
-// classes (tags, link and number parameters as the panes read them), the main window of the undo tests, and the node-added
-// records the core hub passes on.
+// classes (tags, link and number parameters as the panes read them), the main window of the undo
+// tests, and the node-added records the core hub passes on.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/ap_main.h"
+#include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/core.h"
 #include "lvlib/app/project.h"
 #include "lvlib/rendernode/render_node.h"
@@ -42,15 +42,33 @@ inline const std::vector<PaneClass>& Classes() {
       {"shader/surface/", "pane_plain_shader", {"is_shader"}, {"colour_function"}, {}, {}, {}},
       {"object/", "pane_object", {"is_scene_maker"}, {"surface_shader"}, {}, {}, {}},
       {"object/", "pane_boxed_object", {"is_scene_maker"}, {}, {}, {"show_b-box_in_preview"}, {}},
-      {"hidden/", "populator_v4", {"is_scene_maker", "is_populator"}, {}, {}, {}, {},
+      {"hidden/",
+       "populator_v4",
+       {"is_scene_maker", "is_populator"},
+       {},
+       {},
+       {},
+       {},
        {"object_maker"}},
       {"shader/", "compute_terrain", {"is_shader"}, {}, {}, {}, {}},
       {"shader/", "surface_layer", {"is_shader"}, {"child_layers"}, {}, {}, {}},
-      {"shader/", "heightfield_shader", {"is_shader", "is_heightfield_related"}, {"heightfield"},
-       {}, {}, {}},
+      {"shader/",
+       "heightfield_shader",
+       {"is_shader", "is_heightfield_related"},
+       {"heightfield"},
+       {},
+       {},
+       {}},
+      {"shader/", "geog_image_map_shader", {"is_shader"}, {"image_filename"}, {}, {}, {}},
       {"heightfield/", "geog_heightfield_load", {"is_heightfield"}, {"filename"}, {}, {}, {}},
       {"heightfield/", "heightfield_generate", {"is_heightfield"}, {}, {}, {}, {}},
-      {"heightfield_operator/", "heightfield_smooth", {"is_heightfield"}, {"input_node"}, {}, {}, {}},
+      {"heightfield_operator/",
+       "heightfield_smooth",
+       {"is_heightfield"},
+       {"input_node"},
+       {},
+       {},
+       {}},
       {"shader/displacement/",
        "power_fractal_shader_v3",
        {"is_shader", "is_heightfield_related"},
@@ -71,7 +89,8 @@ class PaneNodeOf : public Base {
   explicit PaneNodeOf(const PaneClass& c) {
     for (const char* tag : c.tags) this->DeclareTrue(tag);
     for (const char* link : c.links) {
-      if (std::string(link) == "filename")
+      // File names are paths, everything else links nodes.
+      if (std::string(link).find("filename") != std::string::npos)
         this->Param(files_.emplace_back(), link, nxString());
       else
         this->Param(links_.emplace_back(), link, nxString());
@@ -113,8 +132,9 @@ inline void RegisterClasses() {
   int render = -1;
   if (!nxClasses.FindClassIdFromClassName(render, nxString("render")))
     nxClasses.AddClass(
-        nxString("render"), nxString("render"), [] { return static_cast<nxBase*>(new apRenderNode); },
-        [](nxBase* node) { delete node; }, nxString());
+        nxString("render"), nxString("render"),
+        [] { return static_cast<nxBase*>(new apRenderNode); }, [](nxBase* node) { delete node; },
+        nxString());
   for (const PaneClass& c : Classes()) {
     int id = -1;
     if (nxClasses.FindClassIdFromClassName(id, nxString(c.name))) continue;

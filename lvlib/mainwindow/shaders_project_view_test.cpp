@@ -153,4 +153,20 @@ TEST_F(ShadersPane, DropsOnlyBetweenSiblings) {
   EXPECT_TRUE(view->AcceptsDrop(2, 1));
 }
 
+TEST_F(ShadersPane, ImageMapsFollowEachOtherInTheOrderGiven) {
+  Chain(1);
+  view->LoadGeogImageMaps({nxString("/maps/a.tif"), nxString(), nxString("/maps/b.tif")});
+  nxBase* b = object->LinkedNode(nxString("surface_shader"));
+  ASSERT_NE(b, nullptr);
+  nxBase* a = Input(b);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(Input(a), layers[0]);
+  EXPECT_EQ(b->RegisteredClassName(), nxString("geog_image_map_shader"));
+  EXPECT_EQ(added.records.size(), 2u);  // the empty path is skipped
+  nxString path;
+  a->GetParam("image_filename", path, nullptr);
+  EXPECT_EQ(path, nxString("/maps/a.tif"));
+  EXPECT_FALSE(window->AreProjectViewUpdatesSuspended());
+}
+
 }  // namespace

@@ -149,7 +149,8 @@ TEST_F(TerrainPane, WithoutComputeTerrainEveryExitLeavesTheSuspensionAsItWas) {
     SCOPED_TRACE(suspended);
     window->SetProjectViewUpdatesSuspended(suspended);
     const int before = project->NumChildren();
-    for (int id : {int(apTerrainProjectView::kPowerFractal), int(apTerrainProjectView::kFromLibrary)}) {
+    for (int id :
+         {int(apTerrainProjectView::kPowerFractal), int(apTerrainProjectView::kFromLibrary)}) {
       const std::string out = Add(id);
       EXPECT_NE(out.find("You must have a \"Compute Terrain\" node attached"), std::string::npos);
     }

@@ -85,7 +85,7 @@ std::string apProjectView::IconName(nxBase* node) {
   if (node->IsTrue("is_heightfield")) return "viewprojectterrain";
   if (node->IsTrue("is_lighting_related"))
     return node->RegisteredClassName() == nxString("spotlight") ? "spotlight"
-                                                                  : "viewprojectlighting";
+                                                                : "viewprojectlighting";
   if (node->IsTrue("is_water_related")) return "viewprojectwater";
   if (node->IsTrue("is_camera")) return "viewprojectcameras";
   if (node->IsTrue("is_render")) return "viewprojectrenderers";

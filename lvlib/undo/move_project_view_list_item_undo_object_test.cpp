@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "lvlib/projectview/project_view.h"
 #include "lvlib/mainwindow/project_pane_test_world.h"
+#include "lvlib/projectview/project_view.h"
 #include "lvlib/undo/undo_test_world.h"
 #include "nxlib/scene/shader.h"
 
