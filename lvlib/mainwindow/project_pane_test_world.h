@@ -13,6 +13,7 @@
 #include "lvlib/app/ap_main.h"
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/core.h"
+#include "lvlib/app/planet_test_util.h"
 #include "lvlib/app/project.h"
 #include "lvlib/rendernode/render_node.h"
 #include "lvlib/undo/undo_test_world.h"
@@ -50,7 +51,6 @@ inline const std::vector<PaneClass>& Classes() {
        {},
        {},
        {"object_maker"}},
-      {"shader/", "compute_terrain", {"is_shader"}, {}, {}, {}, {}},
       {"shader/", "surface_layer", {"is_shader"}, {"child_layers"}, {}, {}, {}},
       {"shader/",
        "heightfield_shader",
@@ -129,6 +129,7 @@ inline nxBase* NewPaneNode(const PaneClass& c) {
 // stand-ins only fill the names the built-ins leave free.
 inline void RegisterClasses() {
   apRegisterBuiltInClasses();
+  planettest::RegisterStandIns();  // planet, terrain and shader sets, Compute Terrain
   int render = -1;
   if (!nxClasses.FindClassIdFromClassName(render, nxString("render")))
     nxClasses.AddClass(

@@ -105,6 +105,26 @@ TEST_F(TerrainPane, PowerFractalsJoinAChainlessComputeTerrainThenFollowEachOther
   EXPECT_FALSE(window->AreProjectViewUpdatesSuspended());
 }
 
+TEST_F(TerrainPane, AnEmptyTerrainSetTakesTheFirstItemAsItsTerrain) {
+  nxBase* planet = Make("planet", nullptr, "Planet 2");
+  nxBase* set = Make("terrain_set", nullptr, "Terrain set");
+  Link(planet, "surface_shader", set);
+  window->SetActiveShadableObject(planet);
+  Add(apTerrainProjectView::kPowerFractal);
+  nxBase* first = set->LinkedNode(nxString("terrain_shader"));
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->Parent(), set);
+  ASSERT_EQ(added.records.size(), 1u);
+  EXPECT_EQ(added.records[0].reference, set);
+  EXPECT_EQ(added.records[0].placeNearReference, 0);
+  EXPECT_EQ(added.records[0].offsetY, 120);
+  Add(apTerrainProjectView::kPowerFractal);
+  nxBase* second = set->LinkedNode(nxString("terrain_shader"));
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(Input(second), first);
+  EXPECT_EQ(view->GetRows(), (std::vector<nxBase*>{first, second}));
+}
+
 TEST_F(TerrainPane, ADemNamesTheShaderAndItsLoaderAfterTheFile) {
   view->LoadDEMFiles({nxString("/maps/alps.tif"), nxString("/maps/andes.tif")});
   nxBase* andes = Input(compute);
