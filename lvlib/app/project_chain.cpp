@@ -174,7 +174,10 @@ void apProject::UpdateProjectViews() {
 // The project views are rebuilt from the tree: a new node shows once they are updated, a
 // removed one once the removal is announced.
 void apProject::AddProjectViewItem(nxBase*) { UpdateProjectViews(); }
-void apProject::RemoveProjectViewItem(nxBase*) {}
+// The rows of a removed node must go before the node does.
+void apProject::RemoveProjectViewItem(nxBase* node) {
+  if (window_) window_->RemoveProjectViewItem(node);
+}
 
 std::vector<nxBase*> apProject::GetObjectsEligibleForSeeViewSelection(nxBase*& current,
                                                                       const unsigned char& sorted) {

@@ -8,6 +8,7 @@
 #include "lvlib/app/project.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/mainwindow/cloud_layer_presets.h"
+#include "lvlib/mainwindow/project_pane_add.h"
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/file.h"
 #include "nxlib/nodes/node_messages.h"
@@ -70,23 +71,6 @@ nxBase* LinkedByParam(nxBase& node, const char* name) {
   if (!node.GetParam(index, link, nullptr)) return nullptr;
   return link.LinkedNode(true);
 }
-
-// Puts the suspension of project-view updates back as it was when the guard was made.
-class RestoreSuspension {
- public:
-  explicit RestoreSuspension(apApplicationWindow* window)
-      : window_(window), was_(window && window->AreProjectViewUpdatesSuspended()) {}
-  ~RestoreSuspension() { Restore(); }
-  RestoreSuspension(const RestoreSuspension&) = delete;
-  RestoreSuspension& operator=(const RestoreSuspension&) = delete;
-  void Restore() {
-    if (window_) window_->SetProjectViewUpdatesSuspended(was_);
-  }
-
- private:
-  apApplicationWindow* window_;
-  bool was_;
-};
 
 }  // namespace
 
@@ -231,10 +215,12 @@ void apAtmosphereProjectView::NodeSelected(nxBase* node) {
 
 void apAtmosphereProjectView::Collapse() {
   if (infoPane_) infoPane_->Hide();
+  apProjectView::Collapse();
 }
 
 void apAtmosphereProjectView::Expand() {
   if (infoPane_) infoPane_->Show();
+  apProjectView::Expand();
 }
 
 void apAtmosphereProjectView::ApplyHeightLimits() {
@@ -261,8 +247,7 @@ void apAtmosphereProjectView::BuildAddCloudLayerMenu() {
 }
 
 void apAtmosphereProjectView::AddCloudLayer() {
-  RestoreSuspension suspension(mainWindow_);
-  if (mainWindow_) mainWindow_->SetProjectViewUpdatesSuspended(true);
+  apPaneSuspension suspension(mainWindow_);
   const int preset = addButton_ ? static_cast<int>(addButton_->GetMenuValueID()) : 0;
   nxBase* object = project_ ? project_->PActiveShadableObject(nullptr) : nullptr;
   if (!object || object->RegisteredClassName() != nxString("planet")) return;

@@ -46,12 +46,12 @@ class apAtmosphereProjectView : public apProjectView, public Orvane::OVMessenger
   void UpdateList() override;
   void AddItem(nxBase* node) override;
   // Rows read the node's full path.
-  nxString GetItemLabel(nxBase* node) const;
+  nxString GetItemLabel(nxBase* node) const override;
   // Enables the buttons that suit the node and fills the labels.
   void NodeSelected(nxBase* node) override;
   // The strip goes with the list.
-  void Collapse();
-  void Expand();
+  void Collapse() override;
+  void Expand() override;
   // Height 100 to 300, never below the current minimum; on the container too.
   void ApplyHeightLimits();
 

@@ -172,6 +172,8 @@ void apAppendClassMenuItems(const nxString& prefix, Orvane::OVMenu* menu, const 
     item.SetText(name.Str());
     item.SetCommand(Orvane::OVCommand(Orvane::kOVNoCommandCode,
                                       static_cast<uint32_t>(kApCreateClassBase + index)));
+    // The choice comes back as the item id, so the id is the command number too.
+    item.SetItemID(static_cast<uint32_t>(kApCreateClassBase + index));
     menu->AppendAMenuItem(item);
   }
 }

@@ -8,7 +8,7 @@ namespace Orvane {
 class OVControl;
 }  // namespace Orvane
 
-// The atmosphere (1), camera (2) and demo (10) kinds get their own panes, every other kind the
-// plain one; the kind is set.
+// Kinds 1 to 8 and 10 get their own panes, the hierarchy and the node network the plain one; the
+// kind is set.
 apProjectView* apNewProjectView(apApplicationWindow* window, apProject* project, unsigned kind,
                                 Orvane::OVControl* container);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "lvlib/app/project.h"
+#include "lvlib/mainwindow/application_window.h"
 #include "lvlib/mainwindow/layout.h"
 
 apProjectView::apProjectView(apApplicationWindow* window, apProject* project)
@@ -67,41 +68,117 @@ nxBase* apProjectView::FindNodeOfKind(nxBase* node) const {
   return found;
 }
 
+nxString apProjectView::GetItemLabel(nxBase* node) const {
+  if (!node) return nxString();
+  return kind_ == 0 || kind_ == 8 || kind_ == 9 ? node->Name() : node->NameAndPath();
+}
+
+std::string apProjectView::IconName(nxBase* node) {
+  if (!node) return std::string();
+  // An object part keeps its own icon whatever else it is.
+  if (node->RegisteredClassName() == nxString("object_part")) return "object_part_icon";
+  if (node->IsTrue("is_shader")) {
+    if (node->IsTrue("is_atmosphere_related")) return "viewprojectatmosphereshaders";
+    if (node->IsTrue("is_heightfield_related")) return "viewprojectterrainshaders";
+    return "viewprojectshaders";
+  }
+  if (node->IsTrue("is_heightfield")) return "viewprojectterrain";
+  if (node->IsTrue("is_lighting_related"))
+    return node->RegisteredClassName() == nxString("spotlight") ? "spotlight"
+                                                                : "viewprojectlighting";
+  if (node->IsTrue("is_water_related")) return "viewprojectwater";
+  if (node->IsTrue("is_camera")) return "viewprojectcameras";
+  if (node->IsTrue("is_render")) return "viewprojectrenderers";
+  if (node->IsTrue("is_group")) return "group_icon";
+  if (node->IsTrue("is_note")) return "note_icon";
+  if (node->IsTrue("is_scene_maker"))
+    return node->IsTrue("is_populator") ? "population_icon" : "viewobject";
+  return std::string();
+}
+
+void apProjectView::BeginRows() {
+  ++rebuilds_;
+  rows_.clear();
+  levels_.clear();
+}
+
+void apProjectView::AppendRow(nxBase* node, int level) {
+  rows_.push_back(node);
+  levels_.push_back(level);
+}
+
+void apProjectView::KeepSelection() {
+  selectedRow_ = selected_ ? RowOf(selected_) : 0;
+  if (selectedRow_ == 0) selected_ = nullptr;
+  if (revealed_ && RowOf(revealed_) == 0) revealed_ = nullptr;
+}
+
 void apProjectView::AddRows(nxBase* node) {
   for (int i = 0; i < node->NumChildren(); ++i) {
     nxBase* child = node->Child(i);
     if (!child) continue;
-    if (AcceptsNode(child)) rows_.push_back(child);
+    if (AcceptsNode(child)) AppendRow(child, 0);
     AddRows(child);
   }
 }
 
 void apProjectView::UpdateList() {
-  ++rebuilds_;
   // Rows handed in are the pane's own order (a chain), which the hierarchy does not know.
-  if (rowsHandedIn_) return;
-  rows_.clear();
+  if (rowsHandedIn_) {
+    ++rebuilds_;
+    return;
+  }
+  BeginRows();
   if (project_) AddRows(project_);
-  if (selected_ && std::find(rows_.begin(), rows_.end(), selected_) == rows_.end())
-    selected_ = nullptr;
+  KeepSelection();
 }
 
 void apProjectView::AddItem(nxBase* node) {
-  if (!AcceptsNode(node) || std::find(rows_.begin(), rows_.end(), node) != rows_.end()) return;
-  rows_.push_back(node);
+  if (!AcceptsNode(node) || RowOf(node) != 0) return;
+  AppendRow(node, 0);
 }
 
 void apProjectView::UpdateItemName(nxBase*) {}
 
 void apProjectView::RemoveItem(nxBase* node) {
-  rows_.erase(std::remove(rows_.begin(), rows_.end(), node), rows_.end());
+  for (size_t r = rows_.size(); r >= 1; --r) {
+    if (rows_[r - 1] != node) continue;
+    rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(r - 1));
+    levels_.erase(levels_.begin() + static_cast<std::ptrdiff_t>(r - 1));
+  }
   if (selected_ == node) selected_ = nullptr;
+  KeepSelection();
+}
+
+void apProjectView::SelectRow(size_t row) {
+  selectedRow_ = row <= rows_.size() ? row : 0;
+  selected_ = selectedRow_ ? rows_[selectedRow_ - 1] : nullptr;
+}
+
+void apProjectView::RevealNodeRow(nxBase* node) {
+  if (node && RowOf(node) != 0) revealed_ = node;
+}
+
+bool apProjectView::DeleteSelectedNode() {
+  if (selectedRow_ == 0) return false;
+  apProject* project = window_ ? window_->GetProject() : project_;
+  if (project) project->UserDeleteSingleNode(selected_, true, true, false, true);
+  return true;
+}
+
+bool apProjectView::HandleDeleteCommand() { return !collapsed_ && DeleteSelectedNode(); }
+
+bool apProjectView::HandleListKey() {
+  if (!collapsed_) DeleteSelectedNode();
+  return true;
 }
 
 void apProjectView::ChildParamChanged(nxBase*, int, nxBase*) {}
 
 void apProjectView::SelectNode(nxBase* node) {
-  if (std::find(rows_.begin(), rows_.end(), node) == rows_.end()) return;
+  const size_t row = node ? RowOf(node) : 0;
+  if (row == 0) return;
   selected_ = node;
+  selectedRow_ = row;
   NodeSelected(node);
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "nxlib/foundation/string.h"
+
 class LV2MoveProjectViewListItemUndoObject;
 class apApplicationWindow;
 class apProject;
@@ -25,6 +27,12 @@ class apProjectView {
   int GetKind() const { return kind_; }
   const std::string& GetTitle() const { return title_; }
   const std::string& GetTooltip() const { return tooltip_; }
+
+  // The row text: the node's name for the hierarchy, the objects and the node network, else its
+  // name and path.
+  virtual nxString GetItemLabel(nxBase* node) const;
+  // The name of the row icon in the icon cache; empty for none.
+  static std::string IconName(nxBase* node);
 
   // Whether a node belongs to the view's kind, by the tags the kind lists; the hierarchy, the
   // node network and unknown kinds take every node.
@@ -50,6 +58,21 @@ class apProjectView {
   nxBase* firstNode() const { return rows_.empty() ? nullptr : rows_.front(); }
   const std::vector<nxBase*>& GetRows() const { return rows_; }
 
+  // Marks the node's row as scrolled into view; nothing for a node without a row.
+  void RevealNodeRow(nxBase* node);
+  nxBase* GetRevealedNode() const { return revealed_; }
+
+  // Folding to the header; while folded the view deletes nothing.
+  virtual void Collapse() { collapsed_ = true; }
+  virtual void Expand() { collapsed_ = false; }
+  bool IsCollapsed() const { return collapsed_; }
+  // The selected node goes through the project's user delete; false with nothing selected.
+  bool DeleteSelectedNode();
+  // The Delete command: handled (true) when it deleted; never while folded.
+  bool HandleDeleteCommand();
+  // A key event from the list: always handled, and a delete request unless folded.
+  bool HandleListKey();
+
   void Show() { shown_ = true; }
   void Hide() { shown_ = false; }
   bool IsShown() const { return shown_; }
@@ -61,10 +84,23 @@ class apProjectView {
   // Rows handed in are kept by later list updates.
   void SetRows(const std::vector<nxBase*>& nodes) {
     rows_ = nodes;
+    levels_.assign(nodes.size(), 0);
     rowsHandedIn_ = true;
   }
-  // Row numbers are 1 to the row count; 0 is no row.
-  void SelectRow(size_t row) { selectedRow_ = row; }
+  // Row numbers are 1 to the row count; 0 is no row. Selecting opens nothing.
+  void SelectRow(size_t row);
+  size_t GetSelectedRow() const { return selectedRow_; }
+  // Nesting depth of a row (0 at the top level); a row's children follow it, one deeper.
+  int GetRowLevel(size_t row) const { return row && row <= levels_.size() ? levels_[row - 1] : -1; }
+  // The row's parent row, 0 at the top level or for no row.
+  size_t ParentRow(size_t row) const;
+  // The neighbouring row with the same parent row, 0 for none.
+  size_t PreviousSiblingRow(size_t row) const;
+  size_t NextSiblingRow(size_t row) const;
+  // A dragged row is dropped only onto a row with the same parent row.
+  bool AcceptsDrop(size_t dragged, size_t target) const;
+  // The dragged row moved to the target's place as one "Rearrange" undo entry; the places moved.
+  int ReceiveDrop(size_t dragged, size_t target);
   // The selected row one place, as a new undo entry when it moved.
   void MoveSelectedUp() { MoveSelected(true, 1, false); }
   void MoveSelectedDown() { MoveSelected(false, 1, false); }
@@ -79,12 +115,23 @@ class apProjectView {
     return moveUndo_;
   }
 
+ protected:
+  // For panes that build their own rows: empties the list (counted as a rebuild), then rows are
+  // appended in display order.
+  void BeginRows();
+  void AppendRow(nxBase* node, int level);
+  // The selection survives a rebuild when its node is listed again, without reopening anything.
+  void KeepSelection();
+
  private:
   void AddRows(nxBase* node);
   void MoveSelected(bool up, int count, bool rearrange);
   // Moves the node of row `lower` up its chain and swaps it with the row above; false when the
   // chain refused.
   bool SwapWithRowAbove(size_t lower);
+  size_t RowOf(nxBase* node) const;
+  // The row and the rows nested below it.
+  size_t BlockEnd(size_t row) const;
   void ItemMoved();
 
   apApplicationWindow* window_;
@@ -93,6 +140,9 @@ class apProjectView {
   std::string title_;
   std::string tooltip_;
   std::vector<nxBase*> rows_;
+  std::vector<int> levels_;
+  nxBase* revealed_ = nullptr;
+  bool collapsed_ = false;
   nxBase* selected_ = nullptr;
   bool shown_ = false;
   int rebuilds_ = 0;

@@ -58,3 +58,77 @@ TEST(ProjectViewKinds, TheLastAcceptedChildWinsAndSubtreesAreSearchedOnlyUntilAF
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ProjectViewIcons, TheFirstMatchingRuleWinsAndObjectPartsKeepTheirOwn) {
+  struct Case {
+    std::initializer_list<const char*> tags;
+    const char* icon;
+  };
+  const Case kCases[] = {
+      {{"is_shader", "is_atmosphere_related"}, "viewprojectatmosphereshaders"},
+      {{"is_shader", "is_heightfield_related"}, "viewprojectterrainshaders"},
+      {{"is_shader", "is_heightfield"}, "viewprojectshaders"},
+      {{"is_heightfield"}, "viewprojectterrain"},
+      {{"is_lighting_related", "is_scene_maker"}, "viewprojectlighting"},
+      {{"is_water_related", "is_scene_maker"}, "viewprojectwater"},
+      {{"is_camera"}, "viewprojectcameras"},
+      {{"is_render"}, "viewprojectrenderers"},
+      {{"is_group"}, "group_icon"},
+      {{"is_note"}, "note_icon"},
+      {{"is_scene_maker", "is_populator"}, "population_icon"},
+      {{"is_scene_maker"}, "viewobject"},
+      {{}, ""},
+  };
+  for (const Case& c : kCases) {
+    const auto node = Tagged(c.tags);
+    SCOPED_TRACE(c.icon);
+    EXPECT_EQ(apProjectView::IconName(node.get()), c.icon);
+  }
+  EXPECT_EQ(apProjectView::IconName(nullptr), "");
+}
+
+TEST(ProjectViewLabels, TheHierarchyObjectsAndNetworkShowBareNames) {
+  nxBase root;
+  root.SetName("Project");
+  nxBase* child = root.AddChild(new nxBase);
+  child->SetName("Rock");
+  for (int kind : {0, 8, 9, 4}) {
+    SCOPED_TRACE(kind);
+    apProjectView view(nullptr, nullptr);
+    view.SetKind(kind);
+    EXPECT_EQ(view.GetItemLabel(child), kind == 4 ? child->NameAndPath() : child->Name());
+  }
+}
+
+// A view with rows nested as a tree pane builds them.
+class NestedView : public apProjectView {
+ public:
+  NestedView() : apProjectView(nullptr, nullptr) {}
+  void Build(const std::vector<std::pair<nxBase*, int>>& rows) {
+    BeginRows();
+    for (const auto& [node, level] : rows) AppendRow(node, level);
+  }
+};
+
+TEST(ProjectViewRows, SiblingsAndParentsFollowTheNesting) {
+  nxBase a, b, c, d;
+  NestedView view;
+  view.Build({{&a, 0}, {&b, 1}, {&c, 1}, {&d, 0}});
+  EXPECT_EQ(view.ParentRow(3), 1u);
+  EXPECT_EQ(view.ParentRow(4), 0u);
+  EXPECT_EQ(view.PreviousSiblingRow(3), 2u);
+  EXPECT_EQ(view.PreviousSiblingRow(2), 0u);  // its parent comes first
+  EXPECT_EQ(view.PreviousSiblingRow(4), 1u);
+  EXPECT_EQ(view.NextSiblingRow(1), 4u);
+  EXPECT_EQ(view.NextSiblingRow(3), 0u);
+  EXPECT_TRUE(view.AcceptsDrop(4, 1));
+  EXPECT_FALSE(view.AcceptsDrop(2, 4));
+  EXPECT_FALSE(view.AcceptsDrop(0, 1));
+  // Without a main window nothing can move, and nothing is recorded.
+  EXPECT_EQ(view.ReceiveDrop(4, 1), 0);
+  EXPECT_EQ(view.GetMoveUndo(), nullptr);
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "lvlib/mainwindow/project_pane_test_world.h"
 #include "lvlib/projectview/project_view.h"
 #include "lvlib/undo/undo_test_world.h"
 #include "nxlib/scene/shader.h"
@@ -25,6 +26,7 @@ class ListMoveUndo : public lvundotest::UndoWorld {
   static constexpr unsigned int kShaders = 5;
   static void SetUpTestSuite() {
     lvundotest::UndoWorld::SetUpTestSuite();
+    lvpanetest::RegisterClasses();
     int id = 0;
     if (!nxClasses.FindClassIdFromClassName(id, "undo_chain_shader"))
       nxClasses.AddClass(
@@ -41,8 +43,13 @@ class ListMoveUndo : public lvundotest::UndoWorld {
       }
       chain.push_back(node);
     }
+    // The chain is the surface of the active object, so the Shaders view lists it.
+    nxBase* object = project->CreateChild("pane_object");
+    ASSERT_NE(object, nullptr);
+    ASSERT_TRUE(object->SetParam("surface_shader", chain.back()->Name(), nxWhoSystem));
+    window->SetActiveShadableObject(object);
     view = window->ShowProjectView(kShaders);
-    view->SetRows(chain);
+    view->UpdateList();
   }
   // The chain read from its start: the node nothing feeds, then its consumers.
   std::vector<nxBase*> Order() {

@@ -1,0 +1,136 @@
+// The project panes' own buttons and menus.
+#include "lvlib/mainwindow/button_project_view.h"
+
+#include <map>
+
+#include "lvlib/app/project.h"
+#include "lvlib/mainwindow/application_window.h"
+#include "nxlib/foundation/natural_order.h"
+#include "nxlib/nodes/base.h"
+#include "orvane/menu.h"
+#include "orvane/menu_panel_button.h"
+#include "orvane/message_ids.h"
+#include "orvane/panel_button.h"
+#include "orvane/window.h"
+
+apButtonProjectView::apButtonProjectView(apApplicationWindow* mainWindow, apProject* project,
+                                         int kind, Orvane::OVWindow* window)
+    : apProjectView(mainWindow, project),
+      mainWindow_(mainWindow),
+      project_(project),
+      owner_(window ? window : mainWindow) {
+  SetKind(kind);
+}
+
+apButtonProjectView::~apButtonProjectView() {
+  // Buttons go before the menus they show; their last messages are not heard.
+  for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+    StopListeningTo(it->get());
+    it->reset();
+  }
+  menus_.clear();
+}
+
+void apButtonProjectView::ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) {
+  if (message.GetMessageID() == Orvane::kOVControlDestroyedMessage) {
+    // A window that goes first takes its controls with it: forgotten, not freed again.
+    for (auto& control : controls_)
+      if (control.get() == sender) (void)control.release();
+    return;
+  }
+  Orvane::OVMessenger::ReceiveAMessage(sender, message);
+}
+
+Orvane::OVControl* apButtonProjectView::GetControl(size_t index) const {
+  return index < controls_.size() ? controls_[index].get() : nullptr;
+}
+
+Orvane::OVMenuPanelButton* apButtonProjectView::GetMenuButton(size_t index) const {
+  return dynamic_cast<Orvane::OVMenuPanelButton*>(GetControl(index));
+}
+
+Orvane::OVPanelButton* apButtonProjectView::GetButton(size_t index) const {
+  return dynamic_cast<Orvane::OVPanelButton*>(GetControl(index));
+}
+
+Orvane::OVMenu* apButtonProjectView::GetMenu(size_t index) const {
+  return index < menus_.size() ? menus_[index].get() : nullptr;
+}
+
+size_t apButtonProjectView::AddMenuButton(int top, int left, int width, int height,
+                                          const std::string& text, const std::string& tooltip) {
+  const size_t index = controls_.size();
+  std::unique_ptr<Orvane::OVControl> control;
+  std::unique_ptr<Orvane::OVMenu> menu;
+  if (owner_) {
+    menu = std::make_unique<Orvane::OVMenu>();
+    Orvane::OVRect r;
+    Orvane::OVRectSetWidthHeight(r, top, left, width, height);
+    auto button =
+        std::make_unique<Orvane::OVMenuPanelButton>(r, text, menu.get(), 0, 0, *owner_, 0);
+    button->SetTooltip(tooltip);
+    control = std::move(button);
+    ListenTo(control.get(), Orvane::kOVControlDestroyedMessage, Orvane::OVMessageRouterBase(this));
+  }
+  controls_.push_back(std::move(control));
+  menus_.push_back(std::move(menu));
+  return index;
+}
+
+size_t apButtonProjectView::AddButton(int top, int left, int width, int height,
+                                      const std::string& text, const std::string& tooltip,
+                                      int behaviour) {
+  const size_t index = controls_.size();
+  std::unique_ptr<Orvane::OVControl> control;
+  if (owner_) {
+    Orvane::OVRect r;
+    Orvane::OVRectSetWidthHeight(r, top, left, width, height);
+    auto button = std::make_unique<Orvane::OVPanelButton>(
+        r, static_cast<Orvane::OVPanelButtonBehaviour>(behaviour), text, *owner_, 0);
+    button->SetTooltip(tooltip);
+    control = std::move(button);
+    ListenTo(control.get(), Orvane::kOVControlDestroyedMessage, Orvane::OVMessageRouterBase(this));
+  }
+  controls_.push_back(std::move(control));
+  menus_.push_back(nullptr);
+  return index;
+}
+
+size_t apButtonProjectView::AddMoveButtons(const std::string& upTooltip,
+                                           const std::string& downTooltip) {
+  moveButtons_ = AddButton(5, 5, 80, 20, "Move", upTooltip);
+  AddButton(30, 5, 80, 20, "Move", downTooltip);
+  using Router = Orvane::OVMessageRouter<apButtonProjectView>;
+  const char* images[2] = {"arrowup", "arrowdown"};
+  void (apButtonProjectView::*moves[2])() = {&apButtonProjectView::MoveSelectedUp,
+                                             &apButtonProjectView::MoveSelectedDown};
+  for (size_t i = 0; i < 2; ++i) {
+    Orvane::OVPanelButton* button = GetButton(moveButtons_ + i);
+    if (!button) continue;
+    button->SetImage("", images[i]);
+    button->Disable();
+    ListenTo(button, Orvane::kOVActionMessage, Router(this, moves[i]));
+  }
+  return moveButtons_;
+}
+
+void apButtonProjectView::EnableMoveButtons() {
+  for (size_t i = 0; i < 2; ++i)
+    if (Orvane::OVPanelButton* button = GetButton(moveButtons_ + i)) button->Enable();
+}
+
+nxString apButtonProjectView::NameOrPathBelowRoot(nxBase* node) const {
+  if (!node) return nxString();
+  if (node->Parent() == project_) return node->Name();
+  const std::string path = node->NameAndPath().Str();
+  return nxString(path.empty() ? "" : path.substr(1).c_str());
+}
+
+std::vector<nxBase*> apButtonProjectView::AcceptedByLabel() const {
+  std::map<nxString, nxBase*, nxNaturalOrderSortCaseSpace_Less> listed;
+  for (nxBase* node = project_; node; node = node->NextInTree())
+    if (AcceptsNode(node)) listed.emplace(GetItemLabel(node), node);
+  std::vector<nxBase*> nodes;
+  for (const auto& entry : listed) nodes.push_back(entry.second);
+  return nodes;
+}

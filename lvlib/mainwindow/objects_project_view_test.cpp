@@ -1,0 +1,118 @@
+// Tests of the Objects pane: populations made from an object class, plain objects, the list of
+// objects with their inputs, and the action menu.
+#include "lvlib/mainwindow/objects_project_view.h"
+
+#include <gtest/gtest.h>
+
+#include "lvlib/mainwindow/project_pane_test_world.h"
+#include "lvlib/prefs/preferences_manager.h"
+#include "orvane/menu.h"
+#include "orvane/panel_button.h"
+
+namespace {
+
+using lvpanetest::ClassIndex;
+
+class ObjectsPane : public lvpanetest::PaneWorld {
+ protected:
+  void SetUp() override {
+    view = dynamic_cast<apObjectsProjectView*>(window->ShowProjectView(8));
+    ASSERT_NE(view, nullptr);
+  }
+  apObjectsProjectView* view = nullptr;
+};
+
+TEST_F(ObjectsPane, APopulationHoldsItsObjectAndIsNamedAfterIt) {
+  Choose(view->GetMenuButton(apObjectsProjectView::kAdd),
+         apObjectsProjectView::kPopulationBase + ClassIndex("pane_object"));
+  ASSERT_EQ(added.records.size(), 2u);
+  nxBase* pop = added.records[0].node;
+  nxBase* object = added.records[1].node;
+  EXPECT_EQ(pop->RegisteredClassName(), nxString("populator_v4"));
+  EXPECT_EQ(object->Parent(), pop);
+  EXPECT_EQ(pop->Name(), nxString("Pop ") + object->Name());
+  EXPECT_EQ(added.records[1].offsetY, -120);
+  EXPECT_EQ(added.records[1].related, nullptr);
+  nxString maker;
+  pop->GetParam("object_maker", maker, nullptr);
+  EXPECT_EQ(maker, object->Name());
+}
+
+TEST_F(ObjectsPane, APlainObjectGoesBesideTheLastObjectInItsGroup) {
+  nxBase* group = AddNode();
+  group->SetName("Rocks");
+  nxBase* rock = Make("pane_object", group, "Rock");
+  ASSERT_TRUE(rock->SetParam("gui_group", nxString("Rocks"), nxWhoSystem));
+  view->UpdateList();
+  Choose(view->GetMenuButton(apObjectsProjectView::kAdd),
+         apObjectsProjectView::kObjectBase + ClassIndex("pane_object"));
+  ASSERT_EQ(added.records.size(), 1u);
+  EXPECT_EQ(added.records[0].node->Parent(), group);
+  EXPECT_EQ(added.records[0].reference, rock);
+  EXPECT_EQ(added.records[0].offsetY, -60);
+  EXPECT_FALSE(window->AreProjectViewUpdatesSuspended());
+  // Listed by path without its leading separator.
+  EXPECT_EQ(view->GetItemLabel(rock), nxString(rock->NameAndPath().Str() + 1));
+}
+
+TEST_F(ObjectsPane, AnObjectsInputChainComesFirstAndItsLinksNestBelow) {
+  nxBase* object = Make("pane_object", nullptr, "Tree");
+  nxBase* shader = Make("pane_plain_shader", nullptr, "Bark");
+  Link(object, "surface_shader", shader);
+  Make("lake", nullptr, "Lake");  // water is not an object here
+  view->UpdateList();
+  EXPECT_EQ(view->GetRows(), (std::vector<nxBase*>{object, shader}));
+  EXPECT_EQ(view->GetRowLevel(2), 1);
+  view->SelectNode(object);
+  view->UpdateList();
+  EXPECT_EQ(view->GetSelectedNode(), object);
+}
+
+TEST_F(ObjectsPane, TheActionMenuHoldsItsItemsAndSeparators) {
+  Orvane::OVMenuPanelButton* action = view->GetMenuButton(apObjectsProjectView::kAction);
+  ASSERT_NE(action, nullptr);
+  action->PrepareMenu();
+  Orvane::OVMenu* menu = action->GetMenu();
+  const uint32_t index = menu->FindIndexFromID(apObjectsProjectView::kUpgradePopulation);
+  ASSERT_NE(index, 0u);
+  EXPECT_EQ(menu->CountMenuItems(), 13u);
+}
+
+TEST_F(ObjectsPane, BoundingBoxesReachNodesAtAnyDepthThatHaveTheParameter) {
+  nxBase* group = AddNode();
+  nxBase* deep = Make("pane_boxed_object", Make("pane_boxed_object", group));
+  nxBase* plain = Make("pane_object", group);
+  Choose(view->GetMenuButton(apObjectsProjectView::kAction), apObjectsProjectView::kBoxesOff);
+  unsigned char on = 1;
+  ASSERT_TRUE(deep->GetParam("show_b-box_in_preview", on, nullptr));
+  EXPECT_EQ(on, 0);
+  Choose(view->GetMenuButton(apObjectsProjectView::kAction), apObjectsProjectView::kBoxesOn);
+  deep->GetParam("show_b-box_in_preview", on, nullptr);
+  EXPECT_EQ(on, 1);
+  int index = 0;
+  EXPECT_FALSE(plain->FindParam(index, "show_b-box_in_preview"));
+  for (uint32_t id :
+       {kPreviewOptionsBeginUpdateMessage, kPreviewOptionsEndUpdateMessage, kPreviewRedrawMessage})
+    EXPECT_NE(std::find(added.ids.begin(), added.ids.end(), id), added.ids.end()) << id;
+}
+
+TEST_F(ObjectsPane, TurningThePreviewOffHidesItAndStoresFalse) {
+  LV2PreferencesData& prefs = LV2PreferencesManager::Instance()->GetPreferences();
+  const LV2PreferencesData saved = prefs;
+  nxBase* rock = Make("pane_object", nullptr, "Rock");
+  view->UpdateList();
+  view->SelectNode(rock);
+  Orvane::OVPanelButton* preview = view->GetButton(apObjectsProjectView::kPreview);
+  ASSERT_NE(preview, nullptr);
+  preview->SetValue(1, 0);
+  view->PreviewButtonClicked();
+  EXPECT_EQ(window->GetNodePreviewNode(), rock);
+  EXPECT_TRUE(window->IsNodePreviewShown());
+  preview->SetValue(0, 0);
+  view->PreviewButtonClicked();
+  EXPECT_FALSE(window->IsNodePreviewShown());
+  EXPECT_FALSE(prefs.GetObjectsNodeListShowObjectPreview());
+  prefs = saved;
+}
+
+}  // namespace

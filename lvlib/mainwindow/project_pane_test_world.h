@@ -1,0 +1,203 @@
+// For the project pane tests: the built-in classes, the render node and stand-ins for the plug-in
+// classes (tags, link and number parameters as the panes read them), the main window of the undo
+// tests, and the node-added records the core hub passes on.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "lvlib/app/ap_main.h"
+#include "lvlib/app/app_message_ids.h"
+#include "lvlib/app/core.h"
+#include "lvlib/app/planet_test_util.h"
+#include "lvlib/app/project.h"
+#include "lvlib/rendernode/render_node.h"
+#include "lvlib/undo/undo_test_world.h"
+#include "nxlib/nodes/node_link.h"
+#include "nxlib/nodes/node_test_util.h"
+#include "nxlib/scene/shader.h"
+#include "orvane/menu_panel_button.h"
+
+namespace lvpanetest {
+
+struct PaneClass {
+  const char* type;
+  const char* name;
+  std::vector<const char*> tags;
+  std::vector<const char*> links;
+  std::vector<const char*> reals;
+  std::vector<const char*> flags;
+  std::vector<const char*> ints;
+  std::vector<const char*> strings = {};
+};
+
+inline const std::vector<PaneClass>& Classes() {
+  static const std::vector<PaneClass> classes = {
+      {"lighting/", "sunlight", {"is_lighting_related", "is_scene_maker"}, {}, {}, {}, {}},
+      {"lighting/", "spotlight", {"is_lighting_related", "is_scene_maker"}, {}, {}, {}, {}},
+      {"water/", "lake", {"is_water_related", "is_scene_maker"}, {"water_shader"}, {}, {}, {}},
+      {"shader/surface/", "pane_plain_shader", {"is_shader"}, {"colour_function"}, {}, {}, {}},
+      {"object/", "pane_object", {"is_scene_maker"}, {"surface_shader"}, {}, {}, {}},
+      {"object/", "pane_boxed_object", {"is_scene_maker"}, {}, {}, {"show_b-box_in_preview"}, {}},
+      {"hidden/",
+       "populator_v4",
+       {"is_scene_maker", "is_populator"},
+       {},
+       {},
+       {},
+       {},
+       {"object_maker"}},
+      {"shader/", "surface_layer", {"is_shader"}, {"child_layers"}, {}, {}, {}},
+      {"shader/",
+       "heightfield_shader",
+       {"is_shader", "is_heightfield_related"},
+       {"heightfield"},
+       {},
+       {},
+       {}},
+      {"shader/", "geog_image_map_shader", {"is_shader"}, {"image_filename"}, {}, {}, {}},
+      {"heightfield/", "geog_heightfield_load", {"is_heightfield"}, {"filename"}, {}, {}, {}},
+      {"heightfield/", "heightfield_generate", {"is_heightfield"}, {}, {}, {}, {}},
+      {"heightfield_operator/",
+       "heightfield_smooth",
+       {"is_heightfield"},
+       {"input_node"},
+       {},
+       {},
+       {}},
+      {"shader/displacement/",
+       "power_fractal_shader_v3",
+       {"is_shader", "is_heightfield_related"},
+       {},
+       {"feature_scale", "lead-in_scale", "displacement_amplitude", "displacement_roughness",
+        "displacement_spike_limit", "noise_variation", "buoyancy_from_variation",
+        "clumping_of_variation", "lead-in_warp_amount"},
+       {"apply_high_colour", "continue_spike_limit", "less_warp_at_feature_scale"},
+       {"noise_flavour", "lead-in_warp_effect"}},
+  };
+  return classes;
+}
+
+// The parameters of a pane class on a node of base Base.
+template <class Base>
+class PaneNodeOf : public Base {
+ public:
+  explicit PaneNodeOf(const PaneClass& c) {
+    for (const char* tag : c.tags) this->DeclareTrue(tag);
+    for (const char* link : c.links) {
+      // File names are paths, everything else links nodes.
+      if (std::string(link).find("filename") != std::string::npos)
+        this->Param(files_.emplace_back(), link, nxString());
+      else
+        this->Param(links_.emplace_back(), link, nxString());
+    }
+    for (const char* real : c.reals) this->Param(reals_.emplace_back(0.0), real, 0.0);
+    for (const char* flag : c.flags) this->Param(flags_.emplace_back(1), flag, 1);
+    for (const char* n : c.ints) this->Param(ints_.emplace_back(0), n, 0);
+    for (const char* n : c.strings) this->Param(strings_.emplace_back(), n, nxString());
+  }
+
+ private:
+  std::deque<nxNodeLink> links_;
+  std::deque<nxFile> files_;
+  std::deque<double> reals_;
+  std::deque<unsigned char> flags_;
+  std::deque<int> ints_;
+  std::deque<nxString> strings_;
+};
+
+class PaneShader : public PaneNodeOf<nxShader> {
+ public:
+  using PaneNodeOf<nxShader>::PaneNodeOf;
+  bool Displace(nxShadingInterface&) override { return true; }
+  bool Shade(nxShadingInterface&) override { return true; }
+  bool HasDisplacement() override { return false; }
+  bool HasShade() override { return true; }
+};
+
+inline nxBase* NewPaneNode(const PaneClass& c) {
+  for (const char* tag : c.tags)
+    if (std::string(tag) == "is_shader") return new PaneShader(c);
+  return new PaneNodeOf<nxBase>(c);
+}
+
+// The built-in classes first, so that every test binary order sees the same classes; the
+// stand-ins only fill the names the built-ins leave free.
+inline void RegisterClasses() {
+  apRegisterBuiltInClasses();
+  planettest::RegisterStandIns();  // planet, terrain and shader sets, Compute Terrain
+  int render = -1;
+  if (!nxClasses.FindClassIdFromClassName(render, nxString("render")))
+    nxClasses.AddClass(
+        nxString("render"), nxString("render"),
+        [] { return static_cast<nxBase*>(new apRenderNode); }, [](nxBase* node) { delete node; },
+        nxString());
+  for (const PaneClass& c : Classes()) {
+    int id = -1;
+    if (nxClasses.FindClassIdFromClassName(id, nxString(c.name))) continue;
+    nxClasses.AddClass(
+        nxString(c.type), nxString(c.name),
+        [](const char* name) -> nxBase* {
+          for (const PaneClass& k : Classes())
+            if (nxString(name) == nxString(k.name)) return NewPaneNode(k);
+          return nullptr;
+        },
+        [](nxBase* node) { delete node; }, nxString(c.name));
+  }
+}
+
+inline int ClassIndex(const char* name) {
+  int id = -1;
+  nxClasses.FindClassIdFromClassName(id, nxString(name));
+  return id;
+}
+
+// The node-added records the core hub passes on, copied while they exist.
+class AddedRecords : public Orvane::OVMessenger {
+ public:
+  AddedRecords() { ListenTo(LV2Core::Instance()); }
+  void ReceiveAMessage(Orvane::OVMessenger*, Orvane::OVMessage& message) override {
+    ids.push_back(message.GetMessageID());
+    if (message.GetMessageID() == kNetworkNodeAddedMessage)
+      records.push_back(*static_cast<apNetworkNodeAddedRecord*>(message.GetData()));
+  }
+  std::vector<apNetworkNodeAddedRecord> records;
+  std::vector<uint32_t> ids;
+};
+
+class PaneWorld : public lvundotest::UndoWorld {
+ protected:
+  static void SetUpTestSuite() {
+    lvundotest::UndoWorld::SetUpTestSuite();
+    RegisterClasses();
+  }
+  nxBase* Make(const char* cls, nxBase* parent = nullptr, const char* name = nullptr) {
+    nxBase* node = nullptr;
+    nxtest::Capture([&] { node = (parent ? parent : project)->CreateChild(nxString(cls)); });
+    EXPECT_NE(node, nullptr) << cls;
+    if (node && name) node->SetName(nxString(name));
+    return node;
+  }
+  static void Link(nxBase* from, const char* param, nxBase* to) {
+    ASSERT_TRUE(from->SetParam(param, apLinkText(*from, *to), nxWhoSystem)) << param;
+  }
+  // Chooses the item on a menu button as the user does; the output is returned.
+  static std::string Choose(Orvane::OVMenuPanelButton* button, int id) {
+    EXPECT_NE(button, nullptr);
+    if (!button) return std::string();
+    nxtest::Output out;
+    out = nxtest::Capture([&] {
+      button->PrepareMenu();
+      button->SetMenuValueByID(static_cast<uint32_t>(id), 1);
+    });
+    return out.out + out.err;
+  }
+
+  AddedRecords added;
+};
+
+}  // namespace lvpanetest

@@ -1,0 +1,172 @@
+// Tests of the Shaders pane: the surface chain it lists, adding layers and child layers, and
+// moving and dragging rows with undo.
+#include "lvlib/mainwindow/shaders_project_view.h"
+
+#include <gtest/gtest.h>
+
+#include "lvlib/mainwindow/project_pane_test_world.h"
+#include "lvlib/undo/move_project_view_list_item_undo_object.h"
+
+namespace {
+
+class ShadersPane : public lvpanetest::PaneWorld {
+ protected:
+  // An object whose surface shader is the last of `count` layers L1 ... Ln, each reading the one
+  // before.
+  void Chain(int count) {
+    object = Make("pane_object", nullptr, "Object");
+    for (int i = 1; i <= count; ++i) {
+      nxBase* layer = Make("surface_layer", nullptr, ("L" + std::to_string(i)).c_str());
+      if (!layers.empty()) Link(layer, "input_node", layers.back());
+      layers.push_back(layer);
+    }
+    if (!layers.empty()) Link(object, "surface_shader", layers.back());
+    window->SetActiveShadableObject(object);
+    view = dynamic_cast<apShadersProjectView*>(window->ShowProjectView(5));
+    ASSERT_NE(view, nullptr);
+    view->UpdateList();
+  }
+  nxBase* Input(nxBase* node) { return node->LinkedNode(nxString("input_node")); }
+
+  nxBase* object = nullptr;
+  std::vector<nxBase*> layers;
+  apShadersProjectView* view = nullptr;
+};
+
+TEST_F(ShadersPane, TheChainIsListedUpstreamFirstAndANewLayerFollowsTheLast) {
+  Chain(3);
+  EXPECT_EQ(view->GetRows(), layers);
+  Choose(view->GetMenuButton(apShadersProjectView::kAddLayer), apShadersProjectView::kSurfaceLayer);
+  nxBase* l4 = object->LinkedNode(nxString("surface_shader"));
+  ASSERT_NE(l4, nullptr);
+  EXPECT_EQ(l4->RegisteredClassName(), nxString("surface_layer"));
+  EXPECT_EQ(Input(l4), layers[2]);
+  ASSERT_EQ(added.records.size(), 1u);
+  EXPECT_EQ(added.records[0].reference, layers[2]);
+  EXPECT_EQ(added.records[0].offsetY, -120);
+  EXPECT_EQ(view->GetRows().back(), l4);
+  EXPECT_EQ(window->GetDockedParamNode(), l4);
+  EXPECT_FALSE(window->AreProjectViewUpdatesSuspended());
+}
+
+TEST_F(ShadersPane, AnEmptyObjectTakesTheLayerAsItsSurfaceShader) {
+  Chain(0);
+  Choose(view->GetMenuButton(apShadersProjectView::kAddLayer), apShadersProjectView::kSurfaceLayer);
+  nxBase* layer = object->LinkedNode(nxString("surface_shader"));
+  ASSERT_NE(layer, nullptr);
+  ASSERT_EQ(added.records.size(), 1u);
+  const apNetworkNodeAddedRecord& r = added.records[0];
+  EXPECT_EQ(r.reference, object);
+  EXPECT_EQ(r.placeNearReference, 0);
+  EXPECT_EQ(r.flagB, 0);  // no group assigned
+  EXPECT_EQ(r.offsetX, 100);
+  EXPECT_EQ(r.offsetY, 120);
+}
+
+TEST_F(ShadersPane, ChildLayersNestAndANewOneFollowsTheLastChild) {
+  Chain(1);
+  nxBase* k1 = Make("surface_layer", nullptr, "K1");
+  nxBase* k2 = Make("surface_layer", nullptr, "K2");
+  Link(k2, "input_node", k1);
+  Link(layers[0], "child_layers", k2);
+  view->UpdateList();
+  EXPECT_EQ(view->GetRows(), (std::vector<nxBase*>{layers[0], k1, k2}));
+  EXPECT_EQ(view->GetRowLevel(2), 1);
+  EXPECT_EQ(view->GetRowLevel(3), 1);
+
+  view->SelectNode(layers[0]);
+  EXPECT_TRUE(view->GetControl(apShadersProjectView::kAddChildLayer)->AreYouEnabled());
+  Choose(view->GetMenuButton(apShadersProjectView::kAddChildLayer),
+         apShadersProjectView::kSurfaceLayer);
+  nxBase* k3 = layers[0]->LinkedNode(nxString("child_layers"));
+  ASSERT_NE(k3, nullptr);
+  EXPECT_NE(k3, k2);
+  EXPECT_EQ(Input(k3), k2);
+  for (uint32_t id : {kNetworkBeginUpdateMessage, kNetworkPlaceNewNodeMessage,
+                      kNetworkEndUpdateMessage, kNetworkRedrawNowMessage})
+    EXPECT_NE(std::find(added.ids.begin(), added.ids.end(), id), added.ids.end()) << id;
+  // A shader without a layer parameter turns the button off.
+  nxBase* plain = Make("pane_plain_shader");
+  Link(layers[0], "input_node", plain);
+  view->UpdateList();
+  view->SelectNode(plain);
+  EXPECT_FALSE(view->GetControl(apShadersProjectView::kAddChildLayer)->AreYouEnabled());
+}
+
+TEST_F(ShadersPane, ComputeTerrainAndTheTerrainChainAreNotListed) {
+  Chain(1);
+  nxBase* compute = Make("compute_terrain");
+  nxBase* fractal = Make("power_fractal_shader_v3");
+  Link(compute, "input_node", fractal);
+  Link(layers[0], "input_node", compute);
+  view->UpdateList();
+  EXPECT_EQ(view->GetRows(), layers);
+}
+
+TEST_F(ShadersPane, TheThirdOfFiveDraggedOntoTheFirstMovesTwoPlacesInOneEntry) {
+  Chain(5);
+  EXPECT_TRUE(view->AcceptsDrop(3, 1));
+  EXPECT_EQ(view->ReceiveDrop(3, 1), 2);
+  EXPECT_EQ(view->GetRows(),
+            (std::vector<nxBase*>{layers[2], layers[0], layers[1], layers[3], layers[4]}));
+  EXPECT_EQ(Input(layers[0]), layers[2]);
+  ASSERT_EQ(manager->GetNumUndoObjects(), 1u);
+  EXPECT_EQ(manager->CopyUndoObjectDescription(0), "Rearrange Shaders list");
+  manager->Undo();
+  EXPECT_EQ(view->GetRows(), layers);
+  EXPECT_FALSE(window->AreProjectViewUpdatesSuspended());
+}
+
+TEST_F(ShadersPane, MovesOfTheFirstRowAndMovesInsideABatch) {
+  Chain(3);
+  view->SelectRow(1);
+  view->MoveSelectedUp();
+  EXPECT_EQ(manager->GetNumUndoObjects(), 0u);
+  EXPECT_EQ(view->GetMoveUndo(), nullptr);
+  EXPECT_FALSE(window->AreProjectViewUpdatesSuspended());
+
+  // Suspended before: still suspended after, the chain moved all the same.
+  window->SetProjectViewUpdatesSuspended(true);
+  view->SelectRow(2);
+  view->MoveSelectedUp();
+  EXPECT_TRUE(window->AreProjectViewUpdatesSuspended());
+  EXPECT_EQ(Input(layers[0]), layers[1]);
+  EXPECT_EQ(manager->GetNumUndoObjects(), 1u);
+  window->SetProjectViewUpdatesSuspended(false);
+  // Undo moves it back and the kept record turns round for the next application.
+  manager->Undo();
+  EXPECT_EQ(Input(layers[1]), layers[0]);
+  EXPECT_FALSE(view->GetMoveUndo()->movedUp);
+}
+
+TEST_F(ShadersPane, DropsOnlyBetweenSiblings) {
+  Chain(2);
+  nxBase* k1 = Make("surface_layer", nullptr, "K1");
+  Link(layers[1], "child_layers", k1);
+  view->UpdateList();
+  ASSERT_EQ(view->GetRows(), (std::vector<nxBase*>{layers[0], layers[1], k1}));
+  EXPECT_FALSE(view->AcceptsDrop(3, 1));
+  EXPECT_EQ(view->ReceiveDrop(3, 1), 0);
+  EXPECT_EQ(manager->GetNumUndoObjects(), 0u);
+  EXPECT_EQ(view->GetMoveUndo(), nullptr);
+  // The parent row takes its child along.
+  EXPECT_TRUE(view->AcceptsDrop(2, 1));
+}
+
+TEST_F(ShadersPane, ImageMapsFollowEachOtherInTheOrderGiven) {
+  Chain(1);
+  view->LoadGeogImageMaps({nxString("/maps/a.tif"), nxString(), nxString("/maps/b.tif")});
+  nxBase* b = object->LinkedNode(nxString("surface_shader"));
+  ASSERT_NE(b, nullptr);
+  nxBase* a = Input(b);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(Input(a), layers[0]);
+  EXPECT_EQ(b->RegisteredClassName(), nxString("geog_image_map_shader"));
+  EXPECT_EQ(added.records.size(), 2u);  // the empty path is skipped
+  nxString path;
+  a->GetParam("image_filename", path, nullptr);
+  EXPECT_EQ(path, nxString("/maps/a.tif"));
+  EXPECT_FALSE(window->AreProjectViewUpdatesSuspended());
+}
+
+}  // namespace
