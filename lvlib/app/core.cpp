@@ -4,6 +4,8 @@
 #include <new>
 
 #include "lvlib/app/app_message_ids.h"
+#include "lvlib/app/gather_project_window.h"
+#include "lvlib/app/project_asset_window.h"
 #include "lvlib/app/preview_location_window.h"
 #include "lvlib/app/secondary_window.h"
 #include "lvlib/app/secondary_window_manager.h"
@@ -14,6 +16,7 @@
 #include "nxlib/foundation/cores.h"
 #include "nxlib/nodes/base.h"
 #include "orvane/file.h"
+#include "orvane/display_manager.h"
 #include "orvane/file_manager.h"
 #include "orvane/message_ids.h"
 #include "orvane/utilities.h"
@@ -209,6 +212,43 @@ void LV2Core::OpenPreviewLocationWindow() {
           imp->MoveTo(100, 100, true);
         window.Show();
       });
+}
+
+namespace {
+
+// On the main window's display when one is found (position kind 1: centred there).
+void PositionOnMainWindowDisplay(Orvane::OVWindow& window) {
+  apApplicationWindow* main = LV2Core::Instance()->GetApplicationWindow();
+  Orvane::OVDisplayManager* displays = Orvane::OVDisplayManager::Instance();
+  if (!main || !displays) return;
+  if (const uint32_t display = displays->GetDisplayForWindow(*main); display != 0)
+    window.Position(1, display);
+}
+
+void PositionShowAndBringForward(Orvane::OVWindow& window) {
+  PositionOnMainWindowDisplay(window);
+  window.Show();
+  window.BringToFront();
+}
+
+}  // namespace
+
+void LV2Core::OpenGatherProjectWindow() {
+  OpenToolWindow(
+      LV2ToolWindow::kGatherProject,
+      [](apApplicationWindow& main) -> Orvane::OVWindow* {
+        return new (std::nothrow) apGatherProjectWindow(&main, "GatherProjectWindow", "Window");
+      },
+      &PositionShowAndBringForward);
+}
+
+void LV2Core::OpenProjectAssetWindow() {
+  OpenToolWindow(
+      LV2ToolWindow::kProjectAsset,
+      [](apApplicationWindow& main) -> Orvane::OVWindow* {
+        return new (std::nothrow) apProjectAssetWindow(&main, "ProjectAssetWindow", "Window");
+      },
+      &PositionShowAndBringForward);
 }
 
 Orvane::OVWindow* LV2Core::GetToolWindow(LV2ToolWindow kind) const {

@@ -103,6 +103,11 @@ class LV2Core : public Orvane::OVMessenger, public Orvane::OVSingleton<LV2Core> 
   // ---- single-instance tool windows ----
   // The preview location window from "PreviewLocation", "Window", moved to 100, 100 and shown.
   void OpenPreviewLocationWindow();
+  // The gather project and project asset windows from their descriptions ("GatherProjectWindow"
+  // and "ProjectAssetWindow", window "Window"), placed on the main window's display, shown and
+  // brought forward.
+  void OpenGatherProjectWindow();
+  void OpenProjectAssetWindow();
   // A window's pointer is set when the hub makes it, its open flag when it reports its
   // creation; both are cleared when it reports that it closed.
   Orvane::OVWindow* GetToolWindow(LV2ToolWindow kind) const;
