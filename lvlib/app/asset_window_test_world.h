@@ -14,6 +14,7 @@
 #include "lvlib/app/core.h"
 #include "lvlib/app/main_window_test_world.h"
 #include "lvlib/app/project.h"
+#include "lvlib/app/project_asset_collector.h"
 #include "lvlib/mainwindow/content_path_manager.h"
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/class_pool.h"

@@ -12,6 +12,7 @@
 #include "lvlib/bindings/input_binding_manager.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/mainwindow/content_path_manager.h"
+#include "lvlib/prefs/preferences_dialog.h"
 #include "lvlib/prefs/preferences_manager.h"
 #include "nxlib/foundation/cores.h"
 #include "nxlib/nodes/base.h"
@@ -232,6 +233,18 @@ void PositionShowAndBringForward(Orvane::OVWindow& window) {
 }
 
 }  // namespace
+
+void LV2Core::DoPreferences() {
+  OpenToolWindow(
+      LV2ToolWindow::kPreferences,
+      [](apApplicationWindow& main) -> Orvane::OVWindow* {
+        return new (std::nothrow) LV2PreferencesDialog(&main, "Preferences", "Preferences");
+      },
+      [](Orvane::OVWindow& window) {
+        PositionOnMainWindowDisplay(window);
+        window.Show();
+      });
+}
 
 void LV2Core::OpenGatherProjectWindow() {
   OpenToolWindow(

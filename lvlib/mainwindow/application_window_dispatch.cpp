@@ -229,8 +229,10 @@ void apApplicationWindow::HandleCommand(const Orvane::OVCommand& command) {
           HandleClose();
         }
         return;
-      case 2:  // the about box and the preferences window are the core's
+      case 2:  // the about box is the core's
+        return;
       case 3:
+        LV2Core::Instance()->DoPreferences();
         return;
       default:
         break;
