@@ -6,8 +6,15 @@
 
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/bindings/input_binding_manager.h"
+#include "lvlib/prefs/animation_prefs_panel.h"
+#include "lvlib/prefs/colour_prefs_panel.h"
+#include "lvlib/prefs/content_prefs_panel.h"
 #include "lvlib/prefs/file_saving_prefs_panel.h"
 #include "lvlib/prefs/general_prefs_panel.h"
+#include "lvlib/prefs/input_prefs_panel.h"
+#include "lvlib/prefs/library_prefs_panel.h"
+#include "lvlib/prefs/nav_panel_prefs_panel.h"
+#include "lvlib/prefs/network_view_prefs_panel.h"
 #include "lvlib/prefs/preferences_manager.h"
 #include "lvlib/prefs/preferences_panel.h"
 #include "lvlib/prefs/rendering_prefs_panel.h"
@@ -30,18 +37,17 @@ T* Find(Orvane::OVWindow& window, uint32_t number) {
 }
 
 // The panels in the order the dialog lists them; the Rendering panel comes last and opens
-// first. The Animation, Asset Search Folders, Input Settings, Interface Colours, Library,
-// Navigation and Network View panels take their places here as they are built.
+// first.
 using PanelMaker = std::function<std::unique_ptr<LV2PreferencesPanel>(LV2PreferencesData*)>;
 template <class Panel>
 std::unique_ptr<LV2PreferencesPanel> Make(LV2PreferencesData* preferences) {
   return std::make_unique<Panel>(preferences);
 }
 const PanelMaker kPanels[] = {
-    &Make<LV2StartupPrefsPanel>,
-    &Make<LV2FileSavingPrefsPanel>,
-    &Make<LV2GeneralPrefsPanel>,
-    &Make<LV2RenderingPrefsPanel>,
+    &Make<LV2StartupPrefsPanel>,    &Make<LV2AnimationPrefsPanel>, &Make<LV2ContentPrefsPanel>,
+    &Make<LV2FileSavingPrefsPanel>, &Make<LV2GeneralPrefsPanel>,   &Make<LV2InputPrefsPanel>,
+    &Make<LV2ColourPrefsPanel>,     &Make<LV2LibraryPrefsPanel>,   &Make<LV2NavPanelPrefsPanel>,
+    &Make<LV2NetworkViewPrefsPanel>, &Make<LV2RenderingPrefsPanel>,
 };
 
 }  // namespace
