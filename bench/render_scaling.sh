@@ -13,6 +13,13 @@
 # machine it includes time the workers waited for a core). Peak memory is the process's own
 # maximum resident set. A binary without that line (an older base) gets its peak from
 # /usr/bin/time and no phases. Efficiency is t(first) x n(first) / (n x t(n)); 1.00 is perfect.
+# The schedule of the final pass, from the buckets lvrender reports (LV_BENCH_STATS=buckets):
+# fetch = worker seconds spent waiting for a finished bucket's pixels to be fetched, tail =
+# worker seconds from running out of buckets to the end of the pass, and sched = the efficiency
+# the run's own buckets give on n idle cores: their thread CPU seconds (and fetch waits) laid
+# out on n workers in the order they were handed out, with the serial phases around the pass.
+# On a loaded machine wall times and eff say little, while sched still shows what the bucket
+# cut, the hand-out order and the serial parts cost.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
@@ -78,7 +85,7 @@ run() {
   local label=$1 from=$2 n=$3 log=$work/run_$1_$3
   local start end
   start=$(date +%s.%N)
-  if ! LV_BENCH_STATS=1 LUMIVALE_PLUGIN_PATH=$from/bin/plugins XDG_CONFIG_HOME=$work/no-config \
+  if ! LV_BENCH_STATS=buckets LUMIVALE_PLUGIN_PATH=$from/bin/plugins XDG_CONFIG_HOME=$work/no-config \
     /usr/bin/time -f "TIME maxrss_kb=%M" "$from/bin/lvrender" "$project" -r -f 1 -threads "$n" \
     -o "$work/frame_${label}_$n.exr" >"$log.out" 2>"$log.err" </dev/null; then
     cat "$log.out" "$log.err"
@@ -94,22 +101,39 @@ run() {
   [ -n "$peak" ] || peak=$(sed -n 's/^TIME maxrss_kb=\([0-9]*\)$/\1/p' "$log.err" | awk '{ printf "%.1f", $1 / 1024 }')
   field() { sed -n "s/.* $1=\([0-9.]*\).*/\1/p" <<<"$stats"; }
   [ -n "${first[$label]:-}" ] || { first[$label]=$seconds; firstCount[$label]=$n; }
+  # List scheduling of the buckets in hand-out order: each goes to the worker free first.
+  local sched
+  sched=$({ grep '^BUCKET ' "$log.err" || true; } | sort -t= -k4 -g | awk -v n="$n" \
+    -v serial="$(awk -v a="$(field scene)" -v b="$(field write)" 'BEGIN { print a + b }')" '
+    { for (i = 2; i <= NF; ++i) { split($i, kv, "="); v[kv[1]] = kv[2] }
+      best = 0; for (w = 1; w < n; ++w) if (free[w] < free[best]) best = w
+      free[best] += v["cpu"] + v["released"] - v["rendered"]
+      cpu += v["cpu"]; ++count }
+    END {
+      if (count == 0) exit
+      end = 0; for (w = 0; w < n; ++w) if (free[w] > end) end = free[w]
+      printf "%.2f", cpu / (n * (end + serial))
+    }')
   awk -v l="$label" -v n="$n" -v s="$seconds" -v m="${peak:-0}" -v t="${tris:-0}" \
     -v sc="$(field scene)" -v pp="$(field prepass)" -v fp="$(field final)" -v w="$(field write)" \
     -v d="$(field dice_cpu)" -v sh="$(field shade_cpu)" -v tr="$(field trace_cpu)" \
+    -v fw="$(field fetch_wait)" -v tl="$(field tail)" -v sd="$sched" \
     -v t1="${first[$label]}" -v n1="${firstCount[$label]}" '
     function f(x) { return x == "" ? "-" : sprintf("%.2f", x) }
     BEGIN {
-      printf "%-5s %7d %8.2f %8.0f %9d %7s %7s %7s %7s %8s %8s %8s %6.2f\n", l, n, s, m, t,
-        f(sc), f(pp), f(fp), f(w), f(d), f(sh), f(tr), n1 * t1 / (n * s)
+      printf "%-5s %7d %8.2f %8.0f %9d %7s %7s %7s %7s %8s %8s %8s %6s %6s %6.2f %6s\n", l, n, s,
+        m, t, f(sc), f(pp), f(fp), f(w), f(d), f(sh), f(tr), f(fw), f(tl), n1 * t1 / (n * s),
+        sd == "" ? "-" : sd
     }'
 }
 
 echo "Render scaling: $(basename "${2:-$root/examples/terrain.lvd}") at ${width} x ${height}, $cores cores${base:+, base $base}"
 echo "(wall phases in s: scene = start-up and scene build, pre, final, write = post effects and writing;"
-echo " worker s in the final pass: dice = dicing and displacement, shade, trace = displaced surfaces)"
-printf '%-5s %7s %8s %8s %9s %7s %7s %7s %7s %8s %8s %8s %6s\n' build threads "wall s" "peak MB" \
-  micro-tris scene pre final write dice shade trace eff
+echo " worker s in the final pass: dice = dicing and displacement, shade, trace = displaced surfaces,"
+echo " fetch = waits for a finished bucket's fetch, tail = idle once no bucket is left to take;"
+echo " sched = the efficiency of this run's buckets laid out on n idle cores)"
+printf '%-5s %7s %8s %8s %9s %7s %7s %7s %7s %8s %8s %8s %6s %6s %6s %6s\n' build threads "wall s" \
+  "peak MB" micro-tris scene pre final write dice shade trace fetch tail eff sched
 for n in "${counts[@]}"; do
   run this "$build" "$n"
   mine=$seconds

@@ -9,6 +9,7 @@
 #include "lvlib/app/preview_location_window.h"
 #include "lvlib/app/secondary_window.h"
 #include "lvlib/app/secondary_window_manager.h"
+#include "lvlib/bindings/bindings_help_dialog.h"
 #include "lvlib/bindings/input_binding_manager.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/mainwindow/content_path_manager.h"
@@ -16,8 +17,8 @@
 #include "lvlib/prefs/preferences_manager.h"
 #include "nxlib/foundation/cores.h"
 #include "nxlib/nodes/base.h"
-#include "orvane/file.h"
 #include "orvane/display_manager.h"
+#include "orvane/file.h"
 #include "orvane/file_manager.h"
 #include "orvane/message_ids.h"
 #include "orvane/utilities.h"
@@ -262,6 +263,23 @@ void LV2Core::OpenProjectAssetWindow() {
         return new (std::nothrow) apProjectAssetWindow(&main, "ProjectAssetWindow", "Window");
       },
       &PositionShowAndBringForward);
+}
+
+void LV2Core::OpenBindingsHelpDialog() {
+  const unsigned char shown = showBindingsHelpKey_;
+  OpenToolWindow(
+      LV2ToolWindow::kBindingsHelp,
+      [](apApplicationWindow& main) -> Orvane::OVWindow* {
+        return new (std::nothrow) LV2BindingsHelpDialog(&main, "BindingsHelp", "BindingsHelp");
+      },
+      [shown](Orvane::OVWindow& window) {
+        PositionOnMainWindowDisplay(window);
+        static_cast<LV2BindingsHelpDialog&>(window).SetSettingsGuideShown(shown);
+        window.Show();
+      },
+      [shown](Orvane::OVWindow& window) {
+        static_cast<LV2BindingsHelpDialog&>(window).SetSettingsGuideShown(shown);
+      });
 }
 
 Orvane::OVWindow* LV2Core::GetToolWindow(LV2ToolWindow kind) const {

@@ -111,6 +111,9 @@ class LV2Core : public Orvane::OVMessenger, public Orvane::OVSingleton<LV2Core> 
   // brought forward.
   void OpenGatherProjectWindow();
   void OpenProjectAssetWindow();
+  // The bindings help window from "BindingsHelp", with the remembered settings-guide state
+  // applied on every opening.
+  void OpenBindingsHelpDialog();
   // A window's pointer is set when the hub makes it, its open flag when it reports its
   // creation; both are cleared when it reports that it closed.
   Orvane::OVWindow* GetToolWindow(LV2ToolWindow kind) const;

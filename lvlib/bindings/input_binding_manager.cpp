@@ -1,8 +1,12 @@
 // The input binding manager: tables, look-ups, changes and descriptions.
 #include "lvlib/bindings/input_binding_manager.h"
 
+#include "lvlib/app/core.h"
 #include "lvlib/bindings/custom_input_binding_parser.h"
+#include "lvlib/bindings/customise_input_bindings_window.h"
+#include "lvlib/mainwindow/application_window.h"
 #include "lvlib/prefs/preferences_manager.h"
+#include "orvane/message_ids.h"
 #include "orvane/resource_manager.h"
 #include "orvane/utilities.h"
 
@@ -371,6 +375,29 @@ void LV2InputBindingManager::ResetCustomBindings() {
   ApplyMouseButtonPreset4();
   WriteCustomBindings();
 }
+
+void LV2InputBindingManager::OpenCustomiseWindow() {
+  if (customiseWindow_ != nullptr) {
+    customiseWindow_->BringToFront();
+    return;
+  }
+  apApplicationWindow* main = LV2Core::Instance()->GetApplicationWindow();
+  if (main == nullptr) return;
+  auto* window = new LV2CustomiseInputBindingsWindow(main);
+  window->Create();
+  if (window->GetImplementation() == nullptr) {
+    // Its description could not be read: no native window, and nobody else holds it.
+    delete window;
+    return;
+  }
+  customiseWindow_ = window;
+  customiseWindow_->Show();
+  ListenTo(customiseWindow_, Orvane::kOVWindowClosedMessage,
+           Orvane::OVMessageRouter<LV2InputBindingManager>(
+               this, &LV2InputBindingManager::HandleCustomiseWindowClosed));
+}
+
+void LV2InputBindingManager::HandleCustomiseWindowClosed() { customiseWindow_ = nullptr; }
 
 void LV2InputBindingManager::Dump() const {
   Orvane::OVPrintMessage("");

@@ -13,6 +13,8 @@
 #include "orvane/singleton.h"
 #include "ovmessenger/messenger.h"
 
+class LV2CustomiseInputBindingsWindow;
+
 // The application-wide singleton of bindings, the domain and action tables, the defaults and
 // the mouse-button presets. Main thread only; nothing is locked. Every query answers copies.
 class LV2InputBindingManager : public Orvane::OVMessenger,
@@ -129,6 +131,13 @@ class LV2InputBindingManager : public Orvane::OVMessenger,
 
   void Dump() const;
 
+  // The customise window: brought to the front when open, else made over the application
+  // window (nothing without one), created and shown.
+  void OpenCustomiseWindow();
+  // Forgets the window, which deletes itself as it closes.
+  void HandleCustomiseWindowClosed();
+  LV2CustomiseInputBindingsWindow* GetCustomiseWindow() const { return customiseWindow_; }
+
   const BindingMap& GetBindingMap() const { return bindings_; }
   const BindingMap& GetBasicIndex() const { return basicIndex_; }
 
@@ -143,4 +152,5 @@ class LV2InputBindingManager : public Orvane::OVMessenger,
   BindingMap basicIndex_;
   std::map<LV2InputDomain, std::string> domains_;
   std::map<LV2InputAction, LV2InputActionInfo> actions_;
+  LV2CustomiseInputBindingsWindow* customiseWindow_ = nullptr;  // deletes itself on closing
 };

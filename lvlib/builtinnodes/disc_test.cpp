@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 
+#include "lvlib/builtinnodes/object_test_util.h"
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/scene/material.h"
@@ -112,13 +113,18 @@ TEST_F(DiscTest, CentreMovesWithoutRebuildRadiusRebuilds) {
 }
 
 TEST_F(DiscTest, MaterialsTakeTheShaderSettings) {
+  // The class pool is one for the process and keeps what any test registered: with the default
+  // shader class always there, the fallback is the same whatever ran before.
+  objtest::RegisterDefaultShader();
   disc->SetParam("double_sided_surface", static_cast<unsigned char>(1), nxWhoUser, false);
   disc->SetParam("displacement_tolerance", 0.25, nxWhoUser, false);
   const nxScene& s = Made();
   const nxMaterial* m = s.GetPMaterial(1);
   EXPECT_TRUE(m->doubleSided);
   EXPECT_EQ(m->displacementTolerance, 0.25f);
-  EXPECT_EQ(m->surfaceShader, nullptr);  // "Surface1" names no node here
+  // "Surface1" names no node here: the disc's own default shader stands in.
+  ASSERT_NE(m->surfaceShader, nullptr);
+  EXPECT_EQ(m->surfaceShader, disc->SurfaceShaderOrDefault(nullptr));
   EXPECT_EQ(m->geometryDisplacer, nullptr);
 }
 

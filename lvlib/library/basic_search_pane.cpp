@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "lvlib/app/app_message_ids.h"
+#include "lvlib/app/icon_manager.h"
 #include "orvane/edit_text.h"
 #include "orvane/menu.h"
 #include "orvane/menu_item.h"
@@ -16,6 +17,7 @@
 namespace {
 
 constexpr int32_t kOptionsButtonWidthMetric = 1015;
+constexpr char kSearchOptionsIcon[] = "render_zoom";
 
 struct MatchTypeItem {
   uint32_t id;
@@ -101,6 +103,8 @@ void apBasicSearchPane::CreateControls() {
   optionsButton_ = new Orvane::OVMenuPanelButton(RectAt(0, 0, buttonWidth, 20), "",
                                                  optionsMenu_.get(), 0, 1, window, 1);
   optionsButton_->SetContainer(this);
+  Orvane::OVBitmap icon;
+  if (LV2IconManager::Instance()->GetIcon(kSearchOptionsIcon, icon)) optionsButton_->SetImage(icon);
   optionsButton_->SetTooltip("Choose search options");
 
   searchField_ = new Orvane::OVEditText(RectAt(buttonWidth + 4, 0, width - 52, 20), "", window, 1);

@@ -2,15 +2,23 @@
 #include "lvlib/library/basic_search_pane.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "lvlib/app/app_message_ids.h"
+#include "lvlib/app/icon_manager.h"
+#include "orvane/application.h"
 #include "orvane/edit_text.h"
+#include "orvane/linux/lin_res_manager_imp.h"
 #include "orvane/menu.h"
 #include "orvane/menu_panel_button.h"
 #include "orvane/metrics.h"
 #include "orvane/panel_button.h"
+#include "orvane/resource_manager.h"
 #include "orvane/testing/recording_platform.h"
 #include "orvane/window.h"
 
@@ -35,10 +43,16 @@ class BasicSearchPaneTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // Every main window stores the application's metrics; these panes lay out with the
-    // framework's default options-button width.
-    Orvane::OVMetrics::Instance()->AddMetric(Orvane::metric::OVMetricKey(1015), 20);
+    // framework's default options-button width, and the application's comes back afterwards.
+    savedWidth_ = Orvane::OVMetrics::Instance()->GetMetric(kButtonWidth, kUnset);
+    Orvane::OVMetrics::Instance()->AddMetric(Orvane::metric::OVMetricKey(kButtonWidth), 20);
     pane.Initialise();
     listener.ListenTo(&pane);
+  }
+  void TearDown() override {
+    if (savedWidth_ != kUnset)
+      Orvane::OVMetrics::Instance()->AddMetric(Orvane::metric::OVMetricKey(kButtonWidth),
+                                               savedWidth_);
   }
   void Choose(uint32_t id) { pane.GetOptionsButton()->SetMenuValueByID(id, 1); }
   bool Ticked(uint32_t id) { return pane.GetOptionsMenu()->IsMenuItemChecked(id, false); }
@@ -53,6 +67,11 @@ class BasicSearchPaneTest : public ::testing::Test {
   Orvane::OVWindow window{nullptr, 1};
   apBasicSearchPane pane{RectAt(0, 0, 180, 20), window};
   Listener listener;
+
+ private:
+  static constexpr int32_t kButtonWidth = 1015;
+  static constexpr int32_t kUnset = INT32_MIN;
+  int32_t savedWidth_ = kUnset;
 };
 
 TEST_F(BasicSearchPaneTest, ANewPaneMatchesEverythingWithIgnoreCaseAndContainsTicked) {
@@ -125,6 +144,35 @@ TEST(BasicSearchPane, AnswersBeforeInitialise) {
   EXPECT_FALSE(pane.HasSearchText());
   EXPECT_TRUE(pane.Matches("x"));
   EXPECT_EQ(pane.GetSearch()->GetFilterCount(), 1);
+}
+
+// The options button shows the search icon of the application's icon cache.
+TEST(BasicSearchPane, TheOptionsButtonShowsTheSearchIcon) {
+  Orvane::recording::RecordingPlatform platform;
+  auto* lookup = dynamic_cast<Orvane::details::OVLinResManagerImp*>(
+      Orvane::OVResourceManager::Instance()->GetImplementation());
+  ASSERT_NE(lookup, nullptr);
+  const std::string saved = lookup->GetBasePath();
+  const std::filesystem::path base =
+      std::filesystem::temp_directory_path() / ("lvsearchicon" + std::to_string(::getpid()));
+  Orvane::OVApplication* application = Orvane::OVApplication::Instance();
+  const std::filesystem::path folder =
+      base / ((application ? application->GetApplicationName() : std::string()) + ".ovr") / "Linux";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "render_zoom.tif") << "x";
+  lookup->SetBasePath(base.string() + "/");
+
+  Orvane::OVWindow window{nullptr, 1};
+  apBasicSearchPane pane(RectAt(0, 0, 180, 20), window);
+  pane.Initialise();
+  auto* imp = static_cast<Orvane::recording::RecordingPlatform::ControlImp*>(
+      pane.GetOptionsButton()->GetImplementation());
+  EXPECT_GT(imp->imagesShown, 0);
+  Orvane::OVBitmap cached;
+  EXPECT_TRUE(LV2IconManager::Instance()->GetIcon("render_zoom", cached));
+
+  lookup->SetBasePath(saved);
+  std::filesystem::remove_all(base);
 }
 
 }  // namespace

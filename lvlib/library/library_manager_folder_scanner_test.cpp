@@ -71,6 +71,9 @@ class LibraryFolderScan : public ::testing::Test {
   void SetUp() override {
     apCommandLine = apCommandLineSettings();
     apCommandLine.hideMode = 1;  // progress answers without a window
+    // The progress manager is one for the process, and a main window that closed earlier
+    // asked it to abort (as quitting does): a scan starting with that flag set stops at once.
+    LV2ProgressManager::Instance()->ClearAbort();
     root_ = fs::temp_directory_path() / fs::unique_path("lv-scan-%%%%-%%%%");
     fs::create_directories(root_);
     for (const char* name : {"a.LVD", "b.obj", "c.lvt", "d.lvc", "e.tif"})

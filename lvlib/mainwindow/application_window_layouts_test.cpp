@@ -406,7 +406,10 @@ TEST(ApMainStartUp, HideModeLeavesNoCurrentLayoutProjectViewOrRenderTimer) {
   EXPECT_EQ(window->GetRenderTimer(), nullptr);
   EXPECT_EQ(window->OpenRenderView(), nullptr);
   ASSERT_NE(window->GetLayout(0), nullptr);
+  // The start-up's main window would otherwise outlive the test, and its network view would
+  // go on hearing the hub's broadcasts after its project's nodes were gone.
   windows->RemoveMainWindow(window);
+  delete window;
   for (Orvane::OVWindow* kept : saved) windows->AddMainWindow(kept);
   apCommandLine = settings;
 }

@@ -146,6 +146,8 @@ TEST(LV2ErrorsWarningsManager, QueuedReportsAreRefusedFromTheStartOnEveryThread)
   LV2ErrorsWarningsManager* store = LV2ErrorsWarningsManager::Instance();
   store->DisableQueuedReports();
   EXPECT_FALSE(store->AreQueuedReportsEnabled());
+  // The store is one for the process: rows that earlier tests reported stay in it.
+  const auto rowsBefore = store->NumRows();
   nxErrorWarningData data;
   const nxtest::Output output = nxtest::Capture([&] {
     std::vector<std::thread> threads;
@@ -159,7 +161,7 @@ TEST(LV2ErrorsWarningsManager, QueuedReportsAreRefusedFromTheStartOnEveryThread)
   });
   EXPECT_EQ(output.out, "");
   EXPECT_EQ(output.err, "");
-  EXPECT_EQ(store->NumRows(), 0u);
+  EXPECT_EQ(store->NumRows(), rowsBefore);
 }
 
 TEST(LV2ErrorsWarningsManager, DeliveredReportsPrintByTheirKind) {

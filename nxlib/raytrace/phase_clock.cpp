@@ -2,16 +2,18 @@
 #include "nxlib/raytrace/phase_clock.h"
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
-int64_t NowNs() {
+int64_t SteadyNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
              std::chrono::steady_clock::now().time_since_epoch())
       .count();
@@ -26,7 +28,30 @@ struct alignas(64) ThreadTimes {
 ThreadTimes gTimes[kMaxThreads];
 std::atomic<int> gNextThread{0};
 std::atomic<int64_t> gMarks[kNxNumMarks];
-const int64_t gStart = NowNs();
+const int64_t gStart = SteadyNs();
+
+// The final pass's buckets, in the order they were released; never freed, as above.
+struct BucketRecord {
+  int index, worker;
+  int64_t taken, rendered, released, cpu;
+};
+constexpr int kMaxBuckets = 1 << 14;
+BucketRecord gBuckets[kMaxBuckets];
+std::atomic<int> gNumBuckets{0};
+// Per worker (as numbered by the phase lines): when it last found no task, 0 while it had one.
+std::atomic<int64_t> gWorkerDone[kMaxThreads];
+std::atomic<int> gNumWorkers{0};
+thread_local int tWorker = -1;
+
+int WorkerIndex() {
+  if (tWorker < 0) tWorker = gNumWorkers.fetch_add(1) % kMaxThreads;
+  return tWorker;
+}
+
+bool PerBucketLines() {
+  const char* v = std::getenv("LV_BENCH_STATS");
+  return v && std::string(v) == "buckets";
+}
 
 struct ThreadPhase {
   int phase = kNxPhaseNone;
@@ -39,7 +64,7 @@ thread_local ThreadPhase tPhase;
 void Switch(int to) {
   ThreadPhase& t = tPhase;
   if (!t.times) t.times = &gTimes[gNextThread.fetch_add(1) % kMaxThreads];
-  const int64_t now = NowNs();
+  const int64_t now = SteadyNs();
   if (t.phase != kNxPhaseNone)
     t.times->ns[t.phase].fetch_add(now - t.since, std::memory_order_relaxed);
   t.phase = to;
@@ -67,9 +92,31 @@ void nxPhaseClock::Scope::Enter(nxRenderPhase phase) {
 
 void nxPhaseClock::Scope::Leave(int previous) { Switch(previous); }
 
+int64_t nxPhaseClock::NowNs() { return SteadyNs() - gStart; }
+
+int64_t nxPhaseClock::ThreadCpuNs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+void nxPhaseClock::RecordBucket(int index, int64_t takenNs, int64_t renderedNs, int64_t releasedNs,
+                                int64_t cpuNs) {
+  if (!enabled_) return;
+  const int worker = WorkerIndex();
+  gWorkerDone[worker].store(0);
+  const int i = gNumBuckets.fetch_add(1);
+  if (i < kMaxBuckets) gBuckets[i] = {index, worker, takenNs, renderedNs, releasedNs, cpuNs};
+}
+
+void nxPhaseClock::RecordWorkerDone(int64_t nowNs) {
+  if (!enabled_) return;
+  gWorkerDone[WorkerIndex()].store(nowNs);
+}
+
 void nxPhaseClock::Mark(nxRenderMark mark) {
   if (!enabled_) return;
-  const int64_t now = std::max<int64_t>(1, NowNs() - gStart);
+  const int64_t now = std::max<int64_t>(1, NowNs());
   // The last render set up is the one reported: the program may set up others before it.
   if (mark == kNxMarkRenderInit) {
     for (std::atomic<int64_t>& m : gMarks) m.store(0);
@@ -83,7 +130,7 @@ void nxPhaseClock::Mark(nxRenderMark mark) {
 
 void nxPhaseClock::PrintReport() {
   if (!enabled_) return;
-  const double end = static_cast<double>(NowNs() - gStart) * 1e-9;
+  const double end = static_cast<double>(NowNs()) * 1e-9;
   double mark[kNxNumMarks];
   for (int m = 0; m < kNxNumMarks; ++m) mark[m] = static_cast<double>(gMarks[m].load()) * 1e-9;
   // A pass that did not run takes no time.
@@ -91,6 +138,30 @@ void nxPhaseClock::PrintReport() {
   double cpu[kNxNumPhases] = {};
   for (const ThreadTimes& t : gTimes)
     for (int p = 0; p < kNxNumPhases; ++p) cpu[p] += static_cast<double>(t.ns[p].load()) * 1e-9;
+  // The schedule: bucket CPU, the workers' waits for the fetch of their pixels, and the tail,
+  // the workers' time from running out of buckets to the end of the pass.
+  const int buckets = std::min(gNumBuckets.load(), kMaxBuckets);
+  const int64_t passEnd = gMarks[kNxMarkFinalPassDone].load();
+  double bucketCpu = 0.0, fetchWait = 0.0, tail = 0.0, lastRendered = 0.0;
+  int workers = 0;
+  for (int i = 0; i < buckets; ++i) {
+    const BucketRecord& b = gBuckets[i];
+    bucketCpu += static_cast<double>(b.cpu) * 1e-9;
+    fetchWait += static_cast<double>(b.released - b.rendered) * 1e-9;
+    lastRendered = std::max(lastRendered, static_cast<double>(b.rendered) * 1e-9);
+    if (PerBucketLines())
+      std::fprintf(stderr,
+                   "BUCKET index=%d worker=%d taken=%.3f rendered=%.3f released=%.3f cpu=%.3f\n",
+                   b.index, b.worker, static_cast<double>(b.taken) * 1e-9,
+                   static_cast<double>(b.rendered) * 1e-9, static_cast<double>(b.released) * 1e-9,
+                   static_cast<double>(b.cpu) * 1e-9);
+  }
+  for (int w = 0; w < std::min(gNumWorkers.load(), kMaxThreads); ++w) {
+    const int64_t done = gWorkerDone[w].load();
+    if (done <= 0 || passEnd <= 0) continue;
+    ++workers;
+    tail += static_cast<double>(std::max<int64_t>(0, passEnd - done)) * 1e-9;
+  }
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   // Linux gives ru_maxrss in kilobytes.
@@ -98,12 +169,13 @@ void nxPhaseClock::PrintReport() {
   std::fprintf(
       stderr,
       "BENCH wall=%.3f init=%.3f scene=%.3f prepass=%.3f final=%.3f write=%.3f dice_cpu=%.3f "
-      "shade_cpu=%.3f trace_cpu=%.3f user_cpu=%.3f peak_mb=%.1f\n",
+      "shade_cpu=%.3f trace_cpu=%.3f user_cpu=%.3f buckets=%d bucket_cpu=%.3f fetch_wait=%.3f "
+      "tail=%.3f tail_workers=%d last_rendered=%.3f peak_mb=%.1f\n",
       end, mark[kNxMarkRenderInit], mark[kNxMarkPrePass],
       mark[kNxMarkFinalPass] - mark[kNxMarkPrePass],
       mark[kNxMarkFinalPassDone] - mark[kNxMarkFinalPass], end - mark[kNxMarkFinalPassDone],
       cpu[kNxPhaseDice], cpu[kNxPhaseShade], cpu[kNxPhaseTrace],
       static_cast<double>(usage.ru_utime.tv_sec) +
           static_cast<double>(usage.ru_utime.tv_usec) * 1e-6,
-      peakMb);
+      buckets, bucketCpu, fetchWait, tail, workers, lastRendered, peakMb);
 }

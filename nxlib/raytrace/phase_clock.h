@@ -26,8 +26,19 @@ class nxPhaseClock {
   // True when LV_BENCH_STATS is set in the environment (read once).
   static bool Enabled() { return enabled_; }
   static void Mark(nxRenderMark mark);
-  // The report line: wall phases, worker CPU seconds by phase, peak resident memory.
+  // The report line: wall phases, worker CPU seconds by phase, the final pass's bucket
+  // schedule, peak resident memory. LV_BENCH_STATS=buckets adds one line per bucket.
   static void PrintReport();
+
+  // A final-pass bucket's timeline on the worker that rendered it: taken, rendered (finished,
+  // before its wait for the fetch of its pixels) and released; cpuNs the worker's thread CPU
+  // time between taken and rendered. Times are NowNs().
+  static void RecordBucket(int index, int64_t takenNs, int64_t renderedNs, int64_t releasedNs,
+                           int64_t cpuNs);
+  // A worker found no task left in the final pass.
+  static void RecordWorkerDone(int64_t nowNs);
+  static int64_t NowNs();
+  static int64_t ThreadCpuNs();
 
   // Switches the calling thread's phase for the scope's life.
   class Scope {

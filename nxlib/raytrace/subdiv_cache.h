@@ -30,7 +30,9 @@ struct nxSubdivRootRecord {
 class nxSubdivCache {
  public:
   static constexpr int kBlockSlots = 1000;
-  static constexpr int64_t kBytesPerSlot = 1168;  // one render triangle and one split node
+  // One render triangle and one split node, as the blocks really hold them, so that a full cache
+  // stays inside its size setting.
+  static constexpr int64_t kBytesPerSlot = sizeof(nxRenderTri) + sizeof(nxTriSplitNode);
   // The flush point of a larger budget: the subdivision a bucket's rays need again is cheaper
   // to redo than memory first touched by every worker (measured on the example terrain: 48 MiB
   // per thread renders the same pixels as 400 MiB within a few percent of its time, in a

@@ -19,22 +19,25 @@ nxSubdivRootRecord Root(const nxTri* tri) {
   return r;
 }
 
-TEST(SubdivCache, CapacityCountsElevenHundredSixtyEightBytesPerSlot) {
-  struct Case {
-    int mib;
-    int64_t capacity;
-  };
-  for (const Case& c :
-       {Case{0, 0}, Case{-1, 0}, Case{1, 897}, Case{4096, 3677198}, Case{65536, 58835168}}) {
-    SCOPED_TRACE(c.mib);
-    EXPECT_EQ(nxSubdivCache::CapacityForMiB(c.mib), c.capacity);
+TEST(SubdivCache, CapacityIsTheMostSlotsWhoseBlocksFitTheBudget) {
+  // A slot is one render triangle in a triangle block and one split node in a node block.
+  const int64_t slotBytes = sizeof(nxRenderTri) + sizeof(nxTriSplitNode);
+  EXPECT_EQ(nxSubdivCache::CapacityForMiB(0), 0);
+  EXPECT_EQ(nxSubdivCache::CapacityForMiB(-1), 0);
+  for (int mib : {1, nxSubdivCache::kWorkingMiB, 4096, 65536}) {
+    SCOPED_TRACE(mib);
+    const int64_t budget = static_cast<int64_t>(mib) * 1048576;
+    const int64_t capacity = nxSubdivCache::CapacityForMiB(mib);
+    EXPECT_LE(capacity * slotBytes, budget);
+    EXPECT_GT((capacity + 1) * slotBytes, budget);
   }
 }
 
-TEST(SubdivCache, OneMiBServesEightHundredNinetySevenSlotsThenIsFull) {
+TEST(SubdivCache, OneMiBServesItsCapacityThenIsFull) {
   nxSubdivCache cache(nullptr, 1, true);
   EXPECT_TRUE(cache.IsPrepared());
-  EXPECT_EQ(cache.Capacity(), 897);
+  const int64_t capacity = nxSubdivCache::CapacityForMiB(1);
+  EXPECT_EQ(cache.Capacity(), capacity);
   nxTri tri{};
   nxTriSplitNode* first = cache.AllocateBlock(Root(&tri), nullptr);
   ASSERT_NE(first, nullptr);
@@ -45,7 +48,7 @@ TEST(SubdivCache, OneMiBServesEightHundredNinetySevenSlotsThenIsFull) {
   EXPECT_EQ(first->tri->material, 3);
   EXPECT_EQ(first->tri->source, &tri);
   EXPECT_EQ(first->tri->edgeValues[2], -1.0);
-  for (int k = 1; k < 897; ++k) ASSERT_NE(cache.AllocateBlock(Root(&tri), first), nullptr);
+  for (int64_t k = 1; k < capacity; ++k) ASSERT_NE(cache.AllocateBlock(Root(&tri), first), nullptr);
   EXPECT_FALSE(cache.IsFull());
   EXPECT_EQ(cache.AllocateBlock(Root(&tri), first), nullptr);
   EXPECT_TRUE(cache.IsFull());
@@ -73,11 +76,11 @@ TEST(SubdivCache, ZeroBudgetRefusesEverySlotAndNeverTrims) {
   EXPECT_TRUE(cache.IsFull());
 }
 
-// A cache of 2 MiB has 1795 slots and flushes at floor(0.9 x 1795) = 1615.
+// A cache of 2 MiB flushes at floor(0.9 x its capacity).
 TEST(SubdivCache, TrimFlushesAtNinetyPercentOnlyWithoutUsers) {
   nxSubdivCache cache(nullptr, 2, false);
-  ASSERT_EQ(cache.Capacity(), 1795);
-  const int64_t threshold = 1795 * 9 / 10;  // floor(0.9 x capacity)
+  ASSERT_EQ(cache.Capacity(), nxSubdivCache::CapacityForMiB(2));
+  const int64_t threshold = cache.Capacity() * 9 / 10;  // floor(0.9 x capacity)
   nxTri tri{};
   nxSubdivCacheClient client(&cache, nullptr);
   client.RayCode(5).lastHitGroup = reinterpret_cast<nxGeomGroup*>(&tri);

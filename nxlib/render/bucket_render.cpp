@@ -9,6 +9,7 @@
 
 #include "nxlib/image/image_list.h"
 #include "nxlib/nodes/report.h"
+#include "nxlib/raytrace/phase_clock.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/raytrace/thread_shading_slot.h"
 #include "nxlib/render/render.h"
@@ -448,20 +449,32 @@ void nxBucketRender::EndWorkerAfterFailure(const char* message) {
 
 void nxBucketRender::WorkerBody() {
   if (!queue_) return;
+  // The final pass's schedule, for `make bench`.
+  const bool timed = nxPhaseClock::Enabled() && !settings_->inPrePass;
   try {
     SetRunning(true);
     while (!IsAborting()) {
       WaitWhilePaused();
-      if (!queue_->GetNextTask(*this)) break;
+      if (!queue_->GetNextTask(*this)) {
+        if (timed) nxPhaseClock::RecordWorkerDone(nxPhaseClock::NowNs());
+        break;
+      }
       if (task_.kind == nxRenderTask::kBucket) {
         try {
+          const int64_t taken = timed ? nxPhaseClock::NowNs() : 0;
+          const int64_t cpu = timed ? nxPhaseClock::ThreadCpuNs() : 0;
           while (!IsAborting()) {
             WaitWhilePaused();
             const int more = RenderMore();
             if (IsAborting()) break;
             if (more == 1) continue;
             FinishBucket();
+            const int64_t rendered = timed ? nxPhaseClock::NowNs() : 0;
+            const int64_t used = timed ? nxPhaseClock::ThreadCpuNs() - cpu : 0;
             if (TargetHasImages()) WaitForFetch();
+            if (timed)
+              nxPhaseClock::RecordBucket(task_.bucketIndex, taken, rendered, nxPhaseClock::NowNs(),
+                                         used);
             break;
           }
         } catch (...) {

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "nxlib/accel/bih.h"
 #include "nxlib/raytrace/edge_vertex_cache.h"
@@ -349,19 +351,13 @@ bool nxRenderTri::SetVertexFromState(const nxRenderTri& parent, nxRenderTri& chi
   child.material = parent.material;
   child.group = parent.group;
   child.source = parent.source;
-  const auto corners = [](const nxVector(&from)[3], nxVector(&to)[3]) {
-    std::copy(from, from + 3, to);
-  };
-  corners(parent.positions, child.positions);
-  corners(parent.undisplacedPositions, child.undisplacedPositions);
-  corners(parent.geometricNormals, child.geometricNormals);
-  corners(parent.smoothNormals, child.smoothNormals);
-  corners(parent.displacedTexPositions, child.displacedTexPositions);
-  corners(parent.positionCopies, child.positionCopies);
-  corners(parent.viewPositions, child.viewPositions);
-  corners(parent.screenPositions, child.screenPositions);
-  corners(parent.texPositions, child.texPositions);
-  corners(parent.texNormals, child.texNormals);
+  // The ten corner arrays lie back to back, positions to texNormals: one copy of the run
+  // instead of ten small ones (this runs for every split child).
+  static_assert(std::is_trivially_copyable<nxVector>::value, "corners are copied as bytes");
+  static_assert(offsetof(nxRenderTri, texNormals) - offsetof(nxRenderTri, positions) ==
+                    9 * sizeof(parent.positions),
+                "the corner arrays are contiguous");
+  std::memmove(child.positions, parent.positions, 10 * sizeof(parent.positions));
   std::copy(parent.edgeValues, parent.edgeValues + 3, child.edgeValues);
   std::copy(parent.vertexIds, parent.vertexIds + 3, child.vertexIds);
   if (child.pendingParent != parent.pendingParent) child.pendingParent = parent.pendingParent;

@@ -1,0 +1,101 @@
+// Test helper of the bindings windows and writer: string tables of the application's own
+// folder written into a temporary resource base, and the binding manager's bindings put back
+// as they were afterwards.
+#pragma once
+
+#include <boost/filesystem/operations.hpp>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "lvlib/bindings/input_binding_manager.h"
+#include "orvane/application.h"
+#include "orvane/gui_parser_manager.h"
+#include "orvane/linux/lin_res_manager_imp.h"
+#include "orvane/res_manager_imp.h"
+#include "orvane/resource_manager.h"
+#include "orvane/scoped_test_environment.h"
+
+namespace lvbindingstest {
+
+// The application's own GUI descriptions, as shipped: every "gui" file is looked up in the
+// repository's resource folder (LV_SOURCE_DIR, else the working folder).
+class ShippedDescriptions : public Orvane::details::OVResManagerImp {
+ public:
+  bool GetResourcePath(const std::string&, const std::string& name, const std::string& extension,
+                       std::string& path) override {
+    const char* source = std::getenv("LV_SOURCE_DIR");
+    path = std::string(source ? source : ".") + "/resources/Lumivale-4.ovr/Generic/" + name + "." +
+           extension;
+    return std::ifstream(path).good();
+  }
+  void SetupBaseResourcePath() override {}
+};
+
+// Puts the shipped descriptions in place for the GUI parser, and takes them away again.
+class ScopedShippedDescriptions {
+ public:
+  ScopedShippedDescriptions() { parser_->SetResourceManager(&resources_); }
+  ~ScopedShippedDescriptions() { parser_->SetResourceManager(nullptr); }
+  ScopedShippedDescriptions(const ScopedShippedDescriptions&) = delete;
+  ScopedShippedDescriptions& operator=(const ScopedShippedDescriptions&) = delete;
+
+ private:
+  Orvane::OVResourceManager resources_{std::make_unique<ShippedDescriptions>()};
+  Orvane::details::OVGUIParserManager* parser_ = Orvane::details::OVGUIParserManager::Instance();
+};
+
+class BindingsWorld {
+ public:
+  using Table = std::vector<std::pair<std::string, std::string>>;
+
+  BindingsWorld() : saved_(manager->GetBindingMap()) {
+    lookup_ = dynamic_cast<Orvane::details::OVLinResManagerImp*>(
+        Orvane::OVResourceManager::Instance()->GetImplementation());
+    if (lookup_) {
+      savedBase_ = lookup_->GetBasePath();
+      lookup_->SetBasePath(env_.Root() + "/");
+    }
+    Orvane::OVApplication* application = Orvane::OVApplication::Instance();
+    folder_ =
+        env_.Root() + "/" + (application ? application->GetApplicationName() : "") + ".ovr/Generic";
+    boost::filesystem::create_directories(folder_);
+    manager->ClearBindings();
+  }
+  ~BindingsWorld() {
+    manager->ClearBindings();
+    for (const auto& [binding, action] : saved_) manager->AddBinding(binding, action);
+    for (const std::string& table : tables_)
+      Orvane::OVResourceManager::Instance()->DisposeOfLocalisedStrings("", table);
+    if (lookup_) lookup_->SetBasePath(savedBase_);
+  }
+  BindingsWorld(const BindingsWorld&) = delete;
+  BindingsWorld& operator=(const BindingsWorld&) = delete;
+
+  // Writes the table (key, text) and forgets any copy read before.
+  void WriteTable(const std::string& name, const Table& entries) {
+    std::ofstream out(folder_ + "/" + name + ".ovs");
+    for (const auto& [key, text] : entries) out << '"' << key << "\" = \"" << text << "\";\n";
+    out.close();
+    Orvane::OVResourceManager::Instance()->DisposeOfLocalisedStrings("", name);
+    tables_.push_back(name);
+  }
+  bool HasResources() const { return lookup_ != nullptr; }
+  const Orvane::testing::ScopedTestEnvironment& Environment() const { return env_; }
+
+  LV2InputBindingManager* manager = LV2InputBindingManager::Instance();
+
+ private:
+  Orvane::testing::ScopedTestEnvironment env_;
+  Orvane::details::OVLinResManagerImp* lookup_ = nullptr;
+  std::string savedBase_;
+  std::string folder_;
+  std::vector<std::string> tables_;
+  LV2InputBindingManager::BindingMap saved_;
+};
+
+}  // namespace lvbindingstest

@@ -1,0 +1,114 @@
+// Tests of the MediaWiki page of the bindings, written to a temporary file.
+#include "lvlib/bindings/input_binding_doc_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "lvlib/bindings/bindings_test_world.h"
+
+namespace {
+
+using B = LV2InputBinding;
+constexpr LV2InputDomain kNetwork = kLV2NetworkViewDomain;
+const LV2InputAction kContextClick = LV2InputActionForKeyName("networkViewContextClickKey");
+const LV2InputAction kBasicContextClick = LV2InputActionForKeyName("basicContextClickKey");
+const LV2InputAction kFrameAll = LV2InputActionForKeyName("networkViewAutofitKey");
+
+class DocWriter : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(world.HasResources());
+    world.WriteTable("BindingsActions", {{"domainNetworkViewKey", "Network View"},
+                                         {"networkViewContextClickKey", "Context Menu"},
+                                         {"networkViewAutofitKey", "Frame All"}});
+    world.WriteTable("BindingsActionsDocs",
+                     {{"domainNetworkViewKeyDocs", "Where nodes are linked."},
+                      {"networkViewContextClickKeyDocs", "Shows the <b>menu</b>."}});
+    file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+  }
+  void TearDown() override {
+    if (file) std::fclose(file);
+  }
+  // Everything written so far.
+  std::string Written() {
+    std::fflush(file);
+    std::rewind(file);
+    std::string text;
+    for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) text += static_cast<char>(c);
+    return text;
+  }
+
+  lvbindingstest::BindingsWorld world;
+  apInputBindingDocWriterMediaWiki writer;
+  FILE* file = nullptr;
+};
+
+TEST_F(DocWriter, TitleAndDomainSectionsWithAndWithoutDocumentation) {
+  writer.WriteTitle(file, "T");
+  writer.WriteDomainSection(file, kNetwork);
+  // No entry: the paragraph is the looked-up key text.
+  writer.WriteDomainSection(file, kLV2RenderViewDomain);
+  writer.WriteEnd(file);
+  EXPECT_EQ(Written(),
+            "== T ==\n"
+            "\n=== Network View ===\nWhere nodes are linked.\n\n"
+            "\n=== domainRenderViewKey ===\ndomainRenderViewKeyDocs\n\n");
+}
+
+TEST_F(DocWriter, TheHeadingEndsWithoutALineFeed) {
+  writer.WriteDomainHeading(file, kNetwork);
+  writer.WriteTitle(file, "Next");
+  EXPECT_EQ(Written(),
+            "==== Network View ===="
+            "== Next ==\n");
+}
+
+TEST_F(DocWriter, ActionLinesWithAndWithoutDocumentation) {
+  const B wheel(kNetwork, 0, B::kWheelAway, B::kWheelAxisY, B::kShift, Orvane::OVKeyCode());
+  const B key(kNetwork, 0, 0, Orvane::OVKeyCode('F'));
+  world.manager->AddBinding(wheel, kFrameAll);
+  world.manager->AddBinding(key, kFrameAll);
+  const B right(kNetwork, B::kRightButton, B::kAlt, Orvane::OVKeyCode());
+  world.manager->AddBinding(right, kContextClick);
+  std::vector<std::string> frameAll;
+  ASSERT_TRUE(world.manager->GetBindingDescriptions(kNetwork, kFrameAll, true, true, frameAll));
+  ASSERT_EQ(frameAll.size(), 2u);
+  writer.WriteAction(file, kNetwork, kFrameAll);
+  writer.WriteAction(file, kNetwork, kContextClick);
+  // Names and documentation go out unescaped.
+  EXPECT_EQ(Written(), "<u>Frame All</u>&nbsp;&nbsp;[ " + frameAll[0] + " ] [ " + frameAll[1] +
+                           " ] <br />\n"
+                           "<u>Context Menu:</u> Shows the <b>menu</b>.&nbsp;&nbsp;[ " +
+                           right.GetDescription() + " ] <br />\n");
+}
+
+TEST_F(DocWriter, PlaceholdersAndStandInsAreListedAndHiddenBindingsWriteNothing) {
+  world.manager->AddUnassignedBinding(kNetwork, kFrameAll);
+  writer.WriteAction(file, kNetwork, kFrameAll);
+  EXPECT_EQ(Written(), "<u>Frame All</u>&nbsp;&nbsp;[ not assigned ] <br />\n");
+
+  // A stand-in lists its basic action's inputs.
+  const B right(kLV2BasicDomain, B::kRightButton, 0, Orvane::OVKeyCode());
+  world.manager->AddBinding(right, kBasicContextClick);
+  world.manager->AddBinding(kNetwork, kContextClick, kBasicContextClick, false);
+  std::FILE* second = file;
+  file = std::tmpfile();
+  writer.WriteAction(file, kNetwork, kContextClick);
+  EXPECT_EQ(Written(), "<u>Context Menu:</u> Shows the <b>menu</b>.&nbsp;&nbsp;[ " +
+                           right.GetDescription() + " ] <br />\n");
+  std::fclose(second);
+
+  // Only hidden bindings, or none: no line.
+  world.manager->ClearBindings();
+  world.manager->SetBinding(kNetwork, B::kLeftButton, 0, Orvane::OVKeyCode(), kFrameAll, true);
+  std::fclose(file);
+  file = std::tmpfile();
+  writer.WriteAction(file, kNetwork, kFrameAll);
+  writer.WriteAction(file, kNetwork, kContextClick);
+  EXPECT_EQ(Written(), "");
+}
+
+}  // namespace
