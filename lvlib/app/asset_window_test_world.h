@@ -1,11 +1,10 @@
-// For the tests of the project asset and gather project windows: a main window whose project
-// holds nodes reading files in a scratch folder, the shipped window descriptions, and the hub's
-// openers of both windows.
+// For the tests of the windows the hub opens from the shipped descriptions (project assets,
+// gathering, preferences): a main window whose project holds nodes reading files in a scratch
+// folder.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -15,14 +14,12 @@
 #include "lvlib/app/main_window_test_world.h"
 #include "lvlib/app/project.h"
 #include "lvlib/app/project_asset_collector.h"
+#include "lvlib/app/shipped_descriptions.h"
 #include "lvlib/mainwindow/content_path_manager.h"
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/nodes/file.h"
 #include "nxlib/nodes/param_hint.h"
-#include "orvane/gui_parser_manager.h"
-#include "orvane/res_manager_imp.h"
-#include "orvane/resource_manager.h"
 #include "orvane/scoped_test_environment.h"
 
 namespace lvassettest {
@@ -46,24 +43,6 @@ class AssetWindowTestNode : public nxBase {
 
 inline constexpr char kNodeClass[] = "asset_window_test_node";
 
-// Every "gui" file is the repository's shipped one.
-class ShippedDescriptions : public Orvane::details::OVResManagerImp {
- public:
-  bool GetResourcePath(const std::string&, const std::string& name, const std::string& extension,
-                       std::string& path) override {
-    namespace fs = std::filesystem;
-    std::vector<std::string> roots{fs::path(__FILE__).parent_path().parent_path().parent_path()};
-    if (const char* root = std::getenv("LV_SOURCE_DIR")) roots.insert(roots.begin(), root);
-    for (const std::string& root : roots) {
-      path = root + "/resources/Lumivale-4.ovr/Generic/" + name + "." + extension;
-      if (fs::exists(path)) return true;
-    }
-    path.clear();
-    return false;
-  }
-  void SetupBaseResourcePath() override {}
-};
-
 class AssetWindowWorld : public lvapptest::MainWindowWorld {
  protected:
   static void SetUpTestSuite() {
@@ -73,14 +52,8 @@ class AssetWindowWorld : public lvapptest::MainWindowWorld {
           "object", kNodeClass, [] { return static_cast<nxBase*>(new AssetWindowTestNode()); },
           [](nxBase* node) { delete node; }, nxString());
   }
-  AssetWindowWorld() {
-    parser->SetResourceManager(&resources);
-    LV2ContentPathManager::Instance()->Clear();
-  }
-  ~AssetWindowWorld() override {
-    parser->SetResourceManager(nullptr);
-    LV2ContentPathManager::Instance()->Clear();
-  }
+  AssetWindowWorld() { LV2ContentPathManager::Instance()->Clear(); }
+  ~AssetWindowWorld() override { LV2ContentPathManager::Instance()->Clear(); }
 
   std::string Path(const std::string& name) const { return env.Root() + "/" + name; }
   void Write(const std::string& name, const std::string& text = "x") const {
@@ -112,8 +85,7 @@ class AssetWindowWorld : public lvapptest::MainWindowWorld {
   }
 
   Orvane::testing::ScopedTestEnvironment env;
-  Orvane::OVResourceManager resources{std::make_unique<ShippedDescriptions>()};
-  Orvane::details::OVGUIParserManager* parser = Orvane::details::OVGUIParserManager::Instance();
+  lvtest::ScopedShippedDescriptions descriptions;
 };
 
 }  // namespace lvassettest

@@ -11,8 +11,17 @@
 
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/asset_window_test_world.h"
+#include "lvlib/app/colour_button.h"
+#include "lvlib/bindings/input_binding_manager.h"
+#include "lvlib/prefs/animation_prefs_panel.h"
+#include "lvlib/prefs/colour_prefs_panel.h"
+#include "lvlib/prefs/content_prefs_panel.h"
 #include "lvlib/prefs/file_saving_prefs_panel.h"
 #include "lvlib/prefs/general_prefs_panel.h"
+#include "lvlib/prefs/input_prefs_panel.h"
+#include "lvlib/prefs/library_prefs_panel.h"
+#include "lvlib/prefs/nav_panel_prefs_panel.h"
+#include "lvlib/prefs/network_view_prefs_panel.h"
 #include "lvlib/prefs/preferences_manager.h"
 #include "lvlib/prefs/rendering_prefs_panel.h"
 #include "lvlib/prefs/startup_prefs_panel.h"
@@ -21,6 +30,7 @@
 #include "orvane/check_box.h"
 #include "orvane/disclosure_triangle.h"
 #include "orvane/edit_text.h"
+#include "orvane/event.h"
 #include "orvane/file_manager.h"
 #include "orvane/key_mapper.h"
 #include "orvane/message_ids.h"
@@ -44,13 +54,17 @@ uint32_t FontTypeOf(Orvane::OVControl* control) {
 
 class PreferencesDialogTest : public lvassettest::AssetWindowWorld {
  protected:
-  PreferencesDialogTest() : saved(Store()) {}
+  PreferencesDialogTest() : saved(Store()), savedBindings(Bindings()->GetBindingMap()) {}
   ~PreferencesDialogTest() override {
     if (auto* open = LV2Core::Instance()->GetToolWindow(LV2ToolWindow::kPreferences))
       open->HandleClose();
     Store() = saved;
+    // The Input page applies presets to the process's one binding manager.
+    Bindings()->ClearBindings();
+    for (const auto& [binding, action] : savedBindings) Bindings()->AddBinding(binding, action);
     if (pathsSaved) RestorePaths();
   }
+  static LV2InputBindingManager* Bindings() { return LV2InputBindingManager::Instance(); }
   static LV2PreferencesData& Store() {
     return LV2PreferencesManager::Instance()->GetPreferences();
   }
@@ -108,17 +122,21 @@ class PreferencesDialogTest : public lvassettest::AssetWindowWorld {
   }
 
   LV2PreferencesData saved;
+  LV2InputBindingManager::BindingMap savedBindings;
   std::vector<std::pair<nxString, nxString>> savedPaths;
   bool pathsSaved = false;
 };
 
 TEST_F(PreferencesDialogTest, TheDialogListsItsPanelsAndOpensOnTheStoredOne) {
-  Store().selectedPanelIndex = 2;
+  Store().selectedPanelIndex = 4;
   LV2PreferencesDialog* d = Open();
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(Open(), d);
   EXPECT_EQ(Titles(*d),
-            (std::vector<std::string>{"Startup", "File Saving", "General", "Rendering"}));
+            (std::vector<std::string>{"Startup", "Animation", "Asset Search Folders",
+                                      "File Saving", "General", "Input Settings",
+                                      "Interface Colours", "Library", "Navigation",
+                                      "Network View", "Rendering"}));
   // Rendering opens first; then the stored row's panel takes over.
   EXPECT_NE(dynamic_cast<LV2FileSavingPrefsPanel*>(d->CurrentPanel()), nullptr);
   EXPECT_TRUE(d->CurrentPanel()->GetPane()->AreYouLatentlyVisible());
@@ -128,7 +146,7 @@ TEST_F(PreferencesDialogTest, TheDialogListsItsPanelsAndOpensOnTheStoredOne) {
     }
   }
   EXPECT_FALSE(Control(*d, LV2PreferencesDialog::kSignatureCode, 5)->AreYouLatentlyVisible());
-  SelectRow(*d, 3);
+  SelectRow(*d, 5);
   EXPECT_NE(dynamic_cast<LV2GeneralPrefsPanel*>(d->CurrentPanel()), nullptr);
 
   // The information area starts closed; the triangle opens it by metric 1045 (default 111).
@@ -167,7 +185,7 @@ TEST_F(PreferencesDialogTest, OkCommitsTheWorkingCopyAndCancelDropsIt) {
   general->GetBox(0)->SetValue(0, 1);
   EXPECT_FALSE(d->WorkingCopy().general_showSpecialTooltips);
   EXPECT_TRUE(Store().general_showSpecialTooltips);  // nothing reaches the store before OK
-  SelectRow(*d, 3);
+  SelectRow(*d, 5);
   Press(Control(*d, LV2PreferencesDialog::kSignatureCode, LV2PreferencesDialog::kCancelButton));
   EXPECT_TRUE(Store().general_showSpecialTooltips);
   EXPECT_EQ(Store().selectedPanelIndex, saved.selectedPanelIndex);
@@ -179,10 +197,10 @@ TEST_F(PreferencesDialogTest, OkCommitsTheWorkingCopyAndCancelDropsIt) {
   d = Open();
   ASSERT_NE(d, nullptr);
   PanelOf<LV2GeneralPrefsPanel>(*d)->GetBox(0)->SetValue(0, 1);
-  SelectRow(*d, 3);
+  SelectRow(*d, 5);
   Press(Control(*d, LV2PreferencesDialog::kSignatureCode, LV2PreferencesDialog::kOkButton));
   EXPECT_FALSE(Store().general_showSpecialTooltips);
-  EXPECT_EQ(Store().selectedPanelIndex, 3u);
+  EXPECT_EQ(Store().selectedPanelIndex, 5u);
   EXPECT_TRUE(heard(kPreferencesChangedMessage));
   EXPECT_EQ(platform.CallsOf(d).back(), "RequestClose");
   d->HandleClose();
@@ -196,7 +214,7 @@ TEST_F(PreferencesDialogTest, TheDefaultsButtonResetsOnlyTheCurrentPanel) {
   Store().general_showSpecialTooltips = false;
   Store().general_saveNodeChooserWindows = false;
   Store().startup_overrideNumCoresDetection = true;
-  Store().selectedPanelIndex = 3;
+  Store().selectedPanelIndex = 5;
   LV2PreferencesDialog* d = Open();
   ASSERT_NE(d, nullptr);
   Press(Control(*d, LV2PreferencesDialog::kSignatureCode, LV2PreferencesDialog::kDefaultsButton));
@@ -256,7 +274,7 @@ TEST_F(PreferencesDialogTest, StartupEnablesTheFileControlsForACustomProject) {
 TEST_F(PreferencesDialogTest, FileSavingKeepsTheRenderFormatAndTheDefaultPaths) {
   SavePaths();
   nxPathManager::Instance()->RegisterPath("preferencesTestPath", nxString(Path("renders").c_str()));
-  Store().selectedPanelIndex = 2;
+  Store().selectedPanelIndex = 4;
   Store().fileSaving_renderSaveFormat = 9;
   LV2PreferencesDialog* d = Open();
   ASSERT_NE(d, nullptr);
@@ -349,6 +367,167 @@ TEST_F(PreferencesDialogTest, RenderingMapsTheNotificationValuesAndKeepsTheHidde
   p->RestoreDefaults();
   EXPECT_TRUE(d->WorkingCopy().rendering_promptSaveRenderOnWindowCloseFlag);
   EXPECT_EQ(p->GetNotificationPopup()->GetValue(), 1);
+}
+
+TEST_F(PreferencesDialogTest, InputAppliesThePresetAtOnceAndTellsTheHub) {
+  Orvane::recording::MessageLog log;
+  log.ListenTo(LV2Core::Instance());
+  LV2PreferencesDialog* d = Open();
+  ASSERT_NE(d, nullptr);
+  auto* p = PanelOf<LV2InputPrefsPanel>(*d);
+  ASSERT_NE(p, nullptr);
+  struct Case {
+    int32_t value;
+    bool resetEnabled;
+    std::vector<uint32_t> heard;
+  };
+  const Case kCases[] = {
+      {5, true, {kInputBindingsSchemeChangedMessage}},
+      {2, false, {kInputBindingsPresetChangedMessage, kInputBindingsSchemeChangedMessage}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.value);
+    log.ids.clear();
+    p->GetPresetPopup()->SetValue(c.value, 1);
+    EXPECT_EQ(d->WorkingCopy().input_mousePreset, c.value);
+    EXPECT_EQ(p->GetResetButton()->AreYouEnabled(), c.resetEnabled);
+    EXPECT_EQ(log.ids, c.heard);
+  }
+  // Customise switches to the custom bindings first.
+  Press(Control(*d, LV2InputPrefsPanel::kSignatureCode, LV2InputPrefsPanel::kCustomiseButton));
+  EXPECT_EQ(p->GetPresetPopup()->GetValue(), 5);
+  EXPECT_EQ(d->WorkingCopy().input_mousePreset, 5);
+  p->RestoreDefaults();
+  EXPECT_EQ(d->WorkingCopy().input_mousePreset, 4);
+  EXPECT_FALSE(p->GetResetButton()->AreYouEnabled());
+}
+
+TEST_F(PreferencesDialogTest, TheFolderListKeepsEachRowsEntryAndAnyKeyRemovesIt) {
+  Orvane::OVFileManager* files = Orvane::OVFileManager::Instance();
+  Orvane::OVFile first, third;
+  fs::create_directories(Path("first"));
+  fs::create_directories(Path("third"));
+  files->CreateFolderFromPath(Path("first"), first, false);
+  files->CreateFolderFromPath(Path("third"), third, false);
+  Store().ClearFolderLists();
+  Store().AddContentFolder(first);
+  Store().AddContentFolder(Orvane::OVFile());  // no display name: no row
+  Store().AddContentFolder(third);
+  Store().SetLibraryFolder(first);
+  LV2PreferencesDialog* d = Open();
+  ASSERT_NE(d, nullptr);
+  auto* p = PanelOf<LV2ContentPrefsPanel>(*d);
+  ASSERT_NE(p, nullptr);
+  Orvane::OV1DList& list = *p->GetFolderList();
+  ASSERT_EQ(list.GetNumRows(), 2u);
+  std::vector<uint32_t> entries;
+  for (uint32_t i = 1; i <= 2; ++i) {
+    list.SetSelectedRow(list.GetRowAtIndex(i));
+    uint32_t entry = 99;
+    ASSERT_TRUE(p->SelectedEntry(entry));
+    entries.push_back(entry);
+  }
+  EXPECT_EQ(entries, (std::vector<uint32_t>{0, 2}));
+
+  list.SetSelectedRow(0);
+  list.SendAMessage(Orvane::kOVListRowsSelectedMessage, nullptr);
+  EXPECT_FALSE(p->GetChangeButton()->AreYouEnabled());
+  EXPECT_FALSE(p->GetRevealButton()->AreYouEnabled());
+  list.SetSelectedRow(list.GetRowAtIndex(2));
+  list.SendAMessage(Orvane::kOVListRowsSelectedMessage, nullptr);
+  EXPECT_TRUE(p->GetChangeButton()->AreYouEnabled());
+  EXPECT_TRUE(p->GetRevealButton()->AreYouEnabled());
+
+  Orvane::OVKeyEvent key;
+  key.keyCode = 'x';
+  list.SendAMessage(Orvane::kOVKeyEventMessage, &key);
+  EXPECT_EQ(key.handled, 1);
+  EXPECT_EQ(d->WorkingCopy().GetNumContentFolders(), 2u);
+  EXPECT_EQ(list.GetNumRows(), 1u);
+  EXPECT_EQ(Store().GetNumContentFolders(), 3u);  // nothing is committed before OK
+
+  // Either page's defaults empty both lists; the library's hidden name says so.
+  auto* library = PanelOf<LV2LibraryPrefsPanel>(*d);
+  ASSERT_NE(library, nullptr);
+  for (int i = 0; i < 6; ++i) EXPECT_FALSE(library->GetFolderControl(i)->AreYouLatentlyVisible());
+  p->RestoreDefaults();
+  EXPECT_EQ(d->WorkingCopy().GetNumContentFolders(), 0u);
+  EXPECT_EQ(d->WorkingCopy().GetNumLibraryFolders(), 0u);
+  library->UpdateControls();
+  EXPECT_EQ(TextOf(library->GetFolderName()), "Default library location");
+}
+
+TEST_F(PreferencesDialogTest, TheConnectionColourFollowsTheBackgroundsLightness) {
+  LV2PreferencesDialog* d = Open();
+  ASSERT_NE(d, nullptr);
+  auto* p = PanelOf<LV2NetworkViewPrefsPanel>(*d);
+  ASSERT_NE(p, nullptr);
+  LV2PreferencesData& w = d->WorkingCopy();
+  p->GetBox(LV2NetworkViewPrefsPanel::kDeriveBox)->SetValue(1, 1);
+  EXPECT_FALSE(p->GetConnectionButton()->AreYouEnabled());
+  EXPECT_FALSE(p->GetConnectionLabel()->AreYouEnabled());
+  struct Case {
+    Orvane::OVColour background;
+    uint8_t grey;
+  };
+  const Case kCases[] = {
+      {{255, 255, 255, 255}, 64}, {{0, 0, 0, 255}, 192}, {{255, 0, 0, 255}, 192}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(int(c.grey));
+    p->GetBackgroundButton()->SetColour(c.background, 1);
+    EXPECT_EQ(w.networkViewConnectionColour.red, c.grey);
+    EXPECT_EQ(w.networkViewConnectionColour.alpha, 255);
+    EXPECT_EQ(p->GetConnectionButton()->GetColour().green, c.grey);
+  }
+  // The disabled button says why.
+  p->GetConnectionButton()->SendAMessage(Orvane::kOVMouseEnteredMessage, nullptr);
+  EXPECT_EQ(TextOf(d->GetInfoText()), "stringKeyConnectionColourBtnDisabled");
+  p->GetBox(LV2NetworkViewPrefsPanel::kDeriveBox)->SetValue(0, 1);
+  EXPECT_TRUE(p->GetConnectionButton()->AreYouEnabled());
+  p->GetConnectionButton()->SendAMessage(Orvane::kOVMouseEnteredMessage, nullptr);
+  EXPECT_EQ(TextOf(d->GetInfoText()), "stringKeyConnectionColourBtn");
+  p->RestoreDefaults();
+  EXPECT_EQ(w.networkViewBackgroundColour.red, 102);
+  EXPECT_TRUE(w.networkViewConnectionColourFlag);
+  EXPECT_EQ(w.networkViewConnectionColour.red, 192);  // derived again from the background
+}
+
+TEST_F(PreferencesDialogTest, NavigationColourAndAnimationPagesAfterTheirDefaults) {
+  Store().navPanel_useCustomStepSize = false;
+  LV2PreferencesDialog* d = Open();
+  ASSERT_NE(d, nullptr);
+  auto* nav = PanelOf<LV2NavPanelPrefsPanel>(*d);
+  ASSERT_NE(nav, nullptr);
+  for (uint32_t n : {3u, 4u, 5u, 6u}) EXPECT_FALSE(nav->GetControl(n)->AreYouEnabled()) << n;
+  nav->GetControl(LV2NavPanelPrefsPanel::kStepSizeBox)->SetValue(1, 1);
+  for (uint32_t n : {3u, 4u, 5u, 6u}) EXPECT_TRUE(nav->GetControl(n)->AreYouEnabled()) << n;
+  static_cast<Orvane::OVEditText*>(nav->GetControl(LV2NavPanelPrefsPanel::kMovementField))
+      ->SetText("2.5", 1);
+  EXPECT_FLOAT_EQ(d->WorkingCopy().navPanel_customMovementStep, 2.5f);
+  nav->RestoreDefaults();
+  EXPECT_EQ(TextOf(nav->GetControl(LV2NavPanelPrefsPanel::kAngleField)), "0.050");
+  EXPECT_FALSE(nav->GetControl(LV2NavPanelPrefsPanel::kMovementField)->AreYouEnabled());
+
+  auto* colours = PanelOf<LV2ColourPrefsPanel>(*d);
+  ASSERT_NE(colours, nullptr);
+  LV2PrefsColourItem first;
+  ASSERT_TRUE(d->WorkingCopy().GetInterfaceColourEntry(0, first));
+  colours->GetColourButton()->SetColour(Orvane::OVColour{1, 2, 3, 255}, 1);
+  ASSERT_TRUE(d->WorkingCopy().GetInterfaceColourEntry(0, first));
+  EXPECT_EQ(first.colour.blue, 3);
+  colours->RestoreDefaults();
+  EXPECT_EQ(colours->GetColourPopup()->GetValue(), 1);
+  EXPECT_EQ(colours->GetColourButton()->GetColour().blue, first.defaultColour.blue);
+  EXPECT_EQ(TextOf(colours->GetInfoText()), first.name + "Info");
+
+  auto* animation = PanelOf<LV2AnimationPrefsPanel>(*d);
+  ASSERT_NE(animation, nullptr);
+  animation->GetPopup()->SetValue(3, 1);
+  EXPECT_EQ(d->WorkingCopy().animation_animButtonShowsParamIn, 3);
+  animation->RestoreDefaults();
+  std::string text;
+  animation->GetPopup()->GetItemText(static_cast<uint32_t>(animation->GetPopup()->GetValue()), text);
+  EXPECT_EQ(text, "New animation window");
 }
 
 }  // namespace
