@@ -16,6 +16,7 @@
 #include "orvane/thread_communicator.h"
 #include "orvane/tool_bar.h"
 #include "orvane/window.h"
+#include "orvane/window_reanimator.h"
 
 namespace Orvane {
 
@@ -393,6 +394,12 @@ void OVControl::StopDisplayingAutoCursor() {
 
 void OVControl::TrackMouseEnterExit(unsigned char track) {
   if (imp_) imp_->TrackMouseEnterExit(track != 0);
+}
+
+bool OVControl::LoadAndEmbedControlsFromFile(const std::string& file,
+                                            const std::string& windowName) {
+  return details::OVWindowReanimator::Instance()->CreateAndEmbedControlsFromFile(file, windowName,
+                                                                                this);
 }
 
 void OVControl::FakeClick() {

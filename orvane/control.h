@@ -148,6 +148,8 @@ class OVControl : public OVMessenger, public OVDragDropClient {
   virtual void DisplayAutoCursor();
   virtual void StopDisplayingAutoCursor();
   virtual void TrackMouseEnterExit(unsigned char track);
+  // Builds the described window's controls inside this control (the reanimator's embedding).
+  bool LoadAndEmbedControlsFromFile(const std::string& file, const std::string& windowName);
   virtual void FakeClick();
   virtual void EnableDragAndDrop(unsigned char enable);
   virtual bool IsDragAndDropEnabled();

@@ -5,7 +5,9 @@
 
 #include "lvlib/animation/curve_editor_window.h"
 #include "lvlib/app/app_message_ids.h"
+#include "lvlib/app/gather_project_window.h"
 #include "lvlib/app/preview_location_window.h"
+#include "lvlib/app/project_asset_window.h"
 #include "lvlib/app/secondary_window.h"
 #include "lvlib/app/secondary_window_manager.h"
 #include "lvlib/bindings/bindings_help_dialog.h"
@@ -13,6 +15,7 @@
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/mainwindow/content_path_manager.h"
 #include "lvlib/paramview/param_view.h"
+#include "lvlib/prefs/preferences_dialog.h"
 #include "lvlib/prefs/preferences_manager.h"
 #include "nxlib/foundation/cores.h"
 #include "nxlib/nodes/base.h"
@@ -24,6 +27,25 @@
 #include "orvane/window.h"
 #include "orvane/window_imp.h"
 #include "orvane/window_manager.h"
+
+namespace {
+
+// On the main window's display when one is found (position kind 1: centred there).
+void PositionOnMainWindowDisplay(Orvane::OVWindow& window) {
+  apApplicationWindow* main = LV2Core::Instance()->GetApplicationWindow();
+  Orvane::OVDisplayManager* displays = Orvane::OVDisplayManager::Instance();
+  if (!main || !displays) return;
+  if (const uint32_t display = displays->GetDisplayForWindow(*main); display != 0)
+    window.Position(1, display);
+}
+
+void PositionShowAndBringForward(Orvane::OVWindow& window) {
+  PositionOnMainWindowDisplay(window);
+  window.Show();
+  window.BringToFront();
+}
+
+}  // namespace
 
 namespace {
 constexpr const char* kMakerFolderName = "Brightfold Software";
@@ -229,6 +251,36 @@ void LV2Core::OpenPreviewLocationWindow() {
       });
 }
 
+void LV2Core::DoPreferences() {
+  OpenToolWindow(
+      LV2ToolWindow::kPreferences,
+      [](apApplicationWindow& main) -> Orvane::OVWindow* {
+        return new (std::nothrow) LV2PreferencesDialog(&main, "Preferences", "Preferences");
+      },
+      [](Orvane::OVWindow& window) {
+        PositionOnMainWindowDisplay(window);
+        window.Show();
+      });
+}
+
+void LV2Core::OpenGatherProjectWindow() {
+  OpenToolWindow(
+      LV2ToolWindow::kGatherProject,
+      [](apApplicationWindow& main) -> Orvane::OVWindow* {
+        return new (std::nothrow) apGatherProjectWindow(&main, "GatherProjectWindow", "Window");
+      },
+      &PositionShowAndBringForward);
+}
+
+void LV2Core::OpenProjectAssetWindow() {
+  OpenToolWindow(
+      LV2ToolWindow::kProjectAsset,
+      [](apApplicationWindow& main) -> Orvane::OVWindow* {
+        return new (std::nothrow) apProjectAssetWindow(&main, "ProjectAssetWindow", "Window");
+      },
+      &PositionShowAndBringForward);
+}
+
 void LV2Core::OpenBindingsHelpDialog() {
   const unsigned char shown = showBindingsHelpKey_;
   OpenToolWindow(
@@ -236,11 +288,8 @@ void LV2Core::OpenBindingsHelpDialog() {
       [](apApplicationWindow& main) -> Orvane::OVWindow* {
         return new (std::nothrow) LV2BindingsHelpDialog(&main, "BindingsHelp", "BindingsHelp");
       },
-      [this, shown](Orvane::OVWindow& window) {
-        if (apApplicationWindow* main = GetApplicationWindow())
-          if (const uint32_t display =
-                  Orvane::OVDisplayManager::Instance()->GetDisplayForWindow(*main))
-            window.Position(0, display);
+      [shown](Orvane::OVWindow& window) {
+        PositionOnMainWindowDisplay(window);
         static_cast<LV2BindingsHelpDialog&>(window).SetSettingsGuideShown(shown);
         window.Show();
       },
@@ -263,10 +312,7 @@ apCurveEditorWindow* LV2Core::OpenCurveEditorWindow(nxBase* node, int paramIndex
             apCurveEditorWindow(&main, 1, 15, Orvane::OVRect{100, 100, 400, 600}, "Curve Editor");
       },
       [show](Orvane::OVWindow& window) {
-        apApplicationWindow* main = LV2Core::Instance()->GetApplicationWindow();
-        const uint32_t display =
-            main ? Orvane::OVDisplayManager::Instance()->GetDisplayForWindow(*main) : 0;
-        if (display != 0) window.Position(1, display);
+        PositionOnMainWindowDisplay(window);
         show(window);
         window.Show();
         window.BringToFront();

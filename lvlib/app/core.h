@@ -102,8 +102,16 @@ class LV2Core : public Orvane::OVMessenger, public Orvane::OVSingleton<LV2Core> 
                                              LV2SecondaryWindowViewStyleData* data);
 
   // ---- single-instance tool windows ----
+  // The preferences dialog from "Preferences", window "Preferences", on the main window's
+  // display.
+  void DoPreferences();
   // The preview location window from "PreviewLocation", "Window", moved to 100, 100 and shown.
   void OpenPreviewLocationWindow();
+  // The gather project and project asset windows from their descriptions ("GatherProjectWindow"
+  // and "ProjectAssetWindow", window "Window"), placed on the main window's display, shown and
+  // brought forward.
+  void OpenGatherProjectWindow();
+  void OpenProjectAssetWindow();
   // The bindings help window from "BindingsHelp", with the remembered settings-guide state
   // applied on every opening.
   void OpenBindingsHelpDialog();

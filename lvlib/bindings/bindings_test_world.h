@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "lvlib/app/shipped_descriptions.h"
 #include "lvlib/bindings/input_binding_manager.h"
 #include "orvane/application.h"
 #include "orvane/gui_parser_manager.h"
@@ -22,32 +23,7 @@
 
 namespace lvbindingstest {
 
-// The application's own GUI descriptions, as shipped: every "gui" file is looked up in the
-// repository's resource folder (LV_SOURCE_DIR, else the working folder).
-class ShippedDescriptions : public Orvane::details::OVResManagerImp {
- public:
-  bool GetResourcePath(const std::string&, const std::string& name, const std::string& extension,
-                       std::string& path) override {
-    const char* source = std::getenv("LV_SOURCE_DIR");
-    path = std::string(source ? source : ".") + "/resources/Lumivale-4.ovr/Generic/" + name + "." +
-           extension;
-    return std::ifstream(path).good();
-  }
-  void SetupBaseResourcePath() override {}
-};
-
-// Puts the shipped descriptions in place for the GUI parser, and takes them away again.
-class ScopedShippedDescriptions {
- public:
-  ScopedShippedDescriptions() { parser_->SetResourceManager(&resources_); }
-  ~ScopedShippedDescriptions() { parser_->SetResourceManager(nullptr); }
-  ScopedShippedDescriptions(const ScopedShippedDescriptions&) = delete;
-  ScopedShippedDescriptions& operator=(const ScopedShippedDescriptions&) = delete;
-
- private:
-  Orvane::OVResourceManager resources_{std::make_unique<ShippedDescriptions>()};
-  Orvane::details::OVGUIParserManager* parser_ = Orvane::details::OVGUIParserManager::Instance();
-};
+using lvtest::ScopedShippedDescriptions;
 
 class BindingsWorld {
  public:

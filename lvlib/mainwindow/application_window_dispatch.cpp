@@ -124,6 +124,10 @@ bool apApplicationWindow::HandleApplicationCommand(uint32_t number) {
       if (project_)
         if (std::shared_ptr<apProjectAssetCollector> assets = project_->GetAssetCollector())
           assets->Refresh();
+      if (number == 53)
+        LV2Core::Instance()->OpenProjectAssetWindow();
+      else
+        LV2Core::Instance()->OpenGatherProjectWindow();
       return true;
     case 56:
       OpenLibrary(std::make_shared<apLibraryWindowGlobalFilter>());
@@ -225,7 +229,8 @@ void apApplicationWindow::HandleCommand(const Orvane::OVCommand& command) {
       case 2:
         OpenAboutBox();
         return;
-      case 3:  // the preferences window is the core's
+      case 3:
+        LV2Core::Instance()->DoPreferences();
         return;
       default:
         break;

@@ -9,6 +9,17 @@
 
 namespace {
 constexpr uint64_t kMebibyte = 1048576;
+
+// Default-initialised: the pages are never touched.
+std::shared_ptr<uint8_t[]> AllocateUntouched(uint64_t bytes) {
+  return std::shared_ptr<uint8_t[]>(new uint8_t[bytes]);
+}
+}  // namespace
+
+apMemoryFiller::apMemoryFiller() : allocate_(&AllocateUntouched) {}
+
+void apMemoryFiller::SetAllocator(Allocator allocator) {
+  allocate_ = allocator ? std::move(allocator) : Allocator(&AllocateUntouched);
 }
 
 apMemoryFiller* apMemoryFiller::Instance() {
@@ -21,9 +32,9 @@ bool apMemoryFiller::AllocateBlockMB(int count) {
   try {
     if (count < 0) throw std::bad_alloc();
     const uint64_t bytes = static_cast<uint64_t>(count) * kMebibyte;
+    // A block's size is a 32-bit byte count: 4096 MiB and more cannot be held.
     if (bytes > UINT32_MAX) throw std::bad_alloc();
-    // Default-initialised: the pages are never touched.
-    std::shared_ptr<uint8_t[]> memory(new uint8_t[bytes]);
+    std::shared_ptr<uint8_t[]> memory = allocate_(bytes);
     blocks_.push_back({static_cast<uint32_t>(bytes), std::move(memory)});
     return true;
   } catch (const std::bad_alloc&) {

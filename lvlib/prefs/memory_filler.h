@@ -3,12 +3,20 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class apMemoryFiller {
  public:
+  // Takes `bytes` bytes, throwing std::bad_alloc when they cannot be had (any other exception
+  // is "an error"). The default is operator new[].
+  using Allocator = std::function<std::shared_ptr<uint8_t[]>(uint64_t bytes)>;
+
+  apMemoryFiller();
   static apMemoryFiller* Instance();
+  // Tests fail chosen sizes without touching real memory; an empty allocator restores new[].
+  void SetAllocator(Allocator allocator);
 
   // One more block of `count` mebibytes; false (with a message line) when it cannot be had.
   // A count of 0 holds nothing and answers true.
@@ -29,4 +37,5 @@ class apMemoryFiller {
     std::shared_ptr<uint8_t[]> memory;  // never written or read
   };
   std::vector<Block> blocks_;
+  Allocator allocate_;
 };

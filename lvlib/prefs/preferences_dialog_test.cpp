@@ -1,0 +1,533 @@
+// Tests of the preferences dialog and its panels: the panel list, OK, Cancel and the defaults
+// button over the working copy, the information area and help texts, and each panel's rules.
+#include "lvlib/prefs/preferences_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "lvlib/app/app_message_ids.h"
+#include "lvlib/app/asset_window_test_world.h"
+#include "lvlib/app/colour_button.h"
+#include "lvlib/bindings/input_binding_manager.h"
+#include "lvlib/prefs/animation_prefs_panel.h"
+#include "lvlib/prefs/colour_prefs_panel.h"
+#include "lvlib/prefs/content_prefs_panel.h"
+#include "lvlib/prefs/file_saving_prefs_panel.h"
+#include "lvlib/prefs/general_prefs_panel.h"
+#include "lvlib/prefs/input_prefs_panel.h"
+#include "lvlib/prefs/library_prefs_panel.h"
+#include "lvlib/prefs/nav_panel_prefs_panel.h"
+#include "lvlib/prefs/network_view_prefs_panel.h"
+#include "lvlib/prefs/preferences_manager.h"
+#include "lvlib/prefs/rendering_prefs_panel.h"
+#include "lvlib/prefs/startup_prefs_panel.h"
+#include "nxlib/foundation/path_manager.h"
+#include "orvane/1d_list.h"
+#include "orvane/check_box.h"
+#include "orvane/disclosure_triangle.h"
+#include "orvane/edit_text.h"
+#include "orvane/event.h"
+#include "orvane/file_manager.h"
+#include "orvane/key_mapper.h"
+#include "orvane/message_ids.h"
+#include "orvane/pane.h"
+#include "orvane/picture.h"
+#include "orvane/popup_list.h"
+#include "orvane/primary_group.h"
+#include "orvane/push_button.h"
+#include "orvane/static_text.h"
+#include "orvane/testing/message_log.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+uint32_t FontTypeOf(Orvane::OVControl* control) {
+  auto* imp = dynamic_cast<Orvane::recording::RecordingPlatform::ControlImp*>(
+      control->GetImplementation());
+  return imp ? imp->fontType : 99;
+}
+
+class PreferencesDialogTest : public lvassettest::AssetWindowWorld {
+ protected:
+  PreferencesDialogTest() : saved(Store()), savedBindings(Bindings()->GetBindingMap()) {}
+  ~PreferencesDialogTest() override {
+    if (auto* open = LV2Core::Instance()->GetToolWindow(LV2ToolWindow::kPreferences))
+      open->HandleClose();
+    Store() = saved;
+    // The Input page applies presets to the process's one binding manager.
+    Bindings()->ClearBindings();
+    for (const auto& [binding, action] : savedBindings) Bindings()->AddBinding(binding, action);
+    if (pathsSaved) RestorePaths();
+  }
+  static LV2InputBindingManager* Bindings() { return LV2InputBindingManager::Instance(); }
+  static LV2PreferencesData& Store() {
+    return LV2PreferencesManager::Instance()->GetPreferences();
+  }
+  LV2PreferencesDialog* Open() {
+    LV2Core::Instance()->DoPreferences();
+    return dynamic_cast<LV2PreferencesDialog*>(
+        LV2Core::Instance()->GetToolWindow(LV2ToolWindow::kPreferences));
+  }
+  static std::vector<std::string> Titles(LV2PreferencesDialog& d) {
+    std::vector<std::string> titles;
+    Orvane::OV1DHierarchicList& list = *d.GetPanelList();
+    for (uint32_t i = 1; i <= list.GetNumRows(); ++i) {
+      std::string text;
+      list.GetRowText(list.GetRowAtIndex(i), text);
+      titles.push_back(text);
+    }
+    return titles;
+  }
+  static void SelectRow(LV2PreferencesDialog& d, uint32_t index) {
+    Orvane::OV1DHierarchicList& list = *d.GetPanelList();
+    list.SetSelectedRow(list.GetRowAtIndex(index));
+    list.SendAMessage(Orvane::kOVListRowsSelectedMessage, nullptr);
+  }
+  template <class Panel>
+  static Panel* PanelOf(LV2PreferencesDialog& d) {
+    for (const auto& panel : d.Panels())
+      if (auto* p = dynamic_cast<Panel*>(panel.get())) return p;
+    return nullptr;
+  }
+  static void Press(Orvane::OVControl* button) {
+    button->SendAMessage(Orvane::kOVActionMessage, nullptr);
+  }
+  static std::string TextOf(Orvane::OVControl* control) {
+    std::string text;
+    if (control) control->GetText(text);
+    return text;
+  }
+  static Orvane::OVControl* Control(LV2PreferencesDialog& d, uint32_t code, uint32_t number) {
+    return d.GetControlByID(Orvane::OVCreateSignature(code, number));
+  }
+
+  // The path manager is one for the process: the registered folders go back as they were.
+  void SavePaths() {
+    pathsSaved = true;
+    nxPathManager* paths = nxPathManager::Instance();
+    for (int i = 0; i < paths->GetNumPaths(); ++i) {
+      nxString key, folder;
+      if (paths->GetPathInfoAtIndex(i, key, folder)) savedPaths.emplace_back(key, folder);
+    }
+  }
+  void RestorePaths() {
+    nxPathManager* paths = nxPathManager::Instance();
+    paths->RemoveAllPaths();
+    for (const auto& [key, folder] : savedPaths) paths->RegisterPath(key, folder);
+  }
+
+  LV2PreferencesData saved;
+  LV2InputBindingManager::BindingMap savedBindings;
+  std::vector<std::pair<nxString, nxString>> savedPaths;
+  bool pathsSaved = false;
+};
+
+TEST_F(PreferencesDialogTest, TheDialogListsItsPanelsAndOpensOnTheStoredOne) {
+  Store().selectedPanelIndex = 4;
+  LV2PreferencesDialog* d = Open();
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(Open(), d);
+  EXPECT_EQ(Titles(*d),
+            (std::vector<std::string>{"Startup", "Animation", "Asset Search Folders",
+                                      "File Saving", "General", "Input Settings",
+                                      "Interface Colours", "Library", "Navigation",
+                                      "Network View", "Rendering"}));
+  // Rendering opens first; then the stored row's panel takes over.
+  EXPECT_NE(dynamic_cast<LV2FileSavingPrefsPanel*>(d->CurrentPanel()), nullptr);
+  EXPECT_TRUE(d->CurrentPanel()->GetPane()->AreYouLatentlyVisible());
+  for (const auto& panel : d->Panels()) {
+    if (panel.get() != d->CurrentPanel()) {
+      EXPECT_FALSE(panel->GetPane()->AreYouLatentlyVisible());
+    }
+  }
+  EXPECT_FALSE(Control(*d, LV2PreferencesDialog::kSignatureCode, 5)->AreYouLatentlyVisible());
+  SelectRow(*d, 5);
+  EXPECT_NE(dynamic_cast<LV2GeneralPrefsPanel*>(d->CurrentPanel()), nullptr);
+
+  // The information area starts closed; the triangle opens it by metric 1045 (default 111).
+  EXPECT_EQ(d->CollapsedHeight(), d->ExpandedHeight() - 111);
+  EXPECT_EQ(d->GetContentHeight(), d->CollapsedHeight());
+  EXPECT_FALSE(d->GetInfoGroup()->AreYouLatentlyVisible());
+  d->GetTriangle()->SetValue(1, 1);
+  EXPECT_EQ(d->GetContentHeight(), d->ExpandedHeight());
+  EXPECT_TRUE(d->GetInfoGroup()->AreYouLatentlyVisible());
+
+  // Help texts: a panel's text shows; a message without one changes nothing.
+  const std::string help = "Shows the tips.";
+  d->CurrentPanel()->SendHelpText(&help);
+  EXPECT_EQ(TextOf(d->GetInfoText()), help);
+  d->CurrentPanel()->SendHelpText(nullptr);
+  EXPECT_EQ(TextOf(d->GetInfoText()), help);
+  // The pointer over a box sends its help (the key itself without a string table), leaving it
+  // the empty text.
+  auto* general = PanelOf<LV2GeneralPrefsPanel>(*d);
+  general->GetBox(1)->SendAMessage(Orvane::kOVMouseEnteredMessage, nullptr);
+  EXPECT_EQ(TextOf(d->GetInfoText()), "stringKeySaveNodeChooserWindows");
+  general->GetBox(1)->SendAMessage(Orvane::kOVMouseExitedMessage, nullptr);
+  EXPECT_EQ(TextOf(d->GetInfoText()), "");
+}
+
+TEST_F(PreferencesDialogTest, OkCommitsTheWorkingCopyAndCancelDropsIt) {
+  Orvane::recording::MessageLog log;
+  log.ListenTo(LV2Core::Instance());
+  auto heard = [&](uint32_t id) {
+    return std::find(log.ids.begin(), log.ids.end(), id) != log.ids.end();
+  };
+  Store().general_showSpecialTooltips = true;
+  LV2PreferencesDialog* d = Open();
+  ASSERT_NE(d, nullptr);
+  auto* general = PanelOf<LV2GeneralPrefsPanel>(*d);
+  general->GetBox(0)->SetValue(0, 1);
+  EXPECT_FALSE(d->WorkingCopy().general_showSpecialTooltips);
+  EXPECT_TRUE(Store().general_showSpecialTooltips);  // nothing reaches the store before OK
+  SelectRow(*d, 5);
+  Press(Control(*d, LV2PreferencesDialog::kSignatureCode, LV2PreferencesDialog::kCancelButton));
+  EXPECT_TRUE(Store().general_showSpecialTooltips);
+  EXPECT_EQ(Store().selectedPanelIndex, saved.selectedPanelIndex);
+  EXPECT_TRUE(heard(kInputBindingsSchemeChangedMessage));
+  EXPECT_FALSE(heard(kPreferencesChangedMessage));
+  EXPECT_EQ(platform.CallsOf(d).back(), "RequestClose");
+  d->HandleClose();
+
+  d = Open();
+  ASSERT_NE(d, nullptr);
+  PanelOf<LV2GeneralPrefsPanel>(*d)->GetBox(0)->SetValue(0, 1);
+  SelectRow(*d, 5);
+  Press(Control(*d, LV2PreferencesDialog::kSignatureCode, LV2PreferencesDialog::kOkButton));
+  EXPECT_FALSE(Store().general_showSpecialTooltips);
+  EXPECT_EQ(Store().selectedPanelIndex, 5u);
+  EXPECT_TRUE(heard(kPreferencesChangedMessage));
+  EXPECT_EQ(platform.CallsOf(d).back(), "RequestClose");
+  d->HandleClose();
+  // The next dialog opens where OK left it.
+  d = Open();
+  ASSERT_NE(d, nullptr);
+  EXPECT_NE(dynamic_cast<LV2GeneralPrefsPanel*>(d->CurrentPanel()), nullptr);
+}
+
+TEST_F(PreferencesDialogTest, TheDefaultsButtonResetsOnlyTheCurrentPanel) {
+  Store().general_showSpecialTooltips = false;
+  Store().general_saveNodeChooserWindows = false;
+  Store().startup_overrideNumCoresDetection = true;
+  Store().selectedPanelIndex = 5;
+  LV2PreferencesDialog* d = Open();
+  ASSERT_NE(d, nullptr);
+  Press(Control(*d, LV2PreferencesDialog::kSignatureCode, LV2PreferencesDialog::kDefaultsButton));
+  EXPECT_TRUE(d->WorkingCopy().general_showSpecialTooltips);
+  EXPECT_TRUE(d->WorkingCopy().general_saveNodeChooserWindows);
+  EXPECT_TRUE(d->WorkingCopy().startup_overrideNumCoresDetection);
+  EXPECT_EQ(PanelOf<LV2GeneralPrefsPanel>(*d)->GetBox(0)->GetValue(), 1);
+}
+
+TEST_F(PreferencesDialogTest, StartupEnablesTheFileControlsForACustomProject) {
+  Store().selectedPanelIndex = 1;
+  LV2PreferencesDialog* d = Open();
+  ASSERT_NE(d, nullptr);
+  auto* p = PanelOf<LV2StartupPrefsPanel>(*d);
+  ASSERT_NE(p, nullptr);
+  auto enabled = [&] {
+    return std::vector<bool>{p->GetFileLabel()->AreYouEnabled(), p->GetFileName()->AreYouEnabled(),
+                             p->GetChooseButton()->AreYouEnabled(),
+                             p->GetRevealButton()->AreYouEnabled()};
+  };
+  p->GetProjectChoice()->SetValue(1, 1);
+  EXPECT_TRUE(d->WorkingCopy().startup_useDefaultProject);
+  EXPECT_EQ(enabled(), (std::vector<bool>{false, false, false, false}));
+  p->GetProjectChoice()->SetValue(2, 1);
+  EXPECT_FALSE(d->WorkingCopy().startup_useDefaultProject);
+  EXPECT_EQ(enabled(), (std::vector<bool>{true, true, true, false}));
+  EXPECT_EQ(TextOf(p->GetFileName()), "None selected");
+
+  // A custom project that exists shows its name; a cancelled choice clears it.
+  Write("projects/Start.lvd");
+  Orvane::OVFile file;
+  Orvane::OVFileManager::Instance()->CreateFileFromPath(Path("projects/Start.lvd"), file, false);
+  d->WorkingCopy().SetCustomStartupProject(&file);
+  p->ShowCustomProjectName();
+  p->UpdateProjectControls();
+  EXPECT_EQ(TextOf(p->GetFileName()), "Start.lvd");
+  EXPECT_TRUE(p->GetRevealButton()->AreYouEnabled());
+  p->ChooseCustomProject();  // no file is chosen here
+  EXPECT_EQ(d->WorkingCopy().GetCustomStartupProject(), nullptr);
+  EXPECT_EQ(TextOf(p->GetFileName()), "None selected");
+
+  // The core count: the box enables the field and its label; the defaults put back the count
+  // detected at start-up.
+  p->GetOverrideCores()->SetValue(1, 1);
+  EXPECT_TRUE(p->GetPreferredCores()->AreYouEnabled());
+  p->GetPreferredCores()->SetText("6", 1);
+  EXPECT_EQ(d->WorkingCopy().startup_preferredNumCores, 6);
+  p->GetOverrideCores()->SetValue(0, 1);
+  EXPECT_FALSE(p->GetPreferredCores()->AreYouEnabled());
+  EXPECT_FALSE(p->GetCoresLabel()->AreYouEnabled());
+  p->RestoreDefaults();
+  EXPECT_EQ(d->WorkingCopy().startup_preferredNumCores, LV2PreferencesData::DetectedNumCoresDefault());
+  EXPECT_EQ(TextOf(p->GetPreferredCores()),
+            std::to_string(LV2PreferencesData::DetectedNumCoresDefault()));
+}
+
+TEST_F(PreferencesDialogTest, FileSavingKeepsTheRenderFormatAndTheDefaultPaths) {
+  SavePaths();
+  nxPathManager::Instance()->RegisterPath("preferencesTestPath", nxString(Path("renders").c_str()));
+  Store().selectedPanelIndex = 4;
+  Store().fileSaving_renderSaveFormat = 9;
+  LV2PreferencesDialog* d = Open();
+  ASSERT_NE(d, nullptr);
+  auto* p = PanelOf<LV2FileSavingPrefsPanel>(*d);
+  ASSERT_NE(p, nullptr);
+  Orvane::OVPopupList& format = *p->GetFormatPopup();
+  EXPECT_EQ(format.GetNumberOfItems(), 11u);
+  EXPECT_EQ(format.GetValueAsItemID(), 1002u);  // value 9: "OpenEXR 32 bit float (.exr)"
+  for (int32_t outside : {11, -1}) {
+    d->WorkingCopy().fileSaving_renderSaveFormat = outside;
+    p->SelectRenderFormat();
+    EXPECT_EQ(format.GetValueAsItemID(), 1002u);
+  }
+  p->RestoreDefaults();
+  std::string text;
+  format.GetItemText(static_cast<uint32_t>(format.GetValue()), text);
+  EXPECT_EQ(text, "TIFF 8 bit (.tif)");
+  EXPECT_EQ(d->WorkingCopy().fileSaving_renderSaveFormat, 2);
+
+  // Choose the test's key.
+  Orvane::OVPopupList& keys = *p->GetPathKeyPopup();
+  uint32_t index = 0;
+  for (int i = 0; i < nxPathManager::Instance()->GetNumPaths(); ++i)
+    if (nxPathManager::Instance()->GetKeyForPathAtIndex(i) == nxString("preferencesTestPath"))
+      index = static_cast<uint32_t>(i + 1);
+  ASSERT_NE(index, 0u);
+  keys.SetValue(static_cast<int>(index), 1);
+  Orvane::OVEditText& field = *p->GetPathField();
+  const nxString key("preferencesTestPath");
+
+  // A folder that does not exist is stored and warned of; an existing one is not.
+  field.SetText(Path("nowhere"), 1);
+  EXPECT_EQ(d->WorkingCopy().GetDefaultPathForKey(key), nxString(Path("nowhere").c_str()));
+  EXPECT_TRUE(p->GetWarningPicture()->AreYouLatentlyVisible());
+  fs::create_directories(Path("renders"));
+  field.SetText(Path("renders"), 1);
+  EXPECT_FALSE(p->GetWarningPicture()->AreYouLatentlyVisible());
+  EXPECT_EQ(FontTypeOf(&field), 1u);
+
+  // The default location: the marker is stored and shown as "Default Path" in font type 2.
+  field.SetText(Path("nowhere"), 1);
+  Press(Control(*d, LV2FileSavingPrefsPanel::kSignatureCode, LV2FileSavingPrefsPanel::kDefaultButton));
+  EXPECT_EQ(TextOf(&field), "Default Path");
+  EXPECT_EQ(FontTypeOf(&field), 2u);
+  EXPECT_FALSE(p->GetWarningPicture()->AreYouLatentlyVisible());
+  EXPECT_EQ(d->WorkingCopy().GetDefaultPathForKey(key), nxDefaultFilePath);
+
+  // Typing over "Default Path" empties the field first; the two moving keys leave it.
+  LV2FileSavingPrefsDefaultPathKeyFilter filter(p);
+  for (int32_t moving : {0x10001, 0x10002}) {
+    EXPECT_TRUE(filter.FilterKey("", Orvane::OVKeyCode(moving)));
+    EXPECT_EQ(TextOf(&field), "Default Path");
+  }
+  EXPECT_TRUE(filter.FilterKey("a", Orvane::OVKeyCode('a')));
+  EXPECT_EQ(TextOf(&field), "");
+
+  // Revealing the default while its folder is missing names it in the message.
+  nxPathManager::Instance()->SetDefaultPathForKey(key, nxString(Path("gone").c_str()));
+  p->UseDefaultLocation();
+  TakeMessageBoxes();
+  p->RevealDefaultPathLocation();
+  EXPECT_EQ(TakeMessageBoxes(),
+            std::vector<std::string>{"MessageBox 0|Unable to reveal location|The specified "
+                                     "location ( " +
+                                     Path("gone") +
+                                     " ) doesn't exist on disk and cannot be "
+                                     "revealed.|OVDEFAULTTEXT|||1|2"});
+  nxPathManager::Instance()->SetDefaultPathForKey(key, nxString());
+}
+
+TEST_F(PreferencesDialogTest, RenderingMapsTheNotificationValuesAndKeepsTheHiddenOption) {
+  LV2PreferencesDialog* d = Open();
+  ASSERT_NE(d, nullptr);
+  auto* p = PanelOf<LV2RenderingPrefsPanel>(*d);
+  ASSERT_NE(p, nullptr);
+  d->WorkingCopy().rendering_completionNotification = 2;
+  p->UpdateControls();
+  EXPECT_EQ(p->GetNotificationPopup()->GetValue(), 50);
+  p->GetNotificationPopup()->SetValue(2, 1);
+  EXPECT_EQ(d->WorkingCopy().rendering_completionNotification, 1);
+  p->GetNotificationPopup()->SetValue(7, 1);
+  EXPECT_EQ(d->WorkingCopy().rendering_completionNotification, 1);
+  p->GetNotificationPopup()->SetValue(50, 1);
+  EXPECT_EQ(d->WorkingCopy().rendering_completionNotification, 2);
+  // Never shown, yet stored and restored.
+  Orvane::OVCheckBox* prompt = p->GetBox(LV2RenderingPrefsPanel::kPromptSaveBox);
+  EXPECT_FALSE(prompt->AreYouLatentlyVisible());
+  prompt->SetValue(0, 1);
+  EXPECT_FALSE(d->WorkingCopy().rendering_promptSaveRenderOnWindowCloseFlag);
+  p->RestoreDefaults();
+  EXPECT_TRUE(d->WorkingCopy().rendering_promptSaveRenderOnWindowCloseFlag);
+  EXPECT_EQ(p->GetNotificationPopup()->GetValue(), 1);
+}
+
+TEST_F(PreferencesDialogTest, InputAppliesThePresetAtOnceAndTellsTheHub) {
+  Orvane::recording::MessageLog log;
+  log.ListenTo(LV2Core::Instance());
+  LV2PreferencesDialog* d = Open();
+  ASSERT_NE(d, nullptr);
+  auto* p = PanelOf<LV2InputPrefsPanel>(*d);
+  ASSERT_NE(p, nullptr);
+  struct Case {
+    int32_t value;
+    bool resetEnabled;
+    std::vector<uint32_t> heard;
+  };
+  const Case kCases[] = {
+      {5, true, {kInputBindingsSchemeChangedMessage}},
+      {2, false, {kInputBindingsPresetChangedMessage, kInputBindingsSchemeChangedMessage}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.value);
+    log.ids.clear();
+    p->GetPresetPopup()->SetValue(c.value, 1);
+    EXPECT_EQ(d->WorkingCopy().input_mousePreset, c.value);
+    EXPECT_EQ(p->GetResetButton()->AreYouEnabled(), c.resetEnabled);
+    EXPECT_EQ(log.ids, c.heard);
+  }
+  // Customise switches to the custom bindings first.
+  Press(Control(*d, LV2InputPrefsPanel::kSignatureCode, LV2InputPrefsPanel::kCustomiseButton));
+  EXPECT_EQ(p->GetPresetPopup()->GetValue(), 5);
+  EXPECT_EQ(d->WorkingCopy().input_mousePreset, 5);
+  p->RestoreDefaults();
+  EXPECT_EQ(d->WorkingCopy().input_mousePreset, 4);
+  EXPECT_FALSE(p->GetResetButton()->AreYouEnabled());
+}
+
+TEST_F(PreferencesDialogTest, TheFolderListKeepsEachRowsEntryAndAnyKeyRemovesIt) {
+  Orvane::OVFileManager* files = Orvane::OVFileManager::Instance();
+  Orvane::OVFile first, third;
+  fs::create_directories(Path("first"));
+  fs::create_directories(Path("third"));
+  files->CreateFolderFromPath(Path("first"), first, false);
+  files->CreateFolderFromPath(Path("third"), third, false);
+  Store().ClearFolderLists();
+  Store().AddContentFolder(first);
+  Store().AddContentFolder(Orvane::OVFile());  // no display name: no row
+  Store().AddContentFolder(third);
+  Store().SetLibraryFolder(first);
+  LV2PreferencesDialog* d = Open();
+  ASSERT_NE(d, nullptr);
+  auto* p = PanelOf<LV2ContentPrefsPanel>(*d);
+  ASSERT_NE(p, nullptr);
+  Orvane::OV1DList& list = *p->GetFolderList();
+  ASSERT_EQ(list.GetNumRows(), 2u);
+  std::vector<uint32_t> entries;
+  for (uint32_t i = 1; i <= 2; ++i) {
+    list.SetSelectedRow(list.GetRowAtIndex(i));
+    uint32_t entry = 99;
+    ASSERT_TRUE(p->SelectedEntry(entry));
+    entries.push_back(entry);
+  }
+  EXPECT_EQ(entries, (std::vector<uint32_t>{0, 2}));
+
+  list.SetSelectedRow(0);
+  list.SendAMessage(Orvane::kOVListRowsSelectedMessage, nullptr);
+  EXPECT_FALSE(p->GetChangeButton()->AreYouEnabled());
+  EXPECT_FALSE(p->GetRevealButton()->AreYouEnabled());
+  list.SetSelectedRow(list.GetRowAtIndex(2));
+  list.SendAMessage(Orvane::kOVListRowsSelectedMessage, nullptr);
+  EXPECT_TRUE(p->GetChangeButton()->AreYouEnabled());
+  EXPECT_TRUE(p->GetRevealButton()->AreYouEnabled());
+
+  Orvane::OVKeyEvent key;
+  key.keyCode = 'x';
+  list.SendAMessage(Orvane::kOVKeyEventMessage, &key);
+  EXPECT_EQ(key.handled, 1);
+  EXPECT_EQ(d->WorkingCopy().GetNumContentFolders(), 2u);
+  EXPECT_EQ(list.GetNumRows(), 1u);
+  EXPECT_EQ(Store().GetNumContentFolders(), 3u);  // nothing is committed before OK
+
+  // Either page's defaults empty both lists; the library's hidden name says so.
+  auto* library = PanelOf<LV2LibraryPrefsPanel>(*d);
+  ASSERT_NE(library, nullptr);
+  for (int i = 0; i < 6; ++i) EXPECT_FALSE(library->GetFolderControl(i)->AreYouLatentlyVisible());
+  p->RestoreDefaults();
+  EXPECT_EQ(d->WorkingCopy().GetNumContentFolders(), 0u);
+  EXPECT_EQ(d->WorkingCopy().GetNumLibraryFolders(), 0u);
+  library->UpdateControls();
+  EXPECT_EQ(TextOf(library->GetFolderName()), "Default library location");
+}
+
+TEST_F(PreferencesDialogTest, TheConnectionColourFollowsTheBackgroundsLightness) {
+  LV2PreferencesDialog* d = Open();
+  ASSERT_NE(d, nullptr);
+  auto* p = PanelOf<LV2NetworkViewPrefsPanel>(*d);
+  ASSERT_NE(p, nullptr);
+  LV2PreferencesData& w = d->WorkingCopy();
+  p->GetBox(LV2NetworkViewPrefsPanel::kDeriveBox)->SetValue(1, 1);
+  EXPECT_FALSE(p->GetConnectionButton()->AreYouEnabled());
+  EXPECT_FALSE(p->GetConnectionLabel()->AreYouEnabled());
+  struct Case {
+    Orvane::OVColour background;
+    uint8_t grey;
+  };
+  const Case kCases[] = {
+      {{255, 255, 255, 255}, 64}, {{0, 0, 0, 255}, 192}, {{255, 0, 0, 255}, 192}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(int(c.grey));
+    p->GetBackgroundButton()->SetColour(c.background, 1);
+    EXPECT_EQ(w.networkViewConnectionColour.red, c.grey);
+    EXPECT_EQ(w.networkViewConnectionColour.alpha, 255);
+    EXPECT_EQ(p->GetConnectionButton()->GetColour().green, c.grey);
+  }
+  // The disabled button says why.
+  p->GetConnectionButton()->SendAMessage(Orvane::kOVMouseEnteredMessage, nullptr);
+  EXPECT_EQ(TextOf(d->GetInfoText()), "stringKeyConnectionColourBtnDisabled");
+  p->GetBox(LV2NetworkViewPrefsPanel::kDeriveBox)->SetValue(0, 1);
+  EXPECT_TRUE(p->GetConnectionButton()->AreYouEnabled());
+  p->GetConnectionButton()->SendAMessage(Orvane::kOVMouseEnteredMessage, nullptr);
+  EXPECT_EQ(TextOf(d->GetInfoText()), "stringKeyConnectionColourBtn");
+  p->RestoreDefaults();
+  EXPECT_EQ(w.networkViewBackgroundColour.red, 102);
+  EXPECT_TRUE(w.networkViewConnectionColourFlag);
+  EXPECT_EQ(w.networkViewConnectionColour.red, 192);  // derived again from the background
+}
+
+TEST_F(PreferencesDialogTest, NavigationColourAndAnimationPagesAfterTheirDefaults) {
+  Store().navPanel_useCustomStepSize = false;
+  LV2PreferencesDialog* d = Open();
+  ASSERT_NE(d, nullptr);
+  auto* nav = PanelOf<LV2NavPanelPrefsPanel>(*d);
+  ASSERT_NE(nav, nullptr);
+  for (uint32_t n : {3u, 4u, 5u, 6u}) EXPECT_FALSE(nav->GetControl(n)->AreYouEnabled()) << n;
+  nav->GetControl(LV2NavPanelPrefsPanel::kStepSizeBox)->SetValue(1, 1);
+  for (uint32_t n : {3u, 4u, 5u, 6u}) EXPECT_TRUE(nav->GetControl(n)->AreYouEnabled()) << n;
+  static_cast<Orvane::OVEditText*>(nav->GetControl(LV2NavPanelPrefsPanel::kMovementField))
+      ->SetText("2.5", 1);
+  EXPECT_FLOAT_EQ(d->WorkingCopy().navPanel_customMovementStep, 2.5f);
+  nav->RestoreDefaults();
+  EXPECT_EQ(TextOf(nav->GetControl(LV2NavPanelPrefsPanel::kAngleField)), "0.050");
+  EXPECT_FALSE(nav->GetControl(LV2NavPanelPrefsPanel::kMovementField)->AreYouEnabled());
+
+  auto* colours = PanelOf<LV2ColourPrefsPanel>(*d);
+  ASSERT_NE(colours, nullptr);
+  LV2PrefsColourItem first;
+  ASSERT_TRUE(d->WorkingCopy().GetInterfaceColourEntry(0, first));
+  colours->GetColourButton()->SetColour(Orvane::OVColour{1, 2, 3, 255}, 1);
+  ASSERT_TRUE(d->WorkingCopy().GetInterfaceColourEntry(0, first));
+  EXPECT_EQ(first.colour.blue, 3);
+  colours->RestoreDefaults();
+  EXPECT_EQ(colours->GetColourPopup()->GetValue(), 1);
+  EXPECT_EQ(colours->GetColourButton()->GetColour().blue, first.defaultColour.blue);
+  EXPECT_EQ(TextOf(colours->GetInfoText()), first.name + "Info");
+
+  auto* animation = PanelOf<LV2AnimationPrefsPanel>(*d);
+  ASSERT_NE(animation, nullptr);
+  animation->GetPopup()->SetValue(3, 1);
+  EXPECT_EQ(d->WorkingCopy().animation_animButtonShowsParamIn, 3);
+  animation->RestoreDefaults();
+  std::string text;
+  animation->GetPopup()->GetItemText(static_cast<uint32_t>(animation->GetPopup()->GetValue()), text);
+  EXPECT_EQ(text, "New animation window");
+}
+
+}  // namespace
