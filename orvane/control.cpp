@@ -397,9 +397,9 @@ void OVControl::TrackMouseEnterExit(unsigned char track) {
 }
 
 bool OVControl::LoadAndEmbedControlsFromFile(const std::string& file,
-                                            const std::string& windowName) {
+                                             const std::string& windowName) {
   return details::OVWindowReanimator::Instance()->CreateAndEmbedControlsFromFile(file, windowName,
-                                                                                this);
+                                                                                 this);
 }
 
 void OVControl::FakeClick() {

@@ -48,16 +48,16 @@ std::shared_ptr<apProjectAssetCollector> Collector() {
 
 // A notice with the framework's default button.
 void Message(const std::string& message, const std::string& furtherText) {
-  Orvane::OVMessageBox(2, message, furtherText, Orvane::OVMessageBox::kDefaultTextForButton, "",
-                       "", 1, 0)
+  Orvane::OVMessageBox(2, message, furtherText, Orvane::OVMessageBox::kDefaultTextForButton, "", "",
+                       1, 0)
       .Show();
 }
 
 // A two-button question; true when the first button was chosen.
 bool AskFirst(int32_t type, const std::string& message, const std::string& furtherText,
               const std::string& first, const std::string& second, bool* secondChosen = nullptr) {
-  const int32_t answer = Orvane::OVMessageBox(type, message, furtherText, first, second, "", 1, 2)
-                             .Show();
+  const int32_t answer =
+      Orvane::OVMessageBox(type, message, furtherText, first, second, "", 1, 2).Show();
   if (secondChosen) *secondChosen = answer == 1;
   return answer == 0;
 }
@@ -114,22 +114,23 @@ void apGatherProjectWindow::Setup() {
   }
 
   // Fields and the list stretch with the window; what lies below the list keeps to the bottom.
-  for (OVControl* stretched : std::initializer_list<OVControl*>{
-           nameField_, folderField_, optionsSeparator, statusText_, list_, detailsGroup_,
-           nodePath_, assetPath_})
+  for (OVControl* stretched :
+       std::initializer_list<OVControl*>{nameField_, folderField_, optionsSeparator, statusText_,
+                                         list_, detailsGroup_, nodePath_, assetPath_})
     if (stretched) stretched->BindToOwningWindow(kOVEdgeRight, kOVEdgeRight);
   if (list_) list_->BindToOwningWindow(kOVEdgeBottom, kOVEdgeBottom);
-  for (OVControl* right : std::initializer_list<OVControl*>{chooseButton_, revealButton_,
-                                                            refreshButton_})
+  for (OVControl* right :
+       std::initializer_list<OVControl*>{chooseButton_, revealButton_, refreshButton_})
     if (right) right->BindToOwningWindow(kOVEdgeHorizontal, kOVEdgeRight);
-  for (OVControl* below : std::initializer_list<OVControl*>{missingOnly_, triangle_,
-                                                            detailsLabel, detailsGroup_})
+  for (OVControl* below :
+       std::initializer_list<OVControl*>{missingOnly_, triangle_, detailsLabel, detailsGroup_})
     if (below) below->BindToOwningWindow(kOVEdgeVertical, kOVEdgeBottom);
   if (gatherButton_) {
     gatherButton_->BindToOwningWindow(kOVEdgeVertical, kOVEdgeBottom);
     gatherButton_->BindToOwningWindow(kOVEdgeHorizontal, kOVEdgeRight);
   }
-  if (optionsLabel && optionsSeparator) OVPositionLabelAndSeparator(*optionsLabel, *optionsSeparator);
+  if (optionsLabel && optionsSeparator)
+    OVPositionLabelAndSeparator(*optionsLabel, *optionsSeparator);
 
   if (statusPicture_) statusPicture_->SetImage(&tickIcon_);
   statusIcon_ = "tick_small";
@@ -139,7 +140,8 @@ void apGatherProjectWindow::Setup() {
 
   // Routed to their handlers: controls bound to the window also reach ReceiveAMessage.
   using Router = OVMessageRouter<apGatherProjectWindow>;
-  auto listen = [this](OVMessenger* control, uint32_t message, void (apGatherProjectWindow::*handler)()) {
+  auto listen = [this](OVMessenger* control, uint32_t message,
+                       void (apGatherProjectWindow::*handler)()) {
     if (control) ListenTo(control, message, Router(this, handler));
   };
   listen(chooseButton_, kOVActionMessage, &apGatherProjectWindow::ChooseFolder);
@@ -258,7 +260,8 @@ void apGatherProjectWindow::ShowDetails(bool shown) {
       Orvane::OVMetrics::Instance()->GetMetric(kDetailsHeightMetric, kDetailsHeightDefault);
   std::vector<Orvane::OVControl*> held;
   for (uint32_t number : {kList, kMissingOnlyBox, kDetailsTriangle, kDetailsLabel, kDetailsGroup})
-    if (Orvane::OVControl* control = GetControlByID(Orvane::OVCreateSignature(kSignatureCode, number)))
+    if (Orvane::OVControl* control =
+            GetControlByID(Orvane::OVCreateSignature(kSignatureCode, number)))
       held.push_back(control);
   for (Orvane::OVControl* control : held) SuspendBindingFor(control);
   Orvane::OVRect content = GetContentBounds();

@@ -115,8 +115,9 @@ TEST_F(GatherProjectWindowTest, TheDefaultNameComesFromTheProjectFileOrNodeName)
   w->SetDefaultProjectName();
   EXPECT_EQ(TextOf(w->GetNameField()), "Alps.v2 (gathered).lvd");
   for (uint32_t n = 1; n <= 18; ++n)
-    EXPECT_NE(w->GetControlByID(Orvane::OVCreateSignature(apGatherProjectWindow::kSignatureCode, n)),
-              nullptr)
+    EXPECT_NE(
+        w->GetControlByID(Orvane::OVCreateSignature(apGatherProjectWindow::kSignatureCode, n)),
+        nullptr)
         << n;
 }
 
@@ -177,14 +178,28 @@ TEST_F(GatherProjectWindowTest, EachStopOfTheSequenceShowsItsMessageAndCopiesNot
     std::vector<std::string> boxes;  // the message and its first button, in order
   };
   const Case kCases[] = {
-      {"unsaved changes, save cancelled", false, false, true, kDestination, "&Cancel",
+      {"unsaved changes, save cancelled",
+       false,
+       false,
+       true,
+       kDestination,
+       "&Cancel",
        {"Lumivale 4|&Save"}},
       {"no destination", false, false, false, "", "", {"No destination folder specified|"}},
-      {"a destination under a file", false, false, false, "src/rock.tif/inside", "",
+      {"a destination under a file",
+       false,
+       false,
+       false,
+       "src/rock.tif/inside",
+       "",
        {"Problem with destination folder|"}},
-      {"a missing asset", false, true, false, kDestination, "",
-       {"Problem with project assets|"}},
-      {"a sequence, stopped", true, false, false, kDestination, "Stop",
+      {"a missing asset", false, true, false, kDestination, "", {"Problem with project assets|"}},
+      {"a sequence, stopped",
+       true,
+       false,
+       false,
+       kDestination,
+       "Stop",
        {"Param(s) using file sequences|Continue"}},
   };
   for (const Case& c : kCases) {
@@ -201,9 +216,9 @@ TEST_F(GatherProjectWindowTest, EachStopOfTheSequenceShowsItsMessageAndCopiesNot
       // "MessageBox <type>|<message>|<further>|<b1>|..."
       const size_t a = box.find('|'), b = box.find('|', a + 1), d = box.find('|', b + 1);
       const size_t e = box.find('|', d + 1);
-      boxes.push_back(box.substr(a + 1, b - a - 1) + "|" +
-                      (box.substr(d + 1, e - d - 1) == "OVDEFAULTTEXT" ? ""
-                                                                         : box.substr(d + 1, e - d - 1)));
+      boxes.push_back(
+          box.substr(a + 1, b - a - 1) + "|" +
+          (box.substr(d + 1, e - d - 1) == "OVDEFAULTTEXT" ? "" : box.substr(d + 1, e - d - 1)));
     }
     EXPECT_EQ(boxes, c.boxes);
     EXPECT_FALSE(fs::exists(Path(kDestination) + "/Project_Assets/rock.tif"));

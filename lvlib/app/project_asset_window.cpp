@@ -55,7 +55,9 @@ void SetTextOf(Orvane::OVStaticText* control, const std::string& text) {
 }
 
 // After "Node path: " or "Asset path: ", a single space stands for an empty path.
-std::string OrSpace(const nxString& path) { return path.Length() == 0 ? std::string(" ") : path.Str(); }
+std::string OrSpace(const nxString& path) {
+  return path.Length() == 0 ? std::string(" ") : path.Str();
+}
 
 bool EndsWithIgnoringCase(const std::string& text, const char* suffix) {
   const size_t n = std::strlen(suffix);
@@ -159,7 +161,8 @@ void apProjectAssetWindow::Setup() {
   previewButton_ = Find<OVPanelButton>(*this, kPreviewButton);
 
   const std::pair<OVPanelButton*, const char*> buttonIcons[] = {
-      {flatButton_, "viewnetwork"}, {byAssetButton_, "viewobject"},
+      {flatButton_, "viewnetwork"},
+      {byAssetButton_, "viewobject"},
       {previewButton_, "open_preview_window"}};
   for (const auto& [button, name] : buttonIcons) {
     if (!button) continue;
@@ -194,16 +197,16 @@ void apProjectAssetWindow::Setup() {
     text->BindToOwningWindow(kOVEdgeVertical, kOVEdgeBottom);
     text->BindToOwningWindow(kOVEdgeRight, kOVEdgeRight);
   }
-  for (OVControl* button : std::initializer_list<OVControl*>{revealButton_, saveButton_,
-                                                             copyButton_, refreshButton_,
-                                                             problemsOnly_}) {
+  for (OVControl* button : std::initializer_list<OVControl*>{
+           revealButton_, saveButton_, copyButton_, refreshButton_, problemsOnly_}) {
     if (button) button->BindToOwningWindow(kOVEdgeVertical, kOVEdgeBottom);
   }
   if (previewButton_) previewButton_->BindToOwningWindow(kOVEdgeHorizontal, kOVEdgeRight);
 
   // Routed to their handlers: controls bound to the window also reach ReceiveAMessage.
   using Router = OVMessageRouter<apProjectAssetWindow>;
-  auto listen = [this](OVMessenger* control, uint32_t message, void (apProjectAssetWindow::*handler)()) {
+  auto listen = [this](OVMessenger* control, uint32_t message,
+                       void (apProjectAssetWindow::*handler)()) {
     if (control) ListenTo(control, message, Router(this, handler));
   };
   listen(flatButton_, kOVActionMessage, &apProjectAssetWindow::ShowFlatView);
@@ -305,9 +308,10 @@ void apProjectAssetWindow::FillAssetTree() {
   auto collector = Collector();
   if (!project || !collector || !tree_) return;
   collector->GetAssetGroups(groups_);
-  std::stable_sort(groups_.begin(), groups_.end(), [](const apAssetGroup& a, const apAssetGroup& b) {
-    return Orvane::OVNaturalOrderCompareCase(a.entry.fileName, b.entry.fileName) < 0;
-  });
+  std::stable_sort(
+      groups_.begin(), groups_.end(), [](const apAssetGroup& a, const apAssetGroup& b) {
+        return Orvane::OVNaturalOrderCompareCase(a.entry.fileName, b.entry.fileName) < 0;
+      });
   for (size_t k = 0; k < groups_.size(); ++k) {
     apAssetGroup& group = groups_[k];
     group.entry.CheckExists();
@@ -318,17 +322,17 @@ void apProjectAssetWindow::FillAssetTree() {
     tree_->SetCellText(treeColumn_, top, group.entry.fileName.Str());
     if (!group.entry.atParamPath) tree_->SetCellImage(treeColumn_, top, contentFolderIcon_);
     if (group.entry.missing)
-      tree_->SetCellTextColour(treeColumn_, top,
-                               group.entry.isSequence ? kApMissingSequenceColour
-                                                      : kApMissingFileColour);
+      tree_->SetCellTextColour(
+          treeColumn_, top,
+          group.entry.isSequence ? kApMissingSequenceColour : kApMissingFileColour);
     rowPositions_[top] = static_cast<int>(k);
     for (size_t u = 0; u < group.refs.size(); ++u) {
       const uint32_t row = tree_->AppendRowUnder(top);
       if (row == 0) continue;
       nxBase* node = group.refs[u].FindNode(project);
-      tree_->SetCellText(treeColumn_, row,
-                         apAssetNodeText(node) + " : " +
-                             apAssetParamText(node, group.refs[u].paramIndex));
+      tree_->SetCellText(
+          treeColumn_, row,
+          apAssetNodeText(node) + " : " + apAssetParamText(node, group.refs[u].paramIndex));
       const uint64_t use = u;
       tree_->SetCellData(treeColumn_, row, sizeof use, &use);
       rowPositions_[row] = static_cast<int>(k);
@@ -373,9 +377,9 @@ void apProjectAssetWindow::HandleTreeSelection() {
   const apAssetGroup* group = SelectedGroup(&use);
   if (!group) return;
   SetTextOf(assetPath_, "Asset path: " + OrSpace(group->entry.path));
-  SetTextOf(nodePath_,
-            "Node path: " +
-                (use >= 0 ? OrSpace(group->refs[static_cast<size_t>(use)].nodePath) : " "));
+  SetTextOf(
+      nodePath_,
+      "Node path: " + (use >= 0 ? OrSpace(group->refs[static_cast<size_t>(use)].nodePath) : " "));
   apProject* project = Project();
   if (!project || group->refs.empty()) return ShowPreview(nullptr, -1);
   const apAssetParamRef& first = group->refs.front();
@@ -433,8 +437,9 @@ void apProjectAssetWindow::MakeNoPreviewPane() {
     noPreviewText_->SetFontAlignment(2);
     OVRectSetXYWidthHeight(textBounds, 0, (bounds.bottom - bounds.top) / 2 - 8, kPreviewWidth, 16);
     noPreviewText_->SetBounds(textBounds);
-    ListenTo(noPreviewPane_, kOVBoundsChangedMessage,
-             OVMessageRouter<apProjectAssetWindow>(this, &apProjectAssetWindow::CentreNoPreviewText));
+    ListenTo(
+        noPreviewPane_, kOVBoundsChangedMessage,
+        OVMessageRouter<apProjectAssetWindow>(this, &apProjectAssetWindow::CentreNoPreviewText));
     PlacePane(*noPreviewPane_, !previewOn_);
   } else {
     PlacePane(*noPreviewPane_, !previewOn_);
@@ -452,8 +457,8 @@ void apProjectAssetWindow::CentreNoPreviewText() {
 }
 
 void apProjectAssetWindow::ShowOnly(Orvane::OVControl* pane) {
-  for (Orvane::OVControl* other : std::initializer_list<Orvane::OVControl*>{
-           imagePane_, seeView_, noPreviewPane_})
+  for (Orvane::OVControl* other :
+       std::initializer_list<Orvane::OVControl*>{imagePane_, seeView_, noPreviewPane_})
     if (other && other != pane) other->Hide();
   if (pane) {
     pane->Show();
@@ -463,9 +468,9 @@ void apProjectAssetWindow::ShowOnly(Orvane::OVControl* pane) {
 
 void apProjectAssetWindow::ShowPreview(nxBase* node, int paramIndex) {
   if (!previewOn_) return;
-  const bool isFile =
-      node && paramIndex >= 0 && paramIndex < node->NumParams() &&
-      node->ParamType(paramIndex) == kNxParamFile && node->ParamPtr(paramIndex) != nullptr;
+  const bool isFile = node && paramIndex >= 0 && paramIndex < node->NumParams() &&
+                      node->ParamType(paramIndex) == kNxParamFile &&
+                      node->ParamPtr(paramIndex) != nullptr;
   if (isFile) {
     const auto* value = static_cast<const nxFile*>(node->ParamPtr(paramIndex));
     const auto* hint = dynamic_cast<const nxLinkHint*>(node->ParamHint(paramIndex));

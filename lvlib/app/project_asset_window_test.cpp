@@ -10,10 +10,10 @@
 #include "lvlib/app/asset_window_test_world.h"
 #include "lvlib/mainwindow/image_preview_pane.h"
 #include "lvlib/view3d/see_view.h"
-#include "orvane/message_ids.h"
 #include "orvane/check_box.h"
 #include "orvane/hierarchic_list.h"
 #include "orvane/list.h"
+#include "orvane/message_ids.h"
 #include "orvane/pane.h"
 #include "orvane/panel_button.h"
 #include "orvane/static_text.h"
@@ -53,7 +53,6 @@ class ProjectAssetWindowTest : public lvassettest::AssetWindowWorld {
     if (auto* open = LV2Core::Instance()->GetToolWindow(LV2ToolWindow::kProjectAsset))
       open->HandleClose();  // deletes it
   }
-
 
  public:
   struct Row {

@@ -39,8 +39,9 @@ bool LV2AnimationPrefsPanel::BuildControls(Orvane::OVWindow& window) {
   popup_->SetContainer(GetPane());
   OVPositionLabelAndControl(*label_, *popup_, 0);
   AddHelp(this, popup_, "stringKeyAnimButtonsShowParam");
-  ListenTo(popup_, kOVValueChangedMessage,
-           OVMessageRouter<LV2AnimationPrefsPanel>(this, &LV2AnimationPrefsPanel::HandleValueChanged));
+  ListenTo(
+      popup_, kOVValueChangedMessage,
+      OVMessageRouter<LV2AnimationPrefsPanel>(this, &LV2AnimationPrefsPanel::HandleValueChanged));
   return true;
 }
 

@@ -54,7 +54,8 @@ bool LV2ContentPrefsPanel::BuildControls(Orvane::OVWindow& window) {
   change_->Disable();
   reveal_->Disable();
   using Router = OVMessageRouter<LV2ContentPrefsPanel>;
-  ListenTo(list_, kOVListRowsSelectedMessage, Router(this, &LV2ContentPrefsPanel::HandleRowsSelected));
+  ListenTo(list_, kOVListRowsSelectedMessage,
+           Router(this, &LV2ContentPrefsPanel::HandleRowsSelected));
   ListenTo(list_, kOVListItemDoubleClickedMessage,
            Router(this, &LV2ContentPrefsPanel::HandleDoubleClick));
   ListenTo(list_, kOVKeyEventMessage, Router(this, &LV2ContentPrefsPanel::HandleKeyEvent));

@@ -226,9 +226,9 @@ void LV2FileSavingPrefsPanel::UseDefaultLocation() {
 
 void LV2FileSavingPrefsPanel::ChooseDefaultPathLocation() {
   nxString key;
-  const std::string prompt =
-      SelectedKey(key) ? "Choose a location for the " + Localised(key.Str()) + " path"
-                       : std::string("Choose a location for this default path");
+  const std::string prompt = SelectedKey(key)
+                                 ? "Choose a location for the " + Localised(key.Str()) + " path"
+                                 : std::string("Choose a location for this default path");
   Orvane::OVFile folder;
   int32_t accepted = 0;
   Orvane::OVWindow* window = GetPane() ? GetPane()->GetOwningWindow() : nullptr;
@@ -253,10 +253,11 @@ void LV2FileSavingPrefsPanel::RevealDefaultPathLocation() {
     return;
   }
   const std::string further =
-      showingDefault ? "The specified location ( " + text +
-                           " ) doesn't exist on disk and cannot be revealed."
-                     : std::string("The specified location doesn't exist on disk and cannot be "
-                                   "revealed.");
+      showingDefault
+          ? "The specified location ( " + text + " ) doesn't exist on disk and cannot be revealed."
+          : std::string(
+                "The specified location doesn't exist on disk and cannot be "
+                "revealed.");
   Orvane::OVMessageBox(0, "Unable to reveal location", further,
                        Orvane::OVMessageBox::kDefaultTextForButton, "", "", 1, 2)
       .Show();

@@ -23,8 +23,7 @@ class LV2FileSavingPrefsPanel;
 
 class LV2FileSavingPrefsDefaultPathKeyFilter : public Orvane::OVEditTextKeyFilter {
  public:
-  explicit LV2FileSavingPrefsDefaultPathKeyFilter(LV2FileSavingPrefsPanel* panel)
-      : panel_(panel) {}
+  explicit LV2FileSavingPrefsDefaultPathKeyFilter(LV2FileSavingPrefsPanel* panel) : panel_(panel) {}
   // Never refuses a key.
   bool FilterKey(const std::string& text, const Orvane::OVKeyCode& key) override;
 

@@ -42,8 +42,9 @@ bool LV2GeneralPrefsPanel::BuildControls(Orvane::OVWindow& window) {
     boxes_[i] = new OVCheckBox(bounds, kBoxes[i].title, 1, window, 0);
     boxes_[i]->SetContainer(GetPane());
     AddHelp(this, boxes_[i], kBoxes[i].help);
-    ListenTo(boxes_[i], kOVValueChangedMessage,
-             OVMessageRouter<LV2GeneralPrefsPanel>(this, &LV2GeneralPrefsPanel::HandleValueChanged));
+    ListenTo(
+        boxes_[i], kOVValueChangedMessage,
+        OVMessageRouter<LV2GeneralPrefsPanel>(this, &LV2GeneralPrefsPanel::HandleValueChanged));
     top += kBoxHeight + gap;
   }
   return true;

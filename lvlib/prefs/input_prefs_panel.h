@@ -15,7 +15,12 @@ class OVPushButton;
 class LV2InputPrefsPanel : public LV2PreferencesPanel {
  public:
   static constexpr uint32_t kSignatureCode = Orvane::OVFourCharCode("PPIN");
-  enum ControlNumber : uint32_t { kPresetPopup = 1, kCustomiseButton = 2, kResetButton = 3, kLabel = 4 };
+  enum ControlNumber : uint32_t {
+    kPresetPopup = 1,
+    kCustomiseButton = 2,
+    kResetButton = 3,
+    kLabel = 4
+  };
   // The pop-up's value of the custom bindings; 1 to 4 are the built-in presets.
   static constexpr int32_t kCustomPreset = 5;
 

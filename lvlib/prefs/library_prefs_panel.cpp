@@ -86,8 +86,10 @@ bool LV2LibraryPrefsPanel::BuildControls(Orvane::OVWindow& window) {
   using Router = OVMessageRouter<LV2LibraryPrefsPanel>;
   ListenTo(change, kOVActionMessage, Router(this, &LV2LibraryPrefsPanel::ChangeLibraryFolder));
   ListenTo(reveal, kOVActionMessage, Router(this, &LV2LibraryPrefsPanel::RevealLibraryFolder));
-  ListenTo(clearPreviews_, kOVActionMessage, Router(this, &LV2LibraryPrefsPanel::HandleMaintenance));
-  ListenTo(deleteLibrary_, kOVActionMessage, Router(this, &LV2LibraryPrefsPanel::HandleMaintenance));
+  ListenTo(clearPreviews_, kOVActionMessage,
+           Router(this, &LV2LibraryPrefsPanel::HandleMaintenance));
+  ListenTo(deleteLibrary_, kOVActionMessage,
+           Router(this, &LV2LibraryPrefsPanel::HandleMaintenance));
   return true;
 }
 
@@ -106,7 +108,8 @@ void LV2LibraryPrefsPanel::ShowLibraryFolder() {
   std::string name = "Default library location";
   LV2PrefsFolderItem item;
   std::string display;
-  if (Preferences()->GetLibraryFolder(0, item) && item.folder.GetDisplayName(display)) name = display;
+  if (Preferences()->GetLibraryFolder(0, item) && item.folder.GetDisplayName(display))
+    name = display;
   folderName_->SetText(name);
 }
 

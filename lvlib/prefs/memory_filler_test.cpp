@@ -85,9 +85,8 @@ TEST(ApMemoryFiller, OtherFailuresAreErrorsAnd4096MiBIsRefusedWithoutAnAllocatio
   EXPECT_FALSE(filler.AllocateBlockMB(4096));  // 2^32 bytes: one more than a block holds
   EXPECT_EQ(calls, 0);
   EXPECT_TRUE(filler.AllocateBlockMB(4095));
-  filler.SetAllocator([](uint64_t) -> std::shared_ptr<uint8_t[]> {
-    throw std::runtime_error("not memory");
-  });
+  filler.SetAllocator(
+      [](uint64_t) -> std::shared_ptr<uint8_t[]> { throw std::runtime_error("not memory"); });
   EXPECT_FALSE(filler.AllocateBlockMB(10));
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(out,

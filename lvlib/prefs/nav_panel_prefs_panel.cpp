@@ -42,9 +42,9 @@ LV2NavPanelPrefsPanel::~LV2NavPanelPrefsPanel() {
 }
 
 Orvane::OVControl* LV2NavPanelPrefsPanel::GetControl(uint32_t number) const {
-  Orvane::OVControl* const controls[] = {nullptr,       showPanel_,   stepSize_,     movement_,
-                                         movementLabel_, angle_,      angleLabel_,   mainCompass_,
-                                         shaderCompass_, style_,      styleLabel_};
+  Orvane::OVControl* const controls[] = {nullptr,        showPanel_, stepSize_,   movement_,
+                                         movementLabel_, angle_,     angleLabel_, mainCompass_,
+                                         shaderCompass_, style_,     styleLabel_};
   return number < sizeof controls / sizeof controls[0] ? controls[number] : nullptr;
 }
 
@@ -79,7 +79,8 @@ bool LV2NavPanelPrefsPanel::BuildControls(Orvane::OVWindow& window) {
   return true;
 }
 
-void LV2NavPanelPrefsPanel::ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) {
+void LV2NavPanelPrefsPanel::ReceiveAMessage(Orvane::OVMessenger* sender,
+                                            Orvane::OVMessage& message) {
   if (message.GetMessageID() == Orvane::kOVValueChangedMessage && sender) {
     LV2PreferencesData& p = *Preferences();
     if (sender == showPanel_) {

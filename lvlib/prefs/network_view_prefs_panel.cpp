@@ -36,7 +36,8 @@ constexpr Orvane::OVColour kDefaultConnection{204, 204, 204, 255};
 
 // A colour button of the application's in the place of a described one.
 LV2ColourButton* ReplaceColourButton(Orvane::OVWindow& window, uint32_t number) {
-  Orvane::OVControl* placeholder = Orvane::OVGetControlAs<Orvane::OVColourButton>(&window, Sig(number));
+  Orvane::OVControl* placeholder =
+      Orvane::OVGetControlAs<Orvane::OVColourButton>(&window, Sig(number));
   if (!placeholder) return nullptr;
   Orvane::OVRect bounds{0, 0, 1, 1};
   auto* button = new LV2ColourButton(bounds, window, 0);
@@ -72,7 +73,8 @@ Orvane::OVCheckBox* LV2NetworkViewPrefsPanel::GetBox(uint32_t number) const {
 bool LV2NetworkViewPrefsPanel::BuildControls(Orvane::OVWindow& window) {
   using namespace Orvane;
   if (!EmbedDescription("NetworkViewPrefsPanel")) return false;
-  for (int i = 0; i < 4; ++i) boxes_[i] = OVGetControlAs<OVCheckBox>(&window, Sig(kBoxes[i].number));
+  for (int i = 0; i < 4; ++i)
+    boxes_[i] = OVGetControlAs<OVCheckBox>(&window, Sig(kBoxes[i].number));
   OVPositionLabelAndSeparator(Sig(kHeading), Sig(kSeparator), window);
   background_ = ReplaceColourButton(window, kBackgroundButton);
   connection_ = ReplaceColourButton(window, kConnectionButton);

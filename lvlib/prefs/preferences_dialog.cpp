@@ -44,9 +44,9 @@ std::unique_ptr<LV2PreferencesPanel> Make(LV2PreferencesData* preferences) {
   return std::make_unique<Panel>(preferences);
 }
 const PanelMaker kPanels[] = {
-    &Make<LV2StartupPrefsPanel>,    &Make<LV2AnimationPrefsPanel>, &Make<LV2ContentPrefsPanel>,
-    &Make<LV2FileSavingPrefsPanel>, &Make<LV2GeneralPrefsPanel>,   &Make<LV2InputPrefsPanel>,
-    &Make<LV2ColourPrefsPanel>,     &Make<LV2LibraryPrefsPanel>,   &Make<LV2NavPanelPrefsPanel>,
+    &Make<LV2StartupPrefsPanel>,     &Make<LV2AnimationPrefsPanel>, &Make<LV2ContentPrefsPanel>,
+    &Make<LV2FileSavingPrefsPanel>,  &Make<LV2GeneralPrefsPanel>,   &Make<LV2InputPrefsPanel>,
+    &Make<LV2ColourPrefsPanel>,      &Make<LV2LibraryPrefsPanel>,   &Make<LV2NavPanelPrefsPanel>,
     &Make<LV2NetworkViewPrefsPanel>, &Make<LV2RenderingPrefsPanel>,
 };
 
@@ -85,21 +85,24 @@ void LV2PreferencesDialog::Setup() {
   if (triangle_) triangle_->SetLabel(label, "Show more info", "Hide more info");
 
   if (okButton_) SetDefaultButton(okButton_);
-  for (OVControl* button : std::initializer_list<OVControl*>{okButton_, cancelButton_,
-                                                             defaultsButton_})
+  for (OVControl* button :
+       std::initializer_list<OVControl*>{okButton_, cancelButton_, defaultsButton_})
     if (button) button->BindToOwningWindow(kOVEdgeVertical, kOVEdgeBottom);
 
   using Router = OVMessageRouter<LV2PreferencesDialog>;
   if (list_)
-    ListenTo(list_, kOVListRowsSelectedMessage, Router(this, &LV2PreferencesDialog::HandleRowSelected));
-  if (okButton_) ListenTo(okButton_, kOVActionMessage, Router(this, &LV2PreferencesDialog::HandleOK));
+    ListenTo(list_, kOVListRowsSelectedMessage,
+             Router(this, &LV2PreferencesDialog::HandleRowSelected));
+  if (okButton_)
+    ListenTo(okButton_, kOVActionMessage, Router(this, &LV2PreferencesDialog::HandleOK));
   if (cancelButton_)
     ListenTo(cancelButton_, kOVActionMessage, Router(this, &LV2PreferencesDialog::HandleCancel));
   if (defaultsButton_)
     ListenTo(defaultsButton_, kOVActionMessage,
              Router(this, &LV2PreferencesDialog::HandleDefaults));
   if (triangle_)
-    ListenTo(triangle_, kOVValueChangedMessage, Router(this, &LV2PreferencesDialog::HandleTriangle));
+    ListenTo(triangle_, kOVValueChangedMessage,
+             Router(this, &LV2PreferencesDialog::HandleTriangle));
 
   bool lastAdded = false;
   for (const PanelMaker& make : kPanels) lastAdded = AddPanel(make(&workingCopy_));
@@ -138,8 +141,9 @@ bool LV2PreferencesDialog::AddPanel(std::unique_ptr<LV2PreferencesPanel> panel) 
       list_->SetRowData(row, sizeof pointer, &pointer);
     }
   }
-  ListenTo(panel.get(), kPrefsPanelHelpTextMessage,
-           Orvane::OVMessageRouter<LV2PreferencesDialog>(this, &LV2PreferencesDialog::HandleHelpText));
+  ListenTo(
+      panel.get(), kPrefsPanelHelpTextMessage,
+      Orvane::OVMessageRouter<LV2PreferencesDialog>(this, &LV2PreferencesDialog::HandleHelpText));
   panel->Hide();
   panels_.push_back(std::move(panel));
   return true;

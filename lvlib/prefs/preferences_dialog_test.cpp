@@ -47,8 +47,8 @@ namespace {
 namespace fs = std::filesystem;
 
 uint32_t FontTypeOf(Orvane::OVControl* control) {
-  auto* imp = dynamic_cast<Orvane::recording::RecordingPlatform::ControlImp*>(
-      control->GetImplementation());
+  auto* imp =
+      dynamic_cast<Orvane::recording::RecordingPlatform::ControlImp*>(control->GetImplementation());
   return imp ? imp->fontType : 99;
 }
 
@@ -65,9 +65,7 @@ class PreferencesDialogTest : public lvassettest::AssetWindowWorld {
     if (pathsSaved) RestorePaths();
   }
   static LV2InputBindingManager* Bindings() { return LV2InputBindingManager::Instance(); }
-  static LV2PreferencesData& Store() {
-    return LV2PreferencesManager::Instance()->GetPreferences();
-  }
+  static LV2PreferencesData& Store() { return LV2PreferencesManager::Instance()->GetPreferences(); }
   LV2PreferencesDialog* Open() {
     LV2Core::Instance()->DoPreferences();
     return dynamic_cast<LV2PreferencesDialog*>(
@@ -133,10 +131,9 @@ TEST_F(PreferencesDialogTest, TheDialogListsItsPanelsAndOpensOnTheStoredOne) {
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(Open(), d);
   EXPECT_EQ(Titles(*d),
-            (std::vector<std::string>{"Startup", "Animation", "Asset Search Folders",
-                                      "File Saving", "General", "Input Settings",
-                                      "Interface Colours", "Library", "Navigation",
-                                      "Network View", "Rendering"}));
+            (std::vector<std::string>{"Startup", "Animation", "Asset Search Folders", "File Saving",
+                                      "General", "Input Settings", "Interface Colours", "Library",
+                                      "Navigation", "Network View", "Rendering"}));
   // Rendering opens first; then the stored row's panel takes over.
   EXPECT_NE(dynamic_cast<LV2FileSavingPrefsPanel*>(d->CurrentPanel()), nullptr);
   EXPECT_TRUE(d->CurrentPanel()->GetPane()->AreYouLatentlyVisible());
@@ -266,7 +263,8 @@ TEST_F(PreferencesDialogTest, StartupEnablesTheFileControlsForACustomProject) {
   EXPECT_FALSE(p->GetPreferredCores()->AreYouEnabled());
   EXPECT_FALSE(p->GetCoresLabel()->AreYouEnabled());
   p->RestoreDefaults();
-  EXPECT_EQ(d->WorkingCopy().startup_preferredNumCores, LV2PreferencesData::DetectedNumCoresDefault());
+  EXPECT_EQ(d->WorkingCopy().startup_preferredNumCores,
+            LV2PreferencesData::DetectedNumCoresDefault());
   EXPECT_EQ(TextOf(p->GetPreferredCores()),
             std::to_string(LV2PreferencesData::DetectedNumCoresDefault()));
 }
@@ -316,7 +314,8 @@ TEST_F(PreferencesDialogTest, FileSavingKeepsTheRenderFormatAndTheDefaultPaths) 
 
   // The default location: the marker is stored and shown as "Default Path" in font type 2.
   field.SetText(Path("nowhere"), 1);
-  Press(Control(*d, LV2FileSavingPrefsPanel::kSignatureCode, LV2FileSavingPrefsPanel::kDefaultButton));
+  Press(Control(*d, LV2FileSavingPrefsPanel::kSignatureCode,
+                LV2FileSavingPrefsPanel::kDefaultButton));
   EXPECT_EQ(TextOf(&field), "Default Path");
   EXPECT_EQ(FontTypeOf(&field), 2u);
   EXPECT_FALSE(p->GetWarningPicture()->AreYouLatentlyVisible());
@@ -526,7 +525,8 @@ TEST_F(PreferencesDialogTest, NavigationColourAndAnimationPagesAfterTheirDefault
   EXPECT_EQ(d->WorkingCopy().animation_animButtonShowsParamIn, 3);
   animation->RestoreDefaults();
   std::string text;
-  animation->GetPopup()->GetItemText(static_cast<uint32_t>(animation->GetPopup()->GetValue()), text);
+  animation->GetPopup()->GetItemText(static_cast<uint32_t>(animation->GetPopup()->GetValue()),
+                                     text);
   EXPECT_EQ(text, "New animation window");
 }
 

@@ -76,6 +76,6 @@ class LV2PreferencesPanel : public Orvane::OVMessenger {
 
  private:
   LV2PreferencesData* preferences_;  // the dialog's
-  Orvane::OVPane* pane_ = nullptr;    // owned here, a control of the dialog's window
+  Orvane::OVPane* pane_ = nullptr;   // owned here, a control of the dialog's window
   std::map<const Orvane::OVControl*, std::string> helpKeys_;
 };

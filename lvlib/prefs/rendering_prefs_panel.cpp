@@ -59,8 +59,9 @@ bool LV2RenderingPrefsPanel::BuildControls(Orvane::OVWindow& window) {
   };
   for (const auto& [control, key] : helped) {
     AddHelp(this, control, key);
-    ListenTo(control, kOVValueChangedMessage,
-             OVMessageRouter<LV2RenderingPrefsPanel>(this, &LV2RenderingPrefsPanel::HandleValueChanged));
+    ListenTo(
+        control, kOVValueChangedMessage,
+        OVMessageRouter<LV2RenderingPrefsPanel>(this, &LV2RenderingPrefsPanel::HandleValueChanged));
   }
   return true;
 }

@@ -42,8 +42,8 @@ LV2StartupPrefsPanel::LV2StartupPrefsPanel(LV2PreferencesData* preferences)
     : LV2PreferencesPanel(preferences) {}
 
 LV2StartupPrefsPanel::~LV2StartupPrefsPanel() {
-  DeleteControls(projectLabel_, projectChoice_, fileLabel_, fileName_, chooseButton_,
-                 revealButton_, overrideCores_, preferredCores_, coresLabel_);
+  DeleteControls(projectLabel_, projectChoice_, fileLabel_, fileName_, chooseButton_, revealButton_,
+                 overrideCores_, preferredCores_, coresLabel_);
 }
 
 bool LV2StartupPrefsPanel::BuildControls(Orvane::OVWindow& window) {
@@ -73,8 +73,10 @@ bool LV2StartupPrefsPanel::BuildControls(Orvane::OVWindow& window) {
   ListenTo(preferredCores_);
   ListenTo(projectChoice_, kOVValueChangedMessage,
            Router(this, &LV2StartupPrefsPanel::HandleProjectChoice));
-  ListenTo(chooseButton_, kOVActionMessage, Router(this, &LV2StartupPrefsPanel::ChooseCustomProject));
-  ListenTo(revealButton_, kOVActionMessage, Router(this, &LV2StartupPrefsPanel::RevealCustomProject));
+  ListenTo(chooseButton_, kOVActionMessage,
+           Router(this, &LV2StartupPrefsPanel::ChooseCustomProject));
+  ListenTo(revealButton_, kOVActionMessage,
+           Router(this, &LV2StartupPrefsPanel::RevealCustomProject));
   ListenTo(overrideCores_, kOVValueChangedMessage, OVMessageRouterBase(this));
   return true;
 }
@@ -89,7 +91,8 @@ void LV2StartupPrefsPanel::ReceiveAMessage(Orvane::OVMessenger* sender,
       SetEnabled(preferredCores_, on);
       SetEnabled(coresLabel_, on);
     } else if (sender == preferredCores_ && preferredCores_) {
-      Preferences()->startup_preferredNumCores = static_cast<int32_t>(preferredCores_->GetTextAsLong());
+      Preferences()->startup_preferredNumCores =
+          static_cast<int32_t>(preferredCores_->GetTextAsLong());
     }
   }
   LV2PreferencesPanel::ReceiveAMessage(sender, message);
@@ -141,9 +144,8 @@ void LV2StartupPrefsPanel::ShowCustomProjectName() {
 
 void LV2StartupPrefsPanel::UpdateProjectControls() {
   if (Preferences()->startup_useDefaultProject) {
-    for (Orvane::OVControl* control :
-         std::initializer_list<Orvane::OVControl*>{fileLabel_, fileName_, chooseButton_,
-                                                   revealButton_})
+    for (Orvane::OVControl* control : std::initializer_list<Orvane::OVControl*>{
+             fileLabel_, fileName_, chooseButton_, revealButton_})
       SetEnabled(control, false);
     return;
   }
