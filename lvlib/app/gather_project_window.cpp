@@ -39,13 +39,6 @@ T* Find(Orvane::OVWindow& window, uint32_t number) {
       Orvane::OVCreateSignature(apGatherProjectWindow::kSignatureCode, number)));
 }
 
-apProject* Project() { return LV2Core::Instance()->GetProject(); }
-
-std::shared_ptr<apProjectAssetCollector> Collector() {
-  apProject* project = Project();
-  return project ? project->GetAssetCollector() : nullptr;
-}
-
 // A notice with the framework's default button.
 void Message(const std::string& message, const std::string& furtherText) {
   Orvane::OVMessageBox(2, message, furtherText, Orvane::OVMessageBox::kDefaultTextForButton, "", "",
@@ -171,7 +164,8 @@ void apGatherProjectWindow::HandleTriangle() {
 }
 
 void apGatherProjectWindow::SetDefaultProjectName() {
-  if (nameField_) nameField_->SetText(apProjectBaseName(Project()) + " (gathered).lvd", 1);
+  if (nameField_)
+    nameField_->SetText(apProjectBaseName(apAssetWindowProject()) + " (gathered).lvd", 1);
 }
 
 int apGatherProjectWindow::PositionOfRow(uint32_t row) const {
@@ -181,32 +175,9 @@ int apGatherProjectWindow::PositionOfRow(uint32_t row) const {
 
 void apGatherProjectWindow::FillList() {
   const bool missingOnly = missingOnly_ && missingOnly_->GetValue() != 0;
-  if (list_) list_->DeleteAllRows();
-  rowPositions_.clear();
-  rows_.clear();
-  apProject* project = Project();
-  auto collector = Collector();
-  if (!project || !collector || !list_) return;
-  collector->GetUseRows(rows_);
-  apSortUseRowsByNodeName(rows_, project);
-  for (size_t i = 0; i < rows_.size(); ++i) {
-    apAssetUseRow& use = rows_[i];
-    use.entry.CheckExists();
-    if (missingOnly && !use.entry.missing) continue;
-    const uint32_t row = list_->AppendRow();
-    if (row == 0) continue;
-    nxBase* node = use.ref.FindNode(project);
-    list_->SetCellText(nodeColumn_, row, apAssetNodeText(node));
-    list_->SetCellText(paramColumn_, row, apAssetParamText(node, use.ref.paramIndex));
-    list_->SetCellText(assetColumn_, row, use.entry.fileName.Str());
-    if (use.entry.missing) {
-      const Orvane::OVColour& colour =
-          use.entry.isSequence ? kApMissingSequenceColour : kApMissingFileColour;
-      for (uint32_t column : {nodeColumn_, paramColumn_, assetColumn_})
-        list_->SetCellTextColour(column, row, colour);
-    }
-    rowPositions_[row] = static_cast<int>(i);
-  }
+  apFillAssetUseList(
+      list_, {nodeColumn_, paramColumn_, assetColumn_}, rows_, rowPositions_,
+      [missingOnly](const apAssetEntry& entry) { return !missingOnly || entry.missing; }, nullptr);
 }
 
 void apGatherProjectWindow::ShowStatus(const char* icon, const char* text, bool canGather) {
@@ -226,7 +197,7 @@ void apGatherProjectWindow::ShowStatus(const char* icon, const char* text, bool 
 }
 
 apGatherProjectWindow::Status apGatherProjectWindow::UpdateStatus() {
-  auto collector = Collector();
+  auto collector = apAssetWindowCollector();
   std::vector<apAssetUseRow> all;
   if (collector) collector->GetUseRows(all);
   if (collector && all.empty()) {
@@ -293,7 +264,7 @@ void apGatherProjectWindow::HandleSelection() {
 void apGatherProjectWindow::HandleDoubleClick() {
   const apAssetUseRow* use = SelectedRow();
   apApplicationWindow* main = LV2Core::Instance()->GetApplicationWindow();
-  apProject* project = Project();
+  apProject* project = apAssetWindowProject();
   if (!use || !main || !project) return;
   if (nxBase* node = use->ref.FindNode(project)) main->OpenParamView(node, true, nullptr);
 }
@@ -318,7 +289,7 @@ void apGatherProjectWindow::RevealFolder() {
 }
 
 void apGatherProjectWindow::Refresh() {
-  if (auto collector = Collector()) collector->Refresh();
+  if (auto collector = apAssetWindowCollector()) collector->Refresh();
   FillList();
   UpdateStatus();
 }
@@ -330,7 +301,7 @@ std::string apGatherProjectWindow::FieldText(Orvane::OVEditText* field) const {
 }
 
 bool apGatherProjectWindow::EnsureProjectSaved() {
-  apProject* project = Project();
+  apProject* project = apAssetWindowProject();
   if (!project) return false;
   if (!project->IsModified()) return true;
   if (!AskFirst(1, "Lumivale 4",
@@ -356,7 +327,7 @@ void apGatherProjectWindow::Gather() {
                    "gathered.");
   }
   Orvane::OVScopedCursorSetter busy{Orvane::OVCursorType(kBusyCursor)};
-  auto collector = Collector();
+  auto collector = apAssetWindowCollector();
   if (!collector) return;
   collector->Refresh();
   if (!collector->CheckFiles()) {
@@ -403,7 +374,7 @@ void apGatherProjectWindow::Gather() {
 
 bool apGatherProjectWindow::CopyProjectFile(Orvane::OVFile& copied, bool& cancelled) {
   cancelled = false;
-  apProject* project = Project();
+  apProject* project = apAssetWindowProject();
   std::string folderText = FieldText(folderField_);
   const std::string name = FieldText(nameField_);
   if (!project || folderText.empty() || name.empty()) return false;

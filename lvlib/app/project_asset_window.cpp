@@ -43,13 +43,6 @@ T* Find(Orvane::OVWindow& window, uint32_t number) {
       Orvane::OVCreateSignature(apProjectAssetWindow::kSignatureCode, number)));
 }
 
-apProject* Project() { return LV2Core::Instance()->GetProject(); }
-
-std::shared_ptr<apProjectAssetCollector> Collector() {
-  apProject* project = Project();
-  return project ? project->GetAssetCollector() : nullptr;
-}
-
 void SetTextOf(Orvane::OVStaticText* control, const std::string& text) {
   if (control) control->SetText(text);
 }
@@ -77,11 +70,6 @@ std::string WithStandardSeparators(std::string path) {
   for (char& c : path)
     if (c == '/' || c == '\\') c = separator[0];
   return path;
-}
-
-void ColourRow(Orvane::OVList& list, uint32_t row, std::initializer_list<uint32_t> columns,
-               const Orvane::OVColour& colour) {
-  for (uint32_t column : columns) list.SetCellTextColour(column, row, colour);
 }
 
 // A selected row's reveal target, or nothing for an empty path.
@@ -120,6 +108,46 @@ std::string apAssetNodeText(nxBase* node) { return node ? node->Name().Str() : "
 std::string apAssetParamText(nxBase* node, uint32_t paramIndex) {
   if (!node || paramIndex >= static_cast<uint32_t>(node->NumParams())) return "Param not found";
   return node->ParamDisplayName(static_cast<int>(paramIndex)).Str();
+}
+
+apProject* apAssetWindowProject() { return LV2Core::Instance()->GetProject(); }
+
+std::shared_ptr<apProjectAssetCollector> apAssetWindowCollector() {
+  apProject* project = apAssetWindowProject();
+  return project ? project->GetAssetCollector() : nullptr;
+}
+
+void apFillAssetUseList(Orvane::OVList* list, const apAssetUseColumns& columns,
+                        std::vector<apAssetUseRow>& rows, std::map<uint32_t, int>& positions,
+                        const std::function<bool(const apAssetEntry&)>& listed,
+                        const std::function<void(uint32_t row, const apAssetUseRow&)>& added) {
+  if (list) list->DeleteAllRows();
+  positions.clear();
+  rows.clear();
+  apProject* project = apAssetWindowProject();
+  auto collector = apAssetWindowCollector();
+  if (!project || !collector || !list) return;
+  collector->GetUseRows(rows);
+  apSortUseRowsByNodeName(rows, project);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    apAssetUseRow& use = rows[i];
+    use.entry.CheckExists();
+    if (!listed(use.entry)) continue;
+    const uint32_t row = list->AppendRow();
+    if (row == 0) continue;
+    nxBase* node = use.ref.FindNode(project);
+    list->SetCellText(columns.node, row, apAssetNodeText(node));
+    list->SetCellText(columns.param, row, apAssetParamText(node, use.ref.paramIndex));
+    list->SetCellText(columns.asset, row, use.entry.fileName.Str());
+    if (use.entry.missing) {
+      const Orvane::OVColour& colour =
+          use.entry.isSequence ? kApMissingSequenceColour : kApMissingFileColour;
+      for (uint32_t column : {columns.node, columns.param, columns.asset})
+        list->SetCellTextColour(column, row, colour);
+    }
+    if (added) added(row, use);
+    positions[row] = static_cast<int>(i);
+  }
 }
 
 std::string apProjectBaseName(apProject* project) {
@@ -266,37 +294,20 @@ void apProjectAssetWindow::FillCurrentView() {
 }
 
 void apProjectAssetWindow::RefreshAndFill() {
-  if (auto collector = Collector()) collector->Refresh();
+  if (auto collector = apAssetWindowCollector()) collector->Refresh();
   FillCurrentView();
 }
 
 void apProjectAssetWindow::FillFlatList() {
   const bool problemsOnly = ProblemsOnly();
-  if (list_) list_->DeleteAllRows();
-  rowPositions_.clear();
-  rows_.clear();
-  apProject* project = Project();
-  auto collector = Collector();
-  if (!project || !collector || !list_) return;
-  collector->GetUseRows(rows_);
-  apSortUseRowsByNodeName(rows_, project);
-  for (size_t i = 0; i < rows_.size(); ++i) {
-    apAssetUseRow& use = rows_[i];
-    nxBase* node = use.ref.FindNode(project);
-    use.entry.CheckExists();
-    const bool problem = use.entry.missing && !use.entry.isSequence;
-    if (problemsOnly && !problem) continue;
-    const uint32_t row = list_->AppendRow();
-    if (row == 0) continue;
-    list_->SetCellText(nodeColumn_, row, apAssetNodeText(node));
-    list_->SetCellText(paramColumn_, row, apAssetParamText(node, use.ref.paramIndex));
-    list_->SetCellText(assetColumn_, row, use.entry.fileName.Str());
-    if (use.entry.missing)
-      ColourRow(*list_, row, {nodeColumn_, paramColumn_, assetColumn_},
-                use.entry.isSequence ? kApMissingSequenceColour : kApMissingFileColour);
-    if (!use.entry.atParamPath) list_->SetCellImage(iconColumn_, row, contentFolderIcon_);
-    rowPositions_[row] = static_cast<int>(i);
-  }
+  apFillAssetUseList(
+      list_, {nodeColumn_, paramColumn_, assetColumn_}, rows_, rowPositions_,
+      [problemsOnly](const apAssetEntry& entry) {
+        return !problemsOnly || (entry.missing && !entry.isSequence);
+      },
+      [this](uint32_t row, const apAssetUseRow& use) {
+        if (!use.entry.atParamPath) list_->SetCellImage(iconColumn_, row, contentFolderIcon_);
+      });
 }
 
 void apProjectAssetWindow::FillAssetTree() {
@@ -304,8 +315,8 @@ void apProjectAssetWindow::FillAssetTree() {
   if (tree_) tree_->DeleteAllRows();
   rowPositions_.clear();
   groups_.clear();
-  apProject* project = Project();
-  auto collector = Collector();
+  apProject* project = apAssetWindowProject();
+  auto collector = apAssetWindowCollector();
   if (!project || !collector || !tree_) return;
   collector->GetAssetGroups(groups_);
   std::stable_sort(
@@ -367,7 +378,7 @@ void apProjectAssetWindow::HandleFlatSelection() {
   if (!use) return;
   SetTextOf(nodePath_, std::string("Node path: ") + use->ref.nodePath.Str());
   SetTextOf(assetPath_, std::string("Asset path: ") + use->entry.path.Str());
-  apProject* project = Project();
+  apProject* project = apAssetWindowProject();
   if (!project) return ShowPreview(nullptr, -1);
   ShowPreview(use->ref.FindNode(project), static_cast<int>(use->ref.paramIndex));
 }
@@ -380,7 +391,7 @@ void apProjectAssetWindow::HandleTreeSelection() {
   SetTextOf(
       nodePath_,
       "Node path: " + (use >= 0 ? OrSpace(group->refs[static_cast<size_t>(use)].nodePath) : " "));
-  apProject* project = Project();
+  apProject* project = apAssetWindowProject();
   if (!project || group->refs.empty()) return ShowPreview(nullptr, -1);
   const apAssetParamRef& first = group->refs.front();
   ShowPreview(first.FindNode(project), static_cast<int>(first.paramIndex));
@@ -389,7 +400,7 @@ void apProjectAssetWindow::HandleTreeSelection() {
 void apProjectAssetWindow::HandleFlatDoubleClick() {
   const apAssetUseRow* use = SelectedUseRow();
   apApplicationWindow* main = LV2Core::Instance()->GetApplicationWindow();
-  apProject* project = Project();
+  apProject* project = apAssetWindowProject();
   if (!use || !main || !project) return;
   if (nxBase* node = use->ref.FindNode(project)) main->OpenParamView(node, true, nullptr);
 }
@@ -398,7 +409,7 @@ void apProjectAssetWindow::HandleTreeDoubleClick() {
   int use = -1;
   const apAssetGroup* group = SelectedGroup(&use);
   apApplicationWindow* main = LV2Core::Instance()->GetApplicationWindow();
-  apProject* project = Project();
+  apProject* project = apAssetWindowProject();
   // Only a use row names a node.
   if (!group || use < 0 || !main || !project) return;
   if (nxBase* node = group->refs[static_cast<size_t>(use)].FindNode(project))
@@ -494,7 +505,8 @@ void apProjectAssetWindow::ShowPreview(nxBase* node, int paramIndex) {
         seeView_->BindToOwningWindow(Orvane::kOVEdgeBottom, Orvane::kOVEdgeBottom);
       }
       PlacePane(*seeView_, false);
-      seeView_->SetupForProject(LV2Core::Instance()->GetApplicationWindow(), Project(), node);
+      seeView_->SetupForProject(LV2Core::Instance()->GetApplicationWindow(), apAssetWindowProject(),
+                                node);
       return ShowOnly(seeView_);
     }
   }
@@ -551,7 +563,9 @@ void apProjectAssetWindow::Reveal() {
   if (const apAssetUseRow* use = SelectedUseRow()) RevealPath(use->entry.path);
 }
 
-std::string apProjectAssetWindow::ReportBaseName() const { return apProjectBaseName(Project()); }
+std::string apProjectAssetWindow::ReportBaseName() const {
+  return apProjectBaseName(apAssetWindowProject());
+}
 
 void apProjectAssetWindow::SaveReport() {
   Orvane::OVFile file;
@@ -560,7 +574,7 @@ void apProjectAssetWindow::SaveReport() {
       "Save a Project Asset Report file", ReportBaseName() + " Asset Report", nullptr,
       Orvane::OVFileFilterList(), file, accepted, this);
   if (chosen && !accepted) return;  // the user cancelled
-  auto collector = Collector();
+  auto collector = apAssetWindowCollector();
   std::string path;
   bool saved = false;
   if (chosen && collector && file.GetFullPath(path)) {
@@ -581,7 +595,7 @@ void apProjectAssetWindow::SaveReport() {
 }
 
 void apProjectAssetWindow::CopyReport() {
-  auto collector = Collector();
+  auto collector = apAssetWindowCollector();
   if (!collector) return;
   Orvane::OVClipboard* clipboard = Orvane::OVClipboard::Instance();
   clipboard->AddText(collector->GetAssetReportText().Str());

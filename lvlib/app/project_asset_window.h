@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,22 @@ std::string apAssetParamText(nxBase* node, uint32_t paramIndex);
 // The project's file's base name (without extension), else the project node's name; "Project"
 // without a project.
 std::string apProjectBaseName(apProject* project);
+// The open project and its asset collector, looked up afresh at each call; null without.
+apProject* apAssetWindowProject();
+std::shared_ptr<apProjectAssetCollector> apAssetWindowCollector();
+
+// The columns of a list of asset uses.
+struct apAssetUseColumns {
+  uint32_t node = 0, param = 0, asset = 0;
+};
+// Empties the list, then lists the collector's use rows sorted by node name: node, parameter and
+// file, missing files in their colours; a row is listed only when `listed` takes its entry (after
+// its existence was checked), and `added` sees each listed row. Rows and positions are the
+// window's copies, filled afresh; without a project, collector or list they stay empty.
+void apFillAssetUseList(Orvane::OVList* list, const apAssetUseColumns& columns,
+                        std::vector<apAssetUseRow>& rows, std::map<uint32_t, int>& positions,
+                        const std::function<bool(const apAssetEntry&)>& listed,
+                        const std::function<void(uint32_t row, const apAssetUseRow&)>& added);
 
 class apProjectAssetWindow : public Orvane::OVWindow {
  public:

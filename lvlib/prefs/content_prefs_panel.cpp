@@ -21,13 +21,6 @@ namespace {
 Orvane::OVSignature Sig(uint32_t number) {
   return Orvane::OVCreateSignature(LV2ContentPrefsPanel::kSignatureCode, number);
 }
-void SetEnabled(Orvane::OVControl* control, bool enabled) {
-  if (!control) return;
-  if (enabled)
-    control->Enable();
-  else
-    control->Disable();
-}
 }  // namespace
 
 LV2ContentPrefsPanel::LV2ContentPrefsPanel(LV2PreferencesData* preferences)

@@ -23,14 +23,6 @@ bool FindInto(Orvane::OVWindow& window, uint32_t number, T*& control) {
   return control != nullptr;
 }
 
-void SetEnabled(Orvane::OVControl* control, bool enabled) {
-  if (!control) return;
-  if (enabled)
-    control->Enable();
-  else
-    control->Disable();
-}
-
 }  // namespace
 
 LV2NavPanelPrefsPanel::LV2NavPanelPrefsPanel(LV2PreferencesData* preferences)

@@ -45,14 +45,6 @@ LV2ColourButton* ReplaceColourButton(Orvane::OVWindow& window, uint32_t number) 
   return button;
 }
 
-void SetEnabled(Orvane::OVControl* control, bool enabled) {
-  if (!control) return;
-  if (enabled)
-    control->Enable();
-  else
-    control->Disable();
-}
-
 }  // namespace
 
 LV2NetworkViewPrefsPanel::LV2NetworkViewPrefsPanel(LV2PreferencesData* preferences)

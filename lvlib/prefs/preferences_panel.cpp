@@ -14,6 +14,14 @@ LV2PreferencesPanel::~LV2PreferencesPanel() {
   delete pane_;
 }
 
+void LV2PreferencesPanel::SetEnabled(Orvane::OVControl* control, bool enabled) {
+  if (!control) return;
+  if (enabled)
+    control->Enable();
+  else
+    control->Disable();
+}
+
 void LV2PreferencesPanel::Show() {
   if (pane_) pane_->Show();
 }

@@ -67,6 +67,8 @@ class LV2PreferencesPanel : public Orvane::OVMessenger {
   std::string Localised(const std::string& key) const;
   // A help text computed when asked; the default is the localised key.
   virtual std::string HelpTextFor(Orvane::OVControl* control, const std::string& key);
+  // Enables or disables a control that may be missing.
+  static void SetEnabled(Orvane::OVControl* control, bool enabled);
   // Deletes each held control (a control leaves its window and container as it goes) and clears
   // its pointer; the pane is deleted by the base destructor.
   template <class... Controls>

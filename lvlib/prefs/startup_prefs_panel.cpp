@@ -28,14 +28,6 @@ Orvane::OVSignature Sig(uint32_t number) {
   return Orvane::OVCreateSignature(LV2StartupPrefsPanel::kSignatureCode, number);
 }
 
-void SetEnabled(Orvane::OVControl* control, bool enabled) {
-  if (!control) return;
-  if (enabled)
-    control->Enable();
-  else
-    control->Disable();
-}
-
 }  // namespace
 
 LV2StartupPrefsPanel::LV2StartupPrefsPanel(LV2PreferencesData* preferences)

@@ -138,7 +138,9 @@ TEST_F(TiffPrefs, CancelAndAMissingControlChangeNothing) {
   EXPECT_EQ(info.GetTiffCompression(), Info::kTiffLZW);
 }
 
-TEST_F(TiffPrefs, HeadlessDialogsAreCancelledAndTheNodeKeepsItsOptions) {
+// Both questions and both render-node buttons end cancelled: the options and the node keep
+// what they had and no preference is saved.
+void ExpectEveryQuestionCancelled() {
   Info info;
   info.SetExrPixelType(Info::kExrFloat);
   info.SetTiffBitsPerChannel(16);
@@ -162,7 +164,24 @@ TEST_F(TiffPrefs, HeadlessDialogsAreCancelledAndTheNodeKeepsItsOptions) {
   EXPECT_EQ(node->exr_pixel_type, 2);
   EXPECT_EQ(node->tiff_bits, 16);
   EXPECT_EQ(node->tiff_compression, 2);
-  EXPECT_EQ(saves, 0);
+  EXPECT_EQ(TiffPrefs::saves, 0);
+}
+
+TEST_F(TiffPrefs, HeadlessDialogsAreCancelledAndTheNodeKeepsItsOptions) {
+  ExpectEveryQuestionCancelled();
+}
+
+// A user's close deletes the dialog inside its modal loop: the question answers cancelled and
+// nothing touches the gone dialog.
+TEST_F(TiffPrefs, ClosingTheWindowInsideTheLoopCancelsWithoutTouchingTheDialog) {
+  Orvane::recording::RecordingPlatform platform;
+  int closes = 0;
+  platform.onModalLoop = [&](Orvane::OVDialog* d) {
+    ++closes;
+    d->HandleClose();
+  };
+  ExpectEveryQuestionCancelled();
+  EXPECT_EQ(closes, 4);
 }
 
 // Through a recording platform: the questions run as modal dialogs, and what the user does
@@ -210,40 +229,6 @@ TEST_F(TiffPrefs, ModalDialogsStoreTheUsersChoiceOnlyOnOk) {
     EXPECT_EQ(Prefs().TIFFSaving_bitDepth, c.prefBits);
     EXPECT_EQ(saves, c.saves);
   }
-}
-
-// A user's close deletes the dialog inside its modal loop: the question answers cancelled, the
-// options and the render node keep what they had, and nothing touches the gone dialog.
-TEST_F(TiffPrefs, ClosingTheWindowInsideTheLoopCancelsWithoutTouchingTheDialog) {
-  Orvane::recording::RecordingPlatform platform;
-  int closes = 0;
-  platform.onModalLoop = [&](Orvane::OVDialog* d) {
-    ++closes;
-    d->HandleClose();
-  };
-  Info info;
-  info.SetExrPixelType(Info::kExrFloat);
-  info.SetTiffBitsPerChannel(16);
-  EXPECT_FALSE(apAskExrOptions(nullptr, &info));
-  EXPECT_FALSE(apAskTiffOptions(nullptr, &info));
-  EXPECT_EQ(info.GetExrPixelType(), Info::kExrFloat);
-  EXPECT_EQ(info.GetTiffBitsPerChannel(), 16);
-
-  testing::internal::CaptureStdout();
-  static const unsigned registered = apRegisterBuiltInClasses();
-  (void)registered;
-  apProject project;
-  auto* node = dynamic_cast<apRenderNode*>(project.CreateChild("render"));
-  testing::internal::GetCapturedStdout();
-  ASSERT_NE(node, nullptr);
-  node->SetParam("exr_pixel_type", 2, nxWhoSystem, true);
-  node->SetParam("tiff_bits", 16, nxWhoSystem, true);
-  node->OpenImageWriterOptions<apSaveEXROptionsDialog>();
-  node->OpenImageWriterOptions<apSaveTIFFOptionsDialog>();
-  EXPECT_EQ(closes, 4);
-  EXPECT_EQ(node->exr_pixel_type, 2);
-  EXPECT_EQ(node->tiff_bits, 16);
-  EXPECT_EQ(saves, 0);
 }
 
 TEST(SaveEXROptionsDialog, ModalDialogOpensOnHalfAndOkStoresTheChoice) {
