@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using Orvane::OVColour;
 
 bool SameColour(const OVColour& a, const OVColour& b) {
@@ -291,6 +295,44 @@ TEST_F(ProjectAssetWindowTest, TheReportBaseNameAndAFailedSave) {
             std::vector<std::string>{
                 "MessageBox 2|Problem saving Project Asset Report|There was an error while trying "
                 "save the Project Asset Report. The report was not saved.|OVDEFAULTTEXT|||1|0"});
+}
+
+TEST_F(ProjectAssetWindowTest, TheReportIsSavedToTheChosenFileOrTheFailureIsShown) {
+  BuildFixture();
+  apProjectAssetWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  const std::string report = project->GetAssetCollector()->GetAssetReportText().Str();
+  ASSERT_FALSE(report.empty());
+  struct Case {
+    const char* what;
+    std::string chosen;
+    int32_t accepted;
+    bool written, told;
+  };
+  fs::create_directories(Path("a folder"));
+  const Case kCases[] = {
+      {"a new file", Path("report.txt"), 1, true, false},
+      {"cancelled", Path("cancelled.txt"), 0, false, false},
+      {"a folder, which does not open for writing", Path("a folder"), 1, false, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    platform.dialogFiles = {c.chosen};
+    platform.dialogAccepted = c.accepted;
+    platform.log.clear();
+    w->SaveReport();
+    // The dialog proposes the report's name and no filters.
+    EXPECT_EQ(platform.log.front(),
+              "SaveDialog Save a Project Asset Report file|Valley Asset Report||");
+    EXPECT_EQ(!TakeMessageBoxes().empty(), c.told);
+    if (c.written) {
+      std::ifstream in(c.chosen, std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+                report);
+    } else if (!fs::is_directory(c.chosen)) {
+      EXPECT_FALSE(fs::exists(c.chosen));
+    }
+  }
 }
 
 }  // namespace
