@@ -228,8 +228,12 @@ TEST_F(OVApplicationCommands, ToggleFloatingWindowsHidesThenShowsThem) {
 
 TEST_F(OVApplicationCommands, EnableMenuItemsServesTwoThreeOneThenFloatingWindows) {
   OVApplication app;
+  // The window manager is the process's: a floating window another test left open counts.
+  const bool strayFloating = OVWindowManager::Instance()->GetNumFloatingWindows() != 0;
   app.EnableMenuItems();
-  EXPECT_EQ(gLog, (std::vector<std::string>{"Enable 2", "Enable 3", "Enable 1"}));
+  std::vector<std::string> expected{"Enable 2", "Enable 3", "Enable 1"};
+  if (strayFloating) expected.push_back("Enable 14");
+  EXPECT_EQ(gLog, expected);
   gLog.clear();
   std::unique_ptr<OVWindow> floating = MakeWindow(OVWindow::kFloatingWindowType);
   OVWindowManager::Instance()->AddWindow(floating.get());

@@ -471,6 +471,7 @@ TEST_F(GUIParser, TreesAreKeptByNameAndIdsAreNeverReused) {
 }
 
 TEST_F(GUIParser, DestroyingTreesKeepsTheListLinked) {
+  parser_->DestroyAllTrees();  // the process's earlier trees are not this list's
   const uint32_t a = parser_->CreateNewTree("a");
   const uint32_t b = parser_->CreateNewTree("b");
   const uint32_t c = parser_->CreateNewTree("c");

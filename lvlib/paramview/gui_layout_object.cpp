@@ -47,18 +47,26 @@ apGUILayoutObject::apGUILayoutObject() { Metrics(); }
 
 apGUILayoutObject::~apGUILayoutObject() = default;
 
-const apGUILayoutMetrics& apGUILayoutObject::Metrics() {
-  static const apGUILayoutMetrics metrics = [] {
-    apGUILayoutMetrics m;
-    m.gap = apMetric(1022, 10);
-    m.spacing = apMetric(1023, 10);
-    m.labelWidth = apMetric(1018, 150);
-    m.indentStep = apMetric(1017, 10);
-    m.rowHeight = apMetric(1024, 26);
-    return m;
-  }();
+namespace {
+apGUILayoutMetrics ReadLayoutMetrics() {
+  apGUILayoutMetrics m;
+  m.gap = apMetric(1022, 10);
+  m.spacing = apMetric(1023, 10);
+  m.labelWidth = apMetric(1018, 150);
+  m.indentStep = apMetric(1017, 10);
+  m.rowHeight = apMetric(1024, 26);
+  return m;
+}
+// Read once per process, on first use.
+apGUILayoutMetrics& LayoutMetrics() {
+  static apGUILayoutMetrics metrics = ReadLayoutMetrics();
   return metrics;
 }
+}  // namespace
+
+const apGUILayoutMetrics& apGUILayoutObject::Metrics() { return LayoutMetrics(); }
+
+void apGUILayoutObject::ReloadMetrics() { LayoutMetrics() = ReadLayoutMetrics(); }
 
 Orvane::OVWindow* apGUILayoutObject::Window() const {
   return container ? container->GetOwningWindow() : nullptr;

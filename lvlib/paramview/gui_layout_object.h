@@ -66,6 +66,8 @@ class apGUILayoutObject {
   int GetLabelBestWidth();
 
   static const apGUILayoutMetrics& Metrics();
+  // Reads the five metrics again; for tests, whose process may have changed them since.
+  static void ReloadMetrics();
 
   Orvane::OVControl* container = nullptr;
   nxBase* node = nullptr;

@@ -4,6 +4,9 @@
 // container pane.
 #pragma once
 
+#include "lvlib/paramview/gui_layout_object.h"
+#include "orvane/metrics.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -187,6 +190,26 @@ class ChangeCounter : public nxParamReport {
 class EditorWorld : public ::testing::Test {
  protected:
   EditorWorld() {
+    // The metrics a main window adds, back at the values the code falls back to, whatever an
+    // earlier main window of this process added.
+    for (const auto& [key, value] : std::initializer_list<std::pair<int32_t, int32_t>>{{1002, 20},
+                                                                                       {1003, 20},
+                                                                                       {1004, 20},
+                                                                                       {1005, 20},
+                                                                                       {1009, 20},
+                                                                                       {1010, 20},
+                                                                                       {1013, 20},
+                                                                                       {1014, 20},
+                                                                                       {1015, 20},
+                                                                                       {1016, 20},
+                                                                                       {1017, 10},
+                                                                                       {1018, 150},
+                                                                                       {1022, 10},
+                                                                                       {1023, 10},
+                                                                                       {1024, 26},
+                                                                                       {1040, 160}})
+      Orvane::OVMetrics::Instance()->AddMetric(Orvane::metric::OVMetricKey(key), value);
+    apGUILayoutObject::ReloadMetrics();
     node.Init(&root, 1);
     node.SetName("edited");
     pane = new Orvane::OVPane(Orvane::OVRect{0, 0, 600, 470}, window, 0);
