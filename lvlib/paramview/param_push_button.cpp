@@ -15,7 +15,11 @@ apPushButton::apPushButton(Orvane::OVControl* container, Orvane::OVWindow* windo
   pushButton_ = new Orvane::OVPushButton(Orvane::OVRect{0, 0, 1, 1}, title, *window, 0);
   apContain(pushButton_, container);
   ListenTo(pushButton_);
-  if (button_ && button_->Node()) ListenTo(button_->Node());
+  if (button_) {
+    node_ = button_->Node();
+    name_ = button_->Name().Str();
+  }
+  if (node_) ListenTo(node_);
 }
 
 apPushButton::~apPushButton() = default;
@@ -31,12 +35,11 @@ void apPushButton::ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessag
     }
     return;
   }
-  nxBase* node = button_ ? button_->Node() : nullptr;
   int32_t changed = 0;
   bool enable = false;
   int index = 0;
-  if (node && sender == node && apGuiEnableNotice(message, changed, enable) &&
-      node->FindParam(index, button_->Name().Str()) && changed == index) {
+  if (node_ && sender == node_ && apGuiEnableNotice(message, changed, enable) &&
+      node_->FindParam(index, name_.c_str()) && changed == index) {
     if (enable)
       Enable();
     else

@@ -2,9 +2,12 @@
 // control of its own beyond the button it makes in the row's container.
 #pragma once
 
+#include <string>
+
 #include "lvlib/paramview/param_widget.h"
 #include "ovmessenger/messenger.h"
 
+class nxBase;
 class nxGuiPushButton;
 namespace Orvane {
 class OVControl;
@@ -29,4 +32,8 @@ class apPushButton : public Orvane::OVMessenger, public apParamWidget {
  private:
   nxGuiPushButton* button_;           // the node's; not owned
   Orvane::OVPushButton* pushButton_;  // the container's; forgotten when destroyed
+  // The node and the button's name, kept apart: the node's notices are matched without
+  // reaching into a button that may have gone before this editor.
+  nxBase* node_ = nullptr;  // not owned
+  std::string name_;
 };
