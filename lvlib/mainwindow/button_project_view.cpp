@@ -1,16 +1,22 @@
 // The project panes' own buttons and menus.
 #include "lvlib/mainwindow/button_project_view.h"
 
+#include <algorithm>
 #include <map>
 
 #include "lvlib/app/project.h"
 #include "lvlib/mainwindow/application_window.h"
+#include "lvlib/mainwindow/multi_file_open_dialog.h"
 #include "nxlib/foundation/natural_order.h"
 #include "nxlib/nodes/base.h"
+#include "orvane/1d_list.h"
+#include "orvane/file.h"
 #include "orvane/menu.h"
 #include "orvane/menu_panel_button.h"
 #include "orvane/message_ids.h"
+#include "orvane/pane.h"
 #include "orvane/panel_button.h"
+#include "orvane/point.h"
 #include "orvane/window.h"
 
 apButtonProjectView::apButtonProjectView(apApplicationWindow* mainWindow, apProject* project,
@@ -20,6 +26,13 @@ apButtonProjectView::apButtonProjectView(apApplicationWindow* mainWindow, apProj
       project_(project),
       owner_(window ? window : mainWindow) {
   SetKind(kind);
+  if (!owner_) return;
+  Orvane::OVControl* area =
+      mainWindow && owner_ == mainWindow ? mainWindow->GetProjectViewsPane() : nullptr;
+  Orvane::OVRect bounds;
+  Orvane::OVRectSetWidthHeight(bounds, 0, 0, 230, 300);
+  if (area) bounds = area->GetBounds();
+  CreatePane(bounds, area, *owner_);
 }
 
 apButtonProjectView::~apButtonProjectView() {
@@ -57,8 +70,43 @@ Orvane::OVMenu* apButtonProjectView::GetMenu(size_t index) const {
   return index < menus_.size() ? menus_[index].get() : nullptr;
 }
 
-size_t apButtonProjectView::AddMenuButton(int top, int left, int width, int height,
-                                          const std::string& text, const std::string& tooltip) {
+void apButtonProjectView::Place(Orvane::OVControl* control, enum Place place) {
+  Orvane::OVControl* container = place == kInButtonBar       ? GetButtonBar()
+                                 : place == kInLayerControls ? LayerControls()
+                                                             : GetPane();
+  if (!container) return;
+  control->SetContainer(container);
+  if (place == kInButtonBar) LayoutList(true);
+}
+
+Orvane::OVPane* apButtonProjectView::LayerControls() {
+  if (layerControls_ || !GetPane() || !GetList()) return layerControls_;
+  ShortenList(kLayerControlsHeight);
+  Orvane::OVPane* pane = GetPane();
+  const Orvane::OVRect list = GetList()->GetBounds();
+  Orvane::OVRect r;
+  Orvane::OVRectSetWidthHeight(r, list.bottom, 0, pane->GetWidth(), kLayerControlsHeight);
+  layerControls_ = new Orvane::OVPane(r, *owner_, 0);
+  layerControls_->SetContainer(pane);
+  layerControls_->SetMinimumSize(Orvane::OVPoint(185, kLayerControlsHeight));
+  layerControls_->SetMaximumSize(
+      Orvane::OVPoint(Orvane::OVControl::kNoMaximum, kLayerControlsHeight));
+  layerControls_->Bind(Orvane::kOVEdgeRight, pane, Orvane::kOVEdgeRight);
+  layerControls_->Bind(Orvane::kOVEdgeVertical, pane, Orvane::kOVEdgeBottom);
+  return layerControls_;
+}
+
+void apButtonProjectView::ShortenList(int32_t by) {
+  Orvane::OVControl* list = GetList();
+  if (!list) return;
+  Orvane::OVRect bounds = list->GetBounds();
+  bounds.bottom = std::max(bounds.top, bounds.bottom - by);
+  list->SetBounds(bounds);
+}
+
+size_t apButtonProjectView::AddMenuButton(enum Place place, int top, int left, int width,
+                                          int height, const std::string& text,
+                                          const std::string& tooltip) {
   const size_t index = controls_.size();
   std::unique_ptr<Orvane::OVControl> control;
   std::unique_ptr<Orvane::OVMenu> menu;
@@ -69,6 +117,7 @@ size_t apButtonProjectView::AddMenuButton(int top, int left, int width, int heig
     auto button =
         std::make_unique<Orvane::OVMenuPanelButton>(r, text, menu.get(), 0, 0, *owner_, 0);
     button->SetTooltip(tooltip);
+    Place(button.get(), place);
     control = std::move(button);
     ListenTo(control.get(), Orvane::kOVControlDestroyedMessage, Orvane::OVMessageRouterBase(this));
   }
@@ -77,7 +126,7 @@ size_t apButtonProjectView::AddMenuButton(int top, int left, int width, int heig
   return index;
 }
 
-size_t apButtonProjectView::AddButton(int top, int left, int width, int height,
+size_t apButtonProjectView::AddButton(enum Place place, int top, int left, int width, int height,
                                       const std::string& text, const std::string& tooltip,
                                       int behaviour) {
   const size_t index = controls_.size();
@@ -88,6 +137,7 @@ size_t apButtonProjectView::AddButton(int top, int left, int width, int height,
     auto button = std::make_unique<Orvane::OVPanelButton>(
         r, static_cast<Orvane::OVPanelButtonBehaviour>(behaviour), text, *owner_, 0);
     button->SetTooltip(tooltip);
+    Place(button.get(), place);
     control = std::move(button);
     ListenTo(control.get(), Orvane::kOVControlDestroyedMessage, Orvane::OVMessageRouterBase(this));
   }
@@ -98,8 +148,8 @@ size_t apButtonProjectView::AddButton(int top, int left, int width, int height,
 
 size_t apButtonProjectView::AddMoveButtons(const std::string& upTooltip,
                                            const std::string& downTooltip) {
-  moveButtons_ = AddButton(5, 5, 80, 20, "Move", upTooltip);
-  AddButton(30, 5, 80, 20, "Move", downTooltip);
+  moveButtons_ = AddButton(kInLayerControls, 5, 5, 80, 20, "Move", upTooltip);
+  AddButton(kInLayerControls, 30, 5, 80, 20, "Move", downTooltip);
   using Router = Orvane::OVMessageRouter<apButtonProjectView>;
   const char* images[2] = {"arrowup", "arrowdown"};
   void (apButtonProjectView::*moves[2])() = {&apButtonProjectView::MoveSelectedUp,
@@ -133,4 +183,15 @@ std::vector<nxBase*> apButtonProjectView::AcceptedByLabel() const {
   std::vector<nxBase*> nodes;
   for (const auto& entry : listed) nodes.push_back(entry.second);
   return nodes;
+}
+
+bool apButtonProjectView::ChooseMultipleFiles(const std::string& title,
+                                              std::vector<nxString>& paths) {
+  std::vector<Orvane::OVFile> files;
+  if (!apChooseMultipleFiles(mainWindow_, owner_, title, nullptr, files)) return false;
+  for (const Orvane::OVFile& file : files) {
+    std::string path;
+    paths.push_back(file.GetFullPath(path) ? nxString(path.c_str()) : nxString());
+  }
+  return true;
 }

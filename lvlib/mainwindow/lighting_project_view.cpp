@@ -42,7 +42,7 @@ void RouteAddButton(Pane* pane, void (Pane::*build)(), void (Pane::*chosen)()) {
 apLightingProjectView::apLightingProjectView(apApplicationWindow* mainWindow, apProject* project,
                                              Orvane::OVWindow* window)
     : apButtonProjectView(mainWindow, project, 3, window) {
-  AddMenuButton(0, 0, 116, 20, "Add Light Source",
+  AddMenuButton(kInButtonBar, 0, 0, 116, 20, "Add Light Source",
                 "Add a new light source. You can choose from a few different types.");
   RouteAddButton(this, &apLightingProjectView::BuildAddMenu,
                  &apLightingProjectView::AddLightChosen);
@@ -71,7 +71,7 @@ void apLightingProjectView::AddLightChosen() {
 apWaterProjectView::apWaterProjectView(apApplicationWindow* mainWindow, apProject* project,
                                        Orvane::OVWindow* window)
     : apButtonProjectView(mainWindow, project, 7, window) {
-  AddMenuButton(0, 0, 116, 20, "Add Water Object", "Add a new water object.");
+  AddMenuButton(kInButtonBar, 0, 0, 116, 20, "Add Water Object", "Add a new water object.");
   RouteAddButton(this, &apWaterProjectView::BuildAddMenu,
                  &apWaterProjectView::AddWaterObjectChosen);
 }

@@ -24,6 +24,20 @@ constexpr char kChooseFilesTitle[] = "Choose Files to Load";
 constexpr char kChooseFolderTitle[] = "Choose a folder to scan";
 constexpr char kNameNotFound[] = "Name not found";
 
+// Hears whether the dialog closed (and so deleted itself) while the caller waited on it.
+class ClosedListener : public Orvane::OVMessenger {
+ public:
+  void ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) override {
+    if (message.GetMessageID() == Orvane::kOVWindowClosedMessage) {
+      closed = true;
+      StopListeningTo(sender);
+      return;
+    }
+    Orvane::OVMessenger::ReceiveAMessage(sender, message);
+  }
+  bool closed = false;
+};
+
 template <class T>
 T* Find(const Orvane::OVWindow& window, uint32_t number) {
   return Orvane::OVGetControlAs<T>(
@@ -195,4 +209,26 @@ void apMultiFileOpenDialog::OnOK() {
 void apMultiFileOpenDialog::OnCancel() {
   if (result_) result_->clear();
   Hide();
+}
+
+bool apChooseMultipleFiles(Orvane::OVCommander* commander, Orvane::OVWindow* parent,
+                           const std::string& title, apMultiFileOpenDialog::FileCheck check,
+                           std::vector<Orvane::OVFile>& files) {
+  std::vector<apFileFilterItem> filters;
+  auto* dialog = new apMultiFileOpenDialog(commander, parent, "MultiFileOpenDialog", "Window",
+                                           title, filters, std::move(check));
+  dialog->Create();
+  // Without its description (or a control of it) the dialog is not set up: it has no buttons.
+  if (!dialog->GetOkButton()) {
+    delete dialog;
+    return false;
+  }
+  ClosedListener closing;
+  closing.ListenTo(dialog);
+  dialog->Run(&files);
+  // Closed by the user inside its loop, the dialog is gone already.
+  if (closing.closed) return true;
+  closing.StopListeningTo(dialog);
+  dialog->HandleClose();
+  return true;
 }

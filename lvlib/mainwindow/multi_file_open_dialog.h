@@ -99,3 +99,10 @@ class apMultiFileOpenDialog : public Orvane::OVDialog {
   std::vector<Orvane::OVFile>* result_ = nullptr;  // the caller's
   std::string title_;
 };
+
+// Makes the dialog from "MultiFileOpenDialog" / "Window", shows it and closes it; files then hold
+// the chosen files (unchanged unless OK or Cancel ended it). False when the dialog could not be
+// made, its description or one of its controls being missing.
+bool apChooseMultipleFiles(Orvane::OVCommander* commander, Orvane::OVWindow* parent,
+                           const std::string& title, apMultiFileOpenDialog::FileCheck check,
+                           std::vector<Orvane::OVFile>& files);

@@ -14,13 +14,19 @@
 #include "lvlib/paramview/popup_menu.h"
 #include "lvlib/population/populator_conversion.h"
 #include "lvlib/prefs/preferences_manager.h"
+#include "lvlib/view3d/preview_display_options.h"
+#include "lvlib/view3d/preview_handler.h"
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/class_pool.h"
+#include "orvane/1d_list.h"
+#include "orvane/binding_manager.h"
 #include "orvane/commander.h"
 #include "orvane/menu.h"
 #include "orvane/menu_item.h"
 #include "orvane/menu_panel_button.h"
 #include "orvane/message_ids.h"
+#include "orvane/metrics.h"
+#include "orvane/pane.h"
 #include "orvane/panel_button.h"
 
 namespace {
@@ -48,15 +54,46 @@ constexpr ActionItem kActionMenu[] = {
     {apObjectsProjectView::kUpgradePopulation, "Upgrade selected population to v4"},
 };
 
+// The display modes of the "Set all objects to ..." items, in item order from kHidden.
+const char* const kDisplayModeParams[] = {
+    apPreviewDisplayOptions::ms_mainHiddenParam,
+    apPreviewDisplayOptions::ms_mainBoundingBoxParam,
+    apPreviewDisplayOptions::ms_mainWireframeParam,
+    apPreviewDisplayOptions::ms_mainSmoothShadedParam,
+    apPreviewDisplayOptions::ms_mainTexturedParam,
+};
+
+bool TakesDisplayOptions(nxBase* node) {
+  auto* handler = dynamic_cast<apPreviewHandler*>(node->PreviewHandler());
+  return handler && handler->SupportsPreviewDisplayOptions();
+}
+
+void SetBoolAsUser(nxBase* node, const char* param, bool on) {
+  int index = 0;
+  if (node->FindParam(index, param))
+    node->SetParam(index, static_cast<unsigned char>(on ? 1 : 0), nxWhoUser, true);
+}
+
 }  // namespace
 
 apObjectsProjectView::apObjectsProjectView(apApplicationWindow* mainWindow, apProject* project,
                                            Orvane::OVWindow* window)
     : apButtonProjectView(mainWindow, project, 8, window) {
-  AddMenuButton(0, 0, 109, 20, "Add Object", "Add a new object or population.");
-  AddMenuButton(0, 35, 85, 20, "Populate All", "Choose a way to repopulate all populations.");
-  AddMenuButton(0, 5, 20, 20, "", "Perform an action");
-  AddButton(0, 160, 20, 20, "", "Show/hide object preview.", Orvane::kOVPanelButtonToggles);
+  // The list makes room for the two menu buttons below it.
+  ShortenList(30);
+  const Orvane::OVMetrics* metrics = Orvane::OVMetrics::Instance();
+  const int gear = metrics->GetMetric(1015, 20);
+  const int below = GetList() ? GetList()->GetBounds().bottom + 5 : 0;
+  const int width = GetPane() ? GetPane()->GetWidth() : 185;
+  AddMenuButton(kInButtonBar, 0, 0, 109, 20, "Add Object", "Add a new object or population.");
+  AddMenuButton(kInPane, below, gear + metrics->GetMetric(-9963, 10) + 5, 85, 20, "Populate All",
+                "Choose a way to repopulate all populations.");
+  AddMenuButton(kInPane, below, 5, gear, metrics->GetMetric(1016, 20), "", "Perform an action");
+  AddButton(kInPane, 0, width - 25, 20, 20, "", "Show/hide object preview.",
+            Orvane::kOVPanelButtonToggles);
+  for (size_t control : {size_t(kPopulate), size_t(kAction)})
+    if (Orvane::OVControl* button = GetControl(control); button && GetPane())
+      button->Bind(Orvane::kOVEdgeVertical, GetPane(), Orvane::kOVEdgeBottom);
   if (Orvane::OVPanelButton* preview = GetButton(kPreview)) {
     preview->SetImage("", "open_preview_window");
     const bool shown =
@@ -219,19 +256,32 @@ void apObjectsProjectView::PrepareActionMenu() {
 void apObjectsProjectView::ActionChosen() {
   Orvane::OVMenuPanelButton* button = GetMenuButton(kAction);
   const int id = button ? static_cast<int>(button->GetMenuValueID()) : 0;
+  if (id == kColoursOn || id == kColoursOff) SetAllPreviewColours(id == kColoursOn);
   if (id == kBoxesOn || id == kBoxesOff) SetAllPreviewBoundingBoxes(id == kBoxesOn);
+  if (id >= kHidden && id <= kTextured) SetAllDisplayModes(kDisplayModeParams[id - kHidden]);
   if (id == kUpgradePopulation) UpgradeSelectedPopulation();
+}
+
+void apObjectsProjectView::SetAllPreviewColours(bool on) {
+  LV2SendMessageToCore(this, kPreviewOptionsBeginUpdateMessage, nullptr);
+  for (nxBase* node = project_; node; node = node->NextInTree())
+    if (TakesDisplayOptions(node))
+      SetBoolAsUser(node, apPreviewDisplayOptions::ms_usePreviewColourParam, on);
+  LV2SendMessageToCore(this, kPreviewOptionsEndUpdateMessage, nullptr);
+  LV2SendMessageToCore(this, kPreviewRedrawMessage, nullptr);
 }
 
 void apObjectsProjectView::SetAllPreviewBoundingBoxes(bool on) {
   LV2SendMessageToCore(this, kPreviewOptionsBeginUpdateMessage, nullptr);
-  for (nxBase* node = project_; node; node = node->NextInTree()) {
-    int index = 0;
-    if (node->FindParam(index, "show_b-box_in_preview"))
-      node->SetParam(index, static_cast<unsigned char>(on ? 1 : 0), nxWhoUser, true);
-  }
+  for (nxBase* node = project_; node; node = node->NextInTree())
+    SetBoolAsUser(node, "show_b-box_in_preview", on);
   LV2SendMessageToCore(this, kPreviewOptionsEndUpdateMessage, nullptr);
   LV2SendMessageToCore(this, kPreviewRedrawMessage, nullptr);
+}
+
+void apObjectsProjectView::SetAllDisplayModes(const char* modeParam) {
+  for (nxBase* node = project_; node; node = node->NextInTree())
+    if (TakesDisplayOptions(node)) SetBoolAsUser(node, modeParam, true);
 }
 
 void apObjectsProjectView::UpgradeSelectedPopulation() {

@@ -35,8 +35,14 @@ class apObjectsProjectView : public apButtonProjectView {
   void AddObjectChosen();
   void PrepareActionMenu();
   void ActionChosen();
+  // Every node at any depth whose preview takes display options gets its preview colour used or
+  // not, set by the user.
+  void SetAllPreviewColours(bool on);
   // Every node at any depth that has "show_b-box_in_preview" gets it set by the user.
   void SetAllPreviewBoundingBoxes(bool on);
+  // Every node at any depth whose preview takes display options gets the mode's boolean (one of
+  // the "preview_options_main_..." parameters) turned on by the user.
+  void SetAllDisplayModes(const char* modeParam);
   void UpgradeSelectedPopulation();
   // The preview toggle: its state becomes the preference, and the node preview shows the
   // selected node or hides.

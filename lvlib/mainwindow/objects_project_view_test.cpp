@@ -96,6 +96,39 @@ TEST_F(ObjectsPane, BoundingBoxesReachNodesAtAnyDepthThatHaveTheParameter) {
     EXPECT_NE(std::find(added.ids.begin(), added.ids.end(), id), added.ids.end()) << id;
 }
 
+TEST_F(ObjectsPane, ColoursAndDisplayModesReachEveryObjectWhosePreviewTakesThem) {
+  nxBase* top = Make("card", nullptr, "Top");
+  nxBase* deep = Make("card", Make("card", AddNode()), "Deep");
+  auto flag = [](nxBase* node, const char* param) {
+    unsigned char value = 9;
+    return node->GetParam(param, value, nullptr) ? int(value) : -1;
+  };
+  struct Case {
+    int id;
+    const char* param;
+    int value;
+  };
+  const Case kCases[] = {
+      {apObjectsProjectView::kColoursOn, "preview_options_use_preview_colour", 1},
+      {apObjectsProjectView::kColoursOff, "preview_options_use_preview_colour", 0},
+      {apObjectsProjectView::kHidden, "preview_options_main_hidden", 1},
+      {apObjectsProjectView::kBoundingBox, "preview_options_main_bounding_box", 1},
+      {apObjectsProjectView::kWireframe, "preview_options_main_wireframe", 1},
+      {apObjectsProjectView::kSmoothShaded, "preview_options_main_smooth_shaded", 1},
+      {apObjectsProjectView::kTextured, "preview_options_main_textured", 1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.id);
+    added.ids.clear();
+    Choose(view->GetMenuButton(apObjectsProjectView::kAction), c.id);
+    EXPECT_EQ(flag(top, c.param), c.value);
+    EXPECT_EQ(flag(deep, c.param), c.value);
+    // Only the colour items bracket their changes for the preview.
+    const bool colours = c.id <= apObjectsProjectView::kColoursOff;
+    EXPECT_EQ(std::count(added.ids.begin(), added.ids.end(), kPreviewRedrawMessage) > 0, colours);
+  }
+}
+
 TEST_F(ObjectsPane, TurningThePreviewOffHidesItAndStoresFalse) {
   LV2PreferencesData& prefs = LV2PreferencesManager::Instance()->GetPreferences();
   const LV2PreferencesData saved = prefs;

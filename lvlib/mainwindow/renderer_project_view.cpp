@@ -10,7 +10,7 @@
 apRendererProjectView::apRendererProjectView(apApplicationWindow* mainWindow, apProject* project,
                                              Orvane::OVWindow* window)
     : apButtonProjectView(mainWindow, project, 4, window) {
-  AddButton(0, 0, 109, 20, "Add Renderer", "Add a new renderer.");
+  AddButton(kInButtonBar, 0, 0, 109, 20, "Add Renderer", "Add a new renderer.");
   if (GetAddButton()) {
     using Router = Orvane::OVMessageRouter<apRendererProjectView>;
     ListenTo(GetAddButton(), Orvane::kOVActionMessage,

@@ -32,8 +32,9 @@ int apFindLayerParam(const nxBase& node) {
 apShadersProjectView::apShadersProjectView(apApplicationWindow* mainWindow, apProject* project,
                                            Orvane::OVWindow* window)
     : apButtonProjectView(mainWindow, project, 5, window) {
-  AddMenuButton(0, 0, 85, 20, "Add Layer", "Add a new surface layer to the end of the list.");
-  AddMenuButton(0, 85, 105, 20, "Add Child Layer",
+  AddMenuButton(kInButtonBar, 0, 0, 85, 20, "Add Layer",
+                "Add a new surface layer to the end of the list.");
+  AddMenuButton(kInButtonBar, 0, 85, 105, 20, "Add Child Layer",
                 "Add a new surface layer as a child of the layer that you have selected.");
   AddMoveButtons("Move the selected layer up.", "Move the selected layer down.");
   using Router = Orvane::OVMessageRouter<apShadersProjectView>;
@@ -172,8 +173,7 @@ void apShadersProjectView::AddLayerChosen() {
   const int id = button ? static_cast<int>(button->GetMenuValueID()) : 0;
   if (id <= 0 || !parent) return;
   if (id == kLoadImageMaps) {
-    // The multi-file chooser is not part of this build: it cannot be made.
-    Orvane::OVBeep();
+    LoadMultipleGeogImageMaps();
     return;
   }
   const nxString cls = ClassOfItem(id);
@@ -229,6 +229,15 @@ void apShadersProjectView::AddChildLayerChosen() {
   LV2SendMessageToCore(this, kNetworkEndUpdateMessage, nullptr);
   LV2SendMessageToCore(this, kNetworkRedrawNowMessage, nullptr);
   apShowPaneNode(*this, mainWindow_, node);
+}
+
+void apShadersProjectView::LoadMultipleGeogImageMaps() {
+  std::vector<nxString> paths;
+  if (!ChooseMultipleFiles("Open Multiple Geog Image Map Files", paths)) {
+    Orvane::OVBeep();
+    return;
+  }
+  LoadGeogImageMaps(paths);
 }
 
 void apShadersProjectView::LoadGeogImageMaps(const std::vector<nxString>& files) {

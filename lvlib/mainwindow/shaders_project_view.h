@@ -32,6 +32,9 @@ class apShadersProjectView : public apButtonProjectView {
   virtual void BuildAddChildLayerMenu();
   void AddLayerChosen();
   void AddChildLayerChosen();
+  // The files of the multi-file open dialog, loaded as LoadGeogImageMaps does; a beep when the
+  // dialog cannot be made.
+  void LoadMultipleGeogImageMaps();
   // One "geog_image_map_shader" per file, each after the previous layer.
   void LoadGeogImageMaps(const std::vector<nxString>& files);
 

@@ -153,6 +153,44 @@ TEST_F(ShadersPane, DropsOnlyBetweenSiblings) {
   EXPECT_TRUE(view->AcceptsDrop(2, 1));
 }
 
+// Answers the multi-file dialog with the files it is given, and keeps the title it was asked with.
+class PickingShadersPane : public apShadersProjectView {
+ public:
+  using apShadersProjectView::apShadersProjectView;
+  bool ChooseMultipleFiles(const std::string& title, std::vector<nxString>& paths) override {
+    asked = title;
+    paths = picked;
+    return true;
+  }
+  std::string asked;
+  std::vector<nxString> picked;
+};
+
+TEST_F(ShadersPane, ImageMapsComeFromTheMultiFileDialogAndABeepWhenItCannotBeMade) {
+  Chain(1);
+  // No dialog description here: the dialog cannot be made.
+  const int before = project->NumChildren();
+  Choose(view->GetMenuButton(apShadersProjectView::kAddLayer),
+         apShadersProjectView::kLoadImageMaps);
+  EXPECT_EQ(platform.beeps, 1);
+  EXPECT_EQ(project->NumChildren(), before);
+
+  PickingShadersPane picking(window.get(), project, window.get());
+  picking.picked = {nxString("/maps/a.tif"), nxString("/maps/b.tif"), nxString("/maps/c.tif")};
+  Choose(picking.GetMenuButton(apShadersProjectView::kAddLayer),
+         apShadersProjectView::kLoadImageMaps);
+  EXPECT_EQ(picking.asked, "Open Multiple Geog Image Map Files");
+  std::vector<std::string> files;
+  for (nxBase* n = object->LinkedNode(nxString("surface_shader")); n && n != layers[0];
+       n = Input(n)) {
+    nxString path;
+    n->GetParam("image_filename", path, nullptr);
+    files.insert(files.begin(), path.Str());
+  }
+  EXPECT_EQ(files, (std::vector<std::string>{"/maps/a.tif", "/maps/b.tif", "/maps/c.tif"}));
+  EXPECT_FALSE(window->AreProjectViewUpdatesSuspended());
+}
+
 TEST_F(ShadersPane, ImageMapsFollowEachOtherInTheOrderGiven) {
   Chain(1);
   view->LoadGeogImageMaps({nxString("/maps/a.tif"), nxString(), nxString("/maps/b.tif")});

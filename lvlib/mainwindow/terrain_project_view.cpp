@@ -92,8 +92,9 @@ bool apIsTerrainChainNode(nxBase* node, apProject* project) {
 apTerrainProjectView::apTerrainProjectView(apApplicationWindow* mainWindow, apProject* project,
                                            Orvane::OVWindow* window)
     : apButtonProjectView(mainWindow, project, 6, window) {
-  AddMenuButton(0, 0, 109, 20, "Add Terrain", "Add a new terrain.");
-  AddMenuButton(30, 95, 120, 20, "Add Operator", "Add a new heightfield operator.");
+  AddMenuButton(kInButtonBar, 0, 0, 109, 20, "Add Terrain", "Add a new terrain.");
+  AddMenuButton(kInLayerControls, 30, 95, 120, 20, "Add Operator",
+                "Add a new heightfield operator.");
   AddMoveButtons("Move the selected item up.", "Move the selected item down.");
   using Router = Orvane::OVMessageRouter<apTerrainProjectView>;
   if (auto* add = GetMenuButton(kAddTerrain)) {
@@ -291,8 +292,7 @@ void apTerrainProjectView::AddTerrainChosen() {
       return;
     }
     case kHeightfieldDems:
-      // The multi-file chooser is not part of this build: it cannot be made.
-      Orvane::OVBeep();
+      LoadMultipleDEMs();
       return;
     case kHeightfieldLoad:
       node = at.parent->CreateChild(nxString("heightfield_shader"));
@@ -329,6 +329,15 @@ void apTerrainProjectView::AddTerrainChosen() {
   LinkAndAnnounce(at, node);
   suspension.Restore();
   apShowPaneNode(*this, mainWindow_, node);
+}
+
+void apTerrainProjectView::LoadMultipleDEMs() {
+  std::vector<nxString> paths;
+  if (!ChooseMultipleFiles("Open Multiple DEM Files", paths)) {
+    Orvane::OVBeep();
+    return;
+  }
+  LoadDEMFiles(paths);
 }
 
 void apTerrainProjectView::LoadDEMFiles(const std::vector<nxString>& files) {

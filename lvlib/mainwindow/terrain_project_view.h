@@ -53,6 +53,9 @@ class apTerrainProjectView : public apButtonProjectView {
   void AddTerrainChosen();
   void BuildAddOperatorMenu();
   void AddOperatorChosen();
+  // The files of the multi-file open dialog, loaded as LoadDEMFiles does; a beep when the dialog
+  // cannot be made.
+  void LoadMultipleDEMs();
   // One heightfield shader with a geo-referenced loader per file, each after the previous.
   void LoadDEMFiles(const std::vector<nxString>& files);
 

@@ -146,6 +146,41 @@ TEST_F(TerrainPane, ADemNamesTheShaderAndItsLoaderAfterTheFile) {
   EXPECT_FALSE(window->AreProjectViewUpdatesSuspended());
 }
 
+// Answers the multi-file dialog with the files it is given, and keeps the title it was asked with.
+class PickingTerrainPane : public apTerrainProjectView {
+ public:
+  using apTerrainProjectView::apTerrainProjectView;
+  bool ChooseMultipleFiles(const std::string& title, std::vector<nxString>& paths) override {
+    asked = title;
+    paths = picked;
+    return true;
+  }
+  std::string asked;
+  std::vector<nxString> picked;
+};
+
+TEST_F(TerrainPane, MultipleDemsComeFromTheMultiFileDialogAndABeepWhenItCannotBeMade) {
+  // No dialog description here: the dialog cannot be made.
+  const int before = project->NumChildren();
+  Add(apTerrainProjectView::kHeightfieldDems);
+  EXPECT_EQ(platform.beeps, 1);
+  EXPECT_EQ(project->NumChildren(), before);
+  EXPECT_FALSE(window->AreProjectViewUpdatesSuspended());
+
+  PickingTerrainPane picking(window.get(), project, window.get());
+  picking.picked = {nxString("/dem/a.tif"), nxString(), nxString("/dem/b.tif"),
+                    nxString("/dem/c.tif")};
+  Choose(picking.GetMenuButton(apTerrainProjectView::kAddTerrain),
+         apTerrainProjectView::kHeightfieldDems);
+  EXPECT_EQ(picking.asked, "Open Multiple DEM Files");
+  EXPECT_EQ(platform.beeps, 1);
+  // Each after the previous, the file without a path skipped; the last ends the chain.
+  std::vector<std::string> chain;
+  for (nxBase* n = Input(compute); n; n = Input(n)) chain.insert(chain.begin(), n->Name().Str());
+  EXPECT_EQ(chain, (std::vector<std::string>{"a.tif shader", "b.tif shader", "c.tif shader"}));
+  EXPECT_FALSE(window->AreProjectViewUpdatesSuspended());
+}
+
 TEST_F(TerrainPane, GenerateBundlesTheGeneratorAndTheDialogOffOnlyLeavesDefaultNames) {
   Add(apTerrainProjectView::kHeightfieldGenerate);
   nxBase* shader = Input(compute);

@@ -6,11 +6,10 @@
 #include "lvlib/app/project.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/mainwindow/layout.h"
-
-apProjectView::apProjectView(apApplicationWindow* window, apProject* project)
-    : window_(window), project_(project) {
-  (void)window_;
-}
+#include "orvane/1d_list.h"
+#include "orvane/pane.h"
+#include "orvane/picture.h"
+#include "orvane/static_text.h"
 
 void apProjectView::SetKind(int kind) {
   kind_ = kind;
@@ -18,6 +17,9 @@ void apProjectView::SetKind(int kind) {
       apLayout::Kind(kind < 0 ? apLayout::kCount : static_cast<unsigned>(kind));
   title_ = row.label ? row.label : "";
   tooltip_ = row.tooltip ? row.tooltip : "";
+  if (header_) header_->SetTooltip(tooltip_);
+  if (titleText_) titleText_->SetText(title_);
+  if (picture_ && kind >= 0 && kind <= 8) picture_->SetImage(nullptr);
 }
 
 namespace {
@@ -111,6 +113,7 @@ void apProjectView::KeepSelection() {
   selectedRow_ = selected_ ? RowOf(selected_) : 0;
   if (selectedRow_ == 0) selected_ = nullptr;
   if (revealed_ && RowOf(revealed_) == 0) revealed_ = nullptr;
+  ShowRows();
 }
 
 void apProjectView::AddRows(nxBase* node) {
@@ -136,6 +139,7 @@ void apProjectView::UpdateList() {
 void apProjectView::AddItem(nxBase* node) {
   if (!AcceptsNode(node) || RowOf(node) != 0) return;
   AppendRow(node, 0);
+  ShowRows();
 }
 
 void apProjectView::UpdateItemName(nxBase*) {}
@@ -153,10 +157,14 @@ void apProjectView::RemoveItem(nxBase* node) {
 void apProjectView::SelectRow(size_t row) {
   selectedRow_ = row <= rows_.size() ? row : 0;
   selected_ = selectedRow_ ? rows_[selectedRow_ - 1] : nullptr;
+  if (list_) list_->SetSelectedRow(ListRowOf(selectedRow_));
 }
 
 void apProjectView::RevealNodeRow(nxBase* node) {
-  if (node && RowOf(node) != 0) revealed_ = node;
+  const size_t row = node ? RowOf(node) : 0;
+  if (row == 0) return;
+  revealed_ = node;
+  if (list_) list_->RevealRow(ListRowOf(row), 1);
 }
 
 bool apProjectView::DeleteSelectedNode() {
@@ -180,5 +188,6 @@ void apProjectView::SelectNode(nxBase* node) {
   if (row == 0) return;
   selected_ = node;
   selectedRow_ = row;
+  if (list_) list_->SetSelectedRow(ListRowOf(row));
   NodeSelected(node);
 }

@@ -14,11 +14,23 @@ class LV2MoveProjectViewListItemUndoObject;
 class apApplicationWindow;
 class apProject;
 class nxBase;
+namespace Orvane {
+class OV1DHierarchicList;
+class OVControl;
+class OVMessage;
+class OVMessenger;
+class OVPane;
+class OVPicture;
+class OVPushButton;
+class OVStaticText;
+class OVWindow;
+struct OVRect;
+}  // namespace Orvane
 
 class apProjectView {
  public:
   apProjectView(apApplicationWindow* window, apProject* project);
-  virtual ~apProjectView() = default;
+  virtual ~apProjectView();
   apProjectView(const apProjectView&) = delete;
   apProjectView& operator=(const apProjectView&) = delete;
 
@@ -63,8 +75,9 @@ class apProjectView {
   nxBase* GetRevealedNode() const { return revealed_; }
 
   // Folding to the header; while folded the view deletes nothing.
-  virtual void Collapse() { collapsed_ = true; }
-  virtual void Expand() { collapsed_ = false; }
+  // Folded, the pane shows its header alone (21 high).
+  virtual void Collapse();
+  virtual void Expand();
   bool IsCollapsed() const { return collapsed_; }
   // The selected node goes through the project's user delete; false with nothing selected.
   bool DeleteSelectedNode();
@@ -73,8 +86,8 @@ class apProjectView {
   // A key event from the list: always handled, and a delete request unless folded.
   bool HandleListKey();
 
-  void Show() { shown_ = true; }
-  void Hide() { shown_ = false; }
+  void Show();
+  void Hide();
   bool IsShown() const { return shown_; }
   // How often the list was rebuilt; the main window's batches are judged by it.
   int GetRebuildCount() const { return rebuilds_; }
@@ -115,6 +128,32 @@ class apProjectView {
     return moveUndo_;
   }
 
+  // ---- the pane: a header with picture, title and button bar, the list below it ----
+  // Makes the pane's controls in window, inside container when there is one, at bounds; a view
+  // made without them keeps its rows alone. Once only.
+  void CreatePane(const Orvane::OVRect& bounds, Orvane::OVControl* container,
+                  Orvane::OVWindow& window);
+  Orvane::OVPane* GetPane() const { return pane_; }
+  Orvane::OVPane* GetHeader() const { return header_; }
+  Orvane::OVPane* GetButtonBar() const { return buttonBar_; }
+  Orvane::OVPicture* GetPicture() const { return picture_; }
+  Orvane::OVStaticText* GetTitleText() const { return titleText_; }
+  Orvane::OVPushButton* GetDeleteButton() const { return deleteButton_; }
+  Orvane::OV1DHierarchicList* GetList() const { return list_; }
+  // The list's top at the layout margin, or below the button bar with belowButtons; its bottom
+  // stays.
+  void LayoutList(bool belowButtons);
+  // Height 100 to 300 for the pane and its container.
+  void ApplyHeightLimits();
+  // The list's row id of a row (1 to the row count), 0 for none.
+  uint32_t ListRowOf(size_t row) const;
+  // The row showing a list row id, 0 for none.
+  size_t RowOfListRow(uint32_t listRow) const;
+  // A double click on a row with a node.
+  virtual void NodeDoubleClicked(nxBase*) {}
+  // Whether selecting a row in the list opens its node's parameters (off while rows are restored).
+  bool selectOpensParams = true;
+
  protected:
   // For panes that build their own rows: empties the list (counted as a rebuild), then rows are
   // appended in display order.
@@ -125,6 +164,10 @@ class apProjectView {
 
  private:
   void AddRows(nxBase* node);
+  // The list shows the rows again, keeping folded nodes folded and the selection.
+  void ShowRows();
+  void ListMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message);
+  class Listener;
   void MoveSelected(bool up, int count, bool rearrange);
   // Moves the node of row `lower` up its chain and swaps it with the row above; false when the
   // chain refused.
@@ -149,4 +192,20 @@ class apProjectView {
   size_t selectedRow_ = 0;
   bool rowsHandedIn_ = false;
   std::shared_ptr<LV2MoveProjectViewListItemUndoObject> moveUndo_;
+
+  // The pane and its parts; the pane owns the others as its children.
+  Orvane::OVPane* pane_ = nullptr;
+  Orvane::OVControl* container_ = nullptr;
+  Orvane::OVPane* header_ = nullptr;
+  Orvane::OVPicture* picture_ = nullptr;
+  Orvane::OVStaticText* titleText_ = nullptr;
+  Orvane::OVPane* buttonBar_ = nullptr;
+  Orvane::OVPushButton* deleteButton_ = nullptr;
+  Orvane::OV1DHierarchicList* list_ = nullptr;
+  // The list's row ids, by row.
+  std::vector<uint32_t> listRows_;
+  bool showingRows_ = false;
+  int32_t expandedHeight_ = 0;
+  int32_t expandedMinimumHeight_ = 0;
+  std::unique_ptr<Listener> listener_;
 };

@@ -74,6 +74,7 @@ bool apProjectView::SwapWithRowAbove(size_t lower) {
     const auto last = static_cast<std::ptrdiff_t>(BlockEnd(lower));
     std::rotate(rows_.begin() + first, rows_.begin() + middle, rows_.begin() + last);
     std::rotate(levels_.begin() + first, levels_.begin() + middle, levels_.begin() + last);
+    ShowRows();
   }
   window_->SetProjectViewUpdatesSuspended(wasSuspended);
   if (moved) ItemMoved();
