@@ -42,6 +42,7 @@ apButtonProjectView::~apButtonProjectView() {
     it->reset();
   }
   menus_.clear();
+  if (layerControls_) StopListeningTo(layerControls_);  // it goes with the pane
 }
 
 void apButtonProjectView::ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) {
@@ -49,9 +50,20 @@ void apButtonProjectView::ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::O
     // A window that goes first takes its controls with it: forgotten, not freed again.
     for (auto& control : controls_)
       if (control.get() == sender) (void)control.release();
+    if (sender == layerControls_) layerControls_ = nullptr;
     return;
   }
   Orvane::OVMessenger::ReceiveAMessage(sender, message);
+}
+
+void apButtonProjectView::Collapse() {
+  if (layerControls_) layerControls_->Hide();
+  apProjectView::Collapse();
+}
+
+void apButtonProjectView::Expand() {
+  if (layerControls_) layerControls_->Show();
+  apProjectView::Expand();
 }
 
 Orvane::OVControl* apButtonProjectView::GetControl(size_t index) const {
@@ -93,6 +105,7 @@ Orvane::OVPane* apButtonProjectView::LayerControls() {
       Orvane::OVPoint(Orvane::OVControl::kNoMaximum, kLayerControlsHeight));
   layerControls_->Bind(Orvane::kOVEdgeRight, pane, Orvane::kOVEdgeRight);
   layerControls_->Bind(Orvane::kOVEdgeVertical, pane, Orvane::kOVEdgeBottom);
+  ListenTo(layerControls_, Orvane::kOVControlDestroyedMessage, Orvane::OVMessageRouterBase(this));
   return layerControls_;
 }
 
@@ -148,6 +161,8 @@ size_t apButtonProjectView::AddButton(enum Place place, int top, int left, int w
 
 size_t apButtonProjectView::AddMoveButtons(const std::string& upTooltip,
                                            const std::string& downTooltip) {
+  // Rows are rearranged by dragging too.
+  if (GetList()) GetList()->EnableDragAndDrop(1);
   moveButtons_ = AddButton(kInLayerControls, 5, 5, 80, 20, "Move", upTooltip);
   AddButton(kInLayerControls, 30, 5, 80, 20, "Move", downTooltip);
   using Router = Orvane::OVMessageRouter<apButtonProjectView>;

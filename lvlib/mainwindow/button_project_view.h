@@ -33,6 +33,9 @@ class apButtonProjectView : public apProjectView, public Orvane::OVMessenger {
   ~apButtonProjectView() override;
 
   void ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) override;
+  // The layer controls fold and unfold with the list.
+  void Collapse() override;
+  void Expand() override;
 
   // The pane's controls in the order they were made; null once their window took them.
   Orvane::OVControl* GetControl(size_t index) const;

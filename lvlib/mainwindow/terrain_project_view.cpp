@@ -18,9 +18,13 @@
 #include "nxlib/nodes/param_type.h"
 #include "nxlib/nodes/report.h"
 #include "nxlib/scene/shader.h"
+#include "orvane/1d_list.h"
 #include "orvane/menu_panel_button.h"
 #include "orvane/message_ids.h"
+#include "orvane/metrics.h"
+#include "orvane/pane.h"
 #include "orvane/panel_button.h"
+#include "orvane/point.h"
 #include "orvane/utilities.h"
 
 namespace {
@@ -96,6 +100,14 @@ apTerrainProjectView::apTerrainProjectView(apApplicationWindow* mainWindow, apPr
   AddMenuButton(kInLayerControls, 30, 95, 120, 20, "Add Operator",
                 "Add a new heightfield operator.");
   AddMoveButtons("Move the selected item up.", "Move the selected item down.");
+  if (Orvane::OVPane* pane = GetPane()) {
+    // Room for the header, the shortest list and the layer controls; at most 300 high.
+    const int32_t margin = Orvane::OVMetrics::Instance()->GetMetric(1021, 0);
+    const int32_t height = GetHeader()->GetMinimumHeight() + GetList()->GetMinimumHeight() +
+                           2 * margin + kLayerControlsHeight;
+    pane->SetMinimumSize(Orvane::OVPoint(200, static_cast<int16_t>(height)));
+    pane->SetMaximumSize(Orvane::OVPoint(Orvane::OVControl::kNoMaximum, 300));
+  }
   using Router = Orvane::OVMessageRouter<apTerrainProjectView>;
   if (auto* add = GetMenuButton(kAddTerrain)) {
     ListenTo(add, Orvane::kOVPrepareMenuMessage,

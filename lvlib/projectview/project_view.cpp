@@ -134,6 +134,7 @@ void apProjectView::UpdateList() {
   BeginRows();
   if (project_) AddRows(project_);
   KeepSelection();
+  ApplyHeightLimits();
 }
 
 void apProjectView::AddItem(nxBase* node) {

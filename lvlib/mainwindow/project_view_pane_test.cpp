@@ -1,0 +1,181 @@
+// Tests of the project panes' controls: the header and button places, the list's rows and what
+// its messages do (selection, keys, drags), folding, and the size limits.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "lvlib/mainwindow/project_pane_test_world.h"
+#include "lvlib/mainwindow/shaders_project_view.h"
+#include "lvlib/mainwindow/terrain_project_view.h"
+#include "orvane/1d_list.h"
+#include "orvane/drag_drop_event.h"
+#include "orvane/event.h"
+#include "orvane/pane.h"
+#include "orvane/point.h"
+#include "orvane/push_button.h"
+#include "orvane/static_text.h"
+
+namespace {
+
+class ProjectViewPane : public lvpanetest::PaneWorld {
+ protected:
+  // The terrain chain: a heightfield shader reading a loader, after a fractal.
+  apTerrainProjectView* Terrain() {
+    nxBase* object = Make("pane_object", nullptr, "Planet");
+    nxBase* compute = Make("compute_terrain", nullptr, "Compute Terrain");
+    Link(object, "surface_shader", compute);
+    fractal = Make("power_fractal_shader_v3", nullptr, "Fractal");
+    shader = Make("heightfield_shader", nullptr, "HF");
+    loader = Make("geog_heightfield_load", nullptr, "Loader");
+    Link(shader, "heightfield", loader);
+    Link(shader, "input_node", fractal);
+    Link(compute, "input_node", shader);
+    window->SetActiveShadableObject(object);
+    auto* view = dynamic_cast<apTerrainProjectView*>(window->ShowProjectView(6));
+    EXPECT_NE(view, nullptr);
+    if (view) view->UpdateList();
+    return view;
+  }
+  static std::string Text(Orvane::OV1DHierarchicList* list, uint32_t row) {
+    std::string text;
+    list->GetRowText(row, text);
+    return text;
+  }
+  static nxBase* Data(Orvane::OV1DHierarchicList* list, uint32_t row) {
+    void* data = list->GetRowData(row);
+    return data ? *static_cast<nxBase**>(data) : nullptr;
+  }
+  // The user picks the row in the list.
+  static void Pick(Orvane::OV1DHierarchicList* list, uint32_t row) {
+    list->SetSelectedRow(row);
+    list->HandleRowsSelected({row});
+  }
+
+  nxBase* fractal = nullptr;
+  nxBase* shader = nullptr;
+  nxBase* loader = nullptr;
+};
+
+TEST_F(ProjectViewPane, TheListShowsTheRowsNestedWithTheirNodesAndTheButtonsSitInTheirPlaces) {
+  apTerrainProjectView* view = Terrain();
+  ASSERT_NE(view, nullptr);
+  Orvane::OV1DHierarchicList* list = view->GetList();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->GetNumRows(), 3u);
+  const uint32_t rows[3] = {list->GetRowAtIndex(1), list->GetRowAtIndex(2), list->GetRowAtIndex(3)};
+  EXPECT_EQ(Text(list, rows[0]), "Fractal");
+  EXPECT_EQ(Data(list, rows[1]), shader);
+  EXPECT_EQ(list->GetRowParent(rows[2]), rows[1]);  // the loader under its shader
+  EXPECT_EQ(list->GetRowParent(rows[1]), 0u);
+
+  std::string title;
+  view->GetTitleText()->GetText(title);
+  EXPECT_EQ(title, "Terrain");
+  EXPECT_EQ(view->GetPane()->GetContainer(), window->GetProjectViewsPane());
+  EXPECT_EQ(view->GetControl(apTerrainProjectView::kAddTerrain)->GetContainer(),
+            view->GetButtonBar());
+  for (size_t control : {apTerrainProjectView::kAddOperator, apTerrainProjectView::kMoveUp,
+                         apTerrainProjectView::kMoveDown})
+    EXPECT_EQ(view->GetControl(control)->GetContainer(), view->GetLayerControls()) << control;
+  // The list starts below the buttons and ends where the layer controls begin.
+  EXPECT_EQ(list->GetBounds().top, view->GetButtonBar()->GetBounds().bottom);
+  EXPECT_EQ(list->GetBounds().bottom, view->GetLayerControls()->GetBounds().top);
+  EXPECT_EQ(view->GetLayerControls()->GetHeight(), 55);
+}
+
+TEST_F(ProjectViewPane, PickingARowOpensItsParametersAndARebuildKeepsSelectionAndFolding) {
+  apTerrainProjectView* view = Terrain();
+  ASSERT_NE(view, nullptr);
+  Orvane::OV1DHierarchicList* list = view->GetList();
+  Pick(list, list->GetRowAtIndex(2));
+  EXPECT_EQ(view->GetSelectedNode(), shader);
+  EXPECT_EQ(window->GetDockedParamNode(), shader);
+  EXPECT_TRUE(view->GetControl(apTerrainProjectView::kAddOperator)->AreYouEnabled());
+
+  list->SetRowNodeCollapsedState(list->GetRowAtIndex(2), 1, 0);
+  window->OpenParamView(fractal, false, nullptr);
+  view->UpdateList();
+  const uint32_t again = list->GetRowAtIndex(2);
+  EXPECT_EQ(Data(list, again), shader);
+  EXPECT_EQ(list->GetRowNodeCollapsedState(again), 1);
+  EXPECT_EQ(list->GetSelectedRow(), again);
+  EXPECT_EQ(window->GetDockedParamNode(), fractal);  // nothing reopened
+}
+
+TEST_F(ProjectViewPane, KeysFromTheListAreConsumedAndDeleteOnlyWhileUnfolded) {
+  nxBase* render = Make("render", nullptr, "Render 1");
+  apProjectView* view = window->ShowProjectView(4);
+  ASSERT_NE(view, nullptr);
+  view->UpdateList();
+  Orvane::OV1DHierarchicList* list = view->GetList();
+  ASSERT_EQ(list->GetNumRows(), 1u);
+  Pick(list, list->GetRowAtIndex(1));
+  EXPECT_EQ(view->GetSelectedNode(), render);
+
+  view->Collapse();
+  EXPECT_EQ(view->GetPane()->GetHeight(), 21);
+  EXPECT_TRUE(list->AreYouHidden());
+  Orvane::OVKeyEvent key;
+  EXPECT_TRUE(list->HandleKeyEvent(key));
+  EXPECT_EQ(key.handled, 1);
+  nxtest::Capture([&] { view->GetDeleteButton()->Action(); });
+  EXPECT_EQ(project->NumChildren(), 1);
+
+  view->Expand();
+  EXPECT_FALSE(list->AreYouHidden());
+  EXPECT_EQ(view->GetPane()->GetMaximumHeight(), Orvane::OVControl::kNoMaximum);
+  Orvane::OVKeyEvent again;
+  nxtest::Capture([&] { list->HandleKeyEvent(again); });
+  EXPECT_EQ(project->NumChildren(), 0);
+  EXPECT_EQ(list->GetNumRows(), 0u);
+}
+
+TEST_F(ProjectViewPane, DragsInTheListGoOnlyBetweenSiblingsAndRearrangeInOneEntry) {
+  nxBase* object = Make("pane_object", nullptr, "Object");
+  std::vector<nxBase*> layers;
+  for (const char* name : {"L1", "L2", "L3"}) {
+    nxBase* layer = Make("surface_layer", nullptr, name);
+    if (!layers.empty()) Link(layer, "input_node", layers.back());
+    layers.push_back(layer);
+  }
+  nxBase* child = Make("surface_layer", nullptr, "K1");
+  Link(layers[2], "child_layers", child);
+  Link(object, "surface_shader", layers.back());
+  window->SetActiveShadableObject(object);
+  auto* view = dynamic_cast<apShadersProjectView*>(window->ShowProjectView(5));
+  ASSERT_NE(view, nullptr);
+  view->UpdateList();
+  Orvane::OV1DHierarchicList* list = view->GetList();
+  ASSERT_EQ(list->GetNumRows(), 4u);
+  EXPECT_TRUE(list->IsDragAndDropEnabled());
+  Orvane::OVDragDropEvent event;
+  EXPECT_FALSE(list->AcceptListDrag(list->GetRowAtIndex(1), list->GetRowAtIndex(4), event));
+  EXPECT_TRUE(list->AcceptListDrag(list->GetRowAtIndex(1), list->GetRowAtIndex(3), event));
+
+  list->ReceiveListDrag(list->GetRowAtIndex(1), list->GetRowAtIndex(3), event);
+  EXPECT_EQ(view->GetRows(), (std::vector<nxBase*>{layers[2], child, layers[0], layers[1]}));
+  ASSERT_EQ(manager->GetNumUndoObjects(), 1u);
+  EXPECT_EQ(manager->CopyUndoObjectDescription(0), "Rearrange Shaders list");
+  EXPECT_EQ(Data(list, list->GetRowAtIndex(1)), layers[2]);
+  EXPECT_FALSE(window->AreProjectViewUpdatesSuspended());
+}
+
+TEST_F(ProjectViewPane, SizeLimits) {
+  apProjectView* renderers = window->ShowProjectView(4);
+  ASSERT_NE(renderers, nullptr);
+  renderers->UpdateList();
+  EXPECT_EQ(renderers->GetPane()->GetMinimumHeight(), 100);
+  EXPECT_EQ(renderers->GetPane()->GetMaximumHeight(), 300);
+  EXPECT_GE(renderers->GetHeader()->GetMinimumWidth(), 185);
+
+  apTerrainProjectView* terrain = Terrain();
+  ASSERT_NE(terrain, nullptr);
+  Orvane::OVPoint least, most;
+  terrain->GetPane()->GetMinimumSize(least);
+  terrain->GetPane()->GetMaximumSize(most);
+  EXPECT_GE(least.x, 200);
+  EXPECT_EQ(most.y, 300);
+}
+
+}  // namespace
