@@ -144,8 +144,10 @@ TEST_F(ApWindowLayouts, ArrangingFollowsTheLayoutAndHandsOverItsToggles) {
 }
 
 TEST_F(ApWindowLayouts, OneProjectViewPerKindAndTheSameLayoutReopensItsNode) {
-  Tagged(nullptr);
+  // Named apart: the hierarchy lists one node of each label.
+  Tagged(nullptr)->SetName(nxString("First"));
   nxBase* second = Tagged(nullptr);
+  second->SetName(nxString("Second"));
   window->SwitchToLayout(0, false);
   apProjectView* hierarchy = window->FindProjectView(0);
   ASSERT_NE(hierarchy, nullptr);

@@ -161,6 +161,31 @@ TEST_F(ProjectViewPane, DragsInTheListGoOnlyBetweenSiblingsAndRearrangeInOneEntr
   EXPECT_FALSE(window->AreProjectViewUpdatesSuspended());
 }
 
+TEST_F(ProjectViewPane, TheHierarchyNestsNodesSortedNaturallyAndAddsOnlyUnderAListedParent) {
+  // An empty project lists nothing.
+  apProjectView* view = window->ShowProjectView(0);
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(view->GetRows().empty());
+  EXPECT_EQ(view->firstNode(), nullptr);
+
+  nxBase* ten = Make("pane_object", nullptr, "node 10");
+  nxBase* two = Make("pane_object", nullptr, "Node 2");
+  nxBase* twin = Make("pane_object", nullptr, "NODE 2");  // equal but for case: left out
+  nxBase* inner = Make("pane_object", two, "Inner");
+  view->UpdateList();
+  EXPECT_EQ(view->GetRows(), (std::vector<nxBase*>{two, inner, ten}));
+  EXPECT_EQ(view->GetRowLevel(2), 1);
+
+  // A new child goes after the rows already under its parent; one under an unlisted parent is
+  // not added.
+  nxBase* added = Make("pane_object", two, "Added");
+  view->AddItem(added);
+  nxBase* orphan = Make("pane_object", twin, "Orphan");
+  view->AddItem(orphan);
+  EXPECT_EQ(view->GetRows(), (std::vector<nxBase*>{two, inner, added, ten}));
+  EXPECT_EQ(view->GetRowLevel(3), 1);
+}
+
 TEST_F(ProjectViewPane, SizeLimits) {
   apProjectView* renderers = window->ShowProjectView(4);
   ASSERT_NE(renderers, nullptr);

@@ -2,10 +2,12 @@
 #include "lvlib/projectview/project_view.h"
 
 #include <algorithm>
+#include <map>
 
 #include "lvlib/app/project.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/mainwindow/layout.h"
+#include "nxlib/foundation/natural_order.h"
 #include "orvane/1d_list.h"
 #include "orvane/pane.h"
 #include "orvane/picture.h"
@@ -125,21 +127,62 @@ void apProjectView::AddRows(nxBase* node) {
   }
 }
 
+bool apProjectView::IsTreeKind() const { return kind_ == 0 || kind_ == 9; }
+
+void apProjectView::AddSortedRows(nxBase* node, int level) {
+  // Natural order, case and blanks ignored; a second node of an equal label is left out.
+  std::map<nxString, nxBase*, nxNaturalOrderSortCaseSpace_Less> sorted;
+  for (int i = 0; i < node->NumChildren(); ++i)
+    if (nxBase* child = node->Child(i); child && AcceptsNode(child))
+      sorted.emplace(GetItemLabel(child), child);
+  for (const auto& entry : sorted) {
+    AppendRow(entry.second, level);
+    AddSortedRows(entry.second, level + 1);
+  }
+}
+
+size_t apProjectView::InsertChildRows(size_t at, nxBase* node, int level) {
+  for (int i = 0; i < node->NumChildren(); ++i) {
+    nxBase* child = node->Child(i);
+    if (!child || !AcceptsNode(child)) continue;
+    rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(at), child);
+    levels_.insert(levels_.begin() + static_cast<std::ptrdiff_t>(at), level);
+    at = InsertChildRows(at + 1, child, level + 1);
+  }
+  return at;
+}
+
 void apProjectView::UpdateList() {
   // Rows handed in are the pane's own order (a chain), which the hierarchy does not know.
   if (rowsHandedIn_) {
     ++rebuilds_;
     return;
   }
+  if (window_ && window_->AreProjectViewUpdatesSuspended()) return;
   BeginRows();
-  if (project_) AddRows(project_);
+  if (project_ && IsTreeKind())
+    AddSortedRows(project_, 0);
+  else if (project_)
+    AddRows(project_);
   KeepSelection();
   ApplyHeightLimits();
 }
 
 void apProjectView::AddItem(nxBase* node) {
   if (!AcceptsNode(node) || RowOf(node) != 0) return;
-  AppendRow(node, 0);
+  if (!IsTreeKind() || node->Parent() == project_) {
+    AppendRow(node, 0);
+    if (IsTreeKind()) InsertChildRows(rows_.size(), node, 1);
+  } else {
+    // Under the first row of its parent, after the rows already nested there.
+    const size_t parent = RowOf(node->Parent());
+    if (parent == 0) return;
+    const size_t at = BlockEnd(parent);
+    const int level = levels_[parent - 1] + 1;
+    rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(at), node);
+    levels_.insert(levels_.begin() + static_cast<std::ptrdiff_t>(at), level);
+    InsertChildRows(at + 1, node, level + 1);
+  }
   ShowRows();
 }
 

@@ -164,6 +164,11 @@ class apProjectView {
 
  private:
   void AddRows(nxBase* node);
+  // The hierarchy and the node network nest every node under its parent, sorted by label.
+  bool IsTreeKind() const;
+  void AddSortedRows(nxBase* node, int level);
+  // The rows of node's accepted children, in child order, from row index at; the index after.
+  size_t InsertChildRows(size_t at, nxBase* node, int level);
   // The list shows the rows again, keeping folded nodes folded and the selection.
   void ShowRows();
   void ListMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message);
