@@ -8,6 +8,7 @@
 #include "lvlib/prefs/preferences_manager.h"
 #include "orvane/menu.h"
 #include "orvane/panel_button.h"
+#include "orvane/testing/recording_menu_imp.h"
 
 namespace {
 
@@ -76,6 +77,25 @@ TEST_F(ObjectsPane, TheActionMenuHoldsItsItemsAndSeparators) {
   const uint32_t index = menu->FindIndexFromID(apObjectsProjectView::kUpgradePopulation);
   ASSERT_NE(index, 0u);
   EXPECT_EQ(menu->CountMenuItems(), 13u);
+  // The upgrade waits for an old population's row.
+  // The platform menu's last word on the item.
+  auto enabled = [menu, index] {
+    auto* imp = dynamic_cast<Orvane::recording::MenuImp*>(menu->GetImplementation());
+    if (!imp) return true;
+    for (auto it = imp->calls.rbegin(); it != imp->calls.rend(); ++it) {
+      if (*it == "Enable " + std::to_string(index)) return true;
+      if (*it == "Disable " + std::to_string(index)) return false;
+    }
+    return true;
+  };
+  EXPECT_FALSE(enabled());
+  // A current population is no old one. (The old class belongs to the population tests.)
+  nxBase* current = Make("populator_v4", nullptr, "Current");
+  view->UpdateList();
+  view->SelectNode(current);
+  action->PrepareMenu();
+  EXPECT_EQ(view->GetSelectedNode(), current);
+  EXPECT_FALSE(enabled());
 }
 
 TEST_F(ObjectsPane, BoundingBoxesReachNodesAtAnyDepthThatHaveTheParameter) {

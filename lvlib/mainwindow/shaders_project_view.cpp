@@ -162,6 +162,10 @@ void apShadersProjectView::LinkLayer(nxBase* node, nxBase* target, nxBase* last)
   apAnnouncePaneNode(project_, node, place);
 }
 
+void apShadersProjectView::NodeDoubleClicked(nxBase* node) {
+  if (mainWindow_ && node) mainWindow_->OpenParamView(node, false, nullptr);
+}
+
 void apShadersProjectView::AddLayerChosen() {
   nxShader* last = nullptr;
   nxShader* set = nullptr;

@@ -27,6 +27,8 @@ class apShadersProjectView : public apButtonProjectView {
   void AddItem(nxBase* node) override;
   void ChildParamChanged(nxBase* node, int param, nxBase* changer) override;
   void NodeSelected(nxBase* node) override;
+  // A double click opens the node's parameters docked.
+  void NodeDoubleClicked(nxBase* node) override;
 
   virtual void BuildAddLayerMenu();
   virtual void BuildAddChildLayerMenu();

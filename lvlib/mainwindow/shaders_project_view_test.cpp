@@ -137,6 +137,28 @@ TEST_F(ShadersPane, MovesOfTheFirstRowAndMovesInsideABatch) {
   manager->Undo();
   EXPECT_EQ(Input(layers[1]), layers[0]);
   EXPECT_FALSE(view->GetMoveUndo()->movedUp);
+  // A node without a row is not moved.
+  view->MoveItem(object, true, 1);
+  EXPECT_EQ(view->GetRows(), layers);
+  EXPECT_EQ(manager->GetNumUndoObjects(), 0u);
+}
+
+TEST_F(ShadersPane, AnEmptyShaderSetTakesTheLayerBesideItWithoutAGroup) {
+  Chain(0);
+  nxBase* planet = Make("planet", nullptr, "Planet 2");
+  nxBase* set = Make("shader_set", nullptr, "Shader set");
+  Link(planet, "surface_shader", set);
+  window->SetActiveShadableObject(planet);
+  Choose(view->GetMenuButton(apShadersProjectView::kAddLayer), apShadersProjectView::kSurfaceLayer);
+  nxBase* layer = set->LinkedNode(nxString("surface_shader"));
+  ASSERT_NE(layer, nullptr);
+  EXPECT_EQ(layer->Parent(), set);
+  ASSERT_EQ(added.records.size(), 1u);
+  EXPECT_EQ(added.records[0].reference, set);
+  EXPECT_EQ(added.records[0].placeNearReference, 0);
+  EXPECT_EQ(added.records[0].flagB, 0);
+  EXPECT_EQ(added.records[0].offsetX, 100);
+  EXPECT_EQ(added.records[0].offsetY, 120);
 }
 
 TEST_F(ShadersPane, DropsOnlyBetweenSiblings) {
