@@ -9,6 +9,7 @@
 #include "lvlib/mainwindow/shaders_project_view.h"
 #include "lvlib/mainwindow/terrain_project_view.h"
 #include "orvane/1d_list.h"
+#include "orvane/commander.h"
 #include "orvane/drag_drop_event.h"
 #include "orvane/event.h"
 #include "orvane/pane.h"
@@ -119,7 +120,10 @@ TEST_F(ProjectViewPane, KeysFromTheListAreConsumedAndDeleteOnlyWhileUnfolded) {
   Orvane::OVKeyEvent key;
   EXPECT_TRUE(list->HandleKeyEvent(key));
   EXPECT_EQ(key.handled, 1);
-  nxtest::Capture([&] { view->GetDeleteButton()->Action(); });
+  nxtest::Capture([&] {
+    view->GetDeleteButton()->Action();
+    list->ProcessCommand(Orvane::OVCommand(Orvane::kOVDeleteCommand));
+  });
   EXPECT_EQ(project->NumChildren(), 1);
 
   view->Expand();
@@ -129,6 +133,16 @@ TEST_F(ProjectViewPane, KeysFromTheListAreConsumedAndDeleteOnlyWhileUnfolded) {
   nxtest::Capture([&] { list->HandleKeyEvent(again); });
   EXPECT_EQ(project->NumChildren(), 0);
   EXPECT_EQ(list->GetNumRows(), 0u);
+
+  // The Delete command from the focused list reaches the pane.
+  Make("render", nullptr, "Render 2");
+  view->UpdateList();
+  Pick(list, list->GetRowAtIndex(1));
+  bool handled = false;
+  nxtest::Capture(
+      [&] { handled = list->ProcessCommand(Orvane::OVCommand(Orvane::kOVDeleteCommand)); });
+  EXPECT_TRUE(handled);
+  EXPECT_EQ(project->NumChildren(), 0);
 }
 
 TEST_F(ProjectViewPane, DragsInTheListGoOnlyBetweenSiblingsAndRearrangeInOneEntry) {

@@ -173,6 +173,7 @@ class apProjectView {
   void ShowRows();
   void ListMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message);
   class Listener;
+  class Pane;
   void MoveSelected(bool up, int count, bool rearrange);
   // Moves the node of row `lower` up its chain and swaps it with the row above; false when the
   // chain refused.

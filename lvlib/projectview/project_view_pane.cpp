@@ -10,8 +10,10 @@
 #include "orvane/1d_list.h"
 #include "orvane/binding_manager.h"
 #include "orvane/bitmap.h"
+#include "orvane/commander.h"
 #include "orvane/event.h"
 #include "orvane/list_requests.h"
+#include "orvane/menu_manager.h"
 #include "orvane/message_ids.h"
 #include "orvane/metrics.h"
 #include "orvane/pane.h"
@@ -35,6 +37,28 @@ class apProjectView::Listener : public Orvane::OVMessenger {
   explicit Listener(apProjectView* view) : view_(view) {}
   void ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) override {
     view_->ListMessage(sender, message);
+  }
+
+ private:
+  apProjectView* view_;
+};
+
+// The pane control: the Delete command reaching it from the focused list is the view's.
+class apProjectView::Pane : public Orvane::OVPane {
+ public:
+  Pane(apProjectView* view, const Orvane::OVRect& bounds, Orvane::OVWindow& window)
+      : OVPane(bounds, window, 0), view_(view) {}
+  bool HandleCommand(const Orvane::OVCommand& command) override {
+    if (command.IsThisYou(Orvane::kOVDeleteCommand) && view_->HandleDeleteCommand()) return true;
+    return OVPane::HandleCommand(command);
+  }
+  // Folded, the pane enables nothing; otherwise Delete while a row is selected.
+  bool EnableMenuItems() override {
+    if (view_->IsCollapsed()) return true;
+    if (view_->GetSelectedRow() != 0)
+      Orvane::OVMenuManager::Instance()->EnableMenuItemsForCommand(
+          Orvane::OVCommand(Orvane::kOVDeleteCommand));
+    return OVPane::EnableMenuItems();
   }
 
  private:
@@ -65,7 +89,7 @@ void apProjectView::CreatePane(const Orvane::OVRect& bounds, Orvane::OVControl* 
   const int32_t height = std::max(0, bounds.bottom - bounds.top);
   OVRect r;
   OVRectSetWidthHeight(r, 0, 0, width, height);
-  pane_ = new OVPane(r, window, 0);
+  pane_ = new Pane(this, r, window);
   if (container) {
     pane_->SetContainer(container);
     pane_->Bind(kOVEdgeRight, container, kOVEdgeRight);
