@@ -46,6 +46,8 @@ apProjectView* apNewProjectView(apApplicationWindow* window, apProject* project,
       break;
     default:
       view = new apProjectView(window, project);
+      view->SetKind(static_cast<int>(kind));
+      if (window) view->CreatePane(bounds, container, *window);
       break;
   }
   view->SetKind(static_cast<int>(kind));

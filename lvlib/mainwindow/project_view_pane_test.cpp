@@ -189,6 +189,11 @@ TEST_F(ProjectViewPane, TheHierarchyNestsNodesSortedNaturallyAndAddsOnlyUnderALi
   view->UpdateList();
   EXPECT_EQ(view->GetRows(), (std::vector<nxBase*>{two, inner, ten}));
   EXPECT_EQ(view->GetRowLevel(2), 1);
+  Orvane::OV1DHierarchicList* list = view->GetList();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->GetNumRows(), 3u);
+  EXPECT_EQ(list->GetRowParent(list->GetRowAtIndex(2)), list->GetRowAtIndex(1));
+  EXPECT_EQ(Text(list, list->GetRowAtIndex(3)), "node 10");
 
   // A new child goes after the rows already under its parent; one under an unlisted parent is
   // not added.
