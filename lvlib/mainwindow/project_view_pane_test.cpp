@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "lvlib/mainwindow/layout.h"
 #include "lvlib/mainwindow/project_pane_test_world.h"
 #include "lvlib/mainwindow/shaders_project_view.h"
 #include "lvlib/mainwindow/terrain_project_view.h"
+#include "lvlib/networkview/network_view.h"
 #include "orvane/1d_list.h"
 #include "orvane/commander.h"
 #include "orvane/drag_drop_event.h"
@@ -102,6 +104,23 @@ TEST_F(ProjectViewPane, PickingARowOpensItsParametersAndARebuildKeepsSelectionAn
   EXPECT_EQ(list->GetRowNodeCollapsedState(again), 1);
   EXPECT_EQ(list->GetSelectedRow(), again);
   EXPECT_EQ(window->GetDockedParamNode(), fractal);  // nothing reopened
+}
+
+TEST_F(ProjectViewPane, PickingARowTakesAShownNetworkViewToTheNode) {
+  nxBase* group = AddNode();
+  group->SetName(nxString("Group"));
+  nxBase* inside = Make("pane_object", group, "Inside");
+  window->SwitchToLayout(9, true);
+  apProjectView* view = window->FindProjectView(9);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(window->GetCurrentLayout()->GetNetworkViewShown());
+  ASSERT_NE(window->GetNetworkView(), nullptr);
+  view->UpdateList();
+  ASSERT_EQ(view->GetRows(), (std::vector<nxBase*>{group, inside}));
+  Orvane::OV1DHierarchicList* list = view->GetList();
+  nxtest::Capture([&] { Pick(list, list->GetRowAtIndex(2)); });
+  EXPECT_EQ(window->GetDockedParamNode(), inside);
+  EXPECT_EQ(window->GetNetworkView()->GetShownNode(), group);
 }
 
 TEST_F(ProjectViewPane, KeysFromTheListAreConsumedAndDeleteOnlyWhileUnfolded) {
