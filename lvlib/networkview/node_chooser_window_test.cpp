@@ -124,6 +124,11 @@ class NodePaletteTest : public lvapptest::MainWindowWorldOn<PalettePlatform> {
                     {"object", kMadeClass, "Made"}};
     for (const auto& c : kClasses)
       pool.AddClass(c.type, c.name, &MakeNode, &DestroyNode, c.display);
+    // A preset of two nodes of the class that can be made.
+    tree.AddClassAtPath("object/preset", "ncw_pair", [this] {
+      return std::vector<nxBase*>{project->CreateChild(kMadeClass),
+                                  project->CreateChild(kMadeClass)};
+    });
     tree.Build(pool);
     Orvane::OVSingleton<LV2NodeChooserClassTree>::SetInstanceFunc(new HeldTree(&tree));
     view = window->GetNetworkView();
@@ -247,7 +252,7 @@ TEST_F(NodePaletteTest, RowsAreSortedIgnoringCaseAndRepeatedNamesCarryTheirCateg
   EXPECT_EQ(std::count(rows.begin(), rows.end(), "Twin - A"), 1);
   EXPECT_EQ(std::count(rows.begin(), rows.end(), "Twin - B"), 1);
   EXPECT_EQ(std::count(rows.begin(), rows.end(), "Single"), 1);
-  EXPECT_EQ(rows.size(), 7u);
+  EXPECT_EQ(rows.size(), 8u);
 }
 
 TEST_F(NodePaletteTest, ASearchNarrowsTheListAndOneMatchingNothingLeavesItEmpty) {
@@ -380,6 +385,23 @@ TEST_F(NodePaletteTest, TheQuickPaletteIsOneWindowAtThePointAndClosesAfterMaking
   EXPECT_EQ(hub->GetToolWindow(LV2ToolWindow::kNodePalette), nullptr);
   hub->OpenNodeChooserForQuickInsertion(window.get(), view, screen, 1);
   EXPECT_NE(hub->GetToolWindow(LV2ToolWindow::kNodePalette), nullptr);
+}
+
+TEST_F(NodePaletteTest, APresetsNodesAreAllAnnouncedToTheViewAndTheQuickPaletteCloses) {
+  LV2Core* hub = LV2Core::Instance();
+  hub->OpenNodeChooserForQuickInsertion(window.get(), view, Orvane::OVPoint(10, 10), 0);
+  auto* quick =
+      dynamic_cast<LV2NodeChooserWindow*>(hub->GetToolWindow(LV2ToolWindow::kNodePalette));
+  ASSERT_NE(quick, nullptr);
+  ChoosePath(*quick, "/object/preset");
+  ASSERT_NE(quick->GetSelectedEntry(), nullptr);
+  EXPECT_STREQ(quick->GetSelectedEntry()->className.Str(), "ncw_pair");
+  EXPECT_TRUE(PressKey(*quick, 0x10004));
+  const std::vector<nxBase*> made = Children();
+  ASSERT_EQ(made.size(), 2u);
+  for (nxBase* node : made) EXPECT_NE(view->FindNodeItem(node), nullptr);
+  EXPECT_FALSE(apNetworkView::insertionPoint.set);
+  EXPECT_EQ(platform.CallsOf(quick).back(), "RequestClose");
 }
 
 TEST_F(NodePaletteTest, TheQuickPaletteIsHeldWithinThePointsDisplay) {
