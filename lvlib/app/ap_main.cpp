@@ -267,6 +267,9 @@ int apMain(int argc, char** argv) {
     window->Show();
     if (LVDApplication* app = LVDApplication::GetInstance())
       app->ProcessStartupExternallyProvidedFiles();
+    // The palettes open at the last exit come back; a run without dialogs leaves them stored.
+    if (apCommandLine.messageBoxesAllowed)
+      LV2NodeChooserClassTree::Instance()->RestoreNodeChooserWindows();
   }
 
   if (apCommandLine.framesGiven && !apCommandLine.frameList.empty()) {

@@ -14,6 +14,8 @@
 #include "lvlib/bindings/input_binding_manager.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/mainwindow/content_path_manager.h"
+#include "lvlib/networkview/network_view.h"
+#include "lvlib/networkview/node_chooser_window.h"
 #include "lvlib/paramview/param_view.h"
 #include "lvlib/prefs/preferences_dialog.h"
 #include "lvlib/prefs/preferences_manager.h"
@@ -23,6 +25,7 @@
 #include "orvane/file.h"
 #include "orvane/file_manager.h"
 #include "orvane/message_ids.h"
+#include "orvane/point.h"
 #include "orvane/utilities.h"
 #include "orvane/window.h"
 #include "orvane/window_imp.h"
@@ -51,6 +54,9 @@ namespace {
 constexpr const char* kMakerFolderName = "Brightfold Software";
 constexpr const char* kProductFolderName = "Lumivale 4";
 constexpr const char* kRootHelpName = "project_settings";
+// The quick node palette's corner relative to the point it was asked at.
+constexpr int32_t kQuickPaletteOffsetX = 20;
+constexpr int32_t kQuickPaletteOffsetY = -60;
 }  // namespace
 
 LV2Core::LV2Core() = default;
@@ -319,6 +325,34 @@ apCurveEditorWindow* LV2Core::OpenCurveEditorWindow(nxBase* node, int paramIndex
       },
       show);
   return static_cast<apCurveEditorWindow*>(window);
+}
+
+void LV2Core::OpenNodeChooserForQuickInsertion(Orvane::OVWindow* window, apNetworkView* view,
+                                               const Orvane::OVPoint& screenPoint,
+                                               const unsigned char& data) {
+  if (GetApplicationWindow() == nullptr) return;
+  ToolWindowSlot& slot = toolWindows_[static_cast<int>(LV2ToolWindow::kNodePalette)];
+  if (!slot.open || slot.window == nullptr) {
+    auto* palette = new (std::nothrow) LV2NodeChooserWindow(window);
+    if (palette == nullptr) {
+      slot = ToolWindowSlot{};
+      return;
+    }
+    slot.window = palette;
+    ListenTo(palette);
+    palette->Create();
+  }
+  auto* palette = static_cast<LV2NodeChooserWindow*>(slot.window);
+  palette->MoveTo(static_cast<int16_t>(screenPoint.x + kQuickPaletteOffsetX),
+                  static_cast<int16_t>(screenPoint.y + kQuickPaletteOffsetY), true);
+  Orvane::OVDisplayManager* displays = Orvane::OVDisplayManager::Instance();
+  uint32_t display = displays ? displays->GetDisplayForPoint(screenPoint) : 0;
+  if (display == 0) display = Orvane::OVWindow::kFallbackDisplay;
+  palette->PositionWithinDisplay(display, false);
+  palette->Show();
+  const Orvane::OVPoint local =
+      view ? Orvane::OVPointGlobalToLocal(view, screenPoint) : screenPoint;
+  palette->SetupForQuickInsertion(local, data);
 }
 
 Orvane::OVWindow* LV2Core::GetToolWindow(LV2ToolWindow kind) const {

@@ -15,12 +15,14 @@
 
 namespace Orvane {
 class OVFile;
+class OVPoint;
 class OVWindow;
 }  // namespace Orvane
 class nxBase;
 class apApplicationWindow;
 class apCurveEditorWindow;
 class apLibraryWindowGlobalFilter;
+class apNetworkView;
 class apProject;
 class apRenderNode;
 class LV2SecondaryWindow;
@@ -118,6 +120,12 @@ class LV2Core : public Orvane::OVMessenger, public Orvane::OVSingleton<LV2Core> 
   // The single-parameter curve editor for a node's parameter, in the one window the hub keeps
   // (reused while open, its component kept); null without a main window.
   apCurveEditorWindow* OpenCurveEditorWindow(nxBase* node, int paramIndex);
+  // The one quick node palette (made for `window` when none is open), 20 right of and 60 above
+  // the screen point, held within the point's display and set to place its node at the point
+  // in the view; `data` 1 opens it on the favourites. Nothing without a main window.
+  void OpenNodeChooserForQuickInsertion(Orvane::OVWindow* window, apNetworkView* view,
+                                        const Orvane::OVPoint& screenPoint,
+                                        const unsigned char& data);
   // A window's pointer is set when the hub makes it, its open flag when it reports its
   // creation; both are cleared when it reports that it closed.
   Orvane::OVWindow* GetToolWindow(LV2ToolWindow kind) const;

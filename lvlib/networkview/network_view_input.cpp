@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "lvlib/app/app_message_ids.h"
+#include "lvlib/app/core.h"
 #include "lvlib/bindings/input_binding_manager.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/networkview/network_view.h"
@@ -20,10 +21,12 @@
 namespace {
 // Actions of the network view's binding domain that the view itself acts on.
 enum : uint32_t {
-  kContextClickAction = 18,  // networkViewContextClickKey
-  kAutofitAction = 23,       // networkViewAutofitKey
-  kEnableToggleAction = 24,  // networkViewNodeEnableToggleKey
-  kDeleteAction = 25,        // networkViewNodeDeleteKey
+  kContextClickAction = 18,     // networkViewContextClickKey
+  kAutofitAction = 23,          // networkViewAutofitKey
+  kEnableToggleAction = 24,     // networkViewNodeEnableToggleKey
+  kDeleteAction = 25,           // networkViewNodeDeleteKey
+  kQuickPaletteAction = 32,     // networkViewNodePaletteQuickInsert
+  kQuickFavouritesAction = 33,  // networkViewNodePaletteQuickInsertFavourites
 };
 constexpr uint32_t kShiftBit = 1;
 constexpr uint32_t kAltBit = 2;
@@ -184,6 +187,13 @@ bool apNetworkView::KeyDown(Orvane::OVKeyEvent& event) {
     case kEnableToggleAction:
       ToggleEnableSelected();
       break;
+    case kQuickPaletteAction:
+    case kQuickFavouritesAction: {
+      const unsigned char favourites = action == kQuickFavouritesAction ? 1 : 0;
+      LV2Core::Instance()->OpenNodeChooserForQuickInsertion(
+          window_, this, Orvane::OVEventManager::Instance()->GetGlobalMousePosition(), favourites);
+      return true;
+    }
     case kDeleteAction:
       DeleteSelected(kDeleteKindDelete);
       break;

@@ -15,6 +15,8 @@
 #include "lvlib/networkview/network_view_test_world.h"
 #include "lvlib/networkview/ng_bookmark_manager.h"
 #include "lvlib/networkview/ng_node.h"
+#include "lvlib/networkview/node_chooser_window.h"
+#include "lvlib/networkview/node_chooser_window_tree_panel.h"
 #include "lvlib/paramview/popup_menu.h"
 #include "nxlib/nodes/file.h"
 #include "nxlib/nodes/node_test_util.h"
@@ -26,6 +28,7 @@
 #include "orvane/graphics_imp.h"
 #include "orvane/linux/lin_file_manager_imp.h"
 #include "orvane/linux/lin_platform_factory.h"
+#include "orvane/popup_list.h"
 #include "orvane/testing/recording_menu_imp.h"
 
 namespace {
@@ -456,6 +459,30 @@ TEST_F(NetworkInput, ADoubleClickOnTheNetworkButtonEntersTheNode) {
 }  // namespace
 
 namespace {
+
+TEST_F(NetworkInput, TheQuickPaletteKeysOpenOnePaletteOnAllNodesOrTheFavourites) {
+  apNetworkView* view = View();
+  LV2Core* hub = LV2Core::Instance();
+  const struct {
+    uint32_t modifiers;
+    bool favourites;
+  } kCases[] = {{0, false}, {1, true}};  // 0x10031, then with shift
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.modifiers);
+    Orvane::OVKeyEvent key;
+    key.keyCode = 0x10031;
+    key.modifiers = c.modifiers;
+    EXPECT_TRUE(view->KeyDown(key));
+    auto* palette =
+        dynamic_cast<LV2NodeChooserWindow*>(hub->GetToolWindow(LV2ToolWindow::kNodePalette));
+    ASSERT_NE(palette, nullptr);
+    EXPECT_TRUE(palette->IsQuick());
+    const uint32_t shown = palette->GetCategoryPanel()->GetCategoryPopup()->GetValueAsItemID();
+    EXPECT_EQ(shown == kNodeChooserFavouritesID, c.favourites);
+    palette->HandleClose();
+    EXPECT_EQ(hub->GetToolWindow(LV2ToolWindow::kNodePalette), nullptr);
+  }
+}
 
 TEST_F(NetworkInput, TheDeleteToggleAndFitKeysActOnTheSelection) {
   nxBase* a = Make(nvtest::kTwoClass, "A");

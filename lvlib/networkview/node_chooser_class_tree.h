@@ -16,6 +16,7 @@
 class nxBase;
 class nxClassPool;
 namespace Orvane {
+class OVCommand;
 class OVFile;
 class OVMenu;
 class OV1DHierarchicList;
@@ -105,6 +106,12 @@ class LV2NodeChooserClassTree : public Orvane::OVMessenger,
   void FillNodeMenu(Orvane::OVMenu& menu) const;
   // Appends the "All Nodes" row with the category rows below it.
   void FillCategoryList(Orvane::OV1DHierarchicList& list) const;
+
+  // A new palette for the main window, on the category whose id is the command's number.
+  void OpenNodeChooserWindow(const Orvane::OVCommand& command);
+  // Reopens every palette remembered in the preferences, then forgets them all: they store
+  // themselves again, under new ids, when the main window next closes.
+  void RestoreNodeChooserWindows();
 
  private:
   void FillCategoryItems(const LV2NodeChooserEntry& entry, Orvane::OVMenu& menu) const;
