@@ -19,7 +19,9 @@ class Recorder : public apTestGL::Recorder {
     using apTestGL::Record;
     Orvane::OVOpenGLCalls& gl = Orvane::OVGetOpenGLCalls();
     gl.getError = [] { return 0u; };
-    gl.viewport = [](int32_t x, int32_t y, int32_t w, int32_t h) { Record("viewport", x, y, w, h); };
+    gl.viewport = [](int32_t x, int32_t y, int32_t w, int32_t h) {
+      Record("viewport", x, y, w, h);
+    };
     gl.matrixMode = [](uint32_t m) { Record("matrixMode", m); };
     gl.loadIdentity = [] { Record("loadIdentity"); };
     gl.ortho = [](double l, double r, double b, double t, double n, double f) {

@@ -9,6 +9,9 @@
 
 namespace {
 constexpr unsigned kResolution = 72;
+
+// A font whose file could not be read has no face: FTGL must not size, measure or render it.
+bool Usable(const FTFont* font) { return font && font->Error() == 0; }
 }  // namespace
 
 FTGLFonts::~FTGLFonts() {
@@ -22,23 +25,23 @@ void FTGLFonts::DrawText(FTFont* /*font*/, const char* /*text*/, float /*x*/, fl
                          float /*scale*/) {}
 
 float FTGLFonts::Advance(FTFont* font, const char* text) {
-  return font && text ? font->Advance(text, -1) : 0.0f;
+  return Usable(font) && text ? font->Advance(text, -1) : 0.0f;
 }
 
-unsigned FTGLFonts::FaceSize(const FTFont* font) { return font ? font->FaceSize() : 0; }
+unsigned FTGLFonts::FaceSize(const FTFont* font) { return Usable(font) ? font->FaceSize() : 0; }
 
 void FTGLFonts::SetFaceSize(FTFont* font, unsigned points) {
-  if (font) font->FaceSize(points, kResolution);
+  if (Usable(font)) font->FaceSize(points, kResolution);
 }
 
-float FTGLFonts::Ascender(const FTFont* font) { return font ? font->Ascender() : 0.0f; }
+float FTGLFonts::Ascender(const FTFont* font) { return Usable(font) ? font->Ascender() : 0.0f; }
 
-float FTGLFonts::Descender(const FTFont* font) { return font ? font->Descender() : 0.0f; }
+float FTGLFonts::Descender(const FTFont* font) { return Usable(font) ? font->Descender() : 0.0f; }
 
-float FTGLFonts::LineHeight(const FTFont* font) { return font ? font->LineHeight() : 0.0f; }
+float FTGLFonts::LineHeight(const FTFont* font) { return Usable(font) ? font->LineHeight() : 0.0f; }
 
 void FTGLFonts::Render(FTFont* font, const char* text) {
-  if (font && text) font->Render(text, -1, FTPoint(), FTPoint(), FTGL::RENDER_ALL);
+  if (Usable(font) && text) font->Render(text, -1, FTPoint(), FTPoint(), FTGL::RENDER_ALL);
 }
 
 void FTGLFonts::LoadSlots(const nxString& path, bool texture) {

@@ -27,7 +27,8 @@ class FTGLFonts {
   // Draws the text with one of the slots' fonts; nothing in the base or for a null font.
   virtual void DrawText(FTFont* font, const char* text, float x, float y, float scale);
 
-  // FTGL's own operations on a slot's font; a null font measures 0 and draws nothing.
+  // FTGL's own operations on a slot's font; a null font, or one whose file could not be read,
+  // measures 0 and draws nothing.
   static float Advance(FTFont* font, const char* text);
   static unsigned FaceSize(const FTFont* font);
   // At 72 dots per inch.

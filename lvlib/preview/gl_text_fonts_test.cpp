@@ -57,7 +57,9 @@ TEST(GLTextFonts, AnUnreadableFileIsReportedOnceAndTheSlotsStayFilled) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR: Font Error!\n");
   for (int slot = 0; slot < FTGLFonts::kSlotCount; ++slot)
     EXPECT_NE(fonts.fonts[slot], nullptr) << slot;
+  // Such fonts have no face: they measure nothing and take no size.
   EXPECT_EQ(FTGLFonts::Advance(fonts.fonts[1], "x"), 0.0f);
+  EXPECT_EQ(FTGLFonts::FaceSize(fonts.fonts[0]), 0u);
 }
 
 TEST(GLTextFonts, TextureTextIsScaledInModelSpaceAndBitmapTextSitsAtTheRasterPosition) {
