@@ -190,4 +190,22 @@ TEST(NgDrawPassState, AnUnattachedRendererClearsRedAndAnEmptyCanvasDrawsNothing)
   EXPECT_EQ(apTestGL::Recorder::Matching("clear ").size(), 1u);
 }
 
+TEST(NgDrawPassState, WithoutAFontFileNodesPortsAndLinksAreStillDrawn) {
+  ngdrawtest::Recorder gl;
+  // The platform finds no font file: the holder made at attachment has empty slots.
+  ngtest::TestClient client;
+  ASSERT_NE(client.renderer.GetFonts(), nullptr);
+  EXPECT_EQ(client.renderer.GetFont(1), nullptr);
+  ngNode* source = client.Add("Source", 0, -100);
+  ngNode* item = client.Add("Item", 0, 0);
+  item->SetInputCount(1);
+  item->SetInputSource(0, ngLinkSource(source, 0));
+  client.SetPortCount(1);
+  client.renderer.Draw();
+  // Two boxes, three triangles (two inputs of the panel and the item, two outputs), a link.
+  EXPECT_GE(apTestGL::Recorder::Matching("begin 7").size(), 2u);
+  EXPECT_GE(apTestGL::Recorder::Matching("begin 4").size(), 3u);
+  EXPECT_GE(apTestGL::Recorder::Matching("begin 1").size(), 1u);
+}
+
 }  // namespace
