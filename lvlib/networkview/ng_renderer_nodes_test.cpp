@@ -133,6 +133,38 @@ TEST(NgNodeLook, TitleColoursFollowTheBackgroundAndTheNodesLuminance) {
   EXPECT_NEAR(ngLuminance(nxFCol(0.4f, 0.4f, 0.4f)), 0.4f, 1e-3);
 }
 
+TEST(NgNodeDrawing, BoxesShadowsAndThePlusSignBox) {
+  ngdrawtest::Recorder gl;
+  ngRenderer renderer;
+  renderer.DrawBox(nxFCol(1, 1, 1), nxFCol(0.5f, 0.5f, 0.5f), true, false, -10, -5, 10, 5, 1, 0.5f);
+  // Body, top bevel (darker at the very top) and bottom band: twelve corners, no side shading.
+  EXPECT_EQ(apTestGL::Recorder::Matching("vertex3f").size(), 12u);
+  const std::vector<std::string> colours = apTestGL::Recorder::Matching("color4f");
+  EXPECT_EQ(colours,
+            (std::vector<std::string>{"color4f 0.5 0.5 0.5 0.5", "color4f 1 1 1 1",
+                                      "color4f 1 1 1 1", "color4f 0.875 0.875 0.875 1",
+                                      "color4f 0.5 0.5 0.5 0.5", "color4f 0.5 0.5 0.5 1"}));
+
+  apTestGL::Calls().clear();
+  renderer.DrawShadow(100, 40, 5, 1, 0, 0, 0.75f, 0, 0, 1);
+  // Four bands of four corners and four fans of four points; the outside always clear.
+  EXPECT_EQ(apTestGL::Recorder::Matching("vertex3f").size(), 32u);
+  EXPECT_EQ(apTestGL::Recorder::Matching("color4f 0 0 1 0").size(), 20u);
+  EXPECT_EQ(apTestGL::Recorder::Matching("color4f 1 0 0 0.75").size(), 12u);
+  // The left band's outer bottom corner, shared with the bottom-left fan.
+  EXPECT_EQ(apTestGL::Recorder::Matching("vertex3f -55 -15 0").size(), 2u);
+  EXPECT_EQ(apTestGL::Recorder::Matching("vertex3f -52 -22 0").size(), 1u);
+
+  apTestGL::Calls().clear();
+  ngNode item;
+  renderer.SetZoom(2);
+  // A 14-unit square at zoom 2, inside the top right corner, with the attributes kept.
+  EXPECT_EQ(renderer.DrawChildrenBox(&item, 20), 28);
+  EXPECT_EQ(apTestGL::Recorder::Matching("lineWidth").front(), "lineWidth 8");
+  EXPECT_EQ(apTestGL::Recorder::Matching("vertex3f 77 7 0").size(), 1u);
+  EXPECT_EQ(apTestGL::Calls().back(), "popAttrib");
+}
+
 // The note's parameters as the note node has them.
 class TestNote : public nxBase {
  public:
