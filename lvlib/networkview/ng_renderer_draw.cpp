@@ -1,7 +1,9 @@
 // The network view's drawing pass: background, items, ports and labels, links, the dragged
 // link, the rubber band, the panels of the shown group's inputs and the buttons.
 #include <algorithm>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "lvlib/networkview/ng_bookmark_manager.h"
 #include "lvlib/networkview/ng_client.h"

@@ -1,7 +1,9 @@
+// Tests of the drawing pass: links, port labels and their room, panels, order and clearing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 

@@ -1,3 +1,4 @@
+// Tests of node drawing: looks of plain nodes, frames and notes, boxes, shadows and note bodies.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Tests of the network renderer's texts: truncation, labels and bitmap clipping at the canvas edge.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Tests of the font holders: no font file, fixed sizes, an unreadable file, both kinds.
 #include "lvlib/preview/gl_text_fonts.h"
 
 #include <gtest/gtest.h>
