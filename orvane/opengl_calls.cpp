@@ -83,6 +83,10 @@ void Sphere(void* quadric, double radius, int32_t slices, int32_t stacks) {
 void DeleteQuadric(void* quadric) { gluDeleteQuadric(static_cast<GLUquadric*>(quadric)); }
 void EnableClientState(uint32_t array) { glEnableClientState(static_cast<GLenum>(array)); }
 void DisableClientState(uint32_t array) { glDisableClientState(static_cast<GLenum>(array)); }
+void RasterPos2f(float x, float y) { glRasterPos2f(x, y); }
+void ClearDepth(double depth) { glClearDepth(depth); }
+void DepthFunc(uint32_t function) { glDepthFunc(static_cast<GLenum>(function)); }
+void ShadeModel(uint32_t mode) { glShadeModel(static_cast<GLenum>(mode)); }
 uint32_t GenTexture() {
   GLuint name = 0;
   glGenTextures(1, &name);
@@ -119,6 +123,9 @@ static_assert(kOVGLTriangles == GL_TRIANGLES && kOVGLCompile == GL_COMPILE &&
                   kOVGLEnableBit == GL_ENABLE_BIT && kOVGLUFill == GLU_FILL &&
                   kOVGLUSilhouette == GLU_SILHOUETTE && kOVGLVertexArray == GL_VERTEX_ARRAY,
               "the preview's OpenGL numbers are the library's");
+static_assert(kOVGLPolygonSmooth == GL_POLYGON_SMOOTH && kOVGLLess == GL_LESS &&
+                  kOVGLSmooth == GL_SMOOTH,
+              "the network view's OpenGL numbers are the library's");
 
 OVOpenGLCalls LibraryCalls() {
   return OVOpenGLCalls{&GetError,
@@ -165,7 +172,11 @@ OVOpenGLCalls LibraryCalls() {
                        &Sphere,
                        &DeleteQuadric,
                        &EnableClientState,
-                       &DisableClientState};
+                       &DisableClientState,
+                       &RasterPos2f,
+                       &ClearDepth,
+                       &DepthFunc,
+                       &ShadeModel};
 }
 
 OVOpenGLCalls calls = LibraryCalls();

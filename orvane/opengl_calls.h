@@ -41,6 +41,10 @@ constexpr uint32_t kOVGLEnableBit = 0x00002000;
 constexpr uint32_t kOVGLUFill = 100012;
 constexpr uint32_t kOVGLUSilhouette = 100013;
 constexpr uint32_t kOVGLVertexArray = 0x8074;
+// What the network view draws with besides.
+constexpr uint32_t kOVGLPolygonSmooth = 0x0B41;
+constexpr uint32_t kOVGLLess = 0x0201;
+constexpr uint32_t kOVGLSmooth = 0x1D01;
 
 struct OVOpenGLCalls {
   uint32_t (*getError)();
@@ -96,6 +100,11 @@ struct OVOpenGLCalls {
   void (*deleteQuadric)(void* quadric);
   void (*enableClientState)(uint32_t array);
   void (*disableClientState)(uint32_t array);
+  // What the network view draws with besides: bitmap text positions and the frame's set-up.
+  void (*rasterPos2f)(float x, float y);
+  void (*clearDepth)(double depth);
+  void (*depthFunc)(uint32_t function);
+  void (*shadeModel)(uint32_t mode);
 };
 
 // The table in use; change its entries to redirect calls, ResetOpenGLCalls to restore.

@@ -141,6 +141,8 @@ class ngClient : public Orvane::OVMessenger {
   ngRenderer* GetRenderer() const { return renderer_; }
   ngNodeController* GetController() const { return controller_; }
   ngBookmarkManager* GetBookmarks() const { return bookmarks_.get(); }
+  // For drawing the buttons: the bar stays alive for the call.
+  std::shared_ptr<ngBookmarkManager> GetBookmarksShared() const { return bookmarks_; }
 
   // Counts are at least 0; storage grows past 16 when asked, keeping the numbering.
   int32_t GetPortCount() const { return portCount_; }

@@ -538,4 +538,5 @@ void ngClient::UpdateAndDraw() {
   } else if (renderer_) {
     renderer_->ClearDragLine();
   }
+  if (renderer_) renderer_->Draw();
 }

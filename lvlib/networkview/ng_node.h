@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "lvlib/networkview/ng_box.h"
@@ -103,6 +104,14 @@ class ngNode {
   // Stores the text and lays it out again for drawing.
   void SetNoteText(const nxString& value);
   const ngTextLayout& GetNoteTextLayout() const { return noteLayout; }
+  // The note's layout measures with the font (a slot of the holder, which it keeps alive).
+  void SetNoteFonts(const std::shared_ptr<FTGLFonts>& holder, FTFont* font) {
+    noteLayout.SetFont(holder, font);
+  }
+  // Draws the note's text wrapped to width and cut to height (pixels); true when cut.
+  bool DrawNoteText(float x, float y, float width, float height, float screenLeft, float scale) {
+    return noteLayout.Draw(x, y, width, height, screenLeft, scale);
+  }
 
   // The square at the top right corner, 3 units in from the right and top edges; its side is
   // the height minus 6 for ordinary items and 14 for frames and notes. Bounds included.

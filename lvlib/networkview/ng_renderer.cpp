@@ -1,11 +1,23 @@
-// The network view transform, geometry and framing animation.
+// The network view transform, colours, fonts, icons, geometry and framing animation.
 #include "lvlib/networkview/ng_renderer.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "lvlib/networkview/network_view.h"
 #include "lvlib/networkview/ng_client.h"
+#include "lvlib/networkview/ng_draw_style.h"
 #include "lvlib/networkview/ng_node.h"
+#include "lvlib/networkview/node_client.h"
+#include "lvlib/prefs/preferences_manager.h"
+#include "lvlib/preview/gl_text_fonts.h"
+#include "nxlib/nodes/animation_manager.h"
+#include "nxlib/nodes/base.h"
+#include "nxlib/nodes/changer.h"
+#include "nxlib/nodes/file.h"
+#include "orvane/bitmap_opengl_texture.h"
+#include "orvane/colour.h"
+#include "orvane/opengl_calls.h"
 
 namespace {
 constexpr double kPortOffset = 7.5;
@@ -15,9 +27,14 @@ constexpr double kPortHalfDepth = 5.5;
 constexpr double kTitleBand = 20.0;
 constexpr double kFinalInputPixelY = 27.5;
 constexpr double kPortPixelsBelowTop = 20.0 + 7.5;
+constexpr double kVisibilityMargin = 15.0;
 constexpr float kMinimumZoom = 0.01f;
+// The open mode of a file parameter that links to a node.
+constexpr int kNodeLinkOpenMode = 3;
 
 bool gNetworkClipNodeText = true;
+bool gNetworkBackgroundIsDark = false;
+bool gNetworkBackgroundIsLight = false;
 
 ngBox PortBox(const nxVector& p) {
   ngBox box;
@@ -29,18 +46,102 @@ ngBox PortBox(const nxVector& p) {
   box.maxZ = p.z + kPortHalfDepth;
   return box;
 }
+
+nxFCol Unit(const Orvane::OVColour& c) {
+  return nxFCol(c.red / 255.0f, c.green / 255.0f, c.blue / 255.0f);
+}
+
+std::shared_ptr<FTGLFonts> MakeFonts(bool texture) {
+  if (texture) return std::make_shared<FTGLTextureFonts>();
+  return std::make_shared<FTGLBitmapFonts>();
+}
 }  // namespace
+
+ngRenderer::ngRenderer() { UpdateColours(); }
+
+ngRenderer::~ngRenderer() {
+  fonts_.reset();
+  animatedBadge_.reset();
+  circularIcon_.reset();
+}
 
 void ngRenderer::Init(ngClient* client, ngNodeCollection* collection,
                       ngNodeController* controller) {
   client_ = client;
   collection_ = collection;
   controller_ = controller;
+  ReloadFonts(LV2PreferencesManager::Instance()->GetPreferences().networkViewTextAAFlag);
 }
 
-void ngRenderer::SetViewport(int width, int height, bool /*apply*/) {
+void ngRenderer::ReloadFonts(const bool& useTextureFonts) {
+  textureFonts_ = useTextureFonts;
+  fonts_ = MakeFonts(useTextureFonts);
+}
+
+void ngRenderer::SetTextAntialiased(bool on) {
+  UpdateColours();
+  ReloadFonts(on);
+}
+
+void ngRenderer::SetFonts(std::shared_ptr<FTGLFonts> fonts) {
+  fonts_ = std::move(fonts);
+  textureFonts_ = fonts_ && fonts_->GetKind() == 0;
+}
+
+FTFont* ngRenderer::GetFont(int slot) const {
+  if (!fonts_ || slot < 0 || slot >= FTGLFonts::kSlotCount) return nullptr;
+  return fonts_->fonts[slot];
+}
+
+void ngRenderer::UpdateColours() {
+  const LV2PreferencesData& prefs = LV2PreferencesManager::Instance()->GetPreferences();
+  background_ = Unit(prefs.networkViewBackgroundColour);
+  connection_ = Unit(prefs.networkViewConnectionColour);
+  panel_ = nxFCol(0.7f, 0.7f, 0.7f);
+  float hue = 0.0f, saturation = 0.0f, lightness = 0.0f;
+  Orvane::OVColourToHSL(prefs.networkViewBackgroundColour, hue, saturation, lightness);
+  const ngBackgroundTone tone = ngToneOfBackground(hue, lightness);
+  gNetworkBackgroundIsDark = tone.dark;
+  gNetworkBackgroundIsLight = tone.light;
+}
+
+bool ngRenderer::IsBackgroundDark() { return gNetworkBackgroundIsDark; }
+
+bool ngRenderer::IsBackgroundLight() { return gNetworkBackgroundIsLight; }
+
+void ngRenderer::LoadIcons() {
+  auto* nodeClient = dynamic_cast<apNodeClient*>(client_);
+  apNetworkView* view = nodeClient ? nodeClient->GetView() : nullptr;
+  if (!view) return;
+  if (!circularIcon_) {
+    circularIcon_ = std::make_unique<Orvane::OVBitmapOpenGLTexture>();
+    circularIcon_->SetupFromResource(view->GetContext(), "", "circular_link_icon", 0, 1);
+  }
+  if (!animatedBadge_) {
+    animatedBadge_ = std::make_unique<Orvane::OVBitmapOpenGLTexture>();
+    animatedBadge_->SetupFromResource(view->GetContext(), "", "network_badge_animated", 1, 0);
+  }
+}
+
+void ngRenderer::ReleaseGLResources() {
+  circularIcon_.reset();
+  animatedBadge_.reset();
+  fonts_.reset();
+}
+
+void ngRenderer::SetViewport(int width, int height, bool apply) {
   viewportWidth_ = width;
   viewportHeight_ = height;
+  if (width <= 0 || height <= 0 || !apply) return;
+  Orvane::OVOpenGLCalls& gl = Orvane::OVGetOpenGLCalls();
+  gl.viewport(0, 0, width, height);
+  gl.matrixMode(Orvane::kOVGLProjection);
+  gl.loadIdentity();
+  // A two-dimensional projection with the origin at the canvas centre.
+  gl.ortho(-width / 2.0, width / 2.0, -height / 2.0, height / 2.0, -1.0, 1.0);
+  Orvane::OVCheckOpenGLError();
+  gl.matrixMode(Orvane::kOVGLModelView);
+  gl.loadIdentity();
 }
 
 nxVector ngRenderer::ScreenToWorld(double x, double y) const {
@@ -53,6 +154,18 @@ nxVector ngRenderer::ScreenToWorld(double x, double y) const {
 nx2Vector ngRenderer::WorldToScreen(double x, double y, double /*z*/) const {
   return nx2Vector((x - pan_.x) * zoom_ + viewportWidth_ / 2.0,
                    (y - pan_.y) * zoom_ + viewportHeight_ / 2.0);
+}
+
+int ngRenderer::GetNodeScreenWidth(const ngNode& item) const {
+  const nxVector& p = item.GetPosition();
+  return static_cast<int>(WorldToScreen(p.x + item.GetSize().x, p.y, p.z).x -
+                          WorldToScreen(p.x, p.y, p.z).x);
+}
+
+int ngRenderer::GetNodeScreenHeight(const ngNode& item) const {
+  const nxVector& p = item.GetPosition();
+  return static_cast<int>(WorldToScreen(p.x, p.y + item.GetSize().y, p.z).y -
+                          WorldToScreen(p.x, p.y, p.z).y);
 }
 
 ngBox ngRenderer::GetNodeBox(const ngNode& item) { return item.GetBox(); }
@@ -107,6 +220,52 @@ ngBox ngRenderer::GetInputPortBox(const ngLinkTarget& target) const {
 
 ngBox ngRenderer::GetOutputPortBox(const ngLinkSource& source) const {
   return PortBox(GetOutputPortPosition(source, false));
+}
+
+bool ngRenderer::IsNodeVisible(const ngNode& item) const {
+  const ngBox box = item.GetBox();
+  const double l = WorldToScreen(box.minX, box.minY, 0).x;
+  const double r = WorldToScreen(box.maxX, box.minY, 0).x;
+  const double b = WorldToScreen(box.minX, box.minY - kVisibilityMargin, 0).y;
+  const double t = WorldToScreen(box.minX, box.maxY + kVisibilityMargin, 0).y;
+  return !(l > viewportWidth_ || b > viewportHeight_ || r < 0 || t < 0);
+}
+
+nxBase* ngRenderer::NodeOf(ngNode* item) const {
+  if (!item || !client_) return nullptr;
+  return static_cast<nxBase*>(client_->GetClientObject(item));
+}
+
+bool ngRenderer::HasChildren(ngNode* item) const {
+  const nxBase* node = NodeOf(item);
+  return node && node->NumChildren() > 0;
+}
+
+bool ngRenderer::IsNodeAnimated(ngNode* item) const {
+  nxBase* node = NodeOf(item);
+  return node && nxAnimationManager::Instance()->IsNodeAnimated(node);
+}
+
+bool ngRenderer::IsInputLinkedFromOutside(ngNode* item, int input) const {
+  nxBase* node = NodeOf(item);
+  if (!node) return false;
+  int count = 0;
+  for (int k = 0; k < node->NumParams(); ++k) {
+    if (!node->IsParamExternalLink(k)) continue;
+    if (count++ != input) continue;
+    nxFile file;
+    if (!node->GetParam(k, file, nxWhoUser) || file.OpenMode() != kNodeLinkOpenMode) return false;
+    const nxBase* source = node->NodeByPath(file.LinkString());
+    return source && source->Parent() != node->Parent();
+  }
+  return false;
+}
+
+bool ngRenderer::IsOutputLinkedOutside(ngNode* item, int output) const {
+  const nxBase* node = NodeOf(item);
+  if (!node || output < 0 || output >= node->NumOutputs()) return false;
+  const nxBase* reader = node->OutputNode(output);
+  return reader && reader->Parent() != node->Parent() && reader != node->Parent();
 }
 
 void ngRenderer::SetClipNodeText(bool on) { gNetworkClipNodeText = on; }

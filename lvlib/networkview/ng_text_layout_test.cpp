@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "lvlib/networkview/ng_drawing_for_tests.h"
 #include "lvlib/networkview/ng_node.h"
 
 namespace {
@@ -40,6 +42,8 @@ TEST(NgTextLayout, BreaksTextIntoLinesAndWords) {
       // A closing carriage return ends nothing: the word runs to the end of the text.
       {"ab\r", {"|ab\r|"}},
       {"\n\n", {"|", "|", "|"}},
+      {"a\r\nb\nc\rd", {"|a|", "|b|", "|c|", "|d|"}},
+      {"a\tb", {"|a| | | | |b|"}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.text);
@@ -61,6 +65,90 @@ TEST(NgTextLayout, TabsBecomeFourSpacesAndAnEqualTextChangesNothing) {
   note.SetNoteText(nxString("x\ty"));
   EXPECT_EQ(note.GetNoteText(), nxString("x\ty"));
   EXPECT_EQ(note.GetNoteTextLayout().GetText(), nxString("x    y"));
+}
+
+class NgTextLayoutDrawing : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fonts = std::make_shared<ngdrawtest::RecordingFonts>();
+    font = fonts->fonts[1];
+    layout.SetFont(fonts, font);
+    lineHeight = layout.GetLineHeight();
+    ASSERT_GT(lineHeight, 0.0f);
+  }
+  bool Draw(const char* text, float width, float height) {
+    fonts->runs.clear();
+    layout.SetText(nxString(text));
+    return layout.Draw(0, 0, width, height, 100, 1);
+  }
+
+  ngdrawtest::Recorder gl;
+  std::shared_ptr<ngdrawtest::RecordingFonts> fonts;
+  FTFont* font = nullptr;
+  ngTextLayout layout;
+  float lineHeight = 0.0f;
+};
+
+TEST_F(NgTextLayoutDrawing, WordsAreMeasuredWithTheFontOnce) {
+  layout.SetText(nxString("ab cd"));
+  EXPECT_FALSE(layout.IsMeasured());
+  layout.Measure();
+  EXPECT_TRUE(layout.IsMeasured());
+  const ngTextLine& line = layout.GetLines()[0];
+  EXPECT_FLOAT_EQ(line.words[0].width, FTGLFonts::Advance(font, "ab"));
+  EXPECT_FLOAT_EQ(line.width, FTGLFonts::Advance(font, "ab") + FTGLFonts::Advance(font, " ") +
+                                  FTGLFonts::Advance(font, "cd"));
+  layout.SetFont(fonts, font);
+  EXPECT_FALSE(layout.IsMeasured());
+}
+
+TEST_F(NgTextLayoutDrawing, ALastRowNeedsMoreThanItsLineAndIsReportedCutOtherwise) {
+  // Exactly one line height: a one-line text is not drawn, and that counts as cut.
+  EXPECT_TRUE(Draw("one", 200, lineHeight));
+  EXPECT_TRUE(fonts->runs.empty());
+  EXPECT_FALSE(Draw("one", 200, lineHeight + 1));
+  EXPECT_EQ(fonts->Texts(), (std::vector<std::string>{"one"}));
+  // A row that is not the last needs no more than its line: the first row of a wrapped line
+  // is drawn and the rest is cut.
+  EXPECT_TRUE(Draw("first second", 4 + FTGLFonts::Advance(font, "first") + 1, lineHeight));
+  EXPECT_EQ(fonts->Texts(), (std::vector<std::string>{"first"}));
+  // Only spaces left out is no cut.
+  EXPECT_FALSE(Draw("first   ", 4 + FTGLFonts::Advance(font, "first") + 1, lineHeight + 1));
+}
+
+TEST_F(NgTextLayoutDrawing, OneCharacterAndWordsWiderThanTheWidthAreDrawn) {
+  EXPECT_FALSE(Draw("x", 200, 100));
+  EXPECT_EQ(fonts->Texts(), (std::vector<std::string>{"x"}));
+  // Each word wider than the room takes a row of its own; the spaces between rows go.
+  EXPECT_FALSE(Draw("a verylongword b", 10, 100));
+  EXPECT_EQ(fonts->Texts(), (std::vector<std::string>{"a", "verylongword", "b"}));
+  ASSERT_EQ(fonts->runs.size(), 3u);
+  EXPECT_FLOAT_EQ(fonts->runs[1].y, -lineHeight);
+  EXPECT_FLOAT_EQ(fonts->runs[2].y, -2 * lineHeight);
+  // Lines follow each other down, an empty one taking a row.
+  EXPECT_FALSE(Draw("a\n\nb", 200, 100));
+  ASSERT_EQ(fonts->runs.size(), 2u);
+  EXPECT_FLOAT_EQ(fonts->runs[1].y, -2 * lineHeight);
+}
+
+TEST_F(NgTextLayoutDrawing, WithoutAFontNothingIsDrawnOrCut) {
+  layout.SetFont(fonts, nullptr);
+  EXPECT_FALSE(Draw("some text", 200, 100));
+  EXPECT_TRUE(fonts->runs.empty());
+}
+
+TEST(NgTextLayoutDump, PrintsEachLineAndWord) {
+  ngTextLayout layout;
+  layout.SetText(nxString("ab\nc"));
+  testing::internal::CaptureStdout();
+  layout.Dump();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Text layout dump begins - 2 lines\n"
+            "Line : {ab}\n"
+            "Word 0, 1 : {ab}\n"
+            "Line : {}\n"
+            "Word 3, 3 : {c}\n"
+            "Text layout dump ends\n");
 }
 
 }  // namespace

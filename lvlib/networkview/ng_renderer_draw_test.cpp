@@ -1,0 +1,213 @@
+// Tests of the drawing pass: links, port labels and their room, panels, order and clearing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "lvlib/networkview/ng_draw_style.h"
+#include "lvlib/networkview/ng_drawing_for_tests.h"
+#include "lvlib/networkview/ng_renderer.h"
+#include "lvlib/networkview/ng_test_client.h"
+
+namespace {
+
+using ngdrawtest::RecordingFonts;
+
+// A client whose hovered ports a test sets.
+class HoverClient : public ngtest::TestClient {
+ public:
+  void HoverInput(const ngLinkTarget& target) { hoverTarget_ = target; }
+  void HoverOutput(const ngLinkSource& source) { hoverSource_ = source; }
+};
+
+class NgDrawPass : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fonts = std::make_shared<RecordingFonts>();
+    client.renderer.SetFonts(fonts);
+    client.renderer.SetViewport(600, 400, false);
+  }
+  std::vector<std::string> TextsOfSlot(int slot) const {
+    std::vector<std::string> texts;
+    for (const ngdrawtest::Run& run : fonts->runs)
+      if (run.slot == slot) texts.push_back(run.text);
+    return texts;
+  }
+  // An item with four inputs named Height, b, c and Colour, of which the connected ones
+  // are fed by a source item.
+  ngNode* AddLabelled(std::initializer_list<int> connected) {
+    ngNode* source = client.Add("Source", 0, -100);
+    ngNode* item = client.Add("Item", 0, 0);
+    item->SetInputCount(4);
+    const char* names[] = {"Height", "b", "c", "Colour"};
+    for (int i = 0; i < 4; ++i) item->SetInputName(i, nxString(names[i]));
+    for (int i : connected) item->SetInputSource(i, ngLinkSource(source, 0));
+    return item;
+  }
+
+  ngdrawtest::Recorder gl;
+  HoverClient client;
+  std::shared_ptr<RecordingFonts> fonts;
+};
+
+TEST(NgDrawStyle, LinksThinnerThanAPixelFade) {
+  struct Case {
+    float zoom, width, alpha;
+  };
+  const Case kCases[] = {{0.25f, 1, 0.5f}, {0.5f, 1, 1}, {2, 4, 1}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.zoom);
+    const ngLinkStroke stroke = ngLinkStrokeAtZoom(c.zoom);
+    EXPECT_FLOAT_EQ(stroke.width, c.width);
+    EXPECT_FLOAT_EQ(stroke.alpha, c.alpha);
+  }
+}
+
+TEST(NgDrawStyle, PortLabelsAppearAboveSevenPointsAndAreFullAboveEight) {
+  struct Case {
+    float zoom, high;
+  };
+  const Case kCases[] = {
+      {0.35f, 0}, {0.36f, ngInputLabelPointSize(0.36f) - 7}, {0.45f, -1}, {0.46f, 1}, {5, 1}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.zoom);
+    const ngLabelAlphas alphas = ngLabelAlphasAtSize(ngInputLabelPointSize(c.zoom));
+    if (c.high < 0) {
+      EXPECT_LT(alphas.high, 1.0f);
+      EXPECT_GT(alphas.high, 0.9f);
+    } else {
+      EXPECT_NEAR(alphas.high, c.high, 1e-6);
+    }
+    EXPECT_NEAR(alphas.low, 0.15f * alphas.high, 1e-6);
+  }
+  EXPECT_FLOAT_EQ(ngInputLabelPointSize(100), 20);
+}
+
+TEST_F(NgDrawPass, ConnectedNeighboursDecideTheRoomAndTheCut) {
+  ngNode* item = AddLabelled({0, 3});
+  const ngLabelMarks marks = ngMarkInputLabels(*item, true, false);
+  EXPECT_EQ(marks.labelled, (std::vector<bool>{true, false, false, true}));
+  EXPECT_EQ(marks.cut, (std::vector<bool>{true, false, false, false}));
+  EXPECT_EQ(ngLabelRoomInSpacings(*item, 0), 3);
+  EXPECT_EQ(ngLabelRoomInSpacings(*item, 3), 3);
+  // The main input is never labelled but still cuts the labels below it.
+  item->SetInputName(3, nxString("Main input"));
+  const ngLabelMarks main = ngMarkInputLabels(*item, true, false);
+  EXPECT_EQ(main.labelled, (std::vector<bool>{true, false, false, false}));
+  EXPECT_EQ(main.cut[0], true);
+  EXPECT_TRUE(ngMarkInputLabels(*item, false, false).labelled == std::vector<bool>(4, false));
+
+  item->SetInputName(3, nxString("Colour"));
+  client.renderer.Draw();
+  EXPECT_EQ(TextsOfSlot(ngRenderer::kLabelFontSlot),
+            (std::vector<std::string>{"Height", "Colour"}));
+}
+
+TEST_F(NgDrawPass, AHoveredInputShowsOnlyItsOwnName) {
+  ngNode* item = AddLabelled({0, 3});
+  client.HoverInput(ngLinkTarget(item, 2));
+  client.renderer.Draw();
+  EXPECT_TRUE(TextsOfSlot(ngRenderer::kLabelFontSlot).empty());
+  EXPECT_EQ(TextsOfSlot(1), (std::vector<std::string>{"c"}));
+  // Links into the hovered input, or out of the hovered output, are orange at full alpha.
+  apTestGL::Calls().clear();
+  client.renderer.SetZoom(0.25);
+  client.HoverInput(ngLinkTarget(item, 3));
+  client.renderer.DrawLinks(0.5f);
+  const std::vector<std::string> colours = apTestGL::Recorder::Matching("color4f");
+  EXPECT_EQ(std::count(colours.begin(), colours.end(), "color4f 1 0.5 0 1"), 1);
+  EXPECT_EQ(colours.size(), 2u);
+}
+
+TEST_F(NgDrawPass, LineWidthAndLinkAlphaFollowTheZoom) {
+  AddLabelled({1});
+  const nxFCol& c = client.renderer.GetConnectionColour();
+  auto linkColour = [&c](float alpha) {
+    std::ostringstream out;
+    out << "color4f " << c.r << " " << c.g << " " << c.b << " " << alpha;
+    return out.str();
+  };
+  struct Case {
+    double zoom;
+    const char* lineWidth;
+    float alpha;
+  };
+  const Case kCases[] = {
+      {0.25, "lineWidth 1", 0.5f}, {0.5, "lineWidth 1", 1.0f}, {1.5, "lineWidth 3", 1.0f}};
+  for (const Case& k : kCases) {
+    SCOPED_TRACE(k.zoom);
+    apTestGL::Calls().clear();
+    client.renderer.SetZoom(k.zoom);
+    client.renderer.Draw();
+    const std::vector<std::string> widths = apTestGL::Recorder::Matching("lineWidth");
+    ASSERT_FALSE(widths.empty());
+    EXPECT_EQ(widths.front(), k.lineWidth);
+    // The link is the last line drawn before the panels.
+    const std::vector<std::string>& calls = apTestGL::Calls();
+    auto lines = std::find(calls.rbegin(), calls.rend(), "begin 1");
+    ASSERT_NE(lines, calls.rend());
+    EXPECT_EQ(*(lines + 1), linkColour(k.alpha));
+  }
+}
+
+TEST_F(NgDrawPass, ExternalInputsSpreadAlongTheTopPanel) {
+  client.SetPortCount(2);
+  client.SetPortName(0, nxString("A"));
+  client.SetPortName(1, nxString("Bb"));
+  for (int k = 0; k < 2; ++k) {
+    const nxVector p =
+        client.renderer.GetOutputPortPosition(ngLinkSource(nullptr, -1, client.GetPort(k)), false);
+    EXPECT_DOUBLE_EQ(p.x, k == 0 ? -100 : 100);
+    EXPECT_DOUBLE_EQ(p.y, 200 - 27.5);
+  }
+  client.renderer.Draw();
+  ASSERT_EQ(TextsOfSlot(1), (std::vector<std::string>{"External Inputs:", "A", "Bb"}));
+  EXPECT_EQ(fonts->runs[0].x, -300);
+  EXPECT_EQ(fonts->runs[0].y, 200 - 10 - 4);
+  const int tw = static_cast<int>(client.renderer.GetMediumTextWidth("Bb"));
+  EXPECT_FLOAT_EQ(fonts->runs[2].x, 100 - tw / 2.0f);
+}
+
+TEST_F(NgDrawPass, ItemsAreDrawnBackToFrontAndOnlyWhenVisible) {
+  client.renderer.SetZoom(1);
+  client.Add("Back", 0, 0);
+  client.Add("Away", 5000, 0);
+  client.Add("Front", 0, 50);
+  client.renderer.Draw();
+  EXPECT_EQ(TextsOfSlot(ngRenderer::kTitleFontSlot), (std::vector<std::string>{"Back", "Front"}));
+}
+
+TEST(NgDrawPassState, AnUnattachedRendererClearsRedAndAnEmptyCanvasDrawsNothing) {
+  ngdrawtest::Recorder gl;
+  ngRenderer renderer;
+  renderer.SetViewport(0, 100, false);
+  renderer.Draw();
+  EXPECT_TRUE(apTestGL::Calls().empty());
+  renderer.SetViewport(100, 100, false);
+  renderer.Draw();
+  EXPECT_EQ(apTestGL::Recorder::Matching("clearColor").back(), "clearColor 1 0 0 1");
+  EXPECT_EQ(apTestGL::Recorder::Matching("clear ").size(), 1u);
+}
+
+TEST(NgDrawPassState, WithoutAFontFileNodesPortsAndLinksAreStillDrawn) {
+  ngdrawtest::Recorder gl;
+  // The platform finds no font file: the holder made at attachment has empty slots.
+  ngtest::TestClient client;
+  ASSERT_NE(client.renderer.GetFonts(), nullptr);
+  EXPECT_EQ(client.renderer.GetFont(1), nullptr);
+  ngNode* source = client.Add("Source", 0, -100);
+  ngNode* item = client.Add("Item", 0, 0);
+  item->SetInputCount(1);
+  item->SetInputSource(0, ngLinkSource(source, 0));
+  client.SetPortCount(1);
+  client.renderer.Draw();
+  // Two boxes, three triangles (two inputs of the panel and the item, two outputs), a link.
+  EXPECT_GE(apTestGL::Recorder::Matching("begin 7").size(), 2u);
+  EXPECT_GE(apTestGL::Recorder::Matching("begin 4").size(), 3u);
+  EXPECT_GE(apTestGL::Recorder::Matching("begin 1").size(), 1u);
+}
+
+}  // namespace
