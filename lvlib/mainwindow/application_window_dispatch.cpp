@@ -14,6 +14,7 @@
 #include "lvlib/mainwindow/errors_warnings_manager.h"
 #include "lvlib/mainwindow/file_filter_item.h"
 #include "lvlib/mainwindow/layout.h"
+#include "lvlib/networkview/node_chooser_class_tree.h"
 #include "lvlib/prefs/memory_filler.h"
 #include "lvlib/prefs/progress_manager.h"
 #include "lvlib/undo/undo_manager.h"
@@ -236,7 +237,9 @@ void apApplicationWindow::HandleCommand(const Orvane::OVCommand& command) {
         break;
     }
   }
-  // "CLST" palette commands go on to the chain; the palette window they open is the core's.
+  // A node-palette category command opens a palette on that category, then goes on to the chain.
+  if (signature.code == Orvane::OVFourCharCode("CLST"))
+    LV2NodeChooserClassTree::Instance()->OpenNodeChooserWindow(command);
   Orvane::OVMainWindow::HandleCommand(command);
 }
 

@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "lvlib/app/about_box.h"
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/core.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/mainwindow/layout.h"
+#include "lvlib/networkview/node_chooser_window.h"
 #include "lvlib/prefs/memory_filler.h"
 #include "lvlib/undo/undo_test_world.h"
 #include "orvane/message_ids.h"
@@ -59,6 +61,17 @@ class ApDispatch : public lvundotest::UndoWorld {
   void Send(Orvane::OVMessenger* sender, uint32_t id) {
     Orvane::OVMessage message(id, nullptr);
     window->ReceiveAMessage(sender, message);
+  }
+  // Closes the windows of a kind that a command opened, so none outlives the test (the window
+  // manager is the process's); answers how many there were.
+  template <typename Window>
+  static size_t CloseWindowsOf() {
+    std::vector<Window*> found;
+    Orvane::OVWindowManager* windows = Orvane::OVWindowManager::Instance();
+    for (uint32_t i = 0; i < windows->GetNumWindows(); ++i)
+      if (auto* window = dynamic_cast<Window*>(windows->GetWindow(i))) found.push_back(window);
+    for (Window* window : found) window->HandleClose();
+    return found.size();
   }
   ChainTop chain;
 };
@@ -136,7 +149,10 @@ TEST_F(ApDispatch, RunItemsRunByNumberAndOtherCodesGoOn) {
   EXPECT_FALSE(PassedOn(Orvane::OVFourCharCode("OPRP"), 999));
   EXPECT_FALSE(PassedOn(Orvane::OVFourCharCode("OPRC"), 999));
   EXPECT_TRUE(PassedOn(Orvane::OVFourCharCode("CLST"), 4));
+  // ... after opening a palette on that category.
+  EXPECT_EQ(CloseWindowsOf<LV2NodeChooserWindow>(), 1u);
   EXPECT_FALSE(PassedOn(Orvane::kOVStandardCommandCode, 2));
+  EXPECT_EQ(CloseWindowsOf<LV2AboutBox>(), 1u);
   EXPECT_FALSE(PassedOn(Orvane::kOVStandardCommandCode, 3));
   EXPECT_TRUE(PassedOn(Orvane::kOVStandardCommandCode, 4));
   EXPECT_TRUE(PassedOn(Orvane::OVFourCharCode("XXXX"), 1));
