@@ -100,6 +100,27 @@ void SetupRGBATexture(uint32_t name, int32_t width, int32_t height, const void* 
                pixels);
 }
 
+void BindTexture(uint32_t target, uint32_t name) {
+  glBindTexture(static_cast<GLenum>(target), name);
+}
+void TexCoord2f(float s, float t) { glTexCoord2f(s, t); }
+void AlphaFunc(uint32_t function, float reference) {
+  glAlphaFunc(static_cast<GLenum>(function), reference);
+}
+void PixelStorei(uint32_t name, int32_t value) { glPixelStorei(static_cast<GLenum>(name), value); }
+void TexParameteri(uint32_t target, uint32_t name, int32_t value) {
+  glTexParameteri(static_cast<GLenum>(target), static_cast<GLenum>(name), value);
+}
+void TexImage2D(uint32_t target, int32_t level, int32_t internalFormat, int32_t width,
+                int32_t height, int32_t border, uint32_t format, uint32_t type,
+                const void* pixels) {
+  glTexImage2D(static_cast<GLenum>(target), level, internalFormat, width, height, border,
+               static_cast<GLenum>(format), static_cast<GLenum>(type), pixels);
+}
+void Perspective(double fovy, double aspect, double zNear, double zFar) {
+  gluPerspective(fovy, aspect, zNear, zFar);
+}
+
 static_assert(kOVGLAllAttribBits == GL_ALL_ATTRIB_BITS && kOVGLModelView == GL_MODELVIEW &&
                   kOVGLProjection == GL_PROJECTION && kOVGLLineLoop == GL_LINE_LOOP &&
                   kOVGLPoints == GL_POINTS && kOVGLLines == GL_LINES &&
@@ -119,6 +140,13 @@ static_assert(kOVGLTriangles == GL_TRIANGLES && kOVGLCompile == GL_COMPILE &&
                   kOVGLEnableBit == GL_ENABLE_BIT && kOVGLUFill == GLU_FILL &&
                   kOVGLUSilhouette == GLU_SILHOUETTE && kOVGLVertexArray == GL_VERTEX_ARRAY,
               "the preview's OpenGL numbers are the library's");
+static_assert(kOVGLAlphaTest == GL_ALPHA_TEST && kOVGLGreater == GL_GREATER &&
+                  kOVGLUnpackRowLength == GL_UNPACK_ROW_LENGTH &&
+                  kOVGLUnpackAlignment == GL_UNPACK_ALIGNMENT &&
+                  kOVGLTextureMinFilter == GL_TEXTURE_MIN_FILTER && kOVGLLinear == GL_LINEAR &&
+                  kOVGLRGBA8 == GL_RGBA8 && kOVGLRGBA == GL_RGBA &&
+                  kOVGLUnsignedByte == GL_UNSIGNED_BYTE,
+              "the textured previews' OpenGL numbers are the library's");
 
 OVOpenGLCalls LibraryCalls() {
   return OVOpenGLCalls{&GetError,
@@ -165,7 +193,14 @@ OVOpenGLCalls LibraryCalls() {
                        &Sphere,
                        &DeleteQuadric,
                        &EnableClientState,
-                       &DisableClientState};
+                       &DisableClientState,
+                       &BindTexture,
+                       &TexCoord2f,
+                       &AlphaFunc,
+                       &PixelStorei,
+                       &TexParameteri,
+                       &TexImage2D,
+                       &Perspective};
 }
 
 OVOpenGLCalls calls = LibraryCalls();

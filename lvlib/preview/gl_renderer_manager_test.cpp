@@ -146,9 +146,9 @@ TEST(GLRendererManager, BillboardEntriesTexturesAndDrawing) {
     EXPECT_EQ(manager.DrawBillboardRenderer(2, view, instance), 0) << "no renderer anywhere";
     manager.AddBillboardRenderer(4);
     EXPECT_EQ(manager.DrawBillboardRenderer(2, view, instance), 12) << "one elsewhere";
-    EXPECT_EQ(manager.GetBillboardRenderer(4)->Draws(), 0);
+    EXPECT_TRUE(apTestGL::Recorder::Matching("begin 7").empty());
     EXPECT_EQ(manager.DrawBillboardRenderer(4, view, instance), 12);
-    EXPECT_EQ(manager.GetBillboardRenderer(4)->Draws(), 1);
+    EXPECT_EQ(apTestGL::Recorder::Matching("begin 7").size(), 1u) << "one cross drawn";
     EXPECT_EQ(manager.DrawBillboardRenderer(0, view, instance), 0);
     released.records.clear();
   }
@@ -156,12 +156,13 @@ TEST(GLRendererManager, BillboardEntriesTexturesAndDrawing) {
   EXPECT_EQ(released.records, (std::vector<std::string>{"10058 2: 42"}));
 }
 
+// Holds fixed GL names and counts its texture refreshes.
 class ListTextured : public apGLTexturedRenderer {
  public:
-  ListTextured() : apGLTexturedRenderer(nullptr) {
-    displayLists_ = {6};
-    texIds_ = {7, 8};
-  }
+  std::vector<uint32_t> GetDisplayLists() const override { return {6}; }
+  std::vector<uint32_t> GetTexIDs() const override { return {7, 8}; }
+  void UpdateTextures(const unsigned int&, nxBase*) override { ++textureUpdates; }
+  int textureUpdates = 0;
 };
 
 class ListSkeleton {
@@ -201,7 +202,7 @@ TEST(GLRendererManager, AStaleTextureIsRefreshedOnceBeforeTheNextDraw) {
   EXPECT_TRUE(manager.DoTexturesNeedUpdate(3));
   manager.DrawTexturedRenderer(3, view);
   manager.DrawTexturedRenderer(3, view);
-  EXPECT_EQ(textured->TextureUpdates(), 1);
+  EXPECT_EQ(textured->textureUpdates, 1);
   EXPECT_FALSE(manager.DoTexturesNeedUpdate(3));
 }
 
