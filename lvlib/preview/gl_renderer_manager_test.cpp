@@ -10,6 +10,7 @@
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/core.h"
 #include "lvlib/preview/recorded_gl_for_tests.h"
+#include "nxlib/nodes/base.h"
 #include "nxlib/render/view.h"
 #include "nxlib/scene/scene.h"
 
@@ -204,6 +205,39 @@ TEST(GLRendererManager, AStaleTextureIsRefreshedOnceBeforeTheNextDraw) {
   manager.DrawTexturedRenderer(3, view);
   EXPECT_EQ(textured->textureUpdates, 1);
   EXPECT_FALSE(manager.DoTexturesNeedUpdate(3));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GLRendererManager, ATexturedRendererRefreshedThenRemovedHandsOnItsCurrentLists) {
+  apTestGL::Recorder gl;
+  ReleaseRecorder released;
+  auto scene = std::make_shared<nxScene>();
+  auto child = std::make_shared<nxScene>();
+  scene->Init();
+  child->Init();
+  for (nxScene* s : {scene.get(), child.get()}) {
+    nxTri tri{};
+    for (uint32_t& p : tri.points) p = s->AddPoint(nxPoint{1, 2, 3});
+    s->AddTri(tri);
+  }
+  scene->AddScene(child);
+  nxBase node;
+  apGLRendererManager manager;
+  manager.SetOwningNode(&node);
+  auto textured = std::make_shared<apGLTexturedRenderer>(&node);
+  textured->Init(scene, 1);
+  manager.AddTexturedRenderer(textured, 3);
+  const nxView view;
+  EXPECT_EQ(manager.DrawTexturedRenderer(3, view), 2);
+  manager.SetTexturesNeedUpdate();
+  EXPECT_EQ(manager.DrawTexturedRenderer(3, view), 4) << "rebuilt: the batches count again";
+  EXPECT_EQ(apTestGL::Recorder::Matching("deleteLists"),
+            (std::vector<std::string>{"deleteLists 1 1", "deleteLists 2 1"}));
+  manager.RemoveTexturedRenderer(3);
+  EXPECT_EQ(released.records, (std::vector<std::string>{"10057 3: 3 4"}));
 }
 
 }  // namespace
