@@ -125,6 +125,12 @@ nxMaterial Material(nxShader* shader, const char* name, uint32_t sub = 1) {
   return m;
 }
 
+std::shared_ptr<nxScene> NewScene() {
+  auto scene = std::make_shared<nxScene>();
+  scene->Init();
+  return scene;
+}
+
 TEST(GLTexturedRendererShaders, FindPreviewShader) {
   Nodes n;
   auto* wood = n.Make<DefaultStandIn>("default_shader", "Wood");
@@ -157,6 +163,23 @@ TEST(GLTexturedRendererShaders, FindPreviewShader) {
   };
   for (const Case& c : cases) EXPECT_EQ(Imp::FindPreviewShader(&c.material), c.expected) << c.what;
   EXPECT_EQ(Imp::FindPreviewShader(nullptr), nullptr);
+}
+
+TEST(GLTexturedRendererShaders, PrintMaterialListsAPartsShadersParts) {
+  Nodes n;
+  n.Make<DefaultStandIn>("default_shader", "Wood");
+  auto* parts = n.Make<PartsShader>("parts_shader", "Parts");
+  n.Part(parts, "hull", "Wood");
+  n.Part(parts, "sail", "");
+  auto scene = NewScene();
+  const uint32_t m = scene->AddMaterial(Material(parts, "hull"));
+  const uint32_t none = scene->AddMaterial(Material(nullptr, "none"));
+  testing::internal::CaptureStdout();
+  Imp::PrintMaterial(*scene, m);
+  Imp::PrintMaterial(*scene, none);
+  Imp::PrintMaterial(*scene, 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Parts : parts_shader\n\tpart hull\n\t\tWood\n\tpart sail\n");
 }
 
 // Pixels as (r, g, b, a) rounded to thousandths.
@@ -237,12 +260,6 @@ TEST(GLTexturedRendererShaders, PreviewImageFills) {
   // Only a default shader gives an image.
   EXPECT_FALSE(Imp::MakePreviewImage(colour));
   EXPECT_FALSE(Imp::MakePreviewImage(nullptr));
-}
-
-std::shared_ptr<nxScene> NewScene() {
-  auto scene = std::make_shared<nxScene>();
-  scene->Init();
-  return scene;
 }
 
 // n triangles of one material; triangle i has its first corner at (i, 0, 0).
