@@ -104,6 +104,27 @@ void SetupRGBATexture(uint32_t name, int32_t width, int32_t height, const void* 
                pixels);
 }
 
+void BindTexture(uint32_t target, uint32_t name) {
+  glBindTexture(static_cast<GLenum>(target), name);
+}
+void TexCoord2f(float s, float t) { glTexCoord2f(s, t); }
+void AlphaFunc(uint32_t function, float reference) {
+  glAlphaFunc(static_cast<GLenum>(function), reference);
+}
+void PixelStorei(uint32_t name, int32_t value) { glPixelStorei(static_cast<GLenum>(name), value); }
+void TexParameteri(uint32_t target, uint32_t name, int32_t value) {
+  glTexParameteri(static_cast<GLenum>(target), static_cast<GLenum>(name), value);
+}
+void TexImage2D(uint32_t target, int32_t level, int32_t internalFormat, int32_t width,
+                int32_t height, int32_t border, uint32_t format, uint32_t type,
+                const void* pixels) {
+  glTexImage2D(static_cast<GLenum>(target), level, internalFormat, width, height, border,
+               static_cast<GLenum>(format), static_cast<GLenum>(type), pixels);
+}
+void Perspective(double fovy, double aspect, double zNear, double zFar) {
+  gluPerspective(fovy, aspect, zNear, zFar);
+}
+
 static_assert(kOVGLAllAttribBits == GL_ALL_ATTRIB_BITS && kOVGLModelView == GL_MODELVIEW &&
                   kOVGLProjection == GL_PROJECTION && kOVGLLineLoop == GL_LINE_LOOP &&
                   kOVGLPoints == GL_POINTS && kOVGLLines == GL_LINES &&
@@ -126,6 +147,13 @@ static_assert(kOVGLTriangles == GL_TRIANGLES && kOVGLCompile == GL_COMPILE &&
 static_assert(kOVGLPolygonSmooth == GL_POLYGON_SMOOTH && kOVGLLess == GL_LESS &&
                   kOVGLSmooth == GL_SMOOTH,
               "the network view's OpenGL numbers are the library's");
+static_assert(kOVGLAlphaTest == GL_ALPHA_TEST && kOVGLGreater == GL_GREATER &&
+                  kOVGLUnpackRowLength == GL_UNPACK_ROW_LENGTH &&
+                  kOVGLUnpackAlignment == GL_UNPACK_ALIGNMENT &&
+                  kOVGLTextureMinFilter == GL_TEXTURE_MIN_FILTER && kOVGLLinear == GL_LINEAR &&
+                  kOVGLRGBA8 == GL_RGBA8 && kOVGLRGBA == GL_RGBA &&
+                  kOVGLUnsignedByte == GL_UNSIGNED_BYTE,
+              "the textured previews' OpenGL numbers are the library's");
 
 OVOpenGLCalls LibraryCalls() {
   return OVOpenGLCalls{&GetError,
@@ -176,7 +204,14 @@ OVOpenGLCalls LibraryCalls() {
                        &RasterPos2f,
                        &ClearDepth,
                        &DepthFunc,
-                       &ShadeModel};
+                       &ShadeModel,
+                       &BindTexture,
+                       &TexCoord2f,
+                       &AlphaFunc,
+                       &PixelStorei,
+                       &TexParameteri,
+                       &TexImage2D,
+                       &Perspective};
 }
 
 OVOpenGLCalls calls = LibraryCalls();

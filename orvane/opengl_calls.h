@@ -45,6 +45,16 @@ constexpr uint32_t kOVGLVertexArray = 0x8074;
 constexpr uint32_t kOVGLPolygonSmooth = 0x0B41;
 constexpr uint32_t kOVGLLess = 0x0201;
 constexpr uint32_t kOVGLSmooth = 0x1D01;
+// What the textured previews upload and draw with.
+constexpr uint32_t kOVGLAlphaTest = 0x0BC0;
+constexpr uint32_t kOVGLGreater = 0x0204;
+constexpr uint32_t kOVGLUnpackRowLength = 0x0CF2;
+constexpr uint32_t kOVGLUnpackAlignment = 0x0CF5;
+constexpr uint32_t kOVGLTextureMinFilter = 0x2801;
+constexpr uint32_t kOVGLLinear = 0x2601;
+constexpr uint32_t kOVGLRGBA8 = 0x8058;
+constexpr uint32_t kOVGLRGBA = 0x1908;
+constexpr uint32_t kOVGLUnsignedByte = 0x1401;
 
 struct OVOpenGLCalls {
   uint32_t (*getError)();
@@ -105,6 +115,17 @@ struct OVOpenGLCalls {
   void (*clearDepth)(double depth);
   void (*depthFunc)(uint32_t function);
   void (*shadeModel)(uint32_t mode);
+  // What the textured previews draw with besides: material textures, texture coordinates and
+  // the alpha test; the object preview's perspective.
+  void (*bindTexture)(uint32_t target, uint32_t name);
+  void (*texCoord2f)(float s, float t);
+  void (*alphaFunc)(uint32_t function, float reference);
+  void (*pixelStorei)(uint32_t name, int32_t value);
+  void (*texParameteri)(uint32_t target, uint32_t name, int32_t value);
+  void (*texImage2D)(uint32_t target, int32_t level, int32_t internalFormat, int32_t width,
+                     int32_t height, int32_t border, uint32_t format, uint32_t type,
+                     const void* pixels);
+  void (*perspective)(double fovy, double aspect, double zNear, double zFar);
 };
 
 // The table in use; change its entries to redirect calls, ResetOpenGLCalls to restore.

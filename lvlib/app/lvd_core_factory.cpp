@@ -13,6 +13,7 @@
 #include "lvlib/library/ls_preview_bitmap_cache.h"
 #include "lvlib/mainwindow/errors_warnings_manager.h"
 #include "lvlib/prefs/preferences_manager.h"
+#include "lvlib/preview/gl_texture_data_cache.h"
 #include "lvlib/preview/paint_manager.h"
 #include "lvlib/undo/undo_manager.h"
 #include "lvlib/view3d/preview_window_manager.h"
@@ -57,7 +58,8 @@ const LVDSingletonCreatorTable kSingletonCreators = {{
     {"CreatePreviewWindowManager", "apPreviewWindowManager", nullptr,
      &InstallStandard<apPreviewWindowManager>},
     {"CreateLibraryManager", "apLibraryManager", "apLSPreviewBitmapCache", &InstallLibraryManager},
-    {"CreateGLTextureDataCache", "apGLTextureDataCache", nullptr, nullptr},
+    {"CreateGLTextureDataCache", "apGLTextureDataCache", nullptr,
+     &InstallStandard<apGLTextureDataCache>},
     {"inline", "LV2ParamViewManager", nullptr, &InstallStandard<LV2ParamViewManager>},
 }};
 

@@ -181,9 +181,9 @@ void apGLRendererManager::RenderBillboardData(const unsigned int& context,
     std::shared_ptr<std::vector<unsigned char>> pixels = generator.SetupTexture();
     if (!pixels) continue;
     generator.DoRender(scene, box, matrix, filled, textured, owningNode_);
-    if (generator.TextureName() == 0) continue;
+    if (generator.GetTextureID() == 0) continue;
     entry.pixels = std::move(pixels);
-    entry.texture = generator.TextureName();
+    entry.texture = generator.GetTextureID();
   }
 }
 

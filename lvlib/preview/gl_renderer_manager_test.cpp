@@ -10,6 +10,7 @@
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/core.h"
 #include "lvlib/preview/recorded_gl_for_tests.h"
+#include "nxlib/nodes/base.h"
 #include "nxlib/render/view.h"
 #include "nxlib/scene/scene.h"
 
@@ -146,9 +147,9 @@ TEST(GLRendererManager, BillboardEntriesTexturesAndDrawing) {
     EXPECT_EQ(manager.DrawBillboardRenderer(2, view, instance), 0) << "no renderer anywhere";
     manager.AddBillboardRenderer(4);
     EXPECT_EQ(manager.DrawBillboardRenderer(2, view, instance), 12) << "one elsewhere";
-    EXPECT_EQ(manager.GetBillboardRenderer(4)->Draws(), 0);
+    EXPECT_TRUE(apTestGL::Recorder::Matching("begin 7").empty());
     EXPECT_EQ(manager.DrawBillboardRenderer(4, view, instance), 12);
-    EXPECT_EQ(manager.GetBillboardRenderer(4)->Draws(), 1);
+    EXPECT_EQ(apTestGL::Recorder::Matching("begin 7").size(), 1u) << "one cross drawn";
     EXPECT_EQ(manager.DrawBillboardRenderer(0, view, instance), 0);
     released.records.clear();
   }
@@ -156,12 +157,13 @@ TEST(GLRendererManager, BillboardEntriesTexturesAndDrawing) {
   EXPECT_EQ(released.records, (std::vector<std::string>{"10058 2: 42"}));
 }
 
+// Holds fixed GL names and counts its texture refreshes.
 class ListTextured : public apGLTexturedRenderer {
  public:
-  ListTextured() : apGLTexturedRenderer(nullptr) {
-    displayLists_ = {6};
-    texIds_ = {7, 8};
-  }
+  std::vector<uint32_t> GetDisplayLists() const override { return {6}; }
+  std::vector<uint32_t> GetTexIDs() const override { return {7, 8}; }
+  void UpdateTextures(const unsigned int&, nxBase*) override { ++textureUpdates; }
+  int textureUpdates = 0;
 };
 
 class ListSkeleton {
@@ -201,8 +203,41 @@ TEST(GLRendererManager, AStaleTextureIsRefreshedOnceBeforeTheNextDraw) {
   EXPECT_TRUE(manager.DoTexturesNeedUpdate(3));
   manager.DrawTexturedRenderer(3, view);
   manager.DrawTexturedRenderer(3, view);
-  EXPECT_EQ(textured->TextureUpdates(), 1);
+  EXPECT_EQ(textured->textureUpdates, 1);
   EXPECT_FALSE(manager.DoTexturesNeedUpdate(3));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GLRendererManager, ATexturedRendererRefreshedThenRemovedHandsOnItsCurrentLists) {
+  apTestGL::Recorder gl;
+  ReleaseRecorder released;
+  auto scene = std::make_shared<nxScene>();
+  auto child = std::make_shared<nxScene>();
+  scene->Init();
+  child->Init();
+  for (nxScene* s : {scene.get(), child.get()}) {
+    nxTri tri{};
+    for (uint32_t& p : tri.points) p = s->AddPoint(nxPoint{1, 2, 3});
+    s->AddTri(tri);
+  }
+  scene->AddScene(child);
+  nxBase node;
+  apGLRendererManager manager;
+  manager.SetOwningNode(&node);
+  auto textured = std::make_shared<apGLTexturedRenderer>(&node);
+  textured->Init(scene, 1);
+  manager.AddTexturedRenderer(textured, 3);
+  const nxView view;
+  EXPECT_EQ(manager.DrawTexturedRenderer(3, view), 2);
+  manager.SetTexturesNeedUpdate();
+  EXPECT_EQ(manager.DrawTexturedRenderer(3, view), 4) << "rebuilt: the batches count again";
+  EXPECT_EQ(apTestGL::Recorder::Matching("deleteLists"),
+            (std::vector<std::string>{"deleteLists 1 1", "deleteLists 2 1"}));
+  manager.RemoveTexturedRenderer(3);
+  EXPECT_EQ(released.records, (std::vector<std::string>{"10057 3: 3 4"}));
 }
 
 }  // namespace

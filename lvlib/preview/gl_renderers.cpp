@@ -1,5 +1,5 @@
-// The preview renderers' drawing: box outlines, compiled mesh lines and skeletons, billboard
-// textures and the preview lighting switches.
+// The preview renderers' drawing: box outlines, compiled mesh lines and skeletons, and the
+// preview lighting switches.
 #include "lvlib/preview/gl_renderers.h"
 
 #include "nxlib/scene/geom_group.h"
@@ -58,21 +58,6 @@ void apGLBoundingBoxRendererVBO::PrepareForDrawing() {
 
 void apGLBoundingBoxRendererVBO::FinishedDrawing() {
   OVGetOpenGLCalls().disableClientState(Orvane::kOVGLVertexArray);
-}
-
-std::shared_ptr<std::vector<unsigned char>> apGL3CrossTextureGenerator::SetupTexture() {
-  auto pixels = std::make_shared<std::vector<unsigned char>>(kSize * kSize * 4);
-  Orvane::OVOpenGLCalls& gl = OVGetOpenGLCalls();
-  texture_ = gl.genTexture();
-  if (texture_ == 0) return nullptr;
-  gl.setupRGBATexture(texture_, kSize, kSize, pixels->data());
-  return pixels;
-}
-
-void apGL3CrossTextureGenerator::DoRender(std::shared_ptr<nxScene>, nxBoundingBox&,
-                                          const nxMatrix4x4<double>&, const unsigned char&,
-                                          const unsigned char&, nxBase*) {
-  if (!SetupForRender()) return;
 }
 
 namespace {

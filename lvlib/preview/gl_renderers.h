@@ -7,6 +7,9 @@
 #include <memory>
 #include <vector>
 
+#include "lvlib/preview/gl_3cross_billboard_renderer.h"
+#include "lvlib/preview/gl_3cross_texture_generator.h"
+#include "lvlib/preview/gl_textured_renderer.h"
 #include "nxlib/foundation/bounding_box.h"
 #include "nxlib/foundation/matrix.h"
 #include "nxlib/foundation/transform.h"
@@ -93,41 +96,6 @@ class apGLBoundingBoxRendererVBO : public apGLBoundingBoxRenderer {
   void SetupBuffers() {}
 };
 
-// Draws instances as three crossed textured planes: SetupForRender once with the texture, Draw
-// per instance, CleanupAfterRender once.
-class apGL3CrossBillboardRenderer {
- public:
-  virtual ~apGL3CrossBillboardRenderer() = default;
-  virtual void SetupForRender(const unsigned int& texture) { texture_ = texture; }
-  virtual void Draw(const nxView& view, nxTransform<float>& transform) { ++draws_; }
-  virtual void CleanupAfterRender() { texture_ = 0; }
-  virtual void DisposeGLResources() {}
-
-  unsigned int Texture() const { return texture_; }
-  int Draws() const { return draws_; }
-
- protected:
-  unsigned int texture_ = 0;
-  int draws_ = 0;
-};
-
-// Renders an object's three views into one 256 x 256 RGBA texture. There is no off-screen
-// target, so a texture keeps what SetupTexture gave it.
-class apGL3CrossTextureGenerator {
- public:
-  static constexpr int kSize = 256;
-  // A new texture and its pixel buffer; empty when no texture name could be had.
-  std::shared_ptr<std::vector<unsigned char>> SetupTexture();
-  bool SetupForRender() { return false; }
-  void DoRender(std::shared_ptr<nxScene> scene, nxBoundingBox& box,
-                const nxMatrix4x4<double>& matrix, const unsigned char& filled,
-                const unsigned char& textured, nxBase* node);
-  unsigned int TextureName() const { return texture_; }
-
- private:
-  unsigned int texture_ = 0;
-};
-
 class apGLMeshLinesRendererImp {
  public:
   virtual ~apGLMeshLinesRendererImp() = default;
@@ -170,33 +138,6 @@ class apGLMeshLinesRenderer {
 
  private:
   std::unique_ptr<apGLMeshLinesRendererImp> imp_;
-};
-
-class apGLTexturedRenderer {
- public:
-  // owner: the node whose materials give the textures.
-  explicit apGLTexturedRenderer(nxBase* owner) : owner_(owner) {}
-  virtual ~apGLTexturedRenderer() = default;
-  virtual void Init(std::shared_ptr<nxScene> scene, unsigned long flags) {
-    scene_ = std::move(scene);
-    flags_ = flags;
-  }
-  virtual void UpdateTextures(const unsigned int& context, nxBase* owner) { ++textureUpdates_; }
-  virtual int Draw(const nxView& view) { return 0; }
-  virtual std::vector<uint32_t> GetDisplayLists() const { return displayLists_; }
-  virtual std::vector<uint32_t> GetTexIDs() const { return texIds_; }
-
-  nxBase* Owner() const { return owner_; }
-  const std::shared_ptr<nxScene>& Scene() const { return scene_; }
-  int TextureUpdates() const { return textureUpdates_; }
-
- protected:
-  nxBase* owner_;
-  std::shared_ptr<nxScene> scene_;
-  unsigned long flags_ = 0;
-  int textureUpdates_ = 0;
-  std::vector<uint32_t> displayLists_;
-  std::vector<uint32_t> texIds_;
 };
 
 class apGLSkeletonRendererImp {

@@ -14,6 +14,11 @@ inline std::vector<std::string>& Calls() {
   static std::vector<std::string> calls;
   return calls;
 }
+// The pixels of every texImage2D, in call order.
+inline std::vector<std::vector<unsigned char>>& Uploads() {
+  static std::vector<std::vector<unsigned char>> uploads;
+  return uploads;
+}
 // What genLists and genTexture hand out next; each call takes one and counts on (0 stays 0).
 inline uint32_t& NextListName() {
   static uint32_t name = 1;
@@ -37,6 +42,7 @@ class Recorder {
  public:
   Recorder() {
     Calls().clear();
+    Uploads().clear();
     NextListName() = 1;
     NextTextureName() = 1;
     Orvane::OVOpenGLCalls& gl = Orvane::OVGetOpenGLCalls();
@@ -86,6 +92,31 @@ class Recorder {
     gl.disableClientState = [](uint32_t a) { Record("disableClientState", a); };
     gl.setupRGBATexture = [](uint32_t name, int32_t w, int32_t h, const void*) {
       Record("setupRGBATexture", name, w, h);
+    };
+    gl.pushAttrib = [](uint32_t mask) { Record("pushAttrib", mask); };
+    gl.popAttrib = [] { Record("popAttrib"); };
+    gl.matrixMode = [](uint32_t mode) { Record("matrixMode", mode); };
+    gl.loadIdentity = [] { Record("loadIdentity"); };
+    gl.rotated = [](double a, double x, double y, double z) { Record("rotated", a, x, y, z); };
+    gl.bindTexture = [](uint32_t target, uint32_t name) { Record("bindTexture", target, name); };
+    gl.texCoord2f = [](float s, float t) { Record("texCoord2f", s, t); };
+    gl.alphaFunc = [](uint32_t f, float ref) { Record("alphaFunc", f, ref); };
+    gl.pixelStorei = [](uint32_t name, int32_t value) { Record("pixelStorei", name, value); };
+    gl.texParameteri = [](uint32_t target, uint32_t name, int32_t value) {
+      Record("texParameteri", target, name, value);
+    };
+    gl.texImage2D = [](uint32_t target, int32_t level, int32_t internal, int32_t w, int32_t h,
+                       int32_t border, uint32_t format, uint32_t type, const void* pixels) {
+      Record("texImage2D", target, level, internal, w, h, border, format, type);
+      // The bytes handed over, for tests that check what was uploaded.
+      const auto* bytes = static_cast<const unsigned char*>(pixels);
+      Uploads().emplace_back(bytes, bytes + (pixels ? static_cast<size_t>(w) * h * 4 : 0));
+    };
+    gl.perspective = [](double fovy, double aspect, double zNear, double zFar) {
+      std::ostringstream out;
+      out.precision(17);
+      out << "perspective " << fovy << " " << aspect << " " << zNear << " " << zFar;
+      Calls().push_back(out.str());
     };
   }
   ~Recorder() { Orvane::OVResetOpenGLCalls(); }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/class_pool.h"
@@ -227,6 +228,14 @@ void DefaultShader::FeedSlot(int slot, nxBase* changer) {
   const bool unpremultiply = s.unpremultiply && *s.unpremultiply != 0;
   const bool alphaAsColour = slot == kOpacitySlot && useAlphaChannel != 0;
   SendFilenameToImageMapShader(changer, slot, *s.image, convert, unpremultiply, alphaAsColour);
+}
+
+void* DefaultShader::RequestMember(const char* name) {
+  if (!name) return nullptr;
+  const std::string key(name);
+  if (key == "colour_image_shader") return static_cast<nxBase*>(slots_[kColourSlot]);
+  if (key == "opacity_image_shader") return static_cast<nxBase*>(slots_[kOpacitySlot]);
+  return nxShader::RequestMember(name);
 }
 
 nxShader* DefaultShader::CreateImageMapShader(bool convertToLinear, bool unpremultiply) {

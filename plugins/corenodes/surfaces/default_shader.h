@@ -41,6 +41,9 @@ class DefaultShader : public nxShader {
   bool Shade(nxShadingInterface& si) override;
   bool HasDisplacement() override { return true; }
   bool HasShade() override { return true; }
+  // "colour_image_shader" and "opacity_image_shader": the image-map child (an nxBase*) of the
+  // colour or opacity image, null while that image names no file. Read by the textured preview.
+  void* RequestMember(const char* name) override;
 
   // Copies the specular settings to the reflective child.
   void UpdateReflectionParams();

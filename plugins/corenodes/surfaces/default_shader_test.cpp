@@ -264,6 +264,10 @@ TEST_F(DefaultShaderTest, ImageChildrenFollowTheirParametersAndTakeUseOcio) {
   ASSERT_NE(colour, nullptr);
   ASSERT_NE(opacity, nullptr);
   EXPECT_EQ(d->ImageChild(DefaultShader::kMetalnessSlot), nullptr);
+  // The textured preview reaches the children by these keys.
+  EXPECT_EQ(d->RequestMember("colour_image_shader"), static_cast<nxBase*>(colour));
+  EXPECT_EQ(d->RequestMember("opacity_image_shader"), static_cast<nxBase*>(opacity));
+  EXPECT_EQ(d->RequestMember("metalness_image_shader"), nullptr);
   unsigned char flag = 0;
   ASSERT_TRUE(opacity->GetParam("alpha_as_colour", flag, nullptr));
   EXPECT_EQ(flag, 1);
@@ -286,6 +290,7 @@ TEST_F(DefaultShaderTest, ImageChildrenFollowTheirParametersAndTakeUseOcio) {
 
   d->SetParam("colour_image", "", nxWhoUser);
   EXPECT_EQ(d->ImageChild(DefaultShader::kColourSlot), nullptr);
+  EXPECT_EQ(d->RequestMember("colour_image_shader"), nullptr);
   EXPECT_EQ(d->ImageChild(DefaultShader::kOpacitySlot), opacity);
 }
 

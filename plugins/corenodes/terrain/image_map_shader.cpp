@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "lvlib/mainwindow/dialogs.h"
@@ -65,6 +66,11 @@ ImageMapShader::ImageMapShader(unsigned char declareInterface) {
 }
 
 ImageMapShader::~ImageMapShader() = default;
+
+void* ImageMapShader::RequestMember(const char* name) {
+  if (name && std::string(name) == "image") return image_.get();
+  return nxSurfaceShader::RequestMember(name);
+}
 
 void ImageMapShader::SetupUI() {
   Gui(G(27));

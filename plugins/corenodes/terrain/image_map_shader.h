@@ -34,6 +34,8 @@ class ImageMapShader : public nxSurfaceShader {
   bool HasShade() override { return applyColour != 0; }
   // A numbered image is read again for the frame about to render.
   bool StartRender(nxRenderingInterface& ri) override;
+  // "image": the loaded image (an nxImage*), null without one. Read by the textured preview.
+  void* RequestMember(const char* name) override;
 
   // Drops the image and reads "image_filename" for frame; false for an empty name or a failed
   // read (the reader reports why).

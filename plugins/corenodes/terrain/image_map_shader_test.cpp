@@ -158,6 +158,7 @@ TEST(ImageMapShader, SetupFailsWithoutImageSizeOrMask) {
   double x, y;
   nxFCol mask;
   EXPECT_FALSE(f.shader->Setup(f.Si({0, 0, 0}), x, y, mask));
+  EXPECT_EQ(f.shader->RequestMember("image"), nullptr) << "no image loaded";
   f.PutImage(2, 2, nxF4Col(1, 1, 1, 1));
   EXPECT_TRUE(f.shader->Setup(f.Si({0.5, 0, 0.5}), x, y, mask));
   f.shader->size = nx2Vector(1e-7, 1);
@@ -331,6 +332,7 @@ TEST(ImageMapShader, ANumberedSequenceShowsEachFrame) {
   nxtest::Capture(
       [&] { f.shader->SetParam("image_filename", (dir + "/seq.%d.rgb").c_str(), nxWhoUser); });
   ASSERT_NE(f.shader->Image(), nullptr);
+  EXPECT_EQ(f.shader->RequestMember("image"), f.shader->Image()) << "the textured preview's key";
   EXPECT_STREQ(f.shader->imageSizeInfo.Str(), "4 x 4");
   nxRenderingInterface ri;
   struct Step {

@@ -1,0 +1,93 @@
+// Tests of the crossed billboards: the squares and their quadrants, the GL state around a batch
+// of instances, and the billboard texture.
+#include "lvlib/preview/gl_3cross_billboard_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "lvlib/preview/gl_3cross_texture_generator.h"
+#include "lvlib/preview/recorded_gl_for_tests.h"
+#include "nxlib/render/view.h"
+#include "nxlib/scene/scene.h"
+
+namespace {
+
+using apTestGL::Recorder;
+
+TEST(GL3CrossBillboardRenderer, DrawsThreeSquaresOnTheirQuadrants) {
+  Recorder gl;
+  apGL3CrossBillboardRenderer renderer;
+  nxTransform<float> instance;
+  instance.m.m[0][3] = 5;  // moved along x: handed over transposed
+  renderer.SetupForRender(7);
+  EXPECT_EQ(renderer.Draw(nxView(), instance), 3);
+  renderer.CleanupAfterRender();
+  const std::vector<std::string> calls = apTestGL::Calls();
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_EQ(calls[0], "enable 3553");
+  EXPECT_EQ(calls[1], "bindTexture 3553 7");
+  EXPECT_EQ(calls.back(), "disable 3553");
+  EXPECT_EQ(Recorder::Matching("multMatrixd"),
+            (std::vector<std::string>{"multMatrixd 1 0 0 0 0 1 0 0 0 0 1 0 5 0 0 1"}));
+  EXPECT_EQ(Recorder::Matching("begin"), (std::vector<std::string>{"begin 7"}));
+  const std::vector<std::string> vertices = Recorder::Matching("vertex3f");
+  const std::vector<std::string> coordinates = Recorder::Matching("texCoord2f");
+  ASSERT_EQ(vertices.size(), 12u);
+  ASSERT_EQ(coordinates.size(), 12u);
+  // The square in the plane y = 0 shows u 0.5-1, v 0.5-1.
+  const std::vector<std::string> y0(vertices.begin() + 8, vertices.end());
+  EXPECT_EQ(y0, (std::vector<std::string>{"vertex3f -0.5 0 0.5", "vertex3f 0.5 0 0.5",
+                                          "vertex3f 0.5 0 -0.5", "vertex3f -0.5 0 -0.5"}));
+  const std::vector<std::string> uv(coordinates.begin() + 8, coordinates.end());
+  EXPECT_EQ(uv, (std::vector<std::string>{"texCoord2f 0.5 0.5", "texCoord2f 1 0.5",
+                                          "texCoord2f 1 1", "texCoord2f 0.5 1"}));
+  EXPECT_EQ(coordinates[0], "texCoord2f 0 0") << "z = 0 starts the lower left quadrant";
+  EXPECT_EQ(coordinates[4], "texCoord2f 0 0.5") << "x = 0 starts the upper left quadrant";
+}
+
+TEST(GL3CrossTextureGenerator, SetsUpAZeroedTextureOrNone) {
+  Recorder gl;
+  apGL3CrossTextureGenerator generator;
+  apTestGL::NextTextureName() = 12;
+  const auto pixels = generator.SetupTexture();
+  ASSERT_TRUE(pixels);
+  EXPECT_EQ(pixels->size(), 262144u);
+  EXPECT_EQ(std::count(pixels->begin(), pixels->end(), 0), 262144);
+  EXPECT_EQ(generator.GetTextureID(), 12u);
+  EXPECT_EQ(Recorder::Matching("setupRGBATexture"),
+            (std::vector<std::string>{"setupRGBATexture 12 256 256"}));
+
+  apGL3CrossTextureGenerator none;
+  apTestGL::NextTextureName() = 0;
+  EXPECT_FALSE(none.SetupTexture());
+  EXPECT_EQ(none.GetTextureID(), 0u);
+  EXPECT_EQ(Recorder::Matching("setupRGBATexture").size(), 1u);
+}
+
+TEST(GL3CrossTextureGenerator, DrawsTheObjectWithoutTransformsAndRendersNothingWithoutTarget) {
+  Recorder gl;
+  auto scene = std::make_shared<nxScene>();
+  scene->Init();
+  nxTri tri{};
+  tri.points[0] = scene->AddPoint(nxPoint{1, 2, 3});
+  tri.points[1] = scene->AddPoint(nxPoint{4, 5, 6});
+  tri.points[2] = scene->AddPoint(nxPoint{7, 8, 9});
+  scene->AddTri(tri);
+  nxTransform<double> moved;
+  moved.m.m[0][3] = 10;
+  scene->SetTransform(moved);
+  apGL3CrossTextureGenerator generator;
+  nxBoundingBox box;
+  const nxMatrix4x4<double> matrix;
+  generator.DoRender(scene, box, matrix, 1, 0, nullptr);
+  EXPECT_TRUE(apTestGL::Calls().empty()) << "no off-screen target";
+  generator.DrawObject(scene, matrix, 0, nullptr);
+  EXPECT_EQ(Recorder::Matching("vertex3f"),
+            (std::vector<std::string>{"vertex3f 1 2 3", "vertex3f 4 5 6", "vertex3f 7 8 9"}));
+  EXPECT_TRUE(Recorder::Matching("multMatrixd").empty());
+  EXPECT_EQ(Recorder::Matching("scaled"), (std::vector<std::string>{"scaled 1 1 -1"}));
+}
+
+}  // namespace
