@@ -1,4 +1,4 @@
-// The preview canvas's camera choice and near clip.
+// The preview canvas's camera choice, what it looks through and its tooltip.
 #include "lvlib/view3d/see_view_gl_widget.h"
 
 #include "lvlib/app/app_message_ids.h"
@@ -10,8 +10,6 @@
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/node_messages.h"
 #include "nxlib/nodes/report.h"
-
-apSeeViewGLWidget::~apSeeViewGLWidget() = default;
 
 void apSeeViewGLWidget::SetCameraChoice(uint32_t choice) {
   if (choice <= 7) {
@@ -52,8 +50,6 @@ void apSeeViewGLWidget::HandleLookedThroughDestroyed() {
   lookedThrough = nullptr;
   viewObject = nullptr;
 }
-
-void apSeeViewGLWidget::Redraw() { ++redraws; }
 
 float apSeeViewGLWidget::GetLightExposure() const {
   const auto* camera = dynamic_cast<const apCameraNode*>(viewObject);

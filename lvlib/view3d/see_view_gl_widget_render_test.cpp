@@ -1,0 +1,377 @@
+// Tests of the preview canvas: set-up and tear-down, the render area, the pass rules, the
+// real-time driver with its shade waves, and the ray-trace mode's guards.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <vector>
+
+#include "lvlib/app/ap_main.h"
+#include "lvlib/app/app_message_ids.h"
+#include "lvlib/app/command_line.h"
+#include "lvlib/app/core.h"
+#include "lvlib/app/project.h"
+#include "lvlib/mainwindow/application_window.h"
+#include "lvlib/view3d/see_view_gl_widget.h"
+#include "nxlib/foundation/cores.h"
+#include "nxlib/nodes/changer.h"
+#include "orvane/undo_manager.h"
+
+namespace {
+
+// A render node as far as the canvas reads it.
+class ImageNode : public nxBase {
+ public:
+  ImageNode() {
+    Param(width, "image_width", 1920);
+    Param(height, "image_height", 1080);
+    Param(aspect, "pixel_aspect_ratio", 1.0);
+  }
+  int width = 1920, height = 1080;
+  double aspect = 1.0;
+};
+
+// A canvas whose passes make a known number of micros and whose shading is a plain formula,
+// so the driver runs without a scene: each pass makes detail x 2 micros.
+class DrivenCanvas : public apSeeViewGLWidget {
+ public:
+  using apSeeViewGLWidget::apSeeViewGLWidget;
+  void StartRender(bool freshBuffers, bool realTime) override {
+    ASSERT_TRUE(realTime);
+    if (freshBuffers) FreeBuildingMicros();
+    passes.push_back(GetDetail());
+    MarkGenerationRunning();
+  }
+  bool RenderStep() override {
+    const int n = static_cast<int>(GetDetail()) * 2;
+    for (int i = 0; i < n; ++i) {
+      apSeeViewMicro* micro = AddBuildingMicro();
+      if (!micro) return false;
+      micro->surfaceColour = micro->shownColour = nxFCol(0.1f, 0.1f, 0.1f);
+      micro->visible = 1;
+    }
+    return false;
+  }
+  void ShadeMicroSurface(nxRenderState*, apSeeViewMicro& micro) override {
+    while (holdShading.load()) {
+    }
+    micro.surfaceColour = micro.shownColour = nxFCol(0.5f, 0.25f, 0.0f);
+    surfaceShaded.fetch_add(1);
+  }
+  void ShadeMicroAtmosphere(nxRenderState*, apSeeViewMicro& micro) override {
+    micro.atmosphereColour = nxFCol(0.0f, 0.0f, 0.5f);
+    micro.shownColour = micro.atmosphereColour + micro.surfaceColour * 0.5f;
+  }
+  // Steps until the driver says there is nothing more to do, at most a bounded number.
+  void RunUntilIdle() {
+    for (int i = 0; i < 10000000; ++i)
+      if (!RenderMore() && GetStatusText() == kFinishedText) return;
+  }
+
+  std::vector<double> passes;
+  std::atomic<bool> holdShading{false};
+  std::atomic<int> surfaceShaded{0};
+};
+
+class SeeViewCanvas : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static const bool registered = [] {
+      testing::internal::CaptureStdout();
+      apRegisterBuiltInClasses();
+      testing::internal::GetCapturedStdout();
+      return true;
+    }();
+    (void)registered;
+    savedCommandLine = apCommandLine;
+    nxSetFinalOverrideNumCores(true, 8);
+  }
+  void TearDown() override {
+    nxSetFinalOverrideNumCores(false, 0);
+    apCommandLine = savedCommandLine;
+  }
+
+  apCommandLineSettings savedCommandLine;
+};
+
+}  // namespace
+
+TEST_F(SeeViewCanvas, PassRules) {
+  int w = 0, h = 0;
+  apSeeViewGLWidget::PreviewImageSize(1, true, 1920, 1080, 1, w, h);
+  EXPECT_EQ(w, 133);
+  EXPECT_EQ(h, 75);
+  for (int mode : {2, 3}) {
+    apSeeViewGLWidget::PreviewImageSize(mode, true, 1920, 1080, 1, w, h);
+    EXPECT_EQ(w * 1000 + h, 100100);
+  }
+  apSeeViewGLWidget::PreviewImageSize(1, false, 1920, 1080, 1, w, h);
+  EXPECT_EQ(w * 1000 + h, 100100);
+
+  struct Limit {
+    double detail;
+    bool project;
+    int previewThreads;
+    int limit;
+  };
+  const Limit limits[] = {{10, true, 65536, 4}, {20, true, 65536, 6}, {10, false, 65536, 6},
+                          {10, true, 0, 0},     {10, true, 3, 3},     {10, true, -5, 0}};
+  for (const Limit& l : limits)
+    EXPECT_EQ(apSeeViewGLWidget::PreviewThreadLimit(l.detail, l.project, 8, l.previewThreads),
+              l.limit);
+  EXPECT_EQ(apSeeViewGLWidget::SubdivCacheMb(8, 0), 100);
+  EXPECT_EQ(apSeeViewGLWidget::SubdivCacheMb(8, 6), 600);
+
+  EXPECT_EQ(apSeeViewGLWidget::RestartDetail(true, false, 8), 5.0);
+  EXPECT_EQ(apSeeViewGLWidget::RestartDetail(false, false, 8), 10.0);
+  EXPECT_EQ(apSeeViewGLWidget::RestartDetail(true, true, 8), 10.0);  // 2 x 2 x 2 >= 8
+  EXPECT_EQ(apSeeViewGLWidget::RestartDetail(true, true, 9), 20.0);
+
+  int x0, x1, y0, y1;
+  apSeeViewGLWidget::CropWindow(0.75, 0.25, 0.1, 1.5, 400, 200, x0, x1, y0, y1);
+  EXPECT_EQ(x0, 100);
+  EXPECT_EQ(x1, 300);
+  EXPECT_EQ(y0, 20);
+  EXPECT_EQ(y1, 200);  // clamped to the area
+}
+
+TEST_F(SeeViewCanvas, RenderAreaFitsTheRenderNodesImage) {
+  Orvane::OVRect bounds;
+  apApplicationWindow window{nullptr, 2, 15, bounds, apApplicationWindow::kTitle};
+  apProject project;
+  project.InitProject(&window);
+  ImageNode renderNode;
+  project.SetActiveRenderNode(&renderNode);
+  apSeeViewGLWidget canvas;
+  canvas.SetUpForProject(&project, &window, nullptr);
+  struct Case {
+    int w, h;
+    int x, y, areaW, areaH;
+  };
+  const Case cases[] = {{1000, 800, 0, 119, 1000, 562}, {600, 800, 0, 231, 600, 337}};
+  for (const Case& c : cases) {
+    canvas.FitRenderArea(c.w, c.h);
+    const Orvane::OVRect r = canvas.GetRenderAreaRect();
+    EXPECT_EQ(r.left, c.x);
+    EXPECT_EQ(r.top, c.y);
+    EXPECT_EQ(r.right - r.left, c.areaW);
+    EXPECT_EQ(r.bottom - r.top, c.areaH);
+  }
+  // A wide canvas keeps the height.
+  canvas.FitRenderArea(2000, 500);
+  const Orvane::OVRect wide = canvas.GetRenderAreaRect();
+  EXPECT_EQ(wide.right - wide.left, 888);
+  EXPECT_EQ(wide.left, 556);
+  // No render node: a centred square.
+  project.SetActiveRenderNode(nullptr);
+  canvas.FitRenderArea(1000, 800);
+  const Orvane::OVRect square = canvas.GetRenderAreaRect();
+  EXPECT_EQ(square.left, 100);
+  EXPECT_EQ(square.top, 0);
+  EXPECT_EQ(square.right - square.left, 800);
+  EXPECT_EQ(square.bottom - square.top, 800);
+  canvas.TearDown();
+}
+
+TEST_F(SeeViewCanvas, ContextIdsCountFromOneAcrossCanvases) {
+  const int saved = apSeeViewGLWidget::NextContextId();
+  apSeeViewGLWidget::NextContextId() = 1;
+  apSeeViewGLWidget a, b;
+  a.Initialise();
+  b.Initialise();
+  EXPECT_EQ(a.GetContextId(), 1);
+  EXPECT_EQ(b.GetContextId(), 2);
+  apSeeViewGLWidget::NextContextId() = saved;
+}
+
+TEST_F(SeeViewCanvas, ModesOfTheSetUp) {
+  nxBase plain;
+  apSeeViewGLWidget canvas;
+  canvas.SetUpForProject(nullptr, nullptr, &plain);
+  EXPECT_EQ(canvas.GetPreviewMode(), apSeeViewGLWidget::kModeNone);
+  EXPECT_TRUE(canvas.IsSetUp());
+  canvas.SetUpForProject(nullptr, nullptr, nullptr);
+  EXPECT_EQ(canvas.GetPreviewMode(), apSeeViewGLWidget::kModeProject);
+  EXPECT_EQ(canvas.GetDetail(), 12.5);
+  EXPECT_TRUE(canvas.IsRestartRequested());
+  EXPECT_NE(canvas.GetRayportEngine(), nullptr);
+  canvas.TearDown();
+  EXPECT_FALSE(canvas.IsSetUp());
+  EXPECT_EQ(canvas.GetRayportEngine(), nullptr);
+}
+
+TEST_F(SeeViewCanvas, StartRenderRestoresUndoAndTheBusyCountOnEveryExit) {
+  Orvane::OVUndoManager* undo = Orvane::OVUndoManager::Instance();
+  ASSERT_NE(undo, nullptr);
+  const bool saved = undo->GetUndoDisabled();
+  nxBase plain;
+  for (bool disabled : {false, true}) {
+    undo->SetUndoDisabled(disabled ? 1 : 0);
+    // Without a project: the pass aborts at once; a plain node's mode builds nothing either.
+    for (nxBase* node : {static_cast<nxBase*>(nullptr), &plain}) {
+      apSeeViewGLWidget canvas;
+      canvas.SetUpForProject(nullptr, nullptr, node);
+      canvas.StartRender(true, true);
+      canvas.StartRender(false, false);
+      EXPECT_EQ(undo->GetUndoDisabled(), disabled);
+      EXPECT_EQ(apUpdateSuppressCount.load(), 0);
+      EXPECT_FALSE(canvas.IsGenerationRunning());
+    }
+  }
+  undo->SetUndoDisabled(saved ? 1 : 0);
+}
+
+TEST_F(SeeViewCanvas, PassesDoubleUpToTheMaximumThenFinish) {
+  struct Case {
+    nxBase* node;
+    bool highDetail;
+    std::vector<double> passes;
+  };
+  const Case cases[] = {
+      {nullptr, false, {5, 10, 20, 40, 80}},
+      {nullptr, true, {10, 20, 40, 80, 160}},
+  };
+  for (const Case& c : cases) {
+    DrivenCanvas canvas;
+    canvas.SetUpForProject(nullptr, nullptr, c.node);
+    canvas.SetHighDetail(c.highDetail);
+    canvas.RunUntilIdle();
+    EXPECT_EQ(canvas.passes, c.passes);
+    EXPECT_EQ(canvas.GetStatusText(), apSeeViewGLWidget::kFinishedText);
+    // The last pass is shown, shaded by the surface wave only (atmosphere off).
+    const size_t expected = static_cast<size_t>(c.passes.back()) * 2;
+    ASSERT_EQ(canvas.ShownMicros().size(), expected);
+    for (const apSeeViewMicro* m : canvas.ShownMicros()) {
+      EXPECT_EQ(m->shownColour.r, m->surfaceColour.r);
+      EXPECT_EQ(m->shownColour.b, 0.0f);
+    }
+    EXPECT_FALSE(canvas.HasShadeThreads());
+    // Finished stays finished until a restart.
+    EXPECT_FALSE(canvas.RenderMore());
+    EXPECT_EQ(canvas.passes.size(), c.passes.size());
+    canvas.RequestRestart(false);
+    EXPECT_TRUE(canvas.RenderMore());
+    EXPECT_EQ(canvas.passes.back(), c.passes.front());
+  }
+}
+
+TEST_F(SeeViewCanvas, TheAtmosphereWaveShadesOverTheSurface) {
+  DrivenCanvas canvas;
+  canvas.SetUpForProject(nullptr, nullptr, nullptr);
+  canvas.SetRenderToggles(true, true, false, false);
+  canvas.RunUntilIdle();
+  ASSERT_FALSE(canvas.ShownMicros().empty());
+  for (const apSeeViewMicro* m : canvas.ShownMicros()) {
+    EXPECT_FLOAT_EQ(m->shownColour.r, 0.25f);
+    EXPECT_FLOAT_EQ(m->shownColour.b, 0.5f);
+  }
+}
+
+TEST_F(SeeViewCanvas, AnOverflowingPassKeepsTheLastCompletePass) {
+  DrivenCanvas canvas;
+  canvas.SetUpForProject(nullptr, nullptr, nullptr);
+  // Passes make 10, 20, 40 micros...: the pass at detail 20 (40 micros) does not fit.
+  canvas.SetMicroLimit(30);
+  canvas.RunUntilIdle();
+  EXPECT_EQ(canvas.passes, (std::vector<double>{5, 10, 20}));
+  EXPECT_EQ(canvas.ShownMicros().size(), 20u);
+  EXPECT_TRUE(canvas.BuildingMicros().empty());
+  EXPECT_EQ(canvas.GetStatusText(), apSeeViewGLWidget::kFinishedText);
+  EXPECT_EQ(canvas.GetDetail(), 10.0);
+  // No cycling: further ticks start nothing.
+  for (int i = 0; i < 5; ++i) EXPECT_FALSE(canvas.RenderMore());
+  EXPECT_EQ(canvas.passes.size(), 3u);
+  // A restart starts from the lowest detail again.
+  canvas.RequestRestart(false);
+  canvas.RunUntilIdle();
+  EXPECT_EQ(canvas.passes, (std::vector<double>{5, 10, 20, 5, 10, 20}));
+}
+
+TEST_F(SeeViewCanvas, AbortAndStopJoinEveryShadeThread) {
+  for (bool abort : {true, false}) {
+    DrivenCanvas canvas;
+    canvas.SetUpForProject(nullptr, nullptr, nullptr);
+    canvas.holdShading = true;
+    // Restart, generation, then the surface wave starts and stays busy.
+    for (int i = 0; i < 10 && !canvas.HasShadeThreads(); ++i) canvas.RenderMore();
+    ASSERT_TRUE(canvas.HasShadeThreads());
+    EXPECT_TRUE(canvas.RenderMore());  // still shading
+    canvas.holdShading = false;
+    if (abort) {
+      canvas.AbortRender();
+      EXPECT_TRUE(canvas.IsRestartRequested());
+      EXPECT_EQ(canvas.GetStatusText(), "");
+    } else {
+      canvas.StopGeneration(true);
+      EXPECT_FALSE(canvas.IsRestartRequested());
+    }
+    EXPECT_FALSE(canvas.HasShadeThreads());
+    EXPECT_FALSE(canvas.IsGenerationRunning());
+    // The next step starts a pass (after an abort) or idles on (after a stop), never a wave.
+    canvas.RenderMore();
+    EXPECT_FALSE(canvas.HasShadeThreads());
+  }
+}
+
+TEST_F(SeeViewCanvas, PausingStopsTheDriver) {
+  DrivenCanvas canvas;
+  canvas.SetUpForProject(nullptr, nullptr, nullptr);
+  canvas.SetPaused(true);
+  EXPECT_FALSE(canvas.RenderMore());
+  EXPECT_TRUE(canvas.passes.empty());
+  canvas.ResumeRender();
+  EXPECT_FALSE(canvas.IsPaused());
+  EXPECT_TRUE(canvas.RenderMore());
+  EXPECT_EQ(canvas.passes.size(), 1u);
+}
+
+TEST_F(SeeViewCanvas, SecondSetUpTearsTheFirstDown) {
+  DrivenCanvas canvas;
+  canvas.SetUpForProject(nullptr, nullptr, nullptr);
+  canvas.RunUntilIdle();
+  ASSERT_FALSE(canvas.ShownMicros().empty());
+  canvas.SetUpForProject(nullptr, nullptr, nullptr);
+  EXPECT_TRUE(canvas.ShownMicros().empty());
+  EXPECT_TRUE(canvas.BuildingMicros().empty());
+  EXPECT_FALSE(canvas.HasShadeThreads());
+  EXPECT_TRUE(canvas.IsRestartRequested());
+}
+
+TEST_F(SeeViewCanvas, RayTraceToggleIsRefusedOutsideTheMainProjectPreview) {
+  nxBase plain;
+  apSeeViewGLWidget nodePreview;
+  nodePreview.SetUpForProject(nullptr, nullptr, &plain);
+  nodePreview.ToggleRayTraceMode();
+  EXPECT_FALSE(nodePreview.IsRayTraceMode());
+
+  // A project preview outside the main window.
+  apSeeViewGLWidget secondary;
+  secondary.SetUpForProject(nullptr, nullptr, nullptr);
+  secondary.ToggleRayTraceMode();
+  EXPECT_FALSE(secondary.IsRayTraceMode());
+
+  // In the main window, but while a scene is being built.
+  Orvane::OVRect bounds;
+  apApplicationWindow window{nullptr, 2, 15, bounds, apApplicationWindow::kTitle};
+  DrivenCanvas main(window);
+  main.SetUpForProject(nullptr, &window, nullptr);
+  ASSERT_TRUE(main.RenderMore());
+  ASSERT_TRUE(main.IsGenerationRunning());
+  {
+    apUpdateSuppressGuard busy;
+    main.ToggleRayTraceMode();
+    EXPECT_FALSE(main.IsRayTraceMode());
+  }
+  // Entering aborts the running generation; the driver rests while in ray-trace mode.
+  main.ToggleRayTraceMode();
+  EXPECT_TRUE(main.IsRayTraceMode());
+  EXPECT_FALSE(main.IsGenerationRunning());
+  EXPECT_TRUE(main.IsRestartRequested());
+  EXPECT_FALSE(main.RenderMore());
+  EXPECT_EQ(main.passes.size(), 1u);
+  main.ToggleRayTraceMode();
+  EXPECT_FALSE(main.IsRayTraceMode());
+  EXPECT_EQ(main.GetStatusText(), "");
+  // Back in real time the restart runs.
+  EXPECT_TRUE(main.RenderMore());
+  EXPECT_EQ(main.passes.size(), 2u);
+}
