@@ -10,10 +10,15 @@
 #include "lvlib/app/command_line.h"
 #include "lvlib/app/core.h"
 #include "lvlib/app/project.h"
+#include "lvlib/builtinnodes/camera_node.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/view3d/see_view_gl_widget.h"
 #include "nxlib/foundation/cores.h"
 #include "nxlib/nodes/changer.h"
+#include "nxlib/raytrace/render_state.h"
+#include "nxlib/render/render.h"
+#include "nxlib/scene/shader.h"
+#include "nxlib/scene/shading_interface.h"
 #include "orvane/undo_manager.h"
 
 namespace {
@@ -25,9 +30,11 @@ class ImageNode : public nxBase {
     Param(width, "image_width", 1920);
     Param(height, "image_height", 1080);
     Param(aspect, "pixel_aspect_ratio", 1.0);
+    Param(region, "ray_detail_region", 2);
+    Param(padding, "ray_detail_region_padding", 0.0);
   }
-  int width = 1920, height = 1080;
-  double aspect = 1.0;
+  int width = 1920, height = 1080, region = 2;
+  double aspect = 1.0, padding = 0.0;
 };
 
 // A canvas whose passes make a known number of micros and whose shading is a plain formula,
@@ -35,6 +42,8 @@ class ImageNode : public nxBase {
 class DrivenCanvas : public apSeeViewGLWidget {
  public:
   using apSeeViewGLWidget::apSeeViewGLWidget;
+  // The threads stop before the shading they call goes.
+  ~DrivenCanvas() override { TearDown(); }
   void StartRender(bool freshBuffers, bool realTime) override {
     ASSERT_TRUE(realTime);
     if (freshBuffers) FreeBuildingMicros();
@@ -374,4 +383,82 @@ TEST_F(SeeViewCanvas, RayTraceToggleIsRefusedOutsideTheMainProjectPreview) {
   // Back in real time the restart runs.
   EXPECT_TRUE(main.RenderMore());
   EXPECT_EQ(main.passes.size(), 2u);
+}
+
+namespace {
+
+class PreviewShader : public nxShader {
+ public:
+  explicit PreviewShader(bool shades) : shades_(shades) { DeclareTrue("is_shader"); }
+  bool Displace(nxShadingInterface&) override { return true; }
+  bool Shade(nxShadingInterface&) override { return true; }
+  bool HasDisplacement() override { return false; }
+  bool HasShade() override { return shades_; }
+
+ private:
+  bool shades_;
+};
+
+}  // namespace
+
+TEST_F(SeeViewCanvas, ShaderPreviewPassUsesThePatchAndThePreviewThreadLimit) {
+  Orvane::OVRect bounds;
+  apApplicationWindow window{nullptr, 2, 15, bounds, apApplicationWindow::kTitle};
+  apProject project;
+  project.InitProject(&window);
+  ImageNode renderNode;
+  project.SetActiveRenderNode(&renderNode);
+  apCameraNode camera;
+  apCommandLine.previewThreads = 0;
+  // A shader that shades colour is its own surface at scale 0.5; one that does not gets the
+  // Lambert treatment at scale 1.
+  for (bool shades : {true, false}) {
+    PreviewShader shader(shades);
+    apSeeViewGLWidget canvas;
+    canvas.SetUpForProject(&project, &window, &shader);
+    ASSERT_EQ(canvas.GetPreviewMode(), apSeeViewGLWidget::kModeShader);
+    canvas.LookThroughCamera(&camera);
+    canvas.StartRender(true, true);
+    EXPECT_TRUE(canvas.IsGenerationRunning());
+    EXPECT_EQ(canvas.GetPatchScale(), shades ? 0.5f : 1.0f);
+    EXPECT_EQ(canvas.GetRenderImageWidth(), 100);
+    EXPECT_EQ(canvas.GetRenderImageHeight(), 100);
+    EXPECT_EQ(canvas.GetThreadLimit(), 0);
+    ASSERT_NE(canvas.GetRealTimeRender(), nullptr);
+    EXPECT_EQ(canvas.GetRealTimeRender()->SubdivCacheSizeMb(), 100);
+    EXPECT_EQ(canvas.GetRealTimeRender()->WorkerCount(), 0);
+    EXPECT_EQ(apUpdateSuppressCount.load(), 0);
+    canvas.TearDown();
+    EXPECT_EQ(canvas.GetLambertShader(), nullptr);
+  }
+  project.SetActiveRenderNode(nullptr);
+}
+
+TEST_F(SeeViewCanvas, AMicroTakesItsColourFromTheLightingOutputs) {
+  nxRenderState state(nullptr, nullptr);
+  state.Cemit_surf = nxFCol(0.1f, 0.0f, 0.0f);
+  state.directDiff = nxFCol(0.2f, 0.0f, 0.0f);
+  state.directSpec = nxFCol(0.1f, 0.0f, 0.0f);
+  state.indirectDiffRefl = nxFCol(0.1f, 0.0f, -1.0f);
+  state.Oo_atmo = nxFCol(0.5f, 0.0f, 0.0f);
+  state.Cdirect_atmo = nxFCol(0.05f, 0.0f, 0.0f);
+  state.Cindirect_atmo = nxFCol(0.0f, 0.3f, 0.0f);
+  nxShadingInterface shading;
+  shading.LinkToRenderState(&state);
+  nxRenderTri tri;
+  tri.positions[1] = nxVector(1, 2, 3);
+  DrivenCanvas canvas;
+  canvas.SetMicroLimit(1);
+  canvas.HandleMicro(shading, tri);
+  ASSERT_EQ(canvas.BuildingMicros().size(), 1u);
+  const apSeeViewMicro& m = *canvas.BuildingMicros()[0];
+  EXPECT_FLOAT_EQ(m.surfaceColour.r, 0.5f * 0.5f + 0.05f);
+  EXPECT_FLOAT_EQ(m.surfaceColour.g, 0.3f);
+  EXPECT_EQ(m.surfaceColour.b, 0.0f);  // clamped at 0
+  EXPECT_EQ(m.shownColour.r, m.surfaceColour.r);
+  EXPECT_EQ(m.positions[1].z, 3.0);
+  EXPECT_TRUE(m.visible);
+  // A full buffer records nothing more.
+  canvas.HandleMicro(shading, tri);
+  EXPECT_EQ(canvas.BuildingMicros().size(), 1u);
 }
