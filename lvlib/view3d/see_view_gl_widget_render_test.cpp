@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <vector>
 
 #include "lvlib/app/ap_main.h"
@@ -461,4 +462,25 @@ TEST_F(SeeViewCanvas, AMicroTakesItsColourFromTheLightingOutputs) {
   // A full buffer records nothing more.
   canvas.HandleMicro(shading, tri);
   EXPECT_EQ(canvas.BuildingMicros().size(), 1u);
+}
+
+TEST_F(SeeViewCanvas, ThePanesCanvasOwnsItsCamerasAndIsNamed) {
+  Orvane::OVRect bounds;
+  apApplicationWindow window{nullptr, 2, 15, bounds, apApplicationWindow::kTitle};
+  Orvane::OVRect area;
+  Orvane::OVRectSetXYWidthHeight(area, 0, 0, 300, 200);
+  auto canvas = std::make_unique<apSeeViewGLWidget>(area, nullptr, &window);
+  EXPECT_EQ(canvas->GetName(), "See View");
+  EXPECT_TRUE(canvas->GetAcceptsFocus());
+  for (int i = 0; i < apSeeViewGLWidget::kCameraSlots; ++i) {
+    nxBase* slot = canvas->GetCameraSlot(i);
+    if (i <= 6) {
+      ASSERT_NE(slot, nullptr) << i;
+      EXPECT_EQ(slot->RegisteredClassName(), nxString("camera"));
+    } else {
+      EXPECT_EQ(slot, nullptr) << i;
+    }
+  }
+  EXPECT_FALSE(canvas->IsSetUp());
+  canvas.reset();  // frees its cameras (a leak checker would see them otherwise)
 }

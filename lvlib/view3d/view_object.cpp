@@ -69,7 +69,8 @@ apViewObject& apViewObject::operator=(const apViewObject& other) {
 apViewObject::~apViewObject() { owner_ = nullptr; }
 
 void apViewObject::DoCopy(const apViewObject& o) {
-  owner_ = o.owner_;
+  // The owner stays: a copy is a snapshot that may outlive the node it was taken from (undo
+  // keeps them), so it never writes into that node.
   view_ = o.view_;
   position = o.position;
   rotation = o.rotation;

@@ -23,8 +23,8 @@ class apViewObject {
 
   apViewObject();
   explicit apViewObject(nxBase* owner);
-  // Copies the owner, the shared view and the view values; not the stereo flags (off in a
-  // copy-constructed object) and not the hints.
+  // Copies the shared view and the view values; not the owner (a copy stands on its own, or
+  // keeps its own owner when assigned to) and not the stereo flags (off in a copy).
   apViewObject(const apViewObject& other);
   apViewObject& operator=(const apViewObject& other);
   virtual ~apViewObject();

@@ -288,6 +288,14 @@ TEST(ViewObject, CopiesWriteInOrderWithTheExposureOnlyWhenAsked) {
   for (nxBase* changer : other.changers) EXPECT_EQ(changer, &source);
   EXPECT_FALSE(source.CopyViewToViewObject(nullptr, false));
   EXPECT_FALSE(target.CopyViewObject(nullptr, false));
+
+  // A snapshot keeps the values and the shared view but belongs to no node: it may outlive
+  // the node it was taken from, so it writes into none.
+  apViewObject snapshot(source);
+  EXPECT_EQ(snapshot.Owner(), nullptr);
+  EXPECT_EQ(snapshot.LightExposure(), 3.0);
+  EXPECT_FALSE(snapshot.CopyViewObject(&target, true));
+  EXPECT_TRUE(target.CopyViewObject(&snapshot, false));
 }
 
 TEST(ViewObject, CopyToCameraKeepsTheCamerasFieldChoice) {
