@@ -16,8 +16,12 @@
 #include "lvlib/view3d/see_view_gl_widget.h"
 #include "nxlib/foundation/cores.h"
 #include "nxlib/nodes/changer.h"
+#include "nxlib/nodes/class_pool.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/render/render.h"
+#include "nxlib/scene/material.h"
+#include "nxlib/scene/scene.h"
+#include "nxlib/scene/scene_maker.h"
 #include "nxlib/scene/shader.h"
 #include "nxlib/scene/shading_interface.h"
 #include "orvane/undo_manager.h"
@@ -33,7 +37,15 @@ class ImageNode : public nxBase {
     Param(aspect, "pixel_aspect_ratio", 1.0);
     Param(region, "ray_detail_region", 2);
     Param(padding, "ray_detail_region_padding", 0.0);
+    Param(giQuality, "GI_sample_quality", 2.0);
+    Param(giBlur, "GI_blur_radius", 8.0);
+    Param(shadows, "do_shadows", 1);
+    Param(rayShadows, "do_ray_traced_shadows", 1);
+    Param(surfaces, "surfaces_visible", 1);
+    Param(atmosphere, "atmosphere_visible", 1);
   }
+  double giQuality = 2.0, giBlur = 8.0;
+  unsigned char shadows = 1, rayShadows = 1, surfaces = 1, atmosphere = 1;
   int width = 1920, height = 1080, region = 2;
   double aspect = 1.0, padding = 0.0;
 };
@@ -483,4 +495,73 @@ TEST_F(SeeViewCanvas, ThePanesCanvasOwnsItsCamerasAndIsNamed) {
   }
   EXPECT_FALSE(canvas->IsSetUp());
   canvas.reset();  // frees its cameras (a leak checker would see them otherwise)
+}
+
+namespace {
+
+// A 40 x 40 plane at y = 0 around the origin.
+class PlaneMaker : public nxSceneMaker {
+ public:
+  PlaneMaker() { DeclareTrue("is_scene_maker"); }
+  bool Make(nxScene& scene, Context) override {
+    const uint32_t m = scene.AddMaterial(nxMaterial());
+    scene.AddPolyPlane(nxVector(-20, 0, -20), nxVector(40, 0, 0), nxVector(0, 0, 40), m);
+    return true;
+  }
+};
+
+// The real passes, with the detail each started at.
+class RecordingCanvas : public apSeeViewGLWidget {
+ public:
+  ~RecordingCanvas() override { TearDown(); }
+  void StartRender(bool freshBuffers, bool realTime) override {
+    passes.push_back(GetDetail());
+    apSeeViewGLWidget::StartRender(freshBuffers, realTime);
+  }
+  std::vector<double> passes;
+};
+
+}  // namespace
+
+TEST_F(SeeViewCanvas, ATinySceneRefinesPassByPassToTheMaximum) {
+  int id = -1;
+  if (!nxClasses.FindClassIdFromClassName(id, nxString("see_view_test_plane")))
+    nxClasses.AddClass(
+        nxString("see_view_test_plane"), nxString("see_view_test_plane"),
+        [] { return static_cast<nxBase*>(new PlaneMaker()); }, [](nxBase* node) { delete node; },
+        nxString());
+  Orvane::OVRect bounds;
+  apApplicationWindow window{nullptr, 2, 15, bounds, apApplicationWindow::kTitle};
+  apProject project;
+  project.InitProject(&window);
+  ASSERT_NE(project.CreateChild("see_view_test_plane"), nullptr);
+  ImageNode renderNode;
+  renderNode.width = 32;
+  renderNode.height = 16;
+  project.SetActiveRenderNode(&renderNode);
+  apCameraNode camera;
+  camera.SetParam("position", nxVector(0, 5, -30), nxWhoSystem, true);
+  camera.SetParam("rotation", nxVector(-10, 0, 0), nxWhoSystem, true);
+  apCommandLine.previewThreads = 0;  // the render's work runs on this thread
+  {
+    RecordingCanvas canvas;
+    canvas.SetUpForProject(&project, &window, nullptr);
+    canvas.LookThroughCamera(&camera);
+    canvas.FitRenderArea(320, 160);
+    for (int i = 0; i < 1000000; ++i)
+      if (!canvas.RenderMore() && canvas.GetStatusText() == apSeeViewGLWidget::kFinishedText) break;
+    EXPECT_EQ(canvas.passes, (std::vector<double>{5, 10, 20, 40, 80}));
+    EXPECT_EQ(canvas.GetStatusText(), apSeeViewGLWidget::kFinishedText);
+    ASSERT_FALSE(canvas.ShownMicros().empty());
+    EXPECT_FALSE(canvas.HasShadeThreads());
+    // Atmosphere off: no atmosphere wave, the drawn colour is the surface's.
+    for (const apSeeViewMicro* m : canvas.ShownMicros()) {
+      EXPECT_EQ(m->shownColour.r, m->surfaceColour.r);
+      EXPECT_EQ(m->shownColour.g, m->surfaceColour.g);
+      EXPECT_EQ(m->shownColour.b, m->surfaceColour.b);
+    }
+    EXPECT_EQ(canvas.GetRenderImageWidth(), 141);  // 100 x sqrt(2)
+    EXPECT_EQ(apUpdateSuppressCount.load(), 0);
+  }
+  project.SetActiveRenderNode(nullptr);
 }
