@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "nxlib/foundation/bounding_box.h"
 #include "nxlib/foundation/ray.h"
 #include "nxlib/image/image.h"
 #include "nxlib/nodes/undo_token.h"
@@ -130,6 +131,11 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
   bool ClassifyHeightfield();
   bool ClassifyShader();
   bool ClassifySceneMaker();
+  // The preview patch: the shader's patch-size parameters in shader mode, else the previewed
+  // item's preview box; flat except in object mode.
+  nxBoundingBox GetPreviewPatchBox();
+  // Stores a patch size and, in shader mode, writes it to the shader.
+  void SetPreviewPatchSize(double size);
   // Whether the shader or any up its main-input chain shades colour.
   static bool ShaderChainHasShade(nxShader* shader);
 

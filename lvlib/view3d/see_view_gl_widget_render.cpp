@@ -10,6 +10,7 @@
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/rendernode/render_node.h"
 #include "lvlib/rendernode/render_start.h"
+#include "lvlib/view3d/preview_handler.h"
 #include "lvlib/view3d/see_view_gl_widget.h"
 #include "lvlib/view3d/view_object.h"
 #include "nxlib/foundation/cores.h"
@@ -195,6 +196,36 @@ bool apSeeViewGLWidget::ClassifySceneMaker() {
   sceneMakerItem =
       previewNode && previewNode->IsTrue(nxString("is_scene_maker")) ? previewNode : nullptr;
   return sceneMakerItem != nullptr;
+}
+
+nxBoundingBox apSeeViewGLWidget::GetPreviewPatchBox() {
+  nxBoundingBox box;
+  nxBase* item = previewMode == kModeShader ? shaderItem : previewedItem;
+  auto* handler = item ? dynamic_cast<apPreviewHandler*>(item->PreviewHandler()) : nullptr;
+  if (previewMode == kModeShader || !handler) {
+    if (previewMode == kModeShader && item) {
+      unsigned char use = 0;
+      nx2Vector size(previewPatchSize, previewPatchSize);
+      if (item->GetParam("gui_use_preview_patch_size", use, nxWhoSystem) && use &&
+          item->GetParam("gui_preview_patch_size", size, nxWhoSystem))
+        previewPatchSize = std::max(size.x, size.y);
+    }
+    const double half = previewPatchSize * 0.5;
+    box = nxBoundingBox(nxVector(-half, -0.5, -half), nxVector(half, 0.5, half));
+  } else {
+    box = handler->BoundingBoxT();
+  }
+  if (previewMode != kModeObject) box.min.y = box.max.y = (box.min.y + box.max.y) * 0.5;
+  return box;
+}
+
+void apSeeViewGLWidget::SetPreviewPatchSize(double size) {
+  previewPatchSize = size;
+  if (previewMode == kModeShader && shaderItem) {
+    shaderItem->SetParam("gui_use_preview_patch_size", static_cast<unsigned char>(1), nxWhoSystem,
+                         true);
+    shaderItem->SetParam("gui_preview_patch_size", nx2Vector(size, size), nxWhoSystem, true);
+  }
 }
 
 // --- Pass set-up
@@ -467,9 +498,9 @@ void apSeeViewGLWidget::SetupScene(const std::shared_ptr<nxScene>& scene, bool f
       patchScale = scale;
       material.displacementTolerance = scale;
       const unsigned index = scene->AddMaterial(material);
-      const double half = previewPatchSize * 0.5;
-      scene->AddPolyPlane(nxVector(-half, 0, -half), nxVector(2 * half, 0, 0),
-                          nxVector(0, 0, 2 * half), index);
+      const nxBoundingBox box = GetPreviewPatchBox();
+      scene->AddPolyPlane(nxVector(box.min.x, 0, box.min.z), nxVector(box.max.x - box.min.x, 0, 0),
+                          nxVector(0, 0, box.max.z - box.min.z), index);
     }
   } else if (previewMode == kModeProject && project) {
     auto* renderNode = dynamic_cast<apRenderNode*>(project->PActiveRenderNode());

@@ -565,3 +565,44 @@ TEST_F(SeeViewCanvas, ATinySceneRefinesPassByPassToTheMaximum) {
   }
   project.SetActiveRenderNode(nullptr);
 }
+
+namespace {
+
+// A shader with the patch-size parameters of the shader previews.
+class PatchShader : public PreviewShader {
+ public:
+  PatchShader() : PreviewShader(true) {
+    Param(usePatch, "gui_use_preview_patch_size", 0);
+    Param(patch, "gui_preview_patch_size", nx2Vector(10, 10));
+  }
+  unsigned char usePatch = 0;
+  nx2Vector patch{10, 10};
+};
+
+}  // namespace
+
+TEST_F(SeeViewCanvas, ThePreviewPatchFollowsTheShadersPatchSize) {
+  PatchShader shader;
+  apSeeViewGLWidget canvas;
+  canvas.SetUpForProject(nullptr, nullptr, &shader);
+  ASSERT_EQ(canvas.GetPreviewMode(), apSeeViewGLWidget::kModeShader);
+  // Unused parameters: the stored size, flat at y = 0.
+  nxBoundingBox box = canvas.GetPreviewPatchBox();
+  EXPECT_EQ(box.min.x, -500.0);
+  EXPECT_EQ(box.max.z, 500.0);
+  EXPECT_EQ(box.min.y, 0.0);
+  EXPECT_EQ(box.max.y, 0.0);
+  // In use: the larger component.
+  shader.SetParam("gui_use_preview_patch_size", static_cast<unsigned char>(1), nxWhoSystem, true);
+  shader.SetParam("gui_preview_patch_size", nx2Vector(30, 80), nxWhoSystem, true);
+  box = canvas.GetPreviewPatchBox();
+  EXPECT_EQ(box.min.x, -40.0);
+  EXPECT_EQ(box.max.x, 40.0);
+  // Setting a size writes it to the shader.
+  canvas.SetPreviewPatchSize(6.0);
+  nx2Vector written;
+  ASSERT_TRUE(shader.GetParam("gui_preview_patch_size", written, nxWhoSystem));
+  EXPECT_EQ(written.x, 6.0);
+  EXPECT_EQ(written.y, 6.0);
+  EXPECT_EQ(canvas.GetPreviewPatchBox().max.z, 3.0);
+}
