@@ -264,7 +264,7 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
   virtual void ShadeMicroSurface(nxRenderState* state, apSeeViewMicro& micro);
   virtual void ShadeMicroAtmosphere(nxRenderState* state, apSeeViewMicro& micro);
   // One step of the pass's render; false once it has finished.
-  virtual bool RenderStep();
+  virtual bool AdvanceRender();
   // The render state the shade threads copy; null without a render.
   virtual nxRenderState* MainRenderState() const;
   // Appends a micro to the building buffer; false (and the pass marked for abort) when full.

@@ -529,7 +529,7 @@ void apSeeViewGLWidget::SetupScene(const std::shared_ptr<nxScene>& scene, bool f
 
 // --- Real-time generation
 
-bool apSeeViewGLWidget::RenderStep() {
+bool apSeeViewGLWidget::AdvanceRender() {
   return realTimeRender ? realTimeRender->RenderMore() : false;
 }
 
@@ -581,7 +581,7 @@ bool apSeeViewGLWidget::RenderMore() {
   if (surfaceShadeRemaining == 0) {
     if (atmosphereShadeRemaining == 0) {
       SetStatusText(text);
-      if (RenderStep()) return true;
+      if (AdvanceRender()) return true;
       if (abortRequested) return true;
       surfaceShadeRemaining = buildingMicros.size();
       if (atmosphereOn) atmosphereShadeRemaining = buildingMicros.size();

@@ -63,7 +63,7 @@ class DrivenCanvas : public apSeeViewGLWidget {
     passes.push_back(GetDetail());
     MarkGenerationRunning();
   }
-  bool RenderStep() override {
+  bool AdvanceRender() override {
     const int n = static_cast<int>(GetDetail()) * 2;
     for (int i = 0; i < n; ++i) {
       apSeeViewMicro* micro = AddBuildingMicro();
