@@ -127,6 +127,24 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
   void FitRenderArea(int canvasWidth, int canvasHeight);
   Orvane::OVRect GetRenderAreaRect() const;
 
+  // --- View state
+  // The six axis cameras of slots 1 to 6, made when missing, back at their initial views.
+  void CreatePresetCameras();
+  // Derives position, rotation, field of view, focal factor and projection from a view for an
+  // image aspect (width / height); the focal factor (orthographic) or the half-angle tangent.
+  double SetupViewFromViewObject(apViewObject* view, double aspect);
+  const nxVector& GetViewPosition() const { return viewPosition; }
+  const nxVector& GetViewRotation() const { return viewRotation; }
+  double GetFieldOfView() const { return fieldOfView; }
+  double GetFocalFactor() const { return focalFactor; }
+  int GetProjectionMode() const { return projectionMode; }
+  // The viewed camera's field of view or orthographic extent one step narrower or wider.
+  void ZoomLens(const bool& zoomIn);
+  // The viewed node's exposure times 2^stops, in the full preview of a view with exposure.
+  void AdjustExposure(float stops);
+  // The owner of the view looked through; null when nothing is viewed.
+  nxBase* GetViewedNode() const;
+
   // --- Node classification; each sets the previewed item of its mode.
   bool ClassifyHeightfield();
   bool ClassifyShader();
@@ -306,6 +324,13 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
   unsigned char ownsCameras = 0;
   int contextId = 0;
   unsigned char contextNew = 0;
+
+  // View state.
+  nxVector viewPosition;
+  nxVector viewRotation;
+  double fieldOfView = 90.0;
+  double focalFactor = 0.5;
+  int projectionMode = 0;
 
   // Render area and the pass's image.
   int areaX = 0, areaY = 0, areaWidth = 0, areaHeight = 0;

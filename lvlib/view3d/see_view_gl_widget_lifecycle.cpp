@@ -57,7 +57,8 @@ apSeeViewGLWidget::apSeeViewGLWidget(const Orvane::OVRect& bounds, Orvane::OVCon
     : Orvane::OVOpenGLCanvas(bounds, NoAttributes(), *window, 0) {
   // A class that is not registered leaves its slot empty; the choices needing it do nothing.
   ownsCameras = 1;
-  for (int i = 0; i <= 6; ++i) cameraSlots[i] = nxCreateObject(nxString("camera"), nullptr, 0);
+  cameraSlots[0] = nxCreateObject(nxString("camera"), nullptr, 0);
+  CreatePresetCameras();
   secondCamera = nxCreateObject(nxString("camera"), nullptr, 0);
   if (container) SetContainer(container);
   SetAcceptsFocus(1);

@@ -9,7 +9,6 @@
 #include "lvlib/app/project.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/rendernode/render_node.h"
-#include "lvlib/rendernode/render_start.h"
 #include "lvlib/view3d/preview_handler.h"
 #include "lvlib/view3d/see_view_gl_widget.h"
 #include "lvlib/view3d/view_object.h"
@@ -309,15 +308,13 @@ void apSeeViewGLWidget::StartRender(bool freshBuffers, bool realTime) {
     microHandler = std::make_unique<apSeeViewMicroHandler>(this);
     scene->Init();
     const double aspect = static_cast<double>(renderImageWidth) / std::max(1, renderImageHeight);
-    const nxVector& p = view->ViewPosition();
-    const nxVector& r = view->ViewRotation();
-    const double focal = apRenderFocalFactor(static_cast<int>(view->ProjectionMode()),
-                                             view->HorizontalFov(aspect), view->OrthoWidth(aspect));
-    realTimeView->Init(p,
+    SetupViewFromViewObject(view, aspect);
+    const nxVector& r = viewRotation;
+    realTimeView->Init(viewPosition,
                        nxRotation(r.x * apViewObject::kDegToRad, r.y * apViewObject::kDegToRad,
                                   r.z * apViewObject::kDegToRad, 10),
-                       renderImageWidth, renderImageHeight, focal, focal, view->ShouldUseVertical(),
-                       view->ProjectionMode());
+                       renderImageWidth, renderImageHeight, focalFactor, focalFactor,
+                       view->ShouldUseVertical(), static_cast<nxProjectionMode>(projectionMode));
   }
 
   if (renderNode) {

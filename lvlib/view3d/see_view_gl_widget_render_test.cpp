@@ -606,3 +606,84 @@ TEST_F(SeeViewCanvas, ThePreviewPatchFollowsTheShadersPatchSize) {
   EXPECT_EQ(written.y, 6.0);
   EXPECT_EQ(canvas.GetPreviewPatchBox().max.z, 3.0);
 }
+
+TEST_F(SeeViewCanvas, TheViewStateClampsTheFieldOfView) {
+  apCameraNode camera;
+  apSeeViewGLWidget canvas;
+  struct Case {
+    double fov;
+    double used, focal;
+  };
+  const Case cases[] = {{180.0, 179.0, 0.004363433895380153},
+                        {0.00001, 0.0001, 572957.7951306783},
+                        {90.0, 90.0, 0.5}};
+  for (const Case& c : cases) {
+    camera.SetParam("horizontal_fov", c.fov, nxWhoSystem, true);
+    canvas.SetupViewFromViewObject(&camera, 1.0);
+    EXPECT_NEAR(canvas.GetFieldOfView(), c.used, 1e-12);
+    EXPECT_NEAR(canvas.GetFocalFactor(), c.focal, 1e-9);
+    EXPECT_EQ(canvas.GetProjectionMode(), 0);
+  }
+  camera.SetParam("orthographic", static_cast<unsigned char>(1), nxWhoSystem, true);
+  camera.SetParam("ortho_width", 1e-7, nxWhoSystem, true);
+  EXPECT_EQ(canvas.SetupViewFromViewObject(&camera, 1.0), 1000000.0);
+  EXPECT_EQ(canvas.GetProjectionMode(), 1);
+  // Nothing viewed: the origin at 90 degrees.
+  EXPECT_EQ(canvas.SetupViewFromViewObject(nullptr, 1.0), 0.0);
+  EXPECT_EQ(canvas.GetFieldOfView(), 90.0);
+}
+
+TEST_F(SeeViewCanvas, LensZoomAndExposureSteps) {
+  Orvane::OVRect bounds;
+  apApplicationWindow window{nullptr, 2, 15, bounds, apApplicationWindow::kTitle};
+  apProject project;
+  project.InitProject(&window);
+  apCameraNode camera;
+  apSeeViewGLWidget canvas;
+  canvas.SetUpForProject(&project, &window, nullptr);
+  canvas.LookThroughCamera(&camera);
+  struct Zoom {
+    double from;
+    bool in;
+    double to;
+  };
+  const Zoom zooms[] = {{100, true, 98}, {60, true, 60 * 45.0 / 46.0}, {100, false, 102}};
+  for (const Zoom& z : zooms) {
+    camera.SetParam("horizontal_fov", z.from, nxWhoSystem, true);
+    canvas.ZoomLens(z.in);
+    EXPECT_NEAR(camera.HorizontalFovValue(), z.to, 1e-9);
+  }
+  canvas.AdjustExposure(0.25f);
+  EXPECT_NEAR(camera.LightExposure(), 1.189207115, 1e-9);
+  camera.SetParam("light_exposure", 900000.0, nxWhoSystem, true);
+  canvas.AdjustExposure(2.0f);
+  EXPECT_EQ(camera.LightExposure(), 1000000.0);
+  // A node preview leaves the exposure alone.
+  nxBase plain;
+  apSeeViewGLWidget nodePreview;
+  nodePreview.SetUpForProject(&project, &window, &plain);
+  nodePreview.LookThroughCamera(&camera);
+  nodePreview.AdjustExposure(1.0f);
+  EXPECT_EQ(camera.LightExposure(), 1000000.0);
+}
+
+TEST_F(SeeViewCanvas, AxisCamerasLookAtTheOriginFromAfar) {
+  Orvane::OVRect bounds;
+  apApplicationWindow window{nullptr, 2, 15, bounds, apApplicationWindow::kTitle};
+  Orvane::OVRect area;
+  apSeeViewGLWidget canvas(area, nullptr, &window);
+  // Top view: straight down from 10,000 km up.
+  auto* top = dynamic_cast<apCameraNode*>(canvas.GetCameraSlot(1));
+  ASSERT_NE(top, nullptr);
+  EXPECT_NEAR(top->Position().y, 10000000.0, 1e-6);
+  EXPECT_EQ(top->ProjectionMode(), kProjectionOrthographic);
+  EXPECT_EQ(top->OrthoWidth(1.0), 1000.0);
+  // Left view looks along +X from -X.
+  auto* left = dynamic_cast<apCameraNode*>(canvas.GetCameraSlot(5));
+  ASSERT_NE(left, nullptr);
+  EXPECT_NEAR(left->Position().x, -10000000.0, 1e-6);
+  // Moved, then re-made: back where it started.
+  top->SetParam("position", nxVector(1, 2, 3), nxWhoSystem, true);
+  canvas.CreatePresetCameras();
+  EXPECT_NEAR(top->Position().y, 10000000.0, 1e-6);
+}
