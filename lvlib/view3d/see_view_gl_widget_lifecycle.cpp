@@ -156,6 +156,7 @@ void apSeeViewGLWidget::TearDown() {
     mainWindow->RemoveGLRenderersForContext(static_cast<unsigned int>(contextId), nullptr);
   FreeShownMicros();
   FreeBuildingMicros();
+  const bool wereSuspended = mainWindow && mainWindow->AreProjectViewUpdatesSuspended();
   if (mainWindow) mainWindow->SetProjectViewUpdatesSuspended(true);
   realTimeRender.reset();
   rayTraceRender.reset();
@@ -174,7 +175,7 @@ void apSeeViewGLWidget::TearDown() {
   lambertShader = nullptr;
   heightfieldItem = shaderItem = sceneMakerItem = previewedItem = nullptr;
   isSetUp = 0;
-  if (mainWindow) mainWindow->SetProjectViewUpdatesSuspended(false);
+  if (mainWindow) mainWindow->SetProjectViewUpdatesSuspended(wereSuspended);
 }
 
 void apSeeViewGLWidget::FitRenderArea(int w, int h) {

@@ -161,8 +161,8 @@ bool apSeeViewGLWidget::ClassifyHeightfield() {
   if (!node) return false;
   if (node->IsTrue(nxString("is_heightfield"))) {
     if (!heightfieldShader && project) {
-      const bool suspended = mainWindow != nullptr;
-      if (suspended) mainWindow->SetProjectViewUpdatesSuspended(true);
+      const bool suspended = mainWindow && mainWindow->AreProjectViewUpdatesSuspended();
+      if (mainWindow) mainWindow->SetProjectViewUpdatesSuspended(true);
       heightfieldShader = nxCreateObjectLean(nxString("heightfield_shader"), project, 1);
       if (heightfieldShader) {
         heightfieldShader->SetMayAffectPreviews(false);
@@ -174,7 +174,7 @@ bool apSeeViewGLWidget::ClassifyHeightfield() {
         heightfieldShader->SetParam("add_fractal_detail", static_cast<unsigned char>(0),
                                     nxWhoSystem, false);
       }
-      if (suspended) mainWindow->SetProjectViewUpdatesSuspended(false);
+      if (mainWindow) mainWindow->SetProjectViewUpdatesSuspended(suspended);
     }
     if (heightfieldShader)
       heightfieldShader->SetParam("heightfield", node->NameAndPath(), nxWhoSystem);

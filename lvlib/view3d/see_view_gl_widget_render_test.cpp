@@ -13,6 +13,7 @@
 #include "lvlib/app/project.h"
 #include "lvlib/builtinnodes/camera_node.h"
 #include "lvlib/mainwindow/application_window.h"
+#include "lvlib/preview/recorded_gl_for_tests.h"
 #include "lvlib/view3d/see_view_gl_widget.h"
 #include "nxlib/foundation/cores.h"
 #include "nxlib/nodes/changer.h"
@@ -195,6 +196,9 @@ TEST_F(SeeViewCanvas, RenderAreaFitsTheRenderNodesImage) {
 }
 
 TEST_F(SeeViewCanvas, ContextIdsCountFromOneAcrossCanvases) {
+  // No GL context here: the context's first calls go to a recording table.
+  apTestGL::Recorder recorder;
+  Orvane::OVGetOpenGLCalls().clearColor = [](float, float, float, float) {};
   const int saved = apSeeViewGLWidget::NextContextId();
   apSeeViewGLWidget::NextContextId() = 1;
   apSeeViewGLWidget a, b;
