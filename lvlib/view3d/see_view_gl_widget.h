@@ -230,6 +230,11 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
   // for null or for a node without view state.
   void LookThroughCamera(nxBase* camera);
   void LookThroughViewObject(nxBase* node);
+  // Moves off the render camera before a view change: the free camera (choice 1) takes its
+  // view, so the project's render camera is never moved by the preview.
+  void DetachFromRenderCamera();
+  // Whether the viewed camera is the project's active one (also when there is neither).
+  bool IsViewingRenderCamera() const;
   // The node looked through by choice 9 or 10, else null.
   nxBase* GetLookedThroughNode() const { return lookedThrough; }
 

@@ -691,3 +691,68 @@ TEST_F(SeeViewCanvas, AxisCamerasLookAtTheOriginFromAfar) {
   canvas.CreatePresetCameras();
   EXPECT_NEAR(top->Position().y, 10000000.0, 1e-6);
 }
+
+namespace {
+
+// A render node naming the camera it renders through.
+class CameraRenderNode : public ImageNode {
+ public:
+  CameraRenderNode() { Param(camera, "camera", nxString()); }
+  nxString camera;
+};
+
+}  // namespace
+
+TEST_F(SeeViewCanvas, AnAxisViewNeverMovesTheRenderCamera) {
+  Orvane::OVRect bounds;
+  apApplicationWindow window{nullptr, 2, 15, bounds, apApplicationWindow::kTitle};
+  apProject project;
+  project.InitProject(&window);
+  testing::internal::CaptureStdout();
+  nxBase* render = project.CreateChild("camera");
+  nxBase* other = project.CreateChild("camera");
+  testing::internal::GetCapturedStdout();
+  ASSERT_NE(render, nullptr);
+  ASSERT_NE(other, nullptr);
+  render->SetParam("name", nxString("Render cam"), nxWhoSystem);
+  other->SetParam("name", nxString("Other"), nxWhoSystem);
+  CameraRenderNode renderNode;
+  renderNode.SetParam("camera", nxString("Render cam"), nxWhoSystem);
+  project.SetActiveRenderNode(&renderNode);
+  render->SetParam("position", nxVector(10, 20, 30), nxWhoSystem, true);
+  render->SetParam("rotation", nxVector(5, 40, 0), nxWhoSystem, true);
+  {
+    Orvane::OVRect area;
+    apSeeViewGLWidget canvas(area, nullptr, &window);
+    canvas.SetUpForProject(&project, &window, nullptr);
+    canvas.SetCameraChoice(0);
+    ASSERT_EQ(canvas.GetViewedNode(), render);
+
+    canvas.SetCameraChoice(2);  // "Top view"
+    EXPECT_EQ(canvas.GetCameraChoice(), 2u);
+    EXPECT_EQ(canvas.GetViewedNode(), canvas.GetCameraSlot(1));
+    nxVector position, rotation;
+    render->GetParam("position", position, nxWhoSystem);
+    render->GetParam("rotation", rotation, nxWhoSystem);
+    EXPECT_EQ(position, nxVector(10, 20, 30));
+    EXPECT_EQ(rotation, nxVector(5, 40, 0));
+
+    canvas.SetCameraChoice(1);  // "Perspective view": where the render camera was
+    auto* free = dynamic_cast<apCameraNode*>(canvas.GetViewedNode());
+    ASSERT_NE(free, nullptr);
+    EXPECT_EQ(free, canvas.GetCameraSlot(0));
+    EXPECT_EQ(free->Position(), nxVector(10, 20, 30));
+    EXPECT_EQ(free->Rotation(), nxVector(5, 40, 0));
+
+    // Looking through another camera, then losing it: back to the free camera.
+    canvas.LookThroughCamera(other);
+    EXPECT_EQ(canvas.GetCameraChoice(), 9u);
+    testing::internal::CaptureStdout();
+    project.DestroyChild(nxString("Other"), true);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(canvas.GetCameraChoice(), 1u);
+    EXPECT_EQ(canvas.GetViewedNode(), canvas.GetCameraSlot(0));
+    canvas.TearDown();
+  }
+  project.SetActiveRenderNode(nullptr);
+}
