@@ -390,3 +390,5 @@ Orvane::OVWindow* LV2Core::OpenToolWindow(LV2ToolWindow kind, const ToolWindowMa
   if (created) created(*window);
   return window;
 }
+
+std::atomic<int32_t> apUpdateSuppressCount{0};

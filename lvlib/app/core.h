@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -168,3 +169,16 @@ class LV2Core : public Orvane::OVMessenger, public Orvane::OVSingleton<LV2Core> 
 // Hands a message to the hub, wrapped in kRebroadcastMessage; a null sender stands for the hub.
 // Synchronous: the message and its data live on the caller's stack until it returns.
 void LV2SendMessageToCore(Orvane::OVMessenger* sender, const unsigned int& id, void* data);
+
+// The scene-busy count: above 0 while a preview pass, a render or a node removal is being
+// prepared; views and the 3D previews skip their updates and interactive work meanwhile.
+extern std::atomic<int32_t> apUpdateSuppressCount;
+
+// Raises the count for its lifetime, on every way out.
+class apUpdateSuppressGuard {
+ public:
+  apUpdateSuppressGuard() { apUpdateSuppressCount.fetch_add(1); }
+  ~apUpdateSuppressGuard() { apUpdateSuppressCount.fetch_sub(1); }
+  apUpdateSuppressGuard(const apUpdateSuppressGuard&) = delete;
+  apUpdateSuppressGuard& operator=(const apUpdateSuppressGuard&) = delete;
+};

@@ -64,7 +64,7 @@ void CameraNode_ExportButtonFBX::OnClick() {
   if (camera) camera->ExportFBX();
 }
 
-apCameraNode::apCameraNode() {
+apCameraNode::apCameraNode() : apViewObject(this) {
   DeclareTrue("is_camera");
   DeclareParams();
   UpdateFocalLengthFromFOVs();

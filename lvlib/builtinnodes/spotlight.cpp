@@ -161,7 +161,9 @@ bool SpotlightShader::Shade(nxShadingInterface& si) {
 // --- SpotlightMaker
 
 SpotlightMaker::SpotlightMaker()
-    : apSceneMaker(nxString("position"), nxString("rotation"), nxString()), colour_(1, 1, 1, 100) {
+    : apSceneMaker(nxString("position"), nxString("rotation"), nxString()),
+      apViewObject(this),
+      colour_(1, 1, 1, 100) {
   SetHint(strengthHint_, 0, 1e9, 4);
   SetHint(maxDistanceHint_, 0, 1e6, 2);
   shapeHint_.SetMenuItemTextAndValue(0, nxString("Circle"), 0);

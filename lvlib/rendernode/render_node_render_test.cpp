@@ -288,6 +288,24 @@ TEST_F(RenderNodeRender, AMissingCameraStartsNothing) {
   EXPECT_FALSE(fs::exists(folder_ / "img.0001.bmp"));
 }
 
+TEST_F(RenderNodeRender, AnOrthographicCameraKeepsItsHeight) {
+  node->SetParam("image_width", 32, nxWhoSystem, true);
+  node->SetParam("image_height", 16, nxWhoSystem, true);
+  camera->SetParam("orthographic", static_cast<unsigned char>(1), nxWhoSystem, true);
+  camera->SetParam("use_ortho_height", static_cast<unsigned char>(1), nxWhoSystem, true);
+  camera->SetParam("ortho_height", 100.0, nxWhoSystem, true);
+  // The vertical field choice belongs to perspective views; here the ortho height decides.
+  camera->SetParam("use_vertical_fov", static_cast<unsigned char>(0), nxWhoSystem, true);
+  Start(nullptr);
+  ASSERT_TRUE(node->IsRendering());
+  const nxView* view = node->MainView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->projectionMode, kProjectionOrthographic);
+  EXPECT_TRUE(view->keepVertical);
+  // 100 units high over an image twice as wide: 200 units across.
+  EXPECT_DOUBLE_EQ(view->focalX, 1.0 / 200.0);
+}
+
 TEST_F(RenderNodeRender, TheRenderNodeIsTheCommandLinesRenderControl) {
   EXPECT_EQ(apFindRenderControl(node), node);
   EXPECT_EQ(apFindRenderControl(camera), nullptr);

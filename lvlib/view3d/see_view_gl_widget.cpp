@@ -1,4 +1,4 @@
-// The preview canvas's camera choice and near clip.
+// The preview canvas's camera choice, what it looks through and its tooltip.
 #include "lvlib/view3d/see_view_gl_widget.h"
 
 #include "lvlib/app/app_message_ids.h"
@@ -11,23 +11,49 @@
 #include "nxlib/nodes/node_messages.h"
 #include "nxlib/nodes/report.h"
 
-apSeeViewGLWidget::~apSeeViewGLWidget() = default;
-
 void apSeeViewGLWidget::SetCameraChoice(uint32_t choice) {
-  if (choice <= 7) {
+  if (choice >= 1 && choice <= 7) {
+    // Preview navigation never moves the render camera: its view goes to the free camera.
+    if (IsViewingRenderCamera()) DetachFromRenderCamera();
+    if (lookedThrough) StopListeningTo(lookedThrough);
+    lookedThrough = nullptr;
+    viewObject = dynamic_cast<apViewObject*>(cameraSlots[choice - 1]);
+    cameraChoice = choice;
+  } else if (choice == 0) {
     if (lookedThrough) StopListeningTo(lookedThrough);
     lookedThrough = nullptr;
     viewObject = nullptr;
     cameraChoice = choice;
-    if (choice == 0) {
-      apProject* project = LV2UndoObject::GetProject();
-      nxBase* active = project ? project->PActiveCameraNode() : nullptr;
-      if (!active) nxWarning(kNoActiveCameraWarning);
-      viewObject = dynamic_cast<apViewObject*>(active);
-    }
+    apProject* current = project ? project : LV2UndoObject::GetProject();
+    nxBase* active = current ? current->PActiveCameraNode() : nullptr;
+    if (!active) nxWarning(kNoActiveCameraWarning);
+    viewObject = dynamic_cast<apViewObject*>(active);
   }
   uint32_t announced = cameraChoice;
   SendAMessage(kPreviewCameraChangedMessage, &announced);
+}
+
+bool apSeeViewGLWidget::IsViewingRenderCamera() const {
+  apProject* current = project ? project : LV2UndoObject::GetProject();
+  nxBase* active = current ? current->PActiveCameraNode() : nullptr;
+  nxBase* viewed = GetViewedNode();
+  // Neither a viewed camera nor an active one counts as viewing it too.
+  if (!dynamic_cast<apCameraNode*>(viewed)) viewed = nullptr;
+  return viewed == active;
+}
+
+void apSeeViewGLWidget::DetachFromRenderCamera() {
+  if (!IsViewingRenderCamera()) return;
+  auto* freeCamera = dynamic_cast<apCameraNode*>(cameraSlots[0]);
+  if (freeCamera && viewObject) viewObject->CopyViewToCamera(freeCamera, useViewExposure != 0);
+  if (lookedThrough) StopListeningTo(lookedThrough);
+  lookedThrough = nullptr;
+  cameraChoice = 1;
+  viewObject = freeCamera;
+  uint32_t announced = cameraChoice;
+  SendAMessage(kPreviewCameraChangedMessage, &announced);
+  SendAMessage(kPreviewViewChangedMessage, nullptr);
+  SendAMessage(kPreviewViewNodeChangedMessage, &cameraChoice);
 }
 
 void apSeeViewGLWidget::LookThroughCamera(nxBase* camera) { LookThrough(camera, 9); }
@@ -37,6 +63,7 @@ void apSeeViewGLWidget::LookThroughViewObject(nxBase* node) { LookThrough(node, 
 void apSeeViewGLWidget::LookThrough(nxBase* node, uint32_t choice) {
   auto* view = dynamic_cast<apViewObject*>(node);
   if (!view) return;
+  if (node != GetViewedNode() && IsViewingRenderCamera()) DetachFromRenderCamera();
   if (lookedThrough) StopListeningTo(lookedThrough);
   lookedThrough = node;
   viewObject = view;
@@ -51,9 +78,10 @@ void apSeeViewGLWidget::LookThrough(nxBase* node, uint32_t choice) {
 void apSeeViewGLWidget::HandleLookedThroughDestroyed() {
   lookedThrough = nullptr;
   viewObject = nullptr;
+  // The free camera takes over where the followed node was looked through.
+  if (cameraChoice == kLookThroughCamera || cameraChoice == kLookThroughViewObject)
+    SetCameraChoice(1);
 }
-
-void apSeeViewGLWidget::Redraw() { ++redraws; }
 
 float apSeeViewGLWidget::GetLightExposure() const {
   const auto* camera = dynamic_cast<const apCameraNode*>(viewObject);

@@ -1,0 +1,309 @@
+// The preview canvas's construction, set-up for a project or node, tear-down, render area and
+// ray-trace mode.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "lvlib/app/core.h"
+#include "lvlib/app/project.h"
+#include "lvlib/mainwindow/application_window.h"
+#include "lvlib/rendernode/render_node.h"
+#include "lvlib/view3d/see_view_gl_widget.h"
+#include "lvlib/view3d/view_object.h"
+#include "nxlib/foundation/cores.h"
+#include "nxlib/nodes/changer.h"
+#include "nxlib/nodes/class_pool.h"
+#include "nxlib/raytrace/rayport_engine.h"
+#include "nxlib/raytrace/render_state.h"
+#include "nxlib/render/render.h"
+#include "nxlib/scene/scene.h"
+#include "nxlib/scene/shader.h"
+#include "orvane/opengl_calls.h"
+
+namespace {
+
+// The pixel-format attributes of every canvas: none, the platform's defaults.
+std::vector<int32_t>& NoAttributes() {
+  static std::vector<int32_t> attributes;
+  return attributes;
+}
+
+double ReadInt(nxBase* node, const char* name, int fallback) {
+  int value = fallback;
+  if (node) node->GetParam(name, value, nxWhoSystem);
+  return value;
+}
+
+double ReadValue(nxBase* node, const char* name, double fallback) {
+  double value = fallback;
+  if (node) node->GetParam(name, value, nxWhoSystem);
+  return value;
+}
+
+}  // namespace
+
+int& apSeeViewGLWidget::NextContextId() {
+  static int next = 1;
+  return next;
+}
+
+apSeeViewGLWidget::apSeeViewGLWidget() = default;
+
+apSeeViewGLWidget::apSeeViewGLWidget(Orvane::OVWindow& window)
+    : Orvane::OVOpenGLCanvas(Orvane::OVRect(), NoAttributes(), window, 0) {}
+
+apSeeViewGLWidget::apSeeViewGLWidget(const Orvane::OVRect& bounds, Orvane::OVControl* container,
+                                     Orvane::OVWindow* window)
+    : Orvane::OVOpenGLCanvas(bounds, NoAttributes(), *window, 0) {
+  // A class that is not registered leaves its slot empty; the choices needing it do nothing.
+  ownsCameras = 1;
+  cameraSlots[0] = nxCreateObject(nxString("camera"), nullptr, 0);
+  CreatePresetCameras();
+  secondCamera = nxCreateObject(nxString("camera"), nullptr, 0);
+  if (container) SetContainer(container);
+  SetAcceptsFocus(1);
+  contextNew = 0;
+  SetName("See View");
+  if (!IsInitialised()) MakeCurrent();
+}
+
+apSeeViewGLWidget::~apSeeViewGLWidget() {
+  TearDown();
+  if (ownsCameras) {
+    for (int i = 0; i <= 6; ++i) {
+      nxDestroyObject(cameraSlots[i]);
+      cameraSlots[i] = nullptr;
+    }
+    nxDestroyObject(secondCamera);
+    secondCamera = nullptr;
+  }
+}
+
+void apSeeViewGLWidget::Initialise() {
+  Orvane::OVOpenGLCanvas::Initialise();
+  contextNew = 1;
+  contextId = NextContextId()++;
+  const Orvane::OVOpenGLCalls& gl = Orvane::OVGetOpenGLCalls();
+  gl.clearColor(0.33f, 0.33f, 0.33f, 0.0f);
+  gl.enable(Orvane::kOVGLDepthTest);
+}
+
+void apSeeViewGLWidget::SetUpForProject(apProject* newProject, apApplicationWindow* window,
+                                        nxBase* node) {
+  if (isSetUp) TearDown();
+  project = newProject;
+  mainWindow = window;
+  previewNode = node;
+  if (!node) {
+    previewMode = kModeProject;
+  } else if (ClassifyHeightfield()) {
+    previewMode = kModeHeightfield;
+  } else if (ClassifyShader()) {
+    previewMode = kModeShader;
+  } else if (ClassifySceneMaker()) {
+    previewMode = kModeObject;
+  } else {
+    previewMode = kModeNone;
+  }
+  if (previewMode == kModeProject && !viewObject && project)
+    viewObject = dynamic_cast<apViewObject*>(project->PActiveCameraNode());
+
+  shownMicros.clear();
+  buildingMicros.clear();
+  generationRunning = 0;
+  generationComplete = 0;
+  surfaceShadeRemaining = atmosphereShadeRemaining = 0;
+  shadeAbort = 0;
+  rayportEngine = std::make_unique<nxRayportEngine>();
+  abortRequested = 0;
+  restartRequested = 1;
+  rayTraceRebuildRequested = 1;
+  paused = 0;
+  detail = previewMode == kModeProject ? 12.5 : 25.0;
+  detailCap = 0.0;
+  nearClip = 1.0;
+  useViewExposure = previewMode == kModeProject ? 1 : 0;
+  shadersOn = 1;
+  atmosphereOn = lightingOn = pathTracingOn = 0;
+  if (previewMode == kModeProject && mainWindow) {
+    shadersOn = mainWindow->GetSeeViewToggle(0) ? 1 : 0;
+    atmosphereOn = mainWindow->GetSeeViewToggle(1) ? 1 : 0;
+    lightingOn = mainWindow->GetSeeViewToggle(2) ? 1 : 0;
+    pathTracingOn = mainWindow->GetSeeViewToggle(3) ? 1 : 0;
+  }
+  objectDisplayMode = previewMode == kModeObject ? 5 : 2;
+  previewPatchSize = 1000.0;
+  contextNew = 1;
+  isSetUp = 1;
+  if (MakeCurrent()) {
+    const Orvane::OVOpenGLCalls& gl = Orvane::OVGetOpenGLCalls();
+    gl.clear(Orvane::kOVGLColorBufferBit | Orvane::kOVGLDepthBufferBit);
+    SwapBuffers();
+  }
+}
+
+void apSeeViewGLWidget::TearDown() {
+  if (generationRunning) AbortRender();
+  // Every thread is joined before anything it reads goes.
+  JoinShadeThreads();
+  if (rayportEngine) {
+    rayportEngine->RequestAbortThreads();
+    rayportEngine->JoinThreads();
+  }
+  rayportEngine.reset();
+  rayTraceMode = 0;
+  if (mainWindow && MakeCurrent())
+    mainWindow->RemoveGLRenderersForContext(static_cast<unsigned int>(contextId), nullptr);
+  FreeShownMicros();
+  FreeBuildingMicros();
+  const bool wereSuspended = mainWindow && mainWindow->AreProjectViewUpdatesSuspended();
+  if (mainWindow) mainWindow->SetProjectViewUpdatesSuspended(true);
+  realTimeRender.reset();
+  rayTraceRender.reset();
+  realTimeView.reset();
+  realTimeScene.reset();
+  rayTraceScene.reset();
+  microHandler.reset();
+  shadeStates.clear();
+  apRenderNode::DestroyFilter(displayFilter);
+  displayFilter = nullptr;
+  nxDestroyObject(heightfieldShader);
+  heightfieldShader = nullptr;
+  nxDestroyObject(internalShader);
+  internalShader = nullptr;
+  nxDestroyObject(lambertShader);
+  lambertShader = nullptr;
+  heightfieldItem = shaderItem = sceneMakerItem = previewedItem = nullptr;
+  isSetUp = 0;
+  if (mainWindow) mainWindow->SetProjectViewUpdatesSuspended(wereSuspended);
+}
+
+void apSeeViewGLWidget::FitRenderArea(int w, int h) {
+  areaWidth = w;
+  areaHeight = h;
+  if (w < 1 || h < 1 || !isSetUp) return;
+  const bool current = MakeCurrent();
+  nxBase* renderNode = project ? project->PActiveRenderNode() : nullptr;
+  if (previewMode == kModeProject && renderNode) {
+    const double iw = ReadInt(renderNode, "image_width", 640);
+    const double ih = ReadInt(renderNode, "image_height", 640);
+    const double pa = ReadValue(renderNode, "pixel_aspect_ratio", 1.0);
+    const int m = static_cast<int>(ih / (iw * pa) * w);
+    if (m < h) {
+      areaHeight = m;
+    } else {
+      areaWidth = ih < 1.0 ? h : static_cast<int>(h * iw * pa / ih);
+      areaHeight = h;
+    }
+  } else if (previewMode == kModeProject) {
+    areaWidth = areaHeight = std::min(w, h);
+  }
+  areaX = (w - areaWidth) / 2;
+  areaY = (h - areaHeight) / 2;
+  if (current) Orvane::OVGetOpenGLCalls().viewport(areaX, areaY, areaWidth, areaHeight);
+}
+
+Orvane::OVRect apSeeViewGLWidget::GetRenderAreaRect() const {
+  Orvane::OVRect rect;
+  Orvane::OVRectSetXYWidthHeight(rect, areaX, areaY, areaWidth, areaHeight);
+  return rect;
+}
+
+void apSeeViewGLWidget::Redraw() {
+  ++redraws;
+  if (apUpdateSuppressCount.load() > 0) return;
+  if (rayTraceMode) RayTraceStep();
+}
+
+// --- Ray-trace mode
+
+void apSeeViewGLWidget::ToggleRayTraceMode() {
+  if (apUpdateSuppressCount.load() > 0 || previewMode != kModeProject) return;
+  if (!mainWindow || GetOwningWindow() != mainWindow) return;
+  if (rayTraceMode) {
+    rayTraceMode = 0;
+    SetStatusText(kLeavingRayTraceText);
+    if (rayportEngine) {
+      rayportEngine->RequestAbortThreads();
+      rayportEngine->JoinThreads();
+    }
+    Redraw();
+    if (!paused && generationRunning && realTimeRender) realTimeRender->ResumeThreads();
+    SetStatusText("");
+  } else {
+    SetStatusText(kEnteringRayTraceText);
+    if (generationRunning) AbortRender();
+    rayTraceMode = 1;
+    Redraw();
+  }
+}
+
+void apSeeViewGLWidget::SuspendRayTrace() {
+  if (!rayportEngine || rayportEngine->IsSuspended()) return;
+  rayportEngine->SetSuspendFlag(true);
+  if (rayTraceMode) SetStatusText("");
+}
+
+void apSeeViewGLWidget::UnsuspendRayTrace() {
+  if (!rayportEngine || !rayportEngine->IsSuspended()) return;
+  rayportEngine->SetSuspendFlag(false);
+  if (rayTraceMode) Redraw();
+}
+
+void apSeeViewGLWidget::CropWindow(double left, double right, double top, double bottom, int width,
+                                   int height, int& x0, int& x1, int& y0, int& y1) {
+  auto pixel = [](double f, int size) {
+    return std::clamp(static_cast<int>(std::floor(f * size + 0.5)), 0, size);
+  };
+  x0 = pixel(std::min(left, right), width);
+  x1 = pixel(std::max(left, right), width);
+  y0 = pixel(std::min(top, bottom), height);
+  y1 = pixel(std::max(top, bottom), height);
+}
+
+bool apSeeViewGLWidget::ReadRenderNodeCrop(int width, int height, nxView& view) {
+  nxBase* renderNode = project ? project->PActiveRenderNode() : nullptr;
+  unsigned char crop = 0;
+  if (!renderNode || !renderNode->GetParam("do_crop_region", crop, nxWhoSystem) || !crop)
+    return false;
+  CropWindow(ReadValue(renderNode, "crop_left", 0.0), ReadValue(renderNode, "crop_right", 1.0),
+             ReadValue(renderNode, "crop_top", 0.0), ReadValue(renderNode, "crop_bottom", 1.0),
+             width, height, view.windowX0, view.windowX1, view.windowY0, view.windowY1);
+  return true;
+}
+
+void apSeeViewGLWidget::RayTraceStep() {
+  if (!viewObject || !rayportEngine || areaWidth < 1 || areaHeight < 1) return;
+  nxView* own = viewObject->View();
+  if (!own) return;
+  nxRayportCubeView cube;
+  cube.views[0].Init(*own, areaWidth, areaHeight);
+  ReadRenderNodeCrop(areaWidth, areaHeight, cube.views[0]);
+  rayportEngine->Resize(0, 0, areaWidth, areaHeight);
+  auto* renderNode = dynamic_cast<apRenderNode*>(project ? project->PActiveRenderNode() : nullptr);
+  if (apUpdateSuppressCount.load() > 0 || (renderNode && renderNode->IsRendering()))
+    SuspendRayTrace();
+  if (!rayportEngine->IsSuspended()) {
+    if (rayTraceRebuildRequested || !rayTraceScene) {
+      StartRender(false, false);
+      if (rayTraceRender) rayTraceRender->StartPass();
+      UnsuspendRayTrace();
+      rayportEngine->RequestRestartRender();
+    }
+    if (rayTraceRender && displayFilter) {
+      const float e = GetLightExposure();
+      const int cores = nxNumCoresToUse();
+      rayportEngine->ContinueRender(
+          std::max(1, (cores + 1) / 2), *rayTraceRender, cube, nxFCol(e, e, e),
+          static_cast<float>(project ? project->CurrentFrame() : 0.0), shadersOn != 0,
+          atmosphereOn != 0, lightingOn != 0 || pathTracingOn != 0, pathTracingOn != 0,
+          handleDragging != 0, displayFilter);
+    }
+    if (rayportEngine->AreThreadsStillRunning())
+      SetStatusText((nxString(kRayTracingText) + rayportEngine->GetProgressInfo()).Str());
+  }
+  if (!rayportEngine->AreThreadsStillRunning() && !rayportEngine->IsSuspended())
+    SetStatusText(
+        (nxString(kFinishedRayTracingText) + rayportEngine->GetCompletedRenderTimeElapsedString())
+            .Str());
+}
