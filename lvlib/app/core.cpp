@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "lvlib/animation/animation_pane_manager.h"
 #include "lvlib/animation/curve_editor_window.h"
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/gather_project_window.h"
@@ -319,6 +320,10 @@ apCurveEditorWindow* LV2Core::OpenCurveEditorWindow(nxBase* node, int paramIndex
       },
       show);
   return static_cast<apCurveEditorWindow*>(window);
+}
+
+apAnimationWindow* LV2Core::OpenAnimationWindow() {
+  return apAnimationPaneManager::Instance()->OpenAnimationWindow();
 }
 
 Orvane::OVWindow* LV2Core::GetToolWindow(LV2ToolWindow kind) const {

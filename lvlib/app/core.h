@@ -19,6 +19,7 @@ class OVWindow;
 }  // namespace Orvane
 class nxBase;
 class apApplicationWindow;
+class apAnimationWindow;
 class apCurveEditorWindow;
 class apLibraryWindowGlobalFilter;
 class apProject;
@@ -118,6 +119,8 @@ class LV2Core : public Orvane::OVMessenger, public Orvane::OVSingleton<LV2Core> 
   // The single-parameter curve editor for a node's parameter, in the one window the hub keeps
   // (reused while open, its component kept); null without a main window.
   apCurveEditorWindow* OpenCurveEditorWindow(nxBase* node, int paramIndex);
+  // A new separate animation window (the animation pane manager's); null without a main window.
+  apAnimationWindow* OpenAnimationWindow();
   // A window's pointer is set when the hub makes it, its open flag when it reports its
   // creation; both are cleared when it reports that it closed.
   Orvane::OVWindow* GetToolWindow(LV2ToolWindow kind) const;
