@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "lvlib/animation/anim_curve_editor_pane.h"
+#include "lvlib/animation/animation_controller.h"
 #include "lvlib/animation/animation_pane_manager.h"
 #include "lvlib/animation/animation_window.h"
 #include "lvlib/animation/curve_editor_test_world.h"
@@ -17,9 +18,11 @@
 #include "lvlib/animation/timeline_pane.h"
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/core.h"
+#include "lvlib/app/project.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/prefs/preferences_manager.h"
 #include "lvlib/undo/undo_test_world.h"
+#include "orvane/hierarchic_list.h"
 #include "orvane/message_ids.h"
 #include "orvane/panel_button.h"
 #include "orvane/window_manager.h"
@@ -241,6 +244,24 @@ TEST_F(AnimationPaneTest, TheNextWindowOpensWithTheLastClosedWindowsLayout) {
   apAnimationWindow* third = Manager()->OpenAnimationWindow();
   EXPECT_EQ(third->GetEditorState(), 1);
   EXPECT_TRUE(third->GetLiveUpdate());
+}
+
+TEST_F(AnimationPaneTest, ARowSelectedInAnEditorIsWhatTheTimelineShows) {
+  lvundotest::TypesNode* node = AddNode();
+  const int height = static_cast<int>(lvundotest::P(lvundotest::kHeight));
+  nxVector v(1, 1, 1);
+  node->SetParamKeyWithValue(height, 0, v, 5);
+  auto pane = MakePane(false);
+  project->GetAnimationController()->HandleAnimationChanged();
+  apDopeSheetPane* dope = pane->GetDopeSheet();
+  uint32_t row = 0;
+  for (const auto& [r, item] : dope->GetRowItems())
+    if (item == apAnimCurveRef(node, height, 0)) row = r;
+  ASSERT_NE(row, 0u);
+  dope->GetList()->SetSelectedRow(row);
+  dope->GetList()->SendAMessage(Orvane::kOVListRowsSelectedMessage, nullptr);
+  EXPECT_EQ(pane->GetTimeline()->GetShownNode(), node);
+  EXPECT_EQ(pane->GetTimeline()->GetShownParameter(), height);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "lvlib/animation/dope_sheet_ogl_canvas.h"
 #include "lvlib/animation/dope_sheet_test_world.h"
 #include "lvlib/app/app_message_ids.h"
+#include "lvlib/app/core.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "nxlib/nodes/base.h"
 #include "orvane/edit_text.h"
@@ -234,6 +235,20 @@ TEST_F(DopePaneTest, DoubleClicksFitAnItemOrOpenItsNodesParameters) {
   pane->GetList()->SetRowNodeCollapsedState(ListRowOf({node, -1, -1}), 1, 0);
   pane->ShowItem({node, -1, -1});
   EXPECT_EQ(pane->GetList()->GetRowNodeCollapsedState(ListRowOf({node, -1, -1})), 0);
+}
+
+TEST_F(DopePaneTest, ANewProjectsControllerIsFollowedAndANullOneEndsListening) {
+  Key(height, 0, 10);
+  Make();
+  auto next = std::make_shared<apAnimationController>(project);
+  LV2Core::Instance()->SendAMessage(kProjectInitialisedMessage, &next);
+  next->SetCurrentFrame(33);
+  EXPECT_EQ(Canvas().GetFrameCursor(), 33);
+  controller->SetCurrentFrame(44);
+  EXPECT_EQ(Canvas().GetFrameCursor(), 33);
+  LV2Core::Instance()->SendAMessage(kProjectInitialisedMessage, nullptr);
+  next->SetCurrentFrame(55);
+  EXPECT_EQ(Canvas().GetFrameCursor(), 33);
 }
 
 }  // namespace
