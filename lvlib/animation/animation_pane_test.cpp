@@ -38,9 +38,11 @@ class AnimationPaneTest : public lvundotest::UndoWorld {
     Orvane::OVSingleton<apAnimationPaneManager>::SetInstanceFunc(
         new Orvane::OVSingletonInstanceFunc<apAnimationPaneManager>());
     savedShowsIn = Prefs().animation_animButtonShowsParamIn;
+    floatingBefore = windows->GetNumFloatingWindows();
   }
   ~AnimationPaneTest() override {
     for (apAnimationWindow* w : AnimationWindows()) delete w;
+    EXPECT_EQ(windows->GetNumFloatingWindows(), floatingBefore);
     Prefs().animation_animButtonShowsParamIn = savedShowsIn;
     Orvane::OVSingleton<apAnimationPaneManager>::SetInstanceFunc(
         new Orvane::OVSingletonInstanceFunc<apAnimationPaneManager>());
@@ -65,6 +67,7 @@ class AnimationPaneTest : public lvundotest::UndoWorld {
   }
   Listener listener;
   int32_t savedShowsIn = 2;
+  uint32_t floatingBefore = 0;
 };
 
 TEST_F(AnimationPaneTest, TheButtonColumnDependsOnTheWindow) {
@@ -248,6 +251,8 @@ TEST_F(AnimationPaneTest, TheNextWindowOpensWithTheLastClosedWindowsLayout) {
 
 TEST_F(AnimationPaneTest, ARowSelectedInAnEditorIsWhatTheTimelineShows) {
   lvundotest::TypesNode* node = AddNode();
+  // Nodes of equal names share one entry of the index.
+  node->SetName(nxString("AnimationPane shown row"));
   const int height = static_cast<int>(lvundotest::P(lvundotest::kHeight));
   nxVector v(1, 1, 1);
   node->SetParamKeyWithValue(height, 0, v, 5);

@@ -14,6 +14,7 @@
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/core.h"
 #include "lvlib/mainwindow/application_window.h"
+#include "lvlib/paramview/param_view.h"
 #include "nxlib/nodes/base.h"
 #include "orvane/edit_text.h"
 #include "orvane/hierarchic_list.h"
@@ -228,9 +229,14 @@ TEST_F(DopePaneTest, DoubleClicksFitAnItemOrOpenItsNodesParameters) {
   pane->GetList()->SendAMessage(Orvane::kOVListItemDoubleClickedMessage, nullptr);
   EXPECT_FALSE(Canvas().GetTransitionTimer().IsRunning());
   // The node's row opens its parameter view.
+  const uint32_t floating = windows->GetNumFloatingWindows();
   Select({node, -1, -1});
   pane->GetList()->SendAMessage(Orvane::kOVListItemDoubleClickedMessage, nullptr);
-  EXPECT_NE(window->GetNodeParamView(node), nullptr);
+  apParamView* view = window->GetNodeParamView(node);
+  ASSERT_NE(view, nullptr);
+  // The floating view's window is left to nobody else: it closes here.
+  view->GetOwningWindow()->HandleClose();
+  EXPECT_EQ(windows->GetNumFloatingWindows(), floating);
   // Showing a node reveals and expands its row.
   pane->GetList()->SetRowNodeCollapsedState(ListRowOf({node, -1, -1}), 1, 0);
   pane->ShowItem({node, -1, -1});
