@@ -105,6 +105,11 @@ TEST_F(DopeCommandsTest, PasteSelectsExactlyThePastedKeys) {
   Canvas().CopySelectedKeys();
   Select({node, offset, 1});
   Canvas().SetFrameCursor(30);
+  // The frame cursor clicked, so selected, until the paste.
+  const Orvane::OVPoint cursor(Canvas().FrameToPixel(30), At({node, -1, -1}, 30).y);
+  Press(cursor);
+  Release(cursor);
+  ASSERT_TRUE(Canvas().IsFrameCursorSelected());
   Canvas().HandleCommand(Orvane::OVCommand(Orvane::kOVPasteCommand));
   EXPECT_EQ(Frames(offset, 1), (std::vector<double>{1, 30, 32}));
   EXPECT_EQ(Selection(), (std::set<int>{KeyId(offset, 1, 30), KeyId(offset, 1, 32)}));
