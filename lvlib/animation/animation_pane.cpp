@@ -5,6 +5,7 @@
 #include <string>
 
 #include "lvlib/animation/anim_curve_editor_pane.h"
+#include "lvlib/animation/anim_named_split_pane.h"
 #include "lvlib/animation/animation_pane_manager.h"
 #include "lvlib/animation/dope_sheet_pane.h"
 #include "lvlib/animation/timeline_pane.h"
@@ -59,7 +60,8 @@ apAnimationPane::apAnimationPane(const Orvane::OVRect& bounds, Orvane::OVWindow*
   curveEditor_->SetContainer(this);
   dopeSheet_ = new apDopeSheetPane(controller_, editors, *window);
   dopeSheet_->SetContainer(this);
-  splitPane_ = new Orvane::OVSplitPane(editors, Orvane::kOVSplitterHorizontal, *window, 1);
+  splitPane_ = new apAnimNamedSplitPane("animation_pane_splitter", editors,
+                                        Orvane::kOVSplitterHorizontal, *window);
   splitPane_->SetContainer(this);
   splitPane_->Bind(Orvane::kOVEdgeRight, this, Orvane::kOVEdgeRight);
   splitPane_->Bind(Orvane::kOVEdgeBottom, this, Orvane::kOVEdgeBottom);

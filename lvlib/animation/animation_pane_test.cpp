@@ -25,6 +25,7 @@
 #include "orvane/hierarchic_list.h"
 #include "orvane/message_ids.h"
 #include "orvane/panel_button.h"
+#include "orvane/split_pane.h"
 #include "orvane/window_manager.h"
 
 namespace {
@@ -89,6 +90,7 @@ TEST_F(AnimationPaneTest, TheButtonColumnDependsOnTheWindow) {
 TEST_F(AnimationPaneTest, ANewPaneShowsTheTimelineAndTheCurveEditorAlone) {
   auto pane = MakePane(false);
   EXPECT_EQ(pane->GetController(), project->GetAnimationController());
+  EXPECT_EQ(pane->GetSplitPane()->GetKindName(), "animation_pane_splitter");
   EXPECT_TRUE(pane->GetTimeline()->AreYouLatentlyVisible());
   EXPECT_TRUE(pane->GetCurveEditor()->AreYouLatentlyVisible());
   EXPECT_FALSE(pane->GetDopeSheet()->AreYouLatentlyVisible());

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "lvlib/animation/anim_canvas_support.h"
-#include "lvlib/animation/anim_curve_editor_pane.h"
+#include "lvlib/animation/anim_named_split_pane.h"
 #include "lvlib/animation/anim_pane_actions.h"
 #include "lvlib/animation/animation_controller.h"
 #include "lvlib/animation/dope_sheet_ogl_canvas.h"
@@ -97,8 +97,8 @@ apDopeSheetPane::apDopeSheetPane(std::shared_ptr<apAnimationController> controll
   const int32_t w = bounds.right - bounds.left;
   const int32_t h = bounds.bottom - bounds.top;
 
-  splitPane_ = new Orvane::OVSplitPane(Orvane::OVRect{0, 0, h - t, w}, Orvane::kOVSplitterVertical,
-                                       window, 0);
+  splitPane_ = new apAnimNamedSplitPane("dope_sheet_splitter", Orvane::OVRect{0, 0, h - t, w},
+                                        Orvane::kOVSplitterVertical, window);
   splitPane_->SetContainer(this);
   splitPane_->Bind(Orvane::kOVEdgeRight, this, Orvane::kOVEdgeRight);
   splitPane_->Bind(Orvane::kOVEdgeBottom, this, Orvane::kOVEdgeBottom);

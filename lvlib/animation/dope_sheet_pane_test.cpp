@@ -51,6 +51,7 @@ TEST_F(DopePaneTest, ColoursGiveFourRowsTwoVectorsThreeAndScalarsOne) {
       {node, -1, -1},  {node, height, 0}, {node, tint, -2}, {node, tint, 0}, {node, tint, 1},
       {node, tint, 2}, {node, scale, -2}, {node, scale, 0}, {node, scale, 1}};
   EXPECT_EQ(OwnItems(), expected);
+  EXPECT_EQ(pane->GetKindName(), "dope_sheet_pane");
   Orvane::OVHierarchicList* list = pane->GetList();
   std::string green, y;
   list->GetCellText(pane->GetListColumn(), ListRowOf({node, tint, 1}), green);
