@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "lvlib/animation/animation_pane_manager.h"
 #include "lvlib/animation/curve_editor_window.h"
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/gather_project_window.h"
@@ -353,6 +354,10 @@ void LV2Core::OpenNodeChooserForQuickInsertion(Orvane::OVWindow* window, apNetwo
   const Orvane::OVPoint local =
       view ? Orvane::OVPointGlobalToLocal(view, screenPoint) : screenPoint;
   palette->SetupForQuickInsertion(local, data);
+}
+
+apAnimationWindow* LV2Core::OpenAnimationWindow() {
+  return apAnimationPaneManager::Instance()->OpenAnimationWindow();
 }
 
 Orvane::OVWindow* LV2Core::GetToolWindow(LV2ToolWindow kind) const {

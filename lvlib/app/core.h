@@ -21,6 +21,7 @@ class OVWindow;
 }  // namespace Orvane
 class nxBase;
 class apApplicationWindow;
+class apAnimationWindow;
 class apCurveEditorWindow;
 class apLibraryWindowGlobalFilter;
 class apNetworkView;
@@ -127,6 +128,8 @@ class LV2Core : public Orvane::OVMessenger, public Orvane::OVSingleton<LV2Core> 
   void OpenNodeChooserForQuickInsertion(Orvane::OVWindow* window, apNetworkView* view,
                                         const Orvane::OVPoint& screenPoint,
                                         const unsigned char& data);
+  // A new separate animation window (the animation pane manager's); null without a main window.
+  apAnimationWindow* OpenAnimationWindow();
   // A window's pointer is set when the hub makes it, its open flag when it reports its
   // creation; both are cleared when it reports that it closed.
   Orvane::OVWindow* GetToolWindow(LV2ToolWindow kind) const;

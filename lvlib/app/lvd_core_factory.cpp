@@ -1,6 +1,7 @@
 // The application's core factory.
 #include "lvlib/app/lvd_core_factory.h"
 
+#include "lvlib/animation/animation_pane_manager.h"
 #include "lvlib/app/core.h"
 #include "lvlib/app/icon_manager.h"
 #include "lvlib/app/library_manager.h"
@@ -54,7 +55,8 @@ const LVDSingletonCreatorTable kSingletonCreators = {{
     {"CreatePaintManager", "LV2PaintManager", nullptr, &InstallStandard<LV2PaintManager>},
     {"CreateIconManager", "LV2IconManager", nullptr, &InstallStandard<LV2IconManager>},
     {"CreateMeasureManager", "LV2MeasureManager", nullptr, nullptr},
-    {"CreateAnimationPaneManager", "apAnimationPaneManager", nullptr, nullptr},
+    {"CreateAnimationPaneManager", "apAnimationPaneManager", nullptr,
+     &InstallStandard<apAnimationPaneManager>},
     {"CreatePreviewWindowManager", "apPreviewWindowManager", nullptr,
      &InstallStandard<apPreviewWindowManager>},
     {"CreateLibraryManager", "apLibraryManager", "apLSPreviewBitmapCache", &InstallLibraryManager},

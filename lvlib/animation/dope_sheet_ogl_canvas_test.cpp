@@ -1,0 +1,367 @@
+// Tests of the dope sheet canvas's model and view: the frame and row mapping, zoom, pan, fits and
+// transitions under the test clock, key registration and summary keys, the selection, the grid
+// and ruler rules, the tag's geometry and what the range layers draw.
+#include "lvlib/animation/dope_sheet_ogl_canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "lvlib/animation/anim_zoom_scale.h"
+#include "lvlib/animation/dope_sheet_test_world.h"
+#include "lvlib/app/app_message_ids.h"
+#include "orvane/opengl_calls.h"
+
+namespace {
+
+using Orvane::OVGetOpenGLCalls;
+
+// Records the canvas's messages; answers the working-range query with end, then start.
+class RangeListener : public Orvane::OVMessenger {
+ public:
+  void ReceiveAMessage(Orvane::OVMessenger*, Orvane::OVMessage& message) override {
+    ids.push_back(message.GetMessageID());
+    if (message.GetMessageID() == kQueryFrameRangeMessage && message.GetData()) {
+      auto* range = static_cast<double*>(message.GetData());
+      range[0] = end;
+      range[1] = start;
+    }
+  }
+  size_t Count(uint32_t id) const { return std::count(ids.begin(), ids.end(), id); }
+  std::vector<uint32_t> ids;
+  double start = 1, end = 100;
+};
+
+std::vector<std::string> glLog;
+
+void RecordGL() {
+  glLog.clear();
+  Orvane::OVOpenGLCalls& gl = OVGetOpenGLCalls();
+  gl.begin = [](uint32_t mode) { glLog.push_back("begin " + std::to_string(mode)); };
+  gl.end = [] { glLog.push_back("end"); };
+  gl.vertex3f = [](float x, float y, float) {
+    std::ostringstream line;
+    line << "v " << x << ' ' << y;
+    glLog.push_back(line.str());
+  };
+  gl.color3f = [](float, float, float) {};
+  gl.pushAttrib = [](uint32_t) {};
+  gl.popAttrib = [] {};
+  gl.lineWidth = [](float) {};
+  gl.lineStipple = [](int32_t, uint16_t) {};
+  gl.enable = [](uint32_t) {};
+  gl.disable = [](uint32_t) {};
+}
+
+class DopeCanvasTest : public lvdopetest::DopeSheetWorld {
+ protected:
+  ~DopeCanvasTest() override { Orvane::OVResetOpenGLCalls(); }
+  // A canvas of its own of the given size, without a pane, listened to.
+  apDopeSheetOGLCanvas& MakeCanvas(int width, int height = 218) {
+    canvas = std::make_unique<apDopeSheetOGLCanvas>(Orvane::OVRect{0, 0, height, width}, attributes,
+                                                    *window, nullptr);
+    ranges.ListenTo(canvas.get());
+    return *canvas;
+  }
+  std::vector<int32_t> attributes;
+  std::unique_ptr<apDopeSheetOGLCanvas> canvas;
+  RangeListener ranges;
+};
+
+TEST_F(DopeCanvasTest, FramesAndRowsMapToPixels) {
+  apDopeSheetOGLCanvas& c = MakeCanvas(410);
+  EXPECT_EQ(c.FrameToX(0), 10);
+  EXPECT_EQ(c.FrameToPixel(1), 14);
+  EXPECT_EQ(c.XToFrame(10), 0);
+  EXPECT_EQ(c.GetFrameCursor(), 1);
+  double first = 0, last = 0;
+  c.GetVisibleFrames(first, last);
+  EXPECT_DOUBLE_EQ(first, -2.5);
+  EXPECT_DOUBLE_EQ(last, 97.5);
+  // 1.2 pixels per frame: columns are rounded, halves up.
+  c.SetZoom(0.3);
+  EXPECT_EQ(c.FrameToPixel(1), 11);
+  EXPECT_EQ(c.FrameToPixel(2), 12);
+  EXPECT_EQ(c.FrameToPixel(-1), 9);
+  // Rows of 19 pixels; the ruler strip and points above the canvas give row 1.
+  EXPECT_EQ(c.RowTop(3), 38);
+  const std::pair<int, unsigned int> rows[] = {{0, 1},   {18, 1},  {19, 2}, {200, 11},
+                                               {201, 1}, {217, 1}, {-4, 1}};
+  for (const auto& [y, row] : rows) EXPECT_EQ(c.RowAt(y), row) << y;
+  c.SetVerticalOffset(19);
+  EXPECT_EQ(c.RowAt(0), 2u);
+  EXPECT_EQ(c.RowTop(2), 0);
+  EXPECT_EQ(c.RowCentreY(2), 208);
+}
+
+TEST_F(DopeCanvasTest, ZoomKeepsItsFloorStepsAndAnchorsAndPansThreePixels) {
+  apDopeSheetOGLCanvas& c = MakeCanvas(410);
+  c.SetZoom(0.0001);
+  EXPECT_EQ(c.GetZoom(), 0.001);
+  EXPECT_EQ(ranges.Count(kDopeSheetRangeChangedMessage), 1u);
+  c.SetZoom(1);
+  c.StepZoom(1);
+  EXPECT_DOUBLE_EQ(c.GetZoom(), 1.01);
+  c.StepZoom(0);
+  EXPECT_DOUBLE_EQ(c.GetZoom(), 1);
+  c.DragZoom(10);
+  EXPECT_DOUBLE_EQ(c.GetZoom(), std::pow(1.005, 10));
+  // Frame 40 stays under its column.
+  const double x = c.FrameToX(40);
+  ranges.ids.clear();
+  c.ZoomAbout(3, 40);
+  EXPECT_NEAR(c.FrameToX(40), x, 1e-9);
+  EXPECT_EQ(ranges.Count(kDopeSheetViewScrolledMessage), 1u);
+  c.SetZoom(1);
+  c.SetOriginFrame(0);
+  c.Pan(1);
+  EXPECT_DOUBLE_EQ(c.GetOriginFrame(), -0.75);
+  c.Pan(0);
+  c.Pan(0);
+  EXPECT_DOUBLE_EQ(c.GetOriginFrame(), 0.75);
+  // Back to the origin says nothing to the scroll bar.
+  ranges.ids.clear();
+  c.ResetToOrigin();
+  EXPECT_EQ(c.GetOriginFrame(), 0);
+  EXPECT_TRUE(ranges.ids.empty());
+}
+
+TEST_F(DopeCanvasTest, FitsSpareFivePercentOrAHundredthOfAFrame) {
+  apDopeSheetOGLCanvas& c = MakeCanvas(420);
+  c.FitFrameRange(1, 100, 0);
+  EXPECT_DOUBLE_EQ(c.GetOriginFrame(), 1 - 4.95);
+  EXPECT_NEAR(c.GetZoom(), 400 / 108.9 / 4, 1e-12);
+  EXPECT_NEAR(c.FrameToX(1), 10 + 4.95 * 4 * c.GetZoom(), 1e-9);
+  EXPECT_NEAR(c.FrameToX(100), 410 - 4.95 * 4 * c.GetZoom(), 1e-9);
+  // The messages: scrolled, then the range.
+  ASSERT_GE(ranges.ids.size(), 2u);
+  EXPECT_EQ(ranges.ids[ranges.ids.size() - 2], kDopeSheetViewScrolledMessage);
+  EXPECT_EQ(ranges.ids.back(), kDopeSheetRangeChangedMessage);
+  c.FitFrameRange(5, 5, 0);
+  EXPECT_DOUBLE_EQ(c.GetOriginFrame(), 4.95);
+  EXPECT_NEAR(4 * c.GetZoom(), 400 / 0.1, 1e-6);
+  c.FitFrameRange(0, 1e9, 0);
+  EXPECT_EQ(c.GetZoom(), 0.001);
+  // Mode 1 only prepares the transition.
+  c.SetZoom(1);
+  c.SetOriginFrame(0);
+  c.FitFrameRange(1, 100, 1);
+  EXPECT_EQ(c.GetZoom(), 1);
+  EXPECT_EQ(c.GetOriginFrame(), 0);
+  EXPECT_FALSE(c.GetTransitionTimer().IsRunning());
+}
+
+TEST_F(DopeCanvasTest, AnimatedFitsEaseOverTwoHundredMilliseconds) {
+  apDopeSheetOGLCanvas& c = MakeCanvas(410);
+  lvundotest::gNow = 5000;
+  c.CentreOnFrame(100, 2);
+  EXPECT_TRUE(c.GetTransitionTimer().IsRunning());
+  EXPECT_EQ(c.GetOriginFrame(), 0);  // the view moves with the ticks
+  // The centre of the visible frames (-2.5 to 97.5: 47.5) moves to 100.
+  const double target = 52.5;
+  struct Tick {
+    int64_t at;
+    double e;
+  };
+  const Tick ticks[] = {{5050, 0.5 * std::pow(0.5, 2.3219280948873626)}, {5100, 0.5}};
+  for (const Tick& t : ticks) {
+    lvundotest::gNow = t.at;
+    c.HandleTransitionTimer();
+    EXPECT_NEAR(c.GetOriginFrame(), t.e * target, 1e-9) << t.at;
+    EXPECT_EQ(c.GetZoom(), 1);
+  }
+  EXPECT_NEAR(ticks[0].e, 0.1, 1e-3);
+  lvundotest::gNow = 5201;
+  c.HandleTransitionTimer();
+  EXPECT_EQ(c.GetOriginFrame(), target);
+  EXPECT_FALSE(c.GetTransitionTimer().IsRunning());
+}
+
+TEST_F(DopeCanvasTest, SummaryKeysMergeComponentKeysOfOneFrame) {
+  Key(offset, 0, 1);
+  Key(offset, 0, 10);
+  Key(offset, 2, 10);
+  Key(offset, 1, 5);
+  DropMetaKeys(offset);
+  MakeCanvas(410);
+  canvas->SetRows({{node, -1, -1}, {node, offset, -2}});
+  const auto& lists = canvas->GetSummaryKeys();
+  ASSERT_EQ(lists.count(2), 1u);
+  const std::vector<apDopeSheetSummaryKey>& keys = lists.at(2);
+  ASSERT_EQ(keys.size(), 3u);
+  EXPECT_EQ(keys[0].frame, 1);
+  EXPECT_EQ(keys[1].frame, 5);
+  EXPECT_EQ(keys[2].frame, 10);
+  EXPECT_EQ(keys[2].keyIds, (std::set<int>{KeyId(offset, 0, 10), KeyId(offset, 2, 10)}));
+  // Without meta keys every summary key is identifier 0.
+  for (const apDopeSheetSummaryKey& k : keys) EXPECT_EQ(k.id, 0);
+  // Collapsed component rows register none of their keys.
+  EXPECT_EQ(canvas->GetKeyRefs().size(), 1u);
+  EXPECT_EQ(canvas->GetKeyRefs().count(KeyId(offset, 0, 1)), 0u);
+  // Listed component rows register theirs, each with its row.
+  canvas->SetRows({{node, offset, -2}, {node, offset, 0}, {node, offset, 1}, {node, offset, 2}});
+  EXPECT_EQ(canvas->GetKeyRows().at(KeyId(offset, 0, 10)), 2u);
+  EXPECT_EQ(canvas->GetKeyRows().at(KeyId(offset, 2, 10)), 4u);
+  EXPECT_EQ(canvas->GetKeyRefs().at(KeyId(offset, 1, 5)), apAnimCurveRef(node, offset, 1));
+  // A scalar parameter has no summary keys.
+  Key(height, 0, 3);
+  canvas->SetRows({{node, height, -2}});
+  EXPECT_TRUE(canvas->GetSummaryKeys().empty());
+}
+
+TEST_F(DopeCanvasTest, SummarySelectionCarriesTheComponentKeysOfItsFrame) {
+  Key(tint, 0, 4);
+  Key(tint, 1, 4);
+  Key(tint, 2, 8);
+  MakeCanvas(410);
+  canvas->SetRows({{node, tint, -2}, {node, height, 0}});
+  const auto& keys = canvas->GetSummaryKeys().at(1);
+  ASSERT_EQ(keys.size(), 2u);
+  const int meta4 = keys[0].id;
+  EXPECT_NE(meta4, 0);
+  EXPECT_EQ(canvas->GetKeyRefs().at(meta4), apAnimCurveRef(node, tint, -2));
+  canvas->SelectSummaryKey(1, meta4, false);
+  EXPECT_EQ(canvas->GetSelection(), (std::set<int>{meta4, KeyId(tint, 0, 4), KeyId(tint, 1, 4)}));
+  double frame = 0;
+  ASSERT_TRUE(canvas->GetKeyFrame(meta4, frame));
+  EXPECT_EQ(frame, 4);
+  canvas->DeselectSummaryKey(1, meta4);
+  EXPECT_TRUE(canvas->GetSelection().empty());
+  // A row without a summary list selects nothing, not even the identifier.
+  canvas->SelectSummaryKey(2, meta4, false);
+  EXPECT_TRUE(canvas->GetSelection().empty());
+  // Select All walks the meta keys.
+  canvas->SelectAllKeys();
+  EXPECT_EQ(canvas->GetSelection().size(), 5u);
+}
+
+TEST_F(DopeCanvasTest, RebuiltRowsKeepStaleSelectionsThatFitsSkip) {
+  Key(height, 0, 10);
+  Key(height, 0, 30);
+  MakeCanvas(410);
+  canvas->SetRows({{node, height, 0}});
+  const int id10 = KeyId(height, 0, 10), id30 = KeyId(height, 0, 30);
+  canvas->SelectKey(id10, false);
+  canvas->SelectKey(id30, true);
+  node->RemoveParamKey(height, 0, 30);
+  canvas->SetRows({{node, height, 0}});
+  EXPECT_EQ(canvas->GetSelection().size(), 2u);
+  EXPECT_EQ(canvas->FindKey(id30), nullptr);
+  // Only frame 10 resolves: the fit centres on it alone.
+  canvas->FitToSelectedKeys();
+  lvundotest::gNow += 500;
+  canvas->HandleTransitionTimer();
+  double first = 0, last = 0;
+  canvas->GetVisibleFrames(first, last);
+  EXPECT_NEAR((first + last) / 2, 10, 0.06);
+  // Nothing that resolves: no fit at all.
+  canvas->ClearSelection();
+  canvas->SelectKey(id30, false);
+  const double zoom = canvas->GetZoom();
+  canvas->FitToSelectedKeys();
+  EXPECT_FALSE(canvas->GetTransitionTimer().IsRunning());
+  EXPECT_EQ(canvas->GetZoom(), zoom);
+  // A reset forgets rows and selection, and tells nobody.
+  ranges.ids.clear();
+  canvas->Reset();
+  EXPECT_TRUE(canvas->GetRows().empty());
+  EXPECT_TRUE(canvas->GetSelection().empty());
+  EXPECT_TRUE(ranges.ids.empty());
+}
+
+TEST(DopeSheetGrid, StepIsOneTwoOrFiveTimesAPowerOfTenAtLeastOneOverZoom) {
+  const std::pair<double, float> cases[] = {{1, 1},     {5, 1},    {0.3, 5},      {0.05, 20},
+                                            {0.04, 50}, {0.1, 10}, {0.001, 1000}, {0.5, 2},
+                                            {0.26, 5},  {2, 1}};
+  for (const auto& [zoom, step] : cases) EXPECT_EQ(apDopeSheetFrameGridStep(zoom), step) << zoom;
+}
+
+TEST_F(DopeCanvasTest, RulerLabelsFollowTheSolidLinesAndThinWhenTooWide) {
+  apDopeSheetOGLCanvas& c = MakeCanvas(410);
+  auto narrow = [](const std::string&) { return 4.0; };
+  auto wide = [](const std::string&) { return 30.0; };
+  std::vector<int> frames = c.RulerLabelFrames(narrow);
+  ASSERT_GE(frames.size(), 3u);
+  EXPECT_EQ(frames[0], 0);
+  EXPECT_EQ(frames[1], 5);
+  // 20 pixels per frame: every frame.
+  c.SetZoom(5);
+  frames = c.RulerLabelFrames(narrow);
+  ASSERT_GE(frames.size(), 2u);
+  EXPECT_EQ(frames[1] - frames[0], 1);
+  // Labels of 30 pixels in 20 pixels' room: every other, counted from frame 0.
+  c.SetZoom(1);
+  c.SetOriginFrame(8);
+  frames = c.RulerLabelFrames(wide);
+  ASSERT_GE(frames.size(), 2u);
+  EXPECT_EQ(frames[0], 10);
+  EXPECT_EQ(frames[1], 20);
+}
+
+TEST(DopeSheetGeometry, TagsAndDiamondsAsFunctionsOfTheTextMetrics) {
+  // Advance 10, ascender 6: the tag is 10 high and its text box 14 wide.
+  const apCurveEditorCursorTag left = apDopeSheetFrameCursorTag(true, 410, 218, 10, 6);
+  const std::vector<apCurveEditorPoint> leftOutline = {
+      {3, 210}, {7, 205}, {21, 205}, {21, 215}, {7, 215}};
+  EXPECT_EQ(left.outline, leftOutline);
+  EXPECT_EQ(left.text, (apCurveEditorPoint{9, 208}));
+  const apCurveEditorCursorTag right = apDopeSheetFrameCursorTag(false, 410, 218, 10, 6);
+  const std::vector<apCurveEditorPoint> rightOutline = {
+      {389, 205}, {403, 205}, {407, 210}, {403, 215}, {389, 215}};
+  EXPECT_EQ(right.outline, rightOutline);
+  EXPECT_EQ(right.text, (apCurveEditorPoint{391, 208}));
+  // The hit area, in pixels from the top.
+  struct Hit {
+    bool left;
+    int x, y;
+    bool on;
+  };
+  const Hit hits[] = {{true, 3, 3, true},    {true, 21, 13, true},   {true, 22, 5, false},
+                      {true, 5, 14, false},  {true, 5, 2, false},    {false, 389, 5, true},
+                      {false, 407, 5, true}, {false, 388, 5, false}, {false, 408, 5, false}};
+  for (const Hit& h : hits)
+    EXPECT_EQ(apDopeSheetIsOnCursorTag(h.left, 410, h.x, h.y, 10, 6), h.on) << h.x << ',' << h.y;
+  const std::vector<apCurveEditorPoint> diamond = {{20, 6}, {24, 10}, {20, 14}, {16, 10}};
+  EXPECT_EQ(apDopeSheetKeyDiamond(20, 10, 4), diamond);
+}
+
+TEST_F(DopeCanvasTest, TheBandNeedsVisibleFramesAndABarTwoFrames) {
+  Key(height, 0, 10);
+  Key(offset, 0, 10);
+  Key(offset, 1, 10);
+  Key(tint, 0, 5);
+  Key(tint, 2, 25);
+  MakeCanvas(410);
+  canvas->SetRows({{node, -1, -1}, {node, height, 0}, {node, offset, -2}, {node, tint, -2}});
+  double first = 0, last = 0;
+  // A single key, and keys all on one frame, have no bar; the colour's components span 5 to 25.
+  EXPECT_FALSE(canvas->RowKeyRange(1, first, last));
+  EXPECT_FALSE(canvas->RowKeyRange(2, first, last));
+  EXPECT_FALSE(canvas->RowKeyRange(3, first, last));
+  ASSERT_TRUE(canvas->RowKeyRange(4, first, last));
+  EXPECT_EQ(first, 5);
+  EXPECT_EQ(last, 25);
+  RecordGL();
+  canvas->DrawRangeBars();
+  // One quad: row 4's centre is 218 - 57 - 10 = 151.
+  const std::vector<std::string> bar = {"begin 7",   "v 30 148", "v 110 148",
+                                        "v 110 154", "v 30 154", "end"};
+  EXPECT_EQ(glLog, bar);
+  // The working range 1 to 100 from column 14.5 to the edge; left of the view nothing.
+  RecordGL();
+  canvas->DrawWorkingRange();
+  ASSERT_EQ(glLog.size(), 6u);
+  EXPECT_EQ(glLog[1], "v 14.5 17");
+  EXPECT_EQ(glLog[2], "v 410.5 17");
+  canvas->SetOriginFrame(200);
+  RecordGL();
+  canvas->DrawWorkingRange();
+  EXPECT_TRUE(glLog.empty());
+}
+
+}  // namespace

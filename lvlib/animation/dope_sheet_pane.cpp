@@ -1,0 +1,709 @@
+// The dope sheet pane: the item list, the canvas area, the toolbar and their messages.
+#include "lvlib/animation/dope_sheet_pane.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "lvlib/animation/anim_canvas_support.h"
+#include "lvlib/animation/anim_named_split_pane.h"
+#include "lvlib/animation/anim_pane_actions.h"
+#include "lvlib/animation/animation_controller.h"
+#include "lvlib/animation/dope_sheet_ogl_canvas.h"
+#include "lvlib/app/app_message_ids.h"
+#include "lvlib/app/core.h"
+#include "lvlib/bindings/input_binding_manager.h"
+#include "lvlib/mainwindow/application_window.h"
+#include "nxlib/nodes/anim_key.h"
+#include "nxlib/nodes/animate.h"
+#include "nxlib/nodes/base.h"
+#include "nxlib/nodes/undo_token.h"
+#include "orvane/edit_text.h"
+#include "orvane/hierarchic_list.h"
+#include "orvane/menu.h"
+#include "orvane/menu_item.h"
+#include "orvane/menu_panel_button.h"
+#include "orvane/message_ids.h"
+#include "orvane/metrics.h"
+#include "orvane/panel_button.h"
+#include "orvane/point.h"
+#include "orvane/popup_list.h"
+#include "orvane/popup_list_item.h"
+#include "orvane/scroll_bar.h"
+#include "orvane/split_pane.h"
+#include "orvane/static_text.h"
+
+int32_t gDopeSheetToolbarHeight = 20;
+
+namespace {
+
+// Interpolation pop-up items.
+constexpr uint32_t kTCBItem = 100;
+constexpr uint32_t kLinearItem = 101;
+constexpr uint32_t kMixedItem = 102;
+
+const char* const kVectorNames[] = {"X", "Y", "Z"};
+const char* const kColourNames[] = {"Red", "Green", "Blue"};
+
+struct ButtonRow {
+  const char* image;
+  const char* tooltip;
+};
+constexpr ButtonRow kFitButtons[3] = {
+    {"timeline_zoom_home", "Fit to working frame range"},
+    {"dope_sheet_fit_selected", "Fit to selected keys"},
+    {"dope_sheet_fit_current", "Fit to current item keys"},
+};
+// By key-edit mode.
+constexpr ButtonRow kModeButtons[3] = {
+    {"animation_move_button", "Move keys"},
+    {"animation_scale_frame_button", "Scale keys from frame cursor"},
+    {"animation_scale_centre_button", "Scale keys from centre of selected keys"},
+};
+constexpr std::pair<uint32_t, const char*> kActions[5] = {
+    {1000, "Move keys"},
+    {1001, "Move keys to frame"},
+    {1002, "Scale keys from frame cursor"},
+    {1003, "Scale keys from centre of keys"},
+    {1004, "Jump to frame"},
+};
+
+// Kept across calls: a value shown while one is being shown is dropped.
+bool gSettingModeList = false;
+
+// Components of a vector, colour or 2-vector parameter; 0 for one shown as a single row.
+int ComponentRows(nxBase* node, int paramIndex) {
+  switch (node->ParamType(paramIndex)) {
+    case kNxParamVector:
+    case kNxParamFCol:
+      return 3;
+    case kNxParam2Vector:
+      return 2;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+apDopeSheetPane::apDopeSheetPane(std::shared_ptr<apAnimationController> controller,
+                                 const Orvane::OVRect& bounds, Orvane::OVWindow& window)
+    : OVPane(bounds, window, 0), controller_(std::move(controller)) {
+  SetKindName("dope_sheet_pane");
+  Orvane::OVMetrics* metrics = Orvane::OVMetrics::Instance();
+  gDopeSheetToolbarHeight = metrics->GetMetric(1057, 20);
+  const int32_t s = metrics->GetMetric(1056, 17);
+  const int32_t t = gDopeSheetToolbarHeight;
+  const int32_t w = bounds.right - bounds.left;
+  const int32_t h = bounds.bottom - bounds.top;
+
+  splitPane_ = new apAnimNamedSplitPane("dope_sheet_splitter", Orvane::OVRect{0, 0, h - t, w},
+                                        Orvane::kOVSplitterVertical, window);
+  splitPane_->SetContainer(this);
+  splitPane_->Bind(Orvane::kOVEdgeRight, this, Orvane::kOVEdgeRight);
+  splitPane_->Bind(Orvane::kOVEdgeBottom, this, Orvane::kOVEdgeBottom);
+
+  leftPane_ = new Orvane::OVPane(Orvane::OVRect{0, 0, h - t, 120}, window, 0);
+  list_ = new Orvane::OVHierarchicList(Orvane::OVRect{0, 0, h - t - s, 120}, window, 0, 1);
+  list_->SetContainer(leftPane_);
+  list_->Bind(Orvane::kOVEdgeRight, leftPane_, Orvane::kOVEdgeRight);
+  list_->Bind(Orvane::kOVEdgeBottom, leftPane_, Orvane::kOVEdgeBottom);
+  splitPane_->SetTopLeftContent(leftPane_);
+  leftPane_->SetWidth(140);
+  listColumn_ = list_->AppendColumn(Orvane::kOVListColumnText, -1);
+  splitPane_->SetSplitterPositionRelative(0.25f, 1);
+  splitPane_->resizeMode = Orvane::kOVSplitResizeFixedTopLeft;
+
+  CreateCanvasArea();
+  CreateToolbar(window);
+
+  ListenTo(canvas_);
+  ListenTo(list_);
+  ListenTo(scrollBar_);
+  ListenTo(scrollLeft_);
+  ListenTo(scrollRight_);
+  ListenToController();
+  RebuildList();
+}
+
+apDopeSheetPane::~apDopeSheetPane() {
+  rowItems_.clear();
+  savedRowStates_.clear();
+  controller_.reset();
+}
+
+double apDopeSheetPane::StartFrame() const { return controller_ ? controller_->StartFrame() : 1; }
+
+double apDopeSheetPane::EndFrame() const { return controller_ ? controller_->EndFrame() : 100; }
+
+double apDopeSheetPane::CurrentFrame() const {
+  return controller_ ? controller_->CurrentFrame() : 1;
+}
+
+void apDopeSheetPane::CreateCanvasArea() {
+  const int32_t r = Orvane::OVMetrics::Instance()->GetMetric(-9969, 10);
+  Orvane::OVRect area;
+  splitPane_->GetBottomRightContentBounds(area);
+  rightPane_ = new Orvane::OVPane(area, *GetOwningWindow(), 0);
+  splitPane_->SetBottomRightContent(rightPane_);
+  const int32_t w = rightPane_->GetWidth();
+  const int32_t h = rightPane_->GetHeight();
+  Orvane::OVWindow& window = *GetOwningWindow();
+  std::vector<int32_t> attributes;
+  canvas_ = new apDopeSheetOGLCanvas(Orvane::OVRect{0, 0, h - r, w}, attributes, window, this);
+  canvas_->Bind(Orvane::kOVEdgeRight, rightPane_, Orvane::kOVEdgeRight);
+  canvas_->Bind(Orvane::kOVEdgeBottom, rightPane_, Orvane::kOVEdgeBottom);
+  canvas_->SetContainer(rightPane_);
+  scrollLeft_ =
+      new Orvane::OVPanelButton(Orvane::OVRect{h - r, 0, h, 16}, 3, std::string(), window, 1);
+  scrollLeft_->SetImage("", "timeline_scroll_left");
+  scrollLeft_->SetContainer(rightPane_);
+  scrollLeft_->Bind(Orvane::kOVEdgeVertical, rightPane_, Orvane::kOVEdgeBottom);
+  scrollBar_ = new Orvane::OVScrollBar(Orvane::OVRect{h - r, 16, h, w - 16},
+                                       static_cast<int>(StartFrame()), static_cast<int>(EndFrame()),
+                                       static_cast<int>(CurrentFrame()), window, 1);
+  scrollBar_->SetContainer(rightPane_);
+  scrollBar_->Bind(Orvane::kOVEdgeRight, rightPane_, Orvane::kOVEdgeRight);
+  scrollBar_->Bind(Orvane::kOVEdgeVertical, rightPane_, Orvane::kOVEdgeBottom);
+  scrollRight_ =
+      new Orvane::OVPanelButton(Orvane::OVRect{h - r, w - 16, h, w}, 3, std::string(), window, 1);
+  scrollRight_->SetImage("", "timeline_scroll_right");
+  scrollRight_->SetContainer(rightPane_);
+  scrollRight_->Bind(Orvane::kOVEdgeHorizontal, rightPane_, Orvane::kOVEdgeRight);
+  scrollRight_->Bind(Orvane::kOVEdgeVertical, rightPane_, Orvane::kOVEdgeBottom);
+  canvas_->SetFrameCursor(CurrentFrame());
+  canvas_->FitFrameRange(StartFrame(), EndFrame(), 0);
+}
+
+void apDopeSheetPane::CreateToolbar(Orvane::OVWindow& window) {
+  Orvane::OVMetrics* metrics = Orvane::OVMetrics::Instance();
+  const int t = gDopeSheetToolbarHeight;
+  const int y0 = GetHeight() - t;
+  const int b = metrics->GetMetric(1058, 10);
+  const int e = metrics->GetMetric(-9987, 10);
+  const int l = metrics->GetMetric(-9989, 10);
+  const int p = metrics->GetMetric(-9985, 10);
+  auto at = [y0, t](int x, int width, int height) {
+    const int y = y0 + (t - height) / 2;
+    return Orvane::OVRect{y, x, y + height, x + width};
+  };
+  // The strip follows the pane's bottom edge.
+  auto place = [this](Orvane::OVControl* control) {
+    control->SetContainer(this);
+    control->Bind(Orvane::kOVEdgeVertical, this, Orvane::kOVEdgeBottom);
+  };
+
+  modeLabel_ = new Orvane::OVStaticText(at(10, 38, l), "Mode:", window, 1);
+  place(modeLabel_);
+  std::vector<Orvane::OVPopupListItem> items(3);
+  const std::pair<uint32_t, const char*> entries[3] = {
+      {kLinearItem, "Linear"}, {kTCBItem, "TCB"}, {kMixedItem, "Mixed"}};
+  for (int i = 0; i < 3; ++i) {
+    items[i].SetID(entries[i].first);
+    items[i].SetText(entries[i].second);
+  }
+  // "Mixed" shows a state; it cannot be chosen.
+  items[2].SetEnabled(false);
+  modeList_ = new Orvane::OVPopupList(at(48, 73, p), items, window, 1);
+  modeList_->SetTooltip("Choose the interpolation mode for the curve");
+  modeList_->SetValueByItemID(kTCBItem, 0);
+  place(modeList_);
+
+  // Buttons of a group overlap by a pixel; groups are 8 pixels apart.
+  for (int i = 0; i < 3; ++i) {
+    fitButtons_[i] = new Orvane::OVPanelButton(
+        at(130 + i * (b - 1), b, b), Orvane::kOVPanelButtonNormal, std::string(), window, 0);
+    fitButtons_[i]->SetImage("", kFitButtons[i].image);
+    fitButtons_[i]->SetTooltip(kFitButtons[i].tooltip);
+    place(fitButtons_[i]);
+  }
+  const int x3 = 130 + 2 * (b - 1) + b + 8;
+  for (int i = 0; i < 3; ++i) {
+    modeButtons_[i] = new Orvane::OVPanelButton(
+        at(x3 + i * (b - 1), b, b), Orvane::kOVPanelButtonSticky, std::string(), window, 0);
+    modeButtons_[i]->SetImage("", kModeButtons[i].image);
+    modeButtons_[i]->SetTooltip(kModeButtons[i].tooltip);
+    place(modeButtons_[i]);
+  }
+  // Pressed before anyone listens.
+  modeButtons_[0]->SetValue(1, 1);
+
+  const int x6 = x3 + 2 * (b - 1) + b + 8;
+  amountField_ = new Orvane::OVEditText(at(x6, 32, e), "100", window, 0);
+  amountField_->SetTooltip("Set amount to move frames or scale by percentage");
+  amountField_->SetFontType(static_cast<Orvane::OVControlFontType>(3));
+  place(amountField_);
+
+  auto* menu = new Orvane::OVMenu();  // owned by the button
+  for (const auto& [id, text] : kActions) {
+    Orvane::OVMenuItem item;
+    item.SetItemID(id);
+    item.SetText(text);
+    menu->AppendAMenuItem(item);
+  }
+  actionButton_ =
+      new Orvane::OVMenuPanelButton(at(x6 + 36, 24, b), std::string(), menu, 1, 0, window, 0);
+  actionButton_->SetImage("", "action_gear");
+  actionButton_->SetTooltip("Perform an action");
+  place(actionButton_);
+
+  for (Orvane::OVControl* c :
+       {static_cast<Orvane::OVControl*>(modeList_), static_cast<Orvane::OVControl*>(actionButton_)})
+    ListenTo(c);
+  for (Orvane::OVPanelButton* button : fitButtons_) ListenTo(button);
+  for (Orvane::OVPanelButton* button : modeButtons_) ListenTo(button);
+}
+
+void apDopeSheetPane::ListenToController() {
+  if (controller_) ListenTo(controller_.get());
+  ListenTo(LV2Core::Instance());
+}
+
+void apDopeSheetPane::ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) {
+  const uint32_t id = message.GetMessageID();
+  if (sender && sender == canvas_) {
+    switch (id) {
+      case kDopeSheetRangeChangedMessage:
+        UpdateScrollBar();
+        return;
+      case kDopeSheetFrameCursorMovedMessage:
+        if (controller_) controller_->SetCurrentFrame(canvas_->GetFrameCursor());
+        return;
+      case kDopeSheetViewScrolledMessage:
+        scrollPosition_ = static_cast<float>(canvas_->GetOriginFrame());
+        UpdateScrollBar();
+        return;
+      case kQueryFrameRangeMessage:
+        // Answered end frame first, then start frame.
+        if (auto* range = static_cast<double*>(message.GetData())) {
+          range[0] = EndFrame();
+          range[1] = StartFrame();
+        }
+        return;
+      case kAnimationKeysEditedMessage:
+        SendAMessage(kAnimationKeysEditedMessage, nullptr);
+        return;
+      case Orvane::kOVFocusGainedMessage:
+        SendAMessage(kDopeSheetFocusedMessage, nullptr);
+        return;
+      default:
+        break;
+    }
+  }
+  if (sender && sender == list_) {
+    switch (id) {
+      case Orvane::kOVFocusGainedMessage:
+        SendAMessage(kDopeSheetFocusedMessage, nullptr);
+        return;
+      case Orvane::kOVListRowsSelectedMessage:
+        if (!selectionNotificationsOn_) return;
+        UpdateModeList();
+        canvas_->RequestRedraw();
+        SendAMessage(kDopeSheetRowsSelectedMessage, nullptr);
+        return;
+      case Orvane::kOVListRowExpandedMessage:
+      case Orvane::kOVListRowCollapsedMessage:
+        UpdateCanvasItems();
+        return;
+      case Orvane::kOVListItemDoubleClickedMessage:
+        FitToItemKeys();
+        return;
+      case Orvane::kOVListScrolledMessage:
+        if (auto* point = static_cast<const Orvane::OVPoint*>(message.GetData())) {
+          canvas_->SetVerticalOffset(point->y);
+          canvas_->RequestRedraw();
+        }
+        return;
+      default:
+        break;
+    }
+  }
+  if (sender && sender == scrollBar_ && id == Orvane::kOVValueChangedMessage) {
+    // The bar runs from 0: value v shows view start start - 1 + v.
+    scrollPosition_ = static_cast<float>(StartFrame() - 1 + scrollBar_->GetValue());
+    canvas_->SetOriginFrame(scrollPosition_);
+    canvas_->RequestRedraw();
+    return;
+  }
+  if (sender && (sender == scrollLeft_ || sender == scrollRight_)) {
+    if (id == Orvane::kOVActionMessage) canvas_->Pan(sender == scrollLeft_ ? 1 : 0);
+    return;
+  }
+  if (HandleToolbarMessage(sender, message)) return;
+  if (controller_ && sender == controller_.get()) {
+    switch (id) {
+      case kAnimationControllerResetMessage:
+        scrollPosition_ = 0;
+        list_->DeleteAllRows();
+        rowItems_.clear();
+        canvas_->Reset();
+        return;
+      case kCurrentFrameChangedMessage:
+        canvas_->SetFrameCursor(static_cast<float>(controller_->CurrentFrame()));
+        canvas_->RequestRedraw();
+        return;
+      case kStartFrameChangedMessage:
+      case kEndFrameChangedMessage:
+        canvas_->RequestRedraw();
+        return;
+      case kAnimationChangedMessage:
+        RebuildList();
+        canvas_->SetRows(VisibleItems());
+        canvas_->RequestRedraw();
+        return;
+      case kAnimKeyInsertedMessage:
+      case kAnimKeyRemovedMessage:
+        UpdateCanvasItems();
+        return;
+      case kAnimKeyMovedMessage: {
+        const auto* data = static_cast<const nxAnimNotificationData*>(message.GetData());
+        if (data && data->node)
+          canvas_->RebuildSummaryKeys(apAnimCurveRef(data->node, data->paramIndex, -2));
+        canvas_->RequestRedraw();
+        return;
+      }
+      case kAnimInterpolationModeChangedMessage:
+        if (message.GetData()) {
+          UpdateModeList();
+          canvas_->RequestRedraw();
+        }
+        return;
+      default:
+        return;
+    }
+  }
+  if (sender == LV2Core::Instance() && id == kProjectInitialisedMessage) {
+    if (controller_) StopListeningTo(controller_.get());
+    StopListeningTo(LV2Core::Instance());
+    auto* next = static_cast<std::shared_ptr<apAnimationController>*>(message.GetData());
+    if (!next) return;
+    controller_ = *next;
+    ListenToController();
+    return;
+  }
+  OVPane::ReceiveAMessage(sender, message);
+}
+
+bool apDopeSheetPane::HandleToolbarMessage(Orvane::OVMessenger* sender,
+                                           Orvane::OVMessage& message) {
+  if (!sender) return false;
+  const uint32_t id = message.GetMessageID();
+  const bool action = id == Orvane::kOVActionMessage;
+  const bool changed = id == Orvane::kOVValueChangedMessage;
+  for (int mode = 0; mode < 3; ++mode) {
+    if (sender != modeButtons_[mode]) continue;
+    if (action || changed) HandleModeButton(mode);
+    return true;
+  }
+  for (int i = 0; i < 3; ++i) {
+    if (sender != fitButtons_[i]) continue;
+    if (!action) return true;
+    if (i == 0)
+      canvas_->FitFrameRange(StartFrame(), EndFrame(), 2);
+    else if (i == 1)
+      canvas_->FitToSelectedKeys();
+    else
+      canvas_->FitToCurrentItemKeys();
+    return true;
+  }
+  if (sender == modeList_) {
+    if (changed) HandleModeChosen();
+    return true;
+  }
+  if (sender == actionButton_) {
+    if (changed) HandleActionMenu();
+    return true;
+  }
+  return false;
+}
+
+void apDopeSheetPane::HandleModeButton(int mode) {
+  // A button released by the user changes nothing.
+  if (modeButtons_[mode]->GetValue() != 1) return;
+  for (int other = 0; other < 3; ++other)
+    if (other != mode) modeButtons_[other]->SetValue(0, 0);
+  keyEditMode_ = mode;
+}
+
+bool apDopeSheetPane::KeyDown(Orvane::OVKeyEvent& event) {
+  const int action =
+      LV2InputBindingManager::Instance()->ActionForKeyEvent(kLV2AnimationPaneDomain, event);
+  const int mode = action - kAnimPaneMoveKeysMode;
+  if (mode < 0 || mode > 2) return false;
+  // Pressed with notification, so the button's own handling runs.
+  modeButtons_[mode]->SetValue(1, 1);
+  return true;
+}
+
+// --- Items
+
+apAnimCurveRef apDopeSheetPane::GetSelectedItem() {
+  if (!list_) return apAnimCurveRef();
+  auto found = rowItems_.find(list_->GetSelectedRow());
+  return found == rowItems_.end() ? apAnimCurveRef() : found->second;
+}
+
+nxAnimKey* apDopeSheetPane::FirstKeyOfComponent(nxBase* node, int paramIndex, int component) {
+  if (!node || paramIndex < 0) return nullptr;
+  nxAnimate* anim = node->ParamAnim(paramIndex);
+  if (!anim) return nullptr;
+  if (component >= 0) return anim->FirstKey(component);
+  if (component == -2) return anim->FirstMetaKey();
+  return nullptr;
+}
+
+void apDopeSheetPane::RevealItemRow(const apAnimCurveRef& item) {
+  for (const auto& [row, ref] : rowItems_)
+    if (ref == item) {
+      list_->RevealRow(row, 1);
+      return;
+    }
+}
+
+void apDopeSheetPane::DeleteKeys(const std::vector<apAnimKeySelection>& selection,
+                                 const bool& cut) {
+  if (controller_) controller_->DeleteKeys(selection, cut);
+}
+
+void apDopeSheetPane::SaveRowStates() {
+  savedRowStates_.clear();
+  if (list_->GetNumRows() == 0) return;
+  const uint32_t selected = list_->GetSelectedRow();
+  for (uint32_t i = 1; i <= list_->GetNumRows(); ++i) {
+    const uint32_t row = list_->GetRowAtIndex(i);
+    auto found = rowItems_.find(row);
+    if (found == rowItems_.end()) continue;
+    const unsigned char node = list_->GetRowNodeState(row) != 0;
+    if (row != selected && !node) continue;
+    // When two rows show the same item, the first one saved wins.
+    savedRowStates_.emplace(
+        found->second,
+        SavedRow{node, static_cast<unsigned char>(list_->GetRowNodeCollapsedState(row) != 0),
+                 static_cast<unsigned char>(row == selected)});
+  }
+}
+
+void apDopeSheetPane::RestoreRowStates() {
+  for (uint32_t i = 1; i <= list_->GetNumRows(); ++i) {
+    const uint32_t row = list_->GetRowAtIndex(i);
+    auto item = rowItems_.find(row);
+    if (item == rowItems_.end()) continue;
+    auto found = savedRowStates_.find(item->second);
+    if (found == savedRowStates_.end()) continue;
+    if (found->second.node && list_->GetRowNodeState(row))
+      list_->SetRowNodeCollapsedState(row, found->second.collapsed, 0);
+    if (found->second.selected) {
+      selectionNotificationsOn_ = false;
+      list_->SetSelectedRow(row);
+      selectionNotificationsOn_ = true;
+    }
+  }
+  savedRowStates_.clear();
+}
+
+void apDopeSheetPane::RebuildList() {
+  SaveRowStates();
+  list_->DeleteAllRows();
+  rowItems_.clear();
+  if (!controller_) return;
+  const auto& entries = controller_->GetAnimatedParams().GetEntries();
+  for (const auto& [node, params] : entries) {
+    if (!node) continue;
+    const uint32_t nodeRow = list_->AppendRow();
+    list_->SetCellText(listColumn_, nodeRow, node->Name().Str());
+    rowItems_[nodeRow] = apAnimCurveRef(node, -1, -1);
+    for (int index : params) {
+      const uint32_t paramRow = list_->AppendRowUnder(nodeRow);
+      list_->SetCellText(listColumn_, paramRow, node->ParamDisplayName(index).Str());
+      const int count = ComponentRows(node, index);
+      rowItems_[paramRow] = apAnimCurveRef(node, index, count ? -2 : 0);
+      const char* const* names =
+          node->ParamType(index) == kNxParamFCol ? kColourNames : kVectorNames;
+      for (int c = 0; c < count; ++c) {
+        const uint32_t row = list_->AppendRowUnder(paramRow);
+        list_->SetCellText(listColumn_, row, names[c]);
+        rowItems_[row] = apAnimCurveRef(node, index, c);
+      }
+    }
+  }
+  if (!entries.empty()) RestoreRowStates();
+}
+
+std::vector<apAnimCurveRef> apDopeSheetPane::VisibleItems() {
+  std::vector<apAnimCurveRef> items;
+  for (uint32_t row : list_->GetPotentiallyVisibleRows()) {
+    auto found = rowItems_.find(row);
+    if (found != rowItems_.end()) items.push_back(found->second);
+  }
+  return items;
+}
+
+void apDopeSheetPane::UpdateCanvasItems() {
+  canvas_->SetRows(VisibleItems());
+  canvas_->RequestRedraw();
+}
+
+void apDopeSheetPane::UpdateScrollBar() {
+  if (!scrollBar_ || !canvas_) return;
+  double first = 0, last = 0;
+  canvas_->GetVisibleFrames(first, last);
+  const double span = last - first;
+  const double range = EndFrame() + 3 - StartFrame();
+  if (span >= range) {
+    scrollBar_->SetMinValue(0);
+    scrollBar_->SetMaxValue(0);
+    scrollBar_->SetValue(0, 0);
+    scrollBar_->Disable();
+    return;
+  }
+  const double m = std::floor(range - span);
+  scrollBar_->SetMinValue(0);
+  scrollBar_->SetMaxValue(static_cast<int>(m));
+  // Value v stands for view start start - 1 + v.
+  scrollBar_->SetValue(static_cast<int>(scrollPosition_ - StartFrame() + 1), 0);
+  scrollBar_->SetThumbSize(static_cast<int>(std::floor(m * (span / apAnimGuard(range)))));
+  scrollBar_->Enable();
+}
+
+// --- Interpolation modes
+
+void apDopeSheetPane::SetModeListValue(int mode, bool notify) {
+  if (gSettingModeList || !modeList_) return;
+  const uint32_t items[4] = {0, kTCBItem, kLinearItem, kMixedItem};
+  if (mode < 1 || mode > 3) return;
+  gSettingModeList = true;
+  modeList_->SetValueByItemID(items[mode], notify ? 1 : 0);
+  gSettingModeList = false;
+}
+
+void apDopeSheetPane::UpdateModeList() {
+  const apAnimCurveRef item = GetSelectedItem();
+  if (!item.node || item.paramIndex == -1) return;
+  auto m = [&item](int c) {
+    return item.node->GetParamComponentInterpolationMode(item.paramIndex, c);
+  };
+  int mode = 0;
+  if (item.component == -2) {
+    if (modeList_->GetNumberOfItems() == 2) {
+      Orvane::OVPopupListItem mixed;
+      mixed.SetID(kMixedItem);
+      mixed.SetText("Mixed");
+      mixed.SetEnabled(false);
+      modeList_->AppendAnItem(mixed);
+    }
+    if (item.node->ParamType(item.paramIndex) == kNxParam2Vector)
+      mode = m(1) == m(0) ? m(0) : 3;
+    else
+      mode = m(1) == m(0) && m(2) == m(0) ? m(0) : 3;
+  } else {
+    if (modeList_->GetNumberOfItems() > 2) modeList_->DeleteAnItem(modeList_->GetNumberOfItems());
+    mode = m(item.component);
+  }
+  SetModeListValue(mode, false);
+}
+
+void apDopeSheetPane::HandleModeChosen() {
+  const uint32_t chosen = modeList_->GetItemID(static_cast<uint32_t>(modeList_->GetValue()));
+  const nxAnimationInterpolationMode mode = chosen == kTCBItem      ? kNxAnimInterpolationTCB
+                                            : chosen == kLinearItem ? kNxAnimInterpolationLinear
+                                                                    : 0;
+  if (mode == 0) return;
+  const apAnimCurveRef item = GetSelectedItem();
+  if (!item.node) return;
+  if (item.paramIndex != -1) {
+    bool created = false;
+    const nxUndoToken token = nxGetAndSetNewUndoToken(nxUndoOperation(5), created);
+    // A whole-parameter row sets every component under the one token.
+    item.node->SetParamComponentInterpolationMode(item.paramIndex,
+                                                  item.component == -2 ? -1 : item.component, mode);
+    if (created) nxClearUndoToken(token);
+    item.node->UpdateParamFromAnim(item.paramIndex, CurrentFrame());
+  }
+  canvas_->RequestRedraw();
+  LV2SendMessageToCore(this, kRestartPreviewsMessage, nullptr);
+}
+
+// --- Actions and fits
+
+void apDopeSheetPane::HandleActionMenu() {
+  const uint32_t id = actionButton_->GetMenuValueID();
+  std::string text;
+  amountField_->GetText(text);
+  if (text.empty()) return;
+  const double x = amountField_->GetTextAsFloat();
+  const int kept = keyEditMode_;
+  switch (id) {
+    case 1000:
+      keyEditMode_ = 0;
+      if (x != 0) canvas_->MoveSelectedKeysBy(x);
+      break;
+    case 1001:
+      keyEditMode_ = 0;
+      canvas_->MoveSelectedKeysTo(x);
+      break;
+    case 1002:
+    case 1003:
+      keyEditMode_ = id == 1002 ? 1 : 2;
+      if (x / 100 != 0) canvas_->ScaleSelectedKeys(x / 100);
+      break;
+    case 1004:
+      canvas_->CentreOnFrame(x, 2);
+      break;
+    default:
+      break;
+  }
+  // The menu never changes the mode the buttons show.
+  keyEditMode_ = kept;
+}
+
+void apDopeSheetPane::FitToItemKeys() {
+  auto found = rowItems_.find(list_->GetSelectedRow());
+  if (found == rowItems_.end()) return;
+  const apAnimCurveRef item = found->second;
+  if (item.paramIndex == -1 && item.component == -1) {
+    if (!item.node) return;
+    if (apApplicationWindow* main = LV2Core::Instance()->GetApplicationWindow())
+      main->OpenParamView(item.node, true, GetOwningWindow());
+    return;
+  }
+  if (!item.node) return;
+  if (item.component != -2) {
+    nxAnimKey* first = controller_ ? controller_->FirstKeyOf(item.node->NameAndPath(),
+                                                             item.paramIndex, item.component)
+                                   : nullptr;
+    if (!first) return;
+    canvas_->FitFrameRange(first->Frame(), nxAnimate::GetLastKey(first)->Frame(), 2);
+    return;
+  }
+  bool any = false;
+  double lo = 0, hi = 0;
+  for (int c = 0; c < 3; ++c) {
+    nxAnimKey* first = FirstKeyOfComponent(item.node, item.paramIndex, c);
+    if (!first) continue;
+    const double f0 = first->Frame(), f1 = nxAnimate::GetLastKey(first)->Frame();
+    lo = any ? std::min(lo, f0) : f0;
+    hi = any ? std::max(hi, f1) : f1;
+    any = true;
+  }
+  if (any) canvas_->FitFrameRange(lo, hi, 2);
+}
+
+void apDopeSheetPane::ShowItem(const apAnimCurveRef& item) {
+  if (!item.node) return;
+  if (item.component == -1 && item.paramIndex == -1) {
+    for (const auto& [row, ref] : rowItems_)
+      if (ref == item) {
+        list_->RevealRow(row, 1);
+        list_->SetRowNodeCollapsedState(row, 0, 1);
+      }
+    return;
+  }
+  if (item.paramIndex < 1) return;
+  const apAnimCurveRef wanted(item.node, item.paramIndex,
+                              ComponentRows(item.node, item.paramIndex) ? -2 : 0);
+  for (const auto& [row, ref] : rowItems_)
+    if (ref == wanted) {
+      list_->RevealRow(row, 1);
+      FitToItemKeys();
+    }
+}
