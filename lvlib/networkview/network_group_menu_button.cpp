@@ -2,6 +2,7 @@
 #include "lvlib/networkview/network_group_menu_button.h"
 
 #include "lvlib/mainwindow/group_node_menu.h"
+#include "lvlib/networkview/network_bookmark.h"
 #include "lvlib/networkview/network_view.h"
 #include "lvlib/networkview/ng_bookmark_manager.h"
 #include "lvlib/paramview/popup_menu.h"
@@ -41,8 +42,12 @@ apNetworkButtonFace apNetworkGroupMenuButton::GetFace(bool highlight) const {
   return highlight ? apHighlightedButtonFace(colour_) : apNormalButtonFace(colour_);
 }
 
-// The renderer has no panel or texture drawing yet; GetFace and apButtonIconOrigin with
-// kApGroupMenuIconShift hold what both states draw.
-void apNetworkGroupMenuButton::Draw() {}
+void apNetworkGroupMenuButton::DrawFace(bool highlight) {
+  const apNetworkButtonFace face = GetFace(highlight);
+  apDrawButtonPanel(renderer_, *this, face);
+  apDrawButtonIcon(icon_.get(), apButtonIconOrigin(*this, kApGroupMenuIconShift), face.iconOpacity);
+}
 
-void apNetworkGroupMenuButton::DrawHighlighted() {}
+void apNetworkGroupMenuButton::Draw() { DrawFace(false); }
+
+void apNetworkGroupMenuButton::DrawHighlighted() { DrawFace(true); }

@@ -38,6 +38,8 @@ class apNetworkGroupMenuButton : public ngItem {
   Orvane::OVBitmapOpenGLTexture* GetIcon() const { return icon_.get(); }
 
  private:
+  void DrawFace(bool highlight);
+
   ngRenderer* renderer_;
   ngBookmarkManager* bar_;
   apNetworkView* view_;

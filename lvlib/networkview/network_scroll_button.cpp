@@ -1,6 +1,7 @@
 // The bookmark bar's scroll buttons.
 #include "lvlib/networkview/network_scroll_button.h"
 
+#include "lvlib/networkview/network_bookmark.h"
 #include "lvlib/networkview/network_view.h"
 #include "lvlib/networkview/ng_bookmark_manager.h"
 #include "orvane/bitmap_opengl_texture.h"
@@ -105,7 +106,12 @@ apNetworkButtonFace apNetworkScrollButton::GetFace(bool highlight) const {
   return face;
 }
 
-// The renderer has no panel or texture drawing yet; GetFace holds what both states draw.
-void apNetworkScrollButton::Draw() {}
+void apNetworkScrollButton::DrawFace(bool highlight) {
+  const apNetworkButtonFace face = GetFace(highlight);
+  apDrawButtonPanel(renderer_, *this, face);
+  apDrawButtonIcon(icon_.get(), apButtonIconOrigin(*this, 0.0f), face.iconOpacity);
+}
 
-void apNetworkScrollButton::DrawHighlighted() {}
+void apNetworkScrollButton::Draw() { DrawFace(false); }
+
+void apNetworkScrollButton::DrawHighlighted() { DrawFace(true); }

@@ -56,6 +56,7 @@ class apNetworkScrollButton : public ngItem, public Orvane::OVMessenger {
  private:
   void Step();
   void EndHold();
+  void DrawFace(bool highlight);
 
   ngRenderer* renderer_;
   ngBookmarkManager* bar_;

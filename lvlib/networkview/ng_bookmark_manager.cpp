@@ -17,6 +17,7 @@
 #include "lvlib/paramview/popup_menu.h"
 #include "nxlib/nodes/base.h"
 #include "orvane/natural_order.h"
+#include "orvane/opengl_calls.h"
 
 ngBookmarkManager::ngBookmarkManager() = default;
 ngBookmarkManager::~ngBookmarkManager() = default;
@@ -43,6 +44,25 @@ ngItem* ngBookmarkManager::ButtonAt(float x, float y) const {
   for (const auto* scroll : {&upScroll_, &downScroll_})
     if (*scroll && (*scroll)->HitTest(x, y)) return scroll->get();
   return nullptr;
+}
+
+void ngBookmarkManager::Draw(int32_t width, int32_t height) {
+  if (!collection_) return;
+  Orvane::OVOpenGLCalls& gl = Orvane::OVGetOpenGLCalls();
+  gl.pushMatrix();
+  gl.translated(-width / 2.0, -height / 2.0, 0.0);
+  auto draw = [](ngItem* button) {
+    if (button->highlighted)
+      button->DrawHighlighted();
+    else
+      button->Draw();
+  };
+  collection_->ForEachButton(draw);
+  if (overflowing_) {
+    for (apNetworkScrollButton* scroll : {upScroll_.get(), downScroll_.get()})
+      if (scroll) draw(scroll);
+  }
+  gl.popMatrix();
 }
 
 apNetworkScrollButton* ngBookmarkManager::GetScrollButton(uint8_t direction) {

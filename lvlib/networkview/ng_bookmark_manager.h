@@ -94,6 +94,11 @@ class ngBookmarkManager : public Orvane::OVMessenger {
   // For a layout: how far the column can and does scroll.
   void SetScrolling(bool overflowing, int32_t offset, int32_t limit);
 
+  // Draws the registered buttons in list order, then, when overflowing, the up and the down
+  // scroll button, each lit or not, with the origin moved from the canvas centre to its
+  // bottom left; nothing without a collection.
+  void Draw(int32_t width, int32_t height);
+
   // The first registered button whose hit test holds the canvas point; when overflowing, then
   // the up and the down scroll button; else null.
   ngItem* ButtonAt(float x, float y) const;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "lvlib/networkview/network_button_face.h"
 #include "lvlib/networkview/ng_item.h"
 #include "lvlib/networkview/ng_node_collection.h"
+#include "lvlib/preview/recorded_gl_for_tests.h"
 #include "nxlib/image/man_rgb.h"
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/changer.h"
@@ -72,6 +74,71 @@ class Button : public ngItem {
  public:
   void Draw() override {}
 };
+
+// Records which of its drawings ran.
+class NamedButton : public ngItem {
+ public:
+  explicit NamedButton(const char* name) : name_(name) {}
+  void Draw() override { apTestGL::Record("draw", name_); }
+  void DrawHighlighted() override { apTestGL::Record("lit", name_); }
+
+ private:
+  std::string name_;
+};
+
+// The calls that tell what was drawn where; a quad by the y of its first corner.
+std::vector<std::string> DrawingSteps() {
+  std::vector<std::string> steps;
+  bool quad = false;
+  for (const std::string& call : apTestGL::Calls()) {
+    if (call == "begin 7") {
+      quad = true;
+    } else if (quad && call.rfind("vertex3f", 0) == 0) {
+      float x = 0, y = 0;
+      std::sscanf(call.c_str(), "vertex3f %f %f", &x, &y);
+      steps.push_back("quad " + std::to_string(static_cast<int>(y)));
+      quad = false;
+    } else if (call.rfind("translated", 0) == 0 || call.rfind("draw", 0) == 0 ||
+               call.rfind("lit", 0) == 0 || call.rfind("pushMatrix", 0) == 0 ||
+               call.rfind("popMatrix", 0) == 0) {
+      steps.push_back(call);
+    }
+  }
+  return steps;
+}
+
+TEST(NgBookmarkBar, DrawsRegisteredButtonsInOrderThenScrollButtonsFromTheBottomLeft) {
+  apTestGL::Recorder gl;
+  ngNodeCollection collection;
+  ngBookmarkManager bar;
+  bar.Draw(100, 200);
+  EXPECT_TRUE(apTestGL::Calls().empty()) << "nothing before a collection";
+  bar.Attach(&collection);
+  collection.AddButton(new NamedButton("A"));  // owned by the collection
+  auto* lit = new NamedButton("B");
+  lit->highlighted = 1;
+  collection.AddButton(lit);
+  apNetworkScrollButton* up = bar.GetScrollButton(1);
+  apNetworkScrollButton* down = bar.GetScrollButton(0);
+  up->y = 168;
+  up->width = down->width = 80;
+  up->height = down->height = 16;
+  down->y = 16;
+
+  bar.Draw(100, 200);
+  // The list holds the latest registered first.
+  const std::vector<std::string> fitting = {"pushMatrix", "translated -50 -100 0", "lit B",
+                                            "draw A", "popMatrix"};
+  EXPECT_EQ(DrawingSteps(), fitting);
+
+  apTestGL::Calls().clear();
+  bar.SetScrolling(true, 0, 3);
+  bar.Draw(100, 200);
+  // Each scroll button is its icon's quad here (no renderer, no panel): up, then down.
+  const std::vector<std::string> overflowing = {
+      "pushMatrix", "translated -50 -100 0", "lit B", "draw A", "quad 184", "quad 32", "popMatrix"};
+  EXPECT_EQ(DrawingSteps(), overflowing);
+}
 
 TEST(NgBookmarkBar, HoverFindsRegisteredThenScrollButtonsAndNeverLightsADisabledOne) {
   ngNodeCollection collection;

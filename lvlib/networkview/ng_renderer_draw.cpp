@@ -323,22 +323,8 @@ void ngRenderer::DrawPanels() {
 }
 
 void ngRenderer::DrawOverlay() {
-  if (!client_ || !collection_) return;
+  if (!client_) return;
+  // Held for the call, so the bar outlives it whatever the client does meanwhile.
   const std::shared_ptr<ngBookmarkManager> bar = client_->GetBookmarksShared();
-  if (!bar) return;
-  // The buttons are placed in pixels from the canvas's bottom left.
-  GL().pushMatrix();
-  GL().translated(-viewportWidth_ / 2.0, -viewportHeight_ / 2.0, 0.0);
-  auto draw = [](ngItem* button) {
-    if (button->highlighted)
-      button->DrawHighlighted();
-    else
-      button->Draw();
-  };
-  collection_->ForEachButton(draw);
-  if (bar->IsOverflowing()) {
-    draw(bar->GetScrollButton(1));
-    draw(bar->GetScrollButton(0));
-  }
-  GL().popMatrix();
+  if (bar) bar->Draw(viewportWidth_, viewportHeight_);
 }

@@ -9,6 +9,7 @@
 
 #include "lvlib/networkview/ng_draw_style.h"
 #include "lvlib/networkview/ng_drawing_for_tests.h"
+#include "lvlib/networkview/ng_item.h"
 #include "lvlib/networkview/ng_renderer.h"
 #include "lvlib/networkview/ng_test_client.h"
 
@@ -178,6 +179,25 @@ TEST_F(NgDrawPass, ItemsAreDrawnBackToFrontAndOnlyWhenVisible) {
   client.Add("Front", 0, 50);
   client.renderer.Draw();
   EXPECT_EQ(TextsOfSlot(ngRenderer::kTitleFontSlot), (std::vector<std::string>{"Back", "Front"}));
+}
+
+// Records each drawing it is asked for.
+class CountedButton : public ngItem {
+ public:
+  void Draw() override { apTestGL::Record("button"); }
+};
+
+TEST_F(NgDrawPass, EachButtonIsDrawnOnceLastFromTheBottomLeftCorner) {
+  client.SetPortCount(1);
+  client.collection.AddButton(new CountedButton());  // owned by the collection
+  client.renderer.Draw();
+  const std::vector<std::string>& calls = apTestGL::Calls();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "button"), 1);
+  auto button = std::find(calls.begin(), calls.end(), "button");
+  ASSERT_NE(button, calls.end());
+  // Over the panels: no quad after the button, and the origin moved just before it.
+  EXPECT_EQ(std::find(button, calls.end(), "begin 7"), calls.end());
+  EXPECT_EQ(*(button - 1), "translated -300 -200 0");
 }
 
 TEST(NgDrawPassState, AnUnattachedRendererClearsRedAndAnEmptyCanvasDrawsNothing) {
