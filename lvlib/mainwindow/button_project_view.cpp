@@ -106,6 +106,18 @@ void apButtonProjectView::Place(Orvane::OVControl* control, enum Place place) {
 }
 
 Orvane::OVPane* apButtonProjectView::LayerControls() {
+  if (layerControls_ || !GetPane() || !GetList()) return layerControls_;
+  // The area holding the pane is made as high as the list will reach with the controls below
+  // it, and no higher; sized first, so that the list and the controls bound to the pane's
+  // bottom land in place. The panes sharing the area set their own limits again when they
+  // rebuild.
+  if (Orvane::OVControl* area = GetContainer()) {
+    const Orvane::OVRect list = GetList()->GetBounds();
+    const int32_t height =
+        std::max(list.top, list.bottom - kLayerControlsHeight) + kLayerControlsHeight;
+    area->SetMaximumHeight(height);
+    area->SetHeight(height);
+  }
   return MakeLayerControls(kLayerControlsHeight);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lvlib/mainwindow/atmosphere_project_view.h"
+#include "lvlib/mainwindow/button_project_view.h"
 #include "lvlib/mainwindow/camera_project_view.h"
 #include "lvlib/mainwindow/layout.h"
 #include "lvlib/mainwindow/project_pane_test_world.h"
@@ -280,6 +281,37 @@ TEST_F(ProjectViewPane,
   EXPECT_FALSE(strip->AreYouHidden());
   EXPECT_FALSE(atmosphere.GetList()->AreYouHidden());
   EXPECT_EQ(atmosphere.GetPane()->GetHeight(), 300);
+}
+
+TEST_F(ProjectViewPane, TheLayerPanesFitTheAreaToTheirListAndControlsAndTheOthersTakeItBack) {
+  Orvane::OVPane* area = window->GetProjectViewsPane();
+  // The first layout's terrain pane came into an area with no height: the area was made as
+  // high as the button bar and the layer controls, and no higher.
+  auto* terrain = dynamic_cast<apButtonProjectView*>(window->ShowProjectView(6));
+  ASSERT_NE(terrain, nullptr);
+  EXPECT_EQ(terrain->GetList()->GetBounds().bottom, terrain->GetButtonBar()->GetBounds().bottom);
+  EXPECT_EQ(terrain->GetLayerControls()->GetBounds().top, 21);
+  EXPECT_EQ(terrain->GetLayerControls()->GetBounds().bottom, 21 + 55);
+  EXPECT_EQ(area->GetHeight(), 21 + 55);
+  EXPECT_EQ(area->GetMaximumHeight(), 21 + 55);
+
+  // A pane made in a higher area keeps its height as its limit.
+  area->SetMaximumHeight(Orvane::OVControl::kNoMaximum);
+  area->SetHeight(400);
+  auto* shaders = dynamic_cast<apButtonProjectView*>(window->ShowProjectView(5));
+  ASSERT_NE(shaders, nullptr);
+  ASSERT_NE(shaders->GetLayerControls(), nullptr);
+  EXPECT_EQ(shaders->GetList()->GetBounds().bottom + 55, 400);
+  EXPECT_EQ(shaders->GetLayerControls()->GetBounds().bottom, 400);
+  EXPECT_EQ(area->GetHeight(), 400);
+  EXPECT_EQ(area->GetMaximumHeight(), 400);
+
+  // A pane of another kind rebuilding sets the area's limits of its own again.
+  apProjectView* renderers = window->ShowProjectView(4);
+  ASSERT_NE(renderers, nullptr);
+  renderers->UpdateList();
+  EXPECT_GE(area->GetMinimumHeight(), 100);
+  EXPECT_EQ(area->GetMaximumHeight(), 300);
 }
 
 TEST_F(ProjectViewPane, SizeLimits) {
