@@ -2,6 +2,7 @@
 // the labels of the selected layer.
 #include "lvlib/mainwindow/atmosphere_project_view.h"
 
+#include <algorithm>
 #include <locale>
 #include <sstream>
 
@@ -91,106 +92,73 @@ apAtmosphereProjectView::apAtmosphereProjectView(apApplicationWindow* mainWindow
                                                  apProject* project, const Orvane::OVRect& bounds,
                                                  Orvane::OVControl* container,
                                                  Orvane::OVWindow* window)
-    : apProjectView(mainWindow, project),
-      mainWindow_(mainWindow),
-      project_(project),
-      container_(container),
-      window_(window ? window : mainWindow) {
-  SetKind(1);
-  if (window_) {
-    using namespace Orvane;
-    const int a = OVMetrics::Instance()->GetMetric(kLabelHeightMetric, kDefaultLabelHeight);
-    const int stripHeight = 2 * a + 39;
-    const int width = bounds.right - bounds.left;
-    const int height = bounds.bottom - bounds.top;
-    OVRect r;
-    OVRectSetWidthHeight(r, height - stripHeight, 0, width, stripHeight);
-    infoPane_ = std::make_unique<OVPane>(r, *window_, 0);
-    infoPane_->SetMinimumSize(OVPoint(185, stripHeight));
-    infoPane_->SetMaximumWidth(OVControl::kNoMaximum);
-    if (container_) infoPane_->Bind(kOVEdgeRight, container_, kOVEdgeRight);
-
+    : apButtonProjectView(mainWindow, project, 1, bounds, container, window) {
+  using namespace Orvane;
+  // The strip under the list: two label lines and the buttons below them.
+  const int a = OVMetrics::Instance()->GetMetric(kLabelHeightMetric, kDefaultLabelHeight);
+  if (OVPane* strip = MakeLayerControls(2 * a + 39)) {
     const int labelTops[2] = {5, 5 + a + 4};
     OVStaticText** labels[2] = {&baseLabel_, &topLabel_};
     for (int i = 0; i < 2; ++i) {
+      OVRect r;
       OVRectSetWidthHeight(r, labelTops[i], 5, 185, a);
-      *labels[i] = new OVStaticText(r, std::string(), *window_, 0);
-      (*labels[i])->SetContainer(infoPane_.get());
+      *labels[i] = new OVStaticText(r, std::string(), *owner_, 0);
+      (*labels[i])->SetContainer(strip);
       (*labels[i])->SetFontType(static_cast<OVControlFontType>(3));
+      ListenTo(*labels[i], kOVControlDestroyedMessage, OVMessageRouterBase(this));
     }
-
-    menu_ = std::make_unique<OVMenu>();
-    OVRectSetWidthHeight(r, 0, 0, 116, 20);
-    addButton_ =
-        std::make_unique<OVMenuPanelButton>(r, "Add Cloud Layer", menu_.get(), 0, 0, *window_, 0);
-    addButton_->SetTooltip("Add a new cloud layer. You can choose from a list of presets.");
-
-    OVRectSetWidthHeight(r, 30, 5, 84, 20);
-    settingsButton_ = new OVPanelButton(r, kOVPanelButtonNormal, "Settings...", *window_, 0);
-    settingsButton_->SetContainer(infoPane_.get());
-    settingsButton_->Disable();
-    settingsButton_->Hide();
-    OVRectSetWidthHeight(r, 2 * a + 14, 5, 85, 20);
-    patternButton_ = new OVPanelButton(r, kOVPanelButtonNormal, "Pattern...", *window_, 0);
-    patternButton_->SetContainer(infoPane_.get());
-    patternButton_->SetTooltip("Open the cloud pattern settings in a new window.");
-    patternButton_->Disable();
   }
+  AddMenuButton(kInButtonBar, 0, 0, 116, 20, "Add Cloud Layer",
+                "Add a new cloud layer. You can choose from a list of presets.");
+  AddButton(kInLayerControls, 30, 5, 84, 20, "Settings...", std::string());
+  AddButton(kInLayerControls, 2 * a + 14, 5, 85, 20, "Pattern...",
+            "Open the cloud pattern settings in a new window.");
+  if (OVPanelButton* settings = GetSettingsButton()) {
+    settings->Disable();
+    settings->Hide();
+  }
+  if (OVPanelButton* pattern = GetPatternButton()) pattern->Disable();
   FillLabels(nullptr);
-  if (addButton_) {
-    using Router = Orvane::OVMessageRouter<apAtmosphereProjectView>;
-    ListenTo(addButton_.get(), Orvane::kOVPrepareMenuMessage,
+  using Router = OVMessageRouter<apAtmosphereProjectView>;
+  if (OVMenuPanelButton* add = GetAddButton()) {
+    ListenTo(add, kOVPrepareMenuMessage,
              Router(this, &apAtmosphereProjectView::BuildAddCloudLayerMenu));
-    ListenTo(addButton_.get(), Orvane::kOVValueChangedMessage,
-             Router(this, &apAtmosphereProjectView::AddCloudLayer));
-    ListenTo(settingsButton_);
-    ListenTo(patternButton_);
-    ListenTo(addButton_.get(), Orvane::kOVControlDestroyedMessage,
-             Orvane::OVMessageRouterBase(this));
-    ListenTo(infoPane_.get(), Orvane::kOVControlDestroyedMessage,
-             Orvane::OVMessageRouterBase(this));
+    ListenTo(add, kOVValueChangedMessage, Router(this, &apAtmosphereProjectView::AddCloudLayer));
   }
+  if (OVPanelButton* settings = GetSettingsButton())
+    ListenTo(settings, kOVActionMessage, Router(this, &apAtmosphereProjectView::OpenSettings));
+  if (OVPanelButton* pattern = GetPatternButton())
+    ListenTo(pattern, kOVActionMessage, Router(this, &apAtmosphereProjectView::OpenPattern));
 }
 
 apAtmosphereProjectView::~apAtmosphereProjectView() {
-  // The button goes before the menu it shows; their last messages are not heard.
-  StopListeningTo(addButton_.get());
-  StopListeningTo(infoPane_.get());
-  addButton_.reset();
-  menu_.reset();
-  infoPane_.reset();
+  // The labels go with the strip; their last messages are not heard.
+  for (Orvane::OVStaticText* label : {baseLabel_, topLabel_})
+    if (label) StopListeningTo(label);
 }
 
 void apAtmosphereProjectView::ReceiveAMessage(Orvane::OVMessenger* sender,
                                               Orvane::OVMessage& message) {
   const uint32_t id = message.GetMessageID();
   if (id == Orvane::kOVControlDestroyedMessage) {
-    // A window that goes first takes its controls with it: they are forgotten, not freed again.
-    if (sender == addButton_.get()) (void)addButton_.release();
-    if (sender == infoPane_.get()) {
-      (void)infoPane_.release();
-      baseLabel_ = topLabel_ = nullptr;
-      settingsButton_ = patternButton_ = nullptr;
-    }
-  } else if (id == Orvane::kOVActionMessage && sender && sender == settingsButton_) {
-    OpenSettings();
-  } else if (id == Orvane::kOVActionMessage && sender && sender == patternButton_) {
-    OpenPattern();
+    // A window that goes first takes the labels with the strip.
+    if (sender && sender == baseLabel_) baseLabel_ = nullptr;
+    if (sender && sender == topLabel_) topLabel_ = nullptr;
+    apButtonProjectView::ReceiveAMessage(sender, message);
   } else if (id == kNxCloudLayerChangedMessage) {
     FillLabels(GetSelectedNode());
   } else {
-    Orvane::OVMessenger::ReceiveAMessage(sender, message);
+    apButtonProjectView::ReceiveAMessage(sender, message);
   }
 }
 
 void apAtmosphereProjectView::UpdateList() {
-  apProjectView::UpdateList();
+  apButtonProjectView::UpdateList();
   for (nxBase* node : GetRows()) ListenTo(node);
-  ApplyHeightLimits();
 }
 
 void apAtmosphereProjectView::AddItem(nxBase* node) {
-  apProjectView::AddItem(node);
+  apButtonProjectView::AddItem(node);
   for (nxBase* row : GetRows())
     if (row == node) ListenTo(node);
 }
@@ -200,55 +168,49 @@ nxString apAtmosphereProjectView::GetItemLabel(nxBase* node) const {
 }
 
 void apAtmosphereProjectView::NodeSelected(nxBase* node) {
-  apProjectView::NodeSelected(node);
+  apButtonProjectView::NodeSelected(node);
   if (node) {
-    if (settingsButton_) settingsButton_->Enable();
-    if (patternButton_) {
+    if (Orvane::OVPanelButton* settings = GetSettingsButton()) settings->Enable();
+    if (Orvane::OVPanelButton* pattern = GetPatternButton()) {
       if (IsPatternedCloud(node->RegisteredClassName()))
-        patternButton_->Enable();
+        pattern->Enable();
       else
-        patternButton_->Disable();
+        pattern->Disable();
     }
   }
   FillLabels(node);
 }
 
-void apAtmosphereProjectView::Collapse() {
-  if (infoPane_) infoPane_->Hide();
-  apProjectView::Collapse();
-}
-
-void apAtmosphereProjectView::Expand() {
-  if (infoPane_) infoPane_->Show();
-  apProjectView::Expand();
-}
-
 void apAtmosphereProjectView::ApplyHeightLimits() {
-  if (!container_) return;
-  const int minimum = container_->GetMinimumHeight();
-  container_->SetMinimumHeight(minimum > 100 ? minimum : 100);
-  container_->SetMaximumHeight(minimum > 300 ? minimum : 300);
+  for (Orvane::OVControl* control : {static_cast<Orvane::OVControl*>(GetPane()), GetContainer()}) {
+    if (!control) continue;
+    const int32_t minimum = control->GetMinimumHeight();
+    control->SetMinimumHeight(std::max(minimum, 100));
+    control->SetMaximumHeight(std::max(minimum, 300));
+  }
 }
 
 void apAtmosphereProjectView::BuildAddCloudLayerMenu() {
-  if (!menu_) return;
-  menu_->DeleteAllMenuItems();
+  Orvane::OVMenu* menu = GetMenu();
+  if (!menu) return;
+  menu->DeleteAllMenuItems();
   for (int i = 0; i < CloudLayerPresets::kMenuSize; ++i) {
     const CloudLayerPresets::MenuEntry& entry = CloudLayerPresets::kMenu[i];
     if (!entry.text) {
-      menu_->AppendASeparator();
+      menu->AppendASeparator();
       continue;
     }
     Orvane::OVMenuItem item;
     item.SetText(entry.text);
     item.SetItemID(static_cast<uint32_t>(entry.preset));
-    menu_->AppendAMenuItem(item);
+    menu->AppendAMenuItem(item);
   }
 }
 
 void apAtmosphereProjectView::AddCloudLayer() {
   apPaneSuspension suspension(mainWindow_);
-  const int preset = addButton_ ? static_cast<int>(addButton_->GetMenuValueID()) : 0;
+  Orvane::OVMenuPanelButton* add = GetAddButton();
+  const int preset = add ? static_cast<int>(add->GetMenuValueID()) : 0;
   nxBase* object = project_ ? project_->PActiveShadableObject(nullptr) : nullptr;
   if (!object || object->RegisteredClassName() != nxString("planet")) return;
   nxBase* atmosphere = LinkedByParam(*object, "atmosphere_shader");
@@ -277,7 +239,7 @@ void apAtmosphereProjectView::OpenPattern() {
   int index = 0;
   if (!node || !node->FindParam(index, "density_shader")) return;
   if (nxBase* density = LinkedByParam(*node, "density_shader")) {
-    if (mainWindow_) mainWindow_->OpenParamView(density, true, window_);
+    if (mainWindow_) mainWindow_->OpenParamView(density, true, owner_);
     return;
   }
   nxWarning(kNoDensityShaderWarning);

@@ -3,13 +3,11 @@
 // a strip showing the selected layer's cloud base and top.
 #pragma once
 
-#include <memory>
 #include <string>
 
-#include "lvlib/projectview/project_view.h"
+#include "lvlib/mainwindow/button_project_view.h"
 #include "nxlib/foundation/string.h"
 #include "orvane/rect.h"
-#include "ovmessenger/messenger.h"
 
 namespace Orvane {
 class OVControl;
@@ -30,12 +28,13 @@ struct apCloudLayerLabels {
 };
 apCloudLayerLabels apCloudLayerLabelsFor(nxBase* node);
 
-class apAtmosphereProjectView : public apProjectView, public Orvane::OVMessenger {
+class apAtmosphereProjectView : public apButtonProjectView {
  public:
   static constexpr const char* kNoDensityShaderWarning =
       "There is no density shader attached. The main settings panel will open instead.";
 
-  // The controls live in window (the main window when null); the view must go before it.
+  // The pane at bounds inside container, its controls in window (the main window when null);
+  // the view must go before it.
   apAtmosphereProjectView(apApplicationWindow* mainWindow, apProject* project,
                           const Orvane::OVRect& bounds, Orvane::OVControl* container,
                           Orvane::OVWindow* window);
@@ -49,11 +48,8 @@ class apAtmosphereProjectView : public apProjectView, public Orvane::OVMessenger
   nxString GetItemLabel(nxBase* node) const override;
   // Enables the buttons that suit the node and fills the labels.
   void NodeSelected(nxBase* node) override;
-  // The strip goes with the list.
-  void Collapse() override;
-  void Expand() override;
-  // Height 100 to 300, never below the current minimum; on the container too.
-  void ApplyHeightLimits();
+  // Height 100 to 300, never below the current minimum; on the pane and its container.
+  void ApplyHeightLimits() override;
 
   // The add button's menu, rebuilt before every showing.
   virtual void BuildAddCloudLayerMenu();
@@ -63,28 +59,21 @@ class apAtmosphereProjectView : public apProjectView, public Orvane::OVMessenger
   void OpenSettings();
   void OpenPattern();
 
-  Orvane::OVMenuPanelButton* GetAddButton() const { return addButton_.get(); }
-  Orvane::OVMenu* GetMenu() const { return menu_.get(); }
-  Orvane::OVPanelButton* GetSettingsButton() const { return settingsButton_; }
-  Orvane::OVPanelButton* GetPatternButton() const { return patternButton_; }
+  Orvane::OVMenuPanelButton* GetAddButton() const { return GetMenuButton(kAdd); }
+  Orvane::OVMenu* GetMenu() const { return apButtonProjectView::GetMenu(kAdd); }
+  Orvane::OVPanelButton* GetSettingsButton() const { return GetButton(kSettings); }
+  Orvane::OVPanelButton* GetPatternButton() const { return GetButton(kPattern); }
   Orvane::OVStaticText* GetBaseLabel() const { return baseLabel_; }
   Orvane::OVStaticText* GetTopLabel() const { return topLabel_; }
-  Orvane::OVPane* GetInfoPane() const { return infoPane_.get(); }
+  // The strip under the list holding the labels and the two buttons.
+  Orvane::OVPane* GetInfoPane() const { return GetLayerControls(); }
 
  private:
+  // The pane's controls by their index.
+  enum { kAdd, kSettings, kPattern };
   void FillLabels(nxBase* node);
 
-  apApplicationWindow* mainWindow_;
-  apProject* project_;
-  Orvane::OVControl* container_;
-  Orvane::OVWindow* window_;
-  // Declared before the button, which holds it without owning it.
-  std::unique_ptr<Orvane::OVMenu> menu_;
-  std::unique_ptr<Orvane::OVMenuPanelButton> addButton_;
-  // Owns the labels and the two buttons as its children.
-  std::unique_ptr<Orvane::OVPane> infoPane_;
+  // Children of the strip, which takes them along.
   Orvane::OVStaticText* baseLabel_ = nullptr;
   Orvane::OVStaticText* topLabel_ = nullptr;
-  Orvane::OVPanelButton* settingsButton_ = nullptr;
-  Orvane::OVPanelButton* patternButton_ = nullptr;
 };

@@ -19,20 +19,34 @@
 #include "orvane/point.h"
 #include "orvane/window.h"
 
+namespace {
+// The main window's panes sit in its project-views area; panes in other windows stand alone.
+Orvane::OVControl* AreaFor(apApplicationWindow* mainWindow, Orvane::OVWindow* window) {
+  Orvane::OVWindow* owner = window ? window : mainWindow;
+  return mainWindow && owner == mainWindow ? mainWindow->GetProjectViewsPane() : nullptr;
+}
+
+Orvane::OVRect BoundsIn(Orvane::OVControl* area) {
+  Orvane::OVRect bounds;
+  Orvane::OVRectSetWidthHeight(bounds, 0, 0, 230, 300);
+  return area ? area->GetBounds() : bounds;
+}
+}  // namespace
+
 apButtonProjectView::apButtonProjectView(apApplicationWindow* mainWindow, apProject* project,
                                          int kind, Orvane::OVWindow* window)
+    : apButtonProjectView(mainWindow, project, kind, BoundsIn(AreaFor(mainWindow, window)),
+                          AreaFor(mainWindow, window), window) {}
+
+apButtonProjectView::apButtonProjectView(apApplicationWindow* mainWindow, apProject* project,
+                                         int kind, const Orvane::OVRect& bounds,
+                                         Orvane::OVControl* container, Orvane::OVWindow* window)
     : apProjectView(mainWindow, project),
       mainWindow_(mainWindow),
       project_(project),
       owner_(window ? window : mainWindow) {
   SetKind(kind);
-  if (!owner_) return;
-  Orvane::OVControl* area =
-      mainWindow && owner_ == mainWindow ? mainWindow->GetProjectViewsPane() : nullptr;
-  Orvane::OVRect bounds;
-  Orvane::OVRectSetWidthHeight(bounds, 0, 0, 230, 300);
-  if (area) bounds = area->GetBounds();
-  CreatePane(bounds, area, *owner_);
+  if (owner_) CreatePane(bounds, container, *owner_);
 }
 
 apButtonProjectView::~apButtonProjectView() {
@@ -93,16 +107,31 @@ void apButtonProjectView::Place(Orvane::OVControl* control, enum Place place) {
 
 Orvane::OVPane* apButtonProjectView::LayerControls() {
   if (layerControls_ || !GetPane() || !GetList()) return layerControls_;
-  ShortenList(kLayerControlsHeight);
+  // The area holding the pane is made as high as the list will reach with the controls below
+  // it, and no higher; sized first, so that the list and the controls bound to the pane's
+  // bottom land in place. The panes sharing the area set their own limits again when they
+  // rebuild.
+  if (Orvane::OVControl* area = GetContainer()) {
+    const Orvane::OVRect list = GetList()->GetBounds();
+    const int32_t height =
+        std::max(list.top, list.bottom - kLayerControlsHeight) + kLayerControlsHeight;
+    area->SetMaximumHeight(height);
+    area->SetHeight(height);
+  }
+  return MakeLayerControls(kLayerControlsHeight);
+}
+
+Orvane::OVPane* apButtonProjectView::MakeLayerControls(int32_t height) {
+  if (layerControls_ || !GetPane() || !GetList()) return layerControls_;
+  ShortenList(height);
   Orvane::OVPane* pane = GetPane();
   const Orvane::OVRect list = GetList()->GetBounds();
   Orvane::OVRect r;
-  Orvane::OVRectSetWidthHeight(r, list.bottom, 0, pane->GetWidth(), kLayerControlsHeight);
+  Orvane::OVRectSetWidthHeight(r, list.bottom, 0, pane->GetWidth(), height);
   layerControls_ = new Orvane::OVPane(r, *owner_, 0);
   layerControls_->SetContainer(pane);
-  layerControls_->SetMinimumSize(Orvane::OVPoint(185, kLayerControlsHeight));
-  layerControls_->SetMaximumSize(
-      Orvane::OVPoint(Orvane::OVControl::kNoMaximum, kLayerControlsHeight));
+  layerControls_->SetMinimumSize(Orvane::OVPoint(185, height));
+  layerControls_->SetMaximumSize(Orvane::OVPoint(Orvane::OVControl::kNoMaximum, height));
   layerControls_->Bind(Orvane::kOVEdgeRight, pane, Orvane::kOVEdgeRight);
   layerControls_->Bind(Orvane::kOVEdgeVertical, pane, Orvane::kOVEdgeBottom);
   ListenTo(layerControls_, Orvane::kOVControlDestroyedMessage, Orvane::OVMessageRouterBase(this));

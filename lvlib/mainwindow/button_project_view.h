@@ -30,6 +30,11 @@ class apButtonProjectView : public apProjectView, public Orvane::OVMessenger {
   // main window the pane sits in its project-views area.
   apButtonProjectView(apApplicationWindow* mainWindow, apProject* project, int kind,
                       Orvane::OVWindow* window);
+  // The pane at bounds inside container (none: a pane of its own), its controls in window (the
+  // main window when null).
+  apButtonProjectView(apApplicationWindow* mainWindow, apProject* project, int kind,
+                      const Orvane::OVRect& bounds, Orvane::OVControl* container,
+                      Orvane::OVWindow* window);
   ~apButtonProjectView() override;
 
   void ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) override;
@@ -57,6 +62,9 @@ class apButtonProjectView : public apProjectView, public Orvane::OVMessenger {
                    const std::string& tooltip, int behaviour = 0);
   // The list loses height at its bottom, for controls placed below it.
   void ShortenList(int32_t by);
+  // Makes the layer controls height high, taking that height from the list's bottom; the
+  // controls placed there later join them. Nothing once they exist.
+  Orvane::OVPane* MakeLayerControls(int32_t height);
   // The "Move" up and down buttons at the left of the layer controls, disabled until a node is
   // selected; the index of the first.
   size_t AddMoveButtons(const std::string& upTooltip, const std::string& downTooltip);

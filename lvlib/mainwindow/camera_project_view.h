@@ -2,11 +2,8 @@
 // a camera beside an existing one, and the "Welcome" pane of demo controls.
 #pragma once
 
-#include <memory>
-
-#include "lvlib/projectview/project_view.h"
+#include "lvlib/mainwindow/button_project_view.h"
 #include "orvane/rect.h"
-#include "ovmessenger/messenger.h"
 
 namespace Orvane {
 class OVControl;
@@ -14,29 +11,23 @@ class OVPanelButton;
 class OVWindow;
 }  // namespace Orvane
 
-class apCameraProjectView : public apProjectView, public Orvane::OVMessenger {
+class apCameraProjectView : public apButtonProjectView {
  public:
-  // The button lives in window (the main window when null); the view must go before it.
+  // The pane at bounds inside container, its button in window (the main window when null); the
+  // view must go before it.
   apCameraProjectView(apApplicationWindow* mainWindow, apProject* project,
                       const Orvane::OVRect& bounds, Orvane::OVControl* container,
                       Orvane::OVWindow* window);
   ~apCameraProjectView() override;
 
-  void ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) override;
-
   // The button's press: a new camera beside the last camera found, announced to the views.
   void AddCamera(Orvane::OVMessenger* sender, Orvane::OVMessage& message);
   void AddCamera();
 
-  Orvane::OVPanelButton* GetAddButton() const { return addButton_.get(); }
-
- private:
-  apApplicationWindow* mainWindow_;
-  apProject* project_;
-  std::unique_ptr<Orvane::OVPanelButton> addButton_;
+  Orvane::OVPanelButton* GetAddButton() const { return GetButton(0); }
 };
 
-class apDemoProjectView : public apProjectView {
+class apDemoProjectView : public apButtonProjectView {
  public:
   apDemoProjectView(apApplicationWindow* mainWindow, apProject* project,
                     const Orvane::OVRect& bounds, Orvane::OVControl* container,

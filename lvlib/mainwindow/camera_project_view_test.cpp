@@ -12,6 +12,7 @@
 #include "lvlib/mainwindow/atmosphere_project_view.h"
 #include "lvlib/undo/undo_test_world.h"
 #include "nxlib/nodes/node_test_util.h"
+#include "orvane/1d_list.h"
 #include "orvane/message_ids.h"
 #include "orvane/panel_button.h"
 
@@ -157,6 +158,24 @@ TEST_F(CameraProjectView, TheCameraViewListsOnlyCamerasAndFindsNoneInAnEmptyProj
   nxBase* camera = Camera(project);
   view->UpdateList();
   EXPECT_EQ(view->GetRows(), std::vector<nxBase*>{camera});
+}
+
+TEST_F(CameraProjectView, TheNewCameraIsTheSelectedRowOfThePanesList) {
+  nxBase* existing = Camera(project);
+  ASSERT_NE(existing, nullptr);
+  apCameraProjectView* view = View();
+  ASSERT_NE(view, nullptr);
+  Orvane::OV1DHierarchicList* list = view->GetList();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->GetNumRows(), 1u);
+  nxBase* camera = Press(view, project);
+  ASSERT_NE(camera, nullptr);
+  ASSERT_EQ(list->GetNumRows(), 2u);
+  const uint32_t row = list->GetRowAtIndex(2);
+  void* data = list->GetRowData(row);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(*static_cast<nxBase**>(data), camera);
+  EXPECT_EQ(list->GetSelectedRow(), row);
 }
 
 TEST_F(CameraProjectView, AViewOutlivesTheWindowThatHeldItsControls) {

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "lvlib/mainwindow/atmosphere_project_view.h"
+#include "lvlib/mainwindow/button_project_view.h"
+#include "lvlib/mainwindow/camera_project_view.h"
 #include "lvlib/mainwindow/layout.h"
 #include "lvlib/mainwindow/project_pane_test_world.h"
 #include "lvlib/mainwindow/shaders_project_view.h"
@@ -14,7 +17,9 @@
 #include "orvane/commander.h"
 #include "orvane/drag_drop_event.h"
 #include "orvane/event.h"
+#include "orvane/menu_panel_button.h"
 #include "orvane/pane.h"
+#include "orvane/panel_button.h"
 #include "orvane/point.h"
 #include "orvane/push_button.h"
 #include "orvane/static_text.h"
@@ -222,6 +227,91 @@ TEST_F(ProjectViewPane, TheHierarchyNestsNodesSortedNaturallyAndAddsOnlyUnderALi
   view->AddItem(orphan);
   EXPECT_EQ(view->GetRows(), (std::vector<nxBase*>{two, inner, added, ten}));
   EXPECT_EQ(view->GetRowLevel(3), 1);
+}
+
+TEST_F(ProjectViewPane,
+       TheAtmosphereCameraAndWelcomePanesPlaceTheirControlsAndTheStripFoldsWithTheList) {
+  struct Case {
+    unsigned kind;
+    const char* title;
+  };
+  const Case kCases[] = {{1, "Atmosphere"}, {2, "Cameras"}, {10, "Welcome"}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.title);
+    apProjectView* view = window->ShowProjectView(c.kind);
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->GetPane(), nullptr);
+    EXPECT_EQ(view->GetPane()->GetContainer(), window->GetProjectViewsPane());
+    std::string title;
+    view->GetTitleText()->GetText(title);
+    EXPECT_EQ(title, c.title);
+    ASSERT_NE(view->GetList(), nullptr);
+    EXPECT_EQ(view->GetList()->GetBounds().top, view->GetButtonBar()->GetBounds().bottom);
+  }
+  auto* camera = dynamic_cast<apCameraProjectView*>(window->ShowProjectView(2));
+  ASSERT_NE(camera, nullptr);
+  EXPECT_EQ(camera->GetAddButton()->GetContainer(), camera->GetButtonBar());
+
+  // The atmosphere's strip takes the list's lower part: labels and buttons inside it. The
+  // window's area has no height here, so the pane stands alone at a height of its own.
+  Orvane::OVRect bounds;
+  Orvane::OVRectSetWidthHeight(bounds, 0, 0, 230, 300);
+  apAtmosphereProjectView atmosphere(window.get(), project, bounds, nullptr, window.get());
+  Orvane::OVPane* strip = atmosphere.GetInfoPane();
+  ASSERT_NE(strip, nullptr);
+  EXPECT_EQ(strip->GetContainer(), atmosphere.GetPane());
+  EXPECT_EQ(atmosphere.GetAddButton()->GetContainer(), atmosphere.GetButtonBar());
+  for (Orvane::OVControl* control :
+       {static_cast<Orvane::OVControl*>(atmosphere.GetSettingsButton()),
+        static_cast<Orvane::OVControl*>(atmosphere.GetPatternButton()),
+        static_cast<Orvane::OVControl*>(atmosphere.GetBaseLabel()),
+        static_cast<Orvane::OVControl*>(atmosphere.GetTopLabel())})
+    EXPECT_EQ(control->GetContainer(), strip);
+  EXPECT_EQ(atmosphere.GetList()->GetBounds().top, atmosphere.GetButtonBar()->GetBounds().bottom);
+  EXPECT_EQ(atmosphere.GetList()->GetBounds().bottom, strip->GetBounds().top);
+  EXPECT_EQ(strip->GetBounds().top, 300 - 65);
+  EXPECT_EQ(strip->GetBounds().bottom, 300);
+
+  // Folding takes the strip along with the list; unfolding gives both back at the old height.
+  atmosphere.Collapse();
+  EXPECT_TRUE(strip->AreYouHidden());
+  EXPECT_TRUE(atmosphere.GetList()->AreYouHidden());
+  EXPECT_EQ(atmosphere.GetPane()->GetHeight(), 21);
+  atmosphere.Expand();
+  EXPECT_FALSE(strip->AreYouHidden());
+  EXPECT_FALSE(atmosphere.GetList()->AreYouHidden());
+  EXPECT_EQ(atmosphere.GetPane()->GetHeight(), 300);
+}
+
+TEST_F(ProjectViewPane, TheLayerPanesFitTheAreaToTheirListAndControlsAndTheOthersTakeItBack) {
+  Orvane::OVPane* area = window->GetProjectViewsPane();
+  // The first layout's terrain pane came into an area with no height: the area was made as
+  // high as the button bar and the layer controls, and no higher.
+  auto* terrain = dynamic_cast<apButtonProjectView*>(window->ShowProjectView(6));
+  ASSERT_NE(terrain, nullptr);
+  EXPECT_EQ(terrain->GetList()->GetBounds().bottom, terrain->GetButtonBar()->GetBounds().bottom);
+  EXPECT_EQ(terrain->GetLayerControls()->GetBounds().top, 21);
+  EXPECT_EQ(terrain->GetLayerControls()->GetBounds().bottom, 21 + 55);
+  EXPECT_EQ(area->GetHeight(), 21 + 55);
+  EXPECT_EQ(area->GetMaximumHeight(), 21 + 55);
+
+  // A pane made in a higher area keeps its height as its limit.
+  area->SetMaximumHeight(Orvane::OVControl::kNoMaximum);
+  area->SetHeight(400);
+  auto* shaders = dynamic_cast<apButtonProjectView*>(window->ShowProjectView(5));
+  ASSERT_NE(shaders, nullptr);
+  ASSERT_NE(shaders->GetLayerControls(), nullptr);
+  EXPECT_EQ(shaders->GetList()->GetBounds().bottom + 55, 400);
+  EXPECT_EQ(shaders->GetLayerControls()->GetBounds().bottom, 400);
+  EXPECT_EQ(area->GetHeight(), 400);
+  EXPECT_EQ(area->GetMaximumHeight(), 400);
+
+  // A pane of another kind rebuilding sets the area's limits of its own again.
+  apProjectView* renderers = window->ShowProjectView(4);
+  ASSERT_NE(renderers, nullptr);
+  renderers->UpdateList();
+  EXPECT_GE(area->GetMinimumHeight(), 100);
+  EXPECT_EQ(area->GetMaximumHeight(), 300);
 }
 
 TEST_F(ProjectViewPane, SizeLimits) {

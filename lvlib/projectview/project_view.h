@@ -134,6 +134,8 @@ class apProjectView {
   void CreatePane(const Orvane::OVRect& bounds, Orvane::OVControl* container,
                   Orvane::OVWindow& window);
   Orvane::OVPane* GetPane() const { return pane_; }
+  // The control the pane sits in; null for a pane of its own.
+  Orvane::OVControl* GetContainer() const { return container_; }
   Orvane::OVPane* GetHeader() const { return header_; }
   Orvane::OVPane* GetButtonBar() const { return buttonBar_; }
   Orvane::OVPicture* GetPicture() const { return picture_; }
@@ -143,8 +145,8 @@ class apProjectView {
   // The list's top at the layout margin, or below the button bar with belowButtons; its bottom
   // stays.
   void LayoutList(bool belowButtons);
-  // Height 100 to 300 for the pane and its container.
-  void ApplyHeightLimits();
+  // Height 100 to 300 for the pane and its container; run after every rebuild.
+  virtual void ApplyHeightLimits();
   // The list's row id of a row (1 to the row count), 0 for none.
   uint32_t ListRowOf(size_t row) const;
   // The row showing a list row id, 0 for none.
