@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "lvlib/view3d/see_view_crop_region_manip.h"
 #include "nxlib/foundation/ray.h"
 #include "nxlib/image/image.h"
 #include "nxlib/nodes/undo_token.h"
@@ -364,4 +365,20 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
   std::shared_ptr<LV2ObjectManipUndoObject> pendingObjectUndo;
   nxUndoToken cropUndoToken;
   std::shared_ptr<LV2CropRegionManipUndoObject> pendingCropUndo;
+
+  // --- The preview's tools: crop region, grabbed handle, overlays' shown states.
+ public:
+  apProject* GetProject() const { return project; }
+  apSeeViewCropRegionManip& GetCropRegionManip() { return cropRegionManip; }
+  // The grabbed handle: a crop handle code while the crop region is dragged, 0 for none.
+  int GetCurrentHandle() const { return currentHandle; }
+  void SetCurrentHandle(int code) { currentHandle = code; }
+  bool IsExposureSliderShown() const { return exposureSliderShown; }
+  void SetExposureSliderShown(bool shown) { exposureSliderShown = shown; }
+  int GetObjectDisplayMode() const { return objectDisplayMode; }
+
+ private:
+  apSeeViewCropRegionManip cropRegionManip{this};
+  int currentHandle = 0;
+  bool exposureSliderShown = false;
 };
