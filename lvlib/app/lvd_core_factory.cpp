@@ -15,6 +15,7 @@
 #include "lvlib/prefs/preferences_manager.h"
 #include "lvlib/preview/paint_manager.h"
 #include "lvlib/undo/undo_manager.h"
+#include "lvlib/view3d/measure_manager.h"
 #include "lvlib/view3d/preview_window_manager.h"
 #include "orvane/singleton.h"
 #include "orvane/undo_manager.h"
@@ -52,7 +53,7 @@ const LVDSingletonCreatorTable kSingletonCreators = {{
      &InstallStandard<LV2CustomInputBindingParser>},
     {"CreatePaintManager", "LV2PaintManager", nullptr, &InstallStandard<LV2PaintManager>},
     {"CreateIconManager", "LV2IconManager", nullptr, &InstallStandard<LV2IconManager>},
-    {"CreateMeasureManager", "LV2MeasureManager", nullptr, nullptr},
+    {"CreateMeasureManager", "LV2MeasureManager", nullptr, &InstallStandard<LV2MeasureManager>},
     {"CreateAnimationPaneManager", "apAnimationPaneManager", nullptr, nullptr},
     {"CreatePreviewWindowManager", "apPreviewWindowManager", nullptr,
      &InstallStandard<apPreviewWindowManager>},
