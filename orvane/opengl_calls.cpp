@@ -83,6 +83,9 @@ void Sphere(void* quadric, double radius, int32_t slices, int32_t stacks) {
 void DeleteQuadric(void* quadric) { gluDeleteQuadric(static_cast<GLUquadric*>(quadric)); }
 void EnableClientState(uint32_t array) { glEnableClientState(static_cast<GLenum>(array)); }
 void DisableClientState(uint32_t array) { glDisableClientState(static_cast<GLenum>(array)); }
+void Materialfv(uint32_t face, uint32_t name, const float* values) {
+  glMaterialfv(static_cast<GLenum>(face), static_cast<GLenum>(name), values);
+}
 uint32_t GenTexture() {
   GLuint name = 0;
   glGenTextures(1, &name);
@@ -165,7 +168,8 @@ OVOpenGLCalls LibraryCalls() {
                        &Sphere,
                        &DeleteQuadric,
                        &EnableClientState,
-                       &DisableClientState};
+                       &DisableClientState,
+                       &Materialfv};
 }
 
 OVOpenGLCalls calls = LibraryCalls();

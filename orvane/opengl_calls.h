@@ -41,6 +41,8 @@ constexpr uint32_t kOVGLEnableBit = 0x00002000;
 constexpr uint32_t kOVGLUFill = 100012;
 constexpr uint32_t kOVGLUSilhouette = 100013;
 constexpr uint32_t kOVGLVertexArray = 0x8074;
+constexpr uint32_t kOVGLNormalize = 0x0BA1;
+constexpr uint32_t kOVGLDiffuse = 0x1201;
 
 struct OVOpenGLCalls {
   uint32_t (*getError)();
@@ -96,6 +98,8 @@ struct OVOpenGLCalls {
   void (*deleteQuadric)(void* quadric);
   void (*enableClientState)(uint32_t array);
   void (*disableClientState)(uint32_t array);
+  // The node previews' lit meshes take their colour as diffuse material.
+  void (*materialfv)(uint32_t face, uint32_t name, const float* values);
 };
 
 // The table in use; change its entries to redirect calls, ResetOpenGLCalls to restore.
