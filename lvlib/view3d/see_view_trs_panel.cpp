@@ -69,6 +69,17 @@ void apSeeViewTRSPanel::SetNode(nxBase* node) {
   handler_ = node ? dynamic_cast<apPreviewHandler*>(node->PreviewHandler()) : nullptr;
 }
 
+bool apSeeViewTRSPanel::ShowForSelection(nxBase* selected, int objectDisplayMode,
+                                         bool fullPreview) {
+  auto* handler = selected ? dynamic_cast<apPreviewHandler*>(selected->PreviewHandler()) : nullptr;
+  const bool show = handler && handler->ShouldShowTransformPanel() && handler->IsPreviewEnabled() &&
+                    objectDisplayMode != 1 &&
+                    (fullPreview || selected->IsTrue(nxString("is_camera")));
+  SetNode(show ? selected : nullptr);
+  shown_ = show;
+  return show;
+}
+
 void apSeeViewTRSPanel::UpdateButtonStates() {
   if (!handler_) return;
   for (const auto& button : buttons_) {

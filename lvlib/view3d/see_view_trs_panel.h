@@ -34,6 +34,10 @@ class apSeeViewTRSPanel : public Orvane::OVMessenger {
   nxBase* GetNode() const { return node_; }
   apPreviewHandler* GetHandler() const { return handler_; }
   void SetShown(bool shown) { shown_ = shown; }
+  // The canvas's rule for its selected node: shown and bound to the node when its handler asks
+  // for the panel and is enabled, objects are not hidden (display mode 1) and, outside the full
+  // preview, the node is a camera; otherwise hidden with no node. Answers whether it is shown.
+  bool ShowForSelection(nxBase* selected, int objectDisplayMode, bool fullPreview);
   bool IsShown() const { return shown_; }
   const std::vector<std::shared_ptr<LV2OGLButton>>& GetButtons() const { return buttons_; }
 

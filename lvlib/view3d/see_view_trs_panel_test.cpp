@@ -27,7 +27,9 @@ class HandledNode : public nxBase, public apPreviewHandler {
   int GetRotationAxes() override { return rotationAxes; }
   void MoveHandleRotationT(const nxVector&, nxBase*) override {}
   int GetScaleAxes() override { return 7; }
+  bool ShouldShowTransformPanel() override { return wantsPanel; }
   int rotationAxes = 7;
+  bool wantsPanel = true;
 };
 
 Orvane::OVMouseEvent Event(uint32_t kind, int x, int y, uint32_t button = 0) {
@@ -155,6 +157,31 @@ TEST_F(TRSPanel, AHiddenPanelOrOneWithoutNodeDoesNothing) {
   node.SetManipMode(apPreviewHandler::kManipScale);
   Click(0);
   EXPECT_EQ(node.GetManipMode(), apPreviewHandler::kManipScale);
+}
+
+TEST_F(TRSPanel, ShownForTheSelectionOnlyWhereItApplies) {
+  struct Case {
+    const char* name;
+    bool wantsPanel, camera;
+    int displayMode;
+    bool fullPreview, shown;
+  };
+  const Case cases[] = {
+      {"full preview", true, false, 2, true, true},
+      {"objects hidden", true, false, 1, true, false},
+      {"handler declines", false, false, 4, true, false},
+      {"node preview, not a camera", true, false, 4, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    node.wantsPanel = c.wantsPanel;
+    EXPECT_EQ(panel.ShowForSelection(&node, c.displayMode, c.fullPreview), c.shown);
+    EXPECT_EQ(panel.IsShown(), c.shown);
+    EXPECT_EQ(panel.GetNode(), c.shown ? &node : nullptr);
+  }
+  node.DeclareTrue(nxString("is_camera"));
+  EXPECT_TRUE(panel.ShowForSelection(&node, 4, false));
+  EXPECT_FALSE(panel.ShowForSelection(nullptr, 4, true));
 }
 
 }  // namespace
