@@ -159,6 +159,13 @@ TEST_F(TRSPanel, AHiddenPanelOrOneWithoutNodeDoesNothing) {
   EXPECT_EQ(node.GetManipMode(), apPreviewHandler::kManipScale);
 }
 
+TEST_F(TRSPanel, TheCanvasMakesItsOwnPanelForItself) {
+  apSeeViewTRSPanel& own = canvas.GetTransformPanel();
+  EXPECT_EQ(&own, &canvas.GetTransformPanel());
+  EXPECT_FALSE(own.IsShown());
+  for (const auto& button : own.GetButtons()) EXPECT_EQ(button->GetCanvas(), &canvas);
+}
+
 TEST_F(TRSPanel, ShownForTheSelectionOnlyWhereItApplies) {
   struct Case {
     const char* name;
