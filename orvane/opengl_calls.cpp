@@ -87,6 +87,9 @@ void RasterPos2f(float x, float y) { glRasterPos2f(x, y); }
 void ClearDepth(double depth) { glClearDepth(depth); }
 void DepthFunc(uint32_t function) { glDepthFunc(static_cast<GLenum>(function)); }
 void ShadeModel(uint32_t mode) { glShadeModel(static_cast<GLenum>(mode)); }
+void Materialfv(uint32_t face, uint32_t name, const float* values) {
+  glMaterialfv(static_cast<GLenum>(face), static_cast<GLenum>(name), values);
+}
 uint32_t GenTexture() {
   GLuint name = 0;
   glGenTextures(1, &name);
@@ -211,7 +214,8 @@ OVOpenGLCalls LibraryCalls() {
                        &PixelStorei,
                        &TexParameteri,
                        &TexImage2D,
-                       &Perspective};
+                       &Perspective,
+                       &Materialfv};
 }
 
 OVOpenGLCalls calls = LibraryCalls();

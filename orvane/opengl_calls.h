@@ -55,6 +55,8 @@ constexpr uint32_t kOVGLLinear = 0x2601;
 constexpr uint32_t kOVGLRGBA8 = 0x8058;
 constexpr uint32_t kOVGLRGBA = 0x1908;
 constexpr uint32_t kOVGLUnsignedByte = 0x1401;
+constexpr uint32_t kOVGLNormalize = 0x0BA1;
+constexpr uint32_t kOVGLDiffuse = 0x1201;
 
 struct OVOpenGLCalls {
   uint32_t (*getError)();
@@ -126,6 +128,8 @@ struct OVOpenGLCalls {
                      int32_t height, int32_t border, uint32_t format, uint32_t type,
                      const void* pixels);
   void (*perspective)(double fovy, double aspect, double zNear, double zFar);
+  // The node previews' lit meshes take their colour as diffuse material.
+  void (*materialfv)(uint32_t face, uint32_t name, const float* values);
 };
 
 // The table in use; change its entries to redirect calls, ResetOpenGLCalls to restore.

@@ -17,6 +17,7 @@
 #include "lvlib/preview/gl_texture_data_cache.h"
 #include "lvlib/preview/paint_manager.h"
 #include "lvlib/undo/undo_manager.h"
+#include "lvlib/view3d/measure_manager.h"
 #include "lvlib/view3d/preview_window_manager.h"
 #include "orvane/singleton.h"
 #include "orvane/undo_manager.h"
@@ -54,7 +55,7 @@ const LVDSingletonCreatorTable kSingletonCreators = {{
      &InstallStandard<LV2CustomInputBindingParser>},
     {"CreatePaintManager", "LV2PaintManager", nullptr, &InstallStandard<LV2PaintManager>},
     {"CreateIconManager", "LV2IconManager", nullptr, &InstallStandard<LV2IconManager>},
-    {"CreateMeasureManager", "LV2MeasureManager", nullptr, nullptr},
+    {"CreateMeasureManager", "LV2MeasureManager", nullptr, &InstallStandard<LV2MeasureManager>},
     {"CreateAnimationPaneManager", "apAnimationPaneManager", nullptr,
      &InstallStandard<apAnimationPaneManager>},
     {"CreatePreviewWindowManager", "apPreviewWindowManager", nullptr,

@@ -55,6 +55,8 @@ class LV2OGLButton : public Orvane::OVMessenger {
   bool IsPressed() const { return pressed_ != 0; }
   bool IsHovered() const { return hovered_ != 0; }
   bool IsToggled() const { return toggled_ != 0; }
+  // Shown pressed (the highlight image) whatever was clicked, as a mode button's owner decides.
+  void SetToggled(bool on) { toggled_ = on ? 1 : 0; }
   bool IsTooltipShown() const { return tooltipShown_ != 0; }
   Orvane::OVBitmapOpenGLTexture* GetImageTexture() const { return imageTexture_.get(); }
   Orvane::OVBitmapOpenGLTexture* GetHighlightTexture() const { return highlightTexture_.get(); }

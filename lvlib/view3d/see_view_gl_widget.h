@@ -8,8 +8,12 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "lvlib/view3d/nav_orientation_widget.h"
+#include "lvlib/view3d/see_view_crop_region_manip.h"
+#include "lvlib/view3d/see_view_trs_panel.h"
 #include "nxlib/foundation/bounding_box.h"
 #include "nxlib/foundation/ray.h"
 #include "nxlib/image/image.h"
@@ -400,4 +404,37 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
   std::shared_ptr<LV2ObjectManipUndoObject> pendingObjectUndo;
   nxUndoToken cropUndoToken;
   std::shared_ptr<LV2CropRegionManipUndoObject> pendingCropUndo;
+
+  // --- The preview's tools: crop region, grabbed handle, overlays' shown states.
+ public:
+  apProject* GetProject() const { return project; }
+  apSeeViewCropRegionManip& GetCropRegionManip() { return cropRegionManip; }
+  // The grabbed handle: a crop handle code while the crop region is dragged, 0 for none.
+  int GetCurrentHandle() const { return currentHandle; }
+  void SetCurrentHandle(int code) { currentHandle = code; }
+  bool IsExposureSliderShown() const { return exposureSliderShown; }
+  void SetExposureSliderShown(bool shown) { exposureSliderShown = shown; }
+  int GetObjectDisplayMode() const { return objectDisplayMode; }
+  // Made on first use, given this canvas.
+  apSeeViewTRSPanel& GetTransformPanel() {
+    if (!transformPanel) {
+      transformPanel = std::make_unique<apSeeViewTRSPanel>();
+      transformPanel->SetCanvas(this);
+    }
+    return *transformPanel;
+  }
+  // The compass or axes in the top-left corner, or none; shared with whoever replaces it.
+  void SetOrientationWidget(std::shared_ptr<LV2NavOrientationWidget> widget) {
+    orientationWidget = std::move(widget);
+  }
+  const std::shared_ptr<LV2NavOrientationWidget>& GetOrientationWidget() const {
+    return orientationWidget;
+  }
+
+ private:
+  apSeeViewCropRegionManip cropRegionManip{this};
+  std::unique_ptr<apSeeViewTRSPanel> transformPanel;
+  std::shared_ptr<LV2NavOrientationWidget> orientationWidget;
+  int currentHandle = 0;
+  bool exposureSliderShown = false;
 };

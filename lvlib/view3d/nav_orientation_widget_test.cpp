@@ -1,0 +1,132 @@
+// The orientation widgets: the compass's turn and sun markers, the axes' viewport and turns.
+#include "lvlib/view3d/nav_orientation_widget.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "lvlib/preview/recorded_gl_for_tests.h"
+#include "lvlib/undo/undo_test_world.h"
+#include "lvlib/view3d/see_view_gl_widget.h"
+#include "lvlib/view3d/view_object.h"
+#include "nxlib/nodes/class_pool.h"
+
+namespace {
+
+class TestSun : public nxBase {
+ public:
+  TestSun() {
+    Param(enable, "enable", static_cast<unsigned char>(1));
+    Param(heading, "heading", 0.0);
+    Param(elevation, "elevation", 0.0);
+  }
+  unsigned char enable = 1;
+  double heading = 0.0;
+  double elevation = 0.0;
+};
+
+// The class of that name may already be the real sunlight; only its parameters are used.
+nxBase* AddSun(nxBase& root, double heading, bool enabled) {
+  int id = -1;
+  if (!nxClasses.FindClassIdFromClassName(id, nxString("sunlight")))
+    nxClasses.AddClass(
+        nxString(), nxString("sunlight"), [] { return static_cast<nxBase*>(new TestSun); },
+        [](nxBase* node) { delete node; }, nxString());
+  nxBase* sun = nxClasses.CreateObjectLean(nxString("sunlight"), &root, 1);
+  sun->SetParam("heading", heading, nullptr, true);
+  sun->SetParam("enable", static_cast<unsigned char>(enabled ? 1 : 0), nullptr, true);
+  return sun;
+}
+
+class Turned : public nxBase {
+ public:
+  Turned() { Param(rotation, "rotation", nxVector(0, 0, 0)); }
+  nxVector rotation;
+};
+
+class OrientationWidgets : public lvundotest::UndoWorld {
+ protected:
+  OrientationWidgets() { canvas.SetBoundsWidthHeight(0, 0, 300, 200); }
+  apSeeViewGLWidget canvas{*window};
+  Turned camera;
+  apViewObject view{&camera};
+};
+
+TEST_F(OrientationWidgets, CompassMarksEnabledSunsAroundTheRose) {
+  LV2OGLNavCompass compass(&canvas);
+  // No sun: the rose alone.
+  LV2OGLNavCompass::Drawing d = compass.ComputeDrawing(&view);
+  ASSERT_TRUE(d.drawn);
+  EXPECT_TRUE(d.markers.empty());
+  EXPECT_FLOAT_EQ(d.centreX, 26.0f);
+  EXPECT_FLOAT_EQ(d.centreY, 174.0f);
+
+  AddSun(*project, 90.0, true);
+  nxBase* off = AddSun(*project, 45.0, false);
+  AddSun(*project, 270.0, true);
+  // Another test's stand-in may hold "enable" as a number, which reads as enabled: that sun
+  // is then taken out again.
+  unsigned char flag = 1;
+  testing::internal::CaptureStdout();
+  const bool readable = off->GetParam("enable", flag, nullptr);
+  testing::internal::GetCapturedStdout();
+  if (!readable) nxDestroyObject(off);
+  d = compass.ComputeDrawing(&view);
+  ASSERT_EQ(d.sunHeadings, (std::vector<double>{90.0, 270.0}));
+  ASSERT_EQ(d.markers.size(), 2u);
+  EXPECT_NEAR(d.markers[0].x, 46.0, 1e-9);  // 20 to the right
+  EXPECT_NEAR(d.markers[0].y, 174.0, 1e-9);
+  EXPECT_NEAR(d.markers[1].x, 6.0, 1e-9);  // 20 to the left
+  EXPECT_NEAR(d.markers[1].y, 174.0, 1e-9);
+
+  // Heading 45 turns the rose; a sun at 45 then stands straight above the centre.
+  camera.rotation = nxVector(10, 45, 5);
+  AddSun(*project, 45.0, true);
+  d = compass.ComputeDrawing(&view);
+  EXPECT_EQ(d.roseAngle, 45.0);
+  ASSERT_EQ(d.markers.size(), 3u);
+  EXPECT_NEAR(d.markers[2].x, 26.0, 1e-9);
+  EXPECT_NEAR(d.markers[2].y, 194.0, 1e-9);
+
+  // The exposure slider shifts the rose.
+  canvas.SetExposureSliderShown(true);
+  EXPECT_FLOAT_EQ(compass.ComputeDrawing(&view).centreX, 46.0f);
+  canvas.SetExposureSliderShown(false);
+
+  // Drawing issues one yellow point per marker.
+  apTestGL::Recorder recorder;
+  compass.Draw(&view);
+  EXPECT_EQ(apTestGL::Recorder::Matching("color3f 1 1 0.2").size(), 3u);
+}
+
+TEST_F(OrientationWidgets, AxesTurnWithTheCameraInTheTopLeftCorner) {
+  LV2OGLNavAxes axes(&canvas);
+  camera.rotation = nxVector(10, 20, 30);
+  LV2OGLNavAxes::Drawing d = axes.ComputeDrawing(&view);
+  ASSERT_TRUE(d.drawn);
+  EXPECT_EQ(d.viewportX, 10);
+  EXPECT_EQ(d.viewportY, 142);  // the top edge 10 pixels below the canvas's top
+  EXPECT_EQ(d.viewportSize, 48);
+  EXPECT_EQ(d.rotateZ, 30.0);
+  EXPECT_EQ(d.rotateX, -10.0);
+  EXPECT_EQ(d.rotateY, 20.0);
+  canvas.SetExposureSliderShown(true);
+  EXPECT_EQ(axes.ComputeDrawing(&view).viewportX, 30);
+}
+
+TEST_F(OrientationWidgets, AnEmptyCanvasDrawsNothing) {
+  canvas.SetBoundsWidthHeight(0, 0, 0, 200);
+  LV2OGLNavAxes axes(&canvas);
+  LV2OGLNavCompass compass(&canvas);
+  AddSun(*project, 90.0, true);
+  EXPECT_FALSE(axes.ComputeDrawing(&view).drawn);
+  const LV2OGLNavCompass::Drawing d = compass.ComputeDrawing(&view);
+  EXPECT_FALSE(d.drawn);
+  EXPECT_TRUE(d.sunHeadings.empty());
+  apTestGL::Recorder recorder;
+  axes.Draw(&view);
+  compass.Draw(&view);
+  EXPECT_TRUE(apTestGL::Calls().empty());
+}
+
+}  // namespace
