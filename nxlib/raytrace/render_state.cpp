@@ -183,7 +183,8 @@ void nxRenderThreadContext::CreateSubdivCache(nxRender*, nxRenderState& state) {
   if (state.budgetedSubdivCache) {
     const int workers = std::max(1, setup->workerCount);
     subdivCache = std::make_unique<nxSubdivCache>(setup->scene, setup->subdivCacheMiB / workers,
-                                                  setup->subdivCachePreallocate);
+                                                  setup->subdivCachePreallocate,
+                                                  nxSubdivCache::WorkingMiBFor(workers));
   } else {
     subdivCache = std::make_unique<nxSubdivCache>(setup->scene, 0, false);
   }
