@@ -135,8 +135,6 @@ class nxSubdivCacheClient {
     nxVector endPoint;
     int candidateCount = 0;
     std::vector<nxTriSplitNode*> candidates;
-    // Bounds of the candidates by blocks, made when the row is filled.
-    std::vector<nxTriSplitBlock> blocks;
   };
   struct RayCodeData {
     std::vector<int> rows;

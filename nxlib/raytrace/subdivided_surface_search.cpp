@@ -131,7 +131,6 @@ int nxFillSubdivRow(const nxIntersection& work, nxRenderState& state, nxScene& s
     }
   }
 
-  nxBoundTriSplitBlocks(R.candidates.data(), R.candidateCount, R.blocks);
   if (R.candidateCount > 500) {
     data.detailScale = std::min(1.5 * data.detailScale, 100.0);
   } else {
@@ -152,11 +151,8 @@ void nxIntersectSubdivRow(int row, bool& stop, bool& found, nxVector& endPoint,
   // A test writes the record only on a hit: each candidate starts from the best so far.
   nxIntersection best = work;
   const bool stopAfterHit = (kind & 1) && caller.anyHitShadow;
-  const bool blocksFit = R.blocks.size() == static_cast<size_t>((n + nxTriSplitBlock::kTrees - 1) /
-                                                                nxTriSplitBlock::kTrees);
-  const bool hit =
-      nxIntersectTriSplitNodes(R.candidates.data(), n, rayB, kind, best, state, view, settings,
-                               lowDetail, stopAfterHit, blocksFit ? R.blocks.data() : nullptr);
+  const bool hit = nxIntersectTriSplitNodes(R.candidates.data(), n, rayB, kind, best, state, view,
+                                            settings, lowDetail, stopAfterHit);
   if (hit && stopAfterHit) stop = true;
   if (!hit) return;
   caller.transmittance = nxFCol();

@@ -228,23 +228,14 @@ void Collect(nxTriSplitNode* node, const Walk& w) {
 // and calls were most of the cost of a visit). The stack holds one sibling per level; a tree
 // deeper than it continues by recursion. With stopAfterHit the list ends at the first tree hit.
 // Answers whether any tree was hit.
-// With blocks (one per kBlock trees), a block the ray misses passes over its trees but the
-// leaves, which take no bound test.
-bool IntersectTrees(nxTriSplitNode* const* roots, int count, const Walk& w, bool stopAfterHit,
-                    const nxTriSplitBlock* blocks = nullptr) {
+bool IntersectTrees(nxTriSplitNode* const* roots, int count, const Walk& w, bool stopAfterHit) {
   constexpr int kStack = 128;
   nxTriSplitNode* stack[kStack];
   nxRay& ray = w.ray;
   // An opacity ray that may stop at its first hit needs no other in its tree.
   const bool firstHitStops = (w.rayKind & 1) && w.hit.anyHitShadow;
   bool any = false;
-  bool blockMissed = false;
   for (int k = 0; k < count; ++k) {
-    if (blocks && k % nxTriSplitBlock::kTrees == 0) {
-      EnsureInvSqrLength(ray);
-      blockMissed = blocks[k / nxTriSplitBlock::kTrees].Misses(ray);
-    }
-    if (blockMissed && !roots[k]->leaf) continue;
     int top = 0;
     stack[top++] = roots[k];
     bool result = false;
@@ -307,57 +298,8 @@ bool nxIntersectTriSplitNode(nxTriSplitNode* node, nxRay& ray, int rayKind, nxIn
 
 bool nxIntersectTriSplitNodes(nxTriSplitNode* const* nodes, int count, nxRay& ray, int rayKind,
                               nxIntersection& hit, nxRenderState& state, const nxView* view,
-                              const nxRenderStateSetup& settings, bool lowDetail, bool stopAfterHit,
-                              const nxTriSplitBlock* blocks) {
+                              const nxRenderStateSetup& settings, bool lowDetail,
+                              bool stopAfterHit) {
   const Walk w{ray, rayKind, hit, state, view, settings, lowDetail, nullptr, -1};
-  return IntersectTrees(nodes, count, w, stopAfterHit, blocks);
-}
-
-// --- Blocks of trees
-
-namespace {
-
-double MaxAbs(const nxVector& v) {
-  return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
-}
-
-}  // namespace
-
-bool nxTriSplitBlock::Misses(const nxRay& ray) const {
-  // The nodes' own test, about the block's centre with a margin far above the rounding of
-  // either test, so that a node this passes over would have missed its own test.
-  const nxVector toC = centre - ray.origin;
-  const double s = toC.Dot(ray.segment) * ray.invSqrLength;
-  const nxVector nearest =
-      s < 0.0 ? ray.origin : (s <= 1.0 ? ray.origin + ray.segment * s : ray.End());
-  const double margin =
-      1e-12 * (MaxAbs(centre) + MaxAbs(ray.origin) + MaxAbs(ray.segment) + radius);
-  const double reach = radius + margin;
-  // Not a miss when anything is not a number.
-  return (centre - nearest).LengthSquared() > reach * reach;
-}
-
-void nxBoundTriSplitBlocks(nxTriSplitNode* const* nodes, int count,
-                           std::vector<nxTriSplitBlock>& blocks) {
-  constexpr int n = nxTriSplitBlock::kTrees;
-  blocks.resize(static_cast<size_t>((count + n - 1) / n));
-  for (size_t b = 0; b < blocks.size(); ++b) {
-    const int first = static_cast<int>(b) * n, last = std::min(count, first + n);
-    nxVector lo = nodes[first]->centroid, hi = lo;
-    for (int k = first + 1; k < last; ++k) {
-      const nxVector& c = nodes[k]->centroid;
-      lo = nxVector(std::min(lo.x, c.x), std::min(lo.y, c.y), std::min(lo.z, c.z));
-      hi = nxVector(std::max(hi.x, c.x), std::max(hi.y, c.y), std::max(hi.z, c.z));
-    }
-    nxTriSplitBlock& block = blocks[b];
-    block.centre = (lo + hi) * 0.5;
-    double r = 0.0;
-    for (int k = first; k < last; ++k) {
-      const nxTriSplitNode& node = *nodes[k];
-      // A bound only shrinks, but a node made a leaf later takes 0.667 longest edges again.
-      const double grow = std::max(node.radius, nxTriSplitNode::kLeafRadius * node.longestEdge);
-      r = std::max(r, (node.centroid - block.centre).Length() + grow);
-    }
-    block.radius = r * (1.0 + 1e-12);
-  }
+  return IntersectTrees(nodes, count, w, stopAfterHit);
 }

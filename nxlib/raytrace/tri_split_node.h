@@ -2,8 +2,6 @@
 // bounds, the root set-up and the traversal that refines nodes as far as a ray needs.
 #pragma once
 
-#include <vector>
-
 #include "nxlib/foundation/vector.h"
 
 class nxGeomGroup;
@@ -69,25 +67,10 @@ bool nxIntersectTriSplitNode(nxTriSplitNode* node, nxRay& ray, int rayKind, nxIn
                              nxRenderState& state, const nxView* view,
                              const nxRenderStateSetup& settings, bool lowDetail,
                              nxSubdivCacheClient* client, int row);
-// A sphere about kTrees consecutive trees of a candidate list that holds every bound they may
-// still take: a ray it misses misses each of them (but a leaf, which is tested without its
-// bound). Most trees of a row miss most of the rays that reuse it.
-struct nxTriSplitBlock {
-  static constexpr int kTrees = 8;
-  nxVector centre;
-  double radius = 0.0;
-  // ray.invSqrLength must be set.
-  bool Misses(const nxRay& ray) const;
-};
-
-// The blocks of nodes[0, count), one per kTrees; blocks is resized to fit.
-void nxBoundTriSplitBlocks(nxTriSplitNode* const* nodes, int count,
-                           std::vector<nxTriSplitBlock>& blocks);
-
 // Immediate mode over a list of trees in order, as one call of nxIntersectTriSplitNode each;
 // with stopAfterHit the list ends after the first tree that answers a hit. Answers whether any
-// did. blocks, when given, are those of the list.
+// did.
 bool nxIntersectTriSplitNodes(nxTriSplitNode* const* nodes, int count, nxRay& ray, int rayKind,
                               nxIntersection& hit, nxRenderState& state, const nxView* view,
-                              const nxRenderStateSetup& settings, bool lowDetail, bool stopAfterHit,
-                              const nxTriSplitBlock* blocks = nullptr);
+                              const nxRenderStateSetup& settings, bool lowDetail,
+                              bool stopAfterHit);

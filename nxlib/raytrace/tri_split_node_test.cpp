@@ -3,11 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
 #include <functional>
 #include <memory>
-#include <vector>
 
 #include "nxlib/foundation/ray.h"
 #include "nxlib/raytrace/render_state.h"
@@ -337,72 +334,3 @@ TEST_F(SplitFixture, AFullCacheGivesNoRoot) {
 }
 
 }  // namespace
-
-namespace {
-
-// Distance from p to the segment, in long double: the reference the blocks must respect.
-long double SegmentDistance(const nxRay& ray, const nxVector& p) {
-  const long double d[3] = {ray.segment.x, ray.segment.y, ray.segment.z};
-  const long double o[3] = {ray.origin.x, ray.origin.y, ray.origin.z};
-  const long double q[3] = {p.x, p.y, p.z};
-  long double dd = 0, dq = 0;
-  for (int k = 0; k < 3; ++k) dd += d[k] * d[k], dq += d[k] * (q[k] - o[k]);
-  long double s = dd > 0 ? dq / dd : 0;
-  s = s < 0 ? 0 : (s > 1 ? 1 : s);
-  long double r = 0;
-  for (int k = 0; k < 3; ++k) r += (o[k] + d[k] * s - q[k]) * (o[k] + d[k] * s - q[k]);
-  return std::sqrt(r);
-}
-
-}  // namespace
-
-// A block passes over a ray only when every node in it, at any bound it may still take (a node
-// whose bound shrank takes 0.667 longest edges again when made a leaf), misses the ray; rays
-// through a node are never passed over. Far from the origin as near it, and with a last block
-// of fewer nodes.
-TEST(TriSplitNode, BlocksPassOverOnlyRaysEveryNodeOfThemMisses) {
-  for (const double offset : {0.0, 6.4e6}) {
-    SCOPED_TRACE(offset);
-    std::vector<std::unique_ptr<LooseNode>> loose;
-    std::vector<nxTriSplitNode*> nodes;
-    for (int k = 0; k < 21; ++k) {
-      const double x = offset + (k % 5) * 1.5, y = (k / 5) * 1.25, z = 0.1 * (k % 3);
-      loose.push_back(std::make_unique<LooseNode>(nxVector(x, y, z), nxVector(x + 1, y, z),
-                                                  nxVector(x, y + 1, z + 0.5)));
-      nxTriSplitNode& n = loose.back()->node;
-      n.longestEdge = std::sqrt(2.25);
-      n.radius = (k % 4 == 0) ? 0.1 : n.longestEdge * 0.8;  // some bounds shrank
-      nodes.push_back(&n);
-    }
-    std::vector<nxTriSplitBlock> blocks;
-    nxBoundTriSplitBlocks(nodes.data(), static_cast<int>(nodes.size()), blocks);
-    ASSERT_EQ(blocks.size(), 3u);
-
-    int passedOver = 0;
-    uint32_t seed = 12345;
-    const auto next = [&seed] {
-      seed = seed * 1664525u + 1013904223u;
-      return static_cast<double>(seed >> 8) / 16777216.0;
-    };
-    for (int r = 0; r < 4000; ++r) {
-      const nxVector a(offset - 4 + 16 * next(), -4 + 14 * next(), -3 + 6 * next());
-      const nxVector b(offset - 4 + 16 * next(), -4 + 14 * next(), -3 + 6 * next());
-      nxRay ray(a, b, 1);
-      ray.invSqrLength = 1.0 / ray.segment.LengthSquared();
-      for (size_t k = 0; k < nodes.size(); ++k) {
-        if (!blocks[k / nxTriSplitBlock::kTrees].Misses(ray)) continue;
-        ++passedOver;
-        const nxTriSplitNode& n = *nodes[k];
-        const double grow = std::max(n.radius, nxTriSplitNode::kLeafRadius * n.longestEdge);
-        ASSERT_GT(SegmentDistance(ray, n.centroid), grow) << "ray " << r << ", node " << k;
-      }
-    }
-    EXPECT_GT(passedOver, 1000) << "the blocks pass over rays far from them";
-    for (size_t k = 0; k < nodes.size(); ++k) {
-      const nxVector& c = nodes[k]->centroid;
-      nxRay through(c - nxVector(0, 0, 5), c + nxVector(0, 0, 5), 1);
-      through.invSqrLength = 1.0 / through.segment.LengthSquared();
-      EXPECT_FALSE(blocks[k / nxTriSplitBlock::kTrees].Misses(through)) << "node " << k;
-    }
-  }
-}
