@@ -174,7 +174,8 @@ void nxRenderThreadContext::CreateLightStates(nxRender* render_, nxRenderState& 
 }
 
 void nxRenderThreadContext::CreateEdgeVertexCache() {
-  edgeVertexCache = std::make_unique<nxEdgeVertexCache>();
+  edgeVertexCache = std::make_unique<nxEdgeVertexCache>(
+      nxEdgeVertexCache::DisplacedBitsFor(setup ? setup->workerCount : 1));
   edgeVertexCache->Clear();
 }
 
