@@ -174,7 +174,8 @@ void nxRenderThreadContext::CreateLightStates(nxRender* render_, nxRenderState& 
 }
 
 void nxRenderThreadContext::CreateEdgeVertexCache() {
-  edgeVertexCache = std::make_unique<nxEdgeVertexCache>();
+  edgeVertexCache = std::make_unique<nxEdgeVertexCache>(
+      nxEdgeVertexCache::DisplacedBitsFor(setup ? setup->workerCount : 1));
   edgeVertexCache->Clear();
 }
 
@@ -183,7 +184,8 @@ void nxRenderThreadContext::CreateSubdivCache(nxRender*, nxRenderState& state) {
   if (state.budgetedSubdivCache) {
     const int workers = std::max(1, setup->workerCount);
     subdivCache = std::make_unique<nxSubdivCache>(setup->scene, setup->subdivCacheMiB / workers,
-                                                  setup->subdivCachePreallocate);
+                                                  setup->subdivCachePreallocate,
+                                                  nxSubdivCache::WorkingMiBFor(workers));
   } else {
     subdivCache = std::make_unique<nxSubdivCache>(setup->scene, 0, false);
   }

@@ -16,8 +16,8 @@ constexpr char kAllocationMessage[] =
 
 // --- nxSubdivCache
 
-nxSubdivCache::nxSubdivCache(nxScene* scene, int sizeMiB, bool preallocate)
-    : scene_(scene), sizeMiB_(sizeMiB), preallocate_(preallocate) {
+nxSubdivCache::nxSubdivCache(nxScene* scene, int sizeMiB, bool preallocate, int workingMiB)
+    : scene_(scene), sizeMiB_(sizeMiB), workingMiB_(workingMiB), preallocate_(preallocate) {
   Prepare();
 }
 
@@ -117,7 +117,7 @@ void nxSubdivCache::Trim() {
   std::lock_guard<std::recursive_mutex> lock(lock_);
   // Only this cache's own thread uses it, so an open use cannot end while we wait.
   if (users_ > 0) return;
-  const int64_t working = std::min(capacity_, CapacityForMiB(kWorkingMiB));
+  const int64_t working = std::min(capacity_, CapacityForMiB(workingMiB_));
   const int64_t threshold = static_cast<int64_t>(static_cast<double>(working) * 0.9);
   if (used_ < threshold) return;
   Clear(true);

@@ -2,6 +2,7 @@
 // nxSubdivCacheClient, the per-ray scratch of the scene search.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -40,13 +41,21 @@ class nxSubdivCache {
   // edge cache, 40 MiB takes no more time than 48). The budget stays the limit a single use may
   // grow to.
   static constexpr int kWorkingMiB = 40;
+  // What the workers' caches may hold together before they flush: with fewer workers each keeps
+  // more of what its rays subdivided (on one worker the example frame subdivides 6 % fewer
+  // instructions' worth), and the frame's peak stays that of the most workers.
+  static constexpr int kWorkingMiBOfAllWorkers = 320;
+  static int WorkingMiBFor(int workers) {
+    return std::max(kWorkingMiB, kWorkingMiBOfAllWorkers / std::max(1, workers));
+  }
 
   // Slots for a budget of sizeMiB, in 64-bit arithmetic.
   static int64_t CapacityForMiB(int sizeMiB) {
     return sizeMiB <= 0 ? 0 : static_cast<int64_t>(sizeMiB) * 1048576 / kBytesPerSlot;
   }
 
-  nxSubdivCache(nxScene* scene, int sizeMiB, bool preallocate);
+  // workingMiB: the flush point when the budget is larger (see Trim).
+  nxSubdivCache(nxScene* scene, int sizeMiB, bool preallocate, int workingMiB = kWorkingMiB);
   ~nxSubdivCache();
   nxSubdivCache(const nxSubdivCache&) = delete;
   nxSubdivCache& operator=(const nxSubdivCache&) = delete;
@@ -58,7 +67,7 @@ class nxSubdivCache {
   nxTriSplitNode* Find(const nxTri* sceneTri);
   void BeginUse();
   void EndUse();
-  // Flushes the cache when 90 % of the budget, or of kWorkingMiB when that is smaller, is used
+  // Flushes the cache when 90 % of the budget, or of the working size when that is smaller, is used
   // and no use is open. A use still open belongs to this cache's own thread (a nested trace),
   // so Trim then leaves the flush to a later call.
   void Trim();
@@ -85,6 +94,7 @@ class nxSubdivCache {
   bool prepared_ = false;
   nxScene* scene_ = nullptr;
   int sizeMiB_ = 0;
+  int workingMiB_ = kWorkingMiB;
   bool preallocate_ = false;
   bool reportAllocationFailure_ = false;
   bool allocationFailed_ = false;

@@ -120,6 +120,31 @@ TEST(SubdivCache, ALargeBudgetFlushesAtTheWorkingSizeAndStaysTheLimitOfAUse) {
   EXPECT_EQ(cache.Used(), 0);
 }
 
+// The workers share one working size: fewer workers flush later each, never earlier than at
+// the per-worker floor.
+TEST(SubdivCache, TheWorkersShareOneWorkingSize) {
+  const struct {
+    int workers, mib;
+  } cases[] = {{0, 320}, {1, 320}, {2, 160}, {4, 80}, {8, 40}, {16, 40}};
+  for (const auto& c : cases)
+    EXPECT_EQ(nxSubdivCache::WorkingMiBFor(c.workers), c.mib) << c.workers << " workers";
+
+  const int mib = 2 * nxSubdivCache::kWorkingMiB;
+  nxSubdivCache cache(nullptr, 4 * mib, false, mib);
+  const auto threshold = [](int m) {
+    return static_cast<int64_t>(static_cast<double>(nxSubdivCache::CapacityForMiB(m)) * 0.9);
+  };
+  nxTri tri{};
+  for (int64_t k = 0; k < threshold(nxSubdivCache::kWorkingMiB); ++k)
+    ASSERT_NE(cache.AllocateBlock(Root(&tri), nullptr), nullptr);
+  cache.Trim();
+  EXPECT_EQ(cache.Used(), threshold(nxSubdivCache::kWorkingMiB));  // below its own flush point
+  while (cache.Used() < threshold(mib))
+    ASSERT_NE(cache.AllocateBlock(Root(&tri), nullptr), nullptr);
+  cache.Trim();
+  EXPECT_EQ(cache.Used(), 0);
+}
+
 TEST(SubdivCache, BlockFailureReportsOncePerPrepareAndThrows) {
   nxSubdivCache cache(nullptr, 2, false);
   cache.SetBlockLimitForTests(1);

@@ -150,14 +150,10 @@ void nxIntersectSubdivRow(int row, bool& stop, bool& found, nxVector& endPoint,
   if (n <= 0 || stop) return;
   // A test writes the record only on a hit: each candidate starts from the best so far.
   nxIntersection best = work;
-  bool hit = false;
-  for (int k = 0; k < n && !stop; ++k) {
-    if (!nxIntersectTriSplitNode(R.candidates[static_cast<size_t>(k)], rayB, kind, best, state,
-                                 view, settings, lowDetail, &client, -1))
-      continue;
-    hit = true;
-    if ((kind & 1) && caller.anyHitShadow) stop = true;
-  }
+  const bool stopAfterHit = (kind & 1) && caller.anyHitShadow;
+  const bool hit = nxIntersectTriSplitNodes(R.candidates.data(), n, rayB, kind, best, state, view,
+                                            settings, lowDetail, stopAfterHit);
+  if (hit && stopAfterHit) stop = true;
   if (!hit) return;
   caller.transmittance = nxFCol();
   endPoint = best.pos;

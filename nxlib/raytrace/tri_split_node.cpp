@@ -103,101 +103,203 @@ nxTriSplitNode* nxCreateRootSplitNode(nxSubdivCache& cache, const nxScene& scene
 
 // --- Traversal
 
-bool nxIntersectTriSplitNode(nxTriSplitNode* node, nxRay& ray, int rayKind, nxIntersection& hit,
-                             nxRenderState& state, const nxView* view,
-                             const nxRenderStateSetup& settings, bool lowDetail,
-                             nxSubdivCacheClient* client, int row) {
-  const bool collecting = row >= 0 && client;
-  if (!collecting && node->leaf) return node->tri->IntersectRay(ray, rayKind, hit);
+namespace {
 
-  // Most walks that pass the bound test go on to the children, which were made far apart in
-  // the cache's blocks: their lines are fetched while the test runs.
+// The traversal's inputs that stay the same for every node of one walk.
+struct Walk {
+  nxRay& ray;
+  int rayKind;
+  nxIntersection& hit;
+  nxRenderState& state;
+  const nxView* view;
+  const nxRenderStateSetup& settings;
+  bool lowDetail;
+  nxSubdivCacheClient* client;
+  int row;
+};
+
+// The children are fetched while the node's own test runs: most walks that pass it go on to
+// them, and they were made far apart in the cache's blocks.
+inline void PrefetchChildren(const nxTriSplitNode* node) {
   for (const nxTriSplitNode* child : node->children)
     if (child) {
       __builtin_prefetch(child);
       __builtin_prefetch(reinterpret_cast<const char*>(child) + 64);
     }
-  const nxVector& c = node->centroid;
-  if (ray.invSqrLength < 0.0) {
-    const double sq = ray.segment.LengthSquared();
-    ray.invSqrLength = sq > 1e-12 ? 1.0 / sq : 1e12;
-  }
-  const nxVector toC = c - ray.origin;
-  double rf = 0.0, df = 0.0;
-  if (collecting) {
-    const nxSubdivCacheClient::Row& r = client->RowAt(row);
-    const double f = std::sqrt(toC.LengthSquared() * ray.invSqrLength);
-    rf = r.startRadius * (1.0 - f) + r.endRadius * f;
-    df = r.startDetail * (1.0 - f) + r.endDetail * f;
-  }
+}
 
+// The node's bound against the ray widened by rf (the row's radius there in collecting mode).
+inline bool BoundMisses(const nxTriSplitNode* node, nxRay& ray, double rf) {
+  const nxVector& c = node->centroid;
   // The point of the segment nearest the centroid.
+  const nxVector toC = c - ray.origin;
   const double s = toC.Dot(ray.segment) * ray.invSqrLength;
   const nxVector nearest =
       s < 0.0 ? ray.origin : (s <= 1.0 ? ray.origin + ray.segment * s : ray.End());
   const double reach = rf + node->radius;
-  if ((c - nearest).LengthSquared() > reach * reach) return false;
+  return (c - nearest).LengthSquared() > reach * reach;
+}
 
-  // The detail the ray needs here; a node at least that fine is not split for it.
-  double D = 0.5 * state.rayDetailStabilisation;
-  bool detailValid = true;
-  if (!collecting && !lowDetail) {
-    detailValid = state.rayDetailStabilisation > 0.0;
+inline void EnsureInvSqrLength(nxRay& ray) {
+  if (ray.invSqrLength < 0.0) {
+    const double sq = ray.segment.LengthSquared();
+    ray.invSqrLength = sq > 1e-12 ? 1.0 / sq : 1e12;
+  }
+}
+
+// The node's split, tried once: both children set up and their bounds passed up, or the node
+// made a final leaf when it does not split.
+void TrySubdivision(nxTriSplitNode* node, nxRenderState& state, const nxView* view) {
+  node->subdivisionTried = 1;
+  nxRenderTri* slots[2] = {nullptr, nullptr};
+  const bool split = view && node->tri->Subdivide(slots, node, state, *view) != 0;
+  if (split) {
+    // Both centroids first: a child's bound update reads its sibling's.
+    for (nxTriSplitNode* child : node->children)
+      if (child) child->centroid = child->Centroid();
+    for (nxTriSplitNode* child : node->children) {
+      if (!child) continue;
+      child->Setup(state);
+      child->UpdateParentBound();
+    }
+  } else if (!node->boundFinal) {
+    node->MakeLeaf();
+  }
+}
+
+// The detail the ray needs at the node; a node at least that fine is not split for it.
+// detailValid is false when the ray asks for no stabilised detail (immediate mode only).
+inline double NeededDetail(const nxTriSplitNode* node, const Walk& w, bool collecting, double df,
+                           bool& detailValid) {
+  double D = 0.5 * w.state.rayDetailStabilisation;
+  detailValid = true;
+  if (!collecting && !w.lowDetail) {
+    detailValid = w.state.rayDetailStabilisation > 0.0;
   } else {
-    if (lowDetail) {
-      double nearestCorner = (node->corners[0] - ray.origin).Length();
+    if (w.lowDetail) {
+      double nearestCorner = (node->corners[0] - w.ray.origin).Length();
       for (int k = 1; k < 3; ++k)
-        nearestCorner = std::min(nearestCorner, (node->corners[k] - ray.origin).Length());
+        nearestCorner = std::min(nearestCorner, (node->corners[k] - w.ray.origin).Length());
       D += 0.5 * nearestCorner;
     }
     if (collecting) {
       D = std::max(D, df);
-      if (settings.stabiliseRayDetailInMotion)
-        D *= std::max(1.0, static_cast<double>(settings.rayDetailStabilisation) + 1.0);
+      if (w.settings.stabiliseRayDetailInMotion)
+        D *= std::max(1.0, static_cast<double>(w.settings.rayDetailStabilisation) + 1.0);
     }
   }
+  return D;
+}
 
+// Collecting mode: appends the nodes fine enough for the row, depth first.
+void Collect(nxTriSplitNode* node, const Walk& w) {
+  PrefetchChildren(node);
+  nxRay& ray = w.ray;
+  EnsureInvSqrLength(ray);
+  const nxSubdivCacheClient::Row& r = w.client->RowAt(w.row);
+  const nxVector toC = node->centroid - ray.origin;
+  const double f = std::sqrt(toC.LengthSquared() * ray.invSqrLength);
+  const double rf = r.startRadius * (1.0 - f) + r.endRadius * f;
+  const double df = r.startDetail * (1.0 - f) + r.endDetail * f;
+  if (BoundMisses(node, ray, rf)) return;
+
+  bool detailValid = true;
+  const double D = NeededDetail(node, w, true, df, detailValid);
   if (node->longestEdge >= D) {
-    if (!node->subdivisionTried) {
-      node->subdivisionTried = 1;
-      nxRenderTri* slots[2] = {nullptr, nullptr};
-      const bool split = view && node->tri->Subdivide(slots, node, state, *view) != 0;
-      if (split) {
-        // Both centroids first: a child's bound update reads its sibling's.
-        for (nxTriSplitNode* child : node->children)
-          if (child) child->centroid = child->Centroid();
-        for (nxTriSplitNode* child : node->children) {
-          if (!child) continue;
-          child->Setup(state);
-          child->UpdateParentBound();
-        }
-      } else if (!node->boundFinal) {
-        node->MakeLeaf();
-      }
-    }
+    if (!node->subdivisionTried) TrySubdivision(node, w.state, w.view);
     if (node->children[0] || node->children[1]) {
-      // A test writes the record only on a hit, so the children share it.
-      bool result = false;
-      for (nxTriSplitNode* child : node->children) {
-        if (!child) continue;
-        if (nxIntersectTriSplitNode(child, ray, rayKind, hit, state, view, settings, lowDetail,
-                                    client, row)) {
-          result = true;
-          // An opacity ray that may stop at its first hit needs no other.
-          if (!collecting && (rayKind & 1) && hit.anyHitShadow) return true;
-        }
-      }
-      return result;
+      for (nxTriSplitNode* child : node->children)
+        if (child) Collect(child, w);
+      return;
     }
   }
 
   if (!node->boundFinal && !detailValid) node->MakeLeaf();
-  if (!collecting) return node->tri->IntersectRay(ray, rayKind, hit);
-  nxSubdivCacheClient::Row& r = client->RowAt(row);
-  if (r.candidateCount >= static_cast<int>(r.candidates.size()))
-    r.candidates.resize(
-        std::max<size_t>(nxSubdivCacheClient::kInitialCandidates, r.candidates.size() * 2),
+  nxSubdivCacheClient::Row& row = w.client->RowAt(w.row);
+  if (row.candidateCount >= static_cast<int>(row.candidates.size()))
+    row.candidates.resize(
+        std::max<size_t>(nxSubdivCacheClient::kInitialCandidates, row.candidates.size() * 2),
         nullptr);
-  r.candidates[static_cast<size_t>(r.candidateCount++)] = node;
-  return false;
+  row.candidates[static_cast<size_t>(row.candidateCount++)] = node;
+}
+
+// Immediate mode: intersects the nodes of each tree fine enough for the ray, depth first,
+// children in order, from a stack of the siblings still to visit (a ray visits hundreds of nodes,
+// and calls were most of the cost of a visit). The stack holds one sibling per level; a tree
+// deeper than it continues by recursion. With stopAfterHit the list ends at the first tree hit.
+// Answers whether any tree was hit.
+bool IntersectTrees(nxTriSplitNode* const* roots, int count, const Walk& w, bool stopAfterHit) {
+  constexpr int kStack = 128;
+  nxTriSplitNode* stack[kStack];
+  nxRay& ray = w.ray;
+  // An opacity ray that may stop at its first hit needs no other in its tree.
+  const bool firstHitStops = (w.rayKind & 1) && w.hit.anyHitShadow;
+  bool any = false;
+  for (int k = 0; k < count; ++k) {
+    int top = 0;
+    stack[top++] = roots[k];
+    bool result = false;
+    while (top > 0) {
+      nxTriSplitNode* node = stack[--top];
+      if (!node->leaf) {
+        PrefetchChildren(node);
+        EnsureInvSqrLength(ray);
+        if (BoundMisses(node, ray, 0.0)) continue;
+        bool detailValid = true;
+        const double D = NeededDetail(node, w, false, 0.0, detailValid);
+        if (node->longestEdge >= D) {
+          if (!node->subdivisionTried) TrySubdivision(node, w.state, w.view);
+          if (node->children[0] || node->children[1]) {
+            if (top + 2 <= kStack) {
+              if (node->children[1]) stack[top++] = node->children[1];
+              if (node->children[0]) stack[top++] = node->children[0];
+              continue;
+            }
+            bool stopped = false;
+            for (nxTriSplitNode* child : node->children) {
+              if (!child || !IntersectTrees(&child, 1, w, false)) continue;
+              result = true;
+              if (firstHitStops) {
+                stopped = true;
+                break;
+              }
+            }
+            if (stopped) break;
+            continue;
+          }
+        }
+        if (!node->boundFinal && !detailValid) node->MakeLeaf();
+      }
+      if (node->tri->IntersectRay(ray, w.rayKind, w.hit)) {
+        result = true;
+        if (firstHitStops) break;
+      }
+    }
+    if (!result) continue;
+    any = true;
+    if (stopAfterHit) break;
+  }
+  return any;
+}
+
+}  // namespace
+
+bool nxIntersectTriSplitNode(nxTriSplitNode* node, nxRay& ray, int rayKind, nxIntersection& hit,
+                             nxRenderState& state, const nxView* view,
+                             const nxRenderStateSetup& settings, bool lowDetail,
+                             nxSubdivCacheClient* client, int row) {
+  const Walk w{ray, rayKind, hit, state, view, settings, lowDetail, client, row};
+  if (row >= 0 && client) {
+    Collect(node, w);
+    return false;
+  }
+  return IntersectTrees(&node, 1, w, false);
+}
+
+bool nxIntersectTriSplitNodes(nxTriSplitNode* const* nodes, int count, nxRay& ray, int rayKind,
+                              nxIntersection& hit, nxRenderState& state, const nxView* view,
+                              const nxRenderStateSetup& settings, bool lowDetail,
+                              bool stopAfterHit) {
+  const Walk w{ray, rayKind, hit, state, view, settings, lowDetail, nullptr, -1};
+  return IntersectTrees(nodes, count, w, stopAfterHit);
 }

@@ -67,3 +67,10 @@ bool nxIntersectTriSplitNode(nxTriSplitNode* node, nxRay& ray, int rayKind, nxIn
                              nxRenderState& state, const nxView* view,
                              const nxRenderStateSetup& settings, bool lowDetail,
                              nxSubdivCacheClient* client, int row);
+// Immediate mode over a list of trees in order, as one call of nxIntersectTriSplitNode each;
+// with stopAfterHit the list ends after the first tree that answers a hit. Answers whether any
+// did.
+bool nxIntersectTriSplitNodes(nxTriSplitNode* const* nodes, int count, nxRay& ray, int rayKind,
+                              nxIntersection& hit, nxRenderState& state, const nxView* view,
+                              const nxRenderStateSetup& settings, bool lowDetail,
+                              bool stopAfterHit);

@@ -308,6 +308,25 @@ TEST(RenderTri, AnEdgeSplitAgainUnderOtherIdsReusesItsDisplacedVertexWhenTheInpu
   EXPECT_EQ(displacer.displaceCalls, 3);
 }
 
+// The workers' tables of displaced vertices share one size; each keeps the floor, and a
+// table's slot index stays inside its own size.
+TEST(RenderTri, DisplacedVertexTablesShareOneSizeAcrossTheWorkers) {
+  const struct {
+    int workers, bits;
+  } cases[] = {{0, 15}, {1, 15}, {2, 14}, {3, 13}, {4, 13}, {8, 12}, {64, 12}};
+  for (const auto& c : cases)
+    EXPECT_EQ(nxEdgeVertexCache::DisplacedBitsFor(c.workers), c.bits) << c.workers << " workers";
+  for (int bits : {nxEdgeVertexCache::kDisplacedBits, 15}) {
+    nxEdgeVertexCache cache(bits);
+    ASSERT_EQ(cache.displaced.size(), size_t{1} << bits);
+    for (double x : {-1e300, -3.5, 0.0, 1e-300, 7.25, 1e300}) {
+      const nxEdgeVertexCache::Displaced* slot = &cache.DisplacedSlot({x, -x, 2 * x});
+      EXPECT_GE(slot, cache.displaced.data());
+      EXPECT_LT(slot, cache.displaced.data() + cache.displaced.size());
+    }
+  }
+}
+
 TEST(RenderTri, SplitVerticesOnCornersOrTheirScreenPositionsAreRefused) {
   StateFixture f;
   const nxView view = TopView();
