@@ -45,6 +45,9 @@ struct apCommandLineSettings {
 // The settings of this run; they hold their defaults until apParseArgs runs.
 extern apCommandLineSettings apCommandLine;
 
+// The value of -previewthreads: below 1 the 3D previews run their render steps back to back.
+inline int& apPreviewThreadCount = apCommandLine.previewThreads;
+
 // Reads argv[1..argc-1] into apCommandLine and `queue`. True when the whole line parsed; then hide
 // mode is on and all dialogs are off. On a parse error prints "ERROR: " and the message on standard
 // error and returns false at once, keeping the settings made before it.

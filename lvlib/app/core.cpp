@@ -17,6 +17,7 @@
 #include "lvlib/paramview/param_view.h"
 #include "lvlib/prefs/preferences_dialog.h"
 #include "lvlib/prefs/preferences_manager.h"
+#include "lvlib/view3d/preview_window_manager.h"
 #include "nxlib/foundation/cores.h"
 #include "nxlib/nodes/base.h"
 #include "orvane/display_manager.h"
@@ -228,6 +229,15 @@ LV2SecondaryWindow* LV2Core::OpenNewSecondaryWindow(LV2SecondaryWindowEnum::View
   LV2SecondaryWindow* window = LV2SecondaryWindowManager::Instance()->OpenNewWindow(style, data);
   if (window) ListenTo(window);
   return window;
+}
+
+void LV2Core::OpenShaderPreviewWindow(nxBase* node, Orvane::OVWindow* parent) {
+  apPreviewWindowManager::Instance()->OpenShaderPreviewWindow(node, parent);
+}
+
+void LV2Core::OpenImagePreviewWindow(Orvane::OVWindow* parent, const nxString& path,
+                                     unsigned char useFileName, nxString title) {
+  apPreviewWindowManager::Instance()->OpenImagePreviewWindow(path, parent, useFileName, title);
 }
 
 LV2Core::ToolWindowSlot* LV2Core::FindToolWindowSlot(const Orvane::OVMessenger* sender) {

@@ -100,6 +100,10 @@ class LV2Core : public Orvane::OVMessenger, public Orvane::OVSingleton<LV2Core> 
   // null when none was opened.
   LV2SecondaryWindow* OpenNewSecondaryWindow(LV2SecondaryWindowEnum::ViewStyle style,
                                              LV2SecondaryWindowViewStyleData* data);
+  // The floating preview windows, through the preview window manager.
+  void OpenShaderPreviewWindow(nxBase* node, Orvane::OVWindow* parent);
+  void OpenImagePreviewWindow(Orvane::OVWindow* parent, const nxString& path,
+                              unsigned char useFileName, nxString title);
 
   // ---- single-instance tool windows ----
   // The preferences dialog from "Preferences", window "Preferences", on the main window's

@@ -88,6 +88,9 @@ apApplicationWindow::~apApplicationWindow() {
     if (layout) KeptLayouts().push_back(layout);
   // The project views are the window's child panes and go with it.
   for (int i = 0; i < projectViewCount_; ++i) delete projectViews_[i];
+  // The 3D previews report their closing to this window: they go while it is whole.
+  if (apSeeView* view = nodePreview_) delete view;
+  if (apSeeView* view = seeView_) delete view;
   Orvane::OVMenuManager* menus = Orvane::OVMenuManager::Instance();
   menus->RemoveWindowFromWindowMenu(this);
   if (windowMenu_) menus->ForgetWindowMenu(windowMenu_);

@@ -70,3 +70,61 @@ void apSeeViewGLWidget::ShowTooltip(const Orvane::OVRect& hotRect, const std::st
 }
 
 void apSeeViewGLWidget::HideTooltip() { tooltip.Hide(); }
+
+// ---- Added with the preview pane (see the header's matching block).
+
+#include "nxlib/scene/heightfield.h"
+#include "nxlib/scene/shader.h"
+
+void apSeeViewGLWidget::SetupForProject(apProject* newProject, void* newOwnerWindow, nxBase* node) {
+  project = newProject;
+  ownerWindow = newOwnerWindow;
+  previewNode = node;
+  if (!node)
+    previewMode = kProjectPreview;
+  else if (dynamic_cast<nxHeightfield*>(node))
+    previewMode = kHeightfieldPreview;
+  else if (dynamic_cast<nxShader*>(node))
+    previewMode = kShaderPreview;
+  else
+    previewMode = 4;
+}
+
+nxBase* apSeeViewGLWidget::GetCameraNodeForChoice(int choice) const {
+  if (choice == 0) {
+    apProject* p = project ? project : LV2UndoObject::GetProject();
+    return p ? p->PActiveCameraNode() : nullptr;
+  }
+  if (choice == static_cast<int>(kLookThroughCamera) ||
+      choice == static_cast<int>(kLookThroughViewObject))
+    return lookedThrough;
+  return nullptr;
+}
+
+nxBase* apSeeViewGLWidget::GetViewedNode() const {
+  return GetCameraNodeForChoice(static_cast<int>(cameraChoice));
+}
+
+int apSeeViewGLWidget::RenderStep() {
+  if (renderWorkLeft > 0) --renderWorkLeft;
+  return renderWorkLeft;
+}
+
+void apSeeViewGLWidget::RequestRestart(bool rebuild) {
+  restartRequested = true;
+  sceneChanged = true;
+  if (rebuild) fullRebuild = true;
+  rayportRestart = true;
+}
+
+void apSeeViewGLWidget::ClearRestartRequests() {
+  restartRequested = sceneChanged = fullRebuild = rayportRestart = false;
+}
+
+void apSeeViewGLWidget::ResetView(bool) { ++viewResets; }
+
+void apSeeViewGLWidget::LeavePickModes() {
+  focusPointMode = lookAtMode = measuring = false;
+  uint32_t announced = cameraChoice;
+  SendAMessage(kPreviewCameraChangedMessage, &announced);
+}

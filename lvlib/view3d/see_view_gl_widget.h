@@ -13,6 +13,7 @@
 #include "orvane/rect.h"
 #include "orvane/tooltip.h"
 
+class apProject;
 class apViewObject;
 class nxBase;
 class LV2CropRegionManipUndoObject;
@@ -105,4 +106,152 @@ class apSeeViewGLWidget : public Orvane::OVControl {
   std::shared_ptr<LV2ObjectManipUndoObject> pendingObjectUndo;
   nxUndoToken cropUndoToken;
   std::shared_ptr<LV2CropRegionManipUndoObject> pendingCropUndo;
+
+  // ---- Added with the preview pane: the members it calls that the canvas lacked. Each keeps
+  // ---- only the state the pane sets or reads; the render, camera and pick machinery behind
+  // ---- them belongs to the canvas and replaces these bodies.
+ public:
+  // Preview modes: 0 a node that cannot be previewed, 1 the project, 2 heightfield, 3 shader,
+  // 4 another node.
+  static constexpr int kProjectPreview = 1;
+  static constexpr int kHeightfieldPreview = 2;
+  static constexpr int kShaderPreview = 3;
+  void SetupForProject(apProject* project, void* ownerWindow, nxBase* node);
+  int GetPreviewMode() const { return previewMode; }
+  bool IsProjectView() const { return previewMode == kProjectPreview; }
+  // Heightfield and shader previews show a patch whose size the pane controls.
+  bool IsPatchMode() const {
+    return previewMode == kHeightfieldPreview || previewMode == kShaderPreview;
+  }
+  nxBase* GetPreviewNode() const { return previewNode; }
+  apProject* GetProject() const { return project; }
+  void SetCompact(bool compact) { compactFlag = compact; }
+  bool IsCompact() const { return compactFlag; }
+  double GetPatchSize() const { return patchSize; }
+  void SetPatchSize(double size) { patchSize = size; }
+  bool GetDepthOfFieldHelper() const { return depthOfFieldHelper; }
+  int GetObjectDisplayMode() const { return objectDisplayMode; }
+  void SetViewportSize(int width, int height) {
+    viewportWidth = width;
+    viewportHeight = height;
+  }
+
+  // The node looked through: the active camera (choice 0), the chosen node (9 and 10).
+  nxBase* GetViewedNode() const;
+  nxBase* GetCameraNodeForChoice(int choice) const;
+  apViewObject* GetViewObject() const { return viewObject; }
+
+  // The real-time render. RenderStep: non-zero while work remains.
+  int RenderStep();
+  void SetRenderWorkLeft(int steps) { renderWorkLeft = steps; }
+  void SuspendPreviewRender() { previewSuspended = true; }
+  void ResumePreviewRender() { previewSuspended = false; }
+  bool IsPreviewSuspended() const { return previewSuspended; }
+  void AbortPreviewRender() { ++renderAborts; }
+  unsigned int GetRenderAborts() const { return renderAborts; }
+  bool IsPaused() const { return paused; }
+  void SetPaused(bool p) { paused = p; }
+  bool IsRayTracedMode() const { return rayTracedMode; }
+  void SetRayTracedMode(bool on) { rayTracedMode = on; }
+  // The bucket render and its threads.
+  bool HasBucketRender() const { return bucketRender; }
+  void SetHasBucketRender(bool has) { bucketRender = has; }
+  void RequestPauseBucketThreads() { bucketThreadsPaused = true; }
+  void ResumeBucketThreads() { bucketThreadsPaused = false; }
+  bool AreBucketThreadsPaused() const { return bucketThreadsPaused; }
+  // Restart requests: the canvas's flags and its rayport engine's.
+  void RequestRestart(bool fullRebuild);
+  bool IsRestartRequested() const { return restartRequested; }
+  bool IsSceneChanged() const { return sceneChanged; }
+  bool IsFullRebuildRequested() const { return fullRebuild; }
+  bool IsRayportRestartRequested() const { return rayportRestart; }
+  void ClearRestartRequests();
+
+  void ResetView(bool askFirst);
+  unsigned int GetViewResets() const { return viewResets; }
+  void RefreshPaintPreview() { ++paintRefreshes; }
+  unsigned int GetPaintRefreshes() const { return paintRefreshes; }
+
+  // Pick and orbit modes.
+  bool IsFocusPointMode() const { return focusPointMode; }
+  void SetFocusPointMode(bool on) { focusPointMode = on; }
+  bool IsLookAtMode() const { return lookAtMode; }
+  void SetLookAtMode(bool on) { lookAtMode = on; }
+  bool IsMeasuring() const { return measuring; }
+  void SetMeasuring(bool on) { measuring = on; }
+  bool IsPointerProbing() const { return pointerProbe; }
+  void SetPointerProbing(bool on) { pointerProbe = on; }
+  void ToggleFocusPointMode() { focusPointMode = !focusPointMode; }
+  void ToggleLookAtMode() { lookAtMode = !lookAtMode; }
+  // Ends the focus-point, look-at and measuring modes and announces the camera.
+  void LeavePickModes();
+  bool GetFreeOrbit() const { return freeOrbit; }
+  void SetFreeOrbit(bool on) { freeOrbit = on; }
+
+  // Camera moves; the last one and its node are kept.
+  enum CameraMove {
+    kNoMove,
+    kResetToRenderCamera,
+    kResetPresetOrientation,
+    kCentreOnFocusPoint,
+    kCentreOnOrigin,
+    kCentreOnNode,
+    kSnapToOrigin,
+    kSnapToNode
+  };
+  void ResetToRenderCamera() { Moved(kResetToRenderCamera, nullptr); }
+  void ResetPresetOrientation() { Moved(kResetPresetOrientation, nullptr); }
+  void CentreOnFocusPoint() { Moved(kCentreOnFocusPoint, nullptr); }
+  void CentreOnOrigin() { Moved(kCentreOnOrigin, nullptr); }
+  void CentreOnNode(nxBase* node) { Moved(kCentreOnNode, node); }
+  void SnapToOrigin() { Moved(kSnapToOrigin, nullptr); }
+  void SnapToNode(nxBase* node) { Moved(kSnapToNode, node); }
+  CameraMove GetLastCameraMove() const { return lastMove; }
+  nxBase* GetLastCameraMoveNode() const { return lastMoveNode; }
+  nxBase* GetSelectedItem() const { return selectedItem; }
+  void SelectObject(nxBase* node) { selectedItem = node; }
+  void BeginViewerUndo() { ++viewerUndoDepth; }
+  void EndViewerUndo() {
+    if (viewerUndoDepth > 0) --viewerUndoDepth;
+  }
+  int GetViewerUndoDepth() const { return viewerUndoDepth; }
+
+ private:
+  void Moved(CameraMove move, nxBase* node) {
+    lastMove = move;
+    lastMoveNode = node;
+  }
+
+  apProject* project = nullptr;   // not owned
+  void* ownerWindow = nullptr;    // not owned
+  nxBase* previewNode = nullptr;  // not owned
+  int previewMode = kProjectPreview;
+  bool compactFlag = false;
+  double patchSize = 1000.0;
+  bool depthOfFieldHelper = false;
+  int objectDisplayMode = 2;
+  int viewportWidth = 0;
+  int viewportHeight = 0;
+  int renderWorkLeft = 0;
+  bool previewSuspended = false;
+  unsigned int renderAborts = 0;
+  bool paused = false;
+  bool rayTracedMode = false;
+  bool bucketRender = false;
+  bool bucketThreadsPaused = false;
+  bool restartRequested = false;
+  bool sceneChanged = false;
+  bool fullRebuild = false;
+  bool rayportRestart = false;
+  unsigned int viewResets = 0;
+  unsigned int paintRefreshes = 0;
+  bool focusPointMode = false;
+  bool lookAtMode = false;
+  bool measuring = false;
+  bool pointerProbe = false;
+  bool freeOrbit = false;
+  CameraMove lastMove = kNoMove;
+  nxBase* lastMoveNode = nullptr;  // not owned
+  nxBase* selectedItem = nullptr;  // not owned
+  int viewerUndoDepth = 0;
 };

@@ -1,0 +1,681 @@
+// Tests of the 3D preview pane: its controls by kind of pane, a node preview's thinned bars, the
+// patch-size pane, the render timer, titles, closing, and the camera bar's commands.
+#include "lvlib/view3d/see_view.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "lvlib/app/ap_main.h"
+#include "lvlib/app/app_message_ids.h"
+#include "lvlib/app/command_line.h"
+#include "lvlib/app/main_window_test_world.h"
+#include "lvlib/mainwindow/layout.h"
+#include "lvlib/rendernode/render_node.h"
+#include "lvlib/undo/preview_switch_cam_undo_object.h"
+#include "lvlib/view3d/see_view_gl_widget.h"
+#include "nxlib/nodes/node_test_util.h"
+#include "orvane/application.h"
+#include "orvane/menu.h"
+#include "orvane/menu_item.h"
+#include "orvane/message_ids.h"
+#include "orvane/panel_button.h"
+#include "orvane/static_text.h"
+#include "orvane/thread_communicator.h"
+#include "orvane/timer.h"
+#include "orvane/undo_manager.h"
+
+namespace {
+
+using Orvane::OVControl;
+using Orvane::OVRect;
+
+constexpr int kWidth = 600;
+constexpr int kHeight = 400;
+
+std::string Tooltip(OVControl* c) {
+  auto* imp =
+      dynamic_cast<Orvane::recording::RecordingPlatform::ControlImp*>(c->GetImplementation());
+  return imp ? imp->tooltip : "(no imp)";
+}
+
+std::string Text(OVControl* c) {
+  std::string text;
+  c->GetText(text);
+  return text;
+}
+
+// Whether the platform menu last heard the item at a position enabled: items come enabled.
+bool PlatformEnabled(Orvane::OVMenu* menu, uint32_t position) {
+  auto* imp = dynamic_cast<Orvane::recording::MenuImp*>(menu->GetImplementation());
+  if (!imp) return false;
+  const std::string p = std::to_string(position);
+  for (auto it = imp->calls.rbegin(); it != imp->calls.rend(); ++it) {
+    if (*it == "Enable " + p || *it == "DeleteAll") return true;
+    if (*it == "Disable " + p) return false;
+  }
+  return true;
+}
+
+// An entry that is no item of the pane's own: a separator or a submenu.
+bool IsFrame(Orvane::OVMenu* menu, uint32_t index) {
+  Orvane::OVMenuItem item;
+  if (!menu->CopyMenuItem(menu->FindIDFromIndex(index), item)) return false;
+  return item.IsSeparator() || item.GetSubMenu() != nullptr;
+}
+
+class SeeViewTest : public lvapptest::MainWindowWorld {
+ protected:
+  static void SetUpTestSuite() {
+    static const bool registered = [] {
+      testing::internal::CaptureStdout();
+      apRegisterBuiltInClasses();
+      testing::internal::GetCapturedStdout();
+      return true;
+    }();
+    (void)registered;
+  }
+
+  // Title buttons, compact, docked; the node previewed or null for the project.
+  std::unique_ptr<apSeeView> Make(int titleButtons, int compact, int docked, nxBase* node = nullptr,
+                                  Orvane::OVWindow* in = nullptr) {
+    OVRect bounds;
+    Orvane::OVRectSetXYWidthHeight(bounds, 0, 0, kWidth, kHeight);
+    return std::make_unique<apSeeView>(window.get(), project, node, titleButtons, compact, docked,
+                                       nullptr, bounds, in ? in : window.get());
+  }
+  nxBase* Add(const char* className, const char* name) {
+    testing::internal::CaptureStdout();
+    nxBase* node = project->CreateChild(className);
+    testing::internal::GetCapturedStdout();
+    EXPECT_NE(node, nullptr) << className;
+    if (node) node->SetName(name);
+    return node;
+  }
+  static uint32_t Undos() { return Orvane::OVUndoManager::Instance()->GetNumUndoObjects(); }
+};
+
+TEST_F(SeeViewTest, TheKindOfPaneDecidesItsBarsAndTitleButtons) {
+  struct Case {
+    int titleButtons, compact, docked;
+    bool bars;
+    int titleWidth;  // 0: no title pane
+    bool maximise;
+  };
+  const Case cases[] = {
+      {1, 0, 1, true, 40, true},    // the main window's project preview
+      {0, 1, 1, false, 0, false},   // the node preview beside the parameters
+      {1, 0, 0, true, 20, false},   // a tab of a secondary window
+      {0, 0, 0, true, 0, false},    // a shader preview window
+      {1, 1, 0, false, 20, false},  // compact in a window of its own
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.titleButtons) + std::to_string(c.compact) +
+                 std::to_string(c.docked));
+    auto pane = Make(c.titleButtons, c.compact, c.docked);
+    EXPECT_TRUE(pane->AreYouHidden());  // the creator shows it
+    EXPECT_EQ(pane->GetMinimumHeight(), 60);
+    EXPECT_EQ(pane->GetToolbar() != nullptr, c.bars);
+    EXPECT_EQ(pane->GetCameraBar() != nullptr, c.bars);
+    EXPECT_EQ(pane->GetStatusTextControl() != nullptr, c.bars);
+    const OVRect canvas = pane->GetCanvasBounds();
+    EXPECT_EQ(canvas.top, c.bars ? 20 : 0);
+    EXPECT_EQ(canvas.bottom, c.bars ? kHeight - 20 : kHeight);
+    EXPECT_EQ(canvas.right - canvas.left, kWidth);
+    ASSERT_EQ(pane->GetTitlePane() != nullptr, c.titleWidth != 0);
+    EXPECT_EQ(pane->GetMaximiseButton() != nullptr, c.maximise);
+    if (!c.titleWidth) continue;
+    const OVRect title = pane->GetTitlePane()->GetBounds();
+    EXPECT_EQ(title.right - title.left, c.titleWidth);
+    EXPECT_EQ(title.right, kWidth);  // at the right end of the toolbar or the pane
+    EXPECT_EQ(pane->GetTitlePane()->GetContainer(),
+              c.bars ? static_cast<OVControl*>(pane->GetToolbar()) : pane.get());
+    EXPECT_EQ(pane->GetCloseButton()->GetBounds().left, c.maximise ? 20 : 0);
+    EXPECT_EQ(Tooltip(pane->GetCloseButton()), "Close the 3D Preview.");
+    if (c.maximise) {
+      EXPECT_EQ(Tooltip(pane->GetMaximiseButton()), "Maximise or restore the 3D Preview.");
+    }
+  }
+}
+
+TEST_F(SeeViewTest, ToolbarAndCameraBarControlsSitWhereTheirTablesPutThem) {
+  auto pane = Make(0, 0, 0);
+  struct Place {
+    OVControl* control;
+    int left, width;
+    const char* title;
+    const char* tooltip;
+  };
+  const Place toolbar[] = {
+      {pane->GetPauseButton(), 0, 60, "&Pause", "Pause and resume 3D Preview scene rendering."},
+      {pane->GetResetButton(), 60, 60, "Reset", "Reset the 3D Preview to basic configuration."},
+      {pane->GetRTPButton(), 120, 40, "RTP", "Toggle ray-traced preview mode."},
+      {pane->GetShadersButton(), 160, 20, "", "Enable or disable Shaders in the 3D Preview."},
+      {pane->GetAtmosphereButton(), 180, 20, "",
+       "Enable or disable Visible Atmosphere in the 3D Preview."},
+      {pane->GetLightingButton(), 200, 20, "", "Enable or disable Lighting in the 3D Preview."},
+      {pane->GetPathTracingButton(), 220, 20, "",
+       "Enable or disable Path Tracing in the 3D Preview."},
+      {pane->GetObjectDisplayButton(), 240, 20, "", "Change object display mode."},
+      {pane->GetDepthOfFieldButton(), 260, 20, "", "Toggle Depth-of-field preview."},
+      {pane->GetHDButton(), 280, 26, "HD", "(no tooltip)"},
+      {pane->GetPaintButton(), 313, 20, "", "Start or stop Painted Shader paint session."},
+      {pane->GetPopulationButton(), 333, 20, "", "Start or stop editing Population instances."},
+      {pane->GetMeasureButton(), 353, 20, "", "Enable or disable measuring mode."},
+      {pane->GetStatusTextControl(), 383, kWidth - 393, "", "(no tooltip)"},
+  };
+  const Place cameraBar[] = {
+      {pane->GetCopyViewButton(), 0, 46, "", "Copy this view to the current render camera."},
+      {pane->GetSwitchCamButton(), 46, 46, "", "Select different cameras or viewpoints."},
+      {pane->GetResetMenuButton(), 92, 20, "", "Reset view camera position."},
+      {pane->GetLookAtButton(), 119, 20, "",
+       "If selected, the camera's 'look at' point is set when you click in the view."},
+      {pane->GetFocusPointButton(), 139, 20, "",
+       "If selected, the point the camera orbits about is set when you click in the view."},
+      {pane->GetFreeOrbitButton(), 159, 20, "",
+       "Enable or disable \"Free Orbit Mode\" when orbiting."},
+      {pane->GetReadout(0), 182, 85, "", "(no tooltip)"},
+      {pane->GetReadout(1), 267, 85, "", "(no tooltip)"},
+      {pane->GetReadout(2), 352, 85, "", "(no tooltip)"},
+      {pane->GetReadout(3), 437, 110, "", "(no tooltip)"},
+  };
+  for (const auto& [places, bar] :
+       {std::pair<const Place*, OVControl*>{toolbar, pane->GetToolbar()},
+        std::pair<const Place*, OVControl*>{cameraBar, pane->GetCameraBar()}}) {
+    const size_t n = places == toolbar ? std::size(toolbar) : std::size(cameraBar);
+    for (size_t i = 0; i < n; ++i) {
+      const Place& p = places[i];
+      SCOPED_TRACE(p.tooltip);
+      ASSERT_NE(p.control, nullptr);
+      EXPECT_EQ(p.control->GetContainer(), bar);
+      const OVRect r = p.control->GetBounds();
+      EXPECT_EQ(r.left, p.left);
+      EXPECT_EQ(r.right - r.left, p.width);
+      EXPECT_EQ(Text(p.control), p.title);
+      const std::string tip = Tooltip(p.control);
+      EXPECT_EQ(tip.empty() ? "(no tooltip)" : tip, p.tooltip);
+    }
+  }
+  EXPECT_EQ(pane->GetToolbar()->GetBounds().top, 0);
+  EXPECT_EQ(pane->GetCameraBar()->GetBounds().top, kHeight - 20);
+  EXPECT_EQ(pane->GetPauseButton()->GetBehaviour(), Orvane::kOVPanelButtonToggles);
+  EXPECT_EQ(pane->GetResetButton()->GetBehaviour(), Orvane::kOVPanelButtonNormal);
+}
+
+TEST_F(SeeViewTest, MenusHoldTheirItemsInOrder) {
+  auto pane = Make(0, 0, 0);
+  const uint32_t display[] = {1, 2, 3, 4, 5, 0, 1000};
+  Orvane::OVMenu* menu = pane->GetObjectDisplayMenu();
+  ASSERT_EQ(menu->CountMenuItems(), std::size(display));
+  for (uint32_t i = 0; i < std::size(display); ++i) {
+    if (display[i] == 0)
+      EXPECT_TRUE(IsFrame(menu, i + 1)) << i;
+    else
+      EXPECT_EQ(menu->FindIDFromIndex(i + 1), display[i]) << i;
+  }
+  Orvane::OVMenuItem item;
+  ASSERT_TRUE(menu->CopyMenuItem(1000, item));
+  EXPECT_EQ(item.GetText(), "Show all object/shader preview bounding boxes");
+
+  // Reset, preset orientation, -, focus point, centre submenu, origin, -, snap submenu, origin.
+  const uint32_t reset[] = {1, 5, 0, 3, 0, 2, 0, 0, 6};
+  Orvane::OVMenu* resetMenu = pane->GetResetMenu();
+  ASSERT_EQ(resetMenu->CountMenuItems(), std::size(reset));
+  for (uint32_t i = 0; i < std::size(reset); ++i) {
+    if (reset[i] == 0)
+      EXPECT_TRUE(IsFrame(resetMenu, i + 1)) << i;
+    else
+      EXPECT_EQ(resetMenu->FindIDFromIndex(i + 1), reset[i]) << i;
+  }
+  EXPECT_EQ(pane->GetCentreMenu()->CountMenuItems(), 0u);
+  EXPECT_EQ(pane->GetSnapMenu()->CountMenuItems(), 0u);
+}
+
+TEST_F(SeeViewTest, ANodePreviewThinsItsBarsAndShowsThePatchPane) {
+  nxBase* shader = Add("painted_shader", "Grey");
+  ASSERT_NE(shader, nullptr);
+  auto pane = Make(0, 0, 0, shader);
+  for (OVControl* c : std::initializer_list<OVControl*>{
+           pane->GetShadersButton(), pane->GetAtmosphereButton(), pane->GetLightingButton(),
+           pane->GetPathTracingButton(), pane->GetObjectDisplayButton(),
+           pane->GetDepthOfFieldButton(), pane->GetPopulationButton(), pane->GetCopyViewButton(),
+           pane->GetSwitchCamButton(), pane->GetResetMenuButton()})
+    EXPECT_TRUE(c->AreYouHidden());
+  // 120 wide of toggles and menu button go; the population button's 20 more before measure.
+  EXPECT_EQ(pane->GetHDButton()->GetBounds().left, 160);
+  EXPECT_EQ(pane->GetPaintButton()->GetBounds().left, 193);
+  EXPECT_EQ(pane->GetMeasureButton()->GetBounds().left, 213);
+  EXPECT_EQ(pane->GetStatusTextControl()->GetBounds().left, 243);
+  EXPECT_EQ(pane->GetLookAtButton()->GetBounds().left, 0);
+  EXPECT_EQ(pane->GetFocusPointButton()->GetBounds().left, 20);
+  EXPECT_EQ(pane->GetFreeOrbitButton()->GetBounds().left, 40);
+  EXPECT_EQ(pane->GetReadout(0)->GetBounds().left, 182 - 112);
+  EXPECT_EQ(pane->GetReadout(3)->GetBounds().left, 437 - 112);
+
+  // A shader is shown on a patch: the size pane shows and the canvas starts below the toolbar.
+  EXPECT_FALSE(pane->GetSizePane()->AreYouHidden());
+  EXPECT_EQ(pane->GetCanvasBounds().top, 20);
+  EXPECT_EQ(pane->GetCanvasBounds().bottom, kHeight - 20);
+
+  // Pointing it at the same node again thins nothing further.
+  pane->SetupForProject(window.get(), project, shader);
+  EXPECT_EQ(pane->GetHDButton()->GetBounds().left, 160);
+  EXPECT_EQ(pane->GetLookAtButton()->GetBounds().left, 0);
+}
+
+TEST_F(SeeViewTest, ACompactPatchPreviewPutsItsCanvasBelowTheSizePane) {
+  nxBase* shader = Add("painted_shader", "Grey");
+  auto pane = Make(0, 1, 1, shader);
+  EXPECT_FALSE(pane->GetSizePane()->AreYouHidden());
+  const OVRect canvas = pane->GetCanvasBounds();
+  EXPECT_EQ(canvas.top, 20);
+  EXPECT_EQ(canvas.bottom, kHeight);
+  auto whole = Make(0, 1, 1);
+  EXPECT_TRUE(whole->GetSizePane()->AreYouHidden());
+  EXPECT_EQ(whole->GetCanvasBounds().top, 0);
+}
+
+TEST_F(SeeViewTest, PlusHalvesAndMinusDoublesThePatchSize) {
+  nxBase* shader = Add("painted_shader", "Grey");
+  auto pane = Make(0, 0, 0, shader);
+  apSeeViewGLWidget* canvas = pane->GetCanvas();
+  canvas->SetPatchSize(1.0);
+  pane->GetPauseButton()->SetValue(1, 0);
+  const unsigned int resets = canvas->GetViewResets();
+  pane->OnZoomInButton();
+  pane->OnZoomInButton();
+  EXPECT_DOUBLE_EQ(canvas->GetPatchSize(), 0.25);
+  EXPECT_EQ(Text(pane->GetSizeReadout()), "250.0000 mm");
+  EXPECT_EQ(pane->GetPauseButton()->GetValue(), 0);  // released
+  EXPECT_EQ(canvas->GetViewResets(), resets + 2);
+  pane->OnZoomOutButton();
+  EXPECT_DOUBLE_EQ(canvas->GetPatchSize(), 0.5);
+}
+
+TEST_F(SeeViewTest, TheRenderTimerPacesTheCanvas) {
+  auto pane = Make(1, 0, 1);
+  pane->Show();
+  apSeeViewGLWidget* canvas = pane->GetCanvas();
+  canvas->SetHasBucketRender(true);
+  Orvane::OVTimer* timer = pane->GetRenderTimer();
+  EXPECT_EQ(timer->GetInterval(), 100u);
+  const int threads = apPreviewThreadCount;
+
+  struct Case {
+    const char* name;
+    int suspend;  // the scene-busy count
+    bool hidden, lookAt, playing;
+    int threads, work;
+    uint32_t interval;
+    bool suspended;  // the preview render left suspended
+    int workLeft;    // after the tick: unchanged when no step ran
+  };
+  const Case cases[] = {
+      {"busy scene", 1, false, false, false, 4, 3, 100, true, 3},
+      {"hidden", 0, true, false, false, 4, 3, 100, true, 3},
+      {"look-at pick", 0, false, true, false, 4, 3, 100, true, 3},
+      {"animation playing", 0, false, false, true, 4, 3, 100, false, 3},
+      {"work left", 0, false, false, false, 4, 3, 10, false, 2},
+      {"work left, no threads", 0, false, false, false, 0, 3, 0, false, 2},
+      {"last step", 0, false, false, false, 4, 1, 100, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    apRenderPreparationCount += c.suspend;
+    c.hidden ? pane->Hide() : pane->Show();
+    canvas->SetLookAtMode(c.lookAt);
+    if (c.playing) {
+      project->SetEndFrame(100);
+      window->SetPlaying(true);
+      window->PlaybackStep();
+      ASSERT_TRUE(window->IsPlaying());
+    } else {
+      window->SetPlaying(false);
+    }
+    apPreviewThreadCount = c.threads;
+    canvas->SetRenderWorkLeft(c.work);
+    canvas->SetRayTracedMode(true);
+    canvas->SuspendPreviewRender();
+    timer->ChangeInterval(55, Orvane::kOVTimebaseMilliseconds, false);
+    pane->OnRenderTimer();
+    apRenderPreparationCount -= c.suspend;
+    EXPECT_EQ(timer->GetInterval(), c.interval);
+    EXPECT_EQ(canvas->IsPreviewSuspended(), c.suspended);
+    EXPECT_EQ(canvas->RenderStep(), c.workLeft > 0 ? c.workLeft - 1 : 0);
+  }
+  window->SetPlaying(false);
+  apPreviewThreadCount = threads;
+
+  // Bucket threads: paused while suspended, resumed outside ray-traced mode unless paused.
+  canvas->SetLookAtMode(false);
+  pane->Show();
+  canvas->SetRayTracedMode(false);
+  ++apRenderPreparationCount;
+  pane->OnRenderTimer();
+  --apRenderPreparationCount;
+  EXPECT_TRUE(canvas->AreBucketThreadsPaused());
+  canvas->SetPaused(true);
+  pane->OnRenderTimer();
+  EXPECT_TRUE(canvas->AreBucketThreadsPaused());
+  canvas->SetPaused(false);
+  pane->OnRenderTimer();
+  EXPECT_FALSE(canvas->AreBucketThreadsPaused());
+}
+
+// A render node that reports a running render, paused or not, without a render behind it.
+class RunningRenderNode : public apRenderNode {
+ public:
+  void Set(bool rendering, bool paused) {
+    rendering_ = rendering ? 1 : 0;
+    paused_ = paused ? 1 : 0;
+  }
+};
+
+TEST_F(SeeViewTest, ARunningRenderKeepsThePreviewSuspendedAndClearsTheStatus) {
+  RunningRenderNode render;
+  window->SetActiveRenderNode(&render);
+  auto pane = Make(0, 0, 0);
+  pane->Show();
+  pane->SetStatusText("Aborting render...");
+  EXPECT_EQ(Text(pane->GetStatusTextControl()), "Aborting render...");
+  pane->GetCanvas()->SetRenderWorkLeft(3);
+  render.Set(true, false);
+  pane->OnRenderTimer();
+  EXPECT_EQ(Text(pane->GetStatusTextControl()), "");
+  EXPECT_TRUE(pane->GetCanvas()->IsPreviewSuspended());
+  EXPECT_EQ(pane->GetRenderTimer()->GetInterval(), 100u);
+  // Paused, the render no longer holds the previews.
+  render.Set(true, true);
+  pane->OnRenderTimer();
+  EXPECT_EQ(pane->GetRenderTimer()->GetInterval(), 10u);
+  render.Set(false, false);
+  window->SetActiveRenderNode(nullptr);
+}
+
+TEST_F(SeeViewTest, RestartsWaitWhileBatchedAndTheRedrawTimerRunsOnlyWhenStarted) {
+  auto pane = Make(0, 0, 0);
+  apSeeViewGLWidget* canvas = pane->GetCanvas();
+  Orvane::OVMessage begin(kPreviewOptionsBeginUpdateMessage, nullptr);
+  pane->ReceiveAMessage(nullptr, begin);
+  pane->RestartRender(1);
+  pane->RequestRenderRestartUnlessBatched(false);
+  EXPECT_FALSE(canvas->IsRestartRequested());
+  EXPECT_EQ(canvas->GetRenderAborts(), 0u);
+  Orvane::OVMessage end(kPreviewOptionsEndUpdateMessage, nullptr);
+  pane->ReceiveAMessage(nullptr, end);
+  pane->RestartRender(1);
+  EXPECT_EQ(canvas->GetRenderAborts(), 1u);
+  EXPECT_TRUE(canvas->IsRestartRequested());
+  EXPECT_TRUE(canvas->IsSceneChanged());
+  EXPECT_TRUE(canvas->IsFullRebuildRequested());
+  EXPECT_TRUE(canvas->IsRayportRestartRequested());
+
+  // A new binding ends a batch.
+  pane->ReceiveAMessage(nullptr, begin);
+  pane->SetupForProject(window.get(), project, nullptr);
+  EXPECT_FALSE(pane->IsBatched());
+
+  EXPECT_FALSE(pane->GetRedrawTimer()->IsRunning());
+  pane->StartRedrawTimer();
+  EXPECT_TRUE(pane->GetRedrawTimer()->IsRunning());
+  EXPECT_EQ(pane->GetRedrawTimer()->GetInterval(), 40u);
+  const unsigned int before = canvas->GetRedrawCount();
+  pane->OnRedrawTimer();
+  EXPECT_EQ(canvas->GetRedrawCount(), before + 1);
+  pane->StopRedrawTimer();
+  EXPECT_FALSE(pane->GetRedrawTimer()->IsRunning());
+}
+
+TEST_F(SeeViewTest, TitlesNameTheProjectOrTheNode) {
+  nxBase* shader = Add("painted_shader", "Grey");
+  EXPECT_EQ(Make(0, 0, 0)->GetWindowTitle(nullptr), nxString("Valley"));
+  EXPECT_EQ(Make(0, 0, 0, shader)->GetWindowTitle(nullptr), nxString("Grey"));
+  auto unbound = Make(0, 0, 0);
+  unbound->SetupForProject(window.get(), nullptr, nullptr);
+  EXPECT_EQ(unbound->GetWindowTitle(nullptr), nxString("3D Preview"));
+  apSeeView bare;
+  EXPECT_EQ(bare.GetWindowTitle(nullptr), nxString("Preview"));
+  EXPECT_EQ(bare.GetViewedNode(), nullptr);
+}
+
+TEST_F(SeeViewTest, RemovingAnotherNodeLeavesThePane) {
+  nxBase* shader = Add("painted_shader", "Grey");
+  nxBase* other = Add("painted_shader", "Other");
+  apSeeView* pane = Make(0, 1, 1, shader).release();
+  struct Watch : Orvane::OVMessenger {
+    void ReceiveAMessage(Orvane::OVMessenger*, Orvane::OVMessage& m) override {
+      if (m.GetMessageID() == Orvane::kOVControlDestroyedMessage) gone = true;
+    }
+    bool gone = false;
+  } watch;
+  watch.ListenTo(pane);
+  pane->NodeRemoved(other, false);
+  EXPECT_FALSE(watch.gone);
+  pane->NodeRemoved(shader, false);  // deletes itself
+  EXPECT_TRUE(watch.gone);
+}
+
+TEST_F(SeeViewTest, ClosingDestroysADockedPaneButOnlyHidesOneInAnotherWindow) {
+  platform.postsRecorded = true;
+  Orvane::OVApplication::Instance()->GetThreadCommunicator().CreateImplementation();
+  struct Heard : Orvane::OVMessenger {
+    void ReceiveAMessage(Orvane::OVMessenger*, Orvane::OVMessage& m) override {
+      if (m.GetMessageID() == kClose3DPreviewMessage) data = m.GetData();
+    }
+    void* data = nullptr;
+  };
+  auto posted = [&] {
+    std::vector<const OVControl*> controls;
+    for (const auto& post : platform.posts) {
+      const OVControl* c = nullptr;
+      if (post.id == Orvane::kOVDeleteControlLaterMessage && post.bytes.size() == sizeof(c)) {
+        std::memcpy(&c, post.bytes.data(), sizeof(c));
+        controls.push_back(c);
+      }
+    }
+    return controls;
+  };
+  apLayout* layout = window->GetCurrentLayout();
+  ASSERT_NE(layout, nullptr);
+
+  auto docked = Make(1, 0, 1);
+  docked->Show();
+  layout->SetSeeViewShown(true);
+  Heard heard;
+  heard.ListenTo(docked.get());
+  docked->Close();
+  EXPECT_TRUE(docked->AreYouHidden());
+  EXPECT_EQ(heard.data, docked.get());
+  EXPECT_FALSE(layout->GetSeeViewShown());
+  EXPECT_EQ(window->GetSeeViewObjectDisplayMode(), docked->GetCanvas()->GetObjectDisplayMode());
+  ASSERT_EQ(posted().size(), 1u);
+  EXPECT_EQ(posted()[0], docked.get());
+
+  Orvane::OVWindow other(window.get(), 4, 15, OVRect{0, 0, 350, 350}, "Other", nullptr);
+  auto elsewhere = Make(1, 0, 0, nullptr, &other);
+  elsewhere->Show();
+  elsewhere->Close();
+  EXPECT_TRUE(elsewhere->AreYouHidden());
+  EXPECT_EQ(posted().size(), 1u);  // its window closes it
+  elsewhere.reset();
+
+  platform.postsRecorded = false;
+  Orvane::OVApplication::Instance()->GetThreadCommunicator().CreateImplementation();
+}
+
+// ---- camera bar commands
+
+class SeeViewCommands : public SeeViewTest {
+ protected:
+  SeeViewCommands() {
+    camera = Add("camera", "Cam");
+    spot = Add("spotlight", "Spot");
+    pane = Make(0, 0, 0);
+    canvas = pane->GetCanvas();
+    button = pane->GetSwitchCamButton();
+  }
+  void Choose(uint32_t id) { button->SetMenuValueByID(id, 1); }
+
+  nxBase* camera = nullptr;
+  nxBase* spot = nullptr;
+  std::unique_ptr<apSeeView> pane;
+  apSeeViewGLWidget* canvas = nullptr;
+  apSeeViewSwitchCamButton* button = nullptr;
+};
+
+TEST_F(SeeViewCommands, ASwitchRecordsTheChoiceItLeaves) {
+  Orvane::OVUndoManager* undos = Orvane::OVUndoManager::Instance();
+  nxtest::Capture([&] { Choose(204); });
+  ASSERT_EQ(canvas->GetCameraChoice(), 4u);
+  const uint32_t before = Undos();
+  nxtest::Capture([&] { Choose(201); });
+  ASSERT_EQ(Undos(), before + 1);
+  undos->Undo();  // back to the recorded item: 204, the front view
+  EXPECT_EQ(button->GetMenuValueID(), 204u);
+  EXPECT_EQ(canvas->GetCameraChoice(), 4u);
+  EXPECT_EQ(Undos(), before);  // undoing records no new switch
+
+  // Looking through a spotlight (choice 10) records nothing when left.
+  pane->AddCameraMenuNode(501, spot);
+  Choose(501);
+  ASSERT_EQ(canvas->GetCameraChoice(), 10u);
+  const uint32_t atSpot = Undos();
+  Choose(202);
+  EXPECT_EQ(Undos(), atSpot);
+
+  // A camera recorded under two ids is recorded under the higher one.
+  pane->AddCameraMenuNode(500, camera);
+  pane->AddCameraMenuNode(503, camera);
+  Choose(500);
+  ASSERT_EQ(canvas->GetCameraChoice(), 9u);
+  const uint32_t atCamera = Undos();
+  Choose(203);
+  ASSERT_EQ(Undos(), atCamera + 1);
+  undos->Undo();
+  EXPECT_EQ(button->GetMenuValueID(), 503u);
+  EXPECT_EQ(canvas->GetCameraChoice(), 9u);
+  EXPECT_EQ(canvas->GetLookedThroughNode(), camera);
+}
+
+TEST_F(SeeViewCommands, AChoiceAppliesItsViewAndThenTheAfterSteps) {
+  Choose(206);
+  EXPECT_EQ(canvas->GetCameraChoice(), 6u);
+  EXPECT_EQ(button->GetMenuValueID(), 206u);
+
+  // A node of another class changes nothing, but the after-steps still run.
+  nxBase* other = Add("sphere", "Ball");
+  pane->AddCameraMenuNode(510, other);
+  canvas->SetFocusPointMode(true);
+  canvas->SetMeasuring(true);
+  canvas->ClearRestartRequests();
+  pane->GetNavigationManager().SetPendingMove(kNavMoveForwardMessage);
+  Choose(510);
+  EXPECT_EQ(canvas->GetCameraChoice(), 6u);
+  EXPECT_EQ(button->GetMenuValueID(), 206u);  // back in line with the canvas
+  EXPECT_FALSE(canvas->IsFocusPointMode());
+  EXPECT_FALSE(canvas->IsMeasuring());
+  EXPECT_TRUE(canvas->IsRestartRequested());
+  EXPECT_EQ(pane->GetNavigationManager().GetPendingMove(), kNavStopMessage);
+
+  // Batched, the choice applies but starts no restart.
+  Orvane::OVMessage begin(kPreviewOptionsBeginUpdateMessage, nullptr);
+  pane->ReceiveAMessage(nullptr, begin);
+  canvas->ClearRestartRequests();
+  Choose(202);
+  EXPECT_EQ(canvas->GetCameraChoice(), 2u);
+  EXPECT_FALSE(canvas->IsRestartRequested());
+}
+
+TEST_F(SeeViewCommands, TheResetMenuOffersPresetOrientationOnlyForAxisViews) {
+  for (uint32_t choice : {0u, 1u, 2u, 5u, 7u}) {
+    SCOPED_TRACE(choice);
+    nxtest::Capture([&] { canvas->SetCameraChoice(choice); });
+    pane->GetResetMenuButton()->PrepareMenu();
+    ASSERT_EQ(pane->GetResetMenu()->FindIndexFromID(apSeeView::kResetPresetOrientation), 2u);
+    EXPECT_EQ(PlatformEnabled(pane->GetResetMenu(), 2), choice >= 2);
+  }
+}
+
+TEST_F(SeeViewCommands, SelectedItemIsDisabledWithoutASelectionAndObjectsFollowIt) {
+  for (Orvane::OVMenu* menu : {pane->GetCentreMenu(), pane->GetSnapMenu()}) {
+    const bool centre = menu == pane->GetCentreMenu();
+    const uint32_t selected = centre ? apSeeView::kCentreOnSelected : apSeeView::kSnapToSelected;
+    canvas->SelectObject(nullptr);
+    centre ? pane->OnPrepareCentreMenu() : pane->OnPrepareSnapMenu();
+    Orvane::OVMenuItem item;
+    ASSERT_TRUE(menu->CopyMenuItem(selected, item));
+    EXPECT_EQ(item.GetText(), "Selected item");
+    EXPECT_FALSE(PlatformEnabled(menu, 1));
+    EXPECT_EQ(menu->FindIndexFromID(selected), 1u);
+    EXPECT_EQ(menu->CountMenuItems(), 2u + pane->GetSelectionMenuNodes().size());
+
+    canvas->SelectObject(camera);
+    centre ? pane->OnPrepareCentreMenu() : pane->OnPrepareSnapMenu();
+    EXPECT_TRUE(PlatformEnabled(menu, 1));
+  }
+  // Chosen items move the camera onto the node they list; ids past the list do nothing.
+  pane->OnPrepareCentreMenu();
+  ASSERT_FALSE(pane->GetSelectionMenuNodes().empty());
+  nxBase* first = pane->GetSelectionMenuNodes()[0];
+  pane->GetResetMenuButton()->SetMenuValueByID(apSeeView::kFirstCentreNode, 1);
+  EXPECT_EQ(canvas->GetLastCameraMove(), apSeeViewGLWidget::kCentreOnNode);
+  EXPECT_EQ(canvas->GetLastCameraMoveNode(), first);
+  pane->GetResetMenuButton()->SetMenuValueByID(apSeeView::kFirstSnapNode, 1);
+  EXPECT_EQ(canvas->GetLastCameraMove(), apSeeViewGLWidget::kSnapToNode);
+  pane->GetResetMenuButton()->SetMenuValueByID(apSeeView::kFirstSnapNode + 999, 1);
+  EXPECT_EQ(canvas->GetLastCameraMove(), apSeeViewGLWidget::kSnapToNode);
+  pane->GetResetMenuButton()->SetMenuValueByID(apSeeView::kSnapToOrigin, 1);
+  EXPECT_EQ(canvas->GetLastCameraMove(), apSeeViewGLWidget::kSnapToOrigin);
+}
+
+TEST_F(SeeViewCommands, CopyingTheViewNeedsACameraAndRecordsOneUndo) {
+  // No render node names a camera yet: there is no active camera.
+  nxtest::Capture([&] { Choose(203); });
+  const uint32_t before = Undos();
+  const auto out = nxtest::Capture([&] { pane->CopyViewToRenderCamera(); });
+  EXPECT_NE((out.out + out.err).find("There is no active camera!"), std::string::npos);
+  EXPECT_EQ(Undos(), before);
+  EXPECT_EQ(canvas->GetCameraChoice(), 3u);
+  pane->UpdateToolbar();
+  EXPECT_FALSE(pane->GetCopyViewButton()->AreYouEnabled());
+
+  nxBase* render = Add("render", "Render");
+  ASSERT_NE(render, nullptr);
+  render->SetParam("camera", nxString("Cam"), nxWhoSystem);
+  project->SetActiveRenderNode(render);
+  ASSERT_EQ(project->PActiveCameraNode(), camera);
+  pane->UpdateToolbar();
+  EXPECT_TRUE(pane->GetCopyViewButton()->AreYouEnabled());
+  pane->CopyViewToRenderCamera();
+  EXPECT_EQ(Undos(), before + 1);
+  EXPECT_EQ(canvas->GetCameraChoice(), 0u);
+  EXPECT_EQ(button->GetMenuValueID(), 200u);
+  EXPECT_EQ(canvas->GetViewerUndoDepth(), 0);
+  EXPECT_FALSE(pane->GetCopyViewButton()->AreYouEnabled());  // now the render camera's view
+  project->SetActiveRenderNode(nullptr);
+}
+
+TEST_F(SeeViewCommands, LookAtAndFocusPointExcludeEachOther) {
+  pane->GetFocusPointButton()->SetValue(1, 0);
+  pane->OnFocusPointButton();
+  ASSERT_TRUE(canvas->IsFocusPointMode());
+  EXPECT_TRUE(canvas->AreYouFocussed());
+  pane->GetLookAtButton()->SetValue(1, 0);
+  pane->OnLookAtButton(true);
+  EXPECT_EQ(pane->GetFocusPointButton()->GetValue(), 0);
+  EXPECT_FALSE(canvas->IsFocusPointMode());
+  EXPECT_TRUE(canvas->IsLookAtMode());
+  // And back: focus point releases look-at.
+  pane->GetFocusPointButton()->SetValue(1, 0);
+  pane->OnFocusPointButton();
+  EXPECT_EQ(pane->GetLookAtButton()->GetValue(), 0);
+  EXPECT_FALSE(canvas->IsLookAtMode());
+  EXPECT_TRUE(canvas->IsFocusPointMode());
+
+  pane->SetFreeOrbit(true);
+  EXPECT_TRUE(canvas->GetFreeOrbit());
+}
+
+}  // namespace
