@@ -315,8 +315,8 @@ apSeeView* apApplicationWindow::OpenNodePreview(nxBase* node, bool keepPosition,
     if (viewsArea_) viewsArea_->GetBottomRightContentBounds(area);
     Orvane::OVRect bounds;
     Orvane::OVRectSetXYWidthHeight(bounds, 0, 0, area.right - area.left, area.bottom - area.top);
-    nodePreview_ = new apSeeView(bounds, *this);
-    nodePreview_->SetupForProject(this, project_, node);
+    // Compact and docked, without title buttons.
+    nodePreview_ = new apSeeView(this, project_, node, 0, 1, 1, nullptr, bounds, this);
     if (viewsArea_) {
       viewsArea_->SetBottomRightContent(nodePreview_);
       viewsArea_->Resplit();
@@ -603,9 +603,9 @@ apSeeView* apApplicationWindow::OpenSeeView() {
   if (!seeView_) {
     Orvane::OVRect bounds;
     if (previewArea_) previewArea_->GetTopLeftContentBounds(bounds);
-    seeView_ = new apSeeView(bounds, *this);
+    // Docked, with title buttons.
+    seeView_ = new apSeeView(this, project_, nullptr, 1, 0, 1, nullptr, bounds, this);
     if (previewArea_) previewArea_->SetTopLeftContent(seeView_);
-    seeView_->SetupForProject(this, project_, nullptr);
     if (seeViewCameraChoice_ != -1 && seeView_->GetCanvas())
       seeView_->GetCanvas()->SetCameraChoice(static_cast<uint32_t>(seeViewCameraChoice_));
   }

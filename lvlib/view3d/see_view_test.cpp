@@ -679,3 +679,29 @@ TEST_F(SeeViewCommands, LookAtAndFocusPointExcludeEachOther) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SeeViewTest, TheMainWindowDocksAFullProjectPreviewAndACompactNodePreview) {
+  window->SwitchToLayout(6, true);
+  apSeeView* docked = window->OpenSeeView();
+  ASSERT_NE(docked, nullptr);
+  EXPECT_TRUE(docked->IsDocked());
+  EXPECT_NE(docked->GetToolbar(), nullptr);
+  ASSERT_NE(docked->GetMaximiseButton(), nullptr);
+  EXPECT_TRUE(docked->GetCanvas()->IsProjectView());
+
+  nxBase* shader = Add("painted_shader", "Grey");
+  apSeeView* node = window->OpenNodePreview(shader, false, 0, 0, false, 0, 0);
+  ASSERT_NE(node, nullptr);
+  EXPECT_TRUE(node->IsDocked());
+  EXPECT_EQ(node->GetToolbar(), nullptr);
+  EXPECT_EQ(node->GetTitlePane(), nullptr);
+  EXPECT_EQ(node->GetCanvas()->GetPreviewNode(), shader);
+
+  // Removing the previewed node takes the node preview away and the window forgets it.
+  node->NodeRemoved(shader, false);
+  EXPECT_EQ(window->GetNodePreview(), nullptr);
+}
+
+}  // namespace
