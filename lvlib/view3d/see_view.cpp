@@ -16,6 +16,7 @@
 #include "lvlib/mainwindow/layout.h"
 #include "lvlib/mainwindow/see_view_selection_menu.h"
 #include "lvlib/networkview/network_view.h"
+#include "lvlib/population/populator4.h"
 #include "lvlib/rendernode/render_node.h"
 #include "lvlib/undo/preview_switch_cam_undo_object.h"
 #include "lvlib/undo/viewer_node_manip_undo_object.h"
@@ -30,6 +31,7 @@
 #include "orvane/menu_item.h"
 #include "orvane/message_ids.h"
 #include "orvane/metrics.h"
+#include "orvane/natural_order.h"
 #include "orvane/panel_button.h"
 #include "orvane/static_text.h"
 #include "orvane/text_measurement_engine.h"
@@ -562,7 +564,7 @@ void apSeeView::OnZoomInButton() {
   if (!canvas_) return;
   canvas_->SetPatchSize(canvas_->GetPatchSize() * 0.5);
   UpdateSizeReadout();
-  if (pauseButton_ && pauseButton_->GetValue() != 0) pauseButton_->SetValue(0, 1);
+  ReleasePauseButton();
   canvas_->ResetView(false);
 }
 
@@ -570,7 +572,7 @@ void apSeeView::OnZoomOutButton() {
   if (!canvas_) return;
   canvas_->SetPatchSize(canvas_->GetPatchSize() * 2.0);
   UpdateSizeReadout();
-  if (pauseButton_ && pauseButton_->GetValue() != 0) pauseButton_->SetValue(0, 1);
+  ReleasePauseButton();
   canvas_->ResetView(false);
 }
 
@@ -784,6 +786,9 @@ void apSeeView::ReceiveAMessage(OVMessenger* sender, OVMessage& message) {
     return;
   }
   if (id == kOVPrepareMenuMessage) {
+    if (sender && (sender == objectDisplayButton_ || sender == objectDisplayMenu_.get()))
+      OnPrepareObjectDisplayMenu();
+    if (sender == populationButton_ && populationButton_) OnPreparePopulationMenu();
     if (sender == resetMenuButton_ && resetMenuButton_) OnPrepareResetMenu();
     if (sender == centreMenu_.get() && centreMenu_) OnPrepareCentreMenu();
     if (sender == snapMenu_.get() && snapMenu_) OnPrepareSnapMenu();
@@ -791,6 +796,56 @@ void apSeeView::ReceiveAMessage(OVMessenger* sender, OVMessage& message) {
   }
   if (id == kOVActionMessage || id == kOVValueChangedMessage) {
     if (!sender) return;
+    const bool action = id == kOVActionMessage;
+    auto value = [](OVControl* c) { return c->GetValue() != 0; };
+    if (sender == pauseButton_ && pauseButton_) {
+      OnPauseButton();  // one click arrives as one message of either kind
+      return;
+    }
+    if (sender == resetButton_ && resetButton_) {
+      if (action) OnResetButton();
+      return;
+    }
+    if (sender == shadersButton_ && shadersButton_) {
+      if (action) SetShadersEnabled(value(shadersButton_));
+      return;
+    }
+    if (sender == atmosphereButton_ && atmosphereButton_) {
+      if (action) SetAtmosphereEnabled(value(atmosphereButton_));
+      return;
+    }
+    if (sender == lightingButton_ && lightingButton_) {
+      if (action) SetLightingEnabled(value(lightingButton_));
+      return;
+    }
+    if (sender == pathTracingButton_ && pathTracingButton_) {
+      if (action) SetPathTracingEnabled(value(pathTracingButton_));
+      return;
+    }
+    if (sender == rtpButton_ && rtpButton_) {
+      if (action) SetRayTracedMode(value(rtpButton_));
+      return;
+    }
+    if (sender == hdButton_ && hdButton_) {
+      if (action) SetHighDefinition(value(hdButton_));
+      return;
+    }
+    if (sender == dofButton_ && dofButton_) {
+      if (action) OnDepthOfFieldButton();
+      return;
+    }
+    if (sender == measureButton_ && measureButton_) {
+      if (action && canvas_) canvas_->ToggleMeasureMode();
+      return;
+    }
+    if (sender == objectDisplayButton_ && objectDisplayButton_) {
+      if (!action) OnObjectDisplayMenuChoice();
+      return;
+    }
+    if (sender == populationButton_ && populationButton_) {
+      if (!action) OnPopulationMenuChoice();
+      return;
+    }
     if (sender == closeButton_ && closeButton_) {
       Close();
       return;
@@ -1009,9 +1064,215 @@ void apSeeView::SetFreeOrbit(bool on) {
 }
 
 void apSeeView::UpdateToolbar() {
-  if (!canvas_ || !copyViewButton_) return;
-  if (canvas_->GetCameraChoice() != 0 && canvas_->GetCameraNodeForChoice(0))
-    copyViewButton_->Enable();
-  else
-    copyViewButton_->Disable();
+  if (!canvas_) return;
+  const bool rt = canvas_->IsRayTracedMode();
+  auto enable = [](OVControl* c, bool on) {
+    if (!c) return;
+    if (on)
+      c->Enable();
+    else
+      c->Disable();
+  };
+  if (rt) {
+    for (OVControl* c :
+         {static_cast<OVControl*>(shadersButton_), static_cast<OVControl*>(atmosphereButton_),
+          static_cast<OVControl*>(lightingButton_), static_cast<OVControl*>(pathTracingButton_)})
+      enable(c, true);
+    enable(dofButton_, false);
+    enable(hdButton_, false);
+  } else {
+    enable(pathTracingButton_, false);
+    enable(dofButton_, true);
+    enable(hdButton_, true);
+  }
+  auto set = [](OVControl* c, bool value, unsigned char notify) {
+    if (c) c->SetValue(value ? 1 : 0, notify);
+  };
+  set(shadersButton_, canvas_->GetShadersEnabled(), 0);
+  set(atmosphereButton_, canvas_->GetAtmosphereEnabled(), 0);
+  set(lightingButton_,
+      rt ? canvas_->GetLightingEnabled() || canvas_->GetPathTracingEnabled()
+         : canvas_->GetLightingEnabled(),
+      0);
+  set(pathTracingButton_, rt && canvas_->GetPathTracingEnabled(), 0);
+  set(dofButton_, canvas_->GetDepthOfFieldHelper() && !rt, 0);
+  set(hdButton_, canvas_->GetHighDefinition() && !rt, 0);
+  set(rtpButton_, rt, 0);
+  set(measureButton_, canvas_->IsMeasuring(), 0);
+  // The pane does not act on these three's value changes.
+  set(lookAtButton_, canvas_->IsLookAtMode(), 1);
+  set(focusPointButton_, canvas_->IsFocusPointMode(), 1);
+  set(freeOrbitButton_, canvas_->GetFreeOrbit(), 1);
+  enable(copyViewButton_,
+         canvas_->GetCameraChoice() != 0 && canvas_->GetCameraNodeForChoice(0) != nullptr);
+}
+
+// ---- render toggles and toolbar buttons
+
+void apSeeView::SetRenderToggles(bool shaders, bool atmosphere, bool lighting, bool pathTracing) {
+  if (!canvas_) return;
+  const bool oldShaders = canvas_->GetShadersEnabled();
+  const bool oldAtmosphere = canvas_->GetAtmosphereEnabled();
+  const bool oldLighting = canvas_->GetLightingEnabled();
+  const bool oldEffective = canvas_->IsRayTracedMode() && canvas_->GetPathTracingEnabled();
+  canvas_->SetRenderToggles(shaders, atmosphere, lighting, pathTracing);
+  const bool changed =
+      shaders != oldShaders || atmosphere != oldAtmosphere || lighting != oldLighting;
+  if (canvas_->IsMainProjectView())
+    if (apApplicationWindow* owner = Owner(ownerWindow_))
+      if (apLayout* layout = owner->GetCurrentLayout()) {
+        layout->SetSeeViewShadersEnabled(shaders);
+        layout->SetSeeViewAtmosphereEnabled(atmosphere);
+        layout->SetSeeViewLightingEnabled(lighting);
+        layout->SetSeeViewPathTracingEnabled(pathTracing);
+      }
+  UpdateToolbar();
+  const bool effective = canvas_->IsRayTracedMode() && canvas_->GetPathTracingEnabled();
+  if ((effective != oldEffective || changed) && !batch_) AbortAndRestartRender(false);
+}
+
+void apSeeView::SetShadersEnabled(bool on) {
+  if (!canvas_) return;
+  SetRenderToggles(on, canvas_->GetAtmosphereEnabled(), canvas_->GetLightingEnabled(),
+                   canvas_->GetPathTracingEnabled());
+}
+
+void apSeeView::SetAtmosphereEnabled(bool on) {
+  if (!canvas_) return;
+  SetRenderToggles(canvas_->GetShadersEnabled(), on, canvas_->GetLightingEnabled(),
+                   canvas_->GetPathTracingEnabled());
+}
+
+void apSeeView::SetLightingEnabled(bool on) {
+  if (!canvas_) return;
+  SetRenderToggles(canvas_->GetShadersEnabled(), canvas_->GetAtmosphereEnabled(), on,
+                   on && canvas_->GetPathTracingEnabled());
+}
+
+void apSeeView::SetPathTracingEnabled(bool on) {
+  if (!canvas_) return;
+  SetRenderToggles(canvas_->GetShadersEnabled(), canvas_->GetAtmosphereEnabled(),
+                   canvas_->GetLightingEnabled(), on);
+}
+
+void apSeeView::SetRayTracedMode(bool on) {
+  if (!canvas_ || canvas_->IsRayTracedMode() == on) return;
+  canvas_->ToggleRayTracedMode();
+  UpdateToolbar();  // a preview that refuses the mode springs the button back
+}
+
+void apSeeView::SetHighDefinition(bool on) {
+  if (canvas_) canvas_->SetHighDefinition(on);
+}
+
+void apSeeView::OnDepthOfFieldButton() {
+  if (!canvas_) return;
+  canvas_->ToggleDepthOfFieldHelper();
+  if (dofButton_) dofButton_->SetValue(canvas_->GetDepthOfFieldHelper() ? 1 : 0, 1);
+}
+
+void apSeeView::UpdateDepthOfFieldButton() {
+  if (canvas_ && dofButton_) dofButton_->SetValue(canvas_->GetDepthOfFieldHelper() ? 1 : 0, 0);
+}
+
+void apSeeView::OnPauseButton() {
+  if (canvas_) canvas_->TogglePause();
+}
+
+void apSeeView::TogglePauseButton() {
+  if (pauseButton_) pauseButton_->SetValue(pauseButton_->GetValue() != 0 ? 0 : 1, 0);
+}
+
+void apSeeView::ReleasePauseButton() {
+  if (pauseButton_ && pauseButton_->GetValue() == 1) pauseButton_->SetValue(0, 0);
+}
+
+void apSeeView::OnResetButton() {
+  ReleasePauseButton();
+  if (canvas_) canvas_->ResetView(true);
+}
+
+void apSeeView::OnPrepareObjectDisplayMenu() {
+  if (!objectDisplayMenu_) return;
+  for (uint32_t id = 1; id <= 5; ++id) objectDisplayMenu_->UncheckMenuItem(id, false);
+  const int mode = canvas_ ? canvas_->GetObjectDisplayMode() : 0;
+  if (mode >= 1 && mode <= 5) objectDisplayMenu_->CheckMenuItem(static_cast<uint32_t>(mode), false);
+  objectDisplayMenu_->SetMenuItemText(kShowAllBoundsItem,
+                                      apPreviewHandler::ms_showDefaultBBoxes
+                                          ? "Hide all object/shader preview bounding boxes"
+                                          : "Show all object/shader preview bounding boxes",
+                                      false);
+}
+
+void apSeeView::OnObjectDisplayMenuChoice() {
+  if (!objectDisplayButton_ || !canvas_) return;
+  const uint32_t id = objectDisplayButton_->GetMenuValueID();
+  if (id >= 1 && id <= 5) {
+    canvas_->SetObjectDisplayMode(static_cast<int>(id));
+  } else if (id == kShowAllBoundsItem) {
+    apPreviewHandler::ms_showDefaultBBoxes = !apPreviewHandler::ms_showDefaultBBoxes;
+    canvas_->RequestRedraw();
+  }
+}
+
+void apSeeView::OnPreparePopulationMenu() {
+  populationMenuNodes_.clear();
+  if (!canvas_ || !populationMenu_) return;
+  populationMenu_->DeleteAllMenuItems();
+  if (canvas_->IsEditingPopulation() && canvas_->GetEditedPopulation()) {
+    const std::string name = static_cast<nxBase*>(canvas_->GetEditedPopulation())->Name().Str();
+    AppendItem(*populationMenu_, kStopEditingPopulationItem, ("Stop editing " + name).c_str());
+    populationMenu_->AppendASeparator();
+  }
+  std::map<std::string, nxBase*, OVNaturalOrderSortCaseSpace_Less> populations;
+  if (auto* project = static_cast<apProject*>(project_))
+    for (nxBase* node = project->NextInTree(); node; node = node->NextInTree())
+      if (node->RegisteredClassName() == nxString("populator_v4"))
+        populations.emplace(node->Name().Str(), node);  // an equivalent name keeps the first
+  if (populations.empty()) {
+    OVMenuItem item;
+    item.SetText("No populations available");
+    populationMenu_->AppendAMenuItem(item);
+    return;
+  }
+  uint32_t id = kFirstPopulationItem;
+  for (const auto& [name, node] : populations) {
+    OVMenuItem item;
+    item.SetItemID(id);
+    item.SetText(name);
+    auto* handler = dynamic_cast<apPreviewHandler*>(node->PreviewHandler());
+    if (handler && handler->SupportsPreviewDisplayOptions()) {
+      const nxManRgb colour = handler->GetPreviewColour();
+      if (!(colour.r == 1.0f && colour.g == 1.0f && colour.b == 1.0f)) {
+        OVBitmap swatch(14, 14, false);
+        swatch.FillEntireBitmap(OVColour{apSwatchChannel(colour.r), apSwatchChannel(colour.g),
+                                         apSwatchChannel(colour.b), 255});
+        item.SetImage(swatch);
+      }
+    }
+    populationMenu_->AppendAMenuItem(item);
+    populationMenuNodes_[id++] = node;
+  }
+}
+
+void apSeeView::OnPopulationMenuChoice() {
+  if (!canvas_ || !populationButton_) {
+    populationMenuNodes_.clear();
+    return;
+  }
+  const uint32_t id = populationButton_->GetMenuValueID();
+  auto endEditing = [&] {
+    void* edited = canvas_->GetEditedPopulation();
+    LV2SendMessageToCore(this, kStartPopulationEditingMessage, edited);
+  };
+  if (id == kStopEditingPopulationItem && canvas_->IsEditingPopulation()) {
+    endEditing();
+  } else if (id > kStopEditingPopulationItem) {
+    const auto found = populationMenuNodes_.find(id);
+    if (found != populationMenuNodes_.end()) {
+      if (canvas_->IsEditingPopulation()) endEditing();
+      canvas_->SetEditedPopulation(dynamic_cast<Populator4*>(found->second));
+    }
+  }
+  populationMenuNodes_.clear();
 }

@@ -168,6 +168,29 @@ class apSeeView : public Orvane::OVPane {
   // Brings the toolbar and camera bar in line with the canvas.
   void UpdateToolbar();
 
+  // Render toggles and the toolbar's buttons.
+  static constexpr uint32_t kStopEditingPopulationItem = 5999;
+  static constexpr uint32_t kFirstPopulationItem = 6000;
+  void SetRenderToggles(bool shaders, bool atmosphere, bool lighting, bool pathTracing);
+  void SetShadersEnabled(bool on);
+  void SetAtmosphereEnabled(bool on);
+  // Lighting off takes path tracing with it.
+  void SetLightingEnabled(bool on);
+  void SetPathTracingEnabled(bool on);
+  void SetRayTracedMode(bool on);
+  void SetHighDefinition(bool on);
+  void OnDepthOfFieldButton();
+  void UpdateDepthOfFieldButton();
+  void OnPauseButton();
+  void TogglePauseButton();
+  void ReleasePauseButton();
+  void OnResetButton();
+  void OnPrepareObjectDisplayMenu();
+  void OnObjectDisplayMenuChoice();
+  void OnPreparePopulationMenu();
+  void OnPopulationMenuChoice();
+  const std::map<uint32_t, nxBase*>& GetPopulationMenuNodes() const { return populationMenuNodes_; }
+
   bool IsDocked() const { return docked_ != 0; }
   bool HasTitleButtons() const { return titleButtons_ != 0; }
   bool IsBatched() const { return batch_ != 0; }

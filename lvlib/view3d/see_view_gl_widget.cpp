@@ -73,6 +73,8 @@ void apSeeViewGLWidget::HideTooltip() { tooltip.Hide(); }
 
 // ---- Added with the preview pane (see the header's matching block).
 
+#include "lvlib/mainwindow/application_window.h"
+#include "lvlib/rendernode/render_node.h"
 #include "nxlib/scene/heightfield.h"
 #include "nxlib/scene/shader.h"
 
@@ -125,6 +127,37 @@ void apSeeViewGLWidget::ResetView(bool) { ++viewResets; }
 
 void apSeeViewGLWidget::LeavePickModes() {
   focusPointMode = lookAtMode = measuring = false;
+  uint32_t announced = cameraChoice;
+  SendAMessage(kPreviewCameraChangedMessage, &announced);
+}
+
+bool apSeeViewGLWidget::IsMainProjectView() const {
+  const auto* main = static_cast<const apApplicationWindow*>(ownerWindow);
+  return IsProjectView() && main != nullptr && GetOwningWindow() == main;
+}
+
+void apSeeViewGLWidget::ToggleRayTracedMode() {
+  if (!IsMainProjectView() || apRenderPreparationCount.load() > 0) return;
+  rayTracedMode = !rayTracedMode;
+}
+
+void apSeeViewGLWidget::TogglePause() {
+  if (apRenderPreparationCount.load() > 0) return;
+  paused = !paused;
+}
+
+void apSeeViewGLWidget::SetObjectDisplayMode(int mode) {
+  objectDisplayMode = mode;
+  Redraw();
+}
+
+void apSeeViewGLWidget::ToggleDepthOfFieldHelper() {
+  depthOfFieldHelper = !depthOfFieldHelper;
+  Redraw();
+}
+
+void apSeeViewGLWidget::ToggleMeasureMode() {
+  measuring = !measuring;
   uint32_t announced = cameraChoice;
   SendAMessage(kPreviewCameraChangedMessage, &announced);
 }

@@ -216,6 +216,30 @@ class apSeeViewGLWidget : public Orvane::OVControl {
   }
   int GetViewerUndoDepth() const { return viewerUndoDepth; }
 
+  // Render toggles, ray-traced mode and the toolbar's helper flags.
+  bool GetShadersEnabled() const { return shadersEnabled; }
+  bool GetAtmosphereEnabled() const { return atmosphereEnabled; }
+  bool GetLightingEnabled() const { return lightingEnabled; }
+  bool GetPathTracingEnabled() const { return pathTracingEnabled; }
+  void SetRenderToggles(bool shaders, bool atmosphere, bool lighting, bool pathTracing) {
+    shadersEnabled = shaders;
+    atmosphereEnabled = atmosphere;
+    lightingEnabled = lighting;
+    pathTracingEnabled = pathTracing;
+  }
+  // The whole project, in the main window.
+  bool IsMainProjectView() const;
+  // Only for the main project view and while no operation keeps the previews idle.
+  void ToggleRayTracedMode();
+  bool GetHighDefinition() const { return highDefinition; }
+  void SetHighDefinition(bool on) { highDefinition = on; }
+  // Nothing while the previews are kept idle.
+  void TogglePause();
+  void SetObjectDisplayMode(int mode);
+  void ToggleDepthOfFieldHelper();
+  // Flips measuring and announces the camera.
+  void ToggleMeasureMode();
+
  private:
   void Moved(CameraMove move, nxBase* node) {
     lastMove = move;
@@ -254,4 +278,9 @@ class apSeeViewGLWidget : public Orvane::OVControl {
   nxBase* lastMoveNode = nullptr;  // not owned
   nxBase* selectedItem = nullptr;  // not owned
   int viewerUndoDepth = 0;
+  bool shadersEnabled = true;
+  bool atmosphereEnabled = false;
+  bool lightingEnabled = false;
+  bool pathTracingEnabled = false;
+  bool highDefinition = false;
 };

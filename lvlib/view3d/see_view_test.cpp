@@ -11,10 +11,13 @@
 #include "lvlib/app/ap_main.h"
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/command_line.h"
+#include "lvlib/app/core.h"
 #include "lvlib/app/main_window_test_world.h"
 #include "lvlib/mainwindow/layout.h"
+#include "lvlib/population/populator4.h"
 #include "lvlib/rendernode/render_node.h"
 #include "lvlib/undo/preview_switch_cam_undo_object.h"
+#include "lvlib/view3d/preview_handler.h"
 #include "lvlib/view3d/see_view_gl_widget.h"
 #include "nxlib/nodes/node_test_util.h"
 #include "orvane/application.h"
@@ -702,6 +705,165 @@ TEST_F(SeeViewTest, TheMainWindowDocksAFullProjectPreviewAndACompactNodePreview)
   // Removing the previewed node takes the node preview away and the window forgets it.
   node->NodeRemoved(shader, false);
   EXPECT_EQ(window->GetNodePreview(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- render toggles and toolbar state
+
+class SeeViewToolbar : public SeeViewTest {
+ protected:
+  SeeViewToolbar() {
+    pane = Make(0, 0, 0);
+    canvas = pane->GetCanvas();
+    canvas->SetRenderToggles(true, false, true, true);
+  }
+  // A restart started since the last call.
+  bool Restarted() {
+    const bool restarted = canvas->GetRenderAborts() != aborts;
+    aborts = canvas->GetRenderAborts();
+    return restarted;
+  }
+
+  std::unique_ptr<apSeeView> pane;
+  apSeeViewGLWidget* canvas = nullptr;
+  unsigned int aborts = 0;
+};
+
+TEST_F(SeeViewToolbar, LightingOffTakesPathTracingWithItAndOnLeavesItOff) {
+  canvas->SetRayTracedMode(true);
+  pane->SetLightingEnabled(false);
+  EXPECT_FALSE(canvas->GetLightingEnabled());
+  EXPECT_FALSE(canvas->GetPathTracingEnabled());
+  EXPECT_TRUE(Restarted());
+  EXPECT_EQ(pane->GetPathTracingButton()->GetValue(), 0);
+  pane->SetLightingEnabled(true);
+  EXPECT_TRUE(canvas->GetLightingEnabled());
+  EXPECT_FALSE(canvas->GetPathTracingEnabled());
+  EXPECT_TRUE(Restarted());
+  EXPECT_EQ(pane->GetLightingButton()->GetValue(), 1);
+  EXPECT_TRUE(pane->GetPathTracingButton()->AreYouEnabled());
+  EXPECT_FALSE(pane->GetHDButton()->AreYouEnabled());
+  EXPECT_FALSE(pane->GetDepthOfFieldButton()->AreYouEnabled());
+}
+
+TEST_F(SeeViewToolbar, PathTracingOutsideRayTracedModeIsStoredButChangesNothing) {
+  canvas->SetRenderToggles(true, false, true, false);
+  pane->SetPathTracingEnabled(true);
+  EXPECT_TRUE(canvas->GetPathTracingEnabled());
+  EXPECT_FALSE(Restarted());
+  EXPECT_FALSE(pane->GetPathTracingButton()->AreYouEnabled());
+  EXPECT_EQ(pane->GetPathTracingButton()->GetValue(), 0);
+  EXPECT_TRUE(pane->GetHDButton()->AreYouEnabled());
+}
+
+TEST_F(SeeViewToolbar, TogglesInsideABatchRestartNothing) {
+  Orvane::OVMessage begin(kPreviewOptionsBeginUpdateMessage, nullptr);
+  Orvane::OVMessage end(kPreviewOptionsEndUpdateMessage, nullptr);
+  pane->ReceiveAMessage(nullptr, begin);
+  pane->SetShadersEnabled(false);
+  pane->SetShadersEnabled(true);
+  EXPECT_FALSE(Restarted());
+  pane->ReceiveAMessage(nullptr, end);
+  pane->SetShadersEnabled(false);
+  EXPECT_TRUE(Restarted());
+  EXPECT_EQ(pane->GetShadersButton()->GetValue(), 0);
+}
+
+TEST_F(SeeViewToolbar, OnlyTheMainProjectViewMirrorsItsTogglesIntoTheLayout) {
+  apLayout* layout = window->GetCurrentLayout();
+  ASSERT_NE(layout, nullptr);
+  layout->SetSeeViewAtmosphereEnabled(false);
+  pane->SetAtmosphereEnabled(true);
+  EXPECT_TRUE(layout->GetSeeViewAtmosphereEnabled());
+
+  Orvane::OVWindow other(window.get(), 4, 15, OVRect{0, 0, 350, 350}, "Other", nullptr);
+  auto elsewhere = Make(0, 0, 0, nullptr, &other);
+  elsewhere->SetAtmosphereEnabled(false);
+  EXPECT_TRUE(layout->GetSeeViewAtmosphereEnabled());
+  // Ray-traced mode is the main project view's: the button springs back elsewhere.
+  elsewhere->GetRTPButton()->SetValue(1, 0);
+  elsewhere->SetRayTracedMode(true);
+  EXPECT_FALSE(elsewhere->GetCanvas()->IsRayTracedMode());
+  EXPECT_EQ(elsewhere->GetRTPButton()->GetValue(), 0);
+  elsewhere.reset();
+  pane->SetRayTracedMode(true);
+  EXPECT_TRUE(canvas->IsRayTracedMode());
+  EXPECT_EQ(pane->GetRTPButton()->GetValue(), 1);
+}
+
+TEST_F(SeeViewToolbar, TheBoundingBoxItemNamesWhatChoosingItDoes) {
+  const bool kept = apPreviewHandler::ms_showDefaultBBoxes;
+  Orvane::OVMenu* menu = pane->GetObjectDisplayMenu();
+  auto text = [&] {
+    Orvane::OVMenuItem item;
+    menu->CopyMenuItem(apSeeView::kShowAllBoundsItem, item);
+    return item.GetText();
+  };
+  apPreviewHandler::ms_showDefaultBBoxes = false;
+  pane->OnPrepareObjectDisplayMenu();
+  EXPECT_EQ(text(), "Show all object/shader preview bounding boxes");
+  pane->GetObjectDisplayButton()->SetMenuValueByID(apSeeView::kShowAllBoundsItem, 1);
+  EXPECT_TRUE(apPreviewHandler::ms_showDefaultBBoxes);
+  pane->OnPrepareObjectDisplayMenu();
+  EXPECT_EQ(text(), "Hide all object/shader preview bounding boxes");
+  pane->GetObjectDisplayButton()->SetMenuValueByID(4, 1);
+  EXPECT_EQ(canvas->GetObjectDisplayMode(), 4);
+  pane->OnPrepareObjectDisplayMenu();
+  EXPECT_TRUE(menu->IsMenuItemChecked(4, false));
+  EXPECT_FALSE(menu->IsMenuItemChecked(2, false));
+  apPreviewHandler::ms_showDefaultBBoxes = kept;
+}
+
+TEST_F(SeeViewToolbar, PopulationsAreListedInNaturalCaseSpaceOrderOncePerName) {
+  pane->OnPreparePopulationMenu();
+  ASSERT_EQ(pane->GetPopulationMenu()->CountMenuItems(), 1u);
+  Orvane::OVMenuItem none;
+  ASSERT_TRUE(
+      pane->GetPopulationMenu()->CopyMenuItem(pane->GetPopulationMenu()->FindIDFromIndex(1), none));
+  EXPECT_EQ(none.GetText(), "No populations available");
+
+  nxBase* first = nullptr;
+  for (const char* name : {"Pop2", "pop10", "pop 10", "Pop", "pop"}) {
+    nxBase* node = Add("populator_v4", name);
+    ASSERT_NE(node, nullptr);
+    if (!first && std::string(name) == "Pop") first = node;
+  }
+  pane->OnPreparePopulationMenu();
+  std::vector<std::string> names;
+  for (const auto& [id, node] : pane->GetPopulationMenuNodes()) names.push_back(node->Name().Str());
+  EXPECT_EQ(names, (std::vector<std::string>{"Pop", "pop 10", "Pop2", "pop10"}));
+  EXPECT_EQ(pane->GetPopulationMenuNodes().begin()->first, apSeeView::kFirstPopulationItem);
+  EXPECT_EQ(pane->GetPopulationMenuNodes().begin()->second, first);
+}
+
+TEST_F(SeeViewToolbar, ChoosingASecondPopulationEndsTheFirstEditing) {
+  nxBase* a = Add("populator_v4", "A");
+  nxBase* b = Add("populator_v4", "B");
+  struct Heard : Orvane::OVMessenger {
+    void ReceiveAMessage(Orvane::OVMessenger*, Orvane::OVMessage& m) override {
+      if (m.GetMessageID() == kStartPopulationEditingMessage) ended.push_back(m.GetData());
+    }
+    std::vector<void*> ended;
+  } heard;
+  heard.ListenTo(LV2Core::Instance());
+  pane->OnPreparePopulationMenu();
+  pane->GetPopulationButton()->SetMenuValueByID(apSeeView::kFirstPopulationItem, 1);
+  EXPECT_EQ(static_cast<nxBase*>(canvas->GetEditedPopulation()), a);
+  EXPECT_TRUE(heard.ended.empty());
+  EXPECT_TRUE(pane->GetPopulationMenuNodes().empty());
+
+  pane->OnPreparePopulationMenu();
+  Orvane::OVMenuItem stop;
+  ASSERT_TRUE(pane->GetPopulationMenu()->CopyMenuItem(apSeeView::kStopEditingPopulationItem, stop));
+  EXPECT_EQ(stop.GetText(), "Stop editing A");
+  pane->GetPopulationButton()->SetMenuValueByID(apSeeView::kFirstPopulationItem + 1, 1);
+  ASSERT_EQ(heard.ended.size(), 1u);
+  EXPECT_EQ(heard.ended[0], static_cast<void*>(dynamic_cast<Populator4*>(a)));
+  EXPECT_EQ(static_cast<nxBase*>(canvas->GetEditedPopulation()), b);
+  canvas->SetEditedPopulation(nullptr);
 }
 
 }  // namespace
