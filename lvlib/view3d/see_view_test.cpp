@@ -390,6 +390,67 @@ TEST_F(SeeViewTest, TheRenderTimerPacesTheCanvas) {
   canvas->ToggleRayTraceMode();
 }
 
+TEST_F(SeeViewTest, TheResetButtonAsksFirstAndResetsOnlyOnYes) {
+  auto pane = Make(0, 0, 0);
+  nxBase* axis = pane->GetCanvas()->GetCameraSlot(2);
+  ASSERT_NE(axis, nullptr);
+  nxVector home;
+  ASSERT_TRUE(axis->GetParam("position", home, nxWhoSystem));
+  const nxVector moved(1.0, 2.0, 3.0);
+  const int allowed = apCommandLine.messageBoxesAllowed;
+  struct Case {
+    const char* name;
+    int boxes, answer;  // boxes shown or not; the button chosen
+    bool reset;
+  };
+  const Case cases[] = {
+      {"no", 1, 1, false},
+      {"no box", 0, 0, false},
+      {"yes", 1, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    apCommandLine.messageBoxesAllowed = c.boxes;
+    platform.messageBoxAnswer = c.answer;
+    axis->SetParam("position", moved, nxWhoSystem, true);
+    pane->GetPauseButton()->SetValue(1, 0);
+    pane->OnResetButton();
+    EXPECT_EQ(pane->GetPauseButton()->GetValue(), 0);  // released whatever the answer
+    nxVector position;
+    ASSERT_TRUE(axis->GetParam("position", position, nxWhoSystem));
+    EXPECT_EQ(position, c.reset ? home : moved);
+  }
+  apCommandLine.messageBoxesAllowed = allowed;
+}
+
+TEST_F(SeeViewTest, TheCanvasStatusAndPauseShowInThePane) {
+  auto pane = Make(0, 0, 0);
+  apSeeViewGLWidget* canvas = pane->GetCanvas();
+  canvas->SetStatusText(apSeeViewGLWidget::kPausedText);
+  EXPECT_EQ(Text(pane->GetStatusTextControl()), "PAUSED");
+  EXPECT_EQ(canvas->GetStatusText(), "PAUSED");
+
+  // The pause toggle: nothing while the scene is busy; then paused, and back with the status
+  // cleared.
+  ++apRenderPreparationCount;
+  pane->OnPauseButton();
+  --apRenderPreparationCount;
+  EXPECT_FALSE(canvas->IsPaused());
+  pane->OnPauseButton();
+  EXPECT_TRUE(canvas->IsPaused());
+  EXPECT_TRUE(canvas->GetRayportEngine()->IsPaused());
+  pane->OnPauseButton();
+  EXPECT_FALSE(canvas->IsPaused());
+  EXPECT_FALSE(canvas->GetRayportEngine()->IsPaused());
+  EXPECT_EQ(Text(pane->GetStatusTextControl()), "");
+
+  // A compact pane has no status line: the canvas keeps its text.
+  auto compact = Make(0, 1, 0);
+  compact->GetCanvas()->SetStatusText(apSeeViewGLWidget::kFinishedText);
+  EXPECT_EQ(compact->GetCanvas()->GetStatusText(), "Finished rendering");
+  EXPECT_EQ(compact->GetStatusTextControl(), nullptr);
+}
+
 // A render node that reports a running render, paused or not, without a render behind it.
 class RunningRenderNode : public apRenderNode {
  public:
