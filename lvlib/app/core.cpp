@@ -20,6 +20,7 @@
 #include "lvlib/paramview/param_view.h"
 #include "lvlib/prefs/preferences_dialog.h"
 #include "lvlib/prefs/preferences_manager.h"
+#include "lvlib/view3d/preview_window_manager.h"
 #include "nxlib/foundation/cores.h"
 #include "nxlib/nodes/base.h"
 #include "orvane/display_manager.h"
@@ -237,6 +238,15 @@ LV2SecondaryWindow* LV2Core::OpenNewSecondaryWindow(LV2SecondaryWindowEnum::View
   return window;
 }
 
+void LV2Core::OpenShaderPreviewWindow(nxBase* node, Orvane::OVWindow* parent) {
+  apPreviewWindowManager::Instance()->OpenShaderPreviewWindow(node, parent);
+}
+
+void LV2Core::OpenImagePreviewWindow(Orvane::OVWindow* parent, const nxString& path,
+                                     unsigned char useFileName, nxString title) {
+  apPreviewWindowManager::Instance()->OpenImagePreviewWindow(path, parent, useFileName, title);
+}
+
 LV2Core::ToolWindowSlot* LV2Core::FindToolWindowSlot(const Orvane::OVMessenger* sender) {
   // The hub itself stands as sender of re-broadcast messages: never a tool window.
   if (sender == nullptr || sender == this) return nullptr;
@@ -395,5 +405,3 @@ Orvane::OVWindow* LV2Core::OpenToolWindow(LV2ToolWindow kind, const ToolWindowMa
   if (created) created(*window);
   return window;
 }
-
-std::atomic<int32_t> apUpdateSuppressCount{0};

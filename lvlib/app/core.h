@@ -104,6 +104,10 @@ class LV2Core : public Orvane::OVMessenger, public Orvane::OVSingleton<LV2Core> 
   // null when none was opened.
   LV2SecondaryWindow* OpenNewSecondaryWindow(LV2SecondaryWindowEnum::ViewStyle style,
                                              LV2SecondaryWindowViewStyleData* data);
+  // The floating preview windows, through the preview window manager.
+  void OpenShaderPreviewWindow(nxBase* node, Orvane::OVWindow* parent);
+  void OpenImagePreviewWindow(Orvane::OVWindow* parent, const nxString& path,
+                              unsigned char useFileName, nxString title);
 
   // ---- single-instance tool windows ----
   // The preferences dialog from "Preferences", window "Preferences", on the main window's
@@ -175,13 +179,14 @@ void LV2SendMessageToCore(Orvane::OVMessenger* sender, const unsigned int& id, v
 
 // The scene-busy count: above 0 while a preview pass, a render or a node removal is being
 // prepared; views and the 3D previews skip their updates and interactive work meanwhile.
-extern std::atomic<int32_t> apUpdateSuppressCount;
+// Defined with the render node, whose render start raises it.
+extern std::atomic<int> apRenderPreparationCount;
 
-// Raises the count for its lifetime, on every way out.
+// Raises the scene-busy count for its lifetime, on every way out.
 class apUpdateSuppressGuard {
  public:
-  apUpdateSuppressGuard() { apUpdateSuppressCount.fetch_add(1); }
-  ~apUpdateSuppressGuard() { apUpdateSuppressCount.fetch_sub(1); }
+  apUpdateSuppressGuard() { apRenderPreparationCount.fetch_add(1); }
+  ~apUpdateSuppressGuard() { apRenderPreparationCount.fetch_sub(1); }
   apUpdateSuppressGuard(const apUpdateSuppressGuard&) = delete;
   apUpdateSuppressGuard& operator=(const apUpdateSuppressGuard&) = delete;
 };

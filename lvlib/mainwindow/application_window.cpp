@@ -88,6 +88,9 @@ apApplicationWindow::~apApplicationWindow() {
     if (layout) KeptLayouts().push_back(layout);
   // The project views are the window's child panes and go with it.
   for (int i = 0; i < projectViewCount_; ++i) delete projectViews_[i];
+  // The 3D previews report their closing to this window: they go while it is whole.
+  if (apSeeView* view = nodePreview_) delete view;
+  if (apSeeView* view = seeView_) delete view;
   Orvane::OVMenuManager* menus = Orvane::OVMenuManager::Instance();
   menus->RemoveWindowFromWindowMenu(this);
   if (windowMenu_) menus->ForgetWindowMenu(windowMenu_);
@@ -312,8 +315,8 @@ apSeeView* apApplicationWindow::OpenNodePreview(nxBase* node, bool keepPosition,
     if (viewsArea_) viewsArea_->GetBottomRightContentBounds(area);
     Orvane::OVRect bounds;
     Orvane::OVRectSetXYWidthHeight(bounds, 0, 0, area.right - area.left, area.bottom - area.top);
-    nodePreview_ = new apSeeView(bounds, *this);
-    nodePreview_->SetupForProject(this, project_, node);
+    // Compact and docked, without title buttons.
+    nodePreview_ = new apSeeView(this, project_, node, 0, 1, 1, nullptr, bounds, this);
     if (viewsArea_) {
       viewsArea_->SetBottomRightContent(nodePreview_);
       viewsArea_->Resplit();
@@ -600,9 +603,9 @@ apSeeView* apApplicationWindow::OpenSeeView() {
   if (!seeView_) {
     Orvane::OVRect bounds;
     if (previewArea_) previewArea_->GetTopLeftContentBounds(bounds);
-    seeView_ = new apSeeView(bounds, *this);
+    // Docked, with title buttons.
+    seeView_ = new apSeeView(this, project_, nullptr, 1, 0, 1, nullptr, bounds, this);
     if (previewArea_) previewArea_->SetTopLeftContent(seeView_);
-    seeView_->SetupForProject(this, project_, nullptr);
     if (seeViewCameraChoice_ != -1 && seeView_->GetCanvas())
       seeView_->GetCanvas()->SetCameraChoice(static_cast<uint32_t>(seeViewCameraChoice_));
   }

@@ -258,6 +258,9 @@ class apApplicationWindow : public Orvane::OVMainWindow {
   apParamFloaterList* GetParamFloaterList() const { return paramFloaterList_; }
   void SetSeeViewCameraChoice(const int& choice) { seeViewCameraChoice_ = choice; }
   int GetSeeViewCameraChoice() const { return seeViewCameraChoice_; }
+  // The docked preview's object display mode, kept when it closes.
+  void SetSeeViewObjectDisplayMode(const int& mode) { seeViewObjectDisplayMode_ = mode; }
+  int GetSeeViewObjectDisplayMode() const { return seeViewObjectDisplayMode_; }
   void HideNodePreview();
   bool IsNodePreviewShown() const { return nodePreviewShown_; }
   int GetNodePreviewLeft() const { return nodePreviewLeft_; }
@@ -520,6 +523,7 @@ class apApplicationWindow : public Orvane::OVMainWindow {
   int nodePreviewWidth_ = 0;
   int nodePreviewHeight_ = 0;
   int seeViewCameraChoice_ = -1;
+  int seeViewObjectDisplayMode_ = -1;
   apSeeView* seeView_ = nullptr;      // a control of the window
   apSeeView* nodePreview_ = nullptr;  // a control of the window
   // Owned, but never destroyed with the window, like the layouts.

@@ -38,8 +38,9 @@ class nxRenderSubdivSettings;
 class nxScene;
 class nxView;
 
-// Raised on entry to a render's preparation and lowered on every exit from it; other parts of
-// the application read it to know that a render is being prepared.
+// The scene-busy count: raised on entry to a render's preparation and lowered on every exit
+// from it; node removals and preview passes hold it too (apUpdateSuppressGuard). Other parts of
+// the application read it to know that a scene is being prepared.
 extern std::atomic<int> apRenderPreparationCount;
 
 // Installs the render node as the command-line start's render control; done when the library is

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "lvlib/app/core.h"
+#include "lvlib/app/project.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/mainwindow/image_preview_pane.h"
 #include "lvlib/view3d/see_view.h"
@@ -51,11 +52,12 @@ void apPreviewWindowManager::OpenShaderPreviewWindow(nxBase* node, Orvane::OVWin
   window->BringToFront();
   PlaceOnMainDisplay(*window, *main);
   ListenTo(window);
-  auto* view = new apSeeView(bounds, *window);  // a control of the window
-  view->SetupForProject(main, main->GetProject(), node);
+  // A control of the window.
+  auto* view = new apSeeView(main, main->GetProject(), node, 0, 0, 0, nullptr, bounds, window);
   view->SetContainer(window);
   FollowWindowSize(*view);
   view->Show();
+  view->ResetPreview(false);
   shaderPreviewWindows_[node] = window;
   ListenTo(node);
 }

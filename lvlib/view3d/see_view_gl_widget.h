@@ -126,7 +126,21 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
   void TearDown();
   bool IsSetUp() const { return isSetUp != 0; }
   int GetPreviewMode() const { return previewMode; }
+  bool IsProjectView() const { return previewMode == kModeProject; }
+  // Heightfield and shader previews show a patch whose size the pane controls.
+  bool IsPatchMode() const { return previewMode == kModeHeightfield || previewMode == kModeShader; }
+  // The whole project, in the main window: the only preview with a ray-trace mode.
+  bool IsMainProjectView() const;
+  apProject* GetProject() const { return project; }
+  // The node given to the set-up; GetPreviewedItem is what its classification found.
+  nxBase* GetPreviewNode() const { return previewNode; }
   nxBase* GetPreviewedItem() const { return previewedItem; }
+  // Set by the pane: a compact preview has no toolbar or camera bar.
+  void SetCompact(bool on) { compact = on; }
+  bool IsCompact() const { return compact; }
+  // Back to the initial configuration: tear-down, set-up again, axis cameras back at their
+  // views. With ask, only when the user agrees; the patch size is kept.
+  void ResetPreview(bool ask);
   // Fits the area the image fills to a canvas of w x h (origin bottom-left).
   void FitRenderArea(int canvasWidth, int canvasHeight);
   Orvane::OVRect GetRenderAreaRect() const;
@@ -158,6 +172,7 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
   nxBoundingBox GetPreviewPatchBox();
   // Stores a patch size and, in shader mode, writes it to the shader.
   void SetPreviewPatchSize(double size);
+  double GetPreviewPatchSize() const { return previewPatchSize; }
   // Whether the shader or any up its main-input chain shades colour.
   static bool ShaderChainHasShade(nxShader* shader);
 
@@ -203,16 +218,28 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
   void RequestRestart(bool rebuildRayTrace);
   void SetPaused(bool on) { paused = on ? 1 : 0; }
   bool IsPaused() const { return paused != 0; }
+  // The pause toggle: pauses the render's workers when a generation runs, or resumes them;
+  // nothing while the scene is busy.
+  void TogglePause();
   void SetHighDetail(bool on) { highDetail = on ? 1 : 0; }
+  bool GetHighDetail() const { return highDetail != 0; }
   void SetRenderToggles(bool shaders, bool atmosphere, bool lighting, bool pathTracing);
+  bool GetShadersEnabled() const { return shadersOn != 0; }
+  bool GetAtmosphereEnabled() const { return atmosphereOn != 0; }
+  bool GetLightingEnabled() const { return lightingOn != 0; }
+  bool GetPathTracingEnabled() const { return pathTracingOn != 0; }
+  // 1 hide objects, 2 bounding boxes, 3 wireframes, 4 smooth shaded, 5 textured; redraws.
+  void SetObjectDisplayMode(int mode);
+  int GetObjectDisplayMode() const { return objectDisplayMode; }
   double GetDetail() const { return detail; }
   bool IsGenerationRunning() const { return generationRunning != 0; }
   bool IsRestartRequested() const { return restartRequested != 0; }
+  bool IsRayTraceRebuildRequested() const { return rayTraceRebuildRequested != 0; }
   const std::vector<apSeeViewMicro*>& ShownMicros() const { return shownMicros; }
   const std::vector<apSeeViewMicro*>& BuildingMicros() const { return buildingMicros; }
   // A test may lower the buffers' limit; kMicroLimit otherwise.
   void SetMicroLimit(size_t limit) { microLimit = limit; }
-  // The status line of the pane.
+  // The status line: kept, and shown by the pane holding the canvas.
   void SetStatusText(const char* text);
   const std::string& GetStatusText() const { return statusText; }
 
@@ -241,6 +268,62 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
   bool IsViewingRenderCamera() const;
   // The node looked through by choice 9 or 10, else null.
   nxBase* GetLookedThroughNode() const { return lookedThrough; }
+  apViewObject* GetViewObject() const { return viewObject; }
+
+  // Pick and orbit modes. The pointer probe is set while the location under the pointer is
+  // worked out; the pane's tick keeps the preview idle meanwhile.
+  bool IsFocusPointMode() const { return focusPointMode; }
+  void SetFocusPointMode(bool on) { focusPointMode = on; }
+  void ToggleFocusPointMode() { focusPointMode = !focusPointMode; }
+  bool IsLookAtMode() const { return lookAtMode; }
+  void SetLookAtMode(bool on) { lookAtMode = on; }
+  void ToggleLookAtMode() { lookAtMode = !lookAtMode; }
+  bool IsMeasuring() const { return measuring; }
+  void SetMeasuring(bool on) { measuring = on; }
+  // Flips measuring and announces the camera choice.
+  void ToggleMeasureMode();
+  bool IsPointerProbing() const { return pointerProbe; }
+  void SetPointerProbing(bool on) { pointerProbe = on; }
+  // Ends the focus-point, look-at and measuring modes and announces the camera choice.
+  void LeavePickModes();
+  bool GetFreeOrbit() const { return freeOrbit; }
+  void SetFreeOrbit(bool on) { freeOrbit = on; }
+  bool GetDepthOfFieldHelper() const { return depthOfFieldHelper; }
+  // Flips the depth-of-field helper and redraws.
+  void ToggleDepthOfFieldHelper();
+
+  // Camera moves of the reset menu. For now each only records itself (the last move and its
+  // node), for the camera operations to act on.
+  enum CameraMove {
+    kNoMove,
+    kResetToRenderCamera,
+    kResetPresetOrientation,
+    kCentreOnFocusPoint,
+    kCentreOnOrigin,
+    kCentreOnNode,
+    kSnapToOrigin,
+    kSnapToNode
+  };
+  void ResetToRenderCamera() { RecordMove(kResetToRenderCamera, nullptr); }
+  void ResetPresetOrientation() { RecordMove(kResetPresetOrientation, nullptr); }
+  void CentreOnFocusPoint() { RecordMove(kCentreOnFocusPoint, nullptr); }
+  void CentreOnOrigin() { RecordMove(kCentreOnOrigin, nullptr); }
+  void CentreOnNode(nxBase* node) { RecordMove(kCentreOnNode, node); }
+  void SnapToOrigin() { RecordMove(kSnapToOrigin, nullptr); }
+  void SnapToNode(nxBase* node) { RecordMove(kSnapToNode, node); }
+  CameraMove GetLastCameraMove() const { return lastMove; }
+  nxBase* GetLastCameraMoveNode() const { return lastMoveNode; }
+  // The object selected in the preview (the handle object).
+  nxBase* GetSelectedItem() const { return selectedItem; }
+  void SelectObject(nxBase* node) { selectedItem = node; }
+  // Brackets a viewer change that is one undo step; nested brackets count.
+  void BeginViewerUndo() { ++viewerUndoDepth; }
+  void EndViewerUndo() {
+    if (viewerUndoDepth > 0) --viewerUndoDepth;
+  }
+  int GetViewerUndoDepth() const { return viewerUndoDepth; }
+  // Painted-shader data of the shown preview changed: for now a redraw.
+  void RefreshPaintPreview() { Redraw(); }
 
   double GetNearClip() const { return nearClip; }
   void SetNearClip(double distance) { nearClip = distance; }
@@ -314,6 +397,10 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
   void HandleEditedPopulationDestroyed(Orvane::OVMessenger* sender, Orvane::OVMessage& message);
   // The start and finish editing messages end this canvas's editing of the population named.
   void HandlePopulationEditingMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message);
+  void RecordMove(CameraMove move, nxBase* node) {
+    lastMove = move;
+    lastMoveNode = node;
+  }
 
   // Links and mode.
   apProject* project = nullptr;               // not owned
@@ -328,6 +415,7 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
   nxShader* internalShader = nullptr;   // owned, inside the project
   nxShader* lambertShader = nullptr;    // owned, inside the project
   unsigned char isSetUp = 0;
+  bool compact = false;
   nxBase* cameraSlots[kCameraSlots] = {};
   nxBase* secondCamera = nullptr;  // owned
   unsigned char ownsCameras = 0;
@@ -405,16 +493,26 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
   nxUndoToken cropUndoToken;
   std::shared_ptr<LV2CropRegionManipUndoObject> pendingCropUndo;
 
+  // Pick modes, helpers and the preview's selection.
+  bool focusPointMode = false;
+  bool lookAtMode = false;
+  bool measuring = false;
+  bool pointerProbe = false;
+  bool freeOrbit = false;
+  bool depthOfFieldHelper = false;
+  CameraMove lastMove = kNoMove;
+  nxBase* lastMoveNode = nullptr;  // not owned
+  nxBase* selectedItem = nullptr;  // not owned
+  int viewerUndoDepth = 0;
+
   // --- The preview's tools: crop region, grabbed handle, overlays' shown states.
  public:
-  apProject* GetProject() const { return project; }
   apSeeViewCropRegionManip& GetCropRegionManip() { return cropRegionManip; }
   // The grabbed handle: a crop handle code while the crop region is dragged, 0 for none.
   int GetCurrentHandle() const { return currentHandle; }
   void SetCurrentHandle(int code) { currentHandle = code; }
   bool IsExposureSliderShown() const { return exposureSliderShown; }
   void SetExposureSliderShown(bool shown) { exposureSliderShown = shown; }
-  int GetObjectDisplayMode() const { return objectDisplayMode; }
   // Made on first use, given this canvas.
   apSeeViewTRSPanel& GetTransformPanel() {
     if (!transformPanel) {

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <vector>
 
+#include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/core.h"
 #include "lvlib/app/project.h"
 #include "lvlib/mainwindow/application_window.h"
+#include "lvlib/mainwindow/dialogs.h"
 #include "lvlib/rendernode/render_node.h"
 #include "lvlib/view3d/see_view_gl_widget.h"
 #include "lvlib/view3d/view_object.h"
@@ -142,6 +144,38 @@ void apSeeViewGLWidget::SetUpForProject(apProject* newProject, apApplicationWind
   }
 }
 
+bool apSeeViewGLWidget::IsMainProjectView() const {
+  return previewMode == kModeProject && mainWindow && GetOwningWindow() == mainWindow;
+}
+
+void apSeeViewGLWidget::ResetPreview(bool ask) {
+  if (apRenderPreparationCount.load() > 0) return;
+  if (ask && apYesNo(GetOwningWindow(),
+                     "Resetting the 3D Preview cannot be undone. Do you still "
+                     "want to reset it?") != 0)
+    return;
+  apProject* keptProject = project;
+  apApplicationWindow* keptWindow = mainWindow;
+  nxBase* keptNode = previewNode;
+  // The pane's size buttons reset the view after choosing a size: the size survives the reset.
+  const double keptPatchSize = previewPatchSize;
+  TearDown();
+  Hide();
+  SetUpForProject(keptProject, keptWindow, keptNode);
+  previewPatchSize = keptPatchSize;
+  CreatePresetCameras();
+  Show();
+  FitRenderArea(GetWidth(), GetHeight());
+  SendAMessage(kPreviewCameraChangedMessage, &cameraChoice);
+  SendAMessage(kPreviewViewChangedMessage, &cameraChoice);
+  SendAMessage(kPreviewViewNodeChangedMessage, &cameraChoice);
+}
+
+void apSeeViewGLWidget::SetObjectDisplayMode(int mode) {
+  objectDisplayMode = mode;
+  Redraw();
+}
+
 void apSeeViewGLWidget::TearDown() {
   if (generationRunning) AbortRender();
   // Every thread is joined before anything it reads goes.
@@ -211,15 +245,14 @@ Orvane::OVRect apSeeViewGLWidget::GetRenderAreaRect() const {
 
 void apSeeViewGLWidget::Redraw() {
   ++redraws;
-  if (apUpdateSuppressCount.load() > 0) return;
+  if (apRenderPreparationCount.load() > 0) return;
   if (rayTraceMode) RayTraceStep();
 }
 
 // --- Ray-trace mode
 
 void apSeeViewGLWidget::ToggleRayTraceMode() {
-  if (apUpdateSuppressCount.load() > 0 || previewMode != kModeProject) return;
-  if (!mainWindow || GetOwningWindow() != mainWindow) return;
+  if (apRenderPreparationCount.load() > 0 || !IsMainProjectView()) return;
   if (rayTraceMode) {
     rayTraceMode = 0;
     SetStatusText(kLeavingRayTraceText);
@@ -281,7 +314,7 @@ void apSeeViewGLWidget::RayTraceStep() {
   ReadRenderNodeCrop(areaWidth, areaHeight, cube.views[0]);
   rayportEngine->Resize(0, 0, areaWidth, areaHeight);
   auto* renderNode = dynamic_cast<apRenderNode*>(project ? project->PActiveRenderNode() : nullptr);
-  if (apUpdateSuppressCount.load() > 0 || (renderNode && renderNode->IsRendering()))
+  if (apRenderPreparationCount.load() > 0 || (renderNode && renderNode->IsRendering()))
     SuspendRayTrace();
   if (!rayportEngine->IsSuspended()) {
     if (rayTraceRebuildRequested || !rayTraceScene) {

@@ -10,6 +10,7 @@
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/rendernode/render_node.h"
 #include "lvlib/view3d/preview_handler.h"
+#include "lvlib/view3d/see_view.h"
 #include "lvlib/view3d/see_view_gl_widget.h"
 #include "lvlib/view3d/view_object.h"
 #include "nxlib/foundation/cores.h"
@@ -901,6 +902,19 @@ void apSeeViewGLWidget::ResumeRender() {
   }
 }
 
+void apSeeViewGLWidget::TogglePause() {
+  if (apRenderPreparationCount.load() > 0) return;
+  if (paused) {
+    SetStatusText("");
+    ResumeRender();
+    if (rayportEngine) rayportEngine->AllowResumeThreads();
+  } else {
+    paused = 1;
+    if (generationRunning) PauseRenderThreads();
+    if (rayportEngine) rayportEngine->RequestPauseThreads();
+  }
+}
+
 void apSeeViewGLWidget::RequestRestart(bool rebuildRayTrace) {
   restartRequested = 1;
   if (rebuildRayTrace) rayTraceRebuildRequested = 1;
@@ -919,4 +933,8 @@ void apSeeViewGLWidget::SetRenderToggles(bool shaders, bool atmosphere, bool lig
   pathTracingOn = pathTracing ? 1 : 0;
 }
 
-void apSeeViewGLWidget::SetStatusText(const char* text) { statusText = text ? text : ""; }
+void apSeeViewGLWidget::SetStatusText(const char* text) {
+  statusText = text ? text : "";
+  if (auto* pane = dynamic_cast<apSeeView*>(GetContainer()))
+    pane->SetStatusText(statusText.c_str());
+}

@@ -239,7 +239,7 @@ TEST_F(SeeViewCanvas, StartRenderRestoresUndoAndTheBusyCountOnEveryExit) {
       canvas.StartRender(true, true);
       canvas.StartRender(false, false);
       EXPECT_EQ(undo->GetUndoDisabled(), disabled);
-      EXPECT_EQ(apUpdateSuppressCount.load(), 0);
+      EXPECT_EQ(apRenderPreparationCount.load(), 0);
       EXPECT_FALSE(canvas.IsGenerationRunning());
     }
   }
@@ -444,7 +444,7 @@ TEST_F(SeeViewCanvas, ShaderPreviewPassUsesThePatchAndThePreviewThreadLimit) {
     ASSERT_NE(canvas.GetRealTimeRender(), nullptr);
     EXPECT_EQ(canvas.GetRealTimeRender()->SubdivCacheSizeMb(), 100);
     EXPECT_EQ(canvas.GetRealTimeRender()->WorkerCount(), 0);
-    EXPECT_EQ(apUpdateSuppressCount.load(), 0);
+    EXPECT_EQ(apRenderPreparationCount.load(), 0);
     canvas.TearDown();
     EXPECT_EQ(canvas.GetLambertShader(), nullptr);
   }
@@ -565,7 +565,7 @@ TEST_F(SeeViewCanvas, ATinySceneRefinesPassByPassToTheMaximum) {
       EXPECT_EQ(m->shownColour.b, m->surfaceColour.b);
     }
     EXPECT_EQ(canvas.GetRenderImageWidth(), 141);  // 100 x sqrt(2)
-    EXPECT_EQ(apUpdateSuppressCount.load(), 0);
+    EXPECT_EQ(apRenderPreparationCount.load(), 0);
   }
   project.SetActiveRenderNode(nullptr);
 }
