@@ -12,6 +12,7 @@
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/asset_window_test_world.h"
 #include "lvlib/app/colour_button.h"
+#include "lvlib/bindings/customise_input_bindings_window.h"
 #include "lvlib/bindings/input_binding_manager.h"
 #include "lvlib/prefs/animation_prefs_panel.h"
 #include "lvlib/prefs/colour_prefs_panel.h"
@@ -58,6 +59,9 @@ class PreferencesDialogTest : public lvassettest::AssetWindowWorld {
   ~PreferencesDialogTest() override {
     if (auto* open = LV2Core::Instance()->GetToolWindow(LV2ToolWindow::kPreferences))
       open->HandleClose();
+    // The Input page's Customise button opens the binding manager's window; on Linux a close
+    // request does nothing, so it is closed here before this test's platform goes.
+    if (auto* customise = Bindings()->GetCustomiseWindow()) customise->HandleClose();
     Store() = saved;
     // The Input page applies presets to the process's one binding manager.
     Bindings()->ClearBindings();
