@@ -14,10 +14,15 @@
 
 namespace objtest {
 
-// A camera at position looking along direction.
+// A camera at position looking along direction; its rotation, from which the view object's
+// direction vectors come, is set to match.
 class LookingCamera : public nxBase, public apViewObject {
  public:
   LookingCamera() { DeclareTrue(nxString("is_camera")); }
+  void LookAlong(const nxVector& along, const nxVector& pitchHeadingBank) {
+    direction = along;
+    rotation = pitchHeadingBank;
+  }
   void SetupView() override {
     view_ = std::make_unique<nxView>();
     view_->position = position;
@@ -44,7 +49,7 @@ struct CameraProject {
     project.InitProject(&window);
     camera = MakeNode<LookingCamera>("object_test_looking_camera", &project);
     camera->position = nxVector(1, 2, 3);
-    camera->direction = nxVector(1, 0, 0);
+    camera->LookAlong(nxVector(1, 0, 0), nxVector(0, 90, 0));  // heading 90: along +x
     auto* render = MakeNode<CameraRenderNode>("object_test_camera_render_node", &project);
     render->SetParam("camera", camera->Name(), nxWhoSystem);
     project.SetMasterRenderNode(render);

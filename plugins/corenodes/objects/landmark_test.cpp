@@ -125,7 +125,8 @@ TEST_F(LandmarkTest, BeforeACameraItStandsTenTimesItsScaleAway) {
   nxBase* node = nullptr;
   nxtest::Capture([&] { node = nxCreateObject(nxString("landmark"), &scene.project, 1); });
   ASSERT_NE(node, nullptr);
-  ExpectVector(VectorOf(*node, "position"), nxVector(2001, 2, 3));
+  // The camera's forward vector comes from its heading of 90 degrees, so z carries cos(90°).
+  ExpectVector(VectorOf(*node, "position"), nxVector(2001, 2, 3), 1e-9);
 }
 
 TEST_F(LandmarkTest, HandlesAddTheirDeltasAndThereIsNoScaleHandle) {
