@@ -178,10 +178,24 @@ class PaintManagerTest : public lvapptest::MainWindowWorldOn<PanePlatform> {
     bindings->SetBinding(kLV2PaintModeDomain, buttons, wheelDirection, wheelAxis, 0, key,
                          static_cast<LV2InputAction>(action), false);
   }
+  // A pane asks its canvas to redraw: each test pane gets a canvas that counts the requests,
+  // kept here by the pane's address so a pane destroyed mid-session can still be asked about.
+  struct CountingCanvas : apSeeViewGLWidget {
+    void RequestRedraw() override { ++redraws; }
+    int redraws = 0;
+  };
   std::unique_ptr<apSeeView> NewPane() {
-    return std::make_unique<apSeeView>(Orvane::OVRect{}, *window);
+    auto pane = std::make_unique<apSeeView>(Orvane::OVRect{}, *window);
+    auto canvas = std::make_unique<CountingCanvas>();
+    pane->SetCanvas(canvas.get());
+    paneCanvases[pane.get()] = std::move(canvas);
+    return pane;
   }
-  int Redraws(const void* pane) { return platform.redraws[pane]; }
+  int Redraws(const void* pane) {
+    auto found = paneCanvases.find(pane);
+    return found == paneCanvases.end() ? 0 : found->second->redraws;
+  }
+  std::map<const void*, std::unique_ptr<CountingCanvas>> paneCanvases;
 
   static Orvane::OVMouseEvent Mouse(uint32_t kind, uint32_t button, int32_t wheelDirection = 0) {
     Orvane::OVMouseEvent event;
