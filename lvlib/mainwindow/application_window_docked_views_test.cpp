@@ -70,6 +70,9 @@ TEST_F(ApDockedViews, SeeViewIsMadeOnceInThePreviewAreaAndTheLayoutShowsIt) {
   EXPECT_EQ(window->GetSeeView(), first);
   window->SeeViewClosed(first);
   EXPECT_EQ(window->GetSeeView(), nullptr);
+  // A pane reports its closing from its destructor: the one told about goes now, while the
+  // window it tears down with is whole.
+  delete first;
 }
 
 TEST_F(ApDockedViews, NetworkViewShowsWhatTheLayoutAndTheCentringPreferenceDecide) {
@@ -199,6 +202,7 @@ TEST_F(ApDockedViews, NodePreviewOpensBesideTheProjectViewsAndIsReusedUntilItClo
   Orvane::OVRectSetXYWidthHeight(bounds, 3, 4, 200, 150);
   preview->SetBounds(bounds);
   window->SeeViewClosed(preview);
+  delete preview;  // as its destructor would have reported it, while the window is whole
   EXPECT_EQ(window->GetNodePreview(), nullptr);
   EXPECT_EQ(window->GetNodePreviewLeft(), 3);
   EXPECT_EQ(window->GetNodePreviewTop(), 4);

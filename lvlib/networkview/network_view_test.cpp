@@ -15,6 +15,7 @@
 #include "lvlib/networkview/network_view_test_world.h"
 #include "lvlib/prefs/preferences_manager.h"
 #include "lvlib/rendernode/render_node.h"
+#include "lvlib/view3d/see_view.h"
 #include "orvane/message_ids.h"
 #include "orvane/opengl_calls.h"
 
@@ -177,7 +178,9 @@ TEST_F(NetworkView, OnlyTheMainViewFollowsTheMaximiseState) {
   ASSERT_NE(window->GetSeeView(), nullptr);
   EXPECT_EQ(main->GetMaximiseButton().GetImageName(), "ogl_maximise_button");
   // Without a 3D preview the button offers to bring one back.
-  window->SeeViewClosed(window->GetSeeView());
+  apSeeView* preview = window->GetSeeView();
+  window->SeeViewClosed(preview);
+  delete preview;  // as its destructor would have reported it, while the window is whole
   Send(kViewMaximiseChangedMessage);
   EXPECT_EQ(main->GetMaximiseButton().GetImageName(), "ogl_minimise_button");
   EXPECT_EQ(secondary->GetMaximiseButton().GetImageName(), "ogl_maximise_button");
