@@ -3,10 +3,12 @@
 
 #include <FTGL/ftgl.h>
 
+#include "lvlib/animation/animation_controller.h"
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/app_utilities.h"
 #include "lvlib/prefs/preferences_manager.h"
 #include "orvane/colour.h"
+#include "orvane/menu_manager.h"
 #include "orvane/opengl_calls.h"
 #include "ovmessenger/messenger.h"
 
@@ -39,6 +41,19 @@ void apAnimQueryWorkingRange(Orvane::OVMessenger& canvas, double& start, double&
   canvas.SendAMessage(kQueryFrameRangeMessage, range);
   end = range[0];
   start = range[1];
+}
+
+void apAnimEnableKeyEditCommands(bool hasSelection) {
+  Orvane::OVMenuManager* menus = Orvane::OVMenuManager::Instance();
+  if (hasSelection) {
+    for (const Orvane::OVSignature& s :
+         {Orvane::kOVCutCommand, Orvane::kOVCopyCommand, Orvane::kOVDeleteCommand,
+          Orvane::kOVDuplicateCommand, Orvane::kOVDeselectCommand})
+      menus->EnableMenuItemsForCommand(Orvane::OVCommand(s));
+  }
+  if (apAnimationController::CanPasteKeys())
+    menus->EnableMenuItemsForCommand(Orvane::OVCommand(Orvane::kOVPasteCommand));
+  menus->EnableMenuItemsForCommand(Orvane::OVCommand(Orvane::kOVSelectAllCommand));
 }
 
 void apAnimDrawRubberBand(double x0, double y0, double x1, double y1) {

@@ -34,6 +34,10 @@ double apAnimTextAscender(const FTFont* font);
 // frame. Both stay 0 when nobody answers.
 void apAnimQueryWorkingRange(Orvane::OVMessenger& canvas, double& start, double& end);
 
+// Enables the key-editing commands of an animation canvas: cut, copy, delete, duplicate and
+// deselect with a selection, paste while the key clipboard holds keys, select all always.
+void apAnimEnableKeyEditCommands(bool hasSelection);
+
 // A white outline, then a black dotted one over it.
 void apAnimDrawRubberBand(double x0, double y0, double x1, double y1);
 

@@ -2,6 +2,7 @@
 // deselect) and its context menu.
 #include <vector>
 
+#include "lvlib/animation/anim_canvas_support.h"
 #include "lvlib/animation/anim_curve_editor_ogl_canvas.h"
 #include "lvlib/animation/anim_curve_editor_pane.h"
 #include "lvlib/animation/animation_controller.h"
@@ -9,7 +10,6 @@
 #include "lvlib/paramview/popup_menu.h"
 #include "nxlib/nodes/anim_key.h"
 #include "orvane/commander.h"
-#include "orvane/menu_manager.h"
 #include "orvane/utilities.h"
 
 namespace {
@@ -54,16 +54,7 @@ bool apAnimCurveEditorOGLCanvas::HandleCommand(const Orvane::OVCommand& command)
 }
 
 bool apAnimCurveEditorOGLCanvas::EnableMenuItems() {
-  Orvane::OVMenuManager* menus = Orvane::OVMenuManager::Instance();
-  if (!selectedKeys_.empty()) {
-    for (const Orvane::OVSignature& s :
-         {Orvane::kOVCutCommand, Orvane::kOVCopyCommand, Orvane::kOVDeleteCommand,
-          Orvane::kOVDuplicateCommand, Orvane::kOVDeselectCommand})
-      menus->EnableMenuItemsForCommand(Orvane::OVCommand(s));
-  }
-  if (apAnimationController::CanPasteKeys())
-    menus->EnableMenuItemsForCommand(Orvane::OVCommand(Orvane::kOVPasteCommand));
-  menus->EnableMenuItemsForCommand(Orvane::OVCommand(Orvane::kOVSelectAllCommand));
+  apAnimEnableKeyEditCommands(!selectedKeys_.empty());
   return OVOpenGLCanvas::EnableMenuItems();
 }
 

@@ -3,13 +3,13 @@
 #include <map>
 #include <vector>
 
+#include "lvlib/animation/anim_canvas_support.h"
 #include "lvlib/animation/animation_controller.h"
 #include "lvlib/animation/dope_sheet_ogl_canvas.h"
 #include "lvlib/animation/dope_sheet_pane.h"
 #include "lvlib/paramview/popup_menu.h"
 #include "nxlib/nodes/anim_key.h"
 #include "orvane/commander.h"
-#include "orvane/menu_manager.h"
 #include "orvane/utilities.h"
 
 namespace {
@@ -51,16 +51,7 @@ bool apDopeSheetOGLCanvas::HandleCommand(const Orvane::OVCommand& command) {
 }
 
 bool apDopeSheetOGLCanvas::EnableMenuItems() {
-  Orvane::OVMenuManager* menus = Orvane::OVMenuManager::Instance();
-  if (!selection_.empty()) {
-    for (const Orvane::OVSignature& s :
-         {Orvane::kOVCutCommand, Orvane::kOVCopyCommand, Orvane::kOVDeleteCommand,
-          Orvane::kOVDuplicateCommand, Orvane::kOVDeselectCommand})
-      menus->EnableMenuItemsForCommand(Orvane::OVCommand(s));
-  }
-  if (apAnimationController::CanPasteKeys())
-    menus->EnableMenuItemsForCommand(Orvane::OVCommand(Orvane::kOVPasteCommand));
-  menus->EnableMenuItemsForCommand(Orvane::OVCommand(Orvane::kOVSelectAllCommand));
+  apAnimEnableKeyEditCommands(!selection_.empty());
   return OVOpenGLCanvas::EnableMenuItems();
 }
 
