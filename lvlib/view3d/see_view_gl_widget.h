@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "lvlib/undo/viewer_node_manip_undo_object.h"
 #include "lvlib/view3d/nav_orientation_widget.h"
 #include "lvlib/view3d/see_view_crop_region_manip.h"
 #include "lvlib/view3d/see_view_trs_panel.h"
@@ -357,6 +358,22 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
     return pendingCropUndo;
   }
 
+  // --- Undo of camera moves. A viewer-node entry of an action for the viewed node and the
+  // camera choice, recording the view now; empty when nothing is viewed.
+  std::shared_ptr<LV2ViewerNodeManipUndoObject> MakeViewerNodeUndo(LV2CameraUndoAction action);
+  // The camera token: asked of the undo manager (operation kind 7) when this canvas has none.
+  static constexpr int32_t kCameraUndoOperation = 7;
+  void StartCameraUndoToken();
+  void EndCameraUndoToken();
+  // Opens or continues the step of a camera drag: a new entry the pending one takes for the
+  // same step is dropped, otherwise the pending one is added and the new one waits.
+  void BeginContinuousCameraUndo(LV2CameraUndoAction action);
+  // The end of a drag: the pending camera entry is added and the token ended.
+  void CommitContinuousCameraUndo();
+  const std::shared_ptr<LV2ViewerNodeManipUndoObject>& PendingCameraUndo() const {
+    return pendingCameraUndo;
+  }
+
   // Population editing, one population at a time. With a population, it is told to edit;
   // with null it is forgotten untold.
   void SetEditedPopulation(Populator4* population);
@@ -492,6 +509,8 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
   std::shared_ptr<LV2ObjectManipUndoObject> pendingObjectUndo;
   nxUndoToken cropUndoToken;
   std::shared_ptr<LV2CropRegionManipUndoObject> pendingCropUndo;
+  nxUndoToken cameraUndoToken;
+  std::shared_ptr<LV2ViewerNodeManipUndoObject> pendingCameraUndo;
 
   // Pick modes, helpers and the preview's selection.
   bool focusPointMode = false;

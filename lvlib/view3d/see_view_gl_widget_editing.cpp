@@ -1,4 +1,4 @@
-// The preview canvas's undo entries for handle and crop-region drags, and its population
+// The preview canvas's undo entries for camera, handle and crop-region drags, and its population
 // editing: picking and clicks handed to the edited population.
 #include "lvlib/app/project.h"
 #include "lvlib/bindings/input_binding_manager.h"
@@ -65,6 +65,41 @@ void apSeeViewGLWidget::CommitCropRegionUndo() {
     pendingCropUndo.reset();
   }
   EndToken(cropUndoToken);
+}
+
+std::shared_ptr<LV2ViewerNodeManipUndoObject> apSeeViewGLWidget::MakeViewerNodeUndo(
+    LV2CameraUndoAction action) {
+  nxBase* viewed = GetViewedNode();
+  if (!viewed) return nullptr;
+  auto undo = std::make_shared<LV2ViewerNodeManipUndoObject>();
+  undo->SetForAction(action, this, viewed, cameraChoice);
+  if (cameraChoice == kLookThroughCamera) undo->SetNode(viewed);
+  return undo;
+}
+
+void apSeeViewGLWidget::StartCameraUndoToken() {
+  if (cameraUndoToken != nxUndoToken()) return;
+  bool created = false;
+  cameraUndoToken = nxGetAndSetNewUndoToken(nxUndoOperation(kCameraUndoOperation), created);
+}
+
+void apSeeViewGLWidget::EndCameraUndoToken() { EndToken(cameraUndoToken); }
+
+void apSeeViewGLWidget::BeginContinuousCameraUndo(LV2CameraUndoAction action) {
+  std::shared_ptr<LV2ViewerNodeManipUndoObject> undo = MakeViewerNodeUndo(action);
+  StartCameraUndoToken();
+  if (!undo) return;
+  if (pendingCameraUndo && pendingCameraUndo->IsThisYou(undo)) return;
+  if (pendingCameraUndo) Add(pendingCameraUndo);
+  pendingCameraUndo = std::move(undo);
+}
+
+void apSeeViewGLWidget::CommitContinuousCameraUndo() {
+  if (pendingCameraUndo) {
+    Add(pendingCameraUndo);
+    pendingCameraUndo.reset();
+  }
+  EndCameraUndoToken();
 }
 
 void apSeeViewGLWidget::PickEditedPopulationInstance(const nxRay& ray) {

@@ -8,6 +8,15 @@
 #include "ovmessenger/messenger.h"
 
 class apSeeView;
+class apSeeViewGLWidget;
+
+// The data of every navigation message, built on the sender's stack (delivery is synchronous).
+struct LV2NavigationCommand {
+  uint32_t speed = 0;  // the sending control's speed id (10086 to 10090); 0 for resets and stop
+  double dx = 0.0;     // the click-move vector, right and up positive; only for click moves
+  double dy = 0.0;
+  apSeeViewGLWidget* target = nullptr;  // the canvas meant, or null for the connected preview
+};
 
 class apSeeViewNavigationManager : public Orvane::OVMessenger {
  public:
