@@ -42,6 +42,7 @@ class nxShadingInterface;
 class nxView;
 class LV2CropRegionManipUndoObject;
 class LV2ObjectManipUndoObject;
+class LV2PreviewClipPlaneUndoObject;
 class Populator4;
 
 // One micropolygon of the real-time preview.
@@ -328,6 +329,18 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
 
   double GetNearClip() const { return nearClip; }
   void SetNearClip(double distance) { nearClip = distance; }
+  // A clip-plane entry recording the near clip distance now.
+  std::shared_ptr<LV2PreviewClipPlaneUndoObject> MakeNearClipUndo();
+  // The near clip distance times 0.1 or 10, one undo step each; nothing while the scene is busy.
+  void DecreaseNearClip();
+  void IncreaseNearClip();
+  // Exposure of a view that has one (not a spotlight's), one undo step each: "light_exposure"
+  // set to 2^stops, or stepped by a quarter stop (nothing while the scene is busy).
+  void SetExposureStops(float stops);
+  void IncreaseExposure();
+  void DecreaseExposure();
+  // The exposure slider's arrows step, its drag sets the stops the message carries.
+  void HandleExposureSliderMessage(Orvane::OVMessage& message);
 
   // Runs the ray-trace step in ray-trace mode.
   void Redraw() override;
@@ -414,6 +427,9 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
   void HandleEditedPopulationDestroyed(Orvane::OVMessenger* sender, Orvane::OVMessage& message);
   // The start and finish editing messages end this canvas's editing of the population named.
   void HandlePopulationEditingMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message);
+  void ScaleNearClip(double factor);
+  bool ViewSupportsExposure() const;
+  void StepExposure(float stops);
   void RecordMove(CameraMove move, nxBase* node) {
     lastMove = move;
     lastMoveNode = node;
