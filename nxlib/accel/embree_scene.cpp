@@ -301,7 +301,9 @@ const nxEmbreeInstanceRange* FindInstance(const nxEmbreeRenderData* data, uint32
 
 nxEmbreeUsers::nxEmbreeUsers() {
   if (gUserCount == 0) {
-    gDevice = rtcNewDevice(nullptr);
+    // Capped at AVX2: embree's AVX-512 kernels build other hierarchies and find other hits at
+    // ties, so a frame would differ between machines of one render farm (and from the goldens).
+    gDevice = rtcNewDevice("max_isa=avx2");
     if (gDevice) {
       rtcSetDeviceErrorFunction(gDevice, OnDeviceError, nullptr);
     } else {
