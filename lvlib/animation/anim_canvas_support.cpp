@@ -1,8 +1,6 @@
 // The animation canvases' shared colours, font, working-range query and rubber band.
 #include "lvlib/animation/anim_canvas_support.h"
 
-#include <FTGL/ftgl.h>
-
 #include "lvlib/animation/animation_controller.h"
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/app_utilities.h"
@@ -21,20 +19,17 @@ void apAnimNetworkViewColours(apAnimRGB& background, apAnimRGB& connection) {
   connection = rgb(prefs.networkViewConnectionColour);
 }
 
-std::unique_ptr<FTFont> apAnimLoadCanvasFont() {
+FTGLFonts::FontPtr apAnimLoadCanvasFont() {
   nxString path;
   if (!apGetDefaultFontPath(path)) return nullptr;
-  auto font = std::make_unique<FTTextureFont>(path.Str());
-  if (font->Error() != 0) return nullptr;
-  font->FaceSize(8, 72);
-  return font;
+  return FTGLFonts::LoadTextureFont(path, 8);
 }
 
 double apAnimTextAdvance(FTFont* font, const std::string& text) {
-  return font ? font->Advance(text.c_str()) : 0;
+  return FTGLFonts::Advance(font, text.c_str());
 }
 
-double apAnimTextAscender(const FTFont* font) { return font ? font->Ascender() : 0; }
+double apAnimTextAscender(const FTFont* font) { return FTGLFonts::Ascender(font); }
 
 void apAnimQueryWorkingRange(Orvane::OVMessenger& canvas, double& start, double& end) {
   double range[2] = {0, 0};

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-class FTFont;
+#include "lvlib/preview/gl_text_fonts.h"
 
 namespace Orvane {
 class OVMessenger;
@@ -25,7 +25,7 @@ inline apAnimRGB apAnimMix(const apAnimRGB& a, const apAnimRGB& b, float t) {
 }
 
 // The default font at 8 points and 72 dots per inch; null when none can be loaded.
-std::unique_ptr<FTFont> apAnimLoadCanvasFont();
+FTGLFonts::FontPtr apAnimLoadCanvasFont();
 // 0 without a font.
 double apAnimTextAdvance(FTFont* font, const std::string& text);
 double apAnimTextAscender(const FTFont* font);

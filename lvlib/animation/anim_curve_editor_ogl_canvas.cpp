@@ -1,8 +1,6 @@
 // The curve editor canvas: view state, navigation, transitions and drawing.
 #include "lvlib/animation/anim_curve_editor_ogl_canvas.h"
 
-#include <FTGL/ftgl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -578,7 +576,7 @@ double apAnimCurveEditorOGLCanvas::TextAscender() const { return apAnimTextAscen
 void apAnimCurveEditorOGLCanvas::DrawText(const std::string& text, double x, double y) {
   if (!font_) return;
   OVGetOpenGLCalls().color3f(0, 0, 0);
-  font_->Render(text.c_str(), -1, FTPoint(x, y));
+  FTGLFonts::RenderAt(font_.get(), text.c_str(), x, y);
 }
 
 void apAnimCurveEditorOGLCanvas::Redraw() {

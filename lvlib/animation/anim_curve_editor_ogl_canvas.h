@@ -23,7 +23,6 @@
 
 class apAnimCurveEditorPane;
 class apPopupMenu;
-class FTFont;
 class nxAnimKey;
 
 namespace Orvane {
@@ -255,7 +254,7 @@ class apAnimCurveEditorOGLCanvas : public Orvane::OVOpenGLCanvas {
 
   apAnimCurveEditorPane* pane_;  // not owned
   Colour background_, band_, grid_, cursor_{0.0f, 0.9f, 0.0f}, highlight_{1.0f, 0.5f, 0.0f};
-  std::unique_ptr<FTFont> font_;
+  FTGLFonts::FontPtr font_;
   bool antialias_ = false;
   double frameCursor_ = 1;
   double originFrame_ = 0;

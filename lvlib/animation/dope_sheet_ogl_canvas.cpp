@@ -2,8 +2,6 @@
 // the view operations with their animated transitions.
 #include "lvlib/animation/dope_sheet_ogl_canvas.h"
 
-#include <FTGL/ftgl.h>
-
 #include <algorithm>
 #include <cmath>
 

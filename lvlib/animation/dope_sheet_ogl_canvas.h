@@ -22,7 +22,6 @@
 
 class apDopeSheetPane;
 class apPopupMenu;
-class FTFont;
 class nxAnimKey;
 
 namespace Orvane {
@@ -244,7 +243,7 @@ class apDopeSheetOGLCanvas : public Orvane::OVOpenGLCanvas {
   std::map<int, unsigned int> keyRows_;
   Colour background_, stripe_, band_, bar_, grid_, cursor_{0.0f, 0.9f, 0.0f},
       highlight_{1.0f, 0.5f, 0.0f};
-  std::unique_ptr<FTFont> font_;
+  FTGLFonts::FontPtr font_;
   double frameCursor_ = 1;
   double originFrame_ = 0;
   double verticalOffset_ = 0;

@@ -1,6 +1,5 @@
 // The dope sheet canvas's drawing: colours, working-range band, row stripes, range bars, frame
 // grid, key diamonds, frame cursor and its tag, rubber band and ruler numbers.
-#include <FTGL/ftgl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -95,7 +94,7 @@ void apDopeSheetOGLCanvas::DrawText(const std::string& text, double x, double y)
   gl.matrixMode(Orvane::kOVGLModelView);
   gl.pushMatrix();
   gl.loadIdentity();
-  font_->Render(text.c_str(), -1, FTPoint(x, y));
+  FTGLFonts::RenderAt(font_.get(), text.c_str(), x, y);
   gl.popMatrix();
 }
 

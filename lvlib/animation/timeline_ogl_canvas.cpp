@@ -2,8 +2,6 @@
 // box zoom, keying on release, and drawing.
 #include "lvlib/animation/timeline_ogl_canvas.h"
 
-#include <FTGL/ftgl.h>
-
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -570,7 +568,7 @@ void apTimelineOGLCanvas::DrawFrameCursor() {
     Shape(Orvane::kOVGLLineLoop, outline);
   }
   gl.color3f(0, 0, 0);
-  m_font->Render(text.c_str(), -1, FTPoint(textX, bottom + 3));
+  FTGLFonts::RenderAt(m_font.get(), text.c_str(), textX, bottom + 3);
 }
 
 void apTimelineOGLCanvas::DrawFrameLabels() {
@@ -580,7 +578,7 @@ void apTimelineOGLCanvas::DrawFrameLabels() {
   for (int i : LabelFrames(advance)) {
     const std::string text = std::to_string(i);
     const double half = std::ceil(TextAdvance(text) / 2) - 1;
-    m_font->Render(text.c_str(), -1, FTPoint(PixelOffsetOfFrame(i) + 10.0 - half, 6));
+    FTGLFonts::RenderAt(m_font.get(), text.c_str(), PixelOffsetOfFrame(i) + 10.0 - half, 6);
   }
 }
 

@@ -14,7 +14,6 @@
 #include "orvane/timer.h"
 
 class apTimelinePane;
-class FTFont;
 
 namespace Orvane {
 class OVWindow;
@@ -100,7 +99,7 @@ class apTimelineOGLCanvas : public Orvane::OVOpenGLCanvas {
   Colour m_clearColour, m_rangeColour, m_tickColour;
   Colour m_frameCursorColour{0.0f, 0.9f, 0.0f};
   Colour m_selectedColour{1.0f, 0.5f, 0.0f};
-  std::unique_ptr<FTFont> m_font;
+  FTGLFonts::FontPtr m_font;
   double m_currentFrame = 1;
   double m_viewStart = 0;
   double m_zoom = 1;

@@ -44,6 +44,19 @@ void FTGLFonts::Render(FTFont* font, const char* text) {
   if (Usable(font) && text) font->Render(text, -1, FTPoint(), FTPoint(), FTGL::RENDER_ALL);
 }
 
+void FTGLFonts::RenderAt(FTFont* font, const char* text, double x, double y) {
+  if (Usable(font) && text) font->Render(text, -1, FTPoint(x, y), FTPoint(), FTGL::RENDER_ALL);
+}
+
+void FTGLFonts::FontDeleter::operator()(FTFont* font) const { delete font; }
+
+FTGLFonts::FontPtr FTGLFonts::LoadTextureFont(const nxString& path, unsigned points) {
+  FontPtr font(new FTTextureFont(path.Str()));
+  if (!Usable(font.get())) return nullptr;
+  font->FaceSize(points, kResolution);
+  return font;
+}
+
 void FTGLFonts::LoadSlots(const nxString& path, bool texture) {
   auto make = [&path, texture]() -> FTFont* {
     if (texture) return new FTTextureFont(path.Str());

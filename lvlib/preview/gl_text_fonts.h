@@ -3,6 +3,8 @@
 // This pair is the only door to FTGL for the views that use it.
 #pragma once
 
+#include <memory>
+
 #include "nxlib/foundation/string.h"
 
 class FTFont;
@@ -38,6 +40,16 @@ class FTGLFonts {
   static float LineHeight(const FTFont* font);
   // The whole text at the current position, all render modes.
   static void Render(FTFont* font, const char* text);
+  // The whole text with its origin at (x, y).
+  static void RenderAt(FTFont* font, const char* text, double x, double y);
+
+  // A font of its own, for views that keep one outside the slots and see only its declaration.
+  struct FontDeleter {
+    void operator()(FTFont* font) const;
+  };
+  using FontPtr = std::unique_ptr<FTFont, FontDeleter>;
+  // A texture font at a size in points from a font file; null when the file cannot be read.
+  static FontPtr LoadTextureFont(const nxString& path, unsigned points);
 
   // Owned, null until loaded.
   FTFont* fonts[kSlotCount] = {};

@@ -63,6 +63,14 @@ TEST(GLTextFonts, AnUnreadableFileIsReportedOnceAndTheSlotsStayFilled) {
   EXPECT_EQ(FTGLFonts::FaceSize(fonts.fonts[0]), 0u);
 }
 
+TEST(GLTextFonts, AFontOfItsOwnIsSizedOrNullWhenItsFileCannotBeRead) {
+  EXPECT_EQ(FTGLFonts::LoadTextureFont(nxString("/nonexistent/font.ttf"), 8), nullptr);
+  const FTGLFonts::FontPtr font = FTGLFonts::LoadTextureFont(nxString(kFontPath), 8);
+  ASSERT_NE(font, nullptr) << "fonts-dejavu-core is needed";
+  EXPECT_EQ(FTGLFonts::FaceSize(font.get()), 8u);
+  EXPECT_GT(FTGLFonts::Advance(font.get(), "12"), 0.0f);
+}
+
 TEST(GLTextFonts, TextureTextIsScaledInModelSpaceAndBitmapTextSitsAtTheRasterPosition) {
   FTGLTextureFonts texture{nxString(kFontPath)};
   FTGLBitmapFonts bitmap{nxString(kFontPath)};
