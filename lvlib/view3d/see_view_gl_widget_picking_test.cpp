@@ -37,8 +37,24 @@ class HandleNode : public nxBase, public apPreviewHandler {
     moves.push_back(delta);
   }
   int GetRotationAxes() override { return 7; }
-  void MoveHandleRotationT(const nxVector&, nxBase*) override {}
+  void MoveHandleRotationT(const nxVector& delta, nxBase*) override { turns.push_back(delta); }
   int GetScaleAxes() override { return 7; }
+  void MoveHandleScaleT(const nxVector& delta, nxBase*) override { scalings.push_back(delta); }
+  bool IntersectRotationHandle(const nxView&, const nxRay&, bool& x, bool& y, bool& z, bool& grab,
+                               nxVector& at) override {
+    x = hitX;
+    y = hitY;
+    z = hitZ;
+    grab = false;
+    at = grabAt;
+    return hit;
+  }
+  bool IntersectScaleHandle(const nxView&, const nxRay&, bool& x, bool& y, bool& z) override {
+    x = hitX;
+    y = hitY;
+    z = hitZ;
+    return hit;
+  }
   bool IntersectHandle(const nxView&, const nxRay&, bool& x, bool& y, bool& z) override {
     x = hitX;
     y = hitY;
@@ -47,7 +63,8 @@ class HandleNode : public nxBase, public apPreviewHandler {
   }
   nxVector handle;
   bool hit = true, hitX = true, hitY = true, hitZ = true;
-  std::vector<nxVector> moves;
+  nxVector grabAt;
+  std::vector<nxVector> moves, turns, scalings;
 };
 
 // The read-outs the canvas sends, copied while they are delivered.
@@ -322,6 +339,67 @@ TEST_F(CanvasPickingTest, AHandleWithOnlyItsYAxisLitMovesOnlyInY) {
   canvas->MouseUp(up);
   EXPECT_FALSE(canvas->IsHandleDragging());
   EXPECT_EQ(manager->GetNumUndoObjects(), 1u);  // the drag is one step
+}
+
+TEST_F(CanvasPickingTest, ARotationDragTurnsByTheAngleSweptOnItsRing) {
+  // Looking down, screen up is +Z: 100 pixels up from the centre meets the ground plane of the
+  // Y ring at z = 100 x 0.2 / f, a quarter turn from the grab point on +X.
+  MakeCanvas(kAbove, kDown);
+  HandleNode* node = AddHandleNode(nxVector(0, 0, 0));
+  node->SetIsSelected(true);
+  node->SetManipMode(apPreviewHandler::kManipRotate);
+  node->hitX = node->hitZ = false;
+  node->grabAt = nxVector(10, 0, 0);
+  MoveTo(kCentreX, kCentreY);
+  ASSERT_TRUE(canvas->IsRotationGrabbed());
+  EXPECT_TRUE(node->IsRYHighlighted());
+  OVMouseEvent down = Pointer(OVMouseEvent::kButtonDown, kCentreX, kCentreY, 1);
+  canvas->MouseDown(down);
+  MoveTo(kCentreX, kCentreY - 100, 1);
+  ASSERT_EQ(node->turns.size(), 1u);
+  EXPECT_NEAR(node->turns[0].x, 0.0, 1e-9);
+  EXPECT_NEAR(node->turns[0].y, -90.0, 1e-6);
+  EXPECT_NEAR(node->turns[0].z, 0.0, 1e-9);
+  // The grab point moved on with the pointer: going back turns the other way.
+  MoveTo(kCentreX + 100, kCentreY, 1);
+  ASSERT_EQ(node->turns.size(), 2u);
+  EXPECT_NEAR(node->turns[1].y, 90.0, 1e-6);
+}
+
+TEST_F(CanvasPickingTest, AScaleDragScalesTheLitAxesAgainstTheMovement) {
+  // 20 pixels right and up, 100 away: t = (4.62, 4.62, 0) over a box 2 wide each way.
+  const double f = 0.5 / std::tan(30.0 * apViewObject::kDegToRad);
+  const double t = 20.0 / 500.0 / f * 100.0;
+  const double s = std::sqrt(2.0) * t / 2.0;
+  struct Case {
+    const char* name;
+    bool x, y, z;
+    nxVector change;
+  };
+  const Case kCases[] = {
+      {"the centre grab: the larger of equal components decides", true, true, true, {-s, -s, -s}},
+      {"one axis", true, false, false, {-s, 0, 0}},
+      {"an axis the pointer did not move along", false, false, true, {0, 0, s}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    MakeCanvas(kFront, kAlongZ);
+    HandleNode* node = AddHandleNode(nxVector(0, 0, 0));
+    node->SetIsSelected(true);
+    node->SetManipMode(apPreviewHandler::kManipScale);
+    node->hitX = c.x;
+    node->hitY = c.y;
+    node->hitZ = c.z;
+    MoveTo(kCentreX, kCentreY);
+    OVMouseEvent down = Pointer(OVMouseEvent::kButtonDown, kCentreX, kCentreY, 1);
+    canvas->MouseDown(down);
+    MoveTo(kCentreX + 20, kCentreY - 20, 1);
+    ASSERT_EQ(node->scalings.size(), 1u);
+    EXPECT_NEAR((node->scalings[0] - c.change).Length(), 0.0, 1e-9);
+    OVMouseEvent up = Pointer(OVMouseEvent::kButtonUp, kCentreX + 20, kCentreY - 20, 1);
+    canvas->MouseUp(up);
+    nxDestroyObject(node);
+  }
 }
 
 TEST_F(CanvasPickingTest, AFocusPointClickOnTerrainSetsItAndOnSkyChangesNothing) {

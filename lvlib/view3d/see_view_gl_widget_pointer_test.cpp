@@ -279,6 +279,48 @@ TEST_F(CanvasPointerTest, TogglesShowTheirStatusAndCancelAnnouncesTheCameraAlway
   EXPECT_EQ(manager->GetNumUndoObjects(), 0u);
 }
 
+TEST_F(CanvasPointerTest, ReleasesAskForTheMenuOrPauseAndTheContextPressTracksNothing) {
+  MakeCanvas(500, 500);
+  bindings.SetBinding(kLV2PreviewDomain, 4, 8, Orvane::OVKeyCode(), Action(37), false);
+  bindings.SetBinding(kLV2PreviewDomain, 2, 1, Orvane::OVKeyCode(), Action(46), false);
+  Orvane::recording::MessageLog tracking;
+  tracking.ListenTo(&canvas->GetMouseTracker());
+
+  OVMouseEvent down = Pointer(OVMouseEvent::kButtonDown, 250, 250, 4, 8);
+  canvas->MouseDown(down);
+  EXPECT_EQ(Count(tracking, Orvane::kOVMouseTrackingStartedMessage), 0);
+  OVMouseEvent up = Pointer(OVMouseEvent::kButtonUp, 250, 250, 4, 8);
+  canvas->MouseUp(up);
+  EXPECT_EQ(Count(log, kPreviewContextMenuMessage), 1);
+  EXPECT_EQ(Count(log, kPreviewShortContextMenuMessage), 0);
+
+  const bool paused = canvas->IsPaused();
+  OVMouseEvent pauseUp = Pointer(OVMouseEvent::kButtonUp, 250, 250, 2, 1);
+  canvas->MouseUp(pauseUp);
+  EXPECT_EQ(Count(log, kPreviewTogglePauseMessage), 1);
+  EXPECT_NE(canvas->IsPaused(), paused);
+  EXPECT_EQ(Count(log, kPreviewCameraChangedMessage), 0);  // no camera drag ran
+}
+
+TEST_F(CanvasPointerTest, AFreeOrbitAtTheCentreSlidesTheViewAndKeepsFacingThePivot) {
+  MakeCanvas(500, 500);
+  canvas->SetFreeOrbit(true);
+  OVMouseEvent down = Pointer(OVMouseEvent::kButtonDown, 250, 250, 2);
+  canvas->MouseDown(down);
+  OVMouseEvent move = Pointer(OVMouseEvent::kMoved, 350, 250, 2);
+  canvas->MouseMoved(move);
+  // Right 100 pixels: the view slides 100 x k x K = 20 to the left and turns back to the
+  // point 100 in front of where it was.
+  const nxVector position = Param("position");
+  EXPECT_NEAR(position.x, -20.0, 1e-9);
+  EXPECT_NEAR(position.z, -100.0, 1e-9);
+  auto* view = dynamic_cast<apViewObject*>(camera);
+  const nxVector towardsPivot = (nxVector(0, 0, 0) - position).Normalized();
+  EXPECT_NEAR((view->ForwardVector() - towardsPivot).Length(), 0.0, 1e-9);
+  // A horizontal drag on the centre line rolls nothing.
+  EXPECT_NEAR((view->UpVector() - nxVector(0, 1, 0)).Length(), 0.0, 1e-9);
+}
+
 TEST_F(CanvasPointerTest, TabIsTakenWhileAPreviewOrPaintBindingUsesIt) {
   MakeCanvas(500, 500);
   EXPECT_FALSE(canvas->GetAcceptsTabs());
