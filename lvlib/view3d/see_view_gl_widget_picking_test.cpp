@@ -11,7 +11,9 @@
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/bindings/input_binding_manager.h"
 #include "lvlib/undo/undo_test_world.h"
+#include "lvlib/view3d/measure_manager.h"
 #include "lvlib/view3d/preview_handler.h"
+#include "lvlib/view3d/see_view.h"
 #include "lvlib/view3d/see_view_gl_widget.h"
 #include "lvlib/view3d/view_object.h"
 #include "nxlib/nodes/changer.h"
@@ -150,10 +152,11 @@ class CanvasPickingTest : public lvundotest::UndoWorld {
   }
 
   // A 500 x 500 preview (of the project, or of a plain node) through the free camera.
-  void MakeCanvas(const nxVector& position, const nxVector& rotation, nxBase* node = nullptr) {
+  void MakeCanvas(const nxVector& position, const nxVector& rotation, nxBase* node = nullptr,
+                  Orvane::OVControl* pane = nullptr) {
     Orvane::OVRect bounds;
     Orvane::OVRectSetWidthHeight(bounds, 0, 0, 500, 500);
-    canvas = std::make_unique<PickCanvas>(bounds, nullptr, window.get());
+    canvas = std::make_unique<PickCanvas>(bounds, pane, window.get());
     canvas->SetBoundsWidthHeight(0, 0, 500, 500);
     canvas->SetUpForProject(project, window.get(), node);
     canvas->SetCameraChoice(1);
@@ -400,6 +403,32 @@ TEST_F(CanvasPickingTest, AScaleDragScalesTheLitAxesAgainstTheMovement) {
     canvas->MouseUp(up);
     nxDestroyObject(node);
   }
+}
+
+TEST_F(CanvasPickingTest, MeasuringPlacesThePickedPointAndMovesTheLivePointWithThePointer) {
+  auto pane = std::make_unique<apSeeView>(*window);
+  MakeCanvas(kAbove, kDown, nullptr, pane.get());
+  canvas->AddMicro({-10, -3, -10}, {30, -3, -10}, {-10, -3, 30});
+  canvas->Show();
+  LV2MeasureManager* measure = LV2MeasureManager::Instance();
+  canvas->SwitchMeasureMode();
+  ASSERT_TRUE(measure->IsMeasuring(pane.get()));
+
+  Click(kCentreX, kCentreY);
+  const LV2Measurement* m = measure->GetMeasurement(pane.get());
+  ASSERT_NE(m, nullptr);
+  ASSERT_EQ(m->points.size(), 1u);
+  EXPECT_NEAR((m->points[0] - nxVector(0, -3, 0)).Length(), 0.0, 1e-9);
+
+  // The live point follows the pointer from the picked point.
+  MoveTo(kCentreX + 50, kCentreY);
+  EXPECT_EQ(canvas->GetCurrentAction(), kMeasureLivePointAction);
+  EXPECT_TRUE(m->hasLivePoint);
+
+  canvas->CancelModes();
+  EXPECT_FALSE(canvas->IsMeasuring());
+  EXPECT_FALSE(measure->IsMeasuring(pane.get()));
+  canvas.reset();
 }
 
 TEST_F(CanvasPickingTest, AFocusPointClickOnTerrainSetsItAndOnSkyChangesNothing) {
