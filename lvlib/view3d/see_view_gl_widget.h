@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "lvlib/app/preview_location_window.h"
 #include "lvlib/undo/viewer_node_manip_undo_object.h"
 #include "lvlib/view3d/nav_orientation_widget.h"
 #include "lvlib/view3d/see_view_crop_region_manip.h"
@@ -23,6 +24,7 @@
 #include "nxlib/scene/render_tri.h"
 #include "orvane/control.h"
 #include "orvane/event.h"
+#include "orvane/mouse_tracker.h"
 #include "orvane/opengl_canvas.h"
 #include "orvane/rect.h"
 #include "orvane/tooltip.h"
@@ -41,9 +43,12 @@ class nxShader;
 class nxShadingInterface;
 class nxView;
 class LV2CropRegionManipUndoObject;
+class LV2OGLExposureSlider;
 class LV2ObjectManipUndoObject;
 class LV2PreviewClipPlaneUndoObject;
+class PaintedShader;
 class Populator4;
+class apSeeView;
 
 // One micropolygon of the real-time preview.
 struct apSeeViewMicro {
@@ -570,4 +575,131 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
   std::shared_ptr<LV2NavOrientationWidget> orientationWidget;
   int currentHandle = 0;
   bool exposureSliderShown = false;
+
+  // --- Pointer, wheel and keys; picking, handle drags and the location read-out
+ public:
+  // The read-out a pick or a view change sends: kind 0 after a pick under the pointer, 1 after
+  // a view change without one.
+  struct LocationReadout : LV2PreviewLocationReadout {
+    int kind = 0;
+  };
+  // The crop-region handles' codes double as the actions of their drags.
+  static constexpr int kFirstCropAction = 70;
+  static constexpr int kLastCropAction = 78;
+  static constexpr const char* kFocusPointModeText = "PICK FOCUS POINT (or Shift-F to cancel)";
+  static constexpr const char* kLookAtModeText = "SET LOOK AT POINT (or Shift-L to cancel)";
+
+  // Tab reaches the canvas when a preview or paint binding uses it.
+  bool GetAcceptsTabs() override;
+  void MouseDown(Orvane::OVMouseEvent& event) override;
+  void MouseDoubleClicked(Orvane::OVMouseEvent& event) override;
+  void MouseUp(Orvane::OVMouseEvent& event) override;
+  void MouseMoved(Orvane::OVMouseEvent& event) override;
+  void MouseWheelMoved(Orvane::OVMouseEvent& event) override;
+  // Also reached through the mouse tracker's tracked press, release and move.
+  void HandlePointerDown(Orvane::OVMouseEvent& event);
+  void HandlePointerMove(Orvane::OVMouseEvent& event);
+  void HandlePointerUp(Orvane::OVMouseEvent& event);
+  // One step of the current action for a pointer movement in pixels; (0, 0) picks.
+  void DragNavigate(float dx, float dy);
+  // The mode toggles with the pane's status text, a pick and the camera announcement.
+  void SwitchFocusPointMode();
+  void SwitchLookAtMode();
+  // Starts or stops measuring for the pane.
+  void SwitchMeasureMode();
+  // Each mode that is on is switched off; announces the camera in every case.
+  void CancelModes();
+  Orvane::OVMouseTracker& GetMouseTracker() { return mouseTracker; }
+  int GetCurrentAction() const { return currentAction; }
+  // 1 left, 2 middle, 4 right.
+  bool IsButtonHeld(uint32_t button) const;
+  bool IsClickPending() const { return clickPending; }
+  bool IsHandleDragging() const { return handleDragging != 0; }
+  bool IsWheelZooming() const { return wheelZooming; }
+  const nxVector& GetFocusPoint() const { return focusPoint; }
+  void SetFocusPoint(const nxVector& point) { focusPoint = point; }
+  double GetFocusDistance() const { return focusDistance; }
+  // In the full preview only; replaces the current slider.
+  void CreateExposureSlider();
+  LV2OGLExposureSlider* GetExposureSlider() const { return exposureSlider.get(); }
+
+  // One pick at the pointer: texts x, y, z and slope, the point and the slope in degrees; all
+  // empty or zero when nothing is picked.
+  void PickUnderPointer(nxString texts[4], nxVector& point, double& slope);
+  // Both pointers may be null.
+  void UpdateLocationReadout(int kind, const nxString* pickTexts, const nxVector* pickPoint);
+  void SendLocationReadout(int kind, const nxString texts[10]);
+  // Null deselects every object.
+  void SelectObjectExclusively(nxBase* node);
+  // The last selected object in the project tree; null when none.
+  nxBase* GetSelectedObject() const;
+  void DeselectSelectedObject();
+  void ClearHoveredObject();
+  nxBase* GetHoveredObject() const { return hoveredObject; }
+  // Only while special tooltips are on.
+  void ShowNodeTooltip(nxBase* node, int x, int y);
+  void HideNodeTooltip();
+  double GetBrushWorldRadius(PaintedShader* shader, const nxVector& point);
+  void ApplyBrushToPreview(PaintedShader* shader, const nxVector& point, double radius);
+  // Turns the viewed camera towards a point.
+  void LookAtPoint(nxVector point);
+  const nxRay& GetPointerRay() const { return pointerRay; }
+  const nxIntersection& GetLastPick() const { return lastPick; }
+  bool IsPickTriangleShown() const { return showPickTriangle; }
+  const apSeeViewMicro& GetPickTriangle() const { return pickTriangle; }
+  bool IsRotationGrabbed() const { return rotationGrab; }
+
+ private:
+  // The panes that hold the canvas; null outside one.
+  apSeeView* PointerPane() const;
+  // A pick under the pointer and its read-out (kind 0).
+  void PickAndReport();
+  void SetCurrentAction(int action);
+  // The painted shader the pane paints, or null.
+  PaintedShader* PaintedShaderOfPane() const;
+  void CropOrBindingPressAction(Orvane::OVMouseEvent& event);
+  bool ReleaseAction(Orvane::OVMouseEvent& event, int action, int previous, bool overlayTook);
+  void ApplyClickRelease(Orvane::OVMouseEvent& event, int action);
+  void RunWheelZoom(Orvane::OVMouseEvent& event, float steps, bool out);
+  // K and the orbit, translate and zoom moves of a drag step; false without a view.
+  bool MoveViewForDrag(float dx, float dy);
+  // Picking, in the order a pick runs.
+  bool MakePointerRay();
+  bool DragHandle(nxBase* node, nxString texts[4], nxVector& point);
+  nxVector PointerMovement(const nxVector& reference) const;
+  double ImageAspect() const;
+  bool HoverHandles(nxString texts[4], nxVector& point);
+  void ForgetHoveredObject();
+  // A hovered node deleted meanwhile is no longer pointed at.
+  void DropGoneHoveredObject();
+  void SurfacePick(nxString texts[4], nxVector& point, double& slope);
+  void ClearPick(nxString texts[4], nxVector& point, double& slope);
+
+  Orvane::OVMouseTracker mouseTracker;
+  void HandleExposureSliderEvent(Orvane::OVMessenger*, Orvane::OVMessage& message) {
+    HandleExposureSliderMessage(message);
+  }
+  // Deleted where the slider's class is known.
+  static void DestroyExposureSlider(LV2OGLExposureSlider* slider);
+  std::unique_ptr<LV2OGLExposureSlider, void (*)(LV2OGLExposureSlider*)> exposureSlider{
+      nullptr, &DestroyExposureSlider};
+  int pointerX = 0, pointerY = 0;
+  int heldLeft = 0, heldMiddle = 0, heldRight = 0;
+  int altOption = 0;
+  int currentAction = 0;
+  bool clickPending = false;
+  bool wheelZooming = false;
+  nxVector focusPoint;
+  double focusDistance = 10.0;
+  nxBase* hoveredObject = nullptr;  // not owned
+  nxRay pointerRay;
+  nxRay previousRay;
+  nxRay pressRay;
+  bool havePointerRay = false;
+  bool pressRaySaved = false;
+  nxIntersection lastPick;
+  apSeeViewMicro pickTriangle;
+  bool showPickTriangle = false;
+  bool rotationGrab = false;
+  nxVector grabPoint;
 };

@@ -1,0 +1,512 @@
+// The preview canvas's picks driven by pointer events: the nearest preview surface and its
+// slope, handle hovering and dragging, the focus and look-at clicks and the location read-out.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lvlib/app/ap_main.h"
+#include "lvlib/app/app_message_ids.h"
+#include "lvlib/bindings/input_binding_manager.h"
+#include "lvlib/undo/undo_test_world.h"
+#include "lvlib/view3d/measure_manager.h"
+#include "lvlib/view3d/preview_handler.h"
+#include "lvlib/view3d/see_view.h"
+#include "lvlib/view3d/see_view_gl_widget.h"
+#include "lvlib/view3d/view_object.h"
+#include "nxlib/nodes/changer.h"
+#include "orvane/testing/message_log.h"
+
+namespace {
+
+using Orvane::OVMouseEvent;
+
+constexpr char kHandleClass[] = "pick_test_handle_node";
+
+// A node whose handle the test places and whose hit test answers what the test says.
+class HandleNode : public nxBase, public apPreviewHandler {
+ public:
+  nxPreviewHandler* PreviewHandler() override { return this; }
+  bool IsPreviewEnabled() override { return true; }
+  nxBoundingBox BoundingBoxL() override {
+    return nxBoundingBox(nxVector(-1, -1, -1), nxVector(1, 1, 1));
+  }
+  nxVector HandlePositionL() override { return handle; }
+  void MoveHandlePositionT(const nxVector& delta, nxBase*) override {
+    handle = handle + delta;
+    moves.push_back(delta);
+  }
+  int GetRotationAxes() override { return 7; }
+  void MoveHandleRotationT(const nxVector& delta, nxBase*) override { turns.push_back(delta); }
+  int GetScaleAxes() override { return 7; }
+  void MoveHandleScaleT(const nxVector& delta, nxBase*) override { scalings.push_back(delta); }
+  bool IntersectRotationHandle(const nxView&, const nxRay&, bool& x, bool& y, bool& z, bool& grab,
+                               nxVector& at) override {
+    x = hitX;
+    y = hitY;
+    z = hitZ;
+    grab = false;
+    at = grabAt;
+    return hit;
+  }
+  bool IntersectScaleHandle(const nxView&, const nxRay&, bool& x, bool& y, bool& z) override {
+    x = hitX;
+    y = hitY;
+    z = hitZ;
+    return hit;
+  }
+  bool IntersectHandle(const nxView&, const nxRay&, bool& x, bool& y, bool& z) override {
+    x = hitX;
+    y = hitY;
+    z = hitZ;
+    return hit;
+  }
+  nxVector handle;
+  bool hit = true, hitX = true, hitY = true, hitZ = true;
+  nxVector grabAt;
+  std::vector<nxVector> moves, turns, scalings;
+};
+
+// The read-outs the canvas sends, copied while they are delivered.
+class ReadoutLog : public Orvane::OVMessenger {
+ public:
+  void ReceiveAMessage(Orvane::OVMessenger*, Orvane::OVMessage& message) override {
+    if (message.GetMessageID() == kPreviewCameraChangedMessage) ++cameraChanges;
+    if (message.GetMessageID() != kRebroadcastMessage) return;
+    const auto* inner = static_cast<const Orvane::OVMessage*>(message.GetData());
+    if (!inner || inner->GetMessageID() != kPreviewLocationChangedMessage) return;
+    readouts.push_back(*static_cast<const apSeeViewGLWidget::LocationReadout*>(
+        static_cast<const LV2PreviewLocationReadout*>(inner->GetData())));
+  }
+  std::vector<apSeeViewGLWidget::LocationReadout> readouts;
+  int cameraChanges = 0;
+};
+
+// A canvas whose shown preview the test fills with micropolygons.
+class PickCanvas : public apSeeViewGLWidget {
+ public:
+  using apSeeViewGLWidget::apSeeViewGLWidget;
+  void AddMicro(const nxVector& a, const nxVector& b, const nxVector& c, bool visible = true) {
+    apSeeViewMicro* micro = AddBuildingMicro();
+    micro->positions[0] = a;
+    micro->positions[1] = b;
+    micro->positions[2] = c;
+    micro->visible = visible ? 1 : 0;
+  }
+  // The added micros become the shown ones.
+  void Show() {
+    FreeShownMicros();
+    SwapMicroBuffers();
+  }
+};
+
+OVMouseEvent Pointer(uint32_t kind, int x, int y, uint32_t button = 0) {
+  OVMouseEvent event;
+  event.kind = kind;
+  event.localPosition = Orvane::OVPoint(x, y);
+  event.button = button;
+  event.allButtons = kind == OVMouseEvent::kButtonUp ? 0 : button;
+  return event;
+}
+
+std::string Metric(double value) {
+  nxString text;
+  text.SetMetric(value, "%.4f");
+  return text.Str();
+}
+
+// Straight down from 100 above the origin, or along +Z from 100 in front of it.
+const nxVector kAbove(0, 100, 0), kDown(-90, 0, 0);
+const nxVector kFront(0, 0, -100), kAlongZ(0, 0, 0);
+// The pointer at (250, 249) of a 500 x 500 area looks along the view's forward direction.
+constexpr int kCentreX = 250, kCentreY = 249;
+
+class CanvasPickingTest : public lvundotest::UndoWorld {
+ protected:
+  static void SetUpTestSuite() {
+    UndoWorld::SetUpTestSuite();
+    static const bool registered = [] {
+      testing::internal::CaptureStdout();
+      apRegisterBuiltInClasses();
+      testing::internal::GetCapturedStdout();
+      int index = 0;
+      if (!nxClasses.FindClassIdFromClassName(index, kHandleClass))
+        nxClasses.AddClass(
+            "object", kHandleClass, [] { return static_cast<nxBase*>(new HandleNode()); },
+            [](nxBase* node) { delete node; }, nxString());
+      return true;
+    }();
+    (void)registered;
+  }
+  CanvasPickingTest() {
+    bindings.ClearBindings();
+    bindings.SetBinding(kLV2PreviewDomain, 1, 0, Orvane::OVKeyCode(),
+                        static_cast<LV2InputAction>(35), false);
+  }
+  ~CanvasPickingTest() override {
+    canvas.reset();
+    bindings.ClearBindings();
+    bindings.AddDefaultBindings();
+  }
+
+  // A 500 x 500 preview (of the project, or of a plain node) through the free camera.
+  void MakeCanvas(const nxVector& position, const nxVector& rotation, nxBase* node = nullptr,
+                  Orvane::OVControl* pane = nullptr) {
+    Orvane::OVRect bounds;
+    Orvane::OVRectSetWidthHeight(bounds, 0, 0, 500, 500);
+    canvas = std::make_unique<PickCanvas>(bounds, pane, window.get());
+    canvas->SetBoundsWidthHeight(0, 0, 500, 500);
+    canvas->SetUpForProject(project, window.get(), node);
+    canvas->SetCameraChoice(1);
+    camera = canvas->GetCameraSlot(0);
+    ASSERT_NE(camera, nullptr);
+    camera->SetParam("position", position, nxWhoSystem, true);
+    camera->SetParam("rotation", rotation, nxWhoSystem, true);
+    canvas->FitRenderArea(500, 500);
+    manager->ClearUndoRedo();
+    log.ListenTo(canvas.get());
+  }
+  HandleNode* AddHandleNode(const nxVector& at) {
+    auto* node = static_cast<HandleNode*>(project->CreateChild(kHandleClass));
+    node->handle = at;
+    return node;
+  }
+  void MoveTo(int x, int y, uint32_t button = 0) {
+    OVMouseEvent event = Pointer(OVMouseEvent::kMoved, x, y, button);
+    canvas->MouseMoved(event);
+  }
+  void Click(int x, int y) {
+    OVMouseEvent down = Pointer(OVMouseEvent::kButtonDown, x, y, 1);
+    canvas->MouseDown(down);
+    OVMouseEvent up = Pointer(OVMouseEvent::kButtonUp, x, y, 1);
+    canvas->MouseUp(up);
+  }
+  const apSeeViewGLWidget::LocationReadout& Last() const { return log.readouts.back(); }
+
+  LV2InputBindingManager& bindings = *LV2InputBindingManager::Instance();
+  std::unique_ptr<PickCanvas> canvas;
+  nxBase* camera = nullptr;
+  ReadoutLog log;
+};
+
+TEST_F(CanvasPickingTest, TheNearestVisibleMicroIsPickedWithItsSignedSlope) {
+  struct Micro {
+    nxVector a, b, c;
+    bool visible;
+  };
+  // (c - a) x (b - a) of the first ground triangle points up.
+  const Micro up{{-10, 0, -10}, {30, 0, -10}, {-10, 0, 30}, true};
+  const Micro down{{-10, 0, -10}, {-10, 0, 30}, {30, 0, -10}, true};
+  const Micro nearUp{{-10, 5, -10}, {30, 5, -10}, {-10, 5, 30}, true};
+  const Micro hiddenNear{{-10, 5, -10}, {30, 5, -10}, {-10, 5, 30}, false};
+  const Micro wall{{-10, -10, 0}, {10, -10, 0}, {-10, 10, 0}, true};
+  const Micro aside{{100, 0, 100}, {120, 0, 100}, {100, 0, 120}, true};
+  struct Case {
+    const char* name;
+    nxVector position, rotation;
+    std::vector<Micro> micros;
+    bool hit;
+    double y, slope;
+    const char* slopeText;
+  };
+  const Case kCases[] = {
+      {"a face turned up", kAbove, kDown, {up}, true, 0, 0, "slope: 0.00\xBC"},
+      {"a face turned down", kAbove, kDown, {down}, true, 0, 180, "slope: 180.00\xBC"},
+      {"a vertical face", kFront, kAlongZ, {wall}, true, 0, 90, "slope: 90.00\xBC"},
+      {"the nearer of two", kAbove, kDown, {down, nearUp}, true, 5, 0, "slope: 0.00\xBC"},
+      {"equal distances keep the first",
+       kAbove,
+       kDown,
+       {down, up},
+       true,
+       0,
+       180,
+       "slope: 180.00\xBC"},
+      {"an invisible micro is passed",
+       kAbove,
+       kDown,
+       {hiddenNear, down},
+       true,
+       0,
+       180,
+       "slope: 180.00\xBC"},
+      {"nothing under the pointer", kAbove, kDown, {aside}, false, 0, 0, ""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    MakeCanvas(c.position, c.rotation);
+    for (const Micro& m : c.micros) canvas->AddMicro(m.a, m.b, m.c, m.visible);
+    canvas->Show();
+    MoveTo(kCentreX, kCentreY);
+    ASSERT_FALSE(log.readouts.empty());
+    EXPECT_EQ(Last().kind, 0);
+    EXPECT_EQ(Last().slope, c.slopeText);
+    nxString texts[4];
+    nxVector point;
+    double slope = -1;
+    canvas->PickUnderPointer(texts, point, slope);
+    EXPECT_NEAR(slope, c.slope, 1e-9);
+    if (!c.hit) {
+      EXPECT_EQ(Last().x, "");
+      EXPECT_EQ(point, nxVector(0, 0, 0));
+      continue;
+    }
+    EXPECT_EQ(Last().y, "y: " + Metric(c.y));
+    EXPECT_NEAR(point.y, c.y, 1e-9);
+    EXPECT_NEAR(std::fabs(point.x) + std::fabs(point.z), 0.0, 1e-9);
+    // The distance from the camera follows the pick.
+    EXPECT_EQ(Last().distance, "dist. from cam: " + Metric((c.position - point).Length()));
+  }
+}
+
+TEST_F(CanvasPickingTest, HiddenObjectsLeaveTheSurfaceToThePick) {
+  MakeCanvas(kAbove, kDown);
+  HandleNode* node = AddHandleNode(nxVector(0, 20, 0));
+  canvas->AddMicro({-10, 0, -10}, {30, 0, -10}, {-10, 0, 30});
+  canvas->Show();
+
+  canvas->SetObjectDisplayMode(1);
+  MoveTo(kCentreX, kCentreY);
+  EXPECT_EQ(canvas->GetHoveredObject(), nullptr);
+  EXPECT_FALSE(node->IsHighlighted());
+  EXPECT_EQ(Last().slope, "slope: 0.00\xBC");
+
+  canvas->SetObjectDisplayMode(2);
+  MoveTo(kCentreX + 1, kCentreY);
+  EXPECT_EQ(canvas->GetHoveredObject(), node);
+  EXPECT_TRUE(node->IsHighlighted());
+  // The read-out gives the handle, without a slope.
+  EXPECT_EQ(Last().y, "y: " + Metric(20));
+  EXPECT_EQ(Last().slope, "");
+
+  node->hit = false;
+  MoveTo(kCentreX, kCentreY);
+  EXPECT_EQ(canvas->GetHoveredObject(), nullptr);
+  EXPECT_EQ(Last().slope, "slope: 0.00\xBC");
+}
+
+TEST_F(CanvasPickingTest, AHoveredObjectThatIsDeletedIsForgotten) {
+  MakeCanvas(kAbove, kDown);
+  HandleNode* node = AddHandleNode(nxVector(0, 20, 0));
+  MoveTo(kCentreX, kCentreY);
+  ASSERT_EQ(canvas->GetHoveredObject(), node);
+  nxDestroyObject(node);
+  OVMouseEvent down = Pointer(OVMouseEvent::kButtonDown, kCentreX, kCentreY, 1);
+  canvas->MouseDown(down);
+  EXPECT_EQ(canvas->GetHoveredObject(), nullptr);
+  EXPECT_TRUE(canvas->IsClickPending());  // a click on empty space now
+  OVMouseEvent up = Pointer(OVMouseEvent::kButtonUp, kCentreX, kCentreY, 1);
+  canvas->MouseUp(up);
+  EXPECT_EQ(canvas->GetSelectedObject(), nullptr);
+}
+
+TEST_F(CanvasPickingTest, NodePreviewsHoverOnlyCameras) {
+  nxBase* plain = project->CreateChild(lvundotest::kNodeClass);
+  ASSERT_NE(plain, nullptr);
+  HandleNode* object = AddHandleNode(nxVector(0, 0, 0));
+  HandleNode* cameraLike = AddHandleNode(nxVector(0, 0, 0));
+  cameraLike->DeclareTrue("is_camera");
+  MakeCanvas(kAbove, kDown, plain);
+  ASSERT_FALSE(canvas->IsProjectView());
+  MoveTo(kCentreX, kCentreY);
+  EXPECT_EQ(canvas->GetHoveredObject(), cameraLike);
+  EXPECT_FALSE(object->IsHighlighted());
+  EXPECT_TRUE(cameraLike->IsHighlighted());
+}
+
+TEST_F(CanvasPickingTest, AHandleWithOnlyItsYAxisLitMovesOnlyInY) {
+  MakeCanvas(kFront, kAlongZ);
+  HandleNode* node = AddHandleNode(nxVector(0, 0, 0));
+  node->SetIsSelected(true);
+  node->hitX = node->hitZ = false;
+  MoveTo(kCentreX, kCentreY);
+  ASSERT_EQ(canvas->GetHoveredObject(), node);
+  EXPECT_TRUE(node->IsTYHighlighted());
+  EXPECT_FALSE(node->IsTXHighlighted() || node->IsTZHighlighted());
+
+  OVMouseEvent down = Pointer(OVMouseEvent::kButtonDown, kCentreX, kCentreY, 1);
+  canvas->MouseDown(down);
+  EXPECT_TRUE(node->moves.empty());  // no movement yet
+  MoveTo(kCentreX + 20, kCentreY - 20, 1);
+  EXPECT_TRUE(canvas->IsHandleDragging());
+  ASSERT_EQ(node->moves.size(), 1u);
+  // 20 pixels of a 500 wide area, at the focal factor of 60 degrees, 100 away.
+  const double f = 0.5 / std::tan(30.0 * apViewObject::kDegToRad);
+  EXPECT_EQ(node->moves[0].x, 0.0);
+  EXPECT_EQ(node->moves[0].z, 0.0);
+  EXPECT_NEAR(node->moves[0].y, 20.0 / 500.0 / f * 100.0, 1e-9);
+  EXPECT_EQ(Last().y, "y: " + Metric(node->handle.y));
+  OVMouseEvent up = Pointer(OVMouseEvent::kButtonUp, kCentreX + 20, kCentreY - 20, 1);
+  canvas->MouseUp(up);
+  EXPECT_FALSE(canvas->IsHandleDragging());
+  EXPECT_EQ(manager->GetNumUndoObjects(), 1u);  // the drag is one step
+}
+
+TEST_F(CanvasPickingTest, ARotationDragTurnsByTheAngleSweptOnItsRing) {
+  // Looking down, screen up is +Z: 100 pixels up from the centre meets the ground plane of the
+  // Y ring at z = 100 x 0.2 / f, a quarter turn from the grab point on +X.
+  MakeCanvas(kAbove, kDown);
+  HandleNode* node = AddHandleNode(nxVector(0, 0, 0));
+  node->SetIsSelected(true);
+  node->SetManipMode(apPreviewHandler::kManipRotate);
+  node->hitX = node->hitZ = false;
+  node->grabAt = nxVector(10, 0, 0);
+  MoveTo(kCentreX, kCentreY);
+  ASSERT_TRUE(canvas->IsRotationGrabbed());
+  EXPECT_TRUE(node->IsRYHighlighted());
+  OVMouseEvent down = Pointer(OVMouseEvent::kButtonDown, kCentreX, kCentreY, 1);
+  canvas->MouseDown(down);
+  MoveTo(kCentreX, kCentreY - 100, 1);
+  ASSERT_EQ(node->turns.size(), 1u);
+  EXPECT_NEAR(node->turns[0].x, 0.0, 1e-9);
+  EXPECT_NEAR(node->turns[0].y, -90.0, 1e-6);
+  EXPECT_NEAR(node->turns[0].z, 0.0, 1e-9);
+  // The grab point moved on with the pointer: going back turns the other way.
+  MoveTo(kCentreX + 100, kCentreY, 1);
+  ASSERT_EQ(node->turns.size(), 2u);
+  EXPECT_NEAR(node->turns[1].y, 90.0, 1e-6);
+}
+
+TEST_F(CanvasPickingTest, AScaleDragScalesTheLitAxesAgainstTheMovement) {
+  // 20 pixels right and up, 100 away: t = (4.62, 4.62, 0) over a box 2 wide each way.
+  const double f = 0.5 / std::tan(30.0 * apViewObject::kDegToRad);
+  const double t = 20.0 / 500.0 / f * 100.0;
+  const double s = std::sqrt(2.0) * t / 2.0;
+  struct Case {
+    const char* name;
+    bool x, y, z;
+    nxVector change;
+  };
+  const Case kCases[] = {
+      {"the centre grab: the larger of equal components decides", true, true, true, {-s, -s, -s}},
+      {"one axis", true, false, false, {-s, 0, 0}},
+      {"an axis the pointer did not move along", false, false, true, {0, 0, s}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    MakeCanvas(kFront, kAlongZ);
+    HandleNode* node = AddHandleNode(nxVector(0, 0, 0));
+    node->SetIsSelected(true);
+    node->SetManipMode(apPreviewHandler::kManipScale);
+    node->hitX = c.x;
+    node->hitY = c.y;
+    node->hitZ = c.z;
+    MoveTo(kCentreX, kCentreY);
+    OVMouseEvent down = Pointer(OVMouseEvent::kButtonDown, kCentreX, kCentreY, 1);
+    canvas->MouseDown(down);
+    MoveTo(kCentreX + 20, kCentreY - 20, 1);
+    ASSERT_EQ(node->scalings.size(), 1u);
+    EXPECT_NEAR((node->scalings[0] - c.change).Length(), 0.0, 1e-9);
+    OVMouseEvent up = Pointer(OVMouseEvent::kButtonUp, kCentreX + 20, kCentreY - 20, 1);
+    canvas->MouseUp(up);
+    nxDestroyObject(node);
+  }
+}
+
+TEST_F(CanvasPickingTest, MeasuringPlacesThePickedPointAndMovesTheLivePointWithThePointer) {
+  auto pane = std::make_unique<apSeeView>(*window);
+  MakeCanvas(kAbove, kDown, nullptr, pane.get());
+  canvas->AddMicro({-10, -3, -10}, {30, -3, -10}, {-10, -3, 30});
+  canvas->Show();
+  LV2MeasureManager* measure = LV2MeasureManager::Instance();
+  canvas->SwitchMeasureMode();
+  ASSERT_TRUE(measure->IsMeasuring(pane.get()));
+
+  Click(kCentreX, kCentreY);
+  const LV2Measurement* m = measure->GetMeasurement(pane.get());
+  ASSERT_NE(m, nullptr);
+  ASSERT_EQ(m->points.size(), 1u);
+  EXPECT_NEAR((m->points[0] - nxVector(0, -3, 0)).Length(), 0.0, 1e-9);
+
+  // The live point follows the pointer from the picked point.
+  MoveTo(kCentreX + 50, kCentreY);
+  EXPECT_EQ(canvas->GetCurrentAction(), kMeasureLivePointAction);
+  EXPECT_TRUE(m->hasLivePoint);
+
+  canvas->CancelModes();
+  EXPECT_FALSE(canvas->IsMeasuring());
+  EXPECT_FALSE(measure->IsMeasuring(pane.get()));
+  canvas.reset();
+}
+
+TEST_F(CanvasPickingTest, AFocusPointClickOnTerrainSetsItAndOnSkyChangesNothing) {
+  MakeCanvas(kAbove, kDown);
+  canvas->AddMicro({-10, -3, -10}, {30, -3, -10}, {-10, -3, 30});
+  canvas->Show();
+  canvas->SetFocusPoint(nxVector(5, 5, 5));
+  canvas->SwitchFocusPointMode();
+
+  Click(0, 0);  // sky
+  EXPECT_TRUE(canvas->IsFocusPointMode());
+  EXPECT_EQ(canvas->GetFocusPoint(), nxVector(5, 5, 5));
+
+  const int changes = log.cameraChanges;
+  Click(kCentreX, kCentreY);
+  EXPECT_FALSE(canvas->IsFocusPointMode());
+  EXPECT_NEAR((canvas->GetFocusPoint() - nxVector(0, -3, 0)).Length(), 0.0, 1e-9);
+  EXPECT_GT(log.cameraChanges, changes);
+  // The release's pick outside the mode takes the picked triangle away again.
+  EXPECT_FALSE(canvas->IsPickTriangleShown());
+  EXPECT_EQ(manager->GetNumUndoObjects(), 0u);
+}
+
+TEST_F(CanvasPickingTest, ALookAtClickTurnsTheCameraInOneUndoStep) {
+  MakeCanvas(kFront, kAlongZ);
+  canvas->AddMicro({0, -50, 0}, {100, -50, 0}, {0, 50, 0});
+  canvas->Show();
+  canvas->SwitchLookAtMode();
+  Click(350, kCentreY);  // a fifth of the width right of the centre
+  EXPECT_FALSE(canvas->IsLookAtMode());
+  const double f = 0.5 / std::tan(30.0 * apViewObject::kDegToRad);
+  nxVector rotation;
+  camera->GetParam("rotation", rotation, nxWhoSystem);
+  EXPECT_NEAR(rotation.y, std::atan(0.2 / f) * apViewObject::kRadToDeg, 1e-6);
+  EXPECT_NEAR(rotation.x, 0.0, 1e-6);
+  ASSERT_EQ(manager->GetNumUndoObjects(), 1u);
+  EXPECT_NE(manager->CopyUndoObjectDescription(0).find("Camera Look-At point"), std::string::npos);
+  manager->Undo();
+  camera->GetParam("rotation", rotation, nxWhoSystem);
+  EXPECT_NEAR(rotation.y, 0.0, 1e-9);
+}
+
+TEST_F(CanvasPickingTest, TheReadOutWithoutAViewHasOnlyItsLabels) {
+  Orvane::OVRect bounds;
+  Orvane::OVRectSetWidthHeight(bounds, 0, 0, 500, 500);
+  PickCanvas bare(bounds, nullptr, window.get());
+  ReadoutLog bareLog;
+  bareLog.ListenTo(&bare);
+  OVMouseEvent move = Pointer(OVMouseEvent::kMoved, 10, 10);
+  bare.MouseMoved(move);
+  ASSERT_EQ(bareLog.readouts.size(), 1u);
+  const apSeeViewGLWidget::LocationReadout& r = bareLog.readouts[0];
+  EXPECT_EQ(r.kind, 0);
+  const std::string texts[10] = {r.x,
+                                 r.y,
+                                 r.z,
+                                 r.slope,
+                                 r.velocityX,
+                                 r.velocityY,
+                                 r.velocityZ,
+                                 r.headingPitchBank,
+                                 r.heightVelocity,
+                                 r.distance};
+  const char* expected[10] = {"", "", "",       "",          "",
+                              "", "", "Vphb: ", "Vheight: ", "dist. from cam: "};
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(texts[i], expected[i]) << i;
+
+  // With a view: its position, its angles with the 0xBC sign, and kind 1 after a drag step.
+  MakeCanvas(kAbove, kDown);
+  bindings.SetBinding(kLV2PreviewDomain, 2, 0, Orvane::OVKeyCode(), static_cast<LV2InputAction>(38),
+                      false);
+  OVMouseEvent down = Pointer(OVMouseEvent::kButtonDown, kCentreX, kCentreY, 2);
+  canvas->MouseDown(down);
+  EXPECT_EQ(Last().kind, 1);
+  EXPECT_EQ(Last().velocityY, Metric(100));
+  EXPECT_EQ(Last().headingPitchBank, "Vphb: -90.00\xBC, 0.00\xBC, 0.00\xBC");
+  EXPECT_EQ(Last().x, "x:");
+  EXPECT_EQ(Last().distance, "dist. from cam: ");
+}
+
+}  // namespace
