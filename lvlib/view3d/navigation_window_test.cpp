@@ -202,6 +202,13 @@ TEST_F(NavigationPanelTest, TheWindowIsTheSmallFloatingPadWithItsPanel) {
   EXPECT_EQ(panel.GetSpeed(), 10088u);
   EXPECT_EQ(panel.GetCurrentAction(), 0);
   EXPECT_EQ(panel.GetOwningWindow(), made.get());
+  EXPECT_EQ(made->GetWindowType(), 4);
+  const Orvane::OVRect createdAt = made->GetCreationBounds();
+  EXPECT_EQ(std::vector<int>({createdAt.top, createdAt.left, createdAt.bottom, createdAt.right}),
+            std::vector<int>({100, 100, 202, 240}));
+  // The panel sizes the window's content to the pad.
+  EXPECT_EQ(made->GetContentWidth(), 180);
+  EXPECT_EQ(made->GetContentHeight(), 195);
 }
 
 TEST_F(NavigationPanelTest, APressOnEachButtonSendsItsCommandAndTheTrackedReleaseTheStop) {
