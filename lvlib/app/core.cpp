@@ -20,6 +20,7 @@
 #include "lvlib/paramview/param_view.h"
 #include "lvlib/prefs/preferences_dialog.h"
 #include "lvlib/prefs/preferences_manager.h"
+#include "lvlib/view3d/navigation_window.h"
 #include "lvlib/view3d/preview_window_manager.h"
 #include "nxlib/foundation/cores.h"
 #include "nxlib/nodes/base.h"
@@ -266,6 +267,15 @@ void LV2Core::OpenPreviewLocationWindow() {
           imp->MoveTo(100, 100, true);
         window.Show();
       });
+}
+
+void LV2Core::OpenNavigationWindow() {
+  OpenToolWindow(
+      LV2ToolWindow::kNavigation,
+      [](apApplicationWindow& main) -> Orvane::OVWindow* {
+        return new (std::nothrow) LV2NavigationWindow(&main);
+      },
+      [](Orvane::OVWindow& window) { window.Show(); });
 }
 
 void LV2Core::DoPreferences() {

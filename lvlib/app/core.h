@@ -115,6 +115,8 @@ class LV2Core : public Orvane::OVMessenger, public Orvane::OVSingleton<LV2Core> 
   void DoPreferences();
   // The preview location window from "PreviewLocation", "Window", moved to 100, 100 and shown.
   void OpenPreviewLocationWindow();
+  // The one navigation window, made at 100, 100 with the main window as commander, then shown.
+  void OpenNavigationWindow();
   // The gather project and project asset windows from their descriptions ("GatherProjectWindow"
   // and "ProjectAssetWindow", window "Window"), placed on the main window's display, shown and
   // brought forward.

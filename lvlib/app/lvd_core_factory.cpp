@@ -18,6 +18,7 @@
 #include "lvlib/preview/paint_manager.h"
 #include "lvlib/undo/undo_manager.h"
 #include "lvlib/view3d/measure_manager.h"
+#include "lvlib/view3d/navigation_manager.h"
 #include "lvlib/view3d/preview_window_manager.h"
 #include "orvane/singleton.h"
 #include "orvane/undo_manager.h"
@@ -49,7 +50,8 @@ const LVDSingletonCreatorTable kSingletonCreators = {{
      &InstallStandard<LV2ErrorsWarningsManager>},
     {"CreateRecentlyOpenedFilesManager", "LV2RecentlyOpenedFilesManager", nullptr,
      &InstallStandard<LV2RecentlyOpenedFilesManager>},
-    {"CreateNavigationManager", "LV2NavigationManager", nullptr, nullptr},
+    {"CreateNavigationManager", "LV2NavigationManager", nullptr,
+     &InstallStandard<LV2NavigationManager>},
     {"CreateUndoManager", "LV2UndoManager", nullptr, &InstallUndoManager},
     {"CreateCustomInputBindingParser", "LV2CustomInputBindingParser", nullptr,
      &InstallStandard<LV2CustomInputBindingParser>},

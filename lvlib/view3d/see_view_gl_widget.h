@@ -702,4 +702,20 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
   bool showPickTriangle = false;
   bool rotationGrab = false;
   nxVector grabPoint;
+
+  // --- In-canvas navigation panel
+ public:
+  // Deletes the panel; a new one is made when "navPanel_showInPreviews" is on, except in a
+  // node preview whose pane answers 1 to the panel query.
+  void UpdateNavigationPanel();
+  void DestroyNavigationPanel();
+  class LV2OGLNavigationPanel* GetNavigationPanel() const { return navigationPanel.get(); }
+
+ private:
+  // Defined with the panel's owner: this header does not know the panel.
+  struct NavigationPanelDeleter {
+    void operator()(class LV2OGLNavigationPanel* panel) const;
+  };
+  // Last member: gone first, while the rest of the canvas still serves its destructor.
+  std::unique_ptr<class LV2OGLNavigationPanel, NavigationPanelDeleter> navigationPanel;
 };
