@@ -17,6 +17,8 @@
 #include "lvlib/view3d/measure_manager.h"
 #include "lvlib/view3d/see_view.h"
 #include "lvlib/view3d/see_view_gl_widget.h"
+
+#include "lvlib/view3d/ogl_navigation_panel.h"
 #include "lvlib/view3d/view_object.h"
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/changer.h"
@@ -152,8 +154,8 @@ void apSeeViewGLWidget::HandlePointerDown(Orvane::OVMouseEvent& event) {
   apSeeViewTRSPanel& panel = GetTransformPanel();
   panel.ShowForSelection(GetSelectedObject(), objectDisplayMode, IsProjectView());
   if (!panel.HandleMouseDown(event)) {
-    // The in-canvas navigation panel sees the press here, before the exposure slider; a press
-    // it takes starts no tracking.
+    // A press the in-canvas navigation panel or the exposure slider takes starts no tracking.
+    if (navigationPanel && navigationPanel->HandleMouseDown(event)) return;
     if (exposureSlider && exposureSlider->HandleMouseDown(event)) return;
     pointerX = event.localPosition.x;
     pointerY = event.localPosition.y;
@@ -212,7 +214,8 @@ void apSeeViewGLWidget::HandlePointerMove(Orvane::OVMouseEvent& event) {
 
   int overOverlay = 0;
   if (!handleDragging) {
-    // The in-canvas navigation panel's hover answer (0, 1 or 2) joins the others here.
+    if (navigationPanel && navigationPanel->HandleMouseMove(event))
+      overOverlay = std::max(overOverlay, 1);
     if (exposureSlider && exposureSlider->HandleMouseHover(event))
       overOverlay = std::max(overOverlay, 1);
     apSeeViewTRSPanel& panel = GetTransformPanel();
@@ -378,9 +381,8 @@ void apSeeViewGLWidget::HandlePointerUp(Orvane::OVMouseEvent& event) {
   apSeeViewTRSPanel& panel = GetTransformPanel();
   panel.ShowForSelection(GetSelectedObject(), objectDisplayMode, IsProjectView());
   if (panel.HandleMouseUp(event)) return;
-  // The in-canvas navigation panel hears the release here, before the exposure slider.
-  bool overlayTook = false;
-  if (exposureSlider && exposureSlider->HandleMouseUp(event)) overlayTook = true;
+  bool overlayTook = navigationPanel && navigationPanel->HandleMouseUp(event);
+  if (!overlayTook && exposureSlider && exposureSlider->HandleMouseUp(event)) overlayTook = true;
 
   const int previous = currentAction;
   pointerX = event.localPosition.x;
@@ -484,8 +486,8 @@ void apSeeViewGLWidget::ApplyClickRelease(Orvane::OVMouseEvent& event, int actio
 
 void apSeeViewGLWidget::MouseDoubleClicked(Orvane::OVMouseEvent& event) {
   if (SceneBusy()) return;
-  // The in-canvas navigation panel gets the double click as a press here, first.
-  bool taken = exposureSlider && exposureSlider->HandleMouseDown(event);
+  bool taken = (navigationPanel && navigationPanel->HandleMouseDown(event)) ||
+               (exposureSlider && exposureSlider->HandleMouseDown(event));
   if (!taken) {
     apSeeViewTRSPanel& panel = GetTransformPanel();
     panel.ShowForSelection(GetSelectedObject(), objectDisplayMode, IsProjectView());
