@@ -18,6 +18,8 @@
 #include "lvlib/view3d/preview_handler.h"
 #include "lvlib/view3d/see_view_gl_widget.h"
 #include "nxlib/nodes/changer.h"
+#include "nxlib/nodes/node_messages.h"
+#include "nxlib/scene/shader.h"
 #include "orvane/commander.h"
 #include "orvane/menu_manager.h"
 
@@ -48,6 +50,24 @@ class PanelAnswer : public Orvane::OVMessenger {
 
  private:
   unsigned char answer_;
+};
+
+// A shader as far as a shader preview needs one.
+class PlainShader : public nxShader {
+ public:
+  PlainShader() { DeclareTrue("is_shader"); }
+  bool Displace(nxShadingInterface&) override { return true; }
+  bool Shade(nxShadingInterface&) override { return true; }
+  bool HasDisplacement() override { return false; }
+  bool HasShade() override { return true; }
+};
+
+// A canvas whose passes only mark a generation running.
+class PassCanvas : public apSeeViewGLWidget {
+ public:
+  ~PassCanvas() override { TearDown(); }
+  void StartRender(bool, bool) override { MarkGenerationRunning(); }
+  bool AdvanceRender() override { return false; }
 };
 
 class CanvasMessages : public lvundotest::UndoWorld {
@@ -289,6 +309,36 @@ TEST_F(CanvasMessages, TheCompassModeAlternatesAndSceneMakerPreviewsShowAxes) {
   canvas.ApplyOrientationWidgetPreferences();
   EXPECT_TRUE(canvas.IsCompassShown());
   prefs = saved;
+}
+
+TEST_F(CanvasMessages, AChangedPreviewedShaderRestartsAndARenderOnlyStopsThePreview) {
+  PlainShader shader;
+  nxBase other;
+  PassCanvas preview;
+  preview.SetUpForProject(project, window.get(), &shader);
+  ASSERT_EQ(preview.GetPreviewMode(), apSeeViewGLWidget::kModeShader);
+  preview.InstallHubRouters();
+  auto startPass = [&preview] {
+    ASSERT_TRUE(preview.RenderMore());
+    ASSERT_TRUE(preview.IsGenerationRunning());
+    ASSERT_FALSE(preview.IsRestartRequested());
+  };
+  startPass();
+  Orvane::OVMessage otherChanged(kNxChildChangedMessage, &other);
+  preview.ReceiveAMessage(&other, otherChanged);
+  EXPECT_TRUE(preview.IsGenerationRunning());
+
+  Orvane::OVMessage changed(kNxChildChangedMessage, &shader);
+  preview.ReceiveAMessage(&shader, changed);
+  EXPECT_FALSE(preview.IsGenerationRunning());
+  EXPECT_TRUE(preview.IsRestartRequested());
+  EXPECT_TRUE(preview.IsRayTraceRebuildRequested());
+
+  // A render's start stops the threads and asks for no restart.
+  startPass();
+  LV2SendMessageToCore(nullptr, kRenderStartedMessage, nullptr);
+  EXPECT_FALSE(preview.IsGenerationRunning());
+  EXPECT_FALSE(preview.IsRestartRequested());
 }
 
 }  // namespace
