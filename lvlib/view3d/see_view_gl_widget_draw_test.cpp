@@ -66,6 +66,8 @@ constexpr char kRockClass[] = "see_view_draw_test_rock";
 // frame the next of `durations`.
 class CurrentCanvas : public apSeeViewGLWidget {
  public:
+  CurrentCanvas() = default;
+  explicit CurrentCanvas(Orvane::OVWindow& window) : apSeeViewGLWidget(window) {}
   bool MakeCurrent() override { return current; }
   using apSeeViewGLWidget::DrawNodes;
   bool current = true;
@@ -395,6 +397,24 @@ TEST_F(CanvasDrawing, MicrosTakeTheViewedCamerasExposureOnlyInTheFullPreview) {
   nodePreview.SetUpForProject(project, window.get(), &plain);
   nodePreview.LookThroughCamera(camera);
   EXPECT_FLOAT_EQ(nodePreview.MicroExposure(), 1.0f);
+}
+
+TEST_F(CanvasDrawing, TheMainPreviewsFrameRunsTheRayTraceStepInRayTraceMode) {
+  ReadyForFrames();
+  CurrentCanvas main(*window);
+  main.SetUpForProject(project, window.get(), nullptr);
+  main.LookThroughCamera(camera.get());
+  main.FitRenderArea(64, 48);
+  ASSERT_TRUE(main.IsMainProjectView());
+  main.ToggleRayTraceMode();
+  ASSERT_TRUE(main.IsRayTraceMode());
+  main.Redraw();
+  EXPECT_EQ(main.GetFrameCount(), 2u);  // entering the mode drew the first
+  EXPECT_FALSE(main.IsRayTraceRebuildRequested());
+  const std::string& status = main.GetStatusText();
+  EXPECT_TRUE(status.rfind("Ray tracing", 0) == 0 || status.rfind("Finished ray tracing", 0) == 0)
+      << status;
+  main.ToggleRayTraceMode();
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "lvlib/prefs/preferences_manager.h"
 #include "lvlib/undo/undo_test_world.h"
 #include "lvlib/view3d/preview_handler.h"
+#include "lvlib/view3d/see_view.h"
 #include "lvlib/view3d/see_view_gl_widget.h"
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/node_messages.h"
@@ -339,6 +340,38 @@ TEST_F(CanvasMessages, AChangedPreviewedShaderRestartsAndARenderOnlyStopsThePrev
   LV2SendMessageToCore(nullptr, kRenderStartedMessage, nullptr);
   EXPECT_FALSE(preview.IsGenerationRunning());
   EXPECT_FALSE(preview.IsRestartRequested());
+}
+
+// Counts the camera-changed notices of a canvas.
+class CameraNotices : public Orvane::OVMessenger {
+ public:
+  explicit CameraNotices(apSeeViewGLWidget* canvas) { ListenTo(canvas); }
+  void ReceiveAMessage(Orvane::OVMessenger*, Orvane::OVMessage& message) override {
+    if (message.GetMessageID() == kPreviewCameraChangedMessage) ++count;
+  }
+  int count = 0;
+};
+
+TEST_F(CanvasMessages, TheMeasuringToolEndsMeasuringOnlyInItsOwnPane) {
+  Orvane::OVRect bounds;
+  Orvane::OVRectSetXYWidthHeight(bounds, 0, 0, 400, 300);
+  apSeeView pane(window.get(), project, nullptr, 0, 0, 0, nullptr, bounds, window.get());
+  apSeeViewGLWidget* inPane = pane.GetCanvas();
+  ASSERT_NE(inPane, nullptr);
+  EXPECT_EQ(inPane->GetPane(), &pane);
+  EXPECT_EQ(canvas.GetPane(), nullptr);
+  inPane->InstallHubRouters();
+  inPane->SetMeasuring(true);
+  CameraNotices notices(inPane);
+  void* otherPane = &canvas;  // not a pane
+  for (uint32_t id : {kMeasurePointAddedMessage, kMeasureCompletedMessage, kMeasureRemovedMessage})
+    LV2SendMessageToCore(nullptr, id, otherPane);
+  LV2SendMessageToCore(nullptr, kMeasureCompletedMessage, &pane);
+  EXPECT_TRUE(inPane->IsMeasuring());
+  EXPECT_EQ(notices.count, 0);
+  LV2SendMessageToCore(nullptr, kMeasureRemovedMessage, &pane);
+  EXPECT_FALSE(inPane->IsMeasuring());
+  EXPECT_EQ(notices.count, 1);
 }
 
 }  // namespace
