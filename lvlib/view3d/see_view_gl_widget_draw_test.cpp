@@ -53,6 +53,9 @@ class RockNode : public nxBase, public apPreviewHandler {
   void InitGLRenderersForNewContext(const unsigned int& context) override {
     Log().push_back(std::string(Name().Str()) + " init " + std::to_string(context));
   }
+  void DisplayModeChanged(const unsigned int& context) override {
+    Log().push_back(std::string(Name().Str()) + " mode " + std::to_string(context));
+  }
 
  private:
   bool Note(const char* what) {
@@ -232,7 +235,11 @@ TEST_F(CanvasDrawing, HiddenObjectsDrawNoNodeAndPreviewColoursAreGammaEncoded) {
   rock->SetName("Rock");
   nxView view;
   apGLStateFlags lighting;
+  Log().clear();
   canvas.SetObjectDisplayMode(kObjectsHidden);
+  // The project's handlers hear of the change for this canvas's context.
+  EXPECT_EQ(Log(),
+            (std::vector<std::string>{"Rock mode " + std::to_string(canvas.GetContextId())}));
   Log().clear();
   canvas.DrawNodes(view, lighting);
   EXPECT_TRUE(Log().empty());
