@@ -3,6 +3,7 @@
 // shade threads), the ray-trace mode, its camera choice and its undo entries.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -12,8 +13,10 @@
 #include <vector>
 
 #include "lvlib/app/preview_location_window.h"
+#include "lvlib/preview/gl_text_fonts.h"
 #include "lvlib/undo/viewer_node_manip_undo_object.h"
 #include "lvlib/view3d/nav_orientation_widget.h"
+#include "lvlib/view3d/preview_frame.h"
 #include "lvlib/view3d/see_view_crop_region_manip.h"
 #include "lvlib/view3d/see_view_trs_panel.h"
 #include "nxlib/foundation/bounding_box.h"
@@ -22,6 +25,7 @@
 #include "nxlib/nodes/undo_token.h"
 #include "nxlib/render/micro_handler.h"
 #include "nxlib/scene/render_tri.h"
+#include "orvane/bitmap_opengl_texture.h"
 #include "orvane/control.h"
 #include "orvane/event.h"
 #include "orvane/mouse_tracker.h"
@@ -30,7 +34,9 @@
 #include "orvane/tooltip.h"
 
 class apApplicationWindow;
+class apGLStateFlags;
 class apProject;
+class apSeeView;
 class apSeeViewGLWidget;
 class apViewObject;
 class nxBase;
@@ -702,6 +708,133 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
   bool showPickTriangle = false;
   bool rotationGrab = false;
   nxVector grabPoint;
+
+  // --- Messages, commands, selection, population editing and drawing
+ public:
+  // The canvas's own bounds and shown messages, the hub's preferences, population-editing,
+  // render-started and previewed-shader messages; everything else goes to the base.
+  void ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) override;
+  // Delete and Deselect; any other command is not handled here.
+  bool HandleCommand(const Orvane::OVCommand& command) override;
+  // Delete and Deselect are enabled only with a selected object.
+  bool EnableMenuItems() override;
+  // While a population is edited, its selected instances (unless kept); otherwise the selected
+  // object, after asking (without a user interface it goes unasked). Always true.
+  bool DeleteSelection(const bool& keepInstances);
+  static constexpr const char* kDeleteQuestionStart = "Are you sure you want to delete ";
+  void OpenSelectedParamView();
+  void DropSelectedToSurface();
+  // False when no population is edited.
+  bool RestoreDeletedInstances();
+  bool ResetModifiedInstances();
+  // The routers on the core hub: measuring, preview objects changed, renderers removed and the
+  // display-mode query. Installed at set-up; a second call adds nothing.
+  void InstallHubRouters();
+  // Whether a navigation panel belongs in this canvas: with "navPanel_showInPreviews" on, the
+  // pane is asked; its answer 1 keeps the panel to the full 3D preview.
+  bool WantsNavigationPanel();
+  void UpdateNavigationPanel();
+  // The compass (mode 1) or the axes (mode 2); scene-maker previews always show the axes.
+  void CreateOrientationWidget();
+  void AdvanceCompassDisplayMode();
+  void ApplyOrientationWidgetPreferences();
+  int GetCompassMode() const { return compassMode; }
+  bool IsCompassShown() const { return compassShown; }
+  void SetCompassShown(bool shown) { compassShown = shown; }
+  void LoadUnderMountainIcon();
+  // Display switches of the pane's buttons and keys; the toggles redraw.
+  void ToggleThirdsLines();
+  void ToggleFocusPlane() { ToggleDepthOfFieldHelper(); }
+  void ToggleFrameTimeDisplay();
+  bool GetShowThirdsGrid() const { return showThirdsGrid; }
+  bool GetShowFrameTime() const { return showFrameTime; }
+  void SetFreeOrbitMode(bool on) { SetFreeOrbit(on); }
+  // The container as a preview pane, or null.
+  apSeeView* GetPane() const;
+  // The renderer-removed messages queue GL names of this canvas's context.
+  void OnRendererRemoved(Orvane::OVMessage& message);
+  void OnTexturedRendererRemoved(Orvane::OVMessage& message);
+  void DeleteQueuedGLObjects();
+  const apGLDeletionQueue& GetGLDeletionQueue() const { return glDeletion; }
+  bool IsContextNew() const { return contextNew != 0; }
+  const std::vector<nxString>& GetPendingRendererInits() const { return pendingRendererInits; }
+
+  // Drawing of one frame and its parts; each needs the context current.
+  void DrawMicros();
+  void DrawDofHelper();
+  void DrawThirdsGrid();
+  void DrawUnderGroundIcon();
+  void DrawFrameTime();
+  unsigned int GetFrameCount() const { return frameCount; }
+  // The GL previews' light 0: the project's first enabled sun, else heading 300, elevation 25.
+  apPreviewSceneLight GetSceneLight() const;
+  int GetAverageFrameTime() const { return frameTimes.Average(); }
+
+  // What the drawing computes, apart from GL.
+  struct Projection {
+    bool orthographic = false;
+    double left = 0, right = 0, bottom = 0, top = 0, nearZ = 0, farZ = 0;
+  };
+  // The preview's projection for a render area; the far plane is 1e9 near planes away.
+  static Projection ComputeProjection(int areaWidth, int areaHeight, double focalFactor,
+                                      int projectionMode, double nearClip);
+  // OpenGL's frustum matrix of a perspective projection, in column order.
+  static void FrustumMatrix(const Projection& p, double m[16]);
+  static std::array<float, 4> ClearColour(int previewMode);
+  // The paint brush outline: 90 points on a circle of radius r in the plane of right and up,
+  // drawn as 45 dashes, and the inner loop at r (1 - f); each is empty where not drawn.
+  static void PaintBrushOutline(const nxVector& centre, const nxVector& right, const nxVector& up,
+                                double r, double falloff, std::vector<nxVector>& dashes,
+                                std::vector<nxVector>& inner);
+  // A painted micro vertex's colour from the filtered colour and the vertex's paint.
+  static nxFCol PaintedVertexColour(const nxFCol& filtered, const float paint[4]);
+  // The exposure the micros are drawn with; leaves useViewExposure off outside project mode.
+  float MicroExposure();
+  // The focus plane's view-space corners for a horizontal field of view (degrees), image
+  // aspect and focus distance, enlarged by 1.1.
+  static void DofHelperCorners(double horizontalFov, double aspect, double distance,
+                               nxVector corners[4]);
+  // Four lines (x0, y0, x1, y1) in canvas pixels, y downwards, dividing the area in thirds.
+  static std::array<std::array<float, 4>, 4> ThirdsGridLines(int canvasHeight, int areaX, int areaY,
+                                                             int areaWidth, int areaHeight);
+  // The under-ground icon's left and top edges (origin bottom-left); widgetKind 0 none,
+  // 1 compass, 2 axes.
+  static void UnderGroundIconPlace(int canvasHeight, bool sliderShown, int widgetKind, int& left,
+                                   int& top);
+  static std::string FrameTimeText(int milliseconds);
+  static constexpr const char* kUnderMountainIcon = "under_the_mountain_icon";
+  static constexpr const char* kDofHelperColourName = "previewDOFHelperColour";
+
+ protected:
+  // The frame clock in milliseconds; tests step it.
+  virtual double NowMilliseconds() const;
+  // Steps 17 to 31 of a frame, with the context current and the view set.
+  void DrawScene(const nxView& drawingView);
+  void DrawNodes(const nxView& drawingView, const apGLStateFlags& lighting);
+
+ private:
+  void HandleMeasureMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message);
+  void HandlePreviewObjectsChanged(Orvane::OVMessenger* sender, Orvane::OVMessage& message);
+  void HandleDisplayModeQuery(Orvane::OVMessenger* sender, Orvane::OVMessage& message);
+  void HandleRendererRemoved(Orvane::OVMessenger* sender, Orvane::OVMessage& message);
+  void HandleTexturedRendererRemoved(Orvane::OVMessenger* sender, Orvane::OVMessage& message);
+  void InitPendingRenderers();
+  void DrawPaintBrush(const nxVector& cursor);
+  void DrawSelection(const nxView& drawingView);
+  int OrientationWidgetKind() const;
+
+  bool hubRoutersInstalled = false;
+  bool showThirdsGrid = false;
+  bool showFrameTime = false;
+  bool compassShown = false;
+  int compassMode = 1;
+  std::vector<nxString> pendingRendererInits;
+  apGLDeletionQueue glDeletion;
+  apPreviewFrameTimes frameTimes;
+  unsigned int frameCount = 0;
+  double frameStart = 0.0;
+  std::unique_ptr<Orvane::OVBitmapOpenGLTexture> underGroundIcon;
+  std::unique_ptr<FTGLBitmapFonts> frameTimeFont;  // made on the first shown frame time
 
   // --- In-canvas navigation panel
  public:

@@ -171,11 +171,6 @@ void apSeeViewGLWidget::ResetPreview(bool ask) {
   SendAMessage(kPreviewViewNodeChangedMessage, &cameraChoice);
 }
 
-void apSeeViewGLWidget::SetObjectDisplayMode(int mode) {
-  objectDisplayMode = mode;
-  Redraw();
-}
-
 void apSeeViewGLWidget::TearDown() {
   if (generationRunning) AbortRender();
   // Every thread is joined before anything it reads goes.
@@ -241,12 +236,6 @@ Orvane::OVRect apSeeViewGLWidget::GetRenderAreaRect() const {
   Orvane::OVRect rect;
   Orvane::OVRectSetXYWidthHeight(rect, areaX, areaY, areaWidth, areaHeight);
   return rect;
-}
-
-void apSeeViewGLWidget::Redraw() {
-  ++redraws;
-  if (apRenderPreparationCount.load() > 0) return;
-  if (rayTraceMode) RayTraceStep();
 }
 
 // --- Ray-trace mode

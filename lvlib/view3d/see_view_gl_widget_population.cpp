@@ -19,6 +19,8 @@ void apSeeViewGLWidget::SetEditedPopulation(Populator4* population) {
                  this, &apSeeViewGLWidget::HandlePopulationEditingMessage));
     listensForEditingMessages = true;
   }
+  // Wire: DeselectSelectedObject (picking) replaces this plain clearing.
+  SelectObject(nullptr);
   const bool alreadyWatched = editedPopulation == population;
   editingPopulation = true;
   editedPopulation = population;
@@ -52,4 +54,16 @@ void apSeeViewGLWidget::HandlePopulationEditingMessage(Orvane::OVMessenger*,
   // The senders hand the population itself as the data.
   if (editedPopulation && message.GetData() == static_cast<void*>(editedPopulation))
     EndPopulationEditing();
+}
+
+bool apSeeViewGLWidget::RestoreDeletedInstances() {
+  if (!editingPopulation || !editedPopulation) return false;
+  editedPopulation->RestoreSelectedDeletedInstances();
+  return true;
+}
+
+bool apSeeViewGLWidget::ResetModifiedInstances() {
+  if (!editingPopulation || !editedPopulation) return false;
+  editedPopulation->ResetSelectedModifiedInstances();
+  return true;
 }
