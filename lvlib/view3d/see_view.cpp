@@ -953,13 +953,13 @@ void apSeeView::OnResetMenuChoice() {
       canvas_->CentreOnOrigin();
       return;
     case kCentreOnSelected:
-      if (nxBase* selected = canvas_->GetSelectedItem()) canvas_->CentreOnNode(selected);
+      if (nxBase* selected = canvas_->GetSelectedObject()) canvas_->CentreOnNode(selected);
       return;
     case kSnapToOrigin:
       canvas_->SnapToOrigin();
       return;
     case kSnapToSelected:
-      if (nxBase* selected = canvas_->GetSelectedItem()) canvas_->SnapToNode(selected);
+      if (nxBase* selected = canvas_->GetSelectedObject()) canvas_->SnapToNode(selected);
       return;
     default:
       break;
@@ -985,7 +985,7 @@ void apSeeView::FillSelectionMenu(OVMenu* menu, uint32_t selectedItem, uint32_t 
   menu->DeleteAllMenuItems();
   AppendItem(*menu, selectedItem, "Selected item");
   menu->AppendASeparator();
-  nxBase* current = canvas_ ? canvas_->GetSelectedItem() : nullptr;
+  nxBase* current = canvas_ ? canvas_->GetSelectedObject() : nullptr;
   selectionMenuNodes_.clear();
   if (auto* project = static_cast<apProject*>(project_)) {
     selectionMenuNodes_ = project->GetObjectsEligibleForSeeViewSelection(current, 1);

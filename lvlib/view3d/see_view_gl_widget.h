@@ -326,9 +326,6 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
   void SnapToNode(nxBase* node) { RecordMove(kSnapToNode, node); }
   CameraMove GetLastCameraMove() const { return lastMove; }
   nxBase* GetLastCameraMoveNode() const { return lastMoveNode; }
-  // The object selected in the preview (the handle object).
-  nxBase* GetSelectedItem() const { return selectedItem; }
-  void SelectObject(nxBase* node) { selectedItem = node; }
   // Brackets a viewer change that is one undo step; nested brackets count.
   void BeginViewerUndo() { ++viewerUndoDepth; }
   void EndViewerUndo() {
@@ -548,7 +545,6 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
   bool depthOfFieldHelper = false;
   CameraMove lastMove = kNoMove;
   nxBase* lastMoveNode = nullptr;  // not owned
-  nxBase* selectedItem = nullptr;  // not owned
   int viewerUndoDepth = 0;
 
   // --- The preview's tools: crop region, grabbed handle, overlays' shown states.
@@ -730,10 +726,11 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
   // The routers on the core hub: measuring, preview objects changed, renderers removed and the
   // display-mode query. Installed at set-up; a second call adds nothing.
   void InstallHubRouters();
+  // Construction: the canvas hears its own mouse tracker, the hub and the hub hears it.
+  void ListenToTrackerAndHub();
   // Whether a navigation panel belongs in this canvas: with "navPanel_showInPreviews" on, the
   // pane is asked; its answer 1 keeps the panel to the full 3D preview.
   bool WantsNavigationPanel();
-  void UpdateNavigationPanel();
   // The compass (mode 1) or the axes (mode 2); scene-maker previews always show the axes.
   void CreateOrientationWidget();
   void AdvanceCompassDisplayMode();
@@ -842,7 +839,9 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
   // node preview whose pane answers 1 to the panel query.
   void UpdateNavigationPanel();
   void DestroyNavigationPanel();
-  class LV2OGLNavigationPanel* GetNavigationPanel() const { return navigationPanel.get(); }
+  class LV2OGLNavigationPanel* GetNavigationPanel() const {
+    return navigationPanel.get();
+  }
 
  private:
   // Defined with the panel's owner: this header does not know the panel.

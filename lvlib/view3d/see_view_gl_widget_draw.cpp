@@ -366,7 +366,7 @@ void apSeeViewGLWidget::DrawNodes(const nxView& view, const apGLStateFlags& ligh
 
 void apSeeViewGLWidget::DrawSelection(const nxView& view) {
   const Orvane::OVOpenGLCalls& gl = Orvane::OVGetOpenGLCalls();
-  nxBase* selected = GetSelectedItem();
+  nxBase* selected = GetSelectedObject();
   if (selected) {
     gl.clear(Orvane::kOVGLDepthBufferBit);
     if (apPreviewHandler* handler = apNodePreviewHandler(selected)) handler->DrawHandle(view);

@@ -49,10 +49,12 @@ int& apSeeViewGLWidget::NextContextId() {
   return next;
 }
 
-apSeeViewGLWidget::apSeeViewGLWidget() = default;
+apSeeViewGLWidget::apSeeViewGLWidget() { ListenToTrackerAndHub(); }
 
 apSeeViewGLWidget::apSeeViewGLWidget(Orvane::OVWindow& window)
-    : Orvane::OVOpenGLCanvas(Orvane::OVRect(), NoAttributes(), window, 0) {}
+    : Orvane::OVOpenGLCanvas(Orvane::OVRect(), NoAttributes(), window, 0) {
+  ListenToTrackerAndHub();
+}
 
 apSeeViewGLWidget::apSeeViewGLWidget(const Orvane::OVRect& bounds, Orvane::OVControl* container,
                                      Orvane::OVWindow* window)
@@ -64,9 +66,15 @@ apSeeViewGLWidget::apSeeViewGLWidget(const Orvane::OVRect& bounds, Orvane::OVCon
   secondCamera = nxCreateObject(nxString("camera"), nullptr, 0);
   if (container) SetContainer(container);
   SetAcceptsFocus(1);
+  ListenToTrackerAndHub();
   contextNew = 0;
   SetName("See View");
   if (!IsInitialised()) MakeCurrent();
+}
+
+void apSeeViewGLWidget::ListenToTrackerAndHub() {
+  ListenTo(&mouseTracker);
+  InstallHubRouters();
 }
 
 apSeeViewGLWidget::~apSeeViewGLWidget() {
@@ -135,8 +143,22 @@ void apSeeViewGLWidget::SetUpForProject(apProject* newProject, apApplicationWind
   }
   objectDisplayMode = previewMode == kModeObject ? 5 : 2;
   previewPatchSize = 1000.0;
+  focusDistance = 10.0;
+  focusPoint = nxVector(0, 0, 0);
+  hoveredObject = nullptr;
+  havePointerRay = false;
+  lookAtMode = focusPointMode = measuring = freeOrbit = false;
+  handleDragging = 0;
   contextNew = 1;
   isSetUp = 1;
+  // The overlays, in this order, each made afresh for the new set-up.
+  UpdateNavigationPanel();
+  ApplyOrientationWidgetPreferences();
+  CreateExposureSlider();
+  LoadUnderMountainIcon();
+  showThirdsGrid = false;
+  depthOfFieldHelper = false;
+  GetTransformPanel().SetCanvas(this);
   if (MakeCurrent()) {
     const Orvane::OVOpenGLCalls& gl = Orvane::OVGetOpenGLCalls();
     gl.clear(Orvane::kOVGLColorBufferBit | Orvane::kOVGLDepthBufferBit);
@@ -205,6 +227,7 @@ void apSeeViewGLWidget::TearDown() {
   heightfieldItem = shaderItem = sceneMakerItem = previewedItem = nullptr;
   isSetUp = 0;
   if (mainWindow) mainWindow->SetProjectViewUpdatesSuspended(wereSuspended);
+  DestroyNavigationPanel();
 }
 
 void apSeeViewGLWidget::FitRenderArea(int w, int h) {

@@ -22,8 +22,14 @@
 
 void apSeeViewGLWidget::ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) {
   const uint32_t id = message.GetMessageID();
-  // Wire: the mouse tracker's tracked press, release and move (framework ids 35, 36, 37, data
-  // the mouse event) go to the pointer handling here, before the canvas's own messages.
+  if (sender == &mouseTracker) {
+    auto* event = static_cast<Orvane::OVMouseEvent*>(message.GetData());
+    if (!event) return;
+    if (id == Orvane::kOVTrackedMouseDownMessage) HandlePointerDown(*event);
+    if (id == Orvane::kOVTrackedMouseUpMessage) HandlePointerUp(*event);
+    if (id == Orvane::kOVTrackedMouseMovedMessage) HandlePointerMove(*event);
+    return;
+  }
   if (sender == this) {
     if (id == Orvane::kOVBoundsChangedMessage || id == Orvane::kOVControlShownMessage) {
       FitRenderArea(GetWidth(), GetHeight());
@@ -70,8 +76,7 @@ bool apSeeViewGLWidget::HandleCommand(const Orvane::OVCommand& command) {
     return true;
   }
   if (is(Orvane::kOVDeselectCommand)) {
-    // Wire: DeselectSelectedObject (picking) replaces this plain clearing.
-    SelectObject(nullptr);
+    DeselectSelectedObject();
     return true;
   }
   return false;
@@ -79,7 +84,7 @@ bool apSeeViewGLWidget::HandleCommand(const Orvane::OVCommand& command) {
 
 bool apSeeViewGLWidget::EnableMenuItems() {
   Orvane::OVMenuManager* menus = Orvane::OVMenuManager::Instance();
-  if (GetSelectedItem() && menus) {
+  if (GetSelectedObject() && menus) {
     menus->EnableMenuItemsForCommand(Orvane::OVCommand(Orvane::kOVDeleteCommand));
     menus->EnableMenuItemsForCommand(Orvane::OVCommand(Orvane::kOVDeselectCommand));
   }
@@ -91,25 +96,24 @@ bool apSeeViewGLWidget::DeleteSelection(const bool& keepInstances) {
     if (editedPopulation && !keepInstances) editedPopulation->DeleteSelectedInstances();
     return true;
   }
-  nxBase* selected = GetSelectedItem();
+  nxBase* selected = GetSelectedObject();
   if (!selected) return true;
   const nxString question = nxString(kDeleteQuestionStart) + selected->Name() + nxString("?");
   // Without a user interface the answer is neither and the deletion goes ahead (it is undoable).
   if (apYesNo(GetOwningWindow(), question) == 1) return true;
-  // Wire: the hovered object (picking) is cleared here.
-  SelectObject(nullptr);
+  ClearHoveredObject();
   apProject* owner = project ? project : dynamic_cast<apProject*>(selected->Root());
   if (owner) owner->UserDeleteSingleNode(selected, true, true, false, true);
   return true;
 }
 
 void apSeeViewGLWidget::OpenSelectedParamView() {
-  nxBase* selected = GetSelectedItem();
+  nxBase* selected = GetSelectedObject();
   if (selected && project) project->OpenParamView(selected, true, GetOwningWindow());
 }
 
 void apSeeViewGLWidget::DropSelectedToSurface() {
-  if (nxBase* selected = GetSelectedItem()) apSnapNodeToPlanetSurface(selected);
+  if (nxBase* selected = GetSelectedObject()) apSnapNodeToPlanetSurface(selected);
 }
 
 void apSeeViewGLWidget::SetObjectDisplayMode(int mode) {
@@ -130,6 +134,7 @@ void apSeeViewGLWidget::InstallHubRouters() {
   // The hub's preferences, render-started and population-editing messages reach
   // ReceiveAMessage; listening to the whole hub twice adds nothing.
   ListenTo(core);
+  core->ListenTo(this);
   using Router = Orvane::OVMessageRouter<apSeeViewGLWidget>;
   ListenTo(core, {kMeasurePointAddedMessage, kMeasureCompletedMessage, kMeasureRemovedMessage},
            Router(this, &apSeeViewGLWidget::HandleMeasureMessage));
@@ -147,7 +152,8 @@ void apSeeViewGLWidget::InstallHubRouters() {
 void apSeeViewGLWidget::HandleMeasureMessage(Orvane::OVMessenger*, Orvane::OVMessage& message) {
   apSeeView* pane = GetPane();
   if (!pane || message.GetData() != static_cast<void*>(pane)) return;
-  // Wire: 10102 clears the mouse tracker's flag, 10103 and 10104 set it (pointer handling).
+  // While points are being added the tracking goes on past each release.
+  mouseTracker.SetStopOnRelease(message.GetMessageID() != kMeasurePointAddedMessage);
   if (message.GetMessageID() == kMeasureRemovedMessage) {
     measuring = false;
     SendAMessage(kPreviewCameraChangedMessage, nullptr);
@@ -199,12 +205,6 @@ bool apSeeViewGLWidget::WantsNavigationPanel() {
   unsigned char answer = 0;
   SendAMessage(kPreviewQueryShowNavPanelMessage, &answer);
   return answer != 1 || IsProjectView();
-}
-
-void apSeeViewGLWidget::UpdateNavigationPanel() {
-  // Wire: the current navigation panel is deleted here, and when WantsNavigationPanel() a new
-  // in-canvas navigation panel is made for this canvas.
-  (void)WantsNavigationPanel();
 }
 
 void apSeeViewGLWidget::CreateOrientationWidget() {

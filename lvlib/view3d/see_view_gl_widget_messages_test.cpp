@@ -63,6 +63,21 @@ class PlainShader : public nxShader {
   bool HasShade() override { return true; }
 };
 
+constexpr char kSelectableClass[] = "canvas_messages_test_selectable_node";
+
+// An object the preview can select.
+class SelectableNode : public nxBase, public apPreviewHandler {
+ public:
+  nxPreviewHandler* PreviewHandler() override { return this; }
+  bool IsPreviewEnabled() override { return true; }
+  nxBoundingBox BoundingBoxL() override { return nxBoundingBox(nxVector(), nxVector(1, 1, 1)); }
+  nxVector HandlePositionL() override { return nxVector(); }
+  void MoveHandlePositionT(const nxVector&, nxBase*) override {}
+  int GetRotationAxes() override { return 0; }
+  void MoveHandleRotationT(const nxVector&, nxBase*) override {}
+  int GetScaleAxes() override { return 0; }
+};
+
 // A canvas whose passes only mark a generation running.
 class PassCanvas : public apSeeViewGLWidget {
  public:
@@ -79,6 +94,11 @@ class CanvasMessages : public lvundotest::UndoWorld {
       testing::internal::CaptureStdout();
       apRegisterBuiltInClasses();
       testing::internal::GetCapturedStdout();
+      int index = 0;
+      if (!nxClasses.FindClassIdFromClassName(index, kSelectableClass))
+        nxClasses.AddClass(
+            "object", kSelectableClass, [] { return static_cast<nxBase*>(new SelectableNode()); },
+            [](nxBase* node) { delete node; }, nxString());
       return true;
     }();
     (void)registered;
@@ -90,6 +110,7 @@ class CanvasMessages : public lvundotest::UndoWorld {
     return nullptr;
   }
   bool InProject(const char* name) { return Find(name) != nullptr; }
+  nxBase* AddSelectable() { return project->CreateChild(kSelectableClass); }
   // The message boxes shown, leaving out the platform's other records.
   std::vector<std::string> Boxes() const {
     std::vector<std::string> boxes;
@@ -112,8 +133,8 @@ TEST_F(CanvasMessages, DeleteAndDeselectNeedASelectedObject) {
   EXPECT_EQ(EnabledCommands::enabled.count(del), 0u);
   EXPECT_EQ(EnabledCommands::enabled.count(deselect), 0u);
 
-  nxBase* node = AddNode();
-  canvas.SelectObject(node);
+  nxBase* node = AddSelectable();
+  canvas.SelectObjectExclusively(node);
   canvas.EnableMenuItems();
   EXPECT_EQ(EnabledCommands::enabled.count(del), 1u);
   EXPECT_EQ(EnabledCommands::enabled.count(deselect), 1u);
@@ -121,7 +142,7 @@ TEST_F(CanvasMessages, DeleteAndDeselectNeedASelectedObject) {
 
   EXPECT_FALSE(canvas.HandleCommand(Orvane::OVCommand(Orvane::kOVUndoCommand)));
   EXPECT_TRUE(canvas.HandleCommand(Orvane::OVCommand(Orvane::kOVDeselectCommand)));
-  EXPECT_EQ(canvas.GetSelectedItem(), nullptr);
+  EXPECT_EQ(canvas.GetSelectedObject(), nullptr);
   // Delete with nothing selected asks nothing and is still handled.
   EXPECT_TRUE(canvas.HandleCommand(Orvane::OVCommand(Orvane::kOVDeleteCommand)));
   EXPECT_TRUE(Boxes().empty());
@@ -147,22 +168,22 @@ TEST_F(CanvasMessages, DeletingTheSelectedObjectAsksUnlessThereIsNoInterface) {
     platform.messageBoxAnswer = c.button;
     platform.log.clear();
     manager->ClearUndoRedo();
-    nxBase* node = AddNode();
+    nxBase* node = AddSelectable();
     node->SetName("Boulder");
-    canvas.SelectObject(node);
+    canvas.SelectObjectExclusively(node);
     EXPECT_TRUE(canvas.DeleteSelection(false));
     EXPECT_EQ(Boxes(), c.asked ? std::vector<std::string>{"MessageBox 1|Lumivale 4|Are you "
                                                           "sure you want to delete "
                                                           "Boulder?|Yes|No||1|2"}
                                : std::vector<std::string>{});
     EXPECT_EQ(InProject("Boulder"), !c.deleted);
-    EXPECT_EQ(canvas.GetSelectedItem(), c.deleted ? nullptr : node);
+    EXPECT_EQ(canvas.GetSelectedObject(), c.deleted ? nullptr : node);
     if (c.deleted) {
       // The deletion is one undo step that brings the object back.
       manager->Undo();
       EXPECT_TRUE(InProject("Boulder"));
     }
-    canvas.SelectObject(nullptr);
+    canvas.SelectObjectExclusively(nullptr);
     manager->ClearUndoRedo();
     nxDestroyObject(Find("Boulder"));
   }
@@ -181,10 +202,10 @@ TEST_F(CanvasMessages, PopulationEditingStartsEndsAndDeletesInstances) {
 
   EXPECT_FALSE(canvas.RestoreDeletedInstances());
   EXPECT_FALSE(canvas.ResetModifiedInstances());
-  canvas.SelectObject(AddNode());
+  canvas.SelectObjectExclusively(AddSelectable());
   canvas.SetEditedPopulation(pop);
   ASSERT_TRUE(pop->IsEditing());
-  EXPECT_EQ(canvas.GetSelectedItem(), nullptr);  // editing starts with nothing selected
+  EXPECT_EQ(canvas.GetSelectedObject(), nullptr);  // editing starts with nothing selected
   EXPECT_TRUE(canvas.RestoreDeletedInstances());
   EXPECT_TRUE(canvas.ResetModifiedInstances());
 

@@ -19,8 +19,7 @@ void apSeeViewGLWidget::SetEditedPopulation(Populator4* population) {
                  this, &apSeeViewGLWidget::HandlePopulationEditingMessage));
     listensForEditingMessages = true;
   }
-  // Wire: DeselectSelectedObject (picking) replaces this plain clearing.
-  SelectObject(nullptr);
+  DeselectSelectedObject();
   const bool alreadyWatched = editedPopulation == population;
   editingPopulation = true;
   editedPopulation = population;

@@ -692,7 +692,7 @@ TEST_F(SeeViewCommands, SelectedItemIsDisabledWithoutASelectionAndObjectsFollowI
   for (Orvane::OVMenu* menu : {pane->GetCentreMenu(), pane->GetSnapMenu()}) {
     const bool centre = menu == pane->GetCentreMenu();
     const uint32_t selected = centre ? apSeeView::kCentreOnSelected : apSeeView::kSnapToSelected;
-    canvas->SelectObject(nullptr);
+    canvas->SelectObjectExclusively(nullptr);
     centre ? pane->OnPrepareCentreMenu() : pane->OnPrepareSnapMenu();
     Orvane::OVMenuItem item;
     ASSERT_TRUE(menu->CopyMenuItem(selected, item));
@@ -701,7 +701,7 @@ TEST_F(SeeViewCommands, SelectedItemIsDisabledWithoutASelectionAndObjectsFollowI
     EXPECT_EQ(menu->FindIndexFromID(selected), 1u);
     EXPECT_EQ(menu->CountMenuItems(), 2u + pane->GetSelectionMenuNodes().size());
 
-    canvas->SelectObject(camera);
+    canvas->SelectObjectExclusively(camera);
     centre ? pane->OnPrepareCentreMenu() : pane->OnPrepareSnapMenu();
     EXPECT_TRUE(PlatformEnabled(menu, 1));
   }
