@@ -941,10 +941,10 @@ void apSeeView::OnResetMenuChoice() {
   };
   switch (id) {
     case kResetToRenderCamera:
-      canvas_->ResetToRenderCamera();
+      canvas_->ResetToRenderCameraPosition();
       return;
     case kResetPresetOrientation:
-      canvas_->ResetPresetOrientation();
+      canvas_->ResetOrientation();
       return;
     case kCentreOnFocusPoint:
       canvas_->CentreOnFocusPoint();
@@ -953,7 +953,7 @@ void apSeeView::OnResetMenuChoice() {
       canvas_->CentreOnOrigin();
       return;
     case kCentreOnSelected:
-      if (nxBase* selected = canvas_->GetSelectedItem()) canvas_->CentreOnNode(selected);
+      if (nxBase* selected = canvas_->GetSelectedItem()) canvas_->FrameNode(selected);
       return;
     case kSnapToOrigin:
       canvas_->SnapToOrigin();
@@ -965,7 +965,7 @@ void apSeeView::OnResetMenuChoice() {
       break;
   }
   if (id >= kFirstCentreNode && id <= kLastCentreNode) {
-    if (nxBase* node = element(id - kFirstCentreNode)) canvas_->CentreOnNode(node);
+    if (nxBase* node = element(id - kFirstCentreNode)) canvas_->FrameNode(node);
   } else if (id >= kFirstSnapNode && id <= kLastSnapNode) {
     if (nxBase* node = element(id - kFirstSnapNode)) canvas_->SnapToNode(node);
   }
@@ -1025,7 +1025,7 @@ void apSeeView::CopyViewToRenderCamera() {
     return;
   }
   if (!canvas_) return;
-  canvas_->BeginViewerUndo();
+  canvas_->StartCameraUndoToken();
   auto undo = std::make_shared<LV2ViewerNodeManipUndoObject>();
   undo->SetForAction(kCameraUndoCopyViewToRenderCamera, canvas_, active,
                      canvas_->GetCameraChoice());
@@ -1038,7 +1038,7 @@ void apSeeView::CopyViewToRenderCamera() {
   if (cameraButton_) cameraButton_->UpdateFromCanvas();
   UpdateToolbar();
   if (OVUndoManager* manager = OVUndoManager::Instance()) manager->AddUndo(undo);
-  canvas_->EndViewerUndo();
+  canvas_->EndCameraUndoToken();
 }
 
 void apSeeView::OnLookAtButton(bool pressed) {
