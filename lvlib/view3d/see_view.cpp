@@ -428,7 +428,7 @@ void apSeeView::SetupForProject(void* ownerWindow, void* project, nxBase* node) 
   project_ = project;
   node_ = node;
   batch_ = 0;
-  navigation_.Stop();
+  navigation_.Cancel();
   if (!canvas_ || !sizePane_) return;  // a bare pane keeps only the binding
   canvas_->SetUpForProject(static_cast<apProject*>(project), Owner(ownerWindow), node);
 
@@ -620,7 +620,7 @@ void apSeeView::RequestRenderRestartUnlessBatched(bool fullRebuild) {
 }
 
 void apSeeView::ResetPreview(bool askFirst) {
-  navigation_.Stop();
+  navigation_.Cancel();
   if (canvas_) canvas_->ResetPreview(askFirst);
 }
 
@@ -629,7 +629,7 @@ void apSeeView::NodeRemoved(nxBase* node, bool) {
 }
 
 void apSeeView::Close() {
-  navigation_.Stop();
+  navigation_.Cancel();
   Hide();
   SendAMessage(kClose3DPreviewMessage, this);
   apApplicationWindow* owner = Owner(ownerWindow_);
@@ -671,7 +671,7 @@ void apSeeView::SetReadoutTexts(const nxString& a, const nxString& b, const nxSt
     if (readouts_[i]) readouts_[i]->SetText(texts[i]->Str());
 }
 
-void apSeeView::StopNavigation() { navigation_.Stop(); }
+void apSeeView::StopNavigation() { navigation_.Cancel(); }
 
 void apSeeView::RefreshPaintPreview() {
   if (canvas_) canvas_->RefreshPaintPreview();
@@ -909,7 +909,7 @@ void apSeeView::RecordCameraSwitchUndo() {
 }
 
 void apSeeView::ApplyCameraMenuChoice() {
-  navigation_.Stop();
+  navigation_.Cancel();
   const uint32_t id = cameraButton_ ? cameraButton_->GetMenuValueID() : 0;
   if (id >= apSeeViewSwitchCamButton::kFirstNodeItem) {
     const auto found = cameraMenuNodes_.find(id);
@@ -934,7 +934,7 @@ void apSeeView::ApplyCameraMenuChoice() {
 void apSeeView::OnResetMenuChoice() {
   if (!resetMenuButton_) return;
   const uint32_t id = resetMenuButton_->GetMenuValueID();
-  navigation_.Stop();
+  navigation_.Cancel();
   if (!canvas_) return;
   auto element = [&](uint32_t index) -> nxBase* {
     return index < selectionMenuNodes_.size() ? selectionMenuNodes_[index] : nullptr;
@@ -1017,7 +1017,7 @@ void apSeeView::OnPrepareSnapMenu() {
 }
 
 void apSeeView::CopyViewToRenderCamera() {
-  navigation_.Stop();
+  navigation_.Cancel();
   auto* project = static_cast<apProject*>(project_);
   nxBase* active = project ? project->PActiveCameraNode() : nullptr;
   if (!active) {
@@ -1042,7 +1042,7 @@ void apSeeView::CopyViewToRenderCamera() {
 }
 
 void apSeeView::OnLookAtButton(bool pressed) {
-  navigation_.Stop();
+  navigation_.Cancel();
   if (!canvas_) return;
   if (!canvas_->AreYouFocussed() && !canvas_->IsLookAtMode()) canvas_->SetKeyboardFocus();
   if (focusPointButton_ && focusPointButton_->GetValue() != 0) {
@@ -1053,7 +1053,7 @@ void apSeeView::OnLookAtButton(bool pressed) {
 }
 
 void apSeeView::OnFocusPointButton() {
-  navigation_.Stop();
+  navigation_.Cancel();
   if (!canvas_) return;
   const bool pressed = focusPointButton_ && focusPointButton_->GetValue() != 0;
   if (!canvas_->AreYouFocussed() && !canvas_->IsFocusPointMode()) canvas_->SetKeyboardFocus();

@@ -659,15 +659,17 @@ TEST_F(SeeViewCommands, AChoiceAppliesItsViewAndThenTheAfterSteps) {
   pane->AddCameraMenuNode(510, other);
   canvas->SetFocusPointMode(true);
   canvas->SetMeasuring(true);
+  pane->GetNavigationManager().PerformAction(kNavMoveForwardMessage, 0.0f, 0.0, 0.0, nullptr);
+  ASSERT_TRUE(pane->GetNavigationManager().GetRepeatTimer()->IsRunning());
   Drain(canvas);
-  pane->GetNavigationManager().SetPendingMove(kNavMoveForwardMessage);
   Choose(510);
   EXPECT_EQ(canvas->GetCameraChoice(), 6u);
   EXPECT_EQ(button->GetMenuValueID(), 206u);  // back in line with the canvas
   EXPECT_FALSE(canvas->IsFocusPointMode());
   EXPECT_FALSE(canvas->IsMeasuring());
   EXPECT_TRUE(canvas->IsRestartRequested());
-  EXPECT_EQ(pane->GetNavigationManager().GetPendingMove(), kNavStopMessage);
+  EXPECT_EQ(pane->GetNavigationManager().GetCurrentAction(), kNavStopMessage);
+  EXPECT_FALSE(pane->GetNavigationManager().GetRepeatTimer()->IsRunning());
 
   // Batched, the choice applies but starts no restart.
   Orvane::OVMessage begin(kPreviewOptionsBeginUpdateMessage, nullptr);
