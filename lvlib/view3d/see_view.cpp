@@ -428,7 +428,7 @@ void apSeeView::SetupForProject(void* ownerWindow, void* project, nxBase* node) 
   project_ = project;
   node_ = node;
   batch_ = 0;
-  navigation_.Stop();
+  navigation_.Cancel();
   if (!canvas_ || !sizePane_) return;  // a bare pane keeps only the binding
   canvas_->SetUpForProject(static_cast<apProject*>(project), Owner(ownerWindow), node);
 
@@ -620,7 +620,7 @@ void apSeeView::RequestRenderRestartUnlessBatched(bool fullRebuild) {
 }
 
 void apSeeView::ResetPreview(bool askFirst) {
-  navigation_.Stop();
+  navigation_.Cancel();
   if (canvas_) canvas_->ResetPreview(askFirst);
 }
 
@@ -629,7 +629,7 @@ void apSeeView::NodeRemoved(nxBase* node, bool) {
 }
 
 void apSeeView::Close() {
-  navigation_.Stop();
+  navigation_.Cancel();
   Hide();
   SendAMessage(kClose3DPreviewMessage, this);
   apApplicationWindow* owner = Owner(ownerWindow_);
@@ -671,7 +671,7 @@ void apSeeView::SetReadoutTexts(const nxString& a, const nxString& b, const nxSt
     if (readouts_[i]) readouts_[i]->SetText(texts[i]->Str());
 }
 
-void apSeeView::StopNavigation() { navigation_.Stop(); }
+void apSeeView::StopNavigation() { navigation_.Cancel(); }
 
 void apSeeView::RefreshPaintPreview() {
   if (canvas_) canvas_->RefreshPaintPreview();
@@ -909,7 +909,7 @@ void apSeeView::RecordCameraSwitchUndo() {
 }
 
 void apSeeView::ApplyCameraMenuChoice() {
-  navigation_.Stop();
+  navigation_.Cancel();
   const uint32_t id = cameraButton_ ? cameraButton_->GetMenuValueID() : 0;
   if (id >= apSeeViewSwitchCamButton::kFirstNodeItem) {
     const auto found = cameraMenuNodes_.find(id);
@@ -934,17 +934,17 @@ void apSeeView::ApplyCameraMenuChoice() {
 void apSeeView::OnResetMenuChoice() {
   if (!resetMenuButton_) return;
   const uint32_t id = resetMenuButton_->GetMenuValueID();
-  navigation_.Stop();
+  navigation_.Cancel();
   if (!canvas_) return;
   auto element = [&](uint32_t index) -> nxBase* {
     return index < selectionMenuNodes_.size() ? selectionMenuNodes_[index] : nullptr;
   };
   switch (id) {
     case kResetToRenderCamera:
-      canvas_->ResetToRenderCamera();
+      canvas_->ResetToRenderCameraPosition();
       return;
     case kResetPresetOrientation:
-      canvas_->ResetPresetOrientation();
+      canvas_->ResetOrientation();
       return;
     case kCentreOnFocusPoint:
       canvas_->CentreOnFocusPoint();
@@ -953,7 +953,7 @@ void apSeeView::OnResetMenuChoice() {
       canvas_->CentreOnOrigin();
       return;
     case kCentreOnSelected:
-      if (nxBase* selected = canvas_->GetSelectedObject()) canvas_->CentreOnNode(selected);
+      if (nxBase* selected = canvas_->GetSelectedObject()) canvas_->FrameNode(selected);
       return;
     case kSnapToOrigin:
       canvas_->SnapToOrigin();
@@ -965,7 +965,7 @@ void apSeeView::OnResetMenuChoice() {
       break;
   }
   if (id >= kFirstCentreNode && id <= kLastCentreNode) {
-    if (nxBase* node = element(id - kFirstCentreNode)) canvas_->CentreOnNode(node);
+    if (nxBase* node = element(id - kFirstCentreNode)) canvas_->FrameNode(node);
   } else if (id >= kFirstSnapNode && id <= kLastSnapNode) {
     if (nxBase* node = element(id - kFirstSnapNode)) canvas_->SnapToNode(node);
   }
@@ -1017,7 +1017,7 @@ void apSeeView::OnPrepareSnapMenu() {
 }
 
 void apSeeView::CopyViewToRenderCamera() {
-  navigation_.Stop();
+  navigation_.Cancel();
   auto* project = static_cast<apProject*>(project_);
   nxBase* active = project ? project->PActiveCameraNode() : nullptr;
   if (!active) {
@@ -1025,7 +1025,7 @@ void apSeeView::CopyViewToRenderCamera() {
     return;
   }
   if (!canvas_) return;
-  canvas_->BeginViewerUndo();
+  canvas_->StartCameraUndoToken();
   auto undo = std::make_shared<LV2ViewerNodeManipUndoObject>();
   undo->SetForAction(kCameraUndoCopyViewToRenderCamera, canvas_, active,
                      canvas_->GetCameraChoice());
@@ -1038,11 +1038,11 @@ void apSeeView::CopyViewToRenderCamera() {
   if (cameraButton_) cameraButton_->UpdateFromCanvas();
   UpdateToolbar();
   if (OVUndoManager* manager = OVUndoManager::Instance()) manager->AddUndo(undo);
-  canvas_->EndViewerUndo();
+  canvas_->EndCameraUndoToken();
 }
 
 void apSeeView::OnLookAtButton(bool pressed) {
-  navigation_.Stop();
+  navigation_.Cancel();
   if (!canvas_) return;
   if (!canvas_->AreYouFocussed() && !canvas_->IsLookAtMode()) canvas_->SetKeyboardFocus();
   if (focusPointButton_ && focusPointButton_->GetValue() != 0) {
@@ -1053,7 +1053,7 @@ void apSeeView::OnLookAtButton(bool pressed) {
 }
 
 void apSeeView::OnFocusPointButton() {
-  navigation_.Stop();
+  navigation_.Cancel();
   if (!canvas_) return;
   const bool pressed = focusPointButton_ && focusPointButton_->GetValue() != 0;
   if (!canvas_->AreYouFocussed() && !canvas_->IsFocusPointMode()) canvas_->SetKeyboardFocus();

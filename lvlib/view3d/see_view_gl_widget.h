@@ -305,33 +305,23 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
   // Flips the depth-of-field helper and redraws.
   void ToggleDepthOfFieldHelper();
 
-  // Camera moves of the reset menu. For now each only records itself (the last move and its
-  // node), for the camera operations to act on.
-  enum CameraMove {
-    kNoMove,
-    kResetToRenderCamera,
-    kResetPresetOrientation,
-    kCentreOnFocusPoint,
-    kCentreOnOrigin,
-    kCentreOnNode,
-    kSnapToOrigin,
-    kSnapToNode
-  };
-  void ResetToRenderCamera() { RecordMove(kResetToRenderCamera, nullptr); }
-  void ResetPresetOrientation() { RecordMove(kResetPresetOrientation, nullptr); }
-  void CentreOnFocusPoint() { RecordMove(kCentreOnFocusPoint, nullptr); }
-  void CentreOnOrigin() { RecordMove(kCentreOnOrigin, nullptr); }
-  void CentreOnNode(nxBase* node) { RecordMove(kCentreOnNode, node); }
-  void SnapToOrigin() { RecordMove(kSnapToOrigin, nullptr); }
-  void SnapToNode(nxBase* node) { RecordMove(kSnapToNode, node); }
-  CameraMove GetLastCameraMove() const { return lastMove; }
-  nxBase* GetLastCameraMoveNode() const { return lastMoveNode; }
-  // Brackets a viewer change that is one undo step; nested brackets count.
-  void BeginViewerUndo() { ++viewerUndoDepth; }
-  void EndViewerUndo() {
-    if (viewerUndoDepth > 0) --viewerUndoDepth;
-  }
-  int GetViewerUndoDepth() const { return viewerUndoDepth; }
+  // One-shot camera moves, each one undo step recording the whole view before it changes.
+  // The viewed camera takes the active camera's position (an axis view then stands 10,000 km
+  // back along its view); needs a viewed camera that is not the active one.
+  void ResetToRenderCameraPosition();
+  // The axis views' rotation, projection and distance back; other choices record the step only.
+  void ResetOrientation();
+  // Centring keeps the orientation; snapping puts the viewed node at the point.
+  void CentreOnFocusPoint();
+  void CentreOnOrigin();
+  void CentreOnSubject();
+  // Frames a node's box; needs a preview handler and a current view.
+  void FrameNode(nxBase* node);
+  void SnapToOrigin();
+  void SnapToSubject();
+  void SnapToNode(nxBase* node);
+  // Asks the pane to close this preview (kClose3DPreviewMessage with the canvas).
+  void RequestClose();
   // Painted-shader data of the shown preview changed: for now a redraw.
   void RefreshPaintPreview() { Redraw(); }
 
@@ -438,10 +428,6 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
   void ScaleNearClip(double factor);
   bool ViewSupportsExposure() const;
   void StepExposure(float stops);
-  void RecordMove(CameraMove move, nxBase* node) {
-    lastMove = move;
-    lastMoveNode = node;
-  }
 
   // Links and mode.
   apProject* project = nullptr;               // not owned
@@ -543,9 +529,6 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
   bool pointerProbe = false;
   bool freeOrbit = false;
   bool depthOfFieldHelper = false;
-  CameraMove lastMove = kNoMove;
-  nxBase* lastMoveNode = nullptr;  // not owned
-  int viewerUndoDepth = 0;
 
   // --- The preview's tools: crop region, grabbed handle, overlays' shown states.
  public:
@@ -832,6 +815,36 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
   double frameStart = 0.0;
   std::unique_ptr<Orvane::OVBitmapOpenGLTexture> underGroundIcon;
   std::unique_ptr<FTGLBitmapFonts> frameTimeFont;  // made on the first shown frame time
+
+  // --- Camera operations: focus point, navigation frame and camera placement
+ public:
+  void SetFocusDistance(double distance) { focusDistance = distance; }
+  // Set by the navigation handler while the slowest speed is in use.
+  void SetSlowestSpeedSelected(bool on) { slowestSpeedSelected = on; }
+  bool IsSlowestSpeedSelected() const { return slowestSpeedSelected; }
+  // Detaches from the render camera, then the viewed node with its position, rotation and the
+  // distance that scales a navigation step; null when nothing is viewed.
+  nxBase* GetNavigationFrame(nxVector& position, nxVector& rotation, float& scale);
+  // After a navigation step: redraws and marks the preview for restart.
+  void NavigationStepDone();
+  // An axis camera (choices 2 to 7) 10,000 km back along its forward vector from "position".
+  void PlacePresetCamera(nxBase* camera, int choice);
+  // Puts the viewed node in front of a point (focus distance in perspective, 10,000 km in
+  // orthographic projection) or at it; nothing while the scene is busy or without a view.
+  void CentreViewOnPoint(const nxVector& point);
+  void MoveViewTo(const nxVector& point);
+  bool HasCameraUndoToken() const { return cameraUndoToken != nxUndoToken(); }
+
+ private:
+  // The view the real-time preview renders from: the current view in the full preview, the
+  // second camera's in node previews.
+  apViewObject* RenderViewObject() const;
+  // The step frame around one camera change: token, entry, change, entry added, token ended.
+  template <class Change>
+  void CameraStep(LV2CameraUndoAction action, Change change);
+  void AnnounceCameraChange();
+
+  bool slowestSpeedSelected = false;
 
   // --- In-canvas navigation panel
  public:

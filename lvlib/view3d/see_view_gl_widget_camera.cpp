@@ -1,12 +1,18 @@
 // The preview canvas's one-shot camera operations: each is one undo step recording the whole
-// view before it changes; exposure and near-clip steps merge within a short interval.
+// view before it changes; exposure and near-clip steps merge within a short interval. Also the
+// camera placement and navigation frame those operations and the navigation handler use.
 #include <algorithm>
 #include <cmath>
 
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/core.h"
+#include "lvlib/app/project.h"
+#include "lvlib/builtinnodes/camera_node.h"
+#include "lvlib/prefs/preferences_manager.h"
 #include "lvlib/undo/preview_clip_plane_undo_object.h"
 #include "lvlib/undo/undo_manager.h"
+#include "lvlib/undo/undo_object.h"
+#include "lvlib/view3d/preview_handler.h"
 #include "lvlib/view3d/see_view_gl_widget.h"
 #include "lvlib/view3d/view_object.h"
 #include "nxlib/nodes/base.h"
@@ -18,6 +24,10 @@ namespace {
 constexpr double kMinExposure = 1e-6;
 constexpr double kMaxExposure = 1e6;
 constexpr float kExposureStep = 0.25f;
+// The axis cameras stand 10,000 km out, so an orthographic view sees everything in front.
+constexpr double kPresetDistance = 10000000.0;
+// A box that is a single point is framed as if it were this big.
+constexpr double kPointFrameSize = 5.0;
 
 bool SceneBusy() { return apRenderPreparationCount.load() > 0; }
 
@@ -26,7 +36,64 @@ void Add(const Orvane::OVUndoObjectRef& entry) {
   if (Orvane::OVUndoManager* manager = Orvane::OVUndoManager::Instance()) manager->AddUndo(entry);
 }
 
+bool IsCamera(const nxBase* node) { return dynamic_cast<const apCameraNode*>(node) != nullptr; }
+
+// A divisor of magnitude at most 1e-12 becomes +-1e-12.
+double SafeDivide(double a, double b) {
+  if (std::fabs(b) <= 1e-12) b = b < 0.0 ? -1e-12 : 1e-12;
+  return a / b;
+}
+
+nxVector ReadVector(nxBase* node, const char* name) {
+  nxVector value;
+  node->GetParam(name, value, nxWhoSystem);
+  return value;
+}
+
+bool ReadFlag(nxBase* node, const char* name) {
+  unsigned char value = 0;
+  node->GetParam(name, value, nxWhoSystem);
+  return value != 0;
+}
+
+apPreviewHandler* HandlerOf(nxBase* node) {
+  return node ? dynamic_cast<apPreviewHandler*>(node->PreviewHandler()) : nullptr;
+}
+
+// An axis view's reset: its rotation and the component of "position" that puts it out on its
+// axis, looking at the origin.
+struct PresetOrientation {
+  uint32_t choice;
+  nxVector rotation;
+  int axis;
+  double value;
+};
+constexpr PresetOrientation kPresetOrientations[] = {
+    {2, {-90, 0, 0}, 1, kPresetDistance}, {3, {90, 0, 0}, 1, -kPresetDistance},
+    {4, {0, 0, 0}, 2, -kPresetDistance},  {5, {0, -180, 0}, 2, kPresetDistance},
+    {6, {0, 90, 0}, 0, -kPresetDistance}, {7, {0, -90, 0}, 0, kPresetDistance},
+};
+
 }  // namespace
+
+template <class Change>
+void apSeeViewGLWidget::CameraStep(LV2CameraUndoAction action, Change change) {
+  StartCameraUndoToken();
+  std::shared_ptr<LV2ViewerNodeManipUndoObject> undo = MakeViewerNodeUndo(action);
+  change();
+  Add(undo);
+  EndCameraUndoToken();
+}
+
+void apSeeViewGLWidget::AnnounceCameraChange() {
+  uint32_t announced = cameraChoice;
+  SendAMessage(kPreviewCameraChangedMessage, &announced);
+}
+
+apViewObject* apSeeViewGLWidget::RenderViewObject() const {
+  if (previewMode == kModeProject) return viewObject;
+  return dynamic_cast<apViewObject*>(secondCamera);
+}
 
 std::shared_ptr<LV2PreviewClipPlaneUndoObject> apSeeViewGLWidget::MakeNearClipUndo() {
   auto undo = std::make_shared<LV2PreviewClipPlaneUndoObject>();
@@ -91,4 +158,191 @@ void apSeeViewGLWidget::HandleExposureSliderMessage(Orvane::OVMessage& message) 
     default:
       break;
   }
+}
+
+void apSeeViewGLWidget::PlacePresetCamera(nxBase* camera, int choice) {
+  if (!camera) return;
+  nxVector position = ReadVector(camera, "position");
+  if (choice >= 2 && choice <= 7)
+    if (auto* view = dynamic_cast<apViewObject*>(camera))
+      position = position - view->ForwardVector() * kPresetDistance;
+  camera->SetParam("position", position, nxWhoSystem, false);
+}
+
+void apSeeViewGLWidget::CentreViewOnPoint(const nxVector& point) {
+  if (SceneBusy() || !viewObject) return;
+  DetachFromRenderCamera();
+  nxBase* node = GetViewedNode();
+  if (!viewObject || !node) return;
+  const nxProjectionMode mode = viewObject->ProjectionMode();
+  if (mode == kProjectionPerspective) {
+    SetupViewFromViewObject(viewObject, ImageAspect());
+    node->SetParam("position", point - viewObject->ForwardVector() * focusDistance, nxWhoSystem,
+                   false);
+  } else if (mode == kProjectionOrthographic) {
+    node->SetParam("position", point - viewObject->ForwardVector() * kPresetDistance, nxWhoSystem,
+                   false);
+  }
+  AnnounceCameraChange();
+  Redraw();
+  if (viewObject == RenderViewObject()) StartRender(true, true);
+}
+
+void apSeeViewGLWidget::MoveViewTo(const nxVector& point) {
+  if (SceneBusy() || !viewObject) return;
+  DetachFromRenderCamera();
+  nxBase* node = GetViewedNode();
+  if (!viewObject || !node) return;
+  node->SetParam("position", point, nxWhoSystem, false);
+  AnnounceCameraChange();
+  Redraw();
+  if (viewObject == RenderViewObject()) StartRender(true, true);
+}
+
+void apSeeViewGLWidget::ResetToRenderCameraPosition() {
+  nxBase* viewed = GetViewedNode();
+  apProject* current = project ? project : LV2UndoObject::GetProject();
+  nxBase* active = current ? current->PActiveCameraNode() : nullptr;
+  if (!IsCamera(viewed) || !IsCamera(active) || viewed == active) return;
+  CameraStep(kCameraUndoResetToRenderCamera, [&] {
+    viewed->SetParam("position", ReadVector(active, "position"), nxWhoSystem, false);
+    if (cameraChoice >= 2 && cameraChoice <= 7)
+      PlacePresetCamera(viewed, static_cast<int>(cameraChoice));
+  });
+  Redraw();
+  restartRequested = 1;
+}
+
+void apSeeViewGLWidget::ResetOrientation() {
+  nxBase* viewed = GetViewedNode();
+  if (!IsCamera(viewed)) return;
+  CameraStep(kCameraUndoResetOrientation, [&] {
+    nxVector position = ReadVector(viewed, "position");
+    for (const PresetOrientation& preset : kPresetOrientations) {
+      if (preset.choice != cameraChoice) continue;
+      viewed->SetParam("rotation", preset.rotation, nxWhoSystem, false);
+      viewed->SetParam("orthographic", static_cast<unsigned char>(1), nxWhoSystem, false);
+      position[preset.axis] = preset.value;
+    }
+    viewed->SetParam("position", position, nxWhoSystem, false);
+  });
+  Redraw();
+  restartRequested = 1;
+}
+
+void apSeeViewGLWidget::CentreOnFocusPoint() {
+  CameraStep(kCameraUndoCentreOnFocusPoint, [&] { CentreViewOnPoint(focusPoint); });
+}
+
+void apSeeViewGLWidget::CentreOnOrigin() {
+  CameraStep(kCameraUndoCentreOnOrigin, [&] { CentreViewOnPoint(nxVector(0, 0, 0)); });
+}
+
+void apSeeViewGLWidget::CentreOnSubject() {
+  if (!previewedItem) {
+    CentreOnFocusPoint();
+    return;
+  }
+  CameraStep(kCameraUndoCentreOnObject, [&] { CentreViewOnPoint(GetPreviewPatchBox().Centre()); });
+}
+
+void apSeeViewGLWidget::SnapToOrigin() {
+  CameraStep(kCameraUndoCentreOnOrigin, [&] { MoveViewTo(nxVector(0, 0, 0)); });
+}
+
+void apSeeViewGLWidget::SnapToSubject() {
+  if (!previewedItem) return;
+  SnapToNode(previewedItem);
+}
+
+void apSeeViewGLWidget::SnapToNode(nxBase* node) {
+  if (!node) return;
+  CameraStep(kCameraUndoCentreOnOrigin, [&] {
+    // Without a handler there is nowhere to go, but the step is recorded all the same.
+    if (apPreviewHandler* handler = HandlerOf(node))
+      MoveViewTo(handler->Transform().Point(handler->HandlePositionL()));
+  });
+}
+
+void apSeeViewGLWidget::FrameNode(nxBase* node) {
+  apPreviewHandler* handler = HandlerOf(node);
+  if (!handler || !viewObject) return;
+  CameraStep(kCameraUndoCentreOnObject, [&] {
+    const nxBoundingBox box = handler->Transform().BoundingBox(handler->BoundingBoxL());
+    const nxVector centre = box.Centre();
+    double size = (box.max - box.min).Length();
+    if (size == 0.0) size = kPointFrameSize;
+    // The smaller of the two fields of view must take in the whole box.
+    const double aspect = SafeDivide(areaWidth, areaHeight);
+    const double hf = std::min(fieldOfView, 179.0);
+    const double vf = 2.0 * std::atan(std::tan(hf * 0.5 * apViewObject::kDegToRad) / aspect) *
+                      apViewObject::kRadToDeg;
+    const double a = std::min(vf, hf);
+    const double distance = SafeDivide(size, std::sin(a * 0.5 * apViewObject::kDegToRad));
+
+    DetachFromRenderCamera();
+    SetupViewFromViewObject(viewObject, ImageAspect());
+    nxBase* viewed = GetViewedNode();
+    if (viewObject && viewed) {
+      const nxVector forward = viewObject->ForwardVector();
+      const nxProjectionMode mode = viewObject->ProjectionMode();
+      if (mode == kProjectionPerspective) {
+        viewed->SetParam("position", centre - forward * distance, nxWhoSystem, false);
+      } else if (mode == kProjectionOrthographic) {
+        viewed->SetParam("position", centre - forward * kPresetDistance, nxWhoSystem, false);
+        // The smaller side of the viewport spans twice the size.
+        if (ReadFlag(viewed, "use_ortho_width")) {
+          const double wide = areaWidth > areaHeight ? SafeDivide(areaWidth, areaHeight) : 1.0;
+          viewed->SetParam("ortho_width", 2.0 * size * wide, nxWhoSystem, false);
+        } else {
+          const double tall = areaHeight > areaWidth ? SafeDivide(areaHeight, areaWidth) : 1.0;
+          viewed->SetParam("ortho_height", 2.0 * size * tall, nxWhoSystem, false);
+        }
+      }
+    }
+    AnnounceCameraChange();
+    Redraw();
+    if (viewObject && viewObject == RenderViewObject())
+      SetupViewFromViewObject(viewObject, ImageAspect());
+  });
+}
+
+void apSeeViewGLWidget::RequestClose() { SendAMessage(kClose3DPreviewMessage, this); }
+
+nxBase* apSeeViewGLWidget::GetNavigationFrame(nxVector& position, nxVector& rotation,
+                                              float& scale) {
+  DetachFromRenderCamera();
+  nxBase* node = GetViewedNode();
+  if (!node) return nullptr;
+  position = ReadVector(node, "position");
+  rotation = ReadVector(node, "rotation");
+  const bool camera = IsCamera(node);
+  if (camera && viewObject->ProjectionMode() == kProjectionOrthographic) {
+    scale = static_cast<float>(viewObject->OrthoWidth(1.0));
+    return node;
+  }
+  if (LV2PreferencesManager::Instance()->GetPreferences().navPanel_useCustomStepSize &&
+      slowestSpeedSelected) {
+    scale = 1.0f;
+    return node;
+  }
+  double distance = (position - focusPoint).Length();
+  apProject* current = project ? project : LV2UndoObject::GetProject();
+  double height = 0.0;
+  if (previewMode == kModeProject && current &&
+      current->HeightAboveClosestPlanet(height, position)) {
+    // Near the ground the steps shrink more slowly than the height.
+    double ground = 2.0 * std::fabs(height);
+    if (ground < 1000.0) ground = 1000.0 * std::sqrt(ground / 1000.0);
+    distance = std::min(distance, ground);
+  }
+  distance = std::max(distance, 1.0);
+  if (camera) distance *= viewObject->HorizontalFov(1.0) / 60.0;
+  scale = static_cast<float>(distance);
+  return node;
+}
+
+void apSeeViewGLWidget::NavigationStepDone() {
+  Redraw();
+  restartRequested = 1;
 }

@@ -659,15 +659,17 @@ TEST_F(SeeViewCommands, AChoiceAppliesItsViewAndThenTheAfterSteps) {
   pane->AddCameraMenuNode(510, other);
   canvas->SetFocusPointMode(true);
   canvas->SetMeasuring(true);
+  pane->GetNavigationManager().PerformAction(kNavMoveForwardMessage, 0.0f, 0.0, 0.0, nullptr);
+  ASSERT_TRUE(pane->GetNavigationManager().GetRepeatTimer()->IsRunning());
   Drain(canvas);
-  pane->GetNavigationManager().SetPendingMove(kNavMoveForwardMessage);
   Choose(510);
   EXPECT_EQ(canvas->GetCameraChoice(), 6u);
   EXPECT_EQ(button->GetMenuValueID(), 206u);  // back in line with the canvas
   EXPECT_FALSE(canvas->IsFocusPointMode());
   EXPECT_FALSE(canvas->IsMeasuring());
   EXPECT_TRUE(canvas->IsRestartRequested());
-  EXPECT_EQ(pane->GetNavigationManager().GetPendingMove(), kNavStopMessage);
+  EXPECT_EQ(pane->GetNavigationManager().GetCurrentAction(), kNavStopMessage);
+  EXPECT_FALSE(pane->GetNavigationManager().GetRepeatTimer()->IsRunning());
 
   // Batched, the choice applies but starts no restart.
   Orvane::OVMessage begin(kPreviewOptionsBeginUpdateMessage, nullptr);
@@ -705,19 +707,34 @@ TEST_F(SeeViewCommands, SelectedItemIsDisabledWithoutASelectionAndObjectsFollowI
     centre ? pane->OnPrepareCentreMenu() : pane->OnPrepareSnapMenu();
     EXPECT_TRUE(PlatformEnabled(menu, 1));
   }
-  // Chosen items move the camera onto the node they list; ids past the list do nothing.
+  // Chosen items move the camera onto the node they list, one undo step each; ids past the
+  // list do nothing.
+  nxtest::Capture([&] { Choose(201); });
+  nxBase* viewed = canvas->GetViewedNode();
+  ASSERT_NE(viewed, nullptr);
   pane->OnPrepareCentreMenu();
   ASSERT_FALSE(pane->GetSelectionMenuNodes().empty());
   nxBase* first = pane->GetSelectionMenuNodes()[0];
+  auto* handler = dynamic_cast<apPreviewHandler*>(first->PreviewHandler());
+  ASSERT_NE(handler, nullptr);
+  Orvane::OVUndoManager* undos = Orvane::OVUndoManager::Instance();
+  auto position = [&] {
+    nxVector p;
+    viewed->GetParam("position", p, nxWhoSystem);
+    return p;
+  };
+  const uint32_t before = Undos();
   pane->GetResetMenuButton()->SetMenuValueByID(apSeeView::kFirstCentreNode, 1);
-  EXPECT_EQ(canvas->GetLastCameraMove(), apSeeViewGLWidget::kCentreOnNode);
-  EXPECT_EQ(canvas->GetLastCameraMoveNode(), first);
+  ASSERT_EQ(Undos(), before + 1);
+  EXPECT_EQ(undos->CopyUndoObjectDescription(before), "Centre on object or shader");
   pane->GetResetMenuButton()->SetMenuValueByID(apSeeView::kFirstSnapNode, 1);
-  EXPECT_EQ(canvas->GetLastCameraMove(), apSeeViewGLWidget::kSnapToNode);
+  EXPECT_EQ(Undos(), before + 2);
+  EXPECT_EQ(position(), handler->HandlePositionT());
   pane->GetResetMenuButton()->SetMenuValueByID(apSeeView::kFirstSnapNode + 999, 1);
-  EXPECT_EQ(canvas->GetLastCameraMove(), apSeeViewGLWidget::kSnapToNode);
+  EXPECT_EQ(Undos(), before + 2);
   pane->GetResetMenuButton()->SetMenuValueByID(apSeeView::kSnapToOrigin, 1);
-  EXPECT_EQ(canvas->GetLastCameraMove(), apSeeViewGLWidget::kSnapToOrigin);
+  EXPECT_EQ(Undos(), before + 3);
+  EXPECT_EQ(position(), nxVector(0, 0, 0));
 }
 
 TEST_F(SeeViewCommands, CopyingTheViewNeedsACameraAndRecordsOneUndo) {
@@ -742,7 +759,7 @@ TEST_F(SeeViewCommands, CopyingTheViewNeedsACameraAndRecordsOneUndo) {
   EXPECT_EQ(Undos(), before + 1);
   EXPECT_EQ(canvas->GetCameraChoice(), 0u);
   EXPECT_EQ(button->GetMenuValueID(), 200u);
-  EXPECT_EQ(canvas->GetViewerUndoDepth(), 0);
+  EXPECT_FALSE(canvas->HasCameraUndoToken());
   EXPECT_FALSE(pane->GetCopyViewButton()->AreYouEnabled());  // now the render camera's view
   project->SetActiveRenderNode(nullptr);
 }
