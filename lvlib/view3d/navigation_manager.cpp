@@ -34,7 +34,9 @@ void LV2NavigationManager::SetCurrentView(apSeeView* pane) {
   apSeeViewNavigationManager& handler = pane->GetNavigationManager();
   // Each registration delivers once: a pane connected again would otherwise hear twice.
   handler.StopListeningTo(this);
-  handler.ListenTo(this, HeardIds(), Orvane::OVMessageRouterBase(&handler));
+  handler.ListenTo(this, HeardIds(),
+                   Orvane::OVMessageRouter<apSeeViewNavigationManager>(
+                       &handler, &apSeeViewNavigationManager::HandleNavigationMessage));
   current_ = pane;
 }
 

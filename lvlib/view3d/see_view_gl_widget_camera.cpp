@@ -307,7 +307,10 @@ void apSeeViewGLWidget::FrameNode(nxBase* node) {
   });
 }
 
-void apSeeViewGLWidget::RequestClose() { SendAMessage(kClose3DPreviewMessage, this); }
+void apSeeViewGLWidget::RequestClose() {
+  mouseTracker.StopTracking();
+  SendAMessage(kClose3DPreviewMessage, this);
+}
 
 nxBase* apSeeViewGLWidget::GetNavigationFrame(nxVector& position, nxVector& rotation,
                                               float& scale) {
@@ -343,6 +346,7 @@ nxBase* apSeeViewGLWidget::GetNavigationFrame(nxVector& position, nxVector& rota
 }
 
 void apSeeViewGLWidget::NavigationStepDone() {
+  UpdateLocationReadout(1, nullptr, nullptr);
   Redraw();
   restartRequested = 1;
 }
