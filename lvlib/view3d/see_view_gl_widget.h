@@ -570,4 +570,16 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
   std::shared_ptr<LV2NavOrientationWidget> orientationWidget;
   int currentHandle = 0;
   bool exposureSliderShown = false;
+
+  // --- The pane's node messages
+ public:
+  // Whether the node is one the canvas holds: the node it previews or an item found for it.
+  bool HoldsNode(const nxBase* node) const {
+    return node && (node == previewNode || node == previewedItem || node == heightfieldItem ||
+                    node == shaderItem || node == sceneMakerItem);
+  }
+  // Forgets those nodes when one of them is about to go.
+  void ForgetHeldNodes() {
+    previewNode = previewedItem = heightfieldItem = shaderItem = sceneMakerItem = nullptr;
+  }
 };
