@@ -555,27 +555,16 @@ void apSeeView::ShowNodeChoiceMenu(OVMessage& message) {
   if (!request || !request->result || !request->nodes || request->nodes->empty()) return;
   navigation_.Stop();
   const std::map<std::string, nxBase*> choices = NodeChoices(*request->nodes);
+  // Items are numbered by their position in the list, from 1.
   OVContextualMenu menu;
-  std::vector<uint32_t> ids;
-  for (const auto& entry : choices) {
-    OVMenuItem item;
-    item.SetText(entry.first);
-    ids.push_back(item.GetItemID());
-    menu.AppendAMenuItem(item);
-  }
+  uint32_t position = 0;
+  for (const auto& entry : choices) AppendItem(menu, ++position, entry.first);
   *request->result = nullptr;
   MenuChoice choice{&menu};
   const OVPoint at =
       OVPointGlobalToLocal(this, OVEventManager::Instance()->GetGlobalMousePosition());
-  if (!menu.Show(this, at) || choice.chosen == 0) return;
-  auto entry = choices.begin();
-  for (uint32_t id : ids) {
-    if (id == choice.chosen) {
-      *request->result = entry->second;
-      return;
-    }
-    ++entry;
-  }
+  if (!menu.Show(this, at) || choice.chosen == 0 || choice.chosen > choices.size()) return;
+  *request->result = std::next(choices.begin(), choice.chosen - 1)->second;
 }
 
 // ---- clipboard copies
