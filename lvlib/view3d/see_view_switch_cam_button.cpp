@@ -44,7 +44,8 @@ bool& ViewImagesBuilt() {
   return built;
 }
 
-using NodesByName = std::map<nxString, nxBase*, nxNaturalOrderSortCaseSpace_Less>;
+// Natural order with case and white space ignored: "Camera 2" and "camera2" are one name.
+using NodesByName = std::map<nxString, nxBase*, nxNaturalOrderSortCase_Less>;
 
 }  // namespace
 
