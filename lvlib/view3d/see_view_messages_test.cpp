@@ -286,6 +286,16 @@ TEST_F(SeeViewMessages, ALeavingPreviewedNodeClosesAnUndockedPaneOnly) {
   }
 }
 
+TEST_F(SeeViewMessages, ThePaintMenuIsFilledByThePaintManagerWhenItOpens) {
+  auto pane = Make(0, 0);
+  ASSERT_EQ(pane->GetPaintMenu()->CountMenuItems(), 0u);
+  pane->GetPaintButton()->PrepareMenu();
+  const uint32_t items = pane->GetPaintMenu()->CountMenuItems();
+  EXPECT_GT(items, 0u);
+  pane->GetPaintButton()->PrepareMenu();  // rebuilt, not added to
+  EXPECT_EQ(pane->GetPaintMenu()->CountMenuItems(), items);
+}
+
 // ---- context menus
 
 TEST_F(SeeViewMessages, DockedMenusOfferNeitherTabsNorCloseAndOnlyTheShortOneANewWindow) {
