@@ -443,6 +443,7 @@ void apSeeView::SetupForProject(void* ownerWindow, void* project, nxBase* node) 
   }
   UpdateSizeReadout();
   if (dofButton_) dofButton_->SetValue(canvas_->GetDepthOfFieldHelper() ? 1 : 0, 1);
+  if (cameraButton_) cameraButton_->UpdateImage();
 }
 
 void apSeeView::ThinForNodePreview() {
