@@ -17,6 +17,7 @@
 #include "lvlib/mainwindow/see_view_selection_menu.h"
 #include "lvlib/networkview/network_view.h"
 #include "lvlib/population/populator4.h"
+#include "lvlib/preview/paint_manager.h"
 #include "lvlib/rendernode/render_node.h"
 #include "lvlib/undo/preview_switch_cam_undo_object.h"
 #include "lvlib/undo/viewer_node_manip_undo_object.h"
@@ -138,29 +139,6 @@ OVBitmap* apSeeView::atmosphereBitmap_ = nullptr;
 OVBitmap* apSeeView::lightingBitmap_ = nullptr;
 OVBitmap* apSeeView::pathTracingBitmap_ = nullptr;
 
-// ---- the camera button
-
-apSeeViewSwitchCamButton::apSeeViewSwitchCamButton(apSeeView* pane, const OVRect& bounds,
-                                                   OVWindow& window, bool visible)
-    : OVMenuPanelButton(bounds, std::string(), new OVMenu(), 1, kMenuBelow, window, 0),
-      pane_(pane) {
-  if (!visible) Hide();
-}
-
-apSeeViewSwitchCamButton::~apSeeViewSwitchCamButton() = default;
-
-void apSeeViewSwitchCamButton::UpdateFromCanvas() {
-  apSeeViewGLWidget* canvas = pane_ ? pane_->GetCanvas() : nullptr;
-  if (!canvas) return;
-  const uint32_t choice = canvas->GetCameraChoice();
-  uint32_t id = 0;
-  if (choice <= kLastChoiceItem - kFirstChoiceItem)
-    id = kFirstChoiceItem + choice;
-  else
-    id = pane_->CameraMenuItemFor(canvas->GetViewedNode());
-  if (id != 0) SetMenuValueByID(id, 0);
-}
-
 // ---- construction
 
 apSeeView::apSeeView(const OVRect& bounds, OVWindow& window) : OVPane(bounds, window, 0) {}
@@ -190,6 +168,7 @@ apSeeView::apSeeView(void* ownerWindow, nxBase* project, nxBase* node, int title
   canvas_->Bind(kOVEdgeBottom, this, kOVEdgeBottom);
   ListenTo(canvas_, kOVFocusGainedMessage,
            OVMessageRouter<apSeeView>(this, &apSeeView::OnCanvasFocused));
+  ListenTo(canvas_);  // its context menus, pause requests and view notices
   canvas_->SetCompact(compact != 0);
   navigation_.SetPane(this);
 
@@ -464,6 +443,7 @@ void apSeeView::SetupForProject(void* ownerWindow, void* project, nxBase* node) 
   }
   UpdateSizeReadout();
   if (dofButton_) dofButton_->SetValue(canvas_->GetDepthOfFieldHelper() ? 1 : 0, 1);
+  if (cameraButton_) cameraButton_->UpdateImage();
 }
 
 void apSeeView::ThinForNodePreview() {
@@ -774,119 +754,6 @@ void apSeeView::OnCanvasFocused() {
     LV2SecondaryWindowManager::Instance()->SetActiveSeeView(canvas_);
 }
 
-// ---- messages
-
-void apSeeView::ReceiveAMessage(OVMessenger* sender, OVMessage& message) {
-  const uint32_t id = message.GetMessageID();
-  if (id == kPreviewOptionsBeginUpdateMessage) {
-    batch_ = 1;
-    return;
-  }
-  if (id == kPreviewOptionsEndUpdateMessage) {
-    batch_ = 0;
-    return;
-  }
-  if (id == kViewMaximiseChangedMessage) {
-    UpdateMaximiseButton();
-    return;
-  }
-  if (id == kOVPrepareMenuMessage) {
-    if (sender && (sender == objectDisplayButton_ || sender == objectDisplayMenu_.get()))
-      OnPrepareObjectDisplayMenu();
-    if (sender == populationButton_ && populationButton_) OnPreparePopulationMenu();
-    if (sender == resetMenuButton_ && resetMenuButton_) OnPrepareResetMenu();
-    if (sender == centreMenu_.get() && centreMenu_) OnPrepareCentreMenu();
-    if (sender == snapMenu_.get() && snapMenu_) OnPrepareSnapMenu();
-    return;
-  }
-  if (id == kOVActionMessage || id == kOVValueChangedMessage) {
-    if (!sender) return;
-    const bool action = id == kOVActionMessage;
-    auto value = [](OVControl* c) { return c->GetValue() != 0; };
-    if (sender == pauseButton_ && pauseButton_) {
-      OnPauseButton();  // one click arrives as one message of either kind
-      return;
-    }
-    if (sender == resetButton_ && resetButton_) {
-      if (action) OnResetButton();
-      return;
-    }
-    if (sender == shadersButton_ && shadersButton_) {
-      if (action) SetShadersEnabled(value(shadersButton_));
-      return;
-    }
-    if (sender == atmosphereButton_ && atmosphereButton_) {
-      if (action) SetAtmosphereEnabled(value(atmosphereButton_));
-      return;
-    }
-    if (sender == lightingButton_ && lightingButton_) {
-      if (action) SetLightingEnabled(value(lightingButton_));
-      return;
-    }
-    if (sender == pathTracingButton_ && pathTracingButton_) {
-      if (action) SetPathTracingEnabled(value(pathTracingButton_));
-      return;
-    }
-    if (sender == rtpButton_ && rtpButton_) {
-      if (action) SetRayTracedMode(value(rtpButton_));
-      return;
-    }
-    if (sender == hdButton_ && hdButton_) {
-      if (action) SetHighDefinition(value(hdButton_));
-      return;
-    }
-    if (sender == dofButton_ && dofButton_) {
-      if (action) OnDepthOfFieldButton();
-      return;
-    }
-    if (sender == measureButton_ && measureButton_) {
-      if (action && canvas_) canvas_->ToggleMeasureMode();
-      return;
-    }
-    if (sender == objectDisplayButton_ && objectDisplayButton_) {
-      if (!action) OnObjectDisplayMenuChoice();
-      return;
-    }
-    if (sender == populationButton_ && populationButton_) {
-      if (!action) OnPopulationMenuChoice();
-      return;
-    }
-    if (sender == closeButton_ && closeButton_) {
-      Close();
-      return;
-    }
-    if (sender == maximiseButton_ && maximiseButton_) {
-      OnMaximiseButton();
-      return;
-    }
-    if (sender == cameraButton_ && cameraButton_) {
-      if (id == kOVValueChangedMessage) OnSwitchCamButton();
-      return;
-    }
-    if (sender == resetMenuButton_ && resetMenuButton_) {
-      if (id == kOVValueChangedMessage) OnResetMenuChoice();
-      return;
-    }
-    if (sender == copyViewButton_ && copyViewButton_) {
-      if (id == kOVActionMessage) CopyViewToRenderCamera();
-      return;
-    }
-    if (sender == lookAtButton_ && lookAtButton_) {
-      if (id == kOVActionMessage) OnLookAtButton(lookAtButton_->GetValue() != 0);
-      return;
-    }
-    if (sender == focusPointButton_ && focusPointButton_) {
-      if (id == kOVActionMessage) OnFocusPointButton();
-      return;
-    }
-    if (sender == freeOrbitButton_ && freeOrbitButton_) {
-      if (id == kOVActionMessage) SetFreeOrbit(freeOrbitButton_->GetValue() != 0);
-      return;
-    }
-  }
-  OVPane::ReceiveAMessage(sender, message);
-}
-
 // ---- camera and view commands
 
 void apSeeView::OnSwitchCamButton() {
@@ -926,7 +793,7 @@ void apSeeView::ApplyCameraMenuChoice() {
     canvas_->SetCameraChoice(id - apSeeViewSwitchCamButton::kFirstChoiceItem);
   }
   if (cameraButton_) cameraButton_->UpdateFromCanvas();
-  if (canvas_) canvas_->LeavePickModes();
+  if (canvas_) canvas_->CancelModes();
   if (!batch_) RequestRenderRestart(false);
   UpdateToolbar();
 }
@@ -980,32 +847,38 @@ void apSeeView::OnPrepareResetMenu() {
     resetMenu_->DisableMenuItem(kResetPresetOrientation, false);
 }
 
+nxBase* apSeeView::AppendSelectionItems(OVMenu& menu, uint32_t firstId,
+                                        std::vector<nxBase*>& nodes) {
+  nxBase* current = canvas_ ? canvas_->GetSelectedObject() : nullptr;
+  nodes.clear();
+  auto* project = static_cast<apProject*>(project_);
+  if (!project) return current;
+  nodes = project->GetObjectsEligibleForSeeViewSelection(current, 1);
+  uint32_t id = firstId;
+  for (nxBase* object : nodes) {
+    OVMenuItem item;
+    item.SetItemID(id++);
+    item.SetText(object->Name().Str());
+    auto* handler = dynamic_cast<apPreviewHandler*>(object->PreviewHandler());
+    if (handler && handler->SupportsPreviewDisplayOptions()) {
+      const nxManRgb colour = handler->GetPreviewColour();
+      OVBitmap swatch(14, 14, false);
+      swatch.FillEntireBitmap(OVColour{apSwatchChannel(colour.r), apSwatchChannel(colour.g),
+                                       apSwatchChannel(colour.b), 255});
+      item.SetImage(swatch);
+    }
+    menu.AppendAMenuItem(item);
+  }
+  return current;
+}
+
 void apSeeView::FillSelectionMenu(OVMenu* menu, uint32_t selectedItem, uint32_t firstNode) {
   if (!menu) return;
   menu->DeleteAllMenuItems();
   AppendItem(*menu, selectedItem, "Selected item");
   menu->AppendASeparator();
-  nxBase* current = canvas_ ? canvas_->GetSelectedObject() : nullptr;
-  selectionMenuNodes_.clear();
-  if (auto* project = static_cast<apProject*>(project_)) {
-    selectionMenuNodes_ = project->GetObjectsEligibleForSeeViewSelection(current, 1);
-    uint32_t id = firstNode;
-    for (nxBase* object : selectionMenuNodes_) {
-      OVMenuItem item;
-      item.SetItemID(id++);
-      item.SetText(object->Name().Str());
-      auto* handler = dynamic_cast<apPreviewHandler*>(object->PreviewHandler());
-      if (handler && handler->SupportsPreviewDisplayOptions()) {
-        const nxManRgb colour = handler->GetPreviewColour();
-        OVBitmap swatch(14, 14, false);
-        swatch.FillEntireBitmap(OVColour{apSwatchChannel(colour.r), apSwatchChannel(colour.g),
-                                         apSwatchChannel(colour.b), 255});
-        item.SetImage(swatch);
-      }
-      menu->AppendAMenuItem(item);
-    }
-  }
-  if (!current) menu->DisableMenuItem(selectedItem, false);
+  if (!AppendSelectionItems(*menu, firstNode, selectionMenuNodes_))
+    menu->DisableMenuItem(selectedItem, false);
 }
 
 void apSeeView::OnPrepareCentreMenu() {
@@ -1218,6 +1091,16 @@ void apSeeView::OnObjectDisplayMenuChoice() {
     apPreviewHandler::ms_showDefaultBBoxes = !apPreviewHandler::ms_showDefaultBBoxes;
     canvas_->RequestRedraw();
   }
+}
+
+void apSeeView::OnPreparePaintMenu() {
+  if (paintMenu_) LV2PaintManager::Instance()->AddContextMenuItems(this, paintMenu_.get());
+}
+
+void apSeeView::OnPaintButton() {
+  if (!paintButton_) return;
+  LV2PaintManager::Instance()->HandleAction(this, paintButton_->GetMenuValueCommand());
+  if (canvas_) canvas_->Redraw();
 }
 
 void apSeeView::OnPreparePopulationMenu() {

@@ -7,20 +7,26 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "lvlib/view3d/see_view_navigation_manager.h"
 #include "nxlib/foundation/string.h"
+#include "nxlib/foundation/vector.h"
 #include "orvane/menu_panel_button.h"
 #include "orvane/pane.h"
 #include "orvane/rect.h"
 
+class apPreviewHandler;
 class apSeeView;
 class apSeeViewGLWidget;
 class nxBase;
 namespace Orvane {
 class OVBitmap;
+class OVBitmapList;
+class OVContextualMenu;
+class OVKeyEvent;
 class OVMenu;
 class OVMenuItem;
 class OVPanelButton;
@@ -28,13 +34,33 @@ class OVStaticText;
 class OVTimer;
 }  // namespace Orvane
 
-// Item ids: 200 + choice for the canvas's choices 0 to 7, from 500 the project's camera and
-// spotlight nodes.
+// One entry of the camera menu as it is built: a separator, or an item with its image resource
+// and, for the project's cameras and spotlights, the node it stands for.
+struct apSeeViewCameraMenuEntry {
+  uint32_t id = 0;
+  std::string text;
+  std::string image;
+  bool enabled = true;
+  bool checked = false;
+  bool separator = false;
+  nxBase* node = nullptr;  // not owned
+};
+
+// Item ids: 200 + choice for the canvas's choices 0 to 7, from 500 the project's cameras, from
+// 800 its spotlights.
 class apSeeViewSwitchCamButton : public Orvane::OVMenuPanelButton {
  public:
   static constexpr uint32_t kFirstChoiceItem = 200;
   static constexpr uint32_t kLastChoiceItem = 207;
   static constexpr uint32_t kFirstNodeItem = 500;
+  static constexpr uint32_t kFirstSpotlightItem = 800;
+  // Indices of the shared button pictures besides 200 + choice.
+  static constexpr int32_t kCameraImageIndex = 209;
+  static constexpr int32_t kSpotlightImageIndex = 210;
+  static constexpr const char* kBaseImage = "switch_camera_base";
+  // Where the icon sits in a composite picture: x, and the height it is centred in.
+  static constexpr int kIconLeft = 18;
+  static constexpr int kIconBand = 16;
 
   apSeeViewSwitchCamButton() = default;
   explicit apSeeViewSwitchCamButton(Orvane::OVWindow& window)
@@ -44,11 +70,34 @@ class apSeeViewSwitchCamButton : public Orvane::OVMenuPanelButton {
                            bool visible);
   ~apSeeViewSwitchCamButton() override;
 
-  // The chosen item follows the canvas's camera choice, without notification.
+  // Rebuilds the menu from the entries and records the node entries in the pane.
+  void PrepareMenu() override;
+  // The menu as PrepareMenu builds it now; empty without the pane or its canvas.
+  std::vector<apSeeViewCameraMenuEntry> BuildMenuEntries() const;
+  // The chosen item follows the canvas's camera choice, without notification, and the button
+  // shows the choice's picture.
   void UpdateFromCanvas();
+  void UpdateImage();
+
+  // The shared pictures, made by the first button whose base picture loads.
+  static void BuildViewImages();
+  static Orvane::OVBitmapList* GetViewImages();
+  // Composes one picture of the shared list from the base and the named icon; nothing when the
+  // icon does not load.
+  static void StoreViewImage(const Orvane::OVBitmap& base, const std::string& icon, int32_t index);
+  // The base with the icon copied in at its own size, centred in the band.
+  static Orvane::OVBitmap ComposeViewImage(const Orvane::OVBitmap& base,
+                                           const Orvane::OVBitmap& icon);
 
  private:
   apSeeView* pane_ = nullptr;  // the owner
+};
+
+// The data of kPreviewNodeMenuMessage: the canvas offers several nodes; the pane writes the
+// chosen one, or null, into *result.
+struct apPreviewNodeChoice {
+  nxBase** result = nullptr;
+  std::set<nxBase*>* nodes = nullptr;
 };
 
 class apSeeView : public Orvane::OVPane {
@@ -187,9 +236,84 @@ class apSeeView : public Orvane::OVPane {
   void OnResetButton();
   void OnPrepareObjectDisplayMenu();
   void OnObjectDisplayMenuChoice();
+  // The paint menu is the paint manager's; a choice redraws the canvas at once.
+  void OnPreparePaintMenu();
+  void OnPaintButton();
   void OnPreparePopulationMenu();
   void OnPopulationMenuChoice();
   const std::map<uint32_t, nxBase*>& GetPopulationMenuNodes() const { return populationMenuNodes_; }
+
+  // Messages, context menus and key actions.
+  // The bit of a key event's platform byte that marks a key-down repeated while the key is held.
+  static constexpr uint8_t kAutoRepeatKeyFlag = 1;
+  enum ContextItem : uint32_t {
+    kPauseItem = 100,
+    kResetPreviewItem = 101,
+    kPauseOthersItem = 102,
+    kShadersItem = 200,
+    kAtmosphereItem = 201,
+    kLightingItem = 202,
+    kPathTracingItem = 203,
+    kOpenInNewWindowItem = 300,
+    kCloseThisViewItem = 301,
+    kNetworkTabItem = 302,
+    kPreviewTabItem = 303,
+    kCentreOnSelectedItem = 304,
+    kSnapToSelectedItem = 305,
+    kCopyAltitudeItem = 306,
+    kCopyCoordinatesItem = 307,
+    kCopySlopeAngleItem = 308,
+    kStartEditingItem = 309,
+    kFinishEditingItem = 310,
+    kNoPreviewModesItem = 311,
+    kHiddenModeItem = 312,
+    kBoundingBoxModeItem = 313,
+    kWireframeModeItem = 314,
+    kWireframeBoxItem = 315,
+    kSmoothShadedModeItem = 316,
+    kTexturedModeItem = 317,
+    kFirstCentreObjectItem = 1000,
+    kLastCentreObjectItem = 2998,
+    kFirstSnapObjectItem = 3000,
+    kLastSnapObjectItem = 4998,
+    kFirstSelectObjectItem = 1000000,
+  };
+  // The short menu numbers its copies apart.
+  enum ShortContextItem : uint32_t {
+    kShortCopyAltitudeItem = 304,
+    kShortCopyCoordinatesItem = 305,
+    kShortCopySlopeAngleItem = 306,
+  };
+  // A context menu as built for one showing, with the nodes behind its submenus.
+  struct ContextMenu {
+    bool full = true;
+    std::shared_ptr<Orvane::OVContextualMenu> menu;
+    std::shared_ptr<Orvane::OVMenu> selectMenu, centreMenu, snapMenu, previewModeMenu;
+    std::vector<nxBase*> selectNodes, centreNodes, snapNodes;  // not owned
+    nxBase* selected = nullptr;                                // not owned
+    nxBase* handleObject = nullptr;                            // not owned
+  };
+  ContextMenu BuildContextMenu();
+  ContextMenu BuildShortContextMenu();
+  void HandleContextMenuChoice(const ContextMenu& menu, uint32_t id);
+  // Each pops its menu up at the pointer and acts on the choice.
+  void ShowContextMenu();
+  void ShowShortContextMenu();
+  void ShowNodeChoiceMenu(Orvane::OVMessage& message);
+  // One entry per name, in byte order of the names; a name met again keeps its first node.
+  static std::map<std::string, nxBase*> NodeChoices(const std::set<nxBase*>& nodes);
+  bool HandleKeyDown(Orvane::OVKeyEvent& event);
+  bool HandleKeyUp(Orvane::OVKeyEvent& event);
+  bool KeyDown(Orvane::OVKeyEvent& event) override { return HandleKeyDown(event); }
+  bool KeyUp(Orvane::OVKeyEvent& event) override { return HandleKeyUp(event); }
+  // The manipulation mode after a step from this one, given the handler's axis masks.
+  static int NextManipMode(int mode, int rotationAxes, int scaleAxes);
+  // The point under the pointer, onto the clipboard.
+  void CopyAltitude();
+  void CopySlopeAngle();
+  void CopyCoordinates();
+  void OnPreviewLocationChanged(Orvane::OVMessage& message);
+  void OnNodeAboutToBeDestroyed(Orvane::OVMessage& message);
 
   bool IsDocked() const { return docked_ != 0; }
   bool HasTitleButtons() const { return titleButtons_ != 0; }
@@ -247,6 +371,16 @@ class apSeeView : public Orvane::OVPane {
   // Hides the controls a node preview has no use for and closes the gaps they leave.
   void ThinForNodePreview();
   void FillSelectionMenu(Orvane::OVMenu* menu, uint32_t selectedItem, uint32_t firstNode);
+  // Appends the objects the view can select with ids from firstId, refilling nodes in the same
+  // order; answers the selected one.
+  nxBase* AppendSelectionItems(Orvane::OVMenu& menu, uint32_t firstId, std::vector<nxBase*>& nodes);
+  void AppendObjectPreviewModeItems(Orvane::OVMenu& menu, nxBase* object);
+  void ApplyObjectPreviewMode(nxBase* object, uint32_t id);
+  void PopUpAtPointer(const ContextMenu& menu);
+  // The canvas's position and slope under the pointer; false when it has none.
+  bool PointerLocation(nxVector& position, double& slope);
+  void ToggleButtonFromMenu(Orvane::OVPanelButton* button, bool canvasFlag);
+  void PauseOtherPreviews();
   bool IsCompactCanvas() const;
   int TitlePaneWidth() const;
 

@@ -99,18 +99,6 @@ void apSeeViewGLWidget::ShowTooltip(const Orvane::OVRect& hotRect, const std::st
 
 void apSeeViewGLWidget::HideTooltip() { tooltip.Hide(); }
 
-void apSeeViewGLWidget::LeavePickModes() {
-  focusPointMode = lookAtMode = measuring = false;
-  uint32_t announced = cameraChoice;
-  SendAMessage(kPreviewCameraChangedMessage, &announced);
-}
-
-void apSeeViewGLWidget::ToggleMeasureMode() {
-  measuring = !measuring;
-  uint32_t announced = cameraChoice;
-  SendAMessage(kPreviewCameraChangedMessage, &announced);
-}
-
 void apSeeViewGLWidget::ToggleDepthOfFieldHelper() {
   depthOfFieldHelper = !depthOfFieldHelper;
   Redraw();

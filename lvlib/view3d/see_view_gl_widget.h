@@ -287,18 +287,12 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
   // worked out; the pane's tick keeps the preview idle meanwhile.
   bool IsFocusPointMode() const { return focusPointMode; }
   void SetFocusPointMode(bool on) { focusPointMode = on; }
-  void ToggleFocusPointMode() { focusPointMode = !focusPointMode; }
   bool IsLookAtMode() const { return lookAtMode; }
   void SetLookAtMode(bool on) { lookAtMode = on; }
-  void ToggleLookAtMode() { lookAtMode = !lookAtMode; }
   bool IsMeasuring() const { return measuring; }
   void SetMeasuring(bool on) { measuring = on; }
-  // Flips measuring and announces the camera choice.
-  void ToggleMeasureMode();
   bool IsPointerProbing() const { return pointerProbe; }
   void SetPointerProbing(bool on) { pointerProbe = on; }
-  // Ends the focus-point, look-at and measuring modes and announces the camera choice.
-  void LeavePickModes();
   bool GetFreeOrbit() const { return freeOrbit; }
   void SetFreeOrbit(bool on) { freeOrbit = on; }
   bool GetDepthOfFieldHelper() const { return depthOfFieldHelper; }
@@ -567,6 +561,7 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
   // a view change without one.
   struct LocationReadout : LV2PreviewLocationReadout {
     int kind = 0;
+    const apSeeViewGLWidget* canvas = nullptr;  // the sender
   };
   // The crop-region handles' codes double as the actions of their drags.
   static constexpr int kFirstCropAction = 70;
@@ -588,10 +583,10 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
   // One step of the current action for a pointer movement in pixels; (0, 0) picks.
   void DragNavigate(float dx, float dy);
   // The mode toggles with the pane's status text, a pick and the camera announcement.
-  void SwitchFocusPointMode();
-  void SwitchLookAtMode();
+  void ToggleFocusPointMode();
+  void ToggleLookAtMode();
   // Starts or stops measuring for the pane.
-  void SwitchMeasureMode();
+  void ToggleMeasureMode();
   // Each mode that is on is switched off; announces the camera in every case.
   void CancelModes();
   Orvane::OVMouseTracker& GetMouseTracker() { return mouseTracker; }
@@ -863,4 +858,16 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
   };
   // Last member: gone first, while the rest of the canvas still serves its destructor.
   std::unique_ptr<class LV2OGLNavigationPanel, NavigationPanelDeleter> navigationPanel;
+
+  // --- The pane's node messages
+ public:
+  // Whether the node is one the canvas holds: the node it previews or an item found for it.
+  bool HoldsNode(const nxBase* node) const {
+    return node && (node == previewNode || node == previewedItem || node == heightfieldItem ||
+                    node == shaderItem || node == sceneMakerItem);
+  }
+  // Forgets those nodes when one of them is about to go.
+  void ForgetHeldNodes() {
+    previewNode = previewedItem = heightfieldItem = shaderItem = sceneMakerItem = nullptr;
+  }
 };

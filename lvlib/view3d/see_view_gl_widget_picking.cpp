@@ -486,6 +486,7 @@ void apSeeViewGLWidget::UpdateLocationReadout(int kind, const nxString* pickText
 void apSeeViewGLWidget::SendLocationReadout(int kind, const nxString texts[10]) {
   LocationReadout record;
   record.kind = kind;
+  record.canvas = this;
   std::string* fields[10] = {&record.x,
                              &record.y,
                              &record.z,

@@ -411,7 +411,7 @@ TEST_F(CanvasPickingTest, MeasuringPlacesThePickedPointAndMovesTheLivePointWithT
   canvas->AddMicro({-10, -3, -10}, {30, -3, -10}, {-10, -3, 30});
   canvas->Show();
   LV2MeasureManager* measure = LV2MeasureManager::Instance();
-  canvas->SwitchMeasureMode();
+  canvas->ToggleMeasureMode();
   ASSERT_TRUE(measure->IsMeasuring(pane.get()));
 
   Click(kCentreX, kCentreY);
@@ -436,7 +436,7 @@ TEST_F(CanvasPickingTest, AFocusPointClickOnTerrainSetsItAndOnSkyChangesNothing)
   canvas->AddMicro({-10, -3, -10}, {30, -3, -10}, {-10, -3, 30});
   canvas->Show();
   canvas->SetFocusPoint(nxVector(5, 5, 5));
-  canvas->SwitchFocusPointMode();
+  canvas->ToggleFocusPointMode();
 
   Click(0, 0);  // sky
   EXPECT_TRUE(canvas->IsFocusPointMode());
@@ -456,7 +456,7 @@ TEST_F(CanvasPickingTest, ALookAtClickTurnsTheCameraInOneUndoStep) {
   MakeCanvas(kFront, kAlongZ);
   canvas->AddMicro({0, -50, 0}, {100, -50, 0}, {0, 50, 0});
   canvas->Show();
-  canvas->SwitchLookAtMode();
+  canvas->ToggleLookAtMode();
   Click(350, kCentreY);  // a fifth of the width right of the centre
   EXPECT_FALSE(canvas->IsLookAtMode());
   const double f = 0.5 / std::tan(30.0 * apViewObject::kDegToRad);

@@ -437,13 +437,13 @@ bool apSeeViewGLWidget::ReleaseAction(Orvane::OVMouseEvent&, int action, int pre
       ResetPreview(true);
       return false;
     case kToggleFocusPointMode:
-      SwitchFocusPointMode();
+      ToggleFocusPointMode();
       return false;
     case kCentreOnFocusPoint:
       CentreOnFocusPoint();
       return false;
     case kToggleLookAtMode:
-      SwitchLookAtMode();
+      ToggleLookAtMode();
       return false;
     case kToggleAutoExposure:
       return false;
@@ -547,7 +547,7 @@ void apSeeViewGLWidget::RunWheelZoom(Orvane::OVMouseEvent& event, float steps, b
   wheelZooming = false;
 }
 
-void apSeeViewGLWidget::SwitchFocusPointMode() {
+void apSeeViewGLWidget::ToggleFocusPointMode() {
   if (SceneBusy()) return;
   focusPointMode = !focusPointMode;
   SetStatusText(focusPointMode ? kFocusPointModeText : "");
@@ -556,7 +556,7 @@ void apSeeViewGLWidget::SwitchFocusPointMode() {
   SendAMessage(kPreviewCameraChangedMessage, &announced);
 }
 
-void apSeeViewGLWidget::SwitchLookAtMode() {
+void apSeeViewGLWidget::ToggleLookAtMode() {
   if (SceneBusy()) return;
   lookAtMode = !lookAtMode;
   SetStatusText(lookAtMode ? kLookAtModeText : "");
@@ -565,7 +565,7 @@ void apSeeViewGLWidget::SwitchLookAtMode() {
   SendAMessage(kPreviewCameraChangedMessage, &announced);
 }
 
-void apSeeViewGLWidget::SwitchMeasureMode() {
+void apSeeViewGLWidget::ToggleMeasureMode() {
   if (SceneBusy()) return;
   measuring = !measuring;
   if (measuring)
@@ -577,9 +577,9 @@ void apSeeViewGLWidget::SwitchMeasureMode() {
 }
 
 void apSeeViewGLWidget::CancelModes() {
-  if (focusPointMode) SwitchFocusPointMode();
-  if (lookAtMode) SwitchLookAtMode();
-  if (measuring) SwitchMeasureMode();
+  if (focusPointMode) ToggleFocusPointMode();
+  if (lookAtMode) ToggleLookAtMode();
+  if (measuring) ToggleMeasureMode();
   uint32_t announced = cameraChoice;
   SendAMessage(kPreviewCameraChangedMessage, &announced);
 }

@@ -246,10 +246,10 @@ TEST_F(CanvasPointerTest, AWheelDeltaRepeatsItsStepForEveryWholeStepBegun) {
 
 TEST_F(CanvasPointerTest, TogglesShowTheirStatusAndCancelAnnouncesTheCameraAlways) {
   MakeCanvas(500, 500);
-  canvas->SwitchFocusPointMode();
+  canvas->ToggleFocusPointMode();
   EXPECT_TRUE(canvas->IsFocusPointMode());
   EXPECT_EQ(canvas->GetStatusText(), "PICK FOCUS POINT (or Shift-F to cancel)");
-  canvas->SwitchLookAtMode();
+  canvas->ToggleLookAtMode();
   EXPECT_EQ(canvas->GetStatusText(), "SET LOOK AT POINT (or Shift-L to cancel)");
   EXPECT_EQ(Count(log, kPreviewCameraChangedMessage), 2);
 
