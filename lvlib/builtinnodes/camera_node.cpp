@@ -1,7 +1,6 @@
 // apCameraNode: parameters, lens conversions, shutter rules, its view and its preview drawing.
 #include "lvlib/builtinnodes/camera_node.h"
 
-#include <GL/freeglut.h>
 #include <GL/gl.h>
 
 #include <algorithm>
@@ -51,6 +50,12 @@ void SetFocus(nxDoubleHint& hint, double value, double power) {
 }
 
 bool IsUser(const nxBase* changer) { return changer == nxWhoUser || changer == nxWhoUserIndirect; }
+
+void DrawLines(const std::vector<nxVector>& pairs) {
+  glBegin(GL_LINES);
+  for (const nxVector& v : pairs) glVertex3d(v.x, v.y, v.z);
+  glEnd();
+}
 
 }  // namespace
 
@@ -477,6 +482,41 @@ std::vector<nxVector> apCameraNode::FrustumLines() {
   return lines;
 }
 
+std::vector<nxVector> apCameraNode::WireBoxLines() {
+  std::vector<nxVector> lines;
+  // Each of the twelve edges joins two corners that differ in one coordinate.
+  for (int axis = 0; axis < 3; ++axis)
+    for (int a = 0; a < 2; ++a)
+      for (int b = 0; b < 2; ++b) {
+        double from[3], to[3];
+        const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+        from[axis] = -0.5;
+        to[axis] = 0.5;
+        from[u] = to[u] = a ? 0.5 : -0.5;
+        from[v] = to[v] = b ? 0.5 : -0.5;
+        lines.emplace_back(from[0], from[1], from[2]);
+        lines.emplace_back(to[0], to[1], to[2]);
+      }
+  return lines;
+}
+
+std::vector<nxVector> apCameraNode::WireCylinderLines() {
+  constexpr int kSides = 10;
+  constexpr double kTwoPi = 6.283185307179586;
+  std::vector<nxVector> lines;
+  for (int i = 0; i < kSides; ++i) {
+    const double a0 = kTwoPi * i / kSides, a1 = kTwoPi * (i + 1) / kSides;
+    const nxVector p0(std::cos(a0), std::sin(a0), 0.0), p1(std::cos(a1), std::sin(a1), 0.0);
+    for (double z : {0.0, 1.0}) {
+      lines.push_back(nxVector(p0.x, p0.y, z));
+      lines.push_back(nxVector(p1.x, p1.y, z));
+    }
+    lines.push_back(p0);
+    lines.push_back(nxVector(p0.x, p0.y, 1.0));
+  }
+  return lines;
+}
+
 nxVector apCameraNode::FrustumScale(double s, double aspect) const {
   double g = view_ ? view_->focalX : ViewFocalFactor();
   if (use_vertical_fov) g /= nxView::GuardedDivisor(aspect);
@@ -550,9 +590,7 @@ bool apCameraNode::Draw(const nxView& view) {
     const nxVector scale = FrustumScale(s, ActiveRenderAspect());
     glPushMatrix();
     glScaled(scale.x, scale.y, scale.z);
-    glBegin(GL_LINES);
-    for (const nxVector& v : FrustumLines()) glVertex3d(v.x, v.y, v.z);
-    glEnd();
+    DrawLines(FrustumLines());
     glPopMatrix();
   }
   if (show_camera_body_in_preview) {
@@ -560,15 +598,19 @@ bool apCameraNode::Draw(const nxView& view) {
     glScaled(s, s, -s);
     glPushMatrix();
     glTranslated(0, 0, -0.1125);
-    glScaled(0.25, 0.6, 1);
-    glutWireCube(0.225);
+    glScaled(0.25 * 0.225, 0.6 * 0.225, 0.225);
+    DrawLines(WireBoxLines());
     glPopMatrix();
     glRotated(90, 0, 1, 0);
     glScaled(0.75, 0.75, 0.75);
     glTranslated(0.0825, 0.16, -0.035);
-    glutWireCylinder(0.07, 0.07, 10, 1);
-    glTranslated(0.14, 0, 0);
-    glutWireCylinder(0.07, 0.07, 10, 1);
+    for (int lens = 0; lens < 2; ++lens) {
+      glPushMatrix();
+      glScaled(0.07, 0.07, 0.07);
+      DrawLines(WireCylinderLines());
+      glPopMatrix();
+      glTranslated(0.14, 0, 0);
+    }
     glPopMatrix();
   }
   glPopMatrix();

@@ -110,6 +110,11 @@ class apCameraNode : public nxBase, public apPreviewHandler, public apViewObject
   // What the preview draws, in the camera's frame: the frustum's line pairs before the scale
   // (s/2 / g, s/2 / (aspect g), -s) and that scale for a drawing size s and image aspect.
   static std::vector<nxVector> FrustumLines();
+  // The body's wire box (an edge of 1, centred) and one lens's wire cylinder (radius and length
+  // 1 along +z, ten sides, both rims), as line pairs. Drawn without GLUT, which is never
+  // initialised and ends the program when its shapes are asked for.
+  static std::vector<nxVector> WireBoxLines();
+  static std::vector<nxVector> WireCylinderLines();
   nxVector FrustumScale(double s, double aspect) const;
   // The path's line strips through the animated position, each vertex with z mirrored, and
   // the frames at which the path shows its points; empty without an animated position.

@@ -367,6 +367,27 @@ TEST_F(CameraTest, FrustumIsASquareAndFourEdgesScaledByTheLens) {
   EXPECT_NEAR(v.x / v.y, 2.0, 1e-12);
 }
 
+TEST(CameraBody, TheWireShapesAreTwelveEdgesAndTwoRimsWithTheirSides) {
+  const std::vector<nxVector> box = apCameraNode::WireBoxLines();
+  ASSERT_EQ(box.size(), 24u);
+  for (size_t i = 0; i < box.size(); i += 2) {
+    SCOPED_TRACE(i);
+    // Each edge has length 1 and runs between two corners of the centred unit box.
+    EXPECT_DOUBLE_EQ((box[i + 1] - box[i]).Length(), 1.0);
+    for (const nxVector& p : {box[i], box[i + 1]}) {
+      EXPECT_DOUBLE_EQ(std::fabs(p.x), 0.5);
+      EXPECT_DOUBLE_EQ(std::fabs(p.y), 0.5);
+      EXPECT_DOUBLE_EQ(std::fabs(p.z), 0.5);
+    }
+  }
+  const std::vector<nxVector> cylinder = apCameraNode::WireCylinderLines();
+  ASSERT_EQ(cylinder.size(), 60u);  // ten sides: two rim segments and one side line each
+  for (const nxVector& p : cylinder) {
+    EXPECT_NEAR(std::hypot(p.x, p.y), 1.0, 1e-12);
+    EXPECT_TRUE(p.z == 0.0 || p.z == 1.0);
+  }
+}
+
 TEST_F(CameraTest, PathRunsThroughTheKeyedPositionsFrameByFrame) {
   EXPECT_TRUE(camera->BuildPath().strips.empty());
   int pos = 0, fov = 0;
