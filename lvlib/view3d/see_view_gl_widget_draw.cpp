@@ -9,6 +9,8 @@
 
 #include "lvlib/app/app_utilities.h"
 #include "lvlib/app/core.h"
+#include "lvlib/app/ogl_exposure_slider.h"
+#include "lvlib/app/ogl_overlay_drawing.h"
 #include "lvlib/app/project.h"
 #include "lvlib/builtinnodes/camera_node.h"
 #include "lvlib/mainwindow/application_window.h"
@@ -18,6 +20,7 @@
 #include "lvlib/preview/painted_shader.h"
 #include "lvlib/view3d/measure_manager.h"
 #include "lvlib/view3d/node_preview_drawing.h"
+#include "lvlib/view3d/ogl_navigation_panel.h"
 #include "lvlib/view3d/preview_display_options.h"
 #include "lvlib/view3d/preview_handler.h"
 #include "lvlib/view3d/see_view.h"
@@ -286,9 +289,12 @@ void apSeeViewGLWidget::Redraw() {
     DrawMicros();
   }
   gl.disable(Orvane::kOVGLDepthTest);
-  // Wire: with showPickTriangle, a line loop through the picked triangle (picking), colour
-  // (1, 1, 0, 0.5).
-  // Wire: DrawPaintBrush(paintCursor) here, once picking keeps the paint cursor.
+  if (showPickTriangle) {
+    gl.color4f(1.0f, 1.0f, 0.0f, 0.5f);
+    gl.begin(Orvane::kOVGLLineLoop);
+    for (const nxVector& p : pickTriangle.positions) Vertex(gl, p);
+    gl.end();
+  }
 
   nxView drawingView;
   if (nxView* own = viewObject->View()) drawingView.Init(*own, areaWidth, areaHeight);
@@ -331,8 +337,8 @@ void apSeeViewGLWidget::DrawScene(const nxView& drawingView) {
     gl.clear(Orvane::kOVGLDepthBufferBit);
     orientationWidget->Draw(viewObject);
   }
-  // Wire: the in-canvas navigation panel draws here, then, when the view supports exposure,
-  // the exposure slider (LV2OGLExposureSlider::Draw).
+  if (navigationPanel) navigationPanel->Draw();
+  if (exposureSlider && ViewSupportsExposure()) exposureSlider->Draw();
   DrawUnderGroundIcon();
   frameTimes.Store(frameCount, static_cast<int>(NowMilliseconds() - frameStart));
   DrawFrameTime();
@@ -349,17 +355,22 @@ void apSeeViewGLWidget::DrawNodes(const nxView& view, const apGLStateFlags& ligh
   }
   const bool full = IsProjectView();
   const bool camerasOnly = rayTraceMode != 0;
-  // Wire: the hovered object (picking) is excluded from the project's drawing and drawn in
-  // yellow (1, 1, 0, 1) with apDrawNodePreviewInColour: shapes, then box, after the first
-  // call; symbol and handle after the second.
-  nxBase* hovered = nullptr;
+  // The hovered object is left out of the project's drawing and drawn over it in yellow.
+  nxBase* hovered = GetHoveredObject();
+  const LV2OGLColour yellow{1.0f, 1.0f, 0.0f, 1.0f};
   gl.enable(Orvane::kOVGLDepthTest);
   apDrawProjectNodePreviews(true, true, false, false, project, hovered, objectDisplayMode, full,
                             camerasOnly, view, context, lighting);
+  if (hovered)
+    apDrawNodePreviewInColour(true, true, false, false, hovered, yellow, objectDisplayMode, full,
+                              view, context, lighting);
   DrawDofHelper();
   gl.disable(Orvane::kOVGLDepthTest);
   apDrawProjectNodePreviews(false, false, true, true, project, hovered, objectDisplayMode, full,
                             camerasOnly, view, context, lighting);
+  if (hovered)
+    apDrawNodePreviewInColour(false, false, true, true, hovered, yellow, objectDisplayMode, full,
+                              view, context, lighting);
   if (previewedItem)
     apDrawNodePreviewForDisplayMode(previewedItem, objectDisplayMode, view, context);
 }

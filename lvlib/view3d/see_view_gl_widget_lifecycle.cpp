@@ -151,6 +151,8 @@ void apSeeViewGLWidget::SetUpForProject(apProject* newProject, apApplicationWind
   handleDragging = 0;
   contextNew = 1;
   isSetUp = 1;
+  // A previewed shader's own changes restart the preview.
+  if (node) ListenTo(node);
   // The overlays, in this order, each made afresh for the new set-up.
   UpdateNavigationPanel();
   ApplyOrientationWidgetPreferences();
@@ -205,6 +207,7 @@ void apSeeViewGLWidget::TearDown() {
   rayTraceMode = 0;
   if (mainWindow && MakeCurrent())
     mainWindow->RemoveGLRenderersForContext(static_cast<unsigned int>(contextId), nullptr);
+  StopListeningTo(previewNode);
   FreeShownMicros();
   FreeBuildingMicros();
   const bool wereSuspended = mainWindow && mainWindow->AreProjectViewUpdatesSuspended();
