@@ -706,6 +706,8 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
   void InstallHubRouters();
   // Construction: the canvas hears its own mouse tracker, the hub and the hub hears it.
   void ListenToTrackerAndHub();
+  // Set-up of a node preview: the free camera looks at the subject's preview box.
+  void FrameSubject();
   // Whether a navigation panel belongs in this canvas: with "navPanel_showInPreviews" on, the
   // pane is asked; its answer 1 keeps the panel to the full 3D preview.
   bool WantsNavigationPanel();

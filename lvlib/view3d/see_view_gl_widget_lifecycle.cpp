@@ -13,6 +13,7 @@
 #include "lvlib/view3d/see_view_gl_widget.h"
 #include "lvlib/view3d/view_object.h"
 #include "nxlib/foundation/cores.h"
+#include "nxlib/foundation/transform.h"
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/raytrace/rayport_engine.h"
@@ -72,6 +73,31 @@ apSeeViewGLWidget::apSeeViewGLWidget(const Orvane::OVRect& bounds, Orvane::OVCon
   if (!IsInitialised()) MakeCurrent();
 }
 
+void apSeeViewGLWidget::FrameSubject() {
+  nxBase* camera = cameraSlots[0];
+  if (!camera) return;
+  SetCameraChoice(1);
+  const nxBoundingBox box = GetPreviewPatchBox();
+  const nxVector c = box.Centre();
+  const nxVector extent = box.max - box.min;
+  const double s = std::max({extent.x, extent.y, extent.z});
+  nxVector position, rotation;
+  if (previewMode == kModeObject) {
+    // Seen from 45 degrees round and 20 degrees up.
+    const nxTransform<double> turn = nxRotateY(0.7853981633974475) * nxRotateX(0.34906585039886556);
+    position = c + turn.Point(nxVector(0, 0, -10 * s));
+    rotation = nxVector(-20, 45, 0);
+  } else {
+    // Patches are seen straight down.
+    position = nxVector(c.x, c.y + 10 * s, c.z);
+    rotation = nxVector(-90, 0, 0);
+  }
+  camera->SetParam("position", position, nxWhoSystem, false);
+  camera->SetParam("rotation", rotation, nxWhoSystem, false);
+  camera->SetParam("horizontal_fov", 6.5, nxWhoSystem, false);
+  focusPoint = c;
+}
+
 void apSeeViewGLWidget::ListenToTrackerAndHub() {
   ListenTo(&mouseTracker);
   InstallHubRouters();
@@ -117,6 +143,13 @@ void apSeeViewGLWidget::SetUpForProject(apProject* newProject, apApplicationWind
   }
   if (previewMode == kModeProject && !viewObject && project)
     viewObject = dynamic_cast<apViewObject*>(project->PActiveCameraNode());
+  // The subject of a node preview, found by the classification.
+  previewedItem = previewMode == kModeHeightfield ? heightfieldItem
+                  : previewMode == kModeShader    ? shaderItem
+                  : previewMode == kModeObject    ? sceneMakerItem
+                                                  : nullptr;
+  focusPoint = nxVector(0, 0, 0);
+  if (previewedItem) FrameSubject();
 
   shownMicros.clear();
   buildingMicros.clear();
@@ -144,7 +177,6 @@ void apSeeViewGLWidget::SetUpForProject(apProject* newProject, apApplicationWind
   objectDisplayMode = previewMode == kModeObject ? 5 : 2;
   previewPatchSize = 1000.0;
   focusDistance = 10.0;
-  focusPoint = nxVector(0, 0, 0);
   hoveredObject = nullptr;
   havePointerRay = false;
   lookAtMode = focusPointMode = measuring = freeOrbit = false;

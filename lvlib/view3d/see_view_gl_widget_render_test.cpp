@@ -2,6 +2,8 @@
 // real-time driver with its shade waves, and the ray-trace mode's guards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -609,6 +611,64 @@ TEST_F(SeeViewCanvas, ThePreviewPatchFollowsTheShadersPatchSize) {
   EXPECT_EQ(written.x, 6.0);
   EXPECT_EQ(written.y, 6.0);
   EXPECT_EQ(canvas.GetPreviewPatchBox().max.z, 3.0);
+}
+
+TEST_F(SeeViewCanvas, ANodePreviewLooksAtItsSubjectThroughTheFreeCamera) {
+  Orvane::OVRect bounds;
+  apApplicationWindow window{nullptr, 2, 15, bounds, apApplicationWindow::kTitle};
+  Orvane::OVRectSetXYWidthHeight(bounds, 0, 0, 300, 200);
+  auto canvas = std::make_unique<apSeeViewGLWidget>(bounds, nullptr, &window);
+  auto vector = [](nxBase* node, const char* name) {
+    nxVector v;
+    node->GetParam(name, v, nxWhoSystem);
+    return v;
+  };
+  nxBase* camera = canvas->GetCameraSlot(0);
+  ASSERT_NE(camera, nullptr);
+
+  // A patch (1000 wide at the origin) is seen straight down from ten times its size.
+  PatchShader shader;
+  canvas->SetUpForProject(nullptr, nullptr, &shader);
+  EXPECT_EQ(canvas->GetCameraChoice(), 1u);
+  EXPECT_EQ(canvas->GetViewedNode(), camera);
+  EXPECT_EQ(vector(camera, "position"), nxVector(0, 10000, 0));
+  EXPECT_EQ(vector(camera, "rotation"), nxVector(-90, 0, 0));
+  double fov = 0;
+  camera->GetParam("horizontal_fov", fov, nxWhoSystem);
+  EXPECT_EQ(fov, 6.5);
+  EXPECT_EQ(canvas->GetFocusPoint(), nxVector(0, 0, 0));
+
+  // An object from 45 degrees round and 20 degrees up, ten times its size from its centre.
+  class BoxMaker : public PlaneMaker, public apPreviewHandler {
+   public:
+    nxPreviewHandler* PreviewHandler() override { return this; }
+    bool IsPreviewEnabled() override { return true; }
+    nxBoundingBox BoundingBoxL() override {
+      return nxBoundingBox(nxVector(0, 0, 0), nxVector(2, 4, 1));
+    }
+    nxVector HandlePositionL() override { return nxVector(); }
+    void MoveHandlePositionT(const nxVector&, nxBase*) override {}
+    int GetRotationAxes() override { return 0; }
+    void MoveHandleRotationT(const nxVector&, nxBase*) override {}
+    int GetScaleAxes() override { return 0; }
+  } maker;
+  canvas->SetUpForProject(nullptr, nullptr, &maker);
+  ASSERT_EQ(canvas->GetPreviewMode(), apSeeViewGLWidget::kModeObject);
+  const nxBoundingBox box = canvas->GetPreviewPatchBox();
+  const nxVector centre = box.Centre();
+  const double size =
+      std::max({box.max.x - box.min.x, box.max.y - box.min.y, box.max.z - box.min.z});
+  ASSERT_GT(size, 0.0);
+  EXPECT_EQ(canvas->GetFocusPoint(), centre);
+  EXPECT_EQ(vector(camera, "rotation"), nxVector(-20, 45, 0));
+  const nxVector offset = vector(camera, "position") - centre;
+  EXPECT_NEAR(offset.Length(), 10 * size, 1e-9);
+  const double c20 = std::cos(20 * M_PI / 180), s20 = std::sin(20 * M_PI / 180);
+  const nxVector direction = offset * (1.0 / offset.Length());
+  EXPECT_NEAR(direction.x, -c20 * std::sqrt(0.5), 1e-12);
+  EXPECT_NEAR(direction.y, s20, 1e-12);
+  EXPECT_NEAR(direction.z, -c20 * std::sqrt(0.5), 1e-12);
+  canvas.reset();
 }
 
 TEST_F(SeeViewCanvas, TheViewStateClampsTheFieldOfView) {
