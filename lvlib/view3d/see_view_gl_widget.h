@@ -219,6 +219,9 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
   void JoinShadeThreads();
   bool HasShadeThreads() const { return !shadeThreads.empty(); }
   void SwapMicroBuffers();
+  // While this canvas paints: once the painted shader's strokes are all gone, the micros drop
+  // the paint they carry.
+  void ClearMicroPaintIfEmpty();
   void FreeShownMicros();
   void FreeBuildingMicros();
   void StopGeneration(bool preFinish);

@@ -285,7 +285,7 @@ void apSeeViewGLWidget::Redraw() {
 
   if (previewMode == kModeObject) apPreviewDisplayOptions::SetRenderingObjectPreview(1);
   if (!rayTraceMode) {
-    // Wire: ClearMicroPaintIfEmpty (real-time preview) runs here, before the micros.
+    ClearMicroPaintIfEmpty();
     DrawMicros();
   }
   gl.disable(Orvane::kOVGLDepthTest);
@@ -295,6 +295,8 @@ void apSeeViewGLWidget::Redraw() {
     for (const nxVector& p : pickTriangle.positions) Vertex(gl, p);
     gl.end();
   }
+  // The brush sits where the last pick landed.
+  DrawPaintBrush(lastPick.pos);
 
   nxView drawingView;
   if (nxView* own = viewObject->View()) drawingView.Init(*own, areaWidth, areaHeight);
@@ -415,12 +417,12 @@ void apSeeViewGLWidget::DrawPaintBrush(const nxVector& cursor) {
   apSeeView* pane = GetPane();
   if (!paint || !pane || !paint->IsPaintingIn(pane) || !viewObject) return;
   auto* shader = dynamic_cast<PaintedShader*>(paint->FindPaintSession(pane));
-  // Wire: with the shader's view-relative brush flag the radius is GetBrushWorldRadius of the
-  // shader at the cursor (picking); until then only the world-sized brush is outlined.
-  if (!shader || shader->viewRelativeBrush) return;
+  if (!shader) return;
+  const double radius =
+      shader->viewRelativeBrush ? GetBrushWorldRadius(shader, cursor) : 0.5 * shader->brushSize;
   std::vector<nxVector> dashes, inner;
-  PaintBrushOutline(cursor, viewObject->RightVector(), viewObject->UpVector(),
-                    0.5 * shader->brushSize, shader->falloff, dashes, inner);
+  PaintBrushOutline(cursor, viewObject->RightVector(), viewObject->UpVector(), radius,
+                    shader->falloff, dashes, inner);
   const Orvane::OVOpenGLCalls& gl = Orvane::OVGetOpenGLCalls();
   gl.color3f(1.0f, 0.5f, 0.0f);
   if (!dashes.empty()) {

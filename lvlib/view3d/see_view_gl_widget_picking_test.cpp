@@ -10,6 +10,8 @@
 #include "lvlib/app/ap_main.h"
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/bindings/input_binding_manager.h"
+#include "lvlib/preview/paint_manager.h"
+#include "lvlib/preview/painted_shader.h"
 #include "lvlib/undo/undo_test_world.h"
 #include "lvlib/view3d/measure_manager.h"
 #include "lvlib/view3d/preview_handler.h"
@@ -428,6 +430,30 @@ TEST_F(CanvasPickingTest, MeasuringPlacesThePickedPointAndMovesTheLivePointWithT
   canvas->CancelModes();
   EXPECT_FALSE(canvas->IsMeasuring());
   EXPECT_FALSE(measure->IsMeasuring(pane.get()));
+  canvas.reset();
+}
+
+TEST_F(CanvasPickingTest, ThePreviewsPaintGoesOnlyOnceTheStrokesAreCleared) {
+  auto pane = std::make_unique<apSeeView>(*window);
+  MakeCanvas(kAbove, kDown, nullptr, pane.get());
+  canvas->AddMicro({-10, -3, -10}, {30, -3, -10}, {-10, -3, 30});
+  canvas->Show();
+  float* paint = canvas->ShownMicros()[0]->vertexPaint[1];
+  paint[0] = paint[3] = 1.0f;
+  LV2PaintManager* paints = LV2PaintManager::Instance();  // registers the shader made next
+  PaintedShader shader;
+  paints->StartPainting(pane.get(), &shader);
+  ASSERT_TRUE(paints->IsPaintingIn(pane.get()));
+  shader.BeginStroke();
+  shader.AddBlob(nxVector(0, -3, 0), 1.0);
+  shader.EndStroke();
+  canvas->ClearMicroPaintIfEmpty();
+  EXPECT_EQ(paint[3], 1.0f);  // strokes remain: the paint stays
+  shader.ClearPaint();
+  canvas->ClearMicroPaintIfEmpty();
+  EXPECT_EQ(paint[0], 0.0f);
+  EXPECT_EQ(paint[3], 0.0f);
+  paints->StopPainting(pane.get());
   canvas.reset();
 }
 

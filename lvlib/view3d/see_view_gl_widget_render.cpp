@@ -8,6 +8,8 @@
 #include "lvlib/app/core.h"
 #include "lvlib/app/project.h"
 #include "lvlib/mainwindow/application_window.h"
+#include "lvlib/preview/paint_manager.h"
+#include "lvlib/preview/painted_shader.h"
 #include "lvlib/rendernode/render_node.h"
 #include "lvlib/view3d/preview_handler.h"
 #include "lvlib/view3d/see_view.h"
@@ -808,6 +810,26 @@ void FreeCacheHalf(nxScene* root, bool shownHalf) {
 }
 
 }  // namespace
+
+void apSeeViewGLWidget::ClearMicroPaintIfEmpty() {
+  LV2PaintManager* paint = LV2PaintManager::Instance();
+  apSeeView* pane = GetPane();
+  if (!paint || !pane || !paint->IsPaintingIn(pane)) return;
+  auto* shader = dynamic_cast<PaintedShader*>(paint->FindPaintSession(pane));
+  if (!shader) return;
+  if (!shader->Tree().IsEmpty()) {
+    microsCarryPaint = 1;
+    return;
+  }
+  if (!microsCarryPaint) return;
+  // The strokes were cleared: the preview must not keep showing them.
+  for (std::vector<apSeeViewMicro*>* micros : {&shownMicros, &buildingMicros})
+    for (apSeeViewMicro* micro : *micros)
+      if (micro)
+        for (auto& vertex : micro->vertexPaint)
+          for (float& channel : vertex) channel = 0.0f;
+  microsCarryPaint = 0;
+}
 
 void apSeeViewGLWidget::FreeShownMicros() {
   if (rayportEngine) {
