@@ -76,16 +76,10 @@ class ManipUndoTest : public lvundotest::UndoWorld {
  protected:
   static void SetUpTestSuite() {
     UndoWorld::SetUpTestSuite();
-    static const bool registered = [] {
-      testing::internal::CaptureStdout();
-      apRegisterBuiltInClasses();
-      testing::internal::GetCapturedStdout();
-      nxClasses.AddClass(
-          "object", kHandleNodeClass, [] { return static_cast<nxBase*>(new HandleNode()); },
-          [](nxBase* node) { delete node; }, nxString());
-      return true;
-    }();
-    (void)registered;
+    lvundotest::RegisterBuiltInClassesOnce();
+    nxClasses.AddClass(
+        "object", kHandleNodeClass, [] { return static_cast<nxBase*>(new HandleNode()); },
+        [](nxBase* node) { delete node; }, nxString());
   }
 
   HandleNode* AddHandleNode(const char* name) {

@@ -16,13 +16,7 @@ class PaintUndoTest : public lvundotest::UndoWorld {
  protected:
   static void SetUpTestSuite() {
     UndoWorld::SetUpTestSuite();
-    static const bool registered = [] {
-      testing::internal::CaptureStdout();
-      apRegisterBuiltInClasses();
-      testing::internal::GetCapturedStdout();
-      return true;
-    }();
-    (void)registered;
+    lvundotest::RegisterBuiltInClassesOnce();
   }
 
   PaintedShader* AddShader() {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "lvlib/app/ap_main.h"
 #include "lvlib/app/command_line.h"
 #include "lvlib/app/project.h"
 #include "lvlib/mainwindow/application_window.h"
@@ -23,6 +24,27 @@
 #include "orvane/window_manager.h"
 
 namespace lvundotest {
+
+// The application's own node classes, registered once for the whole test executable, quietly.
+inline void RegisterBuiltInClassesOnce() {
+  static const bool registered = [] {
+    testing::internal::CaptureStdout();
+    apRegisterBuiltInClasses();
+    testing::internal::GetCapturedStdout();
+    return true;
+  }();
+  (void)registered;
+}
+
+// A test's node class, made by its default constructor; registered once.
+template <class Node>
+void RegisterTestClass(const char* name) {
+  int index = 0;
+  if (!nxClasses.FindClassIdFromClassName(index, name))
+    nxClasses.AddClass(
+        "object", name, [] { return static_cast<nxBase*>(new Node()); },
+        [](nxBase* node) { delete node; }, nxString());
+}
 
 inline constexpr char kNodeClass[] = "undo_test_node";
 // The index of the first parameter a TypesNode declares.
@@ -99,13 +121,7 @@ class ClockPlatform : public Orvane::recording::RecordingPlatform {
 
 class UndoWorld : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    int index = 0;
-    if (!nxClasses.FindClassIdFromClassName(index, kNodeClass))
-      nxClasses.AddClass(
-          "object", kNodeClass, [] { return static_cast<nxBase*>(new TypesNode()); },
-          [](nxBase* node) { delete node; }, nxString());
-  }
+  static void SetUpTestSuite() { RegisterTestClass<TypesNode>(kNodeClass); }
 
   UndoWorld() {
     Orvane::OVSingleton<Orvane::OVUndoManager>::SetInstanceFunc(

@@ -42,13 +42,7 @@ class CanvasCameraTest : public lvundotest::UndoWorld {
  protected:
   static void SetUpTestSuite() {
     UndoWorld::SetUpTestSuite();
-    static const bool registered = [] {
-      testing::internal::CaptureStdout();
-      apRegisterBuiltInClasses();
-      testing::internal::GetCapturedStdout();
-      return true;
-    }();
-    (void)registered;
+    lvundotest::RegisterBuiltInClassesOnce();
   }
   CanvasCameraTest() : canvas(Orvane::OVRect{0, 0, 200, 400}, nullptr, window.get()) {
     canvas.SetUpForProject(project, window.get(), nullptr);

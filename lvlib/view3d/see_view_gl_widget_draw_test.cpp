@@ -100,18 +100,8 @@ class CanvasDrawing : public lvundotest::UndoWorld {
  protected:
   static void SetUpTestSuite() {
     UndoWorld::SetUpTestSuite();
-    static const bool registered = [] {
-      testing::internal::CaptureStdout();
-      apRegisterBuiltInClasses();
-      testing::internal::GetCapturedStdout();
-      int id = 0;
-      if (!nxClasses.FindClassIdFromClassName(id, kRockClass))
-        nxClasses.AddClass(
-            "object", kRockClass, [] { return static_cast<nxBase*>(new RockNode()); },
-            [](nxBase* node) { delete node; }, nxString());
-      return true;
-    }();
-    (void)registered;
+    lvundotest::RegisterBuiltInClassesOnce();
+    lvundotest::RegisterTestClass<RockNode>(kRockClass);
   }
   CanvasDrawing() {
     Log().clear();

@@ -22,13 +22,7 @@ class CanvasEditingTest : public lvundotest::UndoWorld {
  protected:
   static void SetUpTestSuite() {
     UndoWorld::SetUpTestSuite();
-    static const bool registered = [] {
-      testing::internal::CaptureStdout();
-      apRegisterBuiltInClasses();
-      testing::internal::GetCapturedStdout();
-      return true;
-    }();
-    (void)registered;
+    lvundotest::RegisterBuiltInClassesOnce();
   }
   Populator4* AddPopulation(const char* name) {
     poptest::MakeNode<poptest::VariationMaker>("pop_test_variation_maker", project, "Rocks");

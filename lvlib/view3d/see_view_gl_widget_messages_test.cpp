@@ -90,18 +90,8 @@ class CanvasMessages : public lvundotest::UndoWorld {
  protected:
   static void SetUpTestSuite() {
     UndoWorld::SetUpTestSuite();
-    static const bool registered = [] {
-      testing::internal::CaptureStdout();
-      apRegisterBuiltInClasses();
-      testing::internal::GetCapturedStdout();
-      int index = 0;
-      if (!nxClasses.FindClassIdFromClassName(index, kSelectableClass))
-        nxClasses.AddClass(
-            "object", kSelectableClass, [] { return static_cast<nxBase*>(new SelectableNode()); },
-            [](nxBase* node) { delete node; }, nxString());
-      return true;
-    }();
-    (void)registered;
+    lvundotest::RegisterBuiltInClassesOnce();
+    lvundotest::RegisterTestClass<SelectableNode>(kSelectableClass);
   }
   CanvasMessages() { canvas.SetUpForProject(project, window.get(), nullptr); }
   nxBase* Find(const char* name) {

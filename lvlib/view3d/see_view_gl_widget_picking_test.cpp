@@ -129,18 +129,8 @@ class CanvasPickingTest : public lvundotest::UndoWorld {
  protected:
   static void SetUpTestSuite() {
     UndoWorld::SetUpTestSuite();
-    static const bool registered = [] {
-      testing::internal::CaptureStdout();
-      apRegisterBuiltInClasses();
-      testing::internal::GetCapturedStdout();
-      int index = 0;
-      if (!nxClasses.FindClassIdFromClassName(index, kHandleClass))
-        nxClasses.AddClass(
-            "object", kHandleClass, [] { return static_cast<nxBase*>(new HandleNode()); },
-            [](nxBase* node) { delete node; }, nxString());
-      return true;
-    }();
-    (void)registered;
+    lvundotest::RegisterBuiltInClassesOnce();
+    lvundotest::RegisterTestClass<HandleNode>(kHandleClass);
   }
   CanvasPickingTest() {
     bindings.ClearBindings();

@@ -27,14 +27,8 @@ class NavigationTest : public lvundotest::UndoWorld {
  protected:
   static void SetUpTestSuite() {
     UndoWorld::SetUpTestSuite();
-    static const bool registered = [] {
-      testing::internal::CaptureStdout();
-      apRegisterBuiltInClasses();
-      testing::internal::GetCapturedStdout();
-      planettest::RegisterStandIns();
-      return true;
-    }();
-    (void)registered;
+    lvundotest::RegisterBuiltInClassesOnce();
+    planettest::RegisterStandIns();
   }
   NavigationTest() : canvas(Orvane::OVRect{0, 0, 200, 200}, nullptr, window.get()), pane(*window) {
     canvas.SetUpForProject(project, window.get(), nullptr);
