@@ -13,6 +13,7 @@
 
 #include "lvlib/app/ap_main.h"
 #include "lvlib/app/app_message_ids.h"
+#include "lvlib/app/class_registration_test_util.h"
 #include "lvlib/app/core.h"
 #include "lvlib/app/main_window_test_world.h"
 #include "lvlib/bindings/input_binding_manager.h"
@@ -143,15 +144,7 @@ constexpr uint32_t kToggleKey = 84, kStopKey = 27, kGrowKey = 43, kShrinkKey = 4
 
 class PaintManagerTest : public lvapptest::MainWindowWorldOn<PanePlatform> {
  protected:
-  static void SetUpTestSuite() {
-    static const bool registered = [] {
-      testing::internal::CaptureStdout();
-      apRegisterBuiltInClasses();
-      testing::internal::GetCapturedStdout();
-      return true;
-    }();
-    (void)registered;
-  }
+  static void SetUpTestSuite() { lvapptest::RegisterBuiltInClassesOnce(); }
 
   PaintManagerTest() : savedBindings(bindings->GetBindingMap()) {
     // Known bindings of the paint domain: left button strokes, right button toggles the mode,

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "lvlib/app/ap_main.h"
+#include "lvlib/app/class_registration_test_util.h"
 #include "lvlib/app/command_line.h"
 #include "lvlib/app/project.h"
 #include "lvlib/mainwindow/application_window.h"
@@ -25,26 +25,8 @@
 
 namespace lvundotest {
 
-// The application's own node classes, registered once for the whole test executable, quietly.
-inline void RegisterBuiltInClassesOnce() {
-  static const bool registered = [] {
-    testing::internal::CaptureStdout();
-    apRegisterBuiltInClasses();
-    testing::internal::GetCapturedStdout();
-    return true;
-  }();
-  (void)registered;
-}
-
-// A test's node class, made by its default constructor; registered once.
-template <class Node>
-void RegisterTestClass(const char* name) {
-  int index = 0;
-  if (!nxClasses.FindClassIdFromClassName(index, name))
-    nxClasses.AddClass(
-        "object", name, [] { return static_cast<nxBase*>(new Node()); },
-        [](nxBase* node) { delete node; }, nxString());
-}
+using lvapptest::RegisterBuiltInClassesOnce;
+using lvapptest::RegisterTestClass;
 
 inline constexpr char kNodeClass[] = "undo_test_node";
 // The index of the first parameter a TypesNode declares.

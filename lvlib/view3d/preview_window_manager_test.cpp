@@ -7,6 +7,7 @@
 #include <string>
 
 #include "lvlib/app/ap_main.h"
+#include "lvlib/app/class_registration_test_util.h"
 #include "lvlib/app/core.h"
 #include "lvlib/app/main_window_test_world.h"
 #include "lvlib/view3d/see_view.h"
@@ -24,15 +25,7 @@ class Haze : public nxAtmosShader {
 
 class PreviewWindows : public lvapptest::MainWindowWorld {
  protected:
-  static void SetUpTestSuite() {
-    static const bool registered = [] {
-      testing::internal::CaptureStdout();
-      apRegisterBuiltInClasses();
-      testing::internal::GetCapturedStdout();
-      return true;
-    }();
-    (void)registered;
-  }
+  static void SetUpTestSuite() { lvapptest::RegisterBuiltInClassesOnce(); }
   PreviewWindows() { RestoreMainWindow(); }
   ~PreviewWindows() override {
     manager->CloseAllPreviewWindows();

@@ -10,6 +10,7 @@
 
 #include "lvlib/app/ap_main.h"
 #include "lvlib/app/app_message_ids.h"
+#include "lvlib/app/class_registration_test_util.h"
 #include "lvlib/app/command_line.h"
 #include "lvlib/app/core.h"
 #include "lvlib/app/project.h"
@@ -100,13 +101,7 @@ class DrivenCanvas : public apSeeViewGLWidget {
 class SeeViewCanvas : public ::testing::Test {
  protected:
   void SetUp() override {
-    static const bool registered = [] {
-      testing::internal::CaptureStdout();
-      apRegisterBuiltInClasses();
-      testing::internal::GetCapturedStdout();
-      return true;
-    }();
-    (void)registered;
+    lvapptest::RegisterBuiltInClassesOnce();
     savedCommandLine = apCommandLine;
     nxSetFinalOverrideNumCores(true, 8);
   }

@@ -11,6 +11,7 @@
 
 #include "lvlib/app/ap_main.h"
 #include "lvlib/app/app_message_ids.h"
+#include "lvlib/app/class_registration_test_util.h"
 #include "lvlib/app/core.h"
 #include "lvlib/app/main_window_test_world.h"
 #include "lvlib/app/secondary_window.h"
@@ -93,15 +94,7 @@ struct Heard : Orvane::OVMessenger {
 
 class SeeViewMessages : public lvapptest::MainWindowWorld {
  protected:
-  static void SetUpTestSuite() {
-    static const bool registered = [] {
-      testing::internal::CaptureStdout();
-      apRegisterBuiltInClasses();
-      testing::internal::GetCapturedStdout();
-      return true;
-    }();
-    (void)registered;
-  }
+  static void SetUpTestSuite() { lvapptest::RegisterBuiltInClassesOnce(); }
   ~SeeViewMessages() override { Orvane::recording::ContextualMenuChoices().clear(); }
 
   // Title buttons, compact, docked; the node previewed or null for the project.

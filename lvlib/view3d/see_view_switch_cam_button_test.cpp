@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lvlib/app/ap_main.h"
+#include "lvlib/app/class_registration_test_util.h"
 #include "lvlib/app/main_window_test_world.h"
 #include "lvlib/view3d/see_view.h"
 #include "lvlib/view3d/see_view_gl_widget.h"
@@ -19,15 +20,7 @@ using Entry = apSeeViewCameraMenuEntry;
 
 class SwitchCamButton : public lvapptest::MainWindowWorld {
  protected:
-  static void SetUpTestSuite() {
-    static const bool registered = [] {
-      testing::internal::CaptureStdout();
-      apRegisterBuiltInClasses();
-      testing::internal::GetCapturedStdout();
-      return true;
-    }();
-    (void)registered;
-  }
+  static void SetUpTestSuite() { lvapptest::RegisterBuiltInClassesOnce(); }
   void MakePane() {
     Orvane::OVRect bounds;
     Orvane::OVRectSetXYWidthHeight(bounds, 0, 0, 600, 400);

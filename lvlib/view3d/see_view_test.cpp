@@ -10,6 +10,7 @@
 
 #include "lvlib/app/ap_main.h"
 #include "lvlib/app/app_message_ids.h"
+#include "lvlib/app/class_registration_test_util.h"
 #include "lvlib/app/command_line.h"
 #include "lvlib/app/core.h"
 #include "lvlib/app/main_window_test_world.h"
@@ -72,15 +73,7 @@ bool IsFrame(Orvane::OVMenu* menu, uint32_t index) {
 
 class SeeViewTest : public lvapptest::MainWindowWorld {
  protected:
-  static void SetUpTestSuite() {
-    static const bool registered = [] {
-      testing::internal::CaptureStdout();
-      apRegisterBuiltInClasses();
-      testing::internal::GetCapturedStdout();
-      return true;
-    }();
-    (void)registered;
-  }
+  static void SetUpTestSuite() { lvapptest::RegisterBuiltInClassesOnce(); }
 
   // Title buttons, compact, docked; the node previewed or null for the project.
   std::unique_ptr<apSeeView> Make(int titleButtons, int compact, int docked, nxBase* node = nullptr,
