@@ -23,6 +23,7 @@
 #include "lvlib/undo/viewer_node_manip_undo_object.h"
 #include "lvlib/view3d/preview_handler.h"
 #include "lvlib/view3d/see_view_gl_widget.h"
+#include "lvlib/view3d/see_view_menu_items.h"
 #include "lvlib/view3d/view_object.h"
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/node_messages.h"
@@ -99,19 +100,8 @@ OVStaticText* MakeText(OVControl* parent, OVWindow& window, const OVRect& r) {
   return t;
 }
 
-void AppendItem(OVMenu& menu, uint32_t id, const char* text) {
-  OVMenuItem item;
-  item.SetItemID(id);
-  item.SetText(text);
-  menu.AppendAMenuItem(item);
-}
-
-void AppendSubMenu(OVMenu& menu, const char* text, const std::shared_ptr<OVMenu>& sub) {
-  OVMenuItem item;
-  item.SetText(text);
-  item.SetSubMenu(sub);
-  menu.AppendAMenuItem(item);
-}
+using apSeeViewMenus::AppendItem;
+using apSeeViewMenus::AppendSubMenu;
 
 void LoadShared(OVBitmap*& bitmap, const char* name) {
   if (bitmap) return;

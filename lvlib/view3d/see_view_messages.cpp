@@ -15,6 +15,7 @@
 #include "lvlib/view3d/preview_handler.h"
 #include "lvlib/view3d/see_view.h"
 #include "lvlib/view3d/see_view_gl_widget.h"
+#include "lvlib/view3d/see_view_menu_items.h"
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/node_messages.h"
 #include "orvane/bitmap.h"
@@ -77,21 +78,23 @@ constexpr uint32_t kModeItems[] = {apSeeView::kHiddenModeItem, apSeeView::kBound
                                    apSeeView::kWireframeModeItem, apSeeView::kSmoothShadedModeItem,
                                    apSeeView::kTexturedModeItem};
 
-void AppendItem(OVMenu& menu, uint32_t id, const std::string& text, bool enabled = true,
-                const OVBitmap* image = nullptr) {
-  OVMenuItem item;
-  item.SetItemID(id);
-  item.SetText(text);
-  if (image) item.SetImage(*image);
-  menu.AppendAMenuItem(item);
-  if (!enabled) menu.DisableMenuItem(id, false);
+using apSeeViewMenus::AppendItem;
+using apSeeViewMenus::AppendSubMenu;
+
+// Both context menus start with the three copies; their ids differ.
+void AppendCopyItems(OVMenu& menu, uint32_t altitude, uint32_t coordinates, uint32_t slope) {
+  AppendItem(menu, altitude, "Copy Altitude");
+  AppendItem(menu, coordinates, "Copy Coordinates");
+  AppendItem(menu, slope, "Copy Slope Angle");
+  menu.AppendASeparator();
 }
 
-void AppendSubMenu(OVMenu& menu, const char* text, const std::shared_ptr<OVMenu>& sub) {
-  OVMenuItem item;
-  item.SetText(text);
-  item.SetSubMenu(sub);
-  menu.AppendAMenuItem(item);
+// A pane outside a dock ends both menus with its tab items.
+void AppendTabItems(OVMenu& menu) {
+  menu.AppendASeparator();
+  AppendItem(menu, apSeeView::kNetworkTabItem, "Open New Network View in Tab");
+  AppendItem(menu, apSeeView::kPreviewTabItem, "Open New 3D Preview in Tab");
+  AppendItem(menu, apSeeView::kCloseThisViewItem, "Close This View");
 }
 
 nxBase* Element(const std::vector<nxBase*>& nodes, uint32_t index) {
@@ -281,10 +284,7 @@ apSeeView::ContextMenu apSeeView::BuildContextMenu() {
   built.full = true;
   built.menu = std::make_shared<OVContextualMenu>();
   OVMenu& menu = *built.menu;
-  AppendItem(menu, kCopyAltitudeItem, "Copy Altitude");
-  AppendItem(menu, kCopyCoordinatesItem, "Copy Coordinates");
-  AppendItem(menu, kCopySlopeAngleItem, "Copy Slope Angle");
-  menu.AppendASeparator();
+  AppendCopyItems(menu, kCopyAltitudeItem, kCopyCoordinatesItem, kCopySlopeAngleItem);
   const bool paused = canvas_ && canvas_->IsPaused();
   AppendItem(menu, kPauseItem, paused ? "Resume Preview Rendering" : "Pause Preview Rendering");
   AppendItem(menu, kResetPreviewItem, "Reset Preview");
@@ -345,12 +345,7 @@ apSeeView::ContextMenu apSeeView::BuildContextMenu() {
     else
       AppendItem(menu, kStartEditingItem, "Start Editing Population Instances");
   }
-  if (!docked_) {
-    menu.AppendASeparator();
-    AppendItem(menu, kNetworkTabItem, "Open New Network View in Tab");
-    AppendItem(menu, kPreviewTabItem, "Open New 3D Preview in Tab");
-    AppendItem(menu, kCloseThisViewItem, "Close This View");
-  }
+  if (!docked_) AppendTabItems(menu);
   return built;
 }
 
@@ -405,18 +400,11 @@ apSeeView::ContextMenu apSeeView::BuildShortContextMenu() {
   built.full = false;
   built.menu = std::make_shared<OVContextualMenu>();
   OVMenu& menu = *built.menu;
-  AppendItem(menu, kShortCopyAltitudeItem, "Copy Altitude");
-  AppendItem(menu, kShortCopyCoordinatesItem, "Copy Coordinates");
-  AppendItem(menu, kShortCopySlopeAngleItem, "Copy Slope Angle");
-  menu.AppendASeparator();
+  AppendCopyItems(menu, kShortCopyAltitudeItem, kShortCopyCoordinatesItem,
+                  kShortCopySlopeAngleItem);
   AppendItem(menu, kResetPreviewItem, "Reset Preview");
   AppendItem(menu, kOpenInNewWindowItem, "Open in New Window");
-  if (!docked_) {
-    menu.AppendASeparator();
-    AppendItem(menu, kNetworkTabItem, "Open New Network View in Tab");
-    AppendItem(menu, kPreviewTabItem, "Open New 3D Preview in Tab");
-    AppendItem(menu, kCloseThisViewItem, "Close This View");
-  }
+  if (!docked_) AppendTabItems(menu);
   return built;
 }
 
