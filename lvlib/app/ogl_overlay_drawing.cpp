@@ -41,28 +41,34 @@ void LV2IssueOGLDrawList(const LV2OGLDrawList& list) {
   gl.loadIdentity();
   gl.enable(Orvane::kOVGLBlend);
   gl.blendFunc(Orvane::kOVGLSrcAlpha, Orvane::kOVGLOneMinusSrcAlpha);
-  for (const LV2OGLDrawItem& item : list.items) {
+  LV2IssueOGLDrawItems(list.items, sign);
+  gl.popAttrib();
+}
+
+void LV2IssueOGLDrawItems(const std::vector<LV2OGLDrawItem>& items, float ySign) {
+  const Orvane::OVOpenGLCalls& gl = Orvane::OVGetOpenGLCalls();
+  for (const LV2OGLDrawItem& item : items) {
     gl.color4f(item.colour.r, item.colour.g, item.colour.b, item.colour.a);
     if (item.kind == LV2OGLDrawItem::kLine) {
       gl.begin(Orvane::kOVGLLines);
-      gl.vertex3f(item.x0, sign * item.y0, 0.0f);
-      gl.vertex3f(item.x1, sign * item.y1, 0.0f);
+      gl.vertex3f(item.x0, ySign * item.y0, 0.0f);
+      gl.vertex3f(item.x1, ySign * item.y1, 0.0f);
       gl.end();
       continue;
     }
     Orvane::OVBitmapOpenGLTexture* texture = item.texture;
     if (texture) texture->SetupForRender();
     gl.begin(Orvane::kOVGLQuads);
+    // Texture row 0 at the quad's top edge.
     const float corners[4][4] = {{0, 0, item.x0, item.y0},
                                  {1, 0, item.x1, item.y0},
                                  {1, 1, item.x1, item.y1},
                                  {0, 1, item.x0, item.y1}};
     for (const auto& c : corners) {
       if (texture) texture->NormalisedTexCoord2f(c[0], c[1]);
-      gl.vertex3f(c[2], sign * c[3], 0.0f);
+      gl.vertex3f(c[2], ySign * c[3], 0.0f);
     }
     gl.end();
     if (texture) texture->CleanupAfterRender();
   }
-  gl.popAttrib();
 }

@@ -42,3 +42,5 @@ struct LV2OGLDrawList {
 // source alpha; a textured quad maps texture (0, 0) to its top-left corner. Nothing for an
 // empty canvas.
 void LV2IssueOGLDrawList(const LV2OGLDrawList& list);
+// The items alone, in the current projection and model view, each y times ySign.
+void LV2IssueOGLDrawItems(const std::vector<LV2OGLDrawItem>& items, float ySign);

@@ -287,22 +287,7 @@ void LV2OGLNavigationPanel::Draw() {
   // Left enabled: the overlays drawn after the pad blend as well.
   gl.enable(Orvane::kOVGLBlend);
   gl.blendFunc(Orvane::kOVGLSrcAlpha, Orvane::kOVGLOneMinusSrcAlpha);
-  for (const LV2OGLDrawItem& item : list.items) {
-    gl.color4f(item.colour.r, item.colour.g, item.colour.b, item.colour.a);
-    if (item.texture) item.texture->SetupForRender();
-    gl.begin(Orvane::kOVGLQuads);
-    // Texture row 0 at the quad's top edge.
-    const float corners[4][4] = {{0, 0, item.x0, item.y0},
-                                 {1, 0, item.x1, item.y0},
-                                 {1, 1, item.x1, item.y1},
-                                 {0, 1, item.x0, item.y1}};
-    for (const auto& c : corners) {
-      if (item.texture) item.texture->NormalisedTexCoord2f(c[0], c[1]);
-      gl.vertex3f(c[2], c[3], 0.0f);
-    }
-    gl.end();
-    if (item.texture) item.texture->CleanupAfterRender();
-  }
+  LV2IssueOGLDrawItems(list.items, 1.0f);
   gl.matrixMode(Orvane::kOVGLProjection);
   gl.popMatrix();
   gl.matrixMode(Orvane::kOVGLModelView);
