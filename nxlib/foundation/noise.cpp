@@ -172,6 +172,7 @@ __attribute__((always_inline)) inline void CachedAxes(const double* p, bool& val
                                                       const double** grads, nx_noise::Axis* axes) {
   using namespace nx_noise;
   bool same = valid;
+#pragma GCC unroll 4
   for (int k = 0; k < D; ++k) {
     const double t = p[k] + 4096.0;
     if (!(valid && t >= cell64[k] && t < cell64[k] + 1.0)) {
@@ -206,6 +207,7 @@ void BlendCornersPair(const nx_noise::Axis* a, const double* const* ga, const nx
                       const double* const* gb, double& va, double& vb) {
   using nx_noise::Ease;
   __m128d f0[3], f1[3];
+#pragma GCC unroll 3
   for (int k = 0; k < 3; ++k) {
     f0[k] = _mm_set_pd(b[k].f0, a[k].f0);
     f1[k] = _mm_set_pd(b[k].f1, a[k].f1);
@@ -222,17 +224,19 @@ void BlendCornersPair(const nx_noise::Axis* a, const double* const* ga, const nx
     c[m] = dot;
   }
   const __m128d one = _mm_set1_pd(1.0);
-  // Along x, then y, then z; each level's count is a constant once inlined, so no unroll hint
-  // is needed (gcc cannot honour one at -O1 and warns).
-  const auto fold = [&](int k, int count) {
-    const __m128d s = _mm_set_pd(Ease(b[k].f0), Ease(a[k].f0));
-    const __m128d r = _mm_sub_pd(one, s);
-    for (int m = 0; m < count; ++m)
-      c[m] = _mm_add_pd(_mm_mul_pd(r, c[2 * m]), _mm_mul_pd(s, c[2 * m + 1]));
+  // Along x, then y, then z, written out: gcc at -O2 kept the folds as loops.
+  const auto ease = [&](int k) { return _mm_set_pd(Ease(b[k].f0), Ease(a[k].f0)); };
+  const auto mix = [&](__m128d s, __m128d lo, __m128d hi) {
+    return _mm_add_pd(_mm_mul_pd(_mm_sub_pd(one, s), lo), _mm_mul_pd(s, hi));
   };
-  fold(0, 4);
-  fold(1, 2);
-  fold(2, 1);
+  const __m128d sx = ease(0), sy = ease(1), sz = ease(2);
+  c[0] = mix(sx, c[0], c[1]);
+  c[1] = mix(sx, c[2], c[3]);
+  c[2] = mix(sx, c[4], c[5]);
+  c[3] = mix(sx, c[6], c[7]);
+  c[0] = mix(sy, c[0], c[1]);
+  c[1] = mix(sy, c[2], c[3]);
+  c[0] = mix(sz, c[0], c[1]);
   va = _mm_cvtsd_f64(c[0]);
   vb = _mm_cvtsd_f64(_mm_unpackhi_pd(c[0], c[0]));
 }

@@ -71,16 +71,29 @@ inline const double* Gradient<4>(int32_t h) {
 }
 
 // Corner m of the cell has bit k set when it lies on the high side of axis k; its hash is
-// P[...P[P[bx] + by]... + bw].
+// P[...P[P[bx] + by]... + bw]. Corners that agree on the first axes share those lookups: the
+// hashes grow axis by axis, each level doubling them (14 lookups instead of 24 in 3D).
+template <int D, int K>
+inline void CornerHashLevels(const Axis* axes, int32_t* h) {
+  if constexpr (K < D) {
+    constexpr int n = 1 << K;
+#pragma GCC unroll 8
+    for (int m = 0; m < n; ++m) {
+      h[m + n] = P[h[m] + axes[K].b1];
+      h[m] = P[h[m] + axes[K].b0];
+    }
+    CornerHashLevels<D, K + 1>(axes, h);
+  }
+}
+
 template <int D>
 inline void CornerGradients(const Axis* axes, const double** grads) {
+  int32_t h[1 << D];
+  h[0] = P[axes[0].b0];
+  h[1] = P[axes[0].b1];
+  CornerHashLevels<D, 1>(axes, h);
 #pragma GCC unroll 16
-  for (int m = 0; m < (1 << D); ++m) {
-    int32_t h = P[(m & 1) ? axes[0].b1 : axes[0].b0];
-#pragma GCC unroll 4
-    for (int k = 1; k < D; ++k) h = P[h + (((m >> k) & 1) ? axes[k].b1 : axes[k].b0)];
-    grads[m] = Gradient<D>(h);
-  }
+  for (int m = 0; m < (1 << D); ++m) grads[m] = Gradient<D>(h[m]);
 }
 
 // Folds the corner values axis by axis; each level's count is a constant, so the loops unroll

@@ -109,6 +109,47 @@ TEST(GradientNoise, OneDimensionFollowsTheCornerFormula) {
   }
 }
 
+// The D-dimensional kernel written out corner by corner: corner m takes the high lattice line
+// on axis k when bit k of m is set, hashes P[...P[P[bx] + by]... + bw] and dots its gradient
+// with the offsets; the corners then blend along x, y, z and w in that order.
+template <int D>
+double CornerByCornerNoise(const double* p) {
+  using namespace nx_noise;
+  int b[D][2];
+  double f[D][2], s[D];
+  for (int k = 0; k < D; ++k) {
+    const double t = p[k] + 4096.0;
+    const int n = static_cast<int>(std::floor(t));
+    f[k][0] = t - n;
+    f[k][1] = f[k][0] - 1.0;
+    s[k] = f[k][0] * f[k][0] * (3.0 - 2.0 * f[k][0]);
+    b[k][0] = n & 255;
+    b[k][1] = (b[k][0] + 1) & 255;
+  }
+  double c[1 << D];
+  for (int m = 0; m < (1 << D); ++m) {
+    int h = P[b[0][m & 1]];
+    for (int k = 1; k < D; ++k) h = P[h + b[k][(m >> k) & 1]];
+    const double* g = D == 2 ? G2[h] : D == 3 ? G3[h] : G4[h];
+    double dot = 0.0;
+    for (int k = 0; k < D; ++k) dot += g[k] * f[k][(m >> k) & 1];
+    c[m] = dot;
+  }
+  for (int k = 0; k < D; ++k)
+    for (int m = 0; m < (1 << (D - 1 - k)); ++m)
+      c[m] = (1.0 - s[k]) * c[2 * m] + s[k] * c[2 * m + 1];
+  return c[0];
+}
+
+TEST(GradientNoise, EveryCornerHashesThroughTheNestedPermutation) {
+  for (const auto& q : SamplePoints(4, 200)) {
+    const double* p = q.data();
+    EXPECT_EQ(nxNoise2(p), CornerByCornerNoise<2>(p));
+    EXPECT_EQ(nxNoise3(p), CornerByCornerNoise<3>(p));
+    EXPECT_EQ(nxNoise4(p), CornerByCornerNoise<4>(p));
+  }
+}
+
 TEST(GradientNoise, RepeatsEvery256OnEachAxisAndStaysInRange) {
   for (const auto& q : SamplePoints(4, 300)) {
     const double* p = q.data();

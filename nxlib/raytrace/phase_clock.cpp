@@ -3,6 +3,9 @@
 
 #include <sys/resource.h>
 #include <time.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <x86intrin.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -19,16 +22,34 @@ int64_t SteadyNs() {
       .count();
 }
 
+// Phases switch millions of times a frame (at every diced micropolygon and traced ray), so they
+// count time-stamp ticks, a few cycles to read, and the report converts them to seconds with the
+// ticks' rate over the whole run.
+inline int64_t Ticks() {
+#if defined(__x86_64__) || defined(__i386__)
+  return static_cast<int64_t>(__rdtsc());
+#else
+  return SteadyNs();
+#endif
+}
+
 // One line of counters per thread, never freed: workers may end before the report. Each on its
 // own cache line so that workers do not share one.
 constexpr int kMaxThreads = 256;
 struct alignas(64) ThreadTimes {
-  std::atomic<int64_t> ns[kNxNumPhases];
+  std::atomic<int64_t> ticks[kNxNumPhases];
 };
 ThreadTimes gTimes[kMaxThreads];
 std::atomic<int> gNextThread{0};
 std::atomic<int64_t> gMarks[kNxNumMarks];
 const int64_t gStart = SteadyNs();
+const int64_t gStartTicks = Ticks();
+
+double SecondsPerTick() {
+  const int64_t ticks = Ticks() - gStartTicks;
+  const int64_t ns = SteadyNs() - gStart;
+  return ticks > 0 && ns > 0 ? static_cast<double>(ns) * 1e-9 / static_cast<double>(ticks) : 1e-9;
+}
 
 // The final pass's buckets, in the order they were released; never freed, as above.
 struct BucketRecord {
@@ -58,15 +79,17 @@ struct ThreadPhase {
   int64_t since = 0;
   ThreadTimes* times = nullptr;
 };
-thread_local ThreadPhase tPhase;
+// Initial-exec: libnxlib is loaded with the program, and the general model's lookup call cost
+// as much as the clock.
+__attribute__((tls_model("initial-exec"))) thread_local ThreadPhase tPhase;
 
 // Adds the time since the last switch to the phase the thread was in.
 void Switch(int to) {
   ThreadPhase& t = tPhase;
   if (!t.times) t.times = &gTimes[gNextThread.fetch_add(1) % kMaxThreads];
-  const int64_t now = SteadyNs();
+  const int64_t now = Ticks();
   if (t.phase != kNxPhaseNone)
-    t.times->ns[t.phase].fetch_add(now - t.since, std::memory_order_relaxed);
+    t.times->ticks[t.phase].fetch_add(now - t.since, std::memory_order_relaxed);
   t.phase = to;
   t.since = now;
 }
@@ -85,12 +108,16 @@ bool ReadEnabled() {
 
 bool nxPhaseClock::enabled_ = ReadEnabled();
 
+// A scope of the phase the thread is already in changes nothing: most micropolygons are diced
+// inside dicing.
 void nxPhaseClock::Scope::Enter(nxRenderPhase phase) {
   previous_ = tPhase.phase;
-  Switch(phase);
+  if (previous_ != phase) Switch(phase);
 }
 
-void nxPhaseClock::Scope::Leave(int previous) { Switch(previous); }
+void nxPhaseClock::Scope::Leave(int previous) {
+  if (tPhase.phase != previous) Switch(previous);
+}
 
 int64_t nxPhaseClock::NowNs() { return SteadyNs() - gStart; }
 
@@ -135,9 +162,11 @@ void nxPhaseClock::PrintReport() {
   for (int m = 0; m < kNxNumMarks; ++m) mark[m] = static_cast<double>(gMarks[m].load()) * 1e-9;
   // A pass that did not run takes no time.
   if (mark[kNxMarkPrePass] == 0.0) mark[kNxMarkPrePass] = mark[kNxMarkFinalPass];
+  const double perTick = SecondsPerTick();
   double cpu[kNxNumPhases] = {};
   for (const ThreadTimes& t : gTimes)
-    for (int p = 0; p < kNxNumPhases; ++p) cpu[p] += static_cast<double>(t.ns[p].load()) * 1e-9;
+    for (int p = 0; p < kNxNumPhases; ++p)
+      cpu[p] += static_cast<double>(t.ticks[p].load()) * perTick;
   // The schedule: bucket CPU, the workers' waits for the fetch of their pixels, and the tail,
   // the workers' time from running out of buckets to the end of the pass.
   const int buckets = std::min(gNumBuckets.load(), kMaxBuckets);

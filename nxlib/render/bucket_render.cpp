@@ -100,6 +100,7 @@ bool nxBucketRender::Restart(nxRender* render, nxRenderTaskQueue* queue,
   initialised_ = true;
   currentTarget_ = nullptr;
   bucketView_.reset();
+  bucketViewStill_ = false;
   depthMap_.reset();
   running_ = false;
   aborting_ = false;
@@ -136,6 +137,7 @@ void nxBucketRender::Release() {
   Abort();
   state_.reset();
   bucketView_.reset();
+  bucketViewStill_ = false;
   samplePattern_.reset();
   while (!micropolygons_.Empty()) {
     delete micropolygons_.Top();  // owned by the stack until rendered
@@ -190,6 +192,7 @@ int nxBucketRender::SetUpBucket() {
   bucketView_->windowY0 = y0;
   bucketView_->windowX1 = x1;
   bucketView_->windowY1 = y1;
+  bucketViewStill_ = bucketView_->StillShutter();
 
   const int aa = AA();
   const int n = target->images ? static_cast<int>(target->images->NumImages()) : 0;

@@ -252,6 +252,9 @@ class nxBucketRender : public nxRenderTaskTaker {
   bool Initialised() const { return initialised_; }
   int Margin() const { return margin_; }
   const nxView* BucketView() const { return bucketView_.get(); }
+  // StillShutter of the bucket view, asked once when the bucket is set up: nothing changes the
+  // view until the next one, and the micropolygons asked it for every triangle.
+  bool BucketViewStill() const { return bucketViewStill_; }
   nxImage& SampleBuffer() { return sampleBuffer_; }
   nxImage& SampleRecordBuffer() { return sampleRecordBuffer_; }
   nxImage& PostBlurBuffer() { return postBlurBuffer_; }
@@ -317,6 +320,7 @@ class nxBucketRender : public nxRenderTaskTaker {
   bool paused_ = false;
   bool waitingForFetch_ = false;
   std::unique_ptr<nxView> bucketView_;
+  bool bucketViewStill_ = false;
   nxImage sampleBuffer_;
   std::unique_ptr<nxFloatMap> depthMap_;
   nxImage postBlurBuffer_;

@@ -74,6 +74,29 @@ TEST_F(BucketFixture, EdgeBucketIsCutToTheWorkingView) {
   EXPECT_EQ(br.BucketView()->windowY1, 8);
 }
 
+// The bucket keeps whether its view's shutter ends project alike, as the view of that bucket
+// answers it: a camera moving across the shutter is no still one.
+TEST_F(BucketFixture, BucketViewKeepsWhetherItsShutterIsStill) {
+  nxView moved = view;
+  moved.Init(nxVector(1, 0, 0), nxRotation(0, 0, 0, 4), 8, 8, 1.0, 1.0, false,
+             kProjectionPerspective);
+  struct Case {
+    bool timeViews, moving;
+  };
+  for (const Case c : {Case{false, false}, Case{true, false}, Case{true, true}}) {
+    SCOPED_TRACE(testing::Message() << c.timeViews << c.moving);
+    view.DeleteTimeViews();
+    if (c.timeViews) {
+      view.SetT0(view);
+      view.SetT1(c.moving ? moved : view);
+    }
+    nxBucketRender& br = SetUpAlone(0);
+    EXPECT_EQ(br.BucketViewStill(), !c.moving);
+    EXPECT_EQ(br.BucketViewStill(), br.BucketView()->StillShutter());
+    buckets.clear();
+  }
+}
+
 TEST_F(BucketFixture, NegativeBucketIndexSetsUpNothing) {
   MakeBuckets(0);
   nxBucketRender& br = *buckets[0];

@@ -285,7 +285,7 @@ void CallHandler(void* owner, nxRenderState& state, nxRenderTri& tri, bool befor
 nxMicropolygonContext nxMicropolygonContextOf(nxBucketRender& bucket) {
   nxMicropolygonContext mc;
   mc.view = bucket.BucketView();
-  mc.stillShutter = mc.view && mc.view->StillShutter();
+  mc.stillShutter = mc.view && bucket.BucketViewStill();
   mc.pattern = bucket.SamplePattern();
   nxRenderTarget* target = bucket.CurrentTarget();
   mc.images = target ? target->images : nullptr;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -20,6 +21,33 @@ constexpr double kLog2E = 1.44269504088896;
 double Log2(double v) { return std::log(v) * kLog2E; }
 // 2^4.322, a little less: below it Log2 of a value stays under the cap of its edge's level.
 const double kCapFactor = std::exp2(4.322) * (1.0 - 1e-9);
+
+// The upper 3 x 3 of a rotation's matrix. A thread's traced samples ask for the angles of one
+// shutter time twice in a row (both ends of a ray), and without motion always for the same
+// angles, so the last angles' rows are kept: GetTransform's very values, without its trigonometry.
+struct RotationRows {
+  bool valid;
+  uint32_t order;
+  double angles[3];
+  double m[3][3];
+};
+__attribute__((tls_model("initial-exec"))) thread_local RotationRows tLastRotation;
+
+const RotationRows& RowsOf(const nxRotation& r) {
+  RotationRows& last = tLastRotation;
+  const double angles[3] = {r.x, r.y, r.z};
+  // Bits, not values: -0 and 0 may give differently signed entries.
+  if (!last.valid || last.order != r.order ||
+      std::memcmp(last.angles, angles, sizeof angles) != 0) {
+    const nxTransform<double> t = r.GetTransform();
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) last.m[i][j] = t.m.m[i][j];
+    std::memcpy(last.angles, angles, sizeof angles);
+    last.order = r.order;
+    last.valid = true;
+  }
+  return last;
+}
 
 }  // namespace
 
@@ -183,7 +211,12 @@ nxVector nxView::WorldSpaceFromViewSpace(const nxVector& p, const double& t) con
   const nxRotation angles(s * a.rotation.x + t * b.rotation.x, s * a.rotation.y + t * b.rotation.y,
                           s * a.rotation.z + t * b.rotation.z, rotation.order);
   const nxVector pos = a.position * s + b.position * t;
-  return Rotate(angles.GetTransform().m, p) + pos;
+  // Rotate's sums in its order.
+  const RotationRows& r = RowsOf(angles);
+  const nxVector turned(r.m[0][0] * p.x + r.m[0][1] * p.y + r.m[0][2] * p.z,
+                        r.m[1][0] * p.x + r.m[1][1] * p.y + r.m[1][2] * p.z,
+                        r.m[2][0] * p.x + r.m[2][1] * p.y + r.m[2][2] * p.z);
+  return turned + pos;
 }
 
 void nxView::ViewRayFromScreenPos(nxVector& origin, nxVector& target, const double& sx,

@@ -506,6 +506,38 @@ TEST(View, TimeInterpolationBlendsShutterViews) {
   EXPECT_NEAR(t.x, 0.125, 1e-15);
 }
 
+// Each shutter time turns by its own interpolated angles, whatever time or view came before;
+// the same time twice gives the same point bit for bit.
+TEST(View, TimeInterpolationTurnsByEachTimesOwnAngles) {
+  nxView open, close, first, second;
+  open.Init(nxVector(0, 0, 0), nxRotation(0.1, -0.2, 0.3, 4), 200, 100, 1, 1, false,
+            kProjectionPerspective);
+  close.Init(nxVector(1, 2, 3), nxRotation(0.4, 0.9, -0.5, 4), 200, 100, 1, 1, false,
+             kProjectionPerspective);
+  first = open;
+  first.SetT0(open);
+  first.SetT1(close);
+  second = close;
+  second.SetT0(close);
+  second.SetT1(open);
+  const nxVector v(0.3, -0.7, 2.0);
+  const auto expected = [&](const nxView& a, const nxView& b, double t) {
+    const double s = 1.0 - t;
+    const nxRotation r(s * a.rotation.x + t * b.rotation.x, s * a.rotation.y + t * b.rotation.y,
+                       s * a.rotation.z + t * b.rotation.z, 4);
+    const nxMatrix4x4<double> m = r.GetTransform().m;
+    return nxVector(m.m[0][0] * v.x + m.m[0][1] * v.y + m.m[0][2] * v.z,
+                    m.m[1][0] * v.x + m.m[1][1] * v.y + m.m[1][2] * v.z,
+                    m.m[2][0] * v.x + m.m[2][1] * v.y + m.m[2][2] * v.z) +
+           (a.position * s + b.position * t);
+  };
+  for (double t : {0.25, 0.25, 0.75, 0.0, 0.75, 1.0, 0.25}) {
+    SCOPED_TRACE(t);
+    EXPECT_EQ(first.WorldSpaceFromViewSpace(v, t), expected(open, close, t));
+    EXPECT_EQ(second.WorldSpaceFromViewSpace(v, t), expected(close, open, t));
+  }
+}
+
 TEST(View, ShutterProjectionFallsBackToThisView) {
   nxView v = MakeView(kProjectionPerspective, 200, 100, 1, 1);
   const nxVector w[2] = {{0.3, 0.2, 4}, {-1, 0.5, 3}};

@@ -44,7 +44,9 @@ struct FreeTris {
     }
   }
 };
-thread_local FreeTris tFreeTris;
+// Initial-exec: libnxlib loads with the program, and the general model's lookup call on every
+// new and delete cost more than the list itself.
+__attribute__((tls_model("initial-exec"))) thread_local FreeTris tFreeTris;
 
 }  // namespace
 
