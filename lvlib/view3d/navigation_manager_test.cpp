@@ -80,10 +80,13 @@ TEST_F(Navigation, EachSenderSendsItsMessageWithTheFieldsItFills) {
     SCOPED_TRACE(c.id);
     log.ids.clear();
     log.commands.clear();
+    // Through a local: gcc 12's sanitizer build misreads the fixture's member in a call
+    // through a member-function pointer.
+    LV2NavigationManager* const sender = manager;
     if (c.move)
-      (manager->*c.move)(speed, &canvas);
+      (sender->*c.move)(speed, &canvas);
     else
-      (manager->*c.reset)(&canvas);
+      (sender->*c.reset)(&canvas);
     ASSERT_EQ(log.ids, std::vector<uint32_t>{c.id});
     EXPECT_EQ(log.commands[0].speed, c.move ? speed : 0u);
     EXPECT_EQ(log.commands[0].target, &canvas);
@@ -137,6 +140,7 @@ TEST_F(Navigation, SwitchingPanesStopsTheOldPaneWhileItStillHearsThenLetsItGo) {
   EXPECT_EQ(manager->GetCurrentView(), &b);
   EXPECT_FALSE(Hears(a));
   EXPECT_TRUE(Hears(b));
+  log.onMessage = nullptr;  // the fixture's last stop comes after the vector is gone
 }
 
 TEST_F(Navigation, ConnectingTheConnectedPaneAgainSendsNoStopAndKeepsItConnected) {

@@ -12,6 +12,8 @@
 namespace {
 
 int CeilDiv(int total, int parts) {
+  // An empty image has buckets of no size; 0 / 0 is no number of them.
+  if (parts < 1) return 0;
   return static_cast<int>(std::ceil(static_cast<float>(total) / static_cast<float>(parts)));
 }
 

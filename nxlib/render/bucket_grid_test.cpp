@@ -26,6 +26,7 @@ TEST(BucketGrid, TheCasesOfTheGrid) {
       {"preview, no workers", 2, 0, 1, 800, 600, nullptr, 1, 1, 800, 600},
       {"1000 samples per side", 1, 1, 4, 1920, 1080, nullptr, 8, 5, 240, 216},
       {"tiny window, many workers", 1, 16, 1, 2, 2, nullptr, 2, 2, 1, 1},
+      {"empty image", 1, 8, 1, 0, 0, &fixed, 1, 1, 0, 0},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
