@@ -422,6 +422,10 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
   void HandleEditedPopulationDestroyed(Orvane::OVMessenger* sender, Orvane::OVMessage& message);
   // The start and finish editing messages end this canvas's editing of the population named.
   void HandlePopulationEditingMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message);
+  // While a render prepares its scene the preview changes nothing.
+  static bool SceneBusy();
+  // Hands an entry to the undo manager; nothing for none.
+  static void AddUndoEntry(const Orvane::OVUndoObjectRef& entry);
   void ScaleNearClip(double factor);
   bool ViewSupportsExposure() const;
   void StepExposure(float stops);

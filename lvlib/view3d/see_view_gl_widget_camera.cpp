@@ -12,11 +12,13 @@
 #include "lvlib/undo/preview_clip_plane_undo_object.h"
 #include "lvlib/undo/undo_manager.h"
 #include "lvlib/undo/undo_object.h"
+#include "lvlib/view3d/node_preview_drawing.h"
 #include "lvlib/view3d/preview_handler.h"
 #include "lvlib/view3d/see_view_gl_widget.h"
 #include "lvlib/view3d/view_object.h"
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/changer.h"
+#include "nxlib/render/view.h"
 #include "ovmessenger/message.h"
 
 namespace {
@@ -29,20 +31,7 @@ constexpr double kPresetDistance = 10000000.0;
 // A box that is a single point is framed as if it were this big.
 constexpr double kPointFrameSize = 5.0;
 
-bool SceneBusy() { return apRenderPreparationCount.load() > 0; }
-
-void Add(const Orvane::OVUndoObjectRef& entry) {
-  if (!entry) return;
-  if (Orvane::OVUndoManager* manager = Orvane::OVUndoManager::Instance()) manager->AddUndo(entry);
-}
-
 bool IsCamera(const nxBase* node) { return dynamic_cast<const apCameraNode*>(node) != nullptr; }
-
-// A divisor of magnitude at most 1e-12 becomes +-1e-12.
-double SafeDivide(double a, double b) {
-  if (std::fabs(b) <= 1e-12) b = b < 0.0 ? -1e-12 : 1e-12;
-  return a / b;
-}
 
 nxVector ReadVector(nxBase* node, const char* name) {
   nxVector value;
@@ -54,10 +43,6 @@ bool ReadFlag(nxBase* node, const char* name) {
   unsigned char value = 0;
   node->GetParam(name, value, nxWhoSystem);
   return value != 0;
-}
-
-apPreviewHandler* HandlerOf(nxBase* node) {
-  return node ? dynamic_cast<apPreviewHandler*>(node->PreviewHandler()) : nullptr;
 }
 
 // An axis view's reset: its rotation and the component of "position" that puts it out on its
@@ -81,7 +66,7 @@ void apSeeViewGLWidget::CameraStep(LV2CameraUndoAction action, Change change) {
   StartCameraUndoToken();
   std::shared_ptr<LV2ViewerNodeManipUndoObject> undo = MakeViewerNodeUndo(action);
   change();
-  Add(undo);
+  AddUndoEntry(undo);
   EndCameraUndoToken();
 }
 
@@ -106,7 +91,7 @@ void apSeeViewGLWidget::ScaleNearClip(double factor) {
   std::shared_ptr<LV2PreviewClipPlaneUndoObject> undo = MakeNearClipUndo();
   nearClip *= factor;
   Redraw();
-  Add(undo);
+  AddUndoEntry(undo);
 }
 
 void apSeeViewGLWidget::DecreaseNearClip() { ScaleNearClip(0.1); }
@@ -126,7 +111,7 @@ void apSeeViewGLWidget::SetExposureStops(float stops) {
         std::clamp(std::pow(2.0, static_cast<double>(stops)), kMinExposure, kMaxExposure);
     node->SetParam("light_exposure", exposure, nxWhoSystem, false);
   }
-  Add(undo);
+  AddUndoEntry(undo);
   EndCameraUndoToken();
 }
 
@@ -135,7 +120,7 @@ void apSeeViewGLWidget::StepExposure(float stops) {
   StartCameraUndoToken();
   std::shared_ptr<LV2ViewerNodeManipUndoObject> undo = MakeViewerNodeUndo(kCameraUndoExposure);
   AdjustExposure(stops);
-  Add(undo);
+  AddUndoEntry(undo);
   EndCameraUndoToken();
 }
 
@@ -259,13 +244,13 @@ void apSeeViewGLWidget::SnapToNode(nxBase* node) {
   if (!node) return;
   CameraStep(kCameraUndoCentreOnOrigin, [&] {
     // Without a handler there is nowhere to go, but the step is recorded all the same.
-    if (apPreviewHandler* handler = HandlerOf(node))
+    if (apPreviewHandler* handler = apNodePreviewHandler(node))
       MoveViewTo(handler->Transform().Point(handler->HandlePositionL()));
   });
 }
 
 void apSeeViewGLWidget::FrameNode(nxBase* node) {
-  apPreviewHandler* handler = HandlerOf(node);
+  apPreviewHandler* handler = apNodePreviewHandler(node);
   if (!handler || !viewObject) return;
   CameraStep(kCameraUndoCentreOnObject, [&] {
     const nxBoundingBox box = handler->Transform().BoundingBox(handler->BoundingBoxL());
@@ -273,12 +258,13 @@ void apSeeViewGLWidget::FrameNode(nxBase* node) {
     double size = (box.max - box.min).Length();
     if (size == 0.0) size = kPointFrameSize;
     // The smaller of the two fields of view must take in the whole box.
-    const double aspect = SafeDivide(areaWidth, areaHeight);
+    const double aspect = areaWidth / nxView::GuardedDivisor(areaHeight);
     const double hf = std::min(fieldOfView, 179.0);
     const double vf = 2.0 * std::atan(std::tan(hf * 0.5 * apViewObject::kDegToRad) / aspect) *
                       apViewObject::kRadToDeg;
     const double a = std::min(vf, hf);
-    const double distance = SafeDivide(size, std::sin(a * 0.5 * apViewObject::kDegToRad));
+    const double distance =
+        size / nxView::GuardedDivisor(std::sin(a * 0.5 * apViewObject::kDegToRad));
 
     DetachFromRenderCamera();
     SetupViewFromViewObject(viewObject, ImageAspect());
@@ -292,10 +278,12 @@ void apSeeViewGLWidget::FrameNode(nxBase* node) {
         viewed->SetParam("position", centre - forward * kPresetDistance, nxWhoSystem, false);
         // The smaller side of the viewport spans twice the size.
         if (ReadFlag(viewed, "use_ortho_width")) {
-          const double wide = areaWidth > areaHeight ? SafeDivide(areaWidth, areaHeight) : 1.0;
+          const double wide =
+              areaWidth > areaHeight ? areaWidth / nxView::GuardedDivisor(areaHeight) : 1.0;
           viewed->SetParam("ortho_width", 2.0 * size * wide, nxWhoSystem, false);
         } else {
-          const double tall = areaHeight > areaWidth ? SafeDivide(areaHeight, areaWidth) : 1.0;
+          const double tall =
+              areaHeight > areaWidth ? areaHeight / nxView::GuardedDivisor(areaWidth) : 1.0;
           viewed->SetParam("ortho_height", 2.0 * size * tall, nxWhoSystem, false);
         }
       }

@@ -19,11 +19,12 @@ void EndToken(nxUndoToken& token) {
   if (nxClearUndoToken(token)) token = nxUndoToken();
 }
 
-void Add(const Orvane::OVUndoObjectRef& entry) {
+}  // namespace
+
+void apSeeViewGLWidget::AddUndoEntry(const Orvane::OVUndoObjectRef& entry) {
+  if (!entry) return;
   if (Orvane::OVUndoManager* manager = Orvane::OVUndoManager::Instance()) manager->AddUndo(entry);
 }
-
-}  // namespace
 
 void apSeeViewGLWidget::BeginObjectUndo(nxBase* node) {
   if (pendingObjectUndo || !node) return;
@@ -39,7 +40,7 @@ void apSeeViewGLWidget::CommitObjectUndo() {
   if (pendingObjectUndo) {
     pendingObjectUndo->FindNode();
     // Without a token function the token stays empty; the entry is added all the same.
-    Add(pendingObjectUndo);
+    AddUndoEntry(pendingObjectUndo);
     pendingObjectUndo.reset();
   }
   EndToken(objectUndoToken);
@@ -61,7 +62,7 @@ void apSeeViewGLWidget::BeginCropRegionUndo(int handle) {
 
 void apSeeViewGLWidget::CommitCropRegionUndo() {
   if (pendingCropUndo) {
-    Add(pendingCropUndo);
+    AddUndoEntry(pendingCropUndo);
     pendingCropUndo.reset();
   }
   EndToken(cropUndoToken);
@@ -90,13 +91,13 @@ void apSeeViewGLWidget::BeginContinuousCameraUndo(LV2CameraUndoAction action) {
   StartCameraUndoToken();
   if (!undo) return;
   if (pendingCameraUndo && pendingCameraUndo->IsThisYou(undo)) return;
-  if (pendingCameraUndo) Add(pendingCameraUndo);
+  if (pendingCameraUndo) AddUndoEntry(pendingCameraUndo);
   pendingCameraUndo = std::move(undo);
 }
 
 void apSeeViewGLWidget::CommitContinuousCameraUndo() {
   if (pendingCameraUndo) {
-    Add(pendingCameraUndo);
+    AddUndoEntry(pendingCameraUndo);
     pendingCameraUndo.reset();
   }
   EndCameraUndoToken();

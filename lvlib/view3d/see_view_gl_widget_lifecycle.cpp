@@ -98,6 +98,8 @@ void apSeeViewGLWidget::FrameSubject() {
   focusPoint = c;
 }
 
+bool apSeeViewGLWidget::SceneBusy() { return apRenderPreparationCount.load() > 0; }
+
 void apSeeViewGLWidget::ListenToTrackerAndHub() {
   ListenTo(&mouseTracker);
   InstallHubRouters();

@@ -16,6 +16,7 @@
 #include "lvlib/preview/painted_shader.h"
 #include "lvlib/undo/undo_manager.h"
 #include "lvlib/view3d/measure_manager.h"
+#include "lvlib/view3d/node_preview_drawing.h"
 #include "lvlib/view3d/preview_handler.h"
 #include "lvlib/view3d/see_view.h"
 #include "lvlib/view3d/see_view_gl_widget.h"
@@ -26,6 +27,7 @@
 #include "nxlib/foundation/transform.h"
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/changer.h"
+#include "nxlib/render/view.h"
 #include "orvane/rect.h"
 
 namespace {
@@ -38,10 +40,6 @@ constexpr double kMinMovement = 9.999999974752427e-7;
 constexpr double kFarClipFactor = 1e9;
 constexpr const char kDegreeSign[] = "\xBC";
 constexpr int kActionDefaultClick = 35;
-
-apPreviewHandler* HandlerOf(nxBase* node) {
-  return node ? dynamic_cast<apPreviewHandler*>(node->PreviewHandler()) : nullptr;
-}
 
 nxString Metric(double value) {
   nxString text;
@@ -63,16 +61,6 @@ nxString Degrees(double value) {
 }
 
 // +-1e-12 in place of a divisor too small to divide by.
-double GuardedDivisor(double d) {
-  if (std::fabs(d) > 1e-12) return d;
-  return d >= 0.0 ? 1e-12 : -1e-12;
-}
-
-void AddUndo(const Orvane::OVUndoObjectRef& entry) {
-  if (!entry) return;
-  if (Orvane::OVUndoManager* manager = Orvane::OVUndoManager::Instance()) manager->AddUndo(entry);
-}
-
 }  // namespace
 
 void apSeeViewGLWidget::PickAndReport() {
@@ -128,7 +116,7 @@ void apSeeViewGLWidget::PickUnderPointer(nxString texts[4], nxVector& point, dou
   DropGoneHoveredObject();
   if (!MakePointerRay()) return;
 
-  apPreviewHandler* hovered = HandlerOf(hoveredObject);
+  apPreviewHandler* hovered = apNodePreviewHandler(hoveredObject);
   if (hovered && hovered->IsSelected() && currentAction == kActionDefaultClick) {
     DragHandle(hoveredObject, texts, point);
     return;
@@ -157,12 +145,13 @@ nxVector apSeeViewGLWidget::PointerMovement(const nxVector& reference) const {
   const nxVector dir = pointerRay.direction;
   const nxVector prev = previousRay.direction;
   // The change of the pointer's direction carried out to the distance of the reference.
-  return (dir * (1.0 / GuardedDivisor(F.Dot(dir))) - prev * (1.0 / GuardedDivisor(F.Dot(prev)))) *
+  return (dir * (1.0 / nxView::GuardedDivisor(F.Dot(dir))) -
+          prev * (1.0 / nxView::GuardedDivisor(F.Dot(prev)))) *
          (reference - viewPosition).Length();
 }
 
 bool apSeeViewGLWidget::DragHandle(nxBase* node, nxString texts[4], nxVector& point) {
-  apPreviewHandler* handler = HandlerOf(node);
+  apPreviewHandler* handler = apNodePreviewHandler(node);
   handleDragging = 1;
   nxVector t = PointerMovement(handler->HandlePositionTForInteraction());
   if (t.Length() > kMinMovement) {
@@ -211,7 +200,7 @@ bool apSeeViewGLWidget::DragHandle(nxBase* node, nxString texts[4], nxVector& po
           nxVector g = grabPoint - P, x = hit - P;
           g[axis] = 0.0;
           x[axis] = 0.0;
-          const double cosine = g.Dot(x) / GuardedDivisor(g.Length() * x.Length());
+          const double cosine = g.Dot(x) / nxView::GuardedDivisor(g.Length() * x.Length());
           double angle = std::acos(std::max(-1.0, std::min(1.0, cosine))) * kRadToDeg;
           if (g.Cross(turnAxis).Dot(x) < 0.0) angle = -angle;
           angles[axis] = angle;
@@ -264,7 +253,7 @@ bool apSeeViewGLWidget::HoverHandles(nxString texts[4], nxVector& point) {
   if (!hidden) {
     nxBase* viewed = GetViewedNode();
     for (nxBase* node = project; node; node = node->NextInTree()) {
-      apPreviewHandler* handler = HandlerOf(node);
+      apPreviewHandler* handler = apNodePreviewHandler(node);
       if (!handler || node == viewed) continue;
       // Node previews offer only the cameras to hover.
       if (!IsProjectView() && !node->IsTrue("is_camera")) continue;
@@ -313,7 +302,7 @@ bool apSeeViewGLWidget::HoverHandles(nxString texts[4], nxVector& point) {
     }
   }
 
-  apPreviewHandler* handler = HandlerOf(chosen);
+  apPreviewHandler* handler = apNodePreviewHandler(chosen);
   bool x = false, y = false, z = false, grab = false;
   nxVector at;
   switch (handler->GetManipMode()) {
@@ -412,7 +401,7 @@ void apSeeViewGLWidget::SurfacePick(nxString texts[4], nxVector& point, double& 
       lookAtMode = false;
       uint32_t announced = cameraChoice;
       SendAMessage(kPreviewCameraChangedMessage, &announced);
-      AddUndo(undo);
+      AddUndoEntry(undo);
       EndCameraUndoToken();
     } else if (shader && (currentAction == LV2PaintManager::kBrushStrokeAction ||
                           currentAction == LV2PaintManager::kBrushStrokeAction2)) {
@@ -505,7 +494,7 @@ void apSeeViewGLWidget::SendLocationReadout(int kind, const nxString texts[10]) 
 
 void apSeeViewGLWidget::SelectObjectExclusively(nxBase* node) {
   for (nxBase* it = project; it; it = it->NextInTree())
-    if (apPreviewHandler* handler = HandlerOf(it)) handler->SetIsSelected(it == node);
+    if (apPreviewHandler* handler = apNodePreviewHandler(it)) handler->SetIsSelected(it == node);
   LV2SendMessageToCore(this, kPreviewRedrawMessage, nullptr);
 }
 
@@ -517,7 +506,7 @@ nxBase* apSeeViewGLWidget::GetSelectedObject() const {
 }
 
 void apSeeViewGLWidget::DeselectSelectedObject() {
-  apPreviewHandler* handler = HandlerOf(GetSelectedObject());
+  apPreviewHandler* handler = apNodePreviewHandler(GetSelectedObject());
   if (!handler) return;
   handler->SetIsSelected(false);
   handler->SetIsHighlighted(false);
@@ -530,7 +519,7 @@ void apSeeViewGLWidget::DeselectSelectedObject() {
 void apSeeViewGLWidget::ClearHoveredObject() {
   DropGoneHoveredObject();
   if (!hoveredObject) return;
-  if (apPreviewHandler* handler = HandlerOf(hoveredObject)) {
+  if (apPreviewHandler* handler = apNodePreviewHandler(hoveredObject)) {
     handler->SetIsSelected(false);
     handler->SetIsHighlighted(false);
     handler->SetIsTXHighlighted(false);

@@ -58,8 +58,6 @@ constexpr double kZoomAxisWeight = 0.71;
 // One zoom step moves at most this fraction of the distance to the focus point towards it.
 constexpr double kMaxZoomIn = 0.5;
 
-bool SceneBusy() { return apRenderPreparationCount.load() > 0; }
-
 bool IsCropAction(int action) {
   return action >= apSeeViewGLWidget::kFirstCropAction &&
          action <= apSeeViewGLWidget::kLastCropAction;
@@ -73,11 +71,6 @@ bool IsPaintAction(int action) {
 LV2InputAction BoundAction(const Orvane::OVMouseEvent& event) {
   LV2InputBindingManager* bindings = LV2InputBindingManager::Instance();
   return bindings ? bindings->ActionForMouseEvent(kLV2PreviewDomain, event) : kLV2NoInputAction;
-}
-
-void AddUndo(const Orvane::OVUndoObjectRef& entry) {
-  if (!entry) return;
-  if (Orvane::OVUndoManager* manager = Orvane::OVUndoManager::Instance()) manager->AddUndo(entry);
 }
 
 bool IsOrthographicCamera(nxBase* node) {
@@ -541,7 +534,7 @@ void apSeeViewGLWidget::RunWheelZoom(Orvane::OVMouseEvent& event, float steps, b
   wheelZooming = true;
   DragNavigate(out ? -steps : steps, 0.0f);
   if (undo) {
-    AddUndo(undo);
+    AddUndoEntry(undo);
     EndCameraUndoToken();
   }
   wheelZooming = false;
