@@ -138,6 +138,8 @@ class apRenderNode : public nxBase, public nxRenderCallBack, public apRenderCont
   void FinishRender(int completed);
   void AbortRender();
   int NumWorkerThreads() const override;
+  // Up to the usual poll, cut short when a worker has finished a bucket and waits for its fetch.
+  void WaitBetweenPolls() override;
   bool RunFailed() const override { return runFailed_ != 0; }
   // How the end of a command-line run leaves the process; replaceable for tests.
   using ExitFunction = void (*)(int status);

@@ -1,5 +1,6 @@
 // The render node's render: starting a frame of its frame list, driving it from the polling
 // thread, writing the finished frame and going on to the next, and the end of the run.
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <exception>
@@ -152,6 +153,11 @@ apProject* apRenderNode::Project() const {
 }
 
 int apRenderNode::NumWorkerThreads() const { return render_ ? render_->WorkerCount() : 0; }
+
+void apRenderNode::WaitBetweenPolls() {
+  if (render_ == nullptr) return apRenderControl::WaitBetweenPolls();
+  render_->WaitForWorkers(std::chrono::milliseconds(100));
+}
 
 // ---- starting ----
 

@@ -53,6 +53,7 @@ void nxBucketRender::WaitForFetch() {
   if (currentTarget_) currentTarget_->updateNeeded = 1;
   waitingForFetch_ = true;
   idleCondition_.notify_all();
+  queue_->WakeController();
   resumeCondition_.wait(lock, [this] { return !waitingForFetch_ && !paused_; });
 }
 

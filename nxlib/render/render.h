@@ -3,6 +3,7 @@
 // the micro handler calls.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -144,6 +145,9 @@ class nxRender {
   // A failed render (a bucket that could not be set up, a worker exception, an abort) ends
   // with Failed() true.
   bool RenderMore();
+  // The controlling thread's pause between steps while workers render: up to limit, cut short
+  // by a worker that took or ran out of tasks or waits for its pixels to be fetched.
+  void WaitForWorkers(std::chrono::microseconds limit) { queue_.WaitForWorkerEvent(limit); }
   // Starts the pending pass (the pre pass, skipped when not needed, or the final pass).
   void StartPass();
   // A new pass over the same targets: pass views, bucket grids, workers aborted and joined,

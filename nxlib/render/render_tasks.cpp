@@ -68,7 +68,20 @@ bool nxRenderTaskQueue::DirectionChanged() const {
 
 void nxRenderTaskQueue::Signal() {
   ++signals_;
+  ++wakes_;
   condition_.notify_all();
+}
+
+void nxRenderTaskQueue::WakeController() {
+  Guard guard(lock_);
+  ++wakes_;
+  condition_.notify_all();
+}
+
+void nxRenderTaskQueue::WaitForWorkerEvent(std::chrono::microseconds limit) {
+  std::unique_lock<std::recursive_mutex> lock(lock_);
+  condition_.wait_for(lock, limit, [this] { return wakes_ > 0 || failed_.load(); });
+  wakes_ = 0;
 }
 
 bool nxRenderTaskQueue::GetNextTask(nxRenderTaskTaker& br) {

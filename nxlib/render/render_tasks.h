@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -113,6 +114,12 @@ class nxRenderTaskQueue {
 
   // Consumes one pending signal; never blocks.
   bool TakeSignal();
+  // The controlling thread's wait between its steps: returns once a worker has taken or run out
+  // of tasks, waits for its pixels to be fetched or the render failed since the last wait, or
+  // after limit. A worker waiting for a fetch wakes it, so no worker idles for a whole poll.
+  void WaitForWorkerEvent(std::chrono::microseconds limit);
+  // What a worker calls (under the render lock or not) when the controlling thread has work.
+  void WakeController();
   // Queued tasks of both kinds plus those handed out.
   int Outstanding() const;
   int InProgress() const;
@@ -137,6 +144,7 @@ class nxRenderTaskQueue {
   int completed_ = 0;
   int bucketsCompleted_ = 0;
   int signals_ = 0;
+  int wakes_ = 0;  // events since the controlling thread's last wait
   bool passStarted_ = false;
   nxVector direction_;
   bool directionChanged_ = false;

@@ -217,3 +217,35 @@ TEST_F(RenderTasks, EmptyQueueSignalsAndEndsThePass) {
   EXPECT_EQ(driver.Step(0), nxRenderPassStep::kMore);  // launch
   EXPECT_EQ(driver.Step(0), nxRenderPassStep::kPassEnded);
 }
+
+// The controlling thread's wait between polls ends on a worker's event, never only at its limit:
+// a worker that waits for its pixels to be fetched would otherwise idle for the whole poll. The
+// limits are far beyond the test's time-out, so a lost event fails the test instead of passing
+// slowly.
+TEST_F(RenderTasks, AWorkerEventEndsTheControllingThreadsWait) {
+  using Clock = std::chrono::steady_clock;
+  const auto waitedLessThanItsLimit = [this] {
+    const Clock::time_point start = Clock::now();
+    queue_.WaitForWorkerEvent(std::chrono::hours(1));
+    return Clock::now() - start < std::chrono::minutes(1);
+  };
+  Start(1, 2, 0);
+  // An event before the wait is not lost.
+  queue_.WakeController();
+  EXPECT_TRUE(waitedLessThanItsLimit());
+  // A hand-out is an event.
+  ASSERT_TRUE(queue_.GetNextTask(*takers_[0]));
+  EXPECT_TRUE(waitedLessThanItsLimit());
+  // So is a worker's wake from another thread while the controlling thread waits.
+  std::thread worker([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    queue_.WakeController();
+  });
+  EXPECT_TRUE(waitedLessThanItsLimit());
+  worker.join();
+  // With nothing pending, the wait lasts its limit.
+  const Clock::time_point start = Clock::now();
+  queue_.WaitForWorkerEvent(std::chrono::milliseconds(5));
+  EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(5));
+  queue_.ReleaseTask(*takers_[0]);
+}
