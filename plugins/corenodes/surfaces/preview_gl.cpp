@@ -36,6 +36,7 @@ constexpr unsigned int kFill = 0x1B02;
 constexpr unsigned int kGluLine = 100011;
 constexpr unsigned int kGluFill = 100012;
 constexpr unsigned int kGreater = 0x0204;
+constexpr unsigned int kGlutInitState = 0x007C;
 
 struct GlEntryPoints {
   void (*pushAttrib)(unsigned int) = nullptr;
@@ -116,6 +117,7 @@ struct GlSolidEntryPoints {
   void (*wireOctahedron)() = nullptr;
   void (*solidTeapot)(double) = nullptr;
   void (*wireTeapot)(double) = nullptr;
+  int (*glutGet)(unsigned int) = nullptr;
   bool complete = false;
 };
 
@@ -145,16 +147,22 @@ const GlSolidEntryPoints& GlSolids() {
     Resolve(gl.wireOctahedron, "glutWireOctahedron");
     Resolve(gl.solidTeapot, "glutSolidTeapot");
     Resolve(gl.wireTeapot, "glutWireTeapot");
+    Resolve(gl.glutGet, "glutGet");
     gl.complete = gl.materialfv && gl.lightfv && gl.lightModelfv && gl.shadeModel &&
                   gl.polygonMode && gl.scaled && gl.normal3d && gl.newQuadric && gl.deleteQuadric &&
                   gl.quadricDrawStyle && gl.cylinder && gl.disk && gl.solidCube && gl.wireCube &&
                   gl.solidSphere && gl.wireSphere && gl.solidTorus && gl.wireTorus &&
-                  gl.solidOctahedron && gl.wireOctahedron && gl.solidTeapot && gl.wireTeapot;
+                  gl.solidOctahedron && gl.wireOctahedron && gl.solidTeapot && gl.wireTeapot &&
+                  gl.glutGet;
   });
   return gl;
 }
 
 bool Solids() { return PreviewGl::Available() && GlSolids().complete; }
+
+// GLUT ends the process when one of its shapes is drawn before glutInit; asking for its
+// initialisation state is the one call it allows before then.
+bool GlutShapes() { return Solids() && GlSolids().glutGet(kGlutInitState) != 0; }
 
 // One quadric per shape: GLU keeps its draw style in it.
 template <typename Draw>
@@ -293,24 +301,24 @@ void PreviewGl::Disk(double innerRadius, double outerRadius, int slices, int loo
 }
 
 void PreviewGl::Cube(double size, bool wire) {
-  if (Solids()) (wire ? GlSolids().wireCube : GlSolids().solidCube)(size);
+  if (GlutShapes()) (wire ? GlSolids().wireCube : GlSolids().solidCube)(size);
 }
 
 void PreviewGl::Sphere(double radius, int slices, int stacks, bool wire) {
-  if (Solids()) (wire ? GlSolids().wireSphere : GlSolids().solidSphere)(radius, slices, stacks);
+  if (GlutShapes()) (wire ? GlSolids().wireSphere : GlSolids().solidSphere)(radius, slices, stacks);
 }
 
 void PreviewGl::Torus(double innerRadius, double outerRadius, int sides, int rings, bool wire) {
-  if (Solids())
+  if (GlutShapes())
     (wire ? GlSolids().wireTorus : GlSolids().solidTorus)(innerRadius, outerRadius, sides, rings);
 }
 
 void PreviewGl::Octahedron(bool wire) {
-  if (Solids()) (wire ? GlSolids().wireOctahedron : GlSolids().solidOctahedron)();
+  if (GlutShapes()) (wire ? GlSolids().wireOctahedron : GlSolids().solidOctahedron)();
 }
 
 void PreviewGl::Teapot(double size, bool wire) {
-  if (Solids()) (wire ? GlSolids().wireTeapot : GlSolids().solidTeapot)(size);
+  if (GlutShapes()) (wire ? GlSolids().wireTeapot : GlSolids().solidTeapot)(size);
 }
 void PreviewGl::SetCapability(Capability capability, bool on) {
   if (!Available()) return;

@@ -62,7 +62,7 @@ class PreviewGl {
   static void Cylinder(double baseRadius, double topRadius, double height, int slices, int stacks,
                        bool lines);
   static void Disk(double innerRadius, double outerRadius, int slices, int loops, bool lines);
-  // The GLUT solids, solid or wire; each needs a GLUT that was initialised (the GUI's), since
+  // The GLUT solids, solid or wire; drawn only once GLUT has been initialised (by the GUI), since
   // GLUT ends the process otherwise.
   static void Cube(double size, bool wire);
   static void Sphere(double radius, int slices, int stacks, bool wire);

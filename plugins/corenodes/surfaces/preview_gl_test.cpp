@@ -1,0 +1,41 @@
+// Tests of the preview drawing's GL door with the GL libraries loaded as the application loads
+// them, but no context and GLUT never initialised.
+#include "plugins/corenodes/surfaces/preview_gl.h"
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+bool LoadGlLibraries() {
+  for (const char* name : {"libGL.so.1", "libGLU.so.1"})
+    if (!dlopen(name, RTLD_NOW | RTLD_GLOBAL)) return false;
+  // freeglut's version is in its library name.
+  for (const char* name : {"libglut.so.3.12", "libglut.so.3"})
+    if (dlopen(name, RTLD_NOW | RTLD_GLOBAL)) return true;
+  return false;
+}
+
+// GLUT ends the process when one of its shapes is drawn before glutInit.
+TEST(PreviewGlDeathTest, TheGlutShapesAreLeftOutWhileGlutIsNotInitialised) {
+  if (!LoadGlLibraries()) GTEST_SKIP() << "the GL libraries are not installed";
+  // The entry points are looked up once; a test before this one in the process may have done
+  // it without the libraries.
+  if (!PreviewGl::SolidsAvailable()) GTEST_SKIP() << "looked up before the libraries were loaded";
+  EXPECT_EXIT(
+      {
+        for (bool wire : {false, true}) {
+          PreviewGl::Cube(1.0, wire);
+          PreviewGl::Sphere(0.5, 8, 8, wire);
+          PreviewGl::Torus(0.25, 0.5, 8, 8, wire);
+          PreviewGl::Octahedron(wire);
+          PreviewGl::Teapot(1.0, wire);
+        }
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
