@@ -5,7 +5,9 @@
 #include <algorithm>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "lvlib/app/ap_main.h"
@@ -54,6 +56,16 @@ class ImageNode : public nxBase {
   double aspect = 1.0, padding = 0.0;
 };
 
+// Steps a canvas until its driver says there is nothing more to do, for at most a minute: the
+// shade threads finish in their own time, and a count of steps ran out on a loaded machine.
+void StepUntilFinished(apSeeViewGLWidget& canvas) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (!canvas.RenderMore() && canvas.GetStatusText() == apSeeViewGLWidget::kFinishedText) return;
+    std::this_thread::yield();
+  }
+}
+
 // A canvas whose passes make a known number of micros and whose shading is a plain formula,
 // so the driver runs without a scene: each pass makes detail x 2 micros.
 class DrivenCanvas : public apSeeViewGLWidget {
@@ -87,11 +99,7 @@ class DrivenCanvas : public apSeeViewGLWidget {
     micro.atmosphereColour = nxFCol(0.0f, 0.0f, 0.5f);
     micro.shownColour = micro.atmosphereColour + micro.surfaceColour * 0.5f;
   }
-  // Steps until the driver says there is nothing more to do, at most a bounded number.
-  void RunUntilIdle() {
-    for (int i = 0; i < 10000000; ++i)
-      if (!RenderMore() && GetStatusText() == kFinishedText) return;
-  }
+  void RunUntilIdle() { StepUntilFinished(*this); }
 
   std::vector<double> passes;
   std::atomic<bool> holdShading{false};
@@ -549,8 +557,7 @@ TEST_F(SeeViewCanvas, ATinySceneRefinesPassByPassToTheMaximum) {
     canvas.SetUpForProject(&project, &window, nullptr);
     canvas.LookThroughCamera(&camera);
     canvas.FitRenderArea(320, 160);
-    for (int i = 0; i < 1000000; ++i)
-      if (!canvas.RenderMore() && canvas.GetStatusText() == apSeeViewGLWidget::kFinishedText) break;
+    StepUntilFinished(canvas);
     EXPECT_EQ(canvas.passes, (std::vector<double>{5, 10, 20, 40, 80}));
     EXPECT_EQ(canvas.GetStatusText(), apSeeViewGLWidget::kFinishedText);
     ASSERT_FALSE(canvas.ShownMicros().empty());
