@@ -12,6 +12,7 @@
 #include "lvlib/undo/preview_clip_plane_undo_object.h"
 #include "lvlib/undo/undo_manager.h"
 #include "lvlib/undo/undo_object.h"
+#include "lvlib/view3d/node_param_reads.h"
 #include "lvlib/view3d/node_preview_drawing.h"
 #include "lvlib/view3d/preview_handler.h"
 #include "lvlib/view3d/see_view_gl_widget.h"
@@ -33,17 +34,8 @@ constexpr double kPointFrameSize = 5.0;
 
 bool IsCamera(const nxBase* node) { return dynamic_cast<const apCameraNode*>(node) != nullptr; }
 
-nxVector ReadVector(nxBase* node, const char* name) {
-  nxVector value;
-  node->GetParam(name, value, nxWhoSystem);
-  return value;
-}
-
-bool ReadFlag(nxBase* node, const char* name) {
-  unsigned char value = 0;
-  node->GetParam(name, value, nxWhoSystem);
-  return value != 0;
-}
+using apview3d::ReadFlag;
+using apview3d::ReadVector;
 
 // An axis view's reset: its rotation and the component of "position" that puts it out on its
 // axis, looking at the origin.

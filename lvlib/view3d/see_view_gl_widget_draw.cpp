@@ -19,6 +19,7 @@
 #include "lvlib/preview/paint_manager.h"
 #include "lvlib/preview/painted_shader.h"
 #include "lvlib/view3d/measure_manager.h"
+#include "lvlib/view3d/node_param_reads.h"
 #include "lvlib/view3d/node_preview_drawing.h"
 #include "lvlib/view3d/ogl_navigation_panel.h"
 #include "lvlib/view3d/preview_display_options.h"
@@ -74,11 +75,7 @@ void PopCanvasOrtho(const Orvane::OVOpenGLCalls& gl) {
   gl.popMatrix();
 }
 
-double ReadDouble(nxBase* node, const char* name, double fallback) {
-  double value = fallback;
-  if (node && !node->GetParam(name, value, nxWhoSystem)) value = fallback;
-  return value;
-}
+using apview3d::ReadDouble;
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/mainwindow/dialogs.h"
 #include "lvlib/rendernode/render_node.h"
+#include "lvlib/view3d/node_param_reads.h"
 #include "lvlib/view3d/see_view_gl_widget.h"
 #include "lvlib/view3d/view_object.h"
 #include "nxlib/foundation/cores.h"
@@ -31,17 +32,8 @@ std::vector<int32_t>& NoAttributes() {
   return attributes;
 }
 
-double ReadInt(nxBase* node, const char* name, int fallback) {
-  int value = fallback;
-  if (node) node->GetParam(name, value, nxWhoSystem);
-  return value;
-}
-
-double ReadValue(nxBase* node, const char* name, double fallback) {
-  double value = fallback;
-  if (node) node->GetParam(name, value, nxWhoSystem);
-  return value;
-}
+using apview3d::ReadDouble;
+using apview3d::ReadInt;
 
 }  // namespace
 
@@ -276,7 +268,7 @@ void apSeeViewGLWidget::FitRenderArea(int w, int h) {
   if (previewMode == kModeProject && renderNode) {
     const double iw = ReadInt(renderNode, "image_width", 640);
     const double ih = ReadInt(renderNode, "image_height", 640);
-    const double pa = ReadValue(renderNode, "pixel_aspect_ratio", 1.0);
+    const double pa = ReadDouble(renderNode, "pixel_aspect_ratio", 1.0);
     const int m = static_cast<int>(ih / (iw * pa) * w);
     if (m < h) {
       areaHeight = m;
@@ -348,8 +340,8 @@ bool apSeeViewGLWidget::ReadRenderNodeCrop(int width, int height, nxView& view) 
   unsigned char crop = 0;
   if (!renderNode || !renderNode->GetParam("do_crop_region", crop, nxWhoSystem) || !crop)
     return false;
-  CropWindow(ReadValue(renderNode, "crop_left", 0.0), ReadValue(renderNode, "crop_right", 1.0),
-             ReadValue(renderNode, "crop_top", 0.0), ReadValue(renderNode, "crop_bottom", 1.0),
+  CropWindow(ReadDouble(renderNode, "crop_left", 0.0), ReadDouble(renderNode, "crop_right", 1.0),
+             ReadDouble(renderNode, "crop_top", 0.0), ReadDouble(renderNode, "crop_bottom", 1.0),
              width, height, view.windowX0, view.windowX1, view.windowY0, view.windowY1);
   return true;
 }

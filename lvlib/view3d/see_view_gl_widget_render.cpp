@@ -11,6 +11,7 @@
 #include "lvlib/preview/paint_manager.h"
 #include "lvlib/preview/painted_shader.h"
 #include "lvlib/rendernode/render_node.h"
+#include "lvlib/view3d/node_param_reads.h"
 #include "lvlib/view3d/preview_handler.h"
 #include "lvlib/view3d/see_view.h"
 #include "lvlib/view3d/see_view_gl_widget.h"
@@ -58,23 +59,9 @@ class ScopedUndoDisabled {
   bool saved_ = false;
 };
 
-double ReadDouble(nxBase* node, const char* name, double fallback) {
-  double value = fallback;
-  if (node) node->GetParam(name, value, nxWhoSystem);
-  return value;
-}
-
-int ReadInt(nxBase* node, const char* name, int fallback) {
-  int value = fallback;
-  if (node) node->GetParam(name, value, nxWhoSystem);
-  return value;
-}
-
-bool ReadBool(nxBase* node, const char* name, bool fallback) {
-  unsigned char value = fallback ? 1 : 0;
-  if (node) node->GetParam(name, value, nxWhoSystem);
-  return value != 0;
-}
+using apview3d::ReadBool;
+using apview3d::ReadDouble;
+using apview3d::ReadInt;
 
 // The record the preview's three lights share.
 nxLight PreviewLight(const nxFCol& colour, const nxVector& direction, bool environment) {

@@ -1,5 +1,6 @@
 // A preview pane's navigation handler: speeds, keys, steps and the repeat and undo protocol.
 #include "lvlib/view3d/see_view_navigation_manager.h"
+#include "lvlib/view3d/node_param_reads.h"
 
 #include <cmath>
 
@@ -67,11 +68,7 @@ LV2CameraUndoAction UndoKindOf(uint32_t action) {
   }
 }
 
-bool ReadFlag(nxBase* node, const char* name) {
-  unsigned char value = 0;
-  node->GetParam(name, value, nxWhoSystem);
-  return value != 0;
-}
+using apview3d::ReadFlag;
 
 // The horizontal unit direction of a move along the view's forward or right vector.
 nxVector HorizontalDirection(nxBase* node, bool forward) {
