@@ -21,14 +21,24 @@ inline void RegisterBuiltInClassesOnce() {
   (void)registered;
 }
 
+// Registers the class unless one of that name exists; group is its group in the class list.
+inline void RegisterClassOnce(const char* group, const char* name, nxBase* (*create)(),
+                              void (*destroy)(nxBase*)) {
+  int index = 0;
+  if (!nxClasses.FindClassIdFromClassName(index, nxString(name)))
+    nxClasses.AddClass(nxString(group), nxString(name), create, destroy, nxString());
+}
+
+template <class Node>
+nxBase* CreateNode() {
+  return new Node();
+}
+inline void DestroyNode(nxBase* node) { delete node; }
+
 // Made by the node's default constructor.
 template <class Node>
-void RegisterTestClass(const char* name) {
-  int index = 0;
-  if (!nxClasses.FindClassIdFromClassName(index, name))
-    nxClasses.AddClass(
-        "object", name, [] { return static_cast<nxBase*>(new Node()); },
-        [](nxBase* node) { delete node; }, nxString());
+void RegisterTestClass(const char* name, const char* group = "object") {
+  RegisterClassOnce(group, name, CreateNode<Node>, DestroyNode);
 }
 
 }  // namespace lvapptest

@@ -2,6 +2,7 @@
 // tests of clip placement and planet queries.
 #pragma once
 
+#include "lvlib/app/class_registration_test_util.h"
 #include "nxlib/foundation/vector.h"
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/nodes/node_link.h"
@@ -77,11 +78,7 @@ inline bool StandInShader::Displace(nxShadingInterface& si) {
 
 template <class T>
 void Register(const char* className) {
-  int id = -1;
-  if (!nxClasses.FindClassIdFromClassName(id, nxString(className)))
-    nxClasses.AddClass(
-        nxString("test"), nxString(className), [] { return static_cast<nxBase*>(new T); },
-        [](nxBase* node) { delete node; }, nxString());
+  lvapptest::RegisterTestClass<T>(className, "test");
 }
 
 inline void RegisterStandIns() {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "lvlib/app/class_registration_test_util.h"
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/scene/shader.h"
 
@@ -34,18 +35,10 @@ class StandInConstantShader : public nxColourShader {
   nxManRgb colour;
 };
 
-template <class T>
-nxBase* Create() {
-  return new T;
-}
-inline void Destroy(nxBase* node) { delete node; }
-
 // Registers className for T unless a class of that name exists.
 template <class T>
 void RegisterClass(const char* className) {
-  int id = -1;
-  if (!nxClasses.FindClassIdFromClassName(id, nxString(className)))
-    nxClasses.AddClass(nxString("test"), nxString(className), Create<T>, Destroy, nxString());
+  lvapptest::RegisterTestClass<T>(className, "test");
 }
 
 // The two shader classes the lights create when their plug-ins are loaded.

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "lvlib/app/class_registration_test_util.h"
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/scene/shader.h"
@@ -28,16 +29,11 @@ class FrameRoot : public nxBase {
   double endFrame = 100.0;
 };
 
-template <class T>
-nxBase* CreateNode() {
-  return new T;
-}
-inline void DestroyNode(nxBase* node) { delete node; }
+using lvapptest::CreateNode;
+using lvapptest::DestroyNode;
 
 inline void Register(const char* className, nxBase* (*create)(), void (*destroy)(nxBase*)) {
-  int id = -1;
-  if (!nxClasses.FindClassIdFromClassName(id, nxString(className)))
-    nxClasses.AddClass(nxString(), nxString(className), create, destroy, nxString());
+  lvapptest::RegisterClassOnce("", className, create, destroy);
 }
 
 // A node of class T made through the class pool under parent; first creation is run.

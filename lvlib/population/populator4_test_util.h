@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "lvlib/app/class_registration_test_util.h"
 #include "lvlib/population/populator4.h"
 #include "nxlib/foundation/cores.h"
 #include "nxlib/nodes/base.h"
@@ -21,16 +22,11 @@
 
 namespace poptest {
 
-template <class T>
-nxBase* CreateNode() {
-  return new T;
-}
-inline void DestroyNode(nxBase* node) { delete node; }
+using lvapptest::CreateNode;
+using lvapptest::DestroyNode;
 
 inline void Register(const char* className, nxBase* (*create)(), void (*destroy)(nxBase*)) {
-  int id = -1;
-  if (!nxClasses.FindClassIdFromClassName(id, nxString(className)))
-    nxClasses.AddClass(nxString("hidden"), nxString(className), create, destroy, nxString());
+  lvapptest::RegisterClassOnce("hidden", className, create, destroy);
 }
 
 // A node of class T made through the class pool under parent, without first creation.
