@@ -118,6 +118,15 @@ class MainWindowWorldOn : public ::testing::Test {
     }
   }
   void RestoreMainWindow() { windows->AddMainWindow(window.get()); }
+  // A node of the class under the project, named; quietly, since creation prints.
+  nxBase* Add(const char* className, const char* name) {
+    testing::internal::CaptureStdout();
+    nxBase* node = project->CreateChild(className);
+    testing::internal::GetCapturedStdout();
+    EXPECT_NE(node, nullptr) << className;
+    if (node) node->SetName(name);
+    return node;
+  }
 
   Platform platform;
   Orvane::OVWindowManager* windows = Orvane::OVWindowManager::Instance();

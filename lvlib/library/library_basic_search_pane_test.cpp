@@ -49,12 +49,7 @@ class LibraryBasicSearchPaneTest : public ::testing::Test {
   bool Enabled(uint32_t id) {
     const auto* imp =
         static_cast<Orvane::recording::MenuImp*>(pane.GetOptionsMenu()->GetImplementation());
-    const std::string position = std::to_string(pane.GetOptionsMenu()->FindIndexFromID(id));
-    for (auto it = imp->calls.rbegin(); it != imp->calls.rend(); ++it) {
-      if (*it == "Enable " + position) return true;
-      if (*it == "Disable " + position) return false;
-    }
-    return true;
+    return imp->LastEnabled(pane.GetOptionsMenu()->FindIndexFromID(id));
   }
 
   Orvane::recording::RecordingPlatform platform;

@@ -81,12 +81,7 @@ TEST_F(ObjectsPane, TheActionMenuHoldsItsItemsAndSeparators) {
   // The platform menu's last word on the item.
   auto enabled = [menu, index] {
     auto* imp = dynamic_cast<Orvane::recording::MenuImp*>(menu->GetImplementation());
-    if (!imp) return true;
-    for (auto it = imp->calls.rbegin(); it != imp->calls.rend(); ++it) {
-      if (*it == "Enable " + std::to_string(index)) return true;
-      if (*it == "Disable " + std::to_string(index)) return false;
-    }
-    return true;
+    return !imp || imp->LastEnabled(index);
   };
   EXPECT_FALSE(enabled());
   // A current population is no old one. (The old class belongs to the population tests.)

@@ -83,11 +83,7 @@ class EditorPlatform : public Orvane::recording::RecordingPlatform {
     const Orvane::OVCommand command(code, number);
     if (const uint32_t position = menu->FindIndexFromCommand(command)) {
       auto* imp = dynamic_cast<Orvane::recording::MenuImp*>(menu->GetImplementation());
-      for (auto call = imp->calls.rbegin(); call != imp->calls.rend(); ++call) {
-        if (*call == "Enable " + std::to_string(position)) return true;
-        if (*call == "Disable " + std::to_string(position)) return false;
-      }
-      return true;
+      return imp->LastEnabled(position);
     }
     for (uint32_t i = 1; i <= menu->CountMenuItems(); ++i) {
       Orvane::OVMenuItem item;

@@ -31,14 +31,6 @@ class PreviewWindows : public lvapptest::MainWindowWorld {
     manager->CloseAllPreviewWindows();
     SetAsideMainWindows();
   }
-  nxBase* Add(const char* className, const char* name) {
-    testing::internal::CaptureStdout();
-    nxBase* node = project->CreateChild(className);
-    testing::internal::GetCapturedStdout();
-    EXPECT_NE(node, nullptr) << className;
-    if (node) node->SetName(name);
-    return node;
-  }
   int Calls(const Orvane::OVWindow* w, const char* call) const {
     int n = 0;
     for (const std::string& c : platform.CallsOf(w)) n += c == call;

@@ -64,13 +64,7 @@ std::vector<uint32_t> Ids(OVMenu* menu) {
 // Whether the platform menu last heard the item at a position enabled: items come enabled.
 bool PlatformEnabled(OVMenu* menu, uint32_t position) {
   auto* imp = dynamic_cast<Orvane::recording::MenuImp*>(menu->GetImplementation());
-  if (!imp) return false;
-  const std::string p = std::to_string(position);
-  for (auto it = imp->calls.rbegin(); it != imp->calls.rend(); ++it) {
-    if (*it == "Enable " + p || *it == "DeleteAll") return true;
-    if (*it == "Disable " + p) return false;
-  }
-  return true;
+  return imp && imp->LastEnabled(position);
 }
 
 OVMenu* SubMenu(OVMenu* menu, const std::string& text) {
@@ -103,14 +97,6 @@ class SeeViewMessages : public lvapptest::MainWindowWorld {
     Orvane::OVRectSetXYWidthHeight(bounds, 0, 0, 600, 400);
     return std::make_unique<apSeeView>(window.get(), project, node, 0, compact, docked, nullptr,
                                        bounds, window.get());
-  }
-  nxBase* Add(const char* className, const char* name) {
-    testing::internal::CaptureStdout();
-    nxBase* node = project->CreateChild(className);
-    testing::internal::GetCapturedStdout();
-    EXPECT_NE(node, nullptr) << className;
-    if (node) node->SetName(name);
-    return node;
   }
   static void Send(apSeeView& pane, uint32_t id, void* data, Orvane::OVMessenger* from = nullptr) {
     OVMessage message(id, data);

@@ -28,14 +28,6 @@ class SwitchCamButton : public lvapptest::MainWindowWorld {
                                        window.get());
     button = pane->GetSwitchCamButton();
   }
-  nxBase* Add(const char* className, const char* name) {
-    testing::internal::CaptureStdout();
-    nxBase* node = project->CreateChild(className);
-    testing::internal::GetCapturedStdout();
-    EXPECT_NE(node, nullptr) << className;
-    if (node) node->SetName(name);
-    return node;
-  }
   // "id text" per entry, "-" for a separator.
   std::vector<std::string> Listed() const {
     std::vector<std::string> out;

@@ -55,13 +55,7 @@ std::string Text(OVControl* c) {
 // Whether the platform menu last heard the item at a position enabled: items come enabled.
 bool PlatformEnabled(Orvane::OVMenu* menu, uint32_t position) {
   auto* imp = dynamic_cast<Orvane::recording::MenuImp*>(menu->GetImplementation());
-  if (!imp) return false;
-  const std::string p = std::to_string(position);
-  for (auto it = imp->calls.rbegin(); it != imp->calls.rend(); ++it) {
-    if (*it == "Enable " + p || *it == "DeleteAll") return true;
-    if (*it == "Disable " + p) return false;
-  }
-  return true;
+  return imp && imp->LastEnabled(position);
 }
 
 // An entry that is no item of the pane's own: a separator or a submenu.
@@ -82,14 +76,6 @@ class SeeViewTest : public lvapptest::MainWindowWorld {
     Orvane::OVRectSetXYWidthHeight(bounds, 0, 0, kWidth, kHeight);
     return std::make_unique<apSeeView>(window.get(), project, node, titleButtons, compact, docked,
                                        nullptr, bounds, in ? in : window.get());
-  }
-  nxBase* Add(const char* className, const char* name) {
-    testing::internal::CaptureStdout();
-    nxBase* node = project->CreateChild(className);
-    testing::internal::GetCapturedStdout();
-    EXPECT_NE(node, nullptr) << className;
-    if (node) node->SetName(name);
-    return node;
   }
   static uint32_t Undos() { return Orvane::OVUndoManager::Instance()->GetNumUndoObjects(); }
 };

@@ -57,6 +57,17 @@ class MenuImp : public details::OVLinMenuImp {
     if (position >= 1 && position <= texts.size()) texts[position - 1] = text;
   }
 
+  // Whether the last enabling call for the item at position enabled it: items come enabled, also
+  // when added again after the menu was emptied.
+  bool LastEnabled(uint32_t position) const {
+    const std::string p = std::to_string(position);
+    for (auto it = calls.rbegin(); it != calls.rend(); ++it) {
+      if (*it == "Enable " + p || *it == "DeleteAll") return true;
+      if (*it == "Disable " + p) return false;
+    }
+    return true;
+  }
+
   // Whether items are accepted; the calls are recorded either way.
   bool accept = true;
   std::vector<std::string> calls;
