@@ -74,6 +74,15 @@ nxTriSplitNode* nxSubdivCache::AllocateBlock(const nxSubdivRootRecord& root,
     lock.unlock();
     throw std::bad_alloc();
   }
+  // Slots are handed out in order and their memory is seldom in cache any more (a block is
+  // reused only after a flush): ask for a later slot's lines now so that its writes do not wait.
+  constexpr size_t kAhead = 6;
+  if (s + kAhead < kBlockSlots) {
+    const char* nextTri = reinterpret_cast<const char*>(&triBlocks_[b][s + kAhead]);
+    for (size_t at = 0; at < sizeof(nxRenderTri); at += 64) __builtin_prefetch(nextTri + at, 1);
+    const char* nextNode = reinterpret_cast<const char*>(&nodeBlocks_[b][s + kAhead]);
+    for (size_t at = 0; at < sizeof(nxTriSplitNode); at += 64) __builtin_prefetch(nextNode + at, 1);
+  }
   nxRenderTri& tri = triBlocks_[b][s];
   tri.material = root.material;
   tri.group = root.group;
