@@ -60,12 +60,14 @@ golden: build
 # bench/testdata/ so a base commit renders the very same project) at 960 x 540 on 1 and 8 workers
 # with its phases and peak memory, BASE=<commit> rendering the same frames with that commit's build
 # (made in build-base/) and printing the ratio; then the example as it stands, at its own size on
-# all cores. SIZE=WIDTHxHEIGHT and THREADS="1 2 4 8" change the first table.
+# all cores. SIZE=WIDTHxHEIGHT and THREADS="1 2 4 8" change the first table; under it, the
+# machine's ceiling: as many one-thread renders at once as the largest count (CEILING=0 skips it).
 BASE ?=
+CEILING ?= 1
 BENCH_PROJECT ?= bench/testdata/first_light_terrain.lvd
 bench: build
 	@if [ -x $(BUILD)/bench/lv_benchmarks ]; then $(BUILD)/bench/lv_benchmarks; else echo "no benchmarks"; fi
-	BASE="$(BASE)" bash bench/render_scaling.sh $(BUILD) $(BENCH_PROJECT)
+	BASE="$(BASE)" CEILING=$(CEILING) bash bench/render_scaling.sh $(BUILD) $(BENCH_PROJECT)
 	SIZE=project THREADS=$(JOBS) BASE= bash bench/render_scaling.sh $(BUILD) $(EXAMPLE)
 
 fuzz: deps

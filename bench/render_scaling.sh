@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Renders frame 1 of a project at a chosen size on a few worker counts and prints one table row
-# per run: wall seconds, peak resident memory, micro-triangles, the time of each phase and the
+# per count: wall seconds, peak resident memory, micro-triangles, the time of each phase and the
 # scaling efficiency against the first run. With BASE=<commit> the same frames are rendered by
 # that commit's lvrender too (built in build-base/), and each row of this tree is followed by the
 # base's row and the ratio of the wall times, so a speed-up is measured in one run.
 #   render_scaling.sh [BUILD_FOLDER] [PROJECT]
-#   SIZE=960x540 (the project's own size when SIZE=project)  THREADS="1 8"  BASE=<commit>
+#   SIZE=960x540 (the project's own size when SIZE=project)  THREADS="1 8"  BASE=<commit>  CEILING=1
+#   REPEAT=3 (each row the median of three runs, this tree's and the base's in turn)
 # The phases come from lvrender itself (LV_BENCH_STATS=1 prints one line on standard error at
 # exit): start-up and scene build, the pre pass, the final pass, post effects and writing, all
 # wall seconds; inside the final pass the workers' seconds dicing and displacing, shading and
@@ -20,6 +21,10 @@
 # out on n workers in the order they were handed out, with the serial phases around the pass.
 # On a loaded machine wall times and eff say little, while sched still shows what the bucket
 # cut, the hand-out order and the serial parts cost.
+# CEILING=1 adds the machine's own ceiling for the frame: after the runs, as many one-thread
+# renders of this tree as the largest thread count, all at once. Nothing is shared between
+# processes, so their efficiency (the one-thread time over their mean) is what the cores, their
+# caches and the memory give this work; a threaded run's eff is read against it.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
@@ -28,6 +33,11 @@ project=$(cd "$(dirname "${2:-$root/examples/terrain.lvd}")" && pwd)/$(basename 
 cores=$(nproc)
 size=${SIZE:-960x540}
 base=${BASE:-}
+repeat=${REPEAT:-1}
+case $repeat in
+[1-9] | [1-9][0-9]) ;;
+*) echo "render_scaling.sh: REPEAT must be a count from 1 to 99, not $repeat" >&2; exit 2 ;;
+esac
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -79,9 +89,10 @@ if [ -n "$base" ]; then
     { tail -n 30 "$work/base-build.log"; exit 1; }
 fi
 
-# run LABEL BUILD THREADS: renders once and prints the row; leaves the wall seconds in $seconds.
+# measure LABEL BUILD THREADS: renders once and adds the run's figures (wall seconds first) to
+# $work/rows_LABEL_THREADS.
 declare -A first firstCount
-run() {
+measure() {
   local label=$1 from=$2 n=$3 log=$work/run_$1_$3
   local start end
   start=$(date +%s.%N)
@@ -100,7 +111,6 @@ run() {
   peak=$(sed -n 's/.*peak_mb=\([0-9.]*\).*/\1/p' <<<"$stats")
   [ -n "$peak" ] || peak=$(sed -n 's/^TIME maxrss_kb=\([0-9]*\)$/\1/p' "$log.err" | awk '{ printf "%.1f", $1 / 1024 }')
   field() { sed -n "s/.* $1=\([0-9.]*\).*/\1/p" <<<"$stats"; }
-  [ -n "${first[$label]:-}" ] || { first[$label]=$seconds; firstCount[$label]=$n; }
   # List scheduling of the buckets in hand-out order: each goes to the worker free first.
   local sched
   sched=$({ grep '^BUCKET ' "$log.err" || true; } | sort -t= -k4 -g | awk -v n="$n" \
@@ -114,17 +124,30 @@ run() {
       end = 0; for (w = 0; w < n; ++w) if (free[w] > end) end = free[w]
       printf "%.2f", cpu / (n * (end + serial))
     }')
-  awk -v l="$label" -v n="$n" -v s="$seconds" -v m="${peak:-0}" -v t="${tris:-0}" \
-    -v sc="$(field scene)" -v pp="$(field prepass)" -v fp="$(field final)" -v w="$(field write)" \
-    -v d="$(field dice_cpu)" -v sh="$(field shade_cpu)" -v tr="$(field trace_cpu)" \
-    -v fw="$(field fetch_wait)" -v tl="$(field tail)" -v sd="$sched" \
-    -v t1="${first[$label]}" -v n1="${firstCount[$label]}" '
-    function f(x) { return x == "" ? "-" : sprintf("%.2f", x) }
-    BEGIN {
-      printf "%-5s %7d %8.2f %8.0f %9d %7s %7s %7s %7s %8s %8s %8s %6s %6s %6.2f %6s\n", l, n, s,
-        m, t, f(sc), f(pp), f(fp), f(w), f(d), f(sh), f(tr), f(fw), f(tl), n1 * t1 / (n * s),
-        sd == "" ? "-" : sd
-    }'
+  local v
+  for v in "$seconds" "${peak:-0}" "${tris:-0}" "$(field scene)" "$(field prepass)" "$(field final)" \
+    "$(field write)" "$(field dice_cpu)" "$(field shade_cpu)" "$(field trace_cpu)" \
+    "$(field fetch_wait)" "$(field tail)" "$sched"; do
+    printf '%s ' "${v:--}"
+  done >>"$work/rows_${label}_$n"
+  echo >>"$work/rows_${label}_$n"
+}
+
+# row LABEL THREADS: prints the row of the run with the median wall time (the lower of the two
+# middle ones for an even count); leaves its wall seconds in $seconds. The first row of a label
+# is the one the others' efficiency is measured against.
+row() {
+  local label=$1 n=$2 median
+  median=$(sort -n -k1,1 "$work/rows_${label}_$n" | awk '{ line[NR] = $0 } END { print line[int((NR + 1) / 2)] }')
+  seconds=${median%% *}
+  [ -n "${first[$label]:-}" ] || { first[$label]=$seconds; firstCount[$label]=$n; }
+  awk -v l="$label" -v n="$n" -v t1="${first[$label]}" -v n1="${firstCount[$label]}" '
+    function f(x) { return x == "-" ? "-" : sprintf("%.2f", x) }
+    {
+      printf "%-5s %7d %8.2f %8.0f %9d %7s %7s %7s %7s %8s %8s %8s %6s %6s %6.2f %6s\n", l, n, $1,
+        $2, $3, f($4), f($5), f($6), f($7), f($8), f($9), f($10), f($11), f($12),
+        n1 * t1 / (n * $1), $13
+    }' <<<"$median"
 }
 
 echo "Render scaling: $(basename "${2:-$root/examples/terrain.lvd}") at ${width} x ${height}, $cores cores${base:+, base $base}"
@@ -132,14 +155,46 @@ echo "(wall phases in s: scene = start-up and scene build, pre, final, write = p
 echo " worker s in the final pass: dice = dicing and displacement, shade, trace = displaced surfaces,"
 echo " fetch = waits for a finished bucket's fetch, tail = idle once no bucket is left to take;"
 echo " sched = the efficiency of this run's buckets laid out on n idle cores)"
+[ "$repeat" = 1 ] || echo "(each row: the run with the median wall of $repeat, this tree's and the base's taken in turn)"
 printf '%-5s %7s %8s %8s %9s %7s %7s %7s %7s %8s %8s %8s %6s %6s %6s %6s\n' build threads "wall s" \
   "peak MB" micro-tris scene pre final write dice shade trace fetch tail eff sched
 for n in "${counts[@]}"; do
-  run this "$build" "$n"
+  for _ in $(seq 1 "$repeat"); do
+    measure this "$build" "$n"
+    [ -z "$baseBuild" ] || measure base "$baseBuild" "$n"
+  done
+  row this "$n"
   mine=$seconds
   if [ -n "$baseBuild" ]; then
-    run base "$baseBuild" "$n"
+    row base "$n"
     awk -v a="$mine" -v b="$seconds" -v n="$n" \
       'BEGIN { printf "ratio %7d %8.2fx faster than the base\n", n, b / a }'
   fi
 done
+
+# The ceiling: n one-thread renders at once, each timed on its own.
+last=${counts[${#counts[@]}-1]}
+if [ "${CEILING:-0}" = 1 ] && [ "${firstCount[this]}" = 1 ] && [ "$last" -gt 1 ]; then
+  pids=()
+  for i in $(seq 1 "$last"); do
+    mkdir -p "$work/no-config-$i"
+    (
+      start=$(date +%s.%N)
+      LUMIVALE_PLUGIN_PATH=$build/bin/plugins XDG_CONFIG_HOME=$work/no-config-$i \
+        "$build/bin/lvrender" "$project" -r -f 1 -threads 1 -o "$work/frame_ceiling_$i.exr" \
+        >"$work/ceiling_$i.out" 2>&1 </dev/null
+      awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.2f\n", b - a }' >"$work/ceiling_$i.s"
+    ) &
+    pids+=($!)
+  done
+  for pid in "${pids[@]}"; do
+    wait "$pid" || { echo "render_scaling.sh: a one-thread render of the ceiling failed" >&2; exit 1; }
+  done
+  cat "$work"/ceiling_*.s | awk -v n="$last" -v t1="${first[this]}" '
+    { sum += $1; if ($1 > worst) worst = $1 }
+    END {
+      printf "ceiling %5d %8.2f  mean wall of %d one-thread renders at once (slowest %.2f s): ", n,
+        sum / n, n, worst
+      printf "this machine gives the frame an efficiency of %.2f with nothing shared\n", t1 * n / sum
+    }'
+fi
