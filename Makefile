@@ -60,8 +60,9 @@ golden: build
 # bench/testdata/ so a base commit renders the very same project) at 960 x 540 on 1 and 8 workers
 # with its phases and peak memory, BASE=<commit> rendering the same frames with that commit's build
 # (made in build-base/) and printing the ratio; then the example as it stands, at its own size on
-# all cores. SIZE=WIDTHxHEIGHT, THREADS="1 2 4 8" and REPEAT=3 (medians) change the first table; under it, the
-# machine's ceiling: as many one-thread renders at once as the largest count (CEILING=0 skips it).
+# all cores. SIZE=WIDTHxHEIGHT, THREADS="1 2 4 8" and REPEAT=3 (medians) change the first table;
+# under it, the machine's ceiling: as many one-thread renders at once as the largest count
+# (CEILING=0 skips it).
 BASE ?=
 CEILING ?= 1
 BENCH_PROJECT ?= bench/testdata/first_light_terrain.lvd
