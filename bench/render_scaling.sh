@@ -41,7 +41,6 @@ esac
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/no-config"
 
 # The project at the asked size: the image tests' small copies are made the same way.
 if [ "$size" != project ]; then
@@ -90,13 +89,16 @@ if [ -n "$base" ]; then
 fi
 
 # measure LABEL BUILD THREADS: renders once and adds the run's figures (wall seconds first) to
-# $work/rows_LABEL_THREADS.
+# $work/rows_LABEL_THREADS. Each label has its own empty configuration folder, so that runs at
+# the same time share no files.
 declare -A first firstCount
 measure() {
   local label=$1 from=$2 n=$3 log=$work/run_$1_$3
   local start end
+  mkdir -p "$work/no-config-$label"
   start=$(date +%s.%N)
-  if ! LV_BENCH_STATS=buckets LUMIVALE_PLUGIN_PATH=$from/bin/plugins XDG_CONFIG_HOME=$work/no-config \
+  if ! LV_BENCH_STATS=buckets LUMIVALE_PLUGIN_PATH=$from/bin/plugins \
+    XDG_CONFIG_HOME=$work/no-config-$label \
     /usr/bin/time -f "TIME maxrss_kb=%M" "$from/bin/lvrender" "$project" -r -f 1 -threads "$n" \
     -o "$work/frame_${label}_$n.exr" >"$log.out" 2>"$log.err" </dev/null; then
     cat "$log.out" "$log.err"
@@ -138,7 +140,8 @@ measure() {
 # is the one the others' efficiency is measured against.
 row() {
   local label=$1 n=$2 median
-  median=$(sort -n -k1,1 "$work/rows_${label}_$n" | awk '{ line[NR] = $0 } END { print line[int((NR + 1) / 2)] }')
+  median=$(sort -n -k1,1 "$work/rows_${label}_$n" |
+    awk '{ line[NR] = $0 } END { print line[int((NR + 1) / 2)] }')
   seconds=${median%% *}
   [ -n "${first[$label]:-}" ] || { first[$label]=$seconds; firstCount[$label]=$n; }
   awk -v l="$label" -v n="$n" -v t1="${first[$label]}" -v n1="${firstCount[$label]}" '
@@ -155,7 +158,8 @@ echo "(wall phases in s: scene = start-up and scene build, pre, final, write = p
 echo " worker s in the final pass: dice = dicing and displacement, shade, trace = displaced surfaces,"
 echo " fetch = waits for a finished bucket's fetch, tail = idle once no bucket is left to take;"
 echo " sched = the efficiency of this run's buckets laid out on n idle cores)"
-[ "$repeat" = 1 ] || echo "(each row: the run with the median wall of $repeat, this tree's and the base's taken in turn)"
+[ "$repeat" = 1 ] ||
+  echo "(each row: the run with the median wall of $repeat, this tree's and the base's in turn)"
 printf '%-5s %7s %8s %8s %9s %7s %7s %7s %7s %8s %8s %8s %6s %6s %6s %6s\n' build threads "wall s" \
   "peak MB" micro-tris scene pre final write dice shade trace fetch tail eff sched
 for n in "${counts[@]}"; do
@@ -172,29 +176,24 @@ for n in "${counts[@]}"; do
   fi
 done
 
-# The ceiling: n one-thread renders at once, each timed on its own.
+# The ceiling: n one-thread renders at once, each measured as the rows are.
 last=${counts[${#counts[@]}-1]}
 if [ "${CEILING:-0}" = 1 ] && [ "${firstCount[this]}" = 1 ] && [ "$last" -gt 1 ]; then
   pids=()
   for i in $(seq 1 "$last"); do
-    mkdir -p "$work/no-config-$i"
-    (
-      start=$(date +%s.%N)
-      LUMIVALE_PLUGIN_PATH=$build/bin/plugins XDG_CONFIG_HOME=$work/no-config-$i \
-        "$build/bin/lvrender" "$project" -r -f 1 -threads 1 -o "$work/frame_ceiling_$i.exr" \
-        >"$work/ceiling_$i.out" 2>&1 </dev/null
-      awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.2f\n", b - a }' >"$work/ceiling_$i.s"
-    ) &
+    measure "ceiling$i" "$build" 1 &
     pids+=($!)
   done
   for pid in "${pids[@]}"; do
-    wait "$pid" || { echo "render_scaling.sh: a one-thread render of the ceiling failed" >&2; exit 1; }
+    wait "$pid" ||
+      { echo "render_scaling.sh: a one-thread render of the ceiling failed" >&2; exit 1; }
   done
-  cat "$work"/ceiling_*.s | awk -v n="$last" -v t1="${first[this]}" '
+  cat "$work"/rows_ceiling*_1 | awk -v n="$last" -v t1="${first[this]}" '
     { sum += $1; if ($1 > worst) worst = $1 }
     END {
       printf "ceiling %5d %8.2f  mean wall of %d one-thread renders at once (slowest %.2f s): ", n,
         sum / n, n, worst
-      printf "this machine gives the frame an efficiency of %.2f with nothing shared\n", t1 * n / sum
+      printf "this machine gives the frame an efficiency of %.2f with nothing shared\n",
+        t1 * n / sum
     }'
 fi
