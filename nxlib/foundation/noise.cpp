@@ -23,6 +23,16 @@ double O4[kSlots][4];
 uint64_t CellHash[kSlots][3];
 bool built = false;
 
+int32_t WrappedFloor(double t, double& floored) {
+  floored = std::floor(t);
+  if (!std::isfinite(floored)) return 0;
+  // fmod is exact, and so are the shifts of an integer below 2^32 in magnitude.
+  double m = std::fmod(floored, 4294967296.0);
+  if (m < 0.0) m += 4294967296.0;
+  if (m >= 2147483648.0) m -= 4294967296.0;
+  return static_cast<int32_t>(m);
+}
+
 namespace {
 
 // Seed of the cell-hash table; the generator is reseeded with 0 for the noise tables afterwards.
@@ -130,10 +140,9 @@ double KernelWeight(const SmoothKernel& k, double distance) {
 }  // namespace
 
 double nxLerpNoise3_SmoothXY(const double p[3], const double smooth[2]) {
-  const double fx_floor = std::floor(p[0]), fy_floor = std::floor(p[1]),
-               fz_floor = std::floor(p[2]);
-  const int32_t X = static_cast<int32_t>(fx_floor), Y = static_cast<int32_t>(fy_floor),
-                Z = static_cast<int32_t>(fz_floor);
+  double fx_floor, fy_floor, fz_floor;
+  const int32_t X = nx_noise::Floor(p[0], fx_floor), Y = nx_noise::Floor(p[1], fy_floor),
+                Z = nx_noise::Floor(p[2], fz_floor);
   const double fx = p[0] - fx_floor, fy = p[1] - fy_floor, fz = p[2] - fz_floor;
   const SmoothKernel kx = MakeKernel(smooth[0]), ky = MakeKernel(smooth[1]);
   const int x_reach = kx.wide ? 2 : 1, y_reach = ky.wide ? 2 : 1;
@@ -177,8 +186,7 @@ __attribute__((always_inline)) inline void CachedAxes(const double* p, bool& val
     const double t = p[k] + 4096.0;
     if (!(valid && t >= cell64[k] && t < cell64[k] + 1.0)) {
       same = false;
-      cell[k] = Floor(t);
-      cell64[k] = static_cast<double>(cell[k]);
+      cell[k] = Floor(t, cell64[k]);
       b[k][0] = cell[k] & 255;
       b[k][1] = (b[k][0] + 1) & 255;
     }

@@ -31,17 +31,33 @@ struct Axis {
   double f0, f1;
 };
 
-// A true floor for values that fit a signed 32-bit integer, without a library call.
+// The floor of t beyond the signed 32-bit range, wrapped modulo 2^32 (0 for a value that is
+// not finite); `floored` receives the floor itself.
+int32_t WrappedFloor(double t, double& floored);
+
+// A true floor as a lattice integer, without a library call inside 32 bits. Beyond them (a
+// scale of 0 turns into a factor of 1e12) the floor wraps modulo 2^32, which keeps every
+// AND 255 of the tables; `floored` is the floor as a double, which the fractions come from.
+inline int32_t Floor(double t, double& floored) {
+  if (t >= -2147483648.0 && t < 2147483648.0) {
+    int32_t i = static_cast<int32_t>(t);
+    if (t < static_cast<double>(i)) --i;
+    floored = static_cast<double>(i);
+    return i;
+  }
+  return WrappedFloor(t, floored);
+}
 inline int32_t Floor(double t) {
-  const int32_t i = static_cast<int32_t>(t);
-  return t < static_cast<double>(i) ? i - 1 : i;
+  double floored;
+  return Floor(t, floored);
 }
 
 inline Axis MakeAxis(double c) {
   const double t = c + 4096.0;
-  const int32_t n = Floor(t);
+  double floored;
+  const int32_t n = Floor(t, floored);
   Axis a;
-  a.f0 = t - static_cast<double>(n);
+  a.f0 = t - floored;
   a.f1 = a.f0 - 1.0;
   a.b0 = n & 255;
   a.b1 = (a.b0 + 1) & 255;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "nxlib/foundation/mersenne_twister.h"
@@ -182,6 +183,52 @@ TEST(GradientNoise, IsContinuousAcrossCellBorders) {
     EXPECT_NEAR(nxNoise3(lo), nxNoise3(hi), 1e-8);
     const double lo4[4] = {0.2, border - 1e-9, 0.4, 0.7}, hi4[4] = {0.2, border + 1e-9, 0.4, 0.7};
     EXPECT_NEAR(nxNoise4(lo4), nxNoise4(hi4), 1e-8);
+  }
+}
+
+// Far beyond 32 bits (a scale of 0 turns into a factor of 1e12) the lattice still repeats every
+// 256: a point moved by a multiple of 256 that keeps its fraction exact gives the near point's
+// value, in every kernel and in the cached instances.
+TEST(LatticeFloor, FarCoordinatesWrapLikeTheTables) {
+  const double kFar[] = {1099511627776.0,   // 2^40
+                         -1099511627776.0,  // -2^40
+                         999999995904.0,    // the multiple of 256 nearest 1e12
+                         8589934592.0 + 2147483648.0};
+  const double kNear[][4] = {{0.25, 37.5, -3.125, 7.75}, {-100.875, 0.5, 255.625, -0.375}};
+  nxNoiseInst3 inst3;
+  nxNoiseInst4 inst4;
+  inst3.Init(false, 0);
+  inst4.Init(false, 0);
+  const double smooth[2] = {2.5, 0.5};
+  for (double far : kFar) {
+    for (const auto& near : kNear) {
+      SCOPED_TRACE(testing::Message() << far << " + " << near[0]);
+      double p[4];
+      for (int k = 0; k < 4; ++k) p[k] = near[k] + far;
+      EXPECT_EQ(nxNoise1(p[0]), nxNoise1(near[0]));
+      EXPECT_EQ(nxNoise2(p), nxNoise2(near));
+      EXPECT_EQ(nxNoise3(p), nxNoise3(near));
+      EXPECT_EQ(nxNoise4(p), nxNoise4(near));
+      EXPECT_EQ(nxLerpNoise3(p), nxLerpNoise3(near));
+      EXPECT_EQ(nxLerpNoise3_SmoothXY(p, smooth), nxLerpNoise3_SmoothXY(near, smooth));
+      EXPECT_EQ(inst3.Noise3(p), nxNoise3(near));
+      EXPECT_EQ(inst4.Noise4(p), nxNoise4(near));
+    }
+  }
+  // Inside 32 bits the floor is the plain one, at the ends of the range too.
+  struct Case {
+    double t;
+    int32_t cell;
+  };
+  const Case kCases[] = {{-2147483648.0, INT32_MIN},       {-2147483647.5, INT32_MIN},
+                         {2147483647.5, INT32_MAX},        {-0.5, -1},
+                         {2147483648.0, INT32_MIN},        {4294967296.0 + 3.5, 3},
+                         {-4294967296.0 - 0.5, -1},        {-2147483649.0, INT32_MAX},
+                         {std::numeric_limits<double>::infinity(), 0},
+                         {std::numeric_limits<double>::quiet_NaN(), 0}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.t);
+    EXPECT_EQ(nx_noise::Floor(c.t), c.cell);
   }
 }
 
