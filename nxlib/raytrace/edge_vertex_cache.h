@@ -20,6 +20,9 @@ struct nxEdgeVertexCache {
     // belongs to an older edge with the same ids.
     nxVector ends[2];
     nxVector Ph, N;
+    // The material that displaced the vertex: a neighbour of another material across the same
+    // edge displaces its own.
+    const void* material = nullptr;
   };
 
   // The vertex of the last split as the triangle gets it: displaced (and filtered) position,

@@ -272,7 +272,7 @@ bool nxRenderTri::SplitEdge(nxRenderState& state, const nxView& view, int a, int
   nxEdgeVertexCache* cache = state.context ? state.context->edgeVertexCache.get() : nullptr;
   nxEdgeVertexCache::Record* entry =
       cache ? &cache->records[vertexIds[B] & 63][vertexIds[A] & 63] : nullptr;
-  if (entry && entry->valid && entry->ends[0] == undisplacedPositions[B] &&
+  if (entry && entry->valid && entry->material == m && entry->ends[0] == undisplacedPositions[B] &&
       entry->ends[1] == undisplacedPositions[A]) {
     state.P = entry->P, state.Pg = entry->Pg, state.Ph = entry->Ph;
     state.Pt = entry->Pt, state.Ptg = entry->Ptg;
@@ -320,6 +320,7 @@ bool nxRenderTri::SplitEdge(nxRenderState& state, const nxView& view, int a, int
       entry->ends[1] = undisplacedPositions[A];
       entry->endIds[0] = vertexIds[B];
       entry->endIds[1] = vertexIds[A];
+      entry->material = m;
       entry->valid = 1;
     }
   }

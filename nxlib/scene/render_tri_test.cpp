@@ -276,6 +276,36 @@ TEST(RenderTri, BothNeighboursOfAJitteredEdgeShareOneDisplacedVertex) {
   EXPECT_EQ(displacer.displaceCalls, 2);
 }
 
+// Where two materials meet along an edge, each side's split vertex is displaced by its own
+// material, also when the id record of the edge is still current.
+TEST(RenderTri, AnEdgeRecordServesOnlyTheMaterialThatDisplacedIt) {
+  StateFixture f;
+  const nxView view = TopView();
+  nxshadetest::ColourShader up, down;
+  up.offset = {0, 0, 0.5};
+  down.offset = {0, 0, -0.25};
+  nxMaterial rock, sand;
+  rock.geometryDisplacer = &up;
+  sand.geometryDisplacer = &down;
+  nxRenderTri left = FlatTri({0, 0, 0}, {1, 0, 0}, {0, 3, 0});
+  nxRenderTri right = FlatTri({1, 0, 0}, {2, 3, 0}, {0, 3, 0});
+  left.vertexIds[1] = right.vertexIds[0] = 5;
+  left.vertexIds[2] = right.vertexIds[2] = 9;
+  ASSERT_TRUE(left.SplitEdge(f.state, view, 1, 2, 0.0, 0.5, &rock));
+  EXPECT_EQ(f.state.P, nxVector(0.5, 1.5, 0.5));
+  ASSERT_TRUE(right.SplitEdge(f.state, view, 2, 0, 0.0, 0.5, &sand));
+  EXPECT_EQ(f.state.P, nxVector(0.5, 1.5, -0.25));
+  EXPECT_EQ(down.displaceCalls, 1);
+  // The record now holds the second material's vertex: the first is displaced again, and the
+  // split after that reads it back.
+  ASSERT_TRUE(left.SplitEdge(f.state, view, 1, 2, 0.0, 0.5, &rock));
+  EXPECT_EQ(f.state.P, nxVector(0.5, 1.5, 0.5));
+  EXPECT_EQ(up.displaceCalls, 2);
+  ASSERT_TRUE(left.SplitEdge(f.state, view, 1, 2, 0.0, 0.5, &rock));
+  EXPECT_EQ(f.state.P, nxVector(0.5, 1.5, 0.5));
+  EXPECT_EQ(up.displaceCalls, 2);
+}
+
 TEST(RenderTri, AnEdgeSplitAgainUnderOtherIdsReusesItsDisplacedVertexWhenTheInputsMatch) {
   StateFixture f;
   const nxView view = TopView();
