@@ -17,7 +17,7 @@ void nxRenderTaskQueue::Reset() {
   Guard guard(lock_);
   buckets_.clear();
   custom_.clear();
-  inProgress_ = completed_ = bucketsCompleted_ = signals_ = 0;
+  inProgress_ = customInProgress_ = completed_ = bucketsCompleted_ = signals_ = 0;
   passStarted_ = false;
   failed_ = false;
 }
@@ -85,7 +85,7 @@ void nxRenderTaskQueue::WaitForWorkerEvent(std::chrono::microseconds limit) {
 }
 
 bool nxRenderTaskQueue::GetNextTask(nxRenderTaskTaker& br) {
-  Guard guard(lock_);
+  std::unique_lock<std::recursive_mutex> guard(lock_);
   if (!passStarted_) {
     nxError(kNxGetNextTaskNotStarted);
     return false;
@@ -95,6 +95,11 @@ bool nxRenderTaskQueue::GetNextTask(nxRenderTaskTaker& br) {
     return false;
   }
   if (br.HasDirtyPixels()) nxWarning(kNxGetNextTaskDirtyPixels);
+  // Only workers wait here: a render without them runs its custom tasks to the end before it
+  // asks again. The wait lets go of the lock, so the caller must not hold it.
+  condition_.wait(guard, [this] {
+    return failed_ || !custom_.empty() || buckets_.empty() || customInProgress_ == 0;
+  });
   if (failed_ || (custom_.empty() && buckets_.empty())) {
     Signal();
     return false;
@@ -102,6 +107,7 @@ bool nxRenderTaskQueue::GetNextTask(nxRenderTaskTaker& br) {
   if (!custom_.empty()) {
     br.HoldTask(custom_.front());
     custom_.pop_front();
+    ++customInProgress_;
   } else {
     if (directionChanged_) {
       directionChanged_ = false;
@@ -123,7 +129,12 @@ bool nxRenderTaskQueue::GetNextTask(nxRenderTaskTaker& br) {
 void nxRenderTaskQueue::ReleaseTask(nxRenderTaskTaker& br) {
   Guard guard(lock_);
   if (!br.HoldsTask()) return;
-  if (br.HeldTask().kind == nxRenderTask::kBucket) ++bucketsCompleted_;
+  if (br.HeldTask().kind == nxRenderTask::kBucket) {
+    ++bucketsCompleted_;
+  } else if (--customInProgress_ == 0) {
+    // Workers waiting to start a bucket.
+    condition_.notify_all();
+  }
   --inProgress_;
   ++completed_;
   br.DropTask();

@@ -104,7 +104,9 @@ class nxRenderTaskQueue {
   void SortBuckets();
   bool DirectionChanged() const;
 
-  // Hands the next task to br (custom tasks first); false when there is none or on misuse.
+  // Hands the next task to br (custom tasks first); false when there is none or on misuse. A
+  // bucket waits until every custom task handed out has been released: custom tasks fill what
+  // the buckets read (the clouds' voxel buffers), also in a pass without a GI pre pass.
   bool GetNextTask(nxRenderTaskTaker& br);
   void ReleaseTask(nxRenderTaskTaker& br);
   // Every taker aborted, the render marked failed and the controlling thread woken.
@@ -141,6 +143,7 @@ class nxRenderTaskQueue {
   std::deque<nxRenderTask> buckets_;
   std::deque<nxRenderTask> custom_;
   int inProgress_ = 0;
+  int customInProgress_ = 0;  // of inProgress_
   int completed_ = 0;
   int bucketsCompleted_ = 0;
   int signals_ = 0;

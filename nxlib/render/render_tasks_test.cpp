@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -149,6 +151,42 @@ TEST_F(RenderTasks, EveryBucketOnceCustomTasksFirst) {
     EXPECT_EQ(queue_.Outstanding(), 0);
     EXPECT_FALSE(queue_.Failed());
   }
+}
+
+// Custom tasks fill what buckets read, so with several workers no bucket starts before the last
+// custom task has ended, also in a pass that is not a GI pre pass.
+TEST_F(RenderTasks, BucketsWaitForTheCustomTasksHandedOut) {
+  Start(4, 12, 0);
+  for (int i = 0; i < 3; ++i)
+    queue_.QueueCustomTask([this](nxRenderState&) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      record_.Add("custom done", -1);
+      return true;
+    });
+  EXPECT_EQ(Run(4), nxRenderPassStep::kPassEnded);
+  EXPECT_EQ(record_.rendered.size(), 12u);
+  const auto& order = record_.order;
+  const auto lastDone = std::find(order.rbegin(), order.rend(), "custom done");
+  ASSERT_NE(lastDone, order.rend());
+  for (auto it = order.rbegin(); it != lastDone; ++it) EXPECT_NE(*it, "custom");
+  for (auto it = lastDone; it != order.rend(); ++it)
+    EXPECT_EQ(it->rfind("bucket", 0), std::string::npos) << *it << " before a custom task ended";
+}
+
+// A worker waiting for the custom tasks is woken by a failed render and gets nothing.
+TEST_F(RenderTasks, AFailedRenderEndsTheWaitForCustomTasks) {
+  Start(2, 3, 1);
+  FakeBucketRenderer& a = *takers_[0];
+  ASSERT_TRUE(queue_.GetNextTask(a));
+  ASSERT_EQ(a.HeldTask().kind, nxRenderTask::kCustom);
+  std::atomic<int> answer{-1};
+  std::thread waiting([&] { answer = queue_.GetNextTask(*takers_[1]) ? 1 : 0; });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(answer.load(), -1) << "a bucket was handed out while the custom task runs";
+  queue_.AbortRender();
+  waiting.join();
+  EXPECT_EQ(answer.load(), 0);
+  EXPECT_FALSE(takers_[1]->HoldsTask());
 }
 
 TEST_F(RenderTasks, GetNextTaskMisuse) {
