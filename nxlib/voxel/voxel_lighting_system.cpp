@@ -21,19 +21,33 @@ double Draw(nxRenderState& state) {
   return static_cast<double>(static_cast<uint32_t>(state.context->rand->genrand())) / 4294967295.0;
 }
 
-// Puts the light depth back on every way out.
-class LightDepthScope {
+// Background rays are traced at full importance and a cone of at least half a radian, so the
+// shaders they reach work at coarse detail; fresh ones also at light depth 1. Everything is put
+// back on every way out.
+class BackgroundRaySetup {
  public:
-  LightDepthScope(nxRenderState& state, bool fresh) : state_(state), saved_(state.LightDepth) {
+  static constexpr float kMinConeAngle = 0.5f;
+  BackgroundRaySetup(nxRenderState& state, bool fresh)
+      : state_(state),
+        depth_(state.LightDepth),
+        importance_(state.rayImportance),
+        cone_(state.rayConeAngle) {
     if (fresh) state.LightDepth = 1;
+    state.rayImportance = 1.0f;
+    state.rayConeAngle = std::max(kMinConeAngle, state.rayConeAngle);
   }
-  ~LightDepthScope() { state_.LightDepth = saved_; }
-  LightDepthScope(const LightDepthScope&) = delete;
-  LightDepthScope& operator=(const LightDepthScope&) = delete;
+  ~BackgroundRaySetup() {
+    state_.LightDepth = depth_;
+    state_.rayImportance = importance_;
+    state_.rayConeAngle = cone_;
+  }
+  BackgroundRaySetup(const BackgroundRaySetup&) = delete;
+  BackgroundRaySetup& operator=(const BackgroundRaySetup&) = delete;
 
  private:
   nxRenderState& state_;
-  int saved_;
+  int depth_;
+  float importance_, cone_;
 };
 
 // A colour ray from the origin far along d.
@@ -88,12 +102,13 @@ nxFCol nxVoxelLightingSystem::BackgroundFunction(bool& valid, const nxVector& po
   nxRenderState& state = *static_cast<nxRenderState*>(data1);
   const auto& cache = *static_cast<const nxVoxelCache<nxFCol>*>(data2);
   const int* record = static_cast<const int*>(data4);
-  const LightDepthScope depth(state, true);
   // The 27 direction caches share their voxel indices: the direction joins the seed.
   const nxVoxelFillScope fill(
       state,
       voxelIndex * 27ul + static_cast<unsigned long>(record[0] * 9 + record[1] * 3 + record[2]),
       nxVoxelLightingSystem::kFillRecursionDepth);
+  // After the fill scope, so the cone grows from a fresh ray's and not from the needing ray's.
+  const BackgroundRaySetup setup(state, true);
   const nxVector size = VoxelSize(cache, position);
   const int dx = record[0] - 1, dy = record[1] - 1, dz = record[2] - 1;
   nxVector a, b;
@@ -118,7 +133,7 @@ nxFCol nxVoxelLightingSystem::BackgroundFunctionIteration(bool& valid, const nxV
   nxRenderState& state = *static_cast<nxRenderState*>(data1);
   const auto& cache = *static_cast<const nxVoxelCache<nxFCol>*>(data2);
   const int* record = static_cast<const int*>(data4);
-  const LightDepthScope depth(state, true);
+  const BackgroundRaySetup setup(state, true);
   const int dx = record[0] - 1, dy = record[1] - 1, dz = record[2] - 1;
   nxVector a, b;
   JitterBasis(dx, dy, dz, a, b);
@@ -148,7 +163,7 @@ nxFCol nxVoxelLightingSystem::IsotropicBackgroundFunction(bool& valid, const nxV
 
 nxFCol nxVoxelLightingSystem::OneCachelessBackgroundSample(nxRenderState& state, int dx, int dy,
                                                            int dz, const nxVector& position) {
-  const LightDepthScope depth(state, false);
+  const BackgroundRaySetup setup(state, false);
   const double u1 = Draw(state);
   const double u2 = Draw(state);
   const double u3 = Draw(state);

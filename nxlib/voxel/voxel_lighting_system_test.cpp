@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -31,6 +32,8 @@ class WallShader : public nxSurfaceShader {
     hits.push_back(s.P);
     lightDepths.push_back(s.LightDepth);
     recursionDepths.push_back(s.RayRecursionDepth);
+    importances.push_back(s.rayImportance);
+    cones.push_back(s.rayConeAngle);
     if (!s.bsdf) return true;
     // Telling where and how deep each ray arrived shows any state the rays inherit.
     si.Bsdf().emission =
@@ -46,6 +49,7 @@ class WallShader : public nxSurfaceShader {
   std::vector<nxVector> hits;
   std::vector<int> lightDepths;
   std::vector<int> recursionDepths;
+  std::vector<float> importances, cones;
 };
 
 nxPoint Point(double x, double y, double z) {
@@ -239,6 +243,45 @@ TEST_F(VoxelLighting, IterationAndCachelessSamplesTraceOneRay) {
   const nxVector d = HitDirections()[0];
   EXPECT_NEAR(d.y, (u2 - 0.5) / (1 + u3 - 0.5), 1e-6);
   EXPECT_NEAR(d.z, (u1 - 0.5) / (1 + u3 - 0.5), 1e-6);
+}
+
+// Background rays arrive at full importance with a cone of at least half a radian, whatever
+// ray asked for them; a cacheless sample widens the asking ray's own cone, a voxel fill a fresh
+// ray's, so the voxel does not depend on the ray that needed it. The asking ray's values return.
+TEST_F(VoxelLighting, BackgroundRaysAreTracedAtFullImportanceAndACoarseCone) {
+  struct Case {
+    const char* what;
+    float cone;  // of the asking ray
+    float seen;  // at the wall
+  };
+  const Case kCases[] = {{"stratified", 0.01f, 0.5f},   {"stratified, wide ray", 0.8f, 0.5f},
+                         {"iteration", 0.01f, 0.5f},    {"iteration, wide ray", 0.8f, 0.8f},
+                         {"cacheless", 0.01f, 0.5f},    {"cacheless, wide ray", 0.8f, 0.8f}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const std::string what = c.what;
+    wall_.importances.clear();
+    wall_.cones.clear();
+    state_->rayImportance = 0.125f;
+    state_->rayConeAngle = c.cone;
+    int toWall[3] = {2, 1, 1};  // (1, 0, 0)
+    bool valid = false;
+    if (what.rfind("stratified", 0) == 0)
+      nxVoxelLightingSystem::BackgroundFunction(valid, nxVector(), 3, state_.get(), &cache_,
+                                                nullptr, toWall);
+    else if (what.rfind("iteration", 0) == 0)
+      nxVoxelLightingSystem::BackgroundFunctionIteration(valid, nxVector(), 3, state_.get(),
+                                                         &cache_, nullptr, toWall);
+    else
+      nxVoxelLightingSystem::OneCachelessBackgroundSample(*state_, 1, 0, 0, nxVector());
+    ASSERT_FALSE(wall_.importances.empty());
+    for (size_t i = 0; i < wall_.importances.size(); ++i) {
+      EXPECT_EQ(wall_.importances[i], 1.0f);
+      EXPECT_EQ(wall_.cones[i], c.seen);
+    }
+    EXPECT_EQ(state_->rayImportance, 0.125f);
+    EXPECT_EQ(state_->rayConeAngle, c.cone);
+  }
 }
 
 TEST_F(VoxelLighting, LookupBackgroundFillsTheDirectionsCache) {
