@@ -1103,7 +1103,10 @@ bool nxBase::SetParam(int index, const nxString& textIn, nxBase* changer) {
       RefuseCircularLink(found, index);
       return false;
     }
-    if (found != file->LinkedNode(true)) {
+    // Between two paths that name no node the target stays none, but what the node asks for
+    // changed: its handlers must hear of it (to report the missing input, or to drop what the
+    // old path had made).
+    if (found != file->LinkedNode(true) || (!found && text != old)) {
       change = true;
       AcquireWrite(index, changer);
     } else if (text == old) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -333,6 +334,16 @@ class nxBase : public nxDestructionNotifier, public Orvane::OVMessenger {
     int index = 0;
     if (!FindParam(index, name)) return WarnUnknownParam("SetParam", name);
     return SetParam(index, value, changer, forced);
+  }
+  // A number without the flag is the unforced value write; without these forms it would reach
+  // the string write through nxString's conversion from double.
+  template <class T, std::enable_if_t<std::is_arithmetic<T>::value, int> = 0>
+  bool SetParam(int index, const T& value, nxBase* changer) {
+    return SetParam(index, value, changer, false);
+  }
+  template <class T, std::enable_if_t<std::is_arithmetic<T>::value, int> = 0>
+  bool SetParam(const char* name, const T& value, nxBase* changer) {
+    return SetParam(name, value, changer, false);
   }
   bool SetParam(const char* name, const nxString& text, nxBase* changer);
   bool SetParam(const char* name, const char* text, nxBase* changer) {

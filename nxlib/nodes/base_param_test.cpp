@@ -2,6 +2,7 @@
 // wrong types, flags, groups and re-entrant handlers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -62,6 +63,26 @@ TEST_F(ChangeProtocol, ValueWriteTellsRootRecordsStoresAndNotifiesInOrder) {
   EXPECT_EQ(log, Log({"Pre A.int_value by user", "Undo A.int_value old 3",
                       "Changed A.int_value by user", "Dependency B from A.int_value via A",
                       "ChildChanged A.int_value", "Report A.int_value"}));
+}
+
+// A number written without the force flag is the unforced value write, by name and by index,
+// never the string write (which refuses a numeric parameter).
+TEST_F(ChangeProtocol, NumbersWithoutTheFlagAreUnforcedValueWrites) {
+  EXPECT_TRUE(a->SetParam("real_value", 2.5, nxWhoUser));
+  EXPECT_EQ(a->realValue, 2.5);
+  EXPECT_EQ(log, Log({"Pre A.real_value by user", "Changed A.real_value by user",
+                      "Dependency B from A.real_value via A", "ChildChanged A.real_value",
+                      "Report A.real_value"}));
+  log.clear();
+  EXPECT_FALSE(a->SetParam("real_value", 2.5, nxWhoUser));
+  EXPECT_FALSE(a->SetParam(RecNode::kReal, 2.5, nxWhoUser));
+  EXPECT_TRUE(log.empty());
+  EXPECT_TRUE(a->SetParam(RecNode::kReal, -1.0, nxWhoUser));
+  EXPECT_EQ(a->realValue, -1.0);
+  EXPECT_TRUE(a->SetParam("int_value", 9, nxWhoUser));
+  EXPECT_EQ(a->intValue, 9);
+  EXPECT_TRUE(a->SetParam("single", 0.75f, nxWhoUser));
+  EXPECT_EQ(a->single, 0.75f);
 }
 
 TEST_F(ChangeProtocol, UnforcedEqualWriteDoesNothing) {
@@ -166,6 +187,30 @@ TEST_F(ChangeProtocol, LinkToAnotherNodeIsAFullChange) {
   ASSERT_EQ(c->NumOutputs(), 1);
   EXPECT_EQ(c->OutputNode(0), b);
   EXPECT_EQ(c->OutputParamIndex(0), RecNode::kInput);
+}
+
+// A path that names no node is a change of what the link asks for, also when the old path named
+// none either; only the same text again is no change.
+TEST_F(ChangeProtocol, LinkToAPathThatNamesNoNodeIsAFullChange) {
+  struct Case {
+    const char* path;
+    bool change;
+  };
+  const Case kCases[] = {{"Missing", true}, {"/Elsewhere/Missing", true},
+                         {"/Elsewhere/Missing", false}, {"", true}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.path);
+    log.clear();
+    EXPECT_TRUE(b->SetParam(RecNode::kInput, nxString(c.path), nxWhoUser));
+    EXPECT_EQ(b->input.LinkString(), c.path);
+    EXPECT_EQ(b->input.LinkedNode(true), nullptr);
+    const bool handled =
+        std::find(log.begin(), log.end(), "Changed B.input by user") != log.end();
+    EXPECT_EQ(handled, c.change);
+    EXPECT_EQ(std::find(log.begin(), log.end(), "Pre B.input by user") != log.end(), c.change);
+    EXPECT_EQ(log.back(), "Report B.input");
+  }
+  EXPECT_EQ(a->NumOutputs(), 0);
 }
 
 TEST_F(ChangeProtocol, CyclesAreRefusedAndTheNetworkIsLeftUnchanged) {
