@@ -76,6 +76,7 @@ nxBase::nxBase() {
     std::lock_guard<std::mutex> lock(LiveNodesMutex());
     LiveNodes().insert(this);
   }
+  nxFile::NoteLinkChange();
   guiGroup_.SetIsHidden();
   Gui(kNxGuiBeginLabelGroup);
   Param(name_, "name", nxString());
@@ -97,6 +98,8 @@ nxBaseXMLFilters* nxBase::XMLFilters() {
 
 nxBase::~nxBase() {
   dying_ = true;
+  // Chained links stop following this node from here on.
+  nxFile::NoteLinkChange();
   SendAMessage(kNxNodeDestroyedMessage, this);
   if (report_) report_->OnObjectDestroy(this);
   if (parent_) {
@@ -131,8 +134,11 @@ nxBase::~nxBase() {
     if (link->LinkedNode(false) == this) link->ForgetLinkedNode();
   }
   outputs_.clear();
-  std::lock_guard<std::mutex> lock(LiveNodesMutex());
-  LiveNodes().erase(this);
+  {
+    std::lock_guard<std::mutex> lock(LiveNodesMutex());
+    LiveNodes().erase(this);
+  }
+  nxFile::NoteLinkChange();
 }
 
 bool nxBase::IsLiveNode(const nxBase* node) {

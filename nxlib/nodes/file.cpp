@@ -44,6 +44,7 @@ nxFile& nxFile::operator=(const nxFile& other) {
     nxError("Link copy error. Please report this to Brightfold Software");
   }
   *state_ = *other.state_;
+  NoteLinkChange();
   return *this;
 }
 
@@ -129,6 +130,7 @@ void nxFile::DetachFromLinkedNode() {
     state_->linked->DetachOutput(state_->owner, state_->ownerIndex);
   }
   state_->linked = nullptr;
+  NoteLinkChange();
 }
 
 void nxFile::WarnWrongType() const {
@@ -142,6 +144,7 @@ void nxFile::WarnWrongType() const {
 nxBase* nxFile::CacheLink(bool follow) {
   State& s = *state_;
   s.resolved = true;
+  NoteLinkChange();
   if (s.owner && IsNodeLink()) {
     DetachFromLinkedNode();
     s.chainNode = nullptr;

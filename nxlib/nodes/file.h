@@ -1,6 +1,7 @@
 // nxFile: the value of file and node-link parameters, a file path or a path to another node.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -96,7 +97,17 @@ class nxFile {
   const nxFile* ChainedLink() const;
 
   // Forgets the linked node without touching its outputs; for a node that goes without telling.
-  void ForgetLinkedNode() { state_->linked = nullptr; }
+  void ForgetLinkedNode() {
+    state_->linked = nullptr;
+    NoteLinkChange();
+  }
+
+  // Raised by everything that can change what any link resolves to: a link resolved, detached,
+  // forgotten or assigned, a node made or destroyed (chained links follow live nodes only). A
+  // resolution kept together with the value it was made at stays right while the value is the
+  // same; during a render the network holds still, so the value does not move.
+  static uint64_t LinkEpoch() { return linkEpoch_.load(std::memory_order_acquire); }
+  static void NoteLinkChange() { linkEpoch_.fetch_add(1, std::memory_order_acq_rel); }
 
  private:
   struct State {
@@ -125,6 +136,7 @@ class nxFile {
   void WarnWrongType() const;
 
   std::unique_ptr<State> state_;
+  inline static std::atomic<uint64_t> linkEpoch_{0};
 };
 
 // Plain file values with their open mode.

@@ -1,6 +1,8 @@
 // nxShader: parameters, value queries, main-input searches and render start and finish.
 #include "nxlib/scene/shader.h"
 
+#include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -15,6 +17,12 @@
 struct nxShader::Private {
   std::mutex lock;  // guards creating and dropping atmosList
   nxShaderLink mainInput;
+  // The main input's shader as resolved at link epoch inputEpoch: render workers ask for it at
+  // every sample, and resolving (chained links, the type test) costs more than the shading it
+  // leads to in small function networks. inputLock orders the re-resolutions.
+  std::mutex inputLock;
+  std::atomic<uint64_t> inputEpoch{~uint64_t{0}};
+  std::atomic<nxShader*> input{nullptr};
   nxShader* owner = nullptr;
   unsigned char enabled = 1;
   unsigned char usePreviewPatchSize = 0;
@@ -97,7 +105,16 @@ nxVector nxShader::VectorValue(nxShadingInterface& si) {
 }
 
 nxShader* nxShader::InputShader() const {
-  return dynamic_cast<nxShader*>(private_->mainInput.LinkedNode(true));
+  Private& p = *private_;
+  if (p.inputEpoch.load(std::memory_order_acquire) == nxFile::LinkEpoch())
+    return p.input.load(std::memory_order_relaxed);
+  std::lock_guard<std::mutex> guard(p.inputLock);
+  // Read before resolving: a change meanwhile leaves an older epoch, so the next call resolves.
+  const uint64_t epoch = nxFile::LinkEpoch();
+  nxShader* input = dynamic_cast<nxShader*>(p.mainInput.LinkedNode(true));
+  p.input.store(input, std::memory_order_relaxed);
+  p.inputEpoch.store(epoch, std::memory_order_release);
+  return input;
 }
 
 nxShader* nxShader::InputFunction() const {

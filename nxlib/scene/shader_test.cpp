@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "nxlib/scene/shader_test_util.h"
@@ -181,6 +183,43 @@ TEST(ShaderBase, NearestInputByClassSearchesUpstreamAndNeverReturnsTheShaderItse
   EXPECT_EQ(chain.c->FindNearestInputShaderByClass(9), nullptr);
   EXPECT_EQ(chain.c->FindNearestInputShaderByClass(nxString("NoSuchShaderClass")), nullptr);
   EXPECT_EQ(chain.c->InputFunction(), nullptr);
+}
+
+// The main input is kept resolved between link changes: every change anywhere on the way is
+// seen, a relink, a chained link's own link changing, the target going, and workers asking at
+// once all get the same shader.
+TEST(ShaderBase, TheMainInputFollowsEveryChangeOfItsLinks) {
+  Chain chain;
+  ColourShader* group = chain.tree.Add(new ColourShader, "G");
+  ColourShader* inner = new ColourShader;
+  inner->SetRegisteredClassId(0);  // the group destroys its children through the pool
+  inner->Init(group, 1);
+  inner->SetName("Inner");
+  Tree::LinkInput(inner, "{parent.input_node}");
+  EXPECT_EQ(inner->InputShader(), nullptr);
+  Tree::LinkInput(group, "/A");
+  EXPECT_EQ(inner->InputShader(), chain.a);
+  Tree::LinkInput(group, "/B");
+  EXPECT_EQ(inner->InputShader(), chain.b);
+  EXPECT_EQ(chain.c->InputShader(), chain.b);
+  Tree::LinkInput(chain.c, "/A");
+  EXPECT_EQ(chain.c->InputShader(), chain.a);
+
+  std::vector<std::thread> workers;
+  std::atomic<int> wrong{0};
+  for (int t = 0; t < 4; ++t)
+    workers.emplace_back([&] {
+      for (int i = 0; i < 2000; ++i)
+        if (inner->InputShader() != chain.b || chain.c->InputShader() != chain.a) ++wrong;
+    });
+  for (std::thread& w : workers) w.join();
+  EXPECT_EQ(wrong.load(), 0);
+
+  // Gone without the pool's notices: the links forget it on the way out.
+  delete chain.b;
+  EXPECT_EQ(inner->InputShader(), nullptr);
+  delete chain.a;
+  EXPECT_EQ(chain.c->InputShader(), nullptr);
 }
 
 TEST(ShaderBase, OutputSearchRecursesDownstreamAndWalksUpstreamSkippingTheWayItCame) {
