@@ -250,6 +250,9 @@ bool Populator4::LoadInstancesFromCache(const nxString& path) {
   }
 
   SetParam("use_instance_cache", static_cast<unsigned char>(1), this, true);
+  // As after a generation: the edits' ids are indexed before the modifications are applied and
+  // announced.
+  IndexPendingInstanceIds();
   modificationsPending_ = true;
   ApplyInstanceModifications();
 
@@ -260,7 +263,6 @@ bool Populator4::LoadInstancesFromCache(const nxString& path) {
   UpdateNumInstancesInfo();
   needsPopulation_ = false;
   previewHandler_->ResetBillboards();
-  IndexPendingInstanceIds();
   nxRequest3DPreviewUpdate();
   return true;
 }

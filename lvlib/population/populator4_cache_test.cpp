@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "lvlib/population/populator4_test_util.h"
 #include "nxlib/foundation/xml.h"
 #include "nxlib/nodes/changer.h"
+#include "nxlib/nodes/param_report.h"
 #include "nxlib/scene/scene.h"
 
 namespace {
@@ -395,6 +397,43 @@ TEST(Populator4Cache, ACachedPopulationRendersWithoutPlacement) {
   ASSERT_TRUE(node->Make(again, nxSceneMaker::kContextRender));
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "16 objects (1.6e-08 billion triangles) inserted by Populator \"Field\"\n");
+}
+
+// Hears each announcement of "modified_instances_info" and whether the node's edits were still
+// waiting to be indexed at that moment.
+struct EditsReport : nxParamReport {
+  void OnObjectParamChanged(nxBase* node, int index, nxBase*) override {
+    if (node->ParamName(index) != "modified_instances_info") return;
+    pendingIds.push_back(static_cast<Populator4*>(node)->DeletedSetLoaded());
+  }
+  std::vector<bool> pendingIds;
+};
+
+// A load treats the project's edits as a generation does: the deleted and selected ids are
+// indexed first, then the modifications are applied and announced.
+TEST(Populator4Cache, ALoadIndexesTheEditsBeforeItAppliesTheModifications) {
+  Field f;
+  ASSERT_TRUE(f.populated);
+  const std::vector<Populator4Instance> before = AllInstances(*f.node);
+  const std::string path = TempDir() + "/edited.pop";
+  ASSERT_TRUE(Populator4::WriteInstanceCache(nxString(path.c_str()), f.node->Blocks(),
+                                             f.node->NumInstances()));
+  // The deleted set as a project holds it: version 1, one id.
+  uint32_t words[] = {1, 1, before[5].id};
+  ASSERT_TRUE(f.node->ReadDeletedInstancesXML(nxXML::EncodeBlobForXML(words, sizeof words, 9)));
+  Populator4::ModificationMap moved;
+  moved[before[3].id] = std::make_shared<PopulatorParticle4ExtraData>();
+  (*moved[before[3].id])[PopulatorParticle4ExtraData::kOffset] = nxFVector(0, 2, 0);
+  f.node->RestoreInstanceModifications(moved, true);
+  EditsReport report;
+  f.node->AttachParamReport(&report);
+  ASSERT_TRUE(f.Load(path));
+  f.node->AttachParamReport(nullptr);
+  ASSERT_FALSE(report.pendingIds.empty());
+  for (bool pending : report.pendingIds) EXPECT_FALSE(pending);
+  EXPECT_FALSE(f.node->DeletedSetLoaded());
+  EXPECT_FALSE(f.node->ModificationsPending());
+  EXPECT_EQ(f.node->SlotOfId(before[5].id), 5);
 }
 
 TEST(Populator4Cache, AFailedCacheLoadFailsTheScene) {
