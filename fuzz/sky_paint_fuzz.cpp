@@ -1,8 +1,7 @@
 // Fuzzes the sky paint node's custom data: any bytes may stand in its custom block of a clip.
 // A read must never crash, what the node writes must read back, and a second save must equal the
-// first one's reading. (A slot whose faces all failed to load is saved with empty faces, which
-// a read ignores, so only the first save may still hold it.) Reports go to the standard streams;
-// run with -close_fd_mask=3 to keep them quiet.
+// first one's reading. Reports go to the standard streams; run with -close_fd_mask=3 to keep
+// them quiet.
 
 #include <cstdint>
 #include <cstdlib>

@@ -150,6 +150,8 @@ void SkyPaint::StoreFace(int index, int face, const nxVector& position, const ch
   }
   if (!stored) image.Cleanup();
   guard_.EndWrite();
+  // Only the saver reads the kept text, on this thread.
+  slot.unloadedFaces[static_cast<size_t>(face)] = stored ? nxString() : nxString(blob);
   if (!stored) nxError(kResolutionError);
 }
 

@@ -38,6 +38,9 @@ class SkyPaint : public SkyPaintBase {
     nxVector position;
     // Square images of four float channels in face-index order; empty until read.
     std::array<std::unique_ptr<nxImage>, kSkyPaintNumFaces> faces;
+    // The project's text of each face that could not be loaded, saved again as it was read: a
+    // save never loses what the project held.
+    std::array<nxString, kSkyPaintNumFaces> unloadedFaces;
   };
 
   SkyPaint();
@@ -61,7 +64,7 @@ class SkyPaint : public SkyPaintBase {
 
   // Stores a face read for slot `index` (below kNumSlots) at `position` from blob text: the
   // slot becomes valid, and the face holds the decoded pixels or, when they do not make a
-  // square of float RGBA pixels, is emptied with the resolution error.
+  // square of float RGBA pixels, is emptied with the resolution error and keeps the text.
   void StoreFace(int index, int face, const nxVector& position, const char* blob);
 
   const ProjectionState& Slot(int index) const { return slots_[static_cast<size_t>(index)]; }

@@ -84,10 +84,15 @@ int SkyPaintReadWriteSupport::WriteXMLCustomData(nxString indent, nxString& out)
     for (int f = 0; f < kSkyPaintNumFaces; ++f) {
       const nxImage& face = *slot.faces[static_cast<size_t>(f)];
       const size_t size = static_cast<size_t>(face.ByteCount());
-      const nxString blob =
-          size > 0
-              ? nxXML::EncodeBlobForXML(const_cast<unsigned char*>(face.Pixels()), size, kBlobLevel)
-              : nxString();
+      nxString blob;
+      if (size > 0) {
+        blob = nxXML::EncodeBlobForXML(const_cast<unsigned char*>(face.Pixels()), size, kBlobLevel);
+      } else {
+        // A face that failed to load goes back as the project had it, so the slot and its
+        // position survive the save (an empty face would be ignored on reading).
+        blob = slot.unloadedFaces[static_cast<size_t>(f)];
+        blob.MakeXMLLegal();
+      }
       out += nxString("\n") + I + "\t\t<vec4f_array" +
              Attribute("name", nxString(kSkyPaintFaceNames[f])) + ">" + blob + "</vec4f_array>";
     }

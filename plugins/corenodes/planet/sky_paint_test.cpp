@@ -335,21 +335,41 @@ TEST(SkyPaint, AConcurrentReplacementGivesBlackOrTheWholeFace) {
 
 namespace {
 
-// Found by the fuzz target: a slot whose only face failed to load stays valid, is saved with
-// empty faces, and is not valid once that save is read.
-TEST(SkyPaint, ASlotWithoutLoadedFacesIsSavedEmptyAndDropsOutOnReading) {
+// Found by the fuzz target: a slot whose only face failed to load was saved with an empty face,
+// which a read ignores, so one save and reload lost the slot. The face's text is kept and saved
+// as it was read: the slot, its position and the project's text survive any number of saves,
+// and each reading reports the face again. A face that loads later replaces the kept text.
+TEST(SkyPaint, AFaceThatFailedToLoadIsSavedAsTheProjectHadIt) {
+  const std::string bad = "ZAAAAAAAAAB4";
+  const std::string odd = "a<b & \"c\"";
   SkyPaint paint;
   Feeder feed{paint};
-  nxtest::Capture([&] { feed.Projection("2", "1 2 3", {{"face_u", "ZAAAAAAAAAB4"}}); });
+  nxtest::Capture([&] { feed.Projection("2", "1 2 3", {{"face_u", bad}, {"face_d", odd}}); });
   ASSERT_TRUE(paint.Slot(1).valid);
   const std::string saved = Custom(paint, "");
-  EXPECT_NE(saved.find("<vec4f_array name = \"face_u\"></vec4f_array>"), std::string::npos);
+  EXPECT_NE(saved.find("<vec4f_array name = \"face_u\">" + bad + "</vec4f_array>"),
+            std::string::npos)
+      << saved;
+  EXPECT_NE(saved.find("<vec4f_array name = \"face_d\">a&lt;b &amp; &quot;c&quot;</vec4f_array>"),
+            std::string::npos)
+      << saved;
+  EXPECT_NE(saved.find("<vec4f_array name = \"face_n\"></vec4f_array>"), std::string::npos);
 
   SkyPaint again;
   Feeder reread{again};
-  reread.Projection("2", "1 2 3", {{"face_u", ""}});
-  EXPECT_FALSE(again.Slot(1).valid);
-  EXPECT_EQ(Custom(again, ""), "");
+  const nxtest::Output o = nxtest::Capture(
+      [&] { reread.Projection("2", "1 2 3", {{"face_u", bad}, {"face_d", odd}}); });
+  EXPECT_NE(o.err.find(kResolutionError), std::string::npos);
+  ASSERT_TRUE(again.Slot(1).valid);
+  EXPECT_EQ(again.Slot(1).position, nxVector(1, 2, 3));
+  EXPECT_EQ(Custom(again, ""), saved);
+
+  // Good pixels for the face later: the kept text goes, the pixels are saved.
+  nxtest::Capture([&] { feed.Projection("2", "1 2 3", {{"face_u", Blob(Face(1, 0.5f))}}); });
+  const std::string fixed = Custom(paint, "");
+  EXPECT_EQ(fixed.find(bad), std::string::npos);
+  EXPECT_NE(fixed.find("<vec4f_array name = \"face_u\">" + Blob(Face(1, 0.5f)) + "<"),
+            std::string::npos);
 }
 
 }  // namespace
