@@ -314,6 +314,8 @@ bool nxIrradianceCache::ReadFromFile(FILE* file, float blend) {
       return false;
     record.weight *= blend;
     std::lock_guard<std::mutex> lock(mutex_);
+    // Kept with the samples made here, so that a cache read and saved again loses nothing.
+    allSamples.push_back(record);
     InsertRecord(record, std::sqrt(static_cast<double>(record.R2)), record.invR);
   }
   return true;

@@ -58,7 +58,8 @@ class nxIrradianceCache {
   // The second point is not read. Below a total weight of 1 the sum is not normalised.
   nxFCol Lookup(const nxVector& P, const nxVector& ignored, const nxRenderSurfaceInfo* surfaceInfo,
                 bool cosineWeighting, float& totalWeight);
-  // The payload: a 64-bit count, then the records added by AddSample, oldest first.
+  // The payload: a 64-bit count, then the records added by AddSample or read by ReadFromFile (at
+  // the weight they were read with), oldest first.
   bool WriteToFile(FILE* file) const;
   // Reads a payload, scaling each record's weight by blend. Fails on a short payload, a count
   // larger than the bytes left, and records with non-finite points or radii that are not

@@ -243,10 +243,10 @@ TEST(IrradianceCache, WriteThenReadGivesTheSameLookUps) {
     EXPECT_FLOAT_EQ(a.r, b.r);
     EXPECT_FLOAT_EQ(a.b, b.b);
   }
-  // Filled only by reading: an empty payload.
+  // Filled only by reading, it saves what it read: a cache read and saved again loses nothing.
   TempFile again;
   ASSERT_TRUE(back.WriteToFile(again.file));
-  EXPECT_EQ(again.Bytes(), std::string(8, '\0'));
+  EXPECT_EQ(again.Bytes(), bytes);
 }
 
 TEST(IrradianceCache, ReadBlendsWeights) {

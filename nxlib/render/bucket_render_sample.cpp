@@ -179,8 +179,11 @@ int nxBucketRender::TraceSample(nxRenderState& state, int sx, int sy) {
   if (nxClipRayToNearFar(worldFrom, worldTo, eye, s.nearClip, s.farClip)) {
     unsigned long alphaSlot = 0;
     const bool hasAlpha = list.FindType(lvAlpha, alphaSlot);
+    // When the rasterised pass shaded the camera atmosphere, it did so only in front of what it
+    // drew: a ray that meets nothing drawn still shows the sky and the atmosphere along it.
     unsigned char atmosphereFlag = 1;
-    if (s.rayTracedAfterRasterising) atmosphereFlag = s.cameraAtmosphereSuppression ? 1 : 0;
+    if (s.rayTracedAfterRasterising && !s.cameraAtmosphereSuppression)
+      atmosphereFlag = storedDepth > 1e-16f ? 0 : 1;
     if (!s.atmosphereOnBackground && atmosphereFlag && hasAlpha) {
       const float* t = nxTripleAt(sampleBuffer_, sx, sy, static_cast<int>(alphaSlot));
       atmosphereFlag = std::max({std::fabs(t[0]), std::fabs(t[1]), std::fabs(t[2])}) >= 1e-6f;

@@ -411,19 +411,22 @@ bool nxReadGICacheLightChunk(float weight, FILE* file, int passLimit, nxRenderSt
   nxRenderGICaches* caches = state.giCaches;
   if (!scene || !caches) return false;
 
-  // The lights of the file read last are the scene's last lights, in file order.
+  // The file's lights are the scene's environment lights in file order: the ones the
+  // environment-light node made for this render, or the ones an earlier file of the sequence
+  // added. The k-th chunk that matches takes the first matching environment light from the k-th
+  // on; only a chunk that matches none adds its light, so a sky is never lit twice.
   const int64_t n = scene->NumLights();
   int64_t index = 0;
-  if (gLastGICacheLightCount > 0) {
-    const int64_t candidate = n + 1 + gMatchedGICacheLights - gLastGICacheLightCount;
-    if (candidate >= 1 && candidate <= n &&
-        Matches(*scene->GetPLight(static_cast<uint32_t>(candidate)), surface, atmosphere, direction,
-                gi)) {
-      index = candidate;
-      ++gMatchedGICacheLights;
-    }
+  int enviro = 0;
+  for (int64_t i = 1; i <= n && index == 0; ++i) {
+    const nxLight& light = *scene->GetPLight(static_cast<uint32_t>(i));
+    if (!light.isEnviroLight || enviro++ < gMatchedGICacheLights) continue;
+    if (Matches(light, surface, atmosphere, direction, gi)) index = i;
   }
-  if (index == 0) index = scene->AddLight(NewEnviroLight(surface, atmosphere, direction, gi));
+  if (index != 0)
+    ++gMatchedGICacheLights;
+  else
+    index = scene->AddLight(NewEnviroLight(surface, atmosphere, direction, gi));
 
   const int entry = static_cast<int>(index - 1);
   nxLightTree* tree = entry < caches->NumLightTrees() ? caches->LightTree(entry) : nullptr;

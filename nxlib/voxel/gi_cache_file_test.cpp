@@ -112,14 +112,16 @@ nxLight EnviroLight(const nxFCol& colour, const nxVector& direction, bool gi) {
 
 // Two environment lights around a point light, a sample in each volume cache and in the first
 // environment light's tree, and the layers "Cloud" (one voxel) and "Mist12" (two).
+void AddLights(World& w) {
+  w.scene.AddLight(EnviroLight(nxFCol(1.0f, 0.5f, 0.25f), nxVector(0, 1, 0), true));
+  nxLight point;
+  point.surfaceColour = nxFCol(3, 3, 3);
+  w.scene.AddLight(point);
+  w.scene.AddLight(EnviroLight(nxFCol(0.125f, 0.75f, 2.0f), nxVector(0, 0, 1), false));
+}
+
 void FillWorld(World& w, bool lights, int layers) {
-  if (lights) {
-    w.scene.AddLight(EnviroLight(nxFCol(1.0f, 0.5f, 0.25f), nxVector(0, 1, 0), true));
-    nxLight point;
-    point.surfaceColour = nxFCol(3, 3, 3);
-    w.scene.AddLight(point);
-    w.scene.AddLight(EnviroLight(nxFCol(0.125f, 0.75f, 2.0f), nxVector(0, 0, 1), false));
-  }
+  if (lights) AddLights(w);
   if (layers > 0) w.AddLayer("Cloud").Fill(1, 0.5f);
   if (layers > 1) w.AddLayer("Mist12").Fill(2, 4.0f);
   w.Start();
@@ -371,6 +373,80 @@ TEST_F(GICacheFile, ReadsCachesLightsAndVoxelsBackWithTheWeight) {
   EXPECT_EQ(to.scene.NumLights(), 2u);
   EXPECT_EQ(gMatchedGICacheLights, 2);
   EXPECT_EQ(to.layers[1]->Value(26, 1), nxFCol(26.0f, 1.0f, 4.0f));
+}
+
+// The environment-light node has made its lights before the cache is read: the file's lights
+// are those, not more of the same beside them. A light of the scene that matches no chunk keeps
+// its place and an empty tree.
+TEST_F(GICacheFile, EnvironmentLightsTheSceneHoldsTakeTheFilesTreesInsteadOfNewLights) {
+  World from;
+  FillWorld(from, true, 0);
+  ASSERT_TRUE(Write(from, "a.gic", true, true, false));
+
+  World to;
+  to.scene.AddLight(EnviroLight(nxFCol(1.0f, 0.5f, 0.25f), nxVector(0, 1, 0), true));
+  nxLight sun;
+  sun.surfaceColour = nxFCol(3, 3, 3);
+  to.scene.AddLight(sun);
+  to.scene.AddLight(EnviroLight(nxFCol(0.125f, 0.75f, 2.0f), nxVector(1, 0, 0), false));
+  to.scene.AddLight(EnviroLight(nxFCol(0.125f, 0.75f, 2.0f), nxVector(0, 0, 1), false));
+  to.Start();
+  const int samples = from.Caches().LightTree(0)->Cache()->sampleCount;
+  ASSERT_GT(samples, 0);
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass == 0 ? "first read" : "read again");
+    const Read r = ReadFile(to, "a.gic");
+    ASSERT_TRUE(r.ok) << r.err;
+    EXPECT_EQ(to.scene.NumLights(), 4u);
+    EXPECT_EQ(gMatchedGICacheLights, 2);
+    // Read again, the same records merge into the ones already there.
+    EXPECT_EQ(to.Caches().LightTree(0)->Cache()->sampleCount, samples);
+    EXPECT_EQ(to.Caches().LightTree(2)->Cache()->sampleCount, 0);
+  }
+
+  // A scene whose environment light differs from the file's gets the file's light beside it.
+  World other;
+  other.scene.AddLight(EnviroLight(nxFCol(1.0f, 0.5f, 0.25f), nxVector(0, -1, 0), true));
+  other.Start();
+  ASSERT_TRUE(ReadFile(other, "a.gic").ok);
+  EXPECT_EQ(other.scene.NumLights(), 3u);
+  EXPECT_EQ(other.scene.GetPLight(2)->direction, nxVector(0, 1, 0));
+  EXPECT_EQ(other.Caches().LightTree(1)->Cache()->sampleCount, samples);
+}
+
+// A render that reads a cache and saves one again writes what it read, at the weight it was
+// read with, with what it added.
+TEST_F(GICacheFile, ACacheReadExtendedAndSavedAgainHoldsTheRecordsItRead) {
+  World from;
+  FillWorld(from, true, 0);
+  ASSERT_TRUE(Write(from, "a.gic", true, true, false));
+  const nxIrradianceSample read = from.Caches().AforCache(from.State())->AllSamples().at(0);
+
+  World to;
+  AddLights(to);
+  to.Start();
+  ASSERT_TRUE(ReadFile(to, "a.gic", 0.5f).ok);
+  to.Caches()
+      .AforCache(to.State())
+      ->AddSample(nxVector(50, 0, 0), nxVector(50, 0, 2), nxVector(0, 0, 1), nxFCol(1, 1, 1), 1.0,
+                  1.0);
+  to.Caches().LightTree(0)->AddSample(nxVector(-50, 0, 0), nxVector(-50, 3, 0), nxVector(0, 1, 0),
+                                      nxFCol(1, 1, 1), 1.0, 1.0);
+  ASSERT_TRUE(Write(to, "b.gic", true, true, false));
+
+  World back;
+  AddLights(back);
+  back.Start();
+  ASSERT_TRUE(ReadFile(back, "b.gic").ok);
+  const nxIrradianceCache& afor = *back.Caches().AforCache(back.State());
+  ASSERT_EQ(afor.AllSamples().size(), 2u);
+  EXPECT_EQ(afor.AllSamples()[0].P, read.P);
+  EXPECT_EQ(afor.AllSamples()[0].value, read.value);
+  EXPECT_EQ(afor.AllSamples()[0].weight, read.weight * 0.5f);
+  EXPECT_EQ(afor.AllSamples()[1].P, nxVector(50, 0, 0));
+  EXPECT_EQ(back.Caches().AremCache(back.State())->AllSamples().size(), 1u);
+  EXPECT_EQ(back.Caches().LightTree(0)->Cache()->AllSamples().size(), 2u);
+  EXPECT_EQ(back.scene.NumLights(), 3u);
 }
 
 TEST_F(GICacheFile, RefusesWhatIsNotACacheFile) {
