@@ -7,6 +7,7 @@
 
 #include "lvlib/app/project.h"
 #include "lvlib/mainwindow/content_path_manager.h"
+#include "nxlib/foundation/buffered_line_reader.h"
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/file.h"
 #include "orvane/utilities.h"
@@ -39,9 +40,8 @@ void apAssetEntry::SetPath(const nxString& newPath) {
 bool apAssetEntry::CheckExists() {
   missing = true;
   if (path.Length() == 0 || fileName.Length() == 0) return false;
-  FILE* file = std::fopen(path.Str(), "r");
-  if (!file) return false;
-  std::fclose(file);
+  // Opened without blocking, so an asset that is a named pipe does not hold the gathering.
+  if (!nxCheckFileExists(path)) return false;
   missing = false;
   return true;
 }

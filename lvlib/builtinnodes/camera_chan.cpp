@@ -38,6 +38,8 @@ constexpr const char* kChanExtension = "chan";
 constexpr int kUndoImportChan = kNxUndoReadParamFile;
 // The import reads lines of up to 1024 characters.
 constexpr int kLineSize = 1024;
+// A channel line holds a frame and a handful of numbers.
+constexpr size_t kChanMaxLineLength = 64 * 1024;
 
 // The line without its line end, for messages.
 nxString LineText(const char* line) {
@@ -108,8 +110,9 @@ bool apCameraNode::ImportFile() {
 bool apCameraNode::ImportChan() {
   const nxString path = import_filename.FullPath();
   const bool isChan = path.EndsWith(".chan", false);
-  nxBufferedLineReader reader;
+  nxBufferedLineReader reader(kChanMaxLineLength);
   if (!reader.OpenFile(path.Str())) {
+    if (reader.Failure().Length() > 0) nxError(reader.Failure());
     nxError(nxString(text::kCannotOpen) + "\"" + path + "\"");
     return false;
   }
@@ -196,6 +199,10 @@ bool apCameraNode::ImportChan() {
       SetParam(rot, nxVector(r3.x, r3.y, r3.z) * kRadToDeg, this, false);
       SetParamKey(rot, -1, f, 1);
     }
+  }
+  if (reader.LineTooLong()) {
+    nxError(reader.Failure());
+    return false;
   }
 
   nxUnrollEulerParam(this, rot);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lvlib/builtinnodes/binary_file.h"
+#include "nxlib/foundation/regular_file.h"
 #include "nxlib/nodes/report.h"
 #include "nxlib/scene/material.h"
 #include "nxlib/scene/scene.h"
@@ -24,8 +25,12 @@ uint16_t U16(const uint8_t* p) { return File_GetShortBE(p); }
 float F32(const uint8_t* p) { return File_GetFloatBE(p); }
 
 bool ReadWholeFile(const char* path, std::vector<uint8_t>& out) {
-  FILE* file = std::fopen(path, "rb");
-  if (!file) return false;
+  nxString refusal;
+  FILE* file = nxOpenRegularFileStream(path, &refusal);
+  if (!file) {
+    if (refusal.Length() > 0) nxError(refusal);
+    return false;
+  }
   uint8_t block[65536];
   size_t n;
   while ((n = std::fread(block, 1, sizeof block, file)) > 0)

@@ -6,11 +6,17 @@
 #include <cstring>
 
 #include "lvlib/builtinnodes/binary_file.h"
+#include "nxlib/foundation/regular_file.h"
+#include "nxlib/nodes/report.h"
 
 bool apMddFile::Open(const char* path) {
   Close();
-  file_ = std::fopen(path, "rb");
-  if (!file_) return false;
+  nxString refusal;
+  file_ = nxOpenRegularFileStream(path, &refusal);
+  if (!file_) {
+    if (refusal.Length() > 0) nxError(refusal);
+    return false;
+  }
   if (std::fseek(file_, 0, SEEK_END) == 0) {
     const long end = std::ftell(file_);
     size_ = end > 0 ? static_cast<uint64_t>(end) : 0;

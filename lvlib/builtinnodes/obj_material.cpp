@@ -1,11 +1,14 @@
 // OBJ materials: the list operations, MTL reading and the candidate-path search.
 #include "lvlib/builtinnodes/obj_material.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "nxlib/foundation/buffered_line_reader.h"
+#include "nxlib/foundation/regular_file.h"
 #include "nxlib/nodes/report.h"
 
 namespace {
@@ -24,10 +27,11 @@ std::string Trimmed(const std::string& s) {
   return s.substr(b, e - b);
 }
 
+// Texture candidates: only a regular file counts, and a named pipe is never waited on.
 bool Opens(const nxString& path) {
-  FILE* f = std::fopen(path.Str(), "rb");
-  if (!f) return false;
-  std::fclose(f);
+  const int fd = nxOpenRegularFile(path.Str());
+  if (fd < 0) return false;
+  close(fd);
   return true;
 }
 
@@ -110,8 +114,11 @@ bool OBJFindTextureFile(const nxString& folder, const nxString& mtlFileName, con
 bool OBJMaterialList::ReadMTL(const nxString& path) {
   materials_.clear();
   if (path.Length() == 0) return false;
-  nxBufferedLineReader reader;
-  if (!reader.OpenFile(path.Str())) return false;
+  nxBufferedLineReader reader(kObjMaxLineLength);
+  if (!reader.OpenFile(path.Str())) {
+    if (reader.Failure().Length() > 0) nxError(reader.Failure());
+    return false;
+  }
   nxString folder, fileName;
   nxExtractFilePathAndName(path, folder, fileName);
   char buffer[kLineSize];
@@ -155,6 +162,11 @@ bool OBJMaterialList::ReadMTL(const nxString& path) {
       m.colourMap.folder = nxString();
       if (Opens(folder + word2)) m.colourMap.folder = folder;
     }
+  }
+  if (reader.LineTooLong()) {
+    nxError(reader.Failure());
+    materials_.clear();
+    return false;
   }
   return !materials_.empty();
 }

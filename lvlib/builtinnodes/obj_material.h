@@ -2,9 +2,14 @@
 // search for files that OBJ and MTL lines name.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "nxlib/foundation/string.h"
+
+// The longest OBJ or MTL line read: a face of thousands of corners stays below it, and only the
+// first 254 bytes of a line are used.
+inline constexpr size_t kObjMaxLineLength = size_t{1} << 20;
 
 struct OBJMaterial {
   // A map's full path is its folder (with its trailing separator) followed by its file name.

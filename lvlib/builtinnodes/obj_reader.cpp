@@ -76,8 +76,9 @@ bool LoadOBJ(nxScene& scene, const char* path, const nxMaterial& material, bool 
   if (!path || !*path) return false;
   // The file name is an argument of the message, never a format.
   nxOutMsg(nxString(text::kAttempting) + path);
-  nxBufferedLineReader reader;
+  nxBufferedLineReader reader(kObjMaxLineLength);
   if (!reader.OpenFile(path)) {
+    if (reader.Failure().Length() > 0) nxError(reader.Failure());
     nxError(text::kCannotOpen);
     return false;
   }
@@ -111,6 +112,10 @@ bool LoadOBJ(nxScene& scene, const char* path, const nxMaterial& material, bool 
         if ((read = materials.ReadMTL(candidate))) break;
       if (!read) nxWarning(nxString(text::kNoMtllib) + fileName);
     }
+  }
+  if (reader.LineTooLong()) {
+    nxError(reader.Failure());
+    return false;
   }
   materials.AppendMissing(noMaterialStatements ? groups : used);
   if (materialsOnly) return true;
@@ -223,6 +228,10 @@ bool LoadOBJ(nxScene& scene, const char* path, const nxMaterial& material, bool 
       addTri(0, 1, 3);
       addTri(3, 1, 2);
     }
+  }
+  if (reader.LineTooLong()) {
+    nxError(reader.Failure());
+    return false;
   }
 
   if (materials.Empty()) {

@@ -178,8 +178,10 @@ nxVector apSceneMaker::RecommendedStartPosition(double distance) {
 
 bool apSceneMaker::ImportMotionFile() {
   const nxString path = importMotionFile_.FullPath();
-  nxBufferedLineReader reader;
+  // A motion line holds a frame and six numbers.
+  nxBufferedLineReader reader(64 * 1024);
   if (!reader.OpenFile(path.Str())) {
+    if (reader.Failure().Length() > 0) nxError(reader.Failure());
     nxError(nxString(text::kCannotOpen) + "\"" + path + "\"");
     return false;
   }
@@ -222,6 +224,10 @@ bool apSceneMaker::ImportMotionFile() {
   }
   UpdateParamFromAnim(positionIndex, frame);
   UpdateParamFromAnim(rotationIndex, frame);
+  if (reader.LineTooLong()) {
+    nxError(reader.Failure());
+    return false;
+  }
   nxOutMsg(text::kImported);
   return true;
 }

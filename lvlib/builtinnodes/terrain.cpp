@@ -11,6 +11,7 @@
 
 #include "lvlib/builtinnodes/binary_file.h"
 #include "nxlib/foundation/atomic_file.h"
+#include "nxlib/foundation/regular_file.h"
 #include "nxlib/nodes/report.h"
 
 namespace {
@@ -40,6 +41,14 @@ bool TagIs(const char* tag, const char* name) { return std::memcmp(tag, name, 4)
 
 bool CountsValid(int xPoints, int yPoints) {
   return xPoints >= 1 && yPoints >= 1 && xPoints <= kMaxPoints && yPoints <= kMaxPoints;
+}
+
+// A spacing of 0, an infinity or a NaN would make the terrain vanish without a word: such a file
+// is damaged. The radius is checked the same way only for being a number.
+bool ScalesValid(const Header& h) {
+  for (const float s : {h.xScale, h.yScale, h.zScale})
+    if (!std::isfinite(s) || s == 0.0f) return false;
+  return std::isfinite(h.radius);
 }
 
 // Bytes left from the current position to the end of the file.
@@ -138,8 +147,10 @@ void Terrain_FindZRange(TERRAIN2* t, float* heights) {
 
 int Terrain_OpenFile(TERRAIN2* t, float* heights, const char* path, int mode) {
   if (!path || !*path) return 0;
-  FilePtr file(std::fopen(path, "rb"));
+  nxString refusal;
+  FilePtr file(nxOpenRegularFileStream(path, &refusal));
   if (!file) {
+    if (refusal.Length() > 0) nxError(refusal);
     nxError(terrain_text::kCannotOpen);
     return 0;
   }
@@ -147,7 +158,8 @@ int Terrain_OpenFile(TERRAIN2* t, float* heights, const char* path, int mode) {
   Header h;
   if (std::fread(magic, sizeof magic, 1, file.get()) != 1 ||
       std::memcmp(magic, terrain_text::kMagic, sizeof magic) != 0 ||
-      !ReadChunks(file.get(), h, t, heights, mode) || !CountsValid(h.xPoints, h.yPoints)) {
+      !ReadChunks(file.get(), h, t, heights, mode) || !CountsValid(h.xPoints, h.yPoints) ||
+      !ScalesValid(h)) {
     nxError(terrain_text::kNotTerrain);
     return 0;
   }

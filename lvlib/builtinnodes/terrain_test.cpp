@@ -276,6 +276,12 @@ TEST(TerrainFile, BrokenFilesAreRefusedAndLeaveTheRecord) {
   negativeCounts.Tag("ALTW").S16(2).S16(0);
   Bytes cutScale;
   cutScale.Tag("LUMIVALETERRAIN ").Tag("XPTS").S16(2).S16(0).Tag("SCAL").F32(1);
+  // Whole files whose spacings would make the terrain vanish.
+  auto withScales = [](float sx, float sy, float sz) {
+    Bytes b = Header(2, 2, sx, sy, sz);
+    b.Tag("ALTW").S16(2).S16(0).S16(1).S16(2).S16(3).S16(4).Tag("EOF ");
+    return b.b;
+  };
   struct Case {
     const char* name;
     std::vector<uint8_t> bytes;
@@ -291,6 +297,12 @@ TEST(TerrainFile, BrokenFilesAreRefusedAndLeaveTheRecord) {
       {"chunk cut short", cutScale.b, "This is not a Lumivale terrain file"},
       {"heights cut short", withHeights(3, 3, 8), "This is not a Lumivale terrain file"},
       {"no heights after ALTW", withHeights(100, 100, 0), "This is not a Lumivale terrain file"},
+      {"NaN X scale", withScales(NAN, 30, 30), "This is not a Lumivale terrain file"},
+      {"infinite Y scale", withScales(30, INFINITY, 30), "This is not a Lumivale terrain file"},
+      {"negative infinite Z scale", withScales(30, 30, -INFINITY),
+       "This is not a Lumivale terrain file"},
+      {"zero Y scale", withScales(30, 0, 30), "This is not a Lumivale terrain file"},
+      {"zero X scale", withScales(0, 30, 30), "This is not a Lumivale terrain file"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "nxlib/foundation/buffered_line_reader.h"
+#include "nxlib/nodes/report.h"
 
 nxString apWorldFileName(const nxString& imagePath) {
   // Built from the extension only: the final ".tif" becomes ".tfw", so a folder named with
@@ -14,8 +15,13 @@ nxString apWorldFileName(const nxString& imagePath) {
 }
 
 bool apReadWorldFile(const nxString& path, apWorldFile& out) {
-  nxBufferedLineReader reader;
-  if (!reader.OpenFile(path.Str())) return false;
+  // A world file holds one number a line.
+  nxBufferedLineReader reader(4096);
+  if (!reader.OpenFile(path.Str())) {
+    // A missing world file is no fault; one that is no regular file is named.
+    if (reader.Failure().Length() > 0) nxError(reader.Failure());
+    return false;
+  }
   constexpr int kLineSize = 1024;
   char line[kLineSize];
   double values[6];
@@ -28,6 +34,10 @@ bool apReadWorldFile(const nxString& path, apWorldFile& out) {
     const double v = std::strtod(at, nullptr);
     if (count < 6) values[count] = v;
     ++count;
+  }
+  if (reader.LineTooLong()) {
+    nxError(reader.Failure());
+    return false;
   }
   // Values beyond the sixth are ignored; fewer than six are never mixed with stale ones.
   if (count < 6) return false;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "lvlib/library/library_item_info.h"
+#include "nxlib/foundation/regular_file.h"
 #include "nxlib/nodes/network_reader.h"
 
 namespace pt = boost::property_tree;
@@ -78,7 +79,7 @@ uint32_t apClipCategoryFromName(const nxString& name) {
 }
 
 bool apClipNonNodeReader::Read(const nxString& path, apClipLibraryItemInfo& item) {
-  if (path.Length() == 0) return false;
+  if (path.Length() == 0 || !nxRegularFileCheck(path.Str())) return false;
   std::ifstream in(path.Str(), std::ios::binary);
   if (!in) return false;
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -25,6 +25,8 @@ constexpr char kCannotOpen[] = "Unable to open script file: ";
 
 // Lines are at most 255 bytes; the line reader drops the rest of a longer one.
 constexpr int kLineSize = 256;
+// A script statement is a keyword and a few values.
+constexpr size_t kMaxLineLength = 64 * 1024;
 // Old units were 1/30 of a metre.
 constexpr double kOldUnitScale = 30.0;
 // 2 atan(1/z) in degrees; a zoom below the single-precision 1e-6 gives the widest field.
@@ -242,8 +244,9 @@ void RunLine(const char* line) {
 }  // namespace
 
 bool apReadOldScript(const char* path) {
-  nxBufferedLineReader reader;
+  nxBufferedLineReader reader(kMaxLineLength);
   if (!path || !reader.OpenFile(path)) {
+    if (reader.Failure().Length() > 0) nxError(reader.Failure());
     nxWarning(nxString(kCannotOpen) + (path ? path : ""));
     return false;
   }
@@ -252,6 +255,10 @@ bool apReadOldScript(const char* path) {
   gState.metres = false;
   char line[kLineSize];
   while (reader.GetLine(line, kLineSize)) RunLine(line);
+  if (reader.LineTooLong()) {
+    nxError(reader.Failure());
+    return false;
+  }
   if (gState.project) {
     gState.project->SetStartFrame(static_cast<double>(gState.startFrame));
     const int64_t last = static_cast<int64_t>(gState.frame) - 1;

@@ -15,6 +15,7 @@
 
 #include "lvlib/population/c_numeric_locale.h"
 #include "nxlib/foundation/data_block.h"
+#include "nxlib/foundation/regular_file.h"
 #include "nxlib/foundation/xml.h"
 #include "nxlib/nodes/report.h"
 
@@ -155,8 +156,10 @@ bool Populator4CacheReader::ReadFile(const char* path, BlockTable& blocks, int32
   XML_SetElementHandler(parser, OnStart, OnEnd);
   XML_SetCharacterDataHandler(parser, OnCharacters);
 
-  FILE* file = std::fopen(path, "r");
+  nxString refusal;
+  FILE* file = nxOpenRegularFileStream(path, &refusal);
   if (!file) {
+    if (refusal.Length() > 0) nxError(refusal);
     XML_ParserFree(parser);
     return false;
   }

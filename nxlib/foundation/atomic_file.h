@@ -21,7 +21,9 @@ struct nxAtomicFileOptions {
 // Until Commit succeeds the target is untouched, so a failed write (full disk, read-only folder,
 // a crash) never leaves a half-written file where a good one was. Existing targets that cannot
 // be renamed over (devices, pipes) are written directly. Every operation answers false with
-// errno set on failure; an object destroyed before Commit removes its temporary file.
+// errno set on failure; an object destroyed before Commit removes its temporary file, and so
+// does a SIGTERM or SIGINT that ends the process meanwhile (after which the signal's earlier
+// handler runs, or its default action).
 class nxAtomicFile {
  public:
   explicit nxAtomicFile(const nxAtomicFileOptions& options = nxAtomicFileOptions());
@@ -53,4 +55,5 @@ class nxAtomicFile {
   std::string target_;
   std::string temporary_;
   FILE* stream_ = nullptr;
+  int pendingSlot_ = -1;  // this temporary's entry for the signal handler
 };

@@ -3,9 +3,11 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -173,6 +175,55 @@ TEST_F(AtomicFileTest, FailuresReportErrnoAndKeepTheOldFile) {
     chmod(dir_.c_str(), 0700);
     EXPECT_EQ(Read(path), "old");
   }
+}
+
+// A SIGTERM or SIGINT while a file is being written removes its temporary, keeps the old file
+// and still ends the process by that signal. The writer runs in a child that signals itself.
+TEST_F(AtomicFileTest, SignalDuringTheWriteRemovesTheTemporaryAndStillEndsTheProcess) {
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    const std::string target = dir_ + "/frame.exr";
+    Put(target, "old");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      nxAtomicFile file;
+      if (!file.Open(target.c_str()) || !file.Write(std::string(4096, 'x'))) _exit(3);
+      raise(signal);
+      _exit(4);  // not reached: the signal ends the process
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), signal);
+    EXPECT_EQ(Names(), std::vector<std::string>{"frame.exr"});
+    EXPECT_EQ(Read(target), "old");
+  }
+}
+
+// The temporary names a killed run left (same process number, any sequence number) are passed
+// over: the next write succeeds and leaves them as they were.
+TEST_F(AtomicFileTest, StaleTemporariesOfAKilledRunDoNotStopTheNextWrite) {
+  const std::string target = dir_ + "/img.bmp";
+  nxAtomicFile probe;
+  ASSERT_TRUE(probe.Open(target.c_str()));
+  const std::string used = probe.TemporaryPath();
+  probe.Abandon();
+  // The sequence number sits between the last two dots; the next ones are taken by stale files.
+  const size_t end = used.rfind('.');
+  const size_t begin = used.rfind('.', end - 1) + 1;
+  const unsigned next = static_cast<unsigned>(std::stoul(used.substr(begin, end - begin))) + 1;
+  std::vector<std::string> stale;
+  for (unsigned n = next; n < next + 5; ++n) {
+    stale.push_back(used.substr(0, begin) + std::to_string(n) + ".tmp");
+    Put(stale.back(), "stale");
+  }
+  nxAtomicFile file;
+  ASSERT_TRUE(file.Open(target.c_str()));
+  ASSERT_TRUE(file.Write(std::string("new")));
+  ASSERT_TRUE(file.Commit());
+  EXPECT_EQ(Read(target), "new");
+  for (const std::string& path : stale) EXPECT_EQ(Read(path), "stale");
 }
 
 }  // namespace

@@ -1,13 +1,22 @@
 // nxBufferedLineReader and the line, file and angle helpers beside it.
 #include "nxlib/foundation/buffered_line_reader.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
+#include <string>
+#include <utility>
+
+#include "nxlib/foundation/regular_file.h"
 
 nxBufferedLineReader::~nxBufferedLineReader() { CloseFile(); }
 
 bool nxBufferedLineReader::OpenFile(std::string path) {
   CloseFile();
-  fileHandle = std::fopen(path.c_str(), "rb");
+  fileHandle = nxOpenRegularFileStream(path.c_str(), &failure_);
+  path_ = std::move(path);
   return fileHandle != nullptr;
 }
 
@@ -22,6 +31,9 @@ void nxBufferedLineReader::Rewind() {
   blocksLoaded = 0;
   endOfFileSeen = false;
   dataEnded = false;
+  linesRead_ = 0;
+  lineTooLong_ = false;
+  failure_ = nxString();
   if (fileHandle) std::rewind(fileHandle);
 }
 
@@ -90,24 +102,36 @@ bool nxBufferedLineReader::PeekNextChar(char& c) {
   return true;
 }
 
-char* nxBufferedLineReader::EndWithoutByte(char* buffer, int size, int n) const {
-  if (!dataEnded || n == 0) return nullptr;
-  buffer[n < size - 1 ? n : size - 1] = '\0';
-  return buffer;
-}
+namespace {
 
-char* nxBufferedLineReader::GetLine(char* buffer, int size) {
-  if (!buffer || size <= 0 || !fileHandle) return nullptr;
-  int n = 0;
-  char c;
+enum class Got { kByte, kEnd, kError };
+
+// The line rules once, for both readers. A source hands out bytes (Next) and, after a carriage
+// return, consumes a line feed that follows it (SkipLineFeed: kByte whether or not there was
+// one). Counts are size_t: a line may be longer than any int.
+template <class Source>
+char* CollectLine(Source& source, char* buffer, size_t size, size_t maxLength, bool& tooLong) {
+  size_t n = 0;
+  const auto endWithoutByte = [&]() -> char* {
+    if (n == 0) return nullptr;
+    buffer[n < size - 1 ? n : size - 1] = '\0';
+    return buffer;
+  };
   for (;;) {
-    if (!GetNextChar(c)) return EndWithoutByte(buffer, size, n);
-    if (c == '\n') break;
+    char c = 0;
+    const Got got = source.Next(c);
+    if (got == Got::kError) return nullptr;
+    if (got == Got::kEnd) return endWithoutByte();
     if (c == '\r') {
-      char next;
-      if (!PeekNextChar(next)) return EndWithoutByte(buffer, size, n);
-      if (next == '\n') GetNextChar(next);
+      const Got after = source.SkipLineFeed();
+      if (after == Got::kError) return nullptr;
+      if (after == Got::kEnd) return endWithoutByte();
       break;
+    }
+    if (c == '\n') break;
+    if (n >= maxLength) {
+      tooLong = true;
+      return nullptr;
     }
     // Bytes beyond the room are read and dropped.
     if (n < size - 1) buffer[n] = c;
@@ -122,44 +146,66 @@ char* nxBufferedLineReader::GetLine(char* buffer, int size) {
   return buffer;
 }
 
-char* nxGetLineFromFile(char* buffer, int size, FILE* stream) {
-  if (!buffer || size <= 0 || !stream) return nullptr;
-  // Only what fits is kept; the rest of a long line is read and dropped.
-  int n = 0;
-  auto collect = [&](char c) {
-    if (n < size - 1) buffer[n] = c;
-    ++n;
-  };
-  for (;;) {
-    const int c = std::fgetc(stream);
-    if (c == EOF) {
-      if (std::ferror(stream)) return nullptr;
-      break;
-    }
-    if (c == '\r') {
-      const int next = std::fgetc(stream);
-      if (next == EOF) {
-        if (std::ferror(stream)) return nullptr;
-        break;
-      }
-      // Put back whatever follows a lone carriage return; ungetc also works on pipes.
-      if (next != '\n') std::ungetc(next, stream);
-      collect('\n');
-      break;
-    }
-    collect(static_cast<char>(c));
-    if (c == '\n') break;
+struct StreamSource {
+  FILE* stream;
+  Got Next(char& c) {
+    const int got = std::fgetc(stream);
+    if (got == EOF) return std::ferror(stream) ? Got::kError : Got::kEnd;
+    c = static_cast<char>(got);
+    return Got::kByte;
   }
-  if (n == 0) return nullptr;
-  buffer[n < size - 1 ? n : size - 1] = '\0';
-  return buffer;
+  Got SkipLineFeed() {
+    const int next = std::fgetc(stream);
+    if (next == EOF) return std::ferror(stream) ? Got::kError : Got::kEnd;
+    // Put back whatever follows a lone carriage return; ungetc also works on pipes.
+    if (next != '\n') std::ungetc(next, stream);
+    return Got::kByte;
+  }
+};
+
+}  // namespace
+
+char* nxBufferedLineReader::GetLine(char* buffer, size_t size) {
+  if (!buffer || size == 0 || !fileHandle || lineTooLong_) return nullptr;
+  struct Source {
+    nxBufferedLineReader& reader;
+    // The end flag is set only at the true end of the data; anything else is a read error.
+    Got Next(char& c) {
+      if (reader.GetNextChar(c)) return Got::kByte;
+      return reader.dataEnded ? Got::kEnd : Got::kError;
+    }
+    Got SkipLineFeed() {
+      char next;
+      if (!reader.PeekNextChar(next)) return reader.dataEnded ? Got::kEnd : Got::kError;
+      if (next == '\n') reader.GetNextChar(next);
+      return Got::kByte;
+    }
+  } source{*this};
+  char* line = CollectLine(source, buffer, size, maxLineLength_, lineTooLong_);
+  if (line) {
+    ++linesRead_;
+  } else if (lineTooLong_) {
+    failure_ = nxString(path_) + ": line " + nxString(std::to_string(linesRead_ + 1)) +
+               " is longer than " + nxString(std::to_string(maxLineLength_)) + " bytes";
+  }
+  return line;
+}
+
+char* nxGetLineFromFile(char* buffer, size_t size, FILE* stream, size_t maxLineLength) {
+  if (!buffer || size == 0 || !stream) return nullptr;
+  StreamSource source{stream};
+  bool tooLong = false;
+  char* line = CollectLine(source, buffer, size, maxLineLength, tooLong);
+  if (tooLong) errno = EOVERFLOW;
+  return line;
 }
 
 bool nxCheckFileExists(const nxString& path) {
   if (path.Length() == 0) return false;
-  FILE* file = std::fopen(path.Str(), "r");
-  if (!file) return false;
-  std::fclose(file);
+  // Non-blocking, so a named pipe answers at once instead of waiting for a writer.
+  const int fd = open(path.Str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return false;
+  close(fd);
   return true;
 }
 

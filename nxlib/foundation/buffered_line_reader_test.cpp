@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -192,12 +194,90 @@ TEST_F(LineFiles, OpenFileFailsForMissingFileAndCloseIsSafe) {
   reader.CloseFile();
 }
 
+// Each format bounds its lines: one longer than the bound ends the reading with a message naming
+// the file and the line; one exactly as long is read (cut to the buffer) as before.
+TEST_F(LineFiles, LineLongerThanTheFormatAllowsIsAnErrorNamingFileAndLine) {
+  struct Case {
+    const char* name;
+    std::string second;  // the line after "ok\n"
+    bool tooLong;
+  };
+  const Case kCases[] = {
+      {"at the bound", std::string(16, 'x') + "\n", false},
+      {"one past the bound", std::string(17, 'x') + "\n", true},
+      {"past the bound, CR ended", std::string(40, 'x') + "\r", true},
+      {"past the bound, no line end", std::string(5000, 'x'), true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Write("ok\n" + c.second + "\nafter\n");
+    nxBufferedLineReader reader(16);
+    ASSERT_TRUE(reader.OpenFile(path));
+    char buffer[8];
+    ASSERT_NE(reader.GetLine(buffer, sizeof buffer), nullptr);
+    EXPECT_STREQ(buffer, "ok\n");
+    EXPECT_EQ(reader.GetLine(buffer, sizeof buffer) == nullptr, c.tooLong);
+    EXPECT_EQ(reader.LineTooLong(), c.tooLong);
+    EXPECT_EQ(std::string(reader.Failure().Str()),
+              c.tooLong ? path + ": line 2 is longer than 16 bytes" : "");
+    // Nothing more is read after the error.
+    if (c.tooLong) {
+      EXPECT_EQ(reader.GetLine(buffer, sizeof buffer), nullptr);
+    }
+
+    FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_NE(nxGetLineFromFile(buffer, sizeof buffer, f, 16), nullptr);
+    errno = 0;
+    EXPECT_EQ(nxGetLineFromFile(buffer, sizeof buffer, f, 16) == nullptr, c.tooLong);
+    if (c.tooLong) {
+      EXPECT_EQ(errno, EOVERFLOW);
+    }
+    std::fclose(f);
+  }
+}
+
+// A 3 GB file without a line end (sparse: nothing is stored) passed the 32-bit count of a line
+// and was written before the buffer; now the bound ends it after a megabyte.
+TEST_F(LineFiles, SparseThreeGigabyteFileWithoutLineEndStopsAtTheBound) {
+  const std::string path = Write("");
+  ASSERT_EQ(truncate(path.c_str(), off_t{3} << 30), 0);
+  nxBufferedLineReader reader;
+  ASSERT_TRUE(reader.OpenFile(path));
+  char buffer[255];
+  EXPECT_EQ(reader.GetLine(buffer, sizeof buffer), nullptr);
+  EXPECT_TRUE(reader.LineTooLong());
+  EXPECT_EQ(std::string(reader.Failure().Str()),
+            path + ": line 1 is longer than " + std::to_string(kNxDefaultMaxLineLength) + " bytes");
+}
+
+// A device never ends: the buffered reader refuses to open it, and a stream already open on it
+// (here /dev/zero) ends at the bound.
+TEST_F(LineFiles, EndlessDeviceIsRefusedOrEndsAtTheBound) {
+  nxBufferedLineReader reader;
+  EXPECT_FALSE(reader.OpenFile("/dev/zero"));
+  EXPECT_EQ(std::string(reader.Failure().Str()),
+            "/dev/zero is a character device, not a regular file");
+  FILE* zero = std::fopen("/dev/zero", "rb");
+  ASSERT_NE(zero, nullptr);
+  char buffer[64];
+  errno = 0;
+  EXPECT_EQ(nxGetLineFromFile(buffer, sizeof buffer, zero, 100000), nullptr);
+  EXPECT_EQ(errno, EOVERFLOW);
+  std::fclose(zero);
+}
+
 TEST_F(LineFiles, CheckFileExists) {
   const std::string path = Write("x");
   EXPECT_TRUE(nxCheckFileExists(path.c_str()));
   EXPECT_FALSE(nxCheckFileExists(""));
   EXPECT_FALSE(nxCheckFileExists((path + ".missing").c_str()));
   EXPECT_TRUE(nxCheckFileExists(testing::TempDir().c_str()));  // a directory counts
+  // A named pipe without a writer answers at once instead of waiting for one.
+  const std::string fifo = path + ".fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  paths.push_back(fifo);
+  EXPECT_TRUE(nxCheckFileExists(fifo.c_str()));
 }
 
 TEST(Angles, NormaliseToPlusMinus180Degrees) {

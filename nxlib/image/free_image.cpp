@@ -1,16 +1,24 @@
-// The one place that speaks to FreeImage: messages, the format list and reading images.
+// The one place that speaks to FreeImage: messages, the format list and reading images, with
+// the checks a file passes before FreeImage is trusted with it.
 #include "nxlib/image/free_image.h"
 
 #include <FreeImage.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 
+#include "nxlib/foundation/regular_file.h"
+#include "nxlib/image/exr_header.h"
 #include "nxlib/image/image.h"
 #include "nxlib/image/image_read.h"
 #include "nxlib/nodes/report.h"
@@ -33,8 +41,13 @@ struct FreeImageLifetime {
 };
 const FreeImageLifetime gFreeImage;
 
+// Messages FreeImage gave on this thread: the TIFF decoder reports a strip it could not read
+// (cut file, strips past the end, unknown compression) and hands back the bitmap all the same.
+thread_local unsigned gMessagesOnThisThread = 0;
+
 // FreeImage's callback type takes its own enum; this keeps the call through a matching type.
 void FreeImageMessage(FREE_IMAGE_FORMAT format, const char* message) {
+  ++gMessagesOnThisThread;
   nxFreeImageErrorHandler(static_cast<int>(format), message);
 }
 
@@ -88,76 +101,264 @@ struct Layout {
   bool isSigned;
 };
 
-FREE_IMAGE_FORMAT FormatOf(const char* path) {
-  FREE_IMAGE_FORMAT format = FreeImage_GetFileType(path, 0);
+// FreeImage reads through the stream the reader opened (a regular file, checked), never by name.
+unsigned ReadProc(void* buffer, unsigned size, unsigned count, fi_handle handle) {
+  return static_cast<unsigned>(std::fread(buffer, size, count, static_cast<FILE*>(handle)));
+}
+unsigned WriteProc(void*, unsigned, unsigned, fi_handle) { return 0; }
+int SeekProc(fi_handle handle, long offset, int origin) {
+  return std::fseek(static_cast<FILE*>(handle), offset, origin);
+}
+long TellProc(fi_handle handle) { return std::ftell(static_cast<FILE*>(handle)); }
+FreeImageIO gStreamIO = {ReadProc, WriteProc, SeekProc, TellProc};
+
+struct FileCloser {
+  void operator()(FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<FILE, FileCloser>;
+
+uint64_t SizeOf(FILE* file) {
+  struct stat st;
+  return fstat(fileno(file), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+}
+
+FREE_IMAGE_FORMAT FormatOf(FILE* file, const char* path) {
+  std::rewind(file);
+  FREE_IMAGE_FORMAT format = FreeImage_GetFileTypeFromHandle(&gStreamIO, file, 0);
   if (format == FIF_UNKNOWN) format = FreeImage_GetFIFFromFilename(path);
   if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format)) return FIF_UNKNOWN;
   return format;
 }
 
-// A damaged header can claim an image far larger than the machine: FreeImage would reserve it and
-// the copy would touch every page. Where the format can read its header alone, such a claim is
-// refused before any pixel is decoded.
-bool HeaderFitsInMemory(FREE_IMAGE_FORMAT format, const char* path) {
-  if (!FreeImage_FIFSupportsNoPixels(format)) return true;
-  Bitmap header(FreeImage_Load(format, path, FIF_LOAD_NOPIXELS));
-  if (!header.get()) return true;  // the full load reports it
-  const uint64_t bytes = static_cast<uint64_t>(FreeImage_GetWidth(header.get())) *
-                         FreeImage_GetHeight(header.get()) *
-                         std::max<uint64_t>(FreeImage_GetBPP(header.get()) / 8, 1);
-  const long pages = sysconf(_SC_PHYS_PAGES);
-  const long pageSize = sysconf(_SC_PAGE_SIZE);
-  if (pages <= 0 || pageSize <= 0) return true;
-  // The decoded bitmap and the image it is copied into live side by side.
-  return bytes <= static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize) / 2;
+// The first bytes of the file, as many as it has up to `count`.
+std::vector<unsigned char> Head(FILE* file, size_t count) {
+  std::vector<unsigned char> head(count);
+  std::rewind(file);
+  head.resize(std::fread(head.data(), 1, count, file));
+  return head;
+}
+
+uint32_t Le16(const unsigned char* p) { return p[0] | static_cast<uint32_t>(p[1]) << 8; }
+uint32_t Le32(const unsigned char* p) { return Le16(p) | Le16(p + 2) << 16; }
+uint32_t Be16(const unsigned char* p) { return static_cast<uint32_t>(p[0]) << 8 | p[1]; }
+uint32_t Be32(const unsigned char* p) { return Be16(p) << 16 | Be16(p + 2); }
+
+// Width x height from the header of a format whose header FreeImage cannot read alone; 0 x 0
+// when the header is not understood (the decoder then reports it).
+struct Dimensions {
+  uint64_t width = 0, height = 0;
+};
+
+Dimensions GifDimensions(const std::vector<unsigned char>& h) {
+  if (h.size() < 13) return {};
+  Dimensions d{Le16(&h[6]), Le16(&h[8])};
+  // The first image may be larger than the logical screen.
+  size_t at = 13;
+  if (h[10] & 0x80) at += 3u << ((h[10] & 7) + 1);
+  while (at < h.size()) {
+    if (h[at] == 0x21 && at + 2 < h.size()) {
+      at += 2;
+      while (at < h.size() && h[at] != 0) at += h[at] + 1u;
+      ++at;
+    } else if (h[at] == 0x2c && at + 9 < h.size()) {
+      d.width = std::max<uint64_t>(d.width, Le16(&h[at + 5]));
+      d.height = std::max<uint64_t>(d.height, Le16(&h[at + 7]));
+      break;
+    } else {
+      break;
+    }
+  }
+  return d;
+}
+
+Dimensions WbmpDimensions(const std::vector<unsigned char>& h) {
+  size_t at = 0;
+  const auto multiByte = [&](uint64_t& value) {
+    value = 0;
+    for (int i = 0; i < 5 && at < h.size(); ++i) {
+      const unsigned char b = h[at++];
+      value = value << 7 | (b & 0x7f);
+      if (!(b & 0x80)) return true;
+    }
+    return false;
+  };
+  uint64_t type = 0, width = 0, height = 0;
+  if (!multiByte(type) || at >= h.size()) return {};
+  ++at;  // the fixed header byte
+  if (!multiByte(width) || !multiByte(height)) return {};
+  return {width, height};
+}
+
+// Chunked formats: the IFF bitmap header and the MNG header.
+Dimensions IffDimensions(const std::vector<unsigned char>& h) {
+  for (size_t at = 12; at + 12 <= h.size();) {
+    const uint32_t length = Be32(&h[at + 4]);
+    if (std::memcmp(&h[at], "BMHD", 4) == 0) return {Be16(&h[at + 8]), Be16(&h[at + 10])};
+    at += 8 + static_cast<uint64_t>(length) + (length & 1);
+  }
+  return {};
+}
+
+Dimensions XbmDimensions(const std::vector<unsigned char>& h) {
+  const std::string text(h.begin(), h.end());
+  const auto number = [&text](const char* key) -> uint64_t {
+    const size_t at = text.find(key);
+    return at == std::string::npos
+               ? 0
+               : std::strtoull(text.c_str() + at + std::strlen(key), nullptr, 10);
+  };
+  return {number("_width "), number("_height ")};
+}
+
+// JPEG 2000: the size marker of a codestream, or the image header box of a JP2 file.
+Dimensions Jpeg2000Dimensions(const std::vector<unsigned char>& h) {
+  for (size_t at = 0; at + 24 <= h.size(); ++at) {
+    if (h[at] == 0xff && h[at + 1] == 0x51) {
+      const uint64_t w = Be32(&h[at + 6]), ht = Be32(&h[at + 10]);
+      const uint64_t x0 = Be32(&h[at + 14]), y0 = Be32(&h[at + 18]);
+      return {w > x0 ? w - x0 : 0, ht > y0 ? ht - y0 : 0};
+    }
+    if (std::memcmp(&h[at], "ihdr", 4) == 0) return {Be32(&h[at + 8]), Be32(&h[at + 4])};
+  }
+  return {};
+}
+
+// Bytes of the decoded bitmap a header declares, or 0 when nothing is known before decoding. EXR
+// is read by OpenEXR first: FreeImage's own header reading spins forever on a file cut inside its
+// channel list.
+uint64_t DeclaredBytes(FREE_IMAGE_FORMAT format, FILE* file, bool& damaged) {
+  damaged = false;
+  if (format == FIF_EXR) {
+    nxExrHeaderInfo info;
+    if (!nxReadExrHeader(file, info)) {
+      damaged = true;
+      return 0;
+    }
+    // FreeImage decodes to float samples, at most four channels.
+    return info.width * info.height * static_cast<uint64_t>(std::clamp(info.channels, 1, 4)) * 4;
+  }
+  if (FreeImage_FIFSupportsNoPixels(format)) {
+    std::rewind(file);
+    Bitmap header(FreeImage_LoadFromHandle(format, &gStreamIO, file, FIF_LOAD_NOPIXELS));
+    if (!header.get()) return 0;  // the full load reports it
+    const uint64_t bpp = FreeImage_GetBPP(header.get());
+    const FREE_IMAGE_COLOR_TYPE colour = FreeImage_GetColorType(header.get());
+    // Palettes and CMYK become four bytes a pixel.
+    const uint64_t pixelBytes = FreeImage_GetImageType(header.get()) == FIT_BITMAP &&
+                                        (colour == FIC_PALETTE || colour == FIC_CMYK)
+                                    ? 4
+                                    : std::max<uint64_t>((bpp + 7) / 8, 1);
+    return static_cast<uint64_t>(FreeImage_GetWidth(header.get())) *
+           FreeImage_GetHeight(header.get()) * pixelBytes;
+  }
+  const std::vector<unsigned char> h = Head(file, 4096);
+  Dimensions d;
+  uint64_t pixelBytes = 4;
+  switch (format) {
+    case FIF_GIF:
+      d = GifDimensions(h);
+      break;
+    case FIF_WBMP:
+      d = WbmpDimensions(h);
+      break;
+    case FIF_DDS:
+      if (h.size() >= 20) d = {Le32(&h[16]), Le32(&h[12])};
+      break;
+    case FIF_SGI:
+      if (h.size() >= 12) d = {Be16(&h[6]), Be16(&h[8])};
+      pixelBytes = 8;
+      break;
+    case FIF_IFF:
+      d = IffDimensions(h);
+      break;
+    case FIF_MNG:
+      if (h.size() >= 24) d = {Be32(&h[16]), Be32(&h[20])};
+      break;
+    case FIF_PICT:
+      if (h.size() >= 522) {
+        const auto s16 = [&h](size_t at) { return static_cast<int16_t>(Be16(&h[at])); };
+        const int64_t w = s16(520) - s16(516), ht = s16(518) - s16(514);
+        d = {static_cast<uint64_t>(std::max<int64_t>(w, 0)),
+             static_cast<uint64_t>(std::max<int64_t>(ht, 0))};
+      }
+      break;
+    case FIF_XBM:
+      d = XbmDimensions(h);
+      break;
+    case FIF_J2K:
+    case FIF_JP2:
+      d = Jpeg2000Dimensions(h);
+      pixelBytes = 8;
+      break;
+    default:
+      break;
+  }
+  return d.width * d.height * pixelBytes;
 }
 
 // An uncompressed BMP holds every row in the file, so a header whose rows the file cannot hold
 // is damaged or cut short; FreeImage would reserve the claimed size before finding out.
-bool BmpRowsFitInFile(const char* path) {
-  std::FILE* file = std::fopen(path, "rb");
-  if (!file) return true;  // the load reports it
-  unsigned char h[54];
-  const size_t got = std::fread(h, 1, sizeof h, file);
-  long size = -1;
-  if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
-  std::fclose(file);
-  if (got < sizeof h || size < 0 || h[0] != 'B' || h[1] != 'M') return true;
-  const auto u32 = [&](int at) {
-    return static_cast<uint32_t>(h[at]) | static_cast<uint32_t>(h[at + 1]) << 8 |
-           static_cast<uint32_t>(h[at + 2]) << 16 | static_cast<uint32_t>(h[at + 3]) << 24;
-  };
-  const uint32_t infoSize = u32(14);
-  const uint32_t compression = u32(30);
+bool BmpRowsFitInFile(FILE* file) {
+  const std::vector<unsigned char> h = Head(file, 54);
+  const uint64_t size = SizeOf(file);
+  if (h.size() < 54 || h[0] != 'B' || h[1] != 'M') return true;
+  const uint32_t infoSize = Le32(&h[14]);
+  const uint32_t compression = Le32(&h[30]);
   // Older headers and compressed payloads (run lengths, JPEG, PNG) are left to the decoder.
   constexpr uint32_t kRgb = 0, kBitFields = 3, kAlphaBitFields = 6;
   if (infoSize < 40 ||
       (compression != kRgb && compression != kBitFields && compression != kAlphaBitFields))
     return true;
-  const int64_t width = static_cast<int32_t>(u32(18));
-  const int64_t height = static_cast<int32_t>(u32(22));
-  const uint64_t bits = static_cast<uint64_t>(h[28]) | static_cast<uint64_t>(h[29]) << 8;
+  const int64_t width = static_cast<int32_t>(Le32(&h[18]));
+  const int64_t height = static_cast<int32_t>(Le32(&h[22]));
+  const uint64_t bits = Le16(&h[28]);
   if (width <= 0 || height == 0 || bits == 0) return true;
   const uint64_t rowBytes = (static_cast<uint64_t>(width) * bits + 31) / 32 * 4;
   const uint64_t rows = static_cast<uint64_t>(height < 0 ? -height : height);
-  return static_cast<uint64_t>(u32(10)) + rowBytes * rows <= static_cast<uint64_t>(size);
+  return static_cast<uint64_t>(Le32(&h[10])) + rowBytes * rows <= size;
+}
+
+// The decoded bitmap and the image it is copied into live side by side.
+bool FitsInMemory(uint64_t bytes) {
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long pageSize = sysconf(_SC_PAGE_SIZE);
+  if (pages <= 0 || pageSize <= 0) return true;
+  return bytes <= static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize) / 2;
 }
 
 }  // namespace
 
 bool nxImage::ReadFreeImage(const char* pathIn) {
   const nxString path(pathIn);
-  const FREE_IMAGE_FORMAT format = pathIn ? FormatOf(pathIn) : FIF_UNKNOWN;
-  if (format == FIF_BMP && !BmpRowsFitInFile(pathIn)) {
+  nxString refusal;
+  File file(pathIn ? nxOpenRegularFileStream(pathIn, &refusal) : nullptr);
+  if (!file) {
+    if (refusal.Length() > 0) nxError(refusal);
     nxError(text::kFreeImageLoad + path);
     return false;
   }
-  if (format != FIF_UNKNOWN && !HeaderFitsInMemory(format, pathIn)) {
+  const FREE_IMAGE_FORMAT format = FormatOf(file.get(), pathIn);
+  if (format == FIF_BMP && !BmpRowsFitInFile(file.get())) {
+    nxError(text::kFreeImageLoad + path);
+    return false;
+  }
+  bool damaged = false;
+  const uint64_t declared = format != FIF_UNKNOWN ? DeclaredBytes(format, file.get(), damaged) : 0;
+  if (damaged) {
+    nxError(text::kFreeImageLoad + path);
+    return false;
+  }
+  // A damaged header can claim an image far larger than the file could ever hold: refused
+  // before any pixel is decoded.
+  if (!nxImageFitsReadBound(declared, SizeOf(file.get())) || !FitsInMemory(declared)) {
     nxError(text::kFreeImageAllocate + path + ")");
     return false;
   }
-  Bitmap bitmap(format != FIF_UNKNOWN ? FreeImage_Load(format, pathIn, 0) : nullptr);
-  if (!bitmap.get()) {
+  const unsigned messagesBefore = gMessagesOnThisThread;
+  std::rewind(file.get());
+  Bitmap bitmap(format != FIF_UNKNOWN ? FreeImage_LoadFromHandle(format, &gStreamIO, file.get(), 0)
+                                      : nullptr);
+  if (!bitmap.get() || (format == FIF_TIFF && gMessagesOnThisThread != messagesBefore)) {
     nxError(text::kFreeImageLoad + path);
     return false;
   }

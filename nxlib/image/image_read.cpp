@@ -3,11 +3,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "nxlib/foundation/regular_file.h"
 #include "nxlib/image/image.h"
 #include "nxlib/nodes/host_hooks.h"
 #include "nxlib/nodes/report.h"
@@ -76,6 +78,13 @@ bool DecodeSgiRow(const T* in, size_t inCount, T* out, size_t width) {
 
 }  // namespace
 
+bool nxImageFitsReadBound(uint64_t decodedBytes, uint64_t fileBytes) {
+  const uint64_t byFile = fileBytes > kNxImageMemoryLimit / kNxImageExpansionLimit
+                              ? kNxImageMemoryLimit
+                              : fileBytes * kNxImageExpansionLimit;
+  return decodedBytes <= std::min(kNxImageMemoryLimit, byFile);
+}
+
 void nxRegisterGDAL() {
   if (nxCallbackRegisterGDAL) nxCallbackRegisterGDAL();
 }
@@ -103,8 +112,10 @@ bool nxImage::ReadFile(const char* nameIn, int* frame) {
 
 bool nxImage::ReadSGI(const char* pathIn) {
   const nxString path(pathIn);
-  File file(pathIn ? std::fopen(pathIn, "rb") : nullptr);
+  nxString refusal;
+  File file(pathIn ? nxOpenRegularFileStream(pathIn, &refusal) : nullptr);
   if (!file) {
+    if (refusal.Length() > 0) nxError(refusal);
     nxError(text::kSgiCannotOpen + path);
     return false;
   }
@@ -142,6 +153,11 @@ bool nxImage::ReadSGI(const char* pathIn) {
   }
   if (!fits) {
     nxError(text::kSgiDamaged + path);
+    return false;
+  }
+  if (!nxImageFitsReadBound(width * height * channels * static_cast<uint64_t>(bytes),
+                            static_cast<uint64_t>(fileSize))) {
+    nxError(text::kSgiAllocate + path + ")");
     return false;
   }
   std::vector<uint32_t> offsets, lengths;
@@ -213,8 +229,10 @@ bool nxImage::ReadSGI(const char* pathIn) {
 
 bool nxImage::ReadTGA(const char* pathIn) {
   const nxString path(pathIn);
-  File file(pathIn ? std::fopen(pathIn, "rb") : nullptr);
+  nxString refusal;
+  File file(pathIn ? nxOpenRegularFileStream(pathIn, &refusal) : nullptr);
   if (!file) {
+    if (refusal.Length() > 0) nxError(refusal);
     nxError(text::kTgaCannotOpen + path);
     return false;
   }
@@ -283,9 +301,11 @@ bool nxImage::ReadTGA(const char* pathIn) {
 
 bool nxImage::ReadMOLA(const char* pathIn) {
   const nxString path(pathIn);
-  File file(pathIn ? std::fopen(pathIn, "rb") : nullptr);
+  nxString refusal;
+  File file(pathIn ? nxOpenRegularFileStream(pathIn, &refusal) : nullptr);
   const int64_t size = file ? SizeOf(file.get()) : -1;
   if (size < 0) {
+    if (refusal.Length() > 0) nxError(refusal);
     nxError(text::kMolaCannotOpen + path);
     return false;
   }

@@ -47,6 +47,13 @@ inline constexpr char kFreeImageBitDepth[] = "ReadImage: Unknown bit depth.\n\n"
 inline constexpr char kFreeImageAllocate[] = "ReadImage: Unable to (re)allocate image (file ";
 }  // namespace nxImageReadText
 
+// A damaged or hostile header can claim gigabytes from a few bytes: an image is refused before
+// anything is allocated when its decoded size passes the smaller of the memory limit and the
+// expansion limit times the file's size (no format of ours packs more than that).
+inline constexpr uint64_t kNxImageMemoryLimit = uint64_t{4} << 30;
+inline constexpr uint64_t kNxImageExpansionLimit = 1000;
+bool nxImageFitsReadBound(uint64_t decodedBytes, uint64_t fileBytes);
+
 // Names longer than this are refused by nxImage::ReadFile.
 inline constexpr size_t kNxImageMaxNameLength = 16000;
 

@@ -455,6 +455,221 @@ TEST_F(ImageRead, FreeImageRefusesABmpWhoseRowsTheFileCannotHold) {
   EXPECT_EQ(image.Width(), 2);
 }
 
+// Little-endian byte builders for the EXR and TIFF fixtures below, made from the formats' layout.
+struct LeBytes {
+  Bytes b;
+  LeBytes& Str(const std::string& s, bool terminated = true) {
+    b.insert(b.end(), s.begin(), s.end());
+    if (terminated) b.push_back(0);
+    return *this;
+  }
+  LeBytes& U8(unsigned v) {
+    b.push_back(static_cast<unsigned char>(v));
+    return *this;
+  }
+  LeBytes& U16(unsigned v) { return U8(v & 0xff).U8((v >> 8) & 0xff); }
+  LeBytes& U32(uint32_t v) { return U16(v & 0xffff).U16(v >> 16); }
+  LeBytes& U64(uint64_t v) {
+    return U32(static_cast<uint32_t>(v)).U32(static_cast<uint32_t>(v >> 32));
+  }
+  LeBytes& F32(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, 4);
+    return U32(u);
+  }
+  LeBytes& Attribute(const char* name, const char* type, const LeBytes& value) {
+    Str(name).Str(type).U32(static_cast<uint32_t>(value.b.size()));
+    b.insert(b.end(), value.b.begin(), value.b.end());
+    return *this;
+  }
+};
+
+// An uncompressed scanline OpenEXR file of 2 x 2 float RGB pixels; pixel (x, y) has red x + 2y,
+// green 0.5 and blue 10 + y.
+Bytes ExrRgbFloat2x2() {
+  LeBytes channels;
+  for (const char* name : {"B", "G", "R"})
+    channels.Str(name).U32(2).U8(0).U8(0).U8(0).U8(0).U32(1).U32(1);
+  channels.U8(0);
+  LeBytes window;
+  window.U32(0).U32(0).U32(1).U32(1);
+  LeBytes e;
+  e.U8(0x76).U8(0x2f).U8(0x31).U8(0x01).U32(2);
+  e.Attribute("channels", "chlist", channels)
+      .Attribute("compression", "compression", LeBytes().U8(0))
+      .Attribute("dataWindow", "box2i", window)
+      .Attribute("displayWindow", "box2i", window)
+      .Attribute("lineOrder", "lineOrder", LeBytes().U8(0))
+      .Attribute("pixelAspectRatio", "float", LeBytes().F32(1))
+      .Attribute("screenWindowCenter", "v2f", LeBytes().F32(0).F32(0))
+      .Attribute("screenWindowWidth", "float", LeBytes().F32(1));
+  e.U8(0);
+  const uint64_t table = e.b.size(), line = 4 + 4 + 3 * 2 * 4;
+  e.U64(table + 16).U64(table + 16 + line);
+  for (int y = 0; y < 2; ++y) {
+    e.U32(static_cast<uint32_t>(y)).U32(24);
+    for (int x = 0; x < 2; ++x) e.F32(10.0f + y);
+    for (int x = 0; x < 2; ++x) e.F32(0.5f);
+    for (int x = 0; x < 2; ++x) e.F32(static_cast<float>(x + 2 * y));
+  }
+  return e.b;
+}
+
+TEST_F(ImageRead, ExrReadsAndOneCutInsideItsHeaderIsRefusedAtOnce) {
+  const Bytes exr = ExrRgbFloat2x2();
+  nxImage image;
+  const std::string good = Write("good.exr", exr);
+  Output o = Capture([&] { EXPECT_TRUE(image.ReadFreeImage(good.c_str())); });
+  EXPECT_EQ(o.err, "");
+  EXPECT_EQ(image.Channels(), 3);
+  EXPECT_EQ(image.BytesPerChannel(), 4);
+  // FreeImage's scanline 0 is the bottom row: the file's row y = 1.
+  const nxFCol p = image.FColFromPixel(image.PixelAddress(1, 0));
+  EXPECT_EQ(p.r, 3.0f);
+  EXPECT_EQ(p.g, 0.5f);
+  EXPECT_EQ(p.b, 11.0f);
+  // Cut inside the channel list (30 to 60 bytes), FreeImage's header reading spun for ever.
+  for (const size_t length : {size_t{30}, size_t{41}, size_t{52}, size_t{60}, exr.size() / 2}) {
+    SCOPED_TRACE(length);
+    const std::string cut = Write("cut.exr", Bytes(exr.begin(), exr.begin() + length));
+    o = Capture([&] { EXPECT_FALSE(image.ReadFreeImage(cut.c_str())); });
+    EXPECT_EQ(o.err, "ERROR: ReadImage: Unable to load image: \n\n" + cut + "\n");
+  }
+}
+
+// A TIFF of 4 x 4 RGB bytes in four strips of one row, built from the tag layout.
+Bytes Tiff4x4(unsigned compression, bool lastStripPastTheEnd) {
+  LeBytes t;
+  t.Str("II", false).U16(42).U32(0);
+  const uint32_t pixels = static_cast<uint32_t>(t.b.size());
+  for (int i = 0; i < 48; ++i) t.U8(static_cast<unsigned>(i * 5));
+  const uint32_t offsets = static_cast<uint32_t>(t.b.size());
+  for (uint32_t s = 0; s < 4; ++s)
+    t.U32(pixels + 12 * s + (lastStripPastTheEnd && s == 3 ? 100000 : 0));
+  const uint32_t counts = static_cast<uint32_t>(t.b.size());
+  for (int s = 0; s < 4; ++s) t.U32(12);
+  const uint32_t bits = static_cast<uint32_t>(t.b.size());
+  t.U16(8).U16(8).U16(8);
+  const uint32_t directory = static_cast<uint32_t>(t.b.size());
+  std::memcpy(t.b.data() + 4, &directory, 4);
+  struct Entry {
+    unsigned tag, type;
+    uint32_t count, value;
+  };
+  const Entry entries[] = {
+      {256, 3, 1, 4},      {257, 3, 1, 4},       {258, 3, 3, bits}, {259, 3, 1, compression},
+      {262, 3, 1, 2},      {273, 4, 4, offsets}, {277, 3, 1, 3},    {278, 3, 1, 1},
+      {279, 4, 4, counts}, {284, 3, 1, 1}};
+  t.U16(sizeof entries / sizeof entries[0]);
+  for (const Entry& e : entries) {
+    t.U16(e.tag).U16(e.type).U32(e.count);
+    if (e.type == 3 && e.count == 1) {
+      t.U16(e.value).U16(0);
+    } else {
+      t.U32(e.value);
+    }
+  }
+  t.U32(0);
+  return t.b;
+}
+
+// FreeImage hands back a bitmap for a TIFF whose strips it could not read: blank or partial
+// pixels that passed as an image.
+TEST_F(ImageRead, DamagedTiffIsAnErrorAsOtherDamagedImagesAre) {
+  nxImage image;
+  const std::string good = Write("good.tif", Tiff4x4(1, false));
+  Output o = Capture([&] { EXPECT_TRUE(image.ReadFreeImage(good.c_str())); });
+  EXPECT_EQ(o.err.find("ERROR: "), std::string::npos) << o.err;
+  EXPECT_EQ(Sample(image, 1, 3, 0), 15u);  // scanline 3 is the file's first row
+  const Bytes whole = Tiff4x4(1, false);
+  struct Case {
+    const char* name;
+    Bytes bytes;
+  };
+  const Case kCases[] = {
+      {"strips past the end", Tiff4x4(1, true)},
+      {"unknown compression", Tiff4x4(12345, false)},
+      {"cut inside the pixels", Bytes(whole.begin(), whole.begin() + 30)},
+      {"cut in half", Bytes(whole.begin(), whole.begin() + whole.size() / 2)},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Write("damaged.tif", c.bytes);
+    o = Capture([&] { EXPECT_FALSE(image.ReadFreeImage(path.c_str())); });
+    EXPECT_NE(o.err.find("ERROR: ReadImage: Unable to load image: \n\n" + path + "\n"),
+              std::string::npos)
+        << o.err;
+  }
+}
+
+// Tiny files whose headers claim images of gigabytes are refused before anything is decoded or
+// allocated: the bound is a thousand times the file's size (and at most 4 GB).
+TEST_F(ImageRead, HeaderClaimingFarMoreThanTheFileCanHoldIsRefused) {
+  auto padded = [](std::string text, size_t size) {
+    text.resize(size, ' ');
+    return Bytes(text.begin(), text.end());
+  };
+  Bytes gif = {'G', 'I', 'F', '8', '9', 'a', 0xff, 0xff, 0xff, 0xff, 0, 0, 0, 0x3b};
+  struct Case {
+    const char* name;
+    Bytes bytes;
+  };
+  const Case kCases[] = {
+      {"huge.png", PngHeaderOnly(50000, 50000)},
+      {"huge.ppm", padded("P6\n40000 40000\n255\n", 119)},
+      {"huge.pgm", padded("P2\n40000 40000\n255\n", 119)},
+      {"huge.gif", gif},
+  };
+  nxImage image;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Write(c.name, c.bytes);
+    const Output o = Capture([&] { EXPECT_FALSE(image.ReadFreeImage(path.c_str())); });
+    EXPECT_EQ(o.err, "ERROR: ReadImage: Unable to (re)allocate image (file " + path + ")\n");
+  }
+  // An encoded SGI file whose 3000 table entries all name one row of runs claims 65535 x 1000
+  // RGB: 196 MB from 26 KB.
+  Bytes sgi = SgiHeader(1, 1, 65535, 1000, 3);
+  const uint32_t row = 512 + 3000 * 8;
+  sgi.resize(row + 1100, 0);
+  for (size_t i = 0; i < 3000; ++i) {
+    PutBE32(sgi, 512 + 4 * i, row);
+    PutBE32(sgi, 512 + 4 * (3000 + i), 1100);
+  }
+  const std::string path = Write("wide.sgi", sgi);
+  const Output o = Capture([&] { EXPECT_FALSE(image.ReadSGI(path.c_str())); });
+  EXPECT_EQ(o.err, "ERROR: ReadSGI: Unable to (re)allocate image (file " + path + ")\n");
+  // The bound itself.
+  EXPECT_TRUE(nxImageFitsReadBound(1000, 1));
+  EXPECT_FALSE(nxImageFitsReadBound(1001, 1));
+  EXPECT_TRUE(nxImageFitsReadBound(kNxImageMemoryLimit, uint64_t{1} << 40));
+  EXPECT_FALSE(nxImageFitsReadBound(kNxImageMemoryLimit + 1, uint64_t{1} << 40));
+}
+
+// A named pipe given as an image would hold every reader's open until a writer came.
+TEST_F(ImageRead, NamedPipeIsRefusedByEveryReaderWithoutWaiting) {
+  const std::string fifo = dir_ + "/pipe.png";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  made_.push_back(fifo);
+  const std::string refusal = "ERROR: " + fifo + " is a named pipe, not a regular file\n";
+  nxImage image;
+  struct Case {
+    bool (nxImage::*read)(const char*);
+    std::string next;  // the reader's own line after the refusal
+  };
+  const Case kCases[] = {
+      {&nxImage::ReadFreeImage, "ERROR: ReadImage: Unable to load image: \n\n" + fifo + "\n"},
+      {&nxImage::ReadSGI, "ERROR: ReadSGI: Unable to open image file" + fifo + "\n"},
+      {&nxImage::ReadTGA, "ERROR: ReadTGA: Unable to open image file" + fifo + "\n"},
+      {&nxImage::ReadMOLA, "ERROR: ReadMOLA: Unable to open image file" + fifo + "\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.next);
+    const Output o = Capture([&] { EXPECT_FALSE((image.*c.read)(fifo.c_str())); });
+    EXPECT_EQ(o.err, refusal + c.next);
+  }
+}
+
 std::string gRenamedTo;
 bool Rename(nxString& name) {
   if (gRenamedTo.empty()) return false;

@@ -60,6 +60,8 @@ bool IsKeyComponent(int component) { return component >= -1 && component <= 2; }
 
 const char* const kMotionBadFormatting = "ReadParamFile: Bad formatting in motion file";
 const char* const kMotionNoKeys = "ReadParamFile: No valid key frames were found in motion file";
+// A key line holds a frame and a value of at most four numbers.
+constexpr size_t kMotionFileMaxLineLength = 64 * 1024;
 
 }  // namespace
 
@@ -515,8 +517,9 @@ struct nxBase::MotionKey {
 
 bool nxBase::ParseMotionFile(int index, const char* path, std::vector<MotionKey>& keys) const {
   const nxString name(path);
-  nxBufferedLineReader reader;
+  nxBufferedLineReader reader(kMotionFileMaxLineLength);
   if (!reader.OpenFile(name.Str())) {
+    if (reader.Failure().Length() > 0) nxError(reader.Failure());
     nxError("ReadParamFile: Cannot open file: \"" + name + "\"");
     return false;
   }
@@ -557,6 +560,10 @@ bool nxBase::ParseMotionFile(int index, const char* path, std::vector<MotionKey>
       return false;
     }
     keys.push_back(std::move(key));
+  }
+  if (reader.LineTooLong()) {
+    nxError(reader.Failure());
+    return false;
   }
   if (keys.empty()) {
     nxWarning(kMotionNoKeys);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "nxlib/foundation/regular_file.h"
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/report.h"
@@ -298,8 +299,10 @@ bool nxBaseXML::ReadFile(nxBase& target, const char* path, const char* rootName)
   nxOutMsg(nxString(text::kAttemptingFile) + "\"" + shownPath + "\"");
   Reader reader(target, rootName);
   if (!reader.Create()) return false;
-  FILE* file = path ? std::fopen(path, "r") : nullptr;
+  nxString refusal;
+  FILE* file = path ? nxOpenRegularFileStream(path, &refusal) : nullptr;
   if (!file) {
+    if (refusal.Length() > 0) nxError(refusal);
     nxError(nxString(text::kCannotOpen) + "\"" + shownPath + "\"");
     return false;
   }

@@ -16,6 +16,7 @@
 
 #include "nxlib/foundation/atomic_file.h"
 #include "nxlib/foundation/name_sequence.h"
+#include "nxlib/foundation/regular_file.h"
 #include "nxlib/nodes/report.h"
 #include "nxlib/raytrace/atmos_list.h"
 #include "nxlib/raytrace/irradiance_cache.h"
@@ -495,8 +496,11 @@ bool nxReadGICacheFile(nxGICacheReadCaches& readCaches, const nxString& path, bo
   w.SetDouble(weight, "%.6g");
   nxOutMsg(kNxGICacheWithWeight + w);
   gMatchedGICacheLights = 0;
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.Str(), "rb"), std::fclose);
+  nxString refusal;
+  std::unique_ptr<FILE, int (*)(FILE*)> file(nxOpenRegularFileStream(path.Str(), &refusal),
+                                             std::fclose);
   if (!file) {
+    if (refusal.Length() > 0) nxError(refusal);
     nxError(kNxGICacheCannotOpen + path);
     return false;
   }

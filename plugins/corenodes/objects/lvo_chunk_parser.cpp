@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "lvlib/app/project.h"
+#include "nxlib/foundation/regular_file.h"
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/network_reader.h"
 #include "nxlib/nodes/report.h"
@@ -391,9 +392,11 @@ bool LoadFile(nxBase* node, nxScene& scene, const char* path, const nxMaterial& 
               bool nodesOnly) {
   if (!path || !*path) return false;
   nxOutMsg(nxString(kAttempting) + path);
-  std::unique_ptr<FILE, FileCloser> file(std::fopen(path, "rb"));
+  nxString refusal;
+  std::unique_ptr<FILE, FileCloser> file(nxOpenRegularFileStream(path, &refusal));
   uint64_t size = 0;
   if (!file || !SizeOf(file.get(), size)) {
+    if (refusal.Length() > 0) nxError(refusal);
     nxError(kCannotOpen);
     return false;
   }

@@ -1,0 +1,88 @@
+# Hostile inputs: files named by a project that are damaged, endless, claim far more than they
+# hold, or are no regular files at all. Each run ends at once with its "ERROR: " line; a
+# heightfield or object that fails leaves the render to end well, with its image. $0 is the run's
+# folder, made afresh; $1 a shell line run inside it that makes the project p.lvd and the input;
+# the checker runs with the rest, and the folder must then hold the frame.
+set(LV_HOSTILE_DATA ${CMAKE_CURRENT_SOURCE_DIR}/hostile/testdata)
+set(LV_HOSTILE_IN_FOLDER
+  "rm -rf \"$0\" && mkdir -p \"$0\" && cd \"$0\" && sh -c \"$1\" && shift && \"$@\" && test -s img.0001.bmp")
+# The heightfield project names `input`; `setup` makes it.
+function(lv_hostile_heightfield name input setup)
+  add_test(NAME Lvrender.HostileInput.${name}
+    COMMAND sh -c "${LV_HOSTILE_IN_FOLDER}"
+      ${out} "sed 's|/no/such/folder/hf.pgm|${input}|' ${LV_HEIGHTFIELD_PROJECT} >p.lvd && ${setup}"
+      ${LV_RUN_LVRENDER} --status 0 ${LV_HEIGHTFIELD_RUN} ${ARGN}
+      -- $<TARGET_FILE:lvrender> ${out}/p.lvd -r -threads 1 -o ${out}/img.%04d.bmp)
+  set_tests_properties(Lvrender.HostileInput.${name} PROPERTIES TIMEOUT 60)
+endfunction()
+# The 16 x 16 card project with an OBJ reader that names `input`.
+function(lv_hostile_object name input setup)
+  add_test(NAME Lvrender.HostileInput.${name}
+    COMMAND sh -c "${LV_HOSTILE_IN_FOLDER}"
+      ${out} "sed 's|^\t<render$|\t<obj_reader name = \"Obj\" filename = \"${input}\"></obj_reader>\\n&|' ${LV_RENDER_PROJECT} >p.lvd && ${setup}"
+      ${LV_RUN_LVRENDER} --status 0 ${LV_HEIGHTFIELD_RUN} ${ARGN}
+      -- $<TARGET_FILE:lvrender> ${out}/p.lvd -r -threads 1 -o ${out}/img.%04d.bmp)
+  set_tests_properties(Lvrender.HostileInput.${name} PROPERTIES TIMEOUT 60)
+endfunction()
+set(LV_LOAD_FAILED "ERROR: ReadImage: Unable to load image: ")
+
+set(out ${LV_RENDER_OUT}/hostile_fifo)
+lv_hostile_heightfield(NamedPipeHeightfieldIsRefusedWithoutWaiting ${out}/hf.pgm "mkfifo hf.pgm"
+  --err-has "ERROR: ${out}/hf.pgm is a named pipe, not a regular file")
+set(out ${LV_RENDER_OUT}/hostile_zero)
+lv_hostile_heightfield(DeviceHeightfieldIsRefused /dev/zero "true"
+  --err-has "ERROR: /dev/zero is a character device, not a regular file")
+set(out ${LV_RENDER_OUT}/hostile_png)
+lv_hostile_heightfield(TinyPngClaiming50000SquaredIsRefusedBeforeAllocating ${out}/hf.png
+  "cp ${LV_HOSTILE_DATA}/huge_claim.png hf.png"
+  --err-has "ERROR: ReadImage: Unable to (re)allocate image (file ${out}/hf.png)")
+set(out ${LV_RENDER_OUT}/hostile_pnm)
+lv_hostile_heightfield(PnmHeaderClaiming40000SquaredIsRefusedBeforeAllocating ${out}/hf.ppm
+  "printf 'P6\\n40000 40000\\n255\\n%100s' '' >hf.ppm && test $(wc -c <hf.ppm) = 119"
+  --err-has "ERROR: ReadImage: Unable to (re)allocate image (file ${out}/hf.ppm)")
+set(out ${LV_RENDER_OUT}/hostile_exr)
+lv_hostile_heightfield(ExrCutInsideItsChannelListIsRefusedAtOnce ${out}/hf.exr
+  "cp ${LV_HOSTILE_DATA}/cut_channels.exr hf.exr" --err-has "${LV_LOAD_FAILED}")
+foreach(tiff strips_past_end unknown_compression cut_in_half)
+  set(out ${LV_RENDER_OUT}/hostile_${tiff})
+  lv_hostile_heightfield(DamagedTiffIsAnError.${tiff} ${out}/hf.tif
+    "cp ${LV_HOSTILE_DATA}/${tiff}.tif hf.tif 2>/dev/null || head -c 110 ${LV_HOSTILE_DATA}/good.tif >hf.tif"
+    --err-has "${LV_LOAD_FAILED}")
+endforeach()
+foreach(scale nan inf zero)
+  set(out ${LV_RENDER_OUT}/hostile_scale_${scale})
+  lv_hostile_heightfield(TerrainFileWithScale.${scale}.IsADamagedFile ${out}/hf.lvt
+    "cp ${LV_HOSTILE_DATA}/scale_${scale}.lvt hf.lvt"
+    --err-has "ERROR: This is not a Lumivale terrain file")
+endforeach()
+# A world file beside a good heightfield TIFF: a device is refused, a 3 GB sparse file without a
+# line end stops at the format's bound; the heightfield itself loads.
+set(out ${LV_RENDER_OUT}/hostile_tfw_device)
+lv_hostile_heightfield(WorldFileThatIsADeviceIsRefused ${out}/hf.tif
+  "cp ${LV_HOSTILE_DATA}/good.tif hf.tif && ln -s /dev/zero hf.tfw"
+  --err-has "ERROR: ${out}/hf.tfw is a character device, not a regular file"
+  --absent "${LV_LOAD_FAILED}")
+set(out ${LV_RENDER_OUT}/hostile_tfw_endless)
+lv_hostile_heightfield(WorldFileWithAnEndlessLineIsAnError ${out}/hf.tif
+  "cp ${LV_HOSTILE_DATA}/good.tif hf.tif && truncate -s 3G hf.tfw"
+  --err-has "ERROR: ${out}/hf.tfw: line 1 is longer than 4096 bytes")
+# OBJ files: a device, 3 GB without a line end, and a material library that is a device.
+set(out ${LV_RENDER_OUT}/hostile_obj_zero)
+lv_hostile_object(ObjThatIsADeviceIsRefused /dev/zero "true"
+  --err-has "ERROR: /dev/zero is a character device, not a regular file")
+set(out ${LV_RENDER_OUT}/hostile_obj_endless)
+lv_hostile_object(ObjWithAnEndlessLineIsAnError ${out}/o.obj "truncate -s 3G o.obj"
+  --err-has "ERROR: ${out}/o.obj: line 1 is longer than 1048576 bytes")
+set(out ${LV_RENDER_OUT}/hostile_mtllib_zero)
+lv_hostile_object(MtllibThatIsADeviceIsRefused ${out}/o.obj
+  "printf 'mtllib /dev/zero\\nv 0 0 0\\nv 1 0 0\\nv 0 1 0\\nf 1 2 3\\n' >o.obj"
+  --err-has "ERROR: /dev/zero is a character device, not a regular file")
+# A project that is a named pipe: refused at once, and the run ends with 1.
+set(out ${LV_RENDER_OUT}/hostile_project_fifo)
+add_test(NAME Lvrender.HostileInput.NamedPipeProjectIsRefusedWithStatusOne
+  COMMAND sh -c "rm -rf \"$0\" && mkdir -p \"$0\" && mkfifo \"$0/p.lvd\" && \"$@\""
+    ${out} ${LV_RUN_LVRENDER} --status 1 ${LV_RENDER_RUN}
+    --err-has "ERROR: ${out}/p.lvd is a named pipe, not a regular file"
+    -- $<TARGET_FILE:lvrender> ${out}/p.lvd -r -o ${out}/img.%04d.bmp)
+set_tests_properties(Lvrender.HostileInput.NamedPipeProjectIsRefusedWithStatusOne
+  PROPERTIES TIMEOUT 60)
