@@ -12,6 +12,7 @@
 #include "lvlib/app/lvd_application.h"
 #include "lvlib/app/population_presets.h"
 #include "lvlib/app/project.h"
+#include "lvlib/app/render_control.h"
 #include "lvlib/builtinnodes/camera_node.h"
 #include "lvlib/builtinnodes/card.h"
 #include "lvlib/builtinnodes/disc.h"
@@ -323,7 +324,15 @@ int apMain(int argc, char** argv) {
 
   if (apCommandLine.renderRequested) {
     nxOutMsg(kStartingRender);
-    if (project->StartRenderFromCommandLine() == 0) {
+    // Remote clients change the tree only between frames while this render runs; what waits
+    // for the end of the render runs once the render has let go of the project.
+    apRpcServer& server = apRpcServer::Instance();
+    server.HoldTreeChangesWhileRendering(project->PActiveRenderNode());
+    apRenderBetweenFrames = [] { apRpcServer::Instance().RunBetweenFrames(); };
+    const int rendered = project->StartRenderFromCommandLine();
+    apRenderBetweenFrames = nullptr;
+    server.HoldTreeChangesWhileRendering(nullptr);
+    if (rendered == 0) {
       apReportError(kRenderStartFailed);
       return Stop();
     }

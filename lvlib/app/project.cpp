@@ -18,6 +18,7 @@
 #include "lvlib/mainwindow/errors_warnings_manager.h"
 #include "lvlib/mainwindow/report.h"
 #include "lvlib/prefs/preferences_manager.h"
+#include "lvlib/remote/rpc_server.h"
 #include "lvlib/rendernode/rendered_image_set.h"
 #include "lvlib/undo/undo_manager.h"
 #include "nxlib/foundation/xml.h"
@@ -518,11 +519,13 @@ int apProject::StartRenderFromCommandLine() {
   // A start that failed rendered nothing: the caller reports it and the run fails.
   if (!control->IsRendering()) return 0;
   if (!apCommandLine.hideMode) return 1;
-  // Without workers the polls do the rendering; with workers the main thread only waits.
+  // Without workers the polls do the rendering; with workers the main thread only waits. Either
+  // way it answers remote clients between polls: nothing else serves them in this run.
   while (true) {
     const bool more = control->RenderMore();
     if (!more && !control->IsRendering()) break;
     if (control->NumWorkerThreads() > 0) control->WaitBetweenPolls();
+    apRpcServer::Instance().Poll();
   }
   // A run that stopped early or failed a frame fails the command line.
   return control->RunFailed() ? 0 : 1;

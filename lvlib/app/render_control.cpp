@@ -5,6 +5,7 @@
 #include <thread>
 
 apRenderControlFinder apFindRenderControl = nullptr;
+apBetweenFramesHook apRenderBetweenFrames = nullptr;
 
 void apRenderControl::WaitBetweenPolls() {
   std::this_thread::sleep_for(std::chrono::microseconds(100000));

@@ -29,3 +29,9 @@ class apRenderControl {
 // installs it; null until then.
 using apRenderControlFinder = apRenderControl* (*)(nxBase* renderNode);
 extern apRenderControlFinder apFindRenderControl;
+
+// Called on the main thread when a render of several frames has written one frame and not yet
+// started the next: nothing reads the node tree then, so it may be changed. Null when nobody
+// waits for that moment.
+using apBetweenFramesHook = void (*)();
+extern apBetweenFramesHook apRenderBetweenFrames;

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "lvlib/builtinnodes/gdal_test_util.h"
 #include "nxlib/foundation/console.h"
@@ -24,12 +26,60 @@ void CPL_STDCALL ErrorTrampoline(CPLErr errorClass, CPLErrorNum number, const ch
 
 GDALDatasetH Dataset(void* p) { return static_cast<GDALDatasetH>(p); }
 
+// The only drivers a raster is opened with: each reads the one local file it is given (with its
+// own header or world file at most). Drivers such as VRT name other files, archives or URLs
+// inside the file, and so reach past the "local regular file" check.
+const char* const kAllowedDrivers[] = {"GTiff", "AAIGrid", "USGSDEM", "SRTMHGT", "DTED", "BT",
+                                       "EHdr",  "ENVI",    "PNG",     "JPEG",    nullptr};
+
+// Sidecars GDAL may read beside a raster: its world file, coordinate system, header and saved
+// band facts. Larger files are no sidecar of a raster and are left out.
+constexpr off_t kMaxSidecarBytes = 1 << 20;
+
+bool IsSmallRegularFile(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxSidecarBytes;
+}
+
+// The names GDAL is told exist in the raster's folder: the raster and those of its own sidecars
+// that are there. GDAL then neither lists the folder nor probes it for other files (overviews,
+// masks, metadata of other products).
+class SiblingList {
+ public:
+  explicit SiblingList(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    const std::string folder =
+        slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.find_last_of('.');
+    const std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+    names.push_back(name);
+    const std::string candidates[] = {
+        stem + ".tfw", stem + ".tifw", stem + ".tiffw", stem + ".wld", stem + ".jgw",
+        stem + ".pgw", stem + ".prj",  stem + ".hdr",   name + ".hdr", name + ".aux.xml",
+    };
+    for (const std::string& candidate : candidates)
+      if (candidate != name && IsSmallRegularFile(folder + candidate)) names.push_back(candidate);
+    for (std::string& n : names) pointers.push_back(&n[0]);
+    pointers.push_back(nullptr);
+  }
+  char** List() { return pointers.data(); }
+
+ private:
+  std::vector<std::string> names;
+  std::vector<char*> pointers;
+};
+
 }  // namespace
 
 void apRegisterGDAL() {
   GDALAllRegister();
   static std::atomic<bool> installed{false};
-  if (!installed.exchange(true)) CPLSetErrorHandler(ErrorTrampoline);
+  if (!installed.exchange(true)) {
+    CPLSetErrorHandler(ErrorTrampoline);
+    // Every open names the raster's siblings itself; nothing lists a folder behind its back.
+    CPLSetConfigOption("GDAL_DISABLE_READDIR_ON_OPEN", "EMPTY_DIR");
+  }
 }
 
 void apGDALErrorHandler(int, int errorNumber, const char* message) {
@@ -40,13 +90,17 @@ void apGDALErrorHandler(int, int errorNumber, const char* message) {
 
 bool apGdalIsLocalRegularFile(const nxString& path) {
   struct stat st;
-  return path.Length() > 0 && ::stat(path.Str(), &st) == 0 && S_ISREG(st.st_mode);
+  // GDAL reads "/vsi..." names as virtual files whatever is on the disk.
+  return path.Length() > 0 && std::string(path.Str()).compare(0, 4, "/vsi") != 0 &&
+         ::stat(path.Str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool apGdalIdentifyDriver(const nxString& path) {
   if (!apGdalIsLocalRegularFile(path)) return false;
   apRegisterGDAL();
-  return GDALIdentifyDriver(path.Str(), nullptr) != nullptr;
+  SiblingList siblings(path.Str());
+  return GDALIdentifyDriverEx(path.Str(), GDAL_OF_RASTER, kAllowedDrivers, siblings.List()) !=
+         nullptr;
 }
 
 apGdalRaster::~apGdalRaster() { Close(); }
@@ -55,7 +109,9 @@ bool apGdalRaster::Open(const nxString& path) {
   Close();
   if (!apGdalIsLocalRegularFile(path)) return false;
   apRegisterGDAL();
-  dataset_ = GDALOpen(path.Str(), GA_ReadOnly);
+  SiblingList siblings(path.Str());
+  dataset_ = GDALOpenEx(path.Str(), GDAL_OF_RASTER | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR,
+                        kAllowedDrivers, nullptr, siblings.List());
   return dataset_ != nullptr;
 }
 

@@ -7,6 +7,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -218,6 +219,30 @@ TEST_F(GeogHeightfieldLoadTest, VirtualAndMissingNamesNeverReachGdal) {
   ASSERT_TRUE(hint && hint->GetFileValidationFunc());
   EXPECT_FALSE(hint->GetFileValidationFunc()(zip.c_str()));
   EXPECT_TRUE(hint->GetFileValidationFunc()(Write("valid.tif", GeographicDem(1, 1)).c_str()));
+}
+
+// A VRT is a local file that makes GDAL read another one: a good DEM the VRT names is never
+// read through it, whatever the VRT file is called.
+TEST_F(GeogHeightfieldLoadTest, RasterNamingAnotherFileIsRefused) {
+  const std::string target = Write("target.tif", GeographicDem(2, 2));
+  const std::string vrt =
+      "<VRTDataset rasterXSize=\"2\" rasterYSize=\"2\"><VRTRasterBand dataType=\"Float32\" "
+      "band=\"1\"><SimpleSource><SourceFilename relativeToVRT=\"0\">" +
+      target +
+      "</SourceFilename><SourceBand>1</SourceBand></SimpleSource></VRTRasterBand></VRTDataset>\n";
+  for (const char* name : {"elsewhere.vrt", "elsewhere.tif"}) {
+    SCOPED_TRACE(name);
+    const std::string path = TempDir() + "/" + name;
+    std::ofstream(path) << vrt;
+    nxtest::Output out;
+    EXPECT_FALSE(Load(path, &out));
+    EXPECT_EQ(out.err,
+              std::string("ERROR: ") + name + " is not a file format that can be loaded.\n");
+    EXPECT_FALSE(node_->HfIsValid());
+    apGdalRaster raster;
+    EXPECT_FALSE(raster.Open(path.c_str()));
+  }
+  EXPECT_TRUE(Load(target));
 }
 
 TEST_F(GeogHeightfieldLoadTest, HandSetCornerTurnsAutoOff) {

@@ -1,13 +1,11 @@
-// Remote-control connection service: framing, the exception path and the reply.
+// Remote-control connection service: framing, the exception path and the reply, one session per
+// connection driven by the server's polls.
 #include "lvlib/remote/rpc_handler.h"
 
-#include <poll.h>
-
-#include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <stdexcept>
+#include <exception>
+#include <utility>
 
 #include "lvlib/remote/rpc_request.h"
 #include "nxlib/foundation/byte_order.h"
@@ -15,13 +13,13 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using boost::asio::ip::tcp;
 
 // Request pieces are read (and echoed) at most this many bytes at a time.
 constexpr size_t kReadPiece = 128;
 // Most input thrown away after the reply: a client that goes on sending gets a reset instead.
 constexpr size_t kMaxDiscard = 1 << 20;
+constexpr const char kTimedOut[] = "timed out waiting for the client";
 
 // One whole line of raw bytes (a piece may hold any byte, NUL included), flushed.
 void WriteLine(FILE* stream, const char* prefix, const char* bytes, size_t size) {
@@ -37,32 +35,137 @@ void WriteLine(FILE* stream, const char* prefix, const std::string& text) {
   WriteLine(stream, prefix, text.data(), text.size());
 }
 
-class TimedOut : public std::runtime_error {
+}  // namespace
+
+// One connection from accept to close. Every step is a completion that runs inside the server's
+// Poll and never waits, so a slow client holds up neither the caller nor other clients; a
+// deadline drops a client that stalls while sending its request or taking its reply.
+class apRpcSession : public std::enable_shared_from_this<apRpcSession> {
  public:
-  TimedOut() : std::runtime_error("timed out waiting for the client") {}
-};
+  apRpcSession(apRpcHandler& handler, tcp::socket socket)
+      : handler(handler), socket(std::move(socket)), timer(this->socket.get_executor()) {}
 
-// Blocking-style reads and writes on a non-blocking socket, each waiting at most until the
-// deadline.
-class Connection {
- public:
-  explicit Connection(tcp::socket& socket) : socket(socket) { socket.non_blocking(true); }
+  void Start() {
+    ++handler.open;
+    nxOutMsg("receiving connection");
+    Arm();
+    ReadLength();
+  }
 
-  void SetDeadline(std::chrono::milliseconds timeout) { deadline = Clock::now() + timeout; }
-
-  // Bytes read, 0 at the end of the stream.
-  size_t ReadSome(char* buffer, size_t size) {
-    for (;;) {
-      boost::system::error_code ec;
-      const size_t n = socket.read_some(boost::asio::buffer(buffer, size), ec);
-      if (!ec) return n;
-      if (ec == boost::asio::error::eof) return 0;
-      if (ec == boost::asio::error::would_block || ec == boost::asio::error::try_again) {
-        Wait(POLLIN);
-      } else if (ec != boost::asio::error::interrupted) {
-        throw boost::system::system_error(ec);
-      }
+  // Sends the reply (after `notice`, the exception path's line) and ends the connection.
+  void Respond(const apRpcReply& reply, const std::string& notice = std::string()) {
+    if (closed) return;
+    writing = true;
+    try {
+      out = notice + apRpcSerialise(reply);
+    } catch (const std::exception& e) {
+      WriteLine(stderr, "Exception in RPC Handler when attempting to send reply: ", e.what());
+      return Close();
     }
+    Arm();
+    boost::asio::async_write(socket, boost::asio::buffer(out),
+                             [self = shared_from_this()](const boost::system::error_code& ec,
+                                                         size_t) { self->Written(ec); });
+  }
+
+ private:
+  // The time limit of the current phase, reading the request or writing the reply.
+  void Arm() {
+    timer.expires_after(handler.ioTimeout);
+    timer.async_wait([self = shared_from_this()](const boost::system::error_code& ec) {
+      if (ec || self->closed) return;  // re-armed, or the session ended
+      // A stalled client gets no reply: waiting to write it could stall again.
+      WriteLine(stderr,
+                self->writing ? "Exception in RPC Handler when attempting to send reply: "
+                              : "Exception in RPC Handler: ",
+                kTimedOut);
+      self->Close();
+    });
+  }
+
+  void ReadLength() {
+    // Only the missing length bytes: what follows is the text, read in its own pieces.
+    socket.async_read_some(boost::asio::buffer(prefix + have, sizeof prefix - have),
+                           [self = shared_from_this()](const boost::system::error_code& ec,
+                                                       size_t n) { self->LengthRead(ec, n); });
+  }
+
+  void LengthRead(const boost::system::error_code& ec, size_t n) {
+    if (closed) return;
+    if (ec == boost::asio::error::eof) {
+      return Respond(apRpcErrorReply(apRpcParseError(kRpcClosedBeforeLength)));
+    }
+    if (ec) return Failed(ec);
+    have += n;
+    if (have < sizeof prefix) return ReadLength();
+    uint32_t value = 0;
+    std::memcpy(&value, prefix, sizeof value);
+    length = Orvane::OVSwapUInt32_l2n(value);
+    if (length > kRpcMaxRequestLength) {
+      return Respond(apRpcErrorReply(apRpcParseError(kRpcLengthTooLong)));
+    }
+    if (length == 0) return Respond(apRpcErrorReply(apRpcParseError(std::string())));
+    ReadText();
+  }
+
+  // Up to `length` bytes of the request text, echoing every piece; fewer when the stream ends.
+  void ReadText() {
+    socket.async_read_some(boost::asio::buffer(piece),
+                           [self = shared_from_this()](const boost::system::error_code& ec,
+                                                       size_t n) { self->TextRead(ec, n); });
+  }
+
+  void TextRead(const boost::system::error_code& ec, size_t n) {
+    if (closed) return;
+    if (ec && ec != boost::asio::error::eof) return Failed(ec);
+    if (!ec) {
+      WriteLine(stdout, "Received from client: ", piece, n);
+      text.append(piece, std::min(n, static_cast<size_t>(length) - text.size()));
+      if (text.size() < length) return ReadText();
+    }
+    Handle();
+  }
+
+  void Handle() {
+    if (text.empty()) return Respond(apRpcErrorReply(apRpcParseError(std::string())));
+    apRpcRequest request;
+    apRpcReply reply{picojson::object()};
+    if (!apRpcParseRequest(text, request, reply)) return Respond(reply);
+    if (handler.hold) {
+      // A held request waits without a time limit: its client waits for the end of a frame.
+      timer.cancel();
+      if (handler.hold(shared_from_this(), request)) return;
+      Arm();
+    }
+    std::string failure;
+    try {
+      reply = apRpcCallMethod(*handler.table, request);
+    } catch (const std::exception& e) {
+      failure = e.what();
+    } catch (...) {
+      // A method may throw anything; it must not end the process.
+      failure = "unknown exception";
+    }
+    if (failure.empty()) return Respond(reply);
+    WriteLine(stderr, "Exception in RPC Handler: ", failure);
+    Respond(apRpcReply(picojson::object()), "RPC Server Error: " + failure + "\n");
+  }
+
+  // A read failure other than the end of the stream: the exception path, with the empty reply.
+  void Failed(const boost::system::error_code& ec) {
+    const std::string what = boost::system::system_error(ec).what();
+    WriteLine(stderr, "Exception in RPC Handler: ", what);
+    Respond(apRpcReply(picojson::object()), "RPC Server Error: " + what + "\n");
+  }
+
+  void Written(const boost::system::error_code& ec) {
+    if (closed) return;
+    if (ec) {
+      WriteLine(stderr, "Exception in RPC Handler when attempting to send reply: ", ec.message());
+    } else {
+      FinishReply();
+    }
+    Close();
   }
 
   // Ends the reply with the end of the stream and throws away input that has already arrived:
@@ -71,75 +174,37 @@ class Connection {
   void FinishReply() {
     boost::system::error_code ec;
     socket.shutdown(tcp::socket::shutdown_send, ec);
+    socket.non_blocking(true, ec);
     char scrap[4096];
-    for (size_t total = 0; total < kMaxDiscard;) {
+    for (size_t total = 0; !ec && total < kMaxDiscard;) {
       const size_t n = socket.read_some(boost::asio::buffer(scrap), ec);
       if (ec || n == 0) break;
       total += n;
     }
   }
 
-  void WriteAll(const char* bytes, size_t size) {
-    while (size > 0) {
-      boost::system::error_code ec;
-      const size_t n = socket.write_some(boost::asio::buffer(bytes, size), ec);
-      if (!ec) {
-        bytes += n;
-        size -= n;
-      } else if (ec == boost::asio::error::would_block || ec == boost::asio::error::try_again) {
-        Wait(POLLOUT);
-      } else if (ec != boost::asio::error::interrupted) {
-        throw boost::system::system_error(ec);
-      }
-    }
+  void Close() {
+    if (closed) return;
+    closed = true;
+    boost::system::error_code ec;
+    timer.cancel();
+    socket.close(ec);
+    if (ec) WriteLine(stderr, "Error closing RPC connection: ", ec.message());
+    --handler.open;
   }
 
- private:
-  void Wait(short events) {
-    for (;;) {
-      const auto left =
-          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-      if (left <= 0) throw TimedOut();
-      pollfd fd = {socket.native_handle(), events, 0};
-      const int rc = ::poll(&fd, 1, static_cast<int>(left) + 1);
-      if (rc > 0) return;
-      if (rc < 0 && errno != EINTR) {
-        throw boost::system::system_error(errno, boost::system::system_category());
-      }
-    }
-  }
-
-  tcp::socket& socket;
-  Clock::time_point deadline;
-};
-
-// Up to `length` bytes of the request text, echoing every piece; fewer when the stream ends.
-std::string ReadText(Connection& connection, size_t length) {
-  std::string text;
+  apRpcHandler& handler;
+  tcp::socket socket;
+  boost::asio::steady_timer timer;
+  unsigned char prefix[4] = {};
+  size_t have = 0;
+  uint32_t length = 0;
   char piece[kReadPiece];
-  while (text.size() < length) {
-    const size_t n = connection.ReadSome(piece, sizeof piece);
-    if (n == 0) break;
-    WriteLine(stdout, "Received from client: ", piece, n);
-    text.append(piece, std::min(n, length - text.size()));
-  }
-  return text;
-}
-
-// The exception path: the failure on standard error and, as far as it can be sent, to the client
-// ahead of the reply.
-void SendErrorNotice(Connection& connection, std::chrono::milliseconds timeout,
-                     const std::string& what) {
-  WriteLine(stderr, "Exception in RPC Handler: ", what);
-  try {
-    const std::string notice = "RPC Server Error: " + what + "\n";
-    connection.SetDeadline(timeout);
-    connection.WriteAll(notice.data(), notice.size());
-  } catch (...) {
-  }
-}
-
-}  // namespace
+  std::string text;
+  std::string out;
+  bool writing = false;
+  bool closed = false;
+};
 
 apRpcHandler::apRpcHandler(const apRpcMethodTable* table, std::chrono::milliseconds ioTimeout)
     : table(table), ioTimeout(ioTimeout) {}
@@ -149,53 +214,9 @@ apRpcReply apRpcHandler::HandleRequest(const std::string& text) const {
 }
 
 void apRpcHandler::operator()(tcp::socket& socket) {
-  nxOutMsg("receiving connection");
-  Connection connection(socket);
-  connection.SetDeadline(ioTimeout);
-  apRpcReply reply{picojson::object()};
-  try {
-    unsigned char prefix[4];
-    size_t have = 0;
-    while (have < sizeof prefix) {
-      // Only the missing length bytes: what follows is the text, read in its own pieces.
-      const size_t n =
-          connection.ReadSome(reinterpret_cast<char*>(prefix) + have, sizeof prefix - have);
-      if (n == 0) break;
-      have += n;
-    }
-    if (have < sizeof prefix) {
-      reply = apRpcErrorReply(apRpcParseError(kRpcClosedBeforeLength));
-    } else {
-      uint32_t length = 0;
-      std::memcpy(&length, prefix, sizeof length);
-      length = Orvane::OVSwapUInt32_l2n(length);
-      if (length > kRpcMaxRequestLength) {
-        reply = apRpcErrorReply(apRpcParseError(kRpcLengthTooLong));
-      } else if (length == 0) {
-        reply = apRpcErrorReply(apRpcParseError(std::string()));
-      } else {
-        const std::string text = ReadText(connection, length);
-        reply =
-            text.empty() ? apRpcErrorReply(apRpcParseError(std::string())) : HandleRequest(text);
-      }
-    }
-  } catch (const TimedOut& e) {
-    // A stalled client gets no reply: waiting to write it could stall again.
-    WriteLine(stderr, "Exception in RPC Handler: ", std::string(e.what()));
-    return;
-  } catch (const std::exception& e) {
-    SendErrorNotice(connection, ioTimeout, e.what());
-  } catch (...) {
-    // A method may throw anything; it must not end the process.
-    SendErrorNotice(connection, ioTimeout, "unknown exception");
-  }
-  try {
-    const std::string text = apRpcSerialise(reply);
-    connection.SetDeadline(ioTimeout);
-    connection.WriteAll(text.data(), text.size());
-    connection.FinishReply();
-  } catch (const std::exception& e) {
-    WriteLine(stderr,
-              "Exception in RPC Handler when attempting to send reply: ", std::string(e.what()));
-  }
+  std::make_shared<apRpcSession>(*this, std::move(socket))->Start();
+}
+
+void apRpcHandler::Reply(const std::shared_ptr<apRpcSession>& session, const apRpcReply& reply) {
+  session->Respond(reply);
 }

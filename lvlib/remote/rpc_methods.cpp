@@ -277,4 +277,14 @@ void apRpcServer::RegisterMethods(apApplicationWindow* window) {
   table.AddMethod("Menu.create_ext_run_item",
                   [set](const std::string& menu, const std::string& text,
                         const std::string& command) { set.CreateExtRunItem(menu, text, command); });
+
+  // During a render these wait for the end of a frame (the selection and the menus are the
+  // window's, not the tree's).
+  for (const char* name :
+       {"save_project", "insert_clip_file", "insert_clip_file_after", "insert_clip_file_before",
+        "create_child", "set_param_from_string", "toggle_enable_node"})
+    SetTreeUse(name, TreeUse::kChanges);
+  SetTreeUse("delete", TreeUse::kRemovesNodes);
+  SetTreeUse("new_project", TreeUse::kReplacesProject);
+  SetTreeUse("open_project", TreeUse::kReplacesProject);
 }

@@ -476,4 +476,46 @@ TEST_F(RpcMethods, AClientGetsTheRootOverTcpFromTheServerStartedWithTheWindow) {
   EXPECT_EQ(withId, expected);
 }
 
+// While a node renders, a client's change to the tree waits for the end of a frame, and one that
+// would remove the rendering node (or a node it lies in) waits for the end of the render, with
+// every request after it; reads are answered at once.
+TEST_F(RpcMethods, TreeChangesDuringARenderWaitForTheEndOfAFrame) {
+  apRpcServer started(0, "127.0.0.1");
+  std::string failure;
+  ASSERT_TRUE(started.Start(window.get(), &failure)) << failure;
+  started.HoldTreeChangesWhileRendering(c);  // c lies in a
+  const auto send = [&](const std::string& method, const picojson::array& params) {
+    picojson::object request;
+    request["jsonrpc"] = picojson::value("2.0");
+    request["method"] = picojson::value(method);
+    request["params"] = picojson::value(params);
+    auto client = std::make_unique<apRpcTestClient>(started.Port());
+    client->Send(apRpcTestFrame(picojson::value(request).serialize()));
+    return client;
+  };
+  const std::string empty = "{\"jsonrpc\":\"2.0\",\"result\":\"\"}";
+  auto rename = send("set_param_from_string", {V(b), V("name"), V("B2")});
+  auto removeA = send("delete", {V(Texts{H(a)})});
+  auto removePlain = send("delete", {V(Texts{H(plain)})});
+  auto read = send("name", {V(b)});
+  nxtest::Capture([&] { started.Poll(); });
+  EXPECT_EQ(read->ReadAll(), "{\"jsonrpc\":\"2.0\",\"result\":\"B\"}");
+  EXPECT_FALSE(rename->Readable(50));
+  EXPECT_EQ(started.HeldRequestCount(), 3u);
+
+  nxtest::Capture([&] { started.RunBetweenFrames(); });
+  EXPECT_EQ(rename->ReadAll(), empty);
+  EXPECT_EQ(ParamText(b, "name"), "B2");
+  EXPECT_FALSE(removeA->Readable(50));
+  EXPECT_EQ(project->NodeByPath("A"), a);
+  EXPECT_EQ(project->NodeByPath("Plain"), plain);
+
+  nxtest::Capture([&] { started.HoldTreeChangesWhileRendering(nullptr); });
+  EXPECT_EQ(removeA->ReadAll(), empty);
+  EXPECT_EQ(removePlain->ReadAll(), empty);
+  EXPECT_EQ(project->NodeByPath("A"), nullptr);
+  EXPECT_EQ(project->NodeByPath("Plain"), nullptr);
+  EXPECT_EQ(started.HeldRequestCount(), 0u);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <exception>
+#include <utility>
 
 #include "lvlib/remote/rpc_reply.h"
 
@@ -153,28 +154,32 @@ apRpcReply apRpcCallMethod(const apRpcMethodTable& table, const apRpcRequest& re
   }
 }
 
-apRpcReply apRpcHandleRequest(const apRpcMethodTable& table, const std::string& text) {
+bool apRpcParseRequest(const std::string& text, apRpcRequest& request, apRpcReply& error) {
+  const auto fail = [&error](apRpcReply reply) {
+    error = std::move(reply);
+    return false;
+  };
   picojson::value value;
-  std::string error;
+  std::string syntax;
   bool outOfRange = false;
   RequestParseContext ctx(&value, &outOfRange);
   // Text after the first complete value is ignored.
-  picojson::_parse(ctx, text.begin(), text.end(), &error);
-  if (!error.empty()) return apRpcErrorReply(apRpcParseError(error));
-  if (outOfRange) return apRpcErrorReply(apRpcParseError(kNumberOutOfRange));
-  if (!value.is<picojson::object>()) return apRpcErrorReply(apRpcParseError(kRpcNotAnObject));
+  picojson::_parse(ctx, text.begin(), text.end(), &syntax);
+  if (!syntax.empty()) return fail(apRpcErrorReply(apRpcParseError(syntax)));
+  if (outOfRange) return fail(apRpcErrorReply(apRpcParseError(kNumberOutOfRange)));
+  if (!value.is<picojson::object>()) return fail(apRpcErrorReply(apRpcParseError(kRpcNotAnObject)));
   const picojson::object& object = value.get<picojson::object>();
 
   auto jsonrpc = object.find("jsonrpc");
   if (jsonrpc == object.end() || jsonrpc->second.to_str() != "2.0") {
-    return apRpcErrorReply(apRpcInvalidRequestError(kRpcMissingJsonRpc));
+    return fail(apRpcErrorReply(apRpcInvalidRequestError(kRpcMissingJsonRpc)));
   }
   auto method = object.find("method");
   if (method == object.end() || !method->second.is<std::string>()) {
-    return apRpcErrorReply(apRpcInvalidRequestError(kRpcMissingMethod));
+    return fail(apRpcErrorReply(apRpcInvalidRequestError(kRpcMissingMethod)));
   }
 
-  apRpcRequest request;
+  request = apRpcRequest();
   request.method = method->second.get<std::string>();
   auto params = object.find("params");
   if (params != object.end() && params->second.is<picojson::array>()) {
@@ -187,11 +192,18 @@ apRpcReply apRpcHandleRequest(const apRpcMethodTable& table, const std::string& 
           param.values.push_back(item.to_str());
         }
       } else {
-        return apRpcErrorReply(apRpcInvalidParamsError());
+        return fail(apRpcErrorReply(apRpcInvalidParamsError()));
       }
       request.params.push_back(std::move(param));
     }
   }
+  return true;
+}
+
+apRpcReply apRpcHandleRequest(const apRpcMethodTable& table, const std::string& text) {
+  apRpcRequest request;
+  apRpcReply error;
+  if (!apRpcParseRequest(text, request, error)) return error;
   return apRpcCallMethod(table, request);
 }
 

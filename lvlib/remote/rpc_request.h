@@ -13,7 +13,10 @@ using apRpcReply = picojson::value;
 // Longest request text a frame may announce.
 inline constexpr unsigned int kRpcMaxRequestLength = 0x3FFF;
 
-// The reply object for one request text: parsing, the JSON-RPC checks, then apRpcCallMethod.
+// Parsing and the JSON-RPC checks of one request text: true with the accepted request, else
+// false with the error reply.
+bool apRpcParseRequest(const std::string& text, apRpcRequest& request, apRpcReply& error);
+// The reply object for one request text: apRpcParseRequest, then apRpcCallMethod.
 apRpcReply apRpcHandleRequest(const apRpcMethodTable& table, const std::string& text);
 // The reply object for an accepted request.
 apRpcReply apRpcCallMethod(const apRpcMethodTable& table, const apRpcRequest& request);

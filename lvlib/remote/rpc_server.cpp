@@ -7,11 +7,15 @@
 #include <cstdlib>
 #include <exception>
 #include <list>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "lvlib/remote/rpc_handler.h"
+#include "lvlib/remote/rpc_handles.h"
+#include "lvlib/remote/rpc_reply.h"
 #include "lvlib/remote/rpc_request.h"
+#include "nxlib/nodes/base.h"
 #include "nxlib/nodes/report.h"
 
 namespace {
@@ -31,14 +35,31 @@ void WriteErrorLine(const std::string& text) {
 
 }  // namespace
 
+namespace {
+
+// A request that waits for the end of a frame, with the session of the connection it came on.
+struct HeldRequest {
+  std::shared_ptr<apRpcSession> session;
+  apRpcRequest request;
+};
+
+}  // namespace
+
 // One I/O context with the acceptors and stream sockets made on it; list elements stay put, so
 // the accept completions may hold references to them.
 struct apRpcServer::IoHolder {
   boost::asio::io_context context;
   std::list<tcp::acceptor> acceptors;
   std::list<tcp::socket> sockets;
-  apRpcHandler* handler = nullptr;                             // owned by the server
-  std::vector<std::pair<tcp::acceptor*, tcp::socket*>> retry;  // accepts that failed
+  apRpcHandler* handler = nullptr;                               // owned by the server
+  std::vector<std::pair<tcp::acceptor*, tcp::socket*>> retry;    // accepts to start again
+  std::vector<std::pair<tcp::acceptor*, tcp::socket*>> waiting;  // accepted, not yet served
+  std::list<HeldRequest> held;
+
+  // No further connection is accepted while either limit is reached.
+  bool Full() const {
+    return held.size() >= kMaxHeldRequests || handler->OpenSessions() >= kMaxConnections;
+  }
 
   void AcceptNext(tcp::acceptor& acceptor, tcp::socket& socket) {
     acceptor.async_accept(socket, [this, &acceptor, &socket](const boost::system::error_code& ec) {
@@ -51,13 +72,26 @@ struct apRpcServer::IoHolder {
         retry.emplace_back(&acceptor, &socket);
         return;
       }
+      // When full, this connection waits, accepted, and the next ones in the listen queue,
+      // until room is made.
+      if (Full()) {
+        waiting.emplace_back(&acceptor, &socket);
+        return;
+      }
       Serve(socket);
       AcceptNext(acceptor, socket);
     });
   }
 
   void RetryFailedAccepts() {
+    if (Full()) return;
     std::vector<std::pair<tcp::acceptor*, tcp::socket*>> pending;
+    pending.swap(waiting);
+    for (const auto& p : pending) {
+      Serve(*p.second);
+      AcceptNext(*p.first, *p.second);
+    }
+    pending.clear();
     pending.swap(retry);
     for (const auto& p : pending) AcceptNext(*p.first, *p.second);
   }
@@ -71,9 +105,9 @@ struct apRpcServer::IoHolder {
     } catch (...) {
       WriteErrorLine("Exception in RPC Handler: unknown exception");
     }
+    // The session took the connection over; this socket takes the next one.
     boost::system::error_code ec;
-    socket.close(ec);
-    if (ec) WriteErrorLine("Error closing RPC connection: " + ec.message());
+    if (socket.is_open()) socket.close(ec);
   }
 };
 
@@ -125,6 +159,11 @@ bool apRpcServer::Start(apApplicationWindow* window, std::string* failure) {
   if (!handler) {
     handler = std::make_unique<apRpcHandler>(methods.get(), ioTimeout);
     io->handler = handler.get();
+    handler->SetHold([this](std::shared_ptr<apRpcSession> session, const apRpcRequest& request) {
+      if (!rendering || UseOf(request.method) == TreeUse::kNone) return false;
+      io->held.push_back(HeldRequest{std::move(session), request});
+      return true;
+    });
   }
 
   auto fail = [failure](const char* step, const std::string& reason) {
@@ -180,4 +219,61 @@ int apRpcServer::Port() const {
     if (!ec) return endpoint.port();
   }
   return port;
+}
+
+void apRpcServer::SetTreeUse(const std::string& method, TreeUse use) { treeUse[method] = use; }
+
+apRpcServer::TreeUse apRpcServer::UseOf(const std::string& method) const {
+  const auto found = treeUse.find(method);
+  return found == treeUse.end() ? TreeUse::kNone : found->second;
+}
+
+size_t apRpcServer::HeldRequestCount() const { return io ? io->held.size() : 0; }
+
+// Removing the rendering node, or a node it lies in, would destroy it in the middle of its run.
+bool apRpcServer::RemovesRendering(const apRpcRequest& request) const {
+  switch (UseOf(request.method)) {
+    case TreeUse::kReplacesProject:
+      return true;
+    case TreeUse::kRemovesNodes:
+      break;
+    default:
+      return false;
+  }
+  if (!rendering || request.params.empty()) return false;
+  nxBase* root = rendering->Root();
+  for (const std::string& handle : request.params.front().values) {
+    const nxBase* node = apRpcNodeFromHandle(root, handle);
+    for (const nxBase* n = rendering; node && n; n = n->Parent())
+      if (n == node) return true;
+  }
+  return false;
+}
+
+void apRpcServer::RunHeld(bool all) {
+  if (!io) return;
+  while (!io->held.empty()) {
+    HeldRequest& next = io->held.front();
+    if (!all && RemovesRendering(next.request)) break;
+    apRpcReply reply;
+    try {
+      reply = CallMethod(next.request);
+    } catch (...) {
+      // A method may throw anything; it must not end the render.
+      reply = apRpcErrorReply(apRpcInternalError("unknown exception"));
+    }
+    apRpcHandler::Reply(next.session, reply);
+    io->held.pop_front();
+  }
+  // The replies' ends, and the accepts the hold held back.
+  Poll();
+}
+
+void apRpcServer::HoldTreeChangesWhileRendering(nxBase* renderNode) {
+  rendering = renderNode;
+  if (!rendering) RunHeld(true);
+}
+
+void apRpcServer::RunBetweenFrames() {
+  if (rendering) RunHeld(false);
 }

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "lvlib/remote/rpc_method.h"
@@ -14,6 +15,7 @@ class value;
 using apRpcReply = picojson::value;
 class apRpcHandler;
 class apApplicationWindow;
+class nxBase;
 
 // The bind address: the environment variable LUMIVALE_RPC_ADDRESS when set and not empty,
 // else the loopback address, so that only this machine can drive the application.
@@ -22,7 +24,21 @@ std::string apRpcBindAddressSetting();
 class apRpcServer {
  public:
   static constexpr int kDefaultPort = 36971;
+  // How long one connection may take to send its request, and again to take its reply: a client
+  // that stalls is dropped then.
   static constexpr std::chrono::milliseconds kDefaultIoTimeout{5000};
+  // Connections served at once, and requests held for the end of a frame; while either limit is
+  // reached, further connections wait in the listen queue.
+  static constexpr size_t kMaxConnections = 256;
+  static constexpr size_t kMaxHeldRequests = 32;
+
+  // What a method does to the node tree, for the requests that come while a render runs.
+  enum class TreeUse {
+    kNone,             // reads it at most
+    kChanges,          // changes nodes or parameters
+    kRemovesNodes,     // removes the nodes its first parameter lists
+    kReplacesProject,  // replaces the whole project
+  };
 
   // Port 0 lets the system pick a free port (see Port()).
   explicit apRpcServer(int port = kDefaultPort,
@@ -39,11 +55,23 @@ class apRpcServer {
   // given, the failed step ("open", "set_option", "bind", "listen") with the system's error
   // text.
   bool Start(apApplicationWindow* window, std::string* failure = nullptr);
-  // Serves every connection that is ready, each completely, and returns when none is left.
-  // Does nothing before Start or after Stop. Called on the main thread.
+  // Runs every step of the connections that is ready (accepts, reads, methods, writes) and
+  // returns when none is left; it never waits for a client. Does nothing before Start or after
+  // Stop. Called on the main thread.
   void Poll();
   // Poll serves nothing from now on; the listening socket stays bound.
   void Stop();
+
+  // While `renderNode` renders, requests whose method changes the node tree wait, their
+  // connections held open, until RunBetweenFrames; the others are answered at once. Null ends
+  // the render: every held request runs, in arrival order, before this returns.
+  void HoldTreeChangesWhileRendering(nxBase* renderNode);
+  // The render has written a frame and not started the next: held requests run in arrival order
+  // up to the first one that would remove the rendering node or its project; that one and the
+  // rest wait for the end of the render.
+  void RunBetweenFrames();
+  size_t HeldRequestCount() const;
+  void SetTreeUse(const std::string& method, TreeUse use);
 
   // The port of the last listening socket, else the configured one.
   int Port() const;
@@ -64,11 +92,18 @@ class apRpcServer {
  private:
   struct IoHolder;  // the asio side, kept out of this header
 
+  TreeUse UseOf(const std::string& method) const;
+  bool RemovesRendering(const apRpcRequest& request) const;
+  // Held requests in arrival order; `all` runs even those that would remove the rendering node.
+  void RunHeld(bool all);
+
   int port;
   std::string bindAddress;
   std::chrono::milliseconds ioTimeout = kDefaultIoTimeout;
   bool stopped = false;
   bool registered = false;
+  nxBase* rendering = nullptr;
+  std::unordered_map<std::string, TreeUse> treeUse;
   std::unique_ptr<IoHolder> io;
   std::unique_ptr<apRpcMethodTable> methods;
   std::unique_ptr<apRpcHandler> handler;

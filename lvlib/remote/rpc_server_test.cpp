@@ -7,10 +7,13 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "lvlib/remote/rpc_test_client.h"
+#include "nxlib/nodes/node_test_util.h"
 
 namespace {
 
@@ -53,6 +56,17 @@ class RpcServerTest : public testing::Test {
     if (shutdownSend) client.ShutdownSend();
     server.Poll();
     return client.ReadAll();
+  }
+
+  // Polls, as the application does, until the client has something to read (at most `bound`);
+  // answers how long that took.
+  std::chrono::steady_clock::duration PollUntilReadable(apRpcTestClient& client,
+                                                        std::chrono::milliseconds bound) {
+    const auto start = std::chrono::steady_clock::now();
+    do {
+      server.Poll();
+    } while (!client.Readable(1) && std::chrono::steady_clock::now() - start < bound);
+    return std::chrono::steady_clock::now() - start;
   }
 
   apRpcServer server{0, "127.0.0.1"};
@@ -158,9 +172,9 @@ TEST_F(RpcServerTest, StalledSenderIsCutOffAfterTheTimeLimit) {
     apRpcTestClient stalled(server.Port());
     stalled.Send(c.bytes);
     testing::internal::CaptureStderr();
-    const auto start = std::chrono::steady_clock::now();
-    server.Poll();
-    const auto took = std::chrono::steady_clock::now() - start;
+    testing::internal::CaptureStdout();
+    const auto took = PollUntilReadable(stalled, kNoHang);
+    testing::internal::GetCapturedStdout();
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_GE(took, 250ms);
     EXPECT_LT(took, kNoHang);
@@ -178,16 +192,70 @@ TEST_F(RpcServerTest, ClientThatDoesNotReadIsCutOffAfterTheTimeLimit) {
     apRpcTestClient lazy(server.Port(), 4096);
     lazy.Send(apRpcTestFrame("{\"jsonrpc\":\"2.0\",\"method\":\"huge\"}"));
     testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    // Polls through five times the limit: the write is cut off at the limit.
     const auto start = std::chrono::steady_clock::now();
-    server.Poll();
-    const auto took = std::chrono::steady_clock::now() - start;
+    while (std::chrono::steady_clock::now() - start < 1500ms) {
+      server.Poll();
+      std::this_thread::sleep_for(1ms);
+    }
+    testing::internal::GetCapturedStdout();
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_LT(took, kNoHang);
     EXPECT_NE(err.find("Exception in RPC Handler when attempting to send reply: timed out"),
               std::string::npos)
         << err;
   }
   EXPECT_EQ(Exchange(apRpcTestFrame(kRootRequest)), kRootReply);
+}
+
+// A client that stalls costs the caller no wait and keeps no other client waiting: the others
+// are answered at the same Poll, the stalled one is dropped at its time limit.
+TEST_F(RpcServerTest, StalledClientHoldsUpNeitherThePollNorOtherClients) {
+  apRpcTestClient stalled(server.Port());
+  stalled.Send(std::string("\x21", 1));
+  apRpcTestClient quick(server.Port());
+  quick.Send(apRpcTestFrame(kRootRequest));
+  testing::internal::CaptureStdout();
+  server.Poll();
+  EXPECT_EQ(quick.ReadAll(), kRootReply);
+  EXPECT_FALSE(stalled.Readable(0));
+  testing::internal::CaptureStderr();
+  PollUntilReadable(stalled, kNoHang);
+  testing::internal::GetCapturedStderr();
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(stalled.ReadAll(), "");
+}
+
+// Held requests keep their connections open; with the hold full, further clients wait in the
+// listen queue, and are served once a frame's end has made room.
+TEST_F(RpcServerTest, FullHoldLeavesNewClientsQueuedUntilAFrameEnds) {
+  nxtest::RecNode rendering;
+  server.SetTreeUse("log", apRpcServer::TreeUse::kChanges);
+  server.HoldTreeChangesWhileRendering(&rendering);
+  std::vector<std::unique_ptr<apRpcTestClient>> held;
+  for (size_t i = 0; i < apRpcServer::kMaxHeldRequests; ++i) {
+    held.push_back(std::make_unique<apRpcTestClient>(server.Port()));
+    held.back()->Send(apRpcTestFrame(LogRequest(std::to_string(i))));
+  }
+  testing::internal::CaptureStdout();
+  for (int i = 0; i < 100 && server.HeldRequestCount() < apRpcServer::kMaxHeldRequests; ++i) {
+    server.Poll();
+    std::this_thread::sleep_for(1ms);
+  }
+  apRpcTestClient reader(server.Port());
+  reader.Send(apRpcTestFrame(kRootRequest));
+  for (int i = 0; i < 3; ++i) server.Poll();
+  EXPECT_EQ(server.HeldRequestCount(), apRpcServer::kMaxHeldRequests);
+  EXPECT_FALSE(reader.Readable(50));
+  EXPECT_TRUE(calls.empty());
+
+  server.RunBetweenFrames();
+  server.Poll();
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(reader.ReadAll(), kRootReply);
+  EXPECT_EQ(calls.size(), apRpcServer::kMaxHeldRequests);
+  for (auto& client : held) EXPECT_EQ(client->ReadAll(), "{\"jsonrpc\":\"2.0\",\"result\":\"\"}");
+  server.HoldTreeChangesWhileRendering(nullptr);
 }
 
 TEST_F(RpcServerTest, FailedAcceptIsReportedAndRetriedAtTheNextPoll) {

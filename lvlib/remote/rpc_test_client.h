@@ -23,18 +23,19 @@ inline std::string apRpcTestFrame(const std::string& text) {
 
 class apRpcTestClient {
  public:
-  // `receiveBuffer` > 0 shrinks the socket's receive buffer (set before connecting).
-  explicit apRpcTestClient(int port, int receiveBuffer = 0) {
+  // `receiveBuffer` > 0 shrinks the socket's receive buffer (set before connecting); `address`
+  // is an IPv4 address in host order.
+  explicit apRpcTestClient(int port, int receiveBuffer = 0, uint32_t address = INADDR_LOOPBACK) {
     fd = ::socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0) throw std::runtime_error("socket");
     if (receiveBuffer > 0) {
       ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     }
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    sockaddr_in to = {};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(port));
+    to.sin_addr.s_addr = htonl(address);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
       ::close(fd);
       throw std::runtime_error("connect");
     }

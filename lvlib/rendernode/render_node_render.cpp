@@ -681,6 +681,7 @@ void apRenderNode::FinishRender(int completed) {
     const nxString text = nxString(kFinishedFrame) + Int(currentFrame_);
     SetStatusText(text.Str());
     nxOutMsg(text);
+    if (apRenderBetweenFrames) apRenderBetweenFrames();
     StartRender(nullptr, writeFiles_, 0);
     UpdateRenderViewButtons();
     // The next frame refused to start (its names, its camera): the run stops here, failed.

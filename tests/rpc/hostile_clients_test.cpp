@@ -1,0 +1,307 @@
+// Remote-control clients, well and badly behaved, against a command-line render of lvrender. Each
+// test starts its own render, listening on a loopback address of its own, and ends it: the
+// render must answer while it runs and still end with status 0 and its last image.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "lvlib/remote/rpc_test_client.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kPort = 36971;
+
+const std::string kParseErrorNoInfo =
+    "{\"error\":{\"code\":-32700,\"id\":null,\"message\":\"Parse error\"},\"jsonrpc\":\"2.0\"}";
+const std::string kRootRequest = "{\"jsonrpc\":\"2.0\",\"method\":\"root\"}";
+const std::string kRootPrefix = "{\"jsonrpc\":\"2.0\",\"result\":\"";
+
+std::string ParseError(const std::string& moreInfo) {
+  return "{\"error\":{\"code\":-32700,\"id\":null,\"message\":\"Parse error\",\"more_info\":\"" +
+         moreInfo + "\"},\"jsonrpc\":\"2.0\"}";
+}
+
+bool IsRootReply(const std::string& reply) {
+  if (reply.compare(0, kRootPrefix.size(), kRootPrefix) != 0 ||
+      reply.size() < kRootPrefix.size() + 3)
+    return false;
+  const std::string handle =
+      reply.substr(kRootPrefix.size(), reply.size() - kRootPrefix.size() - 2);
+  return reply.compare(reply.size() - 2, 2, "\"}") == 0 &&
+         handle.find_first_not_of("0123456789") == std::string::npos && handle != "0";
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// One command-line render of a tiny project over `frames` frames, with the remote-control server
+// on `address`, a 127.0.0.0/8 address no other run uses. Output goes to a folder of its own.
+class Render {
+ public:
+  Render(const std::string& name, uint32_t address, int frames) : address(address) {
+    folder = std::string(LV_RPC_TEST_OUT) + "/" + name;
+    std::system(("rm -rf '" + folder + "' && mkdir -p '" + folder + "/no-config'").c_str());
+    lastImage = folder + "/img." + Four(frames) + ".bmp";
+    char text[32];
+    std::snprintf(text, sizeof text, "%u.%u.%u.%u", address >> 24, (address >> 16) & 255,
+                  (address >> 8) & 255, address & 255);
+    std::vector<std::string> environment = {
+        std::string("LUMIVALE_RPC_ADDRESS=") + text,
+        std::string("LUMIVALE_PLUGIN_PATH=") + LV_RPC_TEST_PLUGINS,
+        "XDG_CONFIG_HOME=" + folder + "/no-config",
+    };
+    for (char** e = environ; *e; ++e) {
+      const std::string entry(*e);
+      if (entry.rfind("LUMIVALE_", 0) != 0 && entry.rfind("XDG_CONFIG_HOME=", 0) != 0)
+        environment.push_back(entry);
+    }
+    const std::vector<std::string> arguments = {LV_RPC_TEST_LVRENDER,
+                                                LV_RPC_TEST_PROJECT,
+                                                "-r",
+                                                "-threads",
+                                                "1",
+                                                "-f",
+                                                "1-" + std::to_string(frames),
+                                                "-o",
+                                                folder + "/img.%04d.bmp"};
+    std::vector<char*> argv, envp;
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    for (const std::string& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, (folder + "/stdout").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, (folder + "/stderr").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~Render() {
+    if (pid > 0) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+  }
+
+  // A connected client, once the server listens (bounded wait); null when it never does.
+  std::unique_ptr<apRpcTestClient> Connect() {
+    for (int attempt = 0; attempt < 400; ++attempt) {
+      try {
+        return std::make_unique<apRpcTestClient>(kPort, 0, address);
+      } catch (const std::runtime_error&) {
+        if (!Running()) return nullptr;
+        std::this_thread::sleep_for(25ms);
+      }
+    }
+    return nullptr;
+  }
+
+  // What a request of these bytes gets back, the send side shut after them when `shutdown`.
+  std::string Exchange(const std::string& bytes, bool shutdown = true) {
+    std::unique_ptr<apRpcTestClient> client = Connect();
+    if (!client) return "<no server>";
+    client->Send(bytes);
+    if (shutdown) client->ShutdownSend();
+    try {
+      return client->ReadAll(10000);
+    } catch (const std::runtime_error& e) {
+      return std::string("<") + e.what() + ">";
+    }
+  }
+
+  bool Running() {
+    if (pid <= 0) return false;
+    int waited = 0;
+    const pid_t done = ::waitpid(pid, &waited, WNOHANG);
+    if (done == pid) {
+      status = waited;
+      pid = -1;
+    }
+    return pid > 0;
+  }
+
+  // Waits (bounded) for the end and checks the run: status 0, its last image, no error.
+  void ExpectCleanEnd() {
+    for (int i = 0; i < 1200 && Running(); ++i) std::this_thread::sleep_for(100ms);
+    ASSERT_FALSE(Running()) << "the render did not end";
+    const std::string out = ReadFile(folder + "/stdout");
+    const std::string err = ReadFile(folder + "/stderr");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out << err;
+    struct stat st;
+    EXPECT_TRUE(::stat(lastImage.c_str(), &st) == 0 && st.st_size > 0) << lastImage;
+    EXPECT_EQ(out.find("ERROR: "), std::string::npos) << out;
+    EXPECT_EQ(err.find("ERROR: "), std::string::npos) << err;
+  }
+
+  std::string StandardError() const { return ReadFile(folder + "/stderr"); }
+
+ private:
+  static std::string Four(int n) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d", n);
+    return text;
+  }
+
+  uint32_t address;
+  pid_t pid = -1;
+  int status = -1;
+  std::string folder;
+  std::string lastImage;
+};
+
+// 127.x.y.z from the process and the test, so that runs side by side never share an address.
+uint32_t AddressOfThisTest(uint32_t test) {
+  const uint32_t pid = static_cast<uint32_t>(::getpid());
+  return (127u << 24) | ((1 + pid / 250 % 250) << 16) | ((1 + pid % 250) << 8) | (1 + test);
+}
+
+// Frames of the 16 x 16 project: enough to outlast the clients of a test (about a quarter of a
+// second each, most of it the render's waits between polls).
+constexpr int kFrames = 16;
+// Enough to outlast the server's time limit for a stalled client as well.
+constexpr int kFramesBeyondTheTimeLimit = 40;
+
+TEST(RemoteControlDuringARender, BadFramesGetTheirParseErrorsAndTheServerGoesOn) {
+  Render render("frames", AddressOfThisTest(1), kFrames);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string reply;
+  };
+  const Case kCases[] = {
+      {"zero length", apRpcTestFrame(0, ""), kParseErrorNoInfo},
+      {"length 0xFFFFFFFF", apRpcTestFrame(0xFFFFFFFFu, kRootRequest),
+       ParseError("Length indicator (first 4 bytes) exceeded max supported length")},
+      {"two length bytes, then the end", std::string("\x21\x00", 2),
+       ParseError("While trying to read length indicator, connection was closed by client")},
+      {"100 announced, 20 sent, then the end", apRpcTestFrame(100, kRootRequest.substr(0, 20)),
+       ParseError("syntax error at line 1 near: ")},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(render.Exchange(c.bytes), c.reply);
+  }
+  {
+    // Announces more than it sends and goes away without reading.
+    std::unique_ptr<apRpcTestClient> gone = render.Connect();
+    ASSERT_TRUE(gone);
+    gone->Send(apRpcTestFrame(100, "{\"json"));
+    gone->Close();
+    // Sends a whole request and never reads the reply.
+    std::unique_ptr<apRpcTestClient> deaf = render.Connect();
+    ASSERT_TRUE(deaf);
+    deaf->Send(apRpcTestFrame(kRootRequest));
+    EXPECT_TRUE(IsRootReply(render.Exchange(apRpcTestFrame(kRootRequest))));
+  }
+  render.ExpectCleanEnd();
+}
+
+TEST(RemoteControlDuringARender, BadRequestsGetTheirJsonRpcErrors) {
+  Render render("requests", AddressOfThisTest(2), kFrames);
+  const std::string invalidParams =
+      "{\"error\":{\"code\":-32602,\"message\":\"Invalid params\"},\"jsonrpc\":\"2.0\"}";
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string reply;
+  };
+  const Case kCases[] = {
+      {"invalid JSON", "{\"jsonrpc\":\"2.0\",", ParseError("syntax error at line 1 near: ")},
+      {"a text, not an object", "\"root\"", ParseError("JSON is not an object")},
+      {"a batch", "[" + kRootRequest + "]", ParseError("JSON is not an object")},
+      {"a number as a parameter", "{\"jsonrpc\":\"2.0\",\"method\":\"name\",\"params\":[7]}",
+       invalidParams},
+      {"too many parameters", "{\"jsonrpc\":\"2.0\",\"method\":\"root\",\"params\":[\"0\"]}",
+       invalidParams},
+      {"an unknown method", "{\"jsonrpc\":\"2.0\",\"method\":\"Root\"}",
+       "{\"error\":{\"code\":-32601,\"message\":\"Method not found\"},\"jsonrpc\":\"2.0\"}"},
+      {"no jsonrpc member", "{\"method\":\"root\"}",
+       "{\"error\":{\"code\":-32600,\"message\":\"Invalid Request\",\"more_info\":\"Missing "
+       "\\\"jsonrpc\\\" with value \\\"2.0\\\"\"},\"jsonrpc\":\"2.0\"}"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(render.Exchange(apRpcTestFrame(c.text)), c.reply);
+  }
+  // A change to the tree waits for the end of a frame, and is answered.
+  const std::string root = render.Exchange(apRpcTestFrame(kRootRequest));
+  ASSERT_TRUE(IsRootReply(root)) << root;
+  const std::string handle = root.substr(kRootPrefix.size(), root.size() - kRootPrefix.size() - 2);
+  EXPECT_EQ(render.Exchange(apRpcTestFrame(
+                "{\"jsonrpc\":\"2.0\",\"method\":\"set_param_from_string\",\"params\":[\"" +
+                handle + "\",\"gui_node_colour\",\"0.5 0.5 0.5\"]}")),
+            "{\"jsonrpc\":\"2.0\",\"result\":\"\"}");
+  render.ExpectCleanEnd();
+}
+
+TEST(RemoteControlDuringARender, TwoHundredClientsAtOnceAreAllAnswered) {
+  Render render("crowd", AddressOfThisTest(3), kFrames);
+  ASSERT_TRUE(render.Connect());
+  std::vector<std::unique_ptr<apRpcTestClient>> clients;
+  for (int i = 0; i < 200; ++i) {
+    clients.push_back(render.Connect());
+    ASSERT_TRUE(clients.back()) << i;
+  }
+  for (auto& client : clients) client->Send(apRpcTestFrame(kRootRequest));
+  int answered = 0;
+  for (auto& client : clients) answered += IsRootReply(client->ReadAll(10000)) ? 1 : 0;
+  EXPECT_EQ(answered, 200);
+  render.ExpectCleanEnd();
+}
+
+TEST(RemoteControlDuringARender, ClientSendingAByteASecondIsDroppedAndOthersAnswered) {
+  Render render("trickle", AddressOfThisTest(4), kFramesBeyondTheTimeLimit);
+  std::unique_ptr<apRpcTestClient> slow = render.Connect();
+  ASSERT_TRUE(slow);
+  const auto start = Clock::now();
+  const std::string frame = apRpcTestFrame(kRootRequest);
+  bool dropped = false;
+  for (size_t i = 0; i < frame.size() && !dropped; ++i) {
+    try {
+      slow->Send(frame.substr(i, 1));
+    } catch (const std::runtime_error&) {
+      dropped = true;  // the server closed the connection
+    }
+    if (slow->Readable(1000)) break;
+  }
+  // The server gave up on it: the end of the stream, no reply.
+  std::string rest;
+  try {
+    rest = slow->ReadAll(10000);
+  } catch (const std::runtime_error& e) {
+    rest = e.what();
+  }
+  const auto took = Clock::now() - start;
+  EXPECT_EQ(rest, "");
+  EXPECT_LT(took, 9s);
+  EXPECT_TRUE(IsRootReply(render.Exchange(apRpcTestFrame(kRootRequest))));
+  EXPECT_NE(render.StandardError().find("timed out waiting for the client"), std::string::npos);
+  render.ExpectCleanEnd();
+}
+
+}  // namespace
