@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "lvlib/population/populator4.h"
+#include "nxlib/foundation/tri_normal.h"
 #include "nxlib/nodes/report.h"
 #include "nxlib/raytrace/ray_id.h"
 #include "nxlib/raytrace/render_state.h"
@@ -109,11 +110,6 @@ nxVector NormalThrough(const nxMatrix4x4<double>& inverse, const nxVector& n) {
   return r * (length > 1e-12 ? 1.0 / length : 1e12);
 }
 
-nxVector Normalised(const nxVector& n) {
-  const double length = n.Length();
-  return n * (length > 1e-12 ? 1.0 / length : 1e12);
-}
-
 bool GroupPasses(int kind, const nxGeomGroup& group, const nxScene& scene) {
   if (kind < 0) return false;
   if (kind == 0) return scene.IsVisibleInReflections() && group.MayBeVisibleInReflections();
@@ -209,7 +205,7 @@ std::unique_ptr<nxRenderTri> Populator4::MakeRenderTri(const Populator4Instance&
     const double L = std::pow(k, 0.5 * lodExponent_);
     for (nxVector& q : p) q = q + (q - c) * L;
   }
-  const nxVector face = Normalised((p[2] - p[0]).Cross(p[1] - p[0]));
+  const nxVector face = nxTriNormal(p[0], p[1], p[2]);
   nxVector normals[3];
   const nxMaterial* material = tri->GetMaterial();
   if (!(material && material->useSmoothNormals &&

@@ -25,6 +25,7 @@
 #include "nxlib/foundation/intersection.h"
 #include "nxlib/foundation/to_string.h"
 #include "nxlib/foundation/transform.h"
+#include "nxlib/foundation/tri_normal.h"
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/changer.h"
 #include "nxlib/render/view.h"
@@ -420,8 +421,7 @@ void apSeeViewGLWidget::SurfacePick(nxString texts[4], nxVector& point, double& 
   const nxVector& a = winner->positions[0];
   const nxVector& b = winner->positions[1];
   const nxVector& c = winner->positions[2];
-  const nxVector n = (c - a).Cross(b - a);
-  const double up = std::max(-1.0, std::min(1.0, n.y * nxGuardedNormFactor(n.Length())));
+  const double up = std::max(-1.0, std::min(1.0, nxTriNormal(a, b, c).y));
   // The half pi here is a hair short, which would read a level face as -0.00.
   slope = std::max(0.0, (kHalfPi - std::asin(up)) * kRadToDeg);
   PositionTexts(p, texts);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "nxlib/foundation/transform.h"
+#include "nxlib/foundation/tri_normal.h"
 #include "nxlib/nodes/report.h"
 #include "nxlib/raytrace/thread_shading_slot.h"
 #include "nxlib/scene/geom_group.h"
@@ -501,7 +502,7 @@ nxFCol nxEmbreeShadeHitOpacity(nxGeomGroup& hitGroup, const nxEmbreeRay& ray,
   child->GetHistoricPointVecs(tri.points, corners, 3, true);
   nxVector current[3] = {corners[0].p, corners[1].p, corners[2].p};
   nxVector history[3] = {corners[0].pHistory, corners[1].pHistory, corners[2].pHistory};
-  const nxVector N = (current[2] - current[0]).Cross(current[1] - current[0]).Normalized();
+  const nxVector N = nxTriNormal(current[0], current[1], current[2]);
 
   if (ray.IsAdjacentSelfHit(&hitGroup, tri, nxFVector(N), originGroup, candidate.instId,
                             candidate.direction)) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "nxlib/foundation/tri_normal.h"
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/node_link.h"
 #include "nxlib/raytrace/render_state.h"
@@ -135,7 +136,7 @@ bool nxObjectSampler::Drop(nxRenderState& state, const nxBoundingBox& bounds, Mo
     h[k] = PointBy(hit.transform, ph[k].pHistory);
   }
   if (S.GetTexVecs(T.texVerts, tex, 3) != 3) std::copy(p, p + 3, tex);
-  const nxVector Nf = (p[2] - p[0]).Cross(p[1] - p[0]).Normalized();
+  const nxVector Nf = nxTriNormal(p[0], p[1], p[2]);
   if (M && M->useSmoothNormals && S.GetNormals(T.normals, n, 3, true) == 3) {
     for (nxVector& v : n) v = NormalByTranspose(hit.inverseTransform, v);
   } else {

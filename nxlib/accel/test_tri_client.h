@@ -7,6 +7,7 @@
 
 #include "nxlib/accel/accelerator.h"
 #include "nxlib/foundation/intersection.h"
+#include "nxlib/foundation/tri_normal.h"
 
 struct nxTestTri {
   nxVector p[3];
@@ -41,7 +42,7 @@ class nxTestTriClient : public nxAcceleratorClient {
     nxIntersection scratch;
     if (!nxIntersectRayTri(ray, tris_[i].p, scratch)) return false;
     const nxVector* p = tris_[i].p;
-    scratch.normal = (p[1] - p[0]).Cross(p[2] - p[0]).Normalized();
+    scratch.normal = nxTriNormal(p[0], p[1], p[2]);
     hit = scratch;
     return true;
   }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "nxlib/foundation/tri_normal.h"
 #include "nxlib/raytrace/light_state.h"
 #include "nxlib/raytrace/path_trace.h"
 #include "nxlib/raytrace/render_state.h"
@@ -366,7 +367,7 @@ nxBsdf RayportHitBsdf(nxScene& scene, uint32_t triIndex, nxRenderState& state,
       }
       setAt(u, v);
       state.P = (D[0] + D[1] + D[2]) * 0.3333333333333333;
-      NgDisplaced = (D[2] - D[0]).Normalized().Cross((D[1] - D[0]).Normalized()).Normalized();
+      NgDisplaced = nxTriNormalOfEdges((D[1] - D[0]).Normalized(), (D[2] - D[0]).Normalized());
     } else {
       setAt(u, v);
     }

@@ -1,6 +1,7 @@
 // nxRenderState's pushes of render triangles onto its bucket renderer's micropolygon stack.
 #include <memory>
 
+#include "nxlib/foundation/tri_normal.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/render/bucket_render.h"
 #include "nxlib/scene/material.h"
@@ -44,7 +45,7 @@ bool nxRenderState::PushSceneTri(const nxTri& sceneTri, nxScene& scene, nxGeomGr
   if (scene.GetTexVecs(sceneTri.texVerts, tri->texPositions, 3) < 3)
     for (int i = 0; i < 3; ++i) tri->texPositions[i] = tri->undisplacedPositions[i];
   const nxVector* u = tri->undisplacedPositions;
-  const nxVector face = (u[1] - u[0]).Cross(u[2] - u[0]).Normalized();
+  const nxVector face = nxTriNormal(u[0], u[1], u[2]);
   const nxMaterial* material = tri->GetMaterial();
   nxVector normals[3];
   if (!(material && material->useSmoothNormals &&
@@ -68,7 +69,7 @@ bool nxRenderState::PushTri(bool, const nxVector& a, const nxVector& b, const nx
   tri->material = static_cast<int32_t>(material);
   tri->group = group;
   const nxVector p[3] = {a, b, c};
-  const nxVector face = (b - a).Cross(c - a).Normalized();
+  const nxVector face = nxTriNormal(a, b, c);
   for (int i = 0; i < 3; ++i) {
     tri->positions[i] = tri->undisplacedPositions[i] = tri->positionCopies[i] = p[i];
     tri->texPositions[i] = tri->displacedTexPositions[i] = p[i];

@@ -91,8 +91,8 @@ TEST_F(PushFixture, PushTriStacksAFlatTriangleOfThePoints) {
   EXPECT_EQ(t.group, group);
   EXPECT_EQ(t.source, nullptr);
   const nxVector p[3] = {a, b, c};
-  // (b - a) x (c - a) points away from the camera here.
-  const nxVector face(0, 0, -1);
+  // (c - a) x (b - a), as for every triangle.
+  const nxVector face(0, 0, 1);
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
     for (const nxVector* v : {t.positions, t.undisplacedPositions, t.positionCopies, t.texPositions,
@@ -130,10 +130,12 @@ TEST_F(PushFixture, PushSceneTriStacksTheDisplacedTriangleOfTheScene) {
     ExpectNear(t.positionCopies[i], t.positions[i]);
     // Without texture vertices the texture space is the undisplaced position.
     ExpectNear(t.texPositions[i], points[i]);
-    // No normals in the scene: the face normal everywhere.
+    // No normals in the scene: the scene triangle's Ng everywhere.
+    ExpectNear(t.geometricNormals[i], owner.CalcTriNormal(&tri, true));
     ExpectNear(t.smoothNormals[i], t.geometricNormals[i]);
   }
-  EXPECT_NEAR(std::fabs(t.faceNormal.z), 1.0, 1e-6);
+  // Lifted straight along -z, the displaced face keeps that orientation.
+  ExpectNear(t.faceNormal, owner.CalcTriNormal(&tri, true));
 }
 
 TEST_F(PushFixture, AFullStackRendersBuiltTrianglesAtOnceAndRefusesTheCallersOwn) {

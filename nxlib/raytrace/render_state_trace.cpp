@@ -6,6 +6,7 @@
 
 #include "nxlib/accel/embree_scene.h"
 #include "nxlib/foundation/transform.h"
+#include "nxlib/foundation/tri_normal.h"
 #include "nxlib/raytrace/atmos_list.h"
 #include "nxlib/raytrace/phase_clock.h"
 #include "nxlib/raytrace/ray_id.h"
@@ -497,7 +498,7 @@ nxFCol nxRenderState::ShadeHit(const nxVector& from, const nxRay& rayA, nxInters
     Ng = Interpolate(hitTri->geometricNormals, u, v).Normalized();
     Ni = Interpolate(hitTri->smoothNormals, u, v).Normalized();
     Nt = Interpolate(hitTri->texNormals, u, v).Normalized();
-    N = geometricNormal = -hitTri->faceNormal;
+    N = geometricNormal = hitTri->faceNormal;
     for (int i = 0; i < 3; ++i) triCorners[0][i] = hitTri->positions[i];
     Q = P;
   } else if (groupScene && work.triIndex) {
@@ -512,10 +513,10 @@ nxFCol nxRenderState::ShadeHit(const nxVector& from, const nxRay& rayA, nxInters
     }
     if (groupScene->GetTexVecs(sceneTri->texVerts, tex, 3) < 3)
       for (int i = 0; i < 3; ++i) tex[i] = cur[i];
-    geometricNormal = (cur[2] - cur[0]).Cross(cur[1] - cur[0]).Normalized();
+    geometricNormal = nxTriNormal(cur[0], cur[1], cur[2]);
     nxVector raw[3];
     groupScene->GetPointVecs(sceneTri->points, raw, 3, false);
-    objectFaceNormal = (raw[2] - raw[0]).Cross(raw[1] - raw[0]).Normalized();
+    objectFaceNormal = nxTriNormal(raw[0], raw[1], raw[2]);
     if (material && material->useSmoothNormals &&
         groupScene->GetNormals(sceneTri->normals, normals, 3, true) == 3) {
       for (nxVector& n : normals) n = TransformNormal(work.inverseTransform, n);
@@ -548,7 +549,7 @@ nxFCol nxRenderState::ShadeHit(const nxVector& from, const nxRay& rayA, nxInters
     if (material) {
       const nxVector* c = triCorners[0];
       P = (c[0] + c[1] + c[2]) * (1.0 / 3.0);
-      N = (c[2] - c[0]).Normalized().Cross((c[1] - c[0]).Normalized()).Normalized();
+      N = nxTriNormalOfEdges((c[1] - c[0]).Normalized(), (c[2] - c[0]).Normalized());
     }
     Q = Pg;
   } else {

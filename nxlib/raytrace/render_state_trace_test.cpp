@@ -271,7 +271,7 @@ TEST_F(TraceFixture, AMissIsBlackAndGivenTheRenderTriangleIsShadedOnItsPlane) {
     tri.displacedTexPositions[i] = corners[i];
     tri.geometricNormals[i] = tri.smoothNormals[i] = tri.texNormals[i] = nxVector(0, 0, 1);
   }
-  tri.faceNormal = nxVector(0, 0, -1);
+  tri.faceNormal = nxVector(0, 0, 1);
   nxIntersection own;
   const nxFCol c = state->TraceRay(0, {0, 0, 0}, {0, 0, -20}, fix, 0, 1, 1, 1, own, 0, 0, nullptr,
                                    nullptr, &tri);
@@ -307,7 +307,7 @@ TEST_F(TraceFixture, AShadingNormalFacingAwayIsBentPerpendicularToTheView) {
       tri.geometricNormals[i] = tri.texNormals[i] = nxVector(0, 0, 1);
       tri.smoothNormals[i] = c.smooth;
     }
-    tri.faceNormal = nxVector(0, 0, -1);
+    tri.faceNormal = nxVector(0, 0, 1);
     nxIntersection own;
     state->TraceRay(0, {0, 0, 0}, {0, 0, -20}, fix, 0, 1, 1, 1, own, 0, 0, nullptr, nullptr, &tri);
     EXPECT_NEAR(far.seenN.x, c.expected.x, 1e-9);

@@ -327,4 +327,88 @@ TEST_F(SearchFixture, GroupsOfFlatScenesAndInvisibleKindsAreNotSearched) {
   EXPECT_EQ(Client().RowAt(Fill(ray, 4, 10.0, -1)).candidateCount, 0);
 }
 
+// Records the normals a shading sees; displaces nothing.
+class NormalProbe : public nxSurfaceShader {
+ public:
+  bool Displace(nxShadingInterface&) override { return true; }
+  bool Shade(nxShadingInterface& si) override {
+    if (!si.doCo()) return true;
+    N = si.N();
+    Ng = si.Ng();
+    ++shaded;
+    return true;
+  }
+  bool HasDisplacement() override { return true; }
+  bool HasShade() override { return true; }
+  nxVector N, Ng;
+  int shaded = 0;
+};
+
+// Displaced or flat, a surface hands its shaders a geometric normal on the side the surface
+// faces and a shading normal on the same side: displacement along Ng, and slope and altitude
+// measured against it, depend on both agreeing.
+TEST(DisplacedSurfaceNormals, NgAndTheShadingNormalFaceOutOfPlaneAndPlanet) {
+  struct Case {
+    const char* name;
+    bool planet;
+    bool subdividing;
+  };
+  const Case kCases[] = {{"flat plane", false, false},
+                         {"subdivided plane", false, true},
+                         {"flat planet", true, false},
+                         {"subdivided planet", true, true}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    NormalProbe probe;
+    nxScene scene;
+    ASSERT_TRUE(scene.Init());
+    scene.BeginGroupAffectors(kNxSceneVisible, true, true);
+    scene.BeginGroup();
+    scene.GetPGroup(static_cast<int32_t>(scene.NumGroups()))
+        ->scene->SetAllowsTriSubdivision(c.subdividing);
+    nxMaterial material;
+    material.geometryDisplacer = &probe;
+    material.surfaceShader = &probe;
+    const uint32_t m = scene.AddMaterial(material);
+    // The plane as the plane node lays it out (edges along +x and +z, facing +y); the planet as
+    // the planet node's sphere of 8 segments and 4 rings.
+    if (c.planet) {
+      ASSERT_NE(scene.AddPolySphere({0, 0, 0}, {4, 4, 4}, 8, 4, m), 0);
+    } else {
+      ASSERT_NE(scene.AddPolyPlane({-4, 0, -4}, {8, 0, 0}, {0, 0, 8}, m), 0);
+    }
+    scene.EndGroup();
+    scene.EndGroupAffectors();
+    scene.PrepForRender();
+    scene.BuildLegacyTriAccelerator();
+    nxView view;
+    view.Init({0, 10, 0}, nxRotation(-90, 0, 0, 4), 100, 100, 1.0, 1.0, false,
+              kProjectionPerspective);
+    nxRenderStateSetup setup;
+    setup.scene = &scene;
+    setup.view = &view;
+    setup.subdivCacheMiB = 64;
+    nxRenderState state(nullptr, nullptr, &setup);
+    state.context->CreateSubdivCache(nullptr, state);
+    if (!state.context->edgeVertexCache) state.context->CreateEdgeVertexCache();
+    state.footprintScale = 0.01;
+    // Rays from above the plane, and onto the planet from several sides.
+    const nxVector kFrom[] = {{0.3, 10, 0.2}, {1.5, 10, -2.5}, {10, 1, 0.5}, {-3, -9, 2}};
+    for (const nxVector& from : kFrom) {
+      if (!c.planet && from.y < 5) continue;
+      SCOPED_TRACE(from.y);
+      const nxVector to = c.planet ? from * -1.0 : nxVector(from.x, -10, from.z);
+      state.RootEye = from;
+      nxRenderTerminatorFix fix;
+      nxIntersection hit;
+      const int before = probe.shaded;
+      state.TraceColor(from, to, fix, 0, 1, 0, 1, hit, 0, 0, nullptr, nullptr);
+      ASSERT_EQ(probe.shaded, before + 1);
+      const nxVector out = c.planet ? hit.pos.Normalized() : nxVector(0, 1, 0);
+      EXPECT_GT(probe.Ng.Dot(out), 0.9);
+      EXPECT_GT(probe.N.Dot(probe.Ng), 0.9);
+    }
+  }
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "nxlib/foundation/ray.h"
+#include "nxlib/foundation/tri_normal.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/raytrace/subdiv_cache.h"
 #include "nxlib/render/view.h"
@@ -12,22 +13,11 @@
 #include "nxlib/scene/render_tri.h"
 #include "nxlib/scene/scene.h"
 
-namespace {
-
-// (b - a) x (c - a), scaled to unit length; a degenerate one is scaled by 1e12 instead.
-nxVector FaceNormal(const nxVector& a, const nxVector& b, const nxVector& c) {
-  const nxVector n = (b - a).Cross(c - a);
-  const double length = n.Length();
-  return n * (length > 1e-12 ? 1.0 / length : 1e12);
-}
-
-}  // namespace
-
 // --- Bounds
 
 void nxTriSplitNode::Setup(nxRenderState&) {
   centroid = Centroid();
-  if (tri) tri->faceNormal = FaceNormal(tri->positions[0], tri->positions[1], tri->positions[2]);
+  if (tri) tri->faceNormal = nxTriNormal(tri->positions[0], tri->positions[1], tri->positions[2]);
   longestEdge = std::max({(corners[0] - corners[1]).Length(), (corners[1] - corners[2]).Length(),
                           (corners[2] - corners[0]).Length()});
   // A triangle without a material displaces nothing; the default tolerance still bounds it.
@@ -85,7 +75,7 @@ nxTriSplitNode* nxCreateRootSplitNode(nxSubdivCache& cache, const nxScene& scene
   for (int i = 0; i < 3; ++i) tri.displacedTexPositions[i] = tri.texPositions[i];
 
   const nxVector* u = tri.undisplacedPositions;
-  const nxVector face = FaceNormal(u[0], u[1], u[2]);
+  const nxVector face = nxTriNormal(u[0], u[1], u[2]);
   for (nxVector& n : tri.geometricNormals) n = face;
 
   const nxMaterial* material = tri.GetMaterial();

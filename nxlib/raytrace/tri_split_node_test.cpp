@@ -105,8 +105,10 @@ TEST_F(SplitFixture, RootIsTheSceneTriangleInWorldSpaceWithAToleranceMargin) {
   EXPECT_DOUBLE_EQ(root->longestEdge, std::sqrt(32.0));
   // No material: the default tolerance 1.0.
   EXPECT_DOUBLE_EQ(root->radius, root->longestEdge);
-  EXPECT_EQ(root->tri->geometricNormals[2], nxVector(0, 0, 1));
-  EXPECT_EQ(root->tri->smoothNormals[0], nxVector(0, 0, 1));
+  // The quad's Ng faces the camera.
+  EXPECT_EQ(root->tri->geometricNormals[2], nxVector(0, 0, -1));
+  EXPECT_EQ(root->tri->smoothNormals[0], nxVector(0, 0, -1));
+  EXPECT_EQ(root->tri->faceNormal, nxVector(0, 0, -1));
   EXPECT_EQ(root->tri->texPositions[2], nxVector(2, 2, 0));
 }
 
@@ -125,7 +127,7 @@ TEST(TriSplitNode, SetupBoundFollowsTheMaterialsTolerance) {
     n.node.Setup(state);
     EXPECT_DOUBLE_EQ(n.node.longestEdge, 5.0);
     EXPECT_NEAR(n.node.radius, 5.0 * c.factor, 1e-6);
-    EXPECT_EQ(n.tri.faceNormal, nxVector(0, 0, 1));
+    EXPECT_EQ(n.tri.faceNormal, nxVector(0, 0, -1));
   }
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "nxlib/foundation/tri_normal.h"
 #include "nxlib/image/image_list.h"
 #include "nxlib/raytrace/atmos_list.h"
 #include "nxlib/raytrace/edge_vertex_cache.h"
@@ -449,7 +450,7 @@ void nxShadeMicropolygon(const nxMicropolygonContext& mc, nxRenderState& state, 
 
   if (!material || !material->doubleSided) {
     const nxVector* c = pr.view0;
-    const nxVector n = Unit((c[2] - c[0]).Cross(c[1] - c[0]));
+    const nxVector n = nxTriNormal(c[0], c[1], c[2]);
     bool facing;
     if (view.projectionMode == kProjectionOrthographic) {
       facing = n.z <= 0.0;
@@ -483,7 +484,7 @@ void nxShadeMicropolygon(const nxMicropolygonContext& mc, nxRenderState& state, 
   setCorners();
 
   const nxVector* p = tri.positions;
-  const nxVector faceN = Unit(Unit(p[2] - p[0]).Cross(Unit(p[1] - p[0])));
+  const nxVector faceN = nxTriNormalOfEdges(Unit(p[1] - p[0]), Unit(p[2] - p[0]));
   state.N = faceN;
 
   double w[3] = {1.0 / 3.0, 1.0 / 3.0, 1.0 / 3.0};

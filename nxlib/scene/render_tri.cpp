@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "nxlib/accel/bih.h"
+#include "nxlib/foundation/tri_normal.h"
 #include "nxlib/raytrace/edge_vertex_cache.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/raytrace/subdiv_cache.h"
@@ -150,8 +151,7 @@ nxViewTriangle nxRenderTri::ViewTriangle() {
 }
 
 void nxRenderTri::UpdateFaceNormal() {
-  const nxVector n = (positions[1] - positions[0]).Cross(positions[2] - positions[0]);
-  faceNormal = n.Normalized();
+  faceNormal = nxTriNormal(positions[0], positions[1], positions[2]);
 }
 
 // --- Ray tests
@@ -225,7 +225,8 @@ bool nxRenderTri::IntersectRay(nxRay& ray, int mode, nxIntersection& hit) {
   if (!SegmentHit(positions, ray, pos, t, u, v)) return false;
   // A hit on the surface the ray left, too close to its start, is that surface seen again.
   if (!hit.startMaterial || hit.startMaterial == GetMaterial()) {
-    double c = ray.direction.Dot(faceNormal);
+    // c > 0 for a ray going in against the face normal, where a nearer hit may be accepted.
+    double c = -ray.direction.Dot(faceNormal);
     if (hit.internalRay) c = -c;
     const double along = (pos - ray.origin).Dot(ray.direction) * hit.inverseFootprint;
     if (!(along > (c < 0.0 ? 1.0 : 1.0 - c))) return false;
@@ -491,9 +492,9 @@ double nxRenderTri::DisplaceVertices(nxRenderState& state) {
     const nxView& view = *reinterpret_cast<const nxView*>(state.context->target);
     view.WPos2SPos(positions, viewPositions, screenPositions, 3);
   }
-  const nxVector n = (positions[1] - positions[0]).Cross(positions[2] - positions[0]);
-  faceNormal = n.Normalized();
-  return n.LengthSquared();
+  faceNormal = nxTriNormal(positions[0], positions[1], positions[2]);
+  // Four times the squared area, whichever way the triangle winds.
+  return (positions[1] - positions[0]).Cross(positions[2] - positions[0]).LengthSquared();
 }
 
 void nxRenderTri::SetupStateAndShade(nxRenderState& state, bool reset, const nxMaterial* m) {
@@ -516,10 +517,11 @@ void nxRenderTri::SetupStateAndShade(nxRenderState& state, bool reset, const nxM
   state.Ni = Mean(smoothNormals);
   state.Nt = Mean(texNormals);
 
-  nxVector N = (state.Ni - state.Ng - faceNormal).Normalized();
+  // The smooth normal's deviation from Ng carried onto the displaced face.
+  nxVector N = (state.Ni - state.Ng + faceNormal).Normalized();
   // At grazing view the normal is bent until it faces the eye a little.
   nxVector D = (state.P - state.Eye).Normalized();
-  if ((-faceNormal).Dot(D) > 0.0) D = -D;
+  if (faceNormal.Dot(D) > 0.0) D = -D;
   const nxVector unbent = N;
   const double nd = N.Dot(D);
   if (nd > -1e-12) N = (N - D * (nd + 1e-12)).Normalized();

@@ -473,7 +473,7 @@ TEST(RenderTri, DisplaceVerticesMovesEveryCornerThroughTheMaterial) {
     EXPECT_EQ(t.positionCopies[i], t.positions[i]);
     EXPECT_EQ(t.undisplacedPositions[i].z, 0.0);
   }
-  EXPECT_EQ(t.faceNormal, nxVector(0, 0, 1));
+  EXPECT_EQ(t.faceNormal, nxVector(0, 0, -1));
 }
 
 struct ShadeCase {

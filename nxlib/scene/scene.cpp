@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "nxlib/foundation/console.h"
+#include "nxlib/foundation/tri_normal.h"
 #include "nxlib/nodes/report.h"
 #include "nxlib/raytrace/atmos_list.h"
 #include "nxlib/render/render.h"
@@ -202,9 +203,7 @@ int nxScene::GetNormals(const uint32_t* indices, nxVector* out, int count, bool 
 nxVector nxScene::CalcTriNormal(const nxTri* tri, bool transformed) const {
   nxVector p[3];
   GetPointVecs(tri->points, p, 3, transformed);
-  const nxVector n = (p[2] - p[0]).Cross(p[1] - p[0]);
-  const double l = n.Length();
-  return l > 1e-12 ? n / l : n * 1e12;
+  return nxTriNormal(p[0], p[1], p[2]);
 }
 
 // --- Building

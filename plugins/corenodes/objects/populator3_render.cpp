@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "nxlib/foundation/mersenne_twister.h"
+#include "nxlib/foundation/tri_normal.h"
 #include "nxlib/nodes/report.h"
 #include "nxlib/raytrace/ray_id.h"
 #include "nxlib/raytrace/render_state.h"
@@ -200,9 +201,7 @@ std::unique_ptr<nxRenderTri> Populator3::BuildRenderTri(const PopulatorParticle3
     const double factor = std::pow(grow, 0.5 * lodGrowExponent_);
     for (nxVector& vertex : V) vertex = M + (vertex - M) * factor;
   }
-  nxVector face = (V[2] - V[0]).Cross(V[1] - V[0]);
-  const double length = face.Length();
-  face = face * (length > 1e-12 ? 1.0 / length : 1e12);
+  const nxVector face = nxTriNormal(V[0], V[1], V[2]);
   nxVector shading[3] = {face, face, face};
   const nxMaterial* material = tri->GetMaterial();
   nxVector smooth[3];
