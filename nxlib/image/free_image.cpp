@@ -4,7 +4,6 @@
 
 #include <FreeImage.h>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "nxlib/foundation/regular_file.h"
 #include "nxlib/image/exr_header.h"
 #include "nxlib/image/image.h"
 #include "nxlib/image/image_read.h"
@@ -112,14 +110,9 @@ int SeekProc(fi_handle handle, long offset, int origin) {
 long TellProc(fi_handle handle) { return std::ftell(static_cast<FILE*>(handle)); }
 FreeImageIO gStreamIO = {ReadProc, WriteProc, SeekProc, TellProc};
 
-struct FileCloser {
-  void operator()(FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
-
 uint64_t SizeOf(FILE* file) {
-  struct stat st;
-  return fstat(fileno(file), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+  const int64_t size = nxImageFileSize(file);
+  return size > 0 ? static_cast<uint64_t>(size) : 0;
 }
 
 FREE_IMAGE_FORMAT FormatOf(FILE* file, const char* path) {
@@ -330,13 +323,8 @@ bool FitsInMemory(uint64_t bytes) {
 
 bool nxImage::ReadFreeImage(const char* pathIn) {
   const nxString path(pathIn);
-  nxString refusal;
-  File file(pathIn ? nxOpenRegularFileStream(pathIn, &refusal) : nullptr);
-  if (!file) {
-    if (refusal.Length() > 0) nxError(refusal);
-    nxError(text::kFreeImageLoad + path);
-    return false;
-  }
+  const nxImageFile file = nxOpenImageFile(pathIn, text::kFreeImageLoad + path);
+  if (!file) return false;
   const FREE_IMAGE_FORMAT format = FormatOf(file.get(), pathIn);
   if (format == FIF_BMP && !BmpRowsFitInFile(file.get())) {
     nxError(text::kFreeImageLoad + path);

@@ -18,20 +18,7 @@ namespace {
 
 namespace text = nxImageReadText;
 
-// Closes on every way out.
-struct FileCloser {
-  void operator()(FILE* file) const {
-    if (file) std::fclose(file);
-  }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
-
-// The size of an open file, or -1.
-int64_t SizeOf(FILE* file) {
-  struct stat st;
-  if (fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
-  return static_cast<int64_t>(st.st_size);
-}
+using File = nxImageFile;
 
 bool ReadExactly(FILE* file, void* into, size_t count) {
   return std::fread(into, 1, count, file) == count;
@@ -78,6 +65,22 @@ bool DecodeSgiRow(const T* in, size_t inCount, T* out, size_t width) {
 
 }  // namespace
 
+nxImageFile nxOpenImageFile(const char* path, const nxString& failure) {
+  nxString refusal;
+  nxImageFile file(path ? nxOpenRegularFileStream(path, &refusal) : nullptr);
+  if (!file) {
+    if (refusal.Length() > 0) nxError(refusal);
+    nxError(failure);
+  }
+  return file;
+}
+
+int64_t nxImageFileSize(FILE* file) {
+  struct stat st;
+  if (fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  return static_cast<int64_t>(st.st_size);
+}
+
 bool nxImageFitsReadBound(uint64_t decodedBytes, uint64_t fileBytes) {
   const uint64_t byFile = fileBytes > kNxImageMemoryLimit / kNxImageExpansionLimit
                               ? kNxImageMemoryLimit
@@ -112,20 +115,15 @@ bool nxImage::ReadFile(const char* nameIn, int* frame) {
 
 bool nxImage::ReadSGI(const char* pathIn) {
   const nxString path(pathIn);
-  nxString refusal;
-  File file(pathIn ? nxOpenRegularFileStream(pathIn, &refusal) : nullptr);
-  if (!file) {
-    if (refusal.Length() > 0) nxError(refusal);
-    nxError(text::kSgiCannotOpen + path);
-    return false;
-  }
+  File file = nxOpenImageFile(pathIn, text::kSgiCannotOpen + path);
+  if (!file) return false;
   unsigned char header[24];
   const bool haveMagic = ReadExactly(file.get(), header, 2);
   if (!haveMagic || BE16(header) != 474) {
     nxError(text::kSgiNoMagic + path);
     return false;
   }
-  const int64_t fileSize = SizeOf(file.get());
+  const int64_t fileSize = nxImageFileSize(file.get());
   if (fileSize < 512 || !ReadExactly(file.get(), header + 2, sizeof header - 2)) {
     nxError(text::kSgiDamaged + path);
     return false;
@@ -229,13 +227,8 @@ bool nxImage::ReadSGI(const char* pathIn) {
 
 bool nxImage::ReadTGA(const char* pathIn) {
   const nxString path(pathIn);
-  nxString refusal;
-  File file(pathIn ? nxOpenRegularFileStream(pathIn, &refusal) : nullptr);
-  if (!file) {
-    if (refusal.Length() > 0) nxError(refusal);
-    nxError(text::kTgaCannotOpen + path);
-    return false;
-  }
+  File file = nxOpenImageFile(pathIn, text::kTgaCannotOpen + path);
+  if (!file) return false;
   unsigned char header[18];
   if (!ReadExactly(file.get(), header, sizeof header)) {
     nxError(text::kTgaHeader + path);
@@ -253,7 +246,7 @@ bool nxImage::ReadTGA(const char* pathIn) {
     nxError(text::kTgaUnsupported + path + text::kTgaUnsupportedTail);
     return false;
   }
-  const int64_t fileSize = SizeOf(file.get());
+  const int64_t fileSize = nxImageFileSize(file.get());
   uint64_t position = sizeof header;
   if (idLength != 0) {
     position += static_cast<uint64_t>(idLength);
@@ -301,11 +294,10 @@ bool nxImage::ReadTGA(const char* pathIn) {
 
 bool nxImage::ReadMOLA(const char* pathIn) {
   const nxString path(pathIn);
-  nxString refusal;
-  File file(pathIn ? nxOpenRegularFileStream(pathIn, &refusal) : nullptr);
-  const int64_t size = file ? SizeOf(file.get()) : -1;
+  File file = nxOpenImageFile(pathIn, text::kMolaCannotOpen + path);
+  if (!file) return false;
+  const int64_t size = nxImageFileSize(file.get());
   if (size < 0) {
-    if (refusal.Length() > 0) nxError(refusal);
     nxError(text::kMolaCannotOpen + path);
     return false;
   }

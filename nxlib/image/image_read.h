@@ -4,6 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <memory>
+
+#include "nxlib/foundation/string.h"
 
 // Every message of the readers, in one place.
 namespace nxImageReadText {
@@ -53,6 +57,18 @@ inline constexpr char kFreeImageAllocate[] = "ReadImage: Unable to (re)allocate 
 inline constexpr uint64_t kNxImageMemoryLimit = uint64_t{4} << 30;
 inline constexpr uint64_t kNxImageExpansionLimit = 1000;
 bool nxImageFitsReadBound(uint64_t decodedBytes, uint64_t fileBytes);
+
+// The readers' open file, closed on every way out.
+struct nxImageFileCloser {
+  void operator()(FILE* file) const { std::fclose(file); }
+};
+using nxImageFile = std::unique_ptr<FILE, nxImageFileCloser>;
+// Opens an image file for reading when it is a regular file (anything else is refused by name,
+// without blocking). On failure reports the refusal, if there is one, then `failure`, and
+// answers null.
+nxImageFile nxOpenImageFile(const char* path, const nxString& failure);
+// The size of an open regular file, or -1.
+int64_t nxImageFileSize(FILE* file);
 
 // Names longer than this are refused by nxImage::ReadFile.
 inline constexpr size_t kNxImageMaxNameLength = 16000;

@@ -204,10 +204,12 @@ TEST_F(NetworkReader, FailuresReportAndReturnFalse) {
                        ":\nParse error at line 40:\nunclosed token\n\n");
   EXPECT_EQ(o.out.find("ReadXML: done"), std::string::npos);
 
-  // A folder opens but cannot be read.
+  // A folder (like a named pipe or a device) is refused by name before anything is read.
   o = Capture([&] { ok = nxBaseXML::ReadFile(target, dir_.c_str(), "lumivale"); });
   EXPECT_FALSE(ok);
-  EXPECT_EQ(o.err, "ERROR: Read error\n\n");
+  EXPECT_EQ(o.err, "ERROR: " + dir_ +
+                       " is a folder, not a regular file\nERROR: ReadXML: Cannot open file: \"" +
+                       dir_ + "\"\n");
 }
 
 TEST_F(NetworkReader, DocumentsDeeperThan255LevelsAreRefused) {

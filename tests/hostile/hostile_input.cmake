@@ -6,23 +6,24 @@
 set(LV_HOSTILE_DATA ${CMAKE_CURRENT_SOURCE_DIR}/hostile/testdata)
 set(LV_HOSTILE_IN_FOLDER
   "rm -rf \"$0\" && mkdir -p \"$0\" && cd \"$0\" && sh -c \"$1\" && shift && \"$@\" && test -s img.0001.bmp")
-# The heightfield project names `input`; `setup` makes it.
-function(lv_hostile_heightfield name input setup)
+# `project` is a sed line that makes the project from its template, naming the input at @INPUT@;
+# `setup` makes the input.
+function(lv_hostile_run name project input setup)
+  string(REPLACE "@INPUT@" "${input}" project "${project}")
   add_test(NAME Lvrender.HostileInput.${name}
-    COMMAND sh -c "${LV_HOSTILE_IN_FOLDER}"
-      ${out} "sed 's|/no/such/folder/hf.pgm|${input}|' ${LV_HEIGHTFIELD_PROJECT} >p.lvd && ${setup}"
+    COMMAND sh -c "${LV_HOSTILE_IN_FOLDER}" ${out} "${project} >p.lvd && ${setup}"
       ${LV_RUN_LVRENDER} --status 0 ${LV_HEIGHTFIELD_RUN} ${ARGN}
       -- $<TARGET_FILE:lvrender> ${out}/p.lvd -r -threads 1 -o ${out}/img.%04d.bmp)
   set_tests_properties(Lvrender.HostileInput.${name} PROPERTIES TIMEOUT 60)
 endfunction()
-# The 16 x 16 card project with an OBJ reader that names `input`.
-function(lv_hostile_object name input setup)
-  add_test(NAME Lvrender.HostileInput.${name}
-    COMMAND sh -c "${LV_HOSTILE_IN_FOLDER}"
-      ${out} "sed 's|^\t<render$|\t<obj_reader name = \"Obj\" filename = \"${input}\"></obj_reader>\\n&|' ${LV_RENDER_PROJECT} >p.lvd && ${setup}"
-      ${LV_RUN_LVRENDER} --status 0 ${LV_HEIGHTFIELD_RUN} ${ARGN}
-      -- $<TARGET_FILE:lvrender> ${out}/p.lvd -r -threads 1 -o ${out}/img.%04d.bmp)
-  set_tests_properties(Lvrender.HostileInput.${name} PROPERTIES TIMEOUT 60)
+# The heightfield project, and the 16 x 16 card project with an OBJ reader.
+function(lv_hostile_heightfield name)
+  lv_hostile_run(${name} "sed 's|/no/such/folder/hf.pgm|@INPUT@|' ${LV_HEIGHTFIELD_PROJECT}" ${ARGN})
+endfunction()
+function(lv_hostile_object name)
+  lv_hostile_run(${name}
+    "sed 's|^\t<render$|\t<obj_reader name = \"Obj\" filename = \"@INPUT@\"></obj_reader>\\n&|' ${LV_RENDER_PROJECT}"
+    ${ARGN})
 endfunction()
 set(LV_LOAD_FAILED "ERROR: ReadImage: Unable to load image: ")
 
