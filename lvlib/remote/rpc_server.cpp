@@ -33,10 +33,6 @@ void WriteErrorLine(const std::string& text) {
   funlockfile(stderr);
 }
 
-}  // namespace
-
-namespace {
-
 // A request that waits for the end of a frame, with the session of the connection it came on.
 struct HeldRequest {
   std::shared_ptr<apRpcSession> session;
