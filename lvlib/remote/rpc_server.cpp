@@ -226,6 +226,8 @@ apRpcServer::TreeUse apRpcServer::UseOf(const std::string& method) const {
 
 size_t apRpcServer::HeldRequestCount() const { return io ? io->held.size() : 0; }
 
+size_t apRpcServer::OpenConnectionCount() const { return handler ? handler->OpenSessions() : 0; }
+
 // Removing the rendering node, or a node it lies in, would destroy it in the middle of its run.
 bool apRpcServer::RemovesRendering(const apRpcRequest& request) const {
   switch (UseOf(request.method)) {
