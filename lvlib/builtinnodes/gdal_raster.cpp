@@ -75,11 +75,7 @@ class SiblingList {
 void apRegisterGDAL() {
   GDALAllRegister();
   static std::atomic<bool> installed{false};
-  if (!installed.exchange(true)) {
-    CPLSetErrorHandler(ErrorTrampoline);
-    // Every open names the raster's siblings itself; nothing lists a folder behind its back.
-    CPLSetConfigOption("GDAL_DISABLE_READDIR_ON_OPEN", "EMPTY_DIR");
-  }
+  if (!installed.exchange(true)) CPLSetErrorHandler(ErrorTrampoline);
 }
 
 void apGDALErrorHandler(int, int errorNumber, const char* message) {

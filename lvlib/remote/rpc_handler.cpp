@@ -131,11 +131,10 @@ class apRpcSession : public std::enable_shared_from_this<apRpcSession> {
     apRpcRequest request;
     apRpcReply reply{picojson::object()};
     if (!apRpcParseRequest(text, request, reply)) return Respond(reply);
-    if (handler.hold) {
+    if (handler.hold && handler.hold(shared_from_this(), request)) {
       // A held request waits without a time limit: its client waits for the end of a frame.
       timer.cancel();
-      if (handler.hold(shared_from_this(), request)) return;
-      Arm();
+      return;
     }
     std::string failure;
     try {

@@ -33,10 +33,6 @@ void WriteErrorLine(const std::string& text) {
   funlockfile(stderr);
 }
 
-}  // namespace
-
-namespace {
-
 // A request that waits for the end of a frame, with the session of the connection it came on.
 struct HeldRequest {
   std::shared_ptr<apRpcSession> session;
@@ -229,6 +225,8 @@ apRpcServer::TreeUse apRpcServer::UseOf(const std::string& method) const {
 }
 
 size_t apRpcServer::HeldRequestCount() const { return io ? io->held.size() : 0; }
+
+size_t apRpcServer::OpenConnectionCount() const { return handler ? handler->OpenSessions() : 0; }
 
 // Removing the rendering node, or a node it lies in, would destroy it in the middle of its run.
 bool apRpcServer::RemovesRendering(const apRpcRequest& request) const {

@@ -71,6 +71,8 @@ class apRpcServer {
   // rest wait for the end of the render.
   void RunBetweenFrames();
   size_t HeldRequestCount() const;
+  // Connections accepted and not yet closed, held ones included.
+  size_t OpenConnectionCount() const;
   void SetTreeUse(const std::string& method, TreeUse use);
 
   // The port of the last listening socket, else the configured one.

@@ -193,11 +193,11 @@ TEST_F(RpcServerTest, ClientThatDoesNotReadIsCutOffAfterTheTimeLimit) {
     lazy.Send(apRpcTestFrame("{\"jsonrpc\":\"2.0\",\"method\":\"huge\"}"));
     testing::internal::CaptureStderr();
     testing::internal::CaptureStdout();
-    // Polls through five times the limit: the write is cut off at the limit.
     const auto start = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - start < 1500ms) {
-      server.Poll();
+    server.Poll();
+    while (server.OpenConnectionCount() > 0 && std::chrono::steady_clock::now() - start < kNoHang) {
       std::this_thread::sleep_for(1ms);
+      server.Poll();
     }
     testing::internal::GetCapturedStdout();
     const std::string err = testing::internal::GetCapturedStderr();
