@@ -722,7 +722,8 @@ bool apRenderNode::WriteOutputs() {
   if (project == nullptr || project->RenderedImageSet().bundles.empty()) return false;
   nxRenderedImageBundle& bundle = project->RenderedImageSet().bundles.front();
   if (bundle.images == nullptr) return false;
-  bundle.SetBytePixelsFromFloatPixels();
+  const int F = static_cast<int>(std::floor(GetCurrentFrame() + 0.5));
+  bundle.SetBytePixelsFromFloatPixels(F);
   const apFilenameVariables variables = apRenderTimeFilenameVariables(filenameVariables_, this);
 
   nxImageWriterFormatInfo colourInfo, alphaInfo, dataInfo;
@@ -736,7 +737,6 @@ bool apRenderNode::WriteOutputs() {
     colourInfo.SetToneMapAndGammaFilter(bundle.colourFilter);
     alphaInfo.SetToneMapAndGammaFilter(bundle.alphaFilter);
   }
-  const int F = static_cast<int>(std::floor(GetCurrentFrame() + 0.5));
   const nxFImageList& images = *bundle.images;
   bool ok = true;
 
