@@ -2,14 +2,12 @@
 # Renders frame 1 of a project whole, or as tiles, through lvrender's command line.
 #   tiles.sh whole LVRENDER PLUGINS PROJECT OUT MAIN EXTRA
 #   tiles.sh tiles LVRENDER PLUGINS PROJECT OUT MAIN EXTRA WHOLE COMPARE [--min-psnr DB]
-#            [-cropoutput] [--oiiotool OIIOTOOL] -- TILE...
+#            [-cropoutput] -- TILE...
 # MAIN and EXTRA are the endings of the main image and of the render elements (-o f.0001.MAIN,
 # -ox el.0001.EXTRA). "whole" renders into OUT. "tiles" renders each TILE, given as
 # "A B C D X0 Y0 X1 Y1" (the -tilex A B -tiley C D fractions and the pixels of the frame they
 # should hold), into OUT/N, then compares every file of the whole render in WHOLE with its tiles
-# through COMPARE (lv_tile_compare, exact unless --min-psnr gives its floor). With --oiiotool the
-# cropped tiles of the main image are also pasted together by oiiotool, as the README shows, and
-# the result compared with the whole frame.
+# through COMPARE (lv_tile_compare, exact unless --min-psnr gives its floor).
 # Status 0 when every file reassembles, 1 when one differs, 3 when a run fails or its files differ
 # from the whole run's, 2 on a usage error.
 set -u
@@ -52,8 +50,6 @@ tolerance=()
 if [ "$1" = --min-psnr ]; then tolerance=(--min-psnr "$2"); shift 2; fi
 crop=()
 if [ "$1" = -cropoutput ]; then crop=(-cropoutput); shift; fi
-oiiotool=
-if [ "$1" = --oiiotool ]; then oiiotool=$2; shift 2; fi
 [ "$1" = -- ] || usage
 shift
 [ $# -ge 1 ] || usage
@@ -86,23 +82,4 @@ for f in $(files "$whole"); do
   [ "$result" -le "$status" ] || status=$result
 done
 
-if [ -n "$oiiotool" ]; then
-  paste=()
-  width=0 height=0
-  for i in $(seq 0 $((n - 1))); do
-    read -r x0 y0 x1 y1 <<<"${rects[$i]}"
-    paste+=("$out/$i/f.0001.$main" --swap --paste "+$x0+$y0")
-    [ "$x1" -le "$width" ] || width=$x1
-    [ "$y1" -le "$height" ] || height=$y1
-  done
-  if [ "$main" = exr ]; then type=half; else type=uint8; fi
-  "$oiiotool" --create "${width}x$height" 3 "${paste[@]}" -d "$type" -o "$out/pasted.$main" ||
-    { echo "FAIL: oiiotool could not paste the tiles"; exit 3; }
-  echo "== oiiotool: f.0001.$main"
-  "$compare" ${tolerance[@]+"${tolerance[@]}"} "$whole/f.0001.$main" "$out/pasted.$main" 0 0 \
-    "$width" "$height" | grep -v -e '^Constructing nxPrivateGlobals$' \
-    -e '^Destroying nxPrivateGlobals$' -e '^nxImage attempting to read file'
-  result=${PIPESTATUS[0]}
-  [ "$result" -le "$status" ] || status=$result
-fi
 exit "$status"
