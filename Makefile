@@ -1,6 +1,7 @@
 # The two commands of the README, and the ones developers use beside them.
-#   make render   install what is missing, build, render frame 1 of the example project into out/
-#   make test     install what is missing, build, run the whole suite
+#   make render   install what is missing, build what rendering needs (the lv_render target: no
+#                 tests, benchmarks or fuzz targets), render frame 1 of the example into out/
+#   make test     install what is missing, build everything, run the whole suite
 #   make test SANITIZE=1        the suite under AddressSanitizer + UndefinedBehaviorSanitizer
 #   make test SANITIZE=thread   the suite under ThreadSanitizer
 #   make bench | make fuzz | make format
@@ -45,7 +46,8 @@ test: build
 	cd $(BUILD) && ASAN_OPTIONS=detect_leaks=0 TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan.supp ignore_noninstrumented_modules=1" ctest --output-on-failure -j $(JOBS)
 
 # Renders frame 1 of the example into out/ twice, as a float EXR and as a TIFF: -o takes one name.
-render: build
+render: configure
+	cmake --build $(BUILD) -j $(JOBS) --target lv_render
 	@mkdir -p out
 	$(BUILD)/bin/lvrender $(EXAMPLE) -r -f 1 -o $(CURDIR)/out/terrain.%04d.exr
 	$(BUILD)/bin/lvrender $(EXAMPLE) -r -f 1 -o $(CURDIR)/out/terrain.%04d.tif

@@ -20,28 +20,39 @@ function(lv_collect_sources out_sources out_tests)
   set(${out_tests} ${tests} PARENT_SCOPE)
 endfunction()
 
-# A test executable from the given test sources; every TEST is one CTest test.
+# Where tests find the source tree's fixtures and the build's shipped files
+# (tests/support/test_paths.h); every test executable links it.
+if(LV_TESTS)
+  add_library(lv_test_paths OBJECT ${CMAKE_SOURCE_DIR}/tests/support/test_paths.cpp)
+  target_include_directories(lv_test_paths PUBLIC ${CMAKE_SOURCE_DIR})
+  target_compile_definitions(lv_test_paths PRIVATE LV_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    LV_TEST_BIN_DIR="${LV_BIN_DIR}")
+endif()
+
+# A test executable from the given test sources; every TEST is one CTest test. Each runs in the
+# build folder, and passes the same when started there by hand.
 function(lv_add_test_executable name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   if(NOT LV_TESTS OR NOT T_SOURCES)
     return()
   endif()
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} lv_test_paths GTest::gtest GTest::gmock
+    GTest::gtest_main)
+  # The shipped resources the tests read are the copies beside the program.
+  add_dependencies(${name} lv_resources)
   # Tests sit in build/tests and find the libraries of the runnable install in build/bin/lib.
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
     INSTALL_RPATH "$ORIGIN/../bin/lib")
-  set(env "LV_SOURCE_DIR=${CMAKE_SOURCE_DIR};LV_BIN_DIR=${LV_BIN_DIR}")
   if(LV_TEST_WHOLE_EXECUTABLES)
     math(EXPR last "${LV_TEST_SHARDS} - 1")
     foreach(shard RANGE ${last})
-      add_test(NAME ${name}.shard${shard} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+      add_test(NAME ${name}.shard${shard} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
       set_tests_properties(${name}.shard${shard} PROPERTIES ENVIRONMENT
-        "${env};GTEST_TOTAL_SHARDS=${LV_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}")
+        "GTEST_TOTAL_SHARDS=${LV_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}")
     endforeach()
   else()
-    gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "${env}")
+    gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR} DISCOVERY_TIMEOUT 60)
   endif()
 endfunction()
 

@@ -14,6 +14,7 @@
 #include "orvane/linux/lin_prefs_manager_imp.h"
 #include "orvane/scoped_test_environment.h"
 #include "orvane/utilities.h"
+#include "tests/support/test_paths.h"
 
 namespace Orvane::details {
 namespace {
@@ -30,9 +31,7 @@ std::string ReadBytes(const std::string& path) {
 }
 
 std::string TestdataPath(const std::string& name) {
-  const char* root = std::getenv("LV_SOURCE_DIR");
-  if (root) return std::string(root) + "/orvane/testdata/" + name;
-  return fs::path(__FILE__).parent_path().string() + "/testdata/" + name;
+  return lvtest::SourcePath("orvane/testdata/" + name);
 }
 
 // A store that keeps its sets in memory only.

@@ -28,6 +28,7 @@
 #include "orvane/testing/recording_platform.h"
 #include "orvane/window.h"
 #include "orvane/window_manager.h"
+#include "tests/support/test_paths.h"
 
 namespace Orvane::details {
 namespace {
@@ -36,11 +37,7 @@ namespace fs = std::filesystem;
 
 constexpr char kFile[] = "ReanimatorWindows";
 
-std::string FixtureFolder() {
-  if (const char* root = std::getenv("LV_SOURCE_DIR"))
-    return std::string(root) + "/orvane/testdata/gui";
-  return fs::path(__FILE__).parent_path().string() + "/testdata/gui";
-}
+std::string FixtureFolder() { return lvtest::SourcePath("orvane/testdata/gui"); }
 
 // Every "gui" file is looked up in the fixture folder, whatever the resource folder.
 class FixtureLookup : public OVResManagerImp {

@@ -19,6 +19,7 @@
 #include "orvane/separator_line.h"
 #include "orvane/static_text.h"
 #include "orvane/testing/recording_platform.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -100,15 +101,8 @@ class FixtureLookup : public Orvane::details::OVResManagerImp {
  public:
   bool GetResourcePath(const std::string&, const std::string& name, const std::string& extension,
                        std::string& path) override {
-    namespace fs = std::filesystem;
-    // The source tree as CTest names it, else as the compiler did, else the working folder.
-    std::vector<std::string> folders{fs::path(__FILE__).parent_path().string(), "lvlib/app"};
-    if (const char* root = std::getenv("LV_SOURCE_DIR"))
-      folders.insert(folders.begin(), std::string(root) + "/lvlib/app");
-    for (const std::string& folder : folders) {
-      path = folder + "/testdata/gui/" + name + "." + extension;
-      if (fs::exists(path)) return true;
-    }
+    path = lvtest::SourcePath("lvlib/app/testdata/gui/" + name + "." + extension);
+    if (std::filesystem::exists(path)) return true;
     path.clear();
     return false;
   }

@@ -1,29 +1,29 @@
-// For tests of windows made from the application's own GUI descriptions: every "gui" file is
-// looked up in the repository's resource folder (LV_SOURCE_DIR, else the working folder) while
-// a ScopedShippedDescriptions lives.
+// For tests of windows made from the application's own GUI descriptions and string tables: the
+// shipped resources, found as the program finds them beside its executable (the build copies
+// resources/ into bin/), while a ScopedShippedDescriptions lives.
 #pragma once
 
-#include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
 
+#include "lvlib/app/lvd_application.h"
 #include "orvane/gui_parser_manager.h"
-#include "orvane/res_manager_imp.h"
+#include "orvane/linux/lin_res_manager_imp.h"
 #include "orvane/resource_manager.h"
+#include "tests/support/test_paths.h"
 
 namespace lvtest {
 
-class ShippedDescriptions : public Orvane::details::OVResManagerImp {
+// The Linux lookup over the build's bin/ folder, in the application's own resource folder
+// whatever folder a test's application names.
+class ShippedDescriptions : public Orvane::details::OVLinResManagerImp {
  public:
   bool GetResourcePath(const std::string&, const std::string& name, const std::string& extension,
                        std::string& path) override {
-    const char* source = std::getenv("LV_SOURCE_DIR");
-    path = std::string(source ? source : ".") + "/resources/Lumivale-4.ovr/Generic/" + name + "." +
-           extension;
-    return std::ifstream(path).good();
+    return OVLinResManagerImp::GetResourcePath(LVDApplication::kApplicationName, name, extension,
+                                               path);
   }
-  void SetupBaseResourcePath() override {}
+  void SetupBaseResourcePath() override { SetBasePath(BinFolder()); }
 };
 
 // Puts the shipped descriptions in place for the GUI parser, and takes them away again.

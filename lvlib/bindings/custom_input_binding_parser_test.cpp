@@ -15,6 +15,7 @@
 
 #include "lvlib/bindings/input_binding_manager.h"
 #include "orvane/scoped_test_environment.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -34,8 +35,7 @@ std::string ReadAll(const std::string& path) {
 }
 
 std::string Golden(const char* name) {
-  const char* root = std::getenv("LV_SOURCE_DIR");
-  return ReadAll(std::string(root ? root : ".") + "/lvlib/bindings/testdata/" + name);
+  return ReadAll(lvtest::SourcePath(std::string("lvlib/bindings/testdata/") + name));
 }
 
 class LV2CustomBindingsFileTest : public ::testing::Test {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "lvlib/app/shipped_descriptions.h"
 #include "lvlib/undo/undo_test_world.h"
 #include "nxlib/nodes/node_link.h"
 #include "nxlib/nodes/node_test_util.h"
@@ -47,12 +48,6 @@ class ClipPlatform : public Orvane::recording::RecordingPlatform {
   }
 };
 
-// The repository's folder: LV_SOURCE_DIR, else the working folder.
-std::string SourceDir() {
-  const char* source = std::getenv("LV_SOURCE_DIR");
-  return source ? source : ".";
-}
-
 // Every "gui" file is looked up in one folder, whatever the resource folder asked for; a file
 // that is not there is not found.
 class FolderResources : public Orvane::details::OVResManagerImp {
@@ -68,9 +63,6 @@ class FolderResources : public Orvane::details::OVResManagerImp {
  private:
   std::string folder_;
 };
-
-// The application's own descriptions, as shipped.
-std::string ShippedFolder() { return SourceDir() + "/resources/Lumivale-4.ovr/Generic"; }
 
 class ChainNode : public nxBase {
  public:
@@ -203,7 +195,7 @@ class CreateClipDialog : public lvundotest::UndoWorld {
 
   // Installed over the fixture's platform while the test runs; the modal loop is its own.
   ClipPlatform clipPlatform;
-  Orvane::OVResourceManager resources{std::make_unique<FolderResources>(ShippedFolder())};
+  Orvane::OVResourceManager resources{std::make_unique<lvtest::ShippedDescriptions>()};
   // Nothing closes it, so it stays the test's to delete.
   std::unique_ptr<apCreateClipDialog> dialog;
   Controls controls;
@@ -381,7 +373,7 @@ TEST_F(CreateClipDialog, MissingControlsAreSkipped) {
 
 TEST(CreateClipDialogDescription, TheShippedFileHoldsEveryControlOfTheTable) {
   using namespace Orvane::details;
-  Orvane::OVResourceManager resources(std::make_unique<FolderResources>(ShippedFolder()));
+  Orvane::OVResourceManager resources(std::make_unique<lvtest::ShippedDescriptions>());
   OVGUIParserManager& parser = *OVGUIParserManager::Instance();
   parser.SetResourceManager(&resources);
   const uint32_t id = parser.CreateTreeFromFile("Lumivale-4", "CreateClipDialog");

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "lvlib/app/app_message_ids.h"
+#include "lvlib/app/shipped_descriptions.h"
 #include "lvlib/mainwindow/errors_warnings_manager.h"
 #include "nxlib/nodes/base.h"
 #include "orvane/check_box.h"
@@ -195,19 +196,8 @@ TEST(LV2ErrorsWarningsWindow, AWindowMissingAControlHasNoListLogic) {
   EXPECT_EQ(list->GetNumColumns(), 0u);
 }
 
-// The shipped resources, as the application finds them beside the executable.
-class ShippedResources : public Orvane::details::OVResManagerImp {
- public:
-  bool GetResourcePath(const std::string& folder, const std::string& name,
-                       const std::string& extension, std::string& path) override {
-    path = "resources/" + folder + ".ovr/Generic/" + name + "." + extension;
-    return std::ifstream(path).good();
-  }
-  void SetupBaseResourcePath() override {}
-};
-
 TEST(LV2ErrorsWarningsWindow, TheShippedDescriptionHoldsTheSixControls) {
-  Orvane::OVResourceManager resources(std::make_unique<ShippedResources>());
+  Orvane::OVResourceManager resources(std::make_unique<lvtest::ShippedDescriptions>());
   Orvane::details::OVGUIParserManager* parser = Orvane::details::OVGUIParserManager::Instance();
   parser->SetResourceManager(&resources);
   const uint32_t tree = parser->CreateTreeFromFile("Lumivale-4", "ErrorsWarningsWindow");

@@ -14,6 +14,7 @@
 #include "nxlib/nodes/network_reader.h"
 #include "nxlib/nodes/network_writer.h"
 #include "nxlib/nodes/node_test_util.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -123,8 +124,9 @@ TEST(PaintedShaderProjectData, WritesTheThreeElementsAsTheFixtureHasThem) {
   s.AddBlob(nxVector(2, 2, 3), 0.5);
   s.AddBlob(nxVector(3, 2, 3), 0.75);
   s.EndStroke();
-  std::ifstream file("lvlib/preview/testdata/painted_shader_small.txt", std::ios::binary);
-  ASSERT_TRUE(file) << "run from the repository root";
+  std::ifstream file(lvtest::SourcePath("lvlib/preview/testdata/painted_shader_small.txt"),
+                     std::ios::binary);
+  ASSERT_TRUE(file);
   std::stringstream fixture;
   fixture << file.rdbuf();
   EXPECT_EQ(Written(s), fixture.str());

@@ -18,6 +18,7 @@
 #include "lvlib/rendernode/render_view.h"
 #include "lvlib/rendernode/rendered_image_set.h"
 #include "lvlib/view3d/view_object.h"
+#include "nxlib/foundation/mersenne_twister.h"
 #include "nxlib/foundation/path_manager.h"
 #include "nxlib/foundation/rotation.h"
 #include "nxlib/image/image.h"
@@ -192,6 +193,15 @@ void apRenderNode::StartRenderSteps(const std::list<int>* frames, unsigned char 
     runEnded_ = 0;
   }
   frameFailed_ = 0;
+  // Every frame of a list starts from the shared generator's state at the start of the list, so
+  // a frame (its scene, its pre pass, the GI cache it writes) does not depend on the frames
+  // rendered before it in the same run: frames split over runs come out byte for byte the same.
+  // One render runs at a time, on the main thread.
+  static nxMersenneTwister listStartRand;
+  if (newRender)
+    listStartRand = nxGlobalRand;
+  else
+    nxGlobalRand = listStartRand;
   writeFiles_ = writeFiles;
   apFilenameVariables variables = apRenderFilenameVariables(this, project);
   if (!VerifyImageFilename(writeFiles != 0, variables) ||
@@ -723,7 +733,8 @@ bool apRenderNode::WriteOutputs() {
   if (project == nullptr || project->RenderedImageSet().bundles.empty()) return false;
   nxRenderedImageBundle& bundle = project->RenderedImageSet().bundles.front();
   if (bundle.images == nullptr) return false;
-  bundle.SetBytePixelsFromFloatPixels();
+  const int F = static_cast<int>(std::floor(GetCurrentFrame() + 0.5));
+  bundle.SetBytePixelsFromFloatPixels(F);
   const apFilenameVariables variables = apRenderTimeFilenameVariables(filenameVariables_, this);
 
   nxImageWriterFormatInfo colourInfo, alphaInfo, dataInfo;
@@ -737,7 +748,6 @@ bool apRenderNode::WriteOutputs() {
     colourInfo.SetToneMapAndGammaFilter(bundle.colourFilter);
     alphaInfo.SetToneMapAndGammaFilter(bundle.alphaFilter);
   }
-  const int F = static_cast<int>(std::floor(GetCurrentFrame() + 0.5));
   const nxFImageList& images = *bundle.images;
   bool ok = true;
 

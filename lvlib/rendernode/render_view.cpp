@@ -737,7 +737,10 @@ bool apWriteViewedImage(Orvane::OVCommander* window, bool exr, bool hdr, bool ti
 void apRenderView::SaveViewedImage() {
   nxRenderedImageBundle* bundle = GetImageBundle();
   if (!bundle) return;
-  bundle->SetBytePixelsFromFloatPixels();
+  // Dithered as the render node dithers the frame it writes.
+  apProject* project = window_ ? window_->GetProject() : nullptr;
+  bundle->SetBytePixelsFromFloatPixels(
+      project ? static_cast<int>(std::floor(project->GetCurrentFrame() + 0.5)) : 1);
   if (IsShowingAlpha() && apOKCancel(this, nxString(kAlphaSaveQuestion)) != 0) return;
   nxFImage* F = nullptr;
   nxBImage* B = nullptr;

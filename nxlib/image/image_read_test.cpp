@@ -15,6 +15,7 @@
 
 #include "nxlib/image/image.h"
 #include "nxlib/nodes/host_hooks.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -129,8 +130,7 @@ class ImageRead : public ::testing::Test {
     return path;
   }
   static std::string Fixture(const char* name) {
-    const char* root = std::getenv("LV_SOURCE_DIR");
-    return std::string(root ? root : ".") + "/nxlib/image/testdata/read/" + name;
+    return lvtest::SourcePath(std::string("nxlib/image/testdata/read/") + name);
   }
   static unsigned Sample(const nxImage& image, int x, int y, int c) {
     const unsigned char* p = image.PixelAddress(x, y) + c * image.BytesPerChannel();

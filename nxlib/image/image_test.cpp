@@ -400,6 +400,27 @@ TEST(ImageDither, EqualSeedsGiveEqualBytesAndHalfSplitsEvenly) {
   EXPECT_LT(high, 16000);
 }
 
+// A tile of a frame, converted on its own with its origin, gets the bytes the whole frame gets at
+// those pixels: tiles rendered apart put back together make the frame's 8-bit image.
+TEST(ImageDither, APartWithItsOriginGetsTheWholeFramesBytes) {
+  nxFImage whole;
+  ASSERT_TRUE(whole.Init(0, 0, 40, 30));
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x) whole.Pixel(x, y) = nxFCol(x / 40.0f, y / 30.0f, 0.5f);
+  nxFImage part;
+  ASSERT_TRUE(part.Init(12, 7, 16, 10));
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 16; ++x) part.Pixel(x, y) = whole.Pixel(12 + x, 7 + y);
+  nxBImage wholeBytes, partBytes;
+  ASSERT_TRUE(wholeBytes.Init(0, 0, 40, 30));
+  ASSERT_TRUE(partBytes.Init(12, 7, 16, 10));
+  wholeBytes.SetBytePixelsFromFloatPixels(whole, nullptr, 99);
+  partBytes.SetBytePixelsFromFloatPixels(part, nullptr, 99);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 16; ++x)
+      ASSERT_EQ(partBytes.Pixel(x, y), wholeBytes.Pixel(12 + x, 7 + y)) << x << ", " << y;
+}
+
 TEST(ImageDither, TheFilterRunsBeforeQuantising) {
   const nxFImage source = Flat(3, 2, nxFCol(0.25f, 0.25f, 4.0f));
   nxBImage bytes;

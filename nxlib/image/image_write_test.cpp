@@ -15,6 +15,7 @@
 #include "nxlib/foundation/natural_order.h"
 #include "nxlib/image/image.h"
 #include "nxlib/image/supported_image_formats.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -24,8 +25,7 @@ std::string ReadAll(const std::string& path) {
 }
 
 std::string Golden(const std::string& name) {
-  const char* root = std::getenv("LV_SOURCE_DIR");
-  return ReadAll(std::string(root ? root : ".") + "/nxlib/image/testdata/" + name);
+  return ReadAll(lvtest::SourcePath("nxlib/image/testdata/" + name));
 }
 
 // The golden files' test image (see scripts/make-image-goldens.py).

@@ -14,6 +14,7 @@
 #include "nxlib/nodes/node_test_util.h"
 #include "nxlib/nodes/undo_hooks.h"
 #include "nxlib/nodes/undo_token.h"
+#include "tests/support/test_paths.h"
 
 using nxtest::AnimRecorder;
 using nxtest::Capture;
@@ -499,8 +500,7 @@ TEST_F(AnimUndo, EachOperationOffersItsRecordOnlyWhileItsOperationIsCurrent) {
 // Motion files
 
 std::string Motion(const char* name) {
-  const char* root = std::getenv("LV_SOURCE_DIR");
-  return std::string(root ? root : ".") + "/nxlib/nodes/testdata/motion/" + name;
+  return lvtest::SourcePath(std::string("nxlib/nodes/testdata/motion/") + name);
 }
 
 TEST_F(ParamAnim, AMotionFileReplacesTheAnimationAndReportsTheKeyFrames) {

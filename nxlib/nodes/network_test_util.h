@@ -15,6 +15,7 @@
 #include "nxlib/nodes/network_reader.h"
 #include "nxlib/nodes/network_writer.h"
 #include "nxlib/nodes/node_test_util.h"
+#include "tests/support/test_paths.h"
 
 namespace nxnettest {
 
@@ -116,8 +117,7 @@ class NetworkTest : public ::testing::Test {
   }
   // The source folder's fixtures.
   static std::string Fixture(const char* name) {
-    const char* root = std::getenv("LV_SOURCE_DIR");
-    return std::string(root ? root : ".") + "/nxlib/nodes/testdata/network/" + name;
+    return lvtest::SourcePath(std::string("nxlib/nodes/testdata/network/") + name);
   }
 
   nxtest::RecNode root_;

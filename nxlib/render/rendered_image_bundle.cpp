@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-#include "nxlib/foundation/mersenne_twister.h"
 #include "nxlib/image/image.h"
 #include "nxlib/render/render_layer.h"
 
@@ -149,13 +148,12 @@ void nxRenderedImageBundle::MakeImagesNeededBy2dMotionBlur(bool clouds) {
   }
 }
 
-void nxRenderedImageBundle::SetBytePixelsFromFloatPixels() {
+void nxRenderedImageBundle::SetBytePixelsFromFloatPixels(int frame) {
   if (!images) return;
+  const long seed = 2 * static_cast<long>(frame);
   unsigned long index = 0;
   if (colourImage && images->FindType(lvRgb, index))
-    colourImage->SetBytePixelsFromFloatPixels(*images->Image(index), colourFilter,
-                                              static_cast<long>(nxGlobalRand.genrand()));
+    colourImage->SetBytePixelsFromFloatPixels(*images->Image(index), colourFilter, seed);
   if (alphaImage && images->FindType(lvAlpha, index))
-    alphaImage->SetBytePixelsFromFloatPixels(*images->Image(index), alphaFilter,
-                                             static_cast<long>(nxGlobalRand.genrand()));
+    alphaImage->SetBytePixelsFromFloatPixels(*images->Image(index), alphaFilter, seed + 1);
 }

@@ -38,7 +38,9 @@ class nxRenderedImageBundle {
   void MakeImagesNeededByAtmoBloom(double exposure, bool colourFilters, bool alphaFilters);
   void MakeImagesNeededBy2dMotionBlur(bool clouds);
   // Fills the 8-bit colour and alpha images from "lvRgb" and "lvAlpha" through their filters.
-  void SetBytePixelsFromFloatPixels();
+  // The dither is seeded by the frame number: each frame of a sequence dithers differently, and
+  // a frame's bytes do not depend on what the process rendered before it.
+  void SetBytePixelsFromFloatPixels(int frame);
 
   nxFImageList* images = nullptr;
   nxBImage* colourImage = nullptr;

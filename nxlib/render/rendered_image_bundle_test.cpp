@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "nxlib/foundation/mersenne_twister.h"
 #include "nxlib/image/image.h"
 #include "nxlib/render/render_layer.h"
 
@@ -109,9 +112,33 @@ TEST_F(BundleTest, BytePixelsWithoutAlphaLeaveTheAlphaImage) {
   alpha.Fill(nxBCol(7, 7, 7));
   bundle_.colourImage = &colour;
   bundle_.alphaImage = &alpha;
-  bundle_.SetBytePixelsFromFloatPixels();
+  bundle_.SetBytePixelsFromFloatPixels(1);
   EXPECT_EQ(colour.Pixel(1, 1).r, 255);
   EXPECT_EQ(colour.Pixel(1, 1).g, 0);
   EXPECT_EQ(alpha.Pixel(0, 0).r, 7);
   EXPECT_EQ(bundle_.pixelAspect, 1.0f);
+}
+
+// The 8-bit images of a frame come out the same whatever the process did before converting them
+// (a frame rendered in a run of its own writes the file a longer run writes), and the next frame
+// dithers differently.
+TEST_F(BundleTest, BytePixelsDependOnTheFrameAloneNotOnEarlierDraws) {
+  nxFImage* rgb = nxRenderedImageBundle::MakeFImage();
+  rgb->Init(0, 0, 32, 8);
+  rgb->Fill(nxFCol(0.5f, 0.25f, 0.75f));
+  list_.AddImage(rgb, lvRgb, 1.0, true, false);
+  nxBImage colour, alpha;
+  colour.Init(0, 0, 32, 8);
+  alpha.Init(0, 0, 32, 8);
+  bundle_.colourImage = &colour;
+  bundle_.alphaImage = &alpha;
+  const auto bytes = [&](int frame) {
+    bundle_.SetBytePixelsFromFloatPixels(frame);
+    return std::string(reinterpret_cast<const char*>(colour.Pixels()), colour.ByteCount());
+  };
+  const std::string first = bytes(3);
+  bytes(1);
+  nxGlobalRand.genrand();
+  EXPECT_EQ(bytes(3), first);
+  EXPECT_NE(bytes(4), first);
 }

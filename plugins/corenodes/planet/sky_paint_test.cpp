@@ -20,6 +20,7 @@
 #include "nxlib/scene/shader_test_util.h"
 #include "nxlib/scene/shading_interface_inline.h"
 #include "plugins/corenodes/registration/module_test_util.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -82,8 +83,7 @@ std::string ReadText(const std::string& path) {
 }
 
 std::string Golden(const char* name) {
-  const char* root = std::getenv("LV_SOURCE_DIR");
-  return std::string(root ? root : ".") + "/plugins/corenodes/planet/testdata/" + name;
+  return lvtest::SourcePath(std::string("plugins/corenodes/planet/testdata/") + name);
 }
 
 TEST(SkyPaint, StartsWithTenSlotsThatAreNotValidAndWritesNothing) {
