@@ -43,7 +43,7 @@ class MarchLayer : public CloudLayerV2 {
 
 // A ray from the ground straight up through the cloud shell (base 1500 m, top 2000 m).
 struct Ray {
-  Ray() : state(nullptr, nullptr, &setup) {
+  explicit Ray(unsigned long seed = 7) : state(nullptr, nullptr, &setup) {
     state.Eye = state.RootEye = nxVector(0, 0, 0);
     state.P = nxVector(0, 10000, 0);
     state.LightDepth = 1;
@@ -51,6 +51,9 @@ struct Ray {
     state.doCo = 1;
     state.ResetShadeAttributesCOA();
     state.Oo_atmo = nxFCol();
+    // The state's generator starts from the process-wide one: seeded here, a ray's jitter does
+    // not depend on the tests that ran before.
+    if (state.context && state.context->rand) state.context->rand->sgenrand(seed);
   }
   nxRenderStateSetup setup;
   nxRenderState state;
@@ -75,6 +78,7 @@ TEST(CloudMarch, StepCountFollowsTheSampleSettingUpToTheCap) {
     MarchLayer layer;
     layer.numberOfSamples = c.samples;
     layer.renderingMethod = c.method;
+    layer.sampleJitter = 0.0;  // a jittered first step can be too short to absorb anything
     Ray ray;
     March(layer, ray, nullptr);
     // Steps too thin to change the transmittance in single precision add no sample.
@@ -111,7 +115,7 @@ TEST(CloudMarch, JitterMovesTheFirstStepFromRayToRay) {
   layer.sampleJitter = 1.0;
   std::vector<double> ys;
   for (int k = 0; k < 4; ++k) {
-    Ray ray;
+    Ray ray(static_cast<unsigned long>(k) + 1);
     March(layer, ray, nullptr);
   }
   for (const nxVector& p : layer.positions) ys.push_back(p.y);
