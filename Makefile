@@ -42,8 +42,11 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The plain build's executables then also run once whole each, in a shuffled order (label
+# "shuffled"), after the one-process-per-test pass so that the two never share a test's files.
 test: build
-	cd $(BUILD) && ASAN_OPTIONS=detect_leaks=0 TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan.supp ignore_noninstrumented_modules=1" ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ASAN_OPTIONS=detect_leaks=0 TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan.supp ignore_noninstrumented_modules=1" ctest --output-on-failure -j $(JOBS) -LE shuffled
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L shuffled
 
 # Renders frame 1 of the example into out/ twice, as a float EXR and as a TIFF: -o takes one name.
 render: configure

@@ -53,6 +53,13 @@ function(lv_add_test_executable name)
     endforeach()
   else()
     gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR} DISCOVERY_TIMEOUT 60)
+    # And once whole in one process, in an order drawn afresh at every run, so that no test
+    # relies on what another left behind. The seed is printed at the top of the output; rerun
+    # with --gtest_shuffle --gtest_random_seed=SEED to replay an order. `make test` runs these
+    # in a pass of their own; the longest start first.
+    add_test(NAME ${name}.Shuffled COMMAND ${name} --gtest_shuffle
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    set_tests_properties(${name}.Shuffled PROPERTIES LABELS shuffled COST 10000)
   endif()
 endfunction()
 

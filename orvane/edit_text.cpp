@@ -62,8 +62,11 @@ void OVEditText::SetText(const double& value, unsigned int decimals, unsigned ch
   out.setf(std::ios::fixed, std::ios::floatfield);
   out.precision(static_cast<std::streamsize>(decimals));
   out << value;
-  if (details::OVControlImp* imp = GetImplementation()) imp->SetText(out.str());
-  if (notify && value != before) ValueChanged();
+  const std::string text = out.str();
+  if (details::OVControlImp* imp = GetImplementation()) imp->SetText(text);
+  // The number the field now shows, read as GetTextAsFloat reads it: a value that rounds to
+  // the text already there changes nothing a listener could see.
+  if (notify && std::strtod(text.c_str(), nullptr) != before) ValueChanged();
 }
 
 long OVEditText::GetTextAsLong() {

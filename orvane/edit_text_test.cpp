@@ -103,9 +103,27 @@ TEST_F(OVEditTextTest, NumberTextsAreFixedAndNotifyOnlyWhenTheNumberChanged) {
   EXPECT_EQ(TextOf(field), "3.14");
   EXPECT_EQ(log.ids, std::vector<uint32_t>{kOVValueChangedMessage});
   EXPECT_EQ(log.data, std::vector<void*>{nullptr});
-  // 3.14159 again differs from the 3.14 the text now holds, 3.14 does not.
-  field.SetText(3.14, 2, 1);
-  EXPECT_EQ(log.ids.size(), 1u);
+  // What counts is the number shown: a value that rounds to the text already there is no
+  // change.
+  struct Case {
+    double value;
+    unsigned int decimals;
+    const char* text;
+    bool sends;
+  };
+  const Case kCases[] = {
+      {3.14159, 2, "3.14", false}, {3.14, 2, "3.14", false},  {3.1449, 2, "3.14", false},
+      {3.146, 2, "3.15", true},    {3.146, 2, "3.15", false}, {3.146, 1, "3.1", true},
+      {3.14, 1, "3.1", false},     {-0.04, 1, "-0.0", true},  {0.0, 1, "0.0", false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.value) + " with " + std::to_string(c.decimals));
+    const size_t sent = log.ids.size();
+    field.SetText(c.value, c.decimals, 1);
+    EXPECT_EQ(TextOf(field), c.text);
+    EXPECT_EQ(log.ids.size() - sent, c.sends ? 1u : 0u);
+  }
+  log.ids.clear();
   field.SetText(1.0, 0, 0);
   EXPECT_EQ(TextOf(field), "1");
   EXPECT_EQ(field.GetTextAsFloat(), 1.0);
@@ -115,14 +133,14 @@ TEST_F(OVEditTextTest, NumberTextsAreFixedAndNotifyOnlyWhenTheNumberChanged) {
   field.SetText(42, 1);
   EXPECT_EQ(TextOf(field), "42");
   EXPECT_EQ(field.GetTextAsLong(), 42);
-  EXPECT_EQ(log.ids.size(), 2u);
+  EXPECT_EQ(log.ids.size(), 1u);
   field.SetText(42, 1);
-  EXPECT_EQ(log.ids.size(), 2u);
+  EXPECT_EQ(log.ids.size(), 1u);
 
   field.SetText(std::string("12abc"), 1);
   EXPECT_EQ(field.GetTextAsLong(), 12);
   EXPECT_EQ(field.GetTextAsFloat(), 12.0);
-  EXPECT_EQ(log.ids.size(), 3u);
+  EXPECT_EQ(log.ids.size(), 2u);
   field.SetText(std::string("abc"), 0);
   EXPECT_EQ(field.GetTextAsFloat(), 0.0);
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -242,30 +243,49 @@ TEST_F(AnimationControllerTest, TheIndexFollowsStateChangesOnlyAndSortsNamesNatu
                                                     {nine, {height, offset}}, {ten, {height}}}));
 }
 
+// Of two nodes with one name the index lists the one at the lower address. The roles are taken
+// from the addresses the twins got, and each case keys the offset on one of them, so both
+// outcomes are checked whatever order the heap gives.
 TEST_F(AnimationControllerTest, NodesOfOneNameShareAnEntryAndTheKeyComesFromThePath) {
-  TypesNode* groupA = Named("Group A");
-  TypesNode* groupB = Named("Group B");
-  TypesNode* a = Named("Twin", groupA);
-  TypesNode* b = Named("Twin", groupB);
-  const int aKey = Key(a, height, 0, 3, 1.0);
-  const int bKey = Key(b, height, 0, 8, 2.0);
-  Key(b, offset, 0, 8, 2.0);  // b alone animates offset
-  apAnimationController controller(project);
-  const auto entries = EntriesOf(controller, {a, b});
-  ASSERT_EQ(entries.size(), 1u);
-  nxBase* listed = entries[0].first;
-  EXPECT_EQ(listed, a < b ? a : b);
+  for (const bool offsetOnListed : {true, false}) {
+    SCOPED_TRACE(offsetOnListed ? "offset keyed on the listed twin" : "offset keyed on the other");
+    const std::string round = offsetOnListed ? "1" : "2";
+    TypesNode* groupA = Named(("Group A" + round).c_str());
+    TypesNode* groupB = Named(("Group B" + round).c_str());
+    TypesNode* first = Named(("Twin" + round).c_str(), groupA);
+    TypesNode* second = Named(("Twin" + round).c_str(), groupB);
+    TypesNode* listed = std::less<TypesNode*>()(first, second) ? first : second;
+    TypesNode* other = listed == first ? second : first;
+    const int listedKey = Key(listed, height, 0, 3, 1.0);
+    const int otherKey = Key(other, height, 0, 8, 2.0);
+    TypesNode* withOffset = offsetOnListed ? listed : other;
+    const int offsetKey = Key(withOffset, offset, 0, 8, 2.0);
+    apAnimationController controller(project);
+    const auto entries = EntriesOf(controller, {first, second});
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].first, listed);
+    const std::set<int> listedParams =
+        offsetOnListed ? std::set<int>{height, offset} : std::set<int>{height};
+    EXPECT_EQ(entries[0].second, listedParams);
 
-  // Found by name, the key comes from the node at the path.
-  nxAnimKey* key = controller.FirstKeyOf(a->NameAndPath(), height, 0);
-  ASSERT_NE(key, nullptr);
-  EXPECT_EQ(key->GetID(), aKey);
-  key = controller.FirstKeyOf(b->NameAndPath(), height, 0);
-  ASSERT_NE(key, nullptr);
-  EXPECT_EQ(key->GetID(), bKey);
-  // The listed node's parameters decide: the other one's offset counts only when it is listed.
-  nxBase* other = listed == a ? b : a;
-  EXPECT_EQ(controller.FirstKeyOf(other->NameAndPath(), offset, 0) != nullptr, listed == b);
+    // Found by name, the key comes from the node at the path.
+    nxAnimKey* key = controller.FirstKeyOf(listed->NameAndPath(), height, 0);
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->GetID(), listedKey);
+    key = controller.FirstKeyOf(other->NameAndPath(), height, 0);
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->GetID(), otherKey);
+    // The listed node's parameters decide: an offset keyed on the other twin alone is not
+    // listed, and the listed one's offset gives no key through the path of a twin without it.
+    key = controller.FirstKeyOf(withOffset->NameAndPath(), offset, 0);
+    if (offsetOnListed) {
+      ASSERT_NE(key, nullptr);
+      EXPECT_EQ(key->GetID(), offsetKey);
+      EXPECT_EQ(controller.FirstKeyOf(other->NameAndPath(), offset, 0), nullptr);
+    } else {
+      EXPECT_EQ(key, nullptr);
+    }
+  }
 }
 
 TEST_F(AnimationControllerTest, FirstKeyOfRefusesWhatTheIndexDoesNotList) {

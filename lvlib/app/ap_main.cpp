@@ -1,5 +1,6 @@
 // The application's main routine.
 #include "lvlib/app/ap_main.h"
+#include "lvlib/app/command_line_project.h"
 
 #include <ctime>
 #include <string>
@@ -217,6 +218,42 @@ unsigned apLoadPlugins() {
   return total;
 }
 
+bool apApplyCommandLineToProject(apProject& project) {
+  using namespace apMainText;
+  if (apCommandLine.framesGiven && !apCommandLine.frameList.empty()) {
+    project.SetParam("current_frame", static_cast<double>(apCommandLine.frameList.front()),
+                     nxWhoSystem, true);
+  }
+
+  if (apCommandLine.renderNodeGiven) {
+    nxBase* node = project.NodeByPath(apCommandLine.renderNodePath);
+    if (node == nullptr || node->RegisteredClassName() != nxString("render")) {
+      apReportError(kNoRenderNode + Quoted(apCommandLine.renderNodePath));
+      return false;
+    }
+    project.SetMasterRenderNode(node);
+    if (project.PActiveRenderNode() != node) {
+      apReportError(kRenderNodeNotActive);
+      return false;
+    }
+  }
+
+  if (apCommandLine.renderLayerGiven) {
+    nxBase* layer = project.NodeByPath(apCommandLine.renderLayerPath);
+    if (layer == nullptr || layer->RegisteredClassName() != nxString("render_layer")) {
+      apReportError(kNoRenderLayer + Quoted(apCommandLine.renderLayerPath));
+      return false;
+    }
+    nxBase* renderNode = project.PActiveRenderNode();
+    if (renderNode == nullptr) {
+      apReportError(kLayerWithoutRenderNode);
+      return false;
+    }
+    renderNode->SetParam("render_layer", layer->NameAndPath(), nxWhoSystem);
+  }
+  return true;
+}
+
 int apMain(int argc, char** argv) {
   using namespace apMainText;
   nxOutMsg(nxString(kProductName) + " " + kBuild);
@@ -273,37 +310,7 @@ int apMain(int argc, char** argv) {
       LV2NodeChooserClassTree::Instance()->RestoreNodeChooserWindows();
   }
 
-  if (apCommandLine.framesGiven && !apCommandLine.frameList.empty()) {
-    project->SetParam("current_frame", static_cast<double>(apCommandLine.frameList.front()),
-                      nxWhoSystem, true);
-  }
-
-  if (apCommandLine.renderNodeGiven) {
-    nxBase* node = project->NodeByPath(apCommandLine.renderNodePath);
-    if (node == nullptr || node->RegisteredClassName() != nxString("render")) {
-      apReportError(kNoRenderNode + Quoted(apCommandLine.renderNodePath));
-      return Stop();
-    }
-    project->SetMasterRenderNode(node);
-    if (project->PActiveRenderNode() != node) {
-      apReportError(kRenderNodeNotActive);
-      return Stop();
-    }
-  }
-
-  if (apCommandLine.renderLayerGiven) {
-    nxBase* layer = project->NodeByPath(apCommandLine.renderLayerPath);
-    if (layer == nullptr || layer->RegisteredClassName() != nxString("render_layer")) {
-      apReportError(kNoRenderLayer + Quoted(apCommandLine.renderLayerPath));
-      return Stop();
-    }
-    nxBase* renderNode = project->PActiveRenderNode();
-    if (renderNode == nullptr) {
-      apReportError(kLayerWithoutRenderNode);
-      return Stop();
-    }
-    renderNode->SetParam("render_layer", layer->NameAndPath(), nxWhoSystem);
-  }
+  if (!apApplyCommandLineToProject(*project)) return Stop();
 
   // A second run on the same machine holds the port; a batch render never fails for that.
   std::string failure;

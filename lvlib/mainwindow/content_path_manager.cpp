@@ -45,13 +45,16 @@ const char* WordOf(const Name (&names)[N], int32_t value) {
 }
 
 // Steps shared by both lookups; placed is set when the file exists at its path, replaced when a
-// content folder's file took its place.
+// content folder's file took its place. The whole lookup holds the lock, so one that cannot take
+// it in time answers false even for a file in place.
 bool Locate(nxString& path, bool& placed, bool& replaced) {
   // Taken on the system clock: that timed wait is pthread_mutex_timedlock, which the thread
   // checker follows; the steady-clock form goes through a call it cannot see.
   const auto deadline =
       std::chrono::system_clock::now() + std::chrono::milliseconds(gLookupDeadlineMs.load());
   placed = replaced = false;
+  std::unique_lock<std::timed_mutex> lock(gLookupLock, deadline);
+  if (!lock.owns_lock()) return false;
   Orvane::OVFile file;
   if (Orvane::OVFileManager::Instance()->CreateFileFromPath(path.Str(), file, false) != 0)
     return false;
@@ -62,12 +65,8 @@ bool Locate(nxString& path, bool& placed, bool& replaced) {
   nxString directory, name;
   nxExtractFilePathAndName(path, directory, name);
   std::string found;
-  {
-    std::unique_lock<std::timed_mutex> lock(gLookupLock, deadline);
-    if (!lock.owns_lock()) return false;
-    if (!LV2ContentPathManager::Instance()->FindFile(directory.Str(), name.Str(), found))
-      return false;
-  }
+  if (!LV2ContentPathManager::Instance()->FindFile(directory.Str(), name.Str(), found))
+    return false;
   path = nxString(found);
   replaced = true;
   return true;

@@ -314,15 +314,22 @@ TEST_F(LV2ContentPathTest, LookupThatCannotTakeTheLockInTimeAnswersFalse) {
   nxString path(Path("gone/rock.tif").c_str());
   EXPECT_FALSE(apLocateUserResource(path));
   EXPECT_EQ(std::string(path.Str()), Path("gone/rock.tif"));
-  // A file where it is named needs no lock.
+  // The lock covers the whole lookup: past the deadline even a file in place is not answered,
+  // and the project gathering's flag is left as it was.
   nxString here(Path("here/rock.tif").c_str());
-  EXPECT_TRUE(apLocateUserResource(here));
+  EXPECT_FALSE(apLocateUserResource(here));
+  bool inPlace = false;
+  EXPECT_FALSE(LV2FindFileInContentPaths(here, inPlace));
+  EXPECT_FALSE(inPlace);
+  EXPECT_EQ(std::string(here.Str()), Path("here/rock.tif"));
   scanner->Release();
   holder.join();
 
   LV2SetContentPathLookupDeadline(saved);
   EXPECT_TRUE(apLocateUserResource(path));
   EXPECT_EQ(std::string(path.Str()), Path("lib/rock.tif"));
+  EXPECT_TRUE(LV2FindFileInContentPaths(here, inPlace));
+  EXPECT_TRUE(inPlace);
 }
 
 // Render workers look files up while the main thread changes the list.

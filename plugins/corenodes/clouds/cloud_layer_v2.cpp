@@ -930,6 +930,8 @@ void CloudLayerV2::EndVoxelServer() { mVoxelServer.reset(); }
 
 nxVoxelServer* CloudLayerV2::BeginVoxelServerForExport() {
   mVoxelServer.reset();
+  // Asked before the grid was described, the server's workers would map through no projector.
+  if (!mExportVoxelInfo->projector) InitVoxelInfoForExportOnly();
   mVoxelServer = std::make_unique<CloudLayerV2_VoxelServer>(*this, *mExportVoxelInfo);
   return mVoxelServer.get();
 }

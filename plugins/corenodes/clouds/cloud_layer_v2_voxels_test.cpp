@@ -234,4 +234,23 @@ TEST(CloudVoxelServer, WorkersSampleTheLayerAndTwoBeginsLeaveOneServer) {
   layer.mVoxelServer->CreateThread();
 }
 
+TEST(CloudVoxelServer, BeginBeforeTheGridIsDescribedSamplesTheExportGrid) {
+  VoxelLayer layer;
+  auto* server = static_cast<nxVoxelServer*>(layer.RequestMember("begin voxel server for export"));
+  ASSERT_TRUE(server);
+  const nxVoxelBuffer& info = *layer.mExportVoxelInfo;
+  ASSERT_TRUE(info.projector);
+  EXPECT_GT(info.counts[0] * info.counts[1] * info.counts[2], 0);
+  nxVector w;
+  info.projector->MapLocalToWorld(nxVector(0.5, 0.5, 0.5), w);
+  const nxF4Col v = server->CreateThread()->GenerateVoxelFloatRgba(w, 11);
+  // The same voxel as a server begun after the description.
+  auto* described = static_cast<nxVoxelBuffer*>(layer.RequestMember("voxel info for export"));
+  nxVector w2;
+  described->projector->MapLocalToWorld(nxVector(0.5, 0.5, 0.5), w2);
+  EXPECT_EQ(w2, w);
+  auto* again = static_cast<nxVoxelServer*>(layer.RequestMember("begin voxel server for export"));
+  EXPECT_EQ(again->CreateThread()->GenerateVoxelFloatRgba(w2, 11).r, v.r);
+}
+
 }  // namespace

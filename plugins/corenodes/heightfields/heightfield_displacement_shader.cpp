@@ -173,13 +173,14 @@ void HeightfieldDisplacementShader::OnParamChanged(int index, nxBase* changer) {
 }
 
 void HeightfieldDisplacementShader::ResolveLinks() {
-  ResolveLink(heightfield, "is_heightfield", heightfieldNode_);
-  ResolveLink(blendingHeightfield, "is_heightfield", maskHeightfieldNode_);
-  ResolveLink(blendingShader, "is_shader", maskShaderNode_);
+  ResolveLink(heightfield, "is_heightfield", resolved_.field);
+  ResolveLink(blendingHeightfield, "is_heightfield", resolved_.mask);
+  ResolveLink(blendingShader, "is_shader", resolved_.maskShader);
 }
 
 bool HeightfieldDisplacementShader::StartRender(nxRenderingInterface&) {
   ResolveLinks();
+  render_ = resolved_;
   return true;
 }
 
@@ -188,7 +189,7 @@ void* HeightfieldDisplacementShader::RequestMember(const char* key) {
   const nxString name(key);
   if (name == nxString("preview_handler"))
     return static_cast<nxPreviewHandler*>(previewHandler_.get());
-  if (name == nxString("heightfield")) return static_cast<nxBase*>(heightfieldNode_);
+  if (name == nxString("heightfield")) return static_cast<nxBase*>(resolved_.field);
   return nullptr;
 }
 
@@ -203,13 +204,13 @@ int HeightfieldDisplacementShader::Setup(nxShadingInterface& si, double& hx, dou
   weight = 0.0;
   // Surfaces facing down are neither displaced nor coloured.
   if (si.Ng().y < 0.0) return 1;
-  nxHeightfield* field = heightfieldNode_;
+  nxHeightfield* field = render_.field;
   if (!field) return 0;
-  nxHeightfield* mask = blendByHeightfield ? maskHeightfieldNode_ : nullptr;
+  nxHeightfield* mask = blendByHeightfield ? render_.mask : nullptr;
   if (blendByHeightfield && !mask) return 0;
   if (!field->HfOperateTS()) return 0;
   if (mask && !mask->HfOperateTS()) return 0;
-  if (blendByShader && !maskShaderNode_) return 0;
+  if (blendByShader && !render_.maskShader) return 0;
 
   const double xs = field->HfXScale();
   const double ys = field->HfYScale();
@@ -251,8 +252,8 @@ int HeightfieldDisplacementShader::Setup(nxShadingInterface& si, double& hx, dou
   if (blendByShader) {
     const nxVector fit(hx / sx, 0.0, hy / sy);
     const nxFCol c = fitBlendShaderToThis
-                         ? si.RenderState()->CallShaderCd(maskShaderNode_, true, &fit, nullptr)
-                         : maskShaderNode_->FColValue(si);
+                         ? si.RenderState()->CallShaderCd(render_.maskShader, true, &fit, nullptr)
+                         : render_.maskShader->FColValue(si);
     float L = 0.2125f * c.r + 0.7152f * c.g + 0.0724f * c.b;
     if (invertBlendShader) L = 1.0f - L;
     w *= static_cast<double>(L);
@@ -305,7 +306,7 @@ void HeightfieldDisplacementShader::AddFractalDetail(double& x, double& y) const
     y += oy * gain * s;
     return;
   }
-  const nxHeightfield& hf = *heightfieldNode_;
+  const nxHeightfield& hf = *render_.field;
   const double h0 = hf.HfZLookupSmooth(x, y, nullptr) * heightMultiplier;
   const double h1 = hf.HfZLookupSmooth(x + s, y, nullptr) * heightMultiplier;
   const double h2 = hf.HfZLookupSmooth(x, y + s, nullptr) * heightMultiplier;
@@ -350,7 +351,7 @@ bool HeightfieldDisplacementShader::Displace(nxShadingInterface& si) {
   double hx = 0.0, hy = 0.0, w = 0.0;
   if (!Setup(si, hx, hy, w)) return false;
   if (w == 0.0) return true;
-  const nxHeightfield& hf = *heightfieldNode_;
+  const nxHeightfield& hf = *render_.field;
   if (flipX) hx = hf.HfXSize() - hx;
   if (flipY) hy = hf.HfYSize() - hy;
   double qx = hx, qy = hy;
@@ -370,7 +371,7 @@ bool HeightfieldDisplacementShader::Shade(nxShadingInterface& si) {
   double hx = 0.0, hy = 0.0, w = 0.0;
   if (!Setup(si, hx, hy, w)) return false;
   if (w == 0.0) return true;
-  const nxHeightfield& hf = *heightfieldNode_;
+  const nxHeightfield& hf = *render_.field;
   nxFCol col = diffuseColor.ToRender();
   if (shadeByHeight) {
     const float range = hf.HfMaxZ() - hf.HfMinZ();
@@ -399,15 +400,14 @@ bool HeightfieldDisplacementShader::Shade(nxShadingInterface& si) {
 
 bool HeightfieldDisplacementShader::PreviewHeightfields() {
   ResolveLinks();
-  if (!heightfieldNode_ || !heightfieldNode_->HfOperateTS()) return false;
-  if (blendByHeightfield && (!maskHeightfieldNode_ || !maskHeightfieldNode_->HfOperateTS()))
-    return false;
+  if (!resolved_.field || !resolved_.field->HfOperateTS()) return false;
+  if (blendByHeightfield && (!resolved_.mask || !resolved_.mask->HfOperateTS())) return false;
   return true;
 }
 
 nxBoundingBox HeightfieldDisplacementShader::PreviewBoundingBox() {
   if (!PreviewHeightfields()) return nxBoundingBox();
-  const nxHeightfield& hf = *heightfieldNode_;
+  const nxHeightfield& hf = *resolved_.field;
   const double X = hf.HfScaledXSize();
   const double Z = hf.HfScaledYSize();
   double x0 = 0.0, z0 = 0.0;

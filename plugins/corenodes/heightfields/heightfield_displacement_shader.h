@@ -43,9 +43,9 @@ class HeightfieldDisplacement_PreviewHandler : public apPreviewHandler {
 };
 
 // Links are resolved on the main thread only (parameter changes, preview questions and
-// StartRender on the controlling thread); Displace and Shade run on every render thread at
-// once and only read the resolved members, so none is ever seen half-written. A link changed
-// during a render takes effect at the next one.
+// StartRender on the controlling thread). Displace and Shade run on every render thread at
+// once and read only the copy StartRender takes, so a link changed during a render takes
+// effect at the next one and no render thread sees a node change under it.
 class HeightfieldDisplacementShader : public nxSurfaceShader {
  public:
   HeightfieldDisplacementShader();
@@ -74,7 +74,7 @@ class HeightfieldDisplacementShader : public nxSurfaceShader {
 
   // Re-resolves every link that reports a change. Main thread only.
   void ResolveLinks();
-  nxHeightfield* ResolvedHeightfield() const { return heightfieldNode_; }
+  nxHeightfield* ResolvedHeightfield() const { return resolved_.field; }
 
   // --- Preview support
   nxBoundingBox PreviewBoundingBox();
@@ -116,10 +116,15 @@ class HeightfieldDisplacementShader : public nxSurfaceShader {
   HeightfieldDisplacement_ViewButton viewButton_;
   nxDoubleHint hintMax2_, hintMax4_;
   std::unique_ptr<HeightfieldDisplacement_PreviewHandler> previewHandler_;
-  // Written by ResolveLinks on the main thread; read by the render threads.
-  nxHeightfield* heightfieldNode_ = nullptr;
-  nxHeightfield* maskHeightfieldNode_ = nullptr;
-  nxShader* maskShaderNode_ = nullptr;
+  struct Links {
+    nxHeightfield* field = nullptr;
+    nxHeightfield* mask = nullptr;
+    nxShader* maskShader = nullptr;
+  };
+  // Written by ResolveLinks on the main thread, read by the preview and member requests.
+  Links resolved_;
+  // The links of the render under way: written by StartRender alone, read by render threads.
+  Links render_;
 };
 
 nxBase* HeightfieldDisplacementShader_create();

@@ -67,7 +67,14 @@ struct Fixture {
   void Set(const char* name, const nxString& link, nxBase* changer = nxWhoSystem) {
     ASSERT_TRUE(shader->SetParam(name, link, changer)) << name;
   }
+  // What the render does before its threads shade: the links as they stand now.
+  void StartRender() {
+    nxRenderingInterface ri;
+    shader->StartRender(ri);
+  }
+  // A shading point of a render started now.
   nxShadingInterface& At(const nxVector& p, const nxVector& ng = nxVector(0, 1, 0)) {
+    StartRender();
     nxShadingInterface& si = state.ShadingInterface();
     si.P() = si.Pg() = si.Pt() = p;
     si.N() = si.Ng() = ng;
@@ -314,6 +321,7 @@ TEST(HeightfieldDisplacementShader, PlainWarpAndTheFlowWarpsSectorZeroDirections
   // Flow warp on a flat field: no slope, so sector 0 with direction (0, 1) and nothing of the
   // next direction; the point is squeezed along Y by 1 / (1 + flow).
   f.Set("fractal_flow_factor", 1.0);
+  f.StartRender();
   x = 3.0, y = 4.0;
   f.shader->AddFractalDetail(x, y);
   f.shader->OctaveSum(3.0 / 2, 2.0 / 2, ox, oy);
@@ -348,6 +356,7 @@ TEST(HeightfieldDisplacementShader, FlowWarpMixesTheTwoDirectionsOfItsSector) {
   f.shader->OctaveSum((x0 - K * a0 * d0[0]) / s, (y0 - K * a0 * d0[1]) / s, ox0, oy0);
   f.shader->OctaveSum((x0 - K * a1 * d1[0]) / s, (y0 - K * a1 * d1[1]) / s, ox1, oy1);
   double x = x0, y = y0;
+  f.StartRender();
   f.shader->AddFractalDetail(x, y);
   EXPECT_NEAR(x, x0 + ox0 * gain * (1 - frac) * m * s + ox1 * gain * s * m * frac, 1e-9);
   EXPECT_NEAR(y, y0 + oy0 * gain * (1 - frac) * m * s + oy1 * gain * s * m * frac, 1e-9);
@@ -466,8 +475,6 @@ TEST(HeightfieldDisplacementShader, MissingOrFailingHeightfieldsFailAndEmptyTheP
     Fixture f;
     nxtest::Capture([&] { c.spoil(f); });
     // The render resolves changed links before it starts.
-    nxRenderingInterface ri;
-    f.shader->StartRender(ri);
     nxShadingInterface& si = f.At({5, 2, 5});
     EXPECT_FALSE(f.shader->Displace(si));
     EXPECT_FALSE(f.shader->Shade(si));
@@ -534,6 +541,38 @@ TEST(HeightfieldDisplacementShader, FirstCreationMakesABundledLoadNodeBesideIt) 
   EXPECT_TRUE(alone->OnFirstCreate());
   delete alone;
   while (root.NumChildren() > 0) root.DestroyChild(root.NumChildren() - 1, false);
+}
+
+// Render threads read the links resolved when the render started: a link changed or removed
+// on the main thread during the render shows in the next one.
+TEST(HeightfieldDisplacementShader, ALinkChangedDuringARenderTakesEffectAtTheNext) {
+  Fixture f;
+  GridHf* other = f.tree.Add(new GridHf, "Other");
+  other->Fill(11, 11, [](int, int) { return 3; });
+  const struct {
+    const char* what;
+    nxString link;
+    bool displaces;
+    double height;
+  } kCases[] = {{"another heightfield", nxString("Other"), true, 3.0},
+                {"no heightfield", nxString(), false, 0.0}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    f.Set("heightfield", nxString("Field"));
+    f.StartRender();
+    nxShadingInterface& si = f.state.ShadingInterface();
+    const auto displace = [&] {
+      si.P() = nxVector(5, 0, 5);
+      si.N() = si.Ng() = nxVector(0, 1, 0);
+      const bool ok = f.shader->Displace(si);
+      return ok ? si.P().y : -1.0;
+    };
+    EXPECT_EQ(displace(), 1.0);
+    f.Set("heightfield", c.link);
+    EXPECT_EQ(displace(), 1.0);
+    f.StartRender();
+    EXPECT_EQ(displace(), c.displaces ? c.height : -1.0);
+  }
 }
 
 TEST(HeightfieldDisplacementShader, SeveralThreadsDisplaceAsOne) {

@@ -133,6 +133,124 @@ TEST_F(HeightfieldErodeV3Test, ErodesWithProgressAndTheButtonAnnouncesItself) {
   EXPECT_LT(after, before);
 }
 
+// One droplet on a small tilted map, followed step by step: what each step deposits before it
+// erodes, the erosion strength capped at 0.5 and falling by 1 / L along the path, and the
+// deposition share growing as 1 / k with the steps left. The slope, noise and border come from
+// the shared helpers, tested on their own above.
+TEST_F(HeightfieldErodeV3Test, OneDropletDepositsThenErodesAlongItsPath) {
+  struct Case {
+    const char* what;
+    double power, deposition, rate;
+  };
+  const Case kCases[] = {
+      {"capped at first, then weakening", 0.8, 0.5, 1.0},
+      {"never capped", 0.3, 0.5, 1.0},
+      {"deposition share 1 / k alone", 0.8, 1.0, 0.0},
+      {"negative rate counts as none", 0.8, 2.0, -3.0},
+  };
+  constexpr int W = 8, H = 6, kSteps = 9;
+  // A valley across the map with bumps; wrapping at the edges keeps the droplet on it.
+  const auto height = [](int i, int j) {
+    return 0.4 * (i - 3.5) * (i - 3.5) + 0.3 * j + ((i * 5 + j * 3) % 4);
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    src_->Fill(W, H, height);
+    ASSERT_EQ(Operate(src_), 1);
+    Set(erode_, "duration", 1.0 / (W * H));  // one droplet
+    Set(erode_, "flow_distance", erosiontest::FlowForSteps(kSteps));
+    Set(erode_, "border_flow_mode", 2);
+    Set(erode_, "erosion_power", c.power);
+    Set(erode_, "deposition", c.deposition);
+    Set(erode_, "deposition_rate", c.rate);
+    Set(erode_, "diffusion", 0.5);
+    const std::vector<float> eroded = Run();
+
+    // The droplet by hand.
+    std::vector<float> d(static_cast<size_t>(W * H));
+    for (int j = 0; j < H; ++j)
+      for (int i = 0; i < W; ++i)
+        d[static_cast<size_t>(j * W + i)] = static_cast<float>(height(i, j));
+    const std::unique_ptr<float[]> kernel = HeightfieldErodeV3::MakeKernel(5, 5, 1.5f, 1.5f, false);
+    nxMersenneTwister r;
+    r.sgenrand(0);
+    const int x0 = static_cast<int>(std::fmin(erosion::Draw(r) * W, W - 1.0f));
+    const int y0 = static_cast<int>(std::fmin(erosion::Draw(r) * H, H - 1.0f));
+    const int L = static_cast<int>(std::exp((erosion::Draw(r) - 0.75) * 10.0) *
+                                   erosiontest::FlowForSteps(kSteps));
+    ASSERT_EQ(L, kSteps);
+    const erosion::DirectionParams dir{100000.0f, false, 0.5, true};
+    struct Cell {
+      int at[4];
+      float w[4];
+    };
+    const auto bilinear = [&](const Cell& k) {
+      return ((d[k.at[0]] * k.w[0] + d[k.at[1]] * k.w[1]) + d[k.at[2]] * k.w[2]) +
+             d[k.at[3]] * k.w[3];
+    };
+    const auto write = [&](const Cell& k, float u) {
+      for (int n = 0; n < 4; ++n) d[k.at[n]] = (1 - k.w[n]) * d[k.at[n]] + k.w[n] * u;
+    };
+    Cell cur{{y0 * W + x0, y0 * W + x0, y0 * W + x0, y0 * W + x0}, {1, 0, 0, 0}};
+    float px = static_cast<float>(x0), py = static_cast<float>(y0);
+    int gx = x0, gy = y0;
+    double sx = 0, sy = 0;
+    float u = d[static_cast<size_t>(y0 * W + x0)], B = 0, sediment = 0, e = 1;
+    int deposits = 0, capped = 0, uncapped = 0;
+    for (int j = 1, k = L;; ++j, --k) {
+      if (j % 2 == 1) erosion::Slope(d.data(), W, H, kernel.get(), gx, gy, sx, sy);
+      double vx, vy;
+      erosion::Direction(r, dir, 1.0, sx, sy, vx, vy);
+      px = static_cast<float>(px + vx);
+      py = static_cast<float>(py + vy);
+      int q, p;
+      const bool end = erosion::BorderStep(2, W, H, L, j, px, py, q, p);
+      gx = erosion::Clamp(q, W);
+      gy = erosion::Clamp(p, H);
+      const int q1 = erosion::Clamp(q + 1, W), p1 = erosion::Clamp(p + 1, H);
+      const float X = px - q, Y = py - p;
+      const Cell next{{gy * W + gx, gy * W + q1, p1 * W + gx, p1 * W + q1},
+                      {(1 - X) * (1 - Y), X * (1 - Y), (1 - X) * Y, X * Y}};
+      // Deposition first, of a share 1 / k of the sediment (raised by the rate), at most the
+      // drop the last step left.
+      const float share = static_cast<float>(1.0 / k * (c.rate < 0 ? 1.0 : 1.0 + c.rate));
+      const float U = sediment * std::min(1.0f, share);
+      if (U > 0 && B > 0) {
+        sediment -= U;
+        u = static_cast<float>(u + std::min(static_cast<double>(B), U * c.deposition));
+        write(cur, u);
+        ++deposits;
+      }
+      float next_h = bilinear(next);
+      B = u - next_h;
+      // Then erosion of a part of the drop: the power weakened along the path, at most a half.
+      if (B > 0) {
+        const float phi = std::min(0.5f, static_cast<float>(c.power * e));
+        (phi == 0.5f ? capped : uncapped)++;
+        sediment += phi * B;
+        u -= phi * B;
+        write(cur, u);
+        B -= phi * B;
+        next_h = bilinear(next);
+      }
+      e = static_cast<float>(e - 1.0 / L);
+      cur = next;
+      u = next_h;
+      if (end) break;
+    }
+    EXPECT_GT(deposits + capped + uncapped, 2);
+    if (c.power * (1 - 2.0 / kSteps) > 0.5) {
+      EXPECT_GT(capped, 0);
+    }
+    if (c.power < 0.5) {
+      EXPECT_EQ(capped, 0);
+    }
+    ASSERT_EQ(eroded.size(), d.size());
+    for (size_t n = 0; n < d.size(); ++n) EXPECT_NEAR(eroded[n], d[n], 1e-5f) << "sample " << n;
+    EXPECT_NE(eroded, Samples(src_));
+  }
+}
+
 TEST_F(HeightfieldErodeV3Test, RunsThatChangeNothing) {
   Fill(12, 10);
   struct Case {

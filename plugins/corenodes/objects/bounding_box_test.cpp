@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "plugins/corenodes/objects/small_mesh_test_util.h"
+#include "plugins/corenodes/registration/module_test_util.h"
 
 namespace {
 
 TEST(BoundingBox, MakesNoTrianglesAndPreviewsAsTheUnitBox) {
+  // The module's own shader class: a stand-in registered under its name would keep it
+  // for every later test of the process.
+  ASSERT_TRUE(corenodestest::LoadCoreNodes());
   objtest::RegisterDefaultShader();
   objtest::FrameRoot root;
   auto* box = objtest::MakeNode<BoundingBox>("bounding_box_test_box", &root);

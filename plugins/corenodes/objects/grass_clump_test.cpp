@@ -9,12 +9,16 @@
 #include "nxlib/foundation/mersenne_twister.h"
 #include "nxlib/nodes/param_hint.h"
 #include "plugins/corenodes/objects/small_mesh_test_util.h"
+#include "plugins/corenodes/registration/module_test_util.h"
 
 namespace {
 
 class GrassClumpTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The module's own shader class: a stand-in registered under its name would keep it
+    // for every later test of the process.
+    ASSERT_TRUE(corenodestest::LoadCoreNodes());
     objtest::RegisterDefaultShader();
     grass_ = objtest::MakeNode<GrassClump>("grass_clump_test_clump", &root_);
   }

@@ -14,12 +14,16 @@
 #include "nxlib/nodes/node_test_util.h"
 #include "nxlib/nodes/param_type.h"
 #include "nxlib/scene/scene.h"
+#include "plugins/corenodes/registration/module_test_util.h"
 
 namespace {
 
 class PolyCubeTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The module's own shader class: a stand-in registered under its name would keep it
+    // for every later test of the process.
+    ASSERT_TRUE(corenodestest::LoadCoreNodes());
     objtest::RegisterDefaultShader();
     cube_ = objtest::MakeNode<PolyCube>("poly_cube_test_cube", &root_);
   }

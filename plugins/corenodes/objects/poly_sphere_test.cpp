@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "plugins/corenodes/objects/small_mesh_test_util.h"
+#include "plugins/corenodes/registration/module_test_util.h"
 
 namespace {
 
@@ -19,6 +20,9 @@ class NotAShader : public nxBase {
 class PolySphereTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The module's own shader class: a stand-in registered under its name would keep it
+    // for every later test of the process.
+    ASSERT_TRUE(corenodestest::LoadCoreNodes());
     objtest::RegisterDefaultShader();
     sphere_ = objtest::MakeNode<PolySphere>("poly_sphere_test_sphere", &root_);
   }

@@ -12,6 +12,7 @@
 #include "nxlib/nodes/node_test_util.h"
 #include "nxlib/nodes/param_type.h"
 #include "nxlib/scene/scene.h"
+#include "plugins/corenodes/registration/module_test_util.h"
 
 namespace {
 
@@ -31,6 +32,9 @@ std::vector<std::string> OwnParams(const nxBase& node, const char* first, const 
 class RockTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The module's own shader class: a stand-in registered under its name would keep it
+    // for every later test of the process.
+    ASSERT_TRUE(corenodestest::LoadCoreNodes());
     objtest::RegisterDefaultShader();
     rock_ = objtest::MakeNode<Rock>("rock_test_rock", &root_);
     rock_->SetName("Rock 01");

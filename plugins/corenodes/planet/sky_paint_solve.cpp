@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "nxlib/foundation/mersenne_twister.h"
+#include "nxlib/nodes/report.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/scene/shading_interface.h"
 #include "nxlib/scene/shading_interface_inline.h"
@@ -91,11 +92,12 @@ void SkyPaintSolve::CheckForNewViewpoints() {
 
 // --- Calibration
 
-void SkyPaintSolve::SolveWeightsForAllViewpoints(CloudLayerV2* layer, int key,
+bool SkyPaintSolve::SolveWeightsForAllViewpoints(CloudLayerV2* layer, int key,
                                                  const ThreadSettings& settings) {
   CheckForNewViewpoints();
   unsigned int progress = 0;
-  for (int i = 0; i < NumStates(); ++i) {
+  bool solved = true;
+  for (int i = 0; solved && i < NumStates(); ++i) {
     WeightProjectionState& s = State(i);
     if (s.key == key && !s.needsSolve) continue;
     char number[16];
@@ -104,21 +106,23 @@ void SkyPaintSolve::SolveWeightsForAllViewpoints(CloudLayerV2* layer, int key,
     ReportProgressNoAbort(progress,
                           nxString("Calibrating paint for ") + layerName + " @ viewpoint " + number,
                           0.0f, -1.0f);
-    if (s.valid) SolveWeightsForViewpoint(i, layer, settings);
-    s.key = key;
+    if (s.valid) solved = SolveWeightsForViewpoint(i, layer, settings);
+    if (solved) s.key = key;
   }
   // The calibration cannot be stopped: the answer of the closing report is not used.
   if (progress != 0) ReportProgress(progress, nxString(), 1.0f, -1.0f);
+  return solved;
 }
 
-void SkyPaintSolve::SolveWeightsForViewpoint(int index, CloudLayerV2* layer,
+bool SkyPaintSolve::SolveWeightsForViewpoint(int index, CloudLayerV2* layer,
                                              const ThreadSettings& settings) {
-  if (index < 0 || index >= NumStates() || !State(index).valid) return;
+  if (index < 0 || index >= NumStates() || !State(index).valid) return true;
   for (int it = 0; it < kOnsetIterations; ++it)
-    SolveWeightsIteration(index, layer, settings, false, it, kOnsetIterations);
+    if (!SolveWeightsIteration(index, layer, settings, false, it, kOnsetIterations)) return false;
   for (int it = 0; it < kOpacityIterations; ++it)
-    SolveWeightsIteration(index, layer, settings, true, it, kOpacityIterations);
+    if (!SolveWeightsIteration(index, layer, settings, true, it, kOpacityIterations)) return false;
   State(index).needsSolve = false;
+  return true;
 }
 
 void SkyPaintSolve::UpdateBracket(bool opacityPhase, int iteration, int iterationCount, float t0,
@@ -203,30 +207,41 @@ void SkyPaintSolve::SolveFacePixels(WeightProjectionState& s, int face, CloudLay
   layer.AfterGenerateSampleForVoxelBuffer(state);
 }
 
-void SkyPaintSolve::SolveWeightsIteration(int index, CloudLayerV2* layer,
+bool SkyPaintSolve::SolveWeightsIteration(int index, CloudLayerV2* layer,
                                           const ThreadSettings& settings, bool opacityPhase,
                                           int iteration, int iterationCount) {
-  if (!layer || index < 0 || index >= NumStates()) return;
+  if (!layer || index < 0 || index >= NumStates()) return true;
   WeightProjectionState& s = State(index);
-  if (!s.valid) return;
+  if (!s.valid) return true;
   const int numWorkers = settings.numThreads;
-  if (numWorkers <= 0) return;
+  if (numWorkers <= 0) return true;
   for (int f = 0; f < kSkyPaintNumFaces; ++f) {
     // Workers write disjoint interleaved pixels; all are joined before the next face.
     std::vector<std::thread> workers;
-    workers.reserve(static_cast<size_t>(numWorkers));
-    for (int t = 0; t < numWorkers; ++t) {
-      workers.emplace_back(
-          [this, &s, f, layer, opacityPhase, iteration, iterationCount, t, numWorkers] {
-            try {
-              SolveFacePixels(s, f, *layer, opacityPhase, iteration, iterationCount, t, numWorkers);
-            } catch (const std::exception&) {
-              // A worker that cannot get memory leaves its pixels as they were.
-            }
-          });
+    bool started = true;
+    try {
+      workers.reserve(static_cast<size_t>(numWorkers));
+      for (int t = 0; t < numWorkers; ++t) {
+        std::function<void()> body = [this, &s, f, layer, opacityPhase, iteration, iterationCount,
+                                      t, numWorkers] {
+          try {
+            SolveFacePixels(s, f, *layer, opacityPhase, iteration, iterationCount, t, numWorkers);
+          } catch (const std::exception&) {
+            // A worker that cannot get memory leaves its pixels as they were.
+          }
+        };
+        workers.push_back(startWorker_ ? startWorker_(std::move(body)) : std::thread(body));
+      }
+    } catch (const std::exception& e) {
+      // A pixel's search needs every iteration, so the viewpoint is left to the next run.
+      nxError(nxString("Unable to start the workers that calibrate the paint of ") + layer->Name() +
+              ": " + e.what());
+      started = false;
     }
     for (std::thread& worker : workers) worker.join();
+    if (!started) return false;
   }
+  return true;
 }
 
 // --- Shading

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "nxlib/image/image.h"
@@ -56,10 +58,16 @@ class SkyPaintSolve : public nxColourShader {
   void CheckForNewViewpoints();
   // Calibrates every viewpoint that `key` has not seen or that needs a solve, reporting each
   // one's progress without abort. Runs on the calling thread plus the settings' workers.
-  void SolveWeightsForAllViewpoints(CloudLayerV2* layer, int key, const ThreadSettings& settings);
-  void SolveWeightsForViewpoint(int index, CloudLayerV2* layer, const ThreadSettings& settings);
-  void SolveWeightsIteration(int index, CloudLayerV2* layer, const ThreadSettings& settings,
+  // False, with an error reported, when a worker could not be started: the run stops there and
+  // the viewpoint keeps needing a solve.
+  bool SolveWeightsForAllViewpoints(CloudLayerV2* layer, int key, const ThreadSettings& settings);
+  bool SolveWeightsForViewpoint(int index, CloudLayerV2* layer, const ThreadSettings& settings);
+  bool SolveWeightsIteration(int index, CloudLayerV2* layer, const ThreadSettings& settings,
                              bool opacityPhase, int iteration, int iterationCount);
+
+  // Starts one worker; throws what std::thread throws when the system refuses a thread.
+  using WorkerStarter = std::function<std::thread(std::function<void()>)>;
+  void SetWorkerStarter(WorkerStarter starter) { startWorker_ = std::move(starter); }
 
   // The onset and the opacity search values of viewpoint `index` towards P; (1, 1, 1) both
   // where no face is chosen.
@@ -90,6 +98,7 @@ class SkyPaintSolve : public nxColourShader {
   SkyPaintMerge* paintMerge_ = nullptr;  // not owned
   SkyPaint* paint_ = nullptr;            // not owned; kept for a direct calibration
   std::vector<std::unique_ptr<WeightProjectionState>> states_;
+  WorkerStarter startWorker_;  // empty: std::thread
 };
 
 nxBase* SkyPaintSolve_create();

@@ -7,10 +7,14 @@
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "nxlib/foundation/xml.h"
+#include "nxlib/nodes/node_test_util.h"
 #include "nxlib/raytrace/atmos_list.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/scene/shading_interface_inline.h"
@@ -160,6 +164,40 @@ TEST(SkyPaintSolve, NoThreadsComputeNothing) {
   f.solver->SolveWeightsForAllViewpoints(&layer, 1, {0});
   EXPECT_EQ(layer.rays.load(), 0);
   EXPECT_EQ(f.solver->State(0).onset[0]->Pixel(5, 5), nxFCol(1, 1, 1));
+}
+
+// A system that refuses a worker stops the calibration with an error instead of ending the
+// process; the viewpoint is solved by the next run that gets its workers.
+TEST(SkyPaintSolve, AWorkerThatCannotStartStopsTheRunWithAnError) {
+  Fixture f;
+  f.Paint(0, nxVector(0, 10, 0), nxFCol(0, 1, 0));
+  f.Paint(3, nxVector(100, 10, 0), nxFCol(0, 1, 0));
+  f.Bind();
+  CountingLayer layer(0.0);
+  int starts = 0;
+  f.solver->SetWorkerStarter([&starts](std::function<void()> body) {
+    if (++starts > 2)
+      throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    return std::thread(std::move(body));
+  });
+  bool solved = true;
+  const nxtest::Output o =
+      nxtest::Capture([&] { solved = f.solver->SolveWeightsForAllViewpoints(&layer, 7, {4}); });
+  EXPECT_FALSE(solved);
+  EXPECT_EQ(
+      o.err.rfind("ERROR: Unable to start the workers that calibrate the paint of Layer: ", 0), 0u)
+      << o.err;
+  EXPECT_EQ(starts, 3);
+  EXPECT_TRUE(f.solver->State(0).needsSolve);
+  EXPECT_EQ(f.solver->State(0).key, -1);
+  EXPECT_EQ(f.root.messages.size(), 1u);  // the run went no further than the first viewpoint
+  EXPECT_EQ(f.root.abortable, 1);
+
+  f.solver->SetWorkerStarter(nullptr);
+  layer.rays = 0;
+  EXPECT_TRUE(f.solver->SolveWeightsForAllViewpoints(&layer, 7, {4}));
+  EXPECT_EQ(layer.rays.load(), 2 * kRaysPerViewpoint);
+  EXPECT_FALSE(f.solver->State(0).needsSolve);
 }
 
 TEST(SkyPaintSolve, TheOnsetSearchSweepsTheBracketAndSettlesOnTheOnset) {

@@ -427,6 +427,55 @@ TEST(ReflectiveShader, FresnelBranches) {
   }
 }
 
+// The microfacet models weigh the reflection by the highlight roughness: a = rhv^2 (1.4 rhv^2
+// for GGX), q = 1 / (1 + a), w = (clamp(r0 Rt) a + 1) F q and the base
+// L = (clamp(r0 (Rt - B) + B) a + 1) B q; the input's lobes are scaled by (1 - Re w)(1 - t) and
+// the reflection lobe carries L + (Rt - L) w.
+TEST(ReflectiveShader, MicrofacetModelsWeighTheReflectionByTheirRoughness) {
+  struct Case {
+    int model;
+    float factor;  // of rhv^2
+    double roughness;
+    nxFCol base;
+  };
+  const Case kCases[] = {
+      {2, 1.0f, 0.6, nxFCol(0.1f, 0.2f, 0.3f)},  {3, 1.4f, 0.6, nxFCol(0.1f, 0.2f, 0.3f)},
+      {3, 1.4f, 0.25, nxFCol(0.7f, 0.3f, 0.9f)}, {2, 1.0f, 0.9, nxFCol(1.6f, 0.4f, 0.05f)},
+      {7, 1.0f, 0.6, nxFCol(0.1f, 0.2f, 0.3f)},  // any other model weighs as model 2
+  };
+  const auto clamp01 = [](float v) { return v < 0 ? 0.0f : (v > 1 ? 1.0f : v); };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "model " << c.model << ", roughness " << c.roughness);
+    Shading s({});
+    s.rs().context->pathTracing = true;
+    s.rec().normalBendRate = 0.0;
+    s.rec().baseColour = c.base;
+    s.shader.SetParam("index_of_refraction", 1.5, nxWhoUser, false);
+    s.shader.SetParam("highlight_model", c.model, nxWhoUser, false);
+    s.shader.SetParam("specular_roughness", c.roughness, nxWhoUser, false);
+    s.shader.reflectionTint = nxManRgb(1.0f, 0.5f, 0.25f, 1);
+    s.shader.transparency = nxManRgb(0.25f, 0.25f, 0.25f, 1);
+    s.Shade();
+    ASSERT_EQ(s.Lobes().size(), 3u);
+
+    const float F = 0.04f, r0 = 0.2f, t = 0.25f;  // normal incidence on index 1.5
+    const float rhv = static_cast<float>(c.roughness);
+    const float a = rhv * rhv * c.factor, q = 1 / (1 + a);
+    const float Rt[3] = {1.0f, 0.5f, 0.25f}, B[3] = {c.base.r, c.base.g, c.base.b};
+    nxFCol scale, Rc;
+    for (int ch = 0; ch < 3; ++ch) {
+      const float w = (clamp01(r0 * Rt[ch]) * a + 1) * F * q;
+      const float L = (clamp01(r0 * (Rt[ch] - B[ch]) + B[ch]) * a + 1) * B[ch] * q;
+      scale[ch] = (1 - w) * (1 - t);
+      Rc[ch] = L + (Rt[ch] - L) * w;
+    }
+    ExpectNear(s.Lobes()[0].weightColour, scale * 0.5f, 1e-6f);
+    ExpectNear(s.rs().bsdf->emission, scale * 0.5f, 1e-6f);
+    ExpectNear(s.Lobes()[1].weightColour, Rc, 1e-6f);
+    EXPECT_FLOAT_EQ(s.Lobes()[1].broadWeight, rhv * rhv);
+  }
+}
+
 TEST(ReflectiveShader, TransmissionAtIndexOneContinuesStraightOn) {
   Shading s({}, true);
   s.shader.SetParam("index_of_refraction", 1.0, nxWhoUser, false);
