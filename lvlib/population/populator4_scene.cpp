@@ -117,12 +117,6 @@ bool GroupPasses(int kind, const nxGeomGroup& group, const nxScene& scene) {
   return scene.IsVisibleOrHoldoutInRayTracer() && group.MayBeVisibleOrHoldout();
 }
 
-// Seeds the draws of one instance's thinning from its slot, so that every bucket and every
-// worker thins an instance alike: the frame does not depend on which worker inflates it.
-uint64_t ThinningSeed(int32_t slot) {
-  return 0x9E3779B97F4A7C15ull ^ (static_cast<uint64_t>(static_cast<uint32_t>(slot)) * 2654435761u);
-}
-
 }  // namespace
 
 const nxScene* Populator4::VariationSceneOf(const Populator4Instance& record) const {
@@ -141,9 +135,6 @@ bool Populator4::InflateMore(nxRenderState& state, nxParticle& particle, int& co
     nxWarning(nxString(text::kCounterError) + Name());
     return false;
   }
-  if (consumed == 0 && state.context && state.context->rand)
-    state.context->rand->sgenrand(ThinningSeed(particle.instance));
-
   const nxTriSortElmt element = scene->GetSortedElementInfoReversed(t);
   const nxVector position(particle.position[0], particle.position[1], particle.position[2]);
   const double d2 = (position - state.RootEye).LengthSquared();
@@ -162,11 +153,10 @@ bool Populator4::InflateMore(nxRenderState& state, nxParticle& particle, int& co
     emit = true;
   } else if (v > 1e-12) {
     k = 1.0 / v;
+    // Drawn for the instance and its step: the shading of the triangles pushed between the
+    // steps reseeds the worker's generator, so it cannot carry the instance's sequence.
     const double w =
-        state.context && state.context->rand
-            ? static_cast<double>(static_cast<uint32_t>(state.context->rand->genrand())) /
-                  4294967295.0
-            : 0.5;
+        static_cast<double>(nxInflationDraw(particle.instance, consumed)) / 4294967295.0;
     t -= static_cast<int>(std::floor(std::min<double>(t, 0.5 + 2.0 * w * (k - 1.0))));
     if (t > 0)
       emit = true;

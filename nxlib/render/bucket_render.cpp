@@ -17,6 +17,7 @@
 #include "nxlib/render/render_setup.h"
 #include "nxlib/render/render_target.h"
 #include "nxlib/render/sample_pattern.h"
+#include "nxlib/render/subregion_sampling.h"
 #include "nxlib/render/view.h"
 #include "nxlib/scene/particle_inflator.h"
 #include "nxlib/scene/scene.h"
@@ -100,6 +101,7 @@ bool nxBucketRender::Restart(nxRender* render, nxRenderTaskQueue* queue,
   initialised_ = true;
   currentTarget_ = nullptr;
   bucketView_.reset();
+  particleView_.reset();
   bucketViewStill_ = false;
   depthMap_.reset();
   running_ = false;
@@ -137,6 +139,7 @@ void nxBucketRender::Release() {
   Abort();
   state_.reset();
   bucketView_.reset();
+  particleView_.reset();
   bucketViewStill_ = false;
   samplePattern_.reset();
   while (!micropolygons_.Empty()) {
@@ -185,16 +188,44 @@ int nxBucketRender::SetUpBucket() {
   margin_ = margin;
 
   const int bx = task_.x, by = task_.y;
-  const int x0 = bx - margin, y0 = by - margin;
-  const int x1 = std::min(working->windowX1, bx + target->grid.width) + margin;
-  const int y1 = std::min(working->windowY1, by + target->grid.height) + margin;
+  ownX0_ = bx, ownY0_ = by;
+  ownX1_ = std::min(working->windowX1, bx + target->grid.width);
+  ownY1_ = std::min(working->windowY1, by + target->grid.height);
+  const int aa = AA();
+  // Sampling pads around the margin for the ray-traced pass's first-sampling blocks: their grid
+  // starts on a multiple of the block size in the frame, and the blocks over the margin's last
+  // sub-pixels find their far corners, and the next block whole, in the pad. Then whether a
+  // sub-pixel is traced or interpolated, and from which corners, does not depend on where the
+  // buckets are cut.
+  int padX0 = 0, padY0 = 0, pad1 = 0;
+  const bool rayTraced = s.rayTracedOnly || s.rayTracedAfterRasterising;
+  const int spacing = nxFirstSampleSpacing(s.firstSamplingLevel);
+  if (!s.inPrePass && !s.robust && rayTraced && spacing > 1) {
+    auto pad = [aa, spacing](int start) {
+      int p = 0;
+      while (((aa * (start - p)) % spacing + spacing) % spacing != 0) ++p;
+      return p;
+    };
+    // The frame's own edges are the same for every cut and need no pads.
+    if (bx > working->windowX0) padX0 = pad(bx - margin);
+    if (by > working->windowY0) padY0 = pad(by - margin);
+    pad1 = (2 * spacing + aa - 1) / aa;
+  }
+  const int x0 = bx - margin - padX0, y0 = by - margin - padY0;
+  const int x1 = ownX1_ + margin + (ownX1_ < working->windowX1 ? pad1 : 0);
+  const int y1 = ownY1_ + margin + (ownY1_ < working->windowY1 ? pad1 : 0);
   bucketView_->windowX0 = x0;
   bucketView_->windowY0 = y0;
   bucketView_->windowX1 = x1;
   bucketView_->windowY1 = y1;
   bucketViewStill_ = bucketView_->StillShutter();
+  // Particles are inflated for a window a few pixels wider: the level of detail enlarges an
+  // instance's small triangles beyond its box, and a bucket that passed over an instance whose
+  // box ends just outside would miss the samples those triangles cover in it.
+  particleView_ = std::make_unique<nxView>(*bucketView_);
+  particleView_->windowX0 -= kParticleWindowPad, particleView_->windowY0 -= kParticleWindowPad;
+  particleView_->windowX1 += kParticleWindowPad, particleView_->windowY1 += kParticleWindowPad;
 
-  const int aa = AA();
   const int n = target->images ? static_cast<int>(target->images->NumImages()) : 0;
   if (target->images && n > 0) {
     const int sw = aa * (x1 - x0), sh = aa * (y1 - y0);
@@ -303,7 +334,7 @@ bool nxBucketRender::RasterisedStep(int& result) {
   nxParticleInflator* inflator = element.scene ? element.scene->GetParticleInflator() : nullptr;
   if (element.particle && inflator) {
     const nxBoundingBox box = inflator->ParticleBoundingBox(*element.particle);
-    if (bucketView_->BoxVisibility(box) != 0) {
+    if ((particleView_ ? *particleView_ : *bucketView_).BoxVisibility(box) != 0) {
       state.geomGroup = element.group;
       slot.currentHit.particle = element.particle;
       slot.currentHit.instanceGroup = element.group;

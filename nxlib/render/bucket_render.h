@@ -251,6 +251,11 @@ class nxBucketRender : public nxRenderTaskTaker {
   const nxBucketRenderSettings& Settings() const { return *settings_; }
   bool Initialised() const { return initialised_; }
   int Margin() const { return margin_; }
+  // The owned pixels, x0 <= x < x1 and y0 <= y < y1.
+  int OwnedX0() const { return ownX0_; }
+  int OwnedY0() const { return ownY0_; }
+  int OwnedX1() const { return ownX1_; }
+  int OwnedY1() const { return ownY1_; }
   const nxView* BucketView() const { return bucketView_.get(); }
   // StillShutter of the bucket view, asked once when the bucket is set up: nothing changes the
   // view until the next one, and the micropolygons asked it for every triangle.
@@ -332,6 +337,11 @@ class nxBucketRender : public nxRenderTaskTaker {
   nxBucketStack<nxSubregion> postBlurStack_;
   std::unique_ptr<nxRenderTriStore> renderTriStore_;
   int margin_ = 0;
+  static constexpr int kParticleWindowPad = 3;  // pixels
+  std::unique_ptr<nxView> particleView_;
+  // The pixels the bucket owns: it writes these into the target, and the buffers hold them, their
+  // margin and the sampling pads beyond it.
+  int ownX0_ = 0, ownY0_ = 0, ownX1_ = 0, ownY1_ = 0;
   bool dirty_ = false;
   int dirtyX0_ = 0, dirtyY0_ = 0, dirtyX1_ = -1, dirtyY1_ = -1;
   int elementsLeft_ = 0;

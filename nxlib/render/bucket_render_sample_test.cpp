@@ -34,6 +34,7 @@ nxFCol Stored(nxBucketRender& br, int sx, int sy, int k) {
 }  // namespace
 
 TEST_F(BucketFixture, TraceSampleAnswersOnTheFourSidesOfTheWindow) {
+  settings.firstSamplingLevel = 3;     // every sub-pixel traced: no sampling pads
   nxBucketRender& br = SetUpAlone(0);  // sub-pixels 0..7 on both axes
   struct Case {
     int sx, sy, result;

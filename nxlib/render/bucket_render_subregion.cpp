@@ -42,7 +42,15 @@ int nxBucketRender::RenderSubregionStandard(nxRenderState& state) {
   if (region.x >= aa * bv.windowX1 || region.y >= aa * bv.windowY1) return 1;
   const int s = nxFirstSampleSpacing(settings_->firstSamplingLevel);
   if (s >= region.size || region.size <= 1) {
+    // Blocks over the sampling pads serve the blocks over the bucket and its margin: before those
+    // nothing; the next block beyond them whole, since its first column and row are the far
+    // corners of theirs; further on the corner alone, for that block's decision.
+    const int m = margin_;
+    const int x1 = aa * (ownX1_ + m) + s, y1 = aa * (ownY1_ + m) + s;
+    if (region.x + region.size <= aa * (ownX0_ - m) || region.y + region.size <= aa * (ownY0_ - m))
+      return 1;
     if (!TraceSample(state, region.x, region.y)) return 0;
+    if (region.x >= x1 || region.y >= y1) return 1;
     if (region.size > 1) return RefineBlock(state, region.x, region.y, region.size, false, true);
     return 1;
   }

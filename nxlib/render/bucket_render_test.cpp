@@ -27,6 +27,7 @@ TEST_F(BucketFixture, MarginFollowsFilterBloomAndPostBlur) {
     double aperture;
     int margin;
   };
+  settings.firstSamplingLevel = 3;  // every sub-pixel traced: no sampling pads
   nxRenderFilterTables bloomTables;
   bloomTables.Build(0, 2, 2, true);
   for (const Case& c :
@@ -69,7 +70,9 @@ TEST_F(BucketFixture, MarginFollowsFilterBloomAndPostBlur) {
 TEST_F(BucketFixture, EdgeBucketIsCutToTheWorkingView) {
   target.grid.width = target.grid.height = 5;
   nxBucketRender& br = SetUpAlone(3);  // origin (5, 5) of a 2 x 2 grid of 5-pixel buckets
-  EXPECT_EQ(br.BucketView()->windowX0, 5);
+  // A pixel of sampling pad before it, so that its first-sampling blocks of 4 sub-pixels start
+  // on the frame's multiples of 4; none beyond the frame.
+  EXPECT_EQ(br.BucketView()->windowX0, 4);
   EXPECT_EQ(br.BucketView()->windowX1, 8);
   EXPECT_EQ(br.BucketView()->windowY1, 8);
 }

@@ -80,10 +80,10 @@ void nxBucketRender::UpdateTargetImages(bool fast) {
     finish();
     return;
   }
-  const int X0 = std::max({x0, tv.windowX0, bv.windowX0 + m});
-  const int Y0 = std::max({y0, tv.windowY0, bv.windowY0 + m});
-  const int X1 = std::min({x1, tv.windowX1 - 1, bv.windowX1 - 1 - m});
-  const int Y1 = std::min({y1, tv.windowY1 - 1, bv.windowY1 - 1 - m});
+  const int X0 = std::max({x0, tv.windowX0, ownX0_});
+  const int Y0 = std::max({y0, tv.windowY0, ownY0_});
+  const int X1 = std::min({x1, tv.windowX1 - 1, ownX1_ - 1});
+  const int Y1 = std::min({y1, tv.windowY1 - 1, ownY1_ - 1});
 
   const nxRenderFilterTables* tables = s.kernels;
   const bool hasBloom = !fast && tables && tables->bloomTable && pixelBuffer_.HasPixels();
@@ -199,12 +199,10 @@ bool nxBucketRender::GetDirtyPixels(int* x0, int* y0, int* x1, int* y1) {
     a = dirtyX0_, b = dirtyY0_, c = dirtyX1_, d = dirtyY1_;
     if (dirty_ && currentTarget_ && currentTarget_->images && currentTarget_->byteImages &&
         bucketView_) {
-      const nxView& bv = *bucketView_;
-      const int m = margin_;
-      a = std::max(a, bv.windowX0 + m);
-      b = std::max(b, bv.windowY0 + m);
-      c = std::min(c, bv.windowX1 - m - 1);
-      d = std::min(d, bv.windowY1 - m - 1);
+      a = std::max(a, ownX0_);
+      b = std::max(b, ownY0_);
+      c = std::min(c, ownX1_ - 1);
+      d = std::min(d, ownY1_ - 1);
       const nxFImageList& list = *currentTarget_->images;
       const nxBImageList& bytes = *currentTarget_->byteImages;
       // A generator of its own, seeded by the rectangle: the worker's generator belongs to its

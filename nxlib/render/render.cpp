@@ -384,10 +384,7 @@ void nxRender::ReStart() {
     const nxView& v = *t.passView;
     nxRenderBucketGridInput in;
     in.renderContext = context_;
-    // Pixels along a bucket's edges depend on where the buckets are cut, so the frame's grid is
-    // the same whatever the number of workers: cut as for kNxBucketGridWorkers. The
-    // interactive preview keeps one bucket per worker.
-    in.workers = context_ == nxRenderContext::kPreview ? workers_ : kNxBucketGridWorkers;
+    in.workers = workers_;
     in.antiAliasingX = antiAliasingX_;
     in.antiAliasingY = antiAliasingY_;
     in.imageWidth = v.width;

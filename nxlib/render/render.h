@@ -46,8 +46,6 @@ enum Context : int32_t {
 
 // Message texts of the render.
 inline constexpr char kNxRenderStartingPrePass[] = "Starting pre pass";
-// The worker count a frame's bucket grid is cut for, whatever the number of workers.
-inline constexpr int kNxBucketGridWorkers = 8;
 inline constexpr char kNxRenderStartingFinalPass[] = "Starting final pass";
 inline constexpr char kNxRenderPrePassDone[] = "Rendered 100% of pre pass";
 inline constexpr char kNxRenderFinalPassDone[] = "Rendered 100% of final pass";

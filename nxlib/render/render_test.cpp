@@ -624,6 +624,27 @@ TEST_F(RenderFixture, BucketGridLinesOnlyInTheFinalRender) {
   EXPECT_EQ(Capture([&] { Init(o); }).out.find("Number of buckets"), std::string::npos);
 }
 
+// A final render cuts its grid for the workers it has, and says so: one worker keeps the largest
+// buckets the controls allow.
+TEST_F(RenderFixture, AFinalRenderCutsItsGridForItsOwnWorkers) {
+  view_.Init(nxVector(0, 0, 0), nxRotation(0, 0, 0, 4), 800, 450, 1.0, 1.0, false,
+             kProjectionPerspective);
+  bucketControls_.max_bucket_size = nx2Vector(256, 256);
+  bucketControls_.allow_auto_reduction = 1;
+  Options o;
+  o.threads = 1;
+  std::string out = Capture([&] { Init(o); }).out;
+  EXPECT_NE(out.find("Number of buckets:   4 x 2 between 1 threads\nLargest bucket size: 200 x "
+                     "225\n"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(render_.NumBucketsInPass(), 8);
+  o.threads = 8;
+  out = Capture([&] { Init(o); }).out;
+  EXPECT_NE(out.find(" between 8 threads\n"), std::string::npos) << out;
+  EXPECT_GT(render_.NumBucketsInPass(), 8);
+}
+
 TEST_F(RenderFixture, GICacheFilesThatCannotBeReadOrNamed) {
   nxRenderGISettings gi;
   gi.read_from_GI_cache_file = 1;

@@ -231,12 +231,11 @@ void nxSamplePattern::SetupMicropolygon(const nxSamplePoint open[3], const nxSam
 }
 
 void nxSamplePattern::SetupEdges(nxSampleTri& tri) const {
+  // Edges and spans are set up in absolute sub-pixel coordinates: a corner moved to a buffer's
+  // origin in float is rounded differently for every origin left of or below it, and the span
+  // ends and depths of a micropolygon over a bucket's first columns would depend on the cut.
   nxSamplePoint p[3];
-  for (int k = 0; k < 3; ++k) {
-    p[k] = tri.corners[k];
-    p[k].x -= static_cast<float>(originX_);
-    p[k].y -= static_cast<float>(originY_);
-  }
+  for (int k = 0; k < 3; ++k) p[k] = tri.corners[k];
   // A stable sort by y without the library's temporary buffer: the first two ordered, then the
   // third merged in from the back, so even unordered values (NaN) land as the library puts them.
   if (p[1].y < p[0].y) std::swap(p[0], p[1]);
@@ -253,8 +252,8 @@ void nxSamplePattern::SetupEdges(nxSampleTri& tri) const {
   for (int k = 0; k < 3; ++k) tri.p[k] = p[k];
   tri.depthMin = std::min({p[0].depth, p[1].depth, p[2].depth});
   tri.depthMax = std::max({p[0].depth, p[1].depth, p[2].depth});
-  tri.xMin = std::min({Floor64(p[0].x), Floor64(p[1].x), Floor64(p[2].x)});
-  tri.xMax = std::max({Floor64(p[0].x), Floor64(p[1].x), Floor64(p[2].x)});
+  tri.xMin = std::min({Floor64(p[0].x), Floor64(p[1].x), Floor64(p[2].x)}) - originX_;
+  tri.xMax = std::max({Floor64(p[0].x), Floor64(p[1].x), Floor64(p[2].x)}) - originX_;
 
   // Upper part: the edge with the smaller dx/dy is on the left.
   const float longDy = p[2].y - p[0].y;
@@ -286,9 +285,9 @@ bool nxSamplePattern::Rasterise(int mode, int* box) {
     const nxSampleTri& tri = sampleTris_[static_cast<size_t>(i)];
     if (box) {
       const int ex0 = static_cast<int>(std::max<int64_t>(0, tri.xMin)) + originX_;
-      const int ey0 = std::max(0, FloorInt(tri.p[0].y)) + originY_;
+      const int ey0 = std::max(0, FloorInt(tri.p[0].y) - originY_) + originY_;
       const int ex1 = static_cast<int>(std::min<int64_t>(width_ - 1, tri.xMax)) + originX_;
-      const int ey1 = std::min(height_ - 1, FloorInt(tri.p[2].y)) + originY_;
+      const int ey1 = std::min(height_ - 1, FloorInt(tri.p[2].y) - originY_) + originY_;
       if (i == 0) {
         box[0] = ex0, box[1] = ey0, box[2] = ex1, box[3] = ey1;
       } else {
@@ -304,7 +303,8 @@ bool nxSamplePattern::Rasterise(int mode, int* box) {
 }
 
 bool nxSamplePattern::Draw(const nxSampleTri& tri, int i, int mode) {
-  const int y0 = FloorInt(tri.p[0].y), y1 = FloorInt(tri.p[1].y), y2 = FloorInt(tri.p[2].y);
+  const int y0 = FloorInt(tri.p[0].y) - originY_, y1 = FloorInt(tri.p[1].y) - originY_;
+  const int y2 = FloorInt(tri.p[2].y) - originY_;
   if (y0 < y1 && !DrawPart(tri, i, mode, std::max(0, y0), std::min(height_ - 1, y1 - 1), tri.p[0],
                            tri.upperLeft, tri.upperRight))
     return false;
@@ -319,15 +319,14 @@ bool nxSamplePattern::DrawPart(const nxSampleTri& tri, int i, int mode, int rowF
   const float sL = left[0], sR = right[0];
   const int64_t kR = r_, kQ = q_;
   for (int k = rowFirst; k <= rowLast; ++k) {
-    const float y = static_cast<float>(k) + 0.5f;
+    const float y = static_cast<float>(originY_ + k) + 0.5f;
     const float dy = y - v.y;
     // The span's ends are added in double, where the sum of the two floats is exact: rounded in
-    // float, it would round differently for another buffer origin and move an end by a column.
+    // float, it would move an end by a column for some positions.
     const double leftX = static_cast<double>(v.x) + (sL < 0.0f ? sL * (dy + 1.0f) : sL * dy);
     const double rightX = static_cast<double>(v.x) + (sR > 0.0f ? sR * (dy + 1.0f) : sR * dy);
-    const int64_t e = std::max(tri.xMin, Floor64(std::max(0.0, leftX)));
-    const int64_t f =
-        std::min(Floor64(std::min(static_cast<double>(width_ - 1), rightX)), tri.xMax);
+    const int64_t e = std::max({tri.xMin, int64_t{0}, Floor64(leftX) - originX_});
+    const int64_t f = std::min({tri.xMax, int64_t{width_ - 1}, Floor64(rightX) - originX_});
     if (e > f) continue;
 
     const float dL = v.depth + left[1] * dy;
@@ -335,8 +334,12 @@ bool nxSamplePattern::DrawPart(const nxSampleTri& tri, int i, int mode, int rowF
     float w = (sR - sL) * dy;
     if (std::fabs(w) <= 1e-6f) w = w < 0.0f ? -1e-6f : 1e-6f;
     const float g = (dR - dL) / w;
-    // Grouped so that every step rounds the same value whatever the buffer origin.
-    const float depthAtE = dL + ((static_cast<float>(e) + 0.5f - v.x) - sL * dy) * g;
+    // The depth of each sample from its own absolute column, not summed along the span from
+    // where the span enters the buffer: a sum rounds differently for every start.
+    const float rowOffset = sL * dy;
+    auto depthAt = [&](int64_t x) {
+      return dL + ((static_cast<float>(originX_ + x) + 0.5f - v.x) - rowOffset) * g;
+    };
 
     const int64_t yAbs = originY_ + k + kTileSize * kQ;
     const int64_t py = yAbs / kQ;
@@ -354,7 +357,6 @@ bool nxSamplePattern::DrawPart(const nxSampleTri& tri, int i, int mode, int rowF
       c = cell(px)[0] + kR - xAbs % kR;
     }
     int64_t x = e + c;
-    float z = depthAtE + static_cast<float>(c) * g;
     const uint16_t* at = cell(px);
     int64_t cellX = at[0];
     int cellRow = at[1];
@@ -363,13 +365,12 @@ bool nxSamplePattern::DrawPart(const nxSampleTri& tri, int i, int mode, int rowF
     while (x <= f) {
       if (cellRow == cy) {
         float& stored = depthRow[x];
+        const float z = std::min(tri.depthMax, std::max(tri.depthMin, depthAt(x)));
         switch (mode) {
           case kOcclusionQuery:
-            z = std::min(tri.depthMax, std::max(tri.depthMin, z));
             if (z > stored) return false;
             break;
           case kDepthTestedWrite:
-            z = std::min(tri.depthMax, std::max(tri.depthMin, z));
             if (z > stored) {
               std::memcpy(sampleRow + x * recordSize_, recordTemplate_.get(),
                           static_cast<size_t>(recordSize_));
@@ -379,7 +380,6 @@ bool nxSamplePattern::DrawPart(const nxSampleTri& tri, int i, int mode, int rowF
           default:
             std::memcpy(sampleRow + x * recordSize_, recordTemplate_.get(),
                         static_cast<size_t>(recordSize_));
-            z = std::min(tri.depthMax, std::max(tri.depthMin, z));
             stored = z;
             break;
         }
@@ -389,7 +389,6 @@ bool nxSamplePattern::DrawPart(const nxSampleTri& tri, int i, int mode, int rowF
       const int64_t step = kR - cellX + at[0];
       cellX = at[0];
       x += step;
-      z += static_cast<float>(step) * g;
       cellRow = at[1];
     }
   }

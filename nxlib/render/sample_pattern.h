@@ -25,7 +25,7 @@ struct nxSamplePoint {
 // One copy of a micropolygon, moved to its sample's time and lens offset.
 struct nxSampleTri {
   nxSamplePoint corners[3];  // absolute sub-pixel coordinates
-  nxSamplePoint p[3];        // sorted by y, relative to the buffer origin
+  nxSamplePoint p[3];        // the corners sorted by y
   float depthMin = 0.0f, depthMax = 0.0f;
   int64_t xMin = 0, xMax = 0;  // corner x relative to the origin, rounded down
   // Edges as (dx/dy, ddepth/dy): upper part P0..P1, lower part P2..P1.

@@ -325,3 +325,35 @@ TEST(SamplePattern, SamplesDoNotDependOnTheBufferOrigin) {
     }
   }
 }
+
+// Long micropolygons cross many buckets: their span ends and depths come from absolute positions,
+// so a buffer cut anywhere holds the very samples and depths of the whole row, also where a
+// corner lies far left of its origin and where two triangles meet at nearly one depth.
+TEST(SamplePattern, DepthsAndWinnersDoNotDependOnTheBufferOrigin) {
+  const nxSamplePoint a{0.123456f, 0.3f, 0.2f}, b{197.777f, 1.9f, 0.9f}, c{3.31f, 7.7f, 0.35f};
+  const nxSamplePoint d{199.5f, 7.4f, 0.6f};
+  auto render = [&](Buffers& buffers, int originX) {
+    nxSamplePattern p(buffers.Records(), 12, buffers.depth.data(), originX, 0, buffers.w, buffers.h,
+                      1, 1, 1.0f, 1.0f, 10.0f, 0.0f);
+    SetupStill(p, a, b, c);
+    SetTemplate(p, 1.0f);
+    p.Rasterise(nxSamplePattern::kDepthTestedWrite, nullptr);
+    SetupStill(p, c, b, d);
+    SetTemplate(p, 2.0f);
+    p.Rasterise(nxSamplePattern::kDepthTestedWrite, nullptr);
+  };
+  Buffers whole(200, 8);
+  render(whole, 0);
+  for (int origin : {37, 100, 163}) {
+    SCOPED_TRACE(testing::Message() << "origin " << origin);
+    Buffers cut(200 - origin, 8);
+    render(cut, origin);
+    int mismatches = 0;
+    for (int y = 0; y < cut.h; ++y)
+      for (int x = 0; x < cut.w; ++x)
+        if (cut.Record(x, y) != whole.Record(x + origin, y) ||
+            cut.Depth(x, y) != whole.Depth(x + origin, y))
+          ++mismatches;
+    EXPECT_EQ(mismatches, 0);
+  }
+}

@@ -1,6 +1,7 @@
 // nxParticleInflator: the interface through which a scene turns its particles into instances.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "nxlib/foundation/bounding_box.h"
@@ -11,6 +12,18 @@
 
 class nxRenderState;
 class nxScene;
+
+// The 32-bit level-of-detail draw of one inflation step, seeded by the instance and advanced by
+// the step's counter: every bucket and every worker that inflates an instance draws the same
+// numbers, whatever that worker traced or shaded before. (The thread's generator is reseeded by
+// the shading between the steps, so it cannot carry an instance's sequence.)
+inline uint32_t nxInflationDraw(int64_t instance, int counter) {
+  uint64_t z = static_cast<uint64_t>(instance) * 0x9e3779b97f4a7c15ull +
+               static_cast<uint64_t>(static_cast<uint32_t>(counter)) + 0x632be59bd9b4e019ull;
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+  return static_cast<uint32_t>((z ^ (z >> 31)) >> 32);
+}
 
 // Implementers override the three pure operations and whatever else differs from the neutral
 // defaults.

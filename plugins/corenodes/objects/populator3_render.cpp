@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "nxlib/foundation/mersenne_twister.h"
 #include "nxlib/foundation/tri_normal.h"
 #include "nxlib/nodes/report.h"
 #include "nxlib/raytrace/ray_id.h"
@@ -155,8 +154,9 @@ bool Populator3::InflateMore(nxRenderState& state, nxParticle& particle, int& co
   double grow = 1.0;
   if (m > 1e-12 && m < 1.0) {
     grow = 1.0 / m;
-    nxMersenneTwister* rand = state.ShadingInterface().Rand();
-    const double r = rand ? static_cast<double>(rand->genrand()) : 0.0;
+    // Drawn for the instance, not from the worker's generator: every bucket that meets the
+    // instance thins it alike, whichever worker renders it.
+    const double r = static_cast<double>(nxInflationDraw(particle.instance, counter));
     const double skip = std::floor(
         std::min(static_cast<double>(remaining), 0.5 + 2.0 * (r / 4294967295.0) * (grow - 1.0)));
     remaining -= static_cast<int>(skip);

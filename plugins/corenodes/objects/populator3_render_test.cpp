@@ -139,27 +139,30 @@ TEST_F(InflateTest, LargeTrianglesComeOnePerCall) {
   EXPECT_EQ(counter, 200);
 }
 
-TEST_F(InflateTest, SmallTrianglesSkipByTheThreadGenerator) {
-  nxRenderState state(nullptr, nullptr);
-  state.footprintScale = 1.0;
-  state.rayDetailMultiplier = 1.0;
-  // Triangle area 0.005 (key -0.01); at distance 0.2: m = 0.01 / 0.04 = 0.25, grow 4.
-  state.RootEye = ParticlePosition(Rec(0)) + nxVector(0.2, 0, 0);
-  state.ShadingInterface().Rand()->sgenrand(12345);
-  nxMersenneTwister reference;
-  reference.sgenrand(12345);
-  int counter = 0, expected = 0;
-  bool more = true;
-  while (more) {
-    more = pop->InflateMore(state, particle, counter);
-    int remaining = elements - expected;
-    const double r = static_cast<double>(reference.genrand());
-    remaining -= static_cast<int>(
-        std::floor(std::min<double>(remaining, 0.5 + 2.0 * (r / 4294967295.0) * 3.0)));
-    expected = remaining <= 0 ? elements : elements - (remaining - 1);
-    ASSERT_EQ(counter, expected);
+// The skips are drawn for the instance and its counter, not from the worker's generator: a
+// worker whose generator stands anywhere inflates the instance alike.
+TEST_F(InflateTest, SmallTrianglesSkipByDrawsOfTheirInstance) {
+  for (uint32_t seed : {12345u, 7u}) {
+    SCOPED_TRACE(testing::Message() << "thread generator seeded with " << seed);
+    nxRenderState state(nullptr, nullptr);
+    state.footprintScale = 1.0;
+    state.rayDetailMultiplier = 1.0;
+    // Triangle area 0.005 (key -0.01); at distance 0.2: m = 0.01 / 0.04 = 0.25, grow 4.
+    state.RootEye = ParticlePosition(Rec(0)) + nxVector(0.2, 0, 0);
+    state.ShadingInterface().Rand()->sgenrand(seed);
+    int counter = 0, expected = 0;
+    bool more = true;
+    while (more) {
+      const double r = static_cast<double>(nxInflationDraw(particle.instance, counter));
+      more = pop->InflateMore(state, particle, counter);
+      int remaining = elements - expected;
+      remaining -= static_cast<int>(
+          std::floor(std::min<double>(remaining, 0.5 + 2.0 * (r / 4294967295.0) * 3.0)));
+      expected = remaining <= 0 ? elements : elements - (remaining - 1);
+      ASSERT_EQ(counter, expected);
+    }
+    EXPECT_EQ(counter, elements);
   }
-  EXPECT_EQ(counter, elements);
 }
 
 TEST_F(InflateTest, TinyTrianglesEndTheInstance) {
@@ -263,11 +266,12 @@ std::vector<InstanceResult> InflateAll(Populator3& pop, int threads) {
       nxRenderState state(nullptr, nullptr);
       state.footprintScale = 1.0;
       state.rayDetailMultiplier = 1.0;
+      // Each worker's generator goes its own way, as the shading between inflations leaves it.
+      state.ShadingInterface().Rand()->sgenrand(static_cast<uint32_t>(threads * 31 + t));
       for (int k = t; k < count; k += threads) {
         nxParticle particle = ParticleOf(k);
         const nxVector at = ParticlePosition(*pop.ParticleData(k));
         state.RootEye = at + nxVector(0.2, 0.3, 0);
-        state.ShadingInterface().Rand()->sgenrand(static_cast<uint32_t>(k) + 1);
         InstanceResult& r = results[static_cast<size_t>(k)];
         int counter = 0;
         while (pop.InflateMore(state, particle, counter)) r.counters.push_back(counter);
