@@ -11,8 +11,10 @@
 #include "lvlib/view3d/see_view.h"
 #include "lvlib/view3d/see_view_gl_widget.h"
 #include "nxlib/nodes/base.h"
+#include "orvane/bitmap.h"
 #include "orvane/menu.h"
 #include "orvane/menu_item.h"
+#include "orvane/testing/recording_platform.h"
 
 namespace {
 
@@ -135,6 +137,63 @@ TEST_F(SwitchCamButton, TheNodeLookedThroughCarriesTheCheckMarkElseTheCanvasView
   button->PrepareMenu();
   EXPECT_TRUE(button->GetMenu()->IsMenuItemChecked(801, false));
   EXPECT_FALSE(button->GetMenu()->IsMenuItemChecked(210, false));
+}
+
+// Bitmaps that keep their pixels and copy them when blitted, as a real platform does.
+class BlittingPlatform : public Orvane::recording::RecordingPlatform {
+ public:
+  class Imp : public BitmapImp {
+   public:
+    using BitmapImp::BitmapImp;
+    void BlitIn(const Orvane::OVBitmap& source, const Orvane::OVRect& from,
+                const Orvane::OVRect& to) override {
+      const auto* src = dynamic_cast<const BitmapImp*>(source.GetImplementation());
+      if (!src) return;
+      for (int32_t y = 0; y < to.bottom - to.top; ++y)
+        for (int32_t x = 0; x < to.right - to.left; ++x)
+          if (to.left + x < width && to.top + y < height && from.left + x < src->width &&
+              from.top + y < src->height)
+            pixels[Index(to.left + x, to.top + y)] =
+                src->pixels[src->Index(from.left + x, from.top + y)];
+    }
+  };
+  Orvane::details::OVBitmapImp* CreateBitmapImp(Orvane::OVBitmap* b) override {
+    return new Imp(this, b);
+  }
+};
+
+// A button picture is the base with the icon copied in at x 18, centred in the 16 rows.
+TEST(SwitchCamButtonPicture, TheIconIsCopiedInAtEighteenCentredInItsBand) {
+  BlittingPlatform platform;
+  const Orvane::OVColour grey{90, 90, 90, 255}, red{255, 0, 0, 255};
+  Orvane::OVBitmap base(40, 16, false);
+  base.FillEntireBitmap(grey);
+  struct Case {
+    int32_t w, h;
+    int32_t top;  // (16 - h) / 2
+  };
+  for (const Case& c : {Case{5, 7, 4}, Case{3, 16, 0}, Case{6, 5, 5}, Case{22, 4, 6}}) {
+    SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+    Orvane::OVBitmap icon(static_cast<uint32_t>(c.w), static_cast<uint32_t>(c.h), false);
+    icon.FillEntireBitmap(red);
+    const Orvane::OVBitmap picture = apSeeViewSwitchCamButton::ComposeViewImage(base, icon);
+    ASSERT_EQ(picture.GetWidth(), 40u);
+    ASSERT_EQ(picture.GetHeight(), 16u);
+    int wrong = 0;
+    for (int32_t y = 0; y < 16; ++y) {
+      for (int32_t x = 0; x < 40; ++x) {
+        const bool inIcon = x >= 18 && x < 18 + c.w && y >= c.top && y < c.top + c.h;
+        Orvane::OVColour got{};
+        picture.GetPixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y), got);
+        const Orvane::OVColour& want = inIcon ? red : grey;
+        if (got.red != want.red || got.green != want.green || got.blue != want.blue) ++wrong;
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+    Orvane::OVColour kept{};
+    base.GetPixel(20, 8, kept);
+    EXPECT_EQ(kept.red, grey.red);  // the base itself is left as it was
+  }
 }
 
 }  // namespace

@@ -51,6 +51,46 @@ TEST_F(PopulatorFixture, MakeForTheRenderInsertsOneParticlePerInstance) {
             std::vector<std::string>{"Populator: Inserting Instances, 0 so far..."});
 }
 
+// The instances' scene is shadowing, reflected, visible and rendered as the variations are.
+TEST_F(PopulatorFixture, MakeGivesTheInstancesSceneTheFlagsOfItsVariations) {
+  struct Case {
+    const char* what;
+    bool shadows, reflections, visible;
+    nxSceneRenderMethod::Method method;
+  };
+  const Case kCases[] = {
+      {"as made", true, true, true, nxSceneRenderMethod::kDefault},
+      {"no shadows", false, true, true, nxSceneRenderMethod::kForceRayTrace},
+      {"not reflected", true, false, true, nxSceneRenderMethod::kForceDisplacement},
+      {"invisible", true, true, false, nxSceneRenderMethod::kDefault},
+  };
+  bool populated = false;
+  Populate(&populated);
+  ASSERT_TRUE(populated);
+  ASSERT_GE(pop->InstanceScenes().size(), 1u);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    for (const std::shared_ptr<nxScene>& variation : pop->InstanceScenes()) {
+      if (!variation) continue;
+      variation->SetCastsShadows(c.shadows);
+      variation->SetIsVisibleInReflections(c.reflections);
+      variation->SetVisibilityMode(c.visible ? kNxSceneVisible : kNxSceneInvisible);
+      variation->SetPrimaryRenderMethod(c.method);
+    }
+    nxScene scene;
+    scene.Init();
+    bool ok = false;
+    nxtest::Capture([&] { ok = pop->Make(scene, 1); });
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(scene.NumGroups(), 1u);
+    const nxScene& child = *scene.GetPGroup(1)->scene;
+    EXPECT_EQ(child.CastsShadows(), c.shadows);
+    EXPECT_EQ(child.IsVisibleInReflections(), c.reflections);
+    EXPECT_EQ(child.VisibilityMode(), c.visible ? kNxSceneVisible : kNxSceneInvisible);
+    EXPECT_EQ(child.PrimaryRenderMethod(), c.method);
+  }
+}
+
 TEST_F(PopulatorFixture, MakeReportsInsertionProgressEveryTenThousand) {
   Set("area_size_xz", nx2Vector(1600, 1600));  // 13^4 = 28561 cells
   nxScene scene;
