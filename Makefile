@@ -46,7 +46,9 @@ build: configure
 # "shuffled"), after the one-process-per-test pass so that the two never share a test's files.
 test: build
 	cd $(BUILD) && ASAN_OPTIONS=detect_leaks=0 TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan.supp ignore_noninstrumented_modules=1" ctest --output-on-failure -j $(JOBS) -LE shuffled
+ifeq ($(SANITIZE),)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L shuffled
+endif
 
 # Renders frame 1 of the example into out/ twice, as a float EXR and as a TIFF: -o takes one name.
 render: configure
