@@ -220,10 +220,14 @@ TEST(LatticeFloor, FarCoordinatesWrapLikeTheTables) {
     double t;
     int32_t cell;
   };
-  const Case kCases[] = {{-2147483648.0, INT32_MIN},       {-2147483647.5, INT32_MIN},
-                         {2147483647.5, INT32_MAX},        {-0.5, -1},
-                         {2147483648.0, INT32_MIN},        {4294967296.0 + 3.5, 3},
-                         {-4294967296.0 - 0.5, -1},        {-2147483649.0, INT32_MAX},
+  const Case kCases[] = {{-2147483648.0, INT32_MIN},
+                         {-2147483647.5, INT32_MIN},
+                         {2147483647.5, INT32_MAX},
+                         {-0.5, -1},
+                         {2147483648.0, INT32_MIN},
+                         {4294967296.0 + 3.5, 3},
+                         {-4294967296.0 - 0.5, -1},
+                         {-2147483649.0, INT32_MAX},
                          {std::numeric_limits<double>::infinity(), 0},
                          {std::numeric_limits<double>::quiet_NaN(), 0}};
   for (const Case& c : kCases) {

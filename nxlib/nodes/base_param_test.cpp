@@ -196,16 +196,15 @@ TEST_F(ChangeProtocol, LinkToAPathThatNamesNoNodeIsAFullChange) {
     const char* path;
     bool change;
   };
-  const Case kCases[] = {{"Missing", true}, {"/Elsewhere/Missing", true},
-                         {"/Elsewhere/Missing", false}, {"", true}};
+  const Case kCases[] = {
+      {"Missing", true}, {"/Elsewhere/Missing", true}, {"/Elsewhere/Missing", false}, {"", true}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.path);
     log.clear();
     EXPECT_TRUE(b->SetParam(RecNode::kInput, nxString(c.path), nxWhoUser));
     EXPECT_EQ(b->input.LinkString(), c.path);
     EXPECT_EQ(b->input.LinkedNode(true), nullptr);
-    const bool handled =
-        std::find(log.begin(), log.end(), "Changed B.input by user") != log.end();
+    const bool handled = std::find(log.begin(), log.end(), "Changed B.input by user") != log.end();
     EXPECT_EQ(handled, c.change);
     EXPECT_EQ(std::find(log.begin(), log.end(), "Pre B.input by user") != log.end(), c.change);
     EXPECT_EQ(log.back(), "Report B.input");

@@ -254,9 +254,9 @@ TEST_F(VoxelLighting, BackgroundRaysAreTracedAtFullImportanceAndACoarseCone) {
     float cone;  // of the asking ray
     float seen;  // at the wall
   };
-  const Case kCases[] = {{"stratified", 0.01f, 0.5f},   {"stratified, wide ray", 0.8f, 0.5f},
-                         {"iteration", 0.01f, 0.5f},    {"iteration, wide ray", 0.8f, 0.8f},
-                         {"cacheless", 0.01f, 0.5f},    {"cacheless, wide ray", 0.8f, 0.8f}};
+  const Case kCases[] = {{"stratified", 0.01f, 0.5f}, {"stratified, wide ray", 0.8f, 0.5f},
+                         {"iteration", 0.01f, 0.5f},  {"iteration, wide ray", 0.8f, 0.8f},
+                         {"cacheless", 0.01f, 0.5f},  {"cacheless, wide ray", 0.8f, 0.8f}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     const std::string what = c.what;

@@ -357,8 +357,9 @@ TEST(SkyPaint, AFaceThatFailedToLoadIsSavedAsTheProjectHadIt) {
 
   SkyPaint again;
   Feeder reread{again};
-  const nxtest::Output o = nxtest::Capture(
-      [&] { reread.Projection("2", "1 2 3", {{"face_u", bad}, {"face_d", odd}}); });
+  const nxtest::Output o = nxtest::Capture([&] {
+    reread.Projection("2", "1 2 3", {{"face_u", bad}, {"face_d", odd}});
+  });
   EXPECT_NE(o.err.find(kResolutionError), std::string::npos);
   ASSERT_TRUE(again.Slot(1).valid);
   EXPECT_EQ(again.Slot(1).position, nxVector(1, 2, 3));
