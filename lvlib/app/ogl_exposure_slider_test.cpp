@@ -38,6 +38,8 @@ class SliderLog : public Orvane::OVMessenger {
 class ExposureSliderTest : public ::testing::Test {
  protected:
   ExposureSliderTest() {
+    // Other tests turn the special tooltips off and leave them so; these expect them on.
+    LV2PreferencesManager::Instance()->GetPreferences().general_showSpecialTooltips = true;
     LV2InputBindingManager::Instance()->AddDefaultBindings();
     canvas.CreateImplementation();
     canvas.SetBounds(Orvane::OVRect{0, 0, 322, 400});
