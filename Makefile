@@ -50,13 +50,15 @@ ifeq ($(SANITIZE),)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L shuffled
 endif
 
-# Renders frame 1 of the example into out/ twice, as a float EXR and as a TIFF: -o takes one name.
+# Renders frame 1 of the example into out/ once, as a TIFF (the render node's own default format;
+# FORMAT=exr writes the float frame instead): a second render for a second format would cost a
+# fresh machine another minute and a half.
+FORMAT ?= tif
 render: configure
 	cmake --build $(BUILD) -j $(JOBS) --target lv_render
 	@mkdir -p out
-	$(BUILD)/bin/lvrender $(EXAMPLE) -r -f 1 -o $(CURDIR)/out/terrain.%04d.exr
-	$(BUILD)/bin/lvrender $(EXAMPLE) -r -f 1 -o $(CURDIR)/out/terrain.%04d.tif
-	@echo "Rendered $(EXAMPLE) frame 1: out/terrain.0001.exr and out/terrain.0001.tif"
+	$(BUILD)/bin/lvrender $(EXAMPLE) -r -f 1 -o $(CURDIR)/out/terrain.%04d.$(FORMAT)
+	@echo "Rendered $(EXAMPLE) frame 1: out/terrain.0001.$(FORMAT)"
 
 # Re-renders the goldens of the image tests (tests/render/golden/) and the example's small copies
 # they are rendered from; look at the new images before committing them.
