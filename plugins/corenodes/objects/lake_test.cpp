@@ -149,6 +149,34 @@ TEST_F(LakeTest, FirstCreationLinksPlanet01AndMakesItsWaterShader) {
   nxDestroyObject(alone);
 }
 
+TEST_F(LakeTest, AShaderLinkNamingNoShaderShadesTheDiscWithTheDefaultShader) {
+  // A disc without a surface shader renders black; the default shader stands in, as on every
+  // other surface.
+  Lake* lake = CreateLake();
+  ASSERT_NE(lake, nullptr);
+  nxBase* water = project.Child(LinkOf(*lake, "surface_shader"));
+  ASSERT_NE(water, nullptr);
+  lake->SetParam("surface_shader", nxString("No Such Shader"), nxWhoUser);
+  const nxScene& made = Build(*lake);
+  const nxMaterial& material = *made.GetPMaterial(1);
+  ASSERT_NE(material.surfaceShader, nullptr);
+  EXPECT_EQ(material.surfaceShader->RegisteredClassName(), nxString("default_shader"));
+  EXPECT_EQ(material.surfaceDisplacer, material.surfaceShader);
+  // One default shader, made outside the tree (so never saved) and kept for later updates.
+  EXPECT_EQ(lake->NumChildren(), 0);
+  EXPECT_EQ(project.Child(material.surfaceShader->Name()), nullptr);
+  EXPECT_EQ(lake->SurfaceShader(), material.surfaceShader);
+
+  // Linked again, the update of the materials puts the water shader back; unlinked, the default.
+  lake->SetParam("surface_shader", water->Name(), nxWhoUser);
+  lake->UpdateMaterials(*lake->SubScene());
+  EXPECT_EQ(made.GetPMaterial(1)->surfaceShader, water);
+  lake->SetParam("surface_shader", nxString(), nxWhoUser);
+  lake->UpdateMaterials(*lake->SubScene());
+  EXPECT_EQ(made.GetPMaterial(1)->surfaceShader, lake->SurfaceShader());
+  EXPECT_NE(made.GetPMaterial(1)->surfaceShader, nullptr);
+}
+
 TEST_F(LakeTest, OnlyTheUsersChangesCoupleCentreAndWaterLevel) {
   nxBase* planet = CreatePlanet();
   ASSERT_NE(planet, nullptr);
