@@ -167,9 +167,7 @@ bool Lake::MakeSurface(nxScene& scene) {
   return scene.AddPolyDisc(centre_, maxRadius_, 0.0, nxVector(0, 1, 0), 0.0, kDiscSegments, m) != 0;
 }
 
-nxShader* Lake::SurfaceShader() const {
-  return SurfaceShaderOrDefault(dynamic_cast<nxShader*>(surfaceShader_.LinkedNode(true)));
-}
+nxShader* Lake::SurfaceShader() const { return SurfaceShaderOrDefault(surfaceShader_); }
 
 void Lake::UpdateMaterials(nxScene& scene) {
   nxShader* surface = SurfaceShader();

@@ -366,3 +366,29 @@ TEST(LakeWithoutShaderClasses, WarnsTwiceAndStaysFlat) {
 }
 
 }  // namespace
+
+TEST_F(LakeTest, EverySurfaceWhoseShaderLinkNamesNoShaderGetsTheDefaultShader) {
+  // Planet and solids build their materials in their own updates; an unresolved link must not
+  // leave a material without a surface shader (it renders black), on any of them.
+  for (const char* className : {"lake", "planet", "cube", "octahedron"}) {
+    SCOPED_TRACE(className);
+    auto* maker = dynamic_cast<apSubSceneMaker*>(Create(className, &project));
+    ASSERT_NE(maker, nullptr);
+    maker->SetParam("surface_shader", nxString("No Such Shader"), nxWhoUser);
+    scene = std::make_unique<nxScene>();
+    scene->Init();
+    ASSERT_TRUE(maker->Make(*scene, nxSceneMaker::kContextRender));
+    const nxScene& made = *maker->SubScene();
+    ASSERT_GE(made.NumMaterials(), 1u);
+    const nxShader* fallback = maker->SurfaceShaderOrDefault(nullptr);
+    ASSERT_NE(fallback, nullptr);
+    EXPECT_EQ(fallback->RegisteredClassName(), nxString("default_shader"));
+    for (uint32_t i = 1; i <= made.NumMaterials(); ++i) {
+      EXPECT_EQ(made.GetPMaterial(i)->surfaceShader, fallback) << "material " << i;
+      EXPECT_EQ(made.GetPMaterial(i)->surfaceDisplacer, fallback) << "material " << i;
+    }
+    // The update of the materials alone keeps it so.
+    maker->UpdateMaterials(*maker->SubScene());
+    EXPECT_EQ(made.GetPMaterial(1)->surfaceShader, fallback);
+  }
+}
