@@ -210,6 +210,23 @@ TEST_F(BucketFixture, NoFinishedBucketCallInThePrePass) {
   EXPECT_EQ(shader.calls.load(), 16);
 }
 
+TEST_F(BucketFixture, OnlyABucketTaskCountsAsWorkingOnABucket) {
+  MakeBuckets(0);
+  nxBucketRender& br = *buckets[0];
+  EXPECT_FALSE(nxBucketRenderWorkingOnBucket(nullptr));
+  EXPECT_FALSE(nxBucketRenderWorkingOnBucket(&br));
+  nxRenderTask custom;
+  custom.kind = nxRenderTask::kCustom;
+  custom.function = [](nxRenderState&) { return true; };
+  br.HoldTask(custom);
+  EXPECT_FALSE(nxBucketRenderWorkingOnBucket(&br));
+  br.DropTask();
+  br.HoldTask(Bucket(0));
+  EXPECT_TRUE(nxBucketRenderWorkingOnBucket(&br));
+  br.DropTask();
+  EXPECT_FALSE(nxBucketRenderWorkingOnBucket(&br));
+}
+
 TEST_F(BucketFixture, AbortBetweenStepsEndsTheWorkerWithoutFinishingTheBucket) {
   MakeBuckets(1);
   QueueAll();
