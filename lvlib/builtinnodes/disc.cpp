@@ -86,8 +86,7 @@ bool DiscMaker::MakeSurface(nxScene& scene) {
 }
 
 void DiscMaker::UpdateMaterials(nxScene& scene) {
-  nxShader* surface =
-      SurfaceShaderOrDefault(dynamic_cast<nxShader*>(surfaceShader_.LinkedNode(true)));
+  nxShader* surface = SurfaceShaderOrDefault(surfaceShader_);
   for (uint32_t i = 1; i <= scene.NumMaterials(); ++i) {
     nxMaterial material;
     material.geometryDisplacer = geometryShader_;

@@ -65,8 +65,7 @@ bool PlaneMaker::MakeSurface(nxScene& scene) {
 }
 
 void PlaneMaker::UpdateMaterials(nxScene& scene) {
-  nxShader* surface =
-      SurfaceShaderOrDefault(dynamic_cast<nxShader*>(surfaceShader_.LinkedNode(true)));
+  nxShader* surface = SurfaceShaderOrDefault(surfaceShader_);
   for (uint32_t i = 1; i <= scene.NumMaterials(); ++i) {
     nxMaterial material;
     material.geometryDisplacer = geometryShader_;

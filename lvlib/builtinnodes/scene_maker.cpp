@@ -81,6 +81,10 @@ nxShader* apSceneMaker::SurfaceShaderOrDefault(nxShader* linked) const {
   return dynamic_cast<nxShader*>(defaultSurfaceShader_);
 }
 
+nxShader* apSceneMaker::SurfaceShaderOrDefault(const nxFile& link) const {
+  return SurfaceShaderOrDefault(dynamic_cast<nxShader*>(link.LinkedNode(true)));
+}
+
 void apSceneMaker::SetTransformFromParams(nxTransform<double>& out, nxScene* scene,
                                           nxBoundingBox* box, const nxVector& translate,
                                           const nxVector& rotate, const nxVector& scale) {

@@ -51,6 +51,9 @@ class apSceneMaker : public nxSceneMaker {
   // shader: one "default_shader" with class defaults, made by class name on first need, outside
   // the node tree and never saved. Null without that class: the material stays without shader.
   nxShader* SurfaceShaderOrDefault(nxShader* linked) const;
+  // The shader a surface_shader link resolves to, or that default shader: what every surface's
+  // materials are given, so that an unresolved link never renders a surface black.
+  nxShader* SurfaceShaderOrDefault(const nxFile& link) const;
 
   const nxString& PositionParamName() const { return positionParamName_; }
   const nxString& RotationParamName() const { return rotationParamName_; }

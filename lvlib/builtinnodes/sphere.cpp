@@ -98,8 +98,7 @@ bool SphereMaker::MakeSurface(nxScene& scene) {
 }
 
 void SphereMaker::UpdateMaterials(nxScene& scene) {
-  nxShader* surface =
-      SurfaceShaderOrDefault(dynamic_cast<nxShader*>(surfaceShader_.LinkedNode(true)));
+  nxShader* surface = SurfaceShaderOrDefault(surfaceShader_);
   for (uint32_t i = 1; i <= scene.NumMaterials(); ++i) {
     nxMaterial material;
     material.geometryDisplacer = geometryShader_.get();

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "nxlib/foundation/ray.h"
+#include "nxlib/raytrace/gi_cache_fill.h"
 #include "nxlib/raytrace/light_tree.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/raytrace/sphere_directions.h"
@@ -420,7 +421,8 @@ nxFCol nxLightState::DEV_IntensityWithExplicitQualityControl(
     rs.pathRoughness = savedRoughness;
     if (!giMode) v = nxFCol(1.0f, 1.0f, 1.0f) - v;
     V = v * static_cast<float>(1.0 / w);
-    if (rs.LightDepth <= 1 && rs.RayRecursionDepth <= 1 && surfaceInfo) {
+    if (rs.LightDepth <= 1 && rs.RayRecursionDepth <= 1 && surfaceInfo &&
+        nxTracingBucketPixels(rs)) {
       if (nxLightTree* tree = LightTree())
         tree->AddSample(P, hit.pos, hit.normal, v, 0.0, setup.giBlurRadius);
     }

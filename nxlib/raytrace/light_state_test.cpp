@@ -10,6 +10,7 @@
 #include "nxlib/raytrace/light_tree.h"
 #include "nxlib/raytrace/ray_id.h"
 #include "nxlib/raytrace/render_state.h"
+#include "nxlib/render/bucket_render.h"
 #include "nxlib/scene/scene.h"
 #include "nxlib/scene/shader.h"
 
@@ -321,14 +322,32 @@ TEST(LightState, EnvironmentLightsFillTheirTreeInThePrePassAndReadItAfterwards) 
   nxLightTree* tree = s.LightTree();
   ASSERT_NE(tree, nullptr);
 
-  // Pre-pass with w = 1: the unblocked ray is recorded in the tree.
+  // Pre-pass with w = 1: the unblocked ray is traced; it is recorded in the tree only when the
+  // state's bucket renderer traces a bucket's pixels. A custom pre-pass task's rays (the clouds'
+  // voxel blocks) and a state without bucket renderer light their point and record nothing, or
+  // a cache would carry light the frame's own pixels never see.
+  static bool onBucket = false;
+  nxBucketRender bucket;
+  lit.setup.bucketWorkingOnBucket = [](const nxBucketRender*) { return onBucket; };
   lit.setup.inPrePass = true;
   uint64_t mark = nxRayId(rs.context->threadSlot);
   const uint64_t directions = s.directionCounter;
-  EXPECT_EQ(s.Intensity(nxVector(), nxVector(), &up, 0.0), nxFCol(0.5f, 0.5f, 0.5f));
-  EXPECT_EQ(lit.RaysSince(mark), 1u);
-  EXPECT_EQ(s.directionCounter, directions + 1);
-  EXPECT_EQ(tree->Cache()->AllSamples().size(), 1u);
+  struct Case {
+    nxBucketRender* renderer;
+    bool onBucket;
+    size_t samples;
+  };
+  for (const Case& c :
+       {Case{nullptr, true, 0u}, Case{&bucket, false, 0u}, Case{&bucket, true, 1u}}) {
+    SCOPED_TRACE(c.samples);
+    rs.context->bucketRender = c.renderer;
+    onBucket = c.onBucket;
+    s.heldValid = false;
+    EXPECT_EQ(s.Intensity(nxVector(), nxVector(), &up, 0.0), nxFCol(0.5f, 0.5f, 0.5f));
+    EXPECT_EQ(lit.RaysSince(mark), 1u);
+    EXPECT_EQ(tree->Cache() ? tree->Cache()->AllSamples().size() : 0u, c.samples);
+  }
+  EXPECT_EQ(s.directionCounter, directions + 3);
   // From below the light is never traced.
   s.heldValid = false;
   nxRenderSurfaceInfo down;

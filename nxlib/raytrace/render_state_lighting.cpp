@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "nxlib/raytrace/gi_cache_fill.h"
 #include "nxlib/raytrace/irradiance_cache.h"
 #include "nxlib/raytrace/light_state.h"
 #include "nxlib/raytrace/path_trace.h"
@@ -231,9 +232,7 @@ void nxRenderState::EnviroIlluminationInAtmosphereAniso(nxFCol& towardsEye, nxFC
     awayFromEye += I * (1.0f - w);
   }
   lightSampleRadius = savedRadius;
-  const bool onBucket = context->bucketRender && setup.bucketWorkingOnBucket &&
-                        setup.bucketWorkingOnBucket(context->bucketRender);
-  if (onBucket && LightDepth < 3) {
+  if (nxTracingBucketPixels(*this) && LightDepth < 3) {
     const nxVector zero(0, 0, 0);
     const double minRadius = 2.0 * extent.Length();
     giCaches->AforCache(*this)->AddSample(position, position, zero, towardsEye, minRadius,

@@ -64,6 +64,10 @@ bool nxBucketRenderPausingOrAborting(const nxBucketRender* bucket) {
   return bucket && (bucket->IsAborting() || bucket->IsPauseRequested());
 }
 
+bool nxBucketRenderWorkingOnBucket(const nxBucketRender* bucket) {
+  return bucket && bucket->HoldsTask() && bucket->HeldTask().kind == nxRenderTask::kBucket;
+}
+
 nxBucketRender::nxBucketRender() : settings_(&defaultSettings_) {
   dirtyRows_.Reset(false);
   ResetDirtyRect();

@@ -362,3 +362,6 @@ class nxBucketRender : public nxRenderTaskTaker {
 
 // For nxRenderStateSetup::bucketPausingOrAborting: whether long-running shaders should stop.
 bool nxBucketRenderPausingOrAborting(const nxBucketRender* bucket);
+// For nxRenderStateSetup::bucketWorkingOnBucket: whether the bucket renderer holds a bucket task
+// (pixels of a target) rather than a custom pre-pass task.
+bool nxBucketRenderWorkingOnBucket(const nxBucketRender* bucket);

@@ -8,6 +8,7 @@
 #include "nxlib/image/colour_management.h"
 #include "nxlib/image/image_list.h"
 #include "nxlib/nodes/report.h"
+#include "nxlib/raytrace/light_state.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/raytrace/thread_shading_slot.h"
 #include "nxlib/render/bucket_render.h"
@@ -17,6 +18,7 @@
 #include "nxlib/render/render_target.h"
 #include "nxlib/render/sample_pattern.h"
 #include "nxlib/render/view.h"
+#include "nxlib/scene/particle_inflator.h"
 #include "nxlib/scene/private_globals.h"
 
 namespace {
@@ -277,7 +279,21 @@ int nxBucketRender::TraceCurrentPixel(nxRenderState& state, double blockWidth, d
     const int64_t k = ((i % 16384) + 16384) % 16384;
     return table[k];
   };
+  // A block's jitter and its lights' draws (which rays it traces, in which directions) start
+  // from seeds of the block's pixel, as a sub-pixel's do in the final pass: the caches it fills
+  // are the same whichever worker traces it, and whatever that worker traced before.
+  const int64_t key =
+      (m + bv.windowX0 + static_cast<int64_t>(std::floor(pendingX_)) - working.windowX0) +
+      (m + bv.windowY0 + static_cast<int64_t>(std::floor(pendingY_)) - working.windowY0) *
+          static_cast<int64_t>(working.windowX1 - working.windowX0 + 2 * m);
   nxMersenneTwister& rand = *state.context->rand;
+  rand.sgenrand(static_cast<uint64_t>(key));
+  if (nxLightState* lights = state.context->lightStates.get())
+    for (int j = 0; j < state.context->numLights; ++j) {
+      lights[j].tableCounter = nxInflationDraw(key, 2 * j);
+      lights[j].directionCounter = nxInflationDraw(key, 2 * j + 1);
+      lights[j].heldValid = false;
+    }
   const double u1 = static_cast<double>(rand.genrand()) * kUnit32;
   const double u2 = static_cast<double>(rand.genrand()) * kUnit32;
   const double jx = 0.5 * jitter(m + bv.windowY0 + static_cast<int64_t>(std::floor(pendingY_)) -

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "nxlib/render/bucket_render_test_util.h"
@@ -208,6 +209,55 @@ TEST_F(BucketFixture, NoFinishedBucketCallInThePrePass) {
   EXPECT_TRUE(callback.finished.empty());
   // One traced block of 2 x 2 pixels per block of the 4 x 4 buckets.
   EXPECT_EQ(shader.calls.load(), 16);
+}
+
+TEST_F(BucketFixture, OnlyABucketTaskCountsAsWorkingOnABucket) {
+  MakeBuckets(0);
+  nxBucketRender& br = *buckets[0];
+  EXPECT_FALSE(nxBucketRenderWorkingOnBucket(nullptr));
+  EXPECT_FALSE(nxBucketRenderWorkingOnBucket(&br));
+  nxRenderTask custom;
+  custom.kind = nxRenderTask::kCustom;
+  custom.function = [](nxRenderState&) { return true; };
+  br.HoldTask(custom);
+  EXPECT_FALSE(nxBucketRenderWorkingOnBucket(&br));
+  br.DropTask();
+  br.HoldTask(Bucket(0));
+  EXPECT_TRUE(nxBucketRenderWorkingOnBucket(&br));
+  br.DropTask();
+  EXPECT_FALSE(nxBucketRenderWorkingOnBucket(&br));
+}
+
+TEST_F(BucketFixture, PrePassBlocksDrawTheSameWhateverTheWorkerTracedBefore) {
+  // Records where each pre-pass block's jittered ray meets the square.
+  struct Recorder : nxbuckettest::EmitShader {
+    Recorder() : EmitShader(nxFCol(1, 1, 1)) {}
+    bool Shade(nxShadingInterface& si) override {
+      if (si.doCo()) points.push_back({si.P().x, si.P().y});
+      return EmitShader::Shade(si);
+    }
+    std::vector<std::pair<double, double>> points;
+  } recorder;
+  nxScene& group = *scene.GetPGroup(static_cast<int32_t>(scene.NumGroups()))->scene;
+  ASSERT_EQ(group.NumMaterials(), 1u);
+  group.GetPMaterial(1)->surfaceShader = &recorder;
+  settings.inPrePass = true;
+  settings.prePassBlockWidth = settings.prePassBlockHeight = 2.0;
+  std::vector<std::pair<double, double>> first;
+  for (int run = 0; run < 2; ++run) {
+    // The second run's worker has drawn other numbers before, as another worker would have.
+    for (int i = 0; i < 7 * run; ++i) state->context->rand->genrand();
+    recorder.points.clear();
+    MakeBuckets(0);
+    QueueAll();
+    ASSERT_EQ(RunPass(0), nxRenderPassStep::kPassEnded);
+    ASSERT_EQ(recorder.points.size(), 16u);
+    std::sort(recorder.points.begin(), recorder.points.end());
+    if (run == 0) first = recorder.points;
+  }
+  EXPECT_EQ(recorder.points, first);
+  // Jittered within their blocks, not all at one spot.
+  EXPECT_NE(first.front(), first.back());
 }
 
 TEST_F(BucketFixture, AbortBetweenStepsEndsTheWorkerWithoutFinishingTheBucket) {

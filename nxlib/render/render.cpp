@@ -303,6 +303,8 @@ void nxRender::FillStateSetup() {
   s.tracesAllPrimaryRays = passRayTraceEverything_;
   s.rayTracesNotForcedDisplacement = passRayTraceVisible_ && !passRayTraceEverything_;
   s.bucketPausingOrAborting = gPausingOrAborting;
+  // context->bucketRender is only ever set by an nxBucketRender for itself.
+  s.bucketWorkingOnBucket = nxBucketRenderWorkingOnBucket;
 }
 
 void nxRender::FillBucketSettings() {

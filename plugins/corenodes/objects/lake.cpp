@@ -156,7 +156,7 @@ bool Lake::MakeSurface(nxScene& scene) {
     SetGeometryShaderParams(planet, materialShader_, previewShader_);
     bend = materialShader_;
   }
-  nxShader* surface = dynamic_cast<nxShader*>(surfaceShader_.LinkedNode(true));
+  nxShader* surface = SurfaceShader();
   nxMaterial material;
   material.geometryDisplacer = bend;
   material.surfaceDisplacer = surface;
@@ -167,8 +167,10 @@ bool Lake::MakeSurface(nxScene& scene) {
   return scene.AddPolyDisc(centre_, maxRadius_, 0.0, nxVector(0, 1, 0), 0.0, kDiscSegments, m) != 0;
 }
 
+nxShader* Lake::SurfaceShader() const { return SurfaceShaderOrDefault(surfaceShader_); }
+
 void Lake::UpdateMaterials(nxScene& scene) {
-  nxShader* surface = dynamic_cast<nxShader*>(surfaceShader_.LinkedNode(true));
+  nxShader* surface = SurfaceShader();
   for (uint32_t i = 1; i <= scene.NumMaterials(); ++i) {
     nxMaterial* material = scene.GetPMaterial(i);
     // The bending shader stays as MakeSurface chose it.

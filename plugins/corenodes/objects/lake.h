@@ -12,6 +12,7 @@
 #include "nxlib/nodes/param_hint.h"
 
 class nxGeometryShader;
+class nxShader;
 
 // Everything runs on the editing thread.
 class Lake : public apSubSceneMaker, public apPreviewHandler {
@@ -62,6 +63,9 @@ class Lake : public apSubSceneMaker, public apPreviewHandler {
   nxBase* LinkedPlanet() const;
   nxGeometryShader* PreviewShader() const { return previewShader_; }
   nxGeometryShader* MaterialShader() const { return materialShader_; }
+  // The linked water shader, or the default shader when the link names no shader, as on the
+  // other surfaces: a disc without a shader would render black.
+  nxShader* SurfaceShader() const;
 
  private:
   unsigned char handleInPreview_ = 1;

@@ -149,6 +149,34 @@ TEST_F(LakeTest, FirstCreationLinksPlanet01AndMakesItsWaterShader) {
   nxDestroyObject(alone);
 }
 
+TEST_F(LakeTest, AShaderLinkNamingNoShaderShadesTheDiscWithTheDefaultShader) {
+  // A disc without a surface shader renders black; the default shader stands in, as on every
+  // other surface.
+  Lake* lake = CreateLake();
+  ASSERT_NE(lake, nullptr);
+  nxBase* water = project.Child(LinkOf(*lake, "surface_shader"));
+  ASSERT_NE(water, nullptr);
+  lake->SetParam("surface_shader", nxString("No Such Shader"), nxWhoUser);
+  const nxScene& made = Build(*lake);
+  const nxMaterial& material = *made.GetPMaterial(1);
+  ASSERT_NE(material.surfaceShader, nullptr);
+  EXPECT_EQ(material.surfaceShader->RegisteredClassName(), nxString("default_shader"));
+  EXPECT_EQ(material.surfaceDisplacer, material.surfaceShader);
+  // One default shader, made outside the tree (so never saved) and kept for later updates.
+  EXPECT_EQ(lake->NumChildren(), 0);
+  EXPECT_EQ(project.Child(material.surfaceShader->Name()), nullptr);
+  EXPECT_EQ(lake->SurfaceShader(), material.surfaceShader);
+
+  // Linked again, the update of the materials puts the water shader back; unlinked, the default.
+  lake->SetParam("surface_shader", water->Name(), nxWhoUser);
+  lake->UpdateMaterials(*lake->SubScene());
+  EXPECT_EQ(made.GetPMaterial(1)->surfaceShader, water);
+  lake->SetParam("surface_shader", nxString(), nxWhoUser);
+  lake->UpdateMaterials(*lake->SubScene());
+  EXPECT_EQ(made.GetPMaterial(1)->surfaceShader, lake->SurfaceShader());
+  EXPECT_NE(made.GetPMaterial(1)->surfaceShader, nullptr);
+}
+
 TEST_F(LakeTest, OnlyTheUsersChangesCoupleCentreAndWaterLevel) {
   nxBase* planet = CreatePlanet();
   ASSERT_NE(planet, nullptr);
@@ -338,3 +366,29 @@ TEST(LakeWithoutShaderClasses, WarnsTwiceAndStaysFlat) {
 }
 
 }  // namespace
+
+TEST_F(LakeTest, EverySurfaceWhoseShaderLinkNamesNoShaderGetsTheDefaultShader) {
+  // Planet and solids build their materials in their own updates; an unresolved link must not
+  // leave a material without a surface shader (it renders black), on any of them.
+  for (const char* className : {"lake", "planet", "cube", "octahedron"}) {
+    SCOPED_TRACE(className);
+    auto* maker = dynamic_cast<apSubSceneMaker*>(Create(className, &project));
+    ASSERT_NE(maker, nullptr);
+    maker->SetParam("surface_shader", nxString("No Such Shader"), nxWhoUser);
+    scene = std::make_unique<nxScene>();
+    scene->Init();
+    ASSERT_TRUE(maker->Make(*scene, nxSceneMaker::kContextRender));
+    const nxScene& made = *maker->SubScene();
+    ASSERT_GE(made.NumMaterials(), 1u);
+    const nxShader* fallback = maker->SurfaceShaderOrDefault(nullptr);
+    ASSERT_NE(fallback, nullptr);
+    EXPECT_EQ(fallback->RegisteredClassName(), nxString("default_shader"));
+    for (uint32_t i = 1; i <= made.NumMaterials(); ++i) {
+      EXPECT_EQ(made.GetPMaterial(i)->surfaceShader, fallback) << "material " << i;
+      EXPECT_EQ(made.GetPMaterial(i)->surfaceDisplacer, fallback) << "material " << i;
+    }
+    // The update of the materials alone keeps it so.
+    maker->UpdateMaterials(*maker->SubScene());
+    EXPECT_EQ(made.GetPMaterial(1)->surfaceShader, fallback);
+  }
+}

@@ -90,7 +90,7 @@ uint32_t RoundedSolid::BeginSurface(nxScene& scene) {
 }
 
 void RoundedSolid::UpdateMaterials(nxScene& scene) {
-  nxShader* surface = dynamic_cast<nxShader*>(surfaceShader_.LinkedNode(true));
+  nxShader* surface = SurfaceShaderOrDefault(surfaceShader_);
   for (uint32_t i = 1; i <= scene.NumMaterials(); ++i) {
     nxMaterial material;
     material.geometryDisplacer = geometryShader_;

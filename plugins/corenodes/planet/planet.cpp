@@ -209,8 +209,7 @@ bool Planet::MakeNonSurface(nxScene& scene) {
 
 void Planet::UpdateMaterials(nxScene& scene) {
   nxShader* surface = textureTransform_;
-  if (!translateTextures_ && !rotateTextures_)
-    surface = dynamic_cast<nxShader*>(surfaceShader_.LinkedNode(true));
+  if (!translateTextures_ && !rotateTextures_) surface = SurfaceShaderOrDefault(surfaceShader_);
   for (uint32_t i = 1; i <= scene.NumMaterials(); ++i) {
     nxMaterial material;
     material.geometryDisplacer = bodyShader_;
