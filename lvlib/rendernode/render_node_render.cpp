@@ -452,6 +452,10 @@ void apRenderNode::StartRenderSteps(const std::list<int>* frames, unsigned char 
     target.view = mainView_.get();
     target.images = bundle->images;
     target.byteImages = bundle->byteImages;
+    // A tile of the command line is rendered as its part of the whole crop region.
+    const int vw = mainView_->width, vh = mainView_->height;
+    target.frame = {std::clamp(window.x0, 0, vw), std::clamp(window.y0, 0, vh),
+                    std::clamp(window.x1, 0, vw), std::clamp(window.y1, 0, vh)};
     nxRender::DeferredShadingParams deferred;
     deferred.deferAtmosphere = path_tracing_on_surfaces || ray_trace_atmosphere;
     deferred.deferAllShading = path_tracing_on_surfaces || defer_all_shading;

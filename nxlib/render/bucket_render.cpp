@@ -197,27 +197,28 @@ int nxBucketRender::SetUpBucket() {
   ownY1_ = std::min(working->windowY1, by + target->grid.height);
   const int aa = AA();
   // Sampling pads around the margin for the ray-traced pass's first-sampling blocks: their grid
-  // starts on a multiple of the block size in the frame, and the blocks over the margin's last
-  // sub-pixels find their far corners, and the next block whole, in the pad. Then whether a
-  // sub-pixel is traced or interpolated, and from which corners, does not depend on where the
-  // buckets are cut.
+  // is one lattice over the frame, starting at the frame's first sub-pixel with the margin, and
+  // the blocks over the margin's last sub-pixels find their far corners, and the next block
+  // whole, in the pad. Then whether a sub-pixel is traced or interpolated, and from which
+  // corners, depends neither on where the buckets are cut nor on the tile they are rendered in.
+  const nxRenderWindow frame = target->PassFrame();
   int padX0 = 0, padY0 = 0, pad1 = 0;
   const bool rayTraced = s.rayTracedOnly || s.rayTracedAfterRasterising;
   const int spacing = nxFirstSampleSpacing(s.firstSamplingLevel);
   if (!s.inPrePass && !s.robust && rayTraced && spacing > 1) {
-    auto pad = [aa, spacing](int start) {
+    auto pad = [aa, spacing](int start, int frameStart) {
       int p = 0;
-      while (((aa * (start - p)) % spacing + spacing) % spacing != 0) ++p;
+      while (((aa * (start - p - frameStart)) % spacing + spacing) % spacing != 0) ++p;
       return p;
     };
     // The frame's own edges are the same for every cut and need no pads.
-    if (bx > working->windowX0) padX0 = pad(bx - margin);
-    if (by > working->windowY0) padY0 = pad(by - margin);
+    if (bx > frame.x0) padX0 = pad(bx - margin, frame.x0 - margin);
+    if (by > frame.y0) padY0 = pad(by - margin, frame.y0 - margin);
     pad1 = (2 * spacing + aa - 1) / aa;
   }
   const int x0 = bx - margin - padX0, y0 = by - margin - padY0;
-  const int x1 = ownX1_ + margin + (ownX1_ < working->windowX1 ? pad1 : 0);
-  const int y1 = ownY1_ + margin + (ownY1_ < working->windowY1 ? pad1 : 0);
+  const int x1 = ownX1_ + margin + (ownX1_ < frame.x1 ? pad1 : 0);
+  const int y1 = ownY1_ + margin + (ownY1_ < frame.y1 ? pad1 : 0);
   bucketView_->windowX0 = x0;
   bucketView_->windowY0 = y0;
   bucketView_->windowX1 = x1;

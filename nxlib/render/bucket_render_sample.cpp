@@ -52,10 +52,6 @@ void ConcentricDisk(double a, double b, double& radius, double& angle) {
   }
 }
 
-const nxView& WorkingView(const nxRenderTarget& target) {
-  return target.passView ? *target.passView : *target.view;
-}
-
 }  // namespace
 
 void nxBucketRender::SetWavelengths(nxRenderState& state) {
@@ -113,18 +109,18 @@ int nxBucketRender::TraceSample(nxRenderState& state, int sx, int sy) {
   if (!TargetHasImages() || !currentTarget_->view) return 1;
   const nxBucketRenderSettings& s = *settings_;
   const nxView& tv = *currentTarget_->view;
-  const nxView& working = WorkingView(*currentTarget_);
+  const nxRenderWindow frame = currentTarget_->PassFrame();
   const nxFImageList& list = *currentTarget_->images;
 
   nxRenderRayElements elements;
   elements.Clear();
 
   // The same sub-pixel always gets the same jitter and the same draws while it is traced,
-  // whichever worker renders it and whenever: the thread's generator starts from its seed.
+  // whichever worker renders it and whenever, and in whichever tile of the frame: the thread's
+  // generator starts from its seed, counted from the frame's corner.
   const int64_t m = margin_;
-  const int64_t seed = (sx - (working.windowX0 - m) * aa) +
-                       (sy - (working.windowY0 - m) * aa) *
-                           static_cast<int64_t>(working.windowX1 - working.windowX0);
+  const int64_t seed = (sx - (frame.x0 - m) * aa) +
+                       (sy - (frame.y0 - m) * aa) * static_cast<int64_t>(frame.x1 - frame.x0);
   nxMersenneTwister& twister = *state.context->rand;
   twister.sgenrand(static_cast<uint64_t>(seed));
   const double u1 = static_cast<double>(twister.genrand()) * kUnit32;
@@ -269,7 +265,7 @@ int nxBucketRender::TraceCurrentPixel(nxRenderState& state, double blockWidth, d
   if (!currentTarget_ || !currentTarget_->view || !bucketView_) return 1;
   const nxBucketRenderSettings& s = *settings_;
   const nxView& tv = *currentTarget_->view;
-  const nxView& working = WorkingView(*currentTarget_);
+  const nxRenderWindow frame = currentTarget_->PassFrame();
   const nxView& bv = *bucketView_;
   const int aa = AA();
   const int m = margin_;
@@ -296,12 +292,12 @@ int nxBucketRender::TraceCurrentPixel(nxRenderState& state, double blockWidth, d
     }
   const double u1 = static_cast<double>(rand.genrand()) * kUnit32;
   const double u2 = static_cast<double>(rand.genrand()) * kUnit32;
-  const double jx = 0.5 * jitter(m + bv.windowY0 + static_cast<int64_t>(std::floor(pendingY_)) -
-                                 working.windowY0) +
-                    0.5 * u1;
-  const double jy = 0.5 * jitter(m + bv.windowX0 + static_cast<int64_t>(std::floor(pendingX_)) -
-                                 working.windowX0) +
-                    0.5 * u2;
+  const double jx =
+      0.5 * jitter(m + bv.windowY0 + static_cast<int64_t>(std::floor(pendingY_)) - frame.y0) +
+      0.5 * u1;
+  const double jy =
+      0.5 * jitter(m + bv.windowX0 + static_cast<int64_t>(std::floor(pendingX_)) - frame.x0) +
+      0.5 * u2;
   const double x = bv.windowX0 + pendingX_ + jx * blockWidth;
   const double y = bv.windowY0 + pendingY_ + jy * blockHeight;
   const int fx = static_cast<int>(std::floor(x)), fy = static_cast<int>(std::floor(y));

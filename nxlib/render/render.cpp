@@ -30,6 +30,10 @@ namespace {
 
 using Guard = std::lock_guard<std::recursive_mutex>;
 
+void SetWindow(nxView& v, const nxRenderWindow& w) {
+  v.windowX0 = w.x0, v.windowY0 = w.y0, v.windowX1 = w.x1, v.windowY1 = w.y1;
+}
+
 nxRender::BucketRenderFactory& DefaultFactory() {
   static nxRender::BucketRenderFactory* factory = new nxRender::BucketRenderFactory;
   return *factory;
@@ -219,13 +223,17 @@ bool nxRender::Init(nxRenderContext::Context context, nxRenderState* state, nxSc
     to.view = &to.ownView;
     to.images = from.images;
     to.byteImages = from.byteImages;
+    to.frame = from.frame;
   }
   if (view)
     mainView_ = std::make_unique<nxView>(*view);
-  else if (!targets_.empty())
+  else if (!targets_.empty()) {
     mainView_ = std::make_unique<nxView>(*targets_.back()->view);
-  else
+    // Detail in the crop region: a tile's is the whole frame's.
+    if (targets_.back()->HasFrame()) SetWindow(*mainView_, targets_.back()->frame);
+  } else {
     mainView_ = std::make_unique<nxView>();
+  }
   if (!dof3D_) mainView_->dofRadius = 0.0;
   nxApplyRayDetailRegion(*mainView_, rayDetail.region, rayDetail.padding, context_);
 
@@ -374,11 +382,14 @@ void nxRender::ReStart() {
   for (auto& tp : targets_) {
     nxRenderTarget& t = *tp;
     t.passView = std::make_unique<nxView>(*t.view);
+    nxView& v = *t.passView;
+    t.passFrame =
+        t.HasFrame() ? t.frame : nxRenderWindow{v.windowX0, v.windowY0, v.windowX1, v.windowY1};
     if (prePassPending_) {
-      nxView& v = *t.passView;
-      const nxRenderWindow w =
-          nxPadPrePassWindow({v.windowX0, v.windowY0, v.windowX1, v.windowY1}, prePassPadding_);
-      v.windowX0 = w.x0, v.windowY0 = w.y0, v.windowX1 = w.x1, v.windowY1 = w.y1;
+      // A tile's pre pass is the whole frame's: the caches it fills serve pixels on both sides
+      // of the tile's edges.
+      t.passFrame = nxPadPrePassWindow(t.passFrame, prePassPadding_);
+      SetWindow(v, t.passFrame);
     }
   }
   for (auto& tp : targets_) {

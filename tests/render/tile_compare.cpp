@@ -1,12 +1,14 @@
 // lv_tile_compare: puts tiles rendered apart back together and compares them with the whole frame.
-//   lv_tile_compare [--min-psnr DB] WHOLE TILE X0 Y0 X1 Y1 [TILE X0 Y0 X1 Y1]...
+//   lv_tile_compare [--min-psnr DB | --max-difference D] WHOLE TILE X0 Y0 X1 Y1 [TILE X0 Y0 X1
+//   Y1]...
 // Each tile holds the pixels X0 <= x < X1, Y0 <= y < Y1 of the whole frame (x from the left, y
 // from the top row of the file): either as an image the size of that rectangle (a cropped tile)
 // or at their own place in an image the size of the frame. The rectangles must cover the frame
 // once, without overlap.
 // Each tile's differing pixels, worst difference and colour PSNR (peak 1.0) are printed. Status 0
-// when every pixel's bytes match, or with --min-psnr when every tile's PSNR reaches DB; 1 when
-// not; 2 on a usage or read error.
+// when every pixel's bytes match, with --min-psnr when every tile's PSNR reaches DB, or with
+// --max-difference when no channel of any pixel differs by more than D; 1 when not; 2 on a usage
+// or read error.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -22,8 +24,8 @@ namespace {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: lv_tile_compare [--min-psnr DB] WHOLE TILE X0 Y0 X1 Y1 [TILE X0 Y0 X1 "
-               "Y1]...\n");
+               "usage: lv_tile_compare [--min-psnr DB | --max-difference D] WHOLE TILE X0 Y0 X1 Y1 "
+               "[TILE X0 Y0 X1 Y1]...\n");
   return 2;
 }
 
@@ -53,11 +55,13 @@ bool SameLayout(const nxImage& a, const nxImage& b) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  double minPsnr = -1.0;
-  if (argc > 2 && std::strcmp(argv[1], "--min-psnr") == 0) {
+  double minPsnr = -1.0, maxDifference = -1.0;
+  const bool psnrFloor = argc > 2 && std::strcmp(argv[1], "--min-psnr") == 0;
+  if (psnrFloor || (argc > 2 && std::strcmp(argv[1], "--max-difference") == 0)) {
     char* end = nullptr;
-    minPsnr = std::strtod(argv[2], &end);
-    if (!end || *end || minPsnr < 0) return Usage();
+    const double value = std::strtod(argv[2], &end);
+    if (!end || *end || !(value >= 0)) return Usage();
+    (psnrFloor ? minPsnr : maxDifference) = value;
     argc -= 2;
     argv += 2;
   }
@@ -113,7 +117,8 @@ int main(int argc, char** argv) {
     const double psnr = mse > 0 ? 10.0 * std::log10(1.0 / mse) : INFINITY;
     std::printf("%s: %ld of %d pixels differ; worst %.6g; PSNR %.2f dB\n", tile->name.c_str(),
                 count, pixels, worst, psnr);
-    if (minPsnr >= 0 ? psnr < minPsnr : count > 0) agree = false;
+    if (minPsnr >= 0 ? psnr < minPsnr : maxDifference >= 0 ? worst > maxDifference : count > 0)
+      agree = false;
   }
   return agree ? 0 : 1;
 }

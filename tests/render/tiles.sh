@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
 # Renders frame 1 of a project whole, or as tiles, through lvrender's command line.
 #   tiles.sh whole LVRENDER PLUGINS PROJECT OUT MAIN EXTRA
-#   tiles.sh tiles LVRENDER PLUGINS PROJECT OUT MAIN EXTRA WHOLE COMPARE [--min-psnr DB]
-#            [-cropoutput] -- TILE...
+#   tiles.sh tiles LVRENDER PLUGINS PROJECT OUT MAIN EXTRA WHOLE COMPARE [--within GLOB D]... -- TILE...
 # MAIN and EXTRA are the endings of the main image and of the render elements (-o f.0001.MAIN,
 # -ox el.0001.EXTRA). "whole" renders into OUT. "tiles" renders each TILE, given as
-# "A B C D X0 Y0 X1 Y1" (the -tilex A B -tiley C D fractions and the pixels of the frame they
-# should hold), into OUT/N, then compares every file of the whole render in WHOLE with its tiles
-# through COMPARE (lv_tile_compare, exact unless --min-psnr gives its floor).
+# "A B C D X0 Y0 X1 Y1 OUTPUT" (the -tilex A B -tiley C D fractions, the pixels of the frame they
+# should hold, and OUTPUT "cropped" for -cropoutput or "full" for frame-sized files), into OUT/N,
+# then compares every file of the whole render in WHOLE with its tiles through COMPARE
+# (lv_tile_compare): byte for byte, except that in the files whose relative names match GLOB no
+# channel may differ by more than D.
 # Status 0 when every file reassembles, 1 when one differs, 3 when a run fails or its files differ
 # from the whole run's, 2 on a usage error.
 set -u
 usage() {
-  echo "usage: tiles.sh whole|tiles LVRENDER PLUGINS PROJECT OUT MAIN EXTRA [WHOLE COMPARE [-cropoutput] -- TILE...]" >&2
+  echo "usage: tiles.sh whole|tiles LVRENDER PLUGINS PROJECT OUT MAIN EXTRA [WHOLE COMPARE [--within GLOB D]... -- TILE...]" >&2
   exit 2
 }
 [ $# -ge 7 ] || usage
@@ -46,10 +47,8 @@ fi
 [ "$mode" = tiles ] && [ $# -ge 3 ] || usage
 whole=$1 compare=$2
 shift 2
-tolerance=()
-if [ "$1" = --min-psnr ]; then tolerance=(--min-psnr "$2"); shift 2; fi
-crop=()
-if [ "$1" = -cropoutput ]; then crop=(-cropoutput); shift; fi
+within=()
+while [ "${1-}" = --within ] && [ $# -ge 3 ]; do within+=("$2" "$3"); shift 3; done
 [ "$1" = -- ] || usage
 shift
 [ $# -ge 1 ] || usage
@@ -58,8 +57,12 @@ rm -rf "$out" && mkdir -p "$out" || exit 2
 n=0
 rects=()
 for tile in "$@"; do
-  read -r a b c d x0 y0 x1 y1 <<<"$tile"
-  [ -n "$y1" ] || usage
+  read -r a b c d x0 y0 x1 y1 output <<<"$tile"
+  case "$output" in
+    cropped) crop=(-cropoutput) ;;
+    full) crop=() ;;
+    *) usage ;;
+  esac
   render "$out/$n" -tilex "$a" "$b" -tiley "$c" "$d" ${crop[@]+"${crop[@]}"}
   if [ "$(files "$out/$n")" != "$(files "$whole")" ]; then
     echo "FAIL: tile $n wrote other files than the whole frame:"; files "$out/$n"; exit 3
@@ -75,7 +78,11 @@ for f in $(files "$whole"); do
     read -r x0 y0 x1 y1 <<<"${rects[$i]}"
     args+=("$out/$i/$f" "$x0" "$y0" "$x1" "$y1")
   done
-  echo "== $f"
+  tolerance=()
+  for ((k = 0; k < ${#within[@]}; k += 2)); do
+    [[ ${f#./} == ${within[k]} ]] && tolerance=(--max-difference "${within[k + 1]}")
+  done
+  echo "== $f ${tolerance[*]-}"
   "$compare" ${tolerance[@]+"${tolerance[@]}"} "$whole/$f" "${args[@]}" | grep -v -e '^Constructing nxPrivateGlobals$' \
     -e '^Destroying nxPrivateGlobals$' -e '^nxImage attempting to read file'
   result=${PIPESTATUS[0]}
