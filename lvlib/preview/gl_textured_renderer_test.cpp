@@ -495,31 +495,24 @@ std::vector<PlacedVertex> PlaceVertices(const std::vector<std::string>& calls) {
 }
 
 // Rows of an affine matrix applied to a point.
-nxVector Apply(const double rows[3][4], const nxVector& v) {
+nxVector Apply(const double rows[4][4], const nxVector& v) {
   return nxVector(rows[0][0] * v.x + rows[0][1] * v.y + rows[0][2] * v.z + rows[0][3],
                   rows[1][0] * v.x + rows[1][1] * v.y + rows[1][2] * v.z + rows[1][3],
                   rows[2][0] * v.x + rows[2][1] * v.y + rows[2][2] * v.z + rows[2][3]);
-}
-
-nxTransform<double> TransformOfRows(const double rows[3][4]) {
-  double m[4][4] = {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 1}};
-  for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 4; ++c) m[r][c] = rows[r][c];
-  return nxTransform<double>(m);
 }
 
 // A scene's own vertex lands at flip T v, a child's at flip T T_child v, flip negating z; the
 // immediate flavour leaves out the scene's own T.
 TEST_F(GLTexturedRendererTest, ChildMeshesArePlacedThroughBothTransformsAndTheFlip) {
   // A quarter turn about z moved by (1, 2, 3); the child stretched and moved.
-  const double parentRows[3][4] = {{0, -1, 0, 1}, {1, 0, 0, 2}, {0, 0, 1, 3}};
-  const double childRows[3][4] = {{2, 0, 0, 0}, {0, 1, 0, -1}, {0, 0, 0.5, 5}};
+  const double parentRows[4][4] = {{0, -1, 0, 1}, {1, 0, 0, 2}, {0, 0, 1, 3}, {0, 0, 0, 1}};
+  const double childRows[4][4] = {{2, 0, 0, 0}, {0, 1, 0, -1}, {0, 0, 0.5, 5}, {0, 0, 0, 1}};
   auto parent = NewScene();
   auto child = NewScene();
   AddTriangles(*parent, 0, 1);               // corners at x = 1
   AddTriangles(*child, 0, 2, /*first=*/10);  // corners at x = 10 and 11
-  parent->SetTransform(TransformOfRows(parentRows));
-  child->SetTransform(TransformOfRows(childRows));
+  parent->SetTransform(nxTransform<double>(parentRows));
+  child->SetTransform(nxTransform<double>(childRows));
   parent->AddScene(child);
 
   auto expect = [&](bool list, const nxVector& v) {

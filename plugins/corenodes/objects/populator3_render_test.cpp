@@ -287,14 +287,6 @@ TEST_F(PopulatorFixture, RaysHitInstancesByKind) {
   EXPECT_FALSE(pop->IntersectRay(2, beside, state, particle, hit));
 }
 
-// Rows of an affine transform.
-nxTransform<double> TransformOfRows(const double rows[3][4]) {
-  double m[4][4] = {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 1}};
-  for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 4; ++c) m[r][c] = rows[r][c];
-  return nxTransform<double>(m);
-}
-
 // The variation's quad lies in a child scene that is stretched, stood upright and raised: rays
 // reach it in the child's own space and its hit positions come back through the child's
 // transform and the instance's.
@@ -306,8 +298,8 @@ TEST_F(PopulatorFixture, RaysMeetAChildSceneThroughItsOwnTransform) {
   ASSERT_EQ(variation.NumGroups(), 1u);
   // x' = 2x, y' = 3 - z, z' = y: the unit quad at y = 0 becomes x in [-1, 1], y in [2.5, 3.5]
   // at z = 0, facing along z.
-  const double childRows[3][4] = {{2, 0, 0, 0}, {0, 0, -1, 3}, {0, 1, 0, 0}};
-  variation.GetPGroup(1)->scene->SetTransform(TransformOfRows(childRows));
+  const double childRows[4][4] = {{2, 0, 0, 0}, {0, 0, -1, 3}, {0, 1, 0, 0}, {0, 0, 0, 1}};
+  variation.GetPGroup(1)->scene->SetTransform(nxTransform<double>(childRows));
   variation.BuildLegacyTriAccelerator();
   const nxTransform<double> T = ParticleTransform(Rec(0));
 
@@ -353,7 +345,7 @@ TEST_F(PopulatorFixture, SmoothShadingNormalsFollowTheSceneAndTheInstance) {
   std::copy(instance, instance + 16, record.matrix);
   record.scale = 1.0f;
   // The scene stretches x by 2, so its normals shrink along x before normalising.
-  const double sceneRows[3][4] = {{2, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+  const double sceneRows[4][4] = {{2, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
   const double r5 = 1.0 / std::sqrt(5.0);
   struct Case {
     const char* what;
@@ -371,7 +363,7 @@ TEST_F(PopulatorFixture, SmoothShadingNormalsFollowTheSceneAndTheInstance) {
     SCOPED_TRACE(c.what);
     nxScene scene;
     scene.Init();
-    scene.SetTransform(TransformOfRows(sceneRows));
+    scene.SetTransform(nxTransform<double>(sceneRows));
     nxMaterial material;
     material.useSmoothNormals = c.smooth;
     nxTri tri{};
