@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <functional>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -262,11 +267,12 @@ TEST(GLTexturedRendererShaders, PreviewImageFills) {
   EXPECT_FALSE(Imp::MakePreviewImage(nullptr));
 }
 
-// n triangles of one material; triangle i has its first corner at (i, 0, 0).
-void AddTriangles(nxScene& scene, uint32_t material, int n) {
+// n triangles of one material; triangle i has its first corner at (i, 0, 0), counting from
+// first.
+void AddTriangles(nxScene& scene, uint32_t material, int n, int first = 1) {
   const uint32_t normal = scene.AddNormal(nxNormal{0, 1, 0});
   const uint32_t uv = scene.AddTexVert(nxTexVert{0.25f, 0.75f, 0});
-  for (int i = 1; i <= n; ++i) {
+  for (int i = first; i < first + n; ++i) {
     nxTri tri{};
     tri.points[0] = scene.AddPoint(nxPoint{static_cast<float>(i), 0, 0});
     tri.points[1] = scene.AddPoint(nxPoint{static_cast<float>(i), 1, 0});
@@ -421,6 +427,175 @@ TEST_F(GLTexturedRendererTest, WithoutNodeOrWithStaleTexturesRebuilds) {
   EXPECT_EQ(renderer.Draw(view), 2);
   EXPECT_TRUE(cache.GetData(&owner, key));
   EXPECT_EQ(Recorder::Matching("newList").size(), 1u);
+}
+
+// Replays recorded calls as GL would: matrix calls post-multiply the current matrix (multMatrixd
+// takes columns), a list compiles without running and runs where it is called. Answers each
+// vertex given to GL with the place it lands.
+struct PlacedVertex {
+  nxVector given, placed;
+};
+std::vector<PlacedVertex> PlaceVertices(const std::vector<std::string>& calls) {
+  using Matrix = std::array<std::array<double, 4>, 4>;
+  const Matrix identity = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+  auto times = [](const Matrix& a, const Matrix& b) {
+    Matrix out{};
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c)
+        for (int k = 0; k < 4; ++k) out[r][c] += a[r][k] * b[k][c];
+    return out;
+  };
+  std::vector<Matrix> stack{identity};
+  std::map<uint32_t, std::vector<std::string>> lists;
+  std::vector<std::string>* compiling = nullptr;
+  std::vector<PlacedVertex> out;
+  std::function<void(const std::string&)> run = [&](const std::string& call) {
+    std::istringstream in(call);
+    std::string name;
+    in >> name;
+    if (compiling && name != "endList") {
+      compiling->push_back(call);
+      return;
+    }
+    Matrix& m = stack.back();
+    if (name == "newList") {
+      uint32_t list = 0;
+      in >> list;
+      compiling = &lists[list];
+    } else if (name == "endList") {
+      compiling = nullptr;
+    } else if (name == "callList") {
+      uint32_t list = 0;
+      in >> list;
+      for (const std::string& inner : lists[list]) run(inner);
+    } else if (name == "pushMatrix") {
+      stack.push_back(m);
+    } else if (name == "popMatrix") {
+      stack.pop_back();
+    } else if (name == "scaled") {
+      Matrix s = identity;
+      in >> s[0][0] >> s[1][1] >> s[2][2];
+      m = times(m, s);
+    } else if (name == "multMatrixd") {
+      Matrix a{};
+      for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) in >> a[r][c];
+      m = times(m, a);
+    } else if (name == "vertex3f") {
+      double v[4] = {0, 0, 0, 1};
+      in >> v[0] >> v[1] >> v[2];
+      double p[3] = {0, 0, 0};
+      for (int r = 0; r < 3; ++r)
+        for (int k = 0; k < 4; ++k) p[r] += m[r][k] * v[k];
+      out.push_back({nxVector(v[0], v[1], v[2]), nxVector(p[0], p[1], p[2])});
+    }
+  };
+  for (const std::string& call : calls) run(call);
+  return out;
+}
+
+// Rows of an affine matrix applied to a point.
+nxVector Apply(const double rows[4][4], const nxVector& v) {
+  return nxVector(rows[0][0] * v.x + rows[0][1] * v.y + rows[0][2] * v.z + rows[0][3],
+                  rows[1][0] * v.x + rows[1][1] * v.y + rows[1][2] * v.z + rows[1][3],
+                  rows[2][0] * v.x + rows[2][1] * v.y + rows[2][2] * v.z + rows[2][3]);
+}
+
+// A scene's own vertex lands at flip T v, a child's at flip T T_child v, flip negating z; the
+// immediate flavour leaves out the scene's own T.
+TEST_F(GLTexturedRendererTest, ChildMeshesArePlacedThroughBothTransformsAndTheFlip) {
+  // A quarter turn about z moved by (1, 2, 3); the child stretched and moved.
+  const double parentRows[4][4] = {{0, -1, 0, 1}, {1, 0, 0, 2}, {0, 0, 1, 3}, {0, 0, 0, 1}};
+  const double childRows[4][4] = {{2, 0, 0, 0}, {0, 1, 0, -1}, {0, 0, 0.5, 5}, {0, 0, 0, 1}};
+  auto parent = NewScene();
+  auto child = NewScene();
+  AddTriangles(*parent, 0, 1);               // corners at x = 1
+  AddTriangles(*child, 0, 2, /*first=*/10);  // corners at x = 10 and 11
+  parent->SetTransform(nxTransform<double>(parentRows));
+  child->SetTransform(nxTransform<double>(childRows));
+  parent->AddScene(child);
+
+  auto expect = [&](bool list, const nxVector& v) {
+    nxVector p = v.x >= 10 ? Apply(childRows, v) : v;
+    if (list) p = Apply(parentRows, p);
+    return nxVector(p.x, p.y, -p.z);
+  };
+  std::unique_ptr<apGLTexturedRenderer> immediate(
+      apGLTexturedRenderer::CreateImmediateRenderer(&owner));
+  apGLTexturedRenderer listed(&owner);
+  for (bool list : {true, false}) {
+    SCOPED_TRACE(list ? "display lists" : "immediate");
+    apGLTexturedRenderer& renderer = list ? listed : *immediate;
+    renderer.Init(parent, 1);
+    apTestGL::Calls().clear();
+    EXPECT_EQ(renderer.Draw(view), 2);
+    const std::vector<PlacedVertex> placed = PlaceVertices(apTestGL::Calls());
+    ASSERT_EQ(placed.size(), 9u);
+    int childVertices = 0;
+    for (const PlacedVertex& v : placed) {
+      SCOPED_TRACE(testing::Message() << v.given.x << " " << v.given.y << " " << v.given.z);
+      childVertices += v.given.x >= 10;
+      const nxVector want = expect(list, v.given);
+      EXPECT_NEAR(v.placed.x, want.x, 1e-9);
+      EXPECT_NEAR(v.placed.y, want.y, 1e-9);
+      EXPECT_NEAR(v.placed.z, want.z, 1e-9);
+    }
+    EXPECT_EQ(childVertices, 6);
+  }
+}
+
+// genLists answers the names queued here, then 0.
+std::vector<uint32_t>& QueuedListNames() {
+  static std::vector<uint32_t> names;
+  return names;
+}
+
+// A batch without a display-list name is left out until the next Init; one that got a name
+// is compiled and replayed as usual.
+TEST_F(GLTexturedRendererTest, ABatchWithoutADisplayListIsSkippedUntilTheNextInit) {
+  auto* wood = nodes.Make<DefaultStandIn>("default_shader", "Wood");
+  auto scene = NewScene();
+  AddTriangles(*scene, scene->AddMaterial(Material(wood, "bark")), 1);
+  AddTriangles(*scene, scene->AddMaterial(Material(nullptr, "plain")), 2, 5);
+  Orvane::OVGetOpenGLCalls().genLists = [](int32_t) {
+    std::vector<uint32_t>& names = QueuedListNames();
+    if (names.empty()) return 0u;
+    const uint32_t name = names.front();
+    names.erase(names.begin());
+    return name;
+  };
+  apGLTexturedRenderer renderer(&owner);
+  renderer.Init(scene, 1);
+
+  QueuedListNames() = {};
+  EXPECT_EQ(renderer.Draw(view), 0) << "no name at all: nothing drawn";
+  EXPECT_TRUE(renderer.GetDisplayLists().empty());
+  EXPECT_TRUE(Recorder::Matching("newList").empty());
+  EXPECT_TRUE(Recorder::Matching("vertex3f").empty());
+  EXPECT_TRUE(Recorder::Matching("callList").empty());
+
+  // With no list kept the next draw tries again; this time only the first batch gets a name.
+  QueuedListNames() = {7};
+  apTestGL::Calls().clear();
+  EXPECT_EQ(renderer.Draw(view), 1);
+  EXPECT_EQ(renderer.GetDisplayLists(), (std::vector<uint32_t>{7}));
+  EXPECT_EQ(Recorder::Matching("vertex3f").size(), 3u) << "the first material's one triangle";
+  EXPECT_EQ(Recorder::Matching("callList"), (std::vector<std::string>{"callList 7"}));
+
+  // Kept lists are replayed; the skipped batch waits for the next Init.
+  QueuedListNames() = {8};
+  apTestGL::Calls().clear();
+  EXPECT_EQ(renderer.Draw(view), 1);
+  EXPECT_TRUE(Recorder::Matching("genLists").empty());
+  EXPECT_EQ(Recorder::Matching("callList"), (std::vector<std::string>{"callList 7"}));
+
+  renderer.Init(scene, 1);
+  QueuedListNames() = {8, 9};
+  apTestGL::Calls().clear();
+  EXPECT_EQ(renderer.Draw(view), 3);
+  EXPECT_EQ(renderer.GetDisplayLists(), (std::vector<uint32_t>{8, 9}));
+  EXPECT_EQ(Recorder::Matching("vertex3f").size(), 9u);
+  QueuedListNames().clear();
 }
 
 }  // namespace

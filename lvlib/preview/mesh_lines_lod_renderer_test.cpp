@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "lvlib/population/populator4.h"
+#include "lvlib/population/populator4_preview_handler.h"
+#include "lvlib/population/populator4_test_util.h"
+#include "lvlib/preview/recorded_gl_for_tests.h"
 #include "lvlib/view3d/preview_handler.h"
 #include "nxlib/render/view.h"
 #include "nxlib/scene/material.h"
@@ -72,6 +76,43 @@ TEST(MeshLinesLodRenderer, TheHandlerFormRegistersTheLevelsUnderTheDerivedId) {
   lod.Init(&handler, 2, SceneOfTriangles(1));
   EXPECT_EQ(handler.RendererManager().MeshLinesRenderers(lod.GenerateContextID(2))->size(), 2u);
   EXPECT_EQ(lod.Draw(nullptr, 2, nxView(), 0, 100000000), 0);
+}
+
+// Drawn through a population's preview handler, the chosen level's lines reach GL: a level of
+// step s draws triangles 1, 1 + s, ... of the 1000, three corners each, outlined unless shaded.
+TEST(MeshLinesLodRenderer, APopulationHandlerDrawsTheChosenLevel) {
+  struct Case {
+    unsigned long budget;
+    unsigned char shaded;
+    size_t corners;  // 0: nothing drawn
+  };
+  const Case cases[] = {
+      {1000, 0, 750},        // step 4: 250 triangles
+      {100000000, 1, 3000},  // step 1
+      {12, 0, 12},           // step 256: triangles 1, 257, 513, 769
+      {3, 1, 3},             // step 1024: the first triangle alone
+      {2, 0, 0},             // even the coarsest level reaches the budget
+  };
+  nxBase root;
+  Populator4* node = poptest::MakePopulation(&root, "Pop");
+  apPreviewHandler& handler = node->PreviewHandlerRef();
+  const std::shared_ptr<nxScene> scene = SceneOfTriangles(500);
+  apGLMeshLinesLodRenderer lod;
+  const unsigned int context = 2;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "budget " << c.budget);
+    apTestGL::Recorder gl;
+    lod.Init(&handler, context, scene);  // fresh levels: the drawn one compiles its lines
+    apTestGL::Calls().clear();
+    EXPECT_EQ(lod.Draw(&handler, context, nxView(), c.shaded, c.budget), c.corners ? 1 : 0);
+    EXPECT_EQ(apTestGL::Recorder::Matching("vertex3f").size(), c.corners);
+    EXPECT_EQ(apTestGL::Recorder::Matching("callList").size(), c.corners ? 1u : 0u);
+    const bool outlined = !apTestGL::Recorder::Matching("polygonMode 1032 6913").empty();
+    EXPECT_EQ(outlined, c.corners > 0 && !c.shaded);
+    if (!c.corners) {
+      EXPECT_TRUE(apTestGL::Calls().empty());
+    }
+  }
 }
 
 TEST(MeshLinesLodRenderer, TheRunningIdIsSixteenBitsAndWraps) {

@@ -12,8 +12,11 @@
 #include "lvlib/view3d/see_view_gl_widget.h"
 #include "nxlib/nodes/base.h"
 #include "orvane/bitmap.h"
+#include "orvane/bitmap_list.h"
 #include "orvane/menu.h"
 #include "orvane/menu_item.h"
+#include "orvane/panel_button.h"
+#include "orvane/resource_manager.h"
 #include "orvane/testing/recording_platform.h"
 
 namespace {
@@ -193,6 +196,91 @@ TEST(SwitchCamButtonPicture, TheIconIsCopiedInAtEighteenCentredInItsBand) {
     Orvane::OVColour kept{};
     base.GetPixel(20, 8, kept);
     EXPECT_EQ(kept.red, grey.red);  // the base itself is left as it was
+  }
+}
+
+// Resource bitmaps as the resource manager keeps them once loaded: under their names, read
+// only. The manager keeps them for the process, as it keeps every bitmap it loaded.
+void KeepLoadedBitmap(const std::string& name, uint32_t w, uint32_t h,
+                      const Orvane::OVColour& colour) {
+  Orvane::OVBitmap bitmap(w, h, false);
+  bitmap.FillEntireBitmap(colour);
+  bitmap.MakeReadOnly();
+  Orvane::OVResourceManager::Instance()->AddBitmapToCache(name, bitmap);
+}
+
+class BlittingWindowPlatform : public lvapptest::WindowPlatform {
+ public:
+  Orvane::details::OVBitmapImp* CreateBitmapImp(Orvane::OVBitmap* b) override {
+    return new BlittingPlatform::Imp(this, b);
+  }
+};
+
+using SwitchCamButtonPictures = lvapptest::MainWindowWorldOn<BlittingWindowPlatform>;
+
+// The shared pictures wait for the base to load; then each index holds the base with its icon
+// (none for an icon that does not load), and the button shows the picture of the canvas's
+// choice, or the plain base for a choice without one.
+TEST_F(SwitchCamButtonPictures, ThePicturesAreBuiltOnceTheBaseLoadsAndFollowTheChoice) {
+  lvapptest::RegisterBuiltInClassesOnce();
+  platform.bitmapsLoad = false;  // only the bitmaps kept below load
+  const Orvane::OVColour grey{90, 90, 90, 255}, red{255, 0, 0, 255}, blue{0, 0, 255, 255};
+  if (!apSeeViewSwitchCamButton::GetViewImages()) {
+    apSeeViewSwitchCamButton::BuildViewImages();
+    EXPECT_EQ(apSeeViewSwitchCamButton::GetViewImages(), nullptr) << "no base: nothing built";
+  }
+  KeepLoadedBitmap("switch_camera_base", 40, 16, grey);
+  KeepLoadedBitmap("view_dir_top", 5, 7, red);     // rows 4 to 10
+  KeepLoadedBitmap("view_dir_left", 6, 12, blue);  // rows 2 to 13
+  apSeeViewSwitchCamButton::BuildViewImages();
+  const Orvane::OVBitmapList* images = apSeeViewSwitchCamButton::GetViewImages();
+  ASSERT_NE(images, nullptr);
+
+  // The colour at (x, y) of a picture.
+  auto at = [](const Orvane::OVBitmap& picture, uint32_t x, uint32_t y) {
+    Orvane::OVColour c{};
+    picture.GetPixel(x, y, c);
+    return std::to_string(c.red) + "," + std::to_string(c.green) + "," + std::to_string(c.blue);
+  };
+  const std::string kGrey = "90,90,90", kRed = "255,0,0", kBlue = "0,0,255";
+  struct Stored {
+    int32_t index;
+    bool present;
+    std::string inside, above;  // at (18, the icon's first row) and (18, the row above it)
+    uint32_t top;
+  };
+  const Stored stored[] = {
+      {202, true, kRed, kGrey, 4}, {206, true, kBlue, kGrey, 2}, {200, false, "", "", 0},
+      {205, false, "", "", 0},     {209, false, "", "", 0},      {210, false, "", "", 0},
+  };
+  for (const Stored& c : stored) {
+    SCOPED_TRACE(c.index);
+    Orvane::OVBitmap picture;
+    ASSERT_EQ(images->GetImage(c.index, picture), c.present);
+    if (!c.present) continue;
+    EXPECT_EQ(picture.GetWidth(), 40u);
+    EXPECT_EQ(at(picture, 18, c.top), c.inside);
+    EXPECT_EQ(at(picture, 18, c.top - 1), c.above);
+    EXPECT_EQ(at(picture, 17, c.top), kGrey);
+  }
+
+  Orvane::OVRect bounds;
+  Orvane::OVRectSetXYWidthHeight(bounds, 0, 0, 600, 400);
+  apSeeView pane(window.get(), project, nullptr, 0, 0, 0, nullptr, bounds, window.get());
+  apSeeViewSwitchCamButton* button = pane.GetSwitchCamButton();
+  struct Shown {
+    uint32_t choice;
+    std::string atIcon;  // the button's picture at (18, 8)
+  };
+  const Shown shown[] = {{2, kRed}, {6, kBlue}, {5, kGrey}, {8, kGrey}, {2, kRed}};
+  for (const Shown& c : shown) {
+    SCOPED_TRACE(c.choice);
+    pane.GetCanvas()->SetCameraChoice(c.choice);
+    button->UpdateImage();
+    Orvane::OVBitmap picture;
+    ASSERT_TRUE(button->CopyImage(picture, Orvane::kOVPanelButtonNormalImage));
+    EXPECT_EQ(picture.GetWidth(), 40u);
+    EXPECT_EQ(at(picture, 18, 8), c.atIcon);
   }
 }
 

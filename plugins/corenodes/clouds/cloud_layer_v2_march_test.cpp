@@ -378,6 +378,16 @@ TEST(CloudMarch, StepsWriteTheShapedDensityAndItsTransmittance) {
          s.gamma = 0.25;
          s.coverage = nxFCol(1.5f, 1.2f, 0.4f);
        })},
+      // At y = 2 both sides of the M = 1 threshold give the same factor; these tell them apart.
+      {"gamma over coverage just below one", with([](Shaping& s) {
+         s.gamma = 0.25;
+         s.coverage = nxFCol(0.9f, 0.6f, 0.3f);
+       })},
+      {"gamma over coverage just above one", with([](Shaping& s) {
+         s.gamma = 0.25;
+         s.coverage = nxFCol(1.1f, 0.7f, 0.2f);
+       })},
+      {"gamma a little below one", with([](Shaping& s) { s.gamma = 0.8; })},
       {"gamma above one changes nothing", with([](Shaping& s) { s.gamma = 2.0; })},
       {"taper", with([](Shaping& s) {
          s.taper = true;

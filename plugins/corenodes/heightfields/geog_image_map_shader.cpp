@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <sstream>
+#include <string>
 
 #include "lvlib/builtinnodes/gdal_raster.h"
 #include "lvlib/mainwindow/dialogs.h"
@@ -582,28 +583,31 @@ nxString GeogImageMapShader::UpdateDataInfo(const apGdalRaster* dataset) const {
       return nxString();
     raster = &opened;
   }
-  nxString text = nxString("Dataset size (pixels): ") + Int(raster->Width()) + " x " +
-                  Int(raster->Height()) + "\n";
+  // Built in a std::string: a raster may claim tens of thousands of bands, and appending to an
+  // nxString copies the whole text each time.
+  std::string text = "Dataset size (pixels): " + std::to_string(raster->Width()) + " x " +
+                     std::to_string(raster->Height()) + "\n";
   const int count = raster->BandCount();
-  text += nxString("Num. raster bands: ") + Int(count) + "\n";
+  text += "Num. raster bands: " + std::to_string(count) + "\n";
   for (int i = 1; i <= count; ++i) {
-    text += nxString("\n") + "Raster band " + Int(i) + "\n";
+    text += "\nRaster band " + std::to_string(i) + "\n";
     const apGdalBand band = raster->Band(i);
     if (!band.exists) {
-      text += nxString("Unable to get raster band") + "\n";
+      text += "Unable to get raster band\n";
       continue;
     }
-    text += nxString("Colour interpretation: ") + ColourInterpName(band.colourInterp) + "\n";
-    text += nxString("Data type: ") + DataTypeName(band.dataType) + "\n";
+    text += std::string("Colour interpretation: ") + ColourInterpName(band.colourInterp) + "\n";
+    text += std::string("Data type: ") + DataTypeName(band.dataType) + "\n";
     if (band.hasNoData) {
       std::ostringstream value;
       value << band.noData;
-      text += nxString("NODATA value: ") + nxString(value.str().c_str()) + "\n";
+      text += "NODATA value: " + value.str() + "\n";
     } else {
-      text += nxString("Band doesn't have a NODATA value") + "\n";
+      text += "Band doesn't have a NODATA value\n";
     }
   }
-  return text + "\n";
+  text += "\n";
+  return nxString(text.c_str());
 }
 
 void GeogImageMapShader::UpdateStatisticsForLVLoadMethod() {

@@ -25,6 +25,7 @@
 #include "nxlib/scene/shader_test_util.h"
 #include "nxlib/scene/shading_interface_inline.h"
 #include "plugins/corenodes/terrain/heightfield_shader.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -548,6 +549,24 @@ TEST_F(GeogImageMapShaderTest, InformationText) {
   shader->HandleUpdateNODATAButton();  // nothing under this method
   EXPECT_EQ(shader->projectionInfo,
             nxString("No raster or projection info for Lumivale load method"));
+}
+
+// A 538-byte TIFF that claims a great many bands: the information text lists each of them
+// (it once took minutes, copying the whole text for every line).
+TEST_F(GeogImageMapShaderTest, InformationTextOfARasterClaimingManyBands) {
+  Load(lvtest::SourcePath("plugins/corenodes/heightfields/testdata/many_bands.tif"));
+  const std::string text = shader->projectionInfo.Str();
+  const std::string counted = "Num. raster bands: ";
+  const size_t at = text.find(counted);
+  ASSERT_NE(at, std::string::npos) << text.substr(0, 200);
+  const int bands = std::atoi(text.c_str() + at + counted.size());
+  EXPECT_GT(bands, 1000);
+  size_t listed = 0;
+  for (size_t p = text.find("\nRaster band "); p != std::string::npos;
+       p = text.find("\nRaster band ", p + 1))
+    ++listed;
+  EXPECT_EQ(listed, static_cast<size_t>(bands));
+  EXPECT_NE(text.find("\nRaster band " + std::to_string(bands) + "\n"), std::string::npos);
 }
 
 TEST_F(GeogImageMapShaderTest, LoadErrorsKeepTheImage) {

@@ -2,6 +2,7 @@
 // instancing answers, inflation with its level of detail, ray hits, and many threads at once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <thread>
@@ -284,6 +285,132 @@ TEST_F(PopulatorFixture, RaysHitInstancesByKind) {
   const nxRay beside(at + nxVector(3, 10, 0), at + nxVector(3, -10, 0), 1);
   nxIntersection hit;
   EXPECT_FALSE(pop->IntersectRay(2, beside, state, particle, hit));
+}
+
+// The variation's quad lies in a child scene that is stretched, stood upright and raised: rays
+// reach it in the child's own space and its hit positions come back through the child's
+// transform and the instance's.
+TEST_F(PopulatorFixture, RaysMeetAChildSceneThroughItsOwnTransform) {
+  Set("area_size_xz", nx2Vector(10, 10));
+  Populate();
+  ASSERT_GE(pop->InstanceCount(), 1);
+  nxScene& variation = *pop->InstanceScenes()[0];
+  ASSERT_EQ(variation.NumGroups(), 1u);
+  // x' = 2x, y' = 3 - z, z' = y: the unit quad at y = 0 becomes x in [-1, 1], y in [2.5, 3.5]
+  // at z = 0, facing along z.
+  const double childRows[4][4] = {{2, 0, 0, 0}, {0, 0, -1, 3}, {0, 1, 0, 0}, {0, 0, 0, 1}};
+  variation.GetPGroup(1)->scene->SetTransform(nxTransform<double>(childRows));
+  variation.BuildLegacyTriAccelerator();
+  const nxTransform<double> T = ParticleTransform(Rec(0));
+
+  struct Case {
+    const char* what;
+    nxVector from, to;  // in the instance's space
+    bool hits;
+    nxVector at;  // in the instance's space
+  };
+  const Case cases[] = {
+      {"through the stretched part", {0.8, 3.2, 5}, {0.8, 3.2, -5}, true, {0.8, 3.2, 0}},
+      {"from behind", {-0.9, 2.6, -5}, {-0.9, 2.6, 5}, true, {-0.9, 2.6, 0}},
+      {"where the quad lies untransformed", {0.2, 10, 0.2}, {0.2, -10, 0.2}, false, {}},
+      {"above the raised quad", {0.2, 3.7, 5}, {0.2, 3.7, -5}, false, {}},
+  };
+  nxRenderState state(nullptr, nullptr);
+  nxParticle particle = ParticleOf(0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const nxRay ray(T.Point(c.from), T.Point(c.to), 1);
+    nxIntersection hit;
+    hit.pos = nxVector(99, 99, 99);
+    ASSERT_EQ(pop->IntersectRay(2, ray, state, particle, hit), c.hits);
+    if (!c.hits) {
+      EXPECT_EQ(hit.pos.x, 99.0);
+      continue;
+    }
+    const nxVector want = T.Point(c.at);
+    EXPECT_NEAR(hit.pos.x, want.x, 1e-5);
+    EXPECT_NEAR(hit.pos.y, want.y, 1e-5);
+    EXPECT_NEAR(hit.pos.z, want.z, 1e-5);
+    EXPECT_EQ(hit.group, variation.GetPGroup(1));
+  }
+}
+
+// A material with smooth normals gives the shading normals of the scene's vertices, moved by
+// the scene's and then the instance's normal transforms; without them, or without three vertex
+// normals, the face normal stands for all three.
+TEST_F(PopulatorFixture, SmoothShadingNormalsFollowTheSceneAndTheInstance) {
+  // The instance: a quarter turn about y, (x, y, z) -> (z, y, -x), doubled and moved.
+  PopulatorParticle3 record{};
+  const float instance[16] = {0, 0, 2, 5, 0, 2, 0, 0, -2, 0, 0, 1, 0, 0, 0, 1};
+  std::copy(instance, instance + 16, record.matrix);
+  record.scale = 1.0f;
+  // The scene stretches x by 2, so its normals shrink along x before normalising.
+  const double sceneRows[4][4] = {{2, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+  const double r5 = 1.0 / std::sqrt(5.0);
+  struct Case {
+    const char* what;
+    bool smooth;
+    bool withNormals;
+    nxVector want[3];
+  };
+  const nxVector face(0, 1, 0);  // (V3 - V1) x (V2 - V1) of the stretched corners, turned
+  const Case cases[] = {
+      {"smooth", true, true, {{0, 2 * r5, -r5}, {0, 1, 0}, {2 * r5, 0, -r5}}},
+      {"flat", false, true, {face, face, face}},
+      {"smooth without vertex normals", true, false, {face, face, face}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    nxScene scene;
+    scene.Init();
+    scene.SetTransform(nxTransform<double>(sceneRows));
+    nxMaterial material;
+    material.useSmoothNormals = c.smooth;
+    nxTri tri{};
+    tri.material = scene.AddMaterial(material);
+    tri.points[0] = scene.AddPoint(nxPoint{0, 0, 0});
+    tri.points[1] = scene.AddPoint(nxPoint{1, 0, 0});
+    tri.points[2] = scene.AddPoint(nxPoint{0, 0, 1});
+    if (c.withNormals) {
+      tri.normals[0] = scene.AddNormal(nxNormal{1, 1, 0});
+      tri.normals[1] = scene.AddNormal(nxNormal{0, 1, 0});
+      tri.normals[2] = scene.AddNormal(nxNormal{1, 0, 1});
+    }
+    scene.AddTri(tri);
+    const auto built = pop->BuildRenderTri(record, scene, *scene.GetPTri(1), 1.0, nullptr);
+    for (int i = 0; i < 3; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_NEAR(built->smoothNormals[i].x, c.want[i].x, 1e-6);
+      EXPECT_NEAR(built->smoothNormals[i].y, c.want[i].y, 1e-6);
+      EXPECT_NEAR(built->smoothNormals[i].z, c.want[i].z, 1e-6);
+      EXPECT_EQ(built->texNormals[i].x, built->smoothNormals[i].x);
+      EXPECT_NEAR(built->geometricNormals[i].y, 1.0, 1e-12) << "always the face normal";
+    }
+  }
+}
+
+// A stop answered at the report of 10,000 ends the insertion there; Make still succeeds with
+// what it inserted and reports it done.
+TEST_F(PopulatorFixture, AStopFromProgressEndsTheInsertion) {
+  Set("area_size_xz", nx2Vector(1600, 1600));  // 28561 instances
+  Populate();
+  ASSERT_GT(pop->InstanceCount(), 20000);
+  root.reports.clear();
+  root.stopAt = 1;  // the second report of Make: "10000 so far"
+  nxScene scene;
+  scene.Init();
+  bool ok = false;
+  const nxtest::Output out = nxtest::Capture([&] { ok = pop->Make(scene, 1); });
+  EXPECT_TRUE(ok);
+  ASSERT_EQ(scene.NumGroups(), 1u);
+  EXPECT_EQ(scene.GetPGroup(1)->scene->NumParticles(), 10000u);
+  EXPECT_NE(out.out.find("10000 objects ("), std::string::npos) << out.out;
+  EXPECT_EQ(InsertionReports(root),
+            (std::vector<std::string>{"Populator: Inserting Instances, 0 so far...",
+                                      "Populator: Inserting Instances, 10000 so far..."}));
+  ASSERT_FALSE(root.reports.empty());
+  EXPECT_EQ(root.reports.back().text, "Populator: Done");
+  EXPECT_EQ(root.reports.back().fraction, 1.0f);
 }
 
 // Every worker inflates and traces every instance with its own render state; a generator
