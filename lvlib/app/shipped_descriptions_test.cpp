@@ -77,6 +77,7 @@ struct Description {
   const char* file;
   const char* window;
   const char code[5];
+  const char* title;  // an embedded panel has none
   std::vector<Expected> controls;
 };
 
@@ -84,6 +85,7 @@ const Description kDescriptions[] = {
     {"PreviewLocation",
      "Window",
      "PRLC",
+     "Preview Location",
      {{1, Is<Orvane::OVSeparatorLine>},
       {2, Is<Orvane::OVStaticText>},
       {3, Is<Orvane::OVStaticText>},
@@ -99,10 +101,12 @@ const Description kDescriptions[] = {
     {"PerformanceWarning",
      "Window",
      "PWDI",
+     "Performance Warning",
      {{1, Is<Orvane::OVPushButton>}, {2, Is<Orvane::OVCheckBox>}}},
     {"ColourPicker",
      "ColourPicker",
      "PIKR",
+     "Colours",
      {{1, Is<Orvane::OVPane>},
       {2, Is<Orvane::OVPane>},
       {3, Is<Orvane::OVPane>},
@@ -113,13 +117,14 @@ const Description kDescriptions[] = {
       {8, Is<Orvane::OVPane>},
       {9, Is<Orvane::OVPushButton>},
       {10, Is<Orvane::OVPushButton>}}},
-    {"ColourPickerSlidersPanel", "Window", "SLDR", Units({3, 8, 13}, true)},
+    {"ColourPickerSlidersPanel", "Window", "SLDR", "", Units({3, 8, 13}, true)},
     {"ColourPickerWheelPanel",
      "Window",
      "WHEL",
+     "",
      {{1, Is<Orvane::OVPane>}, {2, Is<Orvane::OVSlider>}, {3, Is<Orvane::OVPane>}}},
-    {"ColourPickerShifterPanel", "Window", "COCH", ShifterUnits()},
-    {"ColourPickerMixerPanel", "Window", "MIXR", Units({2, 6, 10, 15, 19, 23}, false)},
+    {"ColourPickerShifterPanel", "Window", "COCH", "", ShifterUnits()},
+    {"ColourPickerMixerPanel", "Window", "MIXR", "", Units({2, 6, 10, 15, 19, 23}, false)},
 };
 
 TEST(ShippedDescriptions, EachBuildsEveryControlItsWindowLooksUp) {
@@ -133,7 +138,7 @@ TEST(ShippedDescriptions, EachBuildsEveryControlItsWindowLooksUp) {
     Orvane::OVRect bounds;
     std::string title;
     ASSERT_TRUE(reanimator->GetWindowInfoFromFile(d.file, d.window, type, flags, bounds, title));
-    EXPECT_FALSE(title.empty());
+    EXPECT_EQ(title, d.title);
     EXPECT_GT(bounds.right - bounds.left, 0);
     Orvane::OVWindow window(nullptr, 1);
     ASSERT_TRUE(reanimator->CreateWindowControlsFromFile(d.file, d.window, &window));
