@@ -83,12 +83,8 @@ find_package(OpenGL QUIET COMPONENTS OpenGL)
 if(NOT OpenGL_FOUND OR NOT OPENGL_GLU_FOUND)
   lv_missing("OpenGL/GLU" "libgl-dev libglu1-mesa-dev")
 endif()
-find_package(GLUT QUIET)
-if(NOT GLUT_FOUND)
-  lv_missing(GLUT freeglut3-dev)
-endif()
 add_library(lv::gl INTERFACE IMPORTED GLOBAL)
-target_link_libraries(lv::gl INTERFACE OpenGL::GL OpenGL::GLU GLUT::GLUT)
+target_link_libraries(lv::gl INTERFACE OpenGL::GL OpenGL::GLU)
 
 lv_find_pkg(ftgl ftgl libftgl-dev)
 

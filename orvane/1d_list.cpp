@@ -1,6 +1,10 @@
 // The one-column lists and their rebuilds.
 #include "orvane/1d_list.h"
 
+#include <string>
+#include <unordered_set>
+#include <vector>
+
 namespace Orvane {
 
 OV1DList::OV1DList(OVRect& bounds, OVListColumnType type, OVWindow& window,
@@ -86,21 +90,33 @@ void OV1DHierarchicList::AddChildren(uint32_t parent) {
   details::OVListCoreImp* core = GetCoreImplementation();
   const uint32_t column = FirstColumnID();
   const uint32_t count = GetNumRows();
-  for (uint32_t i = 1; i <= count; ++i) {
-    const uint32_t row = GetRowAtIndex(i);
+  // Parents before their children, each subtree in display order, as a recursion would give;
+  // iterated, and each row handed over once, so a parent chain that loops cannot run away.
+  struct Level {
+    uint32_t parent;
+    uint32_t next;  // the next row index to look at
+  };
+  std::unordered_set<uint32_t> added{parent};
+  std::vector<Level> levels{{parent, 1}};
+  while (!levels.empty()) {
+    Level& level = levels.back();
+    if (level.next > count) {
+      levels.pop_back();
+      if (core) core->ListDisplayStateChanged();
+      continue;
+    }
+    const uint32_t row = GetRowAtIndex(level.next++);
     OVListCell* cell = nullptr;
-    if (!GetCell(OVListCellID{column, row}, &cell) || cell->GetParent() != parent) continue;
-    // A row that is its own parent would recurse for ever.
-    if (row == parent) continue;
+    if (!GetCell(OVListCellID{column, row}, &cell) || cell->GetParent() != level.parent) continue;
+    if (!added.insert(row).second) continue;
     std::string text;
     cell->GetText(text);
     if (core) {
-      core->AppendRow(row, parent);
+      core->AppendRow(row, level.parent);
       core->SetText(OVListCellID{column, row}, text);
     }
-    if (cell->GetNodeState() == 1) AddChildren(row);
+    if (cell->GetNodeState() == 1) levels.push_back({row, 1});
   }
-  if (core) core->ListDisplayStateChanged();
 }
 
 bool OV1DHierarchicList::CopyRowCell(const uint32_t& row, OVListCell& out) {

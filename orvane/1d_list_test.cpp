@@ -117,6 +117,28 @@ TEST_F(TreeRebuildTest, RebuildSendsParentsFirstAndChangesNothing) {
   EXPECT_EQ(list.GetListDisplayUpdateState(), 1);
 }
 
+TEST_F(TreeRebuildTest, AParentLoopIsWalkedOnceWithoutRunningAway) {
+  // a and a1 become each other's parent; b's subtree stays a tree.
+  list.SetRowParent(a, a1);
+  list.SetRowNodeState(a1, 1);
+  std::vector<uint32_t> below;
+  ASSERT_TRUE(list.CollectAllRowChildren(a, below));
+  EXPECT_EQ(below, std::vector<uint32_t>{a1});
+  below.clear();
+  ASSERT_TRUE(list.CollectAllRowChildren(b, below));
+  EXPECT_EQ(below, std::vector<uint32_t>{b1});
+
+  CoreOf(list).calls.clear();
+  list.AddChildren(a1);
+  EXPECT_EQ(CoreOf(list).CallsStartingWith("AppendRow"),
+            std::vector<std::string>{"AppendRow " + std::to_string(a) + " " + std::to_string(a1)});
+  // Neither row of the loop is a top-level row, so a rebuild sends the rest only.
+  CoreOf(list).calls.clear();
+  EXPECT_TRUE(list.RebuildList());
+  EXPECT_EQ(CoreOf(list).CallsStartingWith("AppendRow"),
+            (std::vector<std::string>{"AppendRow 3", "AppendRow 4", "AppendRow 5 4"}));
+}
+
 TEST_F(TreeRebuildTest, OnlyItsOwnColumnIsFoundAndRowCellsForward) {
   EXPECT_NE(list.FindColumn(list.GetColumnID()), nullptr);
   EXPECT_EQ(list.FindColumn(list.GetColumnID() + 1), nullptr);

@@ -11,6 +11,7 @@
 #include "orvane/drag_drop_event.h"
 #include "orvane/edit_text.h"
 #include "orvane/event.h"
+#include "orvane/gui_parser_manager.h"
 #include "orvane/message_ids.h"
 #include "orvane/platform_factory.h"
 #include "orvane/thread_communicator.h"
@@ -394,6 +395,22 @@ void OVControl::StopDisplayingAutoCursor() {
 
 void OVControl::TrackMouseEnterExit(unsigned char track) {
   if (imp_) imp_->TrackMouseEnterExit(track != 0);
+}
+
+bool OVControl::GetBoundsFromGuiFile(const std::string& file, const std::string& windowName,
+                                     OVRect& bounds) {
+  int32_t type = 0;
+  uint32_t flags = 0;
+  std::string title;
+  OVRect described = bounds;
+  // A tree kept already belongs to a window being built; one read only for the bounds goes.
+  const bool kept = details::OVGUIParserManager::Instance()->FindTreeByName(file) != nullptr;
+  details::OVWindowReanimator* reanimator = details::OVWindowReanimator::Instance();
+  const bool found =
+      reanimator->GetWindowInfoFromFile(file, windowName, type, flags, described, title);
+  if (!kept) reanimator->ReleaseFile(file);
+  if (found) bounds = described;
+  return found;
 }
 
 bool OVControl::LoadAndEmbedControlsFromFile(const std::string& file,

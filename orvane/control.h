@@ -148,6 +148,10 @@ class OVControl : public OVMessenger, public OVDragDropClient {
   virtual void DisplayAutoCursor();
   virtual void StopDisplayingAutoCursor();
   virtual void TrackMouseEnterExit(unsigned char track);
+  // The described window's bounds; false, the rectangle untouched, when the file or the window
+  // description is missing.
+  virtual bool GetBoundsFromGuiFile(const std::string& file, const std::string& windowName,
+                                    OVRect& bounds);
   // Builds the described window's controls inside this control (the reanimator's embedding).
   bool LoadAndEmbedControlsFromFile(const std::string& file, const std::string& windowName);
   virtual void FakeClick();
@@ -207,6 +211,9 @@ class OVControl : public OVMessenger, public OVDragDropClient {
   void DumpBindings() const { bindings_.Dump(); }
 
   const std::string& GetKindName() const { return kindName_; }
+  // A name the owner gives to find the control by in dumps and tests; empty until set.
+  const std::string& GetName() const { return name_; }
+  void SetName(const std::string& name) { name_ = name; }
   details::OVBindingManager& GetBindingManager() { return bindings_; }
   const details::OVControlManager& GetChildren() const { return children_; }
   details::OVControlImp* GetImplementation() const { return imp_.get(); }
@@ -238,6 +245,7 @@ class OVControl : public OVMessenger, public OVDragDropClient {
   OVCursor autoCursor_;
   uint8_t dragHighlight_ = 0;
   std::string kindName_ = "base";
+  std::string name_;
   uint8_t applyingBinding_ = 0;
   int32_t heightShortfall_ = 0;
   int32_t widthShortfall_ = 0;

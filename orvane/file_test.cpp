@@ -26,13 +26,22 @@ class OVFileReference : public ::testing::Test {
   }
 };
 
-TEST_F(OVFileReference, NamesNeedAnExistingFileButThePathDoesNot) {
+TEST_F(OVFileReference, NamesAndPathsNeedNoExistingFile) {
   const std::string path = env.Root() + "/doc.Report.TXT";
   OVFile file = Ref(path);
-  std::string text = "untouched";
+  std::string text;
   EXPECT_FALSE(file.DoYouExist());
-  EXPECT_FALSE(file.GetFileName(text));
-  EXPECT_FALSE(file.GetExtension(text));
+  EXPECT_TRUE(file.GetFileName(text));
+  EXPECT_EQ(text, "doc.Report.TXT");
+  EXPECT_TRUE(file.GetDisplayName(text));
+  EXPECT_EQ(text, "doc.Report.TXT");
+  EXPECT_TRUE(file.GetExtension(text));
+  EXPECT_EQ(text, "TXT");
+  // A reference to no path has no name.
+  OVFile unset;
+  text = "untouched";
+  EXPECT_FALSE(unset.GetFileName(text));
+  EXPECT_FALSE(unset.GetExtension(text));
   EXPECT_EQ(text, "untouched");
   EXPECT_TRUE(file.GetFilePath(text));
   EXPECT_EQ(text, env.Root());

@@ -2,6 +2,7 @@
 #include "orvane/list_column.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "orvane/utilities.h"
 
@@ -359,26 +360,30 @@ uint32_t OVListColumn::GetFirstRowChild(uint32_t row) const {
 }
 
 void OVListColumn::Collect(uint32_t parent, bool revealedOnly, std::vector<uint32_t>& out) const {
-  // A parent chain that loops (a row made its own ancestor) would never end; no real tree is
-  // deeper than the column has rows.
-  struct Walker {
-    const OVListColumn& column;
-    bool revealedOnly;
-    std::vector<uint32_t>& out;
-    void Walk(uint32_t parent, size_t depth) {
-      if (depth > column.cells_.size()) return;
-      std::vector<uint32_t> children;
-      column.ChildrenOf(parent, children);
-      for (uint32_t child : children) {
-        out.push_back(child);
-        const OVListCell* cell = column.Cell(child);
-        if (!cell || cell->GetNodeState() != 1) continue;
-        if (revealedOnly && cell->GetCollapsedState() != 0) continue;
-        Walk(child, depth + 1);
-      }
+  // Depth first without recursion, and each row at most once: a parent chain that loops (a row
+  // made its own ancestor) would otherwise recurse once per row and list rows again and again.
+  struct Level {
+    std::vector<uint32_t> children;
+    size_t next = 0;
+  };
+  std::unordered_set<uint32_t> seen{parent};
+  std::vector<Level> levels(1);
+  ChildrenOf(parent, levels.back().children);
+  while (!levels.empty()) {
+    Level& level = levels.back();
+    if (level.next == level.children.size()) {
+      levels.pop_back();
+      continue;
     }
-  } walker{*this, revealedOnly, out};
-  walker.Walk(parent, 0);
+    const uint32_t child = level.children[level.next++];
+    if (!seen.insert(child).second) continue;
+    out.push_back(child);
+    const OVListCell* cell = Cell(child);
+    if (!cell || cell->GetNodeState() != 1) continue;
+    if (revealedOnly && cell->GetCollapsedState() != 0) continue;
+    levels.emplace_back();
+    ChildrenOf(child, levels.back().children);
+  }
 }
 
 void OVListColumn::CollectAllRowChildren(uint32_t parent, std::vector<uint32_t>& out) const {

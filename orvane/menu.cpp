@@ -158,8 +158,12 @@ void OVMenu::ApplyChange(OVMenuItem& item, uint32_t position, Change change,
     case Change::kText:
       item.SetText(text);
       break;
+    // Kept here as well as on the platform, which may keep nothing (the Linux menus do not).
     case Change::kEnable:
+      item.SetEnabled(true);
+      break;
     case Change::kDisable:
+      item.SetEnabled(false);
       break;
   }
   if (position == 0 || !imp_) return;
@@ -269,11 +273,13 @@ bool OVMenu::IsMenuItemChecked(const OVCommand& command, bool searchSubMenus) co
 }
 
 void OVMenu::EnableAllMenuItems(bool) {
+  for (OVMenuItem& item : items_) item.SetEnabled(true);
   if (!imp_) return;
   for (size_t i = 0; i < items_.size(); ++i) imp_->EnableMenuItem(static_cast<uint32_t>(i + 1));
 }
 
 void OVMenu::DisableAllMenuItems(bool) {
+  for (OVMenuItem& item : items_) item.SetEnabled(false);
   if (!imp_) return;
   for (size_t i = 0; i < items_.size(); ++i) imp_->DisableMenuItem(static_cast<uint32_t>(i + 1));
 }
@@ -288,9 +294,12 @@ bool OVMenu::CopyMenuItem(uint32_t itemId, OVMenuItem& item) const {
 }
 
 void OVMenu::DisableMenuItemsForEnableItemProcessing() {
-  if (contextual_ || buttonMenu_ || !imp_) return;
-  for (size_t i = 0; i < items_.size(); ++i)
-    if (!items_[i].GetSubMenu()) imp_->DisableMenuItem(static_cast<uint32_t>(i + 1));
+  if (contextual_ || buttonMenu_) return;
+  for (size_t i = 0; i < items_.size(); ++i) {
+    if (items_[i].GetSubMenu()) continue;
+    items_[i].SetEnabled(false);
+    if (imp_) imp_->DisableMenuItem(static_cast<uint32_t>(i + 1));
+  }
 }
 
 void OVMenu::ClearSubMenuParents() {

@@ -154,12 +154,17 @@ TEST_F(OVMenuTest, ChangesReachTheStoredItemAndThePlatformAtItsPosition) {
   OVMenuItem stored;
   menu.CopyMenuItem(b.GetItemID(), stored);
   EXPECT_EQ(stored.GetText(), "Copy All");
+  EXPECT_TRUE(stored.IsEnabled());
   menu.CopyMenuItem(a.GetItemID(), stored);
-  EXPECT_TRUE(stored.IsEnabled());  // enabling is the platform's state
+  EXPECT_FALSE(stored.IsEnabled());  // the menu's own item keeps the state
 
   Imp(menu).calls.clear();
   menu.DisableAllMenuItems(true);
+  menu.CopyMenuItem(b.GetItemID(), stored);
+  EXPECT_FALSE(stored.IsEnabled());
   menu.EnableAllMenuItems(false);
+  menu.CopyMenuItem(a.GetItemID(), stored);
+  EXPECT_TRUE(stored.IsEnabled());
   EXPECT_EQ(Imp(menu).calls,
             (std::vector<std::string>{"Disable 1", "Disable 2", "Enable 1", "Enable 2"}));
 }

@@ -25,7 +25,7 @@ OVOpenGLCanvas::OVOpenGLCanvas(const OVRect& bounds, std::vector<int32_t>&, OVWi
         OVMessageRouterBase(this, static_cast<OVMessageRouterBase::HandlerNoArgs>(
                                       &OVOpenGLCanvas::HandleContextAboutToBeDestroyedMessage)));
   ListenTo(this);
-  name_ = "unnamed";
+  SetName("unnamed");
 }
 
 OVOpenGLCanvas::~OVOpenGLCanvas() {

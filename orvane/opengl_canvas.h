@@ -70,8 +70,6 @@ class OVOpenGLCanvas : public OVControl {
   OVOpenGLCanvasFocusPainter* GetFocusPainter() const { return painter_.get(); }
   OVTooltip& GetTooltip() { return tooltip_; }
   bool IsInitialised() const { return initialised_ != 0; }
-  const std::string& GetName() const { return name_; }
-  void SetName(const std::string& name) { name_ = name; }
 
  private:
   void HandleContextAboutToBeDestroyedMessage();
@@ -81,7 +79,6 @@ class OVOpenGLCanvas : public OVControl {
   OVTooltip tooltip_;
   uint8_t initialised_ = 0;
   uint8_t acceptsFocus_ = 0;
-  std::string name_;
 };
 
 }  // namespace Orvane

@@ -14,6 +14,7 @@
 #include "orvane/push_button.h"
 #include "orvane/utilities.h"
 #include "orvane/window_manager.h"
+#include "orvane/window_menu.h"
 #include "orvane/window_reanimator.h"
 
 namespace Orvane {
@@ -64,6 +65,8 @@ OVWindow::~OVWindow() {
   controls_.reset();
   bindings_.reset();
   OVWindowManager::Instance()->ForgetWindow(this);
+  // A window deleted without closing must not stay listed in the window menus.
+  OVWindowMenu::ForgetWindow(this);
   // The native window is not destroyed from here: closing did that, or the platform did.
   imp_.reset();
   defaultButton_ = nullptr;

@@ -69,7 +69,9 @@ void OVWindowMenu::AddWindowToWindowMenu(OVWindow* window) {
   ms_windowMenuArray.push_back(window);
 }
 
-void OVWindowMenu::RemoveWindowFromWindowMenu(OVWindow* window) {
+void OVWindowMenu::RemoveWindowFromWindowMenu(OVWindow* window) { ForgetWindow(window); }
+
+void OVWindowMenu::ForgetWindow(const OVWindow* window) {
   ms_windowMenuArray.erase(
       std::remove(ms_windowMenuArray.begin(), ms_windowMenuArray.end(), window),
       ms_windowMenuArray.end());

@@ -32,6 +32,8 @@ class OVWindowMenu : public OVMenu {
   void AddWindowToWindowMenu(OVWindow* window);
   void RemoveWindowFromWindowMenu(OVWindow* window);
   void HandleWindowClosedMessage(OVMessenger* sender, OVMessage& message);
+  // Takes a window that is going away off the shared list, whether or not it closed first.
+  static void ForgetWindow(const OVWindow* window);
 
   const OVMenuItem& GetFloatingWindowsItem() const { return floatingWindowsItem_; }
 

@@ -143,6 +143,19 @@ TEST_F(OVWindowMenuTest, AClosedWindowLeavesTheList) {
             (std::vector<std::string>{"Hide Floating Windows 14", "-", "Beta ovwm 0"}));
 }
 
+TEST_F(OVWindowMenuTest, AWindowDeletedWithoutClosingLeavesTheList) {
+  auto* a = new TitledWindow("Alpha");
+  TitledWindow b("Beta");
+  OVWindowMenu menu;
+  menu.AddWindowToWindowMenu(a);
+  menu.AddWindowToWindowMenu(&b);
+  delete a;
+  EXPECT_EQ(OVWindowMenu::ms_windowMenuArray, std::vector<OVWindow*>{&b});
+  menu.PrepareMenu();
+  EXPECT_EQ(Items(menu),
+            (std::vector<std::string>{"Hide Floating Windows 14", "-", "Beta ovwm 0"}));
+}
+
 TEST_F(OVWindowMenuTest, TheManagerAddsAndRemovesWindowsInEveryWindowMenu) {
   OVMenuManager* manager = OVMenuManager::Instance();
   std::shared_ptr<OVWindowMenu> first = manager->GetNewWindowMenu();

@@ -336,6 +336,10 @@ bool OVWindowReanimator::CreatePopupList(const OVGUIControlObject& d, OVWindow& 
     ConvertMenuItemsToPopupListItems(menuItems, items);
     for (OVPopupListItem& item : items) list->AppendAnItem(item);
   }
+  // The first item became current with the first append; a described choice replaces it
+  // quietly, as the file's state is not a user's pick. Out of range keeps the first.
+  if (d.initialValue > 0 && static_cast<uint32_t>(d.initialValue) <= list->GetNumberOfItems())
+    list->SetValue(d.initialValue, 0);
   return true;
 }
 

@@ -19,6 +19,7 @@
 #include "orvane/menu.h"
 #include "orvane/menu_panel_button.h"
 #include "orvane/pane.h"
+#include "orvane/popup_list.h"
 #include "orvane/push_button.h"
 #include "orvane/radio_button.h"
 #include "orvane/res_manager_imp.h"
@@ -52,6 +53,11 @@ class FixtureLookup : public OVResManagerImp {
 
 OVSignature Sig(const char (&code)[5], uint32_t number) {
   return OVCreateSignature(OVFourCharCode(code), number);
+}
+
+std::string Tlbr(const OVRect& r) {
+  return std::to_string(r.top) + "," + std::to_string(r.left) + "," + std::to_string(r.bottom) +
+         "," + std::to_string(r.right);
 }
 
 recording::RecordingPlatform::ControlImp* Imp(OVControl* control) {
@@ -241,6 +247,23 @@ TEST_F(ReanimatorTest, PopupListsAndMenuPanelButtonsTakeTheItemsOfTheFilesMenu) 
   EXPECT_EQ(button->GetMenu()->CountMenuItems(), 2u);
 }
 
+TEST_F(ReanimatorTest, APopupListShowsItsDescribedInitialValue) {
+  OVWindow window(nullptr, 1);
+  ASSERT_TRUE(reanimator_->CreateWindowControlsFromFile(kFile, "Choices", &window));
+  struct Case {
+    uint32_t number;
+    int32_t value;
+  };
+  // No initial value and one beyond the two items keep the first item current.
+  const Case cases[] = {{1, 1}, {2, 2}, {3, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    auto* list = dynamic_cast<OVPopupList*>(window.GetControlByID(Sig("popu", c.number)));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetValue(), c.value);
+  }
+}
+
 TEST_F(ReanimatorTest, EmbeddingPutsTopLevelControlsIntoTheContainerButLeavesTabsTheirs) {
   OVWindow window(nullptr, 1);
   auto* container = new OVPane(OVRect{0, 0, 300, 400}, window, 0);
@@ -263,6 +286,26 @@ TEST_F(ReanimatorTest, EmbeddingPutsTopLevelControlsIntoTheContainerButLeavesTab
   EXPECT_FALSE(reanimator_->CreateAndEmbedControlsFromFile(kFile, "Missing", container));
   EXPECT_FALSE(reanimator_->CreateAndEmbedControlsFromFile(kFile, "Empty", container));
   EXPECT_FALSE(reanimator_->IsEmbedding());
+}
+
+TEST_F(ReanimatorTest, AControlReadsADescribedWindowsBoundsWithoutKeepingTheFile) {
+  OVWindow window(nullptr, 1);
+  OVPane pane(OVRect{0, 0, 10, 10}, window, 0);
+  OVRect bounds{-1, -1, -1, -1};
+  ASSERT_TRUE(pane.GetBoundsFromGuiFile(kFile, "Resizeable", bounds));
+  EXPECT_EQ(Tlbr(bounds), "10,20,210,320");
+  EXPECT_FALSE(Kept());
+  bounds = OVRect{-1, -1, -1, -1};
+  EXPECT_FALSE(pane.GetBoundsFromGuiFile(kFile, "Missing", bounds));
+  EXPECT_FALSE(pane.GetBoundsFromGuiFile("NoSuchFile", "Resizeable", bounds));
+  EXPECT_EQ(Tlbr(bounds), "-1,-1,-1,-1");
+  // A tree a window is being built from stays for the window.
+  int32_t type = 0;
+  uint32_t flags = 0;
+  std::string title;
+  ASSERT_TRUE(reanimator_->GetWindowInfoFromFile(kFile, "Odd", type, flags, bounds, title));
+  ASSERT_TRUE(pane.GetBoundsFromGuiFile(kFile, "Resizeable", bounds));
+  EXPECT_TRUE(Kept());
 }
 
 TEST_F(ReanimatorTest, ReleaseFileDestroysTheKeptTree) {

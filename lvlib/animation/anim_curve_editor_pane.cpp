@@ -56,6 +56,7 @@ const Orvane::OVColour kComponentTextColours[] = {
 apAnimCurveEditorPane::apAnimCurveEditorPane(std::shared_ptr<apAnimationController> controller,
                                              const Orvane::OVRect& bounds, Orvane::OVWindow& window)
     : OVPane(bounds, window, 0), controller_(std::move(controller)) {
+  SetName("curve_editor_pane");
   const int32_t toolbar = Orvane::OVMetrics::Instance()->GetMetric(1057, 20);
   gAnimCurveEditorToolbarHeight = toolbar;
   const int32_t width = bounds.right - bounds.left;
@@ -63,6 +64,7 @@ apAnimCurveEditorPane::apAnimCurveEditorPane(std::shared_ptr<apAnimationControll
 
   splitPane_ = new Orvane::OVSplitPane(Orvane::OVRect{0, 0, height, width},
                                        Orvane::kOVSplitterVertical, window, 1);
+  splitPane_->SetName("curve_editor_splitter");
   splitPane_->SetContainer(this);
   splitPane_->Bind(Orvane::kOVEdgeRight, this, Orvane::kOVEdgeRight);
   splitPane_->Bind(Orvane::kOVEdgeBottom, this, Orvane::kOVEdgeBottom);

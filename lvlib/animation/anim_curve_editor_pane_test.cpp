@@ -63,6 +63,15 @@ TEST_F(CurvePaneTest, ListsScalarsBeforeColoursWithColouredComponentRows) {
   }
 }
 
+TEST_F(CurvePaneTest, ThePaneAndItsSplitterCarryTheirNames) {
+  apAnimCurveEditorPane& p = Make();
+  EXPECT_EQ(p.GetName(), "curve_editor_pane");
+  std::vector<std::string> splitters;
+  for (const Orvane::OVControl* child : p.GetChildren().GetControls())
+    if (child->GetKindName() == "splitpane") splitters.push_back(child->GetName());
+  EXPECT_EQ(splitters, std::vector<std::string>{"curve_editor_splitter"});
+}
+
 TEST_F(CurvePaneTest, SelectingRowsLoadsCurvesContextAndExtents) {
   apAnimCurveEditorPane& p = Make();
   apAnimCurveEditorOGLCanvas& canvas = *p.GetCanvas();

@@ -32,6 +32,7 @@ void LV2SplashImage::ComposeSplash() {
     background.BlitIn(overlay, whole, whole);
   }
   SetImage(&background);
+  SetCanvasFlag(1);
 
   // Wraps instead of overflowing after the largest ticker.
   manager->GetPreferences().misc_splashTicker = ticker == INT32_MAX ? 0 : ticker + 1;

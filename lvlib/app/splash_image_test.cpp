@@ -98,8 +98,11 @@ TEST_F(SplashTest, NegativeTickersStillNameOneOfTheFourBackgrounds) {
 TEST_F(SplashTest, MissingResourcesLeaveABlackPictureAndTheTickerStillAdvances) {
   Prefs().misc_splashTicker = 7;
   LV2SplashImage splash(Orvane::OVRect{0, 0, 340, 600}, window);
+  EXPECT_EQ(splash.GetCanvasFlag(), 0);
   splash.ComposeSplash();
   EXPECT_EQ(Prefs().misc_splashTicker, 8);
+  // The composed picture is shown with the canvas's display flag on.
+  EXPECT_EQ(splash.GetCanvasFlag(), 1);
   const Orvane::OVBitmap* image = splash.GetImage();
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(image->GetWidth(), 600u);

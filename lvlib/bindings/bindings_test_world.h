@@ -5,6 +5,7 @@
 
 #include <boost/filesystem/operations.hpp>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -57,6 +58,15 @@ class BindingsWorld {
     std::ofstream out(folder_ + "/" + name + ".ovs");
     for (const auto& [key, text] : entries) out << '"' << key << "\" = \"" << text << "\";\n";
     out.close();
+    Orvane::OVResourceManager::Instance()->DisposeOfLocalisedStrings("", name);
+    tables_.push_back(name);
+  }
+  // Puts the shipped table of that name in place, as the program finds it beside itself.
+  void UseShippedTable(const std::string& name) {
+    const std::string file = name + ".ovs";
+    std::filesystem::copy_file(
+        lvtest::BinFolder() + LVDApplication::kApplicationName + ".ovr/Generic/" + file,
+        folder_ + "/" + file, std::filesystem::copy_options::overwrite_existing);
     Orvane::OVResourceManager::Instance()->DisposeOfLocalisedStrings("", name);
     tables_.push_back(name);
   }

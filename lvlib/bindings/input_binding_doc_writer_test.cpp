@@ -7,6 +7,8 @@
 #include <string>
 
 #include "lvlib/bindings/bindings_test_world.h"
+#include "lvlib/bindings/input_action.h"
+#include "orvane/resource_manager.h"
 
 namespace {
 
@@ -45,6 +47,28 @@ class DocWriter : public ::testing::Test {
   apInputBindingDocWriterMediaWiki writer;
   FILE* file = nullptr;
 };
+
+TEST(ShippedBindingsTables, NameAndDocumentEveryDomainAndAction) {
+  lvbindingstest::BindingsWorld world;
+  ASSERT_TRUE(world.HasResources());
+  world.UseShippedTable("BindingsActions");
+  world.UseShippedTable("BindingsActionsDocs");
+  // A name that is not the key itself, and a documentation entry.
+  const auto expectNamedAndDocumented = [](const std::string& key, const std::string& name) {
+    SCOPED_TRACE(key);
+    EXPECT_FALSE(name.empty());
+    EXPECT_NE(name, key);
+    std::string text;
+    EXPECT_TRUE(Orvane::OVResourceManager::Instance()->CopyLocalisedString(
+        "", "BindingsActionsDocs", key + "Docs", text));
+  };
+  for (const LV2InputDomainRow& row : kLV2InputDomainRows)
+    expectNamedAndDocumented(row.keyName,
+                             world.manager->GetDomainName(static_cast<LV2InputDomain>(row.value)));
+  for (const LV2InputActionRow& row : kLV2InputActionRows)
+    expectNamedAndDocumented(row.keyName,
+                             world.manager->GetActionName(static_cast<LV2InputAction>(row.value)));
+}
 
 TEST_F(DocWriter, TitleAndDomainSectionsWithAndWithoutDocumentation) {
   writer.WriteTitle(file, "T");

@@ -1,6 +1,13 @@
 // The colour picker's panel base.
 #include "lvlib/paramview/colour_picker_panel.h"
 
+namespace {
+
+// Every panel description names its one window so.
+constexpr char kDescriptionWindow[] = "Window";
+
+}  // namespace
+
 void LV2ColourPickerPanel::Show() {
   if (pane_) pane_->Show();
 }
@@ -25,7 +32,12 @@ void LV2ColourPickerPanel::SetPaneHeight(int32_t height) {
   if (pane_) pane_->SetHeight(height);
 }
 
-bool LV2ColourPickerPanel::EmbedDescription(Orvane::OVWindow& window, const std::string&,
+bool LV2ColourPickerPanel::EmbedDescription(Orvane::OVWindow& window,
+                                            const std::string& description,
                                             const Orvane::OVSignature& firstControl) {
-  return pane_ && window.GetControlByID(firstControl) != nullptr;
+  if (!pane_) return false;
+  // A window that already holds the panel's controls (made in code) keeps them.
+  if (!window.GetControlByID(firstControl))
+    pane_->LoadAndEmbedControlsFromFile(description, kDescriptionWindow);
+  return window.GetControlByID(firstControl) != nullptr;
 }

@@ -44,8 +44,8 @@ class LV2ColourPickerPanel : public Orvane::OVMessenger {
  protected:
   void LoadIcon(const std::string& resourceName);
   void SetPaneHeight(int32_t height);
-  // The panel's GUI description is read into the window by the framework; the panel finds
-  // it there by its first control. Without it (no description read) the panel is refused.
+  // Reads the panel's GUI description into its pane, unless the window holds the controls
+  // already; the panel finds them by its first control, and without them is refused.
   bool EmbedDescription(Orvane::OVWindow& window, const std::string& description,
                         const Orvane::OVSignature& firstControl);
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "lvlib/app/app_message_ids.h"
+#include "lvlib/app/shipped_descriptions.h"
 #include "lvlib/paramview/colour_picker_test_world.h"
 #include "lvlib/paramview/colour_picker_well.h"
 #include "lvlib/paramview/sliders_colour_picker_panel.h"
@@ -236,6 +237,29 @@ TEST_F(ColourPickerDialog, TheWindowComesFromItsDescription) {
   // Its content grew to the first panel: the Sliders' 165 and the rows above and below it.
   EXPECT_EQ(p.GetContentHeight(),
             165 + LV2ColourPicker::kHeightAbovePanel + LV2ColourPicker::kHeightBelowPanel);
+}
+
+TEST(ColourPickerShipped, TheShippedDescriptionsGiveTheDialogAndItsFourPanels) {
+  ResetManager();
+  Orvane::recording::RecordingPlatform platform;
+  lvtest::ScopedShippedDescriptions shipped;
+  PickerHolder held;
+  held.Reset(new LV2ColourPicker(nullptr, nullptr));
+  LV2ColourPicker& p = *held.picker;
+  std::vector<std::string> names;
+  for (const auto& panel : p.GetPanels()) names.push_back(panel->GetName());
+  EXPECT_EQ(names, (std::vector<std::string>{"Sliders", "Colour Wheel", "Shifter", "Mixer"}));
+  EXPECT_EQ(p.GetPanelButtons().size(), 4u);
+  EXPECT_NE(p.GetStartWell(), nullptr);
+  for (uint32_t number = 5; number <= 10; ++number) {
+    if (number == 8) continue;  // the drop well's place
+    SCOPED_TRACE(number);
+    EXPECT_NE(dynamic_cast<Orvane::OVPushButton*>(
+                  p.GetControlByID(OVCreateSignature(LV2ColourPicker::kSignatureCode, number))),
+              nullptr);
+  }
+  held.Reset(nullptr);
+  ResetManager();
 }
 
 TEST(ColourPickerWithoutDescription, MakesNoWindowAndStillAnswersTheStartColour) {

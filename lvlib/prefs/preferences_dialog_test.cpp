@@ -353,6 +353,16 @@ TEST_F(PreferencesDialogTest, RenderingMapsTheNotificationValuesAndKeepsTheHidde
   ASSERT_NE(d, nullptr);
   auto* p = PanelOf<LV2RenderingPrefsPanel>(*d);
   ASSERT_NE(p, nullptr);
+  // The shipped pop-up offers all three kinds at the values the panel reads.
+  Orvane::OVPopupList* popup = p->GetNotificationPopup();
+  ASSERT_EQ(popup->GetNumberOfItems(), 50u);
+  std::string text;
+  popup->GetItemText(1, text);
+  EXPECT_EQ(text, "Do nothing");
+  popup->GetItemText(2, text);
+  EXPECT_EQ(text, "Beep");
+  popup->GetItemText(50, text);
+  EXPECT_EQ(text, "Show an alert");
   d->WorkingCopy().rendering_completionNotification = 2;
   p->UpdateControls();
   EXPECT_EQ(p->GetNotificationPopup()->GetValue(), 50);

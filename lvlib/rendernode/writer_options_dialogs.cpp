@@ -3,6 +3,8 @@
 
 #include "lvlib/prefs/preferences_manager.h"
 #include "nxlib/image/image_writer.h"
+#include "orvane/control_lookup.h"
+#include "orvane/message_ids.h"
 
 namespace {
 
@@ -10,7 +12,9 @@ void SavePreferences() { LV2PreferencesManager::Instance()->SavePreferences(); }
 
 apSaveTIFFOptionsDialog::PreferenceSaver gSaver = &SavePreferences;
 
-bool On(const apDialogRadioButton& b) { return b.present && b.on; }
+// The numbers of the OK and Cancel buttons in both descriptions.
+constexpr uint32_t kOKNumber = 5;
+constexpr uint32_t kCancelNumber = 6;
 
 }  // namespace
 
@@ -19,15 +23,35 @@ bool On(const apDialogRadioButton& b) { return b.present && b.on; }
 apWriterOptionsDialog::apWriterOptionsDialog(Orvane::OVCommander* commander,
                                              Orvane::OVWindow* parent,
                                              nxImageWriterFormatInfo* options, bool useDefaults,
-                                             bool storeAsDefaults, const char* resourceName)
+                                             bool storeAsDefaults, const char* resourceName,
+                                             uint32_t signatureCode)
     : Orvane::OVDialog(commander, parent, resourceName, resourceName),
       options_(options),
       useDefaults_(useDefaults),
       storeAsDefaults_(storeAsDefaults),
-      resourceName_(resourceName) {}
+      resourceName_(resourceName),
+      signatureCode_(signatureCode) {}
 
 apWriterOptionsDialog::~apWriterOptionsDialog() {
   if (deletedInLoop_) *deletedInLoop_ = true;
+}
+
+Orvane::OVRadioButton* apWriterOptionsDialog::Radio(uint32_t number) const {
+  return Orvane::OVGetControlAs<Orvane::OVRadioButton>(
+      this, Orvane::OVCreateSignature(signatureCode_, number));
+}
+
+Orvane::OVPushButton* apWriterOptionsDialog::Button(uint32_t number) const {
+  return Orvane::OVGetControlAs<Orvane::OVPushButton>(
+      this, Orvane::OVCreateSignature(signatureCode_, number));
+}
+
+void apWriterOptionsDialog::RouteOkAndCancel() {
+  using Router = Orvane::OVMessageRouter<apWriterOptionsDialog>;
+  if (Orvane::OVPushButton* ok = Button(kOKNumber))
+    ListenTo(ok, Orvane::kOVActionMessage, Router(this, &apWriterOptionsDialog::OnOK));
+  if (Orvane::OVPushButton* cancel = Button(kCancelNumber))
+    ListenTo(cancel, Orvane::kOVActionMessage, Router(this, &apWriterOptionsDialog::OnCancel));
 }
 
 void apWriterOptionsDialog::OnCancel() {
@@ -35,9 +59,12 @@ void apWriterOptionsDialog::OnCancel() {
   Hide();
 }
 
-void apWriterOptionsDialog::Select(apDialogRadioButton* group[], int count,
-                                   apDialogRadioButton* chosen) {
-  for (int i = 0; i < count; ++i) group[i]->on = group[i] == chosen && chosen->present;
+void apWriterOptionsDialog::Select(Orvane::OVRadioButton* button) {
+  if (button) button->SetValue(1, 0);
+}
+
+bool apWriterOptionsDialog::IsOn(Orvane::OVRadioButton* button) {
+  return button && button->GetValue() != 0;
 }
 
 // ---- EXR
@@ -46,29 +73,28 @@ apSaveEXROptionsDialog::apSaveEXROptionsDialog(Orvane::OVCommander* commander,
                                                Orvane::OVWindow* parent,
                                                nxImageWriterFormatInfo* options, bool useDefaults,
                                                bool storeAsDefaults)
-    : apWriterOptionsDialog(commander, parent, options, useDefaults, storeAsDefaults, kResource) {
-  Setup();
+    : apWriterOptionsDialog(commander, parent, options, useDefaults, storeAsDefaults, kResource,
+                            kSignature) {
+  Create();
 }
 
 void apSaveEXROptionsDialog::Setup() {
-  apDialogRadioButton* group[] = {&halfButton, &floatButton};
-  apDialogRadioButton* chosen = nullptr;
   if (useDefaults_) {
-    chosen = &halfButton;
+    Select(Radio(kHalf));
   } else if (options_) {
     const int type = options_->GetExrPixelType();
-    if (type == nxImageWriterFormatInfo::kExrHalf) chosen = &halfButton;
-    if (type == nxImageWriterFormatInfo::kExrFloat) chosen = &floatButton;
+    if (type == nxImageWriterFormatInfo::kExrHalf) Select(Radio(kHalf));
+    if (type == nxImageWriterFormatInfo::kExrFloat) Select(Radio(kFloat));
   }
-  if (chosen) Select(group, 2, chosen);
+  RouteOkAndCancel();
 }
 
 void apSaveEXROptionsDialog::OnOK() {
   cancelled_ = false;
   if (options_) {
-    if (On(halfButton)) {
+    if (IsOn(Radio(kHalf))) {
       options_->SetExrPixelType(nxImageWriterFormatInfo::kExrHalf);
-    } else if (On(floatButton)) {
+    } else if (IsOn(Radio(kFloat))) {
       options_->SetExrPixelType(nxImageWriterFormatInfo::kExrFloat);
     }
   }
@@ -82,8 +108,9 @@ apSaveTIFFOptionsDialog::apSaveTIFFOptionsDialog(Orvane::OVCommander* commander,
                                                  Orvane::OVWindow* parent,
                                                  nxImageWriterFormatInfo* options, bool useDefaults,
                                                  bool storeAsDefaults)
-    : apWriterOptionsDialog(commander, parent, options, useDefaults, storeAsDefaults, kResource) {
-  Setup();
+    : apWriterOptionsDialog(commander, parent, options, useDefaults, storeAsDefaults, kResource,
+                            kSignature) {
+  Create();
 }
 
 void apSaveTIFFOptionsDialog::SetPreferenceSaver(PreferenceSaver saver) {
@@ -91,22 +118,20 @@ void apSaveTIFFOptionsDialog::SetPreferenceSaver(PreferenceSaver saver) {
 }
 
 void apSaveTIFFOptionsDialog::SelectBits(int bits, bool otherMeansEight) {
-  apDialogRadioButton* group[] = {&bits8Button, &bits16Button};
   if (bits == 16) {
-    Select(group, 2, &bits16Button);
+    Select(Radio(kBits16));
   } else if (bits == 8 || otherMeansEight) {
-    Select(group, 2, &bits8Button);
+    Select(Radio(kBits8));
   }
 }
 
 void apSaveTIFFOptionsDialog::SelectCompression(int compression) {
-  apDialogRadioButton* group[] = {&noCompressionButton, &lzwButton, &deflateButton};
-  if (compression >= 0 && compression <= 2) Select(group, 3, group[compression]);
+  const uint32_t buttons[] = {kNoCompression, kLZW, kDeflate};
+  if (compression >= 0 && compression <= 2) Select(Radio(buttons[compression]));
 }
 
 void apSaveTIFFOptionsDialog::Setup() {
-  apDialogRadioButton* group[] = {&noCompressionButton, &lzwButton, &deflateButton};
-  Select(group, 3, &lzwButton);
+  Select(Radio(kLZW));
   if (useDefaults_) {
     const LV2PreferencesData& prefs = LV2PreferencesManager::Instance()->GetPreferences();
     SelectBits(prefs.TIFFSaving_bitDepth, false);
@@ -115,21 +140,22 @@ void apSaveTIFFOptionsDialog::Setup() {
     SelectBits(options_->GetTiffBitsPerChannel(), true);
     SelectCompression(options_->GetTiffCompression());
   }
+  RouteOkAndCancel();
 }
 
 void apSaveTIFFOptionsDialog::OnOK() {
   cancelled_ = false;
   if (options_) {
-    if (On(bits8Button)) {
+    if (IsOn(Radio(kBits8))) {
       options_->SetTiffBitsPerChannel(8);
-    } else if (On(bits16Button)) {
+    } else if (IsOn(Radio(kBits16))) {
       options_->SetTiffBitsPerChannel(16);
     }
-    if (On(noCompressionButton)) {
+    if (IsOn(Radio(kNoCompression))) {
       options_->SetTiffCompression(nxImageWriterFormatInfo::kTiffNone);
-    } else if (On(lzwButton)) {
+    } else if (IsOn(Radio(kLZW))) {
       options_->SetTiffCompression(nxImageWriterFormatInfo::kTiffLZW);
-    } else if (On(deflateButton)) {
+    } else if (IsOn(Radio(kDeflate))) {
       options_->SetTiffCompression(nxImageWriterFormatInfo::kTiffDeflate);
     }
   }

@@ -5,18 +5,15 @@
 #include <cstdint>
 
 #include "orvane/dialog.h"
+#include "orvane/push_button.h"
+#include "orvane/radio_button.h"
 
 class nxImageWriterFormatInfo;
 
-// A radio button of a dialog's description; a control the description lacks is absent and
-// ignored.
-struct apDialogRadioButton {
-  bool present = true;
-  bool on = false;
-};
-
-// What both dialogs share: the options edited, the two flags, cancelled until OK. Without a
-// display the modal Show returns at once and the dialog stays cancelled.
+// What both dialogs share: the options edited, the two flags, cancelled until OK. The windows
+// and their controls come from the descriptions named after the dialogs; OK and Cancel are
+// heard through their buttons' action messages. Without a display the modal Show returns at
+// once and the dialog stays cancelled.
 class apWriterOptionsDialog : public Orvane::OVDialog {
  public:
   // The four letters of a control signature as one 32-bit value.
@@ -27,17 +24,23 @@ class apWriterOptionsDialog : public Orvane::OVDialog {
 
   apWriterOptionsDialog(Orvane::OVCommander* commander, Orvane::OVWindow* parent,
                         nxImageWriterFormatInfo* options, bool useDefaults, bool storeAsDefaults,
-                        const char* resourceName);
+                        const char* resourceName, uint32_t signatureCode);
   ~apWriterOptionsDialog() override;
   bool WasCancelled() const { return cancelled_; }
   const char* ResourceName() const { return resourceName_; }
   // The OK and Cancel buttons' action messages; both end the modal loop.
   virtual void OnOK() = 0;
   void OnCancel();
+  // The described controls by signature number; null when the description lacks them.
+  Orvane::OVRadioButton* Radio(uint32_t number) const;
+  Orvane::OVPushButton* Button(uint32_t number) const;
 
  protected:
-  // Selects one button of a group, clearing the others.
-  static void Select(apDialogRadioButton* group[], int count, apDialogRadioButton* chosen);
+  // OK (5) and Cancel (6) are routed to OnOK and OnCancel.
+  void RouteOkAndCancel();
+  // Turns the button on (the others of its group go off); nothing for a missing button.
+  static void Select(Orvane::OVRadioButton* button);
+  static bool IsOn(Orvane::OVRadioButton* button);
 
   nxImageWriterFormatInfo* options_;
   bool useDefaults_;
@@ -46,6 +49,8 @@ class apWriterOptionsDialog : public Orvane::OVDialog {
   const char* resourceName_;
 
  private:
+  uint32_t signatureCode_;
+
   template <class Dialog>
   friend bool apRunWriterOptionsDialog(Orvane::OVCommander*, Orvane::OVWindow*,
                                        nxImageWriterFormatInfo*, bool, bool);
@@ -59,13 +64,13 @@ class apSaveEXROptionsDialog : public apWriterOptionsDialog {
   static constexpr const char* kResource = "SaveEXROptions";
   static constexpr uint32_t kSignature = Code("SEXO");  // half 1, float 2, OK 5, Cancel 6
 
+  enum : uint32_t { kHalf = 1, kFloat = 2, kOK = 5, kCancel = 6 };
+
   apSaveEXROptionsDialog(Orvane::OVCommander* commander, Orvane::OVWindow* parent,
                          nxImageWriterFormatInfo* options, bool useDefaults, bool storeAsDefaults);
   // The initial choice: half with defaults, else the options' pixel type.
   void Setup() override;
   void OnOK() override;
-
-  apDialogRadioButton halfButton, floatButton;
 };
 
 class apSaveTIFFOptionsDialog : public apWriterOptionsDialog {
@@ -85,8 +90,15 @@ class apSaveTIFFOptionsDialog : public apWriterOptionsDialog {
   using PreferenceSaver = void (*)();
   static void SetPreferenceSaver(PreferenceSaver saver);
 
-  apDialogRadioButton bits8Button, bits16Button;
-  apDialogRadioButton noCompressionButton, lzwButton, deflateButton;
+  enum : uint32_t {
+    kBits8 = 1,
+    kBits16 = 2,
+    kNoCompression = 3,
+    kLZW = 4,
+    kOK = 5,
+    kCancel = 6,
+    kDeflate = 7
+  };
 
  private:
   void SelectBits(int bits, bool otherMeansEight);

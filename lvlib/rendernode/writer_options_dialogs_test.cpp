@@ -4,45 +4,85 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "lvlib/app/ap_main.h"
 #include "lvlib/app/project.h"
+#include "lvlib/app/shipped_descriptions.h"
 #include "lvlib/prefs/preferences_manager.h"
 #include "lvlib/rendernode/render_node.h"
 #include "nxlib/image/image_writer.h"
 #include "nxlib/nodes/changer.h"
+#include "orvane/gui_parser_manager.h"
+#include "orvane/res_manager_imp.h"
+#include "orvane/resource_manager.h"
 #include "orvane/testing/recording_platform.h"
 
 namespace {
 
 using Info = nxImageWriterFormatInfo;
+using Exr = apSaveEXROptionsDialog;
+using Tiff = apSaveTIFFOptionsDialog;
+
+// The radio buttons of a dialog that are on, by signature number.
+std::vector<uint32_t> On(const apWriterOptionsDialog& dialog, std::vector<uint32_t> numbers) {
+  std::vector<uint32_t> on;
+  for (uint32_t n : numbers)
+    if (Orvane::OVRadioButton* b = dialog.Radio(n); b && b->GetValue() != 0) on.push_back(n);
+  return on;
+}
+
+// A user's click on a radio button or a push button of the dialog.
+void Click(const apWriterOptionsDialog& dialog, uint32_t number) {
+  if (Orvane::OVRadioButton* radio = dialog.Radio(number)) radio->SetValue(1, 1);
+  if (Orvane::OVPushButton* button = dialog.Button(number)) button->Action();
+}
+
+// Finds no resource at all.
+class Nowhere : public Orvane::details::OVResManagerImp {
+ public:
+  bool GetResourcePath(const std::string&, const std::string&, const std::string&,
+                       std::string& path) override {
+    path.clear();
+    return false;
+  }
+  void SetupBaseResourcePath() override {}
+};
+
+// The dialogs' windows built from the shipped descriptions, on a platform that keeps values.
+struct DescribedDialogs {
+  Orvane::recording::RecordingPlatform platform;
+  lvtest::ScopedShippedDescriptions shipped;
+};
 
 TEST(SaveEXROptionsDialog, InitialChoiceOkAndCancel) {
+  DescribedDialogs world;
   struct Case {
     bool useDefaults;
     Info::ExrPixelType type;
-    bool half, flt;
+    std::vector<uint32_t> on;
   };
   for (const Case& c :
-       {Case{false, Info::kExrFloat, false, true}, Case{true, Info::kExrFloat, true, false},
-        Case{false, Info::kExrHalf, true, false}}) {
+       {Case{false, Info::kExrFloat, {Exr::kFloat}}, Case{true, Info::kExrFloat, {Exr::kHalf}},
+        Case{false, Info::kExrHalf, {Exr::kHalf}}}) {
     SCOPED_TRACE(testing::Message() << c.useDefaults << " " << c.type);
     Info info;
     info.SetExrPixelType(c.type);
-    apSaveEXROptionsDialog dialog(nullptr, nullptr, &info, c.useDefaults, false);
+    Exr dialog(nullptr, nullptr, &info, c.useDefaults, false);
     EXPECT_STREQ(dialog.ResourceName(), "SaveEXROptions");
     EXPECT_EQ(dialog.GetDescriptionFile(), "SaveEXROptions");
     EXPECT_EQ(dialog.GetWindowName(), "SaveEXROptions");
-    EXPECT_EQ(dialog.halfButton.on, c.half);
-    EXPECT_EQ(dialog.floatButton.on, c.flt);
+    EXPECT_EQ(On(dialog, {Exr::kHalf, Exr::kFloat}), c.on);
     EXPECT_TRUE(dialog.WasCancelled());
-    // OK stores the choice.
-    dialog.OnOK();
+    // The OK button stores the choice.
+    Click(dialog, Exr::kOK);
     EXPECT_FALSE(dialog.WasCancelled());
-    EXPECT_EQ(info.GetExrPixelType(), c.half ? Info::kExrHalf : Info::kExrFloat);
-    dialog.OnCancel();
+    EXPECT_EQ(info.GetExrPixelType(), c.on[0] == Exr::kHalf ? Info::kExrHalf : Info::kExrFloat);
+    Click(dialog, Exr::kCancel);
     EXPECT_TRUE(dialog.WasCancelled());
   }
-  EXPECT_EQ(apSaveEXROptionsDialog::kSignature, 0x5345584Fu);  // 'SEXO'
+  EXPECT_EQ(Exr::kSignature, 0x5345584Fu);  // 'SEXO'
 }
 
 struct TiffPrefs : testing::Test {
@@ -62,19 +102,19 @@ struct TiffPrefs : testing::Test {
 int TiffPrefs::saves = 0;
 
 TEST_F(TiffPrefs, DefaultsComeFromThePreferencesAndOkStoresThemBack) {
+  DescribedDialogs world;
   Prefs().TIFFSaving_bitDepth = 16;
   Prefs().TIFFSaving_compression = 2;
   Info info;
   info.SetTiffBitsPerChannel(8);
   info.SetTiffCompression(Info::kTiffNone);
-  apSaveTIFFOptionsDialog dialog(nullptr, nullptr, &info, true, true);
-  EXPECT_TRUE(dialog.bits16Button.on);
-  EXPECT_FALSE(dialog.bits8Button.on);
-  EXPECT_TRUE(dialog.deflateButton.on);
-  EXPECT_FALSE(dialog.lzwButton.on);
+  Tiff dialog(nullptr, nullptr, &info, true, true);
+  EXPECT_EQ(
+      On(dialog, {Tiff::kBits8, Tiff::kBits16, Tiff::kNoCompression, Tiff::kLZW, Tiff::kDeflate}),
+      (std::vector<uint32_t>{Tiff::kBits16, Tiff::kDeflate}));
   Prefs().TIFFSaving_bitDepth = 0;
   Prefs().TIFFSaving_compression = 0;
-  dialog.OnOK();
+  Click(dialog, Tiff::kOK);
   EXPECT_EQ(info.GetTiffBitsPerChannel(), 16);
   EXPECT_EQ(info.GetTiffCompression(), Info::kTiffDeflate);
   EXPECT_EQ(Prefs().TIFFSaving_bitDepth, 16);
@@ -83,56 +123,60 @@ TEST_F(TiffPrefs, DefaultsComeFromThePreferencesAndOkStoresThemBack) {
 }
 
 TEST_F(TiffPrefs, ChoicesFromTheOptions) {
+  DescribedDialogs world;
   struct Case {
     int bits;
     int compression;
-    bool eight, sixteen, none, lzw, deflate;
+    std::vector<uint32_t> on;
   };
   const Case kCases[] = {
-      {12, 0, true, false, true, false, false},  // neither depth: the 8-bit button
-      {16, 1, false, true, false, true, false},
-      {8, 3, true, false, false, true, false},  // unknown compression keeps LZW
+      {12, 0, {Tiff::kBits8, Tiff::kNoCompression}},  // neither depth: the 8-bit button
+      {16, 1, {Tiff::kBits16, Tiff::kLZW}},
+      {8, 3, {Tiff::kBits8, Tiff::kLZW}},  // unknown compression keeps LZW
   };
+  const std::vector<uint32_t> all = {Tiff::kBits8, Tiff::kBits16, Tiff::kNoCompression, Tiff::kLZW,
+                                     Tiff::kDeflate};
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.bits << " " << c.compression);
     Info info;
     info.SetTiffBitsPerChannel(c.bits);
     info.SetTiffCompression(static_cast<Info::TiffCompression>(c.compression));
-    apSaveTIFFOptionsDialog dialog(nullptr, nullptr, &info, false, false);
-    EXPECT_EQ(dialog.bits8Button.on, c.eight);
-    EXPECT_EQ(dialog.bits16Button.on, c.sixteen);
-    EXPECT_EQ(dialog.noCompressionButton.on, c.none);
-    EXPECT_EQ(dialog.lzwButton.on, c.lzw);
-    EXPECT_EQ(dialog.deflateButton.on, c.deflate);
-    dialog.OnOK();
+    Tiff dialog(nullptr, nullptr, &info, false, false);
+    EXPECT_EQ(On(dialog, all), c.on);
+    Click(dialog, Tiff::kOK);
     EXPECT_EQ(saves, 0);  // not stored as defaults
   }
   // Preferences with neither depth select neither button.
   Prefs().TIFFSaving_bitDepth = 10;
-  apSaveTIFFOptionsDialog dialog(nullptr, nullptr, nullptr, true, false);
-  EXPECT_FALSE(dialog.bits8Button.on || dialog.bits16Button.on);
-  dialog.OnOK();  // no options: nothing to store
+  Tiff dialog(nullptr, nullptr, nullptr, true, false);
+  EXPECT_EQ(On(dialog, {Tiff::kBits8, Tiff::kBits16}), std::vector<uint32_t>{});
+  Click(dialog, Tiff::kOK);  // no options: nothing to store
   EXPECT_FALSE(dialog.WasCancelled());
 }
 
-TEST_F(TiffPrefs, CancelAndAMissingControlChangeNothing) {
+TEST_F(TiffPrefs, CancelAndAMissingDescriptionChangeNothing) {
+  DescribedDialogs world;
   Info info;
   info.SetTiffBitsPerChannel(16);
   info.SetTiffCompression(Info::kTiffLZW);
   {
-    apSaveTIFFOptionsDialog dialog(nullptr, nullptr, &info, false, true);
-    dialog.bits8Button.on = true;
-    dialog.bits16Button.on = false;
-    dialog.OnCancel();
+    Tiff dialog(nullptr, nullptr, &info, false, true);
+    Click(dialog, Tiff::kBits8);
+    Click(dialog, Tiff::kCancel);
     EXPECT_TRUE(dialog.WasCancelled());
   }
   EXPECT_EQ(info.GetTiffBitsPerChannel(), 16);
   EXPECT_EQ(saves, 0);
   {
-    apSaveTIFFOptionsDialog dialog(nullptr, nullptr, &info, false, false);
-    dialog.bits16Button.present = false;  // the description lacks it
-    dialog.bits8Button.on = false;
+    // Without its description the dialog has none of its controls, and OK still works.
+    Orvane::OVResourceManager nowhere(std::make_unique<Nowhere>());
+    Orvane::details::OVGUIParserManager::Instance()->SetResourceManager(&nowhere);
+    Tiff dialog(nullptr, nullptr, &info, false, false);
+    Orvane::details::OVGUIParserManager::Instance()->SetResourceManager(nullptr);
+    EXPECT_EQ(dialog.Radio(Tiff::kBits16), nullptr);
+    EXPECT_EQ(dialog.Button(Tiff::kOK), nullptr);
     dialog.OnOK();
+    EXPECT_FALSE(dialog.WasCancelled());
   }
   EXPECT_EQ(info.GetTiffBitsPerChannel(), 16);
   EXPECT_EQ(info.GetTiffCompression(), Info::kTiffLZW);
@@ -203,6 +247,7 @@ TEST_F(TiffPrefs, ModalDialogsStoreTheUsersChoiceOnlyOnOk) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     Orvane::recording::RecordingPlatform platform;
+    lvtest::ScopedShippedDescriptions shipped;
     saves = 0;
     Prefs().TIFFSaving_bitDepth = 16;
     Info info;
@@ -211,16 +256,10 @@ TEST_F(TiffPrefs, ModalDialogsStoreTheUsersChoiceOnlyOnOk) {
     platform.onModalLoop = [&](Orvane::OVDialog* d) {
       auto* tiff = dynamic_cast<apSaveTIFFOptionsDialog*>(d);
       ASSERT_NE(tiff, nullptr);
-      EXPECT_TRUE(tiff->bits16Button.on);  // the preferences, not the options
-      if (c.pickEight) {
-        tiff->bits8Button.on = true;
-        tiff->bits16Button.on = false;
-      }
-      if (c.ok) {
-        tiff->OnOK();
-      } else {
-        tiff->OnCancel();
-      }
+      // The preferences, not the options.
+      EXPECT_EQ(On(*tiff, {Tiff::kBits8, Tiff::kBits16}), std::vector<uint32_t>{Tiff::kBits16});
+      if (c.pickEight) Click(*tiff, Tiff::kBits8);
+      Click(*tiff, c.ok ? Tiff::kOK : Tiff::kCancel);
     };
     EXPECT_EQ(apAskTiffOptions(nullptr, &info), c.ok);
     EXPECT_EQ(platform.log, (std::vector<std::string>{"Show", "RunModal", "EndModal", "Hide"}));
@@ -235,15 +274,16 @@ TEST(SaveEXROptionsDialog, ModalDialogOpensOnHalfAndOkStoresTheChoice) {
   for (bool pickFloat : {false, true}) {
     SCOPED_TRACE(pickFloat);
     Orvane::recording::RecordingPlatform platform;
+    lvtest::ScopedShippedDescriptions shipped;
     Info info;
     info.SetExrPixelType(Info::kExrFloat);
     platform.onModalLoop = [&](Orvane::OVDialog* d) {
       auto* exr = dynamic_cast<apSaveEXROptionsDialog*>(d);
       ASSERT_NE(exr, nullptr);
-      EXPECT_TRUE(exr->halfButton.on);  // defaults: half, whatever the options say
-      exr->halfButton.on = !pickFloat;
-      exr->floatButton.on = pickFloat;
-      exr->OnOK();
+      // Defaults: half, whatever the options say.
+      EXPECT_EQ(On(*exr, {Exr::kHalf, Exr::kFloat}), std::vector<uint32_t>{Exr::kHalf});
+      if (pickFloat) Click(*exr, Exr::kFloat);
+      Click(*exr, Exr::kOK);
     };
     EXPECT_TRUE(apAskExrOptions(nullptr, &info));
     EXPECT_EQ(info.GetExrPixelType(), pickFloat ? Info::kExrFloat : Info::kExrHalf);

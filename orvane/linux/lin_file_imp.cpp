@@ -73,7 +73,9 @@ bool OVLinFileImp::DoYouMatch(const OVFile& other) const {
 }
 
 bool OVLinFileImp::GetFileName(std::string& text) const {
-  if (!DoYouExist()) return false;
+  // A name is the path's last part, whether or not the file is there yet: lists of missing
+  // files and files about to be saved name them too.
+  if (path_.empty()) return false;
   text = fs::path(path_).filename().string();
   return true;
 }

@@ -3,7 +3,10 @@
 
 #include <dlfcn.h>
 
+#include <map>
 #include <mutex>
+
+#include "plugins/corenodes/surfaces/preview_shapes.h"
 
 namespace {
 
@@ -36,7 +39,8 @@ constexpr unsigned int kFill = 0x1B02;
 constexpr unsigned int kGluLine = 100011;
 constexpr unsigned int kGluFill = 100012;
 constexpr unsigned int kGreater = 0x0204;
-constexpr unsigned int kGlutInitState = 0x007C;
+constexpr unsigned int kLines = 0x0001;
+constexpr unsigned int kTriangles = 0x0004;
 
 struct GlEntryPoints {
   void (*pushAttrib)(unsigned int) = nullptr;
@@ -93,7 +97,7 @@ const GlEntryPoints& Gl() {
   return gl;
 }
 
-// The lit markers' further entry points, GLU's and GLUT's among them.
+// The lit markers' further entry points, GLU's among them.
 struct GlSolidEntryPoints {
   void (*materialfv)(unsigned int, unsigned int, const float*) = nullptr;
   void (*lightfv)(unsigned int, unsigned int, const float*) = nullptr;
@@ -107,17 +111,6 @@ struct GlSolidEntryPoints {
   void (*quadricDrawStyle)(void*, unsigned int) = nullptr;
   void (*cylinder)(void*, double, double, double, int, int) = nullptr;
   void (*disk)(void*, double, double, int, int) = nullptr;
-  void (*solidCube)(double) = nullptr;
-  void (*wireCube)(double) = nullptr;
-  void (*solidSphere)(double, int, int) = nullptr;
-  void (*wireSphere)(double, int, int) = nullptr;
-  void (*solidTorus)(double, double, int, int) = nullptr;
-  void (*wireTorus)(double, double, int, int) = nullptr;
-  void (*solidOctahedron)() = nullptr;
-  void (*wireOctahedron)() = nullptr;
-  void (*solidTeapot)(double) = nullptr;
-  void (*wireTeapot)(double) = nullptr;
-  int (*glutGet)(unsigned int) = nullptr;
   bool complete = false;
 };
 
@@ -137,32 +130,43 @@ const GlSolidEntryPoints& GlSolids() {
     Resolve(gl.quadricDrawStyle, "gluQuadricDrawStyle");
     Resolve(gl.cylinder, "gluCylinder");
     Resolve(gl.disk, "gluDisk");
-    Resolve(gl.solidCube, "glutSolidCube");
-    Resolve(gl.wireCube, "glutWireCube");
-    Resolve(gl.solidSphere, "glutSolidSphere");
-    Resolve(gl.wireSphere, "glutWireSphere");
-    Resolve(gl.solidTorus, "glutSolidTorus");
-    Resolve(gl.wireTorus, "glutWireTorus");
-    Resolve(gl.solidOctahedron, "glutSolidOctahedron");
-    Resolve(gl.wireOctahedron, "glutWireOctahedron");
-    Resolve(gl.solidTeapot, "glutSolidTeapot");
-    Resolve(gl.wireTeapot, "glutWireTeapot");
-    Resolve(gl.glutGet, "glutGet");
     gl.complete = gl.materialfv && gl.lightfv && gl.lightModelfv && gl.shadeModel &&
                   gl.polygonMode && gl.scaled && gl.normal3d && gl.newQuadric && gl.deleteQuadric &&
-                  gl.quadricDrawStyle && gl.cylinder && gl.disk && gl.solidCube && gl.wireCube &&
-                  gl.solidSphere && gl.wireSphere && gl.solidTorus && gl.wireTorus &&
-                  gl.solidOctahedron && gl.wireOctahedron && gl.solidTeapot && gl.wireTeapot &&
-                  gl.glutGet;
+                  gl.quadricDrawStyle && gl.cylinder && gl.disk;
   });
   return gl;
 }
 
 bool Solids() { return PreviewGl::Available() && GlSolids().complete; }
 
-// GLUT ends the process when one of its shapes is drawn before glutInit; asking for its
-// initialisation state is the one call it allows before then.
-bool GlutShapes() { return Solids() && GlSolids().glutGet(kGlutInitState) != 0; }
+// A marker's triangles with their normals, or its wire form's segments.
+void Draw(const PreviewShape& shape, bool wire) {
+  if (!Solids()) return;
+  if (wire) {
+    Gl().begin(kLines);
+    for (const nxVector& p : shape.lines) Gl().vertex3d(p.x, p.y, p.z);
+  } else {
+    Gl().begin(kTriangles);
+    for (size_t i = 0; i < shape.positions.size(); ++i) {
+      const nxVector& n = shape.normals[i];
+      const nxVector& p = shape.positions[i];
+      GlSolids().normal3d(n.x, n.y, n.z);
+      Gl().vertex3d(p.x, p.y, p.z);
+    }
+  }
+  Gl().end();
+}
+
+// The markers are drawn every frame with a handful of sizes: each is made once.
+template <typename Make>
+const PreviewShape& Cached(const std::vector<double>& key, const Make& make) {
+  static std::mutex lock;
+  static std::map<std::vector<double>, PreviewShape> shapes;
+  std::lock_guard<std::mutex> hold(lock);
+  auto found = shapes.find(key);
+  if (found == shapes.end()) found = shapes.emplace(key, make()).first;
+  return found->second;
+}
 
 // One quadric per shape: GLU keeps its draw style in it.
 template <typename Draw>
@@ -301,25 +305,34 @@ void PreviewGl::Disk(double innerRadius, double outerRadius, int slices, int loo
 }
 
 void PreviewGl::Cube(double size, bool wire) {
-  if (GlutShapes()) (wire ? GlSolids().wireCube : GlSolids().solidCube)(size);
+  if (!Solids()) return;
+  Draw(Cached({0, size}, [&] { return PreviewShapes::Cube(size); }), wire);
 }
 
 void PreviewGl::Sphere(double radius, int slices, int stacks, bool wire) {
-  if (GlutShapes()) (wire ? GlSolids().wireSphere : GlSolids().solidSphere)(radius, slices, stacks);
+  if (!Solids()) return;
+  Draw(Cached({1, radius, double(slices), double(stacks)},
+              [&] { return PreviewShapes::Sphere(radius, slices, stacks); }),
+       wire);
 }
 
 void PreviewGl::Torus(double innerRadius, double outerRadius, int sides, int rings, bool wire) {
-  if (GlutShapes())
-    (wire ? GlSolids().wireTorus : GlSolids().solidTorus)(innerRadius, outerRadius, sides, rings);
+  if (!Solids()) return;
+  Draw(Cached({2, innerRadius, outerRadius, double(sides), double(rings)},
+              [&] { return PreviewShapes::Torus(innerRadius, outerRadius, sides, rings); }),
+       wire);
 }
 
 void PreviewGl::Octahedron(bool wire) {
-  if (GlutShapes()) (wire ? GlSolids().wireOctahedron : GlSolids().solidOctahedron)();
+  if (!Solids()) return;
+  Draw(Cached({3}, [] { return PreviewShapes::Octahedron(); }), wire);
 }
 
 void PreviewGl::Teapot(double size, bool wire) {
-  if (GlutShapes()) (wire ? GlSolids().wireTeapot : GlSolids().solidTeapot)(size);
+  if (!Solids()) return;
+  Draw(Cached({4, size}, [&] { return PreviewShapes::Teapot(size); }), wire);
 }
+
 void PreviewGl::SetCapability(Capability capability, bool on) {
   if (!Available()) return;
   if (on) {

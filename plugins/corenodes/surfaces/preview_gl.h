@@ -35,7 +35,7 @@ class PreviewGl {
   static void LineStrip(const std::vector<nxVector>& points);
 
   // --- Lit solid markers, drawn in GL's own frame (no Z mirror). Their entry points include
-  // the GLU quadrics and the GLUT solids; without all of them nothing of this is drawn.
+  // the GLU quadrics; without all of them nothing of this is drawn.
   static bool SolidsAvailable();
 
   // Saves the transform, depth, lighting, polygon and current attributes and the matrix, then
@@ -62,8 +62,7 @@ class PreviewGl {
   static void Cylinder(double baseRadius, double topRadius, double height, int slices, int stacks,
                        bool lines);
   static void Disk(double innerRadius, double outerRadius, int slices, int loops, bool lines);
-  // The GLUT solids, solid or wire; drawn only once GLUT has been initialised (by the GUI), since
-  // GLUT ends the process otherwise.
+  // The solid markers (preview_shapes.h), filled or as their wire forms.
   static void Cube(double size, bool wire);
   static void Sphere(double radius, int slices, int stacks, bool wire);
   static void Torus(double innerRadius, double outerRadius, int sides, int rings, bool wire);

@@ -1,5 +1,5 @@
 // Tests of the preview drawing's GL door with the GL libraries loaded as the application loads
-// them, but no context and GLUT never initialised.
+// them, but no context current.
 #include "plugins/corenodes/surfaces/preview_gl.h"
 
 #include <dlfcn.h>
@@ -12,14 +12,11 @@ namespace {
 bool LoadGlLibraries() {
   for (const char* name : {"libGL.so.1", "libGLU.so.1"})
     if (!dlopen(name, RTLD_NOW | RTLD_GLOBAL)) return false;
-  // freeglut's version is in its library name.
-  for (const char* name : {"libglut.so.3.12", "libglut.so.3"})
-    if (dlopen(name, RTLD_NOW | RTLD_GLOBAL)) return true;
-  return false;
+  return true;
 }
 
-// GLUT ends the process when one of its shapes is drawn before glutInit.
-TEST(PreviewGlDeathTest, TheGlutShapesAreLeftOutWhileGlutIsNotInitialised) {
+// The markers need nothing beyond GL and GLU, and drawing them needs no other set-up.
+TEST(PreviewGlDeathTest, TheSolidMarkersDrawWithGlAlone) {
   if (!LoadGlLibraries()) GTEST_SKIP() << "the GL libraries are not installed";
   // The entry points are looked up once; a test before this one in the process may have done
   // it without the libraries.
