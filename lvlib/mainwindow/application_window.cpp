@@ -68,6 +68,7 @@ std::vector<apLayout*>& KeptLayouts() {
 }  // namespace
 
 apApplicationWindow::~apApplicationWindow() {
+  LV2ColourPickerManager::Instance().SavePreferences();
   // The views tell their window when they go: that must be while the window is whole.
   // Floaters asked to close earlier may still be open: every floater of this window goes now.
   if (paramFloaterList_) {
