@@ -754,7 +754,8 @@ void apApplicationWindow::HandleRenderTimer() {
       node->maximum_threads < 1)
     interval = 0;
   renderTimer_->ChangeInterval(interval, Orvane::kOVTimebaseMilliseconds, false);
-  ++externalLinkRefreshes_;
+  // Parameter references may point at values the render just changed.
+  if (networkView_) networkView_->UpdateExternalLinks(true);
 }
 
 // ---- placement and metrics ----
