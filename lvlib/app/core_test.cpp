@@ -217,6 +217,9 @@ TEST(LV2AppMessageIds, EveryIdHasOneNameInIncreasingOrderWithinTheRange) {
   EXPECT_EQ(LV2AppMessageIdName(10004), nullptr);
   EXPECT_EQ(LV2AppMessageIdName(10135), nullptr);
   EXPECT_STREQ(LV2AppMessageIdName(kRebroadcastMessage), "kRebroadcastMessage");
+  // The node palette's two messages carry the numbers their senders give them.
+  EXPECT_STREQ(LV2AppMessageIdName(10122), "kNodeChooserTreeChangedMessage");
+  EXPECT_STREQ(LV2AppMessageIdName(10123), "kNodeChooserFavouritesChangedMessage");
 }
 
 // ---- tool windows and secondary windows, with a main window ----

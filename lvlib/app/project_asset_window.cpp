@@ -500,7 +500,10 @@ void apProjectAssetWindow::ShowPreview(nxBase* node, int paramIndex) {
         (EndsWithIgnoringCase(path, ".lvo") || EndsWithIgnoringCase(path, ".obj") ||
          EndsWithIgnoringCase(path, ".lwo"))) {
       if (!seeView_) {
-        seeView_ = new apSeeView(PreviewBounds(), *this);
+        // The full pane with its canvas, compact.
+        seeView_ =
+            new apSeeView(LV2Core::Instance()->GetApplicationWindow(), apAssetWindowProject(),
+                          nullptr, 0, 1, 0, nullptr, PreviewBounds(), this);
         seeView_->BindToOwningWindow(Orvane::kOVEdgeHorizontal, Orvane::kOVEdgeRight);
         seeView_->BindToOwningWindow(Orvane::kOVEdgeBottom, Orvane::kOVEdgeBottom);
       }

@@ -13,6 +13,7 @@
 #include "lvlib/app/asset_window_test_world.h"
 #include "lvlib/mainwindow/image_preview_pane.h"
 #include "lvlib/view3d/see_view.h"
+#include "lvlib/view3d/see_view_gl_widget.h"
 #include "orvane/check_box.h"
 #include "orvane/hierarchic_list.h"
 #include "orvane/list.h"
@@ -270,6 +271,10 @@ TEST_F(ProjectAssetWindowTest, ThePreviewMakesRoomAndShowsTheFilesPane) {
   ASSERT_NE(w->GetSeeView(), nullptr);
   EXPECT_EQ(w->GetSeeView()->GetNode(), beta);
   EXPECT_EQ(w->GetSeeView()->GetProject(), project);
+  // The whole pane with a compact canvas and no title buttons.
+  ASSERT_NE(w->GetSeeView()->GetCanvas(), nullptr);
+  EXPECT_TRUE(w->GetSeeView()->GetCanvas()->IsCompact());
+  EXPECT_FALSE(w->GetSeeView()->HasTitleButtons());
   EXPECT_EQ(TextOf(w->GetNoPreviewText()), "No preview available");
 
   Press(*w->GetPreviewButton(), 0);

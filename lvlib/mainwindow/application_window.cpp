@@ -68,6 +68,7 @@ std::vector<apLayout*>& KeptLayouts() {
 }  // namespace
 
 apApplicationWindow::~apApplicationWindow() {
+  LV2ColourPickerManager::Instance().SavePreferences();
   // The views tell their window when they go: that must be while the window is whole.
   // Floaters asked to close earlier may still be open: every floater of this window goes now.
   if (paramFloaterList_) {
@@ -753,7 +754,8 @@ void apApplicationWindow::HandleRenderTimer() {
       node->maximum_threads < 1)
     interval = 0;
   renderTimer_->ChangeInterval(interval, Orvane::kOVTimebaseMilliseconds, false);
-  ++externalLinkRefreshes_;
+  // Parameter references may point at values the render just changed.
+  if (networkView_) networkView_->UpdateExternalLinks(true);
 }
 
 // ---- placement and metrics ----

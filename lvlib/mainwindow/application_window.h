@@ -19,6 +19,7 @@
 #include "orvane/window.h"
 
 class LV2Core;
+class LV2ErrorsWarningsNotifyPane;
 class ngNode;
 class apAnimationController;
 class apAnimationPane;
@@ -117,6 +118,7 @@ class apApplicationWindow : public Orvane::OVMainWindow {
   Orvane::OVPanelButton* GetLastFrameButton() const { return lastFrameButton_; }
   Orvane::OVPanelButton* GetLockFramesToggle() const { return lockFramesToggle_; }
   Orvane::OVSlider* GetFrameSlider() const { return frameSlider_; }
+  LV2ErrorsWarningsNotifyPane* GetErrorsWarningsNotifyPane() const { return notifyPane_; }
   bool IsStatusBarShown() const { return statusBarShown_; }
   bool IsDemoProject() const { return demo_; }
   bool ArePlaybackControlsShown() const { return playbackControlsShown_; }
@@ -308,8 +310,6 @@ class apApplicationWindow : public Orvane::OVMainWindow {
   bool IsSeeViewShown() const { return seeViewShown_; }
   bool IsNetworkViewShown() const { return networkViewShown_; }
   bool GetSeeViewToggle(int i) const { return i >= 0 && i < 4 && seeViewToggles_[i]; }
-  // How often the render timer asked the network view to refresh its parameter links.
-  int GetExternalLinkRefreshCount() const { return externalLinkRefreshes_; }
 
   // Tell every node's 3D-preview handler under `start` (the project when null) about a GL
   // context: a new one children first, a changed display mode each node before its children.
@@ -498,6 +498,7 @@ class apApplicationWindow : public Orvane::OVMainWindow {
   Orvane::OVPanelButton* lastFrameButton_ = nullptr;
   Orvane::OVPanelButton* lockFramesToggle_ = nullptr;
   Orvane::OVSlider* frameSlider_ = nullptr;
+  LV2ErrorsWarningsNotifyPane* notifyPane_ = nullptr;  // a control of the window
   bool statusBarShown_ = false;
   bool playbackControlsShown_ = false;
   bool playEveryFrame_ = false;
@@ -557,7 +558,6 @@ class apApplicationWindow : public Orvane::OVMainWindow {
   bool seeViewShown_ = false;
   bool networkViewShown_ = false;
   bool seeViewToggles_[4] = {true, true, true, true};
-  int externalLinkRefreshes_ = 0;
   bool contentsModified_ = false;
   int32_t projectViewUpdatesSuspended_ = 0;
   bool closeConfirmed_ = false;

@@ -1,5 +1,7 @@
 // The main window's command and message dispatch.
 #include <memory>
+#include <new>
+#include <string>
 #include <vector>
 
 #include "lvlib/app/app_message_ids.h"
@@ -8,13 +10,19 @@
 #include "lvlib/app/project.h"
 #include "lvlib/app/project_asset_collector.h"
 #include "lvlib/app/recently_opened_files_manager.h"
+#include "lvlib/app/secondary_window_manager.h"
+#include "lvlib/app/window_closed_listener.h"
 #include "lvlib/library/library_window_global_filter.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/mainwindow/dialogs.h"
 #include "lvlib/mainwindow/errors_warnings_manager.h"
 #include "lvlib/mainwindow/file_filter_item.h"
 #include "lvlib/mainwindow/layout.h"
+#include "lvlib/mainwindow/multi_file_open_dialog.h"
+#include "lvlib/networkview/network_view.h"
 #include "lvlib/networkview/node_chooser_class_tree.h"
+#include "lvlib/networkview/node_chooser_window.h"
+#include "lvlib/paramview/colour_picker.h"
 #include "lvlib/prefs/memory_filler.h"
 #include "lvlib/prefs/progress_manager.h"
 #include "lvlib/undo/undo_manager.h"
@@ -77,9 +85,11 @@ bool apApplicationWindow::HandleApplicationCommand(uint32_t number) {
       OpenLibrary(std::make_shared<apLibraryWindowClipGlobalFilter>());
       return false;
     case 10:
-      // Saving a network view's selection as a clip belongs to the view; without one there
-      // is nothing selected.
-      if (!GetNetworkView()) nxInfoMsg(kNoNodesSelected);
+      // The view the user last worked in saves its selection; without one nothing is selected.
+      if (apNetworkView* view = LV2SecondaryWindowManager::Instance()->GetActiveNetworkView())
+        view->SaveSelectedNodesAsClip();
+      else
+        nxInfoMsg(kNoNodesSelected);
       return true;
     case 11:
       ImportOldScript();
@@ -102,6 +112,23 @@ bool apApplicationWindow::HandleApplicationCommand(uint32_t number) {
     case 21:
       OpenNetworkView(nullptr, true);
       return true;
+    case 22:
+      LV2Core::Instance()->OpenNewSecondaryWindow(LV2SecondaryWindowEnum::kNetworkView, nullptr);
+      return true;
+    case 23:
+      LV2Core::Instance()->OpenNewSecondaryWindow(LV2SecondaryWindowEnum::kScenePreview, nullptr);
+      return true;
+    case 27:
+      return true;
+    case 39:
+      LV2Core::Instance()->OpenBindingsHelpDialog();
+      return true;
+    case 42:
+      LV2Core::Instance()->OpenPreviewLocationWindow();
+      return true;
+    case 43:
+      LV2Core::Instance()->OpenNavigationWindow();
+      return true;
     case 44:
       UndoManagerDo(&LV2UndoManager::OpenUndoWindow);
       return true;
@@ -120,6 +147,12 @@ bool apApplicationWindow::HandleApplicationCommand(uint32_t number) {
     case 50:
       SendPopulationCommand(true, nullptr);
       return true;
+    case 51:
+      OpenAnimationPane();
+      return true;
+    case 52:
+      LV2Core::Instance()->OpenAnimationWindow();
+      return true;
     case 53:
     case 54:
       if (project_)
@@ -129,6 +162,9 @@ bool apApplicationWindow::HandleApplicationCommand(uint32_t number) {
         LV2Core::Instance()->OpenProjectAssetWindow();
       else
         LV2Core::Instance()->OpenGatherProjectWindow();
+      return true;
+    case 55:
+      LV2Core::Instance()->OpenImagePreviewWindow(this, nxString(), 1, nxString());
       return true;
     case 56:
       OpenLibrary(std::make_shared<apLibraryWindowGlobalFilter>());
@@ -147,6 +183,11 @@ bool apApplicationWindow::HandleApplicationCommand(uint32_t number) {
     case 60:
       if (LV2ProgressManager* progress = LV2ProgressManager::Instance()) progress->RunSelfTest();
       return true;
+    case 61: {
+      std::vector<Orvane::OVFile> files;
+      apChooseMultipleFiles(this, this, std::string(), nullptr, files);
+      return true;
+    }
     case 63:
       apMemoryFiller::Instance()->AutoFill();
       return true;
@@ -167,6 +208,25 @@ bool apApplicationWindow::HandleApplicationCommand(uint32_t number) {
     case 70:
       apMemoryFiller::Instance()->FreeLargestBlock();
       return true;
+    case 71: {
+      // The picker on mid grey; the colour it ends with is not used.
+      auto* picker = new LV2ColourPicker(this, this);
+      apWindowClosedListener closing;
+      closing.ListenTo(picker);
+      picker->OpenForColour(nxFCol(0.5f, 0.5f, 0.5f));
+      // Closed otherwise than by OK or Cancel, the picker is gone already.
+      if (!closing.closed) {
+        closing.StopListeningTo(picker);
+        delete picker;
+      }
+      return true;
+    }
+    case 72:
+      if (auto* palette = new (std::nothrow) LV2NodeChooserWindow(this)) {
+        palette->Create();
+        palette->Show();
+      }
+      return true;
     case 73:
       LV2RecentlyOpenedFilesManager::Instance()->ClearRecentProjects();
       return true;
@@ -183,23 +243,6 @@ bool apApplicationWindow::HandleApplicationCommand(uint32_t number) {
     case 80:
     case 81:
       AddObjectReader(static_cast<int>(number));
-      return true;
-    // The windows these open (secondary network and animation windows, the bindings help, the
-    // preview-location and navigation windows, the asset and image windows, the multi-file
-    // dialog, the test colour picker and node palette) are the core's;
-    // the commands are taken here and do nothing until they exist.
-    case 22:
-    case 23:
-    case 27:
-    case 39:
-    case 42:
-    case 43:
-    case 51:
-    case 52:
-    case 55:
-    case 61:
-    case 71:
-    case 72:
       return true;
     default:
       return false;

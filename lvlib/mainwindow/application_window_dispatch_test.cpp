@@ -1,19 +1,36 @@
 // Tests of the main window's command and message dispatch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "lvlib/animation/animation_window.h"
 #include "lvlib/app/about_box.h"
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/core.h"
+#include "lvlib/app/secondary_window.h"
+#include "lvlib/app/secondary_window_manager.h"
+#include "lvlib/app/shipped_descriptions.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/mainwindow/layout.h"
+#include "lvlib/mainwindow/multi_file_open_dialog.h"
+#include "lvlib/networkview/network_view.h"
+#include "lvlib/networkview/node_chooser_class_tree.h"
 #include "lvlib/networkview/node_chooser_window.h"
+#include "lvlib/paramview/colour_picker.h"
 #include "lvlib/prefs/memory_filler.h"
 #include "lvlib/undo/undo_test_world.h"
+#include "lvlib/view3d/preview_window_manager.h"
+#include "orvane/gui_parser_manager.h"
+#include "orvane/menu.h"
+#include "orvane/menu_item.h"
 #include "orvane/message_ids.h"
 #include "orvane/panel_button.h"
+#include "orvane/resource_manager.h"
 #include "orvane/split_pane.h"
 #include "orvane/static_text.h"
 #include "orvane/timer.h"
@@ -88,8 +105,6 @@ TEST_F(ApDispatch, ApplicationCommandsAreHandledOrPassedOnByNumber) {
       {53, false},
       {54, false},
       {57, false},
-      {22, false},
-      {72, false},
       // The library rows act, then pass on.
       {3, true},
       {9, true},
@@ -106,6 +121,133 @@ TEST_F(ApDispatch, ApplicationCommandsAreHandledOrPassedOnByNumber) {
       {86, true},
       {5000, true}};
   for (const Case& c : cases) EXPECT_EQ(PassedOn(kApno, c.number), c.passedOn) << c.number;
+}
+
+// The GUI descriptions asked for, by "name.extension"; found among the shipped ones, else among
+// the app folder's test descriptions.
+class RecordingDescriptions : public lvtest::ShippedDescriptions {
+ public:
+  bool GetResourcePath(const std::string& folder, const std::string& name,
+                       const std::string& extension, std::string& path) override {
+    asked.push_back(name + "." + extension);
+    if (ShippedDescriptions::GetResourcePath(folder, name, extension, path)) return true;
+    path = lvtest::SourcePath("lvlib/app/testdata/gui/" + name + "." + extension);
+    if (std::filesystem::exists(path)) return true;
+    path.clear();
+    return false;
+  }
+  bool WasAsked(const std::string& file) const {
+    return std::find(asked.begin(), asked.end(), file) != asked.end();
+  }
+  std::vector<std::string> asked;
+};
+
+class ApCommandEffects : public ApDispatch {
+ protected:
+  ApCommandEffects() {
+    auto lookup = std::make_unique<RecordingDescriptions>();
+    descriptions = lookup.get();
+    resources = std::make_unique<Orvane::OVResourceManager>(std::move(lookup));
+    parser->SetResourceManager(resources.get());
+  }
+  ~ApCommandEffects() override { parser->SetResourceManager(nullptr); }
+  // Closes the hub's tool window of a kind; false when there was none.
+  static bool CloseToolWindow(LV2ToolWindow kind) {
+    Orvane::OVWindow* opened = LV2Core::Instance()->GetToolWindow(kind);
+    if (opened) opened->HandleClose();
+    return opened != nullptr;
+  }
+
+  RecordingDescriptions* descriptions = nullptr;
+  std::unique_ptr<Orvane::OVResourceManager> resources;
+  Orvane::details::OVGUIParserManager* parser = Orvane::details::OVGUIParserManager::Instance();
+};
+
+TEST_F(ApCommandEffects, EveryWindowCommandOpensWhatItNames) {
+  struct Case {
+    uint32_t number;
+    std::function<void(const RecordingDescriptions&, apApplicationWindow&)> check;
+  };
+  const Case cases[] = {
+      {22, [](const RecordingDescriptions&,
+              apApplicationWindow&) { EXPECT_EQ(CloseWindowsOf<LV2SecondaryWindow>(), 1u); }},
+      // The scene-preview style opens no window of its own.
+      {23, [](const RecordingDescriptions&,
+              apApplicationWindow&) { EXPECT_EQ(CloseWindowsOf<LV2SecondaryWindow>(), 0u); }},
+      {39,
+       [](const RecordingDescriptions&, apApplicationWindow&) {
+         EXPECT_TRUE(CloseToolWindow(LV2ToolWindow::kBindingsHelp));
+       }},
+      {42,
+       [](const RecordingDescriptions& asked, apApplicationWindow&) {
+         EXPECT_TRUE(asked.WasAsked("PreviewLocation.gui"));
+         EXPECT_TRUE(CloseToolWindow(LV2ToolWindow::kPreviewLocation));
+       }},
+      {43, [](const RecordingDescriptions&,
+              apApplicationWindow&) { EXPECT_TRUE(CloseToolWindow(LV2ToolWindow::kNavigation)); }},
+      {51, [](const RecordingDescriptions&,
+              apApplicationWindow& w) { EXPECT_NE(w.GetAnimationPane(), nullptr); }},
+      {52, [](const RecordingDescriptions&,
+              apApplicationWindow&) { EXPECT_EQ(CloseWindowsOf<apAnimationWindow>(), 1u); }},
+      // An image preview without a file shows nothing.
+      {55,
+       [](const RecordingDescriptions&, apApplicationWindow&) {
+         EXPECT_TRUE(apPreviewWindowManager::Instance()->GetImagePreviewWindows().empty());
+       }},
+      {61,
+       [](const RecordingDescriptions& asked, apApplicationWindow&) {
+         EXPECT_TRUE(asked.WasAsked("MultiFileOpenDialog.gui"));
+         EXPECT_EQ(CloseWindowsOf<apMultiFileOpenDialog>(), 0u);  // gone when it returns
+       }},
+      {71,
+       [](const RecordingDescriptions& asked, apApplicationWindow&) {
+         EXPECT_TRUE(asked.WasAsked("ColourPicker.gui"));
+         EXPECT_EQ(CloseWindowsOf<LV2ColourPicker>(), 0u);
+       }},
+      {72, [](const RecordingDescriptions&,
+              apApplicationWindow&) { EXPECT_EQ(CloseWindowsOf<LV2NodeChooserWindow>(), 1u); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    descriptions->asked.clear();
+    EXPECT_FALSE(PassedOn(kApno, c.number));
+    c.check(*descriptions, *window);
+  }
+}
+
+TEST_F(ApCommandEffects, SavingNodesAsAClipRunsTheClipDialogOfTheActiveNetworkView) {
+  apNetworkView* view = window->OpenNetworkView(nullptr, true);
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(LV2SecondaryWindowManager::Instance()->GetActiveNetworkView(), view);
+  AddNode();
+  view->Rebuild();
+  ASSERT_TRUE(view->SelectAll());
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(PassedOn(kApno, 10));
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out.find("No nodes are selected"), std::string::npos);
+  EXPECT_TRUE(descriptions->WasAsked("CreateClipDialog.gui"));
+}
+
+TEST_F(ApCommandEffects, TheNodePaletteMenuListsTheFavouritesAllNodesAndTheCategories) {
+  Orvane::OVMenu* view = window->GetBarMenu("&View");
+  ASSERT_NE(view, nullptr);
+  Orvane::OVMenuItem palette;
+  ASSERT_TRUE(view->CopyMenuItem(view->FindIDFromIndex(14), palette));
+  ASSERT_EQ(palette.GetText(), "Node Palette");
+  const std::shared_ptr<Orvane::OVMenu> sub = palette.GetSubMenu();
+  ASSERT_TRUE(sub);
+  ASSERT_GE(sub->CountMenuItems(), 3u);
+  const char* texts[] = {"Favourites", "All Nodes"};
+  for (uint32_t i = 1; i <= 2; ++i) {
+    Orvane::OVMenuItem item;
+    ASSERT_TRUE(sub->CopyMenuItem(sub->FindIDFromIndex(i), item));
+    EXPECT_EQ(item.GetText(), texts[i - 1]);
+    EXPECT_EQ(item.GetCommand().GetSignature().code, kNodeChooserCommandCode);
+  }
+  Orvane::OVMenuItem favourites;
+  sub->CopyMenuItem(sub->FindIDFromIndex(1), favourites);
+  EXPECT_EQ(favourites.GetCommand().GetSignature().number, kNodeChooserFavouritesID);
 }
 
 TEST_F(ApDispatch, TheMemoryCommandsTakeAndFreeBlocks) {

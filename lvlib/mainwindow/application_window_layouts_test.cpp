@@ -278,10 +278,14 @@ TEST_F(ApWindowLayouts, NodePreviewFollowsTheKindOfNodeAndTheObjectsPreference) 
 TEST_F(ApWindowLayouts, RenderTimerCases) {
   Orvane::OVTimer* timer = window->GetRenderTimer();
   ASSERT_NE(timer, nullptr);
+  // A refresh reads the network view's links again from the nodes, which leaves them clean.
+  apNetworkView* view = window->OpenNetworkView(nullptr, true);
+  ASSERT_NE(view, nullptr);
+  view->SetLinksDirty();
   project->SetActiveRenderNode(nullptr);
   window->HandleRenderTimer();  // no render node
   EXPECT_EQ(timer->GetInterval(), 100u);
-  EXPECT_EQ(window->GetExternalLinkRefreshCount(), 0);
+  EXPECT_TRUE(view->AreLinksDirty());
 
   auto* render = new SteppedRenderNode();
   project->AddChild(render);
@@ -291,7 +295,7 @@ TEST_F(ApWindowLayouts, RenderTimerCases) {
   window->HandleRenderTimer();  // the main thread renders: at once again
   EXPECT_EQ(timer->GetInterval(), 0u);
   EXPECT_EQ(render->steps, 1);
-  EXPECT_EQ(window->GetExternalLinkRefreshCount(), 1);
+  EXPECT_FALSE(view->AreLinksDirty());
 
   render->more = false;
   window->HandleRenderTimer();
@@ -304,10 +308,11 @@ TEST_F(ApWindowLayouts, RenderTimerCases) {
 
   render->Pause();
   render->maximum_threads = 0;
+  view->SetLinksDirty();
   window->HandleRenderTimer();  // paused: no step, but the links refresh
   EXPECT_EQ(timer->GetInterval(), 100u);
   EXPECT_EQ(render->steps, 3);
-  EXPECT_EQ(window->GetExternalLinkRefreshCount(), 4);
+  EXPECT_FALSE(view->AreLinksDirty());
 }
 
 TEST(ApApplicationMetrics, StoresTheIntegerMetrics) {

@@ -5,6 +5,7 @@
 #include "lvlib/app/recently_opened_files_manager.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/mainwindow/node_creation_menus.h"
+#include "lvlib/networkview/node_chooser_class_tree.h"
 #include "orvane/menu.h"
 #include "orvane/menu_bar.h"
 #include "orvane/menu_item.h"
@@ -153,8 +154,9 @@ void apApplicationWindow::BuildViewMenu() {
         MenuRow{"Node Network in New Window", 22}, kSeparator, MenuRow{"Animation Panel", 51},
         MenuRow{"Animation Panel in New Window", 52}, kSeparator, MenuRow{"Library", 56}})
     Append(view, row);
-  // The node palette's categories; filled by the palette's class tree where it exists.
-  AppendSubMenu(view, "Node Palette", std::make_shared<Orvane::OVMenu>());
+  auto palette = std::make_shared<Orvane::OVMenu>();
+  LV2NodeChooserClassTree::Instance()->FillNodeMenu(*palette);
+  AppendSubMenu(view, "Node Palette", palette);
   Append(view, MenuRow{"Errors and Warnings", 48});
   Append(view, MenuRow{"Undo History", 44});
   AppendBarMenu(&view);

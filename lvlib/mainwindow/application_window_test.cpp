@@ -10,6 +10,7 @@
 #include "lvlib/app/command_line.h"
 #include "lvlib/app/core.h"
 #include "lvlib/app/project.h"
+#include "lvlib/paramview/colour_picker_manager.h"
 #include "orvane/window_manager.h"
 
 namespace {
@@ -56,6 +57,21 @@ TEST_F(ApApplicationWindowTest, CreatedWindowIsTheHubsMainWindowUntilDestroyed) 
   }
   EXPECT_EQ(LV2Core::Instance()->GetApplicationWindow(), nullptr);
   EXPECT_EQ(LV2Core::Instance()->GetProject(), nullptr);
+}
+
+TEST_F(ApApplicationWindowTest, TheColourPickersStateIsSavedWhenTheWindowGoes) {
+  LV2ColourPickerManager& picker = LV2ColourPickerManager::Instance();
+  const int32_t kept = picker.lastPanel;
+  {
+    apApplicationWindow window(nullptr, 2, 15, Orvane::OVRect{}, apApplicationWindow::kTitle);
+    window.Create();  // loads the picker's state
+    picker.lastPanel = 3;
+  }
+  picker.lastPanel = 0;
+  picker.LoadPreferences();
+  EXPECT_EQ(picker.lastPanel, 3);
+  picker.lastPanel = kept;
+  picker.SavePreferences();
 }
 
 TEST_F(ApApplicationWindowTest, SuspendingAnnouncesEveryChangeThroughTheHub) {

@@ -6,6 +6,7 @@
 #include "lvlib/app/core.h"
 #include "lvlib/app/project.h"
 #include "lvlib/mainwindow/application_window.h"
+#include "lvlib/mainwindow/errors_warnings_notify_pane.h"
 #include "lvlib/mainwindow/layout.h"
 #include "lvlib/mainwindow/suspend_project_view_updates.h"
 #include "lvlib/prefs/preferences_manager.h"
@@ -181,11 +182,14 @@ void apApplicationWindow::SetupStatusBarControls() {
                                    "Toggle playback between realtime and frame-by-frame");
   lockFramesToggle_->SetValue(playEveryFrame_ ? 1 : 0, 0);
 
+  // The errors-and-warnings notify pane keeps to the right edge, and the slider fills the room
+  // up to it, so both follow the window's width.
+  notifyPane_ = new LV2ErrorsWarningsNotifyPane(Bounds(4, width - 118, 114, 16), *this, 1);
+  notifyPane_->BindToOwningWindow(Orvane::kOVEdgeLeft, Orvane::kOVEdgeRight);
+  notifyPane_->BindToOwningWindow(Orvane::kOVEdgeRight, Orvane::kOVEdgeRight);
   frameSlider_ =
       new Orvane::OVSlider(Bounds(2, 330, width - 456, 20), 0, 1000, 0, 0, 0, 0, *this, 0);
-  // The errors-and-warnings notify pane sits to the slider's right; the slider follows the
-  // window's width.
-  frameSlider_->BindToOwningWindow(Orvane::kOVEdgeRight, Orvane::kOVEdgeRight);
+  frameSlider_->Bind(Orvane::kOVEdgeRight, notifyPane_, Orvane::kOVEdgeLeft);
   ListenTo(frameSlider_);
 
   const LV2PreferencesManager* prefs = LV2PreferencesManager::Instance();

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "lvlib/mainwindow/application_window.h"
+#include "lvlib/mainwindow/errors_warnings_manager.h"
+#include "lvlib/mainwindow/errors_warnings_notify_pane.h"
 #include "lvlib/prefs/preferences_manager.h"
 #include "lvlib/undo/undo_test_world.h"
 #include "orvane/check_box.h"
@@ -177,6 +179,28 @@ TEST_F(ApToolBars, TheTimelinePreferenceDecidesWhetherThePlaybackControlsShow) {
   EXPECT_TRUE(window->GetFrameField()->AreYouLatentlyVisible());
   EXPECT_TRUE(prefs.showMainWindowTimeline);
   prefs.showMainWindowTimeline = saved;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ApToolBars, TheNotifyPaneSitsAtTheStatusBarsRightAndCountsTheStoresReports) {
+  LV2ErrorsWarningsNotifyPane* pane = window->GetErrorsWarningsNotifyPane();
+  ASSERT_NE(pane, nullptr);
+  EXPECT_EQ(pane->GetOwningWindow(), window.get());
+  // To the right of the slider.
+  EXPECT_GT(pane->GetBounds().left, window->GetFrameSlider()->GetBounds().right);
+  LV2ErrorsWarningsManager* store = LV2ErrorsWarningsManager::Instance();
+  store->Clear();
+  store->AddRow(1, "broken", nullptr, 0);
+  store->AddRow(2, "odd", nullptr, 0);
+  store->AddRow(2, "odder", nullptr, 0);
+  EXPECT_EQ(pane->GetErrorCount(), 1);
+  EXPECT_EQ(pane->GetWarningCount(), 2);
+  store->Clear();
+  EXPECT_EQ(pane->GetErrorCount(), 0);
+  EXPECT_EQ(pane->GetWarningCount(), 0);
 }
 
 }  // namespace

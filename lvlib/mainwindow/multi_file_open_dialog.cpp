@@ -1,6 +1,7 @@
 // The multi-file open dialog: picking, scanning, listing and removing files.
 #include "lvlib/mainwindow/multi_file_open_dialog.h"
 
+#include "lvlib/app/window_closed_listener.h"
 #include "lvlib/library/multi_filter_search_pane.h"
 #include "orvane/1d_list.h"
 #include "orvane/binding_manager.h"
@@ -23,20 +24,6 @@ constexpr char kDefaultTitle[] = "Open Multiple Files";
 constexpr char kChooseFilesTitle[] = "Choose Files to Load";
 constexpr char kChooseFolderTitle[] = "Choose a folder to scan";
 constexpr char kNameNotFound[] = "Name not found";
-
-// Hears whether the dialog closed (and so deleted itself) while the caller waited on it.
-class ClosedListener : public Orvane::OVMessenger {
- public:
-  void ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) override {
-    if (message.GetMessageID() == Orvane::kOVWindowClosedMessage) {
-      closed = true;
-      StopListeningTo(sender);
-      return;
-    }
-    Orvane::OVMessenger::ReceiveAMessage(sender, message);
-  }
-  bool closed = false;
-};
 
 template <class T>
 T* Find(const Orvane::OVWindow& window, uint32_t number) {
@@ -223,7 +210,7 @@ bool apChooseMultipleFiles(Orvane::OVCommander* commander, Orvane::OVWindow* par
     delete dialog;
     return false;
   }
-  ClosedListener closing;
+  apWindowClosedListener closing;
   closing.ListenTo(dialog);
   dialog->Run(&files);
   // Closed by the user inside its loop, the dialog is gone already.

@@ -366,10 +366,12 @@ void apNetworkView::ToggleMaximise() {
   auto* appWindow = dynamic_cast<apApplicationWindow*>(window_);
   if (!appWindow) return;
   if (apSeeView* see = appWindow->GetSeeView()) {
-    if (see->AreYouHidden())
+    if (see->AreYouHidden()) {
       see->Show();
-    else
+    } else {
       see->Hide();
+      apStopAndResetSeeView(see);
+    }
   } else {
     appWindow->OpenSeeView();
   }
@@ -615,6 +617,11 @@ void apNetworkView::RebuildLinks(bool redraw) {
   }
   linksDirty_ = false;
   if (redraw) Redraw();
+}
+
+void apNetworkView::UpdateExternalLinks(bool redraw) {
+  // Parameter references name their sources by text, so they are read again from the nodes.
+  if (client_) RebuildLinks(redraw);
 }
 
 void apNetworkView::UpdateLinksIfDirty(bool redraw) {
@@ -1035,6 +1042,7 @@ void apNetworkView::ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessa
       HandleClipInserted();
       return;
     case kNetworkPrefsChangedMessage:
+      if (client_ && client_->GetRenderer()) client_->GetRenderer()->ApplyPreferenceColours();
       Redraw();
       return;
     case kViewMaximiseChangedMessage:

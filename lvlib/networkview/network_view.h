@@ -110,6 +110,9 @@ class apNetworkView : public Orvane::OVOpenGLCanvas {
   void UpdateNodeItemInputs(nxBase* node);
   void RebuildGroupPorts(bool redraw);
   void RebuildLinks(bool redraw);
+  // The connections drawn for parameter references and the shown group's external inputs,
+  // read again from the nodes.
+  void UpdateExternalLinks(bool redraw);
   void SetLinksDirty() { linksDirty_ = true; }
   void UpdateLinksIfDirty(bool redraw);
   // Positions n and what feeds it; x, y and z (null: the origin) carry the running position.

@@ -6,6 +6,7 @@
 
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/core.h"
+#include "lvlib/app/window_closed_listener.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/mainwindow/clip_description.h"
 #include "lvlib/mainwindow/clip_file_writer.h"
@@ -57,19 +58,6 @@ bool Is(const Orvane::OVSignature& a, const Orvane::OVSignature& b) {
   return a.code == b.code && a.number == b.number;
 }
 
-// Hears whether a window closed (and so deleted itself) while the caller waited on it.
-class ClosedListener : public Orvane::OVMessenger {
- public:
-  void ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) override {
-    if (message.GetMessageID() == Orvane::kOVWindowClosedMessage) {
-      closed = true;
-      StopListeningTo(sender);
-      return;
-    }
-    Orvane::OVMessenger::ReceiveAMessage(sender, message);
-  }
-  bool closed = false;
-};
 }  // namespace
 
 std::vector<ngNode*> apNetworkView::SelectedItemsInOrder() const {
@@ -340,7 +328,7 @@ void apNetworkView::SaveSelectedNodesAsClip() {
   auto settings = std::make_shared<apClipDescription>();
   auto* dialog = new apCreateClipDialog(nullptr, window_, nodes);  // deletes itself on closing
   dialog->Create();
-  ClosedListener closing;
+  apWindowClosedListener closing;
   closing.ListenTo(dialog);
   dialog->SetClipData(settings);
   // Closed by the user inside its loop, the dialog is gone: that is a cancel.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "lvlib/animation/animation_pane.h"
 #include "lvlib/app/ap_main.h"
 #include "lvlib/mainwindow/group_node_menu.h"
 #include "lvlib/mainwindow/node_creation_menus.h"
@@ -18,6 +19,7 @@
 #include "lvlib/networkview/node_chooser_window.h"
 #include "lvlib/networkview/node_chooser_window_tree_panel.h"
 #include "lvlib/paramview/popup_menu.h"
+#include "lvlib/prefs/preferences_manager.h"
 #include "nxlib/nodes/file.h"
 #include "nxlib/nodes/node_test_util.h"
 #include "orvane/core_factory.h"
@@ -349,6 +351,19 @@ TEST_F(NetworkInput, ANodeMenuOffersDeletionAndGroupItemsOnlyForFrames) {
   view->ShowNodeContextMenu(node);
   EXPECT_EQ(project->NodeByPath("/A"), nullptr);
   EXPECT_EQ(manager->GetNumUndoObjects(), 1u);
+}
+
+TEST_F(NetworkInput, ShowInAnimationPanelOpensThePaneThePreferenceNames) {
+  nxBase* node = Make(nvtest::kTwoClass, "A");
+  apNetworkView* view = View();
+  LV2PreferencesData& prefs = LV2PreferencesManager::Instance()->GetPreferences();
+  const int32_t saved = prefs.animation_animButtonShowsParamIn;
+  prefs.animation_animButtonShowsParamIn = 1;  // the main window's pane
+  ASSERT_EQ(window->GetAnimationPane(), nullptr);
+  view->HandleNodeMenuAnswer(node, 15, false);
+  ASSERT_NE(window->GetAnimationPane(), nullptr);
+  EXPECT_TRUE(window->GetAnimationPane()->AreYouLatentlyVisible());
+  prefs.animation_animButtonShowsParamIn = saved;
 }
 
 TEST_F(NetworkInput, AReplacementInsideAGroupStaysInThatNetwork) {

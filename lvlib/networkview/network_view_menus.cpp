@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "lvlib/animation/anim_key_selection.h"
+#include "lvlib/animation/animation_pane_manager.h"
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/command_runner.h"
 #include "lvlib/app/core.h"
@@ -354,6 +356,10 @@ void apNetworkView::HandleNodeMenuAnswer(nxBase* node, int32_t answer, bool chai
         core->OpenNewSecondaryWindow(LV2SecondaryWindowEnum::kShaderPreview, &data);
       return;
     }
+    case kAnimationPanelCommand:
+      // The node's own row: all of its animated parameters.
+      apAnimationPaneManager::Instance()->ShowAnimationPaneFor(apAnimCurveRef(node, -1, -1));
+      return;
     case kCaptureCommand:
       if (client_) client_->CaptureIntoGroup(FindNodeItem(node));
       LayoutNetworkButtons();

@@ -24,6 +24,14 @@ class NetworkPlacement : public nvtest::ViewWorld {
     EXPECT_EQ(item->GetPosition().x, x) << what;
     EXPECT_EQ(item->GetPosition().y, y) << what;
   }
+  // A port group whose child's input reads the group's own input, in a view of the group.
+  apNetworkView* PortGroupView(nxBase*& group, nxBase*& child) {
+    group = Make(nvtest::kPortGroupClass, "Ports");
+    child = Make(nvtest::kTwoClass, "Child", group);
+    Link(group, "inner", "{input_node}");
+    Link(child, "input_node", "{parent.input_node}");
+    return View(group);
+  }
 };
 
 TEST_F(NetworkPlacement, ItemsTakeTheirInputsLabelsAndWidthFromTheNode) {
@@ -132,17 +140,30 @@ TEST_F(NetworkPlacement, AFrameKeepsAnUnsnappedPositionAndOtherItemsSnap) {
 }
 
 TEST_F(NetworkPlacement, TheGroupsPortFeedsInnerInputsByTheParentAndOwnForms) {
-  nxBase* group = Make(nvtest::kPortGroupClass, "Ports");
-  nxBase* child = Make(nvtest::kTwoClass, "Child", group);
-  Link(group, "inner", "{input_node}");
-  Link(child, "input_node", "{parent.input_node}");
-  apNetworkView* view = View(group);
+  nxBase* group = nullptr;
+  nxBase* child = nullptr;
+  apNetworkView* view = PortGroupView(group, child);
   apNodeClient* client = view->GetClient();
   ASSERT_EQ(view->GetPortParams().size(), 1u);
   ASSERT_EQ(view->GetExternalInputParams().size(), 1u);
   ngPortID* port = client->GetPort(0);
   EXPECT_EQ(client->GetPortName(0), group->ParamDisplayName(view->GetPortParams()[0]));
   EXPECT_EQ(view->FindNodeItem(child)->GetInputSource(0).port, port);
+  EXPECT_EQ(client->GetExternalInput(0)->source.port, port);
+}
+
+TEST_F(NetworkPlacement, RefreshingExternalLinksReadsTheReferencesAgainFromTheNodes) {
+  nxBase* group = nullptr;
+  nxBase* child = nullptr;
+  apNetworkView* view = PortGroupView(group, child);
+  apNodeClient* client = view->GetClient();
+  ngPortID* port = client->GetPort(0);
+  ngNode* item = view->FindNodeItem(child);
+  // The drawn connections lose their sources; the nodes still name them.
+  item->SetInputSource(0, ngLinkSource());
+  client->GetExternalInput(0)->SetSource(ngLinkSource());
+  view->UpdateExternalLinks(false);
+  EXPECT_EQ(item->GetInputSource(0).port, port);
   EXPECT_EQ(client->GetExternalInput(0)->source.port, port);
 }
 

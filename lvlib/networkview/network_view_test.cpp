@@ -16,6 +16,7 @@
 #include "lvlib/prefs/preferences_manager.h"
 #include "lvlib/rendernode/render_node.h"
 #include "lvlib/view3d/see_view.h"
+#include "lvlib/view3d/see_view_gl_widget.h"
 #include "orvane/message_ids.h"
 #include "orvane/opengl_calls.h"
 
@@ -187,6 +188,34 @@ TEST_F(NetworkView, OnlyTheMainViewFollowsTheMaximiseState) {
   EXPECT_EQ(secondary->GetCloseButton().GetImageName(), "ogl_close_button");
   EXPECT_EQ(secondary->GetMaximiseButton().rightOffset, 38);
   EXPECT_EQ(secondary->GetCloseButton().rightOffset, 22);
+}
+
+TEST_F(NetworkView, MaximisingStopsAndResetsTheDockedPreview) {
+  apNetworkView* main = View();
+  apSeeView* preview = window->OpenSeeView();
+  ASSERT_NE(preview, nullptr);
+  ASSERT_NE(preview->GetCanvas(), nullptr);
+  preview->GetCanvas()->SetPaused(true);
+  main->ToggleMaximise();
+  EXPECT_TRUE(preview->AreYouHidden());
+  // The reset starts the canvas afresh, unpaused.
+  EXPECT_FALSE(preview->GetCanvas()->IsPaused());
+  EXPECT_EQ(main->GetMaximiseButton().GetImageName(), "ogl_minimise_button");
+  main->ToggleMaximise();
+  EXPECT_FALSE(preview->AreYouHidden());
+}
+
+TEST_F(NetworkView, ChangedNetworkPreferencesRecolourTheView) {
+  apNetworkView* view = View();
+  ngRenderer* renderer = view->GetClient()->GetRenderer();
+  LV2PreferencesData& prefs = LV2PreferencesManager::Instance()->GetPreferences();
+  const Orvane::OVColour saved = prefs.networkViewBackgroundColour;
+  Orvane::OVSetColour(prefs.networkViewBackgroundColour, 255, 0, 0, 255);
+  Send(kNetworkPrefsChangedMessage);
+  EXPECT_FLOAT_EQ(renderer->GetBackgroundColour().r, 1.0f);
+  EXPECT_FLOAT_EQ(renderer->GetBackgroundColour().g, 0.0f);
+  prefs.networkViewBackgroundColour = saved;
+  Send(kNetworkPrefsChangedMessage);
 }
 
 TEST_F(NetworkView, TheCloseButtonAsksTheWindowToCloseTheView) {

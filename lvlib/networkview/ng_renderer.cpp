@@ -57,7 +57,7 @@ std::shared_ptr<FTGLFonts> MakeFonts(bool texture) {
 }
 }  // namespace
 
-ngRenderer::ngRenderer() { UpdateColours(); }
+ngRenderer::ngRenderer() { ApplyPreferenceColours(); }
 
 ngRenderer::~ngRenderer() {
   fonts_.reset();
@@ -79,7 +79,7 @@ void ngRenderer::ReloadFonts(const bool& useTextureFonts) {
 }
 
 void ngRenderer::SetTextAntialiased(bool on) {
-  UpdateColours();
+  ApplyPreferenceColours();
   ReloadFonts(on);
 }
 
@@ -93,7 +93,7 @@ FTFont* ngRenderer::GetFont(int slot) const {
   return fonts_->fonts[slot];
 }
 
-void ngRenderer::UpdateColours() {
+void ngRenderer::ApplyPreferenceColours() {
   const LV2PreferencesData& prefs = LV2PreferencesManager::Instance()->GetPreferences();
   background_ = Unit(prefs.networkViewBackgroundColour);
   connection_ = Unit(prefs.networkViewConnectionColour);

@@ -57,7 +57,7 @@ class ngRenderer {
 
   // Background and connection colours from the preferences; the background's tone, shared by
   // every renderer.
-  void UpdateColours();
+  void ApplyPreferenceColours();
   const nxFCol& GetBackgroundColour() const { return background_; }
   const nxFCol& GetConnectionColour() const { return connection_; }
   const nxFCol& GetPanelColour() const { return panel_; }

@@ -124,7 +124,7 @@ TEST(NgRenderer, ColoursComeFromThePreferencesAndSetTheSharedTone) {
   EXPECT_FALSE(ngRenderer::IsBackgroundDark());
   // The last renderer to read the colours decides for all.
   prefs.Get().networkViewBackgroundColour = Orvane::OVColour{20, 20, 20, 255};
-  light.UpdateColours();
+  light.ApplyPreferenceColours();
   EXPECT_TRUE(ngRenderer::IsBackgroundDark());
   EXPECT_FALSE(ngRenderer::IsBackgroundLight());
 }

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "lvlib/animation/anim_key_selection.h"
+#include "lvlib/animation/animation_pane_manager.h"
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/core.h"
 #include "lvlib/app/icon_manager.h"
@@ -208,9 +210,10 @@ void apAnimButton::RunCommand(const Orvane::OVCommand& command) {
       node_->DeleteParamAnim(index);
       node_->ReportParamAnimChanged(index, nxWhoSystem);
     });
+  } else if (s.number == kApShowInAnimPanel) {
+    // The parameter as a whole, every component.
+    apAnimationPaneManager::Instance()->ShowAnimationPaneFor(apAnimCurveRef(node_, index, -2));
   }
-  // "Show in Animation Panel" needs the animation panes, which this application does not have
-  // yet; the item stays and does nothing.
 }
 
 void apAnimButton::Import() {

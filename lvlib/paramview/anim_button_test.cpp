@@ -11,6 +11,7 @@
 #include "lvlib/app/core.h"
 #include "lvlib/paramview/param_editor_test_world.h"
 #include "lvlib/paramview/param_view.h"
+#include "lvlib/prefs/preferences_manager.h"
 #include "nxlib/nodes/undo_token.h"
 #include "orvane/menu.h"
 #include "orvane/menu_item.h"
@@ -93,6 +94,19 @@ TEST_F(AnimButtonTest, RemovingAndDeletingAreGreyedWithoutKeysOrAnimation) {
   root.currentFrame = 5.0;
   button.PrepareMenu();
   EXPECT_TRUE(Enabled(button, kApRemoveKeyAll));
+}
+
+TEST_F(AnimButtonTest, ShowInAnimationPanelAsksThePaneManager) {
+  apAnimButton button(pane, &window, &node, node.Index("amount"));
+  LV2PreferencesData& prefs = LV2PreferencesManager::Instance()->GetPreferences();
+  const int32_t saved = prefs.animation_animButtonShowsParamIn;
+  // A preference that names no pane: the manager's request ends in a beep.
+  prefs.animation_animButtonShowsParamIn = 4;
+  const int beeps = platform.beeps;
+  Run(button, kApShowInAnimPanel);
+  EXPECT_EQ(platform.beeps, beeps + 1);
+  EXPECT_TRUE(kinds.empty());
+  prefs.animation_animButtonShowsParamIn = saved;
 }
 
 TEST_F(AnimButtonTest, KeyXKeysOnlyXUnderOneTokenOfKindOne) {

@@ -188,8 +188,10 @@ void apChooseFileButton::RunMenuChoice(int32_t id) {
       apLibraryManager::Instance();
       break;
     }
+    case kApPreviewImageItem:
+      LV2Core::Instance()->OpenImagePreviewWindow(GetOwningWindow(), PathText(), 1, nxString());
+      break;
     default:
-      // "Preview Image" opens the image preview window, which this application lacks yet.
       break;
   }
 }

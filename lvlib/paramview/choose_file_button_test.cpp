@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include "lvlib/app/main_window_test_world.h"
 #include "lvlib/paramview/param_editor_test_world.h"
 #include "lvlib/paramview/popup_menu.h"
 #include "lvlib/paramview/string_edit.h"
+#include "lvlib/view3d/preview_window_manager.h"
 #include "orvane/drag_drop_event.h"
 #include "orvane/file.h"
 #include "orvane/file_manager.h"
+#include "orvane/pane.h"
 
 namespace {
 
@@ -169,6 +172,26 @@ TEST_F(ChooseFileButtonTest, TheValidationAdapterAnswersTrueWithoutCheckOrFile) 
       [](const nxString& path) { return !path.EndsWith(".bad", true); });
   EXPECT_TRUE(check(nullptr));
   EXPECT_FALSE(check(&file));
+}
+
+class ChooseFileButtonInMainWindow : public lvapptest::MainWindowWorld {};
+
+TEST_F(ChooseFileButtonInMainWindow, PreviewImageOpensTheImagesPreviewWindow) {
+  RestoreMainWindow();
+  FileNode files;
+  files.SetParam(files.Index("image"), nxString("/nowhere/valley.png"), nxWhoSystem);
+  Orvane::OVWindow host(nullptr, 4);
+  auto* pane = new Orvane::OVPane(Orvane::OVRect{0, 0, 100, 300}, host, 0);
+  auto* text = new apStringEdit(pane, &host, &files, files.Index("image"));
+  auto* button = new apChooseFileButton(pane, &host, &files, files.Index("image"), text);
+  apPreviewWindowManager* previews = apPreviewWindowManager::Instance();
+  button->RunMenuChoice(kApPreviewImageItem);
+  ASSERT_EQ(previews->GetImagePreviewWindows().count(nxString("/nowhere/valley.png")), 1u);
+  Orvane::OVWindow* shown = previews->GetImagePreviewWindows().begin()->second;
+  EXPECT_EQ(shown->GetParentWindow(), &host);
+  EXPECT_EQ(shown->CopyTitle(), "valley.png Preview");
+  previews->CloseAllPreviewWindows();
+  SetAsideMainWindows();
 }
 
 }  // namespace

@@ -251,8 +251,13 @@ void apParamView::ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage
   } else if (helpButton_ && sender == helpButton_ && id == Orvane::kOVActionMessage) {
     if (node_) LV2Core::Instance()->OpenHelpForNode(*node_);
     return;
+  } else if (previewButton_ && sender == previewButton_ && id == Orvane::kOVActionMessage) {
+    // A floating view's preview belongs to the window the floater stands over.
+    Orvane::OVWindow* window = GetOwningWindow();
+    Orvane::OVWindow* parent = floating_ && window ? window->GetParentWindow() : window;
+    if (node_) LV2Core::Instance()->OpenShaderPreviewWindow(node_, parent);
+    return;
   }
-  // The preview button needs the shader preview windows, which this application lacks yet.
   Orvane::OVPane::ReceiveAMessage(sender, message);
 }
 

@@ -9,9 +9,11 @@
 #include "lvlib/paramview/numeric_edit.h"
 #include "lvlib/paramview/param_editor_test_world.h"
 #include "lvlib/paramview/param_floater.h"
+#include "lvlib/view3d/preview_window_manager.h"
 #include "nxlib/scene/atmos_shader.h"
 #include "orvane/edit_text.h"
 #include "orvane/menu_panel_button.h"
+#include "orvane/message_ids.h"
 #include "orvane/panel_button.h"
 #include "orvane/static_text.h"
 
@@ -195,6 +197,25 @@ TEST_F(ParamViewInMainWindow, TheActionsRunOnTheActiveNetworkView) {
   delete view;
   EXPECT_EQ(group->ParamReport(), nullptr);
   network->ShowNetwork(project);
+  SetAsideMainWindows();
+}
+
+TEST_F(ParamViewInMainWindow, ThePreviewButtonOpensTheNodesPreviewWindowOverTheView) {
+  RestoreMainWindow();
+  auto* shader = new lvparamtest::EditorNode();
+  shader->Init(project, 1);
+  shader->SetName("Rock");
+  shader->DeclareTrue("is_shader");
+  Orvane::OVWindow host(nullptr, 4);
+  auto* view = new apParamView(window.get(), shader, nullptr, host, false);
+  ASSERT_NE(view->GetPreviewButton(), nullptr);
+  apPreviewWindowManager* previews = apPreviewWindowManager::Instance();
+  view->GetPreviewButton()->SendAMessage(Orvane::kOVActionMessage, nullptr);
+  ASSERT_EQ(previews->GetShaderPreviewWindows().count(shader), 1u);
+  EXPECT_EQ(previews->GetShaderPreviewWindows().at(shader)->GetParentWindow(), &host);
+  previews->CloseAllPreviewWindows();
+  EXPECT_TRUE(previews->GetShaderPreviewWindows().empty());
+  delete view;
   SetAsideMainWindows();
 }
 

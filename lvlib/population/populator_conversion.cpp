@@ -74,8 +74,9 @@ bool apConvertPopulatorV3ToV4(const void* context, nxBase* node) {
   for (const char* link : kMovedLinks) apCopyPopulatorLink(context, node, fresh, nxString(link));
   if (nxBase* group = node->GuiGroupNode())
     fresh->SetParam("gui_group", group->Name(), nxWhoSystem);
+  // Placed from the old node, not from where the insertion shifted the copy.
   nxVector position;
-  fresh->GetParam("gui_node_pos", position, nxWhoSystem);
+  node->GetParam("gui_node_pos", position, nxWhoSystem);
   position.y -= kNetworkOffset;
   fresh->SetParam("gui_node_pos", position, nxWhoSystem, true);
   SendToCore(kNodeGuiPositionChangedMessage, fresh);

@@ -94,9 +94,12 @@ TEST_F(PopulatorConversion, WithoutLinksOnlyNameGroupPositionAndEnableChange) {
   EXPECT_EQ(fresh->GuiGroupNode(), group);
   nxVector position;
   fresh->GetParam("gui_node_pos", position, nxWhoSystem);
-  // The insertion shifts pasted nodes by (40, -20); the upgrade lifts the new one 20 more.
-  EXPECT_EQ(position.x, 80.0);
-  EXPECT_EQ(position.y, 60.0);
+  // Just above the old node, whatever shift the insertion gives pasted nodes.
+  EXPECT_EQ(position.x, 40.0);
+  EXPECT_EQ(position.y, 80.0);
+  old->GetParam("gui_node_pos", position, nxWhoSystem);
+  EXPECT_EQ(position.x, 40.0);
+  EXPECT_EQ(position.y, 100.0);
   double length = 0;
   fresh->GetParam("area_length_a", length, nxWhoSystem);
   EXPECT_EQ(length, 250.0);

@@ -21,6 +21,9 @@ constexpr Corner kCross[12] = {
     {1, 0.5f, 0.5f, 0, 0.5f},  {1, 1, 0.5f, 0, -0.5f},    {0.5f, 1, -0.5f, 0, -0.5f},
 };
 
+// GL_TEXTURE_COORD_ARRAY.
+constexpr uint32_t kTextureCoordArray = 0x8078;
+
 }  // namespace
 
 int apGL3CrossBillboardRendererImpImmediate::Draw(const nxView&, nxTransform<float>& transform) {
@@ -43,8 +46,24 @@ int apGL3CrossBillboardRendererImpImmediate::Draw(const nxView&, nxTransform<flo
   return 3;
 }
 
-apGL3CrossBillboardRenderer::apGL3CrossBillboardRenderer()
-    : imp_(std::make_unique<apGL3CrossBillboardRendererImpImmediate>()) {}
+void apGL3CrossBillboardRendererImpVBO::SetupForRender() {
+  Orvane::OVOpenGLCalls& gl = OVGetOpenGLCalls();
+  gl.enableClientState(Orvane::kOVGLVertexArray);
+  gl.enableClientState(kTextureCoordArray);
+}
+
+void apGL3CrossBillboardRendererImpVBO::CleanupAfterRender() {
+  Orvane::OVOpenGLCalls& gl = OVGetOpenGLCalls();
+  gl.disableClientState(Orvane::kOVGLVertexArray);
+  gl.disableClientState(kTextureCoordArray);
+}
+
+apGL3CrossBillboardRenderer::apGL3CrossBillboardRenderer() {
+  if (HasVBOSupport())
+    imp_ = std::make_unique<apGL3CrossBillboardRendererImpVBO>();
+  else
+    imp_ = std::make_unique<apGL3CrossBillboardRendererImpImmediate>();
+}
 
 apGL3CrossBillboardRenderer::~apGL3CrossBillboardRenderer() = default;
 

@@ -47,6 +47,27 @@ TEST(GL3CrossBillboardRenderer, DrawsThreeSquaresOnTheirQuadrants) {
   EXPECT_EQ(coordinates[4], "texCoord2f 0 0.5") << "x = 0 starts the upper left quadrant";
 }
 
+TEST(GL3CrossBillboardRenderer, TheVertexBufferFormSwitchesTheArraysAroundABatchAndDrawsNothing) {
+  Recorder gl;
+  // Without vertex-buffer support the renderer draws immediately.
+  apGL3CrossBillboardRenderer renderer;
+  EXPECT_NE(
+      dynamic_cast<const apGL3CrossBillboardRendererImpImmediate*>(renderer.GetImplementation()),
+      nullptr);
+  apGL3CrossBillboardRendererImpVBO buffers;
+  EXPECT_EQ(
+      buffers.vertexBuffer + buffers.texCoordBuffer + buffers.indexBuffer + buffers.instanceBuffer,
+      0u);
+  EXPECT_EQ(buffers.instanceCount, 0u);
+  nxTransform<float> instance;
+  buffers.SetupForRender();
+  EXPECT_EQ(buffers.Draw(nxView(), instance), 0);
+  buffers.CleanupAfterRender();
+  EXPECT_EQ(apTestGL::Calls(),
+            (std::vector<std::string>{"enableClientState 32884", "enableClientState 32888",
+                                      "disableClientState 32884", "disableClientState 32888"}));
+}
+
 TEST(GL3CrossTextureGenerator, SetsUpAZeroedTextureOrNone) {
   Recorder gl;
   apGL3CrossTextureGenerator generator;

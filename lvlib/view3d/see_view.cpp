@@ -594,6 +594,12 @@ void apSeeView::ResetPreview(bool askFirst) {
   if (canvas_) canvas_->ResetPreview(askFirst);
 }
 
+void apStopAndResetSeeView(apSeeView* view) {
+  if (!view) return;
+  view->StopRedrawTimer();
+  view->ResetPreview(false);
+}
+
 void apSeeView::NodeRemoved(nxBase* node, bool) {
   if (canvas_ && node && node == canvas_->GetPreviewNode()) delete this;
 }

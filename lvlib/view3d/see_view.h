@@ -444,3 +444,7 @@ class apSeeView : public Orvane::OVPane {
   static Orvane::OVBitmap* lightingBitmap_;
   static Orvane::OVBitmap* pathTracingBitmap_;
 };
+
+// Stops a preview's redraws and resets its canvas without asking (the network view does this
+// when it takes the docked preview's room). Nothing for null.
+void apStopAndResetSeeView(apSeeView* view);

@@ -234,6 +234,9 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
   void RequestRestart(bool rebuildRayTrace);
   void SetPaused(bool on) { paused = on ? 1 : 0; }
   bool IsPaused() const { return paused != 0; }
+  // The altOption modifier as the last pointer move or key event had it.
+  void SetAltOption(bool held) { altOption = held ? 1 : 0; }
+  bool IsAltOptionHeld() const { return altOption != 0; }
   // The pause toggle: pauses the render's workers when a generation runs, or resumes them;
   // nothing while the scene is busy.
   void TogglePause();

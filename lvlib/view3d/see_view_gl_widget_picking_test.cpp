@@ -19,6 +19,9 @@
 #include "lvlib/view3d/see_view_gl_widget.h"
 #include "lvlib/view3d/view_object.h"
 #include "nxlib/nodes/changer.h"
+#include "nxlib/raytrace/render_state.h"
+#include "nxlib/scene/render_tri.h"
+#include "nxlib/scene/shading_interface.h"
 #include "orvane/testing/message_log.h"
 
 namespace {
@@ -443,6 +446,35 @@ TEST_F(CanvasPickingTest, ThePreviewsPaintGoesOnlyOnceTheStrokesAreCleared) {
   canvas->ClearMicroPaintIfEmpty();
   EXPECT_EQ(paint[0], 0.0f);
   EXPECT_EQ(paint[3], 0.0f);
+  paints->StopPainting(pane.get());
+  canvas.reset();
+}
+
+TEST_F(CanvasPickingTest, WhilePaintingEachNewMicroCarriesThePaintAtItsCorners) {
+  auto pane = std::make_unique<apSeeView>(*window);
+  MakeCanvas(kAbove, kDown, nullptr, pane.get());
+  nxRenderState state(nullptr, nullptr);
+  nxShadingInterface shading;
+  shading.LinkToRenderState(&state);
+  nxRenderTri tri;
+  tri.positions[0] = nxVector(0, -3, 0);
+  tri.positions[1] = nxVector(500, -3, 0);
+  tri.positions[2] = nxVector(0, -3, 500);
+  // Not painting: no paint.
+  canvas->HandleMicro(shading, tri);
+  ASSERT_EQ(canvas->BuildingMicros().size(), 1u);
+  EXPECT_EQ(canvas->BuildingMicros()[0]->vertexPaint[0][3], 0.0f);
+  LV2PaintManager* paints = LV2PaintManager::Instance();
+  PaintedShader shader;
+  paints->StartPainting(pane.get(), &shader);
+  shader.BeginStroke();
+  shader.AddBlob(nxVector(0, -3, 0), 1.0);
+  shader.EndStroke();
+  canvas->HandleMicro(shading, tri);
+  ASSERT_EQ(canvas->BuildingMicros().size(), 2u);
+  const apSeeViewMicro& painted = *canvas->BuildingMicros()[1];
+  EXPECT_GT(painted.vertexPaint[0][3], 0.0f);  // under the stroke
+  EXPECT_EQ(painted.vertexPaint[1][3], 0.0f);  // far from it
   paints->StopPainting(pane.get());
   canvas.reset();
 }

@@ -607,6 +607,8 @@ bool apSeeView::HandleKeyDown(OVKeyEvent& event) {
     navigation_.Cancel();
     return true;
   }
+  // A double click consults the modifier as the last key left it.
+  if (canvas_) canvas_->SetAltOption((event.modifiers & kOVOptionModifier) != 0);
   const int action = static_cast<int>(
       LV2InputBindingManager::Instance()->ActionForKeyEvent(kLV2PreviewDomain, event));
   // The navigation manager keeps its move going only when it used the key.

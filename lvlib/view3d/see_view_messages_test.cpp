@@ -557,6 +557,18 @@ class SeeViewKeys : public SeeViewMessages {
   apSeeViewGLWidget* canvas = nullptr;
 };
 
+TEST_F(SeeViewKeys, AKeyEventLeavesItsAltOptionBitInTheCanvas) {
+  Orvane::OVKeyEvent event;
+  event.kind = 1;
+  event.keyCode = kKey;
+  event.modifiers = Orvane::kOVOptionModifier | Orvane::kOVShiftModifier;
+  pane->HandleKeyDown(event);
+  EXPECT_TRUE(canvas->IsAltOptionHeld());
+  event.modifiers = Orvane::kOVShiftModifier;
+  pane->HandleKeyDown(event);
+  EXPECT_FALSE(canvas->IsAltOptionHeld());
+}
+
 TEST_F(SeeViewKeys, WhileTheSceneIsBusyEveryKeyIsHandledAndNothingHappens) {
   ++apRenderPreparationCount;
   const bool handled = Press(54);
