@@ -118,16 +118,19 @@ inline void PrefetchChildren(const nxTriSplitNode* node) {
     }
 }
 
-// The node's bound against the ray widened by rf (the row's radius there in collecting mode).
-inline bool BoundMisses(const nxTriSplitNode* node, nxRay& ray, double rf) {
-  const nxVector& c = node->centroid;
-  // The point of the segment nearest the centroid.
+// A sphere against the ray: whether the segment passes farther than reach from its centre.
+inline bool SphereMisses(const nxVector& c, double reach, const nxRay& ray) {
+  // The point of the segment nearest the centre.
   const nxVector toC = c - ray.origin;
   const double s = toC.Dot(ray.segment) * ray.invSqrLength;
   const nxVector nearest =
       s < 0.0 ? ray.origin : (s <= 1.0 ? ray.origin + ray.segment * s : ray.End());
-  const double reach = rf + node->radius;
   return (c - nearest).LengthSquared() > reach * reach;
+}
+
+// The node's bound against the ray widened by rf (the row's radius there in collecting mode).
+inline bool BoundMisses(const nxTriSplitNode* node, nxRay& ray, double rf) {
+  return SphereMisses(node->centroid, rf + node->radius, ray);
 }
 
 inline void EnsureInvSqrLength(nxRay& ray) {
@@ -218,7 +221,8 @@ void Collect(nxTriSplitNode* node, const Walk& w) {
 // and calls were most of the cost of a visit). The stack holds one sibling per level; a tree
 // deeper than it continues by recursion. With stopAfterHit the list ends at the first tree hit.
 // Answers whether any tree was hit.
-bool IntersectTrees(nxTriSplitNode* const* roots, int count, const Walk& w, bool stopAfterHit) {
+bool IntersectTrees(nxTriSplitNode* const* roots, int count, const Walk& w, bool stopAfterHit,
+                    const nxSplitNodeBound* bounds = nullptr) {
   constexpr int kStack = 128;
   nxTriSplitNode* stack[kStack];
   nxRay& ray = w.ray;
@@ -226,6 +230,10 @@ bool IntersectTrees(nxTriSplitNode* const* roots, int count, const Walk& w, bool
   const bool firstHitStops = (w.rayKind & 1) && w.hit.anyHitShadow;
   bool any = false;
   for (int k = 0; k < count; ++k) {
+    if (bounds) {
+      EnsureInvSqrLength(ray);
+      if (SphereMisses(bounds[k].centre, bounds[k].reach, ray)) continue;
+    }
     int top = 0;
     stack[top++] = roots[k];
     bool result = false;
@@ -288,8 +296,15 @@ bool nxIntersectTriSplitNode(nxTriSplitNode* node, nxRay& ray, int rayKind, nxIn
 
 bool nxIntersectTriSplitNodes(nxTriSplitNode* const* nodes, int count, nxRay& ray, int rayKind,
                               nxIntersection& hit, nxRenderState& state, const nxView* view,
-                              const nxRenderStateSetup& settings, bool lowDetail,
-                              bool stopAfterHit) {
+                              const nxRenderStateSetup& settings, bool lowDetail, bool stopAfterHit,
+                              const nxSplitNodeBound* bounds) {
   const Walk w{ray, rayKind, hit, state, view, settings, lowDetail, nullptr, -1};
-  return IntersectTrees(nodes, count, w, stopAfterHit);
+  return IntersectTrees(nodes, count, w, stopAfterHit, bounds);
+}
+
+// The walk tests a node's own sphere with the same ray and the same arithmetic, so a larger
+// reach turns away no ray it would take. A leaf's flat triangle lies within 2/3 of its longest
+// edge of its centroid, inside the leaf radius.
+nxSplitNodeBound nxCandidateBound(const nxTriSplitNode& node) {
+  return {node.centroid, std::max(node.radius, nxTriSplitNode::kLeafRadius * node.longestEdge)};
 }

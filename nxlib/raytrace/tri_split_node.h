@@ -51,6 +51,16 @@ struct nxTriSplitNode {
   void MakeLeaf();
 };
 
+// A candidate node's bound as a row of the scene search keeps it beside the node: the sphere
+// the walk tests at the node, widened to what a later refinement may make of it (bounds only
+// shrink, but a node made a leaf takes the leaf radius), so that a ray it misses is one the walk
+// would turn away at the node.
+struct nxSplitNodeBound {
+  nxVector centre;
+  double reach = 0.0;
+};
+nxSplitNodeBound nxCandidateBound(const nxTriSplitNode& node);
+
 // The root node of a scene triangle: its corners in world space, displaced through the
 // triangle's material. The caller holds the cache lock and found no root for sceneTri; null
 // when the cache has no slot left (the cache is then full).
@@ -69,8 +79,9 @@ bool nxIntersectTriSplitNode(nxTriSplitNode* node, nxRay& ray, int rayKind, nxIn
                              nxSubdivCacheClient* client, int row);
 // Immediate mode over a list of trees in order, as one call of nxIntersectTriSplitNode each;
 // with stopAfterHit the list ends after the first tree that answers a hit. Answers whether any
-// did.
+// did. With bounds (one per node, nxCandidateBound), a tree whose bound the ray misses is passed
+// over without fetching its node: the same answer, without the walk's scattered reads.
 bool nxIntersectTriSplitNodes(nxTriSplitNode* const* nodes, int count, nxRay& ray, int rayKind,
                               nxIntersection& hit, nxRenderState& state, const nxView* view,
-                              const nxRenderStateSetup& settings, bool lowDetail,
-                              bool stopAfterHit);
+                              const nxRenderStateSetup& settings, bool lowDetail, bool stopAfterHit,
+                              const nxSplitNodeBound* bounds = nullptr);
