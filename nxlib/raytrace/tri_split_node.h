@@ -28,6 +28,11 @@ struct nxTriSplitNode {
   unsigned char subdivisionTried = 0;
   unsigned char boundFinal = 0;
   unsigned char leaf = 0;
+  // Of a final node: its surface lies within slabHalf of the plane through the centroid across
+  // slabNormal (not quite unit length), so that a ray leaving a nearly flat surface meets few of
+  // the nodes beside its start. Negative: no slab, the sphere alone bounds the node.
+  float slabNormal[3] = {0.0f, 0.0f, 0.0f};
+  float slabHalf = -1.0f;
   double radius = -1.0;  // bounding sphere about the corners' centroid
   double longestEdge = -1.0;
   nxTriSplitNode* parent = nullptr;
@@ -44,7 +49,10 @@ struct nxTriSplitNode {
   // times max(0.667, the material's displacement tolerance; 1.0 without a material).
   void Setup(nxRenderState& state);
   // Tightens the bound from both children (both must exist); a bound that shrank is passed up.
+  // A node whose children are both final becomes final and gets its slab.
   void RecomputeBound();
+  // The slab from the final children: leaves by their corners, others by their slab and sphere.
+  void ComputeSlab();
   // RecomputeBound of the parent when it is not final and has both children.
   void UpdateParentBound();
   // A node not yet final becomes a final leaf of radius 0.667 longest edges.
