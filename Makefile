@@ -65,20 +65,25 @@ render: configure
 golden: build
 	bash tests/render/make_golden.sh $(BUILD)
 
-# The kernel and embree benchmarks; then the render-speed frame (the first-light terrain, kept in
-# bench/testdata/ so a base commit renders the very same project) at 960 x 540 on 1 and 8 workers
-# with its phases and peak memory, BASE=<commit> rendering the same frames with that commit's build
-# (made in build-base/) and printing the ratio; then the example as it stands, at its own size on
-# all cores. SIZE=WIDTHxHEIGHT, THREADS="1 2 4 8" and REPEAT=3 (medians) change the first table;
-# under it, the machine's ceiling: as many one-thread renders at once as the largest count
-# (CEILING=0 skips it).
+# The kernel and embree benchmarks; then the render-speed frames, each project kept in bench/ so
+# that a base commit renders the very same one: the first-light terrain at 960 x 540 on 1 and 8
+# workers, the example at 960 x 540 on all cores and at 480 x 270 on one, and a small whole-planet
+# water frame on all cores, with their phases, worker seconds by kind and peak memory. BASE=<commit>
+# renders the same frames with that commit's build (made in build-base/) and prints the ratios.
+# SIZE=WIDTHxHEIGHT, THREADS="1 2 4 8" and REPEAT=3 (medians) change the first table; under it,
+# the machine's ceiling: as many one-thread renders at once as the largest count (CEILING=0
+# skips it).
 BASE ?=
 CEILING ?= 1
 BENCH_PROJECT ?= bench/testdata/first_light_terrain.lvd
+BENCH_WATER ?= bench/testdata/planet_water.lvd
+CORES := $(shell nproc)
 bench: build
 	@if [ -x $(BUILD)/bench/lv_benchmarks ]; then $(BUILD)/bench/lv_benchmarks; else echo "no benchmarks"; fi
 	BASE="$(BASE)" CEILING=$(CEILING) bash bench/render_scaling.sh $(BUILD) $(BENCH_PROJECT)
-	SIZE=project THREADS=$(JOBS) BASE= bash bench/render_scaling.sh $(BUILD) $(EXAMPLE)
+	SIZE=960x540 THREADS=$(CORES) BASE="$(BASE)" CEILING=0 bash bench/render_scaling.sh $(BUILD) $(EXAMPLE)
+	SIZE=480x270 THREADS=1 BASE="$(BASE)" CEILING=0 bash bench/render_scaling.sh $(BUILD) $(EXAMPLE)
+	SIZE=project THREADS=$(CORES) BASE="$(BASE)" CEILING=0 bash bench/render_scaling.sh $(BUILD) $(BENCH_WATER)
 
 fuzz: deps
 	@if [ ! -f build-fuzz/build.ninja ]; then \

@@ -9,9 +9,12 @@
 #   REPEAT=3 (each row the median of three runs, this tree's and the base's in turn)
 # The phases come from lvrender itself (LV_BENCH_STATS=1 prints one line on standard error at
 # exit): start-up and scene build, the pre pass, the final pass, post effects and writing, all
-# wall seconds; inside the final pass the workers' seconds dicing and displacing, shading and
-# tracing through displaced surfaces (thread wall time, summed over the workers: on a loaded
-# machine it includes time the workers waited for a core). Peak memory is the process's own
+# wall seconds; inside the final pass the workers' seconds by kind of work (thread wall time,
+# summed over the workers: on a loaded machine it includes time the workers waited for a core),
+# each second counted once, for the innermost kind: dicing and displacing, shading, tracing
+# through displaced surfaces, a planet atmosphere's samples, a cloud's march and the lighting of
+# its samples, voxel fills of the lighting caches, water shading with its reflections, tracing
+# through populations; "other" is the buckets' CPU seconds in none of them. Peak memory is the process's own
 # maximum resident set. A binary without that line (an older base) gets its peak from
 # /usr/bin/time and no phases. Efficiency is t(first) x n(first) / (n x t(n)); 1.00 is perfect.
 # The schedule of the final pass, from the buckets lvrender reports (LV_BENCH_STATS=buckets):
@@ -127,9 +130,22 @@ measure() {
       printf "%.2f", cpu / (n * (end + serial))
     }')
   local v
+  # The buckets' CPU seconds that no kind took (only from a binary that reports every kind).
+  other() {
+    awk -v s="$1" 'BEGIN {
+      n = split(s, w, " "); for (i = 1; i <= n; ++i) if (split(w[i], kv, "=") == 2) v[kv[1]] = kv[2]
+      if (!("population_cpu" in v)) { print "-"; exit }
+      rest = v["bucket_cpu"]
+      split("dice shade trace atmos cloud_march cloud_light voxel_fill water population", k, " ")
+      for (i in k) rest -= v[k[i] "_cpu"]
+      printf "%.3f", rest
+    }'
+  }
   for v in "$seconds" "${peak:-0}" "${tris:-0}" "$(field scene)" "$(field prepass)" "$(field final)" \
     "$(field write)" "$(field dice_cpu)" "$(field shade_cpu)" "$(field trace_cpu)" \
-    "$(field fetch_wait)" "$(field tail)" "$sched"; do
+    "$(field fetch_wait)" "$(field tail)" "$sched" "$(field atmos_cpu)" "$(field cloud_march_cpu)" \
+    "$(field cloud_light_cpu)" "$(field voxel_fill_cpu)" "$(field water_cpu)" \
+    "$(field population_cpu)" "$(other "$stats")"; do
     printf '%s ' "${v:--}"
   done >>"$work/rows_${label}_$n"
   echo >>"$work/rows_${label}_$n"
@@ -147,9 +163,10 @@ row() {
   awk -v l="$label" -v n="$n" -v t1="${first[$label]}" -v n1="${firstCount[$label]}" '
     function f(x) { return x == "-" ? "-" : sprintf("%.2f", x) }
     {
-      printf "%-5s %7d %8.2f %8.0f %9d %7s %7s %7s %7s %8s %8s %8s %6s %6s %6.2f %6s\n", l, n, $1,
+      printf "%-5s %7d %8.2f %8.0f %9d %7s %7s %7s %7s %8s %8s %8s %6s %6s %6.2f %6s", l, n, $1,
         $2, $3, f($4), f($5), f($6), f($7), f($8), f($9), f($10), f($11), f($12),
         n1 * t1 / (n * $1), $13
+      printf " %7s %7s %7s %7s %7s %7s %7s\n", f($14), f($15), f($16), f($17), f($18), f($19), f($20)
     }' <<<"$median"
 }
 
@@ -157,11 +174,15 @@ echo "Render scaling: $(basename "${2:-$root/examples/terrain.lvd}") at ${width}
 echo "(wall phases in s: scene = start-up and scene build, pre, final, write = post effects and writing;"
 echo " worker s in the final pass: dice = dicing and displacement, shade, trace = displaced surfaces,"
 echo " fetch = waits for a finished bucket's fetch, tail = idle once no bucket is left to take;"
-echo " sched = the efficiency of this run's buckets laid out on n idle cores)"
+echo " sched = the efficiency of this run's buckets laid out on n idle cores;"
+echo " atmos = atmosphere samples, march and light = a cloud's march and sample lighting,"
+echo " vfill = voxel fills, water = water with its reflections, pop = populations,"
+echo " other = bucket CPU in none of these)"
 [ "$repeat" = 1 ] ||
   echo "(each row: the run with the median wall of $repeat, this tree's and the base's in turn)"
-printf '%-5s %7s %8s %8s %9s %7s %7s %7s %7s %8s %8s %8s %6s %6s %6s %6s\n' build threads "wall s" \
-  "peak MB" micro-tris scene pre final write dice shade trace fetch tail eff sched
+printf '%-5s %7s %8s %8s %9s %7s %7s %7s %7s %8s %8s %8s %6s %6s %6s %6s %7s %7s %7s %7s %7s %7s %7s\n' \
+  build threads "wall s" "peak MB" micro-tris scene pre final write dice shade trace fetch tail eff \
+  sched atmos march light vfill water pop other
 for n in "${counts[@]}"; do
   for _ in $(seq 1 "$repeat"); do
     measure this "$build" "$n"

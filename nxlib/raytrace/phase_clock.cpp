@@ -34,7 +34,8 @@ inline int64_t Ticks() {
 }
 
 // One line of counters per thread, never freed: workers may end before the report. Each on its
-// own cache line so that workers do not share one.
+// own cache line so that workers do not share one. Only its thread writes a line, with plain
+// relaxed loads and stores (no locked add); the report reads them at exit.
 constexpr int kMaxThreads = 256;
 struct alignas(64) ThreadTimes {
   std::atomic<int64_t> ticks[kNxNumPhases];
@@ -42,6 +43,8 @@ struct alignas(64) ThreadTimes {
 ThreadTimes gTimes[kMaxThreads];
 std::atomic<int> gNextThread{0};
 std::atomic<int64_t> gMarks[kNxNumMarks];
+// Kinds of work are counted inside the final pass only, the pass the report's kinds describe.
+std::atomic<bool> gCounting{false};
 const int64_t gStart = SteadyNs();
 const int64_t gStartTicks = Ticks();
 
@@ -88,8 +91,10 @@ void Switch(int to) {
   ThreadPhase& t = tPhase;
   if (!t.times) t.times = &gTimes[gNextThread.fetch_add(1) % kMaxThreads];
   const int64_t now = Ticks();
-  if (t.phase != kNxPhaseNone)
-    t.times->ticks[t.phase].fetch_add(now - t.since, std::memory_order_relaxed);
+  if (t.phase != kNxPhaseNone && gCounting.load(std::memory_order_relaxed)) {
+    std::atomic<int64_t>& ticks = t.times->ticks[t.phase];
+    ticks.store(ticks.load(std::memory_order_relaxed) + (now - t.since), std::memory_order_relaxed);
+  }
   t.phase = to;
   t.since = now;
 }
@@ -153,6 +158,8 @@ void nxPhaseClock::Mark(nxRenderMark mark) {
   // After that the first time a mark is reached counts: a pass may be started more than once.
   int64_t none = 0;
   gMarks[mark].compare_exchange_strong(none, now);
+  if (mark == kNxMarkFinalPass) gCounting.store(true, std::memory_order_relaxed);
+  if (mark == kNxMarkFinalPassDone) gCounting.store(false, std::memory_order_relaxed);
 }
 
 void nxPhaseClock::PrintReport() {
@@ -198,12 +205,16 @@ void nxPhaseClock::PrintReport() {
   std::fprintf(
       stderr,
       "BENCH wall=%.3f init=%.3f scene=%.3f prepass=%.3f final=%.3f write=%.3f dice_cpu=%.3f "
-      "shade_cpu=%.3f trace_cpu=%.3f user_cpu=%.3f buckets=%d bucket_cpu=%.3f fetch_wait=%.3f "
-      "tail=%.3f tail_workers=%d last_rendered=%.3f peak_mb=%.1f\n",
+      "shade_cpu=%.3f trace_cpu=%.3f atmos_cpu=%.3f cloud_march_cpu=%.3f cloud_light_cpu=%.3f "
+      "voxel_fill_cpu=%.3f water_cpu=%.3f population_cpu=%.3f user_cpu=%.3f buckets=%d "
+      "bucket_cpu=%.3f fetch_wait=%.3f tail=%.3f tail_workers=%d last_rendered=%.3f "
+      "peak_mb=%.1f\n",
       end, mark[kNxMarkRenderInit], mark[kNxMarkPrePass],
       mark[kNxMarkFinalPass] - mark[kNxMarkPrePass],
       mark[kNxMarkFinalPassDone] - mark[kNxMarkFinalPass], end - mark[kNxMarkFinalPassDone],
-      cpu[kNxPhaseDice], cpu[kNxPhaseShade], cpu[kNxPhaseTrace],
+      cpu[kNxPhaseDice], cpu[kNxPhaseShade], cpu[kNxPhaseTrace], cpu[kNxPhaseAtmosphere],
+      cpu[kNxPhaseCloudMarch], cpu[kNxPhaseCloudLight], cpu[kNxPhaseVoxelFill], cpu[kNxPhaseWater],
+      cpu[kNxPhasePopulation],
       static_cast<double>(usage.ru_utime.tv_sec) +
           static_cast<double>(usage.ru_utime.tv_usec) * 1e-6,
       buckets, bucketCpu, fetchWait, tail, workers, lastRendered, peakMb);

@@ -3,12 +3,19 @@
 
 #include <cstdint>
 
-// The phases a worker's time is split into; a scope of one phase pauses the phase around it.
+// The kinds of work a worker's time is split into; a scope of one kind pauses the kind around
+// it, so each second counts once, for the innermost kind.
 enum nxRenderPhase {
   kNxPhaseNone = 0,
-  kNxPhaseDice,   // dicing and displacing the camera's triangles
-  kNxPhaseShade,  // shading micropolygons and traced hits, without the tracing below
-  kNxPhaseTrace,  // tracing rays through the displaced surfaces, their subdivision included
+  kNxPhaseDice,        // dicing and displacing the camera's triangles
+  kNxPhaseShade,       // shading micropolygons and traced hits, without the kinds below
+  kNxPhaseTrace,       // tracing rays through the displaced surfaces, their subdivision included
+  kNxPhaseAtmosphere,  // a planet atmosphere's samples along a ray and their shading
+  kNxPhaseCloudMarch,  // a cloud's march along a ray: its density samples
+  kNxPhaseCloudLight,  // lighting a cloud's samples
+  kNxPhaseVoxelFill,   // filling a lazily computed voxel of a lighting cache
+  kNxPhaseWater,       // a water surface's shading, its reflections and refractions included
+  kNxPhasePopulation,  // tracing rays through populations' instances
   kNxNumPhases
 };
 

@@ -350,8 +350,10 @@ nxFCol nxRenderState::TraceRayCore(int kind, const nxVector& from, const nxVecto
         rayB.Set(rayB.origin, end, rayB.id);
       }
     }
-    if (!stop && !embreeHandled && scene && scene->TotalNumParticlesAtPrep() != 0)
+    if (!stop && !embreeHandled && scene && scene->TotalNumParticlesAtPrep() != 0) {
+      const nxPhaseClock::Scope phase(kNxPhasePopulation);
       visitGroups(true);
+    }
     if (found && !hitGroup) hitGroup = work.group;
     if (found && !hitTri) hitTri = work.renderTri;
   }

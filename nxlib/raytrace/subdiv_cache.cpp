@@ -176,6 +176,7 @@ void nxSubdivCacheClient::Attach() {
     row.rayCode = 0;
     row.candidateCount = 0;
     row.candidates.clear();
+    row.bounds.clear();
   }
   nextRow = 0;
   for (RayCodeData& code : rayCodes_) {

@@ -135,6 +135,8 @@ class nxSubdivCacheClient {
     nxVector endPoint;
     int candidateCount = 0;
     std::vector<nxTriSplitNode*> candidates;
+    // The candidates' bounds in their order, set when the row is filled (nxCandidateBound).
+    std::vector<nxSplitNodeBound> bounds;
   };
   struct RayCodeData {
     std::vector<int> rows;

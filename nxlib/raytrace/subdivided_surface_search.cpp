@@ -131,6 +131,12 @@ int nxFillSubdivRow(const nxIntersection& work, nxRenderState& state, nxScene& s
     }
   }
 
+  // Most rays that reuse the row pass near few of its candidates: their bounds, side by side,
+  // turn the others away without a visit to each scattered node.
+  R.bounds.resize(static_cast<size_t>(R.candidateCount));
+  for (int i = 0; i < R.candidateCount; ++i)
+    R.bounds[static_cast<size_t>(i)] = nxCandidateBound(*R.candidates[static_cast<size_t>(i)]);
+
   if (R.candidateCount > 500) {
     data.detailScale = std::min(1.5 * data.detailScale, 100.0);
   } else {
@@ -151,8 +157,10 @@ void nxIntersectSubdivRow(int row, bool& stop, bool& found, nxVector& endPoint,
   // A test writes the record only on a hit: each candidate starts from the best so far.
   nxIntersection best = work;
   const bool stopAfterHit = (kind & 1) && caller.anyHitShadow;
+  const nxSplitNodeBound* bounds =
+      R.bounds.size() >= static_cast<size_t>(n) ? R.bounds.data() : nullptr;
   const bool hit = nxIntersectTriSplitNodes(R.candidates.data(), n, rayB, kind, best, state, view,
-                                            settings, lowDetail, stopAfterHit);
+                                            settings, lowDetail, stopAfterHit, bounds);
   if (hit && stopAfterHit) stop = true;
   if (!hit) return;
   caller.transmittance = nxFCol();

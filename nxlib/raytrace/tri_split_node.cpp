@@ -36,11 +36,52 @@ void nxTriSplitNode::RecomputeBound() {
       b = std::max(b, (child->centroid - c).Length() + child->radius);
     }
   }
-  if (children[0]->boundFinal && children[1]->boundFinal) boundFinal = 1;
+  if (children[0]->boundFinal && children[1]->boundFinal && !boundFinal) {
+    boundFinal = 1;
+    ComputeSlab();
+  }
   if (radius > b) {
     radius = b;
     UpdateParentBound();
   }
+}
+
+void nxTriSplitNode::ComputeSlab() {
+  const nxVector unit = nxTriNormal(corners[0], corners[1], corners[2]);
+  const nxVector n(static_cast<float>(unit.x), static_cast<float>(unit.y),
+                   static_cast<float>(unit.z));
+  const double n2 = n.LengthSquared();
+  if (!(n2 > 0.5)) return;  // a degenerate triangle: the sphere alone
+  const nxVector& c = centroid;
+  double h = 0.0;
+  for (const nxTriSplitNode* child : children) {
+    if (child->leaf) {
+      for (const nxVector& corner : child->corners) h = std::max(h, std::fabs(n.Dot(corner - c)));
+      continue;
+    }
+    const double off = std::fabs(n.Dot(child->centroid - c));
+    const nxVector m(child->slabNormal[0], child->slabNormal[1], child->slabNormal[2]);
+    const double m2 = m.LengthSquared();
+    if (child->slabHalf < 0.0f || !(m2 > 0.5)) {
+      h = std::max(h, off + std::sqrt(n2) * child->radius);
+      continue;
+    }
+    // The child's surface: centroid + a m/|m| + w, |a| <= slabHalf/|m|, |w| <= radius with w
+    // across m; along n that reaches |n.m|/|m| |a| + |n across m| |w|.
+    const double mLength = std::sqrt(m2);
+    const double along = std::fabs(n.Dot(m)) / mLength;
+    const double across = std::sqrt(std::max(0.0, n2 - along * along));
+    h = std::max(
+        h, off + along * static_cast<double>(child->slabHalf) / mLength + across * child->radius);
+  }
+  // The margin covers the rounding of the corners' differences and of the ray's test.
+  h += 1e-6 * (h + radius) + 1e-12 * (std::fabs(c.x) + std::fabs(c.y) + std::fabs(c.z));
+  float half = static_cast<float>(h);
+  if (static_cast<double>(half) < h) half = std::nextafter(half, 2.0f * half + 1.0f);
+  slabNormal[0] = static_cast<float>(n.x);
+  slabNormal[1] = static_cast<float>(n.y);
+  slabNormal[2] = static_cast<float>(n.z);
+  slabHalf = half;
 }
 
 void nxTriSplitNode::UpdateParentBound() {
@@ -118,16 +159,52 @@ inline void PrefetchChildren(const nxTriSplitNode* node) {
     }
 }
 
-// The node's bound against the ray widened by rf (the row's radius there in collecting mode).
-inline bool BoundMisses(const nxTriSplitNode* node, nxRay& ray, double rf) {
-  const nxVector& c = node->centroid;
-  // The point of the segment nearest the centroid.
+// A sphere against the ray: whether the segment passes farther than reach from its centre.
+inline bool SphereMisses(const nxVector& c, double reach, const nxRay& ray) {
+  // The point of the segment nearest the centre.
   const nxVector toC = c - ray.origin;
   const double s = toC.Dot(ray.segment) * ray.invSqrLength;
   const nxVector nearest =
       s < 0.0 ? ray.origin : (s <= 1.0 ? ray.origin + ray.segment * s : ray.End());
-  const double reach = rf + node->radius;
   return (c - nearest).LengthSquared() > reach * reach;
+}
+
+// A final node's slab against the ray, after its sphere passed: whether the stretches of the
+// segment inside the slab and inside the sphere are apart, so that the ray meets no surface of
+// the node. A ray leaving a flat surface is inside the slab only near its start.
+inline bool SlabMisses(const nxTriSplitNode* node, const nxRay& ray) {
+  const nxVector n(node->slabNormal[0], node->slabNormal[1], node->slabNormal[2]);
+  const nxVector& c = node->centroid;
+  const double length = ray.segment.Length();
+  if (!(length > 0.0)) return false;
+  const nxVector toStart = ray.origin - c;
+  // Distances along the ray from its origin; the margin is far above their rounding.
+  const double margin = 1e-6 * node->radius + 1e-10 * (toStart.Length() + length);
+  const double h = static_cast<double>(node->slabHalf) + margin;
+  const double d0 = n.Dot(toStart);
+  const double dd = n.Dot(ray.segment) / length;
+  // Nearly along the slab: only a segment wholly to one side of it misses.
+  if (std::fabs(dd) < 1e-3) {
+    const double d1 = d0 + dd * length;
+    return (d0 > h && d1 > h) || (d0 < -h && d1 < -h);
+  }
+  double a = (-h - d0) / dd, b = (h - d0) / dd;
+  if (a > b) std::swap(a, b);
+  const double lo = std::max(0.0, a), hi = std::min(length, b);
+  if (lo > hi) return true;
+  // The stretch inside the sphere, about the point of closest approach.
+  const nxVector dir = ray.segment * (1.0 / length);
+  const double closest = -dir.Dot(toStart);
+  const double q = (toStart + dir * closest).LengthSquared();
+  const double r = node->radius;
+  if (!(q <= r * r)) return false;
+  const double half = std::sqrt(r * r - q);
+  return closest + half < lo - margin || closest - half > hi + margin;
+}
+
+// The node's bound against the ray widened by rf (the row's radius there in collecting mode).
+inline bool BoundMisses(const nxTriSplitNode* node, nxRay& ray, double rf) {
+  return SphereMisses(node->centroid, rf + node->radius, ray);
 }
 
 inline void EnsureInvSqrLength(nxRay& ray) {
@@ -218,7 +295,8 @@ void Collect(nxTriSplitNode* node, const Walk& w) {
 // and calls were most of the cost of a visit). The stack holds one sibling per level; a tree
 // deeper than it continues by recursion. With stopAfterHit the list ends at the first tree hit.
 // Answers whether any tree was hit.
-bool IntersectTrees(nxTriSplitNode* const* roots, int count, const Walk& w, bool stopAfterHit) {
+bool IntersectTrees(nxTriSplitNode* const* roots, int count, const Walk& w, bool stopAfterHit,
+                    const nxSplitNodeBound* bounds = nullptr) {
   constexpr int kStack = 128;
   nxTriSplitNode* stack[kStack];
   nxRay& ray = w.ray;
@@ -226,6 +304,10 @@ bool IntersectTrees(nxTriSplitNode* const* roots, int count, const Walk& w, bool
   const bool firstHitStops = (w.rayKind & 1) && w.hit.anyHitShadow;
   bool any = false;
   for (int k = 0; k < count; ++k) {
+    if (bounds) {
+      EnsureInvSqrLength(ray);
+      if (SphereMisses(bounds[k].centre, bounds[k].reach, ray)) continue;
+    }
     int top = 0;
     stack[top++] = roots[k];
     bool result = false;
@@ -235,6 +317,7 @@ bool IntersectTrees(nxTriSplitNode* const* roots, int count, const Walk& w, bool
         PrefetchChildren(node);
         EnsureInvSqrLength(ray);
         if (BoundMisses(node, ray, 0.0)) continue;
+        if (node->slabHalf >= 0.0f && SlabMisses(node, ray)) continue;
         bool detailValid = true;
         const double D = NeededDetail(node, w, false, 0.0, detailValid);
         if (node->longestEdge >= D) {
@@ -288,8 +371,15 @@ bool nxIntersectTriSplitNode(nxTriSplitNode* node, nxRay& ray, int rayKind, nxIn
 
 bool nxIntersectTriSplitNodes(nxTriSplitNode* const* nodes, int count, nxRay& ray, int rayKind,
                               nxIntersection& hit, nxRenderState& state, const nxView* view,
-                              const nxRenderStateSetup& settings, bool lowDetail,
-                              bool stopAfterHit) {
+                              const nxRenderStateSetup& settings, bool lowDetail, bool stopAfterHit,
+                              const nxSplitNodeBound* bounds) {
   const Walk w{ray, rayKind, hit, state, view, settings, lowDetail, nullptr, -1};
-  return IntersectTrees(nodes, count, w, stopAfterHit);
+  return IntersectTrees(nodes, count, w, stopAfterHit, bounds);
+}
+
+// The walk tests a node's own sphere with the same ray and the same arithmetic, so a larger
+// reach turns away no ray it would take. A leaf's flat triangle lies within 2/3 of its longest
+// edge of its centroid, inside the leaf radius.
+nxSplitNodeBound nxCandidateBound(const nxTriSplitNode& node) {
+  return {node.centroid, std::max(node.radius, nxTriSplitNode::kLeafRadius * node.longestEdge)};
 }

@@ -28,6 +28,11 @@ struct nxTriSplitNode {
   unsigned char subdivisionTried = 0;
   unsigned char boundFinal = 0;
   unsigned char leaf = 0;
+  // Of a final node: its surface lies within slabHalf of the plane through the centroid across
+  // slabNormal (not quite unit length), so that a ray leaving a nearly flat surface meets few of
+  // the nodes beside its start. Negative: no slab, the sphere alone bounds the node.
+  float slabNormal[3] = {0.0f, 0.0f, 0.0f};
+  float slabHalf = -1.0f;
   double radius = -1.0;  // bounding sphere about the corners' centroid
   double longestEdge = -1.0;
   nxTriSplitNode* parent = nullptr;
@@ -44,12 +49,25 @@ struct nxTriSplitNode {
   // times max(0.667, the material's displacement tolerance; 1.0 without a material).
   void Setup(nxRenderState& state);
   // Tightens the bound from both children (both must exist); a bound that shrank is passed up.
+  // A node whose children are both final becomes final and gets its slab.
   void RecomputeBound();
+  // The slab from the final children: leaves by their corners, others by their slab and sphere.
+  void ComputeSlab();
   // RecomputeBound of the parent when it is not final and has both children.
   void UpdateParentBound();
   // A node not yet final becomes a final leaf of radius 0.667 longest edges.
   void MakeLeaf();
 };
+
+// A candidate node's bound as a row of the scene search keeps it beside the node: the sphere
+// the walk tests at the node, widened to what a later refinement may make of it (bounds only
+// shrink, but a node made a leaf takes the leaf radius), so that a ray it misses is one the walk
+// would turn away at the node.
+struct nxSplitNodeBound {
+  nxVector centre;
+  double reach = 0.0;
+};
+nxSplitNodeBound nxCandidateBound(const nxTriSplitNode& node);
 
 // The root node of a scene triangle: its corners in world space, displaced through the
 // triangle's material. The caller holds the cache lock and found no root for sceneTri; null
@@ -69,8 +87,9 @@ bool nxIntersectTriSplitNode(nxTriSplitNode* node, nxRay& ray, int rayKind, nxIn
                              nxSubdivCacheClient* client, int row);
 // Immediate mode over a list of trees in order, as one call of nxIntersectTriSplitNode each;
 // with stopAfterHit the list ends after the first tree that answers a hit. Answers whether any
-// did.
+// did. With bounds (one per node, nxCandidateBound), a tree whose bound the ray misses is passed
+// over without fetching its node: the same answer, without the walk's scattered reads.
 bool nxIntersectTriSplitNodes(nxTriSplitNode* const* nodes, int count, nxRay& ray, int rayKind,
                               nxIntersection& hit, nxRenderState& state, const nxView* view,
-                              const nxRenderStateSetup& settings, bool lowDetail,
-                              bool stopAfterHit);
+                              const nxRenderStateSetup& settings, bool lowDetail, bool stopAfterHit,
+                              const nxSplitNodeBound* bounds = nullptr);

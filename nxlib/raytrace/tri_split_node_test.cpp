@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -336,3 +337,50 @@ TEST_F(SplitFixture, AFullCacheGivesNoRoot) {
 }
 
 }  // namespace
+
+// A grazing ray over a refined flat patch: final nodes carry slabs that hold every leaf corner
+// below them, and a ray descending at a shallow angle still finds the surface where the flat
+// intersection puts it, while one climbing away from just above it meets nothing.
+TEST_F(SplitFixture, SlabsOfFinalNodesHoldTheirLeavesAndKeepGrazingHits) {
+  nxTriSplitNode* root = Root(1);
+  ASSERT_NE(root, nullptr);
+  for (double x = -1.9; x < 2.0; x += 0.1) {
+    nxRay down({x, -1.5, -5}, {x, -1.5, 5}, 1);
+    nxIntersection hit;
+    Immediate(root, down, hit);
+  }
+  int slabs = 0;
+  Walk(root, [&](nxTriSplitNode& n) {
+    if (n.leaf || n.slabHalf < 0.0f) return;
+    ++slabs;
+    EXPECT_TRUE(n.boundFinal);
+    const nxVector normal(n.slabNormal[0], n.slabNormal[1], n.slabNormal[2]);
+    Walk(&n, [&](nxTriSplitNode& below) {
+      if (!below.leaf) return;
+      for (const nxVector& corner : below.corners)
+        EXPECT_LE(std::fabs(normal.Dot(corner - n.centroid)), n.slabHalf);
+    });
+  });
+  EXPECT_GT(slabs, 0);
+
+  struct Case {
+    nxVector from, to;
+    bool hit;
+  };
+  // Two degrees: 0.035 down per unit along x.
+  const Case kCases[] = {
+      {{-1.9, -1.5, -0.06}, {1.9, -1.5, 0.07}, true},
+      {{1.9, -1.5, -0.06}, {-1.9, -1.5, 0.07}, true},
+      {{-1.9, -1.5, -0.001}, {1.9, -1.5, -0.14}, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.from.x);
+    nxRay ray(c.from, c.to, 2);
+    nxIntersection hit;
+    ASSERT_EQ(Immediate(root, ray, hit), c.hit);
+    if (!c.hit) continue;
+    const double t = c.from.z / (c.from.z - c.to.z);
+    EXPECT_NEAR(hit.pos.x, c.from.x + t * (c.to.x - c.from.x), 1e-9);
+    EXPECT_NEAR(hit.pos.z, 0.0, 1e-9);
+  }
+}

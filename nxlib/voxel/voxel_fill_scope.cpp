@@ -8,7 +8,8 @@
 #include "nxlib/voxel/voxel_lighting_system.h"
 
 nxVoxelFillScope::nxVoxelFillScope(nxRenderState& state, unsigned long seed, int recursionDepth)
-    : state_(state),
+    : phase_(kNxPhaseVoxelFill),
+      state_(state),
       subdivision_(state),
       depth_(state.RayRecursionDepth),
       offsetMode_(state.offsetMode),

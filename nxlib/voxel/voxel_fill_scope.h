@@ -8,6 +8,7 @@
 #include "nxlib/foundation/mersenne_twister.h"
 #include "nxlib/foundation/vector.h"
 #include "nxlib/raytrace/fresh_subdivision_scope.h"
+#include "nxlib/raytrace/phase_clock.h"
 
 class nxRenderState;
 
@@ -35,6 +36,8 @@ class nxVoxelFillScope {
     nxFCol heldResult;
     nxVector heldP, heldExtent;
   };
+  // First, so that the fill's whole time, set-up and restore included, counts as a fill.
+  nxPhaseClock::Scope phase_;
   nxRenderState& state_;
   nxFreshSubdivisionScope subdivision_;
   int depth_;

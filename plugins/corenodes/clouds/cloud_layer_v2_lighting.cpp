@@ -8,6 +8,7 @@
 
 #include "nxlib/raytrace/atmos_list.h"
 #include "nxlib/raytrace/light_state.h"
+#include "nxlib/raytrace/phase_clock.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/render/render.h"
 #include "nxlib/voxel/aniso_voxel_cache.h"
@@ -73,6 +74,7 @@ int CacheCount(double v) {
 }  // namespace
 
 void CloudLayerV2::ShadeSample(nxRenderState& state, nxAtmosSample& sample) {
+  const nxPhaseClock::Scope phase(kNxPhaseCloudLight);
   sample.kind = 1;
   const nxVector p = sample.position;
   if (sample.shaderIndex < 0) {

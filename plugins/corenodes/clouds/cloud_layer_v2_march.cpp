@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "nxlib/raytrace/atmos_list.h"
+#include "nxlib/raytrace/phase_clock.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/voxel/voxel_buffer.h"
 #include "nxlib/voxel/voxel_projector.h"
@@ -102,6 +103,7 @@ void* CloudLayerV2::GenerateSamples(nxRenderState& state, nxAtomicIntegrator& in
 
 void* CloudLayerV2::MarchRay(nxRenderState& state, nxAtomicIntegrator& integrator, CloudState* cs,
                              bool v3) {
+  const nxPhaseClock::Scope phase(kNxPhaseCloudMarch);
   // A. Gate.
   nxShadingInterface& si = state.ShadingInterface();
   const int slot = si.Thread();

@@ -7,6 +7,7 @@
 #include "nxlib/foundation/mersenne_twister.h"
 #include "nxlib/raytrace/atmos_list.h"
 #include "nxlib/raytrace/light_state.h"
+#include "nxlib/raytrace/phase_clock.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/voxel/voxel_scatter_model.h"
 #include "plugins/corenodes/clouds/cloud_layer_v3.h"
@@ -41,6 +42,7 @@ void* CloudLayerV3::GenerateSamples(nxRenderState& state, nxAtomicIntegrator& in
 }
 
 void CloudLayerV3::ShadeSample(nxRenderState& state, nxAtmosSample& sample) {
+  const nxPhaseClock::Scope phase(kNxPhaseCloudLight);
   sample.kind = 1;
   const nxVector p = sample.position;
   if (sample.shaderIndex < 0) {

@@ -7,6 +7,7 @@
 #include "nxlib/foundation/mersenne_twister.h"
 #include "nxlib/raytrace/atmos_list.h"
 #include "nxlib/raytrace/light_state.h"
+#include "nxlib/raytrace/phase_clock.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/voxel/voxel_lighting_system.h"
 #include "plugins/corenodes/planet/planet_atmosphere.h"
@@ -93,6 +94,7 @@ void PlanetAtmosphere::UpdateDerivedValues() {
 
 void* PlanetAtmosphere::GenerateSamples(nxRenderState& state, nxAtomicIntegrator& integrator,
                                         void* data) {
+  const nxPhaseClock::Scope phase(kNxPhaseAtmosphere);
   if (dirty_.load(std::memory_order_acquire)) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (dirty_.load(std::memory_order_relaxed)) {

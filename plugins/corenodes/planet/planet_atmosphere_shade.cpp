@@ -6,6 +6,7 @@
 
 #include "nxlib/raytrace/atmos_list.h"
 #include "nxlib/raytrace/light_state.h"
+#include "nxlib/raytrace/phase_clock.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/render/render.h"
 #include "nxlib/scene/shading_interface.h"
@@ -84,6 +85,7 @@ nxFCol PlanetAtmosphere::QuickCallShaderCd(nxRenderState& state, nxShader* shade
 }
 
 void PlanetAtmosphere::ShadeSample(nxRenderState& state, nxAtmosSample& sample) {
+  const nxPhaseClock::Scope phase(kNxPhaseAtmosphere);
   if (sample.shaderIndex < 0) {
     sample.direct = sample.indirect = nxFCol();
     sample.opacity = sample.alpha = nxFCol(1.0f, 1.0f, 1.0f);

@@ -10,6 +10,7 @@
 #include "nxlib/foundation/mersenne_twister.h"
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/class_pool.h"
+#include "nxlib/raytrace/phase_clock.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/scene/shading_interface_inline.h"
 #include "plugins/corenodes/registration/node_factory.h"
@@ -267,6 +268,7 @@ bool WaterShader::Displace(nxShadingInterface& si) {
 }
 
 bool WaterShader::Shade(nxShadingInterface& si) {
+  const nxPhaseClock::Scope phase(kNxPhaseWater);
   nxRenderState& state = *si.RenderState();
   if (!IsEnabled()) {
     if (nxShader* input = InputShader()) input->Shade(si);
