@@ -279,9 +279,9 @@ int nxBucketRender::TraceCurrentPixel(nxRenderState& state, double blockWidth, d
   // from seeds of the block's pixel, as a sub-pixel's do in the final pass: the caches it fills
   // are the same whichever worker traces it, and whatever that worker traced before.
   const int64_t key =
-      (m + bv.windowX0 + static_cast<int64_t>(std::floor(pendingX_)) - working.windowX0) +
-      (m + bv.windowY0 + static_cast<int64_t>(std::floor(pendingY_)) - working.windowY0) *
-          static_cast<int64_t>(working.windowX1 - working.windowX0 + 2 * m);
+      (m + bv.windowX0 + static_cast<int64_t>(std::floor(pendingX_)) - frame.x0) +
+      (m + bv.windowY0 + static_cast<int64_t>(std::floor(pendingY_)) - frame.y0) *
+          static_cast<int64_t>(frame.x1 - frame.x0 + 2 * m);
   nxMersenneTwister& rand = *state.context->rand;
   rand.sgenrand(static_cast<uint64_t>(key));
   if (nxLightState* lights = state.context->lightStates.get())
