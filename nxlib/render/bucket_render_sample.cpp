@@ -9,6 +9,7 @@
 #include "nxlib/image/image_list.h"
 #include "nxlib/nodes/report.h"
 #include "nxlib/raytrace/render_state.h"
+#include "nxlib/raytrace/seeded_draws.h"
 #include "nxlib/raytrace/thread_shading_slot.h"
 #include "nxlib/render/bucket_render.h"
 #include "nxlib/render/colour_matching.h"
@@ -123,8 +124,8 @@ int nxBucketRender::TraceSample(nxRenderState& state, int sx, int sy) {
   const int64_t seed = (sx - (working.windowX0 - m) * aa) +
                        (sy - (working.windowY0 - m) * aa) *
                            static_cast<int64_t>(working.windowX1 - working.windowX0);
+  nxSeedThreadDraws(state, static_cast<uint64_t>(seed));
   nxMersenneTwister& twister = *state.context->rand;
-  twister.sgenrand(static_cast<uint64_t>(seed));
   const double u1 = static_cast<double>(twister.genrand()) * kUnit32;
   const double u2 = static_cast<double>(twister.genrand()) * kUnit32;
 
