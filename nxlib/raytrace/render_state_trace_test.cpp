@@ -503,7 +503,8 @@ TEST(StateBackup, TheGuardedCallShadesIntoACopyAndLeavesTheCallersLobesInPlace) 
     ASSERT_NE(state.bsdf, nullptr);
     ASSERT_EQ(state.bsdf->lobes.size(), 1u);  // the shader sees what was there
     state.bsdf->Clear();
-    for (int i = 0; i < 16; ++i) state.bsdf->lobes.emplace_back(kNxLobeDiffuseRefl, nxFCol(0, 1, 0));
+    for (int i = 0; i < 16; ++i)
+      state.bsdf->lobes.emplace_back(kNxLobeDiffuseRefl, nxFCol(0, 1, 0));
     EXPECT_EQ(own->lobes.data(), walked);
     ASSERT_EQ(own->lobes.size(), 1u);
     EXPECT_EQ(walked->weightColour, nxFCol(1, 0, 0));
