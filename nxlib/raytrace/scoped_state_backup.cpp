@@ -31,14 +31,17 @@ nxScopedStateBackup::nxScopedStateBackup(nxRenderState& state)
       state_(state) {
   // The guarded call shades into the backup's copy of the BSDF: callers walk the lobes of the
   // state's own entry while they trace, so its storage must neither change nor move meanwhile.
-  if (backup_.bsdf && state_.bsdf) std::swap(state_.bsdf, backup_.bsdf);
+  if (backup_.bsdf && state_.bsdf) {
+    std::swap(state_.bsdf, backup_.bsdf);
+    swappedBsdf_ = true;
+  }
 }
 
 void nxScopedStateBackup::Restore() {
   if (restored_) return;
   restored_ = true;
   // The state's own entry is back and untouched; whatever the call left in the copy is dropped.
-  if (backup_.bsdf && state_.bsdf) {
+  if (swappedBsdf_) {
     std::swap(state_.bsdf, backup_.bsdf);
     backup_.bsdf = nullptr;
   }
