@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <new>
 
+#include "nxlib/foundation/mix64.h"
 #include "nxlib/image/colour_filter.h"
 #include "nxlib/image/free_image.h"
 #include "nxlib/nodes/report.h"
@@ -135,18 +136,6 @@ void nxBImage::FillRectangleOffset(int x0, int y0, int x1, int y1, const nxBCol&
     std::fill(&Pixel(x0, row), &Pixel(x0, row) + (x1 - x0), colour);
 }
 
-namespace {
-
-// splitmix64's finaliser: every bit of the input reaches every bit of the result.
-uint64_t DitherMix(uint64_t z) {
-  z += 0x9e3779b97f4a7c15ULL;
-  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-  z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-  return z ^ (z >> 31);
-}
-
-}  // namespace
-
 void nxBImage::SetBytePixelsFromFloatPixels(const nxFImage& source, nxFColFilter* filter,
                                             long seed) {
   if (!HasLayout(3, 1)) return;
@@ -167,16 +156,16 @@ void nxBImage::SetBytePixelsFromFloatPixels(const nxFImage& source, nxFColFilter
     if (code >= 255.0f) return 255;
     return static_cast<unsigned char>(static_cast<int>(code));
   };
-  const uint64_t key = DitherMix(static_cast<uint64_t>(seed));
+  const uint64_t key = nxMix64(static_cast<uint64_t>(seed));
   for (int y = 0; y < Height(); ++y) {
     const uint64_t row = static_cast<uint32_t>(OriginY() + y);
     for (int x = 0; x < Width(); ++x) {
       // Three 32-bit draws that depend on nothing but the seed and the pixel's place.
       const uint64_t place = row << 32 | static_cast<uint32_t>(OriginX() + x);
-      const uint64_t base = DitherMix(key ^ DitherMix(place));
-      const uint64_t r1 = DitherMix(base) >> 32;
-      const uint64_t r2 = DitherMix(base + 1) >> 32;
-      const uint64_t r3 = DitherMix(base + 2) >> 32;
+      const uint64_t base = nxMix64(key ^ nxMix64(place));
+      const uint64_t r1 = nxMix64(base) >> 32;
+      const uint64_t r2 = nxMix64(base + 1) >> 32;
+      const uint64_t r3 = nxMix64(base + 2) >> 32;
       nxFCol colour = source.Pixel(x, y);
       if (filter) colour = (*filter)(colour);
       nxBCol& out = Pixel(x, y);

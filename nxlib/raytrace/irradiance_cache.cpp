@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "nxlib/foundation/bounding_box.h"
 #include "nxlib/raytrace/render_state.h"
@@ -50,19 +51,15 @@ struct nxIrradianceCache::Run {
 
 struct nxIrradianceCache::Bucket {
   std::mutex mutex;
-  Stored* linked = nullptr;              // added since the last freeze, newest first; under mutex
+  // Every record stored here, unmerged, in the order they came; under mutex. Workers store in an
+  // order no one controls, so a run is built from these sorted, and merged in that order.
+  std::vector<nxIrradianceSample> records;
+  bool merging = false;  // the cache's merge settings, for building runs
+  float mergeFactor = 0.0f;
   std::atomic<const Run*> run{nullptr};  // what look-ups read
   std::atomic<bool> frozen{false};
   // Every run published here; a look-up may still read one that was replaced.
   std::vector<std::unique_ptr<Run>> runs;
-
-  ~Bucket() {
-    while (linked) {
-      Stored* next = linked->next;
-      delete linked;
-      linked = next;
-    }
-  }
 };
 
 struct nxIrradianceCache::Node {
@@ -157,9 +154,11 @@ void nxIrradianceCache::Insert(Node& node, const nxIrradianceSample& record, con
   if (!buckets) {
     node.bucketCount = std::max(1, passLimit);
     buckets = new Bucket[static_cast<size_t>(node.bucketCount)];
-    Stored* copy = new Stored;
-    copy->record = record;
-    buckets[std::min(currentPass, node.bucketCount - 1)].linked = copy;
+    for (int b = 0; b < node.bucketCount; ++b) {
+      buckets[b].merging = mergeSamples && mergeFactor >= 0.0f;
+      buckets[b].mergeFactor = mergeFactor;
+    }
+    buckets[std::min(currentPass, node.bucketCount - 1)].records.push_back(record);
     node.buckets.store(buckets, std::memory_order_release);
     ++sampleCount;
     return;
@@ -169,25 +168,40 @@ void nxIrradianceCache::Insert(Node& node, const nxIrradianceSample& record, con
 
 void nxIrradianceCache::StoreInBucket(Bucket& bucket, const nxIrradianceSample& record) {
   std::lock_guard<std::mutex> lock(bucket.mutex);
-  // A frozen run is never changed: its samples move back into the linked list (look-ups still
-  // reading the run keep it), and the next look-up freezes the bucket again.
-  if (const Run* run = bucket.run.load(std::memory_order_acquire)) {
-    Stored** tail = &bucket.linked;
-    while (*tail) tail = &(*tail)->next;
-    for (int32_t i = 0; i < run->count; ++i) {
-      Stored* copy = new Stored;
-      copy->record = run->samples[i].record;
-      *tail = copy;
-      tail = &copy->next;
-    }
-    bucket.run.store(nullptr, std::memory_order_release);
+  // A frozen run is never changed: the next look-up builds the bucket's run again (look-ups
+  // still reading the old one keep it).
+  // Counted as stored unless it would have merged on arrival with a sample before it.
+  bool merges = false;
+  if (bucket.merging) {
+    const float f2 = bucket.mergeFactor * bucket.mergeFactor;
+    for (const nxIrradianceSample& e : bucket.records)
+      if (!(f2 * std::min(e.R2, record.R2) < DistanceSquared(e.P, record.P))) merges = true;
   }
+  if (!merges) ++sampleCount;
+  bucket.records.push_back(record);
   bucket.frozen.store(false, std::memory_order_release);
+}
 
-  if (mergeSamples && mergeFactor >= 0.0f) {
-    const float f2 = mergeFactor * mergeFactor;
-    for (Stored* E = bucket.linked; E; E = E->next) {
-      nxIrradianceSample& e = E->record;
+void nxIrradianceCache::Freeze(Bucket& bucket) {
+  std::lock_guard<std::mutex> lock(bucket.mutex);
+  if (bucket.frozen.load(std::memory_order_acquire)) return;
+  if (bucket.records.empty()) {
+    bucket.frozen.store(true, std::memory_order_release);
+    return;
+  }
+  std::vector<nxIrradianceSample> sorted = bucket.records;
+  std::sort(sorted.begin(), sorted.end(),
+            [](const nxIrradianceSample& a, const nxIrradianceSample& b) {
+              return std::memcmp(&a, &b, sizeof a) < 0;
+            });
+  // Newest first: a record merges into the latest one near enough, as it would have on arrival.
+  std::vector<nxIrradianceSample> kept;
+  kept.reserve(sorted.size());
+  const float f2 = bucket.mergeFactor * bucket.mergeFactor;
+  for (const nxIrradianceSample& record : sorted) {
+    bool merged = false;
+    for (auto it = kept.rbegin(); bucket.merging && it != kept.rend(); ++it) {
+      nxIrradianceSample& e = *it;
       if (f2 * std::min(e.R2, record.R2) < DistanceSquared(e.P, record.P)) continue;
       const float wE = e.weight, wC = record.weight;
       const double k = 1.0 / (static_cast<double>(wE) + wC);
@@ -200,41 +214,22 @@ void nxIrradianceCache::StoreInBucket(Bucket& bucket, const nxIrradianceSample& 
       const float kf = static_cast<float>(k);
       e.value = (record.value * wC + e.value * wE) * kf;
       e.weight = wE + wC;
-      return;
+      merged = true;
+      break;
     }
+    if (!merged) kept.push_back(record);
   }
-  Stored* copy = new Stored;
-  copy->record = record;
-  copy->next = bucket.linked;
-  bucket.linked = copy;
-  ++sampleCount;
-}
-
-void nxIrradianceCache::Freeze(Bucket& bucket) {
-  std::lock_guard<std::mutex> lock(bucket.mutex);
-  if (bucket.frozen.load(std::memory_order_acquire)) return;
-  if (!bucket.linked) {
-    // Nothing added since the last run (or nothing at all).
-    bucket.frozen.store(true, std::memory_order_release);
-    return;
-  }
-  int32_t n = 0;
-  for (Stored* s = bucket.linked; s; s = s->next) ++n;
+  const int32_t n = static_cast<int32_t>(kept.size());
   auto run = std::make_unique<Run>();
   run->samples.reset(new Stored[static_cast<size_t>(n)]);
   run->count = n;
-  int32_t i = 0;
-  for (Stored* s = bucket.linked; s; ++i) {
+  for (int32_t i = 0; i < n; ++i) {
     Stored& f = run->samples[i];
-    f.record = s->record;
+    f.record = kept[static_cast<size_t>(n - 1 - i)];
     f.frozen = true;
     f.runCount = n - i;
     f.next = i + 1 < n ? &run->samples[i + 1] : nullptr;
-    Stored* next = s->next;
-    delete s;
-    s = next;
   }
-  bucket.linked = nullptr;
   bucket.run.store(run.get(), std::memory_order_release);
   bucket.runs.push_back(std::move(run));
   bucket.frozen.store(true, std::memory_order_release);

@@ -195,6 +195,47 @@ TEST(IrradianceCache, NearSamplesMergeByWeight) {
   EXPECT_NEAR(w, 2.0e6f, 1.0f);
 }
 
+// Workers add samples in an order no one controls: what a look-up answers depends on the samples,
+// not on the order they came in.
+TEST(IrradianceCache, LookUpsDoNotDependOnTheOrderOfInsertion) {
+  SpotState s(1.0);
+  struct Sample {
+    nxVector P;
+    nxFCol value;
+  };
+  struct Case {
+    const char* name;
+    bool merge;
+    std::vector<Sample> samples;
+  };
+  const Case cases[] = {
+      // Summed in another order, 3e7 + 1 + 1 rounds differently.
+      {"sum", false, {{{0, 0, 0}, {3e7f, 0, 0}}, {{0, 0, 0}, {1, 0, 0}}, {{0, 0, 0}, {1, 0, 0}}}},
+      // A chain: the middle sample merges into whichever end came first.
+      {"merge chain",
+       true,
+       {{{0, 0, 0}, {1, 0, 0}}, {{0.25, 0, 0}, {0, 1, 0}}, {{0.5, 0, 0}, {0, 0, 1}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    nxFCol first;
+    for (int order = 0; order < 2; ++order) {
+      nxIrradianceCache cache;
+      cache.Init(&s.state, kBoxMin, kBoxSize, false, c.merge, 0.33f);
+      for (size_t k = 0; k < c.samples.size(); ++k) {
+        const Sample& e = c.samples[order ? c.samples.size() - 1 - k : k];
+        cache.AddSample(e.P, e.P, nxVector(), e.value, 1.0, 0.0);
+      }
+      float w = 0.0f;
+      const nxFCol answer = cache.Lookup(nxVector(0.3, 0, 0), nxVector(), nullptr, false, w);
+      if (order == 0)
+        first = answer;
+      else
+        EXPECT_EQ(answer, first);
+    }
+  }
+}
+
 TEST(IrradianceCache, ASampleAddedAfterALookUpIsSeenByTheNext) {
   SpotState s(1.0);
   nxIrradianceCache cache;

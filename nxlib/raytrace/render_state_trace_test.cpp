@@ -488,6 +488,34 @@ TEST(StateBackup, RecursionDepthsOutsideTheTableAreReported) {
   }
 }
 
+// A trace shades its hit on the same state while the caller still walks that state's lobes
+// (path-traced lobes): the caller's lobes must keep their storage and values throughout.
+TEST(StateBackup, TheGuardedCallShadesIntoACopyAndLeavesTheCallersLobesInPlace) {
+  nxRenderState state(nullptr, nullptr);
+  const int count = state.ThreadSlot().bsdfStack.Count();
+  nxBsdf* own = state.bsdf;
+  own->lobes.emplace_back(kNxLobeSpecularRefl, nxFCol(1, 0, 0));
+  own->lobes.shrink_to_fit();
+  const nxBsdfComponent* walked = own->lobes.data();
+  {
+    nxScopedStateBackup guard(state);
+    ASSERT_TRUE(guard.Valid());
+    ASSERT_NE(state.bsdf, nullptr);
+    ASSERT_EQ(state.bsdf->lobes.size(), 1u);  // the shader sees what was there
+    state.bsdf->Clear();
+    for (int i = 0; i < 16; ++i)
+      state.bsdf->lobes.emplace_back(kNxLobeDiffuseRefl, nxFCol(0, 1, 0));
+    EXPECT_EQ(own->lobes.data(), walked);
+    ASSERT_EQ(own->lobes.size(), 1u);
+    EXPECT_EQ(walked->weightColour, nxFCol(1, 0, 0));
+  }
+  EXPECT_EQ(state.bsdf, own);
+  EXPECT_EQ(own->lobes.data(), walked);
+  ASSERT_EQ(own->lobes.size(), 1u);
+  EXPECT_EQ(own->lobes[0].kind, kNxLobeSpecularRefl);
+  EXPECT_EQ(state.ThreadSlot().bsdfStack.Count(), count);
+}
+
 TEST(AtmosSegments, LimitsAndTheEscapedGradient) {
   nxRenderState state(nullptr, nullptr);
   state.LightDepth = state.maxRayDepth;

@@ -21,6 +21,7 @@ class nxScopedStateBackup {
 
  private:
   bool restored_ = false;
+  bool swappedBsdf_ = false;  // the state shades into the backup's entry until Restore
   int threadSlot_;
   int recursionIndex_;
   nxRenderState backup_;

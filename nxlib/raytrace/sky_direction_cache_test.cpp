@@ -12,13 +12,6 @@
 namespace {
 
 int gTraced = 0;
-float gNextGrey = 0.0f;
-nxFCol Trace(nxRenderState&, const nxRay&) {
-  ++gTraced;
-  const float g = gNextGrey;
-  gNextGrey += 1.0f;
-  return nxFCol(g, g, g);
-}
 
 TEST(SkyDirectionCache, CellsOfTheCubeFaces) {
   const double h = 1.0 / std::sqrt(2.0);
@@ -37,32 +30,63 @@ TEST(SkyDirectionCache, CellsOfTheCubeFaces) {
   }
 }
 
-TEST(SkyDirectionCache, TheFifthSampleAnswersTheMedianAndLaterQueriesReuseIt) {
+TEST(SkyDirectionCache, TheFirstQueryTracesFiveSamplesAndAnswersTheirMedian) {
   nxRenderState state(nullptr, nullptr);
   nxSkyDirectionCache cache;
   const nxRay ray(nxVector(0, 0, 0), nxVector(0, 0, -10), 1);
-  // Traced greys 4, 0, 3, 1, 2: the median is 2.
-  const float greys[5] = {4, 0, 3, 1, 2};
+  // Traced greys 4, 0, 3, 1, 2: the median is 2, not the last sample.
   gTraced = 0;
-  nxFCol answer;
-  for (float g : greys) {
-    gNextGrey = g;
-    answer = cache.Lookup(state, ray, Trace);
-  }
+  auto trace = [](nxRenderState&, const nxRay&) {
+    static constexpr float kGreys[5] = {4, 0, 3, 1, 2};
+    const float g = kGreys[gTraced++ % 5];
+    return nxFCol(g, g, g);
+  };
+  EXPECT_EQ(cache.Lookup(state, ray, trace), nxFCol(2, 2, 2));
   EXPECT_EQ(gTraced, 5);
-  EXPECT_EQ(answer, nxFCol(2, 2, 2));
   EXPECT_EQ(cache.Count(nxSkyDirectionCache::CellOf(ray.direction)), 5);
-  // Later queries answer the median; a refresh (probability 0.001) would trace again.
+  // Later queries answer the median; a refresh (probability 0.001) traces the same five again.
   int refreshed = 0;
   for (int i = 0; i < 50; ++i) {
     const int before = gTraced;
-    const nxFCol c = cache.Lookup(state, ray, Trace);
+    EXPECT_EQ(cache.Lookup(state, ray, trace), nxFCol(2, 2, 2));
     if (gTraced != before) ++refreshed;
-    if (!refreshed) {
-      EXPECT_EQ(c, nxFCol(2, 2, 2));
-    }
   }
   EXPECT_LE(refreshed, 5);
+}
+
+// What a cell answers is the cell's alone: not which query came first, from where, at which depth,
+// or what the querying ray's generator would have drawn.
+TEST(SkyDirectionCache, AnswersDoNotDependOnWhichQueryFilledTheCell) {
+  auto trace = [](nxRenderState& state, const nxRay& r) {
+    const float draw = static_cast<float>(state.context->rand->genrand()) * 2.3283064e-10f;
+    return nxFCol(static_cast<float>(r.direction.x + 0.01 * r.origin.y),
+                  static_cast<float>(r.direction.y) + 0.1f * static_cast<float>(state.LightDepth),
+                  draw);
+  };
+  std::vector<nxRay> queries;
+  for (int i = 0; i < 40; ++i) {
+    const double a = 0.013 * i;
+    queries.emplace_back(nxVector(0, 0.5 * i, 0),
+                         nxVector(std::cos(a), 0.2 + 0.001 * i, std::sin(a)), 1);
+  }
+  auto answers = [&](bool reversed, int depth, unsigned long seed) {
+    nxRenderState state(nullptr, nullptr);
+    state.LightDepth = depth;
+    state.context->rand->sgenrand(seed);
+    nxSkyDirectionCache cache;
+    std::vector<nxFCol> out(queries.size());
+    for (size_t k = 0; k < queries.size(); ++k) {
+      const size_t i = reversed ? queries.size() - 1 - k : k;
+      out[i] = cache.Lookup(state, queries[i], trace);
+      EXPECT_EQ(state.LightDepth, depth);
+    }
+    return out;
+  };
+  const std::vector<nxFCol> forward = answers(false, 1, 7), backward = answers(true, 4, 99);
+  for (size_t i = 0; i < queries.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(forward[i], backward[i]);
+  }
 }
 
 TEST(SkyDirectionCache, ConcurrentLookupsShareTheCells) {

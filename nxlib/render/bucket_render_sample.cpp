@@ -10,6 +10,7 @@
 #include "nxlib/nodes/report.h"
 #include "nxlib/raytrace/light_state.h"
 #include "nxlib/raytrace/render_state.h"
+#include "nxlib/raytrace/seeded_draws.h"
 #include "nxlib/raytrace/thread_shading_slot.h"
 #include "nxlib/render/bucket_render.h"
 #include "nxlib/render/colour_matching.h"
@@ -18,7 +19,6 @@
 #include "nxlib/render/render_target.h"
 #include "nxlib/render/sample_pattern.h"
 #include "nxlib/render/view.h"
-#include "nxlib/scene/particle_inflator.h"
 #include "nxlib/scene/private_globals.h"
 
 namespace {
@@ -121,8 +121,8 @@ int nxBucketRender::TraceSample(nxRenderState& state, int sx, int sy) {
   const int64_t m = margin_;
   const int64_t seed = (sx - (frame.x0 - m) * aa) +
                        (sy - (frame.y0 - m) * aa) * static_cast<int64_t>(frame.x1 - frame.x0);
+  nxSeedThreadDraws(state, static_cast<uint64_t>(seed));
   nxMersenneTwister& twister = *state.context->rand;
-  twister.sgenrand(static_cast<uint64_t>(seed));
   const double u1 = static_cast<double>(twister.genrand()) * kUnit32;
   const double u2 = static_cast<double>(twister.genrand()) * kUnit32;
 
@@ -282,14 +282,11 @@ int nxBucketRender::TraceCurrentPixel(nxRenderState& state, double blockWidth, d
       (m + bv.windowX0 + static_cast<int64_t>(std::floor(pendingX_)) - frame.x0) +
       (m + bv.windowY0 + static_cast<int64_t>(std::floor(pendingY_)) - frame.y0) *
           static_cast<int64_t>(frame.x1 - frame.x0 + 2 * m);
-  nxMersenneTwister& rand = *state.context->rand;
-  rand.sgenrand(static_cast<uint64_t>(key));
+  nxSeedThreadDraws(state, static_cast<uint64_t>(key));
+  // A shadow held from the block the worker traced before is history too.
   if (nxLightState* lights = state.context->lightStates.get())
-    for (int j = 0; j < state.context->numLights; ++j) {
-      lights[j].tableCounter = nxInflationDraw(key, 2 * j);
-      lights[j].directionCounter = nxInflationDraw(key, 2 * j + 1);
-      lights[j].heldValid = false;
-    }
+    for (int j = 0; j < state.context->numLights; ++j) lights[j].heldValid = false;
+  nxMersenneTwister& rand = *state.context->rand;
   const double u1 = static_cast<double>(rand.genrand()) * kUnit32;
   const double u2 = static_cast<double>(rand.genrand()) * kUnit32;
   const double jx =

@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+#include "nxlib/raytrace/light_state.h"
+#include "nxlib/raytrace/render_state.h"
 #include "nxlib/render/bucket_render.h"
 #include "nxlib/render/bucket_render_test_util.h"
 #include "nxlib/scene/private_globals.h"
@@ -78,6 +80,39 @@ TEST_F(BucketFixture, SubPixelGetsTheSameSampleWhicheverRendererTracesIt) {
     // Jittered positions differ between sub-pixels.
     EXPECT_NE(first[0].r, first[1].r);
   }
+}
+
+// The environment lights draw from counters of their own (pre-pass rays, local shadows); a
+// sub-pixel starts them from itself, whatever the renderer's lights drew before.
+TEST_F(BucketFixture, SubPixelStartsItsLightsDrawsFromItself) {
+  MakeBuckets(2);
+  uint64_t counters[2][2][2] = {};
+  for (int b = 0; b < 2; ++b) {
+    nxBucketRender& br = *buckets[static_cast<size_t>(b)];
+    br.HoldTask(Bucket(0));
+    ASSERT_EQ(br.SetUpBucket(), 1);
+    nxRenderThreadContext& context = *br.State()->context;
+    context.lightStates = std::make_unique<nxLightState[]>(2);
+    context.numLights = 2;
+    for (int i = 0; i < 2; ++i)
+      context.lightStates[i].tableCounter = context.lightStates[i].directionCounter = 1000u * b + i;
+    const int at[2][2] = {{2, 5}, {3, 5}};
+    for (int k = 0; k < 2; ++k) {
+      ASSERT_EQ(br.TraceSample(*br.State(), at[k][0], at[k][1]), 1);
+      for (int i = 0; i < 2; ++i) {
+        counters[b][k][i] = context.lightStates[i].tableCounter;
+        EXPECT_EQ(context.lightStates[i].directionCounter, counters[b][k][i]);
+      }
+    }
+    context.numLights = 0;
+    context.lightStates.reset();
+  }
+  for (int k = 0; k < 2; ++k)
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(counters[1][k][i], counters[0][k][i]);
+  // Lights and neighbouring sub-pixels start far apart in the tables, not a step apart.
+  auto apart = [](uint64_t a, uint64_t b) { return (a > b ? a - b : b - a) > 1000000u; };
+  EXPECT_TRUE(apart(counters[0][0][0], counters[0][0][1]));
+  EXPECT_TRUE(apart(counters[0][0][0], counters[0][1][0]));
 }
 
 TEST_F(BucketFixture, DepthMapLimitsTheRayAndZeroTracesToTheFarEnd) {

@@ -15,6 +15,7 @@
 #include "nxlib/raytrace/phase_clock.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/raytrace/render_tri_store.h"
+#include "nxlib/raytrace/seeded_draws.h"
 #include "nxlib/render/bucket_render.h"
 #include "nxlib/render/render.h"
 #include "nxlib/render/render_subdiv_settings.h"
@@ -121,7 +122,7 @@ void ShadePoint(const nxMicropolygonContext& mc, nxRenderState& state, const nxR
   // Shaders that draw (atmosphere jitter, scattering) draw the same numbers for the same point
   // whichever worker shades it and whatever it shaded before: the frame is the same on any
   // number of threads and in every run.
-  if (state.context && state.context->rand) state.context->rand->sgenrand(PointSeed(state.P));
+  nxSeedThreadDraws(state, PointSeed(state.P));
   state.doCe = state.doCd = state.doCs = state.doCo = state.doOo = state.doAo = 1;
   state.geomGroup = tri.group;
   state.ResetShadeAttributesCOA();
