@@ -278,10 +278,9 @@ int nxBucketRender::TraceCurrentPixel(nxRenderState& state, double blockWidth, d
   // A block's jitter and its lights' draws (which rays it traces, in which directions) start
   // from seeds of the block's pixel, as a sub-pixel's do in the final pass: the caches it fills
   // are the same whichever worker traces it, and whatever that worker traced before.
-  const int64_t key =
-      (m + bv.windowX0 + static_cast<int64_t>(std::floor(pendingX_)) - frame.x0) +
-      (m + bv.windowY0 + static_cast<int64_t>(std::floor(pendingY_)) - frame.y0) *
-          static_cast<int64_t>(frame.x1 - frame.x0 + 2 * m);
+  const int64_t key = (m + bv.windowX0 + static_cast<int64_t>(std::floor(pendingX_)) - frame.x0) +
+                      (m + bv.windowY0 + static_cast<int64_t>(std::floor(pendingY_)) - frame.y0) *
+                          static_cast<int64_t>(frame.x1 - frame.x0 + 2 * m);
   nxSeedThreadDraws(state, static_cast<uint64_t>(key));
   // A shadow held from the block the worker traced before is history too.
   if (nxLightState* lights = state.context->lightStates.get())
