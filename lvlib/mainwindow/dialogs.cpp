@@ -120,17 +120,9 @@ nxString apGetSaveFilename(Orvane::OVWindow* parent, const nxString& suggested,
       accepted) {
     std::string path;
     if (file.GetFullPath(path)) result = nxString(path);
-    // A file to save usually does not exist yet, and the framework names only files that do:
-    // then the extension comes from the path's last part.
+    // The file to save usually does not exist yet; its reference names it all the same.
     std::string extension;
-    if (!file.GetExtension(extension) && !path.empty()) {
-      std::string separator;
-      Orvane::OVFileManager::Instance()->GetStandardPathSeparator(separator);
-      const size_t last = path.rfind(separator);
-      Orvane::OVExtractExtension(
-          last == std::string::npos ? path : path.substr(last + separator.size()), extension);
-    }
-    if (!extension.empty()) {
+    if (file.GetExtension(extension) && !extension.empty()) {
       for (const apFileFilterItem& filter : filters) {
         if (filter.IsThisYou(nxString(extension))) {
           chosen = filter;
