@@ -484,7 +484,10 @@ TEST_F(SeeViewMessages, TheShortMenuOpensTheNodeInANewWindow) {
   LV2SecondaryWindowManager* windows = LV2SecondaryWindowManager::Instance();
   const size_t before = windows->GetWindows().size();
   pane->HandleContextMenuChoice(pane->BuildShortContextMenu(), apSeeView::kOpenInNewWindowItem);
-  EXPECT_EQ(windows->GetWindows().size(), before + 1);
+  ASSERT_EQ(windows->GetWindows().size(), before + 1);
+  // A window left open would be counted by tests that run after this one.
+  windows->GetWindows().back()->HandleClose();
+  EXPECT_EQ(windows->GetWindows().size(), before);
 }
 
 // ---- the node choice list
