@@ -106,20 +106,9 @@ void GeogImageMapShader_UpdateNODATAButton::OnClick() {
 GeogImageMapShader::GeogImageMapShader() : ImageMapShader(0) {
   loadMethodMenu_.SetMenuItemTextAndValue(0, "GDAL", 0);
   loadMethodMenu_.SetMenuItemTextAndValue(1, "Lumivale", 1);
-  gammaHint_.SetParam("min_value", 1.0, nxWhoSystem, true);
-  gammaHint_.SetParam("max_value", 3.4, nxWhoSystem, true);
   unitHint_.SetParam("min_value", 0.0, nxWhoSystem, true);
   unitHint_.SetParam("max_value", 1.0, nxWhoSystem, true);
   projectionInfoHint_.SetStyleFlags(nxStringHint::kNxStringStyleMultilineLabelAbove);
-  imageLinkHint_.SetIsImageFile(true);
-  const char* const projections[] = {"Plan Y (edges = XZ)",
-                                     "Side X (edges = YZ)",
-                                     "Side Z (edges = XY)",
-                                     "Through camera",
-                                     "Object UV (if available)",
-                                     "Cylindrical",
-                                     "Spherical"};
-  for (int i = 0; i < 7; ++i) projectionMenu_.SetMenuItemTextAndValue(i, projections[i], i);
   replaceModeMenu_.SetMenuItemTextAndValue(0, "Channel by channel", 0);
   replaceModeMenu_.SetMenuItemTextAndValue(1, "Any channel", 1);
   sizeFromImageButton_.shader = this;
@@ -684,19 +673,10 @@ bool GeogImageMapShader::Setup(nxShadingInterface& si, double& x, double& y, nxF
     weight = nxFCol(w, w, w);
     if (w == 0.0f) return true;
   }
-  if (blendByShader) {
-    const nxVector fit(u, 0.0, v);
-    float m = 1.0f;
-    nxBlendShaderMask(si, blendingShader, fitBlendShaderToThis ? &fit : nullptr, invertBlendShader,
-                      m);
-    weight = nxFCol(weight.r * m, weight.g * m, weight.b * m);
-  }
+  ApplyMaskShader(si, u, v, weight);
   if (loadMethod == kLoadGDAL && rowsNorthFirst_ && !(georeference && reprojectOnTheFly))
     v = 1.0 - v;
-  if (flipX) u = 1.0 - u;
-  if (flipY) v = 1.0 - v;
-  x = u * width;
-  y = v * height;
+  ToPixels(u, v, x, y);
   return true;
 }
 

@@ -146,10 +146,9 @@ class GeogImageMapShader : public ImageMapShader {
 
   GeogImageMapShader_SizeFromImageButton sizeFromImageButton_;
   GeogImageMapShader_UpdateNODATAButton updateNODATAButton_;
-  nxIntHint loadMethodMenu_, projectionMenu_, replaceModeMenu_;
-  nxDoubleHint gammaHint_, unitHint_;
+  nxIntHint loadMethodMenu_, replaceModeMenu_;
+  nxDoubleHint unitHint_;
   nxStringHint projectionInfoHint_;
-  nxLinkHint imageLinkHint_;
 
   int colourType_ = kColourNone;
   int redBand_ = 0, greenBand_ = 0, blueBand_ = 0, alphaBand_ = 0, paletteBand_ = 0, greyBand_ = 0;

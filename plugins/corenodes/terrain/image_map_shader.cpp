@@ -377,11 +377,7 @@ bool ImageMapShader::Setup(nxShadingInterface& si, double& x, double& y, nxFCol&
   mask = nxFCol(0, 0, 0);
   x = y = 0.0;
   if (!image_ || std::fabs(size.x) < 1e-6 || std::fabs(size.y) < 1e-6) return false;
-  nxShader* maskShader = nullptr;
-  if (blendByShader) {
-    maskShader = dynamic_cast<nxShader*>(blendingShader.LinkedNode(true));
-    if (!maskShader) return false;
-  }
+  if (blendByShader && !dynamic_cast<nxShader*>(blendingShader.LinkedNode(true))) return false;
   const int width = image_->Width();
   const int height = image_->Height();
   if (width == 0 || height == 0) return true;
@@ -468,20 +464,28 @@ bool ImageMapShader::Setup(nxShadingInterface& si, double& x, double& y, nxFCol&
     mask = nxFCol(m, m, m);
     if (IsBlack(mask)) return true;
   }
-  if (maskShader) {
-    const nxVector fit(u, 0.0, v);
-    float m = 1.0f;
-    nxBlendShaderMask(si, blendingShader, fitBlendShaderToThis ? &fit : nullptr, invertBlendShader,
-                      m);
-    mask = nxFCol(mask.r * m, mask.g * m, mask.b * m);
-  }
+  ApplyMaskShader(si, u, v, mask);
+  ToPixels(u, v, x, y);
+  return true;
+}
+
+void ImageMapShader::ApplyMaskShader(nxShadingInterface& si, double u, double v,
+                                     nxFCol& mask) const {
+  if (!blendByShader) return;
+  const nxVector fit(u, 0.0, v);
+  float m = 1.0f;
+  nxBlendShaderMask(si, blendingShader, fitBlendShaderToThis ? &fit : nullptr, invertBlendShader,
+                    m);
+  mask = nxFCol(mask.r * m, mask.g * m, mask.b * m);
+}
+
+void ImageMapShader::ToPixels(double u, double v, double& x, double& y) const {
   if (flipX) u = 1.0 - u;
   if (flipY) v = 1.0 - v;
   if (repeatX) u -= std::floor(u);
   if (repeatY) v -= std::floor(v);
-  x = u * width;
-  y = v * height;
-  return true;
+  x = u * image_->Width();
+  y = v * image_->Height();
 }
 
 // ---- displacement and colour
