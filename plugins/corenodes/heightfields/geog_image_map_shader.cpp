@@ -209,7 +209,9 @@ void GeogImageMapShader::SetupUI() {
   Gui(G(16));
 
   GuiTab("Displacement", "displacement_tab");
-  DeclareDisplacementParams();
+  // The base's group; this class declares "has_disp_param_bug" in its hidden top block.
+  DeclareDisplacementGroup(false);
+  Gui(G(16));
 
   GuiTab("Effects", "effects_tab");
   DeclareEffectsParams();
@@ -250,27 +252,6 @@ void GeogImageMapShader::DeclareDataParams() {
   AddGuiAction(replacement, replacement, kNxGuiActionRadioGroup);
   AddGuiAction(std::vector<nxString>{"replace_NODATA_values"},
                std::vector<nxString>{"update_NODATA_button"}, kNxGuiActionBoolEnableDisable);
-}
-
-void GeogImageMapShader::DeclareDisplacementParams() {
-  Param(applyDisplacement, "apply_displacement", 0);
-  Gui(G(0));
-  Gui(G(27));
-  Param(displacementAmplitude, "displacement_amplitude", 1.0);
-  Param(displacementOffset, "displacement_offset", 0.0);
-  Param(smoothDispInterpolation, "smooth_disp_interpolation", 1);
-  Gui(G(23));
-  Param(convertDispToLinear, "convert_disp_to_linear", 0);
-  Gui(G(5));
-  Param(dispDataIsLinear, "disp_data_is_linear", 1);
-  Gui(G(24));
-  Param(dispConversionGamma, "disp_conversion_gamma", 2.2, &gammaHint_);
-  SetParamGuiEnabled(NumParams() - 1, convertDispToLinear == 1);
-  Gui(G(28));
-  Gui(G(1));
-  Gui(G(16));
-  AddGuiAction(std::vector<nxString>{"convert_disp_to_linear"},
-               std::vector<nxString>{"disp_conversion_gamma"}, kNxGuiActionBoolEnableDisable);
 }
 
 bool GeogImageMapShader::OnFirstCreate() {

@@ -136,7 +136,6 @@ class GeogImageMapShader : public ImageMapShader {
  private:
   void SetupUI();
   void DeclareDataParams();
-  void DeclareDisplacementParams();
   bool ReportProgress(unsigned int& progress, const nxString& text, float fraction);
   void AdvanceProgress(unsigned int& progress, const nxString& text, float& done, float& reported,
                        float step);

@@ -174,7 +174,9 @@ void ImageMapShader::DeclareColourParams() {
                kNxGuiActionBoolEnableDisable);
 }
 
-void ImageMapShader::DeclareDisplacementParams() {
+void ImageMapShader::DeclareDisplacementParams() { DeclareDisplacementGroup(true); }
+
+void ImageMapShader::DeclareDisplacementGroup(bool withCompatibilitySwitch) {
   Param(applyDisplacement, "apply_displacement", 0);
   Gui(G(0));
   Gui(G(27));
@@ -188,9 +190,11 @@ void ImageMapShader::DeclareDisplacementParams() {
   Gui(G(24));
   Param(dispConversionGamma, "disp_conversion_gamma", 2.2, &gammaHint_);
   SetParamGuiEnabled(NumParams() - 1, convertDispToLinear == 1);
-  Param(hasDispParamBug, "has_disp_param_bug", 1);
-  SetParamDisplayName(NumParams() - 1,
-                      "Use settings from Colour tab (compatible with old versions)");
+  if (withCompatibilitySwitch) {
+    Param(hasDispParamBug, "has_disp_param_bug", 1);
+    SetParamDisplayName(NumParams() - 1,
+                        "Use settings from Colour tab (compatible with old versions)");
+  }
   Gui(G(28));
   Gui(G(1));
   AddGuiAction(std::vector<nxString>{"convert_disp_to_linear"},

@@ -114,6 +114,8 @@ class ImageMapShader : public nxSurfaceShader {
   // The colour transform of the colour tab; there is none to make.
   void UpdateColourTransform() {}
 
+  // The displacement parameters, ending with "has_disp_param_bug" only when asked.
+  void DeclareDisplacementGroup(bool withCompatibilitySwitch);
   // The end of a lookup's set-up, from image coordinates (u, v): the mask shader's weight on
   // the mask when "blend_by_shader" is on, then the flips and repeats and the pixel position
   // in the loaded image.
