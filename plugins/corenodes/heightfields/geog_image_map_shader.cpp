@@ -154,30 +154,14 @@ void GeogImageMapShader::SetupUI() {
   Gui(G(0));
   const std::vector<nxString> placement{"georeference", "position_explicitly"};
   AddGuiAction(placement, placement, kNxGuiActionRadioGroup);
-  Gui(G(23));
-  Param(positionCenter, "position_center", 0);
-  Gui(G(2));
-  Gui(G(0), 4);
-  Gui(G(4));
-  Param(positionLowerLeft, "position_lower_left", 1);
-  Gui(G(24));
-  Gui(G(3));
-  Gui(G(27));
-  Param(position, "position", nxVector(0, 0, 0));
-  Param(size, "size", nx2Vector(1, 1));
-  Gui(G(28));
+  DeclarePlacementParams();
   Gui(G(12));
   PushButton(sizeFromImageButton_, "size_from_image_button");
   Gui(G(1));
   Gui(G(16));
 
   GuiTab("Flip", "tiling_tab");
-  Param(flipX, "flip_x", 0);
-  Gui(G(2));
-  Gui(G(0), 4);
-  Gui(G(4));
-  Param(flipY, "flip_y", 0);
-  Gui(G(3));
+  DeclareFlipParams();
   Gui(G(16));
 
   GuiTab("NODATA", "data_tab");

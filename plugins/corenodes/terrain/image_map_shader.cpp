@@ -83,18 +83,7 @@ void ImageMapShader::SetupUI() {
   Param(projectionCamera, "projection_camera", nxString());
   Gui(G(28));
   Gui(G(6));
-  Gui(G(23));
-  Param(positionCenter, "position_center", 0);
-  Gui(G(2));
-  Gui(G(0), 4);
-  Gui(G(4));
-  Param(positionLowerLeft, "position_lower_left", 1);
-  Gui(G(24));
-  Gui(G(3));
-  Gui(G(27));
-  Param(position, "position", nxVector(0, 0, 0));
-  Param(size, "size", nx2Vector(1, 1));
-  Gui(G(28));
+  DeclarePlacementParams();
   Gui(G(14));
   Param(lockSizeToImageAspectRatio, "lock_size_to_image_aspect_ratio", 1);
   Gui(G(15));
@@ -105,12 +94,7 @@ void ImageMapShader::SetupUI() {
   Gui(G(16));
 
   GuiTab("Flip, Repeat", "tiling_tab");
-  Param(flipX, "flip_x", 0);
-  Gui(G(2));
-  Gui(G(0), 4);
-  Gui(G(4));
-  Param(flipY, "flip_y", 0);
-  Gui(G(3));
+  DeclareFlipParams();
   Gui(G(6));
   Param(repeatX, "repeat_x", 0);
   Gui(G(2));
@@ -136,6 +120,30 @@ void ImageMapShader::SetupUI() {
   Param(useOcio, "use_ocio", 0);
   SetParamShouldBeSaved(NumParams() - 1, false);
   Gui(G(15));
+}
+
+void ImageMapShader::DeclarePlacementParams() {
+  Gui(G(23));
+  Param(positionCenter, "position_center", 0);
+  Gui(G(2));
+  Gui(G(0), 4);
+  Gui(G(4));
+  Param(positionLowerLeft, "position_lower_left", 1);
+  Gui(G(24));
+  Gui(G(3));
+  Gui(G(27));
+  Param(position, "position", nxVector(0, 0, 0));
+  Param(size, "size", nx2Vector(1, 1));
+  Gui(G(28));
+}
+
+void ImageMapShader::DeclareFlipParams() {
+  Param(flipX, "flip_x", 0);
+  Gui(G(2));
+  Gui(G(0), 4);
+  Gui(G(4));
+  Param(flipY, "flip_y", 0);
+  Gui(G(3));
 }
 
 void ImageMapShader::DeclareColourParams() {

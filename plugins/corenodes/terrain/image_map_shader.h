@@ -114,6 +114,10 @@ class ImageMapShader : public nxSurfaceShader {
   // The colour transform of the colour tab; there is none to make.
   void UpdateColourTransform() {}
 
+  // "position_center" and "position_lower_left" side by side, then "position" and "size".
+  void DeclarePlacementParams();
+  // "flip_x" and "flip_y" side by side.
+  void DeclareFlipParams();
   // The displacement parameters, ending with "has_disp_param_bug" only when asked.
   void DeclareDisplacementGroup(bool withCompatibilitySwitch);
   // The end of a lookup's set-up, from image coordinates (u, v): the mask shader's weight on
