@@ -2,10 +2,8 @@
 // rays the voxel lighting system traces per voxel through that sky. The node comes from the
 // built corenodes module through the class pool.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <memory>
-#include <string>
 
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/class_pool.h"
@@ -17,19 +15,13 @@
 #include "nxlib/voxel/voxel_box_projector.h"
 #include "nxlib/voxel/voxel_buffer.h"
 #include "nxlib/voxel/voxel_lighting_system.h"
-#include "tests/module_path.h"
+#include "tests/built_module.h"
 
 namespace {
 
 // A new planet atmosphere, or null when the module is not built.
 nxAtmosShader* MakeAtmosphere() {
-  static const bool loaded = [] {
-    const std::string path = lvBuiltModulePath("corenodes.lvp");
-    if (access(path.c_str(), R_OK) != 0) return false;
-    nxClasses.LoadPlugin(path.c_str(), "");
-    return true;
-  }();
-  if (!loaded) return nullptr;
+  if (!lvLoadBuiltModule("corenodes.lvp")) return nullptr;
   nxBase* node = nxCreateObject("planet_atmosphere", nullptr, 0);
   auto* atmosphere = dynamic_cast<nxAtmosShader*>(node);
   if (!atmosphere && node) nxDestroyObject(node);

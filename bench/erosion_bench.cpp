@@ -1,16 +1,13 @@
 // Droplet erosion of a 1024 x 1024 fractal grid, on one worker and on all cores, in droplets
 // per second; the operator comes from the built corenodes module by its class name.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
-
-#include <string>
 
 #include "nxlib/foundation/cores.h"
 #include "nxlib/foundation/noise.h"
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/scene/heightfield.h"
-#include "tests/module_path.h"
+#include "tests/built_module.h"
 
 namespace {
 
@@ -45,9 +42,7 @@ class Root : public nxBase {};
 // The erosion node, linked to the grid, or null when the module is not built.
 nxHeightfield* Erosion() {
   static nxHeightfield* erode = [] {
-    const std::string path = lvBuiltModulePath("corenodes.lvp");
-    if (access(path.c_str(), R_OK) != 0) return static_cast<nxHeightfield*>(nullptr);
-    nxClasses.LoadPlugin(path.c_str(), "");
+    if (!lvLoadBuiltModule("corenodes.lvp")) return static_cast<nxHeightfield*>(nullptr);
     // Both live for the whole process: nothing is torn down after the module.
     auto* root = new Root;
     auto* grid = new FractalGrid;

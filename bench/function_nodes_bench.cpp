@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <string>
 #include <thread>
 #include <vector>
 
@@ -12,7 +11,7 @@
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/scene/shader.h"
 #include "nxlib/scene/shading_interface.h"
-#include "tests/module_path.h"
+#include "tests/built_module.h"
 
 namespace {
 
@@ -21,9 +20,7 @@ constexpr int kPoints = 1000000;
 // The network's last node, or null when the module is not built.
 nxShader* Network() {
   static nxShader* output = []() -> nxShader* {
-    const std::string path = lvBuiltModulePath("functionnodes.lvp");
-    if (access(path.c_str(), R_OK) != 0) return nullptr;
-    nxClasses.LoadPlugin(path.c_str(), "");
+    if (!lvLoadBuiltModule("functionnodes.lvp")) return nullptr;
     nxBase* root = new nxBase;  // kept to the end of the program, like its nodes
     const auto make = [root](const char* className, const char* name) {
       nxBase* node = nxCreateObject(className, root, 1);

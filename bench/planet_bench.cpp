@@ -3,7 +3,6 @@
 // from the built corenodes module through the class pool, as in the application.
 #include <benchmark/benchmark.h>
 
-#include <string>
 #include <vector>
 
 #include "nxlib/foundation/mersenne_twister.h"
@@ -11,19 +10,13 @@
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/scene/shader.h"
 #include "nxlib/scene/shading_interface_inline.h"
-#include "tests/module_path.h"
+#include "tests/built_module.h"
 
 namespace {
 
 // A shader of the module by class name, or null when the module is not built.
 nxShader* Made(const char* className) {
-  static const bool loaded = [] {
-    const std::string path = lvBuiltModulePath("corenodes.lvp");
-    if (access(path.c_str(), R_OK) != 0) return false;
-    nxClasses.LoadPlugin(path.c_str(), "");
-    return true;
-  }();
-  if (!loaded) return nullptr;
+  if (!lvLoadBuiltModule("corenodes.lvp")) return nullptr;
   return dynamic_cast<nxShader*>(nxCreateObject(className, nullptr, 0));
 }
 

@@ -2,7 +2,6 @@
 // without a terrain shader, and the render triangles its level of detail inflates per second
 // over 10,000 rock instances at each render quality.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <string>
 
@@ -13,19 +12,11 @@
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/scene/particle_inflator.h"
 #include "nxlib/scene/scene_maker.h"
-#include "tests/module_path.h"
+#include "tests/built_module.h"
 
 namespace {
 
-bool ModuleLoaded() {
-  static const bool loaded = [] {
-    const std::string path = lvBuiltModulePath("corenodes.lvp");
-    if (access(path.c_str(), R_OK) != 0) return false;
-    nxClasses.LoadPlugin(path.c_str(), "");
-    return true;
-  }();
-  return loaded;
-}
+bool ModuleLoaded() { return lvLoadBuiltModule("corenodes.lvp"); }
 
 // A root holding a populator named "Pop", a terrain shader "Terrain" and a rock "Rock".
 struct Setup {

@@ -3,13 +3,12 @@
 // application.
 #include <benchmark/benchmark.h>
 
-#include <string>
 #include <vector>
 
 #include "nxlib/foundation/mersenne_twister.h"
 #include "nxlib/nodes/class_pool.h"
 #include "plugins/corenodes/terrain/power_fractal_noise.h"
-#include "tests/module_path.h"
+#include "tests/built_module.h"
 
 namespace {
 
@@ -17,9 +16,7 @@ namespace {
 // plug-in's class needs no symbol here.
 const PowerFractalShaderV3Base* Fractal() {
   static nxBase* node = [] {
-    const std::string path = lvBuiltModulePath("corenodes.lvp");
-    if (access(path.c_str(), R_OK) != 0) return static_cast<nxBase*>(nullptr);
-    nxClasses.LoadPlugin(path.c_str(), "");
+    if (!lvLoadBuiltModule("corenodes.lvp")) return static_cast<nxBase*>(nullptr);
     nxBase* made = nxCreateObject("power_fractal_shader_v3", nullptr, 0);
     if (made) {
       made->SetParam("ridge_smoothing", 0.2, nxWhoUser, false);

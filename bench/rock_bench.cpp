@@ -1,15 +1,12 @@
 // Building a population's rock variations: 100 rocks of three shatter planes, subdivided twice,
 // each asked for as a population asks, through the rock of the built corenodes module.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
-
-#include <string>
 
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/scene/scene.h"
 #include "nxlib/scene/scene_maker.h"
-#include "tests/module_path.h"
+#include "tests/built_module.h"
 
 namespace {
 
@@ -18,9 +15,7 @@ constexpr int kVariations = 100;
 // The rock, or null when the module is not built.
 nxSceneMaker* RockNode() {
   static nxSceneMaker* rock = [] {
-    const std::string path = lvBuiltModulePath("corenodes.lvp");
-    if (access(path.c_str(), R_OK) != 0) return static_cast<nxSceneMaker*>(nullptr);
-    nxClasses.LoadPlugin(path.c_str(), "");
+    if (!lvLoadBuiltModule("corenodes.lvp")) return static_cast<nxSceneMaker*>(nullptr);
     auto* made = dynamic_cast<nxSceneMaker*>(nxCreateObject("rock", nullptr, 0));
     if (made) {
       made->SetParam("shatter", static_cast<unsigned char>(1), nxWhoUser, false);

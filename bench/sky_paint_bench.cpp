@@ -2,7 +2,6 @@
 // corenodes module, at 1, 2 and 4 worker threads per cube face. Each iteration is one render
 // start after a change of the layer, so the viewpoint is solved again.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -14,7 +13,7 @@
 #include "nxlib/nodes/network_writer.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/scene/atmos_shader.h"
-#include "tests/module_path.h"
+#include "tests/built_module.h"
 
 namespace {
 
@@ -41,9 +40,7 @@ std::string Clip() {
 nxAtmosShader* PaintedLayer() {
   static nxBase root;
   static nxAtmosShader* layer = [] {
-    const std::string path = lvBuiltModulePath("corenodes.lvp");
-    if (access(path.c_str(), R_OK) != 0) return static_cast<nxAtmosShader*>(nullptr);
-    nxClasses.LoadPlugin(path.c_str(), "");
+    if (!lvLoadBuiltModule("corenodes.lvp")) return static_cast<nxAtmosShader*>(nullptr);
     if (!nxBaseXML::ReadBuffer(root, Clip().c_str(), kNxClipRootName))
       return static_cast<nxAtmosShader*>(nullptr);
     return dynamic_cast<nxAtmosShader*>(root.NodeByPath("Layer"));

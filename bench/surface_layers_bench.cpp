@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <string>
 #include <vector>
 
 #include "nxlib/foundation/mersenne_twister.h"
@@ -13,7 +12,7 @@
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/scene/shader.h"
 #include "nxlib/scene/shading_interface_inline.h"
-#include "tests/module_path.h"
+#include "tests/built_module.h"
 
 namespace {
 
@@ -21,12 +20,7 @@ namespace {
 // program.
 nxShader* Stack() {
   static nxShader* top = []() -> nxShader* {
-    int id = -1;
-    if (!nxClasses.FindClassIdFromClassName(id, "surface_layer")) {
-      const std::string path = lvBuiltModulePath("corenodes.lvp");
-      if (access(path.c_str(), R_OK) != 0) return nullptr;
-      nxClasses.LoadPlugin(path.c_str(), "");
-    }
+    if (!lvLoadBuiltModule("corenodes.lvp")) return nullptr;
     // Kept to the end of the program, like the module.
     static nxBase* root = new nxBase;
     auto layer = [](const char* name, const char* below) {

@@ -3,14 +3,12 @@
 // through the class pool, as in the application.
 #include <benchmark/benchmark.h>
 
-#include <string>
-
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/scene/bsdf.h"
 #include "nxlib/scene/shader.h"
 #include "nxlib/scene/shading_interface.h"
-#include "tests/module_path.h"
+#include "tests/built_module.h"
 
 namespace {
 
@@ -59,9 +57,7 @@ void BM_BsdfBlendLambert(benchmark::State& state) {
 // The reflective shader, or null when the module is not built.
 nxShader* Reflective() {
   static nxBase* node = [] {
-    const std::string path = lvBuiltModulePath("corenodes.lvp");
-    if (access(path.c_str(), R_OK) != 0) return static_cast<nxBase*>(nullptr);
-    nxClasses.LoadPlugin(path.c_str(), "");
+    if (!lvLoadBuiltModule("corenodes.lvp")) return static_cast<nxBase*>(nullptr);
     return nxCreateObject("reflective_shader", nullptr, 0);
   }();
   return dynamic_cast<nxShader*>(node);

@@ -3,26 +3,19 @@
 // built corenodes module through the class pool and are called through the shader interface.
 #include <benchmark/benchmark.h>
 
-#include <string>
 #include <vector>
 
 #include "nxlib/foundation/mersenne_twister.h"
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/scene/shader.h"
 #include "nxlib/scene/shading_interface_inline.h"
-#include "tests/module_path.h"
+#include "tests/built_module.h"
 
 namespace {
 
 // A node of the class with a fixed seed, or null when the module is not built.
 nxShader* Make(const char* className) {
-  static const bool loaded = [] {
-    const std::string path = lvBuiltModulePath("corenodes.lvp");
-    if (access(path.c_str(), R_OK) != 0) return false;
-    nxClasses.LoadPlugin(path.c_str(), "");
-    return true;
-  }();
-  if (!loaded) return nullptr;
+  if (!lvLoadBuiltModule("corenodes.lvp")) return nullptr;
   nxShader* node = dynamic_cast<nxShader*>(nxCreateObject(className, nullptr, 0));
   if (node) node->SetParam("seed", 12, nxWhoUser, false);
   return node;

@@ -11,6 +11,7 @@
 #include "lvlib/app/core.h"
 #include "lvlib/app/param_view_manager.h"
 #include "lvlib/app/performance_warning_dialog.h"
+#include "lvlib/app/population_presets.h"
 #include "lvlib/app/project.h"
 #include "lvlib/app/recently_opened_files_manager.h"
 #include "lvlib/app/secondary_window_manager.h"
@@ -175,7 +176,6 @@ void AnnounceAddedNode(nxBase* node, unsigned char secondFlag = 1) {
 }
 
 constexpr int kObjectsLayout = 8;
-constexpr char kPopulationClass[] = "populator_v4";
 
 }  // namespace
 
@@ -608,23 +608,12 @@ void apApplicationWindow::AddObjectNode(const nxString& className, const bool& w
   SetProjectViewUpdatesSuspended(true);
   nxBase* selected = nullptr;
   if (withPopulation) {
-    if (nxBase* population = parent->CreateChild(kPopulationClass)) {
-      selected = population;
-      if (nxBase* reader = population->CreateChild(className)) {
-        population->SetName("Pop " + reader->Name());
-        population->SetParam("object_maker", reader->Name(), population);
-        reader->SetBundledWith(population);
-        population->UserCreate(1);
-        reader->UserCreate(0);
-        AnnounceAddedNode(population);
-        AnnounceAddedNode(reader);
-      } else {
-        // The naming turns the number pattern into the first free number.
-        population->SetName("Pop " + className.Humanized() + " %02d");
-        population->UserCreate(1);
-        AnnounceAddedNode(population);
-      }
-      OpenParamView(population, false, nullptr);
+    // The populator first, then the object inside it.
+    const std::vector<nxBase*> made = apCreatePopulationIn(parent, className);
+    for (nxBase* node : made) AnnounceAddedNode(node);
+    if (!made.empty()) {
+      selected = made.front();
+      OpenParamView(selected, false, nullptr);
     }
   } else if (nxBase* node = parent->CreateChild(className)) {
     selected = node;

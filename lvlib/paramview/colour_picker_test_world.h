@@ -1,9 +1,11 @@
 // Test helper for the colour picker: a recording platform that serves the picker's window
 // description ("ColourPicker": type and bounds) and whose windows make the controls of their
 // description when created (as a platform's description reader would), and the controls of
-// the picker's and its panels' descriptions, made in code with their signatures.
+// the picker's and its panels' descriptions, made in code with their signatures; and the world
+// one panel's tests share.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -264,6 +266,31 @@ class DialogStandIn : public Orvane::OVMessenger {
 inline void ResetManager() {
   LV2ColourPickerManager& m = LV2ColourPickerManager::Instance();
   m = LV2ColourPickerManager();
+}
+
+// The world of one panel's tests: a window holding the panel's controls as AddControls makes
+// them, the panel, and the dialog beside it once Build has attached the panel where the picker
+// puts its panels.
+template <class Panel, void (*AddControls)(OVWindow&)>
+class PanelTest : public ::testing::Test {
+ protected:
+  void SetUp() override { AddControls(window); }
+  bool Build() {
+    const bool built = panel.AttachToWindow(At(0, 96, 260, 230), window);
+    dialog.ListenTo(&panel);
+    return built;
+  }
+
+  Orvane::recording::RecordingPlatform platform;
+  OVWindow window{nullptr, 1};
+  Panel panel;
+  DialogStandIn dialog;
+};
+
+inline void ExpectNear(const nxFCol& c, float r, float g, float b) {
+  EXPECT_NEAR(c.r, r, 1e-5f);
+  EXPECT_NEAR(c.g, g, 1e-5f);
+  EXPECT_NEAR(c.b, b, 1e-5f);
 }
 
 }  // namespace lvpickertest

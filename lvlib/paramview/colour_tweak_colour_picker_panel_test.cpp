@@ -11,26 +11,7 @@ namespace {
 
 using namespace lvpickertest;
 
-class ShifterPanel : public ::testing::Test {
- protected:
-  void SetUp() override { AddShifterControls(window); }
-  bool Build() {
-    const bool built = panel.AttachToWindow(At(0, 96, 260, 230), window);
-    dialog.ListenTo(&panel);
-    return built;
-  }
-
-  Orvane::recording::RecordingPlatform platform;
-  OVWindow window{nullptr, 1};
-  LV2ColourTweakColourPickerPanel panel;
-  DialogStandIn dialog;
-};
-
-void ExpectNear(const nxFCol& c, float r, float g, float b) {
-  EXPECT_NEAR(c.r, r, 1e-5f);
-  EXPECT_NEAR(c.g, g, 1e-5f);
-  EXPECT_NEAR(c.b, b, 1e-5f);
-}
+using ShifterPanel = PanelTest<LV2ColourTweakColourPickerPanel, AddShifterControls>;
 
 TEST_F(ShifterPanel, ButtonsStepTowardsAndAwayAndEveryUnitFollows) {
   ASSERT_TRUE(Build());

@@ -11,14 +11,8 @@ namespace {
 
 using namespace lvpickertest;
 
-class MixerPanel : public ::testing::Test {
+class MixerPanel : public PanelTest<LV2MixerColourPickerPanel, AddMixerControls> {
  protected:
-  void SetUp() override { AddMixerControls(window); }
-  bool Build() {
-    const bool built = panel.AttachToWindow(At(0, 96, 260, 230), window);
-    dialog.ListenTo(&panel);
-    return built;
-  }
   std::string Text(Orvane::OVControl* c) {
     std::string text;
     c->GetText(text);
@@ -27,18 +21,7 @@ class MixerPanel : public ::testing::Test {
   void Type(int unit, const std::string& text) {
     panel.GetUnits()[unit]->GetTextField()->SetText(text, 1);
   }
-
-  Orvane::recording::RecordingPlatform platform;
-  OVWindow window{nullptr, 1};
-  LV2MixerColourPickerPanel panel;
-  DialogStandIn dialog;
 };
-
-void ExpectNear(const nxFCol& c, float r, float g, float b) {
-  EXPECT_NEAR(c.r, r, 1e-5f);
-  EXPECT_NEAR(c.g, g, 1e-5f);
-  EXPECT_NEAR(c.b, b, 1e-5f);
-}
 
 TEST_F(MixerPanel, MixAndPercentLabels) {
   ASSERT_TRUE(Build());

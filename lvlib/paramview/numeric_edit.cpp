@@ -1,4 +1,4 @@
-// The integer and floating-point editors: commits, steps, the slider curves and the row layout.
+// The numeric editors: their shared routing, commits, steps, the slider curves and the row layout.
 #include "lvlib/paramview/numeric_edit.h"
 
 #include <cmath>
@@ -87,12 +87,60 @@ int apEditorFieldWidth(int width, bool withStepper) {
   return withStepper ? third - apMetric(1031, 15) : third;
 }
 
+// ---- apNumericEdit
+
+void apNumericEdit::MakeField(Orvane::OVControl* container, Orvane::OVWindow* window,
+                              const unsigned char* noStepper) {
+  editText_ = NewField(container, window);
+  defaultTextColour_ = editText_->GetDefaultTextColour();
+  if (!(noStepper && *noStepper)) stepper_ = NewStepper(container, window);
+}
+
+void apNumericEdit::ListenToControls() {
+  for (Orvane::OVControl* c :
+       {static_cast<Orvane::OVControl*>(editText_), Menu(),
+        static_cast<Orvane::OVControl*>(stepper_), static_cast<Orvane::OVControl*>(slider_)})
+    if (c) ListenTo(c);
+}
+
+void apNumericEdit::ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) {
+  const uint32_t id = message.GetMessageID();
+  if (id == Orvane::kOVValueChangedMessage) {
+    if (sender == editText_ || (sender && sender == Menu()))
+      Commit();
+    else if (sender == slider_ && slider_)
+      SliderMoved();
+  } else if (sender == stepper_ && stepper_) {
+    if (id == Orvane::kOVStepperIncrementMessage) Step(1);
+    if (id == Orvane::kOVStepperDecrementMessage) Step(-1);
+  }
+}
+
+void apNumericEdit::ShowAnimationState() {
+  apColourParamText(node_, static_cast<int>(paramIndex_), 0, editText_, node_->GetCurrentFrame());
+  RefreshAnimButton();
+}
+
+void apNumericEdit::SetReadOnly(const unsigned char& readOnly) {
+  if (editText_) editText_->SetReadOnly(readOnly);
+}
+
+void apNumericEdit::Enable() {
+  apParamWidget::Enable();
+  EnableAll(true, {editText_, stepper_, Menu(), slider_});
+}
+
+void apNumericEdit::Disable() {
+  apParamWidget::Disable();
+  EnableAll(false, {editText_, stepper_, Menu(), slider_});
+}
+
 // ---- apIntEdit
 
 apIntEdit::apIntEdit(Orvane::OVControl* container, Orvane::OVWindow* window, nxBase* node,
                      unsigned int paramIndex, const unsigned char* noSlider,
                      const unsigned char* noStepper)
-    : node_(node), paramIndex_(paramIndex), hint_(nullptr) {
+    : apNumericEdit(node, paramIndex), hint_(nullptr) {
   if (node_) hint_ = dynamic_cast<nxIntHint*>(node_->ParamHint(static_cast<int>(paramIndex_)));
   if (hint_) {
     doMenu_ = hint_->DoMenu();
@@ -110,33 +158,17 @@ apIntEdit::apIntEdit(Orvane::OVControl* container, Orvane::OVWindow* window, nxB
     popupList_ = new Orvane::OVPopupList(kStartBounds, items, *window, 0);
     apContain(popupList_, container);
   } else {
-    editText_ = NewField(container, window);
-    defaultTextColour_ = editText_->GetDefaultTextColour();
-    if (!(noStepper && *noStepper)) stepper_ = NewStepper(container, window);
+    MakeField(container, window, noStepper);
   }
   if (doRange_ && !(noSlider && *noSlider))
     slider_ = NewSlider(container, window, minValue_, maxValue_);
-  for (Orvane::OVControl* c :
-       {static_cast<Orvane::OVControl*>(editText_), static_cast<Orvane::OVControl*>(popupList_),
-        static_cast<Orvane::OVControl*>(stepper_), static_cast<Orvane::OVControl*>(slider_)})
-    if (c) ListenTo(c);
+  ListenToControls();
   UpdateFromParam();
 }
 
 apIntEdit::~apIntEdit() = default;
 
-void apIntEdit::ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) {
-  const uint32_t id = message.GetMessageID();
-  if (id == Orvane::kOVValueChangedMessage) {
-    if (sender == editText_ || sender == popupList_)
-      Commit();
-    else if (sender == slider_ && slider_)
-      SliderMoved();
-  } else if (sender == stepper_ && stepper_) {
-    if (id == Orvane::kOVStepperIncrementMessage) Step(1);
-    if (id == Orvane::kOVStepperDecrementMessage) Step(-1);
-  }
-}
+Orvane::OVControl* apIntEdit::Menu() const { return popupList_; }
 
 void apIntEdit::Commit() {
   int v = 0;
@@ -186,22 +218,7 @@ void apIntEdit::UpdateFromParam() {
       popupList_->SetValue(hint_->MenuItemIndexFromValue(value) + 1, 1);
   }
   updating_ = 0;
-  apColourParamText(node_, static_cast<int>(paramIndex_), 0, editText_, node_->GetCurrentFrame());
-  RefreshAnimButton();
-}
-
-void apIntEdit::SetReadOnly(const unsigned char& readOnly) {
-  if (editText_) editText_->SetReadOnly(readOnly);
-}
-
-void apIntEdit::Enable() {
-  apParamWidget::Enable();
-  EnableAll(true, {editText_, stepper_, popupList_, slider_});
-}
-
-void apIntEdit::Disable() {
-  apParamWidget::Disable();
-  EnableAll(false, {editText_, stepper_, popupList_, slider_});
+  ShowAnimationState();
 }
 
 void apIntEdit::Place(int x, int y, int width, int height) {
@@ -230,7 +247,7 @@ void apIntEdit::Place(int x, int y, int width, int height) {
 apDoubleEdit::apDoubleEdit(Orvane::OVControl* container, Orvane::OVWindow* window, nxBase* node,
                            unsigned int paramIndex, const unsigned char* noSlider,
                            const unsigned char* noStepper)
-    : node_(node), paramIndex_(paramIndex) {
+    : apNumericEdit(node, paramIndex) {
   if (node_) {
     if (auto* hint = dynamic_cast<nxDoubleHint*>(node_->ParamHint(static_cast<int>(paramIndex_)))) {
       const nxRealRangeSettings& s = hint->Settings();
@@ -241,10 +258,8 @@ apDoubleEdit::apDoubleEdit(Orvane::OVControl* container, Orvane::OVWindow* windo
       extendedUpper_ = s.doExtendedUpper != 0;
     }
   }
-  editText_ = NewField(container, window);
-  defaultTextColour_ = editText_->GetDefaultTextColour();
-  if (!(noStepper && *noStepper)) {
-    stepper_ = NewStepper(container, window);
+  MakeField(container, window, noStepper);
+  if (stepper_) {
     if (focusPower_ == 1.0) {
       step_ = (maxValue_ - minValue_) * 0.01;
       const nxString name = node_ ? node_->ParamName(static_cast<int>(paramIndex_)) : nxString();
@@ -259,26 +274,11 @@ apDoubleEdit::apDoubleEdit(Orvane::OVControl* container, Orvane::OVWindow* windo
     }
   }
   if (!(noSlider && *noSlider)) slider_ = NewSlider(container, window, 0, kSliderMaximum);
-  ListenTo(editText_);
-  if (stepper_) ListenTo(stepper_);
-  if (slider_) ListenTo(slider_);
+  ListenToControls();
   UpdateFromParam();
 }
 
 apDoubleEdit::~apDoubleEdit() = default;
-
-void apDoubleEdit::ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) {
-  const uint32_t id = message.GetMessageID();
-  if (id == Orvane::kOVValueChangedMessage) {
-    if (sender == editText_)
-      Commit();
-    else if (sender == slider_ && slider_)
-      SliderMoved();
-  } else if (sender == stepper_ && stepper_) {
-    if (id == Orvane::kOVStepperIncrementMessage) Step(1);
-    if (id == Orvane::kOVStepperDecrementMessage) Step(-1);
-  }
-}
 
 double apDoubleEdit::ReadValue() const {
   const int index = static_cast<int>(paramIndex_);
@@ -358,22 +358,7 @@ void apDoubleEdit::UpdateFromParam() {
   updating_ = 1;
   editText_->SetText(DoubleText(ReadValue()), 1);
   updating_ = 0;
-  apColourParamText(node_, static_cast<int>(paramIndex_), 0, editText_, node_->GetCurrentFrame());
-  RefreshAnimButton();
-}
-
-void apDoubleEdit::SetReadOnly(const unsigned char& readOnly) {
-  if (editText_) editText_->SetReadOnly(readOnly);
-}
-
-void apDoubleEdit::Enable() {
-  apParamWidget::Enable();
-  EnableAll(true, {editText_, stepper_, slider_});
-}
-
-void apDoubleEdit::Disable() {
-  apParamWidget::Disable();
-  EnableAll(false, {editText_, stepper_, slider_});
+  ShowAnimationState();
 }
 
 void apDoubleEdit::Place(int x, int y, int width, int height) {

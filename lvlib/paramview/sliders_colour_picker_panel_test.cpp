@@ -12,28 +12,18 @@ namespace {
 
 using namespace lvpickertest;
 
-class SlidersPanel : public ::testing::Test {
+class SlidersPanel : public PanelTest<LV2SlidersColourPickerPanel, AddSlidersControls> {
  protected:
   void SetUp() override {
     ResetManager();
-    AddSlidersControls(window);
+    PanelTest::SetUp();
   }
   void TearDown() override { ResetManager(); }
-  bool Build() {
-    const bool built = panel.AttachToWindow(At(0, 96, 260, 230), window);
-    dialog.ListenTo(&panel);
-    return built;
-  }
   std::string Text(int unit) {
     std::string text;
     panel.GetUnits()[unit]->GetTextField()->GetText(text);
     return text;
   }
-
-  Orvane::recording::RecordingPlatform platform;
-  OVWindow window{nullptr, 1};
-  LV2SlidersColourPickerPanel panel;
-  DialogStandIn dialog;
 };
 
 TEST_F(SlidersPanel, WithoutAStoredTokenNoModeIsApplied) {

@@ -12,20 +12,7 @@ namespace {
 
 using namespace lvpickertest;
 
-class WheelPanel : public ::testing::Test {
- protected:
-  void SetUp() override { AddWheelControls(window); }
-  bool Build() {
-    const bool built = panel.AttachToWindow(At(0, 96, 260, 230), window);
-    dialog.ListenTo(&panel);
-    return built;
-  }
-
-  Orvane::recording::RecordingPlatform platform;
-  OVWindow window{nullptr, 1};
-  LV2WheelColourPickerPanel panel;
-  DialogStandIn dialog;
-};
+using WheelPanel = PanelTest<LV2WheelColourPickerPanel, AddWheelControls>;
 
 TEST_F(WheelPanel, AClickOnTheWheelReportsItsHueAndSaturation) {
   ASSERT_TRUE(Build());

@@ -106,20 +106,9 @@ void GeogImageMapShader_UpdateNODATAButton::OnClick() {
 GeogImageMapShader::GeogImageMapShader() : ImageMapShader(0) {
   loadMethodMenu_.SetMenuItemTextAndValue(0, "GDAL", 0);
   loadMethodMenu_.SetMenuItemTextAndValue(1, "Lumivale", 1);
-  gammaHint_.SetParam("min_value", 1.0, nxWhoSystem, true);
-  gammaHint_.SetParam("max_value", 3.4, nxWhoSystem, true);
   unitHint_.SetParam("min_value", 0.0, nxWhoSystem, true);
   unitHint_.SetParam("max_value", 1.0, nxWhoSystem, true);
   projectionInfoHint_.SetStyleFlags(nxStringHint::kNxStringStyleMultilineLabelAbove);
-  imageLinkHint_.SetIsImageFile(true);
-  const char* const projections[] = {"Plan Y (edges = XZ)",
-                                     "Side X (edges = YZ)",
-                                     "Side Z (edges = XY)",
-                                     "Through camera",
-                                     "Object UV (if available)",
-                                     "Cylindrical",
-                                     "Spherical"};
-  for (int i = 0; i < 7; ++i) projectionMenu_.SetMenuItemTextAndValue(i, projections[i], i);
   replaceModeMenu_.SetMenuItemTextAndValue(0, "Channel by channel", 0);
   replaceModeMenu_.SetMenuItemTextAndValue(1, "Any channel", 1);
   sizeFromImageButton_.shader = this;
@@ -165,30 +154,14 @@ void GeogImageMapShader::SetupUI() {
   Gui(G(0));
   const std::vector<nxString> placement{"georeference", "position_explicitly"};
   AddGuiAction(placement, placement, kNxGuiActionRadioGroup);
-  Gui(G(23));
-  Param(positionCenter, "position_center", 0);
-  Gui(G(2));
-  Gui(G(0), 4);
-  Gui(G(4));
-  Param(positionLowerLeft, "position_lower_left", 1);
-  Gui(G(24));
-  Gui(G(3));
-  Gui(G(27));
-  Param(position, "position", nxVector(0, 0, 0));
-  Param(size, "size", nx2Vector(1, 1));
-  Gui(G(28));
+  DeclarePlacementParams();
   Gui(G(12));
   PushButton(sizeFromImageButton_, "size_from_image_button");
   Gui(G(1));
   Gui(G(16));
 
   GuiTab("Flip", "tiling_tab");
-  Param(flipX, "flip_x", 0);
-  Gui(G(2));
-  Gui(G(0), 4);
-  Gui(G(4));
-  Param(flipY, "flip_y", 0);
-  Gui(G(3));
+  DeclareFlipParams();
   Gui(G(16));
 
   GuiTab("NODATA", "data_tab");
@@ -220,7 +193,9 @@ void GeogImageMapShader::SetupUI() {
   Gui(G(16));
 
   GuiTab("Displacement", "displacement_tab");
-  DeclareDisplacementParams();
+  // The base's group; this class declares "has_disp_param_bug" in its hidden top block.
+  DeclareDisplacementGroup(false);
+  Gui(G(16));
 
   GuiTab("Effects", "effects_tab");
   DeclareEffectsParams();
@@ -261,27 +236,6 @@ void GeogImageMapShader::DeclareDataParams() {
   AddGuiAction(replacement, replacement, kNxGuiActionRadioGroup);
   AddGuiAction(std::vector<nxString>{"replace_NODATA_values"},
                std::vector<nxString>{"update_NODATA_button"}, kNxGuiActionBoolEnableDisable);
-}
-
-void GeogImageMapShader::DeclareDisplacementParams() {
-  Param(applyDisplacement, "apply_displacement", 0);
-  Gui(G(0));
-  Gui(G(27));
-  Param(displacementAmplitude, "displacement_amplitude", 1.0);
-  Param(displacementOffset, "displacement_offset", 0.0);
-  Param(smoothDispInterpolation, "smooth_disp_interpolation", 1);
-  Gui(G(23));
-  Param(convertDispToLinear, "convert_disp_to_linear", 0);
-  Gui(G(5));
-  Param(dispDataIsLinear, "disp_data_is_linear", 1);
-  Gui(G(24));
-  Param(dispConversionGamma, "disp_conversion_gamma", 2.2, &gammaHint_);
-  SetParamGuiEnabled(NumParams() - 1, convertDispToLinear == 1);
-  Gui(G(28));
-  Gui(G(1));
-  Gui(G(16));
-  AddGuiAction(std::vector<nxString>{"convert_disp_to_linear"},
-               std::vector<nxString>{"disp_conversion_gamma"}, kNxGuiActionBoolEnableDisable);
 }
 
 bool GeogImageMapShader::OnFirstCreate() {
@@ -684,19 +638,10 @@ bool GeogImageMapShader::Setup(nxShadingInterface& si, double& x, double& y, nxF
     weight = nxFCol(w, w, w);
     if (w == 0.0f) return true;
   }
-  if (blendByShader) {
-    const nxVector fit(u, 0.0, v);
-    float m = 1.0f;
-    nxBlendShaderMask(si, blendingShader, fitBlendShaderToThis ? &fit : nullptr, invertBlendShader,
-                      m);
-    weight = nxFCol(weight.r * m, weight.g * m, weight.b * m);
-  }
+  ApplyMaskShader(si, u, v, weight);
   if (loadMethod == kLoadGDAL && rowsNorthFirst_ && !(georeference && reprojectOnTheFly))
     v = 1.0 - v;
-  if (flipX) u = 1.0 - u;
-  if (flipY) v = 1.0 - v;
-  x = u * width;
-  y = v * height;
+  ToPixels(u, v, x, y);
   return true;
 }
 

@@ -136,7 +136,6 @@ class GeogImageMapShader : public ImageMapShader {
  private:
   void SetupUI();
   void DeclareDataParams();
-  void DeclareDisplacementParams();
   bool ReportProgress(unsigned int& progress, const nxString& text, float fraction);
   void AdvanceProgress(unsigned int& progress, const nxString& text, float& done, float& reported,
                        float step);
@@ -146,10 +145,9 @@ class GeogImageMapShader : public ImageMapShader {
 
   GeogImageMapShader_SizeFromImageButton sizeFromImageButton_;
   GeogImageMapShader_UpdateNODATAButton updateNODATAButton_;
-  nxIntHint loadMethodMenu_, projectionMenu_, replaceModeMenu_;
-  nxDoubleHint gammaHint_, unitHint_;
+  nxIntHint loadMethodMenu_, replaceModeMenu_;
+  nxDoubleHint unitHint_;
   nxStringHint projectionInfoHint_;
-  nxLinkHint imageLinkHint_;
 
   int colourType_ = kColourNone;
   int redBand_ = 0, greenBand_ = 0, blueBand_ = 0, alphaBand_ = 0, paletteBand_ = 0, greyBand_ = 0;

@@ -14,6 +14,7 @@
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/scene/shading_interface_inline.h"
 #include "plugins/corenodes/registration/node_factory.h"
+#include "plugins/corenodes/registration/param_helpers.h"
 #include "plugins/corenodes/surfaces/reflective_shader.h"
 #include "plugins/corenodes/terrain/fast_exp.h"
 
@@ -37,22 +38,6 @@ int NewSeed() {
 double SafeReciprocal(double x) {
   if (std::fabs(x) > 1e-12) return 1.0 / x;
   return x < 0 ? -1e12 : 1e12;
-}
-
-void SetHint(nxDoubleHint& hint, const char* setting, double value) {
-  hint.SetParam(setting, value, nxWhoSystem, true);
-}
-
-// The three channels, and the colour-space tag when one is given.
-void CopyColour(nxManRgb& to, const nxManRgb& from) {
-  to.r = from.r;
-  to.g = from.g;
-  to.b = from.b;
-  if (from.tag != 0) to.tag = from.tag;
-}
-
-nxShader* Linked(const nxShaderLink& link) {
-  return dynamic_cast<nxShader*>(link.LinkedNode(true));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "nxlib/nodes/gui_action.h"
 #include "nxlib/scene/shading_interface_inline.h"
 #include "plugins/corenodes/registration/node_factory.h"
+#include "plugins/corenodes/registration/param_helpers.h"
 
 namespace {
 
@@ -22,10 +23,6 @@ void Rotate(double a, double b, double sa, double sb, double w, double& oa, doub
   const double angle = w * 3.14159265358979 * 2.0 / (r + 1.0);
   oa = (u * std::cos(angle) - v * std::sin(angle) - u) * sa;
   ob = (u * std::sin(angle) + v * std::cos(angle) - v) * sb;
-}
-
-nxShader* Linked(const nxShaderLink& link) {
-  return dynamic_cast<nxShader*>(link.LinkedNode(true));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "nxlib/scene/bsdf.h"
 #include "nxlib/scene/shading_interface_inline.h"
 #include "plugins/corenodes/registration/node_factory.h"
+#include "plugins/corenodes/registration/param_helpers.h"
 #include "plugins/corenodes/surfaces/reflective_shader.h"
 
 namespace {
@@ -21,10 +22,6 @@ nxGuiHint G(int value) { return static_cast<nxGuiHint>(value); }
 bool IsZero(const nxFCol& c) { return c.r == 0.0f && c.g == 0.0f && c.b == 0.0f; }
 
 bool ByUser(nxBase* changer) { return changer == nxWhoUser || changer == nxWhoUserIndirect; }
-
-nxShader* Linked(const nxShaderLink& link) {
-  return dynamic_cast<nxShader*>(link.LinkedNode(true));
-}
 
 // The colour of a linked function, or white without one.
 nxFCol FunctionColour(const nxShaderLink& link, nxShadingInterface& si) {
@@ -52,12 +49,12 @@ const char* const kProjections[] = {"Plan Y (edges = XZ)",
 
 DefaultShader::DefaultShader() {
   imageHint_.SetIsImageFile(true);
-  roughnessHint_.SetParam("min_value", 0.0, nxWhoSystem, true);
-  roughnessHint_.SetParam("max_value", 1.0, nxWhoSystem, true);
-  iorHint_.SetParam("min_value", 1.0, nxWhoSystem, true);
-  iorHint_.SetParam("max_value", 5.0, nxWhoSystem, true);
-  iorHint_.SetParam("focus_power", 2.0, nxWhoSystem, true);
-  displacementMultiplierHint_.SetParam("focus_power", 2.0, nxWhoSystem, true);
+  SetHint(roughnessHint_, "min_value", 0.0);
+  SetHint(roughnessHint_, "max_value", 1.0);
+  SetHint(iorHint_, "min_value", 1.0);
+  SetHint(iorHint_, "max_value", 5.0);
+  SetHint(iorHint_, "focus_power", 2.0);
+  SetHint(displacementMultiplierHint_, "focus_power", 2.0);
   modelMenu_.SetMenuItemTextAndValue(0, "Beckmann LV 2", 1);
   modelMenu_.SetMenuItemTextAndValue(1, "Beckmann LV 4.5", 2);
   modelMenu_.SetMenuItemTextAndValue(2, "GGX", 3);

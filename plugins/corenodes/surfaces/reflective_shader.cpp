@@ -14,6 +14,7 @@
 #include "nxlib/scene/scene.h"
 #include "nxlib/scene/shading_interface_inline.h"
 #include "plugins/corenodes/registration/node_factory.h"
+#include "plugins/corenodes/registration/param_helpers.h"
 
 namespace {
 
@@ -61,10 +62,6 @@ nxVector Footprint(const nxRenderState& rs) {
 // The side flag of a terminator-fix record turned over.
 void InvertSide(nxRenderSurfaceInfo& info) {
   info.terminatorFix.backFace = info.terminatorFix.backFace ? 0 : 1;
-}
-
-nxShader* LinkedShader(const nxShaderLink& link) {
-  return dynamic_cast<nxShader*>(link.LinkedNode(true));
 }
 
 const char* const kModelNames[] = {"Blinn", "Beckmann LV 2", "Beckmann LV 4.5", "GGX"};
@@ -344,7 +341,7 @@ bool ReflectiveShader::Shade(nxShadingInterface& si) {
   const bool pt = rs.lightingDisabled || rs.context->pathTracing;
   const double k = Reciprocal(specularTweak, 1e-6, 1e6);
   double g = specularRoughness;
-  if (nxShader* fn = LinkedShader(specularRoughnessFunction))
+  if (nxShader* fn = Linked(specularRoughnessFunction))
     g *= static_cast<double>(Grey(fn->FColValue(si)));
   const double r = std::max(0.0, g * static_cast<double>(rec.roughnessMultiplier));
   const double rh = r + static_cast<double>(rec.highlightRoughnessAddend);

@@ -83,18 +83,7 @@ void ImageMapShader::SetupUI() {
   Param(projectionCamera, "projection_camera", nxString());
   Gui(G(28));
   Gui(G(6));
-  Gui(G(23));
-  Param(positionCenter, "position_center", 0);
-  Gui(G(2));
-  Gui(G(0), 4);
-  Gui(G(4));
-  Param(positionLowerLeft, "position_lower_left", 1);
-  Gui(G(24));
-  Gui(G(3));
-  Gui(G(27));
-  Param(position, "position", nxVector(0, 0, 0));
-  Param(size, "size", nx2Vector(1, 1));
-  Gui(G(28));
+  DeclarePlacementParams();
   Gui(G(14));
   Param(lockSizeToImageAspectRatio, "lock_size_to_image_aspect_ratio", 1);
   Gui(G(15));
@@ -105,12 +94,7 @@ void ImageMapShader::SetupUI() {
   Gui(G(16));
 
   GuiTab("Flip, Repeat", "tiling_tab");
-  Param(flipX, "flip_x", 0);
-  Gui(G(2));
-  Gui(G(0), 4);
-  Gui(G(4));
-  Param(flipY, "flip_y", 0);
-  Gui(G(3));
+  DeclareFlipParams();
   Gui(G(6));
   Param(repeatX, "repeat_x", 0);
   Gui(G(2));
@@ -136,6 +120,30 @@ void ImageMapShader::SetupUI() {
   Param(useOcio, "use_ocio", 0);
   SetParamShouldBeSaved(NumParams() - 1, false);
   Gui(G(15));
+}
+
+void ImageMapShader::DeclarePlacementParams() {
+  Gui(G(23));
+  Param(positionCenter, "position_center", 0);
+  Gui(G(2));
+  Gui(G(0), 4);
+  Gui(G(4));
+  Param(positionLowerLeft, "position_lower_left", 1);
+  Gui(G(24));
+  Gui(G(3));
+  Gui(G(27));
+  Param(position, "position", nxVector(0, 0, 0));
+  Param(size, "size", nx2Vector(1, 1));
+  Gui(G(28));
+}
+
+void ImageMapShader::DeclareFlipParams() {
+  Param(flipX, "flip_x", 0);
+  Gui(G(2));
+  Gui(G(0), 4);
+  Gui(G(4));
+  Param(flipY, "flip_y", 0);
+  Gui(G(3));
 }
 
 void ImageMapShader::DeclareColourParams() {
@@ -174,7 +182,9 @@ void ImageMapShader::DeclareColourParams() {
                kNxGuiActionBoolEnableDisable);
 }
 
-void ImageMapShader::DeclareDisplacementParams() {
+void ImageMapShader::DeclareDisplacementParams() { DeclareDisplacementGroup(true); }
+
+void ImageMapShader::DeclareDisplacementGroup(bool withCompatibilitySwitch) {
   Param(applyDisplacement, "apply_displacement", 0);
   Gui(G(0));
   Gui(G(27));
@@ -188,9 +198,11 @@ void ImageMapShader::DeclareDisplacementParams() {
   Gui(G(24));
   Param(dispConversionGamma, "disp_conversion_gamma", 2.2, &gammaHint_);
   SetParamGuiEnabled(NumParams() - 1, convertDispToLinear == 1);
-  Param(hasDispParamBug, "has_disp_param_bug", 1);
-  SetParamDisplayName(NumParams() - 1,
-                      "Use settings from Colour tab (compatible with old versions)");
+  if (withCompatibilitySwitch) {
+    Param(hasDispParamBug, "has_disp_param_bug", 1);
+    SetParamDisplayName(NumParams() - 1,
+                        "Use settings from Colour tab (compatible with old versions)");
+  }
   Gui(G(28));
   Gui(G(1));
   AddGuiAction(std::vector<nxString>{"convert_disp_to_linear"},
@@ -377,11 +389,7 @@ bool ImageMapShader::Setup(nxShadingInterface& si, double& x, double& y, nxFCol&
   mask = nxFCol(0, 0, 0);
   x = y = 0.0;
   if (!image_ || std::fabs(size.x) < 1e-6 || std::fabs(size.y) < 1e-6) return false;
-  nxShader* maskShader = nullptr;
-  if (blendByShader) {
-    maskShader = dynamic_cast<nxShader*>(blendingShader.LinkedNode(true));
-    if (!maskShader) return false;
-  }
+  if (blendByShader && !dynamic_cast<nxShader*>(blendingShader.LinkedNode(true))) return false;
   const int width = image_->Width();
   const int height = image_->Height();
   if (width == 0 || height == 0) return true;
@@ -468,20 +476,28 @@ bool ImageMapShader::Setup(nxShadingInterface& si, double& x, double& y, nxFCol&
     mask = nxFCol(m, m, m);
     if (IsBlack(mask)) return true;
   }
-  if (maskShader) {
-    const nxVector fit(u, 0.0, v);
-    float m = 1.0f;
-    nxBlendShaderMask(si, blendingShader, fitBlendShaderToThis ? &fit : nullptr, invertBlendShader,
-                      m);
-    mask = nxFCol(mask.r * m, mask.g * m, mask.b * m);
-  }
+  ApplyMaskShader(si, u, v, mask);
+  ToPixels(u, v, x, y);
+  return true;
+}
+
+void ImageMapShader::ApplyMaskShader(nxShadingInterface& si, double u, double v,
+                                     nxFCol& mask) const {
+  if (!blendByShader) return;
+  const nxVector fit(u, 0.0, v);
+  float m = 1.0f;
+  nxBlendShaderMask(si, blendingShader, fitBlendShaderToThis ? &fit : nullptr, invertBlendShader,
+                    m);
+  mask = nxFCol(mask.r * m, mask.g * m, mask.b * m);
+}
+
+void ImageMapShader::ToPixels(double u, double v, double& x, double& y) const {
   if (flipX) u = 1.0 - u;
   if (flipY) v = 1.0 - v;
   if (repeatX) u -= std::floor(u);
   if (repeatY) v -= std::floor(v);
-  x = u * width;
-  y = v * height;
-  return true;
+  x = u * image_->Width();
+  y = v * image_->Height();
 }
 
 // ---- displacement and colour

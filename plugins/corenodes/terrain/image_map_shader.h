@@ -114,18 +114,31 @@ class ImageMapShader : public nxSurfaceShader {
   // The colour transform of the colour tab; there is none to make.
   void UpdateColourTransform() {}
 
+  // "position_center" and "position_lower_left" side by side, then "position" and "size".
+  void DeclarePlacementParams();
+  // "flip_x" and "flip_y" side by side.
+  void DeclareFlipParams();
+  // The displacement parameters, ending with "has_disp_param_bug" only when asked.
+  void DeclareDisplacementGroup(bool withCompatibilitySwitch);
+  // The end of a lookup's set-up, from image coordinates (u, v): the mask shader's weight on
+  // the mask when "blend_by_shader" is on, then the flips and repeats and the pixel position
+  // in the loaded image.
+  void ApplyMaskShader(nxShadingInterface& si, double u, double v, nxFCol& mask) const;
+  void ToPixels(double u, double v, double& x, double& y) const;
+
   std::unique_ptr<nxImage> image_;
   nxBase* camera_ = nullptr;  // not owned; the camera the link resolved to when it last changed
   int loadedFrame_ = 0;
+  // Set up by every constructor, with or without the interface.
+  nxDoubleHint gammaHint_;
+  nxIntHint projectionMenu_;
+  nxLinkHint imageLinkHint_;
 
  private:
   void EnableConversionGamma();
   bool IsNumberedName() const;
 
-  nxDoubleHint gammaHint_;
-  nxIntHint projectionMenu_;
   nxDoubleHint toleranceHint_;
-  nxLinkHint imageLinkHint_;
   nxStringHint sizeInfoHint_;
   // Always empty: colour management of the lookups is the project's 8-bit texture transform.
   std::unique_ptr<nxFColFilter> colourTransform_;
