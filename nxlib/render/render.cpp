@@ -189,6 +189,7 @@ bool nxRender::Init(nxRenderContext::Context context, nxRenderState* state, nxSc
 
   const nxRenderGISettings& gi = *giSettings_;
   prePassDetail_ = nxRenderPrePassDetail(gi);
+  giCacheDetail_ = nxRenderGICacheDetail(gi);
   prePassSamples_ = gi.supersample_prepass ? 9 : 1;
   prePassPadding_ = static_cast<float>(gi.GI_prepass_padding);
   enviroLightSampleQuality_ = static_cast<float>(std::max(0.0, gi.GI_sample_quality));
