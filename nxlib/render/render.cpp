@@ -52,6 +52,12 @@ double GuardedDivisor(double v) {
   return v < 0.0 ? -1e-12 : 1e-12;
 }
 
+// The world size of a pixel's footprint per unit of distance from the camera, at a ray detail.
+double FootprintScale(const nxView& v, double multiplier, double detail) {
+  return 1.0 / GuardedDivisor(multiplier * detail *
+                              std::sqrt(std::fabs(v.focalPixelsX * v.focalPixelsY)));
+}
+
 }  // namespace
 
 void nxRender::SetDefaultBucketRenderFactory(BucketRenderFactory factory,
@@ -183,6 +189,7 @@ bool nxRender::Init(nxRenderContext::Context context, nxRenderState* state, nxSc
 
   const nxRenderGISettings& gi = *giSettings_;
   prePassDetail_ = nxRenderPrePassDetail(gi);
+  giCacheDetail_ = nxRenderGICacheDetail(gi);
   prePassSamples_ = gi.supersample_prepass ? 9 : 1;
   prePassPadding_ = static_cast<float>(gi.GI_prepass_padding);
   enviroLightSampleQuality_ = static_cast<float>(std::max(0.0, gi.GI_sample_quality));
@@ -470,11 +477,11 @@ void nxRender::StartPass() {
     }
     passRayTraceEverything_ = true;
     passDefer_ = false;
-    double detail = std::max(0.001, prePassDetail_ / 40.0);
+    const double detail = PrePassRayDetail();
     bool needed = giSettings_->ShouldWriteToGICacheFile();
     if (state) {
       state->InitLightsForPass();
-      state->maxRayDepth = 6;
+      state->maxRayDepth = kPrePassMaxRayDepth;
       savedDetail_ = state->rayDetail;
       state->rayDetail = detail;
       const nxRenderThreadContext* c = state->context;
@@ -497,8 +504,7 @@ void nxRender::StartPass() {
     state->rayDetail = std::max(0.0, state->rayDetail);
     state->projectionKind = v.projectionMode;
     state->rayDetailMultiplier = std::max(0.0, subdivSettings_->ray_detail_multiplier);
-    const double s = 1.0 / GuardedDivisor(state->rayDetailMultiplier * state->rayDetail *
-                                          std::sqrt(std::fabs(v.focalPixelsX * v.focalPixelsY)));
+    const double s = FootprintScale(v, state->rayDetailMultiplier, state->rayDetail);
     state->footprintScale = s;
     state->footprintScaleSquared = s * s;
   }
@@ -508,6 +514,12 @@ void nxRender::StartPass() {
     for (auto& br : bucketRenders_) br->SetRenderState(*state, true);
   if (scene_ && !scene_->IsSorted() && !targets_.empty())
     scene_->SortElements(RenderTarget(0).view->viewDirection, false);
+}
+
+double nxRender::PrePassFootprintScale() const {
+  if (!renderState_ || targets_.empty()) return 0.0;
+  return FootprintScale(*RenderTarget(0).view, renderState_->rayDetailMultiplier,
+                        PrePassRayDetail());
 }
 
 bool nxRender::FinishStepAndHasWork() {

@@ -3,6 +3,7 @@
 // the micro handler calls.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -302,6 +303,13 @@ class nxRender {
   bool Dof3D() const { return dof3D_; }
   bool DofNoiseReduction() const { return dofNoiseReduction_; }
   float PrePassDetail() const { return prePassDetail_; }
+  // The deepest light depth and the ray detail the pre pass traces with, and the footprint scale
+  // that detail gives its render states (0 before Init): voxels that hold what the pre pass
+  // computes are filled with them in either pass, also in a render that reads its GI from the
+  // file a pre pass wrote.
+  static constexpr int kPrePassMaxRayDepth = 6;
+  double PrePassRayDetail() const { return std::max(0.001, giCacheDetail_ / 40.0); }
+  double PrePassFootprintScale() const;
   int PrePassSamples() const { return prePassSamples_; }
   float PrePassPadding() const { return prePassPadding_; }
   int GIBlurRadius() const { return giBlurRadius_; }
@@ -424,6 +432,7 @@ class nxRender {
   double detailJitter_ = 0.0;
   double savedDetail_ = 1.0;
   float prePassDetail_ = 0.0f;
+  float giCacheDetail_ = 0.0f;  // the pre pass's detail, also without a pre pass
   int prePassSamples_ = 1;
   float prePassPadding_ = 0.0f;
   float enviroLightSampleQuality_ = 0.0f;

@@ -54,7 +54,10 @@ int nxRenderSubdivCacheSizeMb(const nxRenderSubdivSettings& s, int slots) {
 }
 
 float nxRenderPrePassDetail(const nxRenderGISettings& s) {
-  if (s.ShouldReadFromGICacheFile()) return 0.0f;
+  return s.ShouldReadFromGICacheFile() ? 0.0f : nxRenderGICacheDetail(s);
+}
+
+float nxRenderGICacheDetail(const nxRenderGISettings& s) {
   const double d = s.GI_cache_detail;
   if (d > 100.0) return static_cast<float>(d - 100.0);
   if (d < 0.0) return 0.0f;

@@ -25,6 +25,9 @@ int nxRenderSubdivCacheSizeMb(const nxRenderSubdivSettings& settings, int slots)
 
 // "GI_cache_detail" minus 100 above 100, 0 below 0; 0 while the cache file is read.
 float nxRenderPrePassDetail(const nxRenderGISettings& settings);
+// "GI_cache_detail" as the pre pass takes it, also for a render that reads its GI from a file
+// and has no pre pass of its own.
+float nxRenderGICacheDetail(const nxRenderGISettings& settings);
 
 // A window (x0, y0, x1, y1), half-open.
 struct nxRenderWindow {

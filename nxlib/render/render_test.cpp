@@ -337,6 +337,36 @@ TEST_F(RenderFixture, CacheWritingRenderEndsAfterThePrePass) {
   rmdir(dir);
 }
 
+// The footprint that fills of voxels computed as in the pre pass take is the pre pass's: the one
+// its states trace with, and the same in a render that reads the file instead of a pre pass.
+TEST_F(RenderFixture, VoxelsFilledAsInThePrePassTakeThePrePassFootprintAlsoWhenReading) {
+  nxRenderGISettings write;
+  write.GI_cache_detail = 20;
+  write.write_to_GI_cache_file = 1;
+  Options o;
+  o.gi = &write;
+  Capture([&] { Init(o); });
+  ASSERT_TRUE(render_.PrePassPending());
+  Capture([&] { render_.RenderMore(); });
+  ASSERT_TRUE(render_.InPrePass());
+  const double prePass = render_.RenderState()->footprintScale;
+  EXPECT_GT(prePass, 0.0);
+  EXPECT_EQ(render_.PrePassFootprintScale(), prePass);
+  EXPECT_EQ(render_.PrePassRayDetail(), 0.5);
+  Capture([&] { render_.Cleanup(); });
+
+  nxRenderGISettings read;
+  read.GI_cache_detail = 20;
+  read.read_from_GI_cache_file = 1;
+  read.GI_cache_filename_to_read.SetFileString("/nonexistent/folder/cache_%04d.gic");
+  o.gi = &read;
+  Capture([&] { Init(o); });
+  EXPECT_FALSE(render_.PrePassPending());
+  Capture([&] { render_.RenderMore(); });
+  EXPECT_EQ(render_.PrePassFootprintScale(), prePass);
+  EXPECT_NE(render_.RenderState()->footprintScale, prePass) << "the final pass traces finer";
+}
+
 TEST_F(RenderFixture, FailuresEndTheRenderFailedWithoutHanging) {
   struct Case {
     const char* what;

@@ -415,15 +415,16 @@ TEST_F(GICacheFile, EnvironmentLightsTheSceneHoldsTakeTheFilesTreesInsteadOfNewL
 }
 
 // A render that reads a cache and saves one again writes what it read, at the weight it was
-// read with, with what it added.
+// read with, with what it added; the cloud voxels it read too.
 TEST_F(GICacheFile, ACacheReadExtendedAndSavedAgainHoldsTheRecordsItRead) {
   World from;
-  FillWorld(from, true, 0);
-  ASSERT_TRUE(Write(from, "a.gic", true, true, false));
+  FillWorld(from, true, 1);
+  ASSERT_TRUE(Write(from, "a.gic", true, true, true));
   const nxIrradianceSample read = from.Caches().AforCache(from.State())->AllSamples().at(0);
 
   World to;
   AddLights(to);
+  to.AddLayer("Cloud");
   to.Start();
   ASSERT_TRUE(ReadFile(to, "a.gic", 0.5f).ok);
   to.Caches()
@@ -432,10 +433,11 @@ TEST_F(GICacheFile, ACacheReadExtendedAndSavedAgainHoldsTheRecordsItRead) {
                   1.0);
   to.Caches().LightTree(0)->AddSample(nxVector(-50, 0, 0), nxVector(-50, 3, 0), nxVector(0, 1, 0),
                                       nxFCol(1, 1, 1), 1.0, 1.0);
-  ASSERT_TRUE(Write(to, "b.gic", true, true, false));
+  ASSERT_TRUE(Write(to, "b.gic", true, true, true));
 
   World back;
   AddLights(back);
+  back.AddLayer("Cloud");
   back.Start();
   ASSERT_TRUE(ReadFile(back, "b.gic").ok);
   const nxIrradianceCache& afor = *back.Caches().AforCache(back.State());
@@ -447,6 +449,11 @@ TEST_F(GICacheFile, ACacheReadExtendedAndSavedAgainHoldsTheRecordsItRead) {
   EXPECT_EQ(back.Caches().AremCache(back.State())->AllSamples().size(), 1u);
   EXPECT_EQ(back.Caches().LightTree(0)->Cache()->AllSamples().size(), 2u);
   EXPECT_EQ(back.scene.NumLights(), 3u);
+  for (int d = 0; d < nxAnisoVoxelCache<nxFCol>::kDirections; ++d) {
+    SCOPED_TRACE(d);
+    EXPECT_EQ(back.layers[0]->cache.dirs[d].SampleCount(0, 0, 0), 1);
+    EXPECT_EQ(back.layers[0]->Value(d, 0), from.layers[0]->Value(d, 0) * 0.5f);
+  }
 }
 
 TEST_F(GICacheFile, RefusesWhatIsNotACacheFile) {

@@ -5,9 +5,11 @@
 
 #include "nxlib/raytrace/light_state.h"
 #include "nxlib/raytrace/render_state.h"
+#include "nxlib/render/render.h"
 #include "nxlib/voxel/voxel_lighting_system.h"
 
-nxVoxelFillScope::nxVoxelFillScope(nxRenderState& state, unsigned long seed, int recursionDepth)
+nxVoxelFillScope::nxVoxelFillScope(nxRenderState& state, unsigned long seed, int recursionDepth,
+                                   GI gi)
     : phase_(kNxPhaseVoxelFill),
       state_(state),
       subdivision_(state),
@@ -32,6 +34,25 @@ nxVoxelFillScope::nxVoxelFillScope(nxRenderState& state, unsigned long seed, int
   state.shadowSampleScale = fresh.shadowSampleScale;
   nxRenderThreadContext* context = state.context;
   if (!context) return;
+  if (gi == kGIAsInPrePass && context->setup) {
+    savedSetup_ = context->setup;
+    setup_ = *savedSetup_;
+    // As the pre pass traces: every visible group, GI traced rather than looked up.
+    setup_.inPrePass = true;
+    setup_.tracesAllPrimaryRays = true;
+    setup_.rayTracesNotForcedDisplacement = false;
+    // Not a bucket's pixel: nothing the fill traces goes into the render's GI caches.
+    setup_.bucketWorkingOnBucket = nullptr;
+    context->setup = &setup_;
+    footprintScale_ = state.footprintScale;
+    footprintScaleSquared_ = state.footprintScaleSquared;
+    maxRayDepth_ = state.maxRayDepth;
+    state.maxRayDepth = nxRender::kPrePassMaxRayDepth;
+    if (context->render) {
+      state.footprintScale = context->render->PrePassFootprintScale();
+      state.footprintScaleSquared = state.footprintScale * state.footprintScale;
+    }
+  }
   during_ = nxVoxelLightingSystem::DuringLookupByte(context->threadSlot);
   if (during_) {
     duringSaved_ = *during_;
@@ -64,6 +85,12 @@ nxVoxelFillScope::~nxVoxelFillScope() {
   state_.rayDetail = detail_;
   nxRenderThreadContext* context = state_.context;
   if (!context) return;
+  if (savedSetup_) {
+    context->setup = savedSetup_;
+    state_.footprintScale = footprintScale_;
+    state_.footprintScaleSquared = footprintScaleSquared_;
+    state_.maxRayDepth = maxRayDepth_;
+  }
   if (during_) *during_ = duringSaved_;
   if (context->rand) *context->rand = saved_;
   for (size_t i = 0; i < lights_.size(); ++i) {

@@ -9,6 +9,7 @@
 #include "nxlib/foundation/vector.h"
 #include "nxlib/raytrace/fresh_subdivision_scope.h"
 #include "nxlib/raytrace/phase_clock.h"
+#include "nxlib/raytrace/render_state_setup.h"
 
 class nxRenderState;
 
@@ -21,10 +22,18 @@ class nxRenderState;
 // fill is cacheless, as it is inside any estimate. The recursion depth is fixed when asked for;
 // kept otherwise, for fills whose rays must stay deeper than the ray being shaded. Everything
 // is put back at the end, also by exception.
+//
+// A voxel that a GI cache file carries is filled in the writer's pre pass, while the render's
+// GI caches are still being built, and in a render without the file in its final pass, from the
+// finished caches. So that both hold the same value, such a fill (kGIAsInPrePass) traces as the
+// pre pass does in either pass: at its footprint and ray depth, meeting the environment lights by
+// tracing their light itself, and adding nothing to the render's caches.
 class nxVoxelFillScope {
  public:
   static constexpr int kKeepDepth = -1;
-  nxVoxelFillScope(nxRenderState& state, unsigned long seed, int recursionDepth);
+  enum GI { kGIOfThePass, kGIAsInPrePass };
+  nxVoxelFillScope(nxRenderState& state, unsigned long seed, int recursionDepth,
+                   GI gi = kGIOfThePass);
   ~nxVoxelFillScope();
   nxVoxelFillScope(const nxVoxelFillScope&) = delete;
   nxVoxelFillScope& operator=(const nxVoxelFillScope&) = delete;
@@ -48,4 +57,9 @@ class nxVoxelFillScope {
   unsigned char duringSaved_ = 0;
   nxMersenneTwister saved_;
   std::vector<LightDraws> lights_;
+  // With kGIAsInPrePass the context reads setup_ in place of savedSetup_.
+  nxRenderStateSetup setup_;
+  const nxRenderStateSetup* savedSetup_ = nullptr;
+  double footprintScale_ = 0.0, footprintScaleSquared_ = 0.0;
+  int maxRayDepth_ = 0;
 };

@@ -138,3 +138,38 @@ TEST(VoxelFillScope, AFillSeesTheSameStateFromAnyRayAndTheRayGetsItsOwnBack) {
   s.context->numLights = 0;
   s.context->lightStates.reset();
 }
+
+// A fill of voxels that a GI cache carries traces as the pre pass does in either pass, and as
+// no bucket's pixel, so it adds nothing to the render's GI caches; the ray's setup comes back.
+TEST(VoxelFillScope, AFillWithGIAsInThePrePassTracesAsThePrePassDoes) {
+  bool (*const working)(const nxBucketRender*) = [](const nxBucketRender*) { return true; };
+  for (const bool prePass : {false, true}) {
+    SCOPED_TRACE(prePass ? "pre pass" : "final pass");
+    nxRenderStateSetup setup;
+    setup.inPrePass = prePass;
+    setup.tracesAllPrimaryRays = prePass;
+    setup.rayTracesNotForcedDisplacement = !prePass;
+    setup.bucketWorkingOnBucket = working;
+    setup.giBlurRadius = 5;
+    auto state = std::make_unique<nxRenderState>(nullptr, nullptr, &setup);
+    nxRenderState& s = *state;
+    s.footprintScale = 0.25;
+    {
+      const nxVoxelFillScope fill(s, 7, nxVoxelLightingSystem::kFillRecursionDepth,
+                                  nxVoxelFillScope::kGIAsInPrePass);
+      const nxRenderStateSetup& in = s.Setup();
+      EXPECT_NE(&in, &setup);
+      EXPECT_TRUE(in.inPrePass);
+      EXPECT_TRUE(in.tracesAllPrimaryRays);
+      EXPECT_FALSE(in.rayTracesNotForcedDisplacement);
+      EXPECT_EQ(in.bucketWorkingOnBucket, nullptr);
+      EXPECT_EQ(in.giBlurRadius, 5) << "the render's settings stay";
+      EXPECT_EQ(s.footprintScale, 0.25) << "a state without a render keeps its footprint";
+    }
+    EXPECT_EQ(&s.Setup(), &setup);
+    {
+      const nxVoxelFillScope fill(s, 7, nxVoxelLightingSystem::kFillRecursionDepth);
+      EXPECT_EQ(&s.Setup(), &setup) << "other fills look GI up as their pass does";
+    }
+  }
+}

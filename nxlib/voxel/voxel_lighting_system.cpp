@@ -106,7 +106,7 @@ nxFCol nxVoxelLightingSystem::BackgroundFunction(bool& valid, const nxVector& po
   const nxVoxelFillScope fill(
       state,
       voxelIndex * 27ul + static_cast<unsigned long>(record[0] * 9 + record[1] * 3 + record[2]),
-      nxVoxelLightingSystem::kFillRecursionDepth);
+      nxVoxelLightingSystem::kFillRecursionDepth, nxVoxelFillScope::kGIAsInPrePass);
   // After the fill scope, so the cone grows from a fresh ray's and not from the needing ray's.
   const BackgroundRaySetup setup(state, true);
   const nxVector size = VoxelSize(cache, position);

@@ -188,7 +188,9 @@ bool CloudLayerV2::GenerateVoxelBufferBlock(nxRenderState& state, bool withIndir
 
   // Fill the indirect lighting around every occupied voxel now, so the render reads it ready;
   // the layer's own samples are skipped inside the background rays, traced one level below the
-  // fixed depth a voxel is filled at.
+  // fixed depth a voxel is filled at. On the worker's own state, not a copy: the lights trace
+  // their shadows with the state they belong to, as they do for a voxel filled on demand, and the
+  // fill puts back what it changes.
   th.skip_recursion_depth = static_cast<int16_t>(nxVoxelLightingSystem::kFillRecursionDepth + 1);
   nxAnisoVoxelCache<nxFCol>& indirect = *mIndirectLightingCache;
   const nxVoxelCache<nxFCol>& layout = indirect.dirs[0];
@@ -210,7 +212,7 @@ bool CloudLayerV2::GenerateVoxelBufferBlock(nxRenderState& state, bool withIndir
               if (dx == 0 && dy == 0 && dz == 0) continue;
               int direction[3] = {dx + 1, dy + 1, dz + 1};
               nxVoxelCache<nxFCol>& target = indirect.GetVoxelCache(dx, dy, dz);
-              target.LookupLinear(g, 1, nxVoxelLightingSystem::BackgroundFunction, &probe, &target,
+              target.LookupLinear(g, 1, nxVoxelLightingSystem::BackgroundFunction, &state, &target,
                                   nullptr, direction);
             }
           }
@@ -218,7 +220,6 @@ bool CloudLayerV2::GenerateVoxelBufferBlock(nxRenderState& state, bool withIndir
       }
     }
   }
-  probe = state;
   return true;
 }
 
