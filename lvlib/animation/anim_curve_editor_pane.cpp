@@ -7,6 +7,7 @@
 #include "lvlib/animation/anim_canvas_support.h"
 #include "lvlib/animation/anim_curve_editor_ogl_canvas.h"
 #include "lvlib/animation/anim_curve_renderer.h"
+#include "lvlib/animation/anim_editor_toolbar.h"
 #include "lvlib/animation/anim_tcb_edit_pane.h"
 #include "lvlib/animation/animation_controller.h"
 #include "lvlib/app/app_message_ids.h"
@@ -105,25 +106,13 @@ void apAnimCurveEditorPane::CreateCanvasArea() {
   canvas_->SetContainer(canvasArea_);
   canvas_->Bind(Orvane::kOVEdgeRight, canvasArea_, Orvane::kOVEdgeRight);
   canvas_->Bind(Orvane::kOVEdgeBottom, canvasArea_, Orvane::kOVEdgeBottom);
-  scrollLeft_ = new Orvane::OVPanelButton(Orvane::OVRect{h - s, 0, h, 16}, 3, std::string(),
-                                          *GetOwningWindow(), 0);
-  scrollLeft_->SetImage("", "timeline_scroll_left");
-  scrollLeft_->SetContainer(canvasArea_);
-  scrollLeft_->Bind(Orvane::kOVEdgeVertical, canvasArea_, Orvane::kOVEdgeBottom);
   const double start = StartFrame(), end = EndFrame();
   const double current = controller_ ? controller_->CurrentFrame() : 1;
-  scrollBar_ = new Orvane::OVScrollBar(Orvane::OVRect{h - s, 16, h, w - 16},
-                                       static_cast<int>(start), static_cast<int>(end),
-                                       static_cast<int>(current), *GetOwningWindow(), 1);
-  scrollBar_->SetContainer(canvasArea_);
-  scrollBar_->Bind(Orvane::kOVEdgeRight, canvasArea_, Orvane::kOVEdgeRight);
-  scrollBar_->Bind(Orvane::kOVEdgeVertical, canvasArea_, Orvane::kOVEdgeBottom);
-  scrollRight_ = new Orvane::OVPanelButton(Orvane::OVRect{h - s, w - 16, h, w}, 3, std::string(),
-                                           *GetOwningWindow(), 0);
-  scrollRight_->SetImage("", "timeline_scroll_right");
-  scrollRight_->SetContainer(canvasArea_);
-  scrollRight_->Bind(Orvane::kOVEdgeHorizontal, canvasArea_, Orvane::kOVEdgeRight);
-  scrollRight_->Bind(Orvane::kOVEdgeVertical, canvasArea_, Orvane::kOVEdgeBottom);
+  const apAnimScrollRow row =
+      apAnimCreateScrollRow(*canvasArea_, *GetOwningWindow(), w, h, s, start, end, current, 0);
+  scrollLeft_ = row.left;
+  scrollBar_ = row.bar;
+  scrollRight_ = row.right;
   canvas_->SetFrameCursor(current);
   canvas_->FitFrameRange(start, end, 0);
 }
