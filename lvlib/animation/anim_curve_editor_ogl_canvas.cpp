@@ -654,7 +654,7 @@ void apAnimCurveEditorOGLCanvas::DrawValueGuide() {
       apCurveEditorGuideLabelBox(width, y, TextAdvance(text), TextAscender(), hc);
   gl.color3f(cursor_.r, cursor_.g, cursor_.b);
   apAnimShape(Orvane::kOVGLQuads,
-        {{box.x0, box.y0}, {box.x1, box.y0}, {box.x1, box.y1}, {box.x0, box.y1}});
+              {{box.x0, box.y0}, {box.x1, box.y0}, {box.x1, box.y1}, {box.x0, box.y1}});
   DrawText(text, box.x0 + 2, box.y0 + 3);
 }
 

@@ -67,13 +67,14 @@ void apAnimCurveEditorPane::CreateToolbar(Orvane::OVWindow& window) {
   const int y0 = GetHeight() - t;
   const apAnimToolbarStrip strip(*this, window, t, true);
   strip.AddModeControls(0, modeLabel_, modePopup_);
-  const int toolX = strip.AddButtonGroup(130, Orvane::kOVPanelButtonNormal, kFitButtons, 3,
-                                         fitButtons_);
+  const int toolX =
+      strip.AddButtonGroup(130, Orvane::kOVPanelButtonNormal, kFitButtons, 3, fitButtons_);
   const int amountX =
       strip.AddButtonGroup(toolX, Orvane::kOVPanelButtonSticky, kToolButtons, 5, toolButtons_);
   toolButtons_[0]->SetValue(1, 0);
 
-  amountField_ = strip.AddAmountField(amountX, 40, "Set amount to move keys or scale by percentage");
+  amountField_ =
+      strip.AddAmountField(amountX, 40, "Set amount to move keys or scale by percentage");
   std::vector<std::pair<uint32_t, const char*>> actions;
   for (const ActionRow& row : kActions) actions.emplace_back(row.id, row.text);
   actionButton_ = strip.AddActionButton(amountX + 44, actions);

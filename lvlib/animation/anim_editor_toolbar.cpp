@@ -62,8 +62,8 @@ int apAnimToolbarStrip::AddButtonGroup(int x, uint32_t behaviour, const apAnimTo
                                        int count, Orvane::OVPanelButton** buttons) const {
   const int b = button_;
   for (int i = 0; i < count; ++i) {
-    buttons[i] = new Orvane::OVPanelButton(At(x + i * (b - 1), b, b), behaviour, std::string(),
-                                           window_, 0);
+    buttons[i] =
+        new Orvane::OVPanelButton(At(x + i * (b - 1), b, b), behaviour, std::string(), window_, 0);
     buttons[i]->SetImage("", rows[i].image);
     buttons[i]->SetTooltip(rows[i].tooltip);
     Place(buttons[i]);

@@ -284,9 +284,7 @@ void apAnimFrameAxisCanvas::TrackPointer() {
   if (!mouseTracker_.AreYouTracking()) mouseTracker_.StartTracking(this);
 }
 
-int apAnimFrameAxisCanvas::EdgeZone(int x) {
-  return x < 2 ? 1 : (x > GetWidth() - 2 ? 2 : 0);
-}
+int apAnimFrameAxisCanvas::EdgeZone(int x) { return x < 2 ? 1 : (x > GetWidth() - 2 ? 2 : 0); }
 
 void apAnimFrameAxisCanvas::StartAutoScroll(int direction) {
   if (!autoScrollTimer_.IsRunning())
@@ -329,7 +327,7 @@ void apAnimFrameAxisCanvas::CentreOnFrame(const double& frame, const int& mode) 
 }
 
 apAnimFrameAxisCanvas::FrameFit apAnimFrameAxisCanvas::ComputeFrameFit(const double& first,
-                                                                     const double& last) {
+                                                                       const double& last) {
   const double usable = GetWidth() - 20;
   const double length = std::fabs(last - first);
   const double m = length > 1 ? 0.05 * length : 0.05;

@@ -263,5 +263,6 @@ void apAnimFrameAxisCanvas::DrawFrameCursorOrTag(double y0, double y1, const Tag
     return;
   }
   const std::string text = std::to_string(static_cast<int>(frameCursor_));
-  DrawFrameCursorTag(text, tagOf(x < 0, GetWidth(), GetHeight(), TextAdvance(text), TextAscender()));
+  DrawFrameCursorTag(text,
+                     tagOf(x < 0, GetWidth(), GetHeight(), TextAdvance(text), TextAscender()));
 }

@@ -146,8 +146,8 @@ void apDopeSheetPane::CreateCanvasArea() {
   canvas_->Bind(Orvane::kOVEdgeRight, rightPane_, Orvane::kOVEdgeRight);
   canvas_->Bind(Orvane::kOVEdgeBottom, rightPane_, Orvane::kOVEdgeBottom);
   canvas_->SetContainer(rightPane_);
-  const apAnimScrollRow row =
-      apAnimCreateScrollRow(*rightPane_, window, w, h, r, StartFrame(), EndFrame(), CurrentFrame(), 1);
+  const apAnimScrollRow row = apAnimCreateScrollRow(*rightPane_, window, w, h, r, StartFrame(),
+                                                    EndFrame(), CurrentFrame(), 1);
   scrollLeft_ = row.left;
   scrollBar_ = row.bar;
   scrollRight_ = row.right;
@@ -159,10 +159,10 @@ void apDopeSheetPane::CreateToolbar(Orvane::OVWindow& window) {
   // The pane listens to the pop-up and the buttons only, once they are made.
   const apAnimToolbarStrip strip(*this, window, gDopeSheetToolbarHeight, false);
   strip.AddModeControls(1, modeLabel_, modeList_);
-  const int x3 = strip.AddButtonGroup(130, Orvane::kOVPanelButtonNormal, kFitButtons, 3,
-                                      fitButtons_.data());
-  const int x6 = strip.AddButtonGroup(x3, Orvane::kOVPanelButtonSticky, kModeButtons, 3,
-                                      modeButtons_.data());
+  const int x3 =
+      strip.AddButtonGroup(130, Orvane::kOVPanelButtonNormal, kFitButtons, 3, fitButtons_.data());
+  const int x6 =
+      strip.AddButtonGroup(x3, Orvane::kOVPanelButtonSticky, kModeButtons, 3, modeButtons_.data());
   // Pressed before anyone listens.
   modeButtons_[0]->SetValue(1, 1);
 
