@@ -173,7 +173,7 @@ void apAnimCurveEditorPane::HandleModeChosen() {
   if (mode == 0) return;
   const apAnimCurveRef curve = GetSelectedCurve();
   if (!curve.node) return;
-  apAnimSetRowInterpolation(curve, mode, controller_ ? controller_->CurrentFrame() : 1.0);
+  apAnimSetRowInterpolation(curve, mode, CurrentFrame());
   canvas_->RequestRedraw();
   LV2SendMessageToCore(this, kRestartPreviewsMessage, nullptr);
 }

@@ -38,9 +38,6 @@ int32_t gDopeSheetToolbarHeight = 20;
 
 namespace {
 
-const char* const kVectorNames[] = {"X", "Y", "Z"};
-const char* const kColourNames[] = {"Red", "Green", "Blue"};
-
 constexpr apAnimToolbarButton kFitButtons[3] = {
     {"timeline_zoom_home", "Fit to working frame range"},
     {"dope_sheet_fit_selected", "Fit to selected keys"},
@@ -63,24 +60,11 @@ constexpr std::pair<uint32_t, const char*> kActions[5] = {
 // Kept across calls: a value shown while one is being shown is dropped.
 bool gSettingModeList = false;
 
-// Components of a vector, colour or 2-vector parameter; 0 for one shown as a single row.
-int ComponentRows(nxBase* node, int paramIndex) {
-  switch (node->ParamType(paramIndex)) {
-    case kNxParamVector:
-    case kNxParamFCol:
-      return 3;
-    case kNxParam2Vector:
-      return 2;
-    default:
-      return 0;
-  }
-}
-
 }  // namespace
 
 apDopeSheetPane::apDopeSheetPane(std::shared_ptr<apAnimationController> controller,
                                  const Orvane::OVRect& bounds, Orvane::OVWindow& window)
-    : OVPane(bounds, window, 0), controller_(std::move(controller)) {
+    : apAnimEditorPane(std::move(controller), bounds, window) {
   SetKindName("dope_sheet_pane");
   Orvane::OVMetrics* metrics = Orvane::OVMetrics::Instance();
   gDopeSheetToolbarHeight = metrics->GetMetric(1057, 20);
@@ -118,18 +102,18 @@ apDopeSheetPane::apDopeSheetPane(std::shared_ptr<apAnimationController> controll
   RebuildList();
 }
 
-apDopeSheetPane::~apDopeSheetPane() {
-  rowItems_.clear();
-  savedRowStates_.clear();
-  controller_.reset();
-}
+apDopeSheetPane::~apDopeSheetPane() { savedRowStates_.clear(); }
 
-double apDopeSheetPane::StartFrame() const { return controller_ ? controller_->StartFrame() : 1; }
-
-double apDopeSheetPane::EndFrame() const { return controller_ ? controller_->EndFrame() : 100; }
-
-double apDopeSheetPane::CurrentFrame() const {
-  return controller_ ? controller_->CurrentFrame() : 1;
+int apDopeSheetPane::ComponentRowsOf(nxBase* node, int paramIndex) const {
+  switch (node->ParamType(paramIndex)) {
+    case kNxParamVector:
+    case kNxParamFCol:
+      return 3;
+    case kNxParam2Vector:
+      return 2;
+    default:
+      return 0;
+  }
 }
 
 void apDopeSheetPane::CreateCanvasArea() {
@@ -176,11 +160,6 @@ void apDopeSheetPane::CreateToolbar(Orvane::OVWindow& window) {
   for (Orvane::OVPanelButton* button : modeButtons_) ListenTo(button);
 }
 
-void apDopeSheetPane::ListenToController() {
-  if (controller_) ListenTo(controller_.get());
-  ListenTo(LV2Core::Instance());
-}
-
 void apDopeSheetPane::ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) {
   const uint32_t id = message.GetMessageID();
   if (sender && sender == canvas_) {
@@ -196,11 +175,7 @@ void apDopeSheetPane::ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMes
         UpdateScrollBar();
         return;
       case kQueryFrameRangeMessage:
-        // Answered end frame first, then start frame.
-        if (auto* range = static_cast<double*>(message.GetData())) {
-          range[0] = EndFrame();
-          range[1] = StartFrame();
-        }
+        AnswerFrameRangeQuery(message);
         return;
       case kAnimationKeysEditedMessage:
         SendAMessage(kAnimationKeysEditedMessage, nullptr);
@@ -257,7 +232,7 @@ void apDopeSheetPane::ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMes
       case kAnimationControllerResetMessage:
         scrollPosition_ = 0;
         list_->DeleteAllRows();
-        rowItems_.clear();
+        rows_.clear();
         canvas_->Reset();
         return;
       case kCurrentFrameChangedMessage:
@@ -359,12 +334,6 @@ bool apDopeSheetPane::KeyDown(Orvane::OVKeyEvent& event) {
 
 // --- Items
 
-apAnimCurveRef apDopeSheetPane::GetSelectedItem() {
-  if (!list_) return apAnimCurveRef();
-  auto found = rowItems_.find(list_->GetSelectedRow());
-  return found == rowItems_.end() ? apAnimCurveRef() : found->second;
-}
-
 nxAnimKey* apDopeSheetPane::FirstKeyOfComponent(nxBase* node, int paramIndex, int component) {
   if (!node || paramIndex < 0) return nullptr;
   nxAnimate* anim = node->ParamAnim(paramIndex);
@@ -374,27 +343,14 @@ nxAnimKey* apDopeSheetPane::FirstKeyOfComponent(nxBase* node, int paramIndex, in
   return nullptr;
 }
 
-void apDopeSheetPane::RevealItemRow(const apAnimCurveRef& item) {
-  for (const auto& [row, ref] : rowItems_)
-    if (ref == item) {
-      list_->RevealRow(row, 1);
-      return;
-    }
-}
-
-void apDopeSheetPane::DeleteKeys(const std::vector<apAnimKeySelection>& selection,
-                                 const bool& cut) {
-  if (controller_) controller_->DeleteKeys(selection, cut);
-}
-
 void apDopeSheetPane::SaveRowStates() {
   savedRowStates_.clear();
   if (list_->GetNumRows() == 0) return;
   const uint32_t selected = list_->GetSelectedRow();
   for (uint32_t i = 1; i <= list_->GetNumRows(); ++i) {
     const uint32_t row = list_->GetRowAtIndex(i);
-    auto found = rowItems_.find(row);
-    if (found == rowItems_.end()) continue;
+    auto found = rows_.find(row);
+    if (found == rows_.end()) continue;
     const unsigned char node = list_->GetRowNodeState(row) != 0;
     if (row != selected && !node) continue;
     // When two rows show the same item, the first one saved wins.
@@ -408,8 +364,8 @@ void apDopeSheetPane::SaveRowStates() {
 void apDopeSheetPane::RestoreRowStates() {
   for (uint32_t i = 1; i <= list_->GetNumRows(); ++i) {
     const uint32_t row = list_->GetRowAtIndex(i);
-    auto item = rowItems_.find(row);
-    if (item == rowItems_.end()) continue;
+    auto item = rows_.find(row);
+    if (item == rows_.end()) continue;
     auto found = savedRowStates_.find(item->second);
     if (found == savedRowStates_.end()) continue;
     if (found->second.node && list_->GetRowNodeState(row))
@@ -426,36 +382,17 @@ void apDopeSheetPane::RestoreRowStates() {
 void apDopeSheetPane::RebuildList() {
   SaveRowStates();
   list_->DeleteAllRows();
-  rowItems_.clear();
+  rows_.clear();
   if (!controller_) return;
-  const auto& entries = controller_->GetAnimatedParams().GetEntries();
-  for (const auto& [node, params] : entries) {
-    if (!node) continue;
-    const uint32_t nodeRow = list_->AppendRow();
-    list_->SetCellText(listColumn_, nodeRow, node->Name().Str());
-    rowItems_[nodeRow] = apAnimCurveRef(node, -1, -1);
-    for (int index : params) {
-      const uint32_t paramRow = list_->AppendRowUnder(nodeRow);
-      list_->SetCellText(listColumn_, paramRow, node->ParamDisplayName(index).Str());
-      const int count = ComponentRows(node, index);
-      rowItems_[paramRow] = apAnimCurveRef(node, index, count ? -2 : 0);
-      const char* const* names =
-          node->ParamType(index) == kNxParamFCol ? kColourNames : kVectorNames;
-      for (int c = 0; c < count; ++c) {
-        const uint32_t row = list_->AppendRowUnder(paramRow);
-        list_->SetCellText(listColumn_, row, names[c]);
-        rowItems_[row] = apAnimCurveRef(node, index, c);
-      }
-    }
-  }
-  if (!entries.empty()) RestoreRowStates();
+  AppendItemRows();
+  if (!controller_->GetAnimatedParams().GetEntries().empty()) RestoreRowStates();
 }
 
 std::vector<apAnimCurveRef> apDopeSheetPane::VisibleItems() {
   std::vector<apAnimCurveRef> items;
   for (uint32_t row : list_->GetPotentiallyVisibleRows()) {
-    auto found = rowItems_.find(row);
-    if (found != rowItems_.end()) items.push_back(found->second);
+    auto found = rows_.find(row);
+    if (found != rows_.end()) items.push_back(found->second);
   }
   return items;
 }
@@ -557,13 +494,12 @@ void apDopeSheetPane::HandleActionMenu() {
 }
 
 void apDopeSheetPane::FitToItemKeys() {
-  auto found = rowItems_.find(list_->GetSelectedRow());
-  if (found == rowItems_.end()) return;
+  auto found = rows_.find(list_->GetSelectedRow());
+  if (found == rows_.end()) return;
   const apAnimCurveRef item = found->second;
   if (item.paramIndex == -1 && item.component == -1) {
     if (!item.node) return;
-    if (apApplicationWindow* main = LV2Core::Instance()->GetApplicationWindow())
-      main->OpenParamView(item.node, true, GetOwningWindow());
+    OpenParamViewOf(item.node);
     return;
   }
   if (!item.node) return;
@@ -586,24 +522,4 @@ void apDopeSheetPane::FitToItemKeys() {
     any = true;
   }
   if (any) canvas_->FitFrameRange(lo, hi, 2);
-}
-
-void apDopeSheetPane::ShowItem(const apAnimCurveRef& item) {
-  if (!item.node) return;
-  if (item.component == -1 && item.paramIndex == -1) {
-    for (const auto& [row, ref] : rowItems_)
-      if (ref == item) {
-        list_->RevealRow(row, 1);
-        list_->SetRowNodeCollapsedState(row, 0, 1);
-      }
-    return;
-  }
-  if (item.paramIndex < 1) return;
-  const apAnimCurveRef wanted(item.node, item.paramIndex,
-                              ComponentRows(item.node, item.paramIndex) ? -2 : 0);
-  for (const auto& [row, ref] : rowItems_)
-    if (ref == wanted) {
-      list_->RevealRow(row, 1);
-      FitToItemKeys();
-    }
 }
