@@ -443,19 +443,13 @@ std::string apAnimCurveEditorOGLCanvas::FormatGuideValue(const double& value) co
   return TrimZeros(Fixed(value, decimals));
 }
 
-void apAnimCurveEditorOGLCanvas::Redraw() {
-  const int w = GetWidth();
-  const int h = GetHeight();
-  if (w < 1 || h < 1) return;
-  if (!MakeCurrent()) return;
+void apAnimCurveEditorOGLCanvas::ProjectViewArea(int w, int h) {
   auto& gl = OVGetOpenGLCalls();
-  gl.viewport(0, 0, w, h);
-  gl.matrixMode(Orvane::kOVGLProjection);
-  gl.loadIdentity();
   gl.viewport(0, 17, w, h - 17);
   gl.ortho(0, w, 0, h - 17, -100, 100);
-  gl.clearColor(background_.r, background_.g, background_.b, 1);
-  gl.clear(Orvane::kOVGLColorBufferBit | Orvane::kOVGLDepthBufferBit);
+}
+
+void apAnimCurveEditorOGLCanvas::DrawView() {
   DrawWorkingRange();
   DrawFrameGrid();
   DrawValueGrid();
@@ -465,12 +459,6 @@ void apAnimCurveEditorOGLCanvas::Redraw() {
   DrawFrameCursor();
   DrawSelectionBox();
   DrawValueLabels();
-  gl.matrixMode(Orvane::kOVGLProjection);
-  gl.loadIdentity();
-  gl.viewport(0, 0, w, h);
-  gl.ortho(0, w, 0, h, -100, 100);
-  DrawFrameRuler();
-  SwapBuffers();
 }
 
 void apAnimCurveEditorOGLCanvas::DrawWorkingRange() { apAnimFrameAxisCanvas::DrawWorkingRange(0); }

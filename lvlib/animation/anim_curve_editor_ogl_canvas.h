@@ -40,7 +40,6 @@ class apAnimCurveEditorOGLCanvas : public apAnimFrameAxisCanvas {
   ~apAnimCurveEditorOGLCanvas() override;
 
   void ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) override;
-  void Redraw() override;
 
   // --- Mouse and keys, each mapped to an action of the animation editors' binding domain
   void MouseDown(Orvane::OVMouseEvent& event) override;
@@ -67,7 +66,7 @@ class apAnimCurveEditorOGLCanvas : public apAnimFrameAxisCanvas {
   void ClearSelection() override;
   void SelectKey(int id, bool adding);
   void DeselectKey(int id);
-  void ClickSelect(const Orvane::OVMouseEvent& event);
+  void ClickSelect(const Orvane::OVMouseEvent& event) override;
   void SelectKeysInBox(bool adding);
   void SelectAllKeys() override;
 
@@ -92,7 +91,7 @@ class apAnimCurveEditorOGLCanvas : public apAnimFrameAxisCanvas {
   void CentreValueGuide();
 
   // --- Edit commands and the context menu
-  void ShowContextMenu(const Orvane::OVPoint& point);
+  void ShowContextMenu(const Orvane::OVPoint& point) override;
   // The menu's items, greyed by the selection, the pane's row and the clipboard.
   void BuildContextMenu(apPopupMenu& menu);
   // The chosen item's action at the point the menu was asked for; nothing for no choice.
@@ -186,6 +185,9 @@ class apAnimCurveEditorOGLCanvas : public apAnimFrameAxisCanvas {
   using apAnimFrameAxisCanvas::DrawFrameRuler;
 
  protected:
+  void ProjectViewArea(int w, int h) override;
+  // Working range, grids, curves, keys, value guide, frame cursor, rubber band, value labels.
+  void DrawView() override;
   int FrameColumn(const double& frame) const override { return RoundedColumn(frame); }
   int RulerLabelInterval() const override;
   void NudgeKeys(double frames) override;

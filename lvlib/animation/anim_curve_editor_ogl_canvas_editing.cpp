@@ -363,31 +363,13 @@ void apAnimCurveEditorOGLCanvas::HandleAutoScrollTimer() {
 
 void apAnimCurveEditorOGLCanvas::MouseUp(Orvane::OVMouseEvent& event) {
   const int action = MouseAction(event);
-  const int x = event.localPosition.x, y = event.localPosition.y;
+  const int x = event.localPosition.x;
   if (frameCursorPressed_) {
     frameCursorSelected_ =
         std::fabs(XToFrame(x) - frameCursor_) <= 2 / apAnimGuard(4.0 * frameZoom_);
   } else {
     frameCursorSelected_ = false;
-    switch (action) {
-      case kAnimPaneDefaultClick:
-      case kAnimPaneAddToSelectionClick:
-        if (insertKeyArmed_)
-          InsertKeyAt(x, y);
-        else
-          ClickSelect(event);
-        break;
-      case kAnimPaneContextClick:
-        ShowContextMenu(event.localPosition);
-        break;
-      case kAnimPaneInsertKey:
-        insertKeyArmed_ = true;
-        InsertKeyAt(x, y);
-        break;
-      default:
-        RunCommonAction(action);
-        break;
-    }
+    RunReleaseAction(action, event);
   }
   RequestRedraw();
   ClearDragFlags();

@@ -186,6 +186,29 @@ bool apAnimFrameAxisCanvas::RunCommonAction(int action) {
   }
 }
 
+void apAnimFrameAxisCanvas::RunReleaseAction(int action, const Orvane::OVMouseEvent& event) {
+  const int x = event.localPosition.x, y = event.localPosition.y;
+  switch (action) {
+    case kAnimPaneDefaultClick:
+    case kAnimPaneAddToSelectionClick:
+      if (insertKeyArmed_)
+        InsertKeyAt(x, y);
+      else
+        ClickSelect(event);
+      break;
+    case kAnimPaneContextClick:
+      ShowContextMenu(event.localPosition);
+      break;
+    case kAnimPaneInsertKey:
+      insertKeyArmed_ = true;
+      InsertKeyAt(x, y);
+      break;
+    default:
+      RunCommonAction(action);
+      break;
+  }
+}
+
 void apAnimFrameAxisCanvas::ResetToOrigin() {
   originFrame_ = 0;
   RequestRedraw();
@@ -405,6 +428,32 @@ void apAnimFrameAxisCanvas::HandleTransitionTimer() {
 }
 
 // --- Drawing
+
+void apAnimFrameAxisCanvas::Redraw() {
+  const int w = GetWidth();
+  const int h = GetHeight();
+  if (w < 1 || h < 1) return;
+  if (!MakeCurrent()) return;
+  auto& gl = OVGetOpenGLCalls();
+  gl.viewport(0, 0, w, h);
+  gl.matrixMode(Orvane::kOVGLProjection);
+  gl.loadIdentity();
+  ProjectViewArea(w, h);
+  gl.clearColor(background_.r, background_.g, background_.b, 1);
+  gl.clear(Orvane::kOVGLColorBufferBit | Orvane::kOVGLDepthBufferBit);
+  DrawView();
+  ProjectRulerArea(w, h);
+  DrawFrameRuler();
+  SwapBuffers();
+}
+
+void apAnimFrameAxisCanvas::ProjectRulerArea(int w, int h) {
+  auto& gl = OVGetOpenGLCalls();
+  gl.matrixMode(Orvane::kOVGLProjection);
+  gl.loadIdentity();
+  gl.viewport(0, 0, w, h);
+  gl.ortho(0, w, 0, h, -100, 100);
+}
 
 double apAnimFrameAxisCanvas::TextAdvance(const std::string& text) const {
   return apAnimTextAdvance(font_.get(), text);

@@ -56,6 +56,8 @@ class apAnimFrameAxisCanvas : public Orvane::OVOpenGLCanvas {
   ~apAnimFrameAxisCanvas() override;
 
   void ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) override;
+  // The view area over the ruler strip, then the ruler's numbers.
+  void Redraw() override;
   // The seven standard edit commands while focused.
   bool HandleCommand(const Orvane::OVCommand& command) override;
   bool EnableMenuItems() override;
@@ -76,6 +78,8 @@ class apAnimFrameAxisCanvas : public Orvane::OVOpenGLCanvas {
   virtual void DeleteSelectedKeys(bool cut) = 0;
   virtual void PasteKeys(bool duplicate) = 0;
   virtual void InsertKeyAt(const int& x, const int& y) = 0;
+  virtual void ClickSelect(const Orvane::OVMouseEvent& event) = 0;
+  virtual void ShowContextMenu(const Orvane::OVPoint& point) = 0;
   virtual void FitToSelectedKeys() = 0;
   // The "fit to curve" action: the curve editor's curve, the dope sheet's current item.
   virtual void FitToCurrentItem() = 0;
@@ -161,6 +165,9 @@ class apAnimFrameAxisCanvas : public Orvane::OVOpenGLCanvas {
 
   // The pointer actions both editors bind alike; false for any other action.
   bool RunCommonAction(int action);
+  // What a release does where no frame cursor was pressed: a click selects (or inserts an armed
+  // key), the context click opens the menu, and the common actions run.
+  void RunReleaseAction(int action, const Orvane::OVMouseEvent& event);
 
   // The context menu's edit part and what its items do.
   enum : int32_t {
@@ -191,6 +198,12 @@ class apAnimFrameAxisCanvas : public Orvane::OVOpenGLCanvas {
   static void AddKeyMoveUndo(const std::vector<apAnimCurveRef>& curves);
 
   // --- Drawing
+  // Sets the projection of the view area, w by h pixels with the ruler strip below.
+  virtual void ProjectViewArea(int w, int h) = 0;
+  // The layers of the view area, bottom first.
+  virtual void DrawView() = 0;
+  // Sets the projection of the whole canvas for the ruler.
+  virtual void ProjectRulerArea(int w, int h);
   double TextAdvance(const std::string& text) const;
   double TextAscender() const;
   virtual void DrawText(const std::string& text, double x, double y);

@@ -44,7 +44,6 @@ class apDopeSheetOGLCanvas : public apAnimFrameAxisCanvas {
                        Orvane::OVWindow& window, apDopeSheetPane* pane);
   ~apDopeSheetOGLCanvas() override;
 
-  void Redraw() override;
   bool KeyDown(Orvane::OVKeyEvent& event) override;
   void MouseDown(Orvane::OVMouseEvent& event) override;
   void MouseDoubleClicked(Orvane::OVMouseEvent& event) override;
@@ -117,7 +116,7 @@ class apDopeSheetOGLCanvas : public apAnimFrameAxisCanvas {
   unsigned int RangeBarAt(int x, int y);
   bool IsOnFrameCursorTag(int x, int y);
   int NearestSelectedKey(const Orvane::OVPoint& point);
-  void ClickSelect(const Orvane::OVMouseEvent& event);
+  void ClickSelect(const Orvane::OVMouseEvent& event) override;
   void SelectKeysInBox(bool add);
   void InsertKeyAt(const int& x, const int& y) override;
   void ArmInsertKey() { insertKeyArmed_ = true; }
@@ -144,7 +143,7 @@ class apDopeSheetOGLCanvas : public apAnimFrameAxisCanvas {
   // identifiers go under component -2.
   std::vector<apAnimKeySelection> BuildDeletionRequest();
   void PasteKeys(bool duplicate) override;
-  void ShowContextMenu(const Orvane::OVPoint& point);
+  void ShowContextMenu(const Orvane::OVPoint& point) override;
   // The menu's items, greyed by the selection, the current row and the clipboard.
   void BuildContextMenu(apPopupMenu& menu, const Orvane::OVPoint& point);
   // The chosen item's action at the point the menu was asked for; nothing for no choice.
@@ -169,6 +168,11 @@ class apDopeSheetOGLCanvas : public apAnimFrameAxisCanvas {
   const Colour& BarColour() const { return bar_; }
 
  protected:
+  // Drawn in model view, with y upward from the ruler strip's top.
+  void ProjectViewArea(int w, int h) override;
+  // Working range, row stripes, range bars, grid, keys, frame cursor, rubber band.
+  void DrawView() override;
+  void ProjectRulerArea(int w, int h) override;
   int FrameColumn(const double& frame) const override { return FrameToPixel(frame); }
   int RulerLabelInterval() const override;
   void NudgeKeys(double frames) override;

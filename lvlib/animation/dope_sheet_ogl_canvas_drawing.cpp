@@ -85,20 +85,14 @@ void apDopeSheetOGLCanvas::DrawText(const std::string& text, double x, double y)
   gl.popMatrix();
 }
 
-void apDopeSheetOGLCanvas::Redraw() {
-  const int w = GetWidth();
-  const int h = GetHeight();
-  if (w < 1 || h < 1) return;
-  if (!MakeCurrent()) return;
+void apDopeSheetOGLCanvas::ProjectViewArea(int w, int h) {
   auto& gl = OVGetOpenGLCalls();
-  gl.viewport(0, 0, w, h);
-  gl.matrixMode(Orvane::kOVGLProjection);
-  gl.loadIdentity();
   gl.viewport(0, kRulerHeight, w, h - kRulerHeight);
   gl.ortho(0, w, kRulerHeight, h, -100, 100);
   gl.matrixMode(Orvane::kOVGLModelView);
-  gl.clearColor(background_.r, background_.g, background_.b, 1);
-  gl.clear(Orvane::kOVGLColorBufferBit | Orvane::kOVGLDepthBufferBit);
+}
+
+void apDopeSheetOGLCanvas::DrawView() {
   DrawWorkingRange();
   DrawRowStripes();
   DrawRangeBars();
@@ -106,13 +100,11 @@ void apDopeSheetOGLCanvas::Redraw() {
   DrawKeys();
   DrawFrameCursor();
   DrawSelectionBox();
-  gl.matrixMode(Orvane::kOVGLProjection);
-  gl.loadIdentity();
-  gl.viewport(0, 0, w, h);
-  gl.ortho(0, w, 0, h, -100, 100);
-  gl.matrixMode(Orvane::kOVGLModelView);
-  DrawFrameRuler();
-  SwapBuffers();
+}
+
+void apDopeSheetOGLCanvas::ProjectRulerArea(int w, int h) {
+  apAnimFrameAxisCanvas::ProjectRulerArea(w, h);
+  OVGetOpenGLCalls().matrixMode(Orvane::kOVGLModelView);
 }
 
 void apDopeSheetOGLCanvas::DrawWorkingRange() {

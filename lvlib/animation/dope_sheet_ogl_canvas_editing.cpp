@@ -335,30 +335,11 @@ void apDopeSheetOGLCanvas::HandleTrackedMouseUp(const Orvane::OVMouseEvent* even
 
 void apDopeSheetOGLCanvas::MouseUp(Orvane::OVMouseEvent& event) {
   const int action = MouseAction(event);
-  const int x = event.localPosition.x, y = event.localPosition.y;
+  const int x = event.localPosition.x;
   if (frameCursorPressed_) {
     frameCursorSelected_ = std::fabs(XToFrame(x) - frameCursor_) <= 2 * FramesPerPixel();
   } else {
-    switch (action) {
-      case kAnimPaneDefaultClick:
-      case kAnimPaneAddToSelectionClick:
-        if (insertKeyArmed_)
-          InsertKeyAt(x, y);
-        else
-          ClickSelect(event);
-        RequestRedraw();
-        break;
-      case kAnimPaneContextClick:
-        ShowContextMenu(event.localPosition);
-        break;
-      case kAnimPaneInsertKey:
-        insertKeyArmed_ = true;
-        InsertKeyAt(x, y);
-        break;
-      default:
-        RunCommonAction(action);
-        break;
-    }
+    RunReleaseAction(action, event);
     frameCursorSelected_ = false;
   }
   RequestRedraw();
