@@ -110,7 +110,7 @@ class apAnimCurveEditorOGLCanvas : public apAnimFrameAxisCanvas {
 
   // --- View operations; modes: 0 at once, 1 only the transition's start and target, 2 animated
   void SetZoom(const double& frameZoom, const double& valueZoom);
-  void StepFrameZoom(bool up);
+  void StepFrameZoom(bool up) override;
   void StepValueZoom(bool up);
   void ZoomAbout(const double& frameZoom, const double& valueZoom, const double& frame,
                  const double& value);

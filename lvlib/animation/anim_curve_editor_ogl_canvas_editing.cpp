@@ -415,10 +415,6 @@ bool apAnimCurveEditorOGLCanvas::KeyDown(Orvane::OVKeyEvent& event) {
   const int action =
       LV2InputBindingManager::Instance()->ActionForKeyEvent(kLV2AnimationPaneDomain, event);
   switch (action) {
-    case kAnimPaneZoomIn:
-    case kAnimPaneZoomOut:
-      StepFrameZoom(action == kAnimPaneZoomIn);
-      return true;
     case kAnimPaneZoomYIn:
     case kAnimPaneZoomYOut:
       StepValueZoom(action == kAnimPaneZoomYIn);
@@ -429,9 +425,6 @@ bool apAnimCurveEditorOGLCanvas::KeyDown(Orvane::OVKeyEvent& event) {
     case kAnimPanePanDown:
       Pan(action);
       return true;
-    case kAnimPaneCentreFrameCursor:
-      CentreFrameCursor();
-      return true;
     case kAnimPaneCentreValueGuide:
       CentreValueGuide();
       return true;
@@ -439,13 +432,6 @@ bool apAnimCurveEditorOGLCanvas::KeyDown(Orvane::OVKeyEvent& event) {
       valueGuideShown_ = !valueGuideShown_;
       RequestRedraw();
       return false;
-    case kAnimPaneInsertKey:
-      insertKeyArmed_ = true;
-      return true;
-    case kAnimPaneNudgeSelectedLeft:
-    case kAnimPaneNudgeSelectedRight:
-      NudgeHorizontally(action == kAnimPaneNudgeSelectedLeft);
-      return true;
     case kAnimPaneNudgeSelectedUp:
     case kAnimPaneNudgeSelectedDown:
       if (!frameCursorSelected_) NudgeVertically(action == kAnimPaneNudgeSelectedUp);
@@ -466,7 +452,7 @@ bool apAnimCurveEditorOGLCanvas::KeyDown(Orvane::OVKeyEvent& event) {
       CycleComponent();
       return false;
     default:
-      return RunCommonAction(action);
+      return RunCommonKeyAction(action);
   }
 }
 

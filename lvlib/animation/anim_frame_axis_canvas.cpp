@@ -186,6 +186,27 @@ bool apAnimFrameAxisCanvas::RunCommonAction(int action) {
   }
 }
 
+bool apAnimFrameAxisCanvas::RunCommonKeyAction(int action) {
+  switch (action) {
+    case kAnimPaneZoomIn:
+    case kAnimPaneZoomOut:
+      StepFrameZoom(action == kAnimPaneZoomIn);
+      return true;
+    case kAnimPaneCentreFrameCursor:
+      CentreFrameCursor();
+      return true;
+    case kAnimPaneInsertKey:
+      insertKeyArmed_ = true;
+      return true;
+    case kAnimPaneNudgeSelectedLeft:
+    case kAnimPaneNudgeSelectedRight:
+      NudgeHorizontally(action == kAnimPaneNudgeSelectedLeft);
+      return true;
+    default:
+      return RunCommonAction(action);
+  }
+}
+
 void apAnimFrameAxisCanvas::RunReleaseAction(int action, const Orvane::OVMouseEvent& event) {
   const int x = event.localPosition.x, y = event.localPosition.y;
   switch (action) {

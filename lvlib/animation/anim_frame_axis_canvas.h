@@ -84,6 +84,8 @@ class apAnimFrameAxisCanvas : public Orvane::OVOpenGLCanvas {
   // The "fit to curve" action: the curve editor's curve, the dope sheet's current item.
   virtual void FitToCurrentItem() = 0;
   virtual void ResetToOrigin();
+  // One zoom step of the frame axis, in or out.
+  virtual void StepFrameZoom(bool up) = 0;
   virtual void RecordKeyMoveUndo() = 0;
   virtual void BeginScale() = 0;
   virtual void ApplyScale() = 0;
@@ -165,6 +167,8 @@ class apAnimFrameAxisCanvas : public Orvane::OVOpenGLCanvas {
 
   // The pointer actions both editors bind alike; false for any other action.
   bool RunCommonAction(int action);
+  // The keys both editors bind alike; false for any other action.
+  bool RunCommonKeyAction(int action);
   // What a release does where no frame cursor was pressed: a click selects (or inserts an armed
   // key), the context click opens the menu, and the common actions run.
   void RunReleaseAction(int action, const Orvane::OVMouseEvent& event);

@@ -14,23 +14,6 @@
 #include "nxlib/nodes/base.h"
 #include "orvane/message_ids.h"
 
-namespace {
-
-// The components a summary row merges: 3 for vectors and colours, 2 for 2-vectors, else 0.
-int SummaryComponents(nxBase* node, int paramIndex) {
-  switch (node->ParamType(paramIndex)) {
-    case kNxParamVector:
-    case kNxParamFCol:
-      return 3;
-    case kNxParam2Vector:
-      return 2;
-    default:
-      return 0;
-  }
-}
-
-}  // namespace
-
 apDopeSheetOGLCanvas::apDopeSheetOGLCanvas(const Orvane::OVRect& bounds,
                                            std::vector<int32_t>& attributes,
                                            Orvane::OVWindow& window, apDopeSheetPane* pane)
@@ -77,7 +60,8 @@ void apDopeSheetOGLCanvas::SetRows(const std::vector<apAnimCurveRef>& refs) {
 }
 
 void apDopeSheetOGLCanvas::BuildSummaryKeys(unsigned int row, nxBase* node, int paramIndex) {
-  const int components = SummaryComponents(node, paramIndex);
+  // A summary row merges the component rows the list shows under it.
+  const int components = apDopeSheetPane::ComponentRows(node, paramIndex);
   nxAnimate* anim = node->ParamAnim(paramIndex);
   if (components == 0 || !anim) return;
   std::vector<apDopeSheetSummaryKey> list;

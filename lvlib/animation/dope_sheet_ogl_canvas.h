@@ -92,6 +92,7 @@ class apDopeSheetOGLCanvas : public apAnimFrameAxisCanvas {
   // --- View; modes: 0 at once, 1 only the transition's start and target, 2 animated
   void SetZoom(const double& zoom);
   void StepZoom(const unsigned char& up);
+  void StepFrameZoom(bool up) override { StepZoom(up); }
   void ZoomAbout(const double& zoom, const double& frame);
   void DragZoom(int dx);
   void Pan(const unsigned char& left);

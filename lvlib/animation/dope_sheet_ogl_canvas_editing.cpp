@@ -383,26 +383,12 @@ bool apDopeSheetOGLCanvas::KeyDown(Orvane::OVKeyEvent& event) {
   const int action =
       LV2InputBindingManager::Instance()->ActionForKeyEvent(kLV2AnimationPaneDomain, event);
   switch (action) {
-    case kAnimPaneZoomIn:
-    case kAnimPaneZoomOut:
-      StepZoom(action == kAnimPaneZoomIn);
-      return true;
     case kAnimPanePanLeft:
     case kAnimPanePanRight:
       Pan(action == kAnimPanePanLeft);
       return true;
-    case kAnimPaneCentreFrameCursor:
-      CentreFrameCursor();
-      return true;
-    case kAnimPaneInsertKey:
-      insertKeyArmed_ = true;
-      return true;
-    case kAnimPaneNudgeSelectedLeft:
-    case kAnimPaneNudgeSelectedRight:
-      NudgeHorizontally(action == kAnimPaneNudgeSelectedLeft);
-      return true;
     default:
-      return RunCommonAction(action);
+      return RunCommonKeyAction(action);
   }
 }
 

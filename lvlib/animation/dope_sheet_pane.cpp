@@ -104,7 +104,7 @@ apDopeSheetPane::apDopeSheetPane(std::shared_ptr<apAnimationController> controll
 
 apDopeSheetPane::~apDopeSheetPane() { savedRowStates_.clear(); }
 
-int apDopeSheetPane::ComponentRowsOf(nxBase* node, int paramIndex) const {
+int apDopeSheetPane::ComponentRows(nxBase* node, int paramIndex) {
   switch (node->ParamType(paramIndex)) {
     case kNxParamVector:
     case kNxParamFCol:
