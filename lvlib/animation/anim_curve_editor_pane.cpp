@@ -26,11 +26,6 @@
 
 int32_t gAnimCurveEditorToolbarHeight = 20;
 
-int apAnimComponentRows(nxBase* node, int paramIndex) {
-  const int components = node->NumParamComponents(paramIndex);
-  return components > 1 ? components : 0;
-}
-
 namespace {
 
 // The controller's messages the pane follows.

@@ -34,10 +34,6 @@ class OVSplitPane;
 // constructor sets it.
 extern int32_t gAnimCurveEditorToolbarHeight;
 
-// The component rows a parameter shows: 3 for vectors and colours, 2 for 2-vectors, 0 for a
-// parameter shown as a single row.
-int apAnimComponentRows(nxBase* node, int paramIndex);
-
 class apAnimCurveEditorPane : public apAnimEditorPane {
  public:
   apAnimCurveEditorPane(std::shared_ptr<apAnimationController> controller,
@@ -92,9 +88,6 @@ class apAnimCurveEditorPane : public apAnimEditorPane {
   apAnimTCBEditPane* GetTCBPane() const { return tcbPane_; }
 
  protected:
-  int ComponentRowsOf(nxBase* node, int paramIndex) const override {
-    return apAnimComponentRows(node, paramIndex);
-  }
   // In its component's colour.
   void DecorateComponentRow(uint32_t row, int component) override;
   // Fits the view to the curve's extents at once.

@@ -16,6 +16,11 @@ const char* const kColourNames[] = {"Red", "Green", "Blue"};
 
 }  // namespace
 
+int apAnimComponentRows(nxBase* node, int paramIndex) {
+  const int components = node->NumParamComponents(paramIndex);
+  return components > 1 ? components : 0;
+}
+
 apAnimEditorPane::apAnimEditorPane(std::shared_ptr<apAnimationController> controller,
                                    const Orvane::OVRect& bounds, Orvane::OVWindow& window)
     : OVPane(bounds, window, 0), controller_(std::move(controller)) {}
@@ -73,7 +78,7 @@ void apAnimEditorPane::AppendItemRows() {
     for (int index : params) {
       const uint32_t paramRow = list_->AppendRowUnder(nodeRow);
       list_->SetCellText(listColumn_, paramRow, node->ParamDisplayName(index).Str());
-      const int count = ComponentRowsOf(node, index);
+      const int count = apAnimComponentRows(node, index);
       rows_[paramRow] = apAnimCurveRef(node, index, count ? -2 : 0);
       const char* const* names =
           node->ParamType(index) == kNxParamFCol ? kColourNames : kVectorNames;
@@ -99,7 +104,7 @@ void apAnimEditorPane::ShowItemRow(const apAnimCurveRef& item) {
   }
   if (item.paramIndex < 1) return;
   const apAnimCurveRef wanted(item.node, item.paramIndex,
-                              ComponentRowsOf(item.node, item.paramIndex) ? -2 : 0);
+                              apAnimComponentRows(item.node, item.paramIndex) ? -2 : 0);
   for (const auto& [row, ref] : rows_)
     if (ref == wanted) {
       list_->RevealRow(row, 1);

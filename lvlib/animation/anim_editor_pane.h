@@ -26,6 +26,10 @@ class OVSplitPane;
 class OVStaticText;
 }  // namespace Orvane
 
+// The component rows a parameter shows: 3 for vectors and colours, 2 for 2-vectors, 0 for a
+// parameter shown as a single row.
+int apAnimComponentRows(nxBase* node, int paramIndex);
+
 class apAnimEditorPane : public Orvane::OVPane {
  public:
   apAnimEditorPane(std::shared_ptr<apAnimationController> controller, const Orvane::OVRect& bounds,
@@ -58,8 +62,6 @@ class apAnimEditorPane : public Orvane::OVPane {
   // The list's rows for the controller's animated parameters: a node row, a row per parameter
   // and, for a parameter of several components, a row per component.
   void AppendItemRows();
-  // The component rows a parameter shows; 0 for one shown as a single row.
-  virtual int ComponentRowsOf(nxBase* node, int paramIndex) const = 0;
   // Dresses a component row after its text is set.
   virtual void DecorateComponentRow(uint32_t row, int component) {}
   // A node's rows are revealed and expanded; a parameter's row is revealed and ShowRowItem()

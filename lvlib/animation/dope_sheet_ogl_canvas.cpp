@@ -61,7 +61,7 @@ void apDopeSheetOGLCanvas::SetRows(const std::vector<apAnimCurveRef>& refs) {
 
 void apDopeSheetOGLCanvas::BuildSummaryKeys(unsigned int row, nxBase* node, int paramIndex) {
   // A summary row merges the component rows the list shows under it.
-  const int components = apDopeSheetPane::ComponentRows(node, paramIndex);
+  const int components = apAnimComponentRows(node, paramIndex);
   nxAnimate* anim = node->ParamAnim(paramIndex);
   if (components == 0 || !anim) return;
   std::vector<apDopeSheetSummaryKey> list;

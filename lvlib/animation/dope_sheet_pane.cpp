@@ -104,18 +104,6 @@ apDopeSheetPane::apDopeSheetPane(std::shared_ptr<apAnimationController> controll
 
 apDopeSheetPane::~apDopeSheetPane() { savedRowStates_.clear(); }
 
-int apDopeSheetPane::ComponentRows(nxBase* node, int paramIndex) {
-  switch (node->ParamType(paramIndex)) {
-    case kNxParamVector:
-    case kNxParamFCol:
-      return 3;
-    case kNxParam2Vector:
-      return 2;
-    default:
-      return 0;
-  }
-}
-
 void apDopeSheetPane::CreateCanvasArea() {
   const int32_t r = Orvane::OVMetrics::Instance()->GetMetric(-9969, 10);
   Orvane::OVRect area;

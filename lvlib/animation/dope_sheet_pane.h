@@ -51,9 +51,6 @@ class apDopeSheetPane : public apAnimEditorPane {
   static nxAnimKey* FirstKeyOfItem(const apAnimCurveRef& item) {
     return FirstKeyOfComponent(item.node, item.paramIndex, item.component);
   }
-  // The component rows a parameter shows: 3 for vectors and colours, 2 for 2-vectors, 0 for one
-  // shown as a single row.
-  static int ComponentRows(nxBase* node, int paramIndex);
   void RevealItemRow(const apAnimCurveRef& item) { RevealRowOf(item); }
   void ShowItem(const apAnimCurveRef& item) { ShowItemRow(item); }
   // 0 move keys, 1 scale about the frame cursor, 2 scale about the selected keys' centre.
@@ -80,9 +77,6 @@ class apDopeSheetPane : public apAnimEditorPane {
   const std::map<uint32_t, apAnimCurveRef>& GetRowItems() const { return rows_; }
 
  protected:
-  int ComponentRowsOf(nxBase* node, int paramIndex) const override {
-    return ComponentRows(node, paramIndex);
-  }
   // Fits the view to the selected item's keys.
   void ShowRowItem() override { FitToItemKeys(); }
 
