@@ -20,14 +20,8 @@ class nxAnimKey;
 class nxBase;
 
 namespace Orvane {
-class OVEditText;
-class OVHierarchicList;
-class OVMenuPanelButton;
 class OVPanelButton;
 class OVPopupList;
-class OVStaticText;
-class OVScrollBar;
-class OVSplitPane;
 }  // namespace Orvane
 
 // The toolbar strip's height along the pane's bottom, metric 1057 (20 unset); every pane's

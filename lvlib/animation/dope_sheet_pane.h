@@ -19,14 +19,8 @@ class nxAnimKey;
 class nxBase;
 
 namespace Orvane {
-class OVEditText;
-class OVHierarchicList;
-class OVMenuPanelButton;
 class OVPanelButton;
 class OVPopupList;
-class OVScrollBar;
-class OVSplitPane;
-class OVStaticText;
 }  // namespace Orvane
 
 // The toolbar strip's height along the pane's bottom, metric 1057 (20 unset); every pane's
