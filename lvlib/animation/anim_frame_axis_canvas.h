@@ -173,7 +173,7 @@ class apAnimFrameAxisCanvas : public Orvane::OVOpenGLCanvas {
   // key), the context click opens the menu, and the common actions run.
   void RunReleaseAction(int action, const Orvane::OVMouseEvent& event);
 
-  // The context menu's edit part and what its items do.
+  // The context menu's edit items (the editors number their own from 106) and what they do.
   enum : int32_t {
     kCutItem = 100,
     kCopyItem = 101,
@@ -181,7 +181,6 @@ class apAnimFrameAxisCanvas : public Orvane::OVOpenGLCanvas {
     kDuplicateItem = 103,
     kInsertKeyItem = 104,
     kMoveFrameCursorItem = 105,
-    kFirstOwnItem = 106,
   };
   // Paste and duplicate want a target row, insert a row that takes keys.
   void AddEditItems(apPopupMenu& menu, bool anySelected, bool pasteTarget, bool insertable);
