@@ -26,15 +26,6 @@ namespace {
 
 using Orvane::OVGetOpenGLCalls;
 
-// The eased progress of a transition: slow at both ends, exactly 0.5 half way.
-double Ease(double p) {
-  const double k = 2.3219280948873626;  // log2 5
-  if (p <= 0) return 0;
-  if (p >= 1) return 1;
-  if (p < 0.5) return 0.5 * std::pow(2 * p, k);
-  return 1 - 0.5 * std::pow(2 - 2 * p, k);
-}
-
 // Removes trailing zeros, then a trailing point.
 std::string TrimZeros(std::string text) {
   if (text.find('.') == std::string::npos) return text;
@@ -57,17 +48,6 @@ std::string General8(double v) {
 
 // Component colours of the curves: red, green, blue.
 constexpr float kComponentColours[3][3] = {{0.9f, 0, 0}, {0, 0.9f, 0}, {0, 0, 0.9f}};
-
-void Vertex(double x, double y) {
-  OVGetOpenGLCalls().vertex3f(static_cast<float>(x), static_cast<float>(y), 0.0f);
-}
-
-void Shape(uint32_t mode, const std::vector<apCurveEditorPoint>& points) {
-  auto& gl = OVGetOpenGLCalls();
-  gl.begin(mode);
-  for (const apCurveEditorPoint& p : points) Vertex(p.x, p.y);
-  gl.end();
-}
 
 }  // namespace
 
@@ -114,64 +94,27 @@ apAnimCurveEditorOGLCanvas::apAnimCurveEditorOGLCanvas(const Orvane::OVRect& bou
                                                        std::vector<int32_t>& attributes,
                                                        Orvane::OVWindow& window,
                                                        apAnimCurveEditorPane* pane)
-    : OVOpenGLCanvas(bounds, attributes, window, 1), pane_(pane) {
+    : apAnimFrameAxisCanvas(bounds, attributes, window,
+                            {kCurveEditorViewScrolledMessage, kCurveEditorRangeChangedMessage,
+                             kCurveEditorFrameCursorMovedMessage}),
+      pane_(pane) {
   UpdateColours();
-  font_ = apAnimLoadCanvasFont();
-  SetAcceptsFocus(true);
-  ListenTo(LV2Core::Instance());
-  ListenTo(&mouseTracker_);
-  ListenTo(&autoScrollTimer_);
   if (pane_) ListenTo(pane_);
-  ListenTo(&transitionTimer_);
 }
 
-apAnimCurveEditorOGLCanvas::~apAnimCurveEditorOGLCanvas() {
-  // The font's textures belong to this canvas's context.
-  if (!MakeCurrent()) ClearCurrent();
-  font_.reset();
-  pane_ = nullptr;
-}
+apAnimCurveEditorOGLCanvas::~apAnimCurveEditorOGLCanvas() { pane_ = nullptr; }
 
 void apAnimCurveEditorOGLCanvas::ReceiveAMessage(Orvane::OVMessenger* sender,
                                                  Orvane::OVMessage& message) {
-  const uint32_t id = message.GetMessageID();
-  if (sender == &transitionTimer_ && id == Orvane::kOVTimerFiredMessage) {
-    HandleTransitionTimer();
-    return;
-  }
-  if (sender == LV2Core::Instance() && id == kPreferencesChangedMessage) {
-    UpdateColours();
-    RequestRedraw();
-    return;
-  }
-  if (sender == &mouseTracker_) {
-    if (id == Orvane::kOVTrackedMouseMovedMessage)
-      HandleTrackedMouseMoved(static_cast<const Orvane::OVMouseEvent*>(message.GetData()));
-    else if (id == Orvane::kOVTrackedMouseUpMessage)
-      HandleTrackedMouseUp(static_cast<const Orvane::OVMouseEvent*>(message.GetData()));
-    return;
-  }
-  if (sender == &autoScrollTimer_ && id == Orvane::kOVTimerFiredMessage) {
-    HandleAutoScrollTimer();
-    return;
-  }
   if (pane_ && sender == pane_) {
-    if (id == kQuerySelectedAnimKeysMessage)
+    if (message.GetMessageID() == kQuerySelectedAnimKeysMessage)
       HandleQuerySelectedKeys(static_cast<std::set<int>*>(message.GetData()));
     return;
   }
-  OVOpenGLCanvas::ReceiveAMessage(sender, message);
+  apAnimFrameAxisCanvas::ReceiveAMessage(sender, message);
 }
 
 // --- Mapping
-
-double apAnimCurveEditorOGLCanvas::FrameToX(const double& frame) const {
-  return 4.0 * frameZoom_ * (frame - originFrame_) + 10.0;
-}
-
-double apAnimCurveEditorOGLCanvas::XToFrame(const double& x) const {
-  return originFrame_ + (x - 10.0) / apAnimGuard(4.0 * frameZoom_);
-}
 
 double apAnimCurveEditorOGLCanvas::YToValue(const double& y) {
   return (GetHeight() - 18 - y - valueOffset_) * ValuePerPixel();
@@ -179,17 +122,6 @@ double apAnimCurveEditorOGLCanvas::YToValue(const double& y) {
 
 double apAnimCurveEditorOGLCanvas::ValueToY(const double& value) {
   return GetHeight() - 18 - value / apAnimGuard(ValuePerPixel()) - valueOffset_;
-}
-
-void apAnimCurveEditorOGLCanvas::GetVisibleFrames(double& first, double& last) {
-  const double ppf = 4.0 * frameZoom_;
-  if (ppf == 0) {
-    first = originFrame_;
-    last = 0;
-    return;
-  }
-  first = originFrame_ - 10.0 / apAnimGuard(ppf);
-  last = first + (GetWidth() - 10) / apAnimGuard(ppf);
 }
 
 void apAnimCurveEditorOGLCanvas::GetVisibleValues(double& bottom, double& top) {
@@ -264,22 +196,6 @@ void apAnimCurveEditorOGLCanvas::Pan(int code) {
 
 // --- Centre and fit
 
-void apAnimCurveEditorOGLCanvas::CentreOnFrame(const double& frame, const int& mode) {
-  double first = 0, last = 0;
-  GetVisibleFrames(first, last);
-  const double o = originFrame_ - ((first + last) / 2 - frame);
-  if (mode == 2) {
-    TransitionTo(o, valueOffset_);
-  } else if (mode == 1) {
-    startOrigin_ = originFrame_;
-    targetOrigin_ = o;
-  } else {
-    originFrame_ = o;
-  }
-  SendAMessage(kCurveEditorViewScrolledMessage, nullptr);
-  RequestRedraw();
-}
-
 void apAnimCurveEditorOGLCanvas::CentreOnValue(const double& value, const int& mode) {
   double bottom = 0, top = 0;
   GetVisibleValues(bottom, top);
@@ -331,33 +247,15 @@ void apAnimCurveEditorOGLCanvas::CentreOnKeys(const std::set<int>& keys) {
 
 void apAnimCurveEditorOGLCanvas::FitFrameRange(const double& first, const double& last,
                                                const int& mode) {
-  const double usable = GetWidth() - 20;
-  const double length = std::fabs(last - first);
-  const double m = length > 1 ? 0.05 * length : 0.05;
-  const double o = first - m;
-  const double span = std::fabs(last + m - o);
-  const double p = usable / apAnimGuard(span);
+  const FrameFit fit = ComputeFrameFit(first, last);
+  // A view that already shows the range is left alone.
   const double ppf = 4.0 * frameZoom_;
   if (ppf != 0) {
     double a = 0, b = 0;
     GetVisibleFrames(a, b);
-    if (a == o - 10.0 / apAnimGuard(ppf) && b == last + m) return;
+    if (a == fit.origin - 10.0 / apAnimGuard(ppf) && b == last + fit.margin) return;
   }
-  const double z = p / 4 > 0.001 ? p / 4 : 0.001;
-  if (mode == 2) {
-    TransitionTo(o, valueOffset_, z, valueZoom_);
-  } else if (mode == 1) {
-    startOrigin_ = originFrame_;
-    startFrameZoom_ = frameZoom_;
-    targetOrigin_ = o;
-    targetFrameZoom_ = z;
-  } else {
-    originFrame_ = o;
-    frameZoom_ = z;
-  }
-  SendAMessage(kCurveEditorViewScrolledMessage, nullptr);
-  SendAMessage(kCurveEditorRangeChangedMessage, nullptr);
-  RequestRedraw();
+  ApplyFrameFit(fit, mode);
 }
 
 void apAnimCurveEditorOGLCanvas::FitValueRange(const double& lowest, const double& highest,
@@ -393,16 +291,6 @@ void apAnimCurveEditorOGLCanvas::FitValueRange(const double& lowest, const doubl
   RequestRedraw();
 }
 
-void apAnimCurveEditorOGLCanvas::QueryWorkingRange(double& start, double& end) {
-  apAnimQueryWorkingRange(*this, start, end);
-}
-
-void apAnimCurveEditorOGLCanvas::FitToWorkingRange() {
-  double start = 0, end = 0;
-  QueryWorkingRange(start, end);
-  FitFrameRange(start, end, 2);
-}
-
 void apAnimCurveEditorOGLCanvas::FitToSelectedKeys() {
   if (selectedKeys_.empty()) return;
   double f0 = 0, f1 = 0, v0 = 0, v1 = 0;
@@ -415,17 +303,20 @@ void apAnimCurveEditorOGLCanvas::FitToSelectedKeys() {
 
 // --- Transitions
 
-void apAnimCurveEditorOGLCanvas::BeginViewTransition() {
-  startFrameZoom_ = targetFrameZoom_ = frameZoom_;
-  startValueZoom_ = targetValueZoom_ = valueZoom_;
-  startOrigin_ = targetOrigin_ = originFrame_;
-  startOffset_ = targetOffset_ = valueOffset_;
+void apAnimCurveEditorOGLCanvas::FitToCurrentItem() {
+  SendAMessage(kCurveEditorFitToCurveRequestMessage, nullptr);
 }
 
-void apAnimCurveEditorOGLCanvas::StartViewTransition() {
-  transitionRunning_ = true;
-  transitionStart_ = Orvane::OVSystemTime::GetTheCurrentTime();
-  transitionTimer_.Start(21, Orvane::kOVTimebaseMilliseconds, false);
+void apAnimCurveEditorOGLCanvas::ResetToOrigin() {
+  originFrame_ = 0;
+  valueOffset_ = 0;
+  RequestRedraw();
+}
+
+void apAnimCurveEditorOGLCanvas::BeginViewTransition() {
+  apAnimFrameAxisCanvas::BeginViewTransition();
+  startValueZoom_ = targetValueZoom_ = valueZoom_;
+  startOffset_ = targetOffset_ = valueOffset_;
 }
 
 void apAnimCurveEditorOGLCanvas::TransitionTo(const double& origin, const double& offset) {
@@ -445,29 +336,10 @@ void apAnimCurveEditorOGLCanvas::TransitionTo(const double& origin, const double
   StartViewTransition();
 }
 
-void apAnimCurveEditorOGLCanvas::HandleTransitionTimer() {
-  const double t = transitionStart_.DeltaTime(Orvane::OVSystemTime::GetTheCurrentTime());
-  if (t > 200) {
-    frameZoom_ = targetFrameZoom_;
-    valueZoom_ = targetValueZoom_;
-    originFrame_ = targetOrigin_;
-    valueOffset_ = targetOffset_;
-    transitionRunning_ = false;
-    transitionTimer_.Stop();
-  } else {
-    const double e = Ease(t / 200);
-    // Linear in the zoom itself, not in its logarithm.
-    auto step = [e](double& value, double start, double target) {
-      if (start != target) value = (1 - e) * start + e * target;
-    };
-    step(frameZoom_, startFrameZoom_, targetFrameZoom_);
-    step(valueZoom_, startValueZoom_, targetValueZoom_);
-    step(originFrame_, startOrigin_, targetOrigin_);
-    step(valueOffset_, startOffset_, targetOffset_);
-  }
-  SendAMessage(kCurveEditorViewScrolledMessage, nullptr);
-  SendAMessage(kCurveEditorRangeChangedMessage, nullptr);
-  RequestRedraw();
+void apAnimCurveEditorOGLCanvas::StepViewTransition(double e, bool done) {
+  apAnimFrameAxisCanvas::StepViewTransition(e, done);
+  StepTransitionChannel(valueZoom_, startValueZoom_, targetValueZoom_, e, done);
+  StepTransitionChannel(valueOffset_, startOffset_, targetOffset_, e, done);
 }
 
 // --- Curves and state
@@ -526,7 +398,7 @@ void apAnimCurveEditorOGLCanvas::UpdateColours() {
 }
 
 void apAnimCurveEditorOGLCanvas::MapVertex(const double& frame, const double& value) {
-  Vertex(FrameToX(frame), (GetHeight() - 18) - ValueToY(value));
+  apAnimVertex(FrameToX(frame), (GetHeight() - 18) - ValueToY(value));
 }
 
 double apAnimCurveEditorOGLCanvas::GetFrameGridStep() const {
@@ -551,6 +423,10 @@ double apAnimCurveEditorOGLCanvas::GetFrameGridStep() const {
   return std::max(step, 1.0);
 }
 
+int apAnimCurveEditorOGLCanvas::RulerLabelInterval() const {
+  return static_cast<int>(5.0 * GetFrameGridStep());
+}
+
 double apAnimCurveEditorOGLCanvas::GetValueGridStep() const {
   return apAnimOneTwoFiveStep(0.125 * valueZoom_);
 }
@@ -567,31 +443,13 @@ std::string apAnimCurveEditorOGLCanvas::FormatGuideValue(const double& value) co
   return TrimZeros(Fixed(value, decimals));
 }
 
-double apAnimCurveEditorOGLCanvas::TextAdvance(const std::string& text) const {
-  return apAnimTextAdvance(font_.get(), text);
-}
-
-double apAnimCurveEditorOGLCanvas::TextAscender() const { return apAnimTextAscender(font_.get()); }
-
-void apAnimCurveEditorOGLCanvas::DrawText(const std::string& text, double x, double y) {
-  if (!font_) return;
-  OVGetOpenGLCalls().color3f(0, 0, 0);
-  FTGLFonts::RenderAt(font_.get(), text.c_str(), x, y);
-}
-
-void apAnimCurveEditorOGLCanvas::Redraw() {
-  const int w = GetWidth();
-  const int h = GetHeight();
-  if (w < 1 || h < 1) return;
-  if (!MakeCurrent()) return;
+void apAnimCurveEditorOGLCanvas::ProjectViewArea(int w, int h) {
   auto& gl = OVGetOpenGLCalls();
-  gl.viewport(0, 0, w, h);
-  gl.matrixMode(Orvane::kOVGLProjection);
-  gl.loadIdentity();
   gl.viewport(0, 17, w, h - 17);
   gl.ortho(0, w, 0, h - 17, -100, 100);
-  gl.clearColor(background_.r, background_.g, background_.b, 1);
-  gl.clear(Orvane::kOVGLColorBufferBit | Orvane::kOVGLDepthBufferBit);
+}
+
+void apAnimCurveEditorOGLCanvas::DrawView() {
   DrawWorkingRange();
   DrawFrameGrid();
   DrawValueGrid();
@@ -601,28 +459,9 @@ void apAnimCurveEditorOGLCanvas::Redraw() {
   DrawFrameCursor();
   DrawSelectionBox();
   DrawValueLabels();
-  gl.matrixMode(Orvane::kOVGLProjection);
-  gl.loadIdentity();
-  gl.viewport(0, 0, w, h);
-  gl.ortho(0, w, 0, h, -100, 100);
-  DrawFrameRuler();
-  SwapBuffers();
 }
 
-void apAnimCurveEditorOGLCanvas::DrawWorkingRange() {
-  double start = 0, end = 0;
-  QueryWorkingRange(start, end);
-  double first = 0, last = 0;
-  GetVisibleFrames(first, last);
-  if (start > last || end < first) return;
-  const double w = GetWidth();
-  const double h = GetHeight();
-  const double x0 = std::max<double>(RoundedColumn(start), 0) + 0.5;
-  const double x1 = std::min<double>(RoundedColumn(end), w) + 0.5;
-  auto& gl = OVGetOpenGLCalls();
-  gl.color3f(band_.r, band_.g, band_.b);
-  Shape(Orvane::kOVGLQuads, {{x0, 0}, {x1, 0}, {x1, h}, {x0, h}});
-}
+void apAnimCurveEditorOGLCanvas::DrawWorkingRange() { apAnimFrameAxisCanvas::DrawWorkingRange(0); }
 
 void apAnimCurveEditorOGLCanvas::DrawFrameGrid() {
   const int s = std::max(1, static_cast<int>(GetFrameGridStep()));
@@ -644,8 +483,8 @@ void apAnimCurveEditorOGLCanvas::DrawFrameGrid() {
       const bool major = i % (5 * s) == 0;
       if (i % s != 0 || major != (pass == 0)) continue;
       const int x = RoundedColumn(i);
-      Vertex(x + 0.5, 0);
-      Vertex(x + 0.5, h);
+      apAnimVertex(x + 0.5, 0);
+      apAnimVertex(x + 0.5, h);
       if (x > w) break;
     }
     gl.end();
@@ -678,13 +517,13 @@ void apAnimCurveEditorOGLCanvas::DrawValueGrid() {
   gl.begin(Orvane::kOVGLLines);
   for (int i = 0; i <= n; ++i) {
     const double y = base + i * t / apAnimGuard(a);
-    Vertex(0, y);
-    Vertex(width, y);
+    apAnimVertex(0, y);
+    apAnimVertex(width, y);
     gridHeights_.push_back(y);
   }
   const double zero = hc - ValueToY(0) + 0.5;
-  Vertex(0, zero);
-  Vertex(width, zero);
+  apAnimVertex(0, zero);
+  apAnimVertex(width, zero);
   gl.end();
 }
 
@@ -697,15 +536,6 @@ void apAnimCurveEditorOGLCanvas::DrawValueLabels() {
   const double f = std::fabs(c) <= a + 1e-12 ? 0 : std::floor(c / t + 0.5) * t;
   for (size_t i = 0; i < gridHeights_.size(); ++i)
     DrawText(FormatGridValue(f + static_cast<double>(i) * t), 6, std::ceil(2 + gridHeights_[i]));
-}
-
-void apAnimCurveEditorOGLCanvas::DrawFrameRuler() {
-  if (!font_) return;
-  for (int i : RulerLabelFrames([this](const std::string& s) { return TextAdvance(s); })) {
-    const std::string text = std::to_string(i);
-    const double w = TextAdvance(text);
-    DrawText(text, FrameToX(i) - (std::ceil(w / 2) - 1), 6);
-  }
 }
 
 void apAnimCurveEditorOGLCanvas::DrawCurves() {
@@ -784,9 +614,9 @@ void apAnimCurveEditorOGLCanvas::DrawKey(const double& frame, const double& valu
     gl.color3f(highlight_.r, highlight_.g, highlight_.b);
   else
     gl.color3f(1, 1, 1);
-  Shape(Orvane::kOVGLQuads, diamond);
+  apAnimShape(Orvane::kOVGLQuads, diamond);
   gl.color3f(0, 0, 0);
-  Shape(Orvane::kOVGLLineLoop, diamond);
+  apAnimShape(Orvane::kOVGLLineLoop, diamond);
 }
 
 void apAnimCurveEditorOGLCanvas::DrawValueGuide() {
@@ -798,54 +628,26 @@ void apAnimCurveEditorOGLCanvas::DrawValueGuide() {
   auto& gl = OVGetOpenGLCalls();
   if (valueGuide_ < bottom || valueGuide_ > top) {
     gl.color3f(cursor_.r, cursor_.g, cursor_.b);
-    Shape(Orvane::kOVGLPolygon, apCurveEditorGuideArrow(valueGuide_ < bottom, width, hc));
+    apAnimShape(Orvane::kOVGLPolygon, apCurveEditorGuideArrow(valueGuide_ < bottom, width, hc));
     return;
   }
   const double y = hc - ValueToY(valueGuide_);
   gl.pushAttrib(Orvane::kOVGLLineBit);
   gl.lineWidth(2);
   gl.color3f(cursor_.r, cursor_.g, cursor_.b);
-  Shape(Orvane::kOVGLLines, {{0, y}, {static_cast<double>(width), y}});
+  apAnimShape(Orvane::kOVGLLines, {{0, y}, {static_cast<double>(width), y}});
   gl.popAttrib();
   const std::string text = FormatGuideValue(valueGuide_);
   const apCurveEditorGuideBox box =
       apCurveEditorGuideLabelBox(width, y, TextAdvance(text), TextAscender(), hc);
   gl.color3f(cursor_.r, cursor_.g, cursor_.b);
-  Shape(Orvane::kOVGLQuads,
-        {{box.x0, box.y0}, {box.x1, box.y0}, {box.x1, box.y1}, {box.x0, box.y1}});
+  apAnimShape(Orvane::kOVGLQuads,
+              {{box.x0, box.y0}, {box.x1, box.y0}, {box.x1, box.y1}, {box.x0, box.y1}});
   DrawText(text, box.x0 + 2, box.y0 + 3);
 }
 
 void apAnimCurveEditorOGLCanvas::DrawFrameCursor() {
-  if (!font_) return;
-  const int width = GetWidth();
-  const int height = GetHeight();
-  const double x = FrameToX(frameCursor_);
-  auto& gl = OVGetOpenGLCalls();
-  if (x >= 0 && x <= width) {
-    const std::vector<apCurveEditorPoint> line = {{x, 0}, {x, static_cast<double>(height - 17)}};
-    gl.pushAttrib(Orvane::kOVGLLineBit);
-    if (frameCursorSelected_) {
-      gl.lineWidth(4);
-      gl.color3f(highlight_.r, highlight_.g, highlight_.b);
-      Shape(Orvane::kOVGLLines, line);
-    }
-    gl.lineWidth(2);
-    gl.color3f(cursor_.r, cursor_.g, cursor_.b);
-    Shape(Orvane::kOVGLLines, line);
-    gl.popAttrib();
-    return;
-  }
-  const std::string text = std::to_string(static_cast<int>(frameCursor_));
-  const apCurveEditorCursorTag tag =
-      apCurveEditorFrameCursorTag(x < 0, width, height, TextAdvance(text), TextAscender());
-  gl.color3f(cursor_.r, cursor_.g, cursor_.b);
-  Shape(Orvane::kOVGLPolygon, tag.outline);
-  if (frameCursorSelected_) {
-    gl.color3f(highlight_.r, highlight_.g, highlight_.b);
-    Shape(Orvane::kOVGLLineLoop, tag.outline);
-  }
-  DrawText(text, tag.text.x, tag.text.y);
+  DrawFrameCursorOrTag(0, GetHeight() - 17, apCurveEditorFrameCursorTag);
 }
 
 void apAnimCurveEditorOGLCanvas::DrawSelectionBox() {

@@ -1,5 +1,4 @@
-// The curve editor canvas's edit commands (cut, copy, paste, delete, duplicate, select all,
-// deselect) and its context menu.
+// The curve editor canvas's clipboard and deletion of keys and its context menu.
 #include <vector>
 
 #include "lvlib/animation/anim_canvas_support.h"
@@ -14,14 +13,8 @@
 
 namespace {
 
-// The context menu's items.
+// The context menu's own items, after the edit items.
 enum : int32_t {
-  kCutItem = 100,
-  kCopyItem = 101,
-  kPasteItem = 102,
-  kDuplicateItem = 103,
-  kInsertKeyItem = 104,
-  kMoveFrameCursorItem = 105,
   kMoveValueGuideItem = 106,
   kFitWorkingRangeItem = 107,
   kFitSelectedKeysItem = 108,
@@ -29,34 +22,6 @@ enum : int32_t {
 };
 
 }  // namespace
-
-bool apAnimCurveEditorOGLCanvas::HandleCommand(const Orvane::OVCommand& command) {
-  if (command.IsThisYou(Orvane::kOVCutCommand)) {
-    CopySelectedKeys();
-    DeleteSelectedKeys(true);
-  } else if (command.IsThisYou(Orvane::kOVCopyCommand)) {
-    CopySelectedKeys();
-  } else if (command.IsThisYou(Orvane::kOVPasteCommand)) {
-    PasteKeys(false);
-  } else if (command.IsThisYou(Orvane::kOVDeleteCommand)) {
-    DeleteSelectedKeys(false);
-  } else if (command.IsThisYou(Orvane::kOVDuplicateCommand)) {
-    CopySelectedKeys();
-    PasteKeys(true);
-  } else if (command.IsThisYou(Orvane::kOVSelectAllCommand)) {
-    SelectAllKeys();
-  } else if (command.IsThisYou(Orvane::kOVDeselectCommand)) {
-    ClearSelection();
-  } else {
-    return OVOpenGLCanvas::HandleCommand(command);
-  }
-  return true;
-}
-
-bool apAnimCurveEditorOGLCanvas::EnableMenuItems() {
-  apAnimEnableKeyEditCommands(!selectedKeys_.empty());
-  return OVOpenGLCanvas::EnableMenuItems();
-}
 
 void apAnimCurveEditorOGLCanvas::CopySelectedKeys() {
   if (selectedKeys_.empty() || editedCurves_.empty()) return;
@@ -118,14 +83,7 @@ void apAnimCurveEditorOGLCanvas::BuildContextMenu(apPopupMenu& menu) {
   const apAnimCurveRef curve = pane_ ? pane_->GetSelectedCurve() : apAnimCurveRef();
   // A component row, or the row of a parameter with one component.
   const bool componentCurve = curve.paramIndex != -1 && curve.component != -2;
-  menu.AddItem(kCutItem, "Cut")->SetEnabled(anySelected);
-  menu.AddItem(kCopyItem, "Copy")->SetEnabled(anySelected);
-  menu.AddItem(kPasteItem, "Paste")
-      ->SetEnabled(apAnimationController::CanPasteKeys() && componentCurve);
-  menu.AddItem(kDuplicateItem, "Duplicate")->SetEnabled(anySelected && componentCurve);
-  menu.AddSeparator();
-  menu.AddItem(kInsertKeyItem, "Insert Key")->SetEnabled(componentCurve);
-  menu.AddItem(kMoveFrameCursorItem, "Move Frame Cursor Here");
+  AddEditItems(menu, anySelected, componentCurve, componentCurve);
   menu.AddItem(kMoveValueGuideItem, "Move Value Guide Here");
   menu.AddSeparator();
   menu.AddItem(kFitWorkingRangeItem, "Fit to Working Range");
@@ -134,28 +92,8 @@ void apAnimCurveEditorOGLCanvas::BuildContextMenu(apPopupMenu& menu) {
 }
 
 void apAnimCurveEditorOGLCanvas::RunContextMenuItem(int32_t item, const Orvane::OVPoint& point) {
+  if (RunEditItem(item, point)) return;
   switch (item) {
-    case kCutItem:
-      CopySelectedKeys();
-      DeleteSelectedKeys(true);
-      break;
-    case kCopyItem:
-      CopySelectedKeys();
-      break;
-    case kPasteItem:
-      PasteKeys(false);
-      break;
-    case kDuplicateItem:
-      CopySelectedKeys();
-      PasteKeys(true);
-      break;
-    case kInsertKeyItem:
-      insertKeyArmed_ = true;
-      InsertKeyAt(point.x, point.y);
-      break;
-    case kMoveFrameCursorItem:
-      MoveFrameCursor(XToFrame(point.x));
-      break;
     case kMoveValueGuideItem:
       valueGuideShown_ = true;
       valueGuide_ = YToValue(point.y);

@@ -26,12 +26,6 @@
 
 namespace {
 
-double WholeFrame(double frame) { return std::floor(frame + 0.5); }
-
-int MouseAction(const Orvane::OVMouseEvent& event) {
-  return LV2InputBindingManager::Instance()->ActionForMouseEvent(kLV2AnimationPaneDomain, event);
-}
-
 bool IsComponent(int c) { return c >= 0 && c <= 2; }
 
 // A curve whose keys can be walked: a node and a parameter.
@@ -141,16 +135,13 @@ void apAnimCurveEditorOGLCanvas::MouseMoved(Orvane::OVMouseEvent& event) {
   const int action = MouseAction(event);
   const apCurveEditorPoint pointer{static_cast<double>(event.localPosition.x),
                                    static_cast<double>(event.localPosition.y)};
-  auto track = [this] {
-    if (!mouseTracker_.AreYouTracking()) mouseTracker_.StartTracking(this);
-  };
   if (draggingFrameCursor_ || draggingValueGuide_ || panning_ || boxSelecting_ || windowZooming_ ||
       zoomDragging_) {
     if (draggingFrameCursor_) {
-      track();
+      TrackPointer();
       frameCursorSelected_ = true;
     } else if (draggingValueGuide_) {
-      track();
+      TrackPointer();
     } else if (boxSelecting_ || windowZooming_) {
       boxCorner1_ = pointer;
       RequestRedraw();
@@ -168,7 +159,7 @@ void apAnimCurveEditorOGLCanvas::MouseMoved(Orvane::OVMouseEvent& event) {
         previous_ = Orvane::OVPoint(0, 0);
         if (ToolMode() != 0) BeginScale();
         RecordKeyMoveUndo();
-        track();
+        TrackPointer();
         return;
       }
       [[fallthrough]];
@@ -177,7 +168,7 @@ void apAnimCurveEditorOGLCanvas::MouseMoved(Orvane::OVMouseEvent& event) {
         boxSelecting_ = true;
         boxCorner0_ = boxCorner1_ = pointer;
       }
-      track();
+      TrackPointer();
       return;
     case kAnimPaneZoom:
       if (!zoomDragging_) {
@@ -186,14 +177,14 @@ void apAnimCurveEditorOGLCanvas::MouseMoved(Orvane::OVMouseEvent& event) {
         previous_ = Orvane::OVPoint(0, 0);
         SetZoomAnchor(XToFrame(pointer.x), YToValue(pointer.y));
       }
-      track();
+      TrackPointer();
       return;
     case kAnimPaneWindowedZoom:
       if (!windowZooming_) {
         windowZooming_ = true;
         boxCorner0_ = boxCorner1_ = pointer;
       }
-      track();
+      TrackPointer();
       return;
     case kAnimPanePan:
       if (!panning_) {
@@ -202,7 +193,7 @@ void apAnimCurveEditorOGLCanvas::MouseMoved(Orvane::OVMouseEvent& event) {
         previous_ = Orvane::OVPoint(0, 0);
         Orvane::OVCursorManager::Instance()->SetCursor(Orvane::OVCursorType(11));
       }
-      track();
+      TrackPointer();
       return;
     default:
       return;
@@ -214,23 +205,14 @@ void apAnimCurveEditorOGLCanvas::HandleTrackedMouseMoved(const Orvane::OVMouseEv
   const int x = event->localPosition.x;
   int y = event->localPosition.y;
   const double ppf = apAnimGuard(4.0 * frameZoom_);
-  auto startAutoScroll = [this](int direction) {
-    if (!autoScrollTimer_.IsRunning())
-      autoScrollTimer_.Start(50, Orvane::kOVTimebaseMilliseconds, false);
-    autoScrollDirection_ = direction;
-  };
-  auto stopAutoScroll = [this] {
-    autoScrollTimer_.Stop();
-    autoScrollDirection_ = 0;
-  };
   if (draggingFrameCursor_) {
-    const int direction = x < 2 ? 1 : (x > GetWidth() - 2 ? 2 : 0);
+    const int direction = EdgeZone(x);
     if (direction != 0) {
       if (autoScrollTimer_.IsRunning()) return;
-      startAutoScroll(direction);
+      StartAutoScroll(direction);
     } else if (autoScrollTimer_.IsRunning()) {
       // Back inside: the scroll stops and the cursor stays where the scroll left it.
-      stopAutoScroll();
+      StopAutoScroll();
       return;
     }
     frameCursor_ = WholeFrame(XToFrame(x));
@@ -250,9 +232,9 @@ void apAnimCurveEditorOGLCanvas::HandleTrackedMouseMoved(const Orvane::OVMouseEv
     } else if (y > hc - 2) {
       direction = 4;
     } else if (autoScrollTimer_.IsRunning()) {
-      stopAutoScroll();
+      StopAutoScroll();
     }
-    if (direction != 0) startAutoScroll(direction);
+    if (direction != 0) StartAutoScroll(direction);
     valueGuide_ = YToValue(y);
     RequestRedraw();
     return;
@@ -329,16 +311,9 @@ void apAnimCurveEditorOGLCanvas::HandleTrackedMouseUp(const Orvane::OVMouseEvent
   if (event) {
     const int x = event->localPosition.x, y = event->localPosition.y;
     if (draggingFrameCursor_) {
-      if (autoScrollTimer_.IsRunning()) {
-        autoScrollTimer_.Stop();
-        autoScrollDirection_ = 0;
-      } else {
-        frameCursor_ = WholeFrame(XToFrame(x));
-        SendAMessage(kCurveEditorFrameCursorMovedMessage, nullptr);
-      }
+      EndFrameCursorDrag(x);
     } else if (draggingValueGuide_) {
-      autoScrollTimer_.Stop();
-      autoScrollDirection_ = 0;
+      StopAutoScroll();
     } else if (windowZooming_) {
       boxCorner1_ = {static_cast<double>(x), static_cast<double>(y)};
       const int x0 = static_cast<int>(std::min(boxCorner0_.x, boxCorner1_.x));
@@ -388,47 +363,13 @@ void apAnimCurveEditorOGLCanvas::HandleAutoScrollTimer() {
 
 void apAnimCurveEditorOGLCanvas::MouseUp(Orvane::OVMouseEvent& event) {
   const int action = MouseAction(event);
-  const int x = event.localPosition.x, y = event.localPosition.y;
+  const int x = event.localPosition.x;
   if (frameCursorPressed_) {
     frameCursorSelected_ =
         std::fabs(XToFrame(x) - frameCursor_) <= 2 / apAnimGuard(4.0 * frameZoom_);
   } else {
     frameCursorSelected_ = false;
-    switch (action) {
-      case kAnimPaneDefaultClick:
-      case kAnimPaneAddToSelectionClick:
-        if (insertKeyArmed_)
-          InsertKeyAt(x, y);
-        else
-          ClickSelect(event);
-        break;
-      case kAnimPaneContextClick:
-        ShowContextMenu(event.localPosition);
-        break;
-      case kAnimPaneFitWorkingRange:
-        FitToWorkingRange();
-        break;
-      case kAnimPaneFitSelected:
-        if (!selectedKeys_.empty()) FitToSelectedKeys();
-        break;
-      case kAnimPaneFitCurve:
-        SendAMessage(kCurveEditorFitToCurveRequestMessage, nullptr);
-        break;
-      case kAnimPaneResetToOrigin:
-        originFrame_ = 0;
-        valueOffset_ = 0;
-        RequestRedraw();
-        break;
-      case kAnimPaneDeleteKey:
-        DeleteSelectedKeys(false);
-        break;
-      case kAnimPaneInsertKey:
-        insertKeyArmed_ = true;
-        InsertKeyAt(x, y);
-        break;
-      default:
-        break;
-    }
+    RunReleaseAction(action, event);
   }
   RequestRedraw();
   ClearDragFlags();
@@ -474,10 +415,6 @@ bool apAnimCurveEditorOGLCanvas::KeyDown(Orvane::OVKeyEvent& event) {
   const int action =
       LV2InputBindingManager::Instance()->ActionForKeyEvent(kLV2AnimationPaneDomain, event);
   switch (action) {
-    case kAnimPaneZoomIn:
-    case kAnimPaneZoomOut:
-      StepFrameZoom(action == kAnimPaneZoomIn);
-      return true;
     case kAnimPaneZoomYIn:
     case kAnimPaneZoomYOut:
       StepValueZoom(action == kAnimPaneZoomYIn);
@@ -488,23 +425,6 @@ bool apAnimCurveEditorOGLCanvas::KeyDown(Orvane::OVKeyEvent& event) {
     case kAnimPanePanDown:
       Pan(action);
       return true;
-    case kAnimPaneFitWorkingRange:
-      FitToWorkingRange();
-      return true;
-    case kAnimPaneFitSelected:
-      if (!selectedKeys_.empty()) FitToSelectedKeys();
-      return true;
-    case kAnimPaneFitCurve:
-      SendAMessage(kCurveEditorFitToCurveRequestMessage, nullptr);
-      return true;
-    case kAnimPaneResetToOrigin:
-      originFrame_ = 0;
-      valueOffset_ = 0;
-      RequestRedraw();
-      return true;
-    case kAnimPaneCentreFrameCursor:
-      CentreFrameCursor();
-      return true;
     case kAnimPaneCentreValueGuide:
       CentreValueGuide();
       return true;
@@ -512,16 +432,6 @@ bool apAnimCurveEditorOGLCanvas::KeyDown(Orvane::OVKeyEvent& event) {
       valueGuideShown_ = !valueGuideShown_;
       RequestRedraw();
       return false;
-    case kAnimPaneDeleteKey:
-      DeleteSelectedKeys(false);
-      return true;
-    case kAnimPaneInsertKey:
-      insertKeyArmed_ = true;
-      return true;
-    case kAnimPaneNudgeSelectedLeft:
-    case kAnimPaneNudgeSelectedRight:
-      NudgeHorizontally(action == kAnimPaneNudgeSelectedLeft);
-      return true;
     case kAnimPaneNudgeSelectedUp:
     case kAnimPaneNudgeSelectedDown:
       if (!frameCursorSelected_) NudgeVertically(action == kAnimPaneNudgeSelectedUp);
@@ -542,37 +452,15 @@ bool apAnimCurveEditorOGLCanvas::KeyDown(Orvane::OVKeyEvent& event) {
       CycleComponent();
       return false;
     default:
-      return false;
+      return RunCommonKeyAction(action);
   }
-}
-
-bool apAnimCurveEditorOGLCanvas::KeyUp(Orvane::OVKeyEvent&) {
-  nudgeUndoRecorded_ = false;
-  return false;
-}
-
-void apAnimCurveEditorOGLCanvas::LostFocus() {
-  OVOpenGLCanvas::LostFocus();
-  nudgeUndoRecorded_ = false;
-  RequestRedraw();
 }
 
 void apAnimCurveEditorOGLCanvas::HandleQuerySelectedKeys(std::set<int>* keys) {
   if (keys) *keys = selectedKeys_;
 }
 
-// --- Frame cursor and value guide
-
-void apAnimCurveEditorOGLCanvas::MoveFrameCursor(const double& frame) {
-  frameCursor_ = WholeFrame(frame);
-  SendAMessage(kCurveEditorFrameCursorMovedMessage, nullptr);
-}
-
-void apAnimCurveEditorOGLCanvas::CentreFrameCursor() {
-  double first = 0, last = 0;
-  GetVisibleFrames(first, last);
-  MoveFrameCursor((first + last) / 2);
-}
+// --- Value guide
 
 void apAnimCurveEditorOGLCanvas::ShowValueGuide() {
   valueGuideShown_ = true;
@@ -723,16 +611,6 @@ void apAnimCurveEditorOGLCanvas::ApplyScale() {
   SendAMessage(kAnimationKeysEditedMessage, nullptr);
 }
 
-void apAnimCurveEditorOGLCanvas::ScaleSelectedKeys(const double& factor) {
-  const double kept = scaleFactor_;
-  BeginScale();
-  RecordKeyMoveUndo();
-  scaleFactor_ = factor;
-  ApplyScale();
-  scaleFactor_ = kept;
-  scaleOriginals_.clear();
-}
-
 void apAnimCurveEditorOGLCanvas::MoveSelectedKeysBy(const int& axis, double amount) {
   if (selectedKeys_.empty()) return;
   RecordKeyMoveUndo();
@@ -756,28 +634,15 @@ void apAnimCurveEditorOGLCanvas::MoveSelectedKeysTo(const int& axis, double targ
   CentreOnKeys(selectedKeys_);
 }
 
-void apAnimCurveEditorOGLCanvas::NudgeHorizontally(bool left) {
-  if (frameCursorSelected_) {
-    frameCursor_ = WholeFrame(frameCursor_ + (left ? -1 : 1));
-    SendAMessage(kCurveEditorFrameCursorMovedMessage, nullptr);
-    return;
-  }
-  // A held key repeats: the sequence is one undo step until key-up or focus loss.
-  if (!nudgeUndoRecorded_) {
-    RecordKeyMoveUndo();
-    nudgeUndoRecorded_ = true;
-  }
-  MoveSelectedKeys(left ? -1 : 1, 0);
+void apAnimCurveEditorOGLCanvas::NudgeKeys(double frames) {
+  MoveSelectedKeys(frames, 0);
   ConsolidateCurves();
 }
 
 void apAnimCurveEditorOGLCanvas::NudgeVertically(bool up) {
   // The value that spans as many pixels as one frame does across.
   const double step = 4.0 * frameZoom_ * ValuePerPixel();
-  if (!nudgeUndoRecorded_) {
-    RecordKeyMoveUndo();
-    nudgeUndoRecorded_ = true;
-  }
+  RecordNudgeUndoOnce();
   MoveSelectedKeys(0, up ? step : -step);
   ConsolidateCurves();
 }
@@ -822,12 +687,10 @@ std::set<std::tuple<nxBase*, int, int>> apAnimCurveEditorOGLCanvas::CollectSelec
 }
 
 void apAnimCurveEditorOGLCanvas::RecordKeyMoveUndo() {
-  const auto curves = CollectSelectedCurves();
-  if (curves.empty()) return;
-  auto undo = std::make_shared<LV2MoveAnimKeyUndoObject>();
-  for (const auto& [node, param, component] : curves)
-    if (node && IsComponent(component)) undo->Set(node, param, component);
-  Orvane::OVUndoManager::Instance()->AddUndo(undo);
+  std::vector<apAnimCurveRef> curves;
+  for (const auto& [node, param, component] : CollectSelectedCurves())
+    curves.emplace_back(node, param, component);
+  AddKeyMoveUndo(curves);
 }
 
 // --- Components

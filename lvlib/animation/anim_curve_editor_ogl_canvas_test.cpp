@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "lvlib/animation/anim_editor_test_world.h"
 #include "lvlib/animation/anim_zoom_scale.h"
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/prefs/preferences_manager.h"
@@ -23,62 +24,10 @@ namespace {
 
 using Orvane::OVGetOpenGLCalls;
 
-// Records the canvas's messages; answers the working-range query with end, then start.
-class Listener : public Orvane::OVMessenger {
- public:
-  void ReceiveAMessage(Orvane::OVMessenger*, Orvane::OVMessage& message) override {
-    ids.push_back(message.GetMessageID());
-    if (message.GetMessageID() == kQueryFrameRangeMessage && message.GetData()) {
-      auto* range = static_cast<double*>(message.GetData());
-      range[0] = end;
-      range[1] = start;
-    }
-  }
-  std::vector<uint32_t> ids;
-  double start = 1, end = 100;
-};
+using Listener = lvanimtest::RangeListener;
+using lvanimtest::glLog;
 
-std::vector<std::string> glLog;
-
-void RecordGL() {
-  glLog.clear();
-  Orvane::OVOpenGLCalls& gl = OVGetOpenGLCalls();
-  gl.begin = [](uint32_t mode) { glLog.push_back("begin " + std::to_string(mode)); };
-  gl.end = [] { glLog.push_back("end"); };
-  gl.vertex3f = [](float x, float y, float) {
-    std::ostringstream line;
-    line << "v " << x << ' ' << y;
-    glLog.push_back(line.str());
-  };
-  gl.color3f = [](float r, float g, float b) {
-    std::ostringstream line;
-    line << "colour " << r << ' ' << g << ' ' << b;
-    glLog.push_back(line.str());
-  };
-  gl.color4f = [](float r, float g, float b, float a) {
-    std::ostringstream line;
-    line << "colour " << r << ' ' << g << ' ' << b << ' ' << a;
-    glLog.push_back(line.str());
-  };
-  gl.clearColor = [](float r, float g, float b, float) {
-    std::ostringstream line;
-    line << "clear " << r << ' ' << g << ' ' << b;
-    glLog.push_back(line.str());
-  };
-  gl.pushAttrib = [](uint32_t) {};
-  gl.popAttrib = [] {};
-  gl.pointSize = [](float) {};
-  gl.lineWidth = [](float) {};
-  gl.lineStipple = [](int32_t, uint16_t) {};
-  gl.enable = [](uint32_t) {};
-  gl.disable = [](uint32_t) {};
-  gl.blendFunc = [](uint32_t, uint32_t) {};
-  gl.viewport = [](int32_t, int32_t, int32_t, int32_t) {};
-  gl.matrixMode = [](uint32_t) {};
-  gl.loadIdentity = [] {};
-  gl.ortho = [](double, double, double, double, double, double) {};
-  gl.clear = [](uint32_t) {};
-}
+void RecordGL() { lvanimtest::RecordGL(true); }
 
 class CurveCanvasTest : public ::testing::Test {
  protected:

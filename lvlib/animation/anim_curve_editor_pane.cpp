@@ -7,6 +7,7 @@
 #include "lvlib/animation/anim_canvas_support.h"
 #include "lvlib/animation/anim_curve_editor_ogl_canvas.h"
 #include "lvlib/animation/anim_curve_renderer.h"
+#include "lvlib/animation/anim_editor_toolbar.h"
 #include "lvlib/animation/anim_tcb_edit_pane.h"
 #include "lvlib/animation/animation_controller.h"
 #include "lvlib/app/app_message_ids.h"
@@ -25,11 +26,6 @@
 
 int32_t gAnimCurveEditorToolbarHeight = 20;
 
-int apAnimComponentRows(nxBase* node, int paramIndex) {
-  const int components = node->NumParamComponents(paramIndex);
-  return components > 1 ? components : 0;
-}
-
 namespace {
 
 // The controller's messages the pane follows.
@@ -45,9 +41,7 @@ constexpr uint32_t kControllerMessages[] = {kAnimationControllerResetMessage,
                                             kAnimInterpolationModeChangedMessage,
                                             kAnimKeyInterpolationChangedMessage};
 
-// Component rows: their names by parameter type, and their text colours.
-const char* const kVectorNames[] = {"X", "Y", "Z"};
-const char* const kColourNames[] = {"Red", "Green", "Blue"};
+// Component rows' text colours.
 const Orvane::OVColour kComponentTextColours[] = {
     {250, 0, 0, 255}, {0, 250, 0, 255}, {0, 0, 250, 255}};
 
@@ -55,7 +49,7 @@ const Orvane::OVColour kComponentTextColours[] = {
 
 apAnimCurveEditorPane::apAnimCurveEditorPane(std::shared_ptr<apAnimationController> controller,
                                              const Orvane::OVRect& bounds, Orvane::OVWindow& window)
-    : OVPane(bounds, window, 0), controller_(std::move(controller)) {
+    : apAnimEditorPane(std::move(controller), bounds, window) {
   SetName("curve_editor_pane");
   const int32_t toolbar = Orvane::OVMetrics::Instance()->GetMetric(1057, 20);
   gAnimCurveEditorToolbarHeight = toolbar;
@@ -89,7 +83,7 @@ apAnimCurveEditorPane::apAnimCurveEditorPane(std::shared_ptr<apAnimationControll
   RebuildItemList();
 }
 
-apAnimCurveEditorPane::~apAnimCurveEditorPane() { controller_.reset(); }
+apAnimCurveEditorPane::~apAnimCurveEditorPane() = default;
 
 void apAnimCurveEditorPane::CreateCanvasArea() {
   const int32_t s = Orvane::OVMetrics::Instance()->GetMetric(-9969, 10);
@@ -105,40 +99,15 @@ void apAnimCurveEditorPane::CreateCanvasArea() {
   canvas_->SetContainer(canvasArea_);
   canvas_->Bind(Orvane::kOVEdgeRight, canvasArea_, Orvane::kOVEdgeRight);
   canvas_->Bind(Orvane::kOVEdgeBottom, canvasArea_, Orvane::kOVEdgeBottom);
-  scrollLeft_ = new Orvane::OVPanelButton(Orvane::OVRect{h - s, 0, h, 16}, 3, std::string(),
-                                          *GetOwningWindow(), 0);
-  scrollLeft_->SetImage("", "timeline_scroll_left");
-  scrollLeft_->SetContainer(canvasArea_);
-  scrollLeft_->Bind(Orvane::kOVEdgeVertical, canvasArea_, Orvane::kOVEdgeBottom);
   const double start = StartFrame(), end = EndFrame();
-  const double current = controller_ ? controller_->CurrentFrame() : 1;
-  scrollBar_ = new Orvane::OVScrollBar(Orvane::OVRect{h - s, 16, h, w - 16},
-                                       static_cast<int>(start), static_cast<int>(end),
-                                       static_cast<int>(current), *GetOwningWindow(), 1);
-  scrollBar_->SetContainer(canvasArea_);
-  scrollBar_->Bind(Orvane::kOVEdgeRight, canvasArea_, Orvane::kOVEdgeRight);
-  scrollBar_->Bind(Orvane::kOVEdgeVertical, canvasArea_, Orvane::kOVEdgeBottom);
-  scrollRight_ = new Orvane::OVPanelButton(Orvane::OVRect{h - s, w - 16, h, w}, 3, std::string(),
-                                           *GetOwningWindow(), 0);
-  scrollRight_->SetImage("", "timeline_scroll_right");
-  scrollRight_->SetContainer(canvasArea_);
-  scrollRight_->Bind(Orvane::kOVEdgeHorizontal, canvasArea_, Orvane::kOVEdgeRight);
-  scrollRight_->Bind(Orvane::kOVEdgeVertical, canvasArea_, Orvane::kOVEdgeBottom);
+  const double current = CurrentFrame();
+  const apAnimScrollRow row =
+      apAnimCreateScrollRow(*canvasArea_, *GetOwningWindow(), w, h, s, start, end, current, 0);
+  scrollLeft_ = row.left;
+  scrollBar_ = row.bar;
+  scrollRight_ = row.right;
   canvas_->SetFrameCursor(current);
   canvas_->FitFrameRange(start, end, 0);
-}
-
-double apAnimCurveEditorPane::StartFrame() const {
-  return controller_ ? controller_->StartFrame() : 1;
-}
-
-double apAnimCurveEditorPane::EndFrame() const {
-  return controller_ ? controller_->EndFrame() : 100;
-}
-
-void apAnimCurveEditorPane::ListenToController() {
-  if (controller_) ListenTo(controller_.get());
-  ListenTo(LV2Core::Instance());
 }
 
 void apAnimCurveEditorPane::ReceiveAMessage(Orvane::OVMessenger* sender,
@@ -157,11 +126,7 @@ void apAnimCurveEditorPane::ReceiveAMessage(Orvane::OVMessenger* sender,
         UpdateScrollBar();
         return;
       case kQueryFrameRangeMessage:
-        // Answered end frame first, then start frame.
-        if (auto* range = static_cast<double*>(message.GetData())) {
-          range[0] = EndFrame();
-          range[1] = StartFrame();
-        }
+        AnswerFrameRangeQuery(message);
         return;
       case kCurveEditorFitToCurveRequestMessage:
         FitToCurve();
@@ -267,29 +232,10 @@ void apAnimCurveEditorPane::HandleControllerReset() {
   canvas_->Reset();
 }
 
-apAnimCurveRef apAnimCurveEditorPane::GetSelectedCurve() {
-  if (!list_) return apAnimCurveRef();
-  auto found = rows_.find(list_->GetSelectedRow());
-  return found == rows_.end() ? apAnimCurveRef() : found->second;
-}
-
-void apAnimCurveEditorPane::RevealCurve(const apAnimCurveRef& curve) {
-  for (const auto& [row, ref] : rows_)
-    if (ref == curve) {
-      list_->RevealRow(row, 1);
-      return;
-    }
-}
-
 nxAnimKey* apAnimCurveEditorPane::GetFirstKey(nxBase* node, int paramIndex, int component) {
   if (!node || paramIndex < 0 || component < 0) return nullptr;
   nxAnimate* anim = node->ParamAnim(paramIndex);
   return anim ? anim->FirstKey(component) : nullptr;
-}
-
-void apAnimCurveEditorPane::DeleteKeys(const std::vector<apAnimKeySelection>& selections,
-                                       const bool& cut) {
-  if (controller_) controller_->DeleteKeys(selections, cut);
 }
 
 void apAnimCurveEditorPane::SaveListState() {
@@ -325,29 +271,12 @@ void apAnimCurveEditorPane::RebuildItemList() {
   SaveListState();
   list_->DeleteAllRows();
   rows_.clear();
-  if (controller_) {
-    for (const auto& [node, params] : controller_->GetAnimatedParams().GetEntries()) {
-      if (!node) continue;
-      const uint32_t nodeRow = list_->AppendRow();
-      list_->SetCellText(listColumn_, nodeRow, node->Name().Str());
-      rows_[nodeRow] = apAnimCurveRef(node, -1, -1);
-      for (int index : params) {
-        const uint32_t paramRow = list_->AppendRowUnder(nodeRow);
-        list_->SetCellText(listColumn_, paramRow, node->ParamDisplayName(index).Str());
-        const nxParamType type = node->ParamType(index);
-        const int count = apAnimComponentRows(node, index);
-        rows_[paramRow] = apAnimCurveRef(node, index, count ? -2 : 0);
-        const char* const* names = type == kNxParamFCol ? kColourNames : kVectorNames;
-        for (int c = 0; c < count; ++c) {
-          const uint32_t row = list_->AppendRowUnder(paramRow);
-          list_->SetCellText(listColumn_, row, names[c]);
-          list_->SetCellTextColour(listColumn_, row, kComponentTextColours[c]);
-          rows_[row] = apAnimCurveRef(node, index, c);
-        }
-      }
-    }
-  }
+  if (controller_) AppendItemRows();
   RestoreListState();
+}
+
+void apAnimCurveEditorPane::DecorateComponentRow(uint32_t row, int component) {
+  list_->SetCellTextColour(listColumn_, row, kComponentTextColours[component]);
 }
 
 void apAnimCurveEditorPane::HandleRowsSelected() {
@@ -449,27 +378,10 @@ void apAnimCurveEditorPane::HandleRowDoubleClicked() {
     return;
   }
   if (!ref.node) return;
-  if (apApplicationWindow* main = LV2Core::Instance()->GetApplicationWindow())
-    main->OpenParamView(ref.node, true, GetOwningWindow());
+  OpenParamViewOf(ref.node);
 }
 
-void apAnimCurveEditorPane::ShowCurve(const apAnimCurveRef& curve) {
-  if (!curve.node) return;
-  if (curve.paramIndex == -1 && curve.component == -1) {
-    for (const auto& [row, ref] : rows_)
-      if (ref == curve) {
-        list_->RevealRow(row, 1);
-        list_->SetRowNodeCollapsedState(row, 0, 1);
-      }
-    return;
-  }
-  if (curve.paramIndex < 1) return;
-  const int target = apAnimComponentRows(curve.node, curve.paramIndex) ? -2 : 0;
-  const apAnimCurveRef wanted(curve.node, curve.paramIndex, target);
-  for (const auto& [row, ref] : rows_)
-    if (ref == wanted) {
-      list_->RevealRow(row, 1);
-      canvas_->FitFrameRange(extents_[0], extents_[1], 0);
-      canvas_->FitValueRange(extents_[2], extents_[3], 0);
-    }
+void apAnimCurveEditorPane::ShowRowItem() {
+  canvas_->FitFrameRange(extents_[0], extents_[1], 0);
+  canvas_->FitValueRange(extents_[2], extents_[3], 0);
 }

@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
+#include "lvlib/animation/anim_editor_pane.h"
 #include "lvlib/animation/anim_key_selection.h"
 #include "nxlib/nodes/param_type.h"
-#include "orvane/pane.h"
 
 class apAnimationController;
 class apAnimCurveEditorOGLCanvas;
@@ -20,25 +20,15 @@ class nxAnimKey;
 class nxBase;
 
 namespace Orvane {
-class OVEditText;
-class OVHierarchicList;
-class OVMenuPanelButton;
 class OVPanelButton;
 class OVPopupList;
-class OVStaticText;
-class OVScrollBar;
-class OVSplitPane;
 }  // namespace Orvane
 
 // The toolbar strip's height along the pane's bottom, metric 1057 (20 unset); every pane's
 // constructor sets it.
 extern int32_t gAnimCurveEditorToolbarHeight;
 
-// The component rows a parameter shows: 3 for vectors and colours, 2 for 2-vectors, 0 for a
-// parameter shown as a single row.
-int apAnimComponentRows(nxBase* node, int paramIndex);
-
-class apAnimCurveEditorPane : public Orvane::OVPane {
+class apAnimCurveEditorPane : public apAnimEditorPane {
  public:
   apAnimCurveEditorPane(std::shared_ptr<apAnimationController> controller,
                         const Orvane::OVRect& bounds, Orvane::OVWindow& window);
@@ -47,14 +37,13 @@ class apAnimCurveEditorPane : public Orvane::OVPane {
   void ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) override;
 
   // (null, -1, -2) when nothing, or a row without a curve, is selected.
-  apAnimCurveRef GetSelectedCurve();
-  void RevealCurve(const apAnimCurveRef& curve);
+  apAnimCurveRef GetSelectedCurve() { return SelectedRowItem(); }
+  void RevealCurve(const apAnimCurveRef& curve) { RevealRowOf(curve); }
   static nxAnimKey* GetFirstKey(nxBase* node, int paramIndex, int component);
   static nxAnimKey* GetFirstKey(const apAnimCurveRef& curve) {
     return GetFirstKey(curve.node, curve.paramIndex, curve.component);
   }
-  void DeleteKeys(const std::vector<apAnimKeySelection>& selections, const bool& cut);
-  void ShowCurve(const apAnimCurveRef& curve);
+  void ShowCurve(const apAnimCurveRef& curve) { ShowItemRow(curve); }
   void FitToCurve();
 
   void RebuildItemList();
@@ -72,11 +61,6 @@ class apAnimCurveEditorPane : public Orvane::OVPane {
   int GetInterpolationState() const { return interpolationState_; }
   double GetScrollPosition() const { return scrollPosition_; }
   apAnimCurveEditorOGLCanvas* GetCanvas() const { return canvas_; }
-  Orvane::OVHierarchicList* GetList() const { return list_; }
-  Orvane::OVScrollBar* GetScrollBar() const { return scrollBar_; }
-  Orvane::OVPanelButton* GetScrollLeftButton() const { return scrollLeft_; }
-  Orvane::OVPanelButton* GetScrollRightButton() const { return scrollRight_; }
-  uint32_t GetListColumn() const { return listColumn_; }
   const std::map<uint32_t, apAnimCurveRef>& GetRowMap() const { return rows_; }
 
   // --- The toolbar strip along the bottom
@@ -95,48 +79,37 @@ class apAnimCurveEditorPane : public Orvane::OVPane {
   Orvane::OVPanelButton* GetFitButton(int i) const { return fitButtons_[i]; }
   // Modes 0 to 4.
   Orvane::OVPanelButton* GetToolButton(int mode) const { return toolButtons_[mode]; }
-  Orvane::OVEditText* GetAmountField() const { return amountField_; }
-  Orvane::OVMenuPanelButton* GetActionButton() const { return actionButton_; }
   apAnimTCBEditPane* GetTCBPane() const { return tcbPane_; }
+
+ protected:
+  // In its component's colour.
+  void DecorateComponentRow(uint32_t row, int component) override;
+  // Fits the view to the curve's extents at once.
+  void ShowRowItem() override;
 
  private:
   // True when the message came from a toolbar control and was handled.
   bool HandleToolbarMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message);
   void CreateCanvasArea();
-  void ListenToController();
   void SaveListState();
   void RestoreListState();
   void HandleControllerReset();
-  // The scroll bar's value for an origin frame and back: the bar starts at the start frame.
-  double StartFrame() const;
-  double EndFrame() const;
 
   struct SavedRow {
     bool node = false, collapsed = false, selected = false;
   };
 
-  std::shared_ptr<apAnimationController> controller_;
   double scrollPosition_ = 0;
   std::array<double, 4> extents_{0, 0, 0, 0};
   int interpolationState_ = 0;
   int toolMode_ = 0;
-  Orvane::OVSplitPane* splitPane_ = nullptr;  // these controls belong to the control tree
-  Orvane::OVHierarchicList* list_ = nullptr;
-  uint32_t listColumn_ = 0;
-  Orvane::OVPane* canvasArea_ = nullptr;
+  Orvane::OVPane* canvasArea_ = nullptr;  // these controls belong to the control tree
   apAnimCurveEditorOGLCanvas* canvas_ = nullptr;
-  Orvane::OVPanelButton* scrollLeft_ = nullptr;
-  Orvane::OVScrollBar* scrollBar_ = nullptr;
-  Orvane::OVPanelButton* scrollRight_ = nullptr;
-  Orvane::OVStaticText* modeLabel_ = nullptr;
   Orvane::OVPopupList* modePopup_ = nullptr;
   // Fit to working range, to selected keys, to curve.
   Orvane::OVPanelButton* fitButtons_[3] = {};
   Orvane::OVPanelButton* toolButtons_[5] = {};
-  Orvane::OVEditText* amountField_ = nullptr;
-  Orvane::OVMenuPanelButton* actionButton_ = nullptr;
   apAnimTCBEditPane* tcbPane_ = nullptr;
-  std::map<uint32_t, apAnimCurveRef> rows_;
   std::map<apAnimCurveRef, SavedRow> savedState_;
   bool handleSelection_ = true;
 };

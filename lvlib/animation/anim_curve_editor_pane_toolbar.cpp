@@ -6,6 +6,7 @@
 
 #include "lvlib/animation/anim_curve_editor_ogl_canvas.h"
 #include "lvlib/animation/anim_curve_editor_pane.h"
+#include "lvlib/animation/anim_editor_toolbar.h"
 #include "lvlib/animation/anim_tcb_edit_pane.h"
 #include "lvlib/animation/animation_controller.h"
 #include "lvlib/app/app_message_ids.h"
@@ -27,23 +28,14 @@
 
 namespace {
 
-// Mode pop-up items.
-constexpr uint32_t kTCBItem = 100;
-constexpr uint32_t kLinearItem = 101;
-constexpr uint32_t kMixedItem = 102;
-
-struct ButtonRow {
-  const char* image;
-  const char* tooltip;
-};
-constexpr ButtonRow kFitButtons[3] = {
+constexpr apAnimToolbarButton kFitButtons[3] = {
     {"timeline_zoom_home", "Fit to working frame range"},
     {"dope_sheet_fit_selected", "Fit to selected keys"},
     {"curve_editor_fit_selected", "Fit to curve"},
 };
 // By tool mode: 0 move, 1 scale from frame cursor, 2 from the keys' centre, 3 from the value
 // guide, 4 from the values' centre.
-constexpr ButtonRow kToolButtons[5] = {
+constexpr apAnimToolbarButton kToolButtons[5] = {
     {"animation_move_button", "Move keys"},
     {"animation_scale_frame_button", "Scale keys from frame cursor"},
     {"animation_scale_centre_button", "Scale keys from centre of selected keys"},
@@ -71,80 +63,25 @@ bool gSettingModePopup = false;
 }  // namespace
 
 void apAnimCurveEditorPane::CreateToolbar(Orvane::OVWindow& window) {
-  Orvane::OVMetrics* metrics = Orvane::OVMetrics::Instance();
   const int t = gAnimCurveEditorToolbarHeight;
   const int y0 = GetHeight() - t;
-  const int b = metrics->GetMetric(1058, 10);
-  const int e = metrics->GetMetric(-9987, 10);
-  const int l = metrics->GetMetric(-9989, 10);
-  const int p = metrics->GetMetric(-9985, 10);
-  auto at = [y0, t](int x, int width, int height) {
-    const int y = y0 + (t - height) / 2;
-    return Orvane::OVRect{y, x, y + height, x + width};
-  };
-  // The strip follows the pane's bottom edge.
-  auto place = [this](Orvane::OVControl* control) {
-    control->SetContainer(this);
-    control->Bind(Orvane::kOVEdgeVertical, this, Orvane::kOVEdgeBottom);
-    ListenTo(control);
-  };
-
-  modeLabel_ = new Orvane::OVStaticText(at(10, 38, l), "Mode:", window, 0);
-  place(modeLabel_);
-  std::vector<Orvane::OVPopupListItem> items(3);
-  const std::pair<uint32_t, const char*> entries[3] = {
-      {kLinearItem, "Linear"}, {kTCBItem, "TCB"}, {kMixedItem, "Mixed"}};
-  for (int i = 0; i < 3; ++i) {
-    items[i].SetID(entries[i].first);
-    items[i].SetText(entries[i].second);
-  }
-  // "Mixed" shows a state; it cannot be chosen.
-  items[2].SetEnabled(false);
-  modePopup_ = new Orvane::OVPopupList(at(48, 73, p), items, window, 0);
-  modePopup_->SetTooltip("Choose the interpolation mode for the curve");
-  modePopup_->SetValueByItemID(kTCBItem, 0);
-  place(modePopup_);
-
-  // Buttons of a group overlap by a pixel; groups start 8 pixels after the previous control.
-  for (int i = 0; i < 3; ++i) {
-    fitButtons_[i] = new Orvane::OVPanelButton(
-        at(130 + i * (b - 1), b, b), Orvane::kOVPanelButtonNormal, std::string(), window, 0);
-    fitButtons_[i]->SetImage("", kFitButtons[i].image);
-    fitButtons_[i]->SetTooltip(kFitButtons[i].tooltip);
-    place(fitButtons_[i]);
-  }
-  const int toolX = 3 * b + 136;
-  for (int i = 0; i < 5; ++i) {
-    toolButtons_[i] = new Orvane::OVPanelButton(
-        at(toolX + i * (b - 1), b, b), Orvane::kOVPanelButtonSticky, std::string(), window, 0);
-    toolButtons_[i]->SetImage("", kToolButtons[i].image);
-    toolButtons_[i]->SetTooltip(kToolButtons[i].tooltip);
-    place(toolButtons_[i]);
-  }
+  const apAnimToolbarStrip strip(*this, window, t, true);
+  strip.AddModeControls(0, modeLabel_, modePopup_);
+  const int toolX =
+      strip.AddButtonGroup(130, Orvane::kOVPanelButtonNormal, kFitButtons, 3, fitButtons_);
+  const int amountX =
+      strip.AddButtonGroup(toolX, Orvane::kOVPanelButtonSticky, kToolButtons, 5, toolButtons_);
   toolButtons_[0]->SetValue(1, 0);
 
-  const int amountX = 8 * b + 140;
-  amountField_ = new Orvane::OVEditText(at(amountX, 40, e), "100", window, 0);
-  amountField_->SetTooltip("Set amount to move keys or scale by percentage");
-  amountField_->SetFontType(static_cast<Orvane::OVControlFontType>(3));
-  place(amountField_);
-
-  auto* menu = new Orvane::OVMenu();  // owned by the button
-  for (const ActionRow& row : kActions) {
-    Orvane::OVMenuItem item;
-    item.SetItemID(row.id);
-    item.SetText(row.text);
-    menu->AppendAMenuItem(item);
-  }
-  actionButton_ =
-      new Orvane::OVMenuPanelButton(at(amountX + 44, 24, b), std::string(), menu, 1, 0, window, 0);
-  actionButton_->SetTooltip("Perform an action");
-  actionButton_->SetImage("", "action_gear");
-  place(actionButton_);
+  amountField_ =
+      strip.AddAmountField(amountX, 40, "Set amount to move keys or scale by percentage");
+  std::vector<std::pair<uint32_t, const char*>> actions;
+  for (const ActionRow& row : kActions) actions.emplace_back(row.id, row.text);
+  actionButton_ = strip.AddActionButton(amountX + 44, actions);
 
   tcbPane_ =
       new apAnimTCBEditPane(this, Orvane::OVRect{y0, amountX + 72, y0 + t, amountX + 172}, window);
-  place(tcbPane_);
+  strip.Place(tcbPane_);
   tcbPane_->Hide();
 }
 
@@ -222,43 +159,21 @@ void apAnimCurveEditorPane::UpdateInterpolationState() {
 
 void apAnimCurveEditorPane::UpdateModePopup() {
   if (!modePopup_) return;
-  if (GetSelectedCurve().component == -2 && GetSelectedCurve().paramIndex != -1 &&
-      modePopup_->GetNumberOfItems() == 2) {
-    Orvane::OVPopupListItem mixed;
-    mixed.SetID(kMixedItem);
-    mixed.SetText("Mixed");
-    mixed.SetEnabled(false);
-    modePopup_->AppendAnItem(mixed);
-  }
+  if (GetSelectedCurve().component == -2 && GetSelectedCurve().paramIndex != -1)
+    apAnimAddMixedItem(*modePopup_);
   SetModePopupValue(interpolationState_, false);
 }
 
 void apAnimCurveEditorPane::SetModePopupValue(int state, bool notify) {
-  if (gSettingModePopup || !modePopup_) return;
-  gSettingModePopup = true;
-  const uint32_t items[4] = {0, kTCBItem, kLinearItem, kMixedItem};
-  if (state >= 1 && state <= 3) modePopup_->SetValueByItemID(items[state], notify ? 1 : 0);
-  gSettingModePopup = false;
+  apAnimShowInterpolation(modePopup_, state, notify, gSettingModePopup);
 }
 
 void apAnimCurveEditorPane::HandleModeChosen() {
-  const uint32_t item = modePopup_->GetItemID(static_cast<uint32_t>(modePopup_->GetValue()));
-  const nxAnimationInterpolationMode mode = item == kTCBItem      ? kNxAnimInterpolationTCB
-                                            : item == kLinearItem ? kNxAnimInterpolationLinear
-                                                                  : 0;
+  const int mode = apAnimChosenInterpolation(*modePopup_);
   if (mode == 0) return;
   const apAnimCurveRef curve = GetSelectedCurve();
   if (!curve.node) return;
-  if (curve.paramIndex != -1) {
-    bool created = false;
-    const nxUndoToken token = nxGetAndSetNewUndoToken(nxUndoOperation(5), created);
-    // A whole-parameter row sets every component at once.
-    curve.node->SetParamComponentInterpolationMode(
-        curve.paramIndex, curve.component == -2 ? -1 : curve.component, mode);
-    if (created) nxClearUndoToken(token);
-    curve.node->UpdateParamFromAnim(curve.paramIndex,
-                                    controller_ ? controller_->CurrentFrame() : 1.0);
-  }
+  apAnimSetRowInterpolation(curve, mode, CurrentFrame());
   canvas_->RequestRedraw();
   LV2SendMessageToCore(this, kRestartPreviewsMessage, nullptr);
 }

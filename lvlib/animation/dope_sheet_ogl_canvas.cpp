@@ -14,77 +14,17 @@
 #include "nxlib/nodes/base.h"
 #include "orvane/message_ids.h"
 
-namespace {
-
-// The eased progress of a transition: slow at both ends, exactly 0.5 half way.
-double Ease(double p) {
-  const double k = 2.3219280948873626;  // log2 5
-  if (p <= 0) return 0;
-  if (p >= 1) return 1;
-  if (p < 0.5) return 0.5 * std::pow(2 * p, k);
-  return 1 - 0.5 * std::pow(2 - 2 * p, k);
-}
-
-// The components a summary row merges: 3 for vectors and colours, 2 for 2-vectors, else 0.
-int SummaryComponents(nxBase* node, int paramIndex) {
-  switch (node->ParamType(paramIndex)) {
-    case kNxParamVector:
-    case kNxParamFCol:
-      return 3;
-    case kNxParam2Vector:
-      return 2;
-    default:
-      return 0;
-  }
-}
-
-}  // namespace
-
 apDopeSheetOGLCanvas::apDopeSheetOGLCanvas(const Orvane::OVRect& bounds,
                                            std::vector<int32_t>& attributes,
                                            Orvane::OVWindow& window, apDopeSheetPane* pane)
-    : OVOpenGLCanvas(bounds, attributes, window, 1), pane_(pane) {
+    : apAnimFrameAxisCanvas(bounds, attributes, window,
+                            {kDopeSheetViewScrolledMessage, kDopeSheetRangeChangedMessage,
+                             kDopeSheetFrameCursorMovedMessage}),
+      pane_(pane) {
   UpdateColours();
-  font_ = apAnimLoadCanvasFont();
-  SetAcceptsFocus(true);
-  ListenTo(LV2Core::Instance());
-  ListenTo(&mouseTracker_);
-  ListenTo(&autoScrollTimer_);
-  ListenTo(&transitionTimer_);
 }
 
-apDopeSheetOGLCanvas::~apDopeSheetOGLCanvas() {
-  // The font's textures belong to this canvas's context.
-  if (!MakeCurrent()) ClearCurrent();
-  font_.reset();
-  pane_ = nullptr;
-}
-
-void apDopeSheetOGLCanvas::ReceiveAMessage(Orvane::OVMessenger* sender,
-                                           Orvane::OVMessage& message) {
-  const uint32_t id = message.GetMessageID();
-  if (sender == LV2Core::Instance() && id == kPreferencesChangedMessage) {
-    UpdateColours();
-    RequestRedraw();
-    return;
-  }
-  if (sender == &mouseTracker_) {
-    if (id == Orvane::kOVTrackedMouseMovedMessage)
-      HandleTrackedMouseMoved(static_cast<const Orvane::OVMouseEvent*>(message.GetData()));
-    else if (id == Orvane::kOVTrackedMouseUpMessage)
-      HandleTrackedMouseUp(static_cast<const Orvane::OVMouseEvent*>(message.GetData()));
-    return;
-  }
-  if (sender == &autoScrollTimer_ && id == Orvane::kOVTimerFiredMessage) {
-    HandleAutoScrollTimer();
-    return;
-  }
-  if (sender == &transitionTimer_ && id == Orvane::kOVTimerFiredMessage) {
-    HandleTransitionTimer();
-    return;
-  }
-  OVOpenGLCanvas::ReceiveAMessage(sender, message);
-}
+apDopeSheetOGLCanvas::~apDopeSheetOGLCanvas() { pane_ = nullptr; }
 
 int apDopeSheetOGLCanvas::KeyToolMode() const { return pane_ ? pane_->keyEditMode() : 0; }
 
@@ -120,7 +60,8 @@ void apDopeSheetOGLCanvas::SetRows(const std::vector<apAnimCurveRef>& refs) {
 }
 
 void apDopeSheetOGLCanvas::BuildSummaryKeys(unsigned int row, nxBase* node, int paramIndex) {
-  const int components = SummaryComponents(node, paramIndex);
+  // A summary row merges the component rows the list shows under it.
+  const int components = apAnimComponentRows(node, paramIndex);
   nxAnimate* anim = node->ParamAnim(paramIndex);
   if (components == 0 || !anim) return;
   std::vector<apDopeSheetSummaryKey> list;
@@ -185,10 +126,10 @@ void apDopeSheetOGLCanvas::Reset() {
   keyPressed_ = 0;
   verticalOffset_ = 0;
   draggingKeys_ = false;
-  zoom_ = 1;
+  frameZoom_ = 1;
   zoomDragging_ = false;
   boxSelecting_ = false;
-  windowedZooming_ = false;
+  windowZooming_ = false;
   frameCursorPressed_ = false;
   frameCursorSelected_ = false;
   insertKeyArmed_ = false;
@@ -294,44 +235,14 @@ void apDopeSheetOGLCanvas::RevealRow(unsigned int row) {
   pane_->RevealItemRow(found->second);
 }
 
-// --- Frame cursor and mapping
+// --- Rows and columns
 
-void apDopeSheetOGLCanvas::MoveFrameCursor(const double& frame) {
-  frameCursor_ = std::floor(frame + 0.5);
-  SendAMessage(kDopeSheetFrameCursorMovedMessage, nullptr);
-}
-
-void apDopeSheetOGLCanvas::CentreFrameCursor() {
-  double first = 0, last = 0;
-  GetVisibleFrames(first, last);
-  MoveFrameCursor((first + last) / 2);
-}
-
-double apDopeSheetOGLCanvas::FramesPerPixel() const { return 1.0 / apAnimGuard(4.0 * zoom_); }
-
-double apDopeSheetOGLCanvas::XToFrame(const double& x) const {
-  return originFrame_ + (x - 10.0) / apAnimGuard(4.0 * zoom_);
-}
-
-double apDopeSheetOGLCanvas::FrameToX(const double& frame) const {
-  return 10.0 + 4.0 * zoom_ * (frame - originFrame_);
-}
+double apDopeSheetOGLCanvas::FramesPerPixel() const { return 1.0 / apAnimGuard(4.0 * frameZoom_); }
 
 int apDopeSheetOGLCanvas::FrameToPixel(const double& frame) const {
-  const double x = std::floor(4.0 * zoom_ * (frame - originFrame_) + 0.5) + 10.0;
+  const double x = std::floor(4.0 * frameZoom_ * (frame - originFrame_) + 0.5) + 10.0;
   // Far off the view a column is only ever compared or drawn past the edge.
   return static_cast<int>(std::clamp(x, -2147483648.0, 2147483647.0));
-}
-
-void apDopeSheetOGLCanvas::GetVisibleFrames(double& first, double& last) {
-  const double ppf = 4.0 * zoom_;
-  if (ppf == 0) {
-    first = originFrame_;
-    last = 0;
-    return;
-  }
-  first = originFrame_ - 10.0 / apAnimGuard(ppf);
-  last = first + (GetWidth() - 10) / apAnimGuard(ppf);
 }
 
 double apDopeSheetOGLCanvas::RowTop(unsigned int row) const {
@@ -350,49 +261,28 @@ double apDopeSheetOGLCanvas::RowCentreY(unsigned int row) {
 // --- Zoom, pan and centre
 
 void apDopeSheetOGLCanvas::SetZoom(const double& zoom) {
-  zoom_ = std::max(zoom, 0.001);
+  frameZoom_ = std::max(zoom, 0.001);
   SendAMessage(kDopeSheetRangeChangedMessage, nullptr);
   RequestRedraw();
 }
 
 void apDopeSheetOGLCanvas::StepZoom(const unsigned char& up) {
-  SetZoom(apAnimZoomScale(zoom_, up ? 1 : -1, 0.01));
+  SetZoom(apAnimZoomScale(frameZoom_, up ? 1 : -1, 0.01));
 }
 
-void apDopeSheetOGLCanvas::DragZoom(int dx) { SetZoom(apAnimZoomScale(zoom_, dx, 0.005)); }
+void apDopeSheetOGLCanvas::DragZoom(int dx) { SetZoom(apAnimZoomScale(frameZoom_, dx, 0.005)); }
 
 void apDopeSheetOGLCanvas::ZoomAbout(const double& zoom, const double& frame) {
   const double x0 = FrameToX(frame);
   SetZoom(zoom);
   const double x1 = FrameToX(frame);
-  originFrame_ += (x1 - x0) / apAnimGuard(4.0 * zoom_);
+  originFrame_ += (x1 - x0) / apAnimGuard(4.0 * frameZoom_);
   SendAMessage(kDopeSheetViewScrolledMessage, nullptr);
 }
 
 void apDopeSheetOGLCanvas::Pan(const unsigned char& left) {
   const double step = std::fabs(XToFrame(3) - XToFrame(0));
   originFrame_ += left ? -step : step;
-  SendAMessage(kDopeSheetViewScrolledMessage, nullptr);
-  RequestRedraw();
-}
-
-void apDopeSheetOGLCanvas::ResetToOrigin() {
-  originFrame_ = 0;
-  RequestRedraw();
-}
-
-void apDopeSheetOGLCanvas::CentreOnFrame(const double& frame, const int& mode) {
-  double first = 0, last = 0;
-  GetVisibleFrames(first, last);
-  const double o = originFrame_ - ((first + last) / 2 - frame);
-  if (mode == 2) {
-    TransitionTo(o, zoom_);
-  } else if (mode == 1) {
-    originStart_ = originFrame_;
-    originTarget_ = o;
-  } else {
-    originFrame_ = o;
-  }
   SendAMessage(kDopeSheetViewScrolledMessage, nullptr);
   RequestRedraw();
 }
@@ -413,36 +303,7 @@ void apDopeSheetOGLCanvas::CentreOnKeys(const std::set<int>& ids) {
 // --- Fits
 
 void apDopeSheetOGLCanvas::FitFrameRange(const double& first, const double& last, const int& mode) {
-  const double usable = GetWidth() - 20;
-  const double length = std::fabs(last - first);
-  const double m = length > 1 ? 0.05 * length : 0.05;
-  const double o = first - m;
-  const double span = std::fabs(last + m - o);
-  const double z = std::max(0.001, usable / apAnimGuard(span) / 4);
-  if (mode == 2) {
-    originStart_ = originFrame_;
-    originTarget_ = o;
-    zoomStart_ = zoom_;
-    zoomTarget_ = z;
-    StartViewTransition();
-  } else if (mode == 1) {
-    originStart_ = originFrame_;
-    originTarget_ = o;
-    zoomStart_ = zoom_;
-    zoomTarget_ = z;
-  } else {
-    originFrame_ = o;
-    zoom_ = z;
-  }
-  SendAMessage(kDopeSheetViewScrolledMessage, nullptr);
-  SendAMessage(kDopeSheetRangeChangedMessage, nullptr);
-  RequestRedraw();
-}
-
-void apDopeSheetOGLCanvas::FitToWorkingRange() {
-  double start = 0, end = 0;
-  apAnimQueryWorkingRange(*this, start, end);
-  FitFrameRange(start, end, 2);
+  ApplyFrameFit(ComputeFrameFit(first, last), mode);
 }
 
 void apDopeSheetOGLCanvas::FitToSelectedKeys() {
@@ -467,52 +328,25 @@ void apDopeSheetOGLCanvas::FitToCurrentItemKeys() {
 
 // --- Transitions
 
-void apDopeSheetOGLCanvas::BeginViewTransition() {
-  zoomStart_ = zoomTarget_ = zoom_;
-  originStart_ = originTarget_ = originFrame_;
-}
-
-void apDopeSheetOGLCanvas::StartViewTransition() {
-  transitionStart_ = Orvane::OVSystemTime::GetTheCurrentTime();
-  transitionTimer_.Start(21, Orvane::kOVTimebaseMilliseconds, false);
-}
-
 void apDopeSheetOGLCanvas::StopViewTransition() { transitionTimer_.Stop(); }
 
 void apDopeSheetOGLCanvas::TransitionOriginTo(const double& origin) {
   BeginViewTransition();
-  originTarget_ = origin;
+  targetOrigin_ = origin;
   StartViewTransition();
 }
 
 void apDopeSheetOGLCanvas::TransitionZoomTo(const double& zoom) {
   BeginViewTransition();
-  zoomTarget_ = zoom;
+  targetFrameZoom_ = zoom;
   StartViewTransition();
 }
 
 void apDopeSheetOGLCanvas::TransitionTo(const double& origin, const double& zoom) {
   BeginViewTransition();
-  originTarget_ = origin;
-  zoomTarget_ = zoom;
+  targetOrigin_ = origin;
+  targetFrameZoom_ = zoom;
   StartViewTransition();
-}
-
-void apDopeSheetOGLCanvas::HandleTransitionTimer() {
-  const double t = transitionStart_.DeltaTime(Orvane::OVSystemTime::GetTheCurrentTime());
-  if (t > 200) {
-    originFrame_ = originTarget_;
-    zoom_ = zoomTarget_;
-    transitionTimer_.Stop();
-  } else {
-    const double e = Ease(t / 200);
-    // Linear in the zoom itself, not in its logarithm.
-    if (zoomStart_ != zoomTarget_) zoom_ = (1 - e) * zoomStart_ + e * zoomTarget_;
-    if (originStart_ != originTarget_) originFrame_ = (1 - e) * originStart_ + e * originTarget_;
-  }
-  SendAMessage(kDopeSheetViewScrolledMessage, nullptr);
-  SendAMessage(kDopeSheetRangeChangedMessage, nullptr);
-  RequestRedraw();
 }
 
 void apDopeSheetOGLCanvas::HandleAutoScrollTimer() {

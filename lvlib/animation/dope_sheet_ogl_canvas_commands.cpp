@@ -1,5 +1,4 @@
-// The dope sheet canvas's edit commands (cut, copy, paste, delete, duplicate, select all,
-// deselect) and its context menu.
+// The dope sheet canvas's clipboard and deletion of keys and its context menu.
 #include <map>
 #include <vector>
 
@@ -14,46 +13,14 @@
 
 namespace {
 
-// The context menu's items.
+// The context menu's own items, after the edit items.
 enum : int32_t {
-  kCutItem = 100,
-  kCopyItem = 101,
-  kPasteItem = 102,
-  kDuplicateItem = 103,
-  kInsertKeyItem = 104,
-  kMoveFrameCursorItem = 105,
   kFitWorkingRangeItem = 106,
   kFitSelectedKeysItem = 107,
   kFitCurrentItemKeysItem = 108,
 };
 
 }  // namespace
-
-bool apDopeSheetOGLCanvas::HandleCommand(const Orvane::OVCommand& command) {
-  if (command.IsThisYou(Orvane::kOVCutCommand)) {
-    CutSelectedKeys();
-  } else if (command.IsThisYou(Orvane::kOVCopyCommand)) {
-    CopySelectedKeys();
-  } else if (command.IsThisYou(Orvane::kOVPasteCommand)) {
-    PasteKeys(false);
-  } else if (command.IsThisYou(Orvane::kOVDeleteCommand)) {
-    DeleteSelectedKeys(false);
-  } else if (command.IsThisYou(Orvane::kOVDuplicateCommand)) {
-    DuplicateSelectedKeys();
-  } else if (command.IsThisYou(Orvane::kOVSelectAllCommand)) {
-    SelectAllKeys();
-  } else if (command.IsThisYou(Orvane::kOVDeselectCommand)) {
-    ClearSelection();
-  } else {
-    return OVOpenGLCanvas::HandleCommand(command);
-  }
-  return true;
-}
-
-bool apDopeSheetOGLCanvas::EnableMenuItems() {
-  apAnimEnableKeyEditCommands(!selection_.empty());
-  return OVOpenGLCanvas::EnableMenuItems();
-}
 
 void apDopeSheetOGLCanvas::CopySelectedKeys() {
   if (selection_.empty()) return;
@@ -70,11 +37,6 @@ void apDopeSheetOGLCanvas::CopySelectedKeys() {
     if (nxAnimKey* key = FindKey(id)) keys.push_back(key);
   }
   apAnimationController::CopyKeysToClipboard(keys);
-}
-
-void apDopeSheetOGLCanvas::CutSelectedKeys() {
-  CopySelectedKeys();
-  DeleteSelectedKeys(true);
 }
 
 std::vector<apAnimKeySelection> apDopeSheetOGLCanvas::BuildDeletionRequest() {
@@ -95,31 +57,26 @@ std::vector<apAnimKeySelection> apDopeSheetOGLCanvas::BuildDeletionRequest() {
   return selections;
 }
 
-void apDopeSheetOGLCanvas::DeleteSelectedKeys(const unsigned char& cut) {
+void apDopeSheetOGLCanvas::DeleteSelectedKeys(bool cut) {
   if (selection_.empty()) return;
   const std::vector<apAnimKeySelection> selections = BuildDeletionRequest();
   if (selections.empty()) return;
   // The selection stays: identifiers of deleted keys are simply no longer found.
-  if (pane_) pane_->DeleteKeys(selections, cut != 0);
+  if (pane_) pane_->DeleteKeys(selections, cut);
   RequestRedraw();
 }
 
-void apDopeSheetOGLCanvas::PasteKeys(const unsigned char& duplicate) {
+void apDopeSheetOGLCanvas::PasteKeys(bool duplicate) {
   const apAnimCurveRef target = pane_ ? pane_->GetSelectedItem() : apAnimCurveRef();
   double frame = frameCursor_;
   std::set<int> pasted;
-  apAnimationController::PasteKeys(duplicate != 0, target.node, target.paramIndex, target.component,
+  apAnimationController::PasteKeys(duplicate, target.node, target.paramIndex, target.component,
                                    frame, pasted);
   ClearSelection();
   frameCursorSelected_ = false;
   selection_ = pasted;
   if (!selection_.empty()) CentreOnKeys(selection_);
   RequestRedraw();
-}
-
-void apDopeSheetOGLCanvas::DuplicateSelectedKeys() {
-  CopySelectedKeys();
-  PasteKeys(true);
 }
 
 void apDopeSheetOGLCanvas::ShowContextMenu(const Orvane::OVPoint& point) {
@@ -135,14 +92,7 @@ void apDopeSheetOGLCanvas::BuildContextMenu(apPopupMenu& menu, const Orvane::OVP
   const bool insertable = row != rows_.end() && row->second.paramIndex != -1;
   const bool any = !selection_.empty();
   const bool onParameter = current.paramIndex != -1;
-  menu.AddItem(kCutItem, "Cut")->SetEnabled(any);
-  menu.AddItem(kCopyItem, "Copy")->SetEnabled(any);
-  menu.AddItem(kPasteItem, "Paste")
-      ->SetEnabled(apAnimationController::CanPasteKeys() && onParameter);
-  menu.AddItem(kDuplicateItem, "Duplicate")->SetEnabled(any && onParameter);
-  menu.AddSeparator();
-  menu.AddItem(kInsertKeyItem, "Insert Key")->SetEnabled(insertable);
-  menu.AddItem(kMoveFrameCursorItem, "Move Frame Cursor Here");
+  AddEditItems(menu, any, onParameter, insertable);
   menu.AddSeparator();
   menu.AddItem(kFitWorkingRangeItem, "Fit to Working Range");
   menu.AddItem(kFitSelectedKeysItem, "Fit to Selected Keys")->SetEnabled(any);
@@ -150,26 +100,8 @@ void apDopeSheetOGLCanvas::BuildContextMenu(apPopupMenu& menu, const Orvane::OVP
 }
 
 void apDopeSheetOGLCanvas::RunContextMenuItem(int32_t item, const Orvane::OVPoint& point) {
+  if (RunEditItem(item, point)) return;
   switch (item) {
-    case kCutItem:
-      CutSelectedKeys();
-      break;
-    case kCopyItem:
-      CopySelectedKeys();
-      break;
-    case kPasteItem:
-      PasteKeys(false);
-      break;
-    case kDuplicateItem:
-      DuplicateSelectedKeys();
-      break;
-    case kInsertKeyItem:
-      insertKeyArmed_ = true;
-      InsertKeyAt(point.x, point.y);
-      break;
-    case kMoveFrameCursorItem:
-      MoveFrameCursor(XToFrame(point.x));
-      break;
     case kFitWorkingRangeItem:
       FitToWorkingRange();
       break;

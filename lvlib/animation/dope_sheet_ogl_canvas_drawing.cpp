@@ -17,17 +17,6 @@ namespace {
 
 using Orvane::OVGetOpenGLCalls;
 
-void Vertex(double x, double y) {
-  OVGetOpenGLCalls().vertex3f(static_cast<float>(x), static_cast<float>(y), 0.0f);
-}
-
-void Shape(uint32_t mode, const std::vector<apCurveEditorPoint>& points) {
-  auto& gl = OVGetOpenGLCalls();
-  gl.begin(mode);
-  for (const apCurveEditorPoint& p : points) Vertex(p.x, p.y);
-  gl.end();
-}
-
 void SetColour(const apAnimRGB& c) { OVGetOpenGLCalls().color3f(c.r, c.g, c.b); }
 
 }  // namespace
@@ -81,11 +70,9 @@ void apDopeSheetOGLCanvas::UpdateColours() {
   highlight_ = {1.0f, 0.5f, 0.0f};
 }
 
-double apDopeSheetOGLCanvas::TextAdvance(const std::string& text) const {
-  return apAnimTextAdvance(font_.get(), text);
+int apDopeSheetOGLCanvas::RulerLabelInterval() const {
+  return static_cast<int>(5 * GetFrameGridStep());
 }
-
-double apDopeSheetOGLCanvas::TextAscender() const { return apAnimTextAscender(font_.get()); }
 
 void apDopeSheetOGLCanvas::DrawText(const std::string& text, double x, double y) {
   if (!font_) return;
@@ -98,20 +85,14 @@ void apDopeSheetOGLCanvas::DrawText(const std::string& text, double x, double y)
   gl.popMatrix();
 }
 
-void apDopeSheetOGLCanvas::Redraw() {
-  const int w = GetWidth();
-  const int h = GetHeight();
-  if (w < 1 || h < 1) return;
-  if (!MakeCurrent()) return;
+void apDopeSheetOGLCanvas::ProjectViewArea(int w, int h) {
   auto& gl = OVGetOpenGLCalls();
-  gl.viewport(0, 0, w, h);
-  gl.matrixMode(Orvane::kOVGLProjection);
-  gl.loadIdentity();
   gl.viewport(0, kRulerHeight, w, h - kRulerHeight);
   gl.ortho(0, w, kRulerHeight, h, -100, 100);
   gl.matrixMode(Orvane::kOVGLModelView);
-  gl.clearColor(background_.r, background_.g, background_.b, 1);
-  gl.clear(Orvane::kOVGLColorBufferBit | Orvane::kOVGLDepthBufferBit);
+}
+
+void apDopeSheetOGLCanvas::DrawView() {
   DrawWorkingRange();
   DrawRowStripes();
   DrawRangeBars();
@@ -119,27 +100,15 @@ void apDopeSheetOGLCanvas::Redraw() {
   DrawKeys();
   DrawFrameCursor();
   DrawSelectionBox();
-  gl.matrixMode(Orvane::kOVGLProjection);
-  gl.loadIdentity();
-  gl.viewport(0, 0, w, h);
-  gl.ortho(0, w, 0, h, -100, 100);
-  gl.matrixMode(Orvane::kOVGLModelView);
-  DrawFrameRuler();
-  SwapBuffers();
+}
+
+void apDopeSheetOGLCanvas::ProjectRulerArea(int w, int h) {
+  apAnimFrameAxisCanvas::ProjectRulerArea(w, h);
+  OVGetOpenGLCalls().matrixMode(Orvane::kOVGLModelView);
 }
 
 void apDopeSheetOGLCanvas::DrawWorkingRange() {
-  double start = 0, end = 0;
-  apAnimQueryWorkingRange(*this, start, end);
-  double first = 0, last = 0;
-  GetVisibleFrames(first, last);
-  if (start > last || first > end) return;
-  const int p = FrameToPixel(start);
-  const double x0 = (p > 0 ? p : 0) + 0.5;
-  const double x1 = std::min(FrameToPixel(end), GetWidth()) + 0.5;
-  const double h = GetHeight();
-  SetColour(band_);
-  Shape(Orvane::kOVGLQuads, {{x0, kRulerHeight}, {x1, kRulerHeight}, {x1, h}, {x0, h}});
+  apAnimFrameAxisCanvas::DrawWorkingRange(kRulerHeight);
 }
 
 void apDopeSheetOGLCanvas::DrawRowStripes() {
@@ -150,7 +119,7 @@ void apDopeSheetOGLCanvas::DrawRowStripes() {
   for (int c = 0;; ++c) {
     const double top = h - c * kRowHeight + verticalOffset_;
     const double bottom = std::max<double>(kRulerHeight, top - kRowHeight);
-    if (c % 2 == 0) Shape(Orvane::kOVGLQuads, {{0, bottom}, {w, bottom}, {w, top}, {0, top}});
+    if (c % 2 == 0) apAnimShape(Orvane::kOVGLQuads, {{0, bottom}, {w, bottom}, {w, top}, {0, top}});
     if (bottom - kRowHeight <= kRulerHeight) break;
   }
 }
@@ -194,7 +163,7 @@ void apDopeSheetOGLCanvas::DrawRangeBar(unsigned int row, const double& first, c
   const double x0 = FrameToPixel(first), x1 = FrameToPixel(last);
   const double c = RowCentreY(row);
   SetColour(bar_);
-  Shape(Orvane::kOVGLQuads, {{x0, c - 3}, {x1, c - 3}, {x1, c + 3}, {x0, c + 3}});
+  apAnimShape(Orvane::kOVGLQuads, {{x0, c - 3}, {x1, c - 3}, {x1, c + 3}, {x0, c + 3}});
 }
 
 void apDopeSheetOGLCanvas::DrawFrameGrid() {
@@ -217,8 +186,8 @@ void apDopeSheetOGLCanvas::DrawFrameGrid() {
       const bool solid = f % (5 * s) == 0;
       if (f % s != 0 || solid != (pass == 0)) continue;
       const double x = FrameToPixel(static_cast<double>(f)) + 0.5;
-      Vertex(x, kRulerHeight);
-      Vertex(x, h);
+      apAnimVertex(x, kRulerHeight);
+      apAnimVertex(x, h);
       if (x > w) break;
     }
     gl.end();
@@ -258,60 +227,22 @@ void apDopeSheetOGLCanvas::DrawKey(unsigned int row, const double& frame, bool s
   else
     gl.color3f(1, 1, 1);
   const auto diamond = apDopeSheetKeyDiamond(x, y, 4);
-  Shape(Orvane::kOVGLQuads, diamond);
+  apAnimShape(Orvane::kOVGLQuads, diamond);
   gl.color3f(0, 0, 0);
-  Shape(Orvane::kOVGLLineLoop, diamond);
+  apAnimShape(Orvane::kOVGLLineLoop, diamond);
   if (selected && summary) {
     SetColour(highlight_);
-    Shape(Orvane::kOVGLLineLoop, apDopeSheetKeyDiamond(x, y, 3));
+    apAnimShape(Orvane::kOVGLLineLoop, apDopeSheetKeyDiamond(x, y, 3));
   }
 }
 
 void apDopeSheetOGLCanvas::DrawFrameCursor() {
-  if (!font_) return;
-  const int width = GetWidth();
-  const int height = GetHeight();
-  const double x = FrameToX(frameCursor_);
-  auto& gl = OVGetOpenGLCalls();
-  if (x >= 0 && x <= width) {
-    const std::vector<apCurveEditorPoint> line = {{x, kRulerHeight},
-                                                  {x, static_cast<double>(height)}};
-    gl.pushAttrib(Orvane::kOVGLLineBit);
-    if (frameCursorSelected_) {
-      gl.lineWidth(4);
-      SetColour(highlight_);
-      Shape(Orvane::kOVGLLines, line);
-    }
-    gl.lineWidth(2);
-    SetColour(cursor_);
-    Shape(Orvane::kOVGLLines, line);
-    gl.popAttrib();
-    return;
-  }
-  const std::string text = std::to_string(static_cast<int>(frameCursor_));
-  const apCurveEditorCursorTag tag =
-      apDopeSheetFrameCursorTag(x < 0, width, height, TextAdvance(text), TextAscender());
-  SetColour(cursor_);
-  Shape(Orvane::kOVGLPolygon, tag.outline);
-  if (frameCursorSelected_) {
-    SetColour(highlight_);
-    Shape(Orvane::kOVGLLineLoop, tag.outline);
-  }
-  DrawText(text, tag.text.x, tag.text.y);
+  DrawFrameCursorOrTag(kRulerHeight, GetHeight(), apDopeSheetFrameCursorTag);
 }
 
 void apDopeSheetOGLCanvas::DrawSelectionBox() {
-  if (!boxSelecting_ && !windowedZooming_) return;
+  if (!boxSelecting_ && !windowZooming_) return;
   const double h = GetHeight();
   apAnimDrawRubberBand(std::min(boxX0_, boxX1_), h - std::max(boxY0_, boxY1_),
                        std::max(boxX0_, boxX1_), h - std::min(boxY0_, boxY1_));
-}
-
-void apDopeSheetOGLCanvas::DrawFrameRuler() {
-  if (!font_) return;
-  for (int i : RulerLabelFrames([this](const std::string& s) { return TextAdvance(s); })) {
-    const std::string text = std::to_string(i);
-    const double w = TextAdvance(text);
-    DrawText(text, FrameToX(i) - (std::ceil(w / 2) - 1), 6);
-  }
 }

@@ -23,18 +23,6 @@
 #include "orvane/cursor_manager.h"
 #include "orvane/undo_manager.h"
 
-namespace {
-
-double WholeFrame(double frame) { return std::floor(frame + 0.5); }
-
-int MouseAction(const Orvane::OVMouseEvent& event) {
-  return LV2InputBindingManager::Instance()->ActionForMouseEvent(kLV2AnimationPaneDomain, event);
-}
-
-bool IsComponent(int c) { return c >= 0 && c <= 2; }
-
-}  // namespace
-
 // --- Hits
 
 int apDopeSheetOGLCanvas::KeyAt(int x, int y) {
@@ -176,7 +164,7 @@ void apDopeSheetOGLCanvas::SelectKeysInBox(bool add) {
 void apDopeSheetOGLCanvas::MouseDown(Orvane::OVMouseEvent& event) {
   const int action = MouseAction(event);
   const int x = event.localPosition.x, y = event.localPosition.y;
-  panning_ = draggingFrameCursor_ = zoomDragging_ = boxSelecting_ = windowedZooming_ =
+  panning_ = draggingFrameCursor_ = zoomDragging_ = boxSelecting_ = windowZooming_ =
       frameCursorPressed_ = false;
   keyPressed_ = KeyAt(x, y);
   if (action != kAnimPaneDefaultClick || keyPressed_ != 0 || insertKeyArmed_) return;
@@ -191,16 +179,13 @@ void apDopeSheetOGLCanvas::MouseDown(Orvane::OVMouseEvent& event) {
 void apDopeSheetOGLCanvas::MouseMoved(Orvane::OVMouseEvent& event) {
   const int action = MouseAction(event);
   const int x = event.localPosition.x, y = event.localPosition.y;
-  auto track = [this] {
-    if (!mouseTracker_.AreYouTracking()) mouseTracker_.StartTracking(this);
-  };
   if (draggingFrameCursor_ || panning_ || boxSelecting_ || draggingKeys_ || zoomDragging_ ||
-      windowedZooming_) {
+      windowZooming_) {
     if (draggingFrameCursor_) {
-      track();
+      TrackPointer();
       // Drawn highlighted while dragged.
       frameCursorSelected_ = true;
-    } else if (windowedZooming_) {
+    } else if (windowZooming_) {
       boxX1_ = x;
       boxY1_ = y;
       RequestRedraw();
@@ -218,7 +203,7 @@ void apDopeSheetOGLCanvas::MouseMoved(Orvane::OVMouseEvent& event) {
         Orvane::OVCursorManager::Instance()->SetCursor(Orvane::OVCursorType(6));
         if (KeyToolMode() != 0) BeginScale();
         RecordKeyMoveUndo();
-        track();
+        TrackPointer();
         return;
       }
       [[fallthrough]];
@@ -228,7 +213,7 @@ void apDopeSheetOGLCanvas::MouseMoved(Orvane::OVMouseEvent& event) {
         keyPressed_ = 0;
         SetBox(x, y, x, y);
       }
-      track();
+      TrackPointer();
       return;
     case kAnimPanePan:
       if (!panning_) {
@@ -237,7 +222,7 @@ void apDopeSheetOGLCanvas::MouseMoved(Orvane::OVMouseEvent& event) {
         lastColumn_ = 0;
         Orvane::OVCursorManager::Instance()->SetCursor(Orvane::OVCursorType(11));
       }
-      track();
+      TrackPointer();
       return;
     case kAnimPaneZoom:
       if (!zoomDragging_) {
@@ -245,14 +230,14 @@ void apDopeSheetOGLCanvas::MouseMoved(Orvane::OVMouseEvent& event) {
         dragPrimed_ = false;
         lastColumn_ = 0;
       }
-      track();
+      TrackPointer();
       return;
     case kAnimPaneWindowedZoom:
-      if (!windowedZooming_) {
-        windowedZooming_ = true;
+      if (!windowZooming_) {
+        windowZooming_ = true;
         SetBox(x, y, x, y);
       }
-      track();
+      TrackPointer();
       return;
     default:
       return;
@@ -262,29 +247,24 @@ void apDopeSheetOGLCanvas::MouseMoved(Orvane::OVMouseEvent& event) {
 void apDopeSheetOGLCanvas::HandleTrackedMouseMoved(const Orvane::OVMouseEvent* event) {
   if (!event) return;
   const int x = event->localPosition.x, y = event->localPosition.y;
-  const unsigned int zone = x <= 1 ? 1 : (x > GetWidth() - 2 ? 2 : 0);
+  const int zone = EdgeZone(x);
   if (zone == 0) {
-    if (autoScrollTimer_.IsRunning()) {
-      autoScrollTimer_.Stop();
-      autoScrollDirection_ = 0;
-    }
+    if (autoScrollTimer_.IsRunning()) StopAutoScroll();
     if (draggingFrameCursor_) {
       frameCursor_ = WholeFrame(XToFrame(x));
       SendAMessage(kDopeSheetFrameCursorMovedMessage, nullptr);
       return;
     }
   } else if (draggingFrameCursor_) {
-    if (!autoScrollTimer_.IsRunning()) {
-      autoScrollTimer_.Start(50, Orvane::kOVTimebaseMilliseconds, false);
-      autoScrollDirection_ = zone;
-    }
+    // Unlike the curve editor's cursor, this one follows the pointer while the view scrolls.
+    if (!autoScrollTimer_.IsRunning()) StartAutoScroll(zone);
     frameCursor_ = WholeFrame(XToFrame(x));
     SendAMessage(kDopeSheetFrameCursorMovedMessage, nullptr);
     return;
   }
   if (panning_) {
     if (dragPrimed_) {
-      originFrame_ -= (x - lastColumn_) / apAnimGuard(4.0 * zoom_);
+      originFrame_ -= (x - lastColumn_) / apAnimGuard(4.0 * frameZoom_);
       SendAMessage(kDopeSheetViewScrolledMessage, nullptr);
     } else {
       dragPrimed_ = true;
@@ -315,7 +295,7 @@ void apDopeSheetOGLCanvas::HandleTrackedMouseMoved(const Orvane::OVMouseEvent* e
     boxY1_ = y;
     SelectKeysInBox(MouseAction(*event) == kAnimPaneAddToSelectionClick);
     RequestRedraw();
-  } else if (windowedZooming_) {
+  } else if (windowZooming_) {
     boxX1_ = x;
     boxY1_ = y;
     RequestRedraw();
@@ -333,14 +313,8 @@ void apDopeSheetOGLCanvas::HandleTrackedMouseUp(const Orvane::OVMouseEvent* even
   if (event) {
     const int x = event->localPosition.x, y = event->localPosition.y;
     if (draggingFrameCursor_) {
-      if (autoScrollTimer_.IsRunning()) {
-        autoScrollTimer_.Stop();
-        autoScrollDirection_ = 0;
-      } else {
-        frameCursor_ = WholeFrame(XToFrame(x));
-        SendAMessage(kDopeSheetFrameCursorMovedMessage, nullptr);
-      }
-    } else if (windowedZooming_) {
+      EndFrameCursorDrag(x);
+    } else if (windowZooming_) {
       boxX1_ = x;
       boxY1_ = y;
       FitFrameRange(XToFrame(static_cast<int>(std::min<double>(x, boxX0_))),
@@ -353,7 +327,7 @@ void apDopeSheetOGLCanvas::HandleTrackedMouseUp(const Orvane::OVMouseEvent* even
   }
   if (draggingKeys_) ConsolidateSelectedCurves();
   draggingFrameCursor_ = panning_ = draggingKeys_ = zoomDragging_ = boxSelecting_ =
-      insertKeyArmed_ = windowedZooming_ = false;
+      insertKeyArmed_ = windowZooming_ = false;
   scaleOriginals_.clear();
   Orvane::OVCursorManager::Instance()->SetCursor(Orvane::OVCursorType(1));
   RequestRedraw();
@@ -361,48 +335,15 @@ void apDopeSheetOGLCanvas::HandleTrackedMouseUp(const Orvane::OVMouseEvent* even
 
 void apDopeSheetOGLCanvas::MouseUp(Orvane::OVMouseEvent& event) {
   const int action = MouseAction(event);
-  const int x = event.localPosition.x, y = event.localPosition.y;
+  const int x = event.localPosition.x;
   if (frameCursorPressed_) {
     frameCursorSelected_ = std::fabs(XToFrame(x) - frameCursor_) <= 2 * FramesPerPixel();
   } else {
-    switch (action) {
-      case kAnimPaneDefaultClick:
-      case kAnimPaneAddToSelectionClick:
-        if (insertKeyArmed_)
-          InsertKeyAt(x, y);
-        else
-          ClickSelect(event);
-        RequestRedraw();
-        break;
-      case kAnimPaneContextClick:
-        ShowContextMenu(event.localPosition);
-        break;
-      case kAnimPaneFitWorkingRange:
-        FitToWorkingRange();
-        break;
-      case kAnimPaneFitSelected:
-        if (!selection_.empty()) FitToSelectedKeys();
-        break;
-      case kAnimPaneFitCurve:
-        FitToCurrentItemKeys();
-        break;
-      case kAnimPaneResetToOrigin:
-        ResetToOrigin();
-        break;
-      case kAnimPaneDeleteKey:
-        DeleteSelectedKeys(false);
-        break;
-      case kAnimPaneInsertKey:
-        insertKeyArmed_ = true;
-        InsertKeyAt(x, y);
-        break;
-      default:
-        break;
-    }
+    RunReleaseAction(action, event);
     frameCursorSelected_ = false;
   }
   RequestRedraw();
-  draggingFrameCursor_ = boxSelecting_ = panning_ = zoomDragging_ = windowedZooming_ =
+  draggingFrameCursor_ = boxSelecting_ = panning_ = zoomDragging_ = windowZooming_ =
       frameCursorPressed_ = insertKeyArmed_ = false;
   keyPressed_ = 0;
 }
@@ -421,18 +362,18 @@ void apDopeSheetOGLCanvas::MouseDoubleClicked(Orvane::OVMouseEvent& event) {
 
 void apDopeSheetOGLCanvas::MouseWheelMoved(Orvane::OVMouseEvent& event) {
   const double delta = event.wheelDelta;
-  double z = zoom_;
+  double z = frameZoom_;
   switch (MouseAction(event)) {
     case kAnimPaneZoomIn:
-      z = apAnimZoomScale(zoom_, delta, 0.005);
+      z = apAnimZoomScale(frameZoom_, delta, 0.005);
       break;
     case kAnimPaneZoomOut:
-      z = apAnimZoomScale(zoom_, -delta, 0.005);
+      z = apAnimZoomScale(frameZoom_, -delta, 0.005);
       break;
     default:
       return;
   }
-  if (z != zoom_) ZoomAbout(z, XToFrame(event.localPosition.x));
+  if (z != frameZoom_) ZoomAbout(z, XToFrame(event.localPosition.x));
 }
 
 // --- Keys
@@ -442,53 +383,13 @@ bool apDopeSheetOGLCanvas::KeyDown(Orvane::OVKeyEvent& event) {
   const int action =
       LV2InputBindingManager::Instance()->ActionForKeyEvent(kLV2AnimationPaneDomain, event);
   switch (action) {
-    case kAnimPaneZoomIn:
-    case kAnimPaneZoomOut:
-      StepZoom(action == kAnimPaneZoomIn);
-      return true;
     case kAnimPanePanLeft:
     case kAnimPanePanRight:
       Pan(action == kAnimPanePanLeft);
       return true;
-    case kAnimPaneFitWorkingRange:
-      FitToWorkingRange();
-      return true;
-    case kAnimPaneFitSelected:
-      if (!selection_.empty()) FitToSelectedKeys();
-      return true;
-    case kAnimPaneFitCurve:
-      FitToCurrentItemKeys();
-      return true;
-    case kAnimPaneResetToOrigin:
-      ResetToOrigin();
-      return true;
-    case kAnimPaneCentreFrameCursor:
-      CentreFrameCursor();
-      return true;
-    case kAnimPaneDeleteKey:
-      DeleteSelectedKeys(false);
-      return true;
-    case kAnimPaneInsertKey:
-      insertKeyArmed_ = true;
-      return true;
-    case kAnimPaneNudgeSelectedLeft:
-    case kAnimPaneNudgeSelectedRight:
-      NudgeHorizontally(action == kAnimPaneNudgeSelectedLeft);
-      return true;
     default:
-      return false;
+      return RunCommonKeyAction(action);
   }
-}
-
-bool apDopeSheetOGLCanvas::KeyUp(Orvane::OVKeyEvent&) {
-  nudgeUndoRecorded_ = false;
-  return false;
-}
-
-void apDopeSheetOGLCanvas::LostFocus() {
-  OVOpenGLCanvas::LostFocus();
-  nudgeUndoRecorded_ = false;
-  RequestRedraw();
 }
 
 // --- Key edits
@@ -587,12 +488,8 @@ std::set<apAnimCurveRef> apDopeSheetOGLCanvas::CollectSelectedCurves() {
 }
 
 void apDopeSheetOGLCanvas::RecordKeyMoveUndo() {
-  auto undo = std::make_shared<LV2MoveAnimKeyUndoObject>();
   const std::set<apAnimCurveRef> curves = CollectSelectedCurves();
-  if (curves.empty()) return;
-  for (const apAnimCurveRef& ref : curves)
-    if (ref.node && IsComponent(ref.component)) undo->Set(ref.node, ref.paramIndex, ref.component);
-  Orvane::OVUndoManager::Instance()->AddUndo(undo);
+  AddKeyMoveUndo({curves.begin(), curves.end()});
 }
 
 void apDopeSheetOGLCanvas::ConsolidateSelectedCurves() {
@@ -608,18 +505,8 @@ void apDopeSheetOGLCanvas::ConsolidateSelectedCurves() {
   LV2SendMessageToCore(this, kRestartPreviewsMessage, nullptr);
 }
 
-void apDopeSheetOGLCanvas::NudgeHorizontally(const unsigned char& left) {
-  if (frameCursorSelected_) {
-    frameCursor_ = WholeFrame(frameCursor_ + (left ? -1 : 1));
-    SendAMessage(kDopeSheetFrameCursorMovedMessage, nullptr);
-    return;
-  }
-  // A held key repeats: the sequence is one undo step until key-up or focus loss.
-  if (!nudgeUndoRecorded_) {
-    RecordKeyMoveUndo();
-    nudgeUndoRecorded_ = true;
-  }
-  MoveSelectedKeys(left ? -1 : 1);
+void apDopeSheetOGLCanvas::NudgeKeys(double frames) {
+  MoveSelectedKeys(frames);
   ConsolidateSelectedCurves();
 }
 
@@ -682,14 +569,4 @@ void apDopeSheetOGLCanvas::MoveSelectedKeysTo(double frame) {
   double first = 0, last = 0;
   GetSelectedKeysFrameRange(first, last);
   MoveSelectedKeysBy(WholeFrame(frame) - first);
-}
-
-void apDopeSheetOGLCanvas::ScaleSelectedKeys(const double& factor) {
-  const double kept = scaleFactor_;
-  BeginScale();
-  RecordKeyMoveUndo();
-  scaleFactor_ = factor;
-  ApplyScale();
-  scaleFactor_ = kept;
-  scaleOriginals_.clear();
 }

@@ -21,42 +21,10 @@ namespace {
 
 using Orvane::OVGetOpenGLCalls;
 
-// Records the canvas's messages; answers the working-range query with end, then start.
-class RangeListener : public Orvane::OVMessenger {
- public:
-  void ReceiveAMessage(Orvane::OVMessenger*, Orvane::OVMessage& message) override {
-    ids.push_back(message.GetMessageID());
-    if (message.GetMessageID() == kQueryFrameRangeMessage && message.GetData()) {
-      auto* range = static_cast<double*>(message.GetData());
-      range[0] = end;
-      range[1] = start;
-    }
-  }
-  size_t Count(uint32_t id) const { return std::count(ids.begin(), ids.end(), id); }
-  std::vector<uint32_t> ids;
-  double start = 1, end = 100;
-};
+using lvanimtest::glLog;
+using lvanimtest::RangeListener;
 
-std::vector<std::string> glLog;
-
-void RecordGL() {
-  glLog.clear();
-  Orvane::OVOpenGLCalls& gl = OVGetOpenGLCalls();
-  gl.begin = [](uint32_t mode) { glLog.push_back("begin " + std::to_string(mode)); };
-  gl.end = [] { glLog.push_back("end"); };
-  gl.vertex3f = [](float x, float y, float) {
-    std::ostringstream line;
-    line << "v " << x << ' ' << y;
-    glLog.push_back(line.str());
-  };
-  gl.color3f = [](float, float, float) {};
-  gl.pushAttrib = [](uint32_t) {};
-  gl.popAttrib = [] {};
-  gl.lineWidth = [](float) {};
-  gl.lineStipple = [](int32_t, uint16_t) {};
-  gl.enable = [](uint32_t) {};
-  gl.disable = [](uint32_t) {};
-}
+void RecordGL() { lvanimtest::RecordGL(false); }
 
 class DopeCanvasTest : public lvdopetest::DopeSheetWorld {
  protected:

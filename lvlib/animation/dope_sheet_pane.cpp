@@ -6,6 +6,7 @@
 #include <string>
 
 #include "lvlib/animation/anim_canvas_support.h"
+#include "lvlib/animation/anim_editor_toolbar.h"
 #include "lvlib/animation/anim_named_split_pane.h"
 #include "lvlib/animation/anim_pane_actions.h"
 #include "lvlib/animation/animation_controller.h"
@@ -37,25 +38,13 @@ int32_t gDopeSheetToolbarHeight = 20;
 
 namespace {
 
-// Interpolation pop-up items.
-constexpr uint32_t kTCBItem = 100;
-constexpr uint32_t kLinearItem = 101;
-constexpr uint32_t kMixedItem = 102;
-
-const char* const kVectorNames[] = {"X", "Y", "Z"};
-const char* const kColourNames[] = {"Red", "Green", "Blue"};
-
-struct ButtonRow {
-  const char* image;
-  const char* tooltip;
-};
-constexpr ButtonRow kFitButtons[3] = {
+constexpr apAnimToolbarButton kFitButtons[3] = {
     {"timeline_zoom_home", "Fit to working frame range"},
     {"dope_sheet_fit_selected", "Fit to selected keys"},
     {"dope_sheet_fit_current", "Fit to current item keys"},
 };
 // By key-edit mode.
-constexpr ButtonRow kModeButtons[3] = {
+constexpr apAnimToolbarButton kModeButtons[3] = {
     {"animation_move_button", "Move keys"},
     {"animation_scale_frame_button", "Scale keys from frame cursor"},
     {"animation_scale_centre_button", "Scale keys from centre of selected keys"},
@@ -71,24 +60,11 @@ constexpr std::pair<uint32_t, const char*> kActions[5] = {
 // Kept across calls: a value shown while one is being shown is dropped.
 bool gSettingModeList = false;
 
-// Components of a vector, colour or 2-vector parameter; 0 for one shown as a single row.
-int ComponentRows(nxBase* node, int paramIndex) {
-  switch (node->ParamType(paramIndex)) {
-    case kNxParamVector:
-    case kNxParamFCol:
-      return 3;
-    case kNxParam2Vector:
-      return 2;
-    default:
-      return 0;
-  }
-}
-
 }  // namespace
 
 apDopeSheetPane::apDopeSheetPane(std::shared_ptr<apAnimationController> controller,
                                  const Orvane::OVRect& bounds, Orvane::OVWindow& window)
-    : OVPane(bounds, window, 0), controller_(std::move(controller)) {
+    : apAnimEditorPane(std::move(controller), bounds, window) {
   SetKindName("dope_sheet_pane");
   Orvane::OVMetrics* metrics = Orvane::OVMetrics::Instance();
   gDopeSheetToolbarHeight = metrics->GetMetric(1057, 20);
@@ -126,19 +102,7 @@ apDopeSheetPane::apDopeSheetPane(std::shared_ptr<apAnimationController> controll
   RebuildList();
 }
 
-apDopeSheetPane::~apDopeSheetPane() {
-  rowItems_.clear();
-  savedRowStates_.clear();
-  controller_.reset();
-}
-
-double apDopeSheetPane::StartFrame() const { return controller_ ? controller_->StartFrame() : 1; }
-
-double apDopeSheetPane::EndFrame() const { return controller_ ? controller_->EndFrame() : 100; }
-
-double apDopeSheetPane::CurrentFrame() const {
-  return controller_ ? controller_->CurrentFrame() : 1;
-}
+apDopeSheetPane::~apDopeSheetPane() { savedRowStates_.clear(); }
 
 void apDopeSheetPane::CreateCanvasArea() {
   const int32_t r = Orvane::OVMetrics::Instance()->GetMetric(-9969, 10);
@@ -154,109 +118,34 @@ void apDopeSheetPane::CreateCanvasArea() {
   canvas_->Bind(Orvane::kOVEdgeRight, rightPane_, Orvane::kOVEdgeRight);
   canvas_->Bind(Orvane::kOVEdgeBottom, rightPane_, Orvane::kOVEdgeBottom);
   canvas_->SetContainer(rightPane_);
-  scrollLeft_ =
-      new Orvane::OVPanelButton(Orvane::OVRect{h - r, 0, h, 16}, 3, std::string(), window, 1);
-  scrollLeft_->SetImage("", "timeline_scroll_left");
-  scrollLeft_->SetContainer(rightPane_);
-  scrollLeft_->Bind(Orvane::kOVEdgeVertical, rightPane_, Orvane::kOVEdgeBottom);
-  scrollBar_ = new Orvane::OVScrollBar(Orvane::OVRect{h - r, 16, h, w - 16},
-                                       static_cast<int>(StartFrame()), static_cast<int>(EndFrame()),
-                                       static_cast<int>(CurrentFrame()), window, 1);
-  scrollBar_->SetContainer(rightPane_);
-  scrollBar_->Bind(Orvane::kOVEdgeRight, rightPane_, Orvane::kOVEdgeRight);
-  scrollBar_->Bind(Orvane::kOVEdgeVertical, rightPane_, Orvane::kOVEdgeBottom);
-  scrollRight_ =
-      new Orvane::OVPanelButton(Orvane::OVRect{h - r, w - 16, h, w}, 3, std::string(), window, 1);
-  scrollRight_->SetImage("", "timeline_scroll_right");
-  scrollRight_->SetContainer(rightPane_);
-  scrollRight_->Bind(Orvane::kOVEdgeHorizontal, rightPane_, Orvane::kOVEdgeRight);
-  scrollRight_->Bind(Orvane::kOVEdgeVertical, rightPane_, Orvane::kOVEdgeBottom);
+  const apAnimScrollRow row = apAnimCreateScrollRow(*rightPane_, window, w, h, r, StartFrame(),
+                                                    EndFrame(), CurrentFrame(), 1);
+  scrollLeft_ = row.left;
+  scrollBar_ = row.bar;
+  scrollRight_ = row.right;
   canvas_->SetFrameCursor(CurrentFrame());
   canvas_->FitFrameRange(StartFrame(), EndFrame(), 0);
 }
 
 void apDopeSheetPane::CreateToolbar(Orvane::OVWindow& window) {
-  Orvane::OVMetrics* metrics = Orvane::OVMetrics::Instance();
-  const int t = gDopeSheetToolbarHeight;
-  const int y0 = GetHeight() - t;
-  const int b = metrics->GetMetric(1058, 10);
-  const int e = metrics->GetMetric(-9987, 10);
-  const int l = metrics->GetMetric(-9989, 10);
-  const int p = metrics->GetMetric(-9985, 10);
-  auto at = [y0, t](int x, int width, int height) {
-    const int y = y0 + (t - height) / 2;
-    return Orvane::OVRect{y, x, y + height, x + width};
-  };
-  // The strip follows the pane's bottom edge.
-  auto place = [this](Orvane::OVControl* control) {
-    control->SetContainer(this);
-    control->Bind(Orvane::kOVEdgeVertical, this, Orvane::kOVEdgeBottom);
-  };
-
-  modeLabel_ = new Orvane::OVStaticText(at(10, 38, l), "Mode:", window, 1);
-  place(modeLabel_);
-  std::vector<Orvane::OVPopupListItem> items(3);
-  const std::pair<uint32_t, const char*> entries[3] = {
-      {kLinearItem, "Linear"}, {kTCBItem, "TCB"}, {kMixedItem, "Mixed"}};
-  for (int i = 0; i < 3; ++i) {
-    items[i].SetID(entries[i].first);
-    items[i].SetText(entries[i].second);
-  }
-  // "Mixed" shows a state; it cannot be chosen.
-  items[2].SetEnabled(false);
-  modeList_ = new Orvane::OVPopupList(at(48, 73, p), items, window, 1);
-  modeList_->SetTooltip("Choose the interpolation mode for the curve");
-  modeList_->SetValueByItemID(kTCBItem, 0);
-  place(modeList_);
-
-  // Buttons of a group overlap by a pixel; groups are 8 pixels apart.
-  for (int i = 0; i < 3; ++i) {
-    fitButtons_[i] = new Orvane::OVPanelButton(
-        at(130 + i * (b - 1), b, b), Orvane::kOVPanelButtonNormal, std::string(), window, 0);
-    fitButtons_[i]->SetImage("", kFitButtons[i].image);
-    fitButtons_[i]->SetTooltip(kFitButtons[i].tooltip);
-    place(fitButtons_[i]);
-  }
-  const int x3 = 130 + 2 * (b - 1) + b + 8;
-  for (int i = 0; i < 3; ++i) {
-    modeButtons_[i] = new Orvane::OVPanelButton(
-        at(x3 + i * (b - 1), b, b), Orvane::kOVPanelButtonSticky, std::string(), window, 0);
-    modeButtons_[i]->SetImage("", kModeButtons[i].image);
-    modeButtons_[i]->SetTooltip(kModeButtons[i].tooltip);
-    place(modeButtons_[i]);
-  }
+  // The pane listens to the pop-up and the buttons only, once they are made.
+  const apAnimToolbarStrip strip(*this, window, gDopeSheetToolbarHeight, false);
+  strip.AddModeControls(1, modeLabel_, modeList_);
+  const int x3 =
+      strip.AddButtonGroup(130, Orvane::kOVPanelButtonNormal, kFitButtons, 3, fitButtons_.data());
+  const int x6 =
+      strip.AddButtonGroup(x3, Orvane::kOVPanelButtonSticky, kModeButtons, 3, modeButtons_.data());
   // Pressed before anyone listens.
   modeButtons_[0]->SetValue(1, 1);
 
-  const int x6 = x3 + 2 * (b - 1) + b + 8;
-  amountField_ = new Orvane::OVEditText(at(x6, 32, e), "100", window, 0);
-  amountField_->SetTooltip("Set amount to move frames or scale by percentage");
-  amountField_->SetFontType(static_cast<Orvane::OVControlFontType>(3));
-  place(amountField_);
-
-  auto* menu = new Orvane::OVMenu();  // owned by the button
-  for (const auto& [id, text] : kActions) {
-    Orvane::OVMenuItem item;
-    item.SetItemID(id);
-    item.SetText(text);
-    menu->AppendAMenuItem(item);
-  }
-  actionButton_ =
-      new Orvane::OVMenuPanelButton(at(x6 + 36, 24, b), std::string(), menu, 1, 0, window, 0);
-  actionButton_->SetImage("", "action_gear");
-  actionButton_->SetTooltip("Perform an action");
-  place(actionButton_);
+  amountField_ = strip.AddAmountField(x6, 32, "Set amount to move frames or scale by percentage");
+  actionButton_ = strip.AddActionButton(x6 + 36, {std::begin(kActions), std::end(kActions)});
 
   for (Orvane::OVControl* c :
        {static_cast<Orvane::OVControl*>(modeList_), static_cast<Orvane::OVControl*>(actionButton_)})
     ListenTo(c);
   for (Orvane::OVPanelButton* button : fitButtons_) ListenTo(button);
   for (Orvane::OVPanelButton* button : modeButtons_) ListenTo(button);
-}
-
-void apDopeSheetPane::ListenToController() {
-  if (controller_) ListenTo(controller_.get());
-  ListenTo(LV2Core::Instance());
 }
 
 void apDopeSheetPane::ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) {
@@ -274,11 +163,7 @@ void apDopeSheetPane::ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMes
         UpdateScrollBar();
         return;
       case kQueryFrameRangeMessage:
-        // Answered end frame first, then start frame.
-        if (auto* range = static_cast<double*>(message.GetData())) {
-          range[0] = EndFrame();
-          range[1] = StartFrame();
-        }
+        AnswerFrameRangeQuery(message);
         return;
       case kAnimationKeysEditedMessage:
         SendAMessage(kAnimationKeysEditedMessage, nullptr);
@@ -335,7 +220,7 @@ void apDopeSheetPane::ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMes
       case kAnimationControllerResetMessage:
         scrollPosition_ = 0;
         list_->DeleteAllRows();
-        rowItems_.clear();
+        rows_.clear();
         canvas_->Reset();
         return;
       case kCurrentFrameChangedMessage:
@@ -437,12 +322,6 @@ bool apDopeSheetPane::KeyDown(Orvane::OVKeyEvent& event) {
 
 // --- Items
 
-apAnimCurveRef apDopeSheetPane::GetSelectedItem() {
-  if (!list_) return apAnimCurveRef();
-  auto found = rowItems_.find(list_->GetSelectedRow());
-  return found == rowItems_.end() ? apAnimCurveRef() : found->second;
-}
-
 nxAnimKey* apDopeSheetPane::FirstKeyOfComponent(nxBase* node, int paramIndex, int component) {
   if (!node || paramIndex < 0) return nullptr;
   nxAnimate* anim = node->ParamAnim(paramIndex);
@@ -452,27 +331,14 @@ nxAnimKey* apDopeSheetPane::FirstKeyOfComponent(nxBase* node, int paramIndex, in
   return nullptr;
 }
 
-void apDopeSheetPane::RevealItemRow(const apAnimCurveRef& item) {
-  for (const auto& [row, ref] : rowItems_)
-    if (ref == item) {
-      list_->RevealRow(row, 1);
-      return;
-    }
-}
-
-void apDopeSheetPane::DeleteKeys(const std::vector<apAnimKeySelection>& selection,
-                                 const bool& cut) {
-  if (controller_) controller_->DeleteKeys(selection, cut);
-}
-
 void apDopeSheetPane::SaveRowStates() {
   savedRowStates_.clear();
   if (list_->GetNumRows() == 0) return;
   const uint32_t selected = list_->GetSelectedRow();
   for (uint32_t i = 1; i <= list_->GetNumRows(); ++i) {
     const uint32_t row = list_->GetRowAtIndex(i);
-    auto found = rowItems_.find(row);
-    if (found == rowItems_.end()) continue;
+    auto found = rows_.find(row);
+    if (found == rows_.end()) continue;
     const unsigned char node = list_->GetRowNodeState(row) != 0;
     if (row != selected && !node) continue;
     // When two rows show the same item, the first one saved wins.
@@ -486,8 +352,8 @@ void apDopeSheetPane::SaveRowStates() {
 void apDopeSheetPane::RestoreRowStates() {
   for (uint32_t i = 1; i <= list_->GetNumRows(); ++i) {
     const uint32_t row = list_->GetRowAtIndex(i);
-    auto item = rowItems_.find(row);
-    if (item == rowItems_.end()) continue;
+    auto item = rows_.find(row);
+    if (item == rows_.end()) continue;
     auto found = savedRowStates_.find(item->second);
     if (found == savedRowStates_.end()) continue;
     if (found->second.node && list_->GetRowNodeState(row))
@@ -504,36 +370,17 @@ void apDopeSheetPane::RestoreRowStates() {
 void apDopeSheetPane::RebuildList() {
   SaveRowStates();
   list_->DeleteAllRows();
-  rowItems_.clear();
+  rows_.clear();
   if (!controller_) return;
-  const auto& entries = controller_->GetAnimatedParams().GetEntries();
-  for (const auto& [node, params] : entries) {
-    if (!node) continue;
-    const uint32_t nodeRow = list_->AppendRow();
-    list_->SetCellText(listColumn_, nodeRow, node->Name().Str());
-    rowItems_[nodeRow] = apAnimCurveRef(node, -1, -1);
-    for (int index : params) {
-      const uint32_t paramRow = list_->AppendRowUnder(nodeRow);
-      list_->SetCellText(listColumn_, paramRow, node->ParamDisplayName(index).Str());
-      const int count = ComponentRows(node, index);
-      rowItems_[paramRow] = apAnimCurveRef(node, index, count ? -2 : 0);
-      const char* const* names =
-          node->ParamType(index) == kNxParamFCol ? kColourNames : kVectorNames;
-      for (int c = 0; c < count; ++c) {
-        const uint32_t row = list_->AppendRowUnder(paramRow);
-        list_->SetCellText(listColumn_, row, names[c]);
-        rowItems_[row] = apAnimCurveRef(node, index, c);
-      }
-    }
-  }
-  if (!entries.empty()) RestoreRowStates();
+  AppendItemRows();
+  if (!controller_->GetAnimatedParams().GetEntries().empty()) RestoreRowStates();
 }
 
 std::vector<apAnimCurveRef> apDopeSheetPane::VisibleItems() {
   std::vector<apAnimCurveRef> items;
   for (uint32_t row : list_->GetPotentiallyVisibleRows()) {
-    auto found = rowItems_.find(row);
-    if (found != rowItems_.end()) items.push_back(found->second);
+    auto found = rows_.find(row);
+    if (found != rows_.end()) items.push_back(found->second);
   }
   return items;
 }
@@ -568,12 +415,7 @@ void apDopeSheetPane::UpdateScrollBar() {
 // --- Interpolation modes
 
 void apDopeSheetPane::SetModeListValue(int mode, bool notify) {
-  if (gSettingModeList || !modeList_) return;
-  const uint32_t items[4] = {0, kTCBItem, kLinearItem, kMixedItem};
-  if (mode < 1 || mode > 3) return;
-  gSettingModeList = true;
-  modeList_->SetValueByItemID(items[mode], notify ? 1 : 0);
-  gSettingModeList = false;
+  apAnimShowInterpolation(modeList_, mode, notify, gSettingModeList);
 }
 
 void apDopeSheetPane::UpdateModeList() {
@@ -584,13 +426,7 @@ void apDopeSheetPane::UpdateModeList() {
   };
   int mode = 0;
   if (item.component == -2) {
-    if (modeList_->GetNumberOfItems() == 2) {
-      Orvane::OVPopupListItem mixed;
-      mixed.SetID(kMixedItem);
-      mixed.SetText("Mixed");
-      mixed.SetEnabled(false);
-      modeList_->AppendAnItem(mixed);
-    }
+    apAnimAddMixedItem(*modeList_);
     if (item.node->ParamType(item.paramIndex) == kNxParam2Vector)
       mode = m(1) == m(0) ? m(0) : 3;
     else
@@ -603,22 +439,11 @@ void apDopeSheetPane::UpdateModeList() {
 }
 
 void apDopeSheetPane::HandleModeChosen() {
-  const uint32_t chosen = modeList_->GetItemID(static_cast<uint32_t>(modeList_->GetValue()));
-  const nxAnimationInterpolationMode mode = chosen == kTCBItem      ? kNxAnimInterpolationTCB
-                                            : chosen == kLinearItem ? kNxAnimInterpolationLinear
-                                                                    : 0;
+  const int mode = apAnimChosenInterpolation(*modeList_);
   if (mode == 0) return;
   const apAnimCurveRef item = GetSelectedItem();
   if (!item.node) return;
-  if (item.paramIndex != -1) {
-    bool created = false;
-    const nxUndoToken token = nxGetAndSetNewUndoToken(nxUndoOperation(5), created);
-    // A whole-parameter row sets every component under the one token.
-    item.node->SetParamComponentInterpolationMode(item.paramIndex,
-                                                  item.component == -2 ? -1 : item.component, mode);
-    if (created) nxClearUndoToken(token);
-    item.node->UpdateParamFromAnim(item.paramIndex, CurrentFrame());
-  }
+  apAnimSetRowInterpolation(item, mode, CurrentFrame());
   canvas_->RequestRedraw();
   LV2SendMessageToCore(this, kRestartPreviewsMessage, nullptr);
 }
@@ -657,13 +482,12 @@ void apDopeSheetPane::HandleActionMenu() {
 }
 
 void apDopeSheetPane::FitToItemKeys() {
-  auto found = rowItems_.find(list_->GetSelectedRow());
-  if (found == rowItems_.end()) return;
+  auto found = rows_.find(list_->GetSelectedRow());
+  if (found == rows_.end()) return;
   const apAnimCurveRef item = found->second;
   if (item.paramIndex == -1 && item.component == -1) {
     if (!item.node) return;
-    if (apApplicationWindow* main = LV2Core::Instance()->GetApplicationWindow())
-      main->OpenParamView(item.node, true, GetOwningWindow());
+    OpenParamViewOf(item.node);
     return;
   }
   if (!item.node) return;
@@ -686,24 +510,4 @@ void apDopeSheetPane::FitToItemKeys() {
     any = true;
   }
   if (any) canvas_->FitFrameRange(lo, hi, 2);
-}
-
-void apDopeSheetPane::ShowItem(const apAnimCurveRef& item) {
-  if (!item.node) return;
-  if (item.component == -1 && item.paramIndex == -1) {
-    for (const auto& [row, ref] : rowItems_)
-      if (ref == item) {
-        list_->RevealRow(row, 1);
-        list_->SetRowNodeCollapsedState(row, 0, 1);
-      }
-    return;
-  }
-  if (item.paramIndex < 1) return;
-  const apAnimCurveRef wanted(item.node, item.paramIndex,
-                              ComponentRows(item.node, item.paramIndex) ? -2 : 0);
-  for (const auto& [row, ref] : rowItems_)
-    if (ref == wanted) {
-      list_->RevealRow(row, 1);
-      FitToItemKeys();
-    }
 }

@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "lvlib/animation/anim_editor_pane.h"
 #include "lvlib/animation/anim_key_selection.h"
-#include "orvane/pane.h"
 
 class apAnimationController;
 class apDopeSheetOGLCanvas;
@@ -19,21 +19,15 @@ class nxAnimKey;
 class nxBase;
 
 namespace Orvane {
-class OVEditText;
-class OVHierarchicList;
-class OVMenuPanelButton;
 class OVPanelButton;
 class OVPopupList;
-class OVScrollBar;
-class OVSplitPane;
-class OVStaticText;
 }  // namespace Orvane
 
 // The toolbar strip's height along the pane's bottom, metric 1057 (20 unset); every pane's
 // constructor sets it.
 extern int32_t gDopeSheetToolbarHeight;
 
-class apDopeSheetPane : public Orvane::OVPane {
+class apDopeSheetPane : public apAnimEditorPane {
  public:
   apDopeSheetPane(std::shared_ptr<apAnimationController> controller, const Orvane::OVRect& bounds,
                   Orvane::OVWindow& window);
@@ -45,15 +39,14 @@ class apDopeSheetPane : public Orvane::OVPane {
   bool KeyDown(Orvane::OVKeyEvent& event) override;
 
   // (null, -1, -2) when no row, or a row without an item, is selected.
-  apAnimCurveRef GetSelectedItem();
+  apAnimCurveRef GetSelectedItem() { return SelectedRowItem(); }
   // A component's first key, or the first meta key for component -2; null without animation.
   static nxAnimKey* FirstKeyOfComponent(nxBase* node, int paramIndex, int component);
   static nxAnimKey* FirstKeyOfItem(const apAnimCurveRef& item) {
     return FirstKeyOfComponent(item.node, item.paramIndex, item.component);
   }
-  void RevealItemRow(const apAnimCurveRef& item);
-  void ShowItem(const apAnimCurveRef& item);
-  void DeleteKeys(const std::vector<apAnimKeySelection>& selection, const bool& cut);
+  void RevealItemRow(const apAnimCurveRef& item) { RevealRowOf(item); }
+  void ShowItem(const apAnimCurveRef& item) { ShowItemRow(item); }
   // 0 move keys, 1 scale about the frame cursor, 2 scale about the selected keys' centre.
   int keyEditMode() const { return keyEditMode_; }
 
@@ -71,53 +64,35 @@ class apDopeSheetPane : public Orvane::OVPane {
 
   float GetScrollPosition() const { return scrollPosition_; }
   apDopeSheetOGLCanvas* GetCanvas() const { return canvas_; }
-  Orvane::OVHierarchicList* GetList() const { return list_; }
-  uint32_t GetListColumn() const { return listColumn_; }
-  Orvane::OVScrollBar* GetScrollBar() const { return scrollBar_; }
-  Orvane::OVPanelButton* GetScrollLeftButton() const { return scrollLeft_; }
-  Orvane::OVPanelButton* GetScrollRightButton() const { return scrollRight_; }
   Orvane::OVPopupList* GetModeList() const { return modeList_; }
   // 0 zoom home, 1 fit selected, 2 fit current.
   Orvane::OVPanelButton* GetFitButton(int i) const { return fitButtons_[i]; }
   Orvane::OVPanelButton* GetModeButton(int mode) const { return modeButtons_[mode]; }
-  Orvane::OVEditText* GetAmountField() const { return amountField_; }
-  Orvane::OVMenuPanelButton* GetActionButton() const { return actionButton_; }
-  const std::map<uint32_t, apAnimCurveRef>& GetRowItems() const { return rowItems_; }
+  const std::map<uint32_t, apAnimCurveRef>& GetRowItems() const { return rows_; }
+
+ protected:
+  // Fits the view to the selected item's keys.
+  void ShowRowItem() override { FitToItemKeys(); }
 
  private:
   void CreateCanvasArea();
   void CreateToolbar(Orvane::OVWindow& window);
-  void ListenToController();
   void SaveRowStates();
   void RestoreRowStates();
   bool HandleToolbarMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message);
-  double StartFrame() const;
-  double EndFrame() const;
-  double CurrentFrame() const;
 
   struct SavedRow {
     unsigned char node = 0, collapsed = 0, selected = 0;
   };
 
-  std::shared_ptr<apAnimationController> controller_;
   float scrollPosition_ = 0;
   int keyEditMode_ = 0;
-  Orvane::OVSplitPane* splitPane_ = nullptr;  // these controls belong to the control tree
-  Orvane::OVPane* leftPane_ = nullptr;
-  Orvane::OVHierarchicList* list_ = nullptr;
-  uint32_t listColumn_ = 0;
+  Orvane::OVPane* leftPane_ = nullptr;  // these controls belong to the control tree
   Orvane::OVPane* rightPane_ = nullptr;
   apDopeSheetOGLCanvas* canvas_ = nullptr;
-  Orvane::OVPanelButton* scrollLeft_ = nullptr;
-  Orvane::OVScrollBar* scrollBar_ = nullptr;
-  Orvane::OVPanelButton* scrollRight_ = nullptr;
-  Orvane::OVStaticText* modeLabel_ = nullptr;
   Orvane::OVPopupList* modeList_ = nullptr;
   std::array<Orvane::OVPanelButton*, 3> fitButtons_{};
   std::array<Orvane::OVPanelButton*, 3> modeButtons_{};
-  Orvane::OVEditText* amountField_ = nullptr;
-  Orvane::OVMenuPanelButton* actionButton_ = nullptr;
-  std::map<uint32_t, apAnimCurveRef> rowItems_;
   std::map<apAnimCurveRef, SavedRow> savedRowStates_;
   bool selectionNotificationsOn_ = true;
 };
