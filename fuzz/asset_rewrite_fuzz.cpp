@@ -14,7 +14,7 @@
 #include "lvlib/app/project_asset_collector.h"
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/nodes/file.h"
-#include "orvane/file_manager.h"
+#include "orvane/files/file_manager.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "orvane/drag_data.h"
+#include "orvane/input/drag_data.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Orvane::details::OVDragData received;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "lvlib/networkview/node_chooser_class_tree.h"
-#include "orvane/file.h"
+#include "orvane/files/file.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "fuzz/fuzz_input_file.h"
-#include "orvane/gui_menu_object.h"
-#include "orvane/gui_parser_manager.h"
-#include "orvane/gui_tree.h"
-#include "orvane/menu_item.h"
-#include "orvane/res_manager_imp.h"
-#include "orvane/resource_manager.h"
+#include "orvane/resources/gui_menu_object.h"
+#include "orvane/resources/gui_parser_manager.h"
+#include "orvane/resources/gui_tree.h"
+#include "orvane/resources/res_manager_imp.h"
+#include "orvane/resources/resource_manager.h"
+#include "orvane/windows/menu_item.h"
 
 namespace {
 

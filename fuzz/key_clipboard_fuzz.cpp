@@ -14,7 +14,7 @@
 #include "nxlib/nodes/animate.h"
 #include "nxlib/nodes/base.h"
 #include "orvane/testing/recording_platform.h"
-#include "orvane/undo_manager.h"
+#include "orvane/undo/undo_manager.h"
 
 namespace {
 

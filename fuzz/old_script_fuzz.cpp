@@ -11,7 +11,7 @@
 #include "lvlib/mainwindow/old_script_import.h"
 #include "lvlib/mainwindow/old_script_test_nodes.h"
 #include "nxlib/nodes/base.h"
-#include "orvane/rect.h"
+#include "orvane/graphics/rect.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "orvane/prefs_manager_imp.h"
+#include "orvane/files/prefs_manager_imp.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "lvlib/remote/rpc_server.h"
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/class_pool.h"
-#include "orvane/rect.h"
+#include "orvane/graphics/rect.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "orvane/strings_resource_manager.h"
+#include "orvane/resources/strings_resource_manager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using Orvane::details::OVStringsResourceManager;

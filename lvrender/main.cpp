@@ -1,6 +1,6 @@
 // Entry point of the command-line renderer: builds the application's core factory and hands
 // the command line to the framework.
-#include "orvane/main.h"
+#include "orvane/core/main.h"
 #include "lvlib/app/lvd_core_factory.h"
 
 int main(int argc, char** argv) {

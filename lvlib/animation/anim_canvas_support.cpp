@@ -5,9 +5,9 @@
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/app_utilities.h"
 #include "lvlib/prefs/preferences_manager.h"
-#include "orvane/colour.h"
-#include "orvane/menu_manager.h"
-#include "orvane/opengl_calls.h"
+#include "orvane/graphics/colour.h"
+#include "orvane/graphics/opengl_calls.h"
+#include "orvane/windows/menu_manager.h"
 #include "ovmessenger/messenger.h"
 
 void apAnimNetworkViewColours(apAnimRGB& background, apAnimRGB& connection) {

@@ -19,8 +19,8 @@
 #include "nxlib/nodes/anim_key.h"
 #include "nxlib/nodes/animate.h"
 #include "nxlib/nodes/base.h"
-#include "orvane/message_ids.h"
-#include "orvane/opengl_calls.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/graphics/opengl_calls.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/paramview/popup_menu.h"
 #include "nxlib/nodes/anim_key.h"
-#include "orvane/commander.h"
-#include "orvane/utilities.h"
+#include "orvane/core/commander.h"
+#include "orvane/core/utilities.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include "lvlib/animation/anim_curve_editor_pane.h"
 #include "lvlib/animation/curve_editor_test_world.h"
 #include "lvlib/paramview/popup_menu.h"
-#include "orvane/commander.h"
-#include "orvane/menu.h"
-#include "orvane/menu_item.h"
+#include "orvane/core/commander.h"
 #include "orvane/testing/recording_menu_imp.h"
+#include "orvane/windows/menu.h"
+#include "orvane/windows/menu_item.h"
 
 namespace {
 

@@ -19,10 +19,10 @@
 #include "nxlib/nodes/animation_manager.h"
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/undo_token.h"
-#include "orvane/cursor_manager.h"
-#include "orvane/message_ids.h"
-#include "orvane/undo_manager.h"
-#include "orvane/utilities.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/core/utilities.h"
+#include "orvane/input/cursor_manager.h"
+#include "orvane/undo/undo_manager.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "lvlib/animation/curve_editor_test_world.h"
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/bindings/input_binding_manager.h"
-#include "orvane/point.h"
+#include "orvane/graphics/point.h"
 
 namespace {
 

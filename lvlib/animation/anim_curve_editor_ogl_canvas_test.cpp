@@ -16,9 +16,9 @@
 #include "lvlib/animation/anim_zoom_scale.h"
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/prefs/preferences_manager.h"
-#include "orvane/opengl_calls.h"
+#include "orvane/graphics/opengl_calls.h"
 #include "orvane/testing/recording_platform.h"
-#include "orvane/window.h"
+#include "orvane/windows/window.h"
 
 namespace {
 

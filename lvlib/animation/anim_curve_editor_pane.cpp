@@ -15,14 +15,14 @@
 #include "lvlib/mainwindow/application_window.h"
 #include "nxlib/nodes/animate.h"
 #include "nxlib/nodes/base.h"
-#include "orvane/binding_manager.h"
-#include "orvane/colour.h"
-#include "orvane/hierarchic_list.h"
-#include "orvane/message_ids.h"
-#include "orvane/metrics.h"
-#include "orvane/panel_button.h"
-#include "orvane/scroll_bar.h"
-#include "orvane/split_pane.h"
+#include "orvane/controls/binding_manager.h"
+#include "orvane/controls/panel_button.h"
+#include "orvane/controls/scroll_bar.h"
+#include "orvane/controls/split_pane.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/graphics/colour.h"
+#include "orvane/lists/hierarchic_list.h"
+#include "orvane/resources/metrics.h"
 
 int32_t gAnimCurveEditorToolbarHeight = 20;
 

@@ -19,11 +19,11 @@
 #include "lvlib/undo/undo_test_world.h"
 #include "nxlib/nodes/anim_key.h"
 #include "nxlib/nodes/animate.h"
-#include "orvane/hierarchic_list.h"
-#include "orvane/message_ids.h"
-#include "orvane/opengl_calls.h"
-#include "orvane/panel_button.h"
-#include "orvane/scroll_bar.h"
+#include "orvane/controls/panel_button.h"
+#include "orvane/controls/scroll_bar.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/graphics/opengl_calls.h"
+#include "orvane/lists/hierarchic_list.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include "lvlib/animation/anim_curve_editor_pane.h"
 #include "lvlib/animation/anim_tcb_edit_pane.h"
 #include "lvlib/animation/curve_editor_test_world.h"
-#include "orvane/edit_text.h"
-#include "orvane/menu_panel_button.h"
-#include "orvane/panel_button.h"
-#include "orvane/popup_list.h"
+#include "orvane/controls/edit_text.h"
+#include "orvane/controls/menu_panel_button.h"
+#include "orvane/controls/panel_button.h"
+#include "orvane/controls/popup_list.h"
 
 namespace {
 

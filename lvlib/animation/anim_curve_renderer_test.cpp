@@ -13,8 +13,8 @@
 #include "lvlib/undo/undo_test_world.h"
 #include "nxlib/nodes/anim_key.h"
 #include "nxlib/nodes/animate.h"
-#include "orvane/opengl_calls.h"
-#include "orvane/window.h"
+#include "orvane/graphics/opengl_calls.h"
+#include "orvane/windows/window.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "lvlib/app/core.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "nxlib/nodes/base.h"
-#include "orvane/hierarchic_list.h"
+#include "orvane/lists/hierarchic_list.h"
 
 namespace {
 

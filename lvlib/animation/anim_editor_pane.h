@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "lvlib/animation/anim_key_selection.h"
-#include "orvane/pane.h"
+#include "orvane/controls/pane.h"
 
 class apAnimationController;
 class nxBase;

@@ -15,9 +15,9 @@
 #include "lvlib/undo/undo_test_world.h"
 #include "nxlib/nodes/anim_key.h"
 #include "nxlib/nodes/animate.h"
-#include "orvane/event.h"
-#include "orvane/message_ids.h"
-#include "orvane/opengl_calls.h"
+#include "orvane/core/event.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/graphics/opengl_calls.h"
 
 namespace lvanimtest {
 

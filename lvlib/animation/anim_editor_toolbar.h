@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "lvlib/animation/anim_key_selection.h"
-#include "orvane/rect.h"
+#include "orvane/graphics/rect.h"
 
 namespace Orvane {
 class OVControl;

@@ -13,10 +13,10 @@
 #include "lvlib/bindings/input_binding_manager.h"
 #include "lvlib/paramview/popup_menu.h"
 #include "lvlib/undo/move_anim_key_undo_object.h"
-#include "orvane/commander.h"
-#include "orvane/message_ids.h"
-#include "orvane/opengl_calls.h"
-#include "orvane/undo_manager.h"
+#include "orvane/core/commander.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/graphics/opengl_calls.h"
+#include "orvane/undo/undo_manager.h"
 
 namespace {
 

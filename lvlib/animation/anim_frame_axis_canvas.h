@@ -11,11 +11,11 @@
 
 #include "lvlib/animation/anim_canvas_support.h"
 #include "lvlib/animation/anim_key_selection.h"
-#include "orvane/mouse_tracker.h"
-#include "orvane/opengl_canvas.h"
-#include "orvane/point.h"
-#include "orvane/system_time.h"
-#include "orvane/timer.h"
+#include "orvane/core/system_time.h"
+#include "orvane/core/timer.h"
+#include "orvane/graphics/opengl_canvas.h"
+#include "orvane/graphics/point.h"
+#include "orvane/input/mouse_tracker.h"
 
 class apPopupMenu;
 

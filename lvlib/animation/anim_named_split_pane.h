@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "orvane/split_pane.h"
+#include "orvane/controls/split_pane.h"
 
 class apAnimNamedSplitPane : public Orvane::OVSplitPane {
  public:

@@ -12,13 +12,13 @@
 #include "nxlib/nodes/animate.h"
 #include "nxlib/nodes/animation_manager.h"
 #include "nxlib/nodes/base.h"
-#include "orvane/edit_text.h"
-#include "orvane/edit_text_key_filter.h"
-#include "orvane/message_ids.h"
-#include "orvane/metrics.h"
-#include "orvane/static_text.h"
-#include "orvane/stepper.h"
-#include "orvane/utilities.h"
+#include "orvane/controls/edit_text.h"
+#include "orvane/controls/edit_text_key_filter.h"
+#include "orvane/controls/static_text.h"
+#include "orvane/controls/stepper.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/core/utilities.h"
+#include "orvane/resources/metrics.h"
 
 namespace {
 

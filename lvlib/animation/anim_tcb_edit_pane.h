@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "orvane/pane.h"
+#include "orvane/controls/pane.h"
 
 class apAnimCurveEditorPane;
 class nxAnimate;

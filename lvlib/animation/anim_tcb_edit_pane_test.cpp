@@ -7,8 +7,8 @@
 #include <string>
 
 #include "lvlib/animation/curve_editor_test_world.h"
-#include "orvane/edit_text.h"
-#include "orvane/stepper.h"
+#include "orvane/controls/edit_text.h"
+#include "orvane/controls/stepper.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "lvlib/animation/animated_param_index.h"
 
 #include "nxlib/nodes/base.h"
-#include "orvane/natural_order.h"
+#include "orvane/core/natural_order.h"
 
 bool apAnimatedParamIndex::NodeNameLess::operator()(const nxBase* a, const nxBase* b) const {
   return Orvane::OVNaturalOrderCompare(a->Name(), b->Name()) < 0;

@@ -19,9 +19,9 @@
 #include "nxlib/nodes/animate.h"
 #include "nxlib/nodes/animation_manager.h"
 #include "nxlib/nodes/base.h"
-#include "orvane/clipboard.h"
-#include "orvane/undo_manager.h"
-#include "orvane/utilities.h"
+#include "orvane/core/utilities.h"
+#include "orvane/input/clipboard.h"
+#include "orvane/undo/undo_manager.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/core.h"
 #include "lvlib/app/project.h"
-#include "orvane/message_ids.h"
-#include "orvane/metrics.h"
-#include "orvane/panel_button.h"
-#include "orvane/split_pane.h"
-#include "orvane/window.h"
+#include "orvane/controls/panel_button.h"
+#include "orvane/controls/split_pane.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/resources/metrics.h"
+#include "orvane/windows/window.h"
 
 namespace {
 // The button column along the right edge.

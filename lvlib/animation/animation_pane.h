@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "lvlib/animation/anim_key_selection.h"
-#include "orvane/pane.h"
+#include "orvane/controls/pane.h"
 
 class apAnimationController;
 class apAnimCurveEditorPane;

@@ -7,10 +7,10 @@
 #include "lvlib/app/core.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/prefs/preferences_manager.h"
-#include "orvane/display_manager.h"
-#include "orvane/menu_manager.h"
-#include "orvane/message_ids.h"
-#include "orvane/utilities.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/core/utilities.h"
+#include "orvane/graphics/display_manager.h"
+#include "orvane/windows/menu_manager.h"
 
 apAnimationPaneManager::apAnimationPaneManager() = default;
 

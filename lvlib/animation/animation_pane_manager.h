@@ -5,8 +5,8 @@
 
 #include "lvlib/animation/anim_key_selection.h"
 #include "lvlib/app/window_numberer.h"
-#include "orvane/rect.h"
-#include "orvane/singleton.h"
+#include "orvane/core/singleton.h"
+#include "orvane/graphics/rect.h"
 #include "ovmessenger/messenger.h"
 
 class apAnimationPane;

@@ -22,11 +22,11 @@
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/prefs/preferences_manager.h"
 #include "lvlib/undo/undo_test_world.h"
-#include "orvane/hierarchic_list.h"
-#include "orvane/message_ids.h"
-#include "orvane/panel_button.h"
-#include "orvane/split_pane.h"
-#include "orvane/window_manager.h"
+#include "orvane/controls/panel_button.h"
+#include "orvane/controls/split_pane.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/lists/hierarchic_list.h"
+#include "orvane/windows/window_manager.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "lvlib/animation/animation_window.h"
 
 #include "lvlib/animation/animation_pane.h"
-#include "orvane/menu_manager.h"
+#include "orvane/windows/menu_manager.h"
 
 apAnimationWindow::apAnimationWindow(Orvane::OVCommander* commander, Orvane::OVWindowType type,
                                      uint32_t flags, const Orvane::OVRect& bounds,

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "orvane/window.h"
+#include "orvane/windows/window.h"
 
 class apAnimationPane;
 

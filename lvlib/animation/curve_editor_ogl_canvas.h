@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "lvlib/animation/anim_canvas_support.h"
-#include "orvane/opengl_canvas.h"
+#include "orvane/graphics/opengl_canvas.h"
 
 class apCurveEditor;
 

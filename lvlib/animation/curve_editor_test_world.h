@@ -12,7 +12,7 @@
 #include "lvlib/animation/anim_curve_editor_ogl_canvas.h"
 #include "lvlib/animation/anim_curve_editor_pane.h"
 #include "lvlib/animation/anim_editor_test_world.h"
-#include "orvane/hierarchic_list.h"
+#include "orvane/lists/hierarchic_list.h"
 
 namespace lvcurvetest {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "lvlib/animation/curve_editor_ogl_canvas.h"
-#include "orvane/event.h"
+#include "orvane/core/event.h"
 
 apCurveEditorWindow::apCurveEditorWindow(Orvane::OVCommander* commander, Orvane::OVWindowType type,
                                          uint32_t flags, const Orvane::OVRect& bounds,

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "lvlib/animation/curve_editor.h"
-#include "orvane/window.h"
+#include "orvane/windows/window.h"
 
 class apCurveEditorOGLCanvas;
 

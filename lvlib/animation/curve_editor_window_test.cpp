@@ -10,8 +10,8 @@
 #include "lvlib/animation/curve_editor_ogl_canvas.h"
 #include "lvlib/app/core.h"
 #include "lvlib/app/main_window_test_world.h"
-#include "orvane/event.h"
-#include "orvane/opengl_calls.h"
+#include "orvane/core/event.h"
+#include "orvane/graphics/opengl_calls.h"
 
 namespace {
 

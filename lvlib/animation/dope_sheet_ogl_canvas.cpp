@@ -12,7 +12,7 @@
 #include "nxlib/nodes/anim_key.h"
 #include "nxlib/nodes/animate.h"
 #include "nxlib/nodes/base.h"
-#include "orvane/message_ids.h"
+#include "orvane/core/message_ids.h"
 
 apDopeSheetOGLCanvas::apDopeSheetOGLCanvas(const Orvane::OVRect& bounds,
                                            std::vector<int32_t>& attributes,

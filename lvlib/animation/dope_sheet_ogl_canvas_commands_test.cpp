@@ -12,8 +12,8 @@
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/paramview/popup_menu.h"
 #include "nxlib/nodes/anim_key.h"
-#include "orvane/commander.h"
-#include "orvane/point.h"
+#include "orvane/core/commander.h"
+#include "orvane/graphics/point.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "nxlib/nodes/anim_key.h"
 #include "nxlib/nodes/animate.h"
 #include "nxlib/nodes/base.h"
-#include "orvane/opengl_calls.h"
+#include "orvane/graphics/opengl_calls.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include "nxlib/nodes/animation_manager.h"
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/undo_token.h"
-#include "orvane/cursor_manager.h"
-#include "orvane/undo_manager.h"
+#include "orvane/input/cursor_manager.h"
+#include "orvane/undo/undo_manager.h"
 
 // --- Hits
 

@@ -11,8 +11,8 @@
 #include "lvlib/animation/dope_sheet_pane.h"
 #include "lvlib/animation/dope_sheet_test_world.h"
 #include "lvlib/app/app_message_ids.h"
-#include "orvane/panel_button.h"
-#include "orvane/point.h"
+#include "orvane/controls/panel_button.h"
+#include "orvane/graphics/point.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "lvlib/animation/anim_zoom_scale.h"
 #include "lvlib/animation/dope_sheet_test_world.h"
 #include "lvlib/app/app_message_ids.h"
-#include "orvane/opengl_calls.h"
+#include "orvane/graphics/opengl_calls.h"
 
 namespace {
 

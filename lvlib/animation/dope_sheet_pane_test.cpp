@@ -16,12 +16,12 @@
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/paramview/param_view.h"
 #include "nxlib/nodes/base.h"
-#include "orvane/edit_text.h"
-#include "orvane/hierarchic_list.h"
-#include "orvane/menu_panel_button.h"
-#include "orvane/panel_button.h"
-#include "orvane/popup_list.h"
-#include "orvane/scroll_bar.h"
+#include "orvane/controls/edit_text.h"
+#include "orvane/controls/menu_panel_button.h"
+#include "orvane/controls/panel_button.h"
+#include "orvane/controls/popup_list.h"
+#include "orvane/controls/scroll_bar.h"
+#include "orvane/lists/hierarchic_list.h"
 #include "orvane/testing/recording_platform.h"
 
 namespace {

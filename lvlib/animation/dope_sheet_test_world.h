@@ -11,7 +11,7 @@
 #include "lvlib/animation/anim_editor_test_world.h"
 #include "lvlib/animation/dope_sheet_ogl_canvas.h"
 #include "lvlib/animation/dope_sheet_pane.h"
-#include "orvane/hierarchic_list.h"
+#include "orvane/lists/hierarchic_list.h"
 
 namespace lvdopetest {
 

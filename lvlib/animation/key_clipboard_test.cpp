@@ -13,8 +13,8 @@
 #include "lvlib/animation/animation_controller.h"
 #include "lvlib/undo/undo_test_world.h"
 #include "nxlib/nodes/anim_key.h"
-#include "orvane/clipboard.h"
-#include "orvane/drag_data.h"
+#include "orvane/input/clipboard.h"
+#include "orvane/input/drag_data.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "lvlib/bindings/input_binding_manager.h"
 #include "nxlib/nodes/anim_key.h"
 #include "nxlib/nodes/base.h"
-#include "orvane/cursor_manager.h"
-#include "orvane/message_ids.h"
-#include "orvane/opengl_calls.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/graphics/opengl_calls.h"
+#include "orvane/input/cursor_manager.h"
 
 namespace {
 

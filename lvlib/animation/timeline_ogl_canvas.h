@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "lvlib/animation/anim_canvas_support.h"
-#include "orvane/mouse_tracker.h"
-#include "orvane/opengl_canvas.h"
-#include "orvane/timer.h"
+#include "orvane/core/timer.h"
+#include "orvane/graphics/opengl_canvas.h"
+#include "orvane/input/mouse_tracker.h"
 
 class apTimelinePane;
 

@@ -17,14 +17,14 @@
 #include "nxlib/nodes/animate.h"
 #include "nxlib/nodes/animation_manager.h"
 #include "nxlib/nodes/base.h"
-#include "orvane/bitmap.h"
-#include "orvane/edit_text.h"
-#include "orvane/message_ids.h"
-#include "orvane/metrics.h"
-#include "orvane/panel_button.h"
-#include "orvane/scroll_bar.h"
-#include "orvane/static_text.h"
-#include "orvane/stepper.h"
+#include "orvane/controls/edit_text.h"
+#include "orvane/controls/panel_button.h"
+#include "orvane/controls/scroll_bar.h"
+#include "orvane/controls/static_text.h"
+#include "orvane/controls/stepper.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/resources/bitmap.h"
+#include "orvane/resources/metrics.h"
 
 namespace {
 

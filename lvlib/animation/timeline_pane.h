@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "orvane/pane.h"
-#include "orvane/system_time.h"
-#include "orvane/timer.h"
+#include "orvane/controls/pane.h"
+#include "orvane/core/system_time.h"
+#include "orvane/core/timer.h"
 
 class apAnimationController;
 class apTimelineOGLCanvas;

@@ -12,11 +12,11 @@
 #include "lvlib/animation/curve_editor_test_world.h"
 #include "lvlib/animation/timeline_ogl_canvas.h"
 #include "lvlib/prefs/progress_manager.h"
-#include "orvane/edit_text.h"
-#include "orvane/opengl_calls.h"
-#include "orvane/panel_button.h"
-#include "orvane/scroll_bar.h"
-#include "orvane/stepper.h"
+#include "orvane/controls/edit_text.h"
+#include "orvane/controls/panel_button.h"
+#include "orvane/controls/scroll_bar.h"
+#include "orvane/controls/stepper.h"
+#include "orvane/graphics/opengl_calls.h"
 #include "orvane/testing/recording_platform.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "orvane/commander.h"
-#include "orvane/window.h"
+#include "orvane/core/commander.h"
+#include "orvane/windows/window.h"
 
 class LV2SplashImage;
 

@@ -54,11 +54,11 @@
 #include "nxlib/render/render_gi_settings.h"
 #include "nxlib/render/render_pixel_sampler.h"
 #include "nxlib/render/render_subdiv_settings.h"
-#include "orvane/application.h"
-#include "orvane/event_manager.h"
-#include "orvane/rect.h"
-#include "orvane/undo_manager.h"
-#include "orvane/window_manager.h"
+#include "orvane/core/application.h"
+#include "orvane/core/event_manager.h"
+#include "orvane/graphics/rect.h"
+#include "orvane/undo/undo_manager.h"
+#include "orvane/windows/window_manager.h"
 
 nxString apRunStartTime;
 

@@ -15,8 +15,8 @@
 #include "nxlib/foundation/path_manager.h"
 #include "nxlib/nodes/host_hooks.h"
 #include "nxlib/nodes/report.h"
-#include "orvane/file.h"
-#include "orvane/file_manager.h"
+#include "orvane/files/file.h"
+#include "orvane/files/file_manager.h"
 
 std::string apApplicationFolder;
 std::vector<std::string> apPluginSearchList;

@@ -14,7 +14,7 @@
 
 #include "nxlib/foundation/path_manager.h"
 #include "nxlib/nodes/host_hooks.h"
-#include "orvane/scoped_test_environment.h"
+#include "orvane/testing/scoped_test_environment.h"
 
 namespace {
 

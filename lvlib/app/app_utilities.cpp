@@ -10,7 +10,7 @@
 #include "lvlib/view3d/preview_handler.h"
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/changer.h"
-#include "orvane/utilities.h"
+#include "orvane/core/utilities.h"
 
 namespace {
 // 1/2.2 as single precision holds it.

@@ -6,7 +6,7 @@
 
 #include "lvlib/undo/undo_test_world.h"
 #include "nxlib/nodes/node_test_util.h"
-#include "orvane/utilities.h"
+#include "orvane/core/utilities.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The ASCII key filter.
 #include "lvlib/app/ascii_key_filter.h"
 
-#include "orvane/utilities.h"
+#include "orvane/core/utilities.h"
 
 bool LV2ASCIIKeyFilter::FilterKey(const std::string& keyText, const Orvane::OVKeyCode&) {
   const unsigned char first = keyText.empty() ? 0 : static_cast<unsigned char>(keyText[0]);

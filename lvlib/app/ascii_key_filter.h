@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "orvane/edit_text_key_filter.h"
+#include "orvane/controls/edit_text_key_filter.h"
 
 class LV2ASCIIKeyFilter : public Orvane::OVEditTextKeyFilter {
  public:

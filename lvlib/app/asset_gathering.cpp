@@ -10,8 +10,8 @@
 #include "nxlib/foundation/atomic_file.h"
 #include "nxlib/foundation/xml.h"
 #include "nxlib/nodes/base.h"
-#include "orvane/file_manager.h"
-#include "orvane/utilities.h"
+#include "orvane/core/utilities.h"
+#include "orvane/files/file_manager.h"
 
 namespace pt = boost::property_tree;
 

@@ -20,7 +20,7 @@
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/nodes/file.h"
 #include "nxlib/nodes/param_hint.h"
-#include "orvane/scoped_test_environment.h"
+#include "orvane/testing/scoped_test_environment.h"
 
 namespace lvassettest {
 

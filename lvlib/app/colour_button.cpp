@@ -3,10 +3,10 @@
 
 #include "lvlib/app/value_clipboard.h"
 #include "lvlib/paramview/colour_picker.h"
-#include "orvane/bitmap.h"
-#include "orvane/drag_drop_event.h"
-#include "orvane/drag_manager.h"
-#include "orvane/message_ids.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/input/drag_drop_event.h"
+#include "orvane/input/drag_manager.h"
+#include "orvane/resources/bitmap.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "nxlib/foundation/vector.h"
-#include "orvane/colour_button.h"
+#include "orvane/controls/colour_button.h"
 
 namespace Orvane {
 class OVBitmap;

@@ -6,11 +6,11 @@
 
 #include <vector>
 
-#include "orvane/drag_drop_event.h"
-#include "orvane/message_ids.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/input/drag_drop_event.h"
 #include "orvane/testing/message_log.h"
 #include "orvane/testing/recording_platform.h"
-#include "orvane/window.h"
+#include "orvane/windows/window.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "lvlib/app/secondary_window_view_style.h"
 #include "nxlib/foundation/string.h"
-#include "orvane/singleton.h"
+#include "orvane/core/singleton.h"
 #include "ovmessenger/messenger.h"
 
 namespace Orvane {

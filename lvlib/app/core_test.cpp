@@ -16,10 +16,10 @@
 #include "lvlib/bindings/input_binding_manager.h"
 #include "lvlib/prefs/preferences_manager.h"
 #include "nxlib/foundation/cores.h"
-#include "orvane/file.h"
-#include "orvane/file_manager.h"
-#include "orvane/message_ids.h"
-#include "orvane/scoped_test_environment.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/files/file.h"
+#include "orvane/files/file_manager.h"
+#include "orvane/testing/scoped_test_environment.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "lvlib/app/project_asset_collector.h"
-#include "orvane/bitmap.h"
-#include "orvane/file.h"
-#include "orvane/window.h"
+#include "orvane/files/file.h"
+#include "orvane/resources/bitmap.h"
+#include "orvane/windows/window.h"
 
 namespace Orvane {
 class OVCheckBox;

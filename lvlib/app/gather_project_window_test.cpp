@@ -10,14 +10,14 @@
 
 #include "lvlib/app/asset_window_test_world.h"
 #include "lvlib/app/project_asset_window.h"
-#include "orvane/check_box.h"
-#include "orvane/disclosure_triangle.h"
-#include "orvane/edit_text.h"
-#include "orvane/list.h"
-#include "orvane/message_ids.h"
-#include "orvane/primary_group.h"
-#include "orvane/push_button.h"
-#include "orvane/static_text.h"
+#include "orvane/controls/check_box.h"
+#include "orvane/controls/disclosure_triangle.h"
+#include "orvane/controls/edit_text.h"
+#include "orvane/controls/primary_group.h"
+#include "orvane/controls/push_button.h"
+#include "orvane/controls/static_text.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/lists/list.h"
 
 namespace {
 

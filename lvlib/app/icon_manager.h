@@ -4,8 +4,8 @@
 #include <map>
 #include <string>
 
-#include "orvane/bitmap.h"
-#include "orvane/singleton.h"
+#include "orvane/core/singleton.h"
+#include "orvane/resources/bitmap.h"
 #include "ovmessenger/messenger.h"
 
 class LV2IconManager : public Orvane::OVMessenger, public Orvane::OVSingleton<LV2IconManager> {

@@ -8,9 +8,9 @@
 #include <fstream>
 #include <string>
 
-#include "orvane/application.h"
+#include "orvane/core/application.h"
 #include "orvane/linux/lin_res_manager_imp.h"
-#include "orvane/resource_manager.h"
+#include "orvane/resources/resource_manager.h"
 #include "orvane/testing/recording_platform.h"
 
 namespace {

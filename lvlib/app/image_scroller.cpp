@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "lvlib/app/app_message_ids.h"
-#include "orvane/bitmap_canvas.h"
-#include "orvane/scroll_bar.h"
+#include "orvane/controls/scroll_bar.h"
+#include "orvane/graphics/bitmap_canvas.h"
 
 namespace {
 // Halves rounding towards minus infinity, as the centring needs for odd negative gaps too.

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "orvane/point.h"
-#include "orvane/rect.h"
+#include "orvane/graphics/point.h"
+#include "orvane/graphics/rect.h"
 #include "ovmessenger/messenger.h"
 
 namespace Orvane {

@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "lvlib/app/app_message_ids.h"
-#include "orvane/bitmap_canvas.h"
-#include "orvane/message_ids.h"
-#include "orvane/scroll_bar.h"
+#include "orvane/controls/scroll_bar.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/graphics/bitmap_canvas.h"
 #include "orvane/testing/recording_platform.h"
-#include "orvane/window.h"
+#include "orvane/windows/window.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <map>
 
 #include "lvlib/library/library_item_info.h"
-#include "orvane/singleton.h"
+#include "orvane/core/singleton.h"
 #include "ovmessenger/messenger.h"
 
 class apLibraryManager : public Orvane::OVMessenger, public Orvane::OVSingleton<apLibraryManager> {

@@ -6,9 +6,9 @@
 
 #include "lvlib/app/ap_main.h"
 #include "lvlib/remote/rpc_server.h"
-#include "orvane/main.h"
-#include "orvane/message_ids.h"
-#include "orvane/utilities.h"
+#include "orvane/core/main.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/core/utilities.h"
 
 namespace {
 constexpr const char* kRunStartedLine = "<<<### APP RUN STARTED ###>>>";

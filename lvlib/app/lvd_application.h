@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "orvane/application.h"
-#include "orvane/timer.h"
+#include "orvane/core/application.h"
+#include "orvane/core/timer.h"
 
 class LVDApplication : public Orvane::OVApplication {
  public:

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "lvlib/app/command_line.h"
-#include "orvane/main.h"
-#include "orvane/window.h"
-#include "orvane/window_manager.h"
+#include "orvane/core/main.h"
+#include "orvane/windows/window.h"
+#include "orvane/windows/window_manager.h"
 
 namespace {
 

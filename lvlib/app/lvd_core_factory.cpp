@@ -20,8 +20,8 @@
 #include "lvlib/view3d/measure_manager.h"
 #include "lvlib/view3d/navigation_manager.h"
 #include "lvlib/view3d/preview_window_manager.h"
-#include "orvane/singleton.h"
-#include "orvane/undo_manager.h"
+#include "orvane/core/singleton.h"
+#include "orvane/undo/undo_manager.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "orvane/core_factory.h"
+#include "orvane/core/core_factory.h"
 
 class LVDCoreFactory;
 

@@ -15,8 +15,8 @@
 #include "lvlib/bindings/input_binding_manager.h"
 #include "lvlib/library/ls_preview_bitmap_cache.h"
 #include "lvlib/undo/undo_manager.h"
-#include "orvane/application.h"
-#include "orvane/undo_manager.h"
+#include "orvane/core/application.h"
+#include "orvane/undo/undo_manager.h"
 
 namespace {
 

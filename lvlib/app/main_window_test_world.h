@@ -15,10 +15,10 @@
 #include "lvlib/app/project.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/undo/undo_manager.h"
-#include "orvane/core_factory.h"
-#include "orvane/singleton.h"
+#include "orvane/core/core_factory.h"
+#include "orvane/core/singleton.h"
 #include "orvane/testing/recording_platform.h"
-#include "orvane/window_manager.h"
+#include "orvane/windows/window_manager.h"
 
 namespace lvapptest {
 

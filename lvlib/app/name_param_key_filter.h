@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "orvane/edit_text_key_filter.h"
+#include "orvane/controls/edit_text_key_filter.h"
 
 // Keeps "/" (the node path separator) and non-ASCII bytes out of node names.
 class LV2NameParamKeyFilter : public Orvane::OVEditTextKeyFilter {

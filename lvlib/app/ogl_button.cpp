@@ -2,11 +2,11 @@
 #include "lvlib/app/ogl_button.h"
 
 #include "lvlib/bindings/input_binding_manager.h"
-#include "orvane/bitmap.h"
-#include "orvane/bitmap_opengl_texture.h"
-#include "orvane/event.h"
-#include "orvane/message_ids.h"
-#include "orvane/opengl_canvas.h"
+#include "orvane/core/event.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/graphics/bitmap_opengl_texture.h"
+#include "orvane/graphics/opengl_canvas.h"
+#include "orvane/resources/bitmap.h"
 
 namespace {
 

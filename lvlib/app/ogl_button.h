@@ -8,8 +8,8 @@
 
 #include "lvlib/app/ogl_overlay_drawing.h"
 #include "lvlib/bindings/input_action.h"
-#include "orvane/point.h"
-#include "orvane/rect.h"
+#include "orvane/graphics/point.h"
+#include "orvane/graphics/rect.h"
 #include "ovmessenger/messenger.h"
 
 namespace Orvane {

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "lvlib/bindings/input_binding_manager.h"
-#include "orvane/event.h"
-#include "orvane/message_ids.h"
-#include "orvane/opengl_canvas.h"
+#include "orvane/core/event.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/graphics/opengl_canvas.h"
 #include "orvane/testing/message_log.h"
 #include "orvane/testing/recording_platform.h"
-#include "orvane/window.h"
+#include "orvane/windows/window.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "lvlib/bindings/input_binding_manager.h"
 #include "lvlib/prefs/preferences_manager.h"
 #include "lvlib/view3d/see_view_gl_widget.h"
-#include "orvane/bitmap_opengl_texture.h"
-#include "orvane/event.h"
-#include "orvane/message_ids.h"
+#include "orvane/core/event.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/graphics/bitmap_opengl_texture.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "lvlib/app/ogl_overlay_drawing.h"
-#include "orvane/mouse_tracker.h"
-#include "orvane/point.h"
-#include "orvane/rect.h"
-#include "orvane/timer.h"
+#include "orvane/core/timer.h"
+#include "orvane/graphics/point.h"
+#include "orvane/graphics/rect.h"
+#include "orvane/input/mouse_tracker.h"
 #include "ovmessenger/messenger.h"
 
 namespace Orvane {

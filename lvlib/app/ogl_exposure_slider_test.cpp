@@ -15,10 +15,10 @@
 #include "lvlib/prefs/preferences_manager.h"
 #include "lvlib/view3d/see_view_gl_widget.h"
 #include "nxlib/nodes/changer.h"
-#include "orvane/event.h"
-#include "orvane/message_ids.h"
+#include "orvane/core/event.h"
+#include "orvane/core/message_ids.h"
 #include "orvane/testing/recording_platform.h"
-#include "orvane/window.h"
+#include "orvane/windows/window.h"
 
 namespace {
 

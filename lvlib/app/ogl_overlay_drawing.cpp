@@ -1,8 +1,8 @@
 // Issuing overlay draw lists through the GL call table.
 #include "lvlib/app/ogl_overlay_drawing.h"
 
-#include "orvane/bitmap_opengl_texture.h"
-#include "orvane/opengl_calls.h"
+#include "orvane/graphics/bitmap_opengl_texture.h"
+#include "orvane/graphics/opengl_calls.h"
 
 void LV2OGLDrawList::AddQuad(Orvane::OVBitmapOpenGLTexture* texture, float left, float top,
                              float right, float bottom, const LV2OGLColour& colour) {

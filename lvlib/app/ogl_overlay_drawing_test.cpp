@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "orvane/opengl_calls.h"
+#include "orvane/graphics/opengl_calls.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/core.h"
 #include "lvlib/paramview/param_view.h"
-#include "orvane/window.h"
+#include "orvane/windows/window.h"
 
 namespace {
 

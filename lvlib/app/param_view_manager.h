@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "orvane/singleton.h"
+#include "orvane/core/singleton.h"
 #include "ovmessenger/messenger.h"
 
 class apParamView;

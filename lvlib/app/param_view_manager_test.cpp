@@ -14,9 +14,9 @@
 #include "lvlib/app/project_window_manager.h"
 #include "lvlib/paramview/param_view.h"
 #include "nxlib/nodes/base.h"
-#include "orvane/message_ids.h"
+#include "orvane/core/message_ids.h"
 #include "orvane/testing/message_log.h"
-#include "orvane/window.h"
+#include "orvane/windows/window.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/core.h"
 #include "lvlib/prefs/preferences_manager.h"
-#include "orvane/check_box.h"
-#include "orvane/control_lookup.h"
-#include "orvane/message_ids.h"
-#include "orvane/push_button.h"
+#include "orvane/controls/check_box.h"
+#include "orvane/controls/control_lookup.h"
+#include "orvane/controls/push_button.h"
+#include "orvane/core/message_ids.h"
 
 LV2PerformanceWarningDialog::LV2PerformanceWarningDialog(Orvane::OVCommander* commander,
                                                          const std::string& description,

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "orvane/commander.h"
-#include "orvane/window.h"
+#include "orvane/core/commander.h"
+#include "orvane/windows/window.h"
 
 namespace Orvane {
 class OVCheckBox;

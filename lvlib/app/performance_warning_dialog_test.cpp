@@ -9,12 +9,12 @@
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/core.h"
 #include "lvlib/prefs/preferences_manager.h"
-#include "orvane/check_box.h"
-#include "orvane/message_ids.h"
-#include "orvane/push_button.h"
-#include "orvane/scoped_test_environment.h"
+#include "orvane/controls/check_box.h"
+#include "orvane/controls/push_button.h"
+#include "orvane/core/message_ids.h"
 #include "orvane/testing/message_log.h"
 #include "orvane/testing/recording_platform.h"
+#include "orvane/testing/scoped_test_environment.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/core.h"
-#include "orvane/control_lookup.h"
-#include "orvane/control_placement.h"
-#include "orvane/separator_line.h"
-#include "orvane/static_text.h"
+#include "orvane/controls/control_lookup.h"
+#include "orvane/controls/control_placement.h"
+#include "orvane/controls/separator_line.h"
+#include "orvane/controls/static_text.h"
 
 namespace {
 

@@ -31,10 +31,10 @@
 #include "nxlib/nodes/node_messages.h"
 #include "nxlib/nodes/report.h"
 #include "nxlib/scene/shader.h"
-#include "orvane/file.h"
-#include "orvane/file_manager.h"
-#include "orvane/message_ids.h"
-#include "orvane/undo_manager.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/files/file.h"
+#include "orvane/files/file_manager.h"
+#include "orvane/undo/undo_manager.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "nxlib/foundation/buffered_line_reader.h"
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/file.h"
-#include "orvane/utilities.h"
+#include "orvane/core/utilities.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <boost/property_tree/ptree_fwd.hpp>
 
 #include "nxlib/foundation/string.h"
-#include "orvane/file.h"
+#include "orvane/files/file.h"
 
 class apProject;
 class nxBase;

@@ -19,8 +19,8 @@
 #include "nxlib/foundation/xml.h"
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/nodes/file.h"
-#include "orvane/file_manager.h"
-#include "orvane/scoped_test_environment.h"
+#include "orvane/files/file_manager.h"
+#include "orvane/testing/scoped_test_environment.h"
 
 namespace {
 

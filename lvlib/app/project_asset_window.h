@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "lvlib/app/project_asset_collector.h"
-#include "orvane/bitmap.h"
-#include "orvane/colour.h"
-#include "orvane/window.h"
+#include "orvane/graphics/colour.h"
+#include "orvane/resources/bitmap.h"
+#include "orvane/windows/window.h"
 
 class apImagePreviewPane;
 class apProject;

@@ -14,13 +14,13 @@
 #include "lvlib/mainwindow/image_preview_pane.h"
 #include "lvlib/view3d/see_view.h"
 #include "lvlib/view3d/see_view_gl_widget.h"
-#include "orvane/check_box.h"
-#include "orvane/hierarchic_list.h"
-#include "orvane/list.h"
-#include "orvane/message_ids.h"
-#include "orvane/pane.h"
-#include "orvane/panel_button.h"
-#include "orvane/static_text.h"
+#include "orvane/controls/check_box.h"
+#include "orvane/controls/pane.h"
+#include "orvane/controls/panel_button.h"
+#include "orvane/controls/static_text.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/lists/hierarchic_list.h"
+#include "orvane/lists/list.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "lvlib/view3d/preview_handler.h"
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/file.h"
-#include "orvane/natural_order.h"
-#include "orvane/utilities.h"
+#include "orvane/core/natural_order.h"
+#include "orvane/core/utilities.h"
 
 namespace {
 constexpr char kInputParam[] = "input_node";

@@ -10,7 +10,7 @@
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/file.h"
 #include "nxlib/scene/shader.h"
-#include "orvane/message_box.h"
+#include "orvane/windows/message_box.h"
 
 namespace {
 constexpr char kOldSuffix[] = "_TEMP_STRING_OLD_";

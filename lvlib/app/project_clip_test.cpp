@@ -15,8 +15,8 @@
 #include "lvlib/undo/paste_undo_object.h"
 #include "lvlib/undo/undo_test_world.h"
 #include "nxlib/nodes/node_test_util.h"
-#include "orvane/message_box.h"
-#include "orvane/scoped_test_environment.h"
+#include "orvane/testing/scoped_test_environment.h"
+#include "orvane/windows/message_box.h"
 
 namespace {
 

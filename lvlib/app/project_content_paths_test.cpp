@@ -15,9 +15,9 @@
 #include "lvlib/prefs/preferences_manager.h"
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/nodes/node_test_util.h"
-#include "orvane/file_manager.h"
-#include "orvane/scoped_test_environment.h"
-#include "orvane/window_manager.h"
+#include "orvane/files/file_manager.h"
+#include "orvane/testing/scoped_test_environment.h"
+#include "orvane/windows/window_manager.h"
 
 namespace {
 

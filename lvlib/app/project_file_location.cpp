@@ -4,10 +4,10 @@
 #include "lvlib/app/project.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/mainwindow/content_path_manager.h"
-#include "orvane/file.h"
-#include "orvane/file_imp.h"
-#include "orvane/file_manager.h"
-#include "orvane/message_box.h"
+#include "orvane/files/file.h"
+#include "orvane/files/file_imp.h"
+#include "orvane/files/file_manager.h"
+#include "orvane/windows/message_box.h"
 
 void apProject::ProjectFileChangedLocationExternally(Orvane::OVFile& file) {
   Orvane::OVFile current;

@@ -21,8 +21,8 @@
 #include "lvlib/mainwindow/application_window.h"
 #include "nxlib/foundation/xml.h"
 #include "nxlib/nodes/class_pool.h"
-#include "orvane/scoped_test_environment.h"
-#include "orvane/undo_manager.h"
+#include "orvane/testing/scoped_test_environment.h"
+#include "orvane/undo/undo_manager.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "orvane/message_ids.h"
-#include "orvane/window.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/windows/window.h"
 
 LV2ProjectWindowManager::LV2ProjectWindowManager() = default;
 

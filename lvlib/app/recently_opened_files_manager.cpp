@@ -6,10 +6,10 @@
 #include "lvlib/app/core.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/prefs/preferences_manager.h"
-#include "orvane/application.h"
-#include "orvane/file.h"
-#include "orvane/file_manager.h"
-#include "orvane/preferences_manager.h"
+#include "orvane/core/application.h"
+#include "orvane/files/file.h"
+#include "orvane/files/file_manager.h"
+#include "orvane/files/preferences_manager.h"
 
 namespace {
 constexpr uint32_t kUserDomain = 1;

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "nxlib/foundation/string.h"
-#include "orvane/commander.h"
-#include "orvane/persistent_file.h"
-#include "orvane/singleton.h"
+#include "orvane/core/commander.h"
+#include "orvane/core/singleton.h"
+#include "orvane/files/persistent_file.h"
 #include "ovmessenger/messenger.h"
 
 namespace Orvane {

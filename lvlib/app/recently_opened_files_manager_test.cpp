@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "lvlib/prefs/preferences_manager.h"
-#include "orvane/file.h"
-#include "orvane/preferences_manager.h"
-#include "orvane/scoped_test_environment.h"
+#include "orvane/files/file.h"
+#include "orvane/files/preferences_manager.h"
+#include "orvane/testing/scoped_test_environment.h"
 
 namespace {
 

@@ -13,12 +13,12 @@
 #include "lvlib/view3d/see_view.h"
 #include "lvlib/view3d/see_view_gl_widget.h"
 #include "nxlib/nodes/base.h"
-#include "orvane/menu_manager.h"
-#include "orvane/message_ids.h"
-#include "orvane/metrics.h"
-#include "orvane/pane.h"
-#include "orvane/tab_strip.h"
-#include "orvane/utilities.h"
+#include "orvane/controls/pane.h"
+#include "orvane/controls/tab_strip.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/core/utilities.h"
+#include "orvane/resources/metrics.h"
+#include "orvane/windows/menu_manager.h"
 
 namespace {
 

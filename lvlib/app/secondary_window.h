@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "lvlib/app/secondary_window_view_style.h"
-#include "orvane/timer.h"
-#include "orvane/window.h"
+#include "orvane/core/timer.h"
+#include "orvane/windows/window.h"
 
 namespace Orvane {
 class OVTabStrip;

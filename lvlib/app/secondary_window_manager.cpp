@@ -9,8 +9,8 @@
 #include "lvlib/networkview/network_view.h"
 #include "lvlib/view3d/see_view_gl_widget.h"
 #include "nxlib/scene/atmos_shader.h"
-#include "orvane/menu_manager.h"
-#include "orvane/message_ids.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/windows/menu_manager.h"
 
 LV2SecondaryWindowManager::LV2SecondaryWindowManager() = default;
 

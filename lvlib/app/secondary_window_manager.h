@@ -7,7 +7,7 @@
 
 #include "lvlib/app/secondary_window_view_style.h"
 #include "lvlib/app/window_numberer.h"
-#include "orvane/singleton.h"
+#include "orvane/core/singleton.h"
 #include "ovmessenger/messenger.h"
 
 class apNetworkView;

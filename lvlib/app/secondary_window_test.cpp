@@ -16,9 +16,9 @@
 #include "lvlib/view3d/see_view.h"
 #include "lvlib/view3d/see_view_gl_widget.h"
 #include "nxlib/scene/atmos_shader.h"
-#include "orvane/message_ids.h"
-#include "orvane/pane.h"
-#include "orvane/tab_strip.h"
+#include "orvane/controls/pane.h"
+#include "orvane/controls/tab_strip.h"
+#include "orvane/core/message_ids.h"
 #include "orvane/testing/message_log.h"
 
 namespace {

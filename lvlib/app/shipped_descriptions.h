@@ -7,9 +7,9 @@
 #include <string>
 
 #include "lvlib/app/lvd_application.h"
-#include "orvane/gui_parser_manager.h"
 #include "orvane/linux/lin_res_manager_imp.h"
-#include "orvane/resource_manager.h"
+#include "orvane/resources/gui_parser_manager.h"
+#include "orvane/resources/resource_manager.h"
 #include "tests/support/test_paths.h"
 
 namespace lvtest {

@@ -8,19 +8,19 @@
 #include <string>
 #include <vector>
 
-#include "orvane/check_box.h"
-#include "orvane/edit_text.h"
-#include "orvane/pane.h"
-#include "orvane/panel_button.h"
-#include "orvane/popup_list.h"
-#include "orvane/push_button.h"
-#include "orvane/separator_line.h"
-#include "orvane/slider.h"
-#include "orvane/static_text.h"
-#include "orvane/stepper.h"
+#include "orvane/controls/check_box.h"
+#include "orvane/controls/edit_text.h"
+#include "orvane/controls/pane.h"
+#include "orvane/controls/panel_button.h"
+#include "orvane/controls/popup_list.h"
+#include "orvane/controls/push_button.h"
+#include "orvane/controls/separator_line.h"
+#include "orvane/controls/slider.h"
+#include "orvane/controls/static_text.h"
+#include "orvane/controls/stepper.h"
 #include "orvane/testing/recording_platform.h"
-#include "orvane/window.h"
-#include "orvane/window_reanimator.h"
+#include "orvane/windows/window.h"
+#include "orvane/windows/window_reanimator.h"
 
 namespace {
 

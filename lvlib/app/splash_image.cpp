@@ -5,7 +5,7 @@
 #include <string>
 #include "lvlib/prefs/preferences_manager.h"
 
-#include "orvane/bitmap.h"
+#include "orvane/resources/bitmap.h"
 
 LV2SplashImage::LV2SplashImage(const Orvane::OVRect& bounds, Orvane::OVWindow& window)
     : OVPicture(bounds, window) {}

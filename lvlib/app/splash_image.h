@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "orvane/picture.h"
+#include "orvane/resources/picture.h"
 
 class LV2SplashImage : public Orvane::OVPicture {
  public:

@@ -12,13 +12,13 @@
 
 #include "lvlib/app/about_box.h"
 #include "lvlib/prefs/preferences_manager.h"
-#include "orvane/application.h"
-#include "orvane/bitmap.h"
+#include "orvane/core/application.h"
 #include "orvane/linux/lin_res_manager_imp.h"
-#include "orvane/resource_manager.h"
-#include "orvane/scoped_test_environment.h"
+#include "orvane/resources/bitmap.h"
+#include "orvane/resources/resource_manager.h"
 #include "orvane/testing/recording_platform.h"
-#include "orvane/window.h"
+#include "orvane/testing/scoped_test_environment.h"
+#include "orvane/windows/window.h"
 
 namespace {
 

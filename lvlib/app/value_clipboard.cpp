@@ -7,7 +7,7 @@
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/param_type.h"
-#include "orvane/clipboard.h"
+#include "orvane/input/clipboard.h"
 
 namespace {
 

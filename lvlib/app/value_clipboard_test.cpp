@@ -8,7 +8,7 @@
 #include <string>
 
 #include "nxlib/nodes/base.h"
-#include "orvane/clipboard.h"
+#include "orvane/input/clipboard.h"
 #include "orvane/testing/recording_platform.h"
 
 namespace {

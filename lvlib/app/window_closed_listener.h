@@ -2,7 +2,7 @@
 // waited on it in a modal loop.
 #pragma once
 
-#include "orvane/message_ids.h"
+#include "orvane/core/message_ids.h"
 #include "ovmessenger/messenger.h"
 
 class apWindowClosedListener : public Orvane::OVMessenger {

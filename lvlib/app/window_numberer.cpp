@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "orvane/message_ids.h"
-#include "orvane/window.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/windows/window.h"
 
 apWindowNumberer::apWindowNumberer() = default;
 apWindowNumberer::~apWindowNumberer() = default;

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "orvane/message_ids.h"
+#include "orvane/core/message_ids.h"
 #include "orvane/testing/recording_platform.h"
-#include "orvane/window.h"
+#include "orvane/windows/window.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include "lvlib/app/core.h"
 #include "lvlib/bindings/bindings_tree.h"
 #include "lvlib/bindings/input_binding_manager.h"
-#include "orvane/1d_list.h"
-#include "orvane/binding_manager.h"
-#include "orvane/disclosure_triangle.h"
-#include "orvane/message_ids.h"
-#include "orvane/metrics.h"
-#include "orvane/primary_group.h"
-#include "orvane/static_text.h"
+#include "orvane/controls/binding_manager.h"
+#include "orvane/controls/disclosure_triangle.h"
+#include "orvane/controls/primary_group.h"
+#include "orvane/controls/static_text.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/lists/1d_list.h"
+#include "orvane/resources/metrics.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "lvlib/bindings/input_action.h"
-#include "orvane/control_lookup.h"
-#include "orvane/window.h"
+#include "orvane/controls/control_lookup.h"
+#include "orvane/windows/window.h"
 
 namespace Orvane {
 class OV1DHierarchicList;

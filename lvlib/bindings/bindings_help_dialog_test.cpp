@@ -11,10 +11,10 @@
 #include "lvlib/app/core.h"
 #include "lvlib/app/main_window_test_world.h"
 #include "lvlib/bindings/bindings_test_world.h"
-#include "orvane/1d_list.h"
-#include "orvane/disclosure_triangle.h"
-#include "orvane/primary_group.h"
-#include "orvane/static_text.h"
+#include "orvane/controls/disclosure_triangle.h"
+#include "orvane/controls/primary_group.h"
+#include "orvane/controls/static_text.h"
+#include "orvane/lists/1d_list.h"
 
 namespace {
 

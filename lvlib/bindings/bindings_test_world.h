@@ -15,12 +15,12 @@
 
 #include "lvlib/app/shipped_descriptions.h"
 #include "lvlib/bindings/input_binding_manager.h"
-#include "orvane/application.h"
-#include "orvane/gui_parser_manager.h"
+#include "orvane/core/application.h"
 #include "orvane/linux/lin_res_manager_imp.h"
-#include "orvane/res_manager_imp.h"
-#include "orvane/resource_manager.h"
-#include "orvane/scoped_test_environment.h"
+#include "orvane/resources/gui_parser_manager.h"
+#include "orvane/resources/res_manager_imp.h"
+#include "orvane/resources/resource_manager.h"
+#include "orvane/testing/scoped_test_environment.h"
 
 namespace lvbindingstest {
 

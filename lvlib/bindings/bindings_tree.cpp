@@ -2,7 +2,7 @@
 #include "lvlib/bindings/bindings_tree.h"
 
 #include "lvlib/bindings/input_binding_manager.h"
-#include "orvane/1d_list.h"
+#include "orvane/lists/1d_list.h"
 
 namespace {
 

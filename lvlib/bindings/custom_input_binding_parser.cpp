@@ -11,8 +11,8 @@
 
 #include "lvlib/app/core.h"
 #include "lvlib/bindings/input_binding_manager.h"
-#include "orvane/file.h"
-#include "orvane/file_manager.h"
+#include "orvane/files/file.h"
+#include "orvane/files/file_manager.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "lvlib/bindings/input_binding.h"
-#include "orvane/singleton.h"
+#include "orvane/core/singleton.h"
 #include "ovmessenger/messenger.h"
 
 namespace Orvane {

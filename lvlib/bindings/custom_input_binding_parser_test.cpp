@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "lvlib/bindings/input_binding_manager.h"
-#include "orvane/scoped_test_environment.h"
+#include "orvane/testing/scoped_test_environment.h"
 #include "tests/support/test_paths.h"
 
 namespace {

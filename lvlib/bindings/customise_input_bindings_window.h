@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "lvlib/bindings/input_binding.h"
-#include "orvane/bitmap.h"
-#include "orvane/control_lookup.h"
-#include "orvane/edit_text_key_filter.h"
-#include "orvane/window.h"
+#include "orvane/controls/control_lookup.h"
+#include "orvane/controls/edit_text_key_filter.h"
+#include "orvane/resources/bitmap.h"
+#include "orvane/windows/window.h"
 
 namespace Orvane {
 class OV1DHierarchicList;

@@ -14,12 +14,12 @@
 #include "lvlib/app/main_window_test_world.h"
 #include "lvlib/bindings/bindings_test_world.h"
 #include "lvlib/bindings/custom_input_binding_parser.h"
-#include "orvane/1d_list.h"
-#include "orvane/edit_text.h"
-#include "orvane/panel_button.h"
-#include "orvane/popup_list.h"
-#include "orvane/radio_button.h"
-#include "orvane/static_text.h"
+#include "orvane/controls/edit_text.h"
+#include "orvane/controls/panel_button.h"
+#include "orvane/controls/popup_list.h"
+#include "orvane/controls/radio_button.h"
+#include "orvane/controls/static_text.h"
+#include "orvane/lists/1d_list.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <set>
 
 #include "lvlib/bindings/input_binding_manager.h"
-#include "orvane/application.h"
+#include "orvane/core/application.h"
 #include "orvane/linux/lin_res_manager_imp.h"
-#include "orvane/resource_manager.h"
-#include "orvane/scoped_test_environment.h"
+#include "orvane/resources/resource_manager.h"
+#include "orvane/testing/scoped_test_environment.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "lvlib/bindings/input_binding_manager.h"
-#include "orvane/resource_manager.h"
-#include "orvane/utilities.h"
+#include "orvane/core/utilities.h"
+#include "orvane/resources/resource_manager.h"
 
 namespace {
 

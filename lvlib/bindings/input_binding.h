@@ -5,7 +5,7 @@
 #include <string>
 
 #include "lvlib/bindings/input_action.h"
-#include "orvane/key_mapper.h"
+#include "orvane/input/key_mapper.h"
 
 // A combination of mouse buttons, wheel, modifier keys and key in one domain, or a stand-in for
 // a basic action, or a placeholder (non-zero unassigned serial) of an action without input.

@@ -6,7 +6,7 @@
 
 #include "lvlib/bindings/input_binding_manager.h"
 #include "nxlib/foundation/console.h"
-#include "orvane/resource_manager.h"
+#include "orvane/resources/resource_manager.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "lvlib/bindings/bindings_test_world.h"
 #include "lvlib/bindings/input_action.h"
-#include "orvane/resource_manager.h"
+#include "orvane/resources/resource_manager.h"
 
 namespace {
 

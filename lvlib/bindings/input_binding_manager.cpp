@@ -6,9 +6,9 @@
 #include "lvlib/bindings/customise_input_bindings_window.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/prefs/preferences_manager.h"
-#include "orvane/message_ids.h"
-#include "orvane/resource_manager.h"
-#include "orvane/utilities.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/core/utilities.h"
+#include "orvane/resources/resource_manager.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "lvlib/bindings/input_action.h"
 #include "lvlib/bindings/input_binding.h"
-#include "orvane/event.h"
-#include "orvane/singleton.h"
+#include "orvane/core/event.h"
+#include "orvane/core/singleton.h"
 #include "ovmessenger/messenger.h"
 
 class LV2CustomiseInputBindingsWindow;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "lvlib/prefs/preferences_manager.h"
-#include "orvane/scoped_test_environment.h"
+#include "orvane/testing/scoped_test_environment.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/icon_manager.h"
-#include "orvane/edit_text.h"
-#include "orvane/menu.h"
-#include "orvane/menu_item.h"
-#include "orvane/menu_panel_button.h"
-#include "orvane/message_ids.h"
-#include "orvane/metrics.h"
-#include "orvane/panel_button.h"
+#include "orvane/controls/edit_text.h"
+#include "orvane/controls/menu_panel_button.h"
+#include "orvane/controls/panel_button.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/resources/metrics.h"
+#include "orvane/windows/menu.h"
+#include "orvane/windows/menu_item.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "lvlib/library/search_object.h"
 #include "nxlib/foundation/string.h"
-#include "orvane/pane.h"
+#include "orvane/controls/pane.h"
 
 namespace Orvane {
 class OVEditText;

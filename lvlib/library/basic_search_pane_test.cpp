@@ -11,16 +11,16 @@
 
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/icon_manager.h"
-#include "orvane/application.h"
-#include "orvane/edit_text.h"
+#include "orvane/controls/edit_text.h"
+#include "orvane/controls/menu_panel_button.h"
+#include "orvane/controls/panel_button.h"
+#include "orvane/core/application.h"
 #include "orvane/linux/lin_res_manager_imp.h"
-#include "orvane/menu.h"
-#include "orvane/menu_panel_button.h"
-#include "orvane/metrics.h"
-#include "orvane/panel_button.h"
-#include "orvane/resource_manager.h"
+#include "orvane/resources/metrics.h"
+#include "orvane/resources/resource_manager.h"
 #include "orvane/testing/recording_platform.h"
-#include "orvane/window.h"
+#include "orvane/windows/menu.h"
+#include "orvane/windows/window.h"
 
 namespace {
 

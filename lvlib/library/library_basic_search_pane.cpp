@@ -4,9 +4,9 @@
 #include <string>
 
 #include "nxlib/nodes/host_hooks.h"
-#include "orvane/edit_text.h"
-#include "orvane/menu.h"
-#include "orvane/menu_panel_button.h"
+#include "orvane/controls/edit_text.h"
+#include "orvane/controls/menu_panel_button.h"
+#include "orvane/windows/menu.h"
 
 apLibraryBasicSearchPane::apLibraryBasicSearchPane(const Orvane::OVRect& bounds,
                                                    Orvane::OVWindow& window)

@@ -7,12 +7,12 @@
 
 #include "lvlib/app/app_message_ids.h"
 #include "nxlib/nodes/host_hooks.h"
-#include "orvane/edit_text.h"
-#include "orvane/menu.h"
-#include "orvane/menu_item.h"
-#include "orvane/menu_panel_button.h"
+#include "orvane/controls/edit_text.h"
+#include "orvane/controls/menu_panel_button.h"
 #include "orvane/testing/recording_platform.h"
-#include "orvane/window.h"
+#include "orvane/windows/menu.h"
+#include "orvane/windows/menu_item.h"
+#include "orvane/windows/window.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "lvlib/library/library_add_project_assets_dialog.h"
 #include "lvlib/library/library_scan_folder_dialog.h"
-#include "orvane/check_box.h"
-#include "orvane/push_button.h"
+#include "orvane/controls/check_box.h"
+#include "orvane/controls/push_button.h"
 #include "orvane/testing/recording_platform.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "orvane/pane.h"
+#include "orvane/controls/pane.h"
 
 class apLibraryIconListView : public Orvane::OVPane {
  public:

@@ -2,9 +2,9 @@
 #include "lvlib/library/library_item_info.h"
 
 #include "nxlib/foundation/natural_order.h"
-#include "orvane/absolute_time.h"
-#include "orvane/file.h"
-#include "orvane/file_manager.h"
+#include "orvane/core/absolute_time.h"
+#include "orvane/files/file.h"
+#include "orvane/files/file_manager.h"
 
 namespace {
 // Indexed by apLibraryItemType.

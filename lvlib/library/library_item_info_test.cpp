@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "lvlib/library/library_collection_item.h"
-#include "orvane/absolute_time.h"
+#include "orvane/core/absolute_time.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "lvlib/mainwindow/clip_non_node_reader.h"
 #include "lvlib/prefs/progress_manager.h"
 #include "nxlib/foundation/console.h"
-#include "orvane/folder_scanner.h"
+#include "orvane/files/folder_scanner.h"
 
 apLibraryManagerFolderScannerFunc::apLibraryManagerFolderScannerFunc() = default;
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "lvlib/library/library_item_info.h"
-#include "orvane/file.h"
-#include "orvane/folder_scanner_imp.h"
+#include "orvane/files/file.h"
+#include "orvane/files/folder_scanner_imp.h"
 #include "ovmessenger/messenger.h"
 
 // The seven option bytes shared by the scan dialogs and the scanner.

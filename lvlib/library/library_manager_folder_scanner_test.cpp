@@ -11,7 +11,7 @@
 
 #include "lvlib/app/command_line.h"
 #include "lvlib/prefs/progress_manager.h"
-#include "orvane/file_manager.h"
+#include "orvane/files/file_manager.h"
 
 namespace {
 

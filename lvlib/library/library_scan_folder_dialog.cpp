@@ -2,10 +2,10 @@
 #include "lvlib/library/library_scan_folder_dialog.h"
 
 #include "lvlib/library/library_manager_folder_scanner.h"
-#include "orvane/check_box.h"
-#include "orvane/control_lookup.h"
-#include "orvane/message_ids.h"
-#include "orvane/push_button.h"
+#include "orvane/controls/check_box.h"
+#include "orvane/controls/control_lookup.h"
+#include "orvane/controls/push_button.h"
+#include "orvane/core/message_ids.h"
 
 apLibraryScanFolderDialog::apLibraryScanFolderDialog(Orvane::OVCommander* commander,
                                                      Orvane::OVWindow* parent,

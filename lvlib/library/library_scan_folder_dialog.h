@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "orvane/commander.h"
-#include "orvane/dialog.h"
+#include "orvane/core/commander.h"
+#include "orvane/windows/dialog.h"
 
 namespace Orvane {
 class OVCheckBox;

@@ -5,7 +5,7 @@
 #include <initializer_list>
 
 #include "lvlib/app/library_manager.h"
-#include "orvane/absolute_time.h"
+#include "orvane/core/absolute_time.h"
 
 namespace {
 

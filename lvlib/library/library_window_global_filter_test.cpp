@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "orvane/absolute_time.h"
+#include "orvane/core/absolute_time.h"
 
 namespace {
 

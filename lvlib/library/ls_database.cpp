@@ -9,8 +9,8 @@
 #include "lvlib/library/ls_database_session.h"
 #include "lvlib/library/ls_schema.h"
 #include "nxlib/foundation/console.h"
-#include "orvane/file.h"
-#include "orvane/file_manager.h"
+#include "orvane/files/file.h"
+#include "orvane/files/file_manager.h"
 
 std::vector<nxString> apLSColumnNames;
 std::vector<nxString> apLSRowValues;

@@ -12,9 +12,9 @@
 #include "lvlib/library/ls_database_session.h"
 #include "lvlib/library/ls_schema.h"
 #include "nxlib/foundation/console.h"
-#include "orvane/absolute_time.h"
-#include "orvane/file.h"
-#include "orvane/file_manager.h"
+#include "orvane/core/absolute_time.h"
+#include "orvane/files/file.h"
+#include "orvane/files/file_manager.h"
 
 namespace {
 

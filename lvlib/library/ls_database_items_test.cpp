@@ -8,7 +8,7 @@
 
 #include "lvlib/library/ls_database.h"
 #include "lvlib/library/ls_database_testing.h"
-#include "orvane/absolute_time.h"
+#include "orvane/core/absolute_time.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "lvlib/library/ls_database.h"
-#include "orvane/scoped_test_environment.h"
+#include "orvane/testing/scoped_test_environment.h"
 
 class apLSDatabaseTestAccess {
  public:

@@ -6,8 +6,8 @@
 #include <map>
 #include <memory>
 
-#include "orvane/bitmap.h"
-#include "orvane/singleton.h"
+#include "orvane/core/singleton.h"
+#include "orvane/resources/bitmap.h"
 #include "ovmessenger/messenger.h"
 
 class apLSPreviewBitmapCache : public Orvane::OVObject,

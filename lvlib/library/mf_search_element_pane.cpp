@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "lvlib/app/app_message_ids.h"
-#include "orvane/edit_text.h"
-#include "orvane/message_ids.h"
-#include "orvane/metrics.h"
-#include "orvane/panel_button.h"
-#include "orvane/popup_list.h"
+#include "orvane/controls/edit_text.h"
+#include "orvane/controls/panel_button.h"
+#include "orvane/controls/popup_list.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/resources/metrics.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "lvlib/library/search_object.h"
-#include "orvane/pane.h"
+#include "orvane/controls/pane.h"
 
 namespace Orvane {
 class OVEditText;

@@ -7,12 +7,12 @@
 
 #include "lvlib/app/app_message_ids.h"
 #include "nxlib/foundation/console.h"
-#include "orvane/check_box.h"
-#include "orvane/message_ids.h"
-#include "orvane/metrics.h"
-#include "orvane/popup_list.h"
-#include "orvane/scroller.h"
-#include "orvane/static_text.h"
+#include "orvane/controls/check_box.h"
+#include "orvane/controls/popup_list.h"
+#include "orvane/controls/scroller.h"
+#include "orvane/controls/static_text.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/resources/metrics.h"
 
 namespace {
 

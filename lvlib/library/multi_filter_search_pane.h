@@ -9,7 +9,7 @@
 #include "lvlib/library/mf_search_element_pane.h"
 #include "lvlib/library/search_object.h"
 #include "nxlib/foundation/string.h"
-#include "orvane/pane.h"
+#include "orvane/controls/pane.h"
 
 namespace Orvane {
 class OVCheckBox;

@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "lvlib/app/app_message_ids.h"
-#include "orvane/check_box.h"
-#include "orvane/edit_text.h"
-#include "orvane/panel_button.h"
-#include "orvane/popup_list.h"
-#include "orvane/scroller.h"
-#include "orvane/static_text.h"
+#include "orvane/controls/check_box.h"
+#include "orvane/controls/edit_text.h"
+#include "orvane/controls/panel_button.h"
+#include "orvane/controls/popup_list.h"
+#include "orvane/controls/scroller.h"
+#include "orvane/controls/static_text.h"
 #include "orvane/testing/recording_platform.h"
-#include "orvane/window.h"
+#include "orvane/windows/window.h"
 
 namespace {
 

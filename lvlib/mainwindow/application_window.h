@@ -11,12 +11,12 @@
 
 #include "lvlib/app/project_window_manager.h"
 #include "nxlib/foundation/string.h"
-#include "orvane/commander.h"
-#include "orvane/main_window.h"
-#include "orvane/rect.h"
-#include "orvane/status_bar.h"
-#include "orvane/tool_bar.h"
-#include "orvane/window.h"
+#include "orvane/core/commander.h"
+#include "orvane/graphics/rect.h"
+#include "orvane/windows/main_window.h"
+#include "orvane/windows/status_bar.h"
+#include "orvane/windows/tool_bar.h"
+#include "orvane/windows/window.h"
 
 class LV2Core;
 class LV2ErrorsWarningsNotifyPane;

@@ -22,13 +22,13 @@
 #include "lvlib/undo/undo_test_world.h"
 #include "lvlib/view3d/preview_window_manager.h"
 #include "nxlib/nodes/node_test_util.h"
-#include "orvane/application.h"
-#include "orvane/menu.h"
-#include "orvane/menu_item.h"
-#include "orvane/message_ids.h"
-#include "orvane/scoped_test_environment.h"
+#include "orvane/core/application.h"
+#include "orvane/core/message_ids.h"
 #include "orvane/testing/message_log.h"
 #include "orvane/testing/recording_menu_imp.h"
+#include "orvane/testing/scoped_test_environment.h"
+#include "orvane/windows/menu.h"
+#include "orvane/windows/menu_item.h"
 
 namespace {
 

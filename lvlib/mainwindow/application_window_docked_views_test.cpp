@@ -16,8 +16,8 @@
 #include "lvlib/undo/undo_test_world.h"
 #include "lvlib/view3d/see_view.h"
 #include "nxlib/nodes/changer.h"
-#include "orvane/message_ids.h"
-#include "orvane/split_pane.h"
+#include "orvane/controls/split_pane.h"
+#include "orvane/core/message_ids.h"
 #include "orvane/testing/recording_platform.h"
 
 namespace {

@@ -19,10 +19,10 @@
 #include "lvlib/view3d/preview_handler.h"
 #include "lvlib/view3d/see_view.h"
 #include "nxlib/nodes/node_test_util.h"
-#include "orvane/file.h"
-#include "orvane/file_manager.h"
-#include "orvane/metrics.h"
-#include "orvane/timer.h"
+#include "orvane/core/timer.h"
+#include "orvane/files/file.h"
+#include "orvane/files/file_manager.h"
+#include "orvane/resources/metrics.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/mainwindow/node_creation_menus.h"
 #include "lvlib/networkview/node_chooser_class_tree.h"
-#include "orvane/menu.h"
-#include "orvane/menu_bar.h"
-#include "orvane/menu_item.h"
-#include "orvane/menu_manager.h"
-#include "orvane/message_ids.h"
-#include "orvane/undo_manager.h"
-#include "orvane/window_menu.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/undo/undo_manager.h"
+#include "orvane/windows/menu.h"
+#include "orvane/windows/menu_bar.h"
+#include "orvane/windows/menu_item.h"
+#include "orvane/windows/menu_manager.h"
+#include "orvane/windows/window_menu.h"
 
 namespace {
 constexpr uint32_t kAppCommandCode = Orvane::OVFourCharCode("APNO");

@@ -6,8 +6,8 @@
 
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/undo/undo_test_world.h"
-#include "orvane/menu.h"
-#include "orvane/menu_bar.h"
+#include "orvane/windows/menu.h"
+#include "orvane/windows/menu_bar.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "lvlib/app/command_line.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/undo/undo_test_world.h"
-#include "orvane/pane.h"
-#include "orvane/split_pane.h"
-#include "orvane/static_text.h"
-#include "orvane/timer.h"
+#include "orvane/controls/pane.h"
+#include "orvane/controls/split_pane.h"
+#include "orvane/controls/static_text.h"
+#include "orvane/core/timer.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include "lvlib/mainwindow/group_node_menu.h"
 #include "lvlib/mainwindow/node_creation_menus.h"
 #include "lvlib/undo/undo_test_world.h"
-#include "orvane/menu.h"
-#include "orvane/menu_bar.h"
-#include "orvane/menu_item.h"
-#include "orvane/menu_manager.h"
-#include "orvane/timer.h"
-#include "orvane/window_menu.h"
+#include "orvane/core/timer.h"
+#include "orvane/windows/menu.h"
+#include "orvane/windows/menu_bar.h"
+#include "orvane/windows/menu_item.h"
+#include "orvane/windows/menu_manager.h"
+#include "orvane/windows/window_menu.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "lvlib/app/core.h"
 #include "lvlib/app/project.h"
 #include "lvlib/paramview/colour_picker_manager.h"
-#include "orvane/window_manager.h"
+#include "orvane/windows/window_manager.h"
 
 namespace {
 

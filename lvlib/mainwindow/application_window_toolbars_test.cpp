@@ -8,13 +8,13 @@
 #include "lvlib/mainwindow/errors_warnings_notify_pane.h"
 #include "lvlib/prefs/preferences_manager.h"
 #include "lvlib/undo/undo_test_world.h"
-#include "orvane/check_box.h"
-#include "orvane/edit_text.h"
-#include "orvane/message_ids.h"
-#include "orvane/panel_button.h"
-#include "orvane/slider.h"
-#include "orvane/timer.h"
-#include "orvane/tool_bar.h"
+#include "orvane/controls/check_box.h"
+#include "orvane/controls/edit_text.h"
+#include "orvane/controls/panel_button.h"
+#include "orvane/controls/slider.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/core/timer.h"
+#include "orvane/windows/tool_bar.h"
 
 namespace {
 

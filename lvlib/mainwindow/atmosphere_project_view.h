@@ -7,7 +7,7 @@
 
 #include "lvlib/mainwindow/button_project_view.h"
 #include "nxlib/foundation/string.h"
-#include "orvane/rect.h"
+#include "orvane/graphics/rect.h"
 
 namespace Orvane {
 class OVControl;

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "lvlib/undo/undo_test_world.h"
-#include "orvane/pane.h"
+#include "orvane/controls/pane.h"
 
 namespace {
 

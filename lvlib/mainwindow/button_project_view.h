@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "lvlib/projectview/project_view.h"
-#include "orvane/rect.h"
+#include "orvane/graphics/rect.h"
 #include "ovmessenger/messenger.h"
 
 namespace Orvane {

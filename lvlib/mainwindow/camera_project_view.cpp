@@ -5,9 +5,9 @@
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/mainwindow/project_pane_add.h"
 #include "nxlib/nodes/base.h"
-#include "orvane/message_ids.h"
-#include "orvane/panel_button.h"
-#include "orvane/window.h"
+#include "orvane/controls/panel_button.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/windows/window.h"
 
 namespace {
 constexpr char kCameraClass[] = "camera";

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "lvlib/mainwindow/button_project_view.h"
-#include "orvane/rect.h"
+#include "orvane/graphics/rect.h"
 
 namespace Orvane {
 class OVControl;

@@ -12,9 +12,9 @@
 #include "lvlib/mainwindow/atmosphere_project_view.h"
 #include "lvlib/undo/undo_test_world.h"
 #include "nxlib/nodes/node_test_util.h"
-#include "orvane/1d_list.h"
-#include "orvane/message_ids.h"
-#include "orvane/panel_button.h"
+#include "orvane/controls/panel_button.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/lists/1d_list.h"
 
 namespace {
 

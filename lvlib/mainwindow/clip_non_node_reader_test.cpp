@@ -8,7 +8,7 @@
 #include <string>
 
 #include "lvlib/library/library_item_info.h"
-#include "orvane/scoped_test_environment.h"
+#include "orvane/testing/scoped_test_environment.h"
 
 namespace {
 

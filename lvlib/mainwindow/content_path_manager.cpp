@@ -4,9 +4,9 @@
 #include <atomic>
 #include <mutex>
 
-#include "orvane/file_manager.h"
-#include "orvane/folder_scanner.h"
-#include "orvane/utilities.h"
+#include "orvane/core/utilities.h"
+#include "orvane/files/file_manager.h"
+#include "orvane/files/folder_scanner.h"
 
 namespace {
 

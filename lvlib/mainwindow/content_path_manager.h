@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "nxlib/foundation/string.h"
-#include "orvane/file.h"
-#include "orvane/singleton.h"
+#include "orvane/core/singleton.h"
+#include "orvane/files/file.h"
 
 namespace Orvane {
 class OVFolderScanner;

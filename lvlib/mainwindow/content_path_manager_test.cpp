@@ -12,9 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include "orvane/file_manager.h"
-#include "orvane/folder_scanner.h"
-#include "orvane/scoped_test_environment.h"
+#include "orvane/files/file_manager.h"
+#include "orvane/files/folder_scanner.h"
+#include "orvane/testing/scoped_test_environment.h"
 
 namespace {
 

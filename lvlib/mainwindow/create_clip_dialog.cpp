@@ -6,15 +6,15 @@
 
 #include "lvlib/app/app_utilities.h"
 #include "nxlib/nodes/base.h"
-#include "orvane/control_placement.h"
-#include "orvane/edit_text.h"
-#include "orvane/message_ids.h"
-#include "orvane/multiline_edit_text.h"
-#include "orvane/natural_order.h"
-#include "orvane/popup_list.h"
-#include "orvane/push_button.h"
-#include "orvane/separator_line.h"
-#include "orvane/static_text.h"
+#include "orvane/controls/control_placement.h"
+#include "orvane/controls/edit_text.h"
+#include "orvane/controls/multiline_edit_text.h"
+#include "orvane/controls/popup_list.h"
+#include "orvane/controls/push_button.h"
+#include "orvane/controls/separator_line.h"
+#include "orvane/controls/static_text.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/core/natural_order.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include "lvlib/mainwindow/clip_description.h"
 #include "lvlib/networkview/clip_data.h"
-#include "orvane/commander.h"
-#include "orvane/dialog.h"
+#include "orvane/core/commander.h"
+#include "orvane/windows/dialog.h"
 
 class nxBase;
 namespace Orvane {

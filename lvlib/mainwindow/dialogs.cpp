@@ -4,11 +4,11 @@
 #include "lvlib/app/command_line.h"
 #include "lvlib/app/project.h"
 #include "lvlib/paramview/choose_file_button_file_validation_func_adapter.h"
-#include "orvane/file.h"
-#include "orvane/file_filter_item.h"
-#include "orvane/file_manager.h"
-#include "orvane/message_box.h"
-#include "orvane/utilities.h"
+#include "orvane/core/utilities.h"
+#include "orvane/files/file.h"
+#include "orvane/files/file_filter_item.h"
+#include "orvane/files/file_manager.h"
+#include "orvane/windows/message_box.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 
 #include "lvlib/app/command_line.h"
 #include "lvlib/mainwindow/report.h"
-#include "orvane/file.h"
-#include "orvane/file_manager.h"
-#include "orvane/scoped_test_environment.h"
+#include "orvane/files/file.h"
+#include "orvane/files/file_manager.h"
 #include "orvane/testing/recording_platform.h"
+#include "orvane/testing/scoped_test_environment.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "lvlib/app/project.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "nxlib/nodes/base.h"
-#include "orvane/message_ids.h"
-#include "orvane/thread_communicator.h"
-#include "orvane/window.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/core/thread_communicator.h"
+#include "orvane/windows/window.h"
 
 namespace {
 // Both counters run for the whole process; Clear resets neither.

@@ -12,8 +12,8 @@
 
 #include "nxlib/foundation/string.h"
 #include "nxlib/nodes/report.h"
-#include "orvane/singleton.h"
-#include "orvane/timer.h"
+#include "orvane/core/singleton.h"
+#include "orvane/core/timer.h"
 #include "ovmessenger/messenger.h"
 
 class nxBase;

@@ -14,10 +14,10 @@
 #include "lvlib/mainwindow/application_window.h"
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/nodes/node_test_util.h"
-#include "orvane/message_ids.h"
-#include "orvane/scoped_test_environment.h"
-#include "orvane/window.h"
-#include "orvane/window_manager.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/testing/scoped_test_environment.h"
+#include "orvane/windows/window.h"
+#include "orvane/windows/window_manager.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/icon_manager.h"
 #include "lvlib/mainwindow/errors_warnings_manager.h"
-#include "orvane/message_ids.h"
-#include "orvane/metrics.h"
-#include "orvane/picture.h"
-#include "orvane/rect.h"
-#include "orvane/separator_line.h"
-#include "orvane/static_text.h"
-#include "orvane/text_measurement_engine.h"
+#include "orvane/controls/separator_line.h"
+#include "orvane/controls/static_text.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/graphics/rect.h"
+#include "orvane/resources/metrics.h"
+#include "orvane/resources/picture.h"
+#include "orvane/resources/text_measurement_engine.h"
 
 namespace {
 

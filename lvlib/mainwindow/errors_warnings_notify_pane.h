@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <string>
 
-#include "orvane/bitmap.h"
-#include "orvane/bitmap_list.h"
-#include "orvane/pane.h"
-#include "orvane/timer.h"
+#include "orvane/controls/pane.h"
+#include "orvane/core/timer.h"
+#include "orvane/lists/bitmap_list.h"
+#include "orvane/resources/bitmap.h"
 
 namespace Orvane {
 class OVPicture;

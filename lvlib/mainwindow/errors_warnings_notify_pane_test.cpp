@@ -9,14 +9,14 @@
 
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/mainwindow/errors_warnings_manager.h"
-#include "orvane/graphics_imp.h"
-#include "orvane/metrics.h"
-#include "orvane/picture.h"
-#include "orvane/separator_line.h"
-#include "orvane/static_text.h"
+#include "orvane/controls/separator_line.h"
+#include "orvane/controls/static_text.h"
+#include "orvane/graphics/graphics_imp.h"
+#include "orvane/resources/metrics.h"
+#include "orvane/resources/picture.h"
+#include "orvane/resources/text_measurement_engine.h"
 #include "orvane/testing/recording_platform.h"
-#include "orvane/text_measurement_engine.h"
-#include "orvane/window.h"
+#include "orvane/windows/window.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include "lvlib/app/icon_manager.h"
 #include "lvlib/mainwindow/errors_warnings_manager.h"
 #include "nxlib/nodes/base.h"
-#include "orvane/check_box.h"
-#include "orvane/list.h"
-#include "orvane/message_ids.h"
-#include "orvane/metrics.h"
-#include "orvane/picture.h"
-#include "orvane/rect.h"
-#include "orvane/static_text.h"
+#include "orvane/controls/check_box.h"
+#include "orvane/controls/static_text.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/graphics/rect.h"
+#include "orvane/lists/list.h"
+#include "orvane/resources/metrics.h"
+#include "orvane/resources/picture.h"
 
 namespace {
 

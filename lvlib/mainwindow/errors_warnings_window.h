@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <string>
 
-#include "orvane/bitmap.h"
-#include "orvane/commander.h"
-#include "orvane/system_time.h"
-#include "orvane/timer.h"
-#include "orvane/window.h"
+#include "orvane/core/commander.h"
+#include "orvane/core/system_time.h"
+#include "orvane/core/timer.h"
+#include "orvane/resources/bitmap.h"
+#include "orvane/windows/window.h"
 
 namespace Orvane {
 class OVCheckBox;

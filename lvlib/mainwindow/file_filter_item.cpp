@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "orvane/file_filter_item.h"
+#include "orvane/files/file_filter_item.h"
 
 apFileFilterItem::apFileFilterItem() : item_(std::make_unique<Orvane::OVFileFilterItem>()) {}
 

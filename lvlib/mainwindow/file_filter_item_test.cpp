@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "orvane/file_filter_item.h"
+#include "orvane/files/file_filter_item.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "lvlib/paramview/popup_menu.h"
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/changer.h"
-#include "orvane/natural_order.h"
+#include "orvane/core/natural_order.h"
 
 apPopupMenu* gGroupNodeMenu = nullptr;
 nxBase** gGroupNodeTable = nullptr;

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "nxlib/foundation/string.h"
-#include "orvane/bitmap.h"
-#include "orvane/cursor.h"
-#include "orvane/mouse_tracker.h"
-#include "orvane/pane.h"
-#include "orvane/point.h"
-#include "orvane/rect.h"
+#include "orvane/controls/pane.h"
+#include "orvane/graphics/point.h"
+#include "orvane/graphics/rect.h"
+#include "orvane/input/cursor.h"
+#include "orvane/input/mouse_tracker.h"
+#include "orvane/resources/bitmap.h"
 
 class LV2ImageScroller;
 class nxImage;

@@ -13,14 +13,14 @@
 #include "lvlib/app/image_scroller.h"
 #include "lvlib/bindings/input_binding_manager.h"
 #include "nxlib/image/image.h"
-#include "orvane/bitmap_canvas.h"
-#include "orvane/menu.h"
-#include "orvane/message_ids.h"
-#include "orvane/scroll_bar.h"
-#include "orvane/static_text.h"
+#include "orvane/controls/scroll_bar.h"
+#include "orvane/controls/static_text.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/core/timer.h"
+#include "orvane/graphics/bitmap_canvas.h"
 #include "orvane/testing/recording_platform.h"
-#include "orvane/timer.h"
-#include "orvane/window.h"
+#include "orvane/windows/menu.h"
+#include "orvane/windows/window.h"
 
 namespace {
 

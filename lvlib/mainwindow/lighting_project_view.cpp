@@ -11,8 +11,8 @@
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/nodes/report.h"
-#include "orvane/menu_panel_button.h"
-#include "orvane/message_ids.h"
+#include "orvane/controls/menu_panel_button.h"
+#include "orvane/core/message_ids.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "lvlib/mainwindow/renderer_project_view.h"
 #include "lvlib/networkview/network_view.h"
 #include "lvlib/networkview/ng_node.h"
-#include "orvane/menu.h"
-#include "orvane/panel_button.h"
+#include "orvane/controls/panel_button.h"
+#include "orvane/windows/menu.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/node_type.h"
 #include "nxlib/nodes/report.h"
-#include "orvane/natural_order.h"
+#include "orvane/core/natural_order.h"
 
 namespace {
 nxString Quoted(const nxString& text) { return "\"" + text + "\""; }

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "lvlib/mainwindow/file_filter_item.h"
-#include "orvane/dialog.h"
-#include "orvane/file.h"
-#include "orvane/file_imp.h"
+#include "orvane/files/file.h"
+#include "orvane/files/file_imp.h"
+#include "orvane/windows/dialog.h"
 
 class apMultiFilterSearchPane;
 namespace Orvane {

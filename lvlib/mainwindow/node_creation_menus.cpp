@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "lvlib/paramview/popup_menu.h"
-#include "orvane/menu.h"
-#include "orvane/menu_item.h"
-#include "orvane/natural_order.h"
+#include "orvane/core/natural_order.h"
+#include "orvane/windows/menu.h"
+#include "orvane/windows/menu_item.h"
 
 apPopupMenu* gObjectMenu = nullptr;
 apPopupMenu* gDisplaceableObjectMenu = nullptr;

@@ -10,9 +10,9 @@
 #include "lvlib/paramview/popup_menu.h"
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/class_pool.h"
-#include "orvane/menu.h"
-#include "orvane/menu_item.h"
 #include "orvane/testing/recording_platform.h"
+#include "orvane/windows/menu.h"
+#include "orvane/windows/menu_item.h"
 
 namespace {
 

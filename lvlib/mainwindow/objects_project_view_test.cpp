@@ -6,9 +6,9 @@
 
 #include "lvlib/mainwindow/project_pane_test_world.h"
 #include "lvlib/prefs/preferences_manager.h"
-#include "orvane/menu.h"
-#include "orvane/panel_button.h"
+#include "orvane/controls/panel_button.h"
 #include "orvane/testing/recording_menu_imp.h"
+#include "orvane/windows/menu.h"
 
 namespace {
 

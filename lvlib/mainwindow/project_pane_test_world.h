@@ -20,7 +20,7 @@
 #include "nxlib/nodes/node_link.h"
 #include "nxlib/nodes/node_test_util.h"
 #include "nxlib/scene/shader.h"
-#include "orvane/menu_panel_button.h"
+#include "orvane/controls/menu_panel_button.h"
 
 namespace lvpanetest {
 

@@ -9,7 +9,7 @@
 #include "lvlib/mainwindow/renderer_project_view.h"
 #include "lvlib/mainwindow/shaders_project_view.h"
 #include "lvlib/mainwindow/terrain_project_view.h"
-#include "orvane/control.h"
+#include "orvane/controls/control.h"
 
 apProjectView* apNewProjectView(apApplicationWindow* window, apProject* project, unsigned kind,
                                 Orvane::OVControl* container) {

@@ -4,8 +4,8 @@
 #include "lvlib/app/project.h"
 #include "lvlib/mainwindow/project_pane_add.h"
 #include "nxlib/nodes/base.h"
-#include "orvane/message_ids.h"
-#include "orvane/panel_button.h"
+#include "orvane/controls/panel_button.h"
+#include "orvane/core/message_ids.h"
 
 apRendererProjectView::apRendererProjectView(apApplicationWindow* mainWindow, apProject* project,
                                              Orvane::OVWindow* window)

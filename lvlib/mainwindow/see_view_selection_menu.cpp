@@ -6,10 +6,10 @@
 #include "lvlib/app/project.h"
 #include "lvlib/view3d/preview_handler.h"
 #include "nxlib/nodes/base.h"
-#include "orvane/bitmap.h"
-#include "orvane/colour.h"
-#include "orvane/menu.h"
-#include "orvane/menu_item.h"
+#include "orvane/graphics/colour.h"
+#include "orvane/resources/bitmap.h"
+#include "orvane/windows/menu.h"
+#include "orvane/windows/menu_item.h"
 
 uint8_t apSwatchChannel(float value) {
   const float lifted = std::pow(value, 0.45454544f);

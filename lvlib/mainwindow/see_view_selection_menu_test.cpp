@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "orvane/menu.h"
+#include "orvane/windows/menu.h"
 
 namespace {
 

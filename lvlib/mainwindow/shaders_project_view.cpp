@@ -16,10 +16,10 @@
 #include "nxlib/nodes/file.h"
 #include "nxlib/nodes/param_type.h"
 #include "nxlib/scene/shader.h"
-#include "orvane/menu_panel_button.h"
-#include "orvane/message_ids.h"
-#include "orvane/panel_button.h"
-#include "orvane/utilities.h"
+#include "orvane/controls/menu_panel_button.h"
+#include "orvane/controls/panel_button.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/core/utilities.h"
 
 int apFindLayerParam(const nxBase& node) {
   for (const char* name : {"child_layers", "surface_layers", "surface_shader", "shader"}) {

@@ -18,14 +18,14 @@
 #include "nxlib/nodes/param_type.h"
 #include "nxlib/nodes/report.h"
 #include "nxlib/scene/shader.h"
-#include "orvane/1d_list.h"
-#include "orvane/menu_panel_button.h"
-#include "orvane/message_ids.h"
-#include "orvane/metrics.h"
-#include "orvane/pane.h"
-#include "orvane/panel_button.h"
-#include "orvane/point.h"
-#include "orvane/utilities.h"
+#include "orvane/controls/menu_panel_button.h"
+#include "orvane/controls/pane.h"
+#include "orvane/controls/panel_button.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/core/utilities.h"
+#include "orvane/graphics/point.h"
+#include "orvane/lists/1d_list.h"
+#include "orvane/resources/metrics.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "lvlib/mainwindow/node_creation_menus.h"
 #include "lvlib/mainwindow/project_pane_test_world.h"
-#include "orvane/menu.h"
-#include "orvane/panel_button.h"
+#include "orvane/controls/panel_button.h"
+#include "orvane/windows/menu.h"
 
 namespace {
 

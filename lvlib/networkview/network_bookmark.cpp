@@ -4,8 +4,8 @@
 #include "lvlib/networkview/network_view.h"
 #include "lvlib/networkview/ng_renderer.h"
 #include "nxlib/nodes/base.h"
-#include "orvane/bitmap_opengl_texture.h"
-#include "orvane/opengl_calls.h"
+#include "orvane/graphics/bitmap_opengl_texture.h"
+#include "orvane/graphics/opengl_calls.h"
 
 namespace {
 constexpr float kIconSide = 16.0f;

@@ -17,9 +17,9 @@
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/class_pool.h"
-#include "orvane/bitmap.h"
-#include "orvane/bitmap_opengl_texture.h"
-#include "orvane/graphics_imp.h"
+#include "orvane/graphics/bitmap_opengl_texture.h"
+#include "orvane/graphics/graphics_imp.h"
+#include "orvane/resources/bitmap.h"
 
 namespace {
 

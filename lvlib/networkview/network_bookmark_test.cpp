@@ -14,8 +14,8 @@
 #include "lvlib/paramview/popup_menu.h"
 #include "lvlib/undo/undo_test_world.h"
 #include "nxlib/nodes/changer.h"
-#include "orvane/contextual_menu.h"
 #include "orvane/testing/recording_menu_imp.h"
+#include "orvane/windows/contextual_menu.h"
 
 namespace {
 

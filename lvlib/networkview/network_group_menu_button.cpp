@@ -6,8 +6,8 @@
 #include "lvlib/networkview/network_view.h"
 #include "lvlib/networkview/ng_bookmark_manager.h"
 #include "lvlib/paramview/popup_menu.h"
-#include "orvane/bitmap_opengl_texture.h"
-#include "orvane/point.h"
+#include "orvane/graphics/bitmap_opengl_texture.h"
+#include "orvane/graphics/point.h"
 
 apNetworkGroupMenuButton::apNetworkGroupMenuButton(ngRenderer* renderer, ngBookmarkManager* bar,
                                                    apNetworkView* view)

@@ -4,8 +4,8 @@
 #include "lvlib/networkview/network_bookmark.h"
 #include "lvlib/networkview/network_view.h"
 #include "lvlib/networkview/ng_bookmark_manager.h"
-#include "orvane/bitmap_opengl_texture.h"
-#include "orvane/message_ids.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/graphics/bitmap_opengl_texture.h"
 
 namespace {
 // A highlighted scroll button shows its arrow at full strength.

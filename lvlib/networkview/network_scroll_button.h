@@ -7,8 +7,8 @@
 
 #include "lvlib/networkview/network_button_face.h"
 #include "lvlib/networkview/ng_item.h"
-#include "orvane/mouse_tracker.h"
-#include "orvane/timer.h"
+#include "orvane/core/timer.h"
+#include "orvane/input/mouse_tracker.h"
 #include "ovmessenger/messenger.h"
 
 class apNetworkView;

@@ -21,7 +21,7 @@
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/file.h"
 #include "nxlib/scene/shader.h"
-#include "orvane/message_ids.h"
+#include "orvane/core/message_ids.h"
 
 apNetworkView::InsertionPoint apNetworkView::insertionPoint;
 

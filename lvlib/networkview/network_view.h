@@ -13,12 +13,12 @@
 #include "lvlib/app/ogl_button.h"
 #include "lvlib/app/project.h"
 #include "lvlib/networkview/node_client.h"
-#include "orvane/commander.h"
-#include "orvane/drag_drop_event.h"
-#include "orvane/event.h"
-#include "orvane/mouse_tracker.h"
-#include "orvane/opengl_canvas.h"
-#include "orvane/timer.h"
+#include "orvane/core/commander.h"
+#include "orvane/core/event.h"
+#include "orvane/core/timer.h"
+#include "orvane/graphics/opengl_canvas.h"
+#include "orvane/input/drag_drop_event.h"
+#include "orvane/input/mouse_tracker.h"
 
 class apApplicationWindow;
 class apPopupMenu;

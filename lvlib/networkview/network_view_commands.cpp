@@ -23,9 +23,9 @@
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/network_writer.h"
 #include "nxlib/nodes/report.h"
-#include "orvane/clipboard.h"
-#include "orvane/menu_manager.h"
-#include "orvane/message_ids.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/input/clipboard.h"
+#include "orvane/windows/menu_manager.h"
 
 namespace {
 constexpr int32_t kPasteUndoKind = 11;

@@ -11,9 +11,9 @@
 #include "lvlib/networkview/ng_node.h"
 #include "nxlib/nodes/network_writer.h"
 #include "nxlib/nodes/node_test_util.h"
-#include "orvane/clipboard.h"
-#include "orvane/core_factory.h"
-#include "orvane/menu_manager.h"
+#include "orvane/core/core_factory.h"
+#include "orvane/input/clipboard.h"
+#include "orvane/windows/menu_manager.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include "lvlib/networkview/ng_node.h"
 #include "lvlib/networkview/node_chooser_class_tree.h"
 #include "nxlib/nodes/base.h"
-#include "orvane/drag_drop_event.h"
-#include "orvane/event.h"
-#include "orvane/event_manager.h"
-#include "orvane/point.h"
+#include "orvane/core/event.h"
+#include "orvane/core/event_manager.h"
+#include "orvane/graphics/point.h"
+#include "orvane/input/drag_drop_event.h"
 
 namespace {
 // Actions of the network view's binding domain that the view itself acts on.

@@ -31,8 +31,8 @@
 #include "nxlib/scene/heightfield.h"
 #include "nxlib/scene/scene_maker.h"
 #include "nxlib/scene/shader.h"
-#include "orvane/file.h"
-#include "orvane/file_manager.h"
+#include "orvane/files/file.h"
+#include "orvane/files/file_manager.h"
 
 namespace {
 // Background menu commands.

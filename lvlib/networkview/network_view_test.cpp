@@ -17,8 +17,8 @@
 #include "lvlib/rendernode/render_node.h"
 #include "lvlib/view3d/see_view.h"
 #include "lvlib/view3d/see_view_gl_widget.h"
-#include "orvane/message_ids.h"
-#include "orvane/opengl_calls.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/graphics/opengl_calls.h"
 
 namespace {
 

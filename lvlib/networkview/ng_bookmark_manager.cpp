@@ -16,8 +16,8 @@
 #include "lvlib/networkview/ng_renderer.h"
 #include "lvlib/paramview/popup_menu.h"
 #include "nxlib/nodes/base.h"
-#include "orvane/natural_order.h"
-#include "orvane/opengl_calls.h"
+#include "orvane/core/natural_order.h"
+#include "orvane/graphics/opengl_calls.h"
 
 ngBookmarkManager::ngBookmarkManager() = default;
 ngBookmarkManager::~ngBookmarkManager() = default;

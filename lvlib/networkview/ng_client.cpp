@@ -11,7 +11,7 @@
 #include "lvlib/networkview/ng_node_controller.h"
 #include "lvlib/networkview/ng_renderer.h"
 #include "nxlib/nodes/base.h"
-#include "orvane/message_ids.h"
+#include "orvane/core/message_ids.h"
 
 namespace {
 constexpr double kZoomStep = 1.1;

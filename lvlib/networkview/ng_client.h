@@ -15,8 +15,8 @@
 #include "lvlib/networkview/ng_node_collection.h"
 #include "nxlib/foundation/vector.h"
 #include "nxlib/nodes/undo_token.h"
-#include "orvane/cursor.h"
-#include "orvane/timer.h"
+#include "orvane/core/timer.h"
+#include "orvane/input/cursor.h"
 #include "ovmessenger/messenger.h"
 
 class ngBookmarkManager;

@@ -10,7 +10,7 @@
 #include "lvlib/networkview/ng_bookmark_manager.h"
 #include "lvlib/networkview/ng_test_client.h"
 #include "nxlib/nodes/changer.h"
-#include "orvane/message_ids.h"
+#include "orvane/core/message_ids.h"
 
 namespace {
 

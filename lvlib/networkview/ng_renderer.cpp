@@ -15,9 +15,9 @@
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/file.h"
-#include "orvane/bitmap_opengl_texture.h"
-#include "orvane/colour.h"
-#include "orvane/opengl_calls.h"
+#include "orvane/graphics/bitmap_opengl_texture.h"
+#include "orvane/graphics/colour.h"
+#include "orvane/graphics/opengl_calls.h"
 
 namespace {
 constexpr double kPortOffset = 7.5;

@@ -13,8 +13,8 @@
 #include "lvlib/networkview/ng_renderer.h"
 #include "lvlib/prefs/preferences_manager.h"
 #include "lvlib/preview/gl_text_fonts.h"
-#include "orvane/bitmap_opengl_texture.h"
-#include "orvane/opengl_calls.h"
+#include "orvane/graphics/bitmap_opengl_texture.h"
+#include "orvane/graphics/opengl_calls.h"
 
 namespace {
 constexpr float kPanelHalfHeight = 10.0f;

@@ -11,8 +11,8 @@
 #include "nxlib/image/man_rgb.h"
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/changer.h"
-#include "orvane/bitmap_opengl_texture.h"
-#include "orvane/opengl_calls.h"
+#include "orvane/graphics/bitmap_opengl_texture.h"
+#include "orvane/graphics/opengl_calls.h"
 
 namespace {
 constexpr float kTitleBar = 20.0f;

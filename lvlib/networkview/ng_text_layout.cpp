@@ -5,8 +5,8 @@
 #include <string>
 
 #include "lvlib/preview/gl_text_fonts.h"
-#include "orvane/opengl_calls.h"
-#include "orvane/utilities.h"
+#include "orvane/core/utilities.h"
+#include "orvane/graphics/opengl_calls.h"
 
 void ngTextLine::AddWord(const ngTextWord& word) {
   words.push_back(word);

@@ -8,10 +8,10 @@
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/networkview/network_view.h"
 #include "nxlib/nodes/base.h"
-#include "orvane/bitmap.h"
-#include "orvane/colour_button.h"
-#include "orvane/drag_drop_event.h"
-#include "orvane/drag_manager.h"
+#include "orvane/controls/colour_button.h"
+#include "orvane/input/drag_drop_event.h"
+#include "orvane/input/drag_manager.h"
+#include "orvane/resources/bitmap.h"
 
 namespace {
 

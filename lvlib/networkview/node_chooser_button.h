@@ -5,7 +5,7 @@
 #include <string>
 
 #include "nxlib/foundation/string.h"
-#include "orvane/panel_button.h"
+#include "orvane/controls/panel_button.h"
 
 class LV2NodeChooserButton : public Orvane::OVPanelButton {
  public:

@@ -6,13 +6,13 @@
 
 #include <vector>
 
-#include "orvane/colour_button.h"
-#include "orvane/drag_drop_event.h"
-#include "orvane/drag_manager.h"
-#include "orvane/message_ids.h"
+#include "orvane/controls/colour_button.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/input/drag_drop_event.h"
+#include "orvane/input/drag_manager.h"
 #include "orvane/testing/message_log.h"
 #include "orvane/testing/recording_platform.h"
-#include "orvane/window.h"
+#include "orvane/windows/window.h"
 
 namespace {
 

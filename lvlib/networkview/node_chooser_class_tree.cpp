@@ -13,13 +13,13 @@
 #include "nxlib/foundation/atomic_file.h"
 #include "nxlib/foundation/buffered_line_reader.h"
 #include "nxlib/nodes/class_pool.h"
-#include "orvane/1d_list.h"
-#include "orvane/bitmap.h"
-#include "orvane/file.h"
-#include "orvane/file_manager.h"
-#include "orvane/menu.h"
-#include "orvane/menu_item.h"
-#include "orvane/natural_order.h"
+#include "orvane/core/natural_order.h"
+#include "orvane/files/file.h"
+#include "orvane/files/file_manager.h"
+#include "orvane/lists/1d_list.h"
+#include "orvane/resources/bitmap.h"
+#include "orvane/windows/menu.h"
+#include "orvane/windows/menu_item.h"
 
 namespace {
 

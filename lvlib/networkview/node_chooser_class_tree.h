@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "nxlib/foundation/string.h"
-#include "orvane/commander.h"
-#include "orvane/singleton.h"
+#include "orvane/core/commander.h"
+#include "orvane/core/singleton.h"
 #include "ovmessenger/messenger.h"
 
 class nxBase;

@@ -14,13 +14,13 @@
 #include "lvlib/app/app_message_ids.h"
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/class_pool.h"
-#include "orvane/1d_list.h"
-#include "orvane/menu.h"
-#include "orvane/menu_item.h"
-#include "orvane/scoped_test_environment.h"
+#include "orvane/lists/1d_list.h"
 #include "orvane/testing/recording_menu_imp.h"
 #include "orvane/testing/recording_platform.h"
-#include "orvane/window.h"
+#include "orvane/testing/scoped_test_environment.h"
+#include "orvane/windows/menu.h"
+#include "orvane/windows/menu_item.h"
+#include "orvane/windows/window.h"
 
 namespace {
 

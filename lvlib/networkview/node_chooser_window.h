@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "lvlib/networkview/node_chooser_class_tree.h"
-#include "orvane/point.h"
-#include "orvane/window.h"
+#include "orvane/graphics/point.h"
+#include "orvane/windows/window.h"
 
 namespace Orvane {
 class OV1DList;

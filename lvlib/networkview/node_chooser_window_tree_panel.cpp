@@ -6,12 +6,12 @@
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/icon_manager.h"
 #include "lvlib/networkview/node_chooser_class_tree.h"
-#include "orvane/1d_list.h"
-#include "orvane/bitmap.h"
-#include "orvane/message_ids.h"
-#include "orvane/metrics.h"
-#include "orvane/popup_list.h"
-#include "orvane/popup_list_item.h"
+#include "orvane/controls/popup_list.h"
+#include "orvane/controls/popup_list_item.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/lists/1d_list.h"
+#include "orvane/resources/bitmap.h"
+#include "orvane/resources/metrics.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "nxlib/foundation/string.h"
-#include "orvane/pane.h"
+#include "orvane/controls/pane.h"
 
 namespace Orvane {
 class OV1DHierarchicList;

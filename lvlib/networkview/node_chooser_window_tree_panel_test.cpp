@@ -11,12 +11,12 @@
 #include "lvlib/networkview/node_chooser_class_tree.h"
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/class_pool.h"
-#include "orvane/1d_list.h"
-#include "orvane/message_ids.h"
-#include "orvane/popup_list.h"
-#include "orvane/scoped_test_environment.h"
+#include "orvane/controls/popup_list.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/lists/1d_list.h"
 #include "orvane/testing/recording_platform.h"
-#include "orvane/window.h"
+#include "orvane/testing/scoped_test_environment.h"
+#include "orvane/windows/window.h"
 
 namespace {
 

@@ -19,9 +19,9 @@
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/file.h"
 #include "nxlib/nodes/node_type.h"
-#include "orvane/cursor_manager.h"
-#include "orvane/tooltip.h"
-#include "orvane/undo_manager.h"
+#include "orvane/controls/tooltip.h"
+#include "orvane/input/cursor_manager.h"
+#include "orvane/undo/undo_manager.h"
 
 namespace {
 constexpr double kZoomStep = 1.1;

@@ -10,7 +10,7 @@
 #include "lvlib/networkview/network_view_test_world.h"
 #include "lvlib/networkview/ng_test_client.h"
 #include "nxlib/nodes/changer.h"
-#include "orvane/tooltip.h"
+#include "orvane/controls/tooltip.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include "lvlib/paramview/param_widget.h"
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/undo_token.h"
-#include "orvane/file.h"
-#include "orvane/file_manager.h"
-#include "orvane/menu.h"
-#include "orvane/menu_item.h"
-#include "orvane/message_ids.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/files/file.h"
+#include "orvane/files/file_manager.h"
+#include "orvane/windows/menu.h"
+#include "orvane/windows/menu_item.h"
 
 namespace {
 

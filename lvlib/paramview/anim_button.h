@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "orvane/bitmap.h"
-#include "orvane/commander.h"
-#include "orvane/menu_panel_button.h"
+#include "orvane/controls/menu_panel_button.h"
+#include "orvane/core/commander.h"
+#include "orvane/resources/bitmap.h"
 
 class nxBase;
 

@@ -13,8 +13,8 @@
 #include "lvlib/paramview/param_view.h"
 #include "lvlib/prefs/preferences_manager.h"
 #include "nxlib/nodes/undo_token.h"
-#include "orvane/menu.h"
-#include "orvane/menu_item.h"
+#include "orvane/windows/menu.h"
+#include "orvane/windows/menu_item.h"
 
 namespace {
 

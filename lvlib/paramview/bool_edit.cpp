@@ -2,7 +2,7 @@
 #include "lvlib/paramview/bool_edit.h"
 
 #include "nxlib/nodes/base.h"
-#include "orvane/window.h"
+#include "orvane/windows/window.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "lvlib/paramview/param_widget.h"
-#include "orvane/check_box.h"
-#include "orvane/radio_button.h"
+#include "orvane/controls/check_box.h"
+#include "orvane/controls/radio_button.h"
 
 class nxBase;
 

@@ -15,10 +15,10 @@
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/file.h"
 #include "nxlib/nodes/param_hint.h"
-#include "orvane/drag_drop_event.h"
-#include "orvane/file.h"
-#include "orvane/file_manager.h"
-#include "orvane/window.h"
+#include "orvane/files/file.h"
+#include "orvane/files/file_manager.h"
+#include "orvane/input/drag_drop_event.h"
+#include "orvane/windows/window.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "nxlib/foundation/string.h"
-#include "orvane/file_imp.h"
-#include "orvane/panel_button.h"
+#include "orvane/controls/panel_button.h"
+#include "orvane/files/file_imp.h"
 
 class apPopupMenu;
 class apStringEdit;

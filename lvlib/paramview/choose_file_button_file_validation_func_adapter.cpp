@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "orvane/file.h"
+#include "orvane/files/file.h"
 
 bool apChooseFileButtonFileValidationFuncAdapter::operator()(Orvane::OVFile* file) const {
   if (!check_ || !file) return true;

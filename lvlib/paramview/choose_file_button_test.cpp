@@ -8,10 +8,10 @@
 #include "lvlib/paramview/popup_menu.h"
 #include "lvlib/paramview/string_edit.h"
 #include "lvlib/view3d/preview_window_manager.h"
-#include "orvane/drag_drop_event.h"
-#include "orvane/file.h"
-#include "orvane/file_manager.h"
-#include "orvane/pane.h"
+#include "orvane/controls/pane.h"
+#include "orvane/files/file.h"
+#include "orvane/files/file_manager.h"
+#include "orvane/input/drag_drop_event.h"
 
 namespace {
 

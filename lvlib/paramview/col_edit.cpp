@@ -7,13 +7,13 @@
 #include <string>
 
 #include "nxlib/nodes/base.h"
-#include "orvane/drag_drop_event.h"
-#include "orvane/drag_object.h"
-#include "orvane/edit_text.h"
-#include "orvane/message_ids.h"
-#include "orvane/slider.h"
-#include "orvane/stepper.h"
-#include "orvane/window.h"
+#include "orvane/controls/edit_text.h"
+#include "orvane/controls/slider.h"
+#include "orvane/controls/stepper.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/input/drag_drop_event.h"
+#include "orvane/input/drag_object.h"
+#include "orvane/windows/window.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "lvlib/app/colour_button.h"
 #include "lvlib/paramview/param_widget.h"
 #include "nxlib/image/man_rgb.h"
-#include "orvane/colour.h"
+#include "orvane/graphics/colour.h"
 #include "ovmessenger/messenger.h"
 
 class nxBase;

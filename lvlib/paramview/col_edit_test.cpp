@@ -7,11 +7,11 @@
 
 #include "lvlib/paramview/colour_picker.h"
 #include "lvlib/paramview/param_editor_test_world.h"
-#include "orvane/dialog.h"
-#include "orvane/drag_drop_event.h"
-#include "orvane/edit_text.h"
-#include "orvane/slider.h"
-#include "orvane/stepper.h"
+#include "orvane/controls/edit_text.h"
+#include "orvane/controls/slider.h"
+#include "orvane/controls/stepper.h"
+#include "orvane/input/drag_drop_event.h"
+#include "orvane/windows/dialog.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include "lvlib/paramview/mixer_colour_picker_panel.h"
 #include "lvlib/paramview/sliders_colour_picker_panel.h"
 #include "lvlib/paramview/wheel_colour_picker_panel.h"
-#include "orvane/display_manager.h"
-#include "orvane/message_ids.h"
-#include "orvane/panel_button.h"
-#include "orvane/push_button.h"
+#include "orvane/controls/panel_button.h"
+#include "orvane/controls/push_button.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/graphics/display_manager.h"
 
 namespace {
 

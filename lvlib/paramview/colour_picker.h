@@ -10,8 +10,8 @@
 
 #include "lvlib/paramview/colour_picker_panel.h"
 #include "nxlib/foundation/vector.h"
-#include "orvane/colour_picker.h"
-#include "orvane/dialog.h"
+#include "orvane/windows/colour_picker.h"
+#include "orvane/windows/dialog.h"
 
 namespace Orvane {
 class OVPanelButton;

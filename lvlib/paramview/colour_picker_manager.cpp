@@ -3,9 +3,9 @@
 
 #include "lvlib/paramview/colour_picker_maths.h"
 #include "lvlib/prefs/preferences_manager.h"
-#include "orvane/application.h"
-#include "orvane/preferences_manager.h"
-#include "orvane/utilities.h"
+#include "orvane/core/application.h"
+#include "orvane/core/utilities.h"
+#include "orvane/files/preferences_manager.h"
 
 namespace {
 

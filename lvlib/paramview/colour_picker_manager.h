@@ -8,7 +8,7 @@
 #include <string>
 
 #include "nxlib/foundation/vector.h"
-#include "orvane/point.h"
+#include "orvane/graphics/point.h"
 
 namespace Orvane {
 class OVPreferencesManager;

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "lvlib/prefs/preferences_manager.h"
-#include "orvane/preferences_manager.h"
-#include "orvane/scoped_test_environment.h"
+#include "orvane/files/preferences_manager.h"
+#include "orvane/testing/scoped_test_environment.h"
 
 namespace {
 

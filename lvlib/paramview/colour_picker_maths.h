@@ -9,9 +9,9 @@
 #include <string>
 
 #include "nxlib/foundation/vector.h"
-#include "orvane/colour.h"
-#include "orvane/point.h"
-#include "orvane/rect.h"
+#include "orvane/graphics/colour.h"
+#include "orvane/graphics/point.h"
+#include "orvane/graphics/rect.h"
 
 namespace lvpicker {
 

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "nxlib/foundation/vector.h"
-#include "orvane/bitmap.h"
-#include "orvane/commander.h"
-#include "orvane/control.h"
-#include "orvane/pane.h"
-#include "orvane/window.h"
+#include "orvane/controls/control.h"
+#include "orvane/controls/pane.h"
+#include "orvane/core/commander.h"
+#include "orvane/resources/bitmap.h"
+#include "orvane/windows/window.h"
 #include "ovmessenger/messenger.h"
 
 // A panel reports a new colour with kColourPickerColourChangedMessage (an nxFCol*) and asks the

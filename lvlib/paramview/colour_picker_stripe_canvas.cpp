@@ -3,8 +3,8 @@
 
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/paramview/colour_picker_maths.h"
-#include "orvane/event.h"
-#include "orvane/message_ids.h"
+#include "orvane/core/event.h"
+#include "orvane/core/message_ids.h"
 
 LV2ColourPickerStripeCanvas::LV2ColourPickerStripeCanvas(const Orvane::OVRect& bounds,
                                                          Orvane::OVWindow& window)

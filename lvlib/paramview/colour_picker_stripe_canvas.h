@@ -2,8 +2,8 @@
 // side; its owner draws the gradient into the bitmap it lends the stripe.
 #pragma once
 
-#include "orvane/bitmap_canvas.h"
-#include "orvane/mouse_tracker.h"
+#include "orvane/graphics/bitmap_canvas.h"
+#include "orvane/input/mouse_tracker.h"
 
 class LV2ColourPickerStripeCanvas : public Orvane::OVBitmapCanvas {
  public:

@@ -17,9 +17,9 @@
 #include "lvlib/paramview/colour_picker_test_world.h"
 #include "lvlib/paramview/colour_picker_well.h"
 #include "lvlib/paramview/sliders_colour_picker_panel.h"
-#include "orvane/clipboard.h"
-#include "orvane/message_ids.h"
-#include "orvane/window_manager.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/input/clipboard.h"
+#include "orvane/windows/window_manager.h"
 
 namespace {
 

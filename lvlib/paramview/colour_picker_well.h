@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "nxlib/foundation/vector.h"
-#include "orvane/bitmap.h"
-#include "orvane/bitmap_canvas.h"
+#include "orvane/graphics/bitmap_canvas.h"
+#include "orvane/resources/bitmap.h"
 
 class LV2ColourPickerWellBorderPainter {
  public:

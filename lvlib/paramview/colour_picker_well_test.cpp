@@ -8,10 +8,10 @@
 
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/paramview/colour_picker_stripe_canvas.h"
-#include "orvane/message_ids.h"
+#include "orvane/core/message_ids.h"
 #include "orvane/testing/message_log.h"
 #include "orvane/testing/recording_platform.h"
-#include "orvane/window.h"
+#include "orvane/windows/window.h"
 
 namespace {
 

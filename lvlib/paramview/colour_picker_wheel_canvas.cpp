@@ -2,8 +2,8 @@
 #include "lvlib/paramview/colour_picker_wheel_canvas.h"
 
 #include "lvlib/app/app_message_ids.h"
-#include "orvane/event.h"
-#include "orvane/message_ids.h"
+#include "orvane/core/event.h"
+#include "orvane/core/message_ids.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "lvlib/paramview/colour_picker_maths.h"
-#include "orvane/bitmap.h"
-#include "orvane/bitmap_canvas.h"
-#include "orvane/mouse_tracker.h"
+#include "orvane/graphics/bitmap_canvas.h"
+#include "orvane/input/mouse_tracker.h"
+#include "orvane/resources/bitmap.h"
 
 class LV2ColourPickerWheelCanvas : public Orvane::OVBitmapCanvas {
  public:

@@ -4,8 +4,8 @@
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/paramview/colour_picker_maths.h"
 #include "lvlib/paramview/colour_picker_well.h"
-#include "orvane/message_ids.h"
-#include "orvane/panel_button.h"
+#include "orvane/controls/panel_button.h"
+#include "orvane/core/message_ids.h"
 
 namespace {
 

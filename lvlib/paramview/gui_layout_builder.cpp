@@ -8,7 +8,7 @@
 #include "lvlib/paramview/param_widget.h"
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/param_hint.h"
-#include "orvane/control.h"
+#include "orvane/controls/control.h"
 
 uint32_t apGUILayoutBuilder::currentBoolGroupID = 0;
 

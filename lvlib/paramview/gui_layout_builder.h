@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "lvlib/paramview/gui_layout_object.h"
-#include "orvane/rect.h"
+#include "orvane/graphics/rect.h"
 
 class apGUILayoutBuilder {
  public:

@@ -10,7 +10,7 @@
 #include "lvlib/paramview/bool_edit.h"
 #include "lvlib/paramview/numeric_edit.h"
 #include "lvlib/paramview/param_editor_test_world.h"
-#include "orvane/static_text.h"
+#include "orvane/controls/static_text.h"
 
 namespace {
 

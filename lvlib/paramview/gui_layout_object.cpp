@@ -14,12 +14,12 @@
 #include "lvlib/paramview/vector_edit.h"
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/param_hint.h"
-#include "orvane/control.h"
-#include "orvane/pane.h"
-#include "orvane/separator_line.h"
-#include "orvane/static_text.h"
-#include "orvane/tabs.h"
-#include "orvane/window.h"
+#include "orvane/controls/control.h"
+#include "orvane/controls/pane.h"
+#include "orvane/controls/separator_line.h"
+#include "orvane/controls/static_text.h"
+#include "orvane/controls/tabs.h"
+#include "orvane/windows/window.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "orvane/rect.h"
+#include "orvane/graphics/rect.h"
 
 class apAnimButton;
 class apBoolEdit;

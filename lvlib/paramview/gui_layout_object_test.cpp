@@ -11,11 +11,11 @@
 #include "lvlib/paramview/param_editor_test_world.h"
 #include "lvlib/paramview/param_push_button.h"
 #include "lvlib/paramview/string_edit.h"
-#include "orvane/edit_text.h"
-#include "orvane/push_button.h"
-#include "orvane/separator_line.h"
-#include "orvane/static_text.h"
-#include "orvane/tabs.h"
+#include "orvane/controls/edit_text.h"
+#include "orvane/controls/push_button.h"
+#include "orvane/controls/separator_line.h"
+#include "orvane/controls/static_text.h"
+#include "orvane/controls/tabs.h"
 
 namespace {
 

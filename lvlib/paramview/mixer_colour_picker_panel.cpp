@@ -7,11 +7,11 @@
 #include "lvlib/paramview/colour_picker_maths.h"
 #include "lvlib/paramview/colour_picker_stripe_canvas.h"
 #include "lvlib/paramview/colour_picker_well.h"
-#include "orvane/edit_text.h"
-#include "orvane/message_ids.h"
-#include "orvane/slider.h"
-#include "orvane/static_text.h"
-#include "orvane/stepper.h"
+#include "orvane/controls/edit_text.h"
+#include "orvane/controls/slider.h"
+#include "orvane/controls/static_text.h"
+#include "orvane/controls/stepper.h"
+#include "orvane/core/message_ids.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/param_hint.h"
-#include "orvane/edit_text.h"
-#include "orvane/message_ids.h"
-#include "orvane/popup_list.h"
-#include "orvane/popup_list_item.h"
-#include "orvane/slider.h"
-#include "orvane/stepper.h"
-#include "orvane/window.h"
+#include "orvane/controls/edit_text.h"
+#include "orvane/controls/popup_list.h"
+#include "orvane/controls/popup_list_item.h"
+#include "orvane/controls/slider.h"
+#include "orvane/controls/stepper.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/windows/window.h"
 
 namespace {
 

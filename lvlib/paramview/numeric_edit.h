@@ -3,7 +3,7 @@
 #pragma once
 
 #include "lvlib/paramview/param_widget.h"
-#include "orvane/colour.h"
+#include "orvane/graphics/colour.h"
 #include "ovmessenger/messenger.h"
 
 class nxBase;

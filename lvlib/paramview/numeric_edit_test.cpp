@@ -6,10 +6,10 @@
 #include <cmath>
 
 #include "lvlib/paramview/param_editor_test_world.h"
-#include "orvane/edit_text.h"
-#include "orvane/popup_list.h"
-#include "orvane/slider.h"
-#include "orvane/stepper.h"
+#include "orvane/controls/edit_text.h"
+#include "orvane/controls/popup_list.h"
+#include "orvane/controls/slider.h"
+#include "orvane/controls/stepper.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "lvlib/paramview/gui_layout_object.h"
-#include "orvane/metrics.h"
+#include "orvane/resources/metrics.h"
 
 #include <gtest/gtest.h>
 
@@ -16,12 +16,12 @@
 #include "nxlib/nodes/gui_push_button.h"
 #include "nxlib/nodes/param_hint.h"
 #include "nxlib/nodes/param_report.h"
-#include "orvane/menu.h"
-#include "orvane/menu_item.h"
-#include "orvane/multiline_edit_text.h"
-#include "orvane/pane.h"
+#include "orvane/controls/multiline_edit_text.h"
+#include "orvane/controls/pane.h"
 #include "orvane/testing/recording_platform.h"
-#include "orvane/window.h"
+#include "orvane/windows/menu.h"
+#include "orvane/windows/menu_item.h"
+#include "orvane/windows/window.h"
 
 namespace lvparamtest {
 

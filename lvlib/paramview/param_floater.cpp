@@ -6,8 +6,8 @@
 #include "lvlib/app/param_view_manager.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/paramview/param_view.h"
-#include "orvane/display_manager.h"
-#include "orvane/message_ids.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/graphics/display_manager.h"
 
 apParamFloater::apParamFloater(Orvane::OVCommander* commander, const Orvane::OVRect& bounds,
                                const std::string& title, Orvane::OVWindow* parent)

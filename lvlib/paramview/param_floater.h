@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "orvane/window.h"
+#include "orvane/windows/window.h"
 
 class apApplicationWindow;
 class apParamView;

@@ -4,9 +4,9 @@
 #include "lvlib/prefs/progress_manager.h"
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/gui_push_button.h"
-#include "orvane/message_ids.h"
-#include "orvane/push_button.h"
-#include "orvane/window.h"
+#include "orvane/controls/push_button.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/windows/window.h"
 
 apPushButton::apPushButton(Orvane::OVControl* container, Orvane::OVWindow* window,
                            nxGuiPushButton* button)

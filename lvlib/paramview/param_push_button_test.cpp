@@ -5,8 +5,8 @@
 
 #include "lvlib/paramview/param_editor_test_world.h"
 #include "lvlib/prefs/progress_manager.h"
-#include "orvane/push_button.h"
-#include "orvane/static_text.h"
+#include "orvane/controls/push_button.h"
+#include "orvane/controls/static_text.h"
 
 namespace {
 

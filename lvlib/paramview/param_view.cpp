@@ -14,12 +14,12 @@
 #include "lvlib/paramview/param_widget.h"
 #include "nxlib/nodes/base.h"
 #include "nxlib/scene/atmos_shader.h"
-#include "orvane/menu.h"
-#include "orvane/menu_item.h"
-#include "orvane/menu_panel_button.h"
-#include "orvane/message_ids.h"
-#include "orvane/panel_button.h"
-#include "orvane/window.h"
+#include "orvane/controls/menu_panel_button.h"
+#include "orvane/controls/panel_button.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/windows/menu.h"
+#include "orvane/windows/menu_item.h"
+#include "orvane/windows/window.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "nxlib/nodes/param_report.h"
-#include "orvane/pane.h"
+#include "orvane/controls/pane.h"
 
 class apApplicationWindow;
 class apParamWidget;

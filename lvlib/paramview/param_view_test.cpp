@@ -11,11 +11,11 @@
 #include "lvlib/paramview/param_floater.h"
 #include "lvlib/view3d/preview_window_manager.h"
 #include "nxlib/scene/atmos_shader.h"
-#include "orvane/edit_text.h"
-#include "orvane/menu_panel_button.h"
-#include "orvane/message_ids.h"
-#include "orvane/panel_button.h"
-#include "orvane/static_text.h"
+#include "orvane/controls/edit_text.h"
+#include "orvane/controls/menu_panel_button.h"
+#include "orvane/controls/panel_button.h"
+#include "orvane/controls/static_text.h"
+#include "orvane/core/message_ids.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include "lvlib/paramview/anim_button.h"
 #include "lvlib/prefs/preferences_manager.h"
 #include "nxlib/nodes/base.h"
-#include "orvane/edit_text.h"
-#include "orvane/metrics.h"
-#include "orvane/static_text.h"
+#include "orvane/controls/edit_text.h"
+#include "orvane/controls/static_text.h"
+#include "orvane/resources/metrics.h"
 #include "ovmessenger/messenger.h"
 
 namespace {

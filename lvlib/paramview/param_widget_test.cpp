@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "lvlib/paramview/param_editor_test_world.h"
-#include "orvane/edit_text.h"
+#include "orvane/controls/edit_text.h"
 
 namespace {
 

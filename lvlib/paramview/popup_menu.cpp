@@ -1,13 +1,13 @@
 // The popup-menu model and its framework menus.
 #include "lvlib/paramview/popup_menu.h"
 
-#include "orvane/bitmap.h"
-#include "orvane/contextual_menu.h"
-#include "orvane/event_manager.h"
-#include "orvane/menu.h"
-#include "orvane/menu_item.h"
-#include "orvane/message_ids.h"
-#include "orvane/point.h"
+#include "orvane/core/event_manager.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/graphics/point.h"
+#include "orvane/resources/bitmap.h"
+#include "orvane/windows/contextual_menu.h"
+#include "orvane/windows/menu.h"
+#include "orvane/windows/menu_item.h"
 #include "ovmessenger/messenger.h"
 
 apPopupMenuItem::apPopupMenuItem(int32_t command, const nxString& text)

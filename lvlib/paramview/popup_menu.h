@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "nxlib/foundation/string.h"
-#include "orvane/natural_order.h"
+#include "orvane/core/natural_order.h"
 
 namespace Orvane {
 class OVBitmap;

@@ -5,14 +5,14 @@
 
 #include <memory>
 
-#include "orvane/bitmap.h"
-#include "orvane/colour.h"
-#include "orvane/contextual_menu.h"
-#include "orvane/menu.h"
-#include "orvane/menu_item.h"
-#include "orvane/pane.h"
-#include "orvane/point.h"
+#include "orvane/controls/pane.h"
+#include "orvane/graphics/colour.h"
+#include "orvane/graphics/point.h"
+#include "orvane/resources/bitmap.h"
 #include "orvane/testing/recording_platform.h"
+#include "orvane/windows/contextual_menu.h"
+#include "orvane/windows/menu.h"
+#include "orvane/windows/menu_item.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "lvlib/paramview/colour_picker_panel.h"
-#include "orvane/bitmap.h"
+#include "orvane/resources/bitmap.h"
 
 namespace Orvane {
 class OVEditText;

@@ -6,7 +6,7 @@
 #include "lvlib/app/ascii_key_filter.h"
 #include "lvlib/app/name_param_key_filter.h"
 #include "nxlib/nodes/base.h"
-#include "orvane/window.h"
+#include "orvane/windows/window.h"
 
 namespace {
 

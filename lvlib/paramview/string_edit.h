@@ -3,9 +3,9 @@
 #pragma once
 
 #include "lvlib/paramview/param_widget.h"
-#include "orvane/edit_text.h"
-#include "orvane/multiline_edit_text.h"
-#include "orvane/static_text.h"
+#include "orvane/controls/edit_text.h"
+#include "orvane/controls/multiline_edit_text.h"
+#include "orvane/controls/static_text.h"
 
 class nxBase;
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "lvlib/paramview/param_editor_test_world.h"
-#include "orvane/event.h"
+#include "orvane/core/event.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include "lvlib/app/value_clipboard.h"
 #include "lvlib/paramview/anim_button.h"
 #include "nxlib/nodes/base.h"
-#include "orvane/edit_text.h"
-#include "orvane/menu.h"
-#include "orvane/menu_item.h"
-#include "orvane/message_ids.h"
-#include "orvane/stepper.h"
-#include "orvane/window.h"
+#include "orvane/controls/edit_text.h"
+#include "orvane/controls/stepper.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/windows/menu.h"
+#include "orvane/windows/menu_item.h"
+#include "orvane/windows/window.h"
 
 namespace {
 

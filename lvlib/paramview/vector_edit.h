@@ -3,8 +3,8 @@
 #pragma once
 
 #include "lvlib/paramview/param_widget.h"
-#include "orvane/colour.h"
-#include "orvane/menu_panel_button.h"
+#include "orvane/controls/menu_panel_button.h"
+#include "orvane/graphics/colour.h"
 #include "ovmessenger/messenger.h"
 
 class nxBase;

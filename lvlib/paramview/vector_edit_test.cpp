@@ -8,11 +8,11 @@
 #include "lvlib/app/value_clipboard.h"
 #include "lvlib/paramview/anim_button.h"
 #include "lvlib/paramview/param_editor_test_world.h"
-#include "orvane/clipboard.h"
-#include "orvane/edit_text.h"
-#include "orvane/menu.h"
-#include "orvane/menu_item.h"
-#include "orvane/stepper.h"
+#include "orvane/controls/edit_text.h"
+#include "orvane/controls/stepper.h"
+#include "orvane/input/clipboard.h"
+#include "orvane/windows/menu.h"
+#include "orvane/windows/menu_item.h"
 
 namespace {
 

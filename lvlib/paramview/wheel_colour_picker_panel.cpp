@@ -7,8 +7,8 @@
 #include "lvlib/paramview/colour_picker_maths.h"
 #include "lvlib/paramview/colour_picker_stripe_canvas.h"
 #include "lvlib/paramview/colour_picker_wheel_canvas.h"
-#include "orvane/message_ids.h"
-#include "orvane/slider.h"
+#include "orvane/controls/slider.h"
+#include "orvane/core/message_ids.h"
 
 namespace {
 

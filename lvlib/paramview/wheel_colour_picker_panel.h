@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "lvlib/paramview/colour_picker_panel.h"
-#include "orvane/bitmap.h"
+#include "orvane/resources/bitmap.h"
 
 namespace Orvane {
 class OVSlider;

@@ -16,7 +16,7 @@
 #include "nxlib/nodes/host_hooks.h"
 #include "nxlib/nodes/report.h"
 #include "nxlib/scene/scene.h"
-#include "orvane/undo_manager.h"
+#include "orvane/undo/undo_manager.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "nxlib/foundation/system_time.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/render/render_setup.h"
-#include "orvane/message_ids.h"
+#include "orvane/core/message_ids.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "lvlib/population/populator4_instance.h"
 #include "nxlib/foundation/bounding_box.h"
 #include "nxlib/foundation/transform.h"
-#include "orvane/timer.h"
+#include "orvane/core/timer.h"
 #include "ovmessenger/messenger.h"
 
 class Populator4;

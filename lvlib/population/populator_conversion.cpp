@@ -10,7 +10,7 @@
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/network_writer.h"
-#include "orvane/undo_manager.h"
+#include "orvane/undo/undo_manager.h"
 
 namespace {
 constexpr char kOldClass[] = "populator_v3";

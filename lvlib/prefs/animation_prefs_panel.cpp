@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "lvlib/prefs/preferences_data.h"
-#include "orvane/control_placement.h"
-#include "orvane/metrics.h"
-#include "orvane/pane.h"
-#include "orvane/popup_list.h"
-#include "orvane/static_text.h"
-#include "orvane/window.h"
+#include "orvane/controls/control_placement.h"
+#include "orvane/controls/pane.h"
+#include "orvane/controls/popup_list.h"
+#include "orvane/controls/static_text.h"
+#include "orvane/resources/metrics.h"
+#include "orvane/windows/window.h"
 
 namespace {
 // "New animation window".

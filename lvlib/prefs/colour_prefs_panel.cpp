@@ -3,12 +3,12 @@
 
 #include "lvlib/app/colour_button.h"
 #include "lvlib/prefs/preferences_data.h"
-#include "orvane/control_lookup.h"
-#include "orvane/pane.h"
-#include "orvane/panel_button.h"
-#include "orvane/popup_list.h"
-#include "orvane/static_text.h"
-#include "orvane/window.h"
+#include "orvane/controls/control_lookup.h"
+#include "orvane/controls/pane.h"
+#include "orvane/controls/panel_button.h"
+#include "orvane/controls/popup_list.h"
+#include "orvane/controls/static_text.h"
+#include "orvane/windows/window.h"
 
 namespace {
 Orvane::OVSignature Sig(uint32_t number) {

@@ -9,7 +9,7 @@
 
 #include "lvlib/prefs/preferences_panel.h"
 #include "nxlib/foundation/string.h"
-#include "orvane/edit_text_key_filter.h"
+#include "orvane/controls/edit_text_key_filter.h"
 
 namespace Orvane {
 class OVCheckBox;

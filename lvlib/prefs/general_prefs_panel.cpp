@@ -2,10 +2,10 @@
 #include "lvlib/prefs/general_prefs_panel.h"
 
 #include "lvlib/prefs/preferences_data.h"
-#include "orvane/check_box.h"
-#include "orvane/metrics.h"
-#include "orvane/pane.h"
-#include "orvane/window.h"
+#include "orvane/controls/check_box.h"
+#include "orvane/controls/pane.h"
+#include "orvane/resources/metrics.h"
+#include "orvane/windows/window.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include "lvlib/app/core.h"
 #include "lvlib/bindings/input_binding_manager.h"
 #include "lvlib/prefs/preferences_data.h"
-#include "orvane/control_lookup.h"
-#include "orvane/control_placement.h"
-#include "orvane/popup_list.h"
-#include "orvane/push_button.h"
-#include "orvane/static_text.h"
-#include "orvane/window.h"
+#include "orvane/controls/control_lookup.h"
+#include "orvane/controls/control_placement.h"
+#include "orvane/controls/popup_list.h"
+#include "orvane/controls/push_button.h"
+#include "orvane/controls/static_text.h"
+#include "orvane/windows/window.h"
 
 namespace {
 Orvane::OVSignature Sig(uint32_t number) {

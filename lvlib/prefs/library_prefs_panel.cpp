@@ -3,16 +3,16 @@
 
 #include "lvlib/app/library_manager.h"
 #include "lvlib/prefs/preferences_data.h"
-#include "orvane/check_box.h"
-#include "orvane/control_lookup.h"
-#include "orvane/control_placement.h"
-#include "orvane/file.h"
-#include "orvane/file_manager.h"
-#include "orvane/pane.h"
-#include "orvane/push_button.h"
-#include "orvane/separator_line.h"
-#include "orvane/static_text.h"
-#include "orvane/window.h"
+#include "orvane/controls/check_box.h"
+#include "orvane/controls/control_lookup.h"
+#include "orvane/controls/control_placement.h"
+#include "orvane/controls/pane.h"
+#include "orvane/controls/push_button.h"
+#include "orvane/controls/separator_line.h"
+#include "orvane/controls/static_text.h"
+#include "orvane/files/file.h"
+#include "orvane/files/file_manager.h"
+#include "orvane/windows/window.h"
 
 namespace {
 

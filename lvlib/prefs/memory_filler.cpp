@@ -5,7 +5,7 @@
 #include <new>
 #include <string>
 
-#include "orvane/utilities.h"
+#include "orvane/core/utilities.h"
 
 namespace {
 constexpr uint64_t kMebibyte = 1048576;

@@ -3,13 +3,13 @@
 
 #include "lvlib/app/colour_button.h"
 #include "lvlib/prefs/preferences_data.h"
-#include "orvane/check_box.h"
-#include "orvane/colour.h"
-#include "orvane/colour_button.h"
-#include "orvane/control_lookup.h"
-#include "orvane/control_placement.h"
-#include "orvane/static_text.h"
-#include "orvane/window.h"
+#include "orvane/controls/check_box.h"
+#include "orvane/controls/colour_button.h"
+#include "orvane/controls/control_lookup.h"
+#include "orvane/controls/control_placement.h"
+#include "orvane/controls/static_text.h"
+#include "orvane/graphics/colour.h"
+#include "orvane/windows/window.h"
 
 namespace {
 

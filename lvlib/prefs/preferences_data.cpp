@@ -9,9 +9,9 @@
 #include "lvlib/prefs/to_string.h"
 #include "nxlib/foundation/cores.h"
 #include "nxlib/foundation/path_manager.h"
-#include "orvane/file_manager.h"
-#include "orvane/preferences_manager.h"
-#include "orvane/resource_manager.h"
+#include "orvane/files/file_manager.h"
+#include "orvane/files/preferences_manager.h"
+#include "orvane/resources/resource_manager.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include "lvlib/prefs/prefs_object.h"
 #include "nxlib/foundation/string.h"
-#include "orvane/colour.h"
-#include "orvane/file.h"
+#include "orvane/files/file.h"
+#include "orvane/graphics/colour.h"
 
 namespace Orvane {
 class OVPreferencesManager;

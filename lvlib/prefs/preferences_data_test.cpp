@@ -18,10 +18,10 @@
 #include "lvlib/prefs/to_string.h"
 #include "nxlib/foundation/cores.h"
 #include "nxlib/foundation/path_manager.h"
-#include "orvane/application.h"
-#include "orvane/file_manager.h"
-#include "orvane/preferences_manager.h"
-#include "orvane/scoped_test_environment.h"
+#include "orvane/core/application.h"
+#include "orvane/files/file_manager.h"
+#include "orvane/files/preferences_manager.h"
+#include "orvane/testing/scoped_test_environment.h"
 
 namespace {
 

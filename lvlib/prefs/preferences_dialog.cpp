@@ -19,14 +19,14 @@
 #include "lvlib/prefs/preferences_panel.h"
 #include "lvlib/prefs/rendering_prefs_panel.h"
 #include "lvlib/prefs/startup_prefs_panel.h"
-#include "orvane/1d_list.h"
-#include "orvane/disclosure_triangle.h"
-#include "orvane/message_ids.h"
-#include "orvane/metrics.h"
-#include "orvane/pane.h"
-#include "orvane/primary_group.h"
-#include "orvane/push_button.h"
-#include "orvane/static_text.h"
+#include "orvane/controls/disclosure_triangle.h"
+#include "orvane/controls/pane.h"
+#include "orvane/controls/primary_group.h"
+#include "orvane/controls/push_button.h"
+#include "orvane/controls/static_text.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/lists/1d_list.h"
+#include "orvane/resources/metrics.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "lvlib/prefs/preferences_data.h"
-#include "orvane/window.h"
+#include "orvane/windows/window.h"
 
 class LV2PreferencesPanel;
 

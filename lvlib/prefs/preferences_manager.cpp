@@ -1,8 +1,8 @@
 // The application's preferences manager.
 #include "lvlib/prefs/preferences_manager.h"
 
-#include "orvane/application.h"
-#include "orvane/preferences_manager.h"
+#include "orvane/core/application.h"
+#include "orvane/files/preferences_manager.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "lvlib/prefs/preferences_data.h"
-#include "orvane/singleton.h"
+#include "orvane/core/singleton.h"
 #include "ovmessenger/messenger.h"
 
 namespace Orvane {

@@ -2,9 +2,9 @@
 #include "lvlib/prefs/preferences_panel.h"
 
 #include "lvlib/app/app_message_ids.h"
-#include "orvane/pane.h"
-#include "orvane/resource_manager.h"
-#include "orvane/window.h"
+#include "orvane/controls/pane.h"
+#include "orvane/resources/resource_manager.h"
+#include "orvane/windows/window.h"
 
 LV2PreferencesPanel::LV2PreferencesPanel(LV2PreferencesData* preferences)
     : preferences_(preferences) {}

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "orvane/control.h"
-#include "orvane/message_ids.h"
+#include "orvane/controls/control.h"
+#include "orvane/core/message_ids.h"
 #include "ovmessenger/messenger.h"
 
 class LV2PreferencesData;

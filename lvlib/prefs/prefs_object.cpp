@@ -6,7 +6,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "orvane/preferences_manager.h"
+#include "orvane/files/preferences_manager.h"
 
 apPrefsObject::apPrefsObject() = default;
 

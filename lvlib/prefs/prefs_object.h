@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "orvane/colour.h"
+#include "orvane/graphics/colour.h"
 
 namespace Orvane {
 class OVPreferencesManager;

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "orvane/preferences_manager.h"
+#include "orvane/files/preferences_manager.h"
 
 namespace {
 

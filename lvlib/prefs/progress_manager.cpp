@@ -12,9 +12,9 @@
 #include "lvlib/app/core.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/prefs/progress_report.h"
-#include "orvane/cursor_manager.h"
-#include "orvane/event_manager.h"
-#include "orvane/message_ids.h"
+#include "orvane/core/event_manager.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/input/cursor_manager.h"
 
 namespace {
 

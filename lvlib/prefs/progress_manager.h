@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "nxlib/foundation/string.h"
-#include "orvane/system_time.h"
-#include "orvane/timer.h"
+#include "orvane/core/system_time.h"
+#include "orvane/core/timer.h"
 #include "ovmessenger/messenger.h"
 
 class apProgressReport;

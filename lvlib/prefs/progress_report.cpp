@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "orvane/metrics.h"
-#include "orvane/point.h"
-#include "orvane/text_measurement_engine.h"
+#include "orvane/graphics/point.h"
+#include "orvane/resources/metrics.h"
+#include "orvane/resources/text_measurement_engine.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "nxlib/foundation/string.h"
-#include "orvane/window.h"
+#include "orvane/windows/window.h"
 
 class apProgressReport : public Orvane::OVWindow {
  public:

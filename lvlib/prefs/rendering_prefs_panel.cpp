@@ -2,12 +2,12 @@
 #include "lvlib/prefs/rendering_prefs_panel.h"
 
 #include "lvlib/prefs/preferences_data.h"
-#include "orvane/check_box.h"
-#include "orvane/control_lookup.h"
-#include "orvane/control_placement.h"
-#include "orvane/popup_list.h"
-#include "orvane/static_text.h"
-#include "orvane/window.h"
+#include "orvane/controls/check_box.h"
+#include "orvane/controls/control_lookup.h"
+#include "orvane/controls/control_placement.h"
+#include "orvane/controls/popup_list.h"
+#include "orvane/controls/static_text.h"
+#include "orvane/windows/window.h"
 
 namespace {
 

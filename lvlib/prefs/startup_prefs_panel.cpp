@@ -4,18 +4,18 @@
 #include <algorithm>
 
 #include "lvlib/prefs/preferences_data.h"
-#include "orvane/check_box.h"
-#include "orvane/control_lookup.h"
-#include "orvane/edit_text.h"
-#include "orvane/edit_text_key_filter.h"
-#include "orvane/file.h"
-#include "orvane/file_filter_item.h"
-#include "orvane/file_manager.h"
-#include "orvane/metrics.h"
-#include "orvane/popup_list.h"
-#include "orvane/push_button.h"
-#include "orvane/static_text.h"
-#include "orvane/window.h"
+#include "orvane/controls/check_box.h"
+#include "orvane/controls/control_lookup.h"
+#include "orvane/controls/edit_text.h"
+#include "orvane/controls/edit_text_key_filter.h"
+#include "orvane/controls/popup_list.h"
+#include "orvane/controls/push_button.h"
+#include "orvane/controls/static_text.h"
+#include "orvane/files/file.h"
+#include "orvane/files/file_filter_item.h"
+#include "orvane/files/file_manager.h"
+#include "orvane/resources/metrics.h"
+#include "orvane/windows/window.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // apGL3CrossBillboardRenderer: the three squares and their texture quadrants.
 #include "lvlib/preview/gl_3cross_billboard_renderer.h"
 
-#include "orvane/opengl_calls.h"
+#include "orvane/graphics/opengl_calls.h"
 
 using Orvane::OVGetOpenGLCalls;
 

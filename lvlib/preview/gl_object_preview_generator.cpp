@@ -6,7 +6,7 @@
 #include "lvlib/preview/gl_textured_renderer.h"
 #include "lvlib/view3d/preview_display_options.h"
 #include "nxlib/render/view.h"
-#include "orvane/opengl_calls.h"
+#include "orvane/graphics/opengl_calls.h"
 
 apGLObjectPreviewGenerator::Framing apGLObjectPreviewGenerator::FramingFor(
     const nxBoundingBox& box) {

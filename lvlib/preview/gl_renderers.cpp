@@ -4,7 +4,7 @@
 
 #include "nxlib/scene/geom_group.h"
 #include "nxlib/scene/scene.h"
-#include "orvane/opengl_calls.h"
+#include "orvane/graphics/opengl_calls.h"
 
 using Orvane::OVGetOpenGLCalls;
 

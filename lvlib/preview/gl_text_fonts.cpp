@@ -4,8 +4,8 @@
 #include <FTGL/ftgl.h>
 
 #include "lvlib/app/app_utilities.h"
-#include "orvane/opengl_calls.h"
-#include "orvane/utilities.h"
+#include "orvane/core/utilities.h"
+#include "orvane/graphics/opengl_calls.h"
 
 namespace {
 constexpr unsigned kResolution = 72;

@@ -7,7 +7,7 @@
 
 #include "lvlib/preview/gl_texture_data_cache.h"
 #include "nxlib/image/image.h"
-#include "orvane/opengl_calls.h"
+#include "orvane/graphics/opengl_calls.h"
 
 unsigned char apGLTextureByte(float value) {
   const float v = std::trunc(value * 255.0f + 0.5f);

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "nxlib/foundation/string.h"
-#include "orvane/singleton.h"
+#include "orvane/core/singleton.h"
 #include "ovmessenger/messenger.h"
 
 class nxBase;

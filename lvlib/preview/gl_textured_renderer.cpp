@@ -6,7 +6,7 @@
 #include "lvlib/preview/gl_texture_data_cache.h"
 #include "nxlib/scene/geom_group.h"
 #include "nxlib/scene/scene.h"
-#include "orvane/opengl_calls.h"
+#include "orvane/graphics/opengl_calls.h"
 
 using Orvane::OVGetOpenGLCalls;
 

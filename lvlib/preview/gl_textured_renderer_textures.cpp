@@ -14,7 +14,7 @@
 #include "nxlib/scene/material.h"
 #include "nxlib/scene/scene.h"
 #include "nxlib/scene/shader.h"
-#include "orvane/utilities.h"
+#include "orvane/core/utilities.h"
 
 namespace {
 

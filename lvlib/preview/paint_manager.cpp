@@ -22,12 +22,12 @@
 #include "nxlib/nodes/host_hooks.h"
 #include "nxlib/nodes/node_messages.h"
 #include "nxlib/render/view.h"
-#include "orvane/event.h"
-#include "orvane/menu.h"
-#include "orvane/menu_item.h"
-#include "orvane/message_ids.h"
-#include "orvane/utilities.h"
-#include "orvane/window.h"
+#include "orvane/core/event.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/core/utilities.h"
+#include "orvane/windows/menu.h"
+#include "orvane/windows/menu_item.h"
+#include "orvane/windows/window.h"
 
 namespace {
 

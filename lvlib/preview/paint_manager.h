@@ -8,8 +8,8 @@
 #include <map>
 
 #include "nxlib/foundation/vector.h"
-#include "orvane/commander.h"
-#include "orvane/singleton.h"
+#include "orvane/core/commander.h"
+#include "orvane/core/singleton.h"
 #include "ovmessenger/messenger.h"
 
 class apSeeView;

@@ -26,9 +26,9 @@
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/host_hooks.h"
 #include "nxlib/render/view.h"
-#include "orvane/event.h"
-#include "orvane/menu.h"
-#include "orvane/menu_item.h"
+#include "orvane/core/event.h"
+#include "orvane/windows/menu.h"
+#include "orvane/windows/menu_item.h"
 
 namespace {
 

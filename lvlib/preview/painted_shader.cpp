@@ -12,7 +12,7 @@
 #include "nxlib/nodes/report.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/scene/shading_interface_inline.h"
-#include "orvane/undo_manager.h"
+#include "orvane/undo/undo_manager.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/mainwindow/layout.h"
 #include "nxlib/foundation/natural_order.h"
-#include "orvane/1d_list.h"
-#include "orvane/pane.h"
-#include "orvane/picture.h"
-#include "orvane/static_text.h"
+#include "orvane/controls/pane.h"
+#include "orvane/controls/static_text.h"
+#include "orvane/lists/1d_list.h"
+#include "orvane/resources/picture.h"
 
 void apProjectView::SetKind(int kind) {
   kind_ = kind;

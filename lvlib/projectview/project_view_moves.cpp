@@ -9,7 +9,7 @@
 #include "lvlib/app/project.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/undo/move_project_view_list_item_undo_object.h"
-#include "orvane/undo_manager.h"
+#include "orvane/undo/undo_manager.h"
 
 size_t apProjectView::BlockEnd(size_t row) const {
   size_t end = row;

@@ -18,7 +18,7 @@
 #include "nxlib/render/render_gi_settings.h"
 #include "nxlib/render/view.h"
 #include "nxlib/scene/scene.h"
-#include "orvane/file_manager.h"
+#include "orvane/files/file_manager.h"
 
 std::atomic<int> apRenderPreparationCount{0};
 int apRenderNode::s_temp_file_number = 1;

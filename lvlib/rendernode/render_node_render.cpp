@@ -42,10 +42,10 @@
 #include "nxlib/scene/scene.h"
 #include "nxlib/scene/scene_maker.h"
 #include "nxlib/scene/shader.h"
-#include "orvane/file.h"
-#include "orvane/file_manager.h"
-#include "orvane/undo_manager.h"
-#include "orvane/utilities.h"
+#include "orvane/core/utilities.h"
+#include "orvane/files/file.h"
+#include "orvane/files/file_manager.h"
+#include "orvane/undo/undo_manager.h"
 
 namespace {
 

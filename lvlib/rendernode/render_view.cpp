@@ -19,9 +19,9 @@
 #include "nxlib/image/image_writer.h"
 #include "nxlib/nodes/report.h"
 #include "nxlib/render/rendered_image_bundle.h"
-#include "orvane/cursor_manager.h"
-#include "orvane/message_box.h"
-#include "orvane/message_ids.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/input/cursor_manager.h"
+#include "orvane/windows/message_box.h"
 
 namespace {
 

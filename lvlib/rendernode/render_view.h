@@ -10,12 +10,12 @@
 #include "nxlib/foundation/string.h"
 #include "nxlib/foundation/vector.h"
 #include "nxlib/image/colour_filter.h"
-#include "orvane/bitmap_canvas.h"
-#include "orvane/mouse_tracker.h"
-#include "orvane/point.h"
-#include "orvane/scroll_bar.h"
-#include "orvane/timer.h"
-#include "orvane/window.h"
+#include "orvane/controls/scroll_bar.h"
+#include "orvane/core/timer.h"
+#include "orvane/graphics/bitmap_canvas.h"
+#include "orvane/graphics/point.h"
+#include "orvane/input/mouse_tracker.h"
+#include "orvane/windows/window.h"
 
 class apApplicationWindow;
 class apFileFilterItem;

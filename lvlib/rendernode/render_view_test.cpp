@@ -23,7 +23,7 @@
 #include "nxlib/image/image.h"
 #include "nxlib/image/image_list.h"
 #include "nxlib/nodes/changer.h"
-#include "orvane/message_ids.h"
+#include "orvane/core/message_ids.h"
 #include "orvane/testing/recording_platform.h"
 
 namespace {

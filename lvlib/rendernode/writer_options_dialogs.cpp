@@ -3,8 +3,8 @@
 
 #include "lvlib/prefs/preferences_manager.h"
 #include "nxlib/image/image_writer.h"
-#include "orvane/control_lookup.h"
-#include "orvane/message_ids.h"
+#include "orvane/controls/control_lookup.h"
+#include "orvane/core/message_ids.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "orvane/dialog.h"
-#include "orvane/push_button.h"
-#include "orvane/radio_button.h"
+#include "orvane/controls/push_button.h"
+#include "orvane/controls/radio_button.h"
+#include "orvane/windows/dialog.h"
 
 class nxImageWriterFormatInfo;
 

@@ -14,9 +14,9 @@
 #include "lvlib/rendernode/render_node.h"
 #include "nxlib/image/image_writer.h"
 #include "nxlib/nodes/changer.h"
-#include "orvane/gui_parser_manager.h"
-#include "orvane/res_manager_imp.h"
-#include "orvane/resource_manager.h"
+#include "orvane/resources/gui_parser_manager.h"
+#include "orvane/resources/res_manager_imp.h"
+#include "orvane/resources/resource_manager.h"
 #include "orvane/testing/recording_platform.h"
 
 namespace {

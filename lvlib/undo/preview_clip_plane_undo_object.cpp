@@ -2,7 +2,7 @@
 #include "lvlib/undo/preview_clip_plane_undo_object.h"
 
 #include "lvlib/view3d/see_view_gl_widget.h"
-#include "orvane/message_ids.h"
+#include "orvane/core/message_ids.h"
 
 LV2PreviewClipPlaneUndoObject::~LV2PreviewClipPlaneUndoObject() = default;
 

@@ -3,7 +3,7 @@
 
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/view3d/see_view.h"
-#include "orvane/message_ids.h"
+#include "orvane/core/message_ids.h"
 
 LV2PreviewSwitchCamUndoObject::~LV2PreviewSwitchCamUndoObject() = default;
 

@@ -18,9 +18,9 @@
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/file.h"
 #include "nxlib/nodes/report.h"
-#include "orvane/message_box.h"
-#include "orvane/message_ids.h"
-#include "orvane/rect.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/graphics/rect.h"
+#include "orvane/windows/message_box.h"
 
 namespace {
 

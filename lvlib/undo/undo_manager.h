@@ -15,7 +15,7 @@
 #include "nxlib/nodes/param_type.h"
 #include "nxlib/nodes/undo_hooks.h"
 #include "nxlib/nodes/undo_token.h"
-#include "orvane/undo_manager.h"
+#include "orvane/undo/undo_manager.h"
 
 class LV2UndoWindow;
 class nxBase;

@@ -12,7 +12,7 @@
 #include "lvlib/undo/save_point_undo_object.h"
 #include "lvlib/undo/undo_test_world.h"
 #include "nxlib/nodes/changer.h"
-#include "orvane/message_ids.h"
+#include "orvane/core/message_ids.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "nxlib/foundation/string.h"
-#include "orvane/system_time.h"
-#include "orvane/undo_object.h"
+#include "orvane/core/system_time.h"
+#include "orvane/undo/undo_object.h"
 
 class apApplicationWindow;
 class apNetworkView;

@@ -17,11 +17,11 @@
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/nodes/file.h"
 #include "nxlib/nodes/gui_push_button.h"
-#include "orvane/core_factory.h"
-#include "orvane/singleton.h"
+#include "orvane/core/core_factory.h"
+#include "orvane/core/singleton.h"
+#include "orvane/core/time_imp.h"
 #include "orvane/testing/recording_platform.h"
-#include "orvane/time_imp.h"
-#include "orvane/window_manager.h"
+#include "orvane/windows/window_manager.h"
 
 namespace lvundotest {
 

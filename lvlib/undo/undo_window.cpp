@@ -4,12 +4,12 @@
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/core.h"
 #include "lvlib/undo/undo_manager.h"
-#include "orvane/1d_list.h"
-#include "orvane/message_ids.h"
-#include "orvane/metrics.h"
-#include "orvane/push_button.h"
-#include "orvane/static_text.h"
-#include "orvane/undo_manager.h"
+#include "orvane/controls/push_button.h"
+#include "orvane/controls/static_text.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/lists/1d_list.h"
+#include "orvane/resources/metrics.h"
+#include "orvane/undo/undo_manager.h"
 
 namespace {
 

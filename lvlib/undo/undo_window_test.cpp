@@ -8,10 +8,10 @@
 
 #include "lvlib/undo/undo_object.h"
 #include "lvlib/undo/undo_test_world.h"
-#include "orvane/1d_list.h"
-#include "orvane/push_button.h"
-#include "orvane/static_text.h"
-#include "orvane/window_manager.h"
+#include "orvane/controls/push_button.h"
+#include "orvane/controls/static_text.h"
+#include "orvane/lists/1d_list.h"
+#include "orvane/windows/window_manager.h"
 
 namespace {
 

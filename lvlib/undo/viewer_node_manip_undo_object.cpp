@@ -8,7 +8,7 @@
 #include "lvlib/view3d/view_object.h"
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/node_messages.h"
-#include "orvane/message_ids.h"
+#include "orvane/core/message_ids.h"
 
 namespace {
 

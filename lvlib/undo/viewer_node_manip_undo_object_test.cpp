@@ -14,7 +14,7 @@
 #include "lvlib/view3d/see_view.h"
 #include "lvlib/view3d/see_view_gl_widget.h"
 #include "lvlib/view3d/view_object.h"
-#include "orvane/menu.h"
+#include "orvane/windows/menu.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "lvlib/view3d/preview_handler.h"
 #include "nxlib/foundation/intersection.h"
 #include "nxlib/render/view.h"
-#include "orvane/opengl_calls.h"
+#include "orvane/graphics/opengl_calls.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include "lvlib/view3d/measure_window.h"
 #include "lvlib/view3d/see_view.h"
 #include "lvlib/view3d/see_view_gl_widget.h"
-#include "orvane/cursor_manager.h"
-#include "orvane/event.h"
-#include "orvane/message_ids.h"
-#include "orvane/opengl_calls.h"
-#include "orvane/point.h"
-#include "orvane/window.h"
+#include "orvane/core/event.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/graphics/opengl_calls.h"
+#include "orvane/graphics/point.h"
+#include "orvane/input/cursor_manager.h"
+#include "orvane/windows/window.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "nxlib/foundation/vector.h"
-#include "orvane/cursor.h"
-#include "orvane/singleton.h"
+#include "orvane/core/singleton.h"
+#include "orvane/input/cursor.h"
 #include "ovmessenger/messenger.h"
 
 namespace Orvane {

@@ -13,11 +13,11 @@
 #include "lvlib/undo/undo_test_world.h"
 #include "lvlib/view3d/measure_window.h"
 #include "lvlib/view3d/see_view.h"
-#include "orvane/event.h"
-#include "orvane/message_ids.h"
-#include "orvane/panel_button.h"
-#include "orvane/push_button.h"
-#include "orvane/static_text.h"
+#include "orvane/controls/panel_button.h"
+#include "orvane/controls/push_button.h"
+#include "orvane/controls/static_text.h"
+#include "orvane/core/event.h"
+#include "orvane/core/message_ids.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include "lvlib/view3d/measure_manager.h"
 #include "lvlib/view3d/see_view.h"
 #include "nxlib/foundation/string.h"
-#include "orvane/binding_manager.h"
-#include "orvane/message_ids.h"
-#include "orvane/panel_button.h"
-#include "orvane/push_button.h"
-#include "orvane/separator_line.h"
-#include "orvane/static_text.h"
+#include "orvane/controls/binding_manager.h"
+#include "orvane/controls/panel_button.h"
+#include "orvane/controls/push_button.h"
+#include "orvane/controls/separator_line.h"
+#include "orvane/controls/static_text.h"
+#include "orvane/core/message_ids.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "nxlib/foundation/vector.h"
-#include "orvane/window.h"
+#include "orvane/windows/window.h"
 
 namespace Orvane {
 class OVPanelButton;

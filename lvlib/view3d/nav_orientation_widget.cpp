@@ -10,8 +10,8 @@
 #include "lvlib/view3d/view_object.h"
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/changer.h"
-#include "orvane/bitmap_opengl_texture.h"
-#include "orvane/opengl_calls.h"
+#include "orvane/graphics/bitmap_opengl_texture.h"
+#include "orvane/graphics/opengl_calls.h"
 
 namespace {
 

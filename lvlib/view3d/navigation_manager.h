@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "orvane/singleton.h"
+#include "orvane/core/singleton.h"
 #include "ovmessenger/messenger.h"
 
 class apSeeView;

@@ -8,9 +8,9 @@
 
 #include "lvlib/view3d/navigation_manager.h"
 #include "lvlib/view3d/navigation_window.h"
-#include "orvane/bitmap.h"
-#include "orvane/colour.h"
-#include "orvane/point.h"
+#include "orvane/graphics/colour.h"
+#include "orvane/graphics/point.h"
+#include "orvane/resources/bitmap.h"
 #include "ovmessenger/messenger.h"
 
 namespace lvnavtest {

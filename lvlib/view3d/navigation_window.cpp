@@ -8,9 +8,9 @@
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/prefs/preferences_manager.h"
 #include "lvlib/view3d/navigation_manager.h"
-#include "orvane/event.h"
-#include "orvane/message_ids.h"
-#include "orvane/tooltip.h"
+#include "orvane/controls/tooltip.h"
+#include "orvane/core/event.h"
+#include "orvane/core/message_ids.h"
 
 const LV2NavPadRegion kLV2NavPadRegions[kLV2NavPadRegionCount] = {
     {{0, 0, 0, 255}, 0, nullptr},

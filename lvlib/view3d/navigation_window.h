@@ -7,14 +7,14 @@
 #include <memory>
 #include <string>
 
-#include "orvane/bitmap.h"
-#include "orvane/bitmap_canvas.h"
-#include "orvane/bitmap_list.h"
-#include "orvane/colour.h"
-#include "orvane/mouse_tracker.h"
-#include "orvane/point.h"
-#include "orvane/rect.h"
-#include "orvane/window.h"
+#include "orvane/graphics/bitmap_canvas.h"
+#include "orvane/graphics/colour.h"
+#include "orvane/graphics/point.h"
+#include "orvane/graphics/rect.h"
+#include "orvane/input/mouse_tracker.h"
+#include "orvane/lists/bitmap_list.h"
+#include "orvane/resources/bitmap.h"
+#include "orvane/windows/window.h"
 
 namespace Orvane {
 class OVTooltip;

@@ -14,8 +14,8 @@
 #include "lvlib/prefs/preferences_manager.h"
 #include "lvlib/view3d/navigation_manager.h"
 #include "lvlib/view3d/navigation_pad_test_data.h"
-#include "orvane/event.h"
-#include "orvane/tooltip.h"
+#include "orvane/controls/tooltip.h"
+#include "orvane/core/event.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "lvlib/preview/gl_renderers.h"
 #include "lvlib/view3d/preview_handler.h"
 #include "nxlib/nodes/base.h"
-#include "orvane/opengl_calls.h"
+#include "orvane/graphics/opengl_calls.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "lvlib/prefs/preferences_manager.h"
 #include "lvlib/view3d/navigation_manager.h"
 #include "lvlib/view3d/see_view_gl_widget.h"
-#include "orvane/event.h"
-#include "orvane/message_ids.h"
-#include "orvane/opengl_calls.h"
+#include "orvane/core/event.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/graphics/opengl_calls.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 
 #include "lvlib/app/ogl_overlay_drawing.h"
 #include "lvlib/view3d/navigation_window.h"
-#include "orvane/bitmap.h"
-#include "orvane/bitmap_opengl_texture.h"
-#include "orvane/mouse_tracker.h"
-#include "orvane/point.h"
-#include "orvane/rect.h"
+#include "orvane/graphics/bitmap_opengl_texture.h"
+#include "orvane/graphics/point.h"
+#include "orvane/graphics/rect.h"
+#include "orvane/input/mouse_tracker.h"
+#include "orvane/resources/bitmap.h"
 #include "ovmessenger/messenger.h"
 
 namespace Orvane {

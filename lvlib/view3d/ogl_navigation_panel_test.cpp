@@ -16,7 +16,7 @@
 #include "lvlib/view3d/navigation_manager.h"
 #include "lvlib/view3d/navigation_pad_test_data.h"
 #include "lvlib/view3d/see_view_gl_widget.h"
-#include "orvane/event.h"
+#include "orvane/core/event.h"
 
 namespace {
 

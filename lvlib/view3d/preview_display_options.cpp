@@ -7,10 +7,10 @@
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/core.h"
 #include "nxlib/nodes/base.h"
-#include "orvane/colour.h"
-#include "orvane/file.h"
-#include "orvane/file_manager.h"
-#include "orvane/utilities.h"
+#include "orvane/core/utilities.h"
+#include "orvane/files/file.h"
+#include "orvane/files/file_manager.h"
+#include "orvane/graphics/colour.h"
 
 const char* const apPreviewDisplayOptions::ms_displayModeParam = "preview_options_display_mode";
 const char* const apPreviewDisplayOptions::ms_mainHiddenParam = "preview_options_main_hidden";

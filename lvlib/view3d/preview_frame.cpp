@@ -6,7 +6,7 @@
 #include "lvlib/preview/gl_renderer_manager.h"
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/changer.h"
-#include "orvane/opengl_calls.h"
+#include "orvane/graphics/opengl_calls.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/core.h"
 #include "nxlib/render/view.h"
-#include "orvane/opengl_calls.h"
+#include "orvane/graphics/opengl_calls.h"
 
 bool apPreviewHandler::ms_showDefaultBBoxes = true;
 

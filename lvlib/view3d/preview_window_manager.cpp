@@ -12,11 +12,11 @@
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/node_messages.h"
 #include "nxlib/scene/atmos_shader.h"
-#include "orvane/binding_manager.h"
-#include "orvane/display_manager.h"
-#include "orvane/message_ids.h"
-#include "orvane/rect.h"
-#include "orvane/window.h"
+#include "orvane/controls/binding_manager.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/graphics/display_manager.h"
+#include "orvane/graphics/rect.h"
+#include "orvane/windows/window.h"
 
 namespace {
 

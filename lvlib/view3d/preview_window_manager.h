@@ -6,7 +6,7 @@
 #include <map>
 
 #include "nxlib/foundation/string.h"
-#include "orvane/singleton.h"
+#include "orvane/core/singleton.h"
 #include "ovmessenger/messenger.h"
 
 class nxBase;

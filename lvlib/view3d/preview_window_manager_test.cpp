@@ -13,7 +13,7 @@
 #include "lvlib/view3d/see_view.h"
 #include "lvlib/view3d/see_view_gl_widget.h"
 #include "nxlib/scene/atmos_shader.h"
-#include "orvane/window.h"
+#include "orvane/windows/window.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "lvlib/view3d/see_view_navigation_manager.h"
 #include "nxlib/foundation/string.h"
 #include "nxlib/foundation/vector.h"
-#include "orvane/menu_panel_button.h"
-#include "orvane/pane.h"
-#include "orvane/rect.h"
+#include "orvane/controls/menu_panel_button.h"
+#include "orvane/controls/pane.h"
+#include "orvane/graphics/rect.h"
 
 class apPreviewHandler;
 class apSeeView;

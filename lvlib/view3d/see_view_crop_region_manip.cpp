@@ -13,10 +13,10 @@
 #include "lvlib/view3d/see_view_gl_widget.h"
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/changer.h"
-#include "orvane/colour.h"
-#include "orvane/cursor_manager.h"
-#include "orvane/event.h"
-#include "orvane/opengl_calls.h"
+#include "orvane/core/event.h"
+#include "orvane/graphics/colour.h"
+#include "orvane/graphics/opengl_calls.h"
+#include "orvane/input/cursor_manager.h"
 
 namespace {
 

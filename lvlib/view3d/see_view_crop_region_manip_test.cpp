@@ -10,7 +10,7 @@
 #include "lvlib/undo/undo_test_world.h"
 #include "lvlib/view3d/see_view_gl_widget.h"
 #include "nxlib/nodes/changer.h"
-#include "orvane/event.h"
+#include "orvane/core/event.h"
 
 namespace {
 

@@ -25,13 +25,13 @@
 #include "nxlib/nodes/undo_token.h"
 #include "nxlib/render/micro_handler.h"
 #include "nxlib/scene/render_tri.h"
-#include "orvane/bitmap_opengl_texture.h"
-#include "orvane/control.h"
-#include "orvane/event.h"
-#include "orvane/mouse_tracker.h"
-#include "orvane/opengl_canvas.h"
-#include "orvane/rect.h"
-#include "orvane/tooltip.h"
+#include "orvane/controls/control.h"
+#include "orvane/controls/tooltip.h"
+#include "orvane/core/event.h"
+#include "orvane/graphics/bitmap_opengl_texture.h"
+#include "orvane/graphics/opengl_canvas.h"
+#include "orvane/graphics/rect.h"
+#include "orvane/input/mouse_tracker.h"
 
 class apApplicationWindow;
 class apGLStateFlags;

@@ -14,7 +14,7 @@
 #include "lvlib/view3d/see_view_gl_widget.h"
 #include "lvlib/view3d/view_object.h"
 #include "nxlib/nodes/changer.h"
-#include "orvane/rect.h"
+#include "orvane/graphics/rect.h"
 
 namespace {
 

@@ -32,8 +32,8 @@
 #include "nxlib/nodes/changer.h"
 #include "nxlib/render/render.h"
 #include "nxlib/render/view.h"
-#include "orvane/colour.h"
-#include "orvane/opengl_calls.h"
+#include "orvane/graphics/colour.h"
+#include "orvane/graphics/opengl_calls.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "nxlib/render/render.h"
 #include "nxlib/scene/scene.h"
 #include "nxlib/scene/shader.h"
-#include "orvane/opengl_calls.h"
+#include "orvane/graphics/opengl_calls.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/node_messages.h"
 #include "nxlib/scene/shader.h"
-#include "orvane/commander.h"
-#include "orvane/menu_manager.h"
-#include "orvane/message_ids.h"
+#include "orvane/core/commander.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/windows/menu_manager.h"
 
 void apSeeViewGLWidget::ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) {
   const uint32_t id = message.GetMessageID();

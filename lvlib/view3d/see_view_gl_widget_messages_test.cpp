@@ -21,8 +21,8 @@
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/node_messages.h"
 #include "nxlib/scene/shader.h"
-#include "orvane/commander.h"
-#include "orvane/menu_manager.h"
+#include "orvane/core/commander.h"
+#include "orvane/windows/menu_manager.h"
 
 namespace {
 

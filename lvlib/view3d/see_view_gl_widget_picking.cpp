@@ -29,7 +29,7 @@
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/changer.h"
 #include "nxlib/render/view.h"
-#include "orvane/rect.h"
+#include "orvane/graphics/rect.h"
 
 namespace {
 

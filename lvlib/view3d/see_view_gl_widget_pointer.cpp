@@ -23,8 +23,8 @@
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/changer.h"
 #include "nxlib/raytrace/rayport_engine.h"
-#include "orvane/cursor_manager.h"
-#include "orvane/key_mapper.h"
+#include "orvane/input/cursor_manager.h"
+#include "orvane/input/key_mapper.h"
 
 namespace {
 

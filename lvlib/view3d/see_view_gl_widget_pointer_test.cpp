@@ -14,8 +14,8 @@
 #include "lvlib/view3d/see_view_gl_widget.h"
 #include "lvlib/view3d/view_object.h"
 #include "nxlib/nodes/changer.h"
-#include "orvane/key_mapper.h"
-#include "orvane/message_ids.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/input/key_mapper.h"
 #include "orvane/testing/message_log.h"
 
 namespace {

@@ -36,7 +36,7 @@
 #include "nxlib/scene/scene.h"
 #include "nxlib/scene/scene_maker.h"
 #include "nxlib/scene/shader.h"
-#include "orvane/undo_manager.h"
+#include "orvane/undo/undo_manager.h"
 
 namespace {
 

@@ -30,7 +30,7 @@
 #include "nxlib/scene/scene_maker.h"
 #include "nxlib/scene/shader.h"
 #include "nxlib/scene/shading_interface.h"
-#include "orvane/undo_manager.h"
+#include "orvane/undo/undo_manager.h"
 
 namespace {
 

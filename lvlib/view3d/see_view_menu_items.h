@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "orvane/bitmap.h"
-#include "orvane/menu.h"
-#include "orvane/menu_item.h"
+#include "orvane/resources/bitmap.h"
+#include "orvane/windows/menu.h"
+#include "orvane/windows/menu_item.h"
 
 namespace apSeeViewMenus {
 

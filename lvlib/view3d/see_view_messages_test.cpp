@@ -25,14 +25,14 @@
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/nodes/node_messages.h"
-#include "orvane/contextual_menu.h"
-#include "orvane/event.h"
-#include "orvane/key_mapper.h"
-#include "orvane/menu.h"
-#include "orvane/menu_item.h"
-#include "orvane/panel_button.h"
-#include "orvane/static_text.h"
+#include "orvane/controls/panel_button.h"
+#include "orvane/controls/static_text.h"
+#include "orvane/core/event.h"
+#include "orvane/input/key_mapper.h"
 #include "orvane/testing/recording_menu_imp.h"
+#include "orvane/windows/contextual_menu.h"
+#include "orvane/windows/menu.h"
+#include "orvane/windows/menu_item.h"
 
 namespace {
 

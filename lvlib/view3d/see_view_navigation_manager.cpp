@@ -13,10 +13,10 @@
 #include "lvlib/view3d/view_object.h"
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/changer.h"
-#include "orvane/event.h"
-#include "orvane/message_ids.h"
-#include "orvane/timer.h"
-#include "orvane/undo_manager.h"
+#include "orvane/core/event.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/core/timer.h"
+#include "orvane/undo/undo_manager.h"
 
 namespace {
 

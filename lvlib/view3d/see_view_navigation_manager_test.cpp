@@ -16,9 +16,9 @@
 #include "lvlib/view3d/see_view.h"
 #include "lvlib/view3d/see_view_gl_widget.h"
 #include "nxlib/nodes/changer.h"
-#include "orvane/event.h"
-#include "orvane/key_mapper.h"
-#include "orvane/timer.h"
+#include "orvane/core/event.h"
+#include "orvane/core/timer.h"
+#include "orvane/input/key_mapper.h"
 #include "ovmessenger/message.h"
 
 namespace {

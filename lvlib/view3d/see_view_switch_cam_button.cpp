@@ -8,10 +8,10 @@
 #include "lvlib/view3d/see_view_gl_widget.h"
 #include "nxlib/foundation/natural_order.h"
 #include "nxlib/nodes/base.h"
-#include "orvane/bitmap.h"
-#include "orvane/bitmap_list.h"
-#include "orvane/menu.h"
-#include "orvane/menu_item.h"
+#include "orvane/lists/bitmap_list.h"
+#include "orvane/resources/bitmap.h"
+#include "orvane/windows/menu.h"
+#include "orvane/windows/menu_item.h"
 
 namespace {
 

@@ -11,13 +11,13 @@
 #include "lvlib/view3d/see_view.h"
 #include "lvlib/view3d/see_view_gl_widget.h"
 #include "nxlib/nodes/base.h"
-#include "orvane/bitmap.h"
-#include "orvane/bitmap_list.h"
-#include "orvane/menu.h"
-#include "orvane/menu_item.h"
-#include "orvane/panel_button.h"
-#include "orvane/resource_manager.h"
+#include "orvane/controls/panel_button.h"
+#include "orvane/lists/bitmap_list.h"
+#include "orvane/resources/bitmap.h"
+#include "orvane/resources/resource_manager.h"
 #include "orvane/testing/recording_platform.h"
+#include "orvane/windows/menu.h"
+#include "orvane/windows/menu_item.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/host_hooks.h"
 #include "nxlib/render/view.h"
-#include "orvane/event.h"
-#include "orvane/message_ids.h"
-#include "orvane/point.h"
+#include "orvane/core/event.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/graphics/point.h"
 
 namespace {
 

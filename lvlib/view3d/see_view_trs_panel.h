@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "orvane/rect.h"
+#include "orvane/graphics/rect.h"
 #include "ovmessenger/messenger.h"
 
 namespace Orvane {

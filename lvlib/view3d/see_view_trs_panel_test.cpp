@@ -9,9 +9,9 @@
 #include "lvlib/view3d/preview_handler.h"
 #include "lvlib/view3d/see_view_gl_widget.h"
 #include "nxlib/nodes/base.h"
-#include "orvane/event.h"
+#include "orvane/core/event.h"
 #include "orvane/testing/recording_platform.h"
-#include "orvane/window.h"
+#include "orvane/windows/window.h"
 
 namespace {
 

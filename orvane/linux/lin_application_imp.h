@@ -1,7 +1,7 @@
 // The Linux workspace application object: the application platform object, unchanged.
 #pragma once
 
-#include "orvane/application_imp.h"
+#include "orvane/core/application_imp.h"
 
 namespace Orvane::details {
 

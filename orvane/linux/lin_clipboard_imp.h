@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "orvane/clipboard_imp.h"
+#include "orvane/input/clipboard_imp.h"
 
 namespace Orvane::details {
 

@@ -1,7 +1,7 @@
 // The Linux control objects' out-of-line destructors, one per kind so each has its own type.
 #include "orvane/linux/lin_control_imp.h"
 
-#include "orvane/menu.h"
+#include "orvane/windows/menu.h"
 
 namespace Orvane::details {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "orvane/control_imp.h"
+#include "orvane/controls/control_imp.h"
 
 namespace Orvane::details {
 

@@ -6,14 +6,14 @@
 #include <memory>
 #include <vector>
 
-#include "orvane/bitmap.h"
-#include "orvane/control.h"
-#include "orvane/drag_object.h"
-#include "orvane/list_cell.h"
-#include "orvane/message_ids.h"
-#include "orvane/platform_factory.h"
+#include "orvane/controls/control.h"
+#include "orvane/core/message_ids.h"
+#include "orvane/core/platform_factory.h"
+#include "orvane/input/drag_object.h"
+#include "orvane/lists/list_cell.h"
+#include "orvane/resources/bitmap.h"
 #include "orvane/testing/message_log.h"
-#include "orvane/window.h"
+#include "orvane/windows/window.h"
 
 namespace Orvane {
 namespace {

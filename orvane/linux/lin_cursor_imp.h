@@ -1,7 +1,7 @@
 // Linux cursors and cursor manager: the pointer never changes.
 #pragma once
 
-#include "orvane/cursor_imp.h"
+#include "orvane/input/cursor_imp.h"
 
 namespace Orvane::details {
 

@@ -1,7 +1,7 @@
 // Linux drag objects and drag manager: no drag ever starts.
 #pragma once
 
-#include "orvane/drag_imp.h"
+#include "orvane/input/drag_imp.h"
 
 namespace Orvane::details {
 

@@ -7,7 +7,7 @@
 #include <regex>
 #include <set>
 
-#include "orvane/utilities.h"
+#include "orvane/core/utilities.h"
 
 namespace Orvane {
 namespace {

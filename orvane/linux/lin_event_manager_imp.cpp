@@ -1,7 +1,7 @@
 // The Linux event loop's command-chain top.
 #include "orvane/linux/lin_event_manager_imp.h"
 
-#include "orvane/application.h"
+#include "orvane/core/application.h"
 
 namespace Orvane::details {
 

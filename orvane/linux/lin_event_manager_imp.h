@@ -1,9 +1,9 @@
 // The Linux event loop, key names and metrics: the loop returns at once, the maps stay empty.
 #pragma once
 
-#include "orvane/event_manager_imp.h"
-#include "orvane/key_mapper.h"
-#include "orvane/metrics.h"
+#include "orvane/core/event_manager_imp.h"
+#include "orvane/input/key_mapper.h"
+#include "orvane/resources/metrics.h"
 
 namespace Orvane::details {
 

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <new>
 
-#include "orvane/file.h"
-#include "orvane/file_manager.h"
+#include "orvane/files/file.h"
+#include "orvane/files/file_manager.h"
 #include "orvane/linux/lin_time_imp.h"
 
 namespace fs = boost::filesystem;

@@ -5,7 +5,7 @@
 
 #include <boost/filesystem/path.hpp>
 
-#include "orvane/file_imp.h"
+#include "orvane/files/file_imp.h"
 
 namespace Orvane::details {
 

@@ -9,11 +9,11 @@
 #include <cerrno>
 #include <vector>
 
-#include "orvane/file.h"
-#include "orvane/file_manager.h"
+#include "orvane/core/utilities.h"
+#include "orvane/files/file.h"
+#include "orvane/files/file_manager.h"
 #include "orvane/linux/lin_environment.h"
 #include "orvane/linux/lin_file_imp.h"
-#include "orvane/utilities.h"
 
 namespace fs = boost::filesystem;
 

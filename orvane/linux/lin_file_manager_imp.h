@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "orvane/file_imp.h"
+#include "orvane/files/file_imp.h"
 
 namespace Orvane::details {
 

@@ -13,11 +13,11 @@
 #include <sstream>
 #include <vector>
 
-#include "orvane/file.h"
-#include "orvane/file_manager.h"
+#include "orvane/files/file.h"
+#include "orvane/files/file_manager.h"
 #include "orvane/linux/lin_file_imp.h"
 #include "orvane/linux/lin_platform_factory.h"
-#include "orvane/scoped_test_environment.h"
+#include "orvane/testing/scoped_test_environment.h"
 
 namespace Orvane {
 namespace {

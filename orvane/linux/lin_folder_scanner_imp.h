@@ -1,7 +1,7 @@
 // The Linux folder scanner: nothing is scanned.
 #pragma once
 
-#include "orvane/folder_scanner_imp.h"
+#include "orvane/files/folder_scanner_imp.h"
 
 namespace Orvane::details {
 

@@ -2,7 +2,7 @@
 // measurement and mouse tracker.
 #pragma once
 
-#include "orvane/graphics_imp.h"
+#include "orvane/graphics/graphics_imp.h"
 
 namespace Orvane::details {
 

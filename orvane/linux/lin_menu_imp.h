@@ -1,7 +1,7 @@
 // Inert Linux menus, menu bars and menu manager: every item is refused, so menus stay empty.
 #pragma once
 
-#include "orvane/menu_imp.h"
+#include "orvane/windows/menu_imp.h"
 
 namespace Orvane::details {
 

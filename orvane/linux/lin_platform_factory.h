@@ -1,7 +1,7 @@
 // The Linux platform factory: makes the Linux platform objects, most of them inert.
 #pragma once
 
-#include "orvane/platform_factory.h"
+#include "orvane/core/platform_factory.h"
 
 namespace Orvane::details {
 

@@ -6,11 +6,12 @@
 #include <memory>
 #include <vector>
 
-#include "orvane/clipboard.h"
-#include "orvane/commander.h"
-#include "orvane/display_manager.h"
-#include "orvane/drag_manager.h"
-#include "orvane/key_mapper.h"
+#include "orvane/core/commander.h"
+#include "orvane/core/thread_communicator.h"
+#include "orvane/graphics/display_manager.h"
+#include "orvane/input/clipboard.h"
+#include "orvane/input/drag_manager.h"
+#include "orvane/input/key_mapper.h"
 #include "orvane/linux/lin_application_imp.h"
 #include "orvane/linux/lin_clipboard_imp.h"
 #include "orvane/linux/lin_cursor_imp.h"
@@ -22,9 +23,8 @@
 #include "orvane/linux/lin_system_info.h"
 #include "orvane/linux/lin_thread_communicator_imp.h"
 #include "orvane/linux/lin_window_imp.h"
-#include "orvane/metrics.h"
-#include "orvane/text_measurement_engine.h"
-#include "orvane/thread_communicator.h"
+#include "orvane/resources/metrics.h"
+#include "orvane/resources/text_measurement_engine.h"
 
 namespace Orvane {
 namespace {

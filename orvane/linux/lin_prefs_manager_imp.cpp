@@ -3,10 +3,10 @@
 
 #include <boost/filesystem/operations.hpp>
 
-#include "orvane/application.h"
-#include "orvane/file.h"
-#include "orvane/file_manager.h"
-#include "orvane/utilities.h"
+#include "orvane/core/application.h"
+#include "orvane/core/utilities.h"
+#include "orvane/files/file.h"
+#include "orvane/files/file_manager.h"
 
 namespace fs = boost::filesystem;
 

@@ -2,7 +2,7 @@
 // folder named after the application.
 #pragma once
 
-#include "orvane/prefs_manager_imp.h"
+#include "orvane/files/prefs_manager_imp.h"
 
 namespace Orvane::details {
 

@@ -1,9 +1,9 @@
 // Linux resource lookup.
 #include "orvane/linux/lin_res_manager_imp.h"
 
-#include "orvane/file.h"
-#include "orvane/file_manager.h"
-#include "orvane/utilities.h"
+#include "orvane/core/utilities.h"
+#include "orvane/files/file.h"
+#include "orvane/files/file_manager.h"
 
 namespace Orvane::details {
 

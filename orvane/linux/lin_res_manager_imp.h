@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "orvane/res_manager_imp.h"
+#include "orvane/resources/res_manager_imp.h"
 
 namespace Orvane::details {
 

@@ -1,7 +1,7 @@
 // The Linux system information and its one static creator.
 #pragma once
 
-#include "orvane/system_info.h"
+#include "orvane/core/system_info.h"
 
 namespace Orvane::details {
 

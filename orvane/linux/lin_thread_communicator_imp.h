@@ -1,7 +1,7 @@
 // Inert Linux thread communication: no proxy is handed out and nothing posted is delivered.
 #pragma once
 
-#include "orvane/thread_communicator_imp.h"
+#include "orvane/core/thread_communicator_imp.h"
 
 namespace Orvane::details {
 

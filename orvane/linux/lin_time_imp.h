@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "orvane/time_imp.h"
+#include "orvane/core/time_imp.h"
 
 namespace Orvane::details {
 

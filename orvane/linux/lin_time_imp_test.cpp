@@ -8,7 +8,7 @@
 #include <ctime>
 #include <string>
 
-#include "orvane/absolute_time.h"
+#include "orvane/core/absolute_time.h"
 
 namespace Orvane {
 namespace {

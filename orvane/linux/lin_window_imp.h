@@ -1,7 +1,7 @@
 // Inert Linux windows, message boxes and tooltips: nothing is shown and nothing calls back.
 #pragma once
 
-#include "orvane/window_imp.h"
+#include "orvane/windows/window_imp.h"
 
 namespace Orvane::details {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "orvane/linux/lin_menu_imp.h"
-#include "orvane/menu.h"
-#include "orvane/menu_item.h"
+#include "orvane/windows/menu.h"
+#include "orvane/windows/menu_item.h"
 
 namespace Orvane::recording {
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "lvlib/app/lvd_core_factory.h"
-#include "orvane/gui_parser_manager.h"
-#include "orvane/resource_manager.h"
+#include "orvane/resources/gui_parser_manager.h"
+#include "orvane/resources/resource_manager.h"
 
 int main(int argc, char** argv) {
   if (argc != 4) {

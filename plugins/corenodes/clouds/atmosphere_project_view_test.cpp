@@ -15,12 +15,12 @@
 #include "lvlib/mainwindow/cloud_layer_presets.h"
 #include "lvlib/undo/undo_test_world.h"
 #include "nxlib/nodes/node_test_util.h"
-#include "orvane/menu.h"
-#include "orvane/menu_item.h"
-#include "orvane/menu_panel_button.h"
-#include "orvane/pane.h"
-#include "orvane/panel_button.h"
-#include "orvane/static_text.h"
+#include "orvane/controls/menu_panel_button.h"
+#include "orvane/controls/pane.h"
+#include "orvane/controls/panel_button.h"
+#include "orvane/controls/static_text.h"
+#include "orvane/windows/menu.h"
+#include "orvane/windows/menu_item.h"
 #include "plugins/corenodes/registration/module_test_util.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/file.h"
-#include "orvane/rect.h"
-#include "orvane/window_manager.h"
+#include "orvane/graphics/rect.h"
+#include "orvane/windows/window_manager.h"
 #include "plugins/corenodes/registration/module_test_util.h"
 
 namespace {
