@@ -106,8 +106,7 @@ void RunWholeFractal(benchmark::State& state, const FractalSetup& setup) {
   node->SetParam("noise_flavour", setup.flavour, nxWhoUser, false);
   node->SetParam("variation_method", setup.method, nxWhoUser, false);
   node->SetParam("lead-in_warp_effect", setup.warp ? 1 : 0, nxWhoUser, false);
-  node->SetParam("better_displacement_continuity", static_cast<unsigned char>(0), nxWhoUser,
-                 false);
+  node->SetParam("better_displacement_continuity", static_cast<unsigned char>(0), nxWhoUser, false);
   node->SetParam("better_colour_continuity", static_cast<unsigned char>(0), nxWhoUser, false);
   auto* shader = static_cast<nxShader*>(node);
   constexpr int kSide = 32;

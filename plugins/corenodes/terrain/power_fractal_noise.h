@@ -208,7 +208,8 @@ constexpr PF_ShapeFunc Shape_Billows = Shape_Rounded<M, false, false, pf_noise::
 template <int M>
 constexpr PF_ShapeFunc Shape_Ridges = Shape_Rounded<M, true, false, pf_noise::Shape::kFold>;
 template <int M>
-constexpr PF_ShapeFunc Shape_Billows_Dynamic = Shape_Rounded<M, false, true, pf_noise::Shape::kFold>;
+constexpr PF_ShapeFunc Shape_Billows_Dynamic =
+    Shape_Rounded<M, false, true, pf_noise::Shape::kFold>;
 template <int M>
 constexpr PF_ShapeFunc Shape_Ridges_Dynamic = Shape_Rounded<M, true, true, pf_noise::Shape::kFold>;
 template <int M>
@@ -399,8 +400,8 @@ void PF_EvaluateOctaves(const PF_Kernel& kernel, PowerFractalShaderV3Base_Thread
   if (!kernel.shape) {
     for (int k = 0; k <= in.last; ++k) {
       if (in.active[k])
-        kernel.noise(noise[k], second[k], td, shader, k, in.w[k], in.p[k], M == 2 && in.wantSecond[k],
-                     in.frequency[k], filterRadius);
+        kernel.noise(noise[k], second[k], td, shader, k, in.w[k], in.p[k],
+                     M == 2 && in.wantSecond[k], in.frequency[k], filterRadius);
     }
     return;
   }
@@ -432,7 +433,8 @@ void PF_EvaluateOctaves(const PF_Kernel& kernel, PowerFractalShaderV3Base_Thread
       *b.out = wb.Noise(in.p[b.octave], in.w[b.octave]);
     }
   }
-  if (i < count) *jobs[i].out = td.wrappers[jobs[i].entry].Noise(in.p[jobs[i].octave], in.w[jobs[i].octave]);
+  if (i < count)
+    *jobs[i].out = td.wrappers[jobs[i].entry].Noise(in.p[jobs[i].octave], in.w[jobs[i].octave]);
   for (int k = 0; k <= in.last; ++k) {
     if (in.active[k])
       kernel.shape(noise[k], second[k], shader, k, n[k], n2[k], M == 2 && in.wantSecond[k],

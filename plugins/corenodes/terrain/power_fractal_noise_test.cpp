@@ -240,8 +240,8 @@ TEST_F(NoiseKernels, FourthCoordinateMattersOnlyForFourDimensionalInstances) {
 // four-dimensional octave in between.
 template <int M>
 void ExpectOctavesAtOnceEqualEachAlone(const PowerFractalShaderV3Base& shader) {
-  const int codes[] = {0,   1,   2,   3,   4,   5,    101,  102,  103, 104,
-                       105, 1001, 1002, 1003, 1004, 1103, 1104, 1106};
+  const int codes[] = {0,   1,   2,    3,    4,    5,    101,  102,  103,
+                       104, 105, 1001, 1002, 1003, 1004, 1103, 1104, 1106};
   nxMersenneTwister mt;
   mt.sgenrand(99);
   const auto uniform = [&] { return mt.genrand() * (1.0 / 4294967296.0); };
