@@ -435,6 +435,15 @@ void PF_EvaluateOctaves(const PF_Kernel& kernel, PowerFractalShaderV3Base_Thread
   }
   if (i < count)
     *jobs[i].out = td.wrappers[jobs[i].entry].Noise(in.p[jobs[i].octave], in.w[jobs[i].octave]);
+  if (kernel.shape == Shape_Perlin<M>) {
+    // Plain gradient noise needs no shaping call per octave.
+    for (int k = 0; k <= in.last; ++k) {
+      if (!in.active[k]) continue;
+      noise[k] = n[k];
+      if (M == 2 && in.wantSecond[k]) second[k] = n2[k];
+    }
+    return;
+  }
   for (int k = 0; k <= in.last; ++k) {
     if (in.active[k])
       kernel.shape(noise[k], second[k], shader, k, n[k], n2[k], M == 2 && in.wantSecond[k],
