@@ -7,6 +7,8 @@
 
 #include "nxlib/foundation/mersenne_twister.h"
 #include "nxlib/nodes/class_pool.h"
+#include "nxlib/scene/shader_test_util.h"
+#include "nxlib/scene/shading_interface_inline.h"
 #include "plugins/corenodes/terrain/power_fractal_noise.h"
 #include "tests/built_module.h"
 
@@ -75,6 +77,63 @@ void BM_PowerFractalMix1WithSecond(benchmark::State& s) { RunKernel<2>(s, 3, tru
 void BM_PowerFractalVoronoiBillows(benchmark::State& s) { RunKernel<0>(s, 5, false); }
 void BM_PowerFractalVoronoiBillowsDynamic(benchmark::State& s) { RunKernel<0>(s, 105, false); }
 
+// A whole evaluation, all octaves, over the points of a small diced patch walked row by row (as
+// the dicer displaces them, so that the lattice caches see their usual hits): the terrain and
+// planet forms of the example's fractals.
+struct FractalSetup {
+  int flavour, method, octaves;
+  double featureScale, leadIn, spread;
+  bool warp;
+};
+
+void RunWholeFractal(benchmark::State& state, const FractalSetup& setup) {
+  if (!Fractal()) {
+    state.SkipWithError("corenodes.lvp is not built");
+    return;
+  }
+  nxBase* node = nxCreateObject("power_fractal_shader_v3", nullptr, 0);
+  if (!node) {
+    state.SkipWithError("no fractal class");
+    return;
+  }
+  node->SetParam("seed", 23851, nxWhoUser, false);
+  node->SetParam("feature_scale", setup.featureScale, nxWhoUser, false);
+  node->SetParam("lead-in_scale", setup.leadIn, nxWhoUser, false);
+  node->SetParam("noise_octaves", setup.octaves, nxWhoUser, false);
+  node->SetParam("noise_flavour", setup.flavour, nxWhoUser, false);
+  node->SetParam("variation_method", setup.method, nxWhoUser, false);
+  node->SetParam("lead-in_warp_effect", setup.warp ? 1 : 0, nxWhoUser, false);
+  node->SetParam("better_displacement_continuity", static_cast<unsigned char>(0), nxWhoUser, false);
+  node->SetParam("better_colour_continuity", static_cast<unsigned char>(0), nxWhoUser, false);
+  auto* shader = static_cast<nxShader*>(node);
+  constexpr int kSide = 32;
+  const double step = setup.spread / kSide;
+  nxShadingState shading;
+  nxShadingInterface& si = shading.ShadingInterface();
+  for (auto _ : state) {
+    for (int j = 0; j < kSide; ++j) {
+      for (int i = 0; i < kSide; ++i) {
+        si.P() = si.Pt() = nxVector(12.5 + i * step, 0.25 * step * j, -40.0 + j * step);
+        si.N() = si.Ng() = nxVector(0, 1, 0);
+        si.SmoothSize() = step;
+        shader->Displace(si);
+        benchmark::DoNotOptimize(si.P());
+      }
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kSide * kSide);
+  nxDestroyObject(node);
+}
+
+void BM_PowerFractalDisplaceTerrain(benchmark::State& s) {
+  RunWholeFractal(s, {0, 2, 19, 1.0, 1000.0, 2.0, false});
+}
+void BM_PowerFractalDisplacePlanetMix(benchmark::State& s) {
+  RunWholeFractal(s, {3, 2, 16, 3189000.0, 3189000.0, 2000.0, true});
+}
+
+BENCHMARK(BM_PowerFractalDisplaceTerrain);
+BENCHMARK(BM_PowerFractalDisplacePlanetMix);
 BENCHMARK(BM_PowerFractalPerlin);
 BENCHMARK(BM_PowerFractalRidges);
 BENCHMARK(BM_PowerFractalRidgesDynamic);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -364,6 +365,40 @@ TEST(NoiseInstance, WithOffsetsShiftsThePositionByTheSeedsOffset) {
   inst3.Init(false, 42);
   const double p[3] = {0.3, 0.4, 0.5};
   EXPECT_EQ(inst3.Noise(nxVector(0.3, 0.4, 0.5), 0.0), nxNoise3(p));
+}
+
+// The instances keep their cell between calls and evaluate pairs in packed arithmetic; every
+// value must still be the uncached scalar noise of the shifted point, bit for bit: moves along
+// one axis only, cell edges, negative and huge coordinates (the wrapped floor) and NaN.
+TEST(NoiseInstance, CachedAndPairedValuesAreTheScalarNoiseBitForBit) {
+  std::vector<std::vector<double>> points = SamplePoints(3, 200);
+  for (int i = 0; i < 30; ++i) points.push_back({0.25, 1.5 + 0.1 * (i % 4), -2.0 + 0.3 * i});
+  for (int i = 0; i < 30; ++i) points.push_back({0.5 + 0.2 * i, -1.25, 3.75});
+  for (int i = 0; i < 10; ++i) points.push_back({-4096.0 + 0.5 * i, -4095.0, -4097.0 + i});
+  points.push_back({1e10, -3e9, 2147483647.9});
+  points.push_back({-2147487744.0, 2147479551.5, 7e15});
+  points.push_back({std::nan(""), 0.5, 0.5});
+  points.push_back({0.5, 0.5, 0.5});
+  nxNoiseInst3 single, pairA, pairB;
+  single.Init(true, 11);
+  pairA.Init(true, 11);
+  pairB.Init(true, 300);
+  const nxVector offA = nxNoff3(11), offB = nxNoff3(300);
+  const auto same = [](double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+  for (size_t i = 0; i < points.size(); ++i) {
+    const auto& q = points[i];
+    const auto& r = points[(i * 7 + 3) % points.size()];
+    SCOPED_TRACE(testing::Message() << q[0] << "," << q[1] << "," << q[2]);
+    const nxVector pa(q[0], q[1], q[2]), pb(r[0], r[1], r[2]);
+    const nxVector sa = pa + offA, sb = pb + offB;
+    const double ea[3] = {sa.x, sa.y, sa.z}, eb[3] = {sb.x, sb.y, sb.z};
+    const double expectA = nxNoise3(ea), expectB = nxNoise3(eb);
+    EXPECT_TRUE(same(single.Noise(pa, 0.0), expectA));
+    double va = 0.0, vb = 0.0;
+    nxNoiseInst3::NoisePair(pairA, pa, pairB, pb, va, vb);
+    EXPECT_TRUE(same(va, expectA)) << va << " " << expectA;
+    EXPECT_TRUE(same(vb, expectB)) << vb << " " << expectB;
+  }
 }
 
 TEST(NoiseInstance, PairedEvaluationEqualsTwoSingleOnes) {

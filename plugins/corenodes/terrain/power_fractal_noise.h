@@ -114,145 +114,139 @@ inline double Shaped(double n, double softness, double invSoftness) {
 
 // --- The kernels, one template per kernel over the variation method. Methods 0, 1 and -100
 // share one behaviour; method 2 adds the second value from the secondary set.
+//
+// A gradient kernel is the octave's gradient noise n (and its secondary's n2) followed by a
+// shaping step; the shaping alone (PF_ShapeFunc) serves loops that evaluate the gradients of all
+// their octaves first, two side by side.
+using PF_ShapeFunc = void (*)(double& value, double& second, const PowerFractalShaderV3Base& shader,
+                              int octave, double n, double n2, bool wantSecond, double frequency,
+                              double filterRadius);
+
+namespace pf_noise {
+
+// The octave's gradient noise and its secondary's, side by side when both are 3D.
+inline void GradientPair(PowerFractalShaderV3Base_ThreadData& td, int octave, const nxVector& p,
+                         double w, double& n, double& n2) {
+  nxNoiseInstWrapper& first = td.wrappers[octave];
+  nxNoiseInstWrapper& other = td.wrappers[octave + kSecondary];
+  if (!first.fourD && !other.fourD) {
+    nxNoiseInst3::NoisePair(*first.instance3, p, *other.instance3, p, n, n2);
+  } else {
+    n = Gradient(td, octave, p, w);
+    n2 = Gradient(td, octave + kSecondary, p, w);
+  }
+}
+
+}  // namespace pf_noise
+
+template <int M, PF_ShapeFunc Shape>
+void PF_GradientKernel(double& value, double& second, PowerFractalShaderV3Base_ThreadData& td,
+                       const PowerFractalShaderV3Base& shader, int octave, double w,
+                       const nxVector& p, bool wantSecond, double frequency, double filterRadius) {
+  double n = 0.0, n2 = 0.0;
+  if (M == 2 && wantSecond) {
+    pf_noise::GradientPair(td, octave, p, w, n, n2);
+  } else {
+    n = pf_noise::Gradient(td, octave, p, w);
+  }
+  Shape(value, second, shader, octave, n, n2, wantSecond, frequency, filterRadius);
+}
 
 template <int M>
-void Noise_Perlin(double& value, double& second, PowerFractalShaderV3Base_ThreadData& td,
-                  const PowerFractalShaderV3Base&, int octave, double w, const nxVector& p,
-                  bool wantSecond, double, double) {
+void Shape_Perlin(double& value, double& second, const PowerFractalShaderV3Base&, int, double n,
+                  double n2, bool wantSecond, double, double) {
+  value = n;
   if constexpr (M == 2) {
-    if (wantSecond) {
-      nxNoiseInstWrapper& first = td.wrappers[octave];
-      nxNoiseInstWrapper& other = td.wrappers[octave + pf_noise::kSecondary];
-      if (!first.fourD && !other.fourD) {
-        nxNoiseInst3::NoisePair(*first.instance3, p, *other.instance3, p, value, second);
-      } else {
-        value = pf_noise::Gradient(td, octave, p, w);
-        second = pf_noise::Gradient(td, octave + pf_noise::kSecondary, p, w);
-      }
-      return;
-    }
+    if (wantSecond) second = n2;
   }
-  value = pf_noise::Gradient(td, octave, p, w);
 }
 
 // Billows or ridges with a fixed softness pair, the footprint-widened one, or the continuity
 // form; Ridges picks the ridge softness and sign.
 template <int M, bool Ridges, bool Dynamic, pf_noise::Shape S>
-void Noise_Rounded(double& value, double& second, PowerFractalShaderV3Base_ThreadData& td,
-                   const PowerFractalShaderV3Base& shader, int octave, double w, const nxVector& p,
-                   bool wantSecond, double frequency, double filterRadius) {
+void Shape_Rounded(double& value, double& second, const PowerFractalShaderV3Base& shader, int,
+                   double n, double n2, bool wantSecond, double frequency, double filterRadius) {
   const PowerFractalSoftness& soft = shader.softness;
   double s = Ridges ? soft.ridge : soft.gully;
   double inv = Ridges ? soft.invRidge : soft.invGully;
   if constexpr (Dynamic) CalcSoftness(s, frequency * filterRadius, s, inv);
-  const auto kernel = [&](int entry) {
-    const double shaped = pf_noise::Shaped<S>(pf_noise::Gradient(td, entry, p, w), s, inv);
+  const auto shape = [&](double noise) {
+    const double shaped = pf_noise::Shaped<S>(noise, s, inv);
     return Ridges ? pf_noise::Ridge(shaped) : pf_noise::Billow(shaped);
   };
-  value = kernel(octave);
+  value = shape(n);
   if constexpr (M == 2) {
-    if (wantSecond) second = kernel(octave + pf_noise::kSecondary);
+    if (wantSecond) second = shape(n2);
   }
-}
-
-template <int M>
-void Noise_Billows(double& value, double& second, PowerFractalShaderV3Base_ThreadData& td,
-                   const PowerFractalShaderV3Base& shader, int octave, double w, const nxVector& p,
-                   bool wantSecond, double frequency, double filterRadius) {
-  Noise_Rounded<M, false, false, pf_noise::Shape::kFold>(value, second, td, shader, octave, w, p,
-                                                         wantSecond, frequency, filterRadius);
-}
-template <int M>
-void Noise_Ridges(double& value, double& second, PowerFractalShaderV3Base_ThreadData& td,
-                  const PowerFractalShaderV3Base& shader, int octave, double w, const nxVector& p,
-                  bool wantSecond, double frequency, double filterRadius) {
-  Noise_Rounded<M, true, false, pf_noise::Shape::kFold>(value, second, td, shader, octave, w, p,
-                                                        wantSecond, frequency, filterRadius);
-}
-template <int M>
-void Noise_Billows_Dynamic(double& value, double& second, PowerFractalShaderV3Base_ThreadData& td,
-                           const PowerFractalShaderV3Base& shader, int octave, double w,
-                           const nxVector& p, bool wantSecond, double frequency,
-                           double filterRadius) {
-  Noise_Rounded<M, false, true, pf_noise::Shape::kFold>(value, second, td, shader, octave, w, p,
-                                                        wantSecond, frequency, filterRadius);
-}
-template <int M>
-void Noise_Ridges_Dynamic(double& value, double& second, PowerFractalShaderV3Base_ThreadData& td,
-                          const PowerFractalShaderV3Base& shader, int octave, double w,
-                          const nxVector& p, bool wantSecond, double frequency,
-                          double filterRadius) {
-  Noise_Rounded<M, true, true, pf_noise::Shape::kFold>(value, second, td, shader, octave, w, p,
-                                                       wantSecond, frequency, filterRadius);
-}
-template <int M>
-void Noise_Billows_HQ(double& value, double& second, PowerFractalShaderV3Base_ThreadData& td,
-                      const PowerFractalShaderV3Base& shader, int octave, double w,
-                      const nxVector& p, bool wantSecond, double frequency, double filterRadius) {
-  Noise_Rounded<M, false, true, pf_noise::Shape::kSoftAbs>(value, second, td, shader, octave, w, p,
-                                                           wantSecond, frequency, filterRadius);
-}
-template <int M>
-void Noise_Ridges_HQ(double& value, double& second, PowerFractalShaderV3Base_ThreadData& td,
-                     const PowerFractalShaderV3Base& shader, int octave, double w,
-                     const nxVector& p, bool wantSecond, double frequency, double filterRadius) {
-  Noise_Rounded<M, true, true, pf_noise::Shape::kSoftAbs>(value, second, td, shader, octave, w, p,
-                                                          wantSecond, frequency, filterRadius);
 }
 
 // The mixes alternate ridges and billows by octave parity: Mix1 ridges on even octaves, Mix2
 // billows. Both give second values of one pattern, billows on even octaves and ridges on odd:
 // Mix2 reuses the first value's softness, Mix1 (whose second is the other kind) takes its own.
 template <int M, bool EvenRidges, pf_noise::Shape S>
-void Noise_Mix(double& value, double& second, PowerFractalShaderV3Base_ThreadData& td,
-               const PowerFractalShaderV3Base& shader, int octave, double w, const nxVector& p,
-               bool wantSecond, double frequency, double filterRadius) {
+void Shape_Mix(double& value, double& second, const PowerFractalShaderV3Base& shader, int octave,
+               double n, double n2, bool wantSecond, double frequency, double filterRadius) {
   const PowerFractalSoftness& soft = shader.softness;
   const double t = frequency * filterRadius;
   const bool even = (octave & 1) == 0;
   const bool ridges = even == EvenRidges;
   double s = 0.0, inv = 0.0;
   CalcSoftness(ridges ? soft.ridge : soft.gully, t, s, inv);
-  const double shaped = pf_noise::Shaped<S>(pf_noise::Gradient(td, octave, p, w), s, inv);
+  const double shaped = pf_noise::Shaped<S>(n, s, inv);
   value = ridges ? pf_noise::Ridge(shaped) : pf_noise::Billow(shaped);
   if constexpr (M == 2) {
     if (!wantSecond) return;
     const bool secondRidges = !even;
     if (secondRidges != ridges) CalcSoftness(secondRidges ? soft.ridge : soft.gully, t, s, inv);
-    const double n2 = pf_noise::Gradient(td, octave + pf_noise::kSecondary, p, w);
     const double shaped2 = pf_noise::Shaped<S>(n2, s, inv);
     second = secondRidges ? pf_noise::Ridge(shaped2) : pf_noise::Billow(shaped2);
   }
 }
 
 template <int M>
-void Noise_Mix1(double& value, double& second, PowerFractalShaderV3Base_ThreadData& td,
-                const PowerFractalShaderV3Base& shader, int octave, double w, const nxVector& p,
-                bool wantSecond, double frequency, double filterRadius) {
-  Noise_Mix<M, true, pf_noise::Shape::kFold>(value, second, td, shader, octave, w, p, wantSecond,
-                                             frequency, filterRadius);
-}
+constexpr PF_ShapeFunc Shape_Billows = Shape_Rounded<M, false, false, pf_noise::Shape::kFold>;
 template <int M>
-void Noise_Mix2(double& value, double& second, PowerFractalShaderV3Base_ThreadData& td,
-                const PowerFractalShaderV3Base& shader, int octave, double w, const nxVector& p,
-                bool wantSecond, double frequency, double filterRadius) {
-  Noise_Mix<M, false, pf_noise::Shape::kFold>(value, second, td, shader, octave, w, p, wantSecond,
-                                              frequency, filterRadius);
-}
+constexpr PF_ShapeFunc Shape_Ridges = Shape_Rounded<M, true, false, pf_noise::Shape::kFold>;
 template <int M>
-void Noise_Mix1_HQ(double& value, double& second, PowerFractalShaderV3Base_ThreadData& td,
-                   const PowerFractalShaderV3Base& shader, int octave, double w, const nxVector& p,
-                   bool wantSecond, double frequency, double filterRadius) {
-  Noise_Mix<M, true, pf_noise::Shape::kSoftAbs>(value, second, td, shader, octave, w, p, wantSecond,
-                                                frequency, filterRadius);
-}
+constexpr PF_ShapeFunc Shape_Billows_Dynamic =
+    Shape_Rounded<M, false, true, pf_noise::Shape::kFold>;
 template <int M>
-void Noise_Mix2_HQ(double& value, double& second, PowerFractalShaderV3Base_ThreadData& td,
-                   const PowerFractalShaderV3Base& shader, int octave, double w, const nxVector& p,
-                   bool wantSecond, double frequency, double filterRadius) {
-  Noise_Mix<M, false, pf_noise::Shape::kSoftAbs>(value, second, td, shader, octave, w, p,
-                                                 wantSecond, frequency, filterRadius);
-}
+constexpr PF_ShapeFunc Shape_Ridges_Dynamic = Shape_Rounded<M, true, true, pf_noise::Shape::kFold>;
+template <int M>
+constexpr PF_ShapeFunc Shape_Billows_HQ = Shape_Rounded<M, false, true, pf_noise::Shape::kSoftAbs>;
+template <int M>
+constexpr PF_ShapeFunc Shape_Ridges_HQ = Shape_Rounded<M, true, true, pf_noise::Shape::kSoftAbs>;
+template <int M>
+constexpr PF_ShapeFunc Shape_Mix1 = Shape_Mix<M, true, pf_noise::Shape::kFold>;
+template <int M>
+constexpr PF_ShapeFunc Shape_Mix2 = Shape_Mix<M, false, pf_noise::Shape::kFold>;
+template <int M>
+constexpr PF_ShapeFunc Shape_Mix1_HQ = Shape_Mix<M, true, pf_noise::Shape::kSoftAbs>;
+template <int M>
+constexpr PF_ShapeFunc Shape_Mix2_HQ = Shape_Mix<M, false, pf_noise::Shape::kSoftAbs>;
+
+template <int M>
+constexpr PF_NoiseFunc Noise_Perlin = PF_GradientKernel<M, Shape_Perlin<M>>;
+template <int M>
+constexpr PF_NoiseFunc Noise_Billows = PF_GradientKernel<M, Shape_Billows<M>>;
+template <int M>
+constexpr PF_NoiseFunc Noise_Ridges = PF_GradientKernel<M, Shape_Ridges<M>>;
+template <int M>
+constexpr PF_NoiseFunc Noise_Billows_Dynamic = PF_GradientKernel<M, Shape_Billows_Dynamic<M>>;
+template <int M>
+constexpr PF_NoiseFunc Noise_Ridges_Dynamic = PF_GradientKernel<M, Shape_Ridges_Dynamic<M>>;
+template <int M>
+constexpr PF_NoiseFunc Noise_Billows_HQ = PF_GradientKernel<M, Shape_Billows_HQ<M>>;
+template <int M>
+constexpr PF_NoiseFunc Noise_Ridges_HQ = PF_GradientKernel<M, Shape_Ridges_HQ<M>>;
+template <int M>
+constexpr PF_NoiseFunc Noise_Mix1 = PF_GradientKernel<M, Shape_Mix1<M>>;
+template <int M>
+constexpr PF_NoiseFunc Noise_Mix2 = PF_GradientKernel<M, Shape_Mix2<M>>;
+template <int M>
+constexpr PF_NoiseFunc Noise_Mix1_HQ = PF_GradientKernel<M, Shape_Mix1_HQ<M>>;
+template <int M>
+constexpr PF_NoiseFunc Noise_Mix2_HQ = PF_GradientKernel<M, Shape_Mix2_HQ<M>>;
 
 // The cellular kernels by their form of the two cell distances; they ignore w.
 enum class PF_Cellular { kBillows, kRidges, kDifference, kNegatedDifference };
@@ -303,61 +297,156 @@ constexpr PF_NoiseFunc Noise_VoronoiBillows_Dynamic = Noise_CellularDynamic<M, f
 template <int M>
 constexpr PF_NoiseFunc Noise_VoronoiRidges_Dynamic = Noise_CellularDynamic<M, true>;
 
+// A kernel and, for the gradient flavours, its shaping step (null for the cellular ones).
+struct PF_Kernel {
+  PF_NoiseFunc noise;
+  PF_ShapeFunc shape;
+};
+
+namespace pf_noise {
+template <int M, PF_ShapeFunc S>
+constexpr PF_Kernel Graded() {
+  return {PF_GradientKernel<M, S>, S};
+}
+}  // namespace pf_noise
+
 // The kernel of variation method M for a noise code: the flavour, + 100 for the footprint form,
 // + 1000 for the continuity form. Continuity wins over the footprint; codes without a kernel of
 // their own give plain gradient noise.
 template <int M>
-PF_NoiseFunc GetNoiseFunc(int code) {
+PF_Kernel GetKernel(int code) {
+  using pf_noise::Graded;
   switch (code) {
     case 1:
-      return Noise_Billows<M>;
+      return Graded<M, Shape_Billows<M>>();
     case 2:
-      return Noise_Ridges<M>;
+      return Graded<M, Shape_Ridges<M>>();
     case 3:
     case 103:
-      return Noise_Mix1<M>;
+      return Graded<M, Shape_Mix1<M>>();
     case 4:
     case 104:
-      return Noise_Mix2<M>;
+      return Graded<M, Shape_Mix2<M>>();
     case 5:
     case 1005:
-      return Noise_VoronoiBillows<M>;
+      return {Noise_VoronoiBillows<M>, nullptr};
     case 6:
     case 1006:
-      return Noise_VoronoiRidges<M>;
+      return {Noise_VoronoiRidges<M>, nullptr};
     case 7:
     case 107:
     case 1007:
     case 1107:
-      return Noise_Voronoi7<M>;
+      return {Noise_Voronoi7<M>, nullptr};
     case 8:
     case 108:
     case 1008:
     case 1108:
-      return Noise_Voronoi8<M>;
+      return {Noise_Voronoi8<M>, nullptr};
     case 101:
-      return Noise_Billows_Dynamic<M>;
+      return Graded<M, Shape_Billows_Dynamic<M>>();
     case 102:
-      return Noise_Ridges_Dynamic<M>;
+      return Graded<M, Shape_Ridges_Dynamic<M>>();
     case 105:
     case 1105:
-      return Noise_VoronoiBillows_Dynamic<M>;
+      return {Noise_VoronoiBillows_Dynamic<M>, nullptr};
     case 106:
     case 1106:
-      return Noise_VoronoiRidges_Dynamic<M>;
+      return {Noise_VoronoiRidges_Dynamic<M>, nullptr};
     case 1001:
     case 1101:
-      return Noise_Billows_HQ<M>;
+      return Graded<M, Shape_Billows_HQ<M>>();
     case 1002:
     case 1102:
-      return Noise_Ridges_HQ<M>;
+      return Graded<M, Shape_Ridges_HQ<M>>();
     case 1003:
     case 1103:
-      return Noise_Mix1_HQ<M>;
+      return Graded<M, Shape_Mix1_HQ<M>>();
     case 1004:
     case 1104:
-      return Noise_Mix2_HQ<M>;
+      return Graded<M, Shape_Mix2_HQ<M>>();
     default:
-      return Noise_Perlin<M>;
+      return Graded<M, Shape_Perlin<M>>();
+  }
+}
+
+template <int M>
+PF_NoiseFunc GetNoiseFunc(int code) {
+  return GetKernel<M>(code).noise;
+}
+
+// What the octave loops hand to PF_EvaluateOctaves: per octave k up to last, the noise position,
+// the fourth coordinate and the frequency; active[k] false leaves octave k's values at 0, and
+// wantSecond[k] asks for its second value.
+struct PF_OctaveInputs {
+  static constexpr int kOctaves = PowerFractalShaderV3Base_ThreadData::kOctaves;
+  int last = -1;
+  nxVector p[kOctaves];
+  double w[kOctaves];
+  double frequency[kOctaves];
+  bool active[kOctaves];
+  bool wantSecond[kOctaves];
+};
+
+// Every octave's kernel value (and second value) at once. For a gradient kernel the gradients of
+// all octaves are gathered first and evaluated two at a time, then shaped; each instance is still
+// evaluated once at its own point, so every value is what the kernel gives alone.
+template <int M>
+void PF_EvaluateOctaves(const PF_Kernel& kernel, PowerFractalShaderV3Base_ThreadData& td,
+                        const PowerFractalShaderV3Base& shader, const PF_OctaveInputs& in,
+                        double filterRadius, double* noise, double* second) {
+  constexpr int kOctaves = PF_OctaveInputs::kOctaves;
+  for (int k = 0; k <= in.last; ++k) noise[k] = second[k] = 0.0;
+  if (!kernel.shape) {
+    for (int k = 0; k <= in.last; ++k) {
+      if (in.active[k])
+        kernel.noise(noise[k], second[k], td, shader, k, in.w[k], in.p[k],
+                     M == 2 && in.wantSecond[k], in.frequency[k], filterRadius);
+    }
+    return;
+  }
+  // The gradient evaluations: wrapper entry, octave, and where the value goes.
+  struct Job {
+    int entry, octave;
+    double* out;
+  };
+  double n[kOctaves], n2[kOctaves];
+  Job jobs[2 * kOctaves];
+  int count = 0;
+  for (int k = 0; k <= in.last; ++k) {
+    n[k] = n2[k] = 0.0;
+    if (!in.active[k]) continue;
+    jobs[count++] = {k, k, &n[k]};
+    if (M == 2 && in.wantSecond[k]) jobs[count++] = {k + pf_noise::kSecondary, k, &n2[k]};
+  }
+  int i = 0;
+  for (; i + 1 < count; i += 2) {
+    const Job& a = jobs[i];
+    const Job& b = jobs[i + 1];
+    nxNoiseInstWrapper& wa = td.wrappers[a.entry];
+    nxNoiseInstWrapper& wb = td.wrappers[b.entry];
+    if (!wa.fourD && !wb.fourD) {
+      nxNoiseInst3::NoisePair(*wa.instance3, in.p[a.octave], *wb.instance3, in.p[b.octave], *a.out,
+                              *b.out);
+    } else {
+      *a.out = wa.Noise(in.p[a.octave], in.w[a.octave]);
+      *b.out = wb.Noise(in.p[b.octave], in.w[b.octave]);
+    }
+  }
+  if (i < count)
+    *jobs[i].out = td.wrappers[jobs[i].entry].Noise(in.p[jobs[i].octave], in.w[jobs[i].octave]);
+  if (kernel.shape == Shape_Perlin<M>) {
+    // Plain gradient noise needs no shaping call per octave.
+    for (int k = 0; k <= in.last; ++k) {
+      if (!in.active[k]) continue;
+      noise[k] = n[k];
+      if (M == 2 && in.wantSecond[k]) second[k] = n2[k];
+    }
+    return;
+  }
+  for (int k = 0; k <= in.last; ++k) {
+    if (in.active[k])
+      kernel.shape(noise[k], second[k], shader, k, n[k], n2[k], M == 2 && in.wantSecond[k],
+                   in.frequency[k], filterRadius);
   }
 }

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
+
+#include "nxlib/foundation/mersenne_twister.h"
 
 namespace {
 
@@ -230,6 +233,69 @@ TEST_F(NoiseKernels, FourthCoordinateMattersOnlyForFourDimensionalInstances) {
   Noise_Voronoi7<0>(a, unused, td, shader, 0, 0.1, p, false, 1, 0);
   Noise_Voronoi7<0>(b, unused, td, shader, 0, 0.7, p, false, 1, 0);
   EXPECT_EQ(a, b);
+}
+
+// The loops evaluate all octaves' gradients first, two at a time; each value must be the one
+// the kernel gives for that octave alone, bit for bit, whatever the pairing, the caches or a
+// four-dimensional octave in between.
+template <int M>
+void ExpectOctavesAtOnceEqualEachAlone(const PowerFractalShaderV3Base& shader) {
+  const int codes[] = {0,   1,   2,    3,    4,    5,    101,  102,  103,
+                       104, 105, 1001, 1002, 1003, 1004, 1103, 1104, 1106};
+  nxMersenneTwister mt;
+  mt.sgenrand(99);
+  const auto uniform = [&] { return mt.genrand() * (1.0 / 4294967296.0); };
+  for (int code : codes) {
+    SCOPED_TRACE(code);
+    PowerFractalShaderV3Base_ThreadData batched, single;
+    SeedRecord(batched);
+    SeedRecord(single);
+    // A four-dimensional octave breaks one pair.
+    batched.wrappers[5].Seed(true, kSeed + 65536 + 5);
+    single.wrappers[5].Seed(true, kSeed + 65536 + 5);
+    const PF_Kernel kernel = GetKernel<M>(code);
+    ASSERT_EQ(kernel.noise, GetNoiseFunc<M>(code));
+    for (int round = 0; round < 24; ++round) {
+      PF_OctaveInputs in;
+      in.last = 3 + round % 17;
+      // Nearby rounds stay in their cells (cache hits), far ones leave them.
+      const double spread = round % 3 == 0 ? 1e-3 : 40.0;
+      nxVector p(uniform() * spread, uniform() * spread - 7.0, uniform() * spread + 3.0);
+      for (int k = 0; k <= in.last; ++k) {
+        in.p[k] = p;
+        in.w[k] = 0.1 * k;
+        in.frequency[k] = 0.01 * k;
+        in.active[k] = (k + round) % 7 != 3;
+        in.wantSecond[k] = (k * 5 + round) % 3 != 0;
+        p = p * 1.92;
+      }
+      double noise[40], second[40];
+      PF_EvaluateOctaves<M>(kernel, batched, shader, in, 0.02, noise, second);
+      for (int k = 0; k <= in.last; ++k) {
+        SCOPED_TRACE(k);
+        double value = 0.0, other = 0.0;
+        if (in.active[k]) {
+          kernel.noise(value, other, single, shader, k, in.w[k], in.p[k],
+                       M == 2 && in.wantSecond[k], in.frequency[k], 0.02);
+        }
+        EXPECT_EQ(std::memcmp(&noise[k], &value, sizeof value), 0) << noise[k] << " " << value;
+        EXPECT_EQ(std::memcmp(&second[k], &other, sizeof other), 0) << second[k] << " " << other;
+      }
+    }
+  }
+}
+
+TEST_F(NoiseKernels, AllOctavesAtOnceEqualEachOctaveAloneBitForBit) {
+  shader.SetParam("ridge_smoothing", 0.3, nxWhoUser, false);
+  shader.SetParam("gully_smoothing", 0.6, nxWhoUser, false);
+  {
+    SCOPED_TRACE("method 1");
+    ExpectOctavesAtOnceEqualEachAlone<1>(shader);
+  }
+  {
+    SCOPED_TRACE("method 2");
+    ExpectOctavesAtOnceEqualEachAlone<2>(shader);
+  }
 }
 
 }  // namespace

@@ -523,8 +523,9 @@ nxVector PowerFractalShaderV3Base::ComputeWarpVec(nxShadingInterface& si) {
   const nxVector& pt = si.Pt();
   const nxVector q =
       nxVector(pt.x * invStretch.x, pt.y * invStretch.y, pt.z * invStretch.z) * invLeadIn;
-  nxVector warp(record->warp[0][0].Noise(q, 0.0), record->warp[1][0].Noise(q, 0.0),
-                record->warp[2][0].Noise(q, 0.0));
+  nxVector warp;
+  nxNoiseInst3::NoisePair(record->warp[0][0], q, record->warp[1][0], q, warp.x, warp.y);
+  warp.z = record->warp[2][0].Noise(q, 0.0);
   warp = warp * leadInWarpAmount;
   if (!allowVerticalWarp) {
     const nxVector& ng = si.Ng();
@@ -558,46 +559,57 @@ void PowerFractalShaderV3Base::NoiseLoopForDisplace_Tmpl(double& value, nxShadin
                                                          const LoopParams& params) {
   PowerFractalShaderV3Base_ThreadData* record = ThreadData(si.Thread());
   if (!record) return;
-  const PF_NoiseFunc kernel = GetNoiseFunc<M>(params.code);
   if (params.lastOctave < 0) return;
   const auto fast = [](double x, nxFastExp& scratch) { return PF_FastExp(x, scratch); };
   const auto precise = [](double x, nxFastExp& scratch) { return PF_PreciseExp(x, scratch); };
-  if (kernel == Noise_Perlin<M>) {
-    const auto perlin = [](double& n, double& second, PowerFractalShaderV3Base_ThreadData& td,
-                           const PowerFractalShaderV3Base& shader, int octave, double w,
-                           const nxVector& p, bool wantSecond, double frequency, double radius) {
-      Noise_Perlin<M>(n, second, td, shader, octave, w, p, wantSecond, frequency, radius);
-    };
-    if (betterDisplacementContinuity)
-      DisplaceOctaves<M>(value, *record, params, precise, perlin);
-    else
-      DisplaceOctaves<M>(value, *record, params, fast, perlin);
-  } else if (betterDisplacementContinuity) {
-    DisplaceOctaves<M>(value, *record, params, precise, kernel);
-  } else {
-    DisplaceOctaves<M>(value, *record, params, fast, kernel);
-  }
+  if (betterDisplacementContinuity)
+    DisplaceOctaves<M>(value, *record, params, precise);
+  else
+    DisplaceOctaves<M>(value, *record, params, fast);
 }
 
-template <int M, typename Exp, typename Kernel>
+template <int M, typename Exp>
 void PowerFractalShaderV3Base::DisplaceOctaves(double& value,
                                                PowerFractalShaderV3Base_ThreadData& record,
-                                               const LoopParams& params, Exp exp, Kernel kernel) {
-  nxFastExp scratch;
+                                               const LoopParams& params, Exp exp) {
   const int last = params.lastOctave;
+  // The octaves' points first: they follow from the position alone, not from the sums.
+  PF_OctaveInputs in;
+  in.last = last;
+  {
+    nxVector p = *params.p;
+    nxVector q = *params.q;
+    double w = params.w;
+    double frequency = invLeadIn;
+    double scale = leadIn;
+    for (int k = 0; k <= last; ++k) {
+      in.p[k] = p;
+      in.w[k] = w;
+      in.frequency[k] = frequency;
+      in.active[k] = true;
+      in.wantSecond[k] = M == 2;
+      q = q * kLacunarity;
+      p = p * kLacunarity;
+      frequency *= kLacunarity;
+      scale *= kInvLacunarity;
+      if (fourDNoise) w *= 1.3856406460551018;
+      if (warpActive && lessWarpAtFeatureScale && scale < 10.0 * featureScale)
+        p = p + (q - p) * 0.1;
+    }
+  }
+  double noises[kMaxOctaves], seconds[kMaxOctaves];
+  PF_EvaluateOctaves<M>(GetKernel<M>(params.code), record, *this, in, params.filterRadius, noises,
+                        seconds);
+
+  nxFastExp scratch;
   double v = 0.0, v0 = 0.0;
   double scale = leadIn;
-  double frequency = invLeadIn;
-  nxVector p = *params.p;
-  nxVector q = *params.q;
-  double w = params.w;
   const double c = clumpingFactor;
   const double nv = noiseVariation;
   for (int k = 0; k <= last; ++k) {
-    double noise = 0.0, second = 0.0;
-    kernel(noise, second, record, *this, k, w, p, M == 2, frequency, params.filterRadius);
+    const double noise = noises[k];
     ClumpVariation(v, v0, c, nv, featureScale > scale);
-    const double delta = VariationDelta<M>(variationWeight[k], noise, second);
+    const double delta = VariationDelta<M>(variationWeight[k], noise, seconds[k]);
     v = v * globalVarDamper + delta;
 
     const double limit = logSpikeLimit[k];
@@ -622,12 +634,7 @@ void PowerFractalShaderV3Base::DisplaceOctaves(double& value,
           (coastlineAltitude - value) / displacementAmplitudes[k] * coastlineSmoothing;
       v -= below * below;
     }
-    q = q * kLacunarity;
-    p = p * kLacunarity;
-    frequency *= kLacunarity;
     scale *= kInvLacunarity;
-    if (fourDNoise) w *= 1.3856406460551018;
-    if (warpActive && lessWarpAtFeatureScale && scale < 10.0 * featureScale) p = p + (q - p) * 0.1;
   }
 }
 
@@ -786,33 +793,59 @@ void PowerFractalShaderV3Base::NoiseLoopForShade_Tmpl(double& t, nxShadingInterf
   if (!record) return;
   const double r0 = featureScale * si.DEV_CloudFeatureScalar() * invLeadIn;
   double cap = std::pow(r0, -invColourRoughness);
-  const PF_NoiseFunc kernel = GetNoiseFunc<M>(params.code);
   const int last = params.lastOctave;
   if (last < 0) return;
+
+  // The lead-in damping and the octaves' points follow from the position alone: they are all
+  // gathered before the sums, which only read the noise.
+  double damping[kMaxOctaves];
+  PF_OctaveInputs in;
+  in.last = last;
+  {
+    double scale = leadIn;
+    double frequency = invLeadIn;
+    double ratio = r0;
+    nxVector p = *params.p;
+    nxVector q = *params.q;
+    double w = params.w;
+    for (int k = 0; k <= last; ++k) {
+      double g = 1.0;
+      if (dampLeadIn) {
+        const double ramp = ratio > 1.0 ? 1.0 : std::max(0.0, 1.1 * ratio - 0.1);
+        g = (1.0 - dampLeadInDryMix) * ramp + dampLeadInDryMix;
+      }
+      damping[k] = g;
+      in.active[k] = g > nxGuardEpsilon;
+      in.wantSecond[k] = M == 2 && std::fabs(variationWeight[k]) > kFloor;
+      in.p[k] = p + offset;
+      in.w[k] = w;
+      in.frequency[k] = frequency;
+      q = q * kLacunarity;
+      p = p * kLacunarity;
+      frequency *= kLacunarity;
+      ratio *= kLacunarity;
+      scale *= kInvLacunarity;
+      w *= 1.3856406460551018;
+      if (warpActive && lessWarpAtFeatureScale && scale < 10.0 * featureScale)
+        p = p + (q - p) * 0.1;
+    }
+  }
+  double noises[kMaxOctaves], seconds[kMaxOctaves];
+  PF_EvaluateOctaves<M>(GetKernel<M>(params.code), *record, *this, in, params.filterRadius, noises,
+                        seconds);
 
   const double cloudScalar = si.DEV_CloudFeatureScalar();
   const double tailBoost = si.DEV_FractalTailBoost();
   double v = 0.0, v0 = 0.0;
   double scale = leadIn;
-  double frequency = invLeadIn;
   double ratio = r0;
   double m = 1.0;
-  nxVector p = *params.p;
-  nxVector q = *params.q;
-  double w = params.w;
   const double c = clumpingFactor;
   const double nv = noiseVariation;
   for (int k = 0; k <= last; ++k) {
-    double g = 1.0;
-    if (dampLeadIn) {
-      const double ramp = ratio > 1.0 ? 1.0 : std::max(0.0, 1.1 * ratio - 0.1);
-      g = (1.0 - dampLeadInDryMix) * ramp + dampLeadInDryMix;
-    }
-    if (g > nxGuardEpsilon) {
-      double noise = 0.0, second = 0.0;
-      const bool wantSecond = M == 2 && std::fabs(variationWeight[k]) > kFloor;
-      kernel(noise, second, *record, *this, k, w, p + offset, wantSecond, frequency,
-             params.filterRadius);
+    const double g = damping[k];
+    if (in.active[k]) {
+      const double noise = noises[k];
       const double amp =
           cloudScalar < 1.0 ? std::min(g, cap) * colourBaseAmplitudes[k] : g * colourAmplitudes[k];
       if constexpr (M == -100) {
@@ -832,7 +865,7 @@ void PowerFractalShaderV3Base::NoiseLoopForShade_Tmpl(double& t, nxShadingInterf
         m = ratio > 1.0 ? x : x * ratio + (1.0 - ratio);
       } else {
         ClumpVariation(v, v0, c, nv, featureScale > scale);
-        const double delta = VariationDelta<M>(variationWeight[k], noise, second);
+        const double delta = VariationDelta<M>(variationWeight[k], noise, seconds[k]);
         v = g * delta + v * globalVarDamper;
         const double e = exp(v, scratch);
         double contribution = (amp + tailBoost) * ((noise + buoyancyOffset) * e - buoyancyOffset);
@@ -841,13 +874,8 @@ void PowerFractalShaderV3Base::NoiseLoopForShade_Tmpl(double& t, nxShadingInterf
       }
     }
     cap *= colourRoughnessFactor;
-    q = q * kLacunarity;
-    p = p * kLacunarity;
-    frequency *= kLacunarity;
     ratio *= kLacunarity;
     scale *= kInvLacunarity;
-    w *= 1.3856406460551018;
-    if (warpActive && lessWarpAtFeatureScale && scale < 10.0 * featureScale) p = p + (q - p) * 0.1;
   }
 }
 

@@ -75,11 +75,10 @@ class PowerFractalShaderV3Base : public nxSurfaceShader {
   void NoiseLoopForDisplace(double& value, nxShadingInterface& si, const LoopParams& params);
   template <int M>
   void NoiseLoopForDisplace_Tmpl(double& value, nxShadingInterface& si, const LoopParams& params);
-  // The octaves themselves, over the exponential and kernel callables so that the common
-  // choices are inlined.
-  template <int M, typename Exp, typename Kernel>
+  // The octaves themselves, over the exponential callable so that it is inlined.
+  template <int M, typename Exp>
   void DisplaceOctaves(double& value, PowerFractalShaderV3Base_ThreadData& record,
-                       const LoopParams& params, Exp exp, Kernel kernel);
+                       const LoopParams& params, Exp exp);
 
   // Blends the shading toward the colour between the low and high colours at the coverage t.
   bool ThisShade(nxShadingInterface& si);
