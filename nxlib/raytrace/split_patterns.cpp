@@ -44,11 +44,13 @@ void nxSplitPatterns::SetRoot(int tree, const nxTri* sceneTri, const nxGeomGroup
   trees_[static_cast<size_t>(tree)].roots[sceneTri].emplace_back(group, pattern);
 }
 
-uint32_t nxSplitPatterns::Add(int tree, const nxRenderTri& tri) {
-  if (static_cast<int64_t>((patterns_.size() + 1) * sizeof(Pattern)) > kBudgetBytes) return 0;
+uint32_t nxSplitPatterns::Add(int tree, const nxRenderTri* root) {
+  const int64_t bytes = static_cast<int64_t>(sizeof(Pattern) + (root ? sizeof(nxRenderTri) : 0));
+  if (bytes_ + bytes > kBudgetBytes) return 0;
+  bytes_ += bytes;
   patterns_.emplace_back();
   Pattern& p = patterns_.back();
-  p.tri = tri;
+  if (root) p.tri = std::make_unique<nxRenderTri>(*root);
   p.tree = tree;
   return static_cast<uint32_t>(patterns_.size());
 }

@@ -4,10 +4,12 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "nxlib/foundation/vector.h"
+#include "nxlib/raytrace/edge_vertex_cache.h"
 #include "nxlib/scene/render_tri.h"
 
 class nxGeomGroup;
@@ -27,15 +29,17 @@ class nxSplitPatterns {
   static constexpr int64_t kBudgetBytes = int64_t{24} << 20;
 
   struct Pattern {
-    nxRenderTri tri;         // the node's triangle as its maker leaves it, before the node's Setup
-    int tree = -1;           // the detail values its split was or will be made with
-    uint8_t split = 0;       // 0: not known yet; 1: the triangle does not split; 2: it splits
-    uint8_t vertexMade = 0;  // the split vertex was made (and counted), also when refused
-    int8_t corner[2] = {-1, -1};  // the corner child k replaces; -1: child k is degenerate
-    uint32_t child[2] = {0, 0};   // the children's patterns
+    std::unique_ptr<nxRenderTri> tri;  // a root's triangle as set up, before the node's Setup
+    int tree = -1;                     // the detail values its split was or will be made with
+    uint8_t split = 0;           // 0: not known yet; 1: the triangle does not split; 2: it splits
+    uint8_t vertexMade = 0;      // the split vertex was made (and counted), also when refused
+    int8_t ends[2] = {-1, -1};   // the split edge's corners: child 0 replaces the second
+    uint32_t child[2] = {0, 0};  // the children's patterns, 0 until a child has one
     double edgeValues[3] = {-1.0, -1.0, -1.0};  // the triangle's edge values after the test
-    // The state's vertex the split leaves: P, Pg, Ph, Pt, Ptg, N, Ng, Nt, Ni.
+    // The state's vertex the split leaves (P, Pg, Ph, Pt, Ptg, N, Ng, Nt, Ni) and the filtered,
+    // projected vertex the children take.
     nxVector vertex[9];
+    nxEdgeVertexCache::SplitVertex splitVertex;
   };
 
   // The tree of the state's detail values, or -1 when splits may not be replayed for it (the
@@ -44,8 +48,8 @@ class nxSplitPatterns {
   // 0 when the scene triangle of group has no root pattern in tree.
   uint32_t FindRoot(int tree, const nxTri* sceneTri, const nxGeomGroup* group) const;
   void SetRoot(int tree, const nxTri* sceneTri, const nxGeomGroup* group, uint32_t pattern);
-  // A new pattern of tree holding tri, or 0 when the budget is spent.
-  uint32_t Add(int tree, const nxRenderTri& tri);
+  // A new pattern of tree, holding a copy of root when given, or 0 when the budget is spent.
+  uint32_t Add(int tree, const nxRenderTri* root = nullptr);
   Pattern& At(uint32_t pattern) { return patterns_[pattern - 1]; }
   size_t Count() const { return patterns_.size(); }
 
@@ -58,5 +62,6 @@ class nxSplitPatterns {
   };
   std::vector<Tree> trees_;
   std::deque<Pattern> patterns_;  // index + 1 is a pattern's number; references stay valid
+  int64_t bytes_ = 0;
   const nxView* view_ = nullptr;
 };

@@ -117,7 +117,7 @@ nxTriSplitNode* nxCreateRootSplitNode(nxSubdivCache& cache, const nxScene& scene
   const int tree = patterns->TreeFor(state, view);
   if (tree >= 0) {
     if (const uint32_t known = patterns->FindRoot(tree, sceneTri, group)) {
-      tri = patterns->At(known).tri;
+      tri = *patterns->At(known).tri;
       for (int i = 0; i < 3; ++i) node->corners[i] = tri.positions[i];
       node->pattern = known;
       node->Setup(state);
@@ -143,7 +143,7 @@ nxTriSplitNode* nxCreateRootSplitNode(nxSubdivCache& cache, const nxScene& scene
 
   tri.DisplaceVertices(state);
   if (tree >= 0) {
-    node->pattern = patterns->Add(tree, tri);
+    node->pattern = patterns->Add(tree, &tri);
     if (node->pattern) patterns->SetRoot(tree, sceneTri, group, node->pattern);
   }
   for (int i = 0; i < 3; ++i) node->corners[i] = tri.positions[i];
@@ -243,12 +243,12 @@ void LoadVertex(nxRenderState& s, const nxVector v[9]) {
   s.N = v[5], s.Ng = v[6], s.Nt = v[7], s.Ni = v[8];
 }
 
-// nxRenderTri::Subdivide as its pattern says it went: the same test's traces on the triangle,
-// the same count, vertex id and state vertex, the same slots taken from the cache, and children
-// copied instead of displaced. Answers whether the triangle split.
+// nxRenderTri::Subdivide with the view's test and the split vertex as its pattern says they
+// went: the same traces on the triangle, the same count, vertex id and state vertex, the same
+// slots taken from the cache, children made from the parent and the vertex as Subdivide makes
+// them. Answers whether the triangle split.
 bool ReplaySubdivision(nxTriSplitNode* node, const nxSplitPatterns::Pattern& p,
-                       nxSplitPatterns& patterns, nxRenderState& state, const nxView& view,
-                       nxSubdivCache& cache) {
+                       nxRenderState& state, const nxView& view, nxSubdivCache& cache) {
   nxRenderTri& tri = *node->tri;
   view.WPos2SPos(tri.positions, tri.viewPositions, tri.screenPositions, 3);
   std::copy(p.edgeValues, p.edgeValues + 3, tri.edgeValues);
@@ -258,7 +258,9 @@ bool ReplaySubdivision(nxTriSplitNode* node, const nxSplitPatterns::Pattern& p,
     LoadVertex(state, p.vertex);
   }
   if (p.split != 2) return false;
+  ring->splitVertex = p.splitVertex;
   const int id = ring->NextVertexId();
+  const int a = p.ends[0], b = p.ends[1];
   for (int k = 0; k < 2; ++k) {
     nxTriSplitNode* child = nullptr;
     try {
@@ -267,13 +269,11 @@ bool ReplaySubdivision(nxTriSplitNode* node, const nxSplitPatterns::Pattern& p,
       child = nullptr;
     }
     if (!child || !child->tri) continue;
-    if (p.corner[k] < 0) {
+    nxRenderTri& made = *child->tri;
+    if (!nxRenderTri::SetVertexFromState(tri, made, state, k == 0 ? b : a, id, a, nullptr, false)) {
       node->children[k] = nullptr;
       continue;
     }
-    nxRenderTri& made = *child->tri;
-    made = patterns.At(p.child[k]).tri;
-    made.vertexIds[p.corner[k]] = id;
     for (int c = 0; c < 3; ++c) child->corners[c] = made.positions[c];
     child->pattern = p.child[k];
     node->children[k] = child;
@@ -281,39 +281,41 @@ bool ReplaySubdivision(nxTriSplitNode* node, const nxSplitPatterns::Pattern& p,
   return true;
 }
 
-// Keeps how the node's triangle went through nxRenderTri::Subdivide in its pattern, when the
-// split's traces show it whole: the vertex made or not, and both children's slots taken.
+// The one corner a child does not share with its parent, or -1.
+int ReplacedCorner(const nxRenderTri& parent, const nxRenderTri& child) {
+  int corner = -1;
+  for (int i = 0; i < 3; ++i)
+    if (!(child.undisplacedPositions[i] == parent.undisplacedPositions[i])) {
+      if (corner >= 0) return -1;
+      corner = i;
+    }
+  return corner;
+}
+
+// Keeps how the node's triangle went through nxRenderTri::Subdivide in its pattern, when its
+// traces show it whole: the vertex made or not, and both children made (which name the edge).
 void RecordSubdivision(nxTriSplitNode* node, nxSplitPatterns::Pattern& p, int tree,
                        nxSplitPatterns& patterns, const nxRenderState& state, bool split,
                        bool vertexMade, bool bothTaken) {
-  if (split && !(vertexMade && bothTaken)) return;
   const nxRenderTri& tri = *node->tri;
+  int ends[2] = {-1, -1};
+  if (split) {
+    if (!vertexMade || !bothTaken || !node->children[0] || !node->children[1]) return;
+    ends[0] = ReplacedCorner(tri, *node->children[1]->tri);
+    ends[1] = ReplacedCorner(tri, *node->children[0]->tri);
+    if (ends[0] < 0 || ends[1] < 0 || ends[0] == ends[1]) return;
+    for (int k = 0; k < 2; ++k) {
+      p.child[k] = patterns.Add(tree);
+      node->children[k]->pattern = p.child[k];
+    }
+    p.splitVertex = state.context->edgeVertexCache->splitVertex;
+  }
   std::copy(tri.edgeValues, tri.edgeValues + 3, p.edgeValues);
   p.vertexMade = vertexMade ? 1 : 0;
   if (vertexMade) SaveVertex(state, p.vertex);
-  if (!split) {
-    p.split = 1;
-    return;
-  }
-  int8_t corner[2] = {-1, -1};
-  uint32_t child[2] = {0, 0};
-  for (int k = 0; k < 2; ++k) {
-    nxTriSplitNode* c = node->children[k];
-    if (!c) continue;
-    // The one corner the child does not share with its parent.
-    int differing = 0;
-    for (int i = 0; i < 3; ++i)
-      if (!(c->tri->undisplacedPositions[i] == tri.undisplacedPositions[i])) {
-        corner[k] = static_cast<int8_t>(i);
-        ++differing;
-      }
-    if (differing != 1) return;
-    child[k] = patterns.Add(tree, *c->tri);
-    if (!child[k]) return;
-    c->pattern = child[k];
-  }
-  for (int k = 0; k < 2; ++k) p.corner[k] = corner[k], p.child[k] = child[k];
-  p.split = 2;
+  p.ends[0] = static_cast<int8_t>(ends[0]);
+  p.ends[1] = static_cast<int8_t>(ends[1]);
+  p.split = split ? 2 : 1;
 }
 
 // The node's split, tried once: both children set up and their bounds passed up, or the node
@@ -333,7 +335,7 @@ void TrySubdivision(nxTriSplitNode* node, nxRenderState& state, const nxView* vi
   }
   bool split;
   if (p && p->split != 0) {
-    split = ReplaySubdivision(node, *p, *patterns, state, *view, *cache);
+    split = ReplaySubdivision(node, *p, state, *view, *cache);
   } else {
     nxRenderTri* slots[2] = {nullptr, nullptr};
     const int64_t splits = ring ? ring->splits : 0;
