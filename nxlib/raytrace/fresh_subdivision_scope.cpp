@@ -25,6 +25,8 @@ nxFreshSubdivisionScope::nxFreshSubdivisionScope(nxRenderState& state) {
     spare.cache->Prepare();
     spare.client->Reset();
   }
+  // What the thread's splits were is no history: the spare makes its nodes from it too.
+  spare.cache->SharePatterns(context->subdivCache->SharedPatterns());
   std::swap(context->subdivCache, spare.cache);
   std::swap(context->subdivCacheClient, spare.client);
   ++context->freshSubdivisionDepth;

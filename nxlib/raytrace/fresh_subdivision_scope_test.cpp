@@ -27,6 +27,7 @@ nxPoint Point(double x, double y, double z) {
 class DomeShader : public nxSurfaceShader {
  public:
   bool Displace(nxShadingInterface& si) override {
+    ++displaced;
     const nxVector p = si.P();
     si.P() = p + nxVector(0, 0, -(1.0 - (p.x * p.x + p.y * p.y) / 10.0));
     return true;
@@ -34,6 +35,7 @@ class DomeShader : public nxSurfaceShader {
   bool Shade(nxShadingInterface&) override { return true; }
   bool HasDisplacement() override { return true; }
   bool HasShade() override { return true; }
+  int displaced = 0;  // points displaced so far
 };
 
 // A square at z = 0 over [-2, 2]^2 that allows triangle subdivision, displaced into the dome,
@@ -161,6 +163,32 @@ TEST_F(FreshSubdivision, EachEntryStartsEmptyAndNestedScopesKeepApart) {
     EXPECT_EQ(outerCache->Used(), used);
     EXPECT_NE(HitDepth(*worker, 1.0), expected) << "the outer scope keeps its own history";
   }
+}
+
+// A later entry makes the nodes the earlier one made from what the thread kept of them, not by
+// displacing again: the same hit from the same number of nodes, and no point displaced. A ray
+// of other detail, between the two, splits its own way and changes neither.
+TEST_F(FreshSubdivision, ALaterEntryMakesTheSameNodesWithoutDisplacingAgain) {
+  std::unique_ptr<nxRenderState> worker = Worker();
+  double expected = 0.0;
+  int64_t used = 0;
+  {
+    nxFreshSubdivisionScope scope(*worker);
+    expected = HitDepth(*worker, 1.0);
+    used = worker->context->subdivCache->Used();
+  }
+  ASSERT_GT(used, 2) << "the ray split the triangles";
+  {
+    nxFreshSubdivisionScope scope(*worker);
+    HitDepth(*worker, 1e-4);
+  }
+  const int displaced = dome_.displaced;
+  {
+    nxFreshSubdivisionScope scope(*worker);
+    EXPECT_EQ(HitDepth(*worker, 1.0), expected);
+    EXPECT_EQ(worker->context->subdivCache->Used(), used);
+  }
+  EXPECT_EQ(dome_.displaced, displaced);
 }
 
 // A state without a subdivision cache traces as before.

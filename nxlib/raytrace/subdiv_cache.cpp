@@ -5,6 +5,7 @@
 #include <new>
 
 #include "nxlib/nodes/report.h"
+#include "nxlib/raytrace/split_patterns.h"
 
 namespace {
 
@@ -154,6 +155,11 @@ void nxSubdivCache::AddClient(nxSubdivCacheClient* client) {
 void nxSubdivCache::RemoveClient(nxSubdivCacheClient* client) {
   std::lock_guard<std::recursive_mutex> lock(lock_);
   clients_.erase(std::remove(clients_.begin(), clients_.end(), client), clients_.end());
+}
+
+nxSplitPatterns* nxSubdivCache::Patterns() {
+  if (!patterns_) patterns_ = std::make_shared<nxSplitPatterns>();
+  return patterns_.get();
 }
 
 bool nxSubdivCache::IsPrepared() {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "nxlib/foundation/vector.h"
@@ -16,6 +17,7 @@
 class nxScene;
 class nxGeomGroup;
 class nxRenderState;
+class nxSplitPatterns;
 class nxSubdivCacheClient;
 struct nxTri;
 
@@ -82,6 +84,14 @@ class nxSubdivCache {
   int64_t Used() const { return used_; }
   int Users() const { return users_; }
   std::recursive_mutex& Lock() { return lock_; }
+  // The patterns the nodes of this cache follow, made on first use; the caches of one thread
+  // share them (they hold no node, only what nodes are made from), and a flush keeps them.
+  nxSplitPatterns* Patterns();
+  const std::shared_ptr<nxSplitPatterns>& SharedPatterns() {
+    Patterns();
+    return patterns_;
+  }
+  void SharePatterns(std::shared_ptr<nxSplitPatterns> patterns) { patterns_ = std::move(patterns); }
 
   // Tests: block allocations beyond this many block pairs fail.
   void SetBlockLimitForTests(int blocks) { blockLimitForTests_ = blocks; }
@@ -111,6 +121,7 @@ class nxSubdivCache {
     std::unordered_map<const nxTri*, nxTriSplitNode*> byTri;
   };
   std::unique_ptr<RootMap> rootMap_;
+  std::shared_ptr<nxSplitPatterns> patterns_;
   int blockLimitForTests_ = -1;
 };
 

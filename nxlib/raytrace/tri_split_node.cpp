@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "nxlib/foundation/ray.h"
 #include "nxlib/foundation/tri_normal.h"
 #include "nxlib/raytrace/render_state.h"
+#include "nxlib/raytrace/split_patterns.h"
 #include "nxlib/raytrace/subdiv_cache.h"
 #include "nxlib/render/view.h"
 #include "nxlib/scene/material.h"
@@ -110,6 +112,19 @@ nxTriSplitNode* nxCreateRootSplitNode(nxSubdivCache& cache, const nxScene& scene
   if (!node) return nullptr;
   nxRenderTri& tri = *node->tri;
 
+  nxSplitPatterns* patterns = cache.Patterns();
+  const nxView* view = state.context && state.context->setup ? state.context->setup->view : nullptr;
+  const int tree = patterns->TreeFor(state, view);
+  if (tree >= 0) {
+    if (const uint32_t known = patterns->FindRoot(tree, sceneTri, group)) {
+      tri = *patterns->At(known).tri;
+      for (int i = 0; i < 3; ++i) node->corners[i] = tri.positions[i];
+      node->pattern = known;
+      node->Setup(state);
+      return node;
+    }
+  }
+
   scene.GetPointVecs(sceneTri->points, tri.undisplacedPositions, 3, true);
   if (scene.GetTexVecs(sceneTri->texVerts, tri.texPositions, 3) < 3)
     for (int i = 0; i < 3; ++i) tri.texPositions[i] = tri.undisplacedPositions[i];
@@ -127,6 +142,10 @@ nxTriSplitNode* nxCreateRootSplitNode(nxSubdivCache& cache, const nxScene& scene
   for (int i = 0; i < 3; ++i) tri.smoothNormals[i] = tri.texNormals[i] = normals[i];
 
   tri.DisplaceVertices(state);
+  if (tree >= 0) {
+    node->pattern = patterns->Add(tree, &tri);
+    if (node->pattern) patterns->SetRoot(tree, sceneTri, group, node->pattern);
+  }
   for (int i = 0; i < 3; ++i) node->corners[i] = tri.positions[i];
   node->Setup(state);
   return node;
@@ -214,12 +233,118 @@ inline void EnsureInvSqrLength(nxRay& ray) {
   }
 }
 
+// The state's vertex as a split leaves it, and back.
+void SaveVertex(const nxRenderState& s, nxVector v[9]) {
+  v[0] = s.P, v[1] = s.Pg, v[2] = s.Ph, v[3] = s.Pt, v[4] = s.Ptg;
+  v[5] = s.N, v[6] = s.Ng, v[7] = s.Nt, v[8] = s.Ni;
+}
+void LoadVertex(nxRenderState& s, const nxVector v[9]) {
+  s.P = v[0], s.Pg = v[1], s.Ph = v[2], s.Pt = v[3], s.Ptg = v[4];
+  s.N = v[5], s.Ng = v[6], s.Nt = v[7], s.Ni = v[8];
+}
+
+// nxRenderTri::Subdivide with the view's test and the split vertex as its pattern says they
+// went: the same traces on the triangle, the same count, vertex id and state vertex, the same
+// slots taken from the cache, children made from the parent and the vertex as Subdivide makes
+// them. Answers whether the triangle split.
+bool ReplaySubdivision(nxTriSplitNode* node, const nxSplitPatterns::Pattern& p,
+                       nxRenderState& state, const nxView& view, nxSubdivCache& cache) {
+  nxRenderTri& tri = *node->tri;
+  view.WPos2SPos(tri.positions, tri.viewPositions, tri.screenPositions, 3);
+  std::copy(p.edgeValues, p.edgeValues + 3, tri.edgeValues);
+  nxEdgeVertexCache* ring = state.context->edgeVertexCache.get();
+  if (p.vertexMade) {
+    ++ring->splits;
+    LoadVertex(state, p.vertex);
+  }
+  if (p.split != 2) return false;
+  ring->splitVertex = p.splitVertex;
+  const int id = ring->NextVertexId();
+  const int a = p.ends[0], b = p.ends[1];
+  for (int k = 0; k < 2; ++k) {
+    nxTriSplitNode* child = nullptr;
+    try {
+      child = cache.AllocateBlock({tri.material, tri.group, tri.source}, node);
+    } catch (const std::bad_alloc&) {
+      child = nullptr;
+    }
+    if (!child || !child->tri) continue;
+    nxRenderTri& made = *child->tri;
+    if (!nxRenderTri::SetVertexFromState(tri, made, state, k == 0 ? b : a, id, a, nullptr, false)) {
+      node->children[k] = nullptr;
+      continue;
+    }
+    for (int c = 0; c < 3; ++c) child->corners[c] = made.positions[c];
+    child->pattern = p.child[k];
+    node->children[k] = child;
+  }
+  return true;
+}
+
+// The one corner a child does not share with its parent, or -1.
+int ReplacedCorner(const nxRenderTri& parent, const nxRenderTri& child) {
+  int corner = -1;
+  for (int i = 0; i < 3; ++i)
+    if (!(child.undisplacedPositions[i] == parent.undisplacedPositions[i])) {
+      if (corner >= 0) return -1;
+      corner = i;
+    }
+  return corner;
+}
+
+// Keeps how the node's triangle went through nxRenderTri::Subdivide in its pattern, when its
+// traces show it whole: the vertex made or not, and both children made (which name the edge).
+void RecordSubdivision(nxTriSplitNode* node, nxSplitPatterns::Pattern& p, int tree,
+                       nxSplitPatterns& patterns, const nxRenderState& state, bool split,
+                       bool vertexMade, bool bothTaken) {
+  const nxRenderTri& tri = *node->tri;
+  int ends[2] = {-1, -1};
+  if (split) {
+    if (!vertexMade || !bothTaken || !node->children[0] || !node->children[1]) return;
+    ends[0] = ReplacedCorner(tri, *node->children[1]->tri);
+    ends[1] = ReplacedCorner(tri, *node->children[0]->tri);
+    if (ends[0] < 0 || ends[1] < 0 || ends[0] == ends[1]) return;
+    for (int k = 0; k < 2; ++k) {
+      p.child[k] = patterns.Add(tree);
+      node->children[k]->pattern = p.child[k];
+    }
+    p.splitVertex = state.context->edgeVertexCache->splitVertex;
+  }
+  std::copy(tri.edgeValues, tri.edgeValues + 3, p.edgeValues);
+  p.vertexMade = vertexMade ? 1 : 0;
+  if (vertexMade) SaveVertex(state, p.vertex);
+  p.ends[0] = static_cast<int8_t>(ends[0]);
+  p.ends[1] = static_cast<int8_t>(ends[1]);
+  p.split = split ? 2 : 1;
+}
+
 // The node's split, tried once: both children set up and their bounds passed up, or the node
 // made a final leaf when it does not split.
 void TrySubdivision(nxTriSplitNode* node, nxRenderState& state, const nxView* view) {
   node->subdivisionTried = 1;
-  nxRenderTri* slots[2] = {nullptr, nullptr};
-  const bool split = view && node->tri->Subdivide(slots, node, state, *view) != 0;
+  nxRenderThreadContext* context = state.context;
+  nxSubdivCache* cache = context ? context->subdivCache.get() : nullptr;
+  nxEdgeVertexCache* ring = context ? context->edgeVertexCache.get() : nullptr;
+  nxSplitPatterns* patterns = cache && ring && node->pattern ? cache->Patterns() : nullptr;
+  nxSplitPatterns::Pattern* p = nullptr;
+  int tree = -1;
+  if (patterns) {
+    tree = patterns->TreeFor(state, view);
+    p = &patterns->At(node->pattern);
+    if (tree < 0 || p->tree != tree) p = nullptr;
+  }
+  bool split;
+  if (p && p->split != 0) {
+    split = ReplaySubdivision(node, *p, state, *view, *cache);
+  } else {
+    nxRenderTri* slots[2] = {nullptr, nullptr};
+    const int64_t splits = ring ? ring->splits : 0;
+    const int64_t used = cache ? cache->Used() : 0;
+    split = view && node->tri->Subdivide(slots, node, state, *view) != 0;
+    if (p)
+      RecordSubdivision(node, *p, tree, *patterns, state, split, ring->splits != splits,
+                        cache->Used() == used + 2);
+  }
   if (split) {
     // Both centroids first: a child's bound update reads its sibling's.
     for (nxTriSplitNode* child : node->children)

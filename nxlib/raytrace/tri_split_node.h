@@ -2,6 +2,8 @@
 // bounds, the root set-up and the traversal that refines nodes as far as a ray needs.
 #pragma once
 
+#include <cstdint>
+
 #include "nxlib/foundation/vector.h"
 
 class nxGeomGroup;
@@ -33,6 +35,8 @@ struct nxTriSplitNode {
   // the nodes beside its start. Negative: no slab, the sphere alone bounds the node.
   float slabNormal[3] = {0.0f, 0.0f, 0.0f};
   float slabHalf = -1.0f;
+  // The thread's pattern of this node (nxSplitPatterns), 0 for none: how it splits, when it does.
+  uint32_t pattern = 0;
   double radius = -1.0;  // bounding sphere about the corners' centroid
   double longestEdge = -1.0;
   nxTriSplitNode* parent = nullptr;
