@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "nxlib/foundation/mix64.h"
-
 #include "nxlib/render/bucket_render_test_util.h"
 #include "nxlib/render/render_bucket_controls.h"
 #include "nxlib/render/render_pixel_sampler.h"
@@ -28,53 +27,61 @@ struct Fetcher : nxRenderCallBack {
   }
 };
 
+// Renders the fixture's view into its images through a real render on `threads` workers, ray
+// tracing everything at the sampler's anti-aliasing; false when it did not end in time or failed.
+bool RenderThroughARealRender(BucketFixture& f, int threads, nxRenderBucketControls& buckets,
+                              nxRenderPixelSampler& sampler, int pixelFilter) {
+  f.rgb.Fill(nxFCol());
+  f.bytes.Fill(nxBCol{0, 0, 0});
+  nxRender real;
+  Fetcher fetcher;
+  nxRender::ThreadingParams threading;
+  threading.minThreads = threading.maxThreads = threads;
+  nxRender::InitParams params;
+  params.antiAliasing = sampler.antiAliasing;
+  params.rayTraceEverything = true;
+  nxRender::ReconstructionFilterParams filter;
+  filter.pixelFilter = pixelFilter;
+  nxRenderTarget frame;
+  frame.view = &f.view;
+  frame.images = f.images.get();
+  frame.byteImages = f.byteImages.get();
+  Capture([&] {
+    real.Init(nxRenderContext::kFinalRender, f.state.get(), f.scene, &frame, 1, nullptr, &fetcher,
+              nullptr, &buckets, nullptr, nullptr, nullptr, &sampler, nullptr, {}, {}, {}, {},
+              filter, threading, params);
+  });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  bool ended = false;
+  Capture([&] {
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (!real.RenderMore()) {
+        ended = true;
+        break;
+      }
+      if (real.IsUpdateNeededForAnyTargets())
+        real.GetDirtyPixels(real.RenderTarget(0), nullptr, nullptr, nullptr, nullptr);
+      if (real.HasWorkerThreads()) std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+  });
+  const bool ok = ended && !real.Failed();
+  real.GetDirtyPixels(real.RenderTarget(0), nullptr, nullptr, nullptr, nullptr);
+  real.Cleanup();
+  return ok;
+}
+
 }  // namespace
 
 TEST_F(BucketFixture, RealRenderWritesTheSameFrameWithAndWithoutWorkers) {
   std::vector<unsigned char> first;
   for (int threads : {0, 1, 2}) {
     SCOPED_TRACE(threads);
-    rgb.Fill(nxFCol());
-    bytes.Fill(nxBCol{0, 0, 0});
-    nxRender real;
-    Fetcher fetcher;
     nxRenderBucketControls buckets;
     buckets.max_bucket_size = nx2Vector(4, 4);
     buckets.allow_auto_reduction = 0;
     nxRenderPixelSampler sampler;
     sampler.antiAliasing = 2;
-    nxRender::ThreadingParams threading;
-    threading.minThreads = threading.maxThreads = threads;
-    nxRender::InitParams params;
-    params.antiAliasing = 2;
-    params.rayTraceEverything = true;
-    nxRender::ReconstructionFilterParams filter;
-    filter.pixelFilter = 0;
-    nxRenderTarget frame;
-    frame.view = &view;
-    frame.images = images.get();
-    frame.byteImages = byteImages.get();
-    Capture([&] {
-      real.Init(nxRenderContext::kFinalRender, state.get(), scene, &frame, 1, nullptr, &fetcher,
-                nullptr, &buckets, nullptr, nullptr, nullptr, &sampler, nullptr, {}, {}, {}, {},
-                filter, threading, params);
-    });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    bool ended = false;
-    Capture([&] {
-      while (std::chrono::steady_clock::now() < deadline) {
-        if (!real.RenderMore()) {
-          ended = true;
-          break;
-        }
-        if (real.IsUpdateNeededForAnyTargets())
-          real.GetDirtyPixels(real.RenderTarget(0), nullptr, nullptr, nullptr, nullptr);
-        if (real.HasWorkerThreads()) std::this_thread::sleep_for(std::chrono::microseconds(100));
-      }
-    });
-    ASSERT_TRUE(ended);
-    EXPECT_FALSE(real.Failed());
-    real.GetDirtyPixels(real.RenderTarget(0), nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(RenderThroughARealRender(*this, threads, buckets, sampler, 0));
     for (int y = 0; y < 8; ++y)
       for (int x = 0; x < 8; ++x) {
         ASSERT_NEAR(rgb.Pixel(x, y).g, 0.25f, 1e-6) << x << "," << y;
@@ -85,7 +92,6 @@ TEST_F(BucketFixture, RealRenderWritesTheSameFrameWithAndWithoutWorkers) {
       first = now;
     else
       EXPECT_EQ(now, first);
-    real.Cleanup();
   }
 }
 
@@ -131,10 +137,6 @@ struct RobustFrame : BucketFixture {
   // The float frame rendered by the robust sampler on `threads` workers, in buckets of at most
   // `cut` pixels without reduction, or cut for the workers when `cut` is zero.
   std::vector<float> Render(int threads, nx2Vector cut) {
-    rgb.Fill(nxFCol());
-    bytes.Fill(nxBCol{0, 0, 0});
-    nxRender real;
-    Fetcher fetcher;
     nxRenderBucketControls buckets;
     if (cut.x > 0) {
       buckets.max_bucket_size = cut;
@@ -145,39 +147,7 @@ struct RobustFrame : BucketFixture {
     sampler.first_sampling_level = 1;
     sampler.pixel_noise_threshold = 0.075;
     sampler.robust = 1;
-    nxRender::ThreadingParams threading;
-    threading.minThreads = threading.maxThreads = threads;
-    nxRender::InitParams params;
-    params.antiAliasing = 4;
-    params.rayTraceEverything = true;
-    nxRender::ReconstructionFilterParams filter;
-    filter.pixelFilter = 4;
-    nxRenderTarget frame;
-    frame.view = &view;
-    frame.images = images.get();
-    frame.byteImages = byteImages.get();
-    Capture([&] {
-      real.Init(nxRenderContext::kFinalRender, state.get(), scene, &frame, 1, nullptr, &fetcher,
-                nullptr, &buckets, nullptr, nullptr, nullptr, &sampler, nullptr, {}, {}, {}, {},
-                filter, threading, params);
-    });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    bool ended = false;
-    Capture([&] {
-      while (std::chrono::steady_clock::now() < deadline) {
-        if (!real.RenderMore()) {
-          ended = true;
-          break;
-        }
-        if (real.IsUpdateNeededForAnyTargets())
-          real.GetDirtyPixels(real.RenderTarget(0), nullptr, nullptr, nullptr, nullptr);
-        if (real.HasWorkerThreads()) std::this_thread::sleep_for(std::chrono::microseconds(100));
-      }
-    });
-    EXPECT_TRUE(ended);
-    EXPECT_FALSE(real.Failed());
-    real.GetDirtyPixels(real.RenderTarget(0), nullptr, nullptr, nullptr, nullptr);
-    real.Cleanup();
+    EXPECT_TRUE(RenderThroughARealRender(*this, threads, buckets, sampler, 4));
     std::vector<float> out;
     for (int y = 0; y < kHeight; ++y)
       for (int x = 0; x < kWidth; ++x)
