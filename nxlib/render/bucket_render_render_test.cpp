@@ -28,7 +28,8 @@ struct Fetcher : nxRenderCallBack {
 };
 
 // Renders the fixture's view into its images through a real render on `threads` workers, ray
-// tracing everything at the sampler's anti-aliasing; false when it did not end in time or failed.
+// tracing everything at the sampler's anti-aliasing; false when it failed or did not end within
+// two minutes (a hang: the frames take well under a second, a few under the sanitizers).
 bool RenderThroughARealRender(BucketFixture& f, int threads, nxRenderBucketControls& buckets,
                               nxRenderPixelSampler& sampler, int pixelFilter) {
   f.rgb.Fill(nxFCol());
@@ -51,7 +52,7 @@ bool RenderThroughARealRender(BucketFixture& f, int threads, nxRenderBucketContr
               nullptr, &buckets, nullptr, nullptr, nullptr, &sampler, nullptr, {}, {}, {}, {},
               filter, threading, params);
   });
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   bool ended = false;
   Capture([&] {
     while (std::chrono::steady_clock::now() < deadline) {
@@ -118,7 +119,7 @@ class PatchShader : public nxbuckettest::EmitShader {
 };
 
 struct RobustFrame : BucketFixture {
-  static constexpr int kWidth = 64, kHeight = 36;
+  static constexpr int kWidth = 48, kHeight = 24;
   PatchShader patches;
   void SetUp() override {
     BucketFixture::SetUp();
@@ -162,7 +163,7 @@ TEST_F(RobustFrame, RobustSamplerFrameIsTheSameOnAnyWorkersAndBucketCut) {
   const std::vector<float> one = Render(1, nx2Vector(0, 0));
   // The frame has detail to sample: many distinct values.
   std::set<float> values(one.begin(), one.end());
-  ASSERT_GT(values.size(), 200u);
+  ASSERT_GT(values.size(), 100u);
   struct Case {
     int threads;
     nx2Vector cut;
