@@ -70,9 +70,9 @@ golden: build
 # workers, the example at 960 x 540 on all cores and at 480 x 270 on one, and a small whole-planet
 # water frame on all cores, with their phases, worker seconds by kind and peak memory. BASE=<commit>
 # renders the same frames with that commit's build (made in build-base/) and prints the ratios.
-# SIZE=WIDTHxHEIGHT, THREADS="1 2 4 8" and REPEAT=3 (medians) change the first table; under it,
-# the machine's ceiling: as many one-thread renders at once as the largest count (CEILING=0
-# skips it).
+# SIZE=WIDTHxHEIGHT, THREADS="1 2 4 8" and REPEAT=3 (medians) change the first table (a count
+# above the cores runs too, its row marked oversubscribed); under it, the machine's ceiling: as
+# many one-thread renders at once as the largest count the cores hold (CEILING=0 skips it).
 BASE ?=
 CEILING ?= 1
 BENCH_PROJECT ?= bench/testdata/first_light_terrain.lvd

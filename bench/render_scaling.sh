@@ -60,8 +60,9 @@ height=$(setting image_height)
 [ -n "$width" ] && [ -n "$height" ] ||
   { echo "render_scaling.sh: no image_width and image_height in $project" >&2; exit 2; }
 
-counts=()
-for n in ${THREADS:-1 8}; do [ "$n" -le "$cores" ] && counts+=("$n"); done
+# A count above the cores still runs (a frame cut for 16 workers is worth seeing on 8 cores);
+# its row is marked oversubscribed, and its wall time and efficiency say little.
+read -r -a counts <<<"${THREADS:-1 8}"
 [ "${#counts[@]}" -gt 0 ] || counts=(1)
 
 # The base commit's lvrender and plug-ins, built once from an export of that commit.
@@ -190,6 +191,7 @@ for n in "${counts[@]}"; do
   done
   row this "$n"
   mine=$seconds
+  [ "$n" -le "$cores" ] || echo "(oversubscribed: $n threads on $cores cores)"
   if [ -n "$baseBuild" ]; then
     row base "$n"
     awk -v a="$mine" -v b="$seconds" -v n="$n" \
@@ -197,8 +199,10 @@ for n in "${counts[@]}"; do
   fi
 done
 
-# The ceiling: n one-thread renders at once, each measured as the rows are.
-last=${counts[${#counts[@]}-1]}
+# The ceiling: n one-thread renders at once, each measured as the rows are, for the largest count
+# the cores hold.
+last=1
+for n in "${counts[@]}"; do [ "$n" -gt "$cores" ] || [ "$n" -le "$last" ] || last=$n; done
 if [ "${CEILING:-0}" = 1 ] && [ "${firstCount[this]}" = 1 ] && [ "$last" -gt 1 ]; then
   pids=()
   for i in $(seq 1 "$last"); do

@@ -190,7 +190,10 @@ TEST_F(AtomicFileTest, SignalDuringTheWriteRemovesTheTemporaryAndStillEndsThePro
       nxAtomicFile file;
       if (!file.Open(target.c_str()) || !file.Write(std::string(4096, 'x'))) _exit(3);
       raise(signal);
-      _exit(4);  // not reached: the signal ends the process
+      // The signal ends the process; a runtime that delivers it late (ThreadSanitizer's does, at
+      // its next call) gets a few seconds, then the alarm's signal fails the test.
+      alarm(10);
+      for (;;) pause();
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);

@@ -5,12 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "nxlib/foundation/ray.h"
+#include "nxlib/raytrace/edge_vertex_cache.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/raytrace/subdiv_cache.h"
 #include "nxlib/raytrace/tri_split_node.h"
+#include "nxlib/render/render.h"
 #include "nxlib/render/view.h"
 #include "nxlib/scene/geom_group.h"
 #include "nxlib/scene/material.h"
@@ -29,7 +34,9 @@ nxPoint Point(const nxVector& v) {
 class LiftShader : public nxSurfaceShader {
  public:
   bool Displace(nxShadingInterface& si) override {
-    si.P() = si.P() + nxVector(0, 0, -lift);
+    const nxVector p = si.P();
+    const double h = wave == 0.0 ? lift : lift + wave * std::sin(3.0 * p.x) * std::cos(2.0 * p.y);
+    si.P() = p + nxVector(0, 0, -h);
     return true;
   }
   bool Shade(nxShadingInterface& si) override {
@@ -39,6 +46,7 @@ class LiftShader : public nxSurfaceShader {
   bool HasDisplacement() override { return true; }
   bool HasShade() override { return true; }
   double lift = 0.5;
+  double wave = 0.0;  // a ripple on the lift, so that how finely a patch is split shows in a hit
 };
 
 nxView FrontView() {
@@ -318,6 +326,58 @@ TEST_F(SearchFixture, TheCoreFindsTheDisplacedSurfaceAndRaysSeeItFromTheirRow) {
   const nxFCol clear =
       state->TraceOpacity({0, 0, 5}, {0, 0, -5}, fix, 0, 1, 0, 0, unsearched, 0, 0, nullptr);
   EXPECT_EQ(clear, nxFCol());
+}
+
+// Where a camera ray meets the displaced surface does not depend on what the thread's cache
+// holds: cold, warm from other rays in either order, or refilled under a budget that flushes it,
+// with the split vertices jittered and numbered as the worker happens to make them.
+TEST_F(SearchFixture, AHitIsTheSameWhateverTheCacheHeldBefore) {
+  lift.wave = 0.3;
+  Build();
+  nxRender render;
+  render.SetMicrovertexJitter(0.1);
+  state->context->render = &render;
+  nxRenderTerminatorFix fix;
+  std::vector<nxVector> targets;
+  for (int j = 0; j < 5; ++j)
+    for (int i = 0; i < 5; ++i) targets.push_back({0.37 * i - 0.8, 0.29 * j - 0.6, 10});
+  auto trace = [&](const nxVector& to) {
+    nxIntersection hit;
+    state->TraceColor(view.position, to, fix, 0, 1, 0, 1, hit, 0, 0, nullptr, nullptr);
+    return hit.pos;
+  };
+  auto cold = [&] {
+    Cache().Clear(true);
+    Cache().Prepare();
+    Client().Reset();
+    state->context->edgeVertexCache->Clear();
+  };
+  auto same = [](const nxVector& a, const nxVector& b) {
+    return std::memcmp(&a.x, &b.x, sizeof(double)) == 0 &&
+           std::memcmp(&a.y, &b.y, sizeof(double)) == 0 &&
+           std::memcmp(&a.z, &b.z, sizeof(double)) == 0;
+  };
+  std::vector<nxVector> alone;
+  for (const nxVector& to : targets) {
+    cold();
+    alone.push_back(trace(to));
+  }
+  ASSERT_GT(Cache().Used(), 50) << "the surface is split for the rays";
+  cold();
+  for (size_t k = 0; k < targets.size(); ++k)
+    EXPECT_TRUE(same(trace(targets[k]), alone[k])) << "warm, ray " << k;
+  cold();
+  for (size_t k = targets.size(); k-- > 0;)
+    EXPECT_TRUE(same(trace(targets[k]), alone[k])) << "warm backwards, ray " << k;
+  // A budget of 1 MiB holds about half of what these rays split: it is flushed between them.
+  state->context->subdivCacheClient.reset();
+  state->context->subdivCache = std::make_unique<nxSubdivCache>(&scene, 1, false);
+  state->context->subdivCacheClient =
+      std::make_unique<nxSubdivCacheClient>(state->context->subdivCache.get(), state.get());
+  ASSERT_TRUE(Cache().Prepare());
+  for (size_t k = 0; k < targets.size(); ++k)
+    EXPECT_TRUE(same(trace(targets[k]), alone[k])) << "small budget, ray " << k;
+  state->context->render = nullptr;
 }
 
 TEST_F(SearchFixture, GroupsOfFlatScenesAndInvisibleKindsAreNotSearched) {

@@ -16,6 +16,7 @@
 #include "nxlib/render/render_callback.h"
 #include "nxlib/render/render_setup.h"
 #include "nxlib/render/render_target.h"
+#include "nxlib/render/robust_sampling.h"
 #include "nxlib/render/sample_pattern.h"
 #include "nxlib/render/subregion_sampling.h"
 #include "nxlib/render/view.h"
@@ -205,6 +206,7 @@ int nxBucketRender::SetUpBucket() {
   int padX0 = 0, padY0 = 0, pad1 = 0;
   const bool rayTraced = s.rayTracedOnly || s.rayTracedAfterRasterising;
   const int spacing = nxFirstSampleSpacing(s.firstSamplingLevel);
+  const bool robust = !s.inPrePass && s.robust && rayTraced && spacing > 1;
   if (!s.inPrePass && !s.robust && rayTraced && spacing > 1) {
     auto pad = [aa, spacing](int start, int frameStart) {
       int p = 0;
@@ -215,6 +217,13 @@ int nxBucketRender::SetUpBucket() {
     if (bx > frame.x0) padX0 = pad(bx - margin, frame.x0 - margin);
     if (by > frame.y0) padY0 = pad(by - margin, frame.y0 - margin);
     pad1 = (2 * spacing + aa - 1) / aa;
+  } else if (robust) {
+    // The robust sampler's decisions over the margin's last sub-pixels read samples as far out as
+    // the reach of its largest squares; pads that deep let them read what they would in any cut.
+    const int p = (nxRobustReach(8 * spacing) + aa - 1) / aa;
+    if (bx > frame.x0) padX0 = p;
+    if (by > frame.y0) padY0 = p;
+    pad1 = p;
   }
   const int x0 = bx - margin - padX0, y0 = by - margin - padY0;
   const int x1 = ownX1_ + margin + (ownX1_ < frame.x1 ? pad1 : 0);
@@ -275,6 +284,7 @@ int nxBucketRender::SetUpBucket() {
   pendingX_ = 0.0;
   micropolygons_.Clear();
   subregions_.Clear();
+  refinedSquares_.clear();
   postBlurStack_.Clear();
   nxScene* scene = state_ ? state_->Scene() : nullptr;
   elementsLeft_ = scene ? static_cast<int>(scene->NumSortedElements()) : 0;
@@ -288,8 +298,27 @@ int nxBucketRender::SetUpBucket() {
   whole.size = u <= 1 ? 1 : SmallestPowerOfTwoAtLeast(u);
   whole.level = 0;
   whole.flag = 1;
-  subregions_.Push(whole);
   if (!s.inPrePass && s.postBlurDof) postBlurStack_.Push(whole);
+  // The robust sampler's squares of each size lie on one lattice over the frame, counted from its
+  // first sub-pixel with the margin: the first square starts at the lattice corner at or before
+  // the window's and is larger than the largest sampled squares, which are then the same squares
+  // in every bucket.
+  robustX0_ = whole.x, robustY0_ = whole.y;
+  keptX0_ = aa * (ownX0_ - margin), keptY0_ = aa * (ownY0_ - margin);
+  keptX1_ = aa * (ownX1_ + margin), keptY1_ = aa * (ownY1_ + margin);
+  if (robust) {
+    const int step = 8 * spacing;
+    auto corner = [step](int start, int frameStart) {
+      return start - (((start - frameStart) % step) + step) % step;
+    };
+    robustX0_ = corner(aa * x0, aa * (frame.x0 - margin));
+    robustY0_ = corner(aa * y0, aa * (frame.y0 - margin));
+    const int r =
+        std::max(aa * x1 - robustX0_, aa * y1 - robustY0_) + RobustExtra(s.firstSamplingLevel);
+    whole.x = robustX0_, whole.y = robustY0_;
+    whole.size = SmallestPowerOfTwoAtLeast(std::max(r, step + 1));
+  }
+  subregions_.Push(whole);
 
   if (bucketView_->IsDegenerate()) elementsLeft_ = 0;
   return 1;
@@ -373,7 +402,7 @@ bool nxBucketRender::RayTracedStep(int& result) {
     }
     return true;
   }
-  if (subregions_.Empty()) return false;
+  if (!HasSubregions()) return false;
   result = RenderSubregionFromStack() ? 1 : FailStep(kNxBucketSubregionFailed);
   return true;
 }

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -203,8 +204,11 @@ class nxBucketRender : public nxRenderTaskTaker {
   int RenderSubregionStandard(nxRenderState& state);
   int RefineBlock(nxRenderState& state, int x, int y, int size, bool interpolateOnly, bool recurse);
   // The robust adaptive sampler: squares of at most eight first-sample spacings in 4 x 4 cells,
-  // sampled where their neighbourhood is noisy, steering the path tracer per cell.
+  // sampled where their neighbourhood is noisy, steering the path tracer per cell. The stack holds
+  // the never-sampled squares; the refined ones wait in refinedSquares, one size after the other.
   int RenderAdaptive(nxRenderState& state);
+  // Whether the ray-traced pass has squares left on the stack or among the refined ones.
+  bool HasSubregions() const { return !subregions_.Empty() || !refinedSquares_.empty(); }
 
   // --- Depth-of-field post blur: one entry of the post-blur stack per step (1 done or
   // skipped, 0 failure), and the gather of one sub-pixel into the post-blur buffer.
@@ -268,6 +272,7 @@ class nxBucketRender : public nxRenderTaskTaker {
   nxSamplePattern* SamplePattern() const { return samplePattern_.get(); }
   nxRenderTriStore* RenderTriStore() const { return renderTriStore_.get(); }
   nxBucketStack<nxSubregion>& SubregionStack() { return subregions_; }
+  std::deque<nxSubregion>& RefinedSquares() { return refinedSquares_; }
   nxBucketStack<nxSubregion>& PostBlurStack() { return postBlurStack_; }
   nxBucketStack<nxRenderTri*>& MicropolygonStack() { return micropolygons_; }
   nxBucketDirtyRows& DirtyRows() { return dirtyRows_; }
@@ -334,6 +339,14 @@ class nxBucketRender : public nxRenderTaskTaker {
   std::unique_ptr<nxSamplePattern> samplePattern_;
   nxBucketStack<nxRenderTri*> micropolygons_;
   nxBucketStack<nxSubregion> subregions_;
+  // The robust sampler's refined squares, first in first out: every square of a size is sampled
+  // before any of the next, so a cell's neighbourhood is complete whatever the order of squares.
+  std::deque<nxSubregion> refinedSquares_;
+  // The robust sampler's lattice corner in sub-pixels (its squares lie on one lattice over the
+  // frame) and the sub-pixels whose samples the bucket keeps (its own pixels and margin); squares
+  // over the pads are sampled only as far as decisions over those sub-pixels read them.
+  int robustX0_ = 0, robustY0_ = 0;
+  int keptX0_ = 0, keptY0_ = 0, keptX1_ = 0, keptY1_ = 0;
   nxBucketStack<nxSubregion> postBlurStack_;
   std::unique_ptr<nxRenderTriStore> renderTriStore_;
   int margin_ = 0;

@@ -3,7 +3,9 @@
 // scales and direction-bin weights set per cell from the neighbourhood's elements.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
+#include "nxlib/foundation/mix64.h"
 #include "nxlib/image/image_list.h"
 #include "nxlib/raytrace/path_trace.h"
 #include "nxlib/raytrace/render_state.h"
@@ -58,19 +60,33 @@ int nxBucketRender::RenderAdaptive(nxRenderState& state) {
   const nxBucketRenderSettings& st = *settings_;
   const int s = nxFirstSampleSpacing(st.firstSamplingLevel);
   if (s == 1) return RenderSubregionStandard(state);
-  if (subregions_.Empty()) return 0;
-  const nxSubregion region = subregions_.Top();
-  subregions_.Pop();
+  nxSubregion region;
+  if (!subregions_.Empty()) {
+    region = subregions_.Top();
+    subregions_.Pop();
+  } else if (!refinedSquares_.empty()) {
+    region = refinedSquares_.front();
+    refinedSquares_.pop_front();
+  } else {
+    return 0;
+  }
   if (!sampleRecordBuffer_.HasPixels() || sampleRecordBuffer_.Channels() / 3 <= 0) return 1;
   const int aa = AA();
   const nxView& bv = *bucketView_;
   const int wx0 = aa * bv.windowX0, wy0 = aa * bv.windowY0;
   const int wx1 = aa * bv.windowX1, wy1 = aa * bv.windowY1;
-  if (region.x < wx0 || region.y < wy0) return 0;
+  if (region.x < robustX0_ || region.y < robustY0_) return 0;
   const int R = region.size;
   // Each square samples the area ending 8 sub-pixels beyond its own corner.
   const int X0 = region.x - R + 8, Y0 = region.y - R + 8;
   if (X0 >= wx1 || Y0 >= wy1) return 1;
+  if (R <= 8 * s) {
+    // Over the pads only as far as the decisions over the kept sub-pixels read.
+    const int reach = nxRobustReach(R);
+    if (X0 + R <= keptX0_ - reach || X0 >= keptX1_ + reach || Y0 + R <= keptY0_ - reach ||
+        Y0 >= keptY1_ + reach)
+      return 1;
+  }
   if (R > 8 * s) {
     const int h = R / 2;
     const nxSubregion quarters[4] = {{region.x, region.y, h, 0, 1},
@@ -109,6 +125,9 @@ int nxBucketRender::RenderAdaptive(nxRenderState& state) {
   for (int k = 0; k < 8 && hasLobeImages; ++k)
     hasLobeImages = list->FindType(kLobeElements[k], lobeSlots[k]);
   const double threshold = static_cast<double>(st.antiAliasing) / R * st.pixelNoiseThreshold;
+  nxRenderWindow frame;
+  if (currentTarget_) frame = currentTarget_->PassFrame();
+  const int frameX0 = aa * (frame.x0 - margin_), frameY0 = aa * (frame.y0 - margin_);
 
   bool skippedCell = false;
   for (int j = 0; j < 4; ++j) {
@@ -126,8 +145,13 @@ int nxBucketRender::RenderAdaptive(nxRenderState& state) {
         if (threshold <= 1e-6) {
           needs = true;
         } else {
-          // Jittered by up to e^0.35 either way, so sampled and filled areas leave no seams.
-          const float u = static_cast<float>(state.context->rand->genrand()) * 2.3283064e-10f;
+          // Jittered by up to e^0.35 either way, so sampled and filled areas leave no seams; the
+          // draw is the cell's own, from its place in the frame and its size.
+          const uint64_t key = static_cast<uint32_t>(X - frameX0) |
+                               static_cast<uint64_t>(static_cast<uint32_t>(Y - frameY0)) << 32;
+          const float u = static_cast<float>(static_cast<uint32_t>(
+                              nxMix64(key ^ nxMix64(static_cast<uint64_t>(R))) >> 32)) *
+                          2.3283064e-10f;
           const double t = std::exp(0.7 * u + std::log(threshold) - 0.35);
           needs = nxEstimateRegionNoise(nx0, ny0, nx1, ny1, U, sampleBuffer_, 0, w, true) > t;
         }
@@ -196,7 +220,7 @@ int nxBucketRender::RenderAdaptive(nxRenderState& state) {
                                      {region.x + h, region.y, h, level, 0},
                                      {region.x, region.y + h, h, level, 0},
                                      {region.x + h, region.y + h, h, level, 0}};
-    for (const nxSubregion& q : quarters) subregions_.Push(q);
+    refinedSquares_.insert(refinedSquares_.end(), quarters, quarters + 4);
   }
   return 1;
 }

@@ -128,6 +128,7 @@ struct Robust : BucketFixture {
   }
   int Run(nxBucketRender& br, const nxSubregion& square) {
     br.SubregionStack().Clear();
+    br.RefinedSquares().clear();
     br.SubregionStack().Push(square);
     recorder.calls = 0;
     return br.RenderAdaptive(*br.State());
@@ -155,7 +156,8 @@ TEST_F(Robust, MaxSamplesLevelSamplesAsTheStandardSampler) {
 
 TEST_F(Robust, FirstSquareSamplesEveryFourthSubPixelInCellsOfEight) {
   nxBucketRender& br = SetUpAlone(0);
-  ASSERT_EQ(br.SampleBuffer().Width(), 32);
+  // The bucket's 32 sub-pixels and a pad of 4 pixels towards its neighbour.
+  ASSERT_EQ(br.SampleBuffer().Width(), 64);
   // R = 32 = 8 s: sampled, not split; it covers the area from its corner less 24.
   EXPECT_EQ(Run(br, {24, 24, 32, 0, 1}), 1);
   std::set<std::pair<int, int>> expected;
@@ -163,12 +165,13 @@ TEST_F(Robust, FirstSquareSamplesEveryFourthSubPixelInCellsOfEight) {
     for (int x = 0; x < 32; x += 4) expected.insert({x, y});
   EXPECT_EQ(Written(br), expected);
   EXPECT_EQ(recorder.calls, 64);
-  // Four refined quarters follow.
+  // Four refined quarters follow, after every square of this size.
   nxBucketStack<nxSubregion>& stack = br.SubregionStack();
-  ASSERT_EQ(stack.Count(), 4);
-  EXPECT_EQ(stack.Top().x, 40);
-  EXPECT_EQ(stack.Top().size, 16);
-  EXPECT_EQ(stack.Top().flag, 0);
+  EXPECT_TRUE(stack.Empty());
+  ASSERT_EQ(br.RefinedSquares().size(), 4u);
+  EXPECT_EQ(br.RefinedSquares().back().x, 40);
+  EXPECT_EQ(br.RefinedSquares().back().size, 16);
+  EXPECT_EQ(br.RefinedSquares().back().flag, 0);
   // A square larger than 8 s splits first, unsampled.
   EXPECT_EQ(Run(br, {0, 0, 64, 0, 1}), 1);
   EXPECT_EQ(recorder.calls, 0);
@@ -199,8 +202,8 @@ TEST_F(Robust, RefinedCellsAreSampledByNoiseAgainstTheThreshold) {
     nxBucketRender& br = SetUpAlone(0);
     EXPECT_EQ(Run(br, {8, 8, 16, 0, 0}), 1);
     EXPECT_EQ(recorder.calls, c.calls);
-    ASSERT_EQ(br.SubregionStack().Count(), 4);
-    EXPECT_EQ(br.SubregionStack().Top().level, c.level);
+    ASSERT_EQ(br.RefinedSquares().size(), 4u);
+    EXPECT_EQ(br.RefinedSquares().back().level, c.level);
   }
   // Outside the window on the left fails.
   nxBucketRender& br = SetUpAlone(0);

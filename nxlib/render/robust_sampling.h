@@ -19,6 +19,11 @@ float nxEstimateRegionNoise(int x0, int y0, int x1, int y1, int step, const nxIm
 float nxEstimateRegionBrightness(int x0, int y0, int x1, int y1, int step, const nxImage& image,
                                  int slot, const nxFCol& weight, bool toneCurve);
 
+// How far, in sub-pixels, the decisions inside a square of size R read samples beyond it: a cell
+// of edge U reads its neighbours up to 4 cells away (5 U from its own samples), at the sizes below
+// R down to 8, that is 5 (R/8 + R/16 + ... + 2) = 5 R / 4 - 10.
+inline int nxRobustReach(int size) { return size > 8 ? 5 * size / 4 - 10 : 0; }
+
 // t + 0.375 (1 - (1 - 2t)^2): shares of a whole lifted towards the middle.
 float nxAdaptiveBalance(float t);
 

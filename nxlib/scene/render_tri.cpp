@@ -264,11 +264,14 @@ bool nxRenderTri::SplitEdge(nxRenderState& state, const nxView& view, int a, int
                            static_cast<uint32_t>(nxRender::kJitterTableSize);
     x += std::min(x, 1.0 - x) * 2.0 * (render->JitterTable()[index] - 0.5) * J;
   }
+  double w = 1.0 - x;
+  // The ids only orient the edge's record: the weights go with their ends rather than being
+  // formed again as 1 - x, whose rounding would move the vertex with the order in which a worker
+  // happened to number the ends.
   if (vertexIds[B] > vertexIds[A]) {
     std::swap(A, B);
-    x = 1.0 - x;
+    std::swap(x, w);
   }
-  const double w = 1.0 - x;
 
   nxEdgeVertexCache* cache = state.context ? state.context->edgeVertexCache.get() : nullptr;
   nxEdgeVertexCache::Record* entry =

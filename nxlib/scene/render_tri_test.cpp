@@ -276,6 +276,31 @@ TEST(RenderTri, BothNeighboursOfAJitteredEdgeShareOneDisplacedVertex) {
   EXPECT_EQ(displacer.displaceCalls, 2);
 }
 
+// Workers number split vertices in the order they make them, so the same edge reaches a split
+// with its ids either way round; its jittered vertex must not move by a rounding with them.
+TEST(RenderTri, AJitteredSplitVertexIsTheSameWhicheverWayItsIdsRun) {
+  const nxView view = TopView();
+  const nxVector kEnds[][2] = {{{0, 0, 0}, {1, 0, 0}},       {{0.3, 0.1, 0}, {2.7, 1.9, 0}},
+                               {{-1, 2, 0}, {3, -0.5, 0}},   {{0.125, 5, 0}, {7, 0.375, 0}},
+                               {{10, 10, 0}, {10.5, 13, 0}}, {{-4, -4, 0}, {-3.3, 1.1, 0}},
+                               {{2, 2, 0}, {2.2, 9.7, 0}},   {{6, 1, 0}, {0.7, 0.3, 0}}};
+  for (const auto& e : kEnds) {
+    SCOPED_TRACE(testing::Message() << e[0].x << "," << e[0].y << " - " << e[1].x << "," << e[1].y);
+    nxVector split[2];
+    for (int order = 0; order < 2; ++order) {
+      StateFixture f;
+      f.render.SetMicrovertexJitter(0.1);
+      nxRenderTri t = FlatTri(e[0], e[1], {-20, 30, 0});
+      t.vertexIds[0] = order == 0 ? 4 : 6;
+      t.vertexIds[1] = order == 0 ? 6 : 4;
+      ASSERT_TRUE(t.SplitEdge(f.state, view, 0, 1, 0.0, 0.5, nullptr));
+      split[order] = f.Cache().splitVertex.position;
+    }
+    EXPECT_EQ(split[0].x, split[1].x);
+    EXPECT_EQ(split[0].y, split[1].y);
+  }
+}
+
 // Where two materials meet along an edge, each side's split vertex is displaced by its own
 // material, also when the id record of the edge is still current.
 TEST(RenderTri, AnEdgeRecordServesOnlyTheMaterialThatDisplacedIt) {
