@@ -63,6 +63,8 @@ class ProjectColourSettings : public ::testing::Test {
     if (!saved_.empty()) unlink(saved_.c_str());
   }
   void UseConfig(const char* roles) {
+    // A table test takes several configurations in turn: each replaces the last.
+    if (!config_.empty()) unlink(config_.c_str());
     char pattern[] = "/tmp/lv_project_ocio_XXXXXX";
     const int fd = mkstemp(pattern);
     ASSERT_GE(fd, 0);

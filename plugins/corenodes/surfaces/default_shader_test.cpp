@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -25,16 +26,29 @@ int IndexOf(const nxBase& node, const char* name) {
   return index;
 }
 
-// A grey image file of 4 x 4 pixels in a fresh folder.
-std::string GreyImage() {
-  char pattern[] = "/tmp/lv_default_shader_XXXXXX";
-  if (!mkdtemp(pattern)) return std::string();
-  const std::string path = std::string(pattern) + "/grey.rgb";
-  nxBImage image;
-  image.Init(0, 0, 4, 4);
-  image.Fill(nxBCol(128, 128, 128));
-  return image.WriteSGIRGB(path.c_str()) ? path : std::string();
-}
+// A grey image file of 4 x 4 pixels in a fresh folder, removed with the object.
+class GreyImage {
+ public:
+  GreyImage() {
+    char pattern[] = "/tmp/lv_default_shader_XXXXXX";
+    if (!mkdtemp(pattern)) return;
+    folder_ = pattern;
+    const std::string path = folder_ + "/grey.rgb";
+    nxBImage image;
+    image.Init(0, 0, 4, 4);
+    image.Fill(nxBCol(128, 128, 128));
+    if (image.WriteSGIRGB(path.c_str())) path_ = path;
+  }
+  ~GreyImage() {
+    std::error_code ec;
+    if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
+  }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string folder_;
+  std::string path_;
+};
 
 // The module is loaded before any member is built: a default shader makes its reflective child
 // by class name when it is constructed.
@@ -252,7 +266,8 @@ TEST_F(DefaultShaderTest, TheReflectiveChildGetsTheSpecularSettings) {
 }
 
 TEST_F(DefaultShaderTest, ImageChildrenFollowTheirParametersAndTakeUseOcio) {
-  const std::string image = GreyImage();
+  const GreyImage grey;
+  const std::string& image = grey.Path();
   ASSERT_FALSE(image.empty());
   nxshadetest::Tree tree;
   DefaultShader* d = tree.Add(new DefaultShader, "Default");
