@@ -248,7 +248,7 @@ void LoadVertex(nxRenderState& s, const nxVector v[9]) {
 // slots taken from the cache, children made from the parent and the vertex as Subdivide makes
 // them. Answers whether the triangle split.
 bool ReplaySubdivision(nxTriSplitNode* node, const nxSplitPatterns::Pattern& p,
-                       nxRenderState& state, const nxView& view, nxSubdivCache& cache) {
+                       nxRenderState& state, const nxView& view) {
   nxRenderTri& tri = *node->tri;
   view.WPos2SPos(tri.positions, tri.viewPositions, tri.screenPositions, 3);
   std::copy(p.edgeValues, p.edgeValues + 3, tri.edgeValues);
@@ -259,25 +259,8 @@ bool ReplaySubdivision(nxTriSplitNode* node, const nxSplitPatterns::Pattern& p,
   }
   if (p.split != 2) return false;
   ring->splitVertex = p.splitVertex;
-  const int id = ring->NextVertexId();
-  const int a = p.ends[0], b = p.ends[1];
-  for (int k = 0; k < 2; ++k) {
-    nxTriSplitNode* child = nullptr;
-    try {
-      child = cache.AllocateBlock({tri.material, tri.group, tri.source}, node);
-    } catch (const std::bad_alloc&) {
-      child = nullptr;
-    }
-    if (!child || !child->tri) continue;
-    nxRenderTri& made = *child->tri;
-    if (!nxRenderTri::SetVertexFromState(tri, made, state, k == 0 ? b : a, id, a, nullptr, false)) {
-      node->children[k] = nullptr;
-      continue;
-    }
-    for (int c = 0; c < 3; ++c) child->corners[c] = made.positions[c];
-    child->pattern = p.child[k];
-    node->children[k] = child;
-  }
+  nxRenderTri* made[2];
+  tri.MakeSplitChildren(node, state, p.ends[0], p.ends[1], ring->NextVertexId(), made, p.child);
   return true;
 }
 
@@ -335,7 +318,7 @@ void TrySubdivision(nxTriSplitNode* node, nxRenderState& state, const nxView* vi
   }
   bool split;
   if (p && p->split != 0) {
-    split = ReplaySubdivision(node, *p, state, *view, *cache);
+    split = ReplaySubdivision(node, *p, state, *view);
   } else {
     nxRenderTri* slots[2] = {nullptr, nullptr};
     const int64_t splits = ring ? ring->splits : 0;

@@ -444,6 +444,14 @@ int nxRenderTri::Subdivide(nxRenderTri* children[2], nxTriSplitNode* node, nxRen
   if (!SplitEdge(state, view, a, b, measure, 0.5, m)) return 0;
 
   const int id = cache ? cache->NextVertexId() : 0;
+  MakeSplitChildren(node, state, a, b, id, children);
+  return 1;
+}
+
+void nxRenderTri::MakeSplitChildren(nxTriSplitNode* node, nxRenderState& state, int a, int b,
+                                    int vertexId, nxRenderTri* children[2],
+                                    const uint32_t* patterns) {
+  children[0] = children[1] = nullptr;
   nxSubdivCache* subdiv = state.context ? state.context->subdivCache.get() : nullptr;
   for (int k = 0; k < 2; ++k) {
     nxTriSplitNode* child = node ? node->children[k] : nullptr;
@@ -456,16 +464,15 @@ int nxRenderTri::Subdivide(nxRenderTri* children[2], nxTriSplitNode* node, nxRen
     }
     if (!child || !child->tri) continue;
     nxRenderTri& tri = *child->tri;
-    // The first child replaces the second end of the split edge, the second its first end.
-    if (!SetVertexFromState(*this, tri, state, k == 0 ? b : a, id, a, nullptr, false)) {
+    if (!SetVertexFromState(*this, tri, state, k == 0 ? b : a, vertexId, a, nullptr, false)) {
       if (node) node->children[k] = nullptr;
       continue;
     }
     for (int c = 0; c < 3; ++c) child->corners[c] = tri.positions[c];
+    if (patterns) child->pattern = patterns[k];
     if (node) node->children[k] = child;
     children[k] = &tri;
   }
-  return 1;
 }
 
 // --- Displacement and shading
