@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <new>
 
 #include "nxlib/foundation/ray.h"
@@ -169,12 +170,20 @@ struct Walk {
 };
 
 // The children are fetched while the node's own test runs: most walks that pass it go on to
-// them, and they were made far apart in the cache's blocks.
+// them, and they were made far apart in the cache's blocks. The walk reads a node from its
+// centroid to its children, which lie across up to three lines wherever the node sits in its
+// block.
+constexpr size_t kWalkFirst = offsetof(nxTriSplitNode, centroid);
+constexpr size_t kWalkLast =
+    offsetof(nxTriSplitNode, children) + sizeof(nxTriSplitNode::children) - 1;
+static_assert(kWalkLast - kWalkFirst < 128, "the walk's fields span at most three lines");
 inline void PrefetchChildren(const nxTriSplitNode* node) {
   for (const nxTriSplitNode* child : node->children)
     if (child) {
-      __builtin_prefetch(child);
-      __builtin_prefetch(reinterpret_cast<const char*>(child) + 64);
+      const char* p = reinterpret_cast<const char*>(child);
+      __builtin_prefetch(p + kWalkFirst);
+      __builtin_prefetch(p + kWalkFirst + 64);
+      __builtin_prefetch(p + kWalkLast);
     }
 }
 

@@ -276,13 +276,27 @@ bool nxRenderTri::SplitEdge(nxRenderState& state, const nxView& view, int a, int
   nxEdgeVertexCache* cache = state.context ? state.context->edgeVertexCache.get() : nullptr;
   nxEdgeVertexCache::Record* entry =
       cache ? &cache->records[vertexIds[B] & 63][vertexIds[A] & 63] : nullptr;
+  // Both tables are far larger than the processor's caches and their entries are seldom there:
+  // the lines the tests below read are asked for together, so that the two misses overlap.
+  const nxVector P0 = Mix(undisplacedPositions, A, B, x, w);
+  nxEdgeVertexCache::Displaced* shared = cache && m ? &cache->DisplacedSlot(P0) : nullptr;
+  if (entry) {
+    const char* e = reinterpret_cast<const char*>(entry);
+    __builtin_prefetch(e);
+    __builtin_prefetch(e + offsetof(nxEdgeVertexCache::Record, ends));
+    __builtin_prefetch(e + offsetof(nxEdgeVertexCache::Record, material));
+  }
+  if (shared) {
+    const char* d = reinterpret_cast<const char*>(shared);
+    __builtin_prefetch(d);
+    __builtin_prefetch(d + offsetof(nxEdgeVertexCache::Displaced, N0));
+  }
   if (entry && entry->valid && entry->material == m && entry->ends[0] == undisplacedPositions[B] &&
       entry->ends[1] == undisplacedPositions[A]) {
     state.P = entry->P, state.Pg = entry->Pg, state.Ph = entry->Ph;
     state.Pt = entry->Pt, state.Ptg = entry->Ptg;
     state.N = entry->N, state.Ng = entry->Ng, state.Nt = entry->Nt, state.Ni = entry->Ni;
   } else {
-    const nxVector P0 = Mix(undisplacedPositions, A, B, x, w);
     const nxVector Pt0 = Mix(displacedTexPositions, A, B, x, w);
     const nxVector Ng0 = Mix(geometricNormals, A, B, x, w);
     const nxVector N0 = Mix(smoothNormals, A, B, x, w);
@@ -291,7 +305,6 @@ bool nxRenderTri::SplitEdge(nxRenderState& state, const nxView& view, int a, int
         if (p == corner) return true;
       return false;
     };
-    nxEdgeVertexCache::Displaced* shared = cache && m ? &cache->DisplacedSlot(P0) : nullptr;
     if (shared && shared->valid && shared->material == m && shared->P0 == P0 &&
         shared->Pt0 == Pt0 && shared->Ng0 == Ng0 && shared->N0 == N0 && !onCorner(shared->Pgeo)) {
       state.P = shared->P, state.Pg = shared->Pg, state.Ph = shared->Ph;
