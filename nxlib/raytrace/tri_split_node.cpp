@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <new>
 
 #include "nxlib/foundation/ray.h"
@@ -169,12 +170,20 @@ struct Walk {
 };
 
 // The children are fetched while the node's own test runs: most walks that pass it go on to
-// them, and they were made far apart in the cache's blocks.
+// them, and they were made far apart in the cache's blocks. The walk reads a node from its
+// centroid to its children, which lie across up to three lines wherever the node sits in its
+// block.
+constexpr size_t kWalkFirst = offsetof(nxTriSplitNode, centroid);
+constexpr size_t kWalkLast =
+    offsetof(nxTriSplitNode, children) + sizeof(nxTriSplitNode::children) - 1;
+static_assert(kWalkLast - kWalkFirst < 128, "the walk's fields span at most three lines");
 inline void PrefetchChildren(const nxTriSplitNode* node) {
   for (const nxTriSplitNode* child : node->children)
     if (child) {
-      __builtin_prefetch(child);
-      __builtin_prefetch(reinterpret_cast<const char*>(child) + 64);
+      const char* p = reinterpret_cast<const char*>(child);
+      __builtin_prefetch(p + kWalkFirst);
+      __builtin_prefetch(p + kWalkFirst + 64);
+      __builtin_prefetch(p + kWalkLast);
     }
 }
 
@@ -248,7 +257,7 @@ void LoadVertex(nxRenderState& s, const nxVector v[9]) {
 // slots taken from the cache, children made from the parent and the vertex as Subdivide makes
 // them. Answers whether the triangle split.
 bool ReplaySubdivision(nxTriSplitNode* node, const nxSplitPatterns::Pattern& p,
-                       nxRenderState& state, const nxView& view, nxSubdivCache& cache) {
+                       nxRenderState& state, const nxView& view) {
   nxRenderTri& tri = *node->tri;
   view.WPos2SPos(tri.positions, tri.viewPositions, tri.screenPositions, 3);
   std::copy(p.edgeValues, p.edgeValues + 3, tri.edgeValues);
@@ -259,25 +268,8 @@ bool ReplaySubdivision(nxTriSplitNode* node, const nxSplitPatterns::Pattern& p,
   }
   if (p.split != 2) return false;
   ring->splitVertex = p.splitVertex;
-  const int id = ring->NextVertexId();
-  const int a = p.ends[0], b = p.ends[1];
-  for (int k = 0; k < 2; ++k) {
-    nxTriSplitNode* child = nullptr;
-    try {
-      child = cache.AllocateBlock({tri.material, tri.group, tri.source}, node);
-    } catch (const std::bad_alloc&) {
-      child = nullptr;
-    }
-    if (!child || !child->tri) continue;
-    nxRenderTri& made = *child->tri;
-    if (!nxRenderTri::SetVertexFromState(tri, made, state, k == 0 ? b : a, id, a, nullptr, false)) {
-      node->children[k] = nullptr;
-      continue;
-    }
-    for (int c = 0; c < 3; ++c) child->corners[c] = made.positions[c];
-    child->pattern = p.child[k];
-    node->children[k] = child;
-  }
+  nxRenderTri* made[2];
+  tri.MakeSplitChildren(node, state, p.ends[0], p.ends[1], ring->NextVertexId(), made, p.child);
   return true;
 }
 
@@ -335,7 +327,7 @@ void TrySubdivision(nxTriSplitNode* node, nxRenderState& state, const nxView* vi
   }
   bool split;
   if (p && p->split != 0) {
-    split = ReplaySubdivision(node, *p, state, *view, *cache);
+    split = ReplaySubdivision(node, *p, state, *view);
   } else {
     nxRenderTri* slots[2] = {nullptr, nullptr};
     const int64_t splits = ring ? ring->splits : 0;

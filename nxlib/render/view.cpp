@@ -22,6 +22,20 @@ double Log2(double v) { return std::log(v) * kLog2E; }
 // 2^4.322, a little less: below it Log2 of a value stays under the cap of its edge's level.
 const double kCapFactor = std::exp2(4.322) * (1.0 - 1e-9);
 
+// A measure below this has Log2 under t by far more than the logarithm's rounding: an edge whose
+// level is that Log2 (no jitter) cannot score above 0 against the threshold t. Calls of a render
+// share one t, so the last is kept.
+double CertainlyBelow(double t) {
+  struct Last {
+    bool valid;
+    double t, below;
+  };
+  __attribute__((tls_model("initial-exec"))) static thread_local Last last;
+  if (!last.valid || last.t != t)
+    last = {true, t, std::exp2(t - 1e-6 * (1.0 + std::fabs(t))) * (1.0 - 1e-9)};
+  return last.below;
+}
+
 // The upper 3 x 3 of a rotation's matrix. A thread's traced samples ask for the angles of one
 // shutter time twice in a row (both ends of a ray), and without motion always for the same
 // angles, so the last angles' rows are kept: GetTransform's very values, without its trigonometry.
@@ -382,10 +396,17 @@ double nxView::TriVisibility(nxViewTriangle& tri, const nxVector& screenMin,
   if (skipCulling || ratio > 1.0) {
     for (double& s : score) s = ratio > 1.0 ? 1.0 : 0.0;
   } else {
+    // A score is above 0 only when the level reaches the threshold; a level is at most Log2 of
+    // its measure plus its jitter, so an edge without jitter whose measure is clearly below
+    // 2^threshold scores no more than 0 without a logarithm (such a score is read only as "not
+    // above 0").
+    const double threshold = blendWidth > 0.0 ? 0.5 - 0.5 * blendWidth : 0.5;
+    const double below = lengthScale > 0.0 ? CertainlyBelow(threshold) : 0.0;
     for (int i = 0; i < 3; ++i) {
       const int j = (i + 1) % 3;
-      double len;
-      if (viewSpaceMeasure) {
+      // Only the fully adaptive levels measure the edge itself.
+      double len = 0.0;
+      if (fullyAdaptive && viewSpaceMeasure) {
         const nxVector n = (P[i] + P[j]).Normalized();
         const double k =
             std::sqrt(focalPixelsX * focalPixelsY / GuardedDivisor(std::min(r2[i], r2[j])));
@@ -395,8 +416,13 @@ double nxView::TriVisibility(nxViewTriangle& tri, const nxVector& screenMin,
         // Along the line of sight an edge counts one tenth.
         len = std::sqrt((0.1 * t) * (0.1 * t) + ePerp.LengthSquared());
         if (subdivMeasure == 3) len *= nxGuardedReciprocal(2.0 - n.z);
-      } else {
+      } else if (fullyAdaptive) {
         len = (tri.screen[i] - tri.screen[j]).Length();
+      }
+      const double measure = fullyAdaptive ? len * lengthScale : levelArg[i];
+      if (jitter[i] == 0.0 && measure >= 0.0 && measure < below && levelArg[i] >= 0.0) {
+        score[i] = -1.0;
+        continue;
       }
       const double level = fullyAdaptive ? 0.0 : Log2(levelArg[i]) + jitter[i];
       double v = level;

@@ -936,6 +936,89 @@ TEST(ViewTri, CullsSmallTrianglesOutsideTheWindow) {
   }
 }
 
+// The measure of a perspective triangle that no test culls, with every level taken from its
+// logarithm (ln x 1.44269504088896) and the cap as a plain minimum.
+double MeasureWithEveryLogarithm(const nxView& v, const TestTri& t, const TriArgs& a, int edge[2]) {
+  auto log2 = [](double x) { return std::log(x) * 1.44269504088896; };
+  const double fp = std::sqrt(v.focalPixelsX * v.focalPixelsY);
+  double r2[3], score[3], e2[3];
+  for (int i = 0; i < 3; ++i) r2[i] = t.view[i].LengthSquared();
+  for (int i = 0; i < 3; ++i) {
+    const int j = (i + 1) % 3;
+    const double L = (t.world[i] - t.world[j]).Length();
+    e2[i] = (t.world[i] - t.world[j]).LengthSquared();
+    const double J =
+        a.jitter > 0 ? (a.table[nxView::JitterIndex(t.world[i], t.world[j])] - 0.5) * a.jitter : 0;
+    const double levelArg = fp * L / std::sqrt(std::min(r2[i], r2[j])) * a.lengthScale;
+    double level = log2(levelArg) + J;
+    if (a.flags.fullyAdaptive) {
+      const double len = (t.screen[i] - t.screen[j]).Length();
+      level = std::min(level + 4.322, log2(len * a.lengthScale) + J);
+    }
+    score[i] = a.blendWidth > 0 ? (level - 0.5) / a.blendWidth + 0.5
+                                : (level >= 0.5 ? level + 1 : level - 1);
+  }
+  int k = -1;
+  for (int i = 0; i < 3; ++i)
+    if ((a.flags.forceAllEdges || score[i] > 0) && (k < 0 || e2[i] > e2[k])) k = i;
+  if (k >= 0 && !(score[0] > 0 || score[1] > 0 || score[2] > 0)) k = -1;
+  edge[0] = k, edge[1] = k < 0 ? 0 : (k + 1) % 3;
+  if (k < 0) return 1;
+  return 1 + (a.flags.forceAllEdges ? std::max(score[k], 1e-4) : score[k]);
+}
+
+TEST(ViewTri, MeasuresAreEveryLogarithmsBitForBit) {
+  // Edges from a twentieth to twenty times the split length, so that the levels lie on both
+  // sides of every threshold, some very close to it; with and without jitter.
+  const nxView v = MakeView(kProjectionPerspective, 100, 100, 1, 1);
+  std::vector<float> table(nxView::kJitterTableSize);
+  for (size_t i = 0; i < table.size(); ++i)
+    table[i] = static_cast<float>((i * 7919) % 16384) / 16383.0f;
+  uint64_t seed = 12345;
+  auto uniform = [&seed]() {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<double>(seed >> 11) / 9007199254740992.0;
+  };
+  struct Setting {
+    bool fullyAdaptive, forceAllEdges;
+    double blendWidth, lengthScale, jitter;
+  };
+  const Setting kSettings[] = {
+      {false, false, 0, 1, 0},    {true, false, 0, 1, 0},      {true, false, 0, 0.25, 0},
+      {false, false, 0.3, 1, 0},  {true, false, 2.5, 0.37, 0}, {false, true, 0, 1, 0},
+      {true, true, 0.3, 0.25, 0}, {true, false, 0, 1, 0.4},    {false, true, 0.3, 1, 0.4},
+  };
+  int splits = 0, whole = 0;
+  for (const Setting& c : kSettings) {
+    TriArgs a;
+    a.flags.fullyAdaptive = c.fullyAdaptive;
+    a.flags.forceAllEdges = c.forceAllEdges;
+    a.blendWidth = c.blendWidth, a.lengthScale = c.lengthScale, a.jitter = c.jitter;
+    a.table = table.data();
+    for (int n = 0; n < 1500; ++n) {
+      const double d = 5 + 45 * uniform();
+      const nxVector centre((uniform() - 0.5) * 0.4 * d, (uniform() - 0.5) * 0.4 * d, d);
+      // At most a tenth of the distance: not so large that every edge splits.
+      const double size =
+          std::min(0.1 * d, d * 0.014 / c.lengthScale * std::pow(20.0, 2 * uniform() - 1));
+      nxVector p[3];
+      for (nxVector& q : p)
+        q = centre + nxVector(uniform() - 0.5, uniform() - 0.5, uniform() - 0.5) * size;
+      TestTri t(v, p[0], p[1], p[2]);
+      int edge[2] = {7, 7}, expectedEdge[2];
+      const double got = Tri(v, t, a, edge);
+      const double expected = MeasureWithEveryLogarithm(v, t, a, expectedEdge);
+      ASSERT_EQ(got, expected) << "setting " << (&c - kSettings) << ", triangle " << n;
+      ASSERT_EQ(edge[0], expectedEdge[0]);
+      ASSERT_EQ(edge[1], expectedEdge[1]);
+      (got > 1 ? splits : whole)++;
+    }
+  }
+  // Both outcomes are well represented.
+  EXPECT_GT(splits, 2000);
+  EXPECT_GT(whole, 2000);
+}
+
 TEST(ViewTri, SphericalTriangleVisibleThroughItsCopyAcrossTheSeam) {
   nxView sph = MakeView(kProjectionSpherical, 360, 180, 1, 1);
   nxView persp = MakeView(kProjectionPerspective, 360, 180, 1, 1);

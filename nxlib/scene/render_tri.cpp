@@ -276,13 +276,27 @@ bool nxRenderTri::SplitEdge(nxRenderState& state, const nxView& view, int a, int
   nxEdgeVertexCache* cache = state.context ? state.context->edgeVertexCache.get() : nullptr;
   nxEdgeVertexCache::Record* entry =
       cache ? &cache->records[vertexIds[B] & 63][vertexIds[A] & 63] : nullptr;
+  // Both tables are far larger than the processor's caches and their entries are seldom there:
+  // the lines the tests below read are asked for together, so that the two misses overlap.
+  const nxVector P0 = Mix(undisplacedPositions, A, B, x, w);
+  nxEdgeVertexCache::Displaced* shared = cache && m ? &cache->DisplacedSlot(P0) : nullptr;
+  if (entry) {
+    const char* e = reinterpret_cast<const char*>(entry);
+    __builtin_prefetch(e);
+    __builtin_prefetch(e + offsetof(nxEdgeVertexCache::Record, ends));
+    __builtin_prefetch(e + offsetof(nxEdgeVertexCache::Record, material));
+  }
+  if (shared) {
+    const char* d = reinterpret_cast<const char*>(shared);
+    __builtin_prefetch(d);
+    __builtin_prefetch(d + offsetof(nxEdgeVertexCache::Displaced, N0));
+  }
   if (entry && entry->valid && entry->material == m && entry->ends[0] == undisplacedPositions[B] &&
       entry->ends[1] == undisplacedPositions[A]) {
     state.P = entry->P, state.Pg = entry->Pg, state.Ph = entry->Ph;
     state.Pt = entry->Pt, state.Ptg = entry->Ptg;
     state.N = entry->N, state.Ng = entry->Ng, state.Nt = entry->Nt, state.Ni = entry->Ni;
   } else {
-    const nxVector P0 = Mix(undisplacedPositions, A, B, x, w);
     const nxVector Pt0 = Mix(displacedTexPositions, A, B, x, w);
     const nxVector Ng0 = Mix(geometricNormals, A, B, x, w);
     const nxVector N0 = Mix(smoothNormals, A, B, x, w);
@@ -291,7 +305,6 @@ bool nxRenderTri::SplitEdge(nxRenderState& state, const nxView& view, int a, int
         if (p == corner) return true;
       return false;
     };
-    nxEdgeVertexCache::Displaced* shared = cache && m ? &cache->DisplacedSlot(P0) : nullptr;
     if (shared && shared->valid && shared->material == m && shared->P0 == P0 &&
         shared->Pt0 == Pt0 && shared->Ng0 == Ng0 && shared->N0 == N0 && !onCorner(shared->Pgeo)) {
       state.P = shared->P, state.Pg = shared->Pg, state.Ph = shared->Ph;
@@ -444,6 +457,14 @@ int nxRenderTri::Subdivide(nxRenderTri* children[2], nxTriSplitNode* node, nxRen
   if (!SplitEdge(state, view, a, b, measure, 0.5, m)) return 0;
 
   const int id = cache ? cache->NextVertexId() : 0;
+  MakeSplitChildren(node, state, a, b, id, children);
+  return 1;
+}
+
+void nxRenderTri::MakeSplitChildren(nxTriSplitNode* node, nxRenderState& state, int a, int b,
+                                    int vertexId, nxRenderTri* children[2],
+                                    const uint32_t* patterns) {
+  children[0] = children[1] = nullptr;
   nxSubdivCache* subdiv = state.context ? state.context->subdivCache.get() : nullptr;
   for (int k = 0; k < 2; ++k) {
     nxTriSplitNode* child = node ? node->children[k] : nullptr;
@@ -456,16 +477,15 @@ int nxRenderTri::Subdivide(nxRenderTri* children[2], nxTriSplitNode* node, nxRen
     }
     if (!child || !child->tri) continue;
     nxRenderTri& tri = *child->tri;
-    // The first child replaces the second end of the split edge, the second its first end.
-    if (!SetVertexFromState(*this, tri, state, k == 0 ? b : a, id, a, nullptr, false)) {
+    if (!SetVertexFromState(*this, tri, state, k == 0 ? b : a, vertexId, a, nullptr, false)) {
       if (node) node->children[k] = nullptr;
       continue;
     }
     for (int c = 0; c < 3; ++c) child->corners[c] = tri.positions[c];
+    if (patterns) child->pattern = patterns[k];
     if (node) node->children[k] = child;
     children[k] = &tri;
   }
-  return 1;
 }
 
 // --- Displacement and shading

@@ -61,11 +61,17 @@ class nxRenderTri {
   static bool SetVertexFromState(const nxRenderTri& parent, nxRenderTri& child,
                                  nxRenderState& state, int corner, int vertexId, int edge,
                                  const double* weight, bool morph);
-  // Splits the edge the view chooses into two children taken from node's children or from the
-  // thread's subdivision cache; a child the cache cannot give, or a degenerate one, leaves its
-  // slot null. 0 when the view's measure asks for no split (or the split vertex is refused).
+  // Splits the edge the view chooses into two children (MakeSplitChildren). 0 when the view's
+  // measure asks for no split (or the split vertex is refused).
   int Subdivide(nxRenderTri* children[2], nxTriSplitNode* node, nxRenderState& state,
                 const nxView& view);
+  // The two children of a split of edge (a, b) at the state's last split vertex: the first
+  // replaces corner b, the second corner a, both with vertexId and half the value of edge a.
+  // A child's node is node's own child when it has one, else the thread's subdivision cache's
+  // next with node as parent; a child the cache cannot give, or a degenerate one, leaves its slot
+  // (and node's) null. patterns, when given, become the children's split patterns.
+  void MakeSplitChildren(nxTriSplitNode* node, nxRenderState& state, int a, int b, int vertexId,
+                         nxRenderTri* children[2], const uint32_t* patterns = nullptr);
   // Displaces the corners through the material, projects them with the target's main view and
   // renews the face normal; returns the squared length of the unnormalised face normal.
   double DisplaceVertices(nxRenderState& state);
