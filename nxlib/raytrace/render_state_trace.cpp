@@ -155,6 +155,17 @@ nxFCol nxRenderState::TraceRayCore(int kind, const nxVector& from, const nxVecto
                                    nxRenderTri* renderTri) {
   const bool opacityRay = (kind & 1) != 0;
   const nxIntersection entry = hit;
+  // The caller's reach is this trace's alone (and again its retry's after a full cache).
+  nxThreadShadingSlot& slot = ThreadSlot();
+  struct ReachScope {
+    nxThreadShadingSlot::ColourReach& held;
+    const nxThreadShadingSlot::ColourReach reach;
+    explicit ReachScope(nxThreadShadingSlot::ColourReach& r) : held(r), reach(r) {
+      held.distance = -1.0;
+    }
+    ~ReachScope() { held = reach; }
+  } reachScope(slot.colourReach);
+  const nxThreadShadingSlot::ColourReach& reach = reachScope.reach;
   hit.normal = (from - to).Normalized();
 
   auto atDepthLimit = [&]() {
@@ -240,7 +251,6 @@ nxFCol nxRenderState::TraceRayCore(int kind, const nxVector& from, const nxVecto
   const nxMaterial* material = nullptr;
   nxSubdivCacheClient* client = context->subdivCacheClient.get();
   CacheUse use(context->subdivCache.get());
-  nxThreadShadingSlot& slot = ThreadSlot();
   bool mediumPoint = false;
   nxVector mediumEnd;
   // The medium's values, copied: a scattering point may reset the slot's medium it came from.
@@ -386,8 +396,11 @@ nxFCol nxRenderState::TraceRayCore(int kind, const nxVector& from, const nxVecto
     }
   }
 
+  // A colour the caller scales by exactly nothing: neither the hit nor the atmosphere is shaded.
+  const bool colourWanted =
+      opacityRay || reach.distance < 0.0 || (end - reach.from).Length() < reach.distance;
   nxFCol colour;
-  if (found && !opacityRay) {
+  if (found && !opacityRay && colourWanted) {
     // Leaving the medium the path is in: the slot is outside again; a ray scattered inside it
     // is shaded by the exit material.
     if (medium && medium->enabled && material && material == slot.mediumOwnerMaterial) {
@@ -431,7 +444,7 @@ nxFCol nxRenderState::TraceRayCore(int kind, const nxVector& from, const nxVecto
         const nxFCol O = AtmosOpacity(rayA.origin, rayA.End());
         hit.transmittance = hit.transmittance * OneMinus(O);
       }
-    } else if (!found) {
+    } else if (!found && colourWanted) {
       nxFCol O;
       colour = AtmosColor(rayA.origin, rayA.End(), &O, elements);
       hit.transmittance = hit.transmittance * OneMinus(O);

@@ -48,6 +48,15 @@ class nxThreadShadingSlot {
   void SetParticipatingMedium(int mode, const nxFCol& colourA, const nxFCol& colourB);
   nxParticipatingMediumShader& MediumShader() { return *mediumShader_; }
 
+  // Set by a caller right before one colour trace that it will scale by an absorption which is
+  // exactly zero from `distance` on: a ray that ends (on a hit or not) at least that far from
+  // `from` is not shaded and gives black. The trace keeps it from the traces its shading starts;
+  // the caller clears it after the trace. A negative distance: every colour is wanted.
+  struct ColourReach {
+    nxVector from;
+    double distance = -1.0;
+  };
+  ColourReach colourReach;
   nxIntersection currentHit;                  // the hit being shaded; shaders read it
   nxMaterial* mediumOwnerMaterial = nullptr;  // the path is inside this material's medium
   nxBsdfMedium medium;

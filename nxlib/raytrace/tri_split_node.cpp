@@ -206,8 +206,11 @@ inline bool SlabMisses(const nxTriSplitNode* node, const nxRay& ray) {
   const double length = ray.segment.Length();
   if (!(length > 0.0)) return false;
   const nxVector toStart = ray.origin - c;
-  // Distances along the ray from its origin; the margin is far above their rounding.
-  const double margin = 1e-6 * node->radius + 1e-10 * (toStart.Length() + length);
+  // Distances along the ray from its origin; the margin is far above their rounding. Only the
+  // stretch up to the far side of the sphere counts: a reflection ray runs on for 1e16.
+  const double start = toStart.Length();
+  const double margin =
+      1e-6 * node->radius + 1e-10 * (start + std::min(length, start + node->radius));
   const double h = static_cast<double>(node->slabHalf) + margin;
   const double d0 = n.Dot(toStart);
   const double dd = n.Dot(ray.segment) / length;

@@ -373,14 +373,65 @@ TEST_F(SplitFixture, SlabsOfFinalNodesHoldTheirLeavesAndKeepGrazingHits) {
       {{1.9, -1.5, -0.06}, {-1.9, -1.5, 0.07}, true},
       {{-1.9, -1.5, -0.001}, {1.9, -1.5, -0.14}, false},
   };
+  // Each ray also as long as a reflection ray, which runs on for 1e16.
   for (const Case& c : kCases) {
-    SCOPED_TRACE(c.from.x);
-    nxRay ray(c.from, c.to, 2);
-    nxIntersection hit;
-    ASSERT_EQ(Immediate(root, ray, hit), c.hit);
-    if (!c.hit) continue;
-    const double t = c.from.z / (c.from.z - c.to.z);
-    EXPECT_NEAR(hit.pos.x, c.from.x + t * (c.to.x - c.from.x), 1e-9);
-    EXPECT_NEAR(hit.pos.z, 0.0, 1e-9);
+    for (const double length : {0.0, 1e16}) {
+      SCOPED_TRACE(c.from.x);
+      SCOPED_TRACE(length);
+      const nxVector d = c.to - c.from;
+      const nxVector to = length > 0.0 ? c.from + d * (length / d.Length()) : c.to;
+      nxRay ray(c.from, to, 2);
+      nxIntersection hit;
+      ASSERT_EQ(Immediate(root, ray, hit), c.hit);
+      if (!c.hit) continue;
+      const double t = c.from.z / (c.from.z - c.to.z);
+      EXPECT_NEAR(hit.pos.x, c.from.x + t * (c.to.x - c.from.x), 1e-9);
+      EXPECT_NEAR(hit.pos.z, 0.0, 1e-9);
+    }
   }
+}
+
+// A ray that leaves a refined flat patch upward from just above a final node is turned away by
+// the node's slab, however long it is: a triangle planted in a leaf below, across the ray's way
+// out, is never tested.
+TEST_F(SplitFixture, ARayLeavingAFinalNodeUpwardIsRejectedWithoutDescending) {
+  nxTriSplitNode* root = Root(1);
+  ASSERT_NE(root, nullptr);
+  for (double x = -1.9; x < 2.0; x += 0.1) {
+    nxRay down({x, -1.5, -5}, {x, -1.5, 5}, 1);
+    nxIntersection hit;
+    Immediate(root, down, hit);
+  }
+  // The largest final node with a slab, and a leaf below it.
+  nxTriSplitNode* node = nullptr;
+  Walk(root, [&](nxTriSplitNode& n) {
+    if (!n.leaf && n.slabHalf >= 0.0f && (!node || n.radius > node->radius)) node = &n;
+  });
+  ASSERT_NE(node, nullptr);
+  nxTriSplitNode* leaf = node;
+  while (!leaf->leaf) leaf = leaf->children[0] ? leaf->children[0] : leaf->children[1];
+
+  const nxVector n(node->slabNormal[0], node->slabNormal[1], node->slabNormal[2]);
+  const nxVector up = n.Normalized() * (n.z < 0.0 ? -1.0 : 1.0);
+  const nxVector across = up.Cross(nxVector(0, 1, 0)).Normalized();
+  const nxVector from = node->centroid + up * ((node->slabHalf + 0.01) / n.Length());
+  const nxVector dir = (up + across * 1.7).Normalized();  // 30 degrees above the patch
+  // The tripwire: a triangle facing the ray a quarter of the node's radius out.
+  const nxVector at = from + dir * (0.25 * node->radius);
+  const nxVector side = up.Cross(dir).Normalized() * 0.05;
+  const nxVector rise = dir.Cross(side).Normalized() * 0.05;
+  leaf->tri->positions[0] = at - side - rise;
+  leaf->tri->positions[1] = at + side - rise;
+  leaf->tri->positions[2] = at + rise;
+  leaf->tri->faceNormal = -dir;
+  for (const double length : {0.5 * node->radius, 1e16}) {
+    SCOPED_TRACE(length);
+    nxRay ray(from, from + dir * length, 3);
+    nxIntersection hit;
+    EXPECT_FALSE(Immediate(root, ray, hit));
+  }
+  // The tripwire itself is there to be hit.
+  nxRay ray(from, from + dir * 1e16, 4);
+  nxIntersection hit;
+  EXPECT_TRUE(leaf->tri->IntersectRay(ray, 2, hit));
 }

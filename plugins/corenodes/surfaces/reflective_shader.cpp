@@ -9,6 +9,7 @@
 #include "nxlib/foundation/ray.h"
 #include "nxlib/raytrace/light_state.h"
 #include "nxlib/raytrace/render_state.h"
+#include "nxlib/raytrace/thread_shading_slot.h"
 #include "nxlib/scene/geom_group.h"
 #include "nxlib/scene/reflectance.h"
 #include "nxlib/scene/scene.h"
@@ -47,6 +48,26 @@ double Reciprocal(double x, double eps, double big) {
 }
 
 nxVector Normalise(const nxVector& v) { return v * nxGuardedNormFactor(v.Length()); }
+
+// Absorption per unit length of a volume of this decay tint before scattering is added: the
+// inverse of each channel (1e6 at or below 1e-6).
+nxFCol InverseTint(const nxManRgb& decayTint) {
+  const nxFCol tint = decayTint.ToRender();
+  nxFCol sigma;
+  for (int i = 0; i < 3; ++i) sigma[i] = tint[i] <= 1e-6f ? 1e6f : 1.0f / tint[i];
+  return sigma;
+}
+
+// A path length from which the attenuation exp(-2 sigma D) of a volume without scattering is
+// exactly zero in every channel (as ShadeSubsurface forms it, in single precision), or -1.
+double OpaqueDistance(const nxFCol& sigma) {
+  const float least = std::min({sigma.r, sigma.g, sigma.b});
+  if (!(least > 0.0f)) return -1.0;
+  // exp underflows to zero below -104; from an exponent of -128 on with room to spare.
+  const double D = 64.0 / static_cast<double>(least);
+  if (!(D < 1e30)) return -1.0;
+  return IsZero(Exp(sigma * (-2.0f * static_cast<float>(D)))) ? D : -1.0;
+}
 
 // 0.7071 times the per-axis extent of the current triangle's corners: the light footprint.
 nxVector Footprint(const nxRenderState& rs) {
@@ -240,6 +261,17 @@ nxFCol ReflectiveShader::TraceInternal(nxRenderState& state, const nxRenderSurfa
   if (decayDistance > 1e-6) {
     const float m = std::max({decayTint.r, decayTint.g, decayTint.b});
     if (m <= 1e-6f) return nxFCol();
+    // Without scattering the traced colour comes back through exp(-2 sigma D) alone, which is
+    // exactly zero for a ray that ends far inside (through a whole planet): such a ray's hit
+    // is not shaded.
+    struct Reach {
+      nxRenderState& state;
+      ~Reach() { state.ThreadSlot().colourReach.distance = -1.0; }
+    } reach{state};
+    if (volumeDensity <= 0.0 && decayDistance != 0.0) {
+      const nxFCol sigma = InverseTint(decayTint) * static_cast<float>(1.0 / decayDistance);
+      state.ThreadSlot().colourReach = {state.P, OpaqueDistance(sigma)};
+    }
     const nxFCol c =
         state.TraceColor(from, to, info.terminatorFix, 1, 1, 1, 1, hit, 0, 1, nullptr, nullptr);
     return ShadeSubsurface(state, c, state.P, hit, true);
@@ -257,9 +289,7 @@ nxFCol ReflectiveShader::ShadeSubsurface(nxRenderState& state, nxFCol colour, co
   const double D = path.Length();
   const nxVector dir = path * nxGuardedNormFactor(D);
 
-  const nxFCol tint = decayTint.ToRender();
-  nxFCol sigma;
-  for (int i = 0; i < 3; ++i) sigma[i] = tint[i] <= 1e-6f ? 1e6f : 1.0f / tint[i];
+  nxFCol sigma = InverseTint(decayTint);
 
   nxFCol rho;
   if (volumeDensity > 0.0) {

@@ -14,6 +14,7 @@
 #include "nxlib/raytrace/light_state.h"
 #include "nxlib/raytrace/ray_id.h"
 #include "nxlib/raytrace/render_state.h"
+#include "nxlib/raytrace/thread_shading_slot.h"
 #include "nxlib/scene/geom_group.h"
 #include "nxlib/scene/material.h"
 #include "nxlib/scene/reflectance.h"
@@ -815,6 +816,45 @@ TEST(ReflectiveShader, TracedInsideRaysFollowTheDecaySettings) {
   nxIntersection hit;
   EXPECT_EQ(s.shader.TraceInternal(s.rs(), info, from, to, hit), nxFCol());
   EXPECT_TRUE(s.above.hits.empty());
+}
+
+// An inside ray that ends where the volume's absorption leaves exactly nothing of its colour is
+// not shaded there, with the same (black) result; one that ends nearer, or in a scattering
+// volume, is shaded as before, and so is the next trace.
+TEST(ReflectiveShader, InsideRaysThatEndWhereNothingComesBackAreNotShaded) {
+  Shading s({}, true);
+  nxRenderSurfaceInfo info;
+  const nxVector from(0, 0, 0), to(0, 0, 1e16);  // meets the square above at 4
+  s.shader.decayTint = nxManRgb(nxFCol(1, 1, 1), 1);
+  struct Case {
+    double decay;
+    double density;
+    bool shaded;
+  };
+  // exp(-2 D / decay) at D = 4: exp(-160) is zero in single precision, exp(-8) is not.
+  const Case kCases[] = {{0.05, 0.0, false}, {0.05, 1.0, true}, {1.0, 0.0, true}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.decay);
+    SCOPED_TRACE(c.density);
+    s.above.hits.clear();
+    s.shader.decayDistance = c.decay;
+    s.shader.volumeDensity = c.density;
+    nxIntersection hit;
+    const nxFCol got = s.shader.TraceInternal(s.rs(), info, from, to, hit);
+    EXPECT_EQ(s.above.hits.size(), c.shaded ? 1u : 0u);
+    EXPECT_DOUBLE_EQ(hit.pos.z, 4.0);
+    if (!c.shaded) {
+      EXPECT_EQ(got, nxFCol());
+    } else if (c.density == 0.0) {
+      ExpectNear(got, s.above.colour * std::exp(-8.0f));
+    }
+    EXPECT_LT(s.rs().ThreadSlot().colourReach.distance, 0.0);
+    // The trace after it wants its colour.
+    s.above.hits.clear();
+    nxIntersection next;
+    s.rs().TraceColor(from, to, info.terminatorFix, 1, 1, 1, 1, next, 0, 1, nullptr, nullptr);
+    EXPECT_EQ(s.above.hits.size(), 1u);
+  }
 }
 
 TEST(ReflectiveShader, ErrorFunctionSigmoidFollowsTheErrorFunction) {
