@@ -11,6 +11,7 @@
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/node_link.h"
 #include "nxlib/nodes/param_report.h"
+#include "orvane/graphics/rect.h"
 
 namespace nvtest {
 
@@ -131,6 +132,18 @@ class WriteRecorder : public nxParamReport {
 
 class ViewWorld : public ngtest::EngineWorld {
  protected:
+  // The main window at the size the application gives it: its network view takes the lower
+  // part of the preview area, so it has a canvas to draw into.
+  ViewWorld() {
+    window.reset();
+    Orvane::OVRect bounds;
+    Orvane::OVRectSetXYWidthHeight(bounds, 0, 10, 900, 545);
+    window =
+        std::make_unique<apApplicationWindow>(nullptr, 2, 15, bounds, apApplicationWindow::kTitle);
+    window->Create();
+    project = window->GetProject();
+    manager->ClearUndoRedo();
+  }
   static void SetUpTestSuite() {
     ngtest::EngineWorld::SetUpTestSuite();
     Register<TwoInputs>(kTwoClass);
