@@ -7,6 +7,7 @@
 #include "lvlib/app/command_line.h"
 #include "lvlib/app/project.h"
 #include "lvlib/mainwindow/application_window.h"
+#include "lvlib/mainwindow/application_window_test_util.h"
 #include "lvlib/networkview/network_view.h"
 #include "lvlib/undo/undo_test_world.h"
 #include "nxlib/nodes/changer.h"
@@ -23,11 +24,7 @@ class ApWindowPanes : public lvundotest::UndoWorld {
   void Remake(bool hideMode) {
     window.reset();
     apCommandLine.hideMode = hideMode ? 1 : 0;
-    Orvane::OVRect bounds;
-    Orvane::OVRectSetXYWidthHeight(bounds, 0, 0, 1600, 900);
-    window =
-        std::make_unique<apApplicationWindow>(nullptr, 2, 15, bounds, apApplicationWindow::kTitle);
-    window->Create();
+    window = apMakeTestMainWindow(0, 0, 1600, 900);
     project = window->GetProject();
   }
   static int Width(Orvane::OVControl* c) { return c->GetBounds().right - c->GetBounds().left; }

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "lvlib/builtinnodes/group_node.h"
+#include "lvlib/mainwindow/application_window_test_util.h"
 #include "lvlib/networkview/network_view.h"
 #include "lvlib/networkview/ng_test_client.h"
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/node_link.h"
 #include "nxlib/nodes/param_report.h"
-#include "orvane/graphics/rect.h"
 
 namespace nvtest {
 
@@ -136,11 +136,7 @@ class ViewWorld : public ngtest::EngineWorld {
   // part of the preview area, so it has a canvas to draw into.
   ViewWorld() {
     window.reset();
-    Orvane::OVRect bounds;
-    Orvane::OVRectSetXYWidthHeight(bounds, 0, 10, 900, 545);
-    window =
-        std::make_unique<apApplicationWindow>(nullptr, 2, 15, bounds, apApplicationWindow::kTitle);
-    window->Create();
+    window = apMakeTestMainWindow(0, 10, 900, 545);
     project = window->GetProject();
     manager->ClearUndoRedo();
   }
