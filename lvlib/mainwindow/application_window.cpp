@@ -636,7 +636,7 @@ apNetworkView* apApplicationWindow::OpenNetworkView(nxBase* group, bool show) {
       group, centre,
       LV2PreferencesManager::Instance()->GetPreferences().networkViewCentreOnNodesFlag);
   if (!networkView_) {
-    networkView_ = apMakeMainNetworkView(*this, project_, group, centre);
+    MakeNetworkView(group, centre);
   } else if (group || centre) {
     networkView_->ShowNetwork(group, centre, false);
   }
@@ -648,6 +648,12 @@ apNetworkView* apApplicationWindow::OpenNetworkView(nxBase* group, bool show) {
     networkView_->Hide();
   }
   return networkView_.get();
+}
+
+void apApplicationWindow::MakeNetworkView(nxBase* group, nxBase* centre) {
+  networkView_ = apMakeMainNetworkView(*this, project_, group, centre);
+  // The layout gives it its size from here on.
+  if (previewArea_) previewArea_->SetBottomRightContent(networkView_.get());
 }
 
 void apApplicationWindow::NetworkViewClosed(apNetworkView* view) {

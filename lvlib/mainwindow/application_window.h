@@ -454,6 +454,9 @@ class apApplicationWindow : public Orvane::OVMainWindow {
   const std::string& GetTitle() const { return title_; }
 
  private:
+  // Makes the main network view on the group and node to centre, as the preview area's lower
+  // content.
+  void MakeNetworkView(nxBase* group, nxBase* centre);
   // A new project document for this window, kept for the process's life.
   apProject* NewProjectDocument();
   void Step(const char* name) { setupSteps_.push_back(name); }

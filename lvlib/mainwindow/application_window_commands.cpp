@@ -291,7 +291,7 @@ bool apApplicationWindow::OpenProjectFile(const nxString& path) {
     const LV2PreferencesData* prefs = Preferences();
     if (prefs && prefs->GetLibraryAutoAddProjects()) DescribeProjectForLibrary(project_, path);
   }
-  networkView_ = apMakeMainNetworkView(*this, project_);
+  MakeNetworkView(nullptr, nullptr);
   ResetLayouts();
   LV2SendMessageToCore(this, kProjectOpenedMessage, nullptr);
   ShowInitialLayout();

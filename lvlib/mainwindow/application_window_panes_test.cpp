@@ -5,8 +5,12 @@
 #include <string>
 
 #include "lvlib/app/command_line.h"
+#include "lvlib/app/project.h"
 #include "lvlib/mainwindow/application_window.h"
+#include "lvlib/mainwindow/application_window_test_util.h"
+#include "lvlib/networkview/network_view.h"
 #include "lvlib/undo/undo_test_world.h"
+#include "nxlib/nodes/changer.h"
 #include "orvane/controls/pane.h"
 #include "orvane/controls/split_pane.h"
 #include "orvane/controls/static_text.h"
@@ -20,11 +24,7 @@ class ApWindowPanes : public lvundotest::UndoWorld {
   void Remake(bool hideMode) {
     window.reset();
     apCommandLine.hideMode = hideMode ? 1 : 0;
-    Orvane::OVRect bounds;
-    Orvane::OVRectSetXYWidthHeight(bounds, 0, 0, 1600, 900);
-    window =
-        std::make_unique<apApplicationWindow>(nullptr, 2, 15, bounds, apApplicationWindow::kTitle);
-    window->Create();
+    window = apMakeTestMainWindow(0, 0, 1600, 900);
     project = window->GetProject();
   }
   static int Width(Orvane::OVControl* c) { return c->GetBounds().right - c->GetBounds().left; }
@@ -91,6 +91,41 @@ TEST_F(ApWindowPanes, OnlyOutsideHideModeARenderTimerDrivesTheRender) {
   project->SetActiveRenderNode(nullptr);
   timer->Fired();
   EXPECT_EQ(timer->GetInterval(), 100u);
+}
+
+TEST_F(ApWindowPanes, TheNetworkViewIsThePreviewAreasLowerContentAndTakesItsSizeFromIt) {
+  Remake(false);
+  Orvane::OVSplitPane* area = window->GetPreviewArea();
+  apNetworkView* view = window->GetNetworkView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(window->GetSeeView(), nullptr);  // the start-up layout shows both
+  EXPECT_EQ(view->GetContainer(), area);
+  EXPECT_EQ(area->GetBottomRightContent(), view);
+  EXPECT_FALSE(area->IsUnsplit());
+  // Below the bar, across the whole area, and the canvas and the project know that size.
+  auto expectFills = [&](int top) {
+    const Orvane::OVRect bounds = view->GetBounds();
+    EXPECT_EQ(bounds.top, top);
+    EXPECT_EQ(bounds.left, 0);
+    EXPECT_EQ(Width(view), 1130);
+    EXPECT_EQ(bounds.bottom, 875);
+    EXPECT_EQ(view->GetCanvasWidth(), 1130);
+    EXPECT_EQ(view->GetCanvasHeight(), Height(view));
+    nxVector stored;
+    project->GetParam("gui_network_view_size", stored, nxWhoSystem);
+    EXPECT_EQ(stored.x, 1130);
+    EXPECT_EQ(stored.y, Height(view));
+  };
+  const int barBottom = area->GetSplitterBar()->GetBounds().bottom;
+  EXPECT_GT(barBottom, 0);
+  expectFills(barBottom);
+  // Maximised, it takes the preview's part too; restored, it gives it back.
+  view->ToggleMaximise();
+  EXPECT_TRUE(area->IsUnsplit());
+  expectFills(0);
+  view->ToggleMaximise();
+  EXPECT_FALSE(area->IsUnsplit());
+  expectFills(barBottom);
 }
 
 }  // namespace

@@ -16,13 +16,14 @@
 #include "orvane/controls/menu_panel_button.h"
 #include "orvane/controls/pane.h"
 #include "orvane/controls/panel_button.h"
-#include "orvane/controls/push_button.h"
 #include "orvane/controls/static_text.h"
 #include "orvane/core/commander.h"
 #include "orvane/core/event.h"
 #include "orvane/graphics/point.h"
 #include "orvane/input/drag_drop_event.h"
 #include "orvane/lists/1d_list.h"
+#include "orvane/resources/picture.h"
+#include "orvane/testing/recording_platform.h"
 
 namespace {
 
@@ -90,6 +91,33 @@ TEST_F(ProjectViewPane, TheListShowsTheRowsNestedWithTheirNodesAndTheButtonsSitI
   EXPECT_EQ(list->GetBounds().top, view->GetButtonBar()->GetBounds().bottom);
   EXPECT_EQ(list->GetBounds().bottom, view->GetLayerControls()->GetBounds().top);
   EXPECT_EQ(view->GetLayerControls()->GetHeight(), 55);
+
+  // The header: the picture and the title at its left, the hidden delete button square at the
+  // button bar's right end, where it stays as the pane widens.
+  auto expectBounds = [](Orvane::OVControl* control, Orvane::OVRect expected) {
+    const Orvane::OVRect bounds = control->GetBounds();
+    EXPECT_EQ(bounds.top, expected.top);
+    EXPECT_EQ(bounds.left, expected.left);
+    EXPECT_EQ(bounds.bottom, expected.bottom);
+    EXPECT_EQ(bounds.right, expected.right);
+  };
+  EXPECT_EQ(view->GetPicture()->GetContainer(), view->GetHeader());
+  expectBounds(view->GetPicture(), {0, 4, 20, 24});
+  EXPECT_EQ(view->GetTitleText()->GetContainer(), view->GetHeader());
+  expectBounds(view->GetTitleText(), {0, 24, 20, 174});
+  Orvane::OVPanelButton* remove = view->GetDeleteButton();
+  ASSERT_NE(remove, nullptr);
+  EXPECT_EQ(remove->GetContainer(), view->GetButtonBar());
+  EXPECT_TRUE(remove->AreYouHidden());
+  auto* imp =
+      dynamic_cast<Orvane::recording::RecordingPlatform::ControlImp*>(remove->GetImplementation());
+  ASSERT_NE(imp, nullptr);
+  EXPECT_EQ(imp->tooltip, "Remove the selected item");
+  const int32_t right = view->GetButtonBar()->GetWidth();
+  expectBounds(remove, {0, right - 20, 20, right});
+  view->GetPane()->SetWidth(view->GetPane()->GetWidth() + 40);
+  EXPECT_EQ(view->GetButtonBar()->GetWidth(), right + 40);
+  expectBounds(remove, {0, right + 20, 20, right + 40});
 }
 
 TEST_F(ProjectViewPane, PickingARowOpensItsParametersAndARebuildKeepsSelectionAndFolding) {

@@ -21,6 +21,7 @@
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/file.h"
 #include "nxlib/scene/shader.h"
+#include "orvane/controls/split_pane.h"
 #include "orvane/core/message_ids.h"
 
 apNetworkView::InsertionPoint apNetworkView::insertionPoint;
@@ -159,11 +160,17 @@ int apNetworkView::ParamIndexOfInput(const nxBase* node, int32_t input) {
 std::unique_ptr<apNetworkView> apMakeMainNetworkView(apApplicationWindow& window,
                                                      apProject* project, nxBase* group,
                                                      nxBase* centre) {
-  nxVector size(750, 500, 0);
-  if (project) ReadVector(project, "gui_network_view_size", size);
-  const Orvane::OVRect bounds{0, 0, static_cast<int32_t>(size.y), static_cast<int32_t>(size.x)};
+  Orvane::OVSplitPane* area = window.GetPreviewArea();
+  Orvane::OVRect bounds;
+  if (area) {
+    area->GetBottomRightContentBounds(bounds);
+  } else {  // a window without its panes: the size the project last had
+    nxVector size(750, 500, 0);
+    if (project) ReadVector(project, "gui_network_view_size", size);
+    bounds = Orvane::OVRect{0, 0, static_cast<int32_t>(size.y), static_cast<int32_t>(size.x)};
+  }
   std::vector<int32_t> attributes;
-  auto view = std::make_unique<apNetworkView>(nullptr, bounds, window, attributes);
+  auto view = std::make_unique<apNetworkView>(area, bounds, window, attributes);
   view->ShowNetwork(&window, project, group ? group : project, centre, false);
   view->SetMainView(true);
   return view;

@@ -317,8 +317,10 @@ class apNetworkView : public Orvane::OVOpenGLCanvas {
   nxBase* centred_ = nullptr;  // not owned
 };
 
-// The main window's view: as large as the project's stored view size, showing the group (the
-// project for null) with the node to centre, and marked as the main view.
+// The main window's view: made in the window's preview area at its lower content's bounds (as
+// large as the project's stored view size in a window without one), showing the group (the
+// project for null) with the node to centre, and marked as the main view. The window puts it in
+// as the lower content.
 std::unique_ptr<apNetworkView> apMakeMainNetworkView(apApplicationWindow& window,
                                                      apProject* project, nxBase* group = nullptr,
                                                      nxBase* centre = nullptr);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lvlib/builtinnodes/group_node.h"
+#include "lvlib/mainwindow/application_window_test_util.h"
 #include "lvlib/networkview/network_view.h"
 #include "lvlib/networkview/ng_test_client.h"
 #include "nxlib/nodes/changer.h"
@@ -131,6 +132,14 @@ class WriteRecorder : public nxParamReport {
 
 class ViewWorld : public ngtest::EngineWorld {
  protected:
+  // The main window at the size the application gives it: its network view takes the lower
+  // part of the preview area, so it has a canvas to draw into.
+  ViewWorld() {
+    window.reset();
+    window = apMakeTestMainWindow(0, 10, 900, 545);
+    project = window->GetProject();
+    manager->ClearUndoRedo();
+  }
   static void SetUpTestSuite() {
     ngtest::EngineWorld::SetUpTestSuite();
     Register<TwoInputs>(kTwoClass);

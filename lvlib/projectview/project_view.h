@@ -21,7 +21,7 @@ class OVMessage;
 class OVMessenger;
 class OVPane;
 class OVPicture;
-class OVPushButton;
+class OVPanelButton;
 class OVStaticText;
 class OVWindow;
 struct OVRect;
@@ -140,7 +140,7 @@ class apProjectView {
   Orvane::OVPane* GetButtonBar() const { return buttonBar_; }
   Orvane::OVPicture* GetPicture() const { return picture_; }
   Orvane::OVStaticText* GetTitleText() const { return titleText_; }
-  Orvane::OVPushButton* GetDeleteButton() const { return deleteButton_; }
+  Orvane::OVPanelButton* GetDeleteButton() const { return deleteButton_; }
   Orvane::OV1DHierarchicList* GetList() const { return list_; }
   // The list's top at the layout margin, or below the button bar with belowButtons; its bottom
   // stays.
@@ -208,7 +208,7 @@ class apProjectView {
   Orvane::OVPicture* picture_ = nullptr;
   Orvane::OVStaticText* titleText_ = nullptr;
   Orvane::OVPane* buttonBar_ = nullptr;
-  Orvane::OVPushButton* deleteButton_ = nullptr;
+  Orvane::OVPanelButton* deleteButton_ = nullptr;
   Orvane::OV1DHierarchicList* list_ = nullptr;
   // The list's row ids, by row.
   std::vector<uint32_t> listRows_;

@@ -12,7 +12,7 @@
 #include "nxlib/nodes/base.h"
 #include "orvane/controls/binding_manager.h"
 #include "orvane/controls/pane.h"
-#include "orvane/controls/push_button.h"
+#include "orvane/controls/panel_button.h"
 #include "orvane/controls/static_text.h"
 #include "orvane/core/commander.h"
 #include "orvane/core/event.h"
@@ -31,6 +31,8 @@
 namespace {
 constexpr int32_t kLayoutMarginMetric = 1021;
 constexpr int32_t kHeaderHeight = 20;
+constexpr int32_t kButtonBarHeight = 21;
+constexpr int32_t kTitleWidth = 150;
 constexpr int32_t kCollapsedHeight = 21;
 }  // namespace
 
@@ -107,10 +109,10 @@ void apProjectView::CreatePane(const Orvane::OVRect& bounds, Orvane::OVControl* 
   header_->SetMinimumSize(OVPoint(185, 10));
   header_->Bind(kOVEdgeRight, pane_, kOVEdgeRight);
 
-  OVRectSetWidthHeight(r, 0, 4, 16, 16);
+  OVRectSetWidthHeight(r, 0, 4, kHeaderHeight, kHeaderHeight);
   picture_ = new OVPicture(r, window);
   picture_->SetContainer(header_);
-  OVRectSetWidthHeight(r, 0, 24, std::max(0, width - 24), kHeaderHeight);
+  OVRectSetWidthHeight(r, 0, 24, kTitleWidth, kHeaderHeight);
   titleText_ = new OVStaticText(r, "", window, 1);
   titleText_->SetContainer(header_);
   titleText_->SetFontType(kOVSmallBoldSystemFont);
@@ -118,12 +120,17 @@ void apProjectView::CreatePane(const Orvane::OVRect& bounds, Orvane::OVControl* 
   OVRectSetWidthHeight(r, 0, 0, width, kHeaderHeight);
   buttonBar_ = new OVPane(r, window, 0);
   buttonBar_->SetContainer(header_);
-  buttonBar_->MakeHeightFixed(kHeaderHeight + 1);
+  buttonBar_->MakeHeightFixed(kButtonBarHeight);
   buttonBar_->Bind(kOVEdgeRight, header_, kOVEdgeRight);
 
-  OVRectSetWidthHeight(r, 0, 0, 20, 20);
-  deleteButton_ = new OVPushButton(r, "Delete", window, 0);
-  deleteButton_->SetContainer(pane_);
+  // Square, at the bar's right end, and staying there as the bar widens.
+  const int32_t side = kButtonBarHeight - 1;
+  OVRectSetWidthHeight(r, 0, std::max(0, width - side), side, side);
+  deleteButton_ = new OVPanelButton(r, kOVPanelButtonNormal, "", window, 0);
+  deleteButton_->SetContainer(buttonBar_);
+  deleteButton_->Bind(kOVEdgeHorizontal, buttonBar_, kOVEdgeRight);
+  deleteButton_->SetImage("", "delete");
+  deleteButton_->SetTooltip("Remove the selected item");
   deleteButton_->Hide();
 
   const int32_t margin = OVMetrics::Instance()->GetMetric(kLayoutMarginMetric, 0);
