@@ -36,13 +36,23 @@ class WindowPlatform : public Orvane::recording::RecordingPlatform {
   class LabelsImp : public ControlImp {
    public:
     using ControlImp::ControlImp;
-    void SetTabLabel(uint32_t tab, const std::string& text) override { labels[tab] = text; }
+    void SetTabLabel(uint32_t tab, const std::string& text) override {
+      labels[tab] = text;
+      if (!firstLabels.count(tab)) firstLabels[tab] = text;
+    }
     std::map<uint32_t, std::string> labels;
+    std::map<uint32_t, std::string> firstLabels;
   };
   static std::string LabelOf(Orvane::OVControl& strip, uint32_t tab) {
     auto* imp = dynamic_cast<LabelsImp*>(strip.GetImplementation());
     if (!imp || !imp->labels.count(tab)) return "(none)";
     return imp->labels[tab];
+  }
+  // The label a tab was given first, before any relabelling.
+  static std::string FirstLabelOf(Orvane::OVControl& strip, uint32_t tab) {
+    auto* imp = dynamic_cast<LabelsImp*>(strip.GetImplementation());
+    if (!imp || !imp->firstLabels.count(tab)) return "(none)";
+    return imp->firstLabels[tab];
   }
 
   // The log entries of one window, in order ("Show", "BringToFront", "RequestClose",

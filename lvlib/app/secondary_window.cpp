@@ -118,13 +118,19 @@ void LV2SecondaryWindow::Add3DPreviewTab() {
   }
   if (!AddLabelledTab(label)) return;
   const uint32_t tab = tabStrip_->GetCurrentTab();
-  auto* view = new apSeeView(Orvane::OVRect{0, 0, 0, 0}, *this);  // a control of this window
-  view->SetupForProject(main, project, shader);
+  // The whole pane (toolbar, camera bar, close button and canvas) filling the tab; a control of
+  // this window.
+  Orvane::OVRect bounds{0, 0, 0, 0};
+  if (Orvane::OVPane* pane = tabStrip_->GetTabPane(tab))
+    bounds = Orvane::OVRect{0, 0, pane->GetHeight(), pane->GetWidth()};
+  auto* view = new apSeeView(main, project, shader, 1, 0, 0, nullptr, bounds, this);
   view->Show();
   tabStrip_->EmbedControlInTab(view, tab, 1);
-  TabAdded(view, startStyle_ == LV2SecondaryWindowEnum::kShaderPreview
-                     ? LV2SecondaryWindowEnum::kShaderPreview
-                     : LV2SecondaryWindowEnum::kScenePreview);
+  const LV2SecondaryWindowEnum::ViewStyle style =
+      startStyle_ == LV2SecondaryWindowEnum::kShaderPreview ? LV2SecondaryWindowEnum::kShaderPreview
+                                                            : LV2SecondaryWindowEnum::kScenePreview;
+  TabAdded(view, style);
+  view->ResetPreview(false);
 }
 
 bool LV2SecondaryWindow::AddLabelledTab(const std::string& label) {
@@ -250,10 +256,11 @@ void LV2SecondaryWindow::ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OV
         RelabelTabOf(data->view, data->node->Name().Str() + GetViewModeSuffix(data->view));
       return;
     case kPreviewViewNodeChangedMessage:
-      // The data is the node the preview now looks at; its name titles the tab.
-      if (const auto* node = static_cast<const nxBase*>(message.GetData()))
+      // The data only says that something changed (the canvas sends its camera choice): the
+      // pane's own title names the tab.
+      if (message.GetData())
         if (const auto* view = dynamic_cast<const apSeeView*>(sender))
-          RelabelTabOf(view, node->Name().Str() + GetViewModeSuffix(view));
+          RelabelTabOf(view, view->GetWindowTitle(nullptr).Str() + GetViewModeSuffix(view));
       break;
     case Orvane::kOVTabTooltipTextMessage:
       if (sender == tabStrip_) {

@@ -103,6 +103,7 @@ TEST_F(LV2SecondaryWindowTest, ANetworkViewWindowOpensWithOneTabShowingTheProjec
 
 TEST_F(LV2SecondaryWindowTest, AShaderPreviewOpensOneShaderTabAndAnAtmosphereShaderNone) {
   nxBase shader;
+  shader.SetName("Rock");
   Orvane::OVWindow asker(nullptr, 4);
   LV2SecondaryWindowShaderViewStyleData data;
   data.shader = &shader;
@@ -118,7 +119,10 @@ TEST_F(LV2SecondaryWindowTest, AShaderPreviewOpensOneShaderTabAndAnAtmosphereSha
   EXPECT_EQ(preview->GetContainer(),
             static_cast<Orvane::OVControl*>(w->GetTabStrip()->GetTabPane(1)));
   Orvane::OVTabStrip* strip = w->GetTabStrip();
-  EXPECT_EQ(platform.LabelOf(*strip, 1), "Rock shader");
+  // Labelled with the requester's name, then, by the reset on opening, with the pane's title
+  // and the view it looks through.
+  EXPECT_EQ(platform.FirstLabelOf(*strip, 1), "Rock shader");
+  EXPECT_EQ(platform.LabelOf(*strip, 1), "Rock (Render)");
   EXPECT_EQ(strip->GetTabTooltipText(1), "\rShader Preview");
   EXPECT_EQ(strip->GetTabMenuItemText(1), " - Shader Preview");
   // No tab 0, nothing past the last tab, no result text: the answer stays as it was.
@@ -133,19 +137,52 @@ TEST_F(LV2SecondaryWindowTest, AShaderPreviewOpensOneShaderTabAndAnAtmosphereSha
   EXPECT_EQ(w->GetTabStyles()[1], LV2SecondaryWindowEnum::kScenePreview);
   EXPECT_EQ(dynamic_cast<apSeeView*>(w->GetTabView(2))->GetNode(), nullptr);
   EXPECT_EQ(strip->GetTabTooltipText(2), "\rScene Preview");
-  EXPECT_EQ(platform.LabelOf(*strip, 2), "Valley");
+  EXPECT_EQ(platform.FirstLabelOf(*strip, 2), "Valley");
+  EXPECT_EQ(platform.LabelOf(*strip, 2), "Valley (Render)");
 
   // Shader data without a shader: a shader-style tab labelled with the project's name.
   data.shader = nullptr;
   LV2SecondaryWindow* unnamed = Open(LV2SecondaryWindowEnum::kShaderPreview, &data);
   ASSERT_NE(unnamed, nullptr);
   EXPECT_EQ(unnamed->GetTabStyles(), std::vector<Style>{LV2SecondaryWindowEnum::kShaderPreview});
-  EXPECT_EQ(platform.LabelOf(*unnamed->GetTabStrip(), 1), "Valley");
+  EXPECT_EQ(platform.FirstLabelOf(*unnamed->GetTabStrip(), 1), "Valley");
 
   TestFog fog;
   data.shader = &fog;
   EXPECT_EQ(Open(LV2SecondaryWindowEnum::kShaderPreview, &data), nullptr);
   EXPECT_EQ(manager.GetWindows().size(), 2u);
+}
+
+TEST_F(LV2SecondaryWindowTest, APreviewTabHoldsTheWholePaneResetWhenOpened) {
+  LV2SecondaryWindow* w = Open(LV2SecondaryWindowEnum::kNetworkView);
+  ASSERT_NE(w, nullptr);
+  Command(w, LV2SecondaryWindow::kAdd3DPreviewTabCommand);
+  auto* preview = dynamic_cast<apSeeView*>(w->GetTabView(2));
+  ASSERT_NE(preview, nullptr);
+  Orvane::OVPane* tab = w->GetTabStrip()->GetTabPane(2);
+  ASSERT_NE(tab, nullptr);
+  EXPECT_EQ(preview->GetContainer(), static_cast<Orvane::OVControl*>(tab));
+  EXPECT_EQ(preview->GetWidth(), tab->GetWidth());
+  EXPECT_EQ(preview->GetHeight(), tab->GetHeight());
+  // Title buttons, neither compact nor docked: toolbar and close button, no maximise button.
+  EXPECT_FALSE(preview->IsDocked());
+  EXPECT_NE(preview->GetToolbar(), nullptr);
+  EXPECT_NE(preview->GetCloseButton(), nullptr);
+  EXPECT_EQ(preview->GetMaximiseButton(), nullptr);
+  apSeeViewGLWidget* canvas = preview->GetCanvas();
+  ASSERT_NE(canvas, nullptr);
+  EXPECT_FALSE(canvas->IsCompact());
+  EXPECT_EQ(canvas->GetContainer(), static_cast<Orvane::OVControl*>(preview));
+  EXPECT_EQ(canvas->GetProject(), project);
+  // Between the toolbar and the camera bar.
+  const Orvane::OVRect bounds = canvas->GetBounds();
+  EXPECT_EQ(bounds.top, apSeeView::kBarHeight);
+  EXPECT_EQ(bounds.bottom, preview->GetHeight() - apSeeView::kBarHeight);
+  EXPECT_EQ(bounds.right, preview->GetWidth());
+  // Reset when opened: the canvas tells of its camera choice, and the tab takes the pane's
+  // title with the view it looks through.
+  EXPECT_EQ(platform.FirstLabelOf(*w->GetTabStrip(), 2), "Valley");
+  EXPECT_EQ(platform.LabelOf(*w->GetTabStrip(), 2), "Valley (Render)");
 }
 
 TEST_F(LV2SecondaryWindowTest, ATabTheStripRefusesMakesNoViewAndKeepsTheStartStyle) {
@@ -164,12 +201,13 @@ TEST_F(LV2SecondaryWindowTest, WithoutAMainWindowTabsTakeTheDefaultLabels) {
   w.Create();
   Command(&w, LV2SecondaryWindow::kAdd3DPreviewTabCommand);
   EXPECT_EQ(platform.LabelOf(*w.GetTabStrip(), 1), "Network view");
-  EXPECT_EQ(platform.LabelOf(*w.GetTabStrip(), 2), "3D Preview");
+  EXPECT_EQ(platform.FirstLabelOf(*w.GetTabStrip(), 2), "3D Preview");
+  EXPECT_EQ(platform.LabelOf(*w.GetTabStrip(), 2), "3D Preview (Render)");
   EXPECT_EQ(dynamic_cast<apNetworkView*>(w.GetTabView(1))->GetShownNode(), nullptr);
   RestoreMainWindow();
 }
 
-TEST_F(LV2SecondaryWindowTest, APreviewsNewNodeRelabelsItsTabWithTheViewModeSuffix) {
+TEST_F(LV2SecondaryWindowTest, APreviewsTitleAndViewChangesRelabelItsTabWithTheViewModeSuffix) {
   LV2SecondaryWindow* w = Open(LV2SecondaryWindowEnum::kNetworkView);
   ASSERT_NE(w, nullptr);
   Command(w, LV2SecondaryWindow::kAdd3DPreviewTabCommand);
@@ -182,12 +220,13 @@ TEST_F(LV2SecondaryWindowTest, APreviewsNewNodeRelabelsItsTabWithTheViewModeSuff
   LV2PreviewTitleChangedData title{&rock, preview};
   preview->SendAMessage(kPreviewTitleChangedMessage, &title);
   EXPECT_EQ(platform.LabelOf(*w->GetTabStrip(), 2), "Rock (Render)");
-  nxBase tree;
-  tree.SetName("Tree");
-  preview->SendAMessage(kPreviewViewNodeChangedMessage, &tree);
-  EXPECT_EQ(platform.LabelOf(*w->GetTabStrip(), 2), "Tree (Render)");
-  preview->SendAMessage(kPreviewViewNodeChangedMessage, nullptr);  // no node: unchanged
-  EXPECT_EQ(platform.LabelOf(*w->GetTabStrip(), 2), "Tree (Render)");
+  // A changed view names the tab with the pane's title: a canvas not set up previews nothing.
+  uint32_t cameraChoice = 0;  // what a canvas sends with it
+  preview->SendAMessage(kPreviewViewNodeChangedMessage, &cameraChoice);
+  EXPECT_EQ(platform.LabelOf(*w->GetTabStrip(), 2), "Preview (Render)");
+  preview->SendAMessage(kPreviewTitleChangedMessage, &title);
+  preview->SendAMessage(kPreviewViewNodeChangedMessage, nullptr);  // no data: unchanged
+  EXPECT_EQ(platform.LabelOf(*w->GetTabStrip(), 2), "Rock (Render)");
   EXPECT_EQ(platform.LabelOf(*w->GetTabStrip(), 1), "Valley");
   preview->SetCanvas(nullptr);
 }

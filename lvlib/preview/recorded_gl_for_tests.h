@@ -19,6 +19,13 @@ inline std::vector<std::vector<unsigned char>>& Uploads() {
   static std::vector<std::vector<unsigned char>> uploads;
   return uploads;
 }
+// The pixel blocks handed to drawRGBFloatPixels, in call order. Kept as given, not copied: a
+// progressive image may still be written by its workers while it is drawn, so a test reads it
+// once they have stopped.
+inline std::vector<const float*>& DrawnPixels() {
+  static std::vector<const float*> drawn;
+  return drawn;
+}
 // What genLists and genTexture hand out next; each call takes one and counts on (0 stays 0).
 inline uint32_t& NextListName() {
   static uint32_t name = 1;
@@ -43,6 +50,7 @@ class Recorder {
   Recorder() {
     Calls().clear();
     Uploads().clear();
+    DrawnPixels().clear();
     NextListName() = 1;
     NextTextureName() = 1;
     Orvane::OVOpenGLCalls& gl = Orvane::OVGetOpenGLCalls();
@@ -111,6 +119,10 @@ class Recorder {
       // The bytes handed over, for tests that check what was uploaded.
       const auto* bytes = static_cast<const unsigned char*>(pixels);
       Uploads().emplace_back(bytes, bytes + (pixels ? static_cast<size_t>(w) * h * 4 : 0));
+    };
+    gl.drawRGBFloatPixels = [](float x, float y, int32_t w, int32_t h, const float* rgb) {
+      Record("drawRGBFloatPixels", x, y, w, h);
+      DrawnPixels().push_back(rgb);
     };
     gl.perspective = [](double fovy, double aspect, double zNear, double zFar) {
       std::ostringstream out;

@@ -25,7 +25,9 @@
 #include "nxlib/image/image_list.h"
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/class_pool.h"
+#include "nxlib/raytrace/render_state.h"
 #include "nxlib/render/render.h"
+#include "nxlib/render/render_subdiv_settings.h"
 #include "nxlib/render/view.h"
 
 namespace fs = boost::filesystem;
@@ -192,6 +194,23 @@ TEST_F(RenderNodeRender, TilesAndCropsPickTheWindowAndTheImages) {
     node->AbortRender();
     testing::internal::GetCapturedStdout();
   }
+}
+
+TEST_F(RenderNodeRender, TheRenderStateCarriesTheDetailBlendingAndReversePrimaryRays) {
+  nxRenderSubdivSettings* subdiv = node->GetSubdivSettings();
+  ASSERT_NE(subdiv, nullptr);
+  subdiv->SetParam("detail_blending", 0.75, nxWhoSystem, true);
+  node->SetParam("do_reverse_primary_rays", static_cast<unsigned char>(1), nxWhoSystem, true);
+  node->SetParam("reverse_primary_rays_multiplier", 2.5, nxWhoSystem, true);
+  Start(nullptr);
+  ASSERT_TRUE(node->IsRendering());
+  ASSERT_NE(node->Render(), nullptr);
+  const nxRenderState* state = node->Render()->RenderState();
+  ASSERT_NE(state, nullptr);
+  EXPECT_EQ(state->detailBlending, 0.75);
+  EXPECT_EQ(state->reversePrimaryRays, 1);
+  EXPECT_EQ(state->reversePrimaryRaysMultiplier, 2.5);
+  EXPECT_EQ(state->realTime, 0);
 }
 
 TEST_F(RenderNodeRender, ThreadsComeFromTheCommandLineOverTheLimiter) {

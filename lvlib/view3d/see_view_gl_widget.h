@@ -205,6 +205,7 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
   int GetRenderImageHeight() const { return renderImageHeight; }
   int GetThreadLimit() const { return threadLimit; }
   nxRender* GetRealTimeRender() const { return realTimeRender.get(); }
+  nxRender* GetRayTraceRender() const { return rayTraceRender.get(); }
   nxShader* GetInternalShader() const { return internalShader; }
   nxShader* GetLambertShader() const { return lambertShader; }
   float GetPatchScale() const { return patchScale; }
@@ -418,6 +419,8 @@ class apSeeViewGLWidget : public Orvane::OVOpenGLCanvas {
   void DeletePassObjects();
   void CreateInternalLightingShader();
   void RayTraceStep();
+  // The engine's current image from the raster origin (-1, -1); nothing before it has one.
+  void DrawRayTracedImage();
   bool ReadRenderNodeCrop(int width, int height, nxView& view);
   // Stops following the node looked through, when it goes.
   void HandleLookedThroughDestroyed();

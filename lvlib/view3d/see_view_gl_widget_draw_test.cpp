@@ -2,9 +2,12 @@
 // scene light, the frame-time average) and the GL resources it keeps for its own context.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "lvlib/app/ap_main.h"
@@ -17,8 +20,10 @@
 #include "lvlib/view3d/node_preview_drawing.h"
 #include "lvlib/view3d/preview_handler.h"
 #include "lvlib/view3d/see_view_gl_widget.h"
+#include "nxlib/image/image.h"
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/class_pool.h"
+#include "nxlib/raytrace/rayport_engine.h"
 #include "nxlib/render/view.h"
 
 namespace {
@@ -411,6 +416,54 @@ TEST_F(CanvasDrawing, TheMainPreviewsFrameRunsTheRayTraceStepInRayTraceMode) {
   const std::string& status = main.GetStatusText();
   EXPECT_TRUE(status.rfind("Ray tracing", 0) == 0 || status.rfind("Finished ray tracing", 0) == 0)
       << status;
+  main.ToggleRayTraceMode();
+}
+
+TEST_F(CanvasDrawing, TheRayTracedImageIsDrawnWholeAndStaysWhileTheEngineIsSuspended) {
+  ReadyForFrames();
+  CurrentCanvas main(*window);
+  main.SetUpForProject(project, window.get(), nullptr);
+  main.LookThroughCamera(camera.get());
+  main.FitRenderArea(16, 8);
+  main.Redraw();
+  EXPECT_TRUE(apTestGL::Recorder::Matching("drawRGBFloatPixels").empty()) << "real-time mode";
+
+  main.ToggleRayTraceMode();  // its frame starts the engine
+  ASSERT_TRUE(main.IsRayTraceMode());
+  nxRayportEngine* engine = main.GetRayportEngine();
+  ASSERT_NE(engine, nullptr);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (engine->AreThreadsStillRunning() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_FALSE(engine->AreThreadsStillRunning());
+  nxImage* image = engine->GetImageToDisplay();
+  ASSERT_NE(image, nullptr);
+  const int w = image->Width(), h = image->Height();
+  ASSERT_GT(w, 1);
+  ASSERT_GT(h, 1);
+  // A pattern of our own stands for what the engine rendered: the frame hands over exactly it.
+  auto* rgb = reinterpret_cast<float*>(image->Pixels());
+  for (int i = 0; i < w * h * 3; ++i) rgb[i] = static_cast<float>(i) * 0.25f;
+
+  // Suspended, as while a final render runs: no engine work, the last image stays on screen.
+  main.SuspendRayTrace();
+  apTestGL::Calls().clear();
+  apTestGL::DrawnPixels().clear();
+  main.Redraw();
+  EXPECT_EQ(apTestGL::Recorder::Matching("drawRGBFloatPixels"),
+            std::vector<std::string>{"drawRGBFloatPixels -1 -1 " + std::to_string(w) + " " +
+                                     std::to_string(h)});
+  ASSERT_EQ(apTestGL::DrawnPixels().size(), 1u);
+  const float* drawn = apTestGL::DrawnPixels()[0];
+  ASSERT_NE(drawn, nullptr);
+  for (int i = 0; i < w * h * 3; ++i) ASSERT_EQ(drawn[i], static_cast<float>(i) * 0.25f) << i;
+  // Drawn under identity matrices, which the frame then puts back.
+  const std::vector<std::string>& calls = apTestGL::Calls();
+  const auto at = std::find(calls.begin(), calls.end(), apTestGL::Recorder::Matching("draw")[0]);
+  ASSERT_NE(at, calls.end());
+  const std::vector<std::string> before(at - 6, at);
+  EXPECT_EQ(before, (std::vector<std::string>{"matrixMode 5889", "pushMatrix", "loadIdentity",
+                                              "matrixMode 5888", "pushMatrix", "loadIdentity"}));
   main.ToggleRayTraceMode();
 }
 

@@ -11,6 +11,7 @@
 #include "lvlib/mainwindow/dialogs.h"
 #include "lvlib/rendernode/render_node.h"
 #include "lvlib/view3d/node_param_reads.h"
+#include "lvlib/view3d/see_view.h"
 #include "lvlib/view3d/see_view_gl_widget.h"
 #include "lvlib/view3d/view_object.h"
 #include "nxlib/foundation/cores.h"
@@ -376,8 +377,23 @@ void apSeeViewGLWidget::RayTraceStep() {
     if (rayportEngine->AreThreadsStillRunning())
       SetStatusText((nxString(kRayTracingText) + rayportEngine->GetProgressInfo()).Str());
   }
-  if (!rayportEngine->AreThreadsStillRunning() && !rayportEngine->IsSuspended())
+  DrawRayTracedImage();
+  const bool running = rayportEngine->AreThreadsStillRunning();
+  if (!running && !rayportEngine->IsSuspended())
     SetStatusText(
         (nxString(kFinishedRayTracingText) + rayportEngine->GetCompletedRenderTimeElapsedString())
             .Str());
+  // The image refines while the workers run: come back for it.
+  if (running && !rayportEngine->IsSuspended())
+    if (apSeeView* pane = GetPane()) pane->StartRedrawTimer();
+}
+
+void apSeeViewGLWidget::DrawRayTracedImage() {
+  const nxImage* image = rayportEngine ? rayportEngine->GetImageToDisplay() : nullptr;
+  // Only a whole RGB float block is handed over: GL reads width x height pixels from it.
+  if (!image || !image->HasPixels() || image->Channels() != 3 || image->BytesPerChannel() != 4 ||
+      image->Width() < 1 || image->Height() < 1)
+    return;
+  Orvane::OVGetOpenGLCalls().drawRGBFloatPixels(-1.0f, -1.0f, image->Width(), image->Height(),
+                                                reinterpret_cast<const float*>(image->Pixels()));
 }

@@ -352,6 +352,10 @@ void apSeeViewGLWidget::StartRender(bool freshBuffers, bool realTime) {
     state->rayDetail = detail / 100.0;
     state->atmosphereOnPrimaryRays = 0;
     state->lightingDisabled = realTime && lightingOn ? 0 : 1;
+    state->reversePrimaryRaysMultiplier = 1.0;
+    state->detailBlending = 0.0;
+    state->reversePrimaryRays = 0;
+    state->realTime = realTime ? 1 : 0;
     if (!realTime) {
       if (const nxPathTrace::Engine* tracer = render->PathTracerIfCreated())
         state->maxRayDepth = tracer->GetSettings().maxRayDepth + 2;
@@ -366,20 +370,28 @@ void apSeeViewGLWidget::StartRender(bool freshBuffers, bool realTime) {
     if (renderNodeBase) {
       if (previewMode == kModeHeightfield || previewMode == kModeShader) {
         state->shadowsEnabled = 0;
+        state->detailBlending = 0.0;
+        state->reversePrimaryRays = 0;
       } else {
         if (lightingOn || !realTime)
           state->shadowsEnabled = ReadBool(renderNodeBase, "do_shadows", true) ? 1 : 0;
         state->surfaceShadowsEnabled =
             ReadBool(renderNodeBase, "do_ray_traced_shadows", true) ? 1 : 0;
+        state->detailBlending = ReadDouble(renderNodeBase, "detail_blending", 0.0);
+        state->reversePrimaryRays =
+            ReadBool(renderNodeBase, "do_reverse_primary_rays", false) ? 1 : 0;
+        state->reversePrimaryRaysMultiplier =
+            ReadDouble(renderNodeBase, "reverse_primary_rays_multiplier", 1.0);
         state->surfacesOnPrimaryRays = ReadBool(renderNodeBase, "surfaces_visible", true) ? 1 : 0;
         if (atmosphereOn || !realTime)
           state->atmosphereOnPrimaryRays =
               ReadBool(renderNodeBase, "atmosphere_visible", true) ? 1 : 0;
         if (renderNode) {
           if (nxRenderLayer* layer = renderNode->GetLayerParams()) {
-            state->shadowsEnabled &= ReadBool(layer, "do_shadows", true) ? 1 : 0;
-            state->surfacesOnPrimaryRays &= ReadBool(layer, "surfaces_visible", true) ? 1 : 0;
-            state->atmosphereOnPrimaryRays &= ReadBool(layer, "atmosphere_visible", true) ? 1 : 0;
+            state->shadowsEnabled &= ReadBool(layer, "allow_shadows", true) ? 1 : 0;
+            state->surfacesOnPrimaryRays &= ReadBool(layer, "allow_surfaces_visible", true) ? 1 : 0;
+            state->atmosphereOnPrimaryRays &=
+                ReadBool(layer, "allow_atmosphere_visible", true) ? 1 : 0;
           }
         }
       }

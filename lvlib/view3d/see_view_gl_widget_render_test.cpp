@@ -456,6 +456,64 @@ TEST_F(SeeViewCanvas, ShaderPreviewPassUsesThePatchAndThePreviewThreadLimit) {
   project.SetActiveRenderNode(nullptr);
 }
 
+TEST_F(SeeViewCanvas, PassesHandTheRenderNodesRayAndLayerSettingsToTheRenderState) {
+  Orvane::OVRect bounds;
+  apApplicationWindow window{nullptr, 2, 15, bounds, apApplicationWindow::kTitle};
+  apProject project;
+  project.InitProject(&window);
+  nxBase* renderNode = project.CreateChild("render");
+  ASSERT_NE(renderNode, nullptr);
+  project.SetActiveRenderNode(renderNode);
+  renderNode->SetParam("detail_blending", 0.75, nxWhoSystem, true);
+  renderNode->SetParam("do_reverse_primary_rays", static_cast<unsigned char>(1), nxWhoSystem, true);
+  renderNode->SetParam("reverse_primary_rays_multiplier", 2.5, nxWhoSystem, true);
+  // A layer that hides surfaces and casts no shadows.
+  nxBase* layer = renderNode->CreateChild("render_layer");
+  ASSERT_NE(layer, nullptr);
+  layer->SetParam("allow_surfaces_visible", static_cast<unsigned char>(0), nxWhoSystem, true);
+  layer->SetParam("allow_shadows", static_cast<unsigned char>(0), nxWhoSystem, true);
+  renderNode->SetParam("render_layer", layer->Name(), nxWhoSystem);
+  apCameraNode camera;
+  apCommandLine.previewThreads = 0;
+  PreviewShader shader(true);
+
+  struct Case {
+    const char* what;
+    nxBase* node;  // previewed; null for the project
+    bool realTime;
+    double blending;
+    unsigned char reverse;
+    double multiplier;
+    unsigned char surfaces;
+  };
+  const Case kCases[] = {
+      {"project, real time", nullptr, true, 0.75, 1, 2.5, 0},
+      {"project, ray traced", nullptr, false, 0.75, 1, 2.5, 0},
+      {"shader patch", &shader, true, 0.0, 0, 1.0, 1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    apSeeViewGLWidget canvas;
+    canvas.SetUpForProject(&project, &window, c.node);
+    canvas.LookThroughCamera(&camera);
+    canvas.StartRender(true, c.realTime);
+    const nxRender* render = c.realTime ? canvas.GetRealTimeRender() : canvas.GetRayTraceRender();
+    ASSERT_NE(render, nullptr);
+    const nxRenderState* state = render->RenderState();
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->realTime, c.realTime ? 1 : 0);
+    EXPECT_EQ(state->detailBlending, c.blending);
+    EXPECT_EQ(state->reversePrimaryRays, c.reverse);
+    EXPECT_EQ(state->reversePrimaryRaysMultiplier, c.multiplier);
+    EXPECT_EQ(state->surfacesOnPrimaryRays, c.surfaces);
+    if (!c.realTime) {
+      EXPECT_EQ(state->shadowsEnabled, 0);  // read in ray-trace passes, the layer's is off
+    }
+    canvas.TearDown();
+  }
+  project.SetActiveRenderNode(nullptr);
+}
+
 TEST_F(SeeViewCanvas, AMicroTakesItsColourFromTheLightingOutputs) {
   nxRenderState state(nullptr, nullptr);
   state.Cemit_surf = nxFCol(0.1f, 0.0f, 0.0f);

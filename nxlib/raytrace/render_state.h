@@ -192,6 +192,14 @@ struct nxRenderStateFields {
   // How much the current ray's result counts (1 for a fresh ray) and its cone's angle.
   float rayImportance = 1.0f;
   float rayConeAngle = 1e-6f;
+
+  // The render settings a render hands on with the state (the final render from its render
+  // node, the 3D preview per pass); forked worker states carry them as copies do.
+  double detailBlending = 0.0;
+  unsigned char reversePrimaryRays = 0;
+  double reversePrimaryRaysMultiplier = 1.0;
+  // Set in the 3D preview's real-time passes, clear in its ray-trace pass and in final renders.
+  unsigned char realTime = 0;
 };
 
 struct nxRenderRayElements;

@@ -90,6 +90,13 @@ void ShadeModel(uint32_t mode) { glShadeModel(static_cast<GLenum>(mode)); }
 void Materialfv(uint32_t face, uint32_t name, const float* values) {
   glMaterialfv(static_cast<GLenum>(face), static_cast<GLenum>(name), values);
 }
+void DrawRGBFloatPixels(float x, float y, int32_t width, int32_t height, const float* rgb) {
+  glRasterPos2f(x, y);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, width);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glPixelZoom(1.0f, 1.0f);
+  glDrawPixels(static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_RGB, GL_FLOAT, rgb);
+}
 uint32_t GenTexture() {
   GLuint name = 0;
   glGenTextures(1, &name);
@@ -215,7 +222,8 @@ OVOpenGLCalls LibraryCalls() {
                        &TexParameteri,
                        &TexImage2D,
                        &Perspective,
-                       &Materialfv};
+                       &Materialfv,
+                       &DrawRGBFloatPixels};
 }
 
 OVOpenGLCalls calls = LibraryCalls();

@@ -130,6 +130,10 @@ struct OVOpenGLCalls {
   void (*perspective)(double fovy, double aspect, double zNear, double zFar);
   // The node previews' lit meshes take their colour as diffuse material.
   void (*materialfv)(uint32_t face, uint32_t name, const float* values);
+  // An image of width x height RGB floats, rows packed and the first row lowest, drawn unzoomed
+  // from the raster position (x, y) under the current matrices. The unpack row length, the
+  // alignment and the zoom stay as the call leaves them (width, 1, 1).
+  void (*drawRGBFloatPixels)(float x, float y, int32_t width, int32_t height, const float* rgb);
 };
 
 // The table in use; change its entries to redirect calls, ResetOpenGLCalls to restore.
