@@ -2,6 +2,7 @@
 #include "nxlib/raytrace/subdiv_cache.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <new>
 
 #include "nxlib/nodes/report.h"
@@ -32,6 +33,15 @@ void nxSubdivCache::ReportAllocationFailure() {
   allocationFailed_ = true;
 }
 
+void nxSubdivCache::CheckOwner() const {
+#ifndef NDEBUG
+  if (users_ > 0 && owner_.load(std::memory_order_relaxed) != std::this_thread::get_id()) {
+    nxError("A subdivision cache was entered by a second thread while its owner used it");
+    std::abort();
+  }
+#endif
+}
+
 bool nxSubdivCache::AllocateBlockPair(size_t b) {
   if (triBlocks_.size() < b + 1) triBlocks_.resize(b + 1);
   if (nodeBlocks_.size() < b + 1) nodeBlocks_.resize(b + 1);
@@ -43,7 +53,7 @@ bool nxSubdivCache::AllocateBlockPair(size_t b) {
 }
 
 bool nxSubdivCache::Prepare() {
-  std::lock_guard<std::recursive_mutex> lock(lock_);
+  CheckOwner();
   if (prepared_) return true;
   reportAllocationFailure_ = true;
   allocationFailed_ = false;
@@ -62,7 +72,7 @@ bool nxSubdivCache::Prepare() {
 
 nxTriSplitNode* nxSubdivCache::AllocateBlock(const nxSubdivRootRecord& root,
                                              nxTriSplitNode* parent) {
-  std::unique_lock<std::recursive_mutex> lock(lock_);
+  CheckOwner();
   if (!prepared_ || used_ >= capacity_) {
     full_ = true;
     return nullptr;
@@ -72,7 +82,6 @@ nxTriSplitNode* nxSubdivCache::AllocateBlock(const nxSubdivRootRecord& root,
   if (!AllocateBlockPair(b)) {
     ReportAllocationFailure();
     full_ = true;
-    lock.unlock();
     throw std::bad_alloc();
   }
   // Slots are handed out in order and their memory is seldom in cache any more (a block is
@@ -106,25 +115,31 @@ nxTriSplitNode* nxSubdivCache::AllocateBlock(const nxSubdivRootRecord& root,
 }
 
 nxTriSplitNode* nxSubdivCache::Find(const nxTri* sceneTri) {
-  std::lock_guard<std::recursive_mutex> lock(lock_);
+  CheckOwner();
   if (!rootMap_) return nullptr;
   auto it = rootMap_->byTri.find(sceneTri);
   return it == rootMap_->byTri.end() ? nullptr : it->second;
 }
 
 void nxSubdivCache::BeginUse() {
-  std::lock_guard<std::recursive_mutex> lock(lock_);
+  CheckOwner();
+#ifndef NDEBUG
+  if (users_ == 0) owner_.store(std::this_thread::get_id(), std::memory_order_relaxed);
+#endif
   ++users_;
 }
 
 void nxSubdivCache::EndUse() {
-  std::lock_guard<std::recursive_mutex> lock(lock_);
+  CheckOwner();
   if (users_ > 0) --users_;
+#ifndef NDEBUG
+  if (users_ == 0) owner_.store(std::thread::id(), std::memory_order_relaxed);
+#endif
 }
 
 void nxSubdivCache::Trim() {
   if (capacity_ <= 0) return;
-  std::lock_guard<std::recursive_mutex> lock(lock_);
+  CheckOwner();
   // Only this cache's own thread uses it, so an open use cannot end while we wait.
   if (users_ > 0) return;
   const int64_t working = std::min(capacity_, CapacityForMiB(workingMiB_));
@@ -135,7 +150,7 @@ void nxSubdivCache::Trim() {
 }
 
 void nxSubdivCache::Clear(bool keepBlocks) {
-  std::lock_guard<std::recursive_mutex> lock(lock_);
+  CheckOwner();
   if (!prepared_) return;
   for (nxSubdivCacheClient* client : clients_) client->ReleaseAll();
   if (!keepBlocks) {
@@ -148,12 +163,10 @@ void nxSubdivCache::Clear(bool keepBlocks) {
 }
 
 void nxSubdivCache::AddClient(nxSubdivCacheClient* client) {
-  std::lock_guard<std::recursive_mutex> lock(lock_);
   clients_.push_back(client);
 }
 
 void nxSubdivCache::RemoveClient(nxSubdivCacheClient* client) {
-  std::lock_guard<std::recursive_mutex> lock(lock_);
   clients_.erase(std::remove(clients_.begin(), clients_.end(), client), clients_.end());
 }
 
@@ -163,7 +176,6 @@ nxSplitPatterns* nxSubdivCache::Patterns() {
 }
 
 bool nxSubdivCache::IsPrepared() {
-  std::lock_guard<std::recursive_mutex> lock(lock_);
   return prepared_;
 }
 

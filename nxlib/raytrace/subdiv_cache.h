@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
-#include <mutex>
+#ifndef NDEBUG
+#include <atomic>
+#include <thread>
+#endif
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -28,8 +31,10 @@ struct nxSubdivRootRecord {
   const nxTri* sceneTri = nullptr;
 };
 
-// Owned by one render thread context. Every operation but IsFull and AllocationFailed takes the
-// recursive lock (the subdivision code re-enters it); lock order: this lock, then nothing else.
+// Owned by one render thread context and used only by the thread that runs it (a context moves
+// to another thread only between passes, after its worker was joined). The uses a thread opens
+// nest (a shader's trace inside a trace), never overlap with another thread's, so there is no
+// lock; debug builds check that no second thread enters while a use is open.
 class nxSubdivCache {
  public:
   static constexpr int kBlockSlots = 1000;
@@ -83,7 +88,6 @@ class nxSubdivCache {
   int64_t Capacity() const { return capacity_; }
   int64_t Used() const { return used_; }
   int Users() const { return users_; }
-  std::recursive_mutex& Lock() { return lock_; }
   // The patterns the nodes of this cache follow, made on first use; the caches of one thread
   // share them (they hold no node, only what nodes are made from), and a flush keeps them.
   nxSplitPatterns* Patterns();
@@ -99,8 +103,9 @@ class nxSubdivCache {
  private:
   bool AllocateBlockPair(size_t b);
   void ReportAllocationFailure();
+  // Debug builds: stops when a thread other than the one whose use is open enters.
+  void CheckOwner() const;
 
-  std::recursive_mutex lock_;
   bool prepared_ = false;
   nxScene* scene_ = nullptr;
   int sizeMiB_ = 0;
@@ -123,10 +128,13 @@ class nxSubdivCache {
   std::unique_ptr<RootMap> rootMap_;
   std::shared_ptr<nxSplitPatterns> patterns_;
   int blockLimitForTests_ = -1;
+#ifndef NDEBUG
+  std::atomic<std::thread::id> owner_{};
+#endif
 };
 
-// One per render thread context, used by that thread only; the cache releases its rows under
-// the cache lock when it is flushed.
+// One per render thread context, used by that thread only; the cache releases its rows when it
+// is flushed.
 class nxSubdivCacheClient {
  public:
   static constexpr int kRows = 1000;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <mutex>
 
 #include "nxlib/foundation/bounding_box.h"
 #include "nxlib/foundation/ray.h"
@@ -121,7 +120,6 @@ int nxFillSubdivRow(const nxIntersection& work, nxRenderState& state, nxScene& s
     // Triangles of child scenes count in the total but are not this scene's to fetch.
     const uint32_t tris = std::min(gs->TotalNumTrisAtPrep(), gs->NumTris());
     for (uint32_t j = 1; j <= tris; ++j) {
-      std::lock_guard<std::recursive_mutex> lock(cache.Lock());
       const nxTri* t = gs->GetPTri(j);
       nxTriSplitNode* node = cache.Find(t);
       if (!node) node = nxCreateRootSplitNode(cache, *gs, t, group, state);
@@ -148,9 +146,7 @@ int nxFillSubdivRow(const nxIntersection& work, nxRenderState& state, nxScene& s
 void nxIntersectSubdivRow(int row, bool& stop, bool& found, nxVector& endPoint,
                           nxIntersection& work, nxIntersection& caller, nxRenderState& state,
                           const nxView* view, const nxRenderStateSetup& settings, bool lowDetail,
-                          nxSubdivCache& cache, nxSubdivCacheClient& client, nxRay& rayB,
-                          int kind) {
-  std::lock_guard<std::recursive_mutex> lock(cache.Lock());
+                          nxSubdivCache&, nxSubdivCacheClient& client, nxRay& rayB, int kind) {
   nxSubdivCacheClient::Row& R = client.RowAt(row);
   const int n = R.candidateCount;
   if (n <= 0 || stop) return;
