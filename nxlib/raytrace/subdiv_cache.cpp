@@ -181,8 +181,9 @@ bool nxSubdivCache::IsPrepared() {
 
 // --- nxSubdivCacheClient
 
-nxSubdivCacheClient::nxSubdivCacheClient(nxSubdivCache* cache, nxRenderState* state)
-    : cache_(cache), renderState_(state), rows_(kRows) {
+nxSubdivCacheClient::nxSubdivCacheClient(nxSubdivCache* cache, nxRenderState* state,
+                                         int storeCandidates)
+    : cache_(cache), renderState_(state), rows_(kRows), storeLimit_(std::max(1, storeCandidates)) {
   Attach();
 }
 
@@ -193,9 +194,14 @@ void nxSubdivCacheClient::Attach() {
   for (Row& row : rows_) {
     row.rayCode = 0;
     row.candidateCount = 0;
-    row.candidates.clear();
-    row.bounds.clear();
+    row.first = -1;
   }
+  for (Scratch& at : scratch_) {
+    at.row = -1;
+    at.kept = false;
+  }
+  head_ = 0;
+  wrapped_ = false;
   nextRow = 0;
   for (RayCodeData& code : rayCodes_) {
     code.radiusScale = code.detailScale = 2.0;
@@ -210,10 +216,20 @@ void nxSubdivCacheClient::ReleaseRow(int i) {
   std::vector<int>& list = rayCodes_[row.rayCode].rows;
   list.erase(std::remove(list.begin(), list.end(), i), list.end());
   row.rayCode = 0;
+  // What the store kept for the row is free for the rows that follow.
+  row.first = -1;
 }
 
 void nxSubdivCacheClient::ReleaseAll() {
   for (int i = 0; i < kRows; ++i) ReleaseRow(i);
+  for (Row& row : rows_) row.first = -1;
+  for (Scratch& at : scratch_) {
+    at.row = -1;
+    at.kept = false;
+  }
+  // Every row is free: the store fills from its start again.
+  head_ = 0;
+  wrapped_ = false;
   for (RayCodeData& code : rayCodes_) code.lastHitGroup = nullptr;
 }
 
@@ -228,4 +244,99 @@ void nxSubdivCacheClient::Detach() {
   ReleaseAll();
   cache_->RemoveClient(this);
   attached_ = false;
+}
+
+void nxSubdivCacheClient::Forget(int i) {
+  ReleaseRow(i);
+  Row& row = rows_[static_cast<size_t>(i)];
+  row.first = -1;
+  row.candidateCount = 0;
+}
+
+void nxSubdivCacheClient::Collect(Scratch& at, int i) {
+  // The row this depth held before is no longer readable, and no other depth holds this one.
+  if (at.row >= 0 && at.row != i) Forget(at.row);
+  for (Scratch& other : scratch_)
+    if (&other != &at && other.row == i) other.row = -1;
+  Row& row = rows_[static_cast<size_t>(i)];
+  const size_t n = static_cast<size_t>(std::max(0, row.candidateCount));
+  if (at.nodes.size() < n) at.nodes.resize(n);
+  // Candidates the row already holds in the store go on in front of the new ones.
+  if (n > 0 && row.first >= 0)
+    std::copy_n(storeNodes_.begin() + row.first, n, at.nodes.begin());
+  else if (at.row != i)
+    row.candidateCount = 0;
+  row.first = -1;
+  at.row = i;
+  at.kept = false;
+}
+
+int nxSubdivCacheClient::Place(int n) {
+  int at = head_;
+  if (at + n > storeLimit_) {
+    at = 0;
+    wrapped_ = true;
+  }
+  // Until the store first wraps, all of it from head_ on is free.
+  if (wrapped_)
+    for (int i = 0; i < kRows; ++i) {
+      const Row& row = rows_[static_cast<size_t>(i)];
+      if (row.first >= 0 && row.first < at + n && at < row.first + row.candidateCount) Forget(i);
+    }
+  const size_t end = static_cast<size_t>(at + n);
+  if (storeNodes_.size() < end) {
+    const size_t grown =
+        std::min(static_cast<size_t>(storeLimit_), std::max(end, 2 * storeNodes_.size()));
+    storeNodes_.resize(grown, nullptr);
+    storeBounds_.resize(grown);
+  }
+  head_ = at + n;
+  return at;
+}
+
+void nxSubdivCacheClient::KeepRow(int i) {
+  Row& row = rows_[static_cast<size_t>(i)];
+  Scratch& at = scratch_[static_cast<size_t>(Depth())];
+  const int n = row.candidateCount;
+  if (i != at.row || at.kept || n <= 0) return;
+  if (n > storeLimit_ || searches_ > 1) {
+    at.bounds.resize(static_cast<size_t>(n));
+    for (size_t k = 0; k < static_cast<size_t>(n); ++k)
+      at.bounds[k] = nxCandidateBound(*at.nodes[k]);
+    at.kept = true;
+    return;
+  }
+  const int first = Place(n);
+  for (size_t k = 0; k < static_cast<size_t>(n); ++k) {
+    const size_t to = static_cast<size_t>(first) + k;
+    storeNodes_[to] = at.nodes[k];
+    storeBounds_[to] = nxCandidateBound(*at.nodes[k]);
+  }
+  row.first = first;
+  at.row = -1;
+}
+
+nxTriSplitNode* const* nxSubdivCacheClient::Candidates(int i) const {
+  const Row& row = rows_[static_cast<size_t>(i)];
+  if (row.candidateCount <= 0) return nullptr;
+  if (row.first >= 0) return storeNodes_.data() + row.first;
+  for (const Scratch& at : scratch_)
+    if (at.row == i) return at.nodes.data();
+  return nullptr;
+}
+
+const nxSplitNodeBound* nxSubdivCacheClient::Bounds(int i) const {
+  const Row& row = rows_[static_cast<size_t>(i)];
+  if (row.candidateCount <= 0) return nullptr;
+  if (row.first >= 0) return storeBounds_.data() + row.first;
+  for (const Scratch& at : scratch_)
+    if (at.row == i) return at.kept ? at.bounds.data() : nullptr;
+  return nullptr;
+}
+
+int64_t nxSubdivCacheClient::StoredCandidates() const {
+  int64_t n = 0;
+  for (const Row& row : rows_)
+    if (row.first >= 0) n += row.candidateCount;
+  return n;
 }

@@ -139,10 +139,15 @@ class nxSubdivCacheClient {
  public:
   static constexpr int kRows = 1000;
   static constexpr int kRayCodes = 256;
-  // A row's candidate list starts empty and takes this many places the first time it needs
-  // any, doubling after: most rows collect a few dozen, and a thousand full-sized rows per thread
-  // were 8 MB written before the thread's first bucket.
+  // The collecting list starts with this many places and doubles: most rows collect a few dozen.
   static constexpr int kInitialCandidates = 64;
+  // What the rows of one client keep together, in candidates (a node and its bound, 40 bytes).
+  // A row's own list grew to the most it ever held and kept it, so a thousand rows of a
+  // thread came to hold what its widest rays (reflections off water) once collected, over
+  // 100 MB a thread on the example terrain. The rows now share one store, filled in the order
+  // the rows are, and a row filled when the store is full takes the place of the oldest rows:
+  // a ray that finds its neighbourhood's row gone fills it again, and meets the same surface.
+  static constexpr int kStoreCandidates = 1 << 18;
 
   struct Row {
     uint8_t rayCode = 0;  // 0: free
@@ -153,9 +158,7 @@ class nxSubdivCacheClient {
     nxVector origin;
     nxVector endPoint;
     int candidateCount = 0;
-    std::vector<nxTriSplitNode*> candidates;
-    // The candidates' bounds in their order, set when the row is filled (nxCandidateBound).
-    std::vector<nxSplitNodeBound> bounds;
+    int first = -1;  // where the kept candidates start in the store; -1: none kept there
   };
   struct RayCodeData {
     std::vector<int> rows;
@@ -164,7 +167,9 @@ class nxSubdivCacheClient {
     nxGeomGroup* lastHitGroup = nullptr;
   };
 
-  nxSubdivCacheClient(nxSubdivCache* cache, nxRenderState* state);
+  // storeCandidates: the store's size (tests make it small).
+  nxSubdivCacheClient(nxSubdivCache* cache, nxRenderState* state,
+                      int storeCandidates = kStoreCandidates);
   ~nxSubdivCacheClient();
   nxSubdivCacheClient(const nxSubdivCacheClient&) = delete;
   nxSubdivCacheClient& operator=(const nxSubdivCacheClient&) = delete;
@@ -182,15 +187,76 @@ class nxSubdivCacheClient {
   void Reset();
   void Detach();
 
+  // A fill or an intersection of this client's rows, from start to end. Searches nest when a
+  // shader traces during one; only the outermost changes the store, so that no row an outer
+  // search still reads moves.
+  class Search {
+   public:
+    explicit Search(nxSubdivCacheClient& client) : client_(client) { ++client_.searches_; }
+    ~Search() { --client_.searches_; }
+    Search(const Search&) = delete;
+    Search& operator=(const Search&) = delete;
+
+   private:
+    nxSubdivCacheClient& client_;
+  };
+
+  // Collecting: appends node as candidate candidateCount of row (which counts it). A row
+  // collects apart until KeepRow; a row collected later at the same depth of searches takes
+  // its place.
+  void AddCandidate(int row, nxTriSplitNode* node) {
+    Scratch& at = scratch_[static_cast<size_t>(Depth())];
+    if (row != at.row || at.kept) Collect(at, row);
+    Row& r = rows_[static_cast<size_t>(row)];
+    if (static_cast<size_t>(r.candidateCount) >= at.nodes.size())
+      at.nodes.resize(std::max<size_t>(kInitialCandidates, at.nodes.size() * 2), nullptr);
+    at.nodes[static_cast<size_t>(r.candidateCount++)] = node;
+  }
+  // Keeps what row collected, with the candidates' bounds (nxCandidateBound), for the rays that
+  // reuse it: in the store, or, for a row larger than the store or one filled inside another
+  // search, where it was collected.
+  void KeepRow(int row);
+  // The row's candidates (candidateCount of them; null when it has none) and their bounds
+  // (null until the row is kept).
+  nxTriSplitNode* const* Candidates(int row) const;
+  const nxSplitNodeBound* Bounds(int row) const;
+  // Candidates the store holds for live rows, and the places it has taken.
+  int64_t StoredCandidates() const;
+  int64_t StoreSize() const { return static_cast<int64_t>(storeNodes_.size()); }
+
   nxSubdivCache* Cache() const { return cache_; }
   Row& RowAt(int i) { return rows_[static_cast<size_t>(i)]; }
   RayCodeData& RayCode(int code) { return rayCodes_[code & 255]; }
   int nextRow = 0;
 
  private:
+  // What rows collect at one depth of searches; depths past the last share it.
+  struct Scratch {
+    int row = -1;  // the row collecting or kept here, or -1
+    bool kept = false;
+    std::vector<nxTriSplitNode*> nodes;
+    std::vector<nxSplitNodeBound> bounds;
+  };
+  static constexpr int kScratchDepths = 4;
+  int Depth() const { return std::min(std::max(searches_ - 1, 0), kScratchDepths - 1); }
+  void Collect(Scratch& at, int row);
+  // The store's place for n candidates, the rows that held it forgotten.
+  int Place(int n);
+  // Released, and no candidates left.
+  void Forget(int row);
+
   bool attached_ = false;
   nxSubdivCache* cache_;
   nxRenderState* renderState_;
   std::vector<Row> rows_;
   RayCodeData rayCodes_[kRayCodes];
+  int searches_ = 0;
+  Scratch scratch_[kScratchDepths];
+  // Kept rows side by side, in the order they were kept up to head_; a row that does not fit
+  // before the end starts again at 0 (wrapped_), over the oldest.
+  int storeLimit_;
+  int head_ = 0;
+  bool wrapped_ = false;
+  std::vector<nxTriSplitNode*> storeNodes_;
+  std::vector<nxSplitNodeBound> storeBounds_;
 };
