@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
 #include <new>
+#include <utility>
 
 #include "nxlib/nodes/report.h"
 #include "nxlib/raytrace/split_patterns.h"
@@ -14,16 +16,83 @@ constexpr char kAllocationMessage[] =
     "Unable to allocate memory for subdiv cache. You may be able to avoid this error by reducing "
     "the size of the subdiv cache in your render settings.";
 
+// The block pairs of the caches of every thread. A cache gives its blocks back when it is
+// flushed or destroyed and takes from here before it allocates, so that the blocks one cache
+// filled and flushed serve the next that grows, on any thread, without new memory to be found
+// and first touched: the caches together hold what they use at once, not each the most it ever
+// used. The pool keeps no more than the live caches may fill before they flush, and nothing
+// once none is alive. Its lock is taken once for a thousand slots.
+class BlockPool {
+ public:
+  using Tris = std::unique_ptr<nxRenderTri[]>;
+  using Nodes = std::unique_ptr<nxTriSplitNode[]>;
+
+  void Reserve(int64_t pairs) {
+    std::vector<std::pair<Tris, Nodes>> dropped;
+    std::lock_guard<std::mutex> lock(mutex_);
+    reserved_ += pairs;
+    while (static_cast<int64_t>(free_.size()) > std::max<int64_t>(0, reserved_)) {
+      dropped.push_back(std::move(free_.back()));
+      free_.pop_back();
+    }
+  }
+  bool Take(Tris& tris, Nodes& nodes) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (free_.empty()) return false;
+    tris = std::move(free_.back().first);
+    nodes = std::move(free_.back().second);
+    free_.pop_back();
+    return true;
+  }
+  // Frees the pair instead when the pool holds its share.
+  void Give(Tris& tris, Nodes& nodes) {
+    if (!tris || !nodes) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (static_cast<int64_t>(free_.size()) >= reserved_) return;
+    free_.emplace_back(std::move(tris), std::move(nodes));
+  }
+  int64_t Size() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return static_cast<int64_t>(free_.size());
+  }
+
+ private:
+  std::mutex mutex_;
+  int64_t reserved_ = 0;
+  std::vector<std::pair<Tris, Nodes>> free_;
+};
+
+// Never destroyed: caches of static objects may give their blocks back during exit.
+BlockPool& Pool() {
+  static BlockPool* pool = new BlockPool;
+  return *pool;
+}
+
 }  // namespace
 
 // --- nxSubdivCache
 
 nxSubdivCache::nxSubdivCache(nxScene* scene, int sizeMiB, bool preallocate, int workingMiB)
     : scene_(scene), sizeMiB_(sizeMiB), workingMiB_(workingMiB), preallocate_(preallocate) {
+  const int64_t working = std::min(CapacityForMiB(sizeMiB_), CapacityForMiB(workingMiB_));
+  reservedPairs_ = (working + kBlockSlots - 1) / kBlockSlots;
+  Pool().Reserve(reservedPairs_);
   Prepare();
 }
 
-nxSubdivCache::~nxSubdivCache() { Clear(false); }
+nxSubdivCache::~nxSubdivCache() {
+  Clear(false);
+  Pool().Reserve(-reservedPairs_);
+}
+
+int64_t nxSubdivCache::PooledBlockPairs() { return Pool().Size(); }
+
+void nxSubdivCache::GiveBlocks() {
+  for (size_t b = 0; b < triBlocks_.size() && b < nodeBlocks_.size(); ++b)
+    Pool().Give(triBlocks_[b], nodeBlocks_[b]);
+  triBlocks_.clear();
+  nodeBlocks_.clear();
+}
 
 void nxSubdivCache::ReportAllocationFailure() {
   if (reportAllocationFailure_) {
@@ -46,6 +115,7 @@ bool nxSubdivCache::AllocateBlockPair(size_t b) {
   if (triBlocks_.size() < b + 1) triBlocks_.resize(b + 1);
   if (nodeBlocks_.size() < b + 1) nodeBlocks_.resize(b + 1);
   const bool refused = blockLimitForTests_ >= 0 && b >= static_cast<size_t>(blockLimitForTests_);
+  if (!triBlocks_[b] && !nodeBlocks_[b] && !refused) Pool().Take(triBlocks_[b], nodeBlocks_[b]);
   if (!triBlocks_[b] && !refused) triBlocks_[b].reset(new (std::nothrow) nxRenderTri[kBlockSlots]);
   if (!nodeBlocks_[b] && !refused)
     nodeBlocks_[b].reset(new (std::nothrow) nxTriSplitNode[kBlockSlots]);
@@ -145,7 +215,9 @@ void nxSubdivCache::Trim() {
   const int64_t working = std::min(capacity_, CapacityForMiB(workingMiB_));
   const int64_t threshold = static_cast<int64_t>(static_cast<double>(working) * 0.9);
   if (used_ < threshold) return;
-  Clear(true);
+  // Blocks go back to the pool for the next cache that grows; a preallocated cache keeps its
+  // own.
+  Clear(preallocate_);
   Prepare();
 }
 
@@ -153,10 +225,7 @@ void nxSubdivCache::Clear(bool keepBlocks) {
   CheckOwner();
   if (!prepared_) return;
   for (nxSubdivCacheClient* client : clients_) client->ReleaseAll();
-  if (!keepBlocks) {
-    triBlocks_.clear();
-    nodeBlocks_.clear();
-  }
+  if (!keepBlocks) GiveBlocks();
   rootMap_.reset();
   used_ = 0;
   prepared_ = false;

@@ -97,11 +97,16 @@ class nxSubdivCache {
   }
   void SharePatterns(std::shared_ptr<nxSplitPatterns> patterns) { patterns_ = std::move(patterns); }
 
+  // Block pairs that caches gave back and none has taken again.
+  static int64_t PooledBlockPairs();
+
   // Tests: block allocations beyond this many block pairs fail.
   void SetBlockLimitForTests(int blocks) { blockLimitForTests_ = blocks; }
 
  private:
   bool AllocateBlockPair(size_t b);
+  // Every block back to the caches' pool, the arrays emptied.
+  void GiveBlocks();
   void ReportAllocationFailure();
   // Debug builds: stops when a thread other than the one whose use is open enters.
   void CheckOwner() const;
@@ -128,6 +133,7 @@ class nxSubdivCache {
   std::unique_ptr<RootMap> rootMap_;
   std::shared_ptr<nxSplitPatterns> patterns_;
   int blockLimitForTests_ = -1;
+  int64_t reservedPairs_ = 0;  // what the pool may keep for this cache
 #ifndef NDEBUG
   std::atomic<std::thread::id> owner_{};
 #endif

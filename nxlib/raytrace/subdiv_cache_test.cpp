@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -143,6 +144,36 @@ TEST(SubdivCache, TheWorkersShareOneWorkingSize) {
     ASSERT_NE(cache.AllocateBlock(Root(&tri), nullptr), nullptr);
   cache.Trim();
   EXPECT_EQ(cache.Used(), 0);
+}
+
+// Blocks a cache no longer needs, flushed or destroyed, serve the next cache that grows; the
+// pool keeps no more than the live caches may fill before they flush, and nothing once none lives.
+TEST(SubdivCache, BlocksGoBackToAPoolForTheNextCacheThatGrows) {
+  ASSERT_EQ(nxSubdivCache::PooledBlockPairs(), 0);
+  nxTri tri{};
+  auto first = std::make_unique<nxSubdivCache>(nullptr, 1, false);
+  const nxTriSplitNode* slot = first->AllocateBlock(Root(&tri), nullptr);
+  auto second = std::make_unique<nxSubdivCache>(nullptr, 1, false);
+  first.reset();
+  EXPECT_EQ(nxSubdivCache::PooledBlockPairs(), 1);
+  EXPECT_EQ(second->AllocateBlock(Root(&tri), nullptr), slot);
+  EXPECT_EQ(nxSubdivCache::PooledBlockPairs(), 0);
+  // A flush gives the blocks back too, and the cache takes them again as it refills.
+  while (second->Used() < second->Capacity() * 9 / 10) second->AllocateBlock(Root(&tri), nullptr);
+  second->Trim();
+  EXPECT_EQ(second->Used(), 0);
+  EXPECT_EQ(nxSubdivCache::PooledBlockPairs(), 1);
+  EXPECT_EQ(second->AllocateBlock(Root(&tri), nullptr), slot);
+  // A preallocated cache keeps its blocks through a flush.
+  nxSubdivCache kept(nullptr, 1, true);
+  const nxTriSplitNode* own = kept.AllocateBlock(Root(&tri), nullptr);
+  while (kept.Used() < kept.Capacity() * 9 / 10) kept.AllocateBlock(Root(&tri), nullptr);
+  kept.Trim();
+  EXPECT_EQ(nxSubdivCache::PooledBlockPairs(), 0);
+  EXPECT_EQ(kept.AllocateBlock(Root(&tri), nullptr), own);
+  // Without its cache the pool keeps the one pair the other cache may use.
+  second.reset();
+  EXPECT_EQ(nxSubdivCache::PooledBlockPairs(), 1);
 }
 
 TEST(SubdivCache, BlockFailureReportsOncePerPrepareAndThrows) {
