@@ -148,11 +148,11 @@ class nxSubdivCacheClient {
   // The collecting list starts with this many places and doubles: most rows collect a few dozen.
   static constexpr int kInitialCandidates = 64;
   // What the rows of one client keep together, in candidates (a node and its bound, 40 bytes).
-  // A row's own list grew to the most it ever held and kept it, so a thousand rows of a
-  // thread came to hold what its widest rays (reflections off water) once collected, over
-  // 100 MB a thread on the example terrain. The rows now share one store, filled in the order
-  // the rows are, and a row filled when the store is full takes the place of the oldest rows:
-  // a ray that finds its neighbourhood's row gone fills it again, and meets the same surface.
+  // Lists of each row's own would each keep the most their row ever held: a thousand rows of a
+  // thread would hold what its widest rays (reflections off water) once collected, over 100 MB
+  // a thread on the example terrain. The rows share one store instead, filled in the order the
+  // rows are, and a row kept when the store is full takes the place of the oldest rows: a ray
+  // that finds its neighbourhood's row gone fills it again, and meets the same surface.
   static constexpr int kStoreCandidates = 1 << 18;
 
   struct Row {
