@@ -20,7 +20,7 @@ nxFreshSubdivisionScope::nxFreshSubdivisionScope(nxRenderState& state) {
     // The spare outlives the state that first opens the scope: it keeps no pointer to it.
     spare.client = std::make_unique<nxSubdivCacheClient>(spare.cache.get(), nullptr);
   } else {
-    // Blocks stay allocated for the next entry; what they held is forgotten.
+    // What the spare held before is forgotten.
     spare.cache->Clear(true);
     spare.cache->Prepare();
     spare.client->Reset();
@@ -41,4 +41,7 @@ nxFreshSubdivisionScope::~nxFreshSubdivisionScope() {
   std::swap(context_->subdivCache, spare.cache);
   std::swap(context_->subdivCacheClient, spare.client);
   --context_->freshSubdivisionDepth;
+  // What the spare held is forgotten at the next entry: its blocks serve the caches that grow
+  // meanwhile.
+  spare.cache->Clear(false);
 }

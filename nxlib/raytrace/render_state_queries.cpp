@@ -1,7 +1,6 @@
 // nxRenderState: accelerator queries and the per-triangle and per-particle tests they call.
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 
 #include "nxlib/accel/accelerator.h"
 #include "nxlib/foundation/bounding_box.h"
@@ -62,7 +61,6 @@ bool nxRenderState::IntersectRaySceneTri(int index, int rayKind, nxRay& ray, nxS
   nxSubdivCache* cache = context->subdivCache.get();
   if (scene.AllowsTriSubdivision() && cache) {
     // Displaced triangles are intersected through their split-node tree, in world space.
-    std::lock_guard<std::recursive_mutex> lock(cache->Lock());
     nxTriSplitNode* root = cache->Find(tri);
     if (!root) root = nxCreateRootSplitNode(*cache, scene, tri, nullptr, *this);
     if (!root) return false;

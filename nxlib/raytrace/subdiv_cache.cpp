@@ -2,7 +2,10 @@
 #include "nxlib/raytrace/subdiv_cache.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <mutex>
 #include <new>
+#include <utility>
 
 #include "nxlib/nodes/report.h"
 #include "nxlib/raytrace/split_patterns.h"
@@ -13,16 +16,83 @@ constexpr char kAllocationMessage[] =
     "Unable to allocate memory for subdiv cache. You may be able to avoid this error by reducing "
     "the size of the subdiv cache in your render settings.";
 
+// The block pairs of the caches of every thread. A cache gives its blocks back when it is
+// flushed or destroyed and takes from here before it allocates, so that the blocks one cache
+// filled and flushed serve the next that grows, on any thread, without new memory to be found
+// and first touched: the caches together hold what they use at once, not each the most it ever
+// used. The pool keeps no more than the live caches may fill before they flush, and nothing
+// once none is alive. Its lock is taken once for a thousand slots.
+class BlockPool {
+ public:
+  using Tris = std::unique_ptr<nxRenderTri[]>;
+  using Nodes = std::unique_ptr<nxTriSplitNode[]>;
+
+  void Reserve(int64_t pairs) {
+    std::vector<std::pair<Tris, Nodes>> dropped;
+    std::lock_guard<std::mutex> lock(mutex_);
+    reserved_ += pairs;
+    while (static_cast<int64_t>(free_.size()) > std::max<int64_t>(0, reserved_)) {
+      dropped.push_back(std::move(free_.back()));
+      free_.pop_back();
+    }
+  }
+  bool Take(Tris& tris, Nodes& nodes) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (free_.empty()) return false;
+    tris = std::move(free_.back().first);
+    nodes = std::move(free_.back().second);
+    free_.pop_back();
+    return true;
+  }
+  // Frees the pair instead when the pool holds its share.
+  void Give(Tris& tris, Nodes& nodes) {
+    if (!tris || !nodes) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (static_cast<int64_t>(free_.size()) >= reserved_) return;
+    free_.emplace_back(std::move(tris), std::move(nodes));
+  }
+  int64_t Size() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return static_cast<int64_t>(free_.size());
+  }
+
+ private:
+  std::mutex mutex_;
+  int64_t reserved_ = 0;
+  std::vector<std::pair<Tris, Nodes>> free_;
+};
+
+// Never destroyed: caches of static objects may give their blocks back during exit.
+BlockPool& Pool() {
+  static BlockPool* pool = new BlockPool;
+  return *pool;
+}
+
 }  // namespace
 
 // --- nxSubdivCache
 
 nxSubdivCache::nxSubdivCache(nxScene* scene, int sizeMiB, bool preallocate, int workingMiB)
     : scene_(scene), sizeMiB_(sizeMiB), workingMiB_(workingMiB), preallocate_(preallocate) {
+  const int64_t working = std::min(CapacityForMiB(sizeMiB_), CapacityForMiB(workingMiB_));
+  reservedPairs_ = (working + kBlockSlots - 1) / kBlockSlots;
+  Pool().Reserve(reservedPairs_);
   Prepare();
 }
 
-nxSubdivCache::~nxSubdivCache() { Clear(false); }
+nxSubdivCache::~nxSubdivCache() {
+  Clear(false);
+  Pool().Reserve(-reservedPairs_);
+}
+
+int64_t nxSubdivCache::PooledBlockPairs() { return Pool().Size(); }
+
+void nxSubdivCache::GiveBlocks() {
+  for (size_t b = 0; b < triBlocks_.size() && b < nodeBlocks_.size(); ++b)
+    Pool().Give(triBlocks_[b], nodeBlocks_[b]);
+  triBlocks_.clear();
+  nodeBlocks_.clear();
+}
 
 void nxSubdivCache::ReportAllocationFailure() {
   if (reportAllocationFailure_) {
@@ -32,10 +102,20 @@ void nxSubdivCache::ReportAllocationFailure() {
   allocationFailed_ = true;
 }
 
+void nxSubdivCache::CheckOwner() const {
+#ifndef NDEBUG
+  if (users_ > 0 && owner_.load(std::memory_order_relaxed) != std::this_thread::get_id()) {
+    nxError("A subdivision cache was entered by a second thread while its owner used it");
+    std::abort();
+  }
+#endif
+}
+
 bool nxSubdivCache::AllocateBlockPair(size_t b) {
   if (triBlocks_.size() < b + 1) triBlocks_.resize(b + 1);
   if (nodeBlocks_.size() < b + 1) nodeBlocks_.resize(b + 1);
   const bool refused = blockLimitForTests_ >= 0 && b >= static_cast<size_t>(blockLimitForTests_);
+  if (!triBlocks_[b] && !nodeBlocks_[b] && !refused) Pool().Take(triBlocks_[b], nodeBlocks_[b]);
   if (!triBlocks_[b] && !refused) triBlocks_[b].reset(new (std::nothrow) nxRenderTri[kBlockSlots]);
   if (!nodeBlocks_[b] && !refused)
     nodeBlocks_[b].reset(new (std::nothrow) nxTriSplitNode[kBlockSlots]);
@@ -43,7 +123,7 @@ bool nxSubdivCache::AllocateBlockPair(size_t b) {
 }
 
 bool nxSubdivCache::Prepare() {
-  std::lock_guard<std::recursive_mutex> lock(lock_);
+  CheckOwner();
   if (prepared_) return true;
   reportAllocationFailure_ = true;
   allocationFailed_ = false;
@@ -62,7 +142,7 @@ bool nxSubdivCache::Prepare() {
 
 nxTriSplitNode* nxSubdivCache::AllocateBlock(const nxSubdivRootRecord& root,
                                              nxTriSplitNode* parent) {
-  std::unique_lock<std::recursive_mutex> lock(lock_);
+  CheckOwner();
   if (!prepared_ || used_ >= capacity_) {
     full_ = true;
     return nullptr;
@@ -72,7 +152,6 @@ nxTriSplitNode* nxSubdivCache::AllocateBlock(const nxSubdivRootRecord& root,
   if (!AllocateBlockPair(b)) {
     ReportAllocationFailure();
     full_ = true;
-    lock.unlock();
     throw std::bad_alloc();
   }
   // Slots are handed out in order and their memory is seldom in cache any more (a block is
@@ -106,54 +185,57 @@ nxTriSplitNode* nxSubdivCache::AllocateBlock(const nxSubdivRootRecord& root,
 }
 
 nxTriSplitNode* nxSubdivCache::Find(const nxTri* sceneTri) {
-  std::lock_guard<std::recursive_mutex> lock(lock_);
+  CheckOwner();
   if (!rootMap_) return nullptr;
   auto it = rootMap_->byTri.find(sceneTri);
   return it == rootMap_->byTri.end() ? nullptr : it->second;
 }
 
 void nxSubdivCache::BeginUse() {
-  std::lock_guard<std::recursive_mutex> lock(lock_);
+  CheckOwner();
+#ifndef NDEBUG
+  if (users_ == 0) owner_.store(std::this_thread::get_id(), std::memory_order_relaxed);
+#endif
   ++users_;
 }
 
 void nxSubdivCache::EndUse() {
-  std::lock_guard<std::recursive_mutex> lock(lock_);
+  CheckOwner();
   if (users_ > 0) --users_;
+#ifndef NDEBUG
+  if (users_ == 0) owner_.store(std::thread::id(), std::memory_order_relaxed);
+#endif
 }
 
 void nxSubdivCache::Trim() {
   if (capacity_ <= 0) return;
-  std::lock_guard<std::recursive_mutex> lock(lock_);
+  CheckOwner();
   // Only this cache's own thread uses it, so an open use cannot end while we wait.
   if (users_ > 0) return;
   const int64_t working = std::min(capacity_, CapacityForMiB(workingMiB_));
   const int64_t threshold = static_cast<int64_t>(static_cast<double>(working) * 0.9);
   if (used_ < threshold) return;
-  Clear(true);
+  // Blocks go back to the pool for the next cache that grows; a preallocated cache keeps its
+  // own.
+  Clear(preallocate_);
   Prepare();
 }
 
 void nxSubdivCache::Clear(bool keepBlocks) {
-  std::lock_guard<std::recursive_mutex> lock(lock_);
+  CheckOwner();
   if (!prepared_) return;
   for (nxSubdivCacheClient* client : clients_) client->ReleaseAll();
-  if (!keepBlocks) {
-    triBlocks_.clear();
-    nodeBlocks_.clear();
-  }
+  if (!keepBlocks) GiveBlocks();
   rootMap_.reset();
   used_ = 0;
   prepared_ = false;
 }
 
 void nxSubdivCache::AddClient(nxSubdivCacheClient* client) {
-  std::lock_guard<std::recursive_mutex> lock(lock_);
   clients_.push_back(client);
 }
 
 void nxSubdivCache::RemoveClient(nxSubdivCacheClient* client) {
-  std::lock_guard<std::recursive_mutex> lock(lock_);
   clients_.erase(std::remove(clients_.begin(), clients_.end(), client), clients_.end());
 }
 
@@ -163,14 +245,14 @@ nxSplitPatterns* nxSubdivCache::Patterns() {
 }
 
 bool nxSubdivCache::IsPrepared() {
-  std::lock_guard<std::recursive_mutex> lock(lock_);
   return prepared_;
 }
 
 // --- nxSubdivCacheClient
 
-nxSubdivCacheClient::nxSubdivCacheClient(nxSubdivCache* cache, nxRenderState* state)
-    : cache_(cache), renderState_(state), rows_(kRows) {
+nxSubdivCacheClient::nxSubdivCacheClient(nxSubdivCache* cache, nxRenderState* state,
+                                         int storeCandidates)
+    : cache_(cache), renderState_(state), rows_(kRows), storeLimit_(std::max(1, storeCandidates)) {
   Attach();
 }
 
@@ -181,9 +263,14 @@ void nxSubdivCacheClient::Attach() {
   for (Row& row : rows_) {
     row.rayCode = 0;
     row.candidateCount = 0;
-    row.candidates.clear();
-    row.bounds.clear();
+    row.first = -1;
   }
+  for (Scratch& at : scratch_) {
+    at.row = -1;
+    at.kept = false;
+  }
+  head_ = 0;
+  wrapped_ = false;
   nextRow = 0;
   for (RayCodeData& code : rayCodes_) {
     code.radiusScale = code.detailScale = 2.0;
@@ -198,10 +285,20 @@ void nxSubdivCacheClient::ReleaseRow(int i) {
   std::vector<int>& list = rayCodes_[row.rayCode].rows;
   list.erase(std::remove(list.begin(), list.end(), i), list.end());
   row.rayCode = 0;
+  // What the store kept for the row is free for the rows that follow.
+  row.first = -1;
 }
 
 void nxSubdivCacheClient::ReleaseAll() {
   for (int i = 0; i < kRows; ++i) ReleaseRow(i);
+  for (Row& row : rows_) row.first = -1;
+  for (Scratch& at : scratch_) {
+    at.row = -1;
+    at.kept = false;
+  }
+  // Every row is free: the store fills from its start again.
+  head_ = 0;
+  wrapped_ = false;
   for (RayCodeData& code : rayCodes_) code.lastHitGroup = nullptr;
 }
 
@@ -216,4 +313,99 @@ void nxSubdivCacheClient::Detach() {
   ReleaseAll();
   cache_->RemoveClient(this);
   attached_ = false;
+}
+
+void nxSubdivCacheClient::Forget(int i) {
+  ReleaseRow(i);
+  Row& row = rows_[static_cast<size_t>(i)];
+  row.first = -1;
+  row.candidateCount = 0;
+}
+
+void nxSubdivCacheClient::Collect(Scratch& at, int i) {
+  // The row this depth held before is no longer readable, and no other depth holds this one.
+  if (at.row >= 0 && at.row != i) Forget(at.row);
+  for (Scratch& other : scratch_)
+    if (&other != &at && other.row == i) other.row = -1;
+  Row& row = rows_[static_cast<size_t>(i)];
+  const size_t n = static_cast<size_t>(std::max(0, row.candidateCount));
+  if (at.nodes.size() < n) at.nodes.resize(n);
+  // Candidates the row already holds in the store go on in front of the new ones.
+  if (n > 0 && row.first >= 0)
+    std::copy_n(storeNodes_.begin() + row.first, n, at.nodes.begin());
+  else if (at.row != i)
+    row.candidateCount = 0;
+  row.first = -1;
+  at.row = i;
+  at.kept = false;
+}
+
+int nxSubdivCacheClient::Place(int n) {
+  int at = head_;
+  if (at + n > storeLimit_) {
+    at = 0;
+    wrapped_ = true;
+  }
+  // Until the store first wraps, all of it from head_ on is free.
+  if (wrapped_)
+    for (int i = 0; i < kRows; ++i) {
+      const Row& row = rows_[static_cast<size_t>(i)];
+      if (row.first >= 0 && row.first < at + n && at < row.first + row.candidateCount) Forget(i);
+    }
+  const size_t end = static_cast<size_t>(at + n);
+  if (storeNodes_.size() < end) {
+    const size_t grown =
+        std::min(static_cast<size_t>(storeLimit_), std::max(end, 2 * storeNodes_.size()));
+    storeNodes_.resize(grown, nullptr);
+    storeBounds_.resize(grown);
+  }
+  head_ = at + n;
+  return at;
+}
+
+void nxSubdivCacheClient::KeepRow(int i) {
+  Row& row = rows_[static_cast<size_t>(i)];
+  Scratch& at = scratch_[static_cast<size_t>(Depth())];
+  const int n = row.candidateCount;
+  if (i != at.row || at.kept || n <= 0) return;
+  if (n > storeLimit_ || searches_ > 1) {
+    at.bounds.resize(static_cast<size_t>(n));
+    for (size_t k = 0; k < static_cast<size_t>(n); ++k)
+      at.bounds[k] = nxCandidateBound(*at.nodes[k]);
+    at.kept = true;
+    return;
+  }
+  const int first = Place(n);
+  for (size_t k = 0; k < static_cast<size_t>(n); ++k) {
+    const size_t to = static_cast<size_t>(first) + k;
+    storeNodes_[to] = at.nodes[k];
+    storeBounds_[to] = nxCandidateBound(*at.nodes[k]);
+  }
+  row.first = first;
+  at.row = -1;
+}
+
+nxTriSplitNode* const* nxSubdivCacheClient::Candidates(int i) const {
+  const Row& row = rows_[static_cast<size_t>(i)];
+  if (row.candidateCount <= 0) return nullptr;
+  if (row.first >= 0) return storeNodes_.data() + row.first;
+  for (const Scratch& at : scratch_)
+    if (at.row == i) return at.nodes.data();
+  return nullptr;
+}
+
+const nxSplitNodeBound* nxSubdivCacheClient::Bounds(int i) const {
+  const Row& row = rows_[static_cast<size_t>(i)];
+  if (row.candidateCount <= 0) return nullptr;
+  if (row.first >= 0) return storeBounds_.data() + row.first;
+  for (const Scratch& at : scratch_)
+    if (at.row == i) return at.kept ? at.bounds.data() : nullptr;
+  return nullptr;
+}
+
+int64_t nxSubdivCacheClient::StoredCandidates() const {
+  int64_t n = 0;
+  for (const Row& row : rows_)
+    if (row.first >= 0) n += row.candidateCount;
+  return n;
 }

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
-#include <mutex>
+#ifndef NDEBUG
+#include <atomic>
+#include <thread>
+#endif
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -28,8 +31,10 @@ struct nxSubdivRootRecord {
   const nxTri* sceneTri = nullptr;
 };
 
-// Owned by one render thread context. Every operation but IsFull and AllocationFailed takes the
-// recursive lock (the subdivision code re-enters it); lock order: this lock, then nothing else.
+// Owned by one render thread context and used only by the thread that runs it (a context moves
+// to another thread only between passes, after its worker was joined). The uses a thread opens
+// nest (a shader's trace inside a trace), never overlap with another thread's, so there is no
+// lock; debug builds check that no second thread enters while a use is open.
 class nxSubdivCache {
  public:
   static constexpr int kBlockSlots = 1000;
@@ -83,7 +88,6 @@ class nxSubdivCache {
   int64_t Capacity() const { return capacity_; }
   int64_t Used() const { return used_; }
   int Users() const { return users_; }
-  std::recursive_mutex& Lock() { return lock_; }
   // The patterns the nodes of this cache follow, made on first use; the caches of one thread
   // share them (they hold no node, only what nodes are made from), and a flush keeps them.
   nxSplitPatterns* Patterns();
@@ -93,14 +97,20 @@ class nxSubdivCache {
   }
   void SharePatterns(std::shared_ptr<nxSplitPatterns> patterns) { patterns_ = std::move(patterns); }
 
+  // Block pairs that caches gave back and none has taken again.
+  static int64_t PooledBlockPairs();
+
   // Tests: block allocations beyond this many block pairs fail.
   void SetBlockLimitForTests(int blocks) { blockLimitForTests_ = blocks; }
 
  private:
   bool AllocateBlockPair(size_t b);
+  // Every block back to the caches' pool, the arrays emptied.
+  void GiveBlocks();
   void ReportAllocationFailure();
+  // Debug builds: stops when a thread other than the one whose use is open enters.
+  void CheckOwner() const;
 
-  std::recursive_mutex lock_;
   bool prepared_ = false;
   nxScene* scene_ = nullptr;
   int sizeMiB_ = 0;
@@ -123,18 +133,27 @@ class nxSubdivCache {
   std::unique_ptr<RootMap> rootMap_;
   std::shared_ptr<nxSplitPatterns> patterns_;
   int blockLimitForTests_ = -1;
+  int64_t reservedPairs_ = 0;  // what the pool may keep for this cache
+#ifndef NDEBUG
+  std::atomic<std::thread::id> owner_{};
+#endif
 };
 
-// One per render thread context, used by that thread only; the cache releases its rows under
-// the cache lock when it is flushed.
+// One per render thread context, used by that thread only; the cache releases its rows when it
+// is flushed.
 class nxSubdivCacheClient {
  public:
   static constexpr int kRows = 1000;
   static constexpr int kRayCodes = 256;
-  // A row's candidate list starts empty and takes this many places the first time it needs
-  // any, doubling after: most rows collect a few dozen, and a thousand full-sized rows per thread
-  // were 8 MB written before the thread's first bucket.
+  // The collecting list starts with this many places and doubles: most rows collect a few dozen.
   static constexpr int kInitialCandidates = 64;
+  // What the rows of one client keep together, in candidates (a node and its bound, 40 bytes).
+  // Lists of each row's own would each keep the most their row ever held: a thousand rows of a
+  // thread would hold what its widest rays (reflections off water) once collected, over 100 MB
+  // a thread on the example terrain. The rows share one store instead, filled in the order the
+  // rows are, and a row kept when the store is full takes the place of the oldest rows: a ray
+  // that finds its neighbourhood's row gone fills it again, and meets the same surface.
+  static constexpr int kStoreCandidates = 1 << 18;
 
   struct Row {
     uint8_t rayCode = 0;  // 0: free
@@ -145,9 +164,7 @@ class nxSubdivCacheClient {
     nxVector origin;
     nxVector endPoint;
     int candidateCount = 0;
-    std::vector<nxTriSplitNode*> candidates;
-    // The candidates' bounds in their order, set when the row is filled (nxCandidateBound).
-    std::vector<nxSplitNodeBound> bounds;
+    int first = -1;  // where the kept candidates start in the store; -1: none kept there
   };
   struct RayCodeData {
     std::vector<int> rows;
@@ -156,7 +173,9 @@ class nxSubdivCacheClient {
     nxGeomGroup* lastHitGroup = nullptr;
   };
 
-  nxSubdivCacheClient(nxSubdivCache* cache, nxRenderState* state);
+  // storeCandidates: the store's size (tests make it small).
+  nxSubdivCacheClient(nxSubdivCache* cache, nxRenderState* state,
+                      int storeCandidates = kStoreCandidates);
   ~nxSubdivCacheClient();
   nxSubdivCacheClient(const nxSubdivCacheClient&) = delete;
   nxSubdivCacheClient& operator=(const nxSubdivCacheClient&) = delete;
@@ -174,15 +193,76 @@ class nxSubdivCacheClient {
   void Reset();
   void Detach();
 
+  // A fill or an intersection of this client's rows, from start to end. Searches nest when a
+  // shader traces during one; only the outermost changes the store, so that no row an outer
+  // search still reads moves.
+  class Search {
+   public:
+    explicit Search(nxSubdivCacheClient& client) : client_(client) { ++client_.searches_; }
+    ~Search() { --client_.searches_; }
+    Search(const Search&) = delete;
+    Search& operator=(const Search&) = delete;
+
+   private:
+    nxSubdivCacheClient& client_;
+  };
+
+  // Collecting: appends node as candidate candidateCount of row (which counts it). A row
+  // collects apart until KeepRow; a row collected later at the same depth of searches takes
+  // its place.
+  void AddCandidate(int row, nxTriSplitNode* node) {
+    Scratch& at = scratch_[static_cast<size_t>(Depth())];
+    if (row != at.row || at.kept) Collect(at, row);
+    Row& r = rows_[static_cast<size_t>(row)];
+    if (static_cast<size_t>(r.candidateCount) >= at.nodes.size())
+      at.nodes.resize(std::max<size_t>(kInitialCandidates, at.nodes.size() * 2), nullptr);
+    at.nodes[static_cast<size_t>(r.candidateCount++)] = node;
+  }
+  // Keeps what row collected, with the candidates' bounds (nxCandidateBound), for the rays that
+  // reuse it: in the store, or, for a row larger than the store or one filled inside another
+  // search, where it was collected.
+  void KeepRow(int row);
+  // The row's candidates (candidateCount of them; null when it has none) and their bounds
+  // (null until the row is kept).
+  nxTriSplitNode* const* Candidates(int row) const;
+  const nxSplitNodeBound* Bounds(int row) const;
+  // Candidates the store holds for live rows, and the places it has taken.
+  int64_t StoredCandidates() const;
+  int64_t StoreSize() const { return static_cast<int64_t>(storeNodes_.size()); }
+
   nxSubdivCache* Cache() const { return cache_; }
   Row& RowAt(int i) { return rows_[static_cast<size_t>(i)]; }
   RayCodeData& RayCode(int code) { return rayCodes_[code & 255]; }
   int nextRow = 0;
 
  private:
+  // What rows collect at one depth of searches; depths past the last share it.
+  struct Scratch {
+    int row = -1;  // the row collecting or kept here, or -1
+    bool kept = false;
+    std::vector<nxTriSplitNode*> nodes;
+    std::vector<nxSplitNodeBound> bounds;
+  };
+  static constexpr int kScratchDepths = 4;
+  int Depth() const { return std::min(std::max(searches_ - 1, 0), kScratchDepths - 1); }
+  void Collect(Scratch& at, int row);
+  // The store's place for n candidates, the rows that held it forgotten.
+  int Place(int n);
+  // Released, and no candidates left.
+  void Forget(int row);
+
   bool attached_ = false;
   nxSubdivCache* cache_;
   nxRenderState* renderState_;
   std::vector<Row> rows_;
   RayCodeData rayCodes_[kRayCodes];
+  int searches_ = 0;
+  Scratch scratch_[kScratchDepths];
+  // Kept rows side by side, in the order they were kept up to head_; a row that does not fit
+  // before the end starts again at 0 (wrapped_), over the oldest.
+  int storeLimit_;
+  int head_ = 0;
+  bool wrapped_ = false;
+  std::vector<nxTriSplitNode*> storeNodes_;
+  std::vector<nxSplitNodeBound> storeBounds_;
 };

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -145,6 +146,36 @@ TEST(SubdivCache, TheWorkersShareOneWorkingSize) {
   EXPECT_EQ(cache.Used(), 0);
 }
 
+// Blocks a cache no longer needs, flushed or destroyed, serve the next cache that grows; the
+// pool keeps no more than the live caches may fill before they flush, and nothing once none lives.
+TEST(SubdivCache, BlocksGoBackToAPoolForTheNextCacheThatGrows) {
+  ASSERT_EQ(nxSubdivCache::PooledBlockPairs(), 0);
+  nxTri tri{};
+  auto first = std::make_unique<nxSubdivCache>(nullptr, 1, false);
+  const nxTriSplitNode* slot = first->AllocateBlock(Root(&tri), nullptr);
+  auto second = std::make_unique<nxSubdivCache>(nullptr, 1, false);
+  first.reset();
+  EXPECT_EQ(nxSubdivCache::PooledBlockPairs(), 1);
+  EXPECT_EQ(second->AllocateBlock(Root(&tri), nullptr), slot);
+  EXPECT_EQ(nxSubdivCache::PooledBlockPairs(), 0);
+  // A flush gives the blocks back too, and the cache takes them again as it refills.
+  while (second->Used() < second->Capacity() * 9 / 10) second->AllocateBlock(Root(&tri), nullptr);
+  second->Trim();
+  EXPECT_EQ(second->Used(), 0);
+  EXPECT_EQ(nxSubdivCache::PooledBlockPairs(), 1);
+  EXPECT_EQ(second->AllocateBlock(Root(&tri), nullptr), slot);
+  // A preallocated cache keeps its blocks through a flush.
+  nxSubdivCache kept(nullptr, 1, true);
+  const nxTriSplitNode* own = kept.AllocateBlock(Root(&tri), nullptr);
+  while (kept.Used() < kept.Capacity() * 9 / 10) kept.AllocateBlock(Root(&tri), nullptr);
+  kept.Trim();
+  EXPECT_EQ(nxSubdivCache::PooledBlockPairs(), 0);
+  EXPECT_EQ(kept.AllocateBlock(Root(&tri), nullptr), own);
+  // Without its cache the pool keeps the one pair the other cache may use.
+  second.reset();
+  EXPECT_EQ(nxSubdivCache::PooledBlockPairs(), 1);
+}
+
 TEST(SubdivCache, BlockFailureReportsOncePerPrepareAndThrows) {
   nxSubdivCache cache(nullptr, 2, false);
   cache.SetBlockLimitForTests(1);
@@ -190,8 +221,7 @@ TEST(SubdivCacheClient, RowsAndRayCodesAfterAttachAndRelease) {
   nxSubdivCache cache(nullptr, 1, false);
   nxSubdivCacheClient client(&cache, nullptr);
   EXPECT_TRUE(client.IsAttached());
-  // Rows take their candidate storage when they first collect.
-  EXPECT_TRUE(client.RowAt(999).candidates.empty());
+  EXPECT_EQ(client.Candidates(999), nullptr);
   EXPECT_EQ(client.nextRow, 0);
   client.RowAt(3).rayCode = 7;
   client.RayCode(7).rows = {3, 4, 3};
@@ -206,6 +236,83 @@ TEST(SubdivCacheClient, RowsAndRayCodesAfterAttachAndRelease) {
   EXPECT_DOUBLE_EQ(client.RayCode(7).radiusScale, 5.0);
   client.Detach();
   EXPECT_FALSE(client.IsAttached());
+}
+
+// The rows of a client keep their candidates side by side in a store of a fixed size: a row
+// that does not fit before its end starts again at its beginning and takes the place of the
+// rows it overlaps, which are released; a row larger than the store, or one filled inside
+// another search, is kept apart until another row collects.
+TEST(SubdivCacheClient, RowsShareAStoreOfFixedSizeOldestGivingWay) {
+  nxSubdivCache cache(nullptr, 1, false);
+  nxSubdivCacheClient client(&cache, nullptr, 10);
+  std::vector<nxTriSplitNode> nodes(64);
+  for (size_t k = 0; k < nodes.size(); ++k) {
+    nodes[k].centroid = nxVector(static_cast<double>(k), 0, 0);
+    nodes[k].radius = 1.0;
+  }
+  int next = 0;  // the next node handed to a row
+  auto fill = [&](int row, int count) {
+    nxSubdivCacheClient::Row& r = client.RowAt(row);
+    client.ReleaseRow(row);
+    r.rayCode = 9;
+    client.RayCode(9).rows.push_back(row);
+    r.candidateCount = 0;
+    for (int k = 0; k < count; ++k) client.AddCandidate(row, &nodes[static_cast<size_t>(next++)]);
+    client.KeepRow(row);
+  };
+  // The row's candidates in order, and their bounds centred on them.
+  auto holds = [&](int row, int from, int count) {
+    nxTriSplitNode* const* c = client.Candidates(row);
+    const nxSplitNodeBound* b = client.Bounds(row);
+    if (client.RowAt(row).candidateCount != count || !c || !b) return false;
+    for (int k = 0; k < count; ++k)
+      if (c[k] != &nodes[static_cast<size_t>(from + k)] || !(b[k].centre == c[k]->centroid))
+        return false;
+    return true;
+  };
+  auto rows = [&] { return client.RayCode(9).rows; };
+
+  {
+    const nxSubdivCacheClient::Search search(client);
+    fill(0, 4);  // nodes 0..3 at 0
+    fill(1, 4);  // nodes 4..7 at 4
+    fill(2, 4);  // nodes 8..11: past the end, so at 0 over row 0
+  }
+  EXPECT_EQ(client.RowAt(0).rayCode, 0);
+  EXPECT_EQ(client.Candidates(0), nullptr);
+  EXPECT_TRUE(holds(1, 4, 4));
+  EXPECT_TRUE(holds(2, 8, 4));
+  EXPECT_EQ(rows(), (std::vector<int>{1, 2}));
+
+  {
+    const nxSubdivCacheClient::Search search(client);
+    fill(3, 12);  // nodes 12..23: larger than the store, kept apart
+    EXPECT_TRUE(holds(3, 12, 12));
+    EXPECT_TRUE(holds(1, 4, 4));
+    EXPECT_TRUE(holds(2, 8, 4));
+    {
+      // Inside another search the store does not change under the rows it may be reading.
+      const nxSubdivCacheClient::Search inner(client);
+      fill(4, 3);  // nodes 24..26
+      EXPECT_TRUE(holds(4, 24, 3));
+      EXPECT_EQ(client.StoredCandidates(), 8);
+    }
+    fill(5, 5);  // nodes 27..31 at 4, over row 1; row 3 gives its place up too
+  }
+  EXPECT_EQ(client.Candidates(3), nullptr);
+  EXPECT_EQ(client.Candidates(1), nullptr);
+  EXPECT_TRUE(holds(2, 8, 4));
+  EXPECT_TRUE(holds(4, 24, 3));
+  EXPECT_TRUE(holds(5, 27, 5));
+  EXPECT_EQ(rows(), (std::vector<int>{2, 4, 5}));
+  EXPECT_LE(client.StoreSize(), 10);
+
+  // A flush releases every row; the store fills from its start again.
+  client.ReleaseAll();
+  EXPECT_EQ(client.StoredCandidates(), 0);
+  fill(6, 7);
+  EXPECT_EQ(client.RowAt(6).first, 0);
+  EXPECT_TRUE(holds(6, next - 7, 7));
 }
 
 }  // namespace

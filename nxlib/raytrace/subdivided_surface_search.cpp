@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <mutex>
 
 #include "nxlib/foundation/bounding_box.h"
 #include "nxlib/foundation/ray.h"
@@ -106,6 +105,7 @@ int nxFillSubdivRow(const nxIntersection& work, nxRenderState& state, nxScene& s
   const double tube = std::max(R.startRadius, R.endRadius);
   const nxVector widen(tube, tube, tube);
 
+  const nxSubdivCacheClient::Search search(client);
   nxIntersection local = work;
   local.anyHitShadow = 1;
   // The traversal may compute the ray's cached length; the caller's ray stays as it is.
@@ -121,7 +121,6 @@ int nxFillSubdivRow(const nxIntersection& work, nxRenderState& state, nxScene& s
     // Triangles of child scenes count in the total but are not this scene's to fetch.
     const uint32_t tris = std::min(gs->TotalNumTrisAtPrep(), gs->NumTris());
     for (uint32_t j = 1; j <= tris; ++j) {
-      std::lock_guard<std::recursive_mutex> lock(cache.Lock());
       const nxTri* t = gs->GetPTri(j);
       nxTriSplitNode* node = cache.Find(t);
       if (!node) node = nxCreateRootSplitNode(cache, *gs, t, group, state);
@@ -133,9 +132,7 @@ int nxFillSubdivRow(const nxIntersection& work, nxRenderState& state, nxScene& s
 
   // Most rays that reuse the row pass near few of its candidates: their bounds, side by side,
   // turn the others away without a visit to each scattered node.
-  R.bounds.resize(static_cast<size_t>(R.candidateCount));
-  for (int i = 0; i < R.candidateCount; ++i)
-    R.bounds[static_cast<size_t>(i)] = nxCandidateBound(*R.candidates[static_cast<size_t>(i)]);
+  client.KeepRow(row);
 
   if (R.candidateCount > 500) {
     data.detailScale = std::min(1.5 * data.detailScale, 100.0);
@@ -148,19 +145,16 @@ int nxFillSubdivRow(const nxIntersection& work, nxRenderState& state, nxScene& s
 void nxIntersectSubdivRow(int row, bool& stop, bool& found, nxVector& endPoint,
                           nxIntersection& work, nxIntersection& caller, nxRenderState& state,
                           const nxView* view, const nxRenderStateSetup& settings, bool lowDetail,
-                          nxSubdivCache& cache, nxSubdivCacheClient& client, nxRay& rayB,
-                          int kind) {
-  std::lock_guard<std::recursive_mutex> lock(cache.Lock());
-  nxSubdivCacheClient::Row& R = client.RowAt(row);
-  const int n = R.candidateCount;
-  if (n <= 0 || stop) return;
+                          nxSubdivCache&, nxSubdivCacheClient& client, nxRay& rayB, int kind) {
+  const nxSubdivCacheClient::Search search(client);
+  const int n = client.RowAt(row).candidateCount;
+  nxTriSplitNode* const* candidates = client.Candidates(row);
+  if (n <= 0 || !candidates || stop) return;
   // A test writes the record only on a hit: each candidate starts from the best so far.
   nxIntersection best = work;
   const bool stopAfterHit = (kind & 1) && caller.anyHitShadow;
-  const nxSplitNodeBound* bounds =
-      R.bounds.size() >= static_cast<size_t>(n) ? R.bounds.data() : nullptr;
-  const bool hit = nxIntersectTriSplitNodes(R.candidates.data(), n, rayB, kind, best, state, view,
-                                            settings, lowDetail, stopAfterHit, bounds);
+  const bool hit = nxIntersectTriSplitNodes(candidates, n, rayB, kind, best, state, view, settings,
+                                            lowDetail, stopAfterHit, client.Bounds(row));
   if (hit && stopAfterHit) stop = true;
   if (!hit) return;
   caller.transmittance = nxFCol();

@@ -36,7 +36,7 @@ int nxFillSubdivRow(const nxIntersection& work, nxRenderState& state, nxScene& s
                     double c, nxSubdivCache& cache, nxSubdivCacheClient& client, const nxRay& rayB,
                     int kind, int code);
 
-// Intersects the row's candidates with rayB, nearest hit winning, under the cache lock.
+// Intersects the row's candidates with rayB, nearest hit winning.
 void nxIntersectSubdivRow(int row, bool& stop, bool& found, nxVector& endPoint,
                           nxIntersection& work, nxIntersection& caller, nxRenderState& state,
                           const nxView* view, const nxRenderStateSetup& settings, bool lowDetail,

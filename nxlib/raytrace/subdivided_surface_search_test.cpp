@@ -255,9 +255,8 @@ struct RowFixture : SearchFixture {
     };
     make(farTri, farNode, 3);
     make(nearTri, nearNode, 1);
-    nxSubdivCacheClient::Row& row = Client().RowAt(5);
-    row.candidates = {&farNode, &nearNode};
-    row.candidateCount = 2;
+    Client().AddCandidate(5, &farNode);
+    Client().AddCandidate(5, &nearNode);
   }
 };
 
@@ -329,8 +328,9 @@ TEST_F(SearchFixture, TheCoreFindsTheDisplacedSurfaceAndRaysSeeItFromTheirRow) {
 }
 
 // Where a camera ray meets the displaced surface does not depend on what the thread's cache
-// holds: cold, warm from other rays in either order, or refilled under a budget that flushes it,
-// with the split vertices jittered and numbered as the worker happens to make them.
+// holds: cold, warm from other rays in either order, refilled under a budget that flushes it, or
+// with rows that a small store could not keep, with the split vertices jittered and numbered as
+// the worker happens to make them.
 TEST_F(SearchFixture, AHitIsTheSameWhateverTheCacheHeldBefore) {
   lift.wave = 0.3;
   Build();
@@ -377,6 +377,16 @@ TEST_F(SearchFixture, AHitIsTheSameWhateverTheCacheHeldBefore) {
   ASSERT_TRUE(Cache().Prepare());
   for (size_t k = 0; k < targets.size(); ++k)
     EXPECT_TRUE(same(trace(targets[k]), alone[k])) << "small budget, ray " << k;
+  // Rows in a store too small for any of them, and in one they take over from each other.
+  for (const int store : {1, 24}) {
+    SCOPED_TRACE(store);
+    state->context->subdivCacheClient = std::make_unique<nxSubdivCacheClient>(
+        state->context->subdivCache.get(), state.get(), store);
+    cold();
+    for (size_t k = 0; k < targets.size(); ++k)
+      EXPECT_TRUE(same(trace(targets[k]), alone[k])) << "ray " << k;
+    EXPECT_LE(Client().StoreSize(), store);
+  }
   state->context->render = nullptr;
 }
 

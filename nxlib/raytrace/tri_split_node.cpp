@@ -402,12 +402,7 @@ void Collect(nxTriSplitNode* node, const Walk& w) {
   }
 
   if (!node->boundFinal && !detailValid) node->MakeLeaf();
-  nxSubdivCacheClient::Row& row = w.client->RowAt(w.row);
-  if (row.candidateCount >= static_cast<int>(row.candidates.size()))
-    row.candidates.resize(
-        std::max<size_t>(nxSubdivCacheClient::kInitialCandidates, row.candidates.size() * 2),
-        nullptr);
-  row.candidates[static_cast<size_t>(row.candidateCount++)] = node;
+  w.client->AddCandidate(w.row, node);
 }
 
 // Immediate mode: intersects the nodes of each tree fine enough for the ray, depth first,

@@ -284,11 +284,11 @@ TEST_F(SplitFixture, WhenBothChildrenAreHitTheNearerWins) {
   }
 }
 
-TEST_F(SplitFixture, CollectingModeAppendsLeavesAndGrowsTheRowByDoubling) {
+TEST_F(SplitFixture, CollectingModeAppendsLeavesToTheRow) {
   nxTriSplitNode* root = Root(1);
   ASSERT_NE(root, nullptr);
   nxSubdivCacheClient::Row& row = Client().RowAt(0);
-  ASSERT_TRUE(row.candidates.empty());
+  ASSERT_EQ(Client().Candidates(0), nullptr);
   // A capsule wide enough for the whole triangle, refined to the finest detail.
   row.startRadius = row.endRadius = 100.0;
   row.startDetail = row.endDetail = 0.0;
@@ -298,12 +298,12 @@ TEST_F(SplitFixture, CollectingModeAppendsLeavesAndGrowsTheRowByDoubling) {
   EXPECT_FALSE(
       nxIntersectTriSplitNode(root, ray, 2, hit, *state, &view, setup, false, &Client(), 0));
   EXPECT_EQ(hit.renderTri, nullptr);
+  // More than the collecting list's first places.
   ASSERT_GT(row.candidateCount, nxSubdivCacheClient::kInitialCandidates);
-  size_t size = nxSubdivCacheClient::kInitialCandidates;
-  while (size < static_cast<size_t>(row.candidateCount)) size *= 2;
-  EXPECT_EQ(row.candidates.size(), size);
+  nxTriSplitNode* const* candidates = Client().Candidates(0);
+  ASSERT_NE(candidates, nullptr);
   for (int k = 0; k < row.candidateCount; ++k) {
-    const nxTriSplitNode* n = row.candidates[static_cast<size_t>(k)];
+    const nxTriSplitNode* n = candidates[k];
     ASSERT_NE(n, nullptr);
     EXPECT_FALSE(n->children[0] || n->children[1]);
   }
