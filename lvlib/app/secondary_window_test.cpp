@@ -43,6 +43,13 @@ class LV2SecondaryWindowTest : public lvapptest::MainWindowWorld {
     w->HandleCommand(Orvane::OVCommand(Orvane::OVFourCharCode("APCM"), number));
   }
   static std::string Title(LV2SecondaryWindow* w) { return w->CopyTitle(); }
+  // A network view window given a 3D preview tab, and that tab's preview.
+  apSeeView* OpenWithPreviewTab(LV2SecondaryWindow*& w) {
+    w = Open(LV2SecondaryWindowEnum::kNetworkView);
+    if (!w) return nullptr;
+    Command(w, LV2SecondaryWindow::kAdd3DPreviewTabCommand);
+    return dynamic_cast<apSeeView*>(w->GetTabView(2));
+  }
   // Sends what a tab's view sends when its close button is pressed.
   static void RequestClose(LV2SecondaryWindow* w, uint32_t tab) {
     Orvane::OVMessenger* view = w->GetTabView(tab);
@@ -154,10 +161,8 @@ TEST_F(LV2SecondaryWindowTest, AShaderPreviewOpensOneShaderTabAndAnAtmosphereSha
 }
 
 TEST_F(LV2SecondaryWindowTest, APreviewTabHoldsTheWholePaneResetWhenOpened) {
-  LV2SecondaryWindow* w = Open(LV2SecondaryWindowEnum::kNetworkView);
-  ASSERT_NE(w, nullptr);
-  Command(w, LV2SecondaryWindow::kAdd3DPreviewTabCommand);
-  auto* preview = dynamic_cast<apSeeView*>(w->GetTabView(2));
+  LV2SecondaryWindow* w = nullptr;
+  apSeeView* preview = OpenWithPreviewTab(w);
   ASSERT_NE(preview, nullptr);
   Orvane::OVPane* tab = w->GetTabStrip()->GetTabPane(2);
   ASSERT_NE(tab, nullptr);
@@ -208,10 +213,8 @@ TEST_F(LV2SecondaryWindowTest, WithoutAMainWindowTabsTakeTheDefaultLabels) {
 }
 
 TEST_F(LV2SecondaryWindowTest, APreviewsTitleAndViewChangesRelabelItsTabWithTheViewModeSuffix) {
-  LV2SecondaryWindow* w = Open(LV2SecondaryWindowEnum::kNetworkView);
-  ASSERT_NE(w, nullptr);
-  Command(w, LV2SecondaryWindow::kAdd3DPreviewTabCommand);
-  auto* preview = dynamic_cast<apSeeView*>(w->GetTabView(2));
+  LV2SecondaryWindow* w = nullptr;
+  apSeeView* preview = OpenWithPreviewTab(w);
   ASSERT_NE(preview, nullptr);
   apSeeViewGLWidget canvas;  // looks through the render camera
   preview->SetCanvas(&canvas);
