@@ -602,13 +602,13 @@ bool apSeeView::HandleKeyUp(OVKeyEvent& event) { return navigation_.HandleKeyEve
 
 bool apSeeView::HandleKeyDown(OVKeyEvent& event) {
   if (apRenderPreparationCount.load() > 0) return true;
+  // A double click consults the modifier as the last key left it, a key the painting took too.
+  if (canvas_) canvas_->SetAltOption((event.modifiers & kOVOptionModifier) != 0);
   LV2PaintManager* paint = LV2PaintManager::Instance();
   if (paint->IsPaintingIn(this) && paint->HandleKeyEvent(this, event) != 0) {
     navigation_.Cancel();
     return true;
   }
-  // A double click consults the modifier as the last key left it.
-  if (canvas_) canvas_->SetAltOption((event.modifiers & kOVOptionModifier) != 0);
   const int action = static_cast<int>(
       LV2InputBindingManager::Instance()->ActionForKeyEvent(kLV2PreviewDomain, event));
   // The navigation manager keeps its move going only when it used the key.

@@ -18,6 +18,8 @@
 #include "lvlib/app/secondary_window_manager.h"
 #include "lvlib/bindings/input_binding_manager.h"
 #include "lvlib/population/populator4.h"
+#include "lvlib/preview/paint_manager.h"
+#include "lvlib/preview/painted_shader.h"
 #include "lvlib/view3d/preview_display_options.h"
 #include "lvlib/view3d/preview_handler.h"
 #include "lvlib/view3d/see_view.h"
@@ -570,6 +572,23 @@ TEST_F(SeeViewKeys, AKeyEventLeavesItsAltOptionBitInTheCanvas) {
   event.modifiers = Orvane::kOVShiftModifier;
   pane->HandleKeyDown(event);
   EXPECT_FALSE(canvas->IsAltOptionHeld());
+
+  // A key the painting session takes still leaves its bit.
+  LV2InputBindingManager* bindings = LV2InputBindingManager::Instance();
+  const Orvane::OVKeyCode key(kKey);
+  const uint32_t alt = Orvane::kOVOptionModifier;
+  bindings->SetBinding(kLV2PaintModeDomain, 0, alt, key,
+                       static_cast<LV2InputAction>(LV2PaintManager::kToggleStrokeTypeAction),
+                       false);
+  LV2PaintManager* paints = LV2PaintManager::Instance();
+  PaintedShader shader;
+  paints->StartPainting(pane.get(), &shader);
+  ASSERT_TRUE(paints->IsPaintingIn(pane.get()));
+  event.modifiers = Orvane::kOVOptionModifier;
+  EXPECT_TRUE(pane->HandleKeyDown(event));
+  EXPECT_TRUE(canvas->IsAltOptionHeld());
+  paints->StopPainting(pane.get());
+  bindings->RemoveBinding(LV2InputBinding(kLV2PaintModeDomain, 0, static_cast<int32_t>(alt), key));
 }
 
 TEST_F(SeeViewKeys, WhileTheSceneIsBusyEveryKeyIsHandledAndNothingHappens) {
