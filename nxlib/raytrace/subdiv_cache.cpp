@@ -231,9 +231,7 @@ void nxSubdivCache::Clear(bool keepBlocks) {
   prepared_ = false;
 }
 
-void nxSubdivCache::AddClient(nxSubdivCacheClient* client) {
-  clients_.push_back(client);
-}
+void nxSubdivCache::AddClient(nxSubdivCacheClient* client) { clients_.push_back(client); }
 
 void nxSubdivCache::RemoveClient(nxSubdivCacheClient* client) {
   clients_.erase(std::remove(clients_.begin(), clients_.end(), client), clients_.end());
@@ -244,9 +242,7 @@ nxSplitPatterns* nxSubdivCache::Patterns() {
   return patterns_.get();
 }
 
-bool nxSubdivCache::IsPrepared() {
-  return prepared_;
-}
+bool nxSubdivCache::IsPrepared() { return prepared_; }
 
 // --- nxSubdivCacheClient
 
