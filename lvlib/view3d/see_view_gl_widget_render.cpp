@@ -370,8 +370,6 @@ void apSeeViewGLWidget::StartRender(bool freshBuffers, bool realTime) {
     if (renderNodeBase) {
       if (previewMode == kModeHeightfield || previewMode == kModeShader) {
         state->shadowsEnabled = 0;
-        state->detailBlending = 0.0;
-        state->reversePrimaryRays = 0;
       } else {
         if (lightingOn || !realTime)
           state->shadowsEnabled = ReadBool(renderNodeBase, "do_shadows", true) ? 1 : 0;
