@@ -58,8 +58,12 @@ class OVGUIParserManager {
   bool CreateAWindow(uint32_t id, const std::string& name) const;
   OVGUITree* GetFirstTree() const { return firstTree_; }
 
-  // Where files are looked up; null for the process's resource manager.
-  void SetResourceManager(OVResourceManager* resources) { resources_ = resources; }
+  // Where files are looked up; null for the process's resource manager. Kept trees are known by
+  // their file's name alone, which another manager may find elsewhere: a change drops them.
+  void SetResourceManager(OVResourceManager* resources) {
+    if (resources != resources_) DestroyAllTrees();
+    resources_ = resources;
+  }
 
   bool ParserStackPush(OVGUIBaseObject* description);
   bool ParserStackPop();

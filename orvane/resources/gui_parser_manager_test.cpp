@@ -468,6 +468,16 @@ TEST_F(GUIParser, TreesAreKeptByNameAndIdsAreNeverReused) {
   parser_->DestroyTree(mended + 100);
   parser_->DestroyTree("no such tree");
   EXPECT_NE(parser_->FindTree(second), nullptr);
+
+  // Another resource manager may find another file by the same name: the kept trees go with the
+  // one that found them; setting the same manager again keeps them.
+  parser_->SetResourceManager(resources_.get());
+  EXPECT_NE(parser_->FindTree(second), nullptr);
+  OVResourceManager other(std::make_unique<TestLookup>(env_.Root()));
+  parser_->SetResourceManager(&other);
+  EXPECT_EQ(parser_->FindTreeByName("kept"), nullptr);
+  EXPECT_EQ(parser_->GetFirstTree(), nullptr);
+  parser_->SetResourceManager(resources_.get());
 }
 
 TEST_F(GUIParser, DestroyingTreesKeepsTheListLinked) {
