@@ -373,11 +373,9 @@ TEST_F(CreateClipDialog, MissingControlsAreSkipped) {
 
 TEST(CreateClipDialogDescription, TheShippedFileHoldsEveryControlOfTheTable) {
   using namespace Orvane::details;
-  Orvane::OVResourceManager resources(std::make_unique<lvtest::ShippedDescriptions>());
+  lvtest::ScopedShippedDescriptions shipped;  // the tree lives while its descriptions are set
   OVGUIParserManager& parser = *OVGUIParserManager::Instance();
-  parser.SetResourceManager(&resources);
   const uint32_t id = parser.CreateTreeFromFile("Lumivale-4", "CreateClipDialog");
-  parser.SetResourceManager(nullptr);
   ASSERT_NE(id, 0u);
   const OVGUITree* tree = parser.FindTree(id);
   const OVGUIWindowObject* window = tree->FindWindow("CreateClip");
