@@ -534,6 +534,7 @@ void apRenderNode::StartRenderSteps(const std::list<int>* frames, unsigned char 
       atmosphere = atmosphere && allowed("allow_atmosphere_visible");
     }
     state->shadowsEnabled = shadows;
+    state->surfaceShadowsEnabled = do_ray_traced_shadows;
     state->surfacesOnPrimaryRays = surfaces;
     state->atmosphereOnPrimaryRays = atmosphere;
     state->detailBlending = subdiv ? subdiv->detail_blending : 0.0;

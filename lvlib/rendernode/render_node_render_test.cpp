@@ -213,6 +213,27 @@ TEST_F(RenderNodeRender, TheRenderStateCarriesTheDetailBlendingAndReversePrimary
   EXPECT_EQ(state->realTime, 0);
 }
 
+// "do_shadows" switches all shadows, "do_ray_traced_shadows" those that surfaces cast.
+TEST_F(RenderNodeRender, TheRenderStateCarriesBothShadowSwitches) {
+  struct Case {
+    unsigned char shadows, rayTraced;
+  };
+  for (const Case& c : {Case{1, 1}, Case{1, 0}, Case{0, 1}}) {
+    SCOPED_TRACE(testing::Message() << int(c.shadows) << int(c.rayTraced));
+    node->SetParam("do_shadows", c.shadows, nxWhoSystem, true);
+    node->SetParam("do_ray_traced_shadows", c.rayTraced, nxWhoSystem, true);
+    Start(nullptr);
+    ASSERT_TRUE(node->IsRendering());
+    const nxRenderState* state = node->Render()->RenderState();
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->shadowsEnabled, c.shadows);
+    EXPECT_EQ(state->surfaceShadowsEnabled, c.rayTraced);
+    testing::internal::CaptureStdout();
+    node->AbortRender();
+    testing::internal::GetCapturedStdout();
+  }
+}
+
 TEST_F(RenderNodeRender, ThreadsComeFromTheCommandLineOverTheLimiter) {
   node->SetParam("enable_thread_limiter", static_cast<unsigned char>(1), nxWhoSystem, true);
   node->SetParam("maximum_threads", 0, nxWhoSystem, true);

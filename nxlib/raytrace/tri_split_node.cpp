@@ -341,14 +341,12 @@ void TrySubdivision(nxTriSplitNode* node, nxRenderState& state, const nxView* vi
                         cache->Used() == used + 2);
   }
   if (split) {
-    // Both centroids first: a child's bound update reads its sibling's.
+    // Both children set up before either bound is passed up: the parent's bound is taken from
+    // both, and a sibling's unset radius would narrow it for good (bounds only shrink).
     for (nxTriSplitNode* child : node->children)
-      if (child) child->centroid = child->Centroid();
-    for (nxTriSplitNode* child : node->children) {
-      if (!child) continue;
-      child->Setup(state);
-      child->UpdateParentBound();
-    }
+      if (child) child->Setup(state);
+    for (nxTriSplitNode* child : node->children)
+      if (child) child->UpdateParentBound();
   } else if (!node->boundFinal) {
     node->MakeLeaf();
   }

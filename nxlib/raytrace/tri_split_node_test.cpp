@@ -435,3 +435,52 @@ TEST_F(SplitFixture, ARayLeavingAFinalNodeUpwardIsRejectedWithoutDescending) {
   nxIntersection hit;
   EXPECT_TRUE(leaf->tri->IntersectRay(ray, 2, hit));
 }
+
+// A long, thin triangle with the least margin splits into unequal children, so a child set up
+// first must not narrow its parent's sphere below what its sibling needs: every node's sphere
+// holds the corners of every leaf below it, and rays just inside the triangle's corners and
+// along its edges, fired into the refined tree, all find it.
+TEST_F(SplitFixture, EveryNodesSphereHoldsWhatLiesBelowItAndEdgeRaysHit) {
+  nxMaterial tight;
+  tight.displacementTolerance = 0.0f;
+  const uint32_t material = scene.AddMaterial(tight);
+  const nxVector p[3] = {{-2.0, -1.0, 0.0}, {2.5, -0.6, 0.0}, {-1.7, 0.4, 0.0}};
+  nxTri t = {};
+  for (int k = 0; k < 3; ++k) t.points[k] = scene.AddPoint(Point(p[k]));
+  t.material = material;
+  t.lastRayStamp = -1;
+  nxTriSplitNode* root = Root(scene.AddTri(t));
+  ASSERT_NE(root, nullptr);
+  const nxVector centre = (p[0] + p[1] + p[2]) * (1.0 / 3.0);
+  // A point of the triangle, pulled towards its centroid by the fraction f.
+  auto inside = [&](const nxVector& q, double f) { return q + (centre - q) * f; };
+  auto fire = [&](const nxVector& at, uint32_t id) {
+    nxRay ray({at.x, at.y, -5}, {at.x, at.y, 5}, id);
+    nxIntersection hit;
+    return Immediate(root, ray, hit) && std::fabs(hit.pos.z) < 1e-9;
+  };
+  for (int k = 0; k < 3; ++k) ASSERT_TRUE(fire(inside(p[k], 0.5), 1));
+
+  int checked = 0;
+  Walk(root, [&](nxTriSplitNode& n) {
+    if (!n.children[0] || !n.children[1]) return;
+    const double slack = 1e-9 * (1.0 + n.radius);
+    Walk(&n, [&](nxTriSplitNode& below) {
+      if (!below.leaf) return;
+      ++checked;
+      for (const nxVector& corner : below.corners)
+        EXPECT_LE((corner - n.centroid).Length(), n.radius + slack);
+    });
+  });
+  EXPECT_GT(checked, 0);
+
+  uint32_t id = 2;
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_TRUE(fire(inside(p[k], 0.02), id++));
+    for (const double s : {0.25, 0.5, 0.75}) {
+      const nxVector onEdge = p[k] + (p[(k + 1) % 3] - p[k]) * s;
+      EXPECT_TRUE(fire(inside(onEdge, 0.02), id++)) << s;
+    }
+  }
+}

@@ -18,6 +18,7 @@
 #include "nxlib/render/render_ray_elements.h"
 #include "nxlib/render/render_target.h"
 #include "nxlib/render/sample_pattern.h"
+#include "nxlib/render/sample_seeds.h"
 #include "nxlib/render/view.h"
 #include "nxlib/scene/private_globals.h"
 
@@ -118,10 +119,7 @@ int nxBucketRender::TraceSample(nxRenderState& state, int sx, int sy) {
   // The same sub-pixel always gets the same jitter and the same draws while it is traced,
   // whichever worker renders it and whenever, and in whichever tile of the frame: the thread's
   // generator starts from its seed, counted from the frame's corner.
-  const int64_t m = margin_;
-  const int64_t seed = (sx - (frame.x0 - m) * aa) +
-                       (sy - (frame.y0 - m) * aa) * static_cast<int64_t>(frame.x1 - frame.x0);
-  nxSeedThreadDraws(state, static_cast<uint64_t>(seed));
+  nxSeedThreadDraws(state, nxSubPixelSeed(frame, margin_, aa, sx, sy));
   nxMersenneTwister& twister = *state.context->rand;
   const double u1 = static_cast<double>(twister.genrand()) * kUnit32;
   const double u2 = static_cast<double>(twister.genrand()) * kUnit32;
@@ -278,22 +276,17 @@ int nxBucketRender::TraceCurrentPixel(nxRenderState& state, double blockWidth, d
   // A block's jitter and its lights' draws (which rays it traces, in which directions) start
   // from seeds of the block's pixel, as a sub-pixel's do in the final pass: the caches it fills
   // are the same whichever worker traces it, and whatever that worker traced before.
-  const int64_t key = (m + bv.windowX0 + static_cast<int64_t>(std::floor(pendingX_)) - frame.x0) +
-                      (m + bv.windowY0 + static_cast<int64_t>(std::floor(pendingY_)) - frame.y0) *
-                          static_cast<int64_t>(frame.x1 - frame.x0 + 2 * m);
-  nxSeedThreadDraws(state, static_cast<uint64_t>(key));
+  const int blockX = bv.windowX0 + static_cast<int>(std::floor(pendingX_));
+  const int blockY = bv.windowY0 + static_cast<int>(std::floor(pendingY_));
+  nxSeedThreadDraws(state, nxPrePassPixelSeed(frame, m, blockX, blockY));
   // A shadow held from the block the worker traced before is history too.
   if (nxLightState* lights = state.context->lightStates.get())
     for (int j = 0; j < state.context->numLights; ++j) lights[j].heldValid = false;
   nxMersenneTwister& rand = *state.context->rand;
   const double u1 = static_cast<double>(rand.genrand()) * kUnit32;
   const double u2 = static_cast<double>(rand.genrand()) * kUnit32;
-  const double jx =
-      0.5 * jitter(m + bv.windowY0 + static_cast<int64_t>(std::floor(pendingY_)) - frame.y0) +
-      0.5 * u1;
-  const double jy =
-      0.5 * jitter(m + bv.windowX0 + static_cast<int64_t>(std::floor(pendingX_)) - frame.x0) +
-      0.5 * u2;
+  const double jx = 0.5 * jitter(m + blockY - frame.y0) + 0.5 * u1;
+  const double jy = 0.5 * jitter(m + blockX - frame.x0) + 0.5 * u2;
   const double x = bv.windowX0 + pendingX_ + jx * blockWidth;
   const double y = bv.windowY0 + pendingY_ + jy * blockHeight;
   const int fx = static_cast<int>(std::floor(x)), fy = static_cast<int>(std::floor(y));
