@@ -33,7 +33,6 @@ nxPrivateGlobals::nxPrivateGlobals() {
   nxOutMsg("Constructing nxPrivateGlobals");
   nxNoiseInit();
   sphereDirections_ = std::make_unique<std::vector<nxVector>>();
-  nxGenerateSphereDirections(*sphereDirections_, kSphereDirections, kSphereDirectionSeed);
   threadSlots_.reset(new nxThreadShadingSlot[static_cast<size_t>(nxMaxThreads())]);
   if (gGlobals == this) gSlotsAlive.store(true, std::memory_order_release);
   readBurstTime = SecondsNow();
@@ -43,6 +42,13 @@ nxPrivateGlobals::nxPrivateGlobals() {
   readBurstCount = 0;
   if (!blockChunks_[0]) blockChunks_[0].reset(new Block*[kChunkBlocks]());
   nxShadingInterface::ABIStaticInit();
+}
+
+const std::vector<nxVector>& nxPrivateGlobals::SphereDirections() const {
+  std::call_once(sphereDirectionsOnce_, [this] {
+    nxGenerateSphereDirections(*sphereDirections_, kSphereDirections, kSphereDirectionSeed);
+  });
+  return *sphereDirections_;
 }
 
 nxPrivateGlobals::~nxPrivateGlobals() {

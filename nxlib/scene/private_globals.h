@@ -34,7 +34,8 @@ class nxPrivateGlobals {
   }
   size_t NumMaterialBlocks() const { return blockCount_.load(std::memory_order_acquire); }
 
-  const std::vector<nxVector>& SphereDirections() const { return *sphereDirections_; }
+  // Made on first use, not at load: every process loads the library, few trace with the table.
+  const std::vector<nxVector>& SphereDirections() const;
   nxThreadShadingSlot& ThreadSlot(int index) { return threadSlots_[index]; }
   // False once the slots are gone at exit: states destroyed later have nothing to give back.
   static bool ThreadSlotsAlive();
@@ -63,6 +64,7 @@ class nxPrivateGlobals {
   }
 
   std::unique_ptr<std::vector<nxVector>> sphereDirections_;
+  mutable std::once_flag sphereDirectionsOnce_;
   std::unique_ptr<nxThreadShadingSlot[]> threadSlots_;
   std::unique_ptr<Block*[]> blockChunks_[kMaxChunks];
   std::atomic<size_t> blockCount_{0};
