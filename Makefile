@@ -44,8 +44,9 @@ build: configure
 
 # The plain build's executables then also run once whole each, in a shuffled order (label
 # "shuffled"), after the one-process-per-test pass so that the two never share a test's files.
-# A sanitized build leaves out the renders labelled "repeat": the same code again on other worker
-# counts or bucket cuts, whose frames only a plain build needs to compare.
+# A sanitized build leaves out the tests labelled "repeat": renders of the same code again on other
+# worker counts, bucket cuts or file layouts, whose frames only a plain build needs to compare, and
+# the format check.
 ifeq ($(SANITIZE),)
   TEST_EXCLUDE := shuffled
 else
