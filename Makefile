@@ -44,8 +44,16 @@ build: configure
 
 # The plain build's executables then also run once whole each, in a shuffled order (label
 # "shuffled"), after the one-process-per-test pass so that the two never share a test's files.
+# A sanitized build leaves out the tests labelled "repeat": renders of the same code again on other
+# worker counts, bucket cuts or file layouts, whose frames only a plain build needs to compare, and
+# the format check.
+ifeq ($(SANITIZE),)
+  TEST_EXCLUDE := shuffled
+else
+  TEST_EXCLUDE := ^(shuffled|repeat)$$
+endif
 test: build
-	cd $(BUILD) && ASAN_OPTIONS=detect_leaks=0 TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan.supp ignore_noninstrumented_modules=1" ctest --output-on-failure -j $(JOBS) -LE shuffled
+	cd $(BUILD) && ASAN_OPTIONS=detect_leaks=0 TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan.supp ignore_noninstrumented_modules=1" ctest --output-on-failure -j $(JOBS) -LE '$(TEST_EXCLUDE)'
 ifeq ($(SANITIZE),)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L shuffled
 endif
