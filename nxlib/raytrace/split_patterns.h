@@ -22,7 +22,7 @@ struct nxTri;
 // splits, the view and the state's detail values: so each is worked out once per thread and
 // copied after. The nodes of a cache keep the index of their pattern; a cache flush, or the fresh
 // cache of a lazily filled value, finds the patterns where it left them, which changes nothing
-// but the time. Owned by the subdivision caches of one thread context and used under their lock.
+// but the time. Owned by the subdivision caches of one thread context and used by its thread only.
 class nxSplitPatterns {
  public:
   // What one thread's patterns may hold; past it, splits are worked out as if there were none.
