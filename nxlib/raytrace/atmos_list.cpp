@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "nxlib/foundation/intersection.h"
 #include "nxlib/image/image_list.h"
@@ -45,22 +46,33 @@ void nxAtomicIntegrator::ResizeShaderData() {
 }
 
 nxAtmosSample* nxAtomicIntegrator::AddSample(nxAtmosShader* shader, const nxVector& position) {
-  if (!samples_) {
-    samples_.reset(new nxAtmosSample[kMaxSamples]);
-    sortKeys_.reset(new nxTaggedSortElmt[kMaxSamples]);
-  }
-  if (sampleCount_ >= kMaxSamples) {
-    if (warnOverflow_) {
-      nxOutWarning("Volumetric Integrator exceeded the max number of samples!");
-      warnOverflow_ = false;
+  if (sampleCount_ >= sampleCapacity_) {
+    if (sampleCount_ >= kMaxSamples) {
+      if (warnOverflow_) {
+        nxOutWarning("Volumetric Integrator exceeded the max number of samples!");
+        warnOverflow_ = false;
+      }
+      return nullptr;
     }
-    return nullptr;
+    GrowSamples();
   }
   nxAtmosSample& sample = samples_[sampleCount_++];
   sample.shader = shader;
   sample.position = position;
   sample.holdout = currentMode_ != 2;
   return &sample;
+}
+
+void nxAtomicIntegrator::GrowSamples() {
+  const int32_t grown = std::min(kMaxSamples, std::max(kFirstSamples, 2 * sampleCapacity_));
+  std::unique_ptr<nxAtmosSample[]> samples(new nxAtmosSample[static_cast<size_t>(grown)]);
+  // Every place moves as it stands, also what earlier rays left in places past this ray's
+  // samples: a place holds what it would have held in arrays of the full size.
+  std::copy_n(samples_.get(), sampleCapacity_, samples.get());
+  samples_ = std::move(samples);
+  // The keys are written afresh by every Shade.
+  sortKeys_.reset(new nxTaggedSortElmt[static_cast<size_t>(grown)]);
+  sampleCapacity_ = grown;
 }
 
 void nxAtomicIntegrator::Shade(nxRenderState& state) {

@@ -37,6 +37,9 @@ struct nxAtmosSample {
 class nxAtomicIntegrator {
  public:
   static constexpr int kMaxSamples = 16384;
+  // The sample arrays start with this many places and double up to kMaxSamples: a frame keeps
+  // an integrator for every thread and ray depth, and each holds what its longest ray needed.
+  static constexpr int kFirstSamples = 256;
 
   explicit nxAtomicIntegrator(nxAtmosList& list);
   ~nxAtomicIntegrator();
@@ -46,10 +49,13 @@ class nxAtomicIntegrator {
   // Null when the ray has all the samples it may have.
   nxAtmosSample* AddSample(nxAtmosShader* shader, const nxVector& position);
   void Shade(nxRenderState& state);
+  // The samples the arrays hold places for.
+  int SampleCapacity() const { return sampleCapacity_; }
 
  private:
   friend class nxAtmosList;
   void ResizeShaderData();
+  void GrowSamples();
 
   nxAtmosList* list_;
   std::unique_ptr<void*[]> shaderData_;
@@ -57,6 +63,7 @@ class nxAtomicIntegrator {
   std::unique_ptr<nxAtmosSample[]> samples_;
   std::unique_ptr<nxTaggedSortElmt[]> sortKeys_;
   int32_t sampleCount_ = 0;
+  int32_t sampleCapacity_ = 0;
   int32_t currentMode_ = 2;
   bool currentReflections_ = true;
   bool currentShadows_ = true;

@@ -36,6 +36,7 @@ class FixedAtmos : public nxAtmosShader {
       }
       s->shaderIndex = i;
     }
+    capacity = integrator.SampleCapacity();
     return data ? data : &token;
   }
   void ShadeSample(nxRenderState& state, nxAtmosSample& sample) override {
@@ -54,7 +55,7 @@ class FixedAtmos : public nxAtmosShader {
 
   std::vector<FixedSample> samples_;
   int token = 0;
-  int generated = 0, refused = 0, freed = 0;
+  int generated = 0, refused = 0, freed = 0, capacity = 0;
   std::vector<int> shaded;
   std::vector<bool> sawDoCo;
 };
@@ -141,6 +142,25 @@ TEST(AtmosList, SamplesAreSortedOnlyWhenColourOrAlphaIsWanted) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(shader.shaded, std::vector<int>({0, 1, 2}));
   }
+}
+
+TEST(AtmosList, TheSampleArraysGrowWithTheLongestRayAndKeepItsSamples) {
+  // Transparent samples, far to near: every one is shaded, nearest first.
+  const int n = 2 * nxAtomicIntegrator::kFirstSamples + 1;
+  std::vector<FixedSample> descending;
+  for (int i = 0; i < n; ++i) descending.push_back({1000.0 - i, 0.0f, nxFCol()});
+  FixedAtmos few({{30, 0.0f, nxFCol()}, {20, 0.0f, nxFCol()}});
+  FixedAtmos many(descending);
+  nxAtmosList fewList, manyList;
+  fewList.Add(&few, kVisible);
+  manyList.Add(&many, kVisible);
+  Ray ray;
+  ASSERT_TRUE(ray.Shade(fewList));
+  EXPECT_EQ(few.capacity, nxAtomicIntegrator::kFirstSamples);
+  ASSERT_TRUE(ray.Shade(manyList));
+  EXPECT_EQ(many.capacity, 4 * nxAtomicIntegrator::kFirstSamples);
+  ASSERT_EQ(many.shaded.size(), static_cast<size_t>(n));
+  for (int k = 0; k < n; ++k) EXPECT_EQ(many.shaded[static_cast<size_t>(k)], n - 1 - k);
 }
 
 TEST(AtmosList, AHoldoutOnACameraRayDarkensWithoutAdding) {

@@ -48,9 +48,10 @@ uint32_t nxSplitPatterns::Add(int tree, const nxRenderTri* root) {
   const int64_t bytes = static_cast<int64_t>(sizeof(Pattern) + (root ? sizeof(nxRenderTri) : 0));
   if (bytes_ + bytes > kBudgetBytes) return 0;
   bytes_ += bytes;
-  patterns_.emplace_back();
-  Pattern& p = patterns_.back();
+  if (count_ % kBlockPatterns == 0) blocks_.push_back(std::make_unique<Pattern[]>(kBlockPatterns));
+  Pattern& p = blocks_.back()[count_ % kBlockPatterns];
+  ++count_;
   if (root) p.tri = std::make_unique<nxRenderTri>(*root);
   p.tree = tree;
-  return static_cast<uint32_t>(patterns_.size());
+  return static_cast<uint32_t>(count_);
 }

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -22,7 +21,7 @@ struct nxTri;
 // splits, the view and the state's detail values: so each is worked out once per thread and
 // copied after. The nodes of a cache keep the index of their pattern; a cache flush, or the fresh
 // cache of a lazily filled value, finds the patterns where it left them, which changes nothing
-// but the time. Owned by the subdivision caches of one thread context and used under their lock.
+// but the time. Owned by the subdivision caches of one thread context and used by its thread only.
 class nxSplitPatterns {
  public:
   // What one thread's patterns may hold; past it, splits are worked out as if there were none.
@@ -50,8 +49,13 @@ class nxSplitPatterns {
   void SetRoot(int tree, const nxTri* sceneTri, const nxGeomGroup* group, uint32_t pattern);
   // A new pattern of tree, holding a copy of root when given, or 0 when the budget is spent.
   uint32_t Add(int tree, const nxRenderTri* root = nullptr);
-  Pattern& At(uint32_t pattern) { return patterns_[pattern - 1]; }
-  size_t Count() const { return patterns_.size(); }
+  Pattern& At(uint32_t pattern) {
+    const size_t i = pattern - 1;
+    return blocks_[i / kBlockPatterns][i % kBlockPatterns];
+  }
+  size_t Count() const { return count_; }
+  // The bytes the budget counts for what was added.
+  int64_t Bytes() const { return bytes_; }
 
  private:
   struct Tree {
@@ -61,7 +65,12 @@ class nxSplitPatterns {
     std::unordered_map<const nxTri*, std::vector<std::pair<const nxGeomGroup*, uint32_t>>> roots;
   };
   std::vector<Tree> trees_;
-  std::deque<Pattern> patterns_;  // index + 1 is a pattern's number; references stay valid
+  // Patterns in blocks of kBlockPatterns, each allocated with its first: a pattern alone is
+  // too small for an allocation of its own. Index + 1 is a pattern's number; references stay
+  // valid.
+  static constexpr size_t kBlockPatterns = 256;
+  std::vector<std::unique_ptr<Pattern[]>> blocks_;
+  size_t count_ = 0;
   int64_t bytes_ = 0;
   const nxView* view_ = nullptr;
 };

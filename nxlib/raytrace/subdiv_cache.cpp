@@ -259,14 +259,8 @@ void nxSubdivCacheClient::Attach() {
   for (Row& row : rows_) {
     row.rayCode = 0;
     row.candidateCount = 0;
-    row.first = -1;
   }
-  for (Scratch& at : scratch_) {
-    at.row = -1;
-    at.kept = false;
-  }
-  head_ = 0;
-  wrapped_ = false;
+  EmptyStore();
   nextRow = 0;
   for (RayCodeData& code : rayCodes_) {
     code.radiusScale = code.detailScale = 2.0;
@@ -287,15 +281,19 @@ void nxSubdivCacheClient::ReleaseRow(int i) {
 
 void nxSubdivCacheClient::ReleaseAll() {
   for (int i = 0; i < kRows; ++i) ReleaseRow(i);
+  EmptyStore();
+  for (RayCodeData& code : rayCodes_) code.lastHitGroup = nullptr;
+}
+
+void nxSubdivCacheClient::EmptyStore() {
   for (Row& row : rows_) row.first = -1;
   for (Scratch& at : scratch_) {
     at.row = -1;
     at.kept = false;
   }
-  // Every row is free: the store fills from its start again.
+  // No row holds a place: the store fills from its start again.
   head_ = 0;
   wrapped_ = false;
-  for (RayCodeData& code : rayCodes_) code.lastHitGroup = nullptr;
 }
 
 void nxSubdivCacheClient::Reset() {

@@ -250,6 +250,8 @@ class nxSubdivCacheClient {
   int Place(int n);
   // Released, and no candidates left.
   void Forget(int row);
+  // No row keeps candidates in the store or a scratch list, and the store fills from its start.
+  void EmptyStore();
 
   bool attached_ = false;
   nxSubdivCache* cache_;

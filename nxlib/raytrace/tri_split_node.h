@@ -19,7 +19,7 @@ struct nxRenderStateSetup;
 struct nxTri;
 
 // One per slot of a subdivision-cache node block; never freed on its own, valid until the cache
-// is flushed. Every operation runs on the cache's thread with the cache's lock held.
+// is flushed. Every operation runs on the thread that owns the cache.
 struct nxTriSplitNode {
   // The radius a final leaf keeps, and the least margin over the flat triangle, in longest
   // edges.
@@ -74,7 +74,7 @@ struct nxSplitNodeBound {
 nxSplitNodeBound nxCandidateBound(const nxTriSplitNode& node);
 
 // The root node of a scene triangle: its corners in world space, displaced through the
-// triangle's material. The caller holds the cache lock and found no root for sceneTri; null
+// triangle's material. The caller, on the cache's thread, found no root for sceneTri; null
 // when the cache has no slot left (the cache is then full).
 nxTriSplitNode* nxCreateRootSplitNode(nxSubdivCache& cache, const nxScene& scene,
                                       const nxTri* sceneTri, nxGeomGroup* group,
