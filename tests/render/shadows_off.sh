@@ -10,13 +10,8 @@ set -u
 [ $# -eq 8 ] || { echo "usage: shadows_off.sh LVRENDER ROWS PLUGINS PROJECT GOLDEN OUT SKY MIN_GAIN" >&2; exit 2; }
 lvrender=$1 rows=$2 plugins=$3 project=$4 golden=$5 out=$6 sky=$7 gain=$8
 
-rm -rf "$out" && mkdir -p "$out/no-config" || exit 2
-sed -e 's/^\(\t*do_ray_traced_shadows = \)"1"$/\1"0"/' "$project" >"$out/p.lvd"
-grep -q '^	*do_ray_traced_shadows = "0"$' "$out/p.lvd" || { echo "FAIL: the project has no ray-traced shadows to switch off"; exit 1; }
-LUMIVALE_PLUGIN_PATH=$plugins XDG_CONFIG_HOME=$out/no-config \
-  "$lvrender" "$out/p.lvd" -r -f 1 -threads 2 -o "$out/frame.exr" >"$out/stdout" 2>&1 </dev/null ||
-  { echo "FAIL: lvrender ended with status $?"; cat "$out/stdout"; exit 1; }
-if grep -q "ERROR: " "$out/stdout"; then echo "FAIL: lvrender printed an error"; cat "$out/stdout"; exit 1; fi
+. "$(dirname "$0")/switched_off.sh"
+render_switched_off do_ray_traced_shadows "ray-traced shadows" "$lvrender" "$plugins" "$project" "$out"
 
 "$rows" "$golden" | grep -E '^[0-9]+ ' >"$out/shadowed.rows" || exit 1
 "$rows" "$out/frame.exr" | grep -E '^[0-9]+ ' >"$out/unshadowed.rows" || exit 1

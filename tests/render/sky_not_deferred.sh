@@ -13,13 +13,8 @@ set -u
 [ $# -eq 10 ] || { echo "usage: sky_not_deferred.sh LVRENDER ROWS COMPARE PLUGINS PROJECT GOLDEN OUT SKY SAME MIN_PSNR" >&2; exit 2; }
 lvrender=$1 rows=$2 compare=$3 plugins=$4 project=$5 golden=$6 out=$7 sky=$8 same=$9 psnr=${10}
 
-rm -rf "$out" && mkdir -p "$out/no-config" || exit 2
-sed -e 's/^\(\t*ray_trace_atmosphere = \)"1"$/\1"0"/' "$project" >"$out/p.lvd"
-grep -q '^	*ray_trace_atmosphere = "0"$' "$out/p.lvd" || { echo "FAIL: the project defers no atmosphere to switch off"; exit 1; }
-LUMIVALE_PLUGIN_PATH=$plugins XDG_CONFIG_HOME=$out/no-config \
-  "$lvrender" "$out/p.lvd" -r -f 1 -threads 2 -o "$out/frame.exr" >"$out/stdout" 2>&1 </dev/null ||
-  { echo "FAIL: lvrender ended with status $?"; cat "$out/stdout"; exit 1; }
-if grep -q "ERROR: " "$out/stdout"; then echo "FAIL: lvrender printed an error"; cat "$out/stdout"; exit 1; fi
+. "$(dirname "$0")/switched_off.sh"
+render_switched_off ray_trace_atmosphere "deferred atmosphere" "$lvrender" "$plugins" "$project" "$out"
 
 # "ROW R G B" lines of each frame's top rows.
 "$rows" "$golden" | grep -E '^[0-9]+ ' | head -n "$sky" >"$out/deferred.rows" || exit 1
