@@ -143,9 +143,12 @@ TEST_F(PartsShaderTest, SeveralThreadsShadeWhileTheMapIsRebuilt) {
       for (int i = 0; i < kCalls; ++i) parts->Shade(states[t]->ShadingInterface());
     });
   }
+  // Renamed before the threads start: a parameter is not written while shading threads read it.
+  // What they share is the map, marked out of date by every child change and rebuilt by
+  // whichever thread looks a name up next, while the others look names up.
+  part->SetParam("part", nxString("Steel"), nullptr);
   go = true;
-  for (int i = 0; i < 200; ++i)
-    part->SetParam("part", nxString(i % 2 ? "Metal" : "Steel"), nullptr);
+  for (int i = 0; i < 200; ++i) parts->SetOutOfDate();
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(wood->shaded, kThreads * kCalls);
   EXPECT_EQ(metal->shaded, 0);

@@ -191,9 +191,10 @@ TEST_F(AtomicFileTest, SignalDuringTheWriteRemovesTheTemporaryAndStillEndsThePro
       if (!file.Open(target.c_str()) || !file.Write(std::string(4096, 'x'))) _exit(3);
       raise(signal);
       // The signal ends the process; a runtime that delivers it late (ThreadSanitizer's does, at
-      // its next call) gets a few seconds, then the alarm's signal fails the test.
+      // a call it intercepts, which pause is not) gets a few seconds of such calls, then the
+      // alarm's signal fails the test.
       alarm(10);
-      for (;;) pause();
+      for (;;) usleep(1000);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
