@@ -241,12 +241,16 @@ bool nxBucketRender::GetDirtyPixels(int* x0, int* y0, int* x1, int* y1) {
           }
       }
     }
+    // Cleared under the same lock as the copy: a rectangle the worker marks after this fetch
+    // must stay for the next one.
+    dirty_ = false;
+    dirtyX0_ = dirtyY0_ = 0;
+    dirtyX1_ = dirtyY1_ = -1;
   }
   if (x0) *x0 = a;
   if (y0) *y0 = b;
   if (x1) *x1 = c;
   if (y1) *y1 = d;
-  ResetDirtyRect();
   ReleaseFetchWait();
   return wasDirty;
 }
