@@ -4,32 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include "lvlib/app/ap_main.h"
 #include "lvlib/view3d/preview_handler.h"
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/class_pool.h"
 
 namespace {
 
-class TestSun : public nxBase {
- public:
-  TestSun() {
-    Param(enable, "enable", 1);
-    Param(heading, "heading", 0.0);
-    Param(elevation, "elevation", 0.0);
-  }
-  unsigned char enable = 1;
-  double heading = 0.0;
-  double elevation = 0.0;
-};
-
-nxBase* MakeSun() { return new TestSun; }
-void DestroySun(nxBase* node) { delete node; }
-
-// The class of that name may already be the real sunlight; only its parameters are used.
+// The application's own sunlight: a stand-in registered under its name would stay in the
+// process's class pool, and later tests that make a sunlight would get the stand-in.
 nxBase* AddSun(nxBase& root, double heading, bool enabled) {
-  int id = -1;
-  if (!nxClasses.FindClassIdFromClassName(id, nxString("sunlight")))
-    nxClasses.AddClass(nxString(), nxString("sunlight"), MakeSun, DestroySun, nxString());
+  apRegisterBuiltInClasses();
   nxBase* sun = nxClasses.CreateObjectLean(nxString("sunlight"), &root, 1);
   sun->SetParam("heading", heading, nullptr, true);
   sun->SetParam("elevation", 30.0, nullptr, true);

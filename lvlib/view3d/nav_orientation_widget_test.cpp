@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "lvlib/app/ap_main.h"
 #include "lvlib/preview/recorded_gl_for_tests.h"
 #include "lvlib/undo/undo_test_world.h"
 #include "lvlib/view3d/see_view_gl_widget.h"
@@ -13,25 +14,10 @@
 
 namespace {
 
-class TestSun : public nxBase {
- public:
-  TestSun() {
-    Param(enable, "enable", static_cast<unsigned char>(1));
-    Param(heading, "heading", 0.0);
-    Param(elevation, "elevation", 0.0);
-  }
-  unsigned char enable = 1;
-  double heading = 0.0;
-  double elevation = 0.0;
-};
-
-// The class of that name may already be the real sunlight; only its parameters are used.
+// The application's own sunlight: a stand-in registered under its name would stay in the
+// process's class pool, and later tests that make a sunlight would get the stand-in.
 nxBase* AddSun(nxBase& root, double heading, bool enabled) {
-  int id = -1;
-  if (!nxClasses.FindClassIdFromClassName(id, nxString("sunlight")))
-    nxClasses.AddClass(
-        nxString(), nxString("sunlight"), [] { return static_cast<nxBase*>(new TestSun); },
-        [](nxBase* node) { delete node; }, nxString());
+  apRegisterBuiltInClasses();
   nxBase* sun = nxClasses.CreateObjectLean(nxString("sunlight"), &root, 1);
   sun->SetParam("heading", heading, nullptr, true);
   sun->SetParam("enable", static_cast<unsigned char>(enabled ? 1 : 0), nullptr, true);
