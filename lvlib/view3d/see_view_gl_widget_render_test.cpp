@@ -59,7 +59,9 @@ class ImageNode : public nxBase {
 // Steps a canvas until its driver says there is nothing more to do, for at most a minute: the
 // shade threads finish in their own time, and a count of steps ran out on a loaded machine.
 void StepUntilFinished(apSeeViewGLWidget& canvas) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  // A guard against a hang, not a timing: a sanitized build on a loaded machine took over a
+  // minute for the refining scene.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
   while (std::chrono::steady_clock::now() < deadline) {
     if (!canvas.RenderMore() && canvas.GetStatusText() == apSeeViewGLWidget::kFinishedText) return;
     std::this_thread::yield();
