@@ -56,11 +56,10 @@ class ImageNode : public nxBase {
   double aspect = 1.0, padding = 0.0;
 };
 
-// Steps a canvas until its driver says there is nothing more to do, for at most a minute: the
-// shade threads finish in their own time, and a count of steps ran out on a loaded machine.
+// Steps a canvas until its driver says there is nothing more to do, for at most five minutes:
+// the shade threads finish in their own time, and a count of steps ran out on a loaded machine.
+// A guard against a hang, not a timing: a sanitized build on a loaded machine took over a minute.
 void StepUntilFinished(apSeeViewGLWidget& canvas) {
-  // A guard against a hang, not a timing: a sanitized build on a loaded machine took over a
-  // minute for the refining scene.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
   while (std::chrono::steady_clock::now() < deadline) {
     if (!canvas.RenderMore() && canvas.GetStatusText() == apSeeViewGLWidget::kFinishedText) return;
