@@ -17,11 +17,9 @@ inline uint64_t nxSubPixelSeed(const nxRenderWindow& frame, int margin, int aa, 
   return static_cast<uint64_t>(x + y * row);
 }
 
-// A pre-pass block at pixel (px, py), counted down from the top of the generator's 32 seed bits
-// so that the pre pass and the final pass never draw alike.
+// A pre-pass block at pixel (px, py): counted as a sub-pixel of one sample a side, but down from
+// the top of the generator's 32 seed bits, so that the pre pass and the final pass never draw
+// alike.
 inline uint64_t nxPrePassPixelSeed(const nxRenderWindow& frame, int margin, int px, int py) {
-  const int64_t row = frame.x1 - frame.x0 + 2 * static_cast<int64_t>(margin);
-  const int64_t x = px - static_cast<int64_t>(frame.x0 - margin);
-  const int64_t y = py - static_cast<int64_t>(frame.y0 - margin);
-  return static_cast<uint64_t>(0xffffffffll - (x + y * row));
+  return 0xffffffffull - nxSubPixelSeed(frame, margin, 1, px, py);
 }
