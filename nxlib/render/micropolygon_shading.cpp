@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "nxlib/foundation/tri_normal.h"
 #include "nxlib/image/image_list.h"
@@ -62,6 +63,15 @@ struct Projection {
     }
   }
 };
+
+// The versions of nxApplyDiceDecision, nxRenderMicropolygon and nxShadeMicropolygon that take
+// the triangle's projection when the caller already made it (null: they make their own).
+void ApplyDiceDecision(const nxMicropolygonContext& mc, nxRenderState& state, nxRenderTri& tri,
+                       double v, int e0, int e1, const Projection* projection);
+void RenderMicropolygon(const nxMicropolygonContext& mc, nxRenderState& state, nxRenderTri& tri,
+                        const Projection* projection);
+void ShadeMicropolygon(const nxMicropolygonContext& mc, nxRenderState& state, nxRenderTri& tri,
+                       bool& shaded, bool& recorded, const Projection* projection);
 
 // Offsets of the cached results whose three floats are not colour channels: the cloud
 // position, then its 2D motion and depth.
@@ -356,14 +366,31 @@ void nxProcessMicroTri(const nxMicropolygonContext& mc, nxRenderState& state, nx
   const double v = view.TriVisibility(vt, lo, hi, tolerance, mc.backfaceCulling, 0.5,
                                       state.rayDetail, state.triVisibilityDetail, mc.dice,
                                       mc.splitFlags, false, edge, mc.jitterTable);
-  nxApplyDiceDecision(mc, state, tri, v, edge[0], edge[1]);
+  // The corners stay where they are until the triangle is drawn: its projection serves there.
+  ApplyDiceDecision(mc, state, tri, v, edge[0], edge[1], &pr);
 }
 
 void nxApplyDiceDecision(const nxMicropolygonContext& mc, nxRenderState& state, nxRenderTri& tri,
                          double v, int e0, int e1) {
+  ApplyDiceDecision(mc, state, tri, v, e0, e1, nullptr);
+}
+
+void nxRenderMicropolygon(const nxMicropolygonContext& mc, nxRenderState& state, nxRenderTri& tri) {
+  RenderMicropolygon(mc, state, tri, nullptr);
+}
+
+void nxShadeMicropolygon(const nxMicropolygonContext& mc, nxRenderState& state, nxRenderTri& tri,
+                         bool& shaded, bool& recorded) {
+  ShadeMicropolygon(mc, state, tri, shaded, recorded, nullptr);
+}
+
+namespace {
+
+void ApplyDiceDecision(const nxMicropolygonContext& mc, nxRenderState& state, nxRenderTri& tri,
+                       double v, int e0, int e1, const Projection* projection) {
   if (v < 1.0) return;
   if (v == 1.0 || e0 < 0 || e0 > 2 || e1 < 0 || e1 > 2 || e0 == e1) {
-    nxRenderMicropolygon(mc, state, tri);
+    RenderMicropolygon(mc, state, tri, projection);
     Count(mc, 1);
     return;
   }
@@ -385,7 +412,7 @@ void nxApplyDiceDecision(const nxMicropolygonContext& mc, nxRenderState& state, 
   }
   // A split vertex on a corner would give a child equal to its parent, split forever.
   if (!tri.SplitEdge(state, view, e0, e1, v - 1.0, 0.5, material)) {
-    nxRenderMicropolygon(mc, state, tri);
+    RenderMicropolygon(mc, state, tri, projection);
     Count(mc, 1);
     return;
   }
@@ -422,9 +449,10 @@ void nxApplyDiceDecision(const nxMicropolygonContext& mc, nxRenderState& state, 
   Count(mc, 3);
 }
 
-void nxRenderMicropolygon(const nxMicropolygonContext& mc, nxRenderState& state, nxRenderTri& tri) {
+void RenderMicropolygon(const nxMicropolygonContext& mc, nxRenderState& state, nxRenderTri& tri,
+                        const Projection* projection) {
   bool shaded = false, recorded = false;
-  nxShadeMicropolygon(mc, state, tri, shaded, recorded);
+  ShadeMicropolygon(mc, state, tri, shaded, recorded, projection);
   if (mc.handler) mc.handler(mc.handlerOwner, state, tri, true);
   if (recorded && MaxAbs(state.Oo_surf) >= 0.5f) {
     if (mc.handler) mc.handler(mc.handlerOwner, state, tri, false);
@@ -432,12 +460,14 @@ void nxRenderMicropolygon(const nxMicropolygonContext& mc, nxRenderState& state,
   }
 }
 
-void nxShadeMicropolygon(const nxMicropolygonContext& mc, nxRenderState& state, nxRenderTri& tri,
-                         bool& shaded, bool& recorded) {
+void ShadeMicropolygon(const nxMicropolygonContext& mc, nxRenderState& state, nxRenderTri& tri,
+                       bool& shaded, bool& recorded, const Projection* projection) {
   shaded = recorded = false;
   const nxView& view = *mc.view;
   const nxMaterial* material = tri.GetMaterial();
-  const Projection pr(view, tri, mc.stillShutter);
+  std::optional<Projection> own;
+  if (!projection) own.emplace(view, tri, mc.stillShutter);
+  const Projection& pr = projection ? *projection : *own;
   // The state is filled after the occlusion query: a pending parent is shaded in between.
   auto setCorners = [&state, &tri]() {
     state.Oo_surf = kWhite;
@@ -541,6 +571,8 @@ void nxShadeMicropolygon(const nxMicropolygonContext& mc, nxRenderState& state, 
   recorded = true;
   Count(mc, 2);
 }
+
+}  // namespace
 
 void nxRasteriseMicropolygon(const nxMicropolygonContext& mc) {
   if (mc.pattern) {

@@ -212,6 +212,7 @@ void nxSamplePattern::SetupMicropolygon(const nxSamplePoint open[3], const nxSam
     f = focusDistance_ < 0.0f ? -1e6f : 1e6f;
   else
     f = 1.0f / focusDistance_;
+  bool alike = true;
   for (int i = 0; i < n_; ++i) {
     nxSampleTri& tri = sampleTris_[static_cast<size_t>(i)];
     const float t = jitteredIndex_[static_cast<size_t>(i)] / static_cast<float>(n_);
@@ -225,8 +226,17 @@ void nxSamplePattern::SetupMicropolygon(const nxSamplePoint open[3], const nxSam
       p.x += lx * (f - p.depth);
       p.y += ly * (f - p.depth);
     }
-    SetupEdges(tri);
+    // The set-up is a function of the corners alone: a copy like the first takes its set-up.
+    const nxSampleTri& first = sampleTris_[0];
+    if (i > 0 && shareAlikeCopies_ &&
+        std::memcmp(tri.corners, first.corners, sizeof tri.corners) == 0) {
+      tri = first;
+    } else {
+      if (i > 0) alike = false;
+      SetupEdges(tri);
+    }
   }
+  copiesAlike_ = alike && shareAlikeCopies_;
   sampleTriCount_ = n_;
 }
 
@@ -281,7 +291,10 @@ void nxSamplePattern::SetupEdges(nxSampleTri& tri) const {
 }
 
 bool nxSamplePattern::Rasterise(int mode, int* box) {
-  for (int i = 0; i < sampleTriCount_; ++i) {
+  // Alike copies have one extent, and each sub-pixel they cover belongs to exactly one of them
+  // (the tiles give every sample index one cell of each pixel): one pass draws what theirs do.
+  const int copies = copiesAlike_ ? std::min(sampleTriCount_, 1) : sampleTriCount_;
+  for (int i = 0; i < copies; ++i) {
     const nxSampleTri& tri = sampleTris_[static_cast<size_t>(i)];
     if (box) {
       const int ex0 = static_cast<int>(std::max<int64_t>(0, tri.xMin)) + originX_;
@@ -297,7 +310,7 @@ bool nxSamplePattern::Rasterise(int mode, int* box) {
         box[3] = std::max(box[3], ey1);
       }
     }
-    if (!Draw(tri, i, mode) && mode == kOcclusionQuery) return false;
+    if (!Draw(tri, copiesAlike_ ? -1 : i, mode) && mode == kOcclusionQuery) return false;
   }
   return true;
 }
@@ -341,6 +354,37 @@ bool nxSamplePattern::DrawPart(const nxSampleTri& tri, int i, int mode, int rowF
       return dL + ((static_cast<float>(originX_ + x) + 0.5f - v.x) - rowOffset) * g;
     };
 
+    float* depthRow = depthRows_[static_cast<size_t>(k)];
+    unsigned char* sampleRow = sampleRows_[static_cast<size_t>(k)];
+    // False when the query finds the sub-pixel visible.
+    auto sample = [&](int64_t x) {
+      float& stored = depthRow[x];
+      const float z = std::min(tri.depthMax, std::max(tri.depthMin, depthAt(x)));
+      switch (mode) {
+        case kOcclusionQuery:
+          if (z > stored) return false;
+          break;
+        case kDepthTestedWrite:
+          if (z > stored) {
+            std::memcpy(sampleRow + x * recordSize_, recordTemplate_.get(),
+                        static_cast<size_t>(recordSize_));
+            stored = z;
+          }
+          break;
+        default:
+          std::memcpy(sampleRow + x * recordSize_, recordTemplate_.get(),
+                      static_cast<size_t>(recordSize_));
+          stored = z;
+          break;
+      }
+      return true;
+    };
+    if (i < 0) {
+      for (int64_t x = e; x <= f; ++x)
+        if (!sample(x)) return false;
+      continue;
+    }
+
     const int64_t yAbs = originY_ + k + kTileSize * kQ;
     const int64_t py = yAbs / kQ;
     const int cy = static_cast<int>(yAbs % kQ);
@@ -360,30 +404,8 @@ bool nxSamplePattern::DrawPart(const nxSampleTri& tri, int i, int mode, int rowF
     const uint16_t* at = cell(px);
     int64_t cellX = at[0];
     int cellRow = at[1];
-    float* depthRow = depthRows_[static_cast<size_t>(k)];
-    unsigned char* sampleRow = sampleRows_[static_cast<size_t>(k)];
     while (x <= f) {
-      if (cellRow == cy) {
-        float& stored = depthRow[x];
-        const float z = std::min(tri.depthMax, std::max(tri.depthMin, depthAt(x)));
-        switch (mode) {
-          case kOcclusionQuery:
-            if (z > stored) return false;
-            break;
-          case kDepthTestedWrite:
-            if (z > stored) {
-              std::memcpy(sampleRow + x * recordSize_, recordTemplate_.get(),
-                          static_cast<size_t>(recordSize_));
-              stored = z;
-            }
-            break;
-          default:
-            std::memcpy(sampleRow + x * recordSize_, recordTemplate_.get(),
-                        static_cast<size_t>(recordSize_));
-            stored = z;
-            break;
-        }
-      }
+      if (cellRow == cy && !sample(x)) return false;
       ++px;
       at = cell(px);
       const int64_t step = kR - cellX + at[0];

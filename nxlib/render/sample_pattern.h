@@ -97,18 +97,26 @@ class nxSamplePattern {
   // box (x0, y0, x1, y1), absolute sub-pixels, gets the union of the triangles' clipped extents.
   bool Rasterise(int mode, int* box);
 
+  // Tests: with false, copies that are all alike are still set up and drawn one by one.
+  void ShareAlikeCopiesForTests(bool share) { shareAlikeCopies_ = share; }
+
  private:
   const uint16_t* Tile(int i, int e) const {
     return &tiles_[(static_cast<size_t>(i) * kTileEntries + static_cast<size_t>(e)) * 2];
   }
   void SetupEdges(nxSampleTri& tri) const;
-  // False when mode 1 found a visible sub-pixel.
+  // False when mode 1 found a visible sub-pixel. Sample index i < 0: every sub-pixel the
+  // triangle covers, as all N copies of a micropolygon whose copies are alike draw them.
   bool Draw(const nxSampleTri& tri, int i, int mode);
   bool DrawPart(const nxSampleTri& tri, int i, int mode, int rowFirst, int rowLast,
                 const nxSamplePoint& apex, const float* left, const float* right);
 
   std::vector<nxSampleTri> sampleTris_;
   int sampleTriCount_ = 0;
+  // The copies of the last micropolygon have bit for bit the same corners (a still camera without
+  // depth of field): one set-up, and one pass over the sub-pixels they cover between them.
+  bool copiesAlike_ = false;
+  bool shareAlikeCopies_ = true;
   std::unique_ptr<unsigned char[]> recordTemplate_;
   std::vector<int> sampleOrder_;
   std::vector<int> patternOffsets_;

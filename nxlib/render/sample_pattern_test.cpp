@@ -357,3 +357,61 @@ TEST(SamplePattern, DepthsAndWinnersDoNotDependOnTheBufferOrigin) {
     EXPECT_EQ(mismatches, 0);
   }
 }
+
+// A still micropolygon without depth of field has N alike copies, drawn in one pass over the
+// sub-pixels they cover: the records, depths, boxes and query answers are those of the copies
+// drawn one by one.
+TEST(SamplePattern, AlikeCopiesDrawWhatEachCopyDraws) {
+  struct Case {
+    const char* name;
+    int aa;
+    int originX, originY;
+  };
+  const Case kCases[] = {
+      {"AA 2", 2, 0, 0}, {"AA 3, moved origin", 3, 37, 11}, {"AA 4, negative origin", 4, -9, -5}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const int w = 40, h = 30;
+    Buffers shared(w, h), single(w, h);
+    nxSamplePattern ps(shared.Records(), 12, shared.depth.data(), c.originX, c.originY, w, h, c.aa,
+                       c.aa, 1.0f, 1.0f, 10.0f, 0.0f);
+    nxSamplePattern p1(single.Records(), 12, single.depth.data(), c.originX, c.originY, w, h, c.aa,
+                       c.aa, 1.0f, 1.0f, 10.0f, 0.0f);
+    p1.ShareAlikeCopiesForTests(false);
+    nxMersenneTwister rand;
+    rand.sgenrand(7);
+    auto uniform = [&rand](float lo, float hi) {
+      return lo + (hi - lo) * static_cast<float>(rand.genrand() * (1.0 / 4294967296.0));
+    };
+    const int modes[] = {nxSamplePattern::kWrite, nxSamplePattern::kOcclusionQuery,
+                         nxSamplePattern::kDepthTestedWrite};
+    for (int t = 0; t < 300; ++t) {
+      // Small and large triangles, some reaching past the buffer's edges.
+      const float size = t % 3 == 0 ? 12.0f : 2.5f;
+      const float x = uniform(c.originX - 4.0f, c.originX + w + 4.0f);
+      const float y = uniform(c.originY - 4.0f, c.originY + h + 4.0f);
+      nxSamplePoint corners[3];
+      for (nxSamplePoint& q : corners)
+        q = {x + uniform(-size, size), y + uniform(-size, size), uniform(0.1f, 0.9f)};
+      const int mode = modes[t % 3];
+      SetupStill(ps, corners[0], corners[1], corners[2]);
+      SetupStill(p1, corners[0], corners[1], corners[2]);
+      SetTemplate(ps, static_cast<float>(t + 1));
+      SetTemplate(p1, static_cast<float>(t + 1));
+      int boxS[4] = {0, 0, 0, 0}, box1[4] = {0, 0, 0, 0};
+      ASSERT_EQ(ps.Rasterise(mode, boxS), p1.Rasterise(mode, box1)) << "triangle " << t;
+      for (int k = 0; k < 4; ++k) ASSERT_EQ(boxS[k], box1[k]) << "triangle " << t;
+    }
+    EXPECT_EQ(shared.records, single.records);
+    EXPECT_EQ(shared.depth, single.depth);
+    // Every sub-pixel of a covering triangle is written once, by its own copy.
+    const nxSamplePoint a{c.originX - 50.0f, c.originY - 50.0f, 0.95f};
+    const nxSamplePoint b{c.originX + 200.0f, c.originY - 50.0f, 0.95f};
+    const nxSamplePoint d{c.originX - 50.0f, c.originY + 200.0f, 0.95f};
+    SetupStill(ps, a, b, d);
+    SetTemplate(ps, -1.0f);
+    EXPECT_FALSE(ps.Rasterise(nxSamplePattern::kOcclusionQuery, nullptr));
+    EXPECT_TRUE(ps.Rasterise(nxSamplePattern::kDepthTestedWrite, nullptr));
+    for (float v : shared.depth) EXPECT_EQ(v, 0.95f);
+  }
+}
