@@ -62,7 +62,21 @@ struct Projection {
       view.WPos2SPos_T1(tri.positions, view1, screen1, 3);
     }
   }
+  // A still shutter's projection the triangle already holds.
+  explicit Projection(const nxRenderTri& tri) : still(true) {
+    std::copy(tri.viewPositions, tri.viewPositions + 3, view0);
+    std::copy(tri.screenPositions, tri.screenPositions + 3, screen0);
+    std::copy(view0, view0 + 3, view1);
+    std::copy(screen0, screen0 + 3, screen1);
+  }
 };
+
+// Whether the view projects each point on its own (not against the first point of a batch, as
+// the spherical seam and the fisheye wrap do), so that corners projected apart keep their values.
+bool ProjectsPointsApart(const nxView& view) {
+  return view.projectionMode == kProjectionPerspective ||
+         view.projectionMode == kProjectionOrthographic;
+}
 
 // The versions of nxApplyDiceDecision, nxRenderMicropolygon and nxShadeMicropolygon that take
 // the triangle's projection when the caller already made it (null: they make their own).
@@ -332,7 +346,9 @@ void nxProcessMicroTri(const nxMicropolygonContext& mc, nxRenderState& state, nx
   const nxPhaseClock::Scope phase(kNxPhaseDice);
   const nxView& view = *mc.view;
   const nxMaterial* material = tri.GetMaterial();
-  const Projection pr(view, tri, mc.stillShutter);
+  const bool projected = tri.dicedProjection && mc.stillShutter && ProjectsPointsApart(view);
+  tri.dicedProjection = false;
+  const Projection pr = projected ? Projection(tri) : Projection(view, tri, mc.stillShutter);
   nxVector lo = pr.screen0[0], hi = pr.screen0[0];
   for (const nxVector* s : {pr.screen0, pr.screen1})
     for (int k = 0; k < 3; ++k) {
@@ -431,6 +447,9 @@ void ApplyDiceDecision(const nxMicropolygonContext& mc, nxRenderState& state, nx
     // The first child replaces the second end of the split edge, the second its first end.
     valid[k] =
         nxRenderTri::SetVertexFromState(tri, child, state, k == 0 ? e1 : e0, id, e0, &blend, false);
+    // The parent's corners carry the projection made for its decision, the split vertex the
+    // one the split made with the same view.
+    child.dicedProjection = projection && projection->still && ProjectsPointsApart(view);
     child.pendingParent = pending;
     depth[k] = child.screenPositions[0].z + child.screenPositions[1].z + child.screenPositions[2].z;
   }

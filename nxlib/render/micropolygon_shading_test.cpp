@@ -502,3 +502,50 @@ TEST_F(DisplacedPlaneRender, RasterisedAndRayTracedPassesAgree) {
     }
   }
 }
+
+// The children a split pushes under a still shutter keep the projection made for the parent's
+// decision and the split vertex: popped, they take it instead of projecting their corners again,
+// so it must be the very projection the bucket view makes of them. Views that project a batch
+// against its first point, and moving shutters, project again.
+TEST_F(MicroFixture, SplitChildrenKeepTheBucketViewsProjectionUnderAStillShutter) {
+  struct Case {
+    const char* name;
+    nxProjectionMode projection;
+    bool still;
+    bool kept;
+  };
+  const Case kCases[] = {
+      {"perspective, still", kProjectionPerspective, true, true},
+      {"orthographic, still", kProjectionOrthographic, true, true},
+      {"perspective, moving", kProjectionPerspective, false, false},
+      {"spherical, still", kProjectionSpherical, true, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    view.Init({0, 0, -10}, nxRotation(0, 0, 0, 4), kSize, kSize, 1.0, 1.0, false, c.projection);
+    mc.stillShutter = c.still;
+    // Large beside the camera: split, whatever the projection.
+    nxRenderTri tri = Tri({-3, -2, 1}, {4, -3, 2}, {-2, 5, 3});
+    nxProcessMicroTri(mc, *state, tri);
+    ASSERT_EQ(stack.Count(), 2);
+    std::unique_ptr<nxRenderTri> first(stack.Top());
+    stack.Pop();
+    std::unique_ptr<nxRenderTri> second(stack.Top());
+    stack.Pop();
+    for (nxRenderTri* child : {first.get(), second.get()}) {
+      EXPECT_EQ(child->dicedProjection, c.kept);
+      if (!c.kept) continue;
+      nxVector v[3], s[3];
+      view.WPos2SPos(child->positions, v, s, 3);
+      for (int k = 0; k < 3; ++k)
+        for (int a = 0; a < 3; ++a) {
+          EXPECT_EQ(child->viewPositions[k][a], v[k][a]) << "corner " << k;
+          EXPECT_EQ(child->screenPositions[k][a], s[k][a]) << "corner " << k;
+        }
+    }
+    // Taken once: the popped child's own children are marked anew, the child no longer.
+    nxProcessMicroTri(mc, *state, *first);
+    EXPECT_FALSE(first->dicedProjection);
+  }
+}

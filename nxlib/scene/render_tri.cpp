@@ -397,8 +397,9 @@ bool nxRenderTri::SetVertexFromState(const nxRenderTri& parent, nxRenderTri& chi
   child.vertexIds[i] = vertexId;
   child.edgeValues[edge] = parent.edgeValues[edge] * 0.5;
 
+  // A zero length is a zero square: no square root for the test.
   const nxVector* u = child.undisplacedPositions;
-  if ((u[1] - u[0]).Cross(u[2] - u[0]).Length() == 0.0) {
+  if ((u[1] - u[0]).Cross(u[2] - u[0]).LengthSquared() == 0.0) {
     std::copy(parent.shadingResults, parent.shadingResults + kShadingResults, child.shadingResults);
     std::copy(parent.morphWeights, parent.morphWeights + 3, child.morphWeights);
     child.faceNormal = parent.faceNormal;

@@ -91,6 +91,10 @@ class nxRenderTri {
   void UpdateFaceNormal();
 
   int32_t material = -1;  // persistent-store index; negative means none
+  // Set by the dicing on the children it pushes under a still shutter, cleared when one is
+  // popped: viewPositions and screenPositions are then the bucket view's projection of
+  // positions, made for the parent and the split vertex, and need not be made again.
+  bool dicedProjection = false;
   nxGeomGroup* group = nullptr;
   const nxTri* source = nullptr;
   nxVector positions[3];              // displaced corners
