@@ -214,27 +214,32 @@ void nxSamplePattern::SetupMicropolygon(const nxSamplePoint open[3], const nxSam
     f = 1.0f / focusDistance_;
   bool alike = true;
   for (int i = 0; i < n_; ++i) {
-    nxSampleTri& tri = sampleTris_[static_cast<size_t>(i)];
     const float t = jitteredIndex_[static_cast<size_t>(i)] / static_cast<float>(n_);
     const float lx = lensX_[static_cast<size_t>(i)] * lensScaleX_;
     const float ly = lensY_[static_cast<size_t>(i)] * lensScaleY_;
+    nxSamplePoint corners[3];
     for (int k = 0; k < 3; ++k) {
-      nxSamplePoint& p = tri.corners[k];
+      nxSamplePoint& p = corners[k];
       p.x = open[k].x + t * (close[k].x - open[k].x);
       p.y = open[k].y + t * (close[k].y - open[k].y);
       p.depth = open[k].depth + t * (close[k].depth - open[k].depth);
       p.x += lx * (f - p.depth);
       p.y += ly * (f - p.depth);
     }
-    // The set-up is a function of the corners alone: a copy like the first takes its set-up.
+    // The set-up is a function of the corners alone: a copy like the first takes its set-up,
+    // and while all are alike only the first is kept (SampleTri answers with it).
     const nxSampleTri& first = sampleTris_[0];
-    if (i > 0 && shareAlikeCopies_ &&
-        std::memcmp(tri.corners, first.corners, sizeof tri.corners) == 0) {
-      tri = first;
-    } else {
-      if (i > 0) alike = false;
-      SetupEdges(tri);
+    if (i > 0 && shareAlikeCopies_ && std::memcmp(corners, first.corners, sizeof corners) == 0) {
+      if (!alike) sampleTris_[static_cast<size_t>(i)] = first;
+      continue;
     }
+    if (i > 0 && alike) {
+      for (int j = 1; j < i; ++j) sampleTris_[static_cast<size_t>(j)] = first;
+      alike = false;
+    }
+    nxSampleTri& tri = sampleTris_[static_cast<size_t>(i)];
+    std::copy(corners, corners + 3, tri.corners);
+    SetupEdges(tri);
   }
   copiesAlike_ = alike && shareAlikeCopies_;
   sampleTriCount_ = n_;

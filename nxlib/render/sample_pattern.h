@@ -90,7 +90,9 @@ class nxSamplePattern {
   // Builds the N sample triangles of a micropolygon from its corners at shutter open and close.
   void SetupMicropolygon(const nxSamplePoint open[3], const nxSamplePoint close[3]);
   int SampleTriCount() const { return sampleTriCount_; }
-  const nxSampleTri& SampleTri(int i) const { return sampleTris_[static_cast<size_t>(i)]; }
+  const nxSampleTri& SampleTri(int i) const {
+    return sampleTris_[copiesAlike_ ? 0 : static_cast<size_t>(i)];
+  }
 
   // Draws the sample triangles by mode. The occlusion query answers false at the first covered
   // sub-pixel nearer than the depth map (true when all are hidden); the writes answer true.

@@ -360,7 +360,7 @@ TEST(SamplePattern, DepthsAndWinnersDoNotDependOnTheBufferOrigin) {
 
 // A still micropolygon without depth of field has N alike copies, drawn in one pass over the
 // sub-pixels they cover: the records, depths, boxes and query answers are those of the copies
-// drawn one by one.
+// drawn one by one. So are those of a micropolygon only some of whose copies are alike.
 TEST(SamplePattern, AlikeCopiesDrawWhatEachCopyDraws) {
   struct Case {
     const char* name;
@@ -394,8 +394,15 @@ TEST(SamplePattern, AlikeCopiesDrawWhatEachCopyDraws) {
       for (nxSamplePoint& q : corners)
         q = {x + uniform(-size, size), y + uniform(-size, size), uniform(0.1f, 0.9f)};
       const int mode = modes[t % 3];
-      SetupStill(ps, corners[0], corners[1], corners[2]);
-      SetupStill(p1, corners[0], corners[1], corners[2]);
+      // Some move by a step so small that only some copies land off the first one's corners.
+      nxSamplePoint close[3] = {corners[0], corners[1], corners[2]};
+      if (t % 4 == 0) close[0].x = std::nextafter(std::nextafter(close[0].x, 1e9f), 1e9f);
+      ps.SetupMicropolygon(corners, close);
+      p1.SetupMicropolygon(corners, close);
+      ASSERT_EQ(ps.SampleTriCount(), p1.SampleTriCount());
+      for (int i = 0; i < ps.SampleTriCount(); ++i)
+        ASSERT_EQ(std::memcmp(&ps.SampleTri(i), &p1.SampleTri(i), sizeof(nxSampleTri)), 0)
+            << "triangle " << t << ", copy " << i;
       SetTemplate(ps, static_cast<float>(t + 1));
       SetTemplate(p1, static_cast<float>(t + 1));
       int boxS[4] = {0, 0, 0, 0}, box1[4] = {0, 0, 0, 0};
