@@ -173,29 +173,39 @@ double nxLerpNoise3_SmoothXY(const double p[3], const double smooth[2]) {
 
 namespace {
 
-// Shared cached evaluation of nxNoiseInst3/4: reuse the remembered cell on each axis whose
-// shifted coordinate still lies in it, and the corner gradients when all axes do.
+// Shared cached evaluation of nxNoiseInst3/4: reuse the remembered cell and its corner gradients
+// while the shifted point still lies in it. One test for all axes: a cell left on any axis
+// floors them all again, which gives the cell the per-axis reuse would, without a branch per
+// axis that the scattered points of the finer octaves cannot predict.
 template <int D>
 __attribute__((always_inline)) inline void CachedAxes(const double* p, bool& valid, int32_t* cell,
                                                       double* cell64, int32_t (*b)[2],
                                                       const double** grads, nx_noise::Axis* axes) {
   using namespace nx_noise;
-  bool same = valid;
+  double t[D];
+  // Bitwise, not short-circuit: the comparisons are cheaper than the branches between them.
+  int inside = valid;
 #pragma GCC unroll 4
   for (int k = 0; k < D; ++k) {
-    const double t = p[k] + 4096.0;
-    if (!(valid && t >= cell64[k] && t < cell64[k] + 1.0)) {
-      same = false;
-      cell[k] = Floor(t, cell64[k]);
+    t[k] = p[k] + 4096.0;
+    inside &= static_cast<int>(t[k] >= cell64[k]) & static_cast<int>(t[k] < cell64[k] + 1.0);
+  }
+  if (!inside) {
+#pragma GCC unroll 4
+    for (int k = 0; k < D; ++k) {
+      cell[k] = Floor(t[k], cell64[k]);
       b[k][0] = cell[k] & 255;
       b[k][1] = (b[k][0] + 1) & 255;
     }
+  }
+#pragma GCC unroll 4
+  for (int k = 0; k < D; ++k) {
     axes[k].b0 = b[k][0];
     axes[k].b1 = b[k][1];
-    axes[k].f0 = t - cell64[k];
+    axes[k].f0 = t[k] - cell64[k];
     axes[k].f1 = axes[k].f0 - 1.0;
   }
-  if (!same) {
+  if (!inside) {
     CornerGradients<D>(axes, grads);
     valid = true;
   }
