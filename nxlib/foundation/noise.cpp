@@ -173,52 +173,64 @@ double nxLerpNoise3_SmoothXY(const double p[3], const double smooth[2]) {
 
 namespace {
 
-// Shared cached evaluation of nxNoiseInst3/4: reuse the remembered cell on each axis whose
-// shifted coordinate still lies in it, and the corner gradients when all axes do.
+// Shared cached evaluation of nxNoiseInst3/4: reuse the remembered cell and its corner gradients
+// while the shifted point t still lies in it. One test for all axes: a cell left on any axis
+// floors them all again, which gives the cell the per-axis reuse would, without a branch per
+// axis that the scattered points of the finer octaves cannot predict.
 template <int D>
-__attribute__((always_inline)) inline void CachedAxes(const double* p, bool& valid, int32_t* cell,
-                                                      double* cell64, int32_t (*b)[2],
-                                                      const double** grads, nx_noise::Axis* axes) {
+__attribute__((always_inline)) inline void RefreshCell(const double* t, bool& valid, int32_t* cell,
+                                                       double* cell64, int32_t (*b)[2],
+                                                       const double** grads) {
   using namespace nx_noise;
-  bool same = valid;
+  // Bitwise, not short-circuit: the comparisons are cheaper than the branches between them.
+  int inside = valid;
+#pragma GCC unroll 4
+  for (int k = 0; k < D; ++k)
+    inside &= static_cast<int>(t[k] >= cell64[k]) & static_cast<int>(t[k] < cell64[k] + 1.0);
+  if (inside) return;
+  Axis axes[D];
 #pragma GCC unroll 4
   for (int k = 0; k < D; ++k) {
-    const double t = p[k] + 4096.0;
-    if (!(valid && t >= cell64[k] && t < cell64[k] + 1.0)) {
-      same = false;
-      cell[k] = Floor(t, cell64[k]);
-      b[k][0] = cell[k] & 255;
-      b[k][1] = (b[k][0] + 1) & 255;
-    }
+    cell[k] = Floor(t[k], cell64[k]);
+    b[k][0] = cell[k] & 255;
+    b[k][1] = (b[k][0] + 1) & 255;
     axes[k].b0 = b[k][0];
     axes[k].b1 = b[k][1];
-    axes[k].f0 = t - cell64[k];
-    axes[k].f1 = axes[k].f0 - 1.0;
   }
-  if (!same) {
-    CornerGradients<D>(axes, grads);
-    valid = true;
-  }
+  CornerGradients<D>(axes, grads);
+  valid = true;
 }
 
 template <int D>
 double CachedNoise(const double* p, bool& valid, int32_t* cell, double* cell64, int32_t (*b)[2],
                    const double** grads) {
+  double t[D];
+#pragma GCC unroll 4
+  for (int k = 0; k < D; ++k) t[k] = p[k] + 4096.0;
+  RefreshCell<D>(t, valid, cell, cell64, b, grads);
   nx_noise::Axis axes[D];
-  CachedAxes<D>(p, valid, cell, cell64, b, grads, axes);
+#pragma GCC unroll 4
+  for (int k = 0; k < D; ++k) {
+    axes[k].f0 = t[k] - cell64[k];
+    axes[k].f1 = axes[k].f0 - 1.0;
+  }
   return nx_noise::BlendCorners<D>(axes, grads);
 }
 
-// BlendCorners<3> of two cells at once, lane 0 the first and lane 1 the second. Packed IEEE
-// operations round as the scalar ones do, so each lane equals its scalar blend.
-void BlendCornersPair(const nx_noise::Axis* a, const double* const* ga, const nx_noise::Axis* b,
-                      const double* const* gb, double& va, double& vb) {
-  using nx_noise::Ease;
-  __m128d f0[3], f1[3];
+// BlendCorners<3> of two cells at once, lane 0 the first and lane 1 the second, from the shifted
+// points and the cells' floors. Packed IEEE operations round as the scalar ones do, so each lane
+// equals its scalar blend.
+void BlendCornersPair(const double* ta, const double* ca, const double* const* ga,
+                      const double* tb, const double* cb, const double* const* gb, double& va,
+                      double& vb) {
+  const __m128d one = _mm_set1_pd(1.0), two = _mm_set1_pd(2.0), three = _mm_set1_pd(3.0);
+  __m128d f0[3], f1[3], s[3];
 #pragma GCC unroll 3
   for (int k = 0; k < 3; ++k) {
-    f0[k] = _mm_set_pd(b[k].f0, a[k].f0);
-    f1[k] = _mm_set_pd(b[k].f1, a[k].f1);
+    f0[k] = _mm_sub_pd(_mm_set_pd(tb[k], ta[k]), _mm_set_pd(cb[k], ca[k]));
+    f1[k] = _mm_sub_pd(f0[k], one);
+    // Ease: f * f * (3 - 2 f).
+    s[k] = _mm_mul_pd(_mm_mul_pd(f0[k], f0[k]), _mm_sub_pd(three, _mm_mul_pd(two, f0[k])));
   }
   __m128d c[8];
 #pragma GCC unroll 8
@@ -231,20 +243,17 @@ void BlendCornersPair(const nx_noise::Axis* a, const double* const* ga, const nx
     }
     c[m] = dot;
   }
-  const __m128d one = _mm_set1_pd(1.0);
   // Along x, then y, then z, written out: gcc at -O2 kept the folds as loops.
-  const auto ease = [&](int k) { return _mm_set_pd(Ease(b[k].f0), Ease(a[k].f0)); };
-  const auto mix = [&](__m128d s, __m128d lo, __m128d hi) {
-    return _mm_add_pd(_mm_mul_pd(_mm_sub_pd(one, s), lo), _mm_mul_pd(s, hi));
+  const auto mix = [&](__m128d w, __m128d lo, __m128d hi) {
+    return _mm_add_pd(_mm_mul_pd(_mm_sub_pd(one, w), lo), _mm_mul_pd(w, hi));
   };
-  const __m128d sx = ease(0), sy = ease(1), sz = ease(2);
-  c[0] = mix(sx, c[0], c[1]);
-  c[1] = mix(sx, c[2], c[3]);
-  c[2] = mix(sx, c[4], c[5]);
-  c[3] = mix(sx, c[6], c[7]);
-  c[0] = mix(sy, c[0], c[1]);
-  c[1] = mix(sy, c[2], c[3]);
-  c[0] = mix(sz, c[0], c[1]);
+  c[0] = mix(s[0], c[0], c[1]);
+  c[1] = mix(s[0], c[2], c[3]);
+  c[2] = mix(s[0], c[4], c[5]);
+  c[3] = mix(s[0], c[6], c[7]);
+  c[0] = mix(s[1], c[0], c[1]);
+  c[1] = mix(s[1], c[2], c[3]);
+  c[0] = mix(s[2], c[0], c[1]);
   va = _mm_cvtsd_f64(c[0]);
   vb = _mm_cvtsd_f64(_mm_unpackhi_pd(c[0], c[0]));
 }
@@ -271,11 +280,11 @@ double nxNoiseInst3::Noise(const nxVector& position, double) {
 void nxNoiseInst3::NoisePair(nxNoiseInst3& a, const nxVector& pa, nxNoiseInst3& b,
                              const nxVector& pb, double& va, double& vb) {
   const nxVector qa = pa + a.offset_, qb = pb + b.offset_;
-  const double at[3] = {qa.x, qa.y, qa.z}, bt[3] = {qb.x, qb.y, qb.z};
-  nx_noise::Axis aa[3], ab[3];
-  CachedAxes<3>(at, a.valid_, a.cell_, a.cell64_, a.b_, a.grads_, aa);
-  CachedAxes<3>(bt, b.valid_, b.cell_, b.cell64_, b.b_, b.grads_, ab);
-  BlendCornersPair(aa, a.grads_, ab, b.grads_, va, vb);
+  const double at[3] = {qa.x + 4096.0, qa.y + 4096.0, qa.z + 4096.0},
+               bt[3] = {qb.x + 4096.0, qb.y + 4096.0, qb.z + 4096.0};
+  RefreshCell<3>(at, a.valid_, a.cell_, a.cell64_, a.b_, a.grads_);
+  RefreshCell<3>(bt, b.valid_, b.cell_, b.cell64_, b.b_, b.grads_);
+  BlendCornersPair(at, a.cell64_, a.grads_, bt, b.cell64_, b.grads_, va, vb);
 }
 
 void nxNoiseInst4::Init(bool offsets, int32_t seed) {

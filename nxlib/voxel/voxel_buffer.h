@@ -220,8 +220,11 @@ class nxVoxelCache : public nxVoxelBuffer {
 
  private:
   struct Lattice;
+  struct CornerOffsets;
   template <bool kClamp>
   void MakeLattice(const nxVector& gridPosition, int level, Lattice& lattice) const;
+  void MakeCornerOffsets(const Lattice& lattice, CornerOffsets& offsets) const;
+  bool SumFinalCorners(const Lattice& lattice, const CornerOffsets& offsets, T& result) const;
   bool ReadChunk(nxImage3& image, FILE* file, bool accumulate, float scale, int64_t limit);
 
   std::mutex& LockOf(int i, int j, int k) const {
@@ -264,6 +267,50 @@ struct nxVoxelCache<T>::Lattice {
   float weight[3][2];
 };
 
+// Per axis the two corners' parts of the linear index, and whether each lies inside the grid.
+template <typename T>
+struct nxVoxelCache<T>::CornerOffsets {
+  uint64_t part[3][2];
+  bool inside[3][2];
+};
+
+// The index parts of the lattice's corners; a corner outside the grid drops out with its weight
+// (a clamped lattice has none).
+template <typename T>
+inline void nxVoxelCache<T>::MakeCornerOffsets(const Lattice& l, CornerOffsets& o) const {
+  const uint64_t stride[3] = {1, static_cast<uint64_t>(counts[0]),
+                              static_cast<uint64_t>(counts[0]) * static_cast<uint64_t>(counts[1])};
+  for (int a = 0; a < 3; ++a)
+    for (int t = 0; t < 2; ++t) {
+      const int64_t c = l.corner[a][t];
+      o.inside[a][t] = c >= 0 && c < counts[a];
+      o.part[a][t] = o.inside[a][t] ? static_cast<uint64_t>(c) * stride[a] : 0;
+    }
+}
+
+// The weighted sum of the corners inside, in the order and with the products of the lookups;
+// false, with result unchanged, at the first that is not final.
+template <typename T>
+inline bool nxVoxelCache<T>::SumFinalCorners(const Lattice& l, const CornerOffsets& o,
+                                             T& result) const {
+  const int required = requiredSamples;
+  T sum = T();
+  for (int a = 0; a < 2; ++a)
+    for (int b = 0; b < 2; ++b) {
+      if (!o.inside[0][a] || !o.inside[1][b]) continue;
+      const uint64_t ab = o.part[0][a] + o.part[1][b];
+      const float wab = l.weight[0][a] * l.weight[1][b];
+      for (int c = 0; c < 2; ++c) {
+        if (!o.inside[2][c]) continue;
+        const uint64_t n = ab + o.part[2][c];
+        if (nx_voxel_detail::LoadCount(FlagAt(n), __ATOMIC_ACQUIRE) < required) return false;
+        sum = sum + LoadValue(n) * (wab * l.weight[2][c]);
+      }
+    }
+  result = sum;
+  return true;
+}
+
 template <typename T>
 template <bool kClamp>
 inline void nxVoxelCache<T>::MakeLattice(const nxVector& gridPosition, int level,
@@ -293,6 +340,9 @@ inline T nxVoxelCache<T>::Sample(int i, int j, int k, nxVector* position, bool f
   const uint64_t index = Index(i, j, k);
   const uint16_t required = static_cast<uint16_t>(requiredSamples);
   unsigned char* flag = FlagAt(index);
+  // A final voxel changes only when reopened: read as the lock-free twins read it, so the
+  // lookups of a filled cache take no lock.
+  if (!forceNewSample && LoadCount(flag, __ATOMIC_ACQUIRE) == required) return LoadValue(index);
   std::mutex& mutex = LockOf(i, j, k);
   {
     std::lock_guard<std::mutex> lock(mutex);
@@ -410,21 +460,11 @@ inline bool nxVoxelCache<T>::CanUseFinalLookupLinear(const nxVector& gridPositio
     result = T();
     return true;
   }
-  const int required = requiredSamples;
   Lattice l;
   MakeLattice<false>(gridPosition, level, l);
-  T sum = T();
-  for (int a = 0; a < 2; ++a)
-    for (int b = 0; b < 2; ++b)
-      for (int c = 0; c < 2; ++c) {
-        const int64_t i = l.corner[0][a], j = l.corner[1][b], k = l.corner[2][c];
-        if (!Inside(i, j, k)) continue;
-        const uint64_t n = Index(static_cast<int>(i), static_cast<int>(j), static_cast<int>(k));
-        if (nx_voxel_detail::LoadCount(FlagAt(n), __ATOMIC_ACQUIRE) < required) return false;
-        sum = sum + LoadValue(n) * (l.weight[0][a] * l.weight[1][b] * l.weight[2][c]);
-      }
-  result = sum;
-  return true;
+  CornerOffsets o;
+  MakeCornerOffsets(l, o);
+  return SumFinalCorners(l, o, result);
 }
 
 template <typename T>
@@ -434,20 +474,11 @@ inline bool nxVoxelCache<T>::CanUseFinalLookupLinearWithBleed(const nxVector& gr
     result = T();
     return true;
   }
-  const int required = requiredSamples;
   Lattice l;
   MakeLattice<true>(gridPosition, level, l);
-  T sum = T();
-  for (int a = 0; a < 2; ++a)
-    for (int b = 0; b < 2; ++b)
-      for (int c = 0; c < 2; ++c) {
-        const uint64_t n = Index(static_cast<int>(l.corner[0][a]), static_cast<int>(l.corner[1][b]),
-                                 static_cast<int>(l.corner[2][c]));
-        if (nx_voxel_detail::LoadCount(FlagAt(n), __ATOMIC_ACQUIRE) < required) return false;
-        sum = sum + LoadValue(n) * (l.weight[0][a] * l.weight[1][b] * l.weight[2][c]);
-      }
-  result = sum;
-  return true;
+  CornerOffsets o;
+  MakeCornerOffsets(l, o);
+  return SumFinalCorners(l, o, result);
 }
 
 template <typename T>

@@ -349,6 +349,35 @@ TEST(VoxelCache, FinalOnlyLookupsNeedEveryCornerTheTwinWouldRead) {
   }
 }
 
+// Each axis its own count, so a corner read with another axis's stride shows.
+TEST(VoxelCache, FinalOnlyTwinsFindEveryCornerOfAnUnevenGrid) {
+  Grid g(5, 3, 2, 1);
+  std::atomic<int> calls{0};
+  nxFCol value;
+  for (int k = 0; k < 2; ++k)
+    for (int j = 0; j < 3; ++j)
+      for (int i = 0; i < 5; ++i) {
+        value = g.cache.LookupLinear(nxVector(i + 0.5, j + 0.5, k + 0.5), 1, IndexSample, &calls,
+                                     nullptr, nullptr, nullptr);
+        EXPECT_EQ(value.r, static_cast<float>(i + 5 * (j + 3 * k)));
+      }
+  const int filled = calls.load();
+  EXPECT_EQ(filled, 30);
+  for (const nxVector& p :
+       {nxVector(4.5, 2.5, 1.5), nxVector(0.5, 2.5, 0.5), nxVector(3.7, 1.2, 1.1),
+        nxVector(4.9, 0.1, 1.9), nxVector(-0.4, 3.4, 0.8)}) {
+    SCOPED_TRACE(testing::Message() << p.x << " " << p.y << " " << p.z);
+    nxFCol twin;
+    ASSERT_TRUE(g.cache.CanUseFinalLookupLinear(p, twin, 1));
+    EXPECT_EQ(twin, g.cache.LookupLinear(p, 1, IndexSample, &calls, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(g.cache.CanUseFinalLookupLinearWithBleed(p, twin, 1));
+    EXPECT_EQ(twin,
+              g.cache.LookupLinearWithBleed(p, 1, IndexSample, &calls, nullptr, nullptr, nullptr));
+  }
+  // A filled cache answers its lookups without a new sample.
+  EXPECT_EQ(calls.load(), filled);
+}
+
 TEST(VoxelCache, SmoothLookupKeepsAConstantAndGeneratesZeroWeightVoxels) {
   Grid g(8, 8, 8, 1);
   for (const nxVector& p :

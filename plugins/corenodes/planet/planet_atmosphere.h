@@ -32,6 +32,14 @@ class PlanetAtmosphere_ResetTweaksButton : public nxGuiPushButton {
 // otherwise only read. The per-ray record belongs to one thread's integrator.
 class PlanetAtmosphere : public nxAtmosShader {
  public:
+  // The altitude at a step boundary and its density exponentials, each once known.
+  struct Boundary {
+    bool known = false;
+    double altitude = 0.0;
+    double blueExp = 0.0, hazeExp = 0.0;
+    bool blueExpKnown = false, hazeExpKnown = false;
+  };
+
   // One step of a ray's quadratically spaced path.
   struct AtmosStep {
     nxVector lo, hi, mid, samplePoint;
@@ -41,6 +49,8 @@ class PlanetAtmosphere : public nxAtmosShader {
     nxFCol blueDirect, hazeDirect;
     nxFCol blueAmbient, hazeAmbient;
     double length = 0.0;
+    // A step's hi is the next step's lo: what the step before worked out there, for this ray.
+    Boundary loBoundary;
   };
 
   // The per-ray record an integrator keeps between rays; its arrays are reused.

@@ -241,6 +241,7 @@ PlanetAtmosphere::AtmosState* PlanetAtmosphere::TraceAtmos(nxRenderState& state,
     step.footprint16 = nxVector(f16, f16, f16);
     step.length = (step.hi - step.lo).Length();
     step.blueDirect = step.hazeDirect = step.blueAmbient = step.hazeAmbient = nxFCol();
+    step.loBoundary = Boundary();
     if (nxAtmosSample* sample = integrator.AddSample(this, step.samplePoint)) {
       sample->shaderWord1 = reinterpret_cast<uintptr_t>(record);
       sample->shaderIndex = i;

@@ -27,14 +27,28 @@ double SafeDiv(double a, double b) {
 
 double Altitude(const nxVector& x, const nxVector& q, double r) { return (x - q).Length() - r; }
 
+using Boundary = PlanetAtmosphere::Boundary;
+
+// e^(-a/H) at a step boundary, worked out once for the steps on either side.
+double BoundaryExp(const Boundary& b, double invH, double& value, bool& known) {
+  if (!known) {
+    value = PlanetAtmosphere::SafeExp(-b.altitude * invH);
+    known = true;
+  }
+  return value;
+}
+
 // The mean of e^(-a/H) over the step's altitudes, or its value at the sample point when the
 // step hardly changes altitude.
-double DensityFactor(double aLo, double aHi, double aS, double H, double invH, double m) {
-  const double da = aHi - aLo;
+double DensityFactor(Boundary& lo, Boundary& hi, double aS, double H, double invH, double m,
+                     bool blue) {
+  const double da = hi.altitude - lo.altitude;
   if (std::fabs(da) > 0.1 * H * m) {
-    const double rho =
-        (PlanetAtmosphere::SafeExp(-aLo * invH) - PlanetAtmosphere::SafeExp(-aHi * invH)) *
-        SafeDiv(H, da);
+    const double eLo = blue ? BoundaryExp(lo, invH, lo.blueExp, lo.blueExpKnown)
+                            : BoundaryExp(lo, invH, lo.hazeExp, lo.hazeExpKnown);
+    const double eHi = blue ? BoundaryExp(hi, invH, hi.blueExp, hi.blueExpKnown)
+                            : BoundaryExp(hi, invH, hi.hazeExp, hi.hazeExpKnown);
+    const double rho = (eLo - eHi) * SafeDiv(H, da);
     return rho <= static_cast<double>(1e-6f) ? 0.0 : rho;
   }
   return FastExp(-aS * invH);
@@ -92,18 +106,31 @@ void PlanetAtmosphere::ShadeSample(nxRenderState& state, nxAtmosSample& sample) 
     return;
   }
   AtmosState& ray = *reinterpret_cast<AtmosState*>(static_cast<uintptr_t>(sample.shaderWord1));
-  AtmosStep& step = ray.steps[static_cast<size_t>(sample.shaderIndex)];
+  const size_t index = static_cast<size_t>(sample.shaderIndex);
+  AtmosStep& step = ray.steps[index];
 
   const unsigned char shadows = state.shadowsEnabled;
   const unsigned char surfaceShadows = state.surfaceShadowsEnabled;
   if (!enableRayTracedShadows) state.surfaceShadowsEnabled = 0;
 
-  const double aLo = std::max(floorAltitude, Altitude(step.lo, centre, radius));
-  const double aHi = std::max(floorAltitude, Altitude(step.hi, centre, radius));
+  Boundary& lo = step.loBoundary;
+  if (!lo.known) {
+    lo.altitude = std::max(floorAltitude, Altitude(step.lo, centre, radius));
+    lo.known = true;
+  }
+  // The next step of the ray starts where this one ends: it takes over what is worked out here.
+  Boundary own;
+  const bool shared =
+      index + 1 < static_cast<size_t>(ray.stepCount) && ray.steps[index + 1].lo == step.hi;
+  Boundary& hi = shared ? ray.steps[index + 1].loBoundary : own;
+  if (!hi.known) {
+    hi.altitude = std::max(floorAltitude, Altitude(step.hi, centre, radius));
+    hi.known = true;
+  }
   const double aS = std::max(floorAltitude, Altitude(step.samplePoint, centre, radius));
   const double m = invSampleCount_;
-  const double rhoB = DensityFactor(aLo, aHi, aS, blueskyExpHeight, invBlueHeight_, m);
-  const double rhoH = DensityFactor(aLo, aHi, aS, hazeExpHeight, invHazeHeight_, m);
+  const double rhoB = DensityFactor(lo, hi, aS, blueskyExpHeight, invBlueHeight_, m, true);
+  const double rhoH = DensityFactor(lo, hi, aS, hazeExpHeight, invHazeHeight_, m, false);
 
   const double blueScale = blueskyDensity * rhoB * 1e-5;
   const nxFCol sigmaB = ray.densityColour * static_cast<float>(blueScale);

@@ -582,6 +582,38 @@ TEST(PlanetAtmosphereShade, DensityFollowsTheAltitudeDownToTheFloor) {
   EXPECT_NE(blueFactor(-15000.0), blueFactor(-16000.0));
 }
 
+// Neighbouring steps share their boundary's altitude and densities: whatever order the steps are
+// shaded in, and whatever ray the record held before, each step gets what a fresh record gives.
+TEST(PlanetAtmosphereShade, StepsOfAReusedRecordShadeAsFreshOnesInAnyOrder) {
+  Atmos a;
+  a.SetParam("adjust_to_distance", static_cast<unsigned char>(0), nxWhoUser, true);
+  const nxVector up(0, 30000, 0), along(60000, 500, 0);
+  Ray fresh(kGround, kGround + along);
+  fresh.state.doCo = 0;
+  ASSERT_NE(fresh.Generate(a), nullptr);
+  Ray reused(kGround, kGround + up);
+  reused.state.doCo = 0;
+  ASSERT_NE(reused.Generate(a), nullptr);
+  for (int i = 0; i < reused.record->stepCount; ++i) reused.Shade(a, i);
+  reused.state.P = kGround + along;
+  reused.state.context->rand->sgenrand(4357);
+  ASSERT_NE(reused.Generate(a), nullptr);
+  const int n = fresh.record->stepCount;
+  ASSERT_EQ(reused.record->stepCount, n);
+  ASSERT_GT(n, 4);
+  std::vector<nxAtmosSample> backwards(static_cast<size_t>(n));
+  for (int i = n - 1; i >= 0; --i) backwards[static_cast<size_t>(i)] = reused.Shade(a, i);
+  for (int i = 0; i < n; ++i) {
+    SCOPED_TRACE(i);
+    const nxAtmosSample s = fresh.Shade(a, i);
+    EXPECT_EQ(backwards[static_cast<size_t>(i)].opacity, s.opacity);
+    EXPECT_EQ(reused.record->steps[static_cast<size_t>(i)].blueDepth,
+              fresh.record->steps[static_cast<size_t>(i)].blueDepth);
+    EXPECT_EQ(reused.record->steps[static_cast<size_t>(i)].hazeDepth,
+              fresh.record->steps[static_cast<size_t>(i)].hazeDepth);
+  }
+}
+
 TEST(PlanetAtmosphereSamples, ThreadsRecomputeTheDerivedValuesOnce) {
   Atmos a;
   a.SetParam("adjust_to_distance", static_cast<unsigned char>(0), nxWhoUser, true);

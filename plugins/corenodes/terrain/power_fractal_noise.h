@@ -380,8 +380,20 @@ PF_NoiseFunc GetNoiseFunc(int code) {
 // wantSecond[k] asks for its second value.
 struct PF_OctaveInputs {
   static constexpr int kOctaves = PowerFractalShaderV3Base_ThreadData::kOctaves;
+  // A point without a zeroing constructor: the loops fill only the octaves they use, and
+  // clearing all forty points on every call cost more than a short fractal's arithmetic.
+  struct Point {
+    double x, y, z;
+    Point& operator=(const nxVector& v) {
+      x = v.x;
+      y = v.y;
+      z = v.z;
+      return *this;
+    }
+    operator nxVector() const { return nxVector(x, y, z); }
+  };
   int last = -1;
-  nxVector p[kOctaves];
+  Point p[kOctaves];
   double w[kOctaves];
   double frequency[kOctaves];
   bool active[kOctaves];

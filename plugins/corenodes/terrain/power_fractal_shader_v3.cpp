@@ -602,6 +602,8 @@ void PowerFractalShaderV3Base::DisplaceOctaves(double& value,
                         seconds);
 
   nxFastExp scratch;
+  // The sum runs in a local: through the reference every octave waited on a store and reload.
+  double sum = value;
   double v = 0.0, v0 = 0.0;
   double scale = leadIn;
   const double c = clumpingFactor;
@@ -627,15 +629,16 @@ void PowerFractalShaderV3Base::DisplaceOctaves(double& value,
     double contribution =
         ((noise + buoyancyOffset) * e - buoyancyOffset) * displacementAmplitudes[k];
     if (last - k <= 2) contribution *= params.fade[last - k];
-    value += contribution;
+    sum += contribution;
 
-    if (adjustCoastline && value < coastlineAltitude) {
+    if (adjustCoastline && sum < coastlineAltitude) {
       const double below =
-          (coastlineAltitude - value) / displacementAmplitudes[k] * coastlineSmoothing;
+          (coastlineAltitude - sum) / displacementAmplitudes[k] * coastlineSmoothing;
       v -= below * below;
     }
     scale *= kInvLacunarity;
   }
+  value = sum;
 }
 
 bool PowerFractalShaderV3Base::Shade(nxShadingInterface& si) {
@@ -836,6 +839,7 @@ void PowerFractalShaderV3Base::NoiseLoopForShade_Tmpl(double& t, nxShadingInterf
 
   const double cloudScalar = si.DEV_CloudFeatureScalar();
   const double tailBoost = si.DEV_FractalTailBoost();
+  double sum = t;
   double v = 0.0, v0 = 0.0;
   double scale = leadIn;
   double ratio = r0;
@@ -853,13 +857,13 @@ void PowerFractalShaderV3Base::NoiseLoopForShade_Tmpl(double& t, nxShadingInterf
         const double ab = amp + tailBoost;
         double contribution = ((noise + buoyancyOffset) * m - buoyancyOffset) * ab;
         if (last - k <= 2) contribution *= params.fade[last - k];
-        t += contribution;
+        sum += contribution;
         const double multiplier = si.DEV_FractalMultiplier();
         const double kk = ab * multiplier;
         const double h =
             0.7 * g /
             (std::fabs(kk) <= nxGuardEpsilon ? (kk >= 0.0 ? nxGuardEpsilon : -nxGuardEpsilon) : kk);
-        const double u = (t + colourOffset + 0.5) * mask.r * multiplier;
+        const double u = (sum + colourOffset + 0.5) * mask.r * multiplier;
         double x = 1.0 - ((si.DEV_FractalUpperThreshold() - u) * h + 0.5);
         x = x < 0.1 ? 0.1 : (x > 2.0 ? 2.0 : x);
         m = ratio > 1.0 ? x : x * ratio + (1.0 - ratio);
@@ -870,13 +874,14 @@ void PowerFractalShaderV3Base::NoiseLoopForShade_Tmpl(double& t, nxShadingInterf
         const double e = exp(v, scratch);
         double contribution = (amp + tailBoost) * ((noise + buoyancyOffset) * e - buoyancyOffset);
         if (last - k <= 2) contribution *= params.fade[last - k];
-        t += contribution;
+        sum += contribution;
       }
     }
     cap *= colourRoughnessFactor;
     ratio *= kLacunarity;
     scale *= kInvLacunarity;
   }
+  t = sum;
 }
 
 PowerFractalShaderV3::PowerFractalShaderV3() {
