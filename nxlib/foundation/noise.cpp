@@ -220,9 +220,8 @@ double CachedNoise(const double* p, bool& valid, int32_t* cell, double* cell64, 
 // BlendCorners<3> of two cells at once, lane 0 the first and lane 1 the second, from the shifted
 // points and the cells' floors. Packed IEEE operations round as the scalar ones do, so each lane
 // equals its scalar blend.
-void BlendCornersPair(const double* ta, const double* ca, const double* const* ga,
-                      const double* tb, const double* cb, const double* const* gb, double& va,
-                      double& vb) {
+void BlendCornersPair(const double* ta, const double* ca, const double* const* ga, const double* tb,
+                      const double* cb, const double* const* gb, double& va, double& vb) {
   const __m128d one = _mm_set1_pd(1.0), two = _mm_set1_pd(2.0), three = _mm_set1_pd(3.0);
   __m128d f0[3], f1[3], s[3];
 #pragma GCC unroll 3
