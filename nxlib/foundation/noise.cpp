@@ -201,12 +201,19 @@ __attribute__((always_inline)) inline void RefreshCell(const double* t, bool& va
   valid = true;
 }
 
+// The point shifted as the lattice takes it (see nx_noise::MakeAxis): the cached and the paired
+// evaluations must shift alike to give the scalar noise's values.
+template <int D>
+__attribute__((always_inline)) inline void ShiftToLattice(const double* p, double* t) {
+#pragma GCC unroll 4
+  for (int k = 0; k < D; ++k) t[k] = p[k] + 4096.0;
+}
+
 template <int D>
 double CachedNoise(const double* p, bool& valid, int32_t* cell, double* cell64, int32_t (*b)[2],
                    const double** grads) {
   double t[D];
-#pragma GCC unroll 4
-  for (int k = 0; k < D; ++k) t[k] = p[k] + 4096.0;
+  ShiftToLattice<D>(p, t);
   RefreshCell<D>(t, valid, cell, cell64, b, grads);
   nx_noise::Axis axes[D];
 #pragma GCC unroll 4
@@ -279,8 +286,10 @@ double nxNoiseInst3::Noise(const nxVector& position, double) {
 void nxNoiseInst3::NoisePair(nxNoiseInst3& a, const nxVector& pa, nxNoiseInst3& b,
                              const nxVector& pb, double& va, double& vb) {
   const nxVector qa = pa + a.offset_, qb = pb + b.offset_;
-  const double at[3] = {qa.x + 4096.0, qa.y + 4096.0, qa.z + 4096.0},
-               bt[3] = {qb.x + 4096.0, qb.y + 4096.0, qb.z + 4096.0};
+  const double pa3[3] = {qa.x, qa.y, qa.z}, pb3[3] = {qb.x, qb.y, qb.z};
+  double at[3], bt[3];
+  ShiftToLattice<3>(pa3, at);
+  ShiftToLattice<3>(pb3, bt);
   RefreshCell<3>(at, a.valid_, a.cell_, a.cell64_, a.b_, a.grads_);
   RefreshCell<3>(bt, b.valid_, b.cell_, b.cell64_, b.b_, b.grads_);
   BlendCornersPair(at, a.cell64_, a.grads_, bt, b.cell64_, b.grads_, va, vb);
