@@ -179,7 +179,8 @@ void nxRenderThreadContext::CreateEdgeVertexCache() {
   edgeVertexCache->Clear();
 }
 
-void nxRenderThreadContext::CreateSubdivCache(nxRender*, nxRenderState& state) {
+void nxRenderThreadContext::CreateSubdivCache(nxRender*, nxRenderState& state,
+                                              std::shared_ptr<nxSplitPatterns> patterns) {
   subdivCacheClient.reset();
   if (state.budgetedSubdivCache) {
     const int workers = std::max(1, setup->workerCount);
@@ -189,6 +190,7 @@ void nxRenderThreadContext::CreateSubdivCache(nxRender*, nxRenderState& state) {
   } else {
     subdivCache = std::make_unique<nxSubdivCache>(setup->scene, 0, false);
   }
+  if (patterns) subdivCache->SharePatterns(std::move(patterns));
   subdivCacheClient = std::make_unique<nxSubdivCacheClient>(subdivCache.get(), &state);
 }
 
@@ -253,7 +255,7 @@ nxRenderState::~nxRenderState() {
   context = nullptr;
 }
 
-void nxRenderState::ForkForThread() {
+void nxRenderState::ForkForThread(std::shared_ptr<nxSplitPatterns> patterns) {
   nxRenderThreadContext* old = context;
   nxRenderThreadContext* fresh =
       new nxRenderThreadContext(old->render, old->target, old->numLights, old->setup);
@@ -267,7 +269,7 @@ void nxRenderState::ForkForThread() {
   ownsThreadContext = 1;
   PushBsdf(&moved);
   context->CreateEdgeVertexCache();
-  context->CreateSubdivCache(context->render, *this);
+  context->CreateSubdivCache(context->render, *this, std::move(patterns));
   if (giCaches) context->CreateLightStates(context->render, *this, *giCaches);
   context->SeedRandom();
 }

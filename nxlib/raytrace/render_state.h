@@ -54,7 +54,8 @@ class nxRenderThreadContext {
   // --- Creation steps of set-up and ForkForThread
   void CreateLightStates(nxRender* render, nxRenderState& state, nxRenderGICaches& giCaches);
   void CreateEdgeVertexCache();
-  void CreateSubdivCache(nxRender* render, nxRenderState& state);
+  void CreateSubdivCache(nxRender* render, nxRenderState& state,
+                         std::shared_ptr<nxSplitPatterns> patterns = nullptr);
   void CreateVoxelLightingSystem(nxRender* render);
   void SeedRandom();
 
@@ -219,8 +220,10 @@ class nxRenderState : public nxRenderStateFields {
   nxRenderState& operator=(const nxRenderState& other);
   ~nxRenderState();
 
-  // Gives a fresh copy a thread context and slot of its own, for another worker thread.
-  void ForkForThread();
+  // Gives a fresh copy a thread context and slot of its own, for another worker thread. The
+  // context's subdivision caches share patterns when given (with the other workers of a
+  // pass), else keep their own.
+  void ForkForThread(std::shared_ptr<nxSplitPatterns> patterns = nullptr);
   // False when the context shares slot 0 after the slots ran out.
   bool HasOwnThreadSlot() const { return context->HasOwnThreadSlot(); }
   const nxRenderStateSetup& Setup() const { return *context->setup; }

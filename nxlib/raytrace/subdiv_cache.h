@@ -88,8 +88,9 @@ class nxSubdivCache {
   int64_t Capacity() const { return capacity_; }
   int64_t Used() const { return used_; }
   int Users() const { return users_; }
-  // The patterns the nodes of this cache follow, made on first use; the caches of one thread
-  // share them (they hold no node, only what nodes are made from), and a flush keeps them.
+  // The patterns the nodes of this cache follow, made on first use unless shared; the caches of
+  // one thread, and those of a pass's workers, share them (they hold no node, only what nodes
+  // are made from), and a flush keeps them.
   nxSplitPatterns* Patterns();
   const std::shared_ptr<nxSplitPatterns>& SharedPatterns() {
     Patterns();

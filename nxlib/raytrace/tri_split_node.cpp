@@ -259,7 +259,7 @@ void LoadVertex(nxRenderState& s, const nxVector v[9]) {
 // went: the same traces on the triangle, the same count, vertex id and state vertex, the same
 // slots taken from the cache, children made from the parent and the vertex as Subdivide makes
 // them. Answers whether the triangle split.
-bool ReplaySubdivision(nxTriSplitNode* node, const nxSplitPatterns::Pattern& p,
+bool ReplaySubdivision(nxTriSplitNode* node, const nxSplitPatterns::Pattern& p, uint8_t known,
                        nxRenderState& state, const nxView& view) {
   nxRenderTri& tri = *node->tri;
   view.WPos2SPos(tri.positions, tri.viewPositions, tri.screenPositions, 3);
@@ -269,7 +269,7 @@ bool ReplaySubdivision(nxTriSplitNode* node, const nxSplitPatterns::Pattern& p,
     ++ring->splits;
     LoadVertex(state, p.vertex);
   }
-  if (p.split != 2) return false;
+  if (known != nxSplitPatterns::kSplit) return false;
   ring->splitVertex = p.splitVertex;
   nxRenderTri* made[2];
   tri.MakeSplitChildren(node, state, p.ends[0], p.ends[1], ring->NextVertexId(), made, p.child);
@@ -289,6 +289,8 @@ int ReplacedCorner(const nxRenderTri& parent, const nxRenderTri& child) {
 
 // Keeps how the node's triangle went through nxRenderTri::Subdivide in its pattern, when its
 // traces show it whole: the vertex made or not, and both children made (which name the edge).
+// Only the thread that claims the pattern writes it; one that finds it written meanwhile by
+// another takes the children's patterns from it, since the same split made the same children.
 void RecordSubdivision(nxTriSplitNode* node, nxSplitPatterns::Pattern& p, int tree,
                        nxSplitPatterns& patterns, const nxRenderState& state, bool split,
                        bool vertexMade, bool bothTaken) {
@@ -299,6 +301,14 @@ void RecordSubdivision(nxTriSplitNode* node, nxSplitPatterns::Pattern& p, int tr
     ends[0] = ReplacedCorner(tri, *node->children[1]->tri);
     ends[1] = ReplacedCorner(tri, *node->children[0]->tri);
     if (ends[0] < 0 || ends[1] < 0 || ends[0] == ends[1]) return;
+  }
+  if (!p.Claim()) {
+    if (split && p.Known() == nxSplitPatterns::kSplit && p.ends[0] == ends[0] &&
+        p.ends[1] == ends[1])
+      for (int k = 0; k < 2; ++k) node->children[k]->pattern = p.child[k];
+    return;
+  }
+  if (split) {
     for (int k = 0; k < 2; ++k) {
       p.child[k] = patterns.Add(tree);
       node->children[k]->pattern = p.child[k];
@@ -310,7 +320,7 @@ void RecordSubdivision(nxTriSplitNode* node, nxSplitPatterns::Pattern& p, int tr
   if (vertexMade) SaveVertex(state, p.vertex);
   p.ends[0] = static_cast<int8_t>(ends[0]);
   p.ends[1] = static_cast<int8_t>(ends[1]);
-  p.split = split ? 2 : 1;
+  p.Publish(split ? nxSplitPatterns::kSplit : nxSplitPatterns::kWhole);
 }
 
 // The node's split, tried once: both children set up and their bounds passed up, or the node
@@ -328,9 +338,10 @@ void TrySubdivision(nxTriSplitNode* node, nxRenderState& state, const nxView* vi
     p = &patterns->At(node->pattern);
     if (tree < 0 || p->tree != tree) p = nullptr;
   }
+  const uint8_t known = p ? p->Known() : nxSplitPatterns::kUnknown;
   bool split;
-  if (p && p->split != 0) {
-    split = ReplaySubdivision(node, *p, state, *view);
+  if (known != nxSplitPatterns::kUnknown) {
+    split = ReplaySubdivision(node, *p, known, state, *view);
   } else {
     nxRenderTri* slots[2] = {nullptr, nullptr};
     const int64_t splits = ring ? ring->splits : 0;

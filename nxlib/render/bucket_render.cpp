@@ -123,7 +123,7 @@ bool nxBucketRender::Restart(nxRender* render, nxRenderTaskQueue* queue,
 void nxBucketRender::SetRenderState(const nxRenderState& state, bool fork) {
   state_.reset();
   state_ = std::make_unique<nxRenderState>(state);
-  if (fork) state_->ForkForThread();
+  if (fork) state_->ForkForThread(render_ ? render_->WorkerSplitPatterns() : nullptr);
   state_->context->bucketRender = this;
 }
 

@@ -13,6 +13,7 @@
 #include "nxlib/raytrace/path_trace.h"
 #include "nxlib/raytrace/phase_clock.h"
 #include "nxlib/raytrace/render_state.h"
+#include "nxlib/raytrace/split_patterns.h"
 #include "nxlib/render/bucket_render.h"
 #include "nxlib/render/dirty_pixels.h"
 #include "nxlib/render/micro_handler.h"
@@ -510,6 +511,10 @@ void nxRender::StartPass() {
   }
   FillStateSetup();
   FillBucketSettings();
+  // A pass's workers split the same triangles for the same view: what one worked out, the
+  // others replay. Each worker brings its share of the budget.
+  splitPatterns_ = std::make_shared<nxSplitPatterns>(nxSplitPatterns::kBudgetBytes *
+                                                     std::max<int64_t>(1, setup_.workerCount));
   if (state)
     for (auto& br : bucketRenders_) br->SetRenderState(*state, true);
   if (scene_ && !scene_->IsSorted() && !targets_.empty())
@@ -628,6 +633,7 @@ void nxRender::Cleanup() {
   subdivSettings_.reset();
   targets_.clear();
   mainView_.reset();
+  splitPatterns_.reset();
   // A scene outliving its render must not reach the render from its clean-up.
   if (scene_ && scene_->PRender() == this) scene_->SetRender(nullptr);
   scene_ = nullptr;

@@ -31,6 +31,7 @@ class nxRenderGISettings;
 class nxRenderLayer;
 class nxRenderPixelSampler;
 class nxRenderSubdivSettings;
+class nxSplitPatterns;
 struct nxBucketRenderSettings;
 namespace nxPathTrace {
 struct Settings;
@@ -272,6 +273,8 @@ class nxRender {
   void SetRenderState(nxRenderState* state) { renderState_ = state; }
   // What the render's states read; kept up to date between passes.
   const nxRenderStateSetup& StateSetup() const { return setup_; }
+  // The split patterns the bucket renderers' workers share in this pass, made at its start.
+  const std::shared_ptr<nxSplitPatterns>& WorkerSplitPatterns() const { return splitPatterns_; }
   // What the bucket renderers read; refilled at every pass start.
   const nxBucketRenderSettings& BucketSettings() const { return *bucketSettings_; }
 
@@ -403,6 +406,7 @@ class nxRender {
   nxRenderCallBack* callback_ = nullptr;    // not owned
   nxMicroHandler* microHandler_ = nullptr;  // not owned
   nxRenderStateSetup setup_;
+  std::shared_ptr<nxSplitPatterns> splitPatterns_;
   std::unique_ptr<nxBucketRenderSettings> bucketSettings_;
 
   std::unique_ptr<nxRenderBucketControls> bucketControls_;

@@ -19,6 +19,8 @@
 #include "nxlib/image/image_list.h"
 #include "nxlib/raytrace/path_trace.h"
 #include "nxlib/raytrace/render_state.h"
+#include "nxlib/raytrace/split_patterns.h"
+#include "nxlib/render/bucket_render.h"
 #include "nxlib/render/micro_handler.h"
 #include "nxlib/render/render_bucket_controls.h"
 #include "nxlib/render/render_callback.h"
@@ -630,7 +632,19 @@ TEST(RenderWithBucketRenderers, AnEmptySceneRendersToTheEnd) {
     EXPECT_FALSE(render.Failed()) << out.out << out.err;
     EXPECT_EQ(render.NumBucketsCompletedInPass(), 4);
     EXPECT_NE(out.out.find("Rendered 100% of final pass"), std::string::npos) << out.out;
+    // The workers' subdivision caches replay from one store of split patterns, the pass's.
+    ASSERT_NE(render.WorkerSplitPatterns(), nullptr);
+    for (int i = 0; i < render.NumBucketRenderers(); ++i) {
+      auto* bucket = dynamic_cast<nxBucketRender*>(&render.BucketRenderer(i));
+      ASSERT_NE(bucket, nullptr);
+      nxSubdivCache* cache = bucket->State()->context->subdivCache.get();
+      ASSERT_NE(cache, nullptr);
+      EXPECT_EQ(cache->SharedPatterns(), render.WorkerSplitPatterns());
+    }
+    EXPECT_EQ(render.WorkerSplitPatterns()->Budget(),
+              nxSplitPatterns::kBudgetBytes * render.NumBucketRenderers());
     render.Cleanup();
+    EXPECT_EQ(render.WorkerSplitPatterns(), nullptr);
   }
 }
 
