@@ -167,6 +167,7 @@ nxTriSplitNode* nxSubdivCache::AllocateBlock(const nxSubdivRootRecord& root,
   tri.material = root.material;
   tri.group = root.group;
   tri.source = root.sceneTri;
+  tri.splitProjection = false;
   for (int i = 0; i < 3; ++i) {
     tri.edgeValues[i] = -1.0;
     tri.vertexIds[i] = 0;

@@ -262,7 +262,8 @@ void LoadVertex(nxRenderState& s, const nxVector v[9]) {
 bool ReplaySubdivision(nxTriSplitNode* node, const nxSplitPatterns::Pattern& p, uint8_t known,
                        nxRenderState& state, const nxView& view) {
   nxRenderTri& tri = *node->tri;
-  view.WPos2SPos(tri.positions, tri.viewPositions, tri.screenPositions, 3);
+  if (!tri.ProjectedBy(state, view))
+    view.WPos2SPos(tri.positions, tri.viewPositions, tri.screenPositions, 3);
   std::copy(p.edgeValues, p.edgeValues + 3, tri.edgeValues);
   nxEdgeVertexCache* ring = state.context->edgeVertexCache.get();
   if (p.vertexMade) {
@@ -352,6 +353,11 @@ void TrySubdivision(nxTriSplitNode* node, nxRenderState& state, const nxView* vi
                         cache->Used() == used + 2);
   }
   if (split) {
+    // The parent was projected with the view and the split vertex too (a replayed one by the
+    // same view, which its pattern's tree names).
+    const bool kept = nxRenderTri::SplitKeepsProjection(state, *view);
+    for (nxTriSplitNode* child : node->children)
+      if (child) child->tri->splitProjection = kept;
     // Both children set up before either bound is passed up: the parent's bound is taken from
     // both, and a sibling's unset radius would narrow it for good (bounds only shrink).
     for (nxTriSplitNode* child : node->children)

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 
 #include "nxlib/foundation/ray.h"
 #include "nxlib/raytrace/render_state.h"
+#include "nxlib/raytrace/split_patterns.h"
 #include "nxlib/raytrace/subdiv_cache.h"
 #include "nxlib/render/view.h"
 #include "nxlib/scene/material.h"
@@ -209,6 +211,55 @@ TEST_F(SplitFixture, NearestHitEqualsTheFlatIntersectionAndEveryEndNodeIsAFinalL
   nxIntersection none;
   EXPECT_FALSE(Immediate(root, beside, none));
   EXPECT_EQ(none.renderTri, nullptr);
+}
+
+// A split made with the render's own view leaves its children that view's projection, which
+// their own splits then take instead of projecting again: it must be what projecting gives. A
+// view the states were not set up with, or one that projects points against each other, leaves
+// the children to be projected again.
+TEST_F(SplitFixture, ChildrenKeepTheProjectionOnlyOfTheSetupView) {
+  struct Case {
+    const char* name;
+    bool setupView;
+    nxProjectionMode mode;
+    bool kept;
+  };
+  const Case kCases[] = {
+      {"setup view, perspective", true, kProjectionPerspective, true},
+      {"setup view, orthographic", true, kProjectionOrthographic, true},
+      {"setup view, spherical", true, kProjectionSpherical, false},
+      {"another view", false, kProjectionPerspective, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    // The view changes between cases, which no render does to its view: nothing is replayed.
+    Cache().Clear(true);
+    Cache().Prepare();
+    Cache().SharePatterns(std::make_shared<nxSplitPatterns>());
+    nxView other = FrontView();
+    nxView& used = c.setupView ? view : other;
+    used.projectionMode = c.mode;
+    nxTriSplitNode* root = Root(1);
+    ASSERT_NE(root, nullptr);
+    nxRay ray({1.2, -0.7, -5}, {1.2, -0.7, 5}, 7);
+    nxIntersection hit;
+    nxIntersectTriSplitNode(root, ray, 2, hit, *state, &used, setup, false, &Client(), -1);
+    int kept = 0, nodes = 0;
+    Walk(root, [&](nxTriSplitNode& n) {
+      ++nodes;
+      if (!n.tri->splitProjection) return;
+      ++kept;
+      nxVector v[3], sc[3];
+      used.WPos2SPos(n.tri->positions, v, sc, 3);
+      // Bit for bit: what the skipped projection would have written.
+      EXPECT_EQ(std::memcmp(v, n.tri->viewPositions, sizeof v), 0);
+      EXPECT_EQ(std::memcmp(sc, n.tri->screenPositions, sizeof sc), 0);
+    });
+    EXPECT_FALSE(root->tri->splitProjection);
+    ASSERT_GT(nodes, 4);
+    EXPECT_EQ(kept, c.kept ? nodes - 1 : 0);
+    view.projectionMode = kProjectionPerspective;
+  }
 }
 
 TEST_F(SplitFixture, ARefusedSplitMakesAFinalLeafAndRecomputesTheParentsBound) {

@@ -71,13 +71,6 @@ struct Projection {
   }
 };
 
-// Whether the view projects each point on its own (not against the first point of a batch, as
-// the spherical seam and the fisheye wrap do), so that corners projected apart keep their values.
-bool ProjectsPointsApart(const nxView& view) {
-  return view.projectionMode == kProjectionPerspective ||
-         view.projectionMode == kProjectionOrthographic;
-}
-
 // The versions of nxApplyDiceDecision, nxRenderMicropolygon and nxShadeMicropolygon that take
 // the triangle's projection when the caller already made it (null: they make their own).
 void ApplyDiceDecision(const nxMicropolygonContext& mc, nxRenderState& state, nxRenderTri& tri,
@@ -346,7 +339,7 @@ void nxProcessMicroTri(const nxMicropolygonContext& mc, nxRenderState& state, nx
   const nxPhaseClock::Scope phase(kNxPhaseDice);
   const nxView& view = *mc.view;
   const nxMaterial* material = tri.GetMaterial();
-  const bool projected = tri.dicedProjection && mc.stillShutter && ProjectsPointsApart(view);
+  const bool projected = tri.dicedProjection && mc.stillShutter && view.ProjectsPointsApart();
   tri.dicedProjection = false;
   const Projection pr = projected ? Projection(tri) : Projection(view, tri, mc.stillShutter);
   nxVector lo = pr.screen0[0], hi = pr.screen0[0];
@@ -449,7 +442,7 @@ void ApplyDiceDecision(const nxMicropolygonContext& mc, nxRenderState& state, nx
         nxRenderTri::SetVertexFromState(tri, child, state, k == 0 ? e1 : e0, id, e0, &blend, false);
     // The parent's corners carry the projection made for its decision, the split vertex the
     // one the split made with the same view.
-    child.dicedProjection = projection && projection->still && ProjectsPointsApart(view);
+    child.dicedProjection = projection && projection->still && view.ProjectsPointsApart();
     child.pendingParent = pending;
     depth[k] = child.screenPositions[0].z + child.screenPositions[1].z + child.screenPositions[2].z;
   }

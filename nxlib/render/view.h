@@ -150,6 +150,12 @@ class nxView {
   void ViewRayFromScreenPos(nxVector& origin, nxVector& target, const double& sx, const double& sy,
                             const double& depth, const double& t) const;
 
+  // Whether each point is projected on its own (not against the first point of a batch, as the
+  // spherical seam and the fisheye wrap do), so that corners projected apart keep their values.
+  bool ProjectsPointsApart() const {
+    return projectionMode == kProjectionPerspective || projectionMode == kProjectionOrthographic;
+  }
+
   // Batch projection. With world null the caller supplies view-space points in view. The
   // spherical seam and fisheye wrap tests compare against element 0 of the same call.
   void WPos2SPos(const nxVector* world, nxVector* view, nxVector* screen, int n) const {

@@ -415,12 +415,17 @@ bool nxRenderTri::SetVertexFromState(const nxRenderTri& parent, nxRenderTri& chi
   return true;
 }
 
+bool nxRenderTri::SplitKeepsProjection(const nxRenderState& state, const nxView& view) {
+  return state.context && state.context->setup && state.context->setup->view == &view &&
+         view.ProjectsPointsApart();
+}
+
 int nxRenderTri::Subdivide(nxRenderTri* children[2], nxTriSplitNode* node, nxRenderState& state,
                            const nxView& view) {
   children[0] = children[1] = nullptr;
   const nxRender* render = state.context ? state.context->render : nullptr;
 
-  view.WPos2SPos(positions, viewPositions, screenPositions, 3);
+  if (!ProjectedBy(state, view)) view.WPos2SPos(positions, viewPositions, screenPositions, 3);
   nxVector lo = screenPositions[0], hi = screenPositions[0];
   auto widen = [&](const nxVector* s) {
     for (int k = 0; k < 3; ++k) {

@@ -61,6 +61,13 @@ class nxRenderTri {
   static bool SetVertexFromState(const nxRenderTri& parent, nxRenderTri& child,
                                  nxRenderState& state, int corner, int vertexId, int edge,
                                  const double* weight, bool morph);
+  // Whether a split made with view leaves its children splitProjection: view is the state's
+  // setup view and projects points apart.
+  static bool SplitKeepsProjection(const nxRenderState& state, const nxView& view);
+  // Whether viewPositions and screenPositions are already view's projection of positions.
+  bool ProjectedBy(const nxRenderState& state, const nxView& view) const {
+    return splitProjection && SplitKeepsProjection(state, view);
+  }
   // Splits the edge the view chooses into two children (MakeSplitChildren). 0 when the view's
   // measure asks for no split (or the split vertex is refused).
   int Subdivide(nxRenderTri* children[2], nxTriSplitNode* node, nxRenderState& state,
@@ -95,6 +102,10 @@ class nxRenderTri {
   // popped: viewPositions and screenPositions are then the bucket view's projection of
   // positions, made for the parent and the split vertex, and need not be made again.
   bool dicedProjection = false;
+  // Set by the ray tracer's subdivision on the children of a split made with the render's own
+  // view (the state's setup view): viewPositions and screenPositions are that view's projection
+  // of positions, kept from the parent and the split vertex, and need not be made again for it.
+  bool splitProjection = false;
   nxGeomGroup* group = nullptr;
   const nxTri* source = nullptr;
   nxVector positions[3];              // displaced corners
