@@ -352,7 +352,10 @@ TEST(LakeWithoutShaderClasses, WarnsTwiceAndStaysFlat) {
   objtest::FrameRoot root;
   Lake* lake = nullptr;
   const nxtest::Output o =
-      nxtest::Capture([&] { lake = objtest::MakeNode<Lake>("lake", &root, false); });
+      // A name of its own: a stand-in registered as "lake" would be found instead of the
+      // module's class by the tests that load the module later in the same process.
+      nxtest::Capture(
+          [&] { lake = objtest::MakeNode<Lake>("lake_without_shader_classes", &root, false); });
   ASSERT_NE(lake, nullptr);
   const std::string warning = "Warning: CreateObject: Unrecognised class: sphere_geometry_shader\n";
   EXPECT_EQ(o.out, warning + warning);

@@ -302,7 +302,10 @@ TEST(RoundedSolidWithoutShaderClasses, WarnAndRenderTheFlatBaseGeometry) {
   objtest::FrameRoot root;
   Cube* cube = nullptr;
   const nxtest::Output o =
-      nxtest::Capture([&] { cube = objtest::MakeNode<Cube>("cube", &root, true); });
+      // A name of its own: a stand-in registered as "cube" would be found instead of the
+      // module's class by the tests that load the module later in the same process.
+      nxtest::Capture(
+          [&] { cube = objtest::MakeNode<Cube>("cube_without_shader_classes", &root, true); });
   ASSERT_NE(cube, nullptr);
   EXPECT_NE(o.out.find("Warning: CreateObject: Unrecognised class: cube_geometry_shader\n"),
             std::string::npos)
