@@ -249,7 +249,8 @@ TEST(OBJReader, FirstCreationBuildsTheShaderNetwork) {
   auto* saved = nxCallBackLoadUserResource;
   nxCallBackLoadUserResource = FileExists;
   FrameRoot root;
-  auto* reader = MakeNode<OBJReader>("obj_reader", &root);
+  // A name of its own: another test may have put a stand-in in the pool as "obj_reader".
+  auto* reader = MakeNode<OBJReader>("obj_reader_first_creation", &root);
   reader->SetParam("filename", nxString(path.c_str()), nullptr);
   testing::internal::CaptureStdout();
   reader->OnFirstCreate();
