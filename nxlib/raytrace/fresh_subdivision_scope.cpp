@@ -42,7 +42,7 @@ nxFreshSubdivisionScope::~nxFreshSubdivisionScope() {
   std::swap(context_->subdivCacheClient, spare.client);
   --context_->freshSubdivisionDepth;
   // What the spare held is forgotten at the next entry: its blocks serve the caches that grow
-  // meanwhile, and the patterns' generation is no longer held here.
+  // meanwhile, and the pass's patterns are no longer held by it.
   spare.cache->Clear(false);
   spare.cache->SharePatterns(nullptr);
 }
