@@ -22,6 +22,7 @@
 #include "nxlib/nodes/gui_push_button.h"
 #include "nxlib/nodes/node_link.h"
 #include "nxlib/nodes/param_hint.h"
+#include "nxlib/scene/inflation_reach.h"
 #include "nxlib/scene/particle_inflator.h"
 #include "nxlib/scene/scene_maker.h"
 
@@ -173,6 +174,7 @@ class Populator4 : public nxSceneMaker, public nxParticleInflator {
 
   // --- Particle inflation
   nxBoundingBox ParticleBoundingBox(nxParticle& particle) override;
+  nxBoundingBox ParticleRenderBoundingBox(nxRenderState& state, nxParticle& particle) override;
   bool InflateMore(nxRenderState& state, nxParticle& particle, int& consumed) override;
   bool IntersectRay(int kind, const nxRay& ray, nxRenderState& state, nxParticle& particle,
                     nxIntersection& hit) override;
@@ -401,6 +403,8 @@ class Populator4 : public nxSceneMaker, public nxParticleInflator {
   std::map<uint32_t, int32_t> idToSlot_;
   std::vector<nxBoundingBox> tileBoxes_;
   std::vector<std::shared_ptr<nxScene>> variations_;
+  // Beside each variation, how far its inflation's level of detail can reach; made by Make.
+  std::vector<nxInflationReach> reaches_;
   int32_t variationCount_ = 0;
 
   double lodDistanceFactor_ = 1.0;

@@ -39,6 +39,10 @@ bool Populator4::Make(nxScene& scene, Context context) {
   if (context == kContextPreview) return true;
   if (context != kContextPreviewOther && !PopulateIfNecessary()) return false;
 
+  reaches_.assign(variations_.size(), nxInflationReach());
+  for (size_t v = 0; v < variations_.size(); ++v)
+    if (variations_[v]) reaches_[v].Build(*variations_[v]);
+
   const int32_t group = scene.BeginGroup(NameAndPath());
   if (group == 0) return false;
   nxScene* groupScene = scene.GetPGroup(group)->scene.get();
@@ -110,6 +114,21 @@ nxVector NormalThrough(const nxMatrix4x4<double>& inverse, const nxVector& n) {
   return r * (length > 1e-12 ? 1.0 / length : 1e12);
 }
 
+// The level of detail's size denominator of an instance at this position: its triangles' sizes
+// on screen are their sizes times the scale squared over it.
+double LodDenominator(const nxRenderState& state, const nxVector& position, double factor) {
+  // The footprint is a pixel's size at unit distance, so a size over this is about the number
+  // of pixels the triangle covers.
+  const double f = state.footprintScale * state.footprintScale * state.triVisibilityDetail * factor;
+  const double u = (position - state.RootEye).LengthSquared() * f;
+  if (std::fabs(u) <= 1e-12) return u >= 0.0 ? 1e-12 : -1e-12;
+  return u;
+}
+
+nxVector PositionOf(const nxParticle& particle) {
+  return nxVector(particle.position[0], particle.position[1], particle.position[2]);
+}
+
 bool GroupPasses(int kind, const nxGeomGroup& group, const nxScene& scene) {
   if (kind < 0) return false;
   if (kind == 0) return scene.IsVisibleInReflections() && group.MayBeVisibleInReflections();
@@ -136,14 +155,7 @@ bool Populator4::InflateMore(nxRenderState& state, nxParticle& particle, int& co
     return false;
   }
   const nxTriSortElmt element = scene->GetSortedElementInfoReversed(t);
-  const nxVector position(particle.position[0], particle.position[1], particle.position[2]);
-  const double d2 = (position - state.RootEye).LengthSquared();
-  // The footprint is a pixel's size at unit distance, so v below is about the number of pixels
-  // the triangle covers.
-  const double f =
-      state.footprintScale * state.footprintScale * state.triVisibilityDetail * lodDistanceFactor_;
-  double u = d2 * f;
-  if (std::fabs(u) <= 1e-12) u = u >= 0.0 ? 1e-12 : -1e-12;
+  const double u = LodDenominator(state, PositionOf(particle), lodDistanceFactor_);
   const double scale = record->scale;
   const double v = -element.key * scale * scale / u;
 
@@ -191,9 +203,10 @@ std::unique_ptr<nxRenderTri> Populator4::MakeRenderTri(const Populator4Instance&
   if (scene.GetTexVecs(sceneTri.texVerts, tex, 3) < 3)
     for (int i = 0; i < 3; ++i) tex[i] = p[i];
   if (k > 1.0) {
+    // The enlarged triangle stands for the area of the ones skipped after it.
     const nxVector c = (p[0] + p[1] + p[2]) * (1.0 / 3.0);
     const double L = std::pow(k, 0.5 * lodExponent_);
-    for (nxVector& q : p) q = q + (q - c) * L;
+    for (nxVector& q : p) q = c + (q - c) * L;
   }
   const nxVector face = nxTriNormal(p[0], p[1], p[2]);
   nxVector normals[3];
@@ -212,6 +225,17 @@ std::unique_ptr<nxRenderTri> Populator4::MakeRenderTri(const Populator4Instance&
   }
   tri->faceNormal = worldFace;
   return tri;
+}
+
+nxBoundingBox Populator4::ParticleRenderBoundingBox(nxRenderState& state, nxParticle& particle) {
+  const nxBoundingBox box = ParticleBoundingBox(particle);
+  const Populator4Instance* record = InstanceAtSlot(particle.instance);
+  if (!record || variations_.empty()) return box;
+  const size_t v = static_cast<size_t>(InstanceSceneIndex(particle));
+  if (v >= reaches_.size()) return box;
+  return reaches_[v].Widened(box, record->matrix,
+                             LodDenominator(state, PositionOf(particle), lodDistanceFactor_),
+                             record->scale, lodExponent_);
 }
 
 nxTransform<double> Populator4::TransformOf(const Populator4Instance& record) {

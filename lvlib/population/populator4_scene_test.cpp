@@ -275,10 +275,70 @@ TEST(Populator4Scene, RenderTrianglesCarrySmoothOrFlatNormalsInWorldSpace) {
       const nxVector expected = smooth ? nxVector(0.6 * k, 0.8, 0).Normalized() : nxVector(0, 1, 0);
       EXPECT_NEAR((tri->smoothNormals[k] - expected).Length(), 0.0, 1e-6) << k;
     }
-    // Enlarged by k = 16 at exponent 0.5: corners move away from the centre by 16^0.25 = 2.
+    // Enlarged by k = 16 at exponent 0.5: the corners lie 16^0.25 = 2 times as far from the
+    // centre, the edges twice as long.
     const std::unique_ptr<nxRenderTri> big =
         one.node->MakeRenderTri(one.record, *part.GetPTri(1), part, 16.0, nullptr);
-    EXPECT_NEAR((big->undisplacedPositions[1] - big->undisplacedPositions[0]).Length(), 24.0, 1e-4);
+    EXPECT_NEAR((big->undisplacedPositions[1] - big->undisplacedPositions[0]).Length(), 16.0, 1e-4);
+    const nxVector centre = (tri->undisplacedPositions[0] + tri->undisplacedPositions[1] +
+                             tri->undisplacedPositions[2]) *
+                            (1.0 / 3.0);
+    const nxVector bigCentre = (big->undisplacedPositions[0] + big->undisplacedPositions[1] +
+                                big->undisplacedPositions[2]) *
+                               (1.0 / 3.0);
+    EXPECT_NEAR((bigCentre - centre).Length(), 0.0, 1e-5);
+  }
+}
+
+// A bucket culls an instance by its render box: the triangles that the level of detail enlarges
+// reach beyond the instance's own box, and a bucket that passed over an instance whose box ends
+// just outside it would miss the samples they cover, which a larger bucket draws.
+TEST(Populator4Scene, TheRenderBoxHoldsEveryEnlargedTriangle) {
+  One one;
+  ASSERT_TRUE(one.populated);
+  nxScene scene;
+  ASSERT_TRUE(scene.Init());
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(one.node->Make(scene, nxSceneMaker::kContextRender));
+  testing::internal::GetCapturedStdout();
+  const nxScene& variation = *one.node->VariationScenes()[0];
+  ASSERT_EQ(variation.NumSortedElements(), 3u);
+  nxRenderState state(nullptr, nullptr);
+  state.footprintScale = 1.0;
+  state.triVisibilityDetail = 1.0;
+  const nxBoundingBox own = one.node->ParticleBoundingBox(one.particle);
+  auto inside = [](const nxBoundingBox& box, const nxVector& p) {
+    return box.min.x <= p.x && p.x <= box.max.x && box.min.y <= p.y && p.y <= box.max.y &&
+           box.min.z <= p.z && p.z <= box.max.z;
+  };
+  const struct Case {
+    int quality;
+    double distance;
+    bool grows;
+  } kCases[] = {{1, 1.9, false}, {1, 16.0, true}, {0, 16.0, true}, {3, 64.0, true}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "quality " << c.quality << " at " << c.distance);
+    one.node->SetParam("render_quality", c.quality, nxWhoSystem, true);
+    state.RootEye = one.at + nxVector(0, c.distance, 0);
+    const nxBoundingBox box = one.node->ParticleRenderBoundingBox(state, one.particle);
+    const double u = c.distance * c.distance * one.node->LodDistanceFactor();
+    bool beyond = false;
+    for (int i = 1; i <= 3; ++i) {
+      const nxTriSortElmt element = variation.GetSortedElementInfo(i);
+      const double v = -element.key * one.record.scale * one.record.scale / u;
+      const double k = v < 1.0 ? 1.0 / v : 1.0;
+      const std::unique_ptr<nxRenderTri> tri =
+          one.node->MakeRenderTri(one.record, *element.tri, *element.scene, k, nullptr);
+      for (const nxVector& p : tri->undisplacedPositions) {
+        EXPECT_TRUE(inside(box, p)) << i;
+        beyond = beyond || !inside(own, p);
+      }
+    }
+    EXPECT_EQ(beyond, c.grows);
+    if (!c.grows) {
+      EXPECT_EQ(box.min.x, own.min.x);
+      EXPECT_EQ(box.max.z, own.max.z);
+    }
   }
 }
 

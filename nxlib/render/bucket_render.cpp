@@ -233,9 +233,9 @@ int nxBucketRender::SetUpBucket() {
   bucketView_->windowX1 = x1;
   bucketView_->windowY1 = y1;
   bucketViewStill_ = bucketView_->StillShutter();
-  // Particles are inflated for a window a few pixels wider: the level of detail enlarges an
-  // instance's small triangles beyond its box, and a bucket that passed over an instance whose
-  // box ends just outside would miss the samples those triangles cover in it.
+  // Particles are inflated for a window a few pixels wider: their render boxes hold what the
+  // level of detail enlarges but not what their materials displace, and a bucket that passed
+  // over an instance whose box ends just outside would miss the samples it covers in it.
   particleView_ = std::make_unique<nxView>(*bucketView_);
   particleView_->windowX0 -= kParticleWindowPad, particleView_->windowY0 -= kParticleWindowPad;
   particleView_->windowX1 += kParticleWindowPad, particleView_->windowY1 += kParticleWindowPad;
@@ -367,7 +367,7 @@ bool nxBucketRender::RasterisedStep(int& result) {
   }
   nxParticleInflator* inflator = element.scene ? element.scene->GetParticleInflator() : nullptr;
   if (element.particle && inflator) {
-    const nxBoundingBox box = inflator->ParticleBoundingBox(*element.particle);
+    const nxBoundingBox box = inflator->ParticleRenderBoundingBox(state, *element.particle);
     if ((particleView_ ? *particleView_ : *bucketView_).BoxVisibility(box) != 0) {
       state.geomGroup = element.group;
       slot.currentHit.particle = element.particle;

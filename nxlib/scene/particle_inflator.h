@@ -31,6 +31,11 @@ class nxParticleInflator {
  public:
   virtual ~nxParticleInflator() = default;
   virtual nxBoundingBox ParticleBoundingBox(nxParticle& particle) = 0;
+  // The box of all that InflateMore pushes for this render state, which buckets cull the
+  // particle by: the instance's box, widened by whatever its level of detail enlarges beyond it.
+  virtual nxBoundingBox ParticleRenderBoundingBox(nxRenderState&, nxParticle& particle) {
+    return ParticleBoundingBox(particle);
+  }
   virtual bool InflateMore(nxRenderState& state, nxParticle& particle, int& level) = 0;
   virtual bool IntersectRay(int rayKind, const nxRay& ray, nxRenderState& state,
                             nxParticle& particle, nxIntersection& hit) = 0;

@@ -16,6 +16,7 @@
 #include "nxlib/nodes/gui_push_button.h"
 #include "nxlib/nodes/node_link.h"
 #include "nxlib/nodes/param_hint.h"
+#include "nxlib/scene/inflation_reach.h"
 #include "nxlib/scene/particle_inflator.h"
 #include "nxlib/scene/scene_maker.h"
 #include "plugins/corenodes/objects/populator_particle3.h"
@@ -74,6 +75,7 @@ class Populator3 : public nxSceneMaker, public nxParticleInflator, public apPrev
   virtual bool PopulateIfNecessary();
 
   nxBoundingBox ParticleBoundingBox(nxParticle& particle) override;
+  nxBoundingBox ParticleRenderBoundingBox(nxRenderState& state, nxParticle& particle) override;
   bool InflateMore(nxRenderState& state, nxParticle& particle, int& counter) override;
   bool IntersectRay(int rayKind, const nxRay& ray, nxRenderState& state, nxParticle& particle,
                     nxIntersection& hit) override;
@@ -233,6 +235,8 @@ class Populator3 : public nxSceneMaker, public nxParticleInflator, public apPrev
   double lodGrowExponent_ = 0.5;
   nxShader* densityShaderNode_ = nullptr;  // not owned
   std::vector<std::shared_ptr<nxScene>> instanceScenes_;
+  // Beside each instance scene, how far its inflation's level of detail can reach; made by Make.
+  std::vector<nxInflationReach> reaches_;
   int32_t variationCount_ = 0;
   std::vector<std::unique_ptr<apGLMeshLinesLodRenderer>> lodRenderers_;
   Populator3InstanceBlocks instanceBlocks_;

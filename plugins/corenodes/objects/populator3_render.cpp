@@ -33,6 +33,13 @@ double GuardedSigned(double h) {
   return h >= 0.0 ? 1e-12 : -1e-12;
 }
 
+// The level of detail's size denominator of an instance at p: its triangles' sizes on screen are
+// their sizes times the scale squared over it.
+double LodDenominator(const nxRenderState& state, const nxVector& p, double factor) {
+  const double spot = state.footprintScale * state.rayDetailMultiplier;
+  return GuardedSigned((p - state.RootEye).LengthSquared() * (spot * spot) * factor);
+}
+
 }  // namespace
 
 const PopulatorParticle3* Populator3::Record(const nxParticle& particle) const {
@@ -43,6 +50,10 @@ const PopulatorParticle3* Populator3::Record(const nxParticle& particle) const {
 bool Populator3::Make(nxScene& scene, Context context) {
   if (context == kContextPreview) return true;
   if (context != kContextPreviewOther && !PopulateIfNecessary()) return false;
+
+  reaches_.assign(instanceScenes_.size(), nxInflationReach());
+  for (size_t j = 0; j < instanceScenes_.size(); ++j)
+    if (instanceScenes_[j]) reaches_[j].Build(*instanceScenes_[j]);
 
   const int32_t group = scene.BeginGroup(NameAndPath());
   if (group == 0) return false;
@@ -107,6 +118,16 @@ nxBoundingBox Populator3::ParticleBoundingBox(nxParticle& particle) {
   return ParticleBoundingBox(static_cast<int64_t>(particle.instance));
 }
 
+nxBoundingBox Populator3::ParticleRenderBoundingBox(nxRenderState& state, nxParticle& particle) {
+  const nxBoundingBox box = ParticleBoundingBox(particle);
+  const PopulatorParticle3* record = Record(particle);
+  const size_t v = record ? static_cast<size_t>(record->variation) : 0;
+  if (!record || record->variation < 0 || v >= reaches_.size()) return box;
+  return reaches_[v].Widened(box, record->matrix,
+                             LodDenominator(state, ParticlePosition(*record), lodSizeFactor_),
+                             record->scale, lodGrowExponent_);
+}
+
 int Populator3::NumInstanceScenes() { return uniqueVariations_ <= 0 ? 1 : uniqueVariations_; }
 
 int Populator3::InstanceSceneIndex(const nxParticle& particle) {
@@ -146,9 +167,7 @@ bool Populator3::InflateMore(nxRenderState& state, nxParticle& particle, int& co
   const nxTriSortElmt element = scene->GetSortedElementInfoReversed(remaining);
   const double s = record->scale;
   const nxVector p = ParticlePosition(*record);
-  const double spot = state.footprintScale * state.rayDetailMultiplier;
-  const double h =
-      GuardedSigned((p - state.RootEye).LengthSquared() * (spot * spot) * lodSizeFactor_);
+  const double h = LodDenominator(state, p, lodSizeFactor_);
   const double m = -element.key * s * s / h;
 
   double grow = 1.0;

@@ -236,6 +236,45 @@ TEST_F(InflateTest, AnEnlargedTriangleGrowsAboutItsCentroid) {
   EXPECT_EQ(plain->geometricNormals[0].y, plain->faceNormal.y);
 }
 
+// Buckets cull an instance by its render box, which holds what the level of detail enlarges
+// beyond the instance's own box; near the camera it is the instance's box.
+TEST_F(InflateTest, TheRenderBoxHoldsEveryEnlargedTriangle) {
+  nxScene built;
+  built.Init();
+  bool ok = false;
+  nxtest::Capture([&] { ok = pop->Make(built, 1); });
+  ASSERT_TRUE(ok);
+  const nxScene& scene = *pop->InstanceScenes()[0];
+  nxRenderState state(nullptr, nullptr);
+  state.footprintScale = 1.0;
+  state.rayDetailMultiplier = 1.0;
+  const nxBoundingBox own = pop->ParticleBoundingBox(particle);
+  auto inside = [](const nxBoundingBox& box, const nxVector& p) {
+    return box.min.x <= p.x && p.x <= box.max.x && box.min.y <= p.y && p.y <= box.max.y &&
+           box.min.z <= p.z && p.z <= box.max.z;
+  };
+  const double s = Rec(0).scale;
+  for (const double distance : {0.05, 0.2, 3.0}) {
+    SCOPED_TRACE(distance);
+    state.RootEye = ParticlePosition(Rec(0)) + nxVector(distance, 0, 0);
+    const nxBoundingBox box = pop->ParticleRenderBoundingBox(state, particle);
+    const double h = distance * distance * pop->LodSizeFactor();
+    bool beyond = false;
+    for (int i = 1; i <= elements; ++i) {
+      const nxTriSortElmt element = scene.GetSortedElementInfo(i);
+      const double m = -element.key * s * s / h;
+      if (!(m > 1e-12)) continue;
+      const auto tri = pop->BuildRenderTri(Rec(0), *element.scene, *element.tri,
+                                           m < 1.0 ? 1.0 / m : 1.0, nullptr);
+      for (const nxVector& p : tri->undisplacedPositions) {
+        EXPECT_TRUE(inside(box, p)) << i;
+        beyond = beyond || !inside(own, p);
+      }
+    }
+    EXPECT_EQ(beyond, distance > 0.05);
+  }
+}
+
 TEST_F(PopulatorFixture, AnEmptyInstanceSceneReportsTheCounterError) {
   Set("object_maker", nxString());
   Set("area_size_xz", nx2Vector(10, 10));
