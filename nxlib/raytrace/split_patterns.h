@@ -34,7 +34,10 @@ struct nxTri;
 class nxSplitPatterns {
  public:
   // What one worker's patterns may hold; past it, splits are worked out as if there were none.
-  static constexpr int64_t kBudgetBytes = int64_t{24} << 20;
+  // Small: the distinct splits of a frame are far more than any budget holds, and the memory
+  // serves better in the subdivision caches (on the example at 960 x 540, 24 MiB a worker
+  // replayed no measurable time back, 1 MiB and 8 MiB alike, and cost 30 to 70 MB of peak).
+  static constexpr int64_t kBudgetBytes = int64_t{1} << 20;
 
   // What `split` holds.
   static constexpr uint8_t kUnknown = 0;  // not known yet

@@ -41,17 +41,16 @@ class nxSubdivCache {
   // One render triangle and one split node, as the blocks really hold them, so that a full cache
   // stays inside its size setting.
   static constexpr int64_t kBytesPerSlot = sizeof(nxRenderTri) + sizeof(nxTriSplitNode);
-  // The flush point of a larger budget: the subdivision a bucket's rays need again is cheaper
-  // to redo than memory first touched by every worker (measured on the example terrain: 48 MiB
-  // per thread renders the same pixels as 400 MiB within a few percent of its time, in a
-  // quarter of the memory; since split vertices find their displacement again in the thread's
-  // edge cache, 40 MiB takes no more time than 48). The budget stays the limit a single use may
-  // grow to.
+  // The least flush point of a larger budget: the subdivision a bucket's rays need again is
+  // cheaper to redo than memory first touched by every worker. The budget stays the limit a
+  // single use may grow to.
   static constexpr int kWorkingMiB = 40;
   // What the workers' caches may hold together before they flush: with fewer workers each keeps
-  // more of what its rays subdivided (on one worker the example frame subdivides 6 % fewer
-  // instructions' worth), and the frame's peak stays that of the most workers.
-  static constexpr int kWorkingMiBOfAllWorkers = 320;
+  // more of what its rays subdivided, and the frame's peak stays that of the most workers. On the
+  // example at 960 x 540 on 8 workers, 64 MiB each took 12 % less CPU than 40 MiB, within the
+  // same peak with the memory the split patterns no longer hold; 56 MiB each gained a third of
+  // that, 72 MiB hardly more than 64 at 60 MB more peak.
+  static constexpr int kWorkingMiBOfAllWorkers = 512;
   static int WorkingMiBFor(int workers) {
     return std::max(kWorkingMiB, kWorkingMiBOfAllWorkers / std::max(1, workers));
   }

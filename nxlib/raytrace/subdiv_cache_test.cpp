@@ -126,7 +126,7 @@ TEST(SubdivCache, ALargeBudgetFlushesAtTheWorkingSizeAndStaysTheLimitOfAUse) {
 TEST(SubdivCache, TheWorkersShareOneWorkingSize) {
   const struct {
     int workers, mib;
-  } cases[] = {{0, 320}, {1, 320}, {2, 160}, {4, 80}, {8, 40}, {16, 40}};
+  } cases[] = {{0, 512}, {1, 512}, {2, 256}, {4, 128}, {8, 64}, {16, 40}};
   for (const auto& c : cases)
     EXPECT_EQ(nxSubdivCache::WorkingMiBFor(c.workers), c.mib) << c.workers << " workers";
 
