@@ -39,9 +39,7 @@ bool Populator4::Make(nxScene& scene, Context context) {
   if (context == kContextPreview) return true;
   if (context != kContextPreviewOther && !PopulateIfNecessary()) return false;
 
-  reaches_.assign(variations_.size(), nxInflationReach());
-  for (size_t v = 0; v < variations_.size(); ++v)
-    if (variations_[v]) reaches_[v].Build(*variations_[v]);
+  reaches_ = nxInflationReach::Of(variations_);
 
   const int32_t group = scene.BeginGroup(NameAndPath());
   if (group == 0) return false;
@@ -285,7 +283,7 @@ bool Populator4::IntersectRay(int kind, const nxRay& ray, nxRenderState& state,
 nxFCol Populator4::ParticleDiffuseTint(nxRenderState& state, nxParticle& particle) {
   const float m = static_cast<float>(settings_.diffuseColourMultiplier);
   if (!diffuseTintShader_ || !settings_.tintDiffuseColour) return {m, m, m};
-  const nxVector p(particle.position[0], particle.position[1], particle.position[2]);
+  const nxVector p = PositionOf(particle);
   const nxFCol c = state.CallShaderCd(diffuseTintShader_, true, &p, nullptr);
   return {c.r * m, c.g * m, c.b * m};
 }
@@ -293,7 +291,7 @@ nxFCol Populator4::ParticleDiffuseTint(nxRenderState& state, nxParticle& particl
 nxFCol Populator4::ParticleLuminosityTint(nxRenderState& state, nxParticle& particle) {
   const float m = static_cast<float>(settings_.luminosityMultiplier);
   if (!luminosityTintShader_ || !settings_.tintLuminosity) return {m, m, m};
-  const nxVector p(particle.position[0], particle.position[1], particle.position[2]);
+  const nxVector p = PositionOf(particle);
   const nxFCol c = state.CallShaderCd(luminosityTintShader_, true, &p, nullptr);
   return {c.r * m, c.g * m, c.b * m};
 }

@@ -34,6 +34,14 @@ void nxInflationReach::Build(const nxScene& scene) {
   }
 }
 
+std::vector<nxInflationReach> nxInflationReach::Of(
+    const std::vector<std::shared_ptr<nxScene>>& scenes) {
+  std::vector<nxInflationReach> reaches(scenes.size());
+  for (size_t i = 0; i < scenes.size(); ++i)
+    if (scenes[i]) reaches[i].Build(*scenes[i]);
+  return reaches;
+}
+
 double nxInflationReach::Reach(double h, double s, double exponent) const {
   const double s2 = s * s;
   if (areas_.empty() || !(h > 0.0) || !(s2 > 0.0) || !(exponent > 0.0)) return 0.0;

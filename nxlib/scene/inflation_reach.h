@@ -2,6 +2,7 @@
 // of the triangles it emits beyond the instance scene's own geometry.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "nxlib/foundation/bounding_box.h"
@@ -19,6 +20,8 @@ class nxInflationReach {
  public:
   // Reads the scene's sorted elements (nxScene::SortElements comes first); triangles only.
   void Build(const nxScene& scene);
+  // One reach for each scene, in order (an empty one where there is no scene).
+  static std::vector<nxInflationReach> Of(const std::vector<std::shared_ptr<nxScene>>& scenes);
   // An upper bound, in the scene's space, of how far any corner of an emitted triangle lies
   // from where the scene has it; 0 when no triangle can be enlarged.
   double Reach(double h, double s, double exponent) const;

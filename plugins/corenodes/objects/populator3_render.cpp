@@ -51,9 +51,7 @@ bool Populator3::Make(nxScene& scene, Context context) {
   if (context == kContextPreview) return true;
   if (context != kContextPreviewOther && !PopulateIfNecessary()) return false;
 
-  reaches_.assign(instanceScenes_.size(), nxInflationReach());
-  for (size_t j = 0; j < instanceScenes_.size(); ++j)
-    if (instanceScenes_[j]) reaches_[j].Build(*instanceScenes_[j]);
+  reaches_ = nxInflationReach::Of(instanceScenes_);
 
   const int32_t group = scene.BeginGroup(NameAndPath());
   if (group == 0) return false;
