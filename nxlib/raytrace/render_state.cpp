@@ -187,6 +187,8 @@ void nxRenderThreadContext::CreateSubdivCache(nxRender*, nxRenderState& state,
     subdivCache = std::make_unique<nxSubdivCache>(setup->scene, setup->subdivCacheMiB / workers,
                                                   setup->subdivCachePreallocate,
                                                   nxSubdivCache::WorkingMiBFor(workers));
+    // A worker's rays stop at the leaves but for the few with a ray detail.
+    subdivCache->SetReleasesSplitTriangles(true);
   } else {
     subdivCache = std::make_unique<nxSubdivCache>(setup->scene, 0, false);
   }

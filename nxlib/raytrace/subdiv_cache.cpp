@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 #include "nxlib/nodes/report.h"
@@ -16,50 +17,66 @@ constexpr char kAllocationMessage[] =
     "Unable to allocate memory for subdiv cache. You may be able to avoid this error by reducing "
     "the size of the subdiv cache in your render settings.";
 
-// The block pairs of the caches of every thread. A cache gives its blocks back when it is
-// flushed or destroyed and takes from here before it allocates, so that the blocks one cache
-// filled and flushed serve the next that grows, on any thread, without new memory to be found
-// and first touched: the caches together hold what they use at once, not each the most it ever
-// used. The pool keeps no more than the live caches may fill before they flush, and nothing
-// once none is alive. Its lock is taken once for a thousand slots.
+// The blocks of the caches of every thread. A cache gives its blocks back when it is flushed or
+// destroyed and takes from here before it allocates, so that the blocks one cache filled and
+// flushed serve the next that grows, on any thread, without new memory to be found and first
+// touched: the caches together hold what they use at once, not each the most it ever used. The
+// pool keeps no more than the live caches may fill before they flush (a pair of blocks for each
+// thousand of their slots, and as many node blocks again for the nodes whose triangles were
+// released), and nothing once none is alive. Its lock is taken once for a thousand slots.
 class BlockPool {
  public:
   using Tris = std::unique_ptr<nxRenderTri[]>;
   using Nodes = std::unique_ptr<nxTriSplitNode[]>;
 
   void Reserve(int64_t pairs) {
-    std::vector<std::pair<Tris, Nodes>> dropped;
+    std::vector<Tris> droppedTris;
+    std::vector<Nodes> droppedNodes;
     std::lock_guard<std::mutex> lock(mutex_);
     reserved_ += pairs;
-    while (static_cast<int64_t>(free_.size()) > std::max<int64_t>(0, reserved_)) {
-      dropped.push_back(std::move(free_.back()));
-      free_.pop_back();
-    }
+    Drop(tris_, std::max<int64_t>(0, reserved_), droppedTris);
+    Drop(nodes_, std::max<int64_t>(0, 2 * reserved_), droppedNodes);
   }
-  bool Take(Tris& tris, Nodes& nodes) {
+  template <class Block>
+  bool Take(Block& block) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (free_.empty()) return false;
-    tris = std::move(free_.back().first);
-    nodes = std::move(free_.back().second);
-    free_.pop_back();
+    std::vector<Block>& free = List(block);
+    if (free.empty()) return false;
+    block = std::move(free.back());
+    free.pop_back();
     return true;
   }
-  // Frees the pair instead when the pool holds its share.
-  void Give(Tris& tris, Nodes& nodes) {
-    if (!tris || !nodes) return;
+  // Frees the block instead when the pool holds its share.
+  template <class Block>
+  void Give(Block& block) {
+    if (!block) return;
     std::lock_guard<std::mutex> lock(mutex_);
-    if (static_cast<int64_t>(free_.size()) >= reserved_) return;
-    free_.emplace_back(std::move(tris), std::move(nodes));
+    std::vector<Block>& free = List(block);
+    const int64_t share = std::is_same<Block, Tris>::value ? reserved_ : 2 * reserved_;
+    if (static_cast<int64_t>(free.size()) >= share) return;
+    free.push_back(std::move(block));
   }
+  // Pairs: the triangle blocks, or the node blocks when there are more of them.
   int64_t Size() {
     std::lock_guard<std::mutex> lock(mutex_);
-    return static_cast<int64_t>(free_.size());
+    return static_cast<int64_t>(std::max(tris_.size(), nodes_.size()));
   }
 
  private:
+  std::vector<Tris>& List(const Tris&) { return tris_; }
+  std::vector<Nodes>& List(const Nodes&) { return nodes_; }
+  template <class Block>
+  static void Drop(std::vector<Block>& free, int64_t keep, std::vector<Block>& dropped) {
+    while (static_cast<int64_t>(free.size()) > keep) {
+      dropped.push_back(std::move(free.back()));
+      free.pop_back();
+    }
+  }
+
   std::mutex mutex_;
   int64_t reserved_ = 0;
-  std::vector<std::pair<Tris, Nodes>> free_;
+  std::vector<Tris> tris_;
+  std::vector<Nodes> nodes_;
 };
 
 // Never destroyed: caches of static objects may give their blocks back during exit.
@@ -88,8 +105,8 @@ nxSubdivCache::~nxSubdivCache() {
 int64_t nxSubdivCache::PooledBlockPairs() { return Pool().Size(); }
 
 void nxSubdivCache::GiveBlocks() {
-  for (size_t b = 0; b < triBlocks_.size() && b < nodeBlocks_.size(); ++b)
-    Pool().Give(triBlocks_[b], nodeBlocks_[b]);
+  for (auto& block : triBlocks_) Pool().Give(block);
+  for (auto& block : nodeBlocks_) Pool().Give(block);
   triBlocks_.clear();
   nodeBlocks_.clear();
 }
@@ -111,15 +128,21 @@ void nxSubdivCache::CheckOwner() const {
 #endif
 }
 
-bool nxSubdivCache::AllocateBlockPair(size_t b) {
+bool nxSubdivCache::AllocateTriBlock(size_t b) {
   if (triBlocks_.size() < b + 1) triBlocks_.resize(b + 1);
+  if (triBlocks_[b]) return true;
+  if (blockLimitForTests_ >= 0 && b >= static_cast<size_t>(blockLimitForTests_)) return false;
+  if (!Pool().Take(triBlocks_[b])) triBlocks_[b].reset(new (std::nothrow) nxRenderTri[kBlockSlots]);
+  return triBlocks_[b] != nullptr;
+}
+
+bool nxSubdivCache::AllocateNodeBlock(size_t b) {
   if (nodeBlocks_.size() < b + 1) nodeBlocks_.resize(b + 1);
-  const bool refused = blockLimitForTests_ >= 0 && b >= static_cast<size_t>(blockLimitForTests_);
-  if (!triBlocks_[b] && !nodeBlocks_[b] && !refused) Pool().Take(triBlocks_[b], nodeBlocks_[b]);
-  if (!triBlocks_[b] && !refused) triBlocks_[b].reset(new (std::nothrow) nxRenderTri[kBlockSlots]);
-  if (!nodeBlocks_[b] && !refused)
+  if (nodeBlocks_[b]) return true;
+  if (blockLimitForTests_ >= 0 && b >= static_cast<size_t>(blockLimitForTests_)) return false;
+  if (!Pool().Take(nodeBlocks_[b]))
     nodeBlocks_[b].reset(new (std::nothrow) nxTriSplitNode[kBlockSlots]);
-  return triBlocks_[b] && nodeBlocks_[b];
+  return nodeBlocks_[b] != nullptr;
 }
 
 bool nxSubdivCache::Prepare() {
@@ -128,12 +151,13 @@ bool nxSubdivCache::Prepare() {
   reportAllocationFailure_ = true;
   allocationFailed_ = false;
   full_ = false;
-  used_ = 0;
+  used_ = trisUsed_ = 0;
+  releasedTris_.clear();
   capacity_ = CapacityForMiB(sizeMiB_);
   if (preallocate_ && capacity_ > 0) {
     const size_t blocks = static_cast<size_t>((capacity_ - 1) / kBlockSlots) + 1;
     for (size_t b = 0; b < blocks; ++b)
-      if (!AllocateBlockPair(b)) ReportAllocationFailure();
+      if (!AllocateTriBlock(b) || !AllocateNodeBlock(b)) ReportAllocationFailure();
   }
   rootMap_ = std::make_unique<RootMap>();
   prepared_ = true;
@@ -143,13 +167,13 @@ bool nxSubdivCache::Prepare() {
 nxTriSplitNode* nxSubdivCache::AllocateBlock(const nxSubdivRootRecord& root,
                                              nxTriSplitNode* parent) {
   CheckOwner();
-  if (!prepared_ || used_ >= capacity_) {
+  if (!prepared_ || !Fits(releasedTris_.empty())) {
     full_ = true;
     return nullptr;
   }
   const size_t b = static_cast<size_t>(used_ / kBlockSlots);
   const size_t s = static_cast<size_t>(used_ % kBlockSlots);
-  if (!AllocateBlockPair(b)) {
+  if (!AllocateNodeBlock(b)) {
     ReportAllocationFailure();
     full_ = true;
     throw std::bad_alloc();
@@ -158,12 +182,10 @@ nxTriSplitNode* nxSubdivCache::AllocateBlock(const nxSubdivRootRecord& root,
   // reused only after a flush): ask for a later slot's lines now so that its writes do not wait.
   constexpr size_t kAhead = 6;
   if (s + kAhead < kBlockSlots) {
-    const char* nextTri = reinterpret_cast<const char*>(&triBlocks_[b][s + kAhead]);
-    for (size_t at = 0; at < sizeof(nxRenderTri); at += 64) __builtin_prefetch(nextTri + at, 1);
     const char* nextNode = reinterpret_cast<const char*>(&nodeBlocks_[b][s + kAhead]);
     for (size_t at = 0; at < sizeof(nxTriSplitNode); at += 64) __builtin_prefetch(nextNode + at, 1);
   }
-  nxRenderTri& tri = triBlocks_[b][s];
+  nxRenderTri& tri = *NextTriangle();
   tri.material = root.material;
   tri.group = root.group;
   tri.source = root.sceneTri;
@@ -183,6 +205,44 @@ nxTriSplitNode* nxSubdivCache::AllocateBlock(const nxSubdivRootRecord& root,
   }
   ++used_;
   return &node;
+}
+
+nxRenderTri* nxSubdivCache::NextTriangle() {
+  if (!releasedTris_.empty()) {
+    nxRenderTri* tri = releasedTris_.back();
+    releasedTris_.pop_back();
+    return tri;
+  }
+  const size_t b = static_cast<size_t>(trisUsed_ / kBlockSlots);
+  const size_t s = static_cast<size_t>(trisUsed_ % kBlockSlots);
+  if (!AllocateTriBlock(b)) {
+    ReportAllocationFailure();
+    full_ = true;
+    throw std::bad_alloc();
+  }
+  constexpr size_t kAhead = 6;
+  if (s + kAhead < kBlockSlots) {
+    const char* next = reinterpret_cast<const char*>(&triBlocks_[b][s + kAhead]);
+    for (size_t at = 0; at < sizeof(nxRenderTri); at += 64) __builtin_prefetch(next + at, 1);
+  }
+  ++trisUsed_;
+  return &triBlocks_[b][s];
+}
+
+void nxSubdivCache::ReleaseTriangle(nxTriSplitNode& node) {
+  CheckOwner();
+  if (!node.tri || !node.children[0] || !node.children[1]) return;
+  releasedTris_.push_back(node.tri);
+  node.tri = nullptr;
+}
+
+nxRenderTri* nxSubdivCache::TakeTriangle() {
+  CheckOwner();
+  if (!prepared_ || !(releasedTris_.empty() ? Fits(true) : true)) {
+    full_ = true;
+    return nullptr;
+  }
+  return NextTriangle();
 }
 
 nxTriSplitNode* nxSubdivCache::Find(const nxTri* sceneTri) {
@@ -215,7 +275,7 @@ void nxSubdivCache::Trim() {
   if (users_ > 0) return;
   const int64_t working = std::min(capacity_, CapacityForMiB(workingMiB_));
   const int64_t threshold = static_cast<int64_t>(static_cast<double>(working) * 0.9);
-  if (used_ < threshold) return;
+  if (Footprint() < threshold) return;
   // Blocks go back to the pool for the next cache that grows; a preallocated cache keeps its
   // own.
   Clear(preallocate_);
@@ -228,7 +288,8 @@ void nxSubdivCache::Clear(bool keepBlocks) {
   for (nxSubdivCacheClient* client : clients_) client->ReleaseAll();
   if (!keepBlocks) GiveBlocks();
   rootMap_.reset();
-  used_ = 0;
+  used_ = trisUsed_ = 0;
+  releasedTris_.clear();
   prepared_ = false;
 }
 

@@ -70,6 +70,19 @@ class nxSubdivCache {
   // The next slot's node, or null when the budget is spent (full is set). A failed block
   // allocation is reported once per Prepare and raises std::bad_alloc.
   nxTriSplitNode* AllocateBlock(const nxSubdivRootRecord& root, nxTriSplitNode* parent);
+
+  // A split node's triangle is read again only by a ray that stops above the leaves (one with
+  // a ray detail), and can be made again from its children's corners (nxRestoreSplitTriangle).
+  // A cache that releases them gives their slots to the nodes that follow, so that the same
+  // budget holds nearly twice the nodes. Off by default: a cache whose rays mostly stop above
+  // the leaves (the fresh scopes' low-detail rays) would make them again and again.
+  void SetReleasesSplitTriangles(bool on) { releasesSplitTriangles_ = on; }
+  bool ReleasesSplitTriangles() const { return releasesSplitTriangles_; }
+  // The node's triangle back to the cache; the node must have both children.
+  void ReleaseTriangle(nxTriSplitNode& node);
+  // A triangle slot for a node that lost its own, or null when the budget is spent (full is
+  // set). Raises std::bad_alloc as AllocateBlock does.
+  nxRenderTri* TakeTriangle();
   nxTriSplitNode* Find(const nxTri* sceneTri);
   void BeginUse();
   void EndUse();
@@ -85,7 +98,10 @@ class nxSubdivCache {
   bool IsPrepared();
 
   int64_t Capacity() const { return capacity_; }
+  // Nodes handed out since the last flush.
   int64_t Used() const { return used_; }
+  // What they take with the triangles they hold, in slots: Used() while none was released.
+  int64_t Footprint() const { return Bytes() / kBytesPerSlot; }
   int Users() const { return users_; }
   // The patterns the nodes of this cache follow, made on first use unless shared; the caches of
   // one thread, and those of a pass's workers, share them (they hold no node, only what nodes
@@ -104,7 +120,20 @@ class nxSubdivCache {
   void SetBlockLimitForTests(int blocks) { blockLimitForTests_ = blocks; }
 
  private:
-  bool AllocateBlockPair(size_t b);
+  int64_t Bytes() const {
+    return used_ * static_cast<int64_t>(sizeof(nxTriSplitNode)) +
+           trisUsed_ * static_cast<int64_t>(sizeof(nxRenderTri));
+  }
+  // Whether another node, with a triangle slot of its own unless one was released, fits.
+  bool Fits(bool withTriangle) const {
+    return Bytes() + static_cast<int64_t>(sizeof(nxTriSplitNode)) +
+               (withTriangle ? static_cast<int64_t>(sizeof(nxRenderTri)) : 0) <=
+           capacity_ * kBytesPerSlot;
+  }
+  bool AllocateTriBlock(size_t b);
+  bool AllocateNodeBlock(size_t b);
+  // A triangle slot: a released one, or the next of the blocks.
+  nxRenderTri* NextTriangle();
   // Every block back to the caches' pool, the arrays emptied.
   void GiveBlocks();
   void ReportAllocationFailure();
@@ -121,7 +150,10 @@ class nxSubdivCache {
   bool full_ = false;
   std::vector<nxSubdivCacheClient*> clients_;
   int users_ = 0;
-  int64_t used_ = 0;
+  int64_t used_ = 0;      // nodes taken from the node blocks
+  int64_t trisUsed_ = 0;  // triangle slots taken from the triangle blocks
+  bool releasesSplitTriangles_ = false;
+  std::vector<nxRenderTri*> releasedTris_;
   int64_t capacity_ = 0;
   std::vector<std::unique_ptr<nxRenderTri[]>> triBlocks_;
   std::vector<std::unique_ptr<nxTriSplitNode[]>> nodeBlocks_;

@@ -56,6 +56,58 @@ TEST(SubdivCache, OneMiBServesItsCapacityThenIsFull) {
   EXPECT_FALSE(cache.AllocationFailed());
 }
 
+// A released triangle's slot goes to the next node, and the budget counts the triangles the
+// nodes still hold: with the triangles of split nodes given up, nearly twice the nodes fit.
+TEST(SubdivCache, ReleasedTrianglesServeTheNextNodesAndTheBudgetCountsBytes) {
+  nxSubdivCache cache(nullptr, 1, false);
+  cache.SetReleasesSplitTriangles(true);
+  nxTri tri{};
+  nxTriSplitNode* parent = cache.AllocateBlock(Root(&tri), nullptr);
+  ASSERT_NE(parent, nullptr);
+  nxRenderTri* slot = parent->tri;
+  // Without both children nothing is released.
+  cache.ReleaseTriangle(*parent);
+  EXPECT_EQ(parent->tri, slot);
+  for (nxTriSplitNode*& child : parent->children) child = cache.AllocateBlock(Root(&tri), parent);
+  cache.ReleaseTriangle(*parent);
+  EXPECT_EQ(parent->tri, nullptr);
+  EXPECT_EQ(cache.Used(), 3);
+  EXPECT_EQ(cache.Footprint(), 3) << "the slot is still the cache's";
+  nxTriSplitNode* next = cache.AllocateBlock(Root(&tri), parent);
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next->tri, slot);
+  EXPECT_EQ(next->tri->source, &tri);
+
+  // Binary trees whose split nodes gave their triangles up, until the budget is spent.
+  cache.Clear(true);
+  cache.Prepare();
+  std::vector<nxTriSplitNode*> open{cache.AllocateBlock(Root(&tri), nullptr)};
+  int64_t nodes = 1;
+  for (size_t k = 0; k < open.size(); ++k) {
+    nxTriSplitNode* a = cache.AllocateBlock(Root(&tri), open[k]);
+    nxTriSplitNode* b = a ? cache.AllocateBlock(Root(&tri), open[k]) : nullptr;
+    if (!b) break;
+    open[k]->children[0] = a;
+    open[k]->children[1] = b;
+    cache.ReleaseTriangle(*open[k]);
+    open.push_back(a);
+    open.push_back(b);
+    nodes += 2;
+  }
+  EXPECT_TRUE(cache.IsFull());
+  EXPECT_LE(cache.Used() - nodes, 1) << "at most a first child without its sibling";
+  const int64_t bytes = static_cast<int64_t>(sizeof(nxTriSplitNode) + sizeof(nxRenderTri) / 2);
+  EXPECT_GE(cache.Used(),
+            nxSubdivCache::CapacityForMiB(1) * nxSubdivCache::kBytesPerSlot / bytes * 99 / 100);
+  EXPECT_LE(cache.Footprint(), cache.Capacity());
+  EXPECT_EQ(cache.TakeTriangle(), nullptr) << "a full cache has no triangle to give back";
+  // A flush starts again from the blocks' first slots.
+  cache.Clear(true);
+  cache.Prepare();
+  EXPECT_EQ(cache.Footprint(), 0);
+  EXPECT_NE(cache.TakeTriangle(), nullptr);
+}
+
 TEST(SubdivCache, RootsAreUniquePerSceneTriangle) {
   nxSubdivCache cache(nullptr, 1, false);
   nxTri a{}, b{};

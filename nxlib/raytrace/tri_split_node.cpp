@@ -364,6 +364,15 @@ void TrySubdivision(nxTriSplitNode* node, nxRenderState& state, const nxView* vi
       if (child) child->Setup(state);
     for (nxTriSplitNode* child : node->children)
       if (child) child->UpdateParentBound();
+    if (cache && cache->ReleasesSplitTriangles() && node->children[0] && node->children[1]) {
+      // Only a split whose children each replaced one corner, not the same, can be made again.
+      const int r0 = ReplacedCorner(*node->tri, *node->children[0]->tri);
+      const int r1 = ReplacedCorner(*node->tri, *node->children[1]->tri);
+      if (r0 >= 0 && r1 >= 0 && r0 != r1) {
+        node->splitEdge = static_cast<unsigned char>(1 + r0 + 4 * r1);
+        cache->ReleaseTriangle(*node);
+      }
+    }
   } else if (!node->boundFinal) {
     node->MakeLeaf();
   }
@@ -473,6 +482,10 @@ bool IntersectTrees(nxTriSplitNode* const* roots, int count, const Walk& w, bool
         }
         if (!node->boundFinal && !detailValid) node->MakeLeaf();
       }
+      // A ray with a detail may stop at a split node whose triangle was released.
+      if (!node->tri && !(w.state.context && w.state.context->subdivCache &&
+                          nxRestoreSplitTriangle(*node, *w.state.context->subdivCache)))
+        continue;
       if (node->tri->IntersectRay(ray, w.rayKind, w.hit)) {
         result = true;
         if (firstHitStops) break;
@@ -505,6 +518,45 @@ bool nxIntersectTriSplitNodes(nxTriSplitNode* const* nodes, int count, nxRay& ra
                               const nxSplitNodeBound* bounds) {
   const Walk w{ray, rayKind, hit, state, view, settings, lowDetail, nullptr, -1};
   return IntersectTrees(nodes, count, w, stopAfterHit, bounds);
+}
+
+bool nxRestoreSplitTriangle(nxTriSplitNode& node, nxSubdivCache& cache) {
+  if (node.tri) return true;
+  if (!node.splitEdge || !node.children[0] || !node.children[1]) return false;
+  nxRenderTri* tri = cache.TakeTriangle();
+  if (!tri) return false;
+  const nxRenderTri* from = nullptr;
+  for (int i = 0; i < 3; ++i) {
+    // Down to a node that still has its triangle, through the children that kept corner i.
+    const nxTriSplitNode* n = &node;
+    while (!n->tri) {
+      const int replaced0 = (n->splitEdge - 1) & 3;
+      n = n->children[i == replaced0 ? 1 : 0];
+    }
+    from = n->tri;
+    tri->positions[i] = from->positions[i];
+    tri->undisplacedPositions[i] = from->undisplacedPositions[i];
+    tri->geometricNormals[i] = from->geometricNormals[i];
+    tri->smoothNormals[i] = from->smoothNormals[i];
+    tri->displacedTexPositions[i] = from->displacedTexPositions[i];
+    tri->positionCopies[i] = from->positionCopies[i];
+    tri->viewPositions[i] = from->viewPositions[i];
+    tri->screenPositions[i] = from->screenPositions[i];
+    tri->texPositions[i] = from->texPositions[i];
+    tri->texNormals[i] = from->texNormals[i];
+    tri->vertexIds[i] = from->vertexIds[i];
+    tri->edgeValues[i] = -1.0;
+    tri->morphWeights[i] = 0.0f;
+  }
+  // A tree's triangles share their material, group and scene triangle.
+  tri->material = from->material;
+  tri->group = from->group;
+  tri->source = from->source;
+  tri->splitProjection = false;
+  tri->dicedProjection = false;
+  tri->faceNormal = nxTriNormal(tri->positions[0], tri->positions[1], tri->positions[2]);
+  node.tri = tri;
+  return true;
 }
 
 // The walk tests a node's own sphere with the same ray and the same arithmetic, so a larger

@@ -30,6 +30,9 @@ struct nxTriSplitNode {
   unsigned char subdivisionTried = 0;
   unsigned char boundFinal = 0;
   unsigned char leaf = 0;
+  // Of a split node whose triangle was released: 1 + r0 + 4 r1, child k having replaced
+  // corner rk of it and kept the other two; 0 otherwise. What the triangle is made again from.
+  unsigned char splitEdge = 0;
   // Of a final node: its surface lies within slabHalf of the plane through the centroid across
   // slabNormal (not quite unit length), so that a ray leaving a nearly flat surface meets few of
   // the nodes beside its start. Negative: no slab, the sphere alone bounds the node.
@@ -41,7 +44,9 @@ struct nxTriSplitNode {
   double longestEdge = -1.0;
   nxTriSplitNode* parent = nullptr;
   nxTriSplitNode* children[2] = {nullptr, nullptr};
-  nxRenderTri* tri = nullptr;  // same slot of the matching triangle block
+  // The node's render triangle in the cache's triangle blocks; null once the cache released it
+  // (a split node's, see nxSubdivCache::SetReleasesSplitTriangles).
+  nxRenderTri* tri = nullptr;
 
   nxVector Centroid() const {
     return nxVector((corners[0].x + corners[1].x + corners[2].x) / 3.0,
@@ -62,6 +67,11 @@ struct nxTriSplitNode {
   // A node not yet final becomes a final leaf of radius 0.667 longest edges.
   void MakeLeaf();
 };
+
+// Gives a split node whose triangle was released a triangle again from the cache, the very one
+// it had: each corner as the child that kept it has it (a split copies the corners it keeps),
+// and the face normal as Setup made it. False when the cache has no slot left (it is then full).
+bool nxRestoreSplitTriangle(nxTriSplitNode& node, nxSubdivCache& cache);
 
 // A candidate node's bound as a row of the scene search keeps it beside the node: the sphere
 // the walk tests at the node, widened to what a later refinement may make of it (bounds only

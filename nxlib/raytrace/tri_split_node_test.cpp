@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "nxlib/foundation/ray.h"
 #include "nxlib/raytrace/render_state.h"
@@ -62,6 +63,8 @@ struct SplitFixture : testing::Test {
     state = std::make_unique<nxRenderState>(nullptr, nullptr, &setup);
     state->context->CreateSubdivCache(nullptr, *state);
     ASSERT_NE(state->context->subdivCache, nullptr);
+    // These tests read the triangles of split nodes, which a worker's cache gives up.
+    Cache().SetReleasesSplitTriangles(false);
     if (!state->context->edgeVertexCache) state->context->CreateEdgeVertexCache();
   }
   nxSubdivCache& Cache() { return *state->context->subdivCache; }
@@ -211,6 +214,96 @@ TEST_F(SplitFixture, NearestHitEqualsTheFlatIntersectionAndEveryEndNodeIsAFinalL
   nxIntersection none;
   EXPECT_FALSE(Immediate(root, beside, none));
   EXPECT_EQ(none.renderTri, nullptr);
+}
+
+// A worker's cache gives up the triangle of every node it split. A ray with a ray detail that
+// stops at such a node gets the triangle back as it was, and meets the surface where it would
+// have met it.
+TEST_F(SplitFixture, ReleasedTrianglesOfSplitNodesComeBackAsTheyWere) {
+  // What a hit reads of a triangle, and its corners' ids, as bytes.
+  const auto bytes = [](const nxRenderTri& t) {
+    std::vector<unsigned char> b;
+    const auto add = [&b](const void* p, size_t n) {
+      const auto* c = static_cast<const unsigned char*>(p);
+      b.insert(b.end(), c, c + n);
+    };
+    add(t.positions, 10 * sizeof(t.positions));  // the ten corner arrays, back to back
+    add(t.vertexIds, sizeof(t.vertexIds));
+    add(&t.faceNormal, sizeof(t.faceNormal));
+    add(&t.material, sizeof(t.material));
+    add(&t.group, sizeof(t.group));
+    add(&t.source, sizeof(t.source));
+    return b;
+  };
+  // The same splits in a cache that keeps the triangles and in one that releases them.
+  const auto refine = [&](bool release) {
+    Cache().Clear(true);
+    Cache().Prepare();
+    Cache().SharePatterns(std::make_shared<nxSplitPatterns>());
+    Cache().SetReleasesSplitTriangles(release);
+    state->context->CreateEdgeVertexCache();
+    nxTriSplitNode* root = Root(1);
+    for (const nxVector& at : {nxVector(1.2, -0.7, 0), nxVector(0.4, -1.5, 0)}) {
+      nxRay ray(at + nxVector(0, 0, -5), at + nxVector(0, 0, 5), 7);
+      nxIntersection hit;
+      EXPECT_TRUE(Immediate(root, ray, hit));
+    }
+    return root;
+  };
+  // A ray with a ray detail: it stops where the edges are under half its distance.
+  const auto coarse = [&](nxTriSplitNode* root, nxIntersection& hit) {
+    nxRay ray({1.1, -0.8, -1.5}, {1.1, -0.8, 5}, 9);
+    return nxIntersectTriSplitNode(root, ray, 2, hit, *state, &view, setup, true, &Client(), -1);
+  };
+
+  const auto splitNodes = [](nxTriSplitNode* root) {
+    int n = 0;
+    Walk(root, [&n](nxTriSplitNode& node) { n += node.children[0] && node.children[1]; });
+    return n;
+  };
+  nxTriSplitNode* root = refine(false);
+  const int split = splitNodes(root);
+  nxIntersection expected;
+  ASSERT_TRUE(coarse(root, expected));
+  ASSERT_NE(expected.renderTri, nullptr);
+  const std::vector<unsigned char> expectedTri = bytes(*expected.renderTri);
+  std::vector<std::vector<unsigned char>> kept;
+  Walk(root, [&](nxTriSplitNode& n) {
+    if (n.children[0] && n.children[1]) kept.push_back(bytes(*n.tri));
+  });
+
+  root = refine(true);
+  int released = 0, leaves = 0;
+  Walk(root, [&](nxTriSplitNode& n) {
+    if (!n.tri) ++released;
+    if (!n.children[0] && !n.children[1]) {
+      ++leaves;
+      EXPECT_NE(n.tri, nullptr) << "a leaf keeps its triangle";
+    }
+  });
+  ASSERT_GT(leaves, 4);
+  ASSERT_EQ(released, split) << "every split node gave its triangle up";
+  EXPECT_LT(Cache().Footprint(), Cache().Used());
+  nxIntersection got;
+  ASSERT_TRUE(coarse(root, got));
+  ASSERT_NE(got.renderTri, nullptr);
+  EXPECT_NE(got.renderTri, root->tri);
+  EXPECT_EQ(got.t, expected.t);
+  EXPECT_EQ(got.u, expected.u);
+  EXPECT_EQ(got.v, expected.v);
+  EXPECT_EQ(got.pos, expected.pos);
+  EXPECT_EQ(bytes(*got.renderTri), expectedTri);
+
+  // Every other one, made again, is what the cache that kept them holds.
+  size_t k = 0;
+  Walk(root, [&](nxTriSplitNode& n) {
+    if (!n.children[0] || !n.children[1]) return;
+    ASSERT_TRUE(nxRestoreSplitTriangle(n, Cache()));
+    ASSERT_LT(k, kept.size());
+    EXPECT_EQ(bytes(*n.tri), kept[k]) << "split node " << k;
+    ++k;
+  });
+  EXPECT_EQ(k, kept.size());
 }
 
 // A split made with the render's own view leaves its children that view's projection, which
