@@ -85,6 +85,18 @@ BlockPool& Pool() {
   return *pool;
 }
 
+// Slots are handed out in order and their memory is seldom in cache any more (a block is reused
+// only after a flush): a later slot's lines are asked for now so that its writes do not wait.
+template <class T>
+T& SlotAhead(const std::unique_ptr<T[]>& block, size_t s) {
+  constexpr size_t kAhead = 6;
+  if (s + kAhead < static_cast<size_t>(nxSubdivCache::kBlockSlots)) {
+    const char* next = reinterpret_cast<const char*>(&block[s + kAhead]);
+    for (size_t at = 0; at < sizeof(T); at += 64) __builtin_prefetch(next + at, 1);
+  }
+  return block[s];
+}
+
 }  // namespace
 
 // --- nxSubdivCache
@@ -172,19 +184,8 @@ nxTriSplitNode* nxSubdivCache::AllocateBlock(const nxSubdivRootRecord& root,
     return nullptr;
   }
   const size_t b = static_cast<size_t>(used_ / kBlockSlots);
-  const size_t s = static_cast<size_t>(used_ % kBlockSlots);
-  if (!AllocateNodeBlock(b)) {
-    ReportAllocationFailure();
-    full_ = true;
-    throw std::bad_alloc();
-  }
-  // Slots are handed out in order and their memory is seldom in cache any more (a block is
-  // reused only after a flush): ask for a later slot's lines now so that its writes do not wait.
-  constexpr size_t kAhead = 6;
-  if (s + kAhead < kBlockSlots) {
-    const char* nextNode = reinterpret_cast<const char*>(&nodeBlocks_[b][s + kAhead]);
-    for (size_t at = 0; at < sizeof(nxTriSplitNode); at += 64) __builtin_prefetch(nextNode + at, 1);
-  }
+  if (!AllocateNodeBlock(b)) FailBlock();
+  nxTriSplitNode& node = SlotAhead(nodeBlocks_[b], static_cast<size_t>(used_ % kBlockSlots));
   nxRenderTri& tri = *NextTriangle();
   tri.material = root.material;
   tri.group = root.group;
@@ -195,7 +196,6 @@ nxTriSplitNode* nxSubdivCache::AllocateBlock(const nxSubdivRootRecord& root,
     tri.vertexIds[i] = 0;
     tri.morphWeights[i] = 0.0f;
   }
-  nxTriSplitNode& node = nodeBlocks_[b][s];
   node = nxTriSplitNode();
   node.tri = &tri;
   node.parent = parent;
@@ -214,19 +214,16 @@ nxRenderTri* nxSubdivCache::NextTriangle() {
     return tri;
   }
   const size_t b = static_cast<size_t>(trisUsed_ / kBlockSlots);
-  const size_t s = static_cast<size_t>(trisUsed_ % kBlockSlots);
-  if (!AllocateTriBlock(b)) {
-    ReportAllocationFailure();
-    full_ = true;
-    throw std::bad_alloc();
-  }
-  constexpr size_t kAhead = 6;
-  if (s + kAhead < kBlockSlots) {
-    const char* next = reinterpret_cast<const char*>(&triBlocks_[b][s + kAhead]);
-    for (size_t at = 0; at < sizeof(nxRenderTri); at += 64) __builtin_prefetch(next + at, 1);
-  }
+  if (!AllocateTriBlock(b)) FailBlock();
+  nxRenderTri& tri = SlotAhead(triBlocks_[b], static_cast<size_t>(trisUsed_ % kBlockSlots));
   ++trisUsed_;
-  return &triBlocks_[b][s];
+  return &tri;
+}
+
+void nxSubdivCache::FailBlock() {
+  ReportAllocationFailure();
+  full_ = true;
+  throw std::bad_alloc();
 }
 
 void nxSubdivCache::ReleaseTriangle(nxTriSplitNode& node) {

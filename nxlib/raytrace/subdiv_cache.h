@@ -134,6 +134,8 @@ class nxSubdivCache {
   bool AllocateNodeBlock(size_t b);
   // A triangle slot: a released one, or the next of the blocks.
   nxRenderTri* NextTriangle();
+  // A block that could not be had: reported, the cache full, std::bad_alloc raised.
+  [[noreturn]] void FailBlock();
   // Every block back to the caches' pool, the arrays emptied.
   void GiveBlocks();
   void ReportAllocationFailure();
