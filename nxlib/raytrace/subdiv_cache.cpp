@@ -85,6 +85,17 @@ BlockPool& Pool() {
   return *pool;
 }
 
+// Block b of blocks, taken from the pool or made when there is none yet; false when it cannot be
+// had, or when the tests' limit (negative: none) refuses it.
+template <class T>
+bool EnsureBlock(std::vector<std::unique_ptr<T[]>>& blocks, size_t b, int limitForTests) {
+  if (blocks.size() < b + 1) blocks.resize(b + 1);
+  if (blocks[b]) return true;
+  if (limitForTests >= 0 && b >= static_cast<size_t>(limitForTests)) return false;
+  if (!Pool().Take(blocks[b])) blocks[b].reset(new (std::nothrow) T[nxSubdivCache::kBlockSlots]);
+  return blocks[b] != nullptr;
+}
+
 // Slots are handed out in order and their memory is seldom in cache any more (a block is reused
 // only after a flush): a later slot's lines are asked for now so that its writes do not wait.
 template <class T>
@@ -140,23 +151,6 @@ void nxSubdivCache::CheckOwner() const {
 #endif
 }
 
-bool nxSubdivCache::AllocateTriBlock(size_t b) {
-  if (triBlocks_.size() < b + 1) triBlocks_.resize(b + 1);
-  if (triBlocks_[b]) return true;
-  if (blockLimitForTests_ >= 0 && b >= static_cast<size_t>(blockLimitForTests_)) return false;
-  if (!Pool().Take(triBlocks_[b])) triBlocks_[b].reset(new (std::nothrow) nxRenderTri[kBlockSlots]);
-  return triBlocks_[b] != nullptr;
-}
-
-bool nxSubdivCache::AllocateNodeBlock(size_t b) {
-  if (nodeBlocks_.size() < b + 1) nodeBlocks_.resize(b + 1);
-  if (nodeBlocks_[b]) return true;
-  if (blockLimitForTests_ >= 0 && b >= static_cast<size_t>(blockLimitForTests_)) return false;
-  if (!Pool().Take(nodeBlocks_[b]))
-    nodeBlocks_[b].reset(new (std::nothrow) nxTriSplitNode[kBlockSlots]);
-  return nodeBlocks_[b] != nullptr;
-}
-
 bool nxSubdivCache::Prepare() {
   CheckOwner();
   if (prepared_) return true;
@@ -169,7 +163,9 @@ bool nxSubdivCache::Prepare() {
   if (preallocate_ && capacity_ > 0) {
     const size_t blocks = static_cast<size_t>((capacity_ - 1) / kBlockSlots) + 1;
     for (size_t b = 0; b < blocks; ++b)
-      if (!AllocateTriBlock(b) || !AllocateNodeBlock(b)) ReportAllocationFailure();
+      if (!EnsureBlock(triBlocks_, b, blockLimitForTests_) ||
+          !EnsureBlock(nodeBlocks_, b, blockLimitForTests_))
+        ReportAllocationFailure();
   }
   rootMap_ = std::make_unique<RootMap>();
   prepared_ = true;
@@ -184,7 +180,7 @@ nxTriSplitNode* nxSubdivCache::AllocateBlock(const nxSubdivRootRecord& root,
     return nullptr;
   }
   const size_t b = static_cast<size_t>(used_ / kBlockSlots);
-  if (!AllocateNodeBlock(b)) FailBlock();
+  if (!EnsureBlock(nodeBlocks_, b, blockLimitForTests_)) FailBlock();
   nxTriSplitNode& node = SlotAhead(nodeBlocks_[b], static_cast<size_t>(used_ % kBlockSlots));
   nxRenderTri& tri = *NextTriangle();
   tri.material = root.material;
@@ -214,7 +210,7 @@ nxRenderTri* nxSubdivCache::NextTriangle() {
     return tri;
   }
   const size_t b = static_cast<size_t>(trisUsed_ / kBlockSlots);
-  if (!AllocateTriBlock(b)) FailBlock();
+  if (!EnsureBlock(triBlocks_, b, blockLimitForTests_)) FailBlock();
   nxRenderTri& tri = SlotAhead(triBlocks_[b], static_cast<size_t>(trisUsed_ % kBlockSlots));
   ++trisUsed_;
   return &tri;
@@ -235,7 +231,7 @@ void nxSubdivCache::ReleaseTriangle(nxTriSplitNode& node) {
 
 nxRenderTri* nxSubdivCache::TakeTriangle() {
   CheckOwner();
-  if (!prepared_ || !(releasedTris_.empty() ? Fits(true) : true)) {
+  if (!prepared_ || (releasedTris_.empty() && !Fits(true))) {
     full_ = true;
     return nullptr;
   }

@@ -130,8 +130,6 @@ class nxSubdivCache {
                (withTriangle ? static_cast<int64_t>(sizeof(nxRenderTri)) : 0) <=
            capacity_ * kBytesPerSlot;
   }
-  bool AllocateTriBlock(size_t b);
-  bool AllocateNodeBlock(size_t b);
   // A triangle slot: a released one, or the next of the blocks.
   nxRenderTri* NextTriangle();
   // A block that could not be had: reported, the cache full, std::bad_alloc raised.
