@@ -37,6 +37,15 @@ function(lv_add_test_executable name)
     return()
   endif()
   add_executable(${name} ${T_SOURCES})
+  # A test's own code does little at run time, the code under test sits in the libraries, but
+  # gtest's macros make it slow to compile: in the optimised build it takes -O1 and line tables,
+  # which halves its compile time (three quarters of a full build's compile time).
+  foreach(src ${T_SOURCES})
+    if(src MATCHES "_test\\.cpp$")
+      set_property(SOURCE ${src} APPEND PROPERTY COMPILE_OPTIONS
+        "$<$<CONFIG:RelWithDebInfo>:-O1>" "$<$<CONFIG:RelWithDebInfo>:-g1>")
+    endif()
+  endforeach()
   target_link_libraries(${name} PRIVATE ${T_LIBS} lv_test_paths GTest::gtest GTest::gmock
     GTest::gtest_main)
   # The shipped resources the tests read are the copies beside the program.
