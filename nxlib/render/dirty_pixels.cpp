@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <mutex>
+#include <vector>
 
 #include "nxlib/foundation/mersenne_twister.h"
+#include "nxlib/foundation/row_runs.h"
 #include "nxlib/image/colour_filter.h"
 #include "nxlib/image/image.h"
 #include "nxlib/image/image_list.h"
@@ -25,6 +27,12 @@ unsigned char Dithered(float c, uint64_t u) {
   const int i = static_cast<int>(v);
   return static_cast<unsigned char>(std::min(255, std::max(0, i)));
 }
+
+// Dither draws taken ahead at most (8 MB).
+constexpr size_t kBandDraws = size_t{1} << 20;
+
+// A run below this many rows costs more to hand to a thread than to convert.
+constexpr int kLeastRows = 32;
 
 }  // namespace
 
@@ -75,16 +83,33 @@ bool nxGetDirtyProcessedPixels(nxRenderTaskQueue& queue, nxRenderTarget& target,
     const int cy0 = std::max({ay, f->OriginY(), b->OriginY()});
     const int cx1 = std::min({bx, f->OriginX() + f->Width() - 1, b->OriginX() + b->Width() - 1});
     const int cy1 = std::min({by, f->OriginY() + f->Height() - 1, b->OriginY() + b->Height() - 1});
-    for (int y = cy0; y <= cy1; ++y)
-      for (int x = cx0; x <= cx1; ++x) {
-        nxFCol c = f->Pixel(x - f->OriginX(), y - f->OriginY());
-        c = nxFCol(std::max(0.0f, c.r), std::max(0.0f, c.g), std::max(0.0f, c.b));
-        c = (*filter)(c);
-        nxBCol& out = b->Pixel(x - b->OriginX(), y - b->OriginY());
-        out.r = Dithered(c.r, rand.genrand());
-        out.g = Dithered(c.g, rand.genrand());
-        out.b = Dithered(c.b, rand.genrand());
-      }
+    if (cx1 < cx0 || cy1 < cy0) continue;
+    // The dither draws are taken in the order of a row-by-row pass, a band of rows at a time,
+    // and the band's rows converted on the render's workers (idle now; the filters serve every
+    // thread at once): the same bytes as one pass.
+    const size_t width = static_cast<size_t>(cx1 - cx0 + 1);
+    const int bandRows = std::max(1, static_cast<int>(kBandDraws / (width * 3)));
+    std::vector<uint64_t> draws;
+    for (int band = cy0; band <= cy1; band += bandRows) {
+      const int last = std::min(cy1, band + bandRows - 1);
+      draws.resize(width * static_cast<size_t>(last - band + 1) * 3);
+      for (uint64_t& d : draws) d = rand.genrand();
+      nxOverRowRuns(
+          band, last, static_cast<int>(queue.Takers().size()), kLeastRows, [&](int first, int end) {
+            for (int y = first; y < end; ++y) {
+              const uint64_t* u = draws.data() + static_cast<size_t>(y - band) * width * 3;
+              for (int x = cx0; x <= cx1; ++x, u += 3) {
+                nxFCol c = f->Pixel(x - f->OriginX(), y - f->OriginY());
+                c = nxFCol(std::max(0.0f, c.r), std::max(0.0f, c.g), std::max(0.0f, c.b));
+                c = (*filter)(c);
+                nxBCol& out = b->Pixel(x - b->OriginX(), y - b->OriginY());
+                out.r = Dithered(c.r, u[0]);
+                out.g = Dithered(c.g, u[1]);
+                out.b = Dithered(c.b, u[2]);
+              }
+            }
+          });
+    }
   }
   Report(x0, y0, x1, y1, ax, ay, bx, by);
   nxResetDirtyPixels(queue, target);

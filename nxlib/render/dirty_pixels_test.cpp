@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "nxlib/foundation/mersenne_twister.h"
+#include "nxlib/image/colour_filter.h"
 #include "nxlib/image/image.h"
 #include "nxlib/image/image_list.h"
 #include "nxlib/render/render_target.h"
@@ -135,4 +137,56 @@ TEST(DirtyPixels, ProcessedWithoutImagesResets) {
   EXPECT_FALSE(nxGetDirtyPixels(queue, target, rand, &r.x0, &r.y0, &r.x1, &r.y1));
   EXPECT_EQ(r.x1, -1);
   EXPECT_FALSE(target.processedPixelsDirty);
+}
+
+// A frame of several bands and more rows than one thread takes, converted with the render's
+// eight workers: the bytes of one row-by-row pass, and the generator left where that pass
+// leaves it.
+TEST(DirtyPixels, ProcessedPixelsOnManyThreadsAreThoseOfOneRowByRowPass) {
+  const int width = 1100, height = 700, ox = 5, oy = -3;
+  nxFImage rgb;
+  rgb.Init(ox, oy, width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      rgb.Pixel(x, y) = nxFCol(x / float(width), y / float(height), ((x * 7 + y * 3) % 13) - 4.0f);
+  nxFImageList images(&rgb, 1.0, true, false);
+  nxBImage bytes;
+  bytes.Init(ox, oy, width, height);
+  nxGammaCorrectionFColFilter gamma(2.2);
+  nxBImageList byteImages(&bytes, &gamma);
+  nxRenderTarget target;
+  target.images = &images;
+  target.byteImages = &byteImages;
+  target.processedPixelsDirty = true;
+  std::vector<std::unique_ptr<DirtyBucket>> workers;
+  std::vector<nxRenderTaskTaker*> takers;
+  for (int i = 0; i < 8; ++i) {
+    workers.push_back(std::make_unique<DirtyBucket>(&target, 0, 0, 1, 1, false));
+    takers.push_back(workers.back().get());
+  }
+  nxRenderTaskQueue queue;
+  queue.SetTakers(takers);
+  nxMersenneTwister rand, expected;
+  rand.sgenrand(17);
+  expected.sgenrand(17);
+  Rect r;
+  ASSERT_TRUE(nxGetDirtyPixels(queue, target, rand, &r.x0, &r.y0, &r.x1, &r.y1));
+  const auto dithered = [](float c, uint64_t u) {
+    const int i = static_cast<int>(double(u) * (1.0 / 4294967296.0) + double(c) * 255.0);
+    return std::min(255, std::max(0, i));
+  };
+  int wrong = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const nxFCol in = rgb.Pixel(x, y);
+      const nxFCol c =
+          gamma(nxFCol(std::max(0.0f, in.r), std::max(0.0f, in.g), std::max(0.0f, in.b)));
+      const nxBCol& out = bytes.Pixel(x, y);
+      const int er = dithered(c.r, expected.genrand());
+      const int eg = dithered(c.g, expected.genrand());
+      const int eb = dithered(c.b, expected.genrand());
+      wrong += out.r != er || out.g != eg || out.b != eb;
+    }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(rand.genrand(), expected.genrand());
 }
