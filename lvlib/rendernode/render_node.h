@@ -337,7 +337,8 @@ class apRenderNode : public nxBase, public nxRenderCallBack, public apRenderCont
   void StartRenderSteps(const std::list<int>* frames, unsigned char writeFiles,
                         unsigned char newRender);
   // Writes the frame's files; false when one of them failed.
-  bool WriteOutputs();
+  // threads: the workers the frame was rendered with, which convert the byte images.
+  bool WriteOutputs(int threads);
   void AutomaticRenderSave();
   // The end of the run: the last line, the messages and, from the command line, the exit.
   void EndRun(bool finished, int microTris);

@@ -1,5 +1,6 @@
 // The render node's render: starting a frame of its frame list, driving it from the polling
 // thread, writing the finished frame and going on to the next, and the end of the run.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -660,6 +661,7 @@ void apRenderNode::FinishRender(int completed) {
   apProject* project = Project();
   int microTris = 0;
   const bool started = renderStarted_ != 0;
+  const int workers = render_ ? std::max(1, render_->WorkerCount()) : 1;
   const bool startFailed = startFailed_ != 0;
   renderStarted_ = 0;
   startFailed_ = 0;
@@ -683,7 +685,7 @@ void apRenderNode::FinishRender(int completed) {
     nxRenderGISettings* gi = GetGISettingsWithRespectToLayer(GetLayerParams());
     if (!startFailed && !(gi && gi->ShouldWriteToGICacheFile())) {
       if (completed && writeFiles_) {
-        if (!WriteOutputs()) frameFailed_ = 1;
+        if (!WriteOutputs(workers)) frameFailed_ = 1;
       } else if (!frameFailed_) {
         AutomaticRenderSave();
       }
@@ -736,13 +738,13 @@ void apRenderNode::EndRun(bool finished, int microTris) {
   UpdateRenderViewButtons();
 }
 
-bool apRenderNode::WriteOutputs() {
+bool apRenderNode::WriteOutputs(int threads) {
   apProject* project = Project();
   if (project == nullptr || project->RenderedImageSet().bundles.empty()) return false;
   nxRenderedImageBundle& bundle = project->RenderedImageSet().bundles.front();
   if (bundle.images == nullptr) return false;
   const int F = static_cast<int>(std::floor(GetCurrentFrame() + 0.5));
-  bundle.SetBytePixelsFromFloatPixels(F);
+  bundle.SetBytePixelsFromFloatPixels(F, threads);
   const apFilenameVariables variables = apRenderTimeFilenameVariables(filenameVariables_, this);
 
   nxImageWriterFormatInfo colourInfo, alphaInfo, dataInfo;

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "nxlib/foundation/mix64.h"
+#include "nxlib/foundation/row_runs.h"
 #include "nxlib/image/colour_filter.h"
 #include "nxlib/image/free_image.h"
 #include "nxlib/nodes/report.h"
@@ -136,8 +137,8 @@ void nxBImage::FillRectangleOffset(int x0, int y0, int x1, int y1, const nxBCol&
     std::fill(&Pixel(x0, row), &Pixel(x0, row) + (x1 - x0), colour);
 }
 
-void nxBImage::SetBytePixelsFromFloatPixels(const nxFImage& source, nxFColFilter* filter,
-                                            long seed) {
+void nxBImage::SetBytePixelsFromFloatPixels(const nxFImage& source, nxFColFilter* filter, long seed,
+                                            int threads) {
   if (!HasLayout(3, 1)) return;
   if (!source.HasPixels() || source.Channels() != 3 || source.BytesPerChannel() != 4 ||
       source.Width() < Width() || source.Height() < Height()) {
@@ -157,23 +158,26 @@ void nxBImage::SetBytePixelsFromFloatPixels(const nxFImage& source, nxFColFilter
     return static_cast<unsigned char>(static_cast<int>(code));
   };
   const uint64_t key = nxMix64(static_cast<uint64_t>(seed));
-  for (int y = 0; y < Height(); ++y) {
-    const uint64_t row = static_cast<uint32_t>(OriginY() + y);
-    for (int x = 0; x < Width(); ++x) {
-      // Three 32-bit draws that depend on nothing but the seed and the pixel's place.
-      const uint64_t place = row << 32 | static_cast<uint32_t>(OriginX() + x);
-      const uint64_t base = nxMix64(key ^ nxMix64(place));
-      const uint64_t r1 = nxMix64(base) >> 32;
-      const uint64_t r2 = nxMix64(base + 1) >> 32;
-      const uint64_t r3 = nxMix64(base + 2) >> 32;
-      nxFCol colour = source.Pixel(x, y);
-      if (filter) colour = (*filter)(colour);
-      nxBCol& out = Pixel(x, y);
-      out.b = toByte(r1, colour.b);
-      out.g = toByte(r2, colour.g);
-      out.r = toByte(r3, colour.r);
+  // Each pixel on its own, so rows convert on several threads to the same bytes.
+  nxOverRowRuns(0, Height() - 1, threads, 32, [&](int first, int end) {
+    for (int y = first; y < end; ++y) {
+      const uint64_t row = static_cast<uint32_t>(OriginY() + y);
+      for (int x = 0; x < Width(); ++x) {
+        // Three 32-bit draws that depend on nothing but the seed and the pixel's place.
+        const uint64_t place = row << 32 | static_cast<uint32_t>(OriginX() + x);
+        const uint64_t base = nxMix64(key ^ nxMix64(place));
+        const uint64_t r1 = nxMix64(base) >> 32;
+        const uint64_t r2 = nxMix64(base + 1) >> 32;
+        const uint64_t r3 = nxMix64(base + 2) >> 32;
+        nxFCol colour = source.Pixel(x, y);
+        if (filter) colour = (*filter)(colour);
+        nxBCol& out = Pixel(x, y);
+        out.b = toByte(r1, colour.b);
+        out.g = toByte(r2, colour.g);
+        out.r = toByte(r3, colour.r);
+      }
     }
-  }
+  });
 }
 
 // ---- nxFImage ----

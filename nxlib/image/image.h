@@ -146,8 +146,10 @@ class nxBImage : public nxImage {
   void Fill(const nxBCol& colour);
   void FillRectangleOffset(int x0, int y0, int x1, int y1, const nxBCol& colour);
   // Each byte is trunc(channel * 255 + dither) clamped to 0..255, the dither uniform in 0..1
-  // from a private generator seeded with `seed`; the filter, when given, runs first.
-  void SetBytePixelsFromFloatPixels(const nxFImage& source, nxFColFilter* filter, long seed);
+  // from a private generator seeded with `seed`; the filter, when given, runs first. Rows may
+  // convert on up to `threads` threads: the dither depends only on the seed and the place.
+  void SetBytePixelsFromFloatPixels(const nxFImage& source, nxFColFilter* filter, long seed,
+                                    int threads = 1);
 
   // BMP, TIFF or SGI RGB by the formed name's ending; frame may be null.
   bool WriteFile(const char* pattern, const int* frame, const nxImageWriterFormatInfo* info) const;

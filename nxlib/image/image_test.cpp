@@ -421,6 +421,27 @@ TEST(ImageDither, APartWithItsOriginGetsTheWholeFramesBytes) {
       ASSERT_EQ(partBytes.Pixel(x, y), wholeBytes.Pixel(12 + x, 7 + y)) << x << ", " << y;
 }
 
+// Rows converted on several threads, through a filter, get the bytes of one thread: thread
+// counts that do and do not divide the rows, and more threads than runs of rows.
+TEST(ImageDither, AnyThreadCountGivesTheSameBytes) {
+  nxFImage source;
+  ASSERT_TRUE(source.Init(3, -2, 130, 301));
+  for (int y = 0; y < 301; ++y)
+    for (int x = 0; x < 130; ++x)
+      source.Pixel(x, y) = nxFCol(x / 130.0f, y / 301.0f, ((x + y) % 7) * 0.2f);
+  nxGammaCorrectionFColFilter gamma(2.2);
+  nxBImage one;
+  ASSERT_TRUE(one.Init(3, -2, 130, 301));
+  one.SetBytePixelsFromFloatPixels(source, &gamma, 5);
+  for (int threads : {2, 3, 8, 64}) {
+    SCOPED_TRACE(threads);
+    nxBImage many;
+    ASSERT_TRUE(many.Init(3, -2, 130, 301));
+    many.SetBytePixelsFromFloatPixels(source, &gamma, 5, threads);
+    EXPECT_EQ(std::memcmp(one.Pixels(), many.Pixels(), one.ByteCount()), 0);
+  }
+}
+
 TEST(ImageDither, TheFilterRunsBeforeQuantising) {
   const nxFImage source = Flat(3, 2, nxFCol(0.25f, 0.25f, 4.0f));
   nxBImage bytes;

@@ -148,12 +148,12 @@ void nxRenderedImageBundle::MakeImagesNeededBy2dMotionBlur(bool clouds) {
   }
 }
 
-void nxRenderedImageBundle::SetBytePixelsFromFloatPixels(int frame) {
+void nxRenderedImageBundle::SetBytePixelsFromFloatPixels(int frame, int threads) {
   if (!images) return;
   const long seed = 2 * static_cast<long>(frame);
   unsigned long index = 0;
   if (colourImage && images->FindType(lvRgb, index))
-    colourImage->SetBytePixelsFromFloatPixels(*images->Image(index), colourFilter, seed);
+    colourImage->SetBytePixelsFromFloatPixels(*images->Image(index), colourFilter, seed, threads);
   if (alphaImage && images->FindType(lvAlpha, index))
-    alphaImage->SetBytePixelsFromFloatPixels(*images->Image(index), alphaFilter, seed + 1);
+    alphaImage->SetBytePixelsFromFloatPixels(*images->Image(index), alphaFilter, seed + 1, threads);
 }

@@ -40,7 +40,8 @@ class nxRenderedImageBundle {
   // Fills the 8-bit colour and alpha images from "lvRgb" and "lvAlpha" through their filters.
   // The dither is seeded by the frame number: each frame of a sequence dithers differently, and
   // a frame's bytes do not depend on what the process rendered before it.
-  void SetBytePixelsFromFloatPixels(int frame);
+  // threads: how many threads may convert the rows (the bytes are the same on any count).
+  void SetBytePixelsFromFloatPixels(int frame, int threads = 1);
 
   nxFImageList* images = nullptr;
   nxBImage* colourImage = nullptr;
