@@ -30,6 +30,8 @@ set(LV_RENDER_PLUGINS corenodes functionnodes vdbwriter imagewriters)
 install(TARGETS lvrender RUNTIME DESTINATION bin)
 install(TARGETS OVMessengerLib nxlib lvlib LIBRARY DESTINATION bin/lib)
 install(TARGETS ${LV_RENDER_PLUGINS} LIBRARY DESTINATION bin/plugins)
+# What the plug-ins load themselves when first needed.
+install(TARGETS vdbwriter_deferred LIBRARY DESTINATION bin/plugins)
 install(DIRECTORY ${lv_resource_root}/ DESTINATION bin)
 
 # `lv_render`, the target `make render` builds: the program, its libraries (through lvrender),

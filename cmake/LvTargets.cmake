@@ -72,10 +72,26 @@ function(lv_add_test_executable name)
   endif()
 endfunction()
 
-# A plug-in module: a shared module named <name>.lvp in bin/plugins.
+# A plug-in module: a shared module named <name>.lvp in bin/plugins. DEFERRED names sources
+# (relative to the folder) that go into <name>_deferred.so beside it instead, with DEFERRED_LIBS
+# as well: the module loads that library itself when first needed, so that a library costly to
+# load (OpenVDB) is not loaded at every start. The tests link both halves.
 function(lv_add_plugin name)
-  cmake_parse_arguments(P "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(P "" "" "LIBS;DEFERRED;DEFERRED_LIBS" ${ARGN})
   lv_collect_sources(sources tests ${CMAKE_CURRENT_SOURCE_DIR})
+  set(deferred_objects)
+  if(P_DEFERRED)
+    list(TRANSFORM P_DEFERRED PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+    list(REMOVE_ITEM sources ${P_DEFERRED})
+    add_library(${name}_deferred_objects OBJECT ${P_DEFERRED})
+    target_link_libraries(${name}_deferred_objects PUBLIC ${P_LIBS} ${P_DEFERRED_LIBS})
+    add_library(${name}_deferred MODULE $<TARGET_OBJECTS:${name}_deferred_objects>)
+    target_link_libraries(${name}_deferred PRIVATE ${P_LIBS} ${P_DEFERRED_LIBS})
+    set_target_properties(${name}_deferred PROPERTIES PREFIX "" SUFFIX ".so"
+      LIBRARY_OUTPUT_DIRECTORY ${LV_PLUGIN_DIR}
+      INSTALL_RPATH "$ORIGIN/../lib")
+    set(deferred_objects $<TARGET_OBJECTS:${name}_deferred_objects>)
+  endif()
   # A module without its start-up function would only make the loader report an error at every
   # run, so a plug-in folder that is still empty builds nothing.
   if(NOT sources)
@@ -89,10 +105,13 @@ function(lv_add_plugin name)
   set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".lvp"
     LIBRARY_OUTPUT_DIRECTORY ${LV_PLUGIN_DIR}
     INSTALL_RPATH "$ORIGIN/../lib")
+  if(P_DEFERRED)
+    add_dependencies(${name} ${name}_deferred)
+  endif()
   # The tests link the plug-in's sources directly: a module cannot be linked against.
   if(tests)
     lv_add_test_executable(${name}_tests SOURCES ${tests} $<TARGET_OBJECTS:${name}_objects>
-      LIBS ${P_LIBS})
+      ${deferred_objects} LIBS ${P_LIBS} ${P_DEFERRED_LIBS})
   endif()
 endfunction()
 
