@@ -274,6 +274,17 @@ openvdb::math::Mat4d MirroredRowVectorMatrix(const nxTransform<double>& m) {
                               n[2][3], n[3][3]);
 }
 
+// Called inside a catch: reports the failure being handled as the writer's error.
+void ReportCaught() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    nxError(nxString(kPrefix) + e.what());
+  } catch (...) {
+    nxError(nxString(kPrefix) + "unknown failure");
+  }
+}
+
 bool WriteFromVoxelServer(nxBase* writer, const nxVoxelBuffer& buffer, nxVoxelServer& server,
                           const nxBase* node, const nxString& path) {
   unsigned counter = 0;
@@ -340,13 +351,7 @@ bool WriteFromVoxelServer(nxBase* writer, const nxVoxelBuffer& buffer, nxVoxelSe
   } catch (...) {
     // Workers already started finish before anything they use goes away.
     for (std::thread& t : workers) t.join();
-    try {
-      throw;
-    } catch (const std::exception& e) {
-      nxError(nxString(kPrefix) + e.what());
-    } catch (...) {
-      nxError(nxString(kPrefix) + "unknown failure");
-    }
+    ReportCaught();
     return false;
   }
   for (std::thread& t : workers) t.join();
@@ -386,11 +391,8 @@ bool WriteFromVoxelServer(nxBase* writer, const nxVoxelBuffer& buffer, nxVoxelSe
     Report(nxString(kAttempting) + path, writer, counter, 0.99f);
     WriteGridFile(grid, path.Str());
     Report(nxString(kDone), writer, counter, 1.0f);
-  } catch (const std::exception& e) {
-    nxError(nxString(kPrefix) + e.what());
-    return false;
   } catch (...) {
-    nxError(nxString(kPrefix) + "unknown failure");
+    ReportCaught();
     return false;
   }
   return true;
@@ -431,11 +433,8 @@ bool WriteFromPrefilledBuffer(nxBase*, const nxVoxelCache<nxFCol>& cache, const 
     grid->transform().postTranslate(openvdb::Vec3d(p.x, p.y, -p.z));
     WriteGridFile(grid, path.Str());
     nxOutMsg(kDone);
-  } catch (const std::exception& e) {
-    nxError(nxString(kPrefix) + e.what());
-    return false;
   } catch (...) {
-    nxError(nxString(kPrefix) + "unknown failure");
+    ReportCaught();
     return false;
   }
   return true;
