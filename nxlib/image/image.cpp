@@ -159,7 +159,7 @@ void nxBImage::SetBytePixelsFromFloatPixels(const nxFImage& source, nxFColFilter
   };
   const uint64_t key = nxMix64(static_cast<uint64_t>(seed));
   // Each pixel on its own, so rows convert on several threads to the same bytes.
-  nxOverRowRuns(0, Height() - 1, threads, 32, [&](int first, int end) {
+  nxOverRowRuns(0, Height() - 1, threads, [&](int first, int end) {
     for (int y = first; y < end; ++y) {
       const uint64_t row = static_cast<uint32_t>(OriginY() + y);
       for (int x = 0; x < Width(); ++x) {

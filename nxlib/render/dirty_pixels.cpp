@@ -31,9 +31,6 @@ unsigned char Dithered(float c, uint64_t u) {
 // Dither draws taken ahead at most (8 MB).
 constexpr size_t kBandDraws = size_t{1} << 20;
 
-// A run below this many rows costs more to hand to a thread than to convert.
-constexpr int kLeastRows = 32;
-
 }  // namespace
 
 bool nxGetDirtyPixelsInBuckets(nxRenderTaskQueue& queue, nxRenderTarget& target, int* x0, int* y0,
@@ -94,21 +91,20 @@ bool nxGetDirtyProcessedPixels(nxRenderTaskQueue& queue, nxRenderTarget& target,
       const int last = std::min(cy1, band + bandRows - 1);
       draws.resize(width * static_cast<size_t>(last - band + 1) * 3);
       for (uint64_t& d : draws) d = rand.genrand();
-      nxOverRowRuns(
-          band, last, static_cast<int>(queue.Takers().size()), kLeastRows, [&](int first, int end) {
-            for (int y = first; y < end; ++y) {
-              const uint64_t* u = draws.data() + static_cast<size_t>(y - band) * width * 3;
-              for (int x = cx0; x <= cx1; ++x, u += 3) {
-                nxFCol c = f->Pixel(x - f->OriginX(), y - f->OriginY());
-                c = nxFCol(std::max(0.0f, c.r), std::max(0.0f, c.g), std::max(0.0f, c.b));
-                c = (*filter)(c);
-                nxBCol& out = b->Pixel(x - b->OriginX(), y - b->OriginY());
-                out.r = Dithered(c.r, u[0]);
-                out.g = Dithered(c.g, u[1]);
-                out.b = Dithered(c.b, u[2]);
-              }
-            }
-          });
+      nxOverRowRuns(band, last, static_cast<int>(queue.Takers().size()), [&](int first, int end) {
+        for (int y = first; y < end; ++y) {
+          const uint64_t* u = draws.data() + static_cast<size_t>(y - band) * width * 3;
+          for (int x = cx0; x <= cx1; ++x, u += 3) {
+            nxFCol c = f->Pixel(x - f->OriginX(), y - f->OriginY());
+            c = nxFCol(std::max(0.0f, c.r), std::max(0.0f, c.g), std::max(0.0f, c.b));
+            c = (*filter)(c);
+            nxBCol& out = b->Pixel(x - b->OriginX(), y - b->OriginY());
+            out.r = Dithered(c.r, u[0]);
+            out.g = Dithered(c.g, u[1]);
+            out.b = Dithered(c.b, u[2]);
+          }
+        }
+      });
     }
   }
   Report(x0, y0, x1, y1, ax, ay, bx, by);
