@@ -92,6 +92,9 @@ void nxBucketRender::ResetTask() {
   task_.bucketIndex = -1;
   task_.ready = 0;
   task_.x = task_.y = 0;
+  task_.width = task_.height = 0;
+  task_.share = 1.0;
+  task_.splittable = 0;
   task_.sortKey = 0.0f;
   task_.function = nullptr;
 }
@@ -194,8 +197,9 @@ int nxBucketRender::SetUpBucket() {
 
   const int bx = task_.x, by = task_.y;
   ownX0_ = bx, ownY0_ = by;
-  ownX1_ = std::min(working->windowX1, bx + target->grid.width);
-  ownY1_ = std::min(working->windowY1, by + target->grid.height);
+  ownX1_ = std::min(working->windowX1, bx + (task_.width > 0 ? task_.width : target->grid.width));
+  ownY1_ =
+      std::min(working->windowY1, by + (task_.height > 0 ? task_.height : target->grid.height));
   const int aa = AA();
   // Sampling pads around the margin for the ray-traced pass's first-sampling blocks: their grid
   // is one lattice over the frame, starting at the frame's first sub-pixel with the margin, and

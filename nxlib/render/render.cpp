@@ -72,7 +72,13 @@ nxRender::nxRender()
       jitterTable_(nxBuildRenderRandomTable()) {
   queue_.SetSortKey([](const nxRenderTask& t, const nxVector& direction) {
     if (!t.target || !t.target->passView) return 0.0f;
-    return nxBucketSortKey(*t.target->passView, t.target->grid, t.x, t.y, direction);
+    if (t.share >= 1.0)
+      return nxBucketSortKey(*t.target->passView, t.target->grid, t.x, t.y, direction);
+    // A piece cut at the end of a pass is sorted by its own centre.
+    nxRenderBucketGrid piece = t.target->grid;
+    piece.width = t.width;
+    piece.height = t.height;
+    return nxBucketSortKey(*t.target->passView, piece, t.x, t.y, direction);
   });
 }
 
@@ -379,6 +385,10 @@ void nxRender::QueueBuckets() {
       task.ready = 1;
       task.x = o.x;
       task.y = o.y;
+      task.width = std::min(t.grid.width, pass.windowX1 - o.x);
+      task.height = std::min(t.grid.height, pass.windowY1 - o.y);
+      // A frame is the same in any bucket cut; a pre pass fills caches whose order it keeps.
+      task.splittable = prePassPending_ ? 0 : 1;
       queue_.QueueBucket(task);
     }
   }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <vector>
 
 #include "nxlib/nodes/report.h"
 
@@ -18,6 +19,7 @@ void nxRenderTaskQueue::Reset() {
   buckets_.clear();
   custom_.clear();
   inProgress_ = customInProgress_ = completed_ = bucketsCompleted_ = signals_ = 0;
+  bucketShareCompleted_ = 0.0;
   passStarted_ = false;
   failed_ = false;
 }
@@ -113,8 +115,10 @@ bool nxRenderTaskQueue::GetNextTask(nxRenderTaskTaker& br) {
       directionChanged_ = false;
       SortBuckets();
     }
-    br.HoldTask(buckets_.front());
+    nxRenderTask task = buckets_.front();
     buckets_.pop_front();
+    CutForTheTail(task);
+    br.HoldTask(task);
     if (!br.InitBucket()) {
       br.DropTask();
       AbortRender();
@@ -126,11 +130,44 @@ bool nxRenderTaskQueue::GetNextTask(nxRenderTaskTaker& br) {
   return true;
 }
 
+void nxRenderTaskQueue::CutForTheTail(nxRenderTask& task) {
+  const size_t workers = takers_.size();
+  if (!task.splittable || task.width <= 0 || task.height <= 0 || buckets_.size() + 1 >= workers)
+    return;
+  std::vector<nxRenderTask> pieces{task};
+  while (pieces.size() + buckets_.size() < workers) {
+    auto longest = [](const nxRenderTask& t) { return std::max(t.width, t.height); };
+    const auto largest = std::max_element(
+        pieces.begin(), pieces.end(),
+        [&](const nxRenderTask& a, const nxRenderTask& b) { return longest(a) < longest(b); });
+    if (longest(*largest) < 2 * kNxLeastPieceSide) break;
+    nxRenderTask second = *largest;
+    nxRenderTask& first = *largest;
+    if (first.width >= first.height) {
+      first.width /= 2;
+      second.x += first.width;
+      second.width -= first.width;
+    } else {
+      first.height /= 2;
+      second.y += first.height;
+      second.height -= first.height;
+    }
+    first.share *= 0.5;
+    second.share = first.share;
+    pieces.push_back(second);
+  }
+  task = pieces.front();
+  for (size_t i = pieces.size(); i-- > 1;) buckets_.push_front(pieces[i]);
+}
+
 void nxRenderTaskQueue::ReleaseTask(nxRenderTaskTaker& br) {
   Guard guard(lock_);
   if (!br.HoldsTask()) return;
   if (br.HeldTask().kind == nxRenderTask::kBucket) {
-    ++bucketsCompleted_;
+    // The shares are halves of halves: their sum is exact, and the bucket counts once its last
+    // piece is done.
+    bucketShareCompleted_ += br.HeldTask().share;
+    bucketsCompleted_ = static_cast<int>(bucketShareCompleted_);
   } else if (--customInProgress_ == 0) {
     // Workers waiting to start a bucket.
     condition_.notify_all();

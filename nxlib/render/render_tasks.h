@@ -27,9 +27,22 @@ struct nxRenderTask {
   int bucketIndex = -1;
   unsigned char ready = 0;
   int x = 0, y = 0;
+  // The bucket's own pixels from (x, y); 0: the target's bucket size.
+  int width = 0, height = 0;
+  // What of one bucket of the target's grid the task is: a piece cut at the end of a pass
+  // (below) counts for its part of the bucket it was cut from.
+  double share = 1.0;
+  // Whether the queue may cut the bucket into pieces once fewer buckets are queued than there
+  // are workers. Only a bucket whose pixels are the same in any cut (the final pass's) is marked.
+  unsigned char splittable = 0;
   float sortKey = 0.0f;
   std::function<bool(nxRenderState&)> function;  // empty for a bucket
 };
+
+// The least side, in pixels, of a piece the queue cuts from a bucket at the end of a pass: a
+// smaller bucket spends more of its time on the margins and the triangles it shares with its
+// neighbours than it gives back to the idle workers.
+constexpr int kNxLeastPieceSide = 32;
 
 // What the distribution needs of a bucket renderer. The queue calls these under the render
 // lock, so implementations take no other lock that the queue's callers could hold first.
@@ -126,6 +139,7 @@ class nxRenderTaskQueue {
   int Outstanding() const;
   int InProgress() const;
   int Completed() const;
+  // Whole buckets of the targets' grids completed: pieces count for their share.
   int BucketsCompleted() const;
   int QueuedBuckets() const;
 
@@ -135,6 +149,11 @@ class nxRenderTaskQueue {
 
  private:
   void Signal();
+  // A bucket taken while fewer are queued than there are workers is cut, the largest piece
+  // halved across its longer side first, until the pieces and the queue together give every
+  // worker one or no piece is 2 x kNxLeastPieceSide long; task keeps the first piece and the
+  // others are queued at the front.
+  void CutForTheTail(nxRenderTask& task);
 
   mutable std::recursive_mutex lock_;
   std::condition_variable_any condition_;
@@ -146,6 +165,7 @@ class nxRenderTaskQueue {
   int customInProgress_ = 0;  // of inProgress_
   int completed_ = 0;
   int bucketsCompleted_ = 0;
+  double bucketShareCompleted_ = 0.0;
   int signals_ = 0;
   int wakes_ = 0;  // events since the controlling thread's last wait
   bool passStarted_ = false;

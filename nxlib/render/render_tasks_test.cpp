@@ -287,3 +287,82 @@ TEST_F(RenderTasks, AWorkerEventEndsTheControllingThreadsWait) {
   EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(5));
   queue_.ReleaseTask(*takers_[0]);
 }
+
+// Once fewer buckets are queued than there are workers, a bucket taken is cut into pieces for
+// the workers that would otherwise idle: every pixel of every bucket is handed out exactly once,
+// a bucket counts as completed when its last piece is, and what may not be cut stays whole.
+TEST_F(RenderTasks, BucketsAtTheEndOfAPassAreCutIntoPiecesThatCoverThemOnce) {
+  struct Case {
+    int workers;
+    int buckets;
+    int width, height;
+    bool splittable;
+    int expectedTasks;  // -1: more than the buckets
+  };
+  const Case kCases[] = {
+      // 3 buckets on 4 workers: cut from the first take on.
+      {4, 3, 256, 200, true, -1},
+      // One worker never waits for another: nothing is cut.
+      {1, 3, 256, 200, true, 3},
+      // Not splittable (a pre pass): whole.
+      {4, 3, 256, 200, false, 3},
+      // No piece shorter than the least side: 63 x 40 stays whole, 64 x 40 gives two 32 x 40.
+      {8, 1, 63, 40, true, 1},
+      {8, 1, 64, 40, true, 2},
+  };
+  for (const Case& k : kCases) {
+    SCOPED_TRACE(testing::Message() << k.workers << " workers, " << k.buckets << " buckets of "
+                                    << k.width << " x " << k.height);
+    takers_.clear();
+    Start(k.workers, 0, 0);
+    for (int i = k.buckets - 1; i >= 0; --i) {
+      nxRenderTask t;
+      t.bucketIndex = i;
+      t.x = 1000 * i;
+      t.y = 7;
+      t.width = k.width;
+      t.height = k.height;
+      t.splittable = k.splittable ? 1 : 0;
+      queue_.QueueBucket(t);
+    }
+    // The workers take a task in turn, each giving back the one it held, as they would finish.
+    std::vector<std::vector<int>> covered(
+        static_cast<size_t>(k.buckets), std::vector<int>(static_cast<size_t>(k.width * k.height)));
+    std::vector<double> share(static_cast<size_t>(k.buckets), 0.0);
+    int tasks = 0;
+    bool more = true;
+    for (int turn = 0; more || queue_.InProgress() > 0; ++turn) {
+      FakeBucketRenderer& br = *takers_[static_cast<size_t>(turn % k.workers)];
+      if (br.HoldsTask()) {
+        share[static_cast<size_t>(br.HeldTask().bucketIndex)] += br.HeldTask().share;
+        queue_.ReleaseTask(br);
+        // A bucket counts once all of it is done.
+        EXPECT_EQ(queue_.BucketsCompleted(), std::count(share.begin(), share.end(), 1.0));
+      }
+      if (!more || !queue_.GetNextTask(br)) {
+        more = false;
+        continue;
+      }
+      const nxRenderTask& t = br.HeldTask();
+      ++tasks;
+      ASSERT_GE(t.bucketIndex, 0);
+      ASSERT_LT(t.bucketIndex, k.buckets);
+      const int x0 = t.x - 1000 * t.bucketIndex, y0 = t.y - 7;
+      ASSERT_TRUE(x0 >= 0 && y0 >= 0 && x0 + t.width <= k.width && y0 + t.height <= k.height);
+      if (t.share < 1.0) {
+        EXPECT_GE(std::max(t.width, t.height), kNxLeastPieceSide);
+      }
+      for (int y = y0; y < y0 + t.height; ++y)
+        for (int x = x0; x < x0 + t.width; ++x)
+          ++covered[static_cast<size_t>(t.bucketIndex)][static_cast<size_t>(y * k.width + x)];
+    }
+    if (k.expectedTasks < 0) {
+      EXPECT_GT(tasks, k.buckets);
+    } else {
+      EXPECT_EQ(tasks, k.expectedTasks);
+    }
+    EXPECT_EQ(queue_.BucketsCompleted(), k.buckets);
+    for (const std::vector<int>& bucket : covered)
+      EXPECT_EQ(std::count(bucket.begin(), bucket.end(), 1), static_cast<long>(bucket.size()));
+  }
+}
