@@ -72,13 +72,13 @@ nxRender::nxRender()
       jitterTable_(nxBuildRenderRandomTable()) {
   queue_.SetSortKey([](const nxRenderTask& t, const nxVector& direction) {
     if (!t.target || !t.target->passView) return 0.0f;
-    if (t.share >= 1.0)
-      return nxBucketSortKey(*t.target->passView, t.target->grid, t.x, t.y, direction);
+    nxRenderBucketGrid grid = t.target->grid;
     // A piece cut at the end of a pass is sorted by its own centre.
-    nxRenderBucketGrid piece = t.target->grid;
-    piece.width = t.width;
-    piece.height = t.height;
-    return nxBucketSortKey(*t.target->passView, piece, t.x, t.y, direction);
+    if (t.share < 1.0) {
+      grid.width = t.width;
+      grid.height = t.height;
+    }
+    return nxBucketSortKey(*t.target->passView, grid, t.x, t.y, direction);
   });
 }
 
@@ -723,10 +723,7 @@ int nxRender::NumBucketsInPass() const {
   return n;
 }
 
-int nxRender::NumCustomTasksCompletedInPass() const {
-  Guard guard(queue_.Lock());
-  return queue_.Completed() - queue_.BucketsCompleted();
-}
+int nxRender::NumCustomTasksCompletedInPass() const { return queue_.CustomTasksCompleted(); }
 
 int nxRender::NumTasksInPass() const {
   Guard guard(queue_.Lock());

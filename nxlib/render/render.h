@@ -215,7 +215,7 @@ class nxRender {
   int NumTasksInProgress() const { return queue_.InProgress(); }
   int NumTasksRemainingInPass() const { return queue_.Outstanding(); }
   int NumTasksInPass() const;
-  int NumCustomTasksInPass() const { return NumTasksInPass() - NumBucketsInPass(); }
+  int NumCustomTasksInPass() const { return queue_.CustomTasksInPass(); }
   // Each pointer may be null: micro triangles rendered, accepted, shaded, split.
   void MicroTrisRendered(int* rendered, int* accepted, int* shaded, int* split) const;
   // The totals the bucket renderers add to when they finish a bucket (under the render lock).

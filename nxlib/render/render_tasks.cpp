@@ -18,7 +18,7 @@ void nxRenderTaskQueue::Reset() {
   Guard guard(lock_);
   buckets_.clear();
   custom_.clear();
-  inProgress_ = customInProgress_ = completed_ = bucketsCompleted_ = signals_ = 0;
+  inProgress_ = customInProgress_ = completed_ = customQueued_ = customCompleted_ = signals_ = 0;
   bucketShareCompleted_ = 0.0;
   passStarted_ = false;
   failed_ = false;
@@ -45,6 +45,7 @@ void nxRenderTaskQueue::QueueCustomTask(std::function<bool(nxRenderState&)> func
   task.kind = nxRenderTask::kCustom;
   task.function = std::move(function);
   custom_.push_back(std::move(task));
+  ++customQueued_;
 }
 
 void nxRenderTaskQueue::SetDirectionOfInterest(const nxVector& direction) {
@@ -134,9 +135,9 @@ void nxRenderTaskQueue::CutForTheTail(nxRenderTask& task) {
   const size_t workers = takers_.size();
   if (!task.splittable || task.width <= 0 || task.height <= 0 || buckets_.size() + 1 >= workers)
     return;
+  const auto longest = [](const nxRenderTask& t) { return std::max(t.width, t.height); };
   std::vector<nxRenderTask> pieces{task};
   while (pieces.size() + buckets_.size() < workers) {
-    auto longest = [](const nxRenderTask& t) { return std::max(t.width, t.height); };
     const auto largest = std::max_element(
         pieces.begin(), pieces.end(),
         [&](const nxRenderTask& a, const nxRenderTask& b) { return longest(a) < longest(b); });
@@ -164,13 +165,11 @@ void nxRenderTaskQueue::ReleaseTask(nxRenderTaskTaker& br) {
   Guard guard(lock_);
   if (!br.HoldsTask()) return;
   if (br.HeldTask().kind == nxRenderTask::kBucket) {
-    // The shares are halves of halves: their sum is exact, and the bucket counts once its last
-    // piece is done.
     bucketShareCompleted_ += br.HeldTask().share;
-    bucketsCompleted_ = static_cast<int>(bucketShareCompleted_);
-  } else if (--customInProgress_ == 0) {
+  } else {
+    ++customCompleted_;
     // Workers waiting to start a bucket.
-    condition_.notify_all();
+    if (--customInProgress_ == 0) condition_.notify_all();
   }
   --inProgress_;
   ++completed_;
@@ -214,7 +213,19 @@ int nxRenderTaskQueue::Completed() const {
 
 int nxRenderTaskQueue::BucketsCompleted() const {
   Guard guard(lock_);
-  return bucketsCompleted_;
+  // The shares are halves of halves: their sum is exact, and a bucket counts once its last piece
+  // is done.
+  return static_cast<int>(bucketShareCompleted_);
+}
+
+int nxRenderTaskQueue::CustomTasksInPass() const {
+  Guard guard(lock_);
+  return customQueued_;
+}
+
+int nxRenderTaskQueue::CustomTasksCompleted() const {
+  Guard guard(lock_);
+  return customCompleted_;
 }
 
 int nxRenderTaskQueue::QueuedBuckets() const {

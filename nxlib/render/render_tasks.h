@@ -141,6 +141,9 @@ class nxRenderTaskQueue {
   int Completed() const;
   // Whole buckets of the targets' grids completed: pieces count for their share.
   int BucketsCompleted() const;
+  // Counted apart: a bucket cut into pieces makes more tasks than it counts as buckets.
+  int CustomTasksInPass() const;
+  int CustomTasksCompleted() const;
   int QueuedBuckets() const;
 
   // A failed bucket set-up or a worker exception: the pass ends and the render is marked failed.
@@ -164,8 +167,9 @@ class nxRenderTaskQueue {
   int inProgress_ = 0;
   int customInProgress_ = 0;  // of inProgress_
   int completed_ = 0;
-  int bucketsCompleted_ = 0;
-  double bucketShareCompleted_ = 0.0;
+  int customQueued_ = 0;               // since the pass's Reset
+  int customCompleted_ = 0;            // of completed_
+  double bucketShareCompleted_ = 0.0;  // of the grids' buckets: pieces count for their share
   int signals_ = 0;
   int wakes_ = 0;  // events since the controlling thread's last wait
   bool passStarted_ = false;

@@ -148,6 +148,8 @@ TEST_F(RenderTasks, EveryBucketOnceCustomTasksFirst) {
     }
     EXPECT_EQ(queue_.BucketsCompleted(), 23);
     EXPECT_EQ(queue_.Completed(), 25);
+    EXPECT_EQ(queue_.CustomTasksInPass(), 2);
+    EXPECT_EQ(queue_.CustomTasksCompleted(), 2);
     EXPECT_EQ(queue_.Outstanding(), 0);
     EXPECT_FALSE(queue_.Failed());
   }
@@ -362,6 +364,9 @@ TEST_F(RenderTasks, BucketsAtTheEndOfAPassAreCutIntoPiecesThatCoverThemOnce) {
       EXPECT_EQ(tasks, k.expectedTasks);
     }
     EXPECT_EQ(queue_.BucketsCompleted(), k.buckets);
+    // The pieces are no custom tasks.
+    EXPECT_EQ(queue_.CustomTasksInPass(), 0);
+    EXPECT_EQ(queue_.CustomTasksCompleted(), 0);
     for (const std::vector<int>& bucket : covered)
       EXPECT_EQ(std::count(bucket.begin(), bucket.end(), 1), static_cast<long>(bucket.size()));
   }
