@@ -3,9 +3,11 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "nxlib/foundation/vector.h"
+#include "nxlib/raytrace/displaced_vertex_store.h"
 
 // Owned by one render thread context; the splitting code fills and reads the records.
 struct nxEdgeVertexCache {
@@ -90,4 +92,6 @@ struct nxEdgeVertexCache {
   int32_t count = 0;  // the vertex-id counter
   SplitVertex splitVertex;
   int64_t splits = 0;  // edges split on this thread
+  // What the pass's other workers displaced, behind this thread's own table; null for none.
+  std::shared_ptr<nxDisplacedVertexStore> passVertices;
 };

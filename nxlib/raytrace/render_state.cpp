@@ -173,10 +173,12 @@ void nxRenderThreadContext::CreateLightStates(nxRender* render_, nxRenderState& 
   }
 }
 
-void nxRenderThreadContext::CreateEdgeVertexCache() {
+void nxRenderThreadContext::CreateEdgeVertexCache(
+    std::shared_ptr<nxDisplacedVertexStore> passVertices) {
   edgeVertexCache = std::make_unique<nxEdgeVertexCache>(
       nxEdgeVertexCache::DisplacedBitsFor(setup ? setup->workerCount : 1));
   edgeVertexCache->Clear();
+  edgeVertexCache->passVertices = std::move(passVertices);
 }
 
 void nxRenderThreadContext::CreateSubdivCache(nxRender*, nxRenderState& state,
@@ -257,7 +259,8 @@ nxRenderState::~nxRenderState() {
   context = nullptr;
 }
 
-void nxRenderState::ForkForThread(std::shared_ptr<nxSplitPatterns> patterns) {
+void nxRenderState::ForkForThread(std::shared_ptr<nxSplitPatterns> patterns,
+                                  std::shared_ptr<nxDisplacedVertexStore> passVertices) {
   nxRenderThreadContext* old = context;
   nxRenderThreadContext* fresh =
       new nxRenderThreadContext(old->render, old->target, old->numLights, old->setup);
@@ -270,7 +273,7 @@ void nxRenderState::ForkForThread(std::shared_ptr<nxSplitPatterns> patterns) {
   context = fresh;
   ownsThreadContext = 1;
   PushBsdf(&moved);
-  context->CreateEdgeVertexCache();
+  context->CreateEdgeVertexCache(std::move(passVertices));
   context->CreateSubdivCache(context->render, *this, std::move(patterns));
   if (giCaches) context->CreateLightStates(context->render, *this, *giCaches);
   context->SeedRandom();

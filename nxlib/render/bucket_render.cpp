@@ -126,7 +126,9 @@ bool nxBucketRender::Restart(nxRender* render, nxRenderTaskQueue* queue,
 void nxBucketRender::SetRenderState(const nxRenderState& state, bool fork) {
   state_.reset();
   state_ = std::make_unique<nxRenderState>(state);
-  if (fork) state_->ForkForThread(render_ ? render_->WorkerSplitPatterns() : nullptr);
+  if (fork)
+    state_->ForkForThread(render_ ? render_->WorkerSplitPatterns() : nullptr,
+                          render_ ? render_->WorkerDisplacedVertices() : nullptr);
   state_->context->bucketRender = this;
 }
 

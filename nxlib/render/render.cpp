@@ -10,6 +10,7 @@
 #include "nxlib/image/image.h"
 #include "nxlib/image/image_list.h"
 #include "nxlib/nodes/report.h"
+#include "nxlib/raytrace/displaced_vertex_store.h"
 #include "nxlib/raytrace/path_trace.h"
 #include "nxlib/raytrace/phase_clock.h"
 #include "nxlib/raytrace/render_state.h"
@@ -525,6 +526,10 @@ void nxRender::StartPass() {
   // others replay. Each worker brings its share of the budget.
   splitPatterns_ = std::make_shared<nxSplitPatterns>(nxSplitPatterns::kBudgetBytes *
                                                      std::max<int64_t>(1, setup_.workerCount));
+  // And the split vertices they displace: each would otherwise displace again those another
+  // worker displaced (a lone worker's own edge cache is its store).
+  displacedVertices_ =
+      setup_.workerCount > 1 ? std::make_shared<nxDisplacedVertexStore>() : nullptr;
   if (state)
     for (auto& br : bucketRenders_) br->SetRenderState(*state, true);
   if (scene_ && !scene_->IsSorted() && !targets_.empty())
@@ -644,6 +649,7 @@ void nxRender::Cleanup() {
   targets_.clear();
   mainView_.reset();
   splitPatterns_.reset();
+  displacedVertices_.reset();
   // A scene outliving its render must not reach the render from its clean-up.
   if (scene_ && scene_->PRender() == this) scene_->SetRender(nullptr);
   scene_ = nullptr;

@@ -32,6 +32,7 @@ class nxRenderLayer;
 class nxRenderPixelSampler;
 class nxRenderSubdivSettings;
 class nxSplitPatterns;
+class nxDisplacedVertexStore;
 struct nxBucketRenderSettings;
 namespace nxPathTrace {
 struct Settings;
@@ -275,6 +276,10 @@ class nxRender {
   const nxRenderStateSetup& StateSetup() const { return setup_; }
   // The split patterns the bucket renderers' workers share in this pass, made at its start.
   const std::shared_ptr<nxSplitPatterns>& WorkerSplitPatterns() const { return splitPatterns_; }
+  // The displaced split vertices they share, made with the patterns.
+  const std::shared_ptr<nxDisplacedVertexStore>& WorkerDisplacedVertices() const {
+    return displacedVertices_;
+  }
   // What the bucket renderers read; refilled at every pass start.
   const nxBucketRenderSettings& BucketSettings() const { return *bucketSettings_; }
 
@@ -407,6 +412,7 @@ class nxRender {
   nxMicroHandler* microHandler_ = nullptr;  // not owned
   nxRenderStateSetup setup_;
   std::shared_ptr<nxSplitPatterns> splitPatterns_;
+  std::shared_ptr<nxDisplacedVertexStore> displacedVertices_;
   std::unique_ptr<nxBucketRenderSettings> bucketSettings_;
 
   std::unique_ptr<nxRenderBucketControls> bucketControls_;

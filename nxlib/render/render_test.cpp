@@ -640,11 +640,16 @@ TEST(RenderWithBucketRenderers, AnEmptySceneRendersToTheEnd) {
       nxSubdivCache* cache = bucket->State()->context->subdivCache.get();
       ASSERT_NE(cache, nullptr);
       EXPECT_EQ(cache->SharedPatterns(), render.WorkerSplitPatterns());
+      // And their edge caches look up the vertices the others displaced, when there are others.
+      EXPECT_EQ(bucket->State()->context->edgeVertexCache->passVertices,
+                render.WorkerDisplacedVertices());
     }
+    EXPECT_EQ(render.WorkerDisplacedVertices() != nullptr, render.NumBucketRenderers() > 1);
     EXPECT_EQ(render.WorkerSplitPatterns()->Budget(),
               nxSplitPatterns::kBudgetBytes * render.NumBucketRenderers());
     render.Cleanup();
     EXPECT_EQ(render.WorkerSplitPatterns(), nullptr);
+    EXPECT_EQ(render.WorkerDisplacedVertices(), nullptr);
   }
 }
 

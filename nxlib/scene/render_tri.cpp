@@ -243,6 +243,22 @@ bool nxRenderTri::IntersectRay(nxRay& ray, int mode, nxIntersection& hit) {
 
 // --- Splitting
 
+namespace {
+
+// The thread's slot holds the displaced vertex of key.
+void KeepDisplaced(nxEdgeVertexCache::Displaced& slot, const nxDisplacedVertexStore::Key& key,
+                   const nxDisplacedVertexStore::Vertex& v) {
+  slot.material = key.material;
+  slot.P0 = key.P0, slot.Pt0 = key.Pt0, slot.Ng0 = key.Ng0, slot.N0 = key.N0;
+  slot.Pgeo = v.Pgeo;
+  slot.P = v.P, slot.Pg = v.Pg, slot.Ph = v.Ph;
+  slot.Pt = v.Pt, slot.Ptg = v.Ptg;
+  slot.N = v.N, slot.Ng = v.Ng, slot.Nt = v.Nt, slot.Ni = v.Ni;
+  slot.valid = 1;
+}
+
+}  // namespace
+
 bool nxRenderTri::SplitEdge(nxRenderState& state, const nxView& view, int a, int b,
                             double filterMeasure, double fraction, const nxMaterial* m) {
   const nxRender* render = state.context ? state.context->render : nullptr;
@@ -305,11 +321,21 @@ bool nxRenderTri::SplitEdge(nxRenderState& state, const nxView& view, int a, int
         if (p == corner) return true;
       return false;
     };
+    // The pass's store only behind this thread's table, which is nearer and holds most hits.
+    nxDisplacedVertexStore* pass = shared ? cache->passVertices.get() : nullptr;
+    nxDisplacedVertexStore::Key key;
+    nxDisplacedVertexStore::Vertex found;
+    if (pass) key = {m, P0, Pt0, Ng0, N0};
     if (shared && shared->valid && shared->material == m && shared->P0 == P0 &&
         shared->Pt0 == Pt0 && shared->Ng0 == Ng0 && shared->N0 == N0 && !onCorner(shared->Pgeo)) {
       state.P = shared->P, state.Pg = shared->Pg, state.Ph = shared->Ph;
       state.Pt = shared->Pt, state.Ptg = shared->Ptg;
       state.N = shared->N, state.Ng = shared->Ng, state.Nt = shared->Nt, state.Ni = shared->Ni;
+    } else if (pass && pass->Find(key, found) && !onCorner(found.Pgeo)) {
+      state.P = found.P, state.Pg = found.Pg, state.Ph = found.Ph;
+      state.Pt = found.Pt, state.Ptg = found.Ptg;
+      state.N = found.N, state.Ng = found.Ng, state.Nt = found.Nt, state.Ni = found.Ni;
+      KeepDisplaced(*shared, key, found);
     } else {
       state.P = state.Pg = state.Ph = P0;
       state.Pt = state.Ptg = Pt0;
@@ -320,13 +346,10 @@ bool nxRenderTri::SplitEdge(nxRenderState& state, const nxView& view, int a, int
       const nxVector geometry = state.P;
       if (m) m->SurfaceDisplace(state);
       if (shared) {
-        shared->material = m;
-        shared->P0 = P0, shared->Pt0 = Pt0, shared->Ng0 = Ng0, shared->N0 = N0;
-        shared->Pgeo = geometry;
-        shared->P = state.P, shared->Pg = state.Pg, shared->Ph = state.Ph;
-        shared->Pt = state.Pt, shared->Ptg = state.Ptg;
-        shared->N = state.N, shared->Ng = state.Ng, shared->Nt = state.Nt, shared->Ni = state.Ni;
-        shared->valid = 1;
+        const nxDisplacedVertexStore::Vertex made{geometry,  state.P, state.Pg, state.Ph, state.Pt,
+                                                  state.Ptg, state.N, state.Ng, state.Nt, state.Ni};
+        KeepDisplaced(*shared, {m, P0, Pt0, Ng0, N0}, made);
+        if (pass) pass->Offer(key, made);
       }
     }
     if (entry) {

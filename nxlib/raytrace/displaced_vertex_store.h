@@ -1,0 +1,61 @@
+// nxDisplacedVertexStore: split vertices displaced by any worker of a pass, for the others.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "nxlib/foundation/vector.h"
+
+// Every worker of a pass splits the planet's coarse triangles and the edges its neighbours'
+// buckets split too, and displaces the same vertices again in its own edge cache: on the
+// example at 320 x 180, eight workers displaced 1.9 times the vertices one worker did. A
+// displaced vertex is a function of what its displacement reads (the interpolated position,
+// texture position and normals, and the material), so whichever worker displaced it first
+// gives every other the very values it would compute.
+//
+// Shared by the edge caches of a pass's workers. One slot a key, chosen by the interpolated
+// position; a slot is a sequence lock over atomic words, so readers never wait and never see
+// a half-written vertex: a reader that meets a slot being written, or written while it read,
+// takes it as a miss and displaces the vertex itself. A writer that finds the slot busy leaves
+// it as it is.
+class nxDisplacedVertexStore {
+ public:
+  // 2^kBits slots of 360 bytes, 23 MB: the vertices the workers displaced last.
+  static constexpr int kBits = 16;
+
+  // What the displacement starts from, compared bit for bit.
+  struct Key {
+    const void* material = nullptr;
+    nxVector P0, Pt0, Ng0, N0;
+  };
+  // The state's vertex after it: Pgeo is P after the geometry displacement alone.
+  struct Vertex {
+    nxVector Pgeo, P, Pg, Ph, Pt, Ptg, N, Ng, Nt, Ni;
+  };
+
+  explicit nxDisplacedVertexStore(int bits = kBits);
+  nxDisplacedVertexStore(const nxDisplacedVertexStore&) = delete;
+  nxDisplacedVertexStore& operator=(const nxDisplacedVertexStore&) = delete;
+
+  // The vertex of key, when its slot holds it whole.
+  bool Find(const Key& key, Vertex& out) const;
+  // Keeps the vertex of key in its slot, over what the slot held, unless a writer has it.
+  void Offer(const Key& key, const Vertex& vertex);
+
+  int Bits() const { return bits_; }
+
+ private:
+  static constexpr int kKeyWords = 1 + 4 * 3;
+  static constexpr int kVertexWords = 10 * 3;
+  struct Slot {
+    // Even: at rest (0 never written); odd: being written.
+    std::atomic<uint32_t> sequence{0};
+    std::atomic<uint64_t> words[kKeyWords + kVertexWords];
+  };
+  size_t IndexOf(const nxVector& P0) const;
+
+  int bits_;
+  std::unique_ptr<Slot[]> slots_;
+};
