@@ -45,13 +45,7 @@ nxDisplacedVertexStore::nxDisplacedVertexStore(int bits)
     : bits_(bits), slots_(std::make_unique<Slot[]>(size_t{1} << bits)) {}
 
 size_t nxDisplacedVertexStore::IndexOf(const nxVector& P0) const {
-  // The edge caches' hash: their slot is a prefix of this one.
-  uint64_t h = 0;
-  for (double c : {P0.x, P0.y, P0.z}) {
-    h = (h ^ WordOf(c)) * 0x9e3779b97f4a7c15ull;
-    h ^= h >> 29;
-  }
-  return static_cast<size_t>(h >> (64 - bits_));
+  return static_cast<size_t>(nxDisplacedVertexHash(P0) >> (64 - bits_));
 }
 
 bool nxDisplacedVertexStore::Find(const Key& key, Vertex& out) const {

@@ -4,9 +4,24 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <initializer_list>
 #include <memory>
 
 #include "nxlib/foundation/vector.h"
+
+// The hash of an interpolated position that picks its slot, in the threads' edge caches and in
+// the pass's store alike (each takes as many of its top bits as it has slots).
+inline uint64_t nxDisplacedVertexHash(const nxVector& P0) {
+  uint64_t h = 0;
+  for (double c : {P0.x, P0.y, P0.z}) {
+    uint64_t u;
+    std::memcpy(&u, &c, sizeof u);
+    h = (h ^ u) * 0x9e3779b97f4a7c15ull;
+    h ^= h >> 29;
+  }
+  return h;
+}
 
 // Every worker of a pass splits the planet's coarse triangles and the edges its neighbours'
 // buckets split too, and displaces the same vertices again in its own edge cache: on the

@@ -38,12 +38,11 @@ struct nxEdgeVertexCache {
   // edges whose end ids are still current, so splits of the same edge by a triangle diced
   // later, by the rays' subdivision after a subdivision-cache flush or by the camera after the
   // rays find the vertex here instead of displacing it again.
+  // The key and the vertex are those of the pass's store (the corner test reads Pgeo).
   struct Displaced {
-    const void* material = nullptr;
     int32_t valid = 0;
-    nxVector P0, Pt0, Ng0, N0;  // what the displacement starts from
-    nxVector Pgeo;              // P after the geometry displacement: the corner test reads it
-    nxVector P, Pg, Ph, Pt, Ptg, N, Ng, Nt, Ni;
+    nxDisplacedVertexStore::Key key;
+    nxDisplacedVertexStore::Vertex vertex;
   };
   static constexpr int kDisplacedBits = 12;
   // The workers' tables together hold 2^kDisplacedBitsOfAllWorkers vertices, each at least
@@ -61,14 +60,7 @@ struct nxEdgeVertexCache {
 
   // The one slot the interpolated position maps to.
   Displaced& DisplacedSlot(const nxVector& P0) {
-    uint64_t h = 0;
-    for (double c : {P0.x, P0.y, P0.z}) {
-      uint64_t u;
-      std::memcpy(&u, &c, sizeof u);
-      h = (h ^ u) * 0x9e3779b97f4a7c15ull;
-      h ^= h >> 29;
-    }
-    return displaced[static_cast<size_t>(h >> (64 - displacedBits))];
+    return displaced[static_cast<size_t>(nxDisplacedVertexHash(P0) >> (64 - displacedBits))];
   }
 
   // Every marker and the count cleared.

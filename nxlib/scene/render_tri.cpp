@@ -245,16 +245,11 @@ bool nxRenderTri::IntersectRay(nxRay& ray, int mode, nxIntersection& hit) {
 
 namespace {
 
-// The thread's slot holds the displaced vertex of key.
-void KeepDisplaced(nxEdgeVertexCache::Displaced& slot, const nxDisplacedVertexStore::Key& key,
-                   const nxDisplacedVertexStore::Vertex& v) {
-  slot.material = key.material;
-  slot.P0 = key.P0, slot.Pt0 = key.Pt0, slot.Ng0 = key.Ng0, slot.N0 = key.N0;
-  slot.Pgeo = v.Pgeo;
-  slot.P = v.P, slot.Pg = v.Pg, slot.Ph = v.Ph;
-  slot.Pt = v.Pt, slot.Ptg = v.Ptg;
-  slot.N = v.N, slot.Ng = v.Ng, slot.Nt = v.Nt, slot.Ni = v.Ni;
-  slot.valid = 1;
+// The state takes a displaced vertex found in a table.
+void TakeDisplaced(nxRenderState& state, const nxDisplacedVertexStore::Vertex& v) {
+  state.P = v.P, state.Pg = v.Pg, state.Ph = v.Ph;
+  state.Pt = v.Pt, state.Ptg = v.Ptg;
+  state.N = v.N, state.Ng = v.Ng, state.Nt = v.Nt, state.Ni = v.Ni;
 }
 
 }  // namespace
@@ -305,7 +300,8 @@ bool nxRenderTri::SplitEdge(nxRenderState& state, const nxView& view, int a, int
   if (shared) {
     const char* d = reinterpret_cast<const char*>(shared);
     __builtin_prefetch(d);
-    __builtin_prefetch(d + offsetof(nxEdgeVertexCache::Displaced, N0));
+    __builtin_prefetch(d + offsetof(nxEdgeVertexCache::Displaced, key) +
+                       offsetof(nxDisplacedVertexStore::Key, N0));
   }
   if (entry && entry->valid && entry->material == m && entry->ends[0] == undisplacedPositions[B] &&
       entry->ends[1] == undisplacedPositions[A]) {
@@ -321,21 +317,17 @@ bool nxRenderTri::SplitEdge(nxRenderState& state, const nxView& view, int a, int
         if (p == corner) return true;
       return false;
     };
+    const nxDisplacedVertexStore::Key key{m, P0, Pt0, Ng0, N0};
     // The pass's store only behind this thread's table, which is nearer and holds most hits.
     nxDisplacedVertexStore* pass = shared ? cache->passVertices.get() : nullptr;
-    nxDisplacedVertexStore::Key key;
     nxDisplacedVertexStore::Vertex found;
-    if (pass) key = {m, P0, Pt0, Ng0, N0};
-    if (shared && shared->valid && shared->material == m && shared->P0 == P0 &&
-        shared->Pt0 == Pt0 && shared->Ng0 == Ng0 && shared->N0 == N0 && !onCorner(shared->Pgeo)) {
-      state.P = shared->P, state.Pg = shared->Pg, state.Ph = shared->Ph;
-      state.Pt = shared->Pt, state.Ptg = shared->Ptg;
-      state.N = shared->N, state.Ng = shared->Ng, state.Nt = shared->Nt, state.Ni = shared->Ni;
+    if (shared && shared->valid && shared->key.material == m && shared->key.P0 == P0 &&
+        shared->key.Pt0 == Pt0 && shared->key.Ng0 == Ng0 && shared->key.N0 == N0 &&
+        !onCorner(shared->vertex.Pgeo)) {
+      TakeDisplaced(state, shared->vertex);
     } else if (pass && pass->Find(key, found) && !onCorner(found.Pgeo)) {
-      state.P = found.P, state.Pg = found.Pg, state.Ph = found.Ph;
-      state.Pt = found.Pt, state.Ptg = found.Ptg;
-      state.N = found.N, state.Ng = found.Ng, state.Nt = found.Nt, state.Ni = found.Ni;
-      KeepDisplaced(*shared, key, found);
+      TakeDisplaced(state, found);
+      shared->key = key, shared->vertex = found, shared->valid = 1;
     } else {
       state.P = state.Pg = state.Ph = P0;
       state.Pt = state.Ptg = Pt0;
@@ -348,7 +340,7 @@ bool nxRenderTri::SplitEdge(nxRenderState& state, const nxView& view, int a, int
       if (shared) {
         const nxDisplacedVertexStore::Vertex made{geometry,  state.P, state.Pg, state.Ph, state.Pt,
                                                   state.Ptg, state.N, state.Ng, state.Nt, state.Ni};
-        KeepDisplaced(*shared, {m, P0, Pt0, Ng0, N0}, made);
+        shared->key = key, shared->vertex = made, shared->valid = 1;
         if (pass) pass->Offer(key, made);
       }
     }
