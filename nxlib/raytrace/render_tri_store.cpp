@@ -39,9 +39,10 @@ int nxStoreRenderTri(nxRenderTriStore& store, const nxRenderTri& tri) {
   }
   copy.faceNormal = tri.faceNormal;
   const float* w = tri.morphWeights;
-  if (w[0] != 0.0f || w[1] != 0.0f || w[2] != 0.0f)
-    std::copy(tri.shadingResults, tri.shadingResults + nxRenderTri::kShadingResults,
-              copy.shadingResults);
+  // A copy of the results, not a share: a shared target can hold the parent's pending shading,
+  // and the store keeps its triangles to the end of the render.
+  if ((w[0] != 0.0f || w[1] != 0.0f || w[2] != 0.0f) && tri.blendTarget)
+    copy.blendTarget = std::make_shared<nxShadingResults>(*tri.blendTarget);
   std::copy(w, w + 3, copy.morphWeights);
   return static_cast<int>(store.Count());
 }

@@ -31,7 +31,9 @@ TEST(RenderTriStore, ShadingResultsFollowTheBlendWeights) {
   std::unique_ptr<nxRenderTriStore> store;
   nxNewRenderTriStore(store);
   nxRenderTri shaded;
-  for (int k = 0; k < nxRenderTri::kShadingResults; ++k) shaded.shadingResults[k] = 1.0f + k;
+  auto results = std::make_shared<nxShadingResults>();
+  for (int k = 0; k < nxRenderTri::kShadingResults; ++k) results->values[k] = 1.0f + k;
+  shaded.blendTarget = results;
   shaded.morphWeights[2] = 0.25f;
   shaded.faceNormal = nxVector(0, 0, 1);
   shaded.material = 3;
@@ -40,13 +42,15 @@ TEST(RenderTriStore, ShadingResultsFollowTheBlendWeights) {
   EXPECT_EQ(copy.material, 3);
   EXPECT_EQ(copy.faceNormal.z, 1.0);
   EXPECT_EQ(copy.morphWeights[2], 0.25f);
+  // The store keeps a copy of its own, not the shared results.
+  ASSERT_NE(copy.blendTarget, nullptr);
+  EXPECT_NE(copy.blendTarget, shaded.blendTarget);
   for (int k = 0; k < nxRenderTri::kShadingResults; ++k)
-    EXPECT_EQ(copy.shadingResults[k], 1.0f + k);
+    EXPECT_EQ(copy.blendTarget->values[k], 1.0f + k);
 
   nxRenderTri unshaded = shaded;
   unshaded.morphWeights[2] = 0.0f;
-  unshaded.shadingResults[0] = -5.0f;
   const nxRenderTri& second = *nxStoredRenderTri(*store, nxStoreRenderTri(*store, unshaded));
   EXPECT_EQ(second.morphWeights[2], 0.0f);
-  EXPECT_NE(second.shadingResults[0], -5.0f);  // not copied
+  EXPECT_EQ(second.blendTarget, nullptr);  // not copied
 }

@@ -100,6 +100,10 @@ TEST(SubdivCache, ReleasedTrianglesServeTheNextNodesAndTheBudgetCountsBytes) {
   EXPECT_GE(cache.Used(),
             nxSubdivCache::CapacityForMiB(1) * nxSubdivCache::kBytesPerSlot / bytes * 99 / 100);
   EXPECT_LE(cache.Footprint(), cache.Capacity());
+  // The room a node and a triangle did not fit in holds at most one triangle more.
+  int extra = 0;
+  while (extra < 3 && cache.TakeTriangle()) ++extra;
+  EXPECT_LE(extra, 1);
   EXPECT_EQ(cache.TakeTriangle(), nullptr) << "a full cache has no triangle to give back";
   // A flush starts again from the blocks' first slots.
   cache.Clear(true);

@@ -95,7 +95,7 @@ void BlendTowardsParent(nxRenderState& state, const nxRenderTri& tri) {
   const float mean = (w[0] + w[1] + w[2]) / 3.0f;
   for (int k = 0; k < nxRenderTri::kShadingResults; ++k) {
     const float weight = k >= kCloudPosition && k < kCloudMotionEnd ? mean : w[k % 3];
-    fresh[k] += (tri.shadingResults[k] - fresh[k]) * weight;
+    fresh[k] += (tri.blendTarget->values[k] - fresh[k]) * weight;
   }
   nxRenderTri::WriteShadingResults(state, fresh);
 }
@@ -271,13 +271,14 @@ void ResolvePendingParent(const nxMicropolygonContext& mc, nxRenderState& state,
     parent.pattern = nullptr;
     bool recorded = false;
     nxShadeMicropolygon(parent, state, *pending->parent, pending->shaded, recorded);
-    if (pending->shaded) nxRenderTri::ReadShadingResults(state, pending->results);
+    if (pending->shaded) nxRenderTri::ReadShadingResults(state, pending->results.values);
     pending->done = true;
     // The parent's own pending parent is not needed any more.
     pending->parent->pendingParent.reset();
   }
   if (!pending->shaded) return;
-  std::copy(std::begin(pending->results), std::end(pending->results), tri.shadingResults);
+  // The child holds the parent's shading while it blends towards its results.
+  tri.blendTarget = std::shared_ptr<const nxShadingResults>(pending, &pending->results);
   for (float& w : tri.morphWeights) w = pending->childWeight;
 }
 

@@ -58,7 +58,7 @@ struct nxParentShading {
   float childWeight = 0.0f;  // 1 - blend: the weight of the parent's results in each child
   bool done = false;         // the shading ran (or was found not to run)
   bool shaded = false;
-  float results[nxRenderTri::kShadingResults];
+  nxShadingResults results;
 };
 
 // The context of the bucket renderer's current bucket.

@@ -201,7 +201,8 @@ TEST_F(MicroFixture, AParentIsShadedOnceWhenItsFirstVisibleChildIsShaded) {
     EXPECT_EQ(shader.calls, calls);
     EXPECT_EQ(child->pendingParent, nullptr);
     for (float w : child->morphWeights) EXPECT_FLOAT_EQ(w, 0.5f);
-    EXPECT_FLOAT_EQ(child->shadingResults[2], 0.75f);  // the parent's emission
+    ASSERT_NE(child->blendTarget, nullptr);
+    EXPECT_FLOAT_EQ(child->blendTarget->values[2], 0.75f);  // the parent's emission
   }
 }
 
@@ -381,9 +382,12 @@ TEST_F(MicroFixture, FreshShadingBlendsTowardsTheParentByTheWeights) {
     std::fill(depth.begin(), depth.end(), 0.0f);
     nxRenderTri tri = Cover(0);
     // The parent's cache: red emission 1, opaque, full alpha, nothing else.
-    std::fill(std::begin(tri.shadingResults), std::end(tri.shadingResults), 0.0f);
-    tri.shadingResults[0] = 1.0f;
-    for (int k = 0; k < 3; ++k) tri.shadingResults[13 * 3 + k] = tri.shadingResults[15 * 3 + k] = 1;
+    auto cache = std::make_shared<nxShadingResults>();
+    float* v = cache->values;
+    std::fill(v, v + nxShadingResults::kCount, 0.0f);
+    v[0] = 1.0f;
+    for (int k = 0; k < 3; ++k) v[13 * 3 + k] = v[15 * 3 + k] = 1;
+    tri.blendTarget = cache;
     for (float& w : tri.morphWeights) w = c.weight;
     nxRenderMicropolygon(mc, *state, tri);
     EXPECT_FLOAT_EQ(state->Cemit_surf.r, c.red);

@@ -415,7 +415,7 @@ bool nxRenderTri::SetVertexFromState(const nxRenderTri& parent, nxRenderTri& chi
   // A zero length is a zero square: no square root for the test.
   const nxVector* u = child.undisplacedPositions;
   if ((u[1] - u[0]).Cross(u[2] - u[0]).LengthSquared() == 0.0) {
-    std::copy(parent.shadingResults, parent.shadingResults + kShadingResults, child.shadingResults);
+    if (child.blendTarget != parent.blendTarget) child.blendTarget = parent.blendTarget;
     std::copy(parent.morphWeights, parent.morphWeights + 3, child.morphWeights);
     child.faceNormal = parent.faceNormal;
     return false;
@@ -424,7 +424,13 @@ bool nxRenderTri::SetVertexFromState(const nxRenderTri& parent, nxRenderTri& chi
   const float morphWeight = morph && weight ? static_cast<float>(1.0 - *weight) : 0.0f;
   // Results are read only where a morph weight is not 0: a child that does not morph (every
   // traced and every diced one) skips the 54 floats.
-  if (morphWeight != 0.0f) ReadShadingResults(state, child.shadingResults);
+  if (morphWeight != 0.0f) {
+    auto target = std::make_shared<nxShadingResults>();
+    ReadShadingResults(state, target->values);
+    child.blendTarget = std::move(target);
+  } else if (child.blendTarget) {
+    child.blendTarget.reset();
+  }
   for (float& mw : child.morphWeights) mw = morphWeight;
   child.UpdateFaceNormal();
   return true;

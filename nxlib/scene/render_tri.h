@@ -19,11 +19,17 @@ struct nxTriSplitNode;
 struct nxViewTriangle;
 struct nxParentShading;
 
+// A triangle's shading results as the state holds them (nxRenderTri::ReadShadingResults).
+struct nxShadingResults {
+  static constexpr int kCount = 54;
+  float values[kCount];
+};
+
 // A default-made triangle names no material, group or source; vertex ids 0, edge values -1
 // (unknown) and morph weights 0. The per-vertex fields hold nothing until written.
 class nxRenderTri {
  public:
-  static constexpr int kShadingResults = 54;
+  static constexpr int kShadingResults = nxShadingResults::kCount;
 
   // Dicing makes and drops triangles by the million, and they are a little too large for the
   // allocator's own per-thread caches: each thread keeps a bounded list of the ones it freed for
@@ -87,7 +93,7 @@ class nxRenderTri {
   // instead when it has one).
   void SetupStateAndShade(nxRenderState& state, bool reset, const nxMaterial* material);
 
-  // The state's shading results in the order of shadingResults, and back into the state.
+  // The state's shading results in the order of nxShadingResults, and back into the state.
   static void ReadShadingResults(const nxRenderState& state, float out[kShadingResults]);
   static void WriteShadingResults(nxRenderState& state, const float in[kShadingResults]);
 
@@ -121,10 +127,13 @@ class nxRenderTri {
   nxVector faceNormal;
   double edgeValues[3] = {-1.0, -1.0, -1.0};
   int32_t vertexIds[3] = {0, 0, 0};
-  // Read only while a morph weight is not 0.
-  float shadingResults[kShadingResults];
+  // The results a morphing triangle blends towards, shared by the children of one split (and
+  // with the parent's pending shading); set whenever a morph weight is not 0, read only then.
+  // Held apart: most triangles never morph (every traced and every diced one without detail
+  // blending), and the subdivision caches hold a fifth more triangles in the same memory.
+  std::shared_ptr<const nxShadingResults> blendTarget;
   float morphWeights[3] = {0.0f, 0.0f, 0.0f};
   // The split parent whose shading this child blends towards, shaded only when a child that
-  // passed its occlusion test needs it; the results and weights above are then filled from it.
+  // passed its occlusion test needs it; the target and weights above are then taken from it.
   std::shared_ptr<nxParentShading> pendingParent;
 };

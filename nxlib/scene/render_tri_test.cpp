@@ -424,12 +424,14 @@ TEST(RenderTri, SetVertexFromStateReplacesOneCornerAndHalvesTheEdge) {
   EXPECT_EQ(child.vertexIds[1], 17);
   EXPECT_EQ(child.edgeValues[0], 4.0);
   EXPECT_EQ(child.edgeValues[1], -1.0);
-  EXPECT_EQ(child.shadingResults[0], 0.5f);
-  EXPECT_EQ(child.shadingResults[2], 0.125f);
-  EXPECT_EQ(child.shadingResults[53], 3.0f);
+  ASSERT_NE(child.blendTarget, nullptr);
+  EXPECT_EQ(child.blendTarget->values[0], 0.5f);
+  EXPECT_EQ(child.blendTarget->values[2], 0.125f);
+  EXPECT_EQ(child.blendTarget->values[53], 3.0f);
   EXPECT_EQ(child.morphWeights[2], 0.75f);
   ASSERT_TRUE(nxRenderTri::SetVertexFromState(parent, child, f.state, 1, 17, 0, &weight, false));
   EXPECT_EQ(child.morphWeights[0], 0.0f);
+  EXPECT_EQ(child.blendTarget, nullptr);  // a child that does not morph holds no results
   // A new corner on the line through the other two makes a degenerate child.
   f.state.Pg = {4, 0, 0};
   nxRenderTri flat = FlatTri({0, 0, 0}, {2, 0, 0}, {3, 0, 0});
