@@ -197,6 +197,9 @@ class nxSubdivCacheClient {
     nxVector endPoint;
     int candidateCount = 0;
     int first = -1;  // where the kept candidates start in the store; -1: none kept there
+    // The candidate that stopped the row's last opacity ray, which the next one tries first: a
+    // shadow's neighbours are mostly cast by the same patch. -1: none yet.
+    int lastStop = -1;
   };
   struct RayCodeData {
     std::vector<int> rows;

@@ -96,6 +96,7 @@ int nxFillSubdivRow(const nxIntersection& work, nxRenderState& state, nxScene& s
   R.endPoint = end;
   if (lowDetail) R.endRadius += 0.15 * rayB.segment.Length();
   R.candidateCount = 0;
+  R.lastStop = -1;
 
   // The rays that reuse the row start and end within its radii of this ray's ends, so they stay
   // within the larger radius of its segment. A scene is passed over only when that whole tube
@@ -147,14 +148,38 @@ void nxIntersectSubdivRow(int row, bool& stop, bool& found, nxVector& endPoint,
                           const nxView* view, const nxRenderStateSetup& settings, bool lowDetail,
                           nxSubdivCache&, nxSubdivCacheClient& client, nxRay& rayB, int kind) {
   const nxSubdivCacheClient::Search search(client);
-  const int n = client.RowAt(row).candidateCount;
+  nxSubdivCacheClient::Row& R = client.RowAt(row);
+  const int n = R.candidateCount;
   nxTriSplitNode* const* candidates = client.Candidates(row);
   if (n <= 0 || !candidates || stop) return;
   // A test writes the record only on a hit: each candidate starts from the best so far.
   nxIntersection best = work;
   const bool stopAfterHit = (kind & 1) && caller.anyHitShadow;
-  const bool hit = nxIntersectTriSplitNodes(candidates, n, rayB, kind, best, state, view, settings,
-                                            lowDetail, stopAfterHit, client.Bounds(row));
+  const nxSplitNodeBound* bounds = client.Bounds(row);
+  bool hit = false;
+  if (stopAfterHit) {
+    // Any hit stops such a ray, and every hit answers alike, so the candidate that stopped the
+    // last one is tried first and the others after it, in order.
+    const int first = R.lastStop;
+    const auto tryRange = [&](int from, int to) {
+      if (hit || from >= to) return;
+      int at = -1;
+      hit = nxIntersectTriSplitNodes(candidates + from, to - from, rayB, kind, best, state, view,
+                                     settings, lowDetail, true, bounds ? bounds + from : nullptr,
+                                     &at);
+      if (hit) R.lastStop = from + at;
+    };
+    if (first >= 0 && first < n) {
+      tryRange(first, first + 1);
+      tryRange(0, first);
+      tryRange(first + 1, n);
+    } else {
+      tryRange(0, n);
+    }
+  } else {
+    hit = nxIntersectTriSplitNodes(candidates, n, rayB, kind, best, state, view, settings,
+                                   lowDetail, false, bounds);
+  }
   if (hit && stopAfterHit) stop = true;
   if (!hit) return;
   caller.transmittance = nxFCol();

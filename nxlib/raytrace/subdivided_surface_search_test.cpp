@@ -287,6 +287,25 @@ TEST_F(RowFixture, TheNearestCandidateWinsUnlessAShadowRayMayStopAtTheFirst) {
   }
 }
 
+TEST_F(RowFixture, AShadowRayTriesFirstTheCandidateThatStoppedTheLastOne) {
+  // Where the shadow ray of kind 1 ended, or 0 when nothing stopped it.
+  const auto stopAt = [&](double x, double endZ) {
+    nxRay ray({x, 0, -5}, {x, 0, endZ}, 1);
+    nxIntersection work, caller;
+    bool stop = false, found = false;
+    nxVector end = ray.End();
+    nxIntersectSubdivRow(5, stop, found, end, work, caller, *state, &view, setup, false, Cache(),
+                         Client(), ray, 1);
+    EXPECT_EQ(stop, found);
+    return found ? end.z : 0.0;
+  };
+  EXPECT_NEAR(stopAt(0, 5), 3.0, 1e-12);  // in order: the far candidate comes first
+  EXPECT_NEAR(stopAt(0, 2), 1.0, 1e-12);  // only the near one lies on this ray
+  EXPECT_NEAR(stopAt(0, 5), 1.0, 1e-12);  // so it is tried first now
+  EXPECT_EQ(stopAt(20, 5), 0.0);          // a ray that passes both changes nothing
+  EXPECT_NEAR(stopAt(0, 5), 1.0, 1e-12);
+}
+
 TEST_F(RowFixture, AStoppedOrEmptySearchFindsNothing) {
   nxRay ray({0, 0, -5}, {0, 0, 5}, 1);
   nxIntersection work, caller;

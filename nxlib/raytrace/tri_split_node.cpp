@@ -435,7 +435,7 @@ void Collect(nxTriSplitNode* node, const Walk& w) {
 // deeper than it continues by recursion. With stopAfterHit the list ends at the first tree hit.
 // Answers whether any tree was hit.
 bool IntersectTrees(nxTriSplitNode* const* roots, int count, const Walk& w, bool stopAfterHit,
-                    const nxSplitNodeBound* bounds = nullptr) {
+                    const nxSplitNodeBound* bounds = nullptr, int* stoppedAt = nullptr) {
   constexpr int kStack = 128;
   nxTriSplitNode* stack[kStack];
   nxRay& ray = w.ray;
@@ -493,7 +493,10 @@ bool IntersectTrees(nxTriSplitNode* const* roots, int count, const Walk& w, bool
     }
     if (!result) continue;
     any = true;
-    if (stopAfterHit) break;
+    if (stopAfterHit) {
+      if (stoppedAt) *stoppedAt = k;
+      break;
+    }
   }
   return any;
 }
@@ -515,9 +518,10 @@ bool nxIntersectTriSplitNode(nxTriSplitNode* node, nxRay& ray, int rayKind, nxIn
 bool nxIntersectTriSplitNodes(nxTriSplitNode* const* nodes, int count, nxRay& ray, int rayKind,
                               nxIntersection& hit, nxRenderState& state, const nxView* view,
                               const nxRenderStateSetup& settings, bool lowDetail, bool stopAfterHit,
-                              const nxSplitNodeBound* bounds) {
+                              const nxSplitNodeBound* bounds, int* stoppedAt) {
   const Walk w{ray, rayKind, hit, state, view, settings, lowDetail, nullptr, -1};
-  return IntersectTrees(nodes, count, w, stopAfterHit, bounds);
+  if (stoppedAt) *stoppedAt = -1;
+  return IntersectTrees(nodes, count, w, stopAfterHit, bounds, stoppedAt);
 }
 
 bool nxRestoreSplitTriangle(nxTriSplitNode& node, nxSubdivCache& cache) {

@@ -103,7 +103,8 @@ bool nxIntersectTriSplitNode(nxTriSplitNode* node, nxRay& ray, int rayKind, nxIn
 // with stopAfterHit the list ends after the first tree that answers a hit. Answers whether any
 // did. With bounds (one per node, nxCandidateBound), a tree whose bound the ray misses is passed
 // over without fetching its node: the same answer, without the walk's scattered reads.
+// stoppedAt, when given, receives the index of the tree that ended the list (-1 when none did).
 bool nxIntersectTriSplitNodes(nxTriSplitNode* const* nodes, int count, nxRay& ray, int rayKind,
                               nxIntersection& hit, nxRenderState& state, const nxView* view,
                               const nxRenderStateSetup& settings, bool lowDetail, bool stopAfterHit,
-                              const nxSplitNodeBound* bounds = nullptr);
+                              const nxSplitNodeBound* bounds = nullptr, int* stoppedAt = nullptr);
