@@ -1,6 +1,8 @@
 // nxDisplacedVertexStore: the slots, their sequence locks and the words of a vertex.
 #include "nxlib/raytrace/displaced_vertex_store.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <initializer_list>
 
@@ -84,4 +86,17 @@ void nxDisplacedVertexStore::Offer(const Key& key, const Vertex& vertex) {
   ForEachWord(&key, &vertex,
               [&](int i, uint64_t word) { slot.words[i].store(word, std::memory_order_relaxed); });
   slot.sequence.store(at + 2, std::memory_order_release);
+}
+
+int nxDisplacedVertexStoreUse::ClassOf(const nxVector& a, const nxVector& b, bool traced) {
+  const int kind = traced ? kLengthClasses : 0;
+  if (!(a.z > 0.0) || !(b.z > 0.0)) return kind + kLengthClasses - 1;
+  const double dx = a.x - b.x, dy = a.y - b.y;
+  const double length = std::sqrt(dx * dx + dy * dy);
+  // NaN as no length.
+  if (!(length > 0.0)) return kind;
+  if (std::isinf(length)) return kind + kLengthClasses - 2;
+  int e = 0;
+  std::frexp(length, &e);  // length = m 2^e with 0.5 <= m < 1
+  return kind + std::max(0, std::min(kLengthClasses - 2, e - 1 + 4));
 }

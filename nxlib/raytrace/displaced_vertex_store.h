@@ -74,3 +74,48 @@ class nxDisplacedVertexStore {
   int bits_;
   std::unique_ptr<Slot[]> slots_;
 };
+
+// How often the pass's store answers one worker, by the kind and screen length of the splits.
+// A vertex that no other worker displaces costs a lookup that misses and an offer that moves
+// lines between the cores for nothing: on the example at 320 x 180 on 8 workers, edges of 1 to
+// 2 pixels found 7 % of their vertices there and edges of 64 pixels half, while the
+// whole-planet water frame found half at every length. A class whose last kWindow lookups
+// found less than a quarter uses the store only for one vertex in kProbe, picked by its hash
+// alike on every worker, so that the sample goes on measuring what the store would answer.
+// Which vertex a split takes does not depend on it: the store gives what displacing gives.
+class nxDisplacedVertexStoreUse {
+ public:
+  // Of each kind, dicing and the rays' subdivision: the last an end behind the camera.
+  static constexpr int kLengthClasses = 20;
+  static constexpr int kClasses = 2 * kLengthClasses;
+  static constexpr uint32_t kWindow = 1024;
+  static constexpr uint32_t kProbe = 16;
+
+  // The class of a split of the edge between two screen positions (x, y in pixels; z <= 0
+  // behind the camera): 4 + the integer part of log2 of its length, within 0 ..
+  // kLengthClasses - 2, the traced ones after the diced.
+  static int ClassOf(const nxVector& a, const nxVector& b, bool traced);
+  // Whether a split of class c, of the interpolated position P0, looks in the store and
+  // offers it the vertex it displaces.
+  bool Uses(int c, const nxVector& P0) const {
+    return !classes_[c].off || ((nxDisplacedVertexHash(P0) >> 32) & (kProbe - 1)) == 0;
+  }
+  // Counts what a lookup of class c found; answers found.
+  bool Found(int c, bool found) {
+    Class& k = classes_[c];
+    k.hits += found ? 1u : 0u;
+    if (++k.asked >= kWindow) {
+      // The first window of a pass meets a store still filling.
+      if (k.windows++ > 0) k.off = k.hits * 4 < k.asked;
+      k.asked = k.hits = 0;
+    }
+    return found;
+  }
+
+ private:
+  struct Class {
+    uint32_t asked = 0, hits = 0, windows = 0;
+    bool off = false;
+  };
+  Class classes_[kClasses];
+};

@@ -1,5 +1,5 @@
 // Tests of the store of displaced split vertices the workers of a pass share: what it gives
-// back, what it refuses, and that readers never see a vertex half written.
+// back, what it refuses, that readers never see a vertex half written, and when a worker asks it.
 #include "nxlib/raytrace/displaced_vertex_store.h"
 
 #include <gtest/gtest.h>
@@ -127,6 +127,74 @@ TEST(DisplacedVertexStore, ReadersNeverSeeAVertexHalfWritten) {
   }
   EXPECT_GT(standing, 0);
   EXPECT_LE(standing, 4);
+}
+
+TEST(DisplacedVertexStoreUse, ClassesGoByKindAndScreenLengthInOctaves) {
+  using Use = nxDisplacedVertexStoreUse;
+  const nxVector origin(10.0, 20.0, 1.0);
+  const double nan = std::nan("");
+  struct Case {
+    nxVector end;
+    bool traced;
+    int expected;
+  };
+  const Case cases[] = {
+      {nxVector(10.0, 20.0, 1.0), false, 0},                        // no length
+      {nxVector(10.0 + 1e-9, 20.0, 1.0), false, 0},                 // far below a pixel
+      {nxVector(10.5, 20.0, 1.0), false, 3},                        // half a pixel
+      {nxVector(11.0, 20.0, 1.0), false, 4},                        // one pixel
+      {nxVector(11.9, 20.0, 1.0), false, 4},                        //
+      {nxVector(10.0, 22.0, 1.0), false, 5},                        // two, upwards
+      {nxVector(13.0, 24.0, 1.0), false, 6},                        // five, slanted
+      {nxVector(74.0, 20.0, 1.0), false, 10},                       // 64
+      {nxVector(1e30, 20.0, 1.0), false, Use::kLengthClasses - 2},  // far beyond any image
+      {nxVector(nan, 20.0, 1.0), false, 0},                         // no length either
+      {nxVector(11.0, 20.0, 0.0), false, Use::kLengthClasses - 1},  // an end behind the camera
+      {nxVector(11.0, 20.0, 1.0), true, Use::kLengthClasses + 4},   // the rays' splits apart
+      {nxVector(11.0, 20.0, -1.0), true, Use::kClasses - 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Use::ClassOf(origin, c.end, c.traced), c.expected)
+        << c.end.x << ", " << c.end.y << ", " << c.end.z << (c.traced ? " traced" : "");
+    EXPECT_EQ(Use::ClassOf(c.end, origin, c.traced), c.expected) << "either way";
+  }
+}
+
+// Lookups of one class, each found or not as found(i) says; counts the vertices of positions
+// 0 .. n-1 (after the lookups) that the class still uses.
+template <typename F>
+int UsedAfter(nxDisplacedVertexStoreUse& use, int c, int lookups, F found, int n = 1600) {
+  for (int i = 0; i < lookups; ++i) use.Found(c, found(i));
+  int used = 0;
+  for (int i = 0; i < n; ++i) used += use.Uses(c, nxVector(i * 0.37, 1.0, -2.0)) ? 1 : 0;
+  return used;
+}
+
+TEST(DisplacedVertexStoreUse, AClassThatSeldomFindsUsesTheStoreForASampleOfVerticesOnly) {
+  using Use = nxDisplacedVertexStoreUse;
+  const int w = static_cast<int>(Use::kWindow);
+  const auto rarely = [](int i) { return i % 5 == 0; };  // a fifth: below a quarter
+  const auto often = [](int i) { return i % 3 == 0; };   // a third
+  Use use;
+  // The first window only fills the store: it decides nothing.
+  EXPECT_EQ(UsedAfter(use, 4, w, rarely), 1600);
+  // The second turns the class off; the sample is a sixteenth of the vertices, by their hash.
+  const int sampled = UsedAfter(use, 4, w, rarely);
+  EXPECT_GT(sampled, 1600 / Use::kProbe / 2);
+  EXPECT_LT(sampled, 1600 / Use::kProbe * 2);
+  // The same vertices on every worker: another thread's record samples alike.
+  Use other;
+  UsedAfter(other, 4, 2 * w, rarely);
+  for (int i = 0; i < 1600; ++i) {
+    const nxVector p(i * 0.37, 1.0, -2.0);
+    EXPECT_EQ(use.Uses(4, p), other.Uses(4, p));
+  }
+  // Other classes go on using the store, and the class comes back once its sample finds again.
+  EXPECT_EQ(UsedAfter(use, 5, 0, rarely), 1600);
+  EXPECT_EQ(UsedAfter(use, 4 + Use::kLengthClasses, 0, rarely), 1600);
+  EXPECT_EQ(UsedAfter(use, 4, w, often), 1600);
+  // Half a window found rarely does not turn it off.
+  EXPECT_EQ(UsedAfter(use, 4, w / 2, [](int) { return false; }), 1600);
 }
 
 }  // namespace

@@ -85,4 +85,6 @@ struct nxEdgeVertexCache {
   int64_t splits = 0;  // edges split on this thread
   // What the pass's other workers displaced, behind this thread's own table; null for none.
   std::shared_ptr<nxDisplacedVertexStore> passVertices;
+  // How often it answered this thread.
+  nxDisplacedVertexStoreUse passUse;
 };

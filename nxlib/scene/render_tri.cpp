@@ -255,7 +255,8 @@ void TakeDisplaced(nxRenderState& state, const nxDisplacedVertexStore::Vertex& v
 }  // namespace
 
 bool nxRenderTri::SplitEdge(nxRenderState& state, const nxView& view, int a, int b,
-                            double filterMeasure, double fraction, const nxMaterial* m) {
+                            double filterMeasure, double fraction, const nxMaterial* m,
+                            bool traced) {
   const nxRender* render = state.context ? state.context->render : nullptr;
   const double J = render ? render->MicrovertexJitter() : 0.0;
   const double filter = render ? render->Subdiv().displacementFilter : 0.0;
@@ -318,14 +319,26 @@ bool nxRenderTri::SplitEdge(nxRenderState& state, const nxView& view, int a, int
       return false;
     };
     const nxDisplacedVertexStore::Key key{m, P0, Pt0, Ng0, N0};
-    // The pass's store only behind this thread's table, which is nearer and holds most hits.
+    // The pass's store only behind this thread's table, which is nearer and holds most hits,
+    // and only for the edges whose splits it has been answering on this thread: for the others
+    // fromPass drops it, so that the vertex displaced then is not offered to it either.
     nxDisplacedVertexStore* pass = shared ? cache->passVertices.get() : nullptr;
     nxDisplacedVertexStore::Vertex found;
+    const auto fromPass = [&] {
+      if (!pass) return false;
+      const int use =
+          nxDisplacedVertexStoreUse::ClassOf(screenPositions[a], screenPositions[b], traced);
+      if (!cache->passUse.Uses(use, P0)) {
+        pass = nullptr;
+        return false;
+      }
+      return cache->passUse.Found(use, pass->Find(key, found));
+    };
     if (shared && shared->valid && shared->key.material == m && shared->key.P0 == P0 &&
         shared->key.Pt0 == Pt0 && shared->key.Ng0 == Ng0 && shared->key.N0 == N0 &&
         !onCorner(shared->vertex.Pgeo)) {
       TakeDisplaced(state, shared->vertex);
-    } else if (pass && pass->Find(key, found) && !onCorner(found.Pgeo)) {
+    } else if (fromPass() && !onCorner(found.Pgeo)) {
       TakeDisplaced(state, found);
       shared->key = key, shared->vertex = found, shared->valid = 1;
     } else {
@@ -481,7 +494,7 @@ int nxRenderTri::Subdivide(nxRenderTri* children[2], nxTriSplitNode* node, nxRen
   if (cache) ++cache->splits;
   const int a = edge[0], b = edge[1];
   // A vertex the split refuses leaves this triangle whole.
-  if (!SplitEdge(state, view, a, b, measure, 0.5, m)) return 0;
+  if (!SplitEdge(state, view, a, b, measure, 0.5, m, true)) return 0;
 
   const int id = cache ? cache->NextVertexId() : 0;
   MakeSplitChildren(node, state, a, b, id, children);

@@ -57,9 +57,9 @@ class nxRenderTri {
   // render jitters micro vertices) into the state: P, Pg, Ph, Pt, Ptg, N, Ng, Nt, Ni, and the
   // filtered, projected position into the thread's edge cache. Shares the displaced vertex with
   // the neighbour through the cache. False when the vertex lands on an undisplaced corner or
-  // projects onto a corner.
+  // projects onto a corner. traced: a split for the rays' subdivision, not for dicing.
   bool SplitEdge(nxRenderState& state, const nxView& view, int a, int b, double filterMeasure,
-                 double fraction, const nxMaterial* material);
+                 double fraction, const nxMaterial* material, bool traced = false);
   // child := parent with corner replaced by the state's last split vertex, with the given vertex
   // id and half the parent's value for edge; with morph the morph weights become 1 - *weight,
   // and when that is not 0 the state's shading results are kept. False when the undisplaced
