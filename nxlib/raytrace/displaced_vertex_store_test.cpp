@@ -143,7 +143,7 @@ TEST(DisplacedVertexStoreUse, ClassesGoByKindAndScreenLengthInOctaves) {
       {nxVector(10.0 + 1e-9, 20.0, 1.0), false, 0},                 // far below a pixel
       {nxVector(10.5, 20.0, 1.0), false, 3},                        // half a pixel
       {nxVector(11.0, 20.0, 1.0), false, 4},                        // one pixel
-      {nxVector(11.9, 20.0, 1.0), false, 4},                        //
+      {nxVector(11.9, 20.0, 1.0), false, 4},                        // just under two
       {nxVector(10.0, 22.0, 1.0), false, 5},                        // two, upwards
       {nxVector(13.0, 24.0, 1.0), false, 6},                        // five, slanted
       {nxVector(74.0, 20.0, 1.0), false, 10},                       // 64
@@ -193,7 +193,7 @@ TEST(DisplacedVertexStoreUse, AClassThatSeldomFindsUsesTheStoreForASampleOfVerti
   EXPECT_EQ(UsedAfter(use, 5, 0, rarely), 1600);
   EXPECT_EQ(UsedAfter(use, 4 + Use::kLengthClasses, 0, rarely), 1600);
   EXPECT_EQ(UsedAfter(use, 4, w, often), 1600);
-  // Half a window found rarely does not turn it off.
+  // Half a window that finds nothing decides nothing.
   EXPECT_EQ(UsedAfter(use, 4, w / 2, [](int) { return false; }), 1600);
 }
 
