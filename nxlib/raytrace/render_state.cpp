@@ -182,7 +182,8 @@ void nxRenderThreadContext::CreateEdgeVertexCache(
 }
 
 void nxRenderThreadContext::CreateSubdivCache(nxRender*, nxRenderState& state,
-                                              std::shared_ptr<nxSplitPatterns> patterns) {
+                                              std::shared_ptr<nxSplitPatterns> patterns,
+                                              std::shared_ptr<nxSubdivCacheBudget> budget) {
   subdivCacheClient.reset();
   if (state.budgetedSubdivCache) {
     const int workers = std::max(1, setup->workerCount);
@@ -191,6 +192,7 @@ void nxRenderThreadContext::CreateSubdivCache(nxRender*, nxRenderState& state,
                                                   nxSubdivCache::WorkingMiBFor(workers));
     // A worker's rays stop at the leaves but for the few with a ray detail.
     subdivCache->SetReleasesSplitTriangles(true);
+    if (budget) subdivCache->ShareBudget(std::move(budget));
   } else {
     subdivCache = std::make_unique<nxSubdivCache>(setup->scene, 0, false);
   }
@@ -260,7 +262,8 @@ nxRenderState::~nxRenderState() {
 }
 
 void nxRenderState::ForkForThread(std::shared_ptr<nxSplitPatterns> patterns,
-                                  std::shared_ptr<nxDisplacedVertexStore> passVertices) {
+                                  std::shared_ptr<nxDisplacedVertexStore> passVertices,
+                                  std::shared_ptr<nxSubdivCacheBudget> subdivBudget) {
   nxRenderThreadContext* old = context;
   nxRenderThreadContext* fresh =
       new nxRenderThreadContext(old->render, old->target, old->numLights, old->setup);
@@ -274,7 +277,7 @@ void nxRenderState::ForkForThread(std::shared_ptr<nxSplitPatterns> patterns,
   ownsThreadContext = 1;
   PushBsdf(&moved);
   context->CreateEdgeVertexCache(std::move(passVertices));
-  context->CreateSubdivCache(context->render, *this, std::move(patterns));
+  context->CreateSubdivCache(context->render, *this, std::move(patterns), std::move(subdivBudget));
   if (giCaches) context->CreateLightStates(context->render, *this, *giCaches);
   context->SeedRandom();
 }

@@ -55,7 +55,8 @@ class nxRenderThreadContext {
   void CreateLightStates(nxRender* render, nxRenderState& state, nxRenderGICaches& giCaches);
   void CreateEdgeVertexCache(std::shared_ptr<nxDisplacedVertexStore> passVertices = nullptr);
   void CreateSubdivCache(nxRender* render, nxRenderState& state,
-                         std::shared_ptr<nxSplitPatterns> patterns = nullptr);
+                         std::shared_ptr<nxSplitPatterns> patterns = nullptr,
+                         std::shared_ptr<nxSubdivCacheBudget> budget = nullptr);
   void CreateVoxelLightingSystem(nxRender* render);
   void SeedRandom();
 
@@ -222,9 +223,11 @@ class nxRenderState : public nxRenderStateFields {
 
   // Gives a fresh copy a thread context and slot of its own, for another worker thread. The
   // context's subdivision caches share patterns when given (with the other workers of a
-  // pass), else keep their own; its edge cache looks up the displaced vertices given, too.
+  // pass), else keep their own, and share the budget given; its edge cache looks up the
+  // displaced vertices given, too.
   void ForkForThread(std::shared_ptr<nxSplitPatterns> patterns = nullptr,
-                     std::shared_ptr<nxDisplacedVertexStore> passVertices = nullptr);
+                     std::shared_ptr<nxDisplacedVertexStore> passVertices = nullptr,
+                     std::shared_ptr<nxSubdivCacheBudget> subdivBudget = nullptr);
   // False when the context shares slot 0 after the slots ran out.
   bool HasOwnThreadSlot() const { return context->HasOwnThreadSlot(); }
   const nxRenderStateSetup& Setup() const { return *context->setup; }

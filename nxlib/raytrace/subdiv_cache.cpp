@@ -85,17 +85,6 @@ BlockPool& Pool() {
   return *pool;
 }
 
-// Block b of blocks, taken from the pool or made when there is none yet; false when it cannot be
-// had, or when the tests' limit (negative: none) refuses it.
-template <class T>
-bool EnsureBlock(std::vector<std::unique_ptr<T[]>>& blocks, size_t b, int limitForTests) {
-  if (blocks.size() < b + 1) blocks.resize(b + 1);
-  if (blocks[b]) return true;
-  if (limitForTests >= 0 && b >= static_cast<size_t>(limitForTests)) return false;
-  if (!Pool().Take(blocks[b])) blocks[b].reset(new (std::nothrow) T[nxSubdivCache::kBlockSlots]);
-  return blocks[b] != nullptr;
-}
-
 // Slots are handed out in order and their memory is seldom in cache any more (a block is reused
 // only after a flush): a later slot's lines are asked for now so that its writes do not wait.
 template <class T>
@@ -112,6 +101,36 @@ T& SlotAhead(const std::unique_ptr<T[]>& block, size_t s) {
 
 // --- nxSubdivCache
 
+// Taken from the pool or made when there is none yet; refused also by the tests' limit
+// (negative: none).
+template <class T>
+bool nxSubdivCache::EnsureBlock(std::vector<std::unique_ptr<T[]>>& blocks, size_t b) {
+  if (blocks.size() < b + 1) blocks.resize(b + 1);
+  if (blocks[b]) return true;
+  if (blockLimitForTests_ >= 0 && b >= static_cast<size_t>(blockLimitForTests_)) return false;
+  if (!Pool().Take(blocks[b])) blocks[b].reset(new (std::nothrow) T[kBlockSlots]);
+  if (!blocks[b]) return false;
+  Hold(static_cast<int64_t>(sizeof(T)) * kBlockSlots);
+  return true;
+}
+
+void nxSubdivCache::Hold(int64_t bytes) {
+  heldBytes_ += bytes;
+  if (budget_) budget_->Hold(bytes);
+}
+
+void nxSubdivCache::ShareBudget(std::shared_ptr<nxSubdivCacheBudget> budget) {
+  if (budget_) {
+    budget_->Hold(-heldBytes_);
+    budget_->Reserve(-WorkingBytes());
+  }
+  budget_ = std::move(budget);
+  if (budget_) {
+    budget_->Reserve(WorkingBytes());
+    budget_->Hold(heldBytes_);
+  }
+}
+
 nxSubdivCache::nxSubdivCache(nxScene* scene, int sizeMiB, bool preallocate, int workingMiB)
     : scene_(scene), sizeMiB_(sizeMiB), workingMiB_(workingMiB), preallocate_(preallocate) {
   const int64_t working = std::min(CapacityForMiB(sizeMiB_), CapacityForMiB(workingMiB_));
@@ -122,12 +141,14 @@ nxSubdivCache::nxSubdivCache(nxScene* scene, int sizeMiB, bool preallocate, int 
 
 nxSubdivCache::~nxSubdivCache() {
   Clear(false);
+  ShareBudget(nullptr);
   Pool().Reserve(-reservedPairs_);
 }
 
 int64_t nxSubdivCache::PooledBlockPairs() { return Pool().Size(); }
 
 void nxSubdivCache::GiveBlocks() {
+  Hold(-heldBytes_);
   for (auto& block : triBlocks_) Pool().Give(block);
   for (auto& block : nodeBlocks_) Pool().Give(block);
   triBlocks_.clear();
@@ -163,9 +184,7 @@ bool nxSubdivCache::Prepare() {
   if (preallocate_ && capacity_ > 0) {
     const size_t blocks = static_cast<size_t>((capacity_ - 1) / kBlockSlots) + 1;
     for (size_t b = 0; b < blocks; ++b)
-      if (!EnsureBlock(triBlocks_, b, blockLimitForTests_) ||
-          !EnsureBlock(nodeBlocks_, b, blockLimitForTests_))
-        ReportAllocationFailure();
+      if (!EnsureBlock(triBlocks_, b) || !EnsureBlock(nodeBlocks_, b)) ReportAllocationFailure();
   }
   rootMap_ = std::make_unique<RootMap>();
   prepared_ = true;
@@ -180,7 +199,7 @@ nxTriSplitNode* nxSubdivCache::AllocateBlock(const nxSubdivRootRecord& root,
     return nullptr;
   }
   const size_t b = static_cast<size_t>(used_ / kBlockSlots);
-  if (!EnsureBlock(nodeBlocks_, b, blockLimitForTests_)) FailBlock();
+  if (!EnsureBlock(nodeBlocks_, b)) FailBlock();
   nxTriSplitNode& node = SlotAhead(nodeBlocks_[b], static_cast<size_t>(used_ % kBlockSlots));
   nxRenderTri& tri = *NextTriangle();
   tri.material = root.material;
@@ -210,7 +229,7 @@ nxRenderTri* nxSubdivCache::NextTriangle() {
     return tri;
   }
   const size_t b = static_cast<size_t>(trisUsed_ / kBlockSlots);
-  if (!EnsureBlock(triBlocks_, b, blockLimitForTests_)) FailBlock();
+  if (!EnsureBlock(triBlocks_, b)) FailBlock();
   nxRenderTri& tri = SlotAhead(triBlocks_[b], static_cast<size_t>(trisUsed_ % kBlockSlots));
   ++trisUsed_;
   return &tri;
@@ -269,6 +288,9 @@ void nxSubdivCache::Trim() {
   const int64_t working = std::min(capacity_, CapacityForMiB(workingMiB_));
   const int64_t threshold = static_cast<int64_t>(static_cast<double>(working) * 0.9);
   if (Footprint() < threshold) return;
+  if (budget_ && budget_->HasRoom() &&
+      Footprint() < static_cast<int64_t>(static_cast<double>(capacity_) * 0.9))
+    return;
   // Blocks go back to the pool for the next cache that grows; a preallocated cache keeps its
   // own.
   Clear(preallocate_);

@@ -202,6 +202,73 @@ TEST(SubdivCache, TheWorkersShareOneWorkingSize) {
   EXPECT_EQ(cache.Used(), 0);
 }
 
+// Caches sharing a budget: past its working size one goes on growing while the budget has
+// room, up to 90 % of its own size setting, and flushes once the others fill it; the budget
+// counts the blocks each holds and their working sizes, and forgets a cache that is gone.
+TEST(SubdivCache, ASharedBudgetLetsACacheGrowWhileTheOthersLeaveRoom) {
+  const int workingMiB = 1;
+  const int64_t working = nxSubdivCache::CapacityForMiB(workingMiB);
+  const int64_t flushPoint = static_cast<int64_t>(static_cast<double>(working) * 0.9);
+  auto budget = std::make_shared<nxSubdivCacheBudget>();
+  nxTri tri{};
+  auto grow = [&](nxSubdivCache& cache, int64_t used) {
+    while (cache.Used() < used) ASSERT_NE(cache.AllocateBlock(Root(&tri), nullptr), nullptr);
+  };
+
+  nxSubdivCache busy(nullptr, 8, false, workingMiB);
+  auto idle = std::make_unique<nxSubdivCache>(nullptr, 8, false, workingMiB);
+  busy.ShareBudget(budget);
+  idle->ShareBudget(budget);
+  const int64_t reserved = budget->Reserved();
+  EXPECT_GE(reserved, 2 * working * nxSubdivCache::kBytesPerSlot);
+  EXPECT_EQ(budget->Held(), 0);
+
+  // Past its own flush point, with the idle cache's share free.
+  grow(busy, flushPoint + 10);
+  EXPECT_EQ(budget->Held(), busy.HeldBytes());
+  busy.Trim();
+  EXPECT_EQ(busy.Used(), flushPoint + 10);
+  // Up to where the budget has no room left: then it flushes.
+  while (budget->HasRoom()) ASSERT_NE(busy.AllocateBlock(Root(&tri), nullptr), nullptr);
+  const int64_t alone = busy.Used();
+  busy.Trim();
+  EXPECT_EQ(busy.Used(), 0);
+  EXPECT_EQ(budget->Held(), 0);
+
+  // With the other cache holding its share the room ends sooner; a cache at its own flush point
+  // or below never flushes for the others.
+  grow(*idle, flushPoint - 1);
+  while (budget->HasRoom()) ASSERT_NE(busy.AllocateBlock(Root(&tri), nullptr), nullptr);
+  EXPECT_LT(busy.Used(), alone);
+  idle->Trim();
+  EXPECT_EQ(idle->Used(), flushPoint - 1);
+  busy.Trim();
+  EXPECT_EQ(busy.Used(), 0);
+
+  // Gone, it leaves neither reservation nor blocks behind.
+  idle.reset();
+  EXPECT_EQ(budget->Held(), busy.HeldBytes());
+  EXPECT_LT(budget->Reserved(), reserved);
+  busy.ShareBudget(nullptr);
+  EXPECT_EQ(budget->Held(), 0);
+  EXPECT_EQ(budget->Reserved(), 0);
+}
+
+// However much room the budget has, a cache flushes at 90 % of its own size setting.
+TEST(SubdivCache, ASharedBudgetNeverTakesACachePastItsOwnSize) {
+  auto budget = std::make_shared<nxSubdivCacheBudget>();
+  budget->Reserve(int64_t{1} << 40);  // all the room there is
+  nxSubdivCache cache(nullptr, 2, false, 1);
+  cache.ShareBudget(budget);
+  nxTri tri{};
+  const int64_t own = static_cast<int64_t>(static_cast<double>(cache.Capacity()) * 0.9);
+  while (cache.Used() < own) ASSERT_NE(cache.AllocateBlock(Root(&tri), nullptr), nullptr);
+  ASSERT_TRUE(budget->HasRoom());
+  cache.Trim();
+  EXPECT_EQ(cache.Used(), 0);
+  cache.ShareBudget(nullptr);
+}
+
 // Blocks a cache no longer needs, flushed or destroyed, serve the next cache that grows; the
 // pool keeps no more than the live caches may fill before they flush, and nothing once none lives.
 TEST(SubdivCache, BlocksGoBackToAPoolForTheNextCacheThatGrows) {

@@ -128,7 +128,8 @@ void nxBucketRender::SetRenderState(const nxRenderState& state, bool fork) {
   state_ = std::make_unique<nxRenderState>(state);
   if (fork)
     state_->ForkForThread(render_ ? render_->WorkerSplitPatterns() : nullptr,
-                          render_ ? render_->WorkerDisplacedVertices() : nullptr);
+                          render_ ? render_->WorkerDisplacedVertices() : nullptr,
+                          render_ ? render_->WorkerSubdivBudget() : nullptr);
   state_->context->bucketRender = this;
 }
 

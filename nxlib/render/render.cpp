@@ -530,6 +530,8 @@ void nxRender::StartPass() {
   // worker displaced (a lone worker's own edge cache is its store).
   displacedVertices_ =
       setup_.workerCount > 1 ? std::make_shared<nxDisplacedVertexStore>() : nullptr;
+  // And the memory of their subdivision caches: a lone worker's cache has all of it anyway.
+  subdivBudget_ = setup_.workerCount > 1 ? std::make_shared<nxSubdivCacheBudget>() : nullptr;
   if (state)
     for (auto& br : bucketRenders_) br->SetRenderState(*state, true);
   if (scene_ && !scene_->IsSorted() && !targets_.empty())
@@ -650,6 +652,7 @@ void nxRender::Cleanup() {
   mainView_.reset();
   splitPatterns_.reset();
   displacedVertices_.reset();
+  subdivBudget_.reset();
   // A scene outliving its render must not reach the render from its clean-up.
   if (scene_ && scene_->PRender() == this) scene_->SetRender(nullptr);
   scene_ = nullptr;

@@ -33,6 +33,7 @@ class nxRenderPixelSampler;
 class nxRenderSubdivSettings;
 class nxSplitPatterns;
 class nxDisplacedVertexStore;
+class nxSubdivCacheBudget;
 struct nxBucketRenderSettings;
 namespace nxPathTrace {
 struct Settings;
@@ -280,6 +281,8 @@ class nxRender {
   const std::shared_ptr<nxDisplacedVertexStore>& WorkerDisplacedVertices() const {
     return displacedVertices_;
   }
+  // And the budget their subdivision caches share.
+  const std::shared_ptr<nxSubdivCacheBudget>& WorkerSubdivBudget() const { return subdivBudget_; }
   // What the bucket renderers read; refilled at every pass start.
   const nxBucketRenderSettings& BucketSettings() const { return *bucketSettings_; }
 
@@ -413,6 +416,7 @@ class nxRender {
   nxRenderStateSetup setup_;
   std::shared_ptr<nxSplitPatterns> splitPatterns_;
   std::shared_ptr<nxDisplacedVertexStore> displacedVertices_;
+  std::shared_ptr<nxSubdivCacheBudget> subdivBudget_;
   std::unique_ptr<nxBucketRenderSettings> bucketSettings_;
 
   std::unique_ptr<nxRenderBucketControls> bucketControls_;

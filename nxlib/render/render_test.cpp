@@ -634,22 +634,31 @@ TEST(RenderWithBucketRenderers, AnEmptySceneRendersToTheEnd) {
     EXPECT_NE(out.out.find("Rendered 100% of final pass"), std::string::npos) << out.out;
     // The workers' subdivision caches replay from one store of split patterns, the pass's.
     ASSERT_NE(render.WorkerSplitPatterns(), nullptr);
+    int64_t held = 0;
     for (int i = 0; i < render.NumBucketRenderers(); ++i) {
       auto* bucket = dynamic_cast<nxBucketRender*>(&render.BucketRenderer(i));
       ASSERT_NE(bucket, nullptr);
       nxSubdivCache* cache = bucket->State()->context->subdivCache.get();
       ASSERT_NE(cache, nullptr);
       EXPECT_EQ(cache->SharedPatterns(), render.WorkerSplitPatterns());
+      held += cache->HeldBytes();
       // And their edge caches look up the vertices the others displaced, when there are others.
       EXPECT_EQ(bucket->State()->context->edgeVertexCache->passVertices,
                 render.WorkerDisplacedVertices());
     }
     EXPECT_EQ(render.WorkerDisplacedVertices() != nullptr, render.NumBucketRenderers() > 1);
+    // Their subdivision caches count what they hold in one budget, when there are others.
+    ASSERT_EQ(render.WorkerSubdivBudget() != nullptr, render.NumBucketRenderers() > 1);
+    if (render.WorkerSubdivBudget()) {
+      EXPECT_GT(render.WorkerSubdivBudget()->Reserved(), 0);
+      EXPECT_EQ(render.WorkerSubdivBudget()->Held(), held);
+    }
     EXPECT_EQ(render.WorkerSplitPatterns()->Budget(),
               nxSplitPatterns::kBudgetBytes * render.NumBucketRenderers());
     render.Cleanup();
     EXPECT_EQ(render.WorkerSplitPatterns(), nullptr);
     EXPECT_EQ(render.WorkerDisplacedVertices(), nullptr);
+    EXPECT_EQ(render.WorkerSubdivBudget(), nullptr);
   }
 }
 
