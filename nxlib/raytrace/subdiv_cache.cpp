@@ -142,7 +142,21 @@ nxSubdivCache::nxSubdivCache(nxScene* scene, int sizeMiB, bool preallocate, int 
 nxSubdivCache::~nxSubdivCache() {
   Clear(false);
   ShareBudget(nullptr);
-  Pool().Reserve(-reservedPairs_);
+  if (poolReserved_) Pool().Reserve(-reservedPairs_);
+}
+
+void nxSubdivCache::ReleaseMemory() {
+  CheckOwner();
+  if (users_ > 0) return;
+  for (nxSubdivCacheClient* client : clients_) client->ReleaseMemory();
+  if (preallocate_) return;
+  Clear(true);
+  Hold(-heldBytes_);
+  triBlocks_.clear();
+  nodeBlocks_.clear();
+  if (poolReserved_) Pool().Reserve(-reservedPairs_);
+  poolReserved_ = false;
+  Prepare();
 }
 
 int64_t nxSubdivCache::PooledBlockPairs() { return Pool().Size(); }
@@ -360,6 +374,18 @@ void nxSubdivCacheClient::ReleaseAll() {
   for (int i = 0; i < kRows; ++i) ReleaseRow(i);
   EmptyStore();
   for (RayCodeData& code : rayCodes_) code.lastHitGroup = nullptr;
+}
+
+void nxSubdivCacheClient::ReleaseMemory() {
+  ReleaseAll();
+  if (searches_ > 0) return;
+  std::vector<nxTriSplitNode*>().swap(storeNodes_);
+  std::vector<nxSplitNodeBound>().swap(storeBounds_);
+  for (Scratch& at : scratch_) {
+    std::vector<nxTriSplitNode*>().swap(at.nodes);
+    std::vector<nxSplitNodeBound>().swap(at.bounds);
+  }
+  for (Row& row : rows_) row.candidateCount = 0;
 }
 
 void nxSubdivCacheClient::EmptyStore() {

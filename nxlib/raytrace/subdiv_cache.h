@@ -120,6 +120,11 @@ class nxSubdivCache {
   bool IsFull() const { return full_; }
   bool AllocationFailed() const { return allocationFailed_; }
   void Clear(bool keepBlocks);
+  // For a worker whose pass has no work left: flushes the cache and frees its blocks and its
+  // clients' stores on this thread, and the pooled blocks past what the other caches reserve,
+  // rather than leaving it all to the thread that tears the pass down after joining the workers.
+  // The cache stays usable. A preallocated cache, or one in use, keeps its blocks.
+  void ReleaseMemory();
   void AddClient(nxSubdivCacheClient* client);
   void RemoveClient(nxSubdivCacheClient* client);
   bool IsPrepared();
@@ -204,6 +209,7 @@ class nxSubdivCache {
   std::shared_ptr<nxSplitPatterns> patterns_;
   int blockLimitForTests_ = -1;
   int64_t reservedPairs_ = 0;  // what the pool may keep for this cache
+  bool poolReserved_ = true;   // until ReleaseMemory gives the reservation up
   int64_t heldBytes_ = 0;
   std::shared_ptr<nxSubdivCacheBudget> budget_;
 #ifndef NDEBUG
@@ -263,6 +269,8 @@ class nxSubdivCacheClient {
   bool IsAttached() const { return attached_; }
   void ReleaseRow(int row);
   void ReleaseAll();
+  // ReleaseAll, and the store and the collecting lists freed (they grow again when used).
+  void ReleaseMemory();
   // Every row released and the ray codes' scales back at their starting values: the client of
   // a search that has seen no ray yet.
   void Reset();

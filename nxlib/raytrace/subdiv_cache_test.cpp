@@ -299,6 +299,67 @@ TEST(SubdivCache, BlocksGoBackToAPoolForTheNextCacheThatGrows) {
   EXPECT_EQ(nxSubdivCache::PooledBlockPairs(), 1);
 }
 
+// A worker done with its pass frees what its cache holds, on its own thread: the blocks, its
+// clients' stores and the pooled blocks past what the live caches reserve. The cache stays
+// usable and gives its reservation up once; a preallocated cache keeps its blocks.
+TEST(SubdivCache, ReleasingMemoryFreesWhatTheCacheHoldsAndKeepsItUsable) {
+  ASSERT_EQ(nxSubdivCache::PooledBlockPairs(), 0);
+  nxTri tri{};
+  // Six block pairs filled by a cache that is gone: the pool keeps what the live caches reserve.
+  auto fillAndDrop = [&] {
+    nxSubdivCache spare(nullptr, 8, false);
+    while (spare.Used() < 6 * nxSubdivCache::kBlockSlots)
+      ASSERT_NE(spare.AllocateBlock(Root(&tri), nullptr), nullptr);
+  };
+  nxSubdivCache other(nullptr, 1, false);
+  auto budget = std::make_shared<nxSubdivCacheBudget>();
+  auto done = std::make_unique<nxSubdivCache>(nullptr, 8, false, 8);
+  done->ShareBudget(budget);
+  int64_t keptForTheOther = 0;
+  {
+    nxSubdivCacheClient client(done.get(), nullptr, 10);
+    std::vector<nxTriSplitNode> nodes(4);
+    client.RowAt(0).rayCode = 9;
+    client.RayCode(9).rows.push_back(0);
+    for (nxTriSplitNode& node : nodes) client.AddCandidate(0, &node);
+    client.KeepRow(0);
+    ASSERT_GT(client.StoreSize(), 0);
+    while (done->Used() < 2 * nxSubdivCache::kBlockSlots + 1)
+      ASSERT_NE(done->AllocateBlock(Root(&tri), nullptr), nullptr);
+    fillAndDrop();
+    ASSERT_EQ(nxSubdivCache::PooledBlockPairs(), 6);
+    ASSERT_GT(budget->Held(), 0);
+
+    done->ReleaseMemory();
+    EXPECT_EQ(done->HeldBytes(), 0);
+    EXPECT_EQ(done->Used(), 0);
+    EXPECT_EQ(done->Find(&tri), nullptr);
+    EXPECT_EQ(budget->Held(), 0);
+    EXPECT_GT(budget->Reserved(), 0);  // the others' room is as it was
+    EXPECT_EQ(client.StoreSize(), 0);
+    EXPECT_EQ(client.RowAt(0).rayCode, 0);
+    keptForTheOther = nxSubdivCache::PooledBlockPairs();
+    EXPECT_GT(keptForTheOther, 0);
+    EXPECT_LT(keptForTheOther, 6);
+
+    // Still a cache, which the pass's clean-up destroys.
+    EXPECT_NE(done->AllocateBlock(Root(&tri), nullptr), nullptr);
+    EXPECT_GT(done->HeldBytes(), 0);
+    EXPECT_EQ(budget->Held(), done->HeldBytes());
+  }
+  done.reset();
+  EXPECT_EQ(budget->Reserved(), 0);
+  // Its reservation was given up once: the pool still keeps the other cache's share.
+  fillAndDrop();
+  EXPECT_EQ(nxSubdivCache::PooledBlockPairs(), keptForTheOther);
+
+  nxSubdivCache kept(nullptr, 1, true);
+  const int64_t held = kept.HeldBytes();
+  ASSERT_NE(kept.AllocateBlock(Root(&tri), nullptr), nullptr);
+  kept.ReleaseMemory();
+  EXPECT_EQ(kept.HeldBytes(), held);
+}
+
 TEST(SubdivCache, BlockFailureReportsOncePerPrepareAndThrows) {
   nxSubdivCache cache(nullptr, 2, false);
   cache.SetBlockLimitForTests(1);

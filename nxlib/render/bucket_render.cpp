@@ -11,6 +11,7 @@
 #include "nxlib/nodes/report.h"
 #include "nxlib/raytrace/phase_clock.h"
 #include "nxlib/raytrace/render_state.h"
+#include "nxlib/raytrace/subdiv_cache.h"
 #include "nxlib/raytrace/thread_shading_slot.h"
 #include "nxlib/render/render.h"
 #include "nxlib/render/render_callback.h"
@@ -532,6 +533,9 @@ void nxBucketRender::WorkerBody() {
       WaitWhilePaused();
       if (!queue_->GetNextTask(*this)) {
         if (timed) nxPhaseClock::RecordWorkerDone(nxPhaseClock::NowNs());
+        // Freed here, beside the workers still busy, not after the join on one thread.
+        if (state_ && state_->context && state_->context->subdivCache)
+          state_->context->subdivCache->ReleaseMemory();
         break;
       }
       if (task_.kind == nxRenderTask::kBucket) {

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "nxlib/raytrace/render_state.h"
+#include "nxlib/raytrace/subdiv_cache.h"
 #include "nxlib/render/bucket_render_test_util.h"
 #include "nxlib/render/sample_pattern.h"
 
@@ -372,6 +374,22 @@ TEST_F(BucketFixture, EndedWorkerIsIdleAndAbortEndsBothWaits) {
   br.Abort();
   worker.join();
   EXPECT_TRUE(br.IsAborting());
+}
+
+// A worker whose pass has no work left frees what its subdivision cache holds on its own
+// thread, so the thread that joins the workers has nothing left to free.
+TEST_F(BucketFixture, AWorkerOutOfWorkFreesItsSubdivisionCache) {
+  setup.subdivCacheMiB = 16;
+  MakeBuckets(2);
+  nxBucketRender& br = *buckets[0];
+  nxSubdivCache& cache = *br.State()->context->subdivCache;
+  nxSubdivRootRecord root;
+  root.sceneTri = scene.GetPTri(1);
+  ASSERT_NE(cache.AllocateBlock(root, nullptr), nullptr);
+  ASSERT_GT(cache.HeldBytes(), 0);
+  br.WorkerBody();  // nothing queued
+  EXPECT_EQ(cache.HeldBytes(), 0);
+  EXPECT_EQ(cache.Used(), 0);
 }
 
 TEST_F(BucketFixture, PostBlurPassKeepsAUniformFrameUniformWithItsMargin) {
