@@ -15,7 +15,7 @@ class nxLightTree;
 
 // Owned in an array by a render thread context and used by that thread only, so the held result
 // and the counters need no lock. Owns nothing.
-class nxLightState {
+class alignas(64) nxLightState {
  public:
   nxLightState();
   ~nxLightState() = default;

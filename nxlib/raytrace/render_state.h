@@ -41,7 +41,7 @@ constexpr int nxMaxThreadsFor(int cores) { return (37 > 2 * cores ? 37 : 2 * cor
 
 // One per worker thread; shared by all copies of the states on that thread, owned by the state
 // that created it.
-class nxRenderThreadContext {
+class alignas(64) nxRenderThreadContext {
  public:
   // Takes the first free thread slot. setup may be null (the defaults of a stand-alone state).
   nxRenderThreadContext(nxRender* render, nxRenderTarget* target, int numLights,
@@ -208,7 +208,7 @@ struct nxRenderRayElements;
 class nxRenderTri;
 
 // A flat record copied whole for every shader call; one per thread, never shared.
-class nxRenderState : public nxRenderStateFields {
+class alignas(64) nxRenderState : public nxRenderStateFields {
  public:
   // A stand-alone state without render, or a render's state; setup (owned by the render) may be
   // null for the defaults.

@@ -61,7 +61,7 @@ struct nxSubdivRootRecord {
 // to another thread only between passes, after its worker was joined). The uses a thread opens
 // nest (a shader's trace inside a trace), never overlap with another thread's, so there is no
 // lock; debug builds check that no second thread enters while a use is open.
-class nxSubdivCache {
+class alignas(64) nxSubdivCache {
  public:
   static constexpr int kBlockSlots = 1000;
   // One render triangle and one split node, as the blocks really hold them, so that a full cache

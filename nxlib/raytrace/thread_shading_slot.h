@@ -33,8 +33,9 @@ class nxStack {
   int count_ = 0;
 };
 
-// One per thread slot; used by exactly one render thread at a time, so nothing is locked.
-class nxThreadShadingSlot {
+// One per thread slot; used by exactly one render thread at a time, so nothing is locked. On
+// cache lines of its own: the slots sit side by side and every shading point writes its own.
+class alignas(64) nxThreadShadingSlot {
  public:
   static constexpr int kBsdfStackCapacity = 128;
 

@@ -8,6 +8,7 @@
 #include "nxlib/foundation/ray.h"
 #include "nxlib/raytrace/light_state.h"
 #include "nxlib/raytrace/render_state.h"
+#include "nxlib/raytrace/thread_flags.h"
 #include "nxlib/voxel/aniso_voxel_cache.h"
 #include "nxlib/voxel/voxel_buffer.h"
 #include "nxlib/voxel/voxel_fill_scope.h"
@@ -88,12 +89,10 @@ int NearbyIndex(double u, double grid, int count) {
 
 }  // namespace
 
-unsigned char* const nxVoxelLightingSystem::sIsDuringLookup =
-    new unsigned char[static_cast<size_t>(nxMaxThreads())]();
-
 unsigned char* nxVoxelLightingSystem::DuringLookupByte(int thread) {
-  if (thread < 0 || thread >= nxMaxThreads()) return nullptr;
-  return sIsDuringLookup + thread;
+  // Never freed: estimates may run while statics are torn down.
+  static const nxThreadFlags* const flags = new nxThreadFlags;
+  return flags->At(thread);
 }
 
 nxFCol nxVoxelLightingSystem::BackgroundFunction(bool& valid, const nxVector& position,

@@ -70,9 +70,7 @@ class nxVoxelLightingSystem {
 
   // One byte per render thread slot (nxMaxThreads()): set by a caller while it computes a
   // voxel-based lighting estimate, so a nested one takes an uncached sample instead. Written
-  // by its own thread only; the operations here do not touch it.
-  static unsigned char* const sIsDuringLookup;
-  // The byte of a thread slot, or null outside the table.
+  // by its own thread only; the operations here do not touch it. Null outside the table.
   static unsigned char* DuringLookupByte(int thread);
 
   int maxRayDepth = 1;  // cloud GI maximum ray depth

@@ -1,13 +1,10 @@
 // The scatter models' per-thread guard table.
 #include "nxlib/voxel/voxel_scatter_model_a.h"
 
-#include "nxlib/raytrace/render_state.h"
-
-// Never freed: estimates may run while statics are torn down.
-unsigned char* const nxVoxelScatterModelA::sIsDuringLookup =
-    new unsigned char[static_cast<size_t>(nxMaxThreads())]();
+#include "nxlib/raytrace/thread_flags.h"
 
 unsigned char* nxVoxelScatterModelA::DuringLookupByte(int thread) {
-  if (thread < 0 || thread >= nxMaxThreads()) return nullptr;
-  return sIsDuringLookup + thread;
+  // Never freed: estimates may run while statics are torn down.
+  static const nxThreadFlags* const flags = new nxThreadFlags;
+  return flags->At(thread);
 }

@@ -7,12 +7,9 @@ class nxVoxelScatterModelA : public nxVoxelScatterModel {
  public:
   void OnInit() override { m_extinctionScale = m_propagation * m_scattering; }
 
-  // The guard byte of a render thread slot (null outside the table).
+  // The guard byte of a render thread slot (null outside the table): 1 while an estimate runs
+  // on that thread, written by its own thread only.
   static unsigned char* DuringLookupByte(int thread);
-
-  // One byte per render thread slot (nxMaxThreads()), 1 while an estimate runs on that thread;
-  // each byte is written by its own thread only.
-  static unsigned char* const sIsDuringLookup;
 
   float m_extinctionScale = 1.0f;  // k1 = a c
 };

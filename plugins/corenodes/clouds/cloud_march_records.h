@@ -9,8 +9,9 @@
 
 class nxLightState;
 
-// One per render thread slot, read and written only by the thread of its slot.
-class CloudLayerV2_Thread {
+// One per render thread slot, read and written only by the thread of its slot, on cache lines of
+// its own (the records of all threads are made one after another).
+class alignas(64) CloudLayerV2_Thread {
  public:
   CloudLayerV2_Thread() = default;
   virtual ~CloudLayerV2_Thread() = default;

@@ -17,8 +17,9 @@ struct nxIntersection;
 struct nxRenderSurfaceInfo;
 
 // What a parent passes into the shader per shading point, one record per render thread, so that
-// values varying per point need no parameter change and no lock.
-struct ReflectiveShaderThreadRecord {
+// values varying per point need no parameter change and no lock; each on cache lines of its own,
+// as every shading point writes its thread's record.
+struct alignas(64) ReflectiveShaderThreadRecord {
   std::unique_ptr<nxVector[]> reflectionJitter;  // glossy ray offsets, made on first use
   std::unique_ptr<nxVector[]> refractionJitter;
   int tableCount = -1;          // number_of_samples the tables were made for
