@@ -154,6 +154,9 @@ void nxSubdivCache::ReleaseMemory() {
   Hold(-heldBytes_);
   triBlocks_.clear();
   nodeBlocks_.clear();
+  // Its working size leaves the budget too: the room it made must not let the others grow past
+  // their share while what it freed may not yet be back with the system.
+  ShareBudget(nullptr);
   if (poolReserved_) Pool().Reserve(-reservedPairs_);
   poolReserved_ = false;
   Prepare();

@@ -122,8 +122,9 @@ class alignas(64) nxSubdivCache {
   void Clear(bool keepBlocks);
   // For a worker whose pass has no work left: flushes the cache and frees its blocks and its
   // clients' stores on this thread, and the pooled blocks past what the other caches reserve,
-  // rather than leaving it all to the thread that tears the pass down after joining the workers.
-  // The cache stays usable. A preallocated cache, or one in use, keeps its blocks.
+  // rather than leaving it all to the thread that tears the pass down after joining the workers;
+  // the cache leaves its budget. It stays usable. A preallocated cache, or one in use, keeps its
+  // blocks.
   void ReleaseMemory();
   void AddClient(nxSubdivCacheClient* client);
   void RemoveClient(nxSubdivCacheClient* client);

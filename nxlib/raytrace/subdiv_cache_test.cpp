@@ -300,8 +300,9 @@ TEST(SubdivCache, BlocksGoBackToAPoolForTheNextCacheThatGrows) {
 }
 
 // A worker done with its pass frees what its cache holds, on its own thread: the blocks, its
-// clients' stores and the pooled blocks past what the live caches reserve. The cache stays
-// usable and gives its reservation up once; a preallocated cache keeps its blocks.
+// clients' stores and the pooled blocks past what the live caches reserve; it leaves the shared
+// budget, so the others' room stays their share. The cache stays usable and gives its pool
+// reservation up once; a preallocated cache keeps its blocks.
 TEST(SubdivCache, ReleasingMemoryFreesWhatTheCacheHoldsAndKeepsItUsable) {
   ASSERT_EQ(nxSubdivCache::PooledBlockPairs(), 0);
   nxTri tri{};
@@ -313,6 +314,8 @@ TEST(SubdivCache, ReleasingMemoryFreesWhatTheCacheHoldsAndKeepsItUsable) {
   };
   nxSubdivCache other(nullptr, 1, false);
   auto budget = std::make_shared<nxSubdivCacheBudget>();
+  other.ShareBudget(budget);
+  const int64_t othersShare = budget->Reserved();
   auto done = std::make_unique<nxSubdivCache>(nullptr, 8, false, 8);
   done->ShareBudget(budget);
   int64_t keptForTheOther = 0;
@@ -335,7 +338,7 @@ TEST(SubdivCache, ReleasingMemoryFreesWhatTheCacheHoldsAndKeepsItUsable) {
     EXPECT_EQ(done->Used(), 0);
     EXPECT_EQ(done->Find(&tri), nullptr);
     EXPECT_EQ(budget->Held(), 0);
-    EXPECT_GT(budget->Reserved(), 0);  // the others' room is as it was
+    EXPECT_EQ(budget->Reserved(), othersShare);
     EXPECT_EQ(client.StoreSize(), 0);
     EXPECT_EQ(client.RowAt(0).rayCode, 0);
     keptForTheOther = nxSubdivCache::PooledBlockPairs();
@@ -345,10 +348,11 @@ TEST(SubdivCache, ReleasingMemoryFreesWhatTheCacheHoldsAndKeepsItUsable) {
     // Still a cache, which the pass's clean-up destroys.
     EXPECT_NE(done->AllocateBlock(Root(&tri), nullptr), nullptr);
     EXPECT_GT(done->HeldBytes(), 0);
-    EXPECT_EQ(budget->Held(), done->HeldBytes());
+    EXPECT_EQ(budget->Held(), 0);
   }
   done.reset();
-  EXPECT_EQ(budget->Reserved(), 0);
+  EXPECT_EQ(budget->Reserved(), othersShare);
+  other.ShareBudget(nullptr);
   // Its reservation was given up once: the pool still keeps the other cache's share.
   fillAndDrop();
   EXPECT_EQ(nxSubdivCache::PooledBlockPairs(), keptForTheOther);

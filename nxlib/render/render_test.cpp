@@ -620,7 +620,11 @@ TEST(RenderWithBucketRenderers, AnEmptySceneRendersToTheEnd) {
     });
     ASSERT_EQ(render.NumBucketRenderers(), std::max(1, threads));
     int calls = 0;
+    int64_t reservedAtStart = 0;
     const auto out = Capture([&] {
+      // The first call starts the pass; its workers start with the next.
+      if (render.RenderMore() && render.WorkerSubdivBudget())
+        reservedAtStart = render.WorkerSubdivBudget()->Reserved();
       while (render.RenderMore() && ++calls < 200000) {
         if (render.IsUpdateNeededForAnyTargets())
           render.GetDirtyPixels(render.RenderTarget(0), nullptr, nullptr, nullptr, nullptr);
@@ -647,11 +651,14 @@ TEST(RenderWithBucketRenderers, AnEmptySceneRendersToTheEnd) {
                 render.WorkerDisplacedVertices());
     }
     EXPECT_EQ(render.WorkerDisplacedVertices() != nullptr, render.NumBucketRenderers() > 1);
-    // Their subdivision caches count what they hold in one budget, when there are others.
+    // Their subdivision caches count what they hold in one budget, when there are others, and
+    // the worker threads leave it as their pass runs out of work.
     ASSERT_EQ(render.WorkerSubdivBudget() != nullptr, render.NumBucketRenderers() > 1);
     if (render.WorkerSubdivBudget()) {
-      EXPECT_GT(render.WorkerSubdivBudget()->Reserved(), 0);
-      EXPECT_EQ(render.WorkerSubdivBudget()->Held(), held);
+      EXPECT_GT(reservedAtStart, 0);
+      EXPECT_EQ(render.WorkerSubdivBudget()->Reserved(), 0);
+      EXPECT_EQ(render.WorkerSubdivBudget()->Held(), 0);
+      EXPECT_EQ(held, 0);
     }
     EXPECT_EQ(render.WorkerSplitPatterns()->Budget(),
               nxSplitPatterns::kBudgetBytes * render.NumBucketRenderers());
