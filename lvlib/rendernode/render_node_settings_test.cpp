@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "lvlib/rendernode/render_layer.h"
 #include "lvlib/rendernode/render_node.h"
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/class_pool.h"
@@ -21,7 +22,8 @@ nxBase* Create() {
 }
 void Destroy(nxBase* node) { delete node; }
 
-// The settings classes and the render node, registered once if nobody has yet.
+// The settings classes and the render node, registered once if nobody has yet, as the application
+// registers them (another test of this executable may be first to make a layer of its own class).
 void RegisterClasses() {
   static const bool done = [] {
     struct Row {
@@ -33,8 +35,8 @@ void RegisterClasses() {
                          {"render_GI_settings", Create<nxRenderGISettings>},
                          {"render_subdiv_settings", Create<nxRenderSubdivSettings>},
                          {"render_developer_controls", Create<nxRenderDeveloperControls>},
-                         {"render_layer", Create<nxRenderLayer>},
-                         {"render_element", Create<nxRenderLayer>}};
+                         {"render_layer", Create<apRenderLayer>},
+                         {"render_element", Create<apRenderLayer>}};
     for (const Row& row : kRows) {
       int id = -1;
       if (!nxFindClassIdFromClassName(id, row.name))
