@@ -499,9 +499,9 @@ TEST_F(GeogImageMapShaderTest, ProjectedRasterReprojectsAndSizes) {
   std::vector<std::thread> workers;
   for (int t = 0; t < threads; ++t) {
     workers.emplace_back([&, t] {
+      // Its own thread slot, as a render worker's state has.
       nxShadingState own;
       nxShadingInterface& si = own.ShadingInterface();
-      si.RenderState()->context->threadSlot = t;
       Place& r = seen[static_cast<size_t>(t)];
       for (int i = 0; i < 200; ++i) {
         si.P() = si.Pg() = si.Pt() = at;
