@@ -383,8 +383,9 @@ TEST_F(BucketFixture, AWorkerOutOfWorkFreesItsSubdivisionCache) {
   MakeBuckets(2);
   nxBucketRender& br = *buckets[0];
   nxSubdivCache& cache = *br.State()->context->subdivCache;
+  const nxTri tri{};
   nxSubdivRootRecord root;
-  root.sceneTri = scene.GetPTri(1);
+  root.sceneTri = &tri;
   ASSERT_NE(cache.AllocateBlock(root, nullptr), nullptr);
   ASSERT_GT(cache.HeldBytes(), 0);
   br.WorkerBody();  // nothing queued
