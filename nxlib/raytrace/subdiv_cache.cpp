@@ -142,7 +142,7 @@ nxSubdivCache::nxSubdivCache(nxScene* scene, int sizeMiB, bool preallocate, int 
 nxSubdivCache::~nxSubdivCache() {
   Clear(false);
   ShareBudget(nullptr);
-  if (poolReserved_) Pool().Reserve(-reservedPairs_);
+  Pool().Reserve(-reservedPairs_);
 }
 
 void nxSubdivCache::ReleaseMemory() {
@@ -157,8 +157,9 @@ void nxSubdivCache::ReleaseMemory() {
   // Its working size leaves the budget too: the room it made must not let the others grow past
   // their share while what it freed may not yet be back with the system.
   ShareBudget(nullptr);
-  if (poolReserved_) Pool().Reserve(-reservedPairs_);
-  poolReserved_ = false;
+  // The pool keeps nothing for it any more.
+  Pool().Reserve(-reservedPairs_);
+  reservedPairs_ = 0;
   Prepare();
 }
 

@@ -210,7 +210,6 @@ class alignas(64) nxSubdivCache {
   std::shared_ptr<nxSplitPatterns> patterns_;
   int blockLimitForTests_ = -1;
   int64_t reservedPairs_ = 0;  // what the pool may keep for this cache
-  bool poolReserved_ = true;   // until ReleaseMemory gives the reservation up
   int64_t heldBytes_ = 0;
   std::shared_ptr<nxSubdivCacheBudget> budget_;
 #ifndef NDEBUG
