@@ -69,22 +69,6 @@ template <typename T>
 using nxVoxelValueFunction = T (*)(bool& valid, const nxVector& position, unsigned long voxelIndex,
                                    void* data1, void* data2, void* data3, void* data4);
 
-// The channels of the value types, 32-bit floats each.
-template <typename T>
-struct nxVoxelValueTraits;
-template <>
-struct nxVoxelValueTraits<nxFCol> {
-  static constexpr int kChannels = 3;
-  static nxFCol From(const float* c) { return {c[0], c[1], c[2]}; }
-  static void To(const nxFCol& v, float* c) { c[0] = v.r, c[1] = v.g, c[2] = v.b; }
-};
-template <>
-struct nxVoxelValueTraits<nxF4Col> {
-  static constexpr int kChannels = 4;
-  static nxF4Col From(const float* c) { return {c[0], c[1], c[2], c[3]}; }
-  static void To(const nxF4Col& v, float* c) { c[0] = v.r, c[1] = v.g, c[2] = v.b, c[3] = v.a; }
-};
-
 namespace nx_voxel_detail {
 
 // The stored words are read without locks while LookupOne writes them under its stripe: every
@@ -106,6 +90,36 @@ inline void StoreChannel(unsigned char* p, float f) {
   std::memcpy(&bits, &f, sizeof bits);
   __atomic_store_n(reinterpret_cast<uint32_t*>(p), bits, __ATOMIC_RELAXED);
 }
+
+}  // namespace nx_voxel_detail
+
+// The channels of the value types, 32-bit floats each.
+template <typename T>
+struct nxVoxelValueTraits;
+template <>
+struct nxVoxelValueTraits<nxFCol> {
+  static constexpr int kChannels = 3;
+  // Channel by channel into registers: assembled in memory, the value was read back wider than
+  // it was written, and the read waited for the stores to reach the cache.
+  static nxFCol Load(const unsigned char* p) {
+    const float r = nx_voxel_detail::LoadChannel(p), g = nx_voxel_detail::LoadChannel(p + 4),
+                b = nx_voxel_detail::LoadChannel(p + 8);
+    return {r, g, b};
+  }
+  static void To(const nxFCol& v, float* c) { c[0] = v.r, c[1] = v.g, c[2] = v.b; }
+};
+template <>
+struct nxVoxelValueTraits<nxF4Col> {
+  static constexpr int kChannels = 4;
+  static nxF4Col Load(const unsigned char* p) {
+    const float r = nx_voxel_detail::LoadChannel(p), g = nx_voxel_detail::LoadChannel(p + 4),
+                b = nx_voxel_detail::LoadChannel(p + 8), a = nx_voxel_detail::LoadChannel(p + 12);
+    return {r, g, b, a};
+  }
+  static void To(const nxF4Col& v, float* c) { c[0] = v.r, c[1] = v.g, c[2] = v.b, c[3] = v.a; }
+};
+
+namespace nx_voxel_detail {
 
 // floor(q) as a 64-bit integer, limited to +-2^31 (NaN to the low end): beyond any grid, and
 // small enough that level x (floor + 1) never overflows.
@@ -236,12 +250,7 @@ class nxVoxelCache : public nxVoxelBuffer {
   }
   unsigned char* FlagAt(uint64_t index) { return flags.Voxels() + index * 2; }
   const unsigned char* FlagAt(uint64_t index) const { return flags.Voxels() + index * 2; }
-  T LoadValue(uint64_t index) const {
-    float c[kChannels];
-    const unsigned char* p = ValueAt(index);
-    for (int ch = 0; ch < kChannels; ++ch) c[ch] = nx_voxel_detail::LoadChannel(p + 4 * ch);
-    return Traits::From(c);
-  }
+  T LoadValue(uint64_t index) const { return Traits::Load(ValueAt(index)); }
   void StoreValue(uint64_t index, const T& v) {
     float c[kChannels];
     Traits::To(v, c);
