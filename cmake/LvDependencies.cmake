@@ -54,6 +54,21 @@ if(NOT GDAL_FOUND)
   lv_missing(GDAL libgdal-dev)
 endif()
 add_library(lv::gdal ALIAS GDAL::GDAL)
+# The geo door opens GDAL when a raster first needs it, by the library's soname (the file the
+# build would link names it).
+if(GDAL_LIBRARY)
+  set(lv_gdal_file "${GDAL_LIBRARY}")
+else()
+  get_target_property(lv_gdal_file GDAL::GDAL LOCATION)
+endif()
+get_filename_component(lv_gdal_file "${lv_gdal_file}" REALPATH)
+execute_process(COMMAND "${CMAKE_OBJDUMP}" -p "${lv_gdal_file}" OUTPUT_VARIABLE lv_gdal_dump
+  ERROR_QUIET)
+if(lv_gdal_dump MATCHES "SONAME +([^ \n]+)")
+  set(LV_GDAL_SONAME "${CMAKE_MATCH_1}")
+else()
+  get_filename_component(LV_GDAL_SONAME "${lv_gdal_file}" NAME)
+endif()
 
 find_package(Boost 1.74 QUIET COMPONENTS filesystem thread system date_time)
 if(NOT Boost_FOUND)

@@ -1,8 +1,11 @@
 // GDAL and OGR behind this system's types; no other file of the application includes them.
+// GDAL is opened when a raster or coordinate system first needs it, not at start-up: with its
+// drivers' libraries it took 45 ms to load into every process, most of which never read a raster.
 #include "lvlib/builtinnodes/gdal_raster.h"
 
+#include <dlfcn.h>
 #include <gdal.h>
-#include <ogr_spatialref.h>
+#include <ogr_srs_api.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
@@ -17,6 +20,134 @@
 #include "nxlib/foundation/console.h"
 
 namespace {
+
+// Every GDAL and OGR function the door calls, looked up once in the library.
+#define LV_GDAL_FUNCTIONS(X)            \
+  X(GDALAllRegister)                    \
+  X(CPLSetErrorHandler)                 \
+  X(VSIFree)                            \
+  X(GDALIdentifyDriverEx)               \
+  X(GDALOpenEx)                         \
+  X(GDALClose)                          \
+  X(GDALGetRasterXSize)                 \
+  X(GDALGetRasterYSize)                 \
+  X(GDALGetRasterCount)                 \
+  X(GDALGetRasterBand)                  \
+  X(GDALGetRasterOffset)                \
+  X(GDALGetRasterScale)                 \
+  X(GDALGetRasterMinimum)               \
+  X(GDALGetRasterMaximum)               \
+  X(GDALGetRasterNoDataValue)           \
+  X(GDALGetRasterUnitType)              \
+  X(GDALRasterIO)                       \
+  X(GDALGetGeoTransform)                \
+  X(GDALGetProjectionRef)               \
+  X(GDALGetRasterColorInterpretation)   \
+  X(GDALGetRasterDataType)              \
+  X(GDALGetRasterBandXSize)             \
+  X(GDALGetRasterBandYSize)             \
+  X(GDALGetBlockSize)                   \
+  X(GDALGetRasterColorTable)            \
+  X(GDALGetPaletteInterpretation)       \
+  X(GDALGetColorEntryCount)             \
+  X(GDALGetColorEntry)                  \
+  X(GDALReadBlock)                      \
+  X(GDALGetDataTypeSizeBits)            \
+  X(GDALCopyWords64)                    \
+  X(GDALInvGeoTransform)                \
+  X(GDALApplyGeoTransform)              \
+  X(GDALGetDriverByName)                \
+  X(GDALCreate)                         \
+  X(GDALSetGeoTransform)                \
+  X(GDALSetProjection)                  \
+  X(GDALSetRasterNoDataValue)           \
+  X(GDALSetRasterScale)                 \
+  X(GDALSetRasterOffset)                \
+  X(GDALSetRasterUnitType)              \
+  X(GDALCreateColorTable)               \
+  X(GDALSetColorEntry)                  \
+  X(GDALSetRasterColorTable)            \
+  X(GDALDestroyColorTable)              \
+  X(GDALSetRasterColorInterpretation)   \
+  X(OSRNewSpatialReference)             \
+  X(OSRDestroySpatialReference)         \
+  X(OSRRelease)                         \
+  X(OSRSetAxisMappingStrategy)          \
+  X(OSRImportFromWkt)                   \
+  X(OSRImportFromEPSG)                  \
+  X(OSRExportToWkt)                     \
+  X(OSRExportToPrettyWkt)               \
+  X(OSRMorphFromESRI)                   \
+  X(OSRIsProjected)                     \
+  X(OSRCloneGeogCS)                     \
+  X(OSRGetSemiMajor)                    \
+  X(OCTNewCoordinateTransformation)     \
+  X(OCTDestroyCoordinateTransformation) \
+  X(OCTTransform)                       \
+  X(OCTClone)
+
+struct GdalApi {
+#define LV_GDAL_POINTER(name) decltype(&::name) name = nullptr;
+  LV_GDAL_FUNCTIONS(LV_GDAL_POINTER)
+#undef LV_GDAL_POINTER
+  // OGR's readable dump of a reference has no C entry; the member takes the reference as its
+  // only argument. Null when the library lacks it.
+  void (*dumpReadable)(OGRSpatialReferenceH) = nullptr;
+};
+
+// The library's functions, or null when it cannot be loaded (said once on the debug output).
+const GdalApi* Api() {
+  static const GdalApi* api = []() -> const GdalApi* {
+    // Opened by the name the build linked against, and never closed: GDAL's drivers keep
+    // threads and handlers that outlive any one use.
+    void* library = dlopen(LV_GDAL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+      const char* why = dlerror();
+      nxPrintDebugMessage(nxString("GDAL ERROR: cannot load " LV_GDAL_LIBRARY ": ") +
+                          (why ? why : ""));
+      return nullptr;
+    }
+    static GdalApi table;
+    bool complete = true;
+#define LV_GDAL_LOOKUP(name)                                               \
+  table.name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name)); \
+  if (!table.name) {                                                       \
+    nxPrintDebugMessage("GDAL ERROR: " LV_GDAL_LIBRARY " has no " #name);  \
+    complete = false;                                                      \
+  }
+    LV_GDAL_FUNCTIONS(LV_GDAL_LOOKUP)
+#undef LV_GDAL_LOOKUP
+    table.dumpReadable = reinterpret_cast<void (*)(OGRSpatialReferenceH)>(
+        dlsym(library, "_ZN19OGRSpatialReference12dumpReadableEv"));
+    return complete ? &table : nullptr;
+  }();
+  return api;
+}
+
+// A spatial reference owned for the length of a scope.
+class SpatialReference {
+ public:
+  explicit SpatialReference(const GdalApi& api)
+      : api_(api), handle_(api.OSRNewSpatialReference(nullptr)) {}
+  ~SpatialReference() {
+    if (handle_) api_.OSRDestroySpatialReference(handle_);
+  }
+  SpatialReference(const SpatialReference&) = delete;
+  SpatialReference& operator=(const SpatialReference&) = delete;
+  OGRSpatialReferenceH get() const { return handle_; }
+  // Imports from *text, advancing it to where parsing stopped.
+  bool ImportFromWkt(const char** text) const {
+    char* rest = const_cast<char*>(*text);
+    const bool ok = handle_ && api_.OSRImportFromWkt(handle_, &rest) == OGRERR_NONE;
+    *text = rest;
+    return ok;
+  }
+  bool ImportFromWkt(const char* text) const { return ImportFromWkt(&text); }
+
+ private:
+  const GdalApi& api_;
+  OGRSpatialReferenceH handle_;
+};
 
 constexpr const char* kNoCoordinateSystem = "No coordinate system defined";
 
@@ -73,9 +204,11 @@ class SiblingList {
 }  // namespace
 
 void apRegisterGDAL() {
-  GDALAllRegister();
+  const GdalApi* api = Api();
+  if (!api) return;
+  api->GDALAllRegister();
   static std::atomic<bool> installed{false};
-  if (!installed.exchange(true)) CPLSetErrorHandler(ErrorTrampoline);
+  if (!installed.exchange(true)) api->CPLSetErrorHandler(ErrorTrampoline);
 }
 
 void apGDALErrorHandler(int, int errorNumber, const char* message) {
@@ -93,9 +226,11 @@ bool apGdalIsLocalRegularFile(const nxString& path) {
 
 bool apGdalIdentifyDriver(const nxString& path) {
   if (!apGdalIsLocalRegularFile(path)) return false;
+  const GdalApi* api = Api();
+  if (!api) return false;
   apRegisterGDAL();
   SiblingList siblings(path.Str());
-  return GDALIdentifyDriverEx(path.Str(), GDAL_OF_RASTER, kAllowedDrivers, siblings.List()) !=
+  return api->GDALIdentifyDriverEx(path.Str(), GDAL_OF_RASTER, kAllowedDrivers, siblings.List()) !=
          nullptr;
 }
 
@@ -104,87 +239,103 @@ apGdalRaster::~apGdalRaster() { Close(); }
 bool apGdalRaster::Open(const nxString& path) {
   Close();
   if (!apGdalIsLocalRegularFile(path)) return false;
+  const GdalApi* api = Api();
+  if (!api) return false;
   apRegisterGDAL();
   SiblingList siblings(path.Str());
-  dataset_ = GDALOpenEx(path.Str(), GDAL_OF_RASTER | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR,
-                        kAllowedDrivers, nullptr, siblings.List());
+  dataset_ = api->GDALOpenEx(path.Str(), GDAL_OF_RASTER | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR,
+                             kAllowedDrivers, nullptr, siblings.List());
   return dataset_ != nullptr;
 }
 
+// An open dataset was opened through the library, so its functions are there.
 void apGdalRaster::Close() {
-  if (dataset_) GDALClose(Dataset(dataset_));
+  if (dataset_) Api()->GDALClose(Dataset(dataset_));
   dataset_ = nullptr;
 }
 
-int apGdalRaster::Width() const { return dataset_ ? GDALGetRasterXSize(Dataset(dataset_)) : 0; }
-int apGdalRaster::Height() const { return dataset_ ? GDALGetRasterYSize(Dataset(dataset_)) : 0; }
+int apGdalRaster::Width() const {
+  return dataset_ ? Api()->GDALGetRasterXSize(Dataset(dataset_)) : 0;
+}
+int apGdalRaster::Height() const {
+  return dataset_ ? Api()->GDALGetRasterYSize(Dataset(dataset_)) : 0;
+}
 
 bool apGdalRaster::HasBand1() const {
-  return dataset_ && GDALGetRasterCount(Dataset(dataset_)) >= 1 &&
-         GDALGetRasterBand(Dataset(dataset_), 1) != nullptr;
+  return dataset_ && Api()->GDALGetRasterCount(Dataset(dataset_)) >= 1 &&
+         Api()->GDALGetRasterBand(Dataset(dataset_), 1) != nullptr;
 }
 
 apGdalBandInfo apGdalRaster::Band1() const {
   apGdalBandInfo info;
-  GDALRasterBandH band = GDALGetRasterBand(Dataset(dataset_), 1);
+  if (!dataset_) return info;
+  const GdalApi& api = *Api();
+  GDALRasterBandH band = api.GDALGetRasterBand(Dataset(dataset_), 1);
   if (!band) return info;
-  info.offset = GDALGetRasterOffset(band, nullptr);
-  info.scale = GDALGetRasterScale(band, nullptr);
-  info.minimum = GDALGetRasterMinimum(band, nullptr);
-  info.maximum = GDALGetRasterMaximum(band, nullptr);
+  info.offset = api.GDALGetRasterOffset(band, nullptr);
+  info.scale = api.GDALGetRasterScale(band, nullptr);
+  info.minimum = api.GDALGetRasterMinimum(band, nullptr);
+  info.maximum = api.GDALGetRasterMaximum(band, nullptr);
   int has = 0;
-  info.noData = GDALGetRasterNoDataValue(band, &has);
+  info.noData = api.GDALGetRasterNoDataValue(band, &has);
   info.hasNoData = has != 0;
-  const char* unit = GDALGetRasterUnitType(band);
+  const char* unit = api.GDALGetRasterUnitType(band);
   info.unit = unit ? unit : "";
   return info;
 }
 
 bool apGdalRaster::ReadRow(int row, float* out) const {
-  GDALRasterBandH band = dataset_ ? GDALGetRasterBand(Dataset(dataset_), 1) : nullptr;
+  if (!dataset_) return false;
+  const GdalApi& api = *Api();
+  GDALRasterBandH band = api.GDALGetRasterBand(Dataset(dataset_), 1);
   if (!band) return false;
   const int width = Width();
-  return GDALRasterIO(band, GF_Read, 0, row, width, 1, out, width, 1, GDT_Float32, 0, 0) == CE_None;
+  return api.GDALRasterIO(band, GF_Read, 0, row, width, 1, out, width, 1, GDT_Float32, 0, 0) ==
+         CE_None;
 }
 
 bool apGdalRaster::GeoTransform(double out[6]) const {
-  return dataset_ && GDALGetGeoTransform(Dataset(dataset_), out) == CE_None;
+  return dataset_ && Api()->GDALGetGeoTransform(Dataset(dataset_), out) == CE_None;
 }
 
 nxString apGdalRaster::ProjectionText() const {
-  const char* text = dataset_ ? GDALGetProjectionRef(Dataset(dataset_)) : nullptr;
+  const char* text = dataset_ ? Api()->GDALGetProjectionRef(Dataset(dataset_)) : nullptr;
   return nxString(text ? text : "");
 }
 
-int apGdalRaster::BandCount() const { return dataset_ ? GDALGetRasterCount(Dataset(dataset_)) : 0; }
+int apGdalRaster::BandCount() const {
+  return dataset_ ? Api()->GDALGetRasterCount(Dataset(dataset_)) : 0;
+}
 
 apGdalBand apGdalRaster::Band(int number) const {
   apGdalBand info;
   if (!dataset_ || number < 1 || number > BandCount()) return info;
-  GDALRasterBandH band = GDALGetRasterBand(Dataset(dataset_), number);
+  const GdalApi& api = *Api();
+  GDALRasterBandH band = api.GDALGetRasterBand(Dataset(dataset_), number);
   if (!band) return info;
   info.exists = true;
-  info.colourInterp = static_cast<int>(GDALGetRasterColorInterpretation(band));
-  info.dataType = static_cast<int>(GDALGetRasterDataType(band));
-  info.width = GDALGetRasterBandXSize(band);
-  info.height = GDALGetRasterBandYSize(band);
-  GDALGetBlockSize(band, &info.blockWidth, &info.blockHeight);
+  info.colourInterp = static_cast<int>(api.GDALGetRasterColorInterpretation(band));
+  info.dataType = static_cast<int>(api.GDALGetRasterDataType(band));
+  info.width = api.GDALGetRasterBandXSize(band);
+  info.height = api.GDALGetRasterBandYSize(band);
+  api.GDALGetBlockSize(band, &info.blockWidth, &info.blockHeight);
   int has = 0;
-  info.noData = GDALGetRasterNoDataValue(band, &has);
+  info.noData = api.GDALGetRasterNoDataValue(band, &has);
   info.hasNoData = has != 0;
-  if (GDALColorTableH table = GDALGetRasterColorTable(band)) {
+  if (GDALColorTableH table = api.GDALGetRasterColorTable(band)) {
     info.hasColourTable = true;
-    info.paletteInterp = static_cast<int>(GDALGetPaletteInterpretation(table));
-    info.entryCount = GDALGetColorEntryCount(table);
+    info.paletteInterp = static_cast<int>(api.GDALGetPaletteInterpretation(table));
+    info.entryCount = api.GDALGetColorEntryCount(table);
   }
   return info;
 }
 
 bool apGdalRaster::ColourEntry(int number, int entry, short out[4]) const {
   if (!dataset_ || number < 1 || number > BandCount()) return false;
-  GDALRasterBandH band = GDALGetRasterBand(Dataset(dataset_), number);
-  GDALColorTableH table = band ? GDALGetRasterColorTable(band) : nullptr;
-  const GDALColorEntry* e = table ? GDALGetColorEntry(table, entry) : nullptr;
+  const GdalApi& api = *Api();
+  GDALRasterBandH band = api.GDALGetRasterBand(Dataset(dataset_), number);
+  GDALColorTableH table = band ? api.GDALGetRasterColorTable(band) : nullptr;
+  const GDALColorEntry* e = table ? api.GDALGetColorEntry(table, entry) : nullptr;
   if (!e) return false;
   out[0] = e->c1;
   out[1] = e->c2;
@@ -195,75 +346,93 @@ bool apGdalRaster::ColourEntry(int number, int entry, short out[4]) const {
 
 bool apGdalRaster::ReadBlock(int number, int bx, int by, void* buffer) const {
   if (!dataset_ || number < 1 || number > BandCount()) return false;
-  GDALRasterBandH band = GDALGetRasterBand(Dataset(dataset_), number);
-  return band && GDALReadBlock(band, bx, by, buffer) == CE_None;
+  const GdalApi& api = *Api();
+  GDALRasterBandH band = api.GDALGetRasterBand(Dataset(dataset_), number);
+  return band && api.GDALReadBlock(band, bx, by, buffer) == CE_None;
 }
 
 int apGdalDataTypeBytes(int dataType) {
-  return GDALGetDataTypeSizeBits(static_cast<GDALDataType>(dataType)) / 8;
+  const GdalApi* api = Api();
+  return api ? api->GDALGetDataTypeSizeBits(static_cast<GDALDataType>(dataType)) / 8 : 0;
 }
 
 void apGdalCopyToBytes(const void* source, int dataType, std::size_t count, unsigned char* out) {
   const int bytes = apGdalDataTypeBytes(dataType);
   if (bytes <= 0) return;
-  GDALCopyWords64(source, static_cast<GDALDataType>(dataType), bytes, out, GDT_Byte, 1,
-                  static_cast<GPtrDiff_t>(count));
+  Api()->GDALCopyWords64(source, static_cast<GDALDataType>(dataType), bytes, out, GDT_Byte, 1,
+                         static_cast<GPtrDiff_t>(count));
 }
 
 void apGdalCopyToInt32(const void* source, int dataType, std::size_t count, int32_t* out) {
   const int bytes = apGdalDataTypeBytes(dataType);
   if (bytes <= 0) return;
-  GDALCopyWords64(source, static_cast<GDALDataType>(dataType), bytes, out, GDT_Int32, 4,
-                  static_cast<GPtrDiff_t>(count));
+  Api()->GDALCopyWords64(source, static_cast<GDALDataType>(dataType), bytes, out, GDT_Int32, 4,
+                         static_cast<GPtrDiff_t>(count));
 }
 
 bool apGdalInvGeoTransform(const double geoTransform[6], double inverse[6]) {
+  const GdalApi* api = Api();
+  if (!api) return false;
   double in[6];
   for (int i = 0; i < 6; ++i) in[i] = geoTransform[i];
-  return GDALInvGeoTransform(in, inverse) != 0;
+  return api->GDALInvGeoTransform(in, inverse) != 0;
 }
 
 void apGdalApplyGeoTransform(const double geoTransform[6], double x, double y, double& outX,
                              double& outY) {
+  const GdalApi* api = Api();
+  if (!api) {
+    // The affine map itself, as GDAL applies it.
+    const double* g = geoTransform;
+    outX = g[0] + x * g[1] + y * g[2];
+    outY = g[3] + x * g[4] + y * g[5];
+    return;
+  }
   double in[6];
   for (int i = 0; i < 6; ++i) in[i] = geoTransform[i];
-  GDALApplyGeoTransform(in, x, y, &outX, &outY);
+  api->GDALApplyGeoTransform(in, x, y, &outX, &outY);
 }
 
 apGeographicTransform::apGeographicTransform(const nxString& projectionText) {
-  OGRSpatialReference source;
+  const GdalApi* api = Api();
+  if (!api || projectionText.Length() == 0) return;
+  const SpatialReference source(*api);
   // Latitude and longitude come back in that order only with the traditional axis order.
-  source.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
-  if (projectionText.Length() == 0 || source.importFromWkt(projectionText.Str()) != OGRERR_NONE)
-    return;
-  projected_ = source.IsProjected() != 0;
-  std::unique_ptr<OGRSpatialReference> geographic(source.CloneGeogCS());
+  api->OSRSetAxisMappingStrategy(source.get(), OAMS_TRADITIONAL_GIS_ORDER);
+  if (!source.ImportFromWkt(projectionText.Str())) return;
+  projected_ = api->OSRIsProjected(source.get()) != 0;
+  OGRSpatialReferenceH geographic = api->OSRCloneGeogCS(source.get());
   if (!geographic) return;
-  geographic->SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
-  transform_ = OGRCreateCoordinateTransformation(&source, geographic.get());
+  api->OSRSetAxisMappingStrategy(geographic, OAMS_TRADITIONAL_GIS_ORDER);
+  transform_ = api->OCTNewCoordinateTransformation(source.get(), geographic);
+  api->OSRDestroySpatialReference(geographic);
 }
 
 apGeographicTransform::~apGeographicTransform() {
   if (transform_)
-    OGRCoordinateTransformation::DestroyCT(static_cast<OGRCoordinateTransformation*>(transform_));
+    Api()->OCTDestroyCoordinateTransformation(
+        static_cast<OGRCoordinateTransformationH>(transform_));
 }
 
 bool apGeographicTransform::ToLatLong(double x, double y, double& latitude,
                                       double& longitude) const {
   if (!transform_) return false;
   double px = x, py = y;
-  if (!static_cast<OGRCoordinateTransformation*>(transform_)->Transform(1, &px, &py)) return false;
+  if (!Api()->OCTTransform(static_cast<OGRCoordinateTransformationH>(transform_), 1, &px, &py,
+                           nullptr))
+    return false;
   longitude = px;
   latitude = py;
   return true;
 }
 
 bool apGdalSemiMajorAxis(const nxString& projectionText, double& metres) {
-  if (projectionText.Length() == 0) return false;
-  OGRSpatialReference srs;
-  if (srs.importFromWkt(projectionText.Str()) != OGRERR_NONE) return false;
+  const GdalApi* api = Api();
+  if (!api || projectionText.Length() == 0) return false;
+  const SpatialReference srs(*api);
+  if (!srs.ImportFromWkt(projectionText.Str())) return false;
   OGRErr error = OGRERR_NONE;
-  const double axis = srs.GetSemiMajor(&error);
+  const double axis = api->OSRGetSemiMajor(srs.get(), &error);
   if (error != OGRERR_NONE) return false;
   metres = axis;
   return true;
@@ -271,70 +440,87 @@ bool apGdalSemiMajorAxis(const nxString& projectionText, double& metres) {
 
 nxString apGdalCoordinateSystemText(const nxString& projectionText) {
   if (projectionText.Length() == 0) return kNoCoordinateSystem;
-  OGRSpatialReference srs;
+  const GdalApi* api = Api();
   const char* rest = projectionText.Str();
-  if (srs.importFromWkt(&rest) == OGRERR_NONE) {
+  if (!api) return nxString(rest) + kNoCoordinateSystem;
+  const SpatialReference srs(*api);
+  if (srs.ImportFromWkt(&rest)) {
     char* pretty = nullptr;
-    if (srs.exportToPrettyWkt(&pretty, FALSE) == OGRERR_NONE && pretty) {
+    if (api->OSRExportToPrettyWkt(srs.get(), &pretty, FALSE) == OGRERR_NONE && pretty) {
       nxString text(pretty);
-      CPLFree(pretty);
+      api->VSIFree(pretty);
       return text;
     }
-    CPLFree(pretty);
+    api->VSIFree(pretty);
   }
   return nxString(rest ? rest : "") + kNoCoordinateSystem;
 }
 
+// A transformation was made through the library, so its functions are there.
 apGdalTransform::~apGdalTransform() {
-  if (transform_) OGRCoordinateTransformation::DestroyCT(transform_);
+  if (transform_)
+    Api()->OCTDestroyCoordinateTransformation(
+        static_cast<OGRCoordinateTransformationH>(transform_));
 }
 
 bool apGdalTransform::Transform(double& x, double& y) const {
   if (!transform_) return false;
   double px = x, py = y;
-  if (!transform_->Transform(1, &px, &py)) return false;
+  if (!Api()->OCTTransform(static_cast<OGRCoordinateTransformationH>(transform_), 1, &px, &py,
+                           nullptr))
+    return false;
   x = px;
   y = py;
   return true;
 }
 
 std::unique_ptr<apGdalTransform> apGdalTransform::Clone() const {
-  OGRCoordinateTransformation* copy = transform_ ? transform_->Clone() : nullptr;
+  void* copy =
+      transform_ ? Api()->OCTClone(static_cast<OGRCoordinateTransformationH>(transform_)) : nullptr;
   return copy ? std::make_unique<apGdalTransform>(copy) : nullptr;
 }
 
 apGdalCoordinateSystem::apGdalCoordinateSystem(const nxString& projectionText, bool printReadable) {
-  if (projectionText.Length() == 0) return;
-  auto source = std::make_unique<OGRSpatialReference>();
+  const GdalApi* api = Api();
+  if (!api || projectionText.Length() == 0) return;
+  OGRSpatialReferenceH source = api->OSRNewSpatialReference(nullptr);
+  if (!source) return;
   // Longitude first, latitude second, whatever the authority says.
-  source->SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
-  const char* text = projectionText.Str();
-  if (source->importFromWkt(&text) != OGRERR_NONE) return;
-  if (printReadable) {
-    source->dumpReadable();
-    source->morphFromESRI();
-    source->dumpReadable();
+  api->OSRSetAxisMappingStrategy(source, OAMS_TRADITIONAL_GIS_ORDER);
+  char* text = const_cast<char*>(projectionText.Str());
+  if (api->OSRImportFromWkt(source, &text) != OGRERR_NONE) {
+    api->OSRRelease(source);
+    return;
+  }
+  if (printReadable && api->dumpReadable) {
+    api->dumpReadable(source);
+    api->OSRMorphFromESRI(source);
+    api->dumpReadable(source);
     std::fflush(stdout);
   }
-  if (OGRSpatialReference* geographic = source->CloneGeogCS()) {
-    geographic->SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+  if (OGRSpatialReferenceH geographic = api->OSRCloneGeogCS(source)) {
+    api->OSRSetAxisMappingStrategy(geographic, OAMS_TRADITIONAL_GIS_ORDER);
     geographic_ = geographic;
   }
-  source_ = source.release();
+  source_ = source;
 }
 
+// A system was read through the library, so its functions are there.
 apGdalCoordinateSystem::~apGdalCoordinateSystem() {
-  if (geographic_) geographic_->Release();
-  if (source_) source_->Release();
+  if (geographic_) Api()->OSRRelease(static_cast<OGRSpatialReferenceH>(geographic_));
+  if (source_) Api()->OSRRelease(static_cast<OGRSpatialReferenceH>(source_));
 }
 
-bool apGdalCoordinateSystem::IsProjected() const { return source_ && source_->IsProjected(); }
+bool apGdalCoordinateSystem::IsProjected() const {
+  return source_ && Api()->OSRIsProjected(static_cast<OGRSpatialReferenceH>(source_));
+}
 
 std::unique_ptr<apGdalTransform> apGdalCoordinateSystem::Make(bool toGeographic) const {
   if (!source_ || !geographic_) return nullptr;
-  OGRCoordinateTransformation* t = toGeographic
-                                       ? OGRCreateCoordinateTransformation(source_, geographic_)
-                                       : OGRCreateCoordinateTransformation(geographic_, source_);
+  const auto source = static_cast<OGRSpatialReferenceH>(source_);
+  const auto geographic = static_cast<OGRSpatialReferenceH>(geographic_);
+  void* t = toGeographic ? Api()->OCTNewCoordinateTransformation(source, geographic)
+                         : Api()->OCTNewCoordinateTransformation(geographic, source);
   return t ? std::make_unique<apGdalTransform>(t) : nullptr;
 }
 
@@ -356,8 +542,11 @@ void apTestUseSystemGeoData() {
 
 bool apTestWriteGeoTiff(const std::string& path, const apTestRaster& r) {
   apTestUseSystemGeoData();
+  const GdalApi* found = Api();
+  if (!found) return false;
+  const GdalApi& api = *found;
   apRegisterGDAL();
-  GDALDriverH driver = GDALGetDriverByName(r.driver.c_str());
+  GDALDriverH driver = api.GDALGetDriverByName(r.driver.c_str());
   if (!driver) return false;
   const bool tiff = r.driver == "GTiff";
   GDALDataType type = GDT_Float32;
@@ -368,52 +557,52 @@ bool apTestWriteGeoTiff(const std::string& path, const apTestRaster& r) {
   // Grey photometry keeps every band's interpretation as set below.
   char photometric[] = "PHOTOMETRIC=MINISBLACK";
   char* options[] = {photometric, nullptr};
-  GDALDatasetH ds = GDALCreate(driver, path.c_str(), r.width, r.height, bands, type,
-                               tiff && r.colourTable.empty() ? options : nullptr);
+  GDALDatasetH ds = api.GDALCreate(driver, path.c_str(), r.width, r.height, bands, type,
+                                   tiff && r.colourTable.empty() ? options : nullptr);
   if (!ds) return false;
-  if (r.hasGeoTransform) GDALSetGeoTransform(ds, const_cast<double*>(r.geoTransform));
+  if (r.hasGeoTransform) api.GDALSetGeoTransform(ds, const_cast<double*>(r.geoTransform));
   if (!r.projectionText.empty()) {
-    GDALSetProjection(ds, r.projectionText.c_str());
+    api.GDALSetProjection(ds, r.projectionText.c_str());
   } else if (r.epsg != 0) {
-    OGRSpatialReference srs;
-    srs.importFromEPSG(r.epsg);
+    const SpatialReference srs(api);
+    api.OSRImportFromEPSG(srs.get(), r.epsg);
     char* wkt = nullptr;
-    srs.exportToWkt(&wkt);
-    GDALSetProjection(ds, wkt);
-    CPLFree(wkt);
+    api.OSRExportToWkt(srs.get(), &wkt);
+    api.GDALSetProjection(ds, wkt);
+    api.VSIFree(wkt);
   }
   bool ok = true;
   const auto write = [&](GDALRasterBandH band, std::vector<float> values) {
     values.resize(static_cast<size_t>(r.width) * static_cast<size_t>(r.height), 0.0f);
-    ok = ok && GDALRasterIO(band, GF_Write, 0, 0, r.width, r.height, values.data(), r.width,
-                            r.height, GDT_Float32, 0, 0) == CE_None;
+    ok = ok && api.GDALRasterIO(band, GF_Write, 0, 0, r.width, r.height, values.data(), r.width,
+                                r.height, GDT_Float32, 0, 0) == CE_None;
   };
-  GDALRasterBandH band = GDALGetRasterBand(ds, 1);
-  if (r.hasNoData) GDALSetRasterNoDataValue(band, r.noData);
-  if (r.scale != 1.0) GDALSetRasterScale(band, r.scale);
-  if (r.offset != 0.0) GDALSetRasterOffset(band, r.offset);
-  if (!r.unit.empty()) GDALSetRasterUnitType(band, r.unit.c_str());
+  GDALRasterBandH band = api.GDALGetRasterBand(ds, 1);
+  if (r.hasNoData) api.GDALSetRasterNoDataValue(band, r.noData);
+  if (r.scale != 1.0) api.GDALSetRasterScale(band, r.scale);
+  if (r.offset != 0.0) api.GDALSetRasterOffset(band, r.offset);
+  if (!r.unit.empty()) api.GDALSetRasterUnitType(band, r.unit.c_str());
   if (!r.colourTable.empty()) {
-    GDALColorTableH table = GDALCreateColorTable(GPI_RGB);
+    GDALColorTableH table = api.GDALCreateColorTable(GPI_RGB);
     for (size_t i = 0; i < r.colourTable.size(); ++i) {
       const GDALColorEntry e = {r.colourTable[i][0], r.colourTable[i][1], r.colourTable[i][2],
                                 r.colourTable[i][3]};
-      GDALSetColorEntry(table, static_cast<int>(i), &e);
+      api.GDALSetColorEntry(table, static_cast<int>(i), &e);
     }
-    GDALSetRasterColorTable(band, table);
-    GDALDestroyColorTable(table);
+    api.GDALSetRasterColorTable(band, table);
+    api.GDALDestroyColorTable(table);
   }
   if (r.colourInterp > 0 || (tiff && r.colourInterp == 0))
-    GDALSetRasterColorInterpretation(band, static_cast<GDALColorInterp>(r.colourInterp));
+    api.GDALSetRasterColorInterpretation(band, static_cast<GDALColorInterp>(r.colourInterp));
   write(band, r.values);
   for (size_t i = 0; i < r.moreBands.size(); ++i) {
     const apTestBand& b = r.moreBands[i];
-    GDALRasterBandH more = GDALGetRasterBand(ds, static_cast<int>(i) + 2);
-    if (b.hasNoData) GDALSetRasterNoDataValue(more, b.noData);
+    GDALRasterBandH more = api.GDALGetRasterBand(ds, static_cast<int>(i) + 2);
+    if (b.hasNoData) api.GDALSetRasterNoDataValue(more, b.noData);
     if (tiff || b.colourInterp != 0)
-      GDALSetRasterColorInterpretation(more, static_cast<GDALColorInterp>(b.colourInterp));
+      api.GDALSetRasterColorInterpretation(more, static_cast<GDALColorInterp>(b.colourInterp));
     write(more, b.values);
   }
-  GDALClose(ds);
+  api.GDALClose(ds);
   return ok;
 }

@@ -108,7 +108,7 @@ class apGeographicTransform {
   bool ToLatLong(double x, double y, double& latitude, double& longitude) const;
 
  private:
-  void* transform_ = nullptr;  // OGRCoordinateTransformation*, owned
+  void* transform_ = nullptr;  // OGRCoordinateTransformationH, owned
   bool projected_ = false;
 };
 
@@ -119,14 +119,12 @@ bool apGdalSemiMajorAxis(const nxString& projectionText, double& metres);
 // remains of it where parsing stopped followed by "No coordinate system defined".
 nxString apGdalCoordinateSystemText(const nxString& projectionText);
 
-class OGRCoordinateTransformation;
-class OGRSpatialReference;
-
 // One coordinate transformation; OGR's transformations are not safe to share between threads,
 // so each thread uses its own Clone.
 class apGdalTransform {
  public:
-  explicit apGdalTransform(OGRCoordinateTransformation* transform) : transform_(transform) {}
+  // transform: an OGRCoordinateTransformationH, owned from here on.
+  explicit apGdalTransform(void* transform) : transform_(transform) {}
   ~apGdalTransform();
   apGdalTransform(const apGdalTransform&) = delete;
   apGdalTransform& operator=(const apGdalTransform&) = delete;
@@ -137,7 +135,7 @@ class apGdalTransform {
   std::unique_ptr<apGdalTransform> Clone() const;
 
  private:
-  OGRCoordinateTransformation* transform_;  // owned
+  void* transform_;  // OGRCoordinateTransformationH, owned
 };
 
 // A raster's coordinate system read from its projection text, with the transformations between
@@ -160,6 +158,6 @@ class apGdalCoordinateSystem {
  private:
   std::unique_ptr<apGdalTransform> Make(bool toGeographic) const;
 
-  OGRSpatialReference* source_ = nullptr;      // owned
-  OGRSpatialReference* geographic_ = nullptr;  // owned
+  void* source_ = nullptr;      // OGRSpatialReferenceH, owned
+  void* geographic_ = nullptr;  // OGRSpatialReferenceH, owned
 };
