@@ -229,7 +229,9 @@ nxTriSplitNode* nxSubdivCache::AllocateBlock(const nxSubdivRootRecord& root,
     tri.vertexIds[i] = 0;
     tri.morphWeights[i] = 0.0f;
   }
-  node = nxTriSplitNode();
+  // Made again in its slot: assigned from a temporary, the node was built on the stack and
+  // copied over, its fields read back wider than they had been written.
+  new (&node) nxTriSplitNode();
   node.tri = &tri;
   node.parent = parent;
   if (!parent && !rootMap_->byNode.count(&node) && !rootMap_->byTri.count(root.sceneTri)) {
