@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <optional>
 
 #include "nxlib/foundation/tri_normal.h"
 #include "nxlib/image/image_list.h"
@@ -63,11 +62,13 @@ struct Projection {
     }
   }
   // A still shutter's projection the triangle already holds.
+  // Corner by corner from the triangle: copied as blocks, the corners were read back from the
+  // copies in wider pieces than the copies had written, and each read waited for the stores.
   explicit Projection(const nxRenderTri& tri) : still(true) {
-    std::copy(tri.viewPositions, tri.viewPositions + 3, view0);
-    std::copy(tri.screenPositions, tri.screenPositions + 3, screen0);
-    std::copy(view0, view0 + 3, view1);
-    std::copy(screen0, screen0 + 3, screen1);
+    for (int k = 0; k < 3; ++k) {
+      view0[k] = view1[k] = tri.viewPositions[k];
+      screen0[k] = screen1[k] = tri.screenPositions[k];
+    }
   }
 };
 
@@ -433,7 +434,9 @@ void ApplyDiceDecision(const nxMicropolygonContext& mc, nxRenderState& state, nx
   bool valid[2];
   double depth[2];
   for (int k = 0; k < 2; ++k) {
-    children[k] = std::make_unique<nxRenderTri>();
+    // Default-initialised: every member has its initialiser, and value-initialising zeroed the
+    // whole triangle first, a second pass over memory the split writes again.
+    children[k].reset(new nxRenderTri);
     nxRenderTri& child = *children[k];
     child.material = tri.material;
     child.group = tri.group;
@@ -473,14 +476,24 @@ void RenderMicropolygon(const nxMicropolygonContext& mc, nxRenderState& state, n
   }
 }
 
+// ShadeMicropolygon with the projection made.
+void ShadeProjected(const nxMicropolygonContext& mc, nxRenderState& state, nxRenderTri& tri,
+                    bool& shaded, bool& recorded, const Projection& pr);
+
+// A projection made here only when the caller has none: an empty optional one was cleared on
+// every call.
 void ShadeMicropolygon(const nxMicropolygonContext& mc, nxRenderState& state, nxRenderTri& tri,
                        bool& shaded, bool& recorded, const Projection* projection) {
+  if (projection) return ShadeProjected(mc, state, tri, shaded, recorded, *projection);
+  const Projection own(*mc.view, tri, mc.stillShutter);
+  ShadeProjected(mc, state, tri, shaded, recorded, own);
+}
+
+void ShadeProjected(const nxMicropolygonContext& mc, nxRenderState& state, nxRenderTri& tri,
+                    bool& shaded, bool& recorded, const Projection& pr) {
   shaded = recorded = false;
   const nxView& view = *mc.view;
   const nxMaterial* material = tri.GetMaterial();
-  std::optional<Projection> own;
-  if (!projection) own.emplace(view, tri, mc.stillShutter);
-  const Projection& pr = projection ? *projection : *own;
   // The state is filled after the occlusion query: a pending parent is shaded in between.
   auto setCorners = [&state, &tri]() {
     state.Oo_surf = kWhite;
