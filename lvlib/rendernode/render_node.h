@@ -138,13 +138,8 @@ class apRenderNode : public nxBase, public nxRenderCallBack, public apRenderCont
   void FinishRender(int completed);
   void AbortRender();
   int NumWorkerThreads() const override;
-  // Up to the usual poll, cut short when a worker has finished a bucket and waits for its fetch;
-  // no wait when PollWaits is false.
+  // Up to the usual poll, cut short when a worker has finished a bucket and waits for its fetch.
   void WaitBetweenPolls() override;
-  // Whether the poll waits for the render's workers: while they render, or while paused. Before
-  // a pass's workers are launched nothing would end the wait early, and the next poll is the one
-  // that starts the pass or launches them.
-  bool PollWaits() const;
   bool RunFailed() const override { return runFailed_ != 0; }
   // How the end of a command-line run leaves the process; replaceable for tests.
   using ExitFunction = void (*)(int status);

@@ -156,11 +156,8 @@ apProject* apRenderNode::Project() const {
 
 int apRenderNode::NumWorkerThreads() const { return render_ ? render_->WorkerCount() : 0; }
 
-bool apRenderNode::PollWaits() const { return render_ && (paused_ || render_->HasWorkerThreads()); }
-
 void apRenderNode::WaitBetweenPolls() {
   if (render_ == nullptr) return apRenderControl::WaitBetweenPolls();
-  if (!PollWaits()) return;
   render_->WaitForWorkers(std::chrono::milliseconds(100));
 }
 

@@ -251,30 +251,6 @@ TEST_F(RenderNodeRender, ThreadsComeFromTheCommandLineOverTheLimiter) {
   EXPECT_EQ(node->NumWorkerThreads(), 0);
 }
 
-// The command line's poll waits for the workers only while they render: before a pass's workers
-// are launched nothing ends the wait early, and every frame lost a whole poll.
-TEST_F(RenderNodeRender, ThePollWaitsOnlyWhileTheWorkersRender) {
-  apCommandLine.threads = 2;
-  const std::list<int> frames{1, 2};
-  Start(&frames);
-  ASSERT_TRUE(node->IsRendering());
-  ASSERT_EQ(node->NumWorkerThreads(), 2);
-  EXPECT_FALSE(node->PollWaits()) << "before the pass starts";
-  std::vector<bool> waits;
-  testing::internal::CaptureStdout();
-  for (int i = 0; i < 100000 && (node->RenderMore() || node->IsRendering()); ++i) {
-    const bool waiting = node->PollWaits();
-    EXPECT_EQ(waiting, node->Render() && node->Render()->HasWorkerThreads()) << "poll " << i;
-    if (waits.empty() || waits.back() != waiting) waits.push_back(waiting);
-    node->WaitBetweenPolls();
-  }
-  const std::string out = testing::internal::GetCapturedStdout();
-  // Each frame: the pass starts without a wait, then its workers render with waits.
-  const std::vector<bool> expected{false, true, false, true};
-  EXPECT_EQ(waits, expected) << out;
-  EXPECT_FALSE(node->PollWaits()) << "after the run";
-}
-
 TEST_F(RenderNodeRender, AFrameListPrintsFinishedFrameBeforeEachNextFrame) {
   apCommandLine.exitWhenDone = 1;
   const std::list<int> frames{1, 2, 3};

@@ -536,6 +536,9 @@ void nxRender::StartPass() {
     for (auto& br : bucketRenders_) br->SetRenderState(*state, true);
   if (scene_ && !scene_->IsSorted() && !targets_.empty())
     scene_->SortElements(RenderTarget(0).view->viewDirection, false);
+  // The controller's next wait returns at once: the step after this one launches the workers,
+  // and until then none of them could end the wait early.
+  queue_.WakeController();
 }
 
 double nxRender::PrePassFootprintScale() const {

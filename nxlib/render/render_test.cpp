@@ -272,6 +272,21 @@ TEST_F(RenderFixture, ZeroWorkersStepOnTheCallersThread) {
   EXPECT_EQ(record_.rendered.begin()->first, 7);
 }
 
+// The controller's wait after a pass starts returns at once: only the next step launches the
+// workers, so none of them could end it, and the command line lost a whole poll every pass.
+TEST_F(RenderFixture, TheWaitAfterAPassStartsDoesNotRunToItsLimit) {
+  Options o;
+  o.threads = 2;
+  Capture([&] { Init(o); });
+  Capture([&] { EXPECT_TRUE(render_.RenderMore()) << "pass start"; });
+  EXPECT_FALSE(render_.HasWorkerThreads());
+  const auto start = std::chrono::steady_clock::now();
+  render_.WaitForWorkers(std::chrono::seconds(60));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+  Capture([&] { EXPECT_GT(RunToEnd(), 0); });
+  EXPECT_FALSE(render_.Failed());
+}
+
 TEST_F(RenderFixture, CustomTasksRunFirstInTheFinalPassWithoutPrePass) {
   Options o;
   o.threads = 2;

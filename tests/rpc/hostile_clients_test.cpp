@@ -61,7 +61,8 @@ std::string ReadFile(const std::string& path) {
 class Render {
  public:
   Render(const std::string& name, uint32_t address, int frames) : address(address) {
-    folder = std::string(LV_RPC_TEST_OUT) + "/" + name;
+    // The test's process in the name: the shuffled run of the suite renders beside the others.
+    folder = std::string(LV_RPC_TEST_OUT) + "/" + name + "-" + std::to_string(::getpid());
     std::system(("rm -rf '" + folder + "' && mkdir -p '" + folder + "/no-config'").c_str());
     lastImage = folder + "/img." + Four(frames) + ".bmp";
     char text[32];
@@ -106,6 +107,8 @@ class Render {
       ::kill(pid, SIGKILL);
       ::waitpid(pid, nullptr, 0);
     }
+    // A folder a process: none is left behind for the next run to meet.
+    std::system(("rm -rf '" + folder + "'").c_str());
   }
 
   // A connected client, once the server listens (bounded wait); null when it never does.
@@ -180,11 +183,11 @@ uint32_t AddressOfThisTest(uint32_t test) {
   return (127u << 24) | ((1 + pid / 250 % 250) << 16) | ((1 + pid % 250) << 8) | (1 + test);
 }
 
-// Frames of the 16 x 16 project: enough to outlast the clients of a test (about a quarter of a
-// second each, most of it the render's waits between polls).
-constexpr int kFrames = 16;
+// Frames of the 16 x 16 project: enough to outlast the clients of a test (about a tenth of a
+// second each, most of it the render's wait between polls as one frame ends and the next begins).
+constexpr int kFrames = 24;
 // Enough to outlast the server's time limit for a stalled client as well.
-constexpr int kFramesBeyondTheTimeLimit = 40;
+constexpr int kFramesBeyondTheTimeLimit = 80;
 
 TEST(RemoteControlDuringARender, BadFramesGetTheirParseErrorsAndTheServerGoesOn) {
   Render render("frames", AddressOfThisTest(1), kFrames);
