@@ -1,6 +1,6 @@
 // GDAL and OGR behind this system's types; no other file of the application includes them.
 // GDAL is opened when a raster or coordinate system first needs it, not at start-up: with its
-// drivers' libraries it took 45 ms to load into every process, most of which never read a raster.
+// drivers' libraries it takes some 45 ms to load, and most processes never read a raster.
 #include "lvlib/builtinnodes/gdal_raster.h"
 
 #include <dlfcn.h>

@@ -229,8 +229,8 @@ nxTriSplitNode* nxSubdivCache::AllocateBlock(const nxSubdivRootRecord& root,
     tri.vertexIds[i] = 0;
     tri.morphWeights[i] = 0.0f;
   }
-  // Made again in its slot: assigned from a temporary, the node was built on the stack and
-  // copied over, its fields read back wider than they had been written.
+  // Made again in its slot: assigning a temporary would build the node on the stack and copy it
+  // over, its fields read back wider than they were written.
   new (&node) nxTriSplitNode();
   node.tri = &tri;
   node.parent = parent;

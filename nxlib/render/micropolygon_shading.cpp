@@ -61,9 +61,8 @@ struct Projection {
       view.WPos2SPos_T1(tri.positions, view1, screen1, 3);
     }
   }
-  // A still shutter's projection the triangle already holds.
-  // Corner by corner from the triangle: copied as blocks, the corners were read back from the
-  // copies in wider pieces than the copies had written, and each read waited for the stores.
+  // A still shutter's projection the triangle already holds, copied corner by corner: block
+  // copies would be read back in wider pieces than they wrote, each read waiting for the stores.
   explicit Projection(const nxRenderTri& tri) : still(true) {
     for (int k = 0; k < 3; ++k) {
       view0[k] = view1[k] = tri.viewPositions[k];
@@ -434,8 +433,8 @@ void ApplyDiceDecision(const nxMicropolygonContext& mc, nxRenderState& state, nx
   bool valid[2];
   double depth[2];
   for (int k = 0; k < 2; ++k) {
-    // Default-initialised: every member has its initialiser, and value-initialising zeroed the
-    // whole triangle first, a second pass over memory the split writes again.
+    // Default-initialised: every member has its initialiser; value-initialising would zero the
+    // whole triangle first, a second pass over memory the split writes anyway.
     children[k].reset(new nxRenderTri);
     nxRenderTri& child = *children[k];
     child.material = tri.material;
@@ -480,8 +479,8 @@ void RenderMicropolygon(const nxMicropolygonContext& mc, nxRenderState& state, n
 void ShadeProjected(const nxMicropolygonContext& mc, nxRenderState& state, nxRenderTri& tri,
                     bool& shaded, bool& recorded, const Projection& pr);
 
-// A projection made here only when the caller has none: an empty optional one was cleared on
-// every call.
+// The projection is made here only when the caller has none: an empty optional one would still
+// be cleared on every call.
 void ShadeMicropolygon(const nxMicropolygonContext& mc, nxRenderState& state, nxRenderTri& tri,
                        bool& shaded, bool& recorded, const Projection* projection) {
   if (projection) return ShadeProjected(mc, state, tri, shaded, recorded, *projection);

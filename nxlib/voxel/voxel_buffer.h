@@ -99,8 +99,8 @@ struct nxVoxelValueTraits;
 template <>
 struct nxVoxelValueTraits<nxFCol> {
   static constexpr int kChannels = 3;
-  // Channel by channel into registers: assembled in memory, the value was read back wider than
-  // it was written, and the read waited for the stores to reach the cache.
+  // Channel by channel into registers: put together in memory, the value would be read back
+  // wider than it was written, each read waiting for the stores to drain.
   static nxFCol Load(const unsigned char* p) {
     const float r = nx_voxel_detail::LoadChannel(p), g = nx_voxel_detail::LoadChannel(p + 4),
                 b = nx_voxel_detail::LoadChannel(p + 8);
