@@ -143,6 +143,12 @@ class SpatialReference {
     return ok;
   }
   bool ImportFromWkt(const char* text) const { return ImportFromWkt(&text); }
+  // The handle, owned by the caller from here on.
+  OGRSpatialReferenceH Take() {
+    const OGRSpatialReferenceH handle = handle_;
+    handle_ = nullptr;
+    return handle;
+  }
 
  private:
   const GdalApi& api_;
@@ -483,15 +489,12 @@ std::unique_ptr<apGdalTransform> apGdalTransform::Clone() const {
 apGdalCoordinateSystem::apGdalCoordinateSystem(const nxString& projectionText, bool printReadable) {
   const GdalApi* api = Api();
   if (!api || projectionText.Length() == 0) return;
-  OGRSpatialReferenceH source = api->OSRNewSpatialReference(nullptr);
-  if (!source) return;
+  SpatialReference read(*api);
+  if (!read.get()) return;
   // Longitude first, latitude second, whatever the authority says.
-  api->OSRSetAxisMappingStrategy(source, OAMS_TRADITIONAL_GIS_ORDER);
-  char* text = const_cast<char*>(projectionText.Str());
-  if (api->OSRImportFromWkt(source, &text) != OGRERR_NONE) {
-    api->OSRRelease(source);
-    return;
-  }
+  api->OSRSetAxisMappingStrategy(read.get(), OAMS_TRADITIONAL_GIS_ORDER);
+  if (!read.ImportFromWkt(projectionText.Str())) return;
+  OGRSpatialReferenceH source = read.Take();
   if (printReadable && api->dumpReadable) {
     api->dumpReadable(source);
     api->OSRMorphFromESRI(source);
