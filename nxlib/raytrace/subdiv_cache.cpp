@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "nxlib/foundation/huge_page_blocks.h"
 #include "nxlib/nodes/report.h"
 #include "nxlib/raytrace/split_patterns.h"
 
@@ -27,7 +28,7 @@ constexpr char kAllocationMessage[] =
 class BlockPool {
  public:
   using Tris = std::unique_ptr<nxRenderTri[]>;
-  using Nodes = std::unique_ptr<nxTriSplitNode[]>;
+  using Nodes = nxSubdivNodeBlock;
 
   void Reserve(int64_t pairs) {
     std::vector<Tris> droppedTris;
@@ -87,8 +88,30 @@ BlockPool& Pool() {
 
 // Slots are handed out in order and their memory is seldom in cache any more (a block is reused
 // only after a flush): a later slot's lines are asked for now so that its writes do not wait.
-template <class T>
-T& SlotAhead(const std::unique_ptr<T[]>& block, size_t s) {
+// Never destroyed, as the pool: blocks come back from caches of static objects during exit.
+nxHugePageBlocks& NodePages() {
+  static nxHugePageBlocks* pages =
+      new nxHugePageBlocks(sizeof(nxTriSplitNode) * nxSubdivCache::kBlockSlots);
+  return *pages;
+}
+
+// A new block: triangle blocks from the heap, node blocks from the huge pages.
+bool NewBlock(std::unique_ptr<nxRenderTri[]>& block) {
+  block.reset(new (std::nothrow) nxRenderTri[nxSubdivCache::kBlockSlots]);
+  return block != nullptr;
+}
+bool NewBlock(nxSubdivNodeBlock& block) {
+  void* memory = NodePages().Take();
+  if (!memory) return false;
+  auto* nodes = static_cast<nxTriSplitNode*>(memory);
+  for (int k = 0; k < nxSubdivCache::kBlockSlots; ++k) new (&nodes[k]) nxTriSplitNode();
+  block.reset(nodes);
+  return true;
+}
+
+template <class Block>
+typename Block::element_type& SlotAhead(const Block& block, size_t s) {
+  using T = typename Block::element_type;
   constexpr size_t kAhead = 6;
   if (s + kAhead < static_cast<size_t>(nxSubdivCache::kBlockSlots)) {
     const char* next = reinterpret_cast<const char*>(&block[s + kAhead]);
@@ -103,16 +126,20 @@ T& SlotAhead(const std::unique_ptr<T[]>& block, size_t s) {
 
 // Taken from the pool or made when there is none yet; refused also by the tests' limit
 // (negative: none).
-template <class T>
-bool nxSubdivCache::EnsureBlock(std::vector<std::unique_ptr<T[]>>& blocks, size_t b) {
+template <class Block>
+bool nxSubdivCache::EnsureBlock(std::vector<Block>& blocks, size_t b) {
   if (blocks.size() < b + 1) blocks.resize(b + 1);
   if (blocks[b]) return true;
   if (blockLimitForTests_ >= 0 && b >= static_cast<size_t>(blockLimitForTests_)) return false;
-  if (!Pool().Take(blocks[b])) blocks[b].reset(new (std::nothrow) T[kBlockSlots]);
-  if (!blocks[b]) return false;
-  Hold(static_cast<int64_t>(sizeof(T)) * kBlockSlots);
+  if (!Pool().Take(blocks[b]) && !NewBlock(blocks[b])) return false;
+  Hold(static_cast<int64_t>(sizeof(typename Block::element_type)) * kBlockSlots);
   return true;
 }
+
+// Nodes own nothing: a block goes back without a destructor to run.
+static_assert(std::is_trivially_destructible<nxTriSplitNode>::value,
+              "split nodes are given back without being destroyed");
+void nxSubdivNodeBlockFree::operator()(nxTriSplitNode* block) const { NodePages().Give(block); }
 
 void nxSubdivCache::Hold(int64_t bytes) {
   heldBytes_ += bytes;

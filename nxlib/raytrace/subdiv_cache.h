@@ -50,6 +50,14 @@ class nxSubdivCacheBudget {
   std::atomic<int64_t> held_{0};
 };
 
+// A block of split nodes. The rays' walks read nodes all over the caches' node blocks, so these
+// come from huge pages where the system has them (nxHugePageBlocks); the deleter gives a block
+// back there.
+struct nxSubdivNodeBlockFree {
+  void operator()(nxTriSplitNode* block) const;
+};
+using nxSubdivNodeBlock = std::unique_ptr<nxTriSplitNode[], nxSubdivNodeBlockFree>;
+
 // The first three words of every render triangle the cache hands out.
 struct nxSubdivRootRecord {
   int32_t material = -1;  // persistent material index
@@ -171,8 +179,8 @@ class alignas(64) nxSubdivCache {
   // A triangle slot: a released one, or the next of the blocks.
   nxRenderTri* NextTriangle();
   // Block b of blocks, from the pool or new, counted as held; false when it cannot be had.
-  template <class T>
-  bool EnsureBlock(std::vector<std::unique_ptr<T[]>>& blocks, size_t b);
+  template <class Block>
+  bool EnsureBlock(std::vector<Block>& blocks, size_t b);
   void Hold(int64_t bytes);
   // Bytes of the working size, as the pool reserves it.
   int64_t WorkingBytes() const { return reservedPairs_ * kBlockSlots * kBytesPerSlot; }
@@ -200,7 +208,7 @@ class alignas(64) nxSubdivCache {
   std::vector<nxRenderTri*> releasedTris_;
   int64_t capacity_ = 0;
   std::vector<std::unique_ptr<nxRenderTri[]>> triBlocks_;
-  std::vector<std::unique_ptr<nxTriSplitNode[]>> nodeBlocks_;
+  std::vector<nxSubdivNodeBlock> nodeBlocks_;
   // Root nodes and their scene triangles, unique on both sides.
   struct RootMap {
     std::unordered_map<const nxTriSplitNode*, const nxTri*> byNode;
