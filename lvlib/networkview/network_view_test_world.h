@@ -110,6 +110,28 @@ void Register(const char* name) {
         [](nxBase* node) { delete node; }, nxString());
 }
 
+// The node classes of the view tests. A menu answers 1000 + a class's index for a new node of
+// it and 2000 + the index for a population of it, so only a class whose index is below 1000
+// can be chosen from a menu; the application has a few hundred classes, but the test program
+// registers far more, so these are registered as it starts (kViewWorldClasses), before any
+// test adds its own, whatever order the tests run in.
+inline void RegisterViewWorldClasses() {
+  Register<TwoInputs>(kTwoClass);
+  Register<HeightfieldInput>(kHeightfieldClass);
+  Register<ShaderLike>(kShaderClass);
+  Register<ManyInputs<8>>(kEightClass);
+  Register<ManyInputs<9>>(kNineClass);
+  Register<PortGroup>(kPortGroupClass);
+  Register<Switchable>(kSwitchableClass);
+  Register<Writer>(kWriterClass);
+  int unmakeable = 0;
+  if (!nxClasses.FindClassIdFromClassName(unmakeable, kUnmakeableClass))
+    nxClasses.AddClass(
+        "object", kUnmakeableClass, [] { return static_cast<nxBase*>(nullptr); },
+        [](nxBase* node) { delete node; }, nxString());
+}
+inline const bool kViewWorldClasses = (RegisterViewWorldClasses(), true);
+
 // The names of the parameters written on a node, in order.
 class WriteRecorder : public nxParamReport {
  public:
@@ -142,19 +164,7 @@ class ViewWorld : public ngtest::EngineWorld {
   }
   static void SetUpTestSuite() {
     ngtest::EngineWorld::SetUpTestSuite();
-    Register<TwoInputs>(kTwoClass);
-    Register<HeightfieldInput>(kHeightfieldClass);
-    Register<ShaderLike>(kShaderClass);
-    Register<ManyInputs<8>>(kEightClass);
-    Register<ManyInputs<9>>(kNineClass);
-    Register<PortGroup>(kPortGroupClass);
-    Register<Switchable>(kSwitchableClass);
-    Register<Writer>(kWriterClass);
-    int unmakeable = 0;
-    if (!nxClasses.FindClassIdFromClassName(unmakeable, kUnmakeableClass))
-      nxClasses.AddClass(
-          "object", kUnmakeableClass, [] { return static_cast<nxBase*>(nullptr); },
-          [](nxBase* node) { delete node; }, nxString());
+    RegisterViewWorldClasses();
     int id = -1;
     if (!nxClasses.FindClassIdFromClassName(id, nxString("group")))
       nxClasses.AddClass(nxString(), nxString("group"), apCreateGroupNode, apDestroyGroupNode,
