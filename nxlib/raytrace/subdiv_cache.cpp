@@ -86,8 +86,6 @@ BlockPool& Pool() {
   return *pool;
 }
 
-// Slots are handed out in order and their memory is seldom in cache any more (a block is reused
-// only after a flush): a later slot's lines are asked for now so that its writes do not wait.
 // Never destroyed, as the pool: blocks come back from caches of static objects during exit.
 nxHugePageBlocks& NodePages() {
   static nxHugePageBlocks* pages =
@@ -109,6 +107,8 @@ bool NewBlock(nxSubdivNodeBlock& block) {
   return true;
 }
 
+// Slots are handed out in order and their memory is seldom in cache any more (a block is reused
+// only after a flush): a later slot's lines are asked for now so that its writes do not wait.
 template <class Block>
 typename Block::element_type& SlotAhead(const Block& block, size_t s) {
   using T = typename Block::element_type;
