@@ -164,7 +164,6 @@ class ViewWorld : public ngtest::EngineWorld {
   }
   static void SetUpTestSuite() {
     ngtest::EngineWorld::SetUpTestSuite();
-    RegisterViewWorldClasses();
     int id = -1;
     if (!nxClasses.FindClassIdFromClassName(id, nxString("group")))
       nxClasses.AddClass(nxString(), nxString("group"), apCreateGroupNode, apDestroyGroupNode,

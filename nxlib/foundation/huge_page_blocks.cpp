@@ -52,7 +52,6 @@ void* nxHugePageBlocks::Take() {
   const uintptr_t page = PageOf(block);
   if (page == spare_) spare_ = 0;
   ++out_[page];
-  ++blocksOut_;
   return block;
 }
 
@@ -62,8 +61,9 @@ void nxHugePageBlocks::Give(void* block) {
   const uintptr_t page = PageOf(block);
   auto it = out_.find(page);
   if (it == out_.end() || it->second == 0) return;  // not one of ours
+  // Given back twice: kept once, or two takers would share it.
+  if (std::find(free_.begin(), free_.end(), block) != free_.end()) return;
   free_.push_back(block);
-  --blocksOut_;
   if (--it->second > 0) return;
   if (spare_ && spare_ != page) Release(spare_);
   spare_ = page;
@@ -84,5 +84,7 @@ size_t nxHugePageBlocks::PagesHeld() const {
 
 size_t nxHugePageBlocks::BlocksOut() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return blocksOut_;
+  size_t out = 0;
+  for (const auto& [page, taken] : out_) out += taken;
+  return out;
 }

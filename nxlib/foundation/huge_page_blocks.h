@@ -27,7 +27,7 @@ class nxHugePageBlocks {
 
   // A block, zeroed when its page is new; null when the system gives no page.
   void* Take();
-  // A block Take handed out.
+  // A block Take handed out; one given back again before it is taken again is ignored.
   void Give(void* block);
 
   size_t BlocksPerPage() const { return perPage_; }
@@ -48,5 +48,4 @@ class nxHugePageBlocks {
   std::vector<void*> free_;
   std::unordered_map<uintptr_t, size_t> out_;  // page -> blocks taken from it
   uintptr_t spare_ = 0;                        // an empty page kept, or 0
-  size_t blocksOut_ = 0;
 };

@@ -64,6 +64,14 @@ TEST(HugePageBlocks, AGivenBlockIsTakenAgain) {
   blocks.Give(first);
   EXPECT_EQ(blocks.Take(), first);
   blocks.Give(first);
+  // Given twice while its page has another block out: still handed to one taker only.
+  blocks.Give(first);
+  EXPECT_EQ(blocks.BlocksOut(), 1u);
+  void* third = blocks.Take();
+  void* fourth = blocks.Take();
+  EXPECT_NE(third, fourth);
+  blocks.Give(third);
+  blocks.Give(fourth);
   blocks.Give(second);
   blocks.Give(nullptr);
   EXPECT_EQ(blocks.BlocksOut(), 0u);
