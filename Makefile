@@ -75,7 +75,8 @@ golden: build
 
 # The kernel and embree benchmarks; then the render-speed frames, each project kept in bench/ so
 # that a base commit renders the very same one: the first-light terrain at 960 x 540 on 1 and 8
-# workers, the example at 960 x 540 on all cores and at 480 x 270 on one, and a small whole-planet
+# workers, the example at 960 x 540 on all cores and at 480 x 270 on 1 and 8 (with its own
+# ceiling: the example reads far more memory than the bare terrain), and a small whole-planet
 # water frame on all cores, with their phases, worker seconds by kind and peak memory. BASE=<commit>
 # renders the same frames with that commit's build (made in build-base/) and prints the ratios.
 # SIZE=WIDTHxHEIGHT, THREADS="1 2 4 8" and REPEAT=3 (medians) change the first table (a count
@@ -90,7 +91,7 @@ bench: build
 	@if [ -x $(BUILD)/bench/lv_benchmarks ]; then $(BUILD)/bench/lv_benchmarks; else echo "no benchmarks"; fi
 	BASE="$(BASE)" CEILING=$(CEILING) bash bench/render_scaling.sh $(BUILD) $(BENCH_PROJECT)
 	SIZE=960x540 THREADS=$(CORES) BASE="$(BASE)" CEILING=0 bash bench/render_scaling.sh $(BUILD) $(EXAMPLE)
-	SIZE=480x270 THREADS=1 BASE="$(BASE)" CEILING=0 bash bench/render_scaling.sh $(BUILD) $(EXAMPLE)
+	SIZE=480x270 THREADS="1 8" BASE="$(BASE)" CEILING=$(CEILING) bash bench/render_scaling.sh $(BUILD) $(EXAMPLE)
 	SIZE=project THREADS=$(CORES) BASE="$(BASE)" CEILING=0 bash bench/render_scaling.sh $(BUILD) $(BENCH_WATER)
 
 fuzz: deps
