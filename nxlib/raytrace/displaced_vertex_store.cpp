@@ -44,27 +44,16 @@ void ForEachWord(const nxDisplacedVertexStore::Key* key, const nxDisplacedVertex
 }  // namespace
 
 nxDisplacedVertexStore::nxDisplacedVertexStore(int bits)
-    : bits_(bits), slots_(std::make_unique<Slot[]>(size_t{1} << bits)) {}
+    : bits_(bits), table_(size_t{1} << bits, kKeyWords, kVertexWords) {}
 
 size_t nxDisplacedVertexStore::IndexOf(const nxVector& P0) const {
   return static_cast<size_t>(nxDisplacedVertexHash(P0) >> (64 - bits_));
 }
 
 bool nxDisplacedVertexStore::Find(const Key& key, Vertex& out) const {
-  const Slot& slot = slots_[IndexOf(key.P0)];
-  const uint32_t before = slot.sequence.load(std::memory_order_acquire);
-  if (before == 0 || (before & 1u)) return false;
-  bool same = true;
-  ForEachWord(&key, nullptr, [&](int i, uint64_t word) {
-    same = same && slot.words[i].load(std::memory_order_relaxed) == word;
-  });
-  if (!same) return false;
-  uint64_t w[kVertexWords];
-  for (int i = 0; i < kVertexWords; ++i)
-    w[i] = slot.words[kKeyWords + i].load(std::memory_order_relaxed);
-  // The words are read before the sequence is read again.
-  std::atomic_thread_fence(std::memory_order_acquire);
-  if (slot.sequence.load(std::memory_order_relaxed) != before) return false;
+  uint64_t k[kKeyWords], w[kVertexWords];
+  ForEachWord(&key, nullptr, [&](int i, uint64_t word) { k[i] = word; });
+  if (!table_.Find(IndexOf(key.P0), k, w)) return false;
   nxVector* fields[] = {&out.Pgeo, &out.P, &out.Pg, &out.Ph, &out.Pt,
                         &out.Ptg,  &out.N, &out.Ng, &out.Nt, &out.Ni};
   int i = 0;
@@ -77,15 +66,9 @@ bool nxDisplacedVertexStore::Find(const Key& key, Vertex& out) const {
 }
 
 void nxDisplacedVertexStore::Offer(const Key& key, const Vertex& vertex) {
-  Slot& slot = slots_[IndexOf(key.P0)];
-  uint32_t at = slot.sequence.load(std::memory_order_relaxed);
-  if ((at & 1u) || !slot.sequence.compare_exchange_strong(at, at + 1, std::memory_order_relaxed))
-    return;
-  // The odd sequence is seen before any word changes.
-  std::atomic_thread_fence(std::memory_order_release);
-  ForEachWord(&key, &vertex,
-              [&](int i, uint64_t word) { slot.words[i].store(word, std::memory_order_relaxed); });
-  slot.sequence.store(at + 2, std::memory_order_release);
+  uint64_t w[kKeyWords + kVertexWords];
+  ForEachWord(&key, &vertex, [&](int i, uint64_t word) { w[i] = word; });
+  table_.Offer(IndexOf(key.P0), w, w + kKeyWords);
 }
 
 int nxDisplacedVertexStoreUse::ClassOf(const nxVector& a, const nxVector& b, bool traced) {

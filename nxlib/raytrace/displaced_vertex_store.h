@@ -1,13 +1,12 @@
 // nxDisplacedVertexStore: split vertices displaced by any worker of a pass, for the others.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
-#include <memory>
 
+#include "nxlib/foundation/seqlock_table.h"
 #include "nxlib/foundation/vector.h"
 
 // The hash of an interpolated position that picks its slot, in the threads' edge caches and in
@@ -31,13 +30,11 @@ inline uint64_t nxDisplacedVertexHash(const nxVector& P0) {
 // gives every other the very values it would compute.
 //
 // Shared by the edge caches of a pass's workers. One slot a key, chosen by the interpolated
-// position; a slot is a sequence lock over atomic words, so readers never wait and never see
-// a half-written vertex: a reader that meets a slot being written, or written while it read,
-// takes it as a miss and displaces the vertex itself. A writer that finds the slot busy leaves
-// it as it is.
+// position, in an nxSeqlockTable: a reader that meets a slot being written takes it as a miss
+// and displaces the vertex itself.
 class nxDisplacedVertexStore {
  public:
-  // 2^kBits slots of 360 bytes, 23 MB: the vertices the workers displaced last.
+  // 2^kBits slots of 352 bytes, 23 MB: the vertices the workers displaced last.
   static constexpr int kBits = 16;
 
   // What the displacement starts from, compared bit for bit.
@@ -64,15 +61,10 @@ class nxDisplacedVertexStore {
  private:
   static constexpr int kKeyWords = 1 + 4 * 3;
   static constexpr int kVertexWords = 10 * 3;
-  struct Slot {
-    // Even: at rest (0 never written); odd: being written.
-    std::atomic<uint32_t> sequence{0};
-    std::atomic<uint64_t> words[kKeyWords + kVertexWords];
-  };
   size_t IndexOf(const nxVector& P0) const;
 
   int bits_;
-  std::unique_ptr<Slot[]> slots_;
+  nxSeqlockTable table_;
 };
 
 // How often the pass's store answers one worker, by the kind and screen length of the splits.
