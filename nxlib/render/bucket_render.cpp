@@ -212,6 +212,8 @@ int nxBucketRender::SetUpBucket() {
   // corners, depends neither on where the buckets are cut nor on the tile they are rendered in.
   const nxRenderWindow frame = target->PassFrame();
   int padX0 = 0, padY0 = 0, pad1 = 0;
+  // How far past its margin another bucket's pads may reach into this one.
+  int padReach = 0;
   const bool rayTraced = s.rayTracedOnly || s.rayTracedAfterRasterising;
   const int spacing = nxFirstSampleSpacing(s.firstSamplingLevel);
   const bool robust = !s.inPrePass && s.robust && rayTraced && spacing > 1;
@@ -225,6 +227,7 @@ int nxBucketRender::SetUpBucket() {
     if (bx > frame.x0) padX0 = pad(bx - margin, frame.x0 - margin);
     if (by > frame.y0) padY0 = pad(by - margin, frame.y0 - margin);
     pad1 = (2 * spacing + aa - 1) / aa;
+    padReach = std::max(pad1, spacing);
   } else if (robust) {
     // The robust sampler's decisions over the margin's last sub-pixels read samples as far out as
     // the reach of its largest squares; pads that deep let them read what they would in any cut.
@@ -232,7 +235,12 @@ int nxBucketRender::SetUpBucket() {
     if (bx > frame.x0) padX0 = p;
     if (by > frame.y0) padY0 = p;
     pad1 = p;
+    padReach = p;
   }
+  // The pixels whose samples no other bucket renders (see nxShadedMicropolygonStore).
+  const int reach = margin + padReach + 1;
+  privateX0_ = ownX0_ + reach, privateY0_ = ownY0_ + reach;
+  privateX1_ = ownX1_ - reach, privateY1_ = ownY1_ - reach;
   const int x0 = bx - margin - padX0, y0 = by - margin - padY0;
   const int x1 = ownX1_ + margin + (ownX1_ < frame.x1 ? pad1 : 0);
   const int y1 = ownY1_ + margin + (ownY1_ < frame.y1 ? pad1 : 0);

@@ -260,6 +260,11 @@ class nxBucketRender : public nxRenderTaskTaker {
   int OwnedY0() const { return ownY0_; }
   int OwnedX1() const { return ownX1_; }
   int OwnedY1() const { return ownY1_; }
+  // The owned pixels whose samples no other bucket's window holds; empty for a small bucket.
+  int PrivateX0() const { return privateX0_; }
+  int PrivateY0() const { return privateY0_; }
+  int PrivateX1() const { return privateX1_; }
+  int PrivateY1() const { return privateY1_; }
   const nxView* BucketView() const { return bucketView_.get(); }
   // StillShutter of the bucket view, asked once when the bucket is set up: nothing changes the
   // view until the next one, and the micropolygons asked it for every triangle.
@@ -355,6 +360,7 @@ class nxBucketRender : public nxRenderTaskTaker {
   // The pixels the bucket owns: it writes these into the target, and the buffers hold them, their
   // margin and the sampling pads beyond it.
   int ownX0_ = 0, ownY0_ = 0, ownX1_ = 0, ownY1_ = 0;
+  int privateX0_ = 0, privateY0_ = 0, privateX1_ = 0, privateY1_ = 0;
   bool dirty_ = false;
   int dirtyX0_ = 0, dirtyY0_ = 0, dirtyX1_ = -1, dirtyY1_ = -1;
   int elementsLeft_ = 0;

@@ -21,6 +21,7 @@
 #include "nxlib/render/render_subdiv_settings.h"
 #include "nxlib/render/render_target.h"
 #include "nxlib/render/sample_pattern.h"
+#include "nxlib/render/shaded_micropolygon_store.h"
 #include "nxlib/render/view.h"
 #include "nxlib/scene/geom_group.h"
 #include "nxlib/scene/material.h"
@@ -269,6 +270,7 @@ void ResolvePendingParent(const nxMicropolygonContext& mc, nxRenderState& state,
   if (!pending->done) {
     nxMicropolygonContext parent = mc;
     parent.pattern = nullptr;
+    parent.parentShading = true;
     bool recorded = false;
     nxShadeMicropolygon(parent, state, *pending->parent, pending->shaded, recorded);
     if (pending->shaded) nxRenderTri::ReadShadingResults(state, pending->results.values);
@@ -332,6 +334,14 @@ nxMicropolygonContext nxMicropolygonContextOf(nxBucketRender& bucket) {
     if (!mc.jitterTable) mc.jitterTable = render->JitterTable();
     if (const nxRenderSubdivSettings* subdiv = render->SubdivSettings())
       mc.jitterShadingPoints = subdiv->jitter_shading_points != 0;
+    // A lens spreads a micropolygon's samples past the box of its corners.
+    if (mc.view && !(mc.view->dofRadius > 1e-6) && target) {
+      mc.shadedRecords = render->ShadedRecords();
+      mc.shadedParents = render->ShadedParents();
+      mc.shadedTarget = target;
+      mc.privateX0 = bucket.PrivateX0(), mc.privateY0 = bucket.PrivateY0();
+      mc.privateX1 = bucket.PrivateX1(), mc.privateY1 = bucket.PrivateY1();
+    }
   }
   return mc;
 }
@@ -488,6 +498,17 @@ void ShadeMicropolygon(const nxMicropolygonContext& mc, nxRenderState& state, nx
   ShadeProjected(mc, state, tri, shaded, recorded, own);
 }
 
+// Whether the micropolygon's samples, at either end of the shutter, all lie in the bucket's
+// private pixels.
+bool InPrivatePixels(const nxMicropolygonContext& mc, const Projection& pr) {
+  for (const nxVector* s : {pr.screen0, pr.screen1})
+    for (int k = 0; k < 3; ++k)
+      if (!(s[k].x >= mc.privateX0 && s[k].x < mc.privateX1 && s[k].y >= mc.privateY0 &&
+            s[k].y < mc.privateY1))
+        return false;
+  return true;
+}
+
 void ShadeProjected(const nxMicropolygonContext& mc, nxRenderState& state, nxRenderTri& tri,
                     bool& shaded, bool& recorded, const Projection& pr) {
   shaded = recorded = false;
@@ -573,8 +594,35 @@ void ShadeProjected(const nxMicropolygonContext& mc, nxRenderState& state, nxRen
   state.Ni = Unit(Weighted(tri.smoothNormals, w));
   state.Nt = Unit(Weighted(tri.texNormals, w));
 
-  if ((mc.maySurfaceShade || mc.mayAtmosphereShade) && state.micropolygonShading &&
-      !mc.triangleIdMode) {
+  const bool shades = (mc.maySurfaceShade || mc.mayAtmosphereShade) && state.micropolygonShading &&
+                      !mc.triangleIdMode;
+  // Near the bucket's edge a neighbour may have shaded the triangle already, or may yet: a
+  // micropolygon's record and opacity, or a parent's results.
+  nxShadedMicropolygonStore* kept = nullptr;
+  if (shades && !InPrivatePixels(mc, pr))
+    kept = mc.pattern ? mc.shadedRecords : (mc.parentShading ? mc.shadedParents : nullptr);
+  const int floats = mc.pattern ? mc.pattern->RecordSize() / static_cast<int>(sizeof(float)) + 3
+                                : nxRenderTri::kShadingResults;
+  if (kept && !kept->Usable(floats)) kept = nullptr;
+  nxShadedMicropolygonStore::Key key;
+  float value[nxShadedMicropolygonStore::kMaxFloats];
+  if (kept) {
+    key = nxShadedMicropolygonStore::KeyOf(tri, mc.shadedTarget);
+    if (kept->Find(key, floats, value)) {
+      if (mc.pattern) {
+        float* record = reinterpret_cast<float*>(mc.pattern->RecordTemplate());
+        std::copy(value, value + floats - 3, record);
+        state.Oo_surf = nxFCol(value[floats - 3], value[floats - 2], value[floats - 1]);
+      } else {
+        nxRenderTri::WriteShadingResults(state, value);
+      }
+      shaded = recorded = true;
+      Count(mc, 2);
+      return;
+    }
+  }
+
+  if (shades) {
     const nxPhaseClock::Scope phase(kNxPhaseShade);
     ShadePoint(mc, state, tri, material, faceN);
     shaded = true;
@@ -592,6 +640,15 @@ void ShadeProjected(const nxMicropolygonContext& mc, nxRenderState& state, nxRen
     } else {
       WriteElements(mc, state, record, depth);
     }
+    if (kept) {
+      std::copy(record, record + floats - 3, value);
+      value[floats - 3] = state.Oo_surf.r, value[floats - 2] = state.Oo_surf.g;
+      value[floats - 1] = state.Oo_surf.b;
+      kept->Offer(key, floats, value);
+    }
+  } else if (kept) {
+    nxRenderTri::ReadShadingResults(state, value);
+    kept->Offer(key, floats, value);
   }
   recorded = true;
   Count(mc, 2);

@@ -14,6 +14,7 @@ class nxFImageList;
 class nxRenderState;
 class nxRenderTri;
 class nxSamplePattern;
+class nxShadedMicropolygonStore;
 class nxView;
 struct nxTriSplitFlags;
 template <class T>
@@ -48,6 +49,16 @@ struct nxMicropolygonContext {
   // The view's shutter ends project alike (nxView::StillShutter), asked once per context rather
   // than per projection; false projects both ends, with the same numbers.
   bool stillShutter = false;
+  // What the pass's buckets shaded near their edges (micropolygons' records, parents' results)
+  // and the target it is kept for; null: each is shaded where it is rendered. A triangle whose
+  // corners lie wholly in the private pixels (x0 <= x < x1, y0 <= y < y1, what no other bucket's
+  // window holds) is not kept.
+  nxShadedMicropolygonStore* shadedRecords = nullptr;
+  nxShadedMicropolygonStore* shadedParents = nullptr;
+  const void* shadedTarget = nullptr;
+  int privateX0 = 0, privateY0 = 0, privateX1 = 0, privateY1 = 0;
+  // The shading of a pending parent (without a pattern): its results are what the caller reads.
+  bool parentShading = false;
 };
 
 // A split triangle whose children blend towards its shading, kept until the first child that

@@ -15,6 +15,7 @@
 #include "nxlib/render/render_pixel_sampler.h"
 #include "nxlib/render/render_target.h"
 #include "nxlib/render/sample_pattern.h"
+#include "nxlib/render/shaded_micropolygon_store.h"
 #include "nxlib/render/view.h"
 #include "nxlib/scene/material.h"
 #include "nxlib/scene/private_globals.h"
@@ -217,6 +218,46 @@ TEST_F(MicroFixture, AParentWhoseChildrenAreAllHiddenIsNeverShaded) {
   }
   EXPECT_EQ(shader.calls, 0);
   for (float r : records) EXPECT_EQ(r, 0.0f);
+}
+
+// Two buckets whose samples share a micropolygon near their edges: the second takes the first
+// one's record and opacity, and the parent's results, rather than shading them again; the
+// records are the same as if it had shaded them. Inside a bucket's private pixels nothing is
+// kept.
+TEST_F(MicroFixture, ANeighbouringBucketTakesWhatTheFirstShadedNearItsEdge) {
+  nxShadedMicropolygonStore recordStore(9 + 3), parentStore(nxRenderTri::kShadingResults);
+  mc.shadedRecords = &recordStore;
+  mc.shadedParents = &parentStore;
+  mc.shadedTarget = &view;
+  // A split whose children blend towards the parent, rendered into a fresh bucket's samples.
+  const auto renderSplit = [&] {
+    std::fill(records.begin(), records.end(), 0.0f);
+    std::fill(depth.begin(), depth.end(), 0.0f);
+    nxRenderTri tri = Tri({-1, -1, 0}, {1, -1, 0}, {-1, 1, 0});
+    nxApplyDiceDecision(mc, *state, tri, 1.5, 1, 2);
+    while (!stack.Empty()) {
+      std::unique_ptr<nxRenderTri> child(stack.Top());
+      stack.Pop();
+      nxRenderMicropolygon(mc, *state, *child);
+    }
+    return records;
+  };
+  const std::vector<float> first = renderSplit();
+  EXPECT_EQ(shader.calls, 3);  // the parent and both children
+  EXPECT_EQ(counters[2], 3);
+  EXPECT_NE(first, std::vector<float>(records.size(), 0.0f));
+
+  // The shader now gives another colour: what the second bucket writes is what the first shaded.
+  shader.colour = nxFCol(1.0f, 0.0f, 0.0f);
+  EXPECT_EQ(renderSplit(), first);
+  EXPECT_EQ(shader.calls, 3);
+  EXPECT_EQ(counters[2], 6);  // counted as shaded all the same
+
+  // Wholly inside the private pixels: shaded where rendered.
+  mc.privateX0 = mc.privateY0 = -1000;
+  mc.privateX1 = mc.privateY1 = 1000;
+  EXPECT_NE(renderSplit(), first);
+  EXPECT_EQ(shader.calls, 6);
 }
 
 TEST_F(MicroFixture, TheNearerChildIsPoppedFirst) {

@@ -25,6 +25,7 @@
 #include "nxlib/render/render_layer.h"
 #include "nxlib/render/render_pixel_sampler.h"
 #include "nxlib/render/render_subdiv_settings.h"
+#include "nxlib/render/shaded_micropolygon_store.h"
 #include "nxlib/scene/scene.h"
 #include "nxlib/voxel/gi_cache_file.h"
 
@@ -532,6 +533,21 @@ void nxRender::StartPass() {
       setup_.workerCount > 1 ? std::make_shared<nxDisplacedVertexStore>() : nullptr;
   // And the memory of their subdivision caches: a lone worker's cache has all of it anyway.
   subdivBudget_ = setup_.workerCount > 1 ? std::make_shared<nxSubdivCacheBudget>() : nullptr;
+  // And what they shade near the edges of their buckets: the records and opacities of
+  // micropolygons, the results of parents. A handler is shown every shading, so none is skipped
+  // for it.
+  shadedRecords_.reset();
+  shadedParents_.reset();
+  if (!microHandler_) {
+    int floats = 0;
+    for (const auto& target : targets_)
+      if (target->images)
+        floats = std::max(floats, 3 * static_cast<int>(target->images->NumImages()) + 3);
+    if (floats > 0) {
+      shadedRecords_ = std::make_unique<nxShadedMicropolygonStore>(floats);
+      shadedParents_ = std::make_unique<nxShadedMicropolygonStore>(nxRenderTri::kShadingResults);
+    }
+  }
   if (state)
     for (auto& br : bucketRenders_) br->SetRenderState(*state, true);
   if (scene_ && !scene_->IsSorted() && !targets_.empty())

@@ -24,6 +24,7 @@ class nxScene;
 class nxRenderCallBack;
 class nxMicroHandler;
 class nxRenderTri;
+class nxShadedMicropolygonStore;
 class nxBucketRender;
 class nxRenderBucketControls;
 class nxRenderDeveloperControls;
@@ -283,6 +284,10 @@ class nxRender {
   }
   // And the budget their subdivision caches share.
   const std::shared_ptr<nxSubdivCacheBudget>& WorkerSubdivBudget() const { return subdivBudget_; }
+  // What the pass's buckets shaded near their edges, for their neighbours: micropolygons'
+  // records and parents' results. Null where a micropolygon handler watches each shading.
+  nxShadedMicropolygonStore* ShadedRecords() const { return shadedRecords_.get(); }
+  nxShadedMicropolygonStore* ShadedParents() const { return shadedParents_.get(); }
   // What the bucket renderers read; refilled at every pass start.
   const nxBucketRenderSettings& BucketSettings() const { return *bucketSettings_; }
 
@@ -417,6 +422,8 @@ class nxRender {
   std::shared_ptr<nxSplitPatterns> splitPatterns_;
   std::shared_ptr<nxDisplacedVertexStore> displacedVertices_;
   std::shared_ptr<nxSubdivCacheBudget> subdivBudget_;
+  std::unique_ptr<nxShadedMicropolygonStore> shadedRecords_;
+  std::unique_ptr<nxShadedMicropolygonStore> shadedParents_;
   std::unique_ptr<nxBucketRenderSettings> bucketSettings_;
 
   std::unique_ptr<nxRenderBucketControls> bucketControls_;
