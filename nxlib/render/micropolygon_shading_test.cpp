@@ -225,7 +225,7 @@ TEST_F(MicroFixture, AParentWhoseChildrenAreAllHiddenIsNeverShaded) {
 // records are the same as if it had shaded them. Inside a bucket's private pixels nothing is
 // kept.
 TEST_F(MicroFixture, ANeighbouringBucketTakesWhatTheFirstShadedNearItsEdge) {
-  nxShadedMicropolygonStore recordStore(9 + 3), parentStore(nxRenderTri::kShadingResults);
+  nxShadedMicropolygonStore recordStore(9 + 3, 64), parentStore(nxRenderTri::kShadingResults, 64);
   mc.shadedRecords = &recordStore;
   mc.shadedParents = &parentStore;
   mc.shadedTarget = &view;

@@ -540,12 +540,18 @@ void nxRender::StartPass() {
   shadedParents_.reset();
   if (!microHandler_) {
     int floats = 0;
-    for (const auto& target : targets_)
-      if (target->images)
-        floats = std::max(floats, 3 * static_cast<int>(target->images->NumImages()) + 3);
+    int64_t pixels = 0;
+    for (const auto& target : targets_) {
+      if (!target->images) continue;
+      floats = std::max(floats, 3 * static_cast<int>(target->images->NumImages()) + 3);
+      const nxRenderWindow w = target->PassFrame();
+      pixels += std::max(0, w.x1 - w.x0) * static_cast<int64_t>(std::max(0, w.y1 - w.y0));
+    }
     if (floats > 0) {
-      shadedRecords_ = std::make_unique<nxShadedMicropolygonStore>(floats);
-      shadedParents_ = std::make_unique<nxShadedMicropolygonStore>(nxRenderTri::kShadingResults);
+      const size_t slots = nxShadedMicropolygonStore::SlotsForPixels(pixels);
+      shadedRecords_ = std::make_unique<nxShadedMicropolygonStore>(floats, slots);
+      shadedParents_ =
+          std::make_unique<nxShadedMicropolygonStore>(nxRenderTri::kShadingResults, slots);
     }
   }
   if (state)

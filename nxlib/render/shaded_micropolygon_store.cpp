@@ -51,18 +51,19 @@ float Half(uint64_t w, int k) {
 
 }  // namespace
 
-int nxShadedMicropolygonStore::BitsFor(int floats) {
+int nxShadedMicropolygonStore::BitsFor(int floats, size_t slots) {
   if (floats > kMaxFloats) return 1;
   const size_t slotBytes = sizeof(uint64_t) * static_cast<size_t>(nxSeqlockTable::StrideFor(
                                                   kKeyWords, ValueWords(floats)));
-  int bits = kMaxBits;
+  int bits = 1;
+  while (bits < kMaxBits && (size_t{1} << bits) < slots) ++bits;
   while (bits > 1 && (size_t{1} << bits) * slotBytes > kMaxBytes) --bits;
   return bits;
 }
 
-nxShadedMicropolygonStore::nxShadedMicropolygonStore(int floats)
+nxShadedMicropolygonStore::nxShadedMicropolygonStore(int floats, size_t slots)
     : floats_(std::max(0, floats)),
-      bits_(BitsFor(floats_)),
+      bits_(BitsFor(floats_, slots)),
       table_(size_t{1} << bits_, kKeyWords, ValueWords(floats_)) {}
 
 nxShadedMicropolygonStore::Key nxShadedMicropolygonStore::KeyOf(const nxRenderTri& tri,

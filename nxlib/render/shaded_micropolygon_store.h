@@ -36,8 +36,15 @@ class nxShadedMicropolygonStore {
     uint64_t words[kKeyWords];
   };
 
-  // floats: the longest value kept.
-  explicit nxShadedMicropolygonStore(int floats);
+  // floats: the longest value kept; slots: how many are wanted (the table takes the power of two
+  // at or above, within the limits).
+  nxShadedMicropolygonStore(int floats, size_t slots);
+  // The slots a pass of this many pixels wants: four a pixel. The triangles near the buckets'
+  // edges are a small share of the frame's, and the first bucket to shade one is seldom long
+  // before the next.
+  static size_t SlotsForPixels(int64_t pixels) {
+    return pixels > 0 ? static_cast<size_t>(pixels) * 4 : 1;
+  }
   nxShadedMicropolygonStore(const nxShadedMicropolygonStore&) = delete;
   nxShadedMicropolygonStore& operator=(const nxShadedMicropolygonStore&) = delete;
 
@@ -58,7 +65,7 @@ class nxShadedMicropolygonStore {
  private:
   static int ValueWords(int floats) { return (floats + 1) / 2; }
   static constexpr int kMaxValueWords = (kMaxFloats + 1) / 2;
-  static int BitsFor(int floats);
+  static int BitsFor(int floats, size_t slots);
   size_t IndexOf(const Key& key) const { return static_cast<size_t>(key.words[3] >> (64 - bits_)); }
 
   int floats_;

@@ -82,7 +82,7 @@ TEST(ShadedMicropolygonStore, EveryInputOfTheShadingIsInTheKey) {
 }
 
 TEST(ShadedMicropolygonStore, GivesBackTheValueOfItsKey) {
-  nxShadedMicropolygonStore store(9);
+  nxShadedMicropolygonStore store(9, 1000);
   EXPECT_LE(store.Bytes(), nxShadedMicropolygonStore::kMaxBytes);
   const int target = 0;
   const auto key = nxShadedMicropolygonStore::KeyOf(Triangle(), &target);
@@ -108,8 +108,28 @@ TEST(ShadedMicropolygonStore, GivesBackTheValueOfItsKey) {
   EXPECT_FALSE(store.Find(key, 12, longOut));
 }
 
+TEST(ShadedMicropolygonStore, TheTableIsAsLargeAsAskedWithinItsLimits) {
+  const struct {
+    int floats;
+    size_t slots, expected;
+  } cases[] = {
+      {9, 1000, 1024},
+      {9, 1024, 1024},
+      {9, 0, 2},
+      {9, size_t{1} << 30, size_t{1} << nxShadedMicropolygonStore::kMaxBits},
+      // 16 MiB of slots of 33 words: 2^15.
+      {54, size_t{1} << 30, size_t{1} << 15},
+  };
+  for (const auto& c : cases) {
+    const nxShadedMicropolygonStore store(c.floats, c.slots);
+    EXPECT_EQ(store.Slots(), c.expected) << c.floats << " " << c.slots;
+    EXPECT_LE(store.Bytes(), nxShadedMicropolygonStore::kMaxBytes);
+  }
+  EXPECT_EQ(nxShadedMicropolygonStore::SlotsForPixels(64 * 36), 4u * 64 * 36);
+}
+
 TEST(ShadedMicropolygonStore, KeepsNoValueLongerThanItsLimit) {
-  nxShadedMicropolygonStore store(nxShadedMicropolygonStore::kMaxFloats + 1);
+  nxShadedMicropolygonStore store(nxShadedMicropolygonStore::kMaxFloats + 1, 1000);
   EXPECT_FALSE(store.Usable(3));
   EXPECT_LT(store.Bytes(), size_t{1} << 20);
   const int target = 0;
