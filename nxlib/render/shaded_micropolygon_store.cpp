@@ -75,6 +75,8 @@ nxShadedMicropolygonStore::Key nxShadedMicropolygonStore::KeyOf(const nxRenderTr
         tri.texPositions, tri.texNormals})
     h.Add(v, 3);
   h.Add(tri.morphWeights, 3);
+  // The scene triangle it was diced from, for shaders that read what it carries.
+  h.Add(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(tri.source)));
   // The results a child blends towards are its parent's shading.
   if (tri.blendTarget) h.Add(tri.blendTarget->values, nxShadingResults::kCount);
   Key k;

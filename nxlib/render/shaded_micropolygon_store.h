@@ -21,8 +21,8 @@ class nxRenderTri;
 // One store keeps one kind of value of a fixed count of floats (a micropolygon's sample record
 // and opacity, or a parent's shading results). Shared by the workers of a pass (nxSeqlockTable:
 // nobody waits). A key holds the target, the group and the material as they are and a 128-bit
-// hash of the triangle's corners, normals, texture positions, morph weights and the parent
-// shading it blends towards. What no slot holds any more is shaded again.
+// hash of the triangle's corners, normals, texture positions, morph weights, scene triangle and
+// the parent shading it blends towards. What no slot holds any more is shaded again.
 class nxShadedMicropolygonStore {
  public:
   // The slots take at most this many bytes, and are at most 2^kMaxBits.

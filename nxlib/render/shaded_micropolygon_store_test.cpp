@@ -60,6 +60,7 @@ TEST(ShadedMicropolygonStore, EveryInputOfTheShadingIsInTheKey) {
       {"material", [](nxRenderTri& t) { t.material = 4; }},
       {"no material", [](nxRenderTri& t) { t.material = -1; }},
       {"group", [](nxRenderTri& t) { t.group = reinterpret_cast<nxGeomGroup*>(&t); }},
+      {"scene triangle", [](nxRenderTri& t) { t.source = reinterpret_cast<const nxTri*>(&t); }},
   };
   for (const auto& c : cases) {
     nxRenderTri t = Triangle();
