@@ -8,6 +8,14 @@
 
 namespace {
 
+// Two floats' bits in one word, the first in the low half.
+uint64_t PairOf(float lo, float hi) {
+  uint32_t a, b;
+  std::memcpy(&a, &lo, sizeof a);
+  std::memcpy(&b, &hi, sizeof b);
+  return static_cast<uint64_t>(a) | static_cast<uint64_t>(b) << 32;
+}
+
 // Two 64-bit hashes of the same words, with unrelated multipliers, taken as one of 128 bits.
 struct Hash128 {
   uint64_t a = 0x243f6a8885a308d3ull, b = 0x13198a2e03707344ull;
@@ -25,22 +33,11 @@ struct Hash128 {
   void Add(const nxVector* v, int n) {
     for (int i = 0; i < n; ++i) Add(v[i].x), Add(v[i].y), Add(v[i].z);
   }
+  // Two to a word, as the values are kept; an odd last one with zero bits beside it.
   void Add(const float* f, int n) {
-    for (int i = 0; i < n; i += 2) {
-      uint32_t lo = 0, hi = 0;
-      std::memcpy(&lo, f + i, sizeof lo);
-      if (i + 1 < n) std::memcpy(&hi, f + i + 1, sizeof hi);
-      Add(static_cast<uint64_t>(lo) | static_cast<uint64_t>(hi) << 32);
-    }
+    for (int i = 0; i < n; i += 2) Add(PairOf(f[i], i + 1 < n ? f[i + 1] : 0.0f));
   }
 };
-
-uint64_t PairOf(float lo, float hi) {
-  uint32_t a, b;
-  std::memcpy(&a, &lo, sizeof a);
-  std::memcpy(&b, &hi, sizeof b);
-  return static_cast<uint64_t>(a) | static_cast<uint64_t>(b) << 32;
-}
 
 float Half(uint64_t w, int k) {
   const uint32_t u = static_cast<uint32_t>(k == 0 ? w : w >> 32);
