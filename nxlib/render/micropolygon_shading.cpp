@@ -382,6 +382,8 @@ void nxProcessMicroTri(const nxMicropolygonContext& mc, nxRenderState& state, nx
   }
   int edge[2] = {-1, 0};
   nxViewTriangle vt = tri.ViewTriangle();
+  // What is culled here is dropped from the bucket; a lens moves the samples off the frustum.
+  vt.dropsCulled = pr.still && !(a > 0.0);
   const double tolerance = material ? material->displacementTolerance : 1.0;
   const double v = view.TriVisibility(vt, lo, hi, tolerance, mc.backfaceCulling, 0.5,
                                       state.rayDetail, state.triVisibilityDetail, mc.dice,

@@ -315,6 +315,32 @@ int nxView::BoxVisibility(const nxBoundingBox& box) const {
   return 1;
 }
 
+bool nxView::OutsideWindowFrustum(const nxVector* p, int n, double grow) const {
+  if (projectionMode != kProjectionPerspective || n <= 0 || !(focalPixelsX > 0.0) ||
+      !(focalPixelsY > 0.0) || windowX1 <= windowX0 || windowY1 <= windowY0)
+    return false;
+  // A screen edge x = X is the plane through the eye holding the view directions with
+  // x / z = a; a point is beyond it by its signed distance to that plane.
+  const auto beyond = [&](double a, int axis, double side) {
+    const double k = side / std::sqrt(1.0 + a * a);
+    for (int i = 0; i < n; ++i) {
+      const double c = axis == 0 ? p[i].x : p[i].y;
+      if (!((c - a * p[i].z) * k > grow)) return false;
+    }
+    return true;
+  };
+  const double ax0 = (windowX0 - centreX) / focalPixelsX - lensShift;
+  const double ax1 = (windowX1 - centreX) / focalPixelsX - lensShift;
+  const double ay0 = (windowY0 - centreY) / focalPixelsY;
+  const double ay1 = (windowY1 - centreY) / focalPixelsY;
+  if (beyond(ax0, 0, -1.0) || beyond(ax1, 0, 1.0) || beyond(ay0, 1, -1.0) ||
+      beyond(ay1, 1, 1.0))
+    return true;
+  for (int i = 0; i < n; ++i)
+    if (!(p[i].z < -grow)) return false;
+  return true;
+}
+
 double nxView::TriVisibility(nxViewTriangle& tri, const nxVector& screenMin,
                              const nxVector& screenMax, double displacementMargin, int, double,
                              double lengthScale, double blendWidth, double jitterAmount,
@@ -389,6 +415,10 @@ double nxView::TriVisibility(nxViewTriangle& tri, const nxVector& screenMin,
       triBox.Widen(tri.world[2]);
       if (!triBox.IntersectBoundingBox(region)) return 0.0;
     }
+  } else if (tri.dropsCulled && !skipCulling && !viewSpaceMeasure) {
+    double R = 0.0;
+    for (int i = 0; i < 3; ++i) R = std::max(R, (P[i] - P[(i + 1) % 3]).Length());
+    if (OutsideWindowFrustum(P, 3, displacementMargin * R)) return 0.0;
   }
 
   // 4. Split scores.

@@ -31,6 +31,10 @@ struct nxViewTriangle {
   const nxVector* view = nullptr;       // view-space positions
   const nxVector* screen = nullptr;     // screen positions
   double* edgeLength = nullptr;         // cached edge lengths, only ever shrunk
+  // Set by a caller that drops a culled triangle (a bucket's dicing) rather than keeping it
+  // whole, and whose view positions are those of the whole shutter: a triangle large against
+  // its distance is then culled too, against the window's frustum.
+  bool dropsCulled = false;
 };
 
 // The two subdivision switches the triangle test reads; a null pointer means both off.
@@ -186,6 +190,11 @@ class nxView {
     return BoxInWindow(centre, halfSize, windowX0, windowY0, windowX1, windowY1);
   }
   int BoxVisibility(const nxBoundingBox& box) const;
+  // Whether view-space points, each grown to a ball of radius grow, all lie beyond one side of
+  // the window's frustum or behind the eye: the test of triangles too large against their
+  // distance for their projected corners to bound them. Only the perspective projection
+  // answers; the others say false.
+  bool OutsideWindowFrustum(const nxVector* p, int n, double grow) const;
   bool IsDegenerate() const { return hasBoundingBox && BoxVisibility(boundingBox) == 0; }
 
   // 0 invisible or degenerate, 1 visible without a split, 1 + s to split edge splitEdge[0] to

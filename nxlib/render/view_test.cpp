@@ -723,6 +723,48 @@ TEST(ViewTri, LargeTrianglesAreNeverCulledAndSplitTheLongestEdge) {
   }
 }
 
+// A dicer that drops what is culled lets a large triangle be culled against the window's
+// frustum, each corner grown by margin x its longest edge (the children's displacement).
+TEST(ViewTri, LargeTrianglesADicerDropsAreCulledOutsideTheWindowFrustum) {
+  struct Case {
+    const char* name;
+    nxVector a, b, c;
+    double margin;
+    int x0, x1;  // the window's columns; its rows are the frame's
+    double expected;
+  };
+  // Focal 100 pixels, centre 50: the frame's sides are x / z = -0.5 and 0.5. Each triangle has
+  // a 10 x 10 right angle (longest edge 14.1) about 20 from the eye.
+  const Case cases[] = {
+      {"left", {-30, 0, 2}, {-20, 0, 2}, {-30, 10, 2}, 1, 0, 100, 0.0},
+      {"left, grown into the frustum", {-30, 0, 2}, {-20, 0, 2}, {-30, 10, 2}, 2, 0, 100, 2.0},
+      {"right", {30, 0, 2}, {20, 0, 2}, {30, 10, 2}, 1, 0, 100, 0.0},
+      {"above", {0, -30, 2}, {0, -20, 2}, {10, -30, 2}, 1, 0, 100, 0.0},
+      {"below", {0, 30, 2}, {0, 20, 2}, {10, 30, 2}, 1, 0, 100, 0.0},
+      {"reaching in", {-30, 0, 2}, {0, 0, 2}, {-30, 10, 2}, 1, 0, 100, 2.0},
+      {"behind the eye", {-5, 0, -20}, {5, 0, -20}, {0, 5, -20}, 1, 0, 100, 0.0},
+      {"in the frame, left of a bucket", {-8, 0, 4}, {-1, 0, 4}, {-8, 7, 4}, 0.1, 60, 100, 0.0},
+      {"in the frame, in the whole window", {-8, 0, 4}, {-1, 0, 4}, {-8, 7, 4}, 0.1, 0, 100, 2.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    nxView v = MakeView(kProjectionPerspective, 100, 100, 1, 1);
+    v.windowX0 = c.x0, v.windowX1 = c.x1;
+    TriArgs a;
+    a.margin = c.margin;
+    TestTri t(v, c.a, c.b, c.c);
+    EXPECT_EQ(Tri(v, t, a), 2.0);  // kept whole by a caller that does not drop it
+    TestTri d(v, c.a, c.b, c.c);
+    d.tri.dropsCulled = true;
+    EXPECT_EQ(Tri(v, d, a), c.expected);
+  }
+  // Only the perspective frustum is known.
+  const nxView o = MakeView(kProjectionOrthographic, 100, 100, 0.01, 0.01);
+  TestTri t(o, {-300, 0, 2}, {-200, 0, 2}, {-300, 100, 2});
+  t.tri.dropsCulled = true;
+  EXPECT_EQ(Tri(o, t, TriArgs()), 2.0);
+}
+
 TEST(ViewTri, SkipCullingOfSmallTriangleNeedsNoSplit) {
   const nxView v = MakeView(kProjectionPerspective, 100, 100, 1, 1);
   TestTri t(v, {-50, 0, -10}, {-50.1, 0, -10}, {-50, 0.1, -10});  // behind: would be culled
