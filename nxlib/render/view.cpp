@@ -333,8 +333,7 @@ bool nxView::OutsideWindowFrustum(const nxVector* p, int n, double grow) const {
   const double ax1 = (windowX1 - centreX) / focalPixelsX - lensShift;
   const double ay0 = (windowY0 - centreY) / focalPixelsY;
   const double ay1 = (windowY1 - centreY) / focalPixelsY;
-  if (beyond(ax0, 0, -1.0) || beyond(ax1, 0, 1.0) || beyond(ay0, 1, -1.0) ||
-      beyond(ay1, 1, 1.0))
+  if (beyond(ax0, 0, -1.0) || beyond(ax1, 0, 1.0) || beyond(ay0, 1, -1.0) || beyond(ay1, 1, 1.0))
     return true;
   for (int i = 0; i < n; ++i)
     if (!(p[i].z < -grow)) return false;
