@@ -63,6 +63,13 @@ const RotationRows& RowsOf(const nxRotation& r) {
   return last;
 }
 
+// The longest of the three edges: one root of the largest square, which is the largest root.
+double LongestEdge(const nxVector* P) {
+  double R2 = 0.0;
+  for (int i = 0; i < 3; ++i) R2 = std::max(R2, (P[i] - P[(i + 1) % 3]).LengthSquared());
+  return std::sqrt(R2);
+}
+
 }  // namespace
 
 nxView::nxView(const nxView& o)
@@ -390,8 +397,7 @@ double nxView::TriVisibility(nxViewTriangle& tri, const nxVector& screenMin,
   // 3. Culling of triangles that are small compared with their distance.
   if (!skipCulling && !viewSpaceMeasure && ratio <= 1.0) {
     if (screenMin.z <= 0.0 || windowX1 <= windowX0 || windowY1 <= windowY0) return 0.0;
-    double R = 0.0;
-    for (int i = 0; i < 3; ++i) R = std::max(R, (P[i] - P[(i + 1) % 3]).Length());
+    const double R = LongestEdge(P);
     const nxVector extent(R, R, R);
     nxVector viewSize, size;
     WSize2SSize(&tri.world[0], &extent, &viewSize, &size, 1);
@@ -415,8 +421,7 @@ double nxView::TriVisibility(nxViewTriangle& tri, const nxVector& screenMin,
       if (!triBox.IntersectBoundingBox(region)) return 0.0;
     }
   } else if (tri.dropsCulled && !skipCulling && !viewSpaceMeasure) {
-    double R = 0.0;
-    for (int i = 0; i < 3; ++i) R = std::max(R, (P[i] - P[(i + 1) % 3]).Length());
+    const double R = LongestEdge(P);
     if (OutsideWindowFrustum(P, 3, displacementMargin * R)) return 0.0;
   }
 
