@@ -27,7 +27,9 @@
 # CEILING=1 adds the machine's own ceiling for the frame: after the runs, as many one-thread
 # renders of this tree as the largest thread count, all at once. Nothing is shared between
 # processes, so their efficiency (the one-thread time over their mean) is what the cores, their
-# caches and the memory give this work; a threaded run's eff is read against it.
+# caches and the memory give this work; a threaded run's eff is read against it. Their row
+# ("ceil", the mean of one of them) gives the worker seconds of each kind to read against the
+# threaded row's.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
@@ -213,6 +215,19 @@ if [ "${CEILING:-0}" = 1 ] && [ "${firstCount[this]}" = 1 ] && [ "$last" -gt 1 ]
     wait "$pid" ||
       { echo "render_scaling.sh: a one-thread render of the ceiling failed" >&2; exit 1; }
   done
+  # As a row of the table, each figure the mean of one render: the worker seconds of each kind
+  # are one frame's, as the threaded row's are, and a kind that costs more there loses to the
+  # threads, not to the machine. Its eff is the ceiling's own.
+  cat "$work"/rows_ceiling*_1 | awk -v n="$last" '
+    { for (i = 1; i <= 20; ++i) if ($i == "-") dash[i] = 1; else v[i] += $i }
+    END {
+      # The schedule (field 13) is that of one render alone.
+      for (i = 1; i <= 20; ++i) printf "%s ", dash[i] || i == 13 ? "-" : v[i] / n
+      print ""
+    }' >"$work/rows_ceil_$last"
+  first[ceil]=${first[this]}
+  firstCount[ceil]=$last
+  row ceil "$last"
   cat "$work"/rows_ceiling*_1 | awk -v n="$last" -v t1="${first[this]}" '
     { sum += $1; if ($1 > worst) worst = $1 }
     END {
