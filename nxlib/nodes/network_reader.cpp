@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "nxlib/foundation/regular_file.h"
 #include "nxlib/nodes/base.h"
@@ -273,7 +272,7 @@ class Reader {
   }
 
   bool Parse(const char* bytes, size_t count, bool final) {
-    // Blocks are at most kBlockSize; a buffer longer than int is fed in pieces.
+    // A text longer than int is fed in pieces.
     while (count > static_cast<size_t>(INT_MAX)) {
       if (XML_Parse(state_.parser, bytes, INT_MAX, XML_FALSE) == XML_STATUS_ERROR) return false;
       bytes += INT_MAX;
@@ -283,6 +282,23 @@ class Reader {
            XML_STATUS_ERROR;
   }
 
+  // The parser's own buffer for the next block of a file: reading into it spares a copy. Null when
+  // the parser cannot hold that much more (its error is then set).
+  char* Block(size_t bytes) {
+    return static_cast<char*>(XML_GetBuffer(state_.parser, static_cast<int>(bytes)));
+  }
+  bool ParseBlock(size_t count, bool final) {
+    fed_ += count;
+    return XML_ParseBuffer(state_.parser, static_cast<int>(count), final ? XML_TRUE : XML_FALSE) !=
+           XML_STATUS_ERROR;
+  }
+  // Bytes fed to the parser that it holds back as the start of a token not yet complete.
+  size_t Unfinished() const {
+    const XML_Index done = XML_GetCurrentByteIndex(state_.parser);
+    if (done < 0 || static_cast<unsigned long long>(done) > fed_) return 0;
+    return static_cast<size_t>(fed_ - static_cast<unsigned long long>(done));
+  }
+
   // The depth refusal has been reported already.
   bool Refused() const { return state_.refused; }
   int Line() const { return static_cast<int>(XML_GetCurrentLineNumber(state_.parser)); }
@@ -290,7 +306,20 @@ class Reader {
 
  private:
   ParseState state_;
+  unsigned long long fed_ = 0;  // bytes handed to ParseBlock
 };
+
+// Expat scans a token that a block leaves unfinished again from its start when the next block
+// arrives. A node's attributes are one start tag, so a long value (a comment of some megabytes)
+// fed in fixed blocks would cost the square of its length. A block as long as the unfinished
+// part at least doubles what each new scan covers, which keeps the whole read linear; ordinary
+// files, whose tokens are short, still go in blocks of kBlockSize.
+size_t NextBlockSize(size_t unfinished) {
+  // The parser counts its buffer in int; beyond this it reports running out of memory.
+  constexpr size_t kLargest = static_cast<size_t>(INT_MAX / 2);
+  if (unfinished <= kBlockSize) return kBlockSize;
+  return unfinished < kLargest ? unfinished : kLargest;
+}
 
 }  // namespace
 
@@ -306,16 +335,23 @@ bool nxBaseXML::ReadFile(nxBase& target, const char* path, const char* rootName)
     nxError(nxString(text::kCannotOpen) + "\"" + shownPath + "\"");
     return false;
   }
-  std::vector<char> block(kBlockSize);
+  size_t want = kBlockSize;
   for (;;) {
-    const size_t count = std::fread(block.data(), 1, block.size(), file);
+    char* block = reader.Block(want);
+    if (!block) {
+      nxError(
+          nxString(Formatted(text::kFileParseError, shownPath, reader.Line(), reader.ErrorText())));
+      std::fclose(file);
+      return false;
+    }
+    const size_t count = std::fread(block, 1, want, file);
     if (std::ferror(file)) {
       nxError(text::kReadError);
       std::fclose(file);
       return false;
     }
     const bool final = std::feof(file) != 0;
-    if (!reader.Parse(block.data(), count, final)) {
+    if (!reader.ParseBlock(count, final)) {
       if (!reader.Refused()) {
         nxError(nxString(
             Formatted(text::kFileParseError, shownPath, reader.Line(), reader.ErrorText())));
@@ -324,6 +360,7 @@ bool nxBaseXML::ReadFile(nxBase& target, const char* path, const char* rootName)
       return false;
     }
     if (final) break;
+    want = NextBlockSize(reader.Unfinished());
   }
   std::fclose(file);
   target.TriggerAllNodeLinks();

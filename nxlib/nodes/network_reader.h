@@ -11,8 +11,9 @@
 // attributes), animation blocks rebuild the curves, custom blocks go to the node's custom-data
 // handlers, and at the end the node links are resolved. True only when the whole document
 // parsed; on false the nodes read so far stay in the tree for the caller to deal with. Files
-// are read in blocks of 8192 bytes. Main thread only; a custom-data handler must not start
-// another read.
+// are read in blocks of 8192 bytes, longer while a token (a start tag with a long value) is
+// unfinished, so reading time grows with the file's length. Main thread only; a custom-data
+// handler must not start another read.
 //   ReadFile(project root, path, kNxProjectRootName)  opens a project
 //   ReadFile(parent, path, kNxClipRootName)            inserts a clip file
 //   ReadBuffer(parent, text, kNxClipRootName)          pastes clip text, replays undo

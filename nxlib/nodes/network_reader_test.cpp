@@ -2,6 +2,7 @@
 // unknown elements, failures and the round trip through the writer.
 #include "nxlib/nodes/network_reader.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -298,6 +299,102 @@ TEST_F(NetworkReader, WrittenReadAndWrittenAgainIsByteIdentical) {
   ASSERT_EQ(parent.NumChildren(), 1);
   EXPECT_EQ(std::string(nxBaseXML::GetElement(*parent.Child(0), true, "\t", nullptr).Str()),
             std::string(nxBaseXML::GetElement(*a, true, "\t", nullptr).Str()));
+}
+
+// Where two texts first differ, or -1: a failure names a place rather than printing megabytes.
+long FirstDifference(const std::string& a, const std::string& b) {
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    if (a[i] != b[i]) return static_cast<long>(i);
+  }
+  return a.size() == b.size() ? -1 : static_cast<long>(n);
+}
+
+// Megabytes of text: numbered lines, so a piece dropped, doubled or moved shows, holding every
+// character the writer escapes and some that take several bytes.
+std::string LongText(size_t bytes, const char* lineEnd) {
+  std::string text;
+  text.reserve(bytes + 128);
+  for (long line = 0; text.size() < bytes; ++line) {
+    text +=
+        std::to_string(line) + ": a & b < c > d \"e\" 'f'\tg\r h \xC3\xA9 \xE6\x97\xA5" + lineEnd;
+  }
+  text.resize(bytes);
+  return text;
+}
+
+TEST_F(NetworkReader, LongValuesReadBackWhole) {
+  // Values far longer than a read block, each one start tag, with short nodes between.
+  root_.SetName("Project");
+  const std::string longest = LongText(2u << 20, "\n");
+  const std::string longer = LongText((1u << 19) + 12345, "");
+  RecNode* a = Make(&root_, kRec, "Longest");
+  a->text = nxString(longest);
+  Make(&root_, kRec, "Short")->text = "short";
+  RecNode* b = Make(&root_, kRec, "Longer");
+  b->text = nxString(longer);
+  Make(&root_, kRec, "Last")->text = "last";
+
+  const std::string first = Path("long.lvd");
+  const std::string second = Path("long_again.lvd");
+  bool ok = false;
+  Capture([&] { ok = nxBaseXML::WriteProjectFile(first.c_str(), root_, "lumivale"); });
+  ASSERT_TRUE(ok);
+
+  RecNode copy;
+  const Output o = Capture([&] { ok = nxBaseXML::ReadFile(copy, first.c_str(), "lumivale"); });
+  ASSERT_TRUE(ok) << o.err;
+  EXPECT_EQ(o.err, "");
+  ASSERT_EQ(ChildNames(copy), (std::vector<std::string>{"Longest", "Short", "Longer", "Last"}));
+  auto text = [&](int child) {
+    const nxString& t = static_cast<RecNode*>(copy.Child(child))->text;
+    return std::string(t.Str(), t.Length());
+  };
+  EXPECT_EQ(FirstDifference(text(0), longest), -1);
+  EXPECT_EQ(text(1), "short");
+  EXPECT_EQ(FirstDifference(text(2), longer), -1);
+  EXPECT_EQ(text(3), "last");
+
+  Capture([&] { ok = nxBaseXML::WriteProjectFile(second.c_str(), copy, "lumivale"); });
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(FirstDifference(Read(second), Read(first)), -1);
+}
+
+TEST_F(NetworkReader, BrokenFilesWithLongValuesReportTheLineOfTheFault) {
+  // Written by hand: the value's line ends stay in the file and count as lines.
+  std::string lines;
+  for (long line = 0; lines.size() < (2u << 20); ++line)
+    lines += "line " + std::to_string(line) + " of a long comment\n";
+  const long valueLines = static_cast<long>(std::count(lines.begin(), lines.end(), '\n'));
+  const std::string head =
+      "<lumivale>\n<net_rec name=\"A\"/>\n<net_rec name=\"Long\" text=\"" + lines;
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* error;
+    long line;
+    int children;  // read before the fault
+  };
+  const Case kCases[] = {
+      {"a mismatched tag after the value", head + "\"/>\n<net_rec name=\"B\">\n</lumivale>\n",
+       "mismatched tag", valueLines + 5, 3},
+      // An unfinished start tag is reported at the line it opens on.
+      {"cut off inside the value", head, "unclosed token", 3, 1},
+      {"cut off inside a later tag", head + "\"/>\n<net_rec name=\"B", "unclosed token",
+       valueLines + 4, 2},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Path(std::string("broken") + std::to_string(&c - kCases) + ".lvd");
+    Put(path, c.text);
+    RecNode target;
+    bool ok = true;
+    const Output o = Capture([&] { ok = nxBaseXML::ReadFile(target, path.c_str(), "lumivale"); });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(o.err, "ERROR: " + path + ":\nParse error at line " + std::to_string(c.line) + ":\n" +
+                         c.error + "\n\n");
+    EXPECT_EQ(target.NumChildren(), c.children);
+  }
 }
 
 }  // namespace
