@@ -1,10 +1,13 @@
 // Fuzzes the node-network reader: any bytes may arrive as a project file or clip text. A read
-// must never crash, and a network it read must write out as text that reads again.
+// must never crash, a network it read must write out as text that reads again, and a file reads
+// as the same text does, however its blocks fall.
 // Reports go to the standard streams; run with -close_fd_mask=3 to keep them quiet.
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
+#include "fuzz/fuzz_input_file.h"
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/nodes/network_reader.h"
@@ -66,7 +69,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Register();
   const std::string text(reinterpret_cast<const char*>(data), size);
   FuzzNode target;
-  if (!nxBaseXML::ReadBuffer(target, text.c_str(), kNxClipRootName)) return 0;
+  const bool read = nxBaseXML::ReadBuffer(target, text.c_str(), kNxClipRootName);
+  // A text stops at its first NUL; a file goes on.
+  if (std::memchr(data, 0, size) == nullptr) {
+    const std::string& path = lvFuzzInputFile("network_reader", data, size);
+    FuzzNode fromFile;
+    if (nxBaseXML::ReadFile(fromFile, path.c_str(), kNxClipRootName) != read) std::abort();
+    if (fromFile.NumChildren() != target.NumChildren()) std::abort();
+  }
+  if (!read) return 0;
 
   const nxString written = nxString("<lumivale_clip>\n") +
                            nxBaseXML::GetElementChildren(target, "\t") + "</lumivale_clip>\n";
