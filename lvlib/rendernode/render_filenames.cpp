@@ -2,7 +2,9 @@
 // names.
 #include "lvlib/rendernode/render_filenames.h"
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <string>
 
 #include <boost/filesystem.hpp>
@@ -36,11 +38,11 @@ constexpr char kExtraNoKnownExtension[] =
 constexpr char kAcceptableExtensions[] =
     "Acceptable extensions are .bmp, .tif, .rgb, .sgi, .exr, .hdr\n\n";
 constexpr char kTifWillBeAdded[] = "\".tif\" will be added to the filename.";
-constexpr char kCannotCreatePath[] = "Cannot create the output file path.\n\n";
+constexpr char kCannotCreatePath[] = "Cannot create the output file path.";
 constexpr char kCannotCreateExtraPath[] =
-    "Cannot create the output file path for extra output images (render elements).\n\n";
-constexpr char kCannotCreateGIPath[] = "Cannot create the output file path for GI cache file.\n\n";
-constexpr char kThePathIs[] = "The path is: ";
+    "Cannot create the output file path for extra output images (render elements).";
+constexpr char kCannotCreateGIPath[] = "Cannot create the output file path for GI cache file.";
+constexpr char kThePathIs[] = "\n\nThe path is: ";
 constexpr char kNameTooLong[] = "Output file name is too long: ";
 
 // Recognised endings, tested in this order.
@@ -55,6 +57,15 @@ nxString Tail(const nxString& name, int count) {
 nxString WithoutTail(const nxString& name, size_t count) {
   const size_t keep = name.Length() > count ? name.Length() - count : 0;
   return name.SubString(0, static_cast<int>(keep));
+}
+
+// A folder that cannot be made stops the render before it starts: an error, its first line (the
+// one a log shows after "ERROR: ") naming the folder the system refused and why.
+bool EnsureOutputFolder(const char* cannotCreate, const nxString& path) {
+  nxString failure;
+  if (apEnsureParentFolderExists(path, &failure)) return true;
+  nxError(nxString(cannotCreate) + " " + failure + kThePathIs + path);
+  return false;
 }
 
 }  // namespace
@@ -169,14 +180,24 @@ nxString apFilenameWithFrameNumber(const nxString& name, const int* frame) {
 
 // ---- folders ----
 
-bool apEnsureParentFolderExists(const nxString& path) {
+bool apEnsureParentFolderExists(const nxString& path, nxString* failure) {
+  const fs::path parent = fs::path(path.Str()).parent_path();
+  auto fail = [&](const fs::path& folder, const std::string& reason) {
+    if (failure) *failure = nxString(folder.string() + ": " + reason);
+    return false;
+  };
   try {
-    const fs::path parent = fs::path(path.Str()).parent_path();
     if (parent.empty()) return true;  // the current folder
     if (!fs::exists(fs::status(parent))) fs::create_directories(parent);
-    return fs::exists(parent);
+    boost::system::error_code error;
+    if (fs::exists(parent, error)) return true;
+    return fail(parent, error ? error.message() : std::strerror(ENOENT));
+  } catch (const fs::filesystem_error& e) {
+    return fail(e.path1().empty() ? parent : e.path1(), e.code().message());
+  } catch (const std::exception& e) {
+    return fail(parent, e.what());
   } catch (...) {
-    return false;
+    return fail(parent, "unknown failure");
   }
 }
 
@@ -234,9 +255,7 @@ bool apRenderNode::VerifyImageFilename(bool writeFiles, const apFilenameVariable
   SetParam("output_image_filename", name, nxWhoSystem);
   if (!writeFiles) return true;
   const nxString path = apFilenameWithVariables(name, variables);
-  if (apEnsureParentFolderExists(path)) return true;
-  nxInfoMsg(nxString(kCannotCreatePath) + kThePathIs + path);
-  return false;
+  return EnsureOutputFolder(kCannotCreatePath, path);
 }
 
 bool apRenderNode::VerifyExtraImageFilename(bool writeFiles, const apFilenameVariables& variables) {
@@ -262,18 +281,14 @@ bool apRenderNode::VerifyExtraImageFilename(bool writeFiles, const apFilenameVar
   SetParam("extra_output_image_filename", name, nxWhoSystem);
   if (!writeFiles) return true;
   const nxString path = apFilenameWithVariables(name, variables);
-  if (apEnsureParentFolderExists(path)) return true;
-  nxInfoMsg(nxString(kCannotCreateExtraPath) + kThePathIs + path);
-  return false;
+  return EnsureOutputFolder(kCannotCreateExtraPath, path);
 }
 
 bool apRenderNode::VerifyGICacheOutputFilename(const nxRenderGISettings& settings, int frame) {
   if (!settings.ShouldWriteToGICacheFile()) return true;
   nxString path = settings.GI_cache_filename_to_write.FullPath();
   if (!apFormatFrameNumber(path, &frame)) return false;
-  if (apEnsureParentFolderExists(path)) return true;
-  nxInfoMsg(nxString(kCannotCreateGIPath) + kThePathIs + path);
-  return false;
+  return EnsureOutputFolder(kCannotCreateGIPath, path);
 }
 
 nxString apRenderNode::ElementFilename(const nxString& pattern, const nxString& elementName,

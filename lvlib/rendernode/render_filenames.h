@@ -46,8 +46,9 @@ bool apFormatFrameNumber(nxString& name, const int* frame);
 // The copying form; the name unchanged without a frame.
 nxString apFilenameWithFrameNumber(const nxString& name, const int* frame);
 
-// Creates the missing folders above the path; whether that folder exists afterwards.
-bool apEnsureParentFolderExists(const nxString& path);
+// Creates the missing folders above the path; whether that folder exists afterwards. On failure
+// *failure, when given, names the folder the system refused and its reason ("<folder>: <reason>").
+bool apEnsureParentFolderExists(const nxString& path, nxString* failure = nullptr);
 // The path with the subfolder (made when missing) before its file name; unchanged when the
 // folder cannot be had.
 nxString apInsertElementSubfolder(const nxString& path, const nxString& subfolder);

@@ -271,14 +271,36 @@ TEST_F(RenderFilenames, FoldersAreMadeOnlyWhenFilesAreWritten) {
   EXPECT_TRUE(node.VerifyImageFilename(true, {}));
   EXPECT_TRUE(fs::is_directory(Folder() / "a" / "b"));
 
-  // A folder under a plain file cannot be made.
+  // A folder under a plain file cannot be made: the render does not start, and the error line
+  // names the folder the system refused and why.
   std::ofstream(Folder() / "plain").put('x');
   const std::string blocked = (Folder() / "plain" / "sub" / "img.%04d.bmp").string();
-  node.SetParam("output_image_filename", blocked.c_str(), nxWhoSystem);
-  testing::internal::CaptureStdout();
-  EXPECT_FALSE(node.VerifyImageFilename(true, {}));
-  const std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(out, "Cannot create the output file path.\n\nThe path is: " + blocked + "\n");
+  apCommandLine.outputGiven = apCommandLine.extraOutputGiven = true;  // names taken as they are
+  node.SetParam("extra_output_images", static_cast<unsigned char>(1), nxWhoSystem, true);
+  struct Case {
+    const char* param;
+    bool (apRenderNode::*verify)(bool, const apFilenameVariables&);
+    const char* message;
+  };
+  const Case kCases[] = {
+      {"output_image_filename", &apRenderNode::VerifyImageFilename,
+       "Cannot create the output file path."},
+      {"extra_output_image_filename", &apRenderNode::VerifyExtraImageFilename,
+       "Cannot create the output file path for extra output images (render elements)."},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.param);
+    node.SetParam("output_image_filename", "img.bmp", nxWhoSystem);
+    node.SetParam("extra_output_image_filename", "img.bmp", nxWhoSystem);
+    node.SetParam(c.param, blocked.c_str(), nxWhoSystem);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE((node.*c.verify)(true, {}));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              std::string("ERROR: ") + c.message + " " + (Folder() / "plain" / "sub").string() +
+                  ": Not a directory\n\nThe path is: " + blocked + "\n");
+  }
   EXPECT_TRUE(apIsFloatImageFilename("a.EXR"));
   EXPECT_TRUE(apIsFloatImageFilename("a.hdr"));
   EXPECT_FALSE(apIsFloatImageFilename("a.tif"));

@@ -108,7 +108,8 @@ bool nxBImage::WriteBMP(const char* path) const {
   nxAtomicFile file;
   if (!file.Open(path)) {
     const int error = errno;
-    nxError(nxString("WriteBMP: Unable to open file!") + kPossibleCauses);
+    nxError(nxWriteFailureText(nxString("WriteBMP: Unable to open file!") + kPossibleCauses, path,
+                               error));
     nxError(SystemText(error));
     return false;
   }
@@ -167,7 +168,9 @@ bool nxBImage::WriteSGIRGB(const char* path) const {
   }
   nxAtomicFile file;
   if (!file.Open(path)) {
-    nxError(nxString("WriteSGIRGB: Unable to open file ") + path + kPossibleCauses);
+    const int error = errno;
+    nxError(nxWriteFailureText(nxString("WriteSGIRGB: Unable to open file") + kPossibleCauses, path,
+                               error));
     return false;
   }
   unsigned char header[512] = {};

@@ -7,6 +7,8 @@
 
 #include <dirent.h>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -16,6 +18,7 @@
 #include "nxlib/image/image.h"
 #include "nxlib/image/supported_image_formats.h"
 #include "tests/support/test_paths.h"
+#include "tests/support/unwritable_folder.h"
 
 namespace {
 
@@ -50,10 +53,7 @@ class ImageWriteTest : public testing::Test {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;
   }
-  void TearDown() override {
-    for (const std::string& name : Files()) std::remove((dir_ + "/" + name).c_str());
-    rmdir(dir_.c_str());
-  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
   std::vector<std::string> Files() const {
     std::vector<std::string> names;
@@ -172,26 +172,34 @@ TEST_F(ImageWriteTest, ImagesWithoutPixelsWriteNothing) {
   EXPECT_TRUE(Files().empty());
 }
 
-TEST_F(ImageWriteTest, AMissingFolderGivesTheOpenErrors) {
+// The error line names the file and the system's reason, for each way a folder refuses it.
+TEST_F(ImageWriteTest, AFolderThatRefusesTheFileGivesTheOpenErrorsWithFileAndReason) {
   const nxBImage image = TestImage(2, 1);
-  const std::string path = Path("missing/out.bmp");
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  EXPECT_FALSE(image.WriteBMP(path.c_str()));
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "ERROR: WriteBMP: Unable to open file!\n\nPossible causes: folder doesn't exist or "
-            "disk full.\nERROR: No such file or directory\n");
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "WriteBMP: attempting to write file\n" + path + "\n");
+  std::string skipped;
+  for (const lvtest::UnwritableFolder& kind : lvtest::UnwritableFolders(dir_, &skipped)) {
+    SCOPED_TRACE(kind.what);
+    const std::string reason = std::strerror(kind.error);
+    const std::string bmp = kind.folder + "/out.bmp";
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(image.WriteBMP(bmp.c_str()));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "ERROR: WriteBMP: Unable to open file! " + bmp + ": " + reason +
+                  "\n\nPossible causes: folder doesn't exist or disk full.\nERROR: " + reason +
+                  "\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "WriteBMP: attempting to write file\n" + bmp + "\n");
 
-  const std::string sgi = Path("missing/out.rgb");
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  EXPECT_FALSE(image.WriteSGIRGB(sgi.c_str()));
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "ERROR: WriteSGIRGB: Unable to open file " + sgi +
-                "\n\nPossible causes: folder doesn't exist or disk full.\n");
-  EXPECT_EQ(testing::internal::GetCapturedStdout().find("successful"), std::string::npos);
+    const std::string sgi = kind.folder + "/out.rgb";
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(image.WriteSGIRGB(sgi.c_str()));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "ERROR: WriteSGIRGB: Unable to open file " + sgi + ": " + reason +
+                  "\n\nPossible causes: folder doesn't exist or disk full.\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout().find("successful"), std::string::npos);
+  }
+  if (!skipped.empty()) GTEST_SKIP() << skipped;
 }
 
 TEST_F(ImageWriteTest, AFullDeviceFailsWithAnError) {

@@ -1,13 +1,26 @@
 // The writer bases' tags and the format options' record.
 #include "nxlib/image/image_writer.h"
 
+#include <cstring>
 #include <exception>
+#include <string>
 
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/nodes/report.h"
 
 const char* const kNxImageWriterTag = "is_image_writer";
 const char* const kNxLayeredImageWriterTag = "is_layered_image_writer";
+
+nxString nxWriteFailureText(const nxString& message, const nxString& path, int error) {
+  const std::string text(message.Str());
+  size_t end = text.find('\n');
+  if (end == std::string::npos) end = text.size();
+  size_t lineEnd = end;
+  while (lineEnd > 0 && text[lineEnd - 1] == ' ') --lineEnd;  // "...: " ends in its own blank
+  std::string line = text.substr(0, lineEnd) + " " + path.Str();
+  if (error != 0) line += std::string(": ") + std::strerror(error);
+  return nxString(line + text.substr(end));
+}
 
 struct nxImageWriterFormatInfo::Record {
   ExrPixelType exrPixelType = kExrHalf;

@@ -60,11 +60,13 @@ Imf::Header MakeHeader(int width, int height) {
 std::string SystemText(int error) { return std::strerror(error); }
 
 // The library's output stream over the stream of an nxAtomicFile. It carries the target's name,
-// so the library's messages name the file the user asked for, and it remembers a failure,
-// because the library swallows exceptions raised while it finishes the file in its destructor.
+// so the library's messages name the file the user asked for, and it keeps the errno of its first
+// failure in *error, because the library swallows exceptions raised while it finishes the file in
+// its destructor.
 class FileStream : public Imf::OStream {
  public:
-  FileStream(FILE* file, const char* name) : Imf::OStream(name), file_(file) {}
+  FileStream(FILE* file, const char* name, int* error)
+      : Imf::OStream(name), file_(file), error_(error) {}
 
   void write(const char c[], int n) override {
     if (n > 0 && std::fwrite(c, 1, static_cast<size_t>(n), file_) != static_cast<size_t>(n))
@@ -73,53 +75,54 @@ class FileStream : public Imf::OStream {
   }
   uint64_t tellp() override { return position_; }
   void seekp(uint64_t position) override {
-    if (fseeko(file_, static_cast<off_t>(position), SEEK_SET) != 0) Fail(errno);
+    if (fseeko(file_, static_cast<off_t>(position), SEEK_SET) != 0) Fail(errno ? errno : EIO);
     position_ = position;
   }
 
-  // 0, or the errno of the first failure.
-  int Error() const { return error_; }
-
  private:
   [[noreturn]] void Fail(int error) {
-    if (!error_) error_ = error;
+    if (!*error_) *error_ = error;
     throw Iex::IoExc("Error writing file \"" + std::string(fileName()) + "\". " +
                      SystemText(error) + ".");
   }
 
   FILE* file_;
   uint64_t position_ = 0;
-  int error_ = 0;
+  int* error_;
 };
 
 // Runs body(stream) on a stream over a new file at path and puts the file in place when all of
 // it was written: written to a temporary beside it and committed, so a failed write keeps the
-// old image under the name. Any failure of the library or the system is reported with its text.
+// old image under the name. Any failure of the library or the system is reported with its text,
+// and the error line names the file and, for a failure of the system, its reason.
 template <typename Body>
 bool WriteExrFile(const nxString& path, Body body) {
+  int systemError = 0;
   try {
     nxAtomicFile file;
     if (!file.Open(path.Str())) {
+      systemError = errno;
       throw Iex::IoExc("Cannot open image file \"" + std::string(path.Str()) + "\". " +
-                       SystemText(errno) + ".");
+                       SystemText(systemError) + ".");
     }
     {
-      FileStream stream(file.Stream(), path.Str());
+      FileStream stream(file.Stream(), path.Str(), &systemError);
       body(stream);
-      if (stream.Error()) {
-        throw Iex::IoExc("Error writing file \"" + std::string(path.Str()) + "\". " +
-                         SystemText(stream.Error()) + ".");
-      }
+    }
+    if (systemError) {
+      throw Iex::IoExc("Error writing file \"" + std::string(path.Str()) + "\". " +
+                       SystemText(systemError) + ".");
     }
     if (!file.Commit()) {
+      systemError = errno ? errno : EIO;
       throw Iex::IoExc("Error writing file \"" + std::string(path.Str()) + "\". " +
-                       SystemText(errno) + ".");
+                       SystemText(systemError) + ".");
     }
   } catch (const std::exception& e) {
-    nxError(nxString(kErrorWriting) + e.what());
+    nxError(nxWriteFailureText(kErrorWriting, path, systemError) + e.what());
     return false;
   } catch (...) {
-    nxError(nxString(kErrorWriting));
+    nxError(nxWriteFailureText(kErrorWriting, path, systemError));
     return false;
   }
   return true;

@@ -180,9 +180,11 @@ TEST_F(ExrWriter, LibraryFailuresGiveTheLibrarysText) {
     bool ok = true;
     const auto o = Capture([&] { ok = writer.WriteFile(map, c.path, nullptr); });
     EXPECT_FALSE(ok);
-    EXPECT_EQ(o.err.rfind("ERROR: ImageWriterEXR: Error writing the EXR file.\n\n", 0), 0u)
+    EXPECT_EQ(o.err.rfind("ERROR: ImageWriterEXR: Error writing the EXR file. " + c.path + ": " +
+                              c.cause + "\n\n",
+                          0),
+              0u)
         << o.err;
-    EXPECT_NE(o.err.find(c.cause), std::string::npos) << o.err;
   }
   EXPECT_TRUE(Files().empty());
 }
@@ -200,7 +202,11 @@ TEST_F(ExrWriter, AWriteThatFailsHalfwayLeavesTheOldFileAlone) {
     o = Capture([&] { ok = writer.WriteFile(map, Path("old.exr"), nullptr); });
   }
   EXPECT_FALSE(ok);
-  EXPECT_EQ(o.err.rfind("ERROR: ImageWriterEXR: Error writing the EXR file.\n\n", 0), 0u) << o.err;
+  EXPECT_EQ(o.err.rfind("ERROR: ImageWriterEXR: Error writing the EXR file. " + Path("old.exr") +
+                            ": File too large\n\n",
+                        0),
+            0u)
+      << o.err;
   EXPECT_EQ(Files(), Names({"old.exr"}));
   EXPECT_EQ(writer_test::ReadBytes(Path("old.exr")).size(), 11u);
 }
@@ -386,7 +392,11 @@ TEST_F(LayeredExrWriter, EqualPartNamesFailWithTheLibrarysText) {
   bool ok = true;
   const auto o = Capture([&] { ok = writer.WriteFile(Path("x.exr"), sameName, 2, nullptr); });
   EXPECT_FALSE(ok);
-  EXPECT_EQ(o.err.rfind("ERROR: ImageWriterEXR: Error writing the EXR file.\n\n", 0), 0u) << o.err;
+  // The library's refusal has no reason from the system: the line names the file, its text follows.
+  EXPECT_EQ(o.err.rfind(
+                "ERROR: ImageWriterEXR: Error writing the EXR file. " + Path("x.exr") + "\n\n", 0),
+            0u)
+      << o.err;
   EXPECT_TRUE(Files().empty());
 }
 

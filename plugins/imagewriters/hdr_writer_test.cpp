@@ -178,7 +178,7 @@ TEST_F(HdrWriter, RefusalsAndFailures) {
     const char* what;
     const nxImage* image;
     std::string path;
-    const char* message;
+    std::string message;
   };
   const Case kCases[] = {
       {"byte image", &bytes, Path("old.hdr"),
@@ -186,7 +186,8 @@ TEST_F(HdrWriter, RefusalsAndFailures) {
       {"one channel", &map, Path("old.hdr"),
        "ImageWriterHDR: Cannot save image: Only supports sources with 3 channels."},
       {"missing folder", &rgb, Path("none/x.hdr"),
-       "ImageWriterHDR: Unable to save the image: Unable to open file for writing"},
+       "ImageWriterHDR: Unable to save the image: Unable to open file for writing " +
+           Path("none/x.hdr") + ": No such file or directory"},
   };
   writer_test::WriteText(Path("old.hdr"), "keep");
   for (const Case& c : kCases) {
@@ -203,7 +204,11 @@ TEST_F(HdrWriter, RefusalsAndFailures) {
   bool ok = true;
   const auto o = Capture([&] { ok = writer.WriteFile(rgb, "/dev/full", nullptr); });
   EXPECT_FALSE(ok);
-  EXPECT_NE(o.err.find("RGBE write error"), std::string::npos) << o.err;
+  // The routine's own line, then the writer's naming the file.
+  EXPECT_EQ(
+      o.err,
+      "RGBE write error: No space left on device\n"
+      "ERROR: ImageWriterHDR: Unable to save the image: /dev/full: No space left on device\n");
 }
 
 }  // namespace

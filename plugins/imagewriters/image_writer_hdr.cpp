@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 
 #include "nxlib/foundation/atomic_file.h"
@@ -48,21 +47,24 @@ bool ImageWriterHDR::WriteFile(const nxImage& image, const nxString& path,
   try {
     nxAtomicFile file;
     if (!file.Open(path.Str())) {
-      nxError(nxString(kUnableToSave) + kCannotOpen);
+      nxError(nxWriteFailureText(nxString(kUnableToSave) + kCannotOpen, path, errno));
       return false;
     }
     FILE* out = file.Stream();
     // The image's row 0 goes to the bottom of the picture.
     const auto* pixels = reinterpret_cast<const float*>(image.Pixels());
+    errno = 0;
     bool ok = RGBE_WriteHeader(out, image.Width(), image.Height(), nullptr) == 0 &&
               RGBE_WritePixels_RLE(out, pixels, image.Width(), image.Height(), 1) == 0;
     if (std::fflush(out) != 0 && ok) {
+      const int error = errno;
       std::perror("RGBE write error");
+      errno = error;
       ok = false;
     }
-    if (!ok) return false;  // the routine has printed its line
-    if (!file.Commit()) {
-      nxError(nxString(kUnableToSave) + std::strerror(errno));
+    // The routine's own line names neither the writer nor the file.
+    if (!ok || !file.Commit()) {
+      nxError(nxWriteFailureText(kUnableToSave, path, errno));
       return false;
     }
     return true;

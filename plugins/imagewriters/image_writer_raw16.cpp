@@ -36,7 +36,7 @@ bool ImageWriterRAW16::WriteFile(const nxImage& image, const nxString& path,
   }
   nxAtomicFile file;
   if (!file.Open(path.Str())) {
-    nxError(kCannotOpen);
+    nxError(nxWriteFailureText(kCannotOpen, path, errno));
     return false;
   }
   FILE* out = file.Stream();

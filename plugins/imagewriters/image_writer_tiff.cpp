@@ -168,13 +168,18 @@ bool ImageWriterTIFF::WriteFile(const nxImage& image, const nxString& path,
   // Written to a temporary and committed only when whole: a failed write keeps the old image.
   nxAtomicFile file;
   TIFF* tif = nullptr;
+  int openError = 0;
   if (file.Open(path.Str())) {
     // The target's name, so libtiff's own messages name the file the user asked for.
+    errno = 0;
     tif = TIFFClientOpen(path.Str(), "w", file.Stream(), ReadProc, WriteProc, SeekProc, CloseProc,
                          SizeProc, MapProc, UnmapProc);
+    if (!tif) openError = errno;  // 0 when libtiff gave no system reason (it printed its own)
+  } else {
+    openError = errno;
   }
   if (!tif) {
-    nxError(kCannotOpen);
+    nxError(nxWriteFailureText(kCannotOpen, path, openError));
     return false;
   }
 

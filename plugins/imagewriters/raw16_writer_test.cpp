@@ -82,8 +82,8 @@ TEST_F(Raw16Writer, FailuresAreReportedAndLeaveOldFilesAlone) {
        "ERROR: ImageWriterRAW16: Cannot save image: Only supports sources with floating point "
        "pixels.\n"},
       {"missing folder", &map, Path("none/x.raw"),
-       "ERROR: ImageWriterRAW16: Unable to open file!\n\nPossible causes: folder doesn't exist or "
-       "disk full.\n"},
+       "ERROR: ImageWriterRAW16: Unable to open file! " + Path("none/x.raw") +
+           ": No such file or directory\n\nPossible causes: folder doesn't exist or disk full.\n"},
       {"full device", &map, "/dev/full",
        "ERROR: ImageWriterRAW16: Unable to write file /dev/full: No space left on device\n"},
   };

@@ -2,6 +2,7 @@
 #include "plugins/imagewriters/rgbe.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstddef>
 #include <memory>
@@ -17,8 +18,11 @@ constexpr int kMinRun = 4;
 constexpr int kMaxRun = 127;
 constexpr int kMaxLiteral = 128;
 
+// Keeps the failed write's errno for the caller's report.
 int WriteFailed() {
+  const int error = errno;
   std::perror(kWriteError);
+  errno = error;
   return -1;
 }
 

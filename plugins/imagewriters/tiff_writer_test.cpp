@@ -225,7 +225,7 @@ TEST_F(TiffWriter, RefusalsComeBeforeAnyFile) {
     const nxImage* image;
     const nxImageWriterFormatInfo* info;
     std::string path;
-    const char* message;
+    std::string message;
   };
   const auto bits12 = Options(12, nxImageWriterFormatInfo::kTiffNone);
   const auto bits16 = Options(16, nxImageWriterFormatInfo::kTiffNone);
@@ -240,8 +240,8 @@ TEST_F(TiffWriter, RefusalsComeBeforeAnyFile) {
        "ImageWriterTIFF: Unsupported source\n\nImageWriterTIFF writes byte images at 8 bits and "
        "floating point images at 8 or 16 bits per channel."},
       {"missing folder", &map, nullptr, Path("none/x.tif"),
-       "ImageWriterTIFF: Unable to open file!\n\nPossible causes: folder doesn't exist or disk "
-       "full."},
+       "ImageWriterTIFF: Unable to open file! " + Path("none/x.tif") +
+           ": No such file or directory\n\nPossible causes: folder doesn't exist or disk full."},
   };
   writer_test::WriteText(Path("old.tif"), "keep");
   for (const Case& c : kCases) {

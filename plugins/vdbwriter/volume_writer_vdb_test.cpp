@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -20,6 +21,7 @@
 #include "nxlib/foundation/cores.h"
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/nodes/plugin_token.h"
+#include "tests/support/unwritable_folder.h"
 
 namespace {
 
@@ -386,6 +388,24 @@ TEST_F(VdbWriter, FailuresWriteNoFileAndReportTheCause) {
     std::ifstream in(Path("old.vdb"));
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep");
   }
+}
+
+TEST_F(VdbWriter, TheErrorLineNamesTheFileAndTheReasonWhereverTheFolderRefusesIt) {
+  const LinearProjector projector(kBoxTransform, nxVector(8, 8, 8));
+  nxVoxelBuffer buffer;
+  buffer.SetLayout(&projector, 4, 4, 4);
+  std::filesystem::create_directory(Path("kinds"));
+  std::string skipped;
+  for (const lvtest::UnwritableFolder& kind : lvtest::UnwritableFolders(Path("kinds"), &skipped)) {
+    SCOPED_TRACE(kind.what);
+    const std::string path = kind.folder + "/x.vdb";
+    TestServer server(ServerSetup{});
+    Output o;
+    EXPECT_FALSE(Export(buffer, server, path, 2, &o));
+    EXPECT_EQ(o.err, "ERROR: VolumeWriterVDB: Unable to open file " + path + ": " +
+                         std::strerror(kind.error) + "\n");
+  }
+  if (!skipped.empty()) GTEST_SKIP() << skipped;
 }
 
 }  // namespace
