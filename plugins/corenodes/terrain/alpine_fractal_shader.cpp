@@ -119,18 +119,22 @@ void AlpineFractalShaderBase::DeclareParams(nxGuiPushButton& button) {
   nxDeclareBlendShaderParams(this, blendByShader, blendingShader, invertBlendShader);
 }
 
+double AlpineFractalShaderBase::StepsAboveFeatureScale(int n) const {
+  return featureScale * std::pow(scaleStep, n);
+}
+
 void AlpineFractalShaderBase::ComputeLargestScale() {
   largestScale_ = featureScale;
   leadInCount_ = 0;
   if (!(featureScale > 1e-6 && featureScale < leadInScale)) return;
   // A step of 1 or less never reaches the lead-in scale.
   if (!(scaleStep > 1.0)) return;
+  // A count one step too high moves the lead-in scale up a step and counts again, so the
+  // lead-in scale a project kept to ten digits is reached within a little more than that.
+  const double reach = leadInScale * (1.0 - 1e-9);
   double l = featureScale;
   int m = 0;
-  while (l < leadInScale) {
-    l *= scaleStep;
-    ++m;
-  }
+  while (l < reach) l = StepsAboveFeatureScale(++m);
   largestScale_ = l;
   leadInCount_ = m;
 }
@@ -282,7 +286,7 @@ void AlpineFractalShader::OnParamChanged(int index, nxBase* changer) {
   const void* changed = ParamPtr(index);
   // Every set re-enters here; each rule sets only what differs, so the chain ends.
   if (changed == &leadInOctaves || changed == &featureScale)
-    SetParam("lead-in_scale", featureScale * std::pow(scaleStep, leadInOctaves), this, true);
+    SetParam("lead-in_scale", StepsAboveFeatureScale(leadInOctaves), this, true);
   ComputeLargestScale();
   if (leadInCount_ != leadInOctaves) SetParam("lead-in_octaves", leadInCount_, this, true);
   if (changed == &leadInScale || changed == &smallestScale || changed == &scaleStep) {

@@ -87,6 +87,9 @@ class AlpineFractalShaderBase : public nxSurfaceShader {
   // Declares the parameter list, with the version's seed button in its place.
   void DeclareParams(nxGuiPushButton& button);
 
+  // "feature_scale" n whole scale steps up: the lead-in scale is set to it and the count
+  // compares with it, so both round alike.
+  double StepsAboveFeatureScale(int n) const;
   // L = "feature_scale" times whole scale steps up to "lead-in_scale", M their count; a step
   // of 1 or less leaves L = "feature_scale" and M = 0.
   void ComputeLargestScale();

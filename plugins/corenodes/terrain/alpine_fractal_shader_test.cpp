@@ -2,7 +2,10 @@
 // cell searches, the warp and the displacement.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -110,6 +113,84 @@ TEST(AlpineFractalShader, ALeadInScaleOfTwiceTheFeatureScaleEndsAtOneWholeStep) 
   EXPECT_EQ(f.leadInOctaves, 1);
   EXPECT_DOUBLE_EQ(f.leadInScale, 15000.0);
   EXPECT_DOUBLE_EQ(f.LargestScale(), 15000.0);
+}
+
+// The noise octaves the largest scale l and the smallest scale give, clamped to 0..m + 10.
+int OctavesFor(double step, double l, double smallest, int m) {
+  const double n = std::floor(std::log(step * l / smallest) / std::log(step) + 0.5);
+  return static_cast<int>(std::min(std::max(n, 0.0), m + 10.0));
+}
+
+// Scale steps as a user types them, across the hint's range 2..6.
+std::vector<std::string> StepTexts() {
+  std::vector<std::string> out;
+  for (int i = 200; i <= 600; i += 5) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.2f", i / 100.0);
+    out.push_back(text);
+  }
+  return out;
+}
+
+TEST(AlpineFractalShader, EveryStepAndLeadInCountOfTheRangesStaysAsSet) {
+  // A lead-in scale made as a power of the step and counted by steps disagreed in the last bit
+  // for about one pair in eight; the count then rose by one, raised the lead-in scale another
+  // step and ran away (step 2.2 from 2 lead-in octaves ended at 284).
+  for (const std::string& text : StepTexts()) {
+    for (int n = 0; n <= 3; ++n) {
+      SCOPED_TRACE("step " + text + ", lead-in octaves " + std::to_string(n));
+      AlpineFractalShader f;
+      ASSERT_TRUE(f.SetParamFromString("scale_step", nxString(text.c_str()), nxWhoUser));
+      f.SetParam("lead-in_octaves", n, nxWhoUser, false);
+      const double step = std::strtod(text.c_str(), nullptr);
+      const double l = 4000.0 * std::pow(step, n);
+      EXPECT_EQ(f.leadInOctaves, n);
+      EXPECT_EQ(f.LeadInCount(), n);
+      EXPECT_NEAR(f.leadInScale, l, l * 1e-12);
+      EXPECT_NEAR(f.LargestScale(), l, l * 1e-12);
+      EXPECT_EQ(f.smallestScale, 10.0);
+      EXPECT_EQ(f.noiseOctaves, OctavesFor(step, l, 10.0, n));
+
+      // A project keeps ten digits of the lead-in scale; read back, the count holds.
+      char saved[32];
+      std::snprintf(saved, sizeof saved, "%.10g", f.leadInScale);
+      ASSERT_TRUE(f.SetParamFromString("lead-in_scale", nxString(saved), nxWhoSystem));
+      EXPECT_EQ(f.leadInOctaves, n);
+      EXPECT_EQ(f.LeadInCount(), n);
+      EXPECT_NEAR(f.LargestScale(), l, l * 1e-9);
+
+      // The second version counts the same way.
+      AlpineFractalShaderV2 g;
+      ASSERT_TRUE(g.SetParamFromString("scale_step", nxString(text.c_str()), nxWhoUser));
+      g.SetParam("lead-in_octaves", n, nxWhoUser, false);
+      EXPECT_EQ(g.leadInOctaves, n);
+      EXPECT_EQ(g.LeadInCount(), n);
+      EXPECT_NEAR(g.LargestScale(), l, l * 1e-12);
+      EXPECT_LE(g.noiseOctaves, n + 10);
+    }
+  }
+}
+
+TEST(AlpineFractalShader, ANewStepCountsTheWholeStepsUpToTheLeadInScale) {
+  // Lead-in octaves set at step 3 put the lead-in scale at 4000 x 3^n; a new step counts the
+  // whole steps that reach it, and when their count differs the lead-in scale moves to the last.
+  for (const std::string& text : StepTexts()) {
+    for (int n = 0; n <= 3; ++n) {
+      SCOPED_TRACE("step " + text + ", lead-in octaves " + std::to_string(n) + " at step 3");
+      AlpineFractalShader f;
+      f.SetParam("lead-in_octaves", n, nxWhoUser, false);
+      ASSERT_TRUE(f.SetParamFromString("scale_step", nxString(text.c_str()), nxWhoUser));
+      const double step = std::strtod(text.c_str(), nullptr);
+      const int m = static_cast<int>(std::ceil(n * std::log(3.0) / std::log(step) - 1e-9));
+      const double l = 4000.0 * std::pow(step, m);
+      const double leadIn = m == n ? 4000.0 * std::pow(3.0, n) : l;
+      EXPECT_EQ(f.leadInOctaves, m);
+      EXPECT_EQ(f.LeadInCount(), m);
+      EXPECT_NEAR(f.leadInScale, leadIn, leadIn * 1e-12);
+      EXPECT_NEAR(f.LargestScale(), l, l * 1e-12);
+      EXPECT_EQ(f.noiseOctaves, OctavesFor(step, l, 10.0, m));
+    }
+  }
 }
 
 TEST(AlpineFractalShader, OctaveCountAndSmallestScaleFollowEachOther) {
