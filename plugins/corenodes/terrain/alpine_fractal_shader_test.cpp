@@ -407,6 +407,250 @@ TEST(AlpineFractalShader, WarpZeroSamplesTheMountainsUnwarped) {
   EXPECT_DOUBLE_EQ(DisplaceAt(f, kAt).p.y, kAt.y + h * 2000.0);
 }
 
+// --- The height function, the cell search and the warp as their descriptions read, step by
+// step, so that a formula changed in the shader shows as a different height.
+
+double RefRcp(double x) {
+  if (std::fabs(x) > 1e-12) return 1.0 / x;
+  return x >= 0 ? 1e12 : -1e12;
+}
+double RefLen(const nx2Vector& v) { return std::hypot(v.x, v.y); }
+double RefDot(const nx2Vector& a, const nx2Vector& b) { return a.x * b.x + a.y * b.y; }
+nx2Vector RefNrm(const nx2Vector& v) { return v * RefRcp(RefLen(v)); }
+
+struct RefEntry {
+  nx2Vector s, u;
+};
+
+// Five nearest features of the 5 x 5 cells around p, jittered by the offset tables.
+std::vector<RefEntry> RefCells(const nx2Vector& p, const nx2Vector* stretch) {
+  std::vector<RefEntry> list(5, {nx2Vector(1000, 1000), nx2Vector(1000, 1000)});
+  const auto t = [](int k) { return static_cast<int32_t>(std::trunc(nxNoff1(k))); };
+  const int32_t py = static_cast<int32_t>(std::floor(p.y));
+  const int32_t px = static_cast<int32_t>(std::floor(p.x));
+  for (int32_t j = py - 2; j <= py + 2; ++j) {
+    for (int32_t i = px - 2; i <= px + 2; ++i) {
+      const int32_t a[2] = {i + t(1), j + t(2)}, b[2] = {i + t(4), j + t(5)};
+      const nx2Vector feature(i + 0.5 + nxCellNoise2(a), j + 0.5 + nxCellNoise2(b));
+      const nx2Vector u = p - feature;
+      nx2Vector s = u;
+      if (stretch) s = u - *stretch * (RefDot(*stretch, u) * RefRcp(RefLen(*stretch)));
+      const double d2 = RefDot(s, s);
+      for (size_t e = 0; e < list.size(); ++e) {
+        if (RefDot(list[e].s, list[e].s) > d2) {
+          list.insert(list.begin() + static_cast<long>(e), {s, u});
+          list.pop_back();
+          break;
+        }
+      }
+    }
+  }
+  return list;
+}
+
+struct RefAlpine {
+  int seed;
+  double step, roughness, stretch, late, early, rate;
+  int leadIn, octaves;
+
+  double Height(const nx2Vector& p, const nx2Vector& d, double s, double t, int k,
+                double limit) const {
+    const double a = std::pow(step, -RefRcp(roughness));
+    const nx2Vector u = RefNrm(d) * (1.0 - RefRcp(s));
+    struct Class {
+      double dp, ds, hs, ls;
+    };
+    const Class leadInLevel{late, a, 1.0, 1.0}, first{late, 1.0, a, RefRcp(a)},
+        noise{early, 1.0, a, RefRcp(a)};
+    const Class& c = k < leadIn ? leadInLevel : k == leadIn ? first : noise;
+    const bool edges = k <= leadIn;
+    const nx2Vector q = p + nxNoff2(k + 65546 + seed);
+    const nx2Vector none(0, 0);
+    const std::vector<RefEntry> e = RefCells(q, edges ? &none : &u);
+    double dist[4];
+    nx2Vector g[4], o[4];
+    for (int j = 0; j < 4; ++j) {
+      if (edges) {
+        const nx2Vector mid = (e[0].s + e[j + 1].s) * 0.5;
+        const nx2Vector n = RefNrm(e[j + 1].s - e[0].s);
+        g[j] = o[j] = n * RefDot(n, mid);
+      } else {
+        g[j] = e[j].s;
+        o[j] = e[j].u;
+      }
+      dist[j] = RefLen(g[j]);
+    }
+    double h[4];
+    if (k + 1 >= octaves) {
+      for (int j = 0; j < 4; ++j) h[j] = dist[j];
+    } else {
+      double r = limit;
+      for (int j = 0; j < 4; ++j) {
+        if (r <= dist[j]) {
+          h[j] = r;
+          continue;
+        }
+        double w = 1, b = 0;
+        if (edges && 10 * dist[j] <= 1) {
+          const double cc = 1 - 10 * dist[j];
+          w = 1 - cc * cc;
+          b = 0.125 * cc * cc;
+        }
+        const nx2Vector childAt = (o[j] - (p - o[j])) * step;
+        const double below =
+            Height(childAt, RefNrm(g[j]) * c.ds + d * t, stretch, 1.0, k + 1, (r - dist[j]) * c.ls);
+        h[j] = dist[j] + b + below * w * c.hs;
+        r = std::min(h[j], r);
+      }
+    }
+    const double best = std::min({1000.0, h[0], h[1], h[2], h[3]});
+    const double power = std::pow(c.hs, std::max(0, k - leadIn) * RefRcp(rate));
+    const double f = c.dp * power + 0.125;
+    double x = best - f;
+    if (x < 0) x = f / 8 * (std::exp(x / (f / 8)) - 1);
+    return f + x;
+  }
+};
+
+// The seven-octave warp: frequencies 64 down to 1, amplitudes 0.01 r^i.
+nx2Vector RefWarp(double x0, double z0, double amount, double roughness) {
+  if (amount <= 1e-6) return nx2Vector(0, 0);
+  const double r = roughness > 1e-12 ? std::pow(2.0, -1.25) : 0.0;
+  double x = x0, z = z0;
+  for (int i = 6; i >= 0; --i) {
+    const double a = 0.01 * std::pow(r, i), f = std::ldexp(1.0, i);
+    if (std::fabs(a) <= 1e-12) continue;
+    const nxVector o = nxNoff3(i), o2 = nxNoff3(i + 5);
+    const double qa[3] = {x * f + o.x, z * f + o.y, o.z},
+                 qb[3] = {x * f + o2.x, z * f + o2.y, o2.z};
+    const double na = nxNoise3(qa), nb = nxNoise3(qb);
+    x += na * a;
+    z += nb * a;
+  }
+  return nx2Vector((x - x0) * amount / 0.01, (z - z0) * amount / 0.01);
+}
+
+const nx2Vector kPoints[] = {{0.31, -0.77}, {2.2, 0.4},    {-5.3, 7.9},  {13.01, -2.6},
+                             {0.0, 0.0},    {-0.45, -3.3}, {7.77, 7.07}, {-21.5, 3.25}};
+
+TEST(AlpineFractalShader, CellSearchPlacesEachFeatureByTheOffsetTables) {
+  AlpineFractalShader f;
+  const nx2Vector stretch(0.3, -0.4), along(-1.5, 0.2);
+  for (const nx2Vector& p : kPoints) {
+    for (const nx2Vector* s : {static_cast<const nx2Vector*>(nullptr), &stretch, &along}) {
+      SCOPED_TRACE(testing::Message() << "at " << p.x << ", " << p.y << (s ? " stretched" : ""));
+      double point[2] = {p.x, p.y};
+      nx2Vector n[5], u[5];
+      f.StretchVoronoi2(n, point, s, u);
+      const std::vector<RefEntry> want = RefCells(p, s);
+      for (int e = 0; e < 5; ++e) {
+        EXPECT_NEAR(n[e].x, want[e].s.x, 1e-12);
+        EXPECT_NEAR(n[e].y, want[e].s.y, 1e-12);
+        EXPECT_NEAR(u[e].x, want[e].u.x, 1e-12);
+        EXPECT_NEAR(u[e].y, want[e].u.y, 1e-12);
+      }
+    }
+  }
+}
+
+TEST(AlpineFractalShader, HeightsOfLeadInFirstAndNoiseLevelsFollowTheirClasses) {
+  struct Case {
+    const char* name;
+    const char* step;
+    int leadIn, octaves;
+    double roughness, stretch, late, early, rate;
+    int seed;
+  };
+  const Case kCases[] = {
+      {"defaults", "3", 0, 6, 1.0, 3.0, 0.06125, 0.25, 2.0, 11},
+      {"step 2.2, two lead-in levels", "2.2", 2, 6, 1.0, 3.0, 0.06125, 0.25, 2.0, 5},
+      {"step 4.5, three lead-in levels", "4.5", 3, 7, 0.6, 2.5, 0.1, 0.35, 1.3, 40000},
+      {"step 6, one lead-in level", "6", 1, 5, 1.5, 6.0, 0.0, 0.5, 3.0, 77},
+      {"step 2, one lead-in level, smooth", "2", 1, 6, 1.4, 2.0, 0.2, 0.05, 1.0, 300},
+      {"roughness 0", "3", 1, 4, 0.0, 3.0, 0.06125, 0.25, 2.0, 9},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    AlpineFractalShader f;
+    f.SetParam("seed", c.seed, nxWhoUser, false);
+    ASSERT_TRUE(f.SetParamFromString("scale_step", nxString(c.step), nxWhoUser));
+    f.SetParam("lead-in_octaves", c.leadIn, nxWhoUser, false);
+    f.SetParam("noise_octaves", c.octaves, nxWhoUser, false);
+    f.SetParam("displacement_roughness", c.roughness, nxWhoUser, false);
+    f.SetParam("stretch_factor", c.stretch, nxWhoUser, false);
+    f.SetParam("late_deposition", c.late, nxWhoUser, false);
+    f.SetParam("early_deposition", c.early, nxWhoUser, false);
+    f.SetParam("early_deposition_rate", c.rate, nxWhoUser, false);
+    ASSERT_EQ(f.LeadInCount(), c.leadIn);
+    ASSERT_EQ(f.noiseOctaves, c.octaves);
+    const RefAlpine ref{c.seed,      std::strtod(c.step, nullptr),
+                        c.roughness, c.stretch,
+                        c.late,      c.early,
+                        c.rate,      c.leadIn,
+                        c.octaves};
+    for (const nx2Vector& p : kPoints) {
+      SCOPED_TRACE(testing::Message() << "at " << p.x << ", " << p.y);
+      const double want = ref.Height(p, nx2Vector(0, 0), 1.0, 0.0, 0, 10.0);
+      EXPECT_NEAR(f.Mountain(p, nx2Vector(0, 0), 1.0, 0.0, 0, 10.0), want, 1e-9);
+      // A level below the top with an inherited direction and stretch, as a child sees it.
+      const nx2Vector d(0.6, -0.8);
+      EXPECT_NEAR(f.Mountain(p, d, c.stretch, 1.0, 1, 0.7),
+                  ref.Height(p, d, c.stretch, 1.0, 1, 0.7), 1e-9);
+    }
+  }
+}
+
+TEST(AlpineFractalShader, WarpSumsSevenOctavesFromFrequency64Down) {
+  struct Case {
+    double amount, roughness;
+  };
+  for (const Case& c : {Case{0.25, 1.0}, Case{1.0, 0.5}, Case{-0.5, 1.0}, Case{3.0, 0.0}}) {
+    AlpineFractalShader f;
+    f.SetParam("warp_amount", c.amount, nxWhoUser, false);
+    f.SetParam("displacement_roughness", c.roughness, nxWhoUser, false);
+    for (const nx2Vector& p : kPoints) {
+      SCOPED_TRACE(testing::Message() << "warp " << c.amount << ", roughness " << c.roughness
+                                      << " at " << p.x << ", " << p.y);
+      const nxVector w = f.WarpFractal(p.x, p.y);
+      const nx2Vector want = RefWarp(p.x, p.y, c.amount, c.roughness);
+      EXPECT_NEAR(w.x, want.x, 1e-12);
+      EXPECT_NEAR(w.y, want.y, 1e-12);
+      EXPECT_EQ(w.z, 0.0);
+    }
+  }
+}
+
+TEST(AlpineFractalShader, DisplacesAlongTheNormalByTheWarpedHeightOfTheLargestScale) {
+  AlpineFractalShader f;
+  f.SetParam("seed", 123, nxWhoUser, false);
+  ASSERT_TRUE(f.SetParamFromString("scale_step", nxString("2.2"), nxWhoUser));
+  f.SetParam("lead-in_octaves", 2, nxWhoUser, false);
+  f.SetParam("noise_octaves", 6, nxWhoUser, false);
+  f.SetParam("displacement_amplitude", 1500.0, nxWhoUser, false);
+  f.SetParam("displacement_offset", -40.0, nxWhoUser, false);
+  f.SetParam("warp_amount", 0.4, nxWhoUser, false);
+  const double l = 4000.0 * 2.2 * 2.2;
+  const RefAlpine ref{123, 2.2, 1.0, 3.0, 0.06125, 0.25, 2.0, 2, 6};
+  for (const nxVector& at : {kAt, nxVector(-30000, 5, 77000), nxVector(0.5, 0, 0.25)}) {
+    SCOPED_TRACE(testing::Message() << "at " << at.x << ", " << at.z);
+    nxShadingState state;
+    nxShadingInterface& si = state.ShadingInterface();
+    si.P() = at;
+    si.Pt() = nxVector(at.x * 2, at.y, at.z * 2);  // texture space leads
+    const nxVector n(0.6, 0.8, 0);
+    si.N() = n;
+    si.Ng() = nxVector(0, 1, 0);
+    ASSERT_TRUE(f.Displace(si));
+    const double x0 = si.Pt().x / l, z0 = si.Pt().z / l;
+    const nx2Vector w = RefWarp(x0, z0, 0.4, 1.0);
+    const double h = ref.Height(nx2Vector(x0 + w.x, z0 + w.y), nx2Vector(0, 0), 1.0, 0, 0, 10);
+    const nxVector want = at + n * (h * 1500.0 - 40.0);
+    EXPECT_NEAR(si.P().x, want.x, 1e-6);
+    EXPECT_NEAR(si.P().y, want.y, 1e-6);
+    EXPECT_NEAR(si.P().z, want.z, 1e-6);
+  }
+}
+
 TEST(AlpineFractalShaderV2, ANewNodeHasTheFeatureScaleAsLargestScale) {
   AlpineFractalShaderV2 f;
   EXPECT_EQ(f.LargestScale(), 4000.0);
