@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "nxlib/foundation/noise.h"
+#include "nxlib/nodes/param_hint.h"
 #include "nxlib/scene/shader_test_util.h"
 #include "nxlib/scene/shading_interface_inline.h"
 #include "plugins/corenodes/terrain/alpine_fractal_shader.h"
@@ -97,6 +98,65 @@ TEST(AlpineFractalShader, DeclaresItsParametersInTableOrder) {
   }
 }
 
+// A parameter's hint as text: "range MIN MAX" for an integer range, else "MIN MAX FOCUS_POWER".
+std::string HintText(AlpineFractalShaderBase& f, int index) {
+  nxParamHint* hint = f.ParamHint(index);
+  if (!hint) return "none";
+  const auto setting = [hint](const char* name) {
+    int i = 0;
+    nxString text;
+    if (!hint->FindParam(i, name) || !hint->GetStringFromParam(i, text, nullptr))
+      return std::string("?");
+    return std::string(text.Str());
+  };
+  if (dynamic_cast<nxIntHint*>(hint)) {
+    return (setting("do_range") == "1" ? "range " : "") + setting("min_value") + " " +
+           setting("max_value");
+  }
+  return setting("min_value") + " " + setting("max_value") + " " + setting("focus_power");
+}
+
+TEST(AlpineFractalShader, ParametersStartAtTheirDefaultsWithTheirHints) {
+  struct Row {
+    const char* name;
+    const char* value;
+    const char* hint;  // null: the declaration names none
+  };
+  const Row kRows[] = {
+      {"feature_scale", "4000", "0 1000000 4"},
+      {"lead-in_octaves", "0", "range 0 3"},
+      {"lead-in_scale", "4000", "0 1000000 4"},
+      {"smallest_scale", "10", "0 1000 4"},
+      {"noise_octaves", "6", "range 0 10"},
+      {"apply_displacement", "1", nullptr},
+      {"displacement_amplitude", "2000", "0 1000000 4"},
+      {"displacement_offset", "0", nullptr},
+      {"displacement_roughness", "1", "0.5 1.5 1"},
+      {"scale_step", "3", "2 6 1"},
+      {"stretch_factor", "3", "2 6 1"},
+      {"late_deposition", "0.06125", "0 0.5 2"},
+      {"early_deposition", "0.25", "0 0.5 2"},
+      {"early_deposition_rate", "2", "1 3 1"},
+      {"warp_amount", "0.25", nullptr},
+  };
+  AlpineFractalShader v1;
+  AlpineFractalShaderV2 v2;
+  for (AlpineFractalShaderBase* f :
+       {static_cast<AlpineFractalShaderBase*>(&v1), static_cast<AlpineFractalShaderBase*>(&v2)}) {
+    for (const Row& row : kRows) {
+      SCOPED_TRACE(row.name);
+      int index = 0;
+      ASSERT_TRUE(f->FindParam(index, row.name));
+      nxString value;
+      ASSERT_TRUE(f->GetStringFromParam(index, value, nullptr));
+      EXPECT_EQ(std::string(value.Str()), row.value);
+      if (row.hint) {
+        EXPECT_EQ(HintText(*f, index), row.hint);
+      }
+    }
+  }
+}
+
 TEST(AlpineFractalShader, ALeadInScaleOfTwiceTheFeatureScaleEndsAtOneWholeStep) {
   AlpineFractalShader f;
   EXPECT_EQ(f.LargestScale(), 4000.0);
@@ -113,6 +173,12 @@ TEST(AlpineFractalShader, ALeadInScaleOfTwiceTheFeatureScaleEndsAtOneWholeStep) 
   EXPECT_EQ(f.leadInOctaves, 1);
   EXPECT_DOUBLE_EQ(f.leadInScale, 15000.0);
   EXPECT_DOUBLE_EQ(f.LargestScale(), 15000.0);
+
+  // Any lead-in scale above the feature scale takes a whole step.
+  AlpineFractalShader g;
+  g.SetParam("lead-in_scale", 4001.0, nxWhoUser, false);
+  EXPECT_EQ(g.leadInOctaves, 1);
+  EXPECT_DOUBLE_EQ(g.LargestScale(), 12000.0);
 }
 
 // The noise octaves the largest scale l and the smallest scale give, clamped to 0..m + 10.
@@ -201,8 +267,13 @@ TEST(AlpineFractalShader, OctaveCountAndSmallestScaleFollowEachOther) {
   // Clamped to the lead-in octaves + 10 without a notice.
   f.SetParam("noise_octaves", 40, nxWhoUser, false);
   EXPECT_EQ(f.noiseOctaves, 10);
+  EXPECT_DOUBLE_EQ(f.smallestScale, 3.0 * 4000.0 * std::pow(3.0, -10));
   f.SetParam("smallest_scale", 10.0, nxWhoUser, false);
   EXPECT_EQ(f.noiseOctaves, 6);
+  // A smallest scale finer than ten octaves reach keeps its value and the octaves stop at 10.
+  f.SetParam("smallest_scale", 0.001, nxWhoUser, false);
+  EXPECT_EQ(f.noiseOctaves, 10);
+  EXPECT_EQ(f.smallestScale, 0.001);
 }
 
 TEST(AlpineFractalShader, AScaleStepOfOneOrLessStopsTheLeadInSearch) {
@@ -568,6 +639,8 @@ TEST(AlpineFractalShader, HeightsOfLeadInFirstAndNoiseLevelsFollowTheirClasses) 
       {"step 6, one lead-in level", "6", 1, 5, 1.5, 6.0, 0.0, 0.5, 3.0, 77},
       {"step 2, one lead-in level, smooth", "2", 1, 6, 1.4, 2.0, 0.2, 0.05, 1.0, 300},
       {"roughness 0", "3", 1, 4, 0.0, 3.0, 0.06125, 0.25, 2.0, 9},
+      // Deep floors stack the lead-in heights above 1, where the top level's limit of 10 tells.
+      {"deep deposition, three lead-in levels", "3", 3, 5, 1.0, 3.0, 0.5, 0.5, 1.0, 8},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -624,14 +697,18 @@ TEST(AlpineFractalShader, DisplacesAlongTheNormalByTheWarpedHeightOfTheLargestSc
   AlpineFractalShader f;
   f.SetParam("seed", 123, nxWhoUser, false);
   ASSERT_TRUE(f.SetParamFromString("scale_step", nxString("2.2"), nxWhoUser));
-  f.SetParam("lead-in_octaves", 2, nxWhoUser, false);
+  f.SetParam("lead-in_octaves", 3, nxWhoUser, false);
   f.SetParam("noise_octaves", 6, nxWhoUser, false);
   f.SetParam("displacement_amplitude", 1500.0, nxWhoUser, false);
   f.SetParam("displacement_offset", -40.0, nxWhoUser, false);
   f.SetParam("warp_amount", 0.4, nxWhoUser, false);
-  const double l = 4000.0 * 2.2 * 2.2;
-  const RefAlpine ref{123, 2.2, 1.0, 3.0, 0.06125, 0.25, 2.0, 2, 6};
-  for (const nxVector& at : {kAt, nxVector(-30000, 5, 77000), nxVector(0.5, 0, 0.25)}) {
+  // Deep floors lift some heights above 1, where the top level's limit of 10 tells.
+  f.SetParam("late_deposition", 0.5, nxWhoUser, false);
+  const double l = 4000.0 * 2.2 * 2.2 * 2.2;
+  const RefAlpine ref{123, 2.2, 1.0, 3.0, 0.5, 0.25, 2.0, 3, 6};
+  double highest = 0;
+  for (const nx2Vector& p : kPoints) {
+    const nxVector at(p.x * l * 0.5, 10.0, p.y * l * 0.5);
     SCOPED_TRACE(testing::Message() << "at " << at.x << ", " << at.z);
     nxShadingState state;
     nxShadingInterface& si = state.ShadingInterface();
@@ -644,11 +721,13 @@ TEST(AlpineFractalShader, DisplacesAlongTheNormalByTheWarpedHeightOfTheLargestSc
     const double x0 = si.Pt().x / l, z0 = si.Pt().z / l;
     const nx2Vector w = RefWarp(x0, z0, 0.4, 1.0);
     const double h = ref.Height(nx2Vector(x0 + w.x, z0 + w.y), nx2Vector(0, 0), 1.0, 0, 0, 10);
+    highest = std::max(highest, h);
     const nxVector want = at + n * (h * 1500.0 - 40.0);
     EXPECT_NEAR(si.P().x, want.x, 1e-6);
     EXPECT_NEAR(si.P().y, want.y, 1e-6);
     EXPECT_NEAR(si.P().z, want.z, 1e-6);
   }
+  EXPECT_GT(highest, 1.0);
 }
 
 TEST(AlpineFractalShaderV2, ANewNodeHasTheFeatureScaleAsLargestScale) {
