@@ -148,6 +148,16 @@ int AlpineFractalShaderBase::OctavesFromScales() const {
   return static_cast<int>(n);
 }
 
+bool AlpineFractalShaderBase::SetParamFromString(const char* name, const nxString& text,
+                                                 nxBase* changer) {
+  if (changer != nxWhoSystem) return nxSurfaceShader::SetParamFromString(name, text, changer);
+  const bool outer = reading_;
+  reading_ = true;
+  const bool ok = nxSurfaceShader::SetParamFromString(name, text, changer);
+  reading_ = outer;
+  return ok;
+}
+
 bool AlpineFractalShaderBase::Displace(nxShadingInterface& si) {
   if (nxShader* input = InputShader()) input->Displace(si);
   if (!IsEnabled() || !applyDisplacement) return true;
@@ -284,10 +294,16 @@ AlpineFractalShader::AlpineFractalShader() {
 void AlpineFractalShader::OnParamChanged(int index, nxBase* changer) {
   nxShader::OnParamChanged(index, changer);
   const void* changed = ParamPtr(index);
-  // Every set re-enters here; each rule sets only what differs, so the chain ends.
+  // Every set re-enters here; each rule sets only what differs, so the chain ends. A project
+  // read keeps what it reads: the lead-in scale a file gives comes after the two it follows
+  // from, and the rest are kept as saved, with L and M following them.
   if (changed == &leadInOctaves || changed == &featureScale)
     SetParam("lead-in_scale", StepsAboveFeatureScale(leadInOctaves), this, true);
   ComputeLargestScale();
+  if (reading_) {
+    nxFollowBlendShaderLink(this, index, changer, blendingShader, blendByShader);
+    return;
+  }
   if (leadInCount_ != leadInOctaves) SetParam("lead-in_octaves", leadInCount_, this, true);
   if (changed == &leadInScale || changed == &smallestScale || changed == &scaleStep) {
     const int n = OctavesFromScales();

@@ -36,6 +36,11 @@ class AlpineFractalShaderBase : public nxSurfaceShader {
   AlpineFractalShaderBase();
   ~AlpineFractalShaderBase() override;
 
+  // The system writes text only when it reads a project or a clip; the read is marked so that
+  // the change handler takes the coupled values as they come.
+  using nxSurfaceShader::SetParamFromString;
+  bool SetParamFromString(const char* name, const nxString& text, nxBase* changer) override;
+
   bool Displace(nxShadingInterface& si) override;
   bool Shade(nxShadingInterface& si) override;
   bool HasDisplacement() override { return applyDisplacement != 0; }
@@ -99,6 +104,10 @@ class AlpineFractalShaderBase : public nxSurfaceShader {
 
   double largestScale_ = 4000.0;
   int leadInCount_ = 0;
+  // A value is being read from a project: the reader sets them in declaration order, the scale
+  // step after the scales and counts it couples, so coupling them then, at a step not yet read,
+  // would move values the file has already set.
+  bool reading_ = false;
 
  private:
   nxDoubleHint hintA_, hintB_, hintR_, hintS_, hintD_, hintE_;

@@ -11,9 +11,12 @@
 #include <vector>
 
 #include "nxlib/foundation/noise.h"
+#include "nxlib/nodes/network_reader.h"
+#include "nxlib/nodes/node_test_util.h"
 #include "nxlib/nodes/param_hint.h"
 #include "nxlib/scene/shader_test_util.h"
 #include "nxlib/scene/shading_interface_inline.h"
+#include "plugins/corenodes/registration/module_test_util.h"
 #include "plugins/corenodes/terrain/alpine_fractal_shader.h"
 #include "plugins/corenodes/terrain/alpine_fractal_shader_v2.h"
 #include "plugins/corenodes/terrain/param_list_test_util.h"
@@ -257,6 +260,75 @@ TEST(AlpineFractalShader, ANewStepCountsTheWholeStepsUpToTheLeadInScale) {
       EXPECT_EQ(f.noiseOctaves, OctavesFor(step, l, 10.0, m));
     }
   }
+}
+
+TEST(AlpineFractalShader, AProjectReadsBackTheScalesAndCountsItWasSavedWith) {
+  // The reader sets the values in declaration order, the scale step after the scales and counts
+  // it couples; coupling them at the step not yet read moved values the file had already set
+  // (step 2.2 from 2 lead-in octaves came back with 12 octaves down to 0.61 m, not 11 to 10 m).
+  ASSERT_TRUE(corenodestest::LoadCoreNodes());
+  struct Case {
+    const char* step;
+    int leadIn;
+    const char* smallest;  // null: as the step and lead-in octaves leave it
+    int octaves;           // -1: as they leave it
+  };
+  const Case kCases[] = {{"3", 0, nullptr, -1},   {"2.2", 2, nullptr, -1}, {"2", 3, nullptr, -1},
+                         {"4.5", 1, "3.7", -1},   {"6", 3, nullptr, 4},    {"2.35", 3, "0.5", -1},
+                         {"5.05", 2, nullptr, -1}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "step " << c.step << ", lead-in octaves " << c.leadIn);
+    AlpineFractalShader f;
+    f.SetName(nxString("Alpine"));
+    f.SetParam("seed", 99, nxWhoUser, false);
+    ASSERT_TRUE(f.SetParamFromString("scale_step", nxString(c.step), nxWhoUser));
+    f.SetParam("lead-in_octaves", c.leadIn, nxWhoUser, false);
+    if (c.smallest) {
+      ASSERT_TRUE(f.SetParamFromString("smallest_scale", nxString(c.smallest), nxWhoUser));
+    }
+    if (c.octaves >= 0) f.SetParam("noise_octaves", c.octaves, nxWhoUser, false);
+    const auto clip = [](const nxBase& node) {
+      return std::string("<lumivale_clip>\n") +
+             nxBaseXML::GetElement(node, false, "\t", "alpine_fractal_shader").Str() +
+             "</lumivale_clip>\n";
+    };
+    const std::string saved = clip(f);
+
+    nxBase root;
+    bool ok = false;
+    nxtest::Capture([&] { ok = nxBaseXML::ReadBuffer(root, saved.c_str(), "lumivale_clip"); });
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(root.NumChildren(), 1);
+    auto* read = dynamic_cast<AlpineFractalShader*>(root.Child(0));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->leadInOctaves, f.leadInOctaves);
+    EXPECT_EQ(read->noiseOctaves, f.noiseOctaves);
+    EXPECT_NEAR(read->smallestScale, f.smallestScale, f.smallestScale * 1e-9);
+    EXPECT_NEAR(read->leadInScale, f.leadInScale, f.leadInScale * 1e-9);
+    EXPECT_EQ(read->LeadInCount(), f.LeadInCount());
+    EXPECT_NEAR(read->LargestScale(), f.LargestScale(), f.LargestScale() * 1e-9);
+    EXPECT_EQ(clip(*read), saved);
+    root.DestroyChild(0, false);
+  }
+
+  // A file that gives the lead-in octaves without the lead-in scale still has it follow them.
+  nxBase root;
+  bool ok = false;
+  nxtest::Capture([&] {
+    ok = nxBaseXML::ReadBuffer(
+        root,
+        "<lumivale_clip>\n<alpine_fractal_shader feature_scale=\"5000\" lead-in_octaves=\"2\"/>\n"
+        "</lumivale_clip>\n",
+        "lumivale_clip");
+  });
+  ASSERT_TRUE(ok);
+  ASSERT_EQ(root.NumChildren(), 1);
+  auto* read = dynamic_cast<AlpineFractalShader*>(root.Child(0));
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->leadInScale, 45000.0);
+  EXPECT_EQ(read->LeadInCount(), 2);
+  EXPECT_EQ(read->LargestScale(), 45000.0);
+  root.DestroyChild(0, false);
 }
 
 TEST(AlpineFractalShader, OctaveCountAndSmallestScaleFollowEachOther) {
