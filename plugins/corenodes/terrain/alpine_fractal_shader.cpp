@@ -129,8 +129,9 @@ void AlpineFractalShaderBase::ComputeLargestScale() {
   if (!(featureScale > 1e-6 && featureScale < leadInScale)) return;
   // A step of 1 or less never reaches the lead-in scale.
   if (!(scaleStep > 1.0)) return;
-  // A count one step too high moves the lead-in scale up a step and counts again, so the
-  // lead-in scale a project kept to ten digits is reached within a little more than that.
+  // A count one too high would move the lead-in scale up a step and count again. A lead-in
+  // scale a project kept to ten digits may lie just above the power it was set to, so it counts
+  // as reached within a relative 1e-9.
   const double reach = leadInScale * (1.0 - 1e-9);
   double l = featureScale;
   int m = 0;
