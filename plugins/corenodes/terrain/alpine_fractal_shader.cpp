@@ -119,18 +119,23 @@ void AlpineFractalShaderBase::DeclareParams(nxGuiPushButton& button) {
   nxDeclareBlendShaderParams(this, blendByShader, blendingShader, invertBlendShader);
 }
 
+double AlpineFractalShaderBase::StepsAboveFeatureScale(int n) const {
+  return featureScale * std::pow(scaleStep, n);
+}
+
 void AlpineFractalShaderBase::ComputeLargestScale() {
   largestScale_ = featureScale;
   leadInCount_ = 0;
   if (!(featureScale > 1e-6 && featureScale < leadInScale)) return;
   // A step of 1 or less never reaches the lead-in scale.
   if (!(scaleStep > 1.0)) return;
+  // A count one too high would move the lead-in scale up a step and count again. A lead-in
+  // scale a project kept to ten digits may lie just above the power it was set to, so it counts
+  // as reached within a relative 1e-9.
+  const double reach = leadInScale * (1.0 - 1e-9);
   double l = featureScale;
   int m = 0;
-  while (l < leadInScale) {
-    l *= scaleStep;
-    ++m;
-  }
+  while (l < reach) l = StepsAboveFeatureScale(++m);
   largestScale_ = l;
   leadInCount_ = m;
 }
@@ -142,6 +147,16 @@ int AlpineFractalShaderBase::OctavesFromScales() const {
   const int hi = MaxNoiseOctaves();
   if (n > hi) return std::max(hi, 0);
   return static_cast<int>(n);
+}
+
+bool AlpineFractalShaderBase::SetParamFromString(const char* name, const nxString& text,
+                                                 nxBase* changer) {
+  if (changer != nxWhoSystem) return nxSurfaceShader::SetParamFromString(name, text, changer);
+  const bool outer = reading_;
+  reading_ = true;
+  const bool ok = nxSurfaceShader::SetParamFromString(name, text, changer);
+  reading_ = outer;
+  return ok;
 }
 
 bool AlpineFractalShaderBase::Displace(nxShadingInterface& si) {
@@ -280,10 +295,16 @@ AlpineFractalShader::AlpineFractalShader() {
 void AlpineFractalShader::OnParamChanged(int index, nxBase* changer) {
   nxShader::OnParamChanged(index, changer);
   const void* changed = ParamPtr(index);
-  // Every set re-enters here; each rule sets only what differs, so the chain ends.
+  // Every set re-enters here; each rule sets only what differs, so the chain ends. A project
+  // read keeps what it reads: the lead-in scale a file gives comes after the two it follows
+  // from, and the rest are kept as saved, with L and M following them.
   if (changed == &leadInOctaves || changed == &featureScale)
-    SetParam("lead-in_scale", featureScale * std::pow(scaleStep, leadInOctaves), this, true);
+    SetParam("lead-in_scale", StepsAboveFeatureScale(leadInOctaves), this, true);
   ComputeLargestScale();
+  if (reading_) {
+    nxFollowBlendShaderLink(this, index, changer, blendingShader, blendByShader);
+    return;
+  }
   if (leadInCount_ != leadInOctaves) SetParam("lead-in_octaves", leadInCount_, this, true);
   if (changed == &leadInScale || changed == &smallestScale || changed == &scaleStep) {
     const int n = OctavesFromScales();

@@ -36,6 +36,11 @@ class AlpineFractalShaderBase : public nxSurfaceShader {
   AlpineFractalShaderBase();
   ~AlpineFractalShaderBase() override;
 
+  // The system writes text only when it reads a project or a clip; the read is marked so that
+  // the change handler takes the coupled values as they come.
+  using nxSurfaceShader::SetParamFromString;
+  bool SetParamFromString(const char* name, const nxString& text, nxBase* changer) override;
+
   bool Displace(nxShadingInterface& si) override;
   bool Shade(nxShadingInterface& si) override;
   bool HasDisplacement() override { return applyDisplacement != 0; }
@@ -87,6 +92,9 @@ class AlpineFractalShaderBase : public nxSurfaceShader {
   // Declares the parameter list, with the version's seed button in its place.
   void DeclareParams(nxGuiPushButton& button);
 
+  // "feature_scale" n whole scale steps up: the lead-in scale is set to it and the count
+  // compares with it, so both round alike.
+  double StepsAboveFeatureScale(int n) const;
   // L = "feature_scale" times whole scale steps up to "lead-in_scale", M their count; a step
   // of 1 or less leaves L = "feature_scale" and M = 0.
   void ComputeLargestScale();
@@ -96,6 +104,10 @@ class AlpineFractalShaderBase : public nxSurfaceShader {
 
   double largestScale_ = 4000.0;
   int leadInCount_ = 0;
+  // A value is being read from a project: the reader sets them in declaration order, the scale
+  // step after the scales and counts it couples, so coupling them then, at a step not yet read,
+  // would move values the file has already set.
+  bool reading_ = false;
 
  private:
   nxDoubleHint hintA_, hintB_, hintR_, hintS_, hintD_, hintE_;

@@ -2,14 +2,21 @@
 // cell searches, the warp and the displacement.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "nxlib/foundation/noise.h"
+#include "nxlib/nodes/network_reader.h"
+#include "nxlib/nodes/node_test_util.h"
+#include "nxlib/nodes/param_hint.h"
 #include "nxlib/scene/shader_test_util.h"
 #include "nxlib/scene/shading_interface_inline.h"
+#include "plugins/corenodes/registration/module_test_util.h"
 #include "plugins/corenodes/terrain/alpine_fractal_shader.h"
 #include "plugins/corenodes/terrain/alpine_fractal_shader_v2.h"
 #include "plugins/corenodes/terrain/param_list_test_util.h"
@@ -94,6 +101,65 @@ TEST(AlpineFractalShader, DeclaresItsParametersInTableOrder) {
   }
 }
 
+// A parameter's hint as text: "range MIN MAX" for an integer range, else "MIN MAX FOCUS_POWER".
+std::string HintText(AlpineFractalShaderBase& f, int index) {
+  nxParamHint* hint = f.ParamHint(index);
+  if (!hint) return "none";
+  const auto setting = [hint](const char* name) {
+    int i = 0;
+    nxString text;
+    if (!hint->FindParam(i, name) || !hint->GetStringFromParam(i, text, nullptr))
+      return std::string("?");
+    return std::string(text.Str());
+  };
+  if (dynamic_cast<nxIntHint*>(hint)) {
+    return (setting("do_range") == "1" ? "range " : "") + setting("min_value") + " " +
+           setting("max_value");
+  }
+  return setting("min_value") + " " + setting("max_value") + " " + setting("focus_power");
+}
+
+TEST(AlpineFractalShader, ParametersStartAtTheirDefaultsWithTheirHints) {
+  struct Row {
+    const char* name;
+    const char* value;
+    const char* hint;  // null: the declaration names none
+  };
+  const Row kRows[] = {
+      {"feature_scale", "4000", "0 1000000 4"},
+      {"lead-in_octaves", "0", "range 0 3"},
+      {"lead-in_scale", "4000", "0 1000000 4"},
+      {"smallest_scale", "10", "0 1000 4"},
+      {"noise_octaves", "6", "range 0 10"},
+      {"apply_displacement", "1", nullptr},
+      {"displacement_amplitude", "2000", "0 1000000 4"},
+      {"displacement_offset", "0", nullptr},
+      {"displacement_roughness", "1", "0.5 1.5 1"},
+      {"scale_step", "3", "2 6 1"},
+      {"stretch_factor", "3", "2 6 1"},
+      {"late_deposition", "0.06125", "0 0.5 2"},
+      {"early_deposition", "0.25", "0 0.5 2"},
+      {"early_deposition_rate", "2", "1 3 1"},
+      {"warp_amount", "0.25", nullptr},
+  };
+  AlpineFractalShader v1;
+  AlpineFractalShaderV2 v2;
+  for (AlpineFractalShaderBase* f :
+       {static_cast<AlpineFractalShaderBase*>(&v1), static_cast<AlpineFractalShaderBase*>(&v2)}) {
+    for (const Row& row : kRows) {
+      SCOPED_TRACE(row.name);
+      int index = 0;
+      ASSERT_TRUE(f->FindParam(index, row.name));
+      nxString value;
+      ASSERT_TRUE(f->GetStringFromParam(index, value, nullptr));
+      EXPECT_EQ(std::string(value.Str()), row.value);
+      if (row.hint) {
+        EXPECT_EQ(HintText(*f, index), row.hint);
+      }
+    }
+  }
+}
+
 TEST(AlpineFractalShader, ALeadInScaleOfTwiceTheFeatureScaleEndsAtOneWholeStep) {
   AlpineFractalShader f;
   EXPECT_EQ(f.LargestScale(), 4000.0);
@@ -110,6 +176,159 @@ TEST(AlpineFractalShader, ALeadInScaleOfTwiceTheFeatureScaleEndsAtOneWholeStep) 
   EXPECT_EQ(f.leadInOctaves, 1);
   EXPECT_DOUBLE_EQ(f.leadInScale, 15000.0);
   EXPECT_DOUBLE_EQ(f.LargestScale(), 15000.0);
+
+  // Any lead-in scale above the feature scale takes a whole step.
+  AlpineFractalShader g;
+  g.SetParam("lead-in_scale", 4001.0, nxWhoUser, false);
+  EXPECT_EQ(g.leadInOctaves, 1);
+  EXPECT_DOUBLE_EQ(g.LargestScale(), 12000.0);
+}
+
+// The noise octaves the largest scale l and the smallest scale give, clamped to 0..m + 10.
+int OctavesFor(double step, double l, double smallest, int m) {
+  const double n = std::floor(std::log(step * l / smallest) / std::log(step) + 0.5);
+  return static_cast<int>(std::min(std::max(n, 0.0), m + 10.0));
+}
+
+// Scale steps as a user types them, across the hint's range 2..6.
+std::vector<std::string> StepTexts() {
+  std::vector<std::string> out;
+  for (int i = 200; i <= 600; i += 5) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.2f", i / 100.0);
+    out.push_back(text);
+  }
+  return out;
+}
+
+TEST(AlpineFractalShader, EveryStepAndLeadInCountOfTheRangesStaysAsSet) {
+  // A lead-in scale made as a power of the step and counted by steps disagreed in the last bit
+  // for about one pair in eight; the count then rose by one, raised the lead-in scale another
+  // step and ran away (step 2.2 from 2 lead-in octaves ended at 284).
+  for (const std::string& text : StepTexts()) {
+    for (int n = 0; n <= 3; ++n) {
+      SCOPED_TRACE("step " + text + ", lead-in octaves " + std::to_string(n));
+      AlpineFractalShader f;
+      ASSERT_TRUE(f.SetParamFromString("scale_step", nxString(text.c_str()), nxWhoUser));
+      f.SetParam("lead-in_octaves", n, nxWhoUser, false);
+      const double step = std::strtod(text.c_str(), nullptr);
+      const double l = 4000.0 * std::pow(step, n);
+      EXPECT_EQ(f.leadInOctaves, n);
+      EXPECT_EQ(f.LeadInCount(), n);
+      EXPECT_NEAR(f.leadInScale, l, l * 1e-12);
+      EXPECT_NEAR(f.LargestScale(), l, l * 1e-12);
+      EXPECT_EQ(f.smallestScale, 10.0);
+      EXPECT_EQ(f.noiseOctaves, OctavesFor(step, l, 10.0, n));
+
+      // A project keeps ten digits of the lead-in scale; read back, the count holds.
+      char saved[32];
+      std::snprintf(saved, sizeof saved, "%.10g", f.leadInScale);
+      ASSERT_TRUE(f.SetParamFromString("lead-in_scale", nxString(saved), nxWhoSystem));
+      EXPECT_EQ(f.leadInOctaves, n);
+      EXPECT_EQ(f.LeadInCount(), n);
+      EXPECT_NEAR(f.LargestScale(), l, l * 1e-9);
+
+      // The second version counts the same way.
+      AlpineFractalShaderV2 g;
+      ASSERT_TRUE(g.SetParamFromString("scale_step", nxString(text.c_str()), nxWhoUser));
+      g.SetParam("lead-in_octaves", n, nxWhoUser, false);
+      EXPECT_EQ(g.leadInOctaves, n);
+      EXPECT_EQ(g.LeadInCount(), n);
+      EXPECT_NEAR(g.LargestScale(), l, l * 1e-12);
+      EXPECT_LE(g.noiseOctaves, n + 10);
+    }
+  }
+}
+
+TEST(AlpineFractalShader, ANewStepCountsTheWholeStepsUpToTheLeadInScale) {
+  // Lead-in octaves set at step 3 put the lead-in scale at 4000 x 3^n; a new step counts the
+  // whole steps that reach it, and when their count differs the lead-in scale moves to the last.
+  for (const std::string& text : StepTexts()) {
+    for (int n = 0; n <= 3; ++n) {
+      SCOPED_TRACE("step " + text + ", lead-in octaves " + std::to_string(n) + " at step 3");
+      AlpineFractalShader f;
+      f.SetParam("lead-in_octaves", n, nxWhoUser, false);
+      ASSERT_TRUE(f.SetParamFromString("scale_step", nxString(text.c_str()), nxWhoUser));
+      const double step = std::strtod(text.c_str(), nullptr);
+      const int m = static_cast<int>(std::ceil(n * std::log(3.0) / std::log(step) - 1e-9));
+      const double l = 4000.0 * std::pow(step, m);
+      const double leadIn = m == n ? 4000.0 * std::pow(3.0, n) : l;
+      EXPECT_EQ(f.leadInOctaves, m);
+      EXPECT_EQ(f.LeadInCount(), m);
+      EXPECT_NEAR(f.leadInScale, leadIn, leadIn * 1e-12);
+      EXPECT_NEAR(f.LargestScale(), l, l * 1e-12);
+      EXPECT_EQ(f.noiseOctaves, OctavesFor(step, l, 10.0, m));
+    }
+  }
+}
+
+TEST(AlpineFractalShader, AProjectReadsBackTheScalesAndCountsItWasSavedWith) {
+  // The reader sets the values in declaration order, the scale step after the scales and counts
+  // it couples; coupling them at the step not yet read moved values the file had already set
+  // (step 2.2 from 2 lead-in octaves came back with 12 octaves down to 0.61 m, not 11 to 10 m).
+  ASSERT_TRUE(corenodestest::LoadCoreNodes());
+  struct Case {
+    const char* step;
+    int leadIn;
+    const char* smallest;  // null: as the step and lead-in octaves leave it
+    int octaves;           // -1: as they leave it
+  };
+  const Case kCases[] = {{"3", 0, nullptr, -1},   {"2.2", 2, nullptr, -1}, {"2", 3, nullptr, -1},
+                         {"4.5", 1, "3.7", -1},   {"6", 3, nullptr, 4},    {"2.35", 3, "0.5", -1},
+                         {"5.05", 2, nullptr, -1}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "step " << c.step << ", lead-in octaves " << c.leadIn);
+    AlpineFractalShader f;
+    f.SetName(nxString("Alpine"));
+    f.SetParam("seed", 99, nxWhoUser, false);
+    ASSERT_TRUE(f.SetParamFromString("scale_step", nxString(c.step), nxWhoUser));
+    f.SetParam("lead-in_octaves", c.leadIn, nxWhoUser, false);
+    if (c.smallest) {
+      ASSERT_TRUE(f.SetParamFromString("smallest_scale", nxString(c.smallest), nxWhoUser));
+    }
+    if (c.octaves >= 0) f.SetParam("noise_octaves", c.octaves, nxWhoUser, false);
+    const auto clip = [](const nxBase& node) {
+      return std::string("<lumivale_clip>\n") +
+             nxBaseXML::GetElement(node, false, "\t", "alpine_fractal_shader").Str() +
+             "</lumivale_clip>\n";
+    };
+    const std::string saved = clip(f);
+
+    nxBase root;
+    bool ok = false;
+    nxtest::Capture([&] { ok = nxBaseXML::ReadBuffer(root, saved.c_str(), "lumivale_clip"); });
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(root.NumChildren(), 1);
+    auto* read = dynamic_cast<AlpineFractalShader*>(root.Child(0));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->leadInOctaves, f.leadInOctaves);
+    EXPECT_EQ(read->noiseOctaves, f.noiseOctaves);
+    EXPECT_NEAR(read->smallestScale, f.smallestScale, f.smallestScale * 1e-9);
+    EXPECT_NEAR(read->leadInScale, f.leadInScale, f.leadInScale * 1e-9);
+    EXPECT_EQ(read->LeadInCount(), f.LeadInCount());
+    EXPECT_NEAR(read->LargestScale(), f.LargestScale(), f.LargestScale() * 1e-9);
+    EXPECT_EQ(clip(*read), saved);
+    root.DestroyChild(0, false);
+  }
+
+  // A file that gives the lead-in octaves without the lead-in scale still has it follow them.
+  nxBase root;
+  bool ok = false;
+  nxtest::Capture([&] {
+    ok = nxBaseXML::ReadBuffer(
+        root,
+        "<lumivale_clip>\n<alpine_fractal_shader feature_scale=\"5000\" lead-in_octaves=\"2\"/>\n"
+        "</lumivale_clip>\n",
+        "lumivale_clip");
+  });
+  ASSERT_TRUE(ok);
+  ASSERT_EQ(root.NumChildren(), 1);
+  auto* read = dynamic_cast<AlpineFractalShader*>(root.Child(0));
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->leadInScale, 45000.0);
+  EXPECT_EQ(read->LeadInCount(), 2);
+  EXPECT_EQ(read->LargestScale(), 45000.0);
+  root.DestroyChild(0, false);
 }
 
 TEST(AlpineFractalShader, OctaveCountAndSmallestScaleFollowEachOther) {
@@ -120,8 +339,13 @@ TEST(AlpineFractalShader, OctaveCountAndSmallestScaleFollowEachOther) {
   // Clamped to the lead-in octaves + 10 without a notice.
   f.SetParam("noise_octaves", 40, nxWhoUser, false);
   EXPECT_EQ(f.noiseOctaves, 10);
+  EXPECT_DOUBLE_EQ(f.smallestScale, 3.0 * 4000.0 * std::pow(3.0, -10));
   f.SetParam("smallest_scale", 10.0, nxWhoUser, false);
   EXPECT_EQ(f.noiseOctaves, 6);
+  // A smallest scale finer than ten octaves reach keeps its value and the octaves stop at 10.
+  f.SetParam("smallest_scale", 0.001, nxWhoUser, false);
+  EXPECT_EQ(f.noiseOctaves, 10);
+  EXPECT_EQ(f.smallestScale, 0.001);
 }
 
 TEST(AlpineFractalShader, AScaleStepOfOneOrLessStopsTheLeadInSearch) {
@@ -324,6 +548,258 @@ TEST(AlpineFractalShader, WarpZeroSamplesTheMountainsUnwarped) {
   const double l = f.LargestScale();
   const double h = f.Mountain(nx2Vector(kAt.x / l, kAt.z / l), nx2Vector(0, 0), 1.0, 0.0, 0, 10.0);
   EXPECT_DOUBLE_EQ(DisplaceAt(f, kAt).p.y, kAt.y + h * 2000.0);
+}
+
+// --- The height function, the cell search and the warp as their descriptions read, step by
+// step, so that a formula changed in the shader shows as a different height.
+
+double RefRcp(double x) {
+  if (std::fabs(x) > 1e-12) return 1.0 / x;
+  return x >= 0 ? 1e12 : -1e12;
+}
+double RefLen(const nx2Vector& v) { return std::hypot(v.x, v.y); }
+double RefDot(const nx2Vector& a, const nx2Vector& b) { return a.x * b.x + a.y * b.y; }
+nx2Vector RefNrm(const nx2Vector& v) { return v * RefRcp(RefLen(v)); }
+
+struct RefEntry {
+  nx2Vector s, u;
+};
+
+// Five nearest features of the 5 x 5 cells around p, jittered by the offset tables.
+std::vector<RefEntry> RefCells(const nx2Vector& p, const nx2Vector* stretch) {
+  std::vector<RefEntry> list(5, {nx2Vector(1000, 1000), nx2Vector(1000, 1000)});
+  const auto t = [](int k) { return static_cast<int32_t>(std::trunc(nxNoff1(k))); };
+  const int32_t py = static_cast<int32_t>(std::floor(p.y));
+  const int32_t px = static_cast<int32_t>(std::floor(p.x));
+  for (int32_t j = py - 2; j <= py + 2; ++j) {
+    for (int32_t i = px - 2; i <= px + 2; ++i) {
+      const int32_t a[2] = {i + t(1), j + t(2)}, b[2] = {i + t(4), j + t(5)};
+      const nx2Vector feature(i + 0.5 + nxCellNoise2(a), j + 0.5 + nxCellNoise2(b));
+      const nx2Vector u = p - feature;
+      nx2Vector s = u;
+      if (stretch) s = u - *stretch * (RefDot(*stretch, u) * RefRcp(RefLen(*stretch)));
+      const double d2 = RefDot(s, s);
+      for (size_t e = 0; e < list.size(); ++e) {
+        if (RefDot(list[e].s, list[e].s) > d2) {
+          list.insert(list.begin() + static_cast<long>(e), {s, u});
+          list.pop_back();
+          break;
+        }
+      }
+    }
+  }
+  return list;
+}
+
+struct RefAlpine {
+  int seed;
+  double step, roughness, stretch, late, early, rate;
+  int leadIn, octaves;
+
+  double Height(const nx2Vector& p, const nx2Vector& d, double s, double t, int k,
+                double limit) const {
+    const double a = std::pow(step, -RefRcp(roughness));
+    const nx2Vector u = RefNrm(d) * (1.0 - RefRcp(s));
+    struct Class {
+      double dp, ds, hs, ls;
+    };
+    const Class leadInLevel{late, a, 1.0, 1.0}, first{late, 1.0, a, RefRcp(a)},
+        noise{early, 1.0, a, RefRcp(a)};
+    const Class& c = k < leadIn ? leadInLevel : k == leadIn ? first : noise;
+    const bool edges = k <= leadIn;
+    const nx2Vector q = p + nxNoff2(k + 65546 + seed);
+    const nx2Vector none(0, 0);
+    const std::vector<RefEntry> e = RefCells(q, edges ? &none : &u);
+    double dist[4];
+    nx2Vector g[4], o[4];
+    for (int j = 0; j < 4; ++j) {
+      if (edges) {
+        const nx2Vector mid = (e[0].s + e[j + 1].s) * 0.5;
+        const nx2Vector n = RefNrm(e[j + 1].s - e[0].s);
+        g[j] = o[j] = n * RefDot(n, mid);
+      } else {
+        g[j] = e[j].s;
+        o[j] = e[j].u;
+      }
+      dist[j] = RefLen(g[j]);
+    }
+    double h[4];
+    if (k + 1 >= octaves) {
+      for (int j = 0; j < 4; ++j) h[j] = dist[j];
+    } else {
+      double r = limit;
+      for (int j = 0; j < 4; ++j) {
+        if (r <= dist[j]) {
+          h[j] = r;
+          continue;
+        }
+        double w = 1, b = 0;
+        if (edges && 10 * dist[j] <= 1) {
+          const double cc = 1 - 10 * dist[j];
+          w = 1 - cc * cc;
+          b = 0.125 * cc * cc;
+        }
+        const nx2Vector childAt = (o[j] - (p - o[j])) * step;
+        const double below =
+            Height(childAt, RefNrm(g[j]) * c.ds + d * t, stretch, 1.0, k + 1, (r - dist[j]) * c.ls);
+        h[j] = dist[j] + b + below * w * c.hs;
+        r = std::min(h[j], r);
+      }
+    }
+    const double best = std::min({1000.0, h[0], h[1], h[2], h[3]});
+    const double power = std::pow(c.hs, std::max(0, k - leadIn) * RefRcp(rate));
+    const double f = c.dp * power + 0.125;
+    double x = best - f;
+    if (x < 0) x = f / 8 * (std::exp(x / (f / 8)) - 1);
+    return f + x;
+  }
+};
+
+// The seven-octave warp: frequencies 64 down to 1, amplitudes 0.01 r^i.
+nx2Vector RefWarp(double x0, double z0, double amount, double roughness) {
+  if (amount <= 1e-6) return nx2Vector(0, 0);
+  const double r = roughness > 1e-12 ? std::pow(2.0, -1.25) : 0.0;
+  double x = x0, z = z0;
+  for (int i = 6; i >= 0; --i) {
+    const double a = 0.01 * std::pow(r, i), f = std::ldexp(1.0, i);
+    if (std::fabs(a) <= 1e-12) continue;
+    const nxVector o = nxNoff3(i), o2 = nxNoff3(i + 5);
+    const double qa[3] = {x * f + o.x, z * f + o.y, o.z},
+                 qb[3] = {x * f + o2.x, z * f + o2.y, o2.z};
+    const double na = nxNoise3(qa), nb = nxNoise3(qb);
+    x += na * a;
+    z += nb * a;
+  }
+  return nx2Vector((x - x0) * amount / 0.01, (z - z0) * amount / 0.01);
+}
+
+const nx2Vector kPoints[] = {{0.31, -0.77}, {2.2, 0.4},    {-5.3, 7.9},  {13.01, -2.6},
+                             {0.0, 0.0},    {-0.45, -3.3}, {7.77, 7.07}, {-21.5, 3.25}};
+
+TEST(AlpineFractalShader, CellSearchPlacesEachFeatureByTheOffsetTables) {
+  AlpineFractalShader f;
+  const nx2Vector stretch(0.3, -0.4), along(-1.5, 0.2);
+  for (const nx2Vector& p : kPoints) {
+    for (const nx2Vector* s : {static_cast<const nx2Vector*>(nullptr), &stretch, &along}) {
+      SCOPED_TRACE(testing::Message() << "at " << p.x << ", " << p.y << (s ? " stretched" : ""));
+      double point[2] = {p.x, p.y};
+      nx2Vector n[5], u[5];
+      f.StretchVoronoi2(n, point, s, u);
+      const std::vector<RefEntry> want = RefCells(p, s);
+      for (int e = 0; e < 5; ++e) {
+        EXPECT_NEAR(n[e].x, want[e].s.x, 1e-12);
+        EXPECT_NEAR(n[e].y, want[e].s.y, 1e-12);
+        EXPECT_NEAR(u[e].x, want[e].u.x, 1e-12);
+        EXPECT_NEAR(u[e].y, want[e].u.y, 1e-12);
+      }
+    }
+  }
+}
+
+TEST(AlpineFractalShader, HeightsOfLeadInFirstAndNoiseLevelsFollowTheirClasses) {
+  struct Case {
+    const char* name;
+    const char* step;
+    int leadIn, octaves;
+    double roughness, stretch, late, early, rate;
+    int seed;
+  };
+  const Case kCases[] = {
+      {"defaults", "3", 0, 6, 1.0, 3.0, 0.06125, 0.25, 2.0, 11},
+      {"step 2.2, two lead-in levels", "2.2", 2, 6, 1.0, 3.0, 0.06125, 0.25, 2.0, 5},
+      {"step 4.5, three lead-in levels", "4.5", 3, 7, 0.6, 2.5, 0.1, 0.35, 1.3, 40000},
+      {"step 6, one lead-in level", "6", 1, 5, 1.5, 6.0, 0.0, 0.5, 3.0, 77},
+      {"step 2, one lead-in level, smooth", "2", 1, 6, 1.4, 2.0, 0.2, 0.05, 1.0, 300},
+      {"roughness 0", "3", 1, 4, 0.0, 3.0, 0.06125, 0.25, 2.0, 9},
+      // Deep floors stack the lead-in heights above 1, where the top level's limit of 10 tells.
+      {"deep deposition, three lead-in levels", "3", 3, 5, 1.0, 3.0, 0.5, 0.5, 1.0, 8},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    AlpineFractalShader f;
+    f.SetParam("seed", c.seed, nxWhoUser, false);
+    ASSERT_TRUE(f.SetParamFromString("scale_step", nxString(c.step), nxWhoUser));
+    f.SetParam("lead-in_octaves", c.leadIn, nxWhoUser, false);
+    f.SetParam("noise_octaves", c.octaves, nxWhoUser, false);
+    f.SetParam("displacement_roughness", c.roughness, nxWhoUser, false);
+    f.SetParam("stretch_factor", c.stretch, nxWhoUser, false);
+    f.SetParam("late_deposition", c.late, nxWhoUser, false);
+    f.SetParam("early_deposition", c.early, nxWhoUser, false);
+    f.SetParam("early_deposition_rate", c.rate, nxWhoUser, false);
+    ASSERT_EQ(f.LeadInCount(), c.leadIn);
+    ASSERT_EQ(f.noiseOctaves, c.octaves);
+    const RefAlpine ref{c.seed,      std::strtod(c.step, nullptr),
+                        c.roughness, c.stretch,
+                        c.late,      c.early,
+                        c.rate,      c.leadIn,
+                        c.octaves};
+    for (const nx2Vector& p : kPoints) {
+      SCOPED_TRACE(testing::Message() << "at " << p.x << ", " << p.y);
+      const double want = ref.Height(p, nx2Vector(0, 0), 1.0, 0.0, 0, 10.0);
+      EXPECT_NEAR(f.Mountain(p, nx2Vector(0, 0), 1.0, 0.0, 0, 10.0), want, 1e-9);
+      // A level below the top with an inherited direction and stretch, as a child sees it.
+      const nx2Vector d(0.6, -0.8);
+      EXPECT_NEAR(f.Mountain(p, d, c.stretch, 1.0, 1, 0.7),
+                  ref.Height(p, d, c.stretch, 1.0, 1, 0.7), 1e-9);
+    }
+  }
+}
+
+TEST(AlpineFractalShader, WarpSumsSevenOctavesFromFrequency64Down) {
+  struct Case {
+    double amount, roughness;
+  };
+  for (const Case& c : {Case{0.25, 1.0}, Case{1.0, 0.5}, Case{-0.5, 1.0}, Case{3.0, 0.0}}) {
+    AlpineFractalShader f;
+    f.SetParam("warp_amount", c.amount, nxWhoUser, false);
+    f.SetParam("displacement_roughness", c.roughness, nxWhoUser, false);
+    for (const nx2Vector& p : kPoints) {
+      SCOPED_TRACE(testing::Message() << "warp " << c.amount << ", roughness " << c.roughness
+                                      << " at " << p.x << ", " << p.y);
+      const nxVector w = f.WarpFractal(p.x, p.y);
+      const nx2Vector want = RefWarp(p.x, p.y, c.amount, c.roughness);
+      EXPECT_NEAR(w.x, want.x, 1e-12);
+      EXPECT_NEAR(w.y, want.y, 1e-12);
+      EXPECT_EQ(w.z, 0.0);
+    }
+  }
+}
+
+TEST(AlpineFractalShader, DisplacesAlongTheNormalByTheWarpedHeightOfTheLargestScale) {
+  AlpineFractalShader f;
+  f.SetParam("seed", 123, nxWhoUser, false);
+  ASSERT_TRUE(f.SetParamFromString("scale_step", nxString("2.2"), nxWhoUser));
+  f.SetParam("lead-in_octaves", 3, nxWhoUser, false);
+  f.SetParam("noise_octaves", 6, nxWhoUser, false);
+  f.SetParam("displacement_amplitude", 1500.0, nxWhoUser, false);
+  f.SetParam("displacement_offset", -40.0, nxWhoUser, false);
+  f.SetParam("warp_amount", 0.4, nxWhoUser, false);
+  // Deep floors lift some heights above 1, where the top level's limit of 10 tells.
+  f.SetParam("late_deposition", 0.5, nxWhoUser, false);
+  const double l = 4000.0 * 2.2 * 2.2 * 2.2;
+  const RefAlpine ref{123, 2.2, 1.0, 3.0, 0.5, 0.25, 2.0, 3, 6};
+  double highest = 0;
+  for (const nx2Vector& p : kPoints) {
+    const nxVector at(p.x * l * 0.5, 10.0, p.y * l * 0.5);
+    SCOPED_TRACE(testing::Message() << "at " << at.x << ", " << at.z);
+    nxShadingState state;
+    nxShadingInterface& si = state.ShadingInterface();
+    si.P() = at;
+    si.Pt() = nxVector(at.x * 2, at.y, at.z * 2);  // texture space leads
+    const nxVector n(0.6, 0.8, 0);
+    si.N() = n;
+    si.Ng() = nxVector(0, 1, 0);
+    ASSERT_TRUE(f.Displace(si));
+    const double x0 = si.Pt().x / l, z0 = si.Pt().z / l;
+    const nx2Vector w = RefWarp(x0, z0, 0.4, 1.0);
+    const double h = ref.Height(nx2Vector(x0 + w.x, z0 + w.y), nx2Vector(0, 0), 1.0, 0, 0, 10);
+    highest = std::max(highest, h);
+    const nxVector want = at + n * (h * 1500.0 - 40.0);
+    EXPECT_NEAR(si.P().x, want.x, 1e-6);
+    EXPECT_NEAR(si.P().y, want.y, 1e-6);
+    EXPECT_NEAR(si.P().z, want.z, 1e-6);
+  }
+  EXPECT_GT(highest, 1.0);
 }
 
 TEST(AlpineFractalShaderV2, ANewNodeHasTheFeatureScaleAsLargestScale) {
