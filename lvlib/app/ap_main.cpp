@@ -143,6 +143,11 @@ int Stop() {
   return 1;
 }
 
+// The status the command-line render ended with, kept in place of leaving the process at once:
+// the requests waiting for that end are answered first. -1 while the render has not ended.
+int gRenderEndStatus = -1;
+void KeepRenderEndStatus(int status) { gRenderEndStatus = status; }
+
 }  // namespace
 
 namespace {
@@ -332,13 +337,21 @@ int apMain(int argc, char** argv) {
   if (apCommandLine.renderRequested) {
     nxOutMsg(kStartingRender);
     // Remote clients change the tree only between frames while this render runs; what waits
-    // for the end of the render runs once the render has let go of the project.
+    // for the end of the render runs once the render has let go of the project, and only then
+    // does the run end, with the render's status.
     apRpcServer& server = apRpcServer::Instance();
     server.HoldTreeChangesWhileRendering(project->PActiveRenderNode());
     apRenderBetweenFrames = [] { apRpcServer::Instance().RunBetweenFrames(); };
+    gRenderEndStatus = -1;
+    apRenderNode::SetExitFunction(&KeepRenderEndStatus);
     const int rendered = project->StartRenderFromCommandLine();
+    apRenderNode::SetExitFunction(nullptr);
     apRenderBetweenFrames = nullptr;
     server.HoldTreeChangesWhileRendering(nullptr);
+    if (gRenderEndStatus >= 0) {
+      server.Stop();
+      return gRenderEndStatus;
+    }
     if (rendered == 0) {
       apReportError(kRenderStartFailed);
       return Stop();

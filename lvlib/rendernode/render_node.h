@@ -141,7 +141,8 @@ class apRenderNode : public nxBase, public nxRenderCallBack, public apRenderCont
   // Up to the usual poll, cut short when a worker has finished a bucket and waits for its fetch.
   void WaitBetweenPolls() override;
   bool RunFailed() const override { return runFailed_ != 0; }
-  // How the end of a command-line run leaves the process; replaceable for tests.
+  // How the end of a command-line run leaves the process: at once unless replaced, as the command
+  // line does to answer remote clients first, and tests do to stay alive.
   using ExitFunction = void (*)(int status);
   static void SetExitFunction(ExitFunction exitFunction);
   // The frames still to render after the current one.

@@ -1,6 +1,7 @@
 // Remote-control clients, well and badly behaved, against a command-line render of lvrender. Each
 // test starts its own render, listening on a loopback address of its own, and ends it: the
-// render must answer while it runs and still end with status 0 and its last image.
+// render must answer while it runs and still end with status 0 and its last image (1 when a frame
+// fails).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -9,8 +10,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -49,6 +53,12 @@ bool IsRootReply(const std::string& reply) {
          handle.find_first_not_of("0123456789") == std::string::npos && handle != "0";
 }
 
+// The handle a reply of a node carries; empty for any other reply.
+std::string HandleIn(const std::string& reply) {
+  if (!IsRootReply(reply)) return std::string();
+  return reply.substr(kRootPrefix.size(), reply.size() - kRootPrefix.size() - 2);
+}
+
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
@@ -57,14 +67,27 @@ std::string ReadFile(const std::string& path) {
 }
 
 // One command-line render of a tiny project over `frames` frames, with the remote-control server
-// on `address`, a 127.0.0.0/8 address no other run uses. Output goes to a folder of its own.
+// on `address`, a 127.0.0.0/8 address no other run uses. Output goes to a folder of its own, and
+// so does the project when its text is given.
 class Render {
  public:
-  Render(const std::string& name, uint32_t address, int frames) : address(address) {
+  // With `writesFail` the images' folder is a plain file: every frame renders and its write
+  // fails.
+  Render(const std::string& name, uint32_t address, int frames,
+         const std::string& projectText = std::string(), bool writesFail = false)
+      : address(address) {
     // The test's process in the name: the shuffled run of the suite renders beside the others.
     folder = std::string(LV_RPC_TEST_OUT) + "/" + name + "-" + std::to_string(::getpid());
     std::system(("rm -rf '" + folder + "' && mkdir -p '" + folder + "/no-config'").c_str());
-    lastImage = folder + "/img." + Four(frames) + ".bmp";
+    const std::string images = writesFail ? folder + "/plain" : folder;
+    if (writesFail) std::ofstream(images) << "x";
+    const std::string output = images + "/img.%04d.bmp";
+    lastImage = images + "/img." + Four(frames) + ".bmp";
+    std::string project = LV_RPC_TEST_PROJECT;
+    if (!projectText.empty()) {
+      project = folder + "/project.lvd";
+      std::ofstream(project) << projectText;
+    }
     char text[32];
     std::snprintf(text, sizeof text, "%u.%u.%u.%u", address >> 24, (address >> 16) & 255,
                   (address >> 8) & 255, address & 255);
@@ -78,15 +101,10 @@ class Render {
       if (entry.rfind("LUMIVALE_", 0) != 0 && entry.rfind("XDG_CONFIG_HOME=", 0) != 0)
         environment.push_back(entry);
     }
-    const std::vector<std::string> arguments = {LV_RPC_TEST_LVRENDER,
-                                                LV_RPC_TEST_PROJECT,
-                                                "-r",
-                                                "-threads",
-                                                "1",
-                                                "-f",
-                                                "1-" + std::to_string(frames),
-                                                "-o",
-                                                folder + "/img.%04d.bmp"};
+    const std::vector<std::string> arguments = {
+        LV_RPC_TEST_LVRENDER,          project, "-r",   "-threads", "1", "-f",
+        "1-" + std::to_string(frames), "-o",    output,
+    };
     std::vector<char*> argv, envp;
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -148,9 +166,15 @@ class Render {
     return pid > 0;
   }
 
+  // Waits (bounded) for the end; the status as waitpid gives it, -1 when the render goes on.
+  int WaitForEnd() {
+    for (int i = 0; i < 1200 && Running(); ++i) std::this_thread::sleep_for(100ms);
+    return Running() ? -1 : status;
+  }
+
   // Waits (bounded) for the end and checks the run: status 0, its last image, no error.
   void ExpectCleanEnd() {
-    for (int i = 0; i < 1200 && Running(); ++i) std::this_thread::sleep_for(100ms);
+    WaitForEnd();
     ASSERT_FALSE(Running()) << "the render did not end";
     const std::string out = ReadFile(folder + "/stdout");
     const std::string err = ReadFile(folder + "/stderr");
@@ -162,6 +186,18 @@ class Render {
   }
 
   std::string StandardError() const { return ReadFile(folder + "/stderr"); }
+  std::string StandardOutput() const { return ReadFile(folder + "/stdout"); }
+  const std::string& Folder() const { return folder; }
+
+  // Waits (bounded) until the render has printed `text`; false when it ends or never does.
+  bool WaitForOutput(const std::string& text) {
+    for (int i = 0; i < 2000; ++i) {
+      if (StandardOutput().find(text) != std::string::npos) return true;
+      if (!Running()) return StandardOutput().find(text) != std::string::npos;
+      std::this_thread::sleep_for(5ms);
+    }
+    return false;
+  }
 
  private:
   static std::string Four(int n) {
@@ -305,6 +341,97 @@ TEST(RemoteControlDuringARender, ClientSendingAByteASecondIsDroppedAndOthersAnsw
   EXPECT_TRUE(IsRootReply(render.Exchange(apRpcTestFrame(kRootRequest))));
   EXPECT_NE(render.StandardError().find("timed out waiting for the client"), std::string::npos);
   render.ExpectCleanEnd();
+}
+
+// The project at 512 x 512: its one frame lasts about a second on one thread, long enough for a
+// few clients to be heard while it renders.
+std::string ProjectOfOneLongFrame() {
+  std::string text = ReadFile(LV_RPC_TEST_PROJECT);
+  for (const char* size : {"image_width = \"", "image_height = \""}) {
+    const size_t at = text.find(std::string(size) + "16\"");
+    if (at == std::string::npos) return std::string();
+    text.replace(at + std::strlen(size), 2, "512");
+  }
+  return text;
+}
+
+const std::string kEmptyResult = "{\"jsonrpc\":\"2.0\",\"result\":\"\"}";
+
+std::string Request(const std::string& method, const std::vector<std::string>& params) {
+  std::string text = "{\"jsonrpc\":\"2.0\",\"method\":\"" + method + "\",\"params\":[";
+  for (size_t i = 0; i < params.size(); ++i) text += (i ? ",\"" : "\"") + params[i] + "\"";
+  return text + "]}";
+}
+
+// The end of a request as the render echoes it once it has read the whole request: within the
+// last of its pieces of 128 bytes.
+std::string EchoedTail(const std::string& text) {
+  const size_t lastPiece = text.empty() ? 0 : (text.size() - 1) / 128 * 128;
+  return text.substr(std::max(lastPiece, text.size() > 24 ? text.size() - 24 : 0));
+}
+
+// A client that has sent `text` and whose request the render has read, so that a request sent
+// after it is handled after it; null when the render never reads it.
+std::unique_ptr<apRpcTestClient> SendAndWaitTillRead(Render& render, const std::string& text) {
+  std::unique_ptr<apRpcTestClient> client = render.Connect();
+  if (!client) return nullptr;
+  client->Send(apRpcTestFrame(text));
+  return render.WaitForOutput(EchoedTail(text)) ? std::move(client) : nullptr;
+}
+
+// A reply that waits for the end of a frame: generous, for a frame that is slow under the
+// sanitizers.
+std::string ReplyTo(apRpcTestClient& client) {
+  try {
+    return client.ReadAll(60000);
+  } catch (const std::runtime_error& e) {
+    return std::string("<") + e.what() + ">";
+  }
+}
+
+// Changes sent while the only frame renders wait for its end, and the end of the render waits
+// for them: each is run and answered before the process ends, in the order it came.
+TEST(RemoteControlDuringARender, ChangesWaitingForTheLastFrameRunBeforeTheRenderEnds) {
+  const std::string project = ProjectOfOneLongFrame();
+  ASSERT_FALSE(project.empty());
+  Render render("last-frame", AddressOfThisTest(5), 1, project);
+  const std::string camera =
+      HandleIn(render.Exchange(apRpcTestFrame(Request("node_by_path", {"Render Camera"}))));
+  ASSERT_FALSE(camera.empty());
+  const std::string saved = render.Folder() + "/saved.lvd";
+  std::unique_ptr<apRpcTestClient> change =
+      SendAndWaitTillRead(render, Request("set_param_from_string", {camera, "position", "0 2 -7"}));
+  ASSERT_TRUE(change);
+  const std::string saveRequest = Request("save_project", {saved});
+  std::unique_ptr<apRpcTestClient> save = SendAndWaitTillRead(render, saveRequest);
+  ASSERT_TRUE(save);
+  EXPECT_EQ(ReplyTo(*change), kEmptyResult);
+  EXPECT_EQ(ReplyTo(*save), "{\"jsonrpc\":\"2.0\",\"result\":true}");
+  render.ExpectCleanEnd();
+  // Both came while the frame rendered, so both waited for its end.
+  const std::string out = render.StandardOutput();
+  EXPECT_LT(out.find(EchoedTail(saveRequest)), out.find("Finished rendering")) << out;
+  const std::string text = ReadFile(saved);
+  EXPECT_NE(text.find("position = \"0 2 -7\""), std::string::npos) << text;
+}
+
+// A frame that fails still fails the run when a change waits for its end: the change is answered,
+// and the run ends with status 1 as a failed frame, not as a render that could not start.
+TEST(RemoteControlDuringARender, AChangeWaitingForAFailedLastFrameIsAnsweredAndTheRunFails) {
+  const std::string project = ProjectOfOneLongFrame();
+  ASSERT_FALSE(project.empty());
+  Render render("failed-frame", AddressOfThisTest(6), 1, project, true);
+  const std::string root = HandleIn(render.Exchange(apRpcTestFrame(kRootRequest)));
+  ASSERT_FALSE(root.empty());
+  std::unique_ptr<apRpcTestClient> change = SendAndWaitTillRead(
+      render, Request("set_param_from_string", {root, "gui_node_colour", "0.5 0.5 0.5"}));
+  ASSERT_TRUE(change);
+  EXPECT_EQ(ReplyTo(*change), kEmptyResult);
+  const int status = render.WaitForEnd();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  const std::string err = render.StandardError();
+  EXPECT_NE(err.find("ERROR: "), std::string::npos) << err;
+  EXPECT_EQ(err.find("trying to start command line render"), std::string::npos) << err;
 }
 
 }  // namespace
