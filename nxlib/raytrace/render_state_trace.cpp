@@ -807,7 +807,9 @@ bool nxRenderState::EmbreeRayQuery(bool hitTestOnly, const nxRay& ray,
   ++RayRecursionDepth;
   uint32_t mask = (hitTestOnly ? 1u : 0u) + (kind < 2 ? 2u : 0u);
   if (mask == 0) mask = 16;
+  // Threshold 1: only a fully transparent surface lets these queries through; the preview and
+  // the path tracer do not carry a partial transmission on.
   nxEmbreeRay er;
-  er.Set(ray, mask, 0.5f, this, setup.embree, fix);
+  er.Set(ray, mask, 1.0f, this, setup.embree, fix);
   return hitTestOnly ? nxEmbreeOccluded(er, scene) : nxEmbreeIntersect(er, output, *this, scene);
 }

@@ -435,6 +435,40 @@ TEST_F(TraceFixture, EmbreeRayQueryAnswersAndLeavesTheState) {
   state->ThreadSlot().currentHit = nxIntersection();
 }
 
+// The preview's and the path tracer's queries stop at any surface that is not wholly
+// transparent: a partial transmission is never carried on by them.
+TEST_F(TraceFixture, EmbreeRayQueryPassesOnlyWhollyTransparentSurfaces) {
+  withEmbree = true;
+  Build({{4, kNxSceneVisible, true, true, &near}});
+  struct Case {
+    const char* name;
+    nxFCol opacity;
+    bool hit;
+  };
+  const Case kCases[] = {
+      {"transparency 0.6", {0.4f, 0.4f, 0.4f}, true},
+      {"transparency 0.5", {0.5f, 0.5f, 0.5f}, true},
+      {"one channel not quite clear", {0, 0, 0.01f}, true},
+      {"opaque", {1, 1, 1}, true},
+      {"wholly transparent", {0, 0, 0}, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    near.opacity = c.opacity;
+    for (bool hitTestOnly : {true, false}) {
+      SCOPED_TRACE(hitTestOnly ? "shadow query" : "visibility query");
+      nxIntersection out;
+      EXPECT_EQ(state->EmbreeRayQuery(hitTestOnly, nxRay({0, 0, 0}, {0, 0, 20}, 1), fix, out, 0),
+                c.hit);
+      if (c.hit && !hitTestOnly) {
+        EXPECT_NEAR(out.pos.z, 4.0, 1e-5);
+        EXPECT_EQ(out.transmittance, nxFCol(1, 1, 1) - c.opacity);
+      }
+    }
+  }
+  state->ThreadSlot().currentHit = nxIntersection();
+}
+
 TEST(RayTrace, RayCodesSaturate) {
   EXPECT_EQ(nxRenderState::RayCode(3, 1, true), 147);
   EXPECT_EQ(nxRenderState::RayCode(20, 1, true), 15 + 16 + 128);

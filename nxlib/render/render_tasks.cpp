@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "nxlib/nodes/report.h"
@@ -255,9 +257,43 @@ void nxRenderWorkerPool::Body(int index) {
   }
 }
 
-void nxRenderWorkerPool::Launch(int workers) {
+namespace {
+
+nxRenderWorkerPool::ThreadStarter& Starter() {
+  static nxRenderWorkerPool::ThreadStarter starter;
+  return starter;
+}
+
+}  // namespace
+
+void nxRenderWorkerPool::SetThreadStarter(ThreadStarter starter) { Starter() = std::move(starter); }
+
+int nxRenderWorkerPool::Launch(int workers) {
   const int n = std::min(workers, static_cast<int>(queue_.Takers().size()));
-  for (int i = 0; i < n; ++i) threads_.emplace_back(&nxRenderWorkerPool::Body, this, i);
+  const ThreadStarter& start = Starter();
+  try {
+    threads_.reserve(static_cast<size_t>(std::max(n, 0)));
+    for (int i = 0; i < n; ++i) {
+      if (start)
+        threads_.push_back(start([this, i] { Body(i); }));
+      else
+        threads_.emplace_back(&nxRenderWorkerPool::Body, this, i);
+    }
+  } catch (const std::exception& e) {
+    // A system or container limit on threads: the threads started take every task between them.
+    const int started = static_cast<int>(threads_.size());
+    if (started == 0) {
+      nxError(nxString(kNxRenderThreadsRefused) + e.what());
+    } else if (started != shortfallWarned_) {
+      nxWarning(nxString(std::string("Only ") + std::to_string(started) + " of " +
+                         std::to_string(n) + " render threads could be started (" + e.what() +
+                         "); rendering on " + std::to_string(started)));
+    }
+    shortfallWarned_ = started;
+    return started;
+  }
+  shortfallWarned_ = -1;
+  return n;
 }
 
 void nxRenderWorkerPool::Join() {
@@ -271,8 +307,9 @@ void nxRenderWorkerPool::Join() {
 nxRenderPassStep nxRenderPassDriver::Step(int workers) {
   if (!launched_) {
     launched_ = true;
-    if (workers > 0) pool_.Launch(workers);
-    return nxRenderPassStep::kMore;
+    // Without a thread no one would take the pass's tasks: it fails as a worker's exception does.
+    if (workers <= 0 || pool_.Launch(workers) > 0) return nxRenderPassStep::kMore;
+    queue_.MarkFailed();
   }
   if (!pool_.HasThreads() && !queue_.Takers().empty() && !queue_.Failed()) {
     nxRenderTaskTaker& taker = *queue_.Takers().front();

@@ -187,16 +187,26 @@ class nxRenderWorkerPool {
   nxRenderWorkerPool& operator=(const nxRenderWorkerPool&) = delete;
 
   // Thread i runs taker i's worker body; an exception escaping it is reported, its task is
-  // released and the render is marked failed.
-  void Launch(int workers);
+  // released and the render is marked failed. Starts up to `workers` threads (one per taker) and
+  // answers how many started: when the system refuses one, those started render the pass (the
+  // frame does not depend on the count), with a warning saying how many unless the last pass
+  // that fell short started as many; none started is an error. Every pass asks for all again,
+  // as a limit shared with other processes may have room by then.
+  int Launch(int workers);
   void Join();
   bool HasThreads() const { return !threads_.empty(); }
+
+  // Starts one thread running body; throws what std::thread throws when the system refuses a
+  // thread. Empty: std::thread. Tests replace it to refuse threads.
+  using ThreadStarter = std::function<std::thread(std::function<void()> body)>;
+  static void SetThreadStarter(ThreadStarter starter);
 
  private:
   void Body(int index);
 
   nxRenderTaskQueue& queue_;
   std::vector<std::thread> threads_;
+  int shortfallWarned_ = -1;  // threads started in the last pass that fell short
 };
 
 // The controlling thread's part of nxRender::RenderMore once a pass has started.
@@ -228,3 +238,5 @@ inline constexpr char kNxGetNextTaskDirtyPixels[] =
     "nxRender::GetNextTask() called when previous bucket has dirty pixels!";
 inline constexpr char kNxRenderThreadUnknownError[] =
     "An unknown error occurred in a render thread";
+// Followed by the system's reason.
+inline constexpr char kNxRenderThreadsRefused[] = "No render thread could be started: ";

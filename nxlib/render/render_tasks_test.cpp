@@ -18,6 +18,7 @@
 
 using nxrendertest::Capture;
 using nxrendertest::Count;
+using nxrendertest::ThreadLimit;
 
 namespace {
 
@@ -231,6 +232,84 @@ TEST_F(RenderTasks, WorkerExceptionReportsAndEndsTheRenderFailed) {
   EXPECT_EQ(Count(out.err, kNxRenderThreadUnknownError), 1);
   EXPECT_EQ(record_.rendered.count(5), 0u);
   EXPECT_FALSE(pool_.HasThreads());
+}
+
+// Where the system has room for fewer threads than asked, those that start render the whole
+// pass; with room for none the pass fails with an error instead of ending the process.
+TEST_F(RenderTasks, ThreadsTheSystemRefusesLeaveThePassToThoseStarted) {
+  struct Case {
+    int room;
+    nxRenderPassStep result;
+    const char* warning;  // on standard output, else nothing
+    const char* error;    // on standard error, else nothing
+  };
+  const Case kCases[] = {
+      {4, nxRenderPassStep::kPassEnded, nullptr, nullptr},
+      {3, nxRenderPassStep::kPassEnded,
+       "Warning: Only 3 of 4 render threads could be started (Resource temporarily unavailable); "
+       "rendering on 3\n",
+       nullptr},
+      {1, nxRenderPassStep::kPassEnded,
+       "Warning: Only 1 of 4 render threads could be started (Resource temporarily unavailable); "
+       "rendering on 1\n",
+       nullptr},
+      {0, nxRenderPassStep::kFailed, nullptr,
+       "ERROR: No render thread could be started: Resource temporarily unavailable\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.room);
+    record_.order.clear();
+    record_.rendered.clear();
+    takers_.clear();
+    ThreadLimit limit(c.room);
+    nxRenderWorkerPool pool(queue_);
+    Start(4, 23, 2);
+    nxRenderPassStep s = nxRenderPassStep::kMore;
+    const auto out = Capture([&] {
+      nxRenderPassDriver driver(queue_, pool);
+      for (int i = 0; i < 200000 && s == nxRenderPassStep::kMore; ++i) {
+        s = driver.Step(4);
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+      }
+    });
+    EXPECT_EQ(s, c.result);
+    EXPECT_EQ(out.out, c.warning ? c.warning : "");
+    EXPECT_EQ(out.err, c.error ? c.error : "");
+    EXPECT_FALSE(pool.HasThreads());
+    if (c.result == nxRenderPassStep::kPassEnded) {
+      ASSERT_EQ(record_.rendered.size(), 23u);
+      for (const auto& [bucket, times] : record_.rendered) EXPECT_EQ(times, 1) << bucket;
+      EXPECT_EQ(queue_.Completed(), 25);
+      EXPECT_FALSE(queue_.Failed());
+    } else {
+      EXPECT_TRUE(record_.order.empty());
+      EXPECT_TRUE(queue_.Failed());
+      EXPECT_EQ(queue_.Outstanding(), 0);
+    }
+  }
+}
+
+// A limit that stays the same is reported once, not at every pass; a pass that starts a
+// different number says so again.
+TEST_F(RenderTasks, TheSameShortfallIsReportedOnce) {
+  std::string out;
+  auto pass = [&](ThreadLimit& limit) {
+    limit.Reset();
+    takers_.clear();
+    Start(4, 6, 0);
+    out += Capture([&] { EXPECT_EQ(Run(4), nxRenderPassStep::kPassEnded); }).out;
+  };
+  {
+    ThreadLimit limit(2);
+    for (int i = 0; i < 3; ++i) pass(limit);
+  }
+  EXPECT_EQ(out,
+            "Warning: Only 2 of 4 render threads could be started (Resource temporarily "
+            "unavailable); rendering on 2\n");
+  out.clear();
+  ThreadLimit tighter(1);
+  pass(tighter);
+  EXPECT_EQ(Count(out, "Only 1 of 4 render threads"), 1);
 }
 
 TEST_F(RenderTasks, DirectionOfInterestSortsBuckets) {

@@ -414,6 +414,34 @@ TEST_F(RenderFixture, FailuresEndTheRenderFailedWithoutHanging) {
   }
 }
 
+// A render asked for more threads than the system gives renders on those it gets; with none it
+// fails, and the caller ends the frame with its error rather than the process.
+TEST_F(RenderFixture, ARenderGoesOnWithTheThreadsTheSystemGives) {
+  for (int room : {2, 0}) {
+    SCOPED_TRACE(room);
+    record_.rendered.clear();
+    nxrendertest::ThreadLimit limit(room);
+    Options o;
+    o.threads = 4;
+    Capture([&] { Init(o); });
+    const auto out = Capture([&] { EXPECT_GT(RunToEnd(), 0); });
+    EXPECT_FALSE(render_.HasWorkerThreads());
+    if (room > 0) {
+      EXPECT_FALSE(render_.Failed());
+      EXPECT_EQ(record_.rendered.size(), 8u);
+      for (auto& e : record_.rendered) EXPECT_EQ(e.second, 1) << "bucket " << e.first;
+      EXPECT_EQ(Count(out.out, "Only 2 of 4 render threads could be started"), 1);
+      EXPECT_EQ(Count(out.out, "Rendered 100% of final pass"), 1);
+      EXPECT_EQ(out.err, "");
+    } else {
+      EXPECT_TRUE(render_.Failed());
+      EXPECT_TRUE(record_.rendered.empty());
+      EXPECT_EQ(Count(out.err, "ERROR: No render thread could be started"), 1);
+      EXPECT_EQ(Count(out.out, "Rendered 100%"), 0);
+    }
+  }
+}
+
 TEST_F(RenderFixture, AbortFromTheCallerEndsTheRender) {
   Options o;
   o.threads = 2;

@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <functional>
 #include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "nxlib/nodes/base.h"
@@ -14,6 +19,7 @@
 #include "nxlib/render/render_layer.h"
 #include "nxlib/render/render_pixel_sampler.h"
 #include "nxlib/render/render_subdiv_settings.h"
+#include "nxlib/render/render_tasks.h"
 
 namespace nxrendertest {
 
@@ -157,6 +163,28 @@ Output Capture(F f) {
   o.err = testing::internal::GetCapturedStderr();
   return o;
 }
+
+// While it lives, the render's worker pools get threads until `room` have started and then are
+// refused, as under a system or container limit on threads.
+class ThreadLimit {
+ public:
+  explicit ThreadLimit(int room) : room_(room) {
+    nxRenderWorkerPool::SetThreadStarter([this](std::function<void()> body) {
+      if (started_ >= room_) throw std::system_error(EAGAIN, std::generic_category());
+      ++started_;
+      return std::thread(std::move(body));
+    });
+  }
+  ~ThreadLimit() { nxRenderWorkerPool::SetThreadStarter(nullptr); }
+  ThreadLimit(const ThreadLimit&) = delete;
+  ThreadLimit& operator=(const ThreadLimit&) = delete;
+  // Gives the room back, as threads that ended do.
+  void Reset() { started_ = 0; }
+
+ private:
+  int room_;
+  int started_ = 0;  // only the controlling thread starts threads
+};
 
 inline int Count(const std::string& text, const std::string& part) {
   int n = 0;
