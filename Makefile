@@ -1,6 +1,7 @@
 # The two commands of the README, and the ones developers use beside them.
 #   make render   install what is missing, build what rendering needs (the lv_render target: no
-#                 tests, benchmarks or fuzz targets), render frame 1 of the example into out/
+#                 tests, benchmarks or fuzz targets) and the project saver the README offers
+#                 beside it, render frame 1 of the example into out/
 #   make test     install what is missing, build everything, run the whole suite
 #   make test SANITIZE=1        the suite under AddressSanitizer + UndefinedBehaviorSanitizer
 #   make test SANITIZE=thread   the suite under ThreadSanitizer
@@ -63,7 +64,7 @@ endif
 # fresh machine another minute and a half.
 FORMAT ?= tif
 render: configure
-	cmake --build $(BUILD) -j $(JOBS) --target lv_render
+	cmake --build $(BUILD) -j $(JOBS) --target lv_render lv_project_resave
 	@mkdir -p out
 	$(BUILD)/bin/lvrender $(EXAMPLE) -r -f 1 -o $(CURDIR)/out/terrain.%04d.$(FORMAT)
 	@echo "Rendered $(EXAMPLE) frame 1: out/terrain.0001.$(FORMAT)"

@@ -92,9 +92,11 @@ void AddOutputFileFilters(nxLinkHint& hint) {
     hint.AddFileFilter(kOutputFileFilters[i].text, kOutputFileExtensions[i]);
 }
 
-// The sequence output folder, ending in the platform's separator.
+// The sequence output folder, ending in the platform's separator; empty when there is none, so
+// that the default names stay relative and are taken from the project's folder, not the root.
 nxString SequenceOutputFolder() {
   nxString folder = nxPathManagerGetSequenceOutputPath();
+  if (folder.Length() == 0) return folder;
   Orvane::OVFileManager* files = Orvane::OVFileManager::Instance();
   if (!files->CheckPathForTerminatingSeparator(folder.Str())) {
     std::string separator;

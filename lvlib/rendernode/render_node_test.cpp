@@ -143,7 +143,7 @@ TEST(RenderNode, DeclaresTheParametersInOrderWithTheirDefaults) {
     std::string text;
   };
   const std::string folder = std::string(nxPathManagerGetSequenceOutputPath().Str());
-  const std::string sep = folder.empty() || folder.back() != '/' ? "/" : "";
+  const std::string sep = !folder.empty() && folder.back() != '/' ? "/" : "";
   const Case kCases[] = {
       {"image_width", "800"},
       {"image_height", "450"},
@@ -171,6 +171,32 @@ TEST(RenderNode, DeclaresTheParametersInOrderWithTheirDefaults) {
   EXPECT_EQ(node.image_aspect_ratio, 16.0 / 9.0);
   EXPECT_EQ(node.gamma_correction, 2.2);
   EXPECT_EQ(node.starburst_softness, 0.05);
+}
+
+// The default output names are the sequence output folder and the templates; without a folder
+// they stay relative, so they are taken from the project's folder rather than the root.
+TEST(RenderNode, DefaultOutputNamesFollowTheSequenceOutputFolder) {
+  nxPathManager* paths = nxPathManager::Instance();
+  ASSERT_EQ(paths->FindPath(nxSequenceOutputPathKey), nxDefaultFilePath);
+  const nxString kept = paths->GetDefaultPathForKey(nxSequenceOutputPathKey);
+  struct Case {
+    const char* folder;
+    const char* main;
+    const char* extra;
+  };
+  const Case kCases[] = {
+      {"", "${LVDNAME}.%04d.tif", "${LVDNAME}.${IMAGETYPE}.%04d.tif"},
+      {"/out", "/out/${LVDNAME}.%04d.tif", "/out/${LVDNAME}.${IMAGETYPE}.%04d.tif"},
+      {"/out/", "/out/${LVDNAME}.%04d.tif", "/out/${LVDNAME}.${IMAGETYPE}.%04d.tif"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.folder);
+    paths->SetDefaultPathForKey(nxSequenceOutputPathKey, nxString(c.folder));
+    apRenderNode node;
+    EXPECT_EQ(Text(node, "output_image_filename"), c.main);
+    EXPECT_EQ(Text(node, "extra_output_image_filename"), c.extra);
+  }
+  paths->SetDefaultPathForKey(nxSequenceOutputPathKey, kept);
 }
 
 TEST(RenderNode, ShowOnlyAndSessionParametersAreNotSaved) {
