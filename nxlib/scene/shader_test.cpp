@@ -306,4 +306,49 @@ TEST(AtmosShader, ShadesThroughItsOwnListAndRebuildsItWhenTheMainInputChanges) {
   EXPECT_EQ(fog->generateCalls, 2);
 }
 
+// A disabled node asks its input the same question it was asked: over a vector input, the float
+// is the input's length, not the grey of its colour, and the colour is the input's own.
+TEST(ShaderBase, DisabledNodesForwardEachQueryToTheSameQueryOfTheirInput) {
+  Tree tree;
+  tree.Add(new VectorFunction(nxVector(2, 3, 6)), "Feed");  // length 7
+  nxShader* const kNodes[] = {
+      tree.Add(new ColourFunction(nxFCol(1, 1, 1)), "C"),
+      tree.Add(new VectorFunction(nxVector(1, 1, 1)), "V"),
+      tree.Add(new FloatFunction(0.5f), "F"),
+      tree.Add(new ColourShader(nxFCol(1, 1, 1)), "S"),
+  };
+  nxShadingState state;
+  nxShadingInterface& si = state.ShadingInterface();
+  for (nxShader* node : kNodes) {
+    SCOPED_TRACE(node->Name().Str());
+    Tree::LinkInput(node, "/Feed");
+    node->SetParam("enable", static_cast<unsigned char>(0), nullptr, false);
+    EXPECT_EQ(node->FloatValue(si), 7.0f);
+    EXPECT_EQ(node->FColValue(si), nxFCol(2, 3, 6));
+    EXPECT_EQ(node->VectorValue(si), nxVector(2, 3, 6));
+  }
+}
+
+TEST(ShaderBase, AVectorFunctionsFloatIsItsLengthOverAllThreeAxes) {
+  VectorFunction function(nxVector(2, 3, 6));
+  nxShadingState state;
+  EXPECT_EQ(function.FloatValue(state.ShadingInterface()), 7.0f);
+  EXPECT_EQ(function.FColValue(state.ShadingInterface()), nxFCol(2, 3, 6));
+}
+
+// The float value goes through the node's own colour value; the vector value is the shaded colour
+// itself, whatever the colour value says.
+TEST(ShaderBase, TheBaseVectorValueIsTheShadedColourNotTheColourValue) {
+  struct OwnColourValue : ColourShader {
+    using ColourShader::ColourShader;
+    nxFCol FColValue(nxShadingInterface&) override { return nxFCol(0, 0, 1); }
+  };
+  OwnColourValue shader(nxFCol(1, 0, 0));
+  nxShadingState state;
+  nxShadingInterface& si = state.ShadingInterface();
+  EXPECT_EQ(shader.FloatValue(si), 0.0724f);
+  EXPECT_EQ(shader.VectorValue(si), nxVector(1, 0, 0));
+  EXPECT_EQ(shader.shadeCalls, 1);
+}
+
 }  // namespace
