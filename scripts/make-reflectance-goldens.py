@@ -446,6 +446,9 @@ EXTRA_CASES = {
     "kBlinnGoldens": [(TINY_ROUGHNESS, GEOMETRIES[4]), (TINY_ROUGHNESS, GEOMETRIES[1]),
                       (SMALL_ROUGHNESS, GEOMETRIES[4]), (SMALL_ROUGHNESS, GEOMETRIES[1])],
     "kSpecularGoldens": [(SMALL_ROUGHNESS, GEOMETRIES[4]), (SMALL_ROUGHNESS, GEOMETRIES[1])],
+    # A mean roughness of 0 and one just below it: 1/m is held at +1e6 and -1e6.
+    "kMFSpecularGoldens": [(dict(PARAMS[0], p0=fcol(0.0, 0.0, 0.0)), GEOMETRIES[1]),
+                           (dict(PARAMS[0], p0=fcol(-1e-7, -1e-7, -1e-7)), GEOMETRIES[1])],
 }
 
 # Light and viewer opposed just above the horizon (v.h = h.l = 0.001) with indices just above 1:
