@@ -351,4 +351,50 @@ TEST(ShaderBase, TheBaseVectorValueIsTheShadedColourNotTheColourValue) {
   EXPECT_EQ(shader.shadeCalls, 1);
 }
 
+// What each base answers when the node does not override it: the material and the render start
+// rely on these answers.
+TEST(ShaderBase, TheBasesDefaultAnswers) {
+  struct Colour : nxColourShader {
+    bool Shade(nxShadingInterface&) override { return true; }
+  };
+  struct Geometry : nxGeometryShader {
+    bool Displace(nxShadingInterface&) override { return true; }
+    bool HasDisplacement() override { return true; }
+  };
+  Colour colour;
+  Geometry geometry;
+  ColourFunction function(nxFCol(1, 1, 1));
+  HalfFog fog;
+  nxShadingState state;
+  nxShadingInterface& si = state.ShadingInterface();
+  si.P() = nxVector(1, 2, 3);
+  struct Row {
+    const char* what;
+    nxShader* shader;
+    bool displace, hasDisplacement, hasShade;
+  };
+  const Row kRows[] = {
+      {"colour shader", &colour, false, false, true},
+      {"function", &function, true, false, true},
+      {"atmosphere shader", &fog, false, false, true},
+  };
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.what);
+    EXPECT_EQ(row.shader->Displace(si), row.displace);
+    EXPECT_EQ(row.shader->HasDisplacement(), row.hasDisplacement);
+    EXPECT_EQ(row.shader->HasShade(), row.hasShade);
+    EXPECT_EQ(si.P(), nxVector(1, 2, 3));
+    EXPECT_EQ(row.shader->Spawn(si), nullptr);
+    EXPECT_FALSE(row.shader->StartRender(si.RenderState()->RenderingInterface()));
+    EXPECT_FALSE(row.shader->FinishRender(si.RenderState()->RenderingInterface()));
+  }
+  EXPECT_FALSE(geometry.Shade(si));
+  EXPECT_FALSE(geometry.HasShade());
+  EXPECT_FALSE(fog.OnAddToRender(si.RenderState()->RenderingInterface()));
+  nxAtmosList list;
+  nxAtomicIntegrator integrator(list);
+  int data = 0;
+  EXPECT_EQ(fog.FreeIntegrationData(integrator, &data), nullptr);
+}
+
 }  // namespace
