@@ -399,8 +399,18 @@ TRANSMISSION_PARAMS = [
     dict(r=fcol(0.6, 0.25, 0.45), eta=fcol(1.1, 1.7, 1.25), e=fcol(1.5, 2.5, 2.0)),
 ]
 
+# Straight through an index just below 1: X + eta Y nearly cancels, so the sum is scaled by 1e6
+# instead of normalised.
+TRANSMISSION_EXTRA = [
+    ((0.0, 0.0, -1.0), (0.0, 0.0, 1.0), (0.0, 0.0, -1.0),
+     dict(r=fcol(0.3, 0.5, 0.8), eta=fcol(0.9999995, 0.9999997, 0.9999993), e=fcol(2.0, 1.5, 3.0))),
+]
+
+# The last four: denominators of 4e-4 (above both guards), 4e-7 and 4e-11 (held at 1e-6 in single
+# precision only) and 4e-13 (held at both guards).
 FRESNEL_CASES = [(1.5, 0.9, 0.95), (1.0 / 1.33, 0.5, 0.3), (2.4, 0.1, 0.7), (1.2, 0.0, 0.6),
-                 (0.8, 1.0, 1.0), (3.0, -0.4, 0.2)]
+                 (0.8, 1.0, 1.0), (3.0, -0.4, 0.2), (1.0, 3e-4, 1e-4), (1.0, 3e-7, 1e-7),
+                 (1.0, 3e-11, 1e-11), (1.0, 3e-13, 1e-13)]
 
 FRESNEL_LEGACY_CASES = [
     (unit(0.3, 0.2, 0.9), unit(0.1, 0.1, 1.0), fcol(1.5, 1.33, 2.0)),
@@ -430,16 +440,30 @@ def col(c):
 # Roughness at and just above zero: the distribution's fixed factor 2.5e11 instead of 0.25/alpha^2,
 # at the exact mirror configuration and off it.
 TINY_ROUGHNESS = dict(PARAMS[0], p0=fcol(0.0, 1e-7, 0.3))
+# Roughness between 1e-6 and 1e-3: the factor is 0.25/alpha^2 here, not the fixed one.
+SMALL_ROUGHNESS = dict(PARAMS[0], p0=fcol(1e-5, 1e-4, 5e-4))
 EXTRA_CASES = {
-    "kBlinnGoldens": [(TINY_ROUGHNESS, GEOMETRIES[4]), (TINY_ROUGHNESS, GEOMETRIES[1])],
+    "kBlinnGoldens": [(TINY_ROUGHNESS, GEOMETRIES[4]), (TINY_ROUGHNESS, GEOMETRIES[1]),
+                      (SMALL_ROUGHNESS, GEOMETRIES[4]), (SMALL_ROUGHNESS, GEOMETRIES[1])],
+    "kSpecularGoldens": [(SMALL_ROUGHNESS, GEOMETRIES[4]), (SMALL_ROUGHNESS, GEOMETRIES[1])],
+    # A mean roughness of 0 and one just below it: 1/m is held at +1e6 and -1e6.
+    "kMFSpecularGoldens": [(dict(PARAMS[0], p0=fcol(0.0, 0.0, 0.0)), GEOMETRIES[1]),
+                           (dict(PARAMS[0], p0=fcol(-1e-7, -1e-7, -1e-7)), GEOMETRIES[1])],
 }
+
+# Light and viewer opposed just above the horizon (v.h = h.l = 0.001) with indices just above 1:
+# the Fresnel divisor (g + c)^2 is then of the order of the guard 1e-6, so the guarded and the
+# unguarded kernels differ by several per cent.
+NEAR_UNIT_INDEX = dict(PARAMS[0], eta=fcol(1.0000005, 1.0000002, 1.001))
+OPPOSED_GRAZING = ((0.0, 0.0, 1.0), unit(-1.0, 0.0, 0.001), unit(1.0, 0.0, 0.001))
+GRAZING_CASES = [(NEAR_UNIT_INDEX, OPPOSED_GRAZING)]
 
 
 def kernel_table(name, kernel):
     lines = ["const KernelCase %s[] = {" % name]
     cases = [(PARAMS[(gi + pi) % len(PARAMS)], g) for gi, g in enumerate(GEOMETRIES)
              for pi in range(2)]
-    for p, (n, l, v) in cases + EXTRA_CASES.get(name, []):
+    for p, (n, l, v) in cases + EXTRA_CASES.get(name, []) + GRAZING_CASES:
         res = kernel(p, n, l, v)
         lines.append("    {%s, %s, %s, %s, %s, %s, %s, %s, %s, %s, %s, %s, %s}," % (
             col(p["c0"]), col(p["c1"]), col(p["eta"]), vec(n), vec(l), vec(v), col(p["p0"]),
@@ -480,6 +504,10 @@ def main():
             res = transmission(nrm, a, b, p["r"], p["eta"], p["e"])
             out.append("    {%s, %s, %s, %s, %s, %s, %s}," % (
                 vec(nrm), vec(a), vec(b), col(p["r"]), col(p["eta"]), col(p["e"]), col(res)))
+    for nrm, a, b, p in TRANSMISSION_EXTRA:
+        res = transmission(nrm, a, b, p["r"], p["eta"], p["e"])
+        out.append("    {%s, %s, %s, %s, %s, %s, %s}," % (
+            vec(nrm), vec(a), vec(b), col(p["r"]), col(p["eta"]), col(p["e"]), col(res)))
     out.append("};")
     out.append("")
     out.append("const FresnelCase kFresnelGoldens[] = {")

@@ -306,4 +306,95 @@ TEST(AtmosShader, ShadesThroughItsOwnListAndRebuildsItWhenTheMainInputChanges) {
   EXPECT_EQ(fog->generateCalls, 2);
 }
 
+// A disabled node asks its input the same question it was asked: over a vector input, the float
+// is the input's length, not the grey of its colour, and the colour is the input's own.
+TEST(ShaderBase, DisabledNodesForwardEachQueryToTheSameQueryOfTheirInput) {
+  Tree tree;
+  tree.Add(new VectorFunction(nxVector(2, 3, 6)), "Feed");  // length 7
+  nxShader* const kNodes[] = {
+      tree.Add(new ColourFunction(nxFCol(1, 1, 1)), "C"),
+      tree.Add(new VectorFunction(nxVector(1, 1, 1)), "V"),
+      tree.Add(new FloatFunction(0.5f), "F"),
+      tree.Add(new ColourShader(nxFCol(1, 1, 1)), "S"),
+  };
+  nxShadingState state;
+  nxShadingInterface& si = state.ShadingInterface();
+  for (nxShader* node : kNodes) {
+    SCOPED_TRACE(node->Name().Str());
+    Tree::LinkInput(node, "/Feed");
+    node->SetParam("enable", static_cast<unsigned char>(0), nullptr, false);
+    EXPECT_EQ(node->FloatValue(si), 7.0f);
+    EXPECT_EQ(node->FColValue(si), nxFCol(2, 3, 6));
+    EXPECT_EQ(node->VectorValue(si), nxVector(2, 3, 6));
+  }
+}
+
+TEST(ShaderBase, AVectorFunctionsFloatIsItsLengthOverAllThreeAxes) {
+  VectorFunction function(nxVector(2, 3, 6));
+  nxShadingState state;
+  EXPECT_EQ(function.FloatValue(state.ShadingInterface()), 7.0f);
+  EXPECT_EQ(function.FColValue(state.ShadingInterface()), nxFCol(2, 3, 6));
+}
+
+// The float value goes through the node's own colour value; the vector value is the shaded colour
+// itself, whatever the colour value says.
+TEST(ShaderBase, TheBaseVectorValueIsTheShadedColourNotTheColourValue) {
+  struct OwnColourValue : ColourShader {
+    using ColourShader::ColourShader;
+    nxFCol FColValue(nxShadingInterface&) override { return nxFCol(0, 0, 1); }
+  };
+  OwnColourValue shader(nxFCol(1, 0, 0));
+  nxShadingState state;
+  nxShadingInterface& si = state.ShadingInterface();
+  EXPECT_EQ(shader.FloatValue(si), 0.0724f);
+  EXPECT_EQ(shader.VectorValue(si), nxVector(1, 0, 0));
+  EXPECT_EQ(shader.shadeCalls, 1);
+}
+
+// What each base answers when the node does not override it: the material and the render start
+// rely on these answers.
+TEST(ShaderBase, TheBasesDefaultAnswers) {
+  struct Colour : nxColourShader {
+    bool Shade(nxShadingInterface&) override { return true; }
+  };
+  struct Geometry : nxGeometryShader {
+    bool Displace(nxShadingInterface&) override { return true; }
+    bool HasDisplacement() override { return true; }
+  };
+  Colour colour;
+  Geometry geometry;
+  ColourFunction function(nxFCol(1, 1, 1));
+  HalfFog fog;
+  nxShadingState state;
+  nxShadingInterface& si = state.ShadingInterface();
+  si.P() = nxVector(1, 2, 3);
+  struct Row {
+    const char* what;
+    nxShader* shader;
+    bool displace, hasDisplacement, hasShade;
+  };
+  const Row kRows[] = {
+      {"colour shader", &colour, false, false, true},
+      {"function", &function, true, false, true},
+      {"atmosphere shader", &fog, false, false, true},
+  };
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.what);
+    EXPECT_EQ(row.shader->Displace(si), row.displace);
+    EXPECT_EQ(row.shader->HasDisplacement(), row.hasDisplacement);
+    EXPECT_EQ(row.shader->HasShade(), row.hasShade);
+    EXPECT_EQ(si.P(), nxVector(1, 2, 3));
+    EXPECT_EQ(row.shader->Spawn(si), nullptr);
+    EXPECT_FALSE(row.shader->StartRender(si.RenderState()->RenderingInterface()));
+    EXPECT_FALSE(row.shader->FinishRender(si.RenderState()->RenderingInterface()));
+  }
+  EXPECT_FALSE(geometry.Shade(si));
+  EXPECT_FALSE(geometry.HasShade());
+  EXPECT_FALSE(fog.OnAddToRender(si.RenderState()->RenderingInterface()));
+  nxAtmosList list;
+  nxAtomicIntegrator integrator(list);
+  int data = 0;
+  EXPECT_EQ(fog.FreeIntegrationData(integrator, &data), nullptr);
+}
+
 }  // namespace

@@ -170,4 +170,27 @@ TEST(ShadingInterface, ScopedBackupsRestoreTheEightVectorsOnReturnAndOnAThrow) {
   expectOriginal();
 }
 
+TEST(ShadingInterface, AccessorsReadTheirRenderState) {
+  nxShadingState state;
+  nxShadingInterface& si = state.ShadingInterface();
+  nxRenderState& rs = *si.RenderState();
+  rs.frame = 12.25;
+  rs.LightDepth = 3;
+  rs.RayRecursionDepth = 4;
+  rs.context->renderContext = 2;
+  EXPECT_EQ(si.Frame(), 12.25f);
+  EXPECT_EQ(si.LightDepth(), 3);
+  EXPECT_EQ(si.RayRecursionDepth(), 4);
+  EXPECT_EQ(si.RenderContext(), 2);
+  EXPECT_EQ(si.Thread(), rs.context->threadSlot);
+  unsigned char* const kFlags[] = {&rs.doCd, &rs.doCe, &rs.doCs, &rs.doCo, &rs.doOo, &rs.doAo};
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    for (unsigned char* flag : kFlags) *flag = 0;
+    *kFlags[i] = 1;
+    const bool got[] = {si.doCd(), si.doCe(), si.doCs(), si.doCo(), si.doOo(), si.doAo()};
+    for (int j = 0; j < 6; ++j) EXPECT_EQ(got[j], i == j);
+  }
+}
+
 }  // namespace
