@@ -103,7 +103,7 @@ class CommandLineProject : public lvapptest::MainWindowWorld {
 
 TEST_F(CommandLineProject, FramesSetTheCurrentFrameToTheFirstOfTheList) {
   project->SetParam("current_frame", 4.0, nxWhoSystem, true);
-  apCommandLine.framesGiven = 1;  // a list that came out empty, as 10-5 does
+  apCommandLine.framesGiven = 1;  // with no frame in the list
   EXPECT_TRUE(Apply());
   EXPECT_EQ(CurrentFrame(), 4.0);
   apCommandLine.frameList = {12, 3, 40};

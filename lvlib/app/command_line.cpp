@@ -138,8 +138,10 @@ bool ReadTile(char** values, double tile[2]) {
 }
 
 // Applies one option; `values` is null when the line ends before all its values.
-// False on a value that is missing or cannot be read.
-bool Apply(const Option& option, char** values, apCommandLineSettings& s, apCommandQueue& queue) {
+// False on a value that is missing or cannot be read; `refused` is set when the option has
+// printed its own error instead of the option's message.
+bool Apply(const Option& option, char** values, apCommandLineSettings& s, apCommandQueue& queue,
+           bool& refused) {
   switch (option.action) {
     case Action::ExportVdb: {
       if (values == nullptr) return false;
@@ -173,7 +175,16 @@ bool Apply(const Option& option, char** values, apCommandLineSettings& s, apComm
       return true;
     case Action::Frames:
       s.framesGiven = 1;
-      return values != nullptr && apParseFrameList(nxString(values[0]), s.frameList);
+      if (values == nullptr || !apParseFrameList(nxString(values[0]), s.frameList)) return false;
+      // A range that runs the wrong way parses but asks for no frame at all: rendering some
+      // other frame instead would report a job as done that never got what it asked for.
+      if (s.frameList.empty()) {
+        nxOutError(nxString("Command line parse error. The frame list \"") + values[0] +
+                   "\" after -f gives no frames.");
+        refused = true;
+        return false;
+      }
+      return true;
     case Action::RenderLayer:
       if (values == nullptr) return false;
       s.renderLayerGiven = 1;
@@ -246,8 +257,9 @@ bool apParseArgs(int argc, char** argv, apCommandQueue& queue) {
     }
     // Nothing is read beyond the last argument.
     char** values = (argc - 1 - i >= option->valueCount) ? argv + i + 1 : nullptr;
-    if (!Apply(*option, values, s, queue)) {
-      nxOutError(option->error);
+    bool refused = false;
+    if (!Apply(*option, values, s, queue, refused)) {
+      if (!refused) nxOutError(option->error);
       return false;
     }
     i += option->valueCount;

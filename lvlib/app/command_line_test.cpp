@@ -170,7 +170,6 @@ const std::vector<ArgsCase>& Cases() {
        [](auto& s) {
          Hidden(s), s.framesGiven = 1, s.frameList = {10, 7, 4, 1, 20};
        }},
-      {{"-f", "10-5"}, true, [](auto& s) { Hidden(s), s.framesGiven = 1; }},
       {{"-tilex", "0.25", "0.75", "-tiley", "-1e-1", "1"},
        true,
        [](auto& s) {
@@ -214,6 +213,20 @@ const std::vector<ArgsCase>& Cases() {
       {{"-f", "abc", "-r"}, false, [](auto& s) { s.framesGiven = 1; }, kErrorF},
       {{"-f"}, false, [](auto& s) { s.framesGiven = 1; }, kErrorF},
       {{"-f", "7-7/0"}, false, [](auto& s) { s.framesGiven = 1; }, kErrorF},
+      // Ranges that parse but run the wrong way ask for no frame: refused, naming the value.
+      {{"-f", "5-1", "-r"},
+       false,
+       [](auto& s) { s.framesGiven = 1; },
+       "ERROR: Command line parse error. The frame list \"5-1\" after -f gives no frames.\n"},
+      {{"-r", "-f", "1-3/-1"},
+       false,
+       [](auto& s) { Hidden(s), s.renderRequested = 1, s.exitWhenDone = 1, s.framesGiven = 1; },
+       "ERROR: Command line parse error. The frame list \"1-3/-1\" after -f gives no frames.\n"},
+      {{"-f", "10-5,7-7/0,%s"},
+       false,
+       [](auto& s) { s.framesGiven = 1; },
+       "ERROR: Command line parse error. The frame list \"10-5,7-7/0,%s\" after -f gives no "
+       "frames.\n"},
       {{"-o", "out.bmp", "-f", ","},
        false,
        [](auto& s) { s.outputGiven = 1, s.outputPath = "out.bmp", s.framesGiven = 1; },

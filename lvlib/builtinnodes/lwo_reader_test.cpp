@@ -26,7 +26,10 @@ void U32(Bytes& b, uint32_t v) {
   U16(b, v >> 16);
   U16(b, v & 0xFFFF);
 }
-void Id(Bytes& b, const char* id) { b.insert(b.end(), id, id + 4); }
+// Byte by byte: a range insert into an empty vector trips GCC 12's -Wstringop-overflow at -O3.
+void Id(Bytes& b, const char* id) {
+  for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(id[i]));
+}
 void F32(Bytes& b, float f) {
   uint32_t bits;
   std::memcpy(&bits, &f, 4);

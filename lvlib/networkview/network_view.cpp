@@ -832,16 +832,16 @@ void apNetworkView::HandleNodePositionChanged(const apNodePositionChangedData* d
   if (!data || data->view == this) return;
   ngNode* item = FindNodeItem(data->node);
   if (!item) return;
-  nxVector at;
-  if (ReadVector(data->node, "gui_node_pos", at)) item->SetPosition(at);
+  // Scoped to the copy: left alive across the redraw, GCC 12 at -O3 takes the copy for a use of a
+  // dead local (-Wdangling-pointer), though the item keeps a copy and no pointer to it.
+  if (nxVector at; ReadVector(data->node, "gui_node_pos", at)) item->SetPosition(at);
   Redraw();
 }
 
 void apNetworkView::HandleNodeSizeChanged(nxBase* node) {
   ngNode* item = FindNodeItem(node);
   if (!item) return;
-  nxVector size;
-  if (ReadVector(node, "gui_node_size", size)) item->SetSize(size);
+  if (nxVector size; ReadVector(node, "gui_node_size", size)) item->SetSize(size);
   Redraw();
 }
 

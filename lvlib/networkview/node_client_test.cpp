@@ -297,6 +297,9 @@ TEST_F(NodeClient, MovesAndResizesAreWrittenByTheSystemAndAnnouncedWithTheirView
   item->SetPosition(nxVector(80, 90, 0));
   client->OnItemMoved(item);
   EXPECT_EQ(mirror->GetPosition().x, 80);
+  item->SetSize(nxVector(310, 120, 0));
+  client->OnItemResized(item);
+  EXPECT_EQ(mirror->GetSize().x, 310);
   item->SetPosition(nxVector(500, 500, 0));
   apNodePositionChangedData own{frame, view};
   LV2SendMessageToCore(nullptr, kNodeGuiPositionChangedMessage, &own);

@@ -103,10 +103,15 @@ void LV2ContentPrefsPanel::HandleDoubleClick() {
 }
 
 void LV2ContentPrefsPanel::HandleKeyEvent(Orvane::OVMessenger*, Orvane::OVMessage& message) {
+  auto* event = static_cast<Orvane::OVKeyEvent*>(message.GetData());
+  // Only Delete and Backspace remove: arrows, Tab and the letters that find a folder by its
+  // name go on to the list.
+  constexpr uint32_t kBackspace = 0x10007, kDelete = 0x10008;
+  if (event == nullptr || (event->keyCode != kDelete && event->keyCode != kBackspace)) return;
   uint32_t index = 0;
   if (SelectedEntry(index) && Preferences()->RemoveContentFolder(index)) FillFolderList();
-  // Any key on the list is taken, whether or not a folder went.
-  if (auto* event = static_cast<Orvane::OVKeyEvent*>(message.GetData())) event->handled = 1;
+  // Taken whether or not a folder went.
+  event->handled = 1;
 }
 
 bool LV2ContentPrefsPanel::ChooseFolder(Orvane::OVFile& folder) const {

@@ -415,7 +415,7 @@ TEST_F(PreferencesDialogTest, InputAppliesThePresetAtOnceAndTellsTheHub) {
   EXPECT_FALSE(p->GetResetButton()->AreYouEnabled());
 }
 
-TEST_F(PreferencesDialogTest, TheFolderListKeepsEachRowsEntryAndAnyKeyRemovesIt) {
+TEST_F(PreferencesDialogTest, TheFolderListKeepsEachRowsEntryAndDeleteOrBackspaceRemovesIt) {
   Orvane::OVFileManager* files = Orvane::OVFileManager::Instance();
   Orvane::OVFile first, third;
   fs::create_directories(Path("first"));
@@ -451,12 +451,33 @@ TEST_F(PreferencesDialogTest, TheFolderListKeepsEachRowsEntryAndAnyKeyRemovesIt)
   EXPECT_TRUE(p->GetChangeButton()->AreYouEnabled());
   EXPECT_TRUE(p->GetRevealButton()->AreYouEnabled());
 
-  Orvane::OVKeyEvent key;
-  key.keyCode = 'x';
-  list.SendAMessage(Orvane::kOVKeyEventMessage, &key);
-  EXPECT_EQ(key.handled, 1);
+  // Key-downs as the list gets them: letters (typed to find a folder), space, the left and
+  // right arrows and Tab go on past the list and remove nothing.
+  const auto press = [&list](uint32_t code) {
+    Orvane::OVKeyEvent key;
+    key.kind = 1;
+    key.keyCode = code;
+    return list.HandleKeyEvent(key);
+  };
+  for (uint32_t code : {uint32_t('x'), 0x1001Au, 0x10059u, 0x10001u, 0x10002u, 0x10003u}) {
+    SCOPED_TRACE(code);
+    list.SetSelectedRow(list.GetRowAtIndex(2));
+    EXPECT_FALSE(press(code));
+    EXPECT_EQ(d->WorkingCopy().GetNumContentFolders(), 3u);
+    EXPECT_EQ(list.GetNumRows(), 2u);
+  }
+  // Delete removes the selected folder, and Backspace too; both are taken.
+  list.SetSelectedRow(list.GetRowAtIndex(2));
+  EXPECT_TRUE(press(0x10008));
   EXPECT_EQ(d->WorkingCopy().GetNumContentFolders(), 2u);
   EXPECT_EQ(list.GetNumRows(), 1u);
+  list.SetSelectedRow(list.GetRowAtIndex(1));
+  EXPECT_TRUE(press(0x10007));
+  EXPECT_EQ(d->WorkingCopy().GetNumContentFolders(), 1u);
+  EXPECT_EQ(list.GetNumRows(), 0u);
+  // With nothing selected Delete removes nothing and is still taken.
+  EXPECT_TRUE(press(0x10008));
+  EXPECT_EQ(d->WorkingCopy().GetNumContentFolders(), 1u);
   EXPECT_EQ(Store().GetNumContentFolders(), 3u);  // nothing is committed before OK
 
   // Either page's defaults empty both lists; the library's hidden name says so.

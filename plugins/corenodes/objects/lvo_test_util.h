@@ -17,7 +17,10 @@ namespace lvotest {
 using Bytes = std::vector<uint8_t>;
 
 inline void Add(Bytes& b, const Bytes& more) { b.insert(b.end(), more.begin(), more.end()); }
-inline void Str(Bytes& b, const std::string& s) { b.insert(b.end(), s.begin(), s.end()); }
+// Byte by byte: a range insert into an empty vector trips GCC 12's -Wstringop-overflow at -O3.
+inline void Str(Bytes& b, const std::string& s) {
+  for (char c : s) b.push_back(static_cast<uint8_t>(c));
+}
 inline void U32(Bytes& b, uint32_t v) {
   for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }

@@ -30,8 +30,10 @@ const char kResolutionError[] =
 // An n x n float RGBA face whose pixel (c, r) is (base + c, base + r, base, 1).
 std::vector<float> Face(int n, float base) {
   std::vector<float> p;
+  // One by one: an insert into an empty vector trips GCC 12's -Wstringop-overflow at -O3.
   for (int r = 0; r < n; ++r)
-    for (int c = 0; c < n; ++c) p.insert(p.end(), {base + c, base + r, base, 1.0f});
+    for (int c = 0; c < n; ++c)
+      for (float v : {base + c, base + r, base, 1.0f}) p.push_back(v);
   return p;
 }
 
