@@ -8,6 +8,7 @@
 
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/class_pool.h"
+#include "nxlib/scene/object_writer.h"
 #include "nxlib/scene/particle_inflator.h"
 
 namespace {
@@ -249,6 +250,16 @@ TEST(ParticleInflator, DefaultsAreNeutral) {
   EXPECT_EQ(inflator.InstanceScene(0), nullptr);
   EXPECT_EQ(inflator.InstanceTransform(p).m.m[0][3], 0.0);
   EXPECT_EQ(inflator.InstancePreviewColour(p), nxFCol(1, 1, 1));
+}
+
+// Writers are found by class name and accepted by their tag; they declare no parameters.
+TEST(ObjectWriter, DeclaresItsTagAndNoParameters) {
+  class Writer : public nxObjectWriter {
+    bool WriteFile(nxScene&, nxSceneMaker*, const nxString&) override { return true; }
+  } writer;
+  EXPECT_TRUE(writer.IsTrue("is_object_writer"));
+  EXPECT_EQ(writer.NumParams(), nxBase().NumParams());
+  EXPECT_EQ(std::string(nxObjectWriter::kClassPrefix), "object_writer_");
 }
 
 }  // namespace
