@@ -741,6 +741,34 @@ TEST(RenderTri, AGrazingNormalIsBentJustPastPerpendicular) {
   EXPECT_GT(f.state.N.Dot(D), -1e-11);
 }
 
+// The view's measure, less 1 and at most 1, is the split's filter measure: with the
+// displacement filter at 4, a triangle that must split blends its vertex three quarters of the
+// way back to the flat edge.
+TEST(RenderTri, SubdivideFiltersItsSplitByTheMeasureCappedAtOne) {
+  StateFixture f;
+  nxRender::SubdivValues subdiv = f.render.Subdiv();
+  subdiv.displacementFilter = 4.0;
+  f.render.SetSubdiv(subdiv);
+  const nxView view = TopView();
+  nxshadetest::ColourShader displacer;
+  displacer.offset = {0, 0, 1};
+  nxMaterial m;
+  m.geometryDisplacer = &displacer;
+  nxRenderTri big = FlatTri({-4, -3, 1}, {4, -3, 1}, {-4, 3, 1});
+  big.material = StoreMaterial(m);
+  big.vertexIds[0] = 3, big.vertexIds[1] = 4, big.vertexIds[2] = 5;
+  nxRenderTri children[2];
+  nxTriSplitNode nodes[3];
+  nodes[1].tri = &children[0];
+  nodes[2].tri = &children[1];
+  nodes[0].children[0] = &nodes[1];
+  nodes[0].children[1] = &nodes[2];
+  nxRenderTri* out[2] = {nullptr, nullptr};
+  ASSERT_EQ(big.Subdivide(out, &nodes[0], f.state, view), 1);
+  EXPECT_EQ(f.state.P, nxVector(0, 0, 2));
+  EXPECT_DOUBLE_EQ(f.Cache().splitVertex.position.z, 1.25);  // 2 + (1 - 2) (1 - 1/4)
+}
+
 TEST(BusyFlag, OneClaimAtATimeUntilCleared) {
   nxBusyFlag flag;
   EXPECT_TRUE(flag.TrySet());
