@@ -14,6 +14,7 @@
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/raytrace/tri_split_node.h"
 #include "nxlib/render/render.h"
+#include "nxlib/render/render_target.h"
 #include "nxlib/render/view.h"
 #include "nxlib/scene/atmos_shader.h"
 #include "nxlib/scene/busy_flag.h"
@@ -522,6 +523,22 @@ TEST(RenderTri, DisplaceVerticesMovesEveryCornerThroughTheMaterial) {
     EXPECT_EQ(t.undisplacedPositions[i].z, 0.0);
   }
   EXPECT_EQ(t.faceNormal, nxVector(0, 0, -1));
+
+  // With a render target the displaced corners are projected with its main view.
+  nxRenderTarget target;
+  target.ownView = TopView();
+  f.state.context->target = &target;
+  nxRenderTri u = FlatTri({0, 0, 0}, {2, 0, 0}, {0, 2, 0});
+  u.material = t.material;
+  u.DisplaceVertices(f.state);
+  f.state.context->target = nullptr;
+  for (int i = 0; i < 3; ++i) {
+    nxVector v, screen;
+    target.ownView.WPos2SPos(&u.positions[i], &v, &screen, 1);
+    EXPECT_EQ(u.viewPositions[i], v);
+    EXPECT_EQ(u.screenPositions[i], screen);
+    EXPECT_GT(screen.z, 0.0);
+  }
 }
 
 struct ShadeCase {
