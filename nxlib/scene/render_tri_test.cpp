@@ -760,30 +760,36 @@ TEST(RenderTri, AGrazingNormalIsBentJustPastPerpendicular) {
 
 // The view's measure, less 1 and at most 1, is the split's filter measure: with the
 // displacement filter at 4, a triangle that must split blends its vertex three quarters of the
-// way back to the flat edge.
+// way back to the flat edge, whether the view finds it large against its distance (measure 1)
+// or far beyond its level threshold (a measure above 1).
 TEST(RenderTri, SubdivideFiltersItsSplitByTheMeasureCappedAtOne) {
-  StateFixture f;
-  nxRender::SubdivValues subdiv = f.render.Subdiv();
-  subdiv.displacementFilter = 4.0;
-  f.render.SetSubdiv(subdiv);
-  const nxView view = TopView();
-  nxshadetest::ColourShader displacer;
-  displacer.offset = {0, 0, 1};
-  nxMaterial m;
-  m.geometryDisplacer = &displacer;
-  nxRenderTri big = FlatTri({-4, -3, 1}, {4, -3, 1}, {-4, 3, 1});
-  big.material = StoreMaterial(m);
-  big.vertexIds[0] = 3, big.vertexIds[1] = 4, big.vertexIds[2] = 5;
-  nxRenderTri children[2];
-  nxTriSplitNode nodes[3];
-  nodes[1].tri = &children[0];
-  nodes[2].tri = &children[1];
-  nodes[0].children[0] = &nodes[1];
-  nodes[0].children[1] = &nodes[2];
-  nxRenderTri* out[2] = {nullptr, nullptr};
-  ASSERT_EQ(big.Subdivide(out, &nodes[0], f.state, view), 1);
-  EXPECT_EQ(f.state.P, nxVector(0, 0, 2));
-  EXPECT_DOUBLE_EQ(f.Cache().splitVertex.position.z, 1.25);  // 2 + (1 - 2) (1 - 1/4)
+  const nxVector kTris[][3] = {{{-4, -3, 1}, {4, -3, 1}, {-4, 3, 1}},
+                               {{-1, -1, 1}, {1, -1, 1}, {-1, 1, 1}}};
+  for (const auto& corners : kTris) {
+    SCOPED_TRACE(corners[1].x);
+    StateFixture f;
+    nxRender::SubdivValues subdiv = f.render.Subdiv();
+    subdiv.displacementFilter = 4.0;
+    f.render.SetSubdiv(subdiv);
+    const nxView view = TopView();
+    nxshadetest::ColourShader displacer;
+    displacer.offset = {0, 0, 1};
+    nxMaterial m;
+    m.geometryDisplacer = &displacer;
+    nxRenderTri tri = FlatTri(corners[0], corners[1], corners[2]);
+    tri.material = StoreMaterial(m);
+    tri.vertexIds[0] = 3, tri.vertexIds[1] = 4, tri.vertexIds[2] = 5;
+    nxRenderTri children[2];
+    nxTriSplitNode nodes[3];
+    nodes[1].tri = &children[0];
+    nodes[2].tri = &children[1];
+    nodes[0].children[0] = &nodes[1];
+    nodes[0].children[1] = &nodes[2];
+    nxRenderTri* out[2] = {nullptr, nullptr};
+    ASSERT_EQ(tri.Subdivide(out, &nodes[0], f.state, view), 1);
+    EXPECT_EQ(f.state.P, nxVector(0, 0, 2));
+    EXPECT_DOUBLE_EQ(f.Cache().splitVertex.position.z, 1.25);  // 2 + (1 - 2) (1 - 1/4)
+  }
 }
 
 TEST(BusyFlag, OneClaimAtATimeUntilCleared) {
