@@ -792,6 +792,57 @@ TEST(RenderTri, SubdivideFiltersItsSplitByTheMeasureCappedAtOne) {
   }
 }
 
+// Every shading input of the centroid is the mean of its corners' values of that field.
+TEST(RenderTri, TheShadingPointTakesTheMeanOfEachCornerField) {
+  StateFixture f;
+  nxRenderTri t = FlatTri({0, 0, 0}, {3, 0, 0}, {0, 3, 0});
+  for (int i = 0; i < 3; ++i) {
+    const double k = i + 1;
+    t.undisplacedPositions[i] = t.positions[i] + nxVector(0, 0, k);
+    t.texPositions[i] = {10 * k, 0, 0};
+    t.displacedTexPositions[i] = {0, 10 * k, 0};
+    t.geometricNormals[i] = {0, 0, -k};
+    t.smoothNormals[i] = {0.1 * k, 0, -k};
+    t.texNormals[i] = {0, 0.1 * k, 1};
+  }
+  nxGeomGroup group;
+  t.group = &group;
+  f.state.Eye = {1, 1, -10};
+  f.state.doCd = f.state.doCe = f.state.doCs = f.state.doCo = f.state.doOo = f.state.doAo = 0;
+  t.SetupStateAndShade(f.state, true, nullptr);
+  EXPECT_EQ(f.state.Pg, nxVector(1, 1, 2));
+  EXPECT_EQ(f.state.Pt, nxVector(20, 0, 0));
+  EXPECT_EQ(f.state.Ptg, nxVector(0, 20, 0));
+  EXPECT_EQ(f.state.Ng, nxVector(0, 0, -2));
+  EXPECT_NEAR((f.state.Ni - nxVector(0.2, 0, -2)).Length(), 0.0, 1e-15);
+  EXPECT_NEAR((f.state.Nt - nxVector(0, 0.2, 1)).Length(), 0.0, 1e-15);
+  EXPECT_EQ(f.state.geomGroup, &group);
+  // A reset asks for all six outputs.
+  EXPECT_TRUE(f.state.doCd && f.state.doCe && f.state.doCs && f.state.doCo && f.state.doOo &&
+              f.state.doAo);
+}
+
+// A split vertex displaced afresh starts from the ends' values weighted alike: P, Pg and Ph from
+// the undisplaced positions, Pt and Ptg from Ptg, Ng from Ng, and N, Ni and Nt from Ni.
+TEST(RenderTri, ASplitVertexInterpolatesEachFieldFromItsOwnCornerValues) {
+  StateFixture f;
+  const nxView view = TopView();
+  nxRenderTri t = FlatTri({0, 0, 0}, {4, 0, 0}, {0, 4, 0});
+  t.vertexIds[0] = 1, t.vertexIds[1] = 2;
+  t.displacedTexPositions[0] = {0, 0, 0}, t.displacedTexPositions[1] = {8, 0, 0};
+  t.texPositions[0] = t.texPositions[1] = {-5, -5, -5};
+  t.geometricNormals[0] = {0, 0, 1}, t.geometricNormals[1] = {0, 4, 1};
+  t.smoothNormals[0] = {0, 0, 1}, t.smoothNormals[1] = {4, 0, 1};
+  t.texNormals[0] = t.texNormals[1] = {-1, -1, -1};
+  ASSERT_TRUE(t.SplitEdge(f.state, view, 0, 1, 0.0, 0.25, nullptr));
+  EXPECT_EQ(f.state.P, nxVector(1, 0, 0));
+  EXPECT_EQ(f.state.Ph, nxVector(1, 0, 0));
+  EXPECT_EQ(f.state.Pt, nxVector(2, 0, 0));
+  EXPECT_EQ(f.state.Ptg, nxVector(2, 0, 0));
+  EXPECT_EQ(f.state.Ng, nxVector(0, 1, 1));
+  for (const nxVector& n : {f.state.N, f.state.Ni, f.state.Nt}) EXPECT_EQ(n, nxVector(1, 0, 1));
+}
+
 TEST(BusyFlag, OneClaimAtATimeUntilCleared) {
   nxBusyFlag flag;
   EXPECT_TRUE(flag.TrySet());
