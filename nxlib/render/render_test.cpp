@@ -514,6 +514,7 @@ TEST_F(RenderFixture, InitWarningsAndValues) {
   subdiv.override_size_of_subdiv_cache = 1;
   subdiv.size_of_subdiv_cache_in_Mb = 100;
   subdiv.ray_detail_multiplier = 0.25;
+  subdiv.microvertex_jittering = 1;
   Options o;
   o.threads = 4;
   o.antiAliasing = 3;
@@ -529,6 +530,7 @@ TEST_F(RenderFixture, InitWarningsAndValues) {
   EXPECT_NE(out.out.find("automatically increased to 200 Mb"), std::string::npos);
   EXPECT_NE(out.out.find("only 50 Mb (200/4)"), std::string::npos);
   EXPECT_EQ(render_.AntiAliasingX(), 3);
+  EXPECT_EQ(render_.MicrovertexJitter(), 0.1);  // split vertices move by a tenth at most
 }
 
 TEST_F(RenderFixture, RayDetailRegionPadsTheMainView) {

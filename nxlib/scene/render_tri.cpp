@@ -182,21 +182,10 @@ inline bool SegmentHit(const nxVector* positions, const nxRay& ray, nxVector& po
 }  // namespace
 
 bool nxRenderTri::IntersectRaySegment(const nxRay& ray, nxIntersection& hit) const {
-  const nxVector e1 = positions[1] - positions[0];
-  const nxVector e2 = positions[2] - positions[0];
-  const nxVector& d = ray.segment;
-  const nxVector q = d.Cross(e2);
-  const double det = q.Dot(e1);
-  if (det > -1e-12 && det < 1e-12) return false;
-  const nxVector s = ray.origin - positions[0];
-  const double u = q.Dot(s) / det;
-  if (u < 0.0 || u > 1.0) return false;
-  const nxVector r = s.Cross(e1);
-  const double v = d.Dot(r) / det;
-  if (v < 0.0 || u + v > 1.0) return false;
-  const double t = e2.Dot(r) / det;
-  if (!(t > 0.0 && t <= 1.0)) return false;
-  hit.pos = ray.origin + d * t;
+  nxVector pos;
+  double t = 0.0, u = 0.0, v = 0.0;
+  if (!SegmentHit(positions, ray, pos, t, u, v)) return false;
+  hit.pos = pos;
   hit.t = t;
   hit.u = u;
   hit.v = v;

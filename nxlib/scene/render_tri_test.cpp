@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/raytrace/tri_split_node.h"
 #include "nxlib/render/render.h"
+#include "nxlib/render/render_target.h"
 #include "nxlib/render/view.h"
 #include "nxlib/scene/atmos_shader.h"
 #include "nxlib/scene/busy_flag.h"
@@ -150,6 +153,9 @@ TEST(RenderTri, SegmentTestTable) {
       {"on a vertex", {0, 2, 1}, {0, 2, -1}, true, 0, 1},
       {"outside", {2, 2, 1}, {2, 2, -1}, false, 0, 0},
       {"short of the plane", {0.5, 0.5, 2}, {0.5, 0.5, 1}, false, 0, 0},
+      // det = -4 dz here: a segment crossing the plane still misses below |det| = 1e-12.
+      {"tiny crossing, det 4e-11", {0.5, 0.5, 5e-12}, {0.5, 0.5, -5e-12}, true, 0.25, 0.25},
+      {"tiny crossing, det 8e-13", {0.5, 0.5, 1e-13}, {0.5, 0.5, -1e-13}, false, 0, 0},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -176,6 +182,10 @@ TEST(RenderTri, UnboundedLineUsesTheGuardedReciprocal) {
   // A parallel line: det 0 gives 1/det = +1e12.
   t.IntersectLineUnbounded(nxRay({1, 1, 1}, {2, 1, 1}, 1), r);
   EXPECT_DOUBLE_EQ(r.t, 4.0 * 1e12);
+  // A tiny negative det (-4e-13) gives -1e12: e2 . r = 4 and q . s = -1e-13.
+  t.IntersectLineUnbounded(nxRay({0.5, 0.5, 1}, {0.5, 0.5, 1 + 1e-13}, 1), r);
+  EXPECT_DOUBLE_EQ(r.t, -4.0 * 1e12);
+  EXPECT_NEAR(r.u, 0.1, 1e-3);
 }
 
 TEST(RenderTri, IntersectRayRejectsSelfHitsAndShortensTheRay) {
@@ -203,6 +213,9 @@ TEST(RenderTri, IntersectRayRejectsSelfHitsAndShortensTheRay) {
       {"near hit along the normal, back side", -1e-7, 1.0, nullptr, 1, false},
       {"near hit on the same material", 1e-7, -1.0, t.GetMaterial(), 0, false},
       {"near hit on another surface", 1e-7, -1.0, otherMaterial, 0, true},
+      // Against the normal the hit must lie a whole footprint away: 0.75 of one is too near.
+      {"three quarters of a footprint against the normal", 7.5e-7, -1.0, nullptr, 0, false},
+      {"one and a half footprints against the normal", 1.5e-6, -1.0, nullptr, 0, true},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -454,7 +467,7 @@ TEST(RenderTri, SubdivideSplitsOnlyWhatTheViewAsksFor) {
   EXPECT_EQ(small.Subdivide(out, &nodes[0], f.state, view), 0);
   EXPECT_EQ(out[0], nullptr);
 
-  // Large compared with its distance: split its longest edge (0-1 here).
+  // Large compared with its distance: split its longest edge (1-2 here).
   nxRenderTri big = FlatTri({-4, -3, 1}, {4, -3, 1}, {-4, 3, 1});
   big.vertexIds[0] = 3, big.vertexIds[1] = 4, big.vertexIds[2] = 5;
   const int64_t splits = f.Cache().splits;
@@ -474,6 +487,15 @@ TEST(RenderTri, SubdivideSplitsOnlyWhatTheViewAsksFor) {
   EXPECT_NE(replaced0, replaced1);
   EXPECT_EQ(children[0].vertexIds[replaced0], children[1].vertexIds[replaced1]);
   EXPECT_EQ(nodes[1].corners[replaced0], mid);
+  // Split at its middle; the first child took the second end b, the second the first end a,
+  // and both halved the value of edge a (the view wrote the edge lengths into the parent).
+  EXPECT_EQ(mid, nxVector(0, 0, 1));
+  const int b = replaced0, a = replaced1;
+  for (const nxRenderTri& child : children) {
+    EXPECT_EQ(child.edgeValues[a], big.edgeValues[a] * 0.5);
+    EXPECT_EQ(child.edgeValues[b], big.edgeValues[b]);
+  }
+  EXPECT_GT(big.edgeValues[a], 0.0);
 
   // Without node children and without a subdivision cache both slots stay empty.
   nxTriSplitNode lone;
@@ -501,6 +523,22 @@ TEST(RenderTri, DisplaceVerticesMovesEveryCornerThroughTheMaterial) {
     EXPECT_EQ(t.undisplacedPositions[i].z, 0.0);
   }
   EXPECT_EQ(t.faceNormal, nxVector(0, 0, -1));
+
+  // With a render target the displaced corners are projected with its main view.
+  nxRenderTarget target;
+  target.ownView = TopView();
+  f.state.context->target = &target;
+  nxRenderTri u = FlatTri({0, 0, 0}, {2, 0, 0}, {0, 2, 0});
+  u.material = t.material;
+  u.DisplaceVertices(f.state);
+  f.state.context->target = nullptr;
+  for (int i = 0; i < 3; ++i) {
+    nxVector v, screen;
+    target.ownView.WPos2SPos(&u.positions[i], &v, &screen, 1);
+    EXPECT_EQ(u.viewPositions[i], v);
+    EXPECT_EQ(u.screenPositions[i], screen);
+    EXPECT_GT(screen.z, 0.0);
+  }
 }
 
 struct ShadeCase {
@@ -580,6 +618,229 @@ TEST(RenderTri, NormalIsBentTowardsTheEyeAtGrazingView) {
   EXPECT_LT(f.state.N.Dot(D), 0.0) << "bent to face the eye";
   EXPECT_NEAR(f.state.N.Length(), 1.0, 1e-12);
   EXPECT_LE((f.state.P - f.state.Eye).Dot(f.state.surface.facingN), 0.0);
+}
+
+// Along a ray that meets the face at cosine c from the side of its normal, a hit is kept from
+// 1 - c footprints on.
+TEST(RenderTri, SelfHitsAlongTheNormalAreKeptFromOneMinusTheCosine) {
+  nxRenderTri t = FlatTri({-5, -5, 0}, {5, -5, 0}, {-5, 5, 0});
+  t.material = StoreMaterial(nxMaterial());
+  const nxVector dir(std::sqrt(0.75), 0, 0.5);  // c = 0.5 against the face
+  for (const auto& c : {std::make_pair(0.4, false), std::make_pair(0.6, true)}) {
+    SCOPED_TRACE(c.first);
+    // Start below the plane so that the hit lies c.first footprints along the ray.
+    const double along = c.first * 1e-6;
+    const nxVector from = nxVector(0, 0, 0) - dir * along;
+    nxRay ray(from, from + dir * 2.0, 1);
+    nxIntersection hit;
+    EXPECT_EQ(t.IntersectRay(ray, 0, hit), c.second);
+  }
+}
+
+// The jittered fraction of a split, from the end hashes and the render's jitter table:
+// A is the end of the larger hash, x its weight, x += min(x, 1 - x) 2 (T[h(A) + h(B)] - 0.5) J.
+TEST(RenderTri, AJitteredSplitMovesByTheTableEntryOfItsEndHashes) {
+  auto bits = [](float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+  };
+  auto h = [&](const nxVector& p) {
+    return bits((1.234f + float(p.x)) * 0.34255365f) ^ bits((1.76372f + float(p.y)) * 0.7843543f) ^
+           bits((1.6436377f + float(p.z)) * 0.9235252f);
+  };
+  const nxView view = TopView();
+  const nxVector kEnds[][2] = {{{0, 0, 0}, {1, 0, 0}},       {{0.3, 0.1, 0}, {2.7, 1.9, 0}},
+                               {{-1, 2, 0}, {3, -0.5, 0}},   {{0.125, 5, 0}, {7, 0.375, 0}},
+                               {{10, 10, 0}, {10.5, 13, 0}}, {{-4, -4, 0}, {-3.3, 1.1, 0}}};
+  int firstIsA = 0;
+  for (const auto& e : kEnds) {
+    SCOPED_TRACE(testing::Message() << e[0].x << "," << e[0].y << " - " << e[1].x << "," << e[1].y);
+    StateFixture f;
+    f.render.SetMicrovertexJitter(0.1);
+    nxRenderTri t = FlatTri(e[0], e[1], {-20, 30, 0});
+    t.vertexIds[0] = 1, t.vertexIds[1] = 2;
+    // The fraction 0.25 weighs the second argument, end 1.
+    ASSERT_TRUE(t.SplitEdge(f.state, view, 0, 1, 0.0, 0.25, nullptr));
+    const bool swap = h(e[0]) > h(e[1]);
+    firstIsA += swap;
+    const nxVector A = swap ? e[0] : e[1], B = swap ? e[1] : e[0];
+    double x = swap ? 0.75 : 0.25;
+    const float T = f.render.JitterTable()[(h(A) + h(B)) % 16384u];
+    x += std::min(x, 1 - x) * 2 * (T - 0.5) * 0.1;
+    const nxVector expected = B * (1 - x) + A * x;
+    EXPECT_NEAR(f.state.P.x, expected.x, 1e-13);
+    EXPECT_NEAR(f.state.P.y, expected.y, 1e-13);
+  }
+  // Both orders of the ends were met.
+  EXPECT_GT(firstIsA, 0);
+  EXPECT_LT(firstIsA, 6);
+}
+
+// The displacement filter blends a split vertex towards the flat midpoint of the displaced ends
+// by 1 - f/m (0 above m, 1 below 0); from the second light depth only while the motion switch is
+// off.
+TEST(RenderTri, TheDisplacementFilterBlendsTheSplitTowardsTheFlatEdge) {
+  const struct {
+    double filter, measure;
+    int lightDepth;
+    bool motionSwitch;
+    double z;  // of the split vertex, displaced by 1 from the flat edge at z = 0
+  } kCases[] = {
+      {0.0, 0.5, 1, false, 1.0},  {2.0, 0.5, 1, false, 0.25}, {2.0, 3.0, 1, false, 1.0},
+      {2.0, -1.0, 1, false, 0.0}, {2.0, 0.5, 2, false, 0.25}, {2.0, 0.5, 2, true, 1.0},
+      {2.0, 0.5, 1, true, 0.25},
+  };
+  const nxView view = TopView();
+  nxshadetest::ColourShader displacer;
+  displacer.offset = {0, 0, 1};
+  nxMaterial m;
+  m.geometryDisplacer = &displacer;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.filter << " " << c.measure << " " << c.lightDepth << " " << c.motionSwitch);
+    StateFixture f;
+    nxRender::SubdivValues subdiv = f.render.Subdiv();
+    subdiv.displacementFilter = c.filter;
+    subdiv.stabiliseRayDetailInMotion = c.motionSwitch;
+    f.render.SetSubdiv(subdiv);
+    f.state.LightDepth = c.lightDepth;
+    nxRenderTri t = FlatTri({0, 0, 0}, {4, 0, 0}, {0, 4, 0});
+    t.vertexIds[0] = 1, t.vertexIds[1] = 2;
+    ASSERT_TRUE(t.SplitEdge(f.state, view, 0, 1, c.measure, 0.5, &m));
+    EXPECT_EQ(f.state.P, nxVector(2, 0, 1)) << "the state keeps the displaced vertex";
+    EXPECT_DOUBLE_EQ(f.Cache().splitVertex.position.z, c.z);
+    EXPECT_DOUBLE_EQ(f.Cache().splitVertex.position.x, 2.0);
+  }
+}
+
+// The shading normal carries the smooth normal's deviation from Ng onto the face,
+// normalise(Ni - Ng + n) with n the face normal as stored (Ng's winding), and the lighting keeps
+// it facing the eye with the flip recorded.
+TEST(RenderTri, TheShadingNormalIsTheSmoothDeviationOnTheFace) {
+  for (const double eyeZ : {-10.0, 10.0}) {
+    SCOPED_TRACE(eyeZ);
+    StateFixture f;
+    nxRenderTri t = FlatTri({0, 0, 0}, {2, 0, 0}, {0, 2, 0});
+    ASSERT_EQ(t.faceNormal, nxVector(0, 0, -1));
+    for (int i = 0; i < 3; ++i) {
+      t.geometricNormals[i] = {0, 0, -1};
+      t.smoothNormals[i] = {0.3, 0, -1};
+    }
+    f.state.Eye = {2.0 / 3.0, 2.0 / 3.0, eyeZ};
+    t.SetupStateAndShade(f.state, false, nullptr);
+    const nxVector unbent = nxVector(0.3, 0, -1).Normalized();
+    EXPECT_NEAR((f.state.surface.facingNi - (eyeZ < 0 ? unbent : -unbent)).Length(), 0.0, 1e-15);
+    EXPECT_EQ(f.state.surface.terminatorFix.backFace, eyeZ < 0 ? 0 : 1);
+    if (eyeZ < 0) {
+      EXPECT_NEAR((f.state.N - unbent).Length(), 0.0, 1e-15) << "facing: not bent";
+    }
+  }
+}
+
+// At grazing view the normal is bent by N - D (N.D + 1e-12): it ends a hair's breadth short of
+// perpendicular to the view, in the plane of N and D.
+TEST(RenderTri, AGrazingNormalIsBentJustPastPerpendicular) {
+  StateFixture f;
+  nxRenderTri t = FlatTri({0, 0, 0}, {2, 0, 0}, {0, 2, 0});
+  for (nxVector& n : t.geometricNormals) n = nxVector(0, 0, -1);
+  for (nxVector& n : t.smoothNormals) n = nxVector(0.5, 0, -1);
+  f.state.Eye = {-100, 2.0 / 3.0, -1};
+  t.SetupStateAndShade(f.state, false, nullptr);
+  const nxVector P(2.0 / 3.0, 2.0 / 3.0, 0);
+  nxVector D = (P - f.state.Eye).Normalized();
+  if (t.faceNormal.Dot(D) > 0.0) D = -D;
+  const nxVector N0 = nxVector(0.5, 0, -1).Normalized();
+  ASSERT_GT(N0.Dot(D), 0.0) << "the case must bend";
+  const nxVector bent = (N0 - D * (N0.Dot(D) + 1e-12)).Normalized();
+  EXPECT_NEAR((f.state.N - bent).Length(), 0.0, 1e-15);
+  EXPECT_LT(f.state.N.Dot(D), 0.0);
+  EXPECT_GT(f.state.N.Dot(D), -1e-11);
+}
+
+// The view's measure, less 1 and at most 1, is the split's filter measure: with the
+// displacement filter at 4, a triangle that must split blends its vertex three quarters of the
+// way back to the flat edge, whether the view finds it large against its distance (measure 1)
+// or far beyond its level threshold (a measure above 1).
+TEST(RenderTri, SubdivideFiltersItsSplitByTheMeasureCappedAtOne) {
+  const nxVector kTris[][3] = {{{-4, -3, 1}, {4, -3, 1}, {-4, 3, 1}},
+                               {{-1, -1, 1}, {1, -1, 1}, {-1, 1, 1}}};
+  for (const auto& corners : kTris) {
+    SCOPED_TRACE(corners[1].x);
+    StateFixture f;
+    nxRender::SubdivValues subdiv = f.render.Subdiv();
+    subdiv.displacementFilter = 4.0;
+    f.render.SetSubdiv(subdiv);
+    const nxView view = TopView();
+    nxshadetest::ColourShader displacer;
+    displacer.offset = {0, 0, 1};
+    nxMaterial m;
+    m.geometryDisplacer = &displacer;
+    nxRenderTri tri = FlatTri(corners[0], corners[1], corners[2]);
+    tri.material = StoreMaterial(m);
+    tri.vertexIds[0] = 3, tri.vertexIds[1] = 4, tri.vertexIds[2] = 5;
+    nxRenderTri children[2];
+    nxTriSplitNode nodes[3];
+    nodes[1].tri = &children[0];
+    nodes[2].tri = &children[1];
+    nodes[0].children[0] = &nodes[1];
+    nodes[0].children[1] = &nodes[2];
+    nxRenderTri* out[2] = {nullptr, nullptr};
+    ASSERT_EQ(tri.Subdivide(out, &nodes[0], f.state, view), 1);
+    EXPECT_EQ(f.state.P, nxVector(0, 0, 2));
+    EXPECT_DOUBLE_EQ(f.Cache().splitVertex.position.z, 1.25);  // 2 + (1 - 2) (1 - 1/4)
+  }
+}
+
+// Every shading input of the centroid is the mean of its corners' values of that field.
+TEST(RenderTri, TheShadingPointTakesTheMeanOfEachCornerField) {
+  StateFixture f;
+  nxRenderTri t = FlatTri({0, 0, 0}, {3, 0, 0}, {0, 3, 0});
+  for (int i = 0; i < 3; ++i) {
+    const double k = i + 1;
+    t.undisplacedPositions[i] = t.positions[i] + nxVector(0, 0, k);
+    t.texPositions[i] = {10 * k, 0, 0};
+    t.displacedTexPositions[i] = {0, 10 * k, 0};
+    t.geometricNormals[i] = {0, 0, -k};
+    t.smoothNormals[i] = {0.1 * k, 0, -k};
+    t.texNormals[i] = {0, 0.1 * k, 1};
+  }
+  nxGeomGroup group;
+  t.group = &group;
+  f.state.Eye = {1, 1, -10};
+  f.state.doCd = f.state.doCe = f.state.doCs = f.state.doCo = f.state.doOo = f.state.doAo = 0;
+  t.SetupStateAndShade(f.state, true, nullptr);
+  EXPECT_EQ(f.state.Pg, nxVector(1, 1, 2));
+  EXPECT_EQ(f.state.Pt, nxVector(20, 0, 0));
+  EXPECT_EQ(f.state.Ptg, nxVector(0, 20, 0));
+  EXPECT_EQ(f.state.Ng, nxVector(0, 0, -2));
+  EXPECT_NEAR((f.state.Ni - nxVector(0.2, 0, -2)).Length(), 0.0, 1e-15);
+  EXPECT_NEAR((f.state.Nt - nxVector(0, 0.2, 1)).Length(), 0.0, 1e-15);
+  EXPECT_EQ(f.state.geomGroup, &group);
+  // A reset asks for all six outputs.
+  EXPECT_TRUE(f.state.doCd && f.state.doCe && f.state.doCs && f.state.doCo && f.state.doOo &&
+              f.state.doAo);
+}
+
+// A split vertex displaced afresh starts from the ends' values weighted alike: P, Pg and Ph from
+// the undisplaced positions, Pt and Ptg from Ptg, Ng from Ng, and N, Ni and Nt from Ni.
+TEST(RenderTri, ASplitVertexInterpolatesEachFieldFromItsOwnCornerValues) {
+  StateFixture f;
+  const nxView view = TopView();
+  nxRenderTri t = FlatTri({0, 0, 0}, {4, 0, 0}, {0, 4, 0});
+  t.vertexIds[0] = 1, t.vertexIds[1] = 2;
+  t.displacedTexPositions[0] = {0, 0, 0}, t.displacedTexPositions[1] = {8, 0, 0};
+  t.texPositions[0] = t.texPositions[1] = {-5, -5, -5};
+  t.geometricNormals[0] = {0, 0, 1}, t.geometricNormals[1] = {0, 4, 1};
+  t.smoothNormals[0] = {0, 0, 1}, t.smoothNormals[1] = {4, 0, 1};
+  t.texNormals[0] = t.texNormals[1] = {-1, -1, -1};
+  ASSERT_TRUE(t.SplitEdge(f.state, view, 0, 1, 0.0, 0.25, nullptr));
+  EXPECT_EQ(f.state.P, nxVector(1, 0, 0));
+  EXPECT_EQ(f.state.Ph, nxVector(1, 0, 0));
+  EXPECT_EQ(f.state.Pt, nxVector(2, 0, 0));
+  EXPECT_EQ(f.state.Ptg, nxVector(2, 0, 0));
+  EXPECT_EQ(f.state.Ng, nxVector(0, 1, 1));
+  for (const nxVector& n : {f.state.N, f.state.Ni, f.state.Nt}) EXPECT_EQ(n, nxVector(1, 0, 1));
 }
 
 TEST(BusyFlag, OneClaimAtATimeUntilCleared) {

@@ -38,14 +38,14 @@ void nxSceneMaker::DeclareVisibilityParams(unsigned char cameraDefault,
   Gui(kNxGuiBeginHidden);
   Param(visibleToCamera_, "visible_to_camera", cameraDefault);
   Gui(kNxGuiEndHidden);
-  Gui(static_cast<nxGuiHint>(27));
+  Gui(kNxGuiBeginLabelGroup);
   Gui(kNxGuiNoAnimButton);
   const int visibilityDefault = holdoutDefault == 1  ? kNxSceneHoldout
                                 : cameraDefault == 1 ? kNxSceneVisible
                                                      : kNxSceneInvisible;
   Param(visibility_, "visibility", visibilityDefault, &visibilityHint_);
   SetLastParamDisplayName(*this, "Render");
-  Gui(static_cast<nxGuiHint>(28));
+  Gui(kNxGuiEndLabelGroup);
   Gui(kNxGuiSameRowShared);
   Param(visibleToOtherRays_, "visible_to_other_rays", otherRaysDefault);
   Gui(kNxGuiSameRowShared);

@@ -8,11 +8,13 @@
 
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/class_pool.h"
+#include "nxlib/scene/object_writer.h"
 #include "nxlib/scene/particle_inflator.h"
 
 namespace {
 
 std::vector<std::string> gMade;
+std::vector<int> gContexts;
 
 class TestMaker : public nxSceneMaker {
  public:
@@ -21,10 +23,12 @@ class TestMaker : public nxSceneMaker {
     DeclareVisibilityParams(camera, 1, 1, holdout);
     DeclareAdvancedVisibilityParams();
   }
+  // "a" fails its make: its siblings are made all the same.
   bool Make(nxScene& scene, Context context) override {
     gMade.push_back(Name().Str());
+    gContexts.push_back(context);
     scene.AddPoint({0, 0, 0});
-    return true;
+    return Name() != nxString("a");
   }
   int Int(const char* name) {
     int v = -1;
@@ -91,6 +95,49 @@ TEST(SceneMaker, VisibilityDefaultFollowsHoldoutThenCamera) {
   EXPECT_EQ(std::string(hint->MenuItemTextFromIndex(2).Str()), "Force Ray Trace");
   ASSERT_TRUE(m.FindParam(index, "sorting_bias"));
   EXPECT_EQ(std::string(m.ParamDisplayName(index).Str()), "Sorting bias (metres)");
+}
+
+// The editor lays a maker's panel out from this sequence: layout entries by number, parameters
+// by name.
+TEST(SceneMaker, VisibilityParametersAndLayoutEntriesComeInTheirOrder) {
+  TestMaker m("m");
+  std::vector<std::string> declared;
+  // After the parameters every node declares.
+  for (int i = nxBase().NumParams(); i < m.NumParams(); ++i) {
+    const int type = static_cast<int>(m.ParamType(i));
+    declared.push_back(type >= kNxParamGuiLayout ? std::to_string(type - kNxParamGuiLayout)
+                                                 : std::string(m.ParamName(i).Str()));
+  }
+  EXPECT_EQ(declared,
+            (std::vector<std::string>{"4", "enable", "14", "visible_to_camera", "15", "27", "17",
+                                      "visibility", "28", "5", "visible_to_other_rays", "5",
+                                      "cast_shadows", "render_method", "18", "sorting_bias"}));
+  int index = -1;
+  ASSERT_TRUE(m.FindParam(index, "sorting_bias"));
+  nxParamHint* hint = m.ParamHint(index);
+  ASSERT_NE(hint, nullptr);
+  double maxValue = 0, focusPower = 0;
+  EXPECT_TRUE(hint->GetParam("max_value", maxValue, nullptr));
+  EXPECT_TRUE(hint->GetParam("focus_power", focusPower, nullptr));
+  EXPECT_EQ(maxValue, 1e8);
+  EXPECT_EQ(focusPower, 4.0);
+  // Menu values, not only their texts, are what the scene receives.
+  ASSERT_TRUE(m.FindParam(index, "visibility"));
+  auto* menu = static_cast<nxIntHint*>(m.ParamHint(index));
+  ASSERT_EQ(menu->NumMenuItems(), 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(menu->ValueFromMenuItemIndex(i), i);
+    EXPECT_EQ(std::string(menu->MenuItemTextFromIndex(i).Str()),
+              (std::vector<std::string>{"Invisible", "Holdout", "Visible"}[i]));
+  }
+  ASSERT_TRUE(m.FindParam(index, "render_method"));
+  menu = static_cast<nxIntHint*>(m.ParamHint(index));
+  ASSERT_EQ(menu->NumMenuItems(), 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(menu->ValueFromMenuItemIndex(i), i);
+    EXPECT_EQ(std::string(menu->MenuItemTextFromIndex(i).Str()),
+              (std::vector<std::string>{"Default", "Force Displacement", "Force Ray Trace"}[i]));
+  }
 }
 
 TEST(SceneMaker, CameraSwitchAndVisibilityStayConsistent) {
@@ -163,8 +210,10 @@ TEST_F(ChildrenMakeTest, SkipsDisabledChildButRecursesIntoIt) {
   EXPECT_TRUE(nxSceneMaker::ChildrenMake(&root_, scene_, nxSceneMaker::kContextRender, false));
   EXPECT_EQ(gMade, (std::vector<std::string>{"a", "excluded"}));
   gMade.clear();
-  EXPECT_TRUE(nxSceneMaker::ChildrenMake(&root_, scene_, 1, true, nullptr));
+  gContexts.clear();
+  EXPECT_TRUE(nxSceneMaker::ChildrenMake(&root_, scene_, 6, true, nullptr));
   EXPECT_EQ(gMade, (std::vector<std::string>{"a", "inner", "deep", "excluded"}));
+  EXPECT_EQ(gContexts, (std::vector<int>{6, 6, 6, 6}));
 }
 
 TEST_F(ChildrenMakeTest, ExcludingLayerStillEndsItsAffectors) {
@@ -201,6 +250,16 @@ TEST(ParticleInflator, DefaultsAreNeutral) {
   EXPECT_EQ(inflator.InstanceScene(0), nullptr);
   EXPECT_EQ(inflator.InstanceTransform(p).m.m[0][3], 0.0);
   EXPECT_EQ(inflator.InstancePreviewColour(p), nxFCol(1, 1, 1));
+}
+
+// Writers are found by class name and accepted by their tag; they declare no parameters.
+TEST(ObjectWriter, DeclaresItsTagAndNoParameters) {
+  class Writer : public nxObjectWriter {
+    bool WriteFile(nxScene&, nxSceneMaker*, const nxString&) override { return true; }
+  } writer;
+  EXPECT_TRUE(writer.IsTrue("is_object_writer"));
+  EXPECT_EQ(writer.NumParams(), nxBase().NumParams());
+  EXPECT_EQ(std::string(nxObjectWriter::kClassPrefix), "object_writer_");
 }
 
 }  // namespace
