@@ -50,6 +50,9 @@ TEST(GammaCorrectionFColFilterSRGB, EncodesWithTheLinearToeAndExtraPower) {
   const nxGammaCorrectionFColFilter_sRGB plain(2.2);
   // 12.92 x 0.0031308 on the linear toe; 1.055 x 0.5^(1/2.4) - 0.055 above it.
   ExpectNear(plain(nxFCol(0.0031308f, 1.0f, 0.5f)), nxFCol(0.040449936f, 1.0f, 0.735357f));
+  // Just below the toe's end the line still holds: 12.92 x 0.00312 (the curve there gives
+  // 0.040290).
+  EXPECT_NEAR(plain(nxFCol(0.00312f, 0.0f, 0.0f)).r, 0.0403104f, 1e-6f);
   ExpectNear(plain(nxFCol(-2.0f, 0.0f, std::numeric_limits<float>::quiet_NaN())),
              nxFCol(0.0f, 0.0f, 0.0f));
   // Gamma 1.1 raises to 2.2/1.1 = 2 first: 0.25 -> 0.0625 -> encoded.
@@ -94,7 +97,10 @@ TEST(SoftClipContrastFColFilter, ContrastKeepsEndsAndMiddleAndPushesAway) {
 TEST(InternalWideGamutToLinear709, KeepsWhiteAndWidensRed) {
   const nxColourConvert::InternalWideGamut_to_Linear709_FColFilter f;
   ExpectNear(f(nxFCol(1.0f, 1.0f, 1.0f)), nxFCol(1.0f, 1.0f, 1.0f), 2e-4f);
-  ExpectNear(f(nxFCol(1.0f, 0.0f, 0.0f)), nxFCol(1.4792723f, -0.0404166f, -0.0404959f), 2e-5f);
+  // Expected values from the matrices and the 1/0.92 lift in double precision; the tolerance is
+  // the filter's own single-precision rounding, well below what a changed constant moves.
+  ExpectNear(f(nxFCol(1.0f, 0.0f, 0.0f)), nxFCol(1.4792723f, -0.0404167f, -0.0404960f), 1e-6f);
+  ExpectNear(f(nxFCol(0.2f, 0.5f, 0.9f)), nxFCol(0.0440213f, 0.5000472f, 0.9535566f), 1e-6f);
 }
 
 // Counts destructions so a test sees which filters a concatenation destroyed.
