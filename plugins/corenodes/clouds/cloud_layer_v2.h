@@ -230,6 +230,14 @@ class CloudLayerV2 : public nxAtmosShader, public apPreviewHandler {
   void InitLightingVoxelCacheV2RTP();
   // The direct and indirect lighting caches and the scatter model, for v3 layers only.
   void InitLightingVoxelCachesV3(int maxRayDepth);
+  // Whether planet-limb voxels of the given size stand for every point of the region (a sphere
+  // around regionCentre whose grid is box) on the shell of baseRadius around planetCentre: the
+  // projector maps each column to the one shell point above the planet's centre, so the region
+  // must lie above that plane and inside the shell, and a voxel's layer must stay within the
+  // world box its background rays start in, which is the voxel's size along the axes.
+  static bool LimbVoxelsHoldRegion(const nxBoundingBox& box, const nxVector& regionCentre,
+                                   double regionRadius, const nxVector& planetCentre,
+                                   double baseRadius, const nxVector& voxelSize);
   // The density scale this layer's shadow rays see while the old lighting model lights a sample.
   float ShadowRayDensityScale() const;
   // The darkening of a light below the local horizon at p; 1 without "fake_dark_power".
@@ -342,6 +350,9 @@ class CloudLayerV2 : public nxAtmosShader, public apPreviewHandler {
   unsigned char mGeneratingShadowMap = 0;  // set while the 2D shadow map is being made
   unsigned char mVoxelBufferDirty = 0;
   unsigned char mLightingCachesDirty = 0;
+  // Set with the lighting caches: off when their voxels cannot stand for the region, and the
+  // samples then gather their scattered light where they are instead.
+  unsigned char mLightingCachesHoldRegion = 1;
   int mChangeCount = 1;
 
   // --- Owned render resources

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "nxlib/raytrace/atmos_list.h"
+#include "nxlib/raytrace/fresh_subdivision_scope.h"
 #include "nxlib/raytrace/light_state.h"
 #include "nxlib/raytrace/phase_clock.h"
 #include "nxlib/raytrace/render_state.h"
@@ -378,6 +380,11 @@ nxScatteredLight CloudLayerV2::EstimateScatteredLightFromVoxels(
   const bool nested = *during != 0;
   *during = 1;
   const bool cacheless = state.Setup().inPrePass || nested || forceCacheless;
+  // A forced estimate traces its walks' rays from the sample as a cache fill does from a voxel:
+  // searching displaced surfaces afresh, so that what they meet does not follow the rays the
+  // worker traced before.
+  std::optional<nxFreshSubdivisionScope> fresh;
+  if (forceCacheless) fresh.emplace(state);
   const nxScatterBackgroundFunction background = cacheless
                                                      ? OneCachelessBackgroundSampleForScatterModel
                                                      : BackgroundLookupFunctionForScatterModel;
@@ -400,6 +407,30 @@ void CloudLayerV2::InitLightingVoxelCacheV2RTP() {
       kPreviewCacheSamples, Name() + kPreviewIndirectCacheSuffix);
 }
 
+bool CloudLayerV2::LimbVoxelsHoldRegion(const nxBoundingBox& box, const nxVector& regionCentre,
+                                        double regionRadius, const nxVector& planetCentre,
+                                        double baseRadius, const nxVector& voxelSize) {
+  // Below the planet's centre a point would read the voxel of its mirror image above it, where
+  // the sun may stand high while it is night below.
+  if (!(regionCentre.y - regionRadius > planetCentre.y)) return false;
+  // The column farthest from the planet's axis is a corner of the grid; a column the shell does
+  // not reach holds no layer, and its voxel lies out in space.
+  const double dx =
+      std::max(std::fabs(box.min.x - planetCentre.x), std::fabs(box.max.x - planetCentre.x));
+  const double dz =
+      std::max(std::fabs(box.min.z - planetCentre.z), std::fabs(box.max.z - planetCentre.z));
+  const double far = std::sqrt(dx * dx + dz * dz);
+  const double shell = std::fabs(baseRadius);
+  if (!(far < shell)) return false;
+  // The shell falls fastest across the outermost voxel; past its height the voxel's rays start
+  // above or below the layer, high enough to see the sun from the night side.
+  const double across = std::sqrt(voxelSize.x * voxelSize.x + voxelSize.z * voxelSize.z);
+  const double inner = std::max(0.0, far - across);
+  const double drop =
+      std::sqrt(shell * shell - inner * inner) - std::sqrt(shell * shell - far * far);
+  return drop <= std::fabs(voxelSize.y);
+}
+
 void CloudLayerV2::InitLightingVoxelCachesV3(int maxRayDepth) {
   if (!mV3LightingModel) return;
   const nxBoundingBox box = LocalRegionBox();
@@ -414,6 +445,13 @@ void CloudLayerV2::InitLightingVoxelCachesV3(int maxRayDepth) {
   nxVoxelBuffer::GetIdealSizeFromBoundingBox(counts, box, budget);
   mIndirectLightingCache->InitVoxelBuffer(mLimbProjector.get(), counts[0], counts[1], counts[2], 1,
                                           Name() + kIndirectCacheSuffix);
+  const nxVector size = box.max - box.min;
+  mLightingCachesHoldRegion =
+      LimbVoxelsHoldRegion(box, localSphereCentre, localSphereRadius, centre,
+                           radius + cloudBaseAltitude,
+                           nxVector(size.x / counts[0], size.y / counts[1], size.z / counts[2]))
+          ? 1
+          : 0;
   mScatterModel->Init(mLimbProjector.get(), maxRayDepth, mLightPropagationFactor,
                       static_cast<float>(lightPropagationMix), mFakeInternalScattering);
 }

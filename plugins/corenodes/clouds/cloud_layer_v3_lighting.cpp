@@ -151,10 +151,12 @@ void CloudLayerV3::LightThisSample(nxFCol& direct, nxFCol& indirect, nxRenderSta
                                     step, index, position, sample);
   direct += M.direct_modulation * DL * b;
   // 9. Multiple scattering, once per thread at a time: a sample lit inside an estimate gets none.
+  // Where the lighting caches cannot stand for the region (one spread round the planet), the
+  // light is gathered along the sample's own walks, as the pre-pass does.
   if (!wasEstimating) {
     thread.estimating_scatter = 1;
     const nxScatteredLight A =
-        EstimateScatteredLightFromVoxels(false, state, ray, position, V, U, W);
+        EstimateScatteredLightFromVoxels(!mLightingCachesHoldRegion, state, ray, position, V, U, W);
     direct += A.scattered * (4.0f * b);
     indirect += A.background * (4.0f * b);
     thread.estimating_scatter = 0;

@@ -3,6 +3,7 @@
 // state a lit sample leaves behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -12,6 +13,7 @@
 #include "nxlib/raytrace/light_state.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/raytrace/rendering_interface.h"
+#include "nxlib/voxel/aniso_voxel_cache.h"
 #include "plugins/corenodes/clouds/cloud_layer_v3.h"
 
 namespace {
@@ -189,6 +191,87 @@ TEST(CloudLightingV3, APreparedLayerLightsASampleWithItsScatterEstimate) {
   EXPECT_TRUE(std::isfinite(s.indirect.g));
   const int slot = ray.state.ShadingInterface().Thread();
   EXPECT_EQ(layer.Thread(slot)->estimating_scatter, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The grid of a region as the layer lays it: the sphere's square, as high as the layer is deep.
+nxBoundingBox RegionGrid(const nxVector& c, double r, double depth) {
+  return nxBoundingBox(nxVector(c.x - r, c.y, c.z - r),
+                       nxVector(c.x + r, c.y + std::min(r, depth), c.z + r));
+}
+
+TEST(CloudLightingV3, LimbVoxelsHoldOnlyARegionNearTheTopOfThePlanet) {
+  const nxVector planet(0, -6378000, 0);
+  const double base = 6381000.0;
+  struct Case {
+    const char* what;
+    nxVector centre;
+    double radius;
+    double voxelWidth;
+    bool holds;
+  } cases[] = {
+      {"the example's 50 km region at the top", nxVector(0, 3000, 0), 5e4, 1e5 / 7, true},
+      {"a 200 km region at the top", nxVector(0, 3000, 0), 2e5, 4e5 / 49, true},
+      {"the same 50 km region under the planet", nxVector(0, -12759000, 0), 5e4, 1e5 / 7, false},
+      {"a 50 km region on the equator", nxVector(6381000, -6378000, 0), 5e4, 1e5 / 7, false},
+      {"a region spread round the planet", planet, 2e7, 4e7 / 49, false},
+      {"the same spread from the top", nxVector(0, 3000, 0), 2e7, 4e7 / 49, false},
+      // Inside the shell, but across an outer voxel of its grid the shell falls by 150 km, and
+      // still by 12 km in voxels of 10 km.
+      {"a 3000 km region at the top", nxVector(0, 3000, 0), 3e6, 6e6 / 49, false},
+      {"the same in voxels of 10 km", nxVector(0, 3000, 0), 3e6, 1e4, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CloudLayerV2::LimbVoxelsHoldRegion(RegionGrid(c.centre, c.radius, 1000.0), c.centre,
+                                                 c.radius, planet, base,
+                                                 nxVector(c.voxelWidth, 1000.0, c.voxelWidth)),
+              c.holds)
+        << c.what;
+  }
+}
+
+// How many samples the layer's background voxels hold, over all 27 directions.
+long BackgroundSamples(CloudLayerV2& layer) {
+  long n = 0;
+  for (int di = -1; di <= 1; ++di)
+    for (int dj = -1; dj <= 1; ++dj)
+      for (int dk = -1; dk <= 1; ++dk) {
+        const nxVoxelCache<nxFCol>& cache = layer.mIndirectLightingCache->GetVoxelCache(di, dj, dk);
+        for (int k = 0; k < cache.counts[2]; ++k)
+          for (int j = 0; j < cache.counts[1]; ++j)
+            for (int i = 0; i < cache.counts[0]; ++i) n += cache.SampleCount(i, j, k);
+      }
+  return n;
+}
+
+TEST(CloudLightingV3, ALayerSpreadRoundThePlanetGathersItsScatteredLightWhereTheSampleIs) {
+  // The same sample lit by a layer over a small region reads the background from the layer's
+  // voxels; spread round the planet, whose far side its voxels would mirror, it does not.
+  for (const bool spread : {false, true}) {
+    LitLayer layer;
+    layer.SetName("Clouds");
+    layer.SetParam("millions_of_voxels", 0.001, nxWhoUser, true);
+    if (spread) {
+      layer.localSphereCentre = layer.centre;
+      layer.localSphereRadius = 2e7;
+      layer.SetupShared();
+    }
+    for (int t = 0; t < layer.NumThreads(); ++t) layer.Thread(t)->estimating_scatter = 0;
+    Ray ray;
+    ASSERT_TRUE(layer.OnAddToRender(ray.state.RenderingInterface()));
+    EXPECT_EQ(layer.mLightingCachesHoldRegion, spread ? 0 : 1);
+    ray.OneStep(layer, 1.0f);
+    const nxAtmosSample s = ray.Shade(layer);
+    EXPECT_TRUE(std::isfinite(s.direct.g));
+    EXPECT_TRUE(std::isfinite(s.indirect.g));
+    if (spread)
+      EXPECT_EQ(BackgroundSamples(layer), 0);
+    else
+      EXPECT_GT(BackgroundSamples(layer), 0);
+  }
 }
 
 }  // namespace
