@@ -56,6 +56,62 @@ TEST(DynamicBoundingSphereHierarchy, LargeItemsStaySmallOnesGoToTheChildThatGrow
   EXPECT_EQ(child.Items().size(), 2u) << "neither is small for the child";
 }
 
+// Where an item goes in a root of radius 10 at the origin that holds a child of radius 1 at
+// (-8, 0, 0): small items (radius below half the root's) go to the child whose growth |child
+// centre - item centre| + item radius - child radius is below the root's radius, else to a new
+// child; larger ones stay at the root.
+TEST(DynamicBoundingSphereHierarchy, TheHalfRadiusAndTheGrowthCostDecideWhereAnItemGoes) {
+  struct Case {
+    const char* what;
+    nxTaggedSphere item;
+    size_t rootItems;
+    size_t children;
+  };
+  const Case kCases[] = {
+      {"half the root's radius stays", {{0, 0, 0}, 5.0, 9}, 2, 1},
+      {"just below half goes to a new child", {{0, 0, 0}, 4.5, 9}, 1, 2},
+      // |(-8) - 2| + 4 - 1 = 13 >= 10 (without the item's own radius it would be 9)
+      {"a growth past the root's radius makes a child", {{2, 0, 0}, 4.0, 9}, 1, 2},
+      // |(-8) - 2| + 1 - 1 = 10: not below the root's radius
+      {"a growth equal to the root's radius makes a child", {{2, 0, 0}, 1.0, 9}, 1, 2},
+      {"a growth below the root's radius goes in", {{1.9, 0, 0}, 1.0, 9}, 1, 1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    nxDynamicBoundingSphereHierarchy root = Root10();
+    root.InsertItem({{-8, 0, 0}, 1.0, 2});
+    ASSERT_EQ(root.Radius(), 10.0);
+    ASSERT_EQ(root.Children().size(), 1u);
+    root.InsertItem(c.item);
+    EXPECT_EQ(root.Items().size(), c.rootItems);
+    EXPECT_EQ(root.Children().size(), c.children);
+  }
+}
+
+TEST(DynamicBoundingSphereHierarchy, OfChildrenThatGrowAlikeTheFirstTakesTheItem) {
+  nxDynamicBoundingSphereHierarchy root = Root10();
+  root.InsertItem({{-6, 0, 0}, 1.0, 2});
+  root.InsertItem({{6, 0, 0}, 1.0, 3});
+  ASSERT_EQ(root.Children().size(), 2u);
+  root.InsertItem({{0, 0, 0}, 1.0, 4});  // both would grow by 6
+  Collect all;
+  root.Loop(all);
+  EXPECT_EQ(all.Tags(), (std::vector<uint32_t>{1, 2, 4, 3}));
+}
+
+TEST(DynamicBoundingSphereHierarchy, APointOnAnItemsSurfaceInsideItsNodeIsNotReported) {
+  nxDynamicBoundingSphereHierarchy root = Root10();
+  root.InsertItem({{5, 0, 0}, 6.0, 2});  // grows the root to 10.5 about (0.5, 0, 0)
+  ASSERT_EQ(root.Items().size(), 2u);
+  ASSERT_DOUBLE_EQ(root.Radius(), 10.5);
+  Collect found;
+  // Inside the root's sphere, on the first item's surface, outside the second item.
+  root.LoopContainingPoint(found, {0, 10, 0}, Identity);
+  EXPECT_TRUE(found.seen.empty());
+  root.LoopContainingPoint(found, {0, 9.5, 0}, Identity);
+  EXPECT_EQ(found.Tags(), (std::vector<uint32_t>{1}));
+}
+
 TEST(DynamicBoundingSphereHierarchy, AnItemOutsideGrowsTheRootJustEnough) {
   nxDynamicBoundingSphereHierarchy root = Root10();
   root.InsertItem({{12, 0, 0}, 1.0, 2});
