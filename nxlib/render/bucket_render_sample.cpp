@@ -264,7 +264,6 @@ int nxBucketRender::TraceCurrentPixel(nxRenderState& state, double blockWidth, d
   const nxBucketRenderSettings& s = *settings_;
   const nxView& tv = *currentTarget_->view;
   const nxRenderWindow frame = currentTarget_->PassFrame();
-  const nxView& bv = *bucketView_;
   const int aa = AA();
   const int m = margin_;
   const float* table = s.jitterTable;
@@ -276,8 +275,8 @@ int nxBucketRender::TraceCurrentPixel(nxRenderState& state, double blockWidth, d
   // A block's jitter and its lights' draws (which rays it traces, in which directions) start
   // from seeds of the block's pixel, as a sub-pixel's do in the final pass: the caches it fills
   // are the same whichever worker traces it, and whatever that worker traced before.
-  const int blockX = bv.windowX0 + static_cast<int>(std::floor(pendingX_));
-  const int blockY = bv.windowY0 + static_cast<int>(std::floor(pendingY_));
+  const int blockX = static_cast<int>(std::floor(prePassOriginX_));
+  const int blockY = static_cast<int>(std::floor(prePassOriginY_));
   nxSeedThreadDraws(state, nxPrePassPixelSeed(frame, m, blockX, blockY));
   // A shadow held from the block the worker traced before is history too.
   if (nxLightState* lights = state.context->lightStates.get())
@@ -287,8 +286,8 @@ int nxBucketRender::TraceCurrentPixel(nxRenderState& state, double blockWidth, d
   const double u2 = static_cast<double>(rand.genrand()) * kUnit32;
   const double jx = 0.5 * jitter(m + blockY - frame.y0) + 0.5 * u1;
   const double jy = 0.5 * jitter(m + blockX - frame.x0) + 0.5 * u2;
-  const double x = bv.windowX0 + pendingX_ + jx * blockWidth;
-  const double y = bv.windowY0 + pendingY_ + jy * blockHeight;
+  const double x = prePassOriginX_ + jx * blockWidth;
+  const double y = prePassOriginY_ + jy * blockHeight;
   const int fx = static_cast<int>(std::floor(x)), fy = static_cast<int>(std::floor(y));
 
   double length = 1e16;
