@@ -8,6 +8,7 @@
 #include "nxlib/image/colour_management.h"
 #include "nxlib/image/image_list.h"
 #include "nxlib/nodes/report.h"
+#include "nxlib/raytrace/fresh_subdivision_scope.h"
 #include "nxlib/raytrace/light_state.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/raytrace/seeded_draws.h"
@@ -310,8 +311,14 @@ int nxBucketRender::TraceCurrentPixel(nxRenderState& state, double blockWidth, d
   state.RayRecursionDepth -= 1;
   nxIntersection hit;
   const nxRenderTerminatorFix noFix;
-  nxFCol colour = state.TraceColor(from, to, noFix, 0, 1, 1, 1, hit, 0, 1, nullptr, nullptr);
-  nxFCol transmittance = hit.transmittance;
+  nxFCol colour, transmittance;
+  {
+    // What the block's rays meet of the displaced surfaces is kept in the caches it fills, so it
+    // must not follow the rays the worker traced before (which bucket cut, which worker).
+    const nxFreshSubdivisionScope fresh(state);
+    colour = state.TraceColor(from, to, noFix, 0, 1, 1, 1, hit, 0, 1, nullptr, nullptr);
+    transmittance = hit.transmittance;
+  }
   state.LightDepth += 1;
   state.RayRecursionDepth += 1;
   if (nxColourConvert::gProjectSettings.spectral) {
