@@ -40,6 +40,30 @@ const bool kFactoryInstalled = [] {
 
 namespace {
 
+// Where block i of a pre-pass lattice row or column starts, counted back from the anchor; every
+// bucket computes it so, and so finds it at the same place.
+double PrePassBlockOrigin(double anchor, double step, int i) {
+  return anchor - static_cast<double>(i) * step;
+}
+
+// The blocks of the lattice that start in [low, high): indices [first, end), from 1.
+void PrePassBlockRange(double anchor, double step, int low, int high, int& first, int& end) {
+  first = end = 1;
+  if (!(step > 0.0) || low >= high) return;
+  auto origin = [anchor, step](int i) { return PrePassBlockOrigin(anchor, step, i); };
+  auto guess = [anchor, step](double at) {
+    return static_cast<int>(std::max(1.0, std::min(1e9, std::floor((anchor - at) / step))));
+  };
+  int i = guess(high);
+  while (i > 1 && origin(i - 1) < high) --i;
+  while (origin(i) >= high) ++i;
+  first = i;
+  int j = std::max(first, guess(low));
+  while (j > first && origin(j - 1) < low) --j;
+  while (origin(j) >= low) ++j;
+  end = j;
+}
+
 using RenderLock = std::unique_lock<std::recursive_mutex>;
 
 // Reconstruction radius in pixels of the pixel filter shapes 0 to 5; any other shape gives 2.
@@ -305,6 +329,20 @@ int nxBucketRender::SetUpBucket() {
   nxScene* scene = state_ ? state_->Scene() : nullptr;
   elementsLeft_ = scene ? static_cast<int>(scene->NumSortedElements()) : 0;
   pendingY_ = static_cast<double>(y1 - y0);
+  if (s.inPrePass) {
+    // The lattice starts at the frame's far corner with the margin, where one bucket over the
+    // whole frame starts its blocks; a bucket at an edge of the frame owns the margin beyond it.
+    const double bw = s.prePassBlockWidth, bh = s.prePassBlockHeight;
+    prePassAnchorX_ = frame.x1 + margin;
+    prePassAnchorY_ = frame.y1 + margin;
+    const int lowX = bx <= frame.x0 ? frame.x0 - margin : bx;
+    const int lowY = by <= frame.y0 ? frame.y0 - margin : by;
+    const int highX = ownX1_ >= frame.x1 ? frame.x1 + margin : ownX1_;
+    const int highY = ownY1_ >= frame.y1 ? frame.y1 + margin : ownY1_;
+    PrePassBlockRange(prePassAnchorX_, bw, lowX, highX, prePassColumnFirst_, prePassColumnEnd_);
+    PrePassBlockRange(prePassAnchorY_, bh, lowY, highY, prePassRow_, prePassRowEnd_);
+    prePassColumn_ = prePassColumnFirst_;
+  }
 
   int u = std::max(aa * (x1 - x0), aa * (y1 - y0));
   if (s.robust) u += RobustExtra(s.firstSamplingLevel);
@@ -405,13 +443,18 @@ bool nxBucketRender::RayTracedStep(int& result) {
   state.offsetMode = 0;
   const nxBucketRenderSettings& s = *settings_;
   if (s.inPrePass) {
+    // From the bottom row of blocks upward, right to left within a row.
     const double bw = s.prePassBlockWidth, bh = s.prePassBlockHeight;
-    if (pendingX_ >= bw) {
-      pendingX_ -= bw;
+    if (prePassColumn_ < prePassColumnEnd_ && prePassRow_ < prePassRowEnd_) {
+      prePassOriginX_ = PrePassBlockOrigin(prePassAnchorX_, bw, prePassColumn_);
+      prePassOriginY_ = PrePassBlockOrigin(prePassAnchorY_, bh, prePassRow_);
+      ++prePassColumn_;
+      pendingX_ = prePassOriginX_ - bucketView_->windowX0;
+      pendingY_ = prePassOriginY_ - bucketView_->windowY0;
       result = TraceCurrentPixel(state, bw, bh) ? 1 : FailStep(kNxBucketTracePixelFailed);
-    } else if (pendingY_ >= bh) {
-      pendingY_ -= bh;
-      pendingX_ = static_cast<double>(bucketView_->windowX1 - bucketView_->windowX0);
+    } else if (prePassRow_ + 1 < prePassRowEnd_) {
+      ++prePassRow_;
+      prePassColumn_ = prePassColumnFirst_;
       result = 1;
     } else {
       result = 0;

@@ -366,6 +366,14 @@ class nxBucketRender : public nxRenderTaskTaker {
   int elementsLeft_ = 0;
   double pendingX_ = 0.0;
   double pendingY_ = 0.0;
+  // The pre pass's blocks lie on one lattice over the frame: block (i, j) starts at
+  // (anchor x - i * block width, anchor y - j * block height). The bucket traces the blocks that
+  // start in the pixels it owns, columns [first, end) of rows [row, row end), so each block is
+  // traced once, the same, in any bucket cut.
+  double prePassAnchorX_ = 0.0, prePassAnchorY_ = 0.0;
+  int prePassColumnFirst_ = 1, prePassColumnEnd_ = 1, prePassColumn_ = 1;
+  int prePassRow_ = 1, prePassRowEnd_ = 1;
+  double prePassOriginX_ = 0.0, prePassOriginY_ = 0.0;  // of the block being traced
   int particleStep_ = 0;
   int microCounters_[4] = {0, 0, 0, 0};
   std::vector<float> sampleScratch_;  // one element vector, reused by every traced sample

@@ -8,6 +8,7 @@
 #include "nxlib/image/colour_management.h"
 #include "nxlib/image/image_list.h"
 #include "nxlib/nodes/report.h"
+#include "nxlib/raytrace/fresh_subdivision_scope.h"
 #include "nxlib/raytrace/light_state.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/raytrace/seeded_draws.h"
@@ -264,7 +265,6 @@ int nxBucketRender::TraceCurrentPixel(nxRenderState& state, double blockWidth, d
   const nxBucketRenderSettings& s = *settings_;
   const nxView& tv = *currentTarget_->view;
   const nxRenderWindow frame = currentTarget_->PassFrame();
-  const nxView& bv = *bucketView_;
   const int aa = AA();
   const int m = margin_;
   const float* table = s.jitterTable;
@@ -276,8 +276,8 @@ int nxBucketRender::TraceCurrentPixel(nxRenderState& state, double blockWidth, d
   // A block's jitter and its lights' draws (which rays it traces, in which directions) start
   // from seeds of the block's pixel, as a sub-pixel's do in the final pass: the caches it fills
   // are the same whichever worker traces it, and whatever that worker traced before.
-  const int blockX = bv.windowX0 + static_cast<int>(std::floor(pendingX_));
-  const int blockY = bv.windowY0 + static_cast<int>(std::floor(pendingY_));
+  const int blockX = static_cast<int>(std::floor(prePassOriginX_));
+  const int blockY = static_cast<int>(std::floor(prePassOriginY_));
   nxSeedThreadDraws(state, nxPrePassPixelSeed(frame, m, blockX, blockY));
   // A shadow held from the block the worker traced before is history too.
   if (nxLightState* lights = state.context->lightStates.get())
@@ -287,8 +287,8 @@ int nxBucketRender::TraceCurrentPixel(nxRenderState& state, double blockWidth, d
   const double u2 = static_cast<double>(rand.genrand()) * kUnit32;
   const double jx = 0.5 * jitter(m + blockY - frame.y0) + 0.5 * u1;
   const double jy = 0.5 * jitter(m + blockX - frame.x0) + 0.5 * u2;
-  const double x = bv.windowX0 + pendingX_ + jx * blockWidth;
-  const double y = bv.windowY0 + pendingY_ + jy * blockHeight;
+  const double x = prePassOriginX_ + jx * blockWidth;
+  const double y = prePassOriginY_ + jy * blockHeight;
   const int fx = static_cast<int>(std::floor(x)), fy = static_cast<int>(std::floor(y));
 
   double length = 1e16;
@@ -311,8 +311,14 @@ int nxBucketRender::TraceCurrentPixel(nxRenderState& state, double blockWidth, d
   state.RayRecursionDepth -= 1;
   nxIntersection hit;
   const nxRenderTerminatorFix noFix;
-  nxFCol colour = state.TraceColor(from, to, noFix, 0, 1, 1, 1, hit, 0, 1, nullptr, nullptr);
-  nxFCol transmittance = hit.transmittance;
+  nxFCol colour, transmittance;
+  {
+    // What the block's rays meet of the displaced surfaces is kept in the caches it fills, so it
+    // must not follow the rays the worker traced before (which bucket cut, which worker).
+    const nxFreshSubdivisionScope fresh(state);
+    colour = state.TraceColor(from, to, noFix, 0, 1, 1, 1, hit, 0, 1, nullptr, nullptr);
+    transmittance = hit.transmittance;
+  }
   state.LightDepth += 1;
   state.RayRecursionDepth += 1;
   if (nxColourConvert::gProjectSettings.spectral) {

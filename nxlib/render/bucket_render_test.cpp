@@ -262,6 +262,47 @@ TEST_F(BucketFixture, PrePassBlocksDrawTheSameWhateverTheWorkerTracedBefore) {
   EXPECT_NE(first.front(), first.back());
 }
 
+// The pre pass's blocks lie on one lattice over the frame and its margin, each traced by the one
+// bucket it starts in: the caches they fill are the same in any bucket cut. Blocks of 3 pixels
+// divide neither the buckets nor the frame, and the tent filter's margin of 1 overlaps the
+// buckets' windows.
+TEST_F(BucketFixture, PrePassBlocksAreTheSameInAnyBucketCut) {
+  struct Recorder : nxbuckettest::EmitShader {
+    Recorder() : EmitShader(nxFCol(1, 1, 1)) {}
+    bool Shade(nxShadingInterface& si) override {
+      if (si.doCo()) points.push_back({si.P().x, si.P().y});
+      return EmitShader::Shade(si);
+    }
+    std::vector<std::pair<double, double>> points;
+  } recorder;
+  nxScene& group = *scene.GetPGroup(static_cast<int32_t>(scene.NumGroups()))->scene;
+  ASSERT_EQ(group.NumMaterials(), 1u);
+  group.GetPMaterial(1)->surfaceShader = &recorder;
+  settings.inPrePass = true;
+  settings.pixelFilter = 1;
+  settings.prePassBlockWidth = settings.prePassBlockHeight = 3.0;
+  struct Cut {
+    int width, height, across, down;
+  };
+  std::vector<std::pair<double, double>> whole;
+  for (const Cut c : {Cut{8, 8, 1, 1}, Cut{4, 4, 2, 2}, Cut{5, 3, 2, 3}, Cut{2, 8, 4, 1}}) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    target.grid.width = c.width, target.grid.height = c.height;
+    target.grid.across = c.across, target.grid.down = c.down;
+    recorder.points.clear();
+    MakeBuckets(0);
+    QueueAll();
+    ASSERT_EQ(RunPass(0), nxRenderPassStep::kPassEnded);
+    std::sort(recorder.points.begin(), recorder.points.end());
+    if (whole.empty()) {
+      whole = recorder.points;
+      // Over the frame of 8 and its margin of 1 on each side: blocks start at 6, 3 and 0.
+      EXPECT_EQ(whole.size(), 9u);
+    }
+    EXPECT_EQ(recorder.points, whole);
+  }
+}
+
 TEST_F(BucketFixture, AbortBetweenStepsEndsTheWorkerWithoutFinishingTheBucket) {
   MakeBuckets(1);
   QueueAll();
