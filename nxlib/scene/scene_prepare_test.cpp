@@ -504,4 +504,75 @@ TEST(ScenePrepareSplit, NeedsARenderAndSplitsLargeTrianglesUntilTheViewIsContent
   EXPECT_EQ(child.NumTris(), n);
 }
 
+// A child scene moved away from the world: the view judges its triangles where they render, and
+// the new points go back into the child's own space. Each case renders the same world triangle
+// as an unmoved child, so the splits must match point for point once moved to the world.
+TEST(ScenePrepareSplit, NewPointsOfAMovedChildLieInItsOwnSpace) {
+  using M = nxMatrix4x4<double>;
+  struct Case {
+    const char* name;
+    nxTransform<double> transform;
+  };
+  // world = rotate 90 degrees about z of (0.5 object) + (1, -2, 3); and w = 2 on every point.
+  const Case kCases[] = {
+      {"turned, halved and moved",
+       nxTransform<double>(M(0, -0.5, 0, 1, 0.5, 0, 0, -2, 0, 0, 0.5, 3, 0, 0, 0, 1),
+                           M(0, 2, 0, 4, -2, 0, 0, 2, 0, 0, 2, -6, 0, 0, 0, 1))},
+      {"projective", nxTransform<double>(M(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2),
+                                         M(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0.5))},
+  };
+  const nxVector world[3] = {{-4, -3, 1}, {4, -3, 1}, {-4, 3, 1}};
+  nxView view;
+  view.Init({0, 0, -10}, nxRotation(0, 0, 0, 4), 100, 100, 1.0, 1.0, false, kProjectionPerspective);
+  nxRender render;
+  nxRenderState state(&render, nullptr);
+  if (!state.context->edgeVertexCache) state.context->CreateEdgeVertexCache();
+
+  nxScene reference;
+  reference.Init();
+  {
+    nxScopedSceneGroup group(reference, "unmoved");
+    AddTri(reference, world[0], world[1], world[2]);
+  }
+  ASSERT_EQ(reference.PreSplitTris(view, state), 1);
+  const nxScene& unmoved = *reference.GetPGroup(1)->scene;
+  ASSERT_GT(unmoved.NumTris(), 1u);
+  // The first split halves an edge of the original triangle.
+  const nxPoint& first = *unmoved.GetPPoint(4);
+  bool halvesAnEdge = false;
+  for (int a = 0; a < 3; ++a) {
+    const nxVector& p = world[a];
+    const nxVector& q = world[(a + 1) % 3];
+    halvesAnEdge |= first.x == 0.5 * (p.x + q.x) && first.y == 0.5 * (p.y + q.y) &&
+                    first.z == 0.5 * (p.z + q.z);
+  }
+  EXPECT_TRUE(halvesAnEdge) << first.x << " " << first.y << " " << first.z;
+
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    nxScene scene;
+    scene.Init();
+    {
+      nxScopedSceneGroup group(scene, "moved");
+      const nxTransform<double> back = c.transform.Inverse();
+      AddTri(scene, back.Point(world[0]), back.Point(world[1]), back.Point(world[2]));
+    }
+    nxScene& child = *scene.GetPGroup(1)->scene;
+    child.SetTransform(c.transform);
+    ASSERT_EQ(scene.PreSplitTris(view, state), 1);
+    ASSERT_EQ(child.NumTris(), unmoved.NumTris());
+    ASSERT_EQ(child.NumPts(), unmoved.NumPts());
+    for (uint32_t i = 1; i <= child.NumPts(); ++i) {
+      SCOPED_TRACE(i);
+      const nxPoint& p = *child.GetPPoint(i);
+      EXPECT_EQ(
+          c.transform.Point({p.x, p.y, p.z}),
+          nxVector(unmoved.GetPPoint(i)->x, unmoved.GetPPoint(i)->y, unmoved.GetPPoint(i)->z));
+    }
+    for (uint32_t i = 1; i <= child.NumTris(); ++i)
+      for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(child.GetPTri(i)->points[k], unmoved.GetPTri(i)->points[k]);
+  }
+}
+
 }  // namespace
