@@ -5,6 +5,10 @@
 
 #include <memory>
 
+#include "nxlib/raytrace/path_trace.h"
+#include "nxlib/raytrace/render_state.h"
+#include "nxlib/render/render.h"
+#include "nxlib/scene/bsdf.h"
 #include "nxlib/scene/private_globals.h"
 #include "nxlib/scene/shader_test_util.h"
 
@@ -164,6 +168,103 @@ TEST(MaterialPasses, TheTwentyEightColourTermsRouteIntoTheComponents) {
   material.SurfaceShade(rs, components);
   for (const nxFCol& c : components) EXPECT_EQ(c, nxFCol());
   EXPECT_EQ(rs.indirectSpecRefl, nxFCol());
+}
+
+// Traces nothing: each lobe adds a colour telling its kind, times (slot + 1), to every slot.
+class TaggingEngine : public nxPathTrace::Engine {
+ public:
+  // Diffuse reflection and transmission in red, the principal lobes in green, kinds 4 and 5
+  // in blue; the second of each pair ten times the first.
+  static nxFCol Tag(int kind) {
+    const auto is = [kind](int k, int ten) {
+      return kind == k ? 1.0f : kind == ten ? 10.0f : 0.0f;
+    };
+    return nxFCol(is(kNxLobeDiffuseRefl, kNxLobeDiffuseTrans), is(0, 1), is(4, 5));
+  }
+  void ShadeRay(const nxPathTrace::Accumulator& accumulator, nxRenderState&,
+                const nxRenderStateFields::SurfaceInfo&, const nxVector&,
+                const nxBsdfComponent& lobe, bool, int) override {
+    for (int i = 0; i < accumulator.length; ++i)
+      accumulator.colours[i] += Tag(lobe.kind) * static_cast<float>(i + 1);
+  }
+};
+
+// One white lobe of each kind 0 to 5.
+class FourLobeShader : public ColourShader {
+ public:
+  bool Shade(nxShadingInterface& si) override {
+    const nxFCol white(1, 1, 1);
+    for (int kind = 0; kind <= 5; ++kind) si.RenderState()->bsdf->lobes.emplace_back(kind, white);
+    return true;
+  }
+};
+
+TEST(MaterialPasses, SurfaceShadeGathersTheFourIndirectTermsOnlyBelowTheDepthLimitForCo) {
+  nxRender render;
+  render.DEV_SetPathTracer(std::make_unique<TaggingEngine>());
+  nxRenderState rs(&render, nullptr);
+  nxBsdf record;
+  rs.bsdf = &record;
+  rs.context->pathTracing = true;
+  rs.Eye = nxVector(0, 0, 0);
+  rs.P = nxVector(0, 0, 2);
+  rs.N = nxVector(0, 0, -1);
+  FourLobeShader shader;
+  nxMaterial material;
+  material.surfaceShader = &shader;
+  const nxFCol sentinel(7, 7, 7);
+
+  struct Case {
+    const char* what;
+    int lightDepth;  // against the limit 6
+    bool doCo;
+    bool pathTracing;
+    bool gathers;
+  };
+  const Case kCases[] = {
+      {"below the limit less one", 4, true, true, true},
+      {"at the limit less one", 5, true, true, false},
+      {"Co not asked for", 4, false, true, false},
+      {"switch of the thread off", 4, true, false, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    rs.maxRayDepth = 6;
+    rs.LightDepth = c.lightDepth;
+    rs.doCo = c.doCo ? 1 : 0;
+    rs.context->pathTracing = c.pathTracing;
+    rs.indirectSpecRefl = rs.indirectSpecTrans = sentinel;
+    nxFCol components[nxMaterial::kComponents];
+    for (nxFCol& k : components) k = sentinel;
+    material.SurfaceShade(rs, nullptr);
+    if (!c.gathers) {
+      EXPECT_EQ(rs.indirectSpecRefl, sentinel);
+      EXPECT_EQ(rs.indirectSpecTrans, sentinel);
+      material.SurfaceShade(rs, components);
+      EXPECT_EQ(components[0], sentinel);
+      continue;
+    }
+    // Reflection: the diffuse reflection lobe; transmission: the diffuse transmission lobe,
+    // then both principal lobes of the BSDF into the same colour; kinds 4 and 5 on their own.
+    EXPECT_EQ(rs.indirectDiffRefl, nxFCol(1, 0, 0));
+    EXPECT_EQ(rs.indirectDiffTrans, nxFCol(10, 11, 0));
+    EXPECT_EQ(rs.indirectSpecRefl, nxFCol(0, 0, 1));
+    EXPECT_EQ(rs.indirectSpecTrans, nxFCol(0, 0, 10));
+
+    // Per component: 28 colours each, starting from black; the lobes of kinds 4 and 5 still
+    // fill one colour.
+    rs.indirectSpecRefl = rs.indirectSpecTrans = sentinel;
+    material.SurfaceShade(rs, components);
+    EXPECT_EQ(rs.indirectDiffRefl, nxFCol(1, 0, 0));
+    EXPECT_EQ(rs.indirectDiffTrans, nxFCol(10, 11, 0));
+    for (int k = 0; k < nxMaterial::kComponents; ++k) {
+      SCOPED_TRACE(k);
+      EXPECT_EQ(components[k], nxFCol(11, 11, 0) * static_cast<float>(k + 2));
+    }
+    EXPECT_EQ(rs.indirectSpecRefl, nxFCol(0, 0, 1));
+    EXPECT_EQ(rs.indirectSpecTrans, nxFCol(0, 0, 10));
+  }
+  rs.bsdf = nullptr;
 }
 
 TEST(PersistentMaterial, RegistersWithEachShaderAndLosesAShaderBeingDestroyed) {
