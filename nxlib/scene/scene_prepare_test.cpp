@@ -441,6 +441,52 @@ TEST(ScenePrepareSort, KeysAreCentroidsOrPositionsAlongTheAxisLessBothBiases) {
             f.scene.GetSortedElementInfo(static_cast<int>(f.scene.NumSortedElements())).key);
 }
 
+// Equal keys keep the order in which the elements are listed, as long as the sort's partitions
+// are short enough for its insertion pass alone (at most five elements): own triangles, own
+// particles, then the triangles of every group before the particles of every group.
+TEST(ScenePrepareSort, ElementsAreListedOwnFirstThenGroupTrianglesThenGroupParticles) {
+  struct Want {
+    int group;  // 0: the scene's own; else the group number
+    bool tri;
+  };
+  struct Case {
+    const char* name;
+    bool ownParticle;
+    int groups;
+    std::vector<Want> want;
+  };
+  const Case kCases[] = {
+      {"one group", true, 1, {{0, true}, {0, false}, {1, true}, {1, false}}},
+      {"two groups", false, 2, {{0, true}, {1, true}, {2, true}, {1, false}, {2, false}}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    nxScene scene;
+    scene.Init();
+    AddTri(scene, {0, 0, 0}, {3, 0, 3}, {0, 3, 0});
+    if (c.ownParticle) scene.AddParticle(Particle(0, 0, 2));
+    for (int g = 0; g < c.groups; ++g) {
+      auto child = NewScene();
+      AddTri(*child, {0, 0, 1}, {1, 0, 1}, {0, 1, 1});
+      child->AddParticle(Particle(0, 0, -3));
+      scene.AddScene(child);
+    }
+    scene.SortElements({0, 0, 0}, false);  // every key 0
+    ASSERT_EQ(scene.NumSortedElements(), c.want.size());
+    for (size_t i = 0; i < c.want.size(); ++i) {
+      SCOPED_TRACE(i);
+      const nxTriSortElmt e = scene.GetSortedElementInfo(static_cast<int>(i + 1));
+      const Want& w = c.want[i];
+      nxGeomGroup* group = w.group ? scene.GetPGroup(static_cast<uint32_t>(w.group)) : nullptr;
+      nxScene* holder = group ? group->scene.get() : &scene;
+      EXPECT_EQ(e.group, group);
+      EXPECT_EQ(e.scene, holder);
+      EXPECT_EQ(e.tri, w.tri ? holder->GetPTri(1) : nullptr);
+      EXPECT_EQ(e.particle, w.tri ? nullptr : holder->GetPParticle(1));
+    }
+  }
+}
+
 TEST(ScenePrepareSort, ByAreaPutsLargerTrianglesFirstAndStillKeysParticlesByPosition) {
   nxScene scene;
   scene.Init();
