@@ -112,6 +112,54 @@ TEST(ScenePrepare, PreparesOnceUntilCleanupAndAgainAfterIt) {
   EXPECT_EQ(scene.TotalNumTrisAtPrep(), 2u);
 }
 
+TEST(ScenePrepare, InitGivesBackEverySwitchAndKeepsTheRender) {
+  nxRender render;
+  CubeInflator inflator;
+  nxScene scene;
+  scene.Init();
+  scene.SetTransform(nxTranslate(nxVector(1, 2, 3)));
+  scene.SetAllowsTriSubdivision(false);
+  scene.SetAllowsOpacityShaders(false);
+  scene.SetIsAllowedInRendersThatSubdivide(false);
+  scene.SetCastsShadows(false);
+  scene.SetIsVisibleInReflections(false);
+  scene.SetSortingBias(3.0);
+  scene.SetVisibilityMode(kNxSceneHoldout);
+  scene.SetVisibilityModeInRasteriser(kNxSceneInvisible);
+  scene.SetVisibilityModeInRayTracer(kNxSceneInvisible);
+  scene.SetPrimaryRenderMethod(nxSceneRenderMethod::kForceRayTrace);
+  scene.BeginGroupAffectors(kNxSceneHoldout, false, false);
+  scene.SetBackgroundMaterial(scene.AddMaterial(nxMaterial()));
+  scene.AssignParticleInflator(&inflator);
+  scene.SetRender(&render);
+  scene.BeginGroup();
+
+  ASSERT_TRUE(scene.Init());
+  EXPECT_EQ(scene.GetTransform().m.m[0][3], 0.0);
+  EXPECT_EQ(scene.GetTransform().mInv.m[2][3], 0.0);
+  EXPECT_EQ(scene.GetTransform().m.m[1][1], 1.0);
+  EXPECT_TRUE(scene.AllowsTriSubdivision());
+  EXPECT_TRUE(scene.AllowsOpacityShaders());
+  EXPECT_TRUE(scene.IsAllowedInRendersThatSubdivide());
+  EXPECT_TRUE(scene.CastsShadows());
+  EXPECT_TRUE(scene.IsVisibleInReflections());
+  EXPECT_EQ(scene.SortingBias(), 0.0);
+  EXPECT_EQ(scene.VisibilityMode(), kNxSceneVisible);
+  EXPECT_EQ(scene.VisibilityModeInRasteriser(), kNxSceneVisible);
+  EXPECT_EQ(scene.VisibilityModeInRayTracer(), kNxSceneVisible);
+  EXPECT_EQ(scene.PrimaryRenderMethod(), nxSceneRenderMethod::kDefault);
+  EXPECT_EQ(scene.GroupAffectors().visibilityMode, kNxSceneVisible);
+  EXPECT_TRUE(scene.GroupAffectors().visibleInReflections);
+  EXPECT_TRUE(scene.GroupAffectors().castsShadows);
+  EXPECT_EQ(scene.GetHBackgroundMaterial(), 0u);
+  EXPECT_EQ(scene.NumMaterials(), 0u);
+  EXPECT_EQ(scene.GetParticleInflator(), nullptr);
+  EXPECT_EQ(scene.CurrentGroup(), 0);
+  EXPECT_EQ(scene.NumGroups(), 0u);
+  EXPECT_EQ(scene.PRender(), &render);
+  scene.SetRender(nullptr);
+}
+
 TEST(ScenePrepare, GroupOnlyScenesFollowTheirChildrenButOnlyEverSwitchOff) {
   struct Case {
     const char* name;
