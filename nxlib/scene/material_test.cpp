@@ -5,14 +5,18 @@
 
 #include <memory>
 
+#include "nxlib/raytrace/atmos_list.h"
 #include "nxlib/raytrace/path_trace.h"
 #include "nxlib/raytrace/render_state.h"
+#include "nxlib/raytrace/render_state_setup.h"
 #include "nxlib/render/render.h"
 #include "nxlib/scene/bsdf.h"
 #include "nxlib/scene/private_globals.h"
+#include "nxlib/scene/scene.h"
 #include "nxlib/scene/shader_test_util.h"
 
 using nxshadetest::ColourShader;
+using nxshadetest::HalfFog;
 using nxshadetest::SpawningShader;
 
 namespace {
@@ -265,6 +269,32 @@ TEST(MaterialPasses, SurfaceShadeGathersTheFourIndirectTermsOnlyBelowTheDepthLim
     EXPECT_EQ(rs.indirectSpecTrans, nxFCol(0, 0, 10));
   }
   rs.bsdf = nullptr;
+}
+
+TEST(SceneAtmosShade, RunsTheScenesAtmospheresAlongTheCurrentRayAndAnswersTrue) {
+  nxRenderStateSetup setup;
+  nxRenderState rs(nullptr, nullptr, &setup);
+  rs.Eye = rs.RootEye = nxVector(0, 0, 0);
+  rs.P = nxVector(0, 0, 100);
+  rs.LightDepth = 1;
+  rs.RayRecursionDepth = 1;
+  rs.doCo = 1;
+  rs.ResetShadeAttributesCOA();
+  HalfFog fog;
+  nxScene scene;
+  EXPECT_TRUE(scene.AtmosShade(rs)) << "no list before Init";
+  scene.Init();
+  EXPECT_TRUE(scene.AtmosShade(rs)) << "an empty list";
+  scene.AtmosList()->Add(&fog, nxSceneGroupAffector());
+  EXPECT_TRUE(scene.AtmosShade(rs));
+  EXPECT_EQ(fog.generateCalls, 1);
+  EXPECT_EQ(rs.Cdirect_atmo, nxFCol(1, 0, 0));
+  EXPECT_EQ(rs.P, nxVector(0, 0, 100));
+  // A ray deeper than the list integrates goes without atmosphere, and still answers true.
+  rs.RayRecursionDepth = 1000;
+  EXPECT_TRUE(scene.AtmosShade(rs));
+  EXPECT_EQ(fog.generateCalls, 1);
+  scene.Cleanup();
 }
 
 TEST(PersistentMaterial, RegistersWithEachShaderAndLosesAShaderBeingDestroyed) {
