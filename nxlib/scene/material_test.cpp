@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "nxlib/raytrace/atmos_list.h"
 #include "nxlib/raytrace/path_trace.h"
@@ -318,6 +319,66 @@ TEST(PersistentMaterial, RegistersWithEachShaderAndLosesAShaderBeingDestroyed) {
   b = nxPersistentMaterial(none, 3);
   EXPECT_EQ(atmos.Dependants().size(), 1u);
   EXPECT_EQ(b.rayMask, 3);
+}
+
+TEST(PersistentMaterial, ANewMaterialsDefaultsAndEveryFieldReachTheStore) {
+  const nxMaterial fresh;
+  EXPECT_EQ(fresh.geometryDisplacer, nullptr);
+  EXPECT_EQ(fresh.surfaceDisplacer, nullptr);
+  EXPECT_EQ(fresh.surfaceShader, nullptr);
+  EXPECT_EQ(fresh.atmosShader, nullptr);
+  EXPECT_EQ(fresh.displacementTolerance, 1.0f);
+  EXPECT_FALSE(fresh.doubleSided);
+  EXPECT_TRUE(fresh.useSmoothNormals);
+  EXPECT_FALSE(fresh.smoothPolygonsAtTerminator);
+  EXPECT_FALSE(fresh.shadowBumpsAtTerminator);
+  EXPECT_EQ(fresh.id, 1u);
+  EXPECT_EQ(fresh.name.Length(), 0u);
+  EXPECT_EQ(fresh.reserved, 2u);
+
+  ColourShader a, b, c, d;
+  nxMaterial m;
+  m.geometryDisplacer = &a;
+  m.surfaceDisplacer = &b;
+  m.surfaceShader = &c;
+  m.atmosShader = &d;
+  m.displacementTolerance = 0.25f;
+  m.doubleSided = true;
+  m.useSmoothNormals = false;
+  m.smoothPolygonsAtTerminator = true;
+  m.shadowBumpsAtTerminator = true;
+  m.id = 9;
+  m.name = "rock";
+  m.reserved = 5;
+  nxScene scene;
+  scene.Init();
+  const uint32_t i = scene.AddMaterial(m);
+  const nxPersistentMaterial copy(*scene.GetPMaterial(i), 4);
+  const nxMaterial* inStore = scene.GetPMaterial(i);
+  for (const nxMaterial* stored : {inStore, &copy.material}) {
+    EXPECT_EQ(stored->geometryDisplacer, &a);
+    EXPECT_EQ(stored->surfaceDisplacer, &b);
+    EXPECT_EQ(stored->surfaceShader, &c);
+    EXPECT_EQ(stored->atmosShader, &d);
+    EXPECT_EQ(stored->displacementTolerance, 0.25f);
+    EXPECT_TRUE(stored->doubleSided);
+    EXPECT_FALSE(stored->useSmoothNormals);
+    EXPECT_TRUE(stored->smoothPolygonsAtTerminator);
+    EXPECT_TRUE(stored->shadowBumpsAtTerminator);
+    EXPECT_EQ(stored->id, 9u);
+    EXPECT_EQ(std::string(stored->name.Str()), "rock");
+    EXPECT_EQ(stored->reserved, 5u);
+  }
+  EXPECT_EQ(
+      nxGetPrivateGlobals()
+          .GetPersistentMaterial(static_cast<unsigned long>(scene.GetPersistentMaterialIndex(i)))
+          .rayMask,
+      -1);
+  // Every shader knows the entry: their destruction must reach it.
+  for (ColourShader* s : {&a, &b, &c, &d}) EXPECT_EQ(s->Dependants().size(), 2u);
+  for (ColourShader* s : {&a, &b, &c, &d}) s->PreDestroy();
+  EXPECT_EQ(scene.GetPMaterial(i)->geometryDisplacer, nullptr);
+  EXPECT_EQ(scene.GetPMaterial(i)->atmosShader, nullptr);
 }
 
 TEST(PersistentMaterialStore, IndicesCountEntriesInBlocksOf1024) {
