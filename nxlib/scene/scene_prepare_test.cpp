@@ -670,3 +670,39 @@ TEST(ScenePrepareSplit, NewPointsOfAMovedChildLieInItsOwnSpace) {
 }
 
 }  // namespace
+namespace {
+
+// Far from a child's origin its points are coarse (a quarter apart near 3e6): the pieces stop
+// where the middle of an edge can no longer be stored between its ends, instead of splitting
+// one triangle again and again without end.
+TEST(ScenePrepareSplit, SplittingStopsWhereTheChildsPointsCannotBeStoredFiner) {
+  nxScene scene;
+  scene.Init();
+  {
+    nxScopedSceneGroup group(scene, "far");
+    AddTri(scene, {3e6 - 4, -3, 1}, {3e6 + 4, -3, 1}, {3e6 - 4, 3, 1});
+  }
+  nxScene& child = *scene.GetPGroup(1)->scene;
+  child.SetTransform(nxTranslate(nxVector(-3e6, 0, 0)));
+  nxView view;
+  view.Init({0, 0, -10}, nxRotation(0, 0, 0, 4), 100, 100, 1.0, 1.0, false, kProjectionPerspective);
+  nxRender render;
+  nxRenderState state(&render, nullptr);
+  if (!state.context->edgeVertexCache) state.context->CreateEdgeVertexCache();
+  ASSERT_EQ(scene.PreSplitTris(view, state), 1);
+  const uint32_t n = child.NumTris();
+  EXPECT_GT(n, 1u);
+  EXPECT_EQ(child.NumPts(), 3u + (n - 1));
+  double area = 0.0;
+  for (uint32_t i = 1; i <= n; ++i) {
+    SCOPED_TRACE(i);
+    nxVector p[3];
+    child.GetPointVecs(child.GetPTri(i)->points, p, 3, false);
+    const double twice = (p[1] - p[0]).Cross(p[2] - p[0]).Length();
+    EXPECT_GT(twice, 0.0) << "no piece is degenerate";
+    area += 0.5 * twice;
+  }
+  EXPECT_NEAR(area, 24.0, 0.5);
+}
+
+}  // namespace
