@@ -7,6 +7,7 @@
 
 #include "nxlib/accel/bih.h"
 #include "nxlib/raytrace/atmos_list.h"
+#include "nxlib/raytrace/light.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/render/render.h"
 #include "nxlib/scene/atmos_shader.h"
@@ -158,6 +159,61 @@ TEST(ScenePrepare, InitGivesBackEverySwitchAndKeepsTheRender) {
   EXPECT_EQ(scene.NumGroups(), 0u);
   EXPECT_EQ(scene.PRender(), &render);
   scene.SetRender(nullptr);
+}
+
+TEST(ScenePrepare, CleanupEmptiesEverythingButLeavesAttachedScenesAlone) {
+  CubeInflator inflator;
+  CountingAtmos atmos;
+  nxScene scene;
+  scene.Init();
+  AddTri(scene, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, scene.AddMaterial(nxMaterial()));
+  scene.AddTexVert(nxTexVert());
+  scene.AddNormal(nxNormal());
+  scene.AddLight(nxLight());
+  scene.AddAtmosphere(&atmos);
+  scene.AssignParticleInflator(&inflator);
+  scene.AssignOverrideSurfaceShader(&atmos);
+  scene.AddParticle(Particle(0, 0, 0));
+  scene.SetBackgroundMaterial(1);
+  auto attached = NewScene();
+  AddTri(*attached, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  scene.AddScene(attached);
+  std::shared_ptr<nxScene> owned;
+  {
+    nxScopedSceneGroup group(scene, "owned");
+    owned = group.GetPGroup()->scene;
+    AddTri(scene, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  }
+  scene.PrepForRender();
+  scene.BuildLegacyTriAccelerator();
+  scene.SortElements({0, 0, 1}, false);
+  ASSERT_NE(scene.GetPRenderTriCache(true), nullptr);
+
+  ASSERT_TRUE(scene.Cleanup());
+  EXPECT_EQ(scene.NumMaterials(), 0u);
+  EXPECT_EQ(scene.NumPts(), 0u);
+  EXPECT_EQ(scene.NumTexVerts(), 0u);
+  EXPECT_EQ(scene.NumNormals(), 0u);
+  EXPECT_EQ(scene.NumTris(), 0u);
+  EXPECT_EQ(scene.NumLights(), 0u);
+  EXPECT_EQ(scene.NumAtmospheres(), 0u);
+  EXPECT_EQ(scene.NumParticles(), 0u);
+  EXPECT_EQ(scene.NumGroups(), 0u);
+  EXPECT_EQ(scene.GetParticleInflator(), nullptr);
+  EXPECT_EQ(scene.GetOverrideSurfaceShader(), nullptr);
+  EXPECT_EQ(scene.GetHBackgroundMaterial(), 0u);
+  EXPECT_FALSE(scene.IsSorted());
+  EXPECT_FALSE(scene.IsPreppedForRender());
+  EXPECT_EQ(scene.GetPTriAccelerator(), nullptr);
+  EXPECT_EQ(scene.GetPRenderTriCache(false), nullptr);
+  EXPECT_EQ(scene.Skeleton(), nullptr);
+  EXPECT_EQ(scene.AtmosList(), nullptr);
+  // The owned child is cleaned up with its parent, the attached one keeps what it holds.
+  EXPECT_EQ(owned->NumTris(), 0u);
+  EXPECT_FALSE(owned->IsPreppedForRender());
+  EXPECT_EQ(attached->NumTris(), 1u);
+  EXPECT_TRUE(attached->IsPreppedForRender());
+  EXPECT_NE(attached->GetPTriAccelerator(), nullptr);
 }
 
 TEST(ScenePrepare, GroupOnlyScenesFollowTheirChildrenButOnlyEverSwitchOff) {
