@@ -4,11 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
+#include "nxlib/raytrace/atmos_list.h"
+#include "nxlib/raytrace/path_trace.h"
+#include "nxlib/raytrace/render_state.h"
+#include "nxlib/raytrace/render_state_setup.h"
+#include "nxlib/render/render.h"
+#include "nxlib/scene/bsdf.h"
 #include "nxlib/scene/private_globals.h"
+#include "nxlib/scene/scene.h"
 #include "nxlib/scene/shader_test_util.h"
 
 using nxshadetest::ColourShader;
+using nxshadetest::HalfFog;
 using nxshadetest::SpawningShader;
 
 namespace {
@@ -166,6 +175,129 @@ TEST(MaterialPasses, TheTwentyEightColourTermsRouteIntoTheComponents) {
   EXPECT_EQ(rs.indirectSpecRefl, nxFCol());
 }
 
+// Traces nothing: each lobe adds a colour telling its kind, times (slot + 1), to every slot.
+class TaggingEngine : public nxPathTrace::Engine {
+ public:
+  // Diffuse reflection and transmission in red, the principal lobes in green, kinds 4 and 5
+  // in blue; the second of each pair ten times the first.
+  static nxFCol Tag(int kind) {
+    const auto is = [kind](int k, int ten) {
+      return kind == k ? 1.0f : kind == ten ? 10.0f : 0.0f;
+    };
+    return nxFCol(is(kNxLobeDiffuseRefl, kNxLobeDiffuseTrans), is(0, 1), is(4, 5));
+  }
+  void ShadeRay(const nxPathTrace::Accumulator& accumulator, nxRenderState&,
+                const nxRenderStateFields::SurfaceInfo&, const nxVector&,
+                const nxBsdfComponent& lobe, bool, int) override {
+    for (int i = 0; i < accumulator.length; ++i)
+      accumulator.colours[i] += Tag(lobe.kind) * static_cast<float>(i + 1);
+  }
+};
+
+// One white lobe of each kind 0 to 5.
+class FourLobeShader : public ColourShader {
+ public:
+  bool Shade(nxShadingInterface& si) override {
+    const nxFCol white(1, 1, 1);
+    for (int kind = 0; kind <= 5; ++kind) si.RenderState()->bsdf->lobes.emplace_back(kind, white);
+    return true;
+  }
+};
+
+TEST(MaterialPasses, SurfaceShadeGathersTheFourIndirectTermsOnlyBelowTheDepthLimitForCo) {
+  nxRender render;
+  render.DEV_SetPathTracer(std::make_unique<TaggingEngine>());
+  nxRenderState rs(&render, nullptr);
+  nxBsdf record;
+  rs.bsdf = &record;
+  rs.context->pathTracing = true;
+  rs.Eye = nxVector(0, 0, 0);
+  rs.P = nxVector(0, 0, 2);
+  rs.N = nxVector(0, 0, -1);
+  FourLobeShader shader;
+  nxMaterial material;
+  material.surfaceShader = &shader;
+  const nxFCol sentinel(7, 7, 7);
+
+  struct Case {
+    const char* what;
+    int lightDepth;  // against the limit 6
+    bool doCo;
+    bool pathTracing;
+    bool gathers;
+  };
+  const Case kCases[] = {
+      {"below the limit less one", 4, true, true, true},
+      {"at the limit less one", 5, true, true, false},
+      {"Co not asked for", 4, false, true, false},
+      {"switch of the thread off", 4, true, false, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    rs.maxRayDepth = 6;
+    rs.LightDepth = c.lightDepth;
+    rs.doCo = c.doCo ? 1 : 0;
+    rs.context->pathTracing = c.pathTracing;
+    rs.indirectSpecRefl = rs.indirectSpecTrans = sentinel;
+    nxFCol components[nxMaterial::kComponents];
+    for (nxFCol& k : components) k = sentinel;
+    material.SurfaceShade(rs, nullptr);
+    if (!c.gathers) {
+      EXPECT_EQ(rs.indirectSpecRefl, sentinel);
+      EXPECT_EQ(rs.indirectSpecTrans, sentinel);
+      material.SurfaceShade(rs, components);
+      EXPECT_EQ(components[0], sentinel);
+      continue;
+    }
+    // Reflection: the diffuse reflection lobe; transmission: the diffuse transmission lobe,
+    // then both principal lobes of the BSDF into the same colour; kinds 4 and 5 on their own.
+    EXPECT_EQ(rs.indirectDiffRefl, nxFCol(1, 0, 0));
+    EXPECT_EQ(rs.indirectDiffTrans, nxFCol(10, 11, 0));
+    EXPECT_EQ(rs.indirectSpecRefl, nxFCol(0, 0, 1));
+    EXPECT_EQ(rs.indirectSpecTrans, nxFCol(0, 0, 10));
+
+    // Per component: 28 colours each, starting from black; the lobes of kinds 4 and 5 still
+    // fill one colour.
+    rs.indirectSpecRefl = rs.indirectSpecTrans = sentinel;
+    material.SurfaceShade(rs, components);
+    EXPECT_EQ(rs.indirectDiffRefl, nxFCol(1, 0, 0));
+    EXPECT_EQ(rs.indirectDiffTrans, nxFCol(10, 11, 0));
+    for (int k = 0; k < nxMaterial::kComponents; ++k) {
+      SCOPED_TRACE(k);
+      EXPECT_EQ(components[k], nxFCol(11, 11, 0) * static_cast<float>(k + 2));
+    }
+    EXPECT_EQ(rs.indirectSpecRefl, nxFCol(0, 0, 1));
+    EXPECT_EQ(rs.indirectSpecTrans, nxFCol(0, 0, 10));
+  }
+  rs.bsdf = nullptr;
+}
+
+TEST(SceneAtmosShade, RunsTheScenesAtmospheresAlongTheCurrentRayAndAnswersTrue) {
+  nxRenderStateSetup setup;
+  nxRenderState rs(nullptr, nullptr, &setup);
+  rs.Eye = rs.RootEye = nxVector(0, 0, 0);
+  rs.P = nxVector(0, 0, 100);
+  rs.LightDepth = 1;
+  rs.RayRecursionDepth = 1;
+  rs.doCo = 1;
+  rs.ResetShadeAttributesCOA();
+  HalfFog fog;
+  nxScene scene;
+  EXPECT_TRUE(scene.AtmosShade(rs)) << "no list before Init";
+  scene.Init();
+  EXPECT_TRUE(scene.AtmosShade(rs)) << "an empty list";
+  scene.AtmosList()->Add(&fog, nxSceneGroupAffector());
+  EXPECT_TRUE(scene.AtmosShade(rs));
+  EXPECT_EQ(fog.generateCalls, 1);
+  EXPECT_EQ(rs.Cdirect_atmo, nxFCol(1, 0, 0));
+  EXPECT_EQ(rs.P, nxVector(0, 0, 100));
+  // A ray deeper than the list integrates goes without atmosphere, and still answers true.
+  rs.RayRecursionDepth = 1000;
+  EXPECT_TRUE(scene.AtmosShade(rs));
+  EXPECT_EQ(fog.generateCalls, 1);
+  scene.Cleanup();
+}
+
 TEST(PersistentMaterial, RegistersWithEachShaderAndLosesAShaderBeingDestroyed) {
   auto surface = std::make_unique<ColourShader>();
   ColourShader atmos;
@@ -187,6 +319,66 @@ TEST(PersistentMaterial, RegistersWithEachShaderAndLosesAShaderBeingDestroyed) {
   b = nxPersistentMaterial(none, 3);
   EXPECT_EQ(atmos.Dependants().size(), 1u);
   EXPECT_EQ(b.rayMask, 3);
+}
+
+TEST(PersistentMaterial, ANewMaterialsDefaultsAndEveryFieldReachTheStore) {
+  const nxMaterial fresh;
+  EXPECT_EQ(fresh.geometryDisplacer, nullptr);
+  EXPECT_EQ(fresh.surfaceDisplacer, nullptr);
+  EXPECT_EQ(fresh.surfaceShader, nullptr);
+  EXPECT_EQ(fresh.atmosShader, nullptr);
+  EXPECT_EQ(fresh.displacementTolerance, 1.0f);
+  EXPECT_FALSE(fresh.doubleSided);
+  EXPECT_TRUE(fresh.useSmoothNormals);
+  EXPECT_FALSE(fresh.smoothPolygonsAtTerminator);
+  EXPECT_FALSE(fresh.shadowBumpsAtTerminator);
+  EXPECT_EQ(fresh.id, 1u);
+  EXPECT_EQ(fresh.name.Length(), 0u);
+  EXPECT_EQ(fresh.reserved, 2u);
+
+  ColourShader a, b, c, d;
+  nxMaterial m;
+  m.geometryDisplacer = &a;
+  m.surfaceDisplacer = &b;
+  m.surfaceShader = &c;
+  m.atmosShader = &d;
+  m.displacementTolerance = 0.25f;
+  m.doubleSided = true;
+  m.useSmoothNormals = false;
+  m.smoothPolygonsAtTerminator = true;
+  m.shadowBumpsAtTerminator = true;
+  m.id = 9;
+  m.name = "rock";
+  m.reserved = 5;
+  nxScene scene;
+  scene.Init();
+  const uint32_t i = scene.AddMaterial(m);
+  const nxPersistentMaterial copy(*scene.GetPMaterial(i), 4);
+  const nxMaterial* inStore = scene.GetPMaterial(i);
+  for (const nxMaterial* stored : {inStore, &copy.material}) {
+    EXPECT_EQ(stored->geometryDisplacer, &a);
+    EXPECT_EQ(stored->surfaceDisplacer, &b);
+    EXPECT_EQ(stored->surfaceShader, &c);
+    EXPECT_EQ(stored->atmosShader, &d);
+    EXPECT_EQ(stored->displacementTolerance, 0.25f);
+    EXPECT_TRUE(stored->doubleSided);
+    EXPECT_FALSE(stored->useSmoothNormals);
+    EXPECT_TRUE(stored->smoothPolygonsAtTerminator);
+    EXPECT_TRUE(stored->shadowBumpsAtTerminator);
+    EXPECT_EQ(stored->id, 9u);
+    EXPECT_EQ(std::string(stored->name.Str()), "rock");
+    EXPECT_EQ(stored->reserved, 5u);
+  }
+  EXPECT_EQ(
+      nxGetPrivateGlobals()
+          .GetPersistentMaterial(static_cast<unsigned long>(scene.GetPersistentMaterialIndex(i)))
+          .rayMask,
+      -1);
+  // Every shader knows the entry: their destruction must reach it.
+  for (ColourShader* s : {&a, &b, &c, &d}) EXPECT_EQ(s->Dependants().size(), 2u);
+  for (ColourShader* s : {&a, &b, &c, &d}) s->PreDestroy();
+  EXPECT_EQ(scene.GetPMaterial(i)->geometryDisplacer, nullptr);
+  EXPECT_EQ(scene.GetPMaterial(i)->atmosShader, nullptr);
 }
 
 TEST(PersistentMaterialStore, IndicesCountEntriesInBlocksOf1024) {

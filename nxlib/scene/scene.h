@@ -126,6 +126,9 @@ class nxScene {
   // Rewrites material i in the store, re-registering the entry with its new shaders so that
   // their destruction still clears it; the entry's ray mask is kept.
   void ReplaceMaterial(uint32_t i, const nxMaterial& material);
+  // The scene's atmospheres along the state's current ray, as a material's atmosphere pass does
+  // for its own shader; true.
+  bool AtmosShade(nxRenderState& state);
 
   // --- Fetching: zeroes `out`, reads indices up to the first 0 or `count` elements; returns
   // `count` when all were fetched, else 0. Transformed results carry single precision.

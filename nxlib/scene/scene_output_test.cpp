@@ -74,10 +74,12 @@ class OneTriMaker : public nxSceneMaker {
  public:
   bool Make(nxScene& scene, Context context) override {
     contexts.push_back(context);
+    sceneWasInitialised.push_back(scene.Skeleton() != nullptr && scene.AtmosList() != nullptr);
     scene.AddPoint({1, 2, 3});
     return makeResult;
   }
   std::vector<Context> contexts;
+  std::vector<bool> sceneWasInitialised;
   bool makeResult = true;
 };
 
@@ -231,7 +233,8 @@ TEST(SceneMakerWriteObjectFile, MakesOwnSceneWithExportContext) {
   EXPECT_EQ(gCalls[0].points, 1u);
   EXPECT_EQ(gCalls[0].maker, &maker);
   ASSERT_EQ(maker.contexts.size(), 1u);
-  EXPECT_EQ(maker.contexts[0], nxSceneMaker::kContextObjectFile);
+  EXPECT_EQ(maker.contexts[0], 3) << "the export context scene makers branch on";
+  EXPECT_TRUE(maker.sceneWasInitialised[0]);
 
   gCalls.clear();
   gCreated = 0;

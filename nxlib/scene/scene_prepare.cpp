@@ -224,9 +224,22 @@ int nxScene::PreSplitTris(nxView& view, nxRenderState& state) {
         for (int r = 0; r < 4; ++r)
           q[r] = inv.m[r][0] * g.x + inv.m[r][1] * g.y + inv.m[r][2] * g.z + inv.m[r][3];
         if (q[3] != 1.0) q[0] /= q[3], q[1] /= q[3], q[2] /= q[3];
+        const nxPoint middle = {static_cast<float>(q[0]), static_cast<float>(q[1]),
+                                static_cast<float>(q[2])};
+        // Far from the origin the stored points are coarse: a middle that does not fall
+        // strictly between the ends of the edge in each coordinate in which they differ leaves
+        // the triangle no smaller, and splitting would go on without end. Such a triangle is as
+        // finely split as its points can be stored.
+        const nxPoint& pa = *child->GetPPoint(tri->points[a]);
+        const nxPoint& pb = *child->GetPPoint(tri->points[b]);
+        const auto between = [](float m, float u, float v) {
+          return u == v || (m > std::min(u, v) && m < std::max(u, v));
+        };
+        if (!between(middle.x, pa.x, pb.x) || !between(middle.y, pa.y, pb.y) ||
+            !between(middle.z, pa.z, pb.z))
+          break;
         const uint32_t before = child->NumPts();
-        const uint32_t point = child->AddPoint(
-            {static_cast<float>(q[0]), static_cast<float>(q[1]), static_cast<float>(q[2])});
+        const uint32_t point = child->AddPoint(middle);
         if (point != before + 1) {
           nxError(kPreSplitNoPoints);
           return 0;

@@ -7,6 +7,7 @@
 
 #include "nxlib/accel/bih.h"
 #include "nxlib/raytrace/atmos_list.h"
+#include "nxlib/raytrace/light.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/render/render.h"
 #include "nxlib/scene/atmos_shader.h"
@@ -110,6 +111,109 @@ TEST(ScenePrepare, PreparesOnceUntilCleanupAndAgainAfterIt) {
   AddTri(scene, {0, 0, 5}, {1, 0, 5}, {0, 1, 5});
   scene.PrepForRender();
   EXPECT_EQ(scene.TotalNumTrisAtPrep(), 2u);
+}
+
+TEST(ScenePrepare, InitGivesBackEverySwitchAndKeepsTheRender) {
+  nxRender render;
+  CubeInflator inflator;
+  nxScene scene;
+  scene.Init();
+  scene.SetTransform(nxTranslate(nxVector(1, 2, 3)));
+  scene.SetAllowsTriSubdivision(false);
+  scene.SetAllowsOpacityShaders(false);
+  scene.SetIsAllowedInRendersThatSubdivide(false);
+  scene.SetCastsShadows(false);
+  scene.SetIsVisibleInReflections(false);
+  scene.SetSortingBias(3.0);
+  scene.SetVisibilityMode(kNxSceneHoldout);
+  scene.SetVisibilityModeInRasteriser(kNxSceneInvisible);
+  scene.SetVisibilityModeInRayTracer(kNxSceneInvisible);
+  scene.SetPrimaryRenderMethod(nxSceneRenderMethod::kForceRayTrace);
+  scene.BeginGroupAffectors(kNxSceneHoldout, false, false);
+  scene.SetBackgroundMaterial(scene.AddMaterial(nxMaterial()));
+  scene.AssignParticleInflator(&inflator);
+  scene.SetRender(&render);
+  scene.BeginGroup();
+
+  ASSERT_TRUE(scene.Init());
+  EXPECT_EQ(scene.GetTransform().m.m[0][3], 0.0);
+  EXPECT_EQ(scene.GetTransform().mInv.m[2][3], 0.0);
+  EXPECT_EQ(scene.GetTransform().m.m[1][1], 1.0);
+  EXPECT_TRUE(scene.AllowsTriSubdivision());
+  EXPECT_TRUE(scene.AllowsOpacityShaders());
+  EXPECT_TRUE(scene.IsAllowedInRendersThatSubdivide());
+  EXPECT_TRUE(scene.CastsShadows());
+  EXPECT_TRUE(scene.IsVisibleInReflections());
+  EXPECT_EQ(scene.SortingBias(), 0.0);
+  EXPECT_EQ(scene.VisibilityMode(), kNxSceneVisible);
+  EXPECT_EQ(scene.VisibilityModeInRasteriser(), kNxSceneVisible);
+  EXPECT_EQ(scene.VisibilityModeInRayTracer(), kNxSceneVisible);
+  EXPECT_EQ(scene.PrimaryRenderMethod(), nxSceneRenderMethod::kDefault);
+  EXPECT_EQ(scene.GroupAffectors().visibilityMode, kNxSceneVisible);
+  EXPECT_TRUE(scene.GroupAffectors().visibleInReflections);
+  EXPECT_TRUE(scene.GroupAffectors().castsShadows);
+  EXPECT_EQ(scene.GetHBackgroundMaterial(), 0u);
+  EXPECT_EQ(scene.NumMaterials(), 0u);
+  EXPECT_EQ(scene.GetParticleInflator(), nullptr);
+  EXPECT_EQ(scene.CurrentGroup(), 0);
+  EXPECT_EQ(scene.NumGroups(), 0u);
+  EXPECT_EQ(scene.PRender(), &render);
+  scene.SetRender(nullptr);
+}
+
+TEST(ScenePrepare, CleanupEmptiesEverythingButLeavesAttachedScenesAlone) {
+  CubeInflator inflator;
+  CountingAtmos atmos;
+  nxScene scene;
+  scene.Init();
+  AddTri(scene, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, scene.AddMaterial(nxMaterial()));
+  scene.AddTexVert(nxTexVert());
+  scene.AddNormal(nxNormal());
+  scene.AddLight(nxLight());
+  scene.AddAtmosphere(&atmos);
+  scene.AssignParticleInflator(&inflator);
+  scene.AssignOverrideSurfaceShader(&atmos);
+  scene.AddParticle(Particle(0, 0, 0));
+  scene.SetBackgroundMaterial(1);
+  auto attached = NewScene();
+  AddTri(*attached, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  scene.AddScene(attached);
+  std::shared_ptr<nxScene> owned;
+  {
+    nxScopedSceneGroup group(scene, "owned");
+    owned = group.GetPGroup()->scene;
+    AddTri(scene, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  }
+  scene.PrepForRender();
+  scene.BuildLegacyTriAccelerator();
+  scene.SortElements({0, 0, 1}, false);
+  ASSERT_NE(scene.GetPRenderTriCache(true), nullptr);
+
+  ASSERT_TRUE(scene.Cleanup());
+  EXPECT_EQ(scene.NumMaterials(), 0u);
+  EXPECT_EQ(scene.NumPts(), 0u);
+  EXPECT_EQ(scene.NumTexVerts(), 0u);
+  EXPECT_EQ(scene.NumNormals(), 0u);
+  EXPECT_EQ(scene.NumTris(), 0u);
+  EXPECT_EQ(scene.NumLights(), 0u);
+  EXPECT_EQ(scene.NumAtmospheres(), 0u);
+  EXPECT_EQ(scene.NumParticles(), 0u);
+  EXPECT_EQ(scene.NumGroups(), 0u);
+  EXPECT_EQ(scene.GetParticleInflator(), nullptr);
+  EXPECT_EQ(scene.GetOverrideSurfaceShader(), nullptr);
+  EXPECT_EQ(scene.GetHBackgroundMaterial(), 0u);
+  EXPECT_FALSE(scene.IsSorted());
+  EXPECT_FALSE(scene.IsPreppedForRender());
+  EXPECT_EQ(scene.GetPTriAccelerator(), nullptr);
+  EXPECT_EQ(scene.GetPRenderTriCache(false), nullptr);
+  EXPECT_EQ(scene.Skeleton(), nullptr);
+  EXPECT_EQ(scene.AtmosList(), nullptr);
+  // The owned child is cleaned up with its parent, the attached one keeps what it holds.
+  EXPECT_EQ(owned->NumTris(), 0u);
+  EXPECT_FALSE(owned->IsPreppedForRender());
+  EXPECT_EQ(attached->NumTris(), 1u);
+  EXPECT_TRUE(attached->IsPreppedForRender());
+  EXPECT_NE(attached->GetPTriAccelerator(), nullptr);
 }
 
 TEST(ScenePrepare, GroupOnlyScenesFollowTheirChildrenButOnlyEverSwitchOff) {
@@ -441,6 +545,52 @@ TEST(ScenePrepareSort, KeysAreCentroidsOrPositionsAlongTheAxisLessBothBiases) {
             f.scene.GetSortedElementInfo(static_cast<int>(f.scene.NumSortedElements())).key);
 }
 
+// Equal keys keep the order in which the elements are listed, as long as the sort's partitions
+// are short enough for its insertion pass alone (at most five elements): own triangles, own
+// particles, then the triangles of every group before the particles of every group.
+TEST(ScenePrepareSort, ElementsAreListedOwnFirstThenGroupTrianglesThenGroupParticles) {
+  struct Want {
+    int group;  // 0: the scene's own; else the group number
+    bool tri;
+  };
+  struct Case {
+    const char* name;
+    bool ownParticle;
+    int groups;
+    std::vector<Want> want;
+  };
+  const Case kCases[] = {
+      {"one group", true, 1, {{0, true}, {0, false}, {1, true}, {1, false}}},
+      {"two groups", false, 2, {{0, true}, {1, true}, {2, true}, {1, false}, {2, false}}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    nxScene scene;
+    scene.Init();
+    AddTri(scene, {0, 0, 0}, {3, 0, 3}, {0, 3, 0});
+    if (c.ownParticle) scene.AddParticle(Particle(0, 0, 2));
+    for (int g = 0; g < c.groups; ++g) {
+      auto child = NewScene();
+      AddTri(*child, {0, 0, 1}, {1, 0, 1}, {0, 1, 1});
+      child->AddParticle(Particle(0, 0, -3));
+      scene.AddScene(child);
+    }
+    scene.SortElements({0, 0, 0}, false);  // every key 0
+    ASSERT_EQ(scene.NumSortedElements(), c.want.size());
+    for (size_t i = 0; i < c.want.size(); ++i) {
+      SCOPED_TRACE(i);
+      const nxTriSortElmt e = scene.GetSortedElementInfo(static_cast<int>(i + 1));
+      const Want& w = c.want[i];
+      nxGeomGroup* group = w.group ? scene.GetPGroup(static_cast<uint32_t>(w.group)) : nullptr;
+      nxScene* holder = group ? group->scene.get() : &scene;
+      EXPECT_EQ(e.group, group);
+      EXPECT_EQ(e.scene, holder);
+      EXPECT_EQ(e.tri, w.tri ? holder->GetPTri(1) : nullptr);
+      EXPECT_EQ(e.particle, w.tri ? nullptr : holder->GetPParticle(1));
+    }
+  }
+}
+
 TEST(ScenePrepareSort, ByAreaPutsLargerTrianglesFirstAndStillKeysParticlesByPosition) {
   nxScene scene;
   scene.Init();
@@ -502,6 +652,113 @@ TEST(ScenePrepareSplit, NeedsARenderAndSplitsLargeTrianglesUntilTheViewIsContent
   // Splitting again finds nothing more to split.
   ASSERT_EQ(scene.PreSplitTris(view, state), 1);
   EXPECT_EQ(child.NumTris(), n);
+}
+
+// A child scene moved away from the world: the view judges its triangles where they render, and
+// the new points go back into the child's own space. Each case renders the same world triangle
+// as an unmoved child, so the splits must match point for point once moved to the world.
+TEST(ScenePrepareSplit, NewPointsOfAMovedChildLieInItsOwnSpace) {
+  using M = nxMatrix4x4<double>;
+  struct Case {
+    const char* name;
+    nxTransform<double> transform;
+  };
+  // world = rotate 90 degrees about z of (0.5 object) + (1, -2, 3); and w = 2 on every point.
+  const Case kCases[] = {
+      {"turned, halved and moved",
+       nxTransform<double>(M(0, -0.5, 0, 1, 0.5, 0, 0, -2, 0, 0, 0.5, 3, 0, 0, 0, 1),
+                           M(0, 2, 0, 4, -2, 0, 0, 2, 0, 0, 2, -6, 0, 0, 0, 1))},
+      {"projective", nxTransform<double>(M(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2),
+                                         M(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0.5))},
+  };
+  const nxVector world[3] = {{-4, -3, 1}, {4, -3, 1}, {-4, 3, 1}};
+  nxView view;
+  view.Init({0, 0, -10}, nxRotation(0, 0, 0, 4), 100, 100, 1.0, 1.0, false, kProjectionPerspective);
+  nxRender render;
+  nxRenderState state(&render, nullptr);
+  if (!state.context->edgeVertexCache) state.context->CreateEdgeVertexCache();
+
+  nxScene reference;
+  reference.Init();
+  {
+    nxScopedSceneGroup group(reference, "unmoved");
+    AddTri(reference, world[0], world[1], world[2]);
+  }
+  ASSERT_EQ(reference.PreSplitTris(view, state), 1);
+  const nxScene& unmoved = *reference.GetPGroup(1)->scene;
+  ASSERT_GT(unmoved.NumTris(), 1u);
+  // The first split halves an edge of the original triangle.
+  const nxPoint& first = *unmoved.GetPPoint(4);
+  bool halvesAnEdge = false;
+  for (int a = 0; a < 3; ++a) {
+    const nxVector& p = world[a];
+    const nxVector& q = world[(a + 1) % 3];
+    halvesAnEdge |= first.x == 0.5 * (p.x + q.x) && first.y == 0.5 * (p.y + q.y) &&
+                    first.z == 0.5 * (p.z + q.z);
+  }
+  EXPECT_TRUE(halvesAnEdge) << first.x << " " << first.y << " " << first.z;
+
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    nxScene scene;
+    scene.Init();
+    {
+      nxScopedSceneGroup group(scene, "moved");
+      const nxTransform<double> back = c.transform.Inverse();
+      AddTri(scene, back.Point(world[0]), back.Point(world[1]), back.Point(world[2]));
+    }
+    nxScene& child = *scene.GetPGroup(1)->scene;
+    child.SetTransform(c.transform);
+    ASSERT_EQ(scene.PreSplitTris(view, state), 1);
+    ASSERT_EQ(child.NumTris(), unmoved.NumTris());
+    ASSERT_EQ(child.NumPts(), unmoved.NumPts());
+    for (uint32_t i = 1; i <= child.NumPts(); ++i) {
+      SCOPED_TRACE(i);
+      const nxPoint& p = *child.GetPPoint(i);
+      EXPECT_EQ(
+          c.transform.Point({p.x, p.y, p.z}),
+          nxVector(unmoved.GetPPoint(i)->x, unmoved.GetPPoint(i)->y, unmoved.GetPPoint(i)->z));
+    }
+    for (uint32_t i = 1; i <= child.NumTris(); ++i)
+      for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(child.GetPTri(i)->points[k], unmoved.GetPTri(i)->points[k]);
+  }
+}
+
+}  // namespace
+namespace {
+
+// Far from a child's origin its points are coarse (a quarter apart near 3e6): the pieces stop
+// where the middle of an edge can no longer be stored between its ends, instead of splitting
+// one triangle again and again without end.
+TEST(ScenePrepareSplit, SplittingStopsWhereTheChildsPointsCannotBeStoredFiner) {
+  nxScene scene;
+  scene.Init();
+  {
+    nxScopedSceneGroup group(scene, "far");
+    AddTri(scene, {3e6 - 4, -3, 1}, {3e6 + 4, -3, 1}, {3e6 - 4, 3, 1});
+  }
+  nxScene& child = *scene.GetPGroup(1)->scene;
+  child.SetTransform(nxTranslate(nxVector(-3e6, 0, 0)));
+  nxView view;
+  view.Init({0, 0, -10}, nxRotation(0, 0, 0, 4), 100, 100, 1.0, 1.0, false, kProjectionPerspective);
+  nxRender render;
+  nxRenderState state(&render, nullptr);
+  if (!state.context->edgeVertexCache) state.context->CreateEdgeVertexCache();
+  ASSERT_EQ(scene.PreSplitTris(view, state), 1);
+  const uint32_t n = child.NumTris();
+  EXPECT_GT(n, 1u);
+  EXPECT_EQ(child.NumPts(), 3u + (n - 1));
+  double area = 0.0;
+  for (uint32_t i = 1; i <= n; ++i) {
+    SCOPED_TRACE(i);
+    nxVector p[3];
+    child.GetPointVecs(child.GetPTri(i)->points, p, 3, false);
+    const double twice = (p[1] - p[0]).Cross(p[2] - p[0]).Length();
+    EXPECT_GT(twice, 0.0) << "no piece is degenerate";
+    area += 0.5 * twice;
+  }
+  EXPECT_NEAR(area, 24.0, 0.5);
 }
 
 }  // namespace
