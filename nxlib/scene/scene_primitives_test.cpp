@@ -1,8 +1,10 @@
 // Tests of the scene's primitive generators.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "nxlib/scene/scene.h"
 
@@ -59,6 +61,16 @@ TEST(ScenePrimitives, GeneratorsAddTheirCountsAndKeyPoints) {
          return s.AddPolyPlane(o, {1, 0, 0}, {0, 0, 3}, true, 1u);
        },
        1, 12, 6, 0, 0, [](const nxScene& s) { ExpectPoint(s, 5, 0, 0, 1); }},
+      {"strips 2.6:1 round to the nearest count",
+       [&](nxScene& s) {
+         return s.AddPolyPlane(o, {2.6, 0, 0}, {0, 0, 1}, true, 1u);
+       },
+       1, 12, 6, 0, 0, [](const nxScene& s) { ExpectPoint(s, 5, 2.6 / 3, 0, 0); }},
+      {"strips stop at 1000",
+       [&](nxScene& s) {
+         return s.AddPolyPlane(o, {2000, 0, 0}, {0, 0, 1}, true, 1u);
+       },
+       1, 4000, 2000, 0, 0, [](const nxScene& s) { ExpectPoint(s, 5, 2, 0, 0); }},
       {"strips 1:1",
        [&](nxScene& s) {
          return s.AddPolyPlane(o, {1, 0, 0}, {0, 0, 1}, true, 1u);
@@ -244,8 +256,8 @@ TEST(ScenePrimitives, SphereOnTiltedAxisScalesWorldAxesAndStartsAtTheStartAngle)
   // Axis (0, 1.2, 1.6), used as given (length 2): the poles lie radii.y times it away and the
   // directions are not unit; the radii scale x, y and z of the world, not u, w and n.
   nxScene scene;
-  ASSERT_EQ(scene.AddPolySphere({10, 20, 30}, {1, 2, 3}, {0, 1.2, 1.6}, 0.5, 4, 4, true, false, 1u),
-            1);
+  ASSERT_EQ(
+      scene.AddPolySphere({10, 20, 30}, {1.5, 2, 3}, {0, 1.2, 1.6}, 0.5, 4, 4, true, false, 1u), 1);
   ASSERT_EQ(scene.NumPts(), 14u);
   ASSERT_EQ(scene.NumNormals(), 14u);
   ExpectPoint(scene, 1, 10, 17.6, 26.8, 1e-5);  // south pole
@@ -254,12 +266,12 @@ TEST(ScenePrimitives, SphereOnTiltedAxisScalesWorldAxesAndStartsAtTheStartAngle)
     uint32_t index;
     double x, y, z, nx, ny, nz;
   } const kRing[] = {
-      {2, 9.660995, 19.295815, 25.488907, -0.339005, -0.352092, -1.503698},
-      {3, 9.379455, 17.760536, 27.216097, -0.620545, -1.119732, -0.927968},
-      {6, 9.520574, 21.404132, 28.420351, -0.479426, 0.702066, -0.526550},
-      {7, 9.122417, 19.232919, 30.862966, -0.877583, -0.383540, 0.287655},
-      {10, 9.660995, 22.689928, 32.277132, -0.339005, 1.344964, 0.759044},
-      {11, 9.379455, 21.154648, 34.004322, -0.620545, 0.577324, 1.334774},
+      {2, 9.491492, 19.295815, 25.488907, -0.339005, -0.352092, -1.503698},
+      {3, 9.069183, 17.760536, 27.216097, -0.620545, -1.119732, -0.927968},
+      {6, 9.280862, 21.404132, 28.420351, -0.479426, 0.702066, -0.526550},
+      {7, 8.683626, 19.232919, 30.862966, -0.877583, -0.383540, 0.287655},
+      {10, 9.491492, 22.689928, 32.277132, -0.339005, 1.344964, 0.759044},
+      {11, 9.069183, 21.154648, 34.004322, -0.620545, 0.577324, 1.334774},
   };
   for (const auto& r : kRing) {
     ExpectPoint(scene, r.index, r.x, r.y, r.z, 1e-5);
@@ -307,6 +319,62 @@ TEST(ScenePrimitives, SphereTrianglesWalkCapsAndBandsWithTheirTextureRows) {
   EXPECT_FLOAT_EQ(t20->u, 0.0f);
   EXPECT_FLOAT_EQ(t20->v, 0.75f);
   EXPECT_EQ(t20->w, 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScenePrimitives, DiscFrameFollowsAnAxisWithAnXComponent) {
+  // Axis (0.6, 0, 0.8): v = (-0.6, 0.8, 0), so u and w lean on all three world axes.
+  nxScene scene;
+  ASSERT_EQ(scene.AddPolyDisc({0, 0, 0}, 0, 1, {0.6, 0, 0.8}, 0, 4, 1u), 1);
+  ExpectPoint(scene, 2, -0.411597, 0.857493, 0.308697);   // angle 0: w
+  ExpectPoint(scene, 4, -0.685994, -0.514496, 0.514496);  // a quarter turn: u
+}
+
+TEST(ScenePrimitives, DiscAndCylinderTrianglesInOrder) {
+  struct Case {
+    const char* what;
+    std::function<int(nxScene&)> make;
+    std::vector<std::array<uint32_t, 3>> tris;
+  };
+  const Case kCases[] = {
+      // Inner point of segment j is 2j + 1, outer 2j + 2.
+      {"disc",
+       [](nxScene& s) {
+         return s.AddPolyDisc({0, 0, 0}, 0.5, 1, {0, 1, 0}, 0, 4, 1u);
+       },
+       {{1, 2, 3}, {3, 2, 4}, {3, 4, 5}, {5, 4, 6}, {5, 6, 7}, {7, 6, 8}, {7, 8, 1}, {1, 8, 2}}},
+      // Bottom centre 1, ring 0 is 2..4, ring 1 is 5..7, top centre 8.
+      {"cylinder",
+       [](nxScene& s) {
+         return s.AddPolyCylinder({0, 0, 0}, {1, 1, 1}, {0, 1, 0}, 0, 3, 1, 1u);
+       },
+       {{1, 2, 3},
+        {1, 3, 4},
+        {1, 4, 2},  // bottom cap
+        {2, 5, 3},
+        {3, 5, 6},
+        {3, 6, 4},
+        {4, 6, 7},
+        {4, 7, 2},
+        {2, 7, 5},  // side
+        {5, 8, 6},
+        {6, 8, 7},
+        {7, 8, 5}}},  // top cap
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    nxScene scene;
+    ASSERT_EQ(c.make(scene), 1);
+    ASSERT_EQ(scene.NumTris(), c.tris.size());
+    for (uint32_t i = 1; i <= scene.NumTris(); ++i) {
+      SCOPED_TRACE(i);
+      const nxTri* t = scene.GetPTri(i);
+      EXPECT_EQ((std::array<uint32_t, 3>{t->points[0], t->points[1], t->points[2]}), c.tris[i - 1]);
+    }
+  }
 }
 
 }  // namespace
