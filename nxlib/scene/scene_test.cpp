@@ -144,6 +144,35 @@ TEST(Scene, TransformedPointsCarrySinglePrecisionAndProjectiveDivision) {
   EXPECT_EQ(out.x, static_cast<double>(0.1f * 0.5f));
 }
 
+TEST(Scene, TransformedPointsAndNormalsReadTheMatrixByRows) {
+  // The shear x' = x + 2y, then a move by (1, 2, 3). The plane x = 0 goes to x - 2y = -1, so its
+  // normal (1, 0, 0) becomes (1, -2, 0) / sqrt 5; the plane y = 0 keeps its normal.
+  nxMatrix4x4<double> shear(1, 2, 0, 1, 0, 1, 0, 2, 0, 0, 1, 3, 0, 0, 0, 1);
+  nxScene scene;
+  scene.AddPoint({0.5f, 3.0f, 0.0f});
+  scene.AddNormal({1, 0, 0});
+  scene.AddNormal({0, 1, 0});
+  scene.AddNormal({1e-7f, 0, 0});  // too short to normalise: times 1e6
+  scene.SetTransform(nxTransform<double>(shear));
+  const uint32_t idx[] = {1, 2, 3};
+  nxVector out[3];
+  ASSERT_EQ(scene.GetPointVecs(idx, out, 1, true), 1);
+  ExpectVec(out[0], 7.5, 5, 3);
+  ASSERT_EQ(scene.GetNormals(idx, out, 3, true), 3);
+  ExpectVec(out[0], 1 / std::sqrt(5.0), -2 / std::sqrt(5.0), 0, 1e-6);
+  ExpectVec(out[1], 0, 1, 0, 1e-6);
+  ExpectVec(out[2], 0.1, -0.2, 0, 1e-6);
+
+  // w = 3: x' times 1/3 rounded to single precision, the product in single precision.
+  nxMatrix4x4<double> m(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 3);
+  nxScene divided;
+  divided.AddPoint({5, 0, 0});
+  divided.SetTransform(nxTransform<double>(m, m));
+  ASSERT_EQ(divided.GetPointVecs(idx, out, 1, true), 1);
+  EXPECT_EQ(out[0].x, static_cast<double>(5.0f * static_cast<float>(1.0 / 3.0)));
+  EXPECT_NE(out[0].x, static_cast<double>(static_cast<float>(5.0 / 3.0)));
+}
+
 TEST(Scene, HistoricPairsRepeatCurrentPointWithoutHistory) {
   nxScene scene;
   scene.AddPoint({1, 2, 3});
