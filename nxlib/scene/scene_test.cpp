@@ -342,6 +342,12 @@ TEST(SceneBuilding, MaterialInGroupGetsGroupRayMaskWhenClosed) {
   EXPECT_EQ(scene.AddMaterial(m), 2u);
   EXPECT_EQ(scene.NumMaterials(), 0u);
   nxScene& child = *scene.GetPGroup(1)->scene;
+  // Added with the group's mask of that moment, whatever mask the call gave: shadows and camera.
+  for (uint32_t i = 1; i <= 2; ++i) {
+    SCOPED_TRACE(i);
+    const int64_t store = child.GetPersistentMaterialIndex(i);
+    EXPECT_EQ(nxGetPrivateGlobals().GetPersistentMaterial(store).rayMask, 0x70007);
+  }
   // Switches changed after the addition count when the group closes.
   child.SetCastsShadows(false);
   scene.EndGroup();
