@@ -254,6 +254,9 @@ TEST(GeomGroup, CopySharesSceneAndOwnsItsAffectors) {
   copy.affectors->castsShadows = false;
   EXPECT_TRUE(g.affectors->castsShadows);
   EXPECT_EQ(std::string(copy.name.Str()), "a");
+  EXPECT_TRUE(copy.ownsScene);
+  g.ownsScene = false;
+  EXPECT_FALSE(nxGeomGroup(g).ownsScene);
 }
 
 TEST(GeomGroup, RayMaskFollowsSwitchesAndRenderMethod) {
@@ -468,15 +471,15 @@ TEST(SceneParticles, BlocksOf32768WithFreshDefaults) {
 TEST(SceneParticles, LimitReportsErrorAndChangesNothing) {
   nxScene scene;
   scene.AddParticle({{1, 2, 3}, 0, -1});
-  nxSceneTestAccess::SetParticleCount(scene, nxScene::kMaxParticles);
+  nxSceneTestAccess::SetParticleCount(scene, 1073741824);  // 2^30
   testing::internal::CaptureStderr();
   EXPECT_EQ(scene.AddParticle({{1, 2, 3}, 0, -1}), 0u);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "ERROR: AddParticle: maximum count exceeded!\n");
-  EXPECT_EQ(scene.NumParticles(), static_cast<uint32_t>(nxScene::kMaxParticles));
-  nxSceneTestAccess::SetParticleCount(scene, nxScene::kMaxParticles - 1);
-  EXPECT_EQ(scene.AddParticle({{1, 2, 3}, 0, -1}), static_cast<uint32_t>(nxScene::kMaxParticles));
-  nxSceneTestAccess::SetParticleCount(scene, 1);  // only blocks 0 and 32768 exist
+  EXPECT_EQ(scene.NumParticles(), 1073741824u);
+  nxSceneTestAccess::SetParticleCount(scene, 1073741823);
+  EXPECT_EQ(scene.AddParticle({{1, 2, 3}, 0, -1}), 1073741824u);  // block 32768, position 0
+  nxSceneTestAccess::SetParticleCount(scene, 1);                  // only blocks 0 and 32768 exist
 }
 
 TEST(SceneLists, ClearNormalsKeepsOrZeroesTriangleIndices) {
