@@ -226,6 +226,17 @@ TEST(Scene, TransformedBoundingBoxMovesTheCorners) {
   nxScene scene;
   scene.SetTransform(nxTranslate(nxVector(1, 2, 3)));
   EXPECT_EQ(scene.BoundingBoxT(), nxBoundingBox({1, 2, 3}, {1, 2, 3}));  // zero box -> origin
+  // A unit box, made by preparation in the scene's own space, moves with the transform.
+  nxScene unit;
+  unit.Init();
+  unit.AddPoint({0, 0, 0});
+  unit.AddPoint({1, 1, 0});
+  unit.AddPoint({0, 1, 1});
+  unit.AddTri(Tri(1, 2, 3));
+  unit.SetTransform(nxTranslate(nxVector(1, 2, 3)));
+  unit.PrepForRender();
+  EXPECT_EQ(unit.BoundingBoxR(), nxBoundingBox({0, 0, 0}, {1, 1, 1}));
+  EXPECT_EQ(unit.BoundingBoxT(), nxBoundingBox({1, 2, 3}, {2, 3, 4}));
 }
 
 TEST(GeomGroup, QueriesUseAffectorsOrDefaults) {
@@ -527,6 +538,11 @@ TEST(Scene, TriangleNormalFollowsReversedCornerOrder) {
   scene.AddPoint({0, 0, 0});
   const nxTri flat = Tri(1, 4, 1);
   ExpectVec(scene.CalcTriNormal(&flat, false), 0, 0, 0);
+  // Too small to normalise (cross product 1e-14 long): times 1e12.
+  scene.AddPoint({1e-7f, 0, 0});
+  scene.AddPoint({0, 1e-7f, 0});
+  const nxTri tiny = Tri(4, 5, 6);
+  ExpectVec(scene.CalcTriNormal(&tiny, false), 0, 0, -0.01, 1e-9);
 }
 
 TEST(Scene, RenderTriCacheIsMadeOnRequest) {
