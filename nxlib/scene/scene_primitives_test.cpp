@@ -1,8 +1,10 @@
 // Tests of the scene's primitive generators.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "nxlib/scene/scene.h"
 
@@ -59,6 +61,16 @@ TEST(ScenePrimitives, GeneratorsAddTheirCountsAndKeyPoints) {
          return s.AddPolyPlane(o, {1, 0, 0}, {0, 0, 3}, true, 1u);
        },
        1, 12, 6, 0, 0, [](const nxScene& s) { ExpectPoint(s, 5, 0, 0, 1); }},
+      {"strips 2.6:1 round to the nearest count",
+       [&](nxScene& s) {
+         return s.AddPolyPlane(o, {2.6, 0, 0}, {0, 0, 1}, true, 1u);
+       },
+       1, 12, 6, 0, 0, [](const nxScene& s) { ExpectPoint(s, 5, 2.6 / 3, 0, 0); }},
+      {"strips stop at 1000",
+       [&](nxScene& s) {
+         return s.AddPolyPlane(o, {2000, 0, 0}, {0, 0, 1}, true, 1u);
+       },
+       1, 4000, 2000, 0, 0, [](const nxScene& s) { ExpectPoint(s, 5, 2, 0, 0); }},
       {"strips 1:1",
        [&](nxScene& s) {
          return s.AddPolyPlane(o, {1, 0, 0}, {0, 0, 1}, true, 1u);
@@ -200,6 +212,169 @@ TEST(ScenePrimitives, SphereTooLargeForIndexListsReportsAndAddsNothing) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "ERROR: AddPolySphere: Not enough memory to allocate list of point handles\n");
   EXPECT_EQ(scene.NumPts(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+void ExpectNormal(const nxScene& s, uint32_t i, double x, double y, double z) {
+  SCOPED_TRACE(i);
+  const nxNormal* n = s.GetPNormal(i);
+  EXPECT_NEAR(n->x, x, 1e-6);
+  EXPECT_NEAR(n->y, y, 1e-6);
+  EXPECT_NEAR(n->z, z, 1e-6);
+}
+
+// Expected positions below come from the frame v = (-nx, nz, ny), u = n x v, w = u x n
+// (both made unit), worked out independently of the generators.
+
+TEST(ScenePrimitives, DiscStartsAtTheStartAngle) {
+  nxScene scene;
+  ASSERT_EQ(scene.AddPolyDisc({1, 2, 3}, 0.5, 2, {0, 1, 0}, 0.5, 4, 1u), 1);
+  ASSERT_EQ(scene.NumPts(), 8u);
+  ExpectPoint(scene, 1, 1.239713, 2, 3.438791);  // inner radius first
+  ExpectPoint(scene, 2, 1.958851, 2, 4.755165);
+  ExpectPoint(scene, 3, 1.438791, 2, 2.760287);  // a quarter turn on
+  ExpectPoint(scene, 4, 2.755165, 2, 2.041149);
+}
+
+TEST(ScenePrimitives, CylinderOnTiltedAxisStartsAtTheStartAngle) {
+  // Axis (0, 0.6, 0.8): u = (-1, 0, 0), w = (0, 0.8, -0.6); radii.x along u, radii.z along w.
+  nxScene scene;
+  ASSERT_EQ(scene.AddPolyCylinder({1, 2, 3}, {1, 5, 2}, {0, 0.6, 0.8}, 0.5, 4, 2, 1u), 1);
+  ASSERT_EQ(scene.NumPts(), 2u + 4u * 3u);
+  ExpectPoint(scene, 1, 1, 1.7, 2.6);  // bottom centre
+  ExpectPoint(scene, 2, 0.520574, 3.104132, 1.546901, 1e-5);
+  ExpectPoint(scene, 3, 0.122417, 0.932919, 3.175311, 1e-5);
+  ExpectPoint(scene, 6, 0.520574, 3.404132, 1.946901, 1e-5);   // ring 1, half way up
+  ExpectPoint(scene, 11, 0.122417, 1.532919, 3.975311, 1e-5);  // ring 2, the top rim
+  ExpectPoint(scene, 14, 1, 2.3, 3.4);                         // top centre
+}
+
+TEST(ScenePrimitives, SphereOnTiltedAxisScalesWorldAxesAndStartsAtTheStartAngle) {
+  // Axis (0, 1.2, 1.6), used as given (length 2): the poles lie radii.y times it away and the
+  // directions are not unit; the radii scale x, y and z of the world, not u, w and n.
+  nxScene scene;
+  ASSERT_EQ(
+      scene.AddPolySphere({10, 20, 30}, {1.5, 2, 3}, {0, 1.2, 1.6}, 0.5, 4, 4, true, false, 1u), 1);
+  ASSERT_EQ(scene.NumPts(), 14u);
+  ASSERT_EQ(scene.NumNormals(), 14u);
+  ExpectPoint(scene, 1, 10, 17.6, 26.8, 1e-5);  // south pole
+  ExpectNormal(scene, 1, 0, -1.2, -1.6);
+  struct {
+    uint32_t index;
+    double x, y, z, nx, ny, nz;
+  } const kRing[] = {
+      {2, 9.491492, 19.295815, 25.488907, -0.339005, -0.352092, -1.503698},
+      {3, 9.069183, 17.760536, 27.216097, -0.620545, -1.119732, -0.927968},
+      {6, 9.280862, 21.404132, 28.420351, -0.479426, 0.702066, -0.526550},
+      {7, 8.683626, 19.232919, 30.862966, -0.877583, -0.383540, 0.287655},
+      {10, 9.491492, 22.689928, 32.277132, -0.339005, 1.344964, 0.759044},
+      {11, 9.069183, 21.154648, 34.004322, -0.620545, 0.577324, 1.334774},
+  };
+  for (const auto& r : kRing) {
+    ExpectPoint(scene, r.index, r.x, r.y, r.z, 1e-5);
+    ExpectNormal(scene, r.index, r.nx, r.ny, r.nz);
+  }
+  ExpectPoint(scene, 14, 10, 22.4, 33.2, 1e-5);  // north pole
+  ExpectNormal(scene, 14, 0, 1.2, 1.6);
+}
+
+TEST(ScenePrimitives, SphereTrianglesWalkCapsAndBandsWithTheirTextureRows) {
+  // 4 segments, 4 rings: point 1 is the south pole, ring i segment j is 2 + 4i + j, 14 the north
+  // pole; texture vertex of row y, column x is 1 + 5y + x.
+  nxScene scene;
+  ASSERT_EQ(scene.AddPolySphere({0, 0, 0}, {1, 1, 1}, {0, 1, 0}, 0, 4, 4, true, true, 3u), 1);
+  ASSERT_EQ(scene.NumTris(), 24u);
+  struct {
+    uint32_t tri;
+    uint32_t p[3], t[3];
+  } const kTris[] = {
+      {1, {1, 2, 3}, {1, 6, 7}},       // south cap
+      {4, {1, 5, 2}, {4, 9, 10}},      // south cap across the seam
+      {5, {2, 6, 3}, {6, 11, 7}},      // band 0, first triangle
+      {6, {3, 6, 7}, {7, 11, 12}},     // band 0, second triangle
+      {11, {5, 9, 2}, {9, 14, 10}},    // band 0 across the seam
+      {12, {2, 9, 6}, {10, 14, 15}},   //
+      {13, {6, 10, 7}, {11, 16, 12}},  // band 1
+      {20, {6, 13, 10}, {15, 19, 20}},  {21, {10, 14, 11}, {16, 21, 17}},  // north cap
+      {24, {13, 14, 10}, {19, 24, 20}},
+  };
+  for (const auto& c : kTris) {
+    SCOPED_TRACE(c.tri);
+    const nxTri* t = scene.GetPTri(c.tri);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(t->points[k], c.p[k]);
+      EXPECT_EQ(t->texVerts[k], c.t[k]);
+      EXPECT_EQ(t->normals[k], c.p[k]);  // normals were added with their points
+    }
+    EXPECT_EQ(t->material, 3u);
+    EXPECT_EQ(t->lastRayStamp, -1);
+  }
+  const nxTexVert* t7 = scene.GetPTexVert(7);  // row 1, column 1
+  EXPECT_FLOAT_EQ(t7->u, 0.75f);
+  EXPECT_FLOAT_EQ(t7->v, 0.25f);
+  const nxTexVert* t20 = scene.GetPTexVert(20);  // row 3, the seam column
+  EXPECT_FLOAT_EQ(t20->u, 0.0f);
+  EXPECT_FLOAT_EQ(t20->v, 0.75f);
+  EXPECT_EQ(t20->w, 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScenePrimitives, DiscFrameFollowsAnAxisWithAnXComponent) {
+  // Axis (0.6, 0, 0.8): v = (-0.6, 0.8, 0), so u and w lean on all three world axes.
+  nxScene scene;
+  ASSERT_EQ(scene.AddPolyDisc({0, 0, 0}, 0, 1, {0.6, 0, 0.8}, 0, 4, 1u), 1);
+  ExpectPoint(scene, 2, -0.411597, 0.857493, 0.308697);   // angle 0: w
+  ExpectPoint(scene, 4, -0.685994, -0.514496, 0.514496);  // a quarter turn: u
+}
+
+TEST(ScenePrimitives, DiscAndCylinderTrianglesInOrder) {
+  struct Case {
+    const char* what;
+    std::function<int(nxScene&)> make;
+    std::vector<std::array<uint32_t, 3>> tris;
+  };
+  const Case kCases[] = {
+      // Inner point of segment j is 2j + 1, outer 2j + 2.
+      {"disc",
+       [](nxScene& s) {
+         return s.AddPolyDisc({0, 0, 0}, 0.5, 1, {0, 1, 0}, 0, 4, 1u);
+       },
+       {{1, 2, 3}, {3, 2, 4}, {3, 4, 5}, {5, 4, 6}, {5, 6, 7}, {7, 6, 8}, {7, 8, 1}, {1, 8, 2}}},
+      // Bottom centre 1, ring 0 is 2..4, ring 1 is 5..7, top centre 8.
+      {"cylinder",
+       [](nxScene& s) {
+         return s.AddPolyCylinder({0, 0, 0}, {1, 1, 1}, {0, 1, 0}, 0, 3, 1, 1u);
+       },
+       {{1, 2, 3},
+        {1, 3, 4},
+        {1, 4, 2},  // bottom cap
+        {2, 5, 3},
+        {3, 5, 6},
+        {3, 6, 4},
+        {4, 6, 7},
+        {4, 7, 2},
+        {2, 7, 5},  // side
+        {5, 8, 6},
+        {6, 8, 7},
+        {7, 8, 5}}},  // top cap
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    nxScene scene;
+    ASSERT_EQ(c.make(scene), 1);
+    ASSERT_EQ(scene.NumTris(), c.tris.size());
+    for (uint32_t i = 1; i <= scene.NumTris(); ++i) {
+      SCOPED_TRACE(i);
+      const nxTri* t = scene.GetPTri(i);
+      EXPECT_EQ((std::array<uint32_t, 3>{t->points[0], t->points[1], t->points[2]}), c.tris[i - 1]);
+    }
+  }
 }
 
 }  // namespace

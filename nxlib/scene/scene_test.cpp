@@ -144,6 +144,35 @@ TEST(Scene, TransformedPointsCarrySinglePrecisionAndProjectiveDivision) {
   EXPECT_EQ(out.x, static_cast<double>(0.1f * 0.5f));
 }
 
+TEST(Scene, TransformedPointsAndNormalsReadTheMatrixByRows) {
+  // The shear x' = x + 2y, then a move by (1, 2, 3). The plane x = 0 goes to x - 2y = -1, so its
+  // normal (1, 0, 0) becomes (1, -2, 0) / sqrt 5; the plane y = 0 keeps its normal.
+  nxMatrix4x4<double> shear(1, 2, 0, 1, 0, 1, 0, 2, 0, 0, 1, 3, 0, 0, 0, 1);
+  nxScene scene;
+  scene.AddPoint({0.5f, 3.0f, 0.0f});
+  scene.AddNormal({1, 0, 0});
+  scene.AddNormal({0, 1, 0});
+  scene.AddNormal({1e-7f, 0, 0});  // too short to normalise: times 1e6
+  scene.SetTransform(nxTransform<double>(shear));
+  const uint32_t idx[] = {1, 2, 3};
+  nxVector out[3];
+  ASSERT_EQ(scene.GetPointVecs(idx, out, 1, true), 1);
+  ExpectVec(out[0], 7.5, 5, 3);
+  ASSERT_EQ(scene.GetNormals(idx, out, 3, true), 3);
+  ExpectVec(out[0], 1 / std::sqrt(5.0), -2 / std::sqrt(5.0), 0, 1e-6);
+  ExpectVec(out[1], 0, 1, 0, 1e-6);
+  ExpectVec(out[2], 0.1, -0.2, 0, 1e-6);
+
+  // w = 3: x' times 1/3 rounded to single precision, the product in single precision.
+  nxMatrix4x4<double> m(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 3);
+  nxScene divided;
+  divided.AddPoint({5, 0, 0});
+  divided.SetTransform(nxTransform<double>(m, m));
+  ASSERT_EQ(divided.GetPointVecs(idx, out, 1, true), 1);
+  EXPECT_EQ(out[0].x, static_cast<double>(5.0f * static_cast<float>(1.0 / 3.0)));
+  EXPECT_NE(out[0].x, static_cast<double>(static_cast<float>(5.0 / 3.0)));
+}
+
 TEST(Scene, HistoricPairsRepeatCurrentPointWithoutHistory) {
   nxScene scene;
   scene.AddPoint({1, 2, 3});
@@ -197,6 +226,17 @@ TEST(Scene, TransformedBoundingBoxMovesTheCorners) {
   nxScene scene;
   scene.SetTransform(nxTranslate(nxVector(1, 2, 3)));
   EXPECT_EQ(scene.BoundingBoxT(), nxBoundingBox({1, 2, 3}, {1, 2, 3}));  // zero box -> origin
+  // A unit box, made by preparation in the scene's own space, moves with the transform.
+  nxScene unit;
+  unit.Init();
+  unit.AddPoint({0, 0, 0});
+  unit.AddPoint({1, 1, 0});
+  unit.AddPoint({0, 1, 1});
+  unit.AddTri(Tri(1, 2, 3));
+  unit.SetTransform(nxTranslate(nxVector(1, 2, 3)));
+  unit.PrepForRender();
+  EXPECT_EQ(unit.BoundingBoxR(), nxBoundingBox({0, 0, 0}, {1, 1, 1}));
+  EXPECT_EQ(unit.BoundingBoxT(), nxBoundingBox({1, 2, 3}, {2, 3, 4}));
 }
 
 TEST(GeomGroup, QueriesUseAffectorsOrDefaults) {
@@ -225,6 +265,9 @@ TEST(GeomGroup, CopySharesSceneAndOwnsItsAffectors) {
   copy.affectors->castsShadows = false;
   EXPECT_TRUE(g.affectors->castsShadows);
   EXPECT_EQ(std::string(copy.name.Str()), "a");
+  EXPECT_TRUE(copy.ownsScene);
+  g.ownsScene = false;
+  EXPECT_FALSE(nxGeomGroup(g).ownsScene);
 }
 
 TEST(GeomGroup, RayMaskFollowsSwitchesAndRenderMethod) {
@@ -313,6 +356,12 @@ TEST(SceneBuilding, MaterialInGroupGetsGroupRayMaskWhenClosed) {
   EXPECT_EQ(scene.AddMaterial(m), 2u);
   EXPECT_EQ(scene.NumMaterials(), 0u);
   nxScene& child = *scene.GetPGroup(1)->scene;
+  // Added with the group's mask of that moment, whatever mask the call gave: shadows and camera.
+  for (uint32_t i = 1; i <= 2; ++i) {
+    SCOPED_TRACE(i);
+    const int64_t store = child.GetPersistentMaterialIndex(i);
+    EXPECT_EQ(nxGetPrivateGlobals().GetPersistentMaterial(store).rayMask, 0x70007);
+  }
   // Switches changed after the addition count when the group closes.
   child.SetCastsShadows(false);
   scene.EndGroup();
@@ -433,15 +482,15 @@ TEST(SceneParticles, BlocksOf32768WithFreshDefaults) {
 TEST(SceneParticles, LimitReportsErrorAndChangesNothing) {
   nxScene scene;
   scene.AddParticle({{1, 2, 3}, 0, -1});
-  nxSceneTestAccess::SetParticleCount(scene, nxScene::kMaxParticles);
+  nxSceneTestAccess::SetParticleCount(scene, 1073741824);  // 2^30
   testing::internal::CaptureStderr();
   EXPECT_EQ(scene.AddParticle({{1, 2, 3}, 0, -1}), 0u);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "ERROR: AddParticle: maximum count exceeded!\n");
-  EXPECT_EQ(scene.NumParticles(), static_cast<uint32_t>(nxScene::kMaxParticles));
-  nxSceneTestAccess::SetParticleCount(scene, nxScene::kMaxParticles - 1);
-  EXPECT_EQ(scene.AddParticle({{1, 2, 3}, 0, -1}), static_cast<uint32_t>(nxScene::kMaxParticles));
-  nxSceneTestAccess::SetParticleCount(scene, 1);  // only blocks 0 and 32768 exist
+  EXPECT_EQ(scene.NumParticles(), 1073741824u);
+  nxSceneTestAccess::SetParticleCount(scene, 1073741823);
+  EXPECT_EQ(scene.AddParticle({{1, 2, 3}, 0, -1}), 1073741824u);  // block 32768, position 0
+  nxSceneTestAccess::SetParticleCount(scene, 1);                  // only blocks 0 and 32768 exist
 }
 
 TEST(SceneLists, ClearNormalsKeepsOrZeroesTriangleIndices) {
@@ -489,6 +538,11 @@ TEST(Scene, TriangleNormalFollowsReversedCornerOrder) {
   scene.AddPoint({0, 0, 0});
   const nxTri flat = Tri(1, 4, 1);
   ExpectVec(scene.CalcTriNormal(&flat, false), 0, 0, 0);
+  // Too small to normalise (cross product 1e-14 long): times 1e12.
+  scene.AddPoint({1e-7f, 0, 0});
+  scene.AddPoint({0, 1e-7f, 0});
+  const nxTri tiny = Tri(4, 5, 6);
+  ExpectVec(scene.CalcTriNormal(&tiny, false), 0, 0, -0.01, 1e-9);
 }
 
 TEST(Scene, RenderTriCacheIsMadeOnRequest) {
