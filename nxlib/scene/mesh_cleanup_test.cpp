@@ -193,4 +193,41 @@ TEST(MeshCleanup, AttributeMergeAlsoUnifiesTextureVerticesAndSkipsCornersWithout
             "MergeDuplicateAttributesAtSharedPoints: done\n");
 }
 
+// Normals compare with an absolute tolerance only, texture vertices with a relative part too: a
+// component of 1 differing by 1.5e-5 is within 1e-5 x 1 + 1e-5 but not within 1e-5.
+TEST(MeshCleanup, OnlyTextureVerticesHaveARelativeTolerance) {
+  NormalFixture normals({0, 0, 1.000015f});
+  nxMergeDuplicateNormalsAtSharedPoints(normals.s, false);
+  EXPECT_EQ(normals.s.NumNormals(), 8u);
+  EXPECT_EQ(normals.Normals(), (std::vector<uint32_t>{1, 2, 3, 4, 2, 5, 6, 7, 8}));
+
+  nxScene s;
+  s.Init();
+  for (int i = 0; i < 4; ++i) s.AddPoint({static_cast<float>(i), 1, 0});
+  for (int i = 0; i < 4; ++i) s.AddTexVert({1, 1, 0});
+  s.AddTexVert({1.000015f, 1, 0});
+  nxTri a = Tri(1, 2, 3), b = Tri(1, 2, 4);
+  a.texVerts[0] = 1, a.texVerts[1] = 2, a.texVerts[2] = 3;
+  b.texVerts[0] = 5, b.texVerts[1] = 2, b.texVerts[2] = 4;
+  s.AddTri(a);
+  s.AddTri(b);
+  nxMergeDuplicateAttributesAtSharedPoints(s, false);
+  EXPECT_EQ(s.GetPTri(2)->texVerts[0], 1u);
+  EXPECT_EQ(s.NumTexVerts(), 4u);
+}
+
+// Without triangles no point is in use: the merge finds nothing and every point stays.
+TEST(MeshCleanup, PointsOfAMeshWithoutTrianglesStay) {
+  nxScene s;
+  s.Init();
+  s.AddPoint({1, 2, 3});
+  s.AddPoint({1, 2, 3});
+  testing::internal::CaptureStdout();
+  nxMergeDuplicatePoints(s, true);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "MergeDuplicatePoints: working on 2 points...\n"
+            "MergeDuplicatePoints: did not find any duplicate points\n");
+  EXPECT_EQ(s.NumPts(), 2u);
+}
+
 }  // namespace
