@@ -7,7 +7,9 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/nodes/host_hooks.h"
@@ -424,6 +426,51 @@ TEST_F(Heightfield, TwoThreadsAskingEvaluateOnce) {
   EXPECT_EQ(results[1], 1);
   EXPECT_EQ(a->evaluations, 1);
   EXPECT_EQ(b->evaluations, 1);
+}
+
+// A parent that records the state changes its children announce.
+class StateLog : public nxtest::RecNode {
+ public:
+  void PreChildStateChange(nxBase* child, const nxString& state) override {
+    events.push_back(std::string("pre ") + child->Name().Str() + " " + state.Str());
+    nxtest::RecNode::PreChildStateChange(child, state);
+  }
+  void OnChildStateChanged(nxBase* child, const nxString& state) override {
+    events.push_back(std::string("on ") + child->Name().Str() + " " + state.Str());
+    nxtest::RecNode::OnChildStateChanged(child, state);
+  }
+  std::vector<std::string> events;
+};
+
+TEST_F(Heightfield, ValidatingAndInvalidatingTellTheParent) {
+  StateLog parent;
+  TestHf* a = nullptr;
+  TestHf* b = nullptr;
+  nxtest::Capture([&] {
+    a = dynamic_cast<TestHf*>(nxCreateObjectLean(kTestHfClass, &parent, 1));
+    b = dynamic_cast<TestHf*>(nxCreateObjectLean(kTestHfClass, &parent, 1));
+  });
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  a->SetName("A");
+  b->SetName("B");
+  Link(b, "A");
+  parent.events.clear();
+  ASSERT_EQ(b->HfOperateTS(), 1);
+  EXPECT_EQ(parent.events, (std::vector<std::string>{"on A HfValidate()", "on B HfValidate()"}));
+  parent.events.clear();
+  a->HfInvalidate();
+  // The parent hears of each change before the flag clears, upstream first.
+  EXPECT_EQ(parent.events,
+            (std::vector<std::string>{"pre A HfInvalidate()", "pre B HfInvalidate()"}));
+  EXPECT_FALSE(b->HfIsValid());
+}
+
+TEST_F(Heightfield, ATinyReversedRangeDividesByMinusOneTrillionth) {
+  TestHf* a = Make("A");
+  a->HfSetMinZ(1e-13f);
+  a->HfSetMaxZ(0.0f);
+  EXPECT_DOUBLE_EQ(a->Hf01FromZ(1.0), (1.0 - static_cast<double>(1e-13f)) / -1e-12);
 }
 
 }  // namespace
