@@ -473,4 +473,32 @@ TEST_F(Heightfield, ATinyReversedRangeDividesByMinusOneTrillionth) {
   EXPECT_DOUBLE_EQ(a->Hf01FromZ(1.0), (1.0 - static_cast<double>(1e-13f)) / -1e-12);
 }
 
+// z = i j: at (0.25, 0.75) the four samples are 0, 0, 0 and 1, so gx = fy = 0.75 and
+// gy = fx = 0.25, each weighted by the other axis's fraction.
+TEST_F(Heightfield, TheNormalWeighsEachGradientByTheOtherFraction) {
+  TestHf* saddle = Make("Saddle");
+  saddle->Fill(3, 3, [](int i, int j) { return i * j; });
+  const double len = std::sqrt(0.75 * 0.75 + 0.25 * 0.25 + 1.0);
+  for (int smooth = 0; smooth < 2; ++smooth) {
+    SCOPED_TRACE(smooth ? "smooth" : "linear");
+    double n[3] = {9, 9, 9};
+    if (smooth)
+      saddle->HfZLookupSmooth(0.25, 0.75, n);
+    else
+      saddle->HfZLookupLinear(0.25, 0.75, n);
+    EXPECT_NEAR(n[0], -0.75 / len, 1e-12);
+    EXPECT_NEAR(n[1], -0.25 / len, 1e-12);
+    EXPECT_NEAR(n[2], 1.0 / len, 1e-12);
+  }
+}
+
+// Taps of weight zero are not read, so a non-finite sample there leaves the result finite: at a
+// whole-number position the kernel spans columns and rows i - 1 .. i + 1 only.
+TEST_F(Heightfield, SmoothReadsNoTapOfWeightZero) {
+  const double inf = std::numeric_limits<double>::infinity();
+  TestHf* hf = Make("Hf");
+  hf->Fill(4, 4, [&](int i, int j) { return i == 3 || j == 3 ? inf : 2.0; });
+  EXPECT_DOUBLE_EQ(hf->HfZLookupSmooth(1.0, 1.0, nullptr), 2.0);
+}
+
 }  // namespace

@@ -39,6 +39,7 @@ TEST(MeshCleanup, PointsWithinTheToleranceOfAKeptPointAreWelded) {
       {"too far", {1, 2, 3}, {1.0001f, 2, 3}, false},
       {"absolute part at zero", {0, 2, 3}, {0.000009f, 2, 3}, true},
       {"apart in z", {1, 2, 3}, {1, 2, 3.001f}, false},
+      {"apart in y", {1, 2, 3}, {1, 2.001f, 3}, false},
   };
   for (const PointCase& c : kCases) {
     SCOPED_TRACE(c.name);
