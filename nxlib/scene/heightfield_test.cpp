@@ -473,12 +473,12 @@ TEST_F(Heightfield, ATinyReversedRangeDividesByMinusOneTrillionth) {
   EXPECT_DOUBLE_EQ(a->Hf01FromZ(1.0), (1.0 - static_cast<double>(1e-13f)) / -1e-12);
 }
 
-// z = i j: at (0.25, 0.75) the four samples are 0, 0, 0 and 1, so gx = fy = 0.75 and
-// gy = fx = 0.25, each weighted by the other axis's fraction.
+// z = i j + 2 i + j: at (0.25, 0.75) the four samples are z00 = 0, z10 = 2, z01 = 1 and z11 = 4,
+// so gx = 0.25 x 2 + 0.75 x 3 = 2.75 and gy = 0.75 x 1 + 0.25 x 2 = 1.25.
 TEST_F(Heightfield, TheNormalWeighsEachGradientByTheOtherFraction) {
   TestHf* saddle = Make("Saddle");
-  saddle->Fill(3, 3, [](int i, int j) { return i * j; });
-  const double len = std::sqrt(0.75 * 0.75 + 0.25 * 0.25 + 1.0);
+  saddle->Fill(3, 3, [](int i, int j) { return i * j + 2 * i + j; });
+  const double len = std::sqrt(2.75 * 2.75 + 1.25 * 1.25 + 1.0);
   for (int smooth = 0; smooth < 2; ++smooth) {
     SCOPED_TRACE(smooth ? "smooth" : "linear");
     double n[3] = {9, 9, 9};
@@ -486,8 +486,8 @@ TEST_F(Heightfield, TheNormalWeighsEachGradientByTheOtherFraction) {
       saddle->HfZLookupSmooth(0.25, 0.75, n);
     else
       saddle->HfZLookupLinear(0.25, 0.75, n);
-    EXPECT_NEAR(n[0], -0.75 / len, 1e-12);
-    EXPECT_NEAR(n[1], -0.25 / len, 1e-12);
+    EXPECT_NEAR(n[0], -2.75 / len, 1e-12);
+    EXPECT_NEAR(n[1], -1.25 / len, 1e-12);
     EXPECT_NEAR(n[2], 1.0 / len, 1e-12);
   }
 }
