@@ -115,6 +115,7 @@ TEST_F(Heightfield, LookupsMatchHandValues) {
   const Case kCases[] = {
       {"nearest below and above the grid", ramp, kNearest, -3.0, 7.6, 30.0},
       {"nearest rounds halves up", ramp, kNearest, 1.5, 0.49, 2.0},
+      {"nearest rounds y to the nearer row", ramp, kNearest, 1.0, 1.6, 21.0},
       {"linear exact at a whole number", ramp, kLinear, 2.0, 1.0, 12.0},
       {"linear between samples, x along a row", ramp, kLinear, 1.5, 0.5, 6.5},
       {"linear left of the grid reads the edge", ramp, kLinear, -5.0, 1.0, 10.0},
