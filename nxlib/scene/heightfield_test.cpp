@@ -294,6 +294,11 @@ TEST_F(Heightfield, ZRangeAndItsMapping) {
   EXPECT_EQ(a->HfMinZ(), -3.0f);
   EXPECT_EQ(a->HfMaxZ(), 1.0f);
   EXPECT_DOUBLE_EQ(a->Hf01FromZ(-1.0), 0.5);
+  // A NaN after both ends changes neither.
+  a->Fill(3, 1, [&](int i, int) { return i == 0 ? -3.0f : (i == 1 ? 1.0f : nan); });
+  a->HfFindZRange();
+  EXPECT_EQ(a->HfMinZ(), -3.0f);
+  EXPECT_EQ(a->HfMaxZ(), 1.0f);
 
   a->HfSetMinZ(2.0f);
   a->HfSetMaxZ(2.0f);

@@ -231,4 +231,39 @@ TEST(MeshCleanup, PointsOfAMeshWithoutTrianglesStay) {
   EXPECT_EQ(s.NumPts(), 2u);
 }
 
+// A point index repeated in any two corners makes a triangle invalid.
+TEST(MeshCleanup, ARepeatedPointInAnyTwoCornersIsInvalid) {
+  const uint32_t kCorners[][3] = {{4, 4, 7}, {4, 7, 4}, {7, 4, 4}};
+  for (const auto& c : kCorners) {
+    SCOPED_TRACE(testing::Message() << c[0] << ", " << c[1] << ", " << c[2]);
+    nxScene s;
+    s.Init();
+    for (int i = 0; i < 7; ++i) s.AddPoint({static_cast<float>(i), 0, 0});
+    s.AddTri(Tri(1, 2, 3));
+    s.AddTri(Tri(c[0], c[1], c[2]));
+    nxDeleteDuplicateOrInvalidTriangles(s, false);
+    EXPECT_EQ(PointIndices(s), (std::vector<uint32_t>{1, 2, 3}));
+  }
+}
+
+// A point already welded to one kept point is not taken again by a later one, even when it lies
+// within that one's tolerance too: its corners stay with the first.
+TEST(MeshCleanup, AWeldedPointIsNotWeldedAgain) {
+  nxScene s;
+  s.Init();
+  s.AddPoint({1, 0, 0});
+  s.AddPoint({1.000001f, 0.000015f, 0});  // 1.5e-5 from the first in y: kept
+  s.AddPoint({1.000002f, 0.000008f, 0});  // within both, welded to the first
+  s.AddPoint({0, 7, 5});
+  s.AddTri(Tri(1, 2, 4));
+  s.AddTri(Tri(3, 4, 2));
+  nxMergeDuplicatePoints(s, false);
+  EXPECT_EQ(PointIndices(s), (std::vector<uint32_t>{1, 2, 3, 1, 3, 2}));
+  // The last point moved down whole.
+  EXPECT_EQ(s.NumPts(), 3u);
+  EXPECT_EQ(s.GetPPoint(3)->x, 0.0f);
+  EXPECT_EQ(s.GetPPoint(3)->y, 7.0f);
+  EXPECT_EQ(s.GetPPoint(3)->z, 5.0f);
+}
+
 }  // namespace
