@@ -400,6 +400,24 @@ TEST(ImageDither, EqualSeedsGiveEqualBytesAndHalfSplitsEvenly) {
   EXPECT_LT(high, 16000);
 }
 
+// Just under full scale the dither still decides: 254.25 + 0..1 truncates to 254 three times in
+// four and to 255 otherwise; only codes of 255 and above saturate.
+TEST(ImageDither, TheTopCodeValueIsDitheredToo) {
+  const float v = 254.25f / 255.0f;
+  const nxFImage source = Flat(100, 100, nxFCol(v, v, v));
+  nxBImage bytes;
+  ASSERT_TRUE(bytes.Init(0, 0, 100, 100));
+  bytes.SetBytePixelsFromFloatPixels(source, nullptr, 3);
+  int low = 0;
+  for (size_t k = 0; k < bytes.ByteCount(); ++k) {
+    const unsigned char b = bytes.Pixels()[k];
+    ASSERT_TRUE(b == 254 || b == 255) << int(b);
+    low += b == 254;
+  }
+  EXPECT_GT(low, 21500);
+  EXPECT_LT(low, 23500);
+}
+
 // A tile of a frame, converted on its own with its origin, gets the bytes the whole frame gets at
 // those pixels: tiles rendered apart put back together make the frame's 8-bit image.
 TEST(ImageDither, APartWithItsOriginGetsTheWholeFramesBytes) {

@@ -7,7 +7,9 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/nodes/host_hooks.h"
@@ -113,6 +115,7 @@ TEST_F(Heightfield, LookupsMatchHandValues) {
   const Case kCases[] = {
       {"nearest below and above the grid", ramp, kNearest, -3.0, 7.6, 30.0},
       {"nearest rounds halves up", ramp, kNearest, 1.5, 0.49, 2.0},
+      {"nearest rounds y to the nearer row", ramp, kNearest, 1.0, 1.6, 21.0},
       {"linear exact at a whole number", ramp, kLinear, 2.0, 1.0, 12.0},
       {"linear between samples, x along a row", ramp, kLinear, 1.5, 0.5, 6.5},
       {"linear left of the grid reads the edge", ramp, kLinear, -5.0, 1.0, 10.0},
@@ -291,6 +294,11 @@ TEST_F(Heightfield, ZRangeAndItsMapping) {
   EXPECT_EQ(a->HfMinZ(), -3.0f);
   EXPECT_EQ(a->HfMaxZ(), 1.0f);
   EXPECT_DOUBLE_EQ(a->Hf01FromZ(-1.0), 0.5);
+  // A NaN after both ends changes neither.
+  a->Fill(3, 1, [&](int i, int) { return i == 0 ? -3.0f : (i == 1 ? 1.0f : nan); });
+  a->HfFindZRange();
+  EXPECT_EQ(a->HfMinZ(), -3.0f);
+  EXPECT_EQ(a->HfMaxZ(), 1.0f);
 
   a->HfSetMinZ(2.0f);
   a->HfSetMaxZ(2.0f);
@@ -424,6 +432,79 @@ TEST_F(Heightfield, TwoThreadsAskingEvaluateOnce) {
   EXPECT_EQ(results[1], 1);
   EXPECT_EQ(a->evaluations, 1);
   EXPECT_EQ(b->evaluations, 1);
+}
+
+// A parent that records the state changes its children announce.
+class StateLog : public nxtest::RecNode {
+ public:
+  void PreChildStateChange(nxBase* child, const nxString& state) override {
+    events.push_back(std::string("pre ") + child->Name().Str() + " " + state.Str());
+    nxtest::RecNode::PreChildStateChange(child, state);
+  }
+  void OnChildStateChanged(nxBase* child, const nxString& state) override {
+    events.push_back(std::string("on ") + child->Name().Str() + " " + state.Str());
+    nxtest::RecNode::OnChildStateChanged(child, state);
+  }
+  std::vector<std::string> events;
+};
+
+TEST_F(Heightfield, ValidatingAndInvalidatingTellTheParent) {
+  StateLog parent;
+  TestHf* a = nullptr;
+  TestHf* b = nullptr;
+  nxtest::Capture([&] {
+    a = dynamic_cast<TestHf*>(nxCreateObjectLean(kTestHfClass, &parent, 1));
+    b = dynamic_cast<TestHf*>(nxCreateObjectLean(kTestHfClass, &parent, 1));
+  });
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  a->SetName("A");
+  b->SetName("B");
+  Link(b, "A");
+  parent.events.clear();
+  ASSERT_EQ(b->HfOperateTS(), 1);
+  EXPECT_EQ(parent.events, (std::vector<std::string>{"on A HfValidate()", "on B HfValidate()"}));
+  parent.events.clear();
+  a->HfInvalidate();
+  // The parent hears of each change before the flag clears, upstream first.
+  EXPECT_EQ(parent.events,
+            (std::vector<std::string>{"pre A HfInvalidate()", "pre B HfInvalidate()"}));
+  EXPECT_FALSE(b->HfIsValid());
+}
+
+TEST_F(Heightfield, ATinyReversedRangeDividesByMinusOneTrillionth) {
+  TestHf* a = Make("A");
+  a->HfSetMinZ(1e-13f);
+  a->HfSetMaxZ(0.0f);
+  EXPECT_DOUBLE_EQ(a->Hf01FromZ(1.0), (1.0 - static_cast<double>(1e-13f)) / -1e-12);
+}
+
+// z = i j + 2 i + j: at (0.25, 0.75) the four samples are z00 = 0, z10 = 2, z01 = 1 and z11 = 4,
+// so gx = 0.25 x 2 + 0.75 x 3 = 2.75 and gy = 0.75 x 1 + 0.25 x 2 = 1.25.
+TEST_F(Heightfield, TheNormalWeighsEachGradientByTheOtherFraction) {
+  TestHf* saddle = Make("Saddle");
+  saddle->Fill(3, 3, [](int i, int j) { return i * j + 2 * i + j; });
+  const double len = std::sqrt(2.75 * 2.75 + 1.25 * 1.25 + 1.0);
+  for (int smooth = 0; smooth < 2; ++smooth) {
+    SCOPED_TRACE(smooth ? "smooth" : "linear");
+    double n[3] = {9, 9, 9};
+    if (smooth)
+      saddle->HfZLookupSmooth(0.25, 0.75, n);
+    else
+      saddle->HfZLookupLinear(0.25, 0.75, n);
+    EXPECT_NEAR(n[0], -2.75 / len, 1e-12);
+    EXPECT_NEAR(n[1], -1.25 / len, 1e-12);
+    EXPECT_NEAR(n[2], 1.0 / len, 1e-12);
+  }
+}
+
+// Taps of weight zero are not read, so a non-finite sample there leaves the result finite: at a
+// whole-number position the kernel spans columns and rows i - 1 .. i + 1 only.
+TEST_F(Heightfield, SmoothReadsNoTapOfWeightZero) {
+  const double inf = std::numeric_limits<double>::infinity();
+  TestHf* hf = Make("Hf");
+  hf->Fill(4, 4, [&](int i, int j) { return i == 3 || j == 3 ? inf : 2.0; });
+  EXPECT_DOUBLE_EQ(hf->HfZLookupSmooth(1.0, 1.0, nullptr), 2.0);
 }
 
 }  // namespace

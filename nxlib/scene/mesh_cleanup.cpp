@@ -168,7 +168,9 @@ void nxMergeDuplicatePoints(nxScene& scene, bool verbose) {
 
   const float r = 1e-5f, e = 1e-5f;
   int merged = 0;
-  for (size_t i = 0; i < sorted.size(); ++i) {
+  // Without triangles no point is in use, and the compaction after a weld would drop them all.
+  const size_t searched = scene.NumTris() > 0 ? sorted.size() : 0;
+  for (size_t i = 0; i < searched; ++i) {
     const uint32_t a = sorted[i].first + 1;
     if (marked[a]) continue;
     const nxPoint A = *scene.GetPPoint(a);

@@ -39,6 +39,7 @@ TEST(MeshCleanup, PointsWithinTheToleranceOfAKeptPointAreWelded) {
       {"too far", {1, 2, 3}, {1.0001f, 2, 3}, false},
       {"absolute part at zero", {0, 2, 3}, {0.000009f, 2, 3}, true},
       {"apart in z", {1, 2, 3}, {1, 2, 3.001f}, false},
+      {"apart in y", {1, 2, 3}, {1, 2.001f, 3}, false},
   };
   for (const PointCase& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -191,6 +192,78 @@ TEST(MeshCleanup, AttributeMergeAlsoUnifiesTextureVerticesAndSkipsCornersWithout
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "MergeDuplicateAttributesAtSharedPoints: working...\n"
             "MergeDuplicateAttributesAtSharedPoints: done\n");
+}
+
+// Normals compare with an absolute tolerance only, texture vertices with a relative part too: a
+// component of 1 differing by 1.5e-5 is within 1e-5 x 1 + 1e-5 but not within 1e-5.
+TEST(MeshCleanup, OnlyTextureVerticesHaveARelativeTolerance) {
+  NormalFixture normals({0, 0, 1.000015f});
+  nxMergeDuplicateNormalsAtSharedPoints(normals.s, false);
+  EXPECT_EQ(normals.s.NumNormals(), 8u);
+  EXPECT_EQ(normals.Normals(), (std::vector<uint32_t>{1, 2, 3, 4, 2, 5, 6, 7, 8}));
+
+  nxScene s;
+  s.Init();
+  for (int i = 0; i < 4; ++i) s.AddPoint({static_cast<float>(i), 1, 0});
+  for (int i = 0; i < 4; ++i) s.AddTexVert({1, 1, 0});
+  s.AddTexVert({1.000015f, 1, 0});
+  nxTri a = Tri(1, 2, 3), b = Tri(1, 2, 4);
+  a.texVerts[0] = 1, a.texVerts[1] = 2, a.texVerts[2] = 3;
+  b.texVerts[0] = 5, b.texVerts[1] = 2, b.texVerts[2] = 4;
+  s.AddTri(a);
+  s.AddTri(b);
+  nxMergeDuplicateAttributesAtSharedPoints(s, false);
+  EXPECT_EQ(s.GetPTri(2)->texVerts[0], 1u);
+  EXPECT_EQ(s.NumTexVerts(), 4u);
+}
+
+// Without triangles no point is in use: the merge finds nothing and every point stays.
+TEST(MeshCleanup, PointsOfAMeshWithoutTrianglesStay) {
+  nxScene s;
+  s.Init();
+  s.AddPoint({1, 2, 3});
+  s.AddPoint({1, 2, 3});
+  testing::internal::CaptureStdout();
+  nxMergeDuplicatePoints(s, true);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "MergeDuplicatePoints: working on 2 points...\n"
+            "MergeDuplicatePoints: did not find any duplicate points\n");
+  EXPECT_EQ(s.NumPts(), 2u);
+}
+
+// A point index repeated in any two corners makes a triangle invalid.
+TEST(MeshCleanup, ARepeatedPointInAnyTwoCornersIsInvalid) {
+  const uint32_t kCorners[][3] = {{4, 4, 7}, {4, 7, 4}, {7, 4, 4}};
+  for (const auto& c : kCorners) {
+    SCOPED_TRACE(testing::Message() << c[0] << ", " << c[1] << ", " << c[2]);
+    nxScene s;
+    s.Init();
+    for (int i = 0; i < 7; ++i) s.AddPoint({static_cast<float>(i), 0, 0});
+    s.AddTri(Tri(1, 2, 3));
+    s.AddTri(Tri(c[0], c[1], c[2]));
+    nxDeleteDuplicateOrInvalidTriangles(s, false);
+    EXPECT_EQ(PointIndices(s), (std::vector<uint32_t>{1, 2, 3}));
+  }
+}
+
+// A point already welded to one kept point is not taken again by a later one, even when it lies
+// within that one's tolerance too: its corners stay with the first.
+TEST(MeshCleanup, AWeldedPointIsNotWeldedAgain) {
+  nxScene s;
+  s.Init();
+  s.AddPoint({1, 0, 0});
+  s.AddPoint({1.000001f, 0.000015f, 0});  // 1.5e-5 from the first in y: kept
+  s.AddPoint({1.000002f, 0.000008f, 0});  // within both, welded to the first
+  s.AddPoint({0, 7, 5});
+  s.AddTri(Tri(1, 2, 4));
+  s.AddTri(Tri(3, 4, 2));
+  nxMergeDuplicatePoints(s, false);
+  EXPECT_EQ(PointIndices(s), (std::vector<uint32_t>{1, 2, 3, 1, 3, 2}));
+  // The last point moved down whole.
+  EXPECT_EQ(s.NumPts(), 3u);
+  EXPECT_EQ(s.GetPPoint(3)->x, 0.0f);
+  EXPECT_EQ(s.GetPPoint(3)->y, 7.0f);
+  EXPECT_EQ(s.GetPPoint(3)->z, 5.0f);
 }
 
 }  // namespace
