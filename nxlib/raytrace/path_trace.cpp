@@ -392,9 +392,13 @@ nxFCol Engine::TraceSampleRay(nxRenderState& state, const nxVector& origin,
     AddSkyIfEscaped(state, colour, ray, fix, hit, childDepth);
   } else {
     const unsigned char internal = state.N.Dot(direction) < 0.0 ? 1 : 0;
-    const unsigned char lowDetail = state.pathRoughness * 1.6666666f - 0.05f > 0.15f * u ? 1 : 0;
-    colour = state.TraceColor(origin, far, fix, internal, 1, 1, 1, hit, lowDetail, 1, &slot.medium,
-                              nullptr);
+    // Traced at full detail; the draw stays, so the draws after it are where they were. A
+    // low-detail ray stops above the leaves of the split trees, and how finely they are split
+    // for it and which row of candidates it reuses follow the rays the worker traced before it:
+    // the light it brought back depended on the workers and the bucket cut.
+    static_cast<void>(u);
+    colour =
+        state.TraceColor(origin, far, fix, internal, 1, 1, 1, hit, 0, 1, &slot.medium, nullptr);
   }
   state.pathRoughness = savedRoughness;
   slot.mediumOwnerMaterial = savedOwner;
