@@ -139,4 +139,35 @@ TEST(ItemOctree, OpacityRayStopsAtTheFirstStoppingHitWithoutStampingIt) {
   EXPECT_EQ(f.items.tests[2], 0) << "nothing is tested after the stop";
 }
 
+// Children are visited in the order 0, 2, 4, 6, 1, 3, 5, 7 whatever the ray: x lower half first,
+// within it z lower first, within that y lower first. Each ray crosses two children that hold
+// one stopping triangle each; an opacity ray reports the one in the child visited first.
+TEST(ItemOctree, OpacityRayMeetsChildrenInTheFixedOrder) {
+  struct Case {
+    const char* name;
+    nxRay ray;
+    uint64_t first;
+  };
+  const Case kCases[] = {
+      // Child 1 (x upper) is crossed before child 4 (z upper), but 4 is visited first.
+      {"child 4 before child 1", nxRay({6, 1, 1}, {1, 1, 7}, 3), 2},
+      // Child 2 (y upper) is visited before child 4.
+      {"child 2 before child 4", nxRay({1, 1, 7}, {1, 6, 1}, 4), 3},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    f.AddTri({5, 0.5, 0.5}, {5, 3, 0.5}, {5, 0.5, 3.5}, 1);    // 1: in child 1 only
+    f.AddTri({0.5, 0.5, 6}, {3.5, 0.5, 6}, {0.5, 3.5, 6}, 1);  // 2: in child 4 only
+    f.AddTri({0.5, 5, 0.5}, {3, 5, 0.5}, {0.5, 5, 3.5}, 1);    // 3: in child 2 only
+    ASSERT_TRUE(f.root->Branch(1)->IsValid() && f.root->Branch(2)->IsValid() &&
+                f.root->Branch(4)->IsValid());
+    f.items.stopping = {1, 2, 3};
+    nxRay ray = c.ray;
+    TestHit hit;
+    EXPECT_EQ(f.Walk(ray, hit, 1), c.first);
+    EXPECT_EQ(hit.hitItem, c.first);
+  }
+}
+
 }  // namespace
