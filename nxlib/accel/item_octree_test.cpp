@@ -103,6 +103,15 @@ TEST(ItemOctree, ItemsGoToEveryOverlappingLeafAtMaxDepth) {
   EXPECT_FALSE(f.root->IsValid());
 }
 
+TEST(ItemOctree, NodesAboveMaxDepthAreSubdividedEvenWhenNoChildOverlaps) {
+  Fixture f;
+  f.AddTri({10, 10, 10}, {11, 10, 10}, {10, 11, 10}, 2);  // outside the root's box
+  ASSERT_NE(f.root->Branch(0), nullptr);
+  for (int k = 0; k < 8; ++k) EXPECT_EQ(f.root->Branch(k)->Branch(0), nullptr) << k;
+  int entries = 0;
+  EXPECT_EQ(CountLists(*f.root, entries), 0);
+}
+
 TEST(ItemOctree, AnItemInTwoLeavesIsTestedOncePerRay) {
   Fixture f;
   f.AddTri({3, 1, 1}, {5, 1, 1}, {3, 3, 1}, 1);
