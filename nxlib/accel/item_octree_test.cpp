@@ -103,6 +103,18 @@ TEST(ItemOctree, ItemsGoToEveryOverlappingLeafAtMaxDepth) {
   EXPECT_FALSE(f.root->IsValid());
 }
 
+TEST(ItemOctree, ARayMissingTheRootsBoxFindsNothingThere) {
+  Fixture f;
+  // Filed at the root, which takes items at its maximum depth without an overlap test, though
+  // the triangle lies above the root's box.
+  f.AddTri({0.5, 0.5, 10}, {3.5, 0.5, 10}, {0.5, 3.5, 10}, 0);
+  ASSERT_TRUE(f.root->IsValid());
+  nxRay ray({1, 1, 9}, {1, 1, 11}, 2);
+  TestHit hit;
+  EXPECT_EQ(f.Walk(ray, hit, 0), 0u);
+  EXPECT_EQ(f.items.tests[1], 0);
+}
+
 TEST(ItemOctree, NodesAboveMaxDepthAreSubdividedEvenWhenNoChildOverlaps) {
   Fixture f;
   f.AddTri({10, 10, 10}, {11, 10, 10}, {10, 11, 10}, 2);  // outside the root's box
