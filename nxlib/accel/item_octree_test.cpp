@@ -103,6 +103,27 @@ TEST(ItemOctree, ItemsGoToEveryOverlappingLeafAtMaxDepth) {
   EXPECT_FALSE(f.root->IsValid());
 }
 
+TEST(ItemOctree, ARayMissingTheRootsBoxFindsNothingThere) {
+  Fixture f;
+  // Filed at the root, which takes items at its maximum depth without an overlap test, though
+  // the triangle lies above the root's box.
+  f.AddTri({0.5, 0.5, 10}, {3.5, 0.5, 10}, {0.5, 3.5, 10}, 0);
+  ASSERT_TRUE(f.root->IsValid());
+  nxRay ray({1, 1, 9}, {1, 1, 11}, 2);
+  TestHit hit;
+  EXPECT_EQ(f.Walk(ray, hit, 0), 0u);
+  EXPECT_EQ(f.items.tests[1], 0);
+}
+
+TEST(ItemOctree, NodesAboveMaxDepthAreSubdividedEvenWhenNoChildOverlaps) {
+  Fixture f;
+  f.AddTri({10, 10, 10}, {11, 10, 10}, {10, 11, 10}, 2);  // outside the root's box
+  ASSERT_NE(f.root->Branch(0), nullptr);
+  for (int k = 0; k < 8; ++k) EXPECT_EQ(f.root->Branch(k)->Branch(0), nullptr) << k;
+  int entries = 0;
+  EXPECT_EQ(CountLists(*f.root, entries), 0);
+}
+
 TEST(ItemOctree, AnItemInTwoLeavesIsTestedOncePerRay) {
   Fixture f;
   f.AddTri({3, 1, 1}, {5, 1, 1}, {3, 3, 1}, 1);
@@ -137,6 +158,37 @@ TEST(ItemOctree, OpacityRayStopsAtTheFirstStoppingHitWithoutStampingIt) {
   EXPECT_EQ(hit.hitItem, 1u) << "a child's stopping hit is recorded";
   EXPECT_EQ(f.items.stamps[0], -1) << "the stopping item keeps its old stamp";
   EXPECT_EQ(f.items.tests[2], 0) << "nothing is tested after the stop";
+}
+
+// Children are visited in the order 0, 2, 4, 6, 1, 3, 5, 7 whatever the ray: x lower half first,
+// within it z lower first, within that y lower first. Each ray crosses two children that hold
+// one stopping triangle each; an opacity ray reports the one in the child visited first.
+TEST(ItemOctree, OpacityRayMeetsChildrenInTheFixedOrder) {
+  struct Case {
+    const char* name;
+    nxRay ray;
+    uint64_t first;
+  };
+  const Case kCases[] = {
+      // Child 1 (x upper) is crossed before child 4 (z upper), but 4 is visited first.
+      {"child 4 before child 1", nxRay({6, 1, 1}, {1, 1, 7}, 3), 2},
+      // Child 2 (y upper) is visited before child 4.
+      {"child 2 before child 4", nxRay({1, 1, 7}, {1, 6, 1}, 4), 3},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    f.AddTri({5, 0.5, 0.5}, {5, 3, 0.5}, {5, 0.5, 3.5}, 1);    // 1: in child 1 only
+    f.AddTri({0.5, 0.5, 6}, {3.5, 0.5, 6}, {0.5, 3.5, 6}, 1);  // 2: in child 4 only
+    f.AddTri({0.5, 5, 0.5}, {3, 5, 0.5}, {0.5, 5, 3.5}, 1);    // 3: in child 2 only
+    ASSERT_TRUE(f.root->Branch(1)->IsValid() && f.root->Branch(2)->IsValid() &&
+                f.root->Branch(4)->IsValid());
+    f.items.stopping = {1, 2, 3};
+    nxRay ray = c.ray;
+    TestHit hit;
+    EXPECT_EQ(f.Walk(ray, hit, 1), c.first);
+    EXPECT_EQ(hit.hitItem, c.first);
+  }
 }
 
 }  // namespace

@@ -94,6 +94,31 @@ TEST(Octree, GetNodeFromADeepNodeClimbsToTheCommonAncestor) {
   EXPECT_EQ(deep->GetNode({0.5, 0.5, 0.5}, 100, nullptr), &root.tree);
 }
 
+TEST(Octree, GetNodeClimbsWhileTheSizeIsAtLeastTwiceTheEdge) {
+  Root root({8, 8, 8});
+  nxOctree<int>* deep = root.tree.GetNode({0.5, 0.5, 0.5}, 1, nullptr);
+  ASSERT_NE(deep, nullptr);
+  ASSERT_EQ(deep->Size(), nxVector(1, 1, 1));
+  // Twice the edge: the node of edge 2 above it, which already resolves; nothing is made.
+  int created = -1;
+  nxOctree<int>* up = deep->GetNode({0.5, 0.5, 0.5}, 2, &created);
+  EXPECT_EQ(up, deep->Parent());
+  EXPECT_EQ(up->Size(), nxVector(2, 2, 2));
+  EXPECT_EQ(created, 0);
+  // Just under twice the edge stays at the node itself.
+  EXPECT_EQ(deep->GetNode({0.5, 0.5, 0.5}, 1.999, nullptr), deep);
+}
+
+TEST(Octree, ThinEdgesDivideByTheGuardBelowTheRoot) {
+  // Edge 1e-12 in y: the root's child 2 has edge 0.5e-12 there, and a point in its upper half
+  // still picks its lower half, since (p - corner) / 1e-12 = 0.4 < 0.5.
+  Root root({8, 1e-12, 8});
+  root.tree.Subdivide();
+  root.tree.Branch(2)->Subdivide();
+  EXPECT_EQ(root.tree.GetExistingNode({1, 0.9e-12, 1}), root.tree.Branch(2)->Branch(0));
+  EXPECT_EQ(root.tree.GetExistingNode({1, 0.1e-12, 1}), root.tree.Branch(0));
+}
+
 TEST(Octree, PointsOnTheUpperFaceOrOutsideAreNotInTheTree) {
   Root root({8, 8, 8});
   root.tree.Subdivide();
@@ -155,9 +180,10 @@ TEST(Octree, BranchOrderRowsFollowTheOriginSide) {
     int8_t order[8];
   };
   const Case kCases[] = {
-      {{0, 0, 0}, {0, 2, 4, 6, 1, 3, 5, 7}}, {{2, 2, 2}, {7, 5, 3, 1, 6, 4, 2, 0}},
-      {{1, 1, 1}, {7, 5, 3, 1, 6, 4, 2, 0}},  // on the centre planes: not below
-      {{0, 2, 2}, {6, 4, 2, 0, 7, 5, 3, 1}}, {{2, 0, 2}, {5, 7, 1, 3, 4, 6, 0, 2}},
+      {{0, 0, 0}, {0, 2, 4, 6, 1, 3, 5, 7}},          {{2, 2, 2}, {7, 5, 3, 1, 6, 4, 2, 0}},
+      {{1, 1, 1}, {7, 5, 3, 1, 6, 4, 2, 0}},           // on the centre planes: not below
+      {{0.75, 0.75, 0.75}, {0, 2, 4, 6, 1, 3, 5, 7}},  // below a centre at (1, 1, 1)
+      {{0, 2, 2}, {6, 4, 2, 0, 7, 5, 3, 1}},          {{2, 0, 2}, {5, 7, 1, 3, 4, 6, 0, 2}},
       {{2, 2, 0}, {3, 1, 7, 5, 2, 0, 6, 4}},
   };
   for (const Case& c : kCases) {

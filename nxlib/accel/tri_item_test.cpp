@@ -33,4 +33,14 @@ TEST(TriItem, BoxGrowsByTheLongestEdgeOnlyForDisplaceableTriangles) {
   EXPECT_EQ(nxTriItemMax(p, 0), 2.0);
 }
 
+TEST(TriItem, GrowthIsTheLongestOfAllThreeEdges) {
+  // The same triangle with its longest edge (length 2) between each pair of points in turn.
+  const nxVector a(0, 0, 0), b(2, 0, 0), c(1, 1, 0);
+  const nxVector kOrders[3][3] = {{a, b, c}, {c, a, b}, {a, c, b}};
+  for (const auto& p : kOrders) {
+    const nxBoundingBox box = nxTriItemBoundingBox(p, true, 0.5);
+    EXPECT_EQ(box, nxBoundingBox({-2, -2, -2}, {4, 3, 2}));
+  }
+}
+
 }  // namespace
