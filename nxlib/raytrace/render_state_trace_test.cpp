@@ -541,6 +541,18 @@ TEST_F(TraceFixture, EmbreePrimaryQueriesMaskByKind) {
   EXPECT_EQ(Colour({0, 0, 20}, hit), nxFCol(0, 1, 0));
 }
 
+// A kind without a mask of its own queries its number in the high half: kind 4 sees the groups
+// that are not forced to displace.
+TEST_F(TraceFixture, EmbreeQueryOfAnotherKindMasksByItsNumber) {
+  withEmbree = true;
+  Build({{4, kNxSceneVisible, false, false, &near, 0}, {8, kNxSceneVisible, true, true, &far, 1}});
+  nxIntersection hit;
+  EXPECT_EQ(state->TraceRay(4, {0, 0, 0}, {0, 0, 20}, fix, 0, 1, 1, 1, hit, 0, 0, nullptr, nullptr,
+                            nullptr),
+            nxFCol(1, 0, 0));
+  EXPECT_NEAR(hit.pos.z, 4.0, 1e-5);
+}
+
 // The transparent-shadow pre-pass sees shadow casters alone.
 TEST_F(TraceFixture, EmbreeShadowPrePassSkipsGroupsThatCastNoShadows) {
   withEmbree = true;
