@@ -40,6 +40,7 @@ class OpacityShader : public nxSurfaceShader {
     ++calls;
     seenP = si.P();
     seenPt = si.Pt();
+    seenPh = si.RenderState()->Ph;
     onlyOo = si.doOo() && !si.RenderState()->doCd && !si.RenderState()->doCe;
     si.Oo_surf() = opacity;
     return true;
@@ -51,6 +52,7 @@ class OpacityShader : public nxSurfaceShader {
   int calls = 0;
   nxVector seenP;
   nxVector seenPt;
+  nxVector seenPh;
   bool onlyOo = false;
 };
 
@@ -139,10 +141,10 @@ TEST_F(EmbreeScene, OpaquePlaneHitFillsTheRecord) {
 
   nxIntersection hit;
   hit.renderTri = reinterpret_cast<nxRenderTri*>(&hit);  // must be cleared
-  nxEmbreeRay r = Down(0.5, -0.25);
+  nxEmbreeRay r = Down(0.5, -0.5);
   ASSERT_TRUE(nxEmbreeIntersect(r, hit, state, built));
   EXPECT_NEAR(hit.pos.x, 0.5, 1e-6);
-  EXPECT_NEAR(hit.pos.y, -0.25, 1e-6);
+  EXPECT_NEAR(hit.pos.y, -0.5, 1e-6);
   EXPECT_NEAR(hit.pos.z, 1.0, 1e-6);  // moved by the child's transform
   EXPECT_NEAR(std::fabs(hit.normal.z), 1.0, 1e-12);
   EXPECT_NEAR(hit.normal.Length(), 1.0, 1e-12);
@@ -154,9 +156,9 @@ TEST_F(EmbreeScene, OpaquePlaneHitFillsTheRecord) {
   EXPECT_EQ(hit.particle, nullptr);
   EXPECT_EQ(hit.instanceGroup, nullptr);
   EXPECT_EQ(hit.particleIndex, -1);
-  // Barycentrics of (0.5, -0.25) in (-1,-1), (1,-1), (1,1).
-  EXPECT_NEAR(hit.u, 0.375, 1e-6);
-  EXPECT_NEAR(hit.v, 0.375, 1e-6);
+  // Barycentrics of (0.5, -0.5) in (-1,-1), (1,-1), (1,1).
+  EXPECT_NEAR(hit.u, 0.5, 1e-6);
+  EXPECT_NEAR(hit.v, 0.25, 1e-6);
 
   nxEmbreeRay other = Down(-0.5, 0.25);
   ASSERT_TRUE(nxEmbreeIntersect(other, hit, state, built));
@@ -335,6 +337,34 @@ TEST_F(EmbreeScene, TransparentHitsPassByTheirMeanAgainstTheThreshold) {
   }
 }
 
+TEST_F(EmbreeScene, OpacityShadingSeesTheHistoricalPosition) {
+  OpacityShader opaque(nxFCol(1, 1, 1));
+  auto square = ShadedSquare(0, &opaque);
+  square->MakeHistoricalPoints();
+  for (uint32_t i = 1; i <= square->NumHistoricalPts(); ++i) square->GetPPointHistory(i)->x += 3;
+  top.AddScene(square);
+  ASSERT_NE(Build(), nullptr);
+  nxIntersection hit;
+  nxEmbreeRay r = Down(0.5, -0.5, 0xFFFFFFFFu, 1.0f);
+  ASSERT_TRUE(nxEmbreeIntersect(r, hit, state, built));
+  EXPECT_NEAR(opaque.seenP.x, 0.5, 1e-6);
+  EXPECT_NEAR(opaque.seenPh.x, 3.5, 1e-6);
+  EXPECT_NEAR(opaque.seenPh.y, -0.5, 1e-6);
+}
+
+TEST_F(EmbreeScene, ScenesWithoutOpacityShadersAreOpaqueWhateverTheirShader) {
+  OpacityShader clear(nxFCol(0, 0, 0));
+  auto square = ShadedSquare(0, &clear);
+  square->SetAllowsOpacityShaders(false);
+  top.AddScene(square);
+  ASSERT_NE(Build(), nullptr);
+  nxIntersection hit;
+  nxEmbreeRay r = Down(0.5, -0.5, 0xFFFFFFFFu, 1.0f);
+  ASSERT_TRUE(nxEmbreeIntersect(r, hit, state, built));
+  EXPECT_EQ(clear.calls, 0);
+  EXPECT_EQ(hit.transmittance, nxFCol(0, 0, 0));
+}
+
 TEST_F(EmbreeScene, PassedSurfaceRevealsTheOneBehindIt) {
   OpacityShader clear(nxFCol(0, 0, 0));
   top.AddScene(ShadedSquare(1, &clear));
@@ -497,14 +527,19 @@ TEST_F(EmbreeScene, AdjacentSelfHitIsPassedThroughDuringTheQuery) {
   fix.faceNormal[2] = -1;
   fix.pointIndices[0] = 3;  // shared by both triangles
   state.geomGroup = top.GetPGroup(1);
-  for (bool apply : {true, false}) {
-    SCOPED_TRACE(apply);
-    fix.hasVertexNormals = apply ? 1 : 0;
-    nxEmbreeRay r;
-    r.Set(nxRay({0.5, 0.0, 5}, {0.5, 0.0, -5}, 1), 0xFFFFFFFFu, 0.5f, &state, nullptr, fix);
-    nxIntersection hit;
-    EXPECT_EQ(nxEmbreeIntersect(r, hit, state, built), !apply);
-    state.geomGroup = top.GetPGroup(1);  // the filter made the hit group current
+  // A skipped hit is wholly clear: it passes even where every other hit stops.
+  for (float threshold : {0.5f, 1.0f}) {
+    for (bool apply : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "threshold " << threshold << " applied " << apply);
+      fix.hasVertexNormals = apply ? 1 : 0;
+      opaque.calls = 0;
+      nxEmbreeRay r;
+      r.Set(nxRay({0.5, 0.0, 5}, {0.5, 0.0, -5}, 1), 0xFFFFFFFFu, threshold, &state, nullptr, fix);
+      nxIntersection hit;
+      EXPECT_EQ(nxEmbreeIntersect(r, hit, state, built), !apply);
+      EXPECT_EQ(opaque.calls, apply ? 0 : 1);  // a skipped hit is not shaded
+      state.geomGroup = top.GetPGroup(1);      // the filter made the hit group current
+    }
   }
 }
 
