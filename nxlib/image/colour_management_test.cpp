@@ -408,14 +408,19 @@ TEST_F(ColourManagement, FiltersAndToRender) {
                 nxOcio::ProjectSettings& s = nxOcio::gProjectSettings;
                 s.shaderParamsRole = "srgb_tex";
                 s.renderingRole = "lin_srgb";
+                s.textures8BitRole = "lin_srgb";  // apart from the shader role
                 s.RemakeColourSpaceTransformShaderParams();
+                s.RemakeColourSpaceTransform8bitTextures();
                 r.True(!s.shaderParamsTransform, "no transform while useOcio is off");
+                r.True(!s.textures8BitTransform, "no texture transform while useOcio is off");
                 r.Equal(nxManRgb(encoded, 0, 0, 100).ToRender().r, encoded, "off: unchanged");
                 s.useOcio = true;
                 s.RemakeColourSpaceTransformShaderParams();
                 s.RemakeColourSpaceTransform8bitTextures();
                 r.True(s.shaderParamsTransform != nullptr, "transform while on");
-                r.True(s.textures8BitTransform != nullptr, "texture transform while on");
+                r.True(s.textures8BitTransform != nullptr &&
+                           near((*s.textures8BitTransform)(nxFCol(encoded, 0, 0)).r, encoded),
+                       "texture transform from its own role");
                 for (int32_t tag : {100, 200, 32100})
                   r.True(near(nxManRgb(encoded, 0, 0, tag).ToRender().r, linear), "converted tag");
                 r.Equal(nxManRgb(encoded, 0, 0, 1).ToRender().r, encoded, "tag 1 unchanged");
