@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "nxlib/foundation/mersenne_twister.h"
 #include "nxlib/foundation/transform.h"
 #include "nxlib/raytrace/thread_shading_slot.h"
 #include "nxlib/scene/geom_group.h"
@@ -39,6 +40,7 @@ class OpacityShader : public nxSurfaceShader {
     ++calls;
     seenP = si.P();
     seenPt = si.Pt();
+    seenPh = si.RenderState()->Ph;
     onlyOo = si.doOo() && !si.RenderState()->doCd && !si.RenderState()->doCe;
     si.Oo_surf() = opacity;
     return true;
@@ -50,6 +52,7 @@ class OpacityShader : public nxSurfaceShader {
   int calls = 0;
   nxVector seenP;
   nxVector seenPt;
+  nxVector seenPh;
   bool onlyOo = false;
 };
 
@@ -138,10 +141,10 @@ TEST_F(EmbreeScene, OpaquePlaneHitFillsTheRecord) {
 
   nxIntersection hit;
   hit.renderTri = reinterpret_cast<nxRenderTri*>(&hit);  // must be cleared
-  nxEmbreeRay r = Down(0.5, -0.25);
+  nxEmbreeRay r = Down(0.5, -0.5);
   ASSERT_TRUE(nxEmbreeIntersect(r, hit, state, built));
   EXPECT_NEAR(hit.pos.x, 0.5, 1e-6);
-  EXPECT_NEAR(hit.pos.y, -0.25, 1e-6);
+  EXPECT_NEAR(hit.pos.y, -0.5, 1e-6);
   EXPECT_NEAR(hit.pos.z, 1.0, 1e-6);  // moved by the child's transform
   EXPECT_NEAR(std::fabs(hit.normal.z), 1.0, 1e-12);
   EXPECT_NEAR(hit.normal.Length(), 1.0, 1e-12);
@@ -153,9 +156,9 @@ TEST_F(EmbreeScene, OpaquePlaneHitFillsTheRecord) {
   EXPECT_EQ(hit.particle, nullptr);
   EXPECT_EQ(hit.instanceGroup, nullptr);
   EXPECT_EQ(hit.particleIndex, -1);
-  // Barycentrics of (0.5, -0.25) in (-1,-1), (1,-1), (1,1).
-  EXPECT_NEAR(hit.u, 0.375, 1e-6);
-  EXPECT_NEAR(hit.v, 0.375, 1e-6);
+  // Barycentrics of (0.5, -0.5) in (-1,-1), (1,-1), (1,1).
+  EXPECT_NEAR(hit.u, 0.5, 1e-6);
+  EXPECT_NEAR(hit.v, 0.25, 1e-6);
 
   nxEmbreeRay other = Down(-0.5, 0.25);
   ASSERT_TRUE(nxEmbreeIntersect(other, hit, state, built));
@@ -172,7 +175,11 @@ TEST_F(EmbreeScene, VertexZeroRepeatsPointOneAndOnlyWOfOneIsNotDivided) {
     const char* name;
     double w;
   };
-  const Case kCases[] = {{"w exactly 1", 1.0}, {"w off by rounding", 1.0 + 1e-7}, {"w 2", 2.0}};
+  const Case kCases[] = {{"w exactly 1", 1.0},
+                         {"w off by rounding", 1.0 + 1e-7},
+                         {"w just under 1", 1.0 - 1e-7},
+                         {"w 2", 2.0},
+                         {"w one half", 0.5}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     nxScene scene;
@@ -292,6 +299,14 @@ TEST_F(EmbreeScene, TransparentHitsPassByTheirMeanAgainstTheThreshold) {
        1.0f,
        true,
        {0.99f, 0.99f, 0.99f}},
+      // Clear within a millionth of the transmission counts as fully clear; a ten-thousandth
+      // does not.
+      {"within the tolerance passes", {1e-7f, 1e-7f, 1e-7f}, 1.0f, false, {}},
+      {"beyond the tolerance stops",
+       {1e-4f, 1e-4f, 1e-4f},
+       1.0f,
+       true,
+       {0.9999f, 0.9999f, 0.9999f}},
       {"opaque stops black", {1, 1, 1}, 1.0f, true, {0, 0, 0}},
       {"over-opaque clamps to black", {2, 2, 2}, 1.0f, true, {0, 0, 0}},
   };
@@ -320,6 +335,34 @@ TEST_F(EmbreeScene, TransparentHitsPassByTheirMeanAgainstTheThreshold) {
     }
     nxEmbreeReleaseScene(s);
   }
+}
+
+TEST_F(EmbreeScene, OpacityShadingSeesTheHistoricalPosition) {
+  OpacityShader opaque(nxFCol(1, 1, 1));
+  auto square = ShadedSquare(0, &opaque);
+  square->MakeHistoricalPoints();
+  for (uint32_t i = 1; i <= square->NumHistoricalPts(); ++i) square->GetPPointHistory(i)->x += 3;
+  top.AddScene(square);
+  ASSERT_NE(Build(), nullptr);
+  nxIntersection hit;
+  nxEmbreeRay r = Down(0.5, -0.5, 0xFFFFFFFFu, 1.0f);
+  ASSERT_TRUE(nxEmbreeIntersect(r, hit, state, built));
+  EXPECT_NEAR(opaque.seenP.x, 0.5, 1e-6);
+  EXPECT_NEAR(opaque.seenPh.x, 3.5, 1e-6);
+  EXPECT_NEAR(opaque.seenPh.y, -0.5, 1e-6);
+}
+
+TEST_F(EmbreeScene, ScenesWithoutOpacityShadersAreOpaqueWhateverTheirShader) {
+  OpacityShader clear(nxFCol(0, 0, 0));
+  auto square = ShadedSquare(0, &clear);
+  square->SetAllowsOpacityShaders(false);
+  top.AddScene(square);
+  ASSERT_NE(Build(), nullptr);
+  nxIntersection hit;
+  nxEmbreeRay r = Down(0.5, -0.5, 0xFFFFFFFFu, 1.0f);
+  ASSERT_TRUE(nxEmbreeIntersect(r, hit, state, built));
+  EXPECT_EQ(clear.calls, 0);
+  EXPECT_EQ(hit.transmittance, nxFCol(0, 0, 0));
 }
 
 TEST_F(EmbreeScene, PassedSurfaceRevealsTheOneBehindIt) {
@@ -375,6 +418,42 @@ TEST_F(EmbreeScene, AtTheDepthLimitHalfOpaqueStopsAboutHalfTheRays) {
   }
   EXPECT_GT(stopped, kRays * 45 / 100);
   EXPECT_LT(stopped, kRays * 55 / 100);
+}
+
+TEST_F(EmbreeScene, AtTheDepthLimitARayStopsWhenTheLuminanceExceedsItsDraw) {
+  struct Case {
+    const char* name;
+    nxFCol opacity;
+    float luminance;  // 0.2125 r + 0.7152 g + 0.0724 b
+  };
+  const Case kCases[] = {
+      {"red", {1, 0, 0}, 0.2125f}, {"green", {0, 1, 0}, 0.7152f}, {"blue", {0, 0, 1}, 0.0724f}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    nxScene scene;
+    scene.Init();
+    OpacityShader shader(c.opacity);
+    scene.AddScene(ShadedSquare(0, &shader));
+    std::vector<nxEmbreeInstanceRange> rs;
+    nxEmbreeSceneHandle s = nxEmbreeBuildScene(scene, rs, 0xFFFFFFFFu);
+    ASSERT_NE(s, nullptr);
+    state.LightDepth = state.maxRayDepth - 1;
+    state.context->rand->sgenrand(77);
+    nxMersenneTwister draws;
+    draws.sgenrand(77);
+    // Enough rays that draws fall between nearby factors (0.0722 against 0.0724).
+    const int kRays = 50000;
+    int stopped = 0, expected = 0;
+    for (int i = 0; i < kRays; ++i) {
+      nxIntersection hit;
+      nxEmbreeRay r = Down(0.5, -0.5, 0xFFFFFFFFu, 1.0f);
+      stopped += nxEmbreeIntersect(r, hit, state, s) ? 1 : 0;
+      expected += c.luminance > static_cast<double>(draws.genrand()) / 4294967296.0 ? 1 : 0;
+    }
+    EXPECT_EQ(shader.calls, kRays);
+    EXPECT_EQ(stopped, expected);
+    nxEmbreeReleaseScene(s);
+  }
 }
 
 // --- Adjacent self-hits
@@ -448,14 +527,19 @@ TEST_F(EmbreeScene, AdjacentSelfHitIsPassedThroughDuringTheQuery) {
   fix.faceNormal[2] = -1;
   fix.pointIndices[0] = 3;  // shared by both triangles
   state.geomGroup = top.GetPGroup(1);
-  for (bool apply : {true, false}) {
-    SCOPED_TRACE(apply);
-    fix.hasVertexNormals = apply ? 1 : 0;
-    nxEmbreeRay r;
-    r.Set(nxRay({0.5, 0.0, 5}, {0.5, 0.0, -5}, 1), 0xFFFFFFFFu, 0.5f, &state, nullptr, fix);
-    nxIntersection hit;
-    EXPECT_EQ(nxEmbreeIntersect(r, hit, state, built), !apply);
-    state.geomGroup = top.GetPGroup(1);  // the filter made the hit group current
+  // A skipped hit is wholly clear: it passes even where every other hit stops.
+  for (float threshold : {0.5f, 1.0f}) {
+    for (bool apply : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "threshold " << threshold << " applied " << apply);
+      fix.hasVertexNormals = apply ? 1 : 0;
+      opaque.calls = 0;
+      nxEmbreeRay r;
+      r.Set(nxRay({0.5, 0.0, 5}, {0.5, 0.0, -5}, 1), 0xFFFFFFFFu, threshold, &state, nullptr, fix);
+      nxIntersection hit;
+      EXPECT_EQ(nxEmbreeIntersect(r, hit, state, built), !apply);
+      EXPECT_EQ(opaque.calls, apply ? 0 : 1);  // a skipped hit is not shaded
+      state.geomGroup = top.GetPGroup(1);      // the filter made the hit group current
+    }
   }
 }
 
@@ -472,7 +556,10 @@ class FakeInstancer : public nxParticleInflator {
   }
   bool IsBasicInstancer() override { return basic; }
   int NumInstanceScenes() override { return numScenes; }
-  int InstanceSceneIndex(const nxParticle& p) override { return p.instance; }
+  int InstanceSceneIndex(const nxParticle& p) override {
+    if (throwOther) throw 7;  // not an exception with a message
+    return p.instance;
+  }
   std::shared_ptr<nxScene> InstanceScene(unsigned long k) override {
     ++requests[k];
     return scenes[k];
@@ -484,7 +571,19 @@ class FakeInstancer : public nxParticleInflator {
   std::vector<std::shared_ptr<nxScene>> scenes;
   std::map<unsigned long, int> requests;
   bool basic = true;
+  bool throwOther = false;
   int numScenes = 2;
+};
+
+// One transform for every particle whose every entry differs, so that a transposed or shuffled
+// matrix moves the hit.
+class MixingInstancer : public FakeInstancer {
+ public:
+  using FakeInstancer::FakeInstancer;
+  nxTransform<double> InstanceTransform(const nxParticle&) override {
+    return nxTransform<double>(
+        nxMatrix4x4<double>(1, 0.1, 0.2, 4, 0.05, 1, 0.1, 1, 0.3, 0.2, 1, 0.5, 0, 0, 0, 1));
+  }
 };
 
 // A scene of one group: a square at height z.
@@ -675,20 +774,55 @@ TEST_F(EmbreeScene, ParticlesInsideInstanceScenesAreLeftOutWithOneWarning) {
 
 // --- Failures and the device
 
+TEST_F(EmbreeScene, InstanceTransformMixingEveryAxisPlacesAndShadesTheHit) {
+  OpacityShader opaque(nxFCol(1, 1, 1));
+  auto inner = std::make_shared<nxScene>();
+  inner->Init();
+  inner->AddScene(ShadedSquare(0, &opaque));
+  MixingInstancer inflator({inner});
+  inflator.numScenes = 1;
+  top.AddScene(Particles(&inflator, 1, 0.0f, [](int) { return 0; }));
+  nxEmbreeRenderData data;
+  data.Rebuild(top);
+  ASSERT_NE(data.Scene(), nullptr);
+  // Local points of the square and where the rows of the matrix put them.
+  const double kLocal[][2] = {{0.2, -0.3}, {-0.5, 0.6}, {0.7, 0.4}};
+  for (const auto& l : kLocal) {
+    const double x = l[0], y = l[1];
+    const nxVector world(x + 0.1 * y + 4, 0.05 * x + y + 1, 0.3 * x + 0.2 * y + 0.5);
+    SCOPED_TRACE(testing::Message() << "local " << x << ", " << y);
+    nxEmbreeRay r;
+    r.Set(nxRay({world.x, world.y, 5}, {world.x, world.y, -5}, 1), 0xFFFFFFFFu, 0.5f, &state, &data,
+          NoFix());
+    nxIntersection hit;
+    ASSERT_TRUE(nxEmbreeIntersect(r, hit, state, data.Scene()));
+    EXPECT_NEAR(hit.pos.z, world.z, 1e-5);
+    // The opacity shading sees the candidate where the instance puts it.
+    EXPECT_NEAR(opaque.seenP.x, world.x, 1e-5);
+    EXPECT_NEAR(opaque.seenP.y, world.y, 1e-5);
+    EXPECT_NEAR(opaque.seenP.z, world.z, 1e-5);
+    EXPECT_EQ(hit.transform.m[1][0], 0.05);
+  }
+}
+
 TEST_F(EmbreeScene, FailedBuildReportsItsLineAndReleasesWhatItBuilt) {
   struct Case {
     const char* name;
     bool deviceError;
     int numScenes;
     std::string line;
+    bool throwOther;
   };
   const Case kCases[] = {
       {"embree error", true, 2,
-       "ERROR: Error: nxEmbreeBuildScene: operation not supported for this geometry\n"},
+       "ERROR: Error: nxEmbreeBuildScene: operation not supported for this geometry\n", false},
       {"unaddressable instance-scene table", false, -1,
-       "ERROR: Error: nxEmbreeBuildScene: cannot create std::vector larger than max_size()\n"},
+       "ERROR: Error: nxEmbreeBuildScene: cannot create std::vector larger than max_size()\n",
+       false},
       {"instance scene index beyond the table", false, 1,
-       "ERROR: Error: nxEmbreeBuildScene: instance scene index out of range\n"},
+       "ERROR: Error: nxEmbreeBuildScene: instance scene index out of range\n", false},
+      {"a failure without a message", false, 2,
+       "ERROR: Error: nxEmbreeBuildScene: Unknown exception caught.\n", true},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -697,6 +831,7 @@ TEST_F(EmbreeScene, FailedBuildReportsItsLineAndReleasesWhatItBuilt) {
     FakeInstancer good({InstanceScene(0), InstanceScene(1)});
     FakeInstancer bad({InstanceScene(0), InstanceScene(1)});
     bad.numScenes = c.numScenes;
+    bad.throwOther = c.throwOther;
     scene.AddScene(Square(0));
     scene.AddScene(Particles(&good, 2, 0.0f, [](int) { return 0; }));
     scene.AddScene(Particles(&bad, 2, 5.0f, [](int p) { return p - 1; }));

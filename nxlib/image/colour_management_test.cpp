@@ -113,6 +113,61 @@ colorspaces:
     name: sRGB 709 display
 )";
 
+// A role "linear_rec709" stands for that name itself. OpenColorIO keeps role names in lower
+// case, so the role written "sRGB_texture" is "srgb_texture", not the exact name, and is matched
+// as its stand-in. The active lists reorder the displays and views.
+constexpr char kConfigWithStandIns[] = R"(ocio_profile_version: 2
+search_path: ""
+strictparsing: true
+roles:
+  default: raw
+  linear_rec709: lin
+  sRGB_texture: tex
+file_rules:
+  - !<Rule> {name: Default, colorspace: default}
+displays:
+  sRGB:
+    - !<View> {name: Raw, colorspace: raw}
+    - !<View> {name: Film, colorspace: tex}
+  Other:
+    - !<View> {name: Plain, colorspace: raw}
+active_displays: [Other, sRGB]
+active_views: [Film, Raw, Plain]
+colorspaces:
+  - !<ColorSpace>
+    name: raw
+    isdata: true
+  - !<ColorSpace>
+    name: lin
+  - !<ColorSpace>
+    name: tex
+)";
+
+// Two linear roles, one a utility space; nothing for the texture name.
+constexpr char kConfigUtility[] = R"(ocio_profile_version: 2
+search_path: ""
+strictparsing: true
+roles:
+  default: raw
+  scene_linear: lin_a
+  utility_linear: lin_b
+file_rules:
+  - !<Rule> {name: Default, colorspace: default}
+displays:
+  sRGB:
+    - !<View> {name: Raw, colorspace: raw}
+active_displays: []
+active_views: []
+colorspaces:
+  - !<ColorSpace>
+    name: raw
+    isdata: true
+  - !<ColorSpace>
+    name: lin_a
+  - !<ColorSpace>
+    name: lin_b
+)";
+
 class ColourManagement : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -151,6 +206,8 @@ TEST(ColourManagementMatch, BestMatchWeightsTiesAndEmptyMenus) {
       {{"a 709", "b linear", "c linear"}, {"linear", "709", "", "", ""}, 1, true},
       {{"x", "y"}, {"linear", "709", "srgb", "utility", "scene"}, 0, false},
       {{}, {"linear", "709", "", "", ""}, 0, false},
+      // Weights 5 to 1: the first pattern alone ties with the second and fifth together.
+      {{"aaa", "bbb eee"}, {"aaa", "bbb", "ccc", "ddd", "eee"}, 0, true},
       {{"Utility - sRGB", "Utility - Linear - sRGB"},
        {"linear", "709", "srgb", "utility", "scene_linear"},
        1,
@@ -188,6 +245,8 @@ TEST(ColourManagementMatch, DefaultSelectionsPreferExactKeys) {
   EXPECT_EQ(nxOcio::DefaultRenderingIndex(*MenuOf({"raw", "rendering"})), 1);
   EXPECT_EQ(nxOcio::DefaultRenderingIndex(*MenuOf({"raw", "Linear space", "scene"})), 1);
   EXPECT_EQ(nxOcio::DefaultRenderingIndex(*MenuOf({"raw", "data"})), 0);
+  // "rendering" weighs more than "scene".
+  EXPECT_EQ(nxOcio::DefaultRenderingIndex(*MenuOf({"raw", "scene ref", "my rendering"})), 2);
   EXPECT_EQ(nxOcio::DefaultShaderParamsIndex(*MenuOf({"raw", "data"})), 0);
   EXPECT_EQ(nxOcio::DefaultTextures8BitIndex(*MenuOf({"raw", "data"})), 0);
 }
@@ -258,6 +317,54 @@ TEST_F(ColourManagement, MenusFromAConfiguration) {
             "");
 }
 
+std::string RolesAndDisplays() {
+  std::string out;
+  nxKeyedIntHint<nxString> roles;
+  nxOcio::BuildHintForRoles(roles);
+  for (int i = 0; i < roles.NumItems(); ++i)
+    out += std::string(roles.Key(i).Str()) + "=" + roles.Text(i).Str() + "\n";
+  out += std::string("linear: ") + nxOcio::gProjectSettings.linearRec709Space.Str() + "\n";
+  out += std::string("texture: ") + nxOcio::gProjectSettings.sRGBTextureSpace.Str() + "\n";
+  nxKeyedIntHint<nxOcioDisplayView> displays;
+  int defaultIndex = -1;
+  nxOcio::BuildHintForDisplay(true, defaultIndex, displays);
+  for (int i = 0; i < displays.NumItems(); ++i) out += std::string(displays.Text(i).Str()) + "\n";
+  out += "default " + std::to_string(defaultIndex) + "\n";
+  return out;
+}
+
+TEST_F(ColourManagement, RolesOfTheStandInNamesAndUtilityMatches) {
+  std::ofstream(config_) << kConfigWithStandIns;
+  EXPECT_EQ(InChild(config_,
+                    [] {
+                      nxOcio::gProjectSettings.linearRec709Space = "before";
+                      nxOcio::gProjectSettings.sRGBTextureSpace = "earlier";
+                      return RolesAndDisplays();
+                    }),
+            "default=default (raw)\n"
+            "linear_rec709=linear_rec709 (lin)\n"
+            "srgb_texture=srgb_texture (tex)\n"
+            "sRGB_texture=sRGB_texture, found: srgb_texture (tex)\n"
+            "linear: before\n"
+            "texture: srgb_texture\n"
+            "Plain (Other)\n"
+            "Film (sRGB)\n"
+            "Raw (sRGB)\n"
+            "default 0\n");
+  std::ofstream(config_) << kConfigUtility;
+  // "utility" weighs more than "scene_linear".
+  EXPECT_EQ(InChild(config_, [] { return RolesAndDisplays(); }),
+            "default=default (raw)\n"
+            "scene_linear=scene_linear (lin_a)\n"
+            "utility_linear=utility_linear (lin_b)\n"
+            "linear_rec709=linear_rec709, found: utility_linear (lin_b)\n"
+            "sRGB_texture=sRGB_texture < not found >\n"
+            "linear: utility_linear\n"
+            "texture: \n"
+            "Raw (sRGB)\n"
+            "default 0\n");
+}
+
 TEST_F(ColourManagement, FiltersAndToRender) {
   EXPECT_EQ(
       InChild(config_,
@@ -301,14 +408,19 @@ TEST_F(ColourManagement, FiltersAndToRender) {
                 nxOcio::ProjectSettings& s = nxOcio::gProjectSettings;
                 s.shaderParamsRole = "srgb_tex";
                 s.renderingRole = "lin_srgb";
+                s.textures8BitRole = "lin_srgb";  // apart from the shader role
                 s.RemakeColourSpaceTransformShaderParams();
+                s.RemakeColourSpaceTransform8bitTextures();
                 r.True(!s.shaderParamsTransform, "no transform while useOcio is off");
+                r.True(!s.textures8BitTransform, "no texture transform while useOcio is off");
                 r.Equal(nxManRgb(encoded, 0, 0, 100).ToRender().r, encoded, "off: unchanged");
                 s.useOcio = true;
                 s.RemakeColourSpaceTransformShaderParams();
                 s.RemakeColourSpaceTransform8bitTextures();
                 r.True(s.shaderParamsTransform != nullptr, "transform while on");
-                r.True(s.textures8BitTransform != nullptr, "texture transform while on");
+                r.True(s.textures8BitTransform != nullptr &&
+                           near((*s.textures8BitTransform)(nxFCol(encoded, 0, 0)).r, encoded),
+                       "texture transform from its own role");
                 for (int32_t tag : {100, 200, 32100})
                   r.True(near(nxManRgb(encoded, 0, 0, tag).ToRender().r, linear), "converted tag");
                 r.Equal(nxManRgb(encoded, 0, 0, 1).ToRender().r, encoded, "tag 1 unchanged");

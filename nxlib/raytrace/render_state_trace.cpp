@@ -287,12 +287,14 @@ nxFCol nxRenderState::TraceRayCore(int kind, const nxVector& from, const nxVecto
     }
     if (embree && !stop && !embreeHandled) {
       nxEmbreeRay er;
+      // Reflection and other secondary rays have a mask of their own; kinds without one of
+      // their own take their number in the high half.
       static constexpr uint32_t kSecondaryColourMask = 0x100000;
-      uint32_t mask = kSecondaryColourMask;
-      if (kind == 1) {
+      uint32_t mask = static_cast<uint32_t>(kind) << 16;
+      if (kind == 0) {
+        mask = kSecondaryColourMask;
+      } else if (kind == 1) {
         mask = 0x10000;
-      } else if (kind == 3) {
-        mask = 0x30000;
       } else if (kind == 2) {
         mask = setup.tracesAllPrimaryRays || setup.inPrePass
                    ? 0x20000

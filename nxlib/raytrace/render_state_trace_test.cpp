@@ -469,6 +469,99 @@ TEST_F(TraceFixture, EmbreeRayQueryPassesOnlyWhollyTransparentSurfaces) {
   state->ThreadSlot().currentHit = nxIntersection();
 }
 
+// The single queries choose their group mask by query and bounce: a shadow query adds the
+// shadow casters, a bounce of at most 1 the camera groups, and a visibility query past the first
+// bounce sees the groups seen in reflections.
+TEST_F(TraceFixture, EmbreeRayQueryMasksByQueryAndBounce) {
+  withEmbree = true;
+  EmitShader shadowsOnly{nxFCol(0, 0, 1)};
+  EmitShader reflectionsOnly{nxFCol(1, 1, 0)};
+  Build({{4, kNxSceneVisible, false, false, &near},
+         {8, kNxSceneInvisible, false, true, &shadowsOnly},
+         {12, kNxSceneInvisible, true, false, &reflectionsOnly}});
+  struct Case {
+    const char* name;
+    bool hitTestOnly;
+    int bounce;
+    double toZ;
+    bool hit;
+    double hitZ;  // of a visibility query's hit
+  };
+  const Case kCases[] = {
+      {"visibility, first bounce: camera groups", false, 1, 20, true, 4},
+      {"visibility, later bounce: reflection groups", false, 2, 20, true, 12},
+      {"shadow, first bounce: camera groups too", true, 0, 6, true, 0},
+      {"shadow, later bounce: casters alone", true, 2, 6, false, 0},
+      {"shadow, later bounce: the caster", true, 2, 20, true, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    nxIntersection out;
+    EXPECT_EQ(state->EmbreeRayQuery(c.hitTestOnly, nxRay({0, 0, 0}, {0, 0, c.toZ}, 1), fix, out,
+                                    c.bounce),
+              c.hit);
+    if (c.hit && !c.hitTestOnly) {
+      EXPECT_NEAR(out.pos.z, c.hitZ, 1e-5);
+    }
+  }
+  state->ThreadSlot().currentHit = nxIntersection();
+}
+
+// The main query passes a surface whose mean transmission reaches one half, and stops at one
+// below it.
+TEST_F(TraceFixture, EmbreeMainQueryPassesHalfTransparentSurfaces) {
+  withEmbree = true;
+  Build({{4, kNxSceneVisible, true, true, &near}, {8, kNxSceneVisible, true, true, &far}});
+  struct Case {
+    float opacity;
+    double hitZ;
+  };
+  for (const Case& c : {Case{0.4f, 8}, Case{0.5f, 8}, Case{0.6f, 4}}) {
+    SCOPED_TRACE(c.opacity);
+    near.opacity = nxFCol(c.opacity, c.opacity, c.opacity);
+    nxIntersection hit;
+    Colour({0, 0, 20}, hit);
+    EXPECT_NEAR(hit.pos.z, c.hitZ, 1e-5);
+  }
+}
+
+// Primary opacity rays see shadow casters and camera groups; camera rays that trace every
+// primary ray see every camera group, forced displacement too.
+TEST_F(TraceFixture, EmbreePrimaryQueriesMaskByKind) {
+  withEmbree = true;
+  Build({{4, kNxSceneVisible, false, false, &near, 1}, {8, kNxSceneVisible, true, true, &far, 2}});
+  state->LightDepth = state->RayRecursionDepth = 0;
+  nxIntersection hit;
+  hit.anyHitShadow = 0;
+  Opacity({0, 0, 20}, hit);
+  EXPECT_NEAR(hit.pos.z, 4.0, 1e-5);
+  setup.tracesAllPrimaryRays = 1;
+  EXPECT_EQ(Colour({0, 0, 20}, hit), nxFCol(1, 0, 0));
+  setup.tracesAllPrimaryRays = 0;
+  EXPECT_EQ(Colour({0, 0, 20}, hit), nxFCol(0, 1, 0));
+}
+
+// A kind without a mask of its own queries its number in the high half: kind 4 sees the groups
+// that are not forced to displace.
+TEST_F(TraceFixture, EmbreeQueryOfAnotherKindMasksByItsNumber) {
+  withEmbree = true;
+  Build({{4, kNxSceneVisible, false, false, &near, 0}, {8, kNxSceneVisible, true, true, &far, 1}});
+  nxIntersection hit;
+  EXPECT_EQ(state->TraceRay(4, {0, 0, 0}, {0, 0, 20}, fix, 0, 1, 1, 1, hit, 0, 0, nullptr, nullptr,
+                            nullptr),
+            nxFCol(1, 0, 0));
+  EXPECT_NEAR(hit.pos.z, 4.0, 1e-5);
+}
+
+// The transparent-shadow pre-pass sees shadow casters alone.
+TEST_F(TraceFixture, EmbreeShadowPrePassSkipsGroupsThatCastNoShadows) {
+  withEmbree = true;
+  Build({{4, kNxSceneVisible, true, false, &near}});
+  near.opacity = nxFCol(0.5f, 0.5f, 0.5f);
+  nxIntersection hit;  // anyHitShadow on: the pre-pass runs
+  EXPECT_EQ(Opacity({0, 0, 20}, hit), nxFCol(0, 0, 0));
+}
+
 TEST(RayTrace, RayCodesSaturate) {
   EXPECT_EQ(nxRenderState::RayCode(3, 1, true), 147);
   EXPECT_EQ(nxRenderState::RayCode(20, 1, true), 15 + 16 + 128);
