@@ -340,4 +340,25 @@ TEST(LRUOctree, FailedSubdivisionLeavesALeaf) {
   EXPECT_NE(root.Branch(7), nullptr);
 }
 
+// Placing a root again keeps its store, so the nodes already taken from it are still freed with
+// it; a child placed as a root gets a store of its own.
+TEST(LRUOctree, InitWithoutAParentKeepsARootsStore) {
+  std::unique_ptr<Node> root = MakeRoot();
+  root->Subdivide();
+  Node::Store* store = root->BranchStore();
+  EXPECT_TRUE(root->Init(nullptr, {-8, -8, -8}, {16, 16, 16}));
+  EXPECT_EQ(root->BranchStore(), store);
+  EXPECT_EQ(store->Count(), 1u);
+  EXPECT_EQ(root->Corner(), nxVector(-8, -8, -8));
+  EXPECT_NE(root->Branch(7), nullptr) << "branches are left as they are";
+
+  Node* child = root->Branch(2);
+  child->Init(nullptr, {0, 0, 0}, {1, 1, 1});
+  EXPECT_EQ(child->Parent(), nullptr);
+  ASSERT_NE(child->BranchStore(), store);
+  child->Subdivide();
+  EXPECT_EQ(child->BranchStore()->Count(), 1u);
+  EXPECT_EQ(store->Count(), 1u);
+}
+
 }  // namespace
