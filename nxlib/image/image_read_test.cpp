@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "nxlib/image/free_image.h"
 #include "nxlib/image/image.h"
 #include "nxlib/nodes/host_hooks.h"
 #include "tests/support/test_paths.h"
@@ -719,6 +720,80 @@ TEST(ImageReadHooks, RegisterGdalCallsTheHostHookWhenInstalled) {
   nxRegisterGDAL();
   nxCallbackRegisterGDAL = nullptr;
   EXPECT_EQ(calls, 1);
+}
+
+// Each ending goes to its reader, told apart by the reader's own open error on a missing file.
+TEST_F(ImageRead, ReadFileChoosesTheReaderByTheLastThreeCharacters) {
+  const std::string sgi = "ERROR: ReadSGI: Unable to open image file";
+  const std::string mola = "ERROR: ReadMOLA: Unable to open image file";
+  const std::string freeImage = "ERROR: ReadImage: Unable to load image: \n\n";
+  const struct {
+    const char* name;
+    const std::string& reader;
+  } kCases[] = {
+      {"a.sgi", sgi},       {"a.SGI", sgi},      {"a.rgb", sgi},       {"a.Rgb", sgi},
+      {"a.rgba", sgi},      {"a.bw", sgi},       {"a.BW", sgi},        {"xbw", freeImage},
+      {"a.img", mola},      {"a.IMG", mola},     {"a.tga", freeImage}, {"a.TGA", freeImage},
+      {"a.png", freeImage}, {"a.sg", freeImage},
+  };
+  nxImage image;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir_ + "/" + c.name;
+    const Output o = Capture([&] { EXPECT_FALSE(image.ReadFile(path.c_str(), nullptr)); });
+    EXPECT_EQ(o.err, c.reader + path + "\n");
+  }
+}
+
+// The descriptor byte is not examined: a top-left origin reads as the same rows, so the picture
+// is stored upside down relative to a bottom-left one.
+TEST_F(ImageRead, TgaIgnoresTheOriginInTheDescriptor) {
+  Bytes bottomLeft = Tga(2, 24, 2, 3, 3);
+  Bytes topLeft = bottomLeft;
+  topLeft[17] = 0x20;
+  nxImage a, b;
+  Capture([&] { ASSERT_TRUE(a.ReadTGA(Write("bl.tga", bottomLeft).c_str())); });
+  Capture([&] { ASSERT_TRUE(b.ReadTGA(Write("tl.tga", topLeft).c_str())); });
+  ASSERT_EQ(b.Height(), 3);
+  for (int y = 0; y < 3; ++y) {
+    // File row y (green = y) is image row y in both.
+    EXPECT_EQ(b.PixelAddress(1, y)[1], y);
+    EXPECT_EQ(std::memcmp(a.PixelAddress(0, y), b.PixelAddress(0, y), 6), 0) << y;
+  }
+}
+
+// Every size of the table reads with its dimensions (sparse files: zeros cost no disk).
+TEST_F(ImageRead, EveryMolaFileSizeGivesItsDimensions) {
+  const struct {
+    off_t size;
+    int width, height;
+  } kSizes[] = {
+      {2073600, 1440, 720},     {8294400, 2880, 1440},    {33177600, 5760, 2880},
+      {129761280, 11520, 5632}, {132710400, 11520, 5760},
+  };
+  for (const auto& s : kSizes) {
+    SCOPED_TRACE(s.size);
+    const std::string path = Write("m.img", Bytes{});
+    ASSERT_EQ(truncate(path.c_str(), s.size), 0);
+    nxImage image;
+    Capture([&] { ASSERT_TRUE(image.ReadMOLA(path.c_str())); });
+    EXPECT_EQ(image.Width(), s.width);
+    EXPECT_EQ(image.Height(), s.height);
+    EXPECT_EQ(image.Channels(), 1);
+    EXPECT_EQ(image.BytesPerChannel(), 2);
+    // One byte more or less is no MOLA file.
+    ASSERT_EQ(truncate(path.c_str(), s.size + 2), 0);
+    const Output o = Capture([&] { EXPECT_FALSE(image.ReadMOLA(path.c_str())); });
+    EXPECT_NE(o.err.find("\nUnknown file size from which to determine dimensions"),
+              std::string::npos);
+  }
+}
+
+TEST(FreeImageMessages, EachMessageIsOneLineOnStandardOutput) {
+  testing::internal::CaptureStdout();
+  nxFreeImageErrorHandler(3, "bad chunk");
+  nxFreeImageErrorHandler(0, nullptr);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "FreeImage error: bad chunk\n");
 }
 
 }  // namespace
