@@ -796,4 +796,46 @@ TEST(FreeImageMessages, EachMessageIsOneLineOnStandardOutput) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "FreeImage error: bad chunk\n");
 }
 
+// Through FreeImage a 32-bit TGA is four byte channels, reordered from blue, green, red, alpha;
+// the system's own TGA reader would refuse it.
+TEST_F(ImageRead, ReadFileSendsTgaToFreeImageWhichKeepsAlpha) {
+  Bytes tga = Tga(2, 32, 2, 1, 0);
+  tga[17] = 0x08;  // eight alpha bits
+  for (unsigned char b : {10, 20, 30, 40, 11, 21, 31, 41}) tga.push_back(b);
+  const std::string path = Write("alpha.tga", tga);
+  nxImage image;
+  const Output o = Capture([&] { EXPECT_TRUE(image.ReadFile(path.c_str(), nullptr)); });
+  EXPECT_EQ(o.err, "");
+  ASSERT_EQ(image.Channels(), 4);
+  ASSERT_EQ(image.Width(), 2);
+  const unsigned char* p = image.PixelAddress(1, 0);
+  EXPECT_EQ(std::vector<int>(p, p + 4), (std::vector<int>{31, 21, 11, 41}));
+  nxImage own;
+  Capture([&] { EXPECT_FALSE(own.ReadTGA(path.c_str())); });
+}
+
+// A colour map is skipped by whole bytes per entry: 15-bit entries take one byte each.
+TEST_F(ImageRead, TgaSkipsTheColourMapByWholeBytesPerEntry) {
+  Bytes tga = Tga(2, 24, 1, 1, 0);
+  tga[1] = 1;
+  tga[5] = 8;  // eight entries
+  tga[7] = 15;
+  tga.insert(tga.end(), 8, 0xee);
+  for (unsigned char b : {1, 2, 3}) tga.push_back(b);
+  const std::string path = Write("map.tga", tga);
+  nxImage image;
+  Capture([&] { ASSERT_TRUE(image.ReadTGA(path.c_str())); });
+  const unsigned char* p = image.PixelAddress(0, 0);
+  EXPECT_EQ(std::vector<int>(p, p + 3), (std::vector<int>{3, 2, 1}));
+}
+
+// Three characters are enough to be an ending of their own.
+TEST_F(ImageRead, AThreeCharacterNameIsItsOwnEnding) {
+  nxImage image;
+  Output o = Capture([&] { EXPECT_FALSE(image.ReadFile("rgb", nullptr)); });
+  EXPECT_EQ(o.err, "ERROR: ReadSGI: Unable to open image filergb\n");
+  o = Capture([&] { EXPECT_FALSE(image.ReadFile("IMG", nullptr)); });
+  EXPECT_EQ(o.err, "ERROR: ReadMOLA: Unable to open image fileIMG\n");
+}
+
 }  // namespace
