@@ -169,3 +169,30 @@ TEST(Image3, InitResetsTheValueScaleAndOffset) {
   EXPECT_EQ(v.ValueScale(), 1.0);
   EXPECT_EQ(v.ValueOffset(), 0.0);
 }
+
+// Sizes whose bytes pass 64 bits, or whose power step does, are allocation failures with their
+// size: never a wrapped need that passes with a small block or none.
+TEST(Image3, ABlockBeyondSixtyFourBitsIsAnAllocationFailure) {
+  const struct {
+    int x, y, z;
+    const char* message;
+  } kCases[] = {
+      // 2^64 bytes, 0 in 64 bits.
+      {2097152, 2097152, 4194304,
+       "ERROR: nxImage3: unable to allocate pixelmap: size 17592186044416.000 Mb\n"},
+      // 2^63 - 1 bytes (7^2 x 73 x 127 = 454279, 337 x 92737, 649657): its power step does not.
+      {454279, 31252369, 649657,
+       "ERROR: nxImage3: unable to allocate pixelmap: size 8796093022208.000 Mb\n"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.z);
+    nxImage3 v(1, 1);
+    ASSERT_TRUE(v.Init(0, 0, 0, 4, 4, 4));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(v.Init(0, 0, 0, c.x, c.y, c.z));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
+    EXPECT_FALSE(v.HasVoxels());
+    EXPECT_EQ(v.Capacity(), 0);
+    EXPECT_EQ(v.SizeX(), 0);
+  }
+}
