@@ -1,6 +1,7 @@
 // Tests of reading image files: dispatch by name, the SGI, TGA and MOLA readers and FreeImage.
 #include "nxlib/image/image_read.h"
 
+#include <FreeImage.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -836,6 +837,70 @@ TEST_F(ImageRead, AThreeCharacterNameIsItsOwnEnding) {
   EXPECT_EQ(o.err, "ERROR: ReadSGI: Unable to open image filergb\n");
   o = Capture([&] { EXPECT_FALSE(image.ReadFile("IMG", nullptr)); });
   EXPECT_EQ(o.err, "ERROR: ReadMOLA: Unable to open image fileIMG\n");
+}
+
+// Every image type FreeImage hands back gets its layout: a TIFF of each, written by FreeImage,
+// with sample 0 of pixel (1, 0) marked.
+TEST_F(ImageRead, FreeImageTypesGiveTheirLayouts) {
+  const struct {
+    FREE_IMAGE_TYPE type;
+    int channels, bytes;
+    bool isSigned;
+  } kCases[] = {
+      {FIT_UINT16, 1, 2, false}, {FIT_INT16, 1, 2, true},   {FIT_FLOAT, 1, 4, false},
+      {FIT_RGB16, 3, 2, false},  {FIT_RGBA16, 4, 2, false}, {FIT_RGBF, 3, 4, false},
+      {FIT_RGBAF, 4, 4, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.type);
+    FIBITMAP* bitmap = FreeImage_AllocateT(c.type, 2, 1);
+    ASSERT_NE(bitmap, nullptr);
+    BYTE* line = FreeImage_GetScanLine(bitmap, 0);
+    const size_t pixelBytes = static_cast<size_t>(c.channels) * c.bytes;
+    std::memset(line, 0, 2 * pixelBytes);
+    if (c.bytes == 2) {
+      const uint16_t v = 0x8123;
+      std::memcpy(line + pixelBytes, &v, 2);
+    } else {
+      const float v = 0.625f;
+      std::memcpy(line + pixelBytes, &v, 4);
+    }
+    const std::string path = dir_ + "/typed.tif";
+    made_.push_back(path);
+    ASSERT_TRUE(FreeImage_Save(FIF_TIFF, bitmap, path.c_str(), 0));
+    FreeImage_Unload(bitmap);
+    nxImage image;
+    const Output o = Capture([&] { EXPECT_TRUE(image.ReadFile(path.c_str(), nullptr)); });
+    EXPECT_EQ(o.err.find("ERROR: "), std::string::npos) << o.err;
+    EXPECT_EQ(image.Channels(), c.channels);
+    EXPECT_EQ(image.BytesPerChannel(), c.bytes);
+    EXPECT_EQ(image.IsSigned(), c.isSigned);
+    ASSERT_EQ(image.Width(), 2);
+    if (c.bytes == 2) {
+      uint16_t v = 0;
+      std::memcpy(&v, image.PixelAddress(1, 0), 2);
+      EXPECT_EQ(v, 0x8123);
+    } else {
+      float v = 0;
+      std::memcpy(&v, image.PixelAddress(1, 0), 4);
+      EXPECT_EQ(v, 0.625f);
+    }
+    EXPECT_EQ(image.PixelAddress(0, 0)[0], 0);
+  }
+  // A type of no layout: 32-bit integers.
+  FIBITMAP* bitmap = FreeImage_AllocateT(FIT_UINT32, 2, 1);
+  const std::string path = dir_ + "/uint32.tif";
+  made_.push_back(path);
+  ASSERT_TRUE(FreeImage_Save(FIF_TIFF, bitmap, path.c_str(), 0));
+  FreeImage_Unload(bitmap);
+  nxImage image;
+  const Output o = Capture([&] { EXPECT_FALSE(image.ReadFile(path.c_str(), nullptr)); });
+  // The TIFF library may print notes of its own first; ours is the last line.
+  const std::string line =
+      "ERROR: ReadImage: Please convert image to SGI for non-standard bit depths.\n\n" + path +
+      "\n";
+  ASSERT_GE(o.err.size(), line.size());
+  EXPECT_EQ(o.err.substr(o.err.size() - line.size()), line);
 }
 
 }  // namespace
