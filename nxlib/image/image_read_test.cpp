@@ -903,4 +903,30 @@ TEST_F(ImageRead, FreeImageTypesGiveTheirLayouts) {
   EXPECT_EQ(o.err.substr(o.err.size() - line.size()), line);
 }
 
+// A zero control value ends the row: what follows it is not decoded, the rest stays 0.
+TEST_F(ImageRead, SgiZeroControlEndsTheRow) {
+  const std::string path =
+      Write("end.sgi", SgiEncoded(1, 3, 1, 1, {{0x02, 7, 0x00, 0x81, 9, 0x00}}));
+  nxImage image;
+  Capture([&] { ASSERT_TRUE(image.ReadSGI(path.c_str())); });
+  EXPECT_EQ(Sample(image, 1, 0, 0), 7u);
+  EXPECT_EQ(Sample(image, 2, 0, 0), 0u);
+}
+
+// A format FreeImage cannot tell by its bytes (WBMP has no signature) is known by its name.
+TEST_F(ImageRead, FreeImageFallsBackToTheFileNameForTheFormat) {
+  const Bytes wbmp{0, 0, 8, 1, 0xaa};  // 8 x 1 pixels, 1 bit each: white, black, ...
+  const std::string named = Write("bits.wbmp", wbmp);
+  nxImage image;
+  Output o = Capture([&] { EXPECT_TRUE(image.ReadFile(named.c_str(), nullptr)); });
+  EXPECT_EQ(o.err, "");
+  ASSERT_EQ(image.Width(), 8);
+  EXPECT_EQ(image.Channels(), 1);
+  EXPECT_EQ(Sample(image, 0, 0, 0), 255u);
+  EXPECT_EQ(Sample(image, 1, 0, 0), 0u);
+  const std::string unnamed = Write("bits.bin", wbmp);
+  o = Capture([&] { EXPECT_FALSE(image.ReadFile(unnamed.c_str(), nullptr)); });
+  EXPECT_EQ(o.err, "ERROR: ReadImage: Unable to load image: \n\n" + unnamed + "\n");
+}
+
 }  // namespace
