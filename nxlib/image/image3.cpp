@@ -2,6 +2,7 @@
 // reports of large allocations.
 #include "nxlib/image/image3.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -21,6 +22,12 @@ long long WholeMegabytes(int64_t bytes) {
   return static_cast<long long>(std::ceil(Megabytes(bytes) - 0.5));
 }
 
+void ReportAllocationFailure(double megabytes) {
+  char mb[64];
+  std::snprintf(mb, sizeof mb, "%.3f", megabytes);
+  nxError(nxString("nxImage3: unable to allocate pixelmap: size ") + mb + " Mb");
+}
+
 }  // namespace
 
 nxImage3::nxImage3(int channels, int bytesPerChannel)
@@ -31,8 +38,14 @@ nxImage3::nxImage3(int channels, int bytesPerChannel)
 int64_t nxImage3::CapacityFor(int64_t needed) {
   if (needed <= 0) return 0;
   const double n = std::ceil(std::log(static_cast<double>(needed)) / kLn105);
-  auto c = static_cast<int64_t>(std::ceil(std::pow(1.05, n)));
-  if (c < needed) c += (needed - c + 1023) / 1024 * 1024;
+  const double step = std::ceil(std::pow(1.05, n));
+  // A step past 64 bits cannot be allocated: the need itself is tried, and fails with its size.
+  if (!(step < 9223372036854775808.0)) return needed;
+  auto c = static_cast<int64_t>(step);
+  if (c < needed) {
+    const int64_t shortfall = (needed - c + 1023) / 1024 * 1024;
+    c = c > INT64_MAX - shortfall ? needed : c + shortfall;
+  }
   return c;
 }
 
@@ -47,10 +60,16 @@ bool nxImage3::Init(int x, int y, int z, int sizeX, int sizeY, int sizeZ, int ch
     nxError("nxImage3: unable to allocate pixelmap with zero bytes per pixel");
     return false;
   }
-  const int64_t count = static_cast<int64_t>(sizeX > 0 ? sizeX : 0) *
-                        static_cast<int64_t>(sizeY > 0 ? sizeY : 0) *
-                        static_cast<int64_t>(sizeZ > 0 ? sizeZ : 0);
-  const int64_t needed = count * bytesPerVoxel_;
+  const int64_t sx = sizeX > 0 ? sizeX : 0, sy = sizeY > 0 ? sizeY : 0, sz = sizeZ > 0 ? sizeZ : 0;
+  int64_t needed = 0;
+  if (__builtin_mul_overflow(sx * sy, sz, &needed) ||
+      __builtin_mul_overflow(needed, static_cast<int64_t>(bytesPerVoxel_), &needed)) {
+    // More bytes than 64 bits count: no block can hold them.
+    ReportAllocationFailure(static_cast<double>(sx) * static_cast<double>(sy) *
+                            static_cast<double>(sz) * bytesPerVoxel_ / kBytesPerMb);
+    Cleanup();
+    return false;
+  }
   int64_t c = capacity_;
   if (capacity_ < needed || static_cast<double>(capacity_) * 0.9 > static_cast<double>(needed)) {
     c = CapacityFor(needed);
@@ -59,9 +78,7 @@ bool nxImage3::Init(int x, int y, int z, int sizeX, int sizeY, int sizeZ, int ch
   if (!voxels_ && c > 0) {
     voxels_.reset(new (std::nothrow) unsigned char[static_cast<size_t>(c)]);
     if (!voxels_) {
-      char mb[64];
-      std::snprintf(mb, sizeof mb, "%.3f", Megabytes(c));
-      nxError(nxString("nxImage3: unable to allocate pixelmap: size ") + mb + " Mb");
+      ReportAllocationFailure(Megabytes(c));
       Cleanup();
       return false;
     }

@@ -141,3 +141,58 @@ TEST(Image3, DecodesLikeImages) {
   ASSERT_TRUE(v.Init(0, 0, 0, 1, 1, 1, 2, 1));
   EXPECT_EQ(v.F4ColFromPixel(v.Voxels()), nxF4Col(0, 0, 0, 1)) << "two channels decode black";
 }
+
+// The shrink threshold lies at 0.9 of the capacity: 0.9 x 1,041,744 = 937,569.6 bytes.
+TEST(Image3, ABlockIsKeptDownToNinetyPercentOfItsCapacity) {
+  nxImage3 v(1, 1);
+  ASSERT_TRUE(v.Init(0, 0, 0, 100, 100, 100));
+  const unsigned char* block = v.Voxels();
+  ASSERT_TRUE(v.Init(0, 0, 0, 937570, 1, 1));
+  EXPECT_EQ(v.Voxels(), block);
+  EXPECT_EQ(v.Capacity(), 1041744);
+  ASSERT_TRUE(v.Init(0, 0, 0, 937569, 1, 1));
+  // ceil(1.05^n) with n = ceil(ln(937,569) / ln(1.05)) = 282.
+  EXPECT_EQ(v.Capacity(), 944893);
+  // 800,000 bytes: n = 279.
+  ASSERT_TRUE(v.Init(0, 0, 0, 80, 100, 100));
+  EXPECT_EQ(v.Capacity(), 816234);
+}
+
+TEST(Image3, InitResetsTheValueScaleAndOffset) {
+  nxImage3 v(1, 1);
+  EXPECT_EQ(v.ValueScale(), 1.0);
+  EXPECT_EQ(v.ValueOffset(), 0.0);
+  ASSERT_TRUE(v.Init(0, 0, 0, 2, 2, 2));
+  v.SetValueScale(3.0);
+  v.SetValueOffset(-1.5);
+  ASSERT_TRUE(v.Init(0, 0, 0, 2, 2, 2));
+  EXPECT_EQ(v.ValueScale(), 1.0);
+  EXPECT_EQ(v.ValueOffset(), 0.0);
+}
+
+// Sizes whose bytes pass 64 bits, or whose power step does, are allocation failures with their
+// size: never a wrapped need that passes with a small block or none.
+TEST(Image3, ABlockBeyondSixtyFourBitsIsAnAllocationFailure) {
+  const struct {
+    int x, y, z;
+    const char* message;
+  } kCases[] = {
+      // 2^64 bytes, 0 in 64 bits.
+      {2097152, 2097152, 4194304,
+       "ERROR: nxImage3: unable to allocate pixelmap: size 17592186044416.000 Mb\n"},
+      // 2^63 - 1 bytes (7^2 x 73 x 127 = 454279, 337 x 92737, 649657): its power step does not.
+      {454279, 31252369, 649657,
+       "ERROR: nxImage3: unable to allocate pixelmap: size 8796093022208.000 Mb\n"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.z);
+    nxImage3 v(1, 1);
+    ASSERT_TRUE(v.Init(0, 0, 0, 4, 4, 4));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(v.Init(0, 0, 0, c.x, c.y, c.z));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
+    EXPECT_FALSE(v.HasVoxels());
+    EXPECT_EQ(v.Capacity(), 0);
+    EXPECT_EQ(v.SizeX(), 0);
+  }
+}

@@ -1,6 +1,7 @@
 // Tests of reading image files: dispatch by name, the SGI, TGA and MOLA readers and FreeImage.
 #include "nxlib/image/image_read.h"
 
+#include <FreeImage.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "nxlib/image/free_image.h"
 #include "nxlib/image/image.h"
 #include "nxlib/nodes/host_hooks.h"
 #include "tests/support/test_paths.h"
@@ -719,6 +721,212 @@ TEST(ImageReadHooks, RegisterGdalCallsTheHostHookWhenInstalled) {
   nxRegisterGDAL();
   nxCallbackRegisterGDAL = nullptr;
   EXPECT_EQ(calls, 1);
+}
+
+// Each ending goes to its reader, told apart by the reader's own open error on a missing file.
+TEST_F(ImageRead, ReadFileChoosesTheReaderByTheLastThreeCharacters) {
+  const std::string sgi = "ERROR: ReadSGI: Unable to open image file";
+  const std::string mola = "ERROR: ReadMOLA: Unable to open image file";
+  const std::string freeImage = "ERROR: ReadImage: Unable to load image: \n\n";
+  const struct {
+    const char* name;
+    const std::string& reader;
+  } kCases[] = {
+      {"a.sgi", sgi},       {"a.SGI", sgi},      {"a.rgb", sgi},       {"a.Rgb", sgi},
+      {"a.rgba", sgi},      {"a.bw", sgi},       {"a.BW", sgi},        {"xbw", freeImage},
+      {"a.img", mola},      {"a.IMG", mola},     {"a.tga", freeImage}, {"a.TGA", freeImage},
+      {"a.png", freeImage}, {"a.sg", freeImage},
+  };
+  nxImage image;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir_ + "/" + c.name;
+    const Output o = Capture([&] { EXPECT_FALSE(image.ReadFile(path.c_str(), nullptr)); });
+    EXPECT_EQ(o.err, c.reader + path + "\n");
+  }
+}
+
+// The descriptor byte is not examined: a top-left origin reads as the same rows, so the picture
+// is stored upside down relative to a bottom-left one.
+TEST_F(ImageRead, TgaIgnoresTheOriginInTheDescriptor) {
+  Bytes bottomLeft = Tga(2, 24, 2, 3, 3);
+  Bytes topLeft = bottomLeft;
+  topLeft[17] = 0x20;
+  nxImage a, b;
+  Capture([&] { ASSERT_TRUE(a.ReadTGA(Write("bl.tga", bottomLeft).c_str())); });
+  Capture([&] { ASSERT_TRUE(b.ReadTGA(Write("tl.tga", topLeft).c_str())); });
+  ASSERT_EQ(b.Height(), 3);
+  for (int y = 0; y < 3; ++y) {
+    // File row y (green = y) is image row y in both.
+    EXPECT_EQ(b.PixelAddress(1, y)[1], y);
+    EXPECT_EQ(std::memcmp(a.PixelAddress(0, y), b.PixelAddress(0, y), 6), 0) << y;
+  }
+}
+
+// Every size of the table reads with its dimensions (sparse files: zeros cost no disk).
+TEST_F(ImageRead, EveryMolaFileSizeGivesItsDimensions) {
+  const struct {
+    off_t size;
+    int width, height;
+  } kSizes[] = {
+      {2073600, 1440, 720},     {8294400, 2880, 1440},    {33177600, 5760, 2880},
+      {129761280, 11520, 5632}, {132710400, 11520, 5760},
+  };
+  for (const auto& s : kSizes) {
+    SCOPED_TRACE(s.size);
+    const std::string path = Write("m.img", Bytes{});
+    ASSERT_EQ(truncate(path.c_str(), s.size), 0);
+    nxImage image;
+    Capture([&] { ASSERT_TRUE(image.ReadMOLA(path.c_str())); });
+    EXPECT_EQ(image.Width(), s.width);
+    EXPECT_EQ(image.Height(), s.height);
+    EXPECT_EQ(image.Channels(), 1);
+    EXPECT_EQ(image.BytesPerChannel(), 2);
+    // One byte more or less is no MOLA file.
+    ASSERT_EQ(truncate(path.c_str(), s.size + 2), 0);
+    const Output o = Capture([&] { EXPECT_FALSE(image.ReadMOLA(path.c_str())); });
+    EXPECT_NE(o.err.find("\nUnknown file size from which to determine dimensions"),
+              std::string::npos);
+  }
+}
+
+TEST(FreeImageMessages, EachMessageIsOneLineOnStandardOutput) {
+  testing::internal::CaptureStdout();
+  nxFreeImageErrorHandler(3, "bad chunk");
+  nxFreeImageErrorHandler(0, nullptr);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "FreeImage error: bad chunk\n");
+}
+
+// Through FreeImage a 32-bit TGA is four byte channels, reordered from blue, green, red, alpha;
+// the system's own TGA reader would refuse it.
+TEST_F(ImageRead, ReadFileSendsTgaToFreeImageWhichKeepsAlpha) {
+  Bytes tga = Tga(2, 32, 2, 1, 0);
+  tga[17] = 0x08;  // eight alpha bits
+  for (unsigned char b : {10, 20, 30, 40, 11, 21, 31, 41}) tga.push_back(b);
+  const std::string path = Write("alpha.tga", tga);
+  nxImage image;
+  const Output o = Capture([&] { EXPECT_TRUE(image.ReadFile(path.c_str(), nullptr)); });
+  EXPECT_EQ(o.err, "");
+  ASSERT_EQ(image.Channels(), 4);
+  ASSERT_EQ(image.Width(), 2);
+  const unsigned char* p = image.PixelAddress(1, 0);
+  EXPECT_EQ(std::vector<int>(p, p + 4), (std::vector<int>{31, 21, 11, 41}));
+  nxImage own;
+  Capture([&] { EXPECT_FALSE(own.ReadTGA(path.c_str())); });
+}
+
+// A colour map is skipped by whole bytes per entry: 15-bit entries take one byte each.
+TEST_F(ImageRead, TgaSkipsTheColourMapByWholeBytesPerEntry) {
+  Bytes tga = Tga(2, 24, 1, 1, 0);
+  tga[1] = 1;
+  tga[5] = 8;  // eight entries
+  tga[7] = 15;
+  tga.insert(tga.end(), 8, 0xee);
+  for (unsigned char b : {1, 2, 3}) tga.push_back(b);
+  const std::string path = Write("map.tga", tga);
+  nxImage image;
+  Capture([&] { ASSERT_TRUE(image.ReadTGA(path.c_str())); });
+  const unsigned char* p = image.PixelAddress(0, 0);
+  EXPECT_EQ(std::vector<int>(p, p + 3), (std::vector<int>{3, 2, 1}));
+}
+
+// Three characters are enough to be an ending of their own.
+TEST_F(ImageRead, AThreeCharacterNameIsItsOwnEnding) {
+  nxImage image;
+  Output o = Capture([&] { EXPECT_FALSE(image.ReadFile("rgb", nullptr)); });
+  EXPECT_EQ(o.err, "ERROR: ReadSGI: Unable to open image filergb\n");
+  o = Capture([&] { EXPECT_FALSE(image.ReadFile("IMG", nullptr)); });
+  EXPECT_EQ(o.err, "ERROR: ReadMOLA: Unable to open image fileIMG\n");
+}
+
+// Every image type FreeImage hands back gets its layout: a TIFF of each, written by FreeImage,
+// with sample 0 of pixel (1, 0) marked.
+TEST_F(ImageRead, FreeImageTypesGiveTheirLayouts) {
+  const struct {
+    FREE_IMAGE_TYPE type;
+    int channels, bytes;
+    bool isSigned;
+  } kCases[] = {
+      {FIT_UINT16, 1, 2, false}, {FIT_INT16, 1, 2, true},   {FIT_FLOAT, 1, 4, false},
+      {FIT_RGB16, 3, 2, false},  {FIT_RGBA16, 4, 2, false}, {FIT_RGBF, 3, 4, false},
+      {FIT_RGBAF, 4, 4, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.type);
+    FIBITMAP* bitmap = FreeImage_AllocateT(c.type, 2, 1);
+    ASSERT_NE(bitmap, nullptr);
+    BYTE* line = FreeImage_GetScanLine(bitmap, 0);
+    const size_t pixelBytes = static_cast<size_t>(c.channels) * c.bytes;
+    std::memset(line, 0, 2 * pixelBytes);
+    if (c.bytes == 2) {
+      const uint16_t v = 0x8123;
+      std::memcpy(line + pixelBytes, &v, 2);
+    } else {
+      const float v = 0.625f;
+      std::memcpy(line + pixelBytes, &v, 4);
+    }
+    const std::string path = dir_ + "/typed.tif";
+    made_.push_back(path);
+    ASSERT_TRUE(FreeImage_Save(FIF_TIFF, bitmap, path.c_str(), 0));
+    FreeImage_Unload(bitmap);
+    nxImage image;
+    const Output o = Capture([&] { EXPECT_TRUE(image.ReadFile(path.c_str(), nullptr)); });
+    EXPECT_EQ(o.err.find("ERROR: "), std::string::npos) << o.err;
+    EXPECT_EQ(image.Channels(), c.channels);
+    EXPECT_EQ(image.BytesPerChannel(), c.bytes);
+    EXPECT_EQ(image.IsSigned(), c.isSigned);
+    ASSERT_EQ(image.Width(), 2);
+    if (c.bytes == 2) {
+      uint16_t v = 0;
+      std::memcpy(&v, image.PixelAddress(1, 0), 2);
+      EXPECT_EQ(v, 0x8123);
+    } else {
+      float v = 0;
+      std::memcpy(&v, image.PixelAddress(1, 0), 4);
+      EXPECT_EQ(v, 0.625f);
+    }
+    EXPECT_EQ(image.PixelAddress(0, 0)[0], 0);
+  }
+  // A type of no layout: 32-bit integers.
+  FIBITMAP* bitmap = FreeImage_AllocateT(FIT_UINT32, 2, 1);
+  const std::string path = dir_ + "/uint32.tif";
+  made_.push_back(path);
+  ASSERT_TRUE(FreeImage_Save(FIF_TIFF, bitmap, path.c_str(), 0));
+  FreeImage_Unload(bitmap);
+  nxImage image;
+  const Output o = Capture([&] { EXPECT_FALSE(image.ReadFile(path.c_str(), nullptr)); });
+  // The TIFF library may print notes of its own first; ours is the last line.
+  const std::string line =
+      "ERROR: ReadImage: Please convert image to SGI for non-standard bit depths.\n\n" + path +
+      "\n";
+  ASSERT_GE(o.err.size(), line.size());
+  EXPECT_EQ(o.err.substr(o.err.size() - line.size()), line);
+}
+
+// A zero control value ends the row: what follows it is not decoded, the rest stays 0.
+TEST_F(ImageRead, SgiZeroControlEndsTheRow) {
+  const std::string path =
+      Write("end.sgi", SgiEncoded(1, 3, 1, 1, {{0x02, 7, 0x00, 0x81, 9, 0x00}}));
+  nxImage image;
+  Capture([&] { ASSERT_TRUE(image.ReadSGI(path.c_str())); });
+  EXPECT_EQ(Sample(image, 1, 0, 0), 7u);
+  EXPECT_EQ(Sample(image, 2, 0, 0), 0u);
+}
+
+// A format FreeImage cannot tell by its bytes (WBMP has no signature) is known by its name.
+TEST_F(ImageRead, FreeImageFallsBackToTheFileNameForTheFormat) {
+  const Bytes wbmp{0, 0, 8, 1, 0xaa};  // 8 x 1 pixels, 1 bit each: white, black, ...
+  const std::string named = Write("bits.wbmp", wbmp);
+  nxImage image;
+  Output o = Capture([&] { EXPECT_TRUE(image.ReadFile(named.c_str(), nullptr)); });
+  EXPECT_EQ(o.err, "");
+  ASSERT_EQ(image.Width(), 8);
+  EXPECT_EQ(image.Channels(), 1);
+  EXPECT_EQ(Sample(image, 0, 0, 0), 255u);
+  EXPECT_EQ(Sample(image, 1, 0, 0), 0u);
+  const std::string unnamed = Write("bits.bin", wbmp);
+  o = Capture([&] { EXPECT_FALSE(image.ReadFile(unnamed.c_str(), nullptr)); });
+  EXPECT_EQ(o.err, "ERROR: ReadImage: Unable to load image: \n\n" + unnamed + "\n");
 }
 
 }  // namespace

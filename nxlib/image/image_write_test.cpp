@@ -16,6 +16,7 @@
 
 #include "nxlib/foundation/natural_order.h"
 #include "nxlib/image/image.h"
+#include "nxlib/image/image_writer.h"
 #include "nxlib/image/supported_image_formats.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/unwritable_folder.h"
@@ -317,3 +318,20 @@ TEST_F(ImageWriteTest, SupportedFormatsAreListedInNaturalOrderWithTheSystemsSgiE
 }
 
 }  // namespace
+
+TEST(ImageWriterFormatInfo, DefaultsAndTheRequiredOptions) {
+  using Info = nxImageWriterFormatInfo;
+  Info info;
+  EXPECT_EQ(info.GetExrPixelType(), 1) << "16-bit half";
+  EXPECT_TRUE(info.GetExrPreferMultiPart());
+  EXPECT_EQ(info.GetTiffBitsPerChannel(), 0);
+  EXPECT_EQ(info.GetTiffCompression(), 0) << "none";
+  EXPECT_EQ(info.GetToneMapAndGammaFilter(), nullptr);
+  info.SetExrRequiredOptions(Info::kExrFloat);
+  EXPECT_EQ(info.GetExrPixelType(), 2);
+  info.SetTiffRequiredOptions(16, Info::kTiffDeflate);
+  EXPECT_EQ(info.GetTiffBitsPerChannel(), 16);
+  EXPECT_EQ(info.GetTiffCompression(), 2);
+  EXPECT_EQ(Info::kTiffLZW, 1);
+  EXPECT_TRUE(info.GetExrPreferMultiPart()) << "the required options leave the others";
+}
