@@ -171,3 +171,99 @@ TEST(ImageSSGI, ThreadedInPlaceEqualsSeparate) {
 }
 
 }  // namespace
+
+// One occluder beside a flat patch seen off-axis: P = (0, 6, 8), 8 along the view direction
+// (0, 0, 1) and 10 from the camera; screen scale sqrt(32) on both axes, so Z = 8. The occluder
+// at offset (1, 1) lies (0.3, 0, -0.4) from P; the flat pixels give c = 0 and are not taken.
+struct OffAxisFrame {
+  nxView view;
+  nxFImage pos, normal, beauty, indirect, albedo, out;
+  explicit OffAxisFrame(nxProjectionMode mode) {
+    view.position = nxVector(0, 0, 0);
+    view.viewDirection = nxVector(0, 0, 1);
+    view.focalPixelsX = view.focalPixelsY = std::sqrt(32.0);
+    view.projectionMode = mode;
+    for (nxFImage* im : {&pos, &normal, &beauty, &indirect, &albedo, &out}) im->Init(0, 0, 5, 5);
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < 5; ++x) {
+        pos.Pixel(x, y) = nxFCol(0.1f * (x - 2), 6.0f + 0.1f * (y - 2), 8.0f);
+        normal.Pixel(x, y) = nxFCol(0, 0, -1);
+      }
+    pos.Pixel(3, 3) = nxFCol(0.3f, 6.0f, 7.6f);
+    normal.Pixel(3, 3) = nxFCol(-1, 0, 0);  // faces back along the sample: it bounces
+    beauty.Fill(nxFCol(1.5f, 2.5f, 3.5f));
+    indirect.Fill(nxFCol(0.5f, 0.5f, 0.5f));
+    albedo.Fill(nxFCol(0.5f, 0.25f, 1.0f));
+    albedo.Pixel(3, 3) = nxFCol(0.2f, 0.5f, 1.0f);
+    out.Fill(nxFCol(0.5f, 0.5f, 0.5f));
+  }
+};
+
+// The weight w = 0.075 c / s (1 - g) + c / R2 g of that one sample, with S = offset x F,
+// R2 = |S|^2 + 0.1, s = sqrt R2, u = S / s, c = N.u, g = |u.V|, and the occlusion exp(-w x
+// strength), for each way of finding F and V.
+TEST(ImageGenerateAO, OneSampleWeightPerProjection) {
+  struct Case {
+    nxProjectionMode mode;
+    const char* why;
+    float strength1, strength05;
+  };
+  const Case cases[] = {
+      // F = Z / depth x scale = 8 / 8 x 2 = 2, V the view direction: w = 0.54186543.
+      {kProjectionPerspective, "perspective", 0.58166219f, 0.76266781f},
+      // F = Z x scale = 16, V the view direction: w = 0.01147116.
+      {kProjectionOrthographic, "orthographic", 0.98859439f, 0.99428084f},
+      // F = Z / |P - camera| x scale = 1.6, V = (0, 0.6, 0.8): w = 0.62465107.
+      {kProjectionSpherical, "other projection", 0.53544823f, 0.73174328f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    OffAxisFrame f(c.mode);
+    for (float strength : {1.0f, 0.5f}) {
+      nxImageGenerateAO op;
+      op.SetSourcePos(f.pos);
+      op.SetSourceNormal(f.normal);
+      op.SetView(f.view, 2.0f);
+      op.SetAOParams(strength, 0.0f, 2.0f, false, 1);
+      op.destination = &f.out;
+      op.Render(0, 0, 5, 5);
+      const float want = strength == 1.0f ? c.strength1 : c.strength05;
+      EXPECT_NEAR(f.out.Pixel(2, 2).r, want, 2e-6f);
+      EXPECT_EQ(f.out.Pixel(2, 2).g, f.out.Pixel(2, 2).r);
+      EXPECT_EQ(f.out.Pixel(2, 2).b, f.out.Pixel(2, 2).r);
+    }
+  }
+}
+
+// The illumination of that sample, perspective, with V = (P - camera) / |P - camera| (so
+// g = 0.64 / s and w = 0.44440144). Per channel: O = 1 - exp(-(1 - albedo(Q)) w strength),
+// B = 4 t' w (beauty(Q) - indirect(Q)) bounce / L (1 - exp(-L)) with t' = 0.6 / s and
+// L = w strength, and D = (1 - O) 0.5 + albedo(P) B.
+TEST(ImageSSGI, OneSampleOcclusionAndBounce) {
+  struct Case {
+    float strength, bounce;
+    nxFCol want;
+  };
+  const Case cases[] = {
+      {1.0f, 1.0f, nxFCol(0.76091780f, 0.81089105f, 2.96308244f)},
+      {0.5f, 2.0f, nxFCol(1.33044189f, 1.35929494f, 5.97122282f)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.strength);
+    OffAxisFrame f(kProjectionPerspective);
+    nxImageSSGI op;
+    op.SetSourcePos(f.pos);
+    op.SetSourceNormal(f.normal);
+    op.SetSourceBeauty(f.beauty);
+    op.SetSourceIndirectDiffuse(f.indirect);
+    op.SetSourceAlbedo(f.albedo);
+    op.SetView(f.view, 2.0f);
+    op.SetGIParams(c.strength, c.bounce, 0.0f, 2.0f, false, 1);
+    op.destination = &f.out;
+    op.Render(0, 0, 5, 5);
+    const nxFCol d = f.out.Pixel(2, 2);
+    EXPECT_NEAR(d.r, c.want.r, 5e-6f);
+    EXPECT_NEAR(d.g, c.want.g, 5e-6f);
+    EXPECT_NEAR(d.b, c.want.b, 2e-5f);
+  }
+}
