@@ -194,7 +194,7 @@ struct OffAxisFrame {
     beauty.Fill(nxFCol(1.5f, 2.5f, 3.5f));
     indirect.Fill(nxFCol(0.5f, 0.5f, 0.5f));
     albedo.Fill(nxFCol(0.5f, 0.25f, 1.0f));
-    albedo.Pixel(3, 3) = nxFCol(0.2f, 0.5f, 1.0f);
+    albedo.Pixel(3, 3) = nxFCol(0.2f, 0.5f, 1.5f);  // above 1: occludes nothing, not less
     out.Fill(nxFCol(0.5f, 0.5f, 0.5f));
   }
 };
@@ -235,22 +235,27 @@ TEST(ImageGenerateAO, OneSampleWeightPerProjection) {
   }
 }
 
-// The illumination of that sample, perspective, with V = (P - camera) / |P - camera| (so
-// g = 0.64 / s and w = 0.44440144). Per channel: O = 1 - exp(-(1 - albedo(Q)) w strength),
-// B = 4 t' w (beauty(Q) - indirect(Q)) bounce / L (1 - exp(-L)) with t' = 0.6 / s and
+// The illumination of that sample, with V = (P - camera) / |P - camera| = (0, 0.6, 0.8) for
+// every projection (so g = 0.64 / s). Per channel: O = 1 - exp(-max((1 - albedo(Q)) w, 0)
+// strength), B = 4 t' w (beauty(Q) - indirect(Q)) bounce / L (1 - exp(-L)) with t' = 0.6 / s and
 // L = w strength, and D = (1 - O) 0.5 + albedo(P) B.
 TEST(ImageSSGI, OneSampleOcclusionAndBounce) {
   struct Case {
+    nxProjectionMode mode;
     float strength, bounce;
     nxFCol want;
   };
   const Case cases[] = {
-      {1.0f, 1.0f, nxFCol(0.76091780f, 0.81089105f, 2.96308244f)},
-      {0.5f, 2.0f, nxFCol(1.33044189f, 1.35929494f, 5.97122282f)},
+      // F = 2: w = 0.44440144.
+      {kProjectionPerspective, 1.0f, 1.0f, nxFCol(0.76091780f, 0.81089105f, 2.96308244f)},
+      {kProjectionPerspective, 0.5f, 2.0f, nxFCol(1.33044189f, 1.35929494f, 5.97122282f)},
+      // F = 16: w = 0.01067459, a total small enough to show the 1e-12 threshold.
+      {kProjectionOrthographic, 1.0f, 1.0f, nxFCol(0.50847978f, 0.51006990f, 0.57638861f)},
+      {kProjectionOrthographic, 0.5f, 2.0f, nxFCol(0.52340046f, 0.52419828f, 0.65318493f)},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.strength);
-    OffAxisFrame f(kProjectionPerspective);
+    SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.strength));
+    OffAxisFrame f(c.mode);
     nxImageSSGI op;
     op.SetSourcePos(f.pos);
     op.SetSourceNormal(f.normal);
@@ -265,5 +270,26 @@ TEST(ImageSSGI, OneSampleOcclusionAndBounce) {
     EXPECT_NEAR(d.r, c.want.r, 5e-6f);
     EXPECT_NEAR(d.g, c.want.g, 5e-6f);
     EXPECT_NEAR(d.b, c.want.b, 2e-5f);
+  }
+}
+
+// The same occluder on the pixel's own row or column is never sampled.
+TEST(ImageGenerateAO, OwnRowAndColumnAreNotSampled) {
+  for (int at : {0, 1}) {
+    OffAxisFrame f(kProjectionPerspective);
+    const nxFCol occluder = f.pos.Pixel(3, 3);
+    f.pos.Pixel(3, 3) = nxFCol(0.1f, 6.1f, 8.0f);
+    if (at == 0)
+      f.pos.Pixel(3, 2) = occluder;
+    else
+      f.pos.Pixel(2, 3) = occluder;
+    nxImageGenerateAO op;
+    op.SetSourcePos(f.pos);
+    op.SetSourceNormal(f.normal);
+    op.SetView(f.view, 2.0f);
+    op.SetAOParams(1.0f, 0.0f, 3.0f, false, 1);
+    op.destination = &f.out;
+    op.Render(0, 0, 5, 5);
+    EXPECT_EQ(f.out.Pixel(2, 2).r, 1.0f) << (at == 0 ? "own row" : "own column");
   }
 }
