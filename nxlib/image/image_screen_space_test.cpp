@@ -150,18 +150,24 @@ TEST(ImageSSGI, BrightAlbedoBouncesWithoutOccluding) {
   EXPECT_LT(f.out.Pixel(3, 3).g, 0.5f) << "albedo 0 at the pixel: green gets no bounce";
 }
 
-// In place on the indirect-diffuse image through the protected copy equals a separate copy.
-TEST(ImageSSGI, ThreadedInPlaceEqualsSeparate) {
+// In place on the indirect-diffuse image, through the operator's own copy (direct Render) or
+// the protected copy of the threaded run, equals a separate copy.
+TEST(ImageSSGI, InPlaceEqualsSeparate) {
   GIFrame f(10);
   for (int y = 0; y < 10; ++y)
     for (int x = 0; x < 10; ++x) {
       f.pos.Pixel(x, y).b = 10.0f - 0.3f * std::sin(x * 1.3f) * std::cos(y * 0.7f);
       f.beauty.Pixel(x, y) = nxFCol(1.0f + 0.1f * x, 0.8f, 0.6f + 0.05f * y);
+      // Tilted normals, so that samples bounce and the indirect image is read around each pixel.
+      const nxVector n(std::sin(x * 2.1f), std::cos(y * 1.7f), -1.0);
+      const nxVector u = n * (1.0 / n.Length());
+      f.normal.Pixel(x, y) =
+          nxFCol(static_cast<float>(u.x), static_cast<float>(u.y), static_cast<float>(u.z));
       f.indirect.Pixel(x, y) = nxFCol(0.2f, 0.1f * y, 0.3f);
     }
   nxFImage separate = f.indirect;
   f.Render(1, 0.5f, 0, 4, &separate);
-  for (int threads : {1, 4, 13}) {
+  for (int threads : {-1, 1, 4, 13}) {
     SCOPED_TRACE(std::to_string(threads));
     GIFrame g = f;
     g.Render(1, 0.5f, 0, 4, &g.indirect, threads);
@@ -219,7 +225,7 @@ TEST(ImageGenerateAO, OneSampleWeightPerProjection) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     OffAxisFrame f(c.mode);
-    for (float strength : {1.0f, 0.5f}) {
+    for (float strength : {1.0f, 0.5f, -1.0f}) {
       nxImageGenerateAO op;
       op.SetSourcePos(f.pos);
       op.SetSourceNormal(f.normal);
@@ -227,7 +233,8 @@ TEST(ImageGenerateAO, OneSampleWeightPerProjection) {
       op.SetAOParams(strength, 0.0f, 2.0f, false, 1);
       op.destination = &f.out;
       op.Render(0, 0, 5, 5);
-      const float want = strength == 1.0f ? c.strength1 : c.strength05;
+      // A negative strength gives a negative exponent: no occlusion at all.
+      const float want = strength == 1.0f ? c.strength1 : strength > 0.0f ? c.strength05 : 1.0f;
       EXPECT_NEAR(f.out.Pixel(2, 2).r, want, 2e-6f);
       EXPECT_EQ(f.out.Pixel(2, 2).g, f.out.Pixel(2, 2).r);
       EXPECT_EQ(f.out.Pixel(2, 2).b, f.out.Pixel(2, 2).r);
@@ -292,4 +299,30 @@ TEST(ImageGenerateAO, OwnRowAndColumnAreNotSampled) {
     op.Render(0, 0, 5, 5);
     EXPECT_EQ(f.out.Pixel(2, 2).r, 1.0f) << (at == 0 ? "own row" : "own column");
   }
+}
+
+// Written into its own position image, the occlusion is computed from the unchanged positions.
+TEST(ImageGenerateAO, InPlaceEqualsSeparate) {
+  Frame f(8);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x)
+      f.pos.Pixel(x, y).b = 10.0f - 0.4f * std::sin(x * 1.1f) * std::cos(y * 0.9f);
+  nxFImage separate;
+  separate.Init(0, 0, 8, 8);
+  nxImageGenerateAO op;
+  op.SetSourcePos(f.pos);
+  op.SetSourceNormal(f.normal);
+  op.SetView(f.view, 1.0f);
+  op.SetAOParams(1.0f, 0.0f, 3.0f, false, 1);
+  op.destination = &separate;
+  op.Render(0, 0, 8, 8);
+  op.destination = &f.pos;
+  op.Render(0, 0, 8, 8);
+  bool occluded = false;
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) {
+      ASSERT_EQ(f.pos.Pixel(x, y), separate.Pixel(x, y)) << x << "," << y;
+      occluded = occluded || separate.Pixel(x, y).r < 1.0f;
+    }
+  EXPECT_TRUE(occluded);
 }
