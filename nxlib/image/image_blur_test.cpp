@@ -402,3 +402,123 @@ TEST(ImageGaussianBlur, RoutingAtOnePointFive) {
       for (int x = 0; x < 15; ++x) ASSERT_EQ(viaRender.Pixel(x, y), direct.Pixel(x, y)) << x << y;
   }
 }
+
+namespace {
+
+// The sheared pass by its definition: pixel (c, y) lies on line L = y - floor(c x shear); it
+// averages that line's pixels at columns c - r .. c + r, whose edges are the line's first and last
+// pixels inside the source (or black).
+float BruteSheared(const nxFImage& src, int c, int y, int r, float shear, bool black) {
+  auto rowOf = [shear](int column) {
+    return static_cast<int>(std::floor(static_cast<float>(column) * shear));
+  };
+  const int L = y - rowOf(c);
+  std::vector<float> line;
+  int first = -1;
+  for (int column = 0; column < src.Width(); ++column) {
+    const int row = rowOf(column) + L;
+    if (row < 0 || row >= src.Height()) continue;
+    if (first < 0) first = column;
+    line.push_back(src.Pixel(column, row).r);
+  }
+  float sum = 0.0f;
+  for (int k = c - r; k <= c + r; ++k) {
+    const int i = k - first;
+    if (i >= 0 && i < static_cast<int>(line.size()))
+      sum += line[static_cast<size_t>(i)];
+    else if (!black)
+      sum += i < 0 ? line.front() : line.back();
+  }
+  return sum / (2.0f * r + 1.0f);
+}
+
+}  // namespace
+
+// Negative and fractional shears, over a sub-rectangle: every pixel of the rectangle is written
+// once from its own line, and nothing outside it.
+TEST(ImageBoxBlur, ShearedPassMatchesItsLines) {
+  const nxFImage src = Random(11, 9, 21);
+  for (float shear : {-0.5f, 0.4f, -1.5f}) {
+    for (bool black : {false, true}) {
+      SCOPED_TRACE(std::to_string(shear) + (black ? " black" : ""));
+      nxFImage out = Filled(11, 9, nxFCol(-7, -7, -7));
+      nxImageBoxBlur::ShearedHBlur(src, out, 2, shear, black, 2, 1, 7, 6);
+      for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 11; ++x) {
+          const bool inside = x >= 2 && x < 9 && y >= 1 && y < 7;
+          EXPECT_NEAR(out.Pixel(x, y).r, inside ? BruteSheared(src, x, y, 2, shear, black) : -7.0f,
+                      1e-5f)
+              << x << "," << y;
+        }
+    }
+  }
+}
+
+// A sub-rectangle blurred on its own equals the same pixels of the whole image blurred: the
+// temporaries reach as far as the passes read.
+TEST(ImageBlurs, SubRectangleEqualsTheWholeImage) {
+  const nxFImage src = Random(16, 14, 9);
+  struct Case {
+    const char* name;
+    float rx, ry, fifth;
+    bool gaussian;
+  };
+  const Case cases[] = {
+      {"box both radii", 1, 2, 0, false},
+      {"box both radii, fractional", 1.5f, 2, 0, false},
+      {"gaussian fast", 2, 2.5f, 1, true},
+      {"gaussian separable", 2, 2.5f, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    nxFImage whole = Filled(16, 14, nxFCol()), part = Filled(16, 14, nxFCol());
+    for (nxFImage* out : {&whole, &part}) {
+      nxImageBoxBlur box;
+      nxImageGaussianBlur gauss;
+      box.SetBlurParams(c.rx, c.ry, 0, 0, 0, 1, false);
+      gauss.SetBlurParams(c.rx, c.ry, 1, 0, c.fifth, false);
+      nxImageApplyOp& op = c.gaussian ? static_cast<nxImageApplyOp&>(gauss) : box;
+      box.SetBlurSource(src);
+      box.SetBlurDestination(*out);
+      gauss.SetBlurSource(src);
+      gauss.SetBlurDestination(*out);
+      if (out == &whole)
+        op.Render(0, 0, 16, 14);
+      else
+        op.Render(5, 4, 6, 5);
+    }
+    for (int y = 4; y < 9; ++y)
+      for (int x = 5; x < 11; ++x)
+        EXPECT_NEAR(part.Pixel(x, y).g, whole.Pixel(x, y).g, 1e-5f) << x << "," << y;
+  }
+}
+
+// A vertical radius of 0.3 is a pass (by kernel, end taps 0.3), not "no pass": the top pixel of
+// the column 1 2 3 is (1 + 0.3 x 2) / 1.3.
+TEST(ImageBoxBlur, SmallFractionalRadiusStillBlurs) {
+  nxFImage src;
+  src.Init(0, 0, 1, 3);
+  for (int i = 0; i < 3; ++i) src.Pixel(0, i) = nxFCol(i + 1.0f, i + 1.0f, i + 1.0f);
+  nxFImage out = Filled(1, 3, nxFCol());
+  nxImageBoxBlur box;
+  box.SetBlurParams(0, 0.3f, 0, 0, 0, 1, false);
+  box.SetBlurSource(src);
+  box.SetBlurDestination(out);
+  box.Render(0, 0, 1, 3);
+  EXPECT_NEAR(out.Pixel(0, 0).r, 1.6f / 1.3f, 1e-6f);
+}
+
+// A shear leaves the separable path: the four boxes run, sheared.
+TEST(ImageGaussianBlur, ShearTakesTheFastApproximation) {
+  const nxFImage src = Random(15, 13, 6);
+  nxImageGaussianBlur blur;
+  blur.SetBlurParams(2, 2, 1, 0.5f, 0, false);
+  blur.SetBlurSource(src);
+  nxFImage viaRender = Filled(15, 13, nxFCol()), direct = Filled(15, 13, nxFCol());
+  blur.SetBlurDestination(viaRender);
+  blur.Render(0, 0, 15, 13);
+  blur.SetBlurDestination(direct);
+  blur.RenderFastApprox(0, 0, 15, 13);
+  for (int y = 0; y < 13; ++y)
+    for (int x = 0; x < 15; ++x) ASSERT_EQ(viaRender.Pixel(x, y), direct.Pixel(x, y)) << x << y;
+}
