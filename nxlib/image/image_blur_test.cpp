@@ -468,6 +468,7 @@ TEST(ImageBlurs, SubRectangleEqualsTheWholeImage) {
       {"box both radii, fractional", 1.5f, 2, 0, false},
       {"gaussian fast", 2, 2.5f, 1, true},
       {"gaussian separable", 2, 2.5f, 0, true},
+      {"gaussian separable, exact vertical", 2, 1.2f, 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
