@@ -424,7 +424,13 @@ void nxImageGaussianBlur::Render(int x, int y, int width, int height) {
   if (!CheckImage(destination) || !CheckImage(src)) return;
   if (shear_ == 0.0f && fifth_ == 0.0f && radiusX_ != 0.0f && radiusY_ != 0.0f && left_ && right_) {
     const auto* source = static_cast<const nxFImage*>(src);
-    std::unique_ptr<nxFImage> a = MakeImage(x, y, width, height);
+    // The horizontal pass covers the rows the vertical one reads, so that its edges are the
+    // source's and a rectangle inside the image blurs as it would within the whole image.
+    const Rect s = Extent(*source);
+    const int reach = right_->VerticalReach();
+    const int a0 = std::max(y - reach, s.y0);
+    const int a1 = std::max(std::min(y + height + reach, s.y1), a0);
+    std::unique_ptr<nxFImage> a = MakeImage(x, a0, width, a1 - a0);
     std::unique_ptr<nxFImage> b;
     nxFImage* out = destination;
     if (static_cast<const nxImage*>(destination) == src) {
@@ -433,7 +439,7 @@ void nxImageGaussianBlur::Render(int x, int y, int width, int height) {
     }
     left_->SetBlurSource(*source);
     left_->SetBlurDestination(*a);
-    left_->OperateThreaded(NumThreads(), false, true, false, x, y, width, height);
+    left_->OperateThreaded(NumThreads(), false, true, false, x, a0, width, a1 - a0);
     right_->SetBlurSource(*a);
     right_->SetBlurDestination(*out);
     right_->OperateThreaded(NumThreads(), true, false, true, x, y, width, height);
@@ -451,6 +457,15 @@ void nxImageGaussianBlur::Render(int x, int y, int width, int height) {
     RenderAccurateButSlow(x, y, width, height);
   else
     RenderFastApprox(x, y, width, height);
+}
+
+int nxImageGaussianBlur::VerticalReach() const {
+  if (std::fabs(radiusX_) < 1.5f && std::fabs(radiusY_) < 1.5f) return kernel_.height / 2;
+  int w[4];
+  BoxWidths(radiusY_, w);
+  int reach = 0;
+  for (int i = 0; i < 4; ++i) reach += (w[i] - 1) / 2;
+  return reach;
 }
 
 void nxImageGaussianBlur::RenderAccurateButSlow(int x, int y, int width, int height) {

@@ -88,6 +88,9 @@ class nxImageGaussianBlur : public nxImageApplyOp {
   void RenderAccurateButSlow(int x, int y, int width, int height);
   void RenderFastApprox(int x, int y, int width, int height);
 
+  // How many rows above and below a pixel the one-pass paths read.
+  int VerticalReach() const;
+
   // The four box widths approximating a Gaussian of sigma on one axis.
   static void BoxWidths(float sigma, int widths[4]);
 

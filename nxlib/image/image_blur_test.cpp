@@ -305,3 +305,221 @@ TEST(ImageGaussianBlur, MixBlendsWithTheSource) {
       }
   }
 }
+
+// An even kernel width starts at offset -width / 2: [0, 1] over two columns is the pixel itself.
+// A weight sum of exactly 0 gives the weighted sum undivided: [-1, 0, 1] on 1 2 3 is 3 - 1.
+TEST(ImageKernelBlur, EvenKernelsAndAZeroWeightSum) {
+  nxFImage src;
+  src.Init(0, 0, 3, 1);
+  for (int i = 0; i < 3; ++i) src.Pixel(i, 0) = nxFCol(i + 1.0f, i + 1.0f, i + 1.0f);
+  nxFilterKernel k;
+  k.Allocate(2, 1);
+  k.At(1, 0) = 1.0f;
+  nxFImage out = Filled(3, 1, nxFCol());
+  nxImageKernelBlur blur;
+  blur.SetBlurSource(src);
+  blur.SetBlurDestination(out);
+  blur.SetBlurKernel(k);
+  blur.Render(0, 0, 3, 1);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(out.Pixel(i, 0).r, i + 1.0f) << i;
+  k.Allocate(3, 1);
+  k.At(0, 0) = -1.0f;
+  k.At(2, 0) = 1.0f;
+  blur.Render(1, 0, 1, 1);
+  EXPECT_EQ(out.Pixel(1, 0).r, 2.0f);
+}
+
+// A radius within 1e-6 of an integer takes the running sum (black edges count); 2.05 is
+// fractional and goes by kernel, which renormalises at the edge: (1 + 2 + 3 + 0.05 x 4) / 3.05.
+TEST(ImageBoxBlur, IntegralRadiusTolerance) {
+  nxFImage row;
+  row.Init(0, 0, 5, 1);
+  for (int i = 0; i < 5; ++i) row.Pixel(i, 0) = nxFCol(i + 1.0f, i + 1.0f, i + 1.0f);
+  nxImageBoxBlur box;
+  box.SetBlurParams(1.9999995f, 0, 0, 0, 0, 1, true);
+  EXPECT_FLOAT_EQ(Blur(box, row, 0), 1.2f);
+  box.SetBlurParams(2.05f, 0, 0, 0, 0, 1, true);
+  EXPECT_NEAR(Blur(box, row, 0), 6.2f / 3.05f, 1e-5f);
+}
+
+// Without a wet/dry mix a fractional vertical radius warns of nothing.
+TEST(ImageBoxBlur, FractionalRadiusWithoutMixIsQuiet) {
+  nxFImage src = Random(3, 6, 11);
+  nxFImage out = Filled(3, 6, nxFCol());
+  nxImageBoxBlur box;
+  box.SetBlurParams(0, 1.5f, 0, 0, 0, 1, false);
+  box.SetBlurSource(src);
+  box.SetBlurDestination(out);
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  box.Render(0, 0, 3, 6);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST(ImageGaussianBlur, MoreBoxWidths) {
+  const std::pair<float, std::vector<int>> cases[] = {
+      {1.0f, {1, 1, 1, 3}},  // ideal 2: wl 1, m = floor(20 / 8 + 0.5) = 3
+      {2.5f, {3, 5, 5, 5}},  // ideal 4.44: wl 3, m = floor(21 / 16 + 0.5) = 1
+      {3.0f, {5, 5, 5, 5}},  // ideal 5.29: wl 5, m = 4
+  };
+  for (const auto& c : cases) {
+    int w[4];
+    nxImageGaussianBlur::BoxWidths(c.first, w);
+    EXPECT_EQ(std::vector<int>(w, w + 4), c.second) << c.first;
+  }
+}
+
+// A radius of at most 1e-6 is divided as 1e-6: its taps beside the centre weigh nothing.
+TEST(ImageGaussianBlur, TinyRadiusKernelIsTheIdentity) {
+  nxFilterKernel k;
+  nxBuildGaussianKernel(k, 1e-7f, 1e-7f, 1);
+  ASSERT_EQ(k.width, 3);
+  ASSERT_EQ(k.height, 3);
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(k.At(c, r), r == 1 && c == 1 ? 1.0f : 0.0f);
+}
+
+// Off the separable path (a non-zero fifth value), radii below 1.5 on both axes take the exact
+// kernel, and 1.5 on either axis takes the four boxes.
+TEST(ImageGaussianBlur, RoutingAtOnePointFive) {
+  const nxFImage src = Random(15, 13, 5);
+  const std::pair<float, float> radii[] = {{1.4f, 1.4f}, {1.5f, 1.0f}, {1.0f, 1.5f}};
+  for (const auto& r : radii) {
+    SCOPED_TRACE(std::to_string(r.first) + " " + std::to_string(r.second));
+    nxImageGaussianBlur blur;
+    blur.SetBlurParams(r.first, r.second, 1, 0, 1, false);
+    blur.SetBlurSource(src);
+    nxFImage viaRender = Filled(15, 13, nxFCol()), direct = Filled(15, 13, nxFCol());
+    blur.SetBlurDestination(viaRender);
+    blur.Render(0, 0, 15, 13);
+    blur.SetBlurDestination(direct);
+    if (r.first < 1.5f && r.second < 1.5f)
+      blur.RenderAccurateButSlow(0, 0, 15, 13);
+    else
+      blur.RenderFastApprox(0, 0, 15, 13);
+    for (int y = 0; y < 13; ++y)
+      for (int x = 0; x < 15; ++x) ASSERT_EQ(viaRender.Pixel(x, y), direct.Pixel(x, y)) << x << y;
+  }
+}
+
+namespace {
+
+// The sheared pass by its definition: pixel (c, y) lies on line L = y - floor(c x shear); it
+// averages that line's pixels at columns c - r .. c + r, whose edges are the line's first and last
+// pixels inside the source (or black).
+float BruteSheared(const nxFImage& src, int c, int y, int r, float shear, bool black) {
+  auto rowOf = [shear](int column) {
+    return static_cast<int>(std::floor(static_cast<float>(column) * shear));
+  };
+  const int L = y - rowOf(c);
+  std::vector<float> line;
+  int first = -1;
+  for (int column = 0; column < src.Width(); ++column) {
+    const int row = rowOf(column) + L;
+    if (row < 0 || row >= src.Height()) continue;
+    if (first < 0) first = column;
+    line.push_back(src.Pixel(column, row).r);
+  }
+  float sum = 0.0f;
+  for (int k = c - r; k <= c + r; ++k) {
+    const int i = k - first;
+    if (i >= 0 && i < static_cast<int>(line.size()))
+      sum += line[static_cast<size_t>(i)];
+    else if (!black)
+      sum += i < 0 ? line.front() : line.back();
+  }
+  return sum / (2.0f * r + 1.0f);
+}
+
+}  // namespace
+
+// Negative and fractional shears, over a sub-rectangle: every pixel of the rectangle is written
+// once from its own line, and nothing outside it.
+TEST(ImageBoxBlur, ShearedPassMatchesItsLines) {
+  const nxFImage src = Random(11, 9, 21);
+  for (float shear : {-0.5f, 0.4f, -1.5f}) {
+    for (bool black : {false, true}) {
+      SCOPED_TRACE(std::to_string(shear) + (black ? " black" : ""));
+      nxFImage out = Filled(11, 9, nxFCol(-7, -7, -7));
+      nxImageBoxBlur::ShearedHBlur(src, out, 2, shear, black, 2, 1, 7, 6);
+      for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 11; ++x) {
+          const bool inside = x >= 2 && x < 9 && y >= 1 && y < 7;
+          EXPECT_NEAR(out.Pixel(x, y).r, inside ? BruteSheared(src, x, y, 2, shear, black) : -7.0f,
+                      1e-5f)
+              << x << "," << y;
+        }
+    }
+  }
+}
+
+// A sub-rectangle blurred on its own equals the same pixels of the whole image blurred: the
+// temporaries reach as far as the passes read.
+TEST(ImageBlurs, SubRectangleEqualsTheWholeImage) {
+  const nxFImage src = Random(16, 14, 9);
+  struct Case {
+    const char* name;
+    float rx, ry, fifth;
+    bool gaussian;
+  };
+  const Case cases[] = {
+      {"box both radii", 1, 2, 0, false},
+      {"box both radii, fractional", 1.5f, 2, 0, false},
+      {"gaussian fast", 2, 2.5f, 1, true},
+      {"gaussian separable", 2, 2.5f, 0, true},
+      {"gaussian separable, exact vertical", 2, 1.2f, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    nxFImage whole = Filled(16, 14, nxFCol()), part = Filled(16, 14, nxFCol());
+    for (nxFImage* out : {&whole, &part}) {
+      nxImageBoxBlur box;
+      nxImageGaussianBlur gauss;
+      box.SetBlurParams(c.rx, c.ry, 0, 0, 0, 1, false);
+      gauss.SetBlurParams(c.rx, c.ry, 1, 0, c.fifth, false);
+      nxImageApplyOp& op = c.gaussian ? static_cast<nxImageApplyOp&>(gauss) : box;
+      box.SetBlurSource(src);
+      box.SetBlurDestination(*out);
+      gauss.SetBlurSource(src);
+      gauss.SetBlurDestination(*out);
+      if (out == &whole)
+        op.Render(0, 0, 16, 14);
+      else
+        op.Render(5, 4, 6, 5);
+    }
+    for (int y = 4; y < 9; ++y)
+      for (int x = 5; x < 11; ++x)
+        EXPECT_NEAR(part.Pixel(x, y).g, whole.Pixel(x, y).g, 1e-5f) << x << "," << y;
+  }
+}
+
+// A vertical radius of 0.3 is a pass (by kernel, end taps 0.3), not "no pass": the top pixel of
+// the column 1 2 3 is (1 + 0.3 x 2) / 1.3.
+TEST(ImageBoxBlur, SmallFractionalRadiusStillBlurs) {
+  nxFImage src;
+  src.Init(0, 0, 1, 3);
+  for (int i = 0; i < 3; ++i) src.Pixel(0, i) = nxFCol(i + 1.0f, i + 1.0f, i + 1.0f);
+  nxFImage out = Filled(1, 3, nxFCol());
+  nxImageBoxBlur box;
+  box.SetBlurParams(0, 0.3f, 0, 0, 0, 1, false);
+  box.SetBlurSource(src);
+  box.SetBlurDestination(out);
+  box.Render(0, 0, 1, 3);
+  EXPECT_NEAR(out.Pixel(0, 0).r, 1.6f / 1.3f, 1e-6f);
+}
+
+// A shear leaves the separable path: the four boxes run, sheared.
+TEST(ImageGaussianBlur, ShearTakesTheFastApproximation) {
+  const nxFImage src = Random(15, 13, 6);
+  nxImageGaussianBlur blur;
+  blur.SetBlurParams(2, 2, 1, 0.5f, 0, false);
+  blur.SetBlurSource(src);
+  nxFImage viaRender = Filled(15, 13, nxFCol()), direct = Filled(15, 13, nxFCol());
+  blur.SetBlurDestination(viaRender);
+  blur.Render(0, 0, 15, 13);
+  blur.SetBlurDestination(direct);
+  blur.RenderFastApprox(0, 0, 15, 13);
+  for (int y = 0; y < 13; ++y)
+    for (int x = 0; x < 15; ++x) ASSERT_EQ(viaRender.Pixel(x, y), direct.Pixel(x, y)) << x << y;
+}

@@ -464,3 +464,21 @@ TEST(ImageGaussianBlur, MixZeroKeepsAndBlurConservesASpot) {
   EXPECT_LT(out.Pixel(7, 7).r, 0.2f);
   EXPECT_NEAR(out.Pixel(6, 7).r, out.Pixel(8, 7).r, 1e-6f);
 }
+
+// A filter handed over with the use flag off is not applied: (1 - a) x back + front.
+TEST(ImageComposite, FilterUnusedWhenTheFlagIsOff) {
+  const DoubleFilter doubler;
+  nxFImage back, front, alpha, out;
+  for (nxFImage* im : {&back, &front, &alpha, &out}) im->Init(0, 0, 1, 1);
+  back.Fill(nxFCol(1, 1, 1));
+  front.Fill(nxFCol(0.5f, 0.5f, 0.5f));
+  alpha.Fill(nxFCol(0.25f, 0.5f, 0));
+  nxImageComposite op;
+  op.destination = &out;
+  op.SetSourceBack(back);
+  op.SetSourceFront(front);
+  op.SetSourceFrontAlpha(alpha);
+  op.SetAlphaFilter(false, &doubler);
+  op.Render(0, 0, 1, 1);
+  EXPECT_EQ(out.Pixel(0, 0), nxFCol(1.25f, 1, 1.5f));
+}

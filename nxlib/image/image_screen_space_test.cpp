@@ -150,18 +150,24 @@ TEST(ImageSSGI, BrightAlbedoBouncesWithoutOccluding) {
   EXPECT_LT(f.out.Pixel(3, 3).g, 0.5f) << "albedo 0 at the pixel: green gets no bounce";
 }
 
-// In place on the indirect-diffuse image through the protected copy equals a separate copy.
-TEST(ImageSSGI, ThreadedInPlaceEqualsSeparate) {
+// In place on the indirect-diffuse image, through the operator's own copy (direct Render) or
+// the protected copy of the threaded run, equals a separate copy.
+TEST(ImageSSGI, InPlaceEqualsSeparate) {
   GIFrame f(10);
   for (int y = 0; y < 10; ++y)
     for (int x = 0; x < 10; ++x) {
       f.pos.Pixel(x, y).b = 10.0f - 0.3f * std::sin(x * 1.3f) * std::cos(y * 0.7f);
       f.beauty.Pixel(x, y) = nxFCol(1.0f + 0.1f * x, 0.8f, 0.6f + 0.05f * y);
+      // Tilted normals, so that samples bounce and the indirect image is read around each pixel.
+      const nxVector n(std::sin(x * 2.1f), std::cos(y * 1.7f), -1.0);
+      const nxVector u = n * (1.0 / n.Length());
+      f.normal.Pixel(x, y) =
+          nxFCol(static_cast<float>(u.x), static_cast<float>(u.y), static_cast<float>(u.z));
       f.indirect.Pixel(x, y) = nxFCol(0.2f, 0.1f * y, 0.3f);
     }
   nxFImage separate = f.indirect;
   f.Render(1, 0.5f, 0, 4, &separate);
-  for (int threads : {1, 4, 13}) {
+  for (int threads : {-1, 1, 4, 13}) {
     SCOPED_TRACE(std::to_string(threads));
     GIFrame g = f;
     g.Render(1, 0.5f, 0, 4, &g.indirect, threads);
@@ -171,3 +177,152 @@ TEST(ImageSSGI, ThreadedInPlaceEqualsSeparate) {
 }
 
 }  // namespace
+
+// One occluder beside a flat patch seen off-axis: P = (0, 6, 8), 8 along the view direction
+// (0, 0, 1) and 10 from the camera; screen scale sqrt(32) on both axes, so Z = 8. The occluder
+// at offset (1, 1) lies (0.3, 0, -0.4) from P; the flat pixels give c = 0 and are not taken.
+struct OffAxisFrame {
+  nxView view;
+  nxFImage pos, normal, beauty, indirect, albedo, out;
+  explicit OffAxisFrame(nxProjectionMode mode) {
+    view.position = nxVector(0, 0, 0);
+    view.viewDirection = nxVector(0, 0, 1);
+    view.focalPixelsX = view.focalPixelsY = std::sqrt(32.0);
+    view.projectionMode = mode;
+    for (nxFImage* im : {&pos, &normal, &beauty, &indirect, &albedo, &out}) im->Init(0, 0, 5, 5);
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < 5; ++x) {
+        pos.Pixel(x, y) = nxFCol(0.1f * (x - 2), 6.0f + 0.1f * (y - 2), 8.0f);
+        normal.Pixel(x, y) = nxFCol(0, 0, -1);
+      }
+    pos.Pixel(3, 3) = nxFCol(0.3f, 6.0f, 7.6f);
+    normal.Pixel(3, 3) = nxFCol(-1, 0, 0);  // faces back along the sample: it bounces
+    beauty.Fill(nxFCol(1.5f, 2.5f, 3.5f));
+    indirect.Fill(nxFCol(0.5f, 0.5f, 0.5f));
+    albedo.Fill(nxFCol(0.5f, 0.25f, 1.0f));
+    albedo.Pixel(3, 3) = nxFCol(0.2f, 0.5f, 1.5f);  // above 1: occludes nothing, not less
+    out.Fill(nxFCol(0.5f, 0.5f, 0.5f));
+  }
+};
+
+// The weight w = 0.075 c / s (1 - g) + c / R2 g of that one sample, with S = offset x F,
+// R2 = |S|^2 + 0.1, s = sqrt R2, u = S / s, c = N.u, g = |u.V|, and the occlusion exp(-w x
+// strength), for each way of finding F and V.
+TEST(ImageGenerateAO, OneSampleWeightPerProjection) {
+  struct Case {
+    nxProjectionMode mode;
+    const char* why;
+    float strength1, strength05;
+  };
+  const Case cases[] = {
+      // F = Z / depth x scale = 8 / 8 x 2 = 2, V the view direction: w = 0.54186543.
+      {kProjectionPerspective, "perspective", 0.58166219f, 0.76266781f},
+      // F = Z x scale = 16, V the view direction: w = 0.01147116.
+      {kProjectionOrthographic, "orthographic", 0.98859439f, 0.99428084f},
+      // F = Z / |P - camera| x scale = 1.6, V = (0, 0.6, 0.8): w = 0.62465107.
+      {kProjectionSpherical, "other projection", 0.53544823f, 0.73174328f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    OffAxisFrame f(c.mode);
+    for (float strength : {1.0f, 0.5f, -1.0f}) {
+      nxImageGenerateAO op;
+      op.SetSourcePos(f.pos);
+      op.SetSourceNormal(f.normal);
+      op.SetView(f.view, 2.0f);
+      op.SetAOParams(strength, 0.0f, 2.0f, false, 1);
+      op.destination = &f.out;
+      op.Render(0, 0, 5, 5);
+      // A negative strength gives a negative exponent: no occlusion at all.
+      const float want = strength == 1.0f ? c.strength1 : strength > 0.0f ? c.strength05 : 1.0f;
+      EXPECT_NEAR(f.out.Pixel(2, 2).r, want, 2e-6f);
+      EXPECT_EQ(f.out.Pixel(2, 2).g, f.out.Pixel(2, 2).r);
+      EXPECT_EQ(f.out.Pixel(2, 2).b, f.out.Pixel(2, 2).r);
+    }
+  }
+}
+
+// The illumination of that sample, with V = (P - camera) / |P - camera| = (0, 0.6, 0.8) for
+// every projection (so g = 0.64 / s). Per channel: O = 1 - exp(-max((1 - albedo(Q)) w, 0)
+// strength), B = 4 t' w (beauty(Q) - indirect(Q)) bounce / L (1 - exp(-L)) with t' = 0.6 / s and
+// L = w strength, and D = (1 - O) 0.5 + albedo(P) B.
+TEST(ImageSSGI, OneSampleOcclusionAndBounce) {
+  struct Case {
+    nxProjectionMode mode;
+    float strength, bounce;
+    nxFCol want;
+  };
+  const Case cases[] = {
+      // F = 2: w = 0.44440144.
+      {kProjectionPerspective, 1.0f, 1.0f, nxFCol(0.76091780f, 0.81089105f, 2.96308244f)},
+      {kProjectionPerspective, 0.5f, 2.0f, nxFCol(1.33044189f, 1.35929494f, 5.97122282f)},
+      // F = 16: w = 0.01067459, a total small enough to show the 1e-12 threshold.
+      {kProjectionOrthographic, 1.0f, 1.0f, nxFCol(0.50847978f, 0.51006990f, 0.57638861f)},
+      {kProjectionOrthographic, 0.5f, 2.0f, nxFCol(0.52340046f, 0.52419828f, 0.65318493f)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.strength));
+    OffAxisFrame f(c.mode);
+    nxImageSSGI op;
+    op.SetSourcePos(f.pos);
+    op.SetSourceNormal(f.normal);
+    op.SetSourceBeauty(f.beauty);
+    op.SetSourceIndirectDiffuse(f.indirect);
+    op.SetSourceAlbedo(f.albedo);
+    op.SetView(f.view, 2.0f);
+    op.SetGIParams(c.strength, c.bounce, 0.0f, 2.0f, false, 1);
+    op.destination = &f.out;
+    op.Render(0, 0, 5, 5);
+    const nxFCol d = f.out.Pixel(2, 2);
+    EXPECT_NEAR(d.r, c.want.r, 5e-6f);
+    EXPECT_NEAR(d.g, c.want.g, 5e-6f);
+    EXPECT_NEAR(d.b, c.want.b, 2e-5f);
+  }
+}
+
+// The same occluder on the pixel's own row or column is never sampled.
+TEST(ImageGenerateAO, OwnRowAndColumnAreNotSampled) {
+  for (int at : {0, 1}) {
+    OffAxisFrame f(kProjectionPerspective);
+    const nxFCol occluder = f.pos.Pixel(3, 3);
+    f.pos.Pixel(3, 3) = nxFCol(0.1f, 6.1f, 8.0f);
+    if (at == 0)
+      f.pos.Pixel(3, 2) = occluder;
+    else
+      f.pos.Pixel(2, 3) = occluder;
+    nxImageGenerateAO op;
+    op.SetSourcePos(f.pos);
+    op.SetSourceNormal(f.normal);
+    op.SetView(f.view, 2.0f);
+    op.SetAOParams(1.0f, 0.0f, 3.0f, false, 1);
+    op.destination = &f.out;
+    op.Render(0, 0, 5, 5);
+    EXPECT_EQ(f.out.Pixel(2, 2).r, 1.0f) << (at == 0 ? "own row" : "own column");
+  }
+}
+
+// Written into its own position image, the occlusion is computed from the unchanged positions.
+TEST(ImageGenerateAO, InPlaceEqualsSeparate) {
+  Frame f(8);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x)
+      f.pos.Pixel(x, y).b = 10.0f - 0.4f * std::sin(x * 1.1f) * std::cos(y * 0.9f);
+  nxFImage separate;
+  separate.Init(0, 0, 8, 8);
+  nxImageGenerateAO op;
+  op.SetSourcePos(f.pos);
+  op.SetSourceNormal(f.normal);
+  op.SetView(f.view, 1.0f);
+  op.SetAOParams(1.0f, 0.0f, 3.0f, false, 1);
+  op.destination = &separate;
+  op.Render(0, 0, 8, 8);
+  op.destination = &f.pos;
+  op.Render(0, 0, 8, 8);
+  bool occluded = false;
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) {
+      ASSERT_EQ(f.pos.Pixel(x, y), separate.Pixel(x, y)) << x << "," << y;
+      occluded = occluded || separate.Pixel(x, y).r < 1.0f;
+    }
+  EXPECT_TRUE(occluded);
+}

@@ -175,6 +175,88 @@ TEST(ImageVectorBlur, FillModeTwoMovesTowardTheFiller) {
   EXPECT_NEAR(out.Pixel(1, 0).b, 1.0f, 1e-5f);
 }
 
+// W above 2 (a depth weight of 3): the share toward the filler stops at 1, so the pixel is the
+// filler's.
+TEST(ImageVectorBlur, FillModeTwoStopsAtTheFiller) {
+  const nxFImage source = Filled(3, 1, nxFCol(1, 1, 1));
+  const nxFImage vectors = Filled(3, 1, nxFCol());
+  const nxFImage depth = Filled(3, 1, nxFCol(3.0f, 0, 0));
+  const nxFImage filler = Filled(3, 1, nxFCol(2, 0, 1));
+  nxFImage out;
+  out.Init(0, 0, 3, 1);
+  nxImageVectorBlur blur;
+  blur.SetBackgroundFillMode(2);
+  blur.SetBlurSource(source);
+  blur.SetBlurVectors(vectors);
+  blur.SetBlurDepth(depth);
+  blur.SetBlurFiller(filler);
+  blur.SetBlurDestination(out);
+  blur.Render(0, 0, 3, 1);
+  EXPECT_EQ(out.Pixel(1, 0), nxFCol(2, 0, 1));
+}
+
+// The depth weight is d + 1e-6, or 1e-6 for a negative depth: pixel 2 receives a third of red
+// (depth 3) and a third of green (depth 1) and keeps its own black at 1e-6, so it shows red and
+// green 3 : 1; pixels reached only by themselves keep their colour at depth 0 or below.
+TEST(ImageVectorBlur, DepthWeighsEachSourcePixel) {
+  nxFImage source = Filled(7, 1, nxFCol());
+  source.Pixel(1, 0) = nxFCol(1, 0, 0);
+  source.Pixel(3, 0) = nxFCol(0, 1, 0);
+  source.Pixel(5, 0) = nxFCol(0, 0, 7);
+  source.Pixel(6, 0) = nxFCol(0, 0, 5);
+  nxFImage vectors = Filled(7, 1, nxFCol());
+  vectors.Pixel(1, 0) = nxFCol(2, 0, 0);
+  vectors.Pixel(3, 0) = nxFCol(2, 0, 0);
+  nxFImage depth = Filled(7, 1, nxFCol());
+  depth.Pixel(1, 0) = nxFCol(3, 0, 0);
+  depth.Pixel(2, 0) = nxFCol(-1, 0, 0);
+  depth.Pixel(3, 0) = nxFCol(1, 0, 0);
+  depth.Pixel(5, 0) = nxFCol(-2, 0, 0);
+  nxFImage out;
+  out.Init(0, 0, 7, 1);
+  nxImageVectorBlur blur;
+  blur.SetBlurSource(source);
+  blur.SetBlurVectors(vectors);
+  blur.SetBlurDepth(depth);
+  blur.SetBlurDestination(out);
+  blur.Render(0, 0, 7, 1);
+  EXPECT_NEAR(out.Pixel(2, 0).r, 0.75f, 1e-5f);
+  EXPECT_NEAR(out.Pixel(2, 0).g, 0.25f, 1e-5f);
+  EXPECT_NEAR(out.Pixel(5, 0).b, 7.0f, 1e-5f);
+  EXPECT_NEAR(out.Pixel(6, 0).b, 5.0f, 1e-5f);
+}
+
+// Both helpers blur with this object's multiplier (2: a vector (2, 0) spreads over five pixels)
+// over the input's extent; the filler weighs each pixel by 1 / (1 + half-vector length).
+TEST(ImageVectorBlur, BlurredVectorsAndFillerUseTheMultiplier) {
+  nxFImage vectors;
+  vectors.Init(2, 1, 7, 1);
+  vectors.Fill(nxFCol());
+  vectors.Pixel(3, 0) = nxFCol(2, 0, 0);
+  nxFImage source = vectors;
+  source.Fill(nxFCol());
+  source.Pixel(3, 0) = nxFCol(1, 0, 0);
+  nxImageVectorBlur blur;
+  blur.SetBlurMultiplier(2.0f);
+  nxFImage blurred, filler;
+  blur.CreateBlurredVectors(vectors, blurred);
+  EXPECT_EQ(blurred.OriginX(), 2);
+  EXPECT_EQ(blurred.OriginY(), 1);
+  ASSERT_EQ(blurred.Width(), 7);
+  ASSERT_EQ(blurred.Height(), 1);
+  // Taps of 1 / 5 at pixels 1 .. 5; a still pixel puts 1 on itself: (2 / 5) / (6 / 5).
+  EXPECT_NEAR(blurred.Pixel(3, 0).r, 2.0f, 1e-6f);
+  for (int x : {1, 2, 4, 5}) EXPECT_NEAR(blurred.Pixel(x, 0).r, 1.0f / 3.0f, 1e-6f) << x;
+  EXPECT_EQ(blurred.Pixel(0, 0).r, 0.0f);
+  blur.CreateFillerImage(source, vectors, filler);
+  EXPECT_EQ(filler.OriginX(), 2);
+  ASSERT_EQ(filler.Width(), 7);
+  // Half-vector length 2: weight 1 / 3, taps of 1 / 15 against the still pixels' 1.
+  EXPECT_NEAR(filler.Pixel(3, 0).r, 1.0f, 1e-6f);
+  for (int x : {1, 2, 4, 5}) EXPECT_NEAR(filler.Pixel(x, 0).r, 1.0f / 16.0f, 1e-6f) << x;
+  EXPECT_EQ(filler.Pixel(6, 0).r, 0.0f);
+}
+
 TEST(ImageVectorBlur, SubRectangleClearsTheRestAndMissingOperandsWriteNothing) {
   const nxFImage source = Filled(6, 5, nxFCol(1, 2, 3));
   const nxFImage vectors = Filled(6, 5, nxFCol());
