@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -170,6 +172,10 @@ TEST_F(BucketFixture, WavelengthsStayInsideTheTableAndTheThreadFindsItsSlot) {
     EXPECT_GE(slot.wavelengths[2], 390.0f);
     EXPECT_LE(slot.wavelengths[0], 729.0f);
     EXPECT_FLOAT_EQ(slot.wavelengths[0] - slot.wavelengths[1], 113.0f);
+    EXPECT_FLOAT_EQ(slot.wavelengths[1] - slot.wavelengths[2], 113.0f);
+    // 616 + 113u and 390 + 113u with the same u.
+    EXPECT_NEAR((slot.wavelengths[0] - 616.0f) / 113.0f, (slot.wavelengths[2] - 390.0f) / 113.0f,
+                1e-5);
   }
   nxPrivateGlobals& g = nxGetPrivateGlobals();
   std::lock_guard<std::mutex> guard(g.threadMapLock);
@@ -211,6 +217,39 @@ TEST_F(BucketFixture, AddSampleCompositesInFrontByElementType) {
   EXPECT_EQ(recorded, 0.1);
   // Outside the window nothing happens.
   br.AddSample(-1, 0, std::vector<float>(12, 1.0f).data(), 1.0, true);
+}
+
+TEST_F(BucketFixture, OnlyGeometryElementsAndTheSampleRateSeeThroughTheFirstOpacityAlone) {
+  // Element types 8 to 12 and 31 keep (1 - e) of what lay behind; every other type keeps
+  // (1 - e)(1 - h).
+  const nxRenderElementType types[] = {lvCloudAlpha, lvSurfDepth,     lvSurfPos,
+                                       lvSurfNormal, lvSurf2dMotion,  lvSurfDiffCol,
+                                       lvSurfEmit,   lvCloudIndirect, lvSampleRate};
+  std::vector<std::unique_ptr<nxFImage>> extra;
+  for (nxRenderElementType type : types) {
+    extra.push_back(std::make_unique<nxFImage>());
+    extra.back()->Init(0, 0, 8, 8);
+    images->AddImage(extra.back().get(), type, 1.0, false, false);
+  }
+  nxBucketRender& br = SetUpAlone(0);
+  const int n = 1 + static_cast<int>(std::size(types));
+  auto add = [&](float value, float e, float h, bool force) {
+    std::vector<float> v(static_cast<size_t>(3 * (n + 2)), value);
+    for (int c = 0; c < 3; ++c) {
+      v[static_cast<size_t>(3 * n + c)] = e;
+      v[static_cast<size_t>(3 * (n + 1) + c)] = h;
+    }
+    br.AddSample(1, 1, v.data(), 1.0, force);
+  };
+  add(3.0f, 0.0f, 0.0f, true);
+  add(1.0f, 0.5f, 0.5f, false);
+  EXPECT_FLOAT_EQ(Stored(br, 1, 1, 0).g, 0.25f * 3.0f + 1.0f);  // lvRgb
+  for (int k = 1; k < n; ++k) {
+    const int type = static_cast<int>(types[k - 1]);
+    SCOPED_TRACE(type);
+    const bool firstOnly = (type >= 8 && type <= 12) || type == 31;
+    EXPECT_FLOAT_EQ(Stored(br, 1, 1, k).g, (firstOnly ? 0.5f : 0.25f) * 3.0f + 1.0f);
+  }
 }
 
 TEST_F(BucketFixture, ContrastDecidesHowManySubPixelsAreTraced) {
@@ -339,8 +378,10 @@ TEST_F(BucketFixture, UpdateScheduleFollowsTheClock) {
   };
   // More than 4 s since the last update; a full one once min(elapsed / 2, 30) s passed since
   // the last full one.
+  // At 1015 the limit is 15 / 2 = 7 s, at 1125 it is 30 s.
   const Case cases[] = {{1000, 1000, 1000}, {1004, 1000, 1000}, {1005, 1005, 1005},
-                        {1100, 1100, 1100}, {1105, 1105, 1100}, {1131, 1131, 1131}};
+                        {1010, 1010, 1010}, {1015, 1015, 1010}, {1100, 1100, 1100},
+                        {1105, 1105, 1100}, {1125, 1125, 1100}, {1131, 1131, 1131}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.now);
     gNow = c.now;

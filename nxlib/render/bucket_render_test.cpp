@@ -35,7 +35,8 @@ TEST_F(BucketFixture, MarginFollowsFilterBloomAndPostBlur) {
   bloomTables.Build(0, 2, 2, true);
   for (const Case& c :
        {Case{"box", 0, false, false, 0.0, 0}, Case{"tent", 1, false, false, 0.0, 1},
-        Case{"cubic B-spline", 3, false, false, 0.0, 2},
+        Case{"filter 2", 2, false, false, 0.0, 1}, Case{"cubic B-spline", 3, false, false, 0.0, 2},
+        Case{"filter 4", 4, false, false, 0.0, 2}, Case{"filter 5", 5, false, false, 0.0, 2},
         Case{"unknown shape", 9, false, false, 0.0, 2}, Case{"bloom", 0, true, false, 0.0, 5},
         Case{"post blur", 1, false, true, 0.5, 10},
         Case{"post blur without aperture", 1, false, true, 0.0, 1}}) {
@@ -67,6 +68,33 @@ TEST_F(BucketFixture, MarginFollowsFilterBloomAndPostBlur) {
     while (size < 2 * (4 + 2 * c.margin)) size *= 2;
     EXPECT_EQ(br.SubregionStack().Top().size, size);
     EXPECT_EQ(br.PostBlurStack().Count(), c.postBlur ? 1 : 0);
+  }
+}
+
+TEST_F(BucketFixture, PostBlurSquareLeavesRoomForTheRobustFirstBlocks) {
+  // The square covers the window in sub-pixels plus the robust sampler's room: 8 x the first
+  // sample spacing (32, 16, 8, 4, 2, 1 for levels -2 to 3) less 8, or 504 at other levels.
+  struct Case {
+    int level;
+    int extra;
+  };
+  settings.postBlurDof = true;
+  settings.robust = true;
+  view.dofRadius = 0.5;
+  for (const Case& c : {Case{3, 0}, Case{2, 8}, Case{1, 24}, Case{0, 56}, Case{-1, 120},
+                        Case{-2, 248}, Case{4, 504}, Case{-3, 504}}) {
+    SCOPED_TRACE(c.level);
+    settings.firstSamplingLevel = c.level;
+    nxBucketRender& br = SetUpAlone(3);
+    ASSERT_EQ(br.Margin(), 10);
+    const nxView& bv = *br.BucketView();
+    const int u = 2 * std::max(bv.windowX1 - bv.windowX0, bv.windowY1 - bv.windowY0) + c.extra;
+    int size = 1;
+    while (size < u) size *= 2;
+    ASSERT_EQ(br.PostBlurStack().Count(), 1);
+    EXPECT_EQ(br.PostBlurStack().Top().x, 2 * bv.windowX0);
+    EXPECT_EQ(br.PostBlurStack().Top().y, 2 * bv.windowY0);
+    EXPECT_EQ(br.PostBlurStack().Top().size, size);
   }
 }
 
