@@ -7,6 +7,7 @@
 #include "nxlib/render/bucket_render.h"
 #include "nxlib/render/bucket_render_test_util.h"
 #include "nxlib/render/pixel_reconstruction.h"
+#include "nxlib/render/sample_pattern.h"
 
 namespace {
 
@@ -56,6 +57,46 @@ TEST_F(PostBlur, InFocusSubPixelStillGathersBlurredNeighboursInFront) {
       [&](int, int) { return 0.1f; });
   br.PostBlurSubPixel(sx, sy);
   EXPECT_NEAR(Blurred(br, sx, sy), 1.0f, 1e-5f);
+}
+
+TEST_F(PostBlur, NearNeighbourCoversTheSubPixelWithItsWeightFrontToBack) {
+  const double A = 0.5, F = 10.0;
+  nxBucketRender& br = SetUp(A, F);
+  ASSERT_EQ(br.AA(), 2);
+  ASSERT_NE(br.SamplePattern(), nullptr);
+  const int sx = 6, sy = 6, nx = sx + 2;  // the same place in the next pixel
+  // Circles of confusion at AA 2 scale by min(2, 2 sqrt 2) = 2 sub-pixels per pixel.
+  const double fx = view.focalPixelsX * 2.0, fy = view.focalPixelsY * 2.0;
+  // The neighbour lies in front of the focus with a circle of 6 sub-pixels across x; all else,
+  // the sub-pixel included, at the focus.
+  const float dFocus = static_cast<float>(1.0 / F);
+  const float dNear = static_cast<float>(1.0 / F + 6.0 / (fx * A));
+  Fill(
+      br, [&](int x, int y) { return x == nx && y == sy ? 1.0f : 0.0f; },
+      [&](int x, int y) { return x == nx && y == sy ? dNear : dFocus; });
+  const int i = br.SamplePattern()->PatternIndex(sx, sy);
+  const double lx = br.SamplePattern()->LensX(i) / A, ly = br.SamplePattern()->LensY(i) / A;
+  const double D = 1.0 / dNear;
+  const double c = (D - F) * A / (D * F);
+  const double px = fx * c, py = fy * c;
+  ASSERT_LT(px, -1.0);
+  ASSERT_GT(px, -20.0);
+  const double u = (sx - (nx - lx * px)) / px, v = (sy - (sy - ly * py)) / py;
+  ASSERT_LE(u * u + v * v, 1.0);  // the neighbour's circle covers the sub-pixel from its lens
+  const double wNear = 2.0 / (1.0 + M_PI * (px / 2) * (py / 2));
+  ASSERT_LT(wNear, 1.0);
+  // Nearest first: the neighbour, then the sub-pixel itself (weight 2 / (1 + sum)).
+  const double wSelf = 2.0 / (1.0 + wNear);
+  br.DirtyRows().Reset(false);
+  br.PostBlurSubPixel(sx, sy);
+  EXPECT_NEAR(Blurred(br, sx, sy), wNear / (wNear + wSelf), 1e-6);
+  // The pixel and the margin right and below it are marked.
+  const nxBucketDirtyRows::Set& dirty = br.DirtyRows().Full();
+  EXPECT_TRUE(dirty.any);
+  EXPECT_EQ(dirty.x0, sx / 2);
+  EXPECT_EQ(dirty.y0, sy / 2);
+  EXPECT_EQ(dirty.x1, sx / 2 + 10);
+  EXPECT_EQ(dirty.y1, sy / 2 + 10);
 }
 
 TEST_F(PostBlur, WithoutApertureEverySubPixelKeepsItsOwnSample) {
