@@ -59,44 +59,54 @@ TEST_F(PostBlur, InFocusSubPixelStillGathersBlurredNeighboursInFront) {
   EXPECT_NEAR(Blurred(br, sx, sy), 1.0f, 1e-5f);
 }
 
-TEST_F(PostBlur, NearNeighbourCoversTheSubPixelWithItsWeightFrontToBack) {
+TEST_F(PostBlur, NearNeighbourCoversTheSubPixelFromItsLensPositionWithItsWeight) {
   const double A = 0.5, F = 10.0;
   nxBucketRender& br = SetUp(A, F);
   ASSERT_EQ(br.AA(), 2);
   ASSERT_NE(br.SamplePattern(), nullptr);
-  const int sx = 6, sy = 6, nx = sx + 2;  // the same place in the next pixel
   // Circles of confusion at AA 2 scale by min(2, 2 sqrt 2) = 2 sub-pixels per pixel.
   const double fx = view.focalPixelsX * 2.0, fy = view.focalPixelsY * 2.0;
-  // The neighbour lies in front of the focus with a circle of 6 sub-pixels across x; all else,
-  // the sub-pixel included, at the focus.
+  // The neighbour at the same place in the next pixel lies in front of the focus with a circle
+  // of 3 sub-pixels across x; all else, the sub-pixel included, at the focus.
   const float dFocus = static_cast<float>(1.0 / F);
-  const float dNear = static_cast<float>(1.0 / F + 6.0 / (fx * A));
-  Fill(
-      br, [&](int x, int y) { return x == nx && y == sy ? 1.0f : 0.0f; },
-      [&](int x, int y) { return x == nx && y == sy ? dNear : dFocus; });
-  const int i = br.SamplePattern()->PatternIndex(sx, sy);
-  const double lx = br.SamplePattern()->LensX(i) / A, ly = br.SamplePattern()->LensY(i) / A;
+  const float dNear = static_cast<float>(1.0 / F + 3.0 / (fx * A));
   const double D = 1.0 / dNear;
   const double c = (D - F) * A / (D * F);
   const double px = fx * c, py = fy * c;
   ASSERT_LT(px, -1.0);
   ASSERT_GT(px, -20.0);
-  const double u = (sx - (nx - lx * px)) / px, v = (sy - (sy - ly * py)) / py;
-  ASSERT_LE(u * u + v * v, 1.0);  // the neighbour's circle covers the sub-pixel from its lens
   const double wNear = 2.0 / (1.0 + M_PI * (px / 2) * (py / 2));
   ASSERT_LT(wNear, 1.0);
-  // Nearest first: the neighbour, then the sub-pixel itself (weight 2 / (1 + sum)).
-  const double wSelf = 2.0 / (1.0 + wNear);
-  br.DirtyRows().Reset(false);
-  br.PostBlurSubPixel(sx, sy);
-  EXPECT_NEAR(Blurred(br, sx, sy), wNear / (wNear + wSelf), 1e-6);
-  // The pixel and the margin right and below it are marked.
-  const nxBucketDirtyRows::Set& dirty = br.DirtyRows().Full();
-  EXPECT_TRUE(dirty.any);
-  EXPECT_EQ(dirty.x0, sx / 2);
-  EXPECT_EQ(dirty.y0, sy / 2);
-  EXPECT_EQ(dirty.x1, sx / 2 + 10);
-  EXPECT_EQ(dirty.y1, sy / 2 + 10);
+  int covered = 0, uncovered = 0;
+  for (int sy = 0; sy < 8; ++sy)
+    for (int sx = 0; sx < 8; ++sx) {
+      const int nx = sx + 2;
+      Fill(
+          br, [&](int x, int y) { return x == nx && y == sy ? 1.0f : 0.0f; },
+          [&](int x, int y) { return x == nx && y == sy ? dNear : dFocus; });
+      // The lens position of the sub-pixel's own sample, on the unit disk.
+      const int i = br.SamplePattern()->PatternIndex(sx, sy);
+      const double lx = br.SamplePattern()->LensX(i) / A, ly = br.SamplePattern()->LensY(i) / A;
+      const double u = (sx - (nx - lx * px)) / px, v = (sy - (sy - ly * py)) / py;
+      // Nearest first: the neighbour when it covers the sub-pixel, then the sub-pixel itself
+      // with weight 2 / (1 + the sum so far).
+      const bool covers = u * u + v * v <= 1.0;
+      ++(covers ? covered : uncovered);
+      const double expected = covers ? wNear / (wNear + 2.0 / (1.0 + wNear)) : 0.0;
+      br.DirtyRows().Reset(false);
+      br.PostBlurSubPixel(sx, sy);
+      ASSERT_NEAR(Blurred(br, sx, sy), expected, 1e-6) << sx << "," << sy;
+      // The pixel and the margin right of and below it are marked.
+      const nxBucketDirtyRows::Set& dirty = br.DirtyRows().Full();
+      ASSERT_TRUE(dirty.any);
+      EXPECT_EQ(dirty.x0, sx / 2);
+      EXPECT_EQ(dirty.y0, sy / 2);
+      EXPECT_EQ(dirty.x1, sx / 2 + 10);
+      EXPECT_EQ(dirty.y1, sy / 2 + 10);
+    }
+  // Both sides of the lens test occur.
+  EXPECT_GT(covered, 0);
+  EXPECT_GT(uncovered, 0) << covered;
 }
 
 TEST_F(PostBlur, WithoutApertureEverySubPixelKeepsItsOwnSample) {

@@ -80,6 +80,9 @@ TEST_F(BucketFixture, PostBlurSquareLeavesRoomForTheRobustFirstBlocks) {
   };
   settings.postBlurDof = true;
   settings.robust = true;
+  // Rasterised only: no sampling pads, so the window is the bucket and its margin.
+  settings.rayTracedOnly = false;
+  settings.rayTracedAfterRasterising = false;
   view.dofRadius = 0.5;
   for (const Case& c : {Case{3, 0}, Case{2, 8}, Case{1, 24}, Case{0, 56}, Case{-1, 120},
                         Case{-2, 248}, Case{4, 504}, Case{-3, 504}}) {
@@ -471,4 +474,28 @@ TEST_F(BucketFixture, PostBlurPassKeepsAUniformFrameUniformWithItsMargin) {
   EXPECT_EQ(buckets[0]->Margin(), 10);
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 8; ++x) ASSERT_NEAR(rgb.Pixel(x, y).g, 0.25f, 1e-6) << x << "," << y;
+}
+
+TEST(BucketRenderMessages, ReadAsTheUserSeesThem) {
+  // The texts users and scripts match on; the constants are what the code reports.
+  const std::pair<const char*, const char*> messages[] = {
+      {kNxBucketRenderFromStackFailed, "nxRenderBucket::RenderMore(): RenderFromStack failed!"},
+      {kNxBucketTracePixelFailed, "nxBucketRender::RenderMore(): TracePixel failed!"},
+      {kNxBucketSubregionFailed, "nxBucketRender::RenderMore(): RenderSubregionFromStack failed!"},
+      {kNxBucketPostBlurFailed, "nxBucketRender::RenderMore(): PostBlurSubPixelFromStack failed!"},
+      {kNxBucketRasterisedPassError,
+       "An unknown error occurred in nxBucketRender::RenderMore() rasterised pass"},
+      {kNxBucketRayTracedPassError,
+       "An unknown error occurred in nxBucketRender::RenderMore() ray-traced pass"},
+      {kNxBucketPostBlurPassError,
+       "An unknown error occurred in nxBucketRender::RenderMore() post blur pass"},
+      {kNxBucketRenderMoreError, "An unknown error occurred in nxBucketRender::RenderMore()"},
+      {kNxBucketThreadBucketError,
+       "An unknown error occurred while a render thread was rendering a bucket"},
+      {kNxBucketPrePassTaskError, "There was an exception while performing a pre-pass task"},
+      {kNxBucketThreadError, "An unknown error occurred in a render thread"},
+      {kNxBucketInitBufferFailed, "InitBucket(): unable to initialize render buffer"},
+      {kNxBucketInitDepthMapFailed, "nxRender InitBucket(): unable to initialize depth map"},
+      {kNxBucketPendingZero, "TraceCurrentPixel(): num pending pixels/scalines is zero!"}};
+  for (const auto& m : messages) EXPECT_STREQ(m.first, m.second);
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "nxlib/render/colour_matching.h"
@@ -71,6 +72,61 @@ TEST(PixelReconstruction, HighlightsLeanOnTheWideKernel) {
   EXPECT_GT(bright.r, 0.5f);
   const nxFCol dim = nxHighlightReconstruct(source, 0, 0, 1.0f, 2, 2, 1, narrow, wide, 1.0f);
   EXPECT_FLOAT_EQ(dim.r, 0.5f);
+}
+
+TEST(PixelReconstruction, HighlightBlendFollowsHowFarTheExposedRgbExceedsOne) {
+  // Slot 0 lvRgb, uniform; slot 1 is 1 at the centre sub-pixel and 0 around. With a narrow kernel
+  // of the centre alone and a wide 3 x 3 box the pixel reads (1 - s) + s / 9 over (1 - s) + s.
+  nxFilterKernel narrow, wide;
+  narrow.Allocate(3, 3);
+  wide.Allocate(3, 3);
+  narrow.At(1, 1) = 1.0f;
+  for (int i = 0; i < 9; ++i) wide.weights[i] = 1.0f / 9.0f;
+  struct Case {
+    float rgb, rgbExposure, exposure;
+    double s;
+  };
+  for (const Case& c : {Case{0.5f, 1.0f, 1.0f, 0.0}, Case{1.0f, 1.0f, 1.0f, 0.0},
+                        Case{2.0f, 1.0f, 1.0f, 1.0 - nxFastExp(-1.0)},
+                        Case{4.0f, 1.0f, 2.0f, 1.0 - nxFastExp(-3.0)},
+                        Case{10.0f, 1.0f, 1.0f, 0.949565}, Case{2.0f, 3.0f, 1.0f, 0.949565}}) {
+    SCOPED_TRACE(c.rgb * c.rgbExposure);
+    nxImage source(6, 4);
+    ASSERT_TRUE(source.Init(0, 0, 3, 3));
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 3; ++x)
+        for (int ch = 0; ch < 3; ++ch) {
+          nxTripleAt(source, x, y, 0)[ch] = c.rgb;
+          nxTripleAt(source, x, y, 1)[ch] = x == 1 && y == 1 ? 1.0f : 0.0f;
+        }
+    const nxFCol v =
+        nxHighlightReconstruct(source, 1, 0, c.rgbExposure, 1, 1, 1, narrow, wide, c.exposure);
+    EXPECT_NEAR(v.g, c.exposure * (1.0 - 8.0 * c.s / 9.0), 1e-6);
+  }
+}
+
+TEST(PixelReconstruction, BloomSpreadsANeighbourByHowFarItExceedsOne) {
+  // One kernel weight, at the neighbour right of the centre: N P + M Q with N = E(-max(t, 0)),
+  // M = 1 - N, t the neighbour's lvRgb less 1, and past t = 20 the neighbour alone.
+  float kernel[49] = {};
+  kernel[3 * 7 + 4] = 1.0f;
+  const double P = 1e9, Q = 2.0;
+  for (double t : {-0.5, 0.0, 1.0, 19.5, 20.0, 20.5}) {
+    SCOPED_TRACE(t);
+    nxImage pixels(6, 4);
+    ASSERT_TRUE(pixels.Init(0, 0, 7, 7));
+    for (int y = 0; y < 7; ++y)
+      for (int x = 0; x < 7; ++x)
+        for (int ch = 0; ch < 3; ++ch) nxTripleAt(pixels, x, y, 0)[ch] = 0.0f;
+    for (int ch = 0; ch < 3; ++ch) {
+      nxTripleAt(pixels, 4, 3, 0)[ch] = static_cast<float>(t + 1.0);
+      nxTripleAt(pixels, 3, 3, 1)[ch] = static_cast<float>(P);
+      nxTripleAt(pixels, 4, 3, 1)[ch] = static_cast<float>(Q);
+    }
+    const double n = t <= 20.0 ? nxFastExp(-std::max(t, 0.0)) : 0.0;
+    const double expected = n * P + (1.0 - n) * Q;
+    EXPECT_NEAR(nxBloomPixel(pixels, 1, 0, 3, 3, kernel).r, expected, 1e-6 * expected + 1e-6);
+  }
 }
 
 TEST(DirtyRows, MarksGrowSpansAndResetsKeepTheFullSet) {
