@@ -89,6 +89,7 @@ TEST(PixelReconstruction, HighlightBlendFollowsHowFarTheExposedRgbExceedsOne) {
   for (const Case& c : {Case{0.5f, 1.0f, 1.0f, 0.0}, Case{1.0f, 1.0f, 1.0f, 0.0},
                         Case{2.0f, 1.0f, 1.0f, 1.0 - nxFastExp(-1.0)},
                         Case{4.0f, 1.0f, 2.0f, 1.0 - nxFastExp(-3.0)},
+                        Case{3.5f, 1.0f, 1.0f, 1.0 - nxFastExp(-2.5)},
                         Case{10.0f, 1.0f, 1.0f, 0.949565}, Case{2.0f, 3.0f, 1.0f, 0.949565}}) {
     SCOPED_TRACE(c.rgb * c.rgbExposure);
     nxImage source(6, 4);
