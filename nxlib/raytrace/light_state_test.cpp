@@ -11,6 +11,7 @@
 #include "nxlib/raytrace/ray_id.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/render/bucket_render.h"
+#include "nxlib/render/render_setup.h"
 #include "nxlib/scene/scene.h"
 #include "nxlib/scene/shader.h"
 
@@ -368,6 +369,154 @@ TEST(LightState, EnvironmentLightsFillTheirTreeInThePrePassAndReadItAfterwards) 
   EXPECT_EQ(rs.QuickTraceColor(nxVector(), nxVector(1, 1, 0), nxVector(0, -1, 0)), nxFCol());
   const nxFCol quick = rs.QuickTraceColor(nxVector(), nxVector(0, 1, 0), nxVector(0, 1, 0));
   EXPECT_FLOAT_EQ(quick.r, 2.0f * 0.5f);
+}
+
+// Falloff near small sources: the smooth inverse square holds only for radii above 1e-5; below
+// that, and far from any source, plain 1/d^2, capped at 1e6 inside d^2 < 9.99999997e-7.
+TEST(LightState, FalloffNearSmallSources) {
+  struct Case {
+    double radius, d, falloff;
+  };
+  const auto smooth = [](double radius, double d) {
+    const double x = d / radius;
+    return (0.5 - 0.5 * std::exp(-2.0 / (x * x))) / (radius * radius);
+  };
+  const Case kCases[] = {
+      {5e-6, 2.5e-6, 1e6},               // inverse radius 2e5: no smooth form, capped
+      {5e-6, 0.01, 1e4},                 // the same light further away
+      {0.0, 1e-4, 1e6},                  // radius 0 acts as 9.99999997e-7
+      {2e-5, 1e-5, smooth(2e-5, 1e-5)},  // above 1e-5: smooth, 0.5/radius^2 near the source
+      {1.0, 0.5, smooth(1.0, 0.5)},      // x = 0.5
+      {1.0, 0.001, smooth(1.0, 0.001)},  // at the source: 0.5 / radius^2
+      {1e-3, 20.0, 1.0 / 400.0},         // x = 20000: plain inverse square
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "radius " << c.radius << " d " << c.d);
+    nxLight l = PointLight(nxVector(0, 0, 0), c.radius);
+    nxLightState s;
+    s.Init(nullptr, nullptr, 0, &l);
+    const nxRenderSurfaceInfo up = Up();
+    const nxFCol got = s.DirectIntensityWithoutShadows(nxVector(), &up, nxVector(), c.d);
+    const double fade = 1.0 - c.d / 1e12;
+    EXPECT_FLOAT_EQ(got.r, static_cast<float>(fade * c.falloff));
+    EXPECT_FLOAT_EQ(got.b, 4.0f * static_cast<float>(fade * c.falloff));
+  }
+}
+
+// Soft-shadow sample counts: the light's count scaled by 0.99 before rounding up, and the
+// explicit estimate rounded to the nearest count.
+TEST(LightState, SoftShadowCountsRoundAsSpecified) {
+  nxLight soft = Sun();
+  soft.softShadows = true;
+  soft.softShadowAngularRadius = 0.01;
+  soft.softShadowSamples = 9;
+  LitState lit({soft});
+  nxRenderState& rs = *lit.state;
+  nxLightState& s = lit.Light(0);
+  const nxRenderSurfaceInfo up = Up();
+  uint64_t mark = nxRayId(rs.context->threadSlot);
+  // 9 x 0.99 x 1.01 = 8.9991 rounds up to 9 (a 3 x 3 grid), not 10 (3 x 4).
+  rs.shadowSampleScale = 1.01f;
+  s.Intensity(nxVector(), nxVector(), &up, 0.0);
+  EXPECT_EQ(lit.RaysSince(mark), 9u);
+  // Explicit quality: q = sqrt(2.25 x 3) = 2.598 gives 3 samples (1 x 3), never 2.
+  rs.shadowSampleScale = 1.0f;
+  s.heldValid = false;
+  const nxFCol c = s.DEV_IntensityOptimised(nxVector(), nxVector(), nxVector(), &up, true,
+                                            nxFCol(2.25f, 0, 0), 0.0);
+  EXPECT_EQ(c, nxFCol(3, 3, 3));
+  EXPECT_EQ(lit.RaysSince(mark), 3u);
+  // Clamped to the light's count: q = min(sqrt(300), 2) with 2 samples, against 17 unclamped.
+  soft.softShadowSamples = 2;
+  LitState few({soft});
+  uint64_t fewMark = nxRayId(few.state->context->threadSlot);
+  few.Light(0).DEV_IntensityOptimised(nxVector(), nxVector(), nxVector(), &up, true,
+                                      nxFCol(100, 100, 100), 0.0);
+  EXPECT_EQ(few.RaysSince(fewMark), 2u);
+}
+
+// The disc axes come from the first table candidate far enough from the direction.
+TEST(LightState, DiscAxesFromTheFirstCandidateOffTheDirection) {
+  const std::unique_ptr<float[]> table = nxBuildRenderRandomTable();
+  const nxVector a1 = nxVector(table[1], table[2], table[3]).Normalized();
+  const nxVector a2 = nxVector(table[4], table[5], table[6]).Normalized();
+  // A helper axis perpendicular to a1.
+  const nxVector perp = a1.Cross(nxVector(0, 0, 1)).Normalized();
+  struct Case {
+    double tilt;    // sine of the angle between d and a1, about
+    double length;  // of d: |d x a|^2 is compared with 0.01 as it stands
+    const nxVector* expected;
+  };
+  const Case kCases[] = {{0.2, 3.0, &a1}, {0.05, 3.0, &a1}, {0.05, 1.0, &a2}, {0.02, 3.0, &a2}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.tilt << " " << c.length);
+    const nxVector d = (a1 + perp * c.tilt).Normalized() * c.length;
+    ASSERT_GE(d.Cross(a2).LengthSquared(), 0.01);
+    nxLightState s;
+    s.CalculateAreaUV(d);
+    const nxVector u = d.Cross(*c.expected).Normalized();
+    EXPECT_NEAR((s.areaU - u).Length(), 0.0, 1e-9);
+    EXPECT_NEAR((s.areaV - u.Cross(d).Normalized()).Length(), 0.0, 1e-9);
+  }
+}
+
+// Environment lights in the pre-pass: one ray with probability w, its value divided by w; w is
+// 1 / the pre-pass supersampling for shallow rays and 1 / the number of lights for deeper ones.
+TEST(LightState, EnvironmentPrePassRaysAreTakenWithProbabilityW) {
+  nxLight sky = Sun();
+  sky.isEnviroLight = true;
+  sky.surfaceColour = nxFCol(0.5f, 0.5f, 0.5f);
+  LitState lit({sky});
+  nxRenderState& rs = *lit.state;
+  lit.setup.inPrePass = true;
+  nxLightState& s = lit.Light(0);
+  const std::unique_ptr<float[]> table = nxBuildRenderRandomTable();
+  const nxRenderSurfaceInfo up = Up();
+  struct Case {
+    int supersampling, lightDepth, numLights;
+    double w;
+  };
+  const Case kCases[] = {{1, 1, 4, 1.0}, {9, 1, 4, 1.0 / 9}, {9, 2, 4, 0.25}, {1, 1, 1, 1.0}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.supersampling << " " << c.lightDepth << " " << c.numLights);
+    lit.setup.prePassSupersampling = c.supersampling;
+    rs.LightDepth = c.lightDepth;
+    rs.context->numLights = c.numLights;
+    int taken = 0;
+    for (int i = 0; i < 64; ++i) {
+      s.heldValid = false;
+      const float r0 = table[(s.tableCounter + 1) % kNxRenderRandomTableSize];
+      const nxFCol got = s.Intensity(nxVector(i, 0, 0), nxVector(), &up, 0.0);
+      if (r0 >= c.w) {
+        EXPECT_EQ(got, nxFCol());
+      } else {
+        ++taken;
+        EXPECT_FLOAT_EQ(got.r, static_cast<float>(0.5 / c.w));
+      }
+    }
+    EXPECT_GT(taken, 0);
+  }
+}
+
+// In the final pass only every third environment light (by its index) adds a short local ray.
+TEST(LightState, EveryThirdEnvironmentLightTracesALocalRay) {
+  nxLight sky = Sun();
+  sky.isEnviroLight = true;
+  sky.enviroLocalShadowsOfSurfaces = true;
+  sky.surfaceColour = nxFCol(0.5f, 0.5f, 0.5f);
+  LitState lit({sky, sky, sky, sky});
+  nxRenderState& rs = *lit.state;
+  rs.projectionKind = 1;
+  rs.rayDetailMultiplier = 1.0;
+  rs.footprintScale = 0.1;
+  const nxRenderSurfaceInfo up = Up();
+  uint64_t mark = nxRayId(rs.context->threadSlot);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    lit.Light(i).Intensity(nxVector(), nxVector(), &up, 0.0);
+    EXPECT_EQ(lit.RaysSince(mark), i % 3 == 0 ? 1u : 0u);
+  }
 }
 
 }  // namespace
