@@ -245,7 +245,7 @@ TEST(AtmosList, ADestroyedShaderLeavesTheListWithItsDataFreed) {
 
 // Eight samples of opacity 0.75: the transmittance after k of them is 0.25^k, so the count shaded
 // shows the early-stop threshold: 5 for 0.001, 6 for 0.001 * 10 / B with B in (10.24, 40.96),
-// 7 for B in (40.96, 163.84).
+// 7 for B in (40.96, 163.84); B up to 10 keeps 0.001.
 TEST(AtmosList, TheEarlyStopShrinksWithTheLuminanceGatheredSoFar) {
   std::vector<FixedSample> samples;
   for (int i = 1; i <= 8; ++i) samples.push_back({10.0 * i, 0.75f, nxFCol()});
@@ -273,6 +273,8 @@ TEST(AtmosList, TheEarlyStopShrinksWithTheLuminanceGatheredSoFar) {
       {"blue cloud, B 40.5", &nxRenderState::Cdirect_cloud, nxFCol(0, 0, 40.5f / 0.0724f), 0, 6},
       {"blue cloud, B 41.5", &nxRenderState::Cdirect_cloud, nxFCol(0, 0, 41.5f / 0.0724f), 0, 7},
       {"cloud indirect, B 41.5", &nxRenderState::Cindirect_cloud, nxFCol(w2, w2, w2), 0, 7},
+      {"white atmosphere, B 15", &nxRenderState::Cdirect_atmo,
+       nxFCol(15 / 1.0001f, 15 / 1.0001f, 15 / 1.0001f), 0, 6},
       {"B of 10 keeps 0.001", &nxRenderState::Cdirect_atmo, nxFCol(9.99f, 9.99f, 9.99f), 0, 5},
   };
   // Surface colours count behind what the atmosphere already covers: 81 behind 0.5 is 40.5.

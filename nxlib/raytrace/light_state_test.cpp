@@ -10,8 +10,10 @@
 #include "nxlib/raytrace/light_tree.h"
 #include "nxlib/raytrace/ray_id.h"
 #include "nxlib/raytrace/render_state.h"
+#include "nxlib/raytrace/sphere_directions.h"
 #include "nxlib/render/bucket_render.h"
 #include "nxlib/render/render_setup.h"
+#include "nxlib/scene/private_globals.h"
 #include "nxlib/scene/scene.h"
 #include "nxlib/scene/shader.h"
 
@@ -517,6 +519,53 @@ TEST(LightState, EveryThirdEnvironmentLightTracesALocalRay) {
     lit.Light(i).Intensity(nxVector(), nxVector(), &up, 0.0);
     EXPECT_EQ(lit.RaysSince(mark), i % 3 == 0 ? 1u : 0u);
   }
+}
+
+// What a pre-pass ray records: the undivided visibility at P, towards a target turned off the
+// light's direction by 0.375 of a sphere direction, with the GI blur radius in spots.
+TEST(LightState, EnvironmentPrePassRecordsTheUndividedVisibility) {
+  nxLight sky = Sun();
+  sky.isEnviroLight = true;
+  sky.surfaceColour = nxFCol(0.5f, 0.5f, 0.5f);
+  LitState lit({sky});
+  nxRenderState& rs = *lit.state;
+  rs.projectionKind = 1;
+  rs.rayDetailMultiplier = 1.0;
+  rs.footprintScale = 0.1;
+  nxBucketRender bucket;
+  rs.context->bucketRender = &bucket;
+  lit.setup.bucketWorkingOnBucket = [](const nxBucketRender*) { return true; };
+  lit.setup.inPrePass = true;
+  lit.setup.prePassSupersampling = 9;
+  lit.setup.giBlurRadius = 1000;
+  nxLightState& s = lit.Light(0);
+  const std::unique_ptr<float[]> table = nxBuildRenderRandomTable();
+  const nxRenderSurfaceInfo up = Up();
+  const nxVector P(0, 0, 0);
+  // Find a call whose draw takes the ray (probability 1/9).
+  for (int i = 0; i < 200 && table[(s.tableCounter + 1) % kNxRenderRandomTableSize] >= 1.0f / 9;
+       ++i) {
+    s.heldValid = false;
+    s.Intensity(nxVector(i + 1, 0, 0), nxVector(), &up, 0.0);
+  }
+  ASSERT_LT(table[(s.tableCounter + 1) % kNxRenderRandomTableSize], 1.0f / 9);
+  const nxVector e =
+      nxSphereDirectionAt(nxGetPrivateGlobals().SphereDirections(), s.directionCounter + 1);
+  s.heldValid = false;
+  const nxFCol got = s.Intensity(P, nxVector(), &up, 0.0);
+  EXPECT_FLOAT_EQ(got.r, 0.5f * 9);
+  const std::vector<nxIrradianceSample>& samples = s.LightTree()->Cache()->AllSamples();
+  ASSERT_EQ(samples.size(), 1u);
+  const nxIrradianceSample& r = samples[0];
+  EXPECT_EQ(r.P, P);
+  EXPECT_FLOAT_EQ(r.value.r, 1.0f);
+  const nxVector dir = (nxVector(0, 1, 0) + e * 0.375).Normalized();
+  EXPECT_NEAR(r.dir.x, dir.x, 1e-6);
+  EXPECT_NEAR(r.dir.y, dir.y, 1e-6);
+  EXPECT_NEAR(r.dir.z, dir.z, 1e-6);
+  const double spot = rs.MicropolySpotSize(P);
+  ASSERT_GT(spot, 0.0);
+  EXPECT_FLOAT_EQ(r.R2, static_cast<float>(1000 * spot * 1000 * spot));
 }
 
 }  // namespace
