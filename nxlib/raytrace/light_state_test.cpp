@@ -13,6 +13,7 @@
 #include "nxlib/raytrace/sphere_directions.h"
 #include "nxlib/render/bucket_render.h"
 #include "nxlib/render/render_setup.h"
+#include "nxlib/scene/material.h"
 #include "nxlib/scene/private_globals.h"
 #include "nxlib/scene/scene.h"
 #include "nxlib/scene/shader.h"
@@ -566,6 +567,70 @@ TEST(LightState, EnvironmentPrePassRecordsTheUndividedVisibility) {
   const double spot = rs.MicropolySpotSize(P);
   ASSERT_GT(spot, 0.0);
   EXPECT_FLOAT_EQ(r.R2, static_cast<float>(1000 * spot * 1000 * spot));
+}
+
+// The final pass's short local ray: its length m is 8 spot sizes, its weight 3 (1 - h/m)^2 for a
+// hit at h inside 0.999 m^2 (h^2), and it blends with the light tree's visibility.
+TEST(LightState, TheLocalRayOfAnEnvironmentLightWeighsItsHitDistance) {
+  const std::unique_ptr<float[]> table = nxBuildRenderRandomTable();
+  for (const double fraction : {0.6, 0.85, 1.2}) {
+    SCOPED_TRACE(fraction);
+    TintShader shader;
+    nxScene scene;
+    ASSERT_TRUE(scene.Init());
+    nxLight sky = Sun();
+    sky.direction = nxVector(0, 0, 1);
+    sky.isEnviroLight = true;
+    sky.enviroLocalShadowsOfSurfaces = true;
+    sky.surfaceColour = nxFCol(0.5f, 0.5f, 0.5f);
+    scene.AddLight(sky);
+    nxRenderStateSetup setup;
+    setup.scene = &scene;
+    auto state = std::make_unique<nxRenderState>(nullptr, nullptr, &setup);
+    nxRenderState& rs = *state;
+    rs.projectionKind = 1;
+    rs.rayDetailMultiplier = 1.0;
+    rs.footprintScale = 0.1;
+    const double m = 8 * 0.1;
+    // The ray's direction from the three table numbers this call will read.
+    rs.InitLightsForPass();
+    nxLightState& s = rs.context->lightStates[0];
+    const uint64_t k = s.tableCounter + 2;
+    const nxVector t(table[k % kNxRenderRandomTableSize], table[(k + 1) % kNxRenderRandomTableSize],
+                     table[(k + 2) % kNxRenderRandomTableSize]);
+    const nxVector D = (nxVector(0, 0, m) + (t - nxVector(0.5, 0.5, 0.5)) * (m / 2)).Normalized();
+    // A blocking square at the height that puts the hit at fraction x m along the ray.
+    const double z = fraction * m * D.z;
+    scene.BeginGroupAffectors(kNxSceneVisible, true, true);
+    scene.BeginGroup();
+    scene.GetPGroup(static_cast<int32_t>(scene.NumGroups()))->scene->SetAllowsTriSubdivision(false);
+    nxMaterial material;
+    material.surfaceShader = &shader;
+    const uint32_t mat = scene.AddMaterial(material);
+    const uint32_t i = scene.AddPoint({-10, -10, static_cast<float>(z)});
+    scene.AddPoint({10, -10, static_cast<float>(z)});
+    scene.AddPoint({10, 10, static_cast<float>(z)});
+    scene.AddPoint({-10, 10, static_cast<float>(z)});
+    nxTri a = {}, b = {};
+    a.points[0] = i, a.points[1] = i + 1, a.points[2] = i + 2;
+    b.points[0] = i, b.points[1] = i + 2, b.points[2] = i + 3;
+    a.material = b.material = mat;
+    a.lastRayStamp = b.lastRayStamp = -1;
+    scene.AddTri(a);
+    scene.AddTri(b);
+    scene.EndGroup();
+    scene.EndGroupAffectors();
+    scene.PrepForRender();
+    scene.BuildLegacyTriAccelerator();
+    // The tree sees the light fully: weight 100 at P, so its visibility is 1.
+    nxRenderSurfaceInfo up;
+    up.facingN = nxVector(0, 0, 1);
+    s.LightTree()->AddSample(nxVector(), nxVector(0, 0, 100), nxVector(0, 0, 1), kWhite, 10.0, 0.0);
+    const nxFCol got = s.Intensity(nxVector(), nxVector(), &up, 0.0);
+    const double h = fraction * m;
+    const double wL = h * h < 0.999 * m * m ? 3 * (1 - h / m) * (1 - h / m) : 0.0;
+    EXPECT_NEAR(got.r, 0.5 * (1 - wL), 1e-5);
+  }
 }
 
 }  // namespace
