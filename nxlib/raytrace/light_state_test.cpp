@@ -17,6 +17,7 @@
 #include "nxlib/scene/private_globals.h"
 #include "nxlib/scene/scene.h"
 #include "nxlib/scene/shader.h"
+#include "nxlib/scene/shading_interface.h"
 
 namespace {
 
@@ -569,13 +570,25 @@ TEST(LightState, EnvironmentPrePassRecordsTheUndividedVisibility) {
   EXPECT_FLOAT_EQ(r.R2, static_cast<float>(1000 * spot * 1000 * spot));
 }
 
+// Opaque to shadow rays.
+class OpaqueShader : public nxSurfaceShader {
+ public:
+  bool Shade(nxShadingInterface& si) override {
+    if (si.RenderState()->doOo) si.Oo_surf() = nxFCol(1, 1, 1);
+    return true;
+  }
+  bool Displace(nxShadingInterface&) override { return true; }
+  bool HasDisplacement() override { return false; }
+  bool HasShade() override { return true; }
+};
+
 // The final pass's short local ray: its length m is 8 spot sizes, its weight 3 (1 - h/m)^2 for a
 // hit at h inside 0.999 m^2 (h^2), and it blends with the light tree's visibility.
 TEST(LightState, TheLocalRayOfAnEnvironmentLightWeighsItsHitDistance) {
   const std::unique_ptr<float[]> table = nxBuildRenderRandomTable();
   for (const double fraction : {0.6, 0.85, 1.2}) {
     SCOPED_TRACE(fraction);
-    TintShader shader;
+    OpaqueShader shader;
     nxScene scene;
     ASSERT_TRUE(scene.Init());
     nxLight sky = Sun();
