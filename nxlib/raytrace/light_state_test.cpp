@@ -582,6 +582,31 @@ class OpaqueShader : public nxSurfaceShader {
   bool HasShade() override { return true; }
 };
 
+// An opaque square of side 20 in the plane z, in a group of its own, ready for tracing.
+void AddBlocker(nxScene& scene, nxSurfaceShader& shader, double z) {
+  scene.BeginGroupAffectors(kNxSceneVisible, true, true);
+  scene.BeginGroup();
+  scene.GetPGroup(static_cast<int32_t>(scene.NumGroups()))->scene->SetAllowsTriSubdivision(false);
+  nxMaterial material;
+  material.surfaceShader = &shader;
+  const uint32_t mat = scene.AddMaterial(material);
+  const uint32_t i = scene.AddPoint({-10, -10, static_cast<float>(z)});
+  scene.AddPoint({10, -10, static_cast<float>(z)});
+  scene.AddPoint({10, 10, static_cast<float>(z)});
+  scene.AddPoint({-10, 10, static_cast<float>(z)});
+  nxTri a = {}, b = {};
+  a.points[0] = i, a.points[1] = i + 1, a.points[2] = i + 2;
+  b.points[0] = i, b.points[1] = i + 2, b.points[2] = i + 3;
+  a.material = b.material = mat;
+  a.lastRayStamp = b.lastRayStamp = -1;
+  scene.AddTri(a);
+  scene.AddTri(b);
+  scene.EndGroup();
+  scene.EndGroupAffectors();
+  scene.PrepForRender();
+  scene.BuildLegacyTriAccelerator();
+}
+
 // The final pass's short local ray: its length m is 8 spot sizes, its weight 3 (1 - h/m)^2 for a
 // hit at h inside 0.999 m^2 (h^2), and it blends with the light tree's visibility.
 TEST(LightState, TheLocalRayOfAnEnvironmentLightWeighsItsHitDistance) {
@@ -614,27 +639,7 @@ TEST(LightState, TheLocalRayOfAnEnvironmentLightWeighsItsHitDistance) {
     const nxVector D = (nxVector(0, 0, m) + (t - nxVector(0.5, 0.5, 0.5)) * (m / 2)).Normalized();
     // A blocking square at the height that puts the hit at fraction x m along the ray.
     const double z = fraction * m * D.z;
-    scene.BeginGroupAffectors(kNxSceneVisible, true, true);
-    scene.BeginGroup();
-    scene.GetPGroup(static_cast<int32_t>(scene.NumGroups()))->scene->SetAllowsTriSubdivision(false);
-    nxMaterial material;
-    material.surfaceShader = &shader;
-    const uint32_t mat = scene.AddMaterial(material);
-    const uint32_t i = scene.AddPoint({-10, -10, static_cast<float>(z)});
-    scene.AddPoint({10, -10, static_cast<float>(z)});
-    scene.AddPoint({10, 10, static_cast<float>(z)});
-    scene.AddPoint({-10, 10, static_cast<float>(z)});
-    nxTri a = {}, b = {};
-    a.points[0] = i, a.points[1] = i + 1, a.points[2] = i + 2;
-    b.points[0] = i, b.points[1] = i + 2, b.points[2] = i + 3;
-    a.material = b.material = mat;
-    a.lastRayStamp = b.lastRayStamp = -1;
-    scene.AddTri(a);
-    scene.AddTri(b);
-    scene.EndGroup();
-    scene.EndGroupAffectors();
-    scene.PrepForRender();
-    scene.BuildLegacyTriAccelerator();
+    AddBlocker(scene, shader, z);
     // The tree sees the light fully: weight 100 at P, so its visibility is 1.
     nxRenderSurfaceInfo up;
     up.facingN = nxVector(0, 0, 1);
@@ -643,6 +648,32 @@ TEST(LightState, TheLocalRayOfAnEnvironmentLightWeighsItsHitDistance) {
     const double h = fraction * m;
     const double wL = h * h < 0.999 * m * m ? 3 * (1 - h / m) * (1 - h / m) : 0.0;
     EXPECT_NEAR(got.r, 0.5 * (1 - wL), 1e-5);
+  }
+}
+
+// A pre-pass ray starts startOffset along the light direction: a blocker nearer than that is
+// passed by.
+TEST(LightState, EnvironmentPrePassRaysStartAtTheOffset) {
+  for (const double offset : {0.0, 1.0}) {
+    SCOPED_TRACE(offset);
+    OpaqueShader shader;
+    nxScene scene;
+    ASSERT_TRUE(scene.Init());
+    nxLight sky = Sun();
+    sky.direction = nxVector(0, 0, 1);
+    sky.isEnviroLight = true;
+    sky.surfaceColour = nxFCol(0.5f, 0.5f, 0.5f);
+    scene.AddLight(sky);
+    AddBlocker(scene, shader, 0.5);
+    nxRenderStateSetup setup;
+    setup.scene = &scene;
+    setup.inPrePass = true;
+    nxRenderState rs(nullptr, nullptr, &setup);
+    rs.InitLightsForPass();
+    nxRenderSurfaceInfo up;
+    up.facingN = nxVector(0, 0, 1);
+    const nxFCol got = rs.context->lightStates[0].Intensity(nxVector(), nxVector(), &up, offset);
+    EXPECT_EQ(got, offset > 0.5 ? nxFCol(0.5f, 0.5f, 0.5f) : nxFCol());
   }
 }
 
