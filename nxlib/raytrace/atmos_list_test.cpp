@@ -243,4 +243,143 @@ TEST(AtmosList, ADestroyedShaderLeavesTheListWithItsDataFreed) {
   EXPECT_EQ(second.freed, 0);
 }
 
+// Eight samples of opacity 0.75: the transmittance after k of them is 0.25^k, so the count shaded
+// shows the early-stop threshold: 5 for 0.001, 6 for 0.001 * 10 / B with B in (10.24, 40.96),
+// 7 for B in (40.96, 163.84); B up to 10 keeps 0.001.
+TEST(AtmosList, TheEarlyStopShrinksWithTheLuminanceGatheredSoFar) {
+  std::vector<FixedSample> samples;
+  for (int i = 1; i <= 8; ++i) samples.push_back({10.0 * i, 0.75f, nxFCol()});
+  nxFCol nxRenderState::*const surfaces[] = {
+      &nxRenderState::indirectDiffRefl, &nxRenderState::indirectDiffTrans,
+      &nxRenderState::indirectSpecRefl, &nxRenderState::indirectSpecTrans,
+      &nxRenderState::Cemit_surf,       &nxRenderState::directDiff,
+      &nxRenderState::directSpec};
+  struct Case {
+    const char* what;
+    nxFCol nxRenderState::*field;
+    nxFCol value;
+    float opacityBefore;
+    size_t shaded;
+  };
+  const float w = 40.5f / 1.0001f, w2 = 41.5f / 1.0001f;
+  std::vector<Case> cases = {
+      {"nothing gathered", &nxRenderState::Cdirect_atmo, nxFCol(), 0.0f, 5},
+      {"red atmosphere, B 40.5", &nxRenderState::Cdirect_atmo, nxFCol(40.5f / 0.2125f, 0, 0), 0, 6},
+      {"red atmosphere, B 41.5", &nxRenderState::Cdirect_atmo, nxFCol(41.5f / 0.2125f, 0, 0), 0, 7},
+      {"green indirect, B 40.5", &nxRenderState::Cindirect_atmo, nxFCol(0, 40.5f / 0.7152f, 0), 0,
+       6},
+      {"green indirect, B 41.5", &nxRenderState::Cindirect_atmo, nxFCol(0, 41.5f / 0.7152f, 0), 0,
+       7},
+      {"blue cloud, B 40.5", &nxRenderState::Cdirect_cloud, nxFCol(0, 0, 40.5f / 0.0724f), 0, 6},
+      {"blue cloud, B 41.5", &nxRenderState::Cdirect_cloud, nxFCol(0, 0, 41.5f / 0.0724f), 0, 7},
+      {"cloud indirect, B 41.5", &nxRenderState::Cindirect_cloud, nxFCol(w2, w2, w2), 0, 7},
+      {"white atmosphere, B 15", &nxRenderState::Cdirect_atmo,
+       nxFCol(15 / 1.0001f, 15 / 1.0001f, 15 / 1.0001f), 0, 6},
+      {"B of 10 keeps 0.001", &nxRenderState::Cdirect_atmo, nxFCol(9.99f, 9.99f, 9.99f), 0, 5},
+  };
+  // Surface colours count behind what the atmosphere already covers: 81 behind 0.5 is 40.5.
+  for (nxFCol nxRenderState::*field : surfaces)
+    cases.push_back({"surface colour behind half", field, nxFCol(2 * w, 2 * w, 2 * w), 0.5f, 6});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FixedAtmos shader(samples);
+    nxAtmosList list;
+    list.Add(&shader, kVisible);
+    Ray ray;
+    ray.state.*c.field = c.value;
+    ray.state.Oo_atmo = nxFCol(c.opacityBefore, c.opacityBefore, c.opacityBefore);
+    ASSERT_TRUE(ray.Shade(list));
+    EXPECT_EQ(shader.shaded.size(), c.shaded);
+  }
+  // Without colour output the threshold stays 0.001 however bright the ray.
+  FixedAtmos shader(samples);
+  nxAtmosList list;
+  list.Add(&shader, kVisible);
+  Ray ray;
+  ray.state.doCo = 0;
+  ray.state.doAo = 1;
+  ray.state.Cdirect_atmo = nxFCol(1000, 1000, 1000);
+  ASSERT_TRUE(ray.Shade(list));
+  EXPECT_EQ(shader.shaded.size(), 5u);
+}
+
+// Camera rays follow the group's visibility mode; other rays its reflection and shadow switches.
+TEST(AtmosList, WhichRaysAGroupsShaderSamples) {
+  struct Case {
+    int lightDepth;
+    int mode;
+    bool reflections, shadows;
+    int generated;
+  };
+  const Case cases[] = {
+      {1, 0, true, true, 0},  {1, 1, false, false, 1}, {1, 2, false, false, 1},
+      {2, 0, true, false, 1}, {2, 2, false, true, 1},  {2, 2, false, false, 0},
+      {3, 1, true, false, 1}, {0, 0, true, true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "depth " << c.lightDepth << " mode " << c.mode << " refl "
+                                    << c.reflections << " shadows " << c.shadows);
+    FixedAtmos shader({{10, 0.5f, nxFCol(1, 1, 1)}});
+    nxAtmosList list;
+    nxSceneGroupAffector affector;
+    affector.visibilityMode = c.mode;
+    affector.visibleInReflections = c.reflections;
+    affector.castsShadows = c.shadows;
+    list.Add(&shader, affector);
+    Ray ray;
+    ray.state.LightDepth = c.lightDepth;
+    ASSERT_TRUE(ray.Shade(list));
+    EXPECT_EQ(shader.generated, c.generated);
+  }
+}
+
+// One cloud sample with a different opacity per channel, over outputs that already hold light.
+class TintedCloud : public nxAtmosShader {
+ public:
+  void* GenerateSamples(nxRenderState& state, nxAtomicIntegrator& integrator, void*) override {
+    integrator.AddSample(this, state.Eye + nxVector(0, 0, 10));
+    return nullptr;
+  }
+  void ShadeSample(nxRenderState&, nxAtmosSample& sample) override {
+    sample.opacity = sample.alpha = nxFCol(0.5f, 0.25f, 0.75f);
+    sample.direct = nxFCol(1, 1, 1);
+    sample.kind = 1;
+  }
+};
+
+TEST(AtmosList, OutputsKeepWhatLayBehindAttenuated) {
+  TintedCloud shader;
+  nxAtmosList list;
+  list.Add(&shader, kVisible);
+  Ray ray;
+  ray.state.Cdirect_cloud = nxFCol(1, 1, 1);
+  ray.state.Pos_cloud = nxFCol(8, 8, 8);
+  ray.state.MotionDepth_cloud = nxFCol(4, 4, 4);
+  ray.state.Oo_atmo = nxFCol(0.5f, 0.5f, 0.5f);
+  ASSERT_TRUE(ray.Shade(list));
+  // T = (0.5, 0.75, 0.25): colours behind are attenuated per channel.
+  EXPECT_EQ(ray.state.Cdirect_cloud, nxFCol(1.5f, 1.75f, 1.25f));
+  EXPECT_EQ(ray.state.Ao_cloud, nxFCol(0.5f, 0.25f, 0.75f));
+  // Position and depth behind are attenuated by the least transmittance, 0.25; the sample adds
+  // its position and inverse depth weighted by its greatest opacity, 0.75.
+  EXPECT_EQ(ray.state.Pos_cloud, nxFCol(2, 2, 2 + 7.5f));
+  EXPECT_FLOAT_EQ(ray.state.MotionDepth_cloud.r, 1.0f);
+  EXPECT_FLOAT_EQ(ray.state.MotionDepth_cloud.b, 1.0f + 0.075f);
+  EXPECT_EQ(ray.state.Oo_atmo, nxFCol(0.75f, 0.625f, 0.875f));
+}
+
+TEST(AtmosList, PrimaryRaysOfBothLightDepthsAreClipped) {
+  for (int depth : {0, 1, 2}) {
+    SCOPED_TRACE(depth);
+    FixedAtmos shader({{10, 1.0f, nxFCol(1, 1, 1)}});
+    nxAtmosList list;
+    list.Add(&shader, kVisible);
+    Ray ray;
+    ray.state.LightDepth = depth;
+    ray.setup.nearClip = 200;
+    EXPECT_TRUE(ray.Shade(list));
+    EXPECT_EQ(shader.generated, depth == 2 ? 1 : 0);
+  }
+}
+
 }  // namespace

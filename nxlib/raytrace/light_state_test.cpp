@@ -10,9 +10,14 @@
 #include "nxlib/raytrace/light_tree.h"
 #include "nxlib/raytrace/ray_id.h"
 #include "nxlib/raytrace/render_state.h"
+#include "nxlib/raytrace/sphere_directions.h"
 #include "nxlib/render/bucket_render.h"
+#include "nxlib/render/render_setup.h"
+#include "nxlib/scene/material.h"
+#include "nxlib/scene/private_globals.h"
 #include "nxlib/scene/scene.h"
 #include "nxlib/scene/shader.h"
+#include "nxlib/scene/shading_interface.h"
 
 namespace {
 
@@ -368,6 +373,308 @@ TEST(LightState, EnvironmentLightsFillTheirTreeInThePrePassAndReadItAfterwards) 
   EXPECT_EQ(rs.QuickTraceColor(nxVector(), nxVector(1, 1, 0), nxVector(0, -1, 0)), nxFCol());
   const nxFCol quick = rs.QuickTraceColor(nxVector(), nxVector(0, 1, 0), nxVector(0, 1, 0));
   EXPECT_FLOAT_EQ(quick.r, 2.0f * 0.5f);
+}
+
+// Falloff near small sources: the smooth inverse square holds only for radii above 1e-5; below
+// that, and far from any source, plain 1/d^2, capped at 1e6 inside d^2 < 9.99999997e-7.
+TEST(LightState, FalloffNearSmallSources) {
+  struct Case {
+    double radius, d, falloff;
+  };
+  const auto smooth = [](double radius, double d) {
+    const double x = d / radius;
+    return (0.5 - 0.5 * std::exp(-2.0 / (x * x))) / (radius * radius);
+  };
+  const Case kCases[] = {
+      {5e-6, 2.5e-6, 1e6},               // inverse radius 2e5: no smooth form, capped
+      {5e-6, 0.01, 1e4},                 // the same light further away
+      {0.0, 1e-4, 1e6},                  // radius 0 acts as 9.99999997e-7
+      {2e-5, 1e-5, smooth(2e-5, 1e-5)},  // above 1e-5: smooth, 0.5/radius^2 near the source
+      {1.0, 0.5, smooth(1.0, 0.5)},      // x = 0.5
+      {1.0, 0.001, smooth(1.0, 0.001)},  // at the source: 0.5 / radius^2
+      {1e-3, 20.0, 1.0 / 400.0},         // x = 20000: plain inverse square
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "radius " << c.radius << " d " << c.d);
+    nxLight l = PointLight(nxVector(0, 0, 0), c.radius);
+    nxLightState s;
+    s.Init(nullptr, nullptr, 0, &l);
+    const nxRenderSurfaceInfo up = Up();
+    const nxFCol got = s.DirectIntensityWithoutShadows(nxVector(), &up, nxVector(), c.d);
+    const double fade = 1.0 - c.d / 1e12;
+    EXPECT_FLOAT_EQ(got.r, static_cast<float>(fade * c.falloff));
+    EXPECT_FLOAT_EQ(got.b, 4.0f * static_cast<float>(fade * c.falloff));
+  }
+}
+
+// Soft-shadow sample counts: the light's count scaled by 0.99 before rounding up, and the
+// explicit estimate rounded to the nearest count.
+TEST(LightState, SoftShadowCountsRoundAsSpecified) {
+  nxLight soft = Sun();
+  soft.softShadows = true;
+  soft.softShadowAngularRadius = 0.01;
+  soft.softShadowSamples = 9;
+  LitState lit({soft});
+  nxRenderState& rs = *lit.state;
+  nxLightState& s = lit.Light(0);
+  const nxRenderSurfaceInfo up = Up();
+  uint64_t mark = nxRayId(rs.context->threadSlot);
+  // 9 x 0.99 x 1.01 = 8.9991 rounds up to 9 (a 3 x 3 grid), not 10 (3 x 4).
+  rs.shadowSampleScale = 1.01f;
+  s.Intensity(nxVector(), nxVector(), &up, 0.0);
+  EXPECT_EQ(lit.RaysSince(mark), 9u);
+  // Explicit quality: q = sqrt(2.25 x 3) = 2.598 gives 3 samples (1 x 3), never 2.
+  rs.shadowSampleScale = 1.0f;
+  s.heldValid = false;
+  const nxFCol c = s.DEV_IntensityOptimised(nxVector(), nxVector(), nxVector(), &up, true,
+                                            nxFCol(2.25f, 0, 0), 0.0);
+  EXPECT_EQ(c, nxFCol(3, 3, 3));
+  EXPECT_EQ(lit.RaysSince(mark), 3u);
+  // Clamped to the light's count: q = min(sqrt(300), 2) with 2 samples, against 17 unclamped.
+  soft.softShadowSamples = 2;
+  LitState few({soft});
+  uint64_t fewMark = nxRayId(few.state->context->threadSlot);
+  few.Light(0).DEV_IntensityOptimised(nxVector(), nxVector(), nxVector(), &up, true,
+                                      nxFCol(100, 100, 100), 0.0);
+  EXPECT_EQ(few.RaysSince(fewMark), 2u);
+}
+
+// The disc axes come from the first table candidate far enough from the direction.
+TEST(LightState, DiscAxesFromTheFirstCandidateOffTheDirection) {
+  const std::unique_ptr<float[]> table = nxBuildRenderRandomTable();
+  const nxVector a1 = nxVector(table[1], table[2], table[3]).Normalized();
+  const nxVector a2 = nxVector(table[4], table[5], table[6]).Normalized();
+  // A helper axis perpendicular to a1.
+  const nxVector perp = a1.Cross(nxVector(0, 0, 1)).Normalized();
+  struct Case {
+    double tilt;    // sine of the angle between d and a1, about
+    double length;  // of d: |d x a|^2 is compared with 0.01 as it stands
+    const nxVector* expected;
+  };
+  const Case kCases[] = {{0.2, 3.0, &a1}, {0.05, 3.0, &a1}, {0.05, 1.0, &a2}, {0.02, 3.0, &a2}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.tilt << " " << c.length);
+    const nxVector d = (a1 + perp * c.tilt).Normalized() * c.length;
+    ASSERT_GE(d.Cross(a2).LengthSquared(), 0.01);
+    nxLightState s;
+    s.CalculateAreaUV(d);
+    const nxVector u = d.Cross(*c.expected).Normalized();
+    EXPECT_NEAR((s.areaU - u).Length(), 0.0, 1e-9);
+    EXPECT_NEAR((s.areaV - u.Cross(d).Normalized()).Length(), 0.0, 1e-9);
+  }
+}
+
+// Environment lights in the pre-pass: one ray with probability w, its value divided by w; w is
+// 1 / the pre-pass supersampling for shallow rays and 1 / the number of lights for deeper ones.
+TEST(LightState, EnvironmentPrePassRaysAreTakenWithProbabilityW) {
+  nxLight sky = Sun();
+  sky.isEnviroLight = true;
+  sky.surfaceColour = nxFCol(0.5f, 0.5f, 0.5f);
+  LitState lit({sky});
+  nxRenderState& rs = *lit.state;
+  lit.setup.inPrePass = true;
+  nxLightState& s = lit.Light(0);
+  const std::unique_ptr<float[]> table = nxBuildRenderRandomTable();
+  const nxRenderSurfaceInfo up = Up();
+  struct Case {
+    int supersampling, lightDepth, numLights;
+    double w;
+  };
+  const Case kCases[] = {{1, 1, 4, 1.0}, {9, 1, 4, 1.0 / 9}, {9, 2, 4, 0.25}, {1, 1, 1, 1.0}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.supersampling << " " << c.lightDepth << " " << c.numLights);
+    lit.setup.prePassSupersampling = c.supersampling;
+    rs.LightDepth = c.lightDepth;
+    rs.context->numLights = c.numLights;
+    int taken = 0;
+    for (int i = 0; i < 64; ++i) {
+      s.heldValid = false;
+      const float r0 = table[(s.tableCounter + 1) % kNxRenderRandomTableSize];
+      const nxFCol got = s.Intensity(nxVector(i, 0, 0), nxVector(), &up, 0.0);
+      if (r0 >= c.w) {
+        EXPECT_EQ(got, nxFCol());
+      } else {
+        ++taken;
+        EXPECT_FLOAT_EQ(got.r, static_cast<float>(0.5 / c.w));
+      }
+    }
+    EXPECT_GT(taken, 0);
+  }
+}
+
+// In the final pass only every third environment light (by its index) adds a short local ray.
+TEST(LightState, EveryThirdEnvironmentLightTracesALocalRay) {
+  nxLight sky = Sun();
+  sky.isEnviroLight = true;
+  sky.enviroLocalShadowsOfSurfaces = true;
+  sky.surfaceColour = nxFCol(0.5f, 0.5f, 0.5f);
+  LitState lit({sky, sky, sky, sky});
+  nxRenderState& rs = *lit.state;
+  rs.projectionKind = 1;
+  rs.rayDetailMultiplier = 1.0;
+  rs.footprintScale = 0.1;
+  const nxRenderSurfaceInfo up = Up();
+  uint64_t mark = nxRayId(rs.context->threadSlot);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    lit.Light(i).Intensity(nxVector(), nxVector(), &up, 0.0);
+    EXPECT_EQ(lit.RaysSince(mark), i % 3 == 0 ? 1u : 0u);
+  }
+}
+
+// What a pre-pass ray records: the undivided visibility at P, towards a target turned off the
+// light's direction by 0.375 of a sphere direction, with the GI blur radius in spots.
+TEST(LightState, EnvironmentPrePassRecordsTheUndividedVisibility) {
+  nxLight sky = Sun();
+  sky.isEnviroLight = true;
+  sky.surfaceColour = nxFCol(0.5f, 0.5f, 0.5f);
+  LitState lit({sky});
+  nxRenderState& rs = *lit.state;
+  rs.projectionKind = 1;
+  rs.rayDetailMultiplier = 1.0;
+  rs.footprintScale = 0.1;
+  nxBucketRender bucket;
+  rs.context->bucketRender = &bucket;
+  lit.setup.bucketWorkingOnBucket = [](const nxBucketRender*) { return true; };
+  lit.setup.inPrePass = true;
+  lit.setup.prePassSupersampling = 9;
+  lit.setup.giBlurRadius = 1000;
+  nxLightState& s = lit.Light(0);
+  const std::unique_ptr<float[]> table = nxBuildRenderRandomTable();
+  const nxRenderSurfaceInfo up = Up();
+  const nxVector P(0, 0, 0);
+  // Find a call whose draw takes the ray (probability 1/9).
+  for (int i = 0; i < 200 && table[(s.tableCounter + 1) % kNxRenderRandomTableSize] >= 1.0f / 9;
+       ++i) {
+    s.heldValid = false;
+    s.Intensity(nxVector(i + 1, 0, 0), nxVector(), &up, 0.0);
+  }
+  ASSERT_LT(table[(s.tableCounter + 1) % kNxRenderRandomTableSize], 1.0f / 9);
+  const nxVector e =
+      nxSphereDirectionAt(nxGetPrivateGlobals().SphereDirections(), s.directionCounter + 1);
+  s.heldValid = false;
+  const nxFCol got = s.Intensity(P, nxVector(), &up, 0.0);
+  EXPECT_FLOAT_EQ(got.r, 0.5f * 9);
+  const std::vector<nxIrradianceSample>& samples = s.LightTree()->Cache()->AllSamples();
+  ASSERT_EQ(samples.size(), 1u);
+  const nxIrradianceSample& r = samples[0];
+  EXPECT_EQ(r.P, P);
+  EXPECT_FLOAT_EQ(r.value.r, 1.0f);
+  const nxVector dir = (nxVector(0, 1, 0) + e * 0.375).Normalized();
+  EXPECT_NEAR(r.dir.x, dir.x, 1e-6);
+  EXPECT_NEAR(r.dir.y, dir.y, 1e-6);
+  EXPECT_NEAR(r.dir.z, dir.z, 1e-6);
+  const double spot = rs.MicropolySpotSize(P);
+  ASSERT_GT(spot, 0.0);
+  EXPECT_FLOAT_EQ(r.R2, static_cast<float>(1000 * spot * 1000 * spot));
+}
+
+// Opaque to shadow rays.
+class OpaqueShader : public nxSurfaceShader {
+ public:
+  bool Shade(nxShadingInterface& si) override {
+    if (si.RenderState()->doOo) si.Oo_surf() = nxFCol(1, 1, 1);
+    return true;
+  }
+  bool Displace(nxShadingInterface&) override { return true; }
+  bool HasDisplacement() override { return false; }
+  bool HasShade() override { return true; }
+};
+
+// An opaque square of side 20 in the plane z, in a group of its own, ready for tracing.
+void AddBlocker(nxScene& scene, nxSurfaceShader& shader, double z) {
+  scene.BeginGroupAffectors(kNxSceneVisible, true, true);
+  scene.BeginGroup();
+  scene.GetPGroup(static_cast<int32_t>(scene.NumGroups()))->scene->SetAllowsTriSubdivision(false);
+  nxMaterial material;
+  material.surfaceShader = &shader;
+  const uint32_t mat = scene.AddMaterial(material);
+  const uint32_t i = scene.AddPoint({-10, -10, static_cast<float>(z)});
+  scene.AddPoint({10, -10, static_cast<float>(z)});
+  scene.AddPoint({10, 10, static_cast<float>(z)});
+  scene.AddPoint({-10, 10, static_cast<float>(z)});
+  nxTri a = {}, b = {};
+  a.points[0] = i, a.points[1] = i + 1, a.points[2] = i + 2;
+  b.points[0] = i, b.points[1] = i + 2, b.points[2] = i + 3;
+  a.material = b.material = mat;
+  a.lastRayStamp = b.lastRayStamp = -1;
+  scene.AddTri(a);
+  scene.AddTri(b);
+  scene.EndGroup();
+  scene.EndGroupAffectors();
+  scene.PrepForRender();
+  scene.BuildLegacyTriAccelerator();
+}
+
+// The final pass's short local ray: its length m is 8 spot sizes, its weight 3 (1 - h/m)^2 for a
+// hit at h inside 0.999 m^2 (h^2), and it blends with the light tree's visibility.
+TEST(LightState, TheLocalRayOfAnEnvironmentLightWeighsItsHitDistance) {
+  const std::unique_ptr<float[]> table = nxBuildRenderRandomTable();
+  for (const double fraction : {0.6, 0.85, 1.2}) {
+    SCOPED_TRACE(fraction);
+    OpaqueShader shader;
+    nxScene scene;
+    ASSERT_TRUE(scene.Init());
+    nxLight sky = Sun();
+    sky.direction = nxVector(0, 0, 1);
+    sky.isEnviroLight = true;
+    sky.enviroLocalShadowsOfSurfaces = true;
+    sky.surfaceColour = nxFCol(0.5f, 0.5f, 0.5f);
+    scene.AddLight(sky);
+    nxRenderStateSetup setup;
+    setup.scene = &scene;
+    auto state = std::make_unique<nxRenderState>(nullptr, nullptr, &setup);
+    nxRenderState& rs = *state;
+    rs.projectionKind = 1;
+    rs.rayDetailMultiplier = 1.0;
+    rs.footprintScale = 0.1;
+    const double m = 8 * 0.1;
+    // The ray's direction from the three table numbers this call will read.
+    rs.InitLightsForPass();
+    nxLightState& s = rs.context->lightStates[0];
+    const uint64_t k = s.tableCounter + 2;
+    const nxVector t(table[k % kNxRenderRandomTableSize], table[(k + 1) % kNxRenderRandomTableSize],
+                     table[(k + 2) % kNxRenderRandomTableSize]);
+    const nxVector D = (nxVector(0, 0, m) + (t - nxVector(0.5, 0.5, 0.5)) * (m / 2)).Normalized();
+    // A blocking square at the height that puts the hit at fraction x m along the ray.
+    const double z = fraction * m * D.z;
+    AddBlocker(scene, shader, z);
+    // The tree sees the light fully: weight 100 at P, so its visibility is 1.
+    nxRenderSurfaceInfo up;
+    up.facingN = nxVector(0, 0, 1);
+    s.LightTree()->AddSample(nxVector(), nxVector(0, 0, 100), nxVector(0, 0, 1), kWhite, 10.0, 0.0);
+    const nxFCol got = s.Intensity(nxVector(), nxVector(), &up, 0.0);
+    const double h = fraction * m;
+    const double wL = h * h < 0.999 * m * m ? 3 * (1 - h / m) * (1 - h / m) : 0.0;
+    EXPECT_NEAR(got.r, 0.5 * (1 - wL), 1e-5);
+  }
+}
+
+// A pre-pass ray starts startOffset along the light direction: a blocker nearer than that is
+// passed by.
+TEST(LightState, EnvironmentPrePassRaysStartAtTheOffset) {
+  for (const double offset : {0.0, 1.0}) {
+    SCOPED_TRACE(offset);
+    OpaqueShader shader;
+    nxScene scene;
+    ASSERT_TRUE(scene.Init());
+    nxLight sky = Sun();
+    sky.direction = nxVector(0, 0, 1);
+    sky.isEnviroLight = true;
+    sky.surfaceColour = nxFCol(0.5f, 0.5f, 0.5f);
+    scene.AddLight(sky);
+    AddBlocker(scene, shader, 0.5);
+    nxRenderStateSetup setup;
+    setup.scene = &scene;
+    setup.inPrePass = true;
+    nxRenderState rs(nullptr, nullptr, &setup);
+    rs.InitLightsForPass();
+    nxRenderSurfaceInfo up;
+    up.facingN = nxVector(0, 0, 1);
+    const nxFCol got = rs.context->lightStates[0].Intensity(nxVector(), nxVector(), &up, offset);
+    EXPECT_EQ(got, offset > 0.5 ? nxFCol(0.5f, 0.5f, 0.5f) : nxFCol());
+  }
 }
 
 }  // namespace
