@@ -4,10 +4,12 @@
 
 #include <cmath>
 
+#include "nxlib/raytrace/atmos_list.h"
 #include "nxlib/raytrace/participating_medium_shader.h"
 #include "nxlib/raytrace/ray_id.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/raytrace/thread_shading_slot.h"
+#include "nxlib/scene/atmos_shader.h"
 #include "nxlib/scene/scene.h"
 
 namespace {
@@ -58,6 +60,42 @@ TEST(ParticipatingMedia, WithoutDensityTheMediumOnlyAbsorbs) {
   EXPECT_EQ(
       m.state.TraceOpacity(from, to, nxRenderTerminatorFix(), 0, 1, 0, 1, plain, 0, 0, &m.medium),
       nxFCol());
+}
+
+// An atmosphere of one half-opaque grey sample halfway along every ray.
+class GreyAtmos : public nxAtmosShader {
+ public:
+  void* GenerateSamples(nxRenderState& state, nxAtomicIntegrator& integrator, void*) override {
+    integrator.AddSample(this, (state.Eye + state.P) * 0.5);
+    return nullptr;
+  }
+  void ShadeSample(nxRenderState&, nxAtmosSample& sample) override {
+    sample.opacity = sample.alpha = nxFCol(0.5f, 0.5f, 0.5f);
+    sample.direct = nxFCol(0.2f, 0.4f, 0.6f);
+  }
+  void* FreeIntegrationData(nxAtomicIntegrator&, void*) override { return nullptr; }
+};
+
+TEST(ParticipatingMedia, TheAtmosphereAMissShowsIsAbsorbedToo) {
+  MediumRay m;
+  m.setup.scene = &m.scene;
+  GreyAtmos atmos;
+  ASSERT_TRUE(m.scene.AtmosList()->Add(&atmos, nxSceneGroupAffector()));
+  const nxVector from(0, 0, 1), to(0, 0, 1.5);
+  nxIntersection open;
+  const nxFCol sky = m.state.TraceColor(from, to, nxRenderTerminatorFix(), 0, 1, 1, 1, open, 0, 1,
+                                        nullptr, nullptr);
+  ASSERT_GT(sky.b, 0.0f);
+  ASSERT_LT(open.transmittance.r, 1.0f);
+  // Half a unit inside a medium of mean free path 1: both dimmed by exp(-1).
+  nxIntersection inside;
+  const nxFCol dimmed = m.state.TraceColor(from, to, nxRenderTerminatorFix(), 0, 1, 1, 1, inside, 0,
+                                           1, &m.medium, nullptr);
+  const float T = std::exp(-1.0f);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(dimmed[k], sky[k] * T, 1e-6f);
+    EXPECT_NEAR(inside.transmittance[k], open.transmittance[k] * T, 1e-6f);
+  }
 }
 
 TEST(ParticipatingMedia, AShadowRayStopsAtItsScatteringPoint) {
