@@ -77,9 +77,9 @@ class GreyAtmos : public nxAtmosShader {
 };
 
 TEST(ParticipatingMedia, TheAtmosphereAMissShowsIsAbsorbedToo) {
+  GreyAtmos atmos;  // outlives the scene whose list holds it
   MediumRay m;
   m.setup.scene = &m.scene;
-  GreyAtmos atmos;
   ASSERT_TRUE(m.scene.AtmosList()->Add(&atmos, nxSceneGroupAffector()));
   const nxVector from(0, 0, 1), to(0, 0, 1.5);
   nxIntersection open;
