@@ -291,6 +291,22 @@ TEST_F(TraceFixture, TheAtmosphereInFrontOfAHitDimsItAndJoinsItsElements) {
     EXPECT_NEAR(e[kLvAlpha][k], S + e[kLvAtmoAlpha][k] + e[kLvCloudAlpha][k], 1e-6f);
     EXPECT_NEAR(c[k], S * emit + e[kLvAtmoRgb][k] + e[kLvCloudRgb][k], 1e-6f);
   }
+  // The caller's micropolygon behind the start leaves the search's transmittance at 1: only
+  // the shading's opacities take it to 0.
+  nxRenderTri tri;
+  tri.material = static_cast<int32_t>(
+      nxGetPrivateGlobals().AddPersistentMaterial(nxPersistentMaterial(nxMaterial(), -1)));
+  const nxVector corners[3] = {{-1, -1, -3}, {1, -1, -3}, {0, 1, -3}};
+  for (int i = 0; i < 3; ++i) {
+    tri.positions[i] = tri.undisplacedPositions[i] = tri.texPositions[i] = corners[i];
+    tri.displacedTexPositions[i] = corners[i];
+    tri.geometricNormals[i] = tri.smoothNormals[i] = tri.texNormals[i] = nxVector(0, 0, 1);
+  }
+  tri.faceNormal = nxVector(0, 0, 1);
+  nxIntersection own;
+  state->TraceRay(0, {0, 0, 0}, {0, 0, -20}, fix, 0, 1, 1, 1, own, 0, 0, nullptr, &e, &tri);
+  ASSERT_GT(e.atmosphereOpacity.r, 0.0f);
+  EXPECT_NEAR(own.transmittance.r, 0.0f, 1e-6f);
 }
 
 TEST_F(TraceFixture, AHitFromBehindTurnsBothFacingNormalsToTheEye) {
