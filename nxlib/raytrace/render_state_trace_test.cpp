@@ -332,6 +332,49 @@ TEST_F(TraceFixture, AHitFromBehindTurnsBothFacingNormalsToTheEye) {
   }
 }
 
+// Counts the displacements it is asked for.
+class CountingDisplacer : public nxShader {
+ public:
+  bool Displace(nxShadingInterface&) override {
+    ++calls;
+    return true;
+  }
+  bool Shade(nxShadingInterface&) override { return true; }
+  bool HasDisplacement() override { return true; }
+  bool HasShade() override { return false; }
+  int calls = 0;
+};
+
+TEST_F(TraceFixture, EachRayDepthAndDetailHasItsOwnBumpSwitch) {
+  Build({{5, kNxSceneVisible, true, true, &near}});
+  CountingDisplacer displacer;
+  nxScene& groupScene = *scene.GetPGroup(1)->scene;
+  groupScene.GetPMaterial(groupScene.GetPTri(1)->material)->surfaceDisplacer = &displacer;
+  // Switches in the order primary, secondary, tertiary, deeper, each high then low detail;
+  // the row is chosen by LightDepth during the trace (one more than before it).
+  struct Depth {
+    int before;
+    int row;
+  };
+  const Depth kDepths[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 3}};
+  for (int on = 0; on < 8; ++on) {
+    for (bool& b : setup.bumpMap) b = false;
+    setup.bumpMap[on] = true;
+    for (const Depth& d : kDepths) {
+      for (unsigned char low = 0; low < 2; ++low) {
+        SCOPED_TRACE(testing::Message()
+                     << "switch " << on << " depth " << d.before << " low " << int(low));
+        state->LightDepth = state->RayRecursionDepth = d.before;
+        displacer.calls = 0;
+        nxIntersection hit;
+        state->TraceColor({0, 0, 0}, {0, 0, 20}, fix, 0, 1, 1, 1, hit, low, 0, nullptr, nullptr);
+        // Three samples around the hit, each displaced once.
+        EXPECT_EQ(displacer.calls, on == d.row * 2 + low ? 3 : 0);
+      }
+    }
+  }
+}
+
 TEST_F(TraceFixture, WithoutBumpsTheShadingNormalIsTheInterpolatedNormal) {
   for (bool& b : setup.bumpMap) b = false;
   Build({{5, kNxSceneVisible, true, true, &near}});
