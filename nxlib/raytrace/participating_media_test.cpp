@@ -4,10 +4,12 @@
 
 #include <cmath>
 
+#include "nxlib/raytrace/atmos_list.h"
 #include "nxlib/raytrace/participating_medium_shader.h"
 #include "nxlib/raytrace/ray_id.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/raytrace/thread_shading_slot.h"
+#include "nxlib/scene/atmos_shader.h"
 #include "nxlib/scene/scene.h"
 
 namespace {
@@ -60,6 +62,75 @@ TEST(ParticipatingMedia, WithoutDensityTheMediumOnlyAbsorbs) {
       nxFCol());
 }
 
+// An atmosphere of one half-opaque grey sample halfway along every ray.
+class GreyAtmos : public nxAtmosShader {
+ public:
+  void* GenerateSamples(nxRenderState& state, nxAtomicIntegrator& integrator, void*) override {
+    integrator.AddSample(this, (state.Eye + state.P) * 0.5);
+    return nullptr;
+  }
+  void ShadeSample(nxRenderState&, nxAtmosSample& sample) override {
+    sample.opacity = sample.alpha = nxFCol(0.5f, 0.5f, 0.5f);
+    sample.direct = nxFCol(0.2f, 0.4f, 0.6f);
+  }
+  void* FreeIntegrationData(nxAtomicIntegrator&, void*) override { return nullptr; }
+};
+
+TEST(ParticipatingMedia, TheAtmosphereAMissShowsIsAbsorbedToo) {
+  GreyAtmos atmos;  // outlives the scene whose list holds it
+  MediumRay m;
+  m.setup.scene = &m.scene;
+  ASSERT_TRUE(m.scene.AtmosList()->Add(&atmos, nxSceneGroupAffector()));
+  const nxVector from(0, 0, 1), to(0, 0, 1.5);
+  nxIntersection open;
+  const nxFCol sky = m.state.TraceColor(from, to, nxRenderTerminatorFix(), 0, 1, 1, 1, open, 0, 1,
+                                        nullptr, nullptr);
+  ASSERT_GT(sky.b, 0.0f);
+  ASSERT_LT(open.transmittance.r, 1.0f);
+  // Half a unit inside a medium of mean free path 1: both dimmed by exp(-1).
+  nxIntersection inside;
+  const nxFCol dimmed = m.state.TraceColor(from, to, nxRenderTerminatorFix(), 0, 1, 1, 1, inside, 0,
+                                           1, &m.medium, nullptr);
+  const float T = std::exp(-1.0f);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(dimmed[k], sky[k] * T, 1e-6f);
+    EXPECT_NEAR(inside.transmittance[k], open.transmittance[k] * T, 1e-6f);
+  }
+}
+
+// A colour shader of one fixed value.
+class FixedColour : public nxShader {
+ public:
+  explicit FixedColour(nxFCol c) : colour(c) {}
+  bool Displace(nxShadingInterface&) override { return true; }
+  bool Shade(nxShadingInterface&) override { return true; }
+  bool HasDisplacement() override { return false; }
+  bool HasShade() override { return false; }
+  nxFCol FColValue(nxShadingInterface&) override { return colour; }
+  nxFCol colour;
+};
+
+TEST(ParticipatingMedia, TheDensityShaderScalesByThePositiveChannelsLuminance) {
+  MediumRay m;
+  m.setup.scene = &m.scene;
+  FixedColour shade(nxFCol(1.0f, -1.0f, 0.5f));
+  m.medium.density = 4e-6;
+  m.medium.densityShader = &shade;
+  m.medium.meanFreePath = nxFCol(1e6f, 1e6f, 1e6f);
+  // 4e-6 x (0.2125 + 0.0724 x 0.5) stays below 1e-6: no flight is sampled, yet it absorbs.
+  const double sigma = 4e-6 * static_cast<double>(0.2125f * 1.0f + 0.0724f * 0.5f);
+  ASSERT_LE(sigma, 1e-6);
+  nxMersenneTwister before = *m.state.context->rand;
+  nxIntersection hit;
+  hit.anyHitShadow = 0;
+  const nxFCol O = m.state.TraceOpacity(nxVector(0, 0, 1), nxVector(0, 0, 1001),
+                                        nxRenderTerminatorFix(), 0, 1, 0, 1, hit, 0, 0, &m.medium);
+  const double D = 1000.0;
+  const float T = std::exp(static_cast<float>(-D * (2.0 / 1e6 + sigma)));
+  EXPECT_NEAR(O.g, 1.0f - T, 2e-7f);
+  EXPECT_EQ(m.state.context->rand->genrand(), before.genrand());
+}
+
 TEST(ParticipatingMedia, AShadowRayStopsAtItsScatteringPoint) {
   MediumRay m;
   m.setup.scene = &m.scene;
@@ -72,7 +143,8 @@ TEST(ParticipatingMedia, AShadowRayStopsAtItsScatteringPoint) {
                                         nxRenderTerminatorFix(), 0, 1, 0, 1, hit, 0, 0, &m.medium);
   const float T = std::exp(static_cast<float>(-flight * (2.0 + 50.0)));
   EXPECT_NEAR(O.r, 1.0f - T, 1e-4f);
-  EXPECT_NEAR(hit.pos.z, flight, 1e-8);  // the ray starts 1e-6 x camera distance ahead
+  // The ray starts 1e-6 x the camera distance (at least 0.001) ahead.
+  EXPECT_NEAR(hit.pos.z, 1e-9 + flight, 1e-12);
   EXPECT_EQ(nxRayId(m.state.context->threadSlot) - rays, 2u);
 }
 
@@ -82,11 +154,15 @@ TEST(ParticipatingMedia, ScatteringPointsNearTheEntryOrOfMode0AreShadedAtTheEntr
     int mode;
     nxVector to;  // from (0, 0, 5)
     bool atEntry;
+    double depth = -1.0;  // when given, the ray is aimed to reach the point this far inside
   };
+  // The tolerance is 1e-5 x the camera distance 5.
   const Case kCases[] = {
       {"mode 0", 0, nxVector(0, 0, 15), true},
       {"mode 1 deep inside", 1, nxVector(0, 0, 15), false},
       {"mode 1 along the entry plane", 1, nxVector(10, 0, 5), true},
+      {"mode 1 ten times the tolerance inside", 1, nxVector(), false, 5e-4},
+      {"mode 1 half the tolerance inside", 1, nxVector(), true, 2.5e-5},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -97,8 +173,14 @@ TEST(ParticipatingMedia, ScatteringPointsNearTheEntryOrOfMode0AreShadedAtTheEntr
     nxThreadShadingSlot& slot = m.state.ThreadSlot();
     slot.medium = m.medium;
     const double flight = m.NextFlight(10.0);
+    ASSERT_LT(flight, 10.0);
+    nxVector to = c.to;
+    if (c.depth > 0) {
+      const double z = c.depth / flight;
+      to = nxVector(0, 0, 5) + nxVector(std::sqrt(1.0 - z * z), 0, z) * 10.0;
+    }
     nxIntersection hit;
-    m.state.TraceColor(nxVector(0, 0, 5), c.to, nxRenderTerminatorFix(), 0, 1, 0, 1, hit, 0, 0,
+    m.state.TraceColor(nxVector(0, 0, 5), to, nxRenderTerminatorFix(), 0, 1, 0, 1, hit, 0, 0,
                        &slot.medium, nullptr);
     const float T = std::exp(static_cast<float>(-flight));
     // Shaded at the entry the colour is attenuated twice.

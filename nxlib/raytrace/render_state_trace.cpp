@@ -424,20 +424,6 @@ nxFCol nxRenderState::TraceRayCore(int kind, const nxVector& from, const nxVecto
   guard.Restore();
   use.End();
 
-  // Absorption along the stretch travelled inside the medium.
-  if (inMedium && !(mediumPoint && !opacityRay)) {
-    const double D = rayA.segment.Length();
-    nxFCol T;
-    for (int k = 0; k < 3; ++k) {
-      const double m =
-          std::max(1e-6, static_cast<double>(mediumCopy.meanFreePath[k]) * mediumCopy.scale);
-      T[k] = std::exp(static_cast<float>(-D * (2.0 / m + sigma)));
-    }
-    colour = colour * T;
-    hit.transmittance = hit.transmittance * T;
-    hit.pos = end;
-  }
-
   // Atmosphere along rays that produced no surface colour.
   if (shadeAtmosphere && atmosphereOnBackground) {
     if (opacityRay) {
@@ -451,6 +437,21 @@ nxFCol nxRenderState::TraceRayCore(int kind, const nxVector& from, const nxVecto
       colour = AtmosColor(rayA.origin, rayA.End(), &O, elements);
       hit.transmittance = hit.transmittance * OneMinus(O);
     }
+  }
+
+  // Absorption along the stretch travelled inside the medium, last: it also dims the atmosphere
+  // that a miss shows.
+  if (inMedium && !(mediumPoint && !opacityRay)) {
+    const double D = rayA.segment.Length();
+    nxFCol T;
+    for (int k = 0; k < 3; ++k) {
+      const double m =
+          std::max(1e-6, static_cast<double>(mediumCopy.meanFreePath[k]) * mediumCopy.scale);
+      T[k] = std::exp(static_cast<float>(-D * (2.0 / m + sigma)));
+    }
+    colour = colour * T;
+    hit.transmittance = hit.transmittance * T;
+    hit.pos = end;
   }
   return opacityRay ? OneMinus(hit.transmittance) : colour;
 }

@@ -7,10 +7,12 @@
 #include <string>
 
 #include "nxlib/accel/embree_scene.h"
+#include "nxlib/raytrace/atmos_list.h"
 #include "nxlib/raytrace/ray_id.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/raytrace/scoped_state_backup.h"
 #include "nxlib/render/render_ray_elements.h"
+#include "nxlib/scene/atmos_shader.h"
 #include "nxlib/scene/material.h"
 #include "nxlib/scene/private_globals.h"
 #include "nxlib/scene/render_tri.h"
@@ -33,6 +35,8 @@ class EmitShader : public nxSurfaceShader {
     seenLightDepth = s.LightDepth;
     seenN = s.N;
     seenNi = s.Ni;
+    seenFacingNi = s.surface.facingNi;
+    seenBackFace = s.surface.terminatorFix.backFace;
     if (s.doOo) si.Oo_surf() = opacity;
     if (!s.bsdf) return true;
     si.Bsdf().emission = colour;
@@ -48,7 +52,26 @@ class EmitShader : public nxSurfaceShader {
   int calls = 0;
   int seenOffsetMode = -1;
   int seenLightDepth = -1;
-  nxVector seenN, seenNi;
+  nxVector seenN, seenNi, seenFacingNi;
+  int seenBackFace = -1;
+};
+
+// Half-opaque samples on every segment: an atmosphere one at 0.3 of the way, a cloud one at 0.6.
+class HazeAndCloud : public nxAtmosShader {
+ public:
+  void* GenerateSamples(nxRenderState& state, nxAtomicIntegrator& integrator, void*) override {
+    for (int kind = 0; kind < 2; ++kind)
+      if (nxAtmosSample* s =
+              integrator.AddSample(this, state.Eye + (state.P - state.Eye) * (0.3 + 0.3 * kind)))
+        s->shaderIndex = kind;
+    return nullptr;
+  }
+  void ShadeSample(nxRenderState&, nxAtmosSample& sample) override {
+    sample.kind = sample.shaderIndex;
+    sample.opacity = sample.alpha = nxFCol(0.5f, 0.5f, 0.5f);
+    sample.direct = sample.kind ? nxFCol(0.0f, 0.0f, 0.4f) : nxFCol(0.0f, 0.2f, 0.0f);
+  }
+  void* FreeIntegrationData(nxAtomicIntegrator&, void*) override { return nullptr; }
 };
 
 nxPoint Point(const nxVector& v) {
@@ -241,6 +264,115 @@ TEST_F(TraceFixture, ElementsOfAHit) {
   near.diffuse = true;
   Colour({0, 0, 20}, hit, &e);
   EXPECT_EQ(e[kLvSurfDiffCol], nxFCol(0.5f, 0.25f, 0.125f));
+}
+
+TEST_F(TraceFixture, TheAtmosphereInFrontOfAHitDimsItAndJoinsItsElements) {
+  Build({{5, kNxSceneVisible, true, true, &near}});
+  static HazeAndCloud haze;  // outlives the scene whose list holds it
+  ASSERT_TRUE(scene.AtmosList()->Add(&haze, nxSceneGroupAffector()));
+  nxIntersection hit;
+  nxRenderRayElements e;
+  const nxFCol c = Colour({0, 0, 20}, hit, &e);
+  const nxFCol Oa = e.atmosphereOpacity;
+  ASSERT_GT(Oa.r, 0.0f);
+  ASSERT_LT(Oa.r, 1.0f);
+  ASSERT_GT(e[kLvAtmoAlpha].r, 0.0f);
+  ASSERT_GT(e[kLvCloudAlpha].r, 0.0f);
+  ASSERT_GT(e[kLvAtmoRgb].g, 0.0f);
+  ASSERT_GT(e[kLvCloudRgb].b, 0.0f);
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    const float S = 1.0f - Oa[k];
+    const float emit = k == 0 ? 1.0f : 0.0f;
+    // The surface is opaque, so nothing passes whatever the atmosphere's share.
+    EXPECT_NEAR(hit.transmittance[k], 1.0f - (S * 1.0f + Oa[k]), 1e-6f);
+    EXPECT_NEAR(e[kLvSurfRgb][k], S * emit, 1e-6f);
+    EXPECT_NEAR(e[kLvSurfAlpha][k], S, 1e-6f);
+    EXPECT_NEAR(e[kLvAlpha][k], S + e[kLvAtmoAlpha][k] + e[kLvCloudAlpha][k], 1e-6f);
+    EXPECT_NEAR(c[k], S * emit + e[kLvAtmoRgb][k] + e[kLvCloudRgb][k], 1e-6f);
+  }
+  // The caller's micropolygon behind the start leaves the search's transmittance at 1: only
+  // the shading's opacities take it to 0.
+  nxRenderTri tri;
+  tri.material = static_cast<int32_t>(
+      nxGetPrivateGlobals().AddPersistentMaterial(nxPersistentMaterial(nxMaterial(), -1)));
+  const nxVector corners[3] = {{-1, -1, -3}, {1, -1, -3}, {0, 1, -3}};
+  for (int i = 0; i < 3; ++i) {
+    tri.positions[i] = tri.undisplacedPositions[i] = tri.texPositions[i] = corners[i];
+    tri.displacedTexPositions[i] = corners[i];
+    tri.geometricNormals[i] = tri.smoothNormals[i] = tri.texNormals[i] = nxVector(0, 0, 1);
+  }
+  tri.faceNormal = nxVector(0, 0, 1);
+  nxIntersection own;
+  state->TraceRay(0, {0, 0, 0}, {0, 0, -20}, fix, 0, 1, 1, 1, own, 0, 0, nullptr, &e, &tri);
+  ASSERT_GT(e.atmosphereOpacity.r, 0.0f);
+  EXPECT_NEAR(own.transmittance.r, 0.0f, 1e-6f);
+}
+
+TEST_F(TraceFixture, AHitFromBehindTurnsBothFacingNormalsToTheEye) {
+  for (bool& b : setup.bumpMap) b = false;
+  Build({{5, kNxSceneVisible, true, true, &near}});
+  struct Case {
+    const char* name;
+    nxVector from, to;
+    double facing;  // z of both facing normals
+    int backFace;
+  };
+  // The square's normals point to -z, towards the origin.
+  const Case kCases[] = {{"from in front", {0, 0, 0}, {0, 0, 20}, -1.0, 0},
+                         {"from behind", {0, 0, 20}, {0, 0, 0}, 1.0, 1}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    nxIntersection hit;
+    nxRenderRayElements e;
+    state->TraceColor(c.from, c.to, fix, 0, 1, 1, 1, hit, 0, 0, nullptr, &e);
+    EXPECT_NEAR(near.seenFacingNi.z, c.facing, 1e-9);
+    EXPECT_NEAR(e[kLvSurfNormal].b, c.facing, 1e-6);
+    EXPECT_EQ(near.seenBackFace, c.backFace);
+  }
+}
+
+// Counts the displacements it is asked for.
+class CountingDisplacer : public nxShader {
+ public:
+  bool Displace(nxShadingInterface&) override {
+    ++calls;
+    return true;
+  }
+  bool Shade(nxShadingInterface&) override { return true; }
+  bool HasDisplacement() override { return true; }
+  bool HasShade() override { return false; }
+  int calls = 0;
+};
+
+TEST_F(TraceFixture, EachRayDepthAndDetailHasItsOwnBumpSwitch) {
+  Build({{5, kNxSceneVisible, true, true, &near}});
+  CountingDisplacer displacer;
+  nxScene& groupScene = *scene.GetPGroup(1)->scene;
+  groupScene.GetPMaterial(groupScene.GetPTri(1)->material)->surfaceDisplacer = &displacer;
+  // Switches in the order primary, secondary, tertiary, deeper, each high then low detail;
+  // the row is chosen by LightDepth during the trace (one more than before it).
+  struct Depth {
+    int before;
+    int row;
+  };
+  const Depth kDepths[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 3}};
+  for (int on = 0; on < 8; ++on) {
+    for (bool& b : setup.bumpMap) b = false;
+    setup.bumpMap[on] = true;
+    for (const Depth& d : kDepths) {
+      for (unsigned char low = 0; low < 2; ++low) {
+        SCOPED_TRACE(testing::Message()
+                     << "switch " << on << " depth " << d.before << " low " << int(low));
+        state->LightDepth = state->RayRecursionDepth = d.before;
+        displacer.calls = 0;
+        nxIntersection hit;
+        state->TraceColor({0, 0, 0}, {0, 0, 20}, fix, 0, 1, 1, 1, hit, low, 0, nullptr, nullptr);
+        // Three samples around the hit, each displaced once.
+        EXPECT_EQ(displacer.calls, on == d.row * 2 + low ? 3 : 0);
+      }
+    }
+  }
 }
 
 TEST_F(TraceFixture, WithoutBumpsTheShadingNormalIsTheInterpolatedNormal) {
