@@ -85,6 +85,24 @@ TEST(SurfaceLighting, DirectDiffuseIsThePlainCosineSumWithoutBumps) {
   EXPECT_EQ(s.DirectDiffuseLighting(Diffuse(white)), nxFCol());
 }
 
+TEST(SurfaceLighting, DirectLightIsTakenJustInFrontOfTheSurface) {
+  // A point light straight above, its intensity taken 1e-6 (single precision) off the surface:
+  // along the facing normal for reflection, against it for transmission; towards the light in
+  // both cases here, 2 - 9.99999997e-7 away.
+  nxLight point;
+  point.surfaceColour = nxFCol(16, 16, 16);
+  point.position = nxVector(0, 2, 0);
+  Shading sh({point});
+  nxRenderState& s = *sh.state;
+  const double front = 2.0 - 9.99999997e-7;
+  const nxFCol got = s.DirectDiffuseLighting(Diffuse(nxFCol(1, 1, 1)));
+  EXPECT_NEAR(got.r, 16.0 / (front * front), 2e-6);
+  s.surface.facingN = s.surface.facingNi = nxVector(0, -1, 0);
+  s.context->lightStates[0].heldValid = false;
+  const nxFCol behind = s.DirectDiffuseLighting(Diffuse(nxFCol(), nxFCol(1, 1, 1)));
+  EXPECT_NEAR(behind.r, 16.0 / (front * front), 2e-6);
+}
+
 TEST(SurfaceLighting, TheBumpCorrectionLowersTheCosine) {
   // A grazing light seen from the far side: the correction is strong.
   const nxVector L = nxVector(1, 0.2, 0).Normalized();
@@ -126,6 +144,8 @@ TEST(SurfaceLighting, TheBumpCorrectionTable) {
       {"transmission", nxVector(1, -0.3, 0), nxVector(0, 1, 0), nxVector(-10, 3, 0), 0.15f, true},
       {"transmission, h below 0", nxVector(-1, -0.2, 0), nxVector(0.3, -1, 0), nxVector(-10, 10, 0),
        0.1f, true},
+      {"a bump angle just above 1e-4", nxVector(1, 0.3, 0), nxVector(0, 1, 0), nxVector(-10, 3, 0),
+       1e-3f, false},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -133,6 +153,8 @@ TEST(SurfaceLighting, TheBumpCorrectionTable) {
     Shading sh({Directional(L, 2.0f)});
     nxRenderState& s = *sh.state;
     s.Eye = c.eye;
+    // The ray's hit point lies off the lighting position; the view is the latter's.
+    s.P = nxVector(3, -4, 7);
     s.surface.facingNi = c.Ni.Normalized();
     s.surface.shadowBumps = 1;
     s.surface.bumpAngle = c.a;
@@ -142,7 +164,7 @@ TEST(SurfaceLighting, TheBumpCorrectionTable) {
     const float want = c.transmission ? CorrectedCosine(-k, c.a, 0.05f - 0.95f * g, e)
                                       : CorrectedCosine(k, c.a, 0.95f * g + 0.05f, e);
     ASSERT_GT(want, 0.0f);
-    ASSERT_LT(want, 0.95f * std::fabs(k)) << "the correction is visible";
+    ASSERT_LT(want, std::fabs(k) - 1e-4f) << "the correction is visible";
     const nxFCol lobe(0.5f, 0.25f, 1.0f);
     const nxBsdf bsdf = c.transmission ? Diffuse(nxFCol(), lobe) : Diffuse(lobe);
     ExpectColour(s.DirectDiffuseLighting(bsdf), lobe * (want * 2.0f));
@@ -321,6 +343,32 @@ TEST(SurfaceLighting, AtmosphereEstimatesAreGatheredInThePrePassAndReadFromTheCa
   EXPECT_EQ(towards, nxFCol(0.5f, 0, 0));
   EXPECT_EQ(away, nxFCol(0, 0.5f, 0));
   EXPECT_EQ(s.context->lightStates[0].tableCounter, counter);
+}
+
+TEST(SurfaceLighting, PrePassAtmosphereEstimatesOfABucketFillTheCachesBelowLightDepth3) {
+  for (const int depth : {1, 2, 3}) {
+    SCOPED_TRACE(depth);
+    Shading sh({Enviro(nxVector(0, 1, 0), nxFCol(), nxFCol(2, 2, 2))});
+    nxRenderState& s = *sh.state;
+    s.projectionKind = 1;
+    s.rayDetailMultiplier = 1.0;
+    s.footprintScale = 1.0;
+    s.RootEye = nxVector(0, 0, -10);
+    // A bucket renderer working on a bucket adopts the state.
+    sh.setup.bucketWorkingOnBucket = [](const nxBucketRender*) { return true; };
+    s.context->bucketRender = reinterpret_cast<nxBucketRender*>(&sh);
+    s.LightDepth = depth;
+    const nxVector position(0, 0, 0), extent(0.5, 0, 0);
+    nxFCol towards, away;
+    sh.setup.inPrePass = true;
+    s.EnviroIlluminationInAtmosphereAniso(towards, away, position, extent);
+    s.context->bucketRender = nullptr;
+    sh.setup.inPrePass = false;
+    s.EnviroIlluminationInAtmosphereAniso(towards, away, position, extent);
+    const nxFCol want = depth < 3 ? nxFCol(1, 1, 1) : nxFCol();
+    ExpectColour(towards, want);
+    ExpectColour(away, want);
+  }
 }
 
 }  // namespace
