@@ -177,6 +177,110 @@ TEST(ShaderCalls, CallShaderCdLeavesTheCallerAsItWas) {
   EXPECT_TRUE(SameFields(state, before));
 }
 
+// Records the whole shading point it is called with.
+class RecordingShader : public nxSurfaceShader {
+ public:
+  bool Displace(nxShadingInterface& si) override {
+    Record(si);
+    return true;
+  }
+  bool Shade(nxShadingInterface& si) override {
+    Record(si);
+    return true;
+  }
+  bool HasDisplacement() override { return true; }
+  bool HasShade() override { return true; }
+  void Record(nxShadingInterface& si) {
+    seen = std::make_unique<nxRenderState>(*si.RenderState());
+    lobes = si.Bsdf().lobes.size();
+    emission = si.Bsdf().emission;
+  }
+  std::unique_ptr<nxRenderState> seen;
+  size_t lobes = 0;
+  nxFCol emission;
+};
+
+// Every output colour of a state, in the order they are reset.
+std::vector<nxFCol*> Outputs(nxRenderState& s) {
+  return {&s.Cutil,
+          &s.Cemit_surf,
+          &s.directDiff,
+          &s.indirectDiffRefl,
+          &s.indirectDiffTrans,
+          &s.directSpec,
+          &s.indirectSpecRefl,
+          &s.indirectSpecTrans,
+          &s.Ao_surf,
+          &s.Oo_surf,
+          &s.Cdirect_atmo,
+          &s.Cindirect_atmo,
+          &s.Ao_atmo,
+          &s.Pos_cloud,
+          &s.MotionDepth_cloud,
+          &s.Cdirect_cloud,
+          &s.Cindirect_cloud,
+          &s.Ao_cloud,
+          &s.Oo_atmo};
+}
+
+TEST(ShaderCalls, ResetClearsEveryOutputButOpacityAndKeepsThePoint) {
+  nxRenderState state(nullptr, nullptr);
+  for (nxFCol* c : Outputs(state)) *c = nxFCol(0.5f, 0.5f, 0.5f);
+  state.bsdf->emission = nxFCol(1, 1, 1);
+  state.bsdf->lobes.emplace_back(kNxLobeDiffuseRefl, nxFCol(1, 1, 1));
+  state.P = nxVector(1, 2, 3);
+  state.N = nxVector(0, 1, 0);
+  state.doCe = state.doCd = state.doCs = state.doCo = state.doOo = state.doAo = 1;
+  state.ResetShadeAttributesCOA();
+  const std::vector<nxFCol*> outputs = Outputs(state);
+  for (size_t i = 0; i < outputs.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(*outputs[i], outputs[i] == &state.Oo_surf ? nxFCol(1, 1, 1) : nxFCol());
+  }
+  EXPECT_EQ(state.bsdf->emission, nxFCol());
+  EXPECT_TRUE(state.bsdf->lobes.empty());
+  EXPECT_EQ(state.P, nxVector(1, 2, 3));
+  EXPECT_EQ(state.N, nxVector(0, 1, 0));
+  EXPECT_TRUE(state.doCe && state.doCd && state.doCs && state.doCo && state.doOo && state.doAo);
+}
+
+TEST(ShaderCalls, TheCalleeSeesResetOutputsOnlyCdAskedForAndTheGivenPosition) {
+  nxRenderState state(nullptr, nullptr);
+  for (nxFCol* c : Outputs(state)) *c = nxFCol(0.5f, 0.5f, 0.5f);
+  state.bsdf->emission = nxFCol(1, 1, 1);
+  state.bsdf->lobes.emplace_back(kNxLobeDiffuseRefl, nxFCol(1, 1, 1));
+  state.doCe = state.doCs = state.doCo = state.doOo = state.doAo = 1;
+  state.doCd = 0;
+  state.P = state.Pg = state.Ph = state.Pt = state.Ptg = nxVector(1, 2, 3);
+  RecordingShader shader;
+  state.CallShaderCd(&shader, false, nullptr, nullptr);
+  ASSERT_TRUE(shader.seen);
+  nxRenderState& seen = *shader.seen;
+  EXPECT_TRUE(seen.doCd);
+  EXPECT_FALSE(seen.doCe || seen.doCs || seen.doCo || seen.doOo || seen.doAo);
+  EXPECT_EQ(seen.Ao_surf, nxFCol(1, 1, 1));
+  EXPECT_EQ(seen.Oo_surf, nxFCol(1, 1, 1));
+  EXPECT_EQ(seen.Cutil, nxFCol());
+  EXPECT_EQ(seen.Oo_atmo, nxFCol());
+  EXPECT_EQ(shader.lobes, 0u);
+  EXPECT_EQ(shader.emission, nxFCol());
+  shader.seen.reset();
+  EXPECT_EQ(state.bsdf->lobes.size(), 1u);
+  EXPECT_EQ(state.Oo_atmo, nxFCol(0.5f, 0.5f, 0.5f));
+
+  // A displacement at a given position moves every position but the eye's, and nothing else.
+  const nxVector at(4, 5, 6);
+  state.CallDisplacement(&shader, false, &at, nullptr);
+  ASSERT_TRUE(shader.seen);
+  for (const nxVector* v :
+       {&shader.seen->P, &shader.seen->Pg, &shader.seen->Ph, &shader.seen->Ptg, &shader.seen->Pt})
+    EXPECT_EQ(*v, at);
+  EXPECT_EQ(shader.seen->Cutil, nxFCol(0.5f, 0.5f, 0.5f));
+  EXPECT_TRUE(shader.seen->doCo);
+  shader.seen.reset();
+  EXPECT_EQ(state.Pg, nxVector(1, 2, 3));
+}
+
 TEST(ShaderCalls, DisplacementOnAPlaneWithoutANormalIsHorizontal) {
   nxRenderState state(nullptr, nullptr);
   state.N = state.Ng = state.Nt = nxVector(1, 0, 0);
@@ -226,6 +330,14 @@ TEST(ShaderCalls, PixelSizeIsConstantWhenOrthographic) {
   state.footprintScale = 2.0;
   state.rayDetailMultiplier = 0.25;
   EXPECT_DOUBLE_EQ(state.MicropolySpotSize(nxVector(0, 0, 99)), 0.5);
+  // In perspective the footprint grows with the distance from the camera.
+  state.projectionKind = 0;
+  state.RootEye = nxVector(0, 0, 1);
+  EXPECT_DOUBLE_EQ(state.MicropolySpotSize(nxVector(0, 3, 5)), 2.5);
+  EXPECT_DOUBLE_EQ(state.PixelSize(nxVector(0, 3, 5)), 0.05);
+  // A vanishing scale is replaced by 1e-12.
+  view.focalPixelsX = 0.0;
+  EXPECT_DOUBLE_EQ(state.PixelSize(nxVector(0, 3, 5)), 5e6);
   // A stand-alone state has no view: the scale guard keeps the size finite.
   nxRenderState alone(nullptr, nullptr);
   EXPECT_TRUE(std::isfinite(alone.PixelSize(nxVector(1, 0, 0))));

@@ -111,7 +111,8 @@ void nxRenderState::IndirectLighting(const nxPathTrace::Accumulator& accumulator
     nxPathTrace::Engine* engine =
         context->render ? context->render->PathTracerIfCreated() : nullptr;
     if (!engine) return;
-    const nxVector V = (Eye - P).Normalized();
+    // Seen from the lighting position, as everywhere else in the lighting.
+    const nxVector V = (Eye - surface.position).Normalized();
     const nxRenderSurfaceInfo shading = surface;
     if (R) {
       const nxBsdfComponent lobe = *R;
@@ -166,18 +167,18 @@ void nxRenderState::OutputSurfaceEmissionAndStandardLighting(const nxBsdf& bsdf_
 }
 
 // The path tracer shades BSDF lobes only inside a render that owns one; every ray deeper than 7
-// takes the entry of depth 7.
+// takes the entry of depth 7. The lobes of one kind are traced only when colour is asked for.
 void nxRenderState::PathTraceSurfaceBsdf(const nxPathTrace::Accumulator& accumulator,
                                          const nxBsdf& bsdf_) {
   PathTraceBsdfLobes(std::min(std::max(RayRecursionDepth, 0), 7), accumulator, bsdf_);
 }
 void nxRenderState::PathTraceLobesKind4(const nxPathTrace::Accumulator& accumulator,
                                         const nxBsdf& bsdf_) {
-  if (context->pathTracing) PathTraceBsdfLobesOfKind(accumulator, bsdf_, 4);
+  if (doCo) PathTraceBsdfLobesOfKind(accumulator, bsdf_, 4);
 }
 void nxRenderState::PathTraceLobesKind5(const nxPathTrace::Accumulator& accumulator,
                                         const nxBsdf& bsdf_) {
-  if (context->pathTracing) PathTraceBsdfLobesOfKind(accumulator, bsdf_, 5);
+  if (doCo) PathTraceBsdfLobesOfKind(accumulator, bsdf_, 5);
 }
 
 nxFCol nxRenderState::DirectIsotropicIllumination() {

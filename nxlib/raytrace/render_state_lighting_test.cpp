@@ -6,7 +6,9 @@
 #include <memory>
 
 #include "nxlib/raytrace/light_state.h"
+#include "nxlib/raytrace/path_trace.h"
 #include "nxlib/raytrace/render_state.h"
+#include "nxlib/render/render.h"
 #include "nxlib/scene/scene.h"
 
 namespace {
@@ -83,6 +85,24 @@ TEST(SurfaceLighting, DirectDiffuseIsThePlainCosineSumWithoutBumps) {
   EXPECT_EQ(s.DirectDiffuseLighting(Diffuse(white)), nxFCol());
 }
 
+TEST(SurfaceLighting, DirectLightIsTakenJustInFrontOfTheSurface) {
+  // A point light straight above, its intensity taken 1e-6 (single precision) off the surface:
+  // along the facing normal for reflection, against it for transmission; towards the light in
+  // both cases here, 2 - 9.99999997e-7 away.
+  nxLight point;
+  point.surfaceColour = nxFCol(16, 16, 16);
+  point.position = nxVector(0, 2, 0);
+  Shading sh({point});
+  nxRenderState& s = *sh.state;
+  const double front = 2.0 - 9.99999997e-7;
+  const nxFCol got = s.DirectDiffuseLighting(Diffuse(nxFCol(1, 1, 1)));
+  EXPECT_NEAR(got.r, 16.0 / (front * front), 2e-6);
+  s.surface.facingN = s.surface.facingNi = nxVector(0, -1, 0);
+  s.context->lightStates[0].heldValid = false;
+  const nxFCol behind = s.DirectDiffuseLighting(Diffuse(nxFCol(), nxFCol(1, 1, 1)));
+  EXPECT_NEAR(behind.r, 16.0 / (front * front), 2e-6);
+}
+
 TEST(SurfaceLighting, TheBumpCorrectionLowersTheCosine) {
   // A grazing light seen from the far side: the correction is strong.
   const nxVector L = nxVector(1, 0.2, 0).Normalized();
@@ -99,6 +119,56 @@ TEST(SurfaceLighting, TheBumpCorrectionLowersTheCosine) {
   const float cR = std::max(0.0f, k - 0.2f * f);
   ASSERT_LT(cR, 0.9f * k);
   ExpectColour(s.DirectDiffuseLighting(Diffuse(nxFCol(1, 1, 1))), nxFCol(cR, cR, cR));
+}
+
+// The bump-corrected cosine as the lighting defines it: h from the interpolated normal, the
+// exponent from the angle between the view and the light.
+float CorrectedCosine(float k, float a, float h, float e) {
+  const float s = h < 0.0f ? -1.0f : 1.0f;
+  const float f = 1.0f - s * (1.0f - std::pow(1.0f - std::fabs(h), e));
+  return std::max(0.0f, k - a * f);
+}
+
+TEST(SurfaceLighting, TheBumpCorrectionTable) {
+  struct Case {
+    const char* what;
+    nxVector L, Ni, eye;
+    float a;
+    bool transmission;
+  };
+  const Case kCases[] = {
+      {"reflection, h above 0", nxVector(1, 0.3, 0), nxVector(0, 1, 0), nxVector(-10, 3, 0), 0.15f,
+       false},
+      {"reflection, h below 0", nxVector(-1, 0.2, 0), nxVector(0.3, 1, 0), nxVector(-10, 10, 0),
+       0.1f, false},
+      {"transmission", nxVector(1, -0.3, 0), nxVector(0, 1, 0), nxVector(-10, 3, 0), 0.15f, true},
+      {"transmission, h below 0", nxVector(-1, -0.2, 0), nxVector(0.3, -1, 0), nxVector(-10, 10, 0),
+       0.1f, true},
+      {"a bump angle just above 1e-4", nxVector(1, 0.3, 0), nxVector(0, 1, 0), nxVector(-10, 3, 0),
+       1e-3f, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const nxVector L = c.L.Normalized();
+    Shading sh({Directional(L, 2.0f)});
+    nxRenderState& s = *sh.state;
+    s.Eye = c.eye;
+    // The ray's hit point lies off the lighting position; the view is the latter's.
+    s.P = nxVector(3, -4, 7);
+    s.surface.facingNi = c.Ni.Normalized();
+    s.surface.shadowBumps = 1;
+    s.surface.bumpAngle = c.a;
+    const float k = static_cast<float>(L.y);
+    const float e = (3.1415927f - std::acos(static_cast<float>(c.eye.Normalized().Dot(L)))) * 6.0f;
+    const float g = static_cast<float>(s.surface.facingNi.Dot(L));
+    const float want = c.transmission ? CorrectedCosine(-k, c.a, 0.05f - 0.95f * g, e)
+                                      : CorrectedCosine(k, c.a, 0.95f * g + 0.05f, e);
+    ASSERT_GT(want, 0.0f);
+    ASSERT_LT(want, std::fabs(k) - 1e-4f) << "the correction is visible";
+    const nxFCol lobe(0.5f, 0.25f, 1.0f);
+    const nxBsdf bsdf = c.transmission ? Diffuse(nxFCol(), lobe) : Diffuse(lobe);
+    ExpectColour(s.DirectDiffuseLighting(bsdf), lobe * (want * 2.0f));
+  }
 }
 
 TEST(SurfaceLighting, TransmissionTakesTheLightFromBehind) {
@@ -129,6 +199,76 @@ TEST(SurfaceLighting, IndirectLightComesFromEnvironmentLightsUnlessPathTraced) {
   // A final path-traced pass leaves the environment lights to the path tracer.
   nxFCol sum;
   s.IndirectLighting(nxPathTrace::Accumulator{&sum, 1}, bsdf, true, true);
+  EXPECT_EQ(sum, nxFCol());
+}
+
+// Records the lobes handed to the path tracer instead of tracing them.
+class LobeRecorder : public nxPathTrace::Engine {
+ public:
+  struct Call {
+    int kind;
+    nxVector V;
+    int depth;
+  };
+  void ShadeRay(const nxPathTrace::Accumulator&, nxRenderState&,
+                const nxRenderStateFields::SurfaceInfo&, const nxVector& V,
+                const nxBsdfComponent& lobe, bool, int rayDepth) override {
+    calls.push_back({lobe.kind, V, rayDepth});
+  }
+  std::vector<Call> calls;
+};
+
+TEST(SurfaceLighting, PathTracedFinalPassesHandTheDiffuseLobesToThePathTracer) {
+  nxScene scene;
+  scene.Init();
+  nxRenderStateSetup setup;
+  setup.scene = &scene;
+  setup.pathTracing = true;
+  nxRender render;
+  ASSERT_TRUE(render.DEV_SetPathTracer(std::make_unique<LobeRecorder>()));
+  LobeRecorder& engine = *static_cast<LobeRecorder*>(render.PathTracerIfCreated());
+  nxRenderState s(&render, nullptr, &setup);
+  s.InitLightsForPass();
+  s.doCo = 1;
+  s.RayRecursionDepth = 3;
+  s.Eye = nxVector(0, 10, 0);
+  // The ray's hit point lies off the lighting position: the view direction is the latter's.
+  s.P = nxVector(10, 0, 0);
+  s.surface.position = nxVector(0, 0, 0);
+  s.surface.facingN = s.surface.facingNi = nxVector(0, 1, 0);
+
+  const nxBsdf bsdf = Diffuse(nxFCol(0.5f, 0.5f, 0.5f), nxFCol(0.25f, 0.25f, 0.25f));
+  nxFCol sum;
+  s.IndirectLighting(nxPathTrace::Accumulator{&sum, 1}, bsdf, true, true);
+  ASSERT_EQ(engine.calls.size(), 2u);
+  EXPECT_EQ(engine.calls[0].kind, kNxLobeDiffuseRefl);
+  EXPECT_EQ(engine.calls[1].kind, kNxLobeDiffuseTrans);
+  for (const LobeRecorder::Call& c : engine.calls) {
+    EXPECT_EQ(c.depth, 3);
+    EXPECT_NEAR(c.V.x, 0.0, 1e-12);
+    EXPECT_NEAR(c.V.y, 1.0, 1e-12);
+  }
+  // Only the switched-on kind.
+  engine.calls.clear();
+  s.IndirectDiffTransLightingInto(nxPathTrace::Accumulator{&sum, 1}, bsdf);
+  ASSERT_EQ(engine.calls.size(), 1u);
+  EXPECT_EQ(engine.calls[0].kind, kNxLobeDiffuseTrans);
+
+  // The lobes of kinds 4 and 5 are traced only when colour is asked for.
+  nxBsdf specular;
+  specular.lobes.emplace_back(4, nxFCol(1, 1, 1));
+  specular.lobes.emplace_back(5, nxFCol(1, 1, 1));
+  engine.calls.clear();
+  s.doCo = 0;
+  s.PathTraceLobesKind4(nxPathTrace::Accumulator{&sum, 1}, specular);
+  s.PathTraceLobesKind5(nxPathTrace::Accumulator{&sum, 1}, specular);
+  EXPECT_TRUE(engine.calls.empty());
+  s.doCo = 1;
+  s.PathTraceLobesKind4(nxPathTrace::Accumulator{&sum, 1}, specular);
+  s.PathTraceLobesKind5(nxPathTrace::Accumulator{&sum, 1}, specular);
+  ASSERT_EQ(engine.calls.size(), 2u);
+  EXPECT_EQ(engine.calls[0].kind, 4);
+  EXPECT_EQ(engine.calls[1].kind, 5);
   EXPECT_EQ(sum, nxFCol());
 }
 
@@ -181,6 +321,18 @@ TEST(SurfaceLighting, AtmosphereEstimatesAreGatheredInThePrePassAndReadFromTheCa
   // The eye looks along +z, the light is up: half each way.
   ExpectColour(towards, nxFCol(1, 1, 1));
   ExpectColour(away, nxFCol(1, 1, 1));
+  // A light ahead of the eye by 45 degrees: w = 0.5 cos 45 + 0.5 of it comes towards the eye.
+  {
+    Shading ahead({Enviro(nxVector(0, 1, 1), nxFCol(), nxFCol(2, 2, 2))});
+    nxRenderState& a = *ahead.state;
+    a.projectionKind = 1;
+    a.RootEye = s.RootEye;
+    ahead.setup.inPrePass = true;
+    a.EnviroIlluminationInAtmosphereAniso(towards, away, position, extent);
+    const float w = static_cast<float>(0.5 * std::sqrt(0.5) + 0.5);
+    ExpectColour(towards, nxFCol(2, 2, 2) * w);
+    ExpectColour(away, nxFCol(2, 2, 2) * (1.0f - w));
+  }
 
   // The final pass answers from the AFOR and AREM caches alone.
   s.giCaches->AforCache(s)->AddSample(position, position, nxVector(), nxFCol(0.5f, 0, 0), 1.0, 1.0);
@@ -191,6 +343,32 @@ TEST(SurfaceLighting, AtmosphereEstimatesAreGatheredInThePrePassAndReadFromTheCa
   EXPECT_EQ(towards, nxFCol(0.5f, 0, 0));
   EXPECT_EQ(away, nxFCol(0, 0.5f, 0));
   EXPECT_EQ(s.context->lightStates[0].tableCounter, counter);
+}
+
+TEST(SurfaceLighting, PrePassAtmosphereEstimatesOfABucketFillTheCachesBelowLightDepth3) {
+  for (const int depth : {1, 2, 3}) {
+    SCOPED_TRACE(depth);
+    Shading sh({Enviro(nxVector(0, 1, 0), nxFCol(), nxFCol(2, 2, 2))});
+    nxRenderState& s = *sh.state;
+    s.projectionKind = 1;
+    s.rayDetailMultiplier = 1.0;
+    s.footprintScale = 1.0;
+    s.RootEye = nxVector(0, 0, -10);
+    // A bucket renderer working on a bucket adopts the state.
+    sh.setup.bucketWorkingOnBucket = [](const nxBucketRender*) { return true; };
+    s.context->bucketRender = reinterpret_cast<nxBucketRender*>(&sh);
+    s.LightDepth = depth;
+    const nxVector position(0, 0, 0), extent(0.5, 0, 0);
+    nxFCol towards, away;
+    sh.setup.inPrePass = true;
+    s.EnviroIlluminationInAtmosphereAniso(towards, away, position, extent);
+    s.context->bucketRender = nullptr;
+    sh.setup.inPrePass = false;
+    s.EnviroIlluminationInAtmosphereAniso(towards, away, position, extent);
+    const nxFCol want = depth < 3 ? nxFCol(1, 1, 1) : nxFCol();
+    ExpectColour(towards, want);
+    ExpectColour(away, want);
+  }
 }
 
 }  // namespace

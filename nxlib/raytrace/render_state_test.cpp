@@ -26,6 +26,55 @@ TEST(RenderState, MaxThreadsIsTwiceTheWorkerCapPlusTwo) {
   }
 }
 
+TEST(RenderState, AStandAloneStateHasTheDefaults) {
+  nxRenderState s(nullptr, nullptr);
+  EXPECT_EQ(s.SmoothSize, 9.999999974752427e-07);
+  EXPECT_EQ(s.DEV_CloudFeatureScalar, 1.0);
+  EXPECT_EQ(s.DEV_FractalTailBoost, 0.0);
+  EXPECT_EQ(s.DEV_FractalUpperThreshold, 0.0);
+  EXPECT_EQ(s.DEV_FractalLowerThreshold, 0.0);
+  EXPECT_EQ(s.DEV_FractalMultiplier, 1.0);
+  EXPECT_EQ(s.pathRoughness, 1e-6f);
+  EXPECT_EQ(s.rayQualityScale, 1.0f);
+  EXPECT_EQ(s.budgetedSubdivCache, 1);
+  EXPECT_EQ(s.LightDepth, 1);
+  EXPECT_EQ(s.RayRecursionDepth, 1);
+  EXPECT_EQ(s.rayDetailStabilisation, 0.0);
+  EXPECT_EQ(s.micropolygonShading, 1);
+  EXPECT_EQ(s.shadowsEnabled, 1);
+  EXPECT_EQ(s.surfaceShadowsEnabled, 1);
+  EXPECT_EQ(s.maxRayDepth, 6);
+  EXPECT_EQ(s.rayDetail, 1.0);
+  EXPECT_EQ(s.triVisibilityDetail, 1.0);
+  EXPECT_EQ(s.eyeOffsetEnabled, 0);
+  EXPECT_EQ(s.eyeOffsetFactor, 1.0);
+  EXPECT_EQ(s.surfacesOnPrimaryRays, 1);
+  EXPECT_EQ(s.atmosphereOnPrimaryRays, 1);
+  EXPECT_EQ(s.rayDetailMultiplier, 0.25);
+  EXPECT_EQ(s.footprintScale, 0.0);
+  EXPECT_EQ(s.footprintScaleSquared, 0.0);
+  EXPECT_EQ(s.offsetMode, 0);
+  EXPECT_EQ(s.projectionKind, 0);
+  EXPECT_EQ(s.frame, 0.0);
+  EXPECT_EQ(s.lightSampleRadius, 0.0f);
+  EXPECT_EQ(s.shadowSampleScale, 1.0f);
+  EXPECT_EQ(s.RootEye, nxVector(0, 0, 0));
+  EXPECT_EQ(s.lightsReadyForPass, 0);
+  EXPECT_EQ(s.ownsBsdfEntry, 1);
+  EXPECT_EQ(s.ownsGICaches, 1);
+  EXPECT_EQ(s.ownsThreadContext, 1);
+  EXPECT_EQ(s.surface.terminatorFix.hasVertexNormals, 0);
+  EXPECT_EQ(s.surface.terminatorFix.backFace, 0);
+  // The thread context of a state without a render.
+  EXPECT_EQ(s.context->atmoDirectLightQuality, 1.0f);
+  EXPECT_EQ(s.context->cloudDirectLightQuality, 1.0f);
+  EXPECT_EQ(s.context->voxelScatterQuality, 1.0f);
+  EXPECT_EQ(s.context->directLightSampleMultiplier, 1.0f);
+  EXPECT_EQ(s.context->numLights, 0);
+  EXPECT_FALSE(s.context->pathTracing);
+  EXPECT_FALSE(s.IsPausingOrAborting());
+}
+
 TEST(RenderState, ACopyPushesItsOwnBsdfAndRestoringKeepsIt) {
   nxRenderState state(nullptr, nullptr);
   nxStack<nxBsdf>& stack = state.ThreadSlot().bsdfStack;
