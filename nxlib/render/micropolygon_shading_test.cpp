@@ -345,7 +345,8 @@ TEST_F(MicroFixture, OnlyOpaqueEnoughMicropolygonsAreWrittenAndSeenByTheHandlerA
     bool written;
   };
   for (const Case& c :
-       {Case{nxFCol(0.4f, 0.4f, 0.4f), false}, Case{nxFCol(0.0f, 0.5f, 0.0f), true}}) {
+       {Case{nxFCol(0.4f, 0.4f, 0.4f), false}, Case{nxFCol(0.0f, 0.5f, 0.0f), true},
+        Case{nxFCol(0.49f, 0.0f, 0.49f), false}, Case{nxFCol(0.0f, 0.0f, -0.6f), true}}) {
     SCOPED_TRACE(c.opacity.r);
     log = HandlerLog();
     std::fill(std::begin(counters), std::end(counters), 0);
