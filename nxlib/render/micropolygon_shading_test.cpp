@@ -10,6 +10,7 @@
 #include "nxlib/image/image_list.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/render/bucket_render.h"
+#include "nxlib/render/bucket_render_test_util.h"
 #include "nxlib/render/render.h"
 #include "nxlib/render/render_bucket_controls.h"
 #include "nxlib/render/render_pixel_sampler.h"
@@ -594,4 +595,29 @@ TEST_F(MicroFixture, SplitChildrenKeepTheBucketViewsProjectionUnderAStillShutter
     nxProcessMicroTri(mc, *state, *first);
     EXPECT_FALSE(first->dicedProjection);
   }
+}
+
+using nxbuckettest::BucketFixture;
+
+TEST_F(BucketFixture, WrittenMicropolygonMarksItsPixelsAndTheMarginDirty) {
+  settings.pixelFilter = 3;  // margin 2
+  tables.Build(3, 2, 2, false);
+  nxBucketRender& br = SetUpAlone(3);  // pixels 4..7, sub-pixels 8..15
+  ASSERT_EQ(br.Margin(), 2);
+  const nxMicropolygonContext mc = nxMicropolygonContextOf(br);
+  ASSERT_NE(mc.pattern, nullptr);
+  ASSERT_FALSE(br.DirtyRows().Full().any);
+  // Sub-pixels 12..15 on both axes: pixels 6..7, widened by the margin.
+  const nxSamplePoint corners[3] = {
+      {12.2f, 12.2f, 0.5f}, {15.8f, 12.2f, 0.5f}, {12.2f, 15.8f, 0.5f}};
+  mc.pattern->SetupMicropolygon(corners, corners);
+  const int written = br.MicroCounters()[0];
+  nxRasteriseMicropolygon(mc);
+  EXPECT_EQ(br.MicroCounters()[0], written + 1);
+  const nxBucketDirtyRows::Set& full = br.DirtyRows().Full();
+  ASSERT_TRUE(full.any);
+  EXPECT_EQ(full.x0, 6 - 2);
+  EXPECT_EQ(full.y0, 6 - 2);
+  EXPECT_EQ(full.x1, 7 + 2);
+  EXPECT_EQ(full.y1, 7 + 2);
 }
