@@ -271,6 +271,23 @@ TEST(SamplePattern, WriteCoversPixelCentresInsideTheTriangle) {
   EXPECT_EQ(box[3], 3);
 }
 
+TEST(SamplePattern, RowSpansReachTheEdgesAtTheRowsOuterSide) {
+  // Apex at (4, 0), sides of slope -0.5 and 0.5 down to row 8: a span's left end is taken where a
+  // left-leaning edge leaves the row (dy + 1), and likewise the right end of a right-leaning one.
+  Buffers buf(8, 8);
+  nxSamplePattern p(buf.Records(), 12, buf.depth.data(), 0, 0, 8, 8, 1, 1, 1.0f, 1.0f, 10.0f, 0.0f);
+  SetupStill(p, {4, 0, 0.5f}, {0, 8, 0.5f}, {8, 8, 0.5f});
+  SetTemplate(p, 7.0f);
+  ASSERT_TRUE(p.Rasterise(nxSamplePattern::kWrite, nullptr));
+  for (int k = 0; k < 8; ++k) {
+    const double dy = k + 0.5;
+    const int first = std::max(0, static_cast<int>(4.0 - 0.5 * (dy + 1)));
+    const int last = std::min(7, static_cast<int>(4.0 + 0.5 * (dy + 1)));
+    for (int x = 0; x < 8; ++x)
+      EXPECT_EQ(buf.Record(x, k), x >= first && x <= last ? 7.0f : 0.0f) << x << "," << k;
+  }
+}
+
 TEST(SamplePattern, OcclusionQueryAndDepthTestedWrite) {
   Buffers buf(4, 4);
   nxSamplePattern p(buf.Records(), 12, buf.depth.data(), 0, 0, 4, 4, 1, 1, 1.0f, 1.0f, 10.0f, 0.0f);
