@@ -66,6 +66,21 @@ TEST(RobustEstimators, NoiseAndBrightnessOfAGrid) {
   EXPECT_EQ(nxEstimateRegionNoise(0, 0, 2, 2, 1, flat, 0, w, true), 0.0f);
   // Every neighbour pair differs by 1: g = 1, and without the curve 400 x 0.001 g.
   EXPECT_NEAR(nxEstimateRegionNoise(0, 0, 2, 2, 1, checker, 0, w, false), 0.4f, 1e-5f);
+  // The channels count 0.7 red, 1 green and 0.5 blue.
+  for (int channel : {0, 2}) {
+    nxImage one;
+    one.Init(0, 0, 3, 3, 3, 4);
+    one.Clear();
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 3; ++x)
+        nxTripleAt(one, x, y, 0)[channel] = static_cast<float>((x + y) % 2);
+    EXPECT_NEAR(nxEstimateRegionNoise(0, 0, 2, 2, 1, one, 0, w, false),
+                (channel == 0 ? 0.7f : 0.5f) * 0.4f, 1e-5f);
+  }
+  // Through the curve: 400 (curve(m + 0.001 g) - curve(m)) in green, m = 4/9 and g = 1.
+  auto curve = [](double a) { return std::pow(1.6 * a / (a + 0.6), 0.6); };
+  EXPECT_NEAR(nxEstimateRegionNoise(0, 0, 2, 2, 1, checker, 0, w, true),
+              400.0 * (curve(4.0 / 9.0 + 0.001) - curve(4.0 / 9.0)), 1e-3);
   // Step 2 sees only the corners, which agree.
   EXPECT_EQ(nxEstimateRegionNoise(0, 0, 2, 2, 2, checker, 0, w, false), 0.0f);
   // The tone curve weighs the same noise less on a bright mean.
