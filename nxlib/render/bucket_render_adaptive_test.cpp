@@ -66,6 +66,21 @@ TEST(RobustEstimators, NoiseAndBrightnessOfAGrid) {
   EXPECT_EQ(nxEstimateRegionNoise(0, 0, 2, 2, 1, flat, 0, w, true), 0.0f);
   // Every neighbour pair differs by 1: g = 1, and without the curve 400 x 0.001 g.
   EXPECT_NEAR(nxEstimateRegionNoise(0, 0, 2, 2, 1, checker, 0, w, false), 0.4f, 1e-5f);
+  // The channels count 0.7 red, 1 green and 0.5 blue.
+  for (int channel : {0, 2}) {
+    nxImage one;
+    one.Init(0, 0, 3, 3, 3, 4);
+    one.Clear();
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 3; ++x)
+        nxTripleAt(one, x, y, 0)[channel] = static_cast<float>((x + y) % 2);
+    EXPECT_NEAR(nxEstimateRegionNoise(0, 0, 2, 2, 1, one, 0, w, false),
+                (channel == 0 ? 0.7f : 0.5f) * 0.4f, 1e-5f);
+  }
+  // Through the curve: 400 (curve(m + 0.001 g) - curve(m)) in green, m = 4/9 and g = 1.
+  auto curve = [](double a) { return std::pow(1.6 * a / (a + 0.6), 0.6); };
+  EXPECT_NEAR(nxEstimateRegionNoise(0, 0, 2, 2, 1, checker, 0, w, true),
+              400.0 * (curve(4.0 / 9.0 + 0.001) - curve(4.0 / 9.0)), 1e-3);
   // Step 2 sees only the corners, which agree.
   EXPECT_EQ(nxEstimateRegionNoise(0, 0, 2, 2, 2, checker, 0, w, false), 0.0f);
   // The tone curve weighs the same noise less on a bright mean.
@@ -208,6 +223,92 @@ TEST_F(Robust, RefinedCellsAreSampledByNoiseAgainstTheThreshold) {
   // Outside the window on the left fails.
   nxBucketRender& br = SetUpAlone(0);
   EXPECT_EQ(Run(br, {-1, 0, 8, 0, 1}), 0);
+}
+
+TEST_F(Robust, ACellIsSampledWhenItsNoiseBeatsTheJitteredThreshold) {
+  // Uneven greens, so that every cell's neighbourhood has its own noise.
+  auto fill = [](nxBucketRender& br) {
+    nxImage& b = br.SampleBuffer();
+    for (int y = b.OriginY(); y < b.OriginY() + b.Height(); ++y)
+      for (int x = b.OriginX(); x < b.OriginX() + b.Width(); ++x)
+        nxTripleAt(b, x, y, 0)[1] = static_cast<float>((x * 37 + y * 91) % 23) / 23.0f;
+  };
+  nxBucketRender& first = SetUpAlone(0);
+  fill(first);
+  const nxView& bv = *first.BucketView();
+  const int aa = 8, wx0 = aa * bv.windowX0, wy0 = aa * bv.windowY0;
+  const int wx1 = aa * bv.windowX1, wy1 = aa * bv.windowY1;
+  // A refined square of 16 at (8, 8): it samples from (0, 0), cells of 4.
+  const int R = 16, U = 4, X0 = 0, Y0 = 0;
+  struct Cell {
+    int cx, cy;
+    float noise;
+  };
+  std::vector<Cell> cells;
+  for (int j = 0; j < 4; ++j)
+    for (int i = 0; i < 4; ++i) {
+      const int X = X0 + i * U, Y = Y0 + j * U;
+      const float noise = nxEstimateRegionNoise(
+          std::max(X - 4 * U, wx0), std::max(Y - 4 * U, wy0), std::min(X + 5 * U, wx1 - 1),
+          std::min(Y + 5 * U, wy1 - 1), U, first.SampleBuffer(), 0, nxFCol(1, 1, 1), true);
+      cells.push_back({X + R / 8, Y + R / 8, noise});
+    }
+  // Just inside the jitter's reach either way: t = noise e^-0.36 samples that cell for any draw,
+  // t = noise e^0.36 fills it for any draw; every other cell is checked where its side is sure.
+  for (const Cell& at : cells) {
+    for (double s : {-0.36, 0.36}) {
+      const double t = at.noise * std::exp(s);
+      SCOPED_TRACE(testing::Message() << at.cx << "," << at.cy << " e^" << s);
+      settings.pixelNoiseThreshold = t * R / aa;  // t = (AA / R) x threshold
+      nxBucketRender& br = SetUpAlone(0);
+      fill(br);
+      ASSERT_EQ(Run(br, {8, 8, R, 0, 0}), 1);
+      const std::set<std::pair<int, int>> written = Written(br);
+      for (const Cell& c : cells) {
+        const bool sampled = written.count({c.cx, c.cy}) == 1;
+        if (c.noise > t * std::exp(0.35)) {
+          EXPECT_TRUE(sampled) << c.cx << "," << c.cy;
+        }
+        if (c.noise <= t * std::exp(-0.35)) {
+          EXPECT_FALSE(sampled) << c.cx << "," << c.cy;
+        }
+      }
+    }
+  }
+}
+
+TEST_F(Robust, ACellsNoiseWindowReachesFourCellsBackAndFiveOn) {
+  // A flat image with one bright grid point: only the cells whose window holds it are noisy.
+  struct Case {
+    nxSubregion square;
+    int px, py;
+  };
+  const Case cases[] = {
+      {{8, 8, 16, 0, 0}, 24, 0}, {{8, 8, 16, 0, 0}, 0, 24}, {{24, 24, 16, 0, 0}, 4, 4}};
+  settings.pixelNoiseThreshold = 2e-5;  // t = 1e-5
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.px << "," << c.py);
+    nxBucketRender& br = SetUpAlone(0);
+    nxImage& b = br.SampleBuffer();
+    for (int y = b.OriginY(); y < b.OriginY() + b.Height(); ++y)
+      for (int x = b.OriginX(); x < b.OriginX() + b.Width(); ++x)
+        nxTripleAt(b, x, y, 0)[1] = x == c.px && y == c.py ? 1.0f : 0.5f;
+    ASSERT_EQ(Run(br, c.square), 1);
+    const std::set<std::pair<int, int>> written = Written(br);
+    const int R = c.square.size, U = R / 4;
+    const int X0 = c.square.x - R + 8, Y0 = c.square.y - R + 8;
+    int sampled = 0;
+    for (int j = 0; j < 4; ++j)
+      for (int i = 0; i < 4; ++i) {
+        const int X = X0 + i * U, Y = Y0 + j * U;
+        const bool inside =
+            X - 4 * U <= c.px && c.px <= X + 5 * U && Y - 4 * U <= c.py && c.py <= Y + 5 * U;
+        EXPECT_EQ(written.count({X + R / 8, Y + R / 8}), inside ? 1u : 0u) << X << "," << Y;
+        sampled += inside;
+      }
+    EXPECT_GT(sampled, 0);
+    EXPECT_LT(sampled, 16);
+  }
 }
 
 struct RobustPathTraced : Robust {

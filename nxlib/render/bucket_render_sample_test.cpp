@@ -2,6 +2,7 @@
 // progressive updates.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -305,6 +306,80 @@ TEST_F(BucketFixture, ContrastDecidesHowManySubPixelsAreTraced) {
   // Black left of the edge, lit right of it.
   EXPECT_EQ(rgb.Pixel(0, 4).g, 0.0f);
   EXPECT_NEAR(rgb.Pixel(7, 4).g, 0.25f, 1e-6);
+}
+
+TEST_F(BucketFixture, BlockIsRefinedWhenItsCornerContrastBeatsTheSizedThreshold) {
+  // Three black corners and one coloured: the contrast measure from the two tone curves.
+  const nxFCol lit(0.2f, 0.4f, 0.1f);
+  auto floor6 = [](double l) { return l - 1e-6 < 0.0 ? 1e-6 : (l - 1e-6) + 1e-6; };
+  auto curve = [&](const nxFCol& c, bool newer) {
+    if (!newer) return std::pow(floor6(std::fabs(0.2125 * c.r + 0.7152 * c.g + 0.0724 * c.b)), 0.4);
+    auto sat = [](double v) { return 1.6 * std::fabs(v) / (std::fabs(v) + 0.6); };
+    return 1.1 * std::pow(floor6(0.2125 * sat(c.r) + 0.7152 * sat(c.g) + 0.0724 * sat(c.b)), 0.6);
+  };
+  auto contrast = [&](bool newer) {
+    const nxFCol mean(lit.r / 4.0f, lit.g / 4.0f, lit.b / 4.0f);
+    const double tm = curve(mean, newer);
+    return 3.0 * std::fabs(curve(nxFCol(), newer) - tm) + std::fabs(curve(lit, newer) - tm);
+  };
+  settings.firstSamplingLevel = 2;  // first samples 2 sub-pixels apart
+  struct Case {
+    bool newCurve;
+    int size;
+    double margin;  // threshold x AA / size = W - margin
+    bool refined;
+  };
+  const Case cases[] = {
+      {false, 2, 0.0002, true},  {false, 2, 0.00005, false}, {true, 2, 0.0002, true},
+      {true, 2, 0.00005, false}, {false, 4, 0.00005, true},  // larger than the spacing
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.newCurve << " size " << c.size << " " << c.margin);
+    settings.newCurve = c.newCurve;
+    // AA = 2: the threshold is scaled by 2 / size.
+    settings.pixelNoiseThreshold = (contrast(c.newCurve) - c.margin) * c.size / 2.0;
+    nxBucketRender& br = SetUpAlone(0);
+    float* far = reinterpret_cast<float*>(br.SampleBuffer().PixelAddress(
+        c.size - br.SampleBuffer().OriginX(), c.size - br.SampleBuffer().OriginY()));
+    far[0] = lit.r, far[1] = lit.g, far[2] = lit.b;
+    ASSERT_EQ(br.RefineBlock(*br.State(), 0, 0, c.size, false, false), 1);
+    // A traced centre sees the lit plane; an averaged one adds nothing (no opacity recorded).
+    const int h = c.size / 2;
+    EXPECT_NEAR(Stored(br, h, h, 0).g, c.refined ? 0.25f : 0.0f, 1e-6);
+    EXPECT_NEAR(Stored(br, 0, h, 0).g, c.refined ? 0.25f : 0.0f, 1e-6);
+    EXPECT_NEAR(Stored(br, h, 0, 0).g, c.refined ? 0.25f : 0.0f, 1e-6);
+  }
+}
+
+TEST_F(BucketFixture, SmoothBlockAddsTheMeansOfItsCornerRecords) {
+  settings.firstSamplingLevel = 2;
+  settings.pixelNoiseThreshold = 1e9;
+  nxBucketRender& br = SetUpAlone(0);
+  nxImage& records = br.SampleRecordBuffer();
+  ASSERT_EQ(records.Channels(), 12);  // rgb, two opacities, the depth
+  auto put = [&](int sx, int sy, float red, double depth) {
+    float* r = reinterpret_cast<float*>(
+        records.PixelAddress(sx - records.OriginX(), sy - records.OriginY()));
+    const float v[9] = {red, 0, 0, 1, 1, 1, 0, 0, 0};
+    std::copy(v, v + 9, r);
+    std::memcpy(r + 9, &depth, sizeof depth);
+  };
+  put(0, 0, 0.1f, 0.2), put(2, 0, 0.3f, 0.4), put(0, 2, 0.5f, 0.6), put(2, 2, 0.9f, 0.8);
+  ASSERT_EQ(br.RefineBlock(*br.State(), 0, 0, 2, false, false), 1);
+  struct Case {
+    int sx, sy;
+    float red;
+    double depth;
+  };
+  for (const Case& c : {Case{1, 1, 0.45f, 0.5}, Case{0, 1, 0.3f, 0.4}, Case{1, 0, 0.2f, 0.3}}) {
+    SCOPED_TRACE(testing::Message() << c.sx << "," << c.sy);
+    EXPECT_NEAR(Stored(br, c.sx, c.sy, 0).r, c.red, 1e-6);
+    double depth = 0.0;
+    const float* r = reinterpret_cast<const float*>(
+        records.PixelAddress(c.sx - records.OriginX(), c.sy - records.OriginY()));
+    std::memcpy(&depth, r + 9, sizeof depth);
+    EXPECT_NEAR(depth, c.depth, 1e-9);
+  }
 }
 
 TEST_F(BucketFixture, TargetWithoutByteImagesGetsNoPixelsButItsRowsReset) {

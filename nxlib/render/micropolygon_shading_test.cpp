@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "nxlib/image/image_list.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/render/bucket_render.h"
+#include "nxlib/render/bucket_render_test_util.h"
 #include "nxlib/render/render.h"
 #include "nxlib/render/render_bucket_controls.h"
 #include "nxlib/render/render_pixel_sampler.h"
@@ -311,6 +313,21 @@ TEST_F(MicroFixture, WithoutJitterTheCentroidIsShaded) {
   EXPECT_LE(shader.seenP.x + shader.seenP.y, 1.0 + 1e-12);
   // The eye is left as it was found.
   EXPECT_EQ(state->Eye, view.position);
+
+  // The table entries after the hash of the corner sums' float bits, divided by their sum.
+  nxRenderTri off = Tri({0.5, -1, 0}, {2, -0.5, 0}, {-1, 2, 0});
+  auto bits = [](float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+  };
+  const uint32_t h = bits(0.5f + 2.0f - 1.0f) ^ bits(-1.0f - 0.5f + 2.0f) ^ bits(0.0f);
+  double w[3], sum = 0.0;
+  for (uint32_t k = 0; k < 3; ++k) sum += w[k] = table[(h + 1 + k) % 16384];
+  std::fill(depth.begin(), depth.end(), 0.0f);
+  nxShadeMicropolygon(mc, *state, off, shaded, recorded);
+  EXPECT_NEAR(shader.seenP.x, (0.5 * w[0] + 2.0 * w[1] - 1.0 * w[2]) / sum, 1e-6);
+  EXPECT_NEAR(shader.seenP.y, (-1.0 * w[0] - 0.5 * w[1] + 2.0 * w[2]) / sum, 1e-6);
 }
 
 TEST_F(MicroFixture, BackFacesAreCulledOnlyWhenTheSwitchIsOnAndTheMaterialSingleSided) {
@@ -345,7 +362,8 @@ TEST_F(MicroFixture, OnlyOpaqueEnoughMicropolygonsAreWrittenAndSeenByTheHandlerA
     bool written;
   };
   for (const Case& c :
-       {Case{nxFCol(0.4f, 0.4f, 0.4f), false}, Case{nxFCol(0.0f, 0.5f, 0.0f), true}}) {
+       {Case{nxFCol(0.4f, 0.4f, 0.4f), false}, Case{nxFCol(0.0f, 0.5f, 0.0f), true},
+        Case{nxFCol(0.49f, 0.0f, 0.49f), false}, Case{nxFCol(0.0f, 0.0f, -0.6f), true}}) {
     SCOPED_TRACE(c.opacity.r);
     log = HandlerLog();
     std::fill(std::begin(counters), std::end(counters), 0);
@@ -434,6 +452,27 @@ TEST_F(MicroFixture, FreshShadingBlendsTowardsTheParentByTheWeights) {
     EXPECT_FLOAT_EQ(state->Cemit_surf.r, c.red);
     EXPECT_FLOAT_EQ(RecordAt(8, 8)[0], c.red);
   }
+
+  // Weights per channel; the cloud position, motion and depth take their mean.
+  std::fill(depth.begin(), depth.end(), 0.0f);
+  nxRenderTri tri = Cover(0);
+  auto cache = std::make_shared<nxShadingResults>();
+  float* v = cache->values;
+  std::fill(v, v + nxShadingResults::kCount, 0.0f);
+  for (int k = 0; k < 3; ++k) v[k] = v[9 * 3 + k] = v[10 * 3 + k] = v[11 * 3 + k] = 1.0f;
+  for (int k = 0; k < 3; ++k) v[13 * 3 + k] = v[15 * 3 + k] = 1;
+  tri.blendTarget = cache;
+  tri.morphWeights[0] = 0.2f, tri.morphWeights[1] = 0.5f, tri.morphWeights[2] = 0.8f;
+  nxRenderMicropolygon(mc, *state, tri);
+  // Fresh emission (0.25, 0.5, 0.75) towards 1; fresh cloud results 0 towards 1.
+  EXPECT_NEAR(state->Cemit_surf.r, 0.25f + 0.75f * 0.2f, 1e-6);
+  EXPECT_NEAR(state->Cemit_surf.g, 0.5f + 0.5f * 0.5f, 1e-6);
+  EXPECT_NEAR(state->Cemit_surf.b, 0.75f + 0.25f * 0.8f, 1e-6);
+  EXPECT_EQ(state->Cdirect_cloud, nxFCol(0.2f, 0.5f, 0.8f));
+  EXPECT_NEAR(state->Pos_cloud.r, 0.5f, 1e-6);
+  EXPECT_NEAR(state->Pos_cloud.b, 0.5f, 1e-6);
+  EXPECT_NEAR(state->MotionDepth_cloud.r, 0.5f, 1e-6);
+  EXPECT_NEAR(state->MotionDepth_cloud.b, 0.5f, 1e-6);  // the cloud depth
 }
 
 }  // namespace
@@ -593,4 +632,29 @@ TEST_F(MicroFixture, SplitChildrenKeepTheBucketViewsProjectionUnderAStillShutter
     nxProcessMicroTri(mc, *state, *first);
     EXPECT_FALSE(first->dicedProjection);
   }
+}
+
+using nxbuckettest::BucketFixture;
+
+TEST_F(BucketFixture, WrittenMicropolygonMarksItsPixelsAndTheMarginDirty) {
+  settings.pixelFilter = 3;  // margin 2
+  tables.Build(3, 2, 2, false);
+  nxBucketRender& br = SetUpAlone(3);  // pixels 4..7, sub-pixels 8..15
+  ASSERT_EQ(br.Margin(), 2);
+  const nxMicropolygonContext mc = nxMicropolygonContextOf(br);
+  ASSERT_NE(mc.pattern, nullptr);
+  ASSERT_FALSE(br.DirtyRows().Full().any);
+  // Sub-pixels 12..15 on both axes: pixels 6..7, widened by the margin.
+  const nxSamplePoint corners[3] = {
+      {12.2f, 12.2f, 0.5f}, {15.8f, 12.2f, 0.5f}, {12.2f, 15.8f, 0.5f}};
+  mc.pattern->SetupMicropolygon(corners, corners);
+  const int written = br.MicroCounters()[0];
+  nxRasteriseMicropolygon(mc);
+  EXPECT_EQ(br.MicroCounters()[0], written + 1);
+  const nxBucketDirtyRows::Set& full = br.DirtyRows().Full();
+  ASSERT_TRUE(full.any);
+  EXPECT_EQ(full.x0, 6 - 2);
+  EXPECT_EQ(full.y0, 6 - 2);
+  EXPECT_EQ(full.x1, 7 + 2);
+  EXPECT_EQ(full.y1, 7 + 2);
 }

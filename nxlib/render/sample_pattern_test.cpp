@@ -191,6 +191,66 @@ TEST(SamplePattern, LensOffsetsLieOnTheApertureDisk) {
   EXPECT_TRUE(anyOff);
 }
 
+TEST(SamplePattern, LensOffsetsMapTheJitteredStrataConcentricallyOntoTheDisk) {
+  for (int r : {1, 2, 3, 4}) {
+    SCOPED_TRACE(r);
+    Buffers buf(4, 4);
+    const float aperture = 0.5f;
+    nxSamplePattern p(buf.Records(), 12, buf.depth.data(), 0, 0, 4, 4, r, r, 1.0f, 1.0f, 10.0f,
+                      aperture);
+    const int n = p.N();
+    for (int i = 0; i < n; ++i) {
+      const int c = p.ColumnStratum(i % r), row = p.RowStratum(i / r);
+      double jc = 0.5, jr = 0.5;
+      if (n >= 2) {
+        jr = 0.3 + 0.4 * p.Jitter((i + n / 2) % n);
+        jc = 0.3 + 0.4 * p.Jitter((i + n / 4) % n);
+      }
+      const double a = 2.0 * (row + jr) / r - 1.0, b = 2.0 * (c + jc) / r - 1.0;
+      // Concentric square-to-disk: the larger of |a| and |b| is the radius.
+      double radius, angle;
+      auto guarded = [](double v) { return std::fabs(v) <= 1e-12 ? (v < 0 ? -1e-12 : 1e-12) : v; };
+      const double q = b / guarded(a);
+      if (q >= -1.0 && q < 1.0) {
+        radius = a, angle = q * M_PI / 4.0;
+      } else {
+        radius = b, angle = M_PI / 2.0 - a / guarded(b) * M_PI / 4.0;
+      }
+      if (radius <= 0.0) radius = -radius, angle += M_PI;
+      EXPECT_NEAR(p.LensX(i), std::sin(angle) * radius * aperture, 1e-5) << i;
+      EXPECT_NEAR(p.LensY(i), std::cos(angle) * radius * aperture, 1e-5) << i;
+    }
+  }
+}
+
+TEST(SamplePattern, SampleCopiesMoveToTheirTimeAndLensOffset) {
+  Buffers buf(8, 8);
+  const float scaleX = 3.0f, scaleY = 5.0f, focus = 4.0f;
+  nxSamplePattern p(buf.Records(), 12, buf.depth.data(), 0, 0, 8, 8, 2, 2, scaleX, scaleY, focus,
+                    0.5f);
+  const nxSamplePoint open[3] = {{1, 1, 0.5f}, {6, 1, 0.5f}, {1, 6, 0.5f}};
+  const nxSamplePoint close[3] = {{3, 2, 0.1f}, {8, 2, 0.1f}, {3, 7, 0.1f}};
+  p.SetupMicropolygon(open, close);
+  ASSERT_EQ(p.SampleTriCount(), 4);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const float t = p.JitteredIndex(i) / 4.0f;
+    for (int k = 0; k < 3; ++k) {
+      const float depth = open[k].depth + t * (close[k].depth - open[k].depth);
+      const nxSamplePoint& c = p.SampleTri(i).corners[k];
+      EXPECT_NEAR(c.depth, depth, 1e-6);
+      EXPECT_NEAR(
+          c.x,
+          open[k].x + t * (close[k].x - open[k].x) + p.LensX(i) * scaleX * (1.0f / focus - depth),
+          1e-5);
+      EXPECT_NEAR(
+          c.y,
+          open[k].y + t * (close[k].y - open[k].y) + p.LensY(i) * scaleY * (1.0f / focus - depth),
+          1e-5);
+    }
+  }
+}
+
 TEST(SamplePattern, WriteCoversPixelCentresInsideTheTriangle) {
   Buffers buf(4, 4);
   nxSamplePattern p(buf.Records(), 12, buf.depth.data(), 0, 0, 4, 4, 1, 1, 1.0f, 1.0f, 10.0f, 0.0f);
@@ -209,6 +269,23 @@ TEST(SamplePattern, WriteCoversPixelCentresInsideTheTriangle) {
   EXPECT_EQ(box[1], 0);
   EXPECT_EQ(box[2], 3);
   EXPECT_EQ(box[3], 3);
+}
+
+TEST(SamplePattern, RowSpansReachTheEdgesAtTheRowsOuterSide) {
+  // Apex at (4, 0), sides of slope -0.5 and 0.5 down to row 8: a span's left end is taken where a
+  // left-leaning edge leaves the row (dy + 1), and likewise the right end of a right-leaning one.
+  Buffers buf(8, 8);
+  nxSamplePattern p(buf.Records(), 12, buf.depth.data(), 0, 0, 8, 8, 1, 1, 1.0f, 1.0f, 10.0f, 0.0f);
+  SetupStill(p, {4, 0, 0.5f}, {0, 8, 0.5f}, {8, 8, 0.5f});
+  SetTemplate(p, 7.0f);
+  ASSERT_TRUE(p.Rasterise(nxSamplePattern::kWrite, nullptr));
+  for (int k = 0; k < 8; ++k) {
+    const double dy = k + 0.5;
+    const int first = std::max(0, static_cast<int>(4.0 - 0.5 * (dy + 1)));
+    const int last = std::min(7, static_cast<int>(4.0 + 0.5 * (dy + 1)));
+    for (int x = 0; x < 8; ++x)
+      EXPECT_EQ(buf.Record(x, k), x >= first && x <= last ? 7.0f : 0.0f) << x << "," << k;
+  }
 }
 
 TEST(SamplePattern, OcclusionQueryAndDepthTestedWrite) {
