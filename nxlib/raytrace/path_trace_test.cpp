@@ -113,6 +113,15 @@ TEST_F(PathTrace, EngineDataStartsWithDefaultsPerSlotAndTheClampTable) {
   EXPECT_EQ(data.clampLimits[2], 100.0f);
   EXPECT_EQ(data.clampLimits[3], 1e9f);
   EXPECT_EQ(data.clampLimits[15], 1e9f);
+  // The default settings are those of root quality 5.
+  const nxPathTrace::Settings& st = engine_.GetSettings();
+  EXPECT_EQ(st.rootMasterQuality, 5);
+  EXPECT_EQ(st.maxRayDepth, 5);
+  EXPECT_TRUE(st.skyForEscapedRays);
+  EXPECT_EQ(st.firstBounceBudget, 25.0f);
+  EXPECT_EQ(st.qualityScalePerBudget, 0.04f);
+  EXPECT_EQ(st.firstBounceSamples, 25);
+  for (int g : {st.gridSize0, st.gridSize1, st.gridSize2, st.gridSize3}) EXPECT_EQ(g, 5);
 }
 
 TEST_F(PathTrace, DepthsThatShootNothing) {
