@@ -144,6 +144,59 @@ TEST(RayportLighting, CapsCosinesAndSampleCounts) {
   EXPECT_EQ(nxRayportSoftShadowSamples(1.0f), 30);
 }
 
+TEST(RayportLighting, BumpedCosinesFollowTheShadowBumpCurve) {
+  // e = 6 (pi - acos(L.V)); L.V = -cos(1/6) gives e = 1, so S(x) = 1 - x for x >= 0 and
+  // 1 - x for x < 0 too (1 + |x|); L.V = -cos(1/3) gives e = 2, S(x) = (1 - x)^2 for x >= 0.
+  struct Case {
+    float w, wg, LdotV, cR, cT;
+  };
+  const float e1 = static_cast<float>(-std::cos(1.0 / 6.0));
+  const float e2 = static_cast<float>(-std::cos(1.0 / 3.0));
+  const Case kCases[] = {
+      // x = 0.05 + 0.95 x 0.6 = 0.62: cR = 0.6 - 0.3 x 0.38.
+      {0.6f, 0.6f, e1, 0.486f, 0.0f},
+      // e = 2: cR = 0.6 - 0.3 x 0.38^2.
+      {0.6f, 0.6f, e2, 0.55668f, 0.0f},
+      // x = 0.05 - 0.57 = -0.52 for cR: S = 1.52, cR = 0.6 - 0.456.
+      {0.6f, -0.6f, e1, 0.144f, 0.0f},
+      // Transmission: x = 0.05 + 0.57 = 0.62 for cT.
+      {-0.6f, -0.6f, e1, 0.0f, 0.486f},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.cR + 10.0f * c.cT);
+    float cR = -1.0f, cT = -1.0f;
+    nxRayportCosineFactors(c.w, c.wg, true, 0.3f, c.LdotV, cR, cT);
+    EXPECT_NEAR(cR, c.cR, 1e-5f);
+    EXPECT_NEAR(cT, c.cT, 1e-5f);
+  }
+}
+
+// One occluder of transmittance 0.5 at z = 1, then open sky.
+TEST(RayportShadow, RouletteWeighsTheLuminanceOfTheImportanceAndStepsPastTheHit) {
+  struct OneOccluder {
+    std::vector<nxVector> origins;
+    bool Query(const nxRay& ray, nxIntersection& hit) {
+      origins.push_back(ray.origin);
+      if (ray.origin.z >= 1.0) return false;
+      hit.pos = nxVector(0, 0, 1);
+      hit.transmittance = nxFCol(0.5f, 0.5f, 0.5f);
+      return true;
+    }
+    float Uniform() { return 0.3f; }
+  } ops;
+  nxFCol t(1, 1, 1);
+  // H = 0.5 x 0.2125 (red importance only) x scale 1 = 0.10625; q = sqrt(H) survives u = 0.3
+  // and the transmittance is divided by it.
+  nx_rayport_detail::ShadowChain(ops, t, 16, nxVector(0, 0, 100), nxVector(0, 0, 0), 1.0f,
+                                 nxFCol(1, 0, 0));
+  const float want = 0.5f / std::sqrt(0.10625f);
+  EXPECT_NEAR(t.r, want, 1e-5f);
+  EXPECT_NEAR(t.b, want, 1e-5f);
+  ASSERT_EQ(ops.origins.size(), 2u);
+  // The next ray starts just past the hit: hit + (hit - start) x 3e-7.
+  EXPECT_NEAR(ops.origins[1].z, 1.0 + 3e-7, 1e-12);
+}
+
 nxBsdfComponent Lobe(int kind, nxFCol c1, nxFCol c2 = nxFCol(0, 0, 0)) {
   nxBsdfComponent lobe(kind, c1);
   lobe.colour2 = c2;
@@ -317,7 +370,14 @@ TEST(RayportHitBsdf, MaterialsShadersAndTheShadingPoint) {
   state.Eye = nxVector(0.5, -3, 0.5);
   RayportHitBsdf(t.scene, 1, state, t.hit, true, true);
   EXPECT_NEAR(state.surface.facingN.y, -1.0, 1e-9) << "seen from below";
+  EXPECT_NEAR(state.surface.facingNi.y, -1.0, 1e-9) << "turned with it";
   EXPECT_EQ(state.surface.terminatorFix.backFace, 1);
+  // A material that shadows bumps records the angle between shading and interpolated normal:
+  // none on a flat triangle.
+  t.scene.GetPMaterial(1)->shadowBumpsAtTerminator = true;
+  RayportHitBsdf(t.scene, 1, state, t.hit, false, true);
+  EXPECT_EQ(state.surface.shadowBumps, 1);
+  EXPECT_NEAR(state.surface.bumpAngle, 0.0f, 1e-3f);
 }
 
 // Without surface shaders a hit is the plain surface colour on the hit triangle, facing the eye.
