@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "nxlib/raytrace/light_state.h"
 #include "nxlib/raytrace/rayport_engine.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/raytrace/thread_shading_slot.h"
@@ -201,6 +202,56 @@ nxBsdfComponent Lobe(int kind, nxFCol c1, nxFCol c2 = nxFCol(0, 0, 0)) {
   nxBsdfComponent lobe(kind, c1);
   lobe.colour2 = c2;
   return lobe;
+}
+
+nxLight DirectionalLight(const nxVector& towards, float strength, bool enviro = false) {
+  nxLight l;
+  l.isDirectional = true;
+  l.isEnviroLight = enviro;
+  l.direction = towards.Normalized();
+  l.surfaceColour = nxFCol(strength, strength, strength);
+  return l;
+}
+
+// A point at the origin facing up, a Lambert lobe of 0.5 and a transmitter of 0.25, lit by a
+// bright light above, a dim one below and an environment light that the preview leaves out.
+TEST(RayportLighting, DirectLightTakesEachLightOnTheSideItShinesOn) {
+  nxScene scene;
+  scene.Init();
+  scene.AddLight(DirectionalLight(nxVector(0, 1, 1), 8.0f));
+  scene.AddLight(DirectionalLight(nxVector(0, -1, 1), 2.0f));
+  scene.AddLight(DirectionalLight(nxVector(0, 1, 0), 9.0f, true));
+  nxRenderStateSetup setup;
+  setup.scene = &scene;
+  nxRenderState state(nullptr, nullptr, &setup);
+  state.InitLightsForPass();
+  state.Eye = state.RootEye = nxVector(0, 10, 0);
+  nxRenderSurfaceInfo info;
+  info.facingN = info.facingNi = info.normal = nxVector(0, 1, 0);
+  nxBsdf bsdf;
+  bsdf.lobes.push_back(Lobe(kNxLobeDiffuseRefl, nxFCol(0.5f, 0.5f, 0.5f)));
+  bsdf.lobes.push_back(Lobe(kNxLobeDiffuseTrans, nxFCol(0.25f, 0.25f, 0.25f)));
+  const nxVector V(0, 1, 0);
+  const float c = std::sqrt(0.5f);
+  auto fresh = [&] {
+    for (int i = 0; i < state.context->numLights; ++i)
+      state.context->lightStates[i].heldValid = false;
+  };
+  // Fast: the light above is capped at 4 and reflected, the one below transmitted.
+  fresh();
+  const nxFCol fast = RayportDirectLightingFast(state, info, V, bsdf, RayportBsdfSummary(bsdf), 1);
+  EXPECT_NEAR(fast.g, 0.5f * c * 4.0f + 0.25f * c * 2.0f, 1e-5f);
+  // Full: no cap.
+  fresh();
+  const nxFCol full = RayportDirectLighting(state, info, V, bsdf, 1);
+  EXPECT_NEAR(full.g, 0.5f * c * 8.0f + 0.25f * c * 2.0f, 1e-5f);
+  EXPECT_EQ(state.Oo_surf, nxFCol(1, 1, 1));
+  EXPECT_EQ(state.doCd, 1);
+  EXPECT_EQ(state.doCs, 0);
+  // Without a transmitter the light below adds nothing.
+  bsdf.lobes.pop_back();
+  fresh();
+  EXPECT_NEAR(RayportDirectLighting(state, info, V, bsdf, 1).g, 0.5f * c * 8.0f, 1e-5f);
 }
 
 TEST(RayportBsdf, SummaryAndEvaluation) {
