@@ -431,6 +431,39 @@ TEST(RayportHitBsdf, MaterialsShadersAndTheShadingPoint) {
   EXPECT_NEAR(state.surface.bumpAngle, 0.0f, 1e-3f);
 }
 
+// Lifts every point by 0.1 along +y and tilts it by 0.1 x its x, so the displaced plane slopes.
+class LiftingDisplacer : public nxShader {
+ public:
+  bool Displace(nxShadingInterface& si) override {
+    nxVector& P = si.P();
+    P = P + nxVector(0, 0.1 + 0.1 * P.x, 0);
+    return true;
+  }
+  bool Shade(nxShadingInterface&) override { return true; }
+  bool HasDisplacement() override { return true; }
+  bool HasShade() override { return false; }
+};
+
+TEST(RayportHitBsdf, DisplacedHitsShadeAtTheMeanOfThreeDisplacedPoints) {
+  OneTriangle t(true, true);
+  LiftingDisplacer lift;
+  t.scene.GetPMaterial(1)->geometryDisplacer = &lift;
+  nxRenderState state(nullptr, nullptr);
+  state.Eye = nxVector(0.5, 3, 0.5);
+  RayportHitBsdf(t.scene, 1, state, t.hit, true, true);
+  // The three points sit about (0.5, 0, 0.5) at offsets of 1e-6 and 2e-6 in u (along x, over an
+  // edge of length 2) and v; their mean is the hit, lifted by 0.1 + 0.1 x 0.5.
+  EXPECT_NEAR(t.shader.seenP.x, 0.5, 1e-9);
+  EXPECT_NEAR(t.shader.seenP.y, 0.15, 1e-9);
+  EXPECT_NEAR(t.shader.seenP.z, 0.5, 1e-9);
+  EXPECT_NEAR(state.surface.displacedPosition.y, 0.15, 1e-9);
+  EXPECT_NEAR(state.surface.position.y, 0.0, 1e-12) << "the undisplaced point";
+  // The displaced plane y = 0.1 + 0.1 x has the normal (-0.1, 1, 0) / |.|, turned to the eye.
+  const nxVector want = nxVector(-0.1, 1, 0).Normalized();
+  EXPECT_NEAR(state.surface.facingN.x, want.x, 1e-5);
+  EXPECT_NEAR(state.surface.facingN.y, want.y, 1e-5);
+}
+
 // Without surface shaders a hit is the plain surface colour on the hit triangle, facing the eye.
 TEST(RayportShadeHit, PlainSurfacesFaceTheEye) {
   OneTriangle t(true, true);
