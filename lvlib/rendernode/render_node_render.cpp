@@ -516,7 +516,7 @@ void apRenderNode::StartRenderSteps(const std::list<int>* frames, unsigned char 
   pt.firstBounceBudget = q2;
   pt.qualityScalePerBudget = q2 < 1.0f ? 1.0f : 1.0f / q2;
   pt.firstBounceSamples = q * q;
-  for (int& r : pt.reserved) r = q;
+  pt.gridSize0 = pt.gridSize1 = pt.gridSize2 = pt.gridSize3 = q;
   render_->DEV_InitPathTracer(pt);
 
   // ---- the render's state ----

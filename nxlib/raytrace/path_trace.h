@@ -36,7 +36,11 @@ struct Settings {
   float firstBounceBudget = 25.0f;      // q^2
   float qualityScalePerBudget = 0.04f;  // 1 / q^2, or 1 when q^2 < 1
   int firstBounceSamples = 25;          // q^2
-  int reserved[4] = {0, 0, 0, 0};       // grid sizes, set to q by callers, read by nobody
+  // Set to q by the callers; nothing in the engine reads them.
+  int gridSize0 = 5;
+  int gridSize1 = 5;
+  int gridSize2 = 5;
+  int gridSize3 = 5;
 };
 
 // Per-direction-bin acceptance weights that adaptive pixel sampling sets around one pixel.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <thread>
@@ -111,6 +113,15 @@ TEST_F(PathTrace, EngineDataStartsWithDefaultsPerSlotAndTheClampTable) {
   EXPECT_EQ(data.clampLimits[2], 100.0f);
   EXPECT_EQ(data.clampLimits[3], 1e9f);
   EXPECT_EQ(data.clampLimits[15], 1e9f);
+  // The default settings are those of root quality 5.
+  const nxPathTrace::Settings& st = engine_.GetSettings();
+  EXPECT_EQ(st.rootMasterQuality, 5);
+  EXPECT_EQ(st.maxRayDepth, 5);
+  EXPECT_TRUE(st.skyForEscapedRays);
+  EXPECT_EQ(st.firstBounceBudget, 25.0f);
+  EXPECT_EQ(st.qualityScalePerBudget, 0.04f);
+  EXPECT_EQ(st.firstBounceSamples, 25);
+  for (int g : {st.gridSize0, st.gridSize1, st.gridSize2, st.gridSize3}) EXPECT_EQ(g, 5);
 }
 
 TEST_F(PathTrace, DepthsThatShootNothing) {
@@ -307,6 +318,78 @@ TEST_F(PathTrace, ThreadValuesAndPathRoughnessAreRestored) {
   }
 }
 
+TEST_F(PathTrace, TheLobesTintMultipliesWhatItsRaysBringBack) {
+  nxBsdfComponent lobe = Lobe(kNxLobeDiffuseRefl, 1.0f);
+  lobe.tracedTint = nxFCol(0.5f, 1.0f, 2.0f);
+  nxFCol total;
+  EXPECT_EQ(Shoot(lobe, 1, total), 25);
+  // Sky (0.5, 0.25, 1) times the tint, after the clamp at 30.
+  EXPECT_NEAR(total.r, 0.25f, 1e-5f);
+  EXPECT_NEAR(total.g, 0.25f, 1e-5f);
+  EXPECT_NEAR(total.b, 2.0f, 1e-5f);
+}
+
+TEST_F(PathTrace, FaintGlossyFirstBounceIsRouletteAtSixteenTimesItsBudgetShare) {
+  // Weight 0.002, roughness 0: M = 5 x 0.002 = 0.01, B' = 25 x 0.002 = 0.05, so one ray with
+  // p = 16 x 0.05 = 0.8, roulette factor 1.25 and child budget max(1, 0.05 / 0.8) = 1.
+  int shot = 0;
+  const int calls = 400;
+  for (int i = 0; i < calls; ++i) {
+    nxFCol total;
+    const int rays = Shoot(Lobe(kNxLobeSpecularTrans, 0.002f, 0.0f), 1, total);
+    ASSERT_LE(rays, 1);
+    shot += rays;
+    EXPECT_NEAR(total.b, rays ? 0.0025f : 0.0f, 1e-7f);
+    if (rays) {
+      EXPECT_EQ(sky_.seen[0].budget, 1.0f);
+    }
+  }
+  EXPECT_GT(shot, calls * 7 / 10);
+  EXPECT_LT(shot, calls * 9 / 10);
+}
+
+TEST_F(PathTrace, DeeperBouncesCapTheWeightAndSplitTheInheritedBudget) {
+  // Weight 2 is capped at 1: M = 1 x 1 is not above 1, so one ray at p = 1 brings back the sky
+  // once (uncapped it would be two rays of twice the weight).
+  nxFCol total;
+  EXPECT_EQ(Shoot(Lobe(kNxLobeDiffuseRefl, 2.0f), 2, total), 1);
+  EXPECT_NEAR(total.r, 0.5f, 1e-5f);
+  EXPECT_NEAR(total.b, 1.0f, 1e-5f);
+  // A glossy lobe on a path with budget 16: roughness 0 shoots sqrt(16) = 4 rays, each child
+  // inheriting 16 / 4; roughness 1 shoots 16 with budget 1.
+  struct Case {
+    float roughness;
+    int rays;
+    float budget;
+  };
+  const Case kCases[] = {{0.0f, 4, 4.0f}, {1.0f, 16, 1.0f}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.roughness);
+    Thread().budgetMarker = nxPathTrace::kBudgetMarker;
+    Thread().budget = 16.0f;
+    nxFCol t;
+    EXPECT_EQ(Shoot(Lobe(kNxLobeSpecularTrans, 1.0f, c.roughness), 2, t), c.rays);
+    ASSERT_EQ(sky_.seen.size(), static_cast<size_t>(c.rays));
+    for (const ConstantSky::Seen& s : sky_.seen) {
+      EXPECT_EQ(s.budget, c.budget);
+      EXPECT_FLOAT_EQ(s.quality, 0.04f * c.budget);
+    }
+    EXPECT_EQ(Thread().budget, 16.0f);
+  }
+}
+
+TEST_F(PathTrace, BinMixturesAboveOneKeepTheFullWeight) {
+  // wb = 2 and up = 1: mix 1.5 accepts every sample, and f stays 1 instead of 1 / 1.5.
+  nxPathTrace::BinWeights& bins = engine_.ThreadSampleWeights(state_->context->threadSlot);
+  const nxPathTrace::BinWeights saved = bins;
+  for (float& w : bins.weights) w = 2.0f;
+  nxFCol total;
+  const int rays = Shoot(Lobe(kNxLobeDiffuseRefl, 1.0f), 1, total);
+  bins = saved;
+  EXPECT_EQ(rays, 25);
+  EXPECT_NEAR(total.b, 1.0f, 1e-5f);
+}
+
 TEST_F(PathTrace, ShadeBsdfAddsEmissionAndShadesOnlyWeightedLobes) {
   nxBsdf bsdf(nxFCol(2, 2, 2));
   bsdf.lobes.push_back(Lobe(kNxLobeDiffuseRefl, 0.0f));
@@ -461,6 +544,98 @@ TEST(PathTraceHelpers, LobeDirectionsLieOnTheirSide) {
       nxPathTrace::SampleLobeDirection(Lobe(kNxLobeSpecularRefl, 1.0f, 0.0f), N, V, rand);
   EXPECT_NEAR(mirror.x, -0.6, 1e-9);
   EXPECT_NEAR(mirror.z, 0.8, 1e-9);
+}
+
+// The lobe directions replayed from the draws on a twin generator, as the formulas give them.
+class TwinDraws {
+ public:
+  explicit TwinDraws(uint32_t seed) { rand_.sgenrand(seed); }
+  double D() { return static_cast<double>(rand_.genrand()) / 4294967295.0; }
+  void Frame(const nxVector& N, nxVector& T, nxVector& B) {
+    do {
+      const double q1 = D(), q2 = D(), q3 = D();
+      const double l = std::sqrt(q1 * q1 + q2 * q2 + q3 * q3);
+      T = N.Cross(nxVector(q3 / l, q2 / l, q1 / l));
+    } while (T.LengthSquared() < 0.01);
+    T = T.Normalized();
+    B = T.Cross(N).Normalized();
+  }
+
+ private:
+  nxMersenneTwister rand_;
+};
+
+TEST(PathTraceHelpers, LobeDirectionsFollowTheirDistributions) {
+  const double kTwoPi = 6.28318530717958;
+  const nxVector N = nxVector(0.3, -0.2, 0.9).Normalized();
+  // A grazing view, so the view shift of rough glossy lobes matters.
+  const nxVector V = nxVector(0.95, 0.1, 0.12).Normalized();
+  for (uint32_t seed : {11u, 12u, 13u}) {
+    SCOPED_TRACE(seed);
+    // Isotropic: phi from a, z = 2b - 1, in world axes.
+    {
+      nxMersenneTwister rand;
+      rand.sgenrand(seed);
+      TwinDraws twin(seed);
+      const double phi = kTwoPi * twin.D(), z = 2.0 * twin.D() - 1.0;
+      const double rho = std::sqrt(1.0 - z * z);
+      const nxVector d = nxPathTrace::SampleLobeDirection(Lobe(kNxLobeColour0, 1.0f), N, V, rand);
+      EXPECT_NEAR(d.x, rho * std::cos(phi), 1e-9);
+      EXPECT_NEAR(d.y, rho * std::sin(phi), 1e-9);
+      EXPECT_NEAR(d.z, z, 1e-9);
+    }
+    // Cosine-weighted: phi from a, radius sqrt(b), then the frame.
+    {
+      nxMersenneTwister rand;
+      rand.sgenrand(seed);
+      TwinDraws twin(seed);
+      const double phi = kTwoPi * twin.D(), r = std::sqrt(twin.D());
+      nxVector T, B;
+      twin.Frame(N, T, B);
+      const nxVector want =
+          T * (r * std::cos(phi)) + B * (r * std::sin(phi)) + N * std::sqrt(1.0 - r * r);
+      const nxVector d =
+          nxPathTrace::SampleLobeDirection(Lobe(kNxLobeDiffuseRefl, 1.0f), N, V, rand);
+      EXPECT_NEAR((d - want).Length(), 0.0, 1e-9);
+    }
+    // Glossy reflection, Beckmann (model 1) and GGX (model 3), with the view shift.
+    for (int model : {1, 3}) {
+      SCOPED_TRACE(model);
+      nxBsdfComponent lobe = Lobe(kNxLobeSpecularRefl, 1.0f, 0.3f);
+      lobe.modelIndex = model;
+      const double alpha = static_cast<double>(lobe.roughness);
+      nxMersenneTwister rand;
+      rand.sgenrand(seed);
+      TwinDraws twin(seed);
+      const double a = twin.D(), phi = kTwoPi * twin.D();
+      const double tan2 = model == 1 ? -alpha * alpha * std::log(0.9999 - 0.9998 * a)
+                                     : alpha * alpha * (a / (1.0 - a + 9.999999974752427e-7));
+      const double cosT = 1.0 / std::sqrt(1.0 + tan2), sinT = std::sqrt(1.0 - cosT * cosT);
+      nxVector T, B;
+      twin.Frame(N, T, B);
+      const double x = -(alpha + 0.001) / std::max(N.Dot(V), 0.001);
+      const double sigma = 0.5 * alpha * (1.0 - std::exp(x));
+      const nxVector h =
+          (T * (sinT * std::cos(phi)) + B * (sinT * std::sin(phi)) + N * cosT + V * sigma)
+              .Normalized();
+      const nxVector want = (h * (2.0 * V.Dot(h)) - V).Normalized();
+      const nxVector d = nxPathTrace::SampleLobeDirection(lobe, N, V, rand);
+      EXPECT_NEAR((d - want).Length(), 0.0, 1e-9);
+    }
+  }
+}
+
+TEST(PathTraceHelpers, RefractionPastTheCriticalAngleFoldsSineSquared) {
+  // k = 1 / 0.5 = 2, c = V . h = 0.6: s^2 = 0.64 x 4 = 2.56 > 1 becomes 2 - 2.56 = -0.56, so
+  // t = normalise(sqrt(1.56) h - 2 (V - 0.6 h)) = normalise(-1.6, 0, sqrt(1.56)).
+  nxMersenneTwister rand;
+  rand.sgenrand(1);
+  nxBsdfComponent lobe = Lobe(kNxLobeSpecularTrans, 1.0f, 0.0f);
+  lobe.refractiveIndex = 0.5f;
+  const nxVector h(0, 0, 1), V(0.8, 0, 0.6);
+  const nxVector t = nxPathTrace::RefractThroughMicrofacet(nxVector(0, 0, -1), h, V, lobe, rand);
+  const nxVector want = nxVector(-1.6, 0.0, std::sqrt(1.56)).Normalized();
+  EXPECT_NEAR((t - want).Length(), 0.0, 1e-6);
 }
 
 TEST(PathTraceHelpers, InteriorReflectionStopsAfterFivePasses) {

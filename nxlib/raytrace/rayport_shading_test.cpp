@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "nxlib/raytrace/light_state.h"
 #include "nxlib/raytrace/rayport_engine.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/raytrace/thread_shading_slot.h"
@@ -144,10 +145,113 @@ TEST(RayportLighting, CapsCosinesAndSampleCounts) {
   EXPECT_EQ(nxRayportSoftShadowSamples(1.0f), 30);
 }
 
+TEST(RayportLighting, BumpedCosinesFollowTheShadowBumpCurve) {
+  // e = 6 (pi - acos(L.V)); L.V = -cos(1/6) gives e = 1, so S(x) = 1 - x for x >= 0 and
+  // 1 - x for x < 0 too (1 + |x|); L.V = -cos(1/3) gives e = 2, S(x) = (1 - x)^2 for x >= 0.
+  struct Case {
+    float w, wg, LdotV, cR, cT;
+  };
+  const float e1 = static_cast<float>(-std::cos(1.0 / 6.0));
+  const float e2 = static_cast<float>(-std::cos(1.0 / 3.0));
+  const Case kCases[] = {
+      // x = 0.05 + 0.95 x 0.6 = 0.62: cR = 0.6 - 0.3 x 0.38.
+      {0.6f, 0.6f, e1, 0.486f, 0.0f},
+      // e = 2: cR = 0.6 - 0.3 x 0.38^2.
+      {0.6f, 0.6f, e2, 0.55668f, 0.0f},
+      // x = 0.05 - 0.57 = -0.52 for cR: S = 1.52, cR = 0.6 - 0.456.
+      {0.6f, -0.6f, e1, 0.144f, 0.0f},
+      // Transmission: x = 0.05 + 0.57 = 0.62 for cT.
+      {-0.6f, -0.6f, e1, 0.0f, 0.486f},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.cR + 10.0f * c.cT);
+    float cR = -1.0f, cT = -1.0f;
+    nxRayportCosineFactors(c.w, c.wg, true, 0.3f, c.LdotV, cR, cT);
+    EXPECT_NEAR(cR, c.cR, 1e-5f);
+    EXPECT_NEAR(cT, c.cT, 1e-5f);
+  }
+}
+
+// One occluder of transmittance 0.5 at z = 1, then open sky.
+TEST(RayportShadow, RouletteWeighsTheLuminanceOfTheImportanceAndStepsPastTheHit) {
+  struct OneOccluder {
+    std::vector<nxVector> origins;
+    bool Query(const nxRay& ray, nxIntersection& hit) {
+      origins.push_back(ray.origin);
+      if (ray.origin.z >= 1.0) return false;
+      hit.pos = nxVector(0, 0, 1);
+      hit.transmittance = nxFCol(0.5f, 0.5f, 0.5f);
+      return true;
+    }
+    float Uniform() { return 0.3f; }
+  } ops;
+  nxFCol t(1, 1, 1);
+  // H = 0.5 x 0.2125 (red importance only) x scale 1 = 0.10625; q = sqrt(H) survives u = 0.3
+  // and the transmittance is divided by it.
+  nx_rayport_detail::ShadowChain(ops, t, 16, nxVector(0, 0, 100), nxVector(0, 0, 0), 1.0f,
+                                 nxFCol(1, 0, 0));
+  const float want = 0.5f / std::sqrt(0.10625f);
+  EXPECT_NEAR(t.r, want, 1e-5f);
+  EXPECT_NEAR(t.b, want, 1e-5f);
+  ASSERT_EQ(ops.origins.size(), 2u);
+  // The next ray starts just past the hit: hit + (hit - start) x 3e-7.
+  EXPECT_NEAR(ops.origins[1].z, 1.0 + 3e-7, 1e-12);
+}
+
 nxBsdfComponent Lobe(int kind, nxFCol c1, nxFCol c2 = nxFCol(0, 0, 0)) {
   nxBsdfComponent lobe(kind, c1);
   lobe.colour2 = c2;
   return lobe;
+}
+
+nxLight DirectionalLight(const nxVector& towards, float strength, bool enviro = false) {
+  nxLight l;
+  l.isDirectional = true;
+  l.isEnviroLight = enviro;
+  l.direction = towards.Normalized();
+  l.surfaceColour = nxFCol(strength, strength, strength);
+  return l;
+}
+
+// A point at the origin facing up, a Lambert lobe of 0.5 and a transmitter of 0.25, lit by a
+// bright light above, a dim one below and an environment light that the preview leaves out.
+TEST(RayportLighting, DirectLightTakesEachLightOnTheSideItShinesOn) {
+  nxScene scene;
+  scene.Init();
+  scene.AddLight(DirectionalLight(nxVector(0, 1, 1), 8.0f));
+  scene.AddLight(DirectionalLight(nxVector(0, -1, 1), 2.0f));
+  scene.AddLight(DirectionalLight(nxVector(0, 1, 0), 9.0f, true));
+  nxRenderStateSetup setup;
+  setup.scene = &scene;
+  nxRenderState state(nullptr, nullptr, &setup);
+  state.InitLightsForPass();
+  state.Eye = state.RootEye = nxVector(0, 10, 0);
+  nxRenderSurfaceInfo info;
+  info.facingN = info.facingNi = info.normal = nxVector(0, 1, 0);
+  nxBsdf bsdf;
+  bsdf.lobes.push_back(Lobe(kNxLobeDiffuseRefl, nxFCol(0.5f, 0.5f, 0.5f)));
+  bsdf.lobes.push_back(Lobe(kNxLobeDiffuseTrans, nxFCol(0.25f, 0.25f, 0.25f)));
+  const nxVector V(0, 1, 0);
+  const float c = std::sqrt(0.5f);
+  auto fresh = [&] {
+    for (int i = 0; i < state.context->numLights; ++i)
+      state.context->lightStates[i].heldValid = false;
+  };
+  // Fast: the light above is capped at 4 and reflected, the one below transmitted.
+  fresh();
+  const nxFCol fast = RayportDirectLightingFast(state, info, V, bsdf, RayportBsdfSummary(bsdf), 1);
+  EXPECT_NEAR(fast.g, 0.5f * c * 4.0f + 0.25f * c * 2.0f, 1e-5f);
+  // Full: no cap.
+  fresh();
+  const nxFCol full = RayportDirectLighting(state, info, V, bsdf, 1);
+  EXPECT_NEAR(full.g, 0.5f * c * 8.0f + 0.25f * c * 2.0f, 1e-5f);
+  EXPECT_EQ(state.Oo_surf, nxFCol(1, 1, 1));
+  EXPECT_EQ(state.doCd, 1);
+  EXPECT_EQ(state.doCs, 0);
+  // Without a transmitter the light below adds nothing.
+  bsdf.lobes.pop_back();
+  fresh();
+  EXPECT_NEAR(RayportDirectLighting(state, info, V, bsdf, 1).g, 0.5f * c * 8.0f, 1e-5f);
 }
 
 TEST(RayportBsdf, SummaryAndEvaluation) {
@@ -317,7 +421,47 @@ TEST(RayportHitBsdf, MaterialsShadersAndTheShadingPoint) {
   state.Eye = nxVector(0.5, -3, 0.5);
   RayportHitBsdf(t.scene, 1, state, t.hit, true, true);
   EXPECT_NEAR(state.surface.facingN.y, -1.0, 1e-9) << "seen from below";
+  EXPECT_NEAR(state.surface.facingNi.y, -1.0, 1e-9) << "turned with it";
   EXPECT_EQ(state.surface.terminatorFix.backFace, 1);
+  // A material that shadows bumps records the angle between shading and interpolated normal:
+  // none on a flat triangle.
+  t.scene.GetPMaterial(1)->shadowBumpsAtTerminator = true;
+  RayportHitBsdf(t.scene, 1, state, t.hit, false, true);
+  EXPECT_EQ(state.surface.shadowBumps, 1);
+  EXPECT_NEAR(state.surface.bumpAngle, 0.0f, 1e-3f);
+}
+
+// Lifts every point by 0.1 along +y and tilts it by 0.1 x its x, so the displaced plane slopes.
+class LiftingDisplacer : public nxShader {
+ public:
+  bool Displace(nxShadingInterface& si) override {
+    nxVector& P = si.P();
+    P = P + nxVector(0, 0.1 + 0.1 * P.x, 0);
+    return true;
+  }
+  bool Shade(nxShadingInterface&) override { return true; }
+  bool HasDisplacement() override { return true; }
+  bool HasShade() override { return false; }
+};
+
+TEST(RayportHitBsdf, DisplacedHitsShadeAtTheMeanOfThreeDisplacedPoints) {
+  OneTriangle t(true, true);
+  LiftingDisplacer lift;
+  t.scene.GetPMaterial(1)->geometryDisplacer = &lift;
+  nxRenderState state(nullptr, nullptr);
+  state.Eye = nxVector(0.5, 3, 0.5);
+  RayportHitBsdf(t.scene, 1, state, t.hit, true, true);
+  // The three points sit about (0.5, 0, 0.5) at offsets of 1e-6 and 2e-6 in u (along x, over an
+  // edge of length 2) and v; their mean is the hit, lifted by 0.1 + 0.1 x 0.5.
+  EXPECT_NEAR(t.shader.seenP.x, 0.5, 1e-9);
+  EXPECT_NEAR(t.shader.seenP.y, 0.15, 1e-9);
+  EXPECT_NEAR(t.shader.seenP.z, 0.5, 1e-9);
+  EXPECT_NEAR(state.surface.displacedPosition.y, 0.15, 1e-9);
+  EXPECT_NEAR(state.surface.position.y, 0.0, 1e-12) << "the undisplaced point";
+  // The displaced plane y = 0.1 + 0.1 x has the normal (-0.1, 1, 0) / |.|, turned to the eye.
+  const nxVector want = nxVector(-0.1, 1, 0).Normalized();
+  EXPECT_NEAR(state.surface.facingN.x, want.x, 1e-5);
+  EXPECT_NEAR(state.surface.facingN.y, want.y, 1e-5);
 }
 
 // Without surface shaders a hit is the plain surface colour on the hit triangle, facing the eye.

@@ -36,6 +36,26 @@ TEST_F(SlotFixture, AFreshSlotHasItsInternalMaterials) {
   EXPECT_EQ(slot.currentHit.particleIndex, -1);
   EXPECT_EQ(slot.currentHit.anyHitShadow, 1);
   EXPECT_DOUBLE_EQ(slot.currentHit.inverseFootprint, 1000000.0025247573);
+  // Not inside a medium, an empty stack of 128 BSDFs, the default step factor and wavelengths.
+  EXPECT_EQ(slot.mediumOwnerMaterial, nullptr);
+  EXPECT_FALSE(slot.medium.enabled);
+  EXPECT_DOUBLE_EQ(slot.medium.scale, 1.0);
+  EXPECT_EQ(slot.medium.meanFreePath, nxFCol(1, 1, 1));
+  EXPECT_EQ(slot.medium.mode, 1);
+  EXPECT_EQ(slot.bsdfStack.Count(), 0);
+  EXPECT_EQ(slot.bsdfStack.Capacity(), 128);
+  EXPECT_EQ(slot.previewStepFactor, 1.0f);
+  for (float w : slot.wavelengths) EXPECT_EQ(w, 500.0f);
+  EXPECT_EQ(slot.scatteringMaterial.id, 1u);
+  EXPECT_EQ(slot.scatteringMaterial.reserved, 2u);
+  EXPECT_TRUE(slot.scatteringMaterial.useSmoothNormals);
+  EXPECT_EQ(slot.scatteringMaterial.name.Length(), 0u);
+  for (nxShader* shader :
+       {slot.exitMaterial.surfaceShader, slot.scatteringMaterial.surfaceShader}) {
+    EXPECT_FALSE(shader->HasDisplacement());
+    EXPECT_TRUE(shader->HasShade());
+    EXPECT_FALSE(shader->IsFunction());
+  }
 }
 
 TEST_F(SlotFixture, MediumShaderModesGiveOneLobeOfTheirKind) {
@@ -48,7 +68,7 @@ TEST_F(SlotFixture, MediumShaderModesGiveOneLobeOfTheirKind) {
     SCOPED_TRACE(c.mode);
     state.bsdf->lobes.clear();
     SetUp();
-    slot.SetParticipatingMedium(c.mode, nxFCol(0.2f, 0.3f, 0.4f), nxFCol(0, 0, 0));
+    slot.SetParticipatingMedium(c.mode, nxFCol(0.2f, 0.3f, 0.4f), nxFCol(0, 0, c.mode * 0.1f));
     slot.scatteringMaterial.surfaceShader->Shade(si);
     if (c.kind < 0) {
       ASSERT_EQ(state.bsdf->lobes.size(), 1u);
@@ -65,7 +85,11 @@ TEST_F(SlotFixture, MediumShaderModesGiveOneLobeOfTheirKind) {
     EXPECT_EQ(lobe.tracedTint, nxFCol(1, 1, 1));
     EXPECT_EQ(lobe.modelIndex, -1);
     EXPECT_FALSE(lobe.medium.enabled);
-    EXPECT_EQ(state.bsdf->emission, nxFCol(0, 0, 0));
+    EXPECT_EQ(lobe.roughness, 0.0f);
+    EXPECT_EQ(lobe.refractiveIndex, 1.0f);
+    EXPECT_FALSE(lobe.flag);
+    // Colour B becomes the emission.
+    EXPECT_EQ(state.bsdf->emission, nxFCol(0, 0, c.mode * 0.1f));
   }
 }
 
