@@ -7,10 +7,12 @@
 #include <string>
 
 #include "nxlib/accel/embree_scene.h"
+#include "nxlib/raytrace/atmos_list.h"
 #include "nxlib/raytrace/ray_id.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/raytrace/scoped_state_backup.h"
 #include "nxlib/render/render_ray_elements.h"
+#include "nxlib/scene/atmos_shader.h"
 #include "nxlib/scene/material.h"
 #include "nxlib/scene/private_globals.h"
 #include "nxlib/scene/render_tri.h"
@@ -33,6 +35,9 @@ class EmitShader : public nxSurfaceShader {
     seenLightDepth = s.LightDepth;
     seenN = s.N;
     seenNi = s.Ni;
+    seenEye = s.Eye;
+    seenInverseFootprint = s.ThreadSlot().currentHit.inverseFootprint;
+    seenRayDetailStabilisation = s.rayDetailStabilisation;
     if (s.doOo) si.Oo_surf() = opacity;
     if (!s.bsdf) return true;
     si.Bsdf().emission = colour;
@@ -48,7 +53,9 @@ class EmitShader : public nxSurfaceShader {
   int calls = 0;
   int seenOffsetMode = -1;
   int seenLightDepth = -1;
-  nxVector seenN, seenNi;
+  nxVector seenN, seenNi, seenEye;
+  double seenInverseFootprint = 0.0;
+  double seenRayDetailStabilisation = 0.0;
 };
 
 nxPoint Point(const nxVector& v) {
@@ -575,6 +582,86 @@ TEST(RayTrace, RayIdsStartInRangesOfTheirOwn) {
   EXPECT_EQ(nxRayId(last), nxFirstRayId(last));
 }
 
+TEST_F(TraceFixture, RaysStartOffsetByTheCameraDistanceWithTheFootprintOfTheirMode) {
+  Build({{5, kNxSceneVisible, true, true, &near}});
+  struct Case {
+    const char* name;
+    nxVector rootEye;
+    int projectionKind;
+    int offsetMode;
+    double footprintScale;
+    bool stabilise;
+    double stabilisation;
+    double startZ;  // of ray A: from + u 1e-6 c
+    double inverseFootprint;
+  };
+  const Case kCases[] = {
+      {"camera 1000 away", {0, 0, -1000}, 0, 0, 0.0, false, 0.0, 1e-3, 1e3},
+      {"at the camera: distance 0.001", {0, 0, 0}, 0, 0, 0.0, false, 0.0, 1e-9, 1e9},
+      {"orthographic: distance 1", {0, 0, -1000}, 1, 0, 0.0, false, 0.0, 1e-6, 1e6},
+      {"micropolygon: distance x footprint scale",
+       {0, 0, -1000},
+       0,
+       1,
+       0.01,
+       false,
+       2.5,
+       1e-3,
+       1.0 / 10.0},
+      {"micropolygon in motion: 1.4 x stabilisation",
+       {0, 0, -1000},
+       0,
+       1,
+       0.01,
+       true,
+       2.5,
+       1e-3,
+       1.0 / 3.5},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    state->RootEye = c.rootEye;
+    state->projectionKind = c.projectionKind;
+    state->offsetMode = c.offsetMode;
+    state->footprintScale = c.footprintScale;
+    state->rayDetailStabilisation = c.stabilisation;
+    setup.stabiliseRayDetailInMotion = c.stabilise;
+    nxIntersection hit;
+    EXPECT_EQ(Colour({0, 0, 20}, hit), nxFCol(1, 0, 0));
+    EXPECT_NEAR(near.seenEye.z, c.startZ, c.startZ * 1e-9);
+    EXPECT_EQ(near.seenEye.x, 0.0);
+    EXPECT_NEAR(near.seenInverseFootprint, c.inverseFootprint, c.inverseFootprint * 1e-9);
+    EXPECT_NEAR(hit.pos.z, 5.0, 1e-6);
+  }
+}
+
+TEST_F(TraceFixture, LowDetailRaysAddTheDistanceToTheirHitToTheStabilisation) {
+  Build({{5, kNxSceneVisible, true, true, &near}});
+  state->rayDetailStabilisation = 1.0;
+  for (unsigned char lowDetail : {0, 1}) {
+    SCOPED_TRACE(static_cast<int>(lowDetail));
+    nxIntersection hit;
+    state->TraceColor({0, 0, 0}, {0, 0, 20}, fix, 0, 1, 1, 1, hit, lowDetail, 0, nullptr, nullptr);
+    EXPECT_NEAR(near.seenRayDetailStabilisation, lowDetail ? 6.0 : 1.0, 1e-6);
+    EXPECT_EQ(state->rayDetailStabilisation, 1.0);  // restored by the backup
+  }
+}
+
+TEST_F(TraceFixture, TriangleAcceleratorQueriesRecordTheKindAndDetailOfTheRay) {
+  Build({{5, kNxSceneVisible, true, true, &near}});
+  nxScene& groupScene = *scene.GetPGroup(1)->scene;
+  for (const bool lowDetail : {true, false}) {
+    SCOPED_TRACE(lowDetail);
+    nxRay ray({0, 0, 0}, {0, 0, 20}, 7);
+    nxIntersection hit;
+    hit.lowDetail = lowDetail ? 0 : 1;
+    ASSERT_TRUE(state->IntersectRayTriAccelerator(3, ray, groupScene, hit, lowDetail));
+    EXPECT_EQ(hit.rayKind, 3);
+    EXPECT_EQ(hit.lowDetail, lowDetail ? 1 : 0);
+    EXPECT_NEAR(hit.pos.z, 5.0, 1e-6);
+  }
+}
+
 TEST(RayTrace, ACollapsedSegmentIsTracedWithoutFailing) {
   nxRenderState state(nullptr, nullptr);
   nxIntersection hit;
@@ -665,6 +752,106 @@ TEST(AtmosSegments, LimitsAndTheEscapedGradient) {
   EXPECT_EQ(state.SkyDirectionColour(nxRay({0, 0, 0}, {0, 1, 0}, 1)), nxFCol());
   EXPECT_EQ(state.LightDepth, 1);
   EXPECT_EQ(state.atmosphereOnPrimaryRays, 1);
+}
+
+// One atmosphere sample of a fixed opacity and light; it also writes surface-lighting outputs and
+// a surface opacity, and records the state the segment set up.
+class SegmentAtmos : public nxAtmosShader {
+ public:
+  void* GenerateSamples(nxRenderState& state, nxAtomicIntegrator& integrator, void* data) override {
+    seen = std::make_unique<nxRenderState>(state);
+    state.directDiff = nxFCol(0.2f, 0.4f, 0.6f);
+    state.Cemit_surf = nxFCol(0.1f, 0.0f, 0.0f);
+    state.Oo_surf = nxFCol(0.2f, 0.4f, 0.6f);
+    integrator.AddSample(this, (state.Eye + state.P) * 0.5);
+    return data;
+  }
+  void ShadeSample(nxRenderState&, nxAtmosSample& sample) override {
+    sample.opacity = nxFCol(0.5f, 0.5f, 0.5f);
+    sample.direct = nxFCol(0.05f, 0.1f, 0.2f);
+    sample.kind = kind;
+  }
+  int kind = 0;
+  std::unique_ptr<nxRenderState> seen;
+};
+
+TEST(AtmosSegments, SurfaceLightBehindTheAtmosphereAndItsOwnLight) {
+  nxScene scene;
+  ASSERT_TRUE(scene.Init());
+  SegmentAtmos atmos;
+  ASSERT_TRUE(scene.AtmosList()->Add(&atmos, nxSceneGroupAffector()));
+  nxRenderStateSetup setup;
+  setup.scene = &scene;
+  nxRenderState state(nullptr, nullptr, &setup);
+  state.LightDepth = state.RayRecursionDepth = 1;
+  // Atmosphere (kind 0) and cloud (kind 1) light both count: with A = 0.5, S = (0.3, 0.4, 0.6)
+  // and L = (0.05, 0.1, 0.2), colour (1 - A) S + L, opacity (1 - A) Oo_surf + A.
+  for (int kind : {0, 1}) {
+    SCOPED_TRACE(kind);
+    atmos.kind = kind;
+    nxFCol opacity;
+    const nxFCol colour = state.AtmosColor({0, 0, 0}, {0, 0, 10}, &opacity, nullptr);
+    EXPECT_NEAR(colour.r, 0.2f, 1e-6f);
+    EXPECT_NEAR(colour.g, 0.3f, 1e-6f);
+    EXPECT_NEAR(colour.b, 0.5f, 1e-6f);
+    EXPECT_NEAR(opacity.r, 0.6f, 1e-6f);
+    EXPECT_NEAR(opacity.g, 0.7f, 1e-6f);
+    EXPECT_NEAR(opacity.b, 0.8f, 1e-6f);
+    ASSERT_TRUE(atmos.seen);
+    const nxRenderState& s = *atmos.seen;
+    EXPECT_EQ(s.LightDepth, 2);
+    EXPECT_EQ(s.RayRecursionDepth, 2);
+    EXPECT_EQ(s.Eye, nxVector(0, 0, 0));
+    EXPECT_EQ(s.P, nxVector(0, 0, 10));
+    EXPECT_EQ(s.Pg, nxVector(0, 0, 10));
+    EXPECT_EQ(s.N, nxVector(0, 0, -1));
+    EXPECT_EQ(s.Ng, nxVector(0, 0, -1));
+    EXPECT_EQ(s.Oo_surf, nxFCol());
+    EXPECT_EQ(s.doCe + s.doCd + s.doCs + s.doCo + s.doAo + s.doOo, 6);
+  }
+  const nxFCol O = state.AtmosOpacity({0, 0, 0}, {0, 0, 10});
+  EXPECT_NEAR(O.g, 0.7f, 1e-6f);
+  const nxRenderState& s = *atmos.seen;
+  EXPECT_EQ(s.doOo, 1);
+  EXPECT_EQ(s.doCe + s.doCd + s.doCs + s.doCo + s.doAo, 0);
+  EXPECT_EQ(state.LightDepth, 1);
+  EXPECT_EQ(state.Eye, nxVector());
+}
+
+TEST(AtmosSegments, AnEscapedPrimaryRayShadesTheAtmosphereAsACameraRay) {
+  nxScene scene;
+  ASSERT_TRUE(scene.Init());
+  SegmentAtmos atmos;
+  ASSERT_TRUE(scene.AtmosList()->Add(&atmos, nxSceneGroupAffector()));
+  nxRenderStateSetup setup;
+  setup.scene = &scene;
+  nxRenderState state(nullptr, nullptr, &setup);
+  state.LightDepth = state.RayRecursionDepth = 1;
+  state.atmosphereOnPrimaryRays = 0;
+  state.surfaceShadowsEnabled = 1;
+  const nxRay ray({0, 0, 0}, {0, 0, 10}, 1);
+  struct Case {
+    bool asPrimary;
+    bool skyForEscapedRays;
+    int lightDepth;  // seen by the atmosphere
+    int shadows;
+  };
+  const Case kCases[] = {{false, false, 2, 1}, {true, true, 1, 1}, {true, false, 1, 0}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.asPrimary << c.skyForEscapedRays);
+    setup.pathTracerSkyForEscapedRays = c.skyForEscapedRays;
+    atmos.seen.reset();
+    const nxFCol colour = state.EscapedRayColour(ray, true, c.asPrimary);
+    EXPECT_NEAR(colour.b, 0.5f, 1e-6f);
+    ASSERT_TRUE(atmos.seen);
+    EXPECT_EQ(atmos.seen->LightDepth, c.lightDepth);
+    EXPECT_EQ(atmos.seen->RayRecursionDepth, c.lightDepth);
+    EXPECT_EQ(atmos.seen->surfaceShadowsEnabled, c.shadows);
+    EXPECT_EQ(state.LightDepth, 1);
+    EXPECT_EQ(state.RayRecursionDepth, 1);
+    EXPECT_EQ(state.atmosphereOnPrimaryRays, 0);
+    EXPECT_EQ(state.surfaceShadowsEnabled, 1);
+  }
 }
 
 TEST(EmbreeQueries, WithoutAnEmbreeSceneNothingIsHitAndTheStateStays) {
