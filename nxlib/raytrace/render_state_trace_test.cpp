@@ -39,6 +39,15 @@ class EmitShader : public nxSurfaceShader {
     seenInverseFootprint = s.ThreadSlot().currentHit.inverseFootprint;
     seenRayDetailStabilisation = s.rayDetailStabilisation;
     if (s.doOo) si.Oo_surf() = opacity;
+    if (si.doCo() && fillSubdivCache > 0) {
+      // The first shading fills the thread's subdivision cache; with one left, the next makes
+      // it empty again.
+      nxSubdivCache& cache = *s.context->subdivCache;
+      if (calls == 1)
+        cache.TakeTriangle();
+      else if (fillSubdivCache == 1)
+        cache.Clear(false), cache.Prepare();
+    }
     if (!s.bsdf) return true;
     si.Bsdf().emission = colour;
     if (diffuse) si.Bsdf().lobes.emplace_back(kNxLobeDiffuseRefl, nxFCol(0.5f, 0.25f, 0.125f));
@@ -50,6 +59,7 @@ class EmitShader : public nxSurfaceShader {
   nxFCol colour;
   nxFCol opacity{1, 1, 1};
   bool diffuse = false;
+  int fillSubdivCache = 0;  // 1: on the first shading only, 2: on every shading
   int calls = 0;
   int seenOffsetMode = -1;
   int seenLightDepth = -1;
@@ -659,6 +669,32 @@ TEST_F(TraceFixture, TriangleAcceleratorQueriesRecordTheKindAndDetailOfTheRay) {
     EXPECT_EQ(hit.rayKind, 3);
     EXPECT_EQ(hit.lowDetail, lowDetail ? 1 : 0);
     EXPECT_NEAR(hit.pos.z, 5.0, 1e-6);
+  }
+}
+
+TEST_F(TraceFixture, ATraceThatFillsTheSubdivisionCacheIsMadeOnceMore) {
+  Build({{5, kNxSceneVisible, true, true, &near}});
+  state->context->CreateSubdivCache(nullptr, *state);  // of size 0: one triangle fills it
+  struct Case {
+    const char* name;
+    int fill;
+    double recordZ;  // of the caller's record afterwards
+  };
+  const Case kCases[] = {
+      {"full once: the retry's record", 1, 5.0},
+      {"full twice: the retry's colour, the caller's record", 2, -3.0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    state->context->subdivCache->Clear(false);
+    state->context->subdivCache->Prepare();
+    near.calls = 0;
+    near.fillSubdivCache = c.fill;
+    nxIntersection hit;
+    hit.pos = nxVector(0, 0, -3);
+    EXPECT_EQ(Colour({0, 0, 20}, hit), nxFCol(1, 0, 0));
+    EXPECT_EQ(near.calls, 2);
+    EXPECT_NEAR(hit.pos.z, c.recordZ, 1e-6);
   }
 }
 
