@@ -264,6 +264,13 @@ TEST(PassSetup, NoLightsStillMakesCachesAndASecondCallChangesNothing) {
   EXPECT_EQ(state.giCaches->PrimaryCache(state), primary);
 }
 
+TEST(PassSetup, EachSetOfCachesTakesTheNextIdentifier) {
+  nxRenderGICaches first;
+  nxRenderGICaches second;
+  EXPECT_EQ(second.identifier, first.identifier + 1);
+  EXPECT_EQ(nxRenderGICaches::NextIdentifier(), second.identifier + 1);
+}
+
 TEST(PassSetup, LightsAreCountedByKind) {
   nxScene scene;
   ASSERT_TRUE(scene.Init());

@@ -38,6 +38,8 @@ class EmitShader : public nxSurfaceShader {
     seenEye = s.Eye;
     seenInverseFootprint = s.ThreadSlot().currentHit.inverseFootprint;
     seenRayDetailStabilisation = s.rayDetailStabilisation;
+    seenInternalRay = s.ThreadSlot().currentHit.internalRay;
+    seenStartMaterial = s.ThreadSlot().currentHit.startMaterial;
     if (s.doOo) si.Oo_surf() = opacity;
     if (si.doCo() && fillSubdivCache > 0) {
       // The first shading fills the thread's subdivision cache; with one left, the next makes
@@ -66,6 +68,8 @@ class EmitShader : public nxSurfaceShader {
   nxVector seenN, seenNi, seenEye;
   double seenInverseFootprint = 0.0;
   double seenRayDetailStabilisation = 0.0;
+  int seenInternalRay = -1;
+  const void* seenStartMaterial = nullptr;
 };
 
 nxPoint Point(const nxVector& v) {
@@ -197,6 +201,7 @@ TEST_F(TraceFixture, AtTheDepthLimitNothingIsTraced) {
   EXPECT_EQ(state->TraceColor({0, 0, 0}, {0, 0, 20}, fix, 0, 1, 1, 1, hit, 0, 0, nullptr, &e),
             nxFCol());
   EXPECT_EQ(hit.pos, nxVector(0, 0, 20));
+  EXPECT_EQ(hit.normal, nxVector(0, 0, -1));  // from the end back to the start
   EXPECT_EQ(hit.transmittance, nxFCol());
   EXPECT_EQ(e[kLvSurfRgb], nxFCol());
   EXPECT_EQ(e.surfaceOpacity, nxFCol(1, 1, 1));
@@ -204,6 +209,12 @@ TEST_F(TraceFixture, AtTheDepthLimitNothingIsTraced) {
   EXPECT_EQ(Opacity({0, 0, 20}, hit), nxFCol(1, 1, 1));
   EXPECT_EQ(nxRayId(state->context->threadSlot), ids);
   EXPECT_EQ(near.calls, 0);
+  // The atmosphere segment stops there too: opaque, its elements cleared.
+  nxFCol opacity;
+  EXPECT_EQ(state->AtmosColor({0, 0, 0}, {0, 0, 20}, &opacity, &e), nxFCol());
+  EXPECT_EQ(opacity, nxFCol(1, 1, 1));
+  EXPECT_EQ(e.atmosphereOpacity, nxFCol(1, 1, 1));
+  EXPECT_EQ(e[kLvSurfRgb], nxFCol());
 }
 
 TEST_F(TraceFixture, ShadowRaysStopAtTheFirstHitOnlyWithAnyHitShadow) {
@@ -695,6 +706,28 @@ TEST_F(TraceFixture, ATraceThatFillsTheSubdivisionCacheIsMadeOnceMore) {
     EXPECT_EQ(Colour({0, 0, 20}, hit), nxFCol(1, 0, 0));
     EXPECT_EQ(near.calls, 2);
     EXPECT_NEAR(hit.pos.z, c.recordZ, 1e-6);
+  }
+}
+
+TEST_F(TraceFixture, InternalRaysRememberTheirStartMaterialOnMicropolygons) {
+  Build({{5, kNxSceneVisible, true, true, &near}});
+  nxMaterial inside;
+  state->currentMaterial = &inside;
+  struct Case {
+    unsigned char internalRay;
+    int offsetMode;
+    const void* startMaterial;
+  };
+  const Case kCases[] = {{0, 0, nullptr}, {1, 0, nullptr}, {0, 1, nullptr}, {1, 1, &inside}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << int(c.internalRay) << c.offsetMode);
+    state->offsetMode = c.offsetMode;
+    nxIntersection hit;
+    state->TraceColor({0, 0, 0}, {0, 0, 20}, fix, c.internalRay, 1, 1, 1, hit, 0, 0, nullptr,
+                      nullptr);
+    EXPECT_EQ(near.seenInternalRay, c.internalRay);
+    EXPECT_EQ(near.seenStartMaterial, c.startMaterial);
+    EXPECT_EQ(hit.internalRay, 0);  // the caller's record keeps its own
   }
 }
 
