@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "nxlib/accel/embree_scene.h"
 #include "nxlib/raytrace/atmos_list.h"
@@ -885,6 +886,31 @@ TEST(AtmosSegments, SurfaceLightBehindTheAtmosphereAndItsOwnLight) {
   EXPECT_EQ(s.doCe + s.doCd + s.doCs + s.doCo + s.doAo, 0);
   EXPECT_EQ(state.LightDepth, 1);
   EXPECT_EQ(state.Eye, nxVector());
+}
+
+TEST(AtmosSegments, AFullBsdfStackShadesNothingAsAtTheDepthLimit) {
+  nxScene scene;
+  ASSERT_TRUE(scene.Init());
+  SegmentAtmos atmos;
+  ASSERT_TRUE(scene.AtmosList()->Add(&atmos, nxSceneGroupAffector()));
+  nxRenderStateSetup setup;
+  setup.scene = &scene;
+  nxRenderState state(nullptr, nullptr, &setup);
+  state.LightDepth = state.RayRecursionDepth = 1;
+  nxStack<nxBsdf>& stack = state.ThreadSlot().bsdfStack;
+  std::vector<std::unique_ptr<nxRenderState>> copies;
+  while (stack.CanPush()) copies.push_back(std::make_unique<nxRenderState>(state));
+  testing::internal::CaptureStderr();
+  nxFCol opacity(0.25f, 0.25f, 0.25f);
+  nxRenderRayElements e;
+  e[kLvAtmoRgb] = nxFCol(3, 3, 3);
+  EXPECT_EQ(state.AtmosColor({0, 0, 0}, {0, 0, 10}, &opacity, &e), nxFCol());
+  EXPECT_EQ(state.AtmosOpacity({0, 0, 0}, {0, 0, 10}), nxFCol(1, 1, 1));
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(opacity, nxFCol(1, 1, 1));
+  EXPECT_EQ(e.atmosphereOpacity, nxFCol(1, 1, 1));
+  EXPECT_EQ(e[kLvAtmoRgb], nxFCol());
+  EXPECT_FALSE(atmos.seen);
 }
 
 TEST(AtmosSegments, AnEscapedPrimaryRayShadesTheAtmosphereAsACameraRay) {
