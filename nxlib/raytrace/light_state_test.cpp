@@ -373,6 +373,17 @@ TEST(LightState, EnvironmentLightsFillTheirTreeInThePrePassAndReadItAfterwards) 
   EXPECT_EQ(rs.QuickTraceColor(nxVector(), nxVector(1, 1, 0), nxVector(0, -1, 0)), nxFCol());
   const nxFCol quick = rs.QuickTraceColor(nxVector(), nxVector(0, 1, 0), nxVector(0, 1, 0));
   EXPECT_FLOAT_EQ(quick.r, 2.0f * 0.5f);
+  // A normal 60 degrees from the light seen 30 degrees from it: the weight is the smaller
+  // 2 cos 60 / cos 30 of the two, not 2 cos 30.
+  nxRenderSurfaceInfo tilted;
+  tilted.facingN = nxVector(std::sqrt(0.75), 0.5, 0);
+  s.heldValid = false;
+  const nxFCol I = s.Intensity(nxVector(), nxVector(), &tilted, 0.0);
+  ASSERT_GT(I.r, 0.0f);
+  s.heldValid = false;
+  const nxFCol weighed =
+      rs.QuickTraceColor(nxVector(), nxVector(0.5, std::sqrt(0.75), 0), tilted.facingN);
+  EXPECT_NEAR(weighed.r, 2.0 * 0.5 / std::sqrt(0.75) * I.r, 1e-5);
 }
 
 // Falloff near small sources: the smooth inverse square holds only for radii above 1e-5; below

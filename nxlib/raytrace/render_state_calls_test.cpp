@@ -363,12 +363,24 @@ TEST(PassSetup, NoLightsStillMakesCachesAndASecondCallChangesNothing) {
   EXPECT_FLOAT_EQ(primary->MergeFactor(), 0.33f);
   EXPECT_EQ(primary->BoxMin(), nxVector(-1e8, -1e8, -1e8));
   EXPECT_EQ(primary->BoxSize(), nxVector(2e8, 2e8, 2e8));
-  EXPECT_TRUE(state.giCaches->AremCache(state)->MergeSamples());
+  for (nxIrradianceCache* atmosphere :
+       {state.giCaches->AforCache(state), state.giCaches->AremCache(state)}) {
+    EXPECT_FALSE(atmosphere->NarrowRadius());
+    EXPECT_TRUE(atmosphere->MergeSamples());
+    EXPECT_FLOAT_EQ(atmosphere->MergeFactor(), 0.1f);
+  }
   EXPECT_FLOAT_EQ(state.giCaches->AforCache(state)->MergeFactor(), 0.1f);
 
   EXPECT_TRUE(state.InitLightsForPass());
   EXPECT_EQ(state.giCaches->SkyDirectionCache(), sky);
   EXPECT_EQ(state.giCaches->PrimaryCache(state), primary);
+}
+
+TEST(PassSetup, EachSetOfCachesTakesTheNextIdentifier) {
+  nxRenderGICaches first;
+  nxRenderGICaches second;
+  EXPECT_EQ(second.identifier, first.identifier + 1);
+  EXPECT_EQ(nxRenderGICaches::NextIdentifier(), second.identifier + 1);
 }
 
 TEST(PassSetup, LightsAreCountedByKind) {

@@ -138,6 +138,24 @@ TEST_F(PushFixture, PushSceneTriStacksTheDisplacedTriangleOfTheScene) {
   ExpectNear(t.faceNormal, owner.CalcTriNormal(&tri, true));
 }
 
+TEST_F(PushFixture, PushSceneTriTakesTheTextureVerticesOfTheScene) {
+  const nxTriSortElmt e = Element();
+  nxScene& owner = *e.scene;
+  nxTri tri = *e.tri;
+  const nxVector tex[3] = {{0.25, 0.5, 0}, {0.75, 0.5, 0}, {0.5, 1, 0}};
+  for (int i = 0; i < 3; ++i)
+    tri.texVerts[i] = owner.AddTexVert(
+        {static_cast<float>(tex[i].x), static_cast<float>(tex[i].y), static_cast<float>(tex[i].z)});
+  ASSERT_TRUE(bs->PushSceneTri(tri, owner, e.group));
+  ASSERT_EQ(bucket->MicropolygonStack().Count(), 1);
+  const nxRenderTri& t = *bucket->MicropolygonStack().Top();
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    ExpectNear(t.texPositions[i], tex[i]);
+    ExpectNear(t.displacedTexPositions[i], tex[i]);
+  }
+}
+
 TEST_F(PushFixture, AFullStackRendersBuiltTrianglesAtOnceAndRefusesTheCallersOwn) {
   FillStack();
   const int full = bucket->MicropolygonStack().Count();

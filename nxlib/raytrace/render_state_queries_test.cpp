@@ -9,6 +9,7 @@
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/render/view.h"
 #include "nxlib/scene/material.h"
+#include "nxlib/scene/particle_inflator.h"
 #include "nxlib/scene/scene.h"
 #include "nxlib/scene/shader.h"
 #include "nxlib/scene/shading_interface.h"
@@ -183,6 +184,59 @@ TEST(SceneTri, AFullCacheMissesTheDisplacedTriangle) {
   nxIntersection hit;
   EXPECT_FALSE(f.Test(ray, hit));
   EXPECT_TRUE(context.subdivCache->IsFull());
+}
+
+// A unit box at the origin whose particle is hit at its centre, as an instance of its own.
+class CentreInflator : public nxParticleInflator {
+ public:
+  nxBoundingBox ParticleBoundingBox(nxParticle&) override {
+    return nxBoundingBox(nxVector(-1, -1, -1), nxVector(1, 1, 1));
+  }
+  bool InflateMore(nxRenderState&, nxParticle&, int&) override { return false; }
+  bool IntersectRay(int, const nxRay&, nxRenderState&, nxParticle&, nxIntersection& hit) override {
+    ++calls;
+    hit.pos = nxVector(0, 0, 0);
+    hit.instanceGroup = reinterpret_cast<nxGeomGroup*>(&calls);
+    hit.particleIndex = 5;
+    return true;
+  }
+  int calls = 0;
+};
+
+TEST(ParticleHits, AHitIsTheParticlesOwnAndShortensTheRayUnlessAShadowRayMayStop) {
+  nxRenderState state(nullptr, nullptr);
+  nxParticle particle{};
+  CentreInflator inflator;
+  struct Case {
+    const char* name;
+    int kind;
+    unsigned char anyHitShadow;
+    double endZ;
+  };
+  const Case kCases[] = {
+      {"colour ray: shortened", 0, 1, 0.0},
+      {"shadow ray that may stop: kept", 1, 1, 5.0},
+      {"shadow ray for the nearest hit: shortened", 1, 0, 0.0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    nxRay ray({0, 0, -5}, {0, 0, 5}, 21);
+    nxIntersection hit;
+    hit.anyHitShadow = c.anyHitShadow;
+    ASSERT_TRUE(nxIntersectRayParticle(state, particle, inflator, c.kind, ray, hit));
+    EXPECT_EQ(hit.particle, &particle);
+    EXPECT_EQ(hit.instanceGroup, nullptr);
+    EXPECT_EQ(hit.particleIndex, -1);
+    EXPECT_NEAR(ray.End().z, c.endZ, 1e-9);
+    EXPECT_EQ(ray.id, 21u);
+  }
+  // A ray that misses the box is not tested further.
+  nxRay away({5, 5, -5}, {5, 5, 5}, 22);
+  nxIntersection miss;
+  const int calls = inflator.calls;
+  EXPECT_FALSE(nxIntersectRayParticle(state, particle, inflator, 0, away, miss));
+  EXPECT_EQ(inflator.calls, calls);
+  EXPECT_EQ(miss.particle, nullptr);
 }
 
 }  // namespace

@@ -707,21 +707,23 @@ void nxRenderState::SceneAtmosShade() {
 
 nxFCol nxRenderState::AtmosSegment(const nxVector& from, const nxVector& to, bool opacityOnly,
                                    nxFCol* opacity, nxRenderRayElements* elements) {
-  if (LightDepth >= maxRayDepth) {
+  auto atDepthLimit = [&]() {
     if (opacity) *opacity = kWhite;
     if (elements) {
       elements->Clear();
       elements->atmosphereOpacity = kWhite;
     }
     return opacityOnly ? kWhite : nxFCol();
-  }
+  };
+  if (LightDepth >= maxRayDepth) return atDepthLimit();
   if (LightDepth == 0 && !atmosphereOnPrimaryRays) {
     if (opacity) *opacity = nxFCol();
     if (elements) elements->Clear();
     return nxFCol();
   }
   nxScopedStateBackup guard(*this);
-  if (!guard.Valid()) return opacityOnly ? kWhite : nxFCol();
+  // A backup that found the BSDF stack full: nothing may be shaded, as at the depth limit.
+  if (!guard.Valid()) return atDepthLimit();
   ++RayRecursionDepth;
   ++LightDepth;
   Eye = from;

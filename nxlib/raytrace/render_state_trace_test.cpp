@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "nxlib/accel/embree_scene.h"
 #include "nxlib/raytrace/atmos_list.h"
@@ -37,7 +38,21 @@ class EmitShader : public nxSurfaceShader {
     seenNi = s.Ni;
     seenFacingNi = s.surface.facingNi;
     seenBackFace = s.surface.terminatorFix.backFace;
+    seenEye = s.Eye;
+    seenInverseFootprint = s.ThreadSlot().currentHit.inverseFootprint;
+    seenRayDetailStabilisation = s.rayDetailStabilisation;
+    seenInternalRay = s.ThreadSlot().currentHit.internalRay;
+    seenStartMaterial = s.ThreadSlot().currentHit.startMaterial;
     if (s.doOo) si.Oo_surf() = opacity;
+    if (si.doCo() && fillSubdivCache > 0) {
+      // The first shading fills the thread's subdivision cache; with one left, the next makes
+      // it empty again.
+      nxSubdivCache& cache = *s.context->subdivCache;
+      if (calls == 1)
+        cache.TakeTriangle();
+      else if (fillSubdivCache == 1)
+        cache.Clear(false), cache.Prepare();
+    }
     if (!s.bsdf) return true;
     si.Bsdf().emission = colour;
     if (diffuse) si.Bsdf().lobes.emplace_back(kNxLobeDiffuseRefl, nxFCol(0.5f, 0.25f, 0.125f));
@@ -49,11 +64,16 @@ class EmitShader : public nxSurfaceShader {
   nxFCol colour;
   nxFCol opacity{1, 1, 1};
   bool diffuse = false;
+  int fillSubdivCache = 0;  // 1: on the first shading only, 2: on every shading
   int calls = 0;
   int seenOffsetMode = -1;
   int seenLightDepth = -1;
-  nxVector seenN, seenNi, seenFacingNi;
+  nxVector seenN, seenNi, seenFacingNi, seenEye;
   int seenBackFace = -1;
+  double seenInverseFootprint = 0.0;
+  double seenRayDetailStabilisation = 0.0;
+  int seenInternalRay = -1;
+  const void* seenStartMaterial = nullptr;
 };
 
 // Half-opaque samples on every segment: an atmosphere one at 0.3 of the way, a cloud one at 0.6.
@@ -203,6 +223,7 @@ TEST_F(TraceFixture, AtTheDepthLimitNothingIsTraced) {
   EXPECT_EQ(state->TraceColor({0, 0, 0}, {0, 0, 20}, fix, 0, 1, 1, 1, hit, 0, 0, nullptr, &e),
             nxFCol());
   EXPECT_EQ(hit.pos, nxVector(0, 0, 20));
+  EXPECT_EQ(hit.normal, nxVector(0, 0, -1));  // from the end back to the start
   EXPECT_EQ(hit.transmittance, nxFCol());
   EXPECT_EQ(e[kLvSurfRgb], nxFCol());
   EXPECT_EQ(e.surfaceOpacity, nxFCol(1, 1, 1));
@@ -210,6 +231,12 @@ TEST_F(TraceFixture, AtTheDepthLimitNothingIsTraced) {
   EXPECT_EQ(Opacity({0, 0, 20}, hit), nxFCol(1, 1, 1));
   EXPECT_EQ(nxRayId(state->context->threadSlot), ids);
   EXPECT_EQ(near.calls, 0);
+  // The atmosphere segment stops there too: opaque, its elements cleared.
+  nxFCol opacity;
+  EXPECT_EQ(state->AtmosColor({0, 0, 0}, {0, 0, 20}, &opacity, &e), nxFCol());
+  EXPECT_EQ(opacity, nxFCol(1, 1, 1));
+  EXPECT_EQ(e.atmosphereOpacity, nxFCol(1, 1, 1));
+  EXPECT_EQ(e[kLvSurfRgb], nxFCol());
 }
 
 TEST_F(TraceFixture, ShadowRaysStopAtTheFirstHitOnlyWithAnyHitShadow) {
@@ -707,6 +734,134 @@ TEST(RayTrace, RayIdsStartInRangesOfTheirOwn) {
   EXPECT_EQ(nxRayId(last), nxFirstRayId(last));
 }
 
+TEST_F(TraceFixture, RaysStartOffsetByTheCameraDistanceWithTheFootprintOfTheirMode) {
+  Build({{5, kNxSceneVisible, true, true, &near}});
+  struct Case {
+    const char* name;
+    nxVector rootEye;
+    int projectionKind;
+    int offsetMode;
+    double footprintScale;
+    bool stabilise;
+    double stabilisation;
+    double startZ;  // of ray A: from + u 1e-6 c
+    double inverseFootprint;
+  };
+  const Case kCases[] = {
+      {"camera 1000 away", {0, 0, -1000}, 0, 0, 0.0, false, 0.0, 1e-3, 1e3},
+      {"at the camera: distance 0.001", {0, 0, 0}, 0, 0, 0.0, false, 0.0, 1e-9, 1e9},
+      {"orthographic: distance 1", {0, 0, -1000}, 1, 0, 0.0, false, 0.0, 1e-6, 1e6},
+      {"micropolygon: distance x footprint scale",
+       {0, 0, -1000},
+       0,
+       1,
+       0.01,
+       false,
+       2.5,
+       1e-3,
+       1.0 / 10.0},
+      {"micropolygon in motion: 1.4 x stabilisation",
+       {0, 0, -1000},
+       0,
+       1,
+       0.01,
+       true,
+       2.5,
+       1e-3,
+       1.0 / 3.5},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    state->RootEye = c.rootEye;
+    state->projectionKind = c.projectionKind;
+    state->offsetMode = c.offsetMode;
+    state->footprintScale = c.footprintScale;
+    state->rayDetailStabilisation = c.stabilisation;
+    setup.stabiliseRayDetailInMotion = c.stabilise;
+    nxIntersection hit;
+    EXPECT_EQ(Colour({0, 0, 20}, hit), nxFCol(1, 0, 0));
+    EXPECT_NEAR(near.seenEye.z, c.startZ, c.startZ * 1e-9);
+    EXPECT_EQ(near.seenEye.x, 0.0);
+    EXPECT_NEAR(near.seenInverseFootprint, c.inverseFootprint, c.inverseFootprint * 1e-9);
+    EXPECT_NEAR(hit.pos.z, 5.0, 1e-6);
+  }
+}
+
+TEST_F(TraceFixture, LowDetailRaysAddTheDistanceToTheirHitToTheStabilisation) {
+  Build({{5, kNxSceneVisible, true, true, &near}});
+  state->rayDetailStabilisation = 1.0;
+  for (unsigned char lowDetail : {0, 1}) {
+    SCOPED_TRACE(static_cast<int>(lowDetail));
+    nxIntersection hit;
+    state->TraceColor({0, 0, 0}, {0, 0, 20}, fix, 0, 1, 1, 1, hit, lowDetail, 0, nullptr, nullptr);
+    EXPECT_NEAR(near.seenRayDetailStabilisation, lowDetail ? 6.0 : 1.0, 1e-6);
+    EXPECT_EQ(state->rayDetailStabilisation, 1.0);  // restored by the backup
+  }
+}
+
+TEST_F(TraceFixture, TriangleAcceleratorQueriesRecordTheKindAndDetailOfTheRay) {
+  Build({{5, kNxSceneVisible, true, true, &near}});
+  nxScene& groupScene = *scene.GetPGroup(1)->scene;
+  for (const bool lowDetail : {true, false}) {
+    SCOPED_TRACE(lowDetail);
+    nxRay ray({0, 0, 0}, {0, 0, 20}, 7);
+    nxIntersection hit;
+    hit.lowDetail = lowDetail ? 0 : 1;
+    ASSERT_TRUE(state->IntersectRayTriAccelerator(3, ray, groupScene, hit, lowDetail));
+    EXPECT_EQ(hit.rayKind, 3);
+    EXPECT_EQ(hit.lowDetail, lowDetail ? 1 : 0);
+    EXPECT_NEAR(hit.pos.z, 5.0, 1e-6);
+  }
+}
+
+TEST_F(TraceFixture, ATraceThatFillsTheSubdivisionCacheIsMadeOnceMore) {
+  Build({{5, kNxSceneVisible, true, true, &near}});
+  state->context->CreateSubdivCache(nullptr, *state);  // of size 0: one triangle fills it
+  struct Case {
+    const char* name;
+    int fill;
+    double recordZ;  // of the caller's record afterwards
+  };
+  const Case kCases[] = {
+      {"full once: the retry's record", 1, 5.0},
+      {"full twice: the retry's colour, the caller's record", 2, -3.0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    state->context->subdivCache->Clear(false);
+    state->context->subdivCache->Prepare();
+    near.calls = 0;
+    near.fillSubdivCache = c.fill;
+    nxIntersection hit;
+    hit.pos = nxVector(0, 0, -3);
+    EXPECT_EQ(Colour({0, 0, 20}, hit), nxFCol(1, 0, 0));
+    EXPECT_EQ(near.calls, 2);
+    EXPECT_NEAR(hit.pos.z, c.recordZ, 1e-6);
+  }
+}
+
+TEST_F(TraceFixture, InternalRaysRememberTheirStartMaterialOnMicropolygons) {
+  Build({{5, kNxSceneVisible, true, true, &near}});
+  nxMaterial inside;
+  state->currentMaterial = &inside;
+  struct Case {
+    unsigned char internalRay;
+    int offsetMode;
+    const void* startMaterial;
+  };
+  const Case kCases[] = {{0, 0, nullptr}, {1, 0, nullptr}, {0, 1, nullptr}, {1, 1, &inside}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << int(c.internalRay) << c.offsetMode);
+    state->offsetMode = c.offsetMode;
+    nxIntersection hit;
+    state->TraceColor({0, 0, 0}, {0, 0, 20}, fix, c.internalRay, 1, 1, 1, hit, 0, 0, nullptr,
+                      nullptr);
+    EXPECT_EQ(near.seenInternalRay, c.internalRay);
+    EXPECT_EQ(near.seenStartMaterial, c.startMaterial);
+    EXPECT_EQ(hit.internalRay, 0);  // the caller's record keeps its own
+  }
+}
+
 TEST(RayTrace, ACollapsedSegmentIsTracedWithoutFailing) {
   nxRenderState state(nullptr, nullptr);
   nxIntersection hit;
@@ -797,6 +952,131 @@ TEST(AtmosSegments, LimitsAndTheEscapedGradient) {
   EXPECT_EQ(state.SkyDirectionColour(nxRay({0, 0, 0}, {0, 1, 0}, 1)), nxFCol());
   EXPECT_EQ(state.LightDepth, 1);
   EXPECT_EQ(state.atmosphereOnPrimaryRays, 1);
+}
+
+// One atmosphere sample of a fixed opacity and light; it also writes surface-lighting outputs and
+// a surface opacity, and records the state the segment set up.
+class SegmentAtmos : public nxAtmosShader {
+ public:
+  void* GenerateSamples(nxRenderState& state, nxAtomicIntegrator& integrator, void* data) override {
+    seen = std::make_unique<nxRenderState>(state);
+    state.directDiff = nxFCol(0.2f, 0.4f, 0.6f);
+    state.Cemit_surf = nxFCol(0.1f, 0.0f, 0.0f);
+    state.Oo_surf = nxFCol(0.2f, 0.4f, 0.6f);
+    integrator.AddSample(this, (state.Eye + state.P) * 0.5);
+    return data;
+  }
+  void ShadeSample(nxRenderState&, nxAtmosSample& sample) override {
+    sample.opacity = nxFCol(0.5f, 0.5f, 0.5f);
+    sample.direct = nxFCol(0.05f, 0.1f, 0.2f);
+    sample.kind = kind;
+  }
+  int kind = 0;
+  std::unique_ptr<nxRenderState> seen;
+};
+
+TEST(AtmosSegments, SurfaceLightBehindTheAtmosphereAndItsOwnLight) {
+  nxScene scene;
+  ASSERT_TRUE(scene.Init());
+  SegmentAtmos atmos;
+  ASSERT_TRUE(scene.AtmosList()->Add(&atmos, nxSceneGroupAffector()));
+  nxRenderStateSetup setup;
+  setup.scene = &scene;
+  nxRenderState state(nullptr, nullptr, &setup);
+  state.LightDepth = state.RayRecursionDepth = 1;
+  // Atmosphere (kind 0) and cloud (kind 1) light both count: with A = 0.5, S = (0.3, 0.4, 0.6)
+  // and L = (0.05, 0.1, 0.2), colour (1 - A) S + L, opacity (1 - A) Oo_surf + A.
+  for (int kind : {0, 1}) {
+    SCOPED_TRACE(kind);
+    atmos.kind = kind;
+    nxFCol opacity;
+    const nxFCol colour = state.AtmosColor({0, 0, 0}, {0, 0, 10}, &opacity, nullptr);
+    EXPECT_NEAR(colour.r, 0.2f, 1e-6f);
+    EXPECT_NEAR(colour.g, 0.3f, 1e-6f);
+    EXPECT_NEAR(colour.b, 0.5f, 1e-6f);
+    EXPECT_NEAR(opacity.r, 0.6f, 1e-6f);
+    EXPECT_NEAR(opacity.g, 0.7f, 1e-6f);
+    EXPECT_NEAR(opacity.b, 0.8f, 1e-6f);
+    ASSERT_TRUE(atmos.seen);
+    const nxRenderState& s = *atmos.seen;
+    EXPECT_EQ(s.LightDepth, 2);
+    EXPECT_EQ(s.RayRecursionDepth, 2);
+    EXPECT_EQ(s.Eye, nxVector(0, 0, 0));
+    EXPECT_EQ(s.P, nxVector(0, 0, 10));
+    EXPECT_EQ(s.Pg, nxVector(0, 0, 10));
+    EXPECT_EQ(s.N, nxVector(0, 0, -1));
+    EXPECT_EQ(s.Ng, nxVector(0, 0, -1));
+    EXPECT_EQ(s.Oo_surf, nxFCol());
+    EXPECT_EQ(s.doCe + s.doCd + s.doCs + s.doCo + s.doAo + s.doOo, 6);
+  }
+  const nxFCol O = state.AtmosOpacity({0, 0, 0}, {0, 0, 10});
+  EXPECT_NEAR(O.g, 0.7f, 1e-6f);
+  const nxRenderState& s = *atmos.seen;
+  EXPECT_EQ(s.doOo, 1);
+  EXPECT_EQ(s.doCe + s.doCd + s.doCs + s.doCo + s.doAo, 0);
+  EXPECT_EQ(state.LightDepth, 1);
+  EXPECT_EQ(state.Eye, nxVector());
+}
+
+TEST(AtmosSegments, AFullBsdfStackShadesNothingAsAtTheDepthLimit) {
+  nxScene scene;
+  ASSERT_TRUE(scene.Init());
+  SegmentAtmos atmos;
+  ASSERT_TRUE(scene.AtmosList()->Add(&atmos, nxSceneGroupAffector()));
+  nxRenderStateSetup setup;
+  setup.scene = &scene;
+  nxRenderState state(nullptr, nullptr, &setup);
+  state.LightDepth = state.RayRecursionDepth = 1;
+  nxStack<nxBsdf>& stack = state.ThreadSlot().bsdfStack;
+  std::vector<std::unique_ptr<nxRenderState>> copies;
+  while (stack.CanPush()) copies.push_back(std::make_unique<nxRenderState>(state));
+  testing::internal::CaptureStderr();
+  nxFCol opacity(0.25f, 0.25f, 0.25f);
+  nxRenderRayElements e;
+  e[kLvAtmoRgb] = nxFCol(3, 3, 3);
+  EXPECT_EQ(state.AtmosColor({0, 0, 0}, {0, 0, 10}, &opacity, &e), nxFCol());
+  EXPECT_EQ(state.AtmosOpacity({0, 0, 0}, {0, 0, 10}), nxFCol(1, 1, 1));
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(opacity, nxFCol(1, 1, 1));
+  EXPECT_EQ(e.atmosphereOpacity, nxFCol(1, 1, 1));
+  EXPECT_EQ(e[kLvAtmoRgb], nxFCol());
+  EXPECT_FALSE(atmos.seen);
+}
+
+TEST(AtmosSegments, AnEscapedPrimaryRayShadesTheAtmosphereAsACameraRay) {
+  nxScene scene;
+  ASSERT_TRUE(scene.Init());
+  SegmentAtmos atmos;
+  ASSERT_TRUE(scene.AtmosList()->Add(&atmos, nxSceneGroupAffector()));
+  nxRenderStateSetup setup;
+  setup.scene = &scene;
+  nxRenderState state(nullptr, nullptr, &setup);
+  state.LightDepth = state.RayRecursionDepth = 1;
+  state.atmosphereOnPrimaryRays = 0;
+  state.surfaceShadowsEnabled = 1;
+  const nxRay ray({0, 0, 0}, {0, 0, 10}, 1);
+  struct Case {
+    bool asPrimary;
+    bool skyForEscapedRays;
+    int lightDepth;  // seen by the atmosphere
+    int shadows;
+  };
+  const Case kCases[] = {{false, false, 2, 1}, {true, true, 1, 1}, {true, false, 1, 0}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.asPrimary << c.skyForEscapedRays);
+    setup.pathTracerSkyForEscapedRays = c.skyForEscapedRays;
+    atmos.seen.reset();
+    const nxFCol colour = state.EscapedRayColour(ray, true, c.asPrimary);
+    EXPECT_NEAR(colour.b, 0.5f, 1e-6f);
+    ASSERT_TRUE(atmos.seen);
+    EXPECT_EQ(atmos.seen->LightDepth, c.lightDepth);
+    EXPECT_EQ(atmos.seen->RayRecursionDepth, c.lightDepth);
+    EXPECT_EQ(atmos.seen->surfaceShadowsEnabled, c.shadows);
+    EXPECT_EQ(state.LightDepth, 1);
+    EXPECT_EQ(state.RayRecursionDepth, 1);
+    EXPECT_EQ(state.atmosphereOnPrimaryRays, 0);
+    EXPECT_EQ(state.surfaceShadowsEnabled, 1);
+  }
 }
 
 TEST(EmbreeQueries, WithoutAnEmbreeSceneNothingIsHitAndTheStateStays) {
