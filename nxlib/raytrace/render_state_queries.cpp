@@ -1,6 +1,7 @@
 // nxRenderState: accelerator queries and the per-triangle and per-particle tests they call.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "nxlib/accel/accelerator.h"
 #include "nxlib/foundation/bounding_box.h"
@@ -32,6 +33,19 @@ nxVector Interpolate(const nxVector c[3], double u, double v) {
   return c[0] + (c[1] - c[0]) * u + (c[2] - c[0]) * v;
 }
 
+// The barycentric coordinates of p (on or near the plane of c) in triangle c, such that
+// Interpolate(c, u, v) is p's nearest point of that plane.
+void Barycentric(const nxVector c[3], const nxVector& p, double& u, double& v) {
+  const nxVector e1 = c[1] - c[0], e2 = c[2] - c[0], w = p - c[0];
+  const double d11 = e1.Dot(e1), d12 = e1.Dot(e2), d22 = e2.Dot(e2);
+  const double w1 = w.Dot(e1), w2 = w.Dot(e2);
+  const double det = d11 * d22 - d12 * d12;
+  // det is the squared length of e1 x e2: a degenerate triangle keeps what was given.
+  if (!(det > 1e-24)) return;
+  u = (d22 * w1 - d12 * w2) / det;
+  v = (d11 * w2 - d12 * w1) / det;
+}
+
 }  // namespace
 
 bool nxRenderState::IntersectRayTriAccelerator(int kind, nxRay& ray, nxScene& scene,
@@ -57,6 +71,7 @@ bool nxRenderState::IntersectRaySceneTri(int index, int rayKind, nxRay& ray, nxS
                                          nxIntersection& hit, bool lowDetail) {
   nxIntersection work = hit;
   const nxRay saved = ray;
+  std::optional<nxVector> flatHit;  // a subdivided hit's point on the flat scene triangle
   const nxTri* tri = scene.GetPTri(static_cast<uint32_t>(index));
   nxSubdivCache* cache = context->subdivCache.get();
   if (scene.AllowsTriSubdivision() && cache) {
@@ -72,6 +87,10 @@ bool nxRenderState::IntersectRaySceneTri(int index, int rayKind, nxRay& ray, nxS
                                              lowDetail, context->subdivCacheClient.get(), -1);
     if (got) work.triIndex = static_cast<uint32_t>(index);
     const nxTransform<double> back = T.Inverse();
+    // The hit's u and v are of the leaf it struck, a piece of the scene triangle; the cut-out
+    // below shades the scene triangle, where the leaf's undisplaced point lies.
+    if (got && work.renderTri)
+      flatHit = back.Point(Interpolate(work.renderTri->undisplacedPositions, work.u, work.v));
     ray.Set(back.Point(ray.origin), back.Point(ray.End()), ray.id);
     work.pos = back.Point(work.pos);
     work.normal = NormalThrough(T.m, work.normal);
@@ -100,9 +119,11 @@ bool nxRenderState::IntersectRaySceneTri(int index, int rayKind, nxRay& ray, nxS
     for (int i = 0; i < 3; ++i) current[i] = history[i].p, past[i] = history[i].pHistory;
     if (scene.GetTexVecs(tri->texVerts, tex, 3) < 3)
       for (int i = 0; i < 3; ++i) tex[i] = current[i];
-    P = Pg = Interpolate(current, work.u, work.v);
-    Ph = Interpolate(past, work.u, work.v);
-    Ptg = Pt = Interpolate(tex, work.u, work.v);
+    double u = work.u, v = work.v;
+    if (flatHit) Barycentric(current, *flatHit, u, v);
+    P = Pg = Interpolate(current, u, v);
+    Ph = Interpolate(past, u, v);
+    Ptg = Pt = Interpolate(tex, u, v);
     geomGroup = hit.group;
     material->SurfaceShade(*this, nullptr);
     const float largest =

@@ -2,6 +2,8 @@
 // world space and back, shadow rays that may stop early and the opacity cut-out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "nxlib/foundation/ray.h"
@@ -26,13 +28,17 @@ class OpacityShader : public nxSurfaceShader {
   bool Displace(nxShadingInterface&) override { return false; }
   bool Shade(nxShadingInterface& si) override {
     ++calls;
-    if (si.RenderState()->doOo) si.Oo_surf() = opacity;
+    const nxRenderState& state = *si.RenderState();
+    if (state.doOo) si.Oo_surf() = opacity;
+    const nxVector seen[5] = {state.P, state.Pg, state.Ph, state.Pt, state.Ptg};
+    std::copy(seen, seen + 5, points);
     return true;
   }
   bool HasDisplacement() override { return false; }
   bool HasShade() override { return true; }
   nxFCol opacity{1, 1, 1};
   int calls = 0;
+  nxVector points[5];  // P, Pg, Ph, Pt, Ptg at the last call
 };
 
 // One triangle at object z = 0 covering (0..4, 0..4); flat or subdivided.
@@ -163,6 +169,41 @@ TEST(SceneTri, OpacityBelowOneHalfInEveryChannelCutsTheHitOut) {
       }
     }
   }
+}
+
+// The opacity is shaded where the hit lies on the triangle: x0 + u (x1 - x0) + v (x2 - x0) of the
+// corners, of their history and (without texture positions) again of the corners.
+TEST(SceneTri, TheCutOutIsShadedAtTheHitsPointOfTheTriangle) {
+  for (const bool subdivided : {false, true}) {
+    SCOPED_TRACE(subdivided);
+    // In object space, wherever the object lies; a subdivided hit's u and v are of its leaf.
+    SceneTri f(subdivided, true, nxTranslate(nxVector(0, 0, 3)));
+    nxRay ray({1, 2, -5}, {1, 2, 5}, 17);  // u = 0.25, v = 0.5 of the scene triangle
+    nxIntersection hit;
+    ASSERT_TRUE(f.Test(ray, hit));
+    ASSERT_EQ(f.shader.calls, 1);
+    for (const nxVector& p : f.shader.points) {
+      EXPECT_NEAR(p.x, 1.0, 1e-9);
+      EXPECT_NEAR(p.y, 2.0, 1e-9);
+      EXPECT_NEAR(p.z, 0.0, 1e-9);
+    }
+  }
+}
+
+// The record's normal (on entry the unit vector from the ray's end back to its origin) goes to
+// world space and back as a normal: through a stretch along z it comes back as it went.
+TEST(SceneTri, TheRecordsNormalGoesToWorldSpaceAndBackAsANormal) {
+  SceneTri f(true, false, nxScale(1.0, 1.0, 2.0));
+  nxRay ray({0, 1, -4}, {2, 1, 4}, 18);
+  nxIntersection hit;
+  ASSERT_TRUE(f.Test(ray, hit));
+  const double n = 1.0 / std::sqrt(17.0);
+  EXPECT_NEAR(hit.normal.x, -n, 1e-9);
+  EXPECT_NEAR(hit.normal.y, 0.0, 1e-9);
+  EXPECT_NEAR(hit.normal.z, -4.0 * n, 1e-9);
+  EXPECT_NEAR(hit.pos.x, 1.0, 1e-9);
+  EXPECT_NEAR(hit.pos.z, 0.0, 1e-9);
+  EXPECT_NEAR(ray.End().x, 1.0, 1e-9);
 }
 
 TEST(SceneTri, MaterialZeroIsNeverCutOut) {

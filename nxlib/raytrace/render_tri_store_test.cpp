@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 TEST(RenderTriStore, IdsStartAtOneAndFindTheCopies) {
   std::unique_ptr<nxRenderTriStore> store;
   nxNewRenderTriStore(store);
@@ -47,6 +49,18 @@ TEST(RenderTriStore, ShadingResultsFollowTheBlendWeights) {
   EXPECT_NE(copy.blendTarget, shaded.blendTarget);
   for (int k = 0; k < nxRenderTri::kShadingResults; ++k)
     EXPECT_EQ(copy.blendTarget->values[k], 1.0f + k);
+
+  // Any one of the three weights set brings the results along.
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    nxRenderTri one = shaded;
+    std::fill(one.morphWeights, one.morphWeights + 3, 0.0f);
+    one.morphWeights[k] = 0.5f;
+    const nxRenderTri& kept = *nxStoredRenderTri(*store, nxStoreRenderTri(*store, one));
+    ASSERT_NE(kept.blendTarget, nullptr);
+    EXPECT_EQ(kept.blendTarget->values[nxRenderTri::kShadingResults - 1],
+              static_cast<float>(nxRenderTri::kShadingResults));
+  }
 
   nxRenderTri unshaded = shaded;
   unshaded.morphWeights[2] = 0.0f;

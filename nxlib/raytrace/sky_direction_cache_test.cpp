@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "nxlib/foundation/mersenne_twister.h"
 #include "nxlib/raytrace/render_state.h"
 
 namespace {
@@ -21,7 +22,11 @@ TEST(SkyDirectionCache, CellsOfTheCubeFaces) {
   };
   for (const Case& c :
        {Case{{0, 0, -1}, 5, 12, 12}, Case{{h, h, 0}, 0, 23, 12}, Case{{0, h, h}, 2, 12, 23},
-        Case{{0, 1, 0}, 1, 12, 12}, Case{{-1, 0, 0}, 3, 12, 12}}) {
+        Case{{0, 1, 0}, 1, 12, 12}, Case{{-1, 0, 0}, 3, 12, 12},
+        // Off the centre, cell = floor((0.5 a / c + 0.5) 24) of the face's two other
+        // components in their order: 0.5 -> 18, 0.25 -> 15, -0.25 -> 9, -0.5 -> 6.
+        Case{{0.5, -0.25, -1}, 5, 18, 9}, Case{{0.25, 1, -0.5}, 1, 6, 15},
+        Case{{-1, 0.5, 0.25}, 3, 18, 15}}) {
     SCOPED_TRACE(c.face);
     const nxSkyDirectionCache::Cell cell = nxSkyDirectionCache::CellOf(c.direction);
     EXPECT_EQ(cell.face, c.face);
@@ -52,6 +57,49 @@ TEST(SkyDirectionCache, TheFirstQueryTracesFiveSamplesAndAnswersTheirMedian) {
     if (gTraced != before) ++refreshed;
   }
   EXPECT_LE(refreshed, 5);
+}
+
+// The median is the middle sample by luminance 0.2125 R + 0.7152 G + 0.0724 B, not by any one
+// channel: here the order by luminance is blue, red, green + blue, green, white.
+TEST(SkyDirectionCache, TheMedianIsTheMiddleSampleByLuminance) {
+  nxRenderState state(nullptr, nullptr);
+  nxSkyDirectionCache cache;
+  const nxRay ray(nxVector(0, 0, 0), nxVector(0, 0, -10), 1);
+  gTraced = 0;
+  auto trace = [](nxRenderState&, const nxRay&) {
+    static const nxFCol kSamples[5] = {nxFCol(0, 1, 0), nxFCol(1, 1, 1), nxFCol(0, 0, 1),
+                                       nxFCol(0, 0.4f, 0.5f), nxFCol(1, 0, 0)};
+    return kSamples[gTraced++ % 5];
+  };
+  // Luminances 0.7152, 1, 0.0724, 0.32228, 0.2125: the middle one is (0, 0.4, 0.5).
+  EXPECT_EQ(cache.Lookup(state, ray, trace), nxFCol(0, 0.4f, 0.5f));
+}
+
+// Each query draws one number from the thread's generator and empties its cell when the number
+// times 2^-32 is below 0.001; the emptied cell is traced again.
+TEST(SkyDirectionCache, ACellIsRefreshedWhenItsDrawIsBelowOneInAThousand) {
+  constexpr unsigned long kSeed = 4711;
+  constexpr int kQueries = 20000;
+  nxMersenneTwister twin;
+  twin.sgenrand(kSeed);
+  int expected = 0;
+  for (int i = 0; i < kQueries; ++i) {
+    const float r = static_cast<float>(twin.genrand()) * 2.3283064e-10f;
+    if (i > 0 && r < 0.001f) ++expected;  // the first query fills the cell anyway
+  }
+  ASSERT_GT(expected, 5);
+
+  nxRenderState state(nullptr, nullptr);
+  state.context->rand->sgenrand(kSeed);
+  nxSkyDirectionCache cache;
+  const nxRay ray(nxVector(0, 0, 0), nxVector(0.2, -0.1, -10), 1);
+  gTraced = 0;
+  auto trace = [](nxRenderState&, const nxRay&) {
+    ++gTraced;
+    return nxFCol(1, 1, 1);
+  };
+  for (int i = 0; i < kQueries; ++i) cache.Lookup(state, ray, trace);
+  EXPECT_EQ(gTraced, 5 * (1 + expected));
 }
 
 // What a cell answers is the cell's alone: not which query came first, from where, at which depth,

@@ -474,6 +474,128 @@ TEST_F(SplitFixture, ACoarseRequirementStopsRefinementWithoutMakingLeaves) {
   EXPECT_TRUE(root->children[0] || root->children[1]);
 }
 
+// A parent of longest edge L over two children that are already made: whether a ray descends to
+// the children or stops at the parent tells the detail D it asked for (split while L >= D). The
+// parent's centroid lies halfway along the ray (f = 0.5); its nearest corner, (0, 2, 0), is
+// sqrt(29) from the ray's origin.
+TEST_F(SplitFixture, TheRequiredDetailDecidesWhereTheWalkStops) {
+  const double nearest = std::sqrt(29.0);
+  struct Case {
+    const char* name;
+    double stabilisation;  // the state's rayDetailStabilisation
+    bool lowDetail;
+    int row;  // -1: immediate
+    double startDetail, endDetail;
+    bool stabiliseInMotion;
+    int settingsStabilisation;
+    double L;
+    bool descends;
+  };
+  const Case cases[] = {
+      // Immediate: D = 0.5 s, plus 0.5 x the nearest corner's distance with lowDetail.
+      {"s 0", 0.0, false, -1, 0, 0, false, 0, 4.0, true},
+      {"s 7.9", 7.9, false, -1, 0, 0, false, 0, 4.0, true},
+      {"s 8.1", 8.1, false, -1, 0, 0, false, 0, 4.0, false},
+      {"low, below", 0.0, true, -1, 0, 0, false, 0, 0.5 * nearest + 0.05, true},
+      {"low, above", 0.0, true, -1, 0, 0, false, 0, 0.5 * nearest - 0.05, false},
+      {"low and s", 1.0, true, -1, 0, 0, false, 0, 0.5 + 0.5 * nearest - 0.05, false},
+      // Collecting: D = max(0.5 s, start x (1 - f) + end x f), times max(1, stabilisation + 1)
+      // when stabilised in motion.
+      {"row 3.95", 0.0, false, 0, 2.0, 5.9, false, 0, 4.0, true},
+      {"row 4.05", 0.0, false, 0, 2.0, 6.1, false, 0, 4.0, false},
+      {"row, s larger", 8.2, false, 0, 2.0, 5.9, false, 0, 4.0, false},
+      {"row, low", 0.0, true, 0, 2.0, 2.0, false, 0, 0.5 * nearest + 0.05, true},
+      {"motion 3.9", 0.0, false, 0, 2.0, 1.9, true, 1, 4.0, true},
+      {"motion 4.1", 0.0, false, 0, 2.0, 2.1, true, 1, 4.0, false},
+      {"motion, negative", 0.0, false, 0, 2.0, 6.1, true, -3, 4.0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LooseNode parent({-3, -1, 0}, {3, -1, 0}, {0, 2, 0});
+    LooseNode a({-3, -1, 0}, {3, -1, 0}, {0, 2, 0});
+    LooseNode b({-3, -1, 0}, {3, -1, 0}, {0, 2, 0});
+    parent.node.longestEdge = c.L;
+    parent.node.radius = 20;
+    parent.node.subdivisionTried = 1;
+    parent.node.children[0] = &a.node;
+    parent.node.children[1] = &b.node;
+    for (LooseNode* n : {&a, &b}) {
+      n->node.parent = &parent.node;
+      n->node.longestEdge = 0.001;
+      n->node.radius = 20;
+      n->node.subdivisionTried = 1;
+    }
+    state->rayDetailStabilisation = c.stabilisation;
+    nxRenderStateSetup settings = setup;
+    settings.stabiliseRayDetailInMotion = c.stabiliseInMotion;
+    settings.rayDetailStabilisation = c.settingsStabilisation;
+    nxRay ray({0, 0, -5}, {0, 0, 5}, 7);
+    nxIntersection hit;
+    if (c.row < 0) {
+      ASSERT_TRUE(nxIntersectTriSplitNode(&parent.node, ray, 2, hit, *state, &view, settings,
+                                          c.lowDetail, &Client(), -1));
+      EXPECT_EQ(hit.renderTri != &parent.tri, c.descends);
+      // Without any detail asked for, a node the walk ends on becomes a final leaf.
+      EXPECT_EQ(a.node.leaf != 0, c.descends && !c.lowDetail && c.stabilisation == 0.0);
+    } else {
+      nxSubdivCacheClient::Row& row = Client().RowAt(c.row);
+      row.startRadius = row.endRadius = 0.0;
+      row.startDetail = c.startDetail;
+      row.endDetail = c.endDetail;
+      row.candidateCount = 0;
+      EXPECT_FALSE(nxIntersectTriSplitNode(&parent.node, ray, 2, hit, *state, &view, settings,
+                                           c.lowDetail, &Client(), c.row));
+      ASSERT_EQ(row.candidateCount, c.descends ? 2 : 1);
+      EXPECT_EQ(Client().Candidates(c.row)[0] != &parent.node, c.descends);
+      row.candidateCount = 0;
+    }
+  }
+  state->rayDetailStabilisation = 0.0;
+}
+
+// The sphere test in collecting mode: the ray's segment from (0, 0, -5) to (0, 0, 5) against a
+// node's sphere widened by the row's radius there, start x (1 - f) + end x f with f the node's
+// distance from the origin over the ray's length; the segment's nearest point is its origin or
+// its end for nodes behind or beyond it.
+TEST_F(SplitFixture, CollectingModeTestsTheSphereAgainstTheRowsRadius) {
+  struct Case {
+    const char* name;
+    nxVector centroid;
+    double radius, startRadius, endRadius;
+    bool collected;
+  };
+  // For the node at (2.5, 0, 0): f = sqrt(31.25) / 10 = 0.559, so radii (2, 0) give 0.882 and
+  // (0, 4) give 2.236 about the ray, against 2.5 - 1.
+  const Case cases[] = {
+      {"narrow at the node", {2.5, 0, 0}, 1.0, 2.0, 0.0, false},
+      {"wide at the node", {2.5, 0, 0}, 1.0, 0.0, 4.0, true},
+      {"behind the origin", {0, 0, -6}, 0.9, 0.0, 0.0, false},
+      {"touching the origin", {0, 0, -6}, 1.1, 0.0, 0.0, true},
+      {"beyond the end", {0, 0, 6}, 0.9, 0.0, 0.0, false},
+      {"touching the end", {0, 0, 6}, 1.1, 0.0, 0.0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const nxVector& o = c.centroid;
+    LooseNode node(o + nxVector(-0.1, -0.1, 0), o + nxVector(0.2, -0.1, 0),
+                   o + nxVector(-0.1, 0.2, 0));
+    node.node.longestEdge = 0.5;
+    node.node.radius = c.radius;
+    node.node.subdivisionTried = 1;
+    nxSubdivCacheClient::Row& row = Client().RowAt(1);
+    row.startRadius = c.startRadius;
+    row.endRadius = c.endRadius;
+    row.startDetail = row.endDetail = 1.0;
+    row.candidateCount = 0;
+    nxRay ray({0, 0, -5}, {0, 0, 5}, 8);
+    nxIntersection hit;
+    EXPECT_FALSE(nxIntersectTriSplitNode(&node.node, ray, 2, hit, *state, &view, setup, false,
+                                         &Client(), 1));
+    EXPECT_EQ(row.candidateCount, c.collected ? 1 : 0);
+    row.candidateCount = 0;
+  }
+}
+
 TEST_F(SplitFixture, AFullCacheGivesNoRoot) {
   nxSubdivCache small(&scene, 0, false);
   EXPECT_EQ(nxCreateRootSplitNode(small, scene, scene.GetPTri(1), nullptr, *state), nullptr);
