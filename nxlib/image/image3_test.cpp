@@ -186,6 +186,11 @@ TEST(Image3, ABlockBeyondSixtyFourBitsIsAnAllocationFailure) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.z);
+#if defined(__SANITIZE_ADDRESS__)
+    // The second case really asks the allocator for 2^63 bytes, which AddressSanitizer answers by
+    // stopping the process rather than by failing the allocation.
+    if (c.x == 454279) continue;
+#endif
     nxImage3 v(1, 1);
     ASSERT_TRUE(v.Init(0, 0, 0, 4, 4, 4));
     testing::internal::CaptureStderr();
