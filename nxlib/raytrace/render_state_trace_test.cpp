@@ -976,9 +976,10 @@ class SegmentAtmos : public nxAtmosShader {
 };
 
 TEST(AtmosSegments, SurfaceLightBehindTheAtmosphereAndItsOwnLight) {
+  // The shader outlives the scene, whose atmosphere list lets go of it when destroyed.
+  SegmentAtmos atmos;
   nxScene scene;
   ASSERT_TRUE(scene.Init());
-  SegmentAtmos atmos;
   ASSERT_TRUE(scene.AtmosList()->Add(&atmos, nxSceneGroupAffector()));
   nxRenderStateSetup setup;
   setup.scene = &scene;
@@ -1019,9 +1020,10 @@ TEST(AtmosSegments, SurfaceLightBehindTheAtmosphereAndItsOwnLight) {
 }
 
 TEST(AtmosSegments, AFullBsdfStackShadesNothingAsAtTheDepthLimit) {
+  // The shader outlives the scene, whose atmosphere list lets go of it when destroyed.
+  SegmentAtmos atmos;
   nxScene scene;
   ASSERT_TRUE(scene.Init());
-  SegmentAtmos atmos;
   ASSERT_TRUE(scene.AtmosList()->Add(&atmos, nxSceneGroupAffector()));
   nxRenderStateSetup setup;
   setup.scene = &scene;
@@ -1044,9 +1046,10 @@ TEST(AtmosSegments, AFullBsdfStackShadesNothingAsAtTheDepthLimit) {
 }
 
 TEST(AtmosSegments, AnEscapedPrimaryRayShadesTheAtmosphereAsACameraRay) {
+  // The shader outlives the scene, whose atmosphere list lets go of it when destroyed.
+  SegmentAtmos atmos;
   nxScene scene;
   ASSERT_TRUE(scene.Init());
-  SegmentAtmos atmos;
   ASSERT_TRUE(scene.AtmosList()->Add(&atmos, nxSceneGroupAffector()));
   nxRenderStateSetup setup;
   setup.scene = &scene;
