@@ -701,8 +701,7 @@ nxFCol nxRenderState::ShadeHit(const nxVector& from, const nxRay& rayA, nxInters
 // --- Atmosphere segments, escaped rays and embree hit tests
 
 void nxRenderState::SceneAtmosShade() {
-  nxScene* scene = Scene();
-  if (scene && scene->AtmosList()) scene->AtmosList()->Shade(shadingInterface);
+  if (nxScene* scene = Scene()) scene->AtmosShade(*this);
 }
 
 nxFCol nxRenderState::AtmosSegment(const nxVector& from, const nxVector& to, bool opacityOnly,

@@ -1,9 +1,7 @@
 // The passes of nxMaterial and the registration of nxPersistentMaterial with its shaders.
 #include "nxlib/scene/material.h"
 
-#include "nxlib/raytrace/atmos_list.h"
 #include "nxlib/raytrace/render_state.h"
-#include "nxlib/scene/scene.h"
 #include "nxlib/scene/shader.h"
 
 bool nxMaterial::BeginPass(nxRenderState& state, const nxShader* shader) const {
@@ -78,11 +76,6 @@ void nxMaterial::SurfaceShade(nxRenderState& state, nxFCol* components) const {
   state.PathTraceLobesKind5(nxPathTrace::Accumulator{&kind5, 1}, bsdf);
   state.indirectSpecRefl = kind4;
   state.indirectSpecTrans = kind5;
-}
-
-bool nxScene::AtmosShade(nxRenderState& state) {
-  if (atmosList_) atmosList_->Shade(state.ShadingInterface());
-  return true;
 }
 
 // --- nxPersistentMaterial

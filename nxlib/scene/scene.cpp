@@ -8,6 +8,7 @@
 #include "nxlib/foundation/tri_normal.h"
 #include "nxlib/nodes/report.h"
 #include "nxlib/raytrace/atmos_list.h"
+#include "nxlib/raytrace/render_state.h"
 #include "nxlib/render/render.h"
 #include "nxlib/scene/material.h"
 #include "nxlib/scene/private_globals.h"
@@ -81,6 +82,11 @@ bool nxScene::Init() {
         {static_cast<unsigned long>(handles[j]), static_cast<unsigned long>(handles[j + 1])});
   }
   atmosList_ = std::make_unique<nxAtmosList>();
+  return true;
+}
+
+bool nxScene::AtmosShade(nxRenderState& state) {
+  if (atmosList_) atmosList_->Shade(state.ShadingInterface());
   return true;
 }
 
