@@ -133,10 +133,15 @@ void AlpineFractalShaderBase::ComputeLargestScale() {
   // scale a project kept to ten digits may lie just above the power it was set to, so it counts
   // as reached within a relative 1e-9.
   const double reach = leadInScale * (1.0 - 1e-9);
-  double l = featureScale;
-  int m = 0;
-  while (l < reach) l = StepsAboveFeatureScale(++m);
-  largestScale_ = l;
+  // A step just above 1 would take billions of multiplications, so the count starts from its
+  // logarithm and is corrected by whole steps, which ends on the same count. It stops at
+  // kMaxLeadInCount, more steps than a step of 2 has before leaving double range, so that the
+  // octave recursion, which goes ten below it, keeps a bounded depth.
+  const double estimate = std::ceil(std::log(reach / featureScale) / std::log(scaleStep));
+  int m = estimate > 0.0 ? static_cast<int>(std::min<double>(estimate, kMaxLeadInCount)) : 0;
+  while (m > 0 && StepsAboveFeatureScale(m - 1) >= reach) --m;
+  while (m < kMaxLeadInCount && StepsAboveFeatureScale(m) < reach) ++m;
+  largestScale_ = StepsAboveFeatureScale(m);
   leadInCount_ = m;
 }
 

@@ -102,6 +102,8 @@ class AlpineFractalShaderBase : public nxSurfaceShader {
   int OctavesFromScales() const;
   int MaxNoiseOctaves() const { return leadInOctaves + 10; }
 
+  static constexpr int kMaxLeadInCount = 1024;
+
   double largestScale_ = 4000.0;
   int leadInCount_ = 0;
   // A value is being read from a project: the reader sets them in declaration order, the scale

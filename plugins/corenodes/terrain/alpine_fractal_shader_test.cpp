@@ -262,11 +262,9 @@ TEST(AlpineFractalShader, ANewStepCountsTheWholeStepsUpToTheLeadInScale) {
   }
 }
 
-TEST(AlpineFractalShader, AProjectReadsBackTheScalesAndCountsItWasSavedWith) {
-  // The reader sets the values in declaration order, the scale step after the scales and counts
-  // it couples; coupling them at the step not yet read moved values the file had already set
-  // (step 2.2 from 2 lead-in octaves came back with 12 octaves down to 0.61 m, not 11 to 10 m).
-  ASSERT_TRUE(corenodestest::LoadCoreNodes());
+// Saves a node set up as given and reads it back: every scale and count comes back as saved.
+template <class Shader>
+void CheckAProjectReadsBackAsSaved(const char* element) {
   struct Case {
     const char* step;
     int leadIn;
@@ -277,8 +275,9 @@ TEST(AlpineFractalShader, AProjectReadsBackTheScalesAndCountsItWasSavedWith) {
                          {"4.5", 1, "3.7", -1},   {"6", 3, nullptr, 4},    {"2.35", 3, "0.5", -1},
                          {"5.05", 2, nullptr, -1}};
   for (const Case& c : kCases) {
-    SCOPED_TRACE(testing::Message() << "step " << c.step << ", lead-in octaves " << c.leadIn);
-    AlpineFractalShader f;
+    SCOPED_TRACE(testing::Message()
+                 << element << ", step " << c.step << ", lead-in octaves " << c.leadIn);
+    Shader f;
     f.SetName(nxString("Alpine"));
     f.SetParam("seed", 99, nxWhoUser, false);
     ASSERT_TRUE(f.SetParamFromString("scale_step", nxString(c.step), nxWhoUser));
@@ -287,10 +286,9 @@ TEST(AlpineFractalShader, AProjectReadsBackTheScalesAndCountsItWasSavedWith) {
       ASSERT_TRUE(f.SetParamFromString("smallest_scale", nxString(c.smallest), nxWhoUser));
     }
     if (c.octaves >= 0) f.SetParam("noise_octaves", c.octaves, nxWhoUser, false);
-    const auto clip = [](const nxBase& node) {
+    const auto clip = [element](const nxBase& node) {
       return std::string("<lumivale_clip>\n") +
-             nxBaseXML::GetElement(node, false, "\t", "alpine_fractal_shader").Str() +
-             "</lumivale_clip>\n";
+             nxBaseXML::GetElement(node, false, "\t", element).Str() + "</lumivale_clip>\n";
     };
     const std::string saved = clip(f);
 
@@ -299,7 +297,7 @@ TEST(AlpineFractalShader, AProjectReadsBackTheScalesAndCountsItWasSavedWith) {
     nxtest::Capture([&] { ok = nxBaseXML::ReadBuffer(root, saved.c_str(), "lumivale_clip"); });
     ASSERT_TRUE(ok);
     ASSERT_EQ(root.NumChildren(), 1);
-    auto* read = dynamic_cast<AlpineFractalShader*>(root.Child(0));
+    auto* read = dynamic_cast<Shader*>(root.Child(0));
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->leadInOctaves, f.leadInOctaves);
     EXPECT_EQ(read->noiseOctaves, f.noiseOctaves);
@@ -310,6 +308,15 @@ TEST(AlpineFractalShader, AProjectReadsBackTheScalesAndCountsItWasSavedWith) {
     EXPECT_EQ(clip(*read), saved);
     root.DestroyChild(0, false);
   }
+}
+
+TEST(AlpineFractalShader, AProjectReadsBackTheScalesAndCountsItWasSavedWith) {
+  // The reader sets the values in declaration order, the scale step after the scales and counts
+  // it couples; coupling them at the step not yet read moved values the file had already set
+  // (step 2.2 from 2 lead-in octaves came back with 12 octaves down to 0.61 m, not 11 to 10 m).
+  ASSERT_TRUE(corenodestest::LoadCoreNodes());
+  CheckAProjectReadsBackAsSaved<AlpineFractalShader>("alpine_fractal_shader");
+  CheckAProjectReadsBackAsSaved<AlpineFractalShaderV2>("alpine_fractal_shader_v2");
 
   // A file that gives the lead-in octaves without the lead-in scale still has it follow them.
   nxBase root;
@@ -359,6 +366,33 @@ TEST(AlpineFractalShader, AScaleStepOfOneOrLessStopsTheLeadInSearch) {
     EXPECT_DOUBLE_EQ(f.LargestScale(), f.featureScale);
     EXPECT_GE(f.noiseOctaves, 0);
     EXPECT_LE(f.noiseOctaves, 10);
+  }
+}
+
+TEST(AlpineFractalShader, AStepJustAboveOneCountsQuicklyUpToABoundedCount) {
+  // Counted one multiplication at a time, a step of 1 + 1e-12 would take about 1e12 of them.
+  for (double step : {1.01, 1.5, 2.0, 1.0 + 1e-7, 1.0 + 1e-12}) {
+    SCOPED_TRACE(step);
+    AlpineFractalShader f;
+    f.SetParam("lead-in_scale", 8000.0, nxWhoUser, false);
+    ASSERT_EQ(f.leadInScale, 12000.0);
+    f.SetParam("scale_step", step, nxWhoUser, false);
+    const int m = f.LeadInCount();
+    EXPECT_LE(m, 1024);
+    EXPECT_EQ(f.leadInOctaves, m);
+    EXPECT_EQ(f.LargestScale(), 4000.0 * std::pow(step, m));
+    EXPECT_EQ(f.leadInScale, 4000.0 * std::pow(step, m));
+    EXPECT_LE(f.noiseOctaves, m + 10);
+    if (step > 1.0 + 1e-9) {
+      // The whole steps from 4000 m up to 12000 m, at most 1024 of them.
+      int count = 0;
+      while (count < 1024 && 4000.0 * std::pow(step, count) < 12000.0 * (1.0 - 1e-9)) ++count;
+      EXPECT_EQ(m, count);
+    } else {
+      // 1024 steps leave the lead-in scale within the tolerance of the feature scale, which then
+      // counts as reached.
+      EXPECT_EQ(m, 0);
+    }
   }
 }
 

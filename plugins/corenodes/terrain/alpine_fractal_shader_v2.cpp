@@ -26,6 +26,13 @@ void AlpineFractalShaderV2::OnParamChanged(int index, nxBase* changer) {
     SetParam("lead-in_scale", featureScale * std::pow(scaleStep, leadInOctaves), this, true);
     leadInCount_ = leadInOctaves;
   }
+  // A project read keeps what it reads: the scale step comes after the scales and counts it
+  // couples, so coupling them part-way through the read would move values the file has set.
+  if (reading_) {
+    ComputeLargestScale();
+    nxFollowBlendShaderLink(this, index, changer, blendingShader, blendByShader);
+    return;
+  }
   SetupOctaves();
   if (changed == &leadInScale || changed == &smallestScale) {
     const int n = OctavesFromScales();
