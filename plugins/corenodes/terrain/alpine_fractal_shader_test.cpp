@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "nxlib/foundation/noise.h"
@@ -625,10 +626,36 @@ std::vector<RefEntry> RefCells(const nx2Vector& p, const nx2Vector* stretch) {
   return list;
 }
 
+// The second version's search: the sixteen nearest of the 25 features, placed by its own cell
+// hash, in the order of their stretched distances.
+std::vector<RefEntry> RefCellsV2(const nx2Vector& p, const nx2Vector* stretch) {
+  std::vector<std::pair<double, RefEntry>> all;
+  const int32_t py = static_cast<int32_t>(std::floor(p.y));
+  const int32_t px = static_cast<int32_t>(std::floor(p.x));
+  for (int32_t j = py - 2; j <= py + 2; ++j) {
+    for (int32_t i = px - 2; i <= px + 2; ++i) {
+      const int32_t a[2] = {i + 2656038, j + 363394}, b[2] = {i + 12441929, j + 5741078};
+      const nx2Vector feature(i + 0.5 + nxCellNoise2(a), j + 0.5 + nxCellNoise2(b));
+      const nx2Vector u = p - feature;
+      nx2Vector s = u;
+      if (stretch) s = u - *stretch * (RefDot(*stretch, u) * RefRcp(RefLen(*stretch)));
+      all.push_back({RefDot(s, s), {s, u}});
+    }
+  }
+  std::stable_sort(all.begin(), all.end(),
+                   [](const auto& x, const auto& y) { return x.first < y.first; });
+  std::vector<RefEntry> list;
+  for (int e = 0; e < 16; ++e) list.push_back(all[static_cast<size_t>(e)].second);
+  return list;
+}
+
 struct RefAlpine {
   int seed;
   double step, roughness, stretch, late, early, rate;
   int leadIn, octaves;
+  // The second version: fifteen candidates from its own search, and a child limit in edge mode
+  // that leaves the candidate's base out.
+  bool second = false;
 
   double Height(const nx2Vector& p, const nx2Vector& d, double s, double t, int k,
                 double limit) const {
@@ -643,10 +670,12 @@ struct RefAlpine {
     const bool edges = k <= leadIn;
     const nx2Vector q = p + nxNoff2(k + 65546 + seed);
     const nx2Vector none(0, 0);
-    const std::vector<RefEntry> e = RefCells(q, edges ? &none : &u);
-    double dist[4];
-    nx2Vector g[4], o[4];
-    for (int j = 0; j < 4; ++j) {
+    const std::vector<RefEntry> e =
+        second ? RefCellsV2(q, edges ? &none : &u) : RefCells(q, edges ? &none : &u);
+    const int count = second ? 15 : 4;
+    double dist[15];
+    nx2Vector g[15], o[15];
+    for (int j = 0; j < count; ++j) {
       if (edges) {
         const nx2Vector mid = (e[0].s + e[j + 1].s) * 0.5;
         const nx2Vector n = RefNrm(e[j + 1].s - e[0].s);
@@ -657,12 +686,12 @@ struct RefAlpine {
       }
       dist[j] = RefLen(g[j]);
     }
-    double h[4];
+    double h[15];
     if (k + 1 >= octaves) {
-      for (int j = 0; j < 4; ++j) h[j] = dist[j];
+      for (int j = 0; j < count; ++j) h[j] = dist[j];
     } else {
       double r = limit;
-      for (int j = 0; j < 4; ++j) {
+      for (int j = 0; j < count; ++j) {
         if (r <= dist[j]) {
           h[j] = r;
           continue;
@@ -674,13 +703,15 @@ struct RefAlpine {
           b = 0.125 * cc * cc;
         }
         const nx2Vector childAt = (o[j] - (p - o[j])) * step;
+        const double childLimit =
+            second && edges ? (r - dist[j] - b) * RefRcp(w * c.hs) : (r - dist[j]) * c.ls;
         const double below =
-            Height(childAt, RefNrm(g[j]) * c.ds + d * t, stretch, 1.0, k + 1, (r - dist[j]) * c.ls);
+            Height(childAt, RefNrm(g[j]) * c.ds + d * t, stretch, 1.0, k + 1, childLimit);
         h[j] = dist[j] + b + below * w * c.hs;
         r = std::min(h[j], r);
       }
     }
-    const double best = std::min({1000.0, h[0], h[1], h[2], h[3]});
+    const double best = std::min(1000.0, *std::min_element(h, h + count));
     const double power = std::pow(c.hs, std::max(0, k - leadIn) * RefRcp(rate));
     const double f = c.dp * power + 0.125;
     double x = best - f;
@@ -730,7 +761,8 @@ TEST(AlpineFractalShader, CellSearchPlacesEachFeatureByTheOffsetTables) {
   }
 }
 
-TEST(AlpineFractalShader, HeightsOfLeadInFirstAndNoiseLevelsFollowTheirClasses) {
+template <class Shader>
+void CheckHeightsFollowTheLevelClasses(bool second) {
   struct Case {
     const char* name;
     const char* step;
@@ -750,7 +782,7 @@ TEST(AlpineFractalShader, HeightsOfLeadInFirstAndNoiseLevelsFollowTheirClasses) 
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    AlpineFractalShader f;
+    Shader f;
     f.SetParam("seed", c.seed, nxWhoUser, false);
     ASSERT_TRUE(f.SetParamFromString("scale_step", nxString(c.step), nxWhoUser));
     f.SetParam("lead-in_octaves", c.leadIn, nxWhoUser, false);
@@ -766,7 +798,7 @@ TEST(AlpineFractalShader, HeightsOfLeadInFirstAndNoiseLevelsFollowTheirClasses) 
                         c.roughness, c.stretch,
                         c.late,      c.early,
                         c.rate,      c.leadIn,
-                        c.octaves};
+                        c.octaves,   second};
     for (const nx2Vector& p : kPoints) {
       SCOPED_TRACE(testing::Message() << "at " << p.x << ", " << p.y);
       const double want = ref.Height(p, nx2Vector(0, 0), 1.0, 0.0, 0, 10.0);
@@ -775,6 +807,61 @@ TEST(AlpineFractalShader, HeightsOfLeadInFirstAndNoiseLevelsFollowTheirClasses) 
       const nx2Vector d(0.6, -0.8);
       EXPECT_NEAR(f.Mountain(p, d, c.stretch, 1.0, 1, 0.7),
                   ref.Height(p, d, c.stretch, 1.0, 1, 0.7), 1e-9);
+    }
+  }
+}
+
+TEST(AlpineFractalShader, HeightsOfLeadInFirstAndNoiseLevelsFollowTheirClasses) {
+  CheckHeightsFollowTheLevelClasses<AlpineFractalShader>(false);
+}
+
+TEST(AlpineFractalShaderV2, HeightsTakeFifteenCandidatesAndTheTighterEdgeLimit) {
+  CheckHeightsFollowTheLevelClasses<AlpineFractalShaderV2>(true);
+}
+
+TEST(AlpineFractalShaderV2, HeightsNearCellEdgesAndFarCandidatesFollowTheReference) {
+  // Near an edge (within a tenth of a cell) a child's limit leaves out the base lift, and now and
+  // then a far candidate of the fifteen gives the lowest height: a grid of points meets both.
+  AlpineFractalShaderV2 f;
+  f.SetParam("seed", 3, nxWhoUser, false);
+  f.SetParam("lead-in_octaves", 2, nxWhoUser, false);
+  f.SetParam("noise_octaves", 5, nxWhoUser, false);
+  f.SetParam("late_deposition", 0.0, nxWhoUser, false);
+  f.SetParam("early_deposition", 0.0, nxWhoUser, false);
+  ASSERT_EQ(f.LeadInCount(), 2);
+  ASSERT_EQ(f.noiseOctaves, 5);
+  const RefAlpine ref{3, 3.0, 1.0, 3.0, 0.0, 0.0, 2.0, 2, 5, true};
+  for (int y = 0; y < 24; ++y) {
+    for (int x = 0; x < 24; ++x) {
+      const nx2Vector p(-1.3 + x * 0.113, 0.4 + y * 0.127);
+      SCOPED_TRACE(testing::Message() << "at " << p.x << ", " << p.y);
+      // Tight limits at the edge levels, where the headroom above a candidate's base decides.
+      for (int k = 0; k <= 3; ++k) {
+        for (double limit : {10.0, 0.5, 0.2, 0.12, 0.08, 0.04}) {
+          EXPECT_NEAR(f.Mountain(p, nx2Vector(0, 0), 1.0, 0.0, k, limit),
+                      ref.Height(p, nx2Vector(0, 0), 1.0, 0.0, k, limit), 1e-9);
+        }
+      }
+    }
+  }
+}
+
+TEST(AlpineFractalShaderV2, CellSearchSortsTheTwentyFiveFeaturesOfItsOwnHash) {
+  AlpineFractalShaderV2 f;
+  const nx2Vector stretch(0.3, -0.4), along(-1.5, 0.2);
+  for (const nx2Vector& p : kPoints) {
+    for (const nx2Vector* s : {static_cast<const nx2Vector*>(nullptr), &stretch, &along}) {
+      SCOPED_TRACE(testing::Message() << "at " << p.x << ", " << p.y << (s ? " stretched" : ""));
+      double point[2] = {p.x, p.y};
+      nx2Vector n[16], u[16];
+      f.StretchVoronoi2(n, point, s, u);
+      const std::vector<RefEntry> want = RefCellsV2(p, s);
+      for (int e = 0; e < 16; ++e) {
+        EXPECT_NEAR(n[e].x, want[e].s.x, 1e-12);
+        EXPECT_NEAR(n[e].y, want[e].s.y, 1e-12);
+        EXPECT_NEAR(u[e].x, want[e].u.x, 1e-12);
+        EXPECT_NEAR(u[e].y, want[e].u.y, 1e-12);
+      }
     }
   }
 }
