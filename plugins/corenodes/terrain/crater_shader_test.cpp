@@ -65,6 +65,41 @@ TEST(CraterShader, ProfileAtTheCentreRimAndBeyondTheSkirt) {
   EXPECT_GT(skirt, a);
 }
 
+TEST(CraterShader, BowlAndSkirtFollowTheirProfilesAndWeights) {
+  // Inside: u = r / R, v = u e^((u - 1) t), h = A - (1 - v)^p (D + A), w = v / p.
+  // Outside: u = (r - R) / S, v = (1 - u) e^(-u t), h = (1 - (1 - v)^p) A, w = v^2 / p.
+  struct Case {
+    double diameter, depth, rimHeight, skirt, softness, tightness;
+  };
+  const Case kCases[] = {
+      {1000, 100, 10, 1000, 0.125, 4}, {600, 40, 25, 300, 0.5, 1.5}, {2000, 250, 5, 1200, 2.0, 9}};
+  for (const Case& k : kCases) {
+    CraterShader c;
+    c.SetParam("diameter", k.diameter, nxWhoUser, false);
+    c.SetParam("depth", k.depth, nxWhoUser, false);
+    c.SetParam("rim_height", k.rimHeight, nxWhoUser, false);
+    c.SetParam("rim_skirt", k.skirt, nxWhoUser, false);
+    c.SetParam("rim_softness", k.softness, nxWhoUser, false);
+    c.SetParam("rim_tightness", k.tightness, nxWhoUser, false);
+    const double big = k.diameter / 2, p = k.softness + 1;
+    const double a = (k.rimHeight + k.depth) / p - k.depth;
+    for (double f : {0.1, 0.45, 0.8, 0.99}) {
+      const double r = f * big, u = r / big, v = u * std::exp((u - 1) * k.tightness);
+      SCOPED_TRACE(testing::Message() << "bowl, diameter " << k.diameter << ", r " << r);
+      const CraterProfile got = c.Profile(r * r);
+      EXPECT_NEAR(got.height, a - std::pow(1 - v, p) * (k.depth + a), 1e-9);
+      EXPECT_NEAR(got.rimWeight, v / p, 1e-12);
+    }
+    for (double f : {0.01, 0.3, 0.7, 0.97}) {
+      const double r = big + f * k.skirt, u = f, v = (1 - u) * std::exp(-u * k.tightness);
+      SCOPED_TRACE(testing::Message() << "skirt, diameter " << k.diameter << ", r " << r);
+      const CraterProfile got = c.Profile(r * r);
+      EXPECT_NEAR(got.height, (1 - std::pow(1 - v, p)) * a, 1e-9);
+      EXPECT_NEAR(got.rimWeight, v * v / p, 1e-12);
+    }
+  }
+}
+
 TEST(CraterShader, TheCentreFollowsTexturePositionAndNoSoftnessPutsTheRimAtItsHeight) {
   CraterShader c;
   c.SetParam("center", nxVector(100, 50, -20), nxWhoUser, false);
