@@ -946,6 +946,17 @@ TEST(AlpineFractalShaderV2, AStepChangeKeepsTheOctavesAndMovesTheSmallestScale) 
   EXPECT_EQ(v1.noiseOctaves, 5);
 }
 
+TEST(AlpineFractalShaderV2, ASmallestScaleRecountsTheOctaves) {
+  // floor(ln(3 x 4000 / 100) / ln 3 + 0.5) = 4; the smallest scale stays as set.
+  AlpineFractalShaderV2 v2;
+  v2.SetParam("smallest_scale", 100.0, nxWhoUser, false);
+  EXPECT_EQ(v2.noiseOctaves, 4);
+  EXPECT_EQ(v2.smallestScale, 100.0);
+  // Finer than ten octaves reach: the count stops at 10 and the scale moves to match it.
+  v2.SetParam("smallest_scale", 0.001, nxWhoUser, false);
+  EXPECT_EQ(v2.noiseOctaves, 10);
+}
+
 TEST(AlpineFractalShaderV2, DisplacesFinitelyAndDiffersFromTheFirstVersion) {
   AlpineFractalShader v1;
   AlpineFractalShaderV2 v2;

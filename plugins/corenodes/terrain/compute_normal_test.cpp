@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
+#include "nxlib/nodes/param_hint.h"
 #include "nxlib/scene/shader_test_util.h"
 #include "nxlib/scene/shading_interface_inline.h"
 
@@ -143,6 +146,134 @@ TEST(ComputeNormal, WithoutAnInputNothingChangesAndDisabledOnlyRunsTheInput) {
   EXPECT_EQ(f.input->calls, 1);
   EXPECT_EQ(d.P(), nxVector(10, 10, 5));
   EXPECT_EQ(d.Pt(), nxVector(10, 0, 5));
+}
+
+// Records what each call sees, then raises P by half of Pt.x, moves Pt along z and turns the
+// normals, so that every value the node puts back or averages shows.
+class Recorder : public nxSurfaceShader {
+ public:
+  struct Seen {
+    nxVector pg, ptg, p, pt, ng, n, nt;
+  };
+  bool Displace(nxShadingInterface& si) override {
+    seen.push_back({si.Pg(), si.Ptg(), si.P(), si.Pt(), si.Ng(), si.N(), si.Nt()});
+    si.P().y += 0.5 * si.Pt().x;
+    si.Pt().z += 3.0;
+    si.N() = nxVector(0.25, 1, 0);
+    si.Ng() = nxVector(0.5, 1, 0);
+    si.Nt() = nxVector(0, 0, 1);
+    return true;
+  }
+  bool Shade(nxShadingInterface&) override { return true; }
+  bool HasDisplacement() override { return true; }
+  bool HasShade() override { return false; }
+  std::vector<Seen> seen;
+};
+
+// The three offsets: an equilateral triangle of side s across the normal n.
+std::vector<nxVector> TriangleAround(const nxVector& n, double s) {
+  const nxVector a = nxVector(-n.y, n.x, 0) * (1.0 / std::sqrt(n.x * n.x + n.y * n.y));
+  const nxVector b =
+      nxVector(n.y * a.z - n.z * a.y, n.z * a.x - n.x * a.z, n.x * a.y - n.y * a.x) * s;
+  return {a * (-0.5 * s) - b * 0.289, a * (0.5 * s) - b * 0.289, b * 0.577};
+}
+
+TEST(ComputeNormal, TheSamplesSitOnATriangleAcrossTheNormalWithEveryValueFromThePoint) {
+  struct Case {
+    bool terrain;
+    double size;  // < -100: left at its default
+    double expect;
+  };
+  const Case kCases[] = {{false, -1000, 1.0},  {true, -1000, 20.0}, {false, 0.0, 0.001},
+                         {false, -3.0, 0.001}, {true, 7.5, 7.5},    {false, 0.002, 0.002}};
+  const nxVector normals[] = {nxVector(0, 1, 0), nxVector(0.6, 0.8, 0),
+                              nxVector(0.3, 0.4, 0.866).Normalized()};
+  const nxVector at(10, 2, 5), atT(-4, 1, 9), atG(11, 2, 6), atTg(-3, 1, 8);
+  for (const Case& c : kCases) {
+    for (const nxVector& n : normals) {
+      SCOPED_TRACE(testing::Message() << (c.terrain ? "terrain" : "normal") << ", size " << c.size
+                                      << ", normal " << n.x << " " << n.y << " " << n.z);
+      nxshadetest::Tree tree;
+      auto* input = tree.Add(new Recorder, "Input");
+      nxShader* node = c.terrain ? static_cast<nxShader*>(tree.Add(new ComputeTerrain, "Node"))
+                                 : static_cast<nxShader*>(tree.Add(new ComputeNormal, "Node"));
+      nxshadetest::Tree::LinkInput(node, "Input");
+      if (c.size > -100)
+        node->SetParam(c.terrain ? "gradient_patch_size" : "patch_size", c.size, nxWhoUser, false);
+      nxShadingState state;
+      nxShadingInterface& si = state.ShadingInterface();
+      si.P() = at, si.Pt() = atT, si.Pg() = atG, si.Ptg() = atTg;
+      si.Ng() = nxVector(0, 1, 0), si.N() = n, si.Nt() = nxVector(1, 0, 0);
+      ASSERT_TRUE(node->Displace(si));
+      ASSERT_EQ(input->seen.size(), 4u);
+      const std::vector<nxVector> o = TriangleAround(n, c.expect);
+      for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const Recorder::Seen& s = input->seen[static_cast<size_t>(i)];
+        ExpectNear(s.p, at + o[i], 1e-12);
+        ExpectNear(s.pt, atT + o[i], 1e-12);
+        ExpectNear(s.pg, atG + o[i], 1e-12);
+        ExpectNear(s.ptg, atTg + o[i], 1e-12);
+        // The normals each sample starts from are the point's own.
+        EXPECT_EQ(s.ng, nxVector(0, 1, 0));
+        EXPECT_EQ(s.n, n);
+        EXPECT_EQ(s.nt, nxVector(1, 0, 0));
+      }
+      // The centre is displaced last, from the point's own values.
+      const Recorder::Seen& centre = input->seen[3];
+      EXPECT_EQ(centre.p, at);
+      EXPECT_EQ(centre.pt, atT);
+      EXPECT_EQ(centre.n, n);
+    }
+  }
+}
+
+TEST(ComputeNormal, TheSmoothFormAveragesTextureAndGeometricValuesOfTheSamples) {
+  for (bool terrain : {false, true}) {
+    SCOPED_TRACE(terrain);
+    nxshadetest::Tree tree;
+    auto* input = tree.Add(new Recorder, "Input");
+    nxShader* node = terrain ? static_cast<nxShader*>(tree.Add(new ComputeTerrain, "Node"))
+                             : static_cast<nxShader*>(tree.Add(new ComputeNormal, "Node"));
+    nxshadetest::Tree::LinkInput(node, "Input");
+    node->SetParam("smooth_surface", static_cast<unsigned char>(1), nxWhoUser, false);
+    nxShadingState state;
+    nxShadingInterface& si = state.ShadingInterface();
+    const nxVector n = nxVector(0.6, 0.8, 0);
+    si.P() = si.Pg() = nxVector(10, 2, 5);
+    si.Pt() = si.Ptg() = nxVector(-4, 1, 9);
+    si.Ng() = nxVector(0, 1, 0), si.N() = n, si.Nt() = nxVector(1, 0, 0);
+    ASSERT_TRUE(node->Displace(si));
+    ASSERT_EQ(input->seen.size(), 3u);
+    const std::vector<nxVector> o = TriangleAround(n, terrain ? 20.0 : 1.0);
+    const nxVector mean = (o[0] + o[1] + o[2]) / 3.0;
+    // Each sample's P rose by half its Pt.x, and its Pt moved 3 along z.
+    double rise = 0;
+    for (const nxVector& k : o) rise += 0.5 * (-4 + k.x) / 3.0;
+    const nxVector p = nxVector(10, 2, 5) + mean + nxVector(0, rise, 0);
+    ExpectNear(si.P(), p, 1e-9);
+    ExpectNear(si.Pt(), terrain ? p : nxVector(-4, 1, 9) + mean + nxVector(0, 0, 3), 1e-9);
+    ExpectNear(si.Ng(), nxVector(0.5, 1, 0), 1e-12);
+    EXPECT_EQ(si.Pg(), nxVector(10, 2, 5));
+    EXPECT_EQ(si.Ptg(), nxVector(-4, 1, 9));
+  }
+}
+
+TEST(ComputeTerrain, TheGradientPatchSizeHasItsHint) {
+  ComputeTerrain t;
+  int index = 0;
+  ASSERT_TRUE(t.FindParam(index, "gradient_patch_size"));
+  nxParamHint* hint = t.ParamHint(index);
+  ASSERT_NE(hint, nullptr);
+  const auto setting = [hint](const char* name) {
+    int i = 0;
+    nxString text;
+    if (!hint->FindParam(i, name) || !hint->GetStringFromParam(i, text, nullptr))
+      return std::string("?");
+    return std::string(text.Str());
+  };
+  EXPECT_EQ(setting("max_value"), "1000");
+  EXPECT_EQ(setting("focus_power"), "2");
 }
 
 }  // namespace

@@ -89,6 +89,10 @@ TEST(CraterShader, BowlAndSkirtFollowTheirProfilesAndWeights) {
       const CraterProfile got = c.Profile(r * r);
       EXPECT_NEAR(got.height, a - std::pow(1 - v, p) * (k.depth + a), 1e-9);
       EXPECT_NEAR(got.rimWeight, v / p, 1e-12);
+      // Along the geometric normal, whatever the shading normal.
+      const Result moved = DisplaceAt(c, nxVector(r, 0, 0), nxVector(1, 0, 0));
+      EXPECT_EQ(moved.p.x, 0.0);
+      EXPECT_NEAR(moved.p.y, got.height, 1e-9);
     }
     for (double f : {0.01, 0.3, 0.7, 0.97}) {
       const double r = big + f * k.skirt, u = f, v = (1 - u) * std::exp(-u * k.tightness);
