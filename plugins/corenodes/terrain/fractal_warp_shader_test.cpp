@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "nxlib/foundation/noise.h"
 #include "nxlib/scene/shader_test_util.h"
 #include "nxlib/scene/shading_interface_inline.h"
 
@@ -184,6 +185,136 @@ TEST(FractalWarpShader, ZeroVariationAndRoughnessStayFinite) {
     f.warp->Displace(f.Si(kAt));
     const nxVector seen = f.input->displaced[0];
     EXPECT_TRUE(std::isfinite(seen.x) && std::isfinite(seen.z));
+  }
+}
+
+// The warped texture position as the shader's description reads, step by step: the octave
+// count from the distance and the footprint, the fades of the finest three, the modulator's
+// weakening and the saturating step of each octave. grey < 0: no modulator.
+struct RefWarpSettings {
+  double scale = 1000, amount = 1, variation = 1.5, roughness = 1;
+  int seed = 42;
+  bool obey = true;
+  double mask = 1, modulatorGrey = -1;
+};
+
+nxVector RefWarped(const RefWarpSettings& c, const nxVector& pt, double smoothSize) {
+  const double k = 1 / c.scale;
+  const double sigma = c.obey ? (smoothSize - 1e-6) * k : 0;
+  const double x0 = pt.x * k, z0 = pt.z * k;
+  const double rho = c.roughness > 1e-12 ? std::pow(2.0, -1 / c.roughness) : 0;
+  const double v = c.variation == 0 ? 2e-12 : c.variation;
+  const double o = 29 - std::log2(std::sqrt(x0 * x0 + z0 * z0));
+  const double s2 = sigma == 0 ? HUGE_VAL : -std::log2(0.55 * sigma);
+  const double t = std::min(o, s2);
+  int top;
+  double phi;
+  if (t > 31) {
+    top = 31, phi = 1.0 / 3;
+  } else {
+    top = static_cast<int>(std::ceil(t)), phi = (1 - (top - t)) / 3;
+  }
+  const auto sm = [](double x) { return x < 0 ? 0 : x > 1 ? 1 : x * x * (3 - 2 * x); };
+  const double fades[3] = {sm(phi), sm(phi + 1.0 / 3), sm(phi + 2.0 / 3)};
+  const double big = c.modulatorGrey < 0 ? 0 : std::pow(1e-6, 1 - c.modulatorGrey);
+  double x = x0, z = z0, f = std::pow(2.0, top);
+  for (int i = 0, n = top; n >= 0; ++i, --n) {
+    double weaken = 1;
+    if (c.modulatorGrey >= 0) {
+      const double u = f * 1.1 * big - 0.1;
+      if (u <= 0) break;
+      weaken = std::min(1.0, u * f);
+    }
+    const double a = c.amount * f * 0.5 * c.mask;
+    double w = (1 - std::exp(-std::pow(rho, n) * v * weaken * a)) / a;
+    if (i < 3) w *= fades[i];
+    if (std::fabs(w) > 1e-12) {
+      const nxVector o1 = nxNoff3(c.seed + n), o2 = nxNoff3(c.seed + n + 5);
+      const double q1[3] = {x * f + o1.x, z * f + o1.y, o1.z};
+      const double q2[3] = {x * f + o2.x, z * f + o2.y, o2.z};
+      const double smooth[2] = {2 * sigma * f, 2 * sigma * f};
+      const double n1 = sigma > 1e-6 ? nxLerpNoise3_SmoothXY(q1, smooth) : nxLerpNoise3(q1);
+      const double n2 = sigma > 1e-6 ? nxLerpNoise3_SmoothXY(q2, smooth) : nxLerpNoise3(q2);
+      x += n1 * w;
+      z += n2 * w;
+    }
+    f *= 0.5;
+  }
+  const double g = c.mask * c.amount / v * c.scale;
+  return nxVector(pt.x + (x - x0) * g, pt.y, pt.z + (z - z0) * g);
+}
+
+TEST(FractalWarpShader, TheInputSeesTheWarpedPositionOfEveryOctave) {
+  struct Case {
+    const char* name;
+    RefWarpSettings settings;
+    double smoothSize;
+    nxVector at;
+  };
+  RefWarpSettings rough;
+  rough.scale = 300, rough.amount = 0.4, rough.variation = 0.7, rough.roughness = 0.6;
+  rough.seed = 7;
+  RefWarpSettings modulated;
+  modulated.modulatorGrey = 0.9;
+  RefWarpSettings dark = modulated;
+  dark.modulatorGrey = 0.5;
+  RefWarpSettings masked;
+  masked.mask = 0.5;
+  RefWarpSettings faint;
+  faint.mask = 0.05;
+  RefWarpSettings flat;
+  flat.variation = 0, flat.amount = -1.3;
+  RefWarpSettings ignoring;
+  ignoring.obey = false;
+  const Case kCases[] = {
+      {"defaults, no footprint", {}, 1e-6, kAt},
+      {"defaults, a footprint", {}, 5.0, kAt},
+      {"rough, a wide footprint", rough, 50.0, nxVector(-88.5, 3, 4021.75)},
+      {"a bright modulator", modulated, 5.0, kAt},
+      {"a dark modulator drops the coarse octaves", dark, 1e-6, nxVector(20, 0, -31)},
+      {"a grey mask", masked, 2.0, kAt},
+      {"a faint mask", faint, 2.0, kAt},
+      {"a fine footprint", {}, 0.5, kAt},
+      {"near the origin, the least footprint", {}, 2e-6, nxVector(100, 0, 50)},
+      {"no variation, a negative amount", flat, 3.0, kAt},
+      {"far out, footprint ignored", ignoring, 80.0, nxVector(3.1e7, 0, -1.7e7)},
+      {"the origin", {}, 1e-6, nxVector(0, 5, 0)},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    const RefWarpSettings& r = c.settings;
+    f.warp->SetParam("scale", r.scale, nxWhoUser, false);
+    f.warp->SetParam("warp_amount", r.amount, nxWhoUser, false);
+    f.warp->SetParam("variation", r.variation, nxWhoUser, false);
+    f.warp->SetParam("roughness", r.roughness, nxWhoUser, false);
+    f.warp->SetParam("seed", r.seed, nxWhoUser, false);
+    f.warp->SetParam("obey_smoothing_filter", static_cast<unsigned char>(r.obey), nxWhoUser, false);
+    RefWarpSettings want = r;
+    if (r.mask != 1) {
+      // The mask's grey in single precision, as the shader takes it.
+      const float g = static_cast<float>(r.mask);
+      f.tree.Add(new nxshadetest::ColourFunction(nxFCol(g, g, g)), "Mask");
+      f.warp->SetParam("blending_shader", nxString("Mask"), nxWhoUser);
+      want.mask = 0.2125f * g + 0.7152f * g + 0.0724f * g;
+    }
+    if (r.modulatorGrey >= 0) {
+      const float g = static_cast<float>(r.modulatorGrey);  // its grey in single precision too
+      f.tree.Add(new nxshadetest::ColourFunction(nxFCol(g, g, g)), "Modulator");
+      f.warp->SetParam("scale_filter", nxString("Modulator"), nxWhoUser);
+      want.modulatorGrey = 0.2125f * g + 0.7152f * g + 0.0724f * g;
+    }
+    nxShadingInterface& si = f.Si(c.at);
+    si.SmoothSize() = c.smoothSize;
+    ASSERT_TRUE(f.warp->Displace(si));
+    ASSERT_EQ(f.input->displaced.size(), 1u);
+    const nxVector got = f.input->displaced[0], expect = RefWarped(want, c.at, c.smoothSize);
+    EXPECT_NE(got, c.at);
+    // The finest octaves move the point by far less than a millimetre.
+    const double tolerance = 1e-13 * std::max(std::fabs(c.at.x) + std::fabs(c.at.z), r.scale);
+    EXPECT_NEAR(got.x, expect.x, tolerance);
+    EXPECT_EQ(got.y, c.at.y);
+    EXPECT_NEAR(got.z, expect.z, tolerance);
   }
 }
 
