@@ -198,7 +198,7 @@ bool HeightfieldShader::OnFirstCreate() {
 }
 
 bool HeightfieldShader::OnUserCreate() {
-  if (!heightfield.LinkString().Length() == 0 || !Parent()) return true;
+  if (heightfield.LinkString().Length() != 0 || !Parent()) return true;
   nxBase* load = Parent()->CreateChild("heightfield_load");
   if (!load) return true;
   load->SetBundledWith(this);

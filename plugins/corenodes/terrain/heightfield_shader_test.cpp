@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 
+#include "nxlib/foundation/noise.h"
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/nodes/node_test_util.h"
 #include "nxlib/scene/heightfield.h"
@@ -76,6 +77,15 @@ struct Fixture {
     return si.P().y - at.y;
   }
 };
+
+void ExpectNearBox(const nxBoundingBox& box, const nxVector& lo, const nxVector& hi) {
+  EXPECT_NEAR(box.min.x, lo.x, 1e-6);
+  EXPECT_NEAR(box.min.y, lo.y, 1e-6);
+  EXPECT_NEAR(box.min.z, lo.z, 1e-6);
+  EXPECT_NEAR(box.max.x, hi.x, 1e-6);
+  EXPECT_NEAR(box.max.y, hi.y, 1e-6);
+  EXPECT_NEAR(box.max.z, hi.z, 1e-6);
+}
 
 TEST(HeightfieldShader, DeclaresItsParametersAndNewNodesTakeTheirFirstValues) {
   Fixture f;
@@ -409,6 +419,231 @@ TEST(HeightfieldShader, PreviewBoxAndHandles) {
   const nxVector moved = f.shader->PreviewTransform().Point(nxVector(1, 0, 0));
   EXPECT_NEAR(moved.x, 1 + std::cos(30 * kDeg), 1e-12);
   EXPECT_NEAR(moved.z, 2 - std::sin(30 * kDeg), 1e-12);
+}
+
+// A point on the test planet at a latitude and longitude, by the inverse of the placement's
+// turns about the apex (latitude, longitude in degrees).
+nxVector OnPlanet(const TestPlanet& planet, double latDeg, double lonDeg) {
+  const double R = planet.radius, lat = latDeg * kDeg, lon = lonDeg * kDeg;
+  const double x2 = R * std::cos(lat) * std::sin(lon), y1 = R * std::sin(lat);
+  const double z2 = -R * std::cos(lat) * std::cos(lon);
+  const double b = -planet.apex.y * kDeg, a = (90 - planet.apex.x) * kDeg;
+  const double z1 = z2 * std::cos(b) + x2 * std::sin(b);
+  const double rx = x2 * std::cos(b) - z2 * std::sin(b);
+  const double rz = z1 * std::cos(a) + y1 * std::sin(a);
+  const double ry = y1 * std::cos(a) - z1 * std::sin(a);
+  return planet.centre + nxVector(rx, ry, rz);
+}
+
+TEST(HeightfieldShader, TheLocateInSettingPicksThePositionAndOnlyUpwardFacesMove) {
+  struct Case {
+    int locateIn;
+    double expected;  // v = i + 10 j at the chosen position
+  };
+  for (const Case& c : {Case{0, 12}, Case{1, 34}, Case{2, 56}}) {
+    SCOPED_TRACE(c.locateIn);
+    Fixture f;
+    f.field->Fill(8, 8, [](int i, int j) { return i + 10 * j; });
+    f.shader->locateIn = c.locateIn;
+    nxShadingInterface& si = f.Si({6, 0, 5});
+    si.Pt() = {2, 0, 1};
+    si.Pg() = {4, 0, 3};
+    ASSERT_TRUE(f.shader->Displace(si));
+    EXPECT_DOUBLE_EQ(si.P().y, c.expected);
+  }
+  // A face that tilts down at all is left alone under a flat heightfield.
+  Fixture f;
+  f.field->Fill(8, 8, [](int i, int j) { return i + 10 * j; });
+  nxShadingInterface& si = f.Si({6, 0, 5});
+  si.Ng() = nxVector(0.95, -0.3, 0).Normalized();
+  ASSERT_TRUE(f.shader->Displace(si));
+  EXPECT_EQ(si.P(), nxVector(6, 0, 5));
+}
+
+TEST(HeightfieldShader, GeoPlacementSpansTheSouthEastLongitudeAndNorthWestLatitude) {
+  // Corners that are not a rectangle: the north-east corner takes no part in the mapping.
+  struct Case {
+    const char* what;
+    double lat, lon;
+    double west, east;
+  };
+  const Case kCases[] = {
+      {"near the apex", 3, -2, -10, 10},
+      // Beyond 90 degrees east the longitude is 180 minus the arc sine.
+      {"far east", -4, 120, 110, 130},
+      {"far west", 6, -115, -125, -105},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Fixture f;
+    auto* planet = f.tree.Add(new TestPlanet, "Planet");
+    planet->apex = nx2Vector(20, 30);
+    f.field->Fill(21, 21, [](int i, int j) { return i + 100 * j; });
+    f.field->HfSetLatLongCorners(10, c.west, 14, c.east + 7, -10, c.east, -10, c.west);
+    f.field->HfSetLatLongEnabled(1);
+    const nxVector at = OnPlanet(*planet, c.lat, c.lon);
+    const double i = (c.lon - c.west) / (c.east - c.west) * 20, j = (c.lat + 10) / 20 * 20;
+    EXPECT_NEAR(f.Height(at), i + 100 * j, 1e-3);
+  }
+}
+
+TEST(HeightfieldShader, TheMaskHeightfieldIsReadOverItsOwnSizeInEachDirection) {
+  Fixture f;
+  f.field->Fill(5, 9, [](int, int) { return 1; });
+  GridHf* mask = f.tree.Add(new GridHf, "Mask");
+  // 3 wide, 5 tall: v = j, 0 to 4.
+  mask->Fill(3, 5, [](int, int j) { return j; });
+  f.shader->SetParam("blending_heightfield", "Mask", nxWhoSystem);
+  f.shader->blendByHeightfield = 1;
+  // y = 4 of Y = 8 reads the mask half-way up, at 2 of 4.
+  const double want = mask->Hf01FromZ(mask->HfZLookupSmooth(1.0 / 4 * 2, 4.0 / 8 * 4, nullptr));
+  EXPECT_NEAR(f.Height({1, 0, 4}), want, 1e-12);
+  EXPECT_NEAR(want, 0.5, 1e-9);
+}
+
+// The fractal detail's octave loop: frequencies 32768 down to 1, each looked up at the position
+// the coarser ones moved.
+void RefOctaves(double u, double v, double variation, double roughness, double& du, double& dv) {
+  const double q = roughness > 1e-12 ? std::pow(2.0, -1 / roughness) : 0;
+  const double u0 = u, v0 = v;
+  for (int k = 15; k >= 0; --k) {
+    const double L = std::pow(2.0, k), a = variation * std::pow(q, k);
+    if (std::fabs(a) <= 1e-12) continue;
+    const nxVector o1 = nxNoff3(k), o2 = nxNoff3(k + 5);
+    const double p1[3] = {u * L + o1.x, v * L + o1.y, o1.z};
+    const double p2[3] = {u * L + o2.x, v * L + o2.y, o2.z};
+    const double r1 = nxLerpNoise3(p1), r2 = nxLerpNoise3(p2);
+    u += a * r1;
+    v += a * r2;
+  }
+  du = u - u0;
+  dv = v - v0;
+}
+
+TEST(HeightfieldShader, FractalDetailWarpsTheLookupByItsOctavesInBothForms) {
+  struct Case {
+    const char* what;
+    int method;
+    double amount, scale, variation, roughness, flow, multiplier;
+    nxVector at;
+    double rows = 1;  // -1: the field falls along y, so the downhill angle comes out negative
+  };
+  const Case kCases[] = {
+      {"plain, defaults", 3, 0.5, 4, 1.5, 1, 0, 1, {13.37, 0, 17.81}},
+      {"plain, linear with a flow factor", 1, 1.2, 2.5, 0.8, 0.6, 1.5, 2, {7.1, 0, 20.4}},
+      {"plain, rough", 2, 0.3, 1, 1.9, 2.5, 0, 1, {22.6, 0, 4.9}},
+      {"flow, uphill along y", 3, 0.5, 4, 1.5, 1, 0.8, 1, {13.37, 0, 17.81}},
+      {"flow, strong", 4, 1.5, 3, 1.2, 0.7, 1.9, 3, {9.4, 0, 11.2}},
+      {"flow, no variation", 3, 0.5, 4, 0, 1, 0.5, 1, {18.2, 0, 8.8}},
+      {"flow, falling along y", 3, 0.7, 2, 1.5, 1, 1.1, 1, {2.3, 0, 12}, -1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Fixture f;
+    const double rows = c.rows;
+    f.field->Fill(32, 32,
+                  [rows](int i, int j) { return std::sin(i * 0.4) * 5 + rows * j * 0.3 * j; });
+    f.shader->interpolationMethod = c.method;
+    f.shader->addFractalDetail = 1;
+    f.shader->fractalAmount = c.amount;
+    f.shader->fractalScaleAdjust = c.scale;
+    f.shader->fractalVariation = c.variation;
+    f.shader->fractalRoughness = c.roughness;
+    f.shader->fractalFlowFactor = c.flow;
+    f.shader->heightMultiplier = c.multiplier;
+    const double s = c.scale, V = c.variation == 0 ? 2e-12 : c.variation;
+    const double gain = c.amount / V * s;
+    double x = c.at.x, y = c.at.z;
+    if (c.flow == 0 || c.method <= 1) {
+      double du, dv;
+      RefOctaves(x / s, y / s, V, c.roughness, du, dv);
+      x += du * gain, y += dv * gain;
+    } else {
+      const GridHf& hf = *f.field;
+      const double h0 = hf.HfZLookupSmooth(x, y, nullptr) * c.multiplier;
+      const double gx = (hf.HfZLookupSmooth(x + s, y, nullptr) * c.multiplier - h0) / s;
+      const double gy = (hf.HfZLookupSmooth(x, y + s, nullptr) * c.multiplier - h0) / s;
+      const double G = std::sqrt(gx * gx + gy * gy);
+      ASSERT_GT(G, 0.0);
+      double theta = std::asin(-gx / G);
+      if (gy > 0) theta = M_PI - theta;
+      if (c.rows < 0) {
+        EXPECT_LT(theta, 0.0);
+      }
+      if (theta < 0) theta += 2 * M_PI;
+      const double D = 2 * M_PI * theta, E = std::floor(D), t = D - E;
+      const double thetas[2] = {E / (2 * M_PI), (E + 1) / (2 * M_PI)}, shares[2] = {1 - t, t};
+      const double x0 = x, y0 = y;
+      for (int i = 0; i < 2; ++i) {
+        const double sn = std::sin(thetas[i]), cs = std::cos(thetas[i]);
+        const double p = (x0 * sn + y0 * cs) * (1 - 1 / (1 + c.flow));
+        double du, dv;
+        RefOctaves((x0 - p * sn) / s, (y0 - p * cs) / s, V, c.roughness, du, dv);
+        x += du * gain * std::sqrt(1 + c.flow) * shares[i];
+        y += dv * gain * std::sqrt(1 + c.flow) * shares[i];
+      }
+    }
+    const GridHf& hf = *f.field;
+    double v = 0;
+    switch (c.method) {
+      case 1:
+        v = hf.HfZLookupLinear(x, y, nullptr);
+        break;
+      case 2:
+        v = hf.HfZLookupCubic(x, y, nullptr);
+        break;
+      case 3:
+        v = hf.HfZLookupCatmullRom(x, y, nullptr);
+        break;
+      default:
+        v = hf.HfZLookupSmooth(x, y, nullptr);
+    }
+    EXPECT_NEAR(f.Height(c.at), v * c.multiplier * hf.HfZScale(), 1e-9);
+    // The warp moved the lookup.
+    f.shader->addFractalDetail = 0;
+    EXPECT_NE(f.Height(c.at), v * c.multiplier * hf.HfZScale());
+  }
+}
+
+TEST(HeightfieldShader, ShadingByHeightDividesByAtLeastAMillionth) {
+  Fixture f;
+  // A range of 1e-8: the colour takes 1e-8 / 1e-6 of itself at the top.
+  f.field->Fill(4, 4, [](int i, int) { return i == 3 ? 1e-8 : 0.0; });
+  f.shader->applyColourAndShade = 1;
+  f.shader->diffuseColour = nxManRgb(1.0f, 1.0f, 1.0f, 0);
+  f.shader->shadeByLight = 0;
+  f.shader->shadeByHeight = 1;
+  f.shader->positionLowerLeft = 1;
+  nxShadingInterface& si = f.Si({2.999, 0, 1});
+  si.Cutil() = nxFCol(0, 0, 0);
+  ASSERT_TRUE(f.shader->Shade(si));
+  const double top = f.field->HfZLookupSmooth(2.999, 1, nullptr);
+  EXPECT_NEAR(si.Cutil().r, (top - f.field->HfMinZ()) / 1e-6, 1e-6);
+  EXPECT_GT(si.Cutil().r, 0.001f);
+}
+
+TEST(HeightfieldShader, TheGeoPreviewBoxSpansTheCornersOnThePlanetAndTheHeights) {
+  Fixture f;
+  auto* planet = f.tree.Add(new TestPlanet, "Planet");
+  planet->apex = nx2Vector(20, 30);
+  f.field->Fill(5, 5, [](int i, int) { return i - 1; });  // heights -1 to 3
+  f.field->HfSetLatLongCorners(10, -12, 10, 15, -8, 15, -8, -12);
+  f.field->HfSetLatLongEnabled(1);
+  f.shader->heightMultiplier = 2;
+  f.shader->position = nx2Vector(5, -7);
+  nxVector lo(1e30, 1e30, 1e30), hi(-1e30, -1e30, -1e30);
+  const double corners[4][2] = {{10, -12}, {10, 15}, {-8, 15}, {-8, -12}};
+  for (const auto& c : corners) {
+    const nxVector p = OnPlanet(*planet, c[0], c[1]) + nxVector(5, 0, -7);
+    lo = nxVector(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+    hi = nxVector(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+  }
+  const nxBoundingBox box = f.shader->PreviewBoundingBoxLocal();
+  // The low side drops by the least height, the high side rises by the greatest, both doubled.
+  ExpectNearBox(box, nxVector(lo.x, lo.y + 2, lo.z), nxVector(hi.x, hi.y + 6, hi.z));
+  const nxVector handle = f.shader->PreviewHandlePositionLocal();
+  EXPECT_NEAR(handle.x, (box.min.x + box.max.x) / 2, 1e-9);
+  EXPECT_NEAR(handle.y, (box.min.y + box.max.y) / 2, 1e-9);
 }
 
 }  // namespace
