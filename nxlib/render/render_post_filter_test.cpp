@@ -324,7 +324,8 @@ TEST(RenderPostAtmoFilter, CoverageTakesTheStrengthAsPower) {
 // by the ten Gaussians, then the detail raised by 1.8 and the whole compressed by 1/1.4 about -2,
 // limited to [-13, 13].
 TEST(RenderPostHdrFilter, ToneMapsAgainstTheBlurredLogLuminance) {
-  const int w = 24, h = 16;
+  // Wide enough (diagonal 480) that even the smallest blurs reach the neighbouring pixels.
+  const int w = 480, h = 6;
   nxFImage src;
   src.Init(0, 0, w, h);
   for (int y = 0; y < h; ++y)
@@ -334,7 +335,7 @@ TEST(RenderPostHdrFilter, ToneMapsAgainstTheBlurredLogLuminance) {
     }
   src.Pixel(5, 5) = nxFCol(5e6f, 5e6f, 5e6f);  // above the 1e6 limit, among dim pixels
   src.Pixel(6, 5) = nxFCol(0.0f, 0.0f, 0.0f);  // black stays black
-  src.Pixel(20, 10) = nxFCol(3e-6f, 3e-6f, 3e-6f);
+  src.Pixel(200, 3) = nxFCol(3e-6f, 3e-6f, 3e-6f);
 
   auto luminance = [](const nxFCol& c) { return (c.r + c.g + c.b) * 0.33333334f; };
   nxFImage g;

@@ -1233,6 +1233,51 @@ TEST(ViewTri, RegionOfInterestGrowsByTheDisplacementMargin) {
   }
 }
 
+// The shutter views' angles are blended and turned in this view's own axis order.
+TEST(View, TimeInterpolationTurnsInThisViewsAxisOrder) {
+  nxView open, close, main;
+  open.Init(nxVector(0, 0, 0), nxRotation(0.3, 0.5, 0.2, 10), 64, 48, 1, 1, false,
+            kProjectionPerspective);
+  close.Init(nxVector(0, 0, 0), nxRotation(0.1, 0.9, -0.4, 10), 64, 48, 1, 1, false,
+             kProjectionPerspective);
+  main.Init(nxVector(0, 0, 0), nxRotation(0, 0, 0, 4), 64, 48, 1, 1, false, kProjectionPerspective);
+  main.SetT0(open);
+  main.SetT1(close);
+  const nxVector p(0.3, -0.7, 2.0);
+  const nxMatrix4x4<double> m = nxRotation(0.2, 0.7, -0.1, 4).GetTransform().m;
+  const nxVector expected(m.m[0][0] * p.x + m.m[0][1] * p.y + m.m[0][2] * p.z,
+                          m.m[1][0] * p.x + m.m[1][1] * p.y + m.m[1][2] * p.z,
+                          m.m[2][0] * p.x + m.m[2][1] * p.y + m.m[2][2] * p.z);
+  const nxVector got = main.WorldSpaceFromViewSpace(p, 0.5);
+  EXPECT_NEAR(got.x, expected.x, 1e-12);
+  EXPECT_NEAR(got.y, expected.y, 1e-12);
+  EXPECT_NEAR(got.z, expected.z, 1e-12);
+}
+
+TEST(View, FisheyeDepthValueIsReciprocalDistance) {
+  const nxView fish = MakeView(kProjectionFisheye, 10, 10, 1, 1);
+  const nxView ortho = MakeView(kProjectionOrthographic, 10, 10, 1, 1);
+  EXPECT_FLOAT_EQ(fish.DepthValueFromViewSpace(nxVector(3, 0, 4)), 0.2f);
+  EXPECT_FLOAT_EQ(ortho.DepthValueFromViewSpace(nxVector(3, 0, 4)), 0.25f);
+}
+
+// Omni-directional stereo worked through by hand: the eye's angle from its first guess and two
+// refinements, the eye circle shrunk within 1.01 |e| of the vertical axis (the first and third
+// points) and the view turned by the convergence angle.
+TEST(View, SphericalStereoEyeSearchByHand) {
+  const nxView v = MakeView(kProjectionSpherical, 360, 180, 1.0, 1.0, 0.5, 0.1);
+  const ProjCase kCases[] = {
+      {"near the axis", {0.2, 0.3, 0.3}, {189.708142276293, 133.709179627045, 221.665250914799}},
+      {"outside the circle",
+       {0.3, 0.1, 0.9},
+       {172.536090528614, 96.649885631860, 246.762653861746}},
+      {"near the axis, left and up",
+       {-0.1, -0.4, 0.05},
+       {92.583125927391, 13.673698776450, 219.724146066063}},
+  };
+  for (const ProjCase& c : kCases) ExpectProjects(v, c, 1e-9);
+}
+
 }  // namespace
 
 TEST(View, StillShutterOnlyWhenBothEndsProjectLikeTheView) {
