@@ -392,3 +392,18 @@ TEST(RenderPostHdrFilter, ToneMapsAgainstTheBlurredLogLuminance) {
   EXPECT_GT(limited, 0);  // the limits are reached
   EXPECT_EQ(dst.Pixel(6, 5), nxFCol(0.0f, 0.0f, 0.0f));
 }
+
+TEST(RenderPostHdrFilter, TenBlursWithTheirScalesAndStrengths) {
+  const float kStrength[] = {1.0f, 0.95f, 0.85f, 0.74f, 0.62f, 0.5f, 0.38f, 0.26f, 0.15f, 0.05f};
+  const std::vector<nxPostBlurStep> steps = nxRenderPostHdrFilter::BlurSteps(0.5f);
+  ASSERT_EQ(steps.size(), 10u);
+  for (size_t i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_FLOAT_EQ(steps[i].sigmaX, 0.5f * static_cast<float>(1 << i));
+    EXPECT_FLOAT_EQ(steps[i].sigmaY, 0.5f * static_cast<float>(1 << i));
+    EXPECT_FLOAT_EQ(steps[i].strength, kStrength[i]);
+    EXPECT_EQ(steps[i].shearH, 0.0f);
+    EXPECT_EQ(steps[i].shearV, 0.0f);
+    EXPECT_FALSE(steps[i].zeroOutside);
+  }
+}

@@ -1278,6 +1278,25 @@ TEST(View, SphericalStereoEyeSearchByHand) {
   for (const ProjCase& c : kCases) ExpectProjects(v, c, 1e-9);
 }
 
+TEST(View, NewViewDefaults) {
+  const nxView v;
+  EXPECT_EQ(v.rotation.x, 0.0);
+  EXPECT_EQ(v.rotation.y, 0.0);
+  EXPECT_EQ(v.rotation.z, 0.0);
+  EXPECT_EQ(v.rotation.order, 4u);
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) {
+      EXPECT_EQ(v.transform.m.m[i][j], i == j ? 1.0 : 0.0);
+      EXPECT_EQ(v.transform.mInv.m[i][j], i == j ? 1.0 : 0.0);
+    }
+  EXPECT_EQ(v.boundingBox, nxBoundingBox(nxVector(0, 0, 0), nxVector(0, 0, 0)));
+  EXPECT_FALSE(v.HasBoundingBox());
+  EXPECT_FALSE(v.T0());
+  EXPECT_FALSE(v.T1());
+  EXPECT_EQ(v.focusDistance, 1.0);
+  EXPECT_EQ(v.dofRadius, 0.0);
+}
+
 }  // namespace
 
 TEST(View, StillShutterOnlyWhenBothEndsProjectLikeTheView) {
