@@ -407,3 +407,20 @@ TEST(RenderPostHdrFilter, TenBlursWithTheirScalesAndStrengths) {
     EXPECT_FALSE(steps[i].zeroOutside);
   }
 }
+
+// Below 40 the starburst's strength a is a fortieth of the amount, shared by its five blurs.
+TEST(RenderPostImageFilter, StarburstStrengthBelowFullAmount) {
+  nxRenderPostImageFilter filter;
+  filter.width = 1600;
+  filter.height = 1200;
+  filter.starburstAmount = 20.0f;
+  filter.starburstSoftness = 0.5f;
+  const std::vector<nxPostBlurStep> steps = filter.BlurSteps();
+  ASSERT_EQ(steps.size(), 50u);
+  const float kShare[] = {1.0f, 0.9f, 0.1f, 0.96f, 0.04f};
+  for (size_t i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_FLOAT_EQ(steps[i].strength, 0.5f * kShare[i]);
+    EXPECT_FLOAT_EQ(steps[45 + i].strength, 0.5f * kShare[i]);
+  }
+}
