@@ -1297,6 +1297,28 @@ TEST(View, NewViewDefaults) {
   EXPECT_EQ(v.dofRadius, 0.0);
 }
 
+// The window is half open: a world box reaching its first column exactly shows, one starting at
+// its end column does not.
+TEST(View, BoxVisibilityWindowIsHalfOpen) {
+  const nxView v = MakeView(kProjectionPerspective, 100, 100, 1, 1);
+  struct Case {
+    double x0, x1, y0, y1;
+    int visible;
+  };
+  // At z = 5 screen x is 20 x + 50: x = -2.5 is column 0, x = 2.5 column 100.
+  const Case kCases[] = {
+      {-3, -2.5, -0.1, 0.1, 1},
+      {2.5, 3, -0.1, 0.1, 0},
+      {-0.1, 0.1, -3, -2.5, 1},
+      {-0.1, 0.1, 2.5, 3, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.x0) + " " + std::to_string(c.y0));
+    EXPECT_EQ(v.BoxVisibility(nxBoundingBox(nxVector(c.x0, c.y0, 5), nxVector(c.x1, c.y1, 5))),
+              c.visible);
+  }
+}
+
 }  // namespace
 
 TEST(View, StillShutterOnlyWhenBothEndsProjectLikeTheView) {
