@@ -146,3 +146,15 @@ TEST(PixelFilterKernel, GlowStopsBeyondTwoAndAHalfPixels) {
   const float r = std::sqrt(2.25f * 2.25f + 0.25f * 0.25f);
   EXPECT_NEAR(k.At(1, 5) / k.At(5, 5), std::pow(0.07f, r) / centreRaw, 1e-6f);
 }
+
+// The box starts at (size - samples) / 2 truncated: with an odd margin it sits one sample left of
+// (and above) the middle.
+TEST(PixelFilterKernel, BoxWithAnOddMarginStartsBeforeTheMiddle) {
+  nxFilterKernel k;
+  nxBuildPixelFilterKernel(k, 5, 4, 2, 1, kNxPixelFilterBox, false);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 5; ++x) {
+      SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+      EXPECT_EQ(k.At(x, y), (x == 1 || x == 2) && y == 1 ? 0.5f : 0.0f);
+    }
+}
