@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -106,4 +107,54 @@ TEST(PixelFilterKernel, GlowRaisesTheCorners) {
   const float r = std::sqrt(2.0f * 1.75f * 1.75f);
   const float centreRaw = 0.75f * 0.75f;
   EXPECT_NEAR(glowing.At(0, 0) / glowing.At(3, 3), std::pow(0.07f, r) / centreRaw, 1e-6f);
+}
+
+// Each cubic's polynomials away from their constant terms, worked from the shapes' formulas.
+TEST(PixelFilterKernel, CubicWeightsInsideAndOutsideOnePixel) {
+  struct Case {
+    int shape;
+    float t, weight;
+  };
+  const Case kCases[] = {
+      {kNxPixelFilterNarrowCubic, 0.25f, 0.84375f},
+      {kNxPixelFilterNarrowCubic, 1.25f, 0.0f},
+      {kNxPixelFilterCubicBSpline, 0.5f, 2.875f / 6.0f},
+      {kNxPixelFilterCubicBSpline, -1.25f, 0.421875f / 6.0f},
+      {kNxPixelFilterCubicBSpline, 2.5f, 0.0f},
+      {kNxPixelFilterCatmullRom, 0.5f, 3.375f / 6.0f},
+      {kNxPixelFilterCatmullRom, 1.5f, -0.375f / 6.0f},
+      {kNxPixelFilterCatmullRom, 1.25f, -0.421875f / 6.0f},
+      {kNxPixelFilterMitchellNetravali, 0.5f, 3.2083335f / 6.0f},
+      {kNxPixelFilterMitchellNetravali, -1.5f, -0.2083333f / 6.0f},
+      {kNxPixelFilterMitchellNetravali, 1.25f, -0.1406246f / 6.0f},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.shape) + " at " + std::to_string(c.t));
+    EXPECT_NEAR(nxPixelFilterWeight(c.shape, c.t), c.weight, 2e-7f);
+  }
+}
+
+// The glow reaches 2.5 pixels along each axis and no further.
+TEST(PixelFilterKernel, GlowStopsBeyondTwoAndAHalfPixels) {
+  nxFilterKernel k;
+  // 12 samples at 2 per pixel: columns 0 and 11 lie 2.75 pixels out, 1 and 10 2.25.
+  nxBuildPixelFilterKernel(k, 12, 12, 2, 2, kNxPixelFilterTent, true);
+  const float centreRaw = 0.75f * 0.75f;
+  EXPECT_EQ(k.At(0, 5), 0.0f);
+  EXPECT_EQ(k.At(6, 11), 0.0f);
+  EXPECT_EQ(k.At(11, 11), 0.0f);
+  const float r = std::sqrt(2.25f * 2.25f + 0.25f * 0.25f);
+  EXPECT_NEAR(k.At(1, 5) / k.At(5, 5), std::pow(0.07f, r) / centreRaw, 1e-6f);
+}
+
+// The box starts at (size - samples) / 2 truncated: with an odd margin it sits one sample left of
+// (and above) the middle.
+TEST(PixelFilterKernel, BoxWithAnOddMarginStartsBeforeTheMiddle) {
+  nxFilterKernel k;
+  nxBuildPixelFilterKernel(k, 5, 4, 2, 1, kNxPixelFilterBox, false);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 5; ++x) {
+      SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+      EXPECT_EQ(k.At(x, y), (x == 1 || x == 2) && y == 1 ? 0.5f : 0.0f);
+    }
 }

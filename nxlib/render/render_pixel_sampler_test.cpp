@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <utility>
+
 #include "nxlib/foundation/cores.h"
 #include "nxlib/render/render_bucket_controls.h"
 #include "nxlib/render/render_developer_controls.h"
@@ -227,4 +230,141 @@ TEST(RenderDeveloperControls, ParametersAndMemberCopy) {
   EXPECT_EQ(copy.bump_map_in_deeper_lowres_rays, 1);
   nxRenderDeveloperControls read;
   EXPECT_EQ(nxrendertest::RoundTrip(node, read), "");
+}
+
+// Defaults and labels of every settings node, as a project file and the parameter editor see
+// them.
+TEST(RenderSettingsNodes, DefaultsAndLabels) {
+  struct Case {
+    const char* name;
+    const char* value;
+    const char* label;  // null: no label of its own
+  };
+  CoreOverride cores(8);
+  nxRenderPixelSampler sampler;
+  nxRenderSubdivSettings subdiv;
+  nxRenderBucketControls buckets;
+  nxRenderDeveloperControls developer;
+  const Case kSampler[] = {
+      {"anti-aliasing", "4", nullptr},
+      {"samples_per_pixel_label", "", "Samples per pixel:"},
+      {"raster_samples_per_pixel", "", "Rasteriser"},
+      {"max_samples_per_pixel", "", "RT/Defer adaptive max"},
+      {"min_samples_per_pixel", "", "RT/Defer adaptive min"},
+      {"legacy", "1", "Legacy adaptive sampler"},
+      {"new_curve", "0", "Newer curve"},
+      {"robust", "0", "Robust adaptive sampler"},
+      {"customise_sampling", "0", nullptr},
+      {"first_sampling_level", "1", nullptr},
+      {"pixel_noise_threshold", "0.075", nullptr},
+  };
+  const Case kSubdiv[] = {
+      {"fully_adaptive", "1", nullptr},
+      {"microvertex_jittering", "1", nullptr},
+      {"force_all_edges", "0", nullptr},
+      {"detail_jittering", "1", nullptr},
+      {"detail_blending", "0", nullptr},
+      {"displacement_filter", "1", nullptr},
+      {"jitter_shading_points", "1", "Jitter shading points on visible micropolygons"},
+      {"ray_detail_multiplier", "0.25", nullptr},
+      {"stabilise_ray_detail_in_motion", "0", nullptr},
+      {"ray_detail_stabilisation", "3", "Amount of stabilisation"},
+      {"override_size_of_subdiv_cache", "0", nullptr},
+      {"size_of_subdiv_cache_in_Mb", "2200", nullptr},
+      {"preallocate_subdiv_cache", "0", nullptr},
+  };
+  const Case kBuckets[] = {
+      {"allow_auto_reduction", "1", nullptr},
+  };
+  const Case kDeveloper[] = {
+      {"direct_light_samp_mult", "1", nullptr},
+      {"quality_per_ray", "1", nullptr},
+      {"quality_per_pixel", "0", nullptr},
+      {"optimise_atmo_direct_lighting", "0", "Optimise atmo direct lighting - IN FLUX"},
+      {"atmo_direct_light_quality", "100", nullptr},
+      {"optimise_cloud_direct_lighting", "0", "Optimise cloud direct lighting - IN FLUX"},
+      {"cloud_direct_light_quality", "50", nullptr},
+      {"force_old_voxel_scatter", "0",
+       "Force old voxel scatter, and ignore scatter quality in GI Settings"},
+      {"enable_path_tracing", "0", nullptr},
+      {"override_pt_settings", "0", nullptr},
+      {"_pt_rootMasterQuality", "3", nullptr},
+      {"_pt_maxRayDepth", "5", nullptr},
+      {"_pt_elementalAdaptive", "1",
+       "pt elementalAdaptive - uses more RAM, requires Robust Adaptive"},
+      {"_pt_binnedAdaptive", "0",
+       "pt binnedAdaptive - uses LOTS more RAM, requires Robust Adaptive"},
+      {"bump_map_in_primary_hires_rays", "1", nullptr},
+      {"bump_map_in_primary_lowres_rays", "1", nullptr},
+      {"bump_map_in_secondary_hires_rays", "1", nullptr},
+      {"bump_map_in_secondary_lowres_rays", "0", nullptr},
+      {"bump_map_in_tertiary_hires_rays", "0", nullptr},
+      {"bump_map_in_tertiary_lowres_rays", "0", nullptr},
+      {"bump_map_in_deeper_hires_rays", "0", nullptr},
+      {"bump_map_in_deeper_lowres_rays", "0", nullptr},
+  };
+  struct Node {
+    nxBase* node;
+    const Case* cases;
+    size_t count;
+  };
+  const Node kNodes[] = {{&sampler, kSampler, std::size(kSampler)},
+                         {&subdiv, kSubdiv, std::size(kSubdiv)},
+                         {&buckets, kBuckets, std::size(kBuckets)},
+                         {&developer, kDeveloper, std::size(kDeveloper)}};
+  for (const Node& n : kNodes)
+    for (size_t i = 0; i < n.count; ++i) {
+      const Case& c = n.cases[i];
+      SCOPED_TRACE(c.name);
+      int index = 0;
+      ASSERT_TRUE(n.node->FindParam(index, c.name));
+      nxString text;
+      n.node->GetStringFromParam(index, text, nullptr);
+      EXPECT_EQ(std::string(text.Str()), c.value);
+      if (c.label) {
+        EXPECT_EQ(std::string(n.node->ParamDisplayName(index).Str()), c.label);
+      }
+    }
+}
+
+TEST(RenderPixelSampler, HintsAndFirstSamplesMenu) {
+  nxRenderPixelSampler node;
+  int index = 0;
+  node.FindParam(index, "anti-aliasing");
+  auto* aa = dynamic_cast<nxIntHint*>(node.ParamHint(index));
+  ASSERT_NE(aa, nullptr);
+  EXPECT_TRUE(aa->DoRange());
+  EXPECT_EQ(aa->MinValue(), 1);
+  EXPECT_EQ(aa->MaxValue(), 8);
+  node.FindParam(index, "first_sampling_level");
+  auto* menu = dynamic_cast<nxIntHint*>(node.ParamHint(index));
+  ASSERT_NE(menu, nullptr);
+  const std::pair<const char*, int> kItems[] = {
+      {"1/1024 first samples", -2}, {"1/256 first samples", -1}, {"1/64 first samples", 0},
+      {"1/16 first samples", 1},    {"1/4 first samples", 2},    {"Max samples (non-adaptive)", 3}};
+  ASSERT_EQ(menu->NumMenuItems(), 6);
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(std::string(menu->MenuItemTextFromIndex(i).Str()), kItems[i].first);
+    EXPECT_EQ(menu->ValueFromMenuItemIndex(i), kItems[i].second);
+  }
+  node.FindParam(index, "pixel_noise_threshold");
+  auto* noise = dynamic_cast<nxDoubleHint*>(node.ParamHint(index));
+  ASSERT_NE(noise, nullptr);
+  EXPECT_EQ(noise->Settings().focusPower, 2.0);
+
+  nxRenderSubdivSettings subdiv;
+  subdiv.FindParam(index, "ray_detail_stabilisation");
+  auto* stabilisation = dynamic_cast<nxIntHint*>(subdiv.ParamHint(index));
+  ASSERT_NE(stabilisation, nullptr);
+  EXPECT_TRUE(stabilisation->DoRange());
+  EXPECT_EQ(stabilisation->MinValue(), 1);
+  EXPECT_EQ(stabilisation->MaxValue(), 8);
+}
+
+// A change the parameter editor makes indirectly (a menu, a linked control) customises too.
+TEST(RenderPixelSampler, IndirectUserChangeCustomises) {
+  nxRenderPixelSampler node;
+  node.SetParam("first_sampling_level", -1, nxWhoUserIndirect, true);
+  EXPECT_EQ(node.customise_sampling, 1);
+  EXPECT_EQ(node.first_sampling_level, -1);
 }

@@ -1080,6 +1080,245 @@ TEST(ViewTri, SphericalTriangleVisibleThroughItsCopyAcrossTheSeam) {
   }
 }
 
+// The perspective projection keeps points up to 100 times further off the axis than ahead
+// (about 89.4 degrees), in x and in y.
+TEST(View, PerspectiveAcceptsPointsUpToAHundredTimesOffTheAxis) {
+  const nxView v = MakeView(kProjectionPerspective, 200, 100, 1.0, 1.0);
+  const ProjCase kCases[] = {
+      {"x just inside", {1, 0, 0.0101}, {1.0 / 0.0101 * 200 + 100, 50, LogDepth(0.0101, 200)}},
+      {"x just outside", {-1, 0, 0.0099}, {-S, -S, -1}},
+      {"y just inside", {0, 2, 0.0202}, {100, 2.0 / 0.0202 * 200 + 50, LogDepth(0.0202, 200)}},
+      {"y just outside", {0, 2, 0.0198}, {-S, S, -1}},
+  };
+  for (const ProjCase& c : kCases) ExpectProjects(v, c, 1e-6);
+}
+
+// A fisheye batch drops points further than pi focal units (half a turn of the lens) from its
+// first point, and keeps those nearer.
+TEST(View, FisheyeWrapLimitIsHalfATurnFromTheFirstPoint) {
+  const nxView v = MakeView(kProjectionFisheye, 200, 200, 1.0 / kPi, 1.0 / kPi);
+  auto dir = [](double degrees) {
+    const double a = degrees * kPi / 180.0;
+    return nxVector(std::sin(a), 0, std::cos(a));
+  };
+  nxVector view[3] = {dir(100), dir(-75), dir(-85)}, screen[3];
+  v.WPos2SPos(nullptr, view, screen, 3);
+  EXPECT_NEAR(screen[1].x, 100 - 75.0 / 90.0 * 100, 1e-9);  // 175 degrees away
+  EXPECT_EQ(screen[2], nxVector(-S, -S, -1));               // 185 degrees away
+}
+
+// Every field the comparison names makes two views unequal.
+TEST(View, EqualityNamesEachField) {
+  const nxView a = MakeView(kProjectionPerspective, 64, 48, 1, 1);
+  const std::function<void(nxView&)> changes[] = {
+      [](nxView& v) { v.position.y = 1; },
+      [](nxView& v) { v.viewDirection.x = 0.5; },
+      [](nxView& v) { v.rotation.x = 0.1; },
+      [](nxView& v) { v.rotation.y = 0.1; },
+      [](nxView& v) { v.rotation.z = 0.1; },
+      [](nxView& v) { v.rotation.order = 5; },
+      [](nxView& v) { v.focalX = 2; },
+      [](nxView& v) { v.focalY = 2; },
+      [](nxView& v) { v.keepVertical = true; },
+      [](nxView& v) { v.focusDistance = 3; },
+      [](nxView& v) { v.dofRadius = 0.1; },
+      [](nxView& v) { v.eyeOffset = 0.1; },
+      [](nxView& v) { v.lensShift = 0.1; },
+      [](nxView& v) { v.width = 65; },
+      [](nxView& v) { v.height = 49; },
+      [](nxView& v) { v.focalPixelsX = 1; },
+      [](nxView& v) { v.focalPixelsY = 1; },
+      [](nxView& v) { v.windowX0 = 1; },
+      [](nxView& v) { v.windowY0 = 1; },
+      [](nxView& v) { v.windowX1 = 1; },
+      [](nxView& v) { v.windowY1 = 1; },
+      [](nxView& v) { v.projectionMode = kProjectionFisheye; },
+      [](nxView& v) { v.subdivMeasure = 3; },
+      [](nxView& v) { v.boundingBox.max.z = 1; },
+      [](nxView& v) { v.hasBoundingBox = true; },
+      [](nxView& v) { v.SetT1(v); },
+  };
+  for (size_t i = 0; i < std::size(changes); ++i) {
+    nxView b = a;
+    changes[i](b);
+    EXPECT_FALSE(a == b) << "change " << i;
+    EXPECT_TRUE(a != b) << "change " << i;
+  }
+}
+
+// With only a shutter-open view, a box also counts as seen by this view itself.
+TEST(View, BoxVisibilityWithOnlyAnOpenViewAlsoLooksThroughThisView) {
+  nxView v = MakeView(kProjectionPerspective, 100, 100, 1, 1);
+  nxView turned;
+  turned.Init(nxVector(0, 0, 0), nxRotation(0, kPi, 0, 4), 100, 100, 1, 1, false,
+              kProjectionPerspective);
+  const nxBoundingBox ahead(nxVector(-1, -1, 5), nxVector(1, 1, 6));
+  EXPECT_EQ(turned.BoxVisibility(ahead), 0);
+  v.SetT0(turned);
+  EXPECT_EQ(v.BoxVisibility(ahead), 1);
+  // A close view takes this view's place.
+  v.SetT1(turned);
+  EXPECT_EQ(v.BoxVisibility(ahead), 0);
+}
+
+// Culling starts where no edge is longer than sqrt(0.1) times the nearest vertex's distance.
+TEST(ViewTri, SmallAgainstItsDistanceDecidesCulling) {
+  const nxView v = MakeView(kProjectionPerspective, 100, 100, 1, 1);
+  // Right of the image (x / z = 0.8); the nearest vertex (8, 0, 10) at sqrt(164): the limit
+  // on the longest edge is sqrt(16.4) = 4.05.
+  struct Case {
+    double edge, expected;
+  };
+  for (const Case& c : {Case{3.9, 0.0}, Case{4.2, 2.0}}) {
+    SCOPED_TRACE(c.edge);
+    TestTri t(v, {8, 0, 10}, {8 + c.edge, 0, 10}, {8, 0.5, 10});
+    EXPECT_EQ(Tri(v, t, TriArgs()), c.expected);
+  }
+}
+
+// Spherical views measure the distance from the vertical axis, so a small triangle near a pole
+// counts as large and is never culled.
+TEST(ViewTri, SphericalDistanceIsFromTheVerticalAxis) {
+  nxView v = MakeView(kProjectionSpherical, 360, 180, 1, 1);
+  v.windowY0 = 100;  // the lower half: the triangle near the upper pole lies outside
+  TestTri near(v, {0, -10, 0.5}, {0.2, -10, 0.5}, {0, -10, 0.7});
+  EXPECT_EQ(Tri(v, near, TriArgs()), 2.0);
+  // Away from the pole the same triangle is small against its distance and culled.
+  TestTri far(v, {0.5, -10, 10}, {0.7, -10, 10}, {0.5, -10, 10.2});
+  EXPECT_EQ(Tri(v, far, TriArgs()), 0.0);
+}
+
+// A spherical triangle is culled only when neither it nor its copies one image width to the
+// left and right reach the window.
+TEST(ViewTri, SphericalCullingLooksAtBothCopies) {
+  struct Case {
+    double minX, maxX;
+    int x0, x1;
+    bool visible;
+  };
+  const Case kCases[] = {
+      {362, 364, 0, 10, true},    // the copy to the left at 2-4
+      {362, 364, 5, 10, false},   // that copy ends left of the window
+      {-4, -2, 350, 360, true},   // the copy to the right at 356-358
+      {-4, -2, 350, 355, false},  // that copy starts right of the window
+      {100, 102, 0, 10, false},   // no copy reaches it
+      {100, 102, 90, 110, true},
+  };
+  nxView v = MakeView(kProjectionSpherical, 360, 180, 1, 1);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.minX) + " in " + std::to_string(c.x0));
+    v.windowX0 = c.x0, v.windowX1 = c.x1;
+    TestTri t(v, kA, kB, kC);
+    t.screenMin = nxVector(c.minX, 50, 1);
+    t.screenMax = nxVector(c.maxX, 52, 1);
+    EXPECT_EQ(Tri(v, t, TriArgs()) >= 1.0, c.visible);
+  }
+}
+
+// The region of interest is grown by the longest edge times the displacement margin.
+TEST(ViewTri, RegionOfInterestGrowsByTheDisplacementMargin) {
+  nxView v = MakeView(kProjectionPerspective, 100, 100, 1, 1);
+  // 0.5 beyond the triangle (z = 10), whose longest edge is 0.2.
+  v.SetBoundingBox(nxBoundingBox(nxVector(-1, -1, 10.5), nxVector(1, 1, 11)));
+  struct Case {
+    double margin;
+    bool visible;
+  };
+  for (const Case& c : {Case{2.0, false}, Case{3.0, true}}) {
+    SCOPED_TRACE(c.margin);
+    TriArgs a;
+    a.margin = c.margin;
+    TestTri t(v, kA, kB, kC);
+    EXPECT_EQ(Tri(v, t, a) >= 1.0, c.visible);
+  }
+}
+
+// The shutter views' angles are blended and turned in this view's own axis order.
+TEST(View, TimeInterpolationTurnsInThisViewsAxisOrder) {
+  nxView open, close, main;
+  open.Init(nxVector(0, 0, 0), nxRotation(0.3, 0.5, 0.2, 10), 64, 48, 1, 1, false,
+            kProjectionPerspective);
+  close.Init(nxVector(0, 0, 0), nxRotation(0.1, 0.9, -0.4, 10), 64, 48, 1, 1, false,
+             kProjectionPerspective);
+  main.Init(nxVector(0, 0, 0), nxRotation(0, 0, 0, 4), 64, 48, 1, 1, false, kProjectionPerspective);
+  main.SetT0(open);
+  main.SetT1(close);
+  const nxVector p(0.3, -0.7, 2.0);
+  const nxMatrix4x4<double> m = nxRotation(0.2, 0.7, -0.1, 4).GetTransform().m;
+  const nxVector expected(m.m[0][0] * p.x + m.m[0][1] * p.y + m.m[0][2] * p.z,
+                          m.m[1][0] * p.x + m.m[1][1] * p.y + m.m[1][2] * p.z,
+                          m.m[2][0] * p.x + m.m[2][1] * p.y + m.m[2][2] * p.z);
+  const nxVector got = main.WorldSpaceFromViewSpace(p, 0.5);
+  EXPECT_NEAR(got.x, expected.x, 1e-12);
+  EXPECT_NEAR(got.y, expected.y, 1e-12);
+  EXPECT_NEAR(got.z, expected.z, 1e-12);
+}
+
+TEST(View, FisheyeDepthValueIsReciprocalDistance) {
+  const nxView fish = MakeView(kProjectionFisheye, 10, 10, 1, 1);
+  const nxView ortho = MakeView(kProjectionOrthographic, 10, 10, 1, 1);
+  EXPECT_FLOAT_EQ(fish.DepthValueFromViewSpace(nxVector(3, 0, 4)), 0.2f);
+  EXPECT_FLOAT_EQ(ortho.DepthValueFromViewSpace(nxVector(3, 0, 4)), 0.25f);
+}
+
+// Omni-directional stereo worked through by hand: the eye's angle from its first guess and two
+// refinements, the eye circle shrunk within 1.01 |e| of the vertical axis (the first and third
+// points) and the view turned by the convergence angle.
+TEST(View, SphericalStereoEyeSearchByHand) {
+  const nxView v = MakeView(kProjectionSpherical, 360, 180, 1.0, 1.0, 0.5, 0.1);
+  const ProjCase kCases[] = {
+      {"near the axis", {0.2, 0.3, 0.3}, {189.708142276293, 133.709179627045, 221.665250914799}},
+      {"outside the circle",
+       {0.3, 0.1, 0.9},
+       {172.536090528614, 96.649885631860, 246.762653861746}},
+      {"near the axis, left and up",
+       {-0.1, -0.4, 0.05},
+       {92.583125927391, 13.673698776450, 219.724146066063}},
+  };
+  for (const ProjCase& c : kCases) ExpectProjects(v, c, 1e-9);
+}
+
+TEST(View, NewViewDefaults) {
+  const nxView v;
+  EXPECT_EQ(v.rotation.x, 0.0);
+  EXPECT_EQ(v.rotation.y, 0.0);
+  EXPECT_EQ(v.rotation.z, 0.0);
+  EXPECT_EQ(v.rotation.order, 4u);
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) {
+      EXPECT_EQ(v.transform.m.m[i][j], i == j ? 1.0 : 0.0);
+      EXPECT_EQ(v.transform.mInv.m[i][j], i == j ? 1.0 : 0.0);
+    }
+  EXPECT_EQ(v.boundingBox, nxBoundingBox(nxVector(0, 0, 0), nxVector(0, 0, 0)));
+  EXPECT_FALSE(v.HasBoundingBox());
+  EXPECT_FALSE(v.T0());
+  EXPECT_FALSE(v.T1());
+  EXPECT_EQ(v.focusDistance, 1.0);
+  EXPECT_EQ(v.dofRadius, 0.0);
+}
+
+// The window is half open: a world box reaching its first column exactly shows, one starting at
+// its end column does not.
+TEST(View, BoxVisibilityWindowIsHalfOpen) {
+  const nxView v = MakeView(kProjectionPerspective, 100, 100, 1, 1);
+  struct Case {
+    double x0, x1, y0, y1;
+    int visible;
+  };
+  // At z = 5 screen x is 20 x + 50: x = -2.5 is column 0, x = 2.5 column 100.
+  const Case kCases[] = {
+      {-3, -2.5, -0.1, 0.1, 1},
+      {2.5, 3, -0.1, 0.1, 0},
+      {-0.1, 0.1, -3, -2.5, 1},
+      {-0.1, 0.1, 2.5, 3, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.x0) + " " + std::to_string(c.y0));
+    EXPECT_EQ(v.BoxVisibility(nxBoundingBox(nxVector(c.x0, c.y0, 5), nxVector(c.x1, c.y1, 5))),
+              c.visible);
+  }
+}
+
 }  // namespace
 
 TEST(View, StillShutterOnlyWhenBothEndsProjectLikeTheView) {
