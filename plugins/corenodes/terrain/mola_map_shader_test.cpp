@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "nxlib/image/image.h"
 #include "nxlib/nodes/node_test_util.h"
 #include "nxlib/scene/shader_test_util.h"
 #include "nxlib/scene/shading_interface_inline.h"
@@ -82,6 +83,8 @@ TEST(MOLAMapShader, PickingATileFileSelectsItsDataSetAndFolder) {
       {"/data/mola/megt90n000eb.img", nxWhoSystem, 2, "/data/mola/megt90n000eb.img"},
       {"/data/mola/other.img", nxWhoUser, 2, "/data/mola/other.img"},
       {"/megt00n000gb.i", nxWhoUser, 2, "/megt00n000gb.i"},
+      // Sixteen characters are more than fifteen: the whole path is the tile name.
+      {"/abcdefghieb.img", nxWhoUser, 0, ""},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.picked);
@@ -121,13 +124,22 @@ class MOLATileFixture : public ::testing::Test {
   }
   std::string Tile() const { return dir_ + "megt90n000eb.img"; }
   void WriteTile(int16_t value) {
+    WriteTileOf([value](int x, int y) -> int16_t {
+      const bool block = y >= kH / 2 - 8 && y < kH / 2 + 8 && x >= kW / 4 - 8 && x < kW / 4 + 8;
+      return block ? value : 0;
+    });
+  }
+  // Sample (x, y), y counted from the south edge.
+  template <class F>
+  void WriteTileOf(F value) {
     std::vector<unsigned char> bytes(static_cast<size_t>(kW) * kH * 2, 0);
-    for (int y = kH / 2 - 8; y < kH / 2 + 8; ++y) {
+    for (int y = 0; y < kH; ++y) {
       const int row = kH - 1 - y;
-      for (int x = kW / 4 - 8; x < kW / 4 + 8; ++x) {
+      for (int x = 0; x < kW; ++x) {
+        const uint16_t v = static_cast<uint16_t>(value(x, y));
         const size_t at = (static_cast<size_t>(row) * kW + x) * 2;
-        bytes[at] = static_cast<unsigned char>((static_cast<uint16_t>(value) >> 8) & 0xff);
-        bytes[at + 1] = static_cast<unsigned char>(static_cast<uint16_t>(value) & 0xff);
+        bytes[at] = static_cast<unsigned char>((v >> 8) & 0xff);
+        bytes[at + 1] = static_cast<unsigned char>(v & 0xff);
       }
     }
     FILE* file = std::fopen(Tile().c_str(), "wb");
@@ -201,7 +213,8 @@ TEST_F(MOLATileFixture, ThreadsShareTheNodeAndItsFirstLoad) {
 }
 
 TEST_F(MOLATileFixture, StraightUpFindsNoSampleInAnyDataSet) {
-  WriteTile(100);
+  // Every sample 100, the top row too: straight up lies on the tile's north edge, v = H.
+  WriteTileOf([](int, int) { return static_cast<int16_t>(100); });
   for (int dataSet : {0, 2, 3}) {
     SCOPED_TRACE(dataSet);
     mola_->SetParam("data_set", dataSet, nxWhoSystem, true);
@@ -262,6 +275,53 @@ TEST_F(MOLATileFixture, MasksWeightTheHeight) {
   bool ok = true;
   Height(east_, &ok);
   EXPECT_FALSE(ok);
+}
+
+TEST_F(MOLATileFixture, EachDirectionLooksUpItsLatitudeAndLongitude) {
+  // Samples that differ everywhere, so that a sample position a fraction of a pixel off shows.
+  WriteTileOf([](int x, int y) { return static_cast<int16_t>(x + 2 * y - 8000); });
+  nxImage tile;
+  ASSERT_TRUE(tile.ReadMOLA(Tile().c_str()));
+  mola_->heightMultiplier = 1.5;
+  const float white = 0.2125f + 0.7152f + 0.0724f;
+  struct Case {
+    double lat, lon;
+  };
+  // Every quadrant of the arc sines: east and west of the meridian, north and south.
+  for (const Case& c : {Case{10, 45}, Case{-30, 200}, Case{60, 300}, Case{-75, 10},
+                        Case{0.3, 179.9}, Case{45, 90}, Case{-5, 271}}) {
+    SCOPED_TRACE(testing::Message() << "latitude " << c.lat << ", longitude " << c.lon);
+    const double lat = c.lat * kDeg, lon = c.lon * kDeg;
+    const nxVector direction(std::cos(lat) * std::sin(lon), std::sin(lat),
+                             -std::cos(lat) * std::cos(lon));
+    const double u = c.lon / 360 * kW, v = (c.lat + 90) / 180 * kH;
+    const nxFCol sample = tile.FColLookupSmooth(u, v, 0, 0);
+    const float grey = 0.2125f * sample.r + 0.7152f * sample.g + 0.0724f * sample.b;
+    EXPECT_NEAR(Height(direction), grey * 1.5 * 65536 * white, 1e-6);
+  }
+}
+
+TEST_F(MOLATileFixture, AColouredMaskWeighsByItsGreyAlongTheShadingNormal) {
+  WriteTile(1000);
+  for (const nxFCol& m : {nxFCol(1, 0.5f, 0.25f), nxFCol(0, 0.5f, 0)}) {
+    SCOPED_TRACE(testing::Message() << m.r << " " << m.g << " " << m.b);
+    nxshadetest::Tree tree;
+    auto* mola = tree.Add(new MOLAMapShader, "Mola");
+    mola->SetParam("data_set", 0, nxWhoSystem, false);
+    mola->SetParam("image_filename", dir_.c_str(), nxWhoSystem);
+    tree.Add(new nxshadetest::ColourShader(m), "Mask");
+    nxtest::Capture([&] { mola->SetParam("blending_shader", "Mask", nxWhoUser); });
+    nxShadingInterface& si = state_.ShadingInterface();
+    si.P() = nxVector(0, 0, 0);
+    si.Ng() = east_;
+    si.N() = nxVector(0, 0.6, 0.8);  // the height goes along the shading normal
+    ASSERT_TRUE(mola->Displace(si));
+    const float grey = 0.2125f * m.r + 0.7152f * m.g + 0.0724f * m.b;
+    const double h = Metres(1000) / (0.2125 + 0.7152 + 0.0724) * grey;
+    EXPECT_NEAR(si.P().x, 0.0, 1e-12);
+    EXPECT_NEAR(si.P().y, 0.6 * h, 0.01);
+    EXPECT_NEAR(si.P().z, 0.8 * h, 0.01);
+  }
 }
 
 TEST_F(MOLATileFixture, ShadePaintsTheCoveredAreaWhite) {
