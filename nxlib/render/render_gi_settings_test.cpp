@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+
 #include "nxlib/foundation/path_manager.h"
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/render/render_test_util.h"
@@ -322,4 +325,41 @@ TEST(RenderSettingsNodes, OneWarningPerExtraInstanceUnderARenderNode) {
     }
     EXPECT_EQ(parent->NumChildren(), c.existing + 1);
   }
+}
+
+// Relative detail from cache detail against the render node's detail: cache / (4 x detail),
+// rounded to the nearest, at least 1 when positive and 0 otherwise.
+TEST(RenderGISettings, RelativeDetailIsTheRoundedRatio) {
+  struct Case {
+    double cache, detail;
+    int relative;
+  };
+  const Case kCases[] = {
+      {6.0, 0.5, 3},     // 6 / 2
+      {10.0, 1.0, 3},    // 2.5 rounds up
+      {7.0, 1.0, 2},     // 1.75
+      {5.0, 1.0, 1},     // 1.25
+      {0.1, 1.0, 1},     // 0.025 is raised to 1
+      {-2.0, -0.5, 1},   // a negative detail divides a negative cache detail
+      {2.0, -1e-13, 0},  // within 1e-12 of 0, a negative detail stays negative
+      {2.0, 0.0, std::numeric_limits<int>::max()},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.cache) + " at detail " + std::to_string(c.detail));
+    EXPECT_EQ(nxRenderGISettings::RelativeDetailFromCacheDetail(c.cache, c.detail), c.relative);
+  }
+}
+
+// The render node's detail may be 0: the relative detail saturates instead of going through a
+// cast out of range, the cache detail keeps its value, and a later detail brings them back.
+TEST_F(GISettingsUnderRender, DetailZeroOnTheRenderNode) {
+  render_->SetParam("detail", 0.0, nxWhoSystem, true);
+  nxRenderGISettings* node = Create();
+  ASSERT_NE(node, nullptr);
+  node->SetParam("GI_cache_detail", 2.0, nxWhoUser, true);
+  EXPECT_EQ(node->GI_relative_detail, std::numeric_limits<int>::max());
+  EXPECT_EQ(node->GI_cache_detail, 2.0);
+  render_->SetParam("detail", 0.5, nxWhoSystem, true);
+  node->SetParam("GI_relative_detail", 3, nxWhoUser, true);
+  EXPECT_EQ(node->GI_cache_detail, 6.0);
 }
