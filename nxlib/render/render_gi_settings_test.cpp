@@ -5,9 +5,11 @@
 
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "nxlib/foundation/path_manager.h"
 #include "nxlib/nodes/class_pool.h"
+#include "nxlib/nodes/param_hint.h"
 #include "nxlib/render/render_test_util.h"
 
 using nxrendertest::Capture;
@@ -362,4 +364,91 @@ TEST_F(GISettingsUnderRender, DetailZeroOnTheRenderNode) {
   render_->SetParam("detail", 0.5, nxWhoSystem, true);
   node->SetParam("GI_relative_detail", 3, nxWhoUser, true);
   EXPECT_EQ(node->GI_cache_detail, 6.0);
+}
+
+namespace {
+
+nxParamHint* HintOf(const nxBase& node, const char* name) {
+  int index = 0;
+  EXPECT_TRUE(node.FindParam(index, name)) << name;
+  return node.ParamHint(index);
+}
+
+std::vector<std::string> MenuOf(const nxBase& node, const char* name) {
+  std::vector<std::string> items;
+  const auto* hint = dynamic_cast<const nxIntHint*>(HintOf(node, name));
+  if (!hint) return items;
+  for (int i = 0; i < hint->NumMenuItems(); ++i) {
+    EXPECT_EQ(hint->ValueFromMenuItemIndex(i), i) << name << " item " << i;
+    items.push_back(hint->MenuItemTextFromIndex(i).Str());
+  }
+  return items;
+}
+
+}  // namespace
+
+// The ranges, menus, text styles and file filters the GUI shows for the settings.
+TEST(RenderGISettings, HintsFollowTheTable) {
+  nxRenderGISettings node;
+  struct IntRange {
+    const char* name;
+    int min, max;
+  };
+  for (const IntRange& c :
+       {IntRange{"GI_relative_detail", 1, 6}, IntRange{"GI_cache_blend_range", 2, 10}}) {
+    SCOPED_TRACE(c.name);
+    const auto* hint = dynamic_cast<const nxIntHint*>(HintOf(node, c.name));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->DoRange());
+    EXPECT_EQ(hint->MinValue(), c.min);
+    EXPECT_EQ(hint->MaxValue(), c.max);
+  }
+  struct RealRange {
+    const char* name;
+    double min, max;
+  };
+  for (const RealRange& c :
+       {RealRange{"GI_cache_detail", 0, 6}, RealRange{"GI_sample_quality", 0, 6},
+        RealRange{"GI_blur_radius", 1, 16}, RealRange{"GISD_radius", 0, 64},
+        RealRange{"PT_GISD_radius", 0, 64}, RealRange{"voxel_scatter_quality", 0, 400}}) {
+    SCOPED_TRACE(c.name);
+    const auto* hint = dynamic_cast<const nxDoubleHint*>(HintOf(node, c.name));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->Settings().minValue, c.min);
+    EXPECT_EQ(hint->Settings().maxValue, c.max);
+  }
+  EXPECT_EQ(HintOf(node, "GI_cache_detail"), HintOf(node, "GI_sample_quality"));
+  EXPECT_EQ(HintOf(node, "GISD_radius"), HintOf(node, "PT_GISD_radius"));
+  using Items = std::vector<std::string>;
+  EXPECT_EQ(MenuOf(node, "GI_cache_blend_mode"),
+            (Items{"One file (exact filename)", "Nearest file in sequence",
+                   "Equal blend within range", "Interpolate (for animation)"}));
+  for (const char* name : {"GI_surface_details_method", "PT_GI_surface_details_method"})
+    EXPECT_EQ(MenuOf(node, name), (Items{"Ambient occlusion", "Global illumination"})) << name;
+  EXPECT_EQ(MenuOf(node, "cloud_GI_quality_preset"),
+            (Items{"Still / Low", "Still / Medium", "Still / High", "Still / Very high",
+                   "Sequence Quality x1", "Sequence Quality x2", "Sequence Quality x4",
+                   "Sequence Quality x8"}));
+  struct Style {
+    const char* name;
+    int flags;
+  };
+  for (const Style& c : {Style{"cache_files_separator", 4}, Style{"prepass_advanced_separator", 4},
+                         Style{"GISD_text_1", 3}, Style{"GISD_text_3", 3}}) {
+    const auto* hint = dynamic_cast<const nxStringHint*>(HintOf(node, c.name));
+    ASSERT_NE(hint, nullptr) << c.name;
+    EXPECT_EQ(static_cast<int>(hint->GetStyleFlags()), c.flags) << c.name;
+  }
+  for (const char* name : {"GI_cache_filename_to_write", "GI_cache_filename_to_read"}) {
+    SCOPED_TRACE(name);
+    const auto* hint = dynamic_cast<const nxLinkHint*>(HintOf(node, name));
+    ASSERT_NE(hint, nullptr);
+    ASSERT_EQ(hint->GetNumFileFilters(), 1);
+    nxString description;
+    std::vector<nxString> extensions;
+    ASSERT_TRUE(hint->GetFileFilterAtIndex(0, description, extensions));
+    EXPECT_EQ(description, nxString("Lumivale GI Cache"));
+    ASSERT_EQ(extensions.size(), 1u);
+    EXPECT_EQ(extensions[0], nxString("gic"));
+  }
 }
