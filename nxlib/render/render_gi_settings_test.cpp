@@ -452,3 +452,20 @@ TEST(RenderGISettings, HintsFollowTheTable) {
     EXPECT_EQ(extensions[0], nxString("gic"));
   }
 }
+
+// The render's private copy has no parent: it takes the project's content folder from the node it
+// copies, so that a relative cache file name names the same file as in the project.
+TEST(RenderGISettings, ACopyResolvesRelativeCacheNamesAsTheProjectDoes) {
+  nxrendertest::RegisterRenderClasses();
+  nxBase project;
+  project.SetAbsoluteContentFilePathForChildren("/projects/alps/");
+  auto* from = dynamic_cast<nxRenderGISettings*>(project.CreateChild("render_GI_settings"));
+  ASSERT_NE(from, nullptr);
+  from->SetParam("GI_cache_filename_to_read", nxString("gi/c_%04d.gic"), nxWhoUser);
+  from->SetParam("GI_cache_filename_to_write", nxString("gi/w_%04d.gic"), nxWhoUser);
+  nxRenderGISettings copy;
+  copy.CopySettingsFrom(*from);
+  EXPECT_EQ(copy.ContentFilePath(), nxString("/projects/alps/"));
+  EXPECT_EQ(copy.GI_cache_filename_to_read.FullPath(), nxString("/projects/alps/gi/c_%04d.gic"));
+  EXPECT_EQ(copy.GI_cache_filename_to_write.FullPath(), nxString("/projects/alps/gi/w_%04d.gic"));
+}

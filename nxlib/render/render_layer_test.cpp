@@ -314,3 +314,11 @@ TEST(RenderLayer, HintsFollowTheTable) {
     EXPECT_EQ(static_cast<int>(style->GetStyleFlags()), 4) << name;
   }
 }
+
+// The render's private copy, made without a parent, keeps the project's content folder.
+TEST_F(RenderLayerTest, ACopyTakesTheContentFolder) {
+  root_.SetAbsoluteContentFilePathForChildren("/projects/alps/");
+  nxRenderLayer copy;
+  copy.CopySettingsFrom(*layer_);
+  EXPECT_EQ(copy.ContentFilePath(), nxString("/projects/alps/"));
+}
