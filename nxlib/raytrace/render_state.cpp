@@ -285,6 +285,8 @@ void nxRenderState::ForkForThread(std::shared_ptr<nxSplitPatterns> patterns,
 void nxRenderState::ReleaseThreadSlot() {
   if (nxPrivateGlobals::ThreadSlotsAlive())
     nxGetPrivateGlobals().ThreadSlot(bsdfSlot).bsdfStack.Pop();
+  // The entry is the stack's again; the next push on this thread reuses it.
+  bsdf = nullptr;
   ownsBsdfEntry = 0;
 }
 

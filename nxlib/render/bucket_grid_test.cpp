@@ -16,6 +16,7 @@ TEST(BucketGrid, TheCasesOfTheGrid) {
     int context, workers, aa, w, h;
     const nxRenderBucketControls* controls;
     int across, down, width, height;
+    bool floatImages = true;
   };
   const Case kCases[] = {
       {"no reduction", 1, 8, 3, 1920, 1080, &fixed, 8, 5, 240, 216},
@@ -23,10 +24,16 @@ TEST(BucketGrid, TheCasesOfTheGrid) {
       {"reduction, 1 worker", 1, 1, 3, 1920, 1080, &reducing, 8, 5, 240, 216},
       {"preview, 4 workers", 2, 4, 1, 800, 600, nullptr, 2, 2, 400, 300},
       {"preview, 3 workers", 2, 3, 1, 800, 600, nullptr, 2, 1, 400, 600},
+      {"preview, 2 workers", 2, 2, 1, 800, 600, nullptr, 2, 1, 400, 600},
       {"preview, no workers", 2, 0, 1, 800, 600, nullptr, 1, 1, 800, 600},
       {"1000 samples per side", 1, 1, 4, 1920, 1080, nullptr, 8, 5, 240, 216},
       {"tiny window, many workers", 1, 16, 1, 2, 2, nullptr, 2, 2, 1, 1},
       {"empty image", 1, 8, 1, 0, 0, &fixed, 1, 1, 0, 0},
+      // The preview starts from the controls' bucket size: 256 x 256 takes rows to 800 x 200,
+      // and a column would make 6 buckets for 4 workers.
+      {"preview with bucket controls, 4 workers", 2, 4, 1, 800, 600, &reducing, 1, 3, 800, 200},
+      // Only float images limit the samples per bucket side.
+      {"no float images", 1, 1, 4, 1920, 1080, nullptr, 1, 1, 1920, 1080, false},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -37,6 +44,7 @@ TEST(BucketGrid, TheCasesOfTheGrid) {
     in.imageWidth = in.windowWidth = c.w;
     in.imageHeight = in.windowHeight = c.h;
     in.controls = c.controls;
+    in.hasFloatImages = c.floatImages;
     const nxRenderBucketGrid g = nxComputeBucketGrid(in);
     EXPECT_EQ(g.across, c.across);
     EXPECT_EQ(g.down, c.down);

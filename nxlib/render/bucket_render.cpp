@@ -613,8 +613,10 @@ void nxBucketRender::WorkerBody() {
         }
       } else {
         try {
+          // Run at once, also when a pause came since the task was taken: buckets wait in the
+          // queue for every custom task handed out, and a worker paused on one would keep them
+          // from their own pause, so the pause would wait for ever. It pauses after the task.
           if (!IsAborting()) {
-            WaitWhilePaused();
             if (!task_.function || !state_) throw std::bad_function_call();
             task_.function(*state_);
           }

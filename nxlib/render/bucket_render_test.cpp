@@ -499,3 +499,77 @@ TEST(BucketRenderMessages, ReadAsTheUserSeesThem) {
       {kNxBucketPendingZero, "TraceCurrentPixel(): num pending pixels/scalines is zero!"}};
   for (const auto& m : messages) EXPECT_STREQ(m.first, m.second);
 }
+
+namespace {
+
+// Asked to pause the moment it takes a custom task, as when the user's pause comes just then.
+class PausedAsItTakesACustomTask : public nxBucketRender {
+ public:
+  void HoldTask(const nxRenderTask& task) override {
+    nxBucketRender::HoldTask(task);
+    if (task.kind == nxRenderTask::kCustom) RequestPause();
+  }
+};
+
+}  // namespace
+
+// Buckets wait for the custom tasks handed out, so a worker must never sit paused on one: the
+// other workers would wait for it in the queue, never reach their pause, and the pause, which
+// waits for every worker to be idle, would never come back.
+TEST_F(BucketFixture, APauseAsACustomTaskIsTakenComesBack) {
+  buckets.clear();
+  buckets.push_back(std::make_unique<PausedAsItTakesACustomTask>());
+  buckets.push_back(std::make_unique<nxBucketRender>());
+  std::vector<nxRenderTaskTaker*> takers;
+  for (auto& b : buckets) {
+    b->Restart(&render, &queue, &settings);
+    b->SetRenderState(*state, true);
+    takers.push_back(b.get());
+  }
+  queue.SetTakers(takers);
+  queue.Reset();
+  queue.SetPassStarted(true);
+  std::atomic<int> ran{0};
+  queue.QueueCustomTask([&](nxRenderState&) {
+    ++ran;
+    return true;
+  });
+  QueueAll();
+  nxBucketRender& first = *buckets[0];
+  nxBucketRender& second = *buckets[1];
+  std::atomic<int> ended{0};
+  std::thread a([&] {
+    first.WorkerBody();
+    ++ended;
+  });
+  while (!first.IsPaused()) std::this_thread::yield();
+  std::thread b([&] {
+    second.WorkerBody();
+    ++ended;
+  });
+  // Time for the second worker to pass its own pause check and ask the queue for work.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  second.RequestPause();
+  std::atomic<bool> idle{false};
+  std::thread pauser([&] {
+    second.WaitUntilIdle();
+    first.WaitUntilIdle();
+    idle = true;
+  });
+  for (int i = 0; i < 2000 && !idle; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(idle.load()) << "the pause did not come back";
+  if (!idle) queue.AbortRender();  // ends the waits, so that the threads can be joined
+  pauser.join();
+  first.Resume();
+  second.Resume();
+  for (int i = 0; i < 200000 && ended < 2; ++i) {
+    nxGetDirtyPixels(queue, target, callback.rand, nullptr, nullptr, nullptr, nullptr);
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  a.join();
+  b.join();
+  EXPECT_EQ(ran.load(), 1);
+  EXPECT_FALSE(queue.Failed());
+  EXPECT_EQ(queue.BucketsCompleted(), 4);
+}

@@ -9,6 +9,7 @@
 
 #include "nxlib/raytrace/path_trace.h"
 #include "nxlib/raytrace/render_state.h"
+#include "nxlib/raytrace/thread_shading_slot.h"
 #include "nxlib/render/render.h"
 #include "nxlib/render/render_gi_settings.h"
 #include "nxlib/render/render_ray_elements.h"
@@ -26,11 +27,13 @@ class CountingEngine : public nxPathTrace::Engine {
     int kind;
     nxVector direction;
     int depth;
+    nxVector normal;  // the state's shading normal during the call
+    nxFCol weight;
   };
-  void ShadeRay(const nxPathTrace::Accumulator&, nxRenderState&,
+  void ShadeRay(const nxPathTrace::Accumulator&, nxRenderState& state,
                 const nxRenderStateFields::SurfaceInfo&, const nxVector& V,
                 const nxBsdfComponent& lobe, bool, int rayDepth) override {
-    calls.push_back({lobe.kind, V, rayDepth});
+    calls.push_back({lobe.kind, V, rayDepth, state.N, lobe.weightColour});
   }
   std::vector<Call> calls;
 };
@@ -179,6 +182,65 @@ TEST(PathTraceEngine, RefusesRayDepthBelowOne) {
   });
   EXPECT_NE(out.err.find("nxPathTrace::Engine::ShadeRay: rayDepth must be >= 1"),
             std::string::npos);
+}
+
+// Of several lobes of one principal kind only the first is traced, wherever the other kind sits.
+TEST_F(PathTracedLobes, TheFirstLobeOfEachPrincipalKindIsTraced) {
+  const nxFCol red(1, 0, 0), green(0, 1, 0), blue(0, 0, 1), half(0.5f, 0.5f, 0.5f);
+  State().PathTraceBsdfLobes(0, context_, Lobes({{1, half}, {0, red}, {0, green}, {1, blue}}));
+  ASSERT_EQ(engine_->calls.size(), 2u);
+  EXPECT_EQ(engine_->calls[0].kind, 0);
+  EXPECT_EQ(engine_->calls[0].weight.r, 1.0f);
+  EXPECT_EQ(engine_->calls[0].weight.g, 0.0f);
+  EXPECT_EQ(engine_->calls[1].kind, 1);
+  EXPECT_EQ(engine_->calls[1].weight.b, 0.5f);
+}
+
+// The shading normal faces the ray's origin while the principal lobes are traced, and is the
+// state's own again afterwards.
+TEST_F(PathTracedLobes, TheNormalFacesTheRayOriginDuringTheCalls) {
+  const nxBsdf bsdf = Lobes({{0, nxFCol(1, 1, 1)}, {1, nxFCol(1, 1, 1)}});
+  struct Case {
+    const char* what;
+    nxVector normal;  // the point lies at (0, 0, 2), the ray's origin at (0, 0, 0)
+    double seenZ;
+  };
+  const Case kCases[] = {
+      {"facing the origin", nxVector(0, 0, -1), -1.0},
+      {"facing away", nxVector(0, 0, 1), -1.0},
+      {"sideways", nxVector(1, 0, 0), 0.0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    engine_->calls.clear();
+    State().N = c.normal;
+    State().PathTraceBsdfLobes(0, context_, bsdf);
+    ASSERT_EQ(engine_->calls.size(), 2u);
+    for (const CountingEngine::Call& call : engine_->calls) {
+      EXPECT_DOUBLE_EQ(call.normal.z, c.seenZ);
+      EXPECT_DOUBLE_EQ(call.normal.x, c.normal.x);
+    }
+    EXPECT_EQ(State().N, c.normal);
+  }
+}
+
+// A state's release of its thread's BSDF entry gives the entry back once and leaves it holding
+// none, so that nothing reads the entry after the stack has handed it on.
+TEST(RenderStateThreadSlot, ReleaseGivesTheEntryBackOnce) {
+  nxRenderState origin(nullptr, nullptr);
+  nxStack<nxBsdf>& stack = origin.ThreadSlot().bsdfStack;
+  const int before = stack.Count();
+  {
+    nxRenderState copy(origin);
+    EXPECT_EQ(stack.Count(), before + 1);
+    ASSERT_NE(copy.bsdf, nullptr);
+    copy.ReleaseThreadSlot();
+    EXPECT_EQ(stack.Count(), before);
+    EXPECT_EQ(copy.ownsBsdfEntry, 0);
+    EXPECT_EQ(copy.bsdf, nullptr);
+  }
+  EXPECT_EQ(stack.Count(), before) << "the destroyed copy gives nothing back twice";
+  EXPECT_NE(origin.bsdf, nullptr);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "nxlib/render/render_gi_settings.h"
 
 #include <cmath>
+#include <limits>
 
 #include "nxlib/foundation/path_manager.h"
 #include "nxlib/nodes/host_hooks.h"
@@ -219,7 +220,12 @@ int nxRenderGISettings::RelativeDetailFromCacheDetail(double cacheDetail, double
   if (std::fabs(d) <= 1e-12) d = d >= 0.0 ? 1e-12 : -1e-12;
   const double r = cacheDetail / d;
   if (!(r > 0.0)) return 0;
-  const int relative = static_cast<int>(std::floor(r + 0.5));
+  // A render detail of about 0 gives a ratio beyond any int: the largest one, not a cast
+  // whose result the platform picks.
+  const double rounded = std::floor(r + 0.5);
+  if (rounded >= static_cast<double>(std::numeric_limits<int>::max()))
+    return std::numeric_limits<int>::max();
+  const int relative = static_cast<int>(rounded);
   return relative > 0 ? relative : 1;
 }
 

@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+#include <vector>
+
 #include "nxlib/foundation/path_manager.h"
 #include "nxlib/nodes/class_pool.h"
+#include "nxlib/nodes/param_hint.h"
 #include "nxlib/render/render_test_util.h"
 
 using nxrendertest::Capture;
@@ -322,4 +327,145 @@ TEST(RenderSettingsNodes, OneWarningPerExtraInstanceUnderARenderNode) {
     }
     EXPECT_EQ(parent->NumChildren(), c.existing + 1);
   }
+}
+
+// Relative detail from cache detail against the render node's detail: cache / (4 x detail),
+// rounded to the nearest, at least 1 when positive and 0 otherwise.
+TEST(RenderGISettings, RelativeDetailIsTheRoundedRatio) {
+  struct Case {
+    double cache, detail;
+    int relative;
+  };
+  const Case kCases[] = {
+      {6.0, 0.5, 3},     // 6 / 2
+      {10.0, 1.0, 3},    // 2.5 rounds up
+      {7.0, 1.0, 2},     // 1.75
+      {5.0, 1.0, 1},     // 1.25
+      {0.1, 1.0, 1},     // 0.025 is raised to 1
+      {-2.0, -0.5, 1},   // a negative detail divides a negative cache detail
+      {2.0, -1e-13, 0},  // within 1e-12 of 0, a negative detail stays negative
+      {2.0, 0.0, std::numeric_limits<int>::max()},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.cache) + " at detail " + std::to_string(c.detail));
+    EXPECT_EQ(nxRenderGISettings::RelativeDetailFromCacheDetail(c.cache, c.detail), c.relative);
+  }
+}
+
+// The render node's detail may be 0: the relative detail saturates instead of going through a
+// cast out of range, the cache detail keeps its value, and a later detail brings them back.
+TEST_F(GISettingsUnderRender, DetailZeroOnTheRenderNode) {
+  render_->SetParam("detail", 0.0, nxWhoSystem, true);
+  nxRenderGISettings* node = Create();
+  ASSERT_NE(node, nullptr);
+  node->SetParam("GI_cache_detail", 2.0, nxWhoUser, true);
+  EXPECT_EQ(node->GI_relative_detail, std::numeric_limits<int>::max());
+  EXPECT_EQ(node->GI_cache_detail, 2.0);
+  render_->SetParam("detail", 0.5, nxWhoSystem, true);
+  node->SetParam("GI_relative_detail", 3, nxWhoUser, true);
+  EXPECT_EQ(node->GI_cache_detail, 6.0);
+}
+
+namespace {
+
+nxParamHint* HintOf(const nxBase& node, const char* name) {
+  int index = 0;
+  EXPECT_TRUE(node.FindParam(index, name)) << name;
+  return node.ParamHint(index);
+}
+
+std::vector<std::string> MenuOf(const nxBase& node, const char* name) {
+  std::vector<std::string> items;
+  const auto* hint = dynamic_cast<const nxIntHint*>(HintOf(node, name));
+  if (!hint) return items;
+  for (int i = 0; i < hint->NumMenuItems(); ++i) {
+    EXPECT_EQ(hint->ValueFromMenuItemIndex(i), i) << name << " item " << i;
+    items.push_back(hint->MenuItemTextFromIndex(i).Str());
+  }
+  return items;
+}
+
+}  // namespace
+
+// The ranges, menus, text styles and file filters the GUI shows for the settings.
+TEST(RenderGISettings, HintsFollowTheTable) {
+  nxRenderGISettings node;
+  struct IntRange {
+    const char* name;
+    int min, max;
+  };
+  for (const IntRange& c :
+       {IntRange{"GI_relative_detail", 1, 6}, IntRange{"GI_cache_blend_range", 2, 10}}) {
+    SCOPED_TRACE(c.name);
+    const auto* hint = dynamic_cast<const nxIntHint*>(HintOf(node, c.name));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->DoRange());
+    EXPECT_EQ(hint->MinValue(), c.min);
+    EXPECT_EQ(hint->MaxValue(), c.max);
+  }
+  struct RealRange {
+    const char* name;
+    double min, max;
+  };
+  for (const RealRange& c :
+       {RealRange{"GI_cache_detail", 0, 6}, RealRange{"GI_sample_quality", 0, 6},
+        RealRange{"GI_blur_radius", 1, 16}, RealRange{"GISD_radius", 0, 64},
+        RealRange{"PT_GISD_radius", 0, 64}, RealRange{"voxel_scatter_quality", 0, 400}}) {
+    SCOPED_TRACE(c.name);
+    const auto* hint = dynamic_cast<const nxDoubleHint*>(HintOf(node, c.name));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->Settings().minValue, c.min);
+    EXPECT_EQ(hint->Settings().maxValue, c.max);
+  }
+  EXPECT_EQ(HintOf(node, "GI_cache_detail"), HintOf(node, "GI_sample_quality"));
+  EXPECT_EQ(HintOf(node, "GISD_radius"), HintOf(node, "PT_GISD_radius"));
+  using Items = std::vector<std::string>;
+  EXPECT_EQ(MenuOf(node, "GI_cache_blend_mode"),
+            (Items{"One file (exact filename)", "Nearest file in sequence",
+                   "Equal blend within range", "Interpolate (for animation)"}));
+  for (const char* name : {"GI_surface_details_method", "PT_GI_surface_details_method"})
+    EXPECT_EQ(MenuOf(node, name), (Items{"Ambient occlusion", "Global illumination"})) << name;
+  EXPECT_EQ(MenuOf(node, "cloud_GI_quality_preset"),
+            (Items{"Still / Low", "Still / Medium", "Still / High", "Still / Very high",
+                   "Sequence Quality x1", "Sequence Quality x2", "Sequence Quality x4",
+                   "Sequence Quality x8"}));
+  struct Style {
+    const char* name;
+    int flags;
+  };
+  for (const Style& c : {Style{"cache_files_separator", 4}, Style{"prepass_advanced_separator", 4},
+                         Style{"GISD_text_1", 3}, Style{"GISD_text_3", 3}}) {
+    const auto* hint = dynamic_cast<const nxStringHint*>(HintOf(node, c.name));
+    ASSERT_NE(hint, nullptr) << c.name;
+    EXPECT_EQ(static_cast<int>(hint->GetStyleFlags()), c.flags) << c.name;
+  }
+  for (const char* name : {"GI_cache_filename_to_write", "GI_cache_filename_to_read"}) {
+    SCOPED_TRACE(name);
+    const auto* hint = dynamic_cast<const nxLinkHint*>(HintOf(node, name));
+    ASSERT_NE(hint, nullptr);
+    ASSERT_EQ(hint->GetNumFileFilters(), 1);
+    nxString description;
+    std::vector<nxString> extensions;
+    ASSERT_TRUE(hint->GetFileFilterAtIndex(0, description, extensions));
+    EXPECT_EQ(description, nxString("Lumivale GI Cache"));
+    ASSERT_EQ(extensions.size(), 1u);
+    EXPECT_EQ(extensions[0], nxString("gic"));
+  }
+}
+
+// The render's private copy has no parent: it takes the project's content folder from the node it
+// copies, so that a relative cache file name names the same file as in the project.
+TEST(RenderGISettings, ACopyResolvesRelativeCacheNamesAsTheProjectDoes) {
+  nxrendertest::RegisterRenderClasses();
+  nxBase project;
+  project.SetAbsoluteContentFilePathForChildren("/projects/alps/");
+  auto* from = dynamic_cast<nxRenderGISettings*>(project.CreateChild("render_GI_settings"));
+  ASSERT_NE(from, nullptr);
+  from->SetParam("GI_cache_filename_to_read", nxString("gi/c_%04d.gic"), nxWhoUser);
+  from->SetParam("GI_cache_filename_to_write", nxString("gi/w_%04d.gic"), nxWhoUser);
+  nxRenderGISettings copy;
+  copy.CopySettingsFrom(*from);
+  EXPECT_EQ(copy.ContentFilePath(), nxString("/projects/alps/"));
+  EXPECT_EQ(copy.GI_cache_filename_to_read.FullPath(), nxString("/projects/alps/gi/c_%04d.gic"));
+  EXPECT_EQ(copy.GI_cache_filename_to_write.FullPath(), nxString("/projects/alps/gi/w_%04d.gic"));
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "nxlib/nodes/class_pool.h"
+#include "nxlib/nodes/param_hint.h"
 #include "nxlib/render/render_gi_settings.h"
 #include "nxlib/render/render_test_util.h"
 #include "nxlib/scene/scene.h"
@@ -278,4 +279,46 @@ TEST_F(RenderLayerTest, CopySettingsFromTakesLinksSwitchesAndElements) {
   EXPECT_EQ(copy->allow_shadows, 0);
   EXPECT_EQ(copy->near_clipping_distance, 5.0);
   EXPECT_EQ(copy->NumChildren(), 0);
+}
+
+// The visibility menu, the clipping range and the separators' style the GUI shows.
+TEST(RenderLayer, HintsFollowTheTable) {
+  nxRenderLayer layer;
+  auto hint = [&](const char* name) {
+    int index = 0;
+    EXPECT_TRUE(layer.FindParam(index, name)) << name;
+    return layer.ParamHint(index);
+  };
+  for (const char* name : {"visibility_1", "visibility_5", "excluded_visibility"}) {
+    SCOPED_TRACE(name);
+    const auto* menu = dynamic_cast<const nxIntHint*>(hint(name));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->NumMenuItems(), 3);
+    const char* const kItems[] = {"Invisible", "Holdout", "Visible"};
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(menu->MenuItemTextFromIndex(i), nxString(kItems[i]));
+      EXPECT_EQ(menu->ValueFromMenuItemIndex(i), i);
+    }
+  }
+  for (const char* name : {"near_clipping_distance", "far_clipping_distance"}) {
+    const auto* range = dynamic_cast<const nxDoubleHint*>(hint(name));
+    ASSERT_NE(range, nullptr) << name;
+    EXPECT_EQ(range->Settings().maxValue, 1e16) << name;
+    EXPECT_EQ(range->Settings().focusPower, 8.0) << name;
+  }
+  for (const char* name :
+       {"excluded_objects_separator", "excluded_lights_separator", "flags_separator",
+        "elements_separator", "lighting_elements_separator", "utility_elements_separator"}) {
+    const auto* style = dynamic_cast<const nxStringHint*>(hint(name));
+    ASSERT_NE(style, nullptr) << name;
+    EXPECT_EQ(static_cast<int>(style->GetStyleFlags()), 4) << name;
+  }
+}
+
+// The render's private copy, made without a parent, keeps the project's content folder.
+TEST_F(RenderLayerTest, ACopyTakesTheContentFolder) {
+  root_.SetAbsoluteContentFilePathForChildren("/projects/alps/");
+  nxRenderLayer copy;
+  copy.CopySettingsFrom(*layer_);
+  EXPECT_EQ(copy.ContentFilePath(), nxString("/projects/alps/"));
 }

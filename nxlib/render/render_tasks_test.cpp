@@ -52,7 +52,7 @@ class FakeBucketRenderer : public nxRenderTaskTaker {
   }
   void DropTask() override { holds_ = false; }
   bool InitBucket() override { return task_.bucketIndex != record_.failInitAt; }
-  bool HasDirtyPixels() const override { return false; }
+  bool HasDirtyPixels() const override { return dirty; }
   void Abort() override {
     aborted_ = true;
     queue_.ReleaseTask(*this);
@@ -89,6 +89,9 @@ class FakeBucketRenderer : public nxRenderTaskTaker {
   nxRenderTask task_;
   bool holds_ = false;
   std::atomic<bool> aborted_{false};
+
+ public:
+  bool dirty = false;  // pixels of its last bucket not fetched yet
 };
 
 class RenderTasks : public testing::Test {
@@ -449,4 +452,21 @@ TEST_F(RenderTasks, BucketsAtTheEndOfAPassAreCutIntoPiecesThatCoverThemOnce) {
     for (const std::vector<int>& bucket : covered)
       EXPECT_EQ(std::count(bucket.begin(), bucket.end(), 1), static_cast<long>(bucket.size()));
   }
+}
+
+// A bucket renderer whose last bucket was not fetched is warned and still served: the warning
+// names a caller's slip, not a reason to stop the render.
+TEST_F(RenderTasks, DirtyPixelsOfThePreviousBucketWarnAndTheTaskIsHandedOut) {
+  Start(1, 2, 0);
+  FakeBucketRenderer& br = *takers_[0];
+  br.dirty = true;
+  bool handed = false;
+  const auto out = Capture([&] { handed = queue_.GetNextTask(br); });
+  EXPECT_TRUE(handed);
+  EXPECT_EQ(Count(out.out + out.err, kNxGetNextTaskDirtyPixels), 1);
+  EXPECT_EQ(queue_.InProgress(), 1);
+  queue_.ReleaseTask(br);
+  br.dirty = false;
+  const auto quiet = Capture([&] { EXPECT_TRUE(queue_.GetNextTask(br)); });
+  EXPECT_EQ(Count(quiet.out + quiet.err, "dirty pixels"), 0);
 }

@@ -44,6 +44,7 @@ struct Record {
   int throwAt = -2;             // bucket index whose rendering throws
   int restarts = 0;
   int stateSets = 0;
+  std::atomic<int> pauseCalls{0};  // RequestPause, Resume and WaitUntilIdle together
   void Add(const std::string& what, int bucket) {
     std::lock_guard<std::mutex> guard(mutex);
     order.push_back(what);
@@ -141,6 +142,9 @@ class FakeBucket : public nxRenderTaskTaker {
     return was;
   }
   void ResetDirtyPixels() override { dirty_ = false; }
+  void RequestPause() override { ++record_.pauseCalls; }
+  void Resume() override { ++record_.pauseCalls; }
+  void WaitUntilIdle() override { ++record_.pauseCalls; }
 
  private:
   void RenderBucket(bool marksDirty) {
@@ -806,6 +810,29 @@ TEST(RenderThreadSlots, AStateHoldsOneSlotAndWorkersStayWithinTheFreeOnes) {
   }
   EXPECT_EQ(nxFreeThreadSlots(), free);
   EXPECT_EQ(nxRenderWorkerCount(500, 500, 8, 16, free - 1), std::min(37, free - 1));
+}
+
+// The pause protocol reaches the bucket renderers only while worker threads run: without them
+// the caller's own steps are the render, and a pause request would stop them for good.
+TEST_F(RenderFixture, PauseProtocolOnlyWhileWorkerThreadsRun) {
+  for (int threads : {0, 2}) {
+    SCOPED_TRACE(threads);
+    record_.pauseCalls = 0;
+    Options o;
+    o.threads = threads;
+    Capture([&] { Init(o); });
+    Capture([&] {
+      EXPECT_TRUE(render_.RenderMore()) << "pass start";
+      EXPECT_TRUE(render_.RenderMore()) << "launch";
+    });
+    EXPECT_EQ(render_.HasWorkerThreads(), threads > 0);
+    render_.RequestPauseThreads();
+    render_.WaitForThreadsToBeIdle();
+    render_.ResumeThreads();
+    EXPECT_EQ(record_.pauseCalls.load(), 3 * threads);
+    Capture([&] { EXPECT_GT(RunToEnd(), 0); });
+    EXPECT_FALSE(render_.Failed());
+  }
 }
 
 }  // namespace
