@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "nxlib/foundation/noise.h"
+#include "nxlib/foundation/voronoi.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/scene/shader_test_util.h"
 #include "nxlib/scene/shading_interface_inline.h"
@@ -15,14 +17,16 @@
 
 namespace {
 
-// White where Pt.x > 0, black elsewhere.
+// White where Pt.x > edge, black elsewhere.
 class HalfSpaceMask : public nxSurfaceShader {
  public:
+  explicit HalfSpaceMask(double edge = 0.0) : edge_(edge) {}
   bool Displace(nxShadingInterface&) override { return true; }
   bool Shade(nxShadingInterface& si) override {
-    si.Cutil() = si.Pt().x > 0.0 ? nxFCol(1, 1, 1) : nxFCol(0, 0, 0);
+    si.Cutil() = si.Pt().x > edge_ ? nxFCol(1, 1, 1) : nxFCol(0, 0, 0);
     return true;
   }
+  double edge_;
   bool HasDisplacement() override { return false; }
   bool HasShade() override { return true; }
 };
@@ -341,6 +345,217 @@ TEST(FakeStonesShader, ASurfaceShaderShadesTheStonesAndTheOutputsBlendByCoverage
     // An output the surface shader leaves alone keeps its value.
     EXPECT_NEAR(si.Cemit_surf().g, 0.5, 1e-6);
   }
+}
+
+// The stone pattern as its description reads, step by step, with an optional half-space mask
+// (white where x > kMaskEdge) read at the point or at the position it is given.
+constexpr double kMaskEdge = 0.3;
+
+struct RefStones {
+  int seed = 7, densitySeed = 11;
+  double density = 0.1, variation = 1;
+  bool vary = true;
+  bool mask = false, fit = false, invert = false, asDensity = true;
+
+  double Modulator(const nxVector& w, const nxVector& c, double p, double q) const {
+    const auto noise = [](const nxVector& v) {
+      const double at[3] = {v.x, v.y, v.z};
+      return nxNoise3(at);
+    };
+    const double ga = noise(w / 4 + nxNoff3(densitySeed - 1));
+    const double gb = noise(w + nxNoff3(densitySeed));
+    const double gc = noise(c / 2 + nxNoff3(densitySeed + 1));
+    return 1 + variation * (q * gb + 0.25 * q * ga + 0.5 * p * gc);
+  }
+  double MaskAt(double x) const {
+    const double white = nxShader::Grey(nxFCol(1, 1, 1));
+    const double l = x > kMaskEdge ? white : 0;
+    return invert ? static_cast<float>(1.0f - static_cast<float>(l)) : l;
+  }
+  // Coverage, height and the stone centre in cell units at pt.
+  void Compute(const nxVector& pt, double p, double q, double r, double s, double tall,
+               double& coverage, double& height, nxVector& centre) const {
+    coverage = height = 0;
+    double a = 1;
+    if (!asDensity && mask) {
+      a = MaskAt(fit ? pt.x / r : pt.x);
+      if (a <= 0) return;
+    }
+    const nxVector v = pt / r + nxNoff3(seed);
+    const double at[3] = {v.x, v.y, v.z};
+    double k = 0;
+    nxVector d1, d2;
+    nxVoronoi3<double>(k, d1, d2, at);
+    centre = pt / r - d1;
+    if (asDensity && mask) {
+      a = MaskAt(fit ? centre.x : centre.x * r);
+      if (a <= 0) return;
+    }
+    double d = density;
+    if (vary && variation != 0) d *= Modulator(centre * r / s, centre, p, q);
+    if (asDensity) d *= a;
+    d = std::min(1.0, std::max(0.0, d));
+    double e = 0, inside = 0;
+    if (k + 0.5 < d) {
+      e = d2.Length() - d1.Length();
+      inside = e > 0 ? 1 : 0;
+    }
+    coverage = (1 - p) * d + p * inside;
+    if (!asDensity) coverage *= a;
+    height = coverage * r * tall * e;
+  }
+};
+
+struct StoneCase {
+  const char* name;
+  RefStones ref;
+  double p, q, r, s, tall;
+};
+
+std::vector<StoneCase> StoneCases() {
+  std::vector<StoneCase> out;
+  RefStones plain;
+  out.push_back({"defaults, resolved", plain, 1, 1, 1, 10, 0.5});
+  RefStones dense = plain;
+  dense.density = 0.6, dense.variation = 0.8;
+  out.push_back({"dense, partly resolved", dense, 0.3, 0.7, 0.8, 6, 1.5});
+  RefStones flat = dense;
+  flat.vary = false;
+  out.push_back({"no variation", flat, 0.5, 0.5, 1.3, 10, 0.4});
+  RefStones pointwise = dense;
+  pointwise.mask = true, pointwise.asDensity = false, pointwise.fit = true;
+  pointwise.invert = true;
+  out.push_back({"fitted inverted mask point by point", pointwise, 0.6, 0.9, 0.5, 4, 1});
+  RefStones unfitted = pointwise;
+  unfitted.fit = false, unfitted.invert = false;
+  out.push_back({"mask at the point", unfitted, 1, 1, 0.7, 4, 1});
+  RefStones whole = dense;
+  whole.mask = true, whole.asDensity = true;
+  out.push_back({"mask at the stone's centre", whole, 0.4, 0.2, 0.5, 8, 0.7});
+  RefStones wholeFit = whole;
+  wholeFit.fit = true;
+  out.push_back({"fitted mask at the stone's centre", wholeFit, 1, 1, 2.5, 8, 0.7});
+  return out;
+}
+
+void SetUpLike(Fixture& f, const RefStones& ref) {
+  f.stones->SetParam("stone_density", ref.density, nxWhoUser, false);
+  f.stones->SetParam("density_variation", ref.variation, nxWhoUser, false);
+  f.stones->SetParam("vary_density", static_cast<unsigned char>(ref.vary), nxWhoUser, false);
+  if (ref.mask) {
+    f.tree.Add(new HalfSpaceMask(kMaskEdge), "Mask");
+    f.stones->SetParam("blending_shader", nxString("Mask"), nxWhoUser);
+  }
+  f.stones->SetParam("fit_blendshader_to_this", static_cast<unsigned char>(ref.fit), nxWhoUser,
+                     false);
+  f.stones->SetParam("invert_blendshader", static_cast<unsigned char>(ref.invert), nxWhoUser,
+                     false);
+  f.stones->SetParam("blend_as_stone_density", static_cast<unsigned char>(ref.asDensity), nxWhoUser,
+                     false);
+}
+
+TEST(FakeStonesShader, TheStonePatternFollowsItsCellsDensityAndMask) {
+  for (const StoneCase& c : StoneCases()) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    SetUpLike(f, c.ref);
+    int stones = 0;
+    for (const nxVector& pt : Grid()) {
+      double coverage, height, wantCoverage, wantHeight;
+      nxVector centre, wantCentre;
+      f.stones->ComputeStones(f.Si(pt), c.p, c.q, c.r, c.s, c.tall, coverage, height, centre);
+      c.ref.Compute(pt, c.p, c.q, c.r, c.s, c.tall, wantCoverage, wantHeight, wantCentre);
+      EXPECT_NEAR(coverage, wantCoverage, 1e-6);
+      EXPECT_NEAR(height, wantHeight, 1e-6);
+      if (wantCoverage > 0) {
+        EXPECT_NEAR((centre - wantCentre).Length(), 0.0, 1e-9);
+      }
+      if (wantHeight > 0) ++stones;
+    }
+    EXPECT_GT(stones, 3);
+  }
+}
+
+TEST(FakeStonesShader, AStoneRaisesThePointAlongItsNormalAndPushesItFromTheCentre) {
+  for (unsigned char upwards : {0, 1}) {
+    SCOPED_TRACE(static_cast<int>(upwards));
+    Fixture f;
+    RefStones ref;
+    ref.density = 0.6;
+    SetUpLike(f, ref);
+    f.stones->SetParam("stone_scale", 0.8, nxWhoUser, false);
+    f.stones->SetParam("stone_tallness", 1.5, nxWhoUser, false);
+    f.stones->SetParam("pancake_effect", 0.7, nxWhoUser, false);
+    f.stones->SetParam("only_displace_upwards", upwards, nxWhoUser, false);
+    int moved = 0;
+    for (const nxVector& pt : Grid()) {
+      nxShadingInterface& si = f.Si(pt);
+      si.N() = nxVector(0.6, 0.8, 0);  // the shading normal leans; Ng stays +Y
+      ASSERT_TRUE(f.stones->Displace(si));
+      double coverage, h;
+      nxVector c;
+      ref.Compute(pt, 1, 1, 0.8, 8, 1.5, coverage, h, c);
+      nxVector want = pt;
+      if (h != 0) {
+        const nxVector n = upwards ? nxVector(0, 1, 0) : nxVector(0.6, 0.8, 0);
+        want = pt + n * h;
+        const nxVector u = (want - c * 0.8).Normalized();
+        want = want + (u - n * n.Dot(u)) * (0.7 * h);
+        ++moved;
+      }
+      EXPECT_NEAR((si.P() - want).Length(), 0.0, 1e-9);
+    }
+    EXPECT_GT(moved, 10);
+  }
+}
+
+TEST(FakeStonesShader, ShadingFadesByTheFootprintAndVariesTheColourPerStone) {
+  Fixture f;
+  RefStones ref;
+  ref.density = 0.5;
+  SetUpLike(f, ref);
+  f.stones->SetParam("diffuse_colour", nxManRgb(0.8f, 0.5f, 0.25f, 0), nxWhoUser, false);
+  f.stones->SetParam("variation_in_red", 0.3, nxWhoUser, false);
+  f.stones->SetParam("variation_in_green", 0.6, nxWhoUser, false);
+  f.stones->SetParam("variation_in_blue", 0.9, nxWhoUser, false);
+  // Triangles from well resolved to nearly unresolved stones: F = 0.7071 x the spread's length.
+  int coloured = 0;
+  for (double triangle : {0.01, 0.7, 1.4, 3.0}) {
+    for (const nxVector& pt : Grid()) {
+      SCOPED_TRACE(testing::Message() << "triangle " << triangle << " at " << pt.x << ", " << pt.z);
+      nxShadingInterface& si = f.Si(pt, triangle);
+      si.Cutil() = nxFCol(0.1f, 0.2f, 0.3f);
+      ASSERT_TRUE(f.stones->Shade(si));
+      const double footprint = std::sqrt(2.0) * triangle * 0.7071;
+      const auto smooth = [](double t) { return t < 0 ? 0 : t > 1 ? 1 : t * t * (3 - 2 * t); };
+      const double p = smooth(1.0 / footprint * 0.75 - 0.1);
+      const double q = smooth(10.0 / footprint * 0.75 - 0.1);
+      double m, h;
+      nxVector c;
+      ref.Compute(pt, p, q, 1, 10, 0.5, m, h, c);
+      nxFCol want(0.1f, 0.2f, 0.3f);
+      if (m != 0) {
+        nxFCol col = nxManRgb(0.8f, 0.5f, 0.25f, 0).ToRender();
+        if (p > 0) {
+          const int32_t cell[3] = {static_cast<int32_t>(std::floor(10 * c.x)),
+                                   static_cast<int32_t>(std::floor(10 * c.y)),
+                                   static_cast<int32_t>(std::floor(10 * c.z))};
+          const double x = nxCellNoise3(cell) * 2 * p;
+          col.r *= static_cast<float>(1 + 0.3 * x);
+          col.g *= static_cast<float>(1 + 0.6 * x);
+          col.b *= static_cast<float>(1 + 0.9 * x);
+        }
+        const float w = static_cast<float>(m);
+        want =
+            nxFCol(0.1f + (col.r - 0.1f) * w, 0.2f + (col.g - 0.2f) * w, 0.3f + (col.b - 0.3f) * w);
+        ++coloured;
+      }
+      EXPECT_NEAR(si.Cutil().r, want.r, 1e-5);
+      EXPECT_NEAR(si.Cutil().g, want.g, 1e-5);
+      EXPECT_NEAR(si.Cutil().b, want.b, 1e-5);
+    }
+  }
+  EXPECT_GT(coloured, 100);
 }
 
 }  // namespace
