@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -348,6 +349,194 @@ TEST(ImageMapShader, ANumberedSequenceShowsEachFrame) {
   }
   for (int frame : {1, 2}) std::remove((dir + "/seq." + std::to_string(frame) + ".rgb").c_str());
   rmdir(dir.c_str());
+}
+
+// Where a point lands in the image, as the projections are described: (u, v) in image units,
+// inside false when a coordinate without repeat leaves [0, 1).
+struct MapCase {
+  const char* what;
+  int projection;
+  unsigned char centre, lowerLeft;
+  nxVector position;
+  nx2Vector size;
+  unsigned char flipX, flipY, repeatX, repeatY;
+  double border;
+  nxVector at;
+};
+
+bool RefLookup(const MapCase& c, double& u, double& v, float& mask) {
+  const double pi = 3.14159265358979, twoPi = 6.28318530717958;
+  nxVector p = c.at;
+  if (c.centre || c.lowerLeft) p = p - c.position;
+  const double sx = c.size.x, sy = c.size.y;
+  const double r = std::sqrt(p.z * p.z + p.x * p.x);
+  double w = 0;
+  if (r != 0) {
+    double a = std::asin(p.x / r);
+    a = p.z < 0 ? a + pi : -a;
+    if (a < 0) a += twoPi;
+    w = a / twoPi;
+  }
+  switch (c.projection) {
+    case 0:
+      u = p.x / sx + (c.centre ? 0.5 : 0), v = p.z / sy + (c.centre ? 0.5 : 0);
+      break;
+    case 1:
+      u = p.y / sx + (c.centre ? 0.5 : 0), v = p.z / sy + (c.centre ? 0.5 : 0);
+      break;
+    case 5:
+      u = c.centre ? (w - 0.5) / sx + 0.5 : w / sx;
+      v = c.centre ? 0.5 + p.y / sy : p.y / sy;
+      break;
+    case 6: {
+      const double t = r == 0 ? 0 : std::asin(p.y / std::sqrt(p.y * p.y + r * r)) / pi;
+      u = c.centre ? (w - 0.5) / sx + 0.5 : w / sx;
+      v = c.centre ? 0.5 + t / sy : (t + 0.5) / sy;
+      break;
+    }
+    default:
+      u = p.x / sx + (c.centre ? 0.5 : 0), v = p.y / sy + (c.centre ? 0.5 : 0);
+  }
+  if (!c.repeatX && !(u >= 0 && u < 1)) return false;
+  if (!c.repeatY && !(v >= 0 && v < 1)) return false;
+  const auto s = [](float t) { return t < 0 ? 0.0f : t > 1 ? 1.0f : t * t * (3 - 2 * t); };
+  mask = 1;
+  if (c.border > 0) {
+    const float fx =
+        c.repeatX ? 1.0f
+                  : s(static_cast<float>(u / c.border)) * s(static_cast<float>((1 - u) / c.border));
+    const float fy =
+        c.repeatY ? 1.0f
+                  : s(static_cast<float>(v / c.border)) * s(static_cast<float>((1 - v) / c.border));
+    mask = fx * fy;
+  }
+  if (c.flipX) u = 1 - u;
+  if (c.flipY) v = 1 - v;
+  if (c.repeatX) u -= std::floor(u);
+  if (c.repeatY) v -= std::floor(v);
+  return true;
+}
+
+TEST(ImageMapShader, EveryProjectionPlacesThePointAsDescribed) {
+  const nxVector none(0, 0, 0);
+  const MapCase kCases[] = {
+      {"plan Y from the lower left", 0, 0, 1, {10, 0, -5}, {200, 100}, 0, 0, 0, 0, 0, {110, 3, 45}},
+      {"plan Y, a tiny size", 0, 0, 1, none, {1e-4, 2e-4}, 0, 0, 0, 0, 0, {5e-5, 0, 1.5e-4}},
+      {"plan Y on the far edge", 0, 0, 1, none, {200, 100}, 0, 0, 0, 0, 0, {200, 0, 50}},
+      {"side X centred", 1, 1, 0, {0, 20, 10}, {300, 150}, 0, 0, 0, 0, 0, {7, 60, -30}},
+      {"side Z, no anchor", 2, 0, 0, {1000, 1000, 0}, {100, 100}, 0, 0, 0, 0, 0, {30, 40, 0}},
+      {"cylindrical, in front", 5, 0, 0, none, {1, 1}, 0, 0, 0, 0, 0, {0.3, 0.2, 0.5}},
+      {"cylindrical, behind", 5, 0, 0, none, {1, 1}, 0, 0, 0, 0, 0, {-0.4, 0.1, -0.7}},
+      {"cylindrical, centred", 5, 1, 0, {0.1, 0, 0}, {0.5, 2}, 0, 0, 0, 0, 0, {0.5, 0.3, -0.2}},
+      {"spherical", 6, 0, 0, none, {1, 1}, 0, 0, 0, 0, 0, {0.2, 0.3, -0.6}},
+      {"spherical, centred", 6, 1, 0, none, {0.7, 0.9}, 0, 0, 0, 0, 0, {0.3, -0.2, -0.4}},
+      {"spherical, on the axis", 6, 0, 0, none, {1, 1}, 0, 0, 0, 0, 0, {0, 0.5, 0}},
+      {"flipped both ways", 0, 0, 1, none, {200, 100}, 1, 1, 0, 0, 0, {30, 0, 20}},
+      {"repeated and flipped", 0, 0, 1, none, {200, 100}, 1, 0, 1, 1, 0, {-530, 0, 260}},
+      {"a fade across x only", 0, 0, 1, none, {200, 100}, 0, 0, 0, 1, 0.3, {24, 0, 310}},
+      {"a fade in both", 0, 1, 0, none, {200, 100}, 0, 0, 0, 0, 0.4, {-60, 0, 41}},
+  };
+  for (const MapCase& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Fixture f;
+    f.PutImage(40, 20, nxF4Col(1, 1, 1, 1));
+    f.shader->projectionType = c.projection;
+    f.shader->positionCenter = c.centre;
+    f.shader->positionLowerLeft = c.lowerLeft;
+    f.shader->position = c.position;
+    f.shader->size = c.size;
+    f.shader->flipX = c.flipX, f.shader->flipY = c.flipY;
+    f.shader->repeatX = c.repeatX, f.shader->repeatY = c.repeatY;
+    f.shader->borderBlending = c.border;
+    double x = -1, y = -1, u = 0, v = 0;
+    float want = 0;
+    nxFCol mask;
+    ASSERT_TRUE(f.shader->Setup(f.Si(c.at), x, y, mask));
+    if (!RefLookup(c, u, v, want)) {
+      EXPECT_EQ(mask, nxFCol(0, 0, 0));
+      continue;
+    }
+    ASSERT_GT(want, 0.0f);
+    EXPECT_FLOAT_EQ(mask.r, want);
+    EXPECT_FLOAT_EQ(mask.g, want);
+    EXPECT_NEAR(x, u * 40, 1e-9);
+    EXPECT_NEAR(y, v * 20, 1e-9);
+  }
+}
+
+TEST(ImageMapShader, AlphaKeyingAndTheRgbAdjustmentsFollowTheirSteps) {
+  struct Case {
+    const char* what;
+    nxF4Col pixel;
+    unsigned char alphaDirect, alphaOpacity, keying, invert, multiply, offset, unpremultiply;
+  };
+  const Case kCases[] = {
+      {"alpha blends directly", {0.2f, 0.4f, 0.6f, 0.4f}, 1, 0, 0, 0, 0, 0, 0},
+      {"alpha as opacity, blended directly", {0.2f, 0.4f, 0.6f, 0.4f}, 1, 1, 0, 0, 0, 0, 0},
+      {"alpha as opacity, inverted", {0.2f, 0.4f, 0.6f, 0.4f}, 0, 1, 0, 1, 0, 0, 0},
+      {"the key at exactly the tolerance", {0.75f, 0.5f, 0.5f, 1}, 0, 0, 1, 0, 0, 0, 0},
+      {"the key, inverted", {0.75f, 0.5f, 0.5f, 1}, 0, 0, 1, 1, 0, 0, 0},
+      {"not the key, inverted", {1, 0.5f, 0.5f, 1}, 0, 0, 1, 1, 0, 0, 0},
+      {"the key blended directly", {0.5f, 0.5f, 0.5f, 0.8f}, 1, 0, 1, 0, 0, 0, 0},
+      {"the key blended directly, inverted", {0.5f, 0.5f, 0.5f, 0.8f}, 1, 0, 1, 1, 0, 0, 0},
+      {"multiplied and offset per channel", {0.2f, 0.4f, 0.6f, 1}, 0, 0, 0, 0, 1, 1, 0},
+      {"unpremultiplied by green", {0.2f, 0.8f, 0.1f, 0.5f}, 0, 0, 0, 0, 0, 0, 1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Fixture f;
+    f.PutImage(4, 4, c.pixel);
+    f.shader->smoothInterpolation = 0;
+    f.shader->convertToLinear = 0;
+    f.shader->useAlphaDirectly = c.alphaDirect;
+    f.shader->alphaAsOpacity = c.alphaOpacity;
+    f.shader->createTransparency = c.keying;
+    f.shader->invertAlpha = c.invert;
+    f.shader->multiplyRGB = c.multiply;
+    f.shader->rgbMultiplier = nxVector(1.5, 0.5, 2);
+    f.shader->offsetRGB = c.offset;
+    f.shader->rgbOffsetValue = nxVector(0.1, 0.2, 0.3);
+    f.shader->unpremultiply = c.unpremultiply;
+    f.shader->transparencyKey = nxManRgb(0.5f, 0.5f, 0.5f, 100);
+    f.shader->keyTolerance = 0.25;
+    // A fade of 0.5 across x at u = 0.25: the mask starts at one half.
+    f.shader->size = nx2Vector(1, 1);
+    f.shader->borderBlending = 0.5;
+    nxShadingInterface& si = f.Si({0.25, 0, 0.5});
+    si.RenderState()->doOo = 1;
+    ASSERT_TRUE(f.shader->Shade(si));
+
+    float mask = 0.5f, a = c.pixel.a, oo = 1;
+    nxFCol col(c.pixel.r, c.pixel.g, c.pixel.b);
+    if (c.unpremultiply && a != 0 && a != 1) {
+      const float d = std::max({a, col.r, col.g, col.b});
+      col = nxFCol(col.r / d, col.g / d, col.b / d);
+    }
+    if (c.invert) a = 1 - a;
+    if (c.alphaDirect) mask *= a;
+    if (c.alphaOpacity) oo *= 1 - (1 - a) * mask;
+    if (c.keying) {
+      const nxFCol k = nxManRgb(0.5f, 0.5f, 0.5f, 100).ToRender();
+      const float diff =
+          std::max({std::fabs(col.r - k.r), std::fabs(col.g - k.g), std::fabs(col.b - k.b)});
+      if (diff > 0.25) {
+        if (c.invert) oo *= 1 - mask;
+      } else if (!c.alphaDirect) {
+        oo *= c.invert ? mask : 1 - mask;
+      } else {
+        mask = (1 - mask) * mask;
+        if (c.invert) mask = 1 - mask;
+      }
+    }
+    if (c.multiply) col = nxFCol(col.r * 1.5f, col.g * 0.5f, col.b * 2);
+    if (c.offset) col = nxFCol(col.r + 0.1f, col.g + 0.2f, col.b + 0.3f);
+    EXPECT_NEAR(si.Cutil().r, col.r * mask, 1e-6);
+    EXPECT_NEAR(si.Cutil().g, col.g * mask, 1e-6);
+    EXPECT_NEAR(si.Cutil().b, col.b * mask, 1e-6);
+    EXPECT_NEAR(si.Oo_surf().r, oo, 1e-6);
+    EXPECT_NEAR(si.Oo_surf().b, oo, 1e-6);
+    si.RenderState()->doOo = 0;
+  }
 }
 
 }  // namespace
