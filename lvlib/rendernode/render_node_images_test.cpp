@@ -414,3 +414,45 @@ TEST_F(RenderNodeOcioDisplay, AViewOcioCannotMakeFallsBackToTheToneMapAndGamma) 
 }
 
 }  // namespace
+
+namespace {
+
+// Under OCIO the node's own tone-map controls are switched off; the gamma control is on only
+// without OCIO and when a gamma is in use.
+TEST_F(RenderNodeOcioDisplay, OcioSwitchesTheToneMapControlsOff) {
+  if (!nxHasOcio()) GTEST_SKIP() << "built without OpenColorIO";
+  const char* const kToneMap[] = {"soft_clip_effect",
+                                  "soft_clip_softness",
+                                  "compensate_soft_clip",
+                                  "contrast",
+                                  "contrast_adjust",
+                                  "pure_gamma",
+                                  "srgb",
+                                  "srgb_with_custom_gamma"};
+  auto enabled = [&](const char* name) {
+    int index = -1;
+    EXPECT_TRUE(node->FindParam(index, name)) << name;
+    return node->IsParamGuiEnabled(index);
+  };
+  auto set = [&](const char* name, int on) {
+    node->SetParam(name, static_cast<unsigned char>(on), nxWhoSystem, true);
+  };
+  struct Case {
+    bool use;
+    int pureGamma, customGamma;
+    bool gammaEnabled;
+  };
+  const Case kCases[] = {
+      {true, 1, 1, false}, {false, 1, 0, true}, {false, 0, 1, true}, {false, 0, 0, false}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.use << c.pureGamma << c.customGamma);
+    set("pure_gamma", c.pureGamma);
+    set("srgb_with_custom_gamma", c.customGamma);
+    node->SetShouldUseOcio(c.use);
+    EXPECT_EQ(node->use_ocio_tonemap_and_display, c.use ? 1 : 0);
+    for (const char* name : kToneMap) EXPECT_EQ(enabled(name), !c.use) << name;
+    EXPECT_EQ(enabled("gamma_correction"), c.gammaEnabled);
+  }
+}
+
+}  // namespace
