@@ -111,7 +111,8 @@ class apRenderNode : public nxBase, public nxRenderCallBack, public apRenderCont
   static void SetClock(Clock clock);
 
   // ---- settings for animation ----
-  // Answers a Yes/No question: 0 Yes, 1 No, -1 no answer (message boxes off).
+  // Answers a Yes/No question: 0 Yes, 1 No, -1 no answer (message boxes off). The application's
+  // Yes/No box unless replaced (for tests); null puts the box back.
   using YesNoQuestion = int (*)(const nxString& question);
   static void SetYesNoQuestion(YesNoQuestion ask);
   void CheckSettingsForAnimation();

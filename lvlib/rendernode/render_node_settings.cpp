@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "lvlib/app/project.h"
+#include "lvlib/mainwindow/dialogs.h"
 #include "lvlib/rendernode/render_node.h"
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/report.h"
@@ -79,6 +80,9 @@ bool Differ(double a, double b) { return !(a == b); }  // NaN differs from every
 
 long SystemClock() { return static_cast<long>(std::time(nullptr)); }
 
+// The application's Yes/No box; it answers -1 without showing anything when boxes are off.
+int AskYesNoBox(const nxString& question) { return apYesNo(nullptr, question); }
+
 nxString Format3(const char* format, long a, long b, long c) {
   char text[64];
   std::snprintf(text, sizeof text, format, static_cast<int>(a), static_cast<int>(b),
@@ -89,10 +93,10 @@ nxString Format3(const char* format, long a, long b, long c) {
 }  // namespace
 
 apRenderNode::Clock apRenderNode::clock_ = SystemClock;
-apRenderNode::YesNoQuestion apRenderNode::yesNo_ = nullptr;
+apRenderNode::YesNoQuestion apRenderNode::yesNo_ = AskYesNoBox;
 
 void apRenderNode::SetClock(Clock clock) { clock_ = clock ? clock : SystemClock; }
-void apRenderNode::SetYesNoQuestion(YesNoQuestion ask) { yesNo_ = ask; }
+void apRenderNode::SetYesNoQuestion(YesNoQuestion ask) { yesNo_ = ask ? ask : AskYesNoBox; }
 
 // ---- settings children ----
 
@@ -365,7 +369,7 @@ void apRenderNode::CheckSettingsForAnimation() {
   for (const NumberCheck* c : numbers) question += nxString(c->name).Humanized() + "\n";
   for (const SwitchCheck* c : switches) question += nxString(c->name).Humanized() + "\n";
   question += nxString("\n") + kNotIdealTail + "\n" + kAskToChange;
-  if (!yesNo_ || yesNo_(question) != 0) return;
+  if (yesNo_(question) != 0) return;
   for (const NumberCheck* c : numbers) subdiv->SetParam(c->name, c->ideal, nxWhoUserIndirect, true);
   for (const SwitchCheck* c : switches)
     subdiv->SetParam(c->name, c->ideal, nxWhoUserIndirect, true);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "lvlib/app/command_line.h"
 #include "lvlib/rendernode/render_layer.h"
 #include "lvlib/rendernode/render_node.h"
 #include "nxlib/nodes/changer.h"
@@ -13,6 +14,7 @@
 #include "nxlib/render/render_layer.h"
 #include "nxlib/render/render_pixel_sampler.h"
 #include "nxlib/render/render_subdiv_settings.h"
+#include "orvane/testing/recording_platform.h"
 
 namespace {
 
@@ -304,6 +306,45 @@ TEST_F(RenderNodeFixture, AnimationCheckUsesItsTolerance) {
       EXPECT_EQ(subdiv->detail_blending, 0.5);  // answered Yes
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Without a question of its own the check asks the application's Yes/No box.
+TEST_F(RenderNodeFixture, AnimationCheckAsksTheYesNoBox) {
+  testing::internal::CaptureStdout();
+  nxRenderSubdivSettings* subdiv = node_->GetSubdivSettings();
+  testing::internal::GetCapturedStdout();
+  ASSERT_NE(subdiv, nullptr);
+  const int savedBoxes = apCommandLine.messageBoxesAllowed;
+  struct Case {
+    const char* what;
+    int boxesAllowed, answer;
+    bool asked;
+    double detailBlending;
+  };
+  const Case kCases[] = {
+      {"yes", 1, 0, true, 0.5}, {"no", 1, 1, true, 0.25}, {"boxes off", 0, 0, false, 0.25}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    subdiv->SetParam("detail_blending", 0.25, nxWhoSystem, true);
+    subdiv->SetParam("jitter_shading_points", static_cast<unsigned char>(0), nxWhoSystem, true);
+    subdiv->SetParam("force_all_edges", static_cast<unsigned char>(1), nxWhoSystem, true);
+    subdiv->SetParam("detail_jittering", static_cast<unsigned char>(0), nxWhoSystem, true);
+    apCommandLine.messageBoxesAllowed = c.boxesAllowed;
+    Orvane::recording::RecordingPlatform platform;
+    platform.messageBoxAnswer = c.answer;
+    node_->CheckSettingsForAnimation();
+    EXPECT_EQ(platform.log.size(), c.asked ? 1u : 0u);
+    if (!platform.log.empty()) {
+      EXPECT_NE(platform.log[0].find("Detail blending\n\nLumivale can change"), std::string::npos)
+          << platform.log[0];
+    }
+    EXPECT_EQ(subdiv->detail_blending, c.detailBlending);
+  }
+  apCommandLine.messageBoxesAllowed = savedBoxes;
 }
 
 }  // namespace
