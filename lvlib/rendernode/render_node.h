@@ -89,7 +89,8 @@ class apRenderNode : public nxBase, public nxRenderCallBack, public apRenderCont
   // "render_layer" child once. Null when there is none.
   nxRenderLayer* GetLayerParams();
   // The editors of the settings children: the child (made when missing) with its parameter
-  // view opened, which shows nothing without a display; null when there is none.
+  // view opened, floating, through the project at the root (none without a main window);
+  // null when there is no child.
   nxBase* OpenBucketControls();
   nxBase* OpenGISettingsWithoutLayer();
   nxBase* OpenGISettingsWithRespectToLayer(nxRenderLayer* layer);

@@ -123,11 +123,17 @@ nxRenderSubdivSettings* apRenderNode::GetSubdivSettings() {
 // ---- editors ----
 
 namespace {
-// The child, or one more attempt at making it.
+// Opens the settings child's parameter view, floating, through the project at the root.
+void OpenSettingsView(nxBase& node, nxBase* child) {
+  if (auto* project = dynamic_cast<apProject*>(node.Root()); project && child)
+    project->OpenParamView(child, true, nullptr);
+}
+// The child, or one more attempt at making it; its view opened when there is one.
 template <typename T>
 nxBase* EditorChild(nxBase& node, T* found, const char* className) {
-  if (found) return found;
-  return dynamic_cast<T*>(node.CreateChild(className));
+  nxBase* child = found ? found : dynamic_cast<T*>(node.CreateChild(className));
+  OpenSettingsView(node, child);
+  return child;
 }
 constexpr char kLayerOverridesGI[] =
     "The current Render Layer has overriding GI Settings. You are about to edit the GI Settings "
@@ -143,7 +149,9 @@ nxBase* apRenderNode::OpenGISettingsWithoutLayer() {
 nxBase* apRenderNode::OpenGISettingsWithRespectToLayer(nxRenderLayer* layer) {
   if (layer == nullptr || !layer->OverrideGISettings()) return OpenGISettingsWithoutLayer();
   nxInfoMsg(nxString(kLayerOverridesGI) + layer->Name() + "\"");
-  return layer->GetGISettings();
+  nxRenderGISettings* own = layer->GetGISettings();
+  OpenSettingsView(*this, own);
+  return own;
 }
 nxBase* apRenderNode::OpenGISettings() {
   return OpenGISettingsWithRespectToLayer(GetLayerParams());
