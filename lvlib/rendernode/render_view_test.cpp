@@ -735,3 +735,44 @@ TEST_F(RenderViewOfANode, SavingWritesTheViewedImageAndTellsTheHubOnlyForRgb) {
 }
 
 }  // namespace
+
+namespace {
+
+// Records the render status the hub passes on.
+class StatusListener : public Orvane::OVMessenger {
+ public:
+  StatusListener() { ListenTo(LV2Core::Instance()); }
+  void ReceiveAMessage(Orvane::OVMessenger*, Orvane::OVMessage& message) override {
+    if (message.GetMessageID() == kRenderStatusMessage && message.GetData())
+      seen.push_back(*static_cast<const LV2RenderStatusMessageData*>(message.GetData()));
+  }
+  std::vector<LV2RenderStatusMessageData> seen;
+};
+
+TEST_F(RenderViewOfANode, PausingShowsItsStatusAndTellsTheHubInOrder) {
+  project->SetRenderView(&view);
+  StatusListener hub;
+  node->PauseRenderImmediately();
+  EXPECT_EQ(std::string(view.StatusControlText().Str()), "PAUSED render");
+  ASSERT_EQ(hub.seen.size(), 1u);
+  EXPECT_EQ(hub.seen[0].hasRenderedImage, 1);
+  EXPECT_EQ(hub.seen[0].paused, 1);
+  EXPECT_EQ(hub.seen[0].rendering, 0);
+  EXPECT_EQ(hub.seen[0].renderNode, node);
+  node->UnpauseRender();
+  EXPECT_EQ(std::string(view.StatusControlText().Str()), "Rendering...");
+  ASSERT_EQ(hub.seen.size(), 2u);
+  EXPECT_EQ(hub.seen[1].hasRenderedImage, 1);
+  EXPECT_EQ(hub.seen[1].paused, 0);
+  EXPECT_EQ(hub.seen[1].renderNode, node);
+  // Without a bundle the view is told there is no image.
+  apRenderedImageSet& set = project->RenderedImageSet();
+  for (nxRenderedImageBundle& bundle : set.bundles)
+    apRenderedImageSet::ClearBundleAndFilters(bundle);
+  set.bundles.clear();
+  node->UpdateRenderViewButtons();
+  ASSERT_EQ(hub.seen.size(), 3u);
+  EXPECT_EQ(hub.seen[2].hasRenderedImage, 0);
+}
+
+}  // namespace
