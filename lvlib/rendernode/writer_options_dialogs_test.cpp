@@ -298,3 +298,29 @@ TEST(SaveEXROptionsDialog, ModalDialogOpensOnHalfAndOkStoresTheChoice) {
 }
 
 }  // namespace
+
+namespace {
+
+// The compression the user picks before OK is what the options keep.
+TEST_F(TiffPrefs, OkTakesTheCompressionPicked) {
+  DescribedDialogs world;
+  struct Case {
+    uint32_t pick;
+    Info::TiffCompression want;
+  };
+  const Case kCases[] = {{Tiff::kNoCompression, Info::kTiffNone},
+                         {Tiff::kDeflate, Info::kTiffDeflate},
+                         {Tiff::kLZW, Info::kTiffLZW}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.pick);
+    Info info;
+    info.SetTiffBitsPerChannel(8);
+    info.SetTiffCompression(c.want == Info::kTiffLZW ? Info::kTiffDeflate : Info::kTiffLZW);
+    Tiff dialog(nullptr, nullptr, &info, false, false);
+    Click(dialog, c.pick);
+    Click(dialog, Tiff::kOK);
+    EXPECT_EQ(info.GetTiffCompression(), c.want);
+  }
+}
+
+}  // namespace
