@@ -324,3 +324,21 @@ TEST_F(TiffPrefs, OkTakesTheCompressionPicked) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pixel type the user picks before OK is what the options keep.
+TEST(SaveEXROptionsDialog, OkTakesThePixelTypePicked) {
+  DescribedDialogs world;
+  for (const bool pickFloat : {true, false}) {
+    SCOPED_TRACE(pickFloat);
+    Info info;
+    info.SetExrPixelType(pickFloat ? Info::kExrHalf : Info::kExrFloat);
+    Exr dialog(nullptr, nullptr, &info, false, false);
+    Click(dialog, pickFloat ? Exr::kFloat : Exr::kHalf);
+    Click(dialog, Exr::kOK);
+    EXPECT_EQ(info.GetExrPixelType(), pickFloat ? Info::kExrFloat : Info::kExrHalf);
+  }
+}
+
+}  // namespace
