@@ -1,5 +1,6 @@
 // Tests of the settings editors of the render node and of the application's render layer, in a
-// project with a main window: each opens the parameter view of its settings child, floating.
+// project with a main window: each opens the parameter view of its settings child, floating;
+// and the project's choice of active and master render node.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -86,6 +87,23 @@ TEST_F(RenderNodeEditors, TheLayersGISettingsButtonOpensItsChildsView) {
   ASSERT_NE(gi, nullptr);
   EXPECT_EQ(FloatingViews(gi), 1);
   EXPECT_NE(window->GetNodeParamView(gi), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The first render node of a project becomes its active and its master render node; a second
+// one leaves both.
+TEST_F(RenderNodeEditors, TheFirstRenderNodeIsActiveAndMaster) {
+  EXPECT_EQ(project->PActiveRenderNode(), node);
+  EXPECT_EQ(project->PMasterRenderNode(), node);
+  testing::internal::CaptureStdout();
+  nxBase* second = project->CreateChild("render");
+  testing::internal::GetCapturedStdout();
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(project->PActiveRenderNode(), node);
+  EXPECT_EQ(project->PMasterRenderNode(), node);
 }
 
 }  // namespace

@@ -348,3 +348,90 @@ TEST_F(RenderNodeFixture, AnimationCheckAsksTheYesNoBox) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string ParamText(nxBase* node, const char* name) {
+  int index = -1;
+  nxString text;
+  EXPECT_TRUE(node->FindParam(index, name)) << name;
+  node->GetStringFromParam(index, text, nxWhoSystem);
+  return text.Str();
+}
+
+TEST_F(RenderNodeFixture, EveryFirstCreationValue) {
+  const std::pair<const char*, const char*> kFirst[] = {
+      {"anti-aliasing", "3"},      {"ray_trace_atmosphere", "1"},  {"defer_all_shading", "1"},
+      {"GI_surface_details", "1"}, {"pixel_filter", "2"},          {"anti-aliasing_bloom", "1"},
+      {"detail_blending", "0"},    {"microvertex_jittering", "1"}, {"detail_jittering", "1"}};
+  // Away from the values first, so that each is seen being set.
+  for (const auto& p : kFirst)
+    node_->SetParamFromString(p.first, nxString(p.second[0] == '0' ? "1" : "0"), nxWhoSystem);
+  node_->OnFirstCreate();
+  for (const auto& p : kFirst) EXPECT_EQ(ParamText(node_, p.first), p.second) << p.first;
+}
+
+// Each mirrored child parameter lands in the render node's parameter of the same name.
+TEST_F(RenderNodeFixture, EveryMirroredChildParameterReachesTheRenderNode) {
+  testing::internal::CaptureStdout();
+  nxBase* subdiv = node_->GetSubdivSettings();
+  nxBase* gi = node_->GetGISettingsWithoutLayer();
+  testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(subdiv && gi);
+  struct Case {
+    nxBase* child;
+    const char* name;
+    const char* value;
+  };
+  const Case kCases[] = {{subdiv, "microvertex_jittering", "0"},
+                         {subdiv, "microvertex_jittering", "1"},
+                         {subdiv, "detail_jittering", "0"},
+                         {subdiv, "detail_jittering", "1"},
+                         {subdiv, "detail_blending", "0.375"},
+                         {subdiv, "displacement_filter", "0.625"},
+                         {gi, "GI_relative_detail", "4"},
+                         {gi, "GI_sample_quality", "5"},
+                         {gi, "GI_blur_radius", "7"},
+                         {gi, "GI_surface_details", "0"},
+                         {gi, "GI_surface_details", "1"},
+                         {gi, "GI_prepass_padding", "3"},
+                         {gi, "supersample_prepass", "1"},
+                         {gi, "supersample_prepass", "0"}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.name << " " << c.value);
+    ASSERT_TRUE(c.child->SetParamFromString(c.name, nxString(c.value), nxWhoUser));
+    EXPECT_EQ(ParamText(node_, c.name), ParamText(c.child, c.name));
+    EXPECT_EQ(ParamText(node_, c.name), c.value);
+  }
+}
+
+// Values just outside the tolerance of the single-precision 1e-6 fail, and so does a
+// displacement filter other than 1; Yes sets both to their ideals.
+TEST_F(RenderNodeFixture, AnimationCheckEdgesAndTheDisplacementFilter) {
+  testing::internal::CaptureStdout();
+  nxRenderSubdivSettings* subdiv = node_->GetSubdivSettings();
+  testing::internal::GetCapturedStdout();
+  ASSERT_NE(subdiv, nullptr);
+  static std::string asked;
+  apRenderNode::SetYesNoQuestion([](const nxString& q) {
+    asked = q.Str();
+    return 0;
+  });
+  subdiv->SetParam("detail_jittering", static_cast<unsigned char>(0), nxWhoSystem, true);
+  subdiv->SetParam("force_all_edges", static_cast<unsigned char>(1), nxWhoSystem, true);
+  subdiv->SetParam("jitter_shading_points", static_cast<unsigned char>(0), nxWhoSystem, true);
+  subdiv->SetParam("detail_blending", 0.499999, nxWhoSystem, true);
+  subdiv->SetParam("displacement_filter", 0.9, nxWhoSystem, true);
+  asked.clear();
+  testing::internal::CaptureStdout();
+  node_->CheckSettingsForAnimation();
+  testing::internal::GetCapturedStdout();
+  EXPECT_NE(asked.find(":\n\nDetail blending\nDisplacement filter\n\nLumivale"), std::string::npos)
+      << asked;
+  EXPECT_EQ(subdiv->detail_blending, 0.5);
+  double filter = 0;
+  subdiv->GetParam("displacement_filter", filter, nxWhoSystem);
+  EXPECT_EQ(filter, 1.0);
+}
+
+}  // namespace
