@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "lvlib/app/command_line.h"
 #include "lvlib/rendernode/render_layer.h"
@@ -432,6 +433,91 @@ TEST_F(RenderNodeFixture, AnimationCheckEdgesAndTheDisplacementFilter) {
   double filter = 0;
   subdiv->GetParam("displacement_filter", filter, nxWhoSystem);
   EXPECT_EQ(filter, 1.0);
+}
+
+}  // namespace
+
+namespace {
+
+// Every setting of an old "render_element" child reaches the "render_layer" made from it.
+TEST_F(RenderNodeFixture, TheConvertedLayerTakesEveryOldSetting) {
+  std::vector<std::string> names;
+  for (int i = 1; i <= 5; ++i) names.push_back("object_group_" + std::to_string(i));
+  names.push_back("excluded_visibility");
+  for (int i = 1; i <= 5; ++i) names.push_back("visibility_" + std::to_string(i));
+  names.push_back("excluded_cast_shadows_and_other_rays");
+  for (int i = 1; i <= 5; ++i) names.push_back("cast_shadows_and_other_rays_" + std::to_string(i));
+  for (int i = 1; i <= 5; ++i) names.push_back("light_group_" + std::to_string(i));
+  for (const char* n : {"always_include_enviro_lights",
+                        "near_clipping_distance",
+                        "far_clipping_distance",
+                        "atmosphere_on_background",
+                        "allow_surfaces_visible",
+                        "allow_atmosphere_visible",
+                        "allow_shadows",
+                        "override_GI_settings",
+                        "rgb",
+                        "alpha",
+                        "surface_rgb",
+                        "surface_alpha",
+                        "atmosphere_rgb",
+                        "atmosphere_alpha",
+                        "cloud_rgb",
+                        "cloud_alpha",
+                        "surface_depth",
+                        "surface_position",
+                        "surface_normal",
+                        "surface_2d_motion",
+                        "surface_diffuse_colour",
+                        "surface_emission",
+                        "surface_direct",
+                        "surface_direct_diffuse",
+                        "surface_direct_specular",
+                        "surface_indirect",
+                        "surface_indirect_diffuse",
+                        "surface_indirect_specular",
+                        "atmosphere_direct",
+                        "atmosphere_indirect",
+                        "cloud_depth",
+                        "cloud_position",
+                        "cloud_2d_motion",
+                        "cloud_direct",
+                        "cloud_indirect",
+                        "sample_rate"})
+    names.push_back(n);
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  nxBase* old = node_->CreateChild("render_element");
+  ASSERT_NE(old, nullptr);
+  // Each setting away from what a new layer has.
+  for (size_t k = 0; k < names.size(); ++k) {
+    const char* name = names[k].c_str();
+    int index = -1;
+    ASSERT_TRUE(old->FindParam(index, name)) << name;
+    switch (old->ParamType(index)) {
+      case kNxParamBool:
+        old->SetParamFromString(index, nxString(ParamText(old, name) == "1" ? "0" : "1"),
+                                nxWhoSystem);
+        break;
+      case kNxParamDouble:
+      case kNxParamInt:
+        old->SetParamFromString(index, nxString(std::to_string(k + 2).c_str()), nxWhoSystem);
+        break;
+      default:
+        old->SetParamFromString(index, nxString(("Group " + std::to_string(k)).c_str()),
+                                nxWhoSystem);
+    }
+  }
+  nxRenderLayer* layer = node_->GetLayerParams();
+  testing::internal::GetCapturedStdout();
+  testing::internal::GetCapturedStderr();
+  ASSERT_NE(layer, nullptr);
+  nxRenderLayer fresh;
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    EXPECT_NE(ParamText(old, name.c_str()), ParamText(&fresh, name.c_str()));
+    EXPECT_EQ(ParamText(layer, name.c_str()), ParamText(old, name.c_str()));
+  }
 }
 
 }  // namespace
