@@ -35,19 +35,20 @@ class RenderNodeEditors : public lvundotest::UndoWorld {
 };
 
 TEST_F(RenderNodeEditors, EachEditorOpensItsChildsViewFloating) {
-  using Open = nxBase* (apRenderNode::*)();
+  using Open = nxBase* (*)(apRenderNode&);
   struct Case {
     const char* className;
     Open open;
   };
-  const Case kCases[] = {{"render_pixel_sampler", &apRenderNode::OpenPixelSampler},
-                         {"render_GI_settings", &apRenderNode::OpenGISettings},
-                         {"render_bucket_controls", &apRenderNode::OpenBucketControls},
-                         {"render_subdiv_settings", &apRenderNode::OpenSubdivSettings}};
+  const Case kCases[] = {
+      {"render_pixel_sampler", [](apRenderNode& n) { return n.OpenPixelSampler(); }},
+      {"render_GI_settings", [](apRenderNode& n) { return n.OpenGISettings(); }},
+      {"render_bucket_controls", [](apRenderNode& n) { return n.OpenBucketControls(); }},
+      {"render_subdiv_settings", [](apRenderNode& n) { return n.OpenSubdivSettings(); }}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.className);
     testing::internal::CaptureStdout();
-    nxBase* child = (node->*c.open)();
+    nxBase* child = c.open(*node);
     testing::internal::GetCapturedStdout();
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(child->RegisteredClassName(), nxString(c.className));
