@@ -484,3 +484,44 @@ TEST(BinaryFile, NumbersKeepTheirByteOrderAndShortReadsFail) {
 }
 
 }  // namespace
+
+namespace {
+
+// On z = x y the cell from (1, 1) has corners 1, 2, 2, 4: at (1.25, 1.5) the gradient is
+// gx = 0.5 * 1 + 0.5 * 2 = 1.5 across and gy = 0.75 * 1 + 0.25 * 2 = 1.25 down.
+TEST(TerrainInterpolation, TheNormalFollowsBothGradientsOfABilinearCell) {
+  Record r;
+  std::vector<float> z(16);
+  for (int i = 0; i < 16; ++i) z[i] = static_cast<float>((i % 4) * (i / 4));
+  r.Set(4, 4, z);
+  double n[3];
+  Terrain_SmoothInterAlt(&r.t, 1.25, 1.5, n);
+  const double len = std::sqrt(1.5 * 1.5 + 1.25 * 1.25 + 1.0);
+  EXPECT_NEAR(n[0], -1.5 / len, 1e-12);
+  EXPECT_NEAR(n[1], -1.25 / len, 1e-12);
+  EXPECT_NEAR(n[2], 1.0 / len, 1e-12);
+}
+
+// A mode other than 0 and 1 takes the scales, the radius and the curve mode, and neither
+// converts heights nor finds their range.
+TEST(TerrainFile, AnotherModeTakesTheFieldsButNoHeightsNorRange) {
+  Record w;
+  w.Set(2, 2, {0, 5, 10, 20});
+  w.t.xScale = 10, w.t.yScale = 20, w.t.zScale = 5, w.t.radius = 3390, w.t.curveMode = 3;
+  const std::string path = TempDir() + "/mode2.lvt";
+  ASSERT_EQ(Terrain_SaveFile(&w.t, w.t.heights, path.c_str()), 1);
+  Record r;
+  r.Set(2, 2, {1, 2, 3, 4});
+  r.t.minZ = -77, r.t.maxZ = 77;
+  ASSERT_EQ(Terrain_OpenFile(&r.t, r.t.heights, path.c_str(), 2), 1);
+  EXPECT_EQ(std::vector<float>(r.t.heights, r.t.heights + 4), (std::vector<float>{1, 2, 3, 4}));
+  EXPECT_EQ(r.t.minZ, -77);
+  EXPECT_EQ(r.t.maxZ, 77);
+  EXPECT_EQ(r.t.xScale, 10);
+  EXPECT_EQ(r.t.yScale, 20);
+  EXPECT_EQ(r.t.zScale, 5);
+  EXPECT_EQ(r.t.radius, 3390);
+  EXPECT_EQ(r.t.curveMode, 3);
+}
+
+}  // namespace

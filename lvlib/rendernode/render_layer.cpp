@@ -1,6 +1,7 @@
 // The application's render layer.
 #include "lvlib/rendernode/render_layer.h"
 
+#include "lvlib/app/project.h"
 #include "nxlib/render/render_gi_settings.h"
 
 namespace {
@@ -10,6 +11,7 @@ constexpr char kGISettingsClass[] = "render_GI_settings";
 nxRenderGISettings* apRenderLayer::OpenGISettingsEditor() {
   nxRenderGISettings* gi = GetGISettings();
   if (gi == nullptr) gi = dynamic_cast<nxRenderGISettings*>(CreateChild(kGISettingsClass));
-  // The parameter view shows nothing in this build; the settings are what the click leaves.
+  if (auto* project = dynamic_cast<apProject*>(Root()); project && gi)
+    project->OpenParamView(gi, true, nullptr);
   return gi;
 }

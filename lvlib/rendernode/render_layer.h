@@ -14,6 +14,7 @@ class apRenderLayer : public nxRenderLayer {
   // The layer's "GI Settings..." button.
   void OpenGISettings() override { OpenGISettingsEditor(); }
   // The layer's GI settings, made as a "render_GI_settings" child when it has none, with their
-  // editor opened (inert without a display); null when none can be made.
+  // parameter view opened, floating, through the project at the root of the layer's tree;
+  // null when none can be made.
   nxRenderGISettings* OpenGISettingsEditor();
 };

@@ -89,7 +89,8 @@ class apRenderNode : public nxBase, public nxRenderCallBack, public apRenderCont
   // "render_layer" child once. Null when there is none.
   nxRenderLayer* GetLayerParams();
   // The editors of the settings children: the child (made when missing) with its parameter
-  // view opened, which shows nothing without a display; null when there is none.
+  // view opened, floating, through the project at the root (none without a main window);
+  // null when there is no child.
   nxBase* OpenBucketControls();
   nxBase* OpenGISettingsWithoutLayer();
   nxBase* OpenGISettingsWithRespectToLayer(nxRenderLayer* layer);
@@ -111,7 +112,8 @@ class apRenderNode : public nxBase, public nxRenderCallBack, public apRenderCont
   static void SetClock(Clock clock);
 
   // ---- settings for animation ----
-  // Answers a Yes/No question: 0 Yes, 1 No, -1 no answer (message boxes off).
+  // Answers a Yes/No question: 0 Yes, 1 No, -1 no answer (message boxes off). The application's
+  // Yes/No box unless replaced (for tests); null puts the box back.
   using YesNoQuestion = int (*)(const nxString& question);
   static void SetYesNoQuestion(YesNoQuestion ask);
   void CheckSettingsForAnimation();

@@ -1,8 +1,13 @@
 // Tests of the render node's images: the bundle of a frame, the display filters and their
 // precedence, the post filter's amounts, and the layered EXR's layers.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +17,7 @@
 #include "lvlib/rendernode/render_node.h"
 #include "lvlib/rendernode/rendered_image_set.h"
 #include "nxlib/image/colour_filter.h"
+#include "nxlib/image/colour_management.h"
 #include "nxlib/image/image.h"
 #include "nxlib/image/image_list.h"
 #include "nxlib/image/image_writer.h"
@@ -229,6 +235,224 @@ TEST(LayeredExr, RgbUnnamedFirstThenTheExtraElementsByName) {
   EXPECT_NE(testing::internal::GetCapturedStderr().find("ERROR: "), std::string::npos);
   UseWriterFactory(nullptr);
   list.DeleteImages([](nxFImage*) {});
+}
+
+}  // namespace
+
+// ---- the camera's exposure, the post filter's amounts, the OCIO display ----
+
+namespace {
+
+// The camera's exposure goes to the RGB image and to every colour image the renderer needs;
+// the alpha and the data images keep 1.
+TEST_F(RenderNodeImages, TheCamerasExposureScalesTheColourImages) {
+  nxBase* camera = project.CreateChild("camera");
+  ASSERT_NE(camera, nullptr);
+  camera->SetParam("light_exposure", 2.0, nxWhoSystem, true);
+  nxRenderLayer layer;
+  for (const char* name : {"surface_rgb", "surface_direct", "surface_depth"})
+    layer.SetParam(name, static_cast<unsigned char>(1), nxWhoSystem, true);
+  node->SetupImages(camera, &layer, true, false, false, false);
+  const nxFImageList& list = *Bundle().images;
+  const std::pair<nxRenderElementType, double> kExpected[] = {
+      {lvRgb, 2.0},        {lvAlpha, 1.0},     {lvSurfRgb, 2.0},
+      {lvSurfDirect, 2.0}, {lvSurfDepth, 1.0}, {lvSurfIndirectDiff, 2.0},
+      {lvSurfPos, 1.0},    {lvSurfNormal, 1.0}};
+  for (const auto& e : kExpected) {
+    SCOPED_TRACE(e.first);
+    unsigned long at = 0;
+    ASSERT_TRUE(list.FindType(e.first, at));
+    EXPECT_EQ(list.Exposure(at), e.second);
+  }
+  // Without a camera the exposure is 1.
+  node->SetupImages(nullptr, nullptr, false, false, false, false);
+  EXPECT_EQ(Bundle().images->Exposure(0), 1.0);
+}
+
+TEST_F(RenderNodeImages, ThePostFilterTakesEachAmountOnlyWhenItsSwitchIsOn) {
+  node->SetParam("bloom_amount", 0.3, nxWhoSystem, true);
+  node->SetParam("starburst_amount", 0.7, nxWhoSystem, true);
+  node->SetParam("starburst_softness", 0.125, nxWhoSystem, true);
+  node->SetParam("atmo_bloom_amount", 0.4, nxWhoSystem, true);
+  node->SetParam("atmo_bloom_size", 0.6, nxWhoSystem, true);
+  node->SetParam("lock_aspect_ratio", static_cast<unsigned char>(0), nxWhoSystem, true);
+  node->SetParam("image_width", 320, nxWhoSystem, true);
+  node->SetParam("image_height", 200, nxWhoSystem, true);
+  struct Case {
+    unsigned char bloom, starburst, atmoBloom;
+    float bloomAmount, starburstAmount, atmoBloomAmount;
+  };
+  const Case kCases[] = {{0, 0, 0, 0.0f, 0.0f, 0.0f},
+                         {1, 0, 0, 0.3f, 0.0f, 0.0f},
+                         {0, 1, 0, 0.0f, 0.7f, 0.0f},
+                         {0, 0, 1, 0.0f, 0.0f, 0.4f},
+                         {1, 1, 1, 0.3f, 0.7f, 0.4f}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << int(c.bloom) << int(c.starburst) << int(c.atmoBloom));
+    Set("bloom", c.bloom);
+    Set("starburst", c.starburst);
+    Set("experimental_atmo_bloom", c.atmoBloom);
+    nxRenderPostImageFilter* post = node->CreatePostFilter();
+    EXPECT_FLOAT_EQ(post->bloomAmount, c.bloomAmount);
+    EXPECT_FLOAT_EQ(post->starburstAmount, c.starburstAmount);
+    EXPECT_FLOAT_EQ(post->atmoBloomAmount, c.atmoBloomAmount);
+    // Softness and size are passed whatever the switches say.
+    EXPECT_FLOAT_EQ(post->starburstSoftness, 0.125f);
+    EXPECT_FLOAT_EQ(post->atmoBloomSize, 0.6f);
+    EXPECT_EQ(post->width, 320);
+    EXPECT_EQ(post->height, 200);
+    apRenderNode::DestroyFilter(post);
+  }
+}
+
+// A configuration whose display "sRGB" has the gamma-2.2 view "Standard" and the data view
+// "Raw", and whose rendering role is linear.
+constexpr char kOcioConfig[] = R"(ocio_profile_version: 2
+search_path: ""
+strictparsing: true
+roles:
+  default: raw
+  rendering: lin
+  scene_linear: lin
+  texture_paint: srgb
+file_rules:
+  - !<Rule> {name: Default, colorspace: default}
+displays:
+  sRGB:
+    - !<View> {name: Standard, colorspace: srgb}
+    - !<View> {name: Raw, colorspace: raw}
+active_displays: []
+active_views: []
+colorspaces:
+  - !<ColorSpace>
+    name: raw
+    isdata: true
+  - !<ColorSpace>
+    name: lin
+  - !<ColorSpace>
+    name: srgb
+    to_scene_reference: !<ExponentTransform> {value: [2.2, 2.2, 2.2, 1]}
+)";
+
+// The project is made after the configuration is read, as its colour lists come from it.
+class RenderNodeOcioDisplay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static const unsigned registered = apRegisterBuiltInClasses();
+    (void)registered;
+    char pattern[] = "/tmp/lv_render_ocio_XXXXXX";
+    const int fd = mkstemp(pattern);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    config_ = pattern;
+    std::ofstream(config_) << kOcioConfig;
+    setenv("OCIO", config_.c_str(), 1);
+    nxOcioReloadConfig();
+    testing::internal::CaptureStdout();
+    project_ = std::make_unique<apProject>();
+    node = dynamic_cast<apRenderNode*>(project_->CreateChild("render"));
+    project_->SetParam("use_ocio", static_cast<unsigned char>(1), nxWhoUser, false);
+    project_->SetParam("ocio_role_for_rendering", nxString("rendering"), nxWhoUser);
+    project_->SetParam("ocio_display", nxString("sRGB"), nxWhoUser);
+    project_->SetParam("ocio_view", nxString("Standard"), nxWhoUser);
+    testing::internal::GetCapturedStdout();
+    ASSERT_NE(node, nullptr);
+  }
+  void TearDown() override {
+    if (project_) project_->SetParam("use_ocio", static_cast<unsigned char>(0), nxWhoUser, false);
+    project_.reset();
+    unsetenv("OCIO");
+    nxOcioReloadConfig();
+    unlink(config_.c_str());
+  }
+  // The red of a grey of 0.25 through the render node's display filter.
+  float Displayed() {
+    nxFColFilter* filter = node->CreateToneMapAndDisplayFilter();
+    const float r = (*filter)(nxFCol(0.25f, 0.25f, 0.25f)).r;
+    apRenderNode::DestroyFilter(filter);
+    return r;
+  }
+  std::string config_;
+  std::unique_ptr<apProject> project_;
+  apRenderNode* node = nullptr;  // owned by the project
+};
+
+TEST_F(RenderNodeOcioDisplay, WithOcioTheProjectsViewIsTheDisplayTransform) {
+  if (!nxHasOcio()) GTEST_SKIP() << "built without OpenColorIO";
+  ASSERT_TRUE(project_->IsOcioEnabled());
+  // The tone map would clip and lift; the view is the plain inverse of its 2.2 exponent.
+  EXPECT_NEAR(Displayed(), std::pow(0.25f, 1.0f / 2.2f), 1e-4);
+  project_->SetParam("ocio_view", nxString("Raw"), nxWhoUser);
+  EXPECT_NEAR(Displayed(), 0.25f, 1e-6);
+  // The bundle's RGB display filter is the same transform; its alpha keeps the gamma filter.
+  node->SetupImages(nullptr, nullptr, false, false, false, false);
+  const nxRenderedImageBundle& bundle = project_->RenderedImageSet().bundles.back();
+  EXPECT_NEAR((*bundle.colourFilter)(nxFCol(0.25f, 0.25f, 0.25f)).r, 0.25f, 1e-6);
+  nxFColFilter* gamma = node->CreateGammaCorrectionFilter();
+  EXPECT_FLOAT_EQ((*bundle.alphaFilter)(nxFCol(0.25f, 0.25f, 0.25f)).r,
+                  (*gamma)(nxFCol(0.25f, 0.25f, 0.25f)).r);
+  apRenderNode::DestroyFilter(gamma);
+}
+
+TEST_F(RenderNodeOcioDisplay, AViewOcioCannotMakeFallsBackToTheToneMapAndGamma) {
+  if (!nxHasOcio()) GTEST_SKIP() << "built without OpenColorIO";
+  nxFColFilter* toneMap = node->CreateBrightfoldToneMapFilter();
+  nxFColFilter* gamma = node->CreateGammaCorrectionFilter();
+  const float own = (*gamma)((*toneMap)(nxFCol(0.25f, 0.25f, 0.25f))).r;
+  apRenderNode::DestroyFilter(toneMap);
+  apRenderNode::DestroyFilter(gamma);
+  ASSERT_GT(std::fabs(own - std::pow(0.25f, 1.0f / 2.2f)), 1e-3);
+  testing::internal::CaptureStderr();
+  testing::internal::CaptureStdout();
+  project_->SetParam("ocio_display", nxString("NoSuchDisplay"), nxWhoUser);
+  const bool ocioOn = project_->IsOcioEnabled();
+  const float shown = Displayed();
+  testing::internal::GetCapturedStdout();
+  testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(ocioOn);
+  EXPECT_FLOAT_EQ(shown, own);
+}
+
+}  // namespace
+
+namespace {
+
+// Under OCIO the node's own tone-map controls are switched off; the gamma control is on only
+// without OCIO and when a gamma is in use.
+TEST_F(RenderNodeOcioDisplay, OcioSwitchesTheToneMapControlsOff) {
+  if (!nxHasOcio()) GTEST_SKIP() << "built without OpenColorIO";
+  const char* const kToneMap[] = {"soft_clip_effect",
+                                  "soft_clip_softness",
+                                  "compensate_soft_clip",
+                                  "contrast",
+                                  "contrast_adjust",
+                                  "pure_gamma",
+                                  "srgb",
+                                  "srgb_with_custom_gamma"};
+  auto enabled = [&](const char* name) {
+    int index = -1;
+    EXPECT_TRUE(node->FindParam(index, name)) << name;
+    return node->IsParamGuiEnabled(index);
+  };
+  auto set = [&](const char* name, int on) {
+    node->SetParam(name, static_cast<unsigned char>(on), nxWhoSystem, true);
+  };
+  struct Case {
+    bool use;
+    int pureGamma, customGamma;
+    bool gammaEnabled;
+  };
+  const Case kCases[] = {
+      {true, 1, 1, false}, {false, 1, 0, true}, {false, 0, 1, true}, {false, 0, 0, false}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.use << c.pureGamma << c.customGamma);
+    set("pure_gamma", c.pureGamma);
+    set("srgb_with_custom_gamma", c.customGamma);
+    node->SetShouldUseOcio(c.use);
+    EXPECT_EQ(node->use_ocio_tonemap_and_display, c.use ? 1 : 0);
+    for (const char* name : kToneMap) EXPECT_EQ(enabled(name), !c.use) << name;
+    EXPECT_EQ(enabled("gamma_correction"), c.gammaEnabled);
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "lvlib/app/project.h"
+#include "lvlib/mainwindow/dialogs.h"
 #include "lvlib/rendernode/render_node.h"
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/report.h"
@@ -79,6 +80,9 @@ bool Differ(double a, double b) { return !(a == b); }  // NaN differs from every
 
 long SystemClock() { return static_cast<long>(std::time(nullptr)); }
 
+// The application's Yes/No box; it answers -1 without showing anything when boxes are off.
+int AskYesNoBox(const nxString& question) { return apYesNo(nullptr, question); }
+
 nxString Format3(const char* format, long a, long b, long c) {
   char text[64];
   std::snprintf(text, sizeof text, format, static_cast<int>(a), static_cast<int>(b),
@@ -89,10 +93,10 @@ nxString Format3(const char* format, long a, long b, long c) {
 }  // namespace
 
 apRenderNode::Clock apRenderNode::clock_ = SystemClock;
-apRenderNode::YesNoQuestion apRenderNode::yesNo_ = nullptr;
+apRenderNode::YesNoQuestion apRenderNode::yesNo_ = AskYesNoBox;
 
 void apRenderNode::SetClock(Clock clock) { clock_ = clock ? clock : SystemClock; }
-void apRenderNode::SetYesNoQuestion(YesNoQuestion ask) { yesNo_ = ask; }
+void apRenderNode::SetYesNoQuestion(YesNoQuestion ask) { yesNo_ = ask ? ask : AskYesNoBox; }
 
 // ---- settings children ----
 
@@ -119,11 +123,17 @@ nxRenderSubdivSettings* apRenderNode::GetSubdivSettings() {
 // ---- editors ----
 
 namespace {
-// The child, or one more attempt at making it.
+// Opens the settings child's parameter view, floating, through the project at the root.
+void OpenSettingsView(nxBase& node, nxBase* child) {
+  if (auto* project = dynamic_cast<apProject*>(node.Root()); project && child)
+    project->OpenParamView(child, true, nullptr);
+}
+// The child, or one more attempt at making it; its view opened when there is one.
 template <typename T>
 nxBase* EditorChild(nxBase& node, T* found, const char* className) {
-  if (found) return found;
-  return dynamic_cast<T*>(node.CreateChild(className));
+  nxBase* child = found ? found : dynamic_cast<T*>(node.CreateChild(className));
+  OpenSettingsView(node, child);
+  return child;
 }
 constexpr char kLayerOverridesGI[] =
     "The current Render Layer has overriding GI Settings. You are about to edit the GI Settings "
@@ -139,7 +149,9 @@ nxBase* apRenderNode::OpenGISettingsWithoutLayer() {
 nxBase* apRenderNode::OpenGISettingsWithRespectToLayer(nxRenderLayer* layer) {
   if (layer == nullptr || !layer->OverrideGISettings()) return OpenGISettingsWithoutLayer();
   nxInfoMsg(nxString(kLayerOverridesGI) + layer->Name() + "\"");
-  return layer->GetGISettings();
+  nxRenderGISettings* own = layer->GetGISettings();
+  OpenSettingsView(*this, own);
+  return own;
 }
 nxBase* apRenderNode::OpenGISettings() {
   return OpenGISettingsWithRespectToLayer(GetLayerParams());
@@ -365,7 +377,7 @@ void apRenderNode::CheckSettingsForAnimation() {
   for (const NumberCheck* c : numbers) question += nxString(c->name).Humanized() + "\n";
   for (const SwitchCheck* c : switches) question += nxString(c->name).Humanized() + "\n";
   question += nxString("\n") + kNotIdealTail + "\n" + kAskToChange;
-  if (!yesNo_ || yesNo_(question) != 0) return;
+  if (yesNo_(question) != 0) return;
   for (const NumberCheck* c : numbers) subdiv->SetParam(c->name, c->ideal, nxWhoUserIndirect, true);
   for (const SwitchCheck* c : switches)
     subdiv->SetParam(c->name, c->ideal, nxWhoUserIndirect, true);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "lvlib/app/command_line.h"
 #include "lvlib/rendernode/render_layer.h"
 #include "lvlib/rendernode/render_node.h"
 #include "nxlib/nodes/changer.h"
@@ -13,6 +15,7 @@
 #include "nxlib/render/render_layer.h"
 #include "nxlib/render/render_pixel_sampler.h"
 #include "nxlib/render/render_subdiv_settings.h"
+#include "orvane/testing/recording_platform.h"
 
 namespace {
 
@@ -303,6 +306,217 @@ TEST_F(RenderNodeFixture, AnimationCheckUsesItsTolerance) {
                 "images.\n\nDo you want to change these settings now?");
       EXPECT_EQ(subdiv->detail_blending, 0.5);  // answered Yes
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Without a question of its own the check asks the application's Yes/No box.
+TEST_F(RenderNodeFixture, AnimationCheckAsksTheYesNoBox) {
+  testing::internal::CaptureStdout();
+  nxRenderSubdivSettings* subdiv = node_->GetSubdivSettings();
+  testing::internal::GetCapturedStdout();
+  ASSERT_NE(subdiv, nullptr);
+  const int savedBoxes = apCommandLine.messageBoxesAllowed;
+  struct Case {
+    const char* what;
+    int boxesAllowed, answer;
+    bool asked;
+    double detailBlending;
+  };
+  const Case kCases[] = {
+      {"yes", 1, 0, true, 0.5}, {"no", 1, 1, true, 0.25}, {"boxes off", 0, 0, false, 0.25}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    subdiv->SetParam("detail_blending", 0.25, nxWhoSystem, true);
+    subdiv->SetParam("jitter_shading_points", static_cast<unsigned char>(0), nxWhoSystem, true);
+    subdiv->SetParam("force_all_edges", static_cast<unsigned char>(1), nxWhoSystem, true);
+    subdiv->SetParam("detail_jittering", static_cast<unsigned char>(0), nxWhoSystem, true);
+    apCommandLine.messageBoxesAllowed = c.boxesAllowed;
+    Orvane::recording::RecordingPlatform platform;
+    platform.messageBoxAnswer = c.answer;
+    node_->CheckSettingsForAnimation();
+    EXPECT_EQ(platform.log.size(), c.asked ? 1u : 0u);
+    if (!platform.log.empty()) {
+      EXPECT_NE(platform.log[0].find("Detail blending\n\nLumivale can change"), std::string::npos)
+          << platform.log[0];
+    }
+    EXPECT_EQ(subdiv->detail_blending, c.detailBlending);
+  }
+  apCommandLine.messageBoxesAllowed = savedBoxes;
+}
+
+}  // namespace
+
+namespace {
+
+std::string ParamText(nxBase* node, const char* name) {
+  int index = -1;
+  nxString text;
+  EXPECT_TRUE(node->FindParam(index, name)) << name;
+  node->GetStringFromParam(index, text, nxWhoSystem);
+  return text.Str();
+}
+
+TEST_F(RenderNodeFixture, EveryFirstCreationValue) {
+  const std::pair<const char*, const char*> kFirst[] = {
+      {"anti-aliasing", "3"},      {"ray_trace_atmosphere", "1"},  {"defer_all_shading", "1"},
+      {"GI_surface_details", "1"}, {"pixel_filter", "2"},          {"anti-aliasing_bloom", "1"},
+      {"detail_blending", "0"},    {"microvertex_jittering", "1"}, {"detail_jittering", "1"}};
+  // Away from the values first, so that each is seen being set.
+  for (const auto& p : kFirst)
+    node_->SetParamFromString(p.first, nxString(p.second[0] == '0' ? "1" : "0"), nxWhoSystem);
+  node_->OnFirstCreate();
+  for (const auto& p : kFirst) EXPECT_EQ(ParamText(node_, p.first), p.second) << p.first;
+}
+
+// Each mirrored child parameter lands in the render node's parameter of the same name.
+TEST_F(RenderNodeFixture, EveryMirroredChildParameterReachesTheRenderNode) {
+  testing::internal::CaptureStdout();
+  nxBase* subdiv = node_->GetSubdivSettings();
+  nxBase* gi = node_->GetGISettingsWithoutLayer();
+  testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(subdiv && gi);
+  struct Case {
+    nxBase* child;
+    const char* name;
+    const char* value;
+  };
+  const Case kCases[] = {{subdiv, "microvertex_jittering", "0"},
+                         {subdiv, "microvertex_jittering", "1"},
+                         {subdiv, "detail_jittering", "0"},
+                         {subdiv, "detail_jittering", "1"},
+                         {subdiv, "detail_blending", "0.375"},
+                         {subdiv, "displacement_filter", "0.625"},
+                         {gi, "GI_relative_detail", "4"},
+                         {gi, "GI_sample_quality", "5"},
+                         {gi, "GI_blur_radius", "7"},
+                         {gi, "GI_surface_details", "0"},
+                         {gi, "GI_surface_details", "1"},
+                         {gi, "GI_prepass_padding", "3"},
+                         {gi, "supersample_prepass", "1"},
+                         {gi, "supersample_prepass", "0"}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.name << " " << c.value);
+    ASSERT_TRUE(c.child->SetParamFromString(c.name, nxString(c.value), nxWhoUser));
+    EXPECT_EQ(ParamText(node_, c.name), ParamText(c.child, c.name));
+    EXPECT_EQ(ParamText(node_, c.name), c.value);
+  }
+}
+
+// Values just outside the tolerance of the single-precision 1e-6 fail, and so does a
+// displacement filter other than 1; Yes sets both to their ideals.
+TEST_F(RenderNodeFixture, AnimationCheckEdgesAndTheDisplacementFilter) {
+  testing::internal::CaptureStdout();
+  nxRenderSubdivSettings* subdiv = node_->GetSubdivSettings();
+  testing::internal::GetCapturedStdout();
+  ASSERT_NE(subdiv, nullptr);
+  static std::string asked;
+  apRenderNode::SetYesNoQuestion([](const nxString& q) {
+    asked = q.Str();
+    return 0;
+  });
+  subdiv->SetParam("detail_jittering", static_cast<unsigned char>(0), nxWhoSystem, true);
+  subdiv->SetParam("force_all_edges", static_cast<unsigned char>(1), nxWhoSystem, true);
+  subdiv->SetParam("jitter_shading_points", static_cast<unsigned char>(0), nxWhoSystem, true);
+  subdiv->SetParam("detail_blending", 0.499999, nxWhoSystem, true);
+  subdiv->SetParam("displacement_filter", 0.9, nxWhoSystem, true);
+  asked.clear();
+  testing::internal::CaptureStdout();
+  node_->CheckSettingsForAnimation();
+  testing::internal::GetCapturedStdout();
+  EXPECT_NE(asked.find(":\n\nDetail blending\nDisplacement filter\n\nLumivale"), std::string::npos)
+      << asked;
+  EXPECT_EQ(subdiv->detail_blending, 0.5);
+  double filter = 0;
+  subdiv->GetParam("displacement_filter", filter, nxWhoSystem);
+  EXPECT_EQ(filter, 1.0);
+}
+
+}  // namespace
+
+namespace {
+
+// Every setting of an old "render_element" child reaches the "render_layer" made from it.
+TEST_F(RenderNodeFixture, TheConvertedLayerTakesEveryOldSetting) {
+  std::vector<std::string> names;
+  for (int i = 1; i <= 5; ++i) names.push_back("object_group_" + std::to_string(i));
+  names.push_back("excluded_visibility");
+  for (int i = 1; i <= 5; ++i) names.push_back("visibility_" + std::to_string(i));
+  names.push_back("excluded_cast_shadows_and_other_rays");
+  for (int i = 1; i <= 5; ++i) names.push_back("cast_shadows_and_other_rays_" + std::to_string(i));
+  for (int i = 1; i <= 5; ++i) names.push_back("light_group_" + std::to_string(i));
+  for (const char* n : {"always_include_enviro_lights",
+                        "near_clipping_distance",
+                        "far_clipping_distance",
+                        "atmosphere_on_background",
+                        "allow_surfaces_visible",
+                        "allow_atmosphere_visible",
+                        "allow_shadows",
+                        "override_GI_settings",
+                        "rgb",
+                        "alpha",
+                        "surface_rgb",
+                        "surface_alpha",
+                        "atmosphere_rgb",
+                        "atmosphere_alpha",
+                        "cloud_rgb",
+                        "cloud_alpha",
+                        "surface_depth",
+                        "surface_position",
+                        "surface_normal",
+                        "surface_2d_motion",
+                        "surface_diffuse_colour",
+                        "surface_emission",
+                        "surface_direct",
+                        "surface_direct_diffuse",
+                        "surface_direct_specular",
+                        "surface_indirect",
+                        "surface_indirect_diffuse",
+                        "surface_indirect_specular",
+                        "atmosphere_direct",
+                        "atmosphere_indirect",
+                        "cloud_depth",
+                        "cloud_position",
+                        "cloud_2d_motion",
+                        "cloud_direct",
+                        "cloud_indirect",
+                        "sample_rate"})
+    names.push_back(n);
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  nxBase* old = node_->CreateChild("render_element");
+  ASSERT_NE(old, nullptr);
+  // Each setting away from what a new layer has.
+  for (size_t k = 0; k < names.size(); ++k) {
+    const char* name = names[k].c_str();
+    int index = -1;
+    ASSERT_TRUE(old->FindParam(index, name)) << name;
+    switch (old->ParamType(index)) {
+      case kNxParamBool:
+        old->SetParamFromString(index, nxString(ParamText(old, name) == "1" ? "0" : "1"),
+                                nxWhoSystem);
+        break;
+      case kNxParamDouble:
+      case kNxParamInt:
+        old->SetParamFromString(index, nxString(std::to_string(k + 2).c_str()), nxWhoSystem);
+        break;
+      default:
+        old->SetParamFromString(index, nxString(("Group " + std::to_string(k)).c_str()),
+                                nxWhoSystem);
+    }
+  }
+  nxRenderLayer* layer = node_->GetLayerParams();
+  testing::internal::GetCapturedStdout();
+  testing::internal::GetCapturedStderr();
+  ASSERT_NE(layer, nullptr);
+  nxRenderLayer fresh;
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    EXPECT_NE(ParamText(old, name.c_str()), ParamText(&fresh, name.c_str()));
+    EXPECT_EQ(ParamText(layer, name.c_str()), ParamText(old, name.c_str()));
   }
 }
 

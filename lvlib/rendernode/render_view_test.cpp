@@ -735,3 +735,126 @@ TEST_F(RenderViewOfANode, SavingWritesTheViewedImageAndTellsTheHubOnlyForRgb) {
 }
 
 }  // namespace
+
+namespace {
+
+// Records the render status the hub passes on.
+class StatusListener : public Orvane::OVMessenger {
+ public:
+  StatusListener() { ListenTo(LV2Core::Instance()); }
+  void ReceiveAMessage(Orvane::OVMessenger*, Orvane::OVMessage& message) override {
+    if (message.GetMessageID() == kRenderStatusMessage && message.GetData())
+      seen.push_back(*static_cast<const LV2RenderStatusMessageData*>(message.GetData()));
+  }
+  std::vector<LV2RenderStatusMessageData> seen;
+};
+
+TEST_F(RenderViewOfANode, PausingShowsItsStatusAndTellsTheHubInOrder) {
+  project->SetRenderView(&view);
+  StatusListener hub;
+  node->PauseRenderImmediately();
+  EXPECT_EQ(std::string(view.StatusControlText().Str()), "PAUSED render");
+  ASSERT_EQ(hub.seen.size(), 1u);
+  EXPECT_EQ(hub.seen[0].hasRenderedImage, 1);
+  EXPECT_EQ(hub.seen[0].paused, 1);
+  EXPECT_EQ(hub.seen[0].rendering, 0);
+  EXPECT_EQ(hub.seen[0].renderNode, node);
+  node->UnpauseRender();
+  EXPECT_EQ(std::string(view.StatusControlText().Str()), "Rendering...");
+  ASSERT_EQ(hub.seen.size(), 2u);
+  EXPECT_EQ(hub.seen[1].hasRenderedImage, 1);
+  EXPECT_EQ(hub.seen[1].paused, 0);
+  EXPECT_EQ(hub.seen[1].renderNode, node);
+  // Without a bundle the view is told there is no image.
+  apRenderedImageSet& set = project->RenderedImageSet();
+  for (nxRenderedImageBundle& bundle : set.bundles)
+    apRenderedImageSet::ClearBundleAndFilters(bundle);
+  set.bundles.clear();
+  node->UpdateRenderViewButtons();
+  ASSERT_EQ(hub.seen.size(), 3u);
+  EXPECT_EQ(hub.seen[2].hasRenderedImage, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The fitting rules where only one side is bounded, the work area's side margin, the rounding of
+// the viewed percentages and the pixel aspect written to six digits.
+TEST(RenderView, FittingKeepsTheAspectWithinOnePercent) {
+  struct Case {
+    const char* name;
+    bool manip;
+    int width, height;
+    double aspect;
+    int workW, workH;
+    double scaleX, scaleY;
+    const char* title;
+  };
+  const Case kCases[] = {
+      // 1018 / 1100 across, 1 down: the height follows the width, 92.5 % rounds up.
+      {"too wide", false, 1100, 700, 1.0, 0, 0, 1018.0 / 1100, 1018.0 / 1100,
+       "Render View: 1100x700 (viewing 93% : 93%)"},
+      // 1 across, 718 / 760 down: the width follows the height.
+      {"too high", false, 1000, 760, 1.0, 0, 0, 718.0 / 760, 718.0 / 760,
+       "Render View: 1000x760 (viewing 94% : 94%)"},
+      // The work area keeps 6 pixels across: 1280 / 1920.
+      {"work area across", false, 1920, 1080, 1.0, 1286, 1000, 1280.0 / 1920, 1280.0 / 1920,
+       "Render View: 1920x1080 (viewing 67% : 67%)"},
+      {"pixel aspect three quarters", true, 400, 300, 0.75, 0, 0, 1.0, 4.0 / 3,
+       "Render View: 400x300 (pixel aspect 1:1.33333) @ 100%"},
+      {"pixel aspect of many digits", true, 400, 300, 1.2345678, 0, 0, 1.2345678, 1.0,
+       "Render View: 400x300 (pixel aspect 1.23457:1) @ 100%"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<apRenderView> view;
+    if (c.manip) {
+      view = std::make_unique<apRenderViewManip>(nullptr);
+    } else {
+      view = std::make_unique<apRenderView>(nullptr);
+    }
+    view->SetWorkArea(c.workW, c.workH);
+    view->SetImageSize(c.width, c.height, c.aspect);
+    EXPECT_NEAR(view->scaleX, c.scaleX, 1e-6);
+    EXPECT_NEAR(view->scaleY, c.scaleY, 1e-6);
+    EXPECT_EQ(std::string(view->Title().Str()), c.title);
+  }
+}
+
+// A region grows by one view pixel on every side: (1, 1) alone draws columns and rows 0 to 2.
+TEST_F(RenderViewOfANode, ARegionInsideThePictureGrowsByOnePixelEachWay) {
+  Bundle().colourImage->Fill(nxBCol(10, 20, 30));
+  view.CopyImageRegion(1, 1, 1, 1, false);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 4; ++x) {
+      SCOPED_TRACE(testing::Message() << x << "," << y);
+      EXPECT_EQ(Shown(x, y), x <= 2 ? (Pixel{10, 20, 30, 255}) : (Pixel{0, 0, 0, 255}));
+    }
+}
+
+// Shown at half size, view pixel v shows image pixel floor((v + 0.5) / 0.5) = 2v + 1.
+TEST_F(RenderViewOfANode, AReducedViewShowsThePixelUnderEachViewPixelsCentre) {
+  constexpr int kWidth = 2036, kHeight = 4;
+  node->image_width = kWidth;
+  node->image_height = kHeight;
+  nxRenderedImageBundle& b = Bundle();
+  ASSERT_TRUE(b.colourImage->Init(0, 0, kWidth, kHeight));
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      b.colourImage->Pixel(x, y) = nxBCol(static_cast<uint8_t>(x % 256), 50 * y, 0);
+  view.SetImageSizeAndFit(kWidth, kHeight, false, 1.0);
+  ASSERT_FLOAT_EQ(view.scaleX, 0.5f);
+  ASSERT_FLOAT_EQ(view.scaleY, 0.5f);
+  ASSERT_EQ(view.Bitmap()->Height(), 2);
+  view.CopyImageRegion(0, 0, kWidth - 1, kHeight - 1, false);
+  for (int vy = 0; vy < 2; ++vy)
+    for (int vx : {0, 3, 200}) {
+      SCOPED_TRACE(testing::Message() << vx << "," << vy);
+      const int ix = 2 * vx + 1, iy = 2 * vy + 1;
+      EXPECT_EQ(view.Bitmap()->GetPixel(vx, 1 - vy),
+                (Pixel{static_cast<uint8_t>(ix % 256), static_cast<uint8_t>(50 * iy), 0, 255}));
+    }
+}
+
+}  // namespace

@@ -298,3 +298,47 @@ TEST(SaveEXROptionsDialog, ModalDialogOpensOnHalfAndOkStoresTheChoice) {
 }
 
 }  // namespace
+
+namespace {
+
+// The compression the user picks before OK is what the options keep.
+TEST_F(TiffPrefs, OkTakesTheCompressionPicked) {
+  DescribedDialogs world;
+  struct Case {
+    uint32_t pick;
+    Info::TiffCompression want;
+  };
+  const Case kCases[] = {{Tiff::kNoCompression, Info::kTiffNone},
+                         {Tiff::kDeflate, Info::kTiffDeflate},
+                         {Tiff::kLZW, Info::kTiffLZW}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.pick);
+    Info info;
+    info.SetTiffBitsPerChannel(8);
+    info.SetTiffCompression(c.want == Info::kTiffLZW ? Info::kTiffDeflate : Info::kTiffLZW);
+    Tiff dialog(nullptr, nullptr, &info, false, false);
+    Click(dialog, c.pick);
+    Click(dialog, Tiff::kOK);
+    EXPECT_EQ(info.GetTiffCompression(), c.want);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The pixel type the user picks before OK is what the options keep.
+TEST(SaveEXROptionsDialog, OkTakesThePixelTypePicked) {
+  DescribedDialogs world;
+  for (const bool pickFloat : {true, false}) {
+    SCOPED_TRACE(pickFloat);
+    Info info;
+    info.SetExrPixelType(pickFloat ? Info::kExrHalf : Info::kExrFloat);
+    Exr dialog(nullptr, nullptr, &info, false, false);
+    Click(dialog, pickFloat ? Exr::kFloat : Exr::kHalf);
+    Click(dialog, Exr::kOK);
+    EXPECT_EQ(info.GetExrPixelType(), pickFloat ? Info::kExrFloat : Info::kExrHalf);
+  }
+}
+
+}  // namespace
