@@ -24,7 +24,9 @@
 #include "nxlib/render/micro_handler.h"
 #include "nxlib/render/render_bucket_controls.h"
 #include "nxlib/render/render_callback.h"
+#include "nxlib/render/render_developer_controls.h"
 #include "nxlib/render/render_gi_settings.h"
+#include "nxlib/render/render_layer.h"
 #include "nxlib/render/render_pixel_sampler.h"
 #include "nxlib/render/render_subdiv_settings.h"
 #include "nxlib/render/render_test_util.h"
@@ -806,6 +808,221 @@ TEST(RenderThreadSlots, AStateHoldsOneSlotAndWorkersStayWithinTheFreeOnes) {
   }
   EXPECT_EQ(nxFreeThreadSlots(), free);
   EXPECT_EQ(nxRenderWorkerCount(500, 500, 8, 16, free - 1), std::min(37, free - 1));
+}
+
+}  // namespace
+
+namespace {
+
+// What Init makes of its records: the flags the bucket renderers and states read.
+TEST_F(RenderFixture, InitTakesItsRecordsAsTheirFlags) {
+  nxRender::ThreadingParams threads;
+  threads.minThreads = threads.maxThreads = 0;
+  auto init = [&](const nxRender::DeferredShadingParams& deferred,
+                  const nxRender::MotionBlurParams& motion, const nxRender::DofParams& dof,
+                  const nxRender::InitParams& params, const nxRenderGISettings* gi,
+                  const nxRenderSubdivSettings* subdiv) {
+    Capture([&] {
+      render_.Init(nxRenderContext::kFinalRender, nullptr, scene_, &target_, 1, nullptr, nullptr,
+                   nullptr, nullptr, nullptr, gi, nullptr, nullptr, subdiv, deferred, motion, dof,
+                   {}, {}, threads, params);
+    });
+  };
+
+  struct Blur {
+    bool enabled;
+    int method;
+    bool blur2d, blur3d;
+  };
+  for (const Blur& c : {Blur{false, 0, false, false}, Blur{true, 0, true, false},
+                        Blur{true, 1, false, true}, Blur{true, 2, false, false}}) {
+    SCOPED_TRACE("motion blur method " + std::to_string(c.method));
+    init({}, {c.enabled, c.method}, {}, {}, nullptr, nullptr);
+    EXPECT_EQ(render_.MotionBlur2D(), c.blur2d);
+    EXPECT_EQ(render_.MotionBlur3D(), c.blur3d);
+  }
+
+  struct Dof {
+    bool enabled;
+    int method;
+    bool method0, traced, noiseReduction;
+  };
+  for (const Dof& c : {Dof{false, 2, false, false, false}, Dof{true, 0, true, false, false},
+                       Dof{true, 1, false, true, false}, Dof{true, 2, false, true, true}}) {
+    SCOPED_TRACE("DoF method " + std::to_string(c.method));
+    init({}, {}, {c.enabled, c.method}, {}, nullptr, nullptr);
+    EXPECT_EQ(render_.DofMethod0(), c.method0);
+    EXPECT_EQ(render_.Dof3D(), c.traced);
+    EXPECT_EQ(render_.DofNoiseReduction(), c.noiseReduction);
+  }
+
+  struct Tracing {
+    bool rayTracing, objects, everything, deferAtmosphere, deferAll;
+    bool tracesObjects, defersAtmosphere, defersShading;
+  };
+  const Tracing kTracing[] = {
+      {false, true, false, true, true, false, false, false},
+      {true, true, false, true, false, true, true, false},
+      {true, false, true, true, true, false, false, true},
+      {true, true, false, false, true, true, false, true},
+  };
+  for (const Tracing& c : kTracing) {
+    SCOPED_TRACE(std::to_string(c.rayTracing) + std::to_string(c.objects) +
+                 std::to_string(c.everything) + std::to_string(c.deferAtmosphere) +
+                 std::to_string(c.deferAll));
+    nxRender::InitParams params;
+    params.rayTracing = c.rayTracing;
+    params.rayTraceObjects = c.objects;
+    params.rayTraceEverything = c.everything;
+    params.pathTracingOnSurfaces = c.deferAll;
+    init({c.deferAtmosphere, c.deferAll}, {}, {}, params, nullptr, nullptr);
+    EXPECT_EQ(render_.RayTracing(), c.rayTracing);
+    EXPECT_EQ(render_.RayTraceObjects(), c.tracesObjects);
+    EXPECT_EQ(render_.RayTraceEverything(), c.everything);
+    EXPECT_EQ(render_.DeferredAtmosphere(), c.defersAtmosphere);
+    EXPECT_EQ(render_.DeferredShading(), c.defersShading);
+    EXPECT_EQ(render_.PathTracingOnSurfaces(), c.deferAll);
+  }
+
+  struct Gi {
+    bool supersample;
+    double quality, blurRadius, padding;
+    int samples;
+    float qualityOut;
+    int blurRadiusOut;
+  };
+  for (const Gi& c :
+       {Gi{true, -2.0, 0.5, 0.3, 9, 0.0f, 1}, Gi{false, 0.7, 3.7, -0.2, 1, 0.7f, 3}}) {
+    SCOPED_TRACE(c.blurRadius);
+    nxRenderGISettings gi;
+    gi.supersample_prepass = c.supersample;
+    gi.GI_sample_quality = c.quality;
+    gi.GI_blur_radius = c.blurRadius;
+    gi.GI_prepass_padding = c.padding;
+    nxRenderSubdivSettings subdiv;
+    subdiv.detail_jittering = c.supersample;
+    init({}, {}, {}, {}, &gi, &subdiv);
+    EXPECT_EQ(render_.PrePassSamples(), c.samples);
+    EXPECT_EQ(render_.EnviroLightSampleQualityFloat(), c.qualityOut);
+    EXPECT_EQ(render_.GIBlurRadius(), c.blurRadiusOut);
+    EXPECT_EQ(render_.PrePassPadding(), static_cast<float>(c.padding));
+    EXPECT_EQ(render_.DetailJitter(), c.supersample ? 1.0 : 0.0);
+  }
+}
+
+// The target's view loses its shutter views without 3D motion blur and its lens without 3D DoF;
+// its second view and the caller's view keep both; a missing main view is the last target's.
+TEST_F(RenderFixture, TargetViewsAreCopiesAdjustedToTheRender) {
+  nxView t0 = view_, t1 = view_;
+  t1.position = nxVector(1, 0, 0);
+  view_.SetT0(t0);
+  view_.SetT1(t1);
+  view_.SetDOFRadius(0.5);
+  nxView second = view_;
+  second.windowX1 = 40;
+  nxRenderTarget targets[2];
+  targets[0].view = &view_;
+  targets[1].view = &second;
+  nxRender::ThreadingParams threads;
+  threads.minThreads = threads.maxThreads = 0;
+  nxRender::RayDetailRegionParams region;
+  region.region = kNxRayDetailCropRegion;
+  for (bool on : {false, true}) {
+    SCOPED_TRACE(on ? "3D motion blur and DoF" : "neither");
+    Capture([&] {
+      render_.Init(nxRenderContext::kFinalRender, nullptr, scene_, targets, 2, nullptr, nullptr,
+                   nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, {}, {on, 1},
+                   {on, 1}, region, {}, threads, {});
+    });
+    const nxRenderTarget& t = render_.RenderTarget(0);
+    EXPECT_NE(t.view, &view_);
+    EXPECT_EQ(t.view->T0() != nullptr, on);
+    EXPECT_EQ(t.view->dofRadius, on ? 0.5 : 0.0);
+    ASSERT_NE(t.secondView, nullptr);
+    EXPECT_NE(t.secondView->T0(), nullptr);
+    EXPECT_EQ(t.secondView->dofRadius, 0.5);
+    EXPECT_EQ(render_.MainView()->windowX1, 40) << "the last target's view";
+    EXPECT_EQ(render_.MainView()->dofRadius, on ? 0.5 : 0.0);
+    EXPECT_NE(view_.T0(), nullptr);
+    EXPECT_EQ(view_.dofRadius, 0.5);
+  }
+  render_.Cleanup();
+}
+
+// The copies of the layer and the developer controls are the caller's; a render that writes a
+// GI cache file drops its micro handler.
+TEST_F(RenderFixture, SettingsCopiesAndNoMicroHandlerWhileWritingACache) {
+  nxRenderLayer layer;
+  layer.near_clipping_distance = 12.5;
+  nxRenderDeveloperControls developer;
+  developer.direct_light_samp_mult = 3.0;
+  nxRenderGISettings gi;
+  gi.GI_cache_detail = 20;
+  gi.write_to_GI_cache_file = 1;
+  CountingMicroHandler handler;
+  nxRender::ThreadingParams threads;
+  threads.minThreads = threads.maxThreads = 0;
+  const nxRenderGISettings* const kSettings[] = {nullptr, &gi};
+  for (const nxRenderGISettings* g : kSettings) {
+    Capture([&] {
+      render_.Init(nxRenderContext::kFinalRender, nullptr, scene_, &target_, 1, nullptr, nullptr,
+                   &handler, nullptr, &developer, g, &layer, nullptr, nullptr, {}, {}, {}, {}, {},
+                   threads, {});
+    });
+    EXPECT_EQ(render_.RenderLayer()->near_clipping_distance, 12.5);
+    EXPECT_EQ(render_.DeveloperControls()->direct_light_samp_mult, 3.0);
+    EXPECT_EQ(render_.MicroHandler(), g ? nullptr : &handler);
+  }
+  EXPECT_EQ(handler.starts, 1) << "only the render that keeps its handler starts it";
+  render_.Cleanup();
+}
+
+}  // namespace
+
+namespace {
+
+// The render sets its sampler's anti-aliasing as the system would, so the sampler's own rules
+// follow: an uncustomised sampler's noise threshold and first level are those of the render's
+// anti-aliasing; a customised one keeps its own.
+TEST_F(RenderFixture, SamplerAntiAliasingIsSetWithTheSamplersRules) {
+  nxRender::ThreadingParams threads;
+  threads.minThreads = threads.maxThreads = 0;
+  nxRender::InitParams params;
+  params.antiAliasing = 3;
+  auto init = [&](const nxRenderPixelSampler* sampler) {
+    Capture([&] {
+      render_.Init(nxRenderContext::kFinalRender, nullptr, scene_, &target_, 1, nullptr, nullptr,
+                   nullptr, nullptr, nullptr, nullptr, nullptr, sampler, nullptr, {}, {}, {}, {},
+                   {}, threads, params);
+    });
+  };
+  nxRenderPixelSampler automatic;
+  automatic.SetParam("robust", static_cast<unsigned char>(1), nxWhoSystem, true);
+  automatic.SetParam("anti-aliasing", 4, nxWhoSystem, true);
+  ASSERT_DOUBLE_EQ(automatic.pixel_noise_threshold, 0.3 / 4);
+  nxRenderPixelSampler customised;
+  customised.SetParam("anti-aliasing", 4, nxWhoSystem, true);
+  customised.SetParam("customise_sampling", static_cast<unsigned char>(1), nxWhoSystem, true);
+  customised.SetParam("first_sampling_level", -1, nxWhoSystem, true);
+  customised.SetParam("pixel_noise_threshold", 0.2, nxWhoSystem, true);
+
+  init(&automatic);
+  EXPECT_EQ(render_.PixelSampler()->antiAliasing, 3);
+  EXPECT_DOUBLE_EQ(render_.PixelSampler()->pixel_noise_threshold, 0.1);
+  EXPECT_EQ(render_.PixelSampler()->first_sampling_level,
+            nxRenderPixelSampler::AutomaticFirstSamplingLevel(true, 3));
+  init(&customised);
+  EXPECT_EQ(render_.PixelSampler()->antiAliasing, 3);
+  EXPECT_DOUBLE_EQ(render_.PixelSampler()->pixel_noise_threshold, 0.2);
+  EXPECT_EQ(render_.PixelSampler()->first_sampling_level, -1);
+  init(nullptr);
+  EXPECT_EQ(render_.PixelSampler()->antiAliasing, 3);
+  EXPECT_DOUBLE_EQ(render_.PixelSampler()->pixel_noise_threshold, 0.1);
+  params.antiAliasing = 0;
+  init(nullptr);
+  EXPECT_EQ(render_.PixelSampler()->antiAliasing, 1);
+  EXPECT_EQ(render_.AntiAliasingX(), 1);
+  render_.Cleanup();
 }
 
 }  // namespace
