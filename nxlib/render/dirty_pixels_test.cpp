@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -189,4 +191,36 @@ TEST(DirtyPixels, ProcessedPixelsOnManyThreadsAreThoseOfOneRowByRowPass) {
     }
   EXPECT_EQ(wrong, 0);
   EXPECT_EQ(rand.genrand(), expected.genrand());
+}
+
+// A channel far above 1 is white and a non-finite one black or white as its sign says, however
+// large: the conversion clamps before it takes the integer part.
+TEST(DirtyPixels, ProcessedPixelsFarAboveOneAreWhite) {
+  nxFImage rgb;
+  rgb.Init(0, 0, 3, 1);
+  const float inf = std::numeric_limits<float>::infinity();
+  rgb.Pixel(0, 0) = nxFCol(1e10f, 3e38f, 2.0f);
+  rgb.Pixel(1, 0) = nxFCol(inf, std::nanf(""), -inf);
+  rgb.Pixel(2, 0) = nxFCol(1e7f, 8.5e6f, 0.0f);
+  nxFImageList images(&rgb, 1.0, true, false);
+  nxBImage bytes;
+  bytes.Init(0, 0, 3, 1);
+  nxBImageList byteImages(&bytes);
+  nxRenderTarget target;
+  target.images = &images;
+  target.byteImages = &byteImages;
+  target.processedPixelsDirty = true;
+  nxRenderTaskQueue queue;
+  nxMersenneTwister rand;
+  rand.sgenrand(3);
+  ASSERT_TRUE(nxGetDirtyPixels(queue, target, rand, nullptr, nullptr, nullptr, nullptr));
+  EXPECT_EQ(bytes.Pixel(0, 0).r, 255);
+  EXPECT_EQ(bytes.Pixel(0, 0).g, 255);
+  EXPECT_EQ(bytes.Pixel(0, 0).b, 255);
+  EXPECT_EQ(bytes.Pixel(1, 0).r, 255);
+  EXPECT_EQ(bytes.Pixel(1, 0).g, 0);
+  EXPECT_EQ(bytes.Pixel(1, 0).b, 0);
+  EXPECT_EQ(bytes.Pixel(2, 0).r, 255);
+  EXPECT_EQ(bytes.Pixel(2, 0).g, 255);
+  EXPECT_EQ(bytes.Pixel(2, 0).b, 0);
 }

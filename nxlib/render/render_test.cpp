@@ -41,15 +41,16 @@ namespace {
 struct Record {
   std::mutex mutex;
   std::vector<std::string> order;
-  std::map<int, int> rendered;  // bucket index -> times rendered
-  int failInitAt = -2;          // bucket index whose set-up fails
-  int throwAt = -2;             // bucket index whose rendering throws
+  std::map<int, int> rendered;   // bucket index -> times rendered
+  std::vector<int> bucketOrder;  // bucket indices in the order rendered
+  int failInitAt = -2;           // bucket index whose set-up fails
+  int throwAt = -2;              // bucket index whose rendering throws
   int restarts = 0;
   int stateSets = 0;
   void Add(const std::string& what, int bucket) {
     std::lock_guard<std::mutex> guard(mutex);
     order.push_back(what);
-    if (bucket >= 0) ++rendered[bucket];
+    if (bucket >= 0) ++rendered[bucket], bucketOrder.push_back(bucket);
   }
   int Rendered() {
     std::lock_guard<std::mutex> guard(mutex);
@@ -1023,6 +1024,97 @@ TEST_F(RenderFixture, SamplerAntiAliasingIsSetWithTheSamplersRules) {
   EXPECT_EQ(render_.PixelSampler()->antiAliasing, 1);
   EXPECT_EQ(render_.AntiAliasingX(), 1);
   render_.Cleanup();
+}
+
+}  // namespace
+
+namespace {
+
+// A given main view is copied (its lens dropped without 3D DoF); the scene is bound to the
+// render unless it has one; bloom builds the glow table.
+TEST_F(RenderFixture, GivenMainViewSceneBindingAndBloomTable) {
+  nxView main = view_;
+  main.SetDOFRadius(0.5);
+  main.windowX1 = 20;
+  nxRender::ThreadingParams threads;
+  threads.minThreads = threads.maxThreads = 0;
+  nxRender::RayDetailRegionParams region;
+  region.region = kNxRayDetailCropRegion;
+  nxRender::ReconstructionFilterParams filter;
+  filter.bloom = true;
+  nxRender other;
+  for (bool taken : {false, true}) {
+    SCOPED_TRACE(taken ? "scene bound to another render" : "free scene");
+    if (taken) scene_.SetRender(&other);
+    Capture([&] {
+      render_.Init(nxRenderContext::kFinalRender, nullptr, scene_, &target_, 1, &main, nullptr,
+                   nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, {}, {}, {},
+                   region, filter, threads, {});
+    });
+    EXPECT_NE(render_.MainView(), &main);
+    EXPECT_EQ(render_.MainView()->windowX1, 20);
+    EXPECT_EQ(render_.MainView()->dofRadius, 0.0);
+    EXPECT_EQ(main.dofRadius, 0.5);
+    EXPECT_EQ(scene_.PRender(), taken ? &other : &render_);
+    EXPECT_TRUE(render_.AntiAliasingBloom());
+    EXPECT_NE(render_.FilterTables().bloomTable, nullptr);
+    render_.Cleanup();
+  }
+  EXPECT_EQ(scene_.PRender(), &other) << "the clean-up leaves another render's binding";
+  scene_.SetRender(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A caller's render state is used, not owned, and takes target 0's eye.
+TEST_F(RenderFixture, ACallersStateTakesTheTargetsEye) {
+  view_.position = nxVector(3, -4, 5);
+  nxRenderState state(nullptr, nullptr);
+  nxRender::ThreadingParams threads;
+  threads.minThreads = threads.maxThreads = 0;
+  Capture([&] {
+    render_.Init(nxRenderContext::kFinalRender, &state, scene_, &target_, 1, nullptr, nullptr,
+                 nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, {}, {}, {}, {}, {},
+                 threads, {});
+  });
+  EXPECT_EQ(render_.RenderState(), &state);
+  EXPECT_EQ(state.Eye.x, 3.0);
+  EXPECT_EQ(state.Eye.y, -4.0);
+  EXPECT_EQ(state.Eye.z, 5.0);
+  render_.Cleanup();
+  EXPECT_EQ(render_.RenderState(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// ReStart stamps the pass's start, pads the pass views while the pre pass is pending and sorts
+// the buckets toward a direction of interest set before it.
+TEST_F(RenderFixture, ReStartStampsPadsAndSortsThePass) {
+  render_.SetClock([] { return static_cast<int64_t>(1234); });
+  nxVector origin, towards;
+  view_.ViewRayFromScreenPos(origin, towards, 8.0, 8.0, 1e6);
+  nxVector d = view_.WorldSpaceFromViewSpace(towards) - view_.WorldSpaceFromViewSpace(origin);
+  render_.SetDirectionOfInterest(d * (1.0 / d.Length()));
+  nxRenderGISettings gi;
+  gi.GI_cache_detail = 20;
+  gi.GI_prepass_padding = 0.25;
+  Options o;
+  o.gi = &gi;
+  Capture([&] { Init(o); });
+  EXPECT_EQ(render_.TimeStarted(), 1234);
+  const nxView& pre = *render_.RenderTarget(0).passView;
+  EXPECT_EQ((nxRenderWindow{pre.windowX0, pre.windowY0, pre.windowX1, pre.windowY1}),
+            (nxRenderWindow{-16, -8, 80, 40}));
+  Capture([&] { EXPECT_GT(RunToEnd(), 0); });  // no GI light: the pre pass is skipped
+  const nxView& final = *render_.RenderTarget(0).passView;
+  EXPECT_EQ((nxRenderWindow{final.windowX0, final.windowY0, final.windowX1, final.windowY1}),
+            (nxRenderWindow{0, 0, 64, 32}));
+  ASSERT_FALSE(record_.bucketOrder.empty());
+  EXPECT_EQ(record_.bucketOrder.front(), 0) << "the top-left bucket, nearest the direction";
 }
 
 }  // namespace
