@@ -1118,3 +1118,232 @@ TEST_F(RenderFixture, ReStartStampsPadsAndSortsThePass) {
 }
 
 }  // namespace
+
+namespace {
+
+// ReStart clears the target's float and byte images when asked to and zeroes the micro-triangle
+// counters; without the flag the images keep what they hold.
+TEST_F(RenderFixture, ReStartClearsImagesAndCounters) {
+  nxFImage rgb;
+  rgb.Init(0, 0, 64, 32);
+  nxFImageList images(&rgb, 1.0, true, false);
+  nxBImage bytes;
+  bytes.Init(0, 0, 64, 32);
+  nxBImageList byteImages(&bytes);
+  target_.images = &images;
+  target_.byteImages = &byteImages;
+  nxRender::ThreadingParams threads;
+  threads.minThreads = threads.maxThreads = 0;
+  for (bool clear : {true, false}) {
+    SCOPED_TRACE(clear ? "cleared" : "kept");
+    rgb.Fill(nxFCol(0.5f, 0.25f, 2.0f));
+    bytes.Fill(nxBCol(9, 8, 7));
+    nxRender::InitParams params;
+    params.clearImagesOnRestart = clear;
+    Capture([&] {
+      render_.Init(nxRenderContext::kFinalRender, nullptr, scene_, &target_, 1, nullptr, nullptr,
+                   nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, {}, {}, {}, {},
+                   {}, threads, params);
+    });
+    EXPECT_EQ(rgb.Pixel(5, 6).b, clear ? 0.0f : 2.0f);
+    EXPECT_EQ(bytes.Pixel(63, 31).r, clear ? 0 : 9);
+    render_.MicroTriTotals()[0] = 5;
+    render_.MicroTriTotals()[3] = 2;
+    render_.ReStart();
+    int rendered = -1, split = -1;
+    render_.MicroTrisRendered(&rendered, nullptr, nullptr, &split);
+    EXPECT_EQ(rendered, 0);
+    EXPECT_EQ(split, 0);
+    render_.Cleanup();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// What a pass start leaves in the render and its state: the pre pass traces everything at
+// detail "GI_cache_detail" / 40 with one pixel per 1 / detail (over 3 with supersampling) and
+// depth 6; the final pass restores the detail and sets its ray-trace flags from the render's.
+TEST_F(RenderFixture, PassStartSetsDetailSpacingDepthAndPassFlags) {
+  char dir[] = "/tmp/render_test_XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  nxRenderGISettings gi;
+  gi.GI_cache_detail = 20;
+  gi.supersample_prepass = 1;
+  gi.write_to_GI_cache_file = 1;
+  gi.GI_cache_filename_to_write.SetFileString(nxString(dir) + "/cache_%04d.gic");
+  nxRenderSubdivSettings subdiv;
+  subdiv.ray_detail_multiplier = 0.5;
+  nxRender::ThreadingParams threads;
+  threads.minThreads = threads.maxThreads = 0;
+  nxRender::InitParams params;
+  params.rayTracing = true;
+  Capture([&] {
+    render_.Init(nxRenderContext::kFinalRender, nullptr, scene_, &target_, 1, nullptr, nullptr,
+                 nullptr, nullptr, nullptr, &gi, nullptr, nullptr, &subdiv, {true, false}, {}, {},
+                 {}, {}, threads, params);
+    render_.RenderMore();
+  });
+  ASSERT_TRUE(render_.InPrePass());
+  const nxRenderState& state = *render_.RenderState();
+  EXPECT_DOUBLE_EQ(state.rayDetail, 0.5);
+  EXPECT_EQ(state.maxRayDepth, 6);
+  EXPECT_DOUBLE_EQ(render_.PrePassSpacingX(), 2.0 / 3.0);
+  EXPECT_DOUBLE_EQ(render_.PrePassSpacingY(), 2.0 / 3.0);
+  EXPECT_TRUE(render_.PassRayTraceEverything());
+  EXPECT_FALSE(render_.PassDefer());
+  // 1 / (multiplier x detail x focal pixels), the view 64 pixels wide at focal length 1.
+  EXPECT_DOUBLE_EQ(state.footprintScale, 1.0 / 16.0);
+  EXPECT_DOUBLE_EQ(state.footprintScaleSquared, 1.0 / 256.0);
+  render_.Cleanup();
+  remove((std::string(dir) + "/cache_0000.gic").c_str());
+  rmdir(dir);
+
+  // A scene the ray tracer does not see is still ray traced where shading or the atmosphere is
+  // deferred.
+  struct Case {
+    bool sceneSeen, rayTracing, everything, deferAtmosphere, deferAll;
+    bool visible, passEverything, defer;
+  };
+  const Case kCases[] = {
+      {true, true, false, false, false, true, false, true},
+      {true, false, false, true, true, false, false, false},
+      {false, true, false, true, false, true, false, true},
+      {false, true, false, false, true, true, false, true},
+      {false, true, false, false, false, false, false, false},
+      {false, false, false, true, true, false, false, false},
+      {false, true, true, true, false, false, true, false},
+      {false, true, true, false, true, true, true, false},
+  };
+  gi.write_to_GI_cache_file = 0;  // the pre pass is skipped: no light gives GI
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.sceneSeen) + std::to_string(c.rayTracing) +
+                 std::to_string(c.everything) + std::to_string(c.deferAtmosphere) +
+                 std::to_string(c.deferAll));
+    scene_.SetVisibilityModeInRayTracer(c.sceneSeen ? kNxSceneVisible : kNxSceneInvisible);
+    params.rayTracing = c.rayTracing;
+    params.rayTraceEverything = c.everything;
+    Capture([&] {
+      render_.Init(nxRenderContext::kFinalRender, nullptr, scene_, &target_, 1, nullptr, nullptr,
+                   nullptr, nullptr, nullptr, &gi, nullptr, nullptr, &subdiv,
+                   {c.deferAtmosphere, c.deferAll}, {}, {}, {}, {}, threads, params);
+      render_.RenderMore();
+    });
+    ASSERT_FALSE(render_.PrePassPending());
+    EXPECT_EQ(render_.PassRayTraceVisible(), c.visible);
+    EXPECT_EQ(render_.PassRayTraceEverything(), c.passEverything);
+    EXPECT_EQ(render_.PassDefer(), c.defer);
+    EXPECT_EQ(render_.PrePassSpacingX(), 1.0);
+    EXPECT_EQ(render_.RenderState()->rayDetail, 1.0) << "restored after the skipped pre pass";
+    EXPECT_EQ(render_.RenderState()->maxRayDepth, 6);
+    EXPECT_DOUBLE_EQ(render_.RenderState()->footprintScale, 1.0 / 32.0);
+    render_.Cleanup();
+  }
+
+  // A caller's state: its depth is replaced, a negative detail becomes 0 and it takes the
+  // target's projection.
+  view_.projectionMode = kProjectionOrthographic;
+  nxRenderState own(nullptr, nullptr);
+  own.maxRayDepth = 9;
+  own.rayDetail = -1.0;
+  Capture([&] {
+    render_.Init(nxRenderContext::kFinalRender, &own, scene_, &target_, 1, nullptr, nullptr,
+                 nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &subdiv, {}, {}, {}, {}, {},
+                 threads, params);
+    render_.RenderMore();
+  });
+  EXPECT_EQ(own.maxRayDepth, 6);
+  EXPECT_EQ(own.rayDetail, 0.0);
+  EXPECT_EQ(own.projectionKind, static_cast<int>(kProjectionOrthographic));
+  render_.Cleanup();
+  gi.write_to_GI_cache_file = 1;
+  own.maxRayDepth = 9;
+  Capture([&] {
+    render_.Init(nxRenderContext::kFinalRender, &own, scene_, &target_, 1, nullptr, nullptr,
+                 nullptr, nullptr, nullptr, &gi, nullptr, nullptr, &subdiv, {}, {}, {}, {}, {},
+                 threads, params);
+    render_.RenderMore();
+  });
+  ASSERT_TRUE(render_.InPrePass());
+  EXPECT_EQ(own.maxRayDepth, 6);
+  render_.Cleanup();
+}
+
+// The path tracer's depth and two more, as far as the renderer supports.
+TEST_F(RenderFixture, PathTracerDepthPlusTwoUpToTheCap) {
+  struct Case {
+    int depth, stateDepth;
+    bool warns;
+  };
+  for (const Case& c : {Case{5, 7, false}, Case{13, 15, false}, Case{14, 15, true}}) {
+    SCOPED_TRACE(c.depth);
+    // The path tracer lives as long as its render.
+    nxRender render;
+    render.SetBucketRenderFactory(
+        [this](nxRender&, int) { return std::make_unique<FakeBucket>(record_); });
+    nxRender::ThreadingParams threads;
+    threads.minThreads = threads.maxThreads = 0;
+    Capture([&] {
+      render.Init(nxRenderContext::kFinalRender, nullptr, scene_, &target_, 1, nullptr, nullptr,
+                  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, {}, {}, {}, {}, {},
+                  threads, {});
+    });
+    nxPathTrace::Settings settings;
+    settings.maxRayDepth = c.depth;
+    render.DEV_InitPathTracer(settings);
+    const auto out = Capture([&] { render.RenderMore(); }).out;
+    EXPECT_EQ(render.RenderState()->maxRayDepth, c.stateDepth);
+    EXPECT_EQ(Count(out, "Path tracer's max ray depth is set higher"), c.warns ? 1 : 0);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The pre pass runs for an environment light that gives light to surfaces or to the atmosphere;
+// a black one, or a light that is not an environment light, leaves it skipped.
+TEST_F(RenderFixture, PrePassRunsForAnEnvironmentLightThatGivesGI) {
+  struct Case {
+    bool enviro;
+    nxFCol surface, atmosphere;
+    bool prePass;
+  };
+  const nxFCol black(0, 0, 0), grey(0.5f, 0.5f, 0.5f);
+  const Case kCases[] = {
+      {true, grey, black, true},
+      {true, black, grey, true},
+      {true, black, black, false},
+      {false, grey, grey, false},
+  };
+  nxRenderGISettings gi;
+  gi.GI_cache_detail = 20;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.enviro) + " " + std::to_string(c.surface.r) + " " +
+                 std::to_string(c.atmosphere.r));
+    nxScene scene;
+    scene.Init();
+    nxLight light;
+    light.isEnviroLight = c.enviro;
+    light.isDirectional = true;
+    light.direction = nxVector(0, 1, 0);
+    light.surfaceColour = c.surface;
+    light.atmosphereColour = c.atmosphere;
+    scene.AddLight(light);
+    nxRender::ThreadingParams threads;
+    threads.minThreads = threads.maxThreads = 0;
+    const std::string out =
+        Capture([&] {
+          render_.Init(nxRenderContext::kFinalRender, nullptr, scene, &target_, 1, nullptr, nullptr,
+                       nullptr, nullptr, nullptr, &gi, nullptr, nullptr, nullptr, {}, {}, {}, {},
+                       {}, threads, {});
+          render_.RenderMore();
+        }).out;
+    EXPECT_EQ(render_.InPrePass(), c.prePass);
+    EXPECT_EQ(Count(out, "Starting final pass"), c.prePass ? 0 : 1) << out;
+    render_.Cleanup();
+  }
+}
+
+}  // namespace
