@@ -11,6 +11,7 @@
 
 #include "nxlib/image/image.h"
 #include "nxlib/image/image_list.h"
+#include "nxlib/image/image_screen_space.h"
 #include "nxlib/render/render.h"
 #include "nxlib/render/render_gi_settings.h"
 #include "nxlib/render/render_test_util.h"
@@ -59,10 +60,12 @@ class PostEffects : public testing::Test {
     nxRender::MotionBlurParams blur;
     blur.enabled = motionBlur2D;
     blur.method = 0;
+    nxRender::InitParams params;
+    params.pathTracingOnSurfaces = pathTracing_;
     Capture([&] {
       render_.Init(nxRenderContext::kFinalRender, nullptr, scene_, &target_, 1, nullptr, nullptr,
                    nullptr, nullptr, nullptr, &gi, nullptr, nullptr, nullptr, {}, blur, {}, {}, {},
-                   threads, {});
+                   threads, params);
     });
     for (size_t i = 0; i < images_.size(); ++i) *images_[i] = keep[i];
   }
@@ -106,6 +109,7 @@ class PostEffects : public testing::Test {
   std::unique_ptr<nxFImageList> list_;
   std::map<nxRenderElementType, nxFImage*> byType_;
   int threads_ = 2;
+  bool pathTracing_ = false;
   nxRender render_;
 };
 
@@ -252,6 +256,111 @@ TEST_F(PostEffects, WithoutAPostFilterNothingIsPrinted) {
   Init(gi, false);
   EXPECT_EQ(Capture([&] { render_.Process2dPostEffects(0); }).out, "");
   EXPECT_FALSE(render_.RenderTarget(0).processedPixelsDirty);
+}
+
+// The operators get the images, the settings and the region the render's settings name: the
+// path tracer's set with path tracing on surfaces, the standard set otherwise; SSGI where the
+// list holds lvSurfRgb and lvSurfDiffCol, ambient occlusion otherwise; the region the view's
+// window within lvSurfIndirectDiff. Expected values come from the operators run by hand.
+TEST_F(PostEffects, OperatorsGetTheirImagesSettingsAndRegion) {
+  struct Case {
+    const char* what;
+    bool pathTracing, ssgi;
+  };
+  const Case kCases[] = {
+      {"ambient occlusion", false, false},
+      {"ambient occlusion, path tracer's set", true, false},
+      {"SSGI", false, true},
+      {"SSGI, path tracer's set", true, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    images_.clear();
+    list_.reset();
+    byType_.clear();
+    Add(lvRgb, nxFCol(1.0f, 0.9f, 0.8f));
+    Add(lvSurfRgb, nxFCol(0.8f, 0.6f, 0.4f));
+    Add(lvSurfPos, nxFCol());
+    Add(lvSurfNormal, nxFCol());
+    Add(lvSurfIndirect, nxFCol(0.6f, 0.5f, 0.4f));
+    if (c.ssgi) Add(lvSurfDiffCol, nxFCol(0.5f, 0.4f, 0.3f));
+    Add(lvSurfIndirectDiff, nxFCol(0.3f, 0.2f, 0.1f));
+    Valley();
+    nxRenderGISettings gi;
+    gi.GI_surface_details = gi.PT_GI_surface_details = 1;
+    gi.GI_surface_details_method = gi.PT_GI_surface_details_method = c.ssgi ? 1 : 0;
+    gi.GISD_occlusion_weight = 0.7;
+    gi.GISD_bounce_weight = 1.3;
+    gi.GISD_radius = 4.0;
+    gi.GISD_falloff = 1;
+    gi.PT_GISD_occlusion_weight = 0.4;
+    gi.PT_GISD_bounce_weight = 0.6;
+    gi.PT_GISD_radius = 6.0;
+    gi.PT_GISD_falloff = 0;
+    const float occlusion = c.pathTracing ? 0.4f : 0.7f, bounce = c.pathTracing ? 0.6f : 1.3f;
+    const float radius = c.pathTracing ? 6.0f : 4.0f;
+    const bool falloff = !c.pathTracing;
+    view_.windowX0 = 1, view_.windowY0 = 2, view_.windowX1 = 7, view_.windowY1 = 6;
+    const int rx = 1, ry = 2, rw = 6, rh = 4;
+
+    std::map<nxRenderElementType, nxFImage> before;
+    for (auto& e : byType_) before[e.first] = *e.second;
+    nxFImage indirect = before[lvSurfIndirectDiff];
+    if (c.ssgi) {
+      nxImageSSGI op;
+      op.SetSourcePos(before[lvSurfPos]);
+      op.SetSourceNormal(before[lvSurfNormal]);
+      op.SetSourceBeauty(before[lvSurfRgb]);
+      op.SetSourceIndirectDiffuse(before[lvSurfIndirectDiff]);
+      op.SetSourceAlbedo(before[lvSurfDiffCol]);
+      op.SetView(view_, 1.0f);
+      op.SetGIParams(occlusion, bounce, 2.0f, radius, falloff, 1);
+      op.destination = &indirect;
+      ASSERT_TRUE(op.OperateThreaded(1, false, true, true, rx, ry, rw, rh));
+    } else {
+      nxFImage factor;
+      factor.Init(0, 0, kSize, kSize);
+      factor.Fill(nxFCol(1.0f, 1.0f, 1.0f));
+      nxImageGenerateAO op;
+      op.SetSourcePos(before[lvSurfPos]);
+      op.SetSourceNormal(before[lvSurfNormal]);
+      op.SetView(view_, 1.0f);
+      op.SetAOParams(occlusion, 2.0f, radius, falloff, 1);
+      op.destination = &factor;
+      ASSERT_TRUE(op.OperateThreaded(1, false, true, true, rx, ry, rw, rh));
+      for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+          nxFCol& p = indirect.Pixel(x, y);
+          const nxFCol& f = factor.Pixel(x, y);
+          p = nxFCol(p.r * f.r, p.g * f.g, p.b * f.b);
+        }
+    }
+
+    pathTracing_ = c.pathTracing;
+    Init(gi, false);
+    render_.ProcessScreenspaceGI(0);
+    EXPECT_TRUE(render_.RenderTarget(0).processedPixelsDirty);
+    int wrong = 0, changed = 0;
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) {
+        const nxFCol& want = indirect.Pixel(x, y);
+        const nxFCol& got = byType_[lvSurfIndirectDiff]->Pixel(x, y);
+        wrong += got.r != want.r || got.g != want.g || got.b != want.b;
+        changed += want.g != 0.2f;
+        const bool inRegion = x >= rx && x < rx + rw && y >= ry && y < ry + rh;
+        if (!inRegion) {
+          EXPECT_EQ(got.g, 0.2f) << x << ", " << y;
+        }
+        // The new indirect light replaces the old one in the images that hold it.
+        for (nxRenderElementType type : {lvRgb, lvSurfRgb, lvSurfIndirect}) {
+          const float old = before[type].Pixel(x, y).g;
+          EXPECT_EQ(byType_[type]->Pixel(x, y).g, (old - 0.2f) + want.g) << type;
+        }
+      }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(changed, 0);
+    render_.Cleanup();
+  }
 }
 
 }  // namespace
