@@ -1347,3 +1347,53 @@ TEST_F(RenderFixture, PrePassRunsForAnEnvironmentLightThatGivesGI) {
 }
 
 }  // namespace
+
+namespace {
+
+// Progress and dirty state over two targets: buckets of both counted, the four micro-triangle
+// counters in their order, dirty pixels asked per target, every target fetched at once.
+TEST_F(RenderFixture, ProgressAndDirtyStateOverTwoTargets) {
+  nxRenderTarget targets[2];
+  targets[0].view = targets[1].view = &view_;
+  nxRender::ThreadingParams threads;
+  threads.minThreads = threads.maxThreads = 0;
+  Capture([&] {
+    render_.Init(nxRenderContext::kFinalRender, nullptr, scene_, targets, 2, nullptr, nullptr,
+                 nullptr, &bucketControls_, nullptr, nullptr, nullptr, nullptr, nullptr, {}, {}, {},
+                 {}, {}, threads, {});
+  });
+  EXPECT_EQ(render_.NumBucketsInPass(), 16);
+  EXPECT_EQ(render_.NumTasksInPass(), 16);
+  int* totals = render_.MicroTriTotals();
+  for (int i = 0; i < 4; ++i) totals[i] = 10 + i;
+  int counts[4] = {};
+  render_.MicroTrisRendered(&counts[0], &counts[1], &counts[2], &counts[3]);
+  EXPECT_EQ(counts[0], 10);
+  EXPECT_EQ(counts[1], 11);
+  EXPECT_EQ(counts[2], 12);
+  EXPECT_EQ(counts[3], 13);
+
+  nxRenderTarget& first = render_.RenderTarget(0);
+  nxRenderTarget& second = render_.RenderTarget(1);
+  EXPECT_FALSE(render_.ArePixelsDirtyForAnyTargets());
+  second.processedPixelsDirty = true;
+  EXPECT_TRUE(render_.ArePixelsDirty(second));
+  EXPECT_FALSE(render_.ArePixelsDirty(first));
+  EXPECT_TRUE(render_.ArePixelsDirtyForAnyTargets());
+  second.processedPixelsDirty = false;
+  // One bucket of the first target rendered on this thread, its pixels not fetched.
+  Capture([&] {
+    for (int i = 0; i < 10 && record_.Rendered() == 0; ++i) render_.RenderMore();
+  });
+  ASSERT_EQ(record_.Rendered(), 1);
+  EXPECT_TRUE(render_.ArePixelsDirty(first));
+  EXPECT_FALSE(render_.ArePixelsDirty(second));
+  EXPECT_TRUE(render_.ArePixelsDirtyForAnyTargets());
+  first.updateNeeded = second.updateNeeded = 1;
+  render_.GetDirtyPixelsForAllTargets();
+  EXPECT_FALSE(render_.IsUpdateNeededForAnyTargets());
+  EXPECT_FALSE(render_.ArePixelsDirtyForAnyTargets());
+  render_.Cleanup();
+}
+
+}  // namespace
