@@ -1397,3 +1397,37 @@ TEST_F(RenderFixture, ProgressAndDirtyStateOverTwoTargets) {
 }
 
 }  // namespace
+
+namespace {
+
+// The rendering interface of a render's state answers from its render: frame, slot count,
+// context, the render's twister and GI settings, and queues custom tasks on the render.
+TEST_F(RenderFixture, RenderingInterfaceAnswersFromItsRender) {
+  nxRender::ThreadingParams threads;
+  threads.minThreads = threads.maxThreads = 3;
+  Capture([&] {
+    render_.Init(nxRenderContext::kPreview, nullptr, scene_, &target_, 1, nullptr, nullptr, nullptr,
+                 nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, {}, {}, {}, {}, {}, threads,
+                 {});
+  });
+  nxRenderState& state = *render_.RenderState();
+  state.frame = 12.75;
+  nxRenderingInterface& ri = state.RenderingInterface();
+  EXPECT_EQ(ri.Frame(), 12.75f);
+  EXPECT_EQ(ri.NumThreads(), 3);
+  EXPECT_EQ(ri.RenderContext(), 2);
+  EXPECT_EQ(&ri.Rand(), &render_.Rand());
+  EXPECT_EQ(ri.GISettings(), render_.GISettings());
+  render_.Rand().sgenrand(7);
+  nxMersenneTwister expected;
+  expected.sgenrand(7);
+  EXPECT_EQ(ri.RandInt(), static_cast<uint32_t>(expected.genrand()));
+  EXPECT_EQ(ri.RandFloat(), static_cast<float>(expected.genrand() * (1.0 / 4294967296.0)));
+  EXPECT_EQ(ri.RandDouble(), expected.genrand() / 4294967295.0);
+  ri.AddTaskToPrepass([](nxRenderState&) { return true; });
+  EXPECT_EQ(render_.NumCustomTasksInPass(), 1);
+  EXPECT_EQ(render_.NumTasksRemainingInPass(), 1 + render_.NumBucketsInPass());
+  render_.Cleanup();
+}
+
+}  // namespace
