@@ -1424,6 +1424,9 @@ TEST_F(RenderFixture, RenderingInterfaceAnswersFromItsRender) {
   EXPECT_EQ(ri.RandInt(), static_cast<uint32_t>(expected.genrand()));
   EXPECT_EQ(ri.RandFloat(), static_cast<float>(expected.genrand() * (1.0 / 4294967296.0)));
   EXPECT_EQ(ri.RandDouble(), expected.genrand() / 4294967295.0);
+  EXPECT_FALSE(scene_.IsSorted());
+  Capture([&] { render_.RenderMore(); });
+  EXPECT_TRUE(scene_.IsSorted()) << "the pass start sorts an unsorted scene";
   ri.AddTaskToPrepass([](nxRenderState&) { return true; });
   EXPECT_EQ(render_.NumCustomTasksInPass(), 1);
   EXPECT_EQ(render_.NumTasksRemainingInPass(), 1 + render_.NumBucketsInPass());
