@@ -24,8 +24,11 @@ void Report(int* x0, int* y0, int* x1, int* y1, int a, int b, int c, int d) {
 
 unsigned char Dithered(float c, uint64_t u) {
   const double v = static_cast<double>(u) * (1.0 / 4294967296.0) + static_cast<double>(c) * 255.0;
-  const int i = static_cast<int>(v);
-  return static_cast<unsigned char>(std::min(255, std::max(0, i)));
+  // Clamped before the integer part is taken: a value beyond int's range (a bright highlight,
+  // an infinity) is white, not whatever the conversion makes of it; NaN is black.
+  if (!(v > 0.0)) return 0;
+  if (v >= 255.0) return 255;
+  return static_cast<unsigned char>(static_cast<int>(v));
 }
 
 // Dither draws taken ahead at most (8 MB).

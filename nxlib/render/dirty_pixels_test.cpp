@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -189,4 +191,88 @@ TEST(DirtyPixels, ProcessedPixelsOnManyThreadsAreThoseOfOneRowByRowPass) {
     }
   EXPECT_EQ(wrong, 0);
   EXPECT_EQ(rand.genrand(), expected.genrand());
+}
+
+// A channel far above 1 is white and a non-finite one black or white as its sign says, however
+// large: the conversion clamps before it takes the integer part.
+TEST(DirtyPixels, ProcessedPixelsFarAboveOneAreWhite) {
+  nxFImage rgb;
+  rgb.Init(0, 0, 3, 1);
+  const float inf = std::numeric_limits<float>::infinity();
+  rgb.Pixel(0, 0) = nxFCol(1e10f, 3e38f, 2.0f);
+  rgb.Pixel(1, 0) = nxFCol(inf, std::nanf(""), -inf);
+  rgb.Pixel(2, 0) = nxFCol(1e7f, 8.5e6f, 0.0f);
+  nxFImageList images(&rgb, 1.0, true, false);
+  nxBImage bytes;
+  bytes.Init(0, 0, 3, 1);
+  nxBImageList byteImages(&bytes);
+  nxRenderTarget target;
+  target.images = &images;
+  target.byteImages = &byteImages;
+  target.processedPixelsDirty = true;
+  nxRenderTaskQueue queue;
+  nxMersenneTwister rand;
+  rand.sgenrand(3);
+  ASSERT_TRUE(nxGetDirtyPixels(queue, target, rand, nullptr, nullptr, nullptr, nullptr));
+  EXPECT_EQ(bytes.Pixel(0, 0).r, 255);
+  EXPECT_EQ(bytes.Pixel(0, 0).g, 255);
+  EXPECT_EQ(bytes.Pixel(0, 0).b, 255);
+  EXPECT_EQ(bytes.Pixel(1, 0).r, 255);
+  EXPECT_EQ(bytes.Pixel(1, 0).g, 0);
+  EXPECT_EQ(bytes.Pixel(1, 0).b, 0);
+  EXPECT_EQ(bytes.Pixel(2, 0).r, 255);
+  EXPECT_EQ(bytes.Pixel(2, 0).g, 255);
+  EXPECT_EQ(bytes.Pixel(2, 0).b, 0);
+}
+
+// The union takes the least corner and the greatest one whatever order the bucket renderers
+// report in.
+TEST(DirtyPixels, UnionInAnyOrder) {
+  nxRenderTarget target;
+  DirtyBucket a(&target, 64, 10, 127, 63, true);
+  DirtyBucket b(&target, 0, 20, 63, 70, true);
+  DirtyBucket c(&target, 30, 15, 40, 18, true);
+  nxRenderTaskQueue queue;
+  queue.SetTakers({&a, &b, &c});
+  nxMersenneTwister rand;
+  Rect r;
+  EXPECT_TRUE(nxGetDirtyPixels(queue, target, rand, &r.x0, &r.y0, &r.x1, &r.y1));
+  EXPECT_EQ(r.x0, 0);
+  EXPECT_EQ(r.y0, 10);
+  EXPECT_EQ(r.x1, 127);
+  EXPECT_EQ(r.y1, 70);
+}
+
+// Each float image goes into the byte image of its index through that image's own filter,
+// negative channels taken as 0; float images beyond the byte images are left alone.
+TEST(DirtyPixels, ProcessedImagesEachThroughTheirOwnFilter) {
+  nxFImage rgb, alpha, extra;
+  for (nxFImage* im : {&rgb, &alpha, &extra}) im->Init(0, 0, 2, 1);
+  rgb.Fill(nxFCol(0.25f, -1.0f, 1.0f));
+  alpha.Fill(nxFCol(0.5f, 0.5f, 0.5f));
+  extra.Fill(nxFCol(1, 1, 1));
+  nxFImageList images(&rgb, &alpha, 1.0, 1.0, true, true, false, false);
+  images.AddImage(&extra, lvSurfDepth, 1.0, false, false);
+  nxBImage colour, mask;
+  colour.Init(0, 0, 2, 1);
+  mask.Init(0, 0, 2, 1);
+  nxGammaCorrectionFColFilter gamma(2.0);
+  nxBImageList byteImages(&colour, &mask, nullptr, &gamma);
+  nxRenderTarget target;
+  target.images = &images;
+  target.byteImages = &byteImages;
+  target.processedPixelsDirty = true;
+  nxRenderTaskQueue queue;
+  nxMersenneTwister rand;
+  rand.sgenrand(5);
+  ASSERT_TRUE(nxGetDirtyPixels(queue, target, rand, nullptr, nullptr, nullptr, nullptr));
+  for (int x = 0; x < 2; ++x) {
+    // 0.25 x 255 = 63.75 and 0.5^(1/2) x 255 = 180.3, each plus a dither below 1.
+    EXPECT_GE(colour.Pixel(x, 0).r, 63);
+    EXPECT_LE(colour.Pixel(x, 0).r, 64);
+    EXPECT_EQ(colour.Pixel(x, 0).g, 0);
+    EXPECT_EQ(colour.Pixel(x, 0).b, 255);
+    EXPECT_GE(mask.Pixel(x, 0).g, 180);
+    EXPECT_LE(mask.Pixel(x, 0).g, 181);
+  }
 }

@@ -124,7 +124,8 @@ void nxRender::CopySettings(const nxRenderBucketControls* bucketControls,
     pixelSampler_->new_curve = pixelSampler->new_curve;
     pixelSampler_->robust = pixelSampler->robust;
   } else {
-    pixelSampler_->antiAliasing = std::max(1, antiAliasing);
+    // As the system sets it, so the sampler's automatic values follow.
+    pixelSampler_->SetParam("anti-aliasing", std::max(1, antiAliasing), nxWhoSystem, true);
   }
   subdivSettings_ = std::make_unique<nxRenderSubdivSettings>();
   if (subdivSettings) {
@@ -175,7 +176,7 @@ bool nxRender::Init(nxRenderContext::Context context, nxRenderState* state, nxSc
   antiAliasingX_ = antiAliasingY_ = std::max(1, params.antiAliasing);
   if (std::max(1, pixelSampler_->antiAliasing) != antiAliasingX_) {
     nxWarning(kNxRenderAntiAliasingMismatch);
-    pixelSampler_->antiAliasing = antiAliasingX_;
+    pixelSampler_->SetParam("anti-aliasing", antiAliasingX_, nxWhoSystem, true);
   }
 
   motionBlur2D_ = motionBlur.enabled && motionBlur.method == 0;

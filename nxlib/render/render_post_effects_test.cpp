@@ -11,6 +11,9 @@
 
 #include "nxlib/image/image.h"
 #include "nxlib/image/image_list.h"
+#include "nxlib/image/image_op.h"
+#include "nxlib/image/image_screen_space.h"
+#include "nxlib/image/image_vector_blur.h"
 #include "nxlib/render/render.h"
 #include "nxlib/render/render_gi_settings.h"
 #include "nxlib/render/render_test_util.h"
@@ -59,10 +62,12 @@ class PostEffects : public testing::Test {
     nxRender::MotionBlurParams blur;
     blur.enabled = motionBlur2D;
     blur.method = 0;
+    nxRender::InitParams params;
+    params.pathTracingOnSurfaces = pathTracing_;
     Capture([&] {
       render_.Init(nxRenderContext::kFinalRender, nullptr, scene_, &target_, 1, nullptr, nullptr,
                    nullptr, nullptr, nullptr, &gi, nullptr, nullptr, nullptr, {}, blur, {}, {}, {},
-                   threads, {});
+                   threads, params);
     });
     for (size_t i = 0; i < images_.size(); ++i) *images_[i] = keep[i];
   }
@@ -106,6 +111,7 @@ class PostEffects : public testing::Test {
   std::unique_ptr<nxFImageList> list_;
   std::map<nxRenderElementType, nxFImage*> byType_;
   int threads_ = 2;
+  bool pathTracing_ = false;
   nxRender render_;
 };
 
@@ -252,6 +258,246 @@ TEST_F(PostEffects, WithoutAPostFilterNothingIsPrinted) {
   Init(gi, false);
   EXPECT_EQ(Capture([&] { render_.Process2dPostEffects(0); }).out, "");
   EXPECT_FALSE(render_.RenderTarget(0).processedPixelsDirty);
+}
+
+// The operators get the images, the settings and the region the render's settings name: the
+// path tracer's set with path tracing on surfaces, the standard set otherwise; SSGI where the
+// list holds lvSurfRgb and lvSurfDiffCol, ambient occlusion otherwise; the region the view's
+// window within lvSurfIndirectDiff. Expected values come from the operators run by hand.
+TEST_F(PostEffects, OperatorsGetTheirImagesSettingsAndRegion) {
+  struct Case {
+    const char* what;
+    bool pathTracing, ssgi;
+  };
+  const Case kCases[] = {
+      {"ambient occlusion", false, false},
+      {"ambient occlusion, path tracer's set", true, false},
+      {"SSGI", false, true},
+      {"SSGI, path tracer's set", true, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    images_.clear();
+    list_.reset();
+    byType_.clear();
+    Add(lvRgb, nxFCol(1.0f, 0.9f, 0.8f));
+    Add(lvSurfRgb, nxFCol(0.8f, 0.6f, 0.4f));
+    Add(lvSurfPos, nxFCol());
+    Add(lvSurfNormal, nxFCol());
+    Add(lvSurfIndirect, nxFCol(0.6f, 0.5f, 0.4f));
+    if (c.ssgi) Add(lvSurfDiffCol, nxFCol(0.5f, 0.4f, 0.3f));
+    Add(lvSurfIndirectDiff, nxFCol(0.3f, 0.2f, 0.1f));
+    Valley();
+    nxRenderGISettings gi;
+    gi.GI_surface_details = gi.PT_GI_surface_details = 1;
+    gi.GI_surface_details_method = gi.PT_GI_surface_details_method = c.ssgi ? 1 : 0;
+    gi.GISD_occlusion_weight = 0.7;
+    gi.GISD_bounce_weight = 1.3;
+    gi.GISD_radius = 4.0;
+    gi.GISD_falloff = 1;
+    gi.PT_GISD_occlusion_weight = 0.4;
+    gi.PT_GISD_bounce_weight = 0.6;
+    gi.PT_GISD_radius = 6.0;
+    gi.PT_GISD_falloff = 0;
+    const float occlusion = c.pathTracing ? 0.4f : 0.7f, bounce = c.pathTracing ? 0.6f : 1.3f;
+    const float radius = c.pathTracing ? 6.0f : 4.0f;
+    const bool falloff = !c.pathTracing;
+    view_.windowX0 = 1, view_.windowY0 = 2, view_.windowX1 = 7, view_.windowY1 = 6;
+    const int rx = 1, ry = 2, rw = 6, rh = 4;
+
+    std::map<nxRenderElementType, nxFImage> before;
+    for (auto& e : byType_) before[e.first] = *e.second;
+    nxFImage indirect = before[lvSurfIndirectDiff];
+    if (c.ssgi) {
+      nxImageSSGI op;
+      op.SetSourcePos(before[lvSurfPos]);
+      op.SetSourceNormal(before[lvSurfNormal]);
+      op.SetSourceBeauty(before[lvSurfRgb]);
+      op.SetSourceIndirectDiffuse(before[lvSurfIndirectDiff]);
+      op.SetSourceAlbedo(before[lvSurfDiffCol]);
+      op.SetView(view_, 1.0f);
+      op.SetGIParams(occlusion, bounce, 2.0f, radius, falloff, 1);
+      op.destination = &indirect;
+      ASSERT_TRUE(op.OperateThreaded(1, false, true, true, rx, ry, rw, rh));
+    } else {
+      nxFImage factor;
+      factor.Init(0, 0, kSize, kSize);
+      factor.Fill(nxFCol(1.0f, 1.0f, 1.0f));
+      nxImageGenerateAO op;
+      op.SetSourcePos(before[lvSurfPos]);
+      op.SetSourceNormal(before[lvSurfNormal]);
+      op.SetView(view_, 1.0f);
+      op.SetAOParams(occlusion, 2.0f, radius, falloff, 1);
+      op.destination = &factor;
+      ASSERT_TRUE(op.OperateThreaded(1, false, true, true, rx, ry, rw, rh));
+      for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+          nxFCol& p = indirect.Pixel(x, y);
+          const nxFCol& f = factor.Pixel(x, y);
+          p = nxFCol(p.r * f.r, p.g * f.g, p.b * f.b);
+        }
+    }
+
+    pathTracing_ = c.pathTracing;
+    Init(gi, false);
+    render_.ProcessScreenspaceGI(0);
+    EXPECT_TRUE(render_.RenderTarget(0).processedPixelsDirty);
+    int wrong = 0, changed = 0;
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) {
+        const nxFCol& want = indirect.Pixel(x, y);
+        const nxFCol& got = byType_[lvSurfIndirectDiff]->Pixel(x, y);
+        wrong += got.r != want.r || got.g != want.g || got.b != want.b;
+        changed += want.g != 0.2f;
+        const bool inRegion = x >= rx && x < rx + rw && y >= ry && y < ry + rh;
+        if (!inRegion) {
+          EXPECT_EQ(got.g, 0.2f) << x << ", " << y;
+        }
+        // The new indirect light replaces the old one in the images that hold it.
+        for (nxRenderElementType type : {lvRgb, lvSurfRgb, lvSurfIndirect}) {
+          const float old = before[type].Pixel(x, y).g;
+          EXPECT_EQ(byType_[type]->Pixel(x, y).g, (old - 0.2f) + want.g) << type;
+        }
+      }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(changed, 0);
+    render_.Cleanup();
+  }
+}
+
+// A post filter that records what it saw.
+class RecordingListFilter : public nxImageListFilter {
+ public:
+  void Render(nxFImageList& list, int numThreads) override {
+    ++calls;
+    threads = numThreads;
+    unsigned long i = 0;
+    if (list.FindType(lvSurfIndirectDiff, i)) indirectSeen = list.Image(i)->Pixel(0, 0).r;
+  }
+  int calls = 0, threads = 0;
+  float indirectSeen = -1.0f;
+};
+
+// PreFinish(false) runs the effects on target 0 in their order: the surface details, the 2D
+// motion blur, then the list's post filter with the render's slot count; PreFinish(true) none.
+TEST_F(PostEffects, PreFinishRunsTheEffectsInOrder) {
+  Add(lvRgb, nxFCol(1, 1, 1));
+  Add(lvSurfPos, nxFCol());
+  Add(lvSurfNormal, nxFCol());
+  Add(lvSurfIndirectDiff, nxFCol(0.5f, 0.5f, 0.5f));
+  Valley();
+  RecordingListFilter filter;
+  list_->AssignPostFilter(&filter);
+  nxRenderGISettings gi;
+  SurfaceDetails(gi, 0, 4.0);
+  threads_ = 2;
+  Init(gi, true);
+  const std::string aborted = Capture([&] { render_.PreFinish(true); }).out;
+  EXPECT_EQ(filter.calls, 0);
+  EXPECT_EQ(aborted, "");
+  EXPECT_FALSE(render_.RenderTarget(0).processedPixelsDirty);
+  Init(gi, true);
+  const std::string out = Capture([&] { render_.PreFinish(false); }).out;
+  EXPECT_EQ(filter.calls, 1);
+  EXPECT_EQ(filter.threads, render_.SlotCount());
+  EXPECT_EQ(filter.threads, 2);
+  EXPECT_LT(filter.indirectSeen, 0.5f) << "the occlusion ran first";
+  const size_t blur = out.find("Process2dMotionBlur: Unable to find surface motion vectors image");
+  const size_t post = out.find("Process2dPostEffects...\n");
+  ASSERT_NE(blur, std::string::npos) << out;
+  ASSERT_NE(post, std::string::npos) << out;
+  EXPECT_LT(blur, post);
+  EXPECT_NE(out.find("Process2dPostEffects: done\n"), std::string::npos);
+  EXPECT_TRUE(render_.RenderTarget(0).processedPixelsDirty);
+  render_.Cleanup();
+}
+
+// The 2D motion blur smears every image of the list, the data and the vectors themselves
+// included, along the blurred surface vectors, or along the cloud vectors composited over them
+// by the cloud's largest alpha channel. Expected values come from the operators run by hand.
+TEST_F(PostEffects, MotionBlurSmearsEveryImageAlongItsVectors) {
+  for (bool clouds : {false, true}) {
+    SCOPED_TRACE(clouds ? "cloud vectors over surface vectors" : "surface vectors");
+    images_.clear();
+    list_.reset();
+    byType_.clear();
+    nxFImage* rgb = Add(lvRgb, nxFCol(0, 0, 0));
+    nxFImage* depth = Add(lvSurfDepth, nxFCol(1, 1, 1));
+    rgb->Pixel(3, 3) = nxFCol(8, 4, 2);
+    depth->Pixel(4, 4) = nxFCol(9, 9, 9);
+    Add(lvSurf2dMotion, nxFCol(3, 0, 0));
+    if (clouds) {
+      Add(lvCloud2dMotion, nxFCol(0, 3, 0));
+      nxFImage* alpha = Add(lvCloudAlpha, nxFCol(0, 0, 0));
+      for (int y = 0; y < kSize; ++y)
+        for (int x = kSize / 2; x < kSize; ++x) alpha->Pixel(x, y) = nxFCol(0, 1, 0);
+    }
+    std::vector<nxFImage> expected;
+    for (auto& im : images_) expected.push_back(*im);
+    nxFImage composited;
+    const nxFImage* vectors = byType_[lvSurf2dMotion];
+    if (clouds) {
+      composited.Init(0, 0, kSize, kSize);
+      const nxMaxToGreyFColFilter largest;
+      nxImageComposite composite;
+      composite.SetSourceBack(*byType_[lvSurf2dMotion]);
+      composite.SetSourceFront(*byType_[lvCloud2dMotion]);
+      composite.SetSourceFrontAlpha(*byType_[lvCloudAlpha]);
+      composite.SetAlphaFilter(true, &largest);
+      composite.destination = &composited;
+      composite.Render(0, 0, kSize, kSize);
+      vectors = &composited;
+      EXPECT_EQ(composited.Pixel(6, 0).r, 0.0f) << "the cloud's vectors where it is opaque";
+    }
+    nxImageVectorBlur blur;
+    nxFImage blurred;
+    blur.CreateBlurredVectors(*vectors, blurred);
+    blur.SetBlurVectors(blurred);
+    for (nxFImage& im : expected) {
+      nxFImage filler;
+      blur.CreateFillerImage(im, blurred, filler);
+      blur.SetBlurSource(im);
+      blur.SetBlurDestination(im);
+      blur.SetBlurFiller(filler);
+      blur.Render(0, 0, kSize, kSize);
+    }
+
+    nxRenderGISettings gi;
+    Init(gi, true);
+    Capture([&] { render_.Process2dMotionBlur(0); });
+    int wrong = 0;
+    for (size_t i = 0; i < images_.size(); ++i)
+      for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+          const nxFCol& a = images_[i]->Pixel(x, y);
+          const nxFCol& b = expected[i].Pixel(x, y);
+          wrong += a.r != b.r || a.g != b.g || a.b != b.b;
+        }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_LT(rgb->Pixel(3, 3).r, 8.0f) << "the spot is smeared";
+    EXPECT_LT(depth->Pixel(4, 4).r, 9.0f) << "data elements are smeared too";
+    render_.Cleanup();
+  }
+}
+
+// Without 2D motion blur the vectors are left alone; a post filter alone marks the whole image
+// for the next fetch.
+TEST_F(PostEffects, NoMotionBlurWhenOffAndThePostFilterMarksTheImage) {
+  nxFImage* rgb = Add(lvRgb, nxFCol(0, 0, 0));
+  rgb->Pixel(3, 3) = nxFCol(8, 4, 2);
+  Add(lvSurf2dMotion, nxFCol(3, 0, 0));
+  RecordingListFilter filter;
+  list_->AssignPostFilter(&filter);
+  nxRenderGISettings gi;
+  Init(gi, false);
+  EXPECT_EQ(Capture([&] { render_.Process2dMotionBlur(0); }).out, "");
+  EXPECT_EQ(rgb->Pixel(3, 3).r, 8.0f);
+  EXPECT_FALSE(render_.RenderTarget(0).processedPixelsDirty);
+  const std::string out = Capture([&] { render_.Process2dPostEffects(0); }).out;
+  EXPECT_EQ(out, "Process2dPostEffects...\nProcess2dPostEffects: done\n");
+  EXPECT_EQ(filter.calls, 1);
+  EXPECT_TRUE(render_.RenderTarget(0).processedPixelsDirty);
+  render_.Cleanup();
 }
 
 }  // namespace

@@ -38,9 +38,15 @@ TEST(RenderSetup, SubdivCacheSizesAndWarnings) {
     bool raisedWarning, perThreadWarning;
   };
   const Case kCases[] = {
-      {true, 100, 4, 200, true, true},   {false, 0, 1, 400, false, false},
-      {false, 0, 8, 2150, false, false}, {true, 4000, 4, 4000, false, false},
+      {true, 100, 4, 200, true, true},
+      {false, 0, 1, 400, false, false},
+      {false, 0, 8, 2150, false, false},
+      {true, 4000, 4, 4000, false, false},
       {true, 300, 4, 300, false, true},
+      // An override of exactly 50 MB a slot is not raised; 100 MB a slot is not small.
+      {true, 200, 4, 200, false, true},
+      {true, 396, 4, 396, false, true},
+      {true, 400, 4, 400, false, false},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::to_string(c.mb) + " MB, " + std::to_string(c.slots) + " slots");
@@ -70,7 +76,7 @@ TEST(RenderSetup, PrePassDetail) {
     float detail;
   };
   for (const Case& c : {Case{150, false, 50}, Case{-3, false, 0}, Case{2, false, 2},
-                        Case{100, false, 100}, Case{5, true, 0}}) {
+                        Case{100, false, 100}, Case{5, true, 0}, Case{-0.5, false, 0}}) {
     SCOPED_TRACE(c.cacheDetail);
     nxRenderGISettings s;
     s.GI_cache_detail = c.cacheDetail;
@@ -82,6 +88,8 @@ TEST(RenderSetup, PrePassDetail) {
 TEST(RenderSetup, RayDetailAndPrePassWindows) {
   EXPECT_EQ(nxPadRayDetailWindow({100, 50, 300, 150}, 0.25f), (nxRenderWindow{50, 25, 350, 175}));
   EXPECT_EQ(nxPadRayDetailWindow({100, 50, 300, 150}, -1.0f), (nxRenderWindow{200, 100, 200, 100}));
+  // Corners are truncated toward zero, not floored: -2.5 becomes -2.
+  EXPECT_EQ(nxPadRayDetailWindow({0, 0, 10, 10}, 0.25f), (nxRenderWindow{-2, -2, 13, 13}));
   EXPECT_EQ(nxPadPrePassWindow({0, 0, 100, 80}, 0.1f), (nxRenderWindow{-10, -8, 110, 88}));
   EXPECT_EQ(nxPadPrePassWindow({0, 0, 100, 80}, -2.0f), (nxRenderWindow{50, 40, 50, 40}));
 }
@@ -144,8 +152,15 @@ TEST(RenderSetup, FilterTables) {
   for (int i = 0; i < 49; ++i) sum += t.bloomTable[i];
   EXPECT_NEAR(sum, 1.0f, 1e-6f);
   EXPECT_EQ(t.bloomTable[7 * 3 + 2], 0.0f);  // inside the ring, off centre
+  EXPECT_EQ(t.bloomTable[7 * 1 + 5], 0.0f);  // offsets (2, -2): still inside the ring
+  EXPECT_NEAR(t.bloomTable[7 * 3 + 6] / t.bloomTable[24], std::pow(0.07f, 2.5f), 1e-7f);
   const float corner = std::pow(0.07f, std::sqrt(18.0f) - 0.5f);
   EXPECT_NEAR(t.bloomTable[0] / t.bloomTable[24], corner, 1e-7f);
+  // The box's radius is half a pixel: no border; an unknown shape has radius 2.
+  t.Build(kNxPixelFilterBox, 4, 4, false);
+  EXPECT_EQ(t.tables[1].width, 4);
+  EXPECT_EQ(t.tables[1].height, 4);
+  EXPECT_EQ(nxRenderFilterTables::Radius(17), 2.0f);
 }
 
 TEST(RenderSetup, RandomTableIsTheSameEveryTime) {
@@ -157,6 +172,10 @@ TEST(RenderSetup, RandomTableIsTheSameEveryTime) {
     ASSERT_LE(a[i], 1.0f);
   }
   EXPECT_NE(a[0], a[1]);
+  // MT19937 seeded 0 (outputs 477480905, 3667282373, ..., the last 2112854342) over 2^32 - 1.
+  EXPECT_EQ(a[0], 0x1.c75c7cp-4f);
+  EXPECT_EQ(a[1], 0x1.b52c94p-1f);
+  EXPECT_EQ(a[kNxRenderRandomTableSize - 1], 0x1.f7be66p-2f);
 }
 
 TEST(RenderSetup, GICacheFileNames) {

@@ -24,7 +24,9 @@
 #include "nxlib/render/micro_handler.h"
 #include "nxlib/render/render_bucket_controls.h"
 #include "nxlib/render/render_callback.h"
+#include "nxlib/render/render_developer_controls.h"
 #include "nxlib/render/render_gi_settings.h"
+#include "nxlib/render/render_layer.h"
 #include "nxlib/render/render_pixel_sampler.h"
 #include "nxlib/render/render_subdiv_settings.h"
 #include "nxlib/render/render_test_util.h"
@@ -39,16 +41,17 @@ namespace {
 struct Record {
   std::mutex mutex;
   std::vector<std::string> order;
-  std::map<int, int> rendered;  // bucket index -> times rendered
-  int failInitAt = -2;          // bucket index whose set-up fails
-  int throwAt = -2;             // bucket index whose rendering throws
+  std::map<int, int> rendered;   // bucket index -> times rendered
+  std::vector<int> bucketOrder;  // bucket indices in the order rendered
+  int failInitAt = -2;           // bucket index whose set-up fails
+  int throwAt = -2;              // bucket index whose rendering throws
   int restarts = 0;
   int stateSets = 0;
   std::atomic<int> pauseCalls{0};  // RequestPause, Resume and WaitUntilIdle together
   void Add(const std::string& what, int bucket) {
     std::lock_guard<std::mutex> guard(mutex);
     order.push_back(what);
-    if (bucket >= 0) ++rendered[bucket];
+    if (bucket >= 0) ++rendered[bucket], bucketOrder.push_back(bucket);
   }
   int Rendered() {
     std::lock_guard<std::mutex> guard(mutex);
@@ -833,6 +836,628 @@ TEST_F(RenderFixture, PauseProtocolOnlyWhileWorkerThreadsRun) {
     Capture([&] { EXPECT_GT(RunToEnd(), 0); });
     EXPECT_FALSE(render_.Failed());
   }
+}
+
+}  // namespace
+
+namespace {
+
+// What Init makes of its records: the flags the bucket renderers and states read.
+TEST_F(RenderFixture, InitTakesItsRecordsAsTheirFlags) {
+  nxRender::ThreadingParams threads;
+  threads.minThreads = threads.maxThreads = 0;
+  auto init = [&](const nxRender::DeferredShadingParams& deferred,
+                  const nxRender::MotionBlurParams& motion, const nxRender::DofParams& dof,
+                  const nxRender::InitParams& params, const nxRenderGISettings* gi,
+                  const nxRenderSubdivSettings* subdiv) {
+    Capture([&] {
+      render_.Init(nxRenderContext::kFinalRender, nullptr, scene_, &target_, 1, nullptr, nullptr,
+                   nullptr, nullptr, nullptr, gi, nullptr, nullptr, subdiv, deferred, motion, dof,
+                   {}, {}, threads, params);
+    });
+  };
+
+  struct Blur {
+    bool enabled;
+    int method;
+    bool blur2d, blur3d;
+  };
+  for (const Blur& c : {Blur{false, 0, false, false}, Blur{true, 0, true, false},
+                        Blur{true, 1, false, true}, Blur{true, 2, false, false}}) {
+    SCOPED_TRACE("motion blur method " + std::to_string(c.method));
+    init({}, {c.enabled, c.method}, {}, {}, nullptr, nullptr);
+    EXPECT_EQ(render_.MotionBlur2D(), c.blur2d);
+    EXPECT_EQ(render_.MotionBlur3D(), c.blur3d);
+  }
+
+  struct Dof {
+    bool enabled;
+    int method;
+    bool method0, traced, noiseReduction;
+  };
+  for (const Dof& c : {Dof{false, 2, false, false, false}, Dof{true, 0, true, false, false},
+                       Dof{true, 1, false, true, false}, Dof{true, 2, false, true, true}}) {
+    SCOPED_TRACE("DoF method " + std::to_string(c.method));
+    init({}, {}, {c.enabled, c.method}, {}, nullptr, nullptr);
+    EXPECT_EQ(render_.DofMethod0(), c.method0);
+    EXPECT_EQ(render_.Dof3D(), c.traced);
+    EXPECT_EQ(render_.DofNoiseReduction(), c.noiseReduction);
+  }
+
+  struct Tracing {
+    bool rayTracing, objects, everything, deferAtmosphere, deferAll;
+    bool tracesObjects, defersAtmosphere, defersShading;
+  };
+  const Tracing kTracing[] = {
+      {false, true, false, true, true, false, false, false},
+      {true, true, false, true, false, true, true, false},
+      {true, false, true, true, true, false, false, true},
+      {true, true, false, false, true, true, false, true},
+  };
+  for (const Tracing& c : kTracing) {
+    SCOPED_TRACE(std::to_string(c.rayTracing) + std::to_string(c.objects) +
+                 std::to_string(c.everything) + std::to_string(c.deferAtmosphere) +
+                 std::to_string(c.deferAll));
+    nxRender::InitParams params;
+    params.rayTracing = c.rayTracing;
+    params.rayTraceObjects = c.objects;
+    params.rayTraceEverything = c.everything;
+    params.pathTracingOnSurfaces = c.deferAll;
+    init({c.deferAtmosphere, c.deferAll}, {}, {}, params, nullptr, nullptr);
+    EXPECT_EQ(render_.RayTracing(), c.rayTracing);
+    EXPECT_EQ(render_.RayTraceObjects(), c.tracesObjects);
+    EXPECT_EQ(render_.RayTraceEverything(), c.everything);
+    EXPECT_EQ(render_.DeferredAtmosphere(), c.defersAtmosphere);
+    EXPECT_EQ(render_.DeferredShading(), c.defersShading);
+    EXPECT_EQ(render_.PathTracingOnSurfaces(), c.deferAll);
+  }
+
+  struct Gi {
+    bool supersample;
+    double quality, blurRadius, padding;
+    int samples;
+    float qualityOut;
+    int blurRadiusOut;
+  };
+  for (const Gi& c :
+       {Gi{true, -2.0, 0.5, 0.3, 9, 0.0f, 1}, Gi{false, 0.7, 3.7, -0.2, 1, 0.7f, 3}}) {
+    SCOPED_TRACE(c.blurRadius);
+    nxRenderGISettings gi;
+    gi.supersample_prepass = c.supersample;
+    gi.GI_sample_quality = c.quality;
+    gi.GI_blur_radius = c.blurRadius;
+    gi.GI_prepass_padding = c.padding;
+    nxRenderSubdivSettings subdiv;
+    subdiv.detail_jittering = c.supersample;
+    init({}, {}, {}, {}, &gi, &subdiv);
+    EXPECT_EQ(render_.PrePassSamples(), c.samples);
+    EXPECT_EQ(render_.EnviroLightSampleQualityFloat(), c.qualityOut);
+    EXPECT_EQ(render_.GIBlurRadius(), c.blurRadiusOut);
+    EXPECT_EQ(render_.PrePassPadding(), static_cast<float>(c.padding));
+    EXPECT_EQ(render_.DetailJitter(), c.supersample ? 1.0 : 0.0);
+  }
+}
+
+// The target's view loses its shutter views without 3D motion blur and its lens without 3D DoF;
+// its second view and the caller's view keep both; a missing main view is the last target's.
+TEST_F(RenderFixture, TargetViewsAreCopiesAdjustedToTheRender) {
+  nxView t0 = view_, t1 = view_;
+  t1.position = nxVector(1, 0, 0);
+  view_.SetT0(t0);
+  view_.SetT1(t1);
+  view_.SetDOFRadius(0.5);
+  nxView second = view_;
+  second.windowX1 = 40;
+  nxRenderTarget targets[2];
+  targets[0].view = &view_;
+  targets[1].view = &second;
+  nxRender::ThreadingParams threads;
+  threads.minThreads = threads.maxThreads = 0;
+  nxRender::RayDetailRegionParams region;
+  region.region = kNxRayDetailCropRegion;
+  for (bool on : {false, true}) {
+    SCOPED_TRACE(on ? "3D motion blur and DoF" : "neither");
+    Capture([&] {
+      render_.Init(nxRenderContext::kFinalRender, nullptr, scene_, targets, 2, nullptr, nullptr,
+                   nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, {}, {on, 1},
+                   {on, 1}, region, {}, threads, {});
+    });
+    const nxRenderTarget& t = render_.RenderTarget(0);
+    EXPECT_NE(t.view, &view_);
+    EXPECT_EQ(t.view->T0() != nullptr, on);
+    EXPECT_EQ(t.view->dofRadius, on ? 0.5 : 0.0);
+    ASSERT_NE(t.secondView, nullptr);
+    EXPECT_NE(t.secondView->T0(), nullptr);
+    EXPECT_EQ(t.secondView->dofRadius, 0.5);
+    EXPECT_EQ(render_.MainView()->windowX1, 40) << "the last target's view";
+    EXPECT_EQ(render_.MainView()->dofRadius, on ? 0.5 : 0.0);
+    EXPECT_NE(view_.T0(), nullptr);
+    EXPECT_EQ(view_.dofRadius, 0.5);
+  }
+  render_.Cleanup();
+}
+
+// The copies of the layer and the developer controls are the caller's; a render that writes a
+// GI cache file drops its micro handler.
+TEST_F(RenderFixture, SettingsCopiesAndNoMicroHandlerWhileWritingACache) {
+  nxRenderLayer layer;
+  layer.near_clipping_distance = 12.5;
+  nxRenderDeveloperControls developer;
+  developer.direct_light_samp_mult = 3.0;
+  nxRenderGISettings gi;
+  gi.GI_cache_detail = 20;
+  gi.write_to_GI_cache_file = 1;
+  CountingMicroHandler handler;
+  nxRender::ThreadingParams threads;
+  threads.minThreads = threads.maxThreads = 0;
+  const nxRenderGISettings* const kSettings[] = {nullptr, &gi};
+  for (const nxRenderGISettings* g : kSettings) {
+    Capture([&] {
+      render_.Init(nxRenderContext::kFinalRender, nullptr, scene_, &target_, 1, nullptr, nullptr,
+                   &handler, nullptr, &developer, g, &layer, nullptr, nullptr, {}, {}, {}, {}, {},
+                   threads, {});
+    });
+    EXPECT_EQ(render_.RenderLayer()->near_clipping_distance, 12.5);
+    EXPECT_EQ(render_.DeveloperControls()->direct_light_samp_mult, 3.0);
+    EXPECT_EQ(render_.MicroHandler(), g ? nullptr : &handler);
+  }
+  EXPECT_EQ(handler.starts, 1) << "only the render that keeps its handler starts it";
+  render_.Cleanup();
+}
+
+}  // namespace
+
+namespace {
+
+// The render sets its sampler's anti-aliasing as the system would, so the sampler's own rules
+// follow: an uncustomised sampler's noise threshold and first level are those of the render's
+// anti-aliasing; a customised one keeps its own.
+TEST_F(RenderFixture, SamplerAntiAliasingIsSetWithTheSamplersRules) {
+  nxRender::ThreadingParams threads;
+  threads.minThreads = threads.maxThreads = 0;
+  nxRender::InitParams params;
+  params.antiAliasing = 3;
+  auto init = [&](const nxRenderPixelSampler* sampler) {
+    Capture([&] {
+      render_.Init(nxRenderContext::kFinalRender, nullptr, scene_, &target_, 1, nullptr, nullptr,
+                   nullptr, nullptr, nullptr, nullptr, nullptr, sampler, nullptr, {}, {}, {}, {},
+                   {}, threads, params);
+    });
+  };
+  nxRenderPixelSampler automatic;
+  automatic.SetParam("robust", static_cast<unsigned char>(1), nxWhoSystem, true);
+  automatic.SetParam("anti-aliasing", 4, nxWhoSystem, true);
+  ASSERT_DOUBLE_EQ(automatic.pixel_noise_threshold, 0.3 / 4);
+  nxRenderPixelSampler customised;
+  customised.SetParam("anti-aliasing", 4, nxWhoSystem, true);
+  customised.SetParam("customise_sampling", static_cast<unsigned char>(1), nxWhoSystem, true);
+  customised.SetParam("first_sampling_level", -1, nxWhoSystem, true);
+  customised.SetParam("pixel_noise_threshold", 0.2, nxWhoSystem, true);
+
+  init(&automatic);
+  EXPECT_EQ(render_.PixelSampler()->antiAliasing, 3);
+  EXPECT_DOUBLE_EQ(render_.PixelSampler()->pixel_noise_threshold, 0.1);
+  EXPECT_EQ(render_.PixelSampler()->first_sampling_level,
+            nxRenderPixelSampler::AutomaticFirstSamplingLevel(true, 3));
+  init(&customised);
+  EXPECT_EQ(render_.PixelSampler()->antiAliasing, 3);
+  EXPECT_DOUBLE_EQ(render_.PixelSampler()->pixel_noise_threshold, 0.2);
+  EXPECT_EQ(render_.PixelSampler()->first_sampling_level, -1);
+  init(nullptr);
+  EXPECT_EQ(render_.PixelSampler()->antiAliasing, 3);
+  EXPECT_DOUBLE_EQ(render_.PixelSampler()->pixel_noise_threshold, 0.1);
+  params.antiAliasing = 0;
+  init(nullptr);
+  EXPECT_EQ(render_.PixelSampler()->antiAliasing, 1);
+  EXPECT_EQ(render_.AntiAliasingX(), 1);
+  render_.Cleanup();
+}
+
+}  // namespace
+
+namespace {
+
+// A given main view is copied (its lens dropped without 3D DoF); the scene is bound to the
+// render unless it has one; bloom builds the glow table.
+TEST_F(RenderFixture, GivenMainViewSceneBindingAndBloomTable) {
+  nxView main = view_;
+  main.SetDOFRadius(0.5);
+  main.windowX1 = 20;
+  nxRender::ThreadingParams threads;
+  threads.minThreads = threads.maxThreads = 0;
+  nxRender::RayDetailRegionParams region;
+  region.region = kNxRayDetailCropRegion;
+  nxRender::ReconstructionFilterParams filter;
+  filter.bloom = true;
+  nxRender other;
+  for (bool taken : {false, true}) {
+    SCOPED_TRACE(taken ? "scene bound to another render" : "free scene");
+    if (taken) scene_.SetRender(&other);
+    Capture([&] {
+      render_.Init(nxRenderContext::kFinalRender, nullptr, scene_, &target_, 1, &main, nullptr,
+                   nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, {}, {}, {},
+                   region, filter, threads, {});
+    });
+    EXPECT_NE(render_.MainView(), &main);
+    EXPECT_EQ(render_.MainView()->windowX1, 20);
+    EXPECT_EQ(render_.MainView()->dofRadius, 0.0);
+    EXPECT_EQ(main.dofRadius, 0.5);
+    EXPECT_EQ(scene_.PRender(), taken ? &other : &render_);
+    EXPECT_TRUE(render_.AntiAliasingBloom());
+    EXPECT_NE(render_.FilterTables().bloomTable, nullptr);
+    render_.Cleanup();
+  }
+  EXPECT_EQ(scene_.PRender(), &other) << "the clean-up leaves another render's binding";
+  scene_.SetRender(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A caller's render state is used, not owned, and takes target 0's eye.
+TEST_F(RenderFixture, ACallersStateTakesTheTargetsEye) {
+  view_.position = nxVector(3, -4, 5);
+  nxRenderState state(nullptr, nullptr);
+  nxRender::ThreadingParams threads;
+  threads.minThreads = threads.maxThreads = 0;
+  Capture([&] {
+    render_.Init(nxRenderContext::kFinalRender, &state, scene_, &target_, 1, nullptr, nullptr,
+                 nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, {}, {}, {}, {}, {},
+                 threads, {});
+  });
+  EXPECT_EQ(render_.RenderState(), &state);
+  EXPECT_EQ(state.Eye.x, 3.0);
+  EXPECT_EQ(state.Eye.y, -4.0);
+  EXPECT_EQ(state.Eye.z, 5.0);
+  render_.Cleanup();
+  EXPECT_EQ(render_.RenderState(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// ReStart stamps the pass's start, pads the pass views while the pre pass is pending and sorts
+// the buckets toward a direction of interest set before it.
+TEST_F(RenderFixture, ReStartStampsPadsAndSortsThePass) {
+  render_.SetClock([] { return static_cast<int64_t>(1234); });
+  nxVector origin, towards;
+  view_.ViewRayFromScreenPos(origin, towards, 8.0, 8.0, 1e6);
+  nxVector d = view_.WorldSpaceFromViewSpace(towards) - view_.WorldSpaceFromViewSpace(origin);
+  render_.SetDirectionOfInterest(d * (1.0 / d.Length()));
+  nxRenderGISettings gi;
+  gi.GI_cache_detail = 20;
+  gi.GI_prepass_padding = 0.25;
+  Options o;
+  o.gi = &gi;
+  Capture([&] { Init(o); });
+  EXPECT_EQ(render_.TimeStarted(), 1234);
+  const nxView& pre = *render_.RenderTarget(0).passView;
+  EXPECT_EQ((nxRenderWindow{pre.windowX0, pre.windowY0, pre.windowX1, pre.windowY1}),
+            (nxRenderWindow{-16, -8, 80, 40}));
+  Capture([&] { EXPECT_GT(RunToEnd(), 0); });  // no GI light: the pre pass is skipped
+  const nxView& final = *render_.RenderTarget(0).passView;
+  EXPECT_EQ((nxRenderWindow{final.windowX0, final.windowY0, final.windowX1, final.windowY1}),
+            (nxRenderWindow{0, 0, 64, 32}));
+  ASSERT_FALSE(record_.bucketOrder.empty());
+  EXPECT_EQ(record_.bucketOrder.front(), 0) << "the top-left bucket, nearest the direction";
+}
+
+}  // namespace
+
+namespace {
+
+// ReStart clears the target's float and byte images when asked to and zeroes the micro-triangle
+// counters; without the flag the images keep what they hold.
+TEST_F(RenderFixture, ReStartClearsImagesAndCounters) {
+  nxFImage rgb;
+  rgb.Init(0, 0, 64, 32);
+  nxFImageList images(&rgb, 1.0, true, false);
+  nxBImage bytes;
+  bytes.Init(0, 0, 64, 32);
+  nxBImageList byteImages(&bytes);
+  target_.images = &images;
+  target_.byteImages = &byteImages;
+  nxRender::ThreadingParams threads;
+  threads.minThreads = threads.maxThreads = 0;
+  for (bool clear : {true, false}) {
+    SCOPED_TRACE(clear ? "cleared" : "kept");
+    rgb.Fill(nxFCol(0.5f, 0.25f, 2.0f));
+    bytes.Fill(nxBCol(9, 8, 7));
+    nxRender::InitParams params;
+    params.clearImagesOnRestart = clear;
+    Capture([&] {
+      render_.Init(nxRenderContext::kFinalRender, nullptr, scene_, &target_, 1, nullptr, nullptr,
+                   nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, {}, {}, {}, {},
+                   {}, threads, params);
+    });
+    EXPECT_EQ(rgb.Pixel(5, 6).b, clear ? 0.0f : 2.0f);
+    EXPECT_EQ(bytes.Pixel(63, 31).r, clear ? 0 : 9);
+    render_.MicroTriTotals()[0] = 5;
+    render_.MicroTriTotals()[3] = 2;
+    render_.ReStart();
+    int rendered = -1, split = -1;
+    render_.MicroTrisRendered(&rendered, nullptr, nullptr, &split);
+    EXPECT_EQ(rendered, 0);
+    EXPECT_EQ(split, 0);
+    render_.Cleanup();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// What a pass start leaves in the render and its state: the pre pass traces everything at
+// detail "GI_cache_detail" / 40 with one pixel per 1 / detail (over 3 with supersampling) and
+// depth 6; the final pass restores the detail and sets its ray-trace flags from the render's.
+TEST_F(RenderFixture, PassStartSetsDetailSpacingDepthAndPassFlags) {
+  char dir[] = "/tmp/render_test_XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  nxRenderGISettings gi;
+  gi.GI_cache_detail = 20;
+  gi.supersample_prepass = 1;
+  gi.write_to_GI_cache_file = 1;
+  gi.GI_cache_filename_to_write.SetFileString(nxString(dir) + "/cache_%04d.gic");
+  nxRenderSubdivSettings subdiv;
+  subdiv.ray_detail_multiplier = 0.5;
+  nxRender::ThreadingParams threads;
+  threads.minThreads = threads.maxThreads = 0;
+  nxRender::InitParams params;
+  params.rayTracing = true;
+  Capture([&] {
+    render_.Init(nxRenderContext::kFinalRender, nullptr, scene_, &target_, 1, nullptr, nullptr,
+                 nullptr, nullptr, nullptr, &gi, nullptr, nullptr, &subdiv, {true, false}, {}, {},
+                 {}, {}, threads, params);
+    render_.RenderMore();
+  });
+  ASSERT_TRUE(render_.InPrePass());
+  const nxRenderState& state = *render_.RenderState();
+  EXPECT_DOUBLE_EQ(state.rayDetail, 0.5);
+  EXPECT_EQ(state.maxRayDepth, 6);
+  EXPECT_DOUBLE_EQ(render_.PrePassSpacingX(), 2.0 / 3.0);
+  EXPECT_DOUBLE_EQ(render_.PrePassSpacingY(), 2.0 / 3.0);
+  EXPECT_TRUE(render_.PassRayTraceEverything());
+  EXPECT_FALSE(render_.PassDefer());
+  // 1 / (multiplier x detail x focal pixels), the view 64 pixels wide at focal length 1.
+  EXPECT_DOUBLE_EQ(state.footprintScale, 1.0 / 16.0);
+  EXPECT_DOUBLE_EQ(state.footprintScaleSquared, 1.0 / 256.0);
+  render_.Cleanup();
+  remove((std::string(dir) + "/cache_0000.gic").c_str());
+  rmdir(dir);
+
+  // A scene the ray tracer does not see is still ray traced where shading or the atmosphere is
+  // deferred.
+  struct Case {
+    bool sceneSeen, rayTracing, everything, deferAtmosphere, deferAll;
+    bool visible, passEverything, defer;
+  };
+  const Case kCases[] = {
+      {true, true, false, false, false, true, false, true},
+      {true, false, false, true, true, false, false, false},
+      {false, true, false, true, false, true, false, true},
+      {false, true, false, false, true, true, false, true},
+      {false, true, false, false, false, false, false, false},
+      {false, false, false, true, true, false, false, false},
+      {false, true, true, true, false, false, true, false},
+      {false, true, true, false, true, true, true, false},
+  };
+  gi.write_to_GI_cache_file = 0;  // the pre pass is skipped: no light gives GI
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.sceneSeen) + std::to_string(c.rayTracing) +
+                 std::to_string(c.everything) + std::to_string(c.deferAtmosphere) +
+                 std::to_string(c.deferAll));
+    scene_.SetVisibilityModeInRayTracer(c.sceneSeen ? kNxSceneVisible : kNxSceneInvisible);
+    params.rayTracing = c.rayTracing;
+    params.rayTraceEverything = c.everything;
+    Capture([&] {
+      render_.Init(nxRenderContext::kFinalRender, nullptr, scene_, &target_, 1, nullptr, nullptr,
+                   nullptr, nullptr, nullptr, &gi, nullptr, nullptr, &subdiv,
+                   {c.deferAtmosphere, c.deferAll}, {}, {}, {}, {}, threads, params);
+      render_.RenderMore();
+    });
+    ASSERT_FALSE(render_.PrePassPending());
+    EXPECT_EQ(render_.PassRayTraceVisible(), c.visible);
+    EXPECT_EQ(render_.PassRayTraceEverything(), c.passEverything);
+    EXPECT_EQ(render_.PassDefer(), c.defer);
+    EXPECT_EQ(render_.PrePassSpacingX(), 1.0);
+    EXPECT_EQ(render_.RenderState()->rayDetail, 1.0) << "restored after the skipped pre pass";
+    EXPECT_EQ(render_.RenderState()->maxRayDepth, 6);
+    EXPECT_DOUBLE_EQ(render_.RenderState()->footprintScale, 1.0 / 32.0);
+    render_.Cleanup();
+  }
+
+  // A caller's state: its depth is replaced, a negative detail becomes 0 and it takes the
+  // target's projection.
+  view_.projectionMode = kProjectionOrthographic;
+  nxRenderState own(nullptr, nullptr);
+  own.maxRayDepth = 9;
+  own.rayDetail = -1.0;
+  Capture([&] {
+    render_.Init(nxRenderContext::kFinalRender, &own, scene_, &target_, 1, nullptr, nullptr,
+                 nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &subdiv, {}, {}, {}, {}, {},
+                 threads, params);
+    render_.RenderMore();
+  });
+  EXPECT_EQ(own.maxRayDepth, 6);
+  EXPECT_EQ(own.rayDetail, 0.0);
+  EXPECT_EQ(own.projectionKind, static_cast<int>(kProjectionOrthographic));
+  render_.Cleanup();
+  gi.write_to_GI_cache_file = 1;
+  own.maxRayDepth = 9;
+  Capture([&] {
+    render_.Init(nxRenderContext::kFinalRender, &own, scene_, &target_, 1, nullptr, nullptr,
+                 nullptr, nullptr, nullptr, &gi, nullptr, nullptr, &subdiv, {}, {}, {}, {}, {},
+                 threads, params);
+    render_.RenderMore();
+  });
+  ASSERT_TRUE(render_.InPrePass());
+  EXPECT_EQ(own.maxRayDepth, 6);
+  render_.Cleanup();
+}
+
+// The path tracer's depth and two more, as far as the renderer supports.
+TEST_F(RenderFixture, PathTracerDepthPlusTwoUpToTheCap) {
+  struct Case {
+    int depth, stateDepth;
+    bool warns;
+  };
+  for (const Case& c : {Case{5, 7, false}, Case{13, 15, false}, Case{14, 15, true}}) {
+    SCOPED_TRACE(c.depth);
+    // The path tracer lives as long as its render.
+    nxRender render;
+    render.SetBucketRenderFactory(
+        [this](nxRender&, int) { return std::make_unique<FakeBucket>(record_); });
+    nxRender::ThreadingParams threads;
+    threads.minThreads = threads.maxThreads = 0;
+    Capture([&] {
+      render.Init(nxRenderContext::kFinalRender, nullptr, scene_, &target_, 1, nullptr, nullptr,
+                  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, {}, {}, {}, {}, {},
+                  threads, {});
+    });
+    nxPathTrace::Settings settings;
+    settings.maxRayDepth = c.depth;
+    render.DEV_InitPathTracer(settings);
+    const auto out = Capture([&] { render.RenderMore(); }).out;
+    EXPECT_EQ(render.RenderState()->maxRayDepth, c.stateDepth);
+    EXPECT_EQ(Count(out, "Path tracer's max ray depth is set higher"), c.warns ? 1 : 0);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The pre pass runs for an environment light that gives light to surfaces or to the atmosphere;
+// a black one, or a light that is not an environment light, leaves it skipped.
+TEST_F(RenderFixture, PrePassRunsForAnEnvironmentLightThatGivesGI) {
+  struct Case {
+    bool enviro;
+    nxFCol surface, atmosphere;
+    bool prePass;
+  };
+  const nxFCol black(0, 0, 0), grey(0.5f, 0.5f, 0.5f);
+  const Case kCases[] = {
+      {true, grey, black, true},
+      {true, black, grey, true},
+      {true, black, black, false},
+      {false, grey, grey, false},
+  };
+  nxRenderGISettings gi;
+  gi.GI_cache_detail = 20;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.enviro) + " " + std::to_string(c.surface.r) + " " +
+                 std::to_string(c.atmosphere.r));
+    nxScene scene;
+    scene.Init();
+    nxLight light;
+    light.isEnviroLight = c.enviro;
+    light.isDirectional = true;
+    light.direction = nxVector(0, 1, 0);
+    light.surfaceColour = c.surface;
+    light.atmosphereColour = c.atmosphere;
+    scene.AddLight(light);
+    nxRender::ThreadingParams threads;
+    threads.minThreads = threads.maxThreads = 0;
+    const std::string out =
+        Capture([&] {
+          render_.Init(nxRenderContext::kFinalRender, nullptr, scene, &target_, 1, nullptr, nullptr,
+                       nullptr, nullptr, nullptr, &gi, nullptr, nullptr, nullptr, {}, {}, {}, {},
+                       {}, threads, {});
+          render_.RenderMore();
+        }).out;
+    EXPECT_EQ(render_.InPrePass(), c.prePass);
+    EXPECT_EQ(Count(out, "Starting final pass"), c.prePass ? 0 : 1) << out;
+    render_.Cleanup();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Progress and dirty state over two targets: buckets of both counted, the four micro-triangle
+// counters in their order, dirty pixels asked per target, every target fetched at once.
+TEST_F(RenderFixture, ProgressAndDirtyStateOverTwoTargets) {
+  nxRenderTarget targets[2];
+  targets[0].view = targets[1].view = &view_;
+  nxRender::ThreadingParams threads;
+  threads.minThreads = threads.maxThreads = 0;
+  Capture([&] {
+    render_.Init(nxRenderContext::kFinalRender, nullptr, scene_, targets, 2, nullptr, nullptr,
+                 nullptr, &bucketControls_, nullptr, nullptr, nullptr, nullptr, nullptr, {}, {}, {},
+                 {}, {}, threads, {});
+  });
+  EXPECT_EQ(render_.NumBucketsInPass(), 16);
+  EXPECT_EQ(render_.NumTasksInPass(), 16);
+  int* totals = render_.MicroTriTotals();
+  for (int i = 0; i < 4; ++i) totals[i] = 10 + i;
+  int counts[4] = {};
+  render_.MicroTrisRendered(&counts[0], &counts[1], &counts[2], &counts[3]);
+  EXPECT_EQ(counts[0], 10);
+  EXPECT_EQ(counts[1], 11);
+  EXPECT_EQ(counts[2], 12);
+  EXPECT_EQ(counts[3], 13);
+
+  nxRenderTarget& first = render_.RenderTarget(0);
+  nxRenderTarget& second = render_.RenderTarget(1);
+  EXPECT_FALSE(render_.ArePixelsDirtyForAnyTargets());
+  second.processedPixelsDirty = true;
+  EXPECT_TRUE(render_.ArePixelsDirty(second));
+  EXPECT_FALSE(render_.ArePixelsDirty(first));
+  EXPECT_TRUE(render_.ArePixelsDirtyForAnyTargets());
+  second.processedPixelsDirty = false;
+  // One bucket of the first target rendered on this thread, its pixels not fetched.
+  Capture([&] {
+    for (int i = 0; i < 10 && record_.Rendered() == 0; ++i) render_.RenderMore();
+  });
+  ASSERT_EQ(record_.Rendered(), 1);
+  EXPECT_TRUE(render_.ArePixelsDirty(first));
+  EXPECT_FALSE(render_.ArePixelsDirty(second));
+  EXPECT_TRUE(render_.ArePixelsDirtyForAnyTargets());
+  first.updateNeeded = second.updateNeeded = 1;
+  render_.GetDirtyPixelsForAllTargets();
+  EXPECT_FALSE(render_.IsUpdateNeededForAnyTargets());
+  EXPECT_FALSE(render_.ArePixelsDirtyForAnyTargets());
+  render_.Cleanup();
+}
+
+}  // namespace
+
+namespace {
+
+// The rendering interface of a render's state answers from its render: frame, slot count,
+// context, the render's twister and GI settings, and queues custom tasks on the render.
+TEST_F(RenderFixture, RenderingInterfaceAnswersFromItsRender) {
+  nxRender::ThreadingParams threads;
+  threads.minThreads = threads.maxThreads = 3;
+  Capture([&] {
+    render_.Init(nxRenderContext::kPreview, nullptr, scene_, &target_, 1, nullptr, nullptr, nullptr,
+                 nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, {}, {}, {}, {}, {}, threads,
+                 {});
+  });
+  nxRenderState& state = *render_.RenderState();
+  state.frame = 12.75;
+  nxRenderingInterface& ri = state.RenderingInterface();
+  EXPECT_EQ(ri.Frame(), 12.75f);
+  EXPECT_EQ(ri.NumThreads(), 3);
+  EXPECT_EQ(ri.RenderContext(), 2);
+  EXPECT_EQ(&ri.Rand(), &render_.Rand());
+  EXPECT_EQ(ri.GISettings(), render_.GISettings());
+  render_.Rand().sgenrand(7);
+  nxMersenneTwister expected;
+  expected.sgenrand(7);
+  EXPECT_EQ(ri.RandInt(), static_cast<uint32_t>(expected.genrand()));
+  EXPECT_EQ(ri.RandFloat(), static_cast<float>(expected.genrand() * (1.0 / 4294967296.0)));
+  EXPECT_EQ(ri.RandDouble(), expected.genrand() / 4294967295.0);
+  EXPECT_FALSE(scene_.IsSorted());
+  Capture([&] { render_.RenderMore(); });
+  EXPECT_TRUE(scene_.IsSorted()) << "the pass start sorts an unsorted scene";
+  ri.AddTaskToPrepass([](nxRenderState&) { return true; });
+  EXPECT_EQ(render_.NumCustomTasksInPass(), 1);
+  EXPECT_EQ(render_.NumTasksRemainingInPass(), 1 + render_.NumBucketsInPass());
+  render_.Cleanup();
 }
 
 }  // namespace

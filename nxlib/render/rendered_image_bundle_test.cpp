@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "nxlib/foundation/mersenne_twister.h"
@@ -141,4 +142,70 @@ TEST_F(BundleTest, BytePixelsDependOnTheFrameAloneNotOnEarlierDraws) {
   nxGlobalRand.genrand();
   EXPECT_EQ(bytes(3), first);
   EXPECT_NE(bytes(4), first);
+}
+
+// What each feature call adds to an empty list, attributes included (type exposure filters extra).
+TEST_F(BundleTest, FeatureImagesAndTheirAttributes) {
+  struct Case {
+    const char* what;
+    std::function<void(nxRenderedImageBundle&)> call;
+    Lines contents;
+  };
+  const Case kCases[] = {
+      {"neither SSAO nor SSGI",
+       [](nxRenderedImageBundle& b) { b.MakeImagesNeededBySsaoOrSsgi(false, false, 3.0, true); },
+       {}},
+      {"SSAO",
+       [](nxRenderedImageBundle& b) { b.MakeImagesNeededBySsaoOrSsgi(true, false, 3.0, true); },
+       {"9 1.000000 0 0", "10 1.000000 0 0", "18 3.000000 1 0"}},
+      {"SSGI",
+       [](nxRenderedImageBundle& b) { b.MakeImagesNeededBySsaoOrSsgi(false, true, 3.0, true); },
+       {"9 1.000000 0 0", "10 1.000000 0 0", "18 3.000000 1 0", "2 3.000000 1 0",
+        "12 1.000000 1 0"}},
+      {"atmospheric bloom",
+       [](nxRenderedImageBundle& b) { b.MakeImagesNeededByAtmoBloom(2.0, false, true); },
+       {"25 2.000000 0 0", "5 1.000000 1 0", "7 1.000000 1 0"}},
+      {"2D motion blur without clouds",
+       [](nxRenderedImageBundle& b) { b.MakeImagesNeededBy2dMotionBlur(false); },
+       {"11 1.000000 0 0"}},
+      {"2D motion blur with clouds",
+       [](nxRenderedImageBundle& b) { b.MakeImagesNeededBy2dMotionBlur(true); },
+       {"11 1.000000 0 0", "28 1.000000 0 0", "7 1.000000 0 0"}},
+      {"elemental adaptive path tracing",
+       [](nxRenderedImageBundle& b) {
+         b.MakeImagesNeededByElementalAdaptivePathTracing(1.5, true);
+       },
+       {"4 1.500000 1 0", "6 1.500000 1 0", "13 1.500000 1 0", "14 1.500000 1 0", "19 1.500000 1 0",
+        "20 1.500000 1 0", "22 1.500000 1 0", "23 1.500000 1 0"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    list_.DeleteImages(nxRenderedImageBundle::Delete);
+    c.call(bundle_);
+    EXPECT_EQ(Contents(), c.contents);
+  }
+  // The bins carry the exposure and filters they are given.
+  list_.DeleteImages(nxRenderedImageBundle::Delete);
+  bundle_.MakeImagesNeededByBinnedAdaptivePathTracing(0.5, true);
+  ASSERT_EQ(list_.NumImages(), 27u);
+  EXPECT_EQ(Contents().front(), "32 0.500000 1 0");
+  EXPECT_EQ(Contents().back(), "58 0.500000 1 0");
+}
+
+// The colour and the alpha image dither with seeds of their own.
+TEST_F(BundleTest, ColourAndAlphaDitherApart) {
+  for (nxRenderElementType type : {lvRgb, lvAlpha}) {
+    nxFImage* im = nxRenderedImageBundle::MakeFImage();
+    im->Init(0, 0, 32, 8);
+    im->Fill(nxFCol(0.5f, 0.5f, 0.5f));
+    list_.AddImage(im, type, 1.0, true, false);
+  }
+  nxBImage colour, alpha;
+  colour.Init(0, 0, 32, 8);
+  alpha.Init(0, 0, 32, 8);
+  bundle_.colourImage = &colour;
+  bundle_.alphaImage = &alpha;
+  bundle_.SetBytePixelsFromFloatPixels(2);
+  EXPECT_NE(std::string(reinterpret_cast<const char*>(colour.Pixels()), colour.ByteCount()),
+            std::string(reinterpret_cast<const char*>(alpha.Pixels()), alpha.ByteCount()));
 }
