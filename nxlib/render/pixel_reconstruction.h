@@ -22,12 +22,14 @@ inline double nxFastExp(double y) {
   return out;
 }
 
-// clamp(int(255 c + u), 0, 255) with u = draw * 2^-32 in [0, 1).
+// clamp(int(255 c + u), 0, 255) with u = draw * 2^-32 in [0, 1); a channel that is not a number
+// gives 0 (clamped before the conversion, which is undefined for it).
 inline unsigned char nxDitheredByte(float c, uint64_t draw) {
   const double v =
       static_cast<double>(c) * 255.0 + static_cast<double>(draw) * (1.0 / 4294967296.0);
-  const int i = static_cast<int>(v > 1e9 ? 1e9 : (v < -1e9 ? -1e9 : v));
-  return static_cast<unsigned char>(i < 0 ? 0 : (i > 255 ? 255 : i));
+  if (!(v >= 0.0)) return 0;
+  if (v >= 255.0) return 255;
+  return static_cast<unsigned char>(v);
 }
 
 // Images of 3n float channels addressed in absolute coordinates: triple k of the sample there.

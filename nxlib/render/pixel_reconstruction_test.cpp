@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "nxlib/render/colour_matching.h"
 #include "nxlib/render/dirty_rows.h"
@@ -28,6 +29,10 @@ TEST(PixelReconstruction, DitheringRoundsUpOnlyWithTheDraw) {
   EXPECT_EQ(nxDitheredByte(0.999f, 0xffffffffu), 255);
   EXPECT_EQ(nxDitheredByte(-3.0f, 0xffffffffu), 0);
   EXPECT_EQ(nxDitheredByte(1e30f, 0), 255);
+  EXPECT_EQ(nxDitheredByte(-0.001f, 0xffffffffu), 0);
+  EXPECT_EQ(nxDitheredByte(std::numeric_limits<float>::infinity(), 0), 255);
+  EXPECT_EQ(nxDitheredByte(-std::numeric_limits<float>::infinity(), 0), 0);
+  EXPECT_EQ(nxDitheredByte(std::nanf(""), 0x80000000u), 0);
 }
 
 TEST(PixelReconstruction, KernelSumsItsWindowWithoutRenormalisingAtTheEdge) {
