@@ -251,7 +251,8 @@ TEST_F(ChanFileTest, WrongFieldCountStopsKeepingEarlierKeys) {
   const std::string err = Import(path, false);
   EXPECT_EQ(err,
             "ERROR: Camera: ImportChan: .chan files are expected to have 7, 8 or 10 columns:\n"
-            "3 %s %n 4 5 6\n");
+            "3 %s %n 4 5 6\n" +
+                path + ", line 3\n");
   EXPECT_EQ(out, "");
   EXPECT_EQ(NumKeys("position"), 2);
   EXPECT_DOUBLE_EQ(Key("position", 0, 2), 2.0);
@@ -262,10 +263,16 @@ TEST_F(ChanFileTest, MovLinesKeyConsecutiveFrames) {
   EXPECT_EQ(NumKeys("position"), 3);
   for (int f = 1; f <= 3; ++f) EXPECT_DOUBLE_EQ(Key("position", 0, f), f);
   EXPECT_DOUBLE_EQ(Key("vertical_fov", 0, 2), 30.0);
-  const std::string err = Import(Write("bad.mov", "1 2 3 4 5\n"), false);
+  const std::string bad = Write("bad.mov", "1 0 0 0 0 0\n\n");
+  const std::string err = Import(bad, false);
   EXPECT_EQ(err,
+            "ERROR: Camera: ImportChan: Maya .mov files are expected to have 6 or 7 columns:\n\n" +
+                bad + ", line 2\n");
+  const std::string five = Write("five.mov", "1 2 3 4 5\n");
+  EXPECT_EQ(Import(five, false),
             "ERROR: Camera: ImportChan: Maya .mov files are expected to have 6 or 7 columns:\n"
-            "1 2 3 4 5\n");
+            "1 2 3 4 5\n" +
+                five + ", line 1\n");
 }
 
 TEST_F(ChanFileTest, ImportFailures) {
