@@ -8,6 +8,7 @@
 
 #include "lvlib/builtinnodes/object_test_util.h"
 #include "nxlib/nodes/network_writer.h"
+#include "nxlib/nodes/param_hint.h"
 
 namespace {
 
@@ -102,6 +103,24 @@ TEST(Card, DefaultsOfTheObjectParameters) {
   EXPECT_EQ(card->DisplayOptions().DisplayMode(), 4);
   EXPECT_TRUE(card->IsTrue("is_object_generator"));
   EXPECT_TRUE(card->IsTrue("is_scene_maker"));
+}
+
+TEST(Card, PositionMenuNamesTheLayouts) {
+  FrameRoot root;
+  Card* card = MakeNode<Card>("card", &root);
+  int index = -1;
+  ASSERT_TRUE(card->FindParam(index, "position"));
+  const auto* menu = dynamic_cast<const nxIntHint*>(card->ParamHint(index));
+  ASSERT_NE(menu, nullptr);
+  const char* const kTexts[] = {"Bottom Centre", "Bottom Left", "Centre"};
+  ASSERT_EQ(menu->NumMenuItems(), 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(menu->MenuItemTextFromIndex(i), nxString(kTexts[i])) << i;
+    EXPECT_EQ(menu->ValueFromMenuItemIndex(i), i);
+  }
+  int tab = -1;
+  ASSERT_TRUE(card->FindParam(tab, "card_tab"));
+  EXPECT_LT(tab, index);
 }
 
 }  // namespace

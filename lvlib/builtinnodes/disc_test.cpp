@@ -9,6 +9,7 @@
 #include "lvlib/builtinnodes/object_test_util.h"
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/class_pool.h"
+#include "nxlib/nodes/param_hint.h"
 #include "nxlib/scene/material.h"
 
 namespace {
@@ -207,6 +208,18 @@ TEST_F(DiscTest, OutlineLoopsAndSpokes) {
   disc->SetParam("divisions", 0, nxWhoUser, false);
   o = disc->BuildOutline();
   EXPECT_TRUE(o.outer.empty() && o.spokes.empty());
+}
+
+TEST_F(DiscTest, PreviewColourAndToleranceRange) {
+  const nxManRgb c = disc->GetPreviewColour();
+  EXPECT_EQ(c.r, 0.25f);
+  EXPECT_EQ(c.g, 0.75f);
+  EXPECT_EQ(c.b, 0.75f);
+  int index = -1;
+  ASSERT_TRUE(disc->FindParam(index, "displacement_tolerance"));
+  const auto* hint = dynamic_cast<const nxDoubleHint*>(disc->ParamHint(index));
+  ASSERT_NE(hint, nullptr);
+  EXPECT_EQ(hint->Settings().maxValue, 2.0);
 }
 
 }  // namespace
