@@ -360,4 +360,41 @@ TEST_F(ChanFileTest, ExportWithoutChooserWritesNothing) {
   EXPECT_FALSE(camera->ImportFBX());
 }
 
+TEST_F(ChanFileTest, SourceRotationOrderIsConvertedToTheCamerasOrder) {
+  for (int order = 0; order < 6; ++order) {
+    SCOPED_TRACE(order);
+    camera->SetParam("import_rotation_order", order, nxWhoUser, false);
+    Import(Write("order.chan", "1 0 0 0 10 20 30 40\n"), true);
+    nxRotation expected(-10 * kDeg, -20 * kDeg, 30 * kDeg, static_cast<uint32_t>(order));
+    expected.ConvertOrderToNative();
+    EXPECT_NEAR(Key("rotation", 0, 1), expected.x / kDeg, 1e-9);
+    EXPECT_NEAR(Key("rotation", 1, 1), expected.y / kDeg, 1e-9);
+    EXPECT_NEAR(Key("rotation", 2, 1), expected.z / kDeg, 1e-9);
+  }
+  // The orders differ for this rotation: the option is not a no-op.
+  nxRotation xyz(-10 * kDeg, -20 * kDeg, 30 * kDeg, 0), zxy(-10 * kDeg, -20 * kDeg, 30 * kDeg, 4);
+  xyz.ConvertOrderToNative();
+  zxy.ConvertOrderToNative();
+  EXPECT_GT(std::fabs(xyz.x - zxy.x) + std::fabs(xyz.y - zxy.y) + std::fabs(xyz.z - zxy.z), 1e-3);
+}
+
+TEST_F(ChanFileTest, RotationKeysTakeTheShorterTurnAndFramesRoundToWholeOnes) {
+  Import(Write("turn.chan", "1 0 0 0 0 0 170 40\n2.6 0 0 0 0 0 -170 40\n"), true);
+  EXPECT_EQ(NumKeys("rotation"), 2);
+  const double first = Key("rotation", 2, 1), second = Key("rotation", 2, 3);
+  EXPECT_NEAR(std::fabs(first), 170.0, 1e-9);
+  EXPECT_NEAR(std::fabs(second - first), 20.0, 1e-9);
+}
+
+TEST_F(ChanFileTest, FocalLengthImportSwitchesToTheHorizontalField) {
+  camera->SetParam("use_vertical_fov", static_cast<unsigned char>(1), nxWhoUser, false);
+  Option("import_focal_length");
+  Import(Write("focal.chan", "1 0 0 0 0 0 0 50 1.5 36\n"), true);
+  unsigned char horizontal = 0, vertical = 1;
+  camera->GetParam("use_horizontal_fov", horizontal, nullptr);
+  camera->GetParam("use_vertical_fov", vertical, nullptr);
+  EXPECT_EQ(horizontal, 1);
+  EXPECT_EQ(vertical, 0);
+}
+
 }  // namespace
