@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "nxlib/nodes/base.h"
 #include "nxlib/scene/scene.h"
@@ -23,12 +25,13 @@ void FillPoints(nxScene& scene, int count) {
   }
 }
 
-std::string CaptureInfo(nxSkeleton::Skeleton& skeleton, nxScene& scene, bool contraction) {
+std::string CaptureInfo(nxSkeleton::Skeleton& skeleton, nxScene& scene, bool contraction,
+                        nxBase* progress = nullptr) {
   testing::internal::CaptureStdout();
   if (contraction)
-    apGenerateSkeletonByContraction(skeleton, scene, nullptr);
+    apGenerateSkeletonByContraction(skeleton, scene, progress);
   else
-    apGenerateSkeletonByShortestPaths(skeleton, scene, nullptr);
+    apGenerateSkeletonByShortestPaths(skeleton, scene, progress);
   return testing::internal::GetCapturedStdout();
 }
 
@@ -153,6 +156,105 @@ TEST(SkeletonGeneration, StopEndsWithoutAMessage) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(node.reports, 2);
   EXPECT_EQ(node.lastText, nxString("Generating skeleton"));
+}
+
+TEST(SkeletonGeneration, FastExponentialIsSchraudolphsBitPattern) {
+  // The double whose upper word is trunc(1512775.3951951822 x + 1072632447), lower word 0.
+  EXPECT_EQ(apSkeletonDetail::FastExp(0.0f), static_cast<float>(0.9710078239440918));
+  EXPECT_EQ(apSkeletonDetail::FastExp(-1.0f), static_cast<float>(0.3748300075531006));
+  EXPECT_EQ(apSkeletonDetail::FastExp(-10.0f), static_cast<float>(4.623612039722502e-05));
+  EXPECT_EQ(apSkeletonDetail::FastExp(-20.0f), static_cast<float>(2.026771639407343e-09));
+}
+
+// Answers every report and keeps the fractions.
+class CountingNode : public nxBase {
+ public:
+  bool OnChildProgress(nxBase*, unsigned int&, const nxString&, float fraction, float,
+                       unsigned char) override {
+    fractions.push_back(fraction);
+    return true;
+  }
+  std::vector<float> fractions;
+};
+
+// Points on a sphere of the given radius along a golden-angle spiral: no run of them is straight.
+void FillSphere(nxScene& scene, int count, float radius) {
+  scene.Init();
+  for (int i = 0; i < count; ++i) {
+    const float y = 1.0f - 2.0f * (i + 0.5f) / count;
+    const float r = std::sqrt(1.0f - y * y);
+    const float a = 2.39996323f * i;
+    scene.AddPoint({radius * r * std::cos(a), radius * y, radius * r * std::sin(a)});
+  }
+}
+
+// The stages of the contraction, by its kernel sizes in single precision: h0 = 2 d / cbrt(n)
+// over the working points (scene points 1, 11, ...), then h0 + 0.4 h0 ... while h <= 3 h0.
+int ContractionStages(const nxScene& scene) {
+  nxFVector lo(1e30f, 1e30f, 1e30f), hi(-1e30f, -1e30f, -1e30f);
+  int n = 0;
+  for (uint32_t i = 1; i <= scene.NumPts(); i += 10, ++n) {
+    const nxPoint& p = *scene.GetPPoint(i);
+    lo = nxFVector(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+    hi = nxFVector(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+  }
+  const nxFVector e = hi - lo;
+  const float d = std::sqrt(e.x * e.x + e.y * e.y + e.z * e.z);
+  const float h0 = static_cast<float>(2.0 * d / std::cbrt(static_cast<double>(n)));
+  int stages = 0;
+  for (float h = h0; h <= 3.0f * h0; h = h + 0.4f * h0) ++stages;
+  return stages;
+}
+
+TEST(SkeletonGeneration, ContractionRunsThirtyTwoStepsPerStageUpToThreeKernelSizes) {
+  // Five or six stages, by how the single-precision sum of the sizes falls; both are met here.
+  for (int expected : {5, 6}) {
+    SCOPED_TRACE(expected);
+    nxScene scene;
+    float radius = 1.0f;
+    for (; radius < 3.0f; radius += 0.05f) {
+      FillSphere(scene, 101, radius);
+      if (ContractionStages(scene) == expected) break;
+    }
+    ASSERT_EQ(ContractionStages(scene), expected);
+    CountingNode node;
+    nxSkeleton::Skeleton skeleton;
+    CaptureInfo(skeleton, scene, true, &node);
+    ASSERT_EQ(node.fractions.size(), static_cast<size_t>(32 * expected + 1));
+    // Nothing is frozen before the first stage; a fraction is the share of frozen points.
+    for (int i = 0; i < 32; ++i) EXPECT_EQ(node.fractions[i], 0.0f) << i;
+    for (size_t i = 0; i + 1 < node.fractions.size(); ++i) {
+      const float unfrozen = (1.0f - node.fractions[i]) * 11.0f;
+      EXPECT_NEAR(unfrozen, std::round(unfrozen), 1e-4) << i;
+      EXPECT_LT(node.fractions[i], 1.0f) << i;
+    }
+    EXPECT_EQ(node.fractions.back(), 1.0f);
+  }
+}
+
+TEST(SkeletonGeneration, ShortestPathsReportTheirSteps) {
+  nxScene scene;
+  FillPoints(scene, 40);
+  CountingNode node;
+  nxSkeleton::Skeleton skeleton;
+  CaptureInfo(skeleton, scene, false, &node);
+  const std::vector<float>& f = node.fractions;
+  ASSERT_GT(f.size(), 3u + 1280u + 40u + 2u);
+  EXPECT_EQ(f[0], 0.0f);
+  EXPECT_EQ(f[1], 0.1f);
+  EXPECT_EQ(f[2], 0.3f);
+  // 640 sweeps of the directions, then 640 of the positions.
+  for (int s = 0; s < 640; ++s) {
+    EXPECT_EQ(f[3 + s], 0.3f + s / 6400.0f) << s;
+    EXPECT_EQ(f[3 + 640 + s], 0.4f + s / 6400.0f) << s;
+  }
+  // The first re-weighting reports each of the 40 samples (stride 1).
+  for (int v = 0; v < 40; ++v) EXPECT_EQ(f[1283 + v], 0.5f + 0.1f * v / 40.0f) << v;
+  EXPECT_EQ(f[f.size() - 2], 0.7f);
+  EXPECT_EQ(f.back(), 1.0f);
+  // Each further pass adds its sweeps and, before the third, its re-weighting.
+  const size_t rest = f.size() - (3 + 1280 + 40 + 2);
+  EXPECT_TRUE(rest == 0 || rest == 1280 + 40 || rest == 2 * 1280 + 40) << rest;
 }
 
 }  // namespace
