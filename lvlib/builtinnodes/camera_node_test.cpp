@@ -224,6 +224,7 @@ TEST_F(CameraTest, ViewFocalFactorByMode) {
       {"fisheye tiny", "fisheye", "horizontal_fov", 0.01, 1000.0},
       {"ortho 0.0005", "orthographic", "ortho_width", 0.0005, 1000.0},
       {"ortho 2000", "orthographic", "ortho_width", 2000.0, 0.0005},
+      {"ortho 0.005", "orthographic", "ortho_width", 0.005, 200.0},
       {"spherical", "spherical", "horizontal_fov", 10.0, 0.25},
   };
   for (const Case& c : kCases) {
@@ -365,6 +366,10 @@ TEST_F(CameraTest, FrustumIsASquareAndFourEdgesScaledByTheLens) {
   UserBool("use_vertical_fov", true);
   const nxVector v = camera->FrustumScale(2.0, 2.0);
   EXPECT_NEAR(v.x / v.y, 2.0, 1e-12);
+  // The vertical field of a 90 degree horizontal one on the 3:2 film has tan(v/2) = 1/1.5, so
+  // the view's factor is 0.5 * 1.5 = 0.75, divided by the image aspect 2: g = 0.375.
+  EXPECT_NEAR(v.x, 1.0 / 0.375, 1e-9);
+  EXPECT_NEAR(v.y, 1.0 / (2.0 * 0.375), 1e-9);
 }
 
 TEST(CameraBody, TheWireShapesAreTwelveEdgesAndTwoRimsWithTheirSides) {
@@ -405,6 +410,28 @@ TEST_F(CameraTest, PathRunsThroughTheKeyedPositionsFrameByFrame) {
   EXPECT_EQ(path.strips[0].back(), nxVector(3, 0, -6));  // z mirrored for the preview
   ASSERT_EQ(path.points.size(), 3u);                     // frames 1, 2 and 4
   EXPECT_EQ(path.points[2], nxVector(3, 0, -6));
+}
+
+TEST_F(CameraTest, AnOffsetAThousandthFromThePositionsIsCustom) {
+  // The centred shutter of length 0.5 opens at -0.25; any offset more than a single-precision
+  // 1e-6 away is a custom one.
+  User("shutter_offset", -0.2505);
+  EXPECT_EQ(camera->MotionBlurPosition(), apCameraNode::kShutterCustom);
+  User("motion_blur_position", static_cast<int>(apCameraNode::kShutterCentreOnFrame));
+  User("shutter_offset", -0.25 - 1e-7);
+  EXPECT_EQ(camera->MotionBlurPosition(), apCameraNode::kShutterCentreOnFrame);
+}
+
+TEST_F(CameraTest, PathKeysOneFrameApartMakeOneSegment) {
+  int pos = 0;
+  camera->FindParam(pos, "position");
+  camera->SetParam(pos, nxVector(0, 0, 0), camera, false);
+  camera->SetParamKey(pos, -1, 1.0, 1);
+  camera->SetParam(pos, nxVector(1, 0, 0), camera, false);
+  camera->SetParamKey(pos, -1, 2.0, 1);
+  const apCameraNode::PathPreview path = camera->BuildPath();
+  ASSERT_EQ(path.strips.size(), 1u);
+  EXPECT_EQ(path.strips[0].size(), 2u);
 }
 
 }  // namespace

@@ -257,4 +257,29 @@ TEST(SkeletonGeneration, ShortestPathsReportTheirSteps) {
   EXPECT_TRUE(rest == 0 || rest == 1280 + 40 || rest == 2 * 1280 + 40) << rest;
 }
 
+TEST(SkeletonGeneration, ABendOfThirtyDegreesEndsTheRun) {
+  // Four points along +x, then three more turned by 30 degrees: the run stops at the bend, the
+  // five points up to it are too few for bones, and so is what is left.
+  std::vector<Working> x;
+  for (int i = 0; i < 4; ++i) x.push_back({nxFVector(static_cast<float>(i), 0, 0), false});
+  const float c = std::cos(0.5235987755982988f), s = std::sin(0.5235987755982988f);
+  for (int i = 1; i <= 3; ++i) x.push_back({nxFVector(3 + c * i, s * i, 0), false});
+  for (int i = 0; i < 3; ++i) x.push_back({nxFVector(-100, 10.0f * i, 0), false});
+  nxSkeleton::Skeleton skeleton;
+  apSkeletonDetail::ExtractBranches(x, skeleton);
+  EXPECT_EQ(skeleton.NumJoints(), 0);
+  for (const Working& w : x) EXPECT_FALSE(w.frozen);
+}
+
+TEST(SkeletonGeneration, NeighboursLieWithinTheGraphRadius) {
+  // Sixteen points a unit apart on a line: d = 15 and R = 1.5 d / 16^0.25 = 11.25, so the pairs
+  // up to 11 apart are edges: 15 + 14 + ... + 5 = 110.
+  nxScene scene;
+  scene.Init();
+  for (int i = 0; i < 16; ++i) scene.AddPoint({static_cast<float>(i), 0, 0});
+  nxSkeleton::Skeleton skeleton;
+  const std::string out = CaptureInfo(skeleton, scene, false);
+  EXPECT_EQ(out, "JOINTS = 16\nEDGES = 110\nGRAPH = 16\nBONES = 15\n");
+}
+
 }  // namespace
