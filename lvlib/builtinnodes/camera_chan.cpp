@@ -243,9 +243,10 @@ bool apWriteChanFile(nxBase* camera, const nxString& path) {
     nxError(nxString(text::kWriteError) + path);
     return false;
   }
-  const int start = camera->GetStartFrame(), end = camera->GetEndFrame();
-  for (int frame = start; frame <= end; ++frame) {
-    const double f = frame;
+  // Counted in 64 bits: a range ending at the largest int frame would wrap an int counter.
+  const long long start = camera->GetStartFrame(), end = camera->GetEndFrame();
+  for (long long frame = start; frame <= end; ++frame) {
+    const double f = static_cast<double>(frame);
     nxVector p, r;
     unsigned char useHorizontal = 0;
     camera->GetParam(pos, p, camera, &f);

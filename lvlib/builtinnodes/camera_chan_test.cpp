@@ -397,4 +397,18 @@ TEST_F(ChanFileTest, FocalLengthImportSwitchesToTheHorizontalField) {
   EXPECT_EQ(vertical, 0);
 }
 
+TEST_F(ChanFileTest, ExportEndsAtTheLastRepresentableFrame) {
+  // A range ending at the largest int frame: the frame counter must not wrap past it.
+  root.start = 2147483646.0;
+  root.end = 1e12;  // held at the largest int
+  const std::string path = dir + "/last.chan";
+  files.push_back(path);
+  ASSERT_TRUE(apWriteChanFile(camera, nxString(path.c_str())));
+  std::ifstream in(path);
+  std::string line;
+  int lines = 0;
+  while (std::getline(in, line)) ++lines;
+  EXPECT_EQ(lines, 2);
+}
+
 }  // namespace
