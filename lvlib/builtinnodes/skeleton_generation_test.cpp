@@ -282,4 +282,32 @@ TEST(SkeletonGeneration, NeighboursLieWithinTheGraphRadius) {
   EXPECT_EQ(out, "JOINTS = 16\nEDGES = 110\nGRAPH = 16\nBONES = 15\n");
 }
 
+TEST(SkeletonGeneration, RelaxationStraightensABentTree) {
+  // Three samples bent at the middle one: the tree 0 <- 1 <- 2, whose relaxed directions pull
+  // the last edge towards the first and keep its length. The expected joints come from an
+  // independent double-precision reading of the steps (scripts/make-skeleton-relaxation-case.py).
+  nxScene scene;
+  scene.Init();
+  scene.AddPoint({0, 0, 0});
+  scene.AddPoint({1, 0, 0});
+  scene.AddPoint({2, 0.5f, 0});
+  nxSkeleton::Skeleton skeleton;
+  const std::string out = CaptureInfo(skeleton, scene, false);
+  EXPECT_EQ(out, "JOINTS = 3\nEDGES = 3\nGRAPH = 3\nBONES = 2\n");
+  ASSERT_EQ(skeleton.NumJoints(), 3);
+  const float kExpected[3][2] = {{0, 0}, {1, 0}, {2.11302949f, 0.0425105568f}};
+  for (int j = 0; j < 3; ++j) {
+    SCOPED_TRACE(j);
+    const nxSkeleton::SkJoint& joint = skeleton.GetJoint(j + 1);
+    EXPECT_NEAR(joint.v[0], kExpected[j][0], 1e-4);
+    EXPECT_NEAR(joint.v[1], kExpected[j][1], 1e-4);
+    EXPECT_EQ(joint.v[2], 0.0f);
+  }
+  ASSERT_EQ(skeleton.NumBones(), 2);
+  EXPECT_EQ(skeleton.GetBone(1).joint1, 2u);
+  EXPECT_EQ(skeleton.GetBone(1).joint2, 1u);
+  EXPECT_EQ(skeleton.GetBone(2).joint1, 3u);
+  EXPECT_EQ(skeleton.GetBone(2).joint2, 2u);
+}
+
 }  // namespace
