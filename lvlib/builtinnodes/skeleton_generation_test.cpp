@@ -283,31 +283,47 @@ TEST(SkeletonGeneration, NeighboursLieWithinTheGraphRadius) {
 }
 
 TEST(SkeletonGeneration, RelaxationStraightensABentTree) {
-  // Three samples bent at the middle one: the tree 0 <- 1 <- 2, whose relaxed directions pull
-  // the last edge towards the first and keep its length. The expected joints come from an
-  // independent double-precision reading of the steps (scripts/make-skeleton-relaxation-case.py).
-  nxScene scene;
-  scene.Init();
-  scene.AddPoint({0, 0, 0});
-  scene.AddPoint({1, 0, 0});
-  scene.AddPoint({2, 0.5f, 0});
-  nxSkeleton::Skeleton skeleton;
-  const std::string out = CaptureInfo(skeleton, scene, false);
-  EXPECT_EQ(out, "JOINTS = 3\nEDGES = 3\nGRAPH = 3\nBONES = 2\n");
-  ASSERT_EQ(skeleton.NumJoints(), 3);
-  const float kExpected[3][2] = {{0, 0}, {1, 0}, {2.11302949f, 0.0425105568f}};
-  for (int j = 0; j < 3; ++j) {
-    SCOPED_TRACE(j);
-    const nxSkeleton::SkJoint& joint = skeleton.GetJoint(j + 1);
-    EXPECT_NEAR(joint.v[0], kExpected[j][0], 1e-4);
-    EXPECT_NEAR(joint.v[1], kExpected[j][1], 1e-4);
-    EXPECT_EQ(joint.v[2], 0.0f);
+  // Samples bent along a chain, each the tree's parent of the next: the relaxed directions pull
+  // each edge towards its parent's and keep its length, the midpoints pull back. The expected
+  // joints come from an independent double-precision reading of the steps
+  // (scripts/make-skeleton-relaxation-case.py).
+  struct Case {
+    const char* name;
+    std::vector<nxFVector> samples, joints;
+    const char* message;
+  };
+  const Case kCases[] = {
+      {"three, bent at the middle",
+       {{0, 0, 0}, {1, 0, 0}, {2, 0.5f, 0}},
+       {{0, 0, 0}, {1, 0, 0}, {2.11302949f, 0.0425105568f, 0}},
+       "JOINTS = 3\nEDGES = 3\nGRAPH = 3\nBONES = 2\n"},
+      {"four in a zigzag",
+       {{0, 0, 0}, {1, 0, 0}, {2, 0.5f, 0}, {3, 0.5f, 0}},
+       {{0, 0, 0}, {1, 0, 0}, {2.077187f, 0.261276189f, 0}, {3.03481122f, 0.54036175f, 0}},
+       "JOINTS = 4\nEDGES = 6\nGRAPH = 4\nBONES = 3\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    nxScene scene;
+    scene.Init();
+    for (const nxFVector& p : c.samples) scene.AddPoint({p.x, p.y, p.z});
+    nxSkeleton::Skeleton skeleton;
+    EXPECT_EQ(CaptureInfo(skeleton, scene, false), c.message);
+    ASSERT_EQ(skeleton.NumJoints(), static_cast<int>(c.joints.size()));
+    for (size_t j = 0; j < c.joints.size(); ++j) {
+      SCOPED_TRACE(j);
+      const nxSkeleton::SkJoint& joint = skeleton.GetJoint(j + 1);
+      EXPECT_NEAR(joint.v[0], c.joints[j].x, 1e-4);
+      EXPECT_NEAR(joint.v[1], c.joints[j].y, 1e-4);
+      EXPECT_EQ(joint.v[2], 0.0f);
+    }
+    // Each sample's bone joins it to the one before.
+    ASSERT_EQ(skeleton.NumBones(), static_cast<int>(c.joints.size()) - 1);
+    for (int b = 1; b <= skeleton.NumBones(); ++b) {
+      EXPECT_EQ(skeleton.GetBone(b).joint1, static_cast<unsigned long>(b + 1));
+      EXPECT_EQ(skeleton.GetBone(b).joint2, static_cast<unsigned long>(b));
+    }
   }
-  ASSERT_EQ(skeleton.NumBones(), 2);
-  EXPECT_EQ(skeleton.GetBone(1).joint1, 2u);
-  EXPECT_EQ(skeleton.GetBone(1).joint2, 1u);
-  EXPECT_EQ(skeleton.GetBone(2).joint1, 3u);
-  EXPECT_EQ(skeleton.GetBone(2).joint2, 2u);
 }
 
 }  // namespace
