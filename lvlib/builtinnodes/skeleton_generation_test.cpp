@@ -326,4 +326,34 @@ TEST(SkeletonGeneration, RelaxationStraightensABentTree) {
   }
 }
 
+TEST(SkeletonGeneration, OneContractionStepMovesTheUnfrozenPoints) {
+  // Five points, the last frozen, contracted once with h = 1.5 over themselves as samples. The
+  // expected positions come from an independent double-precision reading of the step
+  // (scripts/make-skeleton-contraction-step.py).
+  std::vector<Working> x = {{nxFVector(0, 0, 0), false},
+                            {nxFVector(1, 0, 0), false},
+                            {nxFVector(0, 1.5f, 0), false},
+                            {nxFVector(0, 0, 0.7f), false},
+                            {nxFVector(0.8f, 0.6f, 0.9f), true}};
+  std::vector<nxFVector> q;
+  for (const Working& w : x) q.push_back(w.p);
+  apSkeletonDetail::ContractionStep(x, q, 1.5f);
+  const nxFVector kExpected[] = {{0.250652715f, 0.0464962428f, 0.572652869f},
+                                 {0.24141006f, 0.196420697f, 0.40366594f},
+                                 {0.368948117f, 0.242291845f, 0.454515213f},
+                                 {0.20972757f, 0.106300098f, 0.0786337643f},
+                                 {0.8f, 0.6f, 0.9f}};
+  for (size_t i = 0; i < x.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(x[i].p.x, kExpected[i].x, 1e-5);
+    EXPECT_NEAR(x[i].p.y, kExpected[i].y, 1e-5);
+    EXPECT_NEAR(x[i].p.z, kExpected[i].z, 1e-5);
+  }
+  // Without samples, or with no radius, nothing moves.
+  const std::vector<Working> before = x;
+  apSkeletonDetail::ContractionStep(x, {}, 1.5f);
+  apSkeletonDetail::ContractionStep(x, q, 0.0f);
+  for (size_t i = 0; i < x.size(); ++i) EXPECT_EQ(x[i].p, before[i].p) << i;
+}
+
 }  // namespace
