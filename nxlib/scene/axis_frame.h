@@ -4,6 +4,6 @@
 
 #include "nxlib/foundation/vector.h"
 
-// u and w span the plane across the axis n (n normalised by the caller). The exact sequence of
-// the generators: the preview of a primitive agrees with its geometry vertex for vertex.
+// u and w span the plane across the axis n. The exact sequence of the generators, so that a
+// primitive's preview agrees with its geometry vertex for vertex when both pass the same axis.
 void nxAxisFrame(const nxVector& n, nxVector& u, nxVector& w);
