@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "lvlib/builtinnodes/object_test_util.h"
 #include "nxlib/nodes/network_writer.h"
@@ -121,6 +123,16 @@ TEST(Card, PositionMenuNamesTheLayouts) {
   int tab = -1;
   ASSERT_TRUE(card->FindParam(tab, "card_tab"));
   EXPECT_LT(tab, index);
+}
+
+TEST(Card, ItsTabSitsBeforeTheObjectGeneratorTabs) {
+  FrameRoot root;
+  Card* card = MakeNode<Card>("card", &root);
+  const std::vector<std::string> layout = objtest::ParamLayout(*card, "card_tab");
+  ASSERT_GE(layout.size(), 6u);
+  const std::vector<std::string> head(layout.begin(), layout.begin() + 5);
+  EXPECT_EQ(head, (std::vector<std::string>{"card_tab", "[27]", "position", "[28]", "[16]"}));
+  EXPECT_NE(std::find(layout.begin(), layout.end(), "surface_shader"), layout.end());
 }
 
 }  // namespace

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "lvlib/builtinnodes/object_test_util.h"
 #include "nxlib/nodes/changer.h"
@@ -220,6 +223,22 @@ TEST_F(DiscTest, PreviewColourAndToleranceRange) {
   const auto* hint = dynamic_cast<const nxDoubleHint*>(disc->ParamHint(index));
   ASSERT_NE(hint, nullptr);
   EXPECT_EQ(hint->Settings().maxValue, 2.0);
+}
+
+TEST_F(DiscTest, ParametersAndLayoutEntriesInDeclarationOrder) {
+  const std::vector<std::string> expected = {
+      "transform_tab", "[27]",           "center", "axis", "radius",
+      "inner_radius",  "divisions",      "[28]",   "[16]", "shaders_tab",
+      "[30]",          "surface_shader", "[6]",    "[30]", "displacement_tolerance",
+      "[16]"};
+  EXPECT_EQ(objtest::ParamLayout(*disc, "transform_tab"), expected);
+  const std::vector<std::string> all = objtest::ParamLayout(*disc);
+  auto at = [&all](const char* name) {
+    return std::find(all.begin(), all.end(), name) - all.begin();
+  };
+  EXPECT_LT(at("show_b-box_in_preview"), at("visibility"));
+  EXPECT_LT(at("visibility"), at("double_sided_surface"));
+  EXPECT_LT(at("double_sided_surface"), at("transform_tab"));
 }
 
 }  // namespace

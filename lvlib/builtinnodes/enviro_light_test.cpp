@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "lvlib/builtinnodes/object_test_util.h"
 #include "nxlib/image/image.h"
 #include "nxlib/image/image_list.h"
 #include "nxlib/nodes/changer.h"
@@ -279,6 +282,32 @@ TEST(EnviroLight, ModeMenuAndStrengthRange) {
     EXPECT_EQ(hint->Settings().focusValue, 0.0);
     EXPECT_EQ(hint->Settings().focusPower, 3.321);
   }
+}
+
+TEST(EnviroLight, ParametersAndLayoutEntriesInDeclarationOrder) {
+  EnviroLightMaker node;
+  const std::vector<std::string> expected = {"[27]",
+                                             "mode",
+                                             "[28]",
+                                             "[6]",
+                                             "[14]",
+                                             "ambient_strength_on_surfaces",
+                                             "ambient_colour_on_surfaces",
+                                             "ambient_strength_in_atmosphere",
+                                             "ambient_colour_in_atmosphere",
+                                             "global_strength_on_surfaces",
+                                             "global_tint_on_surfaces",
+                                             "global_strength_in_atmosphere",
+                                             "global_tint_in_atmosphere",
+                                             "[15]",
+                                             "[27]",
+                                             "strength_on_surfaces",
+                                             "colour_on_surfaces",
+                                             "strength_in_atmosphere",
+                                             "colour_in_atmosphere",
+                                             "[28]"};
+  EXPECT_EQ(objtest::ParamLayout(node, "mode", 1), expected);
+  EXPECT_TRUE(node.IsTrue("is_lighting_related"));
 }
 
 }  // namespace

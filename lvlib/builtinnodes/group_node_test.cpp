@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "lvlib/builtinnodes/object_test_util.h"
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/nodes/param_hint.h"
@@ -111,6 +115,14 @@ TEST(GroupNode, SpecialGroupMenuAndColour) {
   EXPECT_EQ(colour.g, 0.5f);
   EXPECT_EQ(colour.b, 0.5f);
   EXPECT_EQ(colour.tag, 100);
+}
+
+TEST(GroupNode, ParametersAndLayoutEntriesInDeclarationOrder) {
+  apGroupNode group;
+  const std::vector<std::string> expected = {
+      "[14]",          "gui_node_size",   "[15]", "[27]", "gui_node_colour",
+      "special_group", "global_bookmark", "[28]"};
+  EXPECT_EQ(objtest::ParamLayout(group, "gui_node_size", 1), expected);
 }
 
 }  // namespace
