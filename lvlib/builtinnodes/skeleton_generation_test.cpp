@@ -356,4 +356,34 @@ TEST(SkeletonGeneration, OneContractionStepMovesTheUnfrozenPoints) {
   for (size_t i = 0; i < x.size(); ++i) EXPECT_EQ(x[i].p, before[i].p) << i;
 }
 
+// Counts the re-weighting reports of the first pass, one per sample, then asks to stop.
+class SampleCountingNode : public nxBase {
+ public:
+  bool OnChildProgress(nxBase*, unsigned int&, const nxString&, float fraction, float,
+                       unsigned char) override {
+    const bool reweighting = fraction >= 0.5f && fraction < 0.6f;
+    if (reweighting) ++samples;
+    if (samples > 0 && !reweighting) return false;
+    return true;
+  }
+  int samples = 0;
+};
+
+TEST(SkeletonGeneration, LargeMeshesAreSampledWithAStrideGrowingWithTheirSize) {
+  // 12,000 points: the stride is the largest of trunc(sqrt(12000 / 3000)) = 2, 12000 / 20000 = 0
+  // and 1, so every second point is a sample.
+  nxScene scene;
+  scene.Init();
+  uint32_t state = 12345;
+  auto next = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<float>(state >> 8) / 16777216.0f;
+  };
+  for (int i = 0; i < 12000; ++i) scene.AddPoint({next(), next(), next()});
+  SampleCountingNode node;
+  nxSkeleton::Skeleton skeleton;
+  EXPECT_EQ(CaptureInfo(skeleton, scene, false, &node), "");
+  EXPECT_EQ(node.samples, 6000);
+}
+
 }  // namespace
