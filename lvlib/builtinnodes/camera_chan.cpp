@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "lvlib/app/core.h"
@@ -156,8 +157,10 @@ bool apCameraNode::ImportChan() {
     ++lineNumber;
     const apChanRecord r = apReadChanRecord(line, isChan, lineNumber);
     if (!r.valid) {
-      // The line is an argument of the message, never its format.
-      nxError(nxString(isChan ? text::kChanColumns : text::kMovColumns) + LineText(line));
+      // The line is an argument of the message, never its format; the file and the line
+      // number say where it stands.
+      nxError(nxString(isChan ? text::kChanColumns : text::kMovColumns) + LineText(line) + "\n" +
+              path + ", line " + nxString(std::to_string(lineNumber).c_str()));
       return false;
     }
     const double f = r.frame;
@@ -240,9 +243,10 @@ bool apWriteChanFile(nxBase* camera, const nxString& path) {
     nxError(nxString(text::kWriteError) + path);
     return false;
   }
-  const int start = camera->GetStartFrame(), end = camera->GetEndFrame();
-  for (int frame = start; frame <= end; ++frame) {
-    const double f = frame;
+  // Counted in 64 bits: a range ending at the largest int frame would wrap an int counter.
+  const long long start = camera->GetStartFrame(), end = camera->GetEndFrame();
+  for (long long frame = start; frame <= end; ++frame) {
+    const double f = static_cast<double>(frame);
     nxVector p, r;
     unsigned char useHorizontal = 0;
     camera->GetParam(pos, p, camera, &f);

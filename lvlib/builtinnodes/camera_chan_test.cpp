@@ -251,7 +251,8 @@ TEST_F(ChanFileTest, WrongFieldCountStopsKeepingEarlierKeys) {
   const std::string err = Import(path, false);
   EXPECT_EQ(err,
             "ERROR: Camera: ImportChan: .chan files are expected to have 7, 8 or 10 columns:\n"
-            "3 %s %n 4 5 6\n");
+            "3 %s %n 4 5 6\n" +
+                path + ", line 3\n");
   EXPECT_EQ(out, "");
   EXPECT_EQ(NumKeys("position"), 2);
   EXPECT_DOUBLE_EQ(Key("position", 0, 2), 2.0);
@@ -262,10 +263,16 @@ TEST_F(ChanFileTest, MovLinesKeyConsecutiveFrames) {
   EXPECT_EQ(NumKeys("position"), 3);
   for (int f = 1; f <= 3; ++f) EXPECT_DOUBLE_EQ(Key("position", 0, f), f);
   EXPECT_DOUBLE_EQ(Key("vertical_fov", 0, 2), 30.0);
-  const std::string err = Import(Write("bad.mov", "1 2 3 4 5\n"), false);
+  const std::string bad = Write("bad.mov", "1 0 0 0 0 0\n\n");
+  const std::string err = Import(bad, false);
   EXPECT_EQ(err,
+            "ERROR: Camera: ImportChan: Maya .mov files are expected to have 6 or 7 columns:\n\n" +
+                bad + ", line 2\n");
+  const std::string five = Write("five.mov", "1 2 3 4 5\n");
+  EXPECT_EQ(Import(five, false),
             "ERROR: Camera: ImportChan: Maya .mov files are expected to have 6 or 7 columns:\n"
-            "1 2 3 4 5\n");
+            "1 2 3 4 5\n" +
+                five + ", line 1\n");
 }
 
 TEST_F(ChanFileTest, ImportFailures) {
@@ -351,6 +358,57 @@ TEST_F(ChanFileTest, ExportWithoutChooserWritesNothing) {
   apCommandLine.messageBoxesAllowed = allowed;
   EXPECT_FALSE(camera->ExportFBX());
   EXPECT_FALSE(camera->ImportFBX());
+}
+
+TEST_F(ChanFileTest, SourceRotationOrderIsConvertedToTheCamerasOrder) {
+  for (int order = 0; order < 6; ++order) {
+    SCOPED_TRACE(order);
+    camera->SetParam("import_rotation_order", order, nxWhoUser, false);
+    Import(Write("order.chan", "1 0 0 0 10 20 30 40\n"), true);
+    nxRotation expected(-10 * kDeg, -20 * kDeg, 30 * kDeg, static_cast<uint32_t>(order));
+    expected.ConvertOrderToNative();
+    EXPECT_NEAR(Key("rotation", 0, 1), expected.x / kDeg, 1e-9);
+    EXPECT_NEAR(Key("rotation", 1, 1), expected.y / kDeg, 1e-9);
+    EXPECT_NEAR(Key("rotation", 2, 1), expected.z / kDeg, 1e-9);
+  }
+  // The orders differ for this rotation: the option is not a no-op.
+  nxRotation xyz(-10 * kDeg, -20 * kDeg, 30 * kDeg, 0), zxy(-10 * kDeg, -20 * kDeg, 30 * kDeg, 4);
+  xyz.ConvertOrderToNative();
+  zxy.ConvertOrderToNative();
+  EXPECT_GT(std::fabs(xyz.x - zxy.x) + std::fabs(xyz.y - zxy.y) + std::fabs(xyz.z - zxy.z), 1e-3);
+}
+
+TEST_F(ChanFileTest, RotationKeysTakeTheShorterTurnAndFramesRoundToWholeOnes) {
+  Import(Write("turn.chan", "1 0 0 0 0 0 170 40\n2.6 0 0 0 0 0 -170 40\n"), true);
+  EXPECT_EQ(NumKeys("rotation"), 2);
+  const double first = Key("rotation", 2, 1), second = Key("rotation", 2, 3);
+  EXPECT_NEAR(std::fabs(first), 170.0, 1e-9);
+  EXPECT_NEAR(std::fabs(second - first), 20.0, 1e-9);
+}
+
+TEST_F(ChanFileTest, FocalLengthImportSwitchesToTheHorizontalField) {
+  camera->SetParam("use_vertical_fov", static_cast<unsigned char>(1), nxWhoUser, false);
+  Option("import_focal_length");
+  Import(Write("focal.chan", "1 0 0 0 0 0 0 50 1.5 36\n"), true);
+  unsigned char horizontal = 0, vertical = 1;
+  camera->GetParam("use_horizontal_fov", horizontal, nullptr);
+  camera->GetParam("use_vertical_fov", vertical, nullptr);
+  EXPECT_EQ(horizontal, 1);
+  EXPECT_EQ(vertical, 0);
+}
+
+TEST_F(ChanFileTest, ExportEndsAtTheLastRepresentableFrame) {
+  // A range ending at the largest int frame: the frame counter must not wrap past it.
+  root.start = 2147483646.0;
+  root.end = 1e12;  // held at the largest int
+  const std::string path = dir + "/last.chan";
+  files.push_back(path);
+  ASSERT_TRUE(apWriteChanFile(camera, nxString(path.c_str())));
+  std::ifstream in(path);
+  std::string line;
+  int lines = 0;
+  while (std::getline(in, line)) ++lines;
+  EXPECT_EQ(lines, 2);
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/class_pool.h"
+#include "nxlib/nodes/param_hint.h"
 
 namespace {
 
@@ -224,6 +226,7 @@ TEST_F(CameraTest, ViewFocalFactorByMode) {
       {"fisheye tiny", "fisheye", "horizontal_fov", 0.01, 1000.0},
       {"ortho 0.0005", "orthographic", "ortho_width", 0.0005, 1000.0},
       {"ortho 2000", "orthographic", "ortho_width", 2000.0, 0.0005},
+      {"ortho 0.005", "orthographic", "ortho_width", 0.005, 200.0},
       {"spherical", "spherical", "horizontal_fov", 10.0, 0.25},
   };
   for (const Case& c : kCases) {
@@ -365,6 +368,10 @@ TEST_F(CameraTest, FrustumIsASquareAndFourEdgesScaledByTheLens) {
   UserBool("use_vertical_fov", true);
   const nxVector v = camera->FrustumScale(2.0, 2.0);
   EXPECT_NEAR(v.x / v.y, 2.0, 1e-12);
+  // The vertical field of a 90 degree horizontal one on the 3:2 film has tan(v/2) = 1/1.5, so
+  // the view's factor is 0.5 * 1.5 = 0.75, divided by the image aspect 2: g = 0.375.
+  EXPECT_NEAR(v.x, 1.0 / 0.375, 1e-9);
+  EXPECT_NEAR(v.y, 1.0 / (2.0 * 0.375), 1e-9);
 }
 
 TEST(CameraBody, TheWireShapesAreTwelveEdgesAndTwoRimsWithTheirSides) {
@@ -405,6 +412,164 @@ TEST_F(CameraTest, PathRunsThroughTheKeyedPositionsFrameByFrame) {
   EXPECT_EQ(path.strips[0].back(), nxVector(3, 0, -6));  // z mirrored for the preview
   ASSERT_EQ(path.points.size(), 3u);                     // frames 1, 2 and 4
   EXPECT_EQ(path.points[2], nxVector(3, 0, -6));
+}
+
+TEST_F(CameraTest, AnOffsetAThousandthFromThePositionsIsCustom) {
+  // The centred shutter of length 0.5 opens at -0.25; any offset more than a single-precision
+  // 1e-6 away is a custom one.
+  User("shutter_offset", -0.2505);
+  EXPECT_EQ(camera->MotionBlurPosition(), apCameraNode::kShutterCustom);
+  User("motion_blur_position", static_cast<int>(apCameraNode::kShutterCentreOnFrame));
+  User("shutter_offset", -0.25 - 1e-7);
+  EXPECT_EQ(camera->MotionBlurPosition(), apCameraNode::kShutterCentreOnFrame);
+}
+
+TEST_F(CameraTest, PathKeysOneFrameApartMakeOneSegment) {
+  int pos = 0;
+  camera->FindParam(pos, "position");
+  camera->SetParam(pos, nxVector(0, 0, 0), camera, false);
+  camera->SetParamKey(pos, -1, 1.0, 1);
+  camera->SetParam(pos, nxVector(1, 0, 0), camera, false);
+  camera->SetParamKey(pos, -1, 2.0, 1);
+  const apCameraNode::PathPreview path = camera->BuildPath();
+  ASSERT_EQ(path.strips.size(), 1u);
+  EXPECT_EQ(path.strips[0].size(), 2u);
+}
+
+TEST_F(CameraTest, DefaultsLabelsAndMenusOfTheParameterTable) {
+  struct Real {
+    const char* name;
+    double value;
+  };
+  // The stored defaults (those a lens conversion derives are pinned with the new camera above).
+  const Real kReals[] = {{"light_exposure", 1.0},
+                         {"horizontal_fov", 60.0},
+                         {"vertical_fov", 40.0},
+                         {"ortho_width", 1000.0},
+                         {"ortho_height", 1000.0},
+                         {"motion_blur_length", 0.5},
+                         {"shutter_offset", -0.25},
+                         {"subject_distance", 100.0},
+                         {"aperture_diameter_in_mm", 5.0},
+                         {"import_scale", 1.0},
+                         {"inter-axial_separation_in_mm", 63.5},
+                         {"zero_parallax_distance", 2.54}};
+  for (const Real& r : kReals) {
+    SCOPED_TRACE(r.name);
+    double v = -1;
+    ASSERT_TRUE(camera->GetParam(r.name, v, nullptr));
+    EXPECT_EQ(v, r.value);
+  }
+  struct Switch {
+    const char* name;
+    bool on;
+  };
+  const Switch kFlags[] = {{"show_camera_body_in_preview", true},
+                           {"show_frustum_in_preview", true},
+                           {"show_path_in_preview", true},
+                           {"perspective", true},
+                           {"fisheye", false},
+                           {"use_horizontal_fov", true},
+                           {"use_vertical_fov", false},
+                           {"orthographic", false},
+                           {"use_ortho_width", true},
+                           {"use_ortho_height", false},
+                           {"spherical", false},
+                           {"import_position", true},
+                           {"import_rotation", true},
+                           {"import_fov_general", true},
+                           {"import_Z_up", false},
+                           {"import_vertical_FOV", true},
+                           {"import_focal_length", false},
+                           {"import_focal_length_to_FOV", false},
+                           {"do_not_import_FOV", false},
+                           {"m_fbx_convert_to_metres", true},
+                           {"stereo", false},
+                           {"stereo_left", true},
+                           {"stereo_centre", false},
+                           {"stereo_right", false}};
+  for (const Switch& f : kFlags) {
+    SCOPED_TRACE(f.name);
+    EXPECT_EQ(Flag(f.name), f.on);
+  }
+  struct Text {
+    const char* name;
+    const char* value;
+  };
+  const Text kTexts[] = {
+      {"motion_blur_separator", "Motion Blur"},
+      {"dof_separator", "Depth of Field"},
+      {"chan_separator", "Chan options"},
+      {"info_import_vertical_FOV", "c7/c8: vertical field of view"},
+      {"info_import_focal_length", "c8: focal length, c9: aspect ratio, c10: horiz. aperture"},
+      {"info_import_focal_length_to_FOV",
+       "c8: focal length, c9: aspect ratio, c10: horiz. aperture"},
+      {"fbx_separator", "FBX options"},
+      {"import_separator", "Import"}};
+  for (const Text& t : kTexts) {
+    SCOPED_TRACE(t.name);
+    nxString v;
+    ASSERT_TRUE(camera->GetParam(t.name, v, nullptr));
+    EXPECT_EQ(v, nxString(t.value));
+  }
+  const Text kLabels[] = {{"motion_blur_position", "Position"},
+                          {"motion_blur_length", "Length"},
+                          {"shutter_offset", "Offset"},
+                          {"subject_distance", "Focus distance"},
+                          {"import_fov_general", "Import FOV"},
+                          {"import_rotation_order", "Source rotation order"},
+                          {"m_fbx_convert_to_metres", "Convert to metres"},
+                          {"import_button", "Import file"},
+                          {"export_button", "Export chan file"},
+                          {"stereo_left", "LEFT"},
+                          {"stereo_centre", "CENTRE"},
+                          {"stereo_right", "RIGHT"},
+                          {"inter-axial_separation_in_mm", "Inter-axial sep. (mm)"},
+                          {"zero_parallax_distance", "Zero par. dist. (metres)"}};
+  for (const Text& t : kLabels) {
+    SCOPED_TRACE(t.name);
+    int index = -1;
+    ASSERT_TRUE(camera->FindParam(index, t.name));
+    EXPECT_EQ(camera->ParamDisplayName(index), nxString(t.value));
+  }
+  struct Menu {
+    const char* name;
+    int value;
+    std::vector<const char*> items;
+  };
+  const Menu kMenus[] = {
+      {"motion_blur_position", 1, {"Start on frame", "Centre on frame", "End on frame", "Custom"}},
+      {"import_rotation_order", 4, {"XYZ", "XZY", "YXZ", "YZX", "ZXY (Nuke default)", "ZYX"}},
+      {"stereo_mode", 0, {"Parallel", "Off axis"}}};
+  for (const Menu& m : kMenus) {
+    SCOPED_TRACE(m.name);
+    int index = -1;
+    ASSERT_TRUE(camera->FindParam(index, m.name));
+    int value = -1;
+    ASSERT_TRUE(camera->GetParam(index, value, nullptr));
+    EXPECT_EQ(value, m.value);
+    const auto* menu = dynamic_cast<const nxIntHint*>(camera->ParamHint(index));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->NumMenuItems(), static_cast<int>(m.items.size()));
+    for (int i = 0; i < menu->NumMenuItems(); ++i) {
+      EXPECT_EQ(menu->MenuItemTextFromIndex(i), nxString(m.items[i])) << i;
+      EXPECT_EQ(menu->ValueFromMenuItemIndex(i), i) << i;
+    }
+  }
+  int index = -1;
+  ASSERT_TRUE(camera->FindParam(index, "import_filename"));
+  const auto* files = dynamic_cast<const nxLinkHint*>(camera->ParamHint(index));
+  ASSERT_NE(files, nullptr);
+  const Text kFilters[] = {{"Autodesk FBX", "fbx"}, {"Maya mov", "mov"}, {"Nuke chan", "chan"}};
+  ASSERT_EQ(files->GetNumFileFilters(), 3);
+  for (unsigned int i = 0; i < 3; ++i) {
+    nxString description;
+    std::vector<nxString> extensions;
+    ASSERT_TRUE(files->GetFileFilterAtIndex(i, description, extensions));
+    EXPECT_EQ(description, nxString(kFilters[i].name)) << i;
+    ASSERT_EQ(extensions.size(), 1u) << i;
+    EXPECT_EQ(extensions[0], nxString(kFilters[i].value)) << i;
+  }
 }
 
 }  // namespace

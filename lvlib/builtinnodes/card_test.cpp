@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "lvlib/builtinnodes/object_test_util.h"
 #include "nxlib/nodes/network_writer.h"
+#include "nxlib/nodes/param_hint.h"
 
 namespace {
 
@@ -102,6 +105,34 @@ TEST(Card, DefaultsOfTheObjectParameters) {
   EXPECT_EQ(card->DisplayOptions().DisplayMode(), 4);
   EXPECT_TRUE(card->IsTrue("is_object_generator"));
   EXPECT_TRUE(card->IsTrue("is_scene_maker"));
+}
+
+TEST(Card, PositionMenuNamesTheLayouts) {
+  FrameRoot root;
+  Card* card = MakeNode<Card>("card", &root);
+  int index = -1;
+  ASSERT_TRUE(card->FindParam(index, "position"));
+  const auto* menu = dynamic_cast<const nxIntHint*>(card->ParamHint(index));
+  ASSERT_NE(menu, nullptr);
+  const char* const kTexts[] = {"Bottom Centre", "Bottom Left", "Centre"};
+  ASSERT_EQ(menu->NumMenuItems(), 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(menu->MenuItemTextFromIndex(i), nxString(kTexts[i])) << i;
+    EXPECT_EQ(menu->ValueFromMenuItemIndex(i), i);
+  }
+  int tab = -1;
+  ASSERT_TRUE(card->FindParam(tab, "card_tab"));
+  EXPECT_LT(tab, index);
+}
+
+TEST(Card, ItsTabSitsBeforeTheObjectGeneratorTabs) {
+  FrameRoot root;
+  Card* card = MakeNode<Card>("card", &root);
+  const std::vector<std::string> layout = objtest::ParamLayout(*card, "card_tab");
+  ASSERT_GE(layout.size(), 6u);
+  const std::vector<std::string> head(layout.begin(), layout.begin() + 5);
+  EXPECT_EQ(head, (std::vector<std::string>{"card_tab", "[27]", "position", "[28]", "[16]"}));
+  EXPECT_NE(std::find(layout.begin(), layout.end(), "surface_shader"), layout.end());
 }
 
 }  // namespace

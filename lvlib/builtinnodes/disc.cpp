@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "nxlib/scene/axis_frame.h"
 #include "nxlib/scene/material.h"
 #include "nxlib/scene/scene.h"
 #include "nxlib/scene/shader.h"
@@ -62,18 +63,7 @@ void DiscMaker::OnParamChanged(int index, nxBase* changer) {
   apSubSceneMaker::OnParamChanged(index, changer);
 }
 
-void DiscMaker::PlaneBasis(const nxVector& n, nxVector& u, nxVector& v) {
-  const double K1 = 1.6155445744325867e-15;
-  const double K2 = 4.624589118372729e-15;
-  const double a = n.y * K1 - n.x;
-  const double b = n.z * K1 - a;
-  const double c = n.x * K1 + n.y;
-  const double d = -K2 * b + c;
-  const double e = a * K1 + n.z;
-  const double f = -K2 * c - b;
-  u = GuardedUnit(nxVector(d * n.y - e * n.z, f * n.z - d * n.x, e * n.x - f * n.y));
-  v = GuardedUnit(nxVector(n.z * u.y - n.y * u.z, n.x * u.z - n.z * u.x, n.y * u.x - n.x * u.y));
-}
+void DiscMaker::PlaneBasis(const nxVector& n, nxVector& u, nxVector& v) { nxAxisFrame(n, u, v); }
 
 bool DiscMaker::MakeSurface(nxScene& scene) {
   ApplyVisibilityParams(scene);
@@ -100,7 +90,8 @@ void DiscMaker::UpdateMaterials(nxScene& scene) {
 
 nxBoundingBox DiscMaker::BoundingBoxL() {
   nxVector u, v;
-  PlaneBasis(axis_, u, v);
+  // The geometry's basis, from the same normalised axis.
+  PlaneBasis(GuardedUnit(axis_), u, v);
   // The larger basis component per axis, not their root sum of squares.
   const nxVector h(radius_ * std::max(std::fabs(u.x), std::fabs(v.x)),
                    radius_ * std::max(std::fabs(u.y), std::fabs(v.y)),
@@ -123,7 +114,7 @@ DiscMaker::Outline DiscMaker::BuildOutline() const {
   Outline o;
   if (divisions_ < 1) return o;
   nxVector u, v;
-  PlaneBasis(axis_, u, v);
+  PlaneBasis(GuardedUnit(axis_), u, v);
   const double step = kFullTurn / divisions_;
   const bool ring = innerRadius_ != radius_;
   double theta = 0.0;

@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "lvlib/builtinnodes/object_test_util.h"
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/class_pool.h"
+#include "nxlib/nodes/param_hint.h"
 #include "nxlib/scene/material.h"
 
 namespace {
@@ -209,4 +213,68 @@ TEST_F(DiscTest, OutlineLoopsAndSpokes) {
   EXPECT_TRUE(o.outer.empty() && o.spokes.empty());
 }
 
+TEST_F(DiscTest, PreviewColourAndToleranceRange) {
+  const nxManRgb c = disc->GetPreviewColour();
+  EXPECT_EQ(c.r, 0.25f);
+  EXPECT_EQ(c.g, 0.75f);
+  EXPECT_EQ(c.b, 0.75f);
+  int index = -1;
+  ASSERT_TRUE(disc->FindParam(index, "displacement_tolerance"));
+  const auto* hint = dynamic_cast<const nxDoubleHint*>(disc->ParamHint(index));
+  ASSERT_NE(hint, nullptr);
+  EXPECT_EQ(hint->Settings().maxValue, 2.0);
+}
+
+TEST_F(DiscTest, ParametersAndLayoutEntriesInDeclarationOrder) {
+  const std::vector<std::string> expected = {
+      "transform_tab", "[27]",           "center", "axis", "radius",
+      "inner_radius",  "divisions",      "[28]",   "[16]", "shaders_tab",
+      "[30]",          "surface_shader", "[6]",    "[30]", "displacement_tolerance",
+      "[16]"};
+  EXPECT_EQ(objtest::ParamLayout(*disc, "transform_tab"), expected);
+  const std::vector<std::string> all = objtest::ParamLayout(*disc);
+  auto at = [&all](const char* name) {
+    return std::find(all.begin(), all.end(), name) - all.begin();
+  };
+  EXPECT_LT(at("show_b-box_in_preview"), at("visibility"));
+  EXPECT_LT(at("visibility"), at("double_sided_surface"));
+  EXPECT_LT(at("double_sided_surface"), at("transform_tab"));
+}
+
 }  // namespace
+
+// An axis with ny = -nz leaves the basis sequence's first vector parallel to the axis; the
+// geometry then leans on a coordinate axis, and the outline and the box must follow it.
+TEST_F(DiscTest, OutlineAndBoxFollowTheGeometryForEveryAxis) {
+  struct Case {
+    const char* name;
+    nxVector axis;
+  };
+  const Case kCases[] = {{"tilted", nxVector(1, 2, 3)},
+                         {"ny = -nz", nxVector(0, 1, -1)},
+                         {"ny = -nz, long", nxVector(0, -3, 3)},
+                         {"along x", nxVector(2, 0, 0)}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    disc->SetParam("axis", c.axis, nxWhoUser, false);
+    disc->SetParam("divisions", 8, nxWhoUser, false);
+    disc->SetParam("radius", 2.0, nxWhoUser, false);
+    const nxScene& s = Made();
+    const DiscMaker::Outline o = disc->BuildOutline();
+    ASSERT_EQ(o.outer.size(), 8u);
+    for (uint32_t j = 0; j < 8; ++j) {
+      // Point 2j + 1 is the outer point of segment j.
+      const nxPoint& p = *s.GetPPoint(2 * j + 1);
+      EXPECT_NEAR(std::sqrt(double(p.x) * p.x + double(p.y) * p.y + double(p.z) * p.z), 2.0, 1e-5)
+          << j;
+      EXPECT_NEAR((o.outer[j] - nxVector(p.x, p.y, p.z)).Length(), 0.0, 1e-5) << j;
+    }
+    // The geometry's basis: v at angle 0 (segment 0), u a quarter turn on (segment 2).
+    const nxPoint& v = *s.GetPPoint(1);
+    const nxPoint& u = *s.GetPPoint(5);
+    const nxBoundingBox box = disc->BoundingBoxL();
+    EXPECT_NEAR(box.max.x, std::max(std::fabs(u.x), std::fabs(v.x)), 1e-5);
+    EXPECT_NEAR(box.max.y, std::max(std::fabs(u.y), std::fabs(v.y)), 1e-5);
+    EXPECT_NEAR(box.max.z, std::max(std::fabs(u.z), std::fabs(v.z)), 1e-5);
+  }
+}

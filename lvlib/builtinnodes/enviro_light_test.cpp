@@ -7,10 +7,14 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "lvlib/builtinnodes/object_test_util.h"
 #include "nxlib/image/image.h"
 #include "nxlib/image/image_list.h"
 #include "nxlib/nodes/changer.h"
+#include "nxlib/nodes/param_hint.h"
 #include "nxlib/raytrace/light.h"
 #include "nxlib/render/render.h"
 #include "nxlib/render/render_gi_settings.h"
@@ -231,6 +235,79 @@ TEST(EnviroLight, ModeSetsFollowUserModeChanges) {
   node.SetParam("strength_on_surfaces", 8.0, nxWhoUser, false);
   EXPECT_EQ(get("ambient_strength_on_surfaces"), 7.0);
   EXPECT_EQ(get("global_strength_on_surfaces"), 2.0);
+}
+
+// The first lights' directions, from scripts/make-enviro-light-directions.py (the generator and
+// the separation rule read independently of this code). Global-illumination cache files store
+// the lights' directions and match only lights made the same way.
+TEST(EnviroLight, SpreadIsTheSequenceOfTheSeededGenerator) {
+  const double kExpected[6][3] = {
+      {-0.39571105383313054, 0.48633525536052374, 0.77903195137791859},
+      {0.075959365362177678, -0.65231703205080938, -0.75413040285496935},
+      {0.73378926229780994, 0.6690913636700222, -0.11777124266401326},
+      {0.6948287670791522, -0.59064957679986074, 0.41029996571461053},
+      {-0.7038155039077767, -0.63754381036900687, 0.31333947456267031},
+      {-0.77202216075774233, -0.15128163079969095, -0.61732945133172812},
+  };
+  std::vector<nxVector> d;
+  std::vector<nxView> views;
+  EnviroLightMaker::SpreadDirections(6, d, views);
+  ASSERT_EQ(d.size(), 6u);
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(d[i].x, kExpected[i][0], 1e-12);
+    EXPECT_NEAR(d[i].y, kExpected[i][1], 1e-12);
+    EXPECT_NEAR(d[i].z, kExpected[i][2], 1e-12);
+  }
+}
+
+TEST(EnviroLight, ModeMenuAndStrengthRange) {
+  EnviroLightMaker node;
+  int index = -1;
+  ASSERT_TRUE(node.FindParam(index, "mode"));
+  const auto* menu = dynamic_cast<const nxIntHint*>(node.ParamHint(index));
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->NumMenuItems(), 2);
+  EXPECT_EQ(menu->MenuItemTextFromIndex(0), nxString("Ambient Occlusion"));
+  EXPECT_EQ(menu->MenuItemTextFromIndex(1), nxString("Global Illumination"));
+  for (const char* name : {"ambient_strength_on_surfaces", "ambient_strength_in_atmosphere",
+                           "global_strength_on_surfaces", "global_strength_in_atmosphere",
+                           "strength_on_surfaces", "strength_in_atmosphere"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(node.FindParam(index, name));
+    const auto* hint = dynamic_cast<const nxDoubleHint*>(node.ParamHint(index));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->Settings().minValue, 0.0);
+    EXPECT_EQ(hint->Settings().maxValue, 10.0);
+    EXPECT_EQ(hint->Settings().focusValue, 0.0);
+    EXPECT_EQ(hint->Settings().focusPower, 3.321);
+  }
+}
+
+TEST(EnviroLight, ParametersAndLayoutEntriesInDeclarationOrder) {
+  EnviroLightMaker node;
+  const std::vector<std::string> expected = {"[27]",
+                                             "mode",
+                                             "[28]",
+                                             "[6]",
+                                             "[14]",
+                                             "ambient_strength_on_surfaces",
+                                             "ambient_colour_on_surfaces",
+                                             "ambient_strength_in_atmosphere",
+                                             "ambient_colour_in_atmosphere",
+                                             "global_strength_on_surfaces",
+                                             "global_tint_on_surfaces",
+                                             "global_strength_in_atmosphere",
+                                             "global_tint_in_atmosphere",
+                                             "[15]",
+                                             "[27]",
+                                             "strength_on_surfaces",
+                                             "colour_on_surfaces",
+                                             "strength_in_atmosphere",
+                                             "colour_in_atmosphere",
+                                             "[28]"};
+  EXPECT_EQ(objtest::ParamLayout(node, "mode", 1), expected);
+  EXPECT_TRUE(node.IsTrue("is_lighting_related"));
 }
 
 }  // namespace

@@ -3,10 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "lvlib/builtinnodes/object_test_util.h"
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/class_pool.h"
+#include "nxlib/nodes/param_hint.h"
 
 namespace {
 
@@ -89,6 +94,35 @@ TEST(GroupNode, DeclaresItsTagParametersAndMenu) {
   unsigned char bookmark = 1;
   ASSERT_TRUE(group.GetParam("global_bookmark", bookmark, nullptr));
   EXPECT_EQ(bookmark, 0);
+}
+
+TEST(GroupNode, SpecialGroupMenuAndColour) {
+  apGroupNode group;
+  int index = -1;
+  ASSERT_TRUE(group.FindParam(index, "special_group"));
+  const auto* menu = dynamic_cast<const nxIntHint*>(group.ParamHint(index));
+  ASSERT_NE(menu, nullptr);
+  const char* const kTexts[] = {"No",         "Objects",  "Terrain", "Shaders",  "Water",
+                                "Atmosphere", "Lighting", "Cameras", "Renderers"};
+  ASSERT_EQ(menu->NumMenuItems(), 9);
+  for (int i = 0; i < 9; ++i) {
+    EXPECT_EQ(menu->MenuItemTextFromIndex(i), nxString(kTexts[i])) << i;
+    EXPECT_EQ(menu->ValueFromMenuItemIndex(i), i);
+  }
+  nxManRgb colour;
+  ASSERT_TRUE(group.GetParam("gui_node_colour", colour, nullptr));
+  EXPECT_EQ(colour.r, 0.5f);
+  EXPECT_EQ(colour.g, 0.5f);
+  EXPECT_EQ(colour.b, 0.5f);
+  EXPECT_EQ(colour.tag, 100);
+}
+
+TEST(GroupNode, ParametersAndLayoutEntriesInDeclarationOrder) {
+  apGroupNode group;
+  const std::vector<std::string> expected = {
+      "[14]",          "gui_node_size",   "[15]", "[27]", "gui_node_colour",
+      "special_group", "global_bookmark", "[28]"};
+  EXPECT_EQ(objtest::ParamLayout(group, "gui_node_size", 1), expected);
 }
 
 }  // namespace

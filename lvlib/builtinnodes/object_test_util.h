@@ -6,10 +6,12 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "lvlib/app/class_registration_test_util.h"
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/class_pool.h"
+#include "nxlib/nodes/param_type.h"
 #include "nxlib/scene/shader.h"
 #include "nxlib/scene/shading_interface_inline.h"
 
@@ -91,6 +93,26 @@ class DefaultShader : public nxShader {
 
 inline void RegisterDefaultShader() {
   Register("default_shader", CreateNode<DefaultShader>, DestroyNode);
+}
+
+// The node's parameter list as a layout a declaration table reads: each parameter and GUI tab
+// by name, each numbered GUI layout entry as "[n]", from `before` entries ahead of the one named
+// first (or the list's start when first is empty) to the end.
+inline std::vector<std::string> ParamLayout(const nxBase& node, const char* first = "",
+                                            size_t before = 0) {
+  std::vector<std::string> out;
+  for (int i = 0; i < node.NumParams(); ++i) {
+    const int type = node.ParamType(i);
+    out.push_back(type >= kNxParamGuiLayout ? "[" + std::to_string(type - kNxParamGuiLayout) + "]"
+                                            : std::string(node.ParamName(i).Str()));
+  }
+  if (*first) {
+    size_t start = 0;
+    while (start < out.size() && out[start] != first) ++start;
+    start = start >= before ? start - before : 0;
+    out.erase(out.begin(), out.begin() + static_cast<long>(start));
+  }
+  return out;
 }
 
 }  // namespace objtest

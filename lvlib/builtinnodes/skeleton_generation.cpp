@@ -79,7 +79,9 @@ class Progress {
 
 using apSkeletonDetail::Working;
 
-void ContractionStep(std::vector<Working>& x, const std::vector<V3>& q, float h) {
+}  // namespace
+
+void apSkeletonDetail::ContractionStep(std::vector<Working>& x, const std::vector<V3>& q, float h) {
   if (q.empty() || !(h > 0.0f)) return;
   const float c = 4.0f / (h * h);
   std::vector<V3> t(x.size(), V3(0, 0, 0));
@@ -117,8 +119,6 @@ void ContractionStep(std::vector<Working>& x, const std::vector<V3>& q, float h)
     if (sumBeta > 0.0f) x[i].p = x[i].p + t[i] * Dot(r * (1.0f / sumBeta), t[i]);
   }
 }
-
-}  // namespace
 
 void apSkeletonDetail::ExtractBranches(std::vector<Working>& x, nxSkeleton::Skeleton& skeleton) {
   if (x.size() < 10) return;
@@ -280,7 +280,7 @@ void apGenerateSkeletonByContraction(nxSkeleton::Skeleton& skeleton, nxScene& sc
     const float fraction = 1.0f - static_cast<float>(unfrozen()) / static_cast<float>(n);
     for (int i = 0; i < 32; ++i) {
       if (!progress.Report(fraction)) return;
-      ContractionStep(x, q, h);
+      apSkeletonDetail::ContractionStep(x, q, h);
     }
     apSkeletonDetail::ExtractBranches(x, skeleton);
     h = h + 0.4f * h0;

@@ -27,6 +27,9 @@ struct Working {
   nxFVector p;
   bool frozen = false;
 };
+// One contraction step with kernel radius h: each unfrozen point moves to the weighted mean of
+// the samples q, then along its direction of spread by the weighted pull of the others.
+void ContractionStep(std::vector<Working>& x, const std::vector<nxFVector>& q, float h);
 // Turns nearly straight runs of working points into chains of bones (at least 10 points).
 void ExtractBranches(std::vector<Working>& x, nxSkeleton::Skeleton& skeleton);
 // The cap on neighbourhood-graph edges.

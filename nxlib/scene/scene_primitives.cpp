@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "nxlib/nodes/report.h"
+#include "nxlib/scene/axis_frame.h"
 #include "nxlib/scene/scene.h"
 
 namespace {
@@ -32,36 +33,6 @@ nxTri MakeTri(uint32_t a, uint32_t b, uint32_t c, unsigned material) {
   return t;
 }
 
-nxVector GuardedUnit(const nxVector& v) {
-  const double l = v.Length();
-  return l > 1e-12 ? v / l : v * 1e12;
-}
-
-// Two unit vectors perpendicular to the axis n (not normalised). v is n turned half a turn
-// about (0, 1, 1), with a tiny skew that keeps the frame of the common axes stable.
-void AxisFrame(const nxVector& n, nxVector& u, nxVector& w) {
-  const double c = 1.6155445744325867e-15;
-  const double d = -4.624589118372729e-15;
-  const double g1 = n.y * c - n.x;
-  const double g2 = n.x * c + n.y;
-  const double g3 = n.z * c - g1;
-  const double g4 = g1 * c + n.z;
-  const double g5 = g3 * d + g2;
-  const double g6 = g2 * d - g3;
-  const nxVector v(g6, g4, g5);
-  nxVector cross = n.Cross(v);
-  if (cross.Length() <= 1e-12) {
-    // v is parallel to the axis (ny = -nz, or n along (0, 1, 1)): lean on the coordinate axis
-    // least aligned with n instead, so the rings keep their size.
-    const double ax = std::fabs(n.x), ay = std::fabs(n.y), az = std::fabs(n.z);
-    const nxVector e = (ax <= ay && ax <= az) ? nxVector(1, 0, 0)
-                       : (ay <= az)           ? nxVector(0, 1, 0)
-                                              : nxVector(0, 0, 1);
-    cross = n.Cross(e);
-  }
-  u = GuardedUnit(cross);
-  w = GuardedUnit(u.Cross(n));
-}
 }  // namespace
 
 int nxScene::AddPolyPlane(const nxVector& origin, const nxVector& edgeA, const nxVector& edgeB,
@@ -107,7 +78,7 @@ int nxScene::AddPolyDisc(const nxVector& centre, double radius1, double radius2,
                          const nxVector& axis, double startAngle, int segments, unsigned material) {
   if (segments < 1) return 1;
   nxVector u, w;
-  AxisFrame(axis, u, w);
+  nxAxisFrame(axis, u, w);
   std::vector<uint32_t> inner(static_cast<size_t>(segments)), outer(inner.size());
   const double step = kFullTurn / segments;
   double theta = startAngle;
@@ -130,7 +101,7 @@ int nxScene::AddPolyCylinder(const nxVector& centre, const nxVector& radii, cons
                              double startAngle, int segments, int rings, unsigned material) {
   if (segments < 1 || rings < 0) return 1;
   nxVector u, w;
-  AxisFrame(axis, u, w);
+  nxAxisFrame(axis, u, w);
   const uint32_t bottom = AddPoint(ToPoint(centre - axis * 0.5));
   if (!bottom) return 0;
   std::vector<uint32_t> ring(static_cast<size_t>(segments) * (static_cast<size_t>(rings) + 1));
@@ -194,7 +165,7 @@ int nxScene::AddPolySphere(const nxVector& centre, const nxVector& radii, const 
   }
   nxVector u, w;
   const nxVector& n = axis;
-  AxisFrame(n, u, w);
+  nxAxisFrame(n, u, w);
 
   auto addVertex = [&](size_t slot, const nxVector& p, const nxVector& normal) {
     pts[slot] = AddPoint(ToPoint(p));
