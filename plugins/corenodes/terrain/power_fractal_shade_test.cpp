@@ -3,7 +3,10 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 
+#include "nxlib/image/colour_filter.h"
+#include "nxlib/image/colour_management.h"
 #include "nxlib/scene/bsdf.h"
 #include "nxlib/scene/shader_test_util.h"
 #include "nxlib/scene/shading_interface_inline.h"
@@ -192,6 +195,33 @@ TEST(PowerFractalShade, LodFadesByThirdsOrByHalves) {
   PowerFractalShaderV3Base::GetLodVariables(n, w, 2, nxVector(), 2.5, false);
   EXPECT_EQ(n, 1);
   EXPECT_EQ(w[2], 1.0);
+}
+
+// The project's shader-parameter transform, here one that swaps red and blue and halves green,
+// for the length of a test.
+class SwappingTransform : public nxFColFilter {
+ public:
+  nxFCol operator()(const nxFCol& c) const override { return nxFCol(c.b, 0.5f * c.g, c.r); }
+};
+struct ScopedShaderParamsTransform {
+  ScopedShaderParamsTransform() {
+    nxOcio::gProjectSettings.shaderParamsTransform = std::make_unique<SwappingTransform>();
+  }
+  ~ScopedShaderParamsTransform() { nxOcio::gProjectSettings.shaderParamsTransform.reset(); }
+};
+
+TEST(PowerFractalShade, ColoursReachTheBlendThroughTheProjectsColourTransform) {
+  ScopedShaderParamsTransform transform;
+  PowerFractalShaderV3 f;
+  Set(f, "colour_contrast", 0.0);
+  Switch(f, "apply_low_colour", true);
+  f.SetParam("high_colour", nxManRgb(1.0f, 0.5f, 0.0f, 100), nxWhoUser, false);
+  f.SetParam("low_colour", nxManRgb(0.0f, 0.0f, 0.8f, 100), nxWhoUser, false);
+  // Coverage 0.5: the mean of the transformed colours (0, 0.25, 1) and (0.8, 0, 0).
+  const Shaded out = ShadeOnce(f, true);
+  ExpectColour(out.cutil, {0.4f, 0.125f, 0.5f});
+  ASSERT_EQ(out.lobes, 1u);
+  ExpectColour(out.lobe, {0.4f, 0.125f, 0.5f});
 }
 
 }  // namespace
