@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "nxlib/foundation/noise.h"
+#include "nxlib/foundation/voronoi.h"
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/scene/shader_test_util.h"
@@ -290,6 +295,205 @@ TEST(PowerFractalShaderV2, SeveralThreadsGiveTheValuesOfOne) {
   for (auto& r : rows) workers.emplace_back(row, std::ref(r));
   for (std::thread& w : workers) w.join();
   for (const auto& r : rows) EXPECT_EQ(r, one);
+}
+
+// ---- the octave sums written out from their description
+
+struct V2Settings {
+  int flavour = 0;
+  int octaves = 16;
+  double featureScale = 1.0;
+  double amplitude = 1.0, offset = 0.0, roughness = 1.0, spikeLimit = 1.0;
+  bool coastline = false;
+  double coastlineAltitude = 0.0, coastlineSmoothing = 30.0;
+  double variation = 1.0, buoyancy = 0.25;
+  double contrast = 1.0, colourOffset = 0.0, colourRoughness = 5.0;
+  nxVector stretch{1, 1, 1};
+};
+
+constexpr int kV2Seed = 3131;
+
+void ApplyV2(const V2Settings& c, PowerFractalShaderV2& f) {
+  f.SetParam("seed", kV2Seed, nxWhoUser, false);
+  f.SetParam("noise_flavour", c.flavour, nxWhoUser, false);
+  f.SetParam("feature_scale", c.featureScale, nxWhoUser, false);
+  f.SetParam("noise_octaves", c.octaves, nxWhoUser, false);
+  f.SetParam("displacement_amplitude", c.amplitude, nxWhoUser, false);
+  f.SetParam("displacement_offset", c.offset, nxWhoUser, false);
+  f.SetParam("displacement_roughness", c.roughness, nxWhoUser, false);
+  f.SetParam("displacement_spike_limit", c.spikeLimit, nxWhoUser, false);
+  f.SetParam("adjust_coastline", static_cast<unsigned char>(c.coastline), nxWhoUser, false);
+  f.SetParam("coastline_altitude", c.coastlineAltitude, nxWhoUser, false);
+  f.SetParam("coastline_smoothing", c.coastlineSmoothing, nxWhoUser, false);
+  f.SetParam("noise_variation", c.variation, nxWhoUser, false);
+  f.SetParam("buoyancy_from_variation", c.buoyancy, nxWhoUser, false);
+  f.SetParam("color_contrast", c.contrast, nxWhoUser, false);
+  f.SetParam("color_offset", c.colourOffset, nxWhoUser, false);
+  f.SetParam("color_roughness", c.colourRoughness, nxWhoUser, false);
+  f.SetParam("noise_stretch_XYZ", c.stretch, nxWhoUser, false);
+  f.SetParam("clamp_high_color", static_cast<unsigned char>(0), nxWhoUser, false);
+  f.SetParam("clamp_low_color", static_cast<unsigned char>(0), nxWhoUser, false);
+}
+
+double V2FastExp(double x) {
+  if (x < -20.0) return 0.0;
+  const int64_t upper =
+      x > 20.0 ? 1102887954 : static_cast<int64_t>(1512775.3951951822 * x + 1072632447.0);
+  const uint64_t bits = static_cast<uint64_t>(upper) << 32;
+  double d = 0.0;
+  std::memcpy(&d, &bits, sizeof d);
+  return d;
+}
+
+// (d2 - d1) of the cells of a seed at x.
+double V2CellDifference(const nxVector& x, int seed) {
+  const nxVector at = x + nxNoff3(seed);
+  const double xyz[3] = {at.x, at.y, at.z};
+  double value = 0.0;
+  nxVector nearest, second;
+  nxVoronoi3<double>(value, nearest, second, xyz);
+  return second.Length() - nearest.Length();
+}
+
+struct V2Sums {
+  double displacement;  // along N
+  double coverage;      // before clamping
+};
+
+// Both sums at kAt.
+V2Sums ReferenceV2(const V2Settings& c) {
+  const double L = std::max(1000.0, 2.0 * c.featureScale);
+  const int N = c.octaves;
+  const double V = V2FastExp(-0.5 * c.variation);
+  double a = c.amplitude * V, col = c.contrast * V;
+  const double rd = c.roughness > 0 ? std::pow(1.92, -1.0 / c.roughness) : 0.0;
+  const double rc = c.colourRoughness > 0 ? std::pow(1.92, -1.0 / c.colourRoughness) : 0.0;
+  std::vector<double> D(N), C(N), spike(N);
+  double sigma = L;
+  for (int i = 0; i < N; ++i) {
+    D[i] = a;
+    C[i] = col;
+    sigma /= 1.92;
+    if (c.featureScale > sigma) {
+      a *= rd;
+      col *= rc;
+    }
+    spike[i] = std::log(c.spikeLimit * sigma / std::fabs(D[i]));
+  }
+  const double f = (c.flavour >= 1 && c.flavour <= 4 ? 0.5 : 1.0) / L;
+  nxVector x(kAt.x / c.stretch.x * f, kAt.y / c.stretch.y * f, kAt.z / c.stretch.z * f);
+  const double b = 0.5 * c.buoyancy;
+  const auto fold = [](double n, bool ridge) {
+    const double v = 2.0 * (std::fabs(n) - 0.15);
+    return ridge ? -v : v;
+  };
+  double d = c.offset, t = 0.0, u = 0.0, uc = 0.0;
+  for (int i = 0; i < N; ++i) {
+    nxNoiseInst3 P, Q;
+    P.Init(true, kV2Seed + 65536 + i);
+    Q.Init(true, kV2Seed + 65546 + i);
+    const double nP = P.Noise(x, 0), nQ = Q.Noise(x, 0);
+    const bool odd = i % 2 == 1;
+    double v = 0, m = 0;
+    switch (c.flavour) {
+      case 0:
+        v = nP, m = nQ;
+        break;
+      case 1:
+        v = fold(nP, false), m = fold(nQ, false);
+        break;
+      case 2:
+        v = fold(nP, true), m = fold(nQ, true);
+        break;
+      case 3:
+        v = fold(nP, !odd), m = fold(nQ, odd);
+        break;
+      case 4:
+        v = fold(nP, odd), m = fold(nQ, odd);
+        break;
+      case 5:
+        v = V2CellDifference(x, kV2Seed + 65536 + i) * 0.5 - 0.1;
+        m = V2CellDifference(x, kV2Seed + 65546 + i) * 0.5 - 0.1;
+        break;
+    }
+    // The variation weight of every octave is "noise_variation".
+    u += m * c.variation;
+    uc += m * c.variation;
+    if (c.coastline) {
+      const double h = std::max(0.0, (c.coastlineAltitude - d) / D[i]);
+      const double k = std::pow(0.5, c.coastlineSmoothing * h);
+      u = k * u - 0.5 * (1.0 - k);
+    }
+    const double g = u < spike[i] ? V2FastExp(u) : V2FastExp(spike[i]) * (1.0 + u - spike[i]);
+    d += ((v + b) * g - b) * D[i];
+    t += ((v + b) * V2FastExp(uc) - b) * C[i];
+    x = x * 1.92;
+  }
+  return {d, t + c.colourOffset + 0.5};
+}
+
+TEST(PowerFractalShaderV2, OctaveSumsFollowTheirSettings) {
+  struct Case {
+    const char* name;
+    std::function<void(V2Settings&)> change;
+    double displacement;
+  };
+  const Case kCases[] = {
+      {"Perlin", [](V2Settings&) {}, -0.36576319889842945},
+      {"billows", [](V2Settings& s) { s.flavour = 1; }, 1.284485141528444},
+      {"ridges", [](V2Settings& s) { s.flavour = 2; }, -0.34610629846557345},
+      {"mix 1", [](V2Settings& s) { s.flavour = 3; }, -0.12614973370124702},
+      {"mix 2", [](V2Settings& s) { s.flavour = 4; }, 0.024126129675064497},
+      {"cells", [](V2Settings& s) { s.flavour = 5; }, -0.062784431683978972},
+      {"coastline",
+       [](V2Settings& s) {
+         s.coastline = true;
+         s.coastlineAltitude = 0.4;
+         s.coastlineSmoothing = 2.0;
+       },
+       -0.44366527985204551},
+      {"spike limit", [](V2Settings& s) { s.spikeLimit = 1e-3; }, -0.67352551447856313},
+      {"rough below a feature scale of 50",
+       [](V2Settings& s) {
+         s.featureScale = 50.0;
+         s.roughness = 0.5;
+         s.colourRoughness = 2.0;
+       },
+       -0.052656725372552435},
+      {"variation and buoyancy",
+       [](V2Settings& s) {
+         s.variation = 2.0;
+         s.buoyancy = 0.6;
+       },
+       -0.63727052269755324},
+      {"stretched, offset, amplitude and contrast",
+       [](V2Settings& s) {
+         s.stretch = nxVector(2, 0.5, 1);
+         s.offset = 0.3;
+         s.amplitude = 2.0;
+         s.contrast = 0.7;
+         s.colourOffset = 0.1;
+       },
+       0.18449131956086945},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    V2Settings settings;
+    c.change(settings);
+    const V2Sums want = ReferenceV2(settings);
+    PowerFractalShaderV2 f;
+    ApplyV2(settings, f);
+    EXPECT_NEAR(DisplaceAt(f).p.y - kAt.y, want.displacement, 1e-13);
+    EXPECT_NEAR(want.displacement, c.displacement, 1e-13);
+    // The coverage with the high colour white over a black Cutil is the coverage itself.
+    nxShadingState state;
+    nxShadingInterface& si = state.ShadingInterface();
+    si.P() = si.Pt() = kAt;
+    si.Cutil() = nxFCol(0, 0, 0);
+    si.RenderState()->doCd = 1;
+    ASSERT_TRUE(f.Shade(si));
+    EXPECT_FLOAT_EQ(si.Cutil().g, static_cast<float>(want.coverage));
+  }
 }
 
 }  // namespace
