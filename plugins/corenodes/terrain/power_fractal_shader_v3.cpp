@@ -62,7 +62,8 @@ void PowerFractalShaderV3_RandomiseButton::OnClick() {
     node_->SetParam("seed", nxRandomSeedGuiPushButton::RandomInt(), nxWhoUserIndirect, true);
 }
 
-PowerFractalShaderV3Base::PowerFractalShaderV3Base() {
+PowerFractalShaderV3Base::PowerFractalShaderV3Base()
+    : previewHandler_(std::make_unique<PowerFractalShader_PreviewHandler>(this)) {
   blendingShader.SetNodeType(kNxNodeTypeShader);
 }
 

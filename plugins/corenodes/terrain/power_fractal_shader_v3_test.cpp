@@ -583,4 +583,28 @@ TEST(PowerFractalShaderV3, RandomiseButtonDrawsANewSixteenBitSeed) {
   EXPECT_LE(f.seed, 65535);
 }
 
+TEST(PowerFractalShaderV3, HasNoPresenceInThePreview) {
+  PowerFractalShaderV3 terrain;
+  CloudFractalShaderV3 cloud;
+  for (PowerFractalShaderV3Base* f : {static_cast<PowerFractalShaderV3Base*>(&terrain),
+                                      static_cast<PowerFractalShaderV3Base*>(&cloud)}) {
+    auto* handler = dynamic_cast<apPreviewHandler*>(f->PreviewHandler());
+    ASSERT_NE(handler, nullptr);
+    EXPECT_EQ(f->PreviewHandler(), f->PreviewHandler());
+    EXPECT_FALSE(handler->IsPreviewEnabled());
+    const nxBoundingBox box = handler->BoundingBoxL();
+    EXPECT_EQ(box.min, nxVector(0, 0, 0));
+    EXPECT_EQ(box.max, nxVector(0, 0, 0));
+    EXPECT_EQ(handler->HandlePositionL(), nxVector(0, 0, 0));
+    EXPECT_EQ(handler->GetRotationAxes(), 0);
+    EXPECT_EQ(handler->GetScaleAxes(), 0);
+    EXPECT_EQ(handler->GetTranslationAxes(), 0);
+    const int seed = f->seed;
+    handler->MoveHandlePositionT(nxVector(1, 2, 3), nxWhoUser);
+    handler->MoveHandleRotationT(nxVector(1, 2, 3), nxWhoUser);
+    EXPECT_EQ(f->seed, seed);
+    EXPECT_EQ(f->featureScale, f->IsCloudMode() ? 500.0 : 1.0);
+  }
+}
+
 }  // namespace
