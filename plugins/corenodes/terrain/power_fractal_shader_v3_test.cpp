@@ -460,6 +460,19 @@ TEST(PowerFractalShaderV3, EditsSettleTheCoupledScalesAndDerivedValues) {
          f.SetParam("lead-in_warp_amount", std::nan(""), nxWhoUser, false);
        },
        [](const PowerFractalShaderV3Base& f) { EXPECT_TRUE(f.warpActive); }},
+      {"a negative lead-in scale counts by its size",
+       [](PowerFractalShaderV3Base& f) { f.SetParam("lead-in_scale", -3000.0, nxWhoUser, false); },
+       [](const PowerFractalShaderV3Base& f) { EXPECT_EQ(f.leadIn, 3000.0); }},
+      {"a scale ratio of 1.92^10.55 rounds up to 11 octaves",
+       [](PowerFractalShaderV3Base& f) {
+         f.SetParam("smallest_scale", 2000.0 * std::pow(1.92, -10.55), nxWhoUser, false);
+       },
+       [](const PowerFractalShaderV3Base& f) { EXPECT_EQ(f.noiseOctaves, 11); }},
+      {"a scale ratio of 1.92^10.45 rounds down to 10 octaves",
+       [](PowerFractalShaderV3Base& f) {
+         f.SetParam("smallest_scale", 2000.0 * std::pow(1.92, -10.45), nxWhoUser, false);
+       },
+       [](const PowerFractalShaderV3Base& f) { EXPECT_EQ(f.noiseOctaves, 10); }},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
