@@ -473,6 +473,21 @@ TEST(PowerFractalShaderV3, EditsSettleTheCoupledScalesAndDerivedValues) {
          f.SetParam("smallest_scale", 2000.0 * std::pow(1.92, -10.45), nxWhoUser, false);
        },
        [](const PowerFractalShaderV3Base& f) { EXPECT_EQ(f.noiseOctaves, 10); }},
+      {"a spike limit of 0 or below has the floored log limit",
+       [](PowerFractalShaderV3Base& f) {
+         f.SetParam("displacement_spike_limit", -2.0, nxWhoUser, false);
+       },
+       [](const PowerFractalShaderV3Base& f) {
+         for (int k = 0; k < f.noiseOctaves; ++k)
+           EXPECT_EQ(f.logSpikeLimit[k], std::log(9.999999974752427e-7)) << k;
+       }},
+      {"a zero amplitude's log limit divides by 1e-12",
+       [](PowerFractalShaderV3Base& f) {
+         f.SetParam("displacement_amplitude", 0.0, nxWhoUser, false);
+       },
+       [](const PowerFractalShaderV3Base& f) {
+         EXPECT_DOUBLE_EQ(f.logSpikeLimit[0], std::log(1000.0 / 1.92 / 1e-12));
+       }},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
