@@ -227,6 +227,7 @@ struct Settings {
   double damper = 1.0;
   bool fourD = false;
   nxVector stretch{1, 1, 1};
+  double smoothSize = 1e-7;
 };
 
 void Apply(const Settings& s, PowerFractalShaderV3Base& f) {
@@ -336,27 +337,50 @@ double ReferenceDisplacement(const Settings& s) {
   }
   if (s.flavour >= 1 && s.flavour <= 4) q = q * 0.5;
   const double limit0 =
-      !s.obey ? 1000.0 : std::log((s.flavour > 4 ? 1.0 : 0.75) * L / 1e-7) / 0.65232518603969014;
+      !s.obey ? 1000.0
+              : std::log((s.flavour > 4 ? 1.0 : 0.75) * L / s.smoothSize) / 0.65232518603969014;
   const double E = std::min(31.0, std::min(29.0 - std::log(p.Length()) * 1.44269504088896, limit0));
   const int n = std::min(static_cast<int>(std::ceil(E)), N - 1);
   const auto S = [](double x) { return x < 0 ? 0.0 : x > 1 ? 1.0 : (3 - 2 * x) * x * x; };
   const double t = (1.0 - (n - E)) / 3.0;
   const double fade[3] = {S(t), S(t + 1.0 / 3.0), S(t + 2.0 / 3.0)};
   // The octaves.
-  double value = 0.0, v = 0.0, v0 = 0.0, scale = L;
+  const double radius = (s.flavour > 4 ? 0.5 : 0.4) * s.smoothSize;
+  const bool footprint = s.obey && s.smoothSize > 1.9999999949504854e-6;
+  double value = 0.0, v = 0.0, v0 = 0.0, scale = L, frequency = 1.0 / L;
   for (int k = 0; k <= n; ++k) {
     // Billows without the filter: the fold with the floored gully softness.
     const auto gradient = [&](int base) {
       const double n = s.fourD ? Octave4(seed + base + k)(p, w4) : Octave(seed + base + k)(p);
       if (s.flavour != 1) return n;
-      const double soft = 9.999999974752427e-7;
+      double soft = 9.999999974752427e-7;
+      if (footprint || s.precise) {
+        // Widened by the footprint: sqrt(s^2 + (8t^2 + t)^2), the root in single precision.
+        const double t = frequency * (s.obey ? radius : 0.0);
+        const double wide = 8.0 * t * t + t;
+        soft = std::sqrt(static_cast<float>(soft * soft + wide * wide));
+      }
+      if (s.precise) {
+        // The continuity form: the soft absolute value.
+        const double d = std::fabs(n / soft);
+        return 2.0 * (soft * (d + std::log(1.0 + std::exp(-2.0 * d))) - 0.25 * soft - 0.15);
+      }
       const double g = 0.75 * std::fabs(n) * (1.0 / soft);
       return 2.0 * (1.3333333333333333 * soft * (g >= 1.0 ? g : 0.5 * g * g + 0.5) - 0.15);
     };
-    const double noise = s.flavour == 5 ? 0.52 - NearestCell(p, seed + 65536 + k) : gradient(65536);
-    const double second = s.method != 2    ? 0.0
-                          : s.flavour == 5 ? 0.52 - NearestCell(p, seed + 65546 + k)
-                                           : gradient(65546);
+    // Voronoi billows: 0.52 less the nearest distance, softened by the footprint when it acts.
+    const auto cells = [&](int base) {
+      if (!footprint) return 0.52 - NearestCell(p, seed + base + k);
+      const double t = frequency * radius, soft = 1.4 * t;
+      const nxVector at = p + nxNoff3(seed + base + k);
+      const double xyz[3] = {at.x, at.y, at.z};
+      double d = 0.0;
+      nxDEV_SmoothVoronoi3(d, xyz, t, 1.0 / t);
+      const double x = std::fabs(d / soft);
+      return 0.52 - soft * (x + std::log(1.0 + std::exp(-2.0 * x)));
+    };
+    const double noise = s.flavour == 5 ? cells(65536) : gradient(65536);
+    const double second = s.method != 2 ? 0.0 : s.flavour == 5 ? cells(65546) : gradient(65546);
     if (c != 1.0) {
       if (F > scale) {
         v = std::max(-nv, std::min(nv, v0 + c * (v - v0)));
@@ -389,6 +413,7 @@ double ReferenceDisplacement(const Settings& s) {
     q = q * 1.92;
     p = p * 1.92;
     scale *= 0.5208333333333334;
+    frequency *= 1.92;
     if (s.fourD) w4 *= 1.3856406460551018;
     if (warp && s.lessWarp && scale < 10.0 * F) p = p + (q - p) * 0.1;
   }
@@ -398,7 +423,7 @@ double ReferenceDisplacement(const Settings& s) {
 double CodeDisplacement(const Settings& s) {
   PowerFractalShaderV3 f;
   Apply(s, f);
-  return DisplaceOnce(f).p.y - 0.3;
+  return DisplaceOnce(f, s.smoothSize).p.y - 0.3;
 }
 
 // Each setting changes the four-octave sum as described, to the value the loop written out gives;
@@ -445,6 +470,13 @@ TEST(PowerFractalDisplace, SpikeLimitCoastlineClumpingAndWarpShapeTheOctaves) {
   Settings billowsWarp = lessWarp;
   billowsWarp.flavour = 1;
   billowsWarp.obey = false;
+  Settings billowsFootprint = plain;
+  billowsFootprint.flavour = 1;
+  billowsFootprint.smoothSize = 40.0;
+  Settings cellsFootprint = cells;
+  cellsFootprint.smoothSize = 40.0;
+  Settings billowsContinuous = billowsFootprint;
+  billowsContinuous.precise = true;
   const Case kCases[] = {
       {"four octaves", plain, 0.28947653828636055},
       {"spike limit, tangent", tangent, -0.13725275352945604},
@@ -462,6 +494,9 @@ TEST(PowerFractalDisplace, SpikeLimitCoastlineClumpingAndWarpShapeTheOctaves) {
       {"Voronoi billows", cells, -0.035766263620591245},
       {"filter ignored, all octaves", unfiltered, 0.2785101857058998},
       {"billows' halved position fades the warp", billowsWarp, 0.1766098388651961},
+      {"billows softened by the footprint", billowsFootprint, 0.2223217117686177},
+      {"Voronoi billows softened by the footprint", cellsFootprint, -0.046721232456930863},
+      {"billows with continuity", billowsContinuous, 0.14690626460232592},
   };
   const double base = ReferenceDisplacement(plain);
   for (const Case& c : kCases) {
