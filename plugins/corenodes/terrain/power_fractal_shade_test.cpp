@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "nxlib/foundation/noise.h"
+#include "nxlib/foundation/voronoi.h"
 #include "nxlib/image/colour_filter.h"
 #include "nxlib/image/colour_management.h"
 #include "nxlib/scene/bsdf.h"
@@ -367,17 +368,43 @@ double ReferenceCoverage(const ColourSettings& c) {
 
   // A flavour's value of one gradient noise value; billows with the gully softness 0.1875 x
   // 0.5, widened by the footprint when the filter is obeyed.
+  const bool footprint = c.obey && s > 1.9999999949504854e-6;
   const auto shape = [&](double noise, double frequency) {
     if (c.flavour != 1) return noise;
     double soft = 0.1875 * 0.5;
-    if (c.obey && s > 1.9999999949504854e-6) {
+    if (footprint || c.precise) {
       const double t = frequency * radius;
-      const double footprint = 8.0 * t * t + t;
-      soft = std::sqrt(static_cast<float>(soft * soft + footprint * footprint));
+      const double wide = 8.0 * t * t + t;
+      soft = std::sqrt(static_cast<float>(soft * soft + wide * wide));
+    }
+    if (c.precise) {
+      // The continuity form: the soft absolute value.
+      const double d = std::fabs(noise / soft);
+      return 2.0 * (soft * (d + std::log(1.0 + std::exp(-2.0 * d))) - 0.25 * soft - 0.15);
     }
     const double g = 0.75 * std::fabs(noise) * (1.0 / soft);
     const double folded = 1.3333333333333333 * soft * (g >= 1.0 ? g : 0.5 * g * g + 0.5);
     return 2.0 * (folded - 0.15);
+  };
+  // Voronoi billows: 0.52 less the nearest distance, softened by the footprint when it acts.
+  const auto cells = [&](int seed, const nxVector& at, double frequency) {
+    const nxVector moved = at + nxNoff3(seed);
+    const double xyz[3] = {moved.x, moved.y, moved.z};
+    if (!footprint) {
+      double value = 0.0;
+      nxVector nearest, second;
+      nxVoronoi3<double>(value, nearest, second, xyz);
+      return 0.52 - nearest.Length();
+    }
+    const double t = frequency * radius, soft = 1.4 * t;
+    double d = 0.0;
+    nxDEV_SmoothVoronoi3(d, xyz, t, 1.0 / t);
+    const double x = std::fabs(d / soft);
+    return 0.52 - soft * (x + std::log(1.0 + std::exp(-2.0 * x)));
+  };
+  const auto octave = [&](int seed, const nxVector& at, double w, double frequency) {
+    if (c.flavour == 5) return cells(seed, at, frequency);
+    return shape(ColourOctave(seed, c.fourD)(at, w), frequency);
   };
   const auto exp = [&](double x) { return c.precise ? std::exp(x) : ColourFastExp(x); };
 
@@ -392,11 +419,9 @@ double ReferenceCoverage(const ColourSettings& c) {
     }
     if (g > 1e-12) {
       const nxVector at = p + offset;
-      const double noise = shape(ColourOctave(kColourSeed + 65536 + k, c.fourD)(at, w), frequency);
+      const double noise = octave(kColourSeed + 65536 + k, at, w, frequency);
       const bool wantSecond = c.method == 2 && std::fabs(A[k]) > 9.999999974752427e-7;
-      const double second =
-          wantSecond ? shape(ColourOctave(kColourSeed + 65546 + k, c.fourD)(at, w), frequency)
-                     : 0.0;
+      const double second = wantSecond ? octave(kColourSeed + 65546 + k, at, w, frequency) : 0.0;
       const double amp = c.cloudScalar < 1.0 ? std::min(g, cap) * C[k] : g * B[k];
       if (c.method == -100) {
         const double ab = amp + c.tailBoost;
@@ -518,6 +543,18 @@ TEST(PowerFractalShade, TheColourOctavesFollowTheirSettings) {
          s.obey = false;
        }),
        -0.0015755224955209778},
+      {"billows with continuity", with([](ColourSettings& s) {
+         s.flavour = 1;
+         s.smoothSize = 130.0;
+         s.precise = true;
+       }),
+       -0.057298992677185703},
+      {"Voronoi billows", with([](ColourSettings& s) { s.flavour = 5; }), 0.10178267198301844},
+      {"Voronoi billows softened by the footprint", with([](ColourSettings& s) {
+         s.flavour = 5;
+         s.smoothSize = 130.0;
+       }),
+       0.053892187953208548},
       {"Perlin at a footprint of 130", with([](ColourSettings& s) { s.smoothSize = 130.0; }),
        -0.00087144472694291458},
   };
