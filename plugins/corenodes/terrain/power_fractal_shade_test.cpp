@@ -570,4 +570,34 @@ TEST(PowerFractalShade, TheColourOctavesFollowTheirSettings) {
   }
 }
 
+// The developer multiplier scales the colour but not the coverage; a grey mask scales both.
+TEST(PowerFractalShade, MultiplierScalesTheColourAndTheMaskBoth) {
+  struct Case {
+    float multiplier;
+    float mask;
+  };
+  for (const Case& c : {Case{2.0f, 1.0f}, Case{1.0f, 0.5f}, Case{3.0f, 0.5f}}) {
+    SCOPED_TRACE(c.multiplier);
+    SCOPED_TRACE(c.mask);
+    nxshadetest::Tree tree;
+    tree.Add(new nxshadetest::ColourFunction(nxFCol(c.mask, c.mask, c.mask)), "Mask");
+    auto* f = tree.Add(new PowerFractalShaderV3, "Fractal");
+    Set(*f, "colour_contrast", 0.0);
+    f->SetParam("high_colour", nxManRgb(1.0f, 0.5f, 0.25f, 100), nxWhoUser, false);
+    if (c.mask != 1.0f) f->SetParam("blending_shader", nxString("Mask"), nxWhoUser);
+    nxShadingState state;
+    nxShadingInterface& si = state.ShadingInterface();
+    si.Cutil() = kStart;
+    si.RenderState()->doCd = 1;
+    si.DEV_FractalMultiplier() = c.multiplier;
+    ASSERT_TRUE(f->Shade(si));
+    // Coverage 0.5: a = m / 2, c = m k H / 2.
+    const float m =
+        c.mask == 1.0f ? 1.0f : static_cast<float>(nxShader::Grey(nxFCol(c.mask, c.mask, c.mask)));
+    const float a = 0.5f * m, k = 0.5f * m * c.multiplier;
+    ExpectColour(si.Cutil(), {kStart.r * (1 - a) + k * 1.0f, kStart.g * (1 - a) + k * 0.5f,
+                              kStart.b * (1 - a) + k * 0.25f});
+  }
+}
+
 }  // namespace
