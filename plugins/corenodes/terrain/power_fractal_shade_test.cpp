@@ -555,6 +555,13 @@ TEST(PowerFractalShade, TheColourOctavesFollowTheirSettings) {
          s.smoothSize = 130.0;
        }),
        0.053892187953208548},
+      {"billows' halved position fades the warp", with([](ColourSettings& s) {
+         s.flavour = 1;
+         s.obey = false;
+         s.warp = 1;
+         s.lessWarp = true;
+       }),
+       0.031598081337184447},
       {"Perlin at a footprint of 130", with([](ColourSettings& s) { s.smoothSize = 130.0; }),
        -0.00087144472694291458},
   };
