@@ -80,6 +80,19 @@ TEST(PowerFractalShade, CoverageBlendsCutilTowardTheColours) {
          Switch(f, "clamp_low_colour", false);
        },
        {1, 1, 1}},
+      {"a coverage just above 1 is clamped to 1",
+       [](PowerFractalShaderV3Base& f) {
+         Set(f, "colour_contrast", 0.0);
+         Set(f, "colour_offset", 0.55);
+       },
+       {1, 1, 1}},
+      {"a coverage just below 0 is clamped to 0",
+       [](PowerFractalShaderV3Base& f) {
+         Set(f, "colour_contrast", 0.0);
+         Set(f, "colour_offset", -0.55);
+         Switch(f, "apply_low_colour", true);
+       },
+       {0, 0, 0}},
       {"unclamped, a coverage of 1.3 overshoots",
        [](PowerFractalShaderV3Base& f) {
          Set(f, "colour_contrast", 0.0);
