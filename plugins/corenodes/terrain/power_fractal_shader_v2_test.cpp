@@ -496,4 +496,22 @@ TEST(PowerFractalShaderV2, OctaveSumsFollowTheirSettings) {
   }
 }
 
+TEST(PowerFractalShaderV2, HasDisplacementAndShadeFollowTheirSwitches) {
+  struct Case {
+    bool displacement, high, low, shade;
+  };
+  const Case kCases[] = {{true, true, false, true},
+                         {false, false, true, true},
+                         {true, false, false, false},
+                         {false, true, true, true}};
+  for (const Case& c : kCases) {
+    PowerFractalShaderV2 f;
+    f.SetParam("apply_displacement", static_cast<unsigned char>(c.displacement), nxWhoUser, false);
+    f.SetParam("apply_high_color", static_cast<unsigned char>(c.high), nxWhoUser, false);
+    f.SetParam("apply_low_color", static_cast<unsigned char>(c.low), nxWhoUser, false);
+    EXPECT_EQ(f.HasDisplacement(), c.displacement);
+    EXPECT_EQ(f.HasShade(), c.shade);
+  }
+}
+
 }  // namespace

@@ -635,4 +635,22 @@ TEST(PowerFractalShaderV3, HasNoPresenceInThePreview) {
   }
 }
 
+TEST(PowerFractalShaderV3, HasDisplacementAndShadeFollowTheirSwitches) {
+  struct Case {
+    bool displacement, high, low, shade;
+  };
+  const Case kCases[] = {{true, true, false, true},
+                         {false, false, true, true},
+                         {true, false, false, false},
+                         {false, true, true, true}};
+  for (const Case& c : kCases) {
+    PowerFractalShaderV3 f;
+    f.SetParam("apply_displacement", static_cast<unsigned char>(c.displacement), nxWhoUser, false);
+    f.SetParam("apply_high_colour", static_cast<unsigned char>(c.high), nxWhoUser, false);
+    f.SetParam("apply_low_colour", static_cast<unsigned char>(c.low), nxWhoUser, false);
+    EXPECT_EQ(f.HasDisplacement(), c.displacement);
+    EXPECT_EQ(f.HasShade(), c.shade);
+  }
+}
+
 }  // namespace
