@@ -522,6 +522,21 @@ TEST(PowerFractalShade, TheColourOctavesFollowTheirSettings) {
          s.maskRed = 0.8f;
        }),
        0.032836077708626177},
+      {"depth modulation far below the threshold: the factor's floor", with([](ColourSettings& s) {
+         s.method = -100;
+         s.threshold = 1.5;
+         s.multiplier = 1.5;
+         s.maskRed = 0.8f;
+       }),
+       0.048687174706232579},
+      {"depth modulation far above the threshold: the factor's ceiling",
+       with([](ColourSettings& s) {
+         s.method = -100;
+         s.threshold = -1.5;
+         s.multiplier = 1.5;
+         s.maskRed = 0.8f;
+       }),
+       0.034224105529123056},
       {"precise exponential", with([](ColourSettings& s) { s.precise = true; }),
        -0.024016776541581533},
       {"clumping", with([](ColourSettings& s) { s.clumping = 3.0; }), -0.021922987993076015},
