@@ -544,4 +544,40 @@ TEST(PowerFractalDisplace, EachDirectionMovesAlongItsVector) {
   }
 }
 
+// A mask whose grey is the x of the texture position it is shaded at.
+class PositionMask : public nxshadetest::ColourShader {
+ public:
+  bool Shade(nxShadingInterface& si) override {
+    const float x = static_cast<float>(si.Pt().x);
+    si.Cutil() = nxFCol(x, x, x);
+    return true;
+  }
+};
+
+// Fitted to the fractal, the mask is shaded at P / "feature_scale"; inverted, it weighs 1 - m.
+TEST(PowerFractalDisplace, AFittedMaskIsShadedAtThePositionOverTheFeatureScale) {
+  for (const bool invert : {false, true}) {
+    SCOPED_TRACE(invert);
+    nxshadetest::Tree tree;
+    tree.Add(new PositionMask, "Mask");
+    auto* f = tree.Add(new PowerFractalShaderV3, "Fractal");
+    f->SetParam("feature_scale", 4.0, nxWhoUser, false);
+    f->SetParam("displacement_amplitude", 0.0, nxWhoUser, false);
+    f->SetParam("displacement_offset", 2.0, nxWhoUser, false);
+    f->SetParam("blending_shader", nxString("Mask"), nxWhoUser);
+    f->SetParam("fit_blendshader_to_this", static_cast<unsigned char>(1), nxWhoUser, false);
+    f->SetParam("invert_blendshader", static_cast<unsigned char>(invert), nxWhoUser, false);
+    nxShadingState state;
+    nxShadingInterface& si = state.ShadingInterface();
+    si.P() = nxVector(2, 0, 0);
+    si.Pt() = nxVector(100, 0, 0);
+    si.N() = si.Ng() = nxVector(0, 1, 0);
+    ASSERT_TRUE(f->Displace(si));
+    const float grey = nxShader::Grey(nxFCol(0.5f, 0.5f, 0.5f));
+    const double m = invert ? 1.0f - grey : grey;
+    EXPECT_DOUBLE_EQ(si.P().y, 2.0 * m);
+    EXPECT_EQ(si.Pt(), nxVector(100, 0, 0));
+  }
+}
+
 }  // namespace
