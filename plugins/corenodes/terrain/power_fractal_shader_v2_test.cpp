@@ -16,11 +16,13 @@
 #include "nxlib/foundation/noise.h"
 #include "nxlib/foundation/voronoi.h"
 #include "nxlib/nodes/class_pool.h"
+#include "nxlib/nodes/param_hint.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/scene/shader_test_util.h"
 #include "nxlib/scene/shading_interface_inline.h"
 #include "plugins/corenodes/registration/module_test_util.h"
 #include "plugins/corenodes/terrain/fast_exp.h"
+#include "plugins/corenodes/terrain/param_list_test_util.h"
 #include "plugins/corenodes/terrain/power_fractal_noise.h"
 
 namespace {
@@ -511,6 +513,137 @@ TEST(PowerFractalShaderV2, HasDisplacementAndShadeFollowTheirSwitches) {
     f.SetParam("apply_low_color", static_cast<unsigned char>(c.low), nxWhoUser, false);
     EXPECT_EQ(f.HasDisplacement(), c.displacement);
     EXPECT_EQ(f.HasShade(), c.shade);
+  }
+}
+
+TEST(PowerFractalShaderV2, DeclaresItsListInOrderWithItsDefaultsAndHints) {
+  PowerFractalShaderV2 f;
+  int seed = 0;
+  ASSERT_TRUE(f.FindParam(seed, "seed"));
+  const std::vector<std::string> kParams = {"seed",
+                                            "tab scale_tab",
+                                            "feature_scale",
+                                            "[6]",
+                                            "lead-in_scale",
+                                            "smallest_scale",
+                                            "noise_octaves",
+                                            "[16]",
+                                            "tab color_tab",
+                                            "apply_high_color",
+                                            "[4]",
+                                            "[13]",
+                                            "high_color",
+                                            "apply_low_color",
+                                            "[4]",
+                                            "[13]",
+                                            "low_color",
+                                            "[0]",
+                                            "[6]",
+                                            "color_contrast",
+                                            "color_offset",
+                                            "color_roughness",
+                                            "clamp_high_color",
+                                            "clamp_low_color",
+                                            "[1]",
+                                            "[16]",
+                                            "tab displacement_tab",
+                                            "apply_displacement",
+                                            "[0]",
+                                            "displacement_amplitude",
+                                            "displacement_offset",
+                                            "displacement_roughness",
+                                            "displacement_spike_limit",
+                                            "adjust_coastline",
+                                            "[0]",
+                                            "coastline_altitude",
+                                            "coastline_smoothing",
+                                            "[1]",
+                                            "[1]",
+                                            "[16]",
+                                            "tab tweak_tab",
+                                            "noise_flavour",
+                                            "[6]",
+                                            "noise_variation",
+                                            "[0]",
+                                            "buoyancy_from_variation",
+                                            "[1]",
+                                            "[6]",
+                                            "noise_stretch_XYZ",
+                                            "[16]",
+                                            "blend_by_shader",
+                                            "[4]",
+                                            "[13]",
+                                            "blending_shader",
+                                            "[0]",
+                                            "fit_blendshader_to_this",
+                                            "[5]",
+                                            "invert_blendshader",
+                                            "[1]"};
+  EXPECT_EQ(corenodestest::DescribeParams(f, seed), kParams);
+
+  EXPECT_EQ(f.featureScale, 1.0);
+  EXPECT_EQ(f.leadInScale, 1000.0);
+  EXPECT_EQ(f.smallestScale, 0.1);
+  EXPECT_EQ(f.noiseOctaves, 16);
+  EXPECT_EQ(f.applyHighColour, 1);
+  EXPECT_EQ(f.highColour.Rgb(), nxFCol(1, 1, 1));
+  EXPECT_EQ(f.applyLowColour, 0);
+  EXPECT_EQ(f.lowColour.Rgb(), nxFCol(0.5f, 0.5f, 0.5f));
+  for (const nxManRgb* c : {&f.highColour, &f.lowColour}) {
+    EXPECT_EQ(c->tag, 100);
+    EXPECT_EQ(c->flag, 0);
+  }
+  EXPECT_EQ(f.colourContrast, 1.0);
+  EXPECT_EQ(f.colourOffset, 0.0);
+  EXPECT_EQ(f.colourRoughness, 5.0);
+  EXPECT_EQ(f.clampHighColour, 1);
+  EXPECT_EQ(f.clampLowColour, 1);
+  EXPECT_EQ(f.applyDisplacement, 1);
+  EXPECT_EQ(f.displacementAmplitude, 1.0);
+  EXPECT_EQ(f.displacementOffset, 0.0);
+  EXPECT_EQ(f.displacementRoughness, 1.0);
+  EXPECT_EQ(f.displacementSpikeLimit, 1.0);
+  EXPECT_EQ(f.adjustCoastline, 0);
+  EXPECT_EQ(f.coastlineAltitude, 0.0);
+  EXPECT_EQ(f.coastlineSmoothing, 30.0);
+  EXPECT_EQ(f.noiseFlavour, 0);
+  EXPECT_EQ(f.noiseVariation, 1.0);
+  EXPECT_EQ(f.buoyancyFromVariation, 0.25);
+  EXPECT_EQ(f.noiseStretch, nxVector(1, 1, 1));
+  EXPECT_EQ(f.fitBlendShaderToThis, 0);
+  EXPECT_GE(f.seed, 0);
+  EXPECT_LE(f.seed, 65535);
+
+  struct Range {
+    const char* name;
+    double min, max, focus;
+  };
+  for (const Range& r :
+       {Range{"feature_scale", 0, 1e6, 4}, Range{"lead-in_scale", 0, 1e6, 4},
+        Range{"displacement_amplitude", 0, 1e6, 4}, Range{"displacement_offset", 0, 1e6, 4},
+        Range{"coastline_altitude", 0, 1e6, 4}, Range{"noise_variation", 0, 4, 1},
+        Range{"color_roughness", 0, 10, 1}, Range{"smallest_scale", 0, 1, 4},
+        Range{"color_offset", -1, 1, 1}, Range{"buoyancy_from_variation", -1, 1, 1},
+        Range{"coastline_smoothing", 0, 100, 1}}) {
+    SCOPED_TRACE(r.name);
+    int index = 0;
+    ASSERT_TRUE(f.FindParam(index, r.name));
+    const auto* hint = dynamic_cast<const nxDoubleHint*>(f.ParamHint(index));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->Settings().minValue, r.min);
+    EXPECT_EQ(hint->Settings().maxValue, r.max);
+    EXPECT_EQ(hint->Settings().focusPower, r.focus);
+  }
+  int flavour = 0;
+  ASSERT_TRUE(f.FindParam(flavour, "noise_flavour"));
+  const auto* menu = dynamic_cast<const nxIntHint*>(f.ParamHint(flavour));
+  ASSERT_NE(menu, nullptr);
+  const std::vector<std::string> kItems = {"Perlin", "Perlin billows", "Perlin ridges",
+                                           "Perlin mix 1", "Perlin mix 2"};
+  ASSERT_EQ(menu->NumMenuItems(), 5);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(std::string(menu->MenuItemTextFromIndex(i).Str()), kItems[static_cast<size_t>(i)]);
+    EXPECT_EQ(menu->ValueFromMenuItemIndex(i), i);
   }
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "nxlib/nodes/class_pool.h"
+#include "nxlib/nodes/param_hint.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/scene/shader_test_util.h"
 #include "plugins/corenodes/registration/module_test_util.h"
@@ -650,6 +651,70 @@ TEST(PowerFractalShaderV3, HasDisplacementAndShadeFollowTheirSwitches) {
     f.SetParam("apply_low_colour", static_cast<unsigned char>(c.low), nxWhoUser, false);
     EXPECT_EQ(f.HasDisplacement(), c.displacement);
     EXPECT_EQ(f.HasShade(), c.shade);
+  }
+}
+
+// The range settings of a real parameter's hint: minimum, maximum and focus power, with the
+// defaults 0, 1 and 1 where a hint leaves them.
+struct Range {
+  const char* name;
+  double min, max, focus;
+};
+void ExpectRanges(const nxBase& node, const std::vector<Range>& ranges) {
+  for (const Range& r : ranges) {
+    SCOPED_TRACE(r.name);
+    int index = 0;
+    ASSERT_TRUE(node.FindParam(index, r.name));
+    const auto* hint = dynamic_cast<const nxDoubleHint*>(node.ParamHint(index));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->Settings().minValue, r.min);
+    EXPECT_EQ(hint->Settings().maxValue, r.max);
+    EXPECT_EQ(hint->Settings().focusPower, r.focus);
+  }
+}
+// A menu's item texts, item index = value.
+void ExpectMenu(const nxBase& node, const char* name, const std::vector<std::string>& items) {
+  SCOPED_TRACE(name);
+  int index = 0;
+  ASSERT_TRUE(node.FindParam(index, name));
+  const auto* hint = dynamic_cast<const nxIntHint*>(node.ParamHint(index));
+  ASSERT_NE(hint, nullptr);
+  ASSERT_EQ(hint->NumMenuItems(), static_cast<int>(items.size()));
+  for (int i = 0; i < hint->NumMenuItems(); ++i) {
+    EXPECT_EQ(std::string(hint->MenuItemTextFromIndex(i).Str()), items[static_cast<size_t>(i)]);
+    EXPECT_EQ(hint->ValueFromMenuItemIndex(i), i);
+  }
+}
+
+TEST(PowerFractalShaderV3, HintsAndMenusOfBothModes) {
+  PowerFractalShaderV3 terrain;
+  CloudFractalShaderV3 cloud;
+  ExpectRanges(terrain, {{"displacement_amplitude", 0, 1e6, 4},
+                         {"displacement_offset", 0, 1e6, 4},
+                         {"coastline_altitude", 0, 1e6, 4},
+                         {"feature_scale", 0, 1e6, 4},
+                         {"lead-in_scale", 0, 1e6, 4},
+                         {"smallest_scale", 0, 1000, 4},
+                         {"lead-in_warp_amount", 0, 2, 1},
+                         {"noise_variation", 0, 4, 1},
+                         {"colour_roughness", 0, 10, 1},
+                         {"distortion_by_normal", 0, 10, 1},
+                         {"buoyancy_from_variation", -1, 1, 1},
+                         {"colour_offset", -2, 2, 1},
+                         {"coastline_smoothing", 0, 100, 1}});
+  ExpectRanges(cloud, {{"roughness", 0, 10, 1}, {"coverage_adjust", -2, 2, 1}});
+  for (const PowerFractalShaderV3Base* f : {static_cast<const PowerFractalShaderV3Base*>(&terrain),
+                                            static_cast<const PowerFractalShaderV3Base*>(&cloud)}) {
+    ExpectMenu(*f, "noise_flavour",
+               {"Perlin", "Perlin billows", "Perlin ridges", "Perlin mix 1", "Perlin mix 2",
+                "Voronoi billows", "Voronoi ridges"});
+    ExpectMenu(*f, "variation_method",
+               {"Clamped multifractal", "Unclamped multifractal", "Multi-scale modulator"});
+    ExpectMenu(*f, "lead-in_warp_effect", {"None", "1 Octave Perlin warp"});
+    ExpectMenu(*f, "displacement_direction",
+               {"Along vertical", "Along normal", "Vertical only (requires computed normal)",
+                "Lateral only (requires computed normal)",
+                "Lateral normalized (requires computed normal)"});
   }
 }
 
