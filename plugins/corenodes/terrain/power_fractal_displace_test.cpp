@@ -580,4 +580,35 @@ TEST(PowerFractalDisplace, AFittedMaskIsShadedAtThePositionOverTheFeatureScale) 
   }
 }
 
+// The main input displaces and shades first; a disabled fractal does only that.
+TEST(PowerFractalDisplace, TheInputRunsFirstAndADisabledNodeOnlyRunsIt) {
+  for (const bool enabled : {true, false}) {
+    SCOPED_TRACE(enabled);
+    nxshadetest::Tree tree;
+    auto* input = tree.Add(new nxshadetest::ColourShader(nxFCol(0.2f, 0.4f, 0.6f)), "Input");
+    auto* f = tree.Add(new PowerFractalShaderV3, "Fractal");
+    f->SetParam("input_node", nxString("Input"), nxWhoUser);
+    f->SetParam("enable", static_cast<unsigned char>(enabled), nxWhoUser, false);
+    f->SetParam("displacement_amplitude", 0.0, nxWhoUser, false);
+    f->SetParam("displacement_offset", 2.0, nxWhoUser, false);
+    f->SetParam("colour_contrast", 0.0, nxWhoUser, false);
+    nxShadingState state;
+    nxShadingInterface& si = state.ShadingInterface();
+    si.P() = si.Pt() = nxVector(1, 1, 1);
+    si.N() = si.Ng() = nxVector(0, 0, 1);
+    si.RenderState()->doCd = 1;
+    ASSERT_TRUE(f->Displace(si));
+    EXPECT_EQ(input->displaceCalls, 1);
+    // The input moves P by (0, 1, 0), the fractal by its offset along N.
+    EXPECT_EQ(si.P(), nxVector(1, 2, enabled ? 3 : 1));
+    ASSERT_TRUE(f->Shade(si));
+    EXPECT_EQ(input->shadeCalls, 1);
+    // Coverage 0.5 moves the input's colour half way to white.
+    const nxFCol want = enabled ? nxFCol(0.6f, 0.7f, 0.8f) : nxFCol(0.2f, 0.4f, 0.6f);
+    EXPECT_NEAR(si.Cutil().r, want.r, 1e-6);
+    EXPECT_NEAR(si.Cutil().g, want.g, 1e-6);
+    EXPECT_NEAR(si.Cutil().b, want.b, 1e-6);
+  }
+}
+
 }  // namespace
