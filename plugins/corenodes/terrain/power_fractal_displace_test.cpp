@@ -611,4 +611,22 @@ TEST(PowerFractalDisplace, TheInputRunsFirstAndADisabledNodeOnlyRunsIt) {
   }
 }
 
+// Octaves below the feature scale have no amplitude with roughness 0; the coastline's division by
+// it must not make the sum a non-number.
+TEST(PowerFractalDisplace, CoastlineWithSilencedOctavesStaysFinite) {
+  for (const bool continued : {false, true}) {
+    SCOPED_TRACE(continued);
+    PowerFractalShaderV3 f;
+    f.SetParam("seed", 21, nxWhoUser, false);
+    f.SetParam("feature_scale", 100.0, nxWhoUser, false);
+    f.SetParam("displacement_roughness", 0.0, nxWhoUser, false);
+    f.SetParam("adjust_coastline", static_cast<unsigned char>(1), nxWhoUser, false);
+    f.SetParam("coastline_altitude", 5.0, nxWhoUser, false);
+    f.SetParam("continue_spike_limit", static_cast<unsigned char>(continued), nxWhoUser, false);
+    const Point out = DisplaceOnce(f);
+    EXPECT_TRUE(out.result);
+    EXPECT_TRUE(std::isfinite(out.p.y));
+  }
+}
+
 }  // namespace
