@@ -635,4 +635,32 @@ TEST(PowerFractalShade, MultiplierScalesTheColourAndTheMaskBoth) {
   }
 }
 
+// With coverage 0.5 under a grey mask m, e = m / 2 of the colour is replaced by white: in Cutil
+// and, with the colour output asked for, in the diffuse lobe the BSDF already has.
+TEST(PowerFractalShade, AGreyMaskWeighsTheBlendOfCutilAndTheLobe) {
+  nxshadetest::Tree tree;
+  tree.Add(new nxshadetest::ColourFunction(nxFCol(0.5f, 0.5f, 0.5f)), "Mask");
+  auto* f = tree.Add(new PowerFractalShaderV3, "Fractal");
+  f->SetParam("colour_contrast", 0.0, nxWhoUser, false);
+  f->SetParam("blending_shader", nxString("Mask"), nxWhoUser);
+  ASSERT_EQ(f->blendByShader, 1);
+  nxShadingState state;
+  nxShadingInterface& si = state.ShadingInterface();
+  si.P() = si.Pt() = nxVector(1, 2, 3);
+  const nxFCol start(0.2f, 0.4f, 0.6f);
+  si.Cutil() = start;
+  si.SetShadingToLambert(start);
+  si.RenderState()->doCd = 1;
+  si.RenderState()->doCo = 1;
+  ASSERT_TRUE(f->Shade(si));
+  const float e = 0.5f * nxShader::Grey(nxFCol(0.5f, 0.5f, 0.5f));
+  const nxFCol want(0.2f * (1 - e) + e, 0.4f * (1 - e) + e, 0.6f * (1 - e) + e);
+  for (const nxFCol& got : {si.Cutil(), si.Bsdf().lobes.at(0).colour1}) {
+    EXPECT_NEAR(got.r, want.r, 1e-6);
+    EXPECT_NEAR(got.g, want.g, 1e-6);
+    EXPECT_NEAR(got.b, want.b, 1e-6);
+  }
+  EXPECT_EQ(si.Bsdf().lobes.size(), 1u);
+}
+
 }  // namespace

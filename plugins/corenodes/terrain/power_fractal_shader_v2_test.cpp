@@ -678,4 +678,82 @@ TEST(PowerFractalShaderV2, TheInputRunsFirstAndADisabledNodeOnlyRunsIt) {
   }
 }
 
+// With coverage 0.5 under a grey mask m, e = m / 2 of the colour is replaced by white: in Cutil
+// and, with the colour output asked for, in the diffuse lobe the BSDF already has.
+TEST(PowerFractalShaderV2, AGreyMaskWeighsTheBlendOfCutilAndTheLobe) {
+  nxshadetest::Tree tree;
+  tree.Add(new nxshadetest::ColourFunction(nxFCol(0.5f, 0.5f, 0.5f)), "Mask");
+  auto* f = tree.Add(new PowerFractalShaderV2, "Fractal");
+  f->SetParam("color_contrast", 0.0, nxWhoUser, false);
+  f->SetParam("blending_shader", nxString("Mask"), nxWhoUser);
+  ASSERT_EQ(f->blendByShader, 1);
+  nxShadingState state;
+  nxShadingInterface& si = state.ShadingInterface();
+  si.P() = si.Pt() = nxVector(1, 2, 3);
+  const nxFCol start(0.2f, 0.4f, 0.6f);
+  si.Cutil() = start;
+  si.SetShadingToLambert(start);
+  si.RenderState()->doCd = 1;
+  si.RenderState()->doCo = 1;
+  ASSERT_TRUE(f->Shade(si));
+  const float e = 0.5f * nxShader::Grey(nxFCol(0.5f, 0.5f, 0.5f));
+  const nxFCol want(0.2f * (1 - e) + e, 0.4f * (1 - e) + e, 0.6f * (1 - e) + e);
+  for (const nxFCol& got : {si.Cutil(), si.Bsdf().lobes.at(0).colour1}) {
+    EXPECT_NEAR(got.r, want.r, 1e-6);
+    EXPECT_NEAR(got.g, want.g, 1e-6);
+    EXPECT_NEAR(got.b, want.b, 1e-6);
+  }
+  EXPECT_EQ(si.Bsdf().lobes.size(), 1u);
+}
+
+// The coverage s = offset + 0.5 with no contrast, clamped as switched; white over black shows s.
+TEST(PowerFractalShaderV2, CoverageClampsJustPastOneAndZero) {
+  struct Case {
+    double offset;
+    bool clampHigh, clampLow;
+    float want;
+  };
+  const Case kCases[] = {{0.55, true, true, 1.0f},
+                         {0.55, false, true, 1.05f},
+                         {-0.55, true, true, 0.0f},
+                         {-0.55, true, false, -0.05f},
+                         {0.3, true, true, 0.8f}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.offset);
+    PowerFractalShaderV2 f;
+    f.SetParam("color_contrast", 0.0, nxWhoUser, false);
+    f.SetParam("color_offset", c.offset, nxWhoUser, false);
+    f.SetParam("clamp_high_color", static_cast<unsigned char>(c.clampHigh), nxWhoUser, false);
+    f.SetParam("clamp_low_color", static_cast<unsigned char>(c.clampLow), nxWhoUser, false);
+    nxShadingState state;
+    nxShadingInterface& si = state.ShadingInterface();
+    si.Cutil() = nxFCol(0, 0, 0);
+    si.RenderState()->doCd = 1;
+    ASSERT_TRUE(f.Shade(si));
+    EXPECT_NEAR(si.Cutil().r, c.want, 1e-6);
+  }
+}
+
+TEST(PowerFractalShaderV2, TheImpliedOctaveCountRoundsToTheNearest) {
+  PowerFractalShaderV2 f;
+  f.SetParam("smallest_scale", 2000.0 * std::pow(1.92, -10.55), nxWhoUser, false);
+  EXPECT_EQ(f.noiseOctaves, 11);
+  f.SetParam("smallest_scale", 2000.0 * std::pow(1.92, -10.45), nxWhoUser, false);
+  EXPECT_EQ(f.noiseOctaves, 10);
+}
+
+// Amplitudes decay after an octave whose scale lies below the feature scale, not at it.
+TEST(PowerFractalShaderV2, AnOctaveAtExactlyTheFeatureScaleDoesNotDecay) {
+  PowerFractalShaderV2 f;
+  // Octave 1's scale, formed as the tables form it.
+  const double scale = 1000.0 * 0.5208333333333334 * 0.5208333333333334;
+  f.SetParam("feature_scale", scale, nxWhoUser, false);
+  f.SetParam("displacement_roughness", 0.5, nxWhoUser, false);
+  ASSERT_EQ(f.leadIn, 1000.0);
+  const double rd = std::pow(1.92, -2.0);
+  EXPECT_EQ(f.displacementAmplitudes[1], f.displacementAmplitudes[0]);
+  EXPECT_EQ(f.displacementAmplitudes[2], f.displacementAmplitudes[1]);
+  EXPECT_DOUBLE_EQ(f.displacementAmplitudes[3], f.displacementAmplitudes[2] * rd);
+}
+
 }  // namespace

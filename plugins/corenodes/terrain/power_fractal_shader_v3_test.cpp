@@ -718,4 +718,18 @@ TEST(PowerFractalShaderV3, HintsAndMenusOfBothModes) {
   }
 }
 
+// Amplitudes decay after an octave whose scale lies below the feature scale, not at it.
+TEST(PowerFractalShaderV3, AnOctaveAtExactlyTheFeatureScaleDoesNotDecay) {
+  PowerFractalShaderV3 f;
+  // Octave 1's scale, formed as the tables form it.
+  const double scale = 1000.0 * 0.5208333333333334 * 0.5208333333333334;
+  f.SetParam("feature_scale", scale, nxWhoUser, false);
+  f.SetParam("displacement_roughness", 0.5, nxWhoUser, false);
+  ASSERT_EQ(f.leadIn, 1000.0);
+  const double rd = std::pow(1.92, -2.0);
+  EXPECT_EQ(f.displacementAmplitudes[1], f.displacementAmplitudes[0]);
+  EXPECT_EQ(f.displacementAmplitudes[2], f.displacementAmplitudes[1]);
+  EXPECT_DOUBLE_EQ(f.displacementAmplitudes[3], f.displacementAmplitudes[2] * rd);
+}
+
 }  // namespace
