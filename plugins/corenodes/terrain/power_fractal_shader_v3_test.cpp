@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "lvlib/view3d/preview_handler.h"
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/nodes/param_hint.h"
 #include "nxlib/raytrace/render_state.h"
