@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "nxlib/foundation/noise.h"
+#include "nxlib/foundation/voronoi.h"
 #include "nxlib/scene/shader_test_util.h"
 #include "nxlib/scene/shading_interface_inline.h"
 #include "plugins/corenodes/terrain/fast_exp.h"
@@ -219,6 +220,14 @@ struct Settings {
   int warpEffect = 0;
   double warpAmount = 0.5;
   bool lessWarp = false;
+  int method = 2;
+  int flavour = 0;
+  bool obey = true;
+  bool precise = false;
+  double damper = 1.0;
+  bool fourD = false;
+  nxVector stretch{1, 1, 1};
+  double smoothSize = 1e-7;
 };
 
 void Apply(const Settings& s, PowerFractalShaderV3Base& f) {
@@ -236,6 +245,16 @@ void Apply(const Settings& s, PowerFractalShaderV3Base& f) {
   f.SetParam("lead-in_warp_amount", s.warpAmount, nxWhoUser, false);
   f.SetParam("less_warp_at_feature_scale", static_cast<unsigned char>(s.lessWarp), nxWhoUser,
              false);
+  f.SetParam("variation_method", s.method, nxWhoUser, false);
+  f.SetParam("noise_flavour", s.flavour, nxWhoUser, false);
+  f.SetParam("obey_smoothing_filter", static_cast<unsigned char>(s.obey), nxWhoUser, false);
+  f.SetParam("better_displacement_continuity", static_cast<unsigned char>(s.precise), nxWhoUser,
+             false);
+  f.SetParam("global_var_damper", s.damper, nxWhoUser, false);
+  f.SetParam("four-d_noise", static_cast<unsigned char>(s.fourD), nxWhoUser, false);
+  f.SetParam("four-d_noise_speed", 0.7, nxWhoUser, false);
+  f.SetParam("reference_frame_number", 3, nxWhoUser, false);
+  f.SetParam("noise_stretch_XYZ", s.stretch, nxWhoUser, false);
 }
 
 // Schraudolph's exponential as described: the upper word of a double from 1512775.3951951822 x +
@@ -257,6 +276,23 @@ struct Octave {
   nxNoiseInst3 instance;
 };
 
+// The same, four-dimensional.
+struct Octave4 {
+  Octave4(int seed) { instance.Init(true, seed); }
+  double operator()(const nxVector& p, double w) { return instance.Noise(p, w); }
+  nxNoiseInst4 instance;
+};
+
+// The distance from p to the nearest cell point of the seed's cells.
+double NearestCell(const nxVector& p, int seed) {
+  const nxVector at = p + nxNoff3(seed);
+  const double xyz[3] = {at.x, at.y, at.z};
+  double value = 0.0;
+  nxVector nearest, second;
+  nxVoronoi3<double>(value, nearest, second, xyz);
+  return nearest.Length();
+}
+
 // The displacement of (1.7, 0.3, 2.9) with N = Ng = (0, 1, 0), computed from the parameters with
 // the default lead-in scale 1000, amplitude 1, roughness 1, variation 1 by the multi-scale
 // modulator (buoyancy 0.25), Perlin noise and a footprint of 1e-7.
@@ -265,11 +301,11 @@ double ReferenceDisplacement(const Settings& s) {
   const double L = 1000.0, F = s.featureScale, nv = 1.0;
   const int N = s.octaves;
   // Derived values.
-  const double V = FastExp(-0.5 * nv);
+  const double V = s.method < 1 ? 1.0 : FastExp(-0.5 * nv);
   const double rough = std::pow(1.92, -1.0);
   const double c = std::sqrt(1.0 + s.clumping);
   const double gamma = std::sqrt(1.0 / c);
-  const double o = 0.5 * 0.25;
+  const double o = s.method == 2 ? 0.5 * 0.25 : 0.0;
   std::vector<double> A(N), D(N), limit(N);
   double a = 1.0 * V, u = nv, sigma = L;
   for (int k = 0; k < N; ++k) {
@@ -284,7 +320,13 @@ double ReferenceDisplacement(const Settings& s) {
   }
   // Noise space, warp and detail level.
   const nxVector Ng(0, 1, 0);
-  nxVector q = nxVector(1.7, 0.3, 2.9) * (1.0 / L);
+  const nxVector inv(1.0 / s.stretch.x, 1.0 / s.stretch.y, 1.0 / s.stretch.z);
+  nxVector q = nxVector(1.7 * inv.x, 0.3 * inv.y, 2.9 * inv.z) * (1.0 / L);
+  double w4 = 0.0;
+  if (s.fourD) {
+    const double least = std::min(std::fabs(inv.x), std::min(std::fabs(inv.y), std::fabs(inv.z)));
+    w4 = (0.0f - 3.0f) * 0.7 * std::sqrt(least * (1.0 / L));
+  }
   nxVector p = q;
   const bool warp = s.warpEffect != 0 && s.warpAmount != 0.0;
   if (warp) {
@@ -293,17 +335,52 @@ double ReferenceDisplacement(const Settings& s) {
     w = w - Ng * w.Dot(Ng);
     p = q + w;
   }
-  const double E = std::min(31.0, std::min(29.0 - std::log(p.Length()) * 1.44269504088896,
-                                           std::log(0.75 * L / 1e-7) / 0.65232518603969014));
+  if (s.flavour >= 1 && s.flavour <= 4) q = q * 0.5;
+  const double limit0 =
+      !s.obey ? 1000.0
+              : std::log((s.flavour > 4 ? 1.0 : 0.75) * L / s.smoothSize) / 0.65232518603969014;
+  const double E = std::min(31.0, std::min(29.0 - std::log(p.Length()) * 1.44269504088896, limit0));
   const int n = std::min(static_cast<int>(std::ceil(E)), N - 1);
   const auto S = [](double x) { return x < 0 ? 0.0 : x > 1 ? 1.0 : (3 - 2 * x) * x * x; };
   const double t = (1.0 - (n - E)) / 3.0;
   const double fade[3] = {S(t), S(t + 1.0 / 3.0), S(t + 2.0 / 3.0)};
   // The octaves.
-  double value = 0.0, v = 0.0, v0 = 0.0, scale = L;
+  const double radius = (s.flavour > 4 ? 0.5 : 0.4) * s.smoothSize;
+  const bool footprint = s.obey && s.smoothSize > 1.9999999949504854e-6;
+  double value = 0.0, v = 0.0, v0 = 0.0, scale = L, frequency = 1.0 / L;
   for (int k = 0; k <= n; ++k) {
-    const double noise = Octave(seed + 65536 + k)(p);
-    const double second = Octave(seed + 65546 + k)(p);
+    // Billows without the filter: the fold with the floored gully softness.
+    const auto gradient = [&](int base) {
+      const double n = s.fourD ? Octave4(seed + base + k)(p, w4) : Octave(seed + base + k)(p);
+      if (s.flavour != 1) return n;
+      double soft = 9.999999974752427e-7;
+      if (footprint || s.precise) {
+        // Widened by the footprint: sqrt(s^2 + (8t^2 + t)^2), the root in single precision.
+        const double t = frequency * (s.obey ? radius : 0.0);
+        const double wide = 8.0 * t * t + t;
+        soft = std::sqrt(static_cast<float>(soft * soft + wide * wide));
+      }
+      if (s.precise) {
+        // The continuity form: the soft absolute value.
+        const double d = std::fabs(n / soft);
+        return 2.0 * (soft * (d + std::log(1.0 + std::exp(-2.0 * d))) - 0.25 * soft - 0.15);
+      }
+      const double g = 0.75 * std::fabs(n) * (1.0 / soft);
+      return 2.0 * (1.3333333333333333 * soft * (g >= 1.0 ? g : 0.5 * g * g + 0.5) - 0.15);
+    };
+    // Voronoi billows: 0.52 less the nearest distance, softened by the footprint when it acts.
+    const auto cells = [&](int base) {
+      if (!footprint) return 0.52 - NearestCell(p, seed + base + k);
+      const double t = frequency * radius, soft = 1.4 * t;
+      const nxVector at = p + nxNoff3(seed + base + k);
+      const double xyz[3] = {at.x, at.y, at.z};
+      double d = 0.0;
+      nxDEV_SmoothVoronoi3(d, xyz, t, 1.0 / t);
+      const double x = std::fabs(d / soft);
+      return 0.52 - soft * (x + std::log(1.0 + std::exp(-2.0 * x)));
+    };
+    const double noise = s.flavour == 5 ? cells(65536) : gradient(65536);
+    const double second = s.method != 2 ? 0.0 : s.flavour == 5 ? cells(65546) : gradient(65546);
     if (c != 1.0) {
       if (F > scale) {
         v = std::max(-nv, std::min(nv, v0 + c * (v - v0)));
@@ -312,7 +389,11 @@ double ReferenceDisplacement(const Settings& s) {
         v0 = v;
       }
     }
-    v = v * 1.0 + A[k] * second;
+    const double delta = s.method == 0   ? std::min(0.0, 2.0 * A[k] * noise)
+                         : s.method == 2 ? A[k] * second
+                                         : 2.0 * A[k] * noise;
+    v = v * s.damper + delta;
+    const auto FastExp = [&s](double x) { return s.precise ? std::exp(x) : ::FastExp(x); };
     double e;
     if (v < limit[k]) {
       e = FastExp(v);
@@ -332,6 +413,8 @@ double ReferenceDisplacement(const Settings& s) {
     q = q * 1.92;
     p = p * 1.92;
     scale *= 0.5208333333333334;
+    frequency *= 1.92;
+    if (s.fourD) w4 *= 1.3856406460551018;
     if (warp && s.lessWarp && scale < 10.0 * F) p = p + (q - p) * 0.1;
   }
   return value;
@@ -340,7 +423,7 @@ double ReferenceDisplacement(const Settings& s) {
 double CodeDisplacement(const Settings& s) {
   PowerFractalShaderV3 f;
   Apply(s, f);
-  return DisplaceOnce(f).p.y - 0.3;
+  return DisplaceOnce(f, s.smoothSize).p.y - 0.3;
 }
 
 // Each setting changes the four-octave sum as described, to the value the loop written out gives;
@@ -366,6 +449,34 @@ TEST(PowerFractalDisplace, SpikeLimitCoastlineClumpingAndWarpShapeTheOctaves) {
   warped.warpEffect = 1;
   Settings lessWarp = warped;
   lessWarp.lessWarp = true;
+  Settings clamped = plain;
+  clamped.method = 0;
+  Settings unclamped = plain;
+  unclamped.method = 1;
+  Settings depth = plain;
+  depth.method = -100;
+  Settings precise = tangent;
+  precise.precise = true;
+  Settings damped = plain;
+  damped.damper = 0.5;
+  Settings fourD = plain;
+  fourD.fourD = true;
+  fourD.stretch = nxVector(2, 4, 0.5);
+  Settings cells = plain;
+  cells.flavour = 5;
+  Settings unfiltered = plain;
+  unfiltered.obey = false;
+  unfiltered.octaves = 40;
+  Settings billowsWarp = lessWarp;
+  billowsWarp.flavour = 1;
+  billowsWarp.obey = false;
+  Settings billowsFootprint = plain;
+  billowsFootprint.flavour = 1;
+  billowsFootprint.smoothSize = 40.0;
+  Settings cellsFootprint = cells;
+  cellsFootprint.smoothSize = 40.0;
+  Settings billowsContinuous = billowsFootprint;
+  billowsContinuous.precise = true;
   const Case kCases[] = {
       {"four octaves", plain, 0.28947653828636055},
       {"spike limit, tangent", tangent, -0.13725275352945604},
@@ -374,6 +485,18 @@ TEST(PowerFractalDisplace, SpikeLimitCoastlineClumpingAndWarpShapeTheOctaves) {
       {"clumping", clumped, 0.370107686224107},
       {"warp", warped, 0.26622692531792586},
       {"warp, less at the feature scale", lessWarp, 0.27409144004640862},
+      {"clamped multifractal", clamped, 0.22310398572275009},
+      {"unclamped multifractal", unclamped, 0.43300387335787438},
+      {"depth modulator's method", depth, 0.70945405376578319},
+      {"precise exponential", precise, -0.13871576789329831},
+      {"variation damper", damped, 0.27759265106460346},
+      {"four-dimensional, stretched", fourD, 0.15927643881477005},
+      {"Voronoi billows", cells, -0.035766263620591245},
+      {"filter ignored, all octaves", unfiltered, 0.2785101857058998},
+      {"billows' halved position fades the warp", billowsWarp, 0.1766098388651961},
+      {"billows softened by the footprint", billowsFootprint, 0.2223217117686177},
+      {"Voronoi billows softened by the footprint", cellsFootprint, -0.046721232456930863},
+      {"billows with continuity", billowsContinuous, 0.14690626460232592},
   };
   const double base = ReferenceDisplacement(plain);
   for (const Case& c : kCases) {
@@ -384,6 +507,125 @@ TEST(PowerFractalDisplace, SpikeLimitCoastlineClumpingAndWarpShapeTheOctaves) {
     if (&c != &kCases[0]) {
       EXPECT_GT(std::fabs(want - base), 1e-6) << "the setting has an effect";
     }
+  }
+}
+
+// With amplitude 0 the displacement is the offset, 2, moved along the direction each menu value
+// names, here with N tilted from Ng = (0, 1, 0) towards x.
+TEST(PowerFractalDisplace, EachDirectionMovesAlongItsVector) {
+  struct Case {
+    int direction;
+    nxVector move;
+  };
+  const Case kCases[] = {
+      {0, {0, 2, 0}},      // along vertical: Ng
+      {1, {1.2, 1.6, 0}},  // along normal: N
+      {2, {0, 1.6, 0}},    // vertical only: (N.Ng) Ng
+      {3, {1.2, 0, 0}},    // lateral only: N - (N.Ng) Ng
+      {4, {2, 0, 0}},      // lateral normalized
+      {7, {1.2, 1.6, 0}},  // any other value: N
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.direction);
+    PowerFractalShaderV3 f;
+    f.SetParam("displacement_direction", c.direction, nxWhoUser, false);
+    f.SetParam("displacement_amplitude", 0.0, nxWhoUser, false);
+    f.SetParam("displacement_offset", 2.0, nxWhoUser, false);
+    nxShadingState state;
+    nxShadingInterface& si = state.ShadingInterface();
+    si.P() = si.Pt() = nxVector(1, 2, 3);
+    si.N() = nxVector(0.6, 0.8, 0);
+    si.Ng() = nxVector(0, 1, 0);
+    ASSERT_TRUE(f.Displace(si));
+    const nxVector moved = si.P() - nxVector(1, 2, 3);
+    EXPECT_NEAR(moved.x, c.move.x, 1e-12);
+    EXPECT_NEAR(moved.y, c.move.y, 1e-12);
+    EXPECT_NEAR(moved.z, c.move.z, 1e-12);
+  }
+}
+
+// A mask whose grey is the x of the texture position it is shaded at.
+class PositionMask : public nxshadetest::ColourShader {
+ public:
+  bool Shade(nxShadingInterface& si) override {
+    const float x = static_cast<float>(si.Pt().x);
+    si.Cutil() = nxFCol(x, x, x);
+    return true;
+  }
+};
+
+// Fitted to the fractal, the mask is shaded at P / "feature_scale"; inverted, it weighs 1 - m.
+TEST(PowerFractalDisplace, AFittedMaskIsShadedAtThePositionOverTheFeatureScale) {
+  for (const bool invert : {false, true}) {
+    SCOPED_TRACE(invert);
+    nxshadetest::Tree tree;
+    tree.Add(new PositionMask, "Mask");
+    auto* f = tree.Add(new PowerFractalShaderV3, "Fractal");
+    f->SetParam("feature_scale", 4.0, nxWhoUser, false);
+    f->SetParam("displacement_amplitude", 0.0, nxWhoUser, false);
+    f->SetParam("displacement_offset", 2.0, nxWhoUser, false);
+    f->SetParam("blending_shader", nxString("Mask"), nxWhoUser);
+    f->SetParam("fit_blendshader_to_this", static_cast<unsigned char>(1), nxWhoUser, false);
+    f->SetParam("invert_blendshader", static_cast<unsigned char>(invert), nxWhoUser, false);
+    nxShadingState state;
+    nxShadingInterface& si = state.ShadingInterface();
+    si.P() = nxVector(2, 0, 0);
+    si.Pt() = nxVector(100, 0, 0);
+    si.N() = si.Ng() = nxVector(0, 1, 0);
+    ASSERT_TRUE(f->Displace(si));
+    const float grey = nxShader::Grey(nxFCol(0.5f, 0.5f, 0.5f));
+    const double m = invert ? 1.0f - grey : grey;
+    EXPECT_DOUBLE_EQ(si.P().y, 2.0 * m);
+    EXPECT_EQ(si.Pt(), nxVector(100, 0, 0));
+  }
+}
+
+// The main input displaces and shades first; a disabled fractal does only that.
+TEST(PowerFractalDisplace, TheInputRunsFirstAndADisabledNodeOnlyRunsIt) {
+  for (const bool enabled : {true, false}) {
+    SCOPED_TRACE(enabled);
+    nxshadetest::Tree tree;
+    auto* input = tree.Add(new nxshadetest::ColourShader(nxFCol(0.2f, 0.4f, 0.6f)), "Input");
+    auto* f = tree.Add(new PowerFractalShaderV3, "Fractal");
+    f->SetParam("input_node", nxString("Input"), nxWhoUser);
+    f->SetParam("enable", static_cast<unsigned char>(enabled), nxWhoUser, false);
+    f->SetParam("displacement_amplitude", 0.0, nxWhoUser, false);
+    f->SetParam("displacement_offset", 2.0, nxWhoUser, false);
+    f->SetParam("colour_contrast", 0.0, nxWhoUser, false);
+    nxShadingState state;
+    nxShadingInterface& si = state.ShadingInterface();
+    si.P() = si.Pt() = nxVector(1, 1, 1);
+    si.N() = si.Ng() = nxVector(0, 0, 1);
+    si.RenderState()->doCd = 1;
+    ASSERT_TRUE(f->Displace(si));
+    EXPECT_EQ(input->displaceCalls, 1);
+    // The input moves P by (0, 1, 0), the fractal by its offset along N.
+    EXPECT_EQ(si.P(), nxVector(1, 2, enabled ? 3 : 1));
+    ASSERT_TRUE(f->Shade(si));
+    EXPECT_EQ(input->shadeCalls, 1);
+    // Coverage 0.5 moves the input's colour half way to white.
+    const nxFCol want = enabled ? nxFCol(0.6f, 0.7f, 0.8f) : nxFCol(0.2f, 0.4f, 0.6f);
+    EXPECT_NEAR(si.Cutil().r, want.r, 1e-6);
+    EXPECT_NEAR(si.Cutil().g, want.g, 1e-6);
+    EXPECT_NEAR(si.Cutil().b, want.b, 1e-6);
+  }
+}
+
+// Octaves below the feature scale have no amplitude with roughness 0; the coastline's division by
+// it must not make the sum a non-number.
+TEST(PowerFractalDisplace, CoastlineWithSilencedOctavesStaysFinite) {
+  for (const bool continued : {false, true}) {
+    SCOPED_TRACE(continued);
+    PowerFractalShaderV3 f;
+    f.SetParam("seed", 21, nxWhoUser, false);
+    f.SetParam("feature_scale", 100.0, nxWhoUser, false);
+    f.SetParam("displacement_roughness", 0.0, nxWhoUser, false);
+    f.SetParam("adjust_coastline", static_cast<unsigned char>(1), nxWhoUser, false);
+    f.SetParam("coastline_altitude", 5.0, nxWhoUser, false);
+    f.SetParam("continue_spike_limit", static_cast<unsigned char>(continued), nxWhoUser, false);
+    const Point out = DisplaceOnce(f);
+    EXPECT_TRUE(out.result);
+    EXPECT_TRUE(std::isfinite(out.p.y));
   }
 }
 

@@ -298,4 +298,18 @@ TEST_F(NoiseKernels, AllOctavesAtOnceEqualEachOctaveAloneBitForBit) {
   }
 }
 
+// Softened by a footprint, Voronoi ridges are Voronoi billows upside down, around 0.52 both.
+TEST_F(NoiseKernels, SoftenedVoronoiRidgesMirrorSoftenedBillows) {
+  for (const nxVector& p : {nxVector(0.4, 0.6, -2.2), nxVector(3.1, -1.7, 0.05)}) {
+    const double billows = Call(Noise_VoronoiBillows_Dynamic<0>, 2, p, 0.05);
+    EXPECT_EQ(Call(Noise_VoronoiRidges_Dynamic<0>, 2, p, 0.05), -billows);
+    double second = 0.0;
+    Call(Noise_VoronoiRidges_Dynamic<2>, 2, p, 0.05, &second);
+    double billowsSecond = 0.0;
+    Call(Noise_VoronoiBillows_Dynamic<2>, 2, p, 0.05, &billowsSecond);
+    EXPECT_EQ(second, -billowsSecond);
+    EXPECT_NE(second, -billows);
+  }
+}
+
 }  // namespace

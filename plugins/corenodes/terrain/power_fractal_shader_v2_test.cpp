@@ -4,18 +4,25 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "nxlib/foundation/noise.h"
+#include "nxlib/foundation/voronoi.h"
 #include "nxlib/nodes/class_pool.h"
+#include "nxlib/nodes/param_hint.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/scene/shader_test_util.h"
 #include "nxlib/scene/shading_interface_inline.h"
 #include "plugins/corenodes/registration/module_test_util.h"
 #include "plugins/corenodes/terrain/fast_exp.h"
+#include "plugins/corenodes/terrain/param_list_test_util.h"
 #include "plugins/corenodes/terrain/power_fractal_noise.h"
 
 namespace {
@@ -290,6 +297,463 @@ TEST(PowerFractalShaderV2, SeveralThreadsGiveTheValuesOfOne) {
   for (auto& r : rows) workers.emplace_back(row, std::ref(r));
   for (std::thread& w : workers) w.join();
   for (const auto& r : rows) EXPECT_EQ(r, one);
+}
+
+// ---- the octave sums written out from their description
+
+struct V2Settings {
+  int flavour = 0;
+  int octaves = 16;
+  double featureScale = 1.0;
+  double amplitude = 1.0, offset = 0.0, roughness = 1.0, spikeLimit = 1.0;
+  bool coastline = false;
+  double coastlineAltitude = 0.0, coastlineSmoothing = 30.0;
+  double variation = 1.0, buoyancy = 0.25;
+  double contrast = 1.0, colourOffset = 0.0, colourRoughness = 5.0;
+  nxVector stretch{1, 1, 1};
+};
+
+constexpr int kV2Seed = 3131;
+
+void ApplyV2(const V2Settings& c, PowerFractalShaderV2& f) {
+  f.SetParam("seed", kV2Seed, nxWhoUser, false);
+  f.SetParam("noise_flavour", c.flavour, nxWhoUser, false);
+  f.SetParam("feature_scale", c.featureScale, nxWhoUser, false);
+  f.SetParam("noise_octaves", c.octaves, nxWhoUser, false);
+  f.SetParam("displacement_amplitude", c.amplitude, nxWhoUser, false);
+  f.SetParam("displacement_offset", c.offset, nxWhoUser, false);
+  f.SetParam("displacement_roughness", c.roughness, nxWhoUser, false);
+  f.SetParam("displacement_spike_limit", c.spikeLimit, nxWhoUser, false);
+  f.SetParam("adjust_coastline", static_cast<unsigned char>(c.coastline), nxWhoUser, false);
+  f.SetParam("coastline_altitude", c.coastlineAltitude, nxWhoUser, false);
+  f.SetParam("coastline_smoothing", c.coastlineSmoothing, nxWhoUser, false);
+  f.SetParam("noise_variation", c.variation, nxWhoUser, false);
+  f.SetParam("buoyancy_from_variation", c.buoyancy, nxWhoUser, false);
+  f.SetParam("color_contrast", c.contrast, nxWhoUser, false);
+  f.SetParam("color_offset", c.colourOffset, nxWhoUser, false);
+  f.SetParam("color_roughness", c.colourRoughness, nxWhoUser, false);
+  f.SetParam("noise_stretch_XYZ", c.stretch, nxWhoUser, false);
+  f.SetParam("clamp_high_color", static_cast<unsigned char>(0), nxWhoUser, false);
+  f.SetParam("clamp_low_color", static_cast<unsigned char>(0), nxWhoUser, false);
+}
+
+double V2FastExp(double x) {
+  if (x < -20.0) return 0.0;
+  const int64_t upper =
+      x > 20.0 ? 1102887954 : static_cast<int64_t>(1512775.3951951822 * x + 1072632447.0);
+  const uint64_t bits = static_cast<uint64_t>(upper) << 32;
+  double d = 0.0;
+  std::memcpy(&d, &bits, sizeof d);
+  return d;
+}
+
+// (d2 - d1) of the cells of a seed at x.
+double V2CellDifference(const nxVector& x, int seed) {
+  const nxVector at = x + nxNoff3(seed);
+  const double xyz[3] = {at.x, at.y, at.z};
+  double value = 0.0;
+  nxVector nearest, second;
+  nxVoronoi3<double>(value, nearest, second, xyz);
+  return second.Length() - nearest.Length();
+}
+
+struct V2Sums {
+  double displacement;  // along N
+  double coverage;      // before clamping
+};
+
+// Both sums at kAt.
+V2Sums ReferenceV2(const V2Settings& c) {
+  const double L = std::max(1000.0, 2.0 * c.featureScale);
+  const int N = c.octaves;
+  const double V = V2FastExp(-0.5 * c.variation);
+  double a = c.amplitude * V, col = c.contrast * V;
+  const double rd = c.roughness > 0 ? std::pow(1.92, -1.0 / c.roughness) : 0.0;
+  const double rc = c.colourRoughness > 0 ? std::pow(1.92, -1.0 / c.colourRoughness) : 0.0;
+  std::vector<double> D(N), C(N), spike(N);
+  double sigma = L;
+  for (int i = 0; i < N; ++i) {
+    D[i] = a;
+    C[i] = col;
+    sigma /= 1.92;
+    if (c.featureScale > sigma) {
+      a *= rd;
+      col *= rc;
+    }
+    spike[i] = std::log(c.spikeLimit * sigma / std::fabs(D[i]));
+  }
+  const double f = (c.flavour >= 1 && c.flavour <= 4 ? 0.5 : 1.0) / L;
+  nxVector x(kAt.x / c.stretch.x * f, kAt.y / c.stretch.y * f, kAt.z / c.stretch.z * f);
+  const double b = 0.5 * c.buoyancy;
+  const auto fold = [](double n, bool ridge) {
+    const double v = 2.0 * (std::fabs(n) - 0.15);
+    return ridge ? -v : v;
+  };
+  double d = c.offset, t = 0.0, u = 0.0, uc = 0.0;
+  for (int i = 0; i < N; ++i) {
+    nxNoiseInst3 P, Q;
+    P.Init(true, kV2Seed + 65536 + i);
+    Q.Init(true, kV2Seed + 65546 + i);
+    const double nP = P.Noise(x, 0), nQ = Q.Noise(x, 0);
+    const bool odd = i % 2 == 1;
+    double v = 0, m = 0;
+    switch (c.flavour) {
+      case 0:
+        v = nP, m = nQ;
+        break;
+      case 1:
+        v = fold(nP, false), m = fold(nQ, false);
+        break;
+      case 2:
+        v = fold(nP, true), m = fold(nQ, true);
+        break;
+      case 3:
+        v = fold(nP, !odd), m = fold(nQ, odd);
+        break;
+      case 4:
+        v = fold(nP, odd), m = fold(nQ, odd);
+        break;
+      case 5:
+        v = V2CellDifference(x, kV2Seed + 65536 + i) * 0.5 - 0.1;
+        m = V2CellDifference(x, kV2Seed + 65546 + i) * 0.5 - 0.1;
+        break;
+    }
+    // The variation weight of every octave is "noise_variation".
+    u += m * c.variation;
+    uc += m * c.variation;
+    if (c.coastline) {
+      const double h = std::max(0.0, (c.coastlineAltitude - d) / D[i]);
+      const double k = std::pow(0.5, c.coastlineSmoothing * h);
+      u = k * u - 0.5 * (1.0 - k);
+    }
+    const double g = u < spike[i] ? V2FastExp(u) : V2FastExp(spike[i]) * (1.0 + u - spike[i]);
+    d += ((v + b) * g - b) * D[i];
+    t += ((v + b) * V2FastExp(uc) - b) * C[i];
+    x = x * 1.92;
+  }
+  return {d, t + c.colourOffset + 0.5};
+}
+
+TEST(PowerFractalShaderV2, OctaveSumsFollowTheirSettings) {
+  struct Case {
+    const char* name;
+    std::function<void(V2Settings&)> change;
+    double displacement;
+  };
+  const Case kCases[] = {
+      {"Perlin", [](V2Settings&) {}, -0.36576319889842945},
+      {"billows", [](V2Settings& s) { s.flavour = 1; }, 1.284485141528444},
+      {"ridges", [](V2Settings& s) { s.flavour = 2; }, -0.34610629846557345},
+      {"mix 1", [](V2Settings& s) { s.flavour = 3; }, -0.12614973370124702},
+      {"mix 2", [](V2Settings& s) { s.flavour = 4; }, 0.024126129675064497},
+      {"cells", [](V2Settings& s) { s.flavour = 5; }, -0.062784431683978972},
+      {"coastline",
+       [](V2Settings& s) {
+         s.coastline = true;
+         s.coastlineAltitude = 0.4;
+         s.coastlineSmoothing = 2.0;
+       },
+       -0.44366527985204551},
+      {"spike limit", [](V2Settings& s) { s.spikeLimit = 1e-3; }, -0.67352551447856313},
+      {"rough below a feature scale of 50",
+       [](V2Settings& s) {
+         s.featureScale = 50.0;
+         s.roughness = 0.5;
+         s.colourRoughness = 2.0;
+       },
+       -0.052656725372552435},
+      {"variation and buoyancy",
+       [](V2Settings& s) {
+         s.variation = 2.0;
+         s.buoyancy = 0.6;
+       },
+       -0.63727052269755324},
+      {"stretched, offset, amplitude and contrast",
+       [](V2Settings& s) {
+         s.stretch = nxVector(2, 0.5, 1);
+         s.offset = 0.3;
+         s.amplitude = 2.0;
+         s.contrast = 0.7;
+         s.colourOffset = 0.1;
+       },
+       0.18449131956086945},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    V2Settings settings;
+    c.change(settings);
+    const V2Sums want = ReferenceV2(settings);
+    PowerFractalShaderV2 f;
+    ApplyV2(settings, f);
+    EXPECT_NEAR(DisplaceAt(f).p.y - kAt.y, want.displacement, 1e-13);
+    EXPECT_NEAR(want.displacement, c.displacement, 1e-13);
+    // The coverage with the high colour white over a black Cutil is the coverage itself.
+    nxShadingState state;
+    nxShadingInterface& si = state.ShadingInterface();
+    si.P() = si.Pt() = kAt;
+    si.Cutil() = nxFCol(0, 0, 0);
+    si.RenderState()->doCd = 1;
+    ASSERT_TRUE(f.Shade(si));
+    EXPECT_FLOAT_EQ(si.Cutil().g, static_cast<float>(want.coverage));
+  }
+}
+
+TEST(PowerFractalShaderV2, HasDisplacementAndShadeFollowTheirSwitches) {
+  struct Case {
+    bool displacement, high, low, shade;
+  };
+  const Case kCases[] = {{true, true, false, true},
+                         {false, false, true, true},
+                         {true, false, false, false},
+                         {false, true, true, true}};
+  for (const Case& c : kCases) {
+    PowerFractalShaderV2 f;
+    f.SetParam("apply_displacement", static_cast<unsigned char>(c.displacement), nxWhoUser, false);
+    f.SetParam("apply_high_color", static_cast<unsigned char>(c.high), nxWhoUser, false);
+    f.SetParam("apply_low_color", static_cast<unsigned char>(c.low), nxWhoUser, false);
+    EXPECT_EQ(f.HasDisplacement(), c.displacement);
+    EXPECT_EQ(f.HasShade(), c.shade);
+  }
+}
+
+TEST(PowerFractalShaderV2, DeclaresItsListInOrderWithItsDefaultsAndHints) {
+  PowerFractalShaderV2 f;
+  int seed = 0;
+  ASSERT_TRUE(f.FindParam(seed, "seed"));
+  const std::vector<std::string> kParams = {"seed",
+                                            "tab scale_tab",
+                                            "feature_scale",
+                                            "[6]",
+                                            "lead-in_scale",
+                                            "smallest_scale",
+                                            "noise_octaves",
+                                            "[16]",
+                                            "tab color_tab",
+                                            "apply_high_color",
+                                            "[4]",
+                                            "[13]",
+                                            "high_color",
+                                            "apply_low_color",
+                                            "[4]",
+                                            "[13]",
+                                            "low_color",
+                                            "[0]",
+                                            "[6]",
+                                            "color_contrast",
+                                            "color_offset",
+                                            "color_roughness",
+                                            "clamp_high_color",
+                                            "clamp_low_color",
+                                            "[1]",
+                                            "[16]",
+                                            "tab displacement_tab",
+                                            "apply_displacement",
+                                            "[0]",
+                                            "displacement_amplitude",
+                                            "displacement_offset",
+                                            "displacement_roughness",
+                                            "displacement_spike_limit",
+                                            "adjust_coastline",
+                                            "[0]",
+                                            "coastline_altitude",
+                                            "coastline_smoothing",
+                                            "[1]",
+                                            "[1]",
+                                            "[16]",
+                                            "tab tweak_tab",
+                                            "noise_flavour",
+                                            "[6]",
+                                            "noise_variation",
+                                            "[0]",
+                                            "buoyancy_from_variation",
+                                            "[1]",
+                                            "[6]",
+                                            "noise_stretch_XYZ",
+                                            "[16]",
+                                            "blend_by_shader",
+                                            "[4]",
+                                            "[13]",
+                                            "blending_shader",
+                                            "[0]",
+                                            "fit_blendshader_to_this",
+                                            "[5]",
+                                            "invert_blendshader",
+                                            "[1]"};
+  EXPECT_EQ(corenodestest::DescribeParams(f, seed), kParams);
+
+  EXPECT_EQ(f.featureScale, 1.0);
+  EXPECT_EQ(f.leadInScale, 1000.0);
+  EXPECT_EQ(f.smallestScale, 0.1);
+  EXPECT_EQ(f.noiseOctaves, 16);
+  EXPECT_EQ(f.applyHighColour, 1);
+  EXPECT_EQ(f.highColour.Rgb(), nxFCol(1, 1, 1));
+  EXPECT_EQ(f.applyLowColour, 0);
+  EXPECT_EQ(f.lowColour.Rgb(), nxFCol(0.5f, 0.5f, 0.5f));
+  for (const nxManRgb* c : {&f.highColour, &f.lowColour}) {
+    EXPECT_EQ(c->tag, 100);
+    EXPECT_EQ(c->flag, 0);
+  }
+  EXPECT_EQ(f.colourContrast, 1.0);
+  EXPECT_EQ(f.colourOffset, 0.0);
+  EXPECT_EQ(f.colourRoughness, 5.0);
+  EXPECT_EQ(f.clampHighColour, 1);
+  EXPECT_EQ(f.clampLowColour, 1);
+  EXPECT_EQ(f.applyDisplacement, 1);
+  EXPECT_EQ(f.displacementAmplitude, 1.0);
+  EXPECT_EQ(f.displacementOffset, 0.0);
+  EXPECT_EQ(f.displacementRoughness, 1.0);
+  EXPECT_EQ(f.displacementSpikeLimit, 1.0);
+  EXPECT_EQ(f.adjustCoastline, 0);
+  EXPECT_EQ(f.coastlineAltitude, 0.0);
+  EXPECT_EQ(f.coastlineSmoothing, 30.0);
+  EXPECT_EQ(f.noiseFlavour, 0);
+  EXPECT_EQ(f.noiseVariation, 1.0);
+  EXPECT_EQ(f.buoyancyFromVariation, 0.25);
+  EXPECT_EQ(f.noiseStretch, nxVector(1, 1, 1));
+  EXPECT_EQ(f.fitBlendShaderToThis, 0);
+  EXPECT_GE(f.seed, 0);
+  EXPECT_LE(f.seed, 65535);
+
+  struct Range {
+    const char* name;
+    double min, max, focus;
+  };
+  for (const Range& r :
+       {Range{"feature_scale", 0, 1e6, 4}, Range{"lead-in_scale", 0, 1e6, 4},
+        Range{"displacement_amplitude", 0, 1e6, 4}, Range{"displacement_offset", 0, 1e6, 4},
+        Range{"coastline_altitude", 0, 1e6, 4}, Range{"noise_variation", 0, 4, 1},
+        Range{"color_roughness", 0, 10, 1}, Range{"smallest_scale", 0, 1, 4},
+        Range{"color_offset", -1, 1, 1}, Range{"buoyancy_from_variation", -1, 1, 1},
+        Range{"coastline_smoothing", 0, 100, 1}}) {
+    SCOPED_TRACE(r.name);
+    int index = 0;
+    ASSERT_TRUE(f.FindParam(index, r.name));
+    const auto* hint = dynamic_cast<const nxDoubleHint*>(f.ParamHint(index));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->Settings().minValue, r.min);
+    EXPECT_EQ(hint->Settings().maxValue, r.max);
+    EXPECT_EQ(hint->Settings().focusPower, r.focus);
+  }
+  int flavour = 0;
+  ASSERT_TRUE(f.FindParam(flavour, "noise_flavour"));
+  const auto* menu = dynamic_cast<const nxIntHint*>(f.ParamHint(flavour));
+  ASSERT_NE(menu, nullptr);
+  const std::vector<std::string> kItems = {"Perlin", "Perlin billows", "Perlin ridges",
+                                           "Perlin mix 1", "Perlin mix 2"};
+  ASSERT_EQ(menu->NumMenuItems(), 5);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(std::string(menu->MenuItemTextFromIndex(i).Str()), kItems[static_cast<size_t>(i)]);
+    EXPECT_EQ(menu->ValueFromMenuItemIndex(i), i);
+  }
+}
+
+// The main input displaces and shades first; a disabled fractal does only that.
+TEST(PowerFractalShaderV2, TheInputRunsFirstAndADisabledNodeOnlyRunsIt) {
+  for (const bool enabled : {true, false}) {
+    SCOPED_TRACE(enabled);
+    nxshadetest::Tree tree;
+    auto* input = tree.Add(new nxshadetest::ColourShader(nxFCol(0.2f, 0.4f, 0.6f)), "Input");
+    auto* f = tree.Add(new PowerFractalShaderV2, "Fractal");
+    f->SetParam("input_node", nxString("Input"), nxWhoUser);
+    f->SetParam("enable", static_cast<unsigned char>(enabled), nxWhoUser, false);
+    f->SetParam("displacement_amplitude", 0.0, nxWhoUser, false);
+    f->SetParam("displacement_offset", 2.0, nxWhoUser, false);
+    f->SetParam("color_contrast", 0.0, nxWhoUser, false);
+    nxShadingState state;
+    nxShadingInterface& si = state.ShadingInterface();
+    si.P() = si.Pt() = nxVector(1, 1, 1);
+    si.N() = si.Ng() = nxVector(0, 0, 1);
+    si.RenderState()->doCd = 1;
+    ASSERT_TRUE(f->Displace(si));
+    EXPECT_EQ(input->displaceCalls, 1);
+    // The input moves P by (0, 1, 0), the fractal by its offset along N.
+    EXPECT_EQ(si.P(), nxVector(1, 2, enabled ? 3 : 1));
+    ASSERT_TRUE(f->Shade(si));
+    EXPECT_EQ(input->shadeCalls, 1);
+    // Coverage 0.5 moves the input's colour half way to white.
+    const nxFCol want = enabled ? nxFCol(0.6f, 0.7f, 0.8f) : nxFCol(0.2f, 0.4f, 0.6f);
+    EXPECT_NEAR(si.Cutil().r, want.r, 1e-6);
+    EXPECT_NEAR(si.Cutil().g, want.g, 1e-6);
+    EXPECT_NEAR(si.Cutil().b, want.b, 1e-6);
+  }
+}
+
+// With coverage 0.5 under a grey mask m, e = m / 2 of the colour is replaced by white: in Cutil
+// and, with the colour output asked for, in the diffuse lobe the BSDF already has.
+TEST(PowerFractalShaderV2, AGreyMaskWeighsTheBlendOfCutilAndTheLobe) {
+  nxshadetest::Tree tree;
+  tree.Add(new nxshadetest::ColourFunction(nxFCol(0.5f, 0.5f, 0.5f)), "Mask");
+  auto* f = tree.Add(new PowerFractalShaderV2, "Fractal");
+  f->SetParam("color_contrast", 0.0, nxWhoUser, false);
+  f->SetParam("blending_shader", nxString("Mask"), nxWhoUser);
+  ASSERT_EQ(f->blendByShader, 1);
+  nxShadingState state;
+  nxShadingInterface& si = state.ShadingInterface();
+  si.P() = si.Pt() = nxVector(1, 2, 3);
+  const nxFCol start(0.2f, 0.4f, 0.6f);
+  si.Cutil() = start;
+  si.SetShadingToLambert(start);
+  si.RenderState()->doCd = 1;
+  si.RenderState()->doCo = 1;
+  ASSERT_TRUE(f->Shade(si));
+  const float e = 0.5f * nxShader::Grey(nxFCol(0.5f, 0.5f, 0.5f));
+  const nxFCol want(0.2f * (1 - e) + e, 0.4f * (1 - e) + e, 0.6f * (1 - e) + e);
+  for (const nxFCol& got : {si.Cutil(), si.Bsdf().lobes.at(0).colour1}) {
+    EXPECT_NEAR(got.r, want.r, 1e-6);
+    EXPECT_NEAR(got.g, want.g, 1e-6);
+    EXPECT_NEAR(got.b, want.b, 1e-6);
+  }
+  EXPECT_EQ(si.Bsdf().lobes.size(), 1u);
+}
+
+// The coverage s = offset + 0.5 with no contrast, clamped as switched; white over black shows s.
+TEST(PowerFractalShaderV2, CoverageClampsJustPastOneAndZero) {
+  struct Case {
+    double offset;
+    bool clampHigh, clampLow;
+    float want;
+  };
+  const Case kCases[] = {{0.55, true, true, 1.0f},
+                         {0.55, false, true, 1.05f},
+                         {-0.55, true, true, 0.0f},
+                         {-0.55, true, false, -0.05f},
+                         {0.3, true, true, 0.8f}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.offset);
+    PowerFractalShaderV2 f;
+    f.SetParam("color_contrast", 0.0, nxWhoUser, false);
+    f.SetParam("color_offset", c.offset, nxWhoUser, false);
+    f.SetParam("clamp_high_color", static_cast<unsigned char>(c.clampHigh), nxWhoUser, false);
+    f.SetParam("clamp_low_color", static_cast<unsigned char>(c.clampLow), nxWhoUser, false);
+    nxShadingState state;
+    nxShadingInterface& si = state.ShadingInterface();
+    si.Cutil() = nxFCol(0, 0, 0);
+    si.RenderState()->doCd = 1;
+    ASSERT_TRUE(f.Shade(si));
+    EXPECT_NEAR(si.Cutil().r, c.want, 1e-6);
+  }
+}
+
+TEST(PowerFractalShaderV2, TheImpliedOctaveCountRoundsToTheNearest) {
+  PowerFractalShaderV2 f;
+  f.SetParam("smallest_scale", 2000.0 * std::pow(1.92, -10.55), nxWhoUser, false);
+  EXPECT_EQ(f.noiseOctaves, 11);
+  f.SetParam("smallest_scale", 2000.0 * std::pow(1.92, -10.45), nxWhoUser, false);
+  EXPECT_EQ(f.noiseOctaves, 10);
+}
+
+// Amplitudes decay after an octave whose scale lies below the feature scale, not at it.
+TEST(PowerFractalShaderV2, AnOctaveAtExactlyTheFeatureScaleDoesNotDecay) {
+  PowerFractalShaderV2 f;
+  // Octave 1's scale, formed as the tables form it.
+  const double scale = 1000.0 * 0.5208333333333334 * 0.5208333333333334;
+  f.SetParam("feature_scale", scale, nxWhoUser, false);
+  f.SetParam("displacement_roughness", 0.5, nxWhoUser, false);
+  ASSERT_EQ(f.leadIn, 1000.0);
+  const double rd = std::pow(1.92, -2.0);
+  EXPECT_EQ(f.displacementAmplitudes[1], f.displacementAmplitudes[0]);
+  EXPECT_EQ(f.displacementAmplitudes[2], f.displacementAmplitudes[1]);
+  EXPECT_DOUBLE_EQ(f.displacementAmplitudes[3], f.displacementAmplitudes[2] * rd);
 }
 
 }  // namespace

@@ -62,7 +62,8 @@ void PowerFractalShaderV3_RandomiseButton::OnClick() {
     node_->SetParam("seed", nxRandomSeedGuiPushButton::RandomInt(), nxWhoUserIndirect, true);
 }
 
-PowerFractalShaderV3Base::PowerFractalShaderV3Base() {
+PowerFractalShaderV3Base::PowerFractalShaderV3Base()
+    : previewHandler_(std::make_unique<PowerFractalShader_PreviewHandler>(this)) {
   blendingShader.SetNodeType(kNxNodeTypeShader);
 }
 
@@ -647,13 +648,6 @@ bool PowerFractalShaderV3Base::Shade(nxShadingInterface& si) {
   return ThisShade(si);
 }
 
-namespace {
-
-// Without colour management the stored values are the render colours.
-nxFCol ToRenderColour(const nxManRgb& colour) { return colour.Rgb(); }
-
-}  // namespace
-
 bool PowerFractalShaderV3Base::ThisShade(nxShadingInterface& si) {
   if (!applyHighColour && !applyLowColour) return true;
   nxFCol mask(1, 1, 1);
@@ -669,11 +663,11 @@ bool PowerFractalShaderV3Base::ThisShade(nxShadingInterface& si) {
   nxFCol sum;
   if (applyHighColour) {
     weight = t;
-    sum = ToRenderColour(highColour) * t;
+    sum = highColour.ToRender() * t;
   }
   if (applyLowColour) {
     weight += 1.0f - t;
-    sum += ToRenderColour(lowColour) * (1.0f - t);
+    sum += lowColour.ToRender() * (1.0f - t);
   }
   const float k = static_cast<float>(si.DEV_FractalMultiplier());
   const nxFCol a = mask * weight;

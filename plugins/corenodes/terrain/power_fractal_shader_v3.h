@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "lvlib/view3d/preview_handler.h"
+#include "nxlib/foundation/bounding_box.h"
 #include "nxlib/foundation/vector.h"
 #include "nxlib/image/man_rgb.h"
 #include "nxlib/nodes/gui_push_button.h"
@@ -21,6 +23,27 @@ class PowerFractalShaderV3_RandomiseButton : public nxGuiPushButton {
   PowerFractalShaderV3_RandomiseButton() { text_ = "Random Seed"; }
   const nxString& Label() const { return text_; }
   void OnClick() override;
+};
+
+class PowerFractalShaderV3Base;
+
+// The power fractal has no presence in the 3D preview: nothing to show, no handle to move.
+class PowerFractalShader_PreviewHandler : public apPreviewHandler {
+ public:
+  explicit PowerFractalShader_PreviewHandler(PowerFractalShaderV3Base* shader) : shader_(shader) {}
+  bool IsPreviewEnabled() override { return false; }
+  nxBoundingBox BoundingBoxL() override { return nxBoundingBox(); }
+  nxVector HandlePositionL() override { return nxVector(0, 0, 0); }
+  void MoveHandlePositionT(const nxVector&, nxBase*) override {}
+  int GetRotationAxes() override { return 0; }
+  void MoveHandleRotationT(const nxVector&, nxBase*) override {}
+  int GetScaleAxes() override { return 0; }
+  int GetTranslationAxes() override { return 0; }
+  bool Draw(const nxView&) override { return true; }
+  PowerFractalShaderV3Base* Shader() const { return shader_; }
+
+ private:
+  PowerFractalShaderV3Base* shader_;  // not owned
 };
 
 // The softness of ridges and gullies with their reciprocals, read by the noise kernels.
@@ -50,6 +73,7 @@ class PowerFractalShaderV3Base : public nxSurfaceShader {
   bool Shade(nxShadingInterface& si) override;
   bool HasDisplacement() override { return applyDisplacement != 0; }
   bool HasShade() override { return applyLowColour != 0 || applyHighColour != 0; }
+  nxPreviewHandler* PreviewHandler() override { return previewHandler_.get(); }
 
   // What the octave loops of one evaluation need besides the node's values.
   struct LoopParams {
@@ -208,6 +232,7 @@ class PowerFractalShaderV3Base : public nxSurfaceShader {
   void ComputeOctaveTables();
   void UpdateGuiEnabling();
 
+  std::unique_ptr<PowerFractalShader_PreviewHandler> previewHandler_;
   PowerFractalShaderV3_RandomiseButton randomiseButton_;
   nxDoubleHint hints_[9];
   nxIntHint flavourMenu_;

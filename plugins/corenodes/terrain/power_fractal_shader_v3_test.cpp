@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "lvlib/view3d/preview_handler.h"
 #include "nxlib/nodes/class_pool.h"
+#include "nxlib/nodes/param_hint.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/scene/shader_test_util.h"
 #include "plugins/corenodes/registration/module_test_util.h"
@@ -460,6 +462,34 @@ TEST(PowerFractalShaderV3, EditsSettleTheCoupledScalesAndDerivedValues) {
          f.SetParam("lead-in_warp_amount", std::nan(""), nxWhoUser, false);
        },
        [](const PowerFractalShaderV3Base& f) { EXPECT_TRUE(f.warpActive); }},
+      {"a negative lead-in scale counts by its size",
+       [](PowerFractalShaderV3Base& f) { f.SetParam("lead-in_scale", -3000.0, nxWhoUser, false); },
+       [](const PowerFractalShaderV3Base& f) { EXPECT_EQ(f.leadIn, 3000.0); }},
+      {"a scale ratio of 1.92^10.55 rounds up to 11 octaves",
+       [](PowerFractalShaderV3Base& f) {
+         f.SetParam("smallest_scale", 2000.0 * std::pow(1.92, -10.55), nxWhoUser, false);
+       },
+       [](const PowerFractalShaderV3Base& f) { EXPECT_EQ(f.noiseOctaves, 11); }},
+      {"a scale ratio of 1.92^10.45 rounds down to 10 octaves",
+       [](PowerFractalShaderV3Base& f) {
+         f.SetParam("smallest_scale", 2000.0 * std::pow(1.92, -10.45), nxWhoUser, false);
+       },
+       [](const PowerFractalShaderV3Base& f) { EXPECT_EQ(f.noiseOctaves, 10); }},
+      {"a spike limit of 0 or below has the floored log limit",
+       [](PowerFractalShaderV3Base& f) {
+         f.SetParam("displacement_spike_limit", -2.0, nxWhoUser, false);
+       },
+       [](const PowerFractalShaderV3Base& f) {
+         for (int k = 0; k < f.noiseOctaves; ++k)
+           EXPECT_EQ(f.logSpikeLimit[k], std::log(9.999999974752427e-7)) << k;
+       }},
+      {"a zero amplitude's log limit divides by 1e-12",
+       [](PowerFractalShaderV3Base& f) {
+         f.SetParam("displacement_amplitude", 0.0, nxWhoUser, false);
+       },
+       [](const PowerFractalShaderV3Base& f) {
+         EXPECT_DOUBLE_EQ(f.logSpikeLimit[0], std::log(1000.0 / 1.92 / 1e-12));
+       }},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -581,6 +611,126 @@ TEST(PowerFractalShaderV3, RandomiseButtonDrawsANewSixteenBitSeed) {
   button->OnClick();
   EXPECT_GE(f.seed, 0);
   EXPECT_LE(f.seed, 65535);
+}
+
+TEST(PowerFractalShaderV3, HasNoPresenceInThePreview) {
+  PowerFractalShaderV3 terrain;
+  CloudFractalShaderV3 cloud;
+  for (PowerFractalShaderV3Base* f : {static_cast<PowerFractalShaderV3Base*>(&terrain),
+                                      static_cast<PowerFractalShaderV3Base*>(&cloud)}) {
+    auto* handler = dynamic_cast<apPreviewHandler*>(f->PreviewHandler());
+    ASSERT_NE(handler, nullptr);
+    EXPECT_EQ(f->PreviewHandler(), f->PreviewHandler());
+    EXPECT_FALSE(handler->IsPreviewEnabled());
+    const nxBoundingBox box = handler->BoundingBoxL();
+    EXPECT_EQ(box.min, nxVector(0, 0, 0));
+    EXPECT_EQ(box.max, nxVector(0, 0, 0));
+    EXPECT_EQ(handler->HandlePositionL(), nxVector(0, 0, 0));
+    EXPECT_EQ(handler->GetRotationAxes(), 0);
+    EXPECT_EQ(handler->GetScaleAxes(), 0);
+    EXPECT_EQ(handler->GetTranslationAxes(), 0);
+    const int seed = f->seed;
+    handler->MoveHandlePositionT(nxVector(1, 2, 3), nxWhoUser);
+    handler->MoveHandleRotationT(nxVector(1, 2, 3), nxWhoUser);
+    EXPECT_EQ(f->seed, seed);
+    EXPECT_EQ(f->featureScale, f->IsCloudMode() ? 500.0 : 1.0);
+  }
+}
+
+TEST(PowerFractalShaderV3, HasDisplacementAndShadeFollowTheirSwitches) {
+  struct Case {
+    bool displacement, high, low, shade;
+  };
+  const Case kCases[] = {{true, true, false, true},
+                         {false, false, true, true},
+                         {true, false, false, false},
+                         {false, true, true, true}};
+  for (const Case& c : kCases) {
+    PowerFractalShaderV3 f;
+    f.SetParam("apply_displacement", static_cast<unsigned char>(c.displacement), nxWhoUser, false);
+    f.SetParam("apply_high_colour", static_cast<unsigned char>(c.high), nxWhoUser, false);
+    f.SetParam("apply_low_colour", static_cast<unsigned char>(c.low), nxWhoUser, false);
+    EXPECT_EQ(f.HasDisplacement(), c.displacement);
+    EXPECT_EQ(f.HasShade(), c.shade);
+  }
+}
+
+// The range settings of a real parameter's hint: minimum, maximum and focus power, with the
+// defaults 0, 1 and 1 where a hint leaves them.
+struct Range {
+  const char* name;
+  double min, max, focus;
+};
+void ExpectRanges(const nxBase& node, const std::vector<Range>& ranges) {
+  for (const Range& r : ranges) {
+    SCOPED_TRACE(r.name);
+    int index = 0;
+    ASSERT_TRUE(node.FindParam(index, r.name));
+    const auto* hint = dynamic_cast<const nxDoubleHint*>(node.ParamHint(index));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->Settings().minValue, r.min);
+    EXPECT_EQ(hint->Settings().maxValue, r.max);
+    EXPECT_EQ(hint->Settings().focusPower, r.focus);
+  }
+}
+// A menu's item texts, item index = value.
+void ExpectMenu(const nxBase& node, const char* name, const std::vector<std::string>& items) {
+  SCOPED_TRACE(name);
+  int index = 0;
+  ASSERT_TRUE(node.FindParam(index, name));
+  const auto* hint = dynamic_cast<const nxIntHint*>(node.ParamHint(index));
+  ASSERT_NE(hint, nullptr);
+  ASSERT_EQ(hint->NumMenuItems(), static_cast<int>(items.size()));
+  for (int i = 0; i < hint->NumMenuItems(); ++i) {
+    EXPECT_EQ(std::string(hint->MenuItemTextFromIndex(i).Str()), items[static_cast<size_t>(i)]);
+    EXPECT_EQ(hint->ValueFromMenuItemIndex(i), i);
+  }
+}
+
+TEST(PowerFractalShaderV3, HintsAndMenusOfBothModes) {
+  PowerFractalShaderV3 terrain;
+  CloudFractalShaderV3 cloud;
+  ExpectRanges(terrain, {{"displacement_amplitude", 0, 1e6, 4},
+                         {"displacement_offset", 0, 1e6, 4},
+                         {"coastline_altitude", 0, 1e6, 4},
+                         {"feature_scale", 0, 1e6, 4},
+                         {"lead-in_scale", 0, 1e6, 4},
+                         {"smallest_scale", 0, 1000, 4},
+                         {"lead-in_warp_amount", 0, 2, 1},
+                         {"noise_variation", 0, 4, 1},
+                         {"colour_roughness", 0, 10, 1},
+                         {"distortion_by_normal", 0, 10, 1},
+                         {"buoyancy_from_variation", -1, 1, 1},
+                         {"colour_offset", -2, 2, 1},
+                         {"coastline_smoothing", 0, 100, 1}});
+  ExpectRanges(cloud, {{"roughness", 0, 10, 1}, {"coverage_adjust", -2, 2, 1}});
+  for (const PowerFractalShaderV3Base* f : {static_cast<const PowerFractalShaderV3Base*>(&terrain),
+                                            static_cast<const PowerFractalShaderV3Base*>(&cloud)}) {
+    ExpectMenu(*f, "noise_flavour",
+               {"Perlin", "Perlin billows", "Perlin ridges", "Perlin mix 1", "Perlin mix 2",
+                "Voronoi billows", "Voronoi ridges"});
+    ExpectMenu(*f, "variation_method",
+               {"Clamped multifractal", "Unclamped multifractal", "Multi-scale modulator"});
+    ExpectMenu(*f, "lead-in_warp_effect", {"None", "1 Octave Perlin warp"});
+    ExpectMenu(*f, "displacement_direction",
+               {"Along vertical", "Along normal", "Vertical only (requires computed normal)",
+                "Lateral only (requires computed normal)",
+                "Lateral normalized (requires computed normal)"});
+  }
+}
+
+// Amplitudes decay after an octave whose scale lies below the feature scale, not at it.
+TEST(PowerFractalShaderV3, AnOctaveAtExactlyTheFeatureScaleDoesNotDecay) {
+  PowerFractalShaderV3 f;
+  // Octave 1's scale, formed as the tables form it.
+  const double scale = 1000.0 * 0.5208333333333334 * 0.5208333333333334;
+  f.SetParam("feature_scale", scale, nxWhoUser, false);
+  f.SetParam("displacement_roughness", 0.5, nxWhoUser, false);
+  ASSERT_EQ(f.leadIn, 1000.0);
+  const double rd = std::pow(1.92, -2.0);
+  EXPECT_EQ(f.displacementAmplitudes[1], f.displacementAmplitudes[0]);
+  EXPECT_EQ(f.displacementAmplitudes[2], f.displacementAmplitudes[1]);
+  EXPECT_DOUBLE_EQ(f.displacementAmplitudes[3], f.displacementAmplitudes[2] * rd);
 }
 
 }  // namespace
