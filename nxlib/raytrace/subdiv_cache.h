@@ -249,6 +249,9 @@ class nxSubdivCacheClient {
     double endDetail = 0.0;
     nxVector origin;
     nxVector endPoint;
+    // The ray detail (nxRenderState::rayDetailStabilisation) of the ray that filled the row:
+    // its candidates are no finer than a ray carrying at most that much detail stops at.
+    double carriedDetail = 0.0;
     int candidateCount = 0;
     int first = -1;  // where the kept candidates start in the store; -1: none kept there
     // The candidate that stopped the row's last opacity ray, which the next one tries first: a

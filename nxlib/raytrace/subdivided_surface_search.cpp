@@ -37,7 +37,7 @@ void nxIntersectSubdividedSurfaces(bool& stop, bool& found, nxVector& endPoint,
                                    bool lowDetail, nxSubdivCache& cache,
                                    nxSubdivCacheClient& client, nxRay& rayA, nxRay& rayB, int kind,
                                    int code) {
-  int row = nxFindSubdivRow(client, rayB, code);
+  int row = nxFindSubdivRow(client, rayB, code, state.rayDetailStabilisation);
   if (row < 0)
     row = nxFillSubdivRow(work, state, scene, view, settings, lowDetail, c, cache, client, rayB,
                           kind, code);
@@ -49,11 +49,15 @@ void nxIntersectSubdividedSurfaces(bool& stop, bool& found, nxVector& endPoint,
   }
 }
 
-int nxFindSubdivRow(nxSubdivCacheClient& client, const nxRay& rayB, int code) {
+int nxFindSubdivRow(nxSubdivCacheClient& client, const nxRay& rayB, int code,
+                    double carriedDetail) {
   nxSubdivCacheClient::RayCodeData& data = client.RayCode(code);
   const nxVector end = rayB.End();
   for (auto it = data.rows.rbegin(); it != data.rows.rend(); ++it) {
     const nxSubdivCacheClient::Row& r = client.RowAt(*it);
+    // A ray stops splitting where its own detail says: candidates collected for a ray that
+    // carried less detail may lie below that, and the hit would follow which ray came first.
+    if (carriedDetail > r.carriedDetail) continue;
     if ((rayB.origin - r.origin).LengthSquared() < r.startRadius * r.startRadius &&
         (end - r.endPoint).LengthSquared() < r.endRadius * r.endRadius) {
       data.radiusScale *= 0.996;
@@ -95,6 +99,7 @@ int nxFillSubdivRow(const nxIntersection& work, nxRenderState& state, nxScene& s
   R.origin = rayB.origin;
   R.endPoint = end;
   if (lowDetail) R.endRadius += 0.15 * rayB.segment.Length();
+  R.carriedDetail = state.rayDetailStabilisation;
   R.candidateCount = 0;
   R.lastStop = -1;
 

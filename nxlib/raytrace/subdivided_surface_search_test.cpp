@@ -500,4 +500,65 @@ TEST(DisplacedSurfaceNormals, NgAndTheShadingNormalFaceOutOfPlaneAndPlanet) {
   }
 }
 
+// A ray that asks for less detail (low detail, or a ray detail carried from the path so far)
+// stops splitting where its own detail says, whatever rays of the same code at another detail
+// filled the row it reuses: finer candidates would put its hit on a finer patch than its own
+// row would. The probe meets the same point cold and after a neighbour at another detail.
+TEST_F(SearchFixture, ALessDetailedRayMeetsTheSurfaceAsOnAColdCache) {
+  lift.wave = 0.3;
+  Build();
+  nxRenderTerminatorFix fix;
+  auto cold = [&] {
+    Cache().Clear(true);
+    Cache().Prepare();
+    Client().Reset();
+    state->context->edgeVertexCache->Clear();
+  };
+  auto trace = [&](const nxVector& from, const nxVector& to, bool lowDetail, double detail) {
+    state->rayDetailStabilisation = detail;
+    nxIntersection hit;
+    state->TraceColor(from, to, fix, 0, 1, 0, 1, hit, lowDetail ? 1 : 0, 0, nullptr, nullptr);
+    state->rayDetailStabilisation = 0.0;
+    return hit.pos;
+  };
+  auto same = [](const nxVector& a, const nxVector& b) {
+    return std::memcmp(&a.x, &b.x, sizeof(double)) == 0 &&
+           std::memcmp(&a.y, &b.y, sizeof(double)) == 0 &&
+           std::memcmp(&a.z, &b.z, sizeof(double)) == 0;
+  };
+  struct Case {
+    const char* name;
+    bool lowDetail;
+    nxVector probeFrom;
+    double probeDetail;
+    nxVector fillerFrom;  // the neighbour traced first, to the same end
+    double fillerDetail;
+  };
+  const Case kCases[] = {
+      {"full detail, carried detail 2 after 0", false, {0.1, 0.1, -5}, 2.0, {0.1, 0.1, -5}, 0.0},
+      {"low detail, carried detail 2 after 0", true, {0.1, 0.1, -5}, 2.0, {0.1, 0.1, -5}, 0.0},
+      {"low detail, after a neighbour nearer the surface",
+       true,
+       {0.1, 0.1, -4.55},
+       0.0,
+       {0.1, 0.1, -4.45},
+       0.0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const nxVector to(0.35, 0.25, 10);
+    cold();
+    const nxVector alone = trace(c.probeFrom, to, c.lowDetail, c.probeDetail);
+    ASSERT_LT(alone.z, 0.0) << "the probe meets the lifted surface";
+    cold();
+    trace(c.fillerFrom, to, c.lowDetail, c.fillerDetail);
+    const int fills = Client().nextRow;
+    const nxVector after = trace(c.probeFrom, to, c.lowDetail, c.probeDetail);
+    EXPECT_TRUE(same(after, alone))
+        << "cold " << alone.x << " " << alone.y << " " << alone.z << ", after the neighbour "
+        << after.x << " " << after.y << " " << after.z << " (" << Client().nextRow - fills
+        << " rows filled for the probe)";
+  }
+}
+
 }  // namespace

@@ -391,6 +391,12 @@ inline double NeededDetail(const nxTriSplitNode* node, const Walk& w, bool colle
       double nearestCorner = (node->corners[0] - w.ray.origin).Length();
       for (int k = 1; k < 3; ++k)
         nearestCorner = std::min(nearestCorner, (node->corners[k] - w.ray.origin).Length());
+      // A row serves rays starting within its start radius of this one's start, which may be
+      // that much farther from the node: it collects no finer than the farthest of them stops
+      // at, so that each of them meets what its own walk from the roots would (a margin over
+      // the rounding of the distances).
+      if (collecting)
+        nearestCorner = (nearestCorner + w.client->RowAt(w.row).startRadius) * (1.0 + 1e-12);
       D += 0.5 * nearestCorner;
     }
     if (collecting) {
