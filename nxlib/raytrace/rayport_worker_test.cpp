@@ -17,6 +17,7 @@
 #include "nxlib/image/image.h"
 #include "nxlib/raytrace/rayport_engine.h"
 #include "nxlib/raytrace/render_state.h"
+#include "nxlib/raytrace/thread_shading_slot.h"
 #include "nxlib/render/view.h"
 
 namespace {
@@ -340,9 +341,11 @@ TEST(RayportWorker, ABlockIsBlendedIntoTheAverageByThePassWeight) {
   unsigned long counter = 0;
   ASSERT_TRUE(w.f.RenderTile(0, 0, 8, 8, false, pass, counter));
   const nxFCol c = Backdrop(w.state, w.views[0], 3.0, 6.0);
+  EXPECT_FLOAT_EQ(w.accum.Pixel(3, 6).r, 0.25f * c.r);
   EXPECT_FLOAT_EQ(w.accum.Pixel(3, 6).b, 0.25f * c.b);
   EXPECT_FLOAT_EQ(w.accum.Pixel(3, 6).g, 0.25f * c.g);
   ASSERT_TRUE(w.f.RenderTile(0, 0, 8, 8, false, pass, counter));
+  EXPECT_FLOAT_EQ(w.accum.Pixel(3, 6).r, (0.25f + 0.75f * 0.25f) * c.r);
   EXPECT_FLOAT_EQ(w.accum.Pixel(3, 6).b, (0.25f + 0.75f * 0.25f) * c.b);
   EXPECT_EQ(w.display.Pixel(3, 6), w.accum.Pixel(3, 6));
 }
@@ -391,6 +394,44 @@ TEST(RayportWorker, TheWindowEdgeAndTheJitterOrder) {
   ASSERT_TRUE(w.f.RenderTile(0, 0, 8, 8, false, pass, counter));
   EXPECT_EQ(w.accum.Pixel(0, 0),
             Backdrop(w.state, w.views[0], (7 - 8 * jx) + 0.5, (7 - 8 * jy) + 0.5));
+}
+
+// Reads the calling thread's preview step factor at each block.
+class StepFactorProbe : public nxFColFilter {
+ public:
+  nxFCol operator()(const nxFCol& c) const override {
+    seen = state->ThreadSlot().previewStepFactor;
+    return c;
+  }
+  nxRenderState* state = nullptr;
+  mutable float seen = -1.0f;
+};
+
+// Volumes are marched in coarse steps (factor 1) for tile-sized blocks and the quick pass, in
+// fine ones (0.25) for every later pass; the thread's factor is put back after the tile.
+TEST(RayportWorker, TileSizedBlocksAndTheQuickPassMarchVolumesCoarsely) {
+  struct Case {
+    int block;
+    bool refine;
+    float factor;
+  };
+  const Case kCases[] = {
+      {8, true, 1.0f}, {8, false, 1.0f}, {4, true, 0.25f}, {4, false, 1.0f}, {1, true, 0.25f}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.block * 10 + (c.refine ? 1 : 0));
+    Worker w(8, 8);
+    StepFactorProbe probe;
+    probe.state = &w.state;
+    w.f.colourFilter = &probe;
+    float& factor = w.state.ThreadSlot().previewStepFactor;
+    factor = 0.7f;
+    nxRayportPass pass = Pass(c.block);
+    pass.refine = c.refine;
+    unsigned long counter = 0;
+    ASSERT_TRUE(w.f.RenderTile(0, 0, 8, 8, false, pass, counter));
+    EXPECT_EQ(probe.seen, c.factor);
+    EXPECT_EQ(factor, 0.7f) << "put back";
+  }
 }
 
 }  // namespace

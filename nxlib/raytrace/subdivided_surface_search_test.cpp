@@ -561,4 +561,34 @@ TEST_F(SearchFixture, ALessDetailedRayMeetsTheSurfaceAsOnAColdCache) {
   }
 }
 
+// The code's radius scale sizes a row's spheres and its detail scale the row's detail; a row
+// with few candidates relaxes the detail scale towards the radius scale; both spheres are open;
+// a reuse shrinks both scales.
+TEST_F(SearchFixture, TheCodesScalesSizeTheRowAndItsSpheresAreOpen) {
+  Build();
+  state->footprintScale = 0.0625;
+  nxSubdivCacheClient::RayCodeData& code = Client().RayCode(50);
+  code.radiusScale = 2.0;
+  code.detailScale = 3.0;
+  // c = 8 and s = 1/16: radius 1 and detail 1.5 at the start; the end lies 5 from the eye,
+  // nearer than c, so the end takes the start's values. The ray ends before the square.
+  const nxRay ray({0, 0, -9}, {0, 0, -5}, 1);
+  const int row = Fill(ray, 50, 8.0);
+  const nxSubdivCacheClient::Row& R = Client().RowAt(row);
+  EXPECT_EQ(R.startRadius, 1.0);
+  EXPECT_EQ(R.startDetail, 1.5);
+  EXPECT_EQ(R.endRadius, 1.0);
+  EXPECT_EQ(R.endDetail, 1.5);
+  EXPECT_EQ(R.candidateCount, 0);
+  EXPECT_DOUBLE_EQ(code.detailScale, 1.0 / (0.75 / 3.0 + 0.25 / 2.0));
+  // A start or an end exactly one radius away does not fit.
+  EXPECT_EQ(nxFindSubdivRow(Client(), nxRay({1, 0, -9}, {0, 0, -5}, 2), 50), -1);
+  EXPECT_EQ(nxFindSubdivRow(Client(), nxRay({0, 0, -9}, {0, 1, -5}, 3), 50), -1);
+  code.radiusScale = 2.0;
+  code.detailScale = 3.0;
+  EXPECT_EQ(nxFindSubdivRow(Client(), nxRay({0.75, 0, -9}, {0, 0.75, -5}, 4), 50), row);
+  EXPECT_DOUBLE_EQ(code.radiusScale, 2.0 * 0.996);
+  EXPECT_DOUBLE_EQ(code.detailScale, 3.0 * 0.996);
+}
+
 }  // namespace
