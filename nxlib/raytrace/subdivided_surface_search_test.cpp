@@ -591,4 +591,25 @@ TEST_F(SearchFixture, TheCodesScalesSizeTheRowAndItsSpheresAreOpen) {
   EXPECT_DOUBLE_EQ(code.detailScale, 3.0 * 0.996);
 }
 
+// More than 500 candidates coarsen the code's detail by half; 500 or fewer relax it. The
+// square splits evenly, so the count doubles as the detail halves.
+TEST_F(SearchFixture, FiveHundredCandidatesAreTheLimitOfARowsDetail) {
+  Build();
+  struct Case {
+    double detailScale;
+    int candidates;
+    double after;
+  };
+  const Case kCases[] = {{2.5, 512, 3.75}, {4.0, 256, 1.0 / (0.75 / 4.0 + 0.25 / 100.0)}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.detailScale);
+    nxSubdivCacheClient::RayCodeData& code = Client().RayCode(9);
+    code.radiusScale = 100.0;  // the capsule holds the whole square
+    code.detailScale = c.detailScale;
+    const int row = Fill(nxRay({0, 0, -10}, {0, 0, 10}, 1), 9);
+    EXPECT_EQ(Client().RowAt(row).candidateCount, c.candidates);
+    EXPECT_DOUBLE_EQ(code.detailScale, c.after);
+  }
+}
+
 }  // namespace
