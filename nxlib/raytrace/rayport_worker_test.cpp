@@ -424,6 +424,8 @@ TEST(RayportWorker, TileSizedBlocksAndTheQuickPassMarchVolumesCoarsely) {
     probe.state = &w.state;
     w.f.colourFilter = &probe;
     float& factor = w.state.ThreadSlot().previewStepFactor;
+    // The slot is the thread's for every later test: its factor is put back at the end.
+    const float before = factor;
     factor = 0.7f;
     nxRayportPass pass = Pass(c.block);
     pass.refine = c.refine;
@@ -431,6 +433,7 @@ TEST(RayportWorker, TileSizedBlocksAndTheQuickPassMarchVolumesCoarsely) {
     ASSERT_TRUE(w.f.RenderTile(0, 0, 8, 8, false, pass, counter));
     EXPECT_EQ(probe.seen, c.factor);
     EXPECT_EQ(factor, 0.7f) << "put back";
+    factor = before;
   }
 }
 

@@ -612,4 +612,52 @@ TEST_F(SearchFixture, FiveHundredCandidatesAreTheLimitOfARowsDetail) {
   }
 }
 
+// With the displacement filter of a render that stabilises ray detail in motion, splits for
+// rays from light depth 2 are not filtered: a camera ray meets the surface where it does on a
+// cold cache, also after a deeper ray split the same triangles first, and the other way round.
+TEST_F(SearchFixture, RaysOfEachFilterDepthMeetTheirOwnSplits) {
+  lift.wave = 0.3;
+  Build();
+  nxRender render;
+  nxRender::SubdivValues values = render.Subdiv();
+  values.displacementFilter = 2.0;
+  values.stabiliseRayDetailInMotion = true;
+  render.SetSubdiv(values);
+  state->context->render = &render;
+  nxRenderTerminatorFix fix;
+  auto cold = [&] {
+    Cache().Clear(true);
+    Cache().Prepare();
+    Client().Reset();
+    state->context->edgeVertexCache->Clear();
+  };
+  auto same = [](const nxVector& a, const nxVector& b) {
+    return std::memcmp(&a.x, &b.x, sizeof(double)) == 0 &&
+           std::memcmp(&a.y, &b.y, sizeof(double)) == 0 &&
+           std::memcmp(&a.z, &b.z, sizeof(double)) == 0;
+  };
+  for (int k = 0; k < 5; ++k) {
+    SCOPED_TRACE(k);
+    const nxVector to(0.37 * k - 0.8, 0.29 * k - 0.6, 10);
+    // Light depth 0 traces at depth 1 (filtered), light depth 1 at depth 2 (not filtered).
+    auto trace = [&](int lightDepth) {
+      state->LightDepth = lightDepth;
+      nxIntersection hit;
+      state->TraceColor(view.position, to, fix, 0, 1, 0, 1, hit, 0, 0, nullptr, nullptr);
+      state->LightDepth = 0;
+      return hit.pos;
+    };
+    cold();
+    const nxVector camera = trace(0);
+    cold();
+    const nxVector deep = trace(1);
+    EXPECT_FALSE(same(camera, deep)) << "the filter shows";
+    EXPECT_TRUE(same(trace(0), camera)) << "a camera ray after a deep one";
+    cold();
+    trace(0);
+    EXPECT_TRUE(same(trace(1), deep)) << "a deep ray after a camera ray";
+  }
+  state->context->render = nullptr;
+}
+
 }  // namespace

@@ -109,6 +109,7 @@ nxTriSplitNode* nxCreateRootSplitNode(nxSubdivCache& cache, const nxScene& scene
   record.material = static_cast<int32_t>(scene.GetPersistentMaterialIndex(sceneTri->material));
   record.group = group;
   record.sceneTri = sceneTri;
+  record.filterDepth = nxSplitFilterDepth(state);
   nxTriSplitNode* node = cache.AllocateBlock(record, nullptr);
   if (!node) return nullptr;
   nxRenderTri& tri = *node->tri;
