@@ -232,4 +232,73 @@ TEST(RayportProgress, StandbyAndOuterTextsWithAndWithoutAFilter) {
   EXPECT_FLOAT_EQ(outer, 1.0f);
 }
 
+// The numbers behind the progress texts, from status records set by hand.
+TEST(RayportProgress, NumbersFromTheStatusRecords) {
+  nxRayportEngine engine;
+  auto& status = engine.Data().threadStatus;
+  for (int i = 0; i < 3; ++i) status.push_back(std::make_unique<nxRayportThreadStatus>());
+  nxRayportThreadStatus& a = *status[0];
+  nxRayportThreadStatus& b = *status[1];
+  nxRayportThreadStatus& c = *status[2];
+  a.state = kNxRayportBusy;
+  a.outerPass = 2, a.outerSamples = 0, a.boostedSamples = -1;
+  a.outerPassDone = 1, a.boostedPassDone = -1;
+  b.state = kNxRayportFinished;
+  b.outerPass = 5, b.outerSamples = 1, b.boostedSamples = 4;
+  b.outerPassDone = 4, b.boostedPassDone = 2;
+  c.state = kNxRayportPassDone;
+  c.outerPass = 3, c.outerSamples = -1, c.boostedSamples = 2;
+  c.outerPassDone = -1, c.boostedPassDone = -1;
+
+  int elapsed, running, total, minPass, maxPass, meanPass;
+  engine.GetProgressInfo(elapsed, running, total, minPass, maxPass, meanPass);
+  EXPECT_EQ(running, 2);
+  EXPECT_EQ(total, 20);
+  EXPECT_EQ(minPass, 2);
+  EXPECT_EQ(maxPass, 5);
+  EXPECT_EQ(meanPass, 3) << "(2 + 5 + 3) / 3 in integers";
+
+  int active, minSamples, maxSamples;
+  bool standby = true;
+  float mean;
+  engine.GetProgressInfoForBoostedTiles(active, standby, total, minSamples, maxSamples, mean);
+  EXPECT_EQ(active, 2) << "the busy and the pass-done worker";
+  EXPECT_FALSE(standby) << "one of them is rendering";
+  EXPECT_EQ(minSamples, -1);
+  EXPECT_EQ(maxSamples, 4);
+  EXPECT_FLOAT_EQ(mean, 2.0f) << "(0 + 4 + 2) / 3";
+
+  int boostedActive, outerActive;
+  engine.GetProgressInfoForOuterTiles(boostedActive, outerActive, total, minSamples, maxSamples,
+                                      mean);
+  EXPECT_EQ(boostedActive, 1);
+  EXPECT_EQ(outerActive, 2) << "the last one counts by the maximum so far, not its own -1";
+  EXPECT_EQ(minSamples, -1);
+  EXPECT_EQ(maxSamples, 1);
+  EXPECT_FLOAT_EQ(mean, 1.0f / 3);
+
+  // D = 1 level (no tiles yet) + 16 accumulation passes.
+  float outer, boosted;
+  engine.GetProgressFloats(outer, boosted);
+  EXPECT_FLOAT_EQ(outer, (2.0f + 5.0f + 0.0f) / 3 / 17);
+  EXPECT_FLOAT_EQ(boosted, 3.0f / 3 / 17);
+
+  // No workers: nothing active, so not on standby either.
+  nxRayportEngine idle;
+  idle.GetProgressInfoForBoostedTiles(active, standby, total, minSamples, maxSamples, mean);
+  EXPECT_EQ(active, 0);
+  EXPECT_FALSE(standby);
+}
+
+// A grid of whole tiles has no partial column; a grown grid keeps the passes of its old tiles.
+TEST_F(RayportEngine, ResizeCountsWholeTilesAndKeepsThePassesOfTilesThatRemain) {
+  engine_.Resize(0, 0, 96, 64);
+  EXPECT_EQ(engine_.Data().tilesAcross, 12);
+  EXPECT_EQ(engine_.Data().tileOrder.size(), 96u);
+  engine_.Resize(0, 0, 16, 8);
+  engine_.Data().tileNextPass = {5, 6};
+  engine_.Resize(0, 0, 24, 8);
+  EXPECT_EQ(engine_.Data().tileNextPass, (std::vector<int>{5, 6, 0}));
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "nxlib/foundation/mersenne_twister.h"
 #include "nxlib/raytrace/light_state.h"
 #include "nxlib/raytrace/rayport_engine.h"
 #include "nxlib/raytrace/render_state.h"
@@ -483,6 +484,25 @@ TEST(RayportShadeHit, PlainSurfacesFaceTheEye) {
     EXPECT_NEAR(state.P.x, 0.5, 1e-12);
     EXPECT_EQ(t.shader.seenP, nxVector()) << "the surface shader is not run";
   }
+}
+
+// Each preview ray draws u from its state's generator: the wavelengths are 616, 503 and 390 nm
+// plus 113 u.
+TEST(RayportLighting, WavelengthsFollowTheStatesGenerator) {
+  nxRenderState state(nullptr, nullptr);
+  state.context->rand->sgenrand(5);
+  nxMersenneTwister same;
+  same.sgenrand(5);
+  const float u = static_cast<float>(same.genrand()) * 2.3283064e-10f;
+  const nxRay ray(nxVector(0, 0, 0), nxVector(0, 1, 0), 0);
+  nxIntersection hit;
+  unsigned long counter = 0;
+  nxRayportEngine::TracePixel(state, 0.0, ray, hit, 1, counter, 2, false, false, true,
+                              nxFCol(1, 1, 1));
+  const float* wl = state.ThreadSlot().wavelengths;
+  EXPECT_FLOAT_EQ(wl[0], 616.0f + 113.0f * u);
+  EXPECT_FLOAT_EQ(wl[1], 503.0f + 113.0f * u);
+  EXPECT_FLOAT_EQ(wl[2], 390.0f + 113.0f * u);
 }
 
 }  // namespace

@@ -11,11 +11,13 @@
 #include <thread>
 #include <vector>
 
+#include "nxlib/foundation/mersenne_twister.h"
 #include "nxlib/foundation/ray.h"
 #include "nxlib/image/colour_filter.h"
 #include "nxlib/image/image.h"
 #include "nxlib/raytrace/rayport_engine.h"
 #include "nxlib/raytrace/render_state.h"
+#include "nxlib/raytrace/thread_shading_slot.h"
 #include "nxlib/render/view.h"
 
 namespace {
@@ -290,6 +292,149 @@ TEST(RayportWorker, BoostedTilesAreCarriedThroughThePassesFirst) {
   EXPECT_EQ(w.filter.calls, 4 * 3 * 64) << "no tile rendered twice for a pass";
   EXPECT_EQ(w.status.outerPassDone, 2);
   EXPECT_EQ(w.status.state, kNxRayportPassDone);
+}
+
+// Three block levels with their own ray counts: the coarsest supersampled level takes the
+// coarse count, the levels between it and the pixel the mid count, the pixel the pixel count.
+TEST(RayportPasses, EachSupersampledLevelTakesItsOwnRayCount) {
+  nxRayportPrefs prefs;
+  prefs.supersampleLevels = 3;  // finest single-ray block 4
+  prefs.coarseSubsamples = 3;
+  prefs.midSubsamples = 2;
+  prefs.pixelSubsamples = 4;
+  nxRayportPassListInput in;
+  in.tileSize = 8;
+  in.shadingMode = 2;
+  const std::vector<nxRayportPass> passes = nxRayportRenderThreadFunction::BuildPassList(prefs, in);
+  ASSERT_EQ(passes.size(), 2u + 3u + 16u);
+  // Samples m^2 / b^2: 9 / 16, 4 / 4, 16 / 1.
+  EXPECT_EQ(Describe(std::vector<nxRayportPass>(passes.begin(), passes.begin() + 5)),
+            "8x1m2:0 4x1m2:0 4x3m2:0 2x2m2:1 1x4m2:16 ");
+  // The pixel level's 16 rays count as 16 samples before the first jittered one.
+  EXPECT_EQ(passes[5].samples, 17);
+  EXPECT_FLOAT_EQ(passes[5].blend, 1.0f / 17);
+  EXPECT_FLOAT_EQ(passes[20].blend, 1.0f / 32);
+}
+
+// Worker w of N renders the tiles at the positions p of the order with p mod N = w, and the next
+// pass starts at the position it visited last.
+TEST(RayportWorker, EachWorkerRendersTheTilesOfItsInterleavedShare) {
+  Worker w(24, 16, 2);  // 3 x 2 tiles, a share of three positions each
+  w.order = {5, 2, 0, 4, 1, 3};
+  w.f.worker = 1;
+  w.f.RunPass({Pass(8)}, 0, 0);
+  EXPECT_EQ(w.next, (std::vector<int>{0, 0, 1, 1, 1, 0})) << "tiles 2, 4 and 3";
+  EXPECT_EQ(w.filter.calls, 3);
+  EXPECT_EQ(w.status.cursor, 2);
+  EXPECT_EQ(w.status.outerPassDone, 0);
+  // Tile 4 (column 1, row 1) is painted from its last pixel, (15, 15).
+  EXPECT_EQ(w.accum.Pixel(8, 8), Backdrop(w.state, w.views[0], 15 - 4 + 0.5, 15 - 4 + 0.5));
+  EXPECT_EQ(w.accum.Pixel(0, 0), nxFCol()) << "tile 0 is worker 0's";
+}
+
+// A block's colour is mixed into the running average by the pass's weight; the display shows
+// the average through the colour filter.
+TEST(RayportWorker, ABlockIsBlendedIntoTheAverageByThePassWeight) {
+  Worker w(8, 8);
+  nxRayportPass pass = Pass(1);
+  pass.blend = 0.25f;
+  unsigned long counter = 0;
+  ASSERT_TRUE(w.f.RenderTile(0, 0, 8, 8, false, pass, counter));
+  const nxFCol c = Backdrop(w.state, w.views[0], 3.0, 6.0);
+  EXPECT_FLOAT_EQ(w.accum.Pixel(3, 6).r, 0.25f * c.r);
+  EXPECT_FLOAT_EQ(w.accum.Pixel(3, 6).b, 0.25f * c.b);
+  EXPECT_FLOAT_EQ(w.accum.Pixel(3, 6).g, 0.25f * c.g);
+  ASSERT_TRUE(w.f.RenderTile(0, 0, 8, 8, false, pass, counter));
+  EXPECT_FLOAT_EQ(w.accum.Pixel(3, 6).r, (0.25f + 0.75f * 0.25f) * c.r);
+  EXPECT_FLOAT_EQ(w.accum.Pixel(3, 6).b, (0.25f + 0.75f * 0.25f) * c.b);
+  EXPECT_EQ(w.display.Pixel(3, 6), w.accum.Pixel(3, 6));
+}
+
+// The image is a stack of faces, each as high as the first view: a tile of the second face is
+// traced through the second view, at rows counted from the top of its face.
+TEST(RayportWorker, ATileOfTheSecondFaceIsTracedThroughItsView) {
+  Worker w(8, 16);
+  for (nxView& v : w.views)
+    v.Init(nxVector(0, 1, 0), nxRotation(0, 0, 0, 4), 8, 8, 1.0, 1.0, false,
+           kProjectionPerspective);
+  w.views[1].Init(nxVector(0, 1, 0), nxRotation(90, 0, 0, 4), 8, 8, 1.0, 1.0, false,
+                  kProjectionPerspective);
+  w.views[1].windowY1 = 16;  // the window holds the face's image rows
+  unsigned long counter = 0;
+  ASSERT_TRUE(w.f.RenderTile(0, 8, 8, 8, false, Pass(1), counter));
+  const nxFCol expected = Backdrop(w.state, w.views[1], 2.0, 3.0);
+  EXPECT_EQ(w.accum.Pixel(2, 11), expected);
+  EXPECT_NE(expected, Backdrop(w.state, w.views[0], 2.0, 3.0)) << "the faces look apart";
+}
+
+// The window's right edge is outside it; a jittered single-ray block draws its row's offset
+// first, then its own.
+TEST(RayportWorker, TheWindowEdgeAndTheJitterOrder) {
+  PrefsScope prefs;
+  for (bool trace : {true, false}) {
+    SCOPED_TRACE(trace ? "traced flat" : "black");
+    nxgRayportPrefs.traceOutsideWindow = trace;
+    Worker w(8, 8);
+    w.views[0].windowX1 = 4;
+    unsigned long counter = 0;
+    w.f.RenderTile(0, 0, 8, 8, false, Pass(1), counter);
+    EXPECT_EQ(w.accum.Pixel(3, 2), Backdrop(w.state, w.views[0], 3.0, 2.0));
+    EXPECT_EQ(w.accum.Pixel(4, 2),
+              trace ? Backdrop(w.state, w.views[0], 4.0, 2.0, false) : nxFCol());
+  }
+  Worker w(8, 8);
+  w.state.context->rand->sgenrand(77);
+  nxMersenneTwister same;
+  same.sgenrand(77);
+  const double jy = static_cast<double>(same.genrand()) / 4294967295.0;
+  const double jx = static_cast<double>(same.genrand()) / 4294967295.0;
+  nxRayportPass pass = Pass(8);
+  pass.jitter = true;
+  unsigned long counter = 0;
+  ASSERT_TRUE(w.f.RenderTile(0, 0, 8, 8, false, pass, counter));
+  EXPECT_EQ(w.accum.Pixel(0, 0),
+            Backdrop(w.state, w.views[0], (7 - 8 * jx) + 0.5, (7 - 8 * jy) + 0.5));
+}
+
+// Reads the calling thread's preview step factor at each block.
+class StepFactorProbe : public nxFColFilter {
+ public:
+  nxFCol operator()(const nxFCol& c) const override {
+    seen = state->ThreadSlot().previewStepFactor;
+    return c;
+  }
+  nxRenderState* state = nullptr;
+  mutable float seen = -1.0f;
+};
+
+// Volumes are marched in coarse steps (factor 1) for tile-sized blocks and the quick pass, in
+// fine ones (0.25) for every later pass; the thread's factor is put back after the tile.
+TEST(RayportWorker, TileSizedBlocksAndTheQuickPassMarchVolumesCoarsely) {
+  struct Case {
+    int block;
+    bool refine;
+    float factor;
+  };
+  const Case kCases[] = {
+      {8, true, 1.0f}, {8, false, 1.0f}, {4, true, 0.25f}, {4, false, 1.0f}, {1, true, 0.25f}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.block * 10 + (c.refine ? 1 : 0));
+    Worker w(8, 8);
+    StepFactorProbe probe;
+    probe.state = &w.state;
+    w.f.colourFilter = &probe;
+    float& factor = w.state.ThreadSlot().previewStepFactor;
+    // The slot is the thread's for every later test: its factor is put back at the end.
+    const float before = factor;
+    factor = 0.7f;
+    nxRayportPass pass = Pass(c.block);
+    pass.refine = c.refine;
+    unsigned long counter = 0;
+    ASSERT_TRUE(w.f.RenderTile(0, 0, 8, 8, false, pass, counter));
+    EXPECT_EQ(probe.seen, c.factor);
+    EXPECT_EQ(factor, 0.7f) << "put back";
+    factor = before;
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "nxlib/foundation/intersection.h"
 #include "nxlib/foundation/transform.h"
 #include "nxlib/raytrace/render_state.h"
+#include "nxlib/raytrace/split_patterns.h"
 #include "nxlib/raytrace/tri_split_node.h"
 #include "nxlib/scene/material.h"
 #include "nxlib/scene/particle_inflator.h"
@@ -76,7 +77,7 @@ bool nxRenderState::IntersectRaySceneTri(int index, int rayKind, nxRay& ray, nxS
   nxSubdivCache* cache = context->subdivCache.get();
   if (scene.AllowsTriSubdivision() && cache) {
     // Displaced triangles are intersected through their split-node tree, in world space.
-    nxTriSplitNode* root = cache->Find(tri);
+    nxTriSplitNode* root = cache->Find(tri, nxSplitFilterDepth(*this));
     if (!root) root = nxCreateRootSplitNode(*cache, scene, tri, nullptr, *this);
     if (!root) return false;
     const nxTransform<double> T = scene.GetTransform();

@@ -24,16 +24,22 @@ size_t nxSplitPatterns::StripeOf(const nxTri* sceneTri) {
 }
 static_assert(size_t{1} << (64 - 58) == 64, "the stripe hash gives kRootStripes stripes");
 
+int nxSplitFilterDepth(const nxRenderState& state) {
+  // Without a render nothing is filtered.
+  const nxRender* render = state.context ? state.context->render : nullptr;
+  const bool filterByDepth = render && render->Subdiv().displacementFilter > 0.0 &&
+                             render->Subdiv().stabiliseRayDetailInMotion;
+  return filterByDepth && state.LightDepth >= 2 ? 1 : 0;
+}
+
 int nxSplitPatterns::TreeFor(const nxRenderState& state, const nxView* view) {
   if (!state.context || !view) return -1;
-  // Without a render nothing is jittered or filtered.
+  // Without a render nothing is jittered.
   const nxRender* render = state.context->render;
   // Jittered split vertices are ordered by the ends' vertex ids, which follow the thread's
   // history: a copied child could round otherwise than a new one.
   if (render && render->MicrovertexJitter() > 0.0) return -1;
-  const bool filterByDepth = render && render->Subdiv().displacementFilter > 0.0 &&
-                             render->Subdiv().stabiliseRayDetailInMotion;
-  const int filterDepth = filterByDepth && state.LightDepth >= 2 ? 1 : 0;
+  const int filterDepth = nxSplitFilterDepth(state);
   const void* target = state.context->target;
   const auto matches = [&](const Tree& t) {
     return t.rayDetail == state.rayDetail && t.triVisibilityDetail == state.triVisibilityDetail &&

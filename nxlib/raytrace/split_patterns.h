@@ -31,6 +31,12 @@ struct nxTri;
 // its split by the one thread that claims it, published by the release store of `split`;
 // readers act on a split only after its acquire load. Trees are added under `treeMutex_` and
 // published by the count; the roots of a tree are kept under one of its stripes' locks.
+// 1 when a split made for the state's ray blends its vertex otherwise than one made for a camera
+// ray (the displacement filter of a render that stabilises ray detail in motion is off from
+// light depth 2), else 0. Nodes are split once, for the first ray that reaches them, so rays of
+// the two depths keep trees of their own.
+int nxSplitFilterDepth(const nxRenderState& state);
+
 class nxSplitPatterns {
  public:
   // What one worker's patterns may hold; past it, splits are worked out as if there were none.

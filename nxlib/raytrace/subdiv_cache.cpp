@@ -261,9 +261,10 @@ nxTriSplitNode* nxSubdivCache::AllocateBlock(const nxSubdivRootRecord& root,
   new (&node) nxTriSplitNode();
   node.tri = &tri;
   node.parent = parent;
-  if (!parent && !rootMap_->byNode.count(&node) && !rootMap_->byTri.count(root.sceneTri)) {
+  const std::pair<const nxTri*, int> key(root.sceneTri, root.filterDepth);
+  if (!parent && !rootMap_->byNode.count(&node) && !rootMap_->byTri.count(key)) {
     rootMap_->byNode.emplace(&node, root.sceneTri);
-    rootMap_->byTri.emplace(root.sceneTri, &node);
+    rootMap_->byTri.emplace(key, &node);
   }
   ++used_;
   return &node;
@@ -304,10 +305,10 @@ nxRenderTri* nxSubdivCache::TakeTriangle() {
   return NextTriangle();
 }
 
-nxTriSplitNode* nxSubdivCache::Find(const nxTri* sceneTri) {
+nxTriSplitNode* nxSubdivCache::Find(const nxTri* sceneTri, int filterDepth) {
   CheckOwner();
   if (!rootMap_) return nullptr;
-  auto it = rootMap_->byTri.find(sceneTri);
+  auto it = rootMap_->byTri.find({sceneTri, filterDepth});
   return it == rootMap_->byTri.end() ? nullptr : it->second;
 }
 

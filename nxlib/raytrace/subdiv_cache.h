@@ -9,6 +9,7 @@
 #ifndef NDEBUG
 #include <thread>
 #endif
+#include <functional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -63,6 +64,9 @@ struct nxSubdivRootRecord {
   int32_t material = -1;  // persistent material index
   nxGeomGroup* group = nullptr;
   const nxTri* sceneTri = nullptr;
+  // The split filter depth of the rays the tree is made for (nxSplitFilterDepth): a scene
+  // triangle has a tree for each, since its splits differ between them.
+  int filterDepth = 0;
 };
 
 // Owned by one render thread context and used only by the thread that runs it (a context moves
@@ -117,7 +121,8 @@ class alignas(64) nxSubdivCache {
   // A triangle slot for a node that lost its own, or null when the budget is spent (full is
   // set). Raises std::bad_alloc as AllocateBlock does.
   nxRenderTri* TakeTriangle();
-  nxTriSplitNode* Find(const nxTri* sceneTri);
+  // The root of sceneTri's tree for rays of the split filter depth (nxSplitFilterDepth).
+  nxTriSplitNode* Find(const nxTri* sceneTri, int filterDepth = 0);
   void BeginUse();
   void EndUse();
   // Flushes the cache when 90 % of the budget, or of the working size when that is smaller, is used
@@ -210,9 +215,15 @@ class alignas(64) nxSubdivCache {
   std::vector<std::unique_ptr<nxRenderTri[]>> triBlocks_;
   std::vector<nxSubdivNodeBlock> nodeBlocks_;
   // Root nodes and their scene triangles, unique on both sides.
+  struct TreeKeyHash {
+    size_t operator()(const std::pair<const nxTri*, int>& k) const {
+      return std::hash<const nxTri*>()(k.first) ^ static_cast<size_t>(k.second);
+    }
+  };
   struct RootMap {
     std::unordered_map<const nxTriSplitNode*, const nxTri*> byNode;
-    std::unordered_map<const nxTri*, nxTriSplitNode*> byTri;
+    // Keyed by the scene triangle and the filter depth.
+    std::unordered_map<std::pair<const nxTri*, int>, nxTriSplitNode*, TreeKeyHash> byTri;
   };
   std::unique_ptr<RootMap> rootMap_;
   std::shared_ptr<nxSplitPatterns> patterns_;
@@ -249,11 +260,16 @@ class nxSubdivCacheClient {
     double endDetail = 0.0;
     nxVector origin;
     nxVector endPoint;
+    // The ray detail (nxRenderState::rayDetailStabilisation) of the ray that filled the row:
+    // its candidates are no finer than a ray carrying at most that much detail stops at.
+    double carriedDetail = 0.0;
     int candidateCount = 0;
     int first = -1;  // where the kept candidates start in the store; -1: none kept there
     // The candidate that stopped the row's last opacity ray, which the next one tries first: a
     // shadow's neighbours are mostly cast by the same patch. -1: none yet.
     int lastStop = -1;
+    // The split filter depth of its filler: its candidates are nodes of that depth's trees.
+    int filterDepth = 0;
   };
   struct RayCodeData {
     std::vector<int> rows;

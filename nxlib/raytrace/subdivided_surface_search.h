@@ -26,8 +26,11 @@ void nxIntersectSubdividedSurfaces(bool& stop, bool& found, nxVector& endPoint,
 
 // The newest row of code whose start and end spheres hold rayB's start and end, or -1. A reuse
 // shrinks the code's scales by 0.996; a miss widens both by 0.3 while the radius scale is below
-// 5.
-int nxFindSubdivRow(nxSubdivCacheClient& client, const nxRay& rayB, int code);
+// 5. carriedDetail is the ray's nxRenderState::rayDetailStabilisation: a row filled by a ray
+// that carried less holds candidates finer than this ray stops at, and does not fit it; nor
+// does a row of another split filter depth (nxSplitFilterDepth), whose nodes are another tree's.
+int nxFindSubdivRow(nxSubdivCacheClient& client, const nxRay& rayB, int code,
+                    double carriedDetail = 0.0, int filterDepth = 0);
 
 // Takes the next row, sizes its capsule about rayB and collects into it the leaves that rays of
 // that neighbourhood may meet, over every subdividing group visible to kind.

@@ -500,4 +500,164 @@ TEST(DisplacedSurfaceNormals, NgAndTheShadingNormalFaceOutOfPlaneAndPlanet) {
   }
 }
 
+// A ray that asks for less detail (low detail, or a ray detail carried from the path so far)
+// stops splitting where its own detail says, whatever rays of the same code at another detail
+// filled the row it reuses: finer candidates would put its hit on a finer patch than its own
+// row would. The probe meets the same point cold and after a neighbour at another detail.
+TEST_F(SearchFixture, ALessDetailedRayMeetsTheSurfaceAsOnAColdCache) {
+  lift.wave = 0.3;
+  Build();
+  nxRenderTerminatorFix fix;
+  auto cold = [&] {
+    Cache().Clear(true);
+    Cache().Prepare();
+    Client().Reset();
+    state->context->edgeVertexCache->Clear();
+  };
+  auto trace = [&](const nxVector& from, const nxVector& to, bool lowDetail, double detail) {
+    state->rayDetailStabilisation = detail;
+    nxIntersection hit;
+    state->TraceColor(from, to, fix, 0, 1, 0, 1, hit, lowDetail ? 1 : 0, 0, nullptr, nullptr);
+    state->rayDetailStabilisation = 0.0;
+    return hit.pos;
+  };
+  auto same = [](const nxVector& a, const nxVector& b) {
+    return std::memcmp(&a.x, &b.x, sizeof(double)) == 0 &&
+           std::memcmp(&a.y, &b.y, sizeof(double)) == 0 &&
+           std::memcmp(&a.z, &b.z, sizeof(double)) == 0;
+  };
+  struct Case {
+    const char* name;
+    bool lowDetail;
+    nxVector probeFrom;
+    double probeDetail;
+    nxVector fillerFrom;  // the neighbour traced first, to the same end
+    double fillerDetail;
+  };
+  const Case kCases[] = {
+      {"full detail, carried detail 2 after 0", false, {0.1, 0.1, -5}, 2.0, {0.1, 0.1, -5}, 0.0},
+      {"low detail, carried detail 2 after 0", true, {0.1, 0.1, -5}, 2.0, {0.1, 0.1, -5}, 0.0},
+      {"low detail, after a neighbour nearer the surface",
+       true,
+       {0.1, 0.1, -4.55},
+       0.0,
+       {0.1, 0.1, -4.45},
+       0.0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const nxVector to(0.35, 0.25, 10);
+    cold();
+    const nxVector alone = trace(c.probeFrom, to, c.lowDetail, c.probeDetail);
+    ASSERT_LT(alone.z, 0.0) << "the probe meets the lifted surface";
+    cold();
+    trace(c.fillerFrom, to, c.lowDetail, c.fillerDetail);
+    const int fills = Client().nextRow;
+    const nxVector after = trace(c.probeFrom, to, c.lowDetail, c.probeDetail);
+    EXPECT_TRUE(same(after, alone))
+        << "cold " << alone.x << " " << alone.y << " " << alone.z << ", after the neighbour "
+        << after.x << " " << after.y << " " << after.z << " (" << Client().nextRow - fills
+        << " rows filled for the probe)";
+  }
+}
+
+// The code's radius scale sizes a row's spheres and its detail scale the row's detail; a row
+// with few candidates relaxes the detail scale towards the radius scale; both spheres are open;
+// a reuse shrinks both scales.
+TEST_F(SearchFixture, TheCodesScalesSizeTheRowAndItsSpheresAreOpen) {
+  Build();
+  state->footprintScale = 0.0625;
+  nxSubdivCacheClient::RayCodeData& code = Client().RayCode(50);
+  code.radiusScale = 2.0;
+  code.detailScale = 3.0;
+  // c = 8 and s = 1/16: radius 1 and detail 1.5 at the start; the end lies 5 from the eye,
+  // nearer than c, so the end takes the start's values. The ray ends before the square.
+  const nxRay ray({0, 0, -9}, {0, 0, -5}, 1);
+  const int row = Fill(ray, 50, 8.0);
+  const nxSubdivCacheClient::Row& R = Client().RowAt(row);
+  EXPECT_EQ(R.startRadius, 1.0);
+  EXPECT_EQ(R.startDetail, 1.5);
+  EXPECT_EQ(R.endRadius, 1.0);
+  EXPECT_EQ(R.endDetail, 1.5);
+  EXPECT_EQ(R.candidateCount, 0);
+  EXPECT_DOUBLE_EQ(code.detailScale, 1.0 / (0.75 / 3.0 + 0.25 / 2.0));
+  // A start or an end exactly one radius away does not fit.
+  EXPECT_EQ(nxFindSubdivRow(Client(), nxRay({1, 0, -9}, {0, 0, -5}, 2), 50), -1);
+  EXPECT_EQ(nxFindSubdivRow(Client(), nxRay({0, 0, -9}, {0, 1, -5}, 3), 50), -1);
+  code.radiusScale = 2.0;
+  code.detailScale = 3.0;
+  EXPECT_EQ(nxFindSubdivRow(Client(), nxRay({0.75, 0, -9}, {0, 0.75, -5}, 4), 50), row);
+  EXPECT_DOUBLE_EQ(code.radiusScale, 2.0 * 0.996);
+  EXPECT_DOUBLE_EQ(code.detailScale, 3.0 * 0.996);
+}
+
+// More than 500 candidates coarsen the code's detail by half; 500 or fewer relax it. The
+// square splits evenly, so the count doubles as the detail halves.
+TEST_F(SearchFixture, FiveHundredCandidatesAreTheLimitOfARowsDetail) {
+  Build();
+  struct Case {
+    double detailScale;
+    int candidates;
+    double after;
+  };
+  const Case kCases[] = {{2.5, 512, 3.75}, {4.0, 256, 1.0 / (0.75 / 4.0 + 0.25 / 100.0)}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.detailScale);
+    nxSubdivCacheClient::RayCodeData& code = Client().RayCode(9);
+    code.radiusScale = 100.0;  // the capsule holds the whole square
+    code.detailScale = c.detailScale;
+    const int row = Fill(nxRay({0, 0, -10}, {0, 0, 10}, 1), 9);
+    EXPECT_EQ(Client().RowAt(row).candidateCount, c.candidates);
+    EXPECT_DOUBLE_EQ(code.detailScale, c.after);
+  }
+}
+
+// With the displacement filter of a render that stabilises ray detail in motion, splits for
+// rays from light depth 2 are not filtered: a camera ray meets the surface where it does on a
+// cold cache, also after a deeper ray split the same triangles first, and the other way round.
+TEST_F(SearchFixture, RaysOfEachFilterDepthMeetTheirOwnSplits) {
+  lift.wave = 0.3;
+  Build();
+  nxRender render;
+  nxRender::SubdivValues values = render.Subdiv();
+  values.displacementFilter = 2.0;
+  values.stabiliseRayDetailInMotion = true;
+  render.SetSubdiv(values);
+  state->context->render = &render;
+  nxRenderTerminatorFix fix;
+  auto cold = [&] {
+    Cache().Clear(true);
+    Cache().Prepare();
+    Client().Reset();
+    state->context->edgeVertexCache->Clear();
+  };
+  auto same = [](const nxVector& a, const nxVector& b) {
+    return std::memcmp(&a.x, &b.x, sizeof(double)) == 0 &&
+           std::memcmp(&a.y, &b.y, sizeof(double)) == 0 &&
+           std::memcmp(&a.z, &b.z, sizeof(double)) == 0;
+  };
+  for (int k = 0; k < 5; ++k) {
+    SCOPED_TRACE(k);
+    const nxVector to(0.37 * k - 0.8, 0.29 * k - 0.6, 10);
+    // Light depth 0 traces at depth 1 (filtered), light depth 1 at depth 2 (not filtered).
+    auto trace = [&](int lightDepth) {
+      state->LightDepth = lightDepth;
+      nxIntersection hit;
+      state->TraceColor(view.position, to, fix, 0, 1, 0, 1, hit, 0, 0, nullptr, nullptr);
+      state->LightDepth = 0;
+      return hit.pos;
+    };
+    cold();
+    const nxVector camera = trace(0);
+    cold();
+    const nxVector deep = trace(1);
+    EXPECT_FALSE(same(camera, deep)) << "the filter shows";
+    EXPECT_TRUE(same(trace(0), camera)) << "a camera ray after a deep one";
+    cold();
+    trace(0);
+    EXPECT_TRUE(same(trace(1), deep)) << "a deep ray after a camera ray";
+  }
+  state->context->render = nullptr;
+}
+
 }  // namespace

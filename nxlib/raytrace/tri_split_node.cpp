@@ -109,6 +109,7 @@ nxTriSplitNode* nxCreateRootSplitNode(nxSubdivCache& cache, const nxScene& scene
   record.material = static_cast<int32_t>(scene.GetPersistentMaterialIndex(sceneTri->material));
   record.group = group;
   record.sceneTri = sceneTri;
+  record.filterDepth = nxSplitFilterDepth(state);
   nxTriSplitNode* node = cache.AllocateBlock(record, nullptr);
   if (!node) return nullptr;
   nxRenderTri& tri = *node->tri;
@@ -391,6 +392,12 @@ inline double NeededDetail(const nxTriSplitNode* node, const Walk& w, bool colle
       double nearestCorner = (node->corners[0] - w.ray.origin).Length();
       for (int k = 1; k < 3; ++k)
         nearestCorner = std::min(nearestCorner, (node->corners[k] - w.ray.origin).Length());
+      // A row serves rays starting within its start radius of this one's start, which may be
+      // that much farther from the node: it collects no finer than the farthest of them stops
+      // at, so that each of them meets what its own walk from the roots would (a margin over
+      // the rounding of the distances).
+      if (collecting)
+        nearestCorner = (nearestCorner + w.client->RowAt(w.row).startRadius) * (1.0 + 1e-12);
       D += 0.5 * nearestCorner;
     }
     if (collecting) {
