@@ -571,3 +571,20 @@ TEST_F(RenderNodeSaves, StatusAndLogLinesFollowTheElapsedTime) {
 }
 
 }  // namespace
+
+namespace {
+
+// "detail" (Micropoly detail) is the detail the render state subdivides at; the frame is the
+// frame rendered.
+TEST_F(RenderNodeRender, TheRenderStateTakesTheMicropolyDetailAndTheFrame) {
+  node->SetParam("detail", 0.3, nxWhoSystem, true);
+  const std::list<int> frames{4};
+  Start(&frames);
+  ASSERT_TRUE(node->IsRendering());
+  const nxRenderState* state = node->Render()->RenderState();
+  ASSERT_NE(state, nullptr);
+  EXPECT_EQ(state->rayDetail, 0.3);
+  EXPECT_EQ(state->frame, 4.0);
+}
+
+}  // namespace
