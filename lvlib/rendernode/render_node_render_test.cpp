@@ -588,3 +588,42 @@ TEST_F(RenderNodeRender, TheRenderStateTakesTheMicropolyDetailAndTheFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// A node destroyed while it renders a frame list ends the render as an abort does: the partial
+// image goes to the automatic save, no output file is written, the next frame never starts, the
+// run's last line is printed, and the project is left without an active render node.
+TEST_F(RenderNodeSaves, DestroyingARenderingNodeEndsTheRenderAsAnAbortDoes) {
+  Prefs().fileSaving_renderSaveFormat = 1;  // ".sgi"
+  const int counter = apRenderNode::s_temp_file_number;
+  apCommandLine.threads = 2;
+  const std::list<int> frames{1, 2};
+  Start(&frames);
+  ASSERT_TRUE(node->IsRendering());
+  ASSERT_EQ(project.PActiveRenderNode(), node);
+  gNow += 5;
+  int index = -1;
+  for (int i = 0; i < project.NumChildren(); ++i)
+    if (project.Child(i) == node) index = i;
+  ASSERT_GE(index, 0);
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(project.DestroyChild(index, true));
+  node = nullptr;
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(project.PActiveRenderNode(), nullptr);
+  EXPECT_EQ(Count(out, "Preparing to render frame 2"), 0) << out;
+  EXPECT_EQ(Count(out, "Finished frame"), 0) << out;
+  EXPECT_NE(out.find("Finished rendering: 0:00:05s, "), std::string::npos) << out;
+  EXPECT_FALSE(fs::exists(folder_ / "img.0001.bmp"));
+  const std::vector<std::string> saved = Saved();
+  EXPECT_NE(
+      std::find(saved.begin(), saved.end(), "lvout-" + Number(counter) + " 00m05s v4.8.64.0.sgi"),
+      saved.end());
+  EXPECT_EQ(apRenderNode::s_temp_file_number, counter + 1);
+  EXPECT_EQ(gExits, 0);
+}
+
+}  // namespace
