@@ -1050,3 +1050,62 @@ TEST_F(RenderNodeSaves, TheLastStatusLineHasTwoBlanksAfterTheColon) {
 }
 
 }  // namespace
+
+namespace {
+
+// A micro exporter that is missing, or a node that is no micro handler, is warned about and the
+// frame renders without one.
+TEST_F(RenderNodeRender, AMicroExporterThatIsNoMicroHandlerIsWarnedAboutAndLeftOut) {
+  node->SetParam("micro_exporter", static_cast<unsigned char>(1), nxWhoSystem, true);
+  for (const char* name : {"Nobody", "Cam"}) {
+    SCOPED_TRACE(name);
+    testing::internal::CaptureStdout();  // a link to a node of another type is warned about
+    node->SetParam("micro_exporter_name", nxString(name), nxWhoSystem);
+    testing::internal::GetCapturedStdout();
+    testing::internal::CaptureStderr();
+    const std::string out = Start(nullptr);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE((out + err).find("Warning: RenderNode: specified micro exporter does not exist!\n"),
+              std::string::npos)
+        << out << err;
+    ASSERT_TRUE(node->IsRendering());
+    EXPECT_EQ(node->Render()->MicroHandler(), nullptr);
+    testing::internal::CaptureStdout();
+    node->AbortRender();
+    testing::internal::GetCapturedStdout();
+  }
+  // A render that writes no files has no micro exporter and no warning.
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  node->StartRender(nullptr, 0, 1);
+  const std::string quiet =
+      testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+  EXPECT_EQ(quiet.find("micro exporter"), std::string::npos) << quiet;
+}
+
+// Images that cannot be allocated stop the frame with "Unable to start render!" and the status
+// "Render error"; the finish goes on with the next frame of the list, which fails the same way;
+// nothing is saved and the run fails.
+TEST_F(RenderNodeSaves, ImagesThatCannotBeAllocatedFailEveryFrameOfTheList) {
+  const int counter = apRenderNode::s_temp_file_number;
+  apCommandLine.exitWhenDone = 1;
+  node->SetParam("image_width", 2147483647, nxWhoSystem, true);
+  node->SetParam("image_height", 2147483647, nxWhoSystem, true);
+  const std::list<int> frames{1, 2};
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  node->StartRender(&frames, 1, 1);
+  const std::string out = testing::internal::GetCapturedStdout();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(node->IsRendering());
+  EXPECT_EQ(Count(err, "ERROR: Unable to start render!\n"), 2) << err;
+  EXPECT_NE(out.find("Preparing to render frame 2\n"), std::string::npos) << out;
+  EXPECT_EQ(std::string(view.StatusControlText().Str()), "Render error");
+  EXPECT_TRUE(node->RunFailed());
+  EXPECT_EQ(gExits, 1);
+  EXPECT_EQ(gExitStatus, 1);
+  EXPECT_TRUE(Saved().empty());
+  EXPECT_EQ(apRenderNode::s_temp_file_number, counter);
+}
+
+}  // namespace
