@@ -347,3 +347,14 @@ TEST_F(RenderFilenames, GICacheNamesTakeTheVariablesAndTheWrittenOnesFolderIsMad
 }
 
 }  // namespace
+
+namespace {
+
+// A base ending in '.' takes the frame pattern straight after it.
+TEST_F(RenderFilenames, ABaseEndingInADotTakesThePatternStraightAfterIt) {
+  EXPECT_EQ(S(apInsertFramePattern("render..exr", ".exr")), "render.%04d.exr");
+  EXPECT_EQ(S(apInsertFramePattern("out\\.tif", ".tif")), "out\\%04d.tif");
+  EXPECT_EQ(S(apInsertFramePattern("render.exr", ".exr")), "render.%04d.exr");
+}
+
+}  // namespace

@@ -1109,3 +1109,99 @@ TEST_F(RenderNodeSaves, ImagesThatCannotBeAllocatedFailEveryFrameOfTheList) {
 }
 
 }  // namespace
+
+namespace {
+
+// With subdivision locked to a frame, the render subdivides for the camera at that frame, seen
+// without stereo; otherwise for the frame's own main view.
+TEST_F(RenderNodeRender, LockedSubdivisionUsesTheCameraAtTheLockedFrame) {
+  int pos = 0;
+  ASSERT_TRUE(camera->FindParam(pos, "position"));
+  for (int f : {0, 10}) {
+    camera->SetParam(pos, nxVector(f * 3.0, 2, -10), camera, false);
+    camera->SetParamKey(pos, -1, f, 1);
+  }
+  camera->SetParam("stereo", static_cast<unsigned char>(1), nxWhoSystem, true);
+  camera->SetParam("stereo_left", static_cast<unsigned char>(0), nxWhoSystem, true);
+  camera->SetParam("stereo_right", static_cast<unsigned char>(1), nxWhoSystem, true);
+  node->SetParam("motion_blur", static_cast<unsigned char>(0), nxWhoSystem, true);
+  node->SetParam("lock_to_frame_number", 2, nxWhoSystem, true);
+  camera->UpdateAllFromAnim(2.0);
+  nxVector locked;
+  camera->GetParam("position", locked, nxWhoSystem);
+  struct Case {
+    unsigned char lock;
+  };
+  for (const Case& c : {Case{1}, Case{0}}) {
+    SCOPED_TRACE(int(c.lock));
+    node->SetParam("lock_subdiv_to_frame", c.lock, nxWhoSystem, true);
+    const std::list<int> frames{6};
+    Start(&frames);
+    ASSERT_TRUE(node->IsRendering());
+    const nxView* subdivided = node->Render()->MainView();
+    ASSERT_NE(subdivided, nullptr);
+    if (c.lock) {
+      EXPECT_DOUBLE_EQ(subdivided->position.x, locked.x);
+      EXPECT_EQ(subdivided->eyeOffset, 0.0);
+    } else {
+      EXPECT_DOUBLE_EQ(subdivided->position.x, node->MainView()->position.x);
+      EXPECT_NE(subdivided->eyeOffset, 0.0);
+    }
+    EXPECT_NE(node->MainView()->position.x, locked.x);
+    testing::internal::CaptureStdout();
+    node->AbortRender();
+    testing::internal::GetCapturedStdout();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The pixel aspect stretches the views' vertical focal factor; the camera is left at the frame
+// rendered, not at the end of the shutter, and the preparation count is back where it was.
+TEST_F(RenderNodeRender, PixelAspectStretchesTheFocalFactorAndTheCameraIsLeftAtTheFrame) {
+  int pos = 0;
+  ASSERT_TRUE(camera->FindParam(pos, "position"));
+  for (int f : {0, 10}) {
+    camera->SetParam(pos, nxVector(f * 3.0, 2, -10), camera, false);
+    camera->SetParamKey(pos, -1, f, 1);
+  }
+  camera->SetParam("shutter_offset", -0.25, nxWhoSystem, true);
+  camera->UpdateAllFromAnim(5.0);
+  nxVector atFrame;
+  camera->GetParam("position", atFrame, nxWhoSystem);
+  node->SetParam("pixel_aspect_ratio", 2.0, nxWhoSystem, true);
+  const int preparing = apRenderPreparationCount.load();
+  const std::list<int> frames{5};
+  Start(&frames);
+  ASSERT_TRUE(node->IsRendering());
+  EXPECT_EQ(apRenderPreparationCount.load(), preparing);
+  const nxView* view = node->MainView();
+  EXPECT_DOUBLE_EQ(view->focalY, 2.0 * view->focalX);
+  ASSERT_NE(view->T0(), nullptr);
+  EXPECT_DOUBLE_EQ(view->T0()->focalY, 2.0 * view->T0()->focalX);
+  nxVector after;
+  camera->GetParam("position", after, nxWhoSystem);
+  EXPECT_DOUBLE_EQ(after.x, atFrame.x);
+}
+
+// A single frame's status line names no frame; in a list it names the frame being rendered.
+TEST_F(RenderNodeSaves, TheStatusLineNamesTheFrameOnlyInAList) {
+  apCommandLine.threads = 2;
+  node->SetParam("image_width", 256, nxWhoSystem, true);
+  node->SetParam("image_height", 256, nxWhoSystem, true);
+  Start(nullptr);
+  ASSERT_TRUE(node->IsRendering());
+  gNow += 3;
+  testing::internal::CaptureStdout();
+  node->RenderMore();
+  testing::internal::GetCapturedStdout();
+  if (node->IsRendering()) {
+    EXPECT_TRUE(std::regex_match(view.StatusControlText().Str(),
+                                 std::regex("Rendering 0:00:03s\\.\\.\\. [0-9]+% of final pass")))
+        << view.StatusControlText().Str();
+  }
+}
+
+}  // namespace

@@ -375,3 +375,18 @@ TEST_F(RenderNodeFixture, GIValuesReachTheGISettingsChild) {
 }
 
 }  // namespace
+
+namespace {
+
+// Locked, a new width gives the nearest whole height: 1000 / (16 / 9) = 562.5 rounds to 563.
+TEST_F(RenderNodeFixture, ALockedWidthGivesTheNearestWholeHeight) {
+  node_->SetParam("lock_aspect_ratio", static_cast<unsigned char>(1), nxWhoUser, false);
+  node_->SetParam("image_aspect_ratio", 16.0 / 9.0, nxWhoUser, false);
+  node_->SetParam("image_width", 1000, nxWhoUser, false);
+  EXPECT_EQ(node_->image_height, 563);
+  // The user's height of 281 at that aspect: 281 x 16 / 9 = 499.6 rounds to 500.
+  node_->SetParam("image_height", 281, nxWhoUser, false);
+  EXPECT_EQ(node_->image_width, 500);
+}
+
+}  // namespace
