@@ -13,7 +13,9 @@
 #include <boost/filesystem.hpp>
 
 #include "lvlib/app/ap_main.h"
+#include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/command_line.h"
+#include "lvlib/app/core.h"
 #include "lvlib/app/project.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/prefs/preferences_manager.h"
@@ -26,6 +28,7 @@
 #include "nxlib/image/image_list.h"
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/class_pool.h"
+#include "nxlib/nodes/node_messages.h"
 #include "nxlib/raytrace/path_trace.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/render/render.h"
@@ -1202,6 +1205,72 @@ TEST_F(RenderNodeSaves, TheStatusLineNamesTheFrameOnlyInAList) {
                                  std::regex("Rendering 0:00:03s\\.\\.\\. [0-9]+% of final pass")))
         << view.StatusControlText().Str();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Records what a hub or a node tells its listeners: the ids in order, the first byte behind a
+// render-finished message and the rendering byte of each render status.
+class RenderMessages : public Orvane::OVMessenger {
+ public:
+  explicit RenderMessages(Orvane::OVMessenger* from) { ListenTo(from); }
+  void ReceiveAMessage(Orvane::OVMessenger*, Orvane::OVMessage& message) override {
+    const uint32_t id = message.GetMessageID();
+    if (id != kRenderStartedMessage && id != kNxRenderFinishedMessage && id != kRenderStatusMessage)
+      return;
+    ids.push_back(id);
+    if (id == kRenderStartedMessage) startedWithData = startedWithData || message.GetData();
+    if (id == kNxRenderFinishedMessage && message.GetData())
+      aborted.push_back(*static_cast<const unsigned char*>(message.GetData()));
+    if (id == kRenderStatusMessage && message.GetData())
+      rendering.push_back(
+          static_cast<const LV2RenderStatusMessageData*>(message.GetData())->rendering);
+  }
+  std::vector<uint32_t> ids;
+  bool startedWithData = false;
+  std::vector<int> aborted, rendering;
+};
+
+// The start tells the hub once, with no data; the end of the run tells the node's own listeners
+// whether it was aborted; the last status the hub hears says the node no longer renders. The
+// project has no window, whose preview aborts would tell the hub the same.
+TEST_F(RenderNodeRender, TheStartAndTheEndOfARunAreTold) {
+  apProject headless;
+  headless.InitProject(nullptr);
+  testing::internal::CaptureStdout();
+  nxBase* cam = headless.CreateChild("camera");
+  auto* render = dynamic_cast<apRenderNode*>(headless.CreateChild("render"));
+  testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(cam && render);
+  cam->SetParam("name", nxString("Cam"), nxWhoSystem);
+  render->SetParam("camera", nxString("Cam"), nxWhoSystem);
+  render->SetParam("image_width", 16, nxWhoSystem, true);
+  render->SetParam("image_height", 16, nxWhoSystem, true);
+  for (bool abort : {false, true}) {
+    SCOPED_TRACE(abort);
+    RenderMessages hub(LV2Core::Instance());
+    RenderMessages own(render);
+    testing::internal::CaptureStdout();
+    render->StartRender(nullptr, 0, 1);
+    EXPECT_EQ(hub.ids, (std::vector<uint32_t>{kRenderStartedMessage, kRenderStatusMessage}));
+    if (abort) {
+      render->AbortRender();
+    } else {
+      for (int i = 0; i < 100000 && (render->RenderMore() || render->IsRendering()); ++i) {
+      }
+    }
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(std::count(hub.ids.begin(), hub.ids.end(), kRenderStartedMessage), 1)
+        << testing::PrintToString(hub.ids);
+    EXPECT_FALSE(hub.startedWithData);
+    ASSERT_FALSE(hub.rendering.empty());
+    EXPECT_EQ(hub.rendering.front(), 1);
+    EXPECT_EQ(hub.rendering.back(), 0);
+    EXPECT_EQ(own.aborted, std::vector<int>{abort ? 1 : 0});
+  }
+  headless.SetActiveRenderNode(nullptr);
 }
 
 }  // namespace
