@@ -1274,3 +1274,53 @@ TEST_F(RenderNodeRender, TheStartAndTheEndOfARunAreTold) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each frame of a list starts its status, log and view throttles afresh: the first poll of the
+// second frame logs at once although the first frame logged at the same elapsed time; and the
+// status line follows every elapsed second.
+TEST_F(RenderNodeSaves, EveryFrameStartsItsThrottlesAfresh) {
+  apCommandLine.threads = 2;
+  node->SetParam("image_width", 64, nxWhoSystem, true);
+  node->SetParam("image_height", 64, nxWhoSystem, true);
+  const std::list<int> frames{1, 2};
+  Start(&frames);
+  ASSERT_TRUE(node->IsRendering());
+  gNow += 30;
+  testing::internal::CaptureStdout();
+  for (int i = 0; i < 3000 && node->IsRendering() && node->CurrentRenderFrame() == 1; ++i) {
+    node->RenderMore();
+    if (node->CurrentRenderFrame() == 1) node->WaitBetweenPolls();
+  }
+  const std::string first = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(node->CurrentRenderFrame(), 2);
+  ASSERT_TRUE(node->IsRendering());
+  EXPECT_EQ(Count(first, "Rendering final pass... 0:00:30s"), 1) << first;
+  testing::internal::CaptureStdout();
+  node->RenderMore();
+  const std::string second = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(Count(second, "Rendering final pass... 0:00:30s"), 1) << second;
+  if (node->IsRendering()) {
+    gNow += 1;
+    testing::internal::CaptureStdout();
+    node->RenderMore();
+    testing::internal::GetCapturedStdout();
+    if (node->IsRendering()) {
+      EXPECT_EQ(std::string(view.StatusControlText().Str()).rfind("Rendering 0:00:31s... ", 0), 0u)
+          << view.StatusControlText().Str();
+    }
+  }
+}
+
+// An element's folder is made when it is missing, also without subfolders.
+TEST_F(RenderNodeRender, AnElementsMissingFolderIsMade) {
+  node->SetParam("create_subfolders", static_cast<unsigned char>(0), nxWhoSystem, true);
+  const fs::path pattern = folder_ / "new" / "sub" / "e.${IMAGETYPE}.%04d.exr";
+  EXPECT_EQ(
+      std::string(node->ElementFilename(pattern.string().c_str(), "lvAlpha", {}, false).Str()),
+      (folder_ / "new" / "sub" / "e.lvAlpha.%04d.exr").string());
+  EXPECT_TRUE(fs::is_directory(folder_ / "new" / "sub"));
+}
+
+}  // namespace
