@@ -1278,8 +1278,8 @@ TEST_F(RenderNodeRender, TheStartAndTheEndOfARunAreTold) {
 namespace {
 
 // Each frame of a list starts its status, log and view throttles afresh: the first poll of the
-// second frame logs at once although the first frame logged at the same elapsed time; and the
-// status line follows every elapsed second.
+// second frame puts up its status at once, although the first frame did so at the same elapsed
+// time; and the status line follows every elapsed second.
 TEST_F(RenderNodeSaves, EveryFrameStartsItsThrottlesAfresh) {
   apCommandLine.threads = 2;
   node->SetParam("image_width", 64, nxWhoSystem, true);
@@ -1293,14 +1293,15 @@ TEST_F(RenderNodeSaves, EveryFrameStartsItsThrottlesAfresh) {
     node->RenderMore();
     if (node->CurrentRenderFrame() == 1) node->WaitBetweenPolls();
   }
-  const std::string first = testing::internal::GetCapturedStdout();
+  testing::internal::GetCapturedStdout();
   ASSERT_EQ(node->CurrentRenderFrame(), 2);
   ASSERT_TRUE(node->IsRendering());
-  EXPECT_EQ(Count(first, "Rendering final pass... 0:00:30s"), 1) << first;
+  EXPECT_EQ(std::string(view.StatusControlText().Str()), "Preparing to render...");
   testing::internal::CaptureStdout();
   node->RenderMore();
-  const std::string second = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(Count(second, "Rendering final pass... 0:00:30s"), 1) << second;
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(std::string(view.StatusControlText().Str()).rfind("Rendering 0:00:30s... ", 0), 0u)
+      << view.StatusControlText().Str();
   if (node->IsRendering()) {
     gNow += 1;
     testing::internal::CaptureStdout();
