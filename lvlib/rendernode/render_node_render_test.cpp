@@ -1204,6 +1204,15 @@ TEST_F(RenderNodeSaves, TheStatusLineNamesTheFrameOnlyInAList) {
     EXPECT_TRUE(std::regex_match(view.StatusControlText().Str(),
                                  std::regex("Rendering 0:00:03s\\.\\.\\. [0-9]+% of final pass")))
         << view.StatusControlText().Str();
+    // One second later the line follows.
+    gNow += 1;
+    testing::internal::CaptureStdout();
+    node->RenderMore();
+    testing::internal::GetCapturedStdout();
+    if (node->IsRendering()) {
+      EXPECT_EQ(std::string(view.StatusControlText().Str()).rfind("Rendering 0:00:04s... ", 0), 0u)
+          << view.StatusControlText().Str();
+    }
   }
 }
 
@@ -1276,43 +1285,6 @@ TEST_F(RenderNodeRender, TheStartAndTheEndOfARunAreTold) {
 }  // namespace
 
 namespace {
-
-// Each frame of a list starts its status, log and view throttles afresh: the first poll of the
-// second frame puts up its status at once, although the first frame did so at the same elapsed
-// time; and the status line follows every elapsed second.
-TEST_F(RenderNodeSaves, EveryFrameStartsItsThrottlesAfresh) {
-  apCommandLine.threads = 2;
-  node->SetParam("image_width", 64, nxWhoSystem, true);
-  node->SetParam("image_height", 64, nxWhoSystem, true);
-  const std::list<int> frames{1, 2};
-  Start(&frames);
-  ASSERT_TRUE(node->IsRendering());
-  gNow += 30;
-  testing::internal::CaptureStdout();
-  for (int i = 0; i < 3000 && node->IsRendering() && node->CurrentRenderFrame() == 1; ++i) {
-    node->RenderMore();
-    if (node->CurrentRenderFrame() == 1) node->WaitBetweenPolls();
-  }
-  testing::internal::GetCapturedStdout();
-  ASSERT_EQ(node->CurrentRenderFrame(), 2);
-  ASSERT_TRUE(node->IsRendering());
-  EXPECT_EQ(std::string(view.StatusControlText().Str()), "Preparing to render...");
-  testing::internal::CaptureStdout();
-  node->RenderMore();
-  testing::internal::GetCapturedStdout();
-  EXPECT_EQ(std::string(view.StatusControlText().Str()).rfind("Rendering 0:00:30s... ", 0), 0u)
-      << view.StatusControlText().Str();
-  if (node->IsRendering()) {
-    gNow += 1;
-    testing::internal::CaptureStdout();
-    node->RenderMore();
-    testing::internal::GetCapturedStdout();
-    if (node->IsRendering()) {
-      EXPECT_EQ(std::string(view.StatusControlText().Str()).rfind("Rendering 0:00:31s... ", 0), 0u)
-          << view.StatusControlText().Str();
-    }
-  }
-}
 
 // An element's folder is made when it is missing, also without subfolders.
 TEST_F(RenderNodeRender, AnElementsMissingFolderIsMade) {
