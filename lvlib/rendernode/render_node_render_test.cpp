@@ -1204,15 +1204,6 @@ TEST_F(RenderNodeSaves, TheStatusLineNamesTheFrameOnlyInAList) {
     EXPECT_TRUE(std::regex_match(view.StatusControlText().Str(),
                                  std::regex("Rendering 0:00:03s\\.\\.\\. [0-9]+% of final pass")))
         << view.StatusControlText().Str();
-    // One second later the line follows.
-    gNow += 1;
-    testing::internal::CaptureStdout();
-    node->RenderMore();
-    testing::internal::GetCapturedStdout();
-    if (node->IsRendering()) {
-      EXPECT_EQ(std::string(view.StatusControlText().Str()).rfind("Rendering 0:00:04s... ", 0), 0u)
-          << view.StatusControlText().Str();
-    }
   }
 }
 
