@@ -1,6 +1,7 @@
 // Tests of output file names: template completion, image types, substitution, the variable
 // list, frame numbers, element names and subfolders.
 #include "lvlib/rendernode/render_filenames.h"
+#include "nxlib/render/render_gi_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -304,6 +305,56 @@ TEST_F(RenderFilenames, FoldersAreMadeOnlyWhenFilesAreWritten) {
   EXPECT_TRUE(apIsFloatImageFilename("a.EXR"));
   EXPECT_TRUE(apIsFloatImageFilename("a.hdr"));
   EXPECT_FALSE(apIsFloatImageFilename("a.tif"));
+}
+
+}  // namespace
+
+namespace {
+
+// The two GI cache names of the copy a render uses take the variables; the frame pattern stays
+// for the frame. The folder of the file to be written is made with the frame number in it, and
+// only when a cache file is written.
+TEST_F(RenderFilenames, GICacheNamesTakeTheVariablesAndTheWrittenOnesFolderIsMade) {
+  const apFilenameVariables v = {{"RENDERNODE", "Beauty"}, {"LVDNAME", "valley"}};
+  nxRenderGISettings source;
+  const std::string write = (Folder() / "${RENDERNODE}" / "f%02d" / "gi_%04d.gic").string();
+  source.SetParam("GI_cache_filename_to_write", nxString(write.c_str()), nxWhoSystem);
+  source.SetParam("GI_cache_filename_to_read", nxString("caches/$LVDNAME.gic"), nxWhoSystem);
+  nxRenderGISettings copy;
+  apCopyGISettingsForRender(copy, source, v);
+  EXPECT_EQ(S(copy.GI_cache_filename_to_write.FullPath()),
+            (Folder() / "Beauty" / "f%02d" / "gi_%04d.gic").string());
+  EXPECT_EQ(S(copy.GI_cache_filename_to_read.FullPath()), "caches/valley.gic");
+
+  EXPECT_TRUE(node.VerifyGICacheOutputFilename(copy, 7));
+  EXPECT_FALSE(fs::exists(Folder() / "Beauty")) << "no cache file is written";
+  copy.SetParam("write_to_GI_cache_file", static_cast<unsigned char>(1), nxWhoSystem, true);
+  ASSERT_TRUE(copy.ShouldWriteToGICacheFile());
+  EXPECT_TRUE(node.VerifyGICacheOutputFilename(copy, 7));
+  EXPECT_TRUE(fs::is_directory(Folder() / "Beauty" / "f07"));
+
+  std::ofstream(Folder() / "plain").put('x');
+  const std::string blocked = (Folder() / "plain" / "sub" / "gi_%04d.gic").string();
+  copy.SetParam("GI_cache_filename_to_write", nxString(blocked.c_str()), nxWhoSystem);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(node.VerifyGICacheOutputFilename(copy, 7));
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err.rfind("ERROR: Cannot create the output file path for GI cache file. ", 0), 0u)
+      << err;
+  EXPECT_NE(err.find("The path is: " + (Folder() / "plain" / "sub" / "gi_0007.gic").string()),
+            std::string::npos)
+      << err;
+}
+
+}  // namespace
+
+namespace {
+
+// A base ending in '.' takes the frame pattern straight after it.
+TEST_F(RenderFilenames, ABaseEndingInADotTakesThePatternStraightAfterIt) {
+  EXPECT_EQ(S(apInsertFramePattern("render..exr", ".exr")), "render.%04d.exr");
+  EXPECT_EQ(S(apInsertFramePattern("out\\.tif", ".tif")), "out\\%04d.tif");
+  EXPECT_EQ(S(apInsertFramePattern("render.exr", ".exr")), "render.%04d.exr");
 }
 
 }  // namespace

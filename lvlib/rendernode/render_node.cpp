@@ -364,10 +364,12 @@ void apRenderNode::DeclareParams() {
 }
 
 apRenderNode::~apRenderNode() {
-  // A render still running ends as an abort does: no output files, no further frame.
+  // A render still running ends as an abort does: no output files, no further frame; its
+  // workers are joined, the shaders finish their render and the run's end is told.
   if (rendering_) {
     rendering_ = 0;
     aborted_ = 1;
+    FinishRender(0);
   }
   if (auto* project = dynamic_cast<apProject*>(Root())) {
     if (project->PActiveRenderNode() == this) project->SetActiveRenderNode(nullptr);

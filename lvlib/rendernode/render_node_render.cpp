@@ -522,6 +522,7 @@ void apRenderNode::StartRenderSteps(const std::list<int>* frames, unsigned char 
   // ---- the render's state ----
   if (nxRenderState* state = render_->RenderState()) {
     state->frame = n;
+    state->rayDetail = detail;
     unsigned char shadows = do_shadows, surfaces = surfaces_visible,
                   atmosphere = atmosphere_visible;
     if (layer) {

@@ -13,22 +13,29 @@
 #include <boost/filesystem.hpp>
 
 #include "lvlib/app/ap_main.h"
+#include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/command_line.h"
+#include "lvlib/app/core.h"
 #include "lvlib/app/project.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/prefs/preferences_manager.h"
 #include "lvlib/rendernode/render_node.h"
 #include "lvlib/rendernode/render_view.h"
 #include "lvlib/rendernode/rendered_image_set.h"
+#include "nxlib/foundation/cores.h"
 #include "nxlib/foundation/path_manager.h"
 #include "nxlib/image/image.h"
 #include "nxlib/image/image_list.h"
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/class_pool.h"
+#include "nxlib/nodes/node_messages.h"
+#include "nxlib/raytrace/path_trace.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/render/render.h"
+#include "nxlib/render/render_gi_settings.h"
 #include "nxlib/render/render_subdiv_settings.h"
 #include "nxlib/render/view.h"
+#include "nxlib/scene/scene.h"
 
 namespace fs = boost::filesystem;
 
@@ -568,6 +575,716 @@ TEST_F(RenderNodeSaves, StatusAndLogLinesFollowTheElapsedTime) {
     out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("Rendering final pass... 0:01:00s, "), std::string::npos) << out;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// "detail" (Micropoly detail) is the detail the render state subdivides at; the frame is the
+// frame rendered.
+TEST_F(RenderNodeRender, TheRenderStateTakesTheMicropolyDetailAndTheFrame) {
+  node->SetParam("detail", 0.3, nxWhoSystem, true);
+  const std::list<int> frames{4};
+  Start(&frames);
+  ASSERT_TRUE(node->IsRendering());
+  const nxRenderState* state = node->Render()->RenderState();
+  ASSERT_NE(state, nullptr);
+  EXPECT_EQ(state->rayDetail, 0.3);
+  EXPECT_EQ(state->frame, 4.0);
+}
+
+}  // namespace
+
+namespace {
+
+// A node destroyed while it renders a frame list ends the render as an abort does: the partial
+// image goes to the automatic save, no output file is written, the next frame never starts, the
+// run's last line is printed, and the project is left without an active render node.
+TEST_F(RenderNodeSaves, DestroyingARenderingNodeEndsTheRenderAsAnAbortDoes) {
+  Prefs().fileSaving_renderSaveFormat = 1;  // ".sgi"
+  const int counter = apRenderNode::s_temp_file_number;
+  apCommandLine.threads = 2;
+  const std::list<int> frames{1, 2};
+  Start(&frames);
+  ASSERT_TRUE(node->IsRendering());
+  ASSERT_EQ(project.PActiveRenderNode(), node);
+  gNow += 5;
+  int index = -1;
+  for (int i = 0; i < project.NumChildren(); ++i)
+    if (project.Child(i) == node) index = i;
+  ASSERT_GE(index, 0);
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(project.DestroyChild(index, true));
+  node = nullptr;
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(project.PActiveRenderNode(), nullptr);
+  EXPECT_EQ(Count(out, "Preparing to render frame 2"), 0) << out;
+  EXPECT_EQ(Count(out, "Finished frame"), 0) << out;
+  EXPECT_NE(out.find("Finished rendering: 0:00:05s, "), std::string::npos) << out;
+  EXPECT_FALSE(fs::exists(folder_ / "img.0001.bmp"));
+  const std::vector<std::string> saved = Saved();
+  EXPECT_NE(
+      std::find(saved.begin(), saved.end(), "lvout-" + Number(counter) + " 00m05s v4.8.64.0.sgi"),
+      saved.end());
+  EXPECT_EQ(apRenderNode::s_temp_file_number, counter + 1);
+  EXPECT_EQ(gExits, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the render a frame starts with: its records, path tracer, views, crop and state
+
+// Steps the render's records take from the node's switches.
+TEST_F(RenderNodeRender, TheRenderIsInitialisedWithTheNodesSwitches) {
+  struct Case {
+    const char* what;
+    unsigned char pathTracer, deferAtmo, deferAll;
+    bool deferredAtmosphere, deferredShading;
+  };
+  const Case kCases[] = {
+      {"path tracer defers both", 1, 0, 0, true, true},
+      {"atmosphere deferred", 0, 1, 0, true, false},
+      {"all shading deferred", 0, 0, 1, false, true},
+      {"nothing deferred", 0, 0, 0, false, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    node->SetParam("path_tracing_on_surfaces", c.pathTracer, nxWhoSystem, true);
+    node->SetParam("ray_trace_atmosphere", c.deferAtmo, nxWhoSystem, true);
+    node->SetParam("defer_all_shading", c.deferAll, nxWhoSystem, true);
+    Start(nullptr);
+    ASSERT_TRUE(node->IsRendering());
+    EXPECT_EQ(node->Render()->DeferredAtmosphere(), c.deferredAtmosphere);
+    EXPECT_EQ(node->Render()->DeferredShading(), c.deferredShading);
+    EXPECT_EQ(node->Render()->PathTracingOnSurfaces(), c.pathTracer != 0);
+    testing::internal::CaptureStdout();
+    node->AbortRender();
+    testing::internal::GetCapturedStdout();
+  }
+
+  node->SetParam("path_tracing_on_surfaces", static_cast<unsigned char>(0), nxWhoSystem, true);
+  node->SetParam("pixel_filter", 4, nxWhoSystem, true);
+  node->SetParam("anti-aliasing_bloom", static_cast<unsigned char>(1), nxWhoSystem, true);
+  node->SetParam("ray_trace_objects", static_cast<unsigned char>(0), nxWhoSystem, true);
+  node->SetParam("motion_blur_method", 0, nxWhoSystem, true);
+  node->SetParam("depth_of_field", static_cast<unsigned char>(1), nxWhoSystem, true);
+  node->SetParam("dof_method", 1, nxWhoSystem, true);
+  // Detail in camera, padded by half the image on every side: 16 + 2 x 8 pixels across.
+  node->SetParam("ray_detail_region", 2, nxWhoSystem, true);
+  node->SetParam("ray_detail_region_padding", 0.5, nxWhoSystem, true);
+  Start(nullptr);
+  ASSERT_TRUE(node->IsRendering());
+  const nxRender& render = *node->Render();
+  EXPECT_EQ(render.PixelFilter(), 4);
+  EXPECT_TRUE(render.AntiAliasingBloom());
+  EXPECT_FALSE(render.RayTraceObjects());
+  EXPECT_FALSE(render.RayTraceEverything());
+  EXPECT_TRUE(render.MotionBlur2D());
+  EXPECT_TRUE(render.Dof3D());
+  EXPECT_FALSE(render.DofNoiseReduction());
+  ASSERT_NE(render.MainView(), nullptr);
+  EXPECT_EQ(render.MainView()->windowX0, -8);
+  EXPECT_EQ(render.MainView()->windowX1, 24);
+  testing::internal::CaptureStdout();
+  node->AbortRender();
+  testing::internal::GetCapturedStdout();
+
+  node->SetParam("ray_trace_everything", static_cast<unsigned char>(1), nxWhoSystem, true);
+  node->SetParam("motion_blur", static_cast<unsigned char>(0), nxWhoSystem, true);
+  Start(nullptr);
+  ASSERT_TRUE(node->IsRendering());
+  EXPECT_TRUE(node->Render()->RayTraceEverything());
+  EXPECT_FALSE(node->Render()->MotionBlur2D());
+}
+
+// The path tracer's settings from "pt_root_master_quality" q and "pt_max_ray_depth", or from the
+// developer controls when they override them: q, depth, sky for escaped rays, clamps 30 and 100,
+// q^2 paths per sample, its inverse, q^2 again as a count, and q for each of the four grids.
+TEST_F(RenderNodeRender, ThePathTracerTakesTheNodesQualityOrTheDevelopersOverride) {
+  struct Case {
+    const char* what;
+    bool override;
+    int q, depth;
+  };
+  const Case kCases[] = {{"node", false, 3, 4}, {"developer controls", true, 6, 2}};
+  node->SetParam("pt_root_master_quality", 3, nxWhoSystem, true);
+  node->SetParam("pt_max_ray_depth", 4, nxWhoSystem, true);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    if (c.override) {
+      testing::internal::CaptureStdout();
+      nxBase* dev = node->CreateChild("render_developer_controls");
+      testing::internal::GetCapturedStdout();
+      ASSERT_NE(dev, nullptr);
+      dev->SetParam("override_pt_settings", static_cast<unsigned char>(1), nxWhoSystem, true);
+      dev->SetParam("_pt_rootMasterQuality", 6, nxWhoSystem, true);
+      dev->SetParam("_pt_maxRayDepth", 2, nxWhoSystem, true);
+    }
+    Start(nullptr);
+    ASSERT_TRUE(node->IsRendering());
+    const nxPathTrace::Engine* engine = node->Render()->DEV_GetPathTracer();
+    ASSERT_NE(engine, nullptr);
+    const nxPathTrace::Settings& s = engine->GetSettings();
+    const float q2 = static_cast<float>(c.q * c.q);
+    EXPECT_EQ(s.rootMasterQuality, c.q);
+    EXPECT_EQ(s.maxRayDepth, c.depth);
+    EXPECT_TRUE(s.skyForEscapedRays);
+    EXPECT_EQ(s.clampLimitShallow, 30);
+    EXPECT_EQ(s.clampLimitDepth2, 100);
+    EXPECT_EQ(s.firstBounceBudget, q2);
+    EXPECT_EQ(s.qualityScalePerBudget, 1.0f / q2);
+    EXPECT_EQ(s.firstBounceSamples, c.q * c.q);
+    EXPECT_EQ(s.gridSize0, c.q);
+    EXPECT_EQ(s.gridSize1, c.q);
+    EXPECT_EQ(s.gridSize2, c.q);
+    EXPECT_EQ(s.gridSize3, c.q);
+    testing::internal::CaptureStdout();
+    node->AbortRender();
+    testing::internal::GetCapturedStdout();
+  }
+}
+
+// With motion blur the shutter opens at frame n + shutter offset and closes one blur length
+// later; the main view sits half way. Without it both ends are at n.
+TEST_F(RenderNodeRender, ShutterViewsSitAtTheCameraAtTheShutterTimes) {
+  int pos = 0;
+  ASSERT_TRUE(camera->FindParam(pos, "position"));
+  for (int f : {0, 10}) {
+    camera->SetParam(pos, nxVector(f * 3.0, 2, -10), camera, false);
+    camera->SetParamKey(pos, -1, f, 1);
+  }
+  camera->SetParam("motion_blur_length", 0.5, nxWhoSystem, true);
+  camera->SetParam("shutter_offset", -0.25, nxWhoSystem, true);
+  auto cameraX = [&](double t) {
+    camera->UpdateAllFromAnim(t);
+    nxVector p;
+    camera->GetParam("position", p, nxWhoSystem);
+    return p.x;
+  };
+  struct Case {
+    unsigned char motionBlur;
+    double open, close;
+  };
+  for (const Case& c : {Case{1, 4.75, 5.25}, Case{0, 5, 5}}) {
+    SCOPED_TRACE(int(c.motionBlur));
+    node->SetParam("motion_blur", c.motionBlur, nxWhoSystem, true);
+    const std::list<int> frames{5};
+    Start(&frames);
+    ASSERT_TRUE(node->IsRendering());
+    const nxView* view = node->MainView();
+    ASSERT_NE(view->T0(), nullptr);
+    ASSERT_NE(view->T1(), nullptr);
+    const double open = cameraX(c.open), close = cameraX(c.close);
+    EXPECT_NE(open, cameraX(5.5));
+    EXPECT_DOUBLE_EQ(view->T0()->position.x, open);
+    EXPECT_DOUBLE_EQ(view->T1()->position.x, close);
+    EXPECT_DOUBLE_EQ(view->position.x, 0.5 * (open + close));
+    testing::internal::CaptureStdout();
+    node->AbortRender();
+    testing::internal::GetCapturedStdout();
+  }
+}
+
+// A camera rendering its right eye in stereo mode 1: eye offset half the separation, shift that
+// over the zero parallax distance.
+TEST_F(RenderNodeRender, AStereoCameraGivesTheViewsItsEyeOffsetAndShift) {
+  camera->SetParam("stereo", static_cast<unsigned char>(1), nxWhoSystem, true);
+  camera->SetParam("stereo_left", static_cast<unsigned char>(0), nxWhoSystem, true);
+  camera->SetParam("stereo_right", static_cast<unsigned char>(1), nxWhoSystem, true);
+  camera->SetParam("stereo_mode", 1, nxWhoSystem, true);
+  camera->SetParam("inter-axial_separation_in_mm", 64.0, nxWhoSystem, true);
+  camera->SetParam("zero_parallax_distance", 2.0, nxWhoSystem, true);
+  Start(nullptr);
+  ASSERT_TRUE(node->IsRendering());
+  const nxView* view = node->MainView();
+  EXPECT_DOUBLE_EQ(view->eyeOffset, 0.032);
+  EXPECT_DOUBLE_EQ(view->lensShift, 0.016);
+  ASSERT_NE(view->T1(), nullptr);
+  EXPECT_DOUBLE_EQ(view->T1()->eyeOffset, 0.032);
+}
+
+// Cropping to a sphere: the window spans the screen box of the cube round it. A sphere straight
+// ahead on a wide image gives a window centred across it; a node that is no sphere is ignored
+// with a warning.
+TEST_F(RenderNodeRender, CropToASphereFramesItsCubeAndAnythingElseIsIgnored) {
+  node->SetParam("image_width", 64, nxWhoSystem, true);
+  node->SetParam("image_height", 16, nxWhoSystem, true);
+  testing::internal::CaptureStdout();
+  nxBase* ball = project.CreateChild("sphere");
+  testing::internal::GetCapturedStdout();
+  ASSERT_NE(ball, nullptr);
+  ball->SetParam("name", nxString("Ball"), nxWhoSystem);
+  ball->SetParam("centre", nxVector(0, 2, 10), nxWhoSystem, true);
+  ball->SetParam("radius", 1.0, nxWhoSystem, true);
+  node->SetParam("crop_to_object", static_cast<unsigned char>(1), nxWhoSystem, true);
+  node->SetParam("crop_object_name", nxString("Ball"), nxWhoSystem);
+  testing::internal::CaptureStderr();
+  Start(nullptr);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  ASSERT_TRUE(node->IsRendering());
+  const nxView* view = node->MainView();
+  // The camera at (0, 2, -10) looks along +Z at the ball's centre: its window is centred on the
+  // image, narrower than the image across and as high as it (the nearest face fills the height).
+  EXPECT_EQ(view->windowX0 + view->windowX1, 64);
+  EXPECT_GT(view->windowX0, 16);
+  EXPECT_EQ(view->windowY0 + view->windowY1, 16);
+  testing::internal::CaptureStdout();
+  node->AbortRender();
+  testing::internal::GetCapturedStdout();
+
+  node->SetParam("crop_object_name", nxString("Cam"), nxWhoSystem);
+  const std::string out = Start(nullptr);
+  EXPECT_NE(out.find("Warning: RenderNode: could not find suitable crop object (must be a "
+                     "sphere)\n"),
+            std::string::npos)
+      << out;
+  ASSERT_TRUE(node->IsRendering());
+  EXPECT_EQ(node->MainView()->windowX0, 0);
+  EXPECT_EQ(node->MainView()->windowX1, 64);
+}
+
+// A render layer narrows the node's shadow and visibility switches; it never widens them.
+TEST_F(RenderNodeRender, TheLayersAllowancesNarrowTheRenderState) {
+  testing::internal::CaptureStdout();
+  nxBase* layer = project.CreateChild("render_layer");
+  testing::internal::GetCapturedStdout();
+  ASSERT_NE(layer, nullptr);
+  layer->SetParam("name", nxString("Layer"), nxWhoSystem);
+  node->SetParam("render_layer", nxString("Layer"), nxWhoSystem);
+  struct Case {
+    const char* what;
+    unsigned char node, layer, state;
+  };
+  const Case kCases[] = {{"both on", 1, 1, 1}, {"layer off", 1, 0, 0}, {"node off", 0, 1, 0}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    for (const char* name : {"do_shadows", "surfaces_visible", "atmosphere_visible"})
+      node->SetParam(name, c.node, nxWhoSystem, true);
+    for (const char* name : {"allow_shadows", "allow_surfaces_visible", "allow_atmosphere_visible"})
+      layer->SetParam(name, c.layer, nxWhoSystem, true);
+    Start(nullptr);
+    ASSERT_TRUE(node->IsRendering());
+    const nxRenderState* state = node->Render()->RenderState();
+    EXPECT_EQ(state->shadowsEnabled, c.state);
+    EXPECT_EQ(state->surfacesOnPrimaryRays, c.state);
+    EXPECT_EQ(state->atmosphereOnPrimaryRays, c.state);
+    testing::internal::CaptureStdout();
+    node->AbortRender();
+    testing::internal::GetCapturedStdout();
+  }
+}
+
+// The render buttons render the project's current frame rounded to the nearest whole frame.
+TEST_F(RenderNodeRender, TheCurrentFrameIsRoundedToTheNearestFrame) {
+  struct Case {
+    double current;
+    const char* line;
+  };
+  for (const Case& c :
+       {Case{2.6, "Preparing to render frame 3\n"}, Case{2.4, "Preparing to render frame 2\n"}}) {
+    SCOPED_TRACE(c.current);
+    project.SetParam("current_frame", c.current, nxWhoSystem, true);
+    testing::internal::CaptureStdout();
+    node->StartRenderCurrent(1);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find(c.line), std::string::npos) << out;
+    ASSERT_TRUE(node->IsRendering());
+    testing::internal::CaptureStdout();
+    node->AbortRender();
+    testing::internal::GetCapturedStdout();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Without -threads a render takes the cores it may use, up to the limiter's maximum when that
+// is on.
+TEST_F(RenderNodeRender, WithoutThreadsOnTheCommandLineTheCoresAndTheLimiterDecide) {
+  apCommandLine.threadsGiven = 0;
+  const int cores = nxNumCoresToUse();
+  Start(nullptr);
+  ASSERT_TRUE(node->IsRendering());
+  EXPECT_GE(node->NumWorkerThreads(), std::min(2, cores));
+  testing::internal::CaptureStdout();
+  node->AbortRender();
+  testing::internal::GetCapturedStdout();
+  node->SetParam("enable_thread_limiter", static_cast<unsigned char>(1), nxWhoSystem, true);
+  node->SetParam("maximum_threads", 2, nxWhoSystem, true);
+  Start(nullptr);
+  ASSERT_TRUE(node->IsRendering());
+  EXPECT_EQ(node->NumWorkerThreads(), std::min(2, cores));
+}
+
+}  // namespace
+
+namespace {
+
+// "master" set to 1 makes the node the project's master render node, and so its active one; a
+// user's change of any parameter makes the node active, unless the active node is rendering.
+TEST_F(RenderNodeRender, MasterAndUserChangesChooseTheActiveRenderNode) {
+  testing::internal::CaptureStdout();
+  auto* other = dynamic_cast<apRenderNode*>(project.CreateChild("render"));
+  testing::internal::GetCapturedStdout();
+  ASSERT_NE(other, nullptr);
+  other->SetParam("camera", nxString("Cam"), nxWhoSystem);
+  project.SetActiveRenderNode(node);
+  other->SetParam("master", static_cast<unsigned char>(1), nxWhoSystem, true);
+  EXPECT_EQ(project.PMasterRenderNode(), other);
+  EXPECT_EQ(project.PActiveRenderNode(), other);
+
+  project.SetActiveRenderNode(node);
+  other->SetParam("detail", 0.25, nxWhoSystem, true);
+  EXPECT_EQ(project.PActiveRenderNode(), node) << "the system's change chooses nothing";
+  other->SetParam("detail", 0.3, nxWhoUser, true);
+  EXPECT_EQ(project.PActiveRenderNode(), other);
+
+  project.SetActiveRenderNode(node);
+  Start(nullptr);
+  ASSERT_TRUE(node->IsRendering());
+  other->SetParam("detail", 0.35, nxWhoUser, true);
+  EXPECT_EQ(project.PActiveRenderNode(), node) << "a rendering active node stays";
+  // Another node's start is refused while this one renders.
+  testing::internal::CaptureStdout();
+  other->StartRenderCurrent(1);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("Lumivale 4 is currently rendering. Please abort the render or wait for it "
+                     "to finish."),
+            std::string::npos)
+      << out;
+  EXPECT_FALSE(other->IsRendering());
+  EXPECT_TRUE(node->IsRendering());
+}
+
+}  // namespace
+
+namespace {
+
+// With a camera and a render layer linked, the list holds their names between the node's and the
+// project's; the longer names go first in the "$NAME" pass.
+TEST_F(RenderNodeRender, TheVariablesNameTheLinkedCameraAndLayer) {
+  testing::internal::CaptureStdout();
+  nxBase* layer = project.CreateChild("render_layer");
+  testing::internal::GetCapturedStdout();
+  ASSERT_NE(layer, nullptr);
+  layer->SetParam("name", nxString("Sky"), nxWhoSystem);
+  node->SetParam("render_layer", nxString("Sky"), nxWhoSystem);
+  node->SetParam("name", nxString("Beauty"), nxWhoSystem);
+  const apFilenameVariables v = apRenderFilenameVariables(node, &project);
+  std::string names;
+  for (const auto& p : v) names += std::string(p.first.Str()) + "=" + p.second.Str() + ";";
+  EXPECT_EQ(names,
+            "BUILDNUMBER=4.8.64.0;RENDER=Beauty;RENDERER=Beauty;RENDERNODE=Beauty;CAMERA=Cam;"
+            "LAYER=Sky;RENDERLAYER=Sky;LVDNAME=Untitled;");
+  EXPECT_EQ(std::string(apFilenameWithVariables("$RENDERLAYER-$LAYER-$RENDERER-$CAMERA", v).Str()),
+            "Sky-Sky-Beauty-Cam");
+}
+
+}  // namespace
+
+namespace {
+
+// The render-time variables of every frame count from the start of the frame list.
+TEST_F(RenderNodeSaves, RenderSecondsOfEveryFrameCountFromTheStartOfTheList) {
+  node->SetParam("output_image_filename",
+                 nxString((folder_ / "t${RENDERSECONDS}_$RENDERTIME.%04d.bmp").string()),
+                 nxWhoSystem);
+  const std::list<int> frames{1, 2};
+  testing::internal::CaptureStdout();
+  node->StartRender(&frames, 1, 1);
+  gNow += 7;
+  for (int i = 0; i < 100000 && (node->RenderMore() || node->IsRendering()); ++i) {
+  }
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(fs::exists(folder_ / "t7_00m07s.0001.bmp")) << out;
+  EXPECT_TRUE(fs::exists(folder_ / "t7_00m07s.0002.bmp")) << out;
+}
+
+}  // namespace
+
+namespace {
+
+// Surface details by method 2 shadow the environment lights of the scene locally; the other
+// methods leave them as they are.
+TEST_F(RenderNodeRender, SurfaceDetailsOfMethodTwoShadowTheEnvironmentLights) {
+  testing::internal::CaptureStdout();
+  nxBase* sky = project.CreateChild("enviro_light");
+  testing::internal::GetCapturedStdout();
+  ASSERT_NE(sky, nullptr);
+  nxRenderGISettings* gi = node->GetGISettingsWithoutLayer();
+  ASSERT_NE(gi, nullptr);
+  gi->SetParam("GI_surface_details", static_cast<unsigned char>(1), nxWhoSystem, true);
+  for (int method : {2, 1}) {
+    SCOPED_TRACE(method);
+    gi->SetParam("GI_surface_details_method", method, nxWhoSystem, true);
+    Start(nullptr);
+    ASSERT_TRUE(node->IsRendering());
+    const nxScene* scene = node->Render()->Scene();
+    int enviro = 0;
+    for (uint32_t i = 1; i <= scene->NumLights(); ++i) {
+      const nxLight* light = scene->GetPLight(i);
+      if (!light->isEnviroLight) continue;
+      ++enviro;
+      EXPECT_EQ(light->enviroLocalShadowsOfSurfaces, method == 2);
+    }
+    EXPECT_GT(enviro, 0);
+    testing::internal::CaptureStdout();
+    node->AbortRender();
+    testing::internal::GetCapturedStdout();
+  }
+}
+
+// The status line after the last frame has two blanks after the colon; the printed line one.
+TEST_F(RenderNodeSaves, TheLastStatusLineHasTwoBlanksAfterTheColon) {
+  gNow = 1000;
+  const std::string out = RenderAll(nullptr);
+  const std::regex status("Finished rendering:  0:00:00s, [0-9]+ micro-triangles");
+  EXPECT_TRUE(std::regex_match(view.StatusControlText().Str(), status))
+      << view.StatusControlText().Str();
+  EXPECT_TRUE(std::regex_search(out, std::regex("(^|\n)Finished rendering: 0:00:00s, [0-9]+ "
+                                                "micro-triangles\n")))
+      << out;
+}
+
+}  // namespace
+
+namespace {
+
+// A micro exporter that is missing, or a node that is no micro handler, is warned about and the
+// frame renders without one.
+TEST_F(RenderNodeRender, AMicroExporterThatIsNoMicroHandlerIsWarnedAboutAndLeftOut) {
+  node->SetParam("micro_exporter", static_cast<unsigned char>(1), nxWhoSystem, true);
+  for (const char* name : {"Nobody", "Cam"}) {
+    SCOPED_TRACE(name);
+    testing::internal::CaptureStdout();  // a link to a node of another type is warned about
+    node->SetParam("micro_exporter_name", nxString(name), nxWhoSystem);
+    testing::internal::GetCapturedStdout();
+    testing::internal::CaptureStderr();
+    const std::string out = Start(nullptr);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE((out + err).find("Warning: RenderNode: specified micro exporter does not exist!\n"),
+              std::string::npos)
+        << out << err;
+    ASSERT_TRUE(node->IsRendering());
+    EXPECT_EQ(node->Render()->MicroHandler(), nullptr);
+    testing::internal::CaptureStdout();
+    node->AbortRender();
+    testing::internal::GetCapturedStdout();
+  }
+  // A render that writes no files has no micro exporter and no warning.
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  node->StartRender(nullptr, 0, 1);
+  const std::string quiet =
+      testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+  EXPECT_EQ(quiet.find("micro exporter"), std::string::npos) << quiet;
+}
+
+// Images that cannot be allocated stop the frame with "Unable to start render!" and the status
+// "Render error"; the finish goes on with the next frame of the list, which fails the same way;
+// nothing is saved and the run fails.
+TEST_F(RenderNodeSaves, ImagesThatCannotBeAllocatedFailEveryFrameOfTheList) {
+  const int counter = apRenderNode::s_temp_file_number;
+  apCommandLine.exitWhenDone = 1;
+  node->SetParam("image_width", 2147483647, nxWhoSystem, true);
+  node->SetParam("image_height", 2147483647, nxWhoSystem, true);
+  const std::list<int> frames{1, 2};
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  node->StartRender(&frames, 1, 1);
+  const std::string out = testing::internal::GetCapturedStdout();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(node->IsRendering());
+  EXPECT_EQ(Count(err, "ERROR: Unable to start render!\n"), 2) << err;
+  EXPECT_NE(out.find("Preparing to render frame 2\n"), std::string::npos) << out;
+  EXPECT_EQ(std::string(view.StatusControlText().Str()), "Render error");
+  EXPECT_TRUE(node->RunFailed());
+  EXPECT_EQ(gExits, 1);
+  EXPECT_EQ(gExitStatus, 1);
+  EXPECT_TRUE(Saved().empty());
+  EXPECT_EQ(apRenderNode::s_temp_file_number, counter);
+}
+
+}  // namespace
+
+namespace {
+
+// With subdivision locked to a frame, the render subdivides for the camera at that frame, seen
+// without stereo; otherwise for the frame's own main view.
+TEST_F(RenderNodeRender, LockedSubdivisionUsesTheCameraAtTheLockedFrame) {
+  int pos = 0;
+  ASSERT_TRUE(camera->FindParam(pos, "position"));
+  for (int f : {0, 10}) {
+    camera->SetParam(pos, nxVector(f * 3.0, 2, -10), camera, false);
+    camera->SetParamKey(pos, -1, f, 1);
+  }
+  camera->SetParam("stereo", static_cast<unsigned char>(1), nxWhoSystem, true);
+  camera->SetParam("stereo_left", static_cast<unsigned char>(0), nxWhoSystem, true);
+  camera->SetParam("stereo_right", static_cast<unsigned char>(1), nxWhoSystem, true);
+  node->SetParam("motion_blur", static_cast<unsigned char>(0), nxWhoSystem, true);
+  node->SetParam("lock_to_frame_number", 2, nxWhoSystem, true);
+  camera->UpdateAllFromAnim(2.0);
+  nxVector locked;
+  camera->GetParam("position", locked, nxWhoSystem);
+  struct Case {
+    unsigned char lock;
+  };
+  for (const Case& c : {Case{1}, Case{0}}) {
+    SCOPED_TRACE(int(c.lock));
+    node->SetParam("lock_subdiv_to_frame", c.lock, nxWhoSystem, true);
+    const std::list<int> frames{6};
+    Start(&frames);
+    ASSERT_TRUE(node->IsRendering());
+    const nxView* subdivided = node->Render()->MainView();
+    ASSERT_NE(subdivided, nullptr);
+    if (c.lock) {
+      EXPECT_DOUBLE_EQ(subdivided->position.x, locked.x);
+      EXPECT_EQ(subdivided->eyeOffset, 0.0);
+    } else {
+      EXPECT_DOUBLE_EQ(subdivided->position.x, node->MainView()->position.x);
+      EXPECT_NE(subdivided->eyeOffset, 0.0);
+    }
+    EXPECT_NE(node->MainView()->position.x, locked.x);
+    testing::internal::CaptureStdout();
+    node->AbortRender();
+    testing::internal::GetCapturedStdout();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The pixel aspect stretches the views' vertical focal factor; the camera is left at the frame
+// rendered, not at the end of the shutter, and the preparation count is back where it was.
+TEST_F(RenderNodeRender, PixelAspectStretchesTheFocalFactorAndTheCameraIsLeftAtTheFrame) {
+  int pos = 0;
+  ASSERT_TRUE(camera->FindParam(pos, "position"));
+  for (int f : {0, 10}) {
+    camera->SetParam(pos, nxVector(f * 3.0, 2, -10), camera, false);
+    camera->SetParamKey(pos, -1, f, 1);
+  }
+  camera->SetParam("shutter_offset", -0.25, nxWhoSystem, true);
+  camera->UpdateAllFromAnim(5.0);
+  nxVector atFrame;
+  camera->GetParam("position", atFrame, nxWhoSystem);
+  node->SetParam("pixel_aspect_ratio", 2.0, nxWhoSystem, true);
+  const int preparing = apRenderPreparationCount.load();
+  const std::list<int> frames{5};
+  Start(&frames);
+  ASSERT_TRUE(node->IsRendering());
+  EXPECT_EQ(apRenderPreparationCount.load(), preparing);
+  const nxView* view = node->MainView();
+  EXPECT_DOUBLE_EQ(view->focalY, 2.0 * view->focalX);
+  ASSERT_NE(view->T0(), nullptr);
+  EXPECT_DOUBLE_EQ(view->T0()->focalY, 2.0 * view->T0()->focalX);
+  nxVector after;
+  camera->GetParam("position", after, nxWhoSystem);
+  EXPECT_DOUBLE_EQ(after.x, atFrame.x);
+}
+
+// A single frame's status line names no frame; in a list it names the frame being rendered.
+TEST_F(RenderNodeSaves, TheStatusLineNamesTheFrameOnlyInAList) {
+  apCommandLine.threads = 2;
+  node->SetParam("image_width", 256, nxWhoSystem, true);
+  node->SetParam("image_height", 256, nxWhoSystem, true);
+  Start(nullptr);
+  ASSERT_TRUE(node->IsRendering());
+  gNow += 3;
+  testing::internal::CaptureStdout();
+  node->RenderMore();
+  testing::internal::GetCapturedStdout();
+  if (node->IsRendering()) {
+    EXPECT_TRUE(std::regex_match(view.StatusControlText().Str(),
+                                 std::regex("Rendering 0:00:03s\\.\\.\\. [0-9]+% of final pass")))
+        << view.StatusControlText().Str();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Records what a hub or a node tells its listeners: the ids in order, the first byte behind a
+// render-finished message and the rendering byte of each render status.
+class RenderMessages : public Orvane::OVMessenger {
+ public:
+  explicit RenderMessages(Orvane::OVMessenger* from) { ListenTo(from); }
+  void ReceiveAMessage(Orvane::OVMessenger*, Orvane::OVMessage& message) override {
+    const uint32_t id = message.GetMessageID();
+    if (id != kRenderStartedMessage && id != kNxRenderFinishedMessage && id != kRenderStatusMessage)
+      return;
+    ids.push_back(id);
+    if (id == kRenderStartedMessage) startedWithData = startedWithData || message.GetData();
+    if (id == kNxRenderFinishedMessage && message.GetData())
+      aborted.push_back(*static_cast<const unsigned char*>(message.GetData()));
+    if (id == kRenderStatusMessage && message.GetData())
+      rendering.push_back(
+          static_cast<const LV2RenderStatusMessageData*>(message.GetData())->rendering);
+  }
+  std::vector<uint32_t> ids;
+  bool startedWithData = false;
+  std::vector<int> aborted, rendering;
+};
+
+// The start tells the hub once, with no data; the end of the run tells the node's own listeners
+// whether it was aborted; the last status the hub hears says the node no longer renders. The
+// project has no window, whose preview aborts would tell the hub the same.
+TEST_F(RenderNodeRender, TheStartAndTheEndOfARunAreTold) {
+  apProject headless;
+  headless.InitProject(nullptr);
+  testing::internal::CaptureStdout();
+  nxBase* cam = headless.CreateChild("camera");
+  auto* render = dynamic_cast<apRenderNode*>(headless.CreateChild("render"));
+  testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(cam && render);
+  cam->SetParam("name", nxString("Cam"), nxWhoSystem);
+  render->SetParam("camera", nxString("Cam"), nxWhoSystem);
+  render->SetParam("image_width", 16, nxWhoSystem, true);
+  render->SetParam("image_height", 16, nxWhoSystem, true);
+  for (bool abort : {false, true}) {
+    SCOPED_TRACE(abort);
+    RenderMessages hub(LV2Core::Instance());
+    RenderMessages own(render);
+    testing::internal::CaptureStdout();
+    render->StartRender(nullptr, 0, 1);
+    EXPECT_EQ(hub.ids, (std::vector<uint32_t>{kRenderStartedMessage, kRenderStatusMessage}));
+    if (abort) {
+      render->AbortRender();
+    } else {
+      for (int i = 0; i < 100000 && (render->RenderMore() || render->IsRendering()); ++i) {
+      }
+    }
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(std::count(hub.ids.begin(), hub.ids.end(), kRenderStartedMessage), 1)
+        << testing::PrintToString(hub.ids);
+    EXPECT_FALSE(hub.startedWithData);
+    ASSERT_FALSE(hub.rendering.empty());
+    EXPECT_EQ(hub.rendering.front(), 1);
+    EXPECT_EQ(hub.rendering.back(), 0);
+    EXPECT_EQ(own.aborted, std::vector<int>{abort ? 1 : 0});
+  }
+  headless.SetActiveRenderNode(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// An element's folder is made when it is missing, also without subfolders.
+TEST_F(RenderNodeRender, AnElementsMissingFolderIsMade) {
+  node->SetParam("create_subfolders", static_cast<unsigned char>(0), nxWhoSystem, true);
+  const fs::path pattern = folder_ / "new" / "sub" / "e.${IMAGETYPE}.%04d.exr";
+  EXPECT_EQ(
+      std::string(node->ElementFilename(pattern.string().c_str(), "lvAlpha", {}, false).Str()),
+      (folder_ / "new" / "sub" / "e.lvAlpha.%04d.exr").string());
+  EXPECT_TRUE(fs::is_directory(folder_ / "new" / "sub"));
 }
 
 }  // namespace

@@ -348,6 +348,70 @@ TEST_F(RenderNodeFixture, AnimationCheckAsksTheYesNoBox) {
   apCommandLine.messageBoxesAllowed = savedBoxes;
 }
 
+// gamma_correction is editable only while OCIO is off and pure gamma or sRGB with custom gamma
+// is the mode; the change of a mode switch decides.
+TEST_F(RenderNodeFixture, GammaIsEditableOnlyForTheModesThatUseIt) {
+  struct Case {
+    unsigned char ocio;
+    const char* mode;
+    bool enabled;
+  };
+  const Case kCases[] = {{0, "srgb", false},
+                         {0, "srgb_with_custom_gamma", true},
+                         {0, "pure_gamma", true},
+                         {1, "pure_gamma", false},
+                         {1, "srgb_with_custom_gamma", false}};
+  int gamma = 0;
+  ASSERT_TRUE(node_->FindParam(gamma, "gamma_correction"));
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << int(c.ocio) << " " << c.mode);
+    node_->SetParam("use_ocio_tonemap_and_display", c.ocio, nxWhoSystem, true);
+    for (const char* mode : {"pure_gamma", "srgb", "srgb_with_custom_gamma"})
+      node_->SetParam(mode, static_cast<unsigned char>(0), nxWhoSystem, false);
+    node_->SetParam(c.mode, static_cast<unsigned char>(1), nxWhoUser, true);
+    EXPECT_EQ(node_->IsParamGuiEnabled(gamma), c.enabled);
+  }
+}
+
+// Turning the lock on takes the aspect from the size: width / (height / pixel aspect).
+TEST_F(RenderNodeFixture, LockingTheAspectTakesItFromTheImageSize) {
+  node_->SetParam("image_width", 1000, nxWhoSystem, false);
+  node_->SetParam("image_height", 400, nxWhoSystem, false);
+  node_->SetParam("pixel_aspect_ratio", 2.0, nxWhoSystem, false);
+  node_->SetParam("image_aspect_ratio", 1.0, nxWhoSystem, false);
+  node_->SetParam("lock_aspect_ratio", static_cast<unsigned char>(1), nxWhoUser, true);
+  EXPECT_DOUBLE_EQ(node_->image_aspect_ratio, 5.0);
+  // Locked, a new pixel aspect keeps the aspect and moves the width: 400 / 4 x 5.
+  node_->SetParam("pixel_aspect_ratio", 4.0, nxWhoUser, true);
+  EXPECT_EQ(node_->image_width, 500);
+  EXPECT_DOUBLE_EQ(node_->image_aspect_ratio, 5.0);
+  // Unlocked, the system's width change recomputes the aspect for any changer: 600 / 100.
+  node_->SetParam("lock_aspect_ratio", static_cast<unsigned char>(0), nxWhoUser, true);
+  node_->SetParam("image_width", 600, nxWhoSystem, true);
+  EXPECT_DOUBLE_EQ(node_->image_aspect_ratio, 6.0);
+}
+
+// GI values of the node reach the GI settings child under the same names.
+TEST_F(RenderNodeFixture, GIValuesReachTheGISettingsChild) {
+  nxRenderGISettings* gi = node_->GetGISettingsWithoutLayer();
+  ASSERT_NE(gi, nullptr);
+  node_->SetParam("GI_prepass_padding", 0.375, nxWhoUser, true);
+  node_->SetParam("GI_blur_radius", 3.5, nxWhoUser, true);
+  node_->SetParam("GI_relative_detail", 3, nxWhoUser, true);
+  node_->SetParam("supersample_prepass", static_cast<unsigned char>(1), nxWhoUser, true);
+  double padding = 0, blur = 0;
+  int detail = 0;
+  unsigned char supersample = 0;
+  gi->GetParam("GI_prepass_padding", padding, nxWhoSystem);
+  gi->GetParam("GI_blur_radius", blur, nxWhoSystem);
+  gi->GetParam("GI_relative_detail", detail, nxWhoSystem);
+  gi->GetParam("supersample_prepass", supersample, nxWhoSystem);
+  EXPECT_EQ(padding, 0.375);
+  EXPECT_EQ(blur, 3.5);
+  EXPECT_EQ(detail, 3);
+  EXPECT_EQ(supersample, 1);
+}
+
 }  // namespace
 
 namespace {
@@ -518,6 +582,17 @@ TEST_F(RenderNodeFixture, TheConvertedLayerTakesEveryOldSetting) {
     EXPECT_NE(ParamText(old, name.c_str()), ParamText(&fresh, name.c_str()));
     EXPECT_EQ(ParamText(layer, name.c_str()), ParamText(old, name.c_str()));
   }
+}
+
+// Locked, a new width gives the nearest whole height: 1000 / (16 / 9) = 562.5 rounds to 563.
+TEST_F(RenderNodeFixture, ALockedWidthGivesTheNearestWholeHeight) {
+  node_->SetParam("lock_aspect_ratio", static_cast<unsigned char>(1), nxWhoUser, false);
+  node_->SetParam("image_aspect_ratio", 16.0 / 9.0, nxWhoUser, false);
+  node_->SetParam("image_width", 1000, nxWhoUser, false);
+  EXPECT_EQ(node_->image_height, 563);
+  // The user's height of 281 at that aspect: 281 x 16 / 9 = 499.6 rounds to 500.
+  node_->SetParam("image_height", 281, nxWhoUser, false);
+  EXPECT_EQ(node_->image_width, 500);
 }
 
 }  // namespace
