@@ -123,6 +123,10 @@ nxMaterial apObjectGeneratorOrReader::DefaultMaterial() const {
   return material;
 }
 
+void apObjectGeneratorOrReader::PlaceAtStartPosition() {
+  SetParam("translate", RecommendedStartPosition(10), this, false);
+}
+
 bool apObjectGeneratorOrReader::IsPlacementParam(int index) const {
   static const char* const kNames[] = {"name",
                                        "population_mode",
