@@ -15,7 +15,9 @@
 #include "lvlib/builtinnodes/object_test_util.h"
 #include "nxlib/foundation/byte_order.h"
 #include "nxlib/nodes/changer.h"
+#include "nxlib/nodes/file.h"
 #include "nxlib/nodes/host_hooks.h"
+#include "nxlib/nodes/param_hint.h"
 
 namespace {
 
@@ -470,6 +472,66 @@ TEST_F(ObjectReaderTest, NormalsAfterAMeshDisplacerFollowTheMode) {
   fold->Make(scene, nxSceneMaker::kContextRender);
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(other->calls, 4);
+}
+
+// The parameters a project file holds, in their order, with their defaults and names.
+TEST_F(ObjectReaderTest, ParametersInOrderWithDefaultsAndNames) {
+  struct Case {
+    const char* name;
+    int value;  // ints and switches
+    const char* display;
+  };
+  const Case kCases[] = {
+      {"file_seq_first", 1, "Sequence first"},
+      {"loop_file_seq", 1, "Loop"},
+      {"file_seq_last", 1000, "Sequence last"},
+      {"pingpong_file_seq", 0, "Ping pong"},
+      {"file_seq_offset", 0, "Frame offset"},
+      {"read_MDD_file", 0, "Read MDD file (motion)"},
+      {"MDD_reverse_Z", 0, "Reverse Z (right-handed)"},
+      {"recalculate_normals_mode", 2, "Recalculate normals"},
+  };
+  int last = -1;
+  ASSERT_TRUE(reader->FindParam(last, "filename"));
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    int index = -1;
+    ASSERT_TRUE(reader->FindParam(index, c.name));
+    EXPECT_GT(index, last);
+    last = index;
+    int value = -7;
+    if (reader->ParamType(index) == kNxParamBool) {
+      unsigned char on = 7;
+      reader->GetParam(index, on, nullptr);
+      value = on;
+    } else {
+      reader->GetParam(index, value, nullptr);
+    }
+    EXPECT_EQ(value, c.value);
+    EXPECT_STREQ(reader->ParamDisplayName(index).Str(), c.display);
+  }
+  // The reader's own parameters come before the shared tabs.
+  int surface = -1;
+  ASSERT_TRUE(reader->FindParam(surface, "surface_shader"));
+  EXPECT_GT(surface, last);
+  int mode = -1;
+  reader->FindParam(mode, "recalculate_normals_mode");
+  const auto* hint = dynamic_cast<const nxIntHint*>(reader->ParamHint(mode));
+  ASSERT_NE(hint, nullptr);
+  const char* kModes[] = {"No", "Conservative update", "Smooth + preserve creases",
+                          "Smooth everything"};
+  ASSERT_EQ(hint->NumMenuItems(), 4);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_STREQ(hint->MenuItemTextFromIndex(i).Str(), kModes[i]);
+    EXPECT_EQ(hint->ValueFromMenuItemIndex(i), i);
+  }
+  // Both file names are hidden as connections.
+  for (const char* name : {"filename", "MDD_filename", "import_motion_filename"}) {
+    SCOPED_TRACE(name);
+    int index = -1;
+    ASSERT_TRUE(reader->FindParam(index, name));
+    EXPECT_TRUE(static_cast<const nxFile*>(reader->ParamPtr(index))->IsHidden());
+  }
 }
 
 }  // namespace
