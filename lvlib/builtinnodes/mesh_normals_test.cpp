@@ -136,4 +136,17 @@ TEST(MeshNormals, SumsAreNeitherAreaWeightedNorDeduplicated) {
   ExpectNormal(*scene.GetPNormal(3), 0, -1, 0);
 }
 
+// Legs of 1 cm give a cross product of 1e-4, still made unit.
+TEST(MeshNormals, SmallTrianglesStillGetUnitNormals) {
+  nxScene scene;
+  scene.Init();
+  scene.AddPoint({0, 0, 0});
+  scene.AddPoint({0.01f, 0, 0});
+  scene.AddPoint({0, 0.01f, 0});
+  scene.AddTri(Tri(1, 2, 3, 0, 0, 0));
+  apCalculateNormalsSmoothingEverything(scene);
+  ASSERT_EQ(scene.NumNormals(), 3u);
+  ExpectNormal(*scene.GetPNormal(1), 0, 0, -1);
+}
+
 }  // namespace
