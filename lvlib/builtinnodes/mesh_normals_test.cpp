@@ -147,6 +147,18 @@ TEST(MeshNormals, SmallTrianglesStillGetUnitNormals) {
   apCalculateNormalsSmoothingEverything(scene);
   ASSERT_EQ(scene.NumNormals(), 3u);
   ExpectNormal(*scene.GetPNormal(1), 0, 0, -1);
+  // Beside a large face at right angles, the small one counts as much.
+  scene.Init();
+  scene.AddPoint({0, 0, 0});
+  scene.AddPoint({1, 0, 0});
+  scene.AddPoint({0, 1, 0});
+  scene.AddPoint({0.01f, 0, 0});
+  scene.AddPoint({0, 0, 0.01f});
+  scene.AddTri(Tri(1, 2, 3, 0, 0, 0));  // (0, 0, -1)
+  scene.AddTri(Tri(1, 5, 4, 0, 0, 0));  // (0, -1e-4, 0) before it is made unit
+  apCalculateNormalsSmoothingEverything(scene);
+  const float h = 1.0f / std::sqrt(2.0f);
+  ExpectNormal(*scene.GetPNormal(1), 0, -h, -h);
 }
 
 }  // namespace

@@ -405,4 +405,14 @@ TEST(MeshDisplacer, DirectionsAreUnitDownToAMicrometreAndHistoryTakesThePointsBe
   EXPECT_EQ(tiny.NumHistoricalPts(), 0u);
 }
 
+TEST_F(ObjectGeneratorTest, VisibilityChangesReachTheBuiltSceneWithoutARebuild) {
+  nxScene scene;
+  scene.Init();
+  MakeIn(scene);
+  ASSERT_TRUE(gen->VariationScene(0)->CastsShadows());
+  gen->SetParam("cast_shadows", static_cast<unsigned char>(0), nullptr, false);
+  EXPECT_FALSE(gen->VariationScene(0)->CastsShadows());
+  EXPECT_EQ(gen->builds, 1);
+}
+
 }  // namespace
