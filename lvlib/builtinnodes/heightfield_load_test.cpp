@@ -328,6 +328,8 @@ TEST_F(HeightfieldLoadTest, NewGridRoundsHalfUpAndTakesTheGeometricMeanAsHeightS
   EXPECT_NEAR(node_->HfXScale(), 100.07, 1e-9);
   EXPECT_NEAR(node_->HfYScale(), 300, 1e-9);
   EXPECT_NEAR(node_->HfZScale(), 173.26569, 1e-5);
+  EXPECT_EQ(node_->HfMinZ(), 0);
+  EXPECT_EQ(node_->HfMaxZ(), 0);
   // Whole metres, truncated: 1000.7 m shows as 1000.
   EXPECT_EQ(Get<nx2Vector>("xy_size").x, 1000);
   EXPECT_EQ(Get<nx2Vector>("xy_size").y, 1500);

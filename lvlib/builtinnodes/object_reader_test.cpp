@@ -534,4 +534,14 @@ TEST_F(ObjectReaderTest, ParametersInOrderWithDefaultsAndNames) {
   }
 }
 
+TEST_F(ObjectReaderTest, MddThatIsFoundButDoesNotOpenIsReported) {
+  UseMdd(TempDir());  // found, but a folder
+  testing::internal::CaptureStderr();
+  const nxScene* s = LoadAt(0);
+  const std::string err = testing::internal::GetCapturedStderr();
+  ASSERT_NE(s, nullptr);
+  EXPECT_NE(err.find("ERROR: Unable to open MDD file: " + TempDir()), std::string::npos) << err;
+  EXPECT_EQ(s->GetPPoint(3)->y, 1.0f);
+}
+
 }  // namespace
