@@ -255,4 +255,140 @@ TEST_F(GeogHeightfieldLoadTest, HandSetCornerTurnsAutoOff) {
   EXPECT_EQ(corners.swLong, -20);
 }
 
+// The spacing of a geographic raster, from WGS 84's semi-major axis of 6378137 m.
+TEST_F(GeogHeightfieldLoadTest, GeographicSpacingUsesTheEllipsoidsSemiMajorAxis) {
+  struct Case {
+    const char* name;
+    double gt2, gt4;
+    nx2Vector ne, sw;
+  };
+  const Case kCases[] = {
+      {"north up", 0, 0, {45, 10.1}, {44.95, 10}},
+      // Turned: the spacing comes from NE - NW in longitude and SW - NW in latitude.
+      {"turned", 0.0005, 0.0002, {45.02, 10.1}, {44.95, 10.025}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    apTestRaster r = GeographicDem(100, 50);
+    r.geoTransform[2] = c.gt2;
+    r.geoTransform[4] = c.gt4;
+    ASSERT_TRUE(Load(Write((std::string("spacing_") + c.name + ".tif").c_str(), r)));
+    const nx2Vector ne = Get<nx2Vector>("NE_corner_lat_long");
+    const nx2Vector sw = Get<nx2Vector>("SW_corner_lat_long");
+    EXPECT_NEAR(ne.x, c.ne.x, 1e-9);
+    EXPECT_NEAR(ne.y, c.ne.y, 1e-9);
+    EXPECT_NEAR(sw.x, c.sw.x, 1e-9);
+    EXPECT_NEAR(sw.y, c.sw.y, 1e-9);
+    // 0.001 degrees: 111.31949 m along the meridian, times cos(45) along the parallel.
+    EXPECT_NEAR(node_->HfXScale(), 78.714767, 1e-5);
+    EXPECT_NEAR(node_->HfYScale(), 111.319491, 1e-5);
+    // 99 x 78.71 m and 49 x 111.32 m, in whole metres.
+    EXPECT_EQ(Get<nx2Vector>("xy_size").x, 7792);
+    EXPECT_EQ(Get<nx2Vector>("xy_size").y, 5454);
+    // The corners the node set itself leave the automatic georeference on.
+    EXPECT_EQ(Get<unsigned char>("auto_georeference_from_file"), 1);
+  }
+}
+
+TEST_F(GeogHeightfieldLoadTest, ProjectedRastersTakeTheirPixelSizeOnlyNorthUp) {
+  apTestRaster r;
+  r.width = 10;
+  r.height = 10;
+  r.hasGeoTransform = true;
+  r.epsg = 32632;
+  const double northUp[6] = {500000, 30, 0, 4000000, 0, -20};
+  std::copy(northUp, northUp + 6, r.geoTransform);
+  ASSERT_TRUE(Load(Write("utm_30x20.tif", r)));
+  EXPECT_EQ(node_->HfXScale(), 30);
+  EXPECT_EQ(node_->HfYScale(), 20);
+  // A row that climbs 5 m per column is not north-up: the spacing comes from the corners,
+  // which the projection's scale factor keeps just off 30 m.
+  r.geoTransform[4] = 5;
+  r.geoTransform[5] = -30;
+  ASSERT_TRUE(Load(Write("utm_turned.tif", r)));
+  EXPECT_NE(node_->HfXScale(), 30);
+  EXPECT_NEAR(node_->HfXScale(), 30, 0.3);
+  EXPECT_NEAR(node_->HfYScale(), 30, 0.3);
+}
+
+TEST_F(GeogHeightfieldLoadTest, WithoutAutoGeoreferenceTheCornersStayAsSet) {
+  nxtest::Capture([&] {
+    node_->SetParam("auto_georeference_from_file", static_cast<unsigned char>(0), nxWhoSystem,
+                    true);
+  });
+  ASSERT_TRUE(Load(Write("manual.tif", GeographicDem(100, 50))));
+  EXPECT_EQ(Get<unsigned char>("georeference"), 0);
+  EXPECT_EQ(Get<nx2Vector>("NW_corner_lat_long").x, 1);
+  EXPECT_EQ(Get<nx2Vector>("SE_corner_lat_long").y, 1);
+  EXPECT_FALSE(node_->HfLatLongCorners(nullptr));
+  EXPECT_NEAR(node_->HfYScale(), 111.319491, 1e-5);
+}
+
+TEST_F(GeogHeightfieldLoadTest, RasterWithoutGeotransformResetsAnEarlierPlacement) {
+  ASSERT_TRUE(Load(Write("placed.tif", GeographicDem(4, 4))));
+  ASSERT_TRUE(node_->HfLatLongCorners(nullptr));
+  apTestRaster unplaced;
+  unplaced.width = 4;
+  unplaced.height = 4;
+  ASSERT_TRUE(Load(Write("unplaced.tif", unplaced)));
+  EXPECT_FALSE(node_->HfLatLongCorners(nullptr));
+  EXPECT_EQ(node_->HfXScale(), 1);
+  EXPECT_EQ(node_->HfYScale(), 1);
+}
+
+TEST_F(GeogHeightfieldLoadTest, NamingAFileRefreshesItsInformationBeforeAnyLoad) {
+  nxtest::Capture([&] {
+    node_->SetParam("filename", nxString((TempDir() + "/nowhere.tif").c_str()), nxWhoUser);
+  });
+  EXPECT_EQ(std::string(Get<nxString>("projection_info").Str()), "File not found");
+  const std::string path = Write("named.tif", GeographicDem(2, 2));
+  nxtest::Capture([&] { node_->SetParam("filename", nxString(path.c_str()), nxWhoUser); });
+  EXPECT_EQ(std::string(Get<nxString>("projection_info").Str()).rfind("Raster band 1:", 0), 0u);
+}
+
+std::vector<std::string> gLibraryFiles;
+bool RecordLibraryItem(int32_t&, nxString file, int32_t&) {
+  gLibraryFiles.emplace_back(file.Str());
+  return true;
+}
+
+// A raster cut short keeps the rows read before the cut; the load fails, names the file and
+// adds nothing to the library.
+TEST_F(GeogHeightfieldLoadTest, TruncatedRasterKeepsItsFirstRowsAndFails) {
+  apTestRaster r = GeographicDem(64, 64);
+  for (int i = 0; i < 64 * 64; ++i) r.values.push_back(static_cast<float>(i / 64 + 1));
+  const std::string path = Write("cut.tif", r);
+  std::string bytes;
+  {
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  // Uncompressed: the top row is 64 floats of 1 after the directory. Forty rows are kept,
+  // which cuts the second of GDAL's two 32-row strips.
+  const std::string topRow(reinterpret_cast<const char*>(r.values.data()), 64 * sizeof(float));
+  const size_t samples = bytes.find(topRow);
+  ASSERT_NE(samples, std::string::npos);
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      << bytes.substr(0, samples + 40 * 64 * sizeof(float));
+  gLibraryFiles.clear();
+  nxCallBackLibraryAddItem = RecordLibraryItem;
+  nxtest::Output out;
+  EXPECT_FALSE(Load(path, &out));
+  nxCallBackLibraryAddItem = nullptr;
+  EXPECT_NE(out.err.find("ERROR: An error occurred while loading cut.tif\n"), std::string::npos)
+      << out.err;
+  EXPECT_TRUE(gLibraryFiles.empty());
+  EXPECT_FALSE(node_->HfIsValid());
+  ASSERT_EQ(node_->HfYPnts(), 64);
+  EXPECT_EQ(node_->Pixel(0, 63), 1);   // the raster's top row
+  EXPECT_EQ(node_->Pixel(0, 32), 32);  // the last row of the first strip
+
+  // The whole file loads and joins the library.
+  const std::string whole = Write("whole.tif", r);
+  nxCallBackLibraryAddItem = RecordLibraryItem;
+  EXPECT_TRUE(Load(whole));
+  nxCallBackLibraryAddItem = nullptr;
+  EXPECT_EQ(gLibraryFiles, std::vector<std::string>{whole});
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lvlib/app/ap_main.h"
@@ -279,6 +280,101 @@ TEST_F(HeightfieldLoadTest, FailuresReportOnceAndRetryAfterAChange) {
 TEST(HeightRangeText, NamesMinMaxAndRangeInMetricUnits) {
   EXPECT_EQ(std::string(apHeightRangeText(-5, 10).Str()),
             "min = -5.000000 m, max = 10.000000 m, range = 15.000000 m");
+}
+
+TEST_F(HeightfieldLoadTest, WorldFileScaleFollowsTheLatitudeAndCornersOnlyWithAuto) {
+  struct Case {
+    const char* name;
+    bool autoOn;
+  };
+  const Case kCases[] = {{"auto off", false}, {"auto on", true}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string image = TempDir() + "/north_" + (c.autoOn ? "on" : "off") + ".tif";
+    apTestRaster r;
+    r.width = 101;
+    r.height = 101;
+    r.type = apTestRaster::kByte;
+    ASSERT_TRUE(apTestWriteGeoTiff(image, r));
+    std::ofstream(image.substr(0, image.size() - 4) + ".tfw") << "0.001\n0\n0\n-0.001\n10\n60\n";
+    nxtest::Capture([&] {
+      node_->SetParam("auto_georeference_from_file", static_cast<unsigned char>(c.autoOn),
+                      nxWhoSystem, true);
+    });
+    SetFile(image);
+    ASSERT_TRUE(Evaluate());
+    // 0.001 degrees on a 6378 km sphere, the X spacing shrunk by cos(60) = 0.5.
+    EXPECT_TRUE(node_->HfIsScaleEnabled());
+    EXPECT_NEAR(node_->HfXScale(), 55.65855, 1e-4);
+    EXPECT_NEAR(node_->HfYScale(), 111.31710, 1e-4);
+    EXPECT_EQ(Get<unsigned char>("auto_georeference_from_file"), c.autoOn ? 1 : 0);
+    EXPECT_EQ(Get<unsigned char>("georeference"), c.autoOn ? 1 : 0);
+    const nx2Vector nw = Get<nx2Vector>("NW_corner_lat_long");
+    EXPECT_EQ(nw.x, c.autoOn ? 60 : 1);
+    EXPECT_EQ(nw.y, c.autoOn ? 10 : 0);
+    EXPECT_EQ(node_->HfLatLongCorners(nullptr), c.autoOn);
+  }
+}
+
+TEST_F(HeightfieldLoadTest, NewGridRoundsHalfUpAndTakesTheGeometricMeanAsHeightScale) {
+  nxtest::Capture([&] {
+    node_->SetParam("size_in_pixels", nx2Vector(10.5, 5.5), nxWhoUser, false);
+    node_->SetParam("size_in_metres", nx2Vector(1000.7, 1500), nxWhoUser, false);
+  });
+  SetFlag("new_heightfield", true);
+  ASSERT_TRUE(Evaluate());
+  EXPECT_EQ(node_->HfXPnts(), 11);
+  EXPECT_EQ(node_->HfYPnts(), 6);
+  EXPECT_NEAR(node_->HfXScale(), 100.07, 1e-9);
+  EXPECT_NEAR(node_->HfYScale(), 300, 1e-9);
+  EXPECT_NEAR(node_->HfZScale(), 173.26569, 1e-5);
+  EXPECT_EQ(node_->HfMinZ(), 0);
+  EXPECT_EQ(node_->HfMaxZ(), 0);
+  // Whole metres, truncated: 1000.7 m shows as 1000.
+  EXPECT_EQ(Get<nx2Vector>("xy_size").x, 1000);
+  EXPECT_EQ(Get<nx2Vector>("xy_size").y, 1500);
+}
+
+TEST_F(HeightfieldLoadTest, OnlyTheUserRenamingOrSwitchingReadingOffEmptiesALoadedGrid) {
+  const std::string first = TempDir() + "/keep_a.lvt", second = TempDir() + "/keep_b.lvt";
+  WriteTerrain(first, 2, 2, {1, 2, 3, 4}, 30, 30, 30);
+  WriteTerrain(second, 3, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9}, 30, 30, 30);
+  SetFile(first);
+  ASSERT_TRUE(Evaluate());
+  // A name set by the system (a project being read) leaves the grid until the next evaluation.
+  nxtest::Capture([&] { node_->SetParam("filename", nxString(second.c_str()), nxWhoSystem); });
+  EXPECT_TRUE(node_->HasPixels());
+  ASSERT_TRUE(Evaluate());
+  EXPECT_EQ(node_->HfXPnts(), 3);
+  SetFile(first);
+  EXPECT_FALSE(node_->HasPixels());
+  ASSERT_TRUE(Evaluate());
+  EXPECT_EQ(node_->HfXPnts(), 2);
+  SetFlag("read_from_file", false);
+  EXPECT_FALSE(node_->HasPixels());
+  ASSERT_TRUE(Evaluate());
+  EXPECT_EQ(node_->HfXPnts(), 0);
+}
+
+std::vector<std::pair<int32_t, std::string>> gLibraryItems;
+bool RecordLibraryItem(int32_t& kind, nxString file, int32_t&) {
+  gLibraryItems.emplace_back(kind, file.Str());
+  return true;
+}
+
+TEST_F(HeightfieldLoadTest, OnlyLoadedFilesJoinTheLibrary) {
+  gLibraryItems.clear();
+  nxCallBackLibraryAddItem = RecordLibraryItem;
+  const std::string good = TempDir() + "/library.lvt";
+  WriteTerrain(good, 2, 2, {1, 2, 3, 4}, 30, 30, 30);
+  SetFile(TempDir() + "/library_missing.lvt");
+  EXPECT_FALSE(Evaluate());
+  SetFile(good);
+  EXPECT_TRUE(Evaluate());
+  nxCallBackLibraryAddItem = nullptr;
+  ASSERT_EQ(gLibraryItems.size(), 1u);
+  EXPECT_EQ(gLibraryItems[0].first, nxLibraryItemHeightfield);
+  EXPECT_EQ(gLibraryItems[0].second, good);
 }
 
 }  // namespace

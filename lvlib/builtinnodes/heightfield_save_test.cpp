@@ -40,6 +40,7 @@ struct WriteCall {
   std::string writer;
   std::vector<double> values;
   int tiffBits = 0;
+  int tiffCompression = -1;
   int exrType = 0;
 };
 WriteCall gCall;
@@ -62,6 +63,7 @@ class RecordingWriter : public nxImageWriter {
       }
     if (info) {
       gCall.tiffBits = info->GetTiffBitsPerChannel();
+      gCall.tiffCompression = info->GetTiffCompression();
       gCall.exrType = info->GetExrPixelType();
     }
     return true;
@@ -223,6 +225,58 @@ TEST_F(HeightfieldSaveTest, NoInputReportsOncePerEvaluationAndWritesNothing) {
     EXPECT_FALSE(Exists(path));
     EXPECT_FALSE(save_->HfIsValid());
   }
+}
+
+TEST_F(HeightfieldSaveTest, NearlyFlatImagesUseTheFixedMultiplierBelowAMicrometre) {
+  struct Case {
+    const char* name;
+    float low, high;
+    double want;  // the value written for `high`
+  };
+  const Case kCases[] = {
+      // 0.5 mm of range is still stretched to 0 ... 1.
+      {"half a millimetre", 100.0f, 100.0005f, 1.0},
+      // 0.477 micrometres (7.0000005 in single precision) times 1000000.
+      {"below a micrometre", 7.0f, 7.0000005f, 0.476837158203125},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    MakeInput({c.low, c.low, c.low, c.low, c.low, c.high}, 1, 1, 1);
+    nxtest::Capture([&] { save_->HfInvalidate(); });
+    bool ok = false;
+    Save(TempDir() + "/nearly_flat.tif", &ok);
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(gCall.values.size(), 6u);
+    EXPECT_NEAR(gCall.values[0], 0, 1e-9);
+    EXPECT_NEAR(gCall.values[5], c.want, 1e-6);
+    EXPECT_EQ(gCall.tiffCompression, nxImageWriterFormatInfo::kTiffDeflate);
+  }
+}
+
+TEST_F(HeightfieldSaveTest, ExrTakesTheSaveNodesOwnHeightOffset) {
+  MakeInput({10, 20, 30, 40, 50, 60}, 1, 1, 2);
+  save_->HfSetHeightOffset(5);
+  bool ok = false;
+  Save(TempDir() + "/offset.exr", &ok);
+  ASSERT_TRUE(ok);
+  ASSERT_EQ(gCall.values.size(), 6u);
+  EXPECT_DOUBLE_EQ(gCall.values[0], 25);
+  EXPECT_DOUBLE_EQ(gCall.values[5], 125);
+}
+
+TEST_F(HeightfieldSaveTest, UpperCaseLvtIsATerrainFileAndTheNodeTakesItsRange) {
+  MakeInput({0, 1, 2, 3, 4, 5}, 30, 30, 30);
+  const std::string path = TempDir() + "/UPPER.LVT";
+  bool ok = false;
+  Save(path, &ok);
+  ASSERT_TRUE(ok);
+  std::ifstream in(path, std::ios::binary);
+  std::string magic(16, '\0');
+  in.read(&magic[0], 16);
+  EXPECT_EQ(magic, "LUMIVALETERRAIN ");
+  EXPECT_TRUE(save_->HfIsScaleEnabled());
+  EXPECT_EQ(save_->HfMinZ(), 0);
+  EXPECT_NEAR(save_->HfMaxZ(), 5, 1e-3);
 }
 
 }  // namespace

@@ -106,4 +106,59 @@ TEST(MeshNormals, PreservingCreasesMergesEqualNormalsOnly) {
   ExpectNormal(*scene.GetPNormal(scene.GetPTri(2)->normals[0]), 0, -1, 0);
 }
 
+// Face normals count once per triangle whatever its size: a triangle three times the area of
+// its neighbour weighs the same at their shared points.
+TEST(MeshNormals, SumsAreNeitherAreaWeightedNorDeduplicated) {
+  nxScene scene;
+  scene.Init();
+  scene.AddPoint({0, 0, 0});
+  scene.AddPoint({1, 0, 0});
+  scene.AddPoint({0, 1, 0});
+  scene.AddPoint({0, 0, 3});
+  for (int i = 0; i < 3; ++i) scene.AddNormal({0, 0, 0});
+  scene.AddTri(Tri(1, 2, 3, 1, 1, 2));  // face (0, 0, -1); normal 1 at two of its corners
+  scene.AddTri(Tri(1, 4, 2, 1, 3, 3));  // face (0, -1, 0), area 1.5 against 0.5
+  nxScene smooth;
+  smooth.Init();
+  for (uint32_t i = 1; i <= 4; ++i) smooth.AddPoint(*scene.GetPPoint(i));
+  smooth.AddTri(*scene.GetPTri(1));
+  smooth.AddTri(*scene.GetPTri(2));
+  apCalculateNormalsSmoothingEverything(smooth);
+  const float h = 1.0f / std::sqrt(2.0f);
+  ExpectNormal(*smooth.GetPNormal(1), 0, -h, -h);
+  ExpectNormal(*smooth.GetPNormal(2), 0, -h, -h);
+
+  // Conservatively, normal 1 takes the first face twice and the second once.
+  apUpdateNormalsConservatively(scene);
+  const float r5 = 1.0f / std::sqrt(5.0f);
+  ExpectNormal(*scene.GetPNormal(1), 0, -r5, -2 * r5);
+  ExpectNormal(*scene.GetPNormal(2), 0, 0, -1);
+  ExpectNormal(*scene.GetPNormal(3), 0, -1, 0);
+}
+
+// Legs of 1 cm give a cross product of 1e-4, still made unit.
+TEST(MeshNormals, SmallTrianglesStillGetUnitNormals) {
+  nxScene scene;
+  scene.Init();
+  scene.AddPoint({0, 0, 0});
+  scene.AddPoint({0.01f, 0, 0});
+  scene.AddPoint({0, 0.01f, 0});
+  scene.AddTri(Tri(1, 2, 3, 0, 0, 0));
+  apCalculateNormalsSmoothingEverything(scene);
+  ASSERT_EQ(scene.NumNormals(), 3u);
+  ExpectNormal(*scene.GetPNormal(1), 0, 0, -1);
+  // Beside a large face at right angles, the small one counts as much.
+  scene.Init();
+  scene.AddPoint({0, 0, 0});
+  scene.AddPoint({1, 0, 0});
+  scene.AddPoint({0, 1, 0});
+  scene.AddPoint({0.01f, 0, 0});
+  scene.AddPoint({0, 0, 0.01f});
+  scene.AddTri(Tri(1, 2, 3, 0, 0, 0));  // (0, 0, -1)
+  scene.AddTri(Tri(1, 5, 4, 0, 0, 0));  // (0, -1e-4, 0) before it is made unit
+  apCalculateNormalsSmoothingEverything(scene);
+  const float h = 1.0f / std::sqrt(2.0f);
+  ExpectNormal(*scene.GetPNormal(1), 0, -h, -h);
+}
+
 }  // namespace

@@ -21,6 +21,7 @@ apObjectGenerator::~apObjectGenerator() {
 }
 
 bool apObjectGenerator::OnFirstCreate() {
+  PlaceAtStartPosition();
   if (renderable_) {
     if (nxBase* shader = CreateChild("default_shader"))
       SetParam("surface_shader", shader->Name(), this);

@@ -79,7 +79,8 @@ void apObjectGeneratorOrReader::DeclareObjectGeneratorAndReaderTabbedParams(bool
   Gui(kNxGuiHorizontalSpacer);
   GuiTab("Transform", "transform_tab");
   Gui(kNxGuiBeginLabelGroup);
-  Param(translate_, "translate", RecommendedStartPosition(10));
+  // No camera can be found before the node has a parent: first creation places a new object.
+  Param(translate_, "translate", nxVector(0, 0, 0));
   Param(rotate_, "rotate", nxVector(0, 0, 0));
   Param(scale_, "scale", nxVector(1, 1, 1));
   Gui(kNxGuiEndLabelGroup);
@@ -121,6 +122,10 @@ nxMaterial apObjectGeneratorOrReader::DefaultMaterial() const {
   nxMaterial material;
   ApplyMaterialSettings(material, dynamic_cast<nxShader*>(NodeByPath(surfaceShader_.LinkString())));
   return material;
+}
+
+void apObjectGeneratorOrReader::PlaceAtStartPosition() {
+  SetParam("translate", RecommendedStartPosition(10), this, false);
 }
 
 bool apObjectGeneratorOrReader::IsPlacementParam(int index) const {

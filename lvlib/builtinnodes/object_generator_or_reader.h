@@ -71,6 +71,9 @@ class apObjectGeneratorOrReader : public apSceneMaker, public apPreviewHandler {
   // "name", population mode, the preview switches, visibility, transform, angular and display
   // options: the parameters that move or hide the object without touching its geometry.
   bool IsPlacementParam(int index) const;
+  // A new object starts in front of the active camera: its constructor runs before the node has
+  // a parent, when no camera can be found.
+  void PlaceAtStartPosition();
   // The switches that only change the materials.
   bool IsMaterialSwitchParam(int index) const;
   bool IsSurfaceShaderParam(int index) const { return ParamPtr(index) == &surfaceShader_; }

@@ -4,10 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <vector>
 
+#include "lvlib/app/app_message_ids.h"
+#include "lvlib/app/core.h"
 #include "lvlib/builtinnodes/object_test_util.h"
+#include "lvlib/view3d/preview_display_options.h"
 #include "nxlib/nodes/changer.h"
+#include "nxlib/nodes/param_hint.h"
 
 namespace {
 
@@ -265,6 +271,148 @@ TEST(MeshDisplacer, MovesAlongTheDirectionFromTheOrigin) {
   // Two displacers make the history even without storeHistory; it keeps the old positions.
   ASSERT_EQ(scene.NumHistoricalPts(), 2u);
   EXPECT_EQ(scene.GetPPointHistory(1)->z, 4.0f);
+}
+
+TEST_F(ObjectGeneratorTest, ADisplacedObjectRebuildsOncePerNewFrame) {
+  gen->displacer = true;
+  nxScene scene;
+  scene.Init();
+  MakeIn(scene);
+  root->SetFrame(0.5);
+  MakeIn(scene);
+  MakeIn(scene);  // the build remembered frame 0.5
+  EXPECT_EQ(gen->builds, 2);
+}
+
+TEST_F(ObjectGeneratorTest, FailedRebuildZeroesTheBoxAndTransform) {
+  gen->SetParam("translate", nxVector(5, 0, 0), nullptr, false);
+  nxScene scene;
+  scene.Init();
+  ASSERT_TRUE(MakeIn(scene));
+  EXPECT_GT(gen->BoundingBoxL().max.x, 1);
+  gen->ok = false;
+  gen->SetParam("size", 2, nullptr, false);
+  EXPECT_FALSE(MakeIn(scene));
+  const nxBoundingBox box = gen->BoundingBoxL();
+  EXPECT_EQ(box.min.x, 0);
+  EXPECT_EQ(box.max.x, 0);
+  EXPECT_EQ(box.max.y, 0);
+  EXPECT_EQ(gen->Transform().Point(nxVector(1, 2, 3)).x, 1);
+}
+
+// Records the hub's rebroadcasts of one message.
+class PreviewChangeLog : public Orvane::OVMessenger {
+ public:
+  PreviewChangeLog() { ListenTo(LV2Core::Instance()); }
+  void ReceiveAMessage(Orvane::OVMessenger*, Orvane::OVMessage& message) override {
+    if (message.GetMessageID() == kPreviewObjectsChangedMessage) data.push_back(message.GetData());
+  }
+  std::vector<void*> data;
+};
+
+TEST_F(ObjectGeneratorTest, EachBuildTellsThePreviewThroughTheHub) {
+  PreviewChangeLog log;
+  nxScene scene;
+  scene.Init();
+  MakeIn(scene);
+  MakeIn(scene);  // nothing rebuilt, nothing said
+  ASSERT_EQ(log.data.size(), 1u);
+  EXPECT_EQ(log.data[0], static_cast<void*>(gen));
+}
+
+TEST_F(ObjectGeneratorTest, MaterialTakesTheSurfaceSwitchesAtBuildAndOnChange) {
+  struct Case {
+    const char* name;
+    int index;  // 0 displacement tolerance, 1 double-sided, 2 smooth normals, 3 smooth polygons,
+                // 4 shadow bumps
+  };
+  nxScene scene;
+  scene.Init();
+  MakeIn(scene);
+  auto material = [&]() { return *gen->VariationScene(0)->GetPMaterial(1); };
+  // The defaults: all four switches on, tolerance 1.
+  EXPECT_EQ(material().displacementTolerance, 1.0f);
+  EXPECT_TRUE(material().doubleSided);
+  EXPECT_TRUE(material().useSmoothNormals);
+  EXPECT_TRUE(material().smoothPolygonsAtTerminator);
+  EXPECT_TRUE(material().shadowBumpsAtTerminator);
+  // A change updates the built material without a rebuild.
+  gen->SetParam("displacement_tolerance", 0.25, nullptr, false);
+  for (const char* name : {"double-sided_surface", "use_smooth_normals",
+                           "smooth_polygons_at_terminator", "shadow_bumps_at_terminator"})
+    gen->SetParam(name, static_cast<unsigned char>(0), nullptr, false);
+  EXPECT_EQ(gen->builds, 1);
+  EXPECT_EQ(material().displacementTolerance, 0.25f);
+  EXPECT_FALSE(material().doubleSided);
+  EXPECT_FALSE(material().useSmoothNormals);
+  EXPECT_FALSE(material().smoothPolygonsAtTerminator);
+  EXPECT_FALSE(material().shadowBumpsAtTerminator);
+  // And the next build starts from them.
+  gen->SetParam("size", 3, nullptr, false);
+  MakeIn(scene);
+  EXPECT_EQ(gen->builds, 2);
+  EXPECT_EQ(material().displacementTolerance, 0.25f);
+  EXPECT_FALSE(material().shadowBumpsAtTerminator);
+}
+
+TEST_F(ObjectGeneratorTest, NamesMenusAndPreviewSwitches) {
+  int index = -1;
+  ASSERT_TRUE(gen->FindParam(index, "shadow_bumps_at_terminator"));
+  EXPECT_STREQ(gen->ParamDisplayName(index).Str(), "Darken bumps at terminator");
+  ASSERT_TRUE(gen->FindParam(index, "population_mode"));
+  const auto* hint = dynamic_cast<const nxIntHint*>(gen->ParamHint(index));
+  ASSERT_NE(hint, nullptr);
+  ASSERT_EQ(hint->NumMenuItems(), 2);
+  EXPECT_STREQ(hint->MenuItemTextFromIndex(0).Str(), "Individual Object");
+  EXPECT_STREQ(hint->MenuItemTextFromIndex(1).Str(), "Member of a Population");
+  for (const char* name : {"show_b-box_in_preview", "show_wireframe"}) {
+    SCOPED_TRACE(name);
+    unsigned char on = 0;
+    ASSERT_TRUE(gen->GetParam(name, on, nullptr));
+    EXPECT_EQ(on, 1);
+  }
+  // A population member has no preview of its own, unless an object preview is being rendered.
+  const bool kept = apPreviewDisplayOptions::ms_renderingObjectPreview;
+  apPreviewDisplayOptions::ms_renderingObjectPreview = false;
+  EXPECT_TRUE(gen->IsPreviewEnabled());
+  gen->SetParam("population_mode", 1, nullptr, false);
+  EXPECT_FALSE(gen->IsPreviewEnabled());
+  apPreviewDisplayOptions::ms_renderingObjectPreview = true;
+  EXPECT_TRUE(gen->IsPreviewEnabled());
+  apPreviewDisplayOptions::ms_renderingObjectPreview = kept;
+}
+
+TEST(MeshDisplacer, DirectionsAreUnitDownToAMicrometreAndHistoryTakesThePointsBefore) {
+  nxScene scene;
+  scene.Init();
+  scene.AddPoint({1e-5f, 0, 0});
+  scene.MakeHistoricalPoints();
+  scene.GetPPoint(1)->y = 2;  // moved since the history was made
+  FuncShader push;
+  push.move = [](const nxVector& p, const nxVector& n) { return p + n; };
+  apObjectGeneratorOrReader::MovePointsWithMeshDisplacer(scene, true, push);
+  // 1e-5 from the origin still has a unit direction.
+  const float r = 1.0f / std::sqrt(1e-10f + 4.0f);
+  EXPECT_NEAR(scene.GetPPoint(1)->x, 1e-5f + 1e-5f * r, 1e-6f);
+  EXPECT_NEAR(scene.GetPPoint(1)->y, 2.0f + 2.0f * r, 1e-5f);
+  EXPECT_EQ(scene.GetPPointHistory(1)->y, 2.0f);
+
+  nxScene tiny;
+  tiny.Init();
+  tiny.AddPoint({1e-5f, 0, 0});
+  apObjectGeneratorOrReader::MovePointsWithMeshDisplacer(tiny, false, push);
+  EXPECT_NEAR(tiny.GetPPoint(1)->x, 1.00001f, 1e-6f);
+  EXPECT_EQ(tiny.NumHistoricalPts(), 0u);
+}
+
+TEST_F(ObjectGeneratorTest, VisibilityChangesReachTheBuiltSceneWithoutARebuild) {
+  nxScene scene;
+  scene.Init();
+  MakeIn(scene);
+  ASSERT_TRUE(gen->VariationScene(0)->CastsShadows());
+  gen->SetParam("cast_shadows", static_cast<unsigned char>(0), nullptr, false);
+  EXPECT_FALSE(gen->VariationScene(0)->CastsShadows());
+  EXPECT_EQ(gen->builds, 1);
 }
 
 }  // namespace

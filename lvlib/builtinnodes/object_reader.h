@@ -12,7 +12,10 @@ class apObjectReader : public apObjectGeneratorOrReader {
   explicit apObjectReader(bool renderable);
   ~apObjectReader() override;
 
-  bool OnFirstCreate() override { return true; }
+  bool OnFirstCreate() override {
+    PlaceAtStartPosition();
+    return true;
+  }
   void OnParamChanged(int index, nxBase* changer) override;
   bool GenerateOrRead(nxScene& scene, Context context) override;
   bool HasActiveMdd() override;

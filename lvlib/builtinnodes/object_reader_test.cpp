@@ -15,7 +15,9 @@
 #include "lvlib/builtinnodes/object_test_util.h"
 #include "nxlib/foundation/byte_order.h"
 #include "nxlib/nodes/changer.h"
+#include "nxlib/nodes/file.h"
 #include "nxlib/nodes/host_hooks.h"
+#include "nxlib/nodes/param_hint.h"
 
 namespace {
 
@@ -365,6 +367,181 @@ TEST(MddFile, FrameIndexFloorsAndClamps) {
     SCOPED_TRACE(c.frame);
     EXPECT_EQ(apMddFile::FrameIndex(c.frame, c.frames), c.index);
   }
+}
+
+TEST_F(ObjectReaderTest, SequenceEdgesOfEqualAndReversedBounds) {
+  // Ping-pong over one number has no period to divide by: that number stands.
+  SetSequence(5, 5, false, true);
+  EXPECT_EQ(Numbers(0, 3), (std::vector<int>{5, 5, 5, 5}));
+  // Clamped with first after last: first wins on both sides.
+  SetSequence(5, 2, false, false);
+  EXPECT_EQ(Numbers(1, 1), std::vector<int>{5});
+  EXPECT_EQ(Numbers(10, 10), std::vector<int>{5});
+}
+
+TEST_F(ObjectReaderTest, MddSwitchedOnWithoutAFileNameIsNotActive) {
+  reader->SetParam("read_MDD_file", static_cast<unsigned char>(1), nullptr, false);
+  testing::internal::CaptureStderr();
+  LoadAt(0);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err.find("MDD"), std::string::npos) << err;
+  root->SetFrame(3);
+  nxScene scene;
+  scene.Init();
+  reader->Make(scene, nxSceneMaker::kContextRender);
+  EXPECT_EQ(reader->loads, 1);
+}
+
+TEST_F(ObjectReaderTest, FileNameSetsTheContentFolderOfTheChildren) {
+  reader->SetParam("filename", nxString("/models/trees/oak.obj"), nullptr);
+  EXPECT_EQ(
+      std::string(reader->AbsoluteContentFilePathForChildren().Str()).rfind("/models/trees", 0),
+      0u);
+}
+
+// Gives each triangle corner a normal of its own, all (0, 0, 1) or, with `crease`, (1, 0, 0)
+// on the second triangle; adds no material. Two triangles meet at a right angle along the
+// edge of points 1 and 2.
+class FoldReader : public apObjectReader {
+ public:
+  FoldReader() : apObjectReader(true) {}
+  bool LoadFile(nxScene& scene, const char*, const nxMaterial&, unsigned char) override {
+    scene.AddPoint({0, 0, 0});
+    scene.AddPoint({1, 0, 0});
+    scene.AddPoint({0, 1, 0});
+    scene.AddPoint({0, 0, 1});
+    for (int i = 0; i < 6; ++i)
+      scene.AddNormal(crease && i >= 3 ? nxNormal{1, 0, 0} : nxNormal{0, 0, 1});
+    scene.AddTri({{1, 2, 3}, {0, 0, 0}, {1, 2, 3}, 1, -1, nullptr});
+    scene.AddTri({{1, 4, 2}, {0, 0, 0}, {4, 5, 6}, 1, -1, nullptr});
+    return true;
+  }
+  bool crease = false;
+};
+
+TEST_F(ObjectReaderTest, NormalsAfterAMeshDisplacerFollowTheMode) {
+  auto* fold = MakeNode<FoldReader>("fold_reader", root.get());
+  auto* still = MakeNode<objtest::FuncShader>("still_displacer", root.get());
+  still->SetName("Still");
+  fold->SetParam("mesh_displacer", nxString("Still"), nullptr);
+  ASSERT_TRUE(fold->HasActiveMeshDisplacer());
+  struct Case {
+    int mode;
+    bool crease;
+    uint32_t normals;
+  };
+  const Case kCases[] = {
+      {0, false, 6}, {1, false, 6}, {2, false, 4}, {3, false, 4},
+      {1, true, 6},  {2, true, 6},  {3, true, 4},  {7, true, 6},  // other modes preserve creases
+  };
+  int n = 0;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << (c.crease ? ", crease" : ""));
+    fold->crease = c.crease;
+    fold->SetParam("recalculate_normals_mode", c.mode, nullptr, false);
+    root->SetFrame(n++);  // a frame change reloads an object with an active displacer
+    const int callsBefore = still->calls;
+    nxScene scene;
+    scene.Init();
+    testing::internal::CaptureStdout();
+    fold->SetParam("filename", nxString(objectFile.c_str()), nullptr);
+    fold->Make(scene, nxSceneMaker::kContextRender);
+    const std::string out = testing::internal::GetCapturedStdout();
+    const nxScene* s = fold->LoadedScene().get();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(still->calls - callsBefore, 4);  // the displacer saw every point
+    EXPECT_EQ(s->NumNormals(), c.normals);
+    EXPECT_NE(out.find("Result has " + std::to_string(c.normals) + " normals"), std::string::npos)
+        << out;
+    // The file gave no material: the default one is added.
+    ASSERT_EQ(s->NumMaterials(), 1u);
+    if (c.mode == 0) {
+      EXPECT_EQ(s->GetPNormal(4)->z, c.crease ? 0.0f : 1.0f);  // left as read
+    } else if (c.mode == 1) {
+      EXPECT_NEAR(s->GetPNormal(4)->y, -1.0f, 1e-6);  // the second face's own normal
+      EXPECT_NEAR(s->GetPNormal(1)->z, -1.0f, 1e-6);
+    }
+  }
+  // Linking another displacer rebuilds without a frame change.
+  auto* other = MakeNode<objtest::FuncShader>("still_displacer", root.get());
+  other->SetName("Other");
+  fold->SetParam("mesh_displacer", nxString("Other"), nullptr);
+  nxScene scene;
+  scene.Init();
+  testing::internal::CaptureStdout();
+  fold->Make(scene, nxSceneMaker::kContextRender);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(other->calls, 4);
+}
+
+// The parameters a project file holds, in their order, with their defaults and names.
+TEST_F(ObjectReaderTest, ParametersInOrderWithDefaultsAndNames) {
+  struct Case {
+    const char* name;
+    int value;  // ints and switches
+    const char* display;
+  };
+  const Case kCases[] = {
+      {"file_seq_first", 1, "Sequence first"},
+      {"loop_file_seq", 1, "Loop"},
+      {"file_seq_last", 1000, "Sequence last"},
+      {"pingpong_file_seq", 0, "Ping pong"},
+      {"file_seq_offset", 0, "Frame offset"},
+      {"read_MDD_file", 0, "Read MDD file (motion)"},
+      {"MDD_reverse_Z", 0, "Reverse Z (right-handed)"},
+      {"recalculate_normals_mode", 2, "Recalculate normals"},
+  };
+  int last = -1;
+  ASSERT_TRUE(reader->FindParam(last, "filename"));
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    int index = -1;
+    ASSERT_TRUE(reader->FindParam(index, c.name));
+    EXPECT_GT(index, last);
+    last = index;
+    int value = -7;
+    if (reader->ParamType(index) == kNxParamBool) {
+      unsigned char on = 7;
+      reader->GetParam(index, on, nullptr);
+      value = on;
+    } else {
+      reader->GetParam(index, value, nullptr);
+    }
+    EXPECT_EQ(value, c.value);
+    EXPECT_STREQ(reader->ParamDisplayName(index).Str(), c.display);
+  }
+  // The reader's own parameters come before the shared tabs.
+  int surface = -1;
+  ASSERT_TRUE(reader->FindParam(surface, "surface_shader"));
+  EXPECT_GT(surface, last);
+  int mode = -1;
+  reader->FindParam(mode, "recalculate_normals_mode");
+  const auto* hint = dynamic_cast<const nxIntHint*>(reader->ParamHint(mode));
+  ASSERT_NE(hint, nullptr);
+  const char* kModes[] = {"No", "Conservative update", "Smooth + preserve creases",
+                          "Smooth everything"};
+  ASSERT_EQ(hint->NumMenuItems(), 4);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_STREQ(hint->MenuItemTextFromIndex(i).Str(), kModes[i]);
+    EXPECT_EQ(hint->ValueFromMenuItemIndex(i), i);
+  }
+  // Both file names are hidden as connections.
+  for (const char* name : {"filename", "MDD_filename", "import_motion_filename"}) {
+    SCOPED_TRACE(name);
+    int index = -1;
+    ASSERT_TRUE(reader->FindParam(index, name));
+    EXPECT_TRUE(static_cast<const nxFile*>(reader->ParamPtr(index))->IsHidden());
+  }
+}
+
+TEST_F(ObjectReaderTest, MddThatIsFoundButDoesNotOpenIsReported) {
+  UseMdd(TempDir());  // found, but a folder
+  testing::internal::CaptureStderr();
+  const nxScene* s = LoadAt(0);
+  const std::string err = testing::internal::GetCapturedStderr();
+  ASSERT_NE(s, nullptr);
+  EXPECT_NE(err.find("ERROR: Unable to open MDD file: " + TempDir()), std::string::npos) << err;
+  EXPECT_EQ(s->GetPPoint(3)->y, 1.0f);
 }
 
 }  // namespace

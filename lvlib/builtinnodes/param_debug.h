@@ -9,6 +9,7 @@ class ParamDebug : public nxFunction {
  public:
   class TestButton : public nxGuiPushButton {
    public:
+    TestButton() { text_ = "Test"; }
     void OnClick() override {}
   };
 

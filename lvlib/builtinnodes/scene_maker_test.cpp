@@ -9,15 +9,26 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "lvlib/app/ap_main.h"
 #include "lvlib/builtinnodes/motion_line.h"
 #include "lvlib/builtinnodes/null_node.h"
+#include "lvlib/builtinnodes/object_reader.h"
 #include "lvlib/builtinnodes/object_test_util.h"
 #include "lvlib/builtinnodes/plane.h"
+#include "nxlib/nodes/anim_undo_data.h"
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/class_pool.h"
+#include "nxlib/nodes/gui_push_button.h"
+#include "nxlib/nodes/node_test_util.h"
+#include "nxlib/nodes/param_hint.h"
+#include "nxlib/nodes/undo_hooks.h"
+#include "nxlib/nodes/undo_token.h"
 #include "nxlib/scene/material.h"
 #include "nxlib/scene/scene.h"
+#include "plugins/corenodes/objects/camera_test_util.h"
 
 namespace {
 
@@ -390,6 +401,126 @@ TEST(SceneMakerDefaultSurfaceShader, ASurfaceNamingNoShaderGetsOneSharedDefaultS
   // A linked shader is used as it is.
   auto* linked = MakeNode<objtest::DefaultShader>("default_shader", root.get());
   EXPECT_EQ(plane->SurfaceShaderOrDefault(linked), linked);
+}
+
+}  // namespace
+
+namespace {
+
+// Turns about Z come before turns about X: (1, 0, 0) goes to (0, -1, 0) about Z by -90, then
+// to (0, 0, 1) about X by -90.
+TEST(SceneMakerTransform, TurnsAboutZComeBeforeTurnsAboutX) {
+  nxTransform<double> t;
+  apSceneMaker::SetTransformFromParams(t, nullptr, nullptr, nxVector(0, 0, 0), nxVector(90, 0, 90),
+                                       nxVector(1, 1, 1));
+  ExpectNear(t.Point(nxVector(1, 0, 0)), 0, 0, 1);
+}
+
+TEST_F(SceneMakerNode, UserAndIndirectAnglesBothSetThePositionAboveTheHorizon) {
+  for (nxBase* changer : {nxWhoUser, nxWhoUserIndirect}) {
+    SCOPED_TRACE(changer == nxWhoUser ? "user" : "indirect");
+    node->SetParam("position", nxVector(0, 0, 0), nxWhoSystem, true);
+    node->SetParam("distance", 10.0, changer, false);
+    node->SetParam("heading", 0.0, changer, true);
+    node->SetParam("elevation", 30.0, changer, false);
+    // (d cos e sin h, d sin e, d cos e cos h) with h = 0, e = 30, d = 10.
+    ExpectNear(Position(), 0, 5, 8.660254037844386, 1e-12);
+  }
+}
+
+TEST_F(SceneMakerNode, AngularHintsAndImportDefaults) {
+  struct Range {
+    const char* name;
+    double min, max;
+  };
+  const Range kRanges[] = {{"heading", 0, 360}, {"elevation", -90, 90}};
+  for (const Range& r : kRanges) {
+    SCOPED_TRACE(r.name);
+    int index = -1;
+    ASSERT_TRUE(node->FindParam(index, r.name));
+    const auto* hint = dynamic_cast<const nxDoubleHint*>(node->ParamHint(index));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->Settings().minValue, r.min);
+    EXPECT_EQ(hint->Settings().maxValue, r.max);
+  }
+  int index = -1;
+  ASSERT_TRUE(node->FindParam(index, "distance"));
+  const auto* distance = dynamic_cast<const nxDoubleHint*>(node->ParamHint(index));
+  ASSERT_NE(distance, nullptr);
+  EXPECT_EQ(distance->Settings().maxValue, 1e8);
+  EXPECT_EQ(distance->Settings().focusPower, 4);
+
+  nxString separator;
+  node->GetParam("import_separator", separator, nullptr);
+  EXPECT_STREQ(separator.Str(), "Import Motion/Transform");
+  EXPECT_EQ(Real("import_scale"), 1.0);
+  nxVector offset(1, 1, 1);
+  node->GetParam("import_offset", offset, nullptr);
+  ExpectNear(offset, 0, 0, 0);
+}
+
+std::vector<std::pair<nxBase*, std::vector<int32_t>>> gUndoRecords;
+void RecordUndo(nxUndoOperationData* data) {
+  auto* record = dynamic_cast<nxReadParamFileDeleteParamAnimUndoData*>(data);
+  if (record && record->code == 3) gUndoRecords.emplace_back(record->node, record->paramIndices);
+}
+
+std::vector<int32_t> gUndoTokenKinds;
+void RecordUndoToken(nxUndoToken&, const nxUndoOperation& op, bool& created) {
+  gUndoTokenKinds.push_back(op.kind);
+  created = true;
+}
+
+TEST_F(MotionImport, ImportEndsAtTheCurrentFramesKeysAndTellsTheUndoHook) {
+  Write("0 1 1 1 0 0 0\n10 5 5 5 30 0 0\n");
+  gUndoRecords.clear();
+  gUndoTokenKinds.clear();
+  nxUndoGeneric = RecordUndo;
+  nxUndoGetAndSetNewUndoToken = RecordUndoToken;
+  int index = -1;
+  ASSERT_TRUE(node->FindParam(index, "import_motion_button"));
+  testing::internal::CaptureStdout();
+  static_cast<nxGuiPushButton*>(node->ParamPtr(index))->OnClick();
+  const std::string out = testing::internal::GetCapturedStdout();
+  nxUndoGeneric = nullptr;
+  nxUndoGetAndSetNewUndoToken = nullptr;
+  EXPECT_NE(out.find("Successfully imported motion file"), std::string::npos) << out;
+  // The parameters show frame 0's keys, not the last line's values.
+  ExpectNear(Position(), 1, 1, -1);
+  EXPECT_EQ(gUndoTokenKinds, std::vector<int32_t>{3});
+  ASSERT_EQ(gUndoRecords.size(), 1u);
+  EXPECT_EQ(gUndoRecords[0].first, node);
+  EXPECT_EQ(gUndoRecords[0].second, (std::vector<int32_t>{Index("position"), Index("rotation")}));
+}
+
+// An object reader that reads nothing.
+class StartReader : public apObjectReader {
+ public:
+  StartReader() : apObjectReader(true) {}
+  bool LoadFile(nxScene&, const char*, const nxMaterial&, unsigned char) override { return false; }
+};
+
+// A new object starts 10 x 10 scene units along the active camera's view.
+TEST(SceneMakerStartPosition, ObjectsStartAHundredUnitsBeforeTheCamera) {
+  objtest::CameraProject scene;
+  ASSERT_EQ(scene.project.PActiveCameraNode(), scene.camera);
+  auto* null = MakeNode<apNullNode>("null", &scene.project);
+  ASSERT_NE(null, nullptr);
+  ExpectNear(null->RecommendedStartPosition(2.0), 21, 2, 3);
+  auto* reader =
+      objtest::MakeNode<StartReader>("start_position_reader", &scene.project, /*firstCreate=*/true);
+  nxVector translate;
+  reader->GetParam("translate", translate, nullptr);
+  ExpectNear(translate, 101, 2, 3);
+  // A generator too (the card), made as the network view makes new nodes.
+  apRegisterBuiltInClasses();
+  objtest::RegisterDefaultShader();
+  nxBase* card = nullptr;
+  nxtest::Capture([&] { card = nxCreateObject(nxString("card"), &scene.project, 1); });
+  ASSERT_NE(card, nullptr);
+  translate = nxVector();
+  card->GetParam("translate", translate, nullptr);
+  ExpectNear(translate, 101, 2, 3);
 }
 
 }  // namespace
