@@ -102,7 +102,9 @@ TEST(OBJReader, AxesAndOptions) {
     EXPECT_FLOAT_EQ(l.scene->GetPPoint(1)->y, c.y);
     EXPECT_FLOAT_EQ(l.scene->GetPPoint(1)->z, c.z);
     // Normals turn like points but are never scaled.
+    EXPECT_FLOAT_EQ(l.scene->GetPNormal(1)->x, 1.0f);
     EXPECT_FLOAT_EQ(l.scene->GetPNormal(1)->y, c.zUp ? 3.0f : 2.0f);
+    EXPECT_FLOAT_EQ(l.scene->GetPNormal(1)->z, c.zUp ? 2.0f : -3.0f);
   }
 }
 
@@ -168,6 +170,34 @@ TEST(OBJReader, GroupsWithoutMaterialsBecomeMaterials) {
   EXPECT_EQ(l.scene->GetPMaterial(2)->id, 2u);
   EXPECT_EQ(l.scene->GetPTri(1)->material, 1u);
   EXPECT_EQ(l.scene->GetPTri(2)->material, 2u);
+}
+
+TEST(OBJReader, ReadingOnlyTheMaterialsTakesTheGroupsOfAFileWithoutMaterialStatements) {
+  const std::string path = Write("groups_only.obj", std::string(kSquare) + "g Bark\nf 1 2 3\n");
+  nxScene scene;
+  scene.Init();
+  OBJMaterialList materials;
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(LoadOBJ(scene, path.c_str(), nxMaterial(), false, false, false, materials, true));
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(materials.Size(), 1u);
+  EXPECT_EQ(materials[0].name, nxString("Bark"));
+  EXPECT_EQ(scene.NumTris(), 0u);
+}
+
+TEST(OBJReader, WithMaterialStatementsGroupsAreNoMaterials) {
+  // The used names become the materials; a group line neither adds one nor changes the faces'.
+  Loaded l = Load(std::string(kSquare) +
+                  "g Bark\nf 1 2 3\nusemtl Wood\ng Leaves\nf 1 3 4\nusemap Stone\nf 2 3 4\n");
+  ASSERT_TRUE(l.ok);
+  ASSERT_EQ(l.materials.Size(), 2u);
+  EXPECT_EQ(l.materials[0].name, nxString("Wood"));
+  EXPECT_EQ(l.materials[1].name, nxString("Stone"));
+  ASSERT_EQ(l.scene->NumMaterials(), 2u);
+  ASSERT_EQ(l.scene->NumTris(), 3u);
+  EXPECT_EQ(l.scene->GetPTri(1)->material, 1u);  // before any statement: the first
+  EXPECT_EQ(l.scene->GetPTri(2)->material, 1u);  // Wood, whatever the group
+  EXPECT_EQ(l.scene->GetPTri(3)->material, 2u);  // Stone
 }
 
 TEST(OBJReader, MaterialLibrariesAndMaps) {
