@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -227,6 +228,28 @@ TEST(TimedTrigger, DeclaresItsDelayAndOutputValue) {
   // The output value has no hint of its own.
   ASSERT_TRUE(t.FindParam(index, "output_value"));
   EXPECT_NE(t.ParamHint(index), delayHint);
+}
+
+TEST(TimedTrigger, ADelayFarBelowZeroFiresOnEveryEvaluation) {
+  // Truncated towards zero, such a delay is never greater than the time elapsed.
+  for (double delay : {-1.0, -1e16, -1e300}) {
+    SCOPED_TRACE(delay);
+    TimedTrigger t;
+    t.SetClock(&TestClock);
+    t.SetParam("delay", delay, nxWhoUser, false);
+    nxShadingState state;
+    for (int64_t now : {int64_t{0}, int64_t{0}, int64_t{1}}) {
+      gNow = now;
+      EXPECT_EQ(t.FloatValue(state.ShadingInterface()), 1.0f);
+    }
+  }
+  // One that is not a number never fires.
+  TimedTrigger never;
+  never.SetClock(&TestClock);
+  never.SetParam("delay", std::nan(""), nxWhoUser, false);
+  gNow = 1000000;
+  nxShadingState state;
+  EXPECT_EQ(never.FloatValue(state.ShadingInterface()), 0.0f);
 }
 
 }  // namespace
