@@ -296,4 +296,12 @@ TEST(Notifier, BeepsWarnsPrintsAndLogsEachNotificationInThatOrder) {
   std::filesystem::remove_all(dir);
 }
 
+TEST(Notifier, VectorComponentTokensRoundToSinglePrecisionAndTheVectorFormDoesNot) {
+  // 0.1234565 is just below the halfway point in double precision and just above it in single.
+  Notifier n;
+  nxString text = "$VECX $VECY|$VEC#";
+  n.FormatMessage(text, false, nxFCol(), false, 0, true, nxVector(0.1234565, -0.1234565, 1));
+  EXPECT_EQ(std::string(text.Str()), "x=0.123457 y=-0.123457|xyz= 0.123456, -0.123456, 1");
+}
+
 }  // namespace
