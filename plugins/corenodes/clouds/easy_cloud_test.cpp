@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "nxlib/foundation/mersenne_twister.h"
@@ -222,4 +223,26 @@ TEST(EasyCloud, RaysUpThroughACloudWithMovedTexturesMeetCloud) {
     if (state.Oo_atmo.r > 0.01f) ++cloudy;
   }
   EXPECT_GT(cloudy, 0);
+}
+
+TEST(EasyCloud, TheCreateFunctionSetsTheLayerSwitchesAndHidesItsVersion) {
+  std::unique_ptr<nxBase> node(EasyCloud::Create());
+  auto* c = dynamic_cast<CloudShader*>(node.get());
+  ASSERT_NE(c, nullptr);
+  // The switches the cloud layer reads when it declares its parameters later.
+  EXPECT_TRUE(c->mHideCloudAltitude);
+  EXPECT_FALSE(c->mHideSeed);
+  EXPECT_TRUE(c->mHideShapeTweaks);
+  EXPECT_TRUE(c->mHideDensityFunctions);
+  EXPECT_TRUE(c->mBaseAltitudeIsPrimary);
+  EXPECT_FALSE(c->mDeclareScatteringColour);
+  EXPECT_TRUE(c->mMergeFunctionsAndTweaksTabs);
+  EXPECT_FALSE(c->mCreateDensityFractal);
+  int i = -1;
+  ASSERT_TRUE(c->FindParam(i, "easycloud_version"));
+  ASSERT_GT(i, 0);
+  EXPECT_EQ(c->ParamType(i - 1), kNxParamGuiLayout + kNxGuiBeginHidden);
+  EXPECT_EQ(c->ParamType(i + 1), kNxParamGuiLayout + kNxGuiEndHidden);
+  EXPECT_EQ(c->ParamType(i), kNxParamInt);
+  EXPECT_EQ(c->easycloudVersion, 0);
 }

@@ -3,11 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "nxlib/nodes/host_hooks.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/scene/shader_test_util.h"
 #include "nxlib/scene/shading_interface_inline.h"
+#include "plugins/corenodes/registration/param_table_test_util.h"
 #include "plugins/corenodes/registration/timed_trigger.h"
 
 namespace {
@@ -130,6 +135,120 @@ TEST(TimedTrigger, DisabledPassesItsInputThroughAndColoursRepeatTheValue) {
   TimedTrigger never;
   never.SetClock(&TestClock);
   never.SetParam("delay", 1e300, nxWhoUser, false);
+  EXPECT_EQ(never.FloatValue(state.ShadingInterface()), 0.0f);
+}
+
+TEST(LiveValueDisplay, DeclaresItsParametersWithTheirDefaults) {
+  LiveValueDisplay d;
+  const std::vector<std::string> expected = {"only_display_during_full_renders=1",
+                                             "only_display_once=0",
+                                             "[5]",
+                                             "button reset_button",
+                                             "inputs_separator=Inputs",
+                                             "[27]",
+                                             "trigger_input=",
+                                             "colour_input=",
+                                             "scalar_input=",
+                                             "vector_input=",
+                                             "[28]",
+                                             "output_separator=Output",
+                                             "[27]",
+                                             "beep=0",
+                                             "[26]",
+                                             "colour_static=",
+                                             "[26]",
+                                             "scalar_static=",
+                                             "[26]",
+                                             "vector_static=",
+                                             "[28]"};
+  EXPECT_EQ(corenodestest::ParamTable(d, "only_display_during_full_renders"), expected);
+  const std::pair<const char*, const char*> kLabels[] = {
+      {"colour_static", "Colour :"}, {"scalar_static", "Scalar :"}, {"vector_static", "Vector :"}};
+  for (const auto& label : kLabels) {
+    SCOPED_TRACE(label.first);
+    int index = 0;
+    ASSERT_TRUE(d.FindParam(index, label.first));
+    EXPECT_EQ(std::string(d.ParamDisplayName(index).Str()), label.second);
+    EXPECT_TRUE(d.IsParamStaticText(index));
+  }
+}
+
+// Records who set each parameter, as the parameter view hears of it.
+class RecordingDisplay : public LiveValueDisplay {
+ public:
+  void OnParamChanged(int index, nxBase* changer) override {
+    changes.push_back(std::string(ParamName(index).Str()) +
+                      (changer == nxWhoSystem ? " by the system" : " by another"));
+    LiveValueDisplay::OnParamChanged(index, changer);
+  }
+  std::vector<std::string> changes;
+};
+
+TEST(LiveValueDisplay, TheSystemSetsTheStringsAndABeepFollowsEachDisplay) {
+  nxshadetest::Tree tree;
+  auto* trigger = tree.Add(new nxshadetest::FloatFunction(1.0f), "Trig");
+  tree.Add(new nxshadetest::ColourFunction(nxFCol(0.25f, 0.5f, 1.0f)), "Colour");
+  tree.Add(new nxshadetest::FloatFunction(2.0f), "S");
+  tree.Add(new nxshadetest::VectorFunction(nxVector(1, 2, 3)), "V");
+  auto* display = tree.Add(new RecordingDisplay, "Display");
+  display->SetParam("only_display_during_full_renders", static_cast<unsigned char>(0), nxWhoUser,
+                    false);
+  display->SetParam("beep", static_cast<unsigned char>(1), nxWhoUser, false);
+  display->SetParam("trigger_input", nxString("Trig"), nxWhoUser);
+  display->SetParam("colour_input", nxString("Colour"), nxWhoUser);
+  display->SetParam("scalar_input", nxString("S"), nxWhoUser);
+  display->SetParam("vector_input", nxString("V"), nxWhoUser);
+  display->changes.clear();
+  static int beeps = 0;
+  void (*const saved)() = nxCallBackBeep;
+  nxCallBackBeep = [] { ++beeps; };
+  beeps = 0;
+  nxShadingState state;
+  display->VectorValue(state.ShadingInterface());
+  EXPECT_EQ(beeps, 1);
+  trigger->value = 0.0f;
+  display->VectorValue(state.ShadingInterface());
+  nxCallBackBeep = saved;
+  EXPECT_EQ(beeps, 1);
+  const std::vector<std::string> expected = {
+      "colour_static by the system", "scalar_static by the system", "vector_static by the system"};
+  EXPECT_EQ(display->changes, expected);
+  EXPECT_EQ(S(display->vectorStatic), "x = 1, y = 2, z = 3");
+}
+
+TEST(TimedTrigger, DeclaresItsDelayAndOutputValue) {
+  TimedTrigger t;
+  const std::vector<std::string> expected = {"[27]", "delay=0.1", "output_value=1", "[28]"};
+  EXPECT_EQ(corenodestest::ParamTable(t, "delay", 1), expected);
+  int index = 0;
+  ASSERT_TRUE(t.FindParam(index, "delay"));
+  EXPECT_EQ(std::string(t.ParamDisplayName(index).Str()), "Delay (seconds)");
+  EXPECT_EQ(corenodestest::HintSetting(t, "delay", "max_value"), "10");
+  nxParamHint* const delayHint = t.ParamHint(index);
+  // The output value has no hint of its own.
+  ASSERT_TRUE(t.FindParam(index, "output_value"));
+  EXPECT_NE(t.ParamHint(index), delayHint);
+}
+
+TEST(TimedTrigger, ADelayFarBelowZeroFiresOnEveryEvaluation) {
+  // Truncated towards zero, such a delay is never greater than the time elapsed.
+  for (double delay : {-1.0, -1e16, -1e300}) {
+    SCOPED_TRACE(delay);
+    TimedTrigger t;
+    t.SetClock(&TestClock);
+    t.SetParam("delay", delay, nxWhoUser, false);
+    nxShadingState state;
+    for (int64_t now : {int64_t{0}, int64_t{0}, int64_t{1}}) {
+      gNow = now;
+      EXPECT_EQ(t.FloatValue(state.ShadingInterface()), 1.0f);
+    }
+  }
+  // One that is not a number never fires.
+  TimedTrigger never;
+  never.SetClock(&TestClock);
+  never.SetParam("delay", std::nan(""), nxWhoUser, false);
+  gNow = 1000000;
+  nxShadingState state;
   EXPECT_EQ(never.FloatValue(state.ShadingInterface()), 0.0f);
 }
 

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "nxlib/scene/shader_test_util.h"
 #include "nxlib/scene/shading_interface_inline.h"
 #include "plugins/corenodes/registration/magnet_shader.h"
+#include "plugins/corenodes/registration/param_table_test_util.h"
 #include "plugins/corenodes/registration/smoothing_filter_shader.h"
 
 namespace {
@@ -114,6 +117,46 @@ TEST(SmoothingFilterShader, AnswersForItsInputAndPassesThroughWhenDisabled) {
   EXPECT_TRUE(f.filter->HasShade());
   f.filter->SetParam("enable", static_cast<unsigned char>(0), nxWhoUser, false);
   EXPECT_EQ(f.Seen(7.0), 7.0);
+}
+
+TEST(MagnetShader, TheDistanceFloorIsTheSinglePrecisionMillionth) {
+  // A radius of 1e-4 and a point 1e-4 away: d² = 1e-8 is raised to the floor, so the pull is
+  // 1e-8 / 1e-6, about a hundredth of the way, not all of it.
+  MagnetShader m;
+  m.SetParam("radius_of_influence", 1e-4, nxWhoUser, false);
+  const double k = 1e-8 / static_cast<double>(1e-6f);
+  EXPECT_NEAR(Pull(m, nxVector(1e-4, 0, 0)).x, 1e-4 * (1.0 - k), 1e-15);
+}
+
+TEST(MagnetShader, DeclaresItsPositionAndRadius) {
+  MagnetShader m;
+  const std::vector<std::string> expected = {"position=0 0 0", "radius_of_influence=1000"};
+  EXPECT_EQ(corenodestest::ParamTable(m, "position"), expected);
+}
+
+TEST(SmoothingFilterShader, ASumOfSquaresAtOrBelowTheTrillionthGivesTheMillionth) {
+  struct Case {
+    double scale, size, seen;
+  };
+  const Case kCases[] = {{0, 3e-7, static_cast<double>(1e-6f)},
+                         {-1, 5e-7, static_cast<double>(1e-6f)},
+                         {0, 2e-6, 2e-6}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.size);
+    FilterFixture f;
+    f.filter->SetParam("smoothing_scale", c.scale, nxWhoUser, false);
+    EXPECT_DOUBLE_EQ(f.Seen(c.size), c.seen);
+  }
+}
+
+TEST(SmoothingFilterShader, DeclaresItsScaleAndModulator) {
+  SmoothingFilterShader s;
+  const std::vector<std::string> expected = {"[27]", "smoothing_scale=100", "[28]",
+                                             "[27]", "scale_modulator=",    "[28]"};
+  EXPECT_EQ(corenodestest::ParamTable(s, "smoothing_scale", 1), expected);
+  EXPECT_EQ(corenodestest::HintSetting(s, "smoothing_scale", "max_value"), "1000");
+  EXPECT_EQ(corenodestest::HintSetting(s, "smoothing_scale", "focus_power"), "2");
+  EXPECT_EQ(s.scaleModulator.NodeType(), kNxNodeTypeShader);
 }
 
 }  // namespace

@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/nodes/network_writer.h"
+#include "nxlib/nodes/param_hint.h"
 #include "plugins/corenodes/registration/lvv_node_pack_in_lvd.h"
 #include "plugins/corenodes/registration/module_test_util.h"
+#include "plugins/corenodes/registration/param_table_test_util.h"
 
 namespace {
 
@@ -97,6 +101,51 @@ TEST(LvvNodePackInLvd, CustomDataSurvivesASaveAndALoad) {
   EXPECT_EQ(std::string(copy->Roots()[0].attributes[0].second.Str()), "a&\"b\"");
   EXPECT_EQ(std::string(copy->Roots()[0].children[0].text.Str()), "x < y\r");
   EXPECT_EQ(std::string(copy->Roots()[0].attributes[1].second.Str()), "2\t3\n");
+}
+
+TEST(Note, DeclaresItsParametersWithTheirLabelsAndHints) {
+  Note n;
+  const std::vector<std::string> expected = {
+      "[14]",
+      "gui_node_size=240 220 1",
+      "[15]",
+      "[13]",
+      "gui_note_text=",
+      "[27]",
+      "gui_note_text_colour=0 0 0/100",
+      "[28]",
+      "gui_note_use_custom_text_size=0",
+      "[2]",
+      "[0]",
+      "[27]",
+      "gui_note_custom_text_size=10",
+      "[28]",
+      "[3]",
+      "[7]",
+      "[27]",
+      "gui_node_colour=0.9900000095 0.9599999785 0.6100000143/100",
+      "[28]"};
+  EXPECT_EQ(corenodestest::ParamTable(n, "gui_node_size", 1), expected);
+  const std::pair<const char*, const char*> kLabels[] = {
+      {"gui_note_text", "Note Text"},
+      {"gui_note_text_colour", "Text Colour"},
+      {"gui_note_use_custom_text_size", "Use custom text size"},
+      {"gui_note_custom_text_size", "Custom text size"},
+      {"gui_node_colour", "Colour"}};
+  for (const auto& label : kLabels) {
+    SCOPED_TRACE(label.first);
+    int index = 0;
+    ASSERT_TRUE(n.FindParam(index, label.first));
+    EXPECT_EQ(std::string(n.ParamDisplayName(index).Str()), label.second);
+  }
+  int index = 0;
+  ASSERT_TRUE(n.FindParam(index, "gui_note_text"));
+  auto* textHint = dynamic_cast<nxStringHint*>(n.ParamHint(index));
+  ASSERT_NE(textHint, nullptr);
+  EXPECT_EQ(textHint->GetStyleFlags(), nxStringHint::kNxStringStyleMultilineLabelAbove);
+  EXPECT_EQ(corenodestest::HintSetting(n, "gui_note_custom_text_size", "do_range"), "1");
+  EXPECT_EQ(corenodestest::HintSetting(n, "gui_note_custom_text_size", "min_value"), "8");
+  EXPECT_EQ(corenodestest::HintSetting(n, "gui_note_custom_text_size", "max_value"), "48");
 }
 
 }  // namespace

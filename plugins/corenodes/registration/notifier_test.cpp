@@ -5,14 +5,20 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "nxlib/nodes/host_hooks.h"
+#include "nxlib/nodes/param_hint.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/scene/shader_test_util.h"
 #include "nxlib/scene/shading_interface_inline.h"
+#include "plugins/corenodes/registration/param_table_test_util.h"
 
 namespace {
 
@@ -197,6 +203,105 @@ TEST(Notifier, TwoNotifiersOnOneLogFromManyThreadsWriteWholeLines) {
   }
   EXPECT_EQ(countA, kThreads / 2 * kEach);
   EXPECT_EQ(countB, kThreads / 2 * kEach);
+}
+
+// Writes the beeps into standard output, where the warning and the console line go, so that
+// one capture shows the order of the outputs.
+int gBeeps = 0;
+void PrintedBeep() {
+  ++gBeeps;
+  std::fputs("BEEP\n", stdout);
+}
+
+TEST(Notifier, DeclaresItsParametersWithTheirDefaults) {
+  Notifier n;
+  const std::vector<std::string> expected = {"only_notify_during_full_renders=1",
+                                             "only_notify_once=0",
+                                             "[5]",
+                                             "button reset_button",
+                                             "inputs_separator=Inputs",
+                                             "[27]",
+                                             "trigger_input=",
+                                             "colour_input=",
+                                             "scalar_input=",
+                                             "vector_input=",
+                                             "[28]",
+                                             "output_separator=Output",
+                                             "[27]",
+                                             "beep=0",
+                                             "show_warning_message=0",
+                                             "[0]",
+                                             "warning_message=Your message here",
+                                             "[1]",
+                                             "write_message_to_console=0",
+                                             "[0]",
+                                             "console_message=Your message here",
+                                             "[1]",
+                                             "write_message_to_file=0",
+                                             "[0]",
+                                             "file=Notifier Log.txt",
+                                             "message_to_write=Your message here",
+                                             "[1]",
+                                             "[28]"};
+  EXPECT_EQ(corenodestest::ParamTable(n, "only_notify_during_full_renders"), expected);
+  for (const char* separator : {"inputs_separator", "output_separator"}) {
+    SCOPED_TRACE(separator);
+    int index = 0;
+    ASSERT_TRUE(n.FindParam(index, separator));
+    auto* hint = dynamic_cast<nxStringHint*>(n.ParamHint(index));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->GetStyleFlags(), nxStringHint::kNxStringStyleSeparator);
+    EXPECT_FALSE(n.GetParamShouldBeSaved(index));
+  }
+  for (const nxShaderLink* link : {&n.triggerInput, &n.colourInput, &n.scalarInput, &n.vectorInput})
+    EXPECT_EQ(link->NodeType(), kNxNodeTypeShader);
+  EXPECT_TRUE(n.file.IsHidden());
+  int index = 0;
+  ASSERT_TRUE(n.FindParam(index, "reset_button"));
+  nxGuiPushButton* button = nullptr;
+  ASSERT_TRUE(n.GetWidget(index, reinterpret_cast<void**>(&button), nxWhoUser));
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(std::string(button->Text().Str()), "Reset");
+}
+
+TEST(Notifier, BeepsWarnsPrintsAndLogsEachNotificationInThatOrder) {
+  const std::string dir = TempDir() + "/";
+  Fixture f;
+  f.tree.Root()->SetAbsoluteContentFilePathForChildren(dir.c_str());
+  f.tree.Add(new nxshadetest::ColourFunction(nxFCol(1, 0.5f, 0)), "Colour");
+  f.tree.Add(new nxshadetest::FloatFunction(0.25f), "Scalar");
+  f.tree.Add(new nxshadetest::VectorFunction(nxVector(0.1, 2, -3)), "Vector");
+  Notifier* n = f.notifier;
+  n->SetParam("colour_input", nxString("Colour"), nxWhoUser);
+  n->SetParam("scalar_input", nxString("Scalar"), nxWhoUser);
+  n->SetParam("vector_input", nxString("Vector"), nxWhoUser);
+  for (const char* flag : {"beep", "show_warning_message", "write_message_to_file"})
+    n->SetParam(flag, static_cast<unsigned char>(1), nxWhoUser, false);
+  n->SetParam("warning_message", nxString("W $COL# $VECX"), nxWhoUser);
+  n->SetParam("console_message", nxString("C $SCAL $VEC#"), nxWhoUser);
+  n->SetParam("message_to_write", nxString("L $COLG$NEWL$SCAL"), nxWhoUser);
+  void (*const saved)() = nxCallBackBeep;
+  nxCallBackBeep = &PrintedBeep;
+  gBeeps = 0;
+  const std::string printed = f.Evaluate() + f.Evaluate();
+  nxCallBackBeep = saved;
+  const std::string once = "BEEP\nWarning: W rgb= 1, 0.5, 0 x=0.1\nC 0.25 xyz= 0.1, 2, -3\n";
+  EXPECT_EQ(printed, once + once);
+  EXPECT_EQ(gBeeps, 2);
+  // The default file name is relative: it lands beside the project, one line per notification
+  // with its own newline.
+  std::ifstream in(dir + "Notifier Log.txt", std::ios::binary);
+  const std::string logged((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(logged, "L g=0.5\n0.25\nL g=0.5\n0.25\n");
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Notifier, VectorComponentTokensRoundToSinglePrecisionAndTheVectorFormDoesNot) {
+  // 0.1234565 is just below the halfway point in double precision and just above it in single.
+  Notifier n;
+  nxString text = "$VECX $VECY|$VEC#";
+  n.FormatMessage(text, false, nxFCol(), false, 0, true, nxVector(0.1234565, -0.1234565, 1));
+  EXPECT_EQ(std::string(text.Str()), "x=0.123457 y=-0.123457|xyz= 0.123456, -0.123456, 1");
 }
 
 }  // namespace

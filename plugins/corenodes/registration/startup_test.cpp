@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/nodes/plugin_token.h"
@@ -240,6 +241,35 @@ TEST(CoreNodesStartupDeathTest, AnswersOneWhenThePoolRefusesEveryRow) {
         _exit(result == 1 ? 0 : 1);
       },
       testing::ExitedWithCode(0), "No more than 65536 classes can be registered");
+}
+
+TEST(CoreNodesStartup, RowsSharingAClassNameBuildIndistinguishableNodes) {
+  // Each entry of a class name registered twice makes the same node: same parameters, same
+  // values (a random seed apart).
+  const auto describe = [](nxBase& node) {
+    std::vector<std::string> out;
+    for (int i = 0; i < node.NumParams(); ++i) {
+      nxString text;
+      if (node.ParamName(i) != nxString("seed")) node.GetStringFromParam(i, text, nullptr);
+      out.push_back(std::string(node.ParamName(i).Str()) + " " + std::to_string(node.ParamType(i)) +
+                    "=" + text.Str());
+    }
+    return out;
+  };
+  int pairs = 0;
+  for (size_t i = 1; i < kNumCoreNodesClasses; ++i) {
+    const CoreNodesClassRow& first = kCoreNodesClasses[i - 1];
+    const CoreNodesClassRow& second = kCoreNodesClasses[i];
+    if (std::string(first.className) != second.className) continue;
+    SCOPED_TRACE(second.className);
+    ++pairs;
+    std::unique_ptr<nxBase> a(first.create()), b(second.create());
+    EXPECT_EQ(TypeName(*a), TypeName(*b));
+    EXPECT_EQ(describe(*a), describe(*b));
+  }
+  // image_map_shader, power_fractal_shader_v3, simple_shape_shader, shader_array and
+  // geog_image_map_shader.
+  EXPECT_EQ(pairs, 5);
 }
 
 }  // namespace

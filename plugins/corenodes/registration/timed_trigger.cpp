@@ -23,9 +23,12 @@ float TimedTrigger::FloatValue(nxShadingInterface& si) {
     nxShader* input = InputShader();
     return input ? input->FloatValue(si) : 0.0f;
   }
-  // Truncated toward zero; a delay beyond the 64-bit range (or not a number) waits for ever.
+  // Truncated toward zero; beyond the 64-bit range a delay saturates, so a huge negative one
+  // fires every time like any negative one, and one that is not a number waits for ever.
   const double ms = delay * 1000.0;
-  const int64_t wait = ms > -9.0e18 && ms < 9.0e18 ? static_cast<int64_t>(ms) : INT64_MAX;
+  const int64_t wait = ms > -9.0e18 && ms < 9.0e18 ? static_cast<int64_t>(ms)
+                       : ms < 0.0                  ? INT64_MIN
+                                                   : INT64_MAX;
   const int64_t now = clock_();
   if (wait > now - startTime_.load()) return 0.0f;
   // Threads arriving in the same moment may all fire before one stores the new start.

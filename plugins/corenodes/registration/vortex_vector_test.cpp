@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "nxlib/scene/shader_test_util.h"
 #include "nxlib/scene/shading_interface_inline.h"
+#include "plugins/corenodes/registration/param_table_test_util.h"
 
 namespace {
 
@@ -90,6 +93,66 @@ TEST(VortexVector, DisabledPassesTheInputThrough) {
   f.tree.Add(new nxshadetest::VectorFunction(nxVector(3, 4, 5)), "In");
   nxshadetest::Tree::LinkInput(f.vortex, "In");
   EXPECT_EQ(f.At(nxVector(1, 5, 0)), nxVector(3, 4, 5));
+}
+
+TEST(VortexVector, AScaleStretchesTheVortexAlongEachAxis) {
+  // About Y with scale (2, 1, 4): the point (0, 0, 12) is at distance 3 in scaled units, a
+  // quarter turn; (z, x) = (3, 0) turns to (0, 3), scaled back by (4, 2).
+  Fixture f;
+  f.tree.Add(new nxshadetest::VectorFunction(nxVector(2, 1, 4)), "Scale");
+  f.vortex->SetParam("scale", nxString("Scale"), nxWhoUser);
+  ExpectNear(f.At(nxVector(0, 0, 12)), nxVector(6, 0, -12));
+  // At scaled distance 1 half a turn: (0, 1) in (z, x) goes to (0, -1).
+  ExpectNear(f.At(nxVector(2, 7, 0)), nxVector(-4, 0, 0));
+}
+
+TEST(VortexVector, ScalesAtOrBelowTheMillionthGiveNoOffset) {
+  struct Case {
+    nxVector scale;
+    bool zero;
+  };
+  const Case kCases[] = {{{5e-7, 1, 1}, true},
+                         {{-5e-7, 1, 1}, true},
+                         {{1, 1, -5e-7}, true},
+                         {{2e-6, 1, 1}, false},
+                         {{1, 1, -2e-6}, false}};
+  Fixture f;
+  auto* s = f.tree.Add(new nxshadetest::VectorFunction(nxVector()), "Scale");
+  f.vortex->SetParam("scale", nxString("Scale"), nxWhoUser);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.scale.x + c.scale.z);
+    s->value = c.scale;
+    const nxVector got = f.At(nxVector(1e-6, 0, 1e-6));
+    EXPECT_EQ(got == nxVector(0, 0, 0), c.zero);
+  }
+}
+
+TEST(VortexVector, ATinyScaleDividesAsTheMillionthOfAMillionthWithItsSign) {
+  // About X with a y scale of nothing or next to it, y = 3e-12 is at distance 3: a quarter
+  // turn, and the offset's z is the turned 3 (or -3 for a negative scale) times the z scale 1.
+  struct Case {
+    double scaleY, z;
+  };
+  const Case kCases[] = {{0.0, 3}, {-0.0, 3}, {1e-13, 3}, {-1e-13, -3}};
+  Fixture f;
+  auto* s = f.tree.Add(new nxshadetest::VectorFunction(nxVector()), "Scale");
+  f.vortex->SetParam("scale", nxString("Scale"), nxWhoUser);
+  f.vortex->SetParam("x_axis", static_cast<unsigned char>(1), nxWhoSystem, false);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.scaleY);
+    s->value = nxVector(1, c.scaleY, 1);
+    ExpectNear(f.At(nxVector(0, 3e-12, 0)), nxVector(0, 0, c.z));
+  }
+}
+
+TEST(VortexVector, DeclaresItsInputsAndAxes) {
+  VortexVector v;
+  const std::vector<std::string> expected = {
+      "[27]", "centre=",  "scale=",   "vorticity=", "[28]", "[7]",
+      "[23]", "x_axis=0", "y_axis=1", "z_axis=0",   "[24]"};
+  EXPECT_EQ(corenodestest::ParamTable(v, "centre", 1), expected);
+  for (const nxShaderLink* link : {&v.centre, &v.scale, &v.vorticity})
+    EXPECT_EQ(link->NodeType(), kNxNodeTypeShader);
 }
 
 }  // namespace

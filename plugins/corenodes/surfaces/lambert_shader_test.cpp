@@ -8,6 +8,7 @@
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/scene/shader_test_util.h"
 #include "nxlib/scene/shading_interface_inline.h"
+#include "plugins/corenodes/registration/param_table_test_util.h"
 #include "plugins/corenodes/surfaces/lambert_shader.h"
 #include "plugins/corenodes/terrain/param_list_test_util.h"
 
@@ -89,6 +90,21 @@ TEST(LambertShader, OldColourNamesLoad) {
   EXPECT_EQ(lambert->diffuseColour.Rgb(), nxFCol(0.1f, 0.2f, 0.3f));
   EXPECT_TRUE(lambert->SetParamFromString("use_existing_color", nxString("1"), nxWhoSystem));
   EXPECT_EQ(lambert->useExistingColour, 1);
+}
+
+TEST(LambertShader, ANewShaderIsOpaqueWhiteWithFullTranslucencyAmount) {
+  std::unique_ptr<nxBase> node(LambertShader_create());
+  const std::vector<std::string> expected = {"[27]",
+                                             "diffuse_colour=1 1 1/100",
+                                             "use_existing_colour=0",
+                                             "[6]",
+                                             "translucent=0",
+                                             "[4]",
+                                             "[13]",
+                                             "translucency_amount=1",
+                                             "translucency_tint=1 1 1/100",
+                                             "[28]"};
+  EXPECT_EQ(corenodestest::ParamTable(*node, "diffuse_colour", 1), expected);
 }
 
 }  // namespace
