@@ -124,6 +124,38 @@ TEST_F(PartsShaderTest, ShadingGoesToThePartAfterTheMainInput) {
   EXPECT_EQ(metal->shaded, 3);
 }
 
+// Answers false from both operations, as a shader that cannot work at a point does.
+class FailingShader : public CountShader {
+ public:
+  bool Displace(nxShadingInterface& si) override { return !CountShader::Displace(si); }
+  bool Shade(nxShadingInterface& si) override { return !CountShader::Shade(si); }
+};
+
+TEST_F(PartsShaderTest, DisplacementGoesToThePartAndAnswersWithIt) {
+  auto* failing = MakeNode<FailingShader>("test_failing_shader", &root);
+  failing->SetName("Failing shader");
+  AddPart("Wood", "/Failing shader");
+  // A part named by the empty string is never asked: an unnamed material has no part.
+  AddPart("", "/Wood shader");
+  parts->SetParam("input_node", nxString("/Metal shader"), nullptr);
+  nxShadingInterface& si = state->ShadingInterface();
+  material.name = "Wood";
+  EXPECT_FALSE(parts->Displace(si));
+  EXPECT_FALSE(parts->Shade(si));
+  EXPECT_EQ(failing->displaced, 1);
+  EXPECT_EQ(metal->displaced, 1);
+  material.name = "";
+  EXPECT_TRUE(parts->Displace(si));
+  EXPECT_EQ(wood->displaced, 0);
+  EXPECT_EQ(metal->displaced, 2);
+  // Disabled: only the main input displaces.
+  material.name = "Wood";
+  parts->SetParam("enable", static_cast<unsigned char>(0), nullptr, false);
+  EXPECT_TRUE(parts->Displace(si));
+  EXPECT_EQ(failing->displaced, 1);
+  EXPECT_EQ(metal->displaced, 3);
+}
+
 TEST_F(PartsShaderTest, SeveralThreadsShadeWhileTheMapIsRebuilt) {
   AddPart("Wood", "/Wood shader");
   apObjectPart* part = AddPart("Metal", "/Metal shader");
