@@ -258,7 +258,7 @@ TEST_F(HeightfieldLoadTest, FailuresReportOnceAndRetryAfterAChange) {
   std::ofstream(broken) << "LUMIVALETERRAIN SIZE";
   SetFile(broken);
   EXPECT_FALSE(Evaluate(&out));
-  EXPECT_EQ(out.err, "ERROR: This is not a Lumivale terrain file\n");
+  EXPECT_EQ(out.err, "ERROR: This is not a Lumivale terrain file " + broken + "\n");
   EXPECT_FALSE(node_->HfIsValid());
 
   EXPECT_FALSE(Evaluate(&out));  // still invalid, not read again

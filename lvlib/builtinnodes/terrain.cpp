@@ -3,6 +3,7 @@
 #include "lvlib/builtinnodes/terrain.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "lvlib/builtinnodes/binary_file.h"
 #include "nxlib/foundation/atomic_file.h"
 #include "nxlib/foundation/regular_file.h"
+#include "nxlib/image/image_writer.h"
 #include "nxlib/nodes/report.h"
 
 namespace {
@@ -160,7 +162,7 @@ int Terrain_OpenFile(TERRAIN2* t, float* heights, const char* path, int mode) {
       std::memcmp(magic, terrain_text::kMagic, sizeof magic) != 0 ||
       !ReadChunks(file.get(), h, t, heights, mode) || !CountsValid(h.xPoints, h.yPoints) ||
       !ScalesValid(h)) {
-    nxError(terrain_text::kNotTerrain);
+    nxError(nxWriteFailureText(terrain_text::kNotTerrain, path, 0));
     return 0;
   }
   file.reset();
@@ -204,7 +206,7 @@ int Terrain_SaveFile(TERRAIN2* t, float* heights, const char* path) {
 
   nxAtomicFile out;
   if (!out.Open(path)) {
-    nxError(terrain_text::kSaveCannotOpen);
+    nxError(nxWriteFailureText(terrain_text::kSaveCannotOpen, path, errno));
     return 0;
   }
   FILE* f = out.Stream();

@@ -313,7 +313,8 @@ TEST(TerrainFile, BrokenFilesAreRefusedAndLeaveTheRecord) {
     r.t.xScale = 7;
     testing::internal::CaptureStderr();
     EXPECT_EQ(Terrain_OpenFile(&r.t, r.t.heights, path.c_str(), 0), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string("ERROR: ") + c.message + "\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              std::string("ERROR: ") + c.message + " " + path + "\n");
     EXPECT_EQ(r.t.xPoints, 1);
     EXPECT_EQ(r.t.xScale, 7);
   }
@@ -345,7 +346,8 @@ TEST(TerrainFile, OpenAndSaveFailuresReportAndChangeNothing) {
   const std::string noFolder = TempDir() + "/no/such/folder/out.lvt";
   EXPECT_EQ(Terrain_SaveFile(&r.t, r.t.heights, noFolder.c_str()), 0);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "ERROR: Terrain Save: Unable to open output file\n");
+            "ERROR: Terrain Save: Unable to open output file " + noFolder +
+                ": No such file or directory\n");
   struct stat st;
   EXPECT_NE(stat(noFolder.c_str(), &st), 0);
 

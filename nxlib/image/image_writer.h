@@ -77,8 +77,9 @@ bool nxWriteLayersWithClass(const nxString& className, const nxString& path,
                             const nxLayeredImageWriter::LayerDesc* layers, int count,
                             const nxImageWriterFormatInfo* info);
 
-// A writer's failure report: the message with the file and the system's reason for the failure
-// (strerror of error) added to its first line, the line a log shows after "ERROR: ", as
+// A failure report of a file written or read: the message with the file and the system's reason
+// for the failure (strerror of error) added to its first line, the line a log shows after
+// "ERROR: ", as
 // "<first line> <path>: <reason>"; the lines after it stay as they are. An error of 0 adds the
 // file alone, for failures the system gave no reason for.
 nxString nxWriteFailureText(const nxString& message, const nxString& path, int error);
