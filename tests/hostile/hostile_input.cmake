@@ -54,7 +54,7 @@ foreach(scale nan inf zero)
   set(out ${LV_RENDER_OUT}/hostile_scale_${scale})
   lv_hostile_heightfield(TerrainFileWithScale.${scale}.IsADamagedFile ${out}/hf.lvt
     "cp ${LV_HOSTILE_DATA}/scale_${scale}.lvt hf.lvt"
-    --err-has "ERROR: This is not a Lumivale terrain file")
+    --err-has "ERROR: This is not a Lumivale terrain file ${out}/hf.lvt")
 endforeach()
 # A world file beside a good heightfield TIFF: a device is refused, a 3 GB sparse file without a
 # line end stops at the format's bound; the heightfield itself loads.
