@@ -1,10 +1,12 @@
 // LWO2Buffer: the byte order, the index form and the fixed chunks.
 #include "plugins/corenodes/objects/lwo2_buffer.h"
 
+#include <cerrno>
 #include <utility>
 
 #include "nxlib/foundation/atomic_file.h"
 #include "nxlib/foundation/string.h"
+#include "nxlib/image/image_writer.h"
 #include "nxlib/nodes/report.h"
 
 namespace {
@@ -94,7 +96,7 @@ bool LWO2Buffer::Save(const std::vector<uint8_t>& bytes, const nxString& path,
                       const char* cannotOpen, const char* cannotWrite) {
   nxAtomicFile file;
   if (!file.Open(path.Str())) {
-    nxError(nxString(cannotOpen) + path);
+    nxError(nxWriteFailureText(cannotOpen, path, errno));
     return false;
   }
   if (!file.Write(bytes.data(), bytes.size()) || !file.Commit()) {

@@ -170,7 +170,8 @@ TEST(LWOMicroExporter, FailedWritesAreReportedAndKeepAnOlderFile) {
   lvotest::TempDir dir;
   const std::string missing = dir.Path("missing/x.lwo");
   nxtest::Output o = nxtest::Capture([&] { EXPECT_EQ(exporter.WriteLWO2(missing.c_str()), 0); });
-  EXPECT_EQ(o.err, "ERROR: WriteLWO2: Unable to open file: " + missing + "\n");
+  EXPECT_EQ(o.err,
+            "ERROR: WriteLWO2: Unable to open file: " + missing + ": No such file or directory\n");
 
   const Bytes old{'o', 'l', 'd'};
   const std::string kept = dir.Write("kept.lwo", old);

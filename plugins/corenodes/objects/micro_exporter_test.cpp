@@ -283,7 +283,8 @@ TEST_F(MicroExporterTest, AFailedWriteIsReportedAndNotDone) {
   bool ok = true;
   const nxtest::Output o = Render(exporter, Square(), path, &ok);
   EXPECT_FALSE(ok);
-  EXPECT_NE(o.err.find("ERROR: ObjectWriterOBJ: Unable to open file: " + path + "\n"),
+  EXPECT_NE(o.err.find("ERROR: ObjectWriterOBJ: Unable to open file: " + path +
+                       ": No such file or directory\n"),
             std::string::npos);
   EXPECT_NE(o.err.find("ERROR: MicroExporter: Unable to write object file\n"), std::string::npos);
   EXPECT_EQ(o.out.find("MicroExporter: done"), std::string::npos);

@@ -3,10 +3,12 @@
 
 #include <sys/types.h>
 
+#include <cerrno>
 #include <limits>
 
 #include "lvlib/builtinnodes/binary_file.h"
 #include "nxlib/foundation/atomic_file.h"
+#include "nxlib/image/image_writer.h"
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/host_hooks.h"
 #include "nxlib/nodes/network_writer.h"
@@ -223,7 +225,7 @@ bool WriteTri(FILE* stream, const nxScene& scene, uint32_t index, bool points, b
 bool ObjectWriterLVO::WriteFile(nxScene& scene, nxSceneMaker* maker, const nxString& path) {
   nxAtomicFile file;
   if (!file.Open(path.Str())) {
-    nxError(lvo::kWriterCannotOpen);
+    nxError(nxWriteFailureText(lvo::kWriterCannotOpen, path, errno));
     return false;
   }
   FILE* stream = file.Stream();

@@ -282,7 +282,8 @@ TEST_F(WriteFailure, AFolderThatCannotBeOpenedReportsTheOpenError) {
   LibraryCalls library;
   nxtest::Output o;
   EXPECT_FALSE(Write(scene_, nullptr, dir_.Path("missing/x.lvo"), &o));
-  EXPECT_EQ(o.err, "ERROR: ObjectWriterLVO: Unable to open output file\n");
+  EXPECT_EQ(o.err, "ERROR: ObjectWriterLVO: Unable to open output file " +
+                       dir_.Path("missing/x.lvo") + ": No such file or directory\n");
   EXPECT_EQ(LibraryCalls::calls, 0);
 }
 

@@ -197,7 +197,8 @@ TEST(ObjectWriterLWO, TheMessagesNameThePath) {
   scene.EndGroup();
   const std::string missing = dir.Path("missing/%d.lwo");
   EXPECT_FALSE(Write(scene, missing, &o));
-  EXPECT_EQ(o.err, "ERROR: ObjectWriterLWO: Unable to open file: " + missing + "\n");
+  EXPECT_EQ(o.err, "ERROR: ObjectWriterLWO: Unable to open file: " + missing +
+                       ": No such file or directory\n");
 }
 
 class LwoWriteFailure : public ::testing::Test {

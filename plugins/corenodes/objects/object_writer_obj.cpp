@@ -1,8 +1,11 @@
 // ObjectWriterOBJ: the header, the group's lines and the four face-vertex forms.
 #include "plugins/corenodes/objects/object_writer_obj.h"
 
+#include <cerrno>
+
 #include "nxlib/foundation/atomic_file.h"
 #include "nxlib/foundation/vector.h"
+#include "nxlib/image/image_writer.h"
 #include "nxlib/nodes/host_hooks.h"
 #include "nxlib/nodes/report.h"
 #include "nxlib/scene/scene.h"
@@ -74,7 +77,7 @@ bool ObjectWriterOBJ::WriteFile(nxScene& scene, nxSceneMaker*, const nxString& p
   }
   nxAtomicFile file;
   if (!file.Open(path.Str())) {
-    nxError(nxString(meshexport::kObjCannotOpen) + path);
+    nxError(nxWriteFailureText(meshexport::kObjCannotOpen, path, errno));
     return false;
   }
   if (!PutText(file.Stream(), kHeader) || !WriteGroup(file.Stream(), *group, kGroupName) ||

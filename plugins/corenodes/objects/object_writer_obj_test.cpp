@@ -154,7 +154,8 @@ TEST(ObjectWriterOBJ, APathThatCannotBeOpenedIsNamedInTheError) {
   // A percent sign in the name is text, not a conversion.
   const std::string path = dir.Path("missing/%s%n.obj");
   EXPECT_FALSE(Write(scene, path, &o));
-  EXPECT_EQ(o.err, "ERROR: ObjectWriterOBJ: Unable to open file: " + path + "\n");
+  EXPECT_EQ(o.err, "ERROR: ObjectWriterOBJ: Unable to open file: " + path +
+                       ": No such file or directory\n");
   EXPECT_EQ(LibraryCalls::calls, 0);
 }
 
