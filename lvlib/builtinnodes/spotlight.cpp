@@ -111,9 +111,11 @@ double SpotlightShader::EdgeFactor(double t, double outerHalf, double innerHalf)
 }
 
 double SpotlightShader::DistanceFactor(double l, double aperture, double power) {
-  const double r = aperture / 2;
+  // A negative aperture (project files can hold one) falls off as its magnitude, as the light's
+  // radius does: a negative k would give a negative or NaN factor for most powers.
+  const double r = std::fabs(aperture) / 2;
   // Near the light the factor levels off at k^p / 2; far away it tends to 1 / l^p.
-  if (std::fabs(r) > 1e-12) {
+  if (r > 1e-12) {
     const double k = 1 / r, u = l * k;
     if (u < 10000 && k < 100000)
       return std::pow(k, power) * (0.5 - 0.5 * std::exp(-2 / std::pow(u, power)));
