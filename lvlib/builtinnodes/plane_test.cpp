@@ -122,4 +122,18 @@ TEST_F(Plane, TheEdgeHintIsNeverSavedAndThePreviewIsFixed) {
   EXPECT_EQ(c.tag, 100);
 }
 
+TEST_F(Plane, ARebuildPlacesTheSubSceneAtTheCentre) {
+  plane->SetParam("center", nxVector(-2, 1, 4), nxWhoUser, false);
+  plane->SetParam("edge_vector_a", nxVector(0, 3, 0), nxWhoUser, false);
+  ASSERT_TRUE(plane->Make(scene, nxSceneMaker::kContextRender));
+  const nxScene& sub = *plane->SubScene();
+  ExpectNear(sub.GetTransform().Point(nxVector()), {-2, 1, 4});
+  // Corners stay local: K = -A/2 - B/2 with A = (0, 1, 0), B = (0, 0, 1).
+  ExpectNear(Point(sub, 1), {0, -0.5, -0.5});
+  ExpectNear(Point(sub, 4), {0, 0.5, 0.5});
+  // The plane names no rotation: a transform-only update gives none.
+  plane->SetParam("center", nxVector(0, 0, 0), nxWhoUser, false);
+  ExpectNear(sub.GetTransform().Point(nxVector(1, 0, 0)), {1, 0, 0});
+}
+
 }  // namespace
