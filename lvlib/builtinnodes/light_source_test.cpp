@@ -194,6 +194,8 @@ TEST_F(LightSource, EachLightSwitchColoursOnlyItsOwnChannel) {
 TEST_F(LightSource, TheLightViewAndTheGlowingSphereSitAtTheCentre) {
   light->SetParam("source_centre", nxVector(4, -1, 2), nxWhoUser, false);
   light->SetParam("source_radius", 0.5, nxWhoUser, false);
+  // A colour-space tag of its own, which the glow keeps.
+  light->SetParam("colour", nxManRgb(1, 1, 1, 7), nxWhoUser, false);
   SetBool("visible_object", true);
   ASSERT_TRUE(light->Make(scene, nxSceneMaker::kContextRender));
   const nxLight& l = *scene.GetPLight(1);
@@ -221,8 +223,7 @@ TEST_F(LightSource, TheLightViewAndTheGlowingSphereSitAtTheCentre) {
   EXPECT_EQ(g.GetPMaterial(1)->geometryDisplacer, light->GeometryShader());
   EXPECT_EQ(g.GetPMaterial(1)->surfaceDisplacer, light->ConstantShader());
   ASSERT_NE(Glow(), nullptr);
-  EXPECT_EQ(Glow()->colour.tag, 100);
-  EXPECT_EQ(Glow()->colour.flag, 0);
+  EXPECT_EQ(Glow()->colour.tag, 7);
   // strength 1 over 2 r^2.
   EXPECT_FLOAT_EQ(Glow()->colour.r, 2.0f);
 }

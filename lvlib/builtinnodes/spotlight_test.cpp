@@ -116,6 +116,11 @@ TEST(SpotlightFalloff, DistanceFactorBranches) {
       {"aperture 2 at 10", 10, 2, 2, 0.01, 2e-4},
       {"aperture 2 far away", 1e5, 2, 2, 1e-10, 1e-15},
       {"tiny aperture", 3, 1e-6, 1, 1.0 / 3, 1e-12},
+      // k = 2e5 is not below 100000 although u = 2000 is below 10000.
+      {"aperture below 2e-5", 0.01, 1e-5, 1, 100, 1e-9},
+      // u = 20000 radii: the plain inverse power, not the levelled form (0.0070214).
+      {"aperture 2 beyond 10000 radii", 20000, 2, 0.5, 1 / std::sqrt(20000.0), 1e-15},
+      {"no aperture, very near", 5e-7, 0, 1, 1000000.0025247573, 0},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);

@@ -342,4 +342,27 @@ TEST(SubSceneMakerNonSurface, AFailingNonSurfacePartFailsTheRebuild) {
   EXPECT_EQ(rayport.GetPGroup(1)->scene->NumPts(), 1u);
 }
 
+TEST_F(SubSceneMaker, NameAndVisibilityChangesKeepTheSubSceneUpToDate) {
+  nxScene scene;
+  scene.Init();
+  node.Make(scene, nxSceneMaker::kContextRender);
+  const std::shared_ptr<nxScene> sub = node.SubScene();
+  ASSERT_TRUE(sub->CastsShadows());
+  node.SetParam("cast_shadows", static_cast<unsigned char>(0), nxWhoUser, false);
+  EXPECT_TRUE(node.IsUpToDate());
+  EXPECT_FALSE(sub->CastsShadows());
+  const char* const kParams[] = {"visible_to_camera", "visible_to_other_rays"};
+  for (const char* param : kParams) {
+    SCOPED_TRACE(param);
+    const int before = node.shaderTransformCalls;
+    node.SetParam(param, static_cast<unsigned char>(0), nxWhoUser, false);
+    EXPECT_TRUE(node.IsUpToDate());
+    EXPECT_GT(node.shaderTransformCalls, before);
+  }
+  node.SetName("renamed");
+  EXPECT_TRUE(node.IsUpToDate());
+  EXPECT_EQ(node.SubScene(), sub);
+  EXPECT_EQ(node.surfaceCalls, 1);
+}
+
 }  // namespace

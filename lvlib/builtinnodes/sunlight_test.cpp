@@ -193,6 +193,7 @@ TEST_F(Sunlight, TheVisibleDiscIsAGlowingSphereFarAwayInTheSunsDirection) {
   const Case kCases[] = {
       {0.5, std::sin(0.25 * kDeg)},
       {180, 0.9999999999996192},
+      {179.99995, 0.9999999999996192},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.diameter);
@@ -256,6 +257,7 @@ TEST_F(Sunlight, TheHandleSitsOnTheSunAndDraggingItTurnsHeadingAndElevation) {
       {"quarter turn", {0, 0, 0}, {1e8, 0, -1e8}, 90, 0},
       {"up", {0, 0, 0}, {0, 1e8, -1e8}, 0, 90},
       {"behind", {0, 0, 0}, {-1e8, 0, -1e8}, 270, 0},
+      {"behind, to the right", {0, 0, 0}, {1e8, 0, -2e8}, 135, 0},
       {"below the horizon", {0, 0, 0}, {0, -1e8, 0}, 0, 315},
   };
   for (const Case& c : kCases) {
