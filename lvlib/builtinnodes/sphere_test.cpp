@@ -139,4 +139,35 @@ TEST_F(Sphere, OlderProjectsNameTheCentreCenter) {
   ExpectNear(c, {1, 2, 3});
 }
 
+TEST_F(Sphere, MaterialsTakeTheLinkedSurfaceShaderAndTheVisibility) {
+  auto* shader =
+      lighttest::MakeNode<lighttest::StandInConstantShader>("test_surface_shader", root.get());
+  ASSERT_NE(shader, nullptr);
+  shader->SetName("Surf");
+  ASSERT_TRUE(sphere->SetParam("surface_shader", nxString("Surf"), nxWhoUser));
+  sphere->SetParam("displacement_tolerance", 0.25, nxWhoUser, false);
+  sphere->SetParam("visibility", 0, nxWhoUser, false);
+  sphere->SetParam("centre", nxVector(0, 3, 0), nxWhoUser, false);
+  ASSERT_TRUE(sphere->Make(scene, nxSceneMaker::kContextRender));
+  const nxScene& sub = *sphere->SubScene();
+  EXPECT_EQ(sub.VisibilityMode(), kNxSceneInvisible);
+  ExpectNear(sub.GetTransform().Point(nxVector()), {0, 3, 0});
+  ASSERT_EQ(sub.NumMaterials(), 1u);
+  const nxMaterial& m = *sub.GetPMaterial(1);
+  EXPECT_EQ(m.surfaceShader, shader);
+  EXPECT_EQ(m.surfaceDisplacer, shader);
+  EXPECT_EQ(m.atmosShader, nullptr);
+  EXPECT_EQ(m.displacementTolerance, 0.25f);
+}
+
+TEST_F(Sphere, ADragEqualOnTwoAxesOnlyIsNotUniform) {
+  sphere->MoveHandleScaleT(nxVector(0.5, 0.5, 0), nxWhoUser);
+  nxVector s;
+  double r = 0;
+  sphere->GetParam("scale", s, nullptr);
+  sphere->GetParam("radius", r, nullptr);
+  ExpectNear(s, {1.5, 1.5, 1});
+  EXPECT_EQ(r, 1.0);
+}
+
 }  // namespace

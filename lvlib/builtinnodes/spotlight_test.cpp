@@ -209,6 +209,10 @@ TEST_F(Spotlight, HandlesAndPreviewBox) {
   ExpectNear(spot->BoundingBoxL().max, {2, 1, 1});
   EXPECT_EQ(spot->GetRotationAxes(), 7);
   EXPECT_EQ(spot->GetScaleAxes(), 0);
+  // The box is the light's own sphere: a negative aperture counts by its size.
+  spot->SetParam("aperture_width_1", -4.0, nxWhoUser, false);
+  ExpectNear(spot->BoundingBoxL().min, {-1, -2, -2});
+  ExpectNear(spot->BoundingBoxL().max, {3, 2, 2});
 }
 
 TEST_F(Spotlight, CopyViewObjectTakesTheSourcesPlacement) {
