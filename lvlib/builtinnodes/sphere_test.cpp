@@ -6,6 +6,9 @@
 
 #include <memory>
 
+#include "lvlib/app/ap_main.h"
+#include "lvlib/app/main_window_test_world.h"
+#include "lvlib/app/project.h"
 #include "lvlib/builtinnodes/light_test_util.h"
 #include "nxlib/scene/material.h"
 #include "nxlib/scene/scene.h"
@@ -168,6 +171,27 @@ TEST_F(Sphere, ADragEqualOnTwoAxesOnlyIsNotUniform) {
   sphere->GetParam("radius", r, nullptr);
   ExpectNear(s, {1.5, 1.5, 1});
   EXPECT_EQ(r, 1.0);
+}
+
+class SphereInAProject : public lvapptest::MainWindowWorld {};
+
+TEST_F(SphereInAProject, ANewSphereStandsTenRadiiBeforeTheActiveCamera) {
+  apRegisterBuiltInClasses();
+  lighttest::RegisterStandInShaders();
+  nxBase* camera = Add("camera", "Cam");
+  ASSERT_NE(camera, nullptr);
+  ASSERT_TRUE(camera->SetParam("position", nxVector(1, 2, 3), nxWhoSystem, true));
+  nxBase* render = Add("render", "Render");
+  ASSERT_NE(render, nullptr);
+  render->SetParam("camera", nxString("Cam"), nxWhoSystem);
+  project->SetActiveRenderNode(render);
+  ASSERT_EQ(project->PActiveCameraNode(), camera);
+  nxBase* sphere = Add("sphere", "Ball");
+  ASSERT_NE(sphere, nullptr);
+  nxVector centre;
+  ASSERT_TRUE(sphere->GetParam("centre", centre, nullptr));
+  // The default radius 1: ten units from the camera.
+  EXPECT_NEAR((centre - nxVector(1, 2, 3)).Length(), 10, 1e-9);
 }
 
 }  // namespace
