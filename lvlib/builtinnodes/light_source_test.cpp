@@ -122,4 +122,110 @@ TEST_F(LightSource, TheHandleMovesTheCentre) {
   EXPECT_TRUE(light->IsTrue("is_lighting_related"));
 }
 
+TEST_F(LightSource, EachSwitchSetsItsOwnFlagAndOnlyOneCountsAsOn) {
+  struct Case {
+    const char* param;
+    bool nxLight::*flag;
+    bool byDefault;
+  };
+  const Case kCases[] = {
+      {"cast_shadows", &nxLight::castShadows, true},
+      {"shadows_of_surfaces", &nxLight::shadowsOfSurfaces, true},
+      {"shadows_of_atmosphere", &nxLight::shadowsOfAtmosphere, true},
+      {"soft_shadows", &nxLight::softShadows, false},
+      {"glow_in_atmosphere", &nxLight::glowInAtmosphere, false},
+      {"specular_highlights", &nxLight::specularHighlights, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.param);
+    struct Value {
+      unsigned char stored;
+      bool expected;
+    };
+    // Flipping the default shows which flag the switch drives; 2 is not "on".
+    const Value kValues[] = {{static_cast<unsigned char>(c.byDefault ? 0 : 1), !c.byDefault},
+                             {2, false}};
+    for (const Value& v : kValues) {
+      ASSERT_TRUE(light->SetParam(c.param, v.stored, nxWhoUser, true));
+      nxScene s;
+      s.Init();
+      light->Make(s, nxSceneMaker::kContextRender);
+      ASSERT_EQ(s.NumLights(), 1u);
+      const nxLight& l = *s.GetPLight(1);
+      EXPECT_EQ(l.*c.flag, v.expected) << int(v.stored);
+      for (const Case& other : kCases) {
+        if (other.flag != c.flag) {
+          EXPECT_EQ(l.*other.flag, other.byDefault) << other.param;
+        }
+      }
+    }
+    ASSERT_TRUE(light->SetParam(c.param, static_cast<unsigned char>(c.byDefault), nxWhoUser, true));
+  }
+}
+
+TEST_F(LightSource, EachLightSwitchColoursOnlyItsOwnChannel) {
+  struct Case {
+    const char* name;
+    bool surfaces, atmosphere;
+  };
+  const Case kCases[] = {
+      {"surfaces only", true, false}, {"atmosphere only", false, true}, {"both", true, true}};
+  light->SetParam("colour", nxManRgb(1, 0.5f, 0.25f, 100), nxWhoUser, false);
+  light->SetParam("strength", 4.0, nxWhoUser, false);
+  light->SetParam("max_distance", 250.0, nxWhoUser, false);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    SetBool("light_surfaces", c.surfaces);
+    SetBool("light_atmosphere", c.atmosphere);
+    nxScene s;
+    s.Init();
+    light->Make(s, nxSceneMaker::kContextRender);
+    ASSERT_EQ(s.NumLights(), 1u);
+    const nxLight& l = *s.GetPLight(1);
+    EXPECT_FLOAT_EQ(l.surfaceColour.r, c.surfaces ? 4.0f : 0.0f);
+    EXPECT_FLOAT_EQ(l.surfaceColour.g, c.surfaces ? 2.0f : 0.0f);
+    EXPECT_FLOAT_EQ(l.surfaceColour.b, c.surfaces ? 1.0f : 0.0f);
+    EXPECT_FLOAT_EQ(l.atmosphereColour.r, c.atmosphere ? 4.0f : 0.0f);
+    EXPECT_FLOAT_EQ(l.atmosphereColour.b, c.atmosphere ? 1.0f : 0.0f);
+    EXPECT_EQ(l.maxDistance, 250.0);
+  }
+}
+
+TEST_F(LightSource, TheLightViewAndTheGlowingSphereSitAtTheCentre) {
+  light->SetParam("source_centre", nxVector(4, -1, 2), nxWhoUser, false);
+  light->SetParam("source_radius", 0.5, nxWhoUser, false);
+  // A colour-space tag of its own, which the glow keeps.
+  light->SetParam("colour", nxManRgb(1, 1, 1, 7), nxWhoUser, false);
+  SetBool("visible_object", true);
+  ASSERT_TRUE(light->Make(scene, nxSceneMaker::kContextRender));
+  const nxLight& l = *scene.GetPLight(1);
+  ASSERT_NE(l.view, nullptr);
+  EXPECT_EQ(l.view, light->CurrentView());
+  EXPECT_EQ(l.view->rotation.x, 0);
+  EXPECT_EQ(l.view->rotation.y, 0);
+  EXPECT_EQ(l.view->rotation.z, 0);
+  EXPECT_EQ(l.view->width, 0);
+  EXPECT_EQ(l.view->focalX, 1.0);
+  EXPECT_EQ(l.view->focalY, 1.0);
+  EXPECT_EQ(l.view->projectionMode, kProjectionPerspective);
+  auto* body = dynamic_cast<lighttest::StandInSphereGeometryShader*>(light->GeometryShader());
+  ASSERT_NE(body, nullptr);
+  ExpectNear(body->centre, {4, -1, 2});
+  ASSERT_EQ(scene.NumGroups(), 1u);
+  const nxScene& g = *scene.GetPGroup(1)->scene;
+  EXPECT_FALSE(g.IsVisibleInReflections());
+  // A 16 by 8 polygon sphere of radius 0.5 about the centre.
+  ASSERT_EQ(g.NumPts(), 16u * 7 + 2);
+  for (uint32_t i = 1; i <= g.NumPts(); ++i) {
+    const nxPoint* p = g.GetPPoint(i);
+    EXPECT_NEAR((nxVector(p->x, p->y, p->z) - nxVector(4, -1, 2)).Length(), 0.5, 1e-5) << i;
+  }
+  EXPECT_EQ(g.GetPMaterial(1)->geometryDisplacer, light->GeometryShader());
+  EXPECT_EQ(g.GetPMaterial(1)->surfaceDisplacer, light->ConstantShader());
+  ASSERT_NE(Glow(), nullptr);
+  EXPECT_EQ(Glow()->colour.tag, 7);
+  // strength 1 over 2 r^2.
+  EXPECT_FLOAT_EQ(Glow()->colour.r, 2.0f);
+}
+
 }  // namespace

@@ -57,6 +57,8 @@ TEST_F(Plane, EdgeVectorsAreScaledToTheirLengths) {
       {"long and tilted", {0, 2, 0}, {3, 0, 4}, 2, 10, {-3, -1, -4}, {3, 1, 4}},
       // A zero edge vector stays zero: the plane collapses onto the other edge.
       {"zero edge", {0, 0, 0}, {0, 0, 1}, 5, 2, {0, 0, -1}, {0, 0, 1}},
+      // Only a vector of length 1e-12 or less counts as none: a tiny one is a direction.
+      {"tiny edge", {1e-9, 0, 0}, {0, 0, 1}, 2, 1, {-1, 0, -0.5}, {1, 0, 0.5}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -120,6 +122,22 @@ TEST_F(Plane, TheEdgeHintIsNeverSavedAndThePreviewIsFixed) {
   EXPECT_EQ(c.r, 0.25f);
   EXPECT_EQ(c.g, 0.75f);
   EXPECT_EQ(c.tag, 100);
+}
+
+TEST_F(Plane, ARebuildPlacesTheSubSceneAtTheCentre) {
+  plane->SetParam("center", nxVector(-2, 1, 4), nxWhoUser, false);
+  plane->SetParam("visibility", 0, nxWhoUser, false);
+  plane->SetParam("edge_vector_a", nxVector(0, 3, 0), nxWhoUser, false);
+  ASSERT_TRUE(plane->Make(scene, nxSceneMaker::kContextRender));
+  const nxScene& sub = *plane->SubScene();
+  ExpectNear(sub.GetTransform().Point(nxVector()), {-2, 1, 4});
+  EXPECT_EQ(sub.VisibilityMode(), kNxSceneInvisible);
+  // Corners stay local: K = -A/2 - B/2 with A = (0, 1, 0), B = (0, 0, 1).
+  ExpectNear(Point(sub, 1), {0, -0.5, -0.5});
+  ExpectNear(Point(sub, 4), {0, 0.5, 0.5});
+  // The plane names no rotation: a transform-only update gives none.
+  plane->SetParam("center", nxVector(0, 0, 0), nxWhoUser, false);
+  ExpectNear(sub.GetTransform().Point(nxVector(1, 0, 0)), {1, 0, 0});
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 
 #include <memory>
 
+#include "lvlib/app/ap_main.h"
+#include "lvlib/app/main_window_test_world.h"
+#include "lvlib/app/project.h"
 #include "lvlib/builtinnodes/light_test_util.h"
 #include "nxlib/scene/material.h"
 #include "nxlib/scene/scene.h"
@@ -137,6 +140,58 @@ TEST_F(Sphere, OlderProjectsNameTheCentreCenter) {
   nxVector c;
   sphere->GetParam("centre", c, nullptr);
   ExpectNear(c, {1, 2, 3});
+}
+
+TEST_F(Sphere, MaterialsTakeTheLinkedSurfaceShaderAndTheVisibility) {
+  auto* shader =
+      lighttest::MakeNode<lighttest::StandInConstantShader>("test_surface_shader", root.get());
+  ASSERT_NE(shader, nullptr);
+  shader->SetName("Surf");
+  ASSERT_TRUE(sphere->SetParam("surface_shader", nxString("Surf"), nxWhoUser));
+  sphere->SetParam("displacement_tolerance", 0.25, nxWhoUser, false);
+  sphere->SetParam("visibility", 0, nxWhoUser, false);
+  sphere->SetParam("centre", nxVector(0, 3, 0), nxWhoUser, false);
+  ASSERT_TRUE(sphere->Make(scene, nxSceneMaker::kContextRender));
+  const nxScene& sub = *sphere->SubScene();
+  EXPECT_EQ(sub.VisibilityMode(), kNxSceneInvisible);
+  ExpectNear(sub.GetTransform().Point(nxVector()), {0, 3, 0});
+  ASSERT_EQ(sub.NumMaterials(), 1u);
+  const nxMaterial& m = *sub.GetPMaterial(1);
+  EXPECT_EQ(m.surfaceShader, shader);
+  EXPECT_EQ(m.surfaceDisplacer, shader);
+  EXPECT_EQ(m.atmosShader, nullptr);
+  EXPECT_EQ(m.displacementTolerance, 0.25f);
+}
+
+TEST_F(Sphere, ADragEqualOnTwoAxesOnlyIsNotUniform) {
+  sphere->MoveHandleScaleT(nxVector(0.5, 0.5, 0), nxWhoUser);
+  nxVector s;
+  double r = 0;
+  sphere->GetParam("scale", s, nullptr);
+  sphere->GetParam("radius", r, nullptr);
+  ExpectNear(s, {1.5, 1.5, 1});
+  EXPECT_EQ(r, 1.0);
+}
+
+class SphereInAProject : public lvapptest::MainWindowWorld {};
+
+TEST_F(SphereInAProject, ANewSphereStandsTenRadiiBeforeTheActiveCamera) {
+  apRegisterBuiltInClasses();
+  lighttest::RegisterStandInShaders();
+  nxBase* camera = Add("camera", "Cam");
+  ASSERT_NE(camera, nullptr);
+  ASSERT_TRUE(camera->SetParam("position", nxVector(1, 2, 3), nxWhoSystem, true));
+  nxBase* render = Add("render", "Render");
+  ASSERT_NE(render, nullptr);
+  render->SetParam("camera", nxString("Cam"), nxWhoSystem);
+  project->SetActiveRenderNode(render);
+  ASSERT_EQ(project->PActiveCameraNode(), camera);
+  nxBase* sphere = Add("sphere", "Ball");
+  ASSERT_NE(sphere, nullptr);
+  nxVector centre;
+  ASSERT_TRUE(sphere->GetParam("centre", centre, nullptr));
+  // The default radius 1: ten units from the camera.
+  EXPECT_NEAR((centre - nxVector(1, 2, 3)).Length(), 10, 1e-9);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "lvlib/app/app_utilities.h"
 #include "lvlib/builtinnodes/light_record.h"
 #include "nxlib/foundation/rotation.h"
 #include "nxlib/scene/scene.h"
@@ -42,12 +43,6 @@ void InitBeamView(nxView& view, const nxVector& position, const nxVector& rotati
   const nxRotation r(rotation.x * kDegreesToRadians, rotation.y * kDegreesToRadians,
                      rotation.z * kDegreesToRadians, kLightViewOrder);
   view.Init(position, r, 1, 1, zoom, zoom, false, kProjectionPerspective);
-}
-
-// The preview's display colour: display space through a gamma of 1 / 2.2.
-void GLColourGamma(const nxFCol& c) {
-  auto g = [](float v) { return static_cast<float>(std::pow(std::fmax(v, 0.0f), 1.0 / 2.2)); };
-  glColor3f(g(c.r), g(c.g), g(c.b));
 }
 
 // A view object's values on another view object, through member pointers taken inside one.
@@ -111,9 +106,11 @@ double SpotlightShader::EdgeFactor(double t, double outerHalf, double innerHalf)
 }
 
 double SpotlightShader::DistanceFactor(double l, double aperture, double power) {
-  const double r = aperture / 2;
+  // A negative aperture (project files can hold one) falls off as its magnitude, as the light's
+  // radius does: a negative k would give a negative or NaN factor for most powers.
+  const double r = std::fabs(aperture) / 2;
   // Near the light the factor levels off at k^p / 2; far away it tends to 1 / l^p.
-  if (std::fabs(r) > 1e-12) {
+  if (r > 1e-12) {
     const double k = 1 / r, u = l * k;
     if (u < 10000 && k < 100000)
       return std::pow(k, power) * (0.5 - 0.5 * std::exp(-2 / std::pow(u, power)));
@@ -332,7 +329,7 @@ bool SpotlightMaker::Draw(const nxView& eye) {
   if (IsHighlighted() || IsSelected()) {
     glColor3f(1, 1, 0);
   } else {
-    GLColourGamma(colour_.ToDisplay());
+    apFColToGL3fGamma(colour_.ToDisplay());
   }
   for (const double angle : {outerAngle_, innerAngle_}) {
     const double half = 0.5 * angle * kDegreesToRadians;

@@ -116,6 +116,11 @@ TEST(SpotlightFalloff, DistanceFactorBranches) {
       {"aperture 2 at 10", 10, 2, 2, 0.01, 2e-4},
       {"aperture 2 far away", 1e5, 2, 2, 1e-10, 1e-15},
       {"tiny aperture", 3, 1e-6, 1, 1.0 / 3, 1e-12},
+      // k = 2e5 is not below 100000 although u = 2000 is below 10000.
+      {"aperture below 2e-5", 0.01, 1e-5, 1, 100, 1e-9},
+      // u = 20000 radii: the plain inverse power, not the levelled form (0.0070214).
+      {"aperture 2 beyond 10000 radii", 20000, 2, 0.5, 1 / std::sqrt(20000.0), 1e-15},
+      {"no aperture, very near", 5e-7, 0, 1, 1000000.0025247573, 0},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -204,6 +209,10 @@ TEST_F(Spotlight, HandlesAndPreviewBox) {
   ExpectNear(spot->BoundingBoxL().max, {2, 1, 1});
   EXPECT_EQ(spot->GetRotationAxes(), 7);
   EXPECT_EQ(spot->GetScaleAxes(), 0);
+  // The box is the light's own sphere: a negative aperture counts by its size.
+  spot->SetParam("aperture_width_1", -4.0, nxWhoUser, false);
+  ExpectNear(spot->BoundingBoxL().min, {-1, -2, -2});
+  ExpectNear(spot->BoundingBoxL().max, {3, 2, 2});
 }
 
 TEST_F(Spotlight, CopyViewObjectTakesTheSourcesPlacement) {
@@ -221,6 +230,137 @@ TEST_F(Spotlight, OlderProjectsNameThePositionSourceCentre) {
   ASSERT_TRUE(spot->SetParamFromString("source_centre", nxString("1 2 3"), nxWhoSystem));
   ExpectNear(spot->HandlePositionL(), {1, 2, 3});
   ExpectNear(spot->Shader()->position, {1, 2, 3});
+}
+
+TEST_F(SpotlightBeam, AnglesAreMeasuredFromTheAperturesRim) {
+  // Aperture 2: the rim lies 1 off the axis; falloff power 0 makes the distance factor the
+  // constant 0.5 - 0.5 e^-2 of an aperture light.
+  shader.SetParam("aperture_width", 2.0, nullptr, false);
+  const double distance = 0.5 - 0.5 * std::exp(-2.0);
+  const double t30 = std::tan(30 * kDeg);
+  struct Case {
+    const char* name;
+    int shape;
+    nxVector p;
+    double edge;
+  };
+  const Case kCases[] = {
+      {"inside the rim, beside the light", 0, {0.9, 0, 0.001}, 1},
+      {"30 degrees beyond the rim",
+       0,
+       {(1 + t30) * std::sqrt(0.5), (1 + t30) * std::sqrt(0.5), 1},
+       1 - 7.5 / 22.5},
+      {"square, 30 degrees beyond one side", 1, {1 + t30, 0.5, 1}, 1 - 7.5 / 22.5},
+      {"square, 30 degrees beyond both sides",
+       1,
+       {-(1 + t30), 1 + t30, 1},
+       (1 - 7.5 / 22.5) * (1 - 7.5 / 22.5)},
+      {"square, past the outer angle on one side", 1, {0.5, 1 + std::tan(46 * kDeg), 1}, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    shader.SetParam("shape", c.shape, nullptr, false);
+    EXPECT_NEAR(shader.BeamFactor(c.p), c.edge * distance, 1e-9);
+  }
+}
+
+TEST(SpotlightFalloff, ANegativeApertureNeverGivesANonFiniteFactor) {
+  // Project files can hold any aperture; the light's own radius is its magnitude.
+  const double kPowers[] = {0.5, 1, 1.5, 2};
+  const double kApertures[] = {-2, -1e-13};
+  const double kDistances[] = {0, 0.5, 10, 1e6};
+  for (double a : kApertures) {
+    for (double p : kPowers) {
+      for (double l : kDistances) {
+        SCOPED_TRACE(testing::Message() << a << " " << p << " " << l);
+        const double f = SpotlightShader::DistanceFactor(l, a, p);
+        EXPECT_TRUE(std::isfinite(f));
+        EXPECT_GE(f, 0);
+        EXPECT_EQ(f, SpotlightShader::DistanceFactor(l, -a, p));
+      }
+    }
+  }
+}
+
+TEST_F(Spotlight, TheBeamParametersGoToTheShader) {
+  struct Case {
+    const char* param;
+    double value;
+    double SpotlightShader::*field;
+  };
+  const Case kCases[] = {
+      {"aperture_width_1", 3, &SpotlightShader::apertureWidth},
+      {"falloff_power_1", 1.5, &SpotlightShader::falloffPower},
+      {"outer_angle_1", 70, &SpotlightShader::outerAngle},
+      {"inner_angle_1", 10, &SpotlightShader::innerAngle},
+      {"penumbra_gamma_1", 2.5, &SpotlightShader::penumbraGamma},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.param);
+    ASSERT_TRUE(spot->SetParam(c.param, c.value, nxWhoUser, false));
+    EXPECT_EQ(spot->Shader()->*c.field, c.value);
+  }
+  ASSERT_TRUE(spot->SetParam("shape_1", 1, nxWhoUser, false));
+  EXPECT_EQ(spot->Shader()->shape, 1);
+  ASSERT_TRUE(
+      spot->SetParam("s-curve_on_penumbra_1", static_cast<unsigned char>(0), nxWhoUser, false));
+  EXPECT_EQ(spot->Shader()->sCurveOnPenumbra, 0);
+  ASSERT_TRUE(
+      spot->SetParam("reverse_gamma_curve_1", static_cast<unsigned char>(1), nxWhoUser, false));
+  EXPECT_EQ(spot->Shader()->reverseGammaCurve, 1);
+  spot->SetParam("rotation", nxVector(0, -90, 0), nxWhoUser, false);
+  ExpectNear(spot->Shader()->rotation, {0, -90, 0});
+  // The shader's beam view follows its own outer angle: 70 degrees gives 0.5 / tan(35).
+  EXPECT_NEAR(spot->Shader()->BeamView().focalX, 0.5 / std::tan(35 * kDeg), 1e-12);
+  EXPECT_EQ(spot->Shader()->BeamView().width, 1);
+  ExpectNear(spot->Shader()->BeamView().viewDirection, {-1, 0, 0}, 1e-12);
+}
+
+TEST_F(Spotlight, TheRecordTakesColoursSwitchesAndSamples) {
+  spot->SetParam("colour", nxManRgb(1, 0.5f, 0.25f, 100), nxWhoUser, false);
+  spot->SetParam("strength", 2.0, nxWhoUser, false);
+  spot->SetParam("max_distance", 40.0, nxWhoUser, false);
+  spot->SetParam("light_atmosphere", static_cast<unsigned char>(0), nxWhoUser, false);
+  spot->SetParam("soft_shadows", static_cast<unsigned char>(1), nxWhoUser, false);
+  spot->SetParam("soft_shadow_samples", 5, nxWhoUser, false);
+  spot->SetParam("shadows_of_atmosphere", static_cast<unsigned char>(0), nxWhoUser, false);
+  spot->SetParam("rotation", nxVector(0, 90, 0), nxWhoUser, false);
+  ASSERT_TRUE(spot->Make(scene, nxSceneMaker::kContextRender));
+  ASSERT_EQ(scene.NumLights(), 1u);
+  const nxLight& l = *scene.GetPLight(1);
+  EXPECT_FLOAT_EQ(l.surfaceColour.r, 2.0f);
+  EXPECT_FLOAT_EQ(l.surfaceColour.b, 0.5f);
+  EXPECT_EQ(l.atmosphereColour.r, 0.0f);
+  EXPECT_EQ(l.maxDistance, 40.0);
+  EXPECT_TRUE(l.softShadows);
+  EXPECT_EQ(l.softShadowSamples, 5);
+  EXPECT_TRUE(l.castShadows);
+  EXPECT_TRUE(l.shadowsOfSurfaces);
+  EXPECT_FALSE(l.shadowsOfAtmosphere);
+  EXPECT_TRUE(l.specularHighlights);
+  // The light's own view has no orientation; the beam's direction is the shader's.
+  ASSERT_NE(l.view, nullptr);
+  EXPECT_EQ(l.view->rotation.y, 0);
+  EXPECT_EQ(l.view->width, 0);
+  EXPECT_EQ(l.view->focalX, 1.0);
+  // A new view for each make; the earlier scene keeps its own.
+  nxScene second;
+  second.Init();
+  spot->Make(second, nxSceneMaker::kContextRender);
+  EXPECT_NE(second.GetPLight(1)->view, l.view);
+  EXPECT_NE(l.view, nullptr);
+}
+
+TEST_F(Spotlight, TheFieldOfViewIsTheOuterAngleAsUsed) {
+  struct Case {
+    double outer, fov;
+  };
+  const Case kCases[] = {{60, 60}, {200, 179}, {-10, 0}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.outer);
+    spot->SetParam("outer_angle_1", c.outer, nxWhoUser, false);
+    EXPECT_EQ(spot->Fov(), c.fov);
+  }
 }
 
 }  // namespace

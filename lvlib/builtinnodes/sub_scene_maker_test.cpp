@@ -266,4 +266,103 @@ TEST_F(SubSceneMaker, RayportWithAnEmptyCacheAddsNoSurface) {
   EXPECT_EQ(rayport.NumGroups(), 1u);
 }
 
+TEST_F(SubSceneMaker, RayportReadsTheCurrentSlotAndTakesTheSubScenesVisibility) {
+  nxScene first;
+  first.Init();
+  node.Make(first, nxSceneMaker::kContextRender);
+  nxScene& sub = *node.SubScene();
+  sub.SetCastsShadows(false);
+  sub.SetIsVisibleInReflections(false);
+  sub.SetVisibilityMode(kNxSceneInvisible);
+  nxScene::RenderTriCache* cache = sub.GetPRenderTriCache(true);
+  // Slot 1 holds an older caching; the current one is slot 2.
+  cache->queue1.resize(2);
+  cache->queue2.resize(1);
+  cache->transform1 = nxTranslate(nxVector(0, 5, 0));
+  cache->transform2 = nxTranslate(nxVector(0, 0, 7));
+  cache->value1 = 1;
+
+  nxScene rayport;
+  rayport.Init();
+  EXPECT_TRUE(node.Make(rayport, nxSceneMaker::kContextPreviewOther));
+  ASSERT_EQ(rayport.NumGroups(), 2u);
+  const nxScene& g = *rayport.GetPGroup(1)->scene;
+  ASSERT_EQ(g.NumTris(), 1u);
+  EXPECT_EQ(g.GetPTri(1)->renderTri, &cache->queue2[0]);
+  const nxVector o = g.GetTransform().Point(nxVector());
+  EXPECT_NEAR(o.y, 0, 1e-12);
+  EXPECT_NEAR(o.z, 7, 1e-12);
+  EXPECT_FALSE(g.CastsShadows());
+  EXPECT_FALSE(g.IsVisibleInReflections());
+  EXPECT_EQ(g.VisibilityMode(), kNxSceneInvisible);
+}
+
+// A maker with something besides its surface, which can be told to fail.
+class TestSubSceneWithNonSurface : public TestSubScene {
+ public:
+  bool MakeNonSurface(nxScene& scene) override {
+    ++nonSurfaceCalls;
+    scene.AddPoint({1, 2, 3});
+    return !failNonSurface;
+  }
+  bool failNonSurface = false;
+  int nonSurfaceCalls = 0;
+};
+
+nxBase* CreateTestNodeWithNonSurface() { return new TestSubSceneWithNonSurface; }
+
+TEST(SubSceneMakerNonSurface, AFailingNonSurfacePartFailsTheRebuild) {
+  auto root = std::make_unique<nxBase>();
+  auto& node = static_cast<TestSubSceneWithNonSurface&>(
+      *MakeTestNode(root.get(), "test_sub_scene_with_non_surface", CreateTestNodeWithNonSurface));
+  node.failNonSurface = true;
+  EXPECT_FALSE(node.ReGenerateNow());
+  EXPECT_EQ(node.nonSurfaceCalls, 1);
+  EXPECT_EQ(node.materialCalls, 0);
+  EXPECT_FALSE(node.IsUpToDate());
+  nxScene scene;
+  scene.Init();
+  bool made = true;
+  const nxtest::Output o =
+      nxtest::Capture([&] { made = node.Make(scene, nxSceneMaker::kContextRender); });
+  EXPECT_FALSE(made);
+  EXPECT_NE(o.err.find("ERROR: Unable to build the geometry of /thing"), std::string::npos)
+      << o.err;
+  EXPECT_EQ(scene.NumGroups(), 0u);
+
+  node.failNonSurface = false;
+  EXPECT_TRUE(node.Make(scene, nxSceneMaker::kContextRender));
+  // The non-surface part goes into the sub-scene after the surface.
+  EXPECT_EQ(node.SubScene()->NumPts(), 5u);
+  // In the rayport it goes into the node's own group.
+  nxScene rayport;
+  rayport.Init();
+  node.Make(rayport, nxSceneMaker::kContextPreviewOther);
+  ASSERT_EQ(rayport.NumGroups(), 1u);
+  EXPECT_EQ(rayport.GetPGroup(1)->scene->NumPts(), 1u);
+}
+
+TEST_F(SubSceneMaker, NameAndVisibilityChangesKeepTheSubSceneUpToDate) {
+  nxScene scene;
+  scene.Init();
+  node.Make(scene, nxSceneMaker::kContextRender);
+  const std::shared_ptr<nxScene> sub = node.SubScene();
+  ASSERT_TRUE(sub->CastsShadows());
+  node.SetParam("cast_shadows", static_cast<unsigned char>(0), nxWhoUser, false);
+  EXPECT_TRUE(node.IsUpToDate());
+  EXPECT_FALSE(sub->CastsShadows());
+  const char* const kParams[] = {"visible_to_camera", "visible_to_other_rays"};
+  for (const char* param : kParams) {
+    SCOPED_TRACE(param);
+    const int before = node.shaderTransformCalls;
+    node.SetParam(param, static_cast<unsigned char>(0), nxWhoUser, false);
+    EXPECT_TRUE(node.IsUpToDate());
+    EXPECT_GT(node.shaderTransformCalls, before);
+  }
+  node.SetName("renamed");
+  EXPECT_TRUE(node.IsUpToDate());
+  EXPECT_EQ(node.SubScene(), sub);
+  EXPECT_EQ(node.surfaceCalls, 1);
+}
+
 }  // namespace

@@ -193,6 +193,7 @@ TEST_F(Sunlight, TheVisibleDiscIsAGlowingSphereFarAwayInTheSunsDirection) {
   const Case kCases[] = {
       {0.5, std::sin(0.25 * kDeg)},
       {180, 0.9999999999996192},
+      {179.99995, 0.9999999999996192},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.diameter);
@@ -256,6 +257,7 @@ TEST_F(Sunlight, TheHandleSitsOnTheSunAndDraggingItTurnsHeadingAndElevation) {
       {"quarter turn", {0, 0, 0}, {1e8, 0, -1e8}, 90, 0},
       {"up", {0, 0, 0}, {0, 1e8, -1e8}, 0, 90},
       {"behind", {0, 0, 0}, {-1e8, 0, -1e8}, 270, 0},
+      {"behind, to the right", {0, 0, 0}, {1e8, 0, -2e8}, 135, 0},
       {"below the horizon", {0, 0, 0}, {0, -1e8, 0}, 0, 315},
   };
   for (const Case& c : kCases) {
@@ -289,6 +291,44 @@ TEST_F(Sunlight, SeparatorsAreNotSaved) {
   EXPECT_FALSE(sun->GetParamShouldBeSaved("soft_shadows_separator"));
   EXPECT_FALSE(sun->GetParamShouldBeSaved("sun_disc_separator"));
   EXPECT_TRUE(sun->GetParamShouldBeSaved("angular_diameter"));
+}
+
+TEST_F(Sunlight, TheViewAndDiscAreCentredOnTheEyeOfTheRendersFirstTarget) {
+  nxScene renderScene;
+  renderScene.Init();
+  nxView eye;
+  eye.Init(nxVector(100, 20, -50), nxRotation(0, 0, 0, 4), 8, 8, 1.0, 1.0, false,
+           kProjectionPerspective);
+  nxRenderTarget target;
+  target.view = &eye;
+  nxRender render;
+  nxRender::ThreadingParams threads;
+  threads.minThreads = threads.maxThreads = 0;
+  render.Init(nxRenderContext::kFinalRender, nullptr, renderScene, &target, 1, nullptr, nullptr,
+              nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, {}, {}, {}, {}, {},
+              threads, {});
+  ASSERT_EQ(render.NumRenderTargets(), 1);
+  ASSERT_NE(render.RenderTarget(0).view, nullptr);
+  const nxVector e = render.RenderTarget(0).view->position;
+  ExpectNear(e, {100, 20, -50});
+  scene.SetRender(&render);
+  SetBool("visible_disc", true);
+  ASSERT_TRUE(sun->Make(scene, nxSceneMaker::kContextRender));
+  const nxVector d = SunlightMaker::SunDirection(-60, 25);
+  ExpectNear(scene.GetPLight(1)->view->position, e + d * 1e9, 1e-6);
+  auto* geometry = dynamic_cast<lighttest::StandInSphereGeometryShader*>(sun->GeometryShader());
+  ASSERT_NE(geometry, nullptr);
+  ExpectNear(geometry->centre, e + d * 1e8, 1e-6);
+  // The polygon sphere itself is centred there too.
+  const nxScene& g = *scene.GetPGroup(1)->scene;
+  nxVector sum(0, 0, 0);
+  for (uint32_t i = 1; i <= g.NumPts(); ++i) {
+    const nxPoint* p = g.GetPPoint(i);
+    sum = sum + nxVector(p->x, p->y, p->z);
+  }
+  ExpectNear(sum / static_cast<double>(g.NumPts()), e + d * 1e8, 1e3);
+  scene.SetRender(nullptr);
+  render.Cleanup();
 }
 
 }  // namespace
