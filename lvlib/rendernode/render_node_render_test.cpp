@@ -1090,6 +1090,11 @@ TEST_F(RenderNodeRender, AMicroExporterThatIsNoMicroHandlerIsWarnedAboutAndLeftO
 // "Render error"; the finish goes on with the next frame of the list, which fails the same way;
 // nothing is saved and the run fails.
 TEST_F(RenderNodeSaves, ImagesThatCannotBeAllocatedFailEveryFrameOfTheList) {
+#if defined(__SANITIZE_THREAD__)
+  // ThreadSanitizer ends the process at a request this size instead of failing it; the plain
+  // and the AddressSanitizer passes run it.
+  GTEST_SKIP() << "an allocation this size ends a ThreadSanitizer process";
+#endif
   const int counter = apRenderNode::s_temp_file_number;
   apCommandLine.exitWhenDone = 1;
   node->SetParam("image_width", 2147483647, nxWhoSystem, true);
