@@ -6,11 +6,16 @@
 #include <openvdb/openvdb.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
@@ -19,6 +24,7 @@
 #include <vector>
 
 #include "nxlib/foundation/cores.h"
+#include "nxlib/foundation/mersenne_twister.h"
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/nodes/plugin_token.h"
 #include "tests/support/unwritable_folder.h"
@@ -406,6 +412,212 @@ TEST_F(VdbWriter, TheErrorLineNamesTheFileAndTheReasonWhereverTheFolderRefusesIt
                          std::strerror(kind.error) + "\n");
   }
   if (!skipped.empty()) GTEST_SKIP() << skipped;
+}
+
+}  // namespace
+
+namespace {
+
+// A box whose world height also climbs with local x and z, so the planet-limb loop's y range
+// differs from column to column and follows each column's local position.
+class ShearedLimbProjector : public nxVoxelProjector {
+ public:
+  ShearedLimbProjector(const nxVector& min, const nxVector& size) : min_(min), size_(size) {}
+  bool IsLinear() const override { return false; }
+  void MapLocalToWorld(const nxVector& l, nxVector& w) const override {
+    w = nxVector(min_.x + l.x * size_.x, min_.y + l.y * size_.y + 3.3 * l.x - 2.1 * l.z,
+                 min_.z + l.z * size_.z);
+  }
+  void MapWorldToLocal(const nxVector&, nxVector&) const override {}
+  nxVector EstimatedScaling_WrongIfRotated(const nxVector&) const override { return size_; }
+  nxTransform<double> GetTransformLocalToWorld() const override { return nxTransform<double>(); }
+  nxVector ScalingIfAffine() const override { return size_; }
+
+ private:
+  nxVector min_, size_;
+};
+
+// The density a seed-made server gives for a draw.
+float SeedDensity(unsigned long draw) { return 0.01f + static_cast<float>(draw % 1000) / 1000.0f; }
+
+// What an export of `threads` workers stores, by the worker steps: each worker's generator seeded
+// with its index; x, then z, then y ascending; the (x, z) columns dealt in blocks of 20 x 20 by
+// block index modulo the thread count; one draw per sampled voxel.
+Voxels ReferenceGrid(const nxVoxelBuffer& b, int threads) {
+  const nxVoxelProjector& p = *b.projector;
+  const nxVector s = p.ScalingIfAffine();
+  const double vs = std::max(s.x / b.counts[0], std::max(s.y / b.counts[1], s.z / b.counts[2]));
+  nxVector c, p0, p1;
+  p.MapLocalToWorld(nxVector(0.5, 0.5, 0.5), c);
+  p.MapLocalToWorld(nxVector(0, 0, 0), p0);
+  p.MapLocalToWorld(nxVector(1, 1, 1), p1);
+  const bool linear = p.IsLinear();
+  int xmin, xmax, zmin, zmax;
+  if (linear) {
+    xmin = -(b.counts[0] / 2), xmax = b.counts[0] / 2 + 1;
+    zmin = -(b.counts[2] / 2), zmax = b.counts[2] / 2 + 1;
+  } else {
+    xmin = static_cast<int>(std::floor((p0.x - c.x) / vs));
+    xmax = static_cast<int>(std::ceil((p1.x - c.x) / vs));
+    zmax = static_cast<int>(std::ceil((p1.z - c.z) / vs));
+    zmin = -zmax;
+  }
+  Voxels voxels;
+  for (int i = 0; i < threads; ++i) {
+    nxMersenneTwister random;
+    random.sgenrand(static_cast<uint64_t>(i));
+    double lx = 0.5 / b.counts[0];
+    for (int x = xmin; x <= xmax; ++x, lx += 1.0 / b.counts[0]) {
+      double lz = 1.0 - 0.5 / b.counts[2];
+      for (int z = zmin; z <= zmax; ++z, lz -= 1.0 / b.counts[2]) {
+        const int block = ((z - zmin) / 20) * ((xmax - xmin) / 20 + 1) + (x - xmin) / 20;
+        if (block % threads != i) continue;
+        int ymin = -(b.counts[1] / 2), ymax = b.counts[1] / 2 + 1;
+        if (!linear) {
+          nxVector bottom, top;
+          p.MapLocalToWorld(nxVector(lx, 0, lz), bottom);
+          p.MapLocalToWorld(nxVector(lx, 1, lz), top);
+          ymin = static_cast<int>(std::floor((bottom.y - c.y) / vs));
+          ymax = static_cast<int>(std::ceil((top.y - c.y) / vs));
+        }
+        for (int y = ymin; y <= ymax; ++y) {
+          voxels[{x, y, z}] = SeedDensity(static_cast<unsigned long>(random.genrand()));
+        }
+      }
+    }
+  }
+  return voxels;
+}
+
+TEST_F(VdbWriter, EachVoxelIsSampledOnceByTheWorkerItsBlockIsDealtTo) {
+  // Boxes of unequal sides: the voxel size is the largest side over its count.
+  const LinearProjector linear(
+      nxTranslate(nxVector(3, -1, 10)) * nxRotateY(0.4) * nxScale(8.0, 6.0, 10.0),
+      nxVector(8, 6, 10));
+  const ShearedLimbProjector limb(nxVector(-4.3, 0.7, -3.9), nxVector(8, 6, 10));
+  struct Case {
+    const char* what;
+    const nxVoxelProjector* projector;
+    int counts[3];
+  };
+  const Case kCases[] = {{"linear", &linear, {50, 30, 44}}, {"planet limb", &limb, {50, 30, 44}}};
+  for (const Case& c : kCases) {
+    nxVoxelBuffer buffer;
+    buffer.SetLayout(c.projector, c.counts[0], c.counts[1], c.counts[2]);
+    for (int threads : {1, 3}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(threads) + " threads");
+      ServerSetup setup;
+      setup.fromSeed = true;
+      TestServer server(setup);
+      const std::string path = Path("grid.vdb");
+      ASSERT_TRUE(Export(buffer, server, path, threads));
+      const Voxels expected = ReferenceGrid(buffer, threads);
+      const Voxels got = ReadVdb(path).voxels;
+      EXPECT_EQ(got.size(), expected.size());
+      EXPECT_TRUE(got == expected);
+    }
+  }
+}
+
+TEST_F(VdbWriter, DensitiesJustAboveTheLimitAreKept) {
+  const LinearProjector projector(kBoxTransform, nxVector(8, 8, 8));
+  nxVoxelBuffer buffer;
+  buffer.SetLayout(&projector, 4, 4, 4);
+  ServerSetup setup;
+  setup.target = nxVector(1e9, 0, 0);
+  setup.elsewhere = 1.5e-6f;
+  TestServer server(setup);
+  ASSERT_TRUE(Export(buffer, server, Path("faint.vdb"), 2));
+  const Voxels voxels = ReadVdb(Path("faint.vdb")).voxels;
+  EXPECT_EQ(voxels.size(), 6u * 6u * 6u);  // indices -2 .. 3 on each axis
+  for (const auto& v : voxels) EXPECT_EQ(v.second, 1.5e-6f);
+}
+
+// Records its children's progress; a sampling thread can wait until a number of reports came.
+class GateParent : public nxBase {
+ public:
+  bool OnChildProgress(nxBase*, unsigned int&, const nxString& text, float fraction, float,
+                       unsigned char) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    texts.push_back(text.Str());
+    fractions.push_back(fraction);
+    changed_.notify_all();
+    return true;
+  }
+  // False when they did not come within a long while.
+  bool WaitForReports(size_t count) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(20),
+                             [&] { return fractions.size() >= count; });
+  }
+  std::vector<std::string> texts;
+  std::vector<float> fractions;
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+};
+
+// At the first voxel of each new x it waits until the poll has reported that column's progress,
+// so every value the worker stores is seen.
+class GateThread : public nxVoxelServerThread {
+ public:
+  GateThread(GateParent* parent, double centreX, double vs)
+      : parent_(parent), centreX_(centreX), vs_(vs) {}
+  float GenerateVoxelFloat(const nxVector& p, unsigned long) const override {
+    const long x = std::lround((p.x - centreX_) / vs_);
+    if (x != lastX_) {
+      lastX_ = x;
+      ++columns_;
+      // The first report is the start's, then one per column.
+      ok = parent_->WaitForReports(1 + columns_) && ok;
+    }
+    return 0.0f;
+  }
+  nxFCol GenerateVoxelFloatRgb(const nxVector&, unsigned long) const override { return {}; }
+  nxF4Col GenerateVoxelFloatRgba(const nxVector&, unsigned long) const override { return {}; }
+  mutable bool ok = true;
+
+ private:
+  GateParent* parent_;
+  double centreX_, vs_;
+  mutable long lastX_ = 1 << 30;
+  mutable size_t columns_ = 0;
+};
+
+class GateServer : public nxVoxelServer {
+ public:
+  GateServer(GateParent* parent, double centreX, double vs) : thread(parent, centreX, vs) {}
+  nxVoxelServerThread* CreateThread() override { return &thread; }
+  GateThread thread;
+};
+
+TEST_F(VdbWriter, ProgressIsTheShareOfColumnsBegun) {
+  // Six x columns (-2 .. 3) on one worker: at column k the progress is k x 100 / 6.
+  const LinearProjector projector(nxTranslate(nxVector(1, 2, 3)) * nxScale(8.0, 8.0, 8.0),
+                                  nxVector(8, 8, 8));
+  nxVoxelBuffer buffer;
+  buffer.SetLayout(&projector, 4, 4, 4);
+  GateParent parent;
+  GateServer server(&parent, 1 + 4, 2.0);
+  static const int started = [] {
+    nxPluginStartupInfo info(nxString("/tmp"));
+    return nxPluginStartup(&info);
+  }();
+  ASSERT_EQ(started, 1);
+  auto* writer = dynamic_cast<nxVolumeWriter*>(nxCreateObject("volume_writer_vdb", &parent, 0));
+  ASSERT_NE(writer, nullptr);
+  nxSetFinalOverrideNumCores(true, 1);
+  bool ok = false;
+  Capture([&] { ok = writer->WriteFileFromVoxelServer(buffer, server, &source_, Path("g.vdb")); });
+  EXPECT_TRUE(ok);
+  EXPECT_TRUE(server.thread.ok);
+  const std::string generating = "VolumeWriterVDB: Generating voxel buffer for cloud";
+  EXPECT_EQ(parent.fractions, (std::vector<float>{0.0f, 0.0f, 0.16f, 0.33f, 0.5f, 0.66f, 0.83f,
+                                                  0.99f, 0.99f, 0.99f, 1.0f}));
+  const std::vector<std::string> head(parent.texts.begin(), parent.texts.begin() + 7);
+  EXPECT_EQ(head, std::vector<std::string>(7, generating));
+  EXPECT_TRUE(nxDestroyObject(writer));
 }
 
 }  // namespace
