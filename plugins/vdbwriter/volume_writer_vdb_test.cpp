@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <openvdb/openvdb.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -20,6 +22,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -179,8 +182,8 @@ class VdbWriter : public ::testing::Test {
     return n;
   }
   // One export with `threads` workers, its output captured.
-  bool Export(const nxVoxelBuffer& buffer, TestServer& server, const std::string& path, int threads,
-              Output* output = nullptr) {
+  bool Export(const nxVoxelBuffer& buffer, nxVoxelServer& server, const std::string& path,
+              int threads, Output* output = nullptr) {
     nxSetFinalOverrideNumCores(true, threads);
     VolumeWriterVDB writer;
     bool ok = false;
@@ -512,9 +515,19 @@ TEST_F(VdbWriter, EachVoxelIsSampledOnceByTheWorkerItsBlockIsDealtTo) {
       const std::string path = Path("grid.vdb");
       ASSERT_TRUE(Export(buffer, server, path, threads));
       const Voxels expected = ReferenceGrid(buffer, threads);
-      const Voxels got = ReadVdb(path).voxels;
-      EXPECT_EQ(got.size(), expected.size());
-      EXPECT_TRUE(got == expected);
+      const ReadBack rb = ReadVdb(path);
+      EXPECT_EQ(rb.voxels.size(), expected.size());
+      EXPECT_TRUE(rb.voxels == expected);
+      // Index (3, -2, 5) lies where it was sampled, in the file's mirrored z.
+      nxVector centre, sampled;
+      c.projector->MapLocalToWorld(nxVector(0.5, 0.5, 0.5), centre);
+      const double vs = 10.0 / 44.0;
+      if (c.projector == &linear) {
+        sampled = centre + nxRotateY(0.4).Point(nxVector(3 * vs, -2 * vs, -5 * vs));
+      } else {
+        sampled = nxVector(3 * vs + centre.x, -2 * vs + centre.y, -5 * vs + centre.z);
+      }
+      ExpectWorld(rb, 3, -2, 5, nxVector(sampled.x, sampled.y, -sampled.z));
     }
   }
 }
@@ -559,6 +572,7 @@ class GateParent : public nxBase {
 };
 
 // At the first voxel of each new x it waits until the poll has reported that column's progress,
+// to the parent or, without one, as a whole new line on standard output (captured into a file),
 // so every value the worker stores is seen.
 class GateThread : public nxVoxelServerThread {
  public:
@@ -570,25 +584,48 @@ class GateThread : public nxVoxelServerThread {
       lastX_ = x;
       ++columns_;
       // The first report is the start's, then one per column.
-      ok = parent_->WaitForReports(1 + columns_) && ok;
+      ok = (parent_ ? parent_->WaitForReports(1 + columns_) : WaitForLine()) && ok;
     }
     return 0.0f;
   }
   nxFCol GenerateVoxelFloatRgb(const nxVector&, unsigned long) const override { return {}; }
   nxF4Col GenerateVoxelFloatRgba(const nxVector&, unsigned long) const override { return {}; }
+  // Sampling starts after the start's line.
+  void StartWatchingOutput() { printed_ = OutputSize(); }
   mutable bool ok = true;
 
  private:
+  static off_t OutputSize() {
+    struct stat st;
+    return fstat(STDOUT_FILENO, &st) == 0 ? st.st_size : 0;
+  }
+  bool WaitForLine() const {
+    for (int i = 0; i < 4000; ++i) {
+      const off_t size = OutputSize();
+      char last = 0;
+      if (size > printed_ && pread(STDOUT_FILENO, &last, 1, size - 1) == 1 && last == '\n') {
+        printed_ = size;
+        return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+  }
+
   GateParent* parent_;
   double centreX_, vs_;
   mutable long lastX_ = 1 << 30;
   mutable size_t columns_ = 0;
+  mutable off_t printed_ = 0;
 };
 
 class GateServer : public nxVoxelServer {
  public:
   GateServer(GateParent* parent, double centreX, double vs) : thread(parent, centreX, vs) {}
-  nxVoxelServerThread* CreateThread() override { return &thread; }
+  nxVoxelServerThread* CreateThread() override {
+    thread.StartWatchingOutput();
+    return &thread;
+  }
   GateThread thread;
 };
 
@@ -600,11 +637,11 @@ TEST_F(VdbWriter, ProgressIsTheShareOfColumnsBegun) {
   buffer.SetLayout(&projector, 4, 4, 4);
   GateParent parent;
   GateServer server(&parent, 1 + 4, 2.0);
-  static const int started = [] {
+  int id = -1;
+  if (!nxFindClassIdFromClassName(id, "volume_writer_vdb")) {
     nxPluginStartupInfo info(nxString("/tmp"));
-    return nxPluginStartup(&info);
-  }();
-  ASSERT_EQ(started, 1);
+    ASSERT_EQ(nxPluginStartup(&info), 1);
+  }
   auto* writer = dynamic_cast<nxVolumeWriter*>(nxCreateObject("volume_writer_vdb", &parent, 0));
   ASSERT_NE(writer, nullptr);
   nxSetFinalOverrideNumCores(true, 1);
@@ -618,6 +655,57 @@ TEST_F(VdbWriter, ProgressIsTheShareOfColumnsBegun) {
   const std::vector<std::string> head(parent.texts.begin(), parent.texts.begin() + 7);
   EXPECT_EQ(head, std::vector<std::string>(7, generating));
   EXPECT_TRUE(nxDestroyObject(writer));
+}
+
+TEST_F(VdbWriter, WithoutAParentEachProgressValueIsPrintedAsAPercentLine) {
+  const LinearProjector projector(nxTranslate(nxVector(1, 2, 3)) * nxScale(8.0, 8.0, 8.0),
+                                  nxVector(8, 8, 8));
+  nxVoxelBuffer buffer;
+  buffer.SetLayout(&projector, 4, 4, 4);
+  GateServer server(nullptr, 1 + 4, 2.0);
+  Output o;
+  ASSERT_TRUE(Export(buffer, server, Path("l.vdb"), 1, &o));
+  EXPECT_TRUE(server.thread.ok);
+  std::istringstream lines(o.out);
+  std::vector<std::string> got;
+  for (std::string line; std::getline(lines, line);) got.push_back(line);
+  EXPECT_EQ(got, (std::vector<std::string>{
+                     "VolumeWriterVDB: Generating voxel buffer for cloud..", "VolumeWriterVDB: 0%",
+                     "VolumeWriterVDB: 16%", "VolumeWriterVDB: 33%", "VolumeWriterVDB: 50%",
+                     "VolumeWriterVDB: 66%", "VolumeWriterVDB: 83%", "VolumeWriterVDB: Merging",
+                     "VolumeWriterVDB: Pruning",
+                     "VolumeWriterVDB: Attempting to write to " + Path("l.vdb"),
+                     "VolumeWriterVDB: done"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Its scaling estimate differs per axis and from point to point, so the prefilled write's voxel
+// size shows where and along which axis it was taken.
+class VaryingScaleProjector : public LimbProjector {
+ public:
+  using LimbProjector::LimbProjector;
+  nxVector EstimatedScaling_WrongIfRotated(const nxVector& at) const override {
+    return nxVector(10 + at.x, 100 + at.y, 1000 + at.z);
+  }
+};
+
+TEST_F(VdbWriter, PrefilledVoxelSizeIsTheScalingAtTheMiddleVoxelAlongX) {
+  const VaryingScaleProjector projector(nxVector(-4, 0, -4), nxVector(6, 4, 8));
+  nxVoxelCache<nxFCol> cache;
+  cache.InitVoxelBuffer(&projector, 3, 2, 4, 1, "cloud.voxelBuffer");
+  VolumeWriterVDB writer;
+  bool ok = false;
+  Capture([&] { ok = writer.WriteFileFromPrefilledBuffer(cache, &source_, Path("vs.vdb")); });
+  ASSERT_TRUE(ok);
+  // The middle voxel by integer halves, local (1/3, 1/2, 2/4), is world (-2, 2, 0): the size is
+  // (10 - 2) x 1/3. The origin is local (0, 0, 1), world (-4, 0, 4), z mirrored.
+  const double vs = 8.0 / 3.0;
+  const ReadBack rb = ReadVdb(Path("vs.vdb"));
+  ExpectWorld(rb, 0, 0, 0, nxVector(-4, 0, -4));
+  ExpectWorld(rb, 1, 1, 3, nxVector(-4 + vs, vs, -4 + 3 * vs));
 }
 
 }  // namespace
