@@ -300,9 +300,8 @@ TEST_F(LayeredExrWriter, PreferringMultiPartGivesOnePartPerLayer) {
       EXPECT_EQ(h.compression(), Imf::ZIP_COMPRESSION);
       const std::string p = kPrefixes[part];
       EXPECT_EQ(ChannelNames(h), (std::vector<std::string>{p + "B", p + "G", p + "R"}));
-      if (c.type == Imf::FLOAT) {
-        ExpectLayerValues(path, part, part, p, Imf::FLOAT);
-      }
+      // Every value of the fixture is exact in half too.
+      ExpectLayerValues(path, part, part, p, c.type);
     }
   }
 }
@@ -398,6 +397,41 @@ TEST_F(LayeredExrWriter, EqualPartNamesFailWithTheLibrarysText) {
             0u)
       << o.err;
   EXPECT_TRUE(Files().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Each of R, G and B is 2v + 1 of its own stored value, and a grey layer's value goes through
+// the same map into all three; the first scanline is the last row.
+TEST_F(ExrWriter, EveryColourChannelIsStoredUnderTheMultiplierAndOffset) {
+  nxFImage rgb = MakeImage(2, 2, [](int x, int y) {
+    return nxFCol(0.25f + x + 10 * y, -1.5f + x + 10 * y, 3.0f + x + 10 * y);
+  });
+  rgb.SetValueScale(2.0);
+  rgb.SetValueOffset(1.0);
+  nxFloatMap grey = MakeMap(2, 2, {0.5f, 1.5f, -4.0f, 8.0f});
+  grey.SetValueScale(2.0);
+  grey.SetValueOffset(1.0);
+  nxImageWriterFormatInfo info;
+  info.SetExrPixelType(nxImageWriterFormatInfo::kExrFloat);
+  info.SetExrPreferMultiPart(false);
+  ASSERT_TRUE(ImageWriterEXR().WriteFile(rgb, Path("rgb.exr"), &info));
+  const LayerDesc layers[2] = {{"", &rgb}, {"grey", &grey}};
+  ASSERT_TRUE(LayeredImageWriterEXR().WriteFile(Path("layers.exr"), layers, 2, &info));
+
+  const std::vector<float> kColour[3] = {
+      {2 * 10.25f + 1, 2 * 11.25f + 1, 2 * 0.25f + 1, 2 * 1.25f + 1},
+      {2 * 8.5f + 1, 2 * 9.5f + 1, 2 * -1.5f + 1, 2 * -0.5f + 1},
+      {2 * 13.0f + 1, 2 * 14.0f + 1, 2 * 3.0f + 1, 2 * 4.0f + 1}};
+  const std::vector<float> kGrey = {2 * -4.0f + 1, 2 * 8.0f + 1, 2 * 0.5f + 1, 2 * 1.5f + 1};
+  for (int c = 0; c < 3; ++c) {
+    const std::string name(1, "RGB"[c]);
+    EXPECT_EQ(ReadChannel(Path("rgb.exr"), 0, name), kColour[c]) << name;
+    EXPECT_EQ(ReadChannel(Path("layers.exr"), 0, name), kColour[c]) << name;
+    EXPECT_EQ(ReadChannel(Path("layers.exr"), 0, "grey." + name), kGrey) << name;
+  }
 }
 
 }  // namespace

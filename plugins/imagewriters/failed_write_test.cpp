@@ -112,3 +112,25 @@ TEST_F(FailedWrite, LeavesTheOldFileAlone) {
 }
 
 }  // namespace
+
+TEST_F(FailedWrite, ATiffCutShortBetweenStripsSaysWhyAndLeavesTheOldFileAlone) {
+  // A tall grey map: a strip holds as many rows as the map is wide, so the limit is met while
+  // scanlines are still being handed over, not when the file is finished.
+  std::vector<float> values(16 * 2000);
+  for (size_t i = 0; i < values.size(); ++i) values[i] = float(i % 251) / 251.0f;
+  const nxFloatMap map = writer_test::MakeMap(16, 2000, values);
+  writer_test::WriteText(Path("old"), "keep");
+  bool ok = true;
+  writer_test::Output o;
+  {
+    writer_test::FileSizeLimit limit(4000);
+    o = writer_test::Capture([&] { ok = ImageWriterTIFF().WriteFile(map, Path("old"), nullptr); });
+  }
+  EXPECT_FALSE(ok);
+  EXPECT_NE(o.out.find("ImageWriterTIFF: TIFFWriteScanline 1 aborted"), std::string::npos) << o.out;
+  const std::string line =
+      "ERROR: ImageWriterTIFF: Unable to write file " + Path("old") + ": " + std::strerror(EFBIG);
+  EXPECT_EQ(ErrorLines(o.err), std::vector<std::string>{line}) << o.err;
+  EXPECT_EQ(Files(), std::vector<std::string>{"old"});
+  EXPECT_EQ(writer_test::ReadBytes(Path("old")).size(), 4u);
+}

@@ -50,9 +50,13 @@ TEST(Rgbe, PixelsShareTheExponentOfTheLargestComponent) {
     Bytes expected;
   };
   const Case kCases[] = {
-      {1.0f, 0.5f, 0.25f, {128, 64, 32, 129}}, {0.0f, 0.0f, 0.0f, {0, 0, 0, 0}},
-      {1e-33f, 0.0f, 5e-33f, {0, 0, 0, 0}},    {0.75f, 3.0f, 0.0f, {48, 192, 0, 130}},
+      {1.0f, 0.5f, 0.25f, {128, 64, 32, 129}},
+      {0.0f, 0.0f, 0.0f, {0, 0, 0, 0}},
+      {1e-33f, 0.0f, 5e-33f, {0, 0, 0, 0}},
+      {0.75f, 3.0f, 0.0f, {48, 192, 0, 130}},
       {-1.0f, 0.5f, 0.0f, {0, 128, 0, 128}},  // negative mantissas wrap to 8 bits
+      // Just above the black limit: 1e-31 = 0.507 x 2^-102.
+      {1e-31f, 0.0f, 0.0f, {129, 0, 0, 26}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::to_string(c.r) + " " + std::to_string(c.g) + " " + std::to_string(c.b));
@@ -81,6 +85,7 @@ TEST(Rgbe, PlaneEncoderFindsRunsGreedily) {
       {"short run at the end is literal", {1, 4, 4}, {3, 1, 4, 4}},
       {"literal then run", {1, 2, 3, 6, 6, 6, 6, 6}, {3, 1, 2, 3, 133, 6}},
       {"one byte", {42}, {1, 42}},
+      {"three equal bytes are no run", {1, 2, 3, 3, 3, 4, 5, 6}, {8, 1, 2, 3, 3, 3, 4, 5, 6}},
       {"empty", {}, {}},
   };
   for (const Case& c : kCases) {
@@ -209,6 +214,21 @@ TEST_F(HdrWriter, RefusalsAndFailures) {
       o.err,
       "RGBE write error: No space left on device\n"
       "ERROR: ImageWriterHDR: Unable to save the image: /dev/full: No space left on device\n");
+}
+
+TEST(Rgbe, TheScanlineHeaderCarriesTheWidthHighByteFirst) {
+  for (int width : {8, 300, 32767}) {
+    SCOPED_TRACE(width);
+    const std::vector<float> pixels(static_cast<size_t>(width) * 3, 0.0f);
+    FILE* f = std::tmpfile();
+    ASSERT_EQ(RGBE_WritePixels_RLE(f, pixels.data(), width, 1, 1), 0);
+    std::rewind(f);
+    Bytes start(4);
+    EXPECT_EQ(std::fread(start.data(), 1, 4, f), 4u);
+    std::fclose(f);
+    EXPECT_EQ(start, (Bytes{2, 2, static_cast<unsigned char>(width / 256),
+                            static_cast<unsigned char>(width % 256)}));
+  }
 }
 
 }  // namespace

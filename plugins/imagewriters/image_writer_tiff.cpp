@@ -51,23 +51,39 @@ struct TiffBuffer {
   void* data;
 };
 
-// libtiff's file operations over the stream of an nxAtomicFile, which owns and closes it.
-FILE* StreamOf(thandle_t handle) { return static_cast<FILE*>(handle); }
+// libtiff's file operations over the stream of an nxAtomicFile, which owns and closes it. The
+// first failure's errno is kept: libtiff reports a failed write in its own words only, and goes
+// on to write its directory after it, which changes errno.
+struct Sink {
+  FILE* file;
+  int error = 0;
+  void Failed() {
+    if (!error) error = errno ? errno : EIO;
+  }
+};
+Sink& SinkOf(thandle_t handle) { return *static_cast<Sink*>(handle); }
 tmsize_t ReadProc(thandle_t h, void* data, tmsize_t n) {
-  return static_cast<tmsize_t>(std::fread(data, 1, static_cast<size_t>(n), StreamOf(h)));
+  return static_cast<tmsize_t>(std::fread(data, 1, static_cast<size_t>(n), SinkOf(h).file));
 }
 tmsize_t WriteProc(thandle_t h, void* data, tmsize_t n) {
-  return static_cast<tmsize_t>(std::fwrite(data, 1, static_cast<size_t>(n), StreamOf(h)));
+  Sink& sink = SinkOf(h);
+  const size_t written = std::fwrite(data, 1, static_cast<size_t>(n), sink.file);
+  if (written != static_cast<size_t>(n)) sink.Failed();
+  return static_cast<tmsize_t>(written);
 }
 toff_t SeekProc(thandle_t h, toff_t offset, int whence) {
-  if (fseeko(StreamOf(h), static_cast<off_t>(offset), whence) != 0) return static_cast<toff_t>(-1);
-  return static_cast<toff_t>(ftello(StreamOf(h)));
+  Sink& sink = SinkOf(h);
+  if (fseeko(sink.file, static_cast<off_t>(offset), whence) != 0) {
+    sink.Failed();
+    return static_cast<toff_t>(-1);
+  }
+  return static_cast<toff_t>(ftello(sink.file));
 }
 int CloseProc(thandle_t) { return 0; }
 toff_t SizeProc(thandle_t h) {
-  std::fflush(StreamOf(h));
+  std::fflush(SinkOf(h).file);
   struct stat st;
-  return fstat(fileno(StreamOf(h)), &st) == 0 ? static_cast<toff_t>(st.st_size) : 0;
+  return fstat(fileno(SinkOf(h).file), &st) == 0 ? static_cast<toff_t>(st.st_size) : 0;
 }
 int MapProc(thandle_t, void**, toff_t*) { return 0; }
 void UnmapProc(thandle_t, void*, toff_t) {}
@@ -169,11 +185,13 @@ bool ImageWriterTIFF::WriteFile(const nxImage& image, const nxString& path,
   nxAtomicFile file;
   TIFF* tif = nullptr;
   int openError = 0;
+  Sink sink{nullptr};
   if (file.Open(path.Str())) {
+    sink.file = file.Stream();
     // The target's name, so libtiff's own messages name the file the user asked for.
     errno = 0;
-    tif = TIFFClientOpen(path.Str(), "w", file.Stream(), ReadProc, WriteProc, SeekProc, CloseProc,
-                         SizeProc, MapProc, UnmapProc);
+    tif = TIFFClientOpen(path.Str(), "w", &sink, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc,
+                         MapProc, UnmapProc);
     if (!tif) openError = errno;  // 0 when libtiff gave no system reason (it printed its own)
   } else {
     openError = errno;
@@ -217,10 +235,12 @@ bool ImageWriterTIFF::WriteFile(const nxImage& image, const nxString& path,
   const bool flushed = ok && TIFFFlush(tif) == 1;
   const int flushError = errno;
   TIFFClose(tif);
-  if (!ok) return false;
-  if (!flushed || !file.Commit()) {
-    const int error = flushed ? errno : flushError;
-    nxError(nxString(kCannotFinish) + path + ": " + std::strerror(error));
+  if (!ok || !flushed || sink.error || !file.Commit()) {
+    // The first failure of the system is the reason; a scanline libtiff refused on its own
+    // account has none.
+    int error = sink.error;
+    if (!error && ok) error = flushed ? errno : flushError;
+    nxError(nxWriteFailureText(kCannotFinish, path, error));
     return false;
   }
   return true;

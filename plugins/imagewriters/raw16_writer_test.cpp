@@ -116,4 +116,19 @@ TEST_F(Raw16Writer, AWriteThatFailsHalfwayLeavesTheOldFileAlone) {
   EXPECT_EQ(ReadBytes(Path("old.raw")).size(), 4u);
 }
 
+TEST_F(Raw16Writer, EverySampleOfEveryPixelIsWrittenInOrder) {
+  // A 2 x 2 RGB float image: 12 samples, pixel by pixel, each channel in turn, row 0 first.
+  const nxImage rgb = writer_test::MakeFloatImage(
+      2, 2, 3, [](int x, int y, int c) { return 0.05f * float(1 + c + 3 * x + 6 * y); });
+  ASSERT_TRUE(ImageWriterRAW16().WriteFile(rgb, Path("rgb.raw"), nullptr));
+  const std::vector<unsigned char> bytes = ReadBytes(Path("rgb.raw"));
+  ASSERT_EQ(bytes.size(), 2u * 2u * 3u * 2u);
+  const std::vector<float> n = Draws(12);
+  std::vector<unsigned> expected;
+  for (int i = 0; i < 12; ++i) {
+    expected.push_back(static_cast<unsigned>(0.05f * float(1 + i) * 65535.0f + n[i]));
+  }
+  EXPECT_EQ(Samples(bytes), expected);
+}
+
 }  // namespace

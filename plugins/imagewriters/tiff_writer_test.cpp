@@ -265,4 +265,70 @@ TEST_F(TiffWriter, AFullDeviceFails) {
   EXPECT_NE(o.err.find("ERROR: "), std::string::npos);
 }
 
+TEST_F(TiffWriter, EverySampleFollowsItsDrawMultiplierAndOffset) {
+  // One pixel (0.1, 0.2, 0.3) with alpha 0.4, under multiplier 2 and offset 0.125: 16-bit colour
+  // and grey take the map, alpha and 8-bit colour do not.
+  const float m = 2.0f, o = 0.125f;
+  auto mapped = [&](const nxImage& source) {
+    nxImage copy = source;
+    copy.SetValueScale(m);
+    copy.SetValueOffset(o);
+    return copy;
+  };
+  const nxImage grey = mapped(MakeFloatImage(1, 1, 1, [](int, int, int) { return 0.1f; }));
+  const nxImage rgb =
+      mapped(MakeFloatImage(1, 1, 3, [](int, int, int c) { return 0.1f * float(c + 1); }));
+  const nxImage rgba =
+      mapped(MakeFloatImage(1, 1, 4, [](int, int, int c) { return 0.1f * float(c + 1); }));
+  const std::vector<float> d = Draws(4);
+  auto q8 = [](float v, float n) { return static_cast<uint16_t>(v * 255.0f + n); };
+  auto q16 = [](float v, float n) { return static_cast<uint16_t>(v * 65535.0f + n); };
+  auto map = [&](float v) { return v * m + o; };
+  struct Case {
+    const char* what;
+    const nxImage* image;
+    int bits;
+    std::vector<uint16_t> samples;
+  };
+  const Case kCases[] = {
+      {"grey 8", &grey, 8, {q8(map(0.1f), d[0])}},
+      {"grey 16", &grey, 16, {q16(map(0.1f), d[0])}},
+      {"rgb 16", &rgb, 16, {q16(map(0.1f), d[0]), q16(map(0.2f), d[1]), q16(map(0.3f), d[2])}},
+      {"rgba 16",
+       &rgba,
+       16,
+       {q16(map(0.1f), d[0]), q16(map(0.2f), d[1]), q16(map(0.3f), d[2]), q16(0.4f, d[3])}},
+      // Alpha takes the first draw, then blue, green and red.
+      {"rgba 8", &rgba, 8, {q8(0.1f, d[3]), q8(0.2f, d[2]), q8(0.3f, d[1]), q8(0.4f, d[0])}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = Path(std::string(c.what) + ".tif");
+    ASSERT_TRUE(ImageWriterTIFF().WriteFile(
+        *c.image, path, Options(c.bits, nxImageWriterFormatInfo::kTiffNone).get()));
+    EXPECT_EQ(ReadTiff(path).scanlines[0], c.samples);
+  }
+}
+
+TEST_F(TiffWriter, RowsPerStripIsTheScanlinesByteCount) {
+  // libtiff's default strip size hands back a positive request as it is, so a strip holds as
+  // many rows as a scanline has bytes.
+  const nxFloatMap grey = MakeMap(5, 3, std::vector<float>(15, 0.5f));
+  const nxFImage rgb = MakeImage(7, 2, [](int, int) { return nxFCol(0.5f, 0.5f, 0.5f); });
+  const nxImage rgba = MakeFloatImage(3, 2, 4, [](int, int, int) { return 0.5f; });
+  struct Case {
+    const nxImage* image;
+    int bits;
+    uint32_t rowsPerStrip;
+  };
+  const Case kCases[] = {{&grey, 8, 5},  {&grey, 16, 10}, {&rgb, 8, 21},
+                         {&rgb, 16, 42}, {&rgba, 8, 12},  {&rgba, 16, 24}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.image->Channels()) + " channels, " + std::to_string(c.bits));
+    ASSERT_TRUE(ImageWriterTIFF().WriteFile(
+        *c.image, Path("s.tif"), Options(c.bits, nxImageWriterFormatInfo::kTiffLZW).get()));
+    EXPECT_EQ(ReadTiff(Path("s.tif")).rowsPerStrip, c.rowsPerStrip);
+  }
+}
+
 }  // namespace

@@ -5,20 +5,29 @@
 #include <gtest/gtest.h>
 #include <openvdb/openvdb.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
 #include "nxlib/foundation/cores.h"
+#include "nxlib/foundation/mersenne_twister.h"
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/nodes/plugin_token.h"
 #include "tests/support/unwritable_folder.h"
@@ -173,8 +182,8 @@ class VdbWriter : public ::testing::Test {
     return n;
   }
   // One export with `threads` workers, its output captured.
-  bool Export(const nxVoxelBuffer& buffer, TestServer& server, const std::string& path, int threads,
-              Output* output = nullptr) {
+  bool Export(const nxVoxelBuffer& buffer, nxVoxelServer& server, const std::string& path,
+              int threads, Output* output = nullptr) {
     nxSetFinalOverrideNumCores(true, threads);
     VolumeWriterVDB writer;
     bool ok = false;
@@ -406,6 +415,297 @@ TEST_F(VdbWriter, TheErrorLineNamesTheFileAndTheReasonWhereverTheFolderRefusesIt
                          std::strerror(kind.error) + "\n");
   }
   if (!skipped.empty()) GTEST_SKIP() << skipped;
+}
+
+}  // namespace
+
+namespace {
+
+// A box whose world height also climbs with local x and z, so the planet-limb loop's y range
+// differs from column to column and follows each column's local position.
+class ShearedLimbProjector : public nxVoxelProjector {
+ public:
+  ShearedLimbProjector(const nxVector& min, const nxVector& size) : min_(min), size_(size) {}
+  bool IsLinear() const override { return false; }
+  void MapLocalToWorld(const nxVector& l, nxVector& w) const override {
+    w = nxVector(min_.x + l.x * size_.x, min_.y + l.y * size_.y + 3.3 * l.x - 2.1 * l.z,
+                 min_.z + l.z * size_.z);
+  }
+  void MapWorldToLocal(const nxVector&, nxVector&) const override {}
+  nxVector EstimatedScaling_WrongIfRotated(const nxVector&) const override { return size_; }
+  nxTransform<double> GetTransformLocalToWorld() const override { return nxTransform<double>(); }
+  nxVector ScalingIfAffine() const override { return size_; }
+
+ private:
+  nxVector min_, size_;
+};
+
+// The density a seed-made server gives for a draw.
+float SeedDensity(unsigned long draw) { return 0.01f + static_cast<float>(draw % 1000) / 1000.0f; }
+
+// What an export of `threads` workers stores, by the worker steps: each worker's generator seeded
+// with its index; x, then z, then y ascending; the (x, z) columns dealt in blocks of 20 x 20 by
+// block index modulo the thread count; one draw per sampled voxel.
+Voxels ReferenceGrid(const nxVoxelBuffer& b, int threads) {
+  const nxVoxelProjector& p = *b.projector;
+  const nxVector s = p.ScalingIfAffine();
+  const double vs = std::max(s.x / b.counts[0], std::max(s.y / b.counts[1], s.z / b.counts[2]));
+  nxVector c, p0, p1;
+  p.MapLocalToWorld(nxVector(0.5, 0.5, 0.5), c);
+  p.MapLocalToWorld(nxVector(0, 0, 0), p0);
+  p.MapLocalToWorld(nxVector(1, 1, 1), p1);
+  const bool linear = p.IsLinear();
+  int xmin, xmax, zmin, zmax;
+  if (linear) {
+    xmin = -(b.counts[0] / 2), xmax = b.counts[0] / 2 + 1;
+    zmin = -(b.counts[2] / 2), zmax = b.counts[2] / 2 + 1;
+  } else {
+    xmin = static_cast<int>(std::floor((p0.x - c.x) / vs));
+    xmax = static_cast<int>(std::ceil((p1.x - c.x) / vs));
+    zmax = static_cast<int>(std::ceil((p1.z - c.z) / vs));
+    zmin = -zmax;
+  }
+  Voxels voxels;
+  for (int i = 0; i < threads; ++i) {
+    nxMersenneTwister random;
+    random.sgenrand(static_cast<uint64_t>(i));
+    double lx = 0.5 / b.counts[0];
+    for (int x = xmin; x <= xmax; ++x, lx += 1.0 / b.counts[0]) {
+      double lz = 1.0 - 0.5 / b.counts[2];
+      for (int z = zmin; z <= zmax; ++z, lz -= 1.0 / b.counts[2]) {
+        const int block = ((z - zmin) / 20) * ((xmax - xmin) / 20 + 1) + (x - xmin) / 20;
+        if (block % threads != i) continue;
+        int ymin = -(b.counts[1] / 2), ymax = b.counts[1] / 2 + 1;
+        if (!linear) {
+          nxVector bottom, top;
+          p.MapLocalToWorld(nxVector(lx, 0, lz), bottom);
+          p.MapLocalToWorld(nxVector(lx, 1, lz), top);
+          ymin = static_cast<int>(std::floor((bottom.y - c.y) / vs));
+          ymax = static_cast<int>(std::ceil((top.y - c.y) / vs));
+        }
+        for (int y = ymin; y <= ymax; ++y) {
+          voxels[{x, y, z}] = SeedDensity(static_cast<unsigned long>(random.genrand()));
+        }
+      }
+    }
+  }
+  return voxels;
+}
+
+TEST_F(VdbWriter, EachVoxelIsSampledOnceByTheWorkerItsBlockIsDealtTo) {
+  // Boxes of unequal sides: the voxel size is the largest side over its count.
+  const LinearProjector linear(
+      nxTranslate(nxVector(3, -1, 10)) * nxRotateY(0.4) * nxScale(8.0, 6.0, 10.0),
+      nxVector(8, 6, 10));
+  const ShearedLimbProjector limb(nxVector(-4.3, 0.7, -3.9), nxVector(8, 6, 10));
+  struct Case {
+    const char* what;
+    const nxVoxelProjector* projector;
+    int counts[3];
+  };
+  const Case kCases[] = {{"linear", &linear, {50, 30, 44}}, {"planet limb", &limb, {50, 30, 44}}};
+  for (const Case& c : kCases) {
+    nxVoxelBuffer buffer;
+    buffer.SetLayout(c.projector, c.counts[0], c.counts[1], c.counts[2]);
+    for (int threads : {1, 3}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(threads) + " threads");
+      ServerSetup setup;
+      setup.fromSeed = true;
+      TestServer server(setup);
+      const std::string path = Path("grid.vdb");
+      ASSERT_TRUE(Export(buffer, server, path, threads));
+      const Voxels expected = ReferenceGrid(buffer, threads);
+      const ReadBack rb = ReadVdb(path);
+      EXPECT_EQ(rb.voxels.size(), expected.size());
+      EXPECT_TRUE(rb.voxels == expected);
+      // Index (3, -2, 5) lies where it was sampled, in the file's mirrored z.
+      nxVector centre, sampled;
+      c.projector->MapLocalToWorld(nxVector(0.5, 0.5, 0.5), centre);
+      const double vs = 10.0 / 44.0;
+      if (c.projector == &linear) {
+        sampled = centre + nxRotateY(0.4).Point(nxVector(3 * vs, -2 * vs, -5 * vs));
+      } else {
+        sampled = nxVector(3 * vs + centre.x, -2 * vs + centre.y, -5 * vs + centre.z);
+      }
+      ExpectWorld(rb, 3, -2, 5, nxVector(sampled.x, sampled.y, -sampled.z));
+    }
+  }
+}
+
+TEST_F(VdbWriter, DensitiesJustAboveTheLimitAreKept) {
+  const LinearProjector projector(kBoxTransform, nxVector(8, 8, 8));
+  nxVoxelBuffer buffer;
+  buffer.SetLayout(&projector, 4, 4, 4);
+  ServerSetup setup;
+  setup.target = nxVector(1e9, 0, 0);
+  setup.elsewhere = 1.5e-6f;
+  TestServer server(setup);
+  ASSERT_TRUE(Export(buffer, server, Path("faint.vdb"), 2));
+  const Voxels voxels = ReadVdb(Path("faint.vdb")).voxels;
+  EXPECT_EQ(voxels.size(), 6u * 6u * 6u);  // indices -2 .. 3 on each axis
+  for (const auto& v : voxels) EXPECT_EQ(v.second, 1.5e-6f);
+}
+
+// Records its children's progress; a sampling thread can wait until a number of reports came.
+class GateParent : public nxBase {
+ public:
+  bool OnChildProgress(nxBase*, unsigned int&, const nxString& text, float fraction, float,
+                       unsigned char) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    texts.push_back(text.Str());
+    fractions.push_back(fraction);
+    changed_.notify_all();
+    return true;
+  }
+  // False when they did not come within a long while.
+  bool WaitForReports(size_t count) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(20),
+                             [&] { return fractions.size() >= count; });
+  }
+  std::vector<std::string> texts;
+  std::vector<float> fractions;
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+};
+
+// At the first voxel of each new x it waits until the poll has reported that column's progress,
+// to the parent or, without one, as a whole new line on standard output (captured into a file),
+// so every value the worker stores is seen.
+class GateThread : public nxVoxelServerThread {
+ public:
+  GateThread(GateParent* parent, double centreX, double vs)
+      : parent_(parent), centreX_(centreX), vs_(vs) {}
+  float GenerateVoxelFloat(const nxVector& p, unsigned long) const override {
+    const long x = std::lround((p.x - centreX_) / vs_);
+    if (x != lastX_) {
+      lastX_ = x;
+      ++columns_;
+      // The first report is the start's, then one per column.
+      ok = (parent_ ? parent_->WaitForReports(1 + columns_) : WaitForLine()) && ok;
+    }
+    return 0.0f;
+  }
+  nxFCol GenerateVoxelFloatRgb(const nxVector&, unsigned long) const override { return {}; }
+  nxF4Col GenerateVoxelFloatRgba(const nxVector&, unsigned long) const override { return {}; }
+  // Sampling starts after the start's line.
+  void StartWatchingOutput() { printed_ = OutputSize(); }
+  mutable bool ok = true;
+
+ private:
+  static off_t OutputSize() {
+    struct stat st;
+    return fstat(STDOUT_FILENO, &st) == 0 ? st.st_size : 0;
+  }
+  bool WaitForLine() const {
+    for (int i = 0; i < 4000; ++i) {
+      const off_t size = OutputSize();
+      char last = 0;
+      if (size > printed_ && pread(STDOUT_FILENO, &last, 1, size - 1) == 1 && last == '\n') {
+        printed_ = size;
+        return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+  }
+
+  GateParent* parent_;
+  double centreX_, vs_;
+  mutable long lastX_ = 1 << 30;
+  mutable size_t columns_ = 0;
+  mutable off_t printed_ = 0;
+};
+
+class GateServer : public nxVoxelServer {
+ public:
+  GateServer(GateParent* parent, double centreX, double vs) : thread(parent, centreX, vs) {}
+  nxVoxelServerThread* CreateThread() override {
+    thread.StartWatchingOutput();
+    return &thread;
+  }
+  GateThread thread;
+};
+
+TEST_F(VdbWriter, ProgressIsTheShareOfColumnsBegun) {
+  // Six x columns (-2 .. 3) on one worker: at column k the progress is k x 100 / 6.
+  const LinearProjector projector(nxTranslate(nxVector(1, 2, 3)) * nxScale(8.0, 8.0, 8.0),
+                                  nxVector(8, 8, 8));
+  nxVoxelBuffer buffer;
+  buffer.SetLayout(&projector, 4, 4, 4);
+  GateParent parent;
+  GateServer server(&parent, 1 + 4, 2.0);
+  int id = -1;
+  if (!nxFindClassIdFromClassName(id, "volume_writer_vdb")) {
+    nxPluginStartupInfo info(nxString("/tmp"));
+    ASSERT_EQ(nxPluginStartup(&info), 1);
+  }
+  auto* writer = dynamic_cast<nxVolumeWriter*>(nxCreateObject("volume_writer_vdb", &parent, 0));
+  ASSERT_NE(writer, nullptr);
+  nxSetFinalOverrideNumCores(true, 1);
+  bool ok = false;
+  Capture([&] { ok = writer->WriteFileFromVoxelServer(buffer, server, &source_, Path("g.vdb")); });
+  EXPECT_TRUE(ok);
+  EXPECT_TRUE(server.thread.ok);
+  const std::string generating = "VolumeWriterVDB: Generating voxel buffer for cloud";
+  EXPECT_EQ(parent.fractions, (std::vector<float>{0.0f, 0.0f, 0.16f, 0.33f, 0.5f, 0.66f, 0.83f,
+                                                  0.99f, 0.99f, 0.99f, 1.0f}));
+  const std::vector<std::string> head(parent.texts.begin(), parent.texts.begin() + 7);
+  EXPECT_EQ(head, std::vector<std::string>(7, generating));
+  EXPECT_TRUE(nxDestroyObject(writer));
+}
+
+TEST_F(VdbWriter, WithoutAParentEachProgressValueIsPrintedAsAPercentLine) {
+  const LinearProjector projector(nxTranslate(nxVector(1, 2, 3)) * nxScale(8.0, 8.0, 8.0),
+                                  nxVector(8, 8, 8));
+  nxVoxelBuffer buffer;
+  buffer.SetLayout(&projector, 4, 4, 4);
+  GateServer server(nullptr, 1 + 4, 2.0);
+  Output o;
+  ASSERT_TRUE(Export(buffer, server, Path("l.vdb"), 1, &o));
+  EXPECT_TRUE(server.thread.ok);
+  std::istringstream lines(o.out);
+  std::vector<std::string> got;
+  for (std::string line; std::getline(lines, line);) got.push_back(line);
+  EXPECT_EQ(got, (std::vector<std::string>{
+                     "VolumeWriterVDB: Generating voxel buffer for cloud..", "VolumeWriterVDB: 0%",
+                     "VolumeWriterVDB: 16%", "VolumeWriterVDB: 33%", "VolumeWriterVDB: 50%",
+                     "VolumeWriterVDB: 66%", "VolumeWriterVDB: 83%", "VolumeWriterVDB: Merging",
+                     "VolumeWriterVDB: Pruning",
+                     "VolumeWriterVDB: Attempting to write to " + Path("l.vdb"),
+                     "VolumeWriterVDB: done"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Its scaling estimate differs per axis and from point to point, so the prefilled write's voxel
+// size shows where and along which axis it was taken.
+class VaryingScaleProjector : public LimbProjector {
+ public:
+  using LimbProjector::LimbProjector;
+  nxVector EstimatedScaling_WrongIfRotated(const nxVector& at) const override {
+    return nxVector(10 + at.x, 100 + at.y, 1000 + at.z);
+  }
+};
+
+TEST_F(VdbWriter, PrefilledVoxelSizeIsTheScalingAtTheMiddleVoxelAlongX) {
+  const VaryingScaleProjector projector(nxVector(-4, 0, -4), nxVector(6, 4, 8));
+  nxVoxelCache<nxFCol> cache;
+  cache.InitVoxelBuffer(&projector, 3, 2, 4, 1, "cloud.voxelBuffer");
+  VolumeWriterVDB writer;
+  bool ok = false;
+  Capture([&] { ok = writer.WriteFileFromPrefilledBuffer(cache, &source_, Path("vs.vdb")); });
+  ASSERT_TRUE(ok);
+  // The middle voxel by integer halves, local (1/3, 1/2, 2/4), is world (-2, 2, 0): the size is
+  // (10 - 2) x 1/3. The origin is local (0, 0, 1), world (-4, 0, 4), z mirrored.
+  const double vs = 8.0 / 3.0;
+  const ReadBack rb = ReadVdb(Path("vs.vdb"));
+  ExpectWorld(rb, 0, 0, 0, nxVector(-4, 0, -4));
+  ExpectWorld(rb, 1, 1, 3, nxVector(-4 + vs, vs, -4 + 3 * vs));
 }
 
 }  // namespace
