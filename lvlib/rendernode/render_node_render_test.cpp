@@ -1090,10 +1090,10 @@ TEST_F(RenderNodeRender, AMicroExporterThatIsNoMicroHandlerIsWarnedAboutAndLeftO
 // "Render error"; the finish goes on with the next frame of the list, which fails the same way;
 // nothing is saved and the run fails.
 TEST_F(RenderNodeSaves, ImagesThatCannotBeAllocatedFailEveryFrameOfTheList) {
-#if defined(__SANITIZE_THREAD__)
-  // ThreadSanitizer ends the process at a request this size instead of failing it; the plain
-  // and the AddressSanitizer passes run it.
-  GTEST_SKIP() << "an allocation this size ends a ThreadSanitizer process";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  // The sanitizers end the process at a request this size instead of failing it; the plain pass
+  // runs it.
+  GTEST_SKIP() << "an allocation this size ends a sanitized process";
 #endif
   const int counter = apRenderNode::s_temp_file_number;
   apCommandLine.exitWhenDone = 1;
