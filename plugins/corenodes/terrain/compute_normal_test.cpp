@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "nxlib/nodes/param_hint.h"
 #include "nxlib/scene/shader_test_util.h"
 #include "nxlib/scene/shading_interface_inline.h"
+#include "plugins/corenodes/registration/param_table_test_util.h"
 
 namespace {
 
@@ -261,19 +261,8 @@ TEST(ComputeNormal, TheSmoothFormAveragesTextureAndGeometricValuesOfTheSamples) 
 
 TEST(ComputeTerrain, TheGradientPatchSizeHasItsHint) {
   ComputeTerrain t;
-  int index = 0;
-  ASSERT_TRUE(t.FindParam(index, "gradient_patch_size"));
-  nxParamHint* hint = t.ParamHint(index);
-  ASSERT_NE(hint, nullptr);
-  const auto setting = [hint](const char* name) {
-    int i = 0;
-    nxString text;
-    if (!hint->FindParam(i, name) || !hint->GetStringFromParam(i, text, nullptr))
-      return std::string("?");
-    return std::string(text.Str());
-  };
-  EXPECT_EQ(setting("max_value"), "1000");
-  EXPECT_EQ(setting("focus_power"), "2");
+  EXPECT_EQ(corenodestest::HintSetting(t, "gradient_patch_size", "max_value"), "1000");
+  EXPECT_EQ(corenodestest::HintSetting(t, "gradient_patch_size", "focus_power"), "2");
 }
 
 }  // namespace
