@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 #include "lvlib/app/ap_main.h"
 #include "lvlib/builtinnodes/motion_line.h"
 #include "lvlib/builtinnodes/null_node.h"
@@ -196,9 +198,11 @@ class MotionImport : public SceneMakerNode {
     return v;
   }
 
-  // One file per test: ctest runs the tests of this fixture side by side.
+  // One file per test and process: ctest runs these tests side by side, and the shuffled run of
+  // the whole binary beside them.
   std::string path = testing::TempDir() + "scene_maker_motion_" +
-                     testing::UnitTest::GetInstance()->current_test_info()->name() + "_%d.chan";
+                     testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                     std::to_string(getpid()) + "_%d.chan";
 };
 
 TEST_F(MotionImport, LineKeysPositionAndRotationWithScaleOffsetAndSigns) {
@@ -234,7 +238,7 @@ TEST_F(MotionImport, BadLinesStopWithTheParseErrorAndKeepEarlierKeys) {
     SCOPED_TRACE(c.name);
     Write(c.content);
     std::string err;
-    EXPECT_EQ(Import(nullptr, &err), c.ok);
+    EXPECT_EQ(Import(nullptr, &err), c.ok) << err;
     if (!c.ok) {
       EXPECT_EQ(err, "ERROR: ImportMotion: Parse error:\n" + path + "\n");
     }
@@ -248,7 +252,8 @@ TEST_F(MotionImport, EmptyFileDeletesTheAnimationAndSucceeds) {
   ASSERT_TRUE(Import());
   EXPECT_TRUE(node->IsParamAnimated(Index("position")));
   Write("");
-  ASSERT_TRUE(Import());
+  std::string err;
+  ASSERT_TRUE(Import(nullptr, &err)) << err;
   EXPECT_FALSE(node->IsParamAnimated(Index("position")));
   EXPECT_FALSE(node->IsParamAnimated(Index("rotation")));
 }

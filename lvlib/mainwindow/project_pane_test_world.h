@@ -150,6 +150,16 @@ inline void RegisterClasses() {
   }
 }
 
+// The panes' class menus address class indexes below 1000, which the application's few hundred
+// classes keep to; this binary's other suites register stand-ins by the hundred, so the pane
+// classes go in before any test runs, whatever the order.
+class PaneClassesEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override { RegisterClasses(); }
+};
+inline ::testing::Environment* const kPaneClassesEnvironment =
+    ::testing::AddGlobalTestEnvironment(new PaneClassesEnvironment);
+
 inline int ClassIndex(const char* name) {
   int id = -1;
   nxClasses.FindClassIdFromClassName(id, nxString(name));

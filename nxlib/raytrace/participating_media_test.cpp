@@ -22,6 +22,9 @@ struct MediumRay {
     medium.entryNormal = nxVector(0, 0, -1);
     medium.entryEye = nxVector(0, 0, -5);
     medium.scatterColour = nxFCol(0.5f, 0.5f, 0.5f);
+    // The state seeds itself from the process-wide generator, which other tests (and their
+    // threads) advance: a fixed seed keeps the flights, and with them the cases, the same.
+    state.context->rand->sgenrand(5489);
   }
   // The flight distance the state's next random number gives.
   double NextFlight(double sigma) {

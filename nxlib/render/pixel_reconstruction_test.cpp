@@ -123,7 +123,11 @@ TEST(PixelReconstruction, BloomSpreadsANeighbourByHowFarItExceedsOne) {
     ASSERT_TRUE(pixels.Init(0, 0, 7, 7));
     for (int y = 0; y < 7; ++y)
       for (int x = 0; x < 7; ++x)
-        for (int ch = 0; ch < 3; ++ch) nxTripleAt(pixels, x, y, 0)[ch] = 0.0f;
+        for (int ch = 0; ch < 3; ++ch) {
+          // Both layers: a zero weight still multiplies its pixel, and Init leaves them unset.
+          nxTripleAt(pixels, x, y, 0)[ch] = 0.0f;
+          nxTripleAt(pixels, x, y, 1)[ch] = 0.0f;
+        }
     for (int ch = 0; ch < 3; ++ch) {
       nxTripleAt(pixels, 4, 3, 0)[ch] = static_cast<float>(t + 1.0);
       nxTripleAt(pixels, 3, 3, 1)[ch] = static_cast<float>(P);
