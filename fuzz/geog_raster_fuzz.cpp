@@ -1,18 +1,36 @@
-// Fuzzes the geo-referenced raster loaders: any bytes may arrive as a raster file, loaded with
-// the NODATA settings and followed by pixel-set operations both decoded from the same bytes.
-// A load must give an image of the raster's size with 1, 3 or 4 channels, or fail.
+// Fuzzes the geo-referenced raster loaders: any bytes may arrive as a raster file, loaded by the
+// image map shader with the NODATA settings and by the heightfield loader, and followed by
+// pixel-set operations, all decoded from the same bytes. A shader load must give an image with 1,
+// 3 or 4 channels, a heightfield load a grid of the raster's size, or either fails.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "fuzz/fuzz_input_file.h"
+#include "lvlib/app/ap_main.h"
 #include "lvlib/builtinnodes/gdal_raster.h"
+#include "lvlib/builtinnodes/geog_heightfield_load.h"
+#include "nxlib/foundation/buffered_line_reader.h"
+#include "nxlib/nodes/class_pool.h"
 #include "nxlib/image/image_read.h"
 #include "nxlib/nodes/host_hooks.h"
 #include "plugins/corenodes/heightfields/geog_image_map_shader.h"
 #include "plugins/corenodes/heightfields/geog_packed_nodata.h"
 
 namespace {
+
+bool ResolveExisting(nxString& name) { return nxCheckFileExists(name); }
+
+// The heightfield loader on the same file, as a project's node loads it.
+void LoadHeightfield(const std::string& path, int width, int height) {
+  nxBase root;
+  auto* node = dynamic_cast<GeogHeightfieldLoad*>(
+      nxCreateObjectLean(nxString("geog_heightfield_load"), &root, 1));
+  if (!node) std::abort();
+  node->SetParam("filename", nxString(path.c_str()), nxWhoUser);
+  if (node->HfOperateTS() == 1 && (node->HfXPnts() != width || node->HfYPnts() != height))
+    std::abort();
+}
 
 // Pixel-set operations from the bytes, checked against the set's own promises.
 void RunSetOperations(const uint8_t* data, size_t size) {
@@ -59,7 +77,9 @@ void RunSetOperations(const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = [] {
     nxCallbackRegisterGDAL = apRegisterGDAL;
+    nxCallBackLoadUserResource = ResolveExisting;
     apRegisterGDAL();
+    apRegisterBuiltInClasses();
     return true;
   }();
   (void)ready;
@@ -69,7 +89,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     apGdalRaster probe;
     if (probe.Open(path.c_str()) &&
         static_cast<int64_t>(probe.Width()) * probe.Height() <= (int64_t{1} << 22)) {
+      const int width = probe.Width(), height = probe.Height();
       probe.Close();
+      LoadHeightfield(path, width, height);
       GeogImageMapShader shader;
       const uint8_t flags = size > 0 ? data[size - 1] : 0;
       shader.replaceNODATAValues = flags & 1;

@@ -174,15 +174,15 @@ bool GeogHeightfieldLoad::ReadRaster(const nxString& path, bool resetScale, apGd
                       " max = " + apDebugText(band.maximum) + " ");
   float minValid = FLT_MAX;
   ReportProgressNoAbort(progressId_, text::kLoadingDem, 0.0f, -1.0f);
-  std::vector<float> row(static_cast<size_t>(w));
   bool lastRead = true;
   for (int i = 0; i < h; ++i) {
-    lastRead = raster.ReadRow(i, row.data());
-    if (!lastRead) break;
-    // The raster's top row becomes the grid's last row.
+    // The raster's top row becomes the grid's last row. It is read in place: a row buffer of
+    // its own would be filled before the first read, whatever width a file claims.
     float* out = &Pixel(0, h - 1 - i);
+    lastRead = raster.ReadRow(i, out);
+    if (!lastRead) break;
     for (int c = 0; c < w; ++c) {
-      double v = row[static_cast<size_t>(c)];
+      double v = out[c];
       if (band.hasNoData && v == band.noData) {
         if (replaceNoData_) v = noDataValue_;
         out[c] = static_cast<float>(v * band.scale + band.offset);

@@ -50,7 +50,13 @@ struct Grid {
 };
 
 // The point of a tile's "PNTS" chunk with the tile's own index.
+// A tile missing or too short fails the test rather than reading past its bytes.
 void TilePoint(const std::vector<uint8_t>& tile, int index, float out[3]) {
+  out[0] = out[1] = out[2] = 0.0f;
+  if (tile.size() < 36 + 12 * static_cast<size_t>(index + 1)) {
+    ADD_FAILURE() << "no point " << index << " in a tile of " << tile.size() << " bytes";
+    return;
+  }
   for (int k = 0; k < 3; ++k) out[k] = File_GetFloatBE(tile.data() + 36 + 12 * index + 4 * k);
 }
 

@@ -2,6 +2,7 @@
 // over the inner two pixels of the radius, recomposed into the bucket's sub-pixel buffer.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "nxlib/image/image_list.h"
 #include "nxlib/image/image_screen_space.h"
@@ -46,7 +47,7 @@ nxBucketSurfaceDetailRing nxBucketSurfaceDetailRingFor(int aa, float radius) {
   // The bucket's margin reaches two pixels; the render does the rest on the finished image.
   ring.radius = std::min(radius, 2.0f);
   ring.runs = ring.radius >= 0.0f;
-  ring.scale = std::sqrt(static_cast<float>(aa * aa));
+  ring.scale = std::sqrt(static_cast<float>(static_cast<int64_t>(aa) * aa));
   ring.outerRadius = ring.scale * ring.radius;
   ring.step = static_cast<int>(std::ceil(ring.scale / 4.01f));
   return ring;
