@@ -2,6 +2,8 @@
 #include "nxlib/render/render_pixel_sampler.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <string>
 
 #include "nxlib/nodes/changer.h"
 #include "nxlib/render/render_gi_settings.h"
@@ -103,9 +105,10 @@ void nxRenderPixelSampler::OnParamChanged(int index, nxBase* changer) {
   nxBase::OnParamChanged(index, changer);
   const void* m = ParamPtr(index);
   const int n = std::max(1, antiAliasing);
+  // A file may give any anti-aliasing: the square is taken in 64 bits.
+  const int64_t squared = static_cast<int64_t>(n) * n;
   if (m == &customise_sampling || m == &antiAliasing || m == &robust) {
-    nxString count;
-    count.SetInt(n * n, "%d");
+    const nxString count(std::to_string(squared).c_str());
     SetParam("raster_samples_per_pixel", count, this);
     SetParam("max_samples_per_pixel", count, this);
     if (!customise_sampling) {
@@ -114,7 +117,7 @@ void nxRenderPixelSampler::OnParamChanged(int index, nxBase* changer) {
     }
   }
   if (m == &antiAliasing || m == &first_sampling_level) {
-    const float samples = static_cast<float>(n * n) * FirstSamplesFraction(first_sampling_level);
+    const float samples = static_cast<float>(squared) * FirstSamplesFraction(first_sampling_level);
     nxString text;
     text.SetDouble(static_cast<double>(samples), "%.2g");
     SetParam("min_samples_per_pixel", text, this);

@@ -70,6 +70,10 @@ TEST(RenderPixelSampler, SampleCountTexts) {
   EXPECT_EQ(node.min_samples_per_pixel, nxString("0.56"));
   node.SetParam("first_sampling_level", 7, nxWhoSystem, true);
   EXPECT_EQ(node.min_samples_per_pixel, nxString("0.0022"));
+  // A file's anti-aliasing whose square passes the int range.
+  node.SetParam("anti-aliasing", 65536, nxWhoSystem, true);
+  EXPECT_EQ(node.raster_samples_per_pixel, nxString("4294967296"));
+  EXPECT_EQ(node.min_samples_per_pixel, nxString("1e+06"));
 }
 
 TEST(RenderPixelSampler, AutomaticSamplingValues) {
