@@ -104,9 +104,12 @@ TEST(BucketSurfaceDetailRing, InnerRingAtSubPixelResolution) {
     int step;
   };
   const Case kCases[] = {
-      {4, 24.0f, true, 4.0f, 8.0f, 1}, {4, 1.5f, true, 4.0f, 6.0f, 1},
-      {4, 0.0f, true, 4.0f, 0.0f, 1},  {8, 24.0f, true, 8.0f, 16.0f, 2},
-      {1, 2.0f, true, 1.0f, 2.0f, 1},  {4, -1.0f, false, 4.0f, -4.0f, 1},
+      {4, 24.0f, true, 4.0f, 8.0f, 1},
+      {4, 1.5f, true, 4.0f, 6.0f, 1},
+      {4, 0.0f, true, 4.0f, 0.0f, 1},
+      {8, 24.0f, true, 8.0f, 16.0f, 2},
+      {1, 2.0f, true, 1.0f, 2.0f, 1},
+      {4, -1.0f, false, 4.0f, -4.0f, 1},
       // A file's anti-aliasing whose square passes the int range.
       {65536, 2.0f, true, 65536.0f, 131072.0f, 16344},
   };
