@@ -138,12 +138,13 @@ void nxRenderTaskQueue::CutForTheTail(nxRenderTask& task) {
   if (!task.splittable || task.width <= 0 || task.height <= 0 || buckets_.size() + 1 >= workers)
     return;
   const auto longest = [](const nxRenderTask& t) { return std::max(t.width, t.height); };
+  const int least = buckets_.empty() ? kNxLeastLastPieceSide : kNxLeastPieceSide;
   std::vector<nxRenderTask> pieces{task};
   while (pieces.size() + buckets_.size() < workers) {
     const auto largest = std::max_element(
         pieces.begin(), pieces.end(),
         [&](const nxRenderTask& a, const nxRenderTask& b) { return longest(a) < longest(b); });
-    if (longest(*largest) < 2 * kNxLeastPieceSide) break;
+    if (longest(*largest) < 2 * least) break;
     nxRenderTask second = *largest;
     nxRenderTask& first = *largest;
     if (first.width >= first.height) {

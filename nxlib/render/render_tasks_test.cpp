@@ -390,9 +390,14 @@ TEST_F(RenderTasks, BucketsAtTheEndOfAPassAreCutIntoPiecesThatCoverThemOnce) {
       {1, 3, 256, 200, true, 3},
       // Not splittable (a pre pass): whole.
       {4, 3, 256, 200, false, 3},
-      // No piece shorter than the least side: 63 x 40 stays whole, 64 x 40 gives two 32 x 40.
-      {8, 1, 63, 40, true, 1},
-      {8, 1, 64, 40, true, 2},
+      // The last bucket, nothing queued behind it: no piece shorter than the last least side,
+      // 31 x 20 stays whole and 32 x 20 gives two 16 x 20.
+      {8, 1, 31, 20, true, 1},
+      {8, 1, 32, 20, true, 2},
+      // One queued behind: the wider least side, 63 x 40 whole, 64 x 40 two 32 x 40; the last
+      // bucket then gives six pieces (31 x 20 and 16 x 20) or eight (16 x 20).
+      {8, 2, 63, 40, true, 7},
+      {8, 2, 64, 40, true, 10},
   };
   for (const Case& k : kCases) {
     SCOPED_TRACE(testing::Message() << k.workers << " workers, " << k.buckets << " buckets of "
@@ -434,7 +439,7 @@ TEST_F(RenderTasks, BucketsAtTheEndOfAPassAreCutIntoPiecesThatCoverThemOnce) {
       const int x0 = t.x - 1000 * t.bucketIndex, y0 = t.y - 7;
       ASSERT_TRUE(x0 >= 0 && y0 >= 0 && x0 + t.width <= k.width && y0 + t.height <= k.height);
       if (t.share < 1.0) {
-        EXPECT_GE(std::max(t.width, t.height), kNxLeastPieceSide);
+        EXPECT_GE(std::max(t.width, t.height), kNxLeastLastPieceSide);
       }
       for (int y = y0; y < y0 + t.height; ++y)
         for (int x = x0; x < x0 + t.width; ++x)
