@@ -15,14 +15,12 @@
 #include <string>
 
 #include "lvlib/builtinnodes/gdal_test_util.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
 std::string TempDir() {
-  static const std::string dir = [] {
-    char pattern[] = "/tmp/gdal_raster_test_XXXXXX";
-    return std::string(mkdtemp(pattern));
-  }();
+  static const std::string dir = lvtest::ScratchFolders::Make("gdal_raster_test");
   return dir;
 }
 

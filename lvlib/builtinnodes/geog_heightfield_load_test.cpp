@@ -20,14 +20,12 @@
 #include "nxlib/nodes/host_hooks.h"
 #include "nxlib/nodes/node_test_util.h"
 #include "nxlib/nodes/param_hint.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
 std::string TempDir() {
-  static const std::string dir = [] {
-    char pattern[] = "/tmp/geog_heightfield_test_XXXXXX";
-    return std::string(mkdtemp(pattern));
-  }();
+  static const std::string dir = lvtest::ScratchFolders::Make("geog_heightfield_test");
   return dir;
 }
 

@@ -19,14 +19,12 @@
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/nodes/host_hooks.h"
 #include "nxlib/nodes/node_test_util.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
 std::string TempDir() {
-  static const std::string dir = [] {
-    char pattern[] = "/tmp/heightfield_load_test_XXXXXX";
-    return std::string(mkdtemp(pattern));
-  }();
+  static const std::string dir = lvtest::ScratchFolders::Make("heightfield_load_test");
   return dir;
 }
 

@@ -19,14 +19,12 @@
 #include "nxlib/image/image_writer.h"
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/nodes/node_test_util.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
 std::string TempDir() {
-  static const std::string dir = [] {
-    char pattern[] = "/tmp/heightfield_save_test_XXXXXX";
-    return std::string(mkdtemp(pattern));
-  }();
+  static const std::string dir = lvtest::ScratchFolders::Make("heightfield_save_test");
   return dir;
 }
 

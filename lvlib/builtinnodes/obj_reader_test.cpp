@@ -16,6 +16,7 @@
 #include "nxlib/nodes/host_hooks.h"
 #include "nxlib/scene/material.h"
 #include "nxlib/scene/scene.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -23,10 +24,7 @@ using objtest::FrameRoot;
 using objtest::MakeNode;
 
 std::string Dir() {
-  static const std::string dir = [] {
-    char pattern[] = "/tmp/obj_reader_test_XXXXXX";
-    return std::string(mkdtemp(pattern)) + "/";
-  }();
+  static const std::string dir = lvtest::ScratchFolders::Make("obj_reader_test") + "/";
   return dir;
 }
 

@@ -18,6 +18,7 @@
 #include "nxlib/nodes/file.h"
 #include "nxlib/nodes/host_hooks.h"
 #include "nxlib/nodes/param_hint.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -49,10 +50,7 @@ class TestReader : public apObjectReader {
 bool FileExists(nxString& name) { return access(name.Str(), R_OK) == 0; }
 
 std::string TempDir() {
-  static const std::string dir = [] {
-    char pattern[] = "/tmp/object_reader_test_XXXXXX";
-    return std::string(mkdtemp(pattern));
-  }();
+  static const std::string dir = lvtest::ScratchFolders::Make("object_reader_test");
   return dir;
 }
 

@@ -14,13 +14,11 @@
 
 #include "lvlib/builtinnodes/binary_file.h"
 #include "lvlib/builtinnodes/terrain.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
-std::string NewDir() {
-  char pattern[] = "/tmp/terrain_lwo_XXXXXX";
-  return std::string(mkdtemp(pattern));
-}
+std::string NewDir() { return lvtest::ScratchFolders::Make("terrain_lwo"); }
 
 std::vector<uint8_t> ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

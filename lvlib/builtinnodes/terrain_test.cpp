@@ -15,14 +15,12 @@
 #include <vector>
 
 #include "lvlib/builtinnodes/binary_file.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
 std::string TempDir() {
-  static const std::string dir = [] {
-    char pattern[] = "/tmp/terrain_test_XXXXXX";
-    return std::string(mkdtemp(pattern));
-  }();
+  static const std::string dir = lvtest::ScratchFolders::Make("terrain_test");
   return dir;
 }
 

@@ -1,5 +1,6 @@
 // Tests of world files: the name beside a ".tif" and the reading of the six values.
 #include "lvlib/builtinnodes/world_file.h"
+#include "tests/support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -29,8 +30,7 @@ TEST(WorldFile, NameReplacesOnlyTheFinalTifExtension) {
 }
 
 TEST(WorldFile, ReadsSixLeadingNumbersOrNothing) {
-  char pattern[] = "/tmp/world_file_test_XXXXXX";
-  const std::string dir = mkdtemp(pattern);
+  const std::string dir = lvtest::ScratchFolders::Make("world_file_test");
   struct Case {
     const char* name;
     const char* text;

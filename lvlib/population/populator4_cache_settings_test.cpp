@@ -10,6 +10,7 @@
 #include "lvlib/population/populator4.h"
 #include "lvlib/population/populator4_test_util.h"
 #include "nxlib/nodes/changer.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -86,8 +87,8 @@ TEST(Populator4CacheSettings, ReadCacheLoadsTheNamedFileAndAnEmptyNameDoesNothin
   testing::internal::CaptureStdout();
   ASSERT_TRUE(f.node->PopulateNow());
   testing::internal::GetCapturedStdout();
-  char pattern[] = "/tmp/populator4_cache_settings_test_XXXXXX";
-  const std::string path = std::string(mkdtemp(pattern)) + "/field.pop";
+  const std::string path =
+      lvtest::ScratchFolders::Make("populator4_cache_settings_test") + "/field.pop";
   ASSERT_TRUE(Populator4::WriteInstanceCache(nxString(path.c_str()), f.node->Blocks(),
                                              f.node->NumInstances()));
   nxGuiPushButton* read = Button(*f.settings, "read_button");

@@ -18,6 +18,7 @@
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/param_report.h"
 #include "nxlib/scene/scene.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -25,10 +26,7 @@ using poptest::AllInstances;
 using poptest::MakeNode;
 using poptest::MakePopulation;
 
-std::string TempDir() {
-  char pattern[] = "/tmp/populator4_cache_test_XXXXXX";
-  return mkdtemp(pattern);
-}
+std::string TempDir() { return lvtest::ScratchFolders::Make("populator4_cache_test"); }
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

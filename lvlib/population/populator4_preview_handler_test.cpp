@@ -16,6 +16,7 @@
 #include "lvlib/population/populator4_test_util.h"
 #include "nxlib/nodes/changer.h"
 #include "nxlib/render/view.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -52,8 +53,7 @@ struct PreviewField {
     Populator4::BlockTable blocks(1);
     blocks[0].reset(new Populator4Instance[65536]);
     for (size_t i = 0; i < records.size(); ++i) blocks[0][i] = records[i];
-    char pattern[] = "/tmp/populator4_preview_test_XXXXXX";
-    const std::string path = std::string(mkdtemp(pattern)) + "/field.pop";
+    const std::string path = lvtest::ScratchFolders::Make("populator4_preview_test") + "/field.pop";
     ASSERT_TRUE(Populator4::WriteInstanceCache(nxString(path.c_str()), blocks,
                                                static_cast<int32_t>(records.size())));
     testing::internal::CaptureStdout();

@@ -25,6 +25,7 @@
 #include "nxlib/scene/shader_test_util.h"
 #include "nxlib/scene/shading_interface_inline.h"
 #include "plugins/corenodes/terrain/heightfield_shader.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/support/test_paths.h"
 
 namespace {
@@ -33,10 +34,7 @@ constexpr double kDeg = 0.017453292519943278;
 constexpr double R = 6378000.0;
 
 std::string TempDir() {
-  static const std::string dir = [] {
-    char pattern[] = "/tmp/geog_image_map_test_XXXXXX";
-    return std::string(mkdtemp(pattern));
-  }();
+  static const std::string dir = lvtest::ScratchFolders::Make("geog_image_map_test");
   return dir;
 }
 

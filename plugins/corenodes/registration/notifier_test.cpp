@@ -19,6 +19,7 @@
 #include "nxlib/scene/shader_test_util.h"
 #include "nxlib/scene/shading_interface_inline.h"
 #include "plugins/corenodes/registration/param_table_test_util.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -153,12 +154,7 @@ TEST(Notifier, WarningsCarryTheTextAsGivenWithTheValues) {
   EXPECT_EQ(f.Evaluate(), "Warning: 100% at 0.25 %s\n");
 }
 
-std::string TempDir() {
-  char name[] = "/tmp/notifier_test_XXXXXX";
-  const char* dir = mkdtemp(name);
-  EXPECT_NE(dir, nullptr);
-  return dir ? dir : "/tmp";
-}
+std::string TempDir() { return lvtest::ScratchFolders::Make("notifier_test"); }
 
 TEST(Notifier, AnUnopenableLogIsSkippedAndTheFlagStillSet) {
   Fixture f;
