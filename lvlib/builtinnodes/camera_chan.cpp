@@ -42,6 +42,19 @@ constexpr int kLineSize = 1024;
 // A channel line holds a frame and a handful of numbers.
 constexpr size_t kChanMaxLineLength = 64 * 1024;
 
+// A number of an exported line as "%g" writes it when that reads back as the same double, else
+// with the fewest more significant digits that do: "%g" keeps six, which puts a camera at planet
+// scale metres off its path.
+std::string ChanNumber(double value) {
+  char buffer[32];
+  for (int digits = 6; digits < 17; ++digits) {
+    std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
+    if (std::strtod(buffer, nullptr) == value) return buffer;
+  }
+  std::snprintf(buffer, sizeof buffer, "%.17g", value);
+  return buffer;
+}
+
 // The line without its line end, for messages.
 nxString LineText(const char* line) {
   std::string s(line);
@@ -262,8 +275,11 @@ bool apWriteChanFile(nxBase* camera, const nxString& path) {
     } else {
       camera->GetParam(vfov, v, camera, &f);
     }
-    const int n = std::fprintf(file.Stream(), "%g %g %g %g %g %g %g %g\n", f, p.x, p.y, -p.z, r.x,
-                               -r.y, -r.z, v);
+    std::string line;
+    for (const double x : {f, p.x, p.y, -p.z, r.x, -r.y, -r.z, v})
+      line += (line.empty() ? "" : " ") + ChanNumber(x);
+    line += '\n';
+    const int n = std::fputs(line.c_str(), file.Stream());
     if (n < 0 || std::ferror(file.Stream())) {
       nxError(nxString(text::kWriteError) + path);
       return false;

@@ -6,9 +6,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "lvlib/app/command_line.h"
 #include "lvlib/builtinnodes/camera_node.h"
@@ -347,6 +349,49 @@ TEST_F(ChanFileTest, ExportedFileImportsBackToThePositions) {
     EXPECT_DOUBLE_EQ(Key("position", 0, f), f);
     EXPECT_DOUBLE_EQ(Key("position", 1, f), 2 * f);
     EXPECT_DOUBLE_EQ(Key("position", 2, f), -f);
+  }
+}
+
+// A camera placed at planet scale: six significant digits ("%g") would put it 1.45 m off, and
+// the frames' small steps would vanish. Every number reads back as the double that was written.
+TEST_F(ChanFileTest, ExportedNumbersReadBackAsTheSameDoubles) {
+  root.start = 1;
+  root.end = 2;
+  int pos = 0, rot = 0;
+  camera->FindParam(pos, "position");
+  camera->FindParam(rot, "rotation");
+  const auto at = [](int f) {
+    return nxVector(f == 1 ? 6378123.451 : 6378123.452, 0.1, -1234.5678);
+  };
+  for (int f = 1; f <= 2; ++f) {
+    camera->SetParam(pos, at(f), camera, false);
+    camera->SetParamKey(pos, -1, f, 1);
+  }
+  camera->SetParam(rot, nxVector(10.123456789, 1.0 / 3.0, -2e-7), camera, false);
+  const std::string path = dir + "/planet.chan";
+  files.push_back(path);
+  ASSERT_TRUE(apWriteChanFile(camera, nxString(path.c_str())));
+  std::ifstream in(path);
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line.substr(0, line.find(' ', line.find(' ') + 1)), "1 6378123.451");
+  std::istringstream fields(line);
+  std::vector<double> v;
+  for (std::string t; fields >> t;) v.push_back(std::strtod(t.c_str(), nullptr));
+  ASSERT_EQ(v.size(), 8u);
+  EXPECT_EQ(v[1], at(1).x);
+  EXPECT_EQ(v[2], 0.1);
+  EXPECT_EQ(v[3], 1234.5678);
+  EXPECT_EQ(v[4], 10.123456789);
+  EXPECT_EQ(v[5], -1.0 / 3.0);
+  EXPECT_EQ(v[6], 2e-7);
+
+  camera->DeleteParamAnim(pos);
+  Import(path, true);
+  for (int f = 1; f <= 2; ++f) {
+    SCOPED_TRACE(f);
+    EXPECT_EQ(Key("position", 0, f), at(f).x);
+    EXPECT_EQ(Key("position", 2, f), at(f).z);
   }
 }
 
