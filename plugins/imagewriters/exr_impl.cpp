@@ -286,7 +286,7 @@ bool ExrImpl::WriteExrToChannelsRGB(const nxLayeredImageWriter::LayerDesc* layer
       }
     }
   } catch (const std::exception& e) {
-    nxError(nxString(kErrorWriting) + e.what());
+    nxError(nxWriteFailureText(kErrorWriting, path, 0) + e.what());
     return false;
   }
 

@@ -784,16 +784,18 @@ bool GeogImageMapShader::LoadData(const apGdalRaster* dataset) {
   }
   bool result = false;
   if (colourType_ == kColourRGB || colourType_ == kColourRGBA) {
-    if (colourType_ == kColourRGB && alphaAdded_) {
-      unsigned char* px = image_->Pixels();
-      const size_t n = static_cast<size_t>(W) * static_cast<size_t>(H);
-      for (size_t i = 0; i < n; ++i) px[i * 4 + 3] = 255;
-    }
     result = LoadBlockForChannel(dataset, redBand_, false, 0, sets[0], progress);
     if (result) result = LoadBlockForChannel(dataset, greenBand_, false, 1, sets[1], progress);
     if (result) result = LoadBlockForChannel(dataset, blueBand_, false, 2, sets[2], progress);
     if (result && colourType_ == kColourRGBA)
       result = LoadBlockForChannel(dataset, alphaBand_, false, 3, sets[3], progress);
+    // The added alpha only once the bands were read: a file that claims a huge raster and holds
+    // little fails at its first read, before every pixel of the claim was written.
+    if (result && colourType_ == kColourRGB && alphaAdded_) {
+      unsigned char* px = image_->Pixels();
+      const size_t n = static_cast<size_t>(W) * static_cast<size_t>(H);
+      for (size_t i = 0; i < n; ++i) px[i * 4 + 3] = 255;
+    }
   } else if (colourType_ == kColourPalette) {
     result = LoadBlockForChannelIndexed(dataset, paletteBand_, false, colourType_, channels,
                                         sets[0], progress);
