@@ -24,12 +24,13 @@
 # out on n workers in the order they were handed out, with the serial phases around the pass.
 # On a loaded machine wall times and eff say little, while sched still shows what the bucket
 # cut, the hand-out order and the serial parts cost.
-# CEILING=1 adds the machine's own ceiling for the frame: after the runs, as many one-thread
-# renders of this tree as the largest thread count, all at once. Nothing is shared between
-# processes, so their efficiency (the one-thread time over their mean) is what the cores, their
-# caches and the memory give this work; a threaded run's eff is read against it. Their row
+# CEILING=1 adds the machine's own ceiling for the frame: after each run of the largest thread
+# count, as many one-thread renders of this tree as that count, all at once. Nothing is shared
+# between processes, so their efficiency (the one-thread time over their mean) is what the cores,
+# their caches and the memory give this work; a threaded run's eff is read against it. Their row
 # ("ceil", the mean of one of them) gives the worker seconds of each kind to read against the
-# threaded row's.
+# threaded row's, and the "of ceil" line each threaded run's eff over that of the ceiling
+# measured right after it, and their median.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
@@ -186,9 +187,36 @@ echo " other = bucket CPU in none of these)"
 printf '%-5s %7s %8s %8s %9s %7s %7s %7s %7s %8s %8s %8s %6s %6s %6s %6s %7s %7s %7s %7s %7s %7s %7s\n' \
   build threads "wall s" "peak MB" micro-tris scene pre final write dice shade trace fetch tail eff \
   sched atmos march light vfill water pop other
+# The ceiling: n one-thread renders at once, each measured as the rows are, for the largest count
+# the cores hold. A set runs after each run of that count, so that each threaded run has a ceiling
+# measured beside it: on a shared machine the speed drifts by more than the figures compare.
+last=1
+for n in "${counts[@]}"; do [ "$n" -gt "$cores" ] || [ "$n" -le "$last" ] || last=$n; done
+ceilingSets=0
+ceiling_set() {
+  local pids=() i
+  ceilingSets=$((ceilingSets + 1))
+  for i in $(seq 1 "$last"); do
+    measure "ceiling${ceilingSets}x$i" "$build" 1 &
+    pids+=($!)
+  done
+  for pid in "${pids[@]}"; do
+    wait "$pid" ||
+      { echo "render_scaling.sh: a one-thread render of the ceiling failed" >&2; exit 1; }
+  done
+  # The set's mean wall beside the threaded run just before it.
+  local threaded
+  threaded=$(tail -n 1 "$work/rows_this_$last" | cut -d' ' -f1)
+  cat "$work"/rows_ceiling"${ceilingSets}"x*_1 | awk -v t="$threaded" '{ sum += $1 }
+    END { printf "%.4f %s\n", sum / NR, t }' >>"$work/ceiling_pairs"
+}
 for n in "${counts[@]}"; do
   for _ in $(seq 1 "$repeat"); do
     measure this "$build" "$n"
+    if [ "${CEILING:-0}" = 1 ] && [ "${firstCount[this]:-}" = 1 ] && [ "$last" -gt 1 ] &&
+      [ "$n" = "$last" ]; then
+      ceiling_set
+    fi
     [ -z "$baseBuild" ] || measure base "$baseBuild" "$n"
   done
   row this "$n"
@@ -201,39 +229,36 @@ for n in "${counts[@]}"; do
   fi
 done
 
-# The ceiling: n one-thread renders at once, each measured as the rows are, for the largest count
-# the cores hold.
-last=1
-for n in "${counts[@]}"; do [ "$n" -gt "$cores" ] || [ "$n" -le "$last" ] || last=$n; done
-if [ "${CEILING:-0}" = 1 ] && [ "${firstCount[this]}" = 1 ] && [ "$last" -gt 1 ]; then
-  pids=()
-  for i in $(seq 1 "$last"); do
-    measure "ceiling$i" "$build" 1 &
-    pids+=($!)
-  done
-  for pid in "${pids[@]}"; do
-    wait "$pid" ||
-      { echo "render_scaling.sh: a one-thread render of the ceiling failed" >&2; exit 1; }
-  done
+if [ "$ceilingSets" -gt 0 ]; then
   # As a row of the table, each figure the mean of one render: the worker seconds of each kind
   # are one frame's, as the threaded row's are, and a kind that costs more there loses to the
   # threads, not to the machine. Its eff is the ceiling's own.
-  cat "$work"/rows_ceiling*_1 | awk -v n="$last" '
+  cat "$work"/rows_ceiling*_1 | awk '
     { for (i = 1; i <= 20; ++i) if ($i == "-") dash[i] = 1; else v[i] += $i }
     END {
       # The schedule (field 13) is that of one render alone.
-      for (i = 1; i <= 20; ++i) printf "%s ", dash[i] || i == 13 ? "-" : v[i] / n
+      for (i = 1; i <= 20; ++i) printf "%s ", dash[i] || i == 13 ? "-" : v[i] / NR
       print ""
     }' >"$work/rows_ceil_$last"
   first[ceil]=${first[this]}
   firstCount[ceil]=$last
   row ceil "$last"
-  cat "$work"/rows_ceiling*_1 | awk -v n="$last" -v t1="${first[this]}" '
+  cat "$work"/rows_ceiling*_1 | awk -v n="$last" -v sets="$ceilingSets" -v t1="${first[this]}" '
     { sum += $1; if ($1 > worst) worst = $1 }
     END {
-      printf "ceiling %5d %8.2f  mean wall of %d one-thread renders at once (slowest %.2f s): ", n,
-        sum / n, n, worst
+      printf "ceiling %5d %8.2f  mean wall of %d one-thread renders at once, %d times (slowest %.2f s): ",
+        n, sum / NR, n, sets, worst
       printf "this machine gives the frame an efficiency of %.2f with nothing shared\n",
-        t1 * n / sum
+        t1 * NR / sum
     }'
+  # Each threaded run against the set measured beside it: the ceiling's mean wall over n times
+  # the run's wall, its eff over the ceiling's (the one-thread time cancels).
+  awk -v n="$last" '{ r[NR] = $1 / (n * $2) }
+    END {
+      for (i = 1; i <= NR; ++i) for (j = i + 1; j <= NR; ++j) if (r[j] < r[i]) { t = r[i]; r[i] = r[j]; r[j] = t }
+      printf "of ceil %5d %8.2f  the %d-thread run over the ceiling measured beside it (", n,
+        r[int((NR + 1) / 2)], n
+      for (i = 1; i <= NR; ++i) printf "%s%.2f", (i > 1 ? " " : ""), r[i]
+      print "; median)"
+    }' "$work/ceiling_pairs"
 fi
