@@ -381,8 +381,8 @@ void nxRenderState::ApplyTint(nxFCol& colour, bool emission) {
   }
   const nxIntersection& hit = ThreadSlot().currentHit;
   if (!hit.particle || !hit.instanceGroup) return;
-  // Held while the inflator is asked, so the group's scene stays alive.
-  const std::shared_ptr<nxScene> scene = hit.instanceGroup->scene;
+  // The render's scene graph stays as built while it traces: no reference counted per hit.
+  const nxScene* scene = hit.instanceGroup->scene.get();
   nxParticleInflator* inflator = scene ? scene->GetParticleInflator() : nullptr;
   if (!inflator) return;
   if (emission) {

@@ -70,9 +70,12 @@ class CacheUse {
   bool open_ = false;
 };
 
-// The group passes the visibility test of the ray kind; its scene is held meanwhile.
+// The group passes the visibility test of the ray kind. A render's scene graph stays as it was
+// built while rays are traced, so a group's scene is read through the group's own pointer: a
+// copy would count one reference, shared by every worker, up and down for each group of each
+// ray.
 bool GroupVisibleToKind(const nxGeomGroup& group, int kind) {
-  const std::shared_ptr<nxScene> scene = group.scene;
+  const nxScene* scene = group.scene.get();
   if (!scene) return false;
   switch (kind) {
     case 0:
@@ -327,7 +330,7 @@ nxFCol nxRenderState::TraceRayCore(int kind, const nxVector& from, const nxVecto
       for (int i = lastHit ? 0 : 1; i <= groups && !stop; ++i) {
         nxGeomGroup* group = i == 0 ? lastHit : scene->GetPGroup(i);
         if (i > 0 && group == lastHit) continue;
-        const std::shared_ptr<nxScene> groupScene = group->scene;
+        nxScene* const groupScene = group->scene.get();
         if (!groupScene) continue;
         if (!particles && groupScene->AllowsTriSubdivision()) continue;
         if (particles && (!groupScene->NumParticles() || !groupScene->GetParticleInflator()))
@@ -470,7 +473,7 @@ nxFCol nxRenderState::ShadeHit(const nxVector& from, const nxRay& rayA, nxInters
   nxVector Q;
   nxVector objectFaceNormal;
   const nxTri* sceneTri = nullptr;
-  std::shared_ptr<nxScene> groupScene = hitGroup ? hitGroup->scene : nullptr;
+  const nxScene* groupScene = hitGroup ? hitGroup->scene.get() : nullptr;
   if (scatterMedium) {
     // A scattering point inside a medium, shaded as one lobe through the slot's medium material;
     // one too near the entry plane (and every one of mode 0) is shaded at the entry instead.

@@ -123,7 +123,8 @@ int nxFillSubdivRow(const nxIntersection& work, nxRenderState& state, nxScene& s
   const int groups = kind < 0 ? 0 : static_cast<int>(scene.NumGroups());
   for (int g = 1; g <= groups; ++g) {
     nxGeomGroup* group = scene.GetPGroup(g);
-    const std::shared_ptr<nxScene> gs = group->scene;
+    // The render's scene graph stays as built: no reference counted for every row.
+    const nxScene* gs = group->scene.get();
     if (!gs || !gs->AllowsTriSubdivision()) continue;
     if (!VisibleToKind(*group, *gs, kind)) continue;
     const nxBoundingBox& box = gs->BoundingBoxT();
