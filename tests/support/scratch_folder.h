@@ -29,11 +29,12 @@ class ScratchFolders {
     namespace fs = std::filesystem;
     for (const std::string& folder : made_) {
       std::error_code ec;
-      // A test may have left a folder inside read-only; its owner may write it again.
+      // A test may have left the folder or one inside it read-only; its owner may write it
+      // again, each before the walk enters it.
+      fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ec);
       for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
         if (it->is_directory(ec))
           fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-      fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ec);
       fs::remove_all(folder, ec);
     }
   }
