@@ -70,23 +70,6 @@ class CacheUse {
   bool open_ = false;
 };
 
-// The group passes the visibility test of the ray kind. A render's scene graph stays as it was
-// built while rays are traced, so a group's scene is read through the group's own pointer: a
-// copy would count one reference, shared by every worker, up and down for each group of each
-// ray.
-bool GroupVisibleToKind(const nxGeomGroup& group, int kind) {
-  const nxScene* scene = group.scene.get();
-  if (!scene) return false;
-  switch (kind) {
-    case 0:
-      return scene->IsVisibleInReflections() && group.MayBeVisibleInReflections();
-    case 1:
-      return scene->CastsShadows() && group.MayCastShadows();
-    default:
-      return scene->IsVisibleOrHoldoutInRayTracer() && group.MayBeVisibleOrHoldout();
-  }
-}
-
 }  // namespace
 
 // --- Entry points
@@ -330,12 +313,15 @@ nxFCol nxRenderState::TraceRayCore(int kind, const nxVector& from, const nxVecto
       for (int i = lastHit ? 0 : 1; i <= groups && !stop; ++i) {
         nxGeomGroup* group = i == 0 ? lastHit : scene->GetPGroup(i);
         if (i > 0 && group == lastHit) continue;
+        // The scene graph stays as built while rays are traced: a copy of the group's pointer
+        // would count one reference, shared by every worker, up and down for each group of
+        // each ray.
         nxScene* const groupScene = group->scene.get();
         if (!groupScene) continue;
         if (!particles && groupScene->AllowsTriSubdivision()) continue;
         if (particles && (!groupScene->NumParticles() || !groupScene->GetParticleInflator()))
           continue;
-        if (!GroupVisibleToKind(*group, kind)) continue;
+        if (!nxGroupVisibleToRayKind(*group, *groupScene, kind)) continue;
         const nxTransform<double> T = groupScene->GetTransform();
         const nxTransform<double> toScene = T.Inverse();
         nxRay local(toScene.Point(rayA.origin), toScene.Point(rayA.End()), rayA.id);

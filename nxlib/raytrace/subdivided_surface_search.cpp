@@ -15,10 +15,7 @@
 #include "nxlib/scene/render_tri.h"
 #include "nxlib/scene/scene.h"
 
-namespace {
-
-// The group passes the visibility test of the ray kind; its scene is held meanwhile.
-bool VisibleToKind(const nxGeomGroup& group, const nxScene& scene, int kind) {
+bool nxGroupVisibleToRayKind(const nxGeomGroup& group, const nxScene& scene, int kind) {
   switch (kind) {
     case 0:
       return scene.IsVisibleInReflections() && group.MayBeVisibleInReflections();
@@ -28,8 +25,6 @@ bool VisibleToKind(const nxGeomGroup& group, const nxScene& scene, int kind) {
       return kind >= 2 && scene.IsVisibleOrHoldoutInRayTracer() && group.MayBeVisibleOrHoldout();
   }
 }
-
-}  // namespace
 
 void nxIntersectSubdividedSurfaces(bool& stop, bool& found, nxVector& endPoint,
                                    nxIntersection& work, nxIntersection& caller,
@@ -126,7 +121,7 @@ int nxFillSubdivRow(const nxIntersection& work, nxRenderState& state, nxScene& s
     // The render's scene graph stays as built: no reference counted for every row.
     const nxScene* gs = group->scene.get();
     if (!gs || !gs->AllowsTriSubdivision()) continue;
-    if (!VisibleToKind(*group, *gs, kind)) continue;
+    if (!nxGroupVisibleToRayKind(*group, *gs, kind)) continue;
     const nxBoundingBox& box = gs->BoundingBoxT();
     if (!nxBoundingBox(box.min - widen, box.max + widen).IntersectRay(ray)) continue;
     // Triangles of child scenes count in the total but are not this scene's to fetch.

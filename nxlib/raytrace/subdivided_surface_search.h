@@ -2,6 +2,7 @@
 // candidate split nodes kept for neighbouring rays of the same ray code.
 #pragma once
 
+class nxGeomGroup;
 class nxRenderState;
 class nxScene;
 class nxSubdivCache;
@@ -11,6 +12,12 @@ struct nxIntersection;
 struct nxRay;
 struct nxRenderStateSetup;
 struct nxVector;
+
+// Whether rays of kind may meet the group with its scene, by the scene's switch and the group's
+// affectors: kind 0 (colour rays past the camera's) those visible in reflections, 1 (opacity rays
+// past them) those casting shadows, 2 and 3 (the camera's own) those visible in the ray tracer;
+// no negative kind.
+bool nxGroupVisibleToRayKind(const nxGeomGroup& group, const nxScene& scene, int kind);
 
 // Finds (or fills) a row of client fitting rayB and intersects its candidates. A hit (found set
 // by this search or before it) leaves rays A and B ending at endPoint. c is the camera distance
