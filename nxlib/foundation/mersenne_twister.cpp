@@ -55,6 +55,30 @@ void nxMersenneTwister::lsgenrand(const uint64_t seed_array[kN]) {
   mti_ = kN;
 }
 
+void nxMersenneTwister::MarkTo(Mark& mark) const {
+  mark.whole = !fromSeed_;
+  mark.seed = seed_;
+  mark.mti = mti_;
+  mark.ready = ready_;
+  if (mark.whole)
+    for (int i = 0; i < kN; ++i) mark.words[i] = mt_[i];
+}
+
+void nxMersenneTwister::ReturnTo(const Mark& mark) {
+  if (mark.whole) {
+    for (int i = 0; i < kN; ++i) mt_[i] = mark.words[i];
+    fromSeed_ = false;
+    seed_ = mark.seed;
+    ready_ = mark.ready;
+  } else {
+    // The words formed up to the point, made again from the seed: a generator seeded since has
+    // overwritten them.
+    sgenrand(mark.seed);
+    while (ready_ < mark.ready) Advance();
+  }
+  mti_ = mark.mti;
+}
+
 void nxMersenneTwister::Advance() {
   if (mti_ == kN + 1) sgenrand(kDefaultSeed);
   if (!fromSeed_) {

@@ -15,6 +15,19 @@ class nxMersenneTwister {
   void sgenrand(uint64_t seed);
   // Loads the state as it is (no masking to 32 bits).
   void lsgenrand(const uint64_t seed_array[kN]);
+
+  // A point of the sequence to come back to, so that what was drawn after it is drawn again.
+  // While the draws are still those of the first generation from a seed (as most seeded
+  // generators' are) the point is the seed and the count, else the whole state.
+  struct Mark {
+    bool whole = false;
+    uint32_t seed = 0;
+    int32_t mti = 0;
+    int32_t ready = 0;
+    uint64_t words[kN];
+  };
+  void MarkTo(Mark& mark) const;
+  void ReturnTo(const Mark& mark);
   // The next output, a 32-bit value for a generator seeded with sgenrand.
   uint64_t genrand() {
     if (mti_ >= ready_) Advance();

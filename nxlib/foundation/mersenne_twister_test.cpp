@@ -199,6 +199,42 @@ TEST(MersenneTwister, CopiesAndReseedsPartWayThroughTheFirstGenerationRunOnAsThe
   }
 }
 
+// A mark taken part way through the first generation or after it, then draws, a reseeding or
+// a loaded state: back at the mark the generator draws the reference's outputs from there.
+TEST(MersenneTwister, BackAtAMarkTheSameOutputsFollow) {
+  struct Case {
+    int drawn;  // before the mark
+    int after;  // drawn after it
+    bool reseed, load;
+  };
+  const Case kCases[] = {
+      {0, 5, false, false},    {1, 700, false, false},  {226, 3, true, false},
+      {227, 400, false, true}, {623, 1, false, false},  {623, 2, true, false},
+      {624, 10, false, false}, {1000, 900, true, true}, {1300, 0, false, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.drawn << " " << c.after << c.reseed << c.load);
+    nxMersenneTwister mt;
+    mt.sgenrand(4242);
+    ReferenceMt1998 ref(4242);
+    for (int i = 0; i < c.drawn; ++i) ref.Next(), mt.genrand();
+    nxMersenneTwister::Mark mark;
+    mt.MarkTo(mark);
+    const ReferenceMt1998 refAtMark = ref;
+    for (int i = 0; i < c.after; ++i) mt.genrand();
+    if (c.reseed) mt.sgenrand(5);
+    if (c.load) {
+      uint64_t words[nxMersenneTwister::kN];
+      for (int i = 0; i < nxMersenneTwister::kN; ++i) words[i] = 1000u + static_cast<uint64_t>(i);
+      mt.lsgenrand(words);
+      mt.genrand();
+    }
+    mt.ReturnTo(mark);
+    ReferenceMt1998 again = refAtMark;
+    for (int i = 0; i < 1300; ++i) ASSERT_EQ(mt.genrand(), again.Next()) << "output " << i;
+  }
+}
+
 TEST(GlobalRand, AtLoadIsSeededWithZeroAnd5375OutputsDrawn) {
   nxMersenneTwister expected;
   expected.sgenrand(0);

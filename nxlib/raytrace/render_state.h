@@ -14,6 +14,7 @@
 #include "nxlib/raytrace/render_state_setup.h"
 #include "nxlib/raytrace/render_surface_info.h"
 #include "nxlib/raytrace/rendering_interface.h"
+#include "nxlib/raytrace/seeded_draws.h"
 #include "nxlib/raytrace/subdiv_cache.h"
 #include "nxlib/scene/bsdf.h"
 #include "nxlib/scene/shading_interface.h"
@@ -83,6 +84,9 @@ class alignas(64) nxRenderThreadContext {
   int numEnviroSurfaceLights = 0;     // environment lights with a surface colour
   int numEnviroAtmosphereLights = 0;  // environment lights with an atmosphere colour
   std::unique_ptr<nxLightState[]> lightStates;
+  // The draws at the start of the outermost trace, for its retry after the subdivision cache
+  // filled (nxRenderState::TraceRay).
+  nxThreadDrawsMark retryDraws;
   std::unique_ptr<nxEdgeVertexCache> edgeVertexCache;
   std::unique_ptr<nxSubdivCache> subdivCache;
   std::unique_ptr<nxSubdivCacheClient> subdivCacheClient;

@@ -109,8 +109,14 @@ nxFCol nxRenderState::TraceRay(int kind, const nxVector& from, const nxVector& t
     return TraceRayCore(kind, from, to, fix, internalRay, hitGeometry, shadeAtmosphere, 0, hit,
                         lowDetail, atmosphereOnBackground, medium, elements, renderTri);
   }
+  // Only the outermost trace flushes a full cache and traces again from an empty one; the
+  // numbers it drew go back too, so that its second trace is the one a larger cache would
+  // have made.
+  const bool outermost = cache->Users() == 0;
+  if (outermost) context->retryDraws.Take(*this);
   nxFCol result;
   for (int attempt = 0; attempt < 2; ++attempt) {
+    if (attempt > 0 && outermost) context->retryDraws.Restore(*this);
     if (attempt > 0 && cache->AllocationFailed()) return result;
     nxIntersection copy = hit;
     try {

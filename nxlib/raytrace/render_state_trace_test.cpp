@@ -44,6 +44,10 @@ class EmitShader : public nxSurfaceShader {
     seenInternalRay = s.ThreadSlot().currentHit.internalRay;
     seenStartMaterial = s.ThreadSlot().currentHit.startMaterial;
     if (s.doOo) si.Oo_surf() = opacity;
+    if (si.doCo() && recordDraws && s.context->rand) {
+      draws.push_back(s.context->rand->genrand());
+      draws.push_back(s.context->lightStates ? s.context->lightStates[0].tableCounter++ : 0);
+    }
     if (si.doCo() && fillSubdivCache > 0) {
       // The first shading fills the thread's subdivision cache; with one left, the next makes
       // it empty again.
@@ -65,6 +69,8 @@ class EmitShader : public nxSurfaceShader {
   nxFCol opacity{1, 1, 1};
   bool diffuse = false;
   int fillSubdivCache = 0;  // 1: on the first shading only, 2: on every shading
+  bool recordDraws = false;
+  std::vector<uint64_t> draws;  // per full shading: a draw and the first light's table counter
   int calls = 0;
   int seenOffsetMode = -1;
   int seenLightDepth = -1;
@@ -837,6 +843,41 @@ TEST_F(TraceFixture, ATraceThatFillsTheSubdivisionCacheIsMadeOnceMore) {
     EXPECT_EQ(Colour({0, 0, 20}, hit), nxFCol(1, 0, 0));
     EXPECT_EQ(near.calls, 2);
     EXPECT_NEAR(hit.pos.z, c.recordZ, 1e-6);
+  }
+}
+
+// The retry of a trace that filled the cache draws what its first attempt drew: the sample is the
+// one a cache with room would have given. A trace inside another is not retried from an empty
+// cache, so it keeps its draws going.
+TEST_F(TraceFixture, ATraceMadeOnceMoreDrawsWhatItsFirstAttemptDrew) {
+  Build({{5, kNxSceneVisible, true, true, &near}});
+  state->context->CreateSubdivCache(nullptr, *state);  // of size 0: one triangle fills it
+  state->context->numLights = 1;
+  state->context->lightStates = std::make_unique<nxLightState[]>(1);
+  near.fillSubdivCache = 1;
+  near.recordDraws = true;
+  for (const bool nested : {false, true}) {
+    SCOPED_TRACE(nested);
+    nxSubdivCache& cache = *state->context->subdivCache;
+    cache.Clear(false);
+    cache.Prepare();
+    state->context->rand->sgenrand(77);
+    state->context->lightStates[0].tableCounter = 40;
+    near.calls = 0;
+    near.draws.clear();
+    if (nested) cache.BeginUse();
+    nxIntersection hit;
+    EXPECT_EQ(Colour({0, 0, 20}, hit), nxFCol(1, 0, 0));
+    if (nested) cache.EndUse();
+    ASSERT_EQ(near.calls, 2);
+    ASSERT_EQ(near.draws.size(), 4u);
+    nxMersenneTwister fresh;
+    fresh.sgenrand(77);
+    const uint64_t first = fresh.genrand();
+    EXPECT_EQ(near.draws[0], first);
+    EXPECT_EQ(near.draws[1], 40u);
+    EXPECT_EQ(near.draws[2], nested ? fresh.genrand() : first);
+    EXPECT_EQ(near.draws[3], nested ? 41u : 40u);
   }
 }
 
