@@ -85,8 +85,9 @@ class alignas(64) nxRenderThreadContext {
   int numEnviroAtmosphereLights = 0;  // environment lights with an atmosphere colour
   std::unique_ptr<nxLightState[]> lightStates;
   // The draws at the start of the outermost trace, for its retry after the subdivision cache
-  // filled (nxRenderState::TraceRay).
+  // filled (nxRenderState::TraceRay), and whether a trace holds them.
   nxThreadDrawsMark retryDraws;
+  bool retryDrawsHeld = false;
   std::unique_ptr<nxEdgeVertexCache> edgeVertexCache;
   std::unique_ptr<nxSubdivCache> subdivCache;
   std::unique_ptr<nxSubdivCacheClient> subdivCacheClient;

@@ -111,9 +111,20 @@ nxFCol nxRenderState::TraceRay(int kind, const nxVector& from, const nxVector& t
   }
   // Only the outermost trace flushes a full cache and traces again from an empty one; the
   // numbers it drew go back too, so that its second trace is the one a larger cache would
-  // have made.
-  const bool outermost = cache->Users() == 0;
-  if (outermost) context->retryDraws.Take(*this);
+  // have made. A trace made before the outer one opens its use of the cache (by a medium's
+  // shader) leaves the outer one's mark as it is.
+  struct MarkHold {
+    nxRenderThreadContext* context;
+    bool held = false;
+    ~MarkHold() {
+      if (held) context->retryDrawsHeld = false;
+    }
+  } hold{context};
+  if (cache->Users() == 0 && !context->retryDrawsHeld) {
+    context->retryDraws.Take(*this);
+    context->retryDrawsHeld = hold.held = true;
+  }
+  const bool outermost = hold.held;
   nxFCol result;
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (attempt > 0 && outermost) context->retryDraws.Restore(*this);

@@ -848,7 +848,8 @@ TEST_F(TraceFixture, ATraceThatFillsTheSubdivisionCacheIsMadeOnceMore) {
 
 // The retry of a trace that filled the cache draws what its first attempt drew: the sample is the
 // one a cache with room would have given. A trace inside another is not retried from an empty
-// cache, so it keeps its draws going.
+// cache, so it keeps its draws going; so does one made while an outer trace holds the mark,
+// before that one opened its use of the cache.
 TEST_F(TraceFixture, ATraceMadeOnceMoreDrawsWhatItsFirstAttemptDrew) {
   Build({{5, kNxSceneVisible, true, true, &near}});
   state->context->CreateSubdivCache(nullptr, *state);  // of size 0: one triangle fills it
@@ -856,8 +857,9 @@ TEST_F(TraceFixture, ATraceMadeOnceMoreDrawsWhatItsFirstAttemptDrew) {
   state->context->lightStates = std::make_unique<nxLightState[]>(1);
   near.fillSubdivCache = 1;
   near.recordDraws = true;
-  for (const bool nested : {false, true}) {
-    SCOPED_TRACE(nested);
+  for (const int nesting : {0, 1, 2}) {
+    SCOPED_TRACE(nesting);
+    const bool nested = nesting > 0;
     nxSubdivCache& cache = *state->context->subdivCache;
     cache.Clear(false);
     cache.Prepare();
@@ -865,10 +867,13 @@ TEST_F(TraceFixture, ATraceMadeOnceMoreDrawsWhatItsFirstAttemptDrew) {
     state->context->lightStates[0].tableCounter = 40;
     near.calls = 0;
     near.draws.clear();
-    if (nested) cache.BeginUse();
+    if (nesting == 1) cache.BeginUse();
+    state->context->retryDrawsHeld = nesting == 2;
     nxIntersection hit;
     EXPECT_EQ(Colour({0, 0, 20}, hit), nxFCol(1, 0, 0));
-    if (nested) cache.EndUse();
+    if (nesting == 1) cache.EndUse();
+    EXPECT_EQ(state->context->retryDrawsHeld, nesting == 2) << "the holder gives the mark back";
+    state->context->retryDrawsHeld = false;
     ASSERT_EQ(near.calls, 2);
     ASSERT_EQ(near.draws.size(), 4u);
     nxMersenneTwister fresh;
