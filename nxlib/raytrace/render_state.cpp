@@ -197,7 +197,9 @@ void nxRenderThreadContext::CreateSubdivCache(nxRender*, nxRenderState& state,
     subdivCache = std::make_unique<nxSubdivCache>(setup->scene, 0, false);
   }
   if (patterns) subdivCache->SharePatterns(std::move(patterns));
-  subdivCacheClient = std::make_unique<nxSubdivCacheClient>(subdivCache.get(), &state);
+  subdivCacheClient = std::make_unique<nxSubdivCacheClient>(
+      subdivCache.get(), &state,
+      nxSubdivCacheClient::StoreCandidatesFor(setup ? setup->workerCount : 1));
 }
 
 void nxRenderThreadContext::CreateVoxelLightingSystem(nxRender*) {

@@ -490,6 +490,12 @@ TEST(PassSetup, SubdivCacheBudgetIsSharedByTheWorkers) {
   nxRenderState state(nullptr, nullptr, &setup);
   state.context->CreateSubdivCache(nullptr, state);
   EXPECT_EQ(state.context->subdivCache->Capacity(), nxSubdivCache::CapacityForMiB(2));
+  // The rows' stores share one size too: past a few workers each keeps less.
+  setup.workerCount = 16;
+  state.context->CreateSubdivCache(nullptr, state);
+  EXPECT_EQ(state.context->subdivCacheClient->StoreLimit(),
+            nxSubdivCacheClient::StoreCandidatesFor(16));
+  EXPECT_LT(state.context->subdivCacheClient->StoreLimit(), nxSubdivCacheClient::kStoreCandidates);
   state.budgetedSubdivCache = 0;
   state.context->CreateSubdivCache(nullptr, state);
   EXPECT_EQ(state.context->subdivCache->Capacity(), 0);

@@ -186,6 +186,15 @@ TEST(SubdivCache, TheWorkersShareOneWorkingSize) {
   for (const auto& c : cases)
     EXPECT_EQ(nxSubdivCache::WorkingMiBFor(c.workers), c.mib) << c.workers << " workers";
 
+  // The row stores too, between the least a worker keeps and the most one client may.
+  const struct {
+    int workers, candidates;
+  } stores[] = {{0, 1 << 18}, {1, 1 << 18},  {4, 1 << 18},
+                {8, 1 << 17}, {16, 1 << 16}, {64, 1 << 16}};
+  for (const auto& c : stores)
+    EXPECT_EQ(nxSubdivCacheClient::StoreCandidatesFor(c.workers), c.candidates)
+        << c.workers << " workers";
+
   const int mib = 2 * nxSubdivCache::kWorkingMiB;
   nxSubdivCache cache(nullptr, 4 * mib, false, mib);
   const auto threshold = [](int m) {
