@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "nxlib/foundation/bounding_box.h"
 #include "nxlib/raytrace/render_state.h"
@@ -34,39 +35,69 @@ float DistanceSquared(const nxVector& a, const nxVector& b) {
 
 }  // namespace
 
-// A stored sample: the record and its bookkeeping. In a frozen run runCount counts the samples
-// from this one to the end of the run; -1 otherwise.
-struct nxIrradianceCache::Stored {
-  nxIrradianceSample record;
-  Stored* next = nullptr;
-  bool frozen = false;
-  int32_t runCount = -1;
+// What a look-up reads of a sample, in one cache line: a look-up sums a few dozen samples on each
+// of some twenty levels, and the full record would take two lines each.
+struct alignas(64) nxIrradianceCache::Stored {
+  nxVector P;
+  nxFVector dir;
+  float R2;
+  float invR;
+  float weight;
+  nxFCol value;
 };
 
-// A bucket's samples in one contiguous array; never changed once published.
-struct nxIrradianceCache::Run {
-  std::unique_ptr<Stored[]> samples;
+// A bucket's samples, in one allocation after the run: a look-up's loads of the samples follow
+// the run's. Never changed once published. The normals are read only by cosine-weighted
+// look-ups.
+struct alignas(64) nxIrradianceCache::Run {
+  static_assert(sizeof(Stored) == 64, "a stored sample is one cache line");
   int32_t count = 0;
+  std::unique_ptr<nxFVector[]> normals;
+
+  Stored* Samples() { return reinterpret_cast<Stored*>(this + 1); }
+  const Stored* Samples() const { return reinterpret_cast<const Stored*>(this + 1); }
+
+  static Run* Make(int32_t n) {
+    void* block = ::operator new(sizeof(Run) + static_cast<size_t>(n) * sizeof(Stored),
+                                 std::align_val_t(alignof(Run)));
+    Run* run = new (block) Run;
+    run->count = n;
+    for (int32_t i = 0; i < n; ++i) new (run->Samples() + i) Stored;
+    run->normals.reset(new nxFVector[static_cast<size_t>(n)]);
+    return run;
+  }
+  struct Free {
+    void operator()(Run* run) const {
+      run->~Run();  // the samples are trivially destructible
+      ::operator delete(run, std::align_val_t(alignof(Run)));
+    }
+  };
 };
 
 struct nxIrradianceCache::Bucket {
+  // First, beside each other: all that a look-up reads of a frozen bucket.
+  std::atomic<const Run*> run{nullptr};
+  std::atomic<bool> frozen{false};
   std::mutex mutex;
   // Every record stored here, unmerged, in the order they came; under mutex. Workers store in an
   // order no one controls, so a run is built from these sorted, and merged in that order.
   std::vector<nxIrradianceSample> records;
+  // The node's copy of this bucket's run while it is frozen, for the node's first bucket: a
+  // look-up then reads the run without the bucket. Null for the others.
+  std::atomic<const Run*>* shortcut = nullptr;
   bool merging = false;  // the cache's merge settings, for building runs
   float mergeFactor = 0.0f;
-  std::atomic<const Run*> run{nullptr};  // what look-ups read
-  std::atomic<bool> frozen{false};
   // Every run published here; a look-up may still read one that was replaced.
-  std::vector<std::unique_ptr<Run>> runs;
+  std::vector<std::unique_ptr<Run, Run::Free>> runs;
 };
 
-struct nxIrradianceCache::Node {
-  nxVector min;
-  nxVector size;
+// A node keeps no box: the walks make each child's box from its parent's, the root's being the
+// cache's, with the same operations, so a look-up and an insertion see the same boxes. Small,
+// so that a look-up's walk down twenty-odd levels touches one line a level.
+struct alignas(32) nxIrradianceCache::Node {
   std::atomic<Node*> children{nullptr};  // eight, or none
   std::atomic<Bucket*> buckets{nullptr};
+  std::atomic<const Run*> firstRun{nullptr};  // the first bucket's run while it is frozen
   int bucketCount = 0;
 
   ~Node() {
@@ -83,8 +114,8 @@ void nxIrradianceCache::Init(nxRenderState* state, const nxVector& boxMin, const
                              bool narrowRadius_, bool mergeSamples_, float mergeFactor_) {
   std::lock_guard<std::mutex> lock(mutex_);
   renderState_ = state;
-  boxMin_ = root_->min = boxMin;
-  boxSize_ = root_->size = boxSize;
+  boxMin_ = boxMin;
+  boxSize_ = boxSize;
   mergeFactor = mergeFactor_;
   sampleCount = 0;
   currentPass = 0;
@@ -125,28 +156,34 @@ void nxIrradianceCache::InsertRecord(const nxIrradianceSample& record, double ra
   // depth, so its box never spans more than a few leaves on each axis.
   const double rootSize = boxSize_.Length();
   const int maxDepth = std::min(DepthFor(rootSize * invRadius), DepthFor(rootSize / radius));
-  Insert(*root_, record, record.P - r, record.P + r, 1, maxDepth);
+  Insert(*root_, boxMin_, boxSize_, record, record.P - r, record.P + r, 1, maxDepth);
 }
 
-void nxIrradianceCache::Insert(Node& node, const nxIrradianceSample& record, const nxVector& boxMin,
+namespace {
+
+// Child k's corner of a node's box; the child's size is half the node's.
+nxVector ChildMin(const nxVector& min, const nxVector& half, int k) {
+  return min + nxVector((k & 1) ? half.x : 0.0, (k & 2) ? half.y : 0.0, (k & 4) ? half.z : 0.0);
+}
+
+}  // namespace
+
+void nxIrradianceCache::Insert(Node& node, const nxVector& nodeMin, const nxVector& nodeSize,
+                               const nxIrradianceSample& record, const nxVector& boxMin,
                                const nxVector& boxMax, int depth, int maxDepth) {
   if (depth < maxDepth) {
     Node* children = node.children.load(std::memory_order_acquire);
     if (!children) {
       children = new Node[8];
-      const nxVector half = node.size * 0.5;
-      for (int k = 0; k < 8; ++k) {
-        children[k].min = node.min + nxVector((k & 1) ? half.x : 0.0, (k & 2) ? half.y : 0.0,
-                                              (k & 4) ? half.z : 0.0);
-        children[k].size = half;
-      }
       node.children.store(children, std::memory_order_release);
     }
+    const nxVector half = nodeSize * 0.5;
     const nxBoundingBox influence(boxMin, boxMax);
     for (int k = 0; k < 8; ++k) {
-      const nxBoundingBox box(children[k].min, children[k].min + children[k].size);
+      const nxVector min = ChildMin(nodeMin, half, k);
+      const nxBoundingBox box(min, min + half);
       if (box.IntersectBoundingBox(influence))
-        Insert(children[k], record, boxMin, boxMax, depth + 1, maxDepth);
+        Insert(children[k], min, half, record, boxMin, boxMax, depth + 1, maxDepth);
     }
     return;
   }
@@ -158,6 +195,7 @@ void nxIrradianceCache::Insert(Node& node, const nxIrradianceSample& record, con
       buckets[b].merging = mergeSamples && mergeFactor >= 0.0f;
       buckets[b].mergeFactor = mergeFactor;
     }
+    buckets[0].shortcut = &node.firstRun;
     buckets[std::min(currentPass, node.bucketCount - 1)].records.push_back(record);
     node.buckets.store(buckets, std::memory_order_release);
     ++sampleCount;
@@ -179,6 +217,7 @@ void nxIrradianceCache::StoreInBucket(Bucket& bucket, const nxIrradianceSample& 
   }
   if (!merges) ++sampleCount;
   bucket.records.push_back(record);
+  if (bucket.shortcut) bucket.shortcut->store(nullptr, std::memory_order_release);
   bucket.frozen.store(false, std::memory_order_release);
 }
 
@@ -220,19 +259,22 @@ void nxIrradianceCache::Freeze(Bucket& bucket) {
     if (!merged) kept.push_back(record);
   }
   const int32_t n = static_cast<int32_t>(kept.size());
-  auto run = std::make_unique<Run>();
-  run->samples.reset(new Stored[static_cast<size_t>(n)]);
-  run->count = n;
+  std::unique_ptr<Run, Run::Free> run(Run::Make(n));
   for (int32_t i = 0; i < n; ++i) {
-    Stored& f = run->samples[i];
-    f.record = kept[static_cast<size_t>(n - 1 - i)];
-    f.frozen = true;
-    f.runCount = n - i;
-    f.next = i + 1 < n ? &run->samples[i + 1] : nullptr;
+    const nxIrradianceSample& from = kept[static_cast<size_t>(n - 1 - i)];
+    Stored& to = run->Samples()[i];
+    to.P = from.P;
+    to.dir = from.dir;
+    to.R2 = from.R2;
+    to.invR = from.invR;
+    to.weight = from.weight;
+    to.value = from.value;
+    run->normals[static_cast<size_t>(i)] = from.normal;
   }
   bucket.run.store(run.get(), std::memory_order_release);
-  bucket.runs.push_back(std::move(run));
   bucket.frozen.store(true, std::memory_order_release);
+  if (bucket.shortcut) bucket.shortcut->store(run.get(), std::memory_order_release);
+  bucket.runs.push_back(std::move(run));
 }
 
 nxFCol nxIrradianceCache::Lookup(const nxVector& P, const nxVector&,
@@ -243,36 +285,57 @@ nxFCol nxIrradianceCache::Lookup(const nxVector& P, const nxVector&,
   nxFCol sum;
   float W = 0.0f;
   const Node* node = root_.get();
+  nxVector min = boxMin_, size = boxSize_;
   while (node) {
-    Bucket* buckets = node->buckets.load(std::memory_order_acquire);
-    const int count = buckets ? node->bucketCount : 0;
+    // The child the point falls in is found before this node's samples are summed, so that its
+    // line is on its way meanwhile: the walk is a chain of dependent loads, one per level.
+    const Node* next = nullptr;
+    if (const Node* children = node->children.load(std::memory_order_acquire)) {
+      auto rel = [](double p, double min, double size) {
+        if (std::fabs(size) <= 1e-12) size = size < 0 ? -1e-12 : 1e-12;
+        return (p - min) / size;
+      };
+      const int k = (rel(P.x, min.x, size.x) >= 0.5 ? 1 : 0) +
+                    (rel(P.y, min.y, size.y) >= 0.5 ? 2 : 0) +
+                    (rel(P.z, min.z, size.z) >= 0.5 ? 4 : 0);
+      next = &children[k];
+      __builtin_prefetch(next);
+      const nxVector half = size * 0.5;
+      min = ChildMin(min, half, k);
+      size = half;
+    }
+    // A frozen first bucket is read through the node: one dependent load less a level.
+    const Run* first = node->firstRun.load(std::memory_order_acquire);
+    Bucket* buckets = nullptr;
+    int count = 0;
+    if (first) {
+      count = node->bucketCount;
+      if (count > 1) buckets = node->buckets.load(std::memory_order_acquire);
+    } else if ((buckets = node->buckets.load(std::memory_order_acquire))) {
+      count = node->bucketCount;
+    }
     for (int b = 0; b < count; ++b) {
-      Bucket& bucket = buckets[b];
-      if (!bucket.frozen.load(std::memory_order_acquire)) Freeze(bucket);
-      const Run* run = bucket.run.load(std::memory_order_acquire);
+      const Run* run = b == 0 ? first : nullptr;
+      if (!run) {
+        Bucket& bucket = buckets[b];
+        if (!bucket.frozen.load(std::memory_order_acquire)) Freeze(bucket);
+        run = bucket.run.load(std::memory_order_acquire);
+      }
       if (!run) continue;
+      const Stored* samples = run->Samples();
       for (int32_t i = 0; i < run->count; ++i) {
-        const nxIrradianceSample& s = run->samples[i].record;
+        const Stored& s = samples[i];
         const float nd = N.Dot(s.dir);
         if (hasN && nd <= 0.0f) continue;
         const float d2 = DistanceSquared(s.P, P);
         if (!(s.R2 > d2)) continue;
         float w = (1.0f - std::sqrt(d2) * s.invR) * s.weight;
-        if (cosineWeighting && hasN) w *= nd * std::max(0.0f, N.Dot(s.normal));
+        if (cosineWeighting && hasN) w *= nd * std::max(0.0f, N.Dot(run->normals[i]));
         sum += s.value * w;
         W += w;
       }
     }
-    const Node* children = node->children.load(std::memory_order_acquire);
-    if (!children) break;
-    auto rel = [](double p, double min, double size) {
-      if (std::fabs(size) <= 1e-12) size = size < 0 ? -1e-12 : 1e-12;
-      return (p - min) / size;
-    };
-    const int k = (rel(P.x, node->min.x, node->size.x) >= 0.5 ? 1 : 0) +
-                  (rel(P.y, node->min.y, node->size.y) >= 0.5 ? 2 : 0) +
-                  (rel(P.z, node->min.z, node->size.z) >= 0.5 ? 4 : 0);
-    node = &children[k];
+    node = next;
   }
   totalWeight = W;
   const nxFCol result = W > 1.0f ? sum * (1.0f / W) : sum;
@@ -317,6 +380,7 @@ bool nxIrradianceCache::ReadFromFile(FILE* file, float blend) {
 }
 
 void nxIrradianceCache::FreeBuckets(Node& node, int) {
+  node.firstRun.store(nullptr);
   delete[] node.buckets.exchange(nullptr);
   node.bucketCount = 0;
   if (Node* children = node.children.load())

@@ -90,8 +90,10 @@ class nxIrradianceCache {
   struct Bucket;
   struct Node;
 
-  void Insert(Node& node, const nxIrradianceSample& record, const nxVector& boxMin,
-              const nxVector& boxMax, int depth, int maxDepth);
+  // nodeMin, nodeSize: the node's box.
+  void Insert(Node& node, const nxVector& nodeMin, const nxVector& nodeSize,
+              const nxIrradianceSample& record, const nxVector& boxMin, const nxVector& boxMax,
+              int depth, int maxDepth);
   void StoreInBucket(Bucket& bucket, const nxIrradianceSample& record);
   void InsertRecord(const nxIrradianceSample& record, double radius, double invRadius);
   static void Freeze(Bucket& bucket);

@@ -150,6 +150,47 @@ TEST(IrradianceCache, SparseCoverageStaysUnnormalisedAndCosineWeightingNeedsASur
   EXPECT_NEAR(cache.Lookup(nxVector(0, 0, 0), nxVector(), &tilted, false, w).g, 1.0f, 1e-6f);
 }
 
+// The walk makes each node's box as it goes down, the insertion as it goes down too: a box made
+// differently on one side would send a look-up past the leaves holding its samples. Samples of
+// radii a thousand fold apart sit at a dozen depths around the root's centre, where every level
+// splits, and every look-up's weight is the sum over all samples that reach it.
+TEST(IrradianceCache, ALookUpReachesEverySampleWhoseRadiusCoversIt) {
+  SpotState s(1.0);
+  nxIrradianceCache cache;
+  cache.Init(&s.state, kBoxMin, kBoxSize, false, false, 0.33f);
+  uint32_t seed = 12345;
+  auto next = [&seed]() {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<double>(seed >> 8) / 16777216.0;
+  };
+  auto around = [&next](double reach) {
+    return nxVector((next() - 0.5) * reach, (next() - 0.5) * reach, (next() - 0.5) * reach);
+  };
+  for (int i = 0; i < 400; ++i) {
+    const double radius = 0.01 * std::pow(1000.0, next());
+    const nxVector P = around(4.0);
+    cache.AddSample(P, P, nxVector(), nxFCol(1, 1, 1), radius, 0.0);
+  }
+  const std::vector<nxIrradianceSample>& all = cache.AllSamples();
+  ASSERT_EQ(all.size(), 400u);
+  int reached = 0;
+  for (int j = 0; j < 300; ++j) {
+    // A third of the points on the planes through the centre, where the children meet.
+    nxVector P = around(4.0);
+    if (j % 3 == 1) P.x = 0.0;
+    if (j % 3 == 2) P.y = P.z = 0.0;
+    double expected = 0.0;
+    for (const nxIrradianceSample& r : all) {
+      const double d = (r.P - P).Length();
+      if (d * d < r.R2) expected += (1.0 - d * r.invR) * r.weight, ++reached;
+    }
+    float w = 0.0f;
+    cache.Lookup(P, P, nullptr, false, w);
+    EXPECT_NEAR(w, expected, 1e-4 * expected + 1e-3) << "at " << P.x << " " << P.y << " " << P.z;
+  }
+  EXPECT_GT(reached, 1000);  // the look-ups met many samples, not a few
+}
+
 TEST(IrradianceCache, PassesStopAtTheLimitAndLandInTheirBuckets) {
   SpotState s(1.0);
   nxIrradianceCache cache;
