@@ -46,6 +46,7 @@ void nxMersenneTwister::sgenrand(uint64_t seed) {
   fromSeed_ = true;
   ready_ = 0;
   mti_ = 0;
+  generations_ = 0;
 }
 
 void nxMersenneTwister::lsgenrand(const uint64_t seed_array[kN]) {
@@ -53,6 +54,17 @@ void nxMersenneTwister::lsgenrand(const uint64_t seed_array[kN]) {
   fromSeed_ = false;
   ready_ = kN;
   mti_ = kN;
+  generations_ = 0;
+}
+
+bool nxMersenneTwister::operator==(const nxMersenneTwister& other) const {
+  if (mti_ != other.mti_ || ready_ != other.ready_ || fromSeed_ != other.fromSeed_) return false;
+  if (fromSeed_ && seed_ != other.seed_) return false;
+  // Words not yet formed from the seed are not part of the state.
+  const int formed = fromSeed_ ? ready_ : kN;
+  for (int i = 0; i < formed; ++i)
+    if (mt_[i] != other.mt_[i]) return false;
+  return true;
 }
 
 void nxMersenneTwister::MarkTo(Mark& mark) const {
@@ -106,4 +118,5 @@ void nxMersenneTwister::Regenerate() {
   mt_[kN - 1] = Twist(mt_[kN - 1], mt_[0], mt_[kM - 1]);
   mti_ = 0;
   ready_ = kN;
+  ++generations_;
 }

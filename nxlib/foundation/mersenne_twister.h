@@ -39,6 +39,13 @@ class nxMersenneTwister {
     return y;
   }
 
+  // Outputs drawn since the last seeding; across a seeding or a return to a mark only the same
+  // generator's counts taken after it compare.
+  uint64_t Drawn() const { return generations_ * kN + static_cast<uint64_t>(mti_); }
+  // True when both hold the same state the same way, so that the same outputs follow.
+  bool operator==(const nxMersenneTwister& other) const;
+  bool operator!=(const nxMersenneTwister& other) const { return !(*this == other); }
+
  private:
   // Makes the word at mti_ ready: the next word of a first generation still drawn from its
   // seed, else a whole new generation.
@@ -53,6 +60,7 @@ class nxMersenneTwister {
   int32_t ready_ = 0;
   bool fromSeed_ = false;
   uint32_t seed_ = 0;
+  uint64_t generations_ = 0;  // regenerations since the last seeding
 };
 
 // The type lists of generators hold, one object per generator; nothing of its own.

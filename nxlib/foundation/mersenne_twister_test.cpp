@@ -235,6 +235,30 @@ TEST(MersenneTwister, BackAtAMarkTheSameOutputsFollow) {
   }
 }
 
+// The count of outputs since seeding, through the first generation and later ones, and the state
+// comparison that tells whether two generators go on with the same outputs.
+TEST(MersenneTwister, CountsItsDrawsAndComparesEqualWhereTheSameOutputsFollow) {
+  for (int drawn : {0, 1, 226, 623, 624, 625, 1300}) {
+    SCOPED_TRACE(drawn);
+    nxMersenneTwister mt, same;
+    mt.sgenrand(99);
+    same.sgenrand(99);
+    for (int i = 0; i < drawn; ++i) mt.genrand(), same.genrand();
+    EXPECT_EQ(mt.Drawn(), static_cast<uint64_t>(drawn));
+    EXPECT_TRUE(mt == same);
+    nxMersenneTwister ahead = same;
+    ahead.genrand();
+    EXPECT_TRUE(mt != ahead);
+    EXPECT_EQ(ahead.Drawn(), static_cast<uint64_t>(drawn) + 1);
+    nxMersenneTwister other;
+    other.sgenrand(100);
+    for (int i = 0; i < drawn; ++i) other.genrand();
+    EXPECT_TRUE(mt != other);
+    mt.sgenrand(5);
+    EXPECT_EQ(mt.Drawn(), 0u);
+  }
+}
+
 TEST(GlobalRand, AtLoadIsSeededWithZeroAnd5375OutputsDrawn) {
   nxMersenneTwister expected;
   expected.sgenrand(0);

@@ -266,6 +266,18 @@ nxRenderState::~nxRenderState() {
 void nxRenderState::ForkForThread(std::shared_ptr<nxSplitPatterns> patterns,
                                   std::shared_ptr<nxDisplacedVertexStore> passVertices,
                                   std::shared_ptr<nxSubdivCacheBudget> subdivBudget) {
+  ForkContext(std::move(patterns), std::move(passVertices), std::move(subdivBudget));
+  context->SeedRandom();
+}
+
+void nxRenderState::ForkForThreadDrawingFrom(const nxMersenneTwister& from) {
+  ForkContext(nullptr, nullptr, nullptr);
+  context->rand = std::make_unique<nxMersenneTwister>(from);
+}
+
+void nxRenderState::ForkContext(std::shared_ptr<nxSplitPatterns> patterns,
+                                std::shared_ptr<nxDisplacedVertexStore> passVertices,
+                                std::shared_ptr<nxSubdivCacheBudget> subdivBudget) {
   nxRenderThreadContext* old = context;
   nxRenderThreadContext* fresh =
       new nxRenderThreadContext(old->render, old->target, old->numLights, old->setup);
@@ -281,7 +293,6 @@ void nxRenderState::ForkForThread(std::shared_ptr<nxSplitPatterns> patterns,
   context->CreateEdgeVertexCache(std::move(passVertices));
   context->CreateSubdivCache(context->render, *this, std::move(patterns), std::move(subdivBudget));
   if (giCaches) context->CreateLightStates(context->render, *this, *giCaches);
-  context->SeedRandom();
 }
 
 void nxRenderState::ReleaseThreadSlot() {

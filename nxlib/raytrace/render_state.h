@@ -233,6 +233,10 @@ class alignas(64) nxRenderState : public nxRenderStateFields {
   void ForkForThread(std::shared_ptr<nxSplitPatterns> patterns = nullptr,
                      std::shared_ptr<nxDisplacedVertexStore> passVertices = nullptr,
                      std::shared_ptr<nxSubdivCacheBudget> subdivBudget = nullptr);
+  // As ForkForThread, but the new context's generator goes on from `from` and the library-wide
+  // generator, which a fork's seed is drawn from, is left as it was: for work that other threads
+  // take over from this one and that must draw what this thread would have drawn.
+  void ForkForThreadDrawingFrom(const nxMersenneTwister& from);
   // False when the context shares slot 0 after the slots ran out.
   bool HasOwnThreadSlot() const { return context->HasOwnThreadSlot(); }
   const nxRenderStateSetup& Setup() const { return *context->setup; }
@@ -365,6 +369,10 @@ class alignas(64) nxRenderState : public nxRenderStateFields {
   nxRenderingInterface& RenderingInterface() { return renderingInterface; }
 
  private:
+  // ForkForThread but for the generator.
+  void ForkContext(std::shared_ptr<nxSplitPatterns> patterns,
+                   std::shared_ptr<nxDisplacedVertexStore> passVertices,
+                   std::shared_ptr<nxSubdivCacheBudget> subdivBudget);
   void PushBsdf(const nxBsdf* from);
   void LinkInterfaces();
   nxFCol AtmosSegment(const nxVector& from, const nxVector& to, bool opacityOnly, nxFCol* opacity,

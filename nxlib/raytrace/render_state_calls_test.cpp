@@ -128,6 +128,25 @@ TEST(RenderStateCopy, ForkForThreadTakesAnotherSlotAndGivesTheEntryBack) {
   EXPECT_EQ(oldStack.Count(), before);
 }
 
+// A fork that takes over this thread's draws starts from the generator given and draws nothing
+// from the library-wide one, whose outputs seed every worker's fork.
+TEST(RenderStateCopy, AForkDrawingFromAGeneratorLeavesTheLibraryWideOneAlone) {
+  nxRenderState origin(nullptr, nullptr);
+  nxMersenneTwister from;
+  from.sgenrand(77);
+  from.genrand();
+  const nxMersenneTwister global = nxGlobalRand;
+  nxRenderState fork(origin);
+  fork.ForkForThreadDrawingFrom(from);
+  EXPECT_TRUE(nxGlobalRand == global);
+  EXPECT_NE(fork.context, origin.context);
+  EXPECT_NE(fork.context->threadSlot, origin.context->threadSlot);
+  ASSERT_NE(fork.context->rand, nullptr);
+  EXPECT_TRUE(*fork.context->rand == from);
+  EXPECT_NE(fork.context->subdivCache, nullptr);
+  EXPECT_EQ(fork.context->rand->genrand(), from.genrand());
+}
+
 TEST(RenderStateCopy, AFullStackRefusesAndTheCallDoesNothing) {
   nxRenderState state(nullptr, nullptr);
   nxStack<nxBsdf>& stack = state.ThreadSlot().bsdfStack;

@@ -196,6 +196,15 @@ class CloudLayerV2 : public nxAtmosShader, public apPreviewHandler {
   // Measures the layer's vertical opacity over the local sphere's square, then blurs it; only
   // with "enable_secondary" (otherwise the map is cleared). A stop keeps the rows so far.
   void Generate2dShadowMap(nxRenderState& state);
+  // Measures rows first to end - 1 of the map on probe's thread, each after a progress report;
+  // false when a report asked to stop (that row and those before stand).
+  bool Measure2dShadowMapRows(nxRenderState& probe, int first, int end, const nxString& label,
+                              unsigned& progress);
+  // The same over the whole map on up to `threads` threads, this one with them: the same pixels,
+  // and probe's generator left where the rows in order leave it.
+  bool Measure2dShadowMapInParallel(nxRenderState& probe, int threads, const nxString& label,
+                                    unsigned& progress);
+  void Measure2dShadowMapRow(nxRenderState& probe, int row, float* pixels);
   // The RGB opacity of the layer along the vertical segment of half-length "cloud_depth" at p.
   nxFCol GenerateSampleFor2dShadowMap(nxRenderState& state, const nxVector& p);
   // A width x height cone kernel, normalised; the caller deletes it with delete[].

@@ -1,9 +1,17 @@
 // The cloud layer's 2D shadow map: a top-down map of the layer's vertical opacity over the local
 // sphere's square, softened by a cone blur, that answers shadow rays with one lookup.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <exception>
 #include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
 
+#include "nxlib/foundation/mersenne_twister.h"
 #include "nxlib/image/image.h"
 #include "nxlib/nodes/report.h"
 #include "nxlib/raytrace/render_state.h"
@@ -20,10 +28,59 @@ constexpr char kBlurNoTemporary[] =
     "CloudLayerV2::Blur2dShadowMap was unable to create allocate temporary buffer";
 constexpr int kMaxMapSize = 32768;
 
+// Blocks of rows a thread, so that one slow block leaves little of the map to a single thread.
+constexpr int kBlocksPerThread = 16;
+// Threads beyond these measure no faster: the map's two passes cost twice the rows.
+constexpr int kLeastThreadsForParallelMap = 3;
+constexpr int kMostThreadsForMap = 64;
+
 int MapSize(double resolution) {
   const double f = std::floor(resolution);
   if (!(f >= 1.0)) return 1;
   return static_cast<int>(std::min(f, static_cast<double>(kMaxMapSize)));
+}
+
+// Runs job(thread, state, block) for blocks 0 to blocks - 1, taken in order by one thread a
+// state (the first on the calling thread), until all are done or the run halts. The calling
+// thread alone reports: report(blocks done) after each of its blocks and once when it finds none
+// left; a false answer halts the run, and then RunBlocks answers true. The first exception a job
+// throws halts the run too and is kept in failure.
+template <class Job, class Report>
+bool RunBlocks(std::vector<std::unique_ptr<nxRenderState>>& states, int blocks, const Job& job,
+               const Report& report, std::exception_ptr& failure) {
+  std::atomic<int> next{0}, done{0};
+  std::atomic<bool> halt{false};
+  bool stopAsked = false;  // the calling thread's alone
+  std::mutex failureMutex;
+  const auto body = [&](int thread) {
+    while (!halt.load(std::memory_order_relaxed)) {
+      const int block = next.fetch_add(1, std::memory_order_relaxed);
+      if (block >= blocks) break;
+      try {
+        job(thread, *states[static_cast<size_t>(thread)], block);
+      } catch (...) {
+        std::lock_guard<std::mutex> lock(failureMutex);
+        if (!failure) failure = std::current_exception();
+        halt = true;
+      }
+      const int finished = done.fetch_add(1, std::memory_order_relaxed) + 1;
+      if (thread == 0 && !report(finished)) stopAsked = true, halt = true;
+    }
+    // The others may have taken every block: the caller is still asked once.
+    if (thread == 0 && !halt.load() && !report(done.load())) stopAsked = true, halt = true;
+  };
+  std::vector<std::thread> started;
+  for (size_t t = 1; t < states.size(); ++t) {
+    try {
+      started.emplace_back(body, static_cast<int>(t));
+    } catch (const std::system_error&) {
+      // Those started take its blocks.
+      break;
+    }
+  }
+  body(0);
+  for (std::thread& t : started) t.join();
+  return stopAsked;
 }
 
 }  // namespace
@@ -55,15 +112,12 @@ void CloudLayerV2::Generate2dShadowMap(nxRenderState& state) {
   mShadowMap->Init(0, 0, W, H);
   // Rows a stop leaves uncomputed hold zero opacity, not whatever the block held.
   if (mShadowMap->HasPixels()) mShadowMap->Fill(0.0f);
-  const nxVector& c = localSphereCentre;
-  const double r = localSphereRadius;
-  for (int j = 0; j < H && !stopped && mShadowMap->HasPixels(); ++j) {
-    if (!ReportProgress(progress, label, static_cast<float>(j) / H, -1.0f)) stopped = true;
-    const double z = c.z + (2.0 * r / H) * (j + 0.5 - H / 2.0);
-    for (int i = 0; i < W; ++i) {
-      const double x = c.x + (2.0 * r / W) * (i + 0.5 - W / 2.0);
-      mShadowMap->Pixel(i, j) = Grey(GenerateSampleFor2dShadowMap(probe, nxVector(x, c.y, z)));
-    }
+  if (!stopped && mShadowMap->HasPixels()) {
+    // The map is made while the render's workers wait for the scene: they measure it with us.
+    const int threads = std::min(state.Setup().workerCount, kMostThreadsForMap);
+    stopped = threads >= kLeastThreadsForParallelMap && H > 1
+                  ? !Measure2dShadowMapInParallel(probe, threads, label, progress)
+                  : !Measure2dShadowMapRows(probe, 0, H, label, progress);
   }
   ReportProgress(progress, label, 1.0f, -1.0f);
   if (!stopped) {
@@ -77,6 +131,120 @@ void CloudLayerV2::Generate2dShadowMap(nxRenderState& state) {
   } else {
     nxOutMsg(kFinished);
   }
+}
+
+void CloudLayerV2::Measure2dShadowMapRow(nxRenderState& probe, int row, float* pixels) {
+  const int W = mShadowMap->Width(), H = mShadowMap->Height();
+  const nxVector& c = localSphereCentre;
+  const double r = localSphereRadius;
+  const double z = c.z + (2.0 * r / H) * (row + 0.5 - H / 2.0);
+  for (int i = 0; i < W; ++i) {
+    const double x = c.x + (2.0 * r / W) * (i + 0.5 - W / 2.0);
+    pixels[i] = Grey(GenerateSampleFor2dShadowMap(probe, nxVector(x, c.y, z)));
+  }
+}
+
+bool CloudLayerV2::Measure2dShadowMapRows(nxRenderState& probe, int first, int end,
+                                          const nxString& label, unsigned& progress) {
+  const int H = mShadowMap->Height();
+  for (int j = first; j < end; ++j) {
+    // The row asked about when a stop comes is still measured.
+    const bool more = ReportProgress(progress, label, static_cast<float>(j) / H, -1.0f);
+    Measure2dShadowMapRow(probe, j, &mShadowMap->Pixel(0, j));
+    if (!more) return false;
+  }
+  return true;
+}
+
+// A row's pixels depend on the numbers its samples draw from the thread's generator after those
+// of every row before. So a first pass counts each block's draws from any start, the counts give
+// each block the generator it starts with in order, and a second pass measures the blocks from
+// those starts; a block whose draws differ from its count (they followed the numbers drawn) ends
+// where the next did not start, and the rows from there are measured again in order.
+bool CloudLayerV2::Measure2dShadowMapInParallel(nxRenderState& probe, int threads,
+                                                const nxString& label, unsigned& progress) {
+  const int W = mShadowMap->Width(), H = mShadowMap->Height();
+  nxMersenneTwister& rand = *probe.context->rand;
+  std::vector<std::unique_ptr<nxRenderState>> states;
+  for (int t = 0; t < threads; ++t) {
+    auto fork = std::make_unique<nxRenderState>(probe);
+    fork->ForkForThreadDrawingFrom(rand);
+    // A fork without a slot of its own would share this thread's.
+    if (!fork->HasOwnThreadSlot()) break;
+    states.push_back(std::move(fork));
+  }
+  if (states.size() < 2) {
+    states.clear();
+    return Measure2dShadowMapRows(probe, 0, H, label, progress);
+  }
+  const int blocks = std::min(H, kBlocksPerThread * static_cast<int>(states.size()));
+  const auto firstRow = [&](int block) { return static_cast<int>(int64_t{H} * block / blocks); };
+  const auto report = [&](int pass) {
+    return [&, pass](int done) {
+      return ReportProgress(progress, label,
+                            static_cast<float>(pass * blocks + done) / (2.0f * blocks), -1.0f);
+    };
+  };
+  std::exception_ptr failure;
+
+  std::vector<uint64_t> drawn(static_cast<size_t>(blocks), 0);
+  std::vector<std::vector<float>> scratch(states.size(),
+                                          std::vector<float>(static_cast<size_t>(W)));
+  bool stopped = RunBlocks(
+      states, blocks,
+      [&](int thread, nxRenderState& s, int block) {
+        s.context->rand->sgenrand(static_cast<uint64_t>(block));
+        for (int j = firstRow(block); j < firstRow(block + 1); ++j)
+          Measure2dShadowMapRow(s, j, scratch[static_cast<size_t>(thread)].data());
+        drawn[static_cast<size_t>(block)] = s.context->rand->Drawn();
+      },
+      report(0), failure);
+
+  std::vector<nxMersenneTwister> starts;
+  std::vector<unsigned char> measured(static_cast<size_t>(blocks), 0), held(measured);
+  std::vector<std::unique_ptr<nxMersenneTwister>> ends(static_cast<size_t>(blocks));
+  if (!failure && !stopped) {
+    starts.resize(static_cast<size_t>(blocks) + 1, rand);
+    for (size_t b = 0; b < static_cast<size_t>(blocks); ++b) {
+      starts[b + 1] = starts[b];
+      for (uint64_t k = 0; k < drawn[b]; ++k) starts[b + 1].genrand();
+    }
+    stopped = RunBlocks(
+        states, blocks,
+        [&](int, nxRenderState& s, int block) {
+          const size_t b = static_cast<size_t>(block);
+          nxMersenneTwister& own = *s.context->rand;
+          own = starts[b];
+          for (int j = firstRow(block); j < firstRow(block + 1); ++j)
+            Measure2dShadowMapRow(s, j, &mShadowMap->Pixel(0, j));
+          held[b] = own == starts[b + 1];
+          if (!held[b]) ends[b] = std::make_unique<nxMersenneTwister>(own);
+          measured[b] = 1;
+        },
+        report(1), failure);
+  }
+  states.clear();
+  if (failure) {
+    // Let the rows in order meet what threw, if it throws again.
+    mShadowMap->Fill(0.0f);
+    return Measure2dShadowMapRows(probe, 0, H, label, progress);
+  }
+
+  // The blocks that stand: measured from the right start, up to the first that ended elsewhere.
+  int kept = 0;
+  bool ended = false;
+  while (kept < blocks && measured[static_cast<size_t>(kept)]) {
+    ended = !held[static_cast<size_t>(kept)];
+    ++kept;
+    if (ended) break;
+  }
+  for (int j = firstRow(kept); j < H; ++j) std::fill_n(&mShadowMap->Pixel(0, j), W, 0.0f);
+  if (ended)
+    rand = *ends[static_cast<size_t>(kept) - 1];
+  else if (!starts.empty())
+    rand = starts[static_cast<size_t>(kept)];
+  if (stopped) return false;
+  return kept == blocks || Measure2dShadowMapRows(probe, firstRow(kept), H, label, progress);
 }
 
 nxFCol CloudLayerV2::GenerateSampleFor2dShadowMap(nxRenderState& state, const nxVector& p) {

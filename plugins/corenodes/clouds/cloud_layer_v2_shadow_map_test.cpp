@@ -2,13 +2,18 @@
 // beyond the square, a stop during generation and a blur without its temporary image.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <exception>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "nxlib/image/image.h"
 #include "nxlib/raytrace/atmos_list.h"
 #include "nxlib/raytrace/render_state.h"
+#include "nxlib/scene/shader.h"
+#include "nxlib/scene/shading_interface.h"
 #include "plugins/corenodes/clouds/cloud_layer_v2.h"
 
 namespace {
@@ -56,15 +61,6 @@ class StoppingParent : public nxBase {
   int calls = 0;
 };
 
-struct Probe {
-  Probe() : state(nullptr, nullptr, &setup) {
-    state.ResetShadeAttributesCOA();
-    state.context->rand->sgenrand(4357);
-  }
-  nxRenderStateSetup setup;
-  nxRenderState state;
-};
-
 // Runs f with standard output and error captured; returns them.
 template <class F>
 std::pair<std::string, std::string> Captured(F f) {
@@ -73,6 +69,74 @@ std::pair<std::string, std::string> Captured(F f) {
   f();
   std::string out = testing::internal::GetCapturedStdout();
   return {out, testing::internal::GetCapturedStderr()};
+}
+
+struct Probe {
+  // workers: the render's, whose threads measure the map with the caller from three on.
+  explicit Probe(int workers = 1) : state(nullptr, nullptr, &SetupFor(setup, workers)) {
+    state.ResetShadeAttributesCOA();
+    state.context->rand->sgenrand(4357);
+  }
+  static nxRenderStateSetup& SetupFor(nxRenderStateSetup& setup, int workers) {
+    setup.workerCount = workers;
+    return setup;
+  }
+  nxRenderStateSetup setup;
+  nxRenderState state;
+};
+
+// A density that varies across the map and up the column, so that the march's jittered steps
+// show in the pixels. With drawsByValue it draws a number, and another when the first is below a
+// half: how many a row draws then follows the numbers drawn before. With throwBeyond it throws
+// past z = 1000.
+class WavyDensity : public nxSurfaceShader {
+ public:
+  bool Shade(nxShadingInterface& si) override {
+    const nxVector p = si.P();
+    if (throwBeyond && p.z > 1000.0) throw std::runtime_error("density");
+    if (drawsByValue && si.RandDouble() < 0.5) si.RandDouble();
+    const float d = static_cast<float>(0.5 + 0.5 * std::sin(p.x / 300.0 + p.y / 40.0));
+    si.Cutil() = nxFCol(d, d, d);
+    return true;
+  }
+  bool Displace(nxShadingInterface&) override { return true; }
+  bool HasDisplacement() override { return false; }
+  bool HasShade() override { return true; }
+  bool drawsByValue = false;
+  bool throwBeyond = false;
+};
+
+struct Measured {
+  std::vector<float> pixels;
+  nxMersenneTwister after;  // the probe's generator after the map
+};
+
+Measured MeasureMap(int workers, bool drawsByValue, bool throwBeyond = false,
+                    StoppingParent* parent = nullptr) {
+  MapLayer layer;
+  if (parent) layer.Init(parent, 0);
+  layer.shadowMapResolution = nx2Vector(9, 37);
+  layer.numberOfSamples = 12;
+  WavyDensity density;
+  density.drawsByValue = drawsByValue;
+  density.throwBeyond = throwBeyond;
+  layer.mDensityShaderNode = &density;
+  Probe probe(workers);
+  std::exception_ptr thrown;
+  Captured([&] {
+    try {
+      layer.Generate2dShadowMap(probe.state);
+    } catch (...) {
+      thrown = std::current_exception();
+    }
+  });
+  if (thrown) std::rethrow_exception(thrown);
+  Measured m;
+  for (int j = 0; j < layer.mShadowMap->Height(); ++j)
+    for (int i = 0; i < layer.mShadowMap->Width(); ++i)
+      m.pixels.push_back(layer.mShadowMap->Pixel(i, j));
+  m.after = *probe.state.context->rand;
+  return m;
 }
 
 TEST(CloudShadowMap, ResolutionIsFlooredAndClampedToOneTo32768) {
@@ -204,6 +268,40 @@ TEST(CloudShadowMap, AStopWarnsLeavesLaterRowsClearAndSkipsTheBlur) {
     for (int i = 0; i < 4; ++i) EXPECT_EQ(layer.mShadowMap->Pixel(i, j), 0.0f) << i << " " << j;
   }
   EXPECT_EQ(layer.mGeneratingShadowMap, 0);
+}
+
+// The render's workers measure the map with the calling thread: the pixels are those of the
+// rows in order on one thread, and so are the draws left for what follows, also where a row's
+// draws depend on the numbers drawn before it (the rows from the first such are measured again
+// in order).
+TEST(CloudShadowMap, OnMoreThreadsTheMapAndTheDrawsAfterItAreTheSame) {
+  for (bool drawsByValue : {false, true}) {
+    const Measured alone = MeasureMap(1, drawsByValue);
+    ASSERT_EQ(alone.pixels.size(), 9u * 37u);
+    EXPECT_NE(alone.pixels[4 * 9 + 4], alone.pixels[20 * 9 + 4]);
+    for (int workers : {3, 8, 40}) {
+      SCOPED_TRACE(testing::Message() << drawsByValue << " on " << workers);
+      const Measured shared = MeasureMap(workers, drawsByValue);
+      ASSERT_EQ(shared.pixels.size(), alone.pixels.size());
+      for (size_t k = 0; k < alone.pixels.size(); ++k)
+        ASSERT_EQ(shared.pixels[k], alone.pixels[k]) << "pixel " << k;
+      EXPECT_TRUE(shared.after == alone.after);
+    }
+  }
+}
+
+// A stop at the threads' first report keeps no row and leaves the draws as they were; a sample
+// that throws on a thread throws from the map as it does on one.
+TEST(CloudShadowMap, OnMoreThreadsAStopKeepsNoHalfMeasuredRowAndAThrowReachesTheCaller) {
+  StoppingParent parent;
+  parent.stopAt = 2;
+  const Measured stopped = MeasureMap(8, false, false, &parent);
+  for (float v : stopped.pixels) ASSERT_EQ(v, 0.0f);
+  nxMersenneTwister start;
+  start.sgenrand(4357);
+  EXPECT_TRUE(stopped.after == start);
+
+  EXPECT_THROW(MeasureMap(8, false, true), std::runtime_error);
 }
 
 }  // namespace
