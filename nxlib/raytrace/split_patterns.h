@@ -44,6 +44,12 @@ class nxSplitPatterns {
   // serves better in the subdivision caches (on the example at 960 x 540, 24 MiB a worker
   // replayed no measurable time back, 1 MiB and 8 MiB alike, and cost 30 to 70 MB of peak).
   static constexpr int64_t kBudgetBytes = int64_t{1} << 20;
+  // What the patterns of a pass hold at least, for however few workers. A lazily filled value's
+  // rays start from an empty subdivision cache and split the surface again from its roots, but
+  // for what the patterns replay; the cloud's lighting voxels alone need about this much, at any
+  // frame size. The example at 240 x 135 on 1 worker took 36 % less CPU than with 1 MiB (8 MiB:
+  // 2 %), at 480 x 270 on 8 workers 7 to 11 % less than with 8 MiB, at 960 x 540 on 8 the same.
+  static constexpr int64_t kLeastBudgetBytes = int64_t{32} << 20;
 
   // What `split` holds.
   static constexpr uint8_t kUnknown = 0;  // not known yet
@@ -80,7 +86,8 @@ class nxSplitPatterns {
     void Release() { split.store(kUnknown, std::memory_order_release); }
   };
 
-  // budgetBytes: what the patterns may hold together (kBudgetBytes for each worker sharing them).
+  // budgetBytes: what the patterns may hold together (kBudgetBytes for each worker sharing them,
+  // and at least kLeastBudgetBytes).
   explicit nxSplitPatterns(int64_t budgetBytes = kBudgetBytes);
   ~nxSplitPatterns();
   nxSplitPatterns(const nxSplitPatterns&) = delete;

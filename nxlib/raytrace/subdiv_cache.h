@@ -87,8 +87,9 @@ class alignas(64) nxSubdivCache {
   // more of what its rays subdivided, and the frame's peak stays that of the most workers. On the
   // example at 960 x 540 on 8 workers, 64 MiB each took 12 % less CPU than 40 MiB, within the
   // same peak with the memory the split patterns no longer hold; 56 MiB each gained a third of
-  // that, 72 MiB hardly more than 64 at 60 MB more peak.
-  static constexpr int kWorkingMiBOfAllWorkers = 512;
+  // that, 72 MiB hardly more than 64 at 60 MB more peak. The 24 MiB under 512 are the split
+  // patterns' least budget above 8 workers' shares: the same peak, and no more CPU, there.
+  static constexpr int kWorkingMiBOfAllWorkers = 488;
   static int WorkingMiBFor(int workers) {
     return std::max(kWorkingMiB, kWorkingMiBOfAllWorkers / std::max(1, workers));
   }

@@ -182,7 +182,7 @@ TEST(SubdivCache, ALargeBudgetFlushesAtTheWorkingSizeAndStaysTheLimitOfAUse) {
 TEST(SubdivCache, TheWorkersShareOneWorkingSize) {
   const struct {
     int workers, mib;
-  } cases[] = {{0, 512}, {1, 512}, {2, 256}, {4, 128}, {8, 64}, {16, 40}};
+  } cases[] = {{0, 488}, {1, 488}, {2, 244}, {4, 122}, {8, 61}, {16, 40}};
   for (const auto& c : cases)
     EXPECT_EQ(nxSubdivCache::WorkingMiBFor(c.workers), c.mib) << c.workers << " workers";
 

@@ -525,9 +525,10 @@ void nxRender::StartPass() {
   FillStateSetup();
   FillBucketSettings();
   // A pass's workers split the same triangles for the same view: what one worked out, the
-  // others replay. Each worker brings its share of the budget.
-  splitPatterns_ = std::make_shared<nxSplitPatterns>(nxSplitPatterns::kBudgetBytes *
-                                                     std::max<int64_t>(1, setup_.workerCount));
+  // others replay. Each worker brings its share of the budget, above the least.
+  splitPatterns_ = std::make_shared<nxSplitPatterns>(
+      std::max(nxSplitPatterns::kLeastBudgetBytes,
+               nxSplitPatterns::kBudgetBytes * std::max<int64_t>(1, setup_.workerCount)));
   // And the split vertices they displace: each would otherwise displace again those another
   // worker displaced (a lone worker's own edge cache is its store).
   displacedVertices_ =

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -713,7 +714,8 @@ TEST(RenderWithBucketRenderers, AnEmptySceneRendersToTheEnd) {
       EXPECT_EQ(held, 0);
     }
     EXPECT_EQ(render.WorkerSplitPatterns()->Budget(),
-              nxSplitPatterns::kBudgetBytes * render.NumBucketRenderers());
+              std::max(nxSplitPatterns::kLeastBudgetBytes,
+                       nxSplitPatterns::kBudgetBytes * render.NumBucketRenderers()));
     render.Cleanup();
     EXPECT_EQ(render.WorkerSplitPatterns(), nullptr);
     EXPECT_EQ(render.WorkerDisplacedVertices(), nullptr);
