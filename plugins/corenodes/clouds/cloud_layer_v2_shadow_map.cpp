@@ -30,8 +30,9 @@ constexpr int kMaxMapSize = 32768;
 
 // Blocks of rows a thread, so that one slow block leaves little of the map to a single thread.
 constexpr int kBlocksPerThread = 16;
-// Threads beyond these measure no faster: the map's two passes cost twice the rows.
+// The map's two passes cost twice the rows: on two threads they take as long as one thread.
 constexpr int kLeastThreadsForParallelMap = 3;
+// Each thread's fork of the state costs an edge cache; more threads than this share few rows.
 constexpr int kMostThreadsForMap = 64;
 
 int MapSize(double resolution) {
