@@ -191,6 +191,25 @@ TEST_F(FreshSubdivision, ALaterEntryMakesTheSameNodesWithoutDisplacingAgain) {
   EXPECT_EQ(dome_.displaced, displaced);
 }
 
+// A worker done with its pass gives back what its spares hold with its own cache: the blocks a
+// closed scope left in the pool for the spare's next entry go back to the system on the worker,
+// not to the thread that tears the render down. The spare still serves a later entry.
+TEST_F(FreshSubdivision, AWorkerDoneWithItsPassFreesWhatItsSparesKept) {
+  std::unique_ptr<nxRenderState> worker = Worker();
+  double expected = 0.0;
+  {
+    nxFreshSubdivisionScope scope(*worker);
+    expected = HitDepth(*worker, 1.0);
+  }
+  ASSERT_GT(nxSubdivCache::PooledBlockPairs(), 0) << "the spare's blocks wait in the pool";
+  worker->context->ReleaseSubdivisionMemory();
+  EXPECT_EQ(nxSubdivCache::PooledBlockPairs(), 0);
+  {
+    nxFreshSubdivisionScope scope(*worker);
+    EXPECT_EQ(HitDepth(*worker, 1.0), expected);
+  }
+}
+
 // A state without a subdivision cache traces as before.
 TEST_F(FreshSubdivision, AWorkerWithoutASubdivisionCacheIsLeftAlone) {
   nxRenderState plain(nullptr, nullptr, &setup_);

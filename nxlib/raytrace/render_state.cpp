@@ -154,6 +154,14 @@ nxRenderThreadContext::~nxRenderThreadContext() {
   GiveBackThreadSlot(threadSlot, ownsSlot_);
 }
 
+void nxRenderThreadContext::ReleaseSubdivisionMemory() {
+  if (subdivCache) subdivCache->ReleaseMemory();
+  // A spare in use belongs to a scope still open on this thread, which keeps it.
+  for (size_t depth = static_cast<size_t>(std::max(0, freshSubdivisionDepth));
+       depth < freshSubdivision.size(); ++depth)
+    if (freshSubdivision[depth].cache) freshSubdivision[depth].cache->ReleaseMemory();
+}
+
 void nxRenderThreadContext::CreateLightStates(nxRender* render_, nxRenderState& state,
                                               nxRenderGICaches& giCaches) {
   lightStates.reset(numLights > 0 ? new nxLightState[static_cast<size_t>(numLights)] : nullptr);

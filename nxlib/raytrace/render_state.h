@@ -60,6 +60,10 @@ class alignas(64) nxRenderThreadContext {
                          std::shared_ptr<nxSubdivCacheBudget> budget = nullptr);
   void CreateVoxelLightingSystem(nxRender* render);
   void SeedRandom();
+  // For a worker whose pass has no work left: the subdivision cache's memory and that of the
+  // fresh scopes' spares back to the system on this thread (nxSubdivCache::ReleaseMemory), so
+  // that the thread tearing the render down after the last worker has none of it to free.
+  void ReleaseSubdivisionMemory();
 
   // False after slot exhaustion: the context then shares slot 0 with its owner, and no worker
   // may run on it.

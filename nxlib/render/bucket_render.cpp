@@ -585,8 +585,7 @@ void nxBucketRender::WorkerBody() {
       if (!queue_->GetNextTask(*this)) {
         if (timed) nxPhaseClock::RecordWorkerDone(nxPhaseClock::NowNs());
         // Freed here, beside the workers still busy, not after the join on one thread.
-        if (state_ && state_->context && state_->context->subdivCache)
-          state_->context->subdivCache->ReleaseMemory();
+        if (state_ && state_->context) state_->context->ReleaseSubdivisionMemory();
         break;
       }
       if (task_.kind == nxRenderTask::kBucket) {
