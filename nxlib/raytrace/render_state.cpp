@@ -156,7 +156,8 @@ nxRenderThreadContext::~nxRenderThreadContext() {
 
 void nxRenderThreadContext::ReleaseSubdivisionMemory() {
   if (subdivCache) subdivCache->ReleaseMemory();
-  // A spare in use belongs to a scope still open on this thread, which keeps it.
+  // The entries below the depth hold what the scopes still open on this thread swapped out, and
+  // get back at their ends.
   for (size_t depth = static_cast<size_t>(std::max(0, freshSubdivisionDepth));
        depth < freshSubdivision.size(); ++depth)
     if (freshSubdivision[depth].cache) freshSubdivision[depth].cache->ReleaseMemory();
