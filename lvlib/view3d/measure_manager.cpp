@@ -77,17 +77,28 @@ void LV2MeasureManager::OpenMeasureWindow(apSeeView* pane) {
 
 void LV2MeasureManager::StopMeasuring(apSeeView* pane) {
   if (!Find(pane)) return;
+  Forget(pane);
+  RedrawPane(pane);
+}
+
+void LV2MeasureManager::Forget(apSeeView* pane) {
   // The window closes on this message and calls back here; the measurement must still be
   // there for the window's read of its pane, and the second call then finds none.
   LV2SendMessageToCore(this, kMeasureRemovedMessage, pane);
   measurements_.erase(pane);
   windows_.erase(pane);
   StopListeningTo(pane);
-  RedrawPane(pane);
 }
 
 void LV2MeasureManager::HandlePaneDestroyed(Orvane::OVMessenger* sender, Orvane::OVMessage&) {
-  if (auto* pane = dynamic_cast<apSeeView*>(sender)) StopMeasuring(pane);
+  // The message comes from the control's destructor, when the sender is no longer a 3D
+  // preview: find it by address, and leave the dying pane undrawn.
+  for (auto& entry : measurements_) {
+    apSeeView* pane = entry.first;
+    if (static_cast<Orvane::OVMessenger*>(pane) != sender) continue;
+    Forget(pane);
+    return;
+  }
 }
 
 void LV2MeasureManager::HandlePaintToolActivated(Orvane::OVMessenger*, Orvane::OVMessage& message) {

@@ -78,6 +78,8 @@ class LV2MeasureManager : public Orvane::OVMessenger,
   const LV2Measurement* Find(apSeeView* pane) const;
   void SendChange(apSeeView* pane, const nxVector& end, const nxVector& start);
   void OpenMeasureWindow(apSeeView* pane);
+  // Stops measuring pane without touching it.
+  void Forget(apSeeView* pane);
   void HandlePaintToolActivated(Orvane::OVMessenger* sender, Orvane::OVMessage& message);
   void HandlePaneDestroyed(Orvane::OVMessenger* sender, Orvane::OVMessage& message);
   static void RedrawPane(apSeeView* pane);

@@ -205,4 +205,19 @@ TEST_F(Measuring, ClosingTheWindowOrPaintingEndsMeasuring) {
   EXPECT_FALSE(manager->ComputeDrawing(&pane).drawn);
 }
 
+TEST_F(Measuring, APaneDestroyedWhileMeasuringIsForgottenAndItsWindowClosesSafely) {
+  auto* dying = new apSeeView(*window);
+  manager->StartMeasuring(dying);
+  std::unique_ptr<LV2MeasureWindow> w(manager->GetMeasureWindow(dying));
+  ASSERT_NE(w, nullptr);
+  const apSeeView* address = dying;
+  delete dying;
+  // Compared by address only: the pane is gone.
+  EXPECT_FALSE(manager->IsMeasuring(const_cast<apSeeView*>(address)));
+  EXPECT_EQ(manager->GetMeasureWindow(const_cast<apSeeView*>(address)), nullptr);
+  // Closing the window afterwards stops nothing and touches no freed pane.
+  w->Closing();
+  EXPECT_TRUE(manager->IsMeasuring(&pane));
+}
+
 }  // namespace

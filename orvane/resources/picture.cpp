@@ -42,12 +42,13 @@ void OVPicture::SetActionOnDoubleClick(const unsigned char& onDoubleClick) {
 }
 
 bool OVPicture::SetImage(OVBitmap* bitmap) {
+  // Copy before freeing the held image: the bitmap given may be that very image.
+  std::unique_ptr<OVBitmap> copy;
+  if (bitmap) copy.reset(new (std::nothrow) OVBitmap(*bitmap));
   SetBitmap(nullptr);
-  image_.reset();
-  if (!bitmap) return true;
-  image_.reset(new (std::nothrow) OVBitmap(*bitmap));
+  image_ = std::move(copy);
   SetBitmap(image_.get());
-  return image_ != nullptr;
+  return !bitmap || image_ != nullptr;
 }
 
 bool OVPicture::SetImage(const std::string& folder, const std::string& name) {

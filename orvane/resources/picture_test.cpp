@@ -84,5 +84,18 @@ TEST(OVPicture, SetImageKeepsItsOwnCopyAndNullClearsIt) {
   EXPECT_EQ(picture.GetImage(), before);
 }
 
+TEST(OVPicture, SetImageGivenItsOwnImageKeepsIt) {
+  RecordingPlatform platform;
+  OVWindow window(nullptr, OVWindow::kFloatingWindowType);
+  OVPicture picture(OVRect{0, 0, 10, 10}, window);
+  OVBitmap bitmap(4, 3, false);
+  ASSERT_TRUE(picture.SetImage(&bitmap));
+  EXPECT_TRUE(picture.SetImage(picture.GetBitmap()));
+  ASSERT_NE(picture.GetImage(), nullptr);
+  EXPECT_EQ(picture.GetBitmap(), picture.GetImage());
+  EXPECT_EQ(picture.GetImage()->GetWidth(), 4u);
+  EXPECT_EQ(picture.GetImage()->GetHeight(), 3u);
+}
+
 }  // namespace
 }  // namespace Orvane
