@@ -541,3 +541,9 @@ void apProject::DestroyAllChildren() {
 void apProject::OpenParamView(nxBase* node, bool floating, Orvane::OVWindow* view) {
   if (window_) window_->OpenParamView(node, floating, view);
 }
+
+apSeeView* apProject::PSeeView() const { return window_ ? window_->GetSeeView() : nullptr; }
+
+void apProject::OpenSeeView() {
+  if (window_) window_->OpenSeeView();
+}

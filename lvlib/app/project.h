@@ -27,6 +27,7 @@ class apClipLibraryItemInfo;
 class apNetworkView;
 class apProjectAssetCollector;
 class apRenderedImageSet;
+class apSeeView;
 class apRenderViewManip;
 class LV2PasteUndoObject;
 class nxBImage;
@@ -143,6 +144,10 @@ class apProject : public nxBase {
   void SetRenderView(apRenderViewManip* view) { renderView_ = view; }
   // Creates and shows the render view; nothing in hide mode.
   void OpenRenderView() {}
+  // The main window's docked 3D preview; none without a window.
+  apSeeView* PSeeView() const;
+  // Creates and shows the docked 3D preview through the main window; nothing without a window.
+  void OpenSeeView();
   // Opens node's parameter view through the main window; nothing without a window.
   void OpenParamView(nxBase* node, bool floating, Orvane::OVWindow* view);
 

@@ -37,7 +37,8 @@ void RenderNode_RenderSequenceButton::OnClick() {
   if (apRenderNode* node = RenderNode()) node->StartRenderSequence();
 }
 void RenderNode_PreviewButton::OnClick() {
-  // The 3D preview window has no display in this build.
+  if (apRenderNode* node = RenderNode())
+    if (auto* project = dynamic_cast<apProject*>(node->Root())) project->OpenSeeView();
 }
 void RenderNode_CustomiseSamplingButton::OnClick() {
   if (apRenderNode* node = RenderNode()) node->OpenPixelSampler();

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "lvlib/app/ap_main.h"
+#include "lvlib/app/project.h"
+#include "lvlib/mainwindow/application_window.h"
 #include "lvlib/rendernode/render_node.h"
 #include "nxlib/nodes/class_pool.h"
 
@@ -51,6 +53,36 @@ TEST(RenderNodeButtons, EditorButtonsMakeTheirChildOnce) {
   EXPECT_NE(node->OpenSubdivSettings(), nullptr);
   EXPECT_EQ(node->NumChildren(), before + 4);
   nxDestroyObject(created);
+}
+
+TEST(RenderNodeButtons, PreviewOpensTheProjectsDocked3DPreview) {
+  testing::internal::CaptureStdout();
+  apRegisterBuiltInClasses();
+  Orvane::OVRect bounds;
+  apApplicationWindow window(nullptr, 2, 15, bounds, apApplicationWindow::kTitle);
+  apProject project;
+  project.InitProject(&window);
+  auto* node = dynamic_cast<apRenderNode*>(project.CreateChild("render"));
+  testing::internal::GetCapturedStdout();
+  ASSERT_NE(node, nullptr);
+  ASSERT_EQ(window.GetSeeView(), nullptr);
+  RenderNode_PreviewButton button;
+  button.Bind(node, "preview");
+  button.OnClick();
+  ASSERT_NE(window.GetSeeView(), nullptr);
+  EXPECT_EQ(project.PSeeView(), window.GetSeeView());
+  // A second click shows the same preview.
+  apSeeView* first = window.GetSeeView();
+  button.OnClick();
+  EXPECT_EQ(window.GetSeeView(), first);
+
+  // A render node outside any project, or a project without a window, opens nothing.
+  apProject headless;
+  headless.InitProject(nullptr);
+  EXPECT_EQ(headless.PSeeView(), nullptr);
+  headless.OpenSeeView();
+  RenderNode_PreviewButton loose;
+  loose.OnClick();
 }
 
 }  // namespace
