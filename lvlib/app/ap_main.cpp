@@ -347,15 +347,17 @@ int apMain(int argc, char** argv) {
     const int rendered = project->StartRenderFromCommandLine();
     apRenderNode::SetExitFunction(nullptr);
     apRenderBetweenFrames = nullptr;
-    server.HoldTreeChangesWhileRendering(nullptr);
+    // Every request received while the render ran is answered before the run ends.
     if (gRenderEndStatus >= 0) {
-      server.Stop();
+      server.AnswerAllThenStop();
       return gRenderEndStatus;
     }
     if (rendered == 0) {
       apReportError(kRenderStartFailed);
-      return Stop();
+      server.AnswerAllThenStop();
+      return 1;
     }
+    server.HoldTreeChangesWhileRendering(nullptr);
   }
 
   undo->SetUndoDisabled(0);

@@ -434,4 +434,45 @@ TEST(RemoteControlDuringARender, AChangeWaitingForAFailedLastFrameIsAnsweredAndT
   EXPECT_EQ(err.find("trying to start command line render"), std::string::npos) << err;
 }
 
+// More changes sent while the only frame renders than the hold keeps and the system's queue of
+// unaccepted connections held before: every one runs and is answered, in the order sent, before
+// the run ends.
+TEST(RemoteControlDuringARender, EveryChangeSentDuringTheLastFrameIsAnsweredInOrder) {
+  constexpr int kChanges = 400;
+  const std::string project = ProjectOfOneLongFrame();
+  ASSERT_FALSE(project.empty());
+  Render render("crowd-last-frame", AddressOfThisTest(7), 1, project);
+  const std::string camera =
+      HandleIn(render.Exchange(apRpcTestFrame(Request("node_by_path", {"Render Camera"}))));
+  ASSERT_FALSE(camera.empty());
+  auto change = [&camera](int i) {
+    return Request("set_param_from_string", {camera, "position", std::to_string(i) + " 2 -7"});
+  };
+  std::vector<std::unique_ptr<apRpcTestClient>> clients;
+  // Once the first is held, the frame renders.
+  clients.push_back(SendAndWaitTillRead(render, change(0)));
+  ASSERT_TRUE(clients.back());
+  for (int i = 1; i < kChanges; ++i) {
+    clients.push_back(render.Connect());
+    ASSERT_TRUE(clients.back()) << i;
+    clients.back()->Send(apRpcTestFrame(change(i)));
+  }
+  const std::string saved = render.Folder() + "/saved.lvd";
+  std::unique_ptr<apRpcTestClient> save = render.Connect();
+  ASSERT_TRUE(save);
+  save->Send(apRpcTestFrame(Request("save_project", {saved})));
+  ASSERT_EQ(render.StandardOutput().find("Finished rendering"), std::string::npos)
+      << "the frame ended before the changes were sent";
+  int answered = 0;
+  for (auto& client : clients) answered += ReplyTo(*client) == kEmptyResult ? 1 : 0;
+  EXPECT_EQ(answered, kChanges);
+  EXPECT_EQ(ReplyTo(*save), "{\"jsonrpc\":\"2.0\",\"result\":true}");
+  render.ExpectCleanEnd();
+  // The save came last and saw the last change.
+  const std::string text = ReadFile(saved);
+  EXPECT_NE(text.find("position = \"" + std::to_string(kChanges - 1) + " 2 -7\""),
+            std::string::npos)
+      << text;
+}
+
 }  // namespace
