@@ -222,8 +222,6 @@ uint32_t AddressOfThisTest(uint32_t test) {
 // Frames of the 16 x 16 project: enough to outlast the clients of a test (about a tenth of a
 // second each, most of it the render's wait between polls as one frame ends and the next begins).
 constexpr int kFrames = 24;
-// Enough to outlast the server's time limit for a stalled client as well.
-constexpr int kFramesBeyondTheTimeLimit = 80;
 
 TEST(RemoteControlDuringARender, BadFramesGetTheirParseErrorsAndTheServerGoesOn) {
   Render render("frames", AddressOfThisTest(1), kFrames);
@@ -314,31 +312,41 @@ TEST(RemoteControlDuringARender, TwoHundredClientsAtOnceAreAllAnswered) {
 }
 
 TEST(RemoteControlDuringARender, ClientSendingAByteASecondIsDroppedAndOthersAnswered) {
-  Render render("trickle", AddressOfThisTest(4), kFramesBeyondTheTimeLimit);
+  Render render("trickle", AddressOfThisTest(4), kFrames);
   std::unique_ptr<apRpcTestClient> slow = render.Connect();
   ASSERT_TRUE(slow);
-  const auto start = Clock::now();
   const std::string frame = apRpcTestFrame(kRootRequest);
+  // A byte a second: the whole request would take longer than the server's time limit, which
+  // drops the client (its end of the stream, or a reset when a byte crossed the close) before the
+  // last byte, whatever the load of the machine. The render ending first changes nothing: the
+  // end of the run serves the client till then too.
+  size_t sent = 0;
   bool dropped = false;
-  for (size_t i = 0; i < frame.size() && !dropped; ++i) {
+  while (!dropped && sent < frame.size()) {
     try {
-      slow->Send(frame.substr(i, 1));
+      slow->Send(frame.substr(sent, 1));
+      ++sent;
     } catch (const std::runtime_error&) {
       dropped = true;  // the server closed the connection
+      break;
     }
-    if (slow->Readable(1000)) break;
+    // Others are answered while it trickles.
+    if (sent == 1) {
+      EXPECT_TRUE(IsRootReply(render.Exchange(apRpcTestFrame(kRootRequest))));
+    }
+    dropped = slow->Readable(1000);
   }
-  // The server gave up on it: the end of the stream, no reply.
+  EXPECT_TRUE(dropped) << "sent the whole request, " << sent << " bytes, without being dropped";
+  EXPECT_LT(sent, frame.size());
+  // No reply: the end of the stream or a reset.
   std::string rest;
   try {
-    rest = slow->ReadAll(10000);
+    rest = slow->ReadAll(60000);
   } catch (const std::runtime_error& e) {
     rest = e.what();
   }
-  const auto took = Clock::now() - start;
-  EXPECT_EQ(rest, "");
-  EXPECT_LT(took, 9s);
-  EXPECT_TRUE(IsRootReply(render.Exchange(apRpcTestFrame(kRootRequest))));
+  EXPECT_TRUE(rest.empty() || rest == "recv") << rest;
+  render.WaitForEnd();
   EXPECT_NE(render.StandardError().find("timed out waiting for the client"), std::string::npos);
   render.ExpectCleanEnd();
 }
