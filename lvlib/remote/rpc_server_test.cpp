@@ -258,6 +258,40 @@ TEST_F(RpcServerTest, FullHoldLeavesNewClientsQueuedUntilAFrameEnds) {
   server.HoldTreeChangesWhileRendering(nullptr);
 }
 
+// The end of the run: the held requests, then every connection the system completed and nobody
+// accepted, each run and answered in the order it came; a connection made afterwards gets nothing.
+TEST_F(RpcServerTest, AnswerAllThenStopAnswersEveryRequestReceivedInOrderAndNothingAfter) {
+  const size_t count = apRpcServer::kMaxHeldRequests + 100;
+  nxtest::RecNode rendering;
+  server.SetTreeUse("log", apRpcServer::TreeUse::kChanges);
+  server.HoldTreeChangesWhileRendering(&rendering);
+  testing::internal::CaptureStdout();
+  std::vector<std::unique_ptr<apRpcTestClient>> clients;
+  for (size_t i = 0; i < count; ++i) {
+    clients.push_back(std::make_unique<apRpcTestClient>(server.Port()));
+    clients.back()->Send(apRpcTestFrame(LogRequest(std::to_string(i))));
+    server.Poll();
+  }
+  for (int i = 0; i < 100 && server.HeldRequestCount() < apRpcServer::kMaxHeldRequests; ++i) {
+    server.Poll();
+    std::this_thread::sleep_for(1ms);
+  }
+  ASSERT_TRUE(calls.empty());
+  ASSERT_LT(server.HeldRequestCount(), count);
+  server.AnswerAllThenStop();
+  apRpcTestClient late(server.Port());
+  late.Send(apRpcTestFrame(LogRequest("late")));
+  server.Poll();
+  testing::internal::GetCapturedStdout();
+  size_t answered = 0;
+  for (auto& client : clients)
+    answered += client->ReadAll() == "{\"jsonrpc\":\"2.0\",\"result\":\"\"}" ? 1 : 0;
+  EXPECT_EQ(answered, count);
+  ASSERT_EQ(calls.size(), count);
+  for (size_t i = 0; i < count; ++i) EXPECT_EQ(calls[i], std::to_string(i));
+  EXPECT_FALSE(late.Readable(100));
+}
+
 TEST_F(RpcServerTest, FailedAcceptIsReportedAndRetriedAtTheNextPoll) {
   apRpcTestClient client(server.Port());
   client.Send(apRpcTestFrame(kRootRequest));
