@@ -47,6 +47,7 @@
 #include "lvlib/rendernode/render_node.h"
 #include "nxlib/foundation/cores.h"
 #include "nxlib/nodes/base.h"
+#include "nxlib/nodes/error_count.h"
 #include "nxlib/nodes/host_hooks.h"
 #include "nxlib/nodes/report.h"
 #include "nxlib/render/render_bucket_controls.h"
@@ -350,7 +351,9 @@ int apMain(int argc, char** argv) {
     // Every request received while the render ran is answered before the run ends.
     if (gRenderEndStatus >= 0) {
       server.AnswerAllThenStop();
-      return gRenderEndStatus;
+      // An ERROR line about the project or the files it names fails the run, its frames
+      // written all the same: a farm must not record a black surface as a success.
+      return gRenderEndStatus != 0 || nxErrorLineCount() > 0 ? 1 : 0;
     }
     if (rendered == 0) {
       apReportError(kRenderStartFailed);

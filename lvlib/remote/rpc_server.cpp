@@ -23,6 +23,7 @@
 #include "lvlib/remote/rpc_reply.h"
 #include "lvlib/remote/rpc_request.h"
 #include "nxlib/nodes/base.h"
+#include "nxlib/nodes/error_count.h"
 #include "nxlib/nodes/report.h"
 
 namespace {
@@ -297,6 +298,7 @@ void apRpcServer::RunHeld(bool all) {
     if (!all && RemovesRendering(next.request)) break;
     apRpcReply reply;
     try {
+      const nxUncountedErrors clients;
       reply = CallMethod(next.request);
     } catch (...) {
       // A method may throw anything; it must not end the render.

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "lvlib/remote/rpc_test_client.h"
+#include "nxlib/nodes/error_count.h"
 #include "nxlib/nodes/node_test_util.h"
+#include "nxlib/nodes/report.h"
 
 namespace {
 
@@ -256,6 +258,34 @@ TEST_F(RpcServerTest, FullHoldLeavesNewClientsQueuedUntilAFrameEnds) {
   EXPECT_EQ(calls.size(), apRpcServer::kMaxHeldRequests);
   for (auto& client : held) EXPECT_EQ(client->ReadAll(), "{\"jsonrpc\":\"2.0\",\"result\":\"\"}");
   server.HoldTreeChangesWhileRendering(nullptr);
+}
+
+// What a request gets wrong is the client's: its ERROR lines are printed but do not count
+// against the run, answered at once or held for the end of a frame.
+TEST_F(RpcServerTest, ARequestsErrorLinesDoNotCountAgainstTheRun) {
+  server.AddMethod("fail", [](const std::string& what) { nxError(("bad " + what).c_str()); });
+  const std::string failRequest = "{\"jsonrpc\":\"2.0\",\"method\":\"fail\",\"params\":[\"";
+  testing::internal::CaptureStderr();
+  testing::internal::CaptureStdout();
+  const int64_t before = nxErrorLineCount();
+  EXPECT_EQ(Exchange(apRpcTestFrame(failRequest + "now\"]}")), "{\"jsonrpc\":\"2.0\",\"result\":\"\"}");
+  nxtest::RecNode rendering;
+  server.SetTreeUse("fail", apRpcServer::TreeUse::kChanges);
+  server.HoldTreeChangesWhileRendering(&rendering);
+  apRpcTestClient held(server.Port());
+  held.Send(apRpcTestFrame(failRequest + "held\"]}"));
+  for (int i = 0; i < 1000 && server.HeldRequestCount() == 0; ++i) {
+    server.Poll();
+    std::this_thread::sleep_for(1ms);
+  }
+  server.RunBetweenFrames();
+  EXPECT_EQ(held.ReadAll(), "{\"jsonrpc\":\"2.0\",\"result\":\"\"}");
+  server.HoldTreeChangesWhileRendering(nullptr);
+  EXPECT_EQ(nxErrorLineCount(), before);
+  testing::internal::GetCapturedStdout();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("ERROR: bad now\n"), std::string::npos) << err;
+  EXPECT_NE(err.find("ERROR: bad held\n"), std::string::npos) << err;
 }
 
 // The end of the run: the held requests, then every connection the system completed and nobody
