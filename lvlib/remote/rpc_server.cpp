@@ -38,8 +38,9 @@ constexpr int kListenBacklog = 4096;
 // How long one wait of the last service may take before the limits are looked at again.
 constexpr std::chrono::milliseconds kFinalServiceStep{20};
 
-// Connections the system has completed on a listening socket and nobody has accepted yet; the
-// largest count when the system cannot tell, and 0 or 1 as the socket can be read.
+// Connections the system has completed on a listening socket and nobody has accepted yet. When
+// the system cannot tell: none when nothing waits, else no bound (those that come are taken till
+// the queue is empty).
 size_t QueuedConnections(int listening) {
   tcp_info info = {};
   socklen_t size = sizeof info;
