@@ -1,17 +1,17 @@
 // apRpcServer: the listening socket, the accept loop and polling on the main thread.
 #include "lvlib/remote/rpc_server.h"
 
-#include <boost/asio.hpp>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <boost/asio.hpp>
 
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <list>
 #include <limits>
+#include <list>
 #include <memory>
 #include <thread>
 #include <unordered_map>

@@ -268,7 +268,8 @@ TEST_F(RpcServerTest, ARequestsErrorLinesDoNotCountAgainstTheRun) {
   testing::internal::CaptureStderr();
   testing::internal::CaptureStdout();
   const int64_t before = nxErrorLineCount();
-  EXPECT_EQ(Exchange(apRpcTestFrame(failRequest + "now\"]}")), "{\"jsonrpc\":\"2.0\",\"result\":\"\"}");
+  EXPECT_EQ(Exchange(apRpcTestFrame(failRequest + "now\"]}")),
+            "{\"jsonrpc\":\"2.0\",\"result\":\"\"}");
   nxtest::RecNode rendering;
   server.SetTreeUse("fail", apRpcServer::TreeUse::kChanges);
   server.HoldTreeChangesWhileRendering(&rendering);
