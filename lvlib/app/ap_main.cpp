@@ -47,6 +47,7 @@
 #include "lvlib/rendernode/render_node.h"
 #include "nxlib/foundation/cores.h"
 #include "nxlib/nodes/base.h"
+#include "nxlib/nodes/error_count.h"
 #include "nxlib/nodes/host_hooks.h"
 #include "nxlib/nodes/report.h"
 #include "nxlib/render/render_bucket_controls.h"
@@ -347,15 +348,19 @@ int apMain(int argc, char** argv) {
     const int rendered = project->StartRenderFromCommandLine();
     apRenderNode::SetExitFunction(nullptr);
     apRenderBetweenFrames = nullptr;
-    server.HoldTreeChangesWhileRendering(nullptr);
+    // Every request received while the render ran is answered before the run ends.
     if (gRenderEndStatus >= 0) {
-      server.Stop();
-      return gRenderEndStatus;
+      server.AnswerAllThenStop();
+      // An ERROR line about the project or the files it names fails the run, its frames
+      // written all the same: a farm must not record a black surface as a success.
+      return gRenderEndStatus != 0 || nxErrorLineCount() > 0 ? 1 : 0;
     }
     if (rendered == 0) {
       apReportError(kRenderStartFailed);
-      return Stop();
+      server.AnswerAllThenStop();
+      return 1;
     }
+    server.HoldTreeChangesWhileRendering(nullptr);
   }
 
   undo->SetUndoDisabled(0);

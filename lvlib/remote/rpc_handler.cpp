@@ -9,6 +9,7 @@
 
 #include "lvlib/remote/rpc_request.h"
 #include "nxlib/foundation/byte_order.h"
+#include "nxlib/nodes/error_count.h"
 #include "nxlib/nodes/report.h"
 
 namespace {
@@ -138,6 +139,7 @@ class apRpcSession : public std::enable_shared_from_this<apRpcSession> {
     }
     std::string failure;
     try {
+      const nxUncountedErrors clients;
       reply = apRpcCallMethod(*handler.table, request);
     } catch (const std::exception& e) {
       failure = e.what();

@@ -1,13 +1,20 @@
 // apRpcServer: the listening socket, the accept loop and polling on the main thread.
 #include "lvlib/remote/rpc_server.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <boost/asio.hpp>
 
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <limits>
 #include <list>
 #include <memory>
+#include <thread>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -16,6 +23,7 @@
 #include "lvlib/remote/rpc_reply.h"
 #include "lvlib/remote/rpc_request.h"
 #include "nxlib/nodes/base.h"
+#include "nxlib/nodes/error_count.h"
 #include "nxlib/nodes/report.h"
 
 namespace {
@@ -23,7 +31,27 @@ namespace {
 using boost::asio::ip::tcp;
 
 constexpr const char kDefaultBindAddress[] = "127.0.0.1";
-constexpr int kListenBacklog = 128;
+// While the hold is full the server accepts nothing, and the system keeps further clients, their
+// requests received, in this queue until the end of the frame or of the render; a short queue
+// would drop the ones beyond it. The system caps it at its own limit (net.core.somaxconn).
+constexpr int kListenBacklog = 4096;
+// How long one wait of the last service may take before the limits are looked at again.
+constexpr std::chrono::milliseconds kFinalServiceStep{20};
+
+// Connections the system has completed on a listening socket and nobody has accepted yet. When
+// the system cannot tell: none when nothing waits, else no bound (those that come are taken till
+// the queue is empty).
+size_t QueuedConnections(int listening) {
+  tcp_info info = {};
+  socklen_t size = sizeof info;
+  // For a listening socket the system gives the length of its accept queue in tcpi_unacked.
+  if (::getsockopt(listening, IPPROTO_TCP, TCP_INFO, &info, &size) == 0 &&
+      info.tcpi_state == TCP_LISTEN) {
+    return info.tcpi_unacked;
+  }
+  pollfd p = {listening, POLLIN, 0};
+  return ::poll(&p, 1, 0) > 0 ? std::numeric_limits<size_t>::max() : 0;
+}
 
 void WriteErrorLine(const std::string& text) {
   flockfile(stderr);
@@ -51,15 +79,31 @@ struct apRpcServer::IoHolder {
   std::vector<std::pair<tcp::acceptor*, tcp::socket*>> retry;    // accepts to start again
   std::vector<std::pair<tcp::acceptor*, tcp::socket*>> waiting;  // accepted, not yet served
   std::list<HeldRequest> held;
+  // During the last service: how many more connections each acceptor takes (those the system
+  // had completed when it began); an acceptor without an entry takes no more.
+  bool finishing = false;
+  std::unordered_map<tcp::acceptor*, size_t> lastAccepts;
 
   // No further connection is accepted while either limit is reached.
   bool Full() const {
     return held.size() >= kMaxHeldRequests || handler->OpenSessions() >= kMaxConnections;
   }
 
+  // Whether the acceptor may take another connection; during the last service, counts it.
+  bool MayAccept(tcp::acceptor& acceptor) const {
+    if (!finishing) return true;
+    const auto left = lastAccepts.find(&acceptor);
+    return left != lastAccepts.end() && left->second > 0;
+  }
+
   void AcceptNext(tcp::acceptor& acceptor, tcp::socket& socket) {
+    if (!MayAccept(acceptor)) return;
     acceptor.async_accept(socket, [this, &acceptor, &socket](const boost::system::error_code& ec) {
       if (ec == boost::asio::error::operation_aborted) return;  // the acceptor was closed
+      if (!ec && finishing) {
+        size_t& left = lastAccepts[&acceptor];
+        if (left > 0) --left;
+      }
       if (ec) {
         nxOutMsg(std::string("Error accepting connection: ") + ec.category().name() + ":" +
                  std::to_string(ec.value()));
@@ -255,6 +299,7 @@ void apRpcServer::RunHeld(bool all) {
     if (!all && RemovesRendering(next.request)) break;
     apRpcReply reply;
     try {
+      const nxUncountedErrors clients;
       reply = CallMethod(next.request);
     } catch (...) {
       // A method may throw anything; it must not end the render.
@@ -265,6 +310,49 @@ void apRpcServer::RunHeld(bool all) {
   }
   // The replies' ends, and the accepts the hold held back.
   Poll();
+}
+
+void apRpcServer::AnswerAllThenStop() {
+  if (!io || stopped) {
+    Stop();
+    return;
+  }
+  // What the system has received by now is what is answered: counted before anything is served.
+  io->finishing = true;
+  for (tcp::acceptor& acceptor : io->acceptors) {
+    const size_t queued = acceptor.is_open() ? QueuedConnections(acceptor.native_handle()) : 0;
+    io->lastAccepts[&acceptor] = queued;
+    boost::system::error_code ec;
+    if (queued == 0) acceptor.cancel(ec);
+  }
+  rendering = nullptr;
+  RunHeld(true);
+  for (;;) {
+    bool more = !io->held.empty() || !io->waiting.empty() || OpenConnectionCount() > 0;
+    for (tcp::acceptor& acceptor : io->acceptors) {
+      // A connection the client gave up on may leave the queue before it is accepted.
+      if (io->MayAccept(acceptor) && QueuedConnections(acceptor.native_handle()) > 0) more = true;
+    }
+    if (!more) break;
+    if (io->context.stopped()) io->context.restart();
+    try {
+      io->RetryFailedAccepts();
+      // Waits for the clients, each bounded by the server's time limit.
+      if (io->context.run_one_for(kFinalServiceStep) == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      io->context.poll();
+    } catch (const std::exception& e) {
+      WriteErrorLine(std::string("Exception in RPC server: ") + e.what());
+    } catch (...) {
+      WriteErrorLine("Exception in RPC server: unknown exception");
+    }
+    // An accept that fails with no connection left to free a descriptor would fail for ever.
+    if (!io->retry.empty() && io->waiting.empty() && OpenConnectionCount() == 0) {
+      io->retry.clear();
+      io->lastAccepts.clear();
+    }
+  }
+  Stop();
 }
 
 void apRpcServer::HoldTreeChangesWhileRendering(nxBase* renderNode) {

@@ -61,6 +61,11 @@ class apRpcServer {
   void Poll();
   // Poll serves nothing from now on; the listening socket stays bound.
   void Stop();
+  // The run ends: every request received so far (held, being read, or on a connection the
+  // system has completed and nobody has accepted yet) runs and is answered in arrival order, a
+  // client that stalls dropped at the time limit; then Stop. Connections made once this has
+  // begun are not served.
+  void AnswerAllThenStop();
 
   // While `renderNode` renders, requests whose method changes the node tree wait, their
   // connections held open, until RunBetweenFrames; the others are answered at once. Null ends

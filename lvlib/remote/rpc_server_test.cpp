@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "lvlib/remote/rpc_test_client.h"
+#include "nxlib/nodes/error_count.h"
 #include "nxlib/nodes/node_test_util.h"
+#include "nxlib/nodes/report.h"
 
 namespace {
 
@@ -256,6 +258,69 @@ TEST_F(RpcServerTest, FullHoldLeavesNewClientsQueuedUntilAFrameEnds) {
   EXPECT_EQ(calls.size(), apRpcServer::kMaxHeldRequests);
   for (auto& client : held) EXPECT_EQ(client->ReadAll(), "{\"jsonrpc\":\"2.0\",\"result\":\"\"}");
   server.HoldTreeChangesWhileRendering(nullptr);
+}
+
+// What a request gets wrong is the client's: its ERROR lines are printed but do not count
+// against the run, answered at once or held for the end of a frame.
+TEST_F(RpcServerTest, ARequestsErrorLinesDoNotCountAgainstTheRun) {
+  server.AddMethod("fail", [](const std::string& what) { nxError(("bad " + what).c_str()); });
+  const std::string failRequest = "{\"jsonrpc\":\"2.0\",\"method\":\"fail\",\"params\":[\"";
+  testing::internal::CaptureStderr();
+  testing::internal::CaptureStdout();
+  const int64_t before = nxErrorLineCount();
+  EXPECT_EQ(Exchange(apRpcTestFrame(failRequest + "now\"]}")),
+            "{\"jsonrpc\":\"2.0\",\"result\":\"\"}");
+  nxtest::RecNode rendering;
+  server.SetTreeUse("fail", apRpcServer::TreeUse::kChanges);
+  server.HoldTreeChangesWhileRendering(&rendering);
+  apRpcTestClient held(server.Port());
+  held.Send(apRpcTestFrame(failRequest + "held\"]}"));
+  for (int i = 0; i < 1000 && server.HeldRequestCount() == 0; ++i) {
+    server.Poll();
+    std::this_thread::sleep_for(1ms);
+  }
+  server.RunBetweenFrames();
+  EXPECT_EQ(held.ReadAll(), "{\"jsonrpc\":\"2.0\",\"result\":\"\"}");
+  server.HoldTreeChangesWhileRendering(nullptr);
+  EXPECT_EQ(nxErrorLineCount(), before);
+  testing::internal::GetCapturedStdout();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("ERROR: bad now\n"), std::string::npos) << err;
+  EXPECT_NE(err.find("ERROR: bad held\n"), std::string::npos) << err;
+}
+
+// The end of the run: the held requests, then every connection the system completed and nobody
+// accepted, each run and answered in the order it came; a connection made afterwards gets nothing.
+TEST_F(RpcServerTest, AnswerAllThenStopAnswersEveryRequestReceivedInOrderAndNothingAfter) {
+  const size_t count = apRpcServer::kMaxHeldRequests + 100;
+  nxtest::RecNode rendering;
+  server.SetTreeUse("log", apRpcServer::TreeUse::kChanges);
+  server.HoldTreeChangesWhileRendering(&rendering);
+  testing::internal::CaptureStdout();
+  std::vector<std::unique_ptr<apRpcTestClient>> clients;
+  for (size_t i = 0; i < count; ++i) {
+    clients.push_back(std::make_unique<apRpcTestClient>(server.Port()));
+    clients.back()->Send(apRpcTestFrame(LogRequest(std::to_string(i))));
+    server.Poll();
+  }
+  for (int i = 0; i < 100 && server.HeldRequestCount() < apRpcServer::kMaxHeldRequests; ++i) {
+    server.Poll();
+    std::this_thread::sleep_for(1ms);
+  }
+  ASSERT_TRUE(calls.empty());
+  ASSERT_LT(server.HeldRequestCount(), count);
+  server.AnswerAllThenStop();
+  apRpcTestClient late(server.Port());
+  late.Send(apRpcTestFrame(LogRequest("late")));
+  server.Poll();
+  testing::internal::GetCapturedStdout();
+  size_t answered = 0;
+  for (auto& client : clients)
+    answered += client->ReadAll() == "{\"jsonrpc\":\"2.0\",\"result\":\"\"}" ? 1 : 0;
+  EXPECT_EQ(answered, count);
+  ASSERT_EQ(calls.size(), count);
+  for (size_t i = 0; i < count; ++i) EXPECT_EQ(calls[i], std::to_string(i));
+  EXPECT_FALSE(late.Readable(100));
 }
 
 TEST_F(RpcServerTest, FailedAcceptIsReportedAndRetriedAtTheNextPoll) {

@@ -1283,7 +1283,9 @@ bool nxBase::SetParamFromString(const char* name, const nxString& text, nxBase* 
 }
 
 bool nxBase::ReportUnreadableText(int index, const nxString& text, const char* expected) const {
-  nxOutError(text + ": " + expected + ParamName(index));
+  // A project read from a file names the node whose value did not read.
+  const nxString named = Name().Length() != 0 ? Name() + ": " : nxString();
+  nxOutError(named + text + ": " + expected + ParamName(index));
   return false;
 }
 

@@ -546,12 +546,12 @@ TEST_F(ParamAnim, AFailedMotionFileKeepsTheOldAnimationAndValue) {
   const std::string missing = Motion("no_such_file.txt");
   const Case kCases[] = {
       {"bad_value.txt", RecNode::kReal, "Warning: ReadParamFile: Bad formatting in motion file\n",
-       "ERROR: abc : Expected 1x real for parameter real_value\n"},
+       "ERROR: N: abc : Expected 1x real for parameter real_value\n"},
       {"lone_frame.txt", RecNode::kReal, "Warning: ReadParamFile: Bad formatting in motion file\n",
-       "ERROR: : Expected 1x real for parameter real_value\n"},
+       "ERROR: N: : Expected 1x real for parameter real_value\n"},
       {"real_two_keys.txt", RecNode::kVec,
        "Warning: ReadParamFile: Bad formatting in motion file\n",
-       "ERROR: 0.5 : Expected 3x real for parameter vec\n"},
+       "ERROR: N: 0.5 : Expected 3x real for parameter vec\n"},
       {"comments_only.txt", RecNode::kReal,
        "Warning: ReadParamFile: No valid key frames were found in motion file\n", ""},
       // A string holds no keys, so no line is a key frame.

@@ -379,6 +379,16 @@ TEST(NodeParams, TextFormsOfEveryTypeInBothDirections) {
   }
 }
 
+// A value read from a project that does not read names its node, so that the line says where.
+TEST(NodeParams, AValueThatDoesNotReadNamesItsNode) {
+  RecNode root;
+  RecNode* node = RecNode::MakeChild(&root, "Render 1");
+  const nxtest::Output o =
+      Capture([&] { EXPECT_FALSE(node->SetParamFromString("int_value", "nan", nxWhoSystem)); });
+  EXPECT_EQ(o.err, "ERROR: Render 1: nan: Expected 1x integer for parameter int_value\n");
+  EXPECT_EQ(o.out, "");
+}
+
 TEST(NodeParams, TextFormsOfWidgetsAndUnknownCodes) {
   struct Node : RecNode {
     Node() {

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "nxlib/nodes/error_count.h"
+
 nxReportCallback nxCallBackError = nullptr;
 nxReportCallback nxCallBackWarning = nullptr;
 nxReportCallback nxCallBackInfoMsg = nullptr;
@@ -37,7 +39,10 @@ void Report(void (*print)(const char*), nxReportCallback hook, const char* text,
 
 }  // namespace
 
-void nxOutError(const char* text) { WriteLine(stderr, kErrorPrefix, text); }
+void nxOutError(const char* text) {
+  nxCountErrorLine();
+  WriteLine(stderr, kErrorPrefix, text);
+}
 void nxOutError(const nxString& text) { nxOutError(text.Str()); }
 void nxOutWarning(const char* text) { WriteLine(stdout, kWarningPrefix, text); }
 void nxOutWarning(const nxString& text) { nxOutWarning(text.Str()); }

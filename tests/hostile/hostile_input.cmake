@@ -1,6 +1,7 @@
 # Hostile inputs: files named by a project that are damaged, endless, claim far more than they
 # hold, or are no regular files at all. Each run ends at once with its "ERROR: " line; a
-# heightfield or object that fails leaves the render to end well, with its image. $0 is the run's
+# heightfield or object that fails leaves the render to write its image, and the run then ends
+# with status 1 for the error. $0 is the run's
 # folder, made afresh; $1 a shell line run inside it that makes the project p.lvd and the input;
 # the checker runs with the rest, and the folder must then hold the frame.
 set(LV_HOSTILE_DATA ${CMAKE_CURRENT_SOURCE_DIR}/hostile/testdata)
@@ -12,7 +13,7 @@ function(lv_hostile_run name project input setup)
   string(REPLACE "@INPUT@" "${input}" project "${project}")
   add_test(NAME Lvrender.HostileInput.${name}
     COMMAND sh -c "${LV_HOSTILE_IN_FOLDER}" ${out} "${project} >p.lvd && ${setup}"
-      ${LV_RUN_LVRENDER} --status 0 ${LV_HEIGHTFIELD_RUN} ${ARGN}
+      ${LV_RUN_LVRENDER} --status 1 ${LV_HEIGHTFIELD_RUN} ${ARGN}
       -- $<TARGET_FILE:lvrender> ${out}/p.lvd -r -threads 1 -o ${out}/img.%04d.bmp)
   set_tests_properties(Lvrender.HostileInput.${name} PROPERTIES TIMEOUT 60)
 endfunction()

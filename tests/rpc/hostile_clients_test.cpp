@@ -222,8 +222,6 @@ uint32_t AddressOfThisTest(uint32_t test) {
 // Frames of the 16 x 16 project: enough to outlast the clients of a test (about a tenth of a
 // second each, most of it the render's wait between polls as one frame ends and the next begins).
 constexpr int kFrames = 24;
-// Enough to outlast the server's time limit for a stalled client as well.
-constexpr int kFramesBeyondTheTimeLimit = 80;
 
 TEST(RemoteControlDuringARender, BadFramesGetTheirParseErrorsAndTheServerGoesOn) {
   Render render("frames", AddressOfThisTest(1), kFrames);
@@ -314,31 +312,41 @@ TEST(RemoteControlDuringARender, TwoHundredClientsAtOnceAreAllAnswered) {
 }
 
 TEST(RemoteControlDuringARender, ClientSendingAByteASecondIsDroppedAndOthersAnswered) {
-  Render render("trickle", AddressOfThisTest(4), kFramesBeyondTheTimeLimit);
+  Render render("trickle", AddressOfThisTest(4), kFrames);
   std::unique_ptr<apRpcTestClient> slow = render.Connect();
   ASSERT_TRUE(slow);
-  const auto start = Clock::now();
   const std::string frame = apRpcTestFrame(kRootRequest);
+  // A byte a second: the whole request would take longer than the server's time limit, which
+  // drops the client (its end of the stream, or a reset when a byte crossed the close) before the
+  // last byte, whatever the load of the machine. The render ending first changes nothing: the
+  // end of the run serves the client till then too.
+  size_t sent = 0;
   bool dropped = false;
-  for (size_t i = 0; i < frame.size() && !dropped; ++i) {
+  while (!dropped && sent < frame.size()) {
     try {
-      slow->Send(frame.substr(i, 1));
+      slow->Send(frame.substr(sent, 1));
+      ++sent;
     } catch (const std::runtime_error&) {
       dropped = true;  // the server closed the connection
+      break;
     }
-    if (slow->Readable(1000)) break;
+    // Others are answered while it trickles.
+    if (sent == 1) {
+      EXPECT_TRUE(IsRootReply(render.Exchange(apRpcTestFrame(kRootRequest))));
+    }
+    dropped = slow->Readable(1000);
   }
-  // The server gave up on it: the end of the stream, no reply.
+  EXPECT_TRUE(dropped) << "sent the whole request, " << sent << " bytes, without being dropped";
+  EXPECT_LT(sent, frame.size());
+  // No reply: the end of the stream or a reset.
   std::string rest;
   try {
-    rest = slow->ReadAll(10000);
+    rest = slow->ReadAll(60000);
   } catch (const std::runtime_error& e) {
     rest = e.what();
   }
-  const auto took = Clock::now() - start;
-  EXPECT_EQ(rest, "");
-  EXPECT_LT(took, 9s);
-  EXPECT_TRUE(IsRootReply(render.Exchange(apRpcTestFrame(kRootRequest))));
+  EXPECT_TRUE(rest.empty() || rest == "recv") << rest;
+  render.WaitForEnd();
   EXPECT_NE(render.StandardError().find("timed out waiting for the client"), std::string::npos);
   render.ExpectCleanEnd();
 }
@@ -432,6 +440,47 @@ TEST(RemoteControlDuringARender, AChangeWaitingForAFailedLastFrameIsAnsweredAndT
   const std::string err = render.StandardError();
   EXPECT_NE(err.find("ERROR: "), std::string::npos) << err;
   EXPECT_EQ(err.find("trying to start command line render"), std::string::npos) << err;
+}
+
+// More changes sent while the only frame renders than the hold keeps and the system's queue of
+// unaccepted connections held before: every one runs and is answered, in the order sent, before
+// the run ends.
+TEST(RemoteControlDuringARender, EveryChangeSentDuringTheLastFrameIsAnsweredInOrder) {
+  constexpr int kChanges = 400;
+  const std::string project = ProjectOfOneLongFrame();
+  ASSERT_FALSE(project.empty());
+  Render render("crowd-last-frame", AddressOfThisTest(7), 1, project);
+  const std::string camera =
+      HandleIn(render.Exchange(apRpcTestFrame(Request("node_by_path", {"Render Camera"}))));
+  ASSERT_FALSE(camera.empty());
+  auto change = [&camera](int i) {
+    return Request("set_param_from_string", {camera, "position", std::to_string(i) + " 2 -7"});
+  };
+  std::vector<std::unique_ptr<apRpcTestClient>> clients;
+  // Once the first is held, the frame renders.
+  clients.push_back(SendAndWaitTillRead(render, change(0)));
+  ASSERT_TRUE(clients.back());
+  for (int i = 1; i < kChanges; ++i) {
+    clients.push_back(render.Connect());
+    ASSERT_TRUE(clients.back()) << i;
+    clients.back()->Send(apRpcTestFrame(change(i)));
+  }
+  const std::string saved = render.Folder() + "/saved.lvd";
+  std::unique_ptr<apRpcTestClient> save = render.Connect();
+  ASSERT_TRUE(save);
+  save->Send(apRpcTestFrame(Request("save_project", {saved})));
+  ASSERT_EQ(render.StandardOutput().find("Finished rendering"), std::string::npos)
+      << "the frame ended before the changes were sent";
+  int answered = 0;
+  for (auto& client : clients) answered += ReplyTo(*client) == kEmptyResult ? 1 : 0;
+  EXPECT_EQ(answered, kChanges);
+  EXPECT_EQ(ReplyTo(*save), "{\"jsonrpc\":\"2.0\",\"result\":true}");
+  render.ExpectCleanEnd();
+  // The save came last and saw the last change.
+  const std::string text = ReadFile(saved);
+  EXPECT_NE(text.find("position = \"" + std::to_string(kChanges - 1) + " 2 -7\""),
+            std::string::npos)
+      << text;
 }
 
 }  // namespace

@@ -10,8 +10,10 @@
 #include "lvlib/view3d/view_object.h"
 #include "nxlib/image/colour_filter.h"
 #include "nxlib/image/colour_management.h"
+#include "nxlib/image/image_read.h"
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/host_hooks.h"
+#include "nxlib/nodes/report.h"
 #include "nxlib/render/view.h"
 #include "nxlib/scene/shading_interface_inline.h"
 #include "plugins/corenodes/registration/node_factory.h"
@@ -355,15 +357,32 @@ void ImageMapShader::UpdateImageSizeInfo() {
   SetParam("image_size_info", text, nxWhoSystem);
 }
 
+// The node a user knows: a surface's own image map, which is no child in the tree, is reported
+// under the surface's name.
+const nxBase* ImageMapShader::ReportedNode() const {
+  const nxBase* owner = Parent();
+  if (!owner) return this;
+  for (int i = 0; i < owner->NumChildren(); ++i)
+    if (owner->Child(i) == this) return this;
+  return owner;
+}
+
 bool ImageMapShader::LoadImage(int frame) {
   image_.reset();
   UpdateImageSizeInfo();
   if (imageFilename.FileStringR().Length() == 0) return false;
   nxScopedErrorsWarningsContext context(this, nullptr);
   auto image = std::make_unique<nxImage>();
-  const nxString path = imageFilename.FullPath();
-  int f = frame;
-  if (!image->ReadFile(path.Str(), &f)) return false;
+  // Looked for here first, as the other loaders do, so that a missing file's line names the node;
+  // the reader's own line comes before it as it would.
+  const nxString asGiven = imageFilename.FullPath().WithFrameNumber(frame);
+  nxString located = asGiven;
+  if (nxCallBackLoadUserResource && !nxCallBackLoadUserResource(located)) {
+    nxOutMsg(nxImageReadText::kAttempting + asGiven);
+    nxError(ReportedNode()->Name() + " : Cannot locate file " + asGiven);
+    return false;
+  }
+  if (!image->ReadFile(asGiven.Str(), nullptr)) return false;
   image_ = std::move(image);
   loadedFrame_ = frame;
   UpdateImageSizeInfo();

@@ -40,6 +40,8 @@ class ImageMapShader : public nxSurfaceShader {
   // Drops the image and reads "image_filename" for frame; false for an empty name or a failed
   // read (the reader reports why).
   virtual bool LoadImage(int frame);
+  // The node its messages name: itself, or the surface it is the internal image map of.
+  const nxBase* ReportedNode() const;
   // The lookup position in pixels and the per-channel weight of the effect; false when the
   // shader cannot work at this point.
   virtual bool Setup(nxShadingInterface& si, double& x, double& y, nxFCol& mask);
