@@ -81,15 +81,7 @@ void IgnoreFileSizeSignal(int) {}
 void InstallSignalCleanup() {
   static std::once_flag once;
   std::call_once(once, [] {
-    struct sigaction fileSize;
-    if (sigaction(SIGXFSZ, nullptr, &fileSize) == 0 && !(fileSize.sa_flags & SA_SIGINFO) &&
-        fileSize.sa_handler == SIG_DFL) {
-      std::memset(&fileSize, 0, sizeof fileSize);
-      fileSize.sa_handler = IgnoreFileSizeSignal;
-      fileSize.sa_flags = SA_RESTART;
-      sigemptyset(&fileSize.sa_mask);
-      sigaction(SIGXFSZ, &fileSize, nullptr);
-    }
+    nxCatchFileSizeSignal();
     for (int i = 0; i < kCleanupSignalCount; ++i) {
       const int signal = kCleanupSignals[i];
       if (sigaction(signal, nullptr, &gPreviousActions[i]) != 0) continue;
@@ -170,6 +162,21 @@ std::string TemporaryName(const std::string& target, unsigned sequence) {
 }
 
 }  // namespace
+
+void nxCatchFileSizeSignal() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    struct sigaction action;
+    if (sigaction(SIGXFSZ, nullptr, &action) != 0 || (action.sa_flags & SA_SIGINFO) ||
+        action.sa_handler != SIG_DFL)
+      return;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = IgnoreFileSizeSignal;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGXFSZ, &action, nullptr);
+  });
+}
 
 nxFileSyncCall nxSetFileSyncCall(nxFileSyncCall call) {
   return gSyncCall.exchange(call ? call : SystemSync, std::memory_order_acq_rel);

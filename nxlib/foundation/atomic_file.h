@@ -69,6 +69,11 @@ class nxAtomicFile {
   int pendingSlot_ = -1;  // this temporary's entry for the signal handler
 };
 
+// Makes a write past the process's file-size limit fail with EFBIG rather than end the process by
+// SIGXFSZ, unless the process already handles or ignores that signal. The first atomic file does
+// it; a program whose own output may reach the limit first calls it at its start.
+void nxCatchFileSizeSignal();
+
 // The call that flushes a file or a folder to the disk (fsync unless replaced). Tests put their
 // own in its place to see what a writer syncs, and when; the previous call is returned.
 using nxFileSyncCall = int (*)(int fd);
