@@ -71,7 +71,7 @@ nxString apClipFileText(const apClipDescription& clip) {
 }
 
 bool apSaveClipFile(const apClipDescription& clip, const nxString& path) {
-  nxAtomicFile file;
+  nxAtomicFile file(nxAtomicFileOptions::Synced());
   if (!file.Open(path.Str())) {
     nxError(kOpenFailed);
     return false;

@@ -14,6 +14,7 @@
 #include "lvlib/mainwindow/clip_description.h"
 #include "lvlib/mainwindow/clip_non_node_reader.h"
 #include "lvlib/undo/undo_test_world.h"
+#include "nxlib/foundation/atomic_file.h"
 #include "nxlib/nodes/network_writer.h"
 #include "nxlib/nodes/node_test_util.h"
 #include "orvane/testing/scoped_test_environment.h"
@@ -121,6 +122,21 @@ TEST_F(ClipFileWriter, ASavedClipReadsBackWithPlainTextsAndItsCategory) {
   EXPECT_EQ(Text(item.inputConnectionNode), "Rock In");
   EXPECT_EQ(Text(item.inputConnectionParam), "texture");
   EXPECT_EQ(Text(item.outputConnectionNode), "Rock Out");
+}
+
+int gSyncs = 0;
+int CountSync(int) { return ++gSyncs, 0; }
+
+// A saved clip is the user's work, synced as a saved project is: the data and the folder.
+TEST_F(ClipFileWriter, ASavedClipIsSyncedBeforeAndAfterItsRename) {
+  apClipDescription clip;
+  clip.nodes = {in, out};
+  gSyncs = 0;
+  const nxFileSyncCall previous = nxSetFileSyncCall(CountSync);
+  const bool saved = apSaveClipFile(clip, nxString((env.Root() + "/synced.lvc").c_str()));
+  nxSetFileSyncCall(previous);
+  EXPECT_TRUE(saved);
+  EXPECT_EQ(gSyncs, 2);
 }
 
 TEST_F(ClipFileWriter, AnUnwritableTargetIsReportedAndAnOldFileStaysWhole) {

@@ -2,6 +2,7 @@
 // walked and edited through handles, parameters, clip insertion, project files, menus, and
 // handles that name no live node.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <memory>
@@ -350,6 +351,10 @@ TEST_F(RpcMethods, ProjectMethodsFollowTheWindowsProjectThroughSaveOpenAndNew) {
   EXPECT_EQ(Str("project_filepath"), path);
   EXPECT_FALSE(
       Quiet([&] { return Flag("save_project", {V(env.Root() + "/no/such/folder/p.lvd")}); }));
+  // A named pipe nobody reads is refused at once, not waited on.
+  const std::string pipe = env.Root() + "/pipe.lvd";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_FALSE(Quiet([&] { return Flag("save_project", {V(pipe)}); }));
 
   EXPECT_EQ(Quiet([&] { return Str("new_project"); }), "");
   EXPECT_EQ(Str("project_filepath"), "");

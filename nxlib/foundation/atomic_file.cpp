@@ -2,6 +2,7 @@
 #include "nxlib/foundation/atomic_file.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -17,7 +18,12 @@ namespace {
 
 std::atomic<unsigned> gTemporaryCounter{0};
 
-// The temporaries being written, for the handler of SIGTERM and SIGINT, which removes them before
+int SystemSync(int fd) { return fsync(fd); }
+std::atomic<nxFileSyncCall> gSyncCall{SystemSync};
+
+int Sync(int fd) { return gSyncCall.load(std::memory_order_acquire)(fd); }
+
+// The temporaries being written, for the handler of the ending signals, which removes them before
 // the process ends. A handler may neither allocate nor lock, so the table is fixed: a slot is
 // free, being changed, or holds a path. Writes beyond the table, or with longer paths, still
 // work; only their temporary is not removed by a signal.
@@ -30,15 +36,18 @@ struct PendingSlot {
 };
 PendingSlot gPending[kPendingSlots];
 
-constexpr int kCleanupSignals[] = {SIGTERM, SIGINT};
-struct sigaction gPreviousActions[2];
+constexpr int kCleanupSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
+constexpr int kCleanupSignalCount = sizeof kCleanupSignals / sizeof kCleanupSignals[0];
+struct sigaction gPreviousActions[kCleanupSignalCount];
 
 void RemovePendingOnSignal(int signal, siginfo_t* info, void* context) {
   const int savedErrno = errno;
   for (PendingSlot& slot : gPending) {
     if (slot.state.load(std::memory_order_acquire) == kHeld) unlink(slot.path);
   }
-  const struct sigaction& previous = gPreviousActions[signal == SIGTERM ? 0 : 1];
+  int index = 0;
+  while (index + 1 < kCleanupSignalCount && kCleanupSignals[index] != signal) ++index;
+  const struct sigaction& previous = gPreviousActions[index];
   if ((previous.sa_flags & SA_SIGINFO) && previous.sa_sigaction) {
     errno = savedErrno;
     previous.sa_sigaction(signal, info, context);
@@ -63,11 +72,17 @@ void RemovePendingOnSignal(int signal, siginfo_t* info, void* context) {
   raise(signal);
 }
 
-// Installed once, on the first write; a signal the process ignores stays ignored.
+// Caught rather than ignored, so that programs this process starts get the default again.
+void IgnoreFileSizeSignal(int) {}
+
+// Installed once, on the first write; a signal the process ignores stays ignored. A process that
+// left SIGXFSZ at its default would be killed by a write past its file-size limit, with its
+// temporary left behind and no word of why: caught, the write fails with EFBIG and is reported.
 void InstallSignalCleanup() {
   static std::once_flag once;
   std::call_once(once, [] {
-    for (int i = 0; i < 2; ++i) {
+    nxCatchFileSizeSignal();
+    for (int i = 0; i < kCleanupSignalCount; ++i) {
       const int signal = kCleanupSignals[i];
       if (sigaction(signal, nullptr, &gPreviousActions[i]) != 0) continue;
       if (!(gPreviousActions[i].sa_flags & SA_SIGINFO) && gPreviousActions[i].sa_handler == SIG_IGN)
@@ -120,11 +135,52 @@ std::string FolderOf(const std::string& path) {
 void SyncFolder(const std::string& path) {
   const int fd = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
-  fsync(fd);
+  Sync(fd);
   close(fd);
 }
 
+// The temporary's name in the target's folder: the target's name with ".<process>.<n>.tmp", the
+// target's name cut short (at a character's start) where the whole would be longer than the
+// folder's names or paths may be.
+std::string TemporaryName(const std::string& target, unsigned sequence) {
+  const std::string suffix =
+      "." + std::to_string(getpid()) + "." + std::to_string(sequence) + ".tmp";
+  const size_t slash = target.find_last_of('/');
+  const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  long nameMax = pathconf(nameStart == 0 ? "." : FolderOf(target).c_str(), _PC_NAME_MAX);
+  if (nameMax <= 0) nameMax = NAME_MAX;
+  size_t room = static_cast<size_t>(nameMax);
+  if (nameStart + room > PATH_MAX - 1)
+    room = PATH_MAX - 1 > nameStart ? PATH_MAX - 1 - nameStart : 0;
+  std::string name = target.substr(nameStart);
+  if (name.size() + suffix.size() > room) {
+    size_t keep = room > suffix.size() ? room - suffix.size() : 0;
+    while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+    name.resize(keep);
+  }
+  return target.substr(0, nameStart) + name + suffix;
+}
+
 }  // namespace
+
+void nxCatchFileSizeSignal() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    struct sigaction action;
+    if (sigaction(SIGXFSZ, nullptr, &action) != 0 || (action.sa_flags & SA_SIGINFO) ||
+        action.sa_handler != SIG_DFL)
+      return;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = IgnoreFileSizeSignal;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGXFSZ, &action, nullptr);
+  });
+}
+
+nxFileSyncCall nxSetFileSyncCall(nxFileSyncCall call) {
+  return gSyncCall.exchange(call ? call : SystemSync, std::memory_order_acq_rel);
+}
 
 nxAtomicFile::nxAtomicFile(const nxAtomicFileOptions& options) : options_(options) {}
 
@@ -146,8 +202,16 @@ bool nxAtomicFile::Open(const char* path) {
   }
   const bool exists = stat(target_.c_str(), &st) == 0;
   if (exists && !S_ISREG(st.st_mode)) {
-    const int fd = open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    // Opened without waiting (a pipe nobody reads fails with ENXIO), then written as any file.
+    const int fd = open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+      const int error = errno;
+      close(fd);
+      errno = error;
+      return false;
+    }
     stream_ = fdopen(fd, "wb");
     if (!stream_) {
       const int error = errno;
@@ -161,8 +225,7 @@ bool nxAtomicFile::Open(const char* path) {
   int fd = -1;
   // A name left by a killed run of the same process number is passed over, never reused.
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temporary_ = target_ + "." + std::to_string(getpid()) + "." +
-                 std::to_string(gTemporaryCounter.fetch_add(1) + 1) + ".tmp";
+    temporary_ = TemporaryName(target_, gTemporaryCounter.fetch_add(1) + 1);
     // Held before the file exists, so no moment passes with a file the handler does not know.
     pendingSlot_ = HoldPending(pendingSlot_, temporary_);
     fd = open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
@@ -210,7 +273,8 @@ bool nxAtomicFile::Commit() {
   }
   bool ok = std::fflush(stream_) == 0 && !std::ferror(stream_);
   int error = ok ? 0 : (errno != 0 ? errno : EIO);
-  if (ok && options_.sync && fsync(fileno(stream_)) != 0) {
+  // Pipes and devices written directly have nothing to sync (fsync refuses them).
+  if (ok && options_.sync && !temporary_.empty() && Sync(fileno(stream_)) != 0) {
     ok = false;
     error = errno;
   }

@@ -16,14 +16,25 @@ struct nxAtomicFileOptions {
   bool keepMode = true;
   // Write through a symbolic link, replacing the file it names rather than the link.
   bool followLinks = true;
+
+  // For frames and other long work: on the disk before it takes the name, so that a power cut
+  // leaves the old file or the new one under it, never an empty or partial one.
+  static nxAtomicFileOptions Synced() {
+    nxAtomicFileOptions options;
+    options.sync = true;
+    return options;
+  }
 };
 
 // Until Commit succeeds the target is untouched, so a failed write (full disk, read-only folder,
-// a crash) never leaves a half-written file where a good one was. Existing targets that cannot
-// be renamed over (devices, pipes) are written directly. Every operation answers false with
-// errno set on failure; an object destroyed before Commit removes its temporary file, and so
-// does a SIGTERM or SIGINT that ends the process meanwhile (after which the signal's earlier
-// handler runs, or its default action).
+// a file-size limit, a crash) never leaves a half-written file where a good one was. The
+// temporary has a name of its own in the target's folder that fits wherever the target's name
+// does. Existing targets that cannot be renamed over (devices, pipes) are written directly, and
+// never waited for: a named pipe without a reader fails to open (ENXIO). Every operation answers
+// false with errno set on failure; an object destroyed before Commit removes its temporary file,
+// and so does a SIGTERM, SIGINT, SIGHUP or SIGQUIT that ends the process meanwhile (after which
+// the signal's earlier handler runs, or its default action). A write past the process's file-size
+// limit fails with EFBIG instead of ending the process by SIGXFSZ.
 class nxAtomicFile {
  public:
   explicit nxAtomicFile(const nxAtomicFileOptions& options = nxAtomicFileOptions());
@@ -57,3 +68,13 @@ class nxAtomicFile {
   FILE* stream_ = nullptr;
   int pendingSlot_ = -1;  // this temporary's entry for the signal handler
 };
+
+// Makes a write past the process's file-size limit fail with EFBIG rather than end the process by
+// SIGXFSZ, unless the process already handles or ignores that signal. The first atomic file does
+// it; a program whose own output may reach the limit first calls it at its start.
+void nxCatchFileSizeSignal();
+
+// The call that flushes a file or a folder to the disk (fsync unless replaced). Tests put their
+// own in its place to see what a writer syncs, and when; the previous call is returned.
+using nxFileSyncCall = int (*)(int fd);
+nxFileSyncCall nxSetFileSyncCall(nxFileSyncCall call);

@@ -2,6 +2,8 @@
 #include "nxlib/foundation/atomic_file.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +11,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -177,21 +180,24 @@ TEST_F(AtomicFileTest, FailuresReportErrnoAndKeepTheOldFile) {
   }
 }
 
-// A SIGTERM or SIGINT while a file is being written removes its temporary, keeps the old file
-// and still ends the process by that signal. The writer runs in a child that signals itself.
+// A SIGTERM, SIGINT, SIGHUP or SIGQUIT while a file is being written removes its temporary,
+// keeps the old file and still ends the process by that signal. The writer runs in a child that
+// signals itself.
 TEST_F(AtomicFileTest, SignalDuringTheWriteRemovesTheTemporaryAndStillEndsTheProcess) {
 #ifdef __SANITIZE_THREAD__
   // A child forked from a process with threads never gets the signals ThreadSanitizer defers;
   // the plain and the AddressSanitizer passes run it.
   GTEST_SKIP() << "signals in a forked child under ThreadSanitizer";
 #endif
-  for (const int signal : {SIGTERM, SIGINT}) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
     SCOPED_TRACE(signal);
     const std::string target = dir_ + "/frame.exr";
     Put(target, "old");
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      const rlimit noCore{0, 0};  // SIGQUIT's default action dumps core
+      setrlimit(RLIMIT_CORE, &noCore);
       nxAtomicFile file;
       if (!file.Open(target.c_str()) || !file.Write(std::string(4096, 'x'))) _exit(3);
       raise(signal);
@@ -232,6 +238,157 @@ TEST_F(AtomicFileTest, StaleTemporariesOfAKilledRunDoNotStopTheNextWrite) {
   ASSERT_TRUE(file.Commit());
   EXPECT_EQ(Read(target), "new");
   for (const std::string& path : stale) EXPECT_EQ(Read(path), "stale");
+}
+
+// What the writer synced, in order: "file" (its size then, and whether the target already held
+// the new data) or "folder" (whether the target held it by then).
+std::vector<std::string> gSynced;
+std::string gSyncTarget;
+
+int RecordSync(int fd) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return -1;
+  std::ifstream in(gSyncTarget, std::ios::binary);
+  std::stringstream target;
+  target << in.rdbuf();
+  const std::string renamed = target.str() == "new data" ? " renamed" : " not renamed";
+  gSynced.push_back((S_ISDIR(st.st_mode) ? "folder" : "file " + std::to_string(st.st_size)) +
+                    renamed);
+  return 0;
+}
+
+// With sync asked for, the data reaches the disk before the rename and the folder after it;
+// without, nothing is synced; a pipe written directly is not synced (fsync refuses pipes).
+TEST_F(AtomicFileTest, SyncedFilesFlushTheDataBeforeTheRenameAndTheFolderAfter) {
+  gSyncTarget = dir_ + "/frame.bmp";
+  Put(gSyncTarget, "old");
+  const nxFileSyncCall previous = nxSetFileSyncCall(RecordSync);
+  struct Case {
+    bool sync;
+    std::vector<std::string> synced;
+  };
+  const Case kCases[] = {
+      {true, {"file 8 not renamed", "folder renamed"}},
+      {false, {}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.sync);
+    gSynced.clear();
+    Put(gSyncTarget, "old");
+    nxAtomicFileOptions options;
+    options.sync = c.sync;
+    nxAtomicFile file(options);
+    ASSERT_TRUE(file.Open(gSyncTarget.c_str()));
+    ASSERT_TRUE(file.Write(nxString("new data")));
+    EXPECT_TRUE(file.Commit());
+    EXPECT_EQ(gSynced, c.synced);
+    EXPECT_EQ(Read(gSyncTarget), "new data");
+  }
+  EXPECT_TRUE(nxAtomicFileOptions::Synced().sync);
+
+  const std::string pipe = dir_ + "/pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  gSynced.clear();
+  nxAtomicFile piped(nxAtomicFileOptions::Synced());
+  ASSERT_TRUE(piped.Open(pipe.c_str()));
+  ASSERT_TRUE(piped.Write(nxString("through")));
+  EXPECT_TRUE(piped.Commit());
+  EXPECT_TRUE(gSynced.empty());
+  char got[16] = {};
+  EXPECT_EQ(read(reader, got, sizeof got), 7);
+  close(reader);
+  nxSetFileSyncCall(previous);
+}
+
+// Runs body in a child process and answers its exit status, or -1 for a child that had not ended
+// after a minute (killed: a write that waits for ever fails the test rather than hanging it).
+template <typename Body>
+int InChild(Body body) {
+  const pid_t child = fork();
+  if (child < 0) return -2;
+  if (child == 0) {
+    alarm(60);
+    _exit(body());
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child) return -2;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A named pipe without a reader is refused at once (ENXIO), never waited on; with a reader it
+// is written like any file, directly.
+TEST_F(AtomicFileTest, ANamedPipeWithoutAReaderIsRefusedWithoutWaiting) {
+  const std::string pipe = dir_ + "/frame.exr";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const int status = InChild([&] {
+    nxAtomicFile file;
+    errno = 0;
+    if (file.Open(pipe.c_str())) return 1;
+    return errno == ENXIO && !file.IsOpen() ? 0 : 2;
+  });
+  EXPECT_EQ(status, 0) << "-1: the open waited for a reader";
+  EXPECT_EQ(Names(), std::vector<std::string>{"frame.exr"});
+}
+
+// A target name of the longest length a folder allows still gets a temporary beside it, cut
+// short at a character's start, and is written.
+TEST_F(AtomicFileTest, TheLongestNameAFolderAllowsCanBeWritten) {
+  const long nameMax = pathconf(dir_.c_str(), _PC_NAME_MAX);
+  ASSERT_GT(nameMax, 20);
+  // Two-byte characters from an even and from an odd offset, so that one of them is cut inside
+  // a character whatever the length of the temporary's ending.
+  std::string accented;
+  while (accented.size() + 3 <= static_cast<size_t>(nameMax)) accented += "\xc3\xa9";  // é
+  const std::string pad(static_cast<size_t>(nameMax) - accented.size(), 'x');
+  const std::string names[] = {std::string(static_cast<size_t>(nameMax), 'n'), accented + pad,
+                               pad + accented};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name.size());
+    ASSERT_EQ(name.size(), static_cast<size_t>(nameMax));
+    const std::string target = dir_ + "/" + name;
+    nxAtomicFile file;
+    ASSERT_TRUE(file.Open(target.c_str())) << std::strerror(errno);
+    const std::string temporary = file.TemporaryPath().substr(dir_.size() + 1);
+    EXPECT_LE(temporary.size(), static_cast<size_t>(nameMax));
+    const size_t kept = temporary.find('.');
+    ASSERT_NE(kept, std::string::npos);
+    EXPECT_EQ(name.compare(0, kept, temporary, 0, kept), 0) << temporary;
+    EXPECT_NE(static_cast<unsigned char>(name[kept]) & 0xC0, 0x80) << "cut inside a character";
+    ASSERT_TRUE(file.Write(nxString("long")));
+    ASSERT_TRUE(file.Commit()) << std::strerror(errno);
+    EXPECT_EQ(Read(target), "long");
+    EXPECT_EQ(Names(), std::vector<std::string>{name});
+    unlink(target.c_str());
+  }
+}
+
+// A write past the file-size limit fails with EFBIG, the process going on (SIGXFSZ left at its
+// default would end it): the temporary is removed and the old file kept.
+TEST_F(AtomicFileTest, AWritePastTheFileSizeLimitFailsAndRemovesTheTemporary) {
+#ifdef __SANITIZE_THREAD__
+  GTEST_SKIP() << "signals in a forked child under ThreadSanitizer";
+#endif
+  const std::string target = dir_ + "/frame.exr";
+  Put(target, "old");
+  const int status = InChild([&] {
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    rlimit limit;
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = 4096;
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 3;
+    nxAtomicFile file;
+    if (!file.Open(target.c_str())) return 4;
+    const std::string block(1 << 16, 'x');
+    errno = 0;
+    if (file.Write(block.data(), block.size()) && file.Commit()) return 1;
+    return errno == EFBIG ? 0 : 2;
+  });
+  EXPECT_EQ(status, 0) << "-1: ended by a signal";
+  EXPECT_EQ(Names(), std::vector<std::string>{"frame.exr"});
+  EXPECT_EQ(Read(target), "old");
 }
 
 }  // namespace

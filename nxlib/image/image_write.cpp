@@ -105,7 +105,7 @@ bool nxBImage::WriteBMP(const char* path) const {
     nxError(nxString("WriteBMP: image too large for the format: ") + path);
     return false;
   }
-  nxAtomicFile file;
+  nxAtomicFile file(nxAtomicFileOptions::Synced());
   if (!file.Open(path)) {
     const int error = errno;
     nxError(nxWriteFailureText(nxString("WriteBMP: Unable to open file!") + kPossibleCauses, path,
@@ -166,7 +166,7 @@ bool nxBImage::WriteSGIRGB(const char* path) const {
             " pixels is too large for the format (at most 65535 per side): " + path);
     return false;
   }
-  nxAtomicFile file;
+  nxAtomicFile file(nxAtomicFileOptions::Synced());
   if (!file.Open(path)) {
     const int error = errno;
     nxError(nxWriteFailureText(nxString("WriteSGIRGB: Unable to open file") + kPossibleCauses, path,

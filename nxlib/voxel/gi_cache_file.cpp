@@ -198,7 +198,7 @@ bool nxWriteGICacheFile(const nxString& path, nxRenderState& state, bool writeSu
                         bool writeVolumePoints, bool writeVoxels) {
   nxOutMsg(kNxGICacheWriting + path);
   // Through a temporary file: a failed write leaves the file that was there.
-  nxAtomicFile file;
+  nxAtomicFile file(nxAtomicFileOptions::Synced());
   if (!file.Open(path.Str())) {
     nxError(kNxGICacheCannotWrite + path);
     return false;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "nxlib/foundation/atomic_file.h"
 #include "nxlib/raytrace/atmos_list.h"
 #include "nxlib/raytrace/irradiance_cache.h"
 #include "nxlib/raytrace/light.h"
@@ -296,6 +297,22 @@ TEST_F(GICacheFile, WritesTheBytesOfEverySwitchCombination) {
                          "Successfully wrote GI cache file: " +
                          dir_ + "/b.gic\n");
   EXPECT_EQ(out.err, "");
+}
+
+int gSyncs = 0;
+int CountSync(int) { return ++gSyncs, 0; }
+
+// A cache is as much work as a frame: on the disk before it takes its name (the data and the
+// folder).
+TEST_F(GICacheFile, TheCacheIsSyncedBeforeAndAfterItsRename) {
+  World w;
+  FillWorld(w, true, 2);
+  gSyncs = 0;
+  const nxFileSyncCall previous = nxSetFileSyncCall(CountSync);
+  const bool ok = Write(w, "s.gic", true, true, true);
+  nxSetFileSyncCall(previous);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(gSyncs, 2);
 }
 
 TEST_F(GICacheFile, WithoutLightsTheCountIsZeroAndOneLayerIsOneChunk) {

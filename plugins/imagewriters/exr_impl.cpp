@@ -99,7 +99,7 @@ template <typename Body>
 bool WriteExrFile(const nxString& path, Body body) {
   int systemError = 0;
   try {
-    nxAtomicFile file;
+    nxAtomicFile file(nxAtomicFileOptions::Synced());
     if (!file.Open(path.Str())) {
       systemError = errno;
       throw Iex::IoExc("Cannot open image file \"" + std::string(path.Str()) + "\". " +

@@ -45,7 +45,7 @@ bool ImageWriterHDR::WriteFile(const nxImage& image, const nxString& path,
     nxWarning(kIgnoredMapping);
   }
   try {
-    nxAtomicFile file;
+    nxAtomicFile file(nxAtomicFileOptions::Synced());
     if (!file.Open(path.Str())) {
       nxError(nxWriteFailureText(nxString(kUnableToSave) + kCannotOpen, path, errno));
       return false;

@@ -34,7 +34,7 @@ bool ImageWriterRAW16::WriteFile(const nxImage& image, const nxString& path,
     nxError(kNoPixels);
     return false;
   }
-  nxAtomicFile file;
+  nxAtomicFile file(nxAtomicFileOptions::Synced());
   if (!file.Open(path.Str())) {
     nxError(nxWriteFailureText(kCannotOpen, path, errno));
     return false;

@@ -182,7 +182,7 @@ bool ImageWriterTIFF::WriteFile(const nxImage& image, const nxString& path,
     return false;
   }
   // Written to a temporary and committed only when whole: a failed write keeps the old image.
-  nxAtomicFile file;
+  nxAtomicFile file(nxAtomicFileOptions::Synced());
   TIFF* tif = nullptr;
   int openError = 0;
   Sink sink{nullptr};

@@ -1,9 +1,14 @@
 // Tests of the image-writer module's start-up: registration order, categories, factory pairs.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "nxlib/foundation/atomic_file.h"
 #include "nxlib/image/image.h"
+#include "nxlib/image/image_writer.h"
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/nodes/plugin_token.h"
 #include "plugins/imagewriters/image_writer_exr.h"
@@ -97,6 +102,59 @@ TEST_F(ImageWritersByName, ImagesReachTheWritersByTheirEndings) {
   EXPECT_EQ(exr[0], 0x76);  // the EXR magic 76 2f 31 01
   EXPECT_EQ(writer_test::ReadBytes(Path("a.hdr"))[0], '#');
   EXPECT_EQ(writer_test::ReadBytes(Path("a.r16")).size(), 4u);
+}
+
+// The kinds of what a write synced, in order.
+std::vector<std::string> gSynced;
+
+int RecordSync(int fd) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return -1;
+  gSynced.push_back(S_ISDIR(st.st_mode) ? "folder" : st.st_size > 0 ? "data" : "empty file");
+  return 0;
+}
+
+// A frame is minutes of work and a flush milliseconds: every writer puts its data on the disk
+// before the file takes its name, and the folder after.
+TEST_F(ImageWritersByName, EveryWriterSyncsTheDataBeforeTheRenameAndTheFolderAfter) {
+  StartOnce();
+  const nxFImage image =
+      writer_test::MakeImage(8, 2, [](int x, int) { return nxFCol(0.1f * x, 0.5f, 1.0f); });
+  const nxFloatMap map = writer_test::MakeMap(2, 1, {0.0f, 1.0f});
+  nxBImage bytes;
+  bytes.Init(0, 0, 4, 2);
+  nxLayeredImageWriter::LayerDesc layers[2];
+  layers[0].image = &image;
+  layers[1].name = "lvSurfNormal";
+  layers[1].image = &image;
+  nxImageWriterFormatInfo info;
+  struct Case {
+    const char* name;
+    std::function<bool(const std::string&)> write;
+  };
+  const Case kCases[] = {
+      {"a.exr", [&](const std::string& p) { return image.WriteFile(p.c_str(), nullptr, nullptr); }},
+      {"a.tif", [&](const std::string& p) { return image.WriteFile(p.c_str(), nullptr, nullptr); }},
+      {"a.hdr", [&](const std::string& p) { return image.WriteFile(p.c_str(), nullptr, nullptr); }},
+      {"a.r16", [&](const std::string& p) { return map.WriteFile(p.c_str(), nullptr, nullptr); }},
+      {"a.bmp", [&](const std::string& p) { return bytes.WriteFile(p.c_str(), nullptr, nullptr); }},
+      {"a.rgb", [&](const std::string& p) { return bytes.WriteFile(p.c_str(), nullptr, nullptr); }},
+      {"l.exr",
+       [&](const std::string& p) {
+         return nxWriteLayersWithClass(nxString("layered_image_writer_exr"), nxString(p.c_str()),
+                                       layers, 2, &info);
+       }},
+  };
+  const nxFileSyncCall previous = nxSetFileSyncCall(RecordSync);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    gSynced.clear();
+    bool ok = false;
+    writer_test::Capture([&] { ok = c.write(Path(c.name)); });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(gSynced, (std::vector<std::string>{"data", "folder"}));
+  }
+  nxSetFileSyncCall(previous);
 }
 
 }  // namespace
