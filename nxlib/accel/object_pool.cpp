@@ -1,13 +1,22 @@
 // nxObjectPool<T> over Boost.Pool's object_pool, in its eleven instances.
 #include "nxlib/accel/object_pool.h"
 
+#include <algorithm>
 #include <boost/pool/object_pool.hpp>
 #include <new>
+
+namespace {
+
+// Boost's pool takes a block of no object for a full one and walks past its end, so the
+// smallest block holds one object.
+size_t BlockObjects(uint64_t n) { return static_cast<size_t>(std::max<uint64_t>(n, 1)); }
+
+}  // namespace
 
 template <typename T>
 nxObjectPool<T>::nxObjectPool(uint64_t nextSize)
     : pool_(std::make_unique<boost::object_pool<T, boost::default_user_allocator_new_delete>>(
-          static_cast<size_t>(nextSize), 0)) {}
+          BlockObjects(nextSize), 0)) {}
 
 // Boost's pool destroys every object still handed out, then frees its blocks.
 template <typename T>
@@ -35,7 +44,7 @@ uint64_t nxObjectPool<T>::GetNextSize() const {
 
 template <typename T>
 void nxObjectPool<T>::SetNextSize(uint64_t n) {
-  pool_->set_next_size(static_cast<size_t>(n));
+  pool_->set_next_size(BlockObjects(n));
 }
 
 template class nxObjectPool<nxLRUOctreeBranches<nxFColVectorPair>>;

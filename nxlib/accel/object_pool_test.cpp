@@ -72,4 +72,33 @@ TEST(ObjectPool, DestroyingThePoolDestroysEveryLiveObjectOnce) {
   EXPECT_EQ(pool.Construct(), given);
 }
 
+// A next size of 0 asks for blocks that hold nothing: the pool makes blocks of one object
+// instead, whether the 0 came with the pool or later, and stays usable.
+TEST(ObjectPool, ANextSizeOfZeroGivesBlocksOfOneObject) {
+  struct Case {
+    const char* name;
+    uint64_t made;
+    int beforeZero;  // objects constructed before SetNextSize(0), -1 for none
+  };
+  for (const Case& c : {Case{"made with 0", 0, -1}, Case{"set to 0 when fresh", 8, 0},
+                        Case{"set to 0 in use", 2, 3}}) {
+    SCOPED_TRACE(c.name);
+    nxObjectPool<nxRenderTri> pool(c.made);
+    std::vector<nxRenderTri*> tris;
+    for (int i = 0; i < c.beforeZero; ++i) tris.push_back(pool.Construct());
+    if (c.beforeZero >= 0) pool.SetNextSize(0);
+    EXPECT_EQ(pool.GetNextSize(), 1u);
+    for (int i = 0; i < 5; ++i) tris.push_back(pool.Construct());
+    for (nxRenderTri* t : tris) {
+      ASSERT_NE(t, nullptr);
+      EXPECT_EQ(t->material, -1);
+      t->material = 7;  // the storage is the object's own
+    }
+    pool.Destroy(tris.back());
+    EXPECT_EQ(pool.Construct(), tris.back()) << "given back storage is reused";
+    pool.SetNextSize(0);
+    EXPECT_NE(pool.Construct(), nullptr);
+  }
+}
+
 }  // namespace
