@@ -42,7 +42,8 @@ class nxObjectPool {
   // Destroys an object of this pool and keeps its storage for a later Construct.
   void Destroy(T* object);
   uint64_t GetNextSize() const;
-  // A size of 0 is taken as 1.
+  // A size of 0 is taken as 1, and one whose block would exceed the address space as the
+  // largest that does not.
   void SetNextSize(uint64_t n);
 
  private:

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 namespace {
@@ -98,6 +99,29 @@ TEST(ObjectPool, ANextSizeOfZeroGivesBlocksOfOneObject) {
     EXPECT_EQ(pool.Construct(), tris.back()) << "given back storage is reused";
     pool.SetNextSize(0);
     EXPECT_NE(pool.Construct(), nullptr);
+  }
+}
+
+// A next size whose block in bytes does not fit in 64 bits wrapped round to a few bytes inside
+// Boost's pool, which then never came back from Construct. No memory holds such a block:
+// Construct answers null, and the pool stays usable.
+TEST(ObjectPool, ANextSizeBeyondTheAddressSpaceGivesNullAndThePoolStaysUsable) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers' allocators end the process on a request of this size";
+#endif
+  const uint64_t chunk = (sizeof(nxRenderTri) + 7) / 8 * 8;
+  for (const uint64_t n :
+       {std::numeric_limits<uint64_t>::max(), std::numeric_limits<uint64_t>::max() / chunk + 2}) {
+    SCOPED_TRACE(n);
+    nxObjectPool<nxRenderTri> pool(n);
+    EXPECT_LT(pool.GetNextSize(), std::numeric_limits<uint64_t>::max() / chunk);
+    EXPECT_EQ(pool.Construct(), nullptr);
+    pool.SetNextSize(4);
+    nxRenderTri* t = pool.Construct();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->material, -1);
+    pool.SetNextSize(n);
+    EXPECT_NE(pool.Construct(), nullptr) << "storage left in the block of 4";
   }
 }
 

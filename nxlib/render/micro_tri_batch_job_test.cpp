@@ -159,8 +159,8 @@ TEST_F(BucketFixture, TwoBatchJobsOnTwoThreadsShadeEveryItemOnce) {
   for (int k = 0; k < 2; ++k) {
     buckets[static_cast<size_t>(k)]->HoldTask(Bucket(k));
     ASSERT_EQ(buckets[static_cast<size_t>(k)]->SetUpBucket(), 1);
-    nxMicroTriBatchJob::ForkRenderStateForThread(
-        jobs[k]->RenderStateSlot(), *buckets[static_cast<size_t>(k)]->State(), false);
+    nxMicroTriBatchJob::ForkRenderStateForThread(jobs[k]->RenderStateSlot(),
+                                                 *buckets[static_cast<size_t>(k)]->State(), false);
     jobs[k]->SetQueue(&queue);
   }
   nxMicroTriBatchJob* pa = &a;
