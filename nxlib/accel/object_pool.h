@@ -29,7 +29,8 @@ struct nxTraceDivTri {
 template <typename T>
 class nxObjectPool {
  public:
-  // The first block holds nextSize objects; nothing is allocated before the first Construct.
+  // The first block holds nextSize objects (at least one); nothing is allocated before the first
+  // Construct.
   explicit nxObjectPool(uint64_t nextSize);
   ~nxObjectPool();
   nxObjectPool(const nxObjectPool&) = delete;
@@ -41,6 +42,8 @@ class nxObjectPool {
   // Destroys an object of this pool and keeps its storage for a later Construct.
   void Destroy(T* object);
   uint64_t GetNextSize() const;
+  // A size of 0 is taken as 1, and one whose block would exceed the address space as the
+  // largest that does not.
   void SetNextSize(uint64_t n);
 
  private:

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 namespace {
@@ -70,6 +71,58 @@ TEST(ObjectPool, DestroyingThePoolDestroysEveryLiveObjectOnce) {
   given->node[7].Init(nullptr, {0, 0, 0}, {1, 1, 1});
   pool.Destroy(given);
   EXPECT_EQ(pool.Construct(), given);
+}
+
+// A next size of 0 asks for blocks that hold nothing: the pool makes blocks of one object
+// instead, whether the 0 came with the pool or later, and stays usable.
+TEST(ObjectPool, ANextSizeOfZeroGivesBlocksOfOneObject) {
+  struct Case {
+    const char* name;
+    uint64_t made;
+    int beforeZero;  // objects constructed before SetNextSize(0), -1 for none
+  };
+  for (const Case& c : {Case{"made with 0", 0, -1}, Case{"set to 0 when fresh", 8, 0},
+                        Case{"set to 0 in use", 2, 3}}) {
+    SCOPED_TRACE(c.name);
+    nxObjectPool<nxRenderTri> pool(c.made);
+    std::vector<nxRenderTri*> tris;
+    for (int i = 0; i < c.beforeZero; ++i) tris.push_back(pool.Construct());
+    if (c.beforeZero >= 0) pool.SetNextSize(0);
+    EXPECT_EQ(pool.GetNextSize(), 1u);
+    for (int i = 0; i < 5; ++i) tris.push_back(pool.Construct());
+    for (nxRenderTri* t : tris) {
+      ASSERT_NE(t, nullptr);
+      EXPECT_EQ(t->material, -1);
+      t->material = 7;  // the storage is the object's own
+    }
+    pool.Destroy(tris.back());
+    EXPECT_EQ(pool.Construct(), tris.back()) << "given back storage is reused";
+    pool.SetNextSize(0);
+    EXPECT_NE(pool.Construct(), nullptr);
+  }
+}
+
+// A next size whose block in bytes does not fit in 64 bits wrapped round to a few bytes inside
+// Boost's pool, which then never came back from Construct. No memory holds such a block:
+// Construct answers null, and the pool stays usable.
+TEST(ObjectPool, ANextSizeBeyondTheAddressSpaceGivesNullAndThePoolStaysUsable) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers' allocators end the process on a request of this size";
+#endif
+  const uint64_t chunk = (sizeof(nxRenderTri) + 7) / 8 * 8;
+  for (const uint64_t n :
+       {std::numeric_limits<uint64_t>::max(), std::numeric_limits<uint64_t>::max() / chunk + 2}) {
+    SCOPED_TRACE(n);
+    nxObjectPool<nxRenderTri> pool(n);
+    EXPECT_LT(pool.GetNextSize(), std::numeric_limits<uint64_t>::max() / chunk);
+    EXPECT_EQ(pool.Construct(), nullptr);
+    pool.SetNextSize(4);
+    nxRenderTri* t = pool.Construct();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->material, -1);
+    pool.SetNextSize(n);
+    EXPECT_NE(pool.Construct(), nullptr) << "storage left in the block of 4";
+  }
 }
 
 }  // namespace

@@ -10,15 +10,18 @@ double nxVoronoi2(nx2Vector& a, nx2Vector& b, const double p[2]) {
   const int32_t o1 = nx_voronoi::CellShift(1), o2 = nx_voronoi::CellShift(2);
   const int32_t o4 = nx_voronoi::CellShift(4), o5 = nx_voronoi::CellShift(5);
   const int32_t o100 = nx_voronoi::CellShift(100), o101 = nx_voronoi::CellShift(101);
-  const int32_t bx = nx_noise::Floor(p[0]), by = nx_noise::Floor(p[1]);
+  // The integers index the tables; the corners, true floors, place the features.
+  double cornerX, cornerY;
+  const int32_t bx = nx_noise::Floor(p[0], cornerX), by = nx_noise::Floor(p[1], cornerY);
   a = b = nx2Vector(10.0, 0.0);
   double d1 = 10.0, d2 = 10.0;
   int32_t nearest[2] = {bx, by};
   for (int dy = -1; dy <= 1; ++dy) {
     for (int dx = -1; dx <= 1; ++dx) {
       const int32_t i = Shift(bx, dx), j = Shift(by, dy);
+      const double x = cornerX + dx, y = cornerY + dy;
       const int32_t cx[2] = {Shift(i, o1), Shift(j, o2)}, cy[2] = {Shift(i, o4), Shift(j, o5)};
-      const nx2Vector d(p[0] - (i + 0.5 + nxCellNoise2(cx)), p[1] - (j + 0.5 + nxCellNoise2(cy)));
+      const nx2Vector d(p[0] - (x + 0.5 + nxCellNoise2(cx)), p[1] - (y + 0.5 + nxCellNoise2(cy)));
       const double q = d.x * d.x + d.y * d.y;
       if (q < d1) {
         b = a;
@@ -54,12 +57,11 @@ void Zero(nxFCol& v) { v = nxFCol(0.0f, 0.0f, 0.0f); }
 template <typename Visit>
 void ForEachNeighbour(const double p[3], Visit visit) {
   const nx_voronoi::Shifts3 s = nx_voronoi::MakeShifts3();
-  const int32_t base[3] = {nx_noise::Floor(p[0]), nx_noise::Floor(p[1]), nx_noise::Floor(p[2])};
+  const nx_voronoi::Cell3 base = nx_voronoi::CellOf3(p);
   for (int dz = -1; dz <= 1; ++dz) {
     for (int dy = -1; dy <= 1; ++dy) {
       for (int dx = -1; dx <= 1; ++dx) {
-        const int32_t c[3] = {Shift(base[0], dx), Shift(base[1], dy), Shift(base[2], dz)};
-        visit(s, c);
+        visit(s, nx_voronoi::Neighbour3(base, dx, dy, dz));
       }
     }
   }
@@ -77,13 +79,13 @@ void nxOldSmoothVoronoi3(T& value, double& distance, nxVector& offset, const dou
   bool on_feature = false;
   T feature_value;
   Zero(feature_value);
-  ForEachNeighbour(p, [&](const nx_voronoi::Shifts3& s, const int32_t c[3]) {
+  ForEachNeighbour(p, [&](const nx_voronoi::Shifts3& s, const nx_voronoi::Cell3& c) {
     if (on_feature) return;
     const nxVector f = nx_voronoi::Feature3(s, c);
     const nxVector d(p[0] - f.x, p[1] - f.y, p[2] - f.z);
     const double len = d.Length();
     int32_t value_cell[3];
-    nx_voronoi::ValueCell3(s, c, value_cell);
+    nx_voronoi::ValueCell3(s, c.key, value_cell);
     T v;
     nxCellNoise3<T>(v, value_cell);
     if (len == 0.0) {
@@ -139,11 +141,12 @@ void nxDEV_SmoothVoronoi3(double& value, const double p[3], double scale, double
   double dist[27], weight[27];
   int n = 0;
   double m = 1000.0;
-  ForEachNeighbour(p, [&](const nx_voronoi::Shifts3& s, const int32_t c[3]) {
+  ForEachNeighbour(p, [&](const nx_voronoi::Shifts3& s, const nx_voronoi::Cell3& c) {
     // phi: the feature's place inside its cell; d: position relative to the feature.
-    const nxVector o = nx_voronoi::CellOffsets3(s, c);
+    const nxVector o = nx_voronoi::CellOffsets3(s, c.key);
     const double phi[3] = {o.x + 0.5, o.y + 0.5, o.z + 0.5};
-    const double d[3] = {(p[0] - c[0]) - phi[0], (p[1] - c[1]) - phi[1], (p[2] - c[2]) - phi[2]};
+    const double d[3] = {(p[0] - c.corner[0]) - phi[0], (p[1] - c.corner[1]) - phi[1],
+                         (p[2] - c.corner[2]) - phi[2]};
     dist[n] = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     if (dist[n] < m) m = dist[n];
     double w = 1.0;
@@ -177,7 +180,8 @@ void nxSharpVoronoiFace3(nxVector& out, const double p[3], const nxVector& direc
     if (c == previous) break;
     const double q[3] = {c.x, c.y, c.z};
     const nx_voronoi::Nearest3 next = nx_voronoi::FindNearest3(q);
-    if ((next.feature - n.feature).LengthSquared() >= 1e-7) break;
+    // Written so that a feature that is not a number (no finite position) stops it too.
+    if (!((next.feature - n.feature).LengthSquared() < 1e-7)) break;
     n = next;
   }
   out = previous - start;

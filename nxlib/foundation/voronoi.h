@@ -1,6 +1,7 @@
 // Cellular (Voronoi) noise: one feature point per unit cell, found among the neighbouring cells.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "nxlib/foundation/noise.h"
@@ -40,7 +41,37 @@ inline nxVector CellOffsets3(const Shifts3& s, const int32_t c[3]) {
   return nxVector(offsets[0], offsets[1], offsets[2]);
 }
 
+// A cell as the kernels see it: its integers for the tables, which only read them modulo 256
+// and so may wrap modulo 2^32, and its corner, the true floor as a double, which places the
+// feature. Far from the origin the two part: an integer cannot hold the floor of every double.
+struct Cell3 {
+  int32_t key[3];
+  double corner[3];
+};
+
+// The cell containing p.
+inline Cell3 CellOf3(const double p[3]) {
+  Cell3 c;
+  for (int a = 0; a < 3; ++a) c.key[a] = nx_noise::Floor(p[a], c.corner[a]);
+  return c;
+}
+
+// The cell (dx, dy, dz) cells away from c.
+inline Cell3 Neighbour3(const Cell3& c, int dx, int dy, int dz) {
+  const int d[3] = {dx, dy, dz};
+  Cell3 n;
+  for (int a = 0; a < 3; ++a) {
+    n.key[a] = Shift(c.key[a], d[a]);
+    n.corner[a] = c.corner[a] + d[a];
+  }
+  return n;
+}
+
 // The feature point of cell c: (i + 0.5 + a, j + 0.5 + b, k + 0.5 + c).
+inline nxVector Feature3(const Shifts3& s, const Cell3& c) {
+  const nxVector o = CellOffsets3(s, c.key);
+  return nxVector(c.corner[0] + 0.5 + o.x, c.corner[1] + 0.5 + o.y, c.corner[2] + 0.5 + o.z);
+}
 inline nxVector Feature3(const Shifts3& s, const int32_t c[3]) {
   const nxVector o = CellOffsets3(s, c);
   return nxVector(c[0] + 0.5 + o.x, c[1] + 0.5 + o.y, c[2] + 0.5 + o.z);
@@ -59,15 +90,17 @@ struct Nearest3 {
 
 inline Nearest3 FindNearest3(const double p[3]) {
   const Shifts3 s = MakeShifts3();
-  const int32_t base[3] = {nx_noise::Floor(p[0]), nx_noise::Floor(p[1]), nx_noise::Floor(p[2])};
+  const Cell3 base = CellOf3(p);
   Nearest3 r;
   r.a = r.b = nxVector(10.0, 0.0, 0.0);
+  // Stays so only where no feature is near, at a position that is not finite.
+  r.feature = nxVector(NAN, NAN, NAN);
   double d1 = 10.0, d2 = 10.0;
-  int32_t nearest[3] = {base[0], base[1], base[2]};
+  int32_t nearest[3] = {base.key[0], base.key[1], base.key[2]};
   for (int dz = -1; dz <= 1; ++dz) {
     for (int dy = -1; dy <= 1; ++dy) {
       for (int dx = -1; dx <= 1; ++dx) {
-        const int32_t c[3] = {Shift(base[0], dx), Shift(base[1], dy), Shift(base[2], dz)};
+        const Cell3 c = Neighbour3(base, dx, dy, dz);
         const nxVector f = Feature3(s, c);
         const nxVector d(p[0] - f.x, p[1] - f.y, p[2] - f.z);
         const double q = d.y * d.y + d.x * d.x + d.z * d.z;
@@ -77,7 +110,7 @@ inline Nearest3 FindNearest3(const double p[3]) {
           r.a = d;
           d1 = q;
           r.feature = f;
-          nearest[0] = c[0], nearest[1] = c[1], nearest[2] = c[2];
+          nearest[0] = c.key[0], nearest[1] = c.key[1], nearest[2] = c.key[2];
         } else if (q < d2) {
           r.b = d;
           d2 = q;

@@ -259,6 +259,73 @@ TEST(SharpVoronoiFace3, MarchesToTheFaceOfThePositionsCell) {
   const double p[3] = {0.2, 0.3, 0.4};
   nxSharpVoronoiFace3(out, p, nxVector(0, 0, 0));
   EXPECT_EQ(out, nxVector(0, 0, 0));
+  // Positions that are not finite end the march at once.
+  for (const double bad : {NAN, INFINITY, -INFINITY}) {
+    const double q[3] = {0.2, bad, 0.4};
+    nxSharpVoronoiFace3(out, q, nxVector(0.6, -0.8, 0.0));
+  }
+}
+
+// Every kernel's results at p, in one list, for comparing two positions.
+std::vector<double> AllKernels(const double p[3]) {
+  std::vector<double> r;
+  const auto put = [&r](const nxVector& v) { r.insert(r.end(), {v.x, v.y, v.z}); };
+  nx2Vector a2, b2;
+  r.push_back(nxVoronoi2(a2, b2, p));
+  r.insert(r.end(), {a2.x, a2.y, b2.x, b2.y});
+  nxVector a, b;
+  double vd;
+  float vf;
+  nxFCol vc;
+  nxVoronoi3(vd, a, b, p);
+  r.push_back(vd);
+  put(a);
+  put(b);
+  nxVoronoi3(vf, a, b, p);
+  r.push_back(vf);
+  nxVoronoi3(vc, a, b, p);
+  r.insert(r.end(), {vc.r, vc.g, vc.b});
+  double distance;
+  nxVector offset;
+  nxOldSmoothVoronoi3(vd, distance, offset, p, 4.0);
+  r.insert(r.end(), {vd, distance});
+  put(offset);
+  nxOldSmoothVoronoi3(vf, distance, offset, p, 4.0);
+  r.push_back(vf);
+  nxOldSmoothVoronoi3(vc, distance, offset, p, 4.0);
+  r.insert(r.end(), {vc.r, vc.g, vc.b});
+  nxDEV_SmoothVoronoi3(vd, p, 0.125, 8.0);
+  r.push_back(vd);
+  nxDEV_SmoothVoronoiFace3(offset, p);
+  put(offset);
+  nxSharpVoronoiFace3(offset, p, nxVector(0.6, -0.8, 0.0));
+  put(offset);
+  return r;
+}
+
+// The tables repeat every 256 cells, so a position far out sees the same features, relative to
+// its cell, as the position a multiple of 256 cells nearer the origin; beyond the signed 32-bit
+// range the cell's floor must still be the position's own.
+TEST(Voronoi, KernelsFarFromTheOriginMatchTheSamePointShiftedByWholeCells) {
+  struct Case {
+    int axis;
+    double shift;  // a multiple of 256
+  };
+  for (const Case& c : {Case{0, 2147483648.0}, Case{0, 3.0e9}, Case{1, 3.0e9}, Case{2, -3.0e9},
+                        Case{1, -2147483648.0 - 256.0}, Case{0, 2147483648.0 - 256.0}}) {
+    SCOPED_TRACE(testing::Message() << "axis " << c.axis << " shifted by " << c.shift);
+    for (const nxVector& q :
+         {nxVector(0.3, 0.7, 0.2), nxVector(0.95, 0.05, 0.5), nxVector(255.6, 255.4, 255.5)}) {
+      double far[3] = {q.x, q.y, q.z};
+      far[c.axis] += c.shift;
+      double near[3] = {q.x, q.y, q.z};
+      near[c.axis] = far[c.axis] - c.shift;  // exact: the same point, whole cells nearer
+      const std::vector<double> expected = AllKernels(near), got = AllKernels(far);
+      ASSERT_EQ(got.size(), expected.size());
+      // Positions far out carry about 5e-7 of rounding.
+      for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], expected[i], 2e-5) << i;
+    }
+  }
 }
 
 }  // namespace

@@ -29,6 +29,9 @@ class nxShader;
 class nxThreadShadingSlot;
 class nxScene;
 class nxParticleInflator;
+namespace nxPathTrace {
+class Engine;
+}  // namespace nxPathTrace
 struct nxParticle;
 struct nxTri;
 struct nxRay;
@@ -265,6 +268,10 @@ class alignas(64) nxRenderState : public nxRenderStateFields {
   // --- Per-pass set-up
   bool InitLightsForPass();
   nxVoxelLightingSystem* VoxelLightingSystem();
+  // The render's path tracer; null without a render, or when neither the render's caller made
+  // one nor the render path traces. Never made here: workers call this without a lock, so the
+  // render makes its engine on the controlling thread before they start.
+  nxPathTrace::Engine* PathTracer() const;
   void UpdateRayDetailStabilisation();
 
   // --- Tracing. Kinds: bit 0 an opacity ray, bit 1 a primary ray (LightDepth <= 0). The state

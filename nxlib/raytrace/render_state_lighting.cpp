@@ -99,6 +99,10 @@ nxFCol nxRenderState::DirectDiffuseLighting(const nxBsdf& bsdf_) {
   return sum;
 }
 
+nxPathTrace::Engine* nxRenderState::PathTracer() const {
+  return context && context->render ? context->render->PathTracerIfCreated() : nullptr;
+}
+
 void nxRenderState::IndirectLighting(const nxPathTrace::Accumulator& accumulator,
                                      const nxBsdf& bsdf_, bool reflection, bool transmission) {
   if (!doCo || !accumulator.colours || accumulator.length < 1) return;

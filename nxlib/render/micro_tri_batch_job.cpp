@@ -49,11 +49,15 @@ void nxMicroTriBatchJob::ForkRenderStateForThread(std::unique_ptr<nxRenderState>
 
 int nxMicroTriBatchJob::RunOneBatch() {
   if (!queue_) return 0;
-  const int taken = queue_->TakeUpTo(batch_, kBatchSize);
+  // A state forked for another thread has no bucket renderer until one adopts it; such a job
+  // could shade nothing, so it leaves the items to a job that can.
   nxBucketRender* bucket = state_ && state_->context ? state_->context->bucketRender : nullptr;
+  if (!bucket) return 0;
+  const int taken = queue_->TakeUpTo(batch_, kBatchSize);
   for (int i = 0; i < taken; ++i) {
-    if (bucket && batch_[static_cast<size_t>(i)])
-      bucket->RenderMicropolygon(*state_, *batch_[static_cast<size_t>(i)]);
+    nxRenderTri* tri = batch_[static_cast<size_t>(i)];
+    if (!tri) continue;
+    bucket->RenderMicropolygon(*state_, *tri);
     ++shaded_;
   }
   return taken > 0 ? 1 : 0;

@@ -49,7 +49,8 @@ class nxMicroTriBatchJob {
   nxString GetName() const { return name_; }
 
   // Replaces the state in slot by a copy of source, forked to a thread slot of its own when
-  // asked.
+  // asked. A forked copy leaves the source's bucket renderer behind: that renderer belongs to
+  // the thread that works for it.
   static void ForkRenderStateForThread(std::unique_ptr<nxRenderState>& slot,
                                        const nxRenderState& source, bool fork);
   std::unique_ptr<nxRenderState>& RenderStateSlot() { return state_; }
@@ -57,12 +58,14 @@ class nxMicroTriBatchJob {
 
   void SetQueue(nxMicroTriQueue* queue) { queue_ = queue; }
   // Up to 100 items shaded as micropolygons through the state's bucket renderer; 1 when any
-  // was taken, 0 without a queue or when it is empty.
+  // was taken, 0 without a queue, when it is empty, or when the state has no bucket renderer
+  // (a forked state): then nothing is taken.
   int RunOneBatch();
   void RunToTheEnd();
   static void RunToTheEnd(nxMicroTriBatchJob** job);
   static void Nothing() {}
 
+  // The items handed to the bucket renderer so far.
   int ShadedCount() const { return shaded_; }
 
  private:

@@ -1,5 +1,5 @@
-// Tests of the micro-triangle batch jobs: batch sizes, the cursor, jobs without a queue, jobs on
-// two threads sharing one queue, and triangles reaching the bucket renderer.
+// Tests of the micro-triangle batch jobs: batch sizes, the cursor, jobs without a queue, forked
+// jobs, jobs on two threads sharing one queue, and triangles reaching the bucket renderer.
 #include "nxlib/render/micro_tri_batch_job.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 
 namespace {
 
-// Distinct stand-ins: nothing is shaded without a bucket renderer.
+// Distinct stand-ins: the queue never reads what its items point to.
 nxRenderTri* Fake(size_t i) { return reinterpret_cast<nxRenderTri*>(0x1000 + 16 * i); }
 
 TEST(MicroTriQueue, TakeUpToCopiesFromTheCursorAndTakeOneEndsWithNull) {
@@ -43,28 +43,6 @@ TEST(MicroTriQueue, TakeUpToCopiesFromTheCursorAndTakeOneEndsWithNull) {
   EXPECT_EQ(*next, Fake(8));
 }
 
-TEST(MicroTriBatchJob, DrainsInBatchesOfAHundred) {
-  nxMicroTriQueue queue;
-  for (size_t i = 0; i < 250; ++i) queue.Append(Fake(i));
-  nxRenderState source(nullptr, nullptr);
-  nxMicroTriBatchJob job;
-  nxMicroTriBatchJob::ForkRenderStateForThread(job.RenderStateSlot(), source, false);
-  ASSERT_NE(job.RenderState(), nullptr);
-  job.SetQueue(&queue);
-  for (const int shaded : {100, 200, 250}) {
-    EXPECT_EQ(job.RunOneBatch(), 1);
-    EXPECT_EQ(job.ShadedCount(), shaded);
-  }
-  EXPECT_EQ(job.RunOneBatch(), 0);
-  EXPECT_EQ(job.ShadedCount(), 250);
-  // After a rewind the whole queue is there again.
-  queue.Rewind();
-  job.RunToTheEnd();
-  EXPECT_EQ(job.ShadedCount(), 500);
-  job.SetName(nxString("job 1"));
-  EXPECT_EQ(job.GetName(), nxString("job 1"));
-}
-
 TEST(MicroTriBatchJob, WithoutAQueueNothingHappens) {
   nxMicroTriBatchJob job;
   EXPECT_EQ(job.RunOneBatch(), 0);
@@ -78,42 +56,17 @@ TEST(MicroTriBatchJob, WithoutAQueueNothingHappens) {
   EXPECT_EQ(job.ShadedCount(), 0);
 }
 
-TEST(MicroTriBatchJob, TwoJobsOnTwoThreadsTakeEveryItemOnce) {
-  constexpr size_t kItems = 5000;
-  nxMicroTriQueue queue;
-  for (size_t i = 0; i < kItems / 2; ++i) queue.Append(Fake(i));
-  nxRenderState source(nullptr, nullptr);
-  nxMicroTriBatchJob a, b;
-  for (nxMicroTriBatchJob* job : {&a, &b}) {
-    nxMicroTriBatchJob::ForkRenderStateForThread(job->RenderStateSlot(), source, true);
-    job->SetQueue(&queue);
-  }
-  EXPECT_NE(a.RenderState()->context, b.RenderState()->context);
-  nxMicroTriBatchJob* pa = &a;
-  std::thread ta([&] { nxMicroTriBatchJob::RunToTheEnd(&pa); });
-  std::thread tb([&] { b.RunToTheEnd(); });
-  // Appending while they drain is safe; what comes too late is left for the end.
-  for (size_t i = kItems / 2; i < kItems; ++i) queue.Append(Fake(i));
-  ta.join();
-  tb.join();
-  a.RunToTheEnd();
-  EXPECT_EQ(a.ShadedCount() + b.ShadedCount(), static_cast<int>(kItems));
-  EXPECT_EQ(queue.TakeOne(), nullptr);
-}
-
 using nxbuckettest::BucketFixture;
 
-TEST_F(BucketFixture, BatchJobTrianglesAreRenderedAsMicropolygonsOfTheBucket) {
-  settings.rayTracedOnly = false;
-  nxBucketRender& bucket = SetUpAlone();
+// Micro triangles facing the camera over the whole frame, each nearer than the last, so none is
+// hidden; in the fixture's first material.
+std::vector<nxRenderTri> FrameFillingTris(BucketFixture& f, size_t count) {
   const int32_t material =
-      static_cast<int32_t>(scene.GetPGroup(1)->scene->GetPersistentMaterialIndex(1));
-  std::vector<nxRenderTri> tris(3);
-  nxMicroTriQueue queue;
+      static_cast<int32_t>(f.scene.GetPGroup(1)->scene->GetPersistentMaterialIndex(1));
+  std::vector<nxRenderTri> tris(count);
   double z = 8;
   for (nxRenderTri& t : tris) {
-    // Each nearer than the last, so none is hidden.
-    z -= 1;
+    z -= 0.01;
     const nxVector p[3] = {{-20, -20, z}, {-20, 20, z}, {20, -20, z}};
     for (int i = 0; i < 3; ++i) {
       t.positions[i] = t.undisplacedPositions[i] = t.positionCopies[i] = p[i];
@@ -122,8 +75,16 @@ TEST_F(BucketFixture, BatchJobTrianglesAreRenderedAsMicropolygonsOfTheBucket) {
     }
     t.UpdateFaceNormal();
     t.material = material;
-    queue.Append(&t);
   }
+  return tris;
+}
+
+TEST_F(BucketFixture, BatchJobTrianglesAreRenderedAsMicropolygonsOfTheBucket) {
+  settings.rayTracedOnly = false;
+  nxBucketRender& bucket = SetUpAlone();
+  std::vector<nxRenderTri> tris = FrameFillingTris(*this, 3);
+  nxMicroTriQueue queue;
+  for (nxRenderTri& t : tris) queue.Append(&t);
   nxMicroTriBatchJob job;
   // A copy on the same thread shares the bucket renderer's context.
   nxMicroTriBatchJob::ForkRenderStateForThread(job.RenderStateSlot(), *bucket.State(), false);
@@ -132,6 +93,88 @@ TEST_F(BucketFixture, BatchJobTrianglesAreRenderedAsMicropolygonsOfTheBucket) {
   EXPECT_EQ(job.ShadedCount(), 3);
   EXPECT_EQ(bucket.MicroCounters()[2], 3);  // shaded and recorded
   EXPECT_EQ(bucket.MicroCounters()[0], 3);  // written
+}
+
+TEST_F(BucketFixture, BatchJobsDrainInBatchesOfAHundredAndCountWhatTheyHandOn) {
+  settings.rayTracedOnly = false;
+  nxBucketRender& bucket = SetUpAlone();
+  std::vector<nxRenderTri> tris = FrameFillingTris(*this, 250);
+  nxMicroTriQueue queue;
+  for (nxRenderTri& t : tris) queue.Append(&t);
+  queue.Append(nullptr);  // taken, but there is nothing to shade
+  nxMicroTriBatchJob job;
+  nxMicroTriBatchJob::ForkRenderStateForThread(job.RenderStateSlot(), *bucket.State(), false);
+  job.SetQueue(&queue);
+  for (const int shaded : {100, 200, 250}) {
+    EXPECT_EQ(job.RunOneBatch(), 1);
+    EXPECT_EQ(job.ShadedCount(), shaded);
+    EXPECT_EQ(bucket.MicroCounters()[2], shaded);
+  }
+  EXPECT_EQ(job.RunOneBatch(), 0);
+  EXPECT_EQ(job.ShadedCount(), 250);
+  // After a rewind the whole queue is there again.
+  queue.Rewind();
+  job.RunToTheEnd();
+  EXPECT_EQ(job.ShadedCount(), 500);
+  job.SetName(nxString("job 1"));
+  EXPECT_EQ(job.GetName(), nxString("job 1"));
+}
+
+// A forked state has a context of its own and no bucket renderer: its job shades nothing, says
+// so, and leaves the items to a job that can shade them.
+TEST_F(BucketFixture, AForkedBatchJobCountsOnlyWhatItShaded) {
+  settings.rayTracedOnly = false;
+  nxBucketRender& bucket = SetUpAlone();
+  std::vector<nxRenderTri> tris = FrameFillingTris(*this, 150);
+  nxMicroTriQueue queue;
+  for (nxRenderTri& t : tris) queue.Append(&t);
+  nxMicroTriBatchJob forked;
+  nxMicroTriBatchJob::ForkRenderStateForThread(forked.RenderStateSlot(), *bucket.State(), true);
+  ASSERT_NE(forked.RenderState()->context, bucket.State()->context);
+  forked.SetQueue(&queue);
+  EXPECT_EQ(forked.RunOneBatch(), 0);
+  forked.RunToTheEnd();
+  EXPECT_EQ(forked.ShadedCount(), bucket.MicroCounters()[2]);
+  EXPECT_EQ(forked.ShadedCount(), 0);
+
+  nxMicroTriBatchJob job;
+  nxMicroTriBatchJob::ForkRenderStateForThread(job.RenderStateSlot(), *bucket.State(), false);
+  job.SetQueue(&queue);
+  job.RunToTheEnd();
+  EXPECT_EQ(job.ShadedCount(), 150);
+  EXPECT_EQ(bucket.MicroCounters()[2], 150);
+}
+
+// Two jobs, each on its own thread with its own bucket renderer, drain one queue that grows
+// while they work: every item is shaded once.
+TEST_F(BucketFixture, TwoBatchJobsOnTwoThreadsShadeEveryItemOnce) {
+  settings.rayTracedOnly = false;
+  MakeBuckets(2);
+  constexpr size_t kItems = 600;
+  std::vector<nxRenderTri> tris = FrameFillingTris(*this, kItems);
+  nxMicroTriQueue queue;
+  for (size_t i = 0; i < kItems / 2; ++i) queue.Append(&tris[i]);
+  nxMicroTriBatchJob a, b;
+  nxMicroTriBatchJob* jobs[2] = {&a, &b};
+  for (int k = 0; k < 2; ++k) {
+    buckets[static_cast<size_t>(k)]->HoldTask(Bucket(k));
+    ASSERT_EQ(buckets[static_cast<size_t>(k)]->SetUpBucket(), 1);
+    nxMicroTriBatchJob::ForkRenderStateForThread(jobs[k]->RenderStateSlot(),
+                                                 *buckets[static_cast<size_t>(k)]->State(), false);
+    jobs[k]->SetQueue(&queue);
+  }
+  nxMicroTriBatchJob* pa = &a;
+  std::thread ta([&] { nxMicroTriBatchJob::RunToTheEnd(&pa); });
+  std::thread tb([&] { b.RunToTheEnd(); });
+  // Appending while they drain is safe; what comes too late is left for the end.
+  for (size_t i = kItems / 2; i < kItems; ++i) queue.Append(&tris[i]);
+  ta.join();
+  tb.join();
+  a.RunToTheEnd();
+  EXPECT_EQ(a.ShadedCount() + b.ShadedCount(), static_cast<int>(kItems));
+  EXPECT_EQ(a.ShadedCount(), buckets[0]->MicroCounters()[2]);
+  EXPECT_EQ(b.ShadedCount(), buckets[1]->MicroCounters()[2]);
+  EXPECT_EQ(queue.TakeOne(), nullptr);
 }
 
 }  // namespace

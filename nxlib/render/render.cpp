@@ -455,6 +455,10 @@ void nxRender::ReStart() {
 
 void nxRender::StartPass() {
   nxPhaseClock::Mark(prePassPending_ ? kNxMarkPrePass : kNxMarkFinalPass);
+  // The workers' states read the path tracer without a lock: a render that path traces and was
+  // given none makes its own here, before any worker starts.
+  if (!pathTracer_ && (setup_.pathTracing || setup_.enablePathTracing))
+    pathTracer_ = std::make_unique<nxPathTrace::Engine>();
   if (context_ == nxRenderContext::kFinalRender)
     nxOutMsg(prePassPending_ ? kNxRenderStartingPrePass : kNxRenderStartingFinalPass);
   nxRenderState* state = renderState_;

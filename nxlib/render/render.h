@@ -178,7 +178,8 @@ class nxRender {
   // --- Path tracer: created on first use, kept until destruction.
   nxPathTrace::Engine* DEV_InitPathTracer(const nxPathTrace::Settings& settings);
   nxPathTrace::Engine* DEV_GetPathTracer();
-  // Null until one of the two above ran.
+  // Null until one of the two above ran, or the first pass of a render that path traces
+  // started.
   nxPathTrace::Engine* PathTracerIfCreated() const { return pathTracer_.get(); }
   // Installs an engine of the caller's (a front end's own, or a test's) when none exists yet;
   // false, keeping the existing one, otherwise.

@@ -1299,6 +1299,67 @@ TEST_F(RenderFixture, PassStartSetsDetailSpacingDepthAndPassFlags) {
   render_.Cleanup();
 }
 
+// Workers reach the render's path tracer through their states while others do the same: the
+// engine is made before any of them starts, never by a worker.
+TEST_F(RenderFixture, WorkersFindThePathTracerMadeBeforeTheyStarted) {
+  struct Case {
+    const char* name;
+    bool pathTraces, callersEngine;
+    bool hasEngine;
+    int depth;
+  };
+  for (const Case& c : {Case{"path traced", true, false, true, 7},
+                        Case{"path traced, the caller's engine", true, true, true, 5},
+                        Case{"not path traced", false, false, false, 6},
+                        Case{"not path traced, the caller's engine", false, true, true, 5}}) {
+    SCOPED_TRACE(c.name);
+    nxRender render;
+    render.SetBucketRenderFactory(
+        [this](nxRender&, int) { return std::make_unique<FakeBucket>(record_); });
+    nxRender::ThreadingParams threads;
+    threads.minThreads = threads.maxThreads = 4;
+    nxRender::InitParams params;
+    params.pathTracingOnSurfaces = c.pathTraces;
+    Capture([&] {
+      render.Init(nxRenderContext::kFinalRender, nullptr, scene_, &target_, 1, nullptr, nullptr,
+                  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, {}, {}, {}, {}, {},
+                  threads, params);
+    });
+    nxPathTrace::Engine* given = nullptr;
+    if (c.callersEngine) {
+      nxPathTrace::Settings shallow;
+      shallow.maxRayDepth = 3;
+      given = render.DEV_InitPathTracer(shallow);
+    }
+    EXPECT_EQ(render.RenderState()->PathTracer(), given);
+    constexpr int kTasks = 32;
+    std::vector<nxPathTrace::Engine*> seen(kTasks, nullptr);
+    std::atomic<int> next{0};
+    for (int i = 0; i < kTasks; ++i) {
+      render.AddTaskToPrepass([&](nxRenderState& state) {
+        seen[static_cast<size_t>(next++)] = state.PathTracer();
+        return true;
+      });
+    }
+    for (int calls = 0; calls < 100000 && render.RenderMore(); ++calls) {
+      if (render.IsUpdateNeededForAnyTargets())
+        render.GetDirtyPixels(render.RenderTarget(0), nullptr, nullptr, nullptr, nullptr);
+      if (render.HasWorkerThreads()) std::this_thread::yield();
+    }
+    ASSERT_EQ(next.load(), kTasks);
+    nxPathTrace::Engine* engine = render.PathTracerIfCreated();
+    EXPECT_EQ(engine != nullptr, c.hasEngine);
+    if (c.callersEngine) {
+      EXPECT_EQ(engine, given);
+    }
+    for (nxPathTrace::Engine* e : seen) EXPECT_EQ(e, engine);
+    EXPECT_EQ(render.RenderState()->maxRayDepth, c.depth);
+    render.Cleanup();
+  }
+  nxRenderState alone(nullptr, nullptr);
+  EXPECT_EQ(alone.PathTracer(), nullptr);
+}
+
 // The path tracer's depth and two more, as far as the renderer supports.
 TEST_F(RenderFixture, PathTracerDepthPlusTwoUpToTheCap) {
   struct Case {
