@@ -24,15 +24,17 @@ bool Finite(const nxFVector& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-bool Finite(const nxFCol& c) { return std::isfinite(c.r) && std::isfinite(c.g) && std::isfinite(c.b); }
+bool Finite(const nxFCol& c) {
+  return std::isfinite(c.r) && std::isfinite(c.g) && std::isfinite(c.b);
+}
 
 // Whether a record read from a file can take part in look-ups: one value that is not finite
 // makes every look-up that reaches the record not finite, and a radius that is not positive
 // gives it no place in the tree.
 bool Usable(const nxIrradianceSample& r) {
-  return Finite(r.P) && Finite(r.T) && Finite(r.dir) && Finite(r.normal) &&
-         std::isfinite(r.R2) && r.R2 > 0.0f && std::isfinite(r.invR) && r.invR > 0.0f &&
-         Finite(r.value) && std::isfinite(r.weight);
+  return Finite(r.P) && Finite(r.T) && Finite(r.dir) && Finite(r.normal) && std::isfinite(r.R2) &&
+         r.R2 > 0.0f && std::isfinite(r.invR) && r.invR > 0.0f && Finite(r.value) &&
+         std::isfinite(r.weight);
 }
 
 int DepthFor(double rootSizeTimesInvRadius) {

@@ -621,9 +621,10 @@ TEST_F(GICacheFile, DamagedFilesFailAndKeepWhatWasMerged) {
 TEST_F(GICacheFile, RecordsThatAreNotFiniteAreLeftOutWithAWarningCountingThem) {
   World from;
   FillWorld(from, true, 0);
-  from.Caches().AforCache(from.State())->AddSample(nxVector(1, 2, 4), nxVector(1, 2, 5),
-                                                   nxVector(0, 0, 1), nxFCol(0.5f, 0.5f, 0.5f),
-                                                   1.0, 1.0);
+  from.Caches()
+      .AforCache(from.State())
+      ->AddSample(nxVector(1, 2, 4), nxVector(1, 2, 5), nxVector(0, 0, 1), nxFCol(0.5f, 0.5f, 0.5f),
+                  1.0, 1.0);
   ASSERT_TRUE(Write(from, "good.gic", true, true, false));
   std::string bad = Bytes("good.gic");
   const size_t afor = bad.find("AFOR"), lite = bad.find("LITE");
@@ -641,9 +642,10 @@ TEST_F(GICacheFile, RecordsThatAreNotFiniteAreLeftOutWithAWarningCountingThem) {
   const Read r = ReadFile(to, "bad.gic");
   EXPECT_TRUE(r.ok);
   EXPECT_EQ(r.err, "");
-  const std::string warning = "Warning: Left out 2 GI cache records with a value that is not "
-                              "finite or a radius that is not positive, of " +
-                              dir_ + "/bad.gic\n";
+  const std::string warning =
+      "Warning: Left out 2 GI cache records with a value that is not "
+      "finite or a radius that is not positive, of " +
+      dir_ + "/bad.gic\n";
   const size_t warned = r.out.find(warning), read = r.out.find("Successfully read GI cache file");
   EXPECT_NE(warned, std::string::npos) << r.out;
   EXPECT_NE(read, std::string::npos);
