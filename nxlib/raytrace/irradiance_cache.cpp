@@ -20,6 +20,23 @@ bool Finite(const nxVector& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
+bool Finite(const nxFVector& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+bool Finite(const nxFCol& c) {
+  return std::isfinite(c.r) && std::isfinite(c.g) && std::isfinite(c.b);
+}
+
+// Whether a record read from a file can take part in look-ups: one value that is not finite
+// makes every look-up that reaches the record not finite, and a radius that is not positive
+// gives it no place in the tree.
+bool Usable(const nxIrradianceSample& r) {
+  return Finite(r.P) && Finite(r.T) && Finite(r.dir) && Finite(r.normal) && std::isfinite(r.R2) &&
+         r.R2 > 0.0f && std::isfinite(r.invR) && r.invR > 0.0f && Finite(r.value) &&
+         std::isfinite(r.weight);
+}
+
 int DepthFor(double rootSizeTimesInvRadius) {
   const double d = std::ceil(std::log2(rootSizeTimesInvRadius)) - 1.0;
   if (!(d >= 1.0)) return 1;
@@ -354,7 +371,7 @@ bool nxIrradianceCache::WriteToFile(FILE* file) const {
   return true;
 }
 
-bool nxIrradianceCache::ReadFromFile(FILE* file, float blend) {
+bool nxIrradianceCache::ReadFromFile(FILE* file, float blend, uint64_t* dropped) {
   uint64_t n = 0;
   if (std::fread(&n, sizeof n, 1, file) != 1) return false;
   // A count beyond the bytes left cannot be honest.
@@ -367,9 +384,10 @@ bool nxIrradianceCache::ReadFromFile(FILE* file, float blend) {
   for (uint64_t i = 0; i < n; ++i) {
     nxIrradianceSample record;
     if (std::fread(&record, sizeof record, 1, file) != 1) return false;
-    if (!Finite(record.P) || !Finite(record.T) || !std::isfinite(record.R2) ||
-        !(record.R2 > 0.0f) || !std::isfinite(record.invR) || !(record.invR > 0.0f))
-      return false;
+    if (!Usable(record)) {
+      if (dropped) ++*dropped;
+      continue;
+    }
     record.weight *= blend;
     std::lock_guard<std::mutex> lock(mutex_);
     // Kept with the samples made here, so that a cache read and saved again loses nothing.

@@ -342,50 +342,65 @@ TEST(IrradianceCache, ReadBlendsWeights) {
   EXPECT_FLOAT_EQ(w, 1.0f);
 }
 
-TEST(IrradianceCache, ShortAndCraftedPayloadsFailWithoutACrash) {
+TEST(IrradianceCache, ShortPayloadsFailAndRecordsThatAreNotFiniteAreLeftOut) {
   const float inf = std::numeric_limits<float>::infinity();
+  const float fnan = std::numeric_limits<float>::quiet_NaN();
   const double nan = std::numeric_limits<double>::quiet_NaN();
   nxIrradianceSample good = Record(nxVector(1, 2, 3), 2.0f);
-  nxIrradianceSample nanP = good;
-  nanP.P.y = nan;
-  nxIrradianceSample infT = good;
-  infT.T.x = std::numeric_limits<double>::infinity();
-  nxIrradianceSample zeroR = good;
-  zeroR.R2 = 0.0f;
-  nxIrradianceSample negR = good;
-  negR.R2 = -4.0f;
-  nxIrradianceSample infR = good;
-  infR.R2 = inf;
-  nxIrradianceSample zeroInv = good;
-  zeroInv.invR = 0.0f;
-  nxIrradianceSample hugeInv = good;  // would reach a depth of over a hundred
-  hugeInv.invR = 1e30f;
-  nxIrradianceSample tinyInv = good;
-  tinyInv.invR = 1e-30f;
+  const auto bad = [&](auto change) {
+    nxIrradianceSample r = good;
+    change(r);
+    return r;
+  };
+  const nxIrradianceSample nanP = bad([&](nxIrradianceSample& r) { r.P.y = nan; });
+  const nxIrradianceSample infT =
+      bad([&](nxIrradianceSample& r) { r.T.x = std::numeric_limits<double>::infinity(); });
+  const nxIrradianceSample zeroR = bad([&](nxIrradianceSample& r) { r.R2 = 0.0f; });
+  const nxIrradianceSample negR = bad([&](nxIrradianceSample& r) { r.R2 = -4.0f; });
+  const nxIrradianceSample infR = bad([&](nxIrradianceSample& r) { r.R2 = inf; });
+  const nxIrradianceSample zeroInv = bad([&](nxIrradianceSample& r) { r.invR = 0.0f; });
+  // would reach a depth of over a hundred
+  const nxIrradianceSample hugeInv = bad([&](nxIrradianceSample& r) { r.invR = 1e30f; });
+  const nxIrradianceSample tinyInv = bad([&](nxIrradianceSample& r) { r.invR = 1e-30f; });
+  const nxIrradianceSample nanValue = bad([&](nxIrradianceSample& r) { r.value.g = fnan; });
+  const nxIrradianceSample infValue = bad([&](nxIrradianceSample& r) { r.value.b = -inf; });
+  const nxIrradianceSample nanWeight = bad([&](nxIrradianceSample& r) { r.weight = fnan; });
+  const nxIrradianceSample infWeight = bad([&](nxIrradianceSample& r) { r.weight = inf; });
+  const nxIrradianceSample nanDir = bad([&](nxIrradianceSample& r) { r.dir.z = fnan; });
+  const nxIrradianceSample nanNormal = bad([&](nxIrradianceSample& r) { r.normal.x = fnan; });
 
   struct Case {
     const char* name;
     std::string bytes;
     bool ok;
+    int kept, dropped;
   };
   const std::string twoRecords = Payload({good, good}, 2);
   const Case kCases[] = {
-      {"nothing", "", false},
-      {"a short count", std::string(5, '\0'), false},
-      {"an empty payload", Payload({}, 0), true},
-      {"one good record", Payload({good}, 1), true},
-      {"fewer records than counted", Payload({good}, 2), false},
-      {"a cut record", twoRecords.substr(0, twoRecords.size() - 3), false},
-      {"a huge count", Payload({good}, uint64_t(1) << 60), false},
-      {"the largest count", Payload({good}, ~uint64_t(0)), false},
-      {"a NaN position", Payload({nanP}, 1), false},
-      {"an infinite target", Payload({infT}, 1), false},
-      {"a zero radius", Payload({zeroR}, 1), false},
-      {"a negative radius", Payload({negR}, 1), false},
-      {"an infinite radius", Payload({infR}, 1), false},
-      {"a zero inverse radius", Payload({zeroInv}, 1), false},
-      {"a huge inverse radius", Payload({hugeInv}, 1), true},
-      {"a tiny inverse radius", Payload({tinyInv}, 1), true},
+      {"nothing", "", false, 0, 0},
+      {"a short count", std::string(5, '\0'), false, 0, 0},
+      {"an empty payload", Payload({}, 0), true, 0, 0},
+      {"one good record", Payload({good}, 1), true, 1, 0},
+      {"fewer records than counted", Payload({good}, 2), false, 0, 0},
+      {"a cut record", twoRecords.substr(0, twoRecords.size() - 3), false, 0, 0},
+      {"a huge count", Payload({good}, uint64_t(1) << 60), false, 0, 0},
+      {"the largest count", Payload({good}, ~uint64_t(0)), false, 0, 0},
+      {"a NaN position", Payload({nanP}, 1), true, 0, 1},
+      {"an infinite target", Payload({infT}, 1), true, 0, 1},
+      {"a zero radius", Payload({zeroR}, 1), true, 0, 1},
+      {"a negative radius", Payload({negR}, 1), true, 0, 1},
+      {"an infinite radius", Payload({infR}, 1), true, 0, 1},
+      {"a zero inverse radius", Payload({zeroInv}, 1), true, 0, 1},
+      {"a huge inverse radius", Payload({hugeInv}, 1), true, 1, 0},
+      {"a tiny inverse radius", Payload({tinyInv}, 1), true, 1, 0},
+      {"a NaN value", Payload({nanValue}, 1), true, 0, 1},
+      {"an infinite value", Payload({infValue}, 1), true, 0, 1},
+      {"a NaN weight", Payload({nanWeight}, 1), true, 0, 1},
+      {"an infinite weight", Payload({infWeight}, 1), true, 0, 1},
+      {"a NaN direction", Payload({nanDir}, 1), true, 0, 1},
+      {"a NaN normal", Payload({nanNormal}, 1), true, 0, 1},
+      {"bad records among good ones", Payload({good, nanValue, good, nanP, nanWeight, good}, 6),
+       true, 3, 3},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -393,11 +408,24 @@ TEST(IrradianceCache, ShortAndCraftedPayloadsFailWithoutACrash) {
     file.Write(c.bytes);
     nxIrradianceCache cache;
     cache.Init(nullptr, kBoxMin, kBoxSize, false, true, 0.33f);
-    EXPECT_EQ(cache.ReadFromFile(file.file, 1.0f), c.ok);
+    uint64_t dropped = 7;  // added to
+    EXPECT_EQ(cache.ReadFromFile(file.file, 1.0f, &dropped), c.ok);
+    EXPECT_EQ(dropped, 7u + c.dropped);
+    EXPECT_EQ(cache.AllSamples().size(), static_cast<size_t>(c.kept));
+    // Every look-up that reaches the record's point is finite, whatever was read.
     float w = 0.0f;
-    cache.Lookup(nxVector(1, 2, 3), nxVector(), nullptr, false, w);
+    const nxFCol v = cache.Lookup(nxVector(1, 2, 3), nxVector(), nullptr, true, w);
     EXPECT_TRUE(std::isfinite(w));
+    EXPECT_TRUE(std::isfinite(v.r) && std::isfinite(v.g) && std::isfinite(v.b));
+    EXPECT_EQ(w > 0.0f, c.kept > 0);
   }
+  // Without a counter the bad records are left out all the same.
+  TempFile file;
+  file.Write(Payload({nanValue, good}, 2));
+  nxIrradianceCache cache;
+  cache.Init(nullptr, kBoxMin, kBoxSize, false, false, 0.33f);
+  EXPECT_TRUE(cache.ReadFromFile(file.file, 1.0f));
+  EXPECT_EQ(cache.AllSamples().size(), 1u);
 }
 
 TEST(IrradianceCache, ConcurrentAddsAndLookUpsAgree) {

@@ -1,6 +1,7 @@
 // nxLightTree: the cache of one light's stochastic environment-light visibility.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 
@@ -34,7 +35,9 @@ class nxLightTree {
     return cache_->Lookup(P, L, surfaceInfo, false, weight);
   }
   bool WriteToFile(FILE* file) const { return cache_->WriteToFile(file); }
-  bool ReadFromFile(FILE* file, float blend) { return cache_->ReadFromFile(file, blend); }
+  bool ReadFromFile(FILE* file, float blend, uint64_t* dropped = nullptr) {
+    return cache_->ReadFromFile(file, blend, dropped);
+  }
   void SetPassLimit(int n) { cache_->passLimit = n < 1 ? 1 : n; }
   void NextPass() { cache_->NextPass(); }
 

@@ -271,9 +271,12 @@ bool nxWriteGICacheFile(const nxString& path, nxRenderState& state, bool writeSu
 
 namespace {
 
+// The records the chunks of the file being read left out, for its warning.
+uint64_t gDroppedRecords = 0;
+
 bool ReadIrradianceChunk(nxIrradianceCache& cache, float weight, FILE* file, int passLimit) {
   cache.passLimit = std::max(1, passLimit);
-  if (!cache.ReadFromFile(file, weight)) return false;
+  if (!cache.ReadFromFile(file, weight, &gDroppedRecords)) return false;
   cache.NextPass();
   return true;
 }
@@ -438,7 +441,7 @@ bool nxReadGICacheLightChunk(float weight, FILE* file, int passLimit, nxRenderSt
     tree = made.get();
     caches->SetLightTree(entry, std::move(made));
   }
-  if (!tree->ReadFromFile(file, weight)) return false;
+  if (!tree->ReadFromFile(file, weight, &gDroppedRecords)) return false;
   tree->NextPass();
   return true;
 }
@@ -542,6 +545,7 @@ bool nxReadGICacheFile(nxGICacheReadCaches& readCaches, const nxString& path, bo
   state.giCaches->CreateLightTrees();
 
   int64_t lights = 0;
+  gDroppedRecords = 0;
   for (;;) {
     char tag[4];
     const size_t n = std::fread(tag, 1, 4, f);
@@ -563,6 +567,10 @@ bool nxReadGICacheFile(nxGICacheReadCaches& readCaches, const nxString& path, bo
   // The count says how many lights follow; another number means chunks were lost.
   if (std::ferror(f) || lights != count) return damaged();
   gLastGICacheLightCount = count;
+  if (gDroppedRecords > 0) {
+    nxWarning(kNxGICacheDroppedRecords + nxString(std::to_string(gDroppedRecords)) +
+              kNxGICacheDroppedRecordsOf + path);
+  }
   nxOutMsg(kNxGICacheRead);
   return true;
 }

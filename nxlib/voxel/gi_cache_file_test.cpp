@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -629,6 +631,61 @@ TEST_F(GICacheFile, DamagedFilesFailAndKeepWhatWasMerged) {
   fresh.AddLayer("Cloud");
   fresh.Start();
   EXPECT_TRUE(ReadFile(fresh, "good.gic").ok);
+}
+
+// Records whose values are not finite would make every pixel that reads them NaN: they are left
+// out, counted in a warning, and the rest of the file is read.
+TEST_F(GICacheFile, RecordsThatAreNotFiniteAreLeftOutWithAWarningCountingThem) {
+  World from;
+  FillWorld(from, true, 0);
+  from.Caches()
+      .AforCache(from.State())
+      ->AddSample(nxVector(1, 2, 4), nxVector(1, 2, 5), nxVector(0, 0, 1), nxFCol(0.5f, 0.5f, 0.5f),
+                  1.0, 1.0);
+  ASSERT_TRUE(Write(from, "good.gic", true, true, false));
+  std::string bad = Bytes("good.gic");
+  const size_t afor = bad.find("AFOR"), lite = bad.find("LITE");
+  ASSERT_TRUE(afor == 32 && lite != std::string::npos);
+  const auto put = [&](size_t at, float v) { std::memcpy(&bad[at], &v, 4); };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  // The first AFOR record's green and the first light tree record's weight.
+  const size_t aforRecord = afor + 4 + 8, treeRecord = lite + 4 + 12 + 12 + 24 + 4 + 8;
+  put(aforRecord + 80 + 4, nan);
+  put(treeRecord + 92, std::numeric_limits<float>::infinity());
+  Put("bad.gic", bad);
+
+  World to;
+  to.Start();
+  const Read r = ReadFile(to, "bad.gic");
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.err, "");
+  const std::string warning =
+      "Warning: Left out 2 GI cache records with a value that is not "
+      "finite or a radius that is not positive, of " +
+      dir_ + "/bad.gic\n";
+  const size_t warned = r.out.find(warning), read = r.out.find("Successfully read GI cache file");
+  EXPECT_NE(warned, std::string::npos) << r.out;
+  EXPECT_NE(read, std::string::npos);
+  EXPECT_LT(warned, read);
+  nxIrradianceCache& afor2 = *to.Caches().AforCache(to.State());
+  EXPECT_EQ(afor2.AllSamples().size(), 1u);
+  EXPECT_GT(afor2.sampleCount, 0);
+  EXPECT_EQ(to.Caches().AremCache(to.State())->AllSamples().size(), 1u);
+  ASSERT_GT(to.Caches().NumLightTrees(), 0);
+  EXPECT_EQ(to.Caches().LightTree(0)->Cache()->AllSamples().size(), 0u);
+  for (const nxVector& p : {nxVector(1, 2, 3), nxVector(1, 2, 4)}) {
+    float w = 0.0f;
+    const nxFCol v = afor2.Lookup(p, p, nullptr, false, w);
+    EXPECT_TRUE(std::isfinite(v.r) && std::isfinite(v.g) && std::isfinite(v.b));
+    EXPECT_TRUE(std::isfinite(w));
+  }
+  // A whole file says nothing of records left out.
+  gLastGICacheLightCount = 0;
+  World fresh;
+  fresh.Start();
+  const Read whole = ReadFile(fresh, "good.gic");
+  EXPECT_TRUE(whole.ok);
+  EXPECT_EQ(whole.out.find("Left out"), std::string::npos);
 }
 
 // ---- sequences

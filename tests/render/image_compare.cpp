@@ -61,17 +61,19 @@ int main(int argc, char** argv) {
       const unsigned char* g = golden.PixelAddress(x, y);
       const unsigned char* a = actual.PixelAddress(x, y);
       const nxFCol cg = golden.FColFromPixel(g), ca = actual.FColFromPixel(a);
-      if (std::memcmp(g, a, pixelBytes) != 0) {
-        ++differing;
-        if (list)
-          std::printf("(%d, %d): %.9g %.9g %.9g against %.9g %.9g %.9g\n", x, y, cg.r, cg.g, cg.b,
-                      ca.r, ca.g, ca.b);
-      }
+      if (std::memcmp(g, a, pixelBytes) == 0) continue;
+      ++differing;
+      if (list)
+        std::printf("(%d, %d): %.9g %.9g %.9g against %.9g %.9g %.9g\n", x, y, cg.r, cg.g, cg.b,
+                    ca.r, ca.g, ca.b);
       const double d[3] = {cg.r - ca.r, cg.g - ca.g, cg.b - ca.b};
       double largest = 0.0;
       for (double v : d) {
-        sumSquares += v * v;
-        largest = std::max(largest, std::fabs(v));
+        // A NaN or infinite pixel against another value is as far from it as can be: a NaN would
+        // otherwise drop out of the worst and make the PSNR infinite.
+        const double e = std::isfinite(v) ? std::fabs(v) : INFINITY;
+        sumSquares += e * e;
+        largest = std::max(largest, e);
       }
       if (largest > worst) {
         worst = largest;

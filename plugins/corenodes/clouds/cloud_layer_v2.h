@@ -175,6 +175,9 @@ class CloudLayerV2 : public nxAtmosShader, public apPreviewHandler {
   nxVoxelCache<nxF4Col>* InitVoxelBuffer(bool allocate);
   // The cache's value at world point p, generated on demand; zero outside the grid.
   nxF4Col LookupVoxelBuffer(nxRenderState& state, const nxVector& p, int level, bool smooth);
+  // The density the scatter model's walks read at p: the cache's where its voxels hold the
+  // region, otherwise the value a voxel centred at p would hold, measured there.
+  nxF4Col ScatterDensityAt(nxRenderState& state, const nxVector& p, int level);
   // The density of the voxel centred at p, from the layer's opacity across its height.
   nxF4Col GenerateSampleForVoxelBuffer(nxRenderState& state, const nxVoxelBuffer& buffer,
                                        const nxVector& p, unsigned long voxelIndex);
@@ -212,6 +215,9 @@ class CloudLayerV2 : public nxAtmosShader, public apPreviewHandler {
   void Blur2dShadowMap(float radiusX, float radiusY);
   // The map's smooth opacity above p; zero without a map.
   nxFCol Lookup2dShadowMap(nxRenderState& state, const nxVector& p) const;
+  // Whether the map's columns stand for the layer over its region: a map of a region spread round
+  // the planet would give a point the opacity of the column it shares with its mirror image.
+  bool ShadowMapHoldsRegion() const;
 
   // --- Lighting of the layer's samples
   void LightThisSample(nxFCol& direct, nxFCol& indirect, nxRenderState& state, CloudState& ray,
@@ -362,6 +368,12 @@ class CloudLayerV2 : public nxAtmosShader, public apPreviewHandler {
   // Set with the lighting caches: off when their voxels cannot stand for the region, and the
   // samples then gather their scattered light where they are instead.
   unsigned char mLightingCachesHoldRegion = 1;
+  // Set with the density voxel buffer's grid: off when its voxels cannot stand for the region, and
+  // the march and the scatter walks then take the layer's density where they are.
+  unsigned char mDensityVoxelsHoldRegion = 1;
+  // Set at render preparation: off when the 2D shadow map cannot stand for the region, which then
+  // has no map, and its shadow rays march the layer.
+  unsigned char mShadowMapHoldsRegion = 1;
   int mChangeCount = 1;
 
   // --- Owned render resources

@@ -347,7 +347,7 @@ nxFCol LightingFunctionForLightingVoxelCache_NoResetLightDepth(bool& valid, cons
 nxFCol DensityLookupFunctionForScatterModel(bool& valid, const nxVector& p, int lod,
                                             nxRenderState& state, void* layer, void*) {
   auto& l = *static_cast<CloudLayerV2*>(layer);
-  const nxF4Col v = l.LookupVoxelBuffer(state, p, lod, false);
+  const nxF4Col v = l.ScatterDensityAt(state, p, lod);
   valid = !state.IsPausingOrAborting();
   return nxFCol(v.r, v.g, v.b) * l.mDensityColour;
 }

@@ -160,8 +160,8 @@ void* CloudLayerV2::MarchRay(nxRenderState& state, nxAtomicIntegrator& integrato
 
   // C. Ray kind.
   const bool shadowRay = lightDepth >= 2 && state.doOo && !state.doCo;
-  if (shadowRay && use2DShadowMap && !mGeneratingShadowMap && !th.generating_voxels &&
-      !th.lighting_sample) {
+  if (shadowRay && use2DShadowMap && mShadowMapHoldsRegion && !mGeneratingShadowMap &&
+      !th.generating_voxels && !th.lighting_sample) {
     if (nxAtmosSample* sample = integrator.AddSample(this, S)) {
       sample->shaderWord1 = reinterpret_cast<uint64_t>(cs);
       sample->shaderIndex = -1;
@@ -169,8 +169,10 @@ void* CloudLayerV2::MarchRay(nxRenderState& state, nxAtomicIntegrator& integrato
     return cs;
   }
 
-  const bool bufferActive = useVoxelBuffer && !th.generating_voxels && !mGeneratingShadowMap &&
-                            mDensityVoxelCache && mDensityVoxelCache->HasStorage();
+  // Voxels that cannot hold the region would give a point its mirror image's density.
+  const bool bufferActive = useVoxelBuffer && mDensityVoxelsHoldRegion && !th.generating_voxels &&
+                            !mGeneratingShadowMap && mDensityVoxelCache &&
+                            mDensityVoxelCache->HasStorage();
   const bool accelerate =
       bufferActive && useVoxelsToAccelerateEmptySpace && si.RenderContext() != 2;
   const bool visualise = bufferActive && visualiseVoxels && !shadowRay;

@@ -84,6 +84,7 @@ bool CloudLayerV2::OnAddToRender(nxRenderingInterface& r) {
   nxRenderState& s = *r.RenderState();
   const bool enabled = IsEnabled();
   mLightingCachesDirty = 1;
+  mShadowMapHoldsRegion = ShadowMapHoldsRegion() ? 1 : 0;
 
   if (r.RenderContext() == nxRenderContext::kPreview) {
     // The preview redoes only what its changes made dirty, and never builds a shadow map.
@@ -110,7 +111,7 @@ bool CloudLayerV2::OnAddToRender(nxRenderingInterface& r) {
       mVoxelBufferDirty = 0;
     }
   } else {
-    if (enabled && use2DShadowMap && enableSecondary)
+    if (enabled && use2DShadowMap && enableSecondary && mShadowMapHoldsRegion)
       Generate2dShadowMap(s);
     else
       mShadowMap->Cleanup();
@@ -118,7 +119,9 @@ bool CloudLayerV2::OnAddToRender(nxRenderingInterface& r) {
       InitVoxelBuffer(true);
       if (mV3LightingModel) {
         InitLightingVoxelCachesV3(s.VoxelLightingSystem()->maxRayDepth);
-        if (WritesGIVoxels(r)) QueueVoxelBufferPrepassTasks(r);
+        // Blocks of voxels that cannot hold the region would fill what no sample reads.
+        if (WritesGIVoxels(r) && mDensityVoxelsHoldRegion && mLightingCachesHoldRegion)
+          QueueVoxelBufferPrepassTasks(r);
       }
     } else {
       mDirectLightingCache->Cleanup();

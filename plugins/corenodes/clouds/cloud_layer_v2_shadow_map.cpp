@@ -317,6 +317,18 @@ void CloudLayerV2::Blur2dShadowMap(float radiusX, float radiusY) {
   ReportProgress(progress, label, 1.0f, -1.0f);
 }
 
+bool CloudLayerV2::ShadowMapHoldsRegion() const {
+  // A pixel measures a vertical column of the square around the region's centre: a point below
+  // the planet's centre would read the column it shares with its mirror image above, and a column
+  // past the shell crosses no layer. The lighting voxels' test tells those regions, with a pixel
+  // for a voxel as long as its column.
+  const double side = 2.0 * localSphereRadius;
+  const nxVector pixel(side / MapSize(shadowMapResolution.x), 2.0 * cloudDepth,
+                       side / MapSize(shadowMapResolution.y));
+  return LimbVoxelsHoldRegion(LocalRegionBox(), localSphereCentre, localSphereRadius, centre,
+                              radius + cloudBaseAltitude, pixel);
+}
+
 nxFCol CloudLayerV2::Lookup2dShadowMap(nxRenderState&, const nxVector& p) const {
   const int W = mShadowMap->Width(), H = mShadowMap->Height();
   if (W <= 0 || H <= 0 || !mShadowMap->HasPixels()) return nxFCol();

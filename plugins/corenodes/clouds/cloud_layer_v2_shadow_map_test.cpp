@@ -305,3 +305,62 @@ TEST(CloudShadowMap, OnMoreThreadsAStopKeepsNoHalfMeasuredRowAndAThrowReachesThe
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CloudShadowMap, OnlyARegionAboveThePlanetsCentreInsideTheShellHasAMap) {
+  struct Case {
+    const char* what;
+    nxVector centre;
+    double radius;
+    bool holds;
+  } cases[] = {
+      {"the layer's own 2 km at the top", nxVector(0, 1750, 0), 2000.0, true},
+      {"the example's 50 km at the top", nxVector(0, 1750, 0), 5e4, true},
+      {"a 50 km region on the equator", nxVector(6379750, -6378000, 0), 5e4, false},
+      {"a region spread round the planet", nxVector(0, -6378000, 0), 2e7, false},
+      {"the same spread from the top", nxVector(0, 1750, 0), 2e7, false},
+  };
+  for (const Case& c : cases) {
+    MapLayer layer;
+    layer.localSphereCentre = c.centre;
+    layer.localSphereRadius = c.radius;
+    layer.shadowMapResolution = nx2Vector(200, 200);
+    EXPECT_EQ(layer.ShadowMapHoldsRegion(), c.holds) << c.what;
+  }
+}
+
+TEST(CloudShadowMap, ALayerSpreadRoundThePlanetHasNoMapAndItsShadowRaysMarchIt) {
+  // A shadow ray out through the layer over the north pole. The map of a region spread round the
+  // planet would have measured that column through the planet's centre, where it holds no cloud.
+  for (const bool spread : {false, true}) {
+    SCOPED_TRACE(spread ? "spread round the planet" : "the layer's own 2 km");
+    MapLayer layer;
+    layer.SetName("Clouds");
+    if (spread) {
+      layer.localSphere = 0;
+      layer.localSphereCentre = layer.centre;
+      layer.localSphereRadius = 2e7;
+      layer.SetupShared();
+    }
+    Probe probe;
+    const auto printed =
+        Captured([&] { ASSERT_TRUE(layer.OnAddToRender(probe.state.RenderingInterface())); });
+    EXPECT_EQ(layer.mShadowMapHoldsRegion, spread ? 0 : 1);
+    EXPECT_EQ(layer.mShadowMap->HasPixels(), !spread);
+    EXPECT_EQ(printed.first.find("Generating 2D shadow map for ") == std::string::npos, spread);
+
+    Probe ray;
+    ray.state.Eye = ray.state.RootEye = nxVector(0, 0, 0);
+    ray.state.P = nxVector(0, 10000, 0);
+    ray.state.doCo = 0;
+    ray.state.doOo = 1;
+    ray.state.LightDepth = 2;
+    nxAtmosList list;
+    ASSERT_TRUE(list.Add(&layer, nxSceneGroupAffector()));
+    list.Shade(ray.state.ShadingInterface());
+    EXPECT_GT(ray.state.Oo_atmo.g, 0.0f);
+  }
+}
+
+}  // namespace

@@ -3,7 +3,10 @@
 // or probe value does not depend on the thread that computes it.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
+#include "nxlib/foundation/mix64.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/voxel/aniso_voxel_cache.h"
 #include "nxlib/voxel/voxel_buffer.h"
@@ -45,6 +48,18 @@ class ReseededProbe {
   nxMersenneTwister saved_;
 };
 
+// A probe's seed from the point it measures, so that its value does not depend on the thread.
+unsigned long SeedOfPoint(const nxVector& p) {
+  uint64_t seed = 0;
+  for (int a = 0; a < 3; ++a) {
+    uint64_t bits;
+    const double v = p[a];
+    std::memcpy(&bits, &v, sizeof bits);
+    seed = nxMix64(seed ^ bits);
+  }
+  return static_cast<unsigned long>(seed);
+}
+
 }  // namespace
 
 nxVoxelCache<nxF4Col>* CloudLayerV2::InitVoxelBuffer(bool allocate) {
@@ -53,8 +68,15 @@ nxVoxelCache<nxF4Col>* CloudLayerV2::InitVoxelBuffer(bool allocate) {
     const double c = std::floor(voxelBufferResolution[a]);
     counts[a] = c >= 1.0 ? static_cast<int>(std::min(c, 2147483647.0)) : 1;
   }
-  mLimbProjector->Init(LocalRegionBox(), localSphereCentre, centre, radius,
-                       radius + cloudBaseAltitude);
+  const nxBoundingBox box = LocalRegionBox();
+  mLimbProjector->Init(box, localSphereCentre, centre, radius, radius + cloudBaseAltitude);
+  const nxVector size = box.max - box.min;
+  mDensityVoxelsHoldRegion =
+      LimbVoxelsHoldRegion(box, localSphereCentre, localSphereRadius, centre,
+                           radius + cloudBaseAltitude,
+                           nxVector(size.x / counts[0], size.y / counts[1], size.z / counts[2]))
+          ? 1
+          : 0;
   if (allocate) {
     mDensityVoxelCache->InitVoxelBuffer(mLimbProjector.get(), counts[0], counts[1], counts[2], 1,
                                         Name() + ".voxelBuffer");
@@ -95,6 +117,26 @@ nxF4Col CloudLayerV2::LookupVoxelBuffer(nxRenderState& state, const nxVector& p,
                                        nullptr)
                   : cache.LookupLinear(g, level, DensityFunctionForVoxelGeneration, this, &probe,
                                        nullptr, nullptr);
+  AfterGenerateSampleForVoxelBuffer(probe);
+  return result;
+}
+
+nxF4Col CloudLayerV2::ScatterDensityAt(nxRenderState& state, const nxVector& p, int level) {
+  if (mDensityVoxelsHoldRegion) return LookupVoxelBuffer(state, p, level, false);
+  // Over a region the voxels cannot hold, a point outside the grid is as empty as the cache has
+  // it, and one inside measures what its voxel would hold were it centred there.
+  nxVoxelCache<nxF4Col>& cache = *mDensityVoxelCache;
+  if (cache.counts[0] <= 0 || cache.counts[1] <= 0 || cache.counts[2] <= 0 || !cache.projector)
+    return nxF4Col();
+  nxVector g;
+  cache.projector->MapWorldToLocal(p, g);
+  for (int a = 0; a < 3; ++a) {
+    if (!(g[a] >= 0.0 && g[a] < 1.0)) return nxF4Col();
+  }
+  nxRenderState probe(state);
+  CloudFillRecordScope record(*Thread(probe.ShadingInterface().Thread()), -1);
+  BeforeGenerateSampleForVoxelBuffer(probe);
+  const nxF4Col result = GenerateSampleForVoxelBuffer(probe, cache, p, SeedOfPoint(p));
   AfterGenerateSampleForVoxelBuffer(probe);
   return result;
 }

@@ -7,6 +7,8 @@
 
 #include "nxlib/raytrace/atmos_list.h"
 #include "nxlib/raytrace/render_state.h"
+#include "nxlib/scene/shader.h"
+#include "nxlib/scene/shading_interface.h"
 #include "nxlib/voxel/aniso_voxel_cache.h"
 #include "nxlib/voxel/voxel_buffer.h"
 #include "nxlib/voxel/voxel_server.h"
@@ -198,6 +200,101 @@ TEST(CloudVoxelBuffer, TheMarchSkipsEmptyVoxelsAndSamplesFilledOnes) {
       EXPECT_EQ(layer.shaded > 0, c.samples) << c.eye.x << (visualise ? " visualised" : "");
       EXPECT_EQ(ray.state.Eye, c.eye);
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Cloud only north of the planet's equator plane: a point south of it and its mirror image north
+// share one column of the layer's planet-limb voxels.
+class NorthernDensity : public nxSurfaceShader {
+ public:
+  explicit NorthernDensity(double planetY) : planetY_(planetY) {}
+  bool Shade(nxShadingInterface& si) override {
+    const float d = si.P().y > planetY_ ? 1.0f : 0.0f;
+    si.Cutil() = nxFCol(d, d, d);
+    return true;
+  }
+  bool Displace(nxShadingInterface&) override { return true; }
+  bool HasDisplacement() override { return false; }
+  bool HasShade() override { return true; }
+
+ private:
+  double planetY_;
+};
+
+// The layer's whole shell, spread round the planet, over a grid of 16 x 1 x 16 voxels.
+struct PlanetLayer {
+  PlanetLayer() : density(layer.centre.y) {
+    layer.localSphere = 0;
+    layer.localSphereCentre = layer.centre;
+    layer.localSphereRadius = 2e7;
+    layer.useVoxelBuffer = 1;
+    layer.voxelBufferResolution = nxVector(16, 1, 16);
+    layer.SetupShared();
+    layer.mDensityShaderNode = &density;
+    layer.InitVoxelBuffer(true);
+  }
+  // The pole the given way up (+1 north, -1 south), in the middle of the layer.
+  nxVector Pole(double way, double altitude) const {
+    return layer.centre + nxVector(0, way * (layer.radius + altitude), 0);
+  }
+  VoxelLayer layer;
+  NorthernDensity density;
+};
+
+TEST(CloudVoxelBuffer, AScatterWalkReadsTheDensityWhereItIsOverARegionTheVoxelsCannotHold) {
+  PlanetLayer planet;
+  EXPECT_EQ(planet.layer.mDensityVoxelsHoldRegion, 0);
+  Probe probe;
+  const auto density = [&](const nxVector& p) {
+    bool valid = false;
+    const nxFCol rho =
+        DensityLookupFunctionForScatterModel(valid, p, 1, probe.state, &planet.layer, nullptr);
+    EXPECT_TRUE(valid);
+    return rho;
+  };
+  // The south pole's voxel stands at the north pole, where the cloud is.
+  EXPECT_EQ(density(planet.Pole(-1, 1750)), nxFCol());
+  EXPECT_GT(density(planet.Pole(1, 1750)).g, 0.0f);
+  EXPECT_EQ(density(planet.Pole(1, 5000)), nxFCol());  // above the layer
+  // Nothing is kept: the voxels stay empty.
+  const nxVoxelCache<nxF4Col>& cache = *planet.layer.mDensityVoxelCache;
+  for (int k = 0; k < 16; ++k)
+    for (int i = 0; i < 16; ++i) ASSERT_EQ(cache.SampleCount(i, 0, k), 0);
+
+  // The same walk over a small region near the top reads the voxels, filling them.
+  VoxelLayer small;
+  small.InitVoxelBuffer(true);
+  EXPECT_EQ(small.mDensityVoxelsHoldRegion, 1);
+  bool valid = false;
+  DensityLookupFunctionForScatterModel(valid, nxVector(0, 1750, 0), 1, probe.state, &small,
+                                       nullptr);
+  EXPECT_GT(small.mDensityVoxelCache->SampleCount(1, 0, 1), 0);
+}
+
+TEST(CloudVoxelBuffer, AShadowRayMarchesALayerTheVoxelsCannotHold) {
+  // A shadow ray from the ground at each pole out through the layer, every step far enough
+  // from its start to take the voxels' density.
+  for (const double way : {-1.0, 1.0}) {
+    PlanetLayer planet;
+    planet.layer.useVoxelsForShadows = 1;
+    planet.layer.voxelShadowThreshold = 0.0;
+    Probe ray;
+    ray.state.Eye = ray.state.RootEye = planet.Pole(way, 0);
+    ray.state.P = planet.Pole(way, 10000);
+    ray.state.doCo = 0;
+    ray.state.doOo = 1;
+    ray.state.LightDepth = 2;
+    nxAtmosList list;
+    ASSERT_TRUE(list.Add(&planet.layer, nxSceneGroupAffector()));
+    list.Shade(ray.state.ShadingInterface());
+    if (way < 0)
+      EXPECT_EQ(ray.state.Oo_atmo, nxFCol()) << "south";
+    else
+      EXPECT_GT(ray.state.Oo_atmo.g, 0.0f) << "north";
   }
 }
 
