@@ -270,6 +270,36 @@ nxTriSplitNode* nxSubdivCache::AllocateBlock(const nxSubdivRootRecord& root,
   return &node;
 }
 
+void nxSubdivCache::GiveBackBlock(nxTriSplitNode* node) {
+  CheckOwner();
+  if (!node || used_ <= 0) return;
+  const int64_t last = used_ - 1;
+  if (node != &nodeBlocks_[static_cast<size_t>(last / kBlockSlots)][last % kBlockSlots]) return;
+  if (rootMap_) {
+    const auto it = rootMap_->byNode.find(node);
+    if (it != rootMap_->byNode.end()) {
+      for (auto r = rootMap_->byTri.begin(); r != rootMap_->byTri.end(); ++r)
+        if (r->second == node) {
+          rootMap_->byTri.erase(r);
+          break;
+        }
+      rootMap_->byNode.erase(it);
+    }
+  }
+  if (nxRenderTri* tri = node->tri) {
+    const int64_t lastTri = trisUsed_ - 1;
+    if (trisUsed_ > 0 &&
+        tri == &triBlocks_[static_cast<size_t>(lastTri / kBlockSlots)][lastTri % kBlockSlots]) {
+      --trisUsed_;
+    } else {
+      releasedTris_.push_back(tri);  // it came from the released ones
+    }
+  }
+  node->tri = nullptr;
+  node->parent = nullptr;
+  --used_;
+}
+
 nxRenderTri* nxSubdivCache::NextTriangle() {
   if (!releasedTris_.empty()) {
     nxRenderTri* tri = releasedTris_.back();

@@ -109,6 +109,10 @@ class alignas(64) nxSubdivCache {
   // The next slot's node, or null when the budget is spent (full is set). A failed block
   // allocation is reported once per Prepare and raises std::bad_alloc.
   nxTriSplitNode* AllocateBlock(const nxSubdivRootRecord& root, nxTriSplitNode* parent);
+  // A node AllocateBlock just handed out, and its triangle, back to the cache (a child that came
+  // out degenerate): the next allocation takes the slots again. The node must be the last one
+  // handed out and hold no children.
+  void GiveBackBlock(nxTriSplitNode* node);
 
   // A split node's triangle is read again only by a ray that stops above the leaves (one with
   // a ray detail), and can be made again from its children's corners (nxRestoreSplitTriangle).

@@ -124,6 +124,47 @@ TEST(SubdivCache, RootsAreUniquePerSceneTriangle) {
   EXPECT_EQ(child->parent, rootA);
 }
 
+// A node just handed out goes back with its triangle: the next allocation takes both slots, and
+// a root given back is no root any more. Only the last node handed out can go back.
+TEST(SubdivCache, TheLastNodeGivenBackServesTheNextAllocation) {
+  for (const bool released : {false, true}) {
+    SCOPED_TRACE(released ? "triangle from the released ones" : "triangle from the blocks");
+    nxSubdivCache cache(nullptr, 1, false);
+    cache.SetReleasesSplitTriangles(true);
+    nxTri tri{}, other{};
+    nxTriSplitNode* root = cache.AllocateBlock(Root(&tri), nullptr);
+    ASSERT_NE(root, nullptr);
+    nxRenderTri* spare = nullptr;
+    if (released) {
+      for (nxTriSplitNode*& child : root->children) child = cache.AllocateBlock(Root(&tri), root);
+      spare = root->tri;
+      cache.ReleaseTriangle(*root);
+      ASSERT_EQ(root->tri, nullptr);
+    }
+    const int64_t used = cache.Used(), footprint = cache.Footprint();
+    nxTriSplitNode* node = cache.AllocateBlock(Root(&other), nullptr);
+    ASSERT_NE(node, nullptr);
+    nxRenderTri* slot = node->tri;
+    if (released) {
+      EXPECT_EQ(slot, spare);
+    }
+    EXPECT_EQ(cache.Find(&other), node);
+    cache.GiveBackBlock(node);
+    EXPECT_EQ(cache.Used(), used);
+    EXPECT_EQ(cache.Footprint(), footprint);
+    EXPECT_EQ(cache.Find(&other), nullptr);
+    nxTriSplitNode* next = cache.AllocateBlock(Root(&tri), root);
+    EXPECT_EQ(next, node);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->tri, slot);
+    EXPECT_EQ(next->parent, root);
+    // An earlier node stays where it is.
+    cache.GiveBackBlock(root);
+    EXPECT_EQ(cache.Used(), used + 1);
+    EXPECT_EQ(cache.Find(&tri), root);
+  }
+}
+
 TEST(SubdivCache, ZeroBudgetRefusesEverySlotAndNeverTrims) {
   nxSubdivCache cache(nullptr, 0, true);
   nxTri tri{};

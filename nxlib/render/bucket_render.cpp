@@ -94,7 +94,8 @@ bool nxBucketRenderWorkingOnBucket(const nxBucketRender* bucket) {
   return bucket && bucket->HoldsTask() && bucket->HeldTask().kind == nxRenderTask::kBucket;
 }
 
-nxBucketRender::nxBucketRender() : settings_(&defaultSettings_) {
+nxBucketRender::nxBucketRender()
+    : settings_(&defaultSettings_), busyFlag_(std::make_unique<nxBusyFlag>()) {
   dirtyRows_.Reset(false);
   ResetDirtyRect();
 }

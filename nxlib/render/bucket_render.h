@@ -17,6 +17,7 @@
 #include "nxlib/raytrace/render_tri_store.h"
 #include "nxlib/render/dirty_rows.h"
 #include "nxlib/render/render_tasks.h"
+#include "nxlib/scene/busy_flag.h"
 
 class nxBucketRender;
 class nxGeomGroup;
@@ -280,6 +281,9 @@ class nxBucketRender : public nxRenderTaskTaker {
   std::deque<nxSubregion>& RefinedSquares() { return refinedSquares_; }
   nxBucketStack<nxSubregion>& PostBlurStack() { return postBlurStack_; }
   nxBucketStack<nxRenderTri*>& MicropolygonStack() { return micropolygons_; }
+  // The flag that one thread at a time may claim, made cleared with this bucket renderer and
+  // deleted with it.
+  nxBusyFlag& BusyFlag() const { return *busyFlag_; }
   nxBucketDirtyRows& DirtyRows() { return dirtyRows_; }
   int ElementsLeft() const { return elementsLeft_; }
   double PendingX() const { return pendingX_; }
@@ -354,6 +358,7 @@ class nxBucketRender : public nxRenderTaskTaker {
   int keptX0_ = 0, keptY0_ = 0, keptX1_ = 0, keptY1_ = 0;
   nxBucketStack<nxSubregion> postBlurStack_;
   std::unique_ptr<nxRenderTriStore> renderTriStore_;
+  const std::unique_ptr<nxBusyFlag> busyFlag_;
   int margin_ = 0;
   static constexpr int kParticleWindowPad = 3;  // pixels
   std::unique_ptr<nxView> particleView_;

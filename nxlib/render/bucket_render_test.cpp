@@ -21,6 +21,22 @@ using nxbuckettest::BucketFixture;
 using nxrendertest::Capture;
 using nxrendertest::Count;
 
+// Each bucket renderer makes its own busy flag, cleared, and keeps it through its restarts
+// and releases until it goes.
+TEST(BucketRenderBusyFlag, EachBucketRendererOwnsOneClearedFlagForItsLife) {
+  nxBucketRender a, b;
+  nxBusyFlag* flag = &a.BusyFlag();
+  EXPECT_NE(flag, &b.BusyFlag());
+  EXPECT_TRUE(a.BusyFlag().TrySet());
+  EXPECT_TRUE(b.BusyFlag().TrySet()) << "one renderer's claim is not another's";
+  a.Restart(nullptr, nullptr, nullptr);
+  a.Cleanup();
+  EXPECT_EQ(&a.BusyFlag(), flag);
+  EXPECT_FALSE(a.BusyFlag().TrySet());
+  a.BusyFlag().Clear();
+  EXPECT_TRUE(a.BusyFlag().TrySet());
+}
+
 TEST_F(BucketFixture, MarginFollowsFilterBloomAndPostBlur) {
   struct Case {
     const char* name;

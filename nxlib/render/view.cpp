@@ -395,7 +395,19 @@ double nxView::TriVisibility(nxViewTriangle& tri, const nxVector& screenMin,
   }
 
   // 3. Culling of triangles that are small compared with their distance.
-  if (!skipCulling && !viewSpaceMeasure && ratio <= 1.0) {
+  bool splitAll = ratio > 1.0;
+  if (!skipCulling && !viewSpaceMeasure && ratio <= 1.0 && screenMin.z <= 0.0 && tri.dropsCulled &&
+      projectionMode == kProjectionPerspective && windowX1 > windowX0 && windowY1 > windowY0) {
+    // A corner the projection cannot take (behind the eye, or past about 89.4 degrees off the
+    // axis) leaves the screen box meaningless, but the triangle may still reach into the window:
+    // a wide field of view shows the frame's sides and corners past 85 degrees. Such a triangle
+    // is culled against the window's frustum and otherwise split until its pieces project; one
+    // this small against its distance lies past the projection wherever it is drawn.
+    if (ratio < kLeastUnprojectedRatio ||
+        OutsideWindowFrustum(P, 3, displacementMargin * LongestEdge(P)))
+      return 0.0;
+    splitAll = true;
+  } else if (!skipCulling && !viewSpaceMeasure && ratio <= 1.0) {
     if (screenMin.z <= 0.0 || windowX1 <= windowX0 || windowY1 <= windowY0) return 0.0;
     const double R = LongestEdge(P);
     const nxVector extent(R, R, R);
@@ -427,8 +439,8 @@ double nxView::TriVisibility(nxViewTriangle& tri, const nxVector& screenMin,
 
   // 4. Split scores.
   double score[3];
-  if (skipCulling || ratio > 1.0) {
-    for (double& s : score) s = ratio > 1.0 ? 1.0 : 0.0;
+  if (skipCulling || splitAll) {
+    for (double& s : score) s = splitAll ? 1.0 : 0.0;
   } else {
     // A score is above 0 only when the level reaches the threshold; a level is at most Log2 of
     // its measure plus its jitter, so an edge without jitter whose measure is clearly below

@@ -33,7 +33,8 @@ struct nxViewTriangle {
   double* edgeLength = nullptr;         // cached edge lengths, only ever shrunk
   // Set by a caller that drops a culled triangle (a bucket's dicing) rather than keeping it
   // whole, and whose view positions are those of the whole shutter: a triangle large against
-  // its distance is then culled too, against the window's frustum.
+  // its distance is then culled too, against the window's frustum, and a small one with a corner
+  // past the perspective projection is culled against it or split rather than dropped.
   bool dropsCulled = false;
 };
 
@@ -52,6 +53,10 @@ class nxView {
   // Coordinates of a point that cannot be projected, signed by the view-space coordinate.
   static constexpr double kOffScreen = 1.0 / kTinyF;
   static constexpr int kJitterTableSize = 16384;
+  // The least size against its distance (the triangle test's ratio) of a triangle with a corner
+  // the perspective projection cannot take that a bucket still splits: smaller, it lies wholly
+  // past the projection's limit unless the field of view is wider than 178.8 degrees.
+  static constexpr double kLeastUnprojectedRatio = 1e-3;
 
   nxVector position;  // eye, including a non-spherical stereo offset
   nxVector viewDirection;

@@ -765,6 +765,68 @@ TEST(ViewTri, LargeTrianglesADicerDropsAreCulledOutsideTheWindowFrustum) {
   EXPECT_EQ(Tri(o, t, TriArgs()), 2.0);
 }
 
+// At a field of view near 180 degrees the frame's sides look past 85 degrees off the axis. A
+// small triangle there with a corner the projection cannot take (past about 89.4 degrees) is
+// split by a dicer that drops what is culled, unless it lies beyond the window's frustum or is
+// too small against its distance to reach back from past the projection; a caller that keeps
+// culled triangles whole keeps its answer.
+TEST(ViewTri, ASmallTriangleReachingPastTheProjectionIsSplitWhereItMeetsTheWindow) {
+  const double deg = kPi / 180.0;
+  // A point 100 from the eye, a degrees off the axis to the right and y down.
+  const auto at = [deg](double a, double y) {
+    return nxVector(100 * std::sin(a * deg), y, 100 * std::cos(a * deg));
+  };
+  struct Case {
+    const char* name;
+    double fov;  // across the frame
+    nxVector a, b, c;
+    double dropped, kept;  // the answers with and without dropsCulled
+  };
+  const Case cases[] = {
+      {"from 84 degrees to 89.8", 170, at(84, 0), at(89.8, 0), at(84, 5), 2.0, 0.0},
+      {"from 88 degrees to 89.8, beyond the frame", 170, at(88, 0), at(89.8, 0), at(88, 5), 0.0,
+       0.0},
+      {"behind the eye", 170, at(150, 0), at(160, 0), at(150, 5), 0.0, 0.0},
+      {"past the projection, in a 179 degree frame",
+       179,
+       {105, 0, 1},
+       {106, 0, 1},
+       {105, 1, 1},
+       2.0,
+       0.0},
+      {"as small as 1e-3 of its distance",
+       179,
+       {105, 0, 1},
+       {105.01, 0, 1},
+       {105, 0.01, 1},
+       0.0,
+       0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const double f = 0.5 / std::tan(c.fov * 0.5 * deg);
+    const nxView v = MakeView(kProjectionPerspective, 100, 100, f, f);
+    TestTri t(v, c.a, c.b, c.c);
+    ASSERT_LE(t.screenMin.z, 0.0) << "a corner is past the projection";
+    EXPECT_EQ(Tri(v, t, TriArgs()), c.kept);
+    TestTri d(v, c.a, c.b, c.c);
+    d.tri.dropsCulled = true;
+    int edge[2] = {7, 7};
+    EXPECT_EQ(Tri(v, d, TriArgs(), edge), c.dropped);
+    if (c.dropped > 0.0) {
+      EXPECT_EQ(edge[0], 1);  // the longest edge
+      EXPECT_EQ(edge[1], 2);
+    }
+  }
+  // The other projections keep culling such a triangle.
+  const double f = 0.5 / (85.0 * deg);
+  const nxView fisheye = MakeView(kProjectionFisheye, 100, 100, f, f);
+  TestTri t(fisheye, {1e-7, 0, -100}, {5, 0, -100}, {0, 5, -100});  // straight behind
+  t.tri.dropsCulled = true;
+  ASSERT_LE(t.screenMin.z, 0.0);
+  EXPECT_EQ(Tri(fisheye, t, TriArgs()), 0.0);
+}
+
 TEST(ViewTri, SkipCullingOfSmallTriangleNeedsNoSplit) {
   const nxView v = MakeView(kProjectionPerspective, 100, 100, 1, 1);
   TestTri t(v, {-50, 0, -10}, {-50.1, 0, -10}, {-50, 0.1, -10});  // behind: would be culled

@@ -243,9 +243,10 @@ void TakeDisplaced(nxRenderState& state, const nxDisplacedVertexStore::Vertex& v
 
 }  // namespace
 
-bool nxRenderTri::SplitEdge(nxRenderState& state, const nxView& view, int a, int b,
-                            double filterMeasure, double fraction, const nxMaterial* m,
-                            bool traced) {
+nxRenderTri::SplitOutcome nxRenderTri::SplitEdgeResult(nxRenderState& state, const nxView& view,
+                                                       int a, int b, double filterMeasure,
+                                                       double fraction, const nxMaterial* m,
+                                                       bool traced) {
   const nxRender* render = state.context ? state.context->render : nullptr;
   const double J = render ? render->MicrovertexJitter() : 0.0;
   const double filter = render ? render->Subdiv().displacementFilter : 0.0;
@@ -336,7 +337,7 @@ bool nxRenderTri::SplitEdge(nxRenderState& state, const nxView& view, int a, int
       state.Ng = Ng0;
       state.N = state.Ni = state.Nt = N0;
       if (m) m->GeometryDisplace(state);
-      if (onCorner(state.P)) return false;
+      if (onCorner(state.P)) return kSplitOnCorner;
       const nxVector geometry = state.P;
       if (m) m->SurfaceDisplace(state);
       if (shared) {
@@ -373,10 +374,10 @@ bool nxRenderTri::SplitEdge(nxRenderState& state, const nxView& view, int a, int
   split.position = V;
   view.WPos2SPos(&split.position, &split.view, &split.screen, 1);
   if (cache) cache->splitVertex = split;
-  if (!(split.screen.z > 0.0)) return true;
+  if (!(split.screen.z > 0.0)) return kSplitMade;
   for (const nxVector& s : screenPositions)
-    if (split.screen == s) return false;
-  return true;
+    if (split.screen == s) return kSplitProjectsOnCorner;
+  return kSplitMade;
 }
 
 bool nxRenderTri::SetVertexFromState(const nxRenderTri& parent, nxRenderTri& child,
@@ -482,8 +483,9 @@ int nxRenderTri::Subdivide(nxRenderTri* children[2], nxTriSplitNode* node, nxRen
   nxEdgeVertexCache* cache = state.context ? state.context->edgeVertexCache.get() : nullptr;
   if (cache) ++cache->splits;
   const int a = edge[0], b = edge[1];
-  // A vertex the split refuses leaves this triangle whole.
-  if (!SplitEdge(state, view, a, b, measure, 0.5, m, true)) return 0;
+  // A split that yields no vertex leaves this triangle whole; one whose vertex only projects
+  // onto a corner still splits it (the children differ from their parent in space).
+  if (SplitEdgeResult(state, view, a, b, measure, 0.5, m, true) == kSplitOnCorner) return 0;
 
   const int id = cache ? cache->NextVertexId() : 0;
   MakeSplitChildren(node, state, a, b, id, children);
@@ -496,7 +498,8 @@ void nxRenderTri::MakeSplitChildren(nxTriSplitNode* node, nxRenderState& state, 
   children[0] = children[1] = nullptr;
   nxSubdivCache* subdiv = state.context ? state.context->subdivCache.get() : nullptr;
   for (int k = 0; k < 2; ++k) {
-    nxTriSplitNode* child = node ? node->children[k] : nullptr;
+    nxTriSplitNode* const existing = node ? node->children[k] : nullptr;
+    nxTriSplitNode* child = existing;
     if (!child && subdiv) {
       try {
         child = subdiv->AllocateBlock({material, group, source}, node);
@@ -507,7 +510,9 @@ void nxRenderTri::MakeSplitChildren(nxTriSplitNode* node, nxRenderState& state, 
     if (!child || !child->tri) continue;
     nxRenderTri& tri = *child->tri;
     if (!SetVertexFromState(*this, tri, state, k == 0 ? b : a, vertexId, a, nullptr, false)) {
+      // A degenerate child is dropped, and one made for it here goes back to the cache.
       if (node) node->children[k] = nullptr;
+      if (subdiv && child != existing) subdiv->GiveBackBlock(child);
       continue;
     }
     for (int c = 0; c < 3; ++c) child->corners[c] = tri.positions[c];

@@ -59,7 +59,16 @@ class nxRenderTri {
   // the neighbour through the cache. False when the vertex lands on an undisplaced corner or
   // projects onto a corner. traced: a split for the rays' subdivision, not for dicing.
   bool SplitEdge(nxRenderState& state, const nxView& view, int a, int b, double filterMeasure,
-                 double fraction, const nxMaterial* material, bool traced = false);
+                 double fraction, const nxMaterial* material, bool traced = false) {
+    return SplitEdgeResult(state, view, a, b, filterMeasure, fraction, material, traced) ==
+           kSplitMade;
+  }
+  // What SplitEdge made of the edge: a vertex; none, the displaced vertex landing on an
+  // undisplaced corner; or a vertex whose projection lands on a corner's screen position.
+  enum SplitOutcome { kSplitMade, kSplitOnCorner, kSplitProjectsOnCorner };
+  SplitOutcome SplitEdgeResult(nxRenderState& state, const nxView& view, int a, int b,
+                               double filterMeasure, double fraction, const nxMaterial* material,
+                               bool traced = false);
   // child := parent with corner replaced by the state's last split vertex, with the given vertex
   // id and half the parent's value for edge; with morph the morph weights become 1 - *weight,
   // and when that is not 0 the state's shading results are kept. False when the undisplaced
@@ -75,14 +84,16 @@ class nxRenderTri {
     return splitProjection && SplitKeepsProjection(state, view);
   }
   // Splits the edge the view chooses into two children (MakeSplitChildren). 0 when the view's
-  // measure asks for no split (or the split vertex is refused).
+  // measure asks for no split or the split yields no vertex (it lands on an undisplaced corner);
+  // a vertex that only projects onto a corner's screen position still makes both children.
   int Subdivide(nxRenderTri* children[2], nxTriSplitNode* node, nxRenderState& state,
                 const nxView& view);
   // The two children of a split of edge (a, b) at the state's last split vertex: the first
   // replaces corner b, the second corner a, both with vertexId and half the value of edge a.
   // A child's node is node's own child when it has one, else the thread's subdivision cache's
   // next with node as parent; a child the cache cannot give, or a degenerate one, leaves its slot
-  // (and node's) null. patterns, when given, become the children's split patterns.
+  // (and node's) null, a degenerate one made from the cache giving its node and triangle back.
+  // patterns, when given, become the children's split patterns.
   void MakeSplitChildren(nxTriSplitNode* node, nxRenderState& state, int a, int b, int vertexId,
                          nxRenderTri* children[2], const uint32_t* patterns = nullptr);
   // Displaces the corners through the material, projects them with the target's main view and

@@ -12,6 +12,7 @@
 #include "nxlib/foundation/ray.h"
 #include "nxlib/raytrace/edge_vertex_cache.h"
 #include "nxlib/raytrace/render_state.h"
+#include "nxlib/raytrace/subdiv_cache.h"
 #include "nxlib/raytrace/tri_split_node.h"
 #include "nxlib/render/render.h"
 #include "nxlib/render/render_target.h"
@@ -21,6 +22,7 @@
 #include "nxlib/scene/material.h"
 #include "nxlib/scene/private_globals.h"
 #include "nxlib/scene/scene.h"
+#include "nxlib/scene/scene_elements.h"
 #include "nxlib/scene/shader_test_util.h"
 
 namespace {
@@ -506,6 +508,84 @@ TEST(RenderTri, SubdivideSplitsOnlyWhatTheViewAsksFor) {
     EXPECT_EQ(out[0], nullptr);
     EXPECT_EQ(out[1], nullptr);
   }
+}
+
+// A split vertex whose projection lands on a corner's screen position still splits the
+// triangle in two (the children differ from it in space); only a displaced vertex on an
+// undisplaced corner yields no child.
+TEST(RenderTri, SubdivideRefusesOnlyAVertexOnAnUndisplacedCorner) {
+  struct Case {
+    const char* name;
+    nxVector offset;  // moves the midpoint (0, 0, 1) of edge 1-2
+    int result;
+  };
+  int ids = 10;
+  for (const Case& c :
+       {Case{"onto the displaced corner 0", {0, 0, 1}, 1},
+        Case{"onto the undisplaced corner 1", {4, -3, 0}, 0}, Case{"elsewhere", {0, 0, 0.5}, 1}}) {
+    SCOPED_TRACE(c.name);
+    ids += 3;  // edges of their own in the thread's edge cache
+    StateFixture f;
+    const nxView view = TopView();
+    nxshadetest::ColourShader displacer;
+    displacer.offset = c.offset;
+    nxMaterial m;
+    m.geometryDisplacer = &displacer;
+    nxRenderTri tri = FlatTri({-4, -3, 1}, {4, -3, 1}, {-4, 3, 1});
+    tri.material = StoreMaterial(m);
+    tri.positions[0] = {0, 0, 2};  // displaced corner 0
+    tri.vertexIds[0] = ids, tri.vertexIds[1] = ids + 1, tri.vertexIds[2] = ids + 2;
+    nxRenderTri children[2];
+    nxTriSplitNode nodes[3];
+    nodes[1].tri = &children[0];
+    nodes[2].tri = &children[1];
+    nodes[0].children[0] = &nodes[1];
+    nodes[0].children[1] = &nodes[2];
+    nxRenderTri* out[2] = {nullptr, nullptr};
+    EXPECT_EQ(tri.Subdivide(out, &nodes[0], f.state, view), c.result);
+    if (c.result == 0) {
+      EXPECT_EQ(out[0], nullptr);
+      EXPECT_EQ(out[1], nullptr);
+      continue;
+    }
+    EXPECT_EQ(f.Cache().splitVertex.position, nxVector(0, 0, 1) + c.offset);
+    ASSERT_EQ(out[0], &children[0]);
+    ASSERT_EQ(out[1], &children[1]);
+    // The first child took the second end of edge 1-2 (corner 2), the second its first end.
+    EXPECT_EQ(children[0].positions[2], nxVector(0, 0, 1) + c.offset);
+    EXPECT_EQ(children[1].positions[1], nxVector(0, 0, 1) + c.offset);
+  }
+}
+
+// A child that comes out degenerate is dropped, and the node and triangle the subdivision cache
+// gave for it go back to the cache: the sibling takes them.
+TEST(RenderTri, ADegenerateChildGivesItsCacheNodeAndTriangleBack) {
+  StateFixture f;
+  f.state.context->subdivCache = std::make_unique<nxSubdivCache>(nullptr, 1, false);
+  nxSubdivCache& cache = *f.state.context->subdivCache;
+  nxTri source{};
+  nxSubdivRootRecord record;
+  record.sceneTri = &source;
+  nxTriSplitNode* root = cache.AllocateBlock(record, nullptr);
+  ASSERT_NE(root, nullptr);
+  nxRenderTri& tri = *root->tri;
+  tri = FlatTri({0, 0, 1}, {2, 0, 1}, {0, 2, 1});
+  // The new vertex on the line through corners 0 and 2: the first child, which replaces corner
+  // 1, has its three undisplaced corners on one line.
+  f.state.Pg = {0, 1, 1};
+  f.Cache().splitVertex.position = {0, 1, 1};
+  nxRenderTri* out[2] = {nullptr, nullptr};
+  tri.MakeSplitChildren(root, f.state, 0, 1, 7, out);
+  EXPECT_EQ(out[0], nullptr);
+  EXPECT_EQ(root->children[0], nullptr);
+  ASSERT_NE(out[1], nullptr);
+  ASSERT_NE(root->children[1], nullptr);
+  EXPECT_EQ(root->children[1]->tri, out[1]);
+  EXPECT_EQ(root->children[1], root + 1) << "the second child took the slot given back";
+  EXPECT_EQ(cache.Used(), 2);
+  EXPECT_EQ(cache.Footprint(), 2);
+  EXPECT_EQ(out[1]->positions[0], nxVector(0, 1, 1));
+  f.state.context->subdivCache.reset();
 }
 
 TEST(RenderTri, DisplaceVerticesMovesEveryCornerThroughTheMaterial) {

@@ -27,7 +27,7 @@ for size in 64x36 128x72; do
   echo "wrote $golden (from $project)"
 done
 # Fixtures of their own, kept as they are: only their goldens are rendered again.
-for name in populator_64x36 population_edits_64x36 clouds_64x36; do
+for name in populator_64x36 population_edits_64x36 clouds_64x36 terrain_fov170_96x54; do
   project=$here/testdata/$name.lvd
   golden=$here/golden/$name.exr
   bash "$here/render_compare.sh" "$build/bin/lvrender" "$build/bin/lv_image_compare" \
