@@ -28,7 +28,7 @@ constexpr double kMaxSampleQuality = 6.0;
 namespace text {
 constexpr char kQualityOutside[] = ": GI_sample_quality ";
 constexpr char kQualityClamped[] =
-    " lies outside its range of 0 to 6; the environment light uses 6.";
+    " lies outside its range of 0 to 6, so the environment light uses 6.";
 }  // namespace text
 
 const nxManRgb kSkyBlue(0.65f, 0.8f, 1.0f, 100);

@@ -268,7 +268,7 @@ TEST(EnviroLight, AQualityBeyondItsRangeGivesTheLargestLightSetWithAWarning) {
         nxtest::Capture([&] { made = node.Make(scene, nxSceneMaker::Context(0)); });
     EXPECT_TRUE(made);
     EXPECT_EQ(o.out, std::string("Warning: Sky: GI_sample_quality ") + c.shown +
-                         " lies outside its range of 0 to 6; the environment light uses 6.\n");
+                         " lies outside its range of 0 to 6, so the environment light uses 6.\n");
     EXPECT_EQ(o.err, "");
     EXPECT_EQ(scene.NumLights(), 42u);
     EXPECT_EQ(node.LightCountUsed(), 42);
