@@ -54,8 +54,8 @@ void ReportError(Populator4* node, const nxString& message) {
 }
 
 // The populations whose variation scenes this thread is making, outermost first. A link made
-// while its target was still missing escapes the cycle test of the links, and a group between
-// makers is no link at all, so the makers themselves are watched.
+// while its target was still missing escapes the cycle test of the links, and a maker that makes
+// another node's objects is no link at all, so the makers themselves are watched.
 thread_local std::vector<const Populator4*> tMakingScenes;
 
 class MakingScenes {
