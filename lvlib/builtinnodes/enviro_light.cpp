@@ -1,11 +1,13 @@
 // EnviroLightMaker: parameters, mode sets and the spread of environment lights.
 #include "lvlib/builtinnodes/enviro_light.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "nxlib/foundation/mersenne_twister.h"
 #include "nxlib/foundation/rotation.h"
 #include "nxlib/nodes/changer.h"
+#include "nxlib/nodes/report.h"
 #include "nxlib/raytrace/light.h"
 #include "nxlib/render/render.h"
 #include "nxlib/scene/scene.h"
@@ -19,6 +21,15 @@ constexpr double kSeparation = 2.25;
 // Far enough that the view stands outside every scene.
 constexpr double kViewDistance = 1e9;
 constexpr unsigned kViewAxisOrder = 10;  // "BPH"
+// The top of "GI_sample_quality"'s range: 42 lights. A typed or stored value is not held to the
+// slider, and the count of a larger one outgrows the separation search and an int.
+constexpr double kMaxSampleQuality = 6.0;
+
+namespace text {
+constexpr char kQualityOutside[] = ": GI_sample_quality ";
+constexpr char kQualityClamped[] =
+    " lies outside its range of 0 to 6, so the environment light uses 6.";
+}  // namespace text
 
 const nxManRgb kSkyBlue(0.65f, 0.8f, 1.0f, 100);
 const nxManRgb kWhite(1.0f, 1.0f, 1.0f, 100);
@@ -132,19 +143,20 @@ void EnviroLightMaker::OnParamChanged(int index, nxBase* changer) {
 }
 
 int EnviroLightMaker::LightCount(double quality) {
-  if (quality < 0.0) return 6;
-  return static_cast<int>(6.0 * quality + 6.0);
+  if (!(quality >= 0.0)) return 6;
+  return static_cast<int>(6.0 * std::min(quality, kMaxSampleQuality) + 6.0);
 }
 
 void EnviroLightMaker::SpreadDirections(int count, std::vector<nxVector>& directions,
-                                        std::vector<nxView>& views) {
+                                        std::vector<nxView>& views, int maxDrawsPerLight) {
   directions.assign(static_cast<size_t>(count), nxVector());
   views.assign(static_cast<size_t>(count), nxView());
   nxMersenneTwister mt;
   mt.sgenrand(kMersenneSeed);
   for (int i = 0; i < count; ++i) {
-    nxVector d;
-    for (;;) {
+    nxVector d, widest;
+    double widestAngle = -1.0;
+    for (int draws = 1;; ++draws) {
       double x, y, z;
       do {
         x = Uniform(mt);
@@ -154,13 +166,21 @@ void EnviroLightMaker::SpreadDirections(int count, std::vector<nxVector>& direct
       d = Normalised(nxVector(x, y, z));
       if (i == 0) break;
       const double limit = kSeparation / static_cast<double>(std::sqrt(static_cast<float>(i)));
-      bool apart = true;
-      for (int j = 0; j < i && apart; ++j) {
+      double nearest = kPi;
+      for (int j = 0; j < i; ++j) {
         // The view looks from light j towards the origin.
-        const double angle = std::acos(-d.Dot(views[static_cast<size_t>(j)].viewDirection));
-        if (angle < limit) apart = false;
+        nearest = std::min(nearest, std::acos(-d.Dot(views[static_cast<size_t>(j)].viewDirection)));
       }
-      if (apart) break;
+      if (nearest >= limit) break;
+      if (nearest > widestAngle) {
+        widestAngle = nearest;
+        widest = d;
+      }
+      // A light that finds no room within its draws takes the one that stood farthest apart.
+      if (draws >= maxDrawsPerLight) {
+        d = widest;
+        break;
+      }
     }
     d = Normalised(d);
     directions[static_cast<size_t>(i)] = d;
@@ -172,7 +192,16 @@ void EnviroLightMaker::SpreadDirections(int count, std::vector<nxVector>& direct
 bool EnviroLightMaker::Make(nxScene& scene, Context) {
   nxRender* render = scene.PRender();
   if (!render) return false;
-  sampleQuality_ = render->EnviroLightSampleQualityFloat();
+  double q = render->EnviroLightSampleQualityFloat();
+  if (q > kMaxSampleQuality) {
+    nxString value;
+    value.SetDouble(q, "%g");
+    nxErrorWarningData record;
+    record.node = this;
+    nxWarning(Name() + text::kQualityOutside + value + text::kQualityClamped, &record);
+    q = kMaxSampleQuality;
+  }
+  sampleQuality_ = q;
   const int n = LightCount(sampleQuality_);
   lightCount_ = n;
 

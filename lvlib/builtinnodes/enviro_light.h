@@ -23,13 +23,19 @@ class EnviroLightMaker : public nxSceneMaker {
   // Adds the lights; false and nothing added when the scene has no renderer.
   bool Make(nxScene& scene, Context context) override;
 
-  // N = trunc(6 q + 6), 6 for a negative quality.
+  // Candidate directions a light draws at most before it settles for the one farthest from the
+  // lights before it; the whole range of counts finds room within a hundred.
+  static constexpr int kMaxDrawsPerLight = 10000;
+
+  // N = trunc(6 q + 6), 6 for a negative quality; the quality stops at the top of its range.
   static int LightCount(double quality);
   // The N unit directions towards the lights, in the order Make adds them, with the views Make
   // gives them (one per direction, looking from the light towards the origin).
   static void SpreadDirections(int count, std::vector<nxVector>& directions,
-                               std::vector<nxView>& views);
+                               std::vector<nxView>& views,
+                               int maxDrawsPerLight = kMaxDrawsPerLight);
 
+  // The quality the last Make used: the render's, at most the top of its range.
   double SampleQuality() const { return sampleQuality_; }
   int LightCountUsed() const { return lightCount_; }
   // The views of the last Make; shared with the lights of the scenes made with them.

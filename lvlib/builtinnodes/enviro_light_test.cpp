@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "lvlib/builtinnodes/object_test_util.h"
+#include "nxlib/foundation/mersenne_twister.h"
 #include "nxlib/image/image.h"
 #include "nxlib/image/image_list.h"
 #include "nxlib/nodes/changer.h"
+#include "nxlib/nodes/node_test_util.h"
 #include "nxlib/nodes/param_hint.h"
 #include "nxlib/raytrace/light.h"
 #include "nxlib/render/render.h"
@@ -28,7 +30,9 @@ TEST(EnviroLight, CountFollowsTheSampleQuality) {
     double quality;
     int count;
   };
-  const Case kCases[] = {{-1.0, 6}, {0.0, 6}, {0.5, 9}, {1.0, 12}, {0.49, 8}, {2.0, 18}};
+  // The quality stops at the top of its range, 6, whatever it is given.
+  const Case kCases[] = {{-1.0, 6}, {0.0, 6},    {0.5, 9},    {1.0, 12},      {0.49, 8}, {2.0, 18},
+                         {6.0, 42}, {10000, 42}, {1e300, 42}, {HUGE_VAL, 42}, {NAN, 6}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.quality);
     EXPECT_EQ(EnviroLightMaker::LightCount(c.quality), c.count);
@@ -36,7 +40,7 @@ TEST(EnviroLight, CountFollowsTheSampleQuality) {
 }
 
 TEST(EnviroLight, DirectionsAreUnitAndKeepTheirSeparation) {
-  for (int n : {6, 9, 12}) {
+  for (int n : {6, 9, 12, 42}) {
     SCOPED_TRACE(n);
     std::vector<nxVector> d;
     std::vector<nxView> views;
@@ -61,6 +65,35 @@ TEST(EnviroLight, DirectionsAreUnitAndKeepTheirSeparation) {
     EnviroLightMaker::SpreadDirections(6, six, sixViews);
     for (int i = 0; i < 6; ++i) EXPECT_EQ(d[i], six[i]);
   }
+}
+
+TEST(EnviroLight, ALightThatFindsNoRoomWithinItsDrawsTakesTheFarthestDraw) {
+  std::vector<nxVector> bounded, free, first;
+  std::vector<nxView> views;
+  // The whole range of counts finds room long before the bound.
+  EnviroLightMaker::SpreadDirections(42, bounded, views);
+  EnviroLightMaker::SpreadDirections(42, free, views, 1 << 30);
+  EXPECT_EQ(bounded, free);
+  // With one draw each, every light takes the generator's next unit draw.
+  EnviroLightMaker::SpreadDirections(12, first, views, 1);
+  nxMersenneTwister mt;
+  mt.sgenrand(EnviroLightMaker::kMersenneSeed);
+  for (int i = 0; i < 12; ++i) {
+    SCOPED_TRACE(i);
+    double x, y, z;
+    do {
+      x = mt.genrand() / 4294967295.0 * 2.0 - 1.0;
+      y = mt.genrand() / 4294967295.0 * 2.0 - 1.0;
+      z = mt.genrand() / 4294967295.0 * 2.0 - 1.0;
+    } while (x * x + y * y + z * z > 1.0);
+    const nxVector d = nxVector(x, y, z) / std::sqrt(x * x + y * y + z * z);
+    EXPECT_NEAR((first[static_cast<size_t>(i)] - d).Length(), 0.0, 1e-12);
+  }
+  // Three draws each: a light that found no room took the draw farthest from those before it.
+  std::vector<nxVector> three;
+  EnviroLightMaker::SpreadDirections(42, three, views, 3);
+  EXPECT_NE(three, free);
+  for (const nxVector& d : three) EXPECT_NEAR(d.Length(), 1.0, 1e-12);
 }
 
 class EnviroLightScene : public ::testing::Test {
@@ -181,6 +214,79 @@ TEST(EnviroLight, RenderQualityGivesNineAndTwelveLights) {
     scene.SetRender(nullptr);
     render.Cleanup();
   }
+}
+
+// A render whose "GI_sample_quality" is the given value, over a 4 x 4 frame with no scene.
+class QualityRender {
+ public:
+  explicit QualityRender(double quality) {
+    EXPECT_TRUE(rendered_.Init());
+    view_.Init({0, 0, -10}, nxRotation(0, 0, 0, 4), 4, 4, 1.0, 1.0, false, kProjectionPerspective);
+    EXPECT_TRUE(rgb_.Init(0, 0, 4, 4, 3, 4));
+    EXPECT_TRUE(alpha_.Init(0, 0, 4, 4, 3, 4));
+    images_.AddImage(&rgb_, lvRgb, 1.0, false, false);
+    images_.AddImage(&alpha_, lvAlpha, 1.0, false, false);
+    target_.view = &view_;
+    target_.images = &images_;
+    gi_.GI_sample_quality = quality;
+    nxRender::ThreadingParams threads;
+    threads.minThreads = threads.maxThreads = 0;
+    render_.Init(nxRenderContext::kFinalRender, nullptr, rendered_, &target_, 1, nullptr, nullptr,
+                 nullptr, nullptr, nullptr, &gi_, nullptr, nullptr, nullptr, {}, {}, {}, {}, {},
+                 threads, nxRender::InitParams());
+  }
+  ~QualityRender() { render_.Cleanup(); }
+  nxRender& Render() { return render_; }
+
+ private:
+  nxScene rendered_;
+  nxView view_;
+  nxFImage rgb_, alpha_;
+  nxFImageList images_;
+  nxRenderTarget target_;
+  nxRenderGISettings gi_;
+  nxRender render_;
+};
+
+TEST(EnviroLight, AQualityBeyondItsRangeGivesTheLargestLightSetWithAWarning) {
+  struct Case {
+    double quality;
+    const char* shown;
+  };
+  // A typed or stored value is not held to the slider: 10000 kept the separation search busy
+  // for minutes, and the count of 1e9 or inf does not fit an int.
+  const Case kCases[] = {{10000.0, "10000"}, {1e9, "1e+09"}, {HUGE_VAL, "inf"}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.shown);
+    QualityRender render(c.quality);
+    EnviroLightMaker node;
+    node.SetName(nxString("Sky"));
+    nxScene scene;
+    scene.SetRender(&render.Render());
+    bool made = false;
+    const nxtest::Output o =
+        nxtest::Capture([&] { made = node.Make(scene, nxSceneMaker::Context(0)); });
+    EXPECT_TRUE(made);
+    EXPECT_EQ(o.out, std::string("Warning: Sky: GI_sample_quality ") + c.shown +
+                         " lies outside its range of 0 to 6, so the environment light uses 6.\n");
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(scene.NumLights(), 42u);
+    EXPECT_EQ(node.LightCountUsed(), 42);
+    EXPECT_EQ(node.SampleQuality(), 6.0);
+    const float share = static_cast<float>(4.0 / 42);
+    const nxFCol white = nxManRgb(1, 1, 1, 100).ToRender();
+    EXPECT_FLOAT_EQ(scene.GetPLight(42)->surfaceColour.g, white.g * share);
+    scene.SetRender(nullptr);
+  }
+  // The top of the range itself is no warning.
+  QualityRender render(6.0);
+  EnviroLightMaker node;
+  nxScene scene;
+  scene.SetRender(&render.Render());
+  const nxtest::Output o = nxtest::Capture([&] { node.Make(scene, nxSceneMaker::Context(0)); });
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(scene.NumLights(), 42u);
+  scene.SetRender(nullptr);
 }
 
 TEST(EnviroLight, SceneWithoutRendererGetsNoLights) {

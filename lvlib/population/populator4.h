@@ -359,6 +359,10 @@ class Populator4 : public nxSceneMaker, public nxParticleInflator {
   // Builds one prepared scene per variation of "object_maker"; a failure releases them all
   // with the instances.
   bool MakeVariationScenes();
+  // This node's variation scenes are being made on this thread, so its object maker led back
+  // to it: the link that closed the loop, that of the innermost population being made, is
+  // reported as refused, the way a link to itself is.
+  bool RefusesMakerLoop() const;
   const nxScene* VariationSceneOf(const Populator4Instance& record) const;
   void DeclareParams();
   bool IsNoPopulationParam(int index) const;

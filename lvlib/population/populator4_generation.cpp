@@ -5,6 +5,7 @@
 #include <cmath>
 #include <new>
 #include <thread>
+#include <vector>
 
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/core.h"
@@ -52,7 +53,32 @@ void ReportError(Populator4* node, const nxString& message) {
   nxError(message, &record);
 }
 
+// The populations whose variation scenes this thread is making, outermost first. A link made
+// while its target was still missing escapes the cycle test of the links, and a maker that makes
+// another node's objects is no link at all, so the makers themselves are watched.
+thread_local std::vector<const Populator4*> tMakingScenes;
+
+class MakingScenes {
+ public:
+  explicit MakingScenes(const Populator4* node) { tMakingScenes.push_back(node); }
+  ~MakingScenes() { tMakingScenes.pop_back(); }
+  MakingScenes(const MakingScenes&) = delete;
+  MakingScenes& operator=(const MakingScenes&) = delete;
+};
+
 }  // namespace
+
+bool Populator4::RefusesMakerLoop() const {
+  if (std::find(tMakingScenes.begin(), tMakingScenes.end(), this) == tMakingScenes.end())
+    return false;
+  const Populator4* closing = tMakingScenes.back();
+  int index = 0;
+  if (closing->FindParam(index, "object_maker")) {
+    const nxBase* found = closing->NodeByPath(closing->settings_.objectMaker.LinkString());
+    closing->ReportCircularLink(found ? found : this, index);
+  }
+  return true;
+}
 
 void Populator4::HandlePopulationCreated() { placementRunning_ = false; }
 
@@ -132,6 +158,7 @@ bool Populator4::MakeVariationScenes() {
   }
   variationCount_ = count;
 
+  const MakingScenes making(this);
   for (int v = 0; v < count; ++v) {
     auto scene = std::make_shared<nxScene>();
     variations_[static_cast<size_t>(v)] = scene;

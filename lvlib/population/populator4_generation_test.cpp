@@ -17,6 +17,8 @@
 #include "lvlib/population/populator4_test_util.h"
 #include "lvlib/population/populator4_thread_manager.h"
 #include "nxlib/nodes/changer.h"
+#include "nxlib/nodes/network_reader.h"
+#include "nxlib/nodes/node_test_util.h"
 #include "ovmessenger/message.h"
 
 namespace {
@@ -145,6 +147,81 @@ TEST(Populator4Generation, AFailingMakerEmptiesTheStoreWithTheScenes) {
   EXPECT_TRUE(node->TileBoxes().empty());
   EXPECT_EQ(node->PreviewHandlerRef().NumLodRenderers(), 0u);
   EXPECT_TRUE(node->NeedsPopulation());
+}
+
+// Makes what another scene maker makes.
+class ForwardingMaker : public nxSceneMaker {
+ public:
+  ForwardingMaker() { DeclareTrue("is_scene_maker"); }
+  bool Make(nxScene& scene, Context context) override {
+    return target ? target->Make(scene, context) : true;
+  }
+  nxSceneMaker* target = nullptr;
+};
+
+// The notice of the link from found into the object maker input of node, refused for closing a
+// cycle: the one a population linked to itself gets.
+std::string RefusedMakerLink(const char* found, const char* node) {
+  return std::string("Node cycles!\n") + found +
+         " couldn't be connected to the Object maker input of " + node +
+         " because this would cause a circular path in the node network.\n";
+}
+
+TEST(Populator4Generation, ALoopOfObjectMakersIsRefusedAsALinkToItselfIs) {
+  {
+    nxBase root;
+    Populator4* self = MakePopulation(&root, "Self");
+    const nxtest::Output o = nxtest::Capture(
+        [&] { EXPECT_FALSE(self->SetParam("object_maker", nxString("Self"), nxWhoSystem)); });
+    EXPECT_EQ(o.out, RefusedMakerLink("Self", "Self"));
+  }
+  // Each population makes its instances of the next; read from a project, where a link to a
+  // node not read yet escapes the links' cycle test, they went round until the stack overflowed.
+  for (int n : {2, 3}) {
+    SCOPED_TRACE(n);
+    nxBase root;
+    MakePopulation(&root, "Registers the class");
+    root.DestroyChild(0, false);
+    std::string doc = "<lumivale_clip>\n";
+    for (int i = 0; i < n; ++i) {
+      doc += "<populator_v4 name=\"P" + std::to_string(i) + "\" object_maker=\"P" +
+             std::to_string((i + 1) % n) + "\" area_length_a=\"20\" area_length_b=\"20\"/>\n";
+    }
+    doc += "</lumivale_clip>\n";
+    bool read = false;
+    nxtest::Capture([&] { read = nxBaseXML::ReadBuffer(root, doc.c_str(), "lumivale_clip"); });
+    ASSERT_TRUE(read);
+    ASSERT_EQ(root.NumChildren(), n);
+    auto* first = dynamic_cast<Populator4*>(root.Child(0));
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(first->Settings().objectMaker.LinkString(), nxString("P1"));
+    std::string out, err;
+    EXPECT_TRUE(Populate(first, &out, &err));
+    // The last population's link back to the first closes the loop; it makes nothing more.
+    const std::string last = "P" + std::to_string(n - 1);
+    EXPECT_NE(out.find(RefusedMakerLink("P0", last.c_str())), std::string::npos) << out;
+    EXPECT_EQ(err, "");
+    EXPECT_GT(first->NumInstances(), 0);
+    EXPECT_EQ(first->NumVariationScenes(), 1);
+  }
+  // A maker that makes another node's objects is no link, so nothing but the makers sees the
+  // loop A -> Via -> B -> A, however its links were made.
+  nxBase root;
+  Populator4* a = MakePopulation(&root, "A");
+  Populator4* b = MakePopulation(&root, "B");
+  auto* via = MakeNode<ForwardingMaker>("pop_test_forwarding_maker", &root, "Via");
+  via->target = b;
+  for (Populator4* node : {a, b}) {
+    Set(node, "area_length_a", 20.0);
+    Set(node, "area_length_b", 20.0);
+  }
+  ASSERT_TRUE(a->SetParam("object_maker", nxString("Via"), nxWhoSystem));
+  ASSERT_TRUE(b->SetParam("object_maker", nxString("A"), nxWhoSystem));
+  std::string out;
+  EXPECT_TRUE(Populate(a, &out));
+  EXPECT_EQ(out.find("Node cycles!"), out.rfind("Node cycles!")) << out;
+  EXPECT_NE(out.find(RefusedMakerLink("A", "B")), std::string::npos) << out;
+  EXPECT_GT(a->NumInstances(), 0);
 }
 
 TEST(Populator4Generation, ProgressTextsAndRepopulationEveryFrame) {

@@ -31,6 +31,9 @@ constexpr int32_t kProgressEvery = 10000;
 }  // namespace
 
 bool Populator4::Make(nxScene& scene, Context context) {
+  // Reached again through its own object maker: the closing link is refused and this maker
+  // adds nothing to the scene of the population that asked.
+  if (RefusesMakerLoop()) return true;
   Populator4RedrawLocker locker(this);
   if (settings_.useInstanceCache && cacheLoadPending_ &&
       !LoadInstanceCache(settings_.instanceCacheFilenameToRead.FullPath()))

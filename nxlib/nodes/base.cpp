@@ -1425,13 +1425,22 @@ bool nxBase::IsLinkedTo(const nxBase* node, const nxString& paramName) const {
   return IsLinkedToImpl(node, &paramName, visited);
 }
 
+namespace {
+constexpr char kNodeCycles[] = "Node cycles!";
+}  // namespace
+
 bool nxBase::IsCircularLink(const nxBase* node) const {
   if (!node) return false;
   if (node == this || node->IsLinkedTo(this)) {
-    nxOutMsg("Node cycles!");
+    nxOutMsg(kNodeCycles);
     return true;
   }
   return false;
+}
+
+void nxBase::ReportCircularLink(const nxBase* found, int index) const {
+  nxOutMsg(kNodeCycles);
+  RefuseCircularLink(found, index);
 }
 
 void nxBase::TriggerAllNodeLinks() {

@@ -440,6 +440,9 @@ class nxBase : public nxDestructionNotifier, public Orvane::OVMessenger {
   bool IsLinkedTo(const nxBase* node, const nxString& paramName) const;
   // Linking this node into an input of node would close a cycle; prints "Node cycles!".
   bool IsCircularLink(const nxBase* node) const;
+  // The notice of a link from found into input index of this node refused for closing a cycle,
+  // "Node cycles!" with the line naming both, for cycles found past the links themselves.
+  void ReportCircularLink(const nxBase* found, int index) const;
   // Rewrites every node link of this node and its descendants with its own text.
   void TriggerAllNodeLinks();
 

@@ -154,6 +154,12 @@ int AlpineFractalShaderBase::OctavesFromScales() const {
   return static_cast<int>(n);
 }
 
+void AlpineFractalShaderBase::LimitReadCounts(const void* changed) {
+  if (changed == &leadInOctaves) leadInOctaves = std::clamp(leadInOctaves, 0, kMaxLeadInCount);
+  if (changed == &leadInOctaves || changed == &noiseOctaves)
+    noiseOctaves = std::clamp(noiseOctaves, 0, MaxNoiseOctaves());
+}
+
 bool AlpineFractalShaderBase::SetParamFromString(const char* name, const nxString& text,
                                                  nxBase* changer) {
   if (changer != nxWhoSystem) return nxSurfaceShader::SetParamFromString(name, text, changer);
@@ -251,14 +257,18 @@ double AlpineFractalShaderBase::Mountain(const nx2Vector& p, const nx2Vector& d,
     child[j] = (o * 2.0 - p) * scaleStep;
   }
 
+  // A step that is not above 1 (NaN included) has no smaller level: its children would not
+  // shrink, and a step of 0 or NaN leaves no limit to prune them by.
+  const bool smallerLevels = scaleStep > 1.0;
   double best = 1000.0;
-  if (k + 1 >= noiseOctaves) {
+  if (k + 1 >= noiseOctaves || !smallerLevels) {
     for (int j = 0; j < count; ++j) best = std::min(best, dist[j]);
   } else {
     double r = limit;
     for (int j = 0; j < count; ++j) {
       double h;
-      if (r <= dist[j]) {
+      // Written so that a limit that is not a number prunes too.
+      if (!(r > dist[j])) {
         h = r;
       } else {
         double w = 1.0, b = 0.0;
@@ -300,6 +310,7 @@ AlpineFractalShader::AlpineFractalShader() {
 void AlpineFractalShader::OnParamChanged(int index, nxBase* changer) {
   nxShader::OnParamChanged(index, changer);
   const void* changed = ParamPtr(index);
+  if (reading_) LimitReadCounts(changed);
   // Every set re-enters here; each rule sets only what differs, so the chain ends. A project
   // read keeps what it reads: the lead-in scale a file gives comes after the two it follows
   // from, and the rest are kept as saved, with L and M following them.

@@ -101,6 +101,10 @@ class AlpineFractalShaderBase : public nxSurfaceShader {
   // The noise octave count that the largest and smallest scales imply, 0 to M + 10.
   int OctavesFromScales() const;
   int MaxNoiseOctaves() const { return leadInOctaves + 10; }
+  // A value read from a file meets the limits a typed one ends within: the lead-in octaves the
+  // count reaches, 0 to kMaxLeadInCount, and the noise octaves 0 to lead-in + 10. A file lists
+  // the lead-in octaves first, and a read of either holds the noise octaves to the other.
+  void LimitReadCounts(const void* changed);
 
   static constexpr int kMaxLeadInCount = 1024;
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -272,9 +273,10 @@ void CheckAProjectReadsBackAsSaved(const char* element) {
     const char* smallest;  // null: as the step and lead-in octaves leave it
     int octaves;           // -1: as they leave it
   };
-  const Case kCases[] = {{"3", 0, nullptr, -1},   {"2.2", 2, nullptr, -1}, {"2", 3, nullptr, -1},
-                         {"4.5", 1, "3.7", -1},   {"6", 3, nullptr, 4},    {"2.35", 3, "0.5", -1},
-                         {"5.05", 2, nullptr, -1}};
+  const Case kCases[] = {{"3", 0, nullptr, -1},    {"2.2", 2, nullptr, -1}, {"2", 3, nullptr, -1},
+                         {"4.5", 1, "3.7", -1},    {"6", 3, nullptr, 4},    {"2.35", 3, "0.5", -1},
+                         {"5.05", 2, nullptr, -1}, {"3", 0, nullptr, 10},   {"2", 3, nullptr, 13},
+                         {"6", 0, nullptr, 0}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message()
                  << element << ", step " << c.step << ", lead-in octaves " << c.leadIn);
@@ -337,6 +339,79 @@ TEST(AlpineFractalShader, AProjectReadsBackTheScalesAndCountsItWasSavedWith) {
   EXPECT_EQ(read->LeadInCount(), 2);
   EXPECT_EQ(read->LargestScale(), 45000.0);
   root.DestroyChild(0, false);
+}
+
+// Counts the cell searches of its recursion and gives up, throwing, past a bound no sound
+// setting comes near: ten octaves search a few hundred times at a point.
+template <class Shader>
+class CountingAlpine : public Shader {
+ public:
+  static constexpr long kBound = 100000;
+  mutable long searches = 0;
+
+ protected:
+  void FindCandidates(const nx2Vector& p, const nx2Vector* stretch, nx2Vector* nearest,
+                      nx2Vector* plain) const override {
+    if (++searches > kBound) throw std::runtime_error("unbounded recursion");
+    Shader::FindCandidates(p, stretch, nearest, plain);
+  }
+};
+
+template <class Shader>
+void CheckReadValuesMeetTheTypedLimits(const char* version) {
+  struct Case {
+    const char* name;
+    const char* text;
+    int leadIn;  // as they are after the read
+    int octaves;
+  };
+  // The step that a typed value would have coupled to no octaves, and counts that the typed
+  // clamp would have held: read, they kept the recursion going without end. A child's height
+  // that is no number left no limit to prune by either.
+  const Case kCases[] = {
+      {"scale_step", "0", 0, 6},
+      {"scale_step", "nan", 0, 6},
+      {"scale_step", "-inf", 0, 6},
+      {"scale_step", "inf", 0, 6},
+      {"scale_step", "0.5", 0, 6},
+      {"scale_step", "1", 0, 6},
+      {"noise_octaves", "1000000000", 0, 10},
+      {"noise_octaves", "99999999999", 0, 10},
+      {"noise_octaves", "-7", 0, 0},
+      {"lead-in_octaves", "-3", 0, 6},
+      {"lead-in_octaves", "99999999999", 1024, 6},
+      {"early_deposition", "nan", 0, 6},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << version << ", " << c.name << " " << c.text);
+    CountingAlpine<Shader> f;
+    f.SetParam("seed", 5, nxWhoUser, false);
+    ASSERT_TRUE(f.SetParamFromString(c.name, nxString(c.text), nxWhoSystem));
+    EXPECT_EQ(f.leadInOctaves, c.leadIn);
+    EXPECT_EQ(f.noiseOctaves, c.octaves);
+    for (const nx2Vector& p : {nx2Vector(0.37, -0.23), nx2Vector(4.1, 2.9), nx2Vector(-7.5, 0.6)}) {
+      f.searches = 0;
+      double h = 0.0;
+      EXPECT_NO_THROW(h = f.Mountain(p, nx2Vector(0, 0), 1.0, 0.0, 0, 10.0)) << p.x;
+      EXPECT_TRUE(std::isfinite(h)) << p.x;
+    }
+    f.searches = 0;
+    EXPECT_NO_THROW(DisplaceAt(f, kAt));
+  }
+  // A step that has no smaller level gives the first level's height, as no octaves below do.
+  CountingAlpine<Shader> flat, none;
+  for (CountingAlpine<Shader>* f : {&flat, &none}) f->SetParam("seed", 5, nxWhoUser, false);
+  ASSERT_TRUE(flat.SetParamFromString("scale_step", nxString("0"), nxWhoSystem));
+  none.SetParam("noise_octaves", 0, nxWhoUser, false);
+  const nx2Vector p(0.37, -0.23);
+  EXPECT_EQ(flat.Mountain(p, nx2Vector(0, 0), 1.0, 0.0, 0, 10.0),
+            none.Mountain(p, nx2Vector(0, 0), 1.0, 0.0, 0, 10.0));
+  EXPECT_EQ(flat.searches, 1);
+}
+
+TEST(AlpineFractalShader, ValuesReadFromAFileMeetTheLimitsOfTypedValues) {
+  CheckReadValuesMeetTheTypedLimits<AlpineFractalShader>("alpine_fractal_shader");
+  CheckReadValuesMeetTheTypedLimits<AlpineFractalShaderV2>("alpine_fractal_shader_v2");
 }
 
 TEST(AlpineFractalShader, OctaveCountAndSmallestScaleFollowEachOther) {

@@ -22,6 +22,7 @@ void AlpineFractalShaderV2::SetupOctaves() {
 void AlpineFractalShaderV2::OnParamChanged(int index, nxBase* changer) {
   nxShader::OnParamChanged(index, changer);
   const void* changed = ParamPtr(index);
+  if (reading_) LimitReadCounts(changed);
   if (changed == &leadInOctaves || changed == &featureScale) {
     SetParam("lead-in_scale", featureScale * std::pow(scaleStep, leadInOctaves), this, true);
     leadInCount_ = leadInOctaves;

@@ -14,6 +14,7 @@
 #include "nxlib/scene/bsdf.h"
 #include "nxlib/scene/shading_interface_inline.h"
 #include "plugins/corenodes/registration/node_factory.h"
+#include "plugins/corenodes/surfaces/surface_layer_blend_set.h"
 #include "plugins/corenodes/terrain/mask_by_shader.h"
 
 namespace {
@@ -29,27 +30,6 @@ constexpr RenamedParam kRenamedParams[] = {
     {"diffuse_color", "diffuse_colour"},
     {"color_variation", "colour_variation"},
 };
-
-// The surface colour outputs that surface shading writes, blended by the stone coverage.
-constexpr nxFCol nxRenderStateFields::*kColourOutputs[] = {
-    &nxRenderStateFields::Cutil,
-    &nxRenderStateFields::Cemit_surf,
-    &nxRenderStateFields::directDiff,
-    &nxRenderStateFields::directSpec,
-    &nxRenderStateFields::Ao_surf,
-    &nxRenderStateFields::Oo_surf,
-    &nxRenderStateFields::Cdirect_atmo,
-    &nxRenderStateFields::Cindirect_atmo,
-    &nxRenderStateFields::Ao_atmo,
-    &nxRenderStateFields::Pos_cloud,
-    &nxRenderStateFields::MotionDepth_cloud,
-    &nxRenderStateFields::Cdirect_cloud,
-    &nxRenderStateFields::Cindirect_cloud,
-    &nxRenderStateFields::Ao_cloud,
-    &nxRenderStateFields::Oo_atmo,
-};
-constexpr int kNumColourOutputs = sizeof(kColourOutputs) / sizeof(kColourOutputs[0]);
-static_assert(kNumColourOutputs == 15, "the surface colour outputs");
 
 // Two 16-bit seeds from one reseeding of the shared generator.
 void DrawSeeds(int& seed, int& densitySeed) {
@@ -305,21 +285,18 @@ bool FakeStonesShader::Shade(nxShadingInterface& si) {
     return true;
   }
 
-  nxBsdf saved;
-  if (state.bsdf) saved = *state.bsdf;
-  nxFCol outputs[kNumColourOutputs];
-  for (int i = 0; i < kNumColourOutputs; ++i) outputs[i] = state.*kColourOutputs[i];
+  // The surface blend set, as the layering nodes keep it: the BSDF and the surface outputs,
+  // the indirect lighting among them.
+  SurfaceBlendSet saved;
+  saved.Save(si);
   if (applyColour) {
     si.Cutil() = col;
     if (bsdf) si.SetShadingToLambert(si.Cutil());
   }
   surface->Shade(si);
   if (m != 1.0f) {
-    if (state.bsdf) saved.WeightedCopyTo(*state.bsdf, wOld, wNew);
-    for (int i = 0; i < kNumColourOutputs; ++i) {
-      nxFCol& out = state.*kColourOutputs[i];
-      out = outputs[i] * (1.0f - m) + out * m;
-    }
+    if (state.bsdf) saved.Bsdf().WeightedCopyTo(*state.bsdf, wOld, wNew);
+    saved.BlendOutputs(si, wNew);
   }
   return true;
 }

@@ -347,6 +347,79 @@ TEST(FakeStonesShader, ASurfaceShaderShadesTheStonesAndTheOutputsBlendByCoverage
   }
 }
 
+// The render state's colour fields a surface shader may write, by name.
+using ColourField = nxFCol nxRenderStateFields::*;
+struct NamedField {
+  const char* name;
+  ColourField field;
+};
+// The surface blend set: the surface results with the four indirect lighting outputs, the
+// surface occlusion and opacity, and the atmosphere outputs a surface point carries.
+const NamedField kBlendedOutputs[] = {
+    {"Cutil", &nxRenderStateFields::Cutil},
+    {"Cemit_surf", &nxRenderStateFields::Cemit_surf},
+    {"directDiff", &nxRenderStateFields::directDiff},
+    {"indirectDiffRefl", &nxRenderStateFields::indirectDiffRefl},
+    {"indirectDiffTrans", &nxRenderStateFields::indirectDiffTrans},
+    {"directSpec", &nxRenderStateFields::directSpec},
+    {"indirectSpecRefl", &nxRenderStateFields::indirectSpecRefl},
+    {"indirectSpecTrans", &nxRenderStateFields::indirectSpecTrans},
+    {"Ao_surf", &nxRenderStateFields::Ao_surf},
+    {"Oo_surf", &nxRenderStateFields::Oo_surf},
+    {"Cdirect_atmo", &nxRenderStateFields::Cdirect_atmo},
+    {"Cindirect_atmo", &nxRenderStateFields::Cindirect_atmo},
+    {"Ao_atmo", &nxRenderStateFields::Ao_atmo},
+    {"Ao_cloud", &nxRenderStateFields::Ao_cloud},
+    {"Oo_atmo", &nxRenderStateFields::Oo_atmo},
+};
+// The cloud's position, motion and light: no surface output.
+const NamedField kCloudFields[] = {
+    {"Pos_cloud", &nxRenderStateFields::Pos_cloud},
+    {"MotionDepth_cloud", &nxRenderStateFields::MotionDepth_cloud},
+    {"Cdirect_cloud", &nxRenderStateFields::Cdirect_cloud},
+    {"Cindirect_cloud", &nxRenderStateFields::Cindirect_cloud},
+};
+
+// Writes one colour into every field it is given.
+class FieldWriter : public nxSurfaceShader {
+ public:
+  bool Displace(nxShadingInterface&) override { return true; }
+  bool Shade(nxShadingInterface& si) override {
+    nxRenderState& state = *si.RenderState();
+    for (const NamedField& f : kBlendedOutputs) state.*f.field = nxFCol(1, 2, 4);
+    for (const NamedField& f : kCloudFields) state.*f.field = nxFCol(1, 2, 4);
+    return true;
+  }
+  bool HasDisplacement() override { return false; }
+  bool HasShade() override { return true; }
+};
+
+TEST(FakeStonesShader, CoverageBlendsTheSurfaceOutputsAndLeavesTheCloudFieldsAlone) {
+  Fixture f;
+  f.tree.Add(new FieldWriter, "Surface");
+  f.stones->SetParam("surface_shader", nxString("Surface"), nxWhoUser);
+  f.stones->SetParam("apply_colour", static_cast<unsigned char>(0), nxWhoUser, false);
+  f.stones->SetParam("stone_density", 0.4, nxWhoUser, false);
+  f.stones->SetParam("vary_density", static_cast<unsigned char>(0), nxWhoUser, false);
+  // Stones far below the triangle's size: the coverage is the density, 0.4, everywhere.
+  nxShadingInterface& si = f.Si(nxVector(0.3, 0, 0.7), 1000.0);
+  nxRenderState& state = *si.RenderState();
+  for (const NamedField& field : kBlendedOutputs) state.*field.field = nxFCol(0.5f, 0.5f, 0.5f);
+  for (const NamedField& field : kCloudFields) state.*field.field = nxFCol(0.5f, 0.5f, 0.5f);
+  f.stones->Shade(si);
+  for (const NamedField& field : kBlendedOutputs) {
+    SCOPED_TRACE(field.name);
+    const nxFCol& c = state.*field.field;
+    EXPECT_NEAR(c.r, 0.5 * 0.6 + 1 * 0.4, 1e-6);
+    EXPECT_NEAR(c.g, 0.5 * 0.6 + 2 * 0.4, 1e-6);
+    EXPECT_NEAR(c.b, 0.5 * 0.6 + 4 * 0.4, 1e-6);
+  }
+  for (const NamedField& field : kCloudFields) {
+    SCOPED_TRACE(field.name);
+    EXPECT_EQ(state.*field.field, nxFCol(1, 2, 4));
+  }
+}
+
 // The stone pattern as its description reads, step by step, with an optional half-space mask
 // (white where x > kMaskEdge) read at the point or at the position it is given.
 constexpr double kMaskEdge = 0.3;
