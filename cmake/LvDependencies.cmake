@@ -33,7 +33,7 @@ if(NOT embree_FOUND)
   lv_missing(embree3 libembree-dev)
 endif()
 add_library(lv::embree INTERFACE IMPORTED GLOBAL)
-target_link_libraries(lv::embree INTERFACE embree)
+target_link_libraries(lv::embree INTERFACE embree TBB::tbb)
 
 lv_find_pkg(ocio OpenColorIO libopencolorio-dev)
 

@@ -328,6 +328,7 @@ class Populator4 : public nxSceneMaker, public nxParticleInflator {
   double LodExponent() const { return lodExponent_; }
   bool NeedsPopulation() const { return needsPopulation_; }
   bool IsPlacementRunning() const { return placementRunning_; }
+  bool PlacementRefused() const { return placementRefused_; }
   bool IsChanging() const { return changing_; }
   void SetChanging(bool changing) { changing_ = changing; }
   nxShader* DiffuseTintShader() const { return diffuseTintShader_; }
@@ -415,6 +416,8 @@ class Populator4 : public nxSceneMaker, public nxParticleInflator {
   double lodExponent_ = 0.5;
   nxTransform<double> areaTransform_;
   bool placementRunning_ = false;
+  // The last population could not run: the system refused its placement threads.
+  bool placementRefused_ = false;
   bool changing_ = false;
   unsigned int progressId_ = 0;
 

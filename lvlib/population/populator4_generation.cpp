@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <new>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -167,7 +168,11 @@ bool Populator4::MakeVariationScenes() {
       maker->SetCurrentVariation(v);
       const bool made = maker->Make(*scene, nxSceneMaker::kContextPopulationVariation);
       maker->SetCurrentVariation(0);
-      if (!made) return failScenes();
+      if (!made) {
+        // A variation the system refused threads for leaves this population incomplete too.
+        if (scene->Incomplete()) placementRefused_ = true;
+        return failScenes();
+      }
       scene->PrepForRender();
       // Built here, on the main thread, so that render workers only ever read it.
       scene->BuildLegacyTriAccelerator();
@@ -180,6 +185,7 @@ bool Populator4::MakeVariationScenes() {
 
 bool Populator4::PopulateIfNecessary() {
   Populator4RedrawLocker locker(this);
+  placementRefused_ = false;
   Populator4Settings& s = settings_;
 
   // The clipping view follows the project's active camera.
@@ -247,11 +253,19 @@ bool Populator4::PopulateIfNecessary() {
     if (!manager.StartPopulating(static_cast<int>(tiles), static_cast<unsigned>(grid.tilesA),
                                  static_cast<unsigned>(grid.tilesB), data, progressId_)) {
       placementRunning_ = false;
+      placementRefused_ = true;
       StopListeningTo(&manager);
       ReportError(this, Name() + text::kThreadsRefused);
       endProgress();
       ReleaseAnchors(anchors);
       return false;
+    }
+    if (static_cast<int>(manager.NumWorkers()) < manager.WantedWorkers()) {
+      const std::string started = std::to_string(manager.NumWorkers());
+      nxWarning(Name() + ": only " + started.c_str() + " of " +
+                std::to_string(manager.WantedWorkers()).c_str() +
+                " placement threads could be started (" + manager.RefusedBecause().c_str() +
+                "); placing on " + started.c_str());
     }
     while (placementRunning_) {
       std::this_thread::sleep_for(kPollPause);

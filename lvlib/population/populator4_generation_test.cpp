@@ -19,6 +19,7 @@
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/network_reader.h"
 #include "nxlib/nodes/node_test_util.h"
+#include "nxlib/scene/scene.h"
 #include "ovmessenger/message.h"
 
 namespace {
@@ -379,30 +380,72 @@ TEST(Populator4Threads, AnAbortStopsAtTheNextRowAndTheRunCompletes) {
   EXPECT_EQ(node->TileBoxes().size(), 16u);
 }
 
-TEST(Populator4Threads, ARefusedWorkerFailsTheGenerationAfterJoiningTheOthers) {
+// Refuses every worker from the `refused`-th on, as the system does at a limit on threads.
+Populator4ThreadManager::WorkerStarter RefusingFrom(int refused, int* asked) {
+  return [refused, asked](std::function<void()> body) {
+    if (++*asked >= refused)
+      throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    return std::thread(std::move(body));
+  };
+}
+
+// The workers the system gives place every tile, as on any count, with a warning saying so.
+TEST(Populator4Threads, RefusedWorkersLeaveThePlacementToThoseStarted) {
+  CoresOverride cores(4);
+  BusyField unlimited(300.0, 2.0);
+  ASSERT_TRUE(Populate(unlimited.node));
+  BusyField f(300.0, 2.0);
+  int asked = 0;
+  f.node->SetPlacementHooks(RefusingFrom(3, &asked), nullptr);
+  std::string out, err;
+  ASSERT_TRUE(Populate(f.node, &out, &err));
+  EXPECT_EQ(asked, 3);  // none asked for after the first refusal
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(out.substr(0, out.find('\n') + 1),
+            "Warning: Busy: only 2 of 4 placement threads could be started (Resource temporarily "
+            "unavailable); placing on 2\n");
+  EXPECT_FALSE(f.node->PlacementRefused());
+  EXPECT_TRUE(SameInstances(AllInstances(*f.node), AllInstances(*unlimited.node)));
+  EXPECT_EQ(f.node->TileBoxes(), unlimited.node->TileBoxes());
+}
+
+// Without a worker nothing is placed: an error, and the scene it was made for is incomplete, so
+// that a frame of it fails rather than showing the ground without the population.
+TEST(Populator4Threads, NoWorkerFailsThePopulationAndMarksItsSceneIncomplete) {
   CoresOverride cores(4);
   nxBase root;
   Populator4* node = MakePopulation(&root, "Refused");
   Set(node, "area_length_a", 100.0);
   Set(node, "area_length_b", 100.0);
-  int started = 0;
-  node->SetPlacementHooks(
-      [&started](std::function<void()> body) {
-        if (++started == 3)
-          throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-        return std::thread(std::move(body));
-      },
-      nullptr);
+  int asked = 0;
+  node->SetPlacementHooks(RefusingFrom(1, &asked), nullptr);
   std::string out, err;
   EXPECT_FALSE(Populate(node, &out, &err));
   EXPECT_EQ(err,
             "ERROR: Refused could not start its placement threads. Population will not take "
             "place.\n");
   EXPECT_EQ(out, "");
-  EXPECT_EQ(started, 3);
+  EXPECT_EQ(asked, 1);
   EXPECT_FALSE(node->IsPlacementRunning());
+  EXPECT_TRUE(node->PlacementRefused());
   EXPECT_TRUE(node->NeedsPopulation());
   EXPECT_EQ(node->NumInstances(), 0);
+
+  nxScene scene;
+  scene.Init();
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(node->Make(scene, nxSceneMaker::kContextRender));
+  testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(scene.Incomplete());
+  // Threads again: the next scene is whole.
+  node->SetPlacementHooks(nullptr, nullptr);
+  nxScene next;
+  next.Init();
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(node->Make(next, nxSceneMaker::kContextRender));
+  testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(next.Incomplete());
+  EXPECT_GT(node->NumInstances(), 0);
 }
 
 TEST(Populator4ThreadManager, OneCellGridAndOutOfRangeTiles) {

@@ -40,7 +40,10 @@ bool Populator4::Make(nxScene& scene, Context context) {
     return false;
   ApplyInstanceModifications();
   if (context == kContextPreview) return true;
-  if (context != kContextPreviewOther && !PopulateIfNecessary()) return false;
+  if (context != kContextPreviewOther && !PopulateIfNecessary()) {
+    if (placementRefused_) scene.MarkIncomplete();
+    return false;
+  }
 
   reaches_ = nxInflationReach::Of(variations_);
 

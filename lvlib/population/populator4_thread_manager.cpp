@@ -79,17 +79,15 @@ bool Populator4ThreadManager::StartPopulating(
   }
   tileCount_ = static_cast<uint32_t>(tiles_.size());
 
-  const int workers = WorkerCount();
+  wantedWorkers_ = WorkerCount();
+  refusedBecause_.clear();
   try {
-    for (int i = 0; i < workers; ++i) workers_.push_back(startWorker_(Populator4ThreadFunc(data)));
-  } catch (const std::exception&) {
-    // Nothing more is placed: the started workers see the flag at their next row.
-    {
-      std::unique_lock<std::shared_timed_mutex> lock(cancelLock_);
-      cancelled_ = true;
-    }
-    JoinWorkers();
-    return false;
+    for (int i = 0; i < wantedWorkers_; ++i)
+      workers_.push_back(startWorker_(Populator4ThreadFunc(data)));
+  } catch (const std::exception& e) {
+    // A limit on threads: the started workers take the tiles between them.
+    refusedBecause_ = e.what();
+    if (workers_.empty()) return false;
   }
   timer_.Start(100, Orvane::kOVTimebaseMilliseconds, false);
   return true;

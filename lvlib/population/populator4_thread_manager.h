@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -87,8 +88,8 @@ class Populator4ThreadManager : public Orvane::OVMessenger {
   Populator4ThreadManager& operator=(const Populator4ThreadManager&) = delete;
 
   // Builds the tiles, starts the workers and the timer, and returns while the workers run.
-  // False when a worker could not be started: the run is then cancelled and every started
-  // worker joined, so no tile is placed after the call.
+  // When the system refuses a worker, those started place every tile (the placement is the same
+  // on any count; RefusedBecause says why); false when none started, so no tile is placed.
   bool StartPopulating(const int& tileCount, const unsigned& tilesA, const unsigned& tilesB,
                        const std::shared_ptr<Populator4GlobalThreadData>& data,
                        const unsigned& progressHandle);
@@ -111,6 +112,9 @@ class Populator4ThreadManager : public Orvane::OVMessenger {
   uint32_t TileCount() const { return tileCount_; }
   uint32_t CellsPerTile() const { return cellsPerTile_; }
   size_t NumWorkers() const { return workers_.size(); }
+  // The workers the run asked for, and the system's reason when it refused one (else empty).
+  int WantedWorkers() const { return wantedWorkers_; }
+  const std::string& RefusedBecause() const { return refusedBecause_; }
   bool AbortRequested() const { return abortRequested_; }
 
   // The last report counts from the new clock's present.
@@ -128,6 +132,8 @@ class Populator4ThreadManager : public Orvane::OVMessenger {
 
   Populator4* node_ = nullptr;  // not owned
   std::vector<std::thread> workers_;
+  int wantedWorkers_ = 0;
+  std::string refusedBecause_;
   std::mutex queueMutex_;  // guards nextTile_
   std::vector<Populator4TileWork> tiles_;
   uint32_t nextTile_ = 0;

@@ -547,6 +547,17 @@ void apRenderNode::StartRenderSteps(const std::list<int>* frames, unsigned char 
     nxBase* root = Root();
     nxShader::ChildrenStartRender(root, *state, true);
     nxSceneMaker::ChildrenMake(root, *scene_, nxSceneMaker::Context(1), true, layer);
+    if (scene_->Incomplete()) {
+      // A maker was refused what it needed (its error is out): the frame would lack its part,
+      // so it fails as a render that cannot start, and the image under its name stays.
+      nxShader::ChildrenFinishRender(root, *state, true);
+      frameFailed_ = 1;
+      startFailed_ = 1;
+      FinishRender(0);
+      SetStatusText(kRenderError);
+      UpdateRenderViewButtons();
+      return;
+    }
     scene_->PrepForRender();
     if (detailsOn && detailsMethod == 2) {
       for (uint32_t i = 1; i <= scene_->NumLights(); ++i) {

@@ -36,6 +36,7 @@
 #include "nxlib/render/render_subdiv_settings.h"
 #include "nxlib/render/view.h"
 #include "nxlib/scene/scene.h"
+#include "nxlib/scene/scene_maker.h"
 
 namespace fs = boost::filesystem;
 
@@ -58,6 +59,22 @@ constexpr char kCountingClass[] = "render_node_render_test_counting";
 nxBase* CreateCounting() { return new PollCountingRenderNode; }
 void DestroyNode(nxBase* node) { delete node; }
 
+// A maker the system refuses what it needs for its first `refusals` scenes, as a population
+// whose placement threads are all refused.
+class RefusedMaker : public nxSceneMaker {
+ public:
+  RefusedMaker() { DeclareTrue("is_scene_maker"); }
+  bool Make(nxScene& scene, Context) override {
+    if (made++ >= refusals) return true;
+    scene.MarkIncomplete();
+    return false;
+  }
+  int refusals = 1;
+  int made = 0;
+};
+constexpr char kRefusedClass[] = "render_node_render_test_refused";
+nxBase* CreateRefused() { return new RefusedMaker; }
+
 // A project with a camera and a render node of 16 x 16 pixels, rendered on the calling thread;
 // the run's end is recorded instead of leaving the process.
 class RenderNodeRender : public ::testing::Test {
@@ -67,6 +84,7 @@ class RenderNodeRender : public ::testing::Test {
       testing::internal::CaptureStdout();
       apRegisterBuiltInClasses();
       nxClasses.AddClass("render", kCountingClass, &CreateCounting, &DestroyNode, nxString());
+      nxClasses.AddClass("object", kRefusedClass, &CreateRefused, &DestroyNode, nxString());
       testing::internal::GetCapturedStdout();
       return true;
     }();
@@ -322,6 +340,27 @@ TEST_F(RenderNodeRender, ANextFrameThatCannotStartEndsTheRunWithStatusOne) {
   EXPECT_NE(err.find("ERROR: RenderNode: specified camera does not exist!"), std::string::npos);
   EXPECT_EQ(gExits, 1);
   EXPECT_EQ(gExitStatus, 1);
+}
+
+// A frame whose scene lacks what a maker was refused fails without an image; the next frame of
+// the list still renders, and the run ends with status 1.
+TEST_F(RenderNodeRender, AnIncompleteSceneFailsItsFrameWithoutAnImage) {
+  apCommandLine.exitWhenDone = 1;
+  testing::internal::CaptureStdout();
+  auto* maker = dynamic_cast<RefusedMaker*>(project.CreateChild(kRefusedClass));
+  testing::internal::GetCapturedStdout();
+  ASSERT_NE(maker, nullptr);
+  const std::list<int> frames{1, 2};
+  testing::internal::CaptureStderr();
+  const std::string out = RenderAll(&frames);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(maker->made, 2);
+  EXPECT_FALSE(fs::exists(folder_ / "img.0001.bmp"));
+  EXPECT_TRUE(fs::exists(folder_ / "img.0002.bmp"));
+  EXPECT_NE(out.find("Finished frame 1\n"), std::string::npos) << out;
+  EXPECT_EQ(gExits, 1);
+  EXPECT_EQ(gExitStatus, 1);
+  EXPECT_TRUE(node->RunFailed());
 }
 
 TEST_F(RenderNodeRender, AMissingCameraStartsNothing) {

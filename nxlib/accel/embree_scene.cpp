@@ -2,7 +2,9 @@
 #include "nxlib/accel/embree_scene.h"
 
 #include <embree3/rtcore.h>
+#include <tbb/global_control.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <exception>
@@ -10,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "nxlib/foundation/thread_start.h"
 #include "nxlib/foundation/transform.h"
 #include "nxlib/foundation/tri_normal.h"
 #include "nxlib/nodes/report.h"
@@ -49,6 +52,11 @@ namespace {
 
 int gUserCount = 0;  // changed only on the thread that prepares scenes
 RTCDevice gDevice = nullptr;
+int gDeviceThreads = 0;
+// Embree's task pool is TBB's. A limit on it outlives the device: the moment a limit goes, TBB
+// starts the workers its earlier work asked for, and ends the process when the system refuses
+// one. So the limit is only ever replaced, by the next device's count, never removed.
+tbb::global_control* gPoolLimit = nullptr;  // never deleted
 
 // A build in progress on this thread collects embree's first error here.
 struct BuildErrors {
@@ -64,6 +72,17 @@ void OnDeviceError(void*, RTCError, const char* text) {
     return;
   }
   nxError(nxString("Error: embree: ") + message);
+}
+
+// The device's build threads for a render of `workers`: the calling thread and threads - 1 of
+// embree's task pool, which without a count grows to one per processor and ends the process when
+// the system refuses it a thread. The pool's threads stay, idle, beside the render's workers while
+// the device lives, so both must fit in the threads the system gives now; the render's workers
+// come first, as a smaller pool only builds more slowly.
+int BuildThreadsFor(int workers) {
+  if (workers <= 1) return 1;
+  const int room = nxStartableThreads(2 * workers - 1);
+  return std::min(workers, std::max(1, room + 1 - workers));
 }
 
 void ThrowIfDeviceError() {
@@ -300,12 +319,20 @@ const nxEmbreeInstanceRange* FindInstance(const nxEmbreeRenderData* data, uint32
 
 // --- nxEmbreeUsers
 
-nxEmbreeUsers::nxEmbreeUsers() {
+nxEmbreeUsers::nxEmbreeUsers(int buildThreads) {
   if (gUserCount == 0) {
+    const int threads = BuildThreadsFor(buildThreads);
+    // The new limit holds before the old one goes (TBB takes the least of those alive).
+    auto* limit = new tbb::global_control(tbb::global_control::max_allowed_parallelism,
+                                          static_cast<size_t>(threads));
+    delete gPoolLimit;
+    gPoolLimit = limit;
     // Capped at AVX2: embree's AVX-512 kernels build other hierarchies and find other hits at
     // ties, so a frame would differ between machines of one render farm (and from the goldens).
-    gDevice = rtcNewDevice("max_isa=avx2");
+    const std::string config = "max_isa=avx2,threads=" + std::to_string(threads);
+    gDevice = rtcNewDevice(config.c_str());
     if (gDevice) {
+      gDeviceThreads = threads;
       rtcSetDeviceErrorFunction(gDevice, OnDeviceError, nullptr);
     } else {
       nxError("Error: embree: the embree device could not be created.");
@@ -315,14 +342,15 @@ nxEmbreeUsers::nxEmbreeUsers() {
 }
 
 nxEmbreeUsers::~nxEmbreeUsers() {
-  if (--gUserCount == 0 && gDevice) {
-    rtcReleaseDevice(gDevice);
-    gDevice = nullptr;
-  }
+  if (--gUserCount != 0) return;
+  if (gDevice) rtcReleaseDevice(gDevice);
+  gDevice = nullptr;
+  gDeviceThreads = 0;
 }
 
 int nxEmbreeUsers::Count() { return gUserCount; }
 RTCDeviceTy* nxEmbreeUsers::Device() { return gDevice; }
+int nxEmbreeUsers::DeviceThreads() { return gDeviceThreads; }
 
 // --- nxEmbreeRay
 
@@ -372,9 +400,9 @@ bool nxEmbreeRay::IsAdjacentSelfHit(const nxGeomGroup* hitGroup_, const nxTri& t
 
 // --- nxEmbreeRenderData
 
-void nxEmbreeRenderData::Rebuild(nxScene& scene) {
+void nxEmbreeRenderData::Rebuild(nxScene& scene, int buildThreads) {
   Release();
-  token_ = std::make_unique<nxEmbreeUsers>();
+  token_ = std::make_unique<nxEmbreeUsers>(buildThreads);
   scene_ = nxEmbreeBuildScene(scene, ranges_, 0xFFFFFFFFu);
 }
 

@@ -35,7 +35,9 @@ struct nxEmbreeInstanceRange {
 // the last one gone releases it. Taken and given back only on the thread that prepares scenes.
 class nxEmbreeUsers {
  public:
-  nxEmbreeUsers();
+  // buildThreads: the threads the device may build with (the render's workers; below 1 is 1).
+  // Without a count embree starts one per processor, whatever the render was given.
+  explicit nxEmbreeUsers(int buildThreads = 1);
   ~nxEmbreeUsers();
   nxEmbreeUsers(const nxEmbreeUsers&) = delete;
   nxEmbreeUsers& operator=(const nxEmbreeUsers&) = delete;
@@ -43,6 +45,8 @@ class nxEmbreeUsers {
   static int Count();
   // Null while no token is held (or the device could not be made).
   static RTCDeviceTy* Device();
+  // The build threads the device was made with; 0 while there is none.
+  static int DeviceThreads();
 };
 
 class nxEmbreeRenderData;
@@ -106,7 +110,8 @@ class nxEmbreeRenderData {
   nxEmbreeRenderData& operator=(const nxEmbreeRenderData&) = delete;
 
   // Releases what is held, takes a new token and builds the scene with mask filter 0xFFFFFFFF.
-  void Rebuild(nxScene& scene);
+  // buildThreads as for nxEmbreeUsers.
+  void Rebuild(nxScene& scene, int buildThreads = 1);
   // Deletes the scene, empties the ranges and gives the token back.
   void Release();
 

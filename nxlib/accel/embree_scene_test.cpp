@@ -3,7 +3,9 @@
 
 #include <embree3/rtcore.h>
 #include <gtest/gtest.h>
+#include <tbb/global_control.h>
 
+#include <climits>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "nxlib/foundation/mersenne_twister.h"
+#include "nxlib/foundation/thread_start_test_util.h"
 #include "nxlib/foundation/transform.h"
 #include "nxlib/raytrace/thread_shading_slot.h"
 #include "nxlib/scene/geom_group.h"
@@ -863,6 +866,38 @@ TEST(EmbreeUsers, DeviceLivesFromFirstTokenToLast) {
   first.reset();
   EXPECT_EQ(nxEmbreeUsers::Count(), 0);
   EXPECT_EQ(nxEmbreeUsers::Device(), nullptr);
+}
+
+// Embree's task pool stays beside the render's workers while the device lives: it gets what the
+// system gives past the workers, at most the workers' count, and no pool (1) when nothing is left.
+TEST(EmbreeUsers, TheDeviceBuildsOnTheRendersWorkersWithinTheThreadsThereAre) {
+  struct Case {
+    int workers;
+    int room;  // threads the system gives; INT_MAX: no limit
+    int expected;
+  };
+  const Case kCases[] = {
+      {8, INT_MAX, 8}, {8, 15, 8}, {8, 14, 7}, {8, 9, 2},       {8, 8, 1},
+      {8, 3, 1},       {8, 0, 1},  {1, 0, 1},  {0, INT_MAX, 1}, {-3, INT_MAX, 1},
+  };
+  ASSERT_EQ(nxEmbreeUsers::Count(), 0);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.workers << " workers, room " << c.room);
+    nxThreadRoom room(c.room);
+    {
+      nxEmbreeUsers token(c.workers);
+      EXPECT_NE(nxEmbreeUsers::Device(), nullptr);
+      EXPECT_EQ(nxEmbreeUsers::DeviceThreads(), c.expected);
+      // A later token shares the device as it was made.
+      nxEmbreeUsers second(16);
+      EXPECT_EQ(nxEmbreeUsers::DeviceThreads(), c.expected);
+    }
+    EXPECT_EQ(nxEmbreeUsers::DeviceThreads(), 0);
+    // The pool's limit stays once the device is gone: lifting it would make the pool start the
+    // workers earlier work asked for, which the system may refuse.
+    EXPECT_EQ(tbb::global_control::active_value(tbb::global_control::max_allowed_parallelism),
+              static_cast<size_t>(c.expected));
+  }
 }
 
 TEST(EmbreeUsers, BuildWithoutTokenReportsAndReturnsNothing) {

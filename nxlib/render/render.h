@@ -378,7 +378,7 @@ class nxRender {
   // Deletes the embree scene, empties the instance ranges and gives back the use token.
   void ReleaseEmbreeScene() { embree_.Release(); }
   // Releases what is held, takes a new use token and builds the embree scene of scene.
-  void BuildEmbreeScene(nxScene& scene) { embree_.Rebuild(scene); }
+  void BuildEmbreeScene(nxScene& scene) { embree_.Rebuild(scene, workers_); }
   // Read by every embree query of the render's threads.
   const nxEmbreeRenderData& EmbreeData() const { return embree_; }
 

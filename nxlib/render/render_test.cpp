@@ -450,6 +450,21 @@ TEST_F(RenderFixture, ARenderGoesOnWithTheThreadsTheSystemGives) {
   }
 }
 
+// Embree's build pool is sized by the render's workers, not by the processors.
+TEST_F(RenderFixture, TheEmbreeDeviceBuildsOnTheRendersWorkerCount) {
+  for (int threads : {0, 3}) {
+    SCOPED_TRACE(threads);
+    Options o;
+    o.threads = threads;
+    Capture([&] { Init(o); });
+    scene_.PrepForRender();
+    ASSERT_TRUE(render_.EmbreeData().HoldsToken());
+    EXPECT_EQ(nxEmbreeUsers::DeviceThreads(), std::max(1, threads));
+    render_.Cleanup();
+    scene_.Init();
+  }
+}
+
 TEST_F(RenderFixture, AbortFromTheCallerEndsTheRender) {
   Options o;
   o.threads = 2;

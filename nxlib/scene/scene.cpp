@@ -117,6 +117,7 @@ bool nxScene::Cleanup() {
   sortedElements_.reset();
   numSortedElements_ = 0;
   preppedForRender_ = false;
+  incomplete_ = false;
   FreeAccelerators();
   totalTrisAtPrep_ = 0;
   totalParticlesAtPrep_ = 0;

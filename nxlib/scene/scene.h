@@ -61,6 +61,10 @@ class nxScene {
   // --- Life cycle: Init before building; Cleanup empties the scene again.
   bool Init();
   bool Cleanup();
+  // A maker that could not put in what its node describes because the system refused it what
+  // it needed (threads) says so: a frame of this scene would be wrong. Cleared by Cleanup.
+  void MarkIncomplete() { incomplete_ = true; }
+  bool Incomplete() const { return incomplete_; }
 
   // --- Preparation for render (one thread; the render's workers only read a prepared scene)
   // Children first (a shared child once), then the bounds in this scene's own space, the totals,
@@ -325,6 +329,7 @@ class nxScene {
   std::unique_ptr<nxTriSortElmt[]> sortedElements_;
   int32_t numSortedElements_ = 0;
   bool preppedForRender_ = false;
+  bool incomplete_ = false;
   nxBoundingBox boundingBox_;
   uint32_t totalTrisAtPrep_ = 0;
   uint32_t totalParticlesAtPrep_ = 0;

@@ -6,6 +6,7 @@
 #include <openvdb/openvdb.h>
 #include <openvdb/tools/Composite.h>
 #include <openvdb/tools/Prune.h>
+#include <tbb/global_control.h>
 
 #include <algorithm>
 #include <atomic>
@@ -26,6 +27,7 @@
 #include "nxlib/foundation/atomic_file.h"
 #include "nxlib/foundation/cores.h"
 #include "nxlib/foundation/mersenne_twister.h"
+#include "nxlib/foundation/thread_start.h"
 #include "nxlib/foundation/transform.h"
 #include "nxlib/nodes/report.h"
 #include "nxlib/voxel/voxel_projector.h"
@@ -39,6 +41,7 @@ constexpr char kMerging[] = "VolumeWriterVDB: Merging";
 constexpr char kPruning[] = "VolumeWriterVDB: Pruning";
 constexpr char kAttempting[] = "VolumeWriterVDB: Attempting to write to ";
 constexpr char kDone[] = "VolumeWriterVDB: done";
+constexpr char kNoThread[] = "no thread could be started: ";
 constexpr char kUniformWarning[] =
     "Transform may be incorrect because I'm forcing uniform voxel size for compatibility with "
     "openvdb::VolumeRayIntersector.";
@@ -274,6 +277,17 @@ openvdb::math::Mat4d MirroredRowVectorMatrix(const nxTransform<double>& m) {
                               n[2][3], n[3][3]);
 }
 
+// The library's thread pool is TBB's, which ends the process when the system refuses it a thread,
+// and the moment a limit on it goes starts the threads its earlier work asked for. So a limit set
+// here stays, replaced only by the next one (TBB keeps to the least of the limits alive).
+void LimitLibraryPool(int threads) {
+  static tbb::global_control* limit = nullptr;  // never deleted
+  auto* next = new tbb::global_control(tbb::global_control::max_allowed_parallelism,
+                                       static_cast<size_t>(std::max(1, threads)));
+  delete limit;
+  limit = next;
+}
+
 // Called inside a catch: reports the failure being handled as the writer's error.
 void ReportCaught() {
   try {
@@ -289,11 +303,17 @@ bool WriteFromVoxelServer(nxBase* writer, const nxVoxelBuffer& buffer, nxVoxelSe
                           const nxBase* node, const nxString& path) {
   unsigned counter = 0;
   const nxString generating = nxString(kGenerating) + (node ? node->Name() : nxString());
-  const int threadCount = std::max(1, nxNumCoresToUse());
+  // The grid's share-out: each share has its blocks, its generator seed and its grid, so the
+  // file is the same however many threads take the shares.
+  const int shareCount = std::max(1, nxNumCoresToUse());
+  std::vector<VoxelThreadFunc> shares;
+  std::atomic<int> nextShare{0};
   std::vector<std::thread> workers;
-  std::unique_ptr<std::atomic<int>[]> slots(new std::atomic<int>[threadCount]);
-  std::vector<std::string> failures(static_cast<size_t>(threadCount));
+  std::unique_ptr<std::atomic<int>[]> slots(new std::atomic<int>[shareCount]);
+  std::vector<std::string> failures(static_cast<size_t>(shareCount));
   std::vector<Grid::Ptr> grids;
+  // Until the sampling is over the library's pool has no thread of its own.
+  LimitLibraryPool(1);
   try {
     PolyReportProgress(generating + "..", writer, counter, generating, 0.0f, -1.0f);
     if (!buffer.projector) throw std::runtime_error("the voxel buffer has no projector");
@@ -313,11 +333,12 @@ bool WriteFromVoxelServer(nxBase* writer, const nxVoxelBuffer& buffer, nxVoxelSe
     const nxTransform<double> rotation =
         projector.GetTransformLocalToWorld().ExtractRotationTransform();
 
-    for (int i = 0; i < threadCount; ++i) slots[i].store(0);
-    for (int i = 0; i < threadCount; ++i) {
+    for (int i = 0; i < shareCount; ++i) slots[i].store(0);
+    shares.reserve(static_cast<size_t>(shareCount));
+    for (int i = 0; i < shareCount; ++i) {
       VoxelThreadFunc work;
       work.threadIndex = i;
-      work.threadCount = threadCount;
+      work.threadCount = shareCount;
       work.buffer = &buffer;
       work.voxelThread = server.CreateThread();
       work.centre = centre;
@@ -328,16 +349,30 @@ bool WriteFromVoxelServer(nxBase* writer, const nxVoxelBuffer& buffer, nxVoxelSe
       work.failure = &failures[static_cast<size_t>(i)];
       if (!work.voxelThread) throw std::runtime_error("the voxel server made no thread");
       grids.push_back(work.grid);
-      slots[i].store(0);
-      workers.emplace_back(work);
+      shares.push_back(std::move(work));
+    }
+    // Each thread takes the next share not yet taken until none is left.
+    auto takeShares = [&shares, &nextShare] {
+      for (int i; (i = nextShare.fetch_add(1)) < static_cast<int>(shares.size());)
+        shares[static_cast<size_t>(i)]();
+    };
+    workers.reserve(static_cast<size_t>(shareCount));
+    try {
+      for (int i = 0; i < shareCount; ++i) workers.push_back(nxStartThread(takeShares));
+    } catch (const std::exception& e) {
+      // A limit on threads: those started take every share between them.
+      if (workers.empty()) throw std::runtime_error(std::string(kNoThread) + e.what());
+      nxWarning(nxString(kPrefix) + "only " + std::to_string(workers.size()).c_str() + " of " +
+                std::to_string(shareCount).c_str() + " threads could be started (" + e.what() +
+                "); generating on " + std::to_string(workers.size()).c_str());
     }
 
-    // Progress is sampled from the slots; failed workers (-1) no longer count.
+    // Progress is sampled from the slots; failed shares (-1) no longer count.
     int reported = -1;
     for (;;) {
       std::this_thread::sleep_for(kPollInterval);
       int least = kFinished;
-      for (int i = 0; i < threadCount; ++i) {
+      for (int i = 0; i < shareCount; ++i) {
         const int v = slots[i].load();
         if (v >= 0) least = std::min(least, v);
       }
@@ -349,14 +384,19 @@ bool WriteFromVoxelServer(nxBase* writer, const nxVoxelBuffer& buffer, nxVoxelSe
       }
     }
   } catch (...) {
-    // Workers already started finish before anything they use goes away.
+    // Shares already taken finish before anything they use goes away; no more are taken.
+    nextShare.store(shareCount);
     for (std::thread& t : workers) t.join();
     ReportCaught();
     return false;
   }
   for (std::thread& t : workers) t.join();
+  // The pool merges, prunes, writes and frees the grids with no more threads than the sampling
+  // had. Threads that ended quickly made room for others, so the count started is no measure of
+  // the room left: the pool's threads must start now.
+  LimitLibraryPool(1 + nxStartableThreads(static_cast<int>(workers.size()) - 1));
   // A failed sampling would give a file with holes: write none.
-  for (int i = 0; i < threadCount; ++i) {
+  for (int i = 0; i < shareCount; ++i) {
     if (slots[i].load() < 0) {
       nxError(nxString(kPrefix) + failures[static_cast<size_t>(i)].c_str());
       return false;
@@ -365,7 +405,7 @@ bool WriteFromVoxelServer(nxBase* writer, const nxVoxelBuffer& buffer, nxVoxelSe
 
   try {
     Report(nxString(kMerging), writer, counter, 0.99f);
-    // Workers filled disjoint voxels, so the sum is their union.
+    // Shares filled disjoint voxels, so the sum is their union.
     for (size_t i = 1; i < grids.size(); ++i) openvdb::tools::compSum(*grids[0], *grids[i]);
     Grid::Ptr grid = grids[0];
     grid->setName(kGridName);
@@ -400,6 +440,7 @@ bool WriteFromVoxelServer(nxBase* writer, const nxVoxelBuffer& buffer, nxVoxelSe
 
 bool WriteFromPrefilledBuffer(nxBase*, const nxVoxelCache<nxFCol>& cache, const nxBase*,
                               const nxString& path) {
+  LimitLibraryPool(1 + nxStartableThreads(std::max(1, nxNumCoresToUse()) - 1));
   try {
     nxOutMsg(nxString(kAttempting) + path);
     if (!cache.projector) throw std::runtime_error("the voxel cache has no projector");

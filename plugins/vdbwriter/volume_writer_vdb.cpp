@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "nxlib/foundation/thread_start.h"
 #include "nxlib/nodes/report.h"
 #include "plugins/vdbwriter/vdb_file.h"
 
@@ -17,30 +18,48 @@ namespace {
 constexpr char kDeferredModule[] = "vdbwriter_deferred.so";
 constexpr char kCannotLoad[] = "VolumeWriterVDB: cannot load the OpenVDB writer: ";
 
-// The OpenVDB half, or null (reported once) when it cannot be had. The path is this module's
+// OpenVDB's logging library starts a pool of four threads as it is loaded and ends the process
+// when the system refuses one of them.
+constexpr int kThreadsTheLoadStarts = 4;
+
+// The OpenVDB half loaded from beside this module, or null (reported). The path is this module's
 // own folder, never one the project or the environment names.
+const lvVdbFileWriters* Load() {
+  Dl_info self{};
+  std::string path;
+  if (dladdr(reinterpret_cast<void*>(&VolumeWriterVDB_create), &self) && self.dli_fname) {
+    path = self.dli_fname;
+    path = path.substr(0, path.rfind('/') + 1);
+  }
+  path += kDeferredModule;
+  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  using Entry = const lvVdbFileWriters* (*)();
+  Entry entry = handle ? reinterpret_cast<Entry>(dlsym(handle, "lvVdbFileWritersEntry")) : nullptr;
+  if (!entry) {
+    // dlerror names the file.
+    const char* why = dlerror();
+    nxError(nxString(kCannotLoad) + (why ? why : (path + ": no entry point").c_str()));
+    return nullptr;
+  }
+  return entry();
+}
+
+// The OpenVDB half, or null when it cannot be had: a load that failed is reported once and not
+// tried again; where the system has too few threads just now for the load, nothing is tried.
 const lvVdbFileWriters* Writers() {
-  static const lvVdbFileWriters* const writers = []() -> const lvVdbFileWriters* {
-    if (lvVdbFileWritersEntry) return lvVdbFileWritersEntry();
-    Dl_info self{};
-    std::string path;
-    if (dladdr(reinterpret_cast<void*>(&VolumeWriterVDB_create), &self) && self.dli_fname) {
-      path = self.dli_fname;
-      path = path.substr(0, path.rfind('/') + 1);
-    }
-    path += kDeferredModule;
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    using Entry = const lvVdbFileWriters* (*)();
-    Entry entry =
-        handle ? reinterpret_cast<Entry>(dlsym(handle, "lvVdbFileWritersEntry")) : nullptr;
-    if (!entry) {
-      // dlerror names the file.
-      const char* why = dlerror();
-      nxError(nxString(kCannotLoad) + (why ? why : (path + ": no entry point").c_str()));
-      return nullptr;
-    }
-    return entry();
-  }();
+  if (lvVdbFileWritersEntry) return lvVdbFileWritersEntry();
+  static bool tried = false;
+  static const lvVdbFileWriters* writers = nullptr;
+  if (tried) return writers;
+  const int room = nxStartableThreads(kThreadsTheLoadStarts);
+  if (room < kThreadsTheLoadStarts) {
+    nxError(nxString(kCannotLoad) + "loading it starts " +
+            std::to_string(kThreadsTheLoadStarts).c_str() + " threads and the system gives only " +
+            std::to_string(room).c_str());
+    return nullptr;
+  }
+  tried = true;
+  writers = Load();
   return writers;
 }
 

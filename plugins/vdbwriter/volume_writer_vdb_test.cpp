@@ -28,6 +28,7 @@
 
 #include "nxlib/foundation/cores.h"
 #include "nxlib/foundation/mersenne_twister.h"
+#include "nxlib/foundation/thread_start_test_util.h"
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/nodes/plugin_token.h"
 #include "tests/support/unwritable_folder.h"
@@ -528,6 +529,46 @@ TEST_F(VdbWriter, EachVoxelIsSampledOnceByTheWorkerItsBlockIsDealtTo) {
         sampled = nxVector(3 * vs + centre.x, -2 * vs + centre.y, -5 * vs + centre.z);
       }
       ExpectWorld(rb, 3, -2, 5, nxVector(sampled.x, sampled.y, -sampled.z));
+    }
+  }
+}
+
+// Under a limit on threads those started take every share of the grid: the file is the one of
+// the count asked for. With none, an error and no file.
+TEST_F(VdbWriter, TheThreadsTheSystemGivesWriteTheGridOfTheCountAskedFor) {
+  const LinearProjector projector(kBoxTransform, nxVector(8, 8, 8));
+  nxVoxelBuffer buffer;
+  buffer.SetLayout(&projector, 50, 6, 44);
+  std::ofstream(Path("old.vdb")) << "keep";
+  for (int room : {1, 2, 0}) {
+    SCOPED_TRACE(room);
+    ServerSetup setup;
+    setup.fromSeed = true;
+    TestServer server(setup);
+    Output o;
+    bool written = false;
+    {
+      nxThreadRoom limit(room);
+      written = Export(buffer, server, Path(room > 0 ? "grid.vdb" : "old.vdb"), 3, &o);
+    }
+    EXPECT_EQ(server.Created(), 3u);
+    if (room > 0) {
+      ASSERT_TRUE(written);
+      EXPECT_EQ(o.err, "");
+      EXPECT_NE(o.out.find("Warning: VolumeWriterVDB: only " + std::to_string(room) +
+                           " of 3 threads could be started (Resource temporarily unavailable); "
+                           "generating on " +
+                           std::to_string(room) + "\n"),
+                std::string::npos)
+          << o.out;
+      EXPECT_TRUE(ReadVdb(Path("grid.vdb")).voxels == ReferenceGrid(buffer, 3));
+    } else {
+      EXPECT_FALSE(written);
+      EXPECT_EQ(o.err,
+                "ERROR: VolumeWriterVDB: no thread could be started: Resource temporarily "
+                "unavailable\n");
+      std::ifstream in(Path("old.vdb"));
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep");
     }
   }
 }
