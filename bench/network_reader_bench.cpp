@@ -1,6 +1,7 @@
-// Benchmarks of reading node networks: a project whose one text parameter holds a long value
-// (a comment, a pasted script), written by the real writer and opened by the real reader. The
-// time should grow with the length of the value, not with its square.
+// Benchmarks of reading node networks, written by the real writer and opened by the real reader:
+// a project whose one text parameter holds a long value (a comment, a pasted script), and projects
+// of many sibling nodes. The time should grow with the length of the value and with the number of
+// siblings, not with their squares.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -123,5 +124,65 @@ void BM_NetworkReadLongValue(benchmark::State& state) {
   std::remove(path.c_str());
 }
 BENCHMARK(BM_NetworkReadLongValue)->Arg(5)->Arg(20)->Unit(benchmark::kMillisecond);
+
+// A project of `count` sibling nodes of one class, saved by the writer. With defaultNames they
+// bear the names the class pool gives (Bench text node 01, 02 and so on, as nodes made one after
+// the other in the application do), otherwise names of their own (Node 1, Node 2 and so on).
+// The nodes are named before they join the root, so that making the file does not itself depend
+// on the look-ups being measured.
+std::string WriteSiblingsProject(int count, bool defaultNames) {
+  RegisterTextNode();
+  const std::string path =
+      "/tmp/network_reader_bench_siblings_" + std::to_string(static_cast<long>(getpid())) + ".lvd";
+  QuietStdout quiet;
+  nxBase root;
+  for (int i = 1; i <= count; ++i) {
+    nxBase* node = nxCreateObjectLean(kClass, nullptr, 0);
+    if (!node) return std::string();
+    char name[64];
+    std::snprintf(name, sizeof name, defaultNames ? "Bench text node %02d" : "Node %d", i);
+    node->SetName(name);
+    root.AddChild(node);
+  }
+  if (!nxBaseXML::WriteProjectFile(path.c_str(), root, "lumivale")) {
+    std::remove(path.c_str());
+    return std::string();
+  }
+  return path;
+}
+
+// Opens the project of range(0) siblings; four times the siblings take about four times as long
+// when each new name is looked up in near constant time.
+void ReadSiblings(benchmark::State& state, bool defaultNames) {
+  const int count = static_cast<int>(state.range(0));
+  const std::string path = WriteSiblingsProject(count, defaultNames);
+  if (path.empty()) {
+    state.SkipWithError("could not write the project");
+    return;
+  }
+  bool whole = true;
+  for (auto _ : state) {
+    nxBase root;
+    bool ok = false;
+    {
+      QuietStdout quiet;
+      ok = nxBaseXML::ReadFile(root, path.c_str(), "lumivale");
+    }
+    const nxBase* last = root.Child(count - 1);
+    whole = whole && ok && root.NumChildren() == count && last &&
+            last->Name() == nxString(defaultNames ? "Bench text node " + std::to_string(count)
+                                                  : "Node " + std::to_string(count));
+    benchmark::DoNotOptimize(root.NumChildren());
+  }
+  if (!whole) state.SkipWithError("the siblings did not read back with their names");
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * count);
+  std::remove(path.c_str());
+}
+
+void BM_NetworkReadSiblings(benchmark::State& state) { ReadSiblings(state, false); }
+BENCHMARK(BM_NetworkReadSiblings)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+
+void BM_NetworkReadDefaultNamedSiblings(benchmark::State& state) { ReadSiblings(state, true); }
+BENCHMARK(BM_NetworkReadDefaultNamedSiblings)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,7 +3,10 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "nxlib/nodes/report.h"
 
@@ -99,4 +102,16 @@ bool apParseFrameList(const nxString& text, std::list<int>& frames) {
     }
   }
   return anyParsed;
+}
+
+nxString apFrameListEcho(const std::list<int>& frames) {
+  // Grown in place: an nxString appended to takes a buffer of the exact new length each time,
+  // copying the whole line, which for a million frames never reaches the first frame.
+  std::string line("Frame list (-f) =");
+  char number[16];
+  for (int frame : frames) {
+    const int length = std::snprintf(number, sizeof number, " %d", frame);
+    if (length > 0) line.append(number, static_cast<size_t>(length));
+  }
+  return nxString(std::move(line));
 }

@@ -15,3 +15,7 @@ bool apParseFrameRange(const nxString& text, int& first, int& last, int& step);
 // Replaces `frames` by the frames of the comma-separated ranges in `text`, in the order given.
 // Pieces that do not parse or have step 0 are skipped; true when at least one piece was used.
 bool apParseFrameList(const nxString& text, std::list<int>& frames);
+
+// The line the command-line render echoes for its frame list: "Frame list (-f) =" followed by
+// each frame after a space.
+nxString apFrameListEcho(const std::list<int>& frames);

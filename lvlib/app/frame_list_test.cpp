@@ -119,4 +119,31 @@ TEST(FrameList, RefusesMoreFramesThanTheLimitWithAMessage) {
   EXPECT_TRUE(frames.empty());
 }
 
+TEST(FrameList, TheEchoNamesEveryFrameInOrder) {
+  struct Case {
+    std::list<int> frames;
+    const char* echo;
+  };
+  const Case kCases[] = {
+      {{}, "Frame list (-f) ="},
+      {{7}, "Frame list (-f) = 7"},
+      {{3, -2, 0, 3}, "Frame list (-f) = 3 -2 0 3"},
+      {{-2147483647 - 1, 2147483647}, "Frame list (-f) = -2147483648 2147483647"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.echo);
+    EXPECT_EQ(apFrameListEcho(c.frames), nxString(c.echo));
+  }
+}
+
+TEST(FrameList, TheEchoOfTheLongestListIsWhole) {
+  std::list<int> frames;
+  ASSERT_TRUE(apParseFrameList(nxString("1-1000000"), frames));
+  std::string expected = "Frame list (-f) =";
+  for (int f = 1; f <= 1000000; ++f) expected += " " + std::to_string(f);
+  const nxString echo = apFrameListEcho(frames);
+  EXPECT_EQ(echo.Length(), expected.size());
+  EXPECT_EQ(std::string(echo.Str()), expected);
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/command_line.h"
 #include "lvlib/app/core.h"
+#include "lvlib/app/frame_list.h"
 #include "lvlib/app/project_asset_collector.h"
 #include "lvlib/app/project_colour_settings.h"
 #include "lvlib/app/render_control.h"
@@ -504,13 +505,7 @@ int apProject::StartRenderFromCommandLine() {
   }
   if (control == nullptr) return 0;  // this node cannot render
   if (!apCommandLine.frameList.empty()) {
-    nxString line("Frame list (-f) =");
-    for (int frame : apCommandLine.frameList) {
-      nxString number;
-      number.SetInt(frame, "%d");
-      line += nxString(" ") + number;
-    }
-    nxOutMsg(line);
+    nxOutMsg(apFrameListEcho(apCommandLine.frameList));
     control->StartRender(&apCommandLine.frameList, 1, 1);
   } else {
     nxOutMsg("No -f specified, so rendering the project's current frame");

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <deque>
 #include <list>
 #include <memory>
 #include <utility>
@@ -148,7 +149,7 @@ class apRenderNode : public nxBase, public nxRenderCallBack, public apRenderCont
   using ExitFunction = void (*)(int status);
   static void SetExitFunction(ExitFunction exitFunction);
   // The frames still to render after the current one.
-  const std::vector<int>& FrameList() const { return frameList_; }
+  const std::deque<int>& FrameList() const { return frameList_; }
   int CurrentRenderFrame() const { return currentFrame_; }
   nxRender* Render() const { return render_.get(); }
   const nxView* MainView() const { return mainView_.get(); }
@@ -299,7 +300,8 @@ class apRenderNode : public nxBase, public nxRenderCallBack, public apRenderCont
   int aborted_ = 0;
   std::vector<std::pair<nxString, nxString>> filenameVariables_;
   int currentFrame_ = 0;
-  std::vector<int> frameList_;
+  // Taken from the front frame by frame: a deque, so that a long list is not moved up each time.
+  std::deque<int> frameList_;
   int writeFiles_ = 0;
   long renderStartTime_ = 0;
   long lastClockReading_ = 0;

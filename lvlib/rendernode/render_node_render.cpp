@@ -241,7 +241,7 @@ void apRenderNode::StartRenderSteps(const std::list<int>* frames, unsigned char 
     currentFrame_ = 1;
   } else {
     currentFrame_ = frameList_.front();
-    frameList_.erase(frameList_.begin());
+    frameList_.pop_front();
   }
   const int n = currentFrame_;
   nxOutMsg(nxString(kPreparingFrame) + Int(n));

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "nxlib/nodes/class_pool.h"
@@ -66,7 +68,95 @@ int32_t ChangedComponent(const V& old, const V& now, int count) {
 
 double Component(const nx2Vector& v, int i) { return i == 0 ? v.x : v.y; }
 
+struct NameHash {
+  size_t operator()(const nxString& name) const {
+    return std::hash<std::string_view>()(std::string_view(name.Str(), name.Length()));
+  }
+};
+
+// stem followed by n the way unique naming numbers names.
+nxString Numbered(const nxString& stem, int n) { return stem + nxString().SetInt(n, "%02d"); }
+
+// Calls f(stem length, n) for every way name reads as a stem followed by a number n of 1 or
+// more printed with "%02d" ("Rock 123" is "Rock " and 123, and also "Rock 1" and 23).
+template <class F>
+void ForEachNumbering(const nxString& name, F f) {
+  const char* text = name.Str();
+  const size_t length = name.Length();
+  size_t digits = length;
+  while (digits > 0 && text[digits - 1] >= '0' && text[digits - 1] <= '9') --digits;
+  for (size_t p = digits; p + 2 <= length; ++p) {
+    const size_t count = length - p;
+    // "%02d" pads to two places only: "07" is a number, "007" and "00" are not.
+    if (text[p] == '0' && (count != 2 || text[p + 1] == '0')) continue;
+    if (count > 10) continue;
+    int64_t n = 0;
+    for (size_t i = p; i < length; ++i) n = n * 10 + (text[i] - '0');
+    if (n < 1 || n > INT_MAX) continue;
+    f(p, static_cast<int>(n));
+  }
+}
+
 }  // namespace
+
+// The children of one node by name: for each name the children that bear it in slot order (the
+// first is the one a look-up finds), and for each stem of numbered names whose number 1 is taken
+// the lowest number that is free, so that numbering a new node does not try every taken one.
+struct nxBase::ChildIndex {
+  std::unordered_map<nxString, std::vector<nxBase*>, NameHash> byName;
+  std::unordered_map<nxString, int, NameHash> firstFree;
+
+  void NameArrived(const nxString& name) {
+    ForEachNumbering(name, [&](size_t stemLength, int n) {
+      const nxString stem = name.SubString(0, static_cast<int>(stemLength));
+      auto it = firstFree.find(stem);
+      int lowest = it == firstFree.end() ? 1 : it->second;
+      if (n != lowest) return;
+      while (lowest < INT_MAX && byName.count(Numbered(stem, lowest)) != 0) ++lowest;
+      if (it == firstFree.end()) {
+        firstFree.emplace(stem, lowest);
+      } else {
+        it->second = lowest;
+      }
+    });
+  }
+
+  void NameLeft(const nxString& name) {
+    if (firstFree.empty()) return;
+    ForEachNumbering(name, [&](size_t stemLength, int n) {
+      auto it = firstFree.find(name.SubString(0, static_cast<int>(stemLength)));
+      if (it == firstFree.end() || n >= it->second) return;
+      if (n == 1) {
+        firstFree.erase(it);
+      } else {
+        it->second = n;
+      }
+    });
+  }
+
+  void Append(nxBase* child, const nxString& name) {
+    std::vector<nxBase*>& entry = byName[name];
+    entry.push_back(child);
+    if (entry.size() == 1) NameArrived(name);
+  }
+
+  // Every entry of child under name; the others keep their order.
+  void Drop(const nxBase* child, const nxString& name) {
+    auto it = byName.find(name);
+    if (it == byName.end()) return;
+    std::vector<nxBase*>& entry = it->second;
+    entry.erase(std::remove(entry.begin(), entry.end(), child), entry.end());
+    if (entry.empty()) {
+      byName.erase(it);
+      NameLeft(name);
+    }
+  }
+
+  void Clear() {
+    byName.clear();
+    firstFree.clear();
+  }
+};
 
 // ---------------------------------------------------------------------------------------------
 // Construction and destruction
@@ -102,18 +192,27 @@ nxBase::~nxBase() {
   nxFile::NoteLinkChange();
   SendAMessage(kNxNodeDestroyedMessage, this);
   if (report_) report_->OnObjectDestroy(this);
-  if (parent_) {
-    parent_->OnChildStateChanged(this, "Destructor");
-    // A child destroyed on its own must not stay in its parent's list as a dangling pointer.
-    if (parent_->childBeingDestroyed_ != this) {
-      std::vector<nxBase*>& siblings = parent_->children_;
-      siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
-    }
+  if (parent_) parent_->OnChildStateChanged(this, "Destructor");
+  // A child destroyed on its own must not stay in its parent's list (nor in that of another node
+  // it was added to) as a dangling pointer. Where DestroyChild is at work, it takes the slot out
+  // itself; the name stays found there until the end of this destructor, as the slot does.
+  for (nxBase* holder : Holders()) {
+    if (holder->childBeingDestroyed_ == this) continue;
+    std::vector<nxBase*>& siblings = holder->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    holder->DropFromIndex(this);
+    heldBy_.erase(std::remove(heldBy_.begin(), heldBy_.end(), holder), heldBy_.end());
   }
   // Children are destroyed in slot order; a handler adding children meanwhile adds more rounds.
   while (!children_.empty()) {
     std::vector<nxBase*> doomed;
     doomed.swap(children_);
+    // Gone from this node's list at once: the index and the children's holder lists follow.
+    if (childIndex_) childIndex_->Clear();
+    for (nxBase* child : doomed) {
+      auto held = std::find(child->heldBy_.begin(), child->heldBy_.end(), this);
+      if (held != child->heldBy_.end()) child->heldBy_.erase(held);
+    }
     for (nxBase* child : doomed) {
       if (child) nxDestroyObject(child);
     }
@@ -134,6 +233,10 @@ nxBase::~nxBase() {
     if (link->LinkedNode(false) == this) link->ForgetLinkedNode();
   }
   outputs_.clear();
+  // The holders whose DestroyChild is destroying this node: the slot is theirs to take out, the
+  // name goes now, while it can still be read.
+  for (nxBase* holder : Holders()) holder->DropFromIndex(this);
+  heldBy_.clear();
   {
     std::lock_guard<std::mutex> lock(LiveNodesMutex());
     LiveNodes().erase(this);
@@ -254,10 +357,87 @@ const nxBase* nxBase::Root() const {
 }
 
 nxBase* nxBase::Child(const nxString& name) const {
+  if (!childIndex_) return nullptr;
+  const auto it = childIndex_->byName.find(name);
+  return it == childIndex_->byName.end() ? nullptr : it->second.front();
+}
+
+void nxBase::IndexAddedChild(nxBase* child) {
+  if (!childIndex_) childIndex_ = std::make_unique<ChildIndex>();
+  childIndex_->Append(child, child->name_);
+  child->heldBy_.push_back(this);
+}
+
+void nxBase::UnindexRemovedSlot(nxBase* child) {
+  auto held = std::find(child->heldBy_.begin(), child->heldBy_.end(), this);
+  if (held != child->heldBy_.end()) child->heldBy_.erase(held);
+  // Rare (a class that keeps its nodes): the slots tell which children still bear the name.
+  ReindexName(child->name_);
+}
+
+void nxBase::DropFromIndex(const nxBase* child) {
+  if (childIndex_) childIndex_->Drop(child, child->name_);
+}
+
+void nxBase::ReindexName(const nxString& name) {
+  if (!childIndex_) return;
+  std::vector<nxBase*> bearers;
   for (nxBase* child : children_) {
-    if (child && child->name_ == name) return child;
+    if (child->name_ == name) bearers.push_back(child);
   }
-  return nullptr;
+  auto it = childIndex_->byName.find(name);
+  if (bearers.empty()) {
+    if (it != childIndex_->byName.end()) {
+      childIndex_->byName.erase(it);
+      childIndex_->NameLeft(name);
+    }
+  } else if (it == childIndex_->byName.end()) {
+    childIndex_->byName.emplace(name, std::move(bearers));
+    childIndex_->NameArrived(name);
+  } else {
+    it->second = std::move(bearers);
+  }
+}
+
+void nxBase::ReorderAfterMove(const nxBase* moved) {
+  if (!childIndex_) return;
+  const auto it = childIndex_->byName.find(moved->name_);
+  if (it != childIndex_->byName.end() && it->second.size() > 1) ReindexName(moved->name_);
+}
+
+void nxBase::ReindexRenamedChild(nxBase* child, const nxString& oldName) {
+  if (!childIndex_) return;
+  childIndex_->Drop(child, oldName);
+  const auto it = childIndex_->byName.find(child->name_);
+  if (it == childIndex_->byName.end()) {
+    const auto slots = std::count(child->heldBy_.begin(), child->heldBy_.end(), this);
+    childIndex_->byName.emplace(child->name_,
+                                std::vector<nxBase*>(static_cast<size_t>(slots), child));
+    childIndex_->NameArrived(child->name_);
+  } else {
+    // Others already bear the new name: the child's place among them is its slot's.
+    ReindexName(child->name_);
+  }
+}
+
+void nxBase::NameStored(const nxString& oldName) {
+  for (nxBase* holder : Holders()) holder->ReindexRenamedChild(this, oldName);
+}
+
+int nxBase::FirstFreeNumber(const nxString& stem) const {
+  if (!childIndex_) return 1;
+  const auto it = childIndex_->firstFree.find(stem);
+  return it == childIndex_->firstFree.end() ? 1 : it->second;
+}
+
+std::vector<nxBase*> nxBase::Holders() const {
+  std::vector<nxBase*> holders;
+  for (nxBase* holder : heldBy_) {
+    if (std::find(holders.begin(), holders.end(), holder) == holders.end()) {
+      holders.push_back(holder);
+    }
+  }
+  return holders;
 }
 
 nxBase* nxBase::FirstChildOfClass(const char* className) const {
@@ -269,7 +449,10 @@ nxBase* nxBase::FirstChildOfClass(const char* className) const {
 }
 
 nxBase* nxBase::AddChild(nxBase* child) {
-  if (child) children_.push_back(child);
+  if (child) {
+    children_.push_back(child);
+    IndexAddedChild(child);
+  }
   return child;
 }
 
@@ -292,20 +475,31 @@ bool nxBase::DestroyChild(int index, bool keepOrder) {
   // Handlers during the destruction may have moved children: find the slot again.
   auto it = std::find(children_.begin(), children_.end(), child);
   if (it == children_.end()) return true;
+  // A destroyed child left the index in its destructor; one that a class kept is still listed.
+  const bool kept = IsLiveNode(child);
+  nxBase* moved = nullptr;
   if (keepOrder) {
     children_.erase(it);
   } else {
     *it = children_.back();
     children_.pop_back();
+    if (it != children_.end()) moved = *it;
   }
+  if (kept) {
+    UnindexRemovedSlot(child);
+  } else {
+    // A node held in more than one slot must not leave the others dangling.
+    children_.erase(std::remove(children_.begin(), children_.end(), child), children_.end());
+  }
+  if (moved && moved != child) ReorderAfterMove(moved);
   return true;
 }
 
 bool nxBase::DestroyChild(const nxString& name, bool keepOrder) {
-  for (int i = 0; i < NumChildren(); ++i) {
-    if (children_[static_cast<size_t>(i)]->name_ == name) return DestroyChild(i, keepOrder);
-  }
-  return false;
+  const nxBase* child = Child(name);
+  if (!child) return false;
+  const auto it = std::find(children_.begin(), children_.end(), child);
+  return DestroyChild(static_cast<int>(it - children_.begin()), keepOrder);
 }
 
 void nxBase::MoveLastChildBefore(const nxBase* node) {
@@ -313,6 +507,7 @@ void nxBase::MoveLastChildBefore(const nxBase* node) {
   auto it = std::find(children_.begin(), children_.end(), node);
   if (it == children_.end() || it == children_.end() - 1) return;
   std::rotate(it, children_.end() - 1, children_.end());
+  ReorderAfterMove(*it);
 }
 
 nxBase* nxBase::NextSiblingOfChild(const nxBase* child) {
@@ -376,16 +571,35 @@ void nxBase::SetName(nxString name) {
   nxString candidate;
   if (name.EndsWith("%02d", false)) {
     const nxString stem = name.SubString(0, static_cast<int>(name.Length()) - 4);
-    for (int n = 1;; ++n) {
-      candidate = stem + nxString().SetInt(n, "%02d");
-      if (!NodeInScope(candidate, this, nullptr) || n == INT_MAX) break;
+    // Every number below the highest first free one of the scope's levels is taken at some level
+    // by another node, except this node's own number, which the scope skips: that one is tried
+    // first, then the numbers from there on, as counting up from 1 would find them.
+    int start = 1;
+    for (const nxBase* node = this; node; node = node->parent_) {
+      start = std::max(start, node->FirstFreeNumber(stem));
+    }
+    int own = 0;
+    ForEachNumbering(name_, [&](size_t stemLength, int n) {
+      if (stemLength == stem.Length() && std::memcmp(name_.Str(), stem.Str(), stemLength) == 0) {
+        own = n;
+      }
+    });
+    if (own > 0 && own < start && !NodeInScope(Numbered(stem, own), this, nullptr)) {
+      candidate = Numbered(stem, own);
+    } else {
+      for (int n = start;; ++n) {
+        candidate = Numbered(stem, n);
+        if (!NodeInScope(candidate, this, nullptr) || n == INT_MAX) break;
+      }
     }
   } else {
     candidate = name;
     if (candidate.Length() == 0) candidate += "_1";
     while (NodeInScope(candidate, this, nullptr)) candidate += "_1";
   }
+  const nxString old = name_;
   name_ = candidate;
+  NameStored(old);
   SendAMessage(kNxNodeRenamedMessage, this);
 }
 
@@ -1087,6 +1301,7 @@ bool nxBase::SetParam(int index, const nxString& textIn, nxBase* changer) {
     AcquireWrite(index, changer);
     if (text != old) {
       *member = text;
+      if (IsNameParam(index)) NameStored(old);
       if (NoTokenCurrent() && nxUndoNodeParamString) {
         nxUndoNodeParamString(this, index, &old, changer);
       }

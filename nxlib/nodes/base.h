@@ -524,6 +524,27 @@ class nxBase : public nxDestructionNotifier, public Orvane::OVMessenger {
   };
   OutputCopy CopyOutputs() const { return OutputCopy(outputs_); }
 
+  // The children by name, so that a look-up in a scope does not compare every sibling.
+  struct ChildIndex;
+  // Appends child to its name's entry and lists this node among the child's holders.
+  void IndexAddedChild(nxBase* child);
+  // After one of child's slots left children_ with the child alive: the holder entry and the
+  // name's entry follow.
+  void UnindexRemovedSlot(nxBase* child);
+  // Drops every entry of child under its name, leaving the slots alone.
+  void DropFromIndex(const nxBase* child);
+  // The name's entry made again from the slots, in slot order.
+  void ReindexName(const nxString& name);
+  // A slot moved ahead of children of the same name: its name's entry is put back in slot order.
+  void ReorderAfterMove(const nxBase* moved);
+  void ReindexRenamedChild(nxBase* child, const nxString& oldName);
+  // Tells every holder of this node that its name changed from oldName.
+  void NameStored(const nxString& oldName);
+  // The lowest n from 1 for which no child bears stem followed by n printed with "%02d".
+  int FirstFreeNumber(const nxString& stem) const;
+  // The distinct nodes whose children include this one (the parent, usually).
+  std::vector<nxBase*> Holders() const;
+
   nxString name_;
   bool dying_ = false;
   nxBase* parent_ = nullptr;
@@ -531,6 +552,12 @@ class nxBase : public nxDestructionNotifier, public Orvane::OVMessenger {
   nxBase* childBeingDestroyed_ = nullptr;
   // Slots 0 to count-1; grown on demand rather than preallocated.
   std::vector<nxBase*> children_;
+  // Kept with children_ through every add, removal, move and rename of a child; made with the
+  // first child. Changed only where children_ or a child's name changes, never by a look-up.
+  std::unique_ptr<ChildIndex> childIndex_;
+  // The nodes whose children_ hold this node, once per slot: a node added with AddChild by
+  // another than its parent is renamed in that list too, and leaves it when destroyed.
+  std::vector<nxBase*> heldBy_;
   std::vector<nxString> tags_;
   std::vector<ParamRecord> params_;
   nxParamReport* report_ = nullptr;  // not owned

@@ -409,6 +409,210 @@ TEST(NodeBase, DestructionTellsTheObserverAndSendsBothMessages) {
                  "Report Node.input_node", "Report Node.chained", "ReportDestroy Node"}));
 }
 
+// Look-ups and naming worked out the slow way, from the slots, to hold the fast ones against.
+nxBase* ScannedChild(const nxBase& node, const nxString& name) {
+  for (int i = 0; i < node.NumChildren(); ++i) {
+    if (node.Child(i)->Name() == name) return node.Child(i);
+  }
+  return nullptr;
+}
+
+bool ScannedInScope(const nxBase* node, const nxString& name, const nxBase* skip) {
+  if (name.Length() == 0) return false;
+  for (; node; node = node->Parent()) {
+    const nxBase* found = ScannedChild(*node, name);
+    if (found && found != skip) return true;
+  }
+  return false;
+}
+
+nxString ScannedUniqueName(const nxBase* node, const nxString& asked, bool numbered) {
+  if (numbered && asked.EndsWith("%02d", false)) {
+    const nxString stem = asked.SubString(0, static_cast<int>(asked.Length()) - 4);
+    for (int n = 1;; ++n) {
+      const nxString candidate = stem + nxString().SetInt(n, "%02d");
+      if (!ScannedInScope(node, candidate, node)) return candidate;
+    }
+  }
+  nxString candidate = asked;
+  if (candidate.Length() == 0) candidate += "_1";
+  while (ScannedInScope(node, candidate, node)) candidate += "_1";
+  return candidate;
+}
+
+void CollectTree(nxBase* node, std::vector<nxBase*>& out) {
+  out.push_back(node);
+  for (int i = 0; i < node->NumChildren(); ++i) CollectTree(node->Child(i), out);
+}
+
+// Random adds, renames (both ways), moves and removals (all four ways) on a small tree whose
+// names keep colliding, some children sharing a name or held by a node other than their parent;
+// after every step each node's look-up of every name finds what scanning its slots does,
+// and every new name is the one counting up from 1 finds.
+TEST(NodeBase, NameLookUpsFollowEveryChangeOfTheChildren) {
+  const char* const kNames[] = {"Box 01",   "Box 02", "Box 03",  "Box 10",   "Box 100",
+                                "Box 1",    "Box",    "Box_1",   "Rock 123", "Rock 1",
+                                "Rock 103", "Rock 01", "Box %02d", "Rock 1%02d", "Rock %02D",
+                                "", "Box 00", "Box 007"};
+  const int kNameCount = static_cast<int>(sizeof(kNames) / sizeof(kNames[0]));
+  uint32_t seed = 12345;
+  auto random = [&](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 16) % static_cast<uint32_t>(n));
+  };
+  RecNode root(nullptr, "Root");
+  for (int step = 0; step < 4000; ++step) {
+    SCOPED_TRACE(step);
+    std::vector<nxBase*> nodes;
+    CollectTree(&root, nodes);
+    nxBase* node = nodes[static_cast<size_t>(random(static_cast<int>(nodes.size())))];
+    const nxString name = kNames[random(kNameCount)];
+    const int op = random(9);
+    if (op <= 1 && nodes.size() < 40) {
+      RecNode* child = new RecNode(nullptr);
+      child->SetRegisteredClassId(0);
+      child->Init(node, 1);
+      const nxString expected = name.Length() == 0 ? name : ScannedUniqueName(child, name, true);
+      child->SetName(name);
+      EXPECT_EQ(child->Name(), expected);
+    } else if (op == 2 && node != &root) {
+      const nxString expected = name == node->Name() ? name : ScannedUniqueName(node, name, true);
+      node->SetName(name);
+      EXPECT_EQ(node->Name(), expected);
+    } else if (op == 3 && node != &root) {
+      const nxString expected = ScannedUniqueName(node, name, false);
+      EXPECT_TRUE(node->SetParamFromString("name", name, nxWhoUser));
+      EXPECT_EQ(node->Name(), expected);
+    } else if (op == 4 && node->NumChildren() > 0) {
+      EXPECT_TRUE(node->DestroyChild(random(node->NumChildren()), random(2) == 0));
+    } else if (op == 5 && node != &root) {
+      EXPECT_TRUE(nxDestroyObject(node));
+    } else if (op == 6 && node->NumChildren() > 1) {
+      node->MoveLastChildBefore(node->Child(random(node->NumChildren())));
+    } else if (op == 7 && nodes.size() < 40) {
+      // Named before it is added, by a node that is not its parent: the name may be taken.
+      RecNode* stray = new RecNode(nullptr);
+      stray->SetRegisteredClassId(0);
+      stray->SetName(name);
+      node->AddChild(stray);
+    } else if (op == 8) {
+      const bool present = ScannedChild(*node, name) != nullptr;
+      EXPECT_EQ(node->DestroyChild(name, random(2) == 0), present);
+    }
+    nodes.clear();
+    CollectTree(&root, nodes);
+    for (const nxBase* n : nodes) {
+      std::vector<nxString> names(kNames, kNames + kNameCount);
+      for (int i = 0; i < n->NumChildren(); ++i) names.push_back(n->Child(i)->Name());
+      for (const nxString& looked : names) {
+        ASSERT_EQ(n->Child(looked), ScannedChild(*n, looked)) << n->Name().Str() << " / "
+                                                              << looked.Str();
+      }
+    }
+  }
+}
+
+TEST(NodeBase, NumberingSkipsTheTakenNumbersOfEveryLevelOfTheScope) {
+  RecNode root(nullptr, "Root");
+  for (int i = 1; i <= 4; ++i) RecNode::MakeChild(&root, "Box %02d");
+  RecNode* group = RecNode::MakeChild(&root, "Group");
+  RecNode::MakeChild(group, "Box 05");
+  // 1 to 4 are the root's, 5 the group's.
+  EXPECT_EQ(RecNode::MakeChild(group, "Box %02d")->Name(), "Box 06");
+  // A number given back is the next one taken.
+  EXPECT_TRUE(root.DestroyChild("Box 02", true));
+  EXPECT_EQ(RecNode::MakeChild(&root, "Box %02d")->Name(), "Box 02");
+  root.Child(nxString("Box 03"))->SetName("Crate");
+  EXPECT_EQ(RecNode::MakeChild(&root, "Box %02d")->Name(), "Box 03");
+  // A node asking again keeps its own number when nobody else has it.
+  nxBase* own = root.Child(nxString("Box 04"));
+  own->SetName("Box %02d");
+  EXPECT_EQ(own->Name(), "Box 04");
+  // The group's 5 is out of the root's children's scope, not out of the group's.
+  EXPECT_EQ(RecNode::MakeChild(&root, "Box %02d")->Name(), "Box 05");
+  EXPECT_EQ(RecNode::MakeChild(group, "Box %02d")->Name(), "Box 07");
+}
+
+// Two children of one name: the one in the earlier slot is found, however the slots move.
+TEST(NodeBase, OfChildrenSharingANameTheEarlierSlotIsFound) {
+  auto twin = [](nxBase& holder) {
+    RecNode* node = new RecNode(nullptr);
+    node->SetRegisteredClassId(0);
+    node->SetName("Twin");
+    return holder.AddChild(node);
+  };
+  RecNode root(nullptr, "Root");
+  RecNode* first = RecNode::MakeChild(&root, "First");
+  nxBase* early = twin(root);
+  RecNode::MakeChild(&root, "Middle");
+  nxBase* late = twin(root);
+  EXPECT_EQ(root.Child(nxString("Twin")), early);
+  root.MoveLastChildBefore(early);
+  EXPECT_EQ(root.Child(nxString("Twin")), late);
+  root.MoveLastChildBefore(first);  // Middle to the front: the twins keep their order
+  EXPECT_EQ(root.Child(nxString("Twin")), late);
+  // First, Middle, Late, Early: the last fills the first slot.
+  root.MoveLastChildBefore(late);
+  root.MoveLastChildBefore(first);
+  ASSERT_EQ(root.Child(3), early);
+  EXPECT_EQ(root.Child(nxString("Twin")), late);
+  EXPECT_TRUE(root.DestroyChild(0, false));
+  EXPECT_EQ(root.Child(0), early);
+  EXPECT_EQ(root.Child(nxString("Twin")), early);
+  // Renamed away and back, a twin takes its slot's place again.
+  late->SetParamFromString("name", "Other", nxWhoUser);
+  EXPECT_EQ(root.Child(nxString("Twin")), early);
+  late->SetName("Elsewhere");
+  nxBase* third = twin(root);
+  EXPECT_EQ(root.Child(nxString("Twin")), early);
+  EXPECT_TRUE(root.DestroyChild("Twin", true));
+  EXPECT_EQ(root.Child(nxString("Twin")), third);
+}
+
+// While a parent destroys its children, none of them is found by name through it any more.
+TEST(NodeBase, ChildrenOfADyingParentAreNoLongerFoundByName) {
+  struct Looking : RecNode {
+    using RecNode::RecNode;
+    void PreDestroy() override {
+      found = NodeByPath("First") != nullptr || NodeByPath("Looking") != nullptr;
+      RecNode::PreDestroy();
+    }
+    bool* seen = nullptr;
+    bool found = false;
+    ~Looking() override { *seen = found; }
+  };
+  bool found = true;
+  {
+    auto* root = new RecNode(nullptr);
+    root->SetRegisteredClassId(0);
+    RecNode::MakeChild(root, "First");
+    auto* looking = new Looking(nullptr);
+    looking->seen = &found;
+    looking->SetRegisteredClassId(0);
+    looking->Init(root, 1);
+    looking->SetName("Looking");
+    EXPECT_EQ(root->NodeByPath("First"), root->Child(0));
+    EXPECT_TRUE(nxDestroyObject(root));
+  }
+  EXPECT_FALSE(found);
+}
+
+TEST(NodeBase, AChildAddedByAnotherNodeLeavesItsListWhenDestroyed) {
+  RecNode root(nullptr, "Root");
+  RecNode* holder = RecNode::MakeChild(&root, "Holder");
+  RecNode* stray = new RecNode(nullptr);
+  stray->SetRegisteredClassId(0);
+  stray->SetName("Stray");
+  holder->AddChild(stray);
+  EXPECT_EQ(holder->Child(nxString("Stray")), stray);
+  stray->SetName("Renamed");
+  EXPECT_EQ(holder->Child(nxString("Stray")), nullptr);
+  EXPECT_EQ(holder->Child(nxString("Renamed")), stray);
+  EXPECT_TRUE(nxDestroyObject(stray));
+  EXPECT_EQ(holder->NumChildren(), 0);
+  EXPECT_EQ(holder->Child(nxString("Renamed")), nullptr);
+}
+
 TEST(NodeBase, UserCreateRunsTheHookOnlyWhenAskedToRecord) {
   static std::vector<nxBase*> recorded;
   recorded.clear();
