@@ -183,6 +183,9 @@ void BM_NetworkReadSiblings(benchmark::State& state) { ReadSiblings(state, false
 BENCHMARK(BM_NetworkReadSiblings)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 
 void BM_NetworkReadDefaultNamedSiblings(benchmark::State& state) { ReadSiblings(state, true); }
-BENCHMARK(BM_NetworkReadDefaultNamedSiblings)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NetworkReadDefaultNamedSiblings)
+    ->Arg(10000)
+    ->Arg(40000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

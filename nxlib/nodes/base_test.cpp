@@ -450,10 +450,10 @@ void CollectTree(nxBase* node, std::vector<nxBase*>& out) {
 // after every step each node's look-up of every name finds what scanning its slots does,
 // and every new name is the one counting up from 1 finds.
 TEST(NodeBase, NameLookUpsFollowEveryChangeOfTheChildren) {
-  const char* const kNames[] = {"Box 01",   "Box 02", "Box 03",  "Box 10",   "Box 100",
-                                "Box 1",    "Box",    "Box_1",   "Rock 123", "Rock 1",
+  const char* const kNames[] = {"Box 01",   "Box 02",  "Box 03",   "Box 10",     "Box 100",
+                                "Box 1",    "Box",     "Box_1",    "Rock 123",   "Rock 1",
                                 "Rock 103", "Rock 01", "Box %02d", "Rock 1%02d", "Rock %02D",
-                                "", "Box 00", "Box 007"};
+                                "",         "Box 00",  "Box 007"};
   const int kNameCount = static_cast<int>(sizeof(kNames) / sizeof(kNames[0]));
   uint32_t seed = 12345;
   auto random = [&](int n) {
@@ -505,8 +505,8 @@ TEST(NodeBase, NameLookUpsFollowEveryChangeOfTheChildren) {
       std::vector<nxString> names(kNames, kNames + kNameCount);
       for (int i = 0; i < n->NumChildren(); ++i) names.push_back(n->Child(i)->Name());
       for (const nxString& looked : names) {
-        ASSERT_EQ(n->Child(looked), ScannedChild(*n, looked)) << n->Name().Str() << " / "
-                                                              << looked.Str();
+        ASSERT_EQ(n->Child(looked), ScannedChild(*n, looked))
+            << n->Name().Str() << " / " << looked.Str();
       }
     }
   }

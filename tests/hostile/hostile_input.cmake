@@ -8,12 +8,14 @@ set(LV_HOSTILE_DATA ${CMAKE_CURRENT_SOURCE_DIR}/hostile/testdata)
 set(LV_HOSTILE_IN_FOLDER
   "rm -rf \"$0\" && mkdir -p \"$0\" && cd \"$0\" && sh -c \"$1\" && shift && \"$@\" && test -s img.0001.bmp")
 # `project` is a sed line that makes the project from its template, naming the input at @INPUT@;
-# `setup` makes the input.
+# `setup` makes the input. The run ends with LV_HOSTILE_STATUS: 1, for the error, unless the
+# caller's scope says otherwise.
+set(LV_HOSTILE_STATUS 1)
 function(lv_hostile_run name project input setup)
   string(REPLACE "@INPUT@" "${input}" project "${project}")
   add_test(NAME Lvrender.HostileInput.${name}
     COMMAND sh -c "${LV_HOSTILE_IN_FOLDER}" ${out} "${project} >p.lvd && ${setup}"
-      ${LV_RUN_LVRENDER} --status 1 ${LV_HEIGHTFIELD_RUN} ${ARGN}
+      ${LV_RUN_LVRENDER} --status ${LV_HOSTILE_STATUS} ${LV_HEIGHTFIELD_RUN} ${ARGN}
       -- $<TARGET_FILE:lvrender> ${out}/p.lvd -r -threads 1 -o ${out}/img.%04d.bmp)
   set_tests_properties(Lvrender.HostileInput.${name} PROPERTIES TIMEOUT 60)
 endfunction()

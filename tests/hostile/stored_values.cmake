@@ -1,5 +1,7 @@
 # Values a project stores that no control would let through: each run holds them to what the
 # node can do, says so where a value is changed, and renders its frame.
+# A warning is no error: each run ends with status 0.
+set(LV_HOSTILE_STATUS 0)
 
 # The sky light's sample quality past the top of its range, 6: 10000 made the lights' separation
 # search run for minutes, 1e9 and inf a light count past what an int holds.
@@ -34,3 +36,4 @@ foreach(count 2 3)
     --has "Node cycles!"
     --has "P0 couldn't be connected to the Object maker input of P${last} because this would cause a circular path in the node network.")
 endforeach()
+set(LV_HOSTILE_STATUS 1)
