@@ -6,10 +6,13 @@
 #include <stdlib.h>
 
 #include <string>
+#include <vector>
 
 #include "lvlib/population/populator4.h"
 #include "lvlib/population/populator4_test_util.h"
 #include "nxlib/nodes/changer.h"
+#include "nxlib/nodes/param_hint.h"
+#include "nxlib/nodes/param_type.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
@@ -43,6 +46,44 @@ struct Family {
   Populator4* node = nullptr;
   Populator4CacheSettings* settings = nullptr;
 };
+
+TEST(Populator4CacheSettings, DeclaresItsParametersAndLayoutInOrder) {
+  Family f;
+  nxBase plain;
+  const int first = plain.NumParams();
+  // Layout entries as "#hint", buttons as "name=label", files as "name=display name" (the
+  // older name has none of its own).
+  const std::vector<std::string> expected = {
+      "#7", "#10", "write_instance_cache_button=Save Cache...", "#8", "#6", "#30",
+      "instance_cache_filename_to_read=Cache file to read", "#14",
+      "instance_cache_file_to_read=Instance cache file to read", "#15", "#10",
+      "read_button=Read Cache", "#8"};
+  std::vector<std::string> got;
+  for (int i = first; i < f.settings->NumParams(); ++i) {
+    const int type = f.settings->ParamType(i);
+    const std::string name = f.settings->ParamName(i).Str();
+    if (type >= kNxParamGuiLayout) {
+      got.push_back("#" + std::to_string(type - kNxParamGuiLayout));
+    } else if (type == kNxParamPushButton) {
+      got.push_back(name + "=" + Button(*f.settings, name.c_str())->Text().Str());
+    } else {
+      ASSERT_EQ(type, kNxParamFile) << name;
+      got.push_back(name + "=" + f.settings->ParamDisplayName(i).Str());
+      auto* file = static_cast<nxFile*>(f.settings->ParamPtr(i));
+      EXPECT_TRUE(file->IsHidden()) << name;
+      auto* hint = dynamic_cast<nxLinkHint*>(f.settings->ParamHint(i));
+      ASSERT_NE(hint, nullptr) << name;
+      // Both extensions under the one description, in this order.
+      ASSERT_EQ(hint->GetNumFileFilters(), 1) << name;
+      nxString description;
+      std::vector<nxString> found;
+      ASSERT_TRUE(hint->GetFileFilterAtIndex(0, description, found));
+      EXPECT_EQ(description, nxString("LV Population Instance Cache"));
+      EXPECT_EQ(found, (std::vector<nxString>{nxString("pop"), nxString("popxml")}));
+    }
+  }
+  EXPECT_EQ(got, expected);
+}
 
 TEST(Populator4CacheSettings, AnOlderProjectsNameFillsBothNamesAndTheParents) {
   Family f;
