@@ -5,14 +5,17 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "lvlib/app/command_line.h"
 #include "lvlib/population/populator4.h"
 #include "lvlib/population/populator4_test_util.h"
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/param_hint.h"
 #include "nxlib/nodes/param_type.h"
+#include "orvane/testing/recording_platform.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
@@ -158,6 +161,31 @@ TEST(Populator4CacheSettings, SaveCacheWithoutAChosenNameChangesNothingButTheCac
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "16 objects created by Populator \"Field\"\n");
   EXPECT_FALSE(f.node->Settings().useInstanceCache);
   EXPECT_EQ(FileText(*f.settings, "instance_cache_filename_to_read"), "");
+}
+
+TEST(Populator4CacheSettings, SaveCacheWritesTheChosenFileNamesItTwiceAndSwitchesTheCacheOn) {
+  Orvane::recording::RecordingPlatform platform;
+  const int savedBoxes = apCommandLine.messageBoxesAllowed;
+  apCommandLine.messageBoxesAllowed = 1;
+  const std::string path =
+      lvtest::ScratchFolders::Make("populator4_cache_settings_test") + "/saved.pop";
+  std::remove(path.c_str());
+  platform.dialogFiles = {path};
+  Family f;
+  testing::internal::CaptureStdout();
+  Button(*f.settings, "write_instance_cache_button")->OnClick();
+  testing::internal::GetCapturedStdout();
+  apCommandLine.messageBoxesAllowed = savedBoxes;
+  EXPECT_EQ(FileText(*f.settings, "instance_cache_filename_to_read"), path);
+  EXPECT_EQ(FileText(*f.settings, "instance_cache_file_to_read"), path);
+  EXPECT_TRUE(f.node->Settings().useInstanceCache);
+  // The file holds the population: a fresh population reads its 16 instances back.
+  Family other;
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(other.node->LoadInstanceCache(nxString(path.c_str())));
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(other.node->NumInstances(), 16);
+  std::remove(path.c_str());
 }
 
 TEST(Populator4CacheSettings, AButtonOfAChildWithoutAPopulationDoesNothing) {
