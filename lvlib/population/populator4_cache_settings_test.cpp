@@ -12,6 +12,7 @@
 #include "lvlib/app/command_line.h"
 #include "lvlib/population/populator4.h"
 #include "lvlib/population/populator4_test_util.h"
+#include "lvlib/undo/undo_test_world.h"
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/param_hint.h"
 #include "nxlib/nodes/param_type.h"
@@ -186,6 +187,25 @@ TEST(Populator4CacheSettings, SaveCacheWritesTheChosenFileNamesItTwiceAndSwitche
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(other.node->NumInstances(), 16);
   std::remove(path.c_str());
+}
+
+class CacheSettingsInAProject : public lvundotest::UndoWorld {};
+
+TEST_F(CacheSettingsInAProject, UserCreationNamesTheChildAndTheButtonOpensItsView) {
+  poptest::Register(Populator4CacheSettings::kClassName,
+                    poptest::CreateNode<Populator4CacheSettings>, poptest::DestroyNode);
+  Populator4* node = MakePopulation(project, "Field");
+  Populator4CacheSettings* settings = node->FindOrCreateCacheSettings();
+  ASSERT_NE(settings, nullptr);
+  settings->SetName(nxString("Renamed"));
+  EXPECT_TRUE(node->OnUserCreate());
+  EXPECT_EQ(settings->Name(), nxString("Field cache settings"));
+  EXPECT_EQ(node->NumChildren(), 1);
+
+  EXPECT_EQ(window->GetNodeParamView(settings), nullptr);
+  Button(*node, "cache_settings_button")->OnClick();
+  EXPECT_NE(window->GetNodeParamView(settings), nullptr);
+  EXPECT_EQ(window->GetNodeParamView(node), nullptr);
 }
 
 TEST(Populator4CacheSettings, AButtonOfAChildWithoutAPopulationDoesNothing) {
