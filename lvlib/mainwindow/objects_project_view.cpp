@@ -287,11 +287,15 @@ void apObjectsProjectView::SetAllDisplayModes(const char* modeParam) {
 void apObjectsProjectView::UpgradeSelectedPopulation() {
   nxBase* selected = GetSelectedNode();
   if (!selected || selected->RegisteredClassName() != nxString("populator_v3")) return;
-  apSuspendProjectViewUpdates scope(true, true, mainWindow_);
-  LV2SendMessageToCore(this, kNetworkBeginUpdateMessage, nullptr);
-  apConvertPopulatorV3ToV4(nullptr, selected);
-  LV2SendMessageToCore(this, kNetworkEndUpdateMessage, nullptr);
-  LV2SendMessageToCore(this, kNetworkRedrawNowMessage, nullptr);
+  apPopulatorConversionPreHook(nullptr);
+  {
+    apSuspendProjectViewUpdates scope(true, true, mainWindow_);
+    LV2SendMessageToCore(this, kNetworkBeginUpdateMessage, nullptr);
+    apConvertPopulatorV3ToV4(nullptr, selected);
+    LV2SendMessageToCore(this, kNetworkEndUpdateMessage, nullptr);
+    LV2SendMessageToCore(this, kNetworkRedrawNowMessage, nullptr);
+  }
+  apPopulatorConversionPostHook(nullptr);
 }
 
 void apObjectsProjectView::PreviewButtonClicked() {

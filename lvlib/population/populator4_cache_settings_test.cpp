@@ -5,11 +5,18 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
+#include "lvlib/app/command_line.h"
 #include "lvlib/population/populator4.h"
 #include "lvlib/population/populator4_test_util.h"
+#include "lvlib/undo/undo_test_world.h"
 #include "nxlib/nodes/changer.h"
+#include "nxlib/nodes/param_hint.h"
+#include "nxlib/nodes/param_type.h"
+#include "orvane/testing/recording_platform.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
@@ -43,6 +50,44 @@ struct Family {
   Populator4* node = nullptr;
   Populator4CacheSettings* settings = nullptr;
 };
+
+TEST(Populator4CacheSettings, DeclaresItsParametersAndLayoutInOrder) {
+  Family f;
+  nxBase plain;
+  const int first = plain.NumParams();
+  // Layout entries as "#hint", buttons as "name=label", files as "name=display name" (the
+  // older name has none of its own).
+  const std::vector<std::string> expected = {
+      "#7", "#10", "write_instance_cache_button=Save Cache...", "#8", "#6", "#30",
+      "instance_cache_filename_to_read=Cache file to read", "#14",
+      "instance_cache_file_to_read=Instance cache file to read", "#15", "#10",
+      "read_button=Read Cache", "#8"};
+  std::vector<std::string> got;
+  for (int i = first; i < f.settings->NumParams(); ++i) {
+    const int type = f.settings->ParamType(i);
+    const std::string name = f.settings->ParamName(i).Str();
+    if (type >= kNxParamGuiLayout) {
+      got.push_back("#" + std::to_string(type - kNxParamGuiLayout));
+    } else if (type == kNxParamPushButton) {
+      got.push_back(name + "=" + Button(*f.settings, name.c_str())->Text().Str());
+    } else {
+      ASSERT_EQ(type, kNxParamFile) << name;
+      got.push_back(name + "=" + f.settings->ParamDisplayName(i).Str());
+      auto* file = static_cast<nxFile*>(f.settings->ParamPtr(i));
+      EXPECT_TRUE(file->IsHidden()) << name;
+      auto* hint = dynamic_cast<nxLinkHint*>(f.settings->ParamHint(i));
+      ASSERT_NE(hint, nullptr) << name;
+      // Both extensions under the one description, in this order.
+      ASSERT_EQ(hint->GetNumFileFilters(), 1) << name;
+      nxString description;
+      std::vector<nxString> found;
+      ASSERT_TRUE(hint->GetFileFilterAtIndex(0, description, found));
+      EXPECT_EQ(description, nxString("LV Population Instance Cache"));
+      EXPECT_EQ(found, (std::vector<nxString>{nxString("pop"), nxString("popxml")}));
+    }
+  }
+  EXPECT_EQ(got, expected);
+}
 
 TEST(Populator4CacheSettings, AnOlderProjectsNameFillsBothNamesAndTheParents) {
   Family f;
@@ -117,6 +162,50 @@ TEST(Populator4CacheSettings, SaveCacheWithoutAChosenNameChangesNothingButTheCac
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "16 objects created by Populator \"Field\"\n");
   EXPECT_FALSE(f.node->Settings().useInstanceCache);
   EXPECT_EQ(FileText(*f.settings, "instance_cache_filename_to_read"), "");
+}
+
+TEST(Populator4CacheSettings, SaveCacheWritesTheChosenFileNamesItTwiceAndSwitchesTheCacheOn) {
+  Orvane::recording::RecordingPlatform platform;
+  const int savedBoxes = apCommandLine.messageBoxesAllowed;
+  apCommandLine.messageBoxesAllowed = 1;
+  const std::string path =
+      lvtest::ScratchFolders::Make("populator4_cache_settings_test") + "/saved.pop";
+  std::remove(path.c_str());
+  platform.dialogFiles = {path};
+  Family f;
+  testing::internal::CaptureStdout();
+  Button(*f.settings, "write_instance_cache_button")->OnClick();
+  testing::internal::GetCapturedStdout();
+  apCommandLine.messageBoxesAllowed = savedBoxes;
+  EXPECT_EQ(FileText(*f.settings, "instance_cache_filename_to_read"), path);
+  EXPECT_EQ(FileText(*f.settings, "instance_cache_file_to_read"), path);
+  EXPECT_TRUE(f.node->Settings().useInstanceCache);
+  // The file holds the population: a fresh population reads its 16 instances back.
+  Family other;
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(other.node->LoadInstanceCache(nxString(path.c_str())));
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(other.node->NumInstances(), 16);
+  std::remove(path.c_str());
+}
+
+class CacheSettingsInAProject : public lvundotest::UndoWorld {};
+
+TEST_F(CacheSettingsInAProject, UserCreationNamesTheChildAndTheButtonOpensItsView) {
+  poptest::Register(Populator4CacheSettings::kClassName,
+                    poptest::CreateNode<Populator4CacheSettings>, poptest::DestroyNode);
+  Populator4* node = MakePopulation(project, "Field");
+  Populator4CacheSettings* settings = node->FindOrCreateCacheSettings();
+  ASSERT_NE(settings, nullptr);
+  settings->SetName(nxString("Renamed"));
+  EXPECT_TRUE(node->OnUserCreate());
+  EXPECT_EQ(settings->Name(), nxString("Field cache settings"));
+  EXPECT_EQ(node->NumChildren(), 1);
+
+  EXPECT_EQ(window->GetNodeParamView(settings), nullptr);
+  Button(*node, "cache_settings_button")->OnClick();
+  EXPECT_NE(window->GetNodeParamView(settings), nullptr);
+  EXPECT_EQ(window->GetNodeParamView(node), nullptr);
 }
 
 TEST(Populator4CacheSettings, AButtonOfAChildWithoutAPopulationDoesNothing) {

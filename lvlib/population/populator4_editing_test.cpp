@@ -285,6 +285,34 @@ TEST_F(PopulationEditing, SetTransformMovesTurnsAndScalesAndResetPutsTheGenerate
   EXPECT_EQ(Info(node, "modified_instances_info"), "0");
 }
 
+TEST_F(PopulationEditing, UndoingAResetPutsTheEditedMatrixAndBoxBack) {
+  const nxVector generated = PositionOf(node, a);
+  Move(a);
+  const Populator4Instance edited = *node->InstanceAtSlot(0);
+  node->ResetAllModifiedInstances();
+  ASSERT_EQ(PositionOf(node, a), generated);
+  manager->Undo();
+  const Populator4Instance& back = *node->InstanceAtSlot(0);
+  ASSERT_TRUE(back.modification);
+  EXPECT_FLOAT_EQ(back.matrix[3], static_cast<float>(generated.x));
+  EXPECT_FLOAT_EQ(back.matrix[11], static_cast<float>(generated.z + 3));
+  for (int k = 0; k < 16; ++k) EXPECT_NEAR(back.matrix[k], edited.matrix[k], 1e-5f) << k;
+  EXPECT_EQ(Populator4::InstanceBounds(back), Populator4::InstanceBounds(edited));
+}
+
+TEST_F(PopulationEditing, ResettingTheSelectionKeepsARecordWhoseInstanceIsGone) {
+  const uint32_t missing = 100000;
+  Move(a);
+  Populator4::ModificationMap orphan;
+  orphan[missing] = std::make_shared<Extra>(*node->ModifiedInstances().at(a));
+  node->RestoreInstanceModifications(orphan, false);
+  Select({a, missing});
+  node->ResetSelectedModifiedInstances();
+  EXPECT_EQ(Keys(node->ModifiedInstances()), (IdSet{missing}));
+  EXPECT_FALSE(node->InstanceAtSlot(0)->modification);
+  EXPECT_EQ(manager->GetNumUndoObjects(), 1u);
+}
+
 TEST_F(PopulationEditing, InstancesWithoutASlotAreSkipped) {
   const uint32_t missing = 100000;
   EXPECT_FALSE(node->BeginInstanceModification(missing));

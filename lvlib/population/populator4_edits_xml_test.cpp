@@ -144,6 +144,72 @@ TEST(Populator4EditsXML, PayloadsAreVersionOneWithAscendingIds) {
   EXPECT_EQ(x, 0.25f * 7);
 }
 
+TEST(Populator4EditsXML, BlobsAreCompressedAtLevelNineAndEntriesHoldTheTriplesInOrder) {
+  nxBase root;
+  Populator4* node = MakePopulation(&root, "Field");
+  // Enough repetitive ids that the compression levels give different streams.
+  IdSet ids;
+  for (uint32_t k = 0; k < 4000; ++k) ids.insert(k * 3 + (k % 7));
+  std::vector<unsigned char> expected = Payload({1, static_cast<uint32_t>(ids.size())});
+  for (uint32_t id : ids) {
+    const std::vector<unsigned char> word = Payload({id});
+    expected.insert(expected.end(), word.begin(), word.end());
+  }
+  node->DeleteInstances(ids);
+  Populator4::ModificationMap one;
+  auto record = std::make_shared<Extra>();
+  for (int t = 0; t < 7; ++t) (*record)[t] = nxFVector(10.0f * t + 1, 10.0f * t + 2, 10.0f * t + 3);
+  one[5] = record;
+  node->RestoreInstanceModifications(one, true);
+  nxString out;
+  ASSERT_TRUE(node->WriteXMLCustomData(nxString(), out));
+  const std::string text = out.Str();
+  EXPECT_EQ(Blob(text, "deletedInstances"), Encode(expected).Str());
+
+  // Entry: id at byte 0, then position offset, rotation, scale and normal at 4, 16, 28, 40.
+  const std::vector<uint32_t> words = DecodeWords(Blob(text, "modifiedInstances"));
+  ASSERT_EQ(words.size(), 2u + 13u);
+  EXPECT_EQ(words[2], 5u);
+  const size_t kOffsets[] = {4, 16, 28, 40};
+  for (int t = 0; t < 4; ++t) {
+    float x = 0.0f, z = 0.0f;
+    std::memcpy(&x, &words[2 + kOffsets[t] / 4], 4);
+    std::memcpy(&z, &words[2 + kOffsets[t] / 4 + 2], 4);
+    EXPECT_EQ(x, 10.0f * t + 1) << t;
+    EXPECT_EQ(z, 10.0f * t + 3) << t;
+  }
+}
+
+TEST(Populator4EditsXML, ReadingDeletedIdsAsksForPopulationAndCountsThem) {
+  nxBase root;
+  Populator4* node = MakePopulation(&root, "Field");
+  testing::internal::CaptureStdout();
+  node->PopulateNow();
+  testing::internal::GetCapturedStdout();
+  ASSERT_FALSE(node->NeedsPopulation());
+  ASSERT_TRUE(node->ReadDeletedInstancesXML(Encode(Payload({1, 3, 5, 9, 11}))));
+  EXPECT_TRUE(node->NeedsPopulation());
+  nxString count;
+  node->GetParam("deleted_instances_info", count, nullptr);
+  EXPECT_EQ(count, nxString("3"));
+}
+
+TEST(Populator4EditsXML, ARepeatedModifiedIdKeepsTheLaterEntry) {
+  std::vector<unsigned char> payload = Payload({1, 2});
+  for (uint32_t k = 0; k < 2; ++k) {
+    std::vector<unsigned char> entry(52, 0);
+    entry[0] = 8;  // id 8 both times
+    const float x = k == 0 ? 1.0f : 2.0f;
+    std::memcpy(&entry[4], &x, 4);
+    payload.insert(payload.end(), entry.begin(), entry.end());
+  }
+  nxBase root;
+  Populator4* node = MakePopulation(&root, "Field");
+  ASSERT_TRUE(node->ReadModifiedInstancesXML(Encode(payload)));
+  ASSERT_EQ(node->ModifiedInstances().size(), 1u);
+  EXPECT_EQ((*node->ModifiedInstances().at(8))[Extra::kOffset].x, 2.0f);
+}
+
 TEST(Populator4EditsXML, DeletedBlobsAreReadUpToTheirSizeAndRefusedWhenBad) {
   struct Case {
     const char* name;

@@ -12,6 +12,7 @@
 #include "lvlib/population/populator4_preview_sort.h"
 #include "lvlib/population/populator4_test_util.h"
 #include "nxlib/nodes/changer.h"
+#include "nxlib/render/view.h"
 #include "nxlib/scene/geom_group.h"
 #include "nxlib/scene/scene.h"
 
@@ -273,6 +274,86 @@ TEST(Populator4Handles, AHandleMoveRebuildsTheInstanceAndPickingFindsItThere) {
   EXPECT_EQ(data[PopulatorParticle4ExtraData::kScale],
             data[PopulatorParticle4ExtraData::kGeneratedScale] + nxFVector(1, 1, 1));
   EXPECT_TRUE(data.IsModified());
+}
+
+TEST(Populator4Handles, EachEditingHandleMoveUpdatesTheModifiedCount) {
+  using Move = void (apPreviewHandler::*)(const nxVector&, nxBase*);
+  const Move kMoves[] = {&apPreviewHandler::MoveHandlePositionT,
+                         &apPreviewHandler::MoveHandleRotationT,
+                         &apPreviewHandler::MoveHandleScaleT};
+  for (Move move : kMoves) {
+    PickField f;
+    const uint32_t id = f.Record(0).id;
+    f.node->SelectInstance(id);
+    ASSERT_TRUE(f.node->BeginInstanceModification(id));
+    f.node->UpdateEditingInfo();
+    (f.Handler().*move)(nxVector(0, 90, 0), nxWhoSystem);
+    nxString count;
+    f.node->GetParam("modified_instances_info", count, nullptr);
+    EXPECT_EQ(count, nxString("1"));
+  }
+}
+
+TEST(Populator4Handles, TurningAnInstanceByNinetyDegreesAboutYSendsXToMinusZ) {
+  PickField f;
+  const uint32_t id = f.Record(0).id;
+  f.node->SelectInstance(id);
+  ASSERT_TRUE(f.node->BeginInstanceModification(id));
+  const PopulatorParticle4ExtraData& data = *f.Record(0).modification;
+  const float scale = data[PopulatorParticle4ExtraData::kGeneratedScale].x;
+  // From the generated turn to exactly 90 degrees about y, in degrees.
+  f.Handler().MoveHandleRotationT(
+      nxVector(0, 90, 0) - nxVector(data[PopulatorParticle4ExtraData::kRotation]), nxWhoSystem);
+  ASSERT_EQ(data[PopulatorParticle4ExtraData::kRotation], nxFVector(0, 90, 0));
+  const float* m = f.Record(0).matrix;
+  EXPECT_NEAR(m[0], 0.0f, 1e-5f);
+  EXPECT_NEAR(m[4], 0.0f, 1e-5f);
+  EXPECT_NEAR(m[8], -scale, 1e-5f);
+}
+
+TEST(Populator4Handles, NotEditingTheRotationHandleTurnsTheArea) {
+  PickField f;
+  f.node->SetEditing(false);
+  f.node->SetParam("area_rotation", nxVector(0, 10, 0), nxWhoSystem, true);
+  f.Handler().MoveHandleRotationT(nxVector(0, 5, 0), nxWhoSystem);
+  EXPECT_EQ(f.node->Settings().areaRotation, nxVector(0, 15, 0));
+  EXPECT_EQ(f.Handler().HandleRotation(), nxVector(0, 15, 0));
+}
+
+TEST(Populator4Handles, TheTransformPanelSitsAtTheInstanceWhileEditingAndAtTheAreaOtherwise) {
+  PickField f;
+  Populator4PreviewHandler& h = f.Handler();
+  const uint32_t id = f.Record(5).id;
+  f.node->SelectInstance(id);
+  ASSERT_TRUE(f.node->BeginInstanceModification(id));
+  EXPECT_EQ(h.TransformPanelPositionT(), f.Instance().HandlePositionT());
+  EXPECT_EQ(nxVector(static_cast<float>(h.TransformPanelPositionT().x), 0, 0),
+            nxVector(f.Record(5).matrix[3], 0, 0));
+  f.node->SetEditing(false);
+  f.node->SetParam("area_centre", nxVector(7, 0, 9), nxWhoSystem, true);
+  EXPECT_EQ(h.TransformPanelPositionT(), h.HandlePositionT());
+  EXPECT_NE(h.TransformPanelPositionT(), f.Instance().HandlePositionT());
+}
+
+TEST(Populator4Handles, DeselectingThePopulationWithOneSelectedInstanceDeselectsItsHandle) {
+  PickField f;
+  f.node->SelectInstance(f.Record(0).id);
+  f.Instance().SetIsSelected(true);
+  f.Handler().SetIsSelected(false);
+  EXPECT_FALSE(f.Instance().IsSelected());
+  EXPECT_TRUE(f.node->Selection().empty());
+}
+
+TEST(Populator4Handles, DrawingTheHandleSelectsTheInstanceHandleOnlyForOneSelectedInstance) {
+  PickField f;
+  nxView view;
+  f.node->SelectInstance(f.Record(0).id);
+  EXPECT_TRUE(f.Handler().DrawHandle(view));
+  EXPECT_TRUE(f.Instance().IsSelected());
+  f.Instance().SetIsSelected(false);
+  f.node->SelectInstance(f.Record(1).id);
+  EXPECT_TRUE(f.Handler().DrawHandle(view));
+  EXPECT_FALSE(f.Instance().IsSelected());
 }
 
 }  // namespace

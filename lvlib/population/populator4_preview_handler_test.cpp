@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -111,6 +112,43 @@ TEST(Populator4PreviewSort, NearnessSizeAndVisibilityDecideTheList) {
     EXPECT_EQ(lists.detailed.size(), c.list == 0 ? 1u : 0u);
     EXPECT_EQ(lists.billboards.size(), c.list == 1 ? 1u : 0u);
     EXPECT_EQ(lists.points.size(), c.list == 2 ? 1u : 0u);
+  }
+}
+
+// The half size of a cube at distance 1000 whose size measure with the given scale is m.
+float HalfSizeForMeasure(uint32_t m, double scale) {
+  const double volume = (m + 0.5) * (1e9 + 1.0) / scale;
+  return static_cast<float>(std::cbrt(volume / 8.0));
+}
+
+TEST(Populator4PreviewSort, MeasuresUpToTwentyNineArePointsAndUpToElevenCornerPoints) {
+  struct Case {
+    uint32_t measure;
+    bool point;
+  } kSort[] = {{29, true}, {30, false}};
+  for (const Case& c : kSort) {
+    SCOPED_TRACE(c.measure);
+    PreviewField f;
+    f.Load({At(1, nxVector(0, 0, 1000), HalfSizeForMeasure(c.measure, 150000000.0))});
+    const Populator4PreviewLists lists =
+        Populator4SortPreviewInstances(*f.node, nxVector(0, 0, 0), kAllVisible);
+    EXPECT_EQ(lists.points.size(), c.point ? 1u : 0u);
+    EXPECT_EQ(lists.billboards.size(), c.point ? 0u : 1u);
+  }
+  Case kWalk[] = {{11, true}, {12, false}};
+  for (const Case& c : kWalk) {
+    SCOPED_TRACE(c.measure);
+    PreviewField f;
+    f.Load({At(1, nxVector(0, 0, 1000), HalfSizeForMeasure(c.measure, 100000000.0))});
+    int corners = 0, boxes = 0;
+    Populator4WalkPreviewBoxes(
+        *f.node, nxVector(0, 0, 0), [&](int32_t) { ++corners; },
+        [&](int32_t) {
+          ++boxes;
+          return 12;
+        });
+    EXPECT_EQ(corners, c.point ? 1 : 0);
+    EXPECT_EQ(boxes, c.point ? 0 : 1);
   }
 }
 
@@ -296,6 +334,20 @@ TEST(Populator4PreviewHandler, DisabledAndRedrawLockedNodesAnswerWithoutDrawing)
   EXPECT_FALSE(h.DrawWireframe(view, context));
   EXPECT_FALSE(h.DrawSmoothShaded(view, context));
   EXPECT_FALSE(h.DrawTextured(view, context));
+}
+
+TEST(Populator4PreviewHandler, AnEnabledNodeInAnotherDisplayModeAnswersTrueWithoutDrawing) {
+  PreviewField f;
+  f.Load({At(1, nxVector(0, 0, 10)), At(2, nxVector(0, 0, 1000))});
+  Populator4PreviewHandler& h = f.node->PreviewHandlerRef();
+  nxView view;
+  const unsigned int context = 3;
+  // The node is drawn textured, the view (no preview answers) shows bounding boxes: no GL.
+  f.node->SetParam("preview_options_display_mode", 4, nxWhoSystem, true);
+  EXPECT_TRUE(h.DrawWireframe(view, context));
+  EXPECT_TRUE(h.DrawSmoothShaded(view, context));
+  EXPECT_TRUE(h.DrawTextured(view, context));
+  EXPECT_EQ(h.BillboardState(context), nullptr);
 }
 
 TEST(Populator4PreviewHandler, PreviewEnabledAndPreviewColourForRender) {

@@ -1,6 +1,7 @@
 // Upgrading an old population node to the current one.
 #include "lvlib/population/populator_conversion.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "lvlib/app/app_message_ids.h"
@@ -52,6 +53,9 @@ bool apConvertPopulatorV3ToV4(const void* context, nxBase* node) {
   clip += nxBaseXML::GetElement(*node, false, "\t", nullptr);
   clip += "</lumivale_clip>";
   clip.ReplaceInPlace(nxString(kOldClass), nxString(kNewClass), -1);
+  std::vector<nxBase*> before;
+  if (parent)
+    for (int i = 0; i < parent->NumChildren(); ++i) before.push_back(parent->Child(i));
   std::vector<nxString> inserted;
   project->InsertClip(parent, clip.Str(), inserted);
   undo->SetUndoDisabled(wasDisabled ? 1 : 0);
@@ -63,6 +67,11 @@ bool apConvertPopulatorV3ToV4(const void* context, nxBase* node) {
     for (const nxString& path : inserted)
       if (nxBase* stray = apFindNodeByPath(path); stray && stray != node)
         project->RemoveNodeAndUpdate(stray, true, true, true, true);
+    // Outside the open project the insertion reports nothing; its copy goes all the same.
+    if (parent)
+      for (int i = parent->NumChildren() - 1; i >= 0; --i)
+        if (std::find(before.begin(), before.end(), parent->Child(i)) == before.end())
+          parent->DestroyChild(i, true);
     SendToCore(kNetworkEndUpdateMessage, nullptr);
     SendToCore(kNetworkRedrawNowMessage, nullptr);
     return false;

@@ -2,6 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "lvlib/app/app_message_ids.h"
+#include "lvlib/app/core.h"
+#include "lvlib/mainwindow/objects_project_view.h"
+
 #include "lvlib/population/populator4_test_util.h"
 #include "lvlib/undo/undo_test_world.h"
 #include "nxlib/nodes/changer.h"
@@ -17,6 +25,9 @@ constexpr const char* kLinks[] = {"object_maker", "terrain_shader", "planet", "d
 class OldPopulation : public nxBase {
  public:
   OldPopulation() {
+    // As the plug-in's node declares itself, so that the Objects pane lists it.
+    DeclareTrue("is_scene_maker");
+    DeclareTrue("is_populator");
     Param(objectMaker, "object_maker", nxString());
     Param(terrainShader, "terrain_shader", nxString());
     Param(planet, "planet", nxString());
@@ -37,6 +48,25 @@ class Plain : public nxBase {
  public:
   Plain() { Param(input, "input_node", nxString()); }
   nxNodeLink input;
+};
+
+// The core's messages in arrival order, with their data.
+class CoreMessages : public Orvane::OVMessenger {
+ public:
+  CoreMessages() { ListenTo(LV2Core::Instance()); }
+  void ReceiveAMessage(Orvane::OVMessenger*, Orvane::OVMessage& message) override {
+    ids.push_back(message.GetMessageID());
+    data.push_back(message.GetData());
+  }
+  // The given ids in the order they came, others left out.
+  std::vector<uint32_t> Only(const std::vector<uint32_t>& wanted) const {
+    std::vector<uint32_t> out;
+    for (uint32_t id : ids)
+      if (std::find(wanted.begin(), wanted.end(), id) != wanted.end()) out.push_back(id);
+    return out;
+  }
+  std::vector<uint32_t> ids;
+  std::vector<void*> data;
 };
 
 class PopulatorConversion : public lvundotest::UndoWorld {
@@ -142,6 +172,86 @@ TEST_F(PopulatorConversion, LinksMoveByNameBesideAndByPathElsewhere) {
   for (const char* link : kLinks) EXPECT_EQ(old->LinkedNode(nxString(link)), nullptr) << link;
   EXPECT_EQ(consumer->LinkedNode(nxString("input_node")), old);
   EXPECT_TRUE(manager->GetUndoDisabled());
+}
+
+TEST_F(PopulatorConversion, AllFiveLinksMoveAndTheNewNodesPlaceIsAnnounced) {
+  nxBase* old = Make("populator_v3", project, "Trees");
+  std::vector<nxBase*> targets;
+  for (const char* link : kLinks) {
+    targets.push_back(Make("conversion_plain", project, (std::string("Target ") + link).c_str()));
+    ASSERT_TRUE(old->SetParam(link, targets.back()->NameAndPath(), nxWhoSystem)) << link;
+    ASSERT_EQ(old->LinkedNode(nxString(link)), targets.back()) << link;
+  }
+  CoreMessages messages;
+  testing::internal::CaptureStderr();  // the stand-ins are of no class the new node takes
+  ASSERT_TRUE(apConvertPopulatorV3ToV4(nullptr, old));
+  testing::internal::GetCapturedStderr();
+  nxBase* fresh = NewNode(project);
+  ASSERT_NE(fresh, nullptr);
+  for (size_t k = 0; k < targets.size(); ++k) {
+    EXPECT_EQ(LinkText(fresh, kLinks[k]), targets[k]->Name()) << kLinks[k];
+    EXPECT_EQ(LinkText(old, kLinks[k]), nxString()) << kLinks[k];
+  }
+  // The last position notice is the upgrade's own, about the new node.
+  const auto at = std::find(messages.ids.rbegin(), messages.ids.rend(),
+                            static_cast<uint32_t>(kNodeGuiPositionChangedMessage));
+  ASSERT_NE(at, messages.ids.rend());
+  EXPECT_EQ(messages.data[static_cast<size_t>(messages.ids.rend() - at) - 1], fresh);
+}
+
+TEST_F(PopulatorConversion, AFailedInsertionLeavesTheOldNodeAsItWasAndEndsTheUpdate) {
+  // Outside the open project the inserted copy is never reported, so no new node is found.
+  nxBase elsewhere;
+  nxBase* old = Make("populator_v3", &elsewhere, "Trees");
+  nxBase* maker = Make("conversion_plain", &elsewhere, "Maker");
+  ASSERT_TRUE(old->SetParam("object_maker", maker->NameAndPath(), nxWhoSystem));
+  manager->SetUndoDisabled(0);
+  CoreMessages messages;
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(apConvertPopulatorV3ToV4(nullptr, old));
+  testing::internal::GetCapturedStdout();
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(old->Name(), nxString("Trees"));
+  EXPECT_EQ(old->LinkedNode(nxString("object_maker")), maker);
+  unsigned char enabled = 0;
+  old->GetParam("enable", enabled, nxWhoSystem);
+  EXPECT_EQ(enabled, 1);
+  EXPECT_EQ(NewNode(&elsewhere), nullptr);
+  EXPECT_EQ(NewNode(project), nullptr);
+  // The insertion sends notices of its own; the upgrade's failure ends with these two.
+  ASSERT_GE(messages.ids.size(), 2u);
+  EXPECT_EQ(std::vector<uint32_t>(messages.ids.end() - 2, messages.ids.end()),
+            (std::vector<uint32_t>{kNetworkEndUpdateMessage, kNetworkRedrawNowMessage}));
+  EXPECT_EQ(messages.Only({kNodeGuiPositionChangedMessage}), std::vector<uint32_t>{});
+  EXPECT_FALSE(manager->GetUndoDisabled());
+}
+
+TEST_F(PopulatorConversion, TheObjectsPaneUpgradesTheSelectedOldPopulationInsideANetworkUpdate) {
+  auto* pane = dynamic_cast<apObjectsProjectView*>(window->ShowProjectView(8));
+  ASSERT_NE(pane, nullptr);
+  nxBase* old = Make("populator_v3", project, "Trees");
+  pane->UpdateList();
+  pane->SelectNode(old);
+  ASSERT_EQ(pane->GetSelectedNode(), old);
+  CoreMessages messages;
+  pane->UpgradeSelectedPopulation();
+  ASSERT_NE(NewNode(project), nullptr);
+  EXPECT_EQ(old->Name(), nxString("Trees (Pop v3)"));
+  // Begin first; after the upgrade's position notice, end and redraw (the closing view scope
+  // may send notices of its own after them).
+  const std::vector<uint32_t> seen =
+      messages.Only({kNetworkBeginUpdateMessage, kNodeGuiPositionChangedMessage,
+                     kNetworkEndUpdateMessage, kNetworkRedrawNowMessage});
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.front(), static_cast<uint32_t>(kNetworkBeginUpdateMessage));
+  const auto last = std::find(seen.rbegin(), seen.rend(),
+                              static_cast<uint32_t>(kNodeGuiPositionChangedMessage));
+  ASSERT_NE(last, seen.rend());
+  const size_t at = static_cast<size_t>(seen.rend() - last) - 1;
+  ASSERT_GE(seen.size(), at + 3);
+  EXPECT_EQ(std::vector<uint32_t>(seen.begin() + at + 1, seen.begin() + at + 3),
+            (std::vector<uint32_t>{kNetworkEndUpdateMessage, kNetworkRedrawNowMessage}));
 }
 
 TEST_F(PopulatorConversion, ANodeBelowAnotherParentUpgradesInPlace) {
