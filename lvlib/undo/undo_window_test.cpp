@@ -12,6 +12,8 @@
 #include "lvlib/undo/undo_object.h"
 #include "lvlib/undo/undo_test_world.h"
 #include "orvane/controls/push_button.h"
+#include "orvane/core/core_factory.h"
+#include "orvane/core/singleton.h"
 #include "orvane/controls/static_text.h"
 #include "orvane/lists/1d_list.h"
 #include "orvane/resources/metrics.h"
@@ -85,15 +87,23 @@ TEST_F(UndoWindowTest, TheDefaultLayoutOfA240By300Window) {
   EXPECT_EQ(Imp(window->GetMemoryText())->alignment, 2u);
 }
 
+// A metrics table of the test's own, so that the values stored here reach no other test.
+class OwnMetrics : public Orvane::OVSingletonInstanceFuncBase<Orvane::OVMetrics> {
+ public:
+  Orvane::OVMetrics* Instance() override { return &metrics; }
+  Orvane::OVMetrics metrics;
+};
+
 TEST_F(UndoWindowTest, TheLayoutFollowsTheSixMetrics) {
+  auto* own = new OwnMetrics();
+  Orvane::OVSingleton<Orvane::OVMetrics>::SetInstanceFunc(own);
   struct Metric {
-    int32_t key, value, fallback;
-  } metrics[] = {{-9962, 20, 10}, {-9995, 30, 16}, {-9989, 18, 16},
-                 {-9999, 5, 10},  {-9997, 7, 10},  {-9998, 12, 10}};
-  Orvane::OVMetrics* store = Orvane::OVMetrics::Instance();
-  for (const Metric& m : metrics) store->AddMetric(Orvane::metric::OVMetricKey(m.key), m.value);
+    int32_t key, value;
+  } metrics[] = {{-9962, 20}, {-9995, 30}, {-9989, 18}, {-9999, 5}, {-9997, 7}, {-9998, 12}};
+  for (const Metric& m : metrics)
+    own->metrics.AddMetric(Orvane::metric::OVMetricKey(m.key), m.value);
   LV2UndoWindow* window = Open();
-  for (const Metric& m : metrics) store->AddMetric(Orvane::metric::OVMetricKey(m.key), m.fallback);
+  Orvane::OVSingleton<Orvane::OVMetrics>::SetStaticInstanceFunc(&Orvane::metricsInstanceFunc);
   ASSERT_NE(window, nullptr);
   struct Case {
     Orvane::OVControl* control;
