@@ -128,8 +128,8 @@ TEST_F(ListMoveUndo, DescriptionsSizesAndIdentity) {
 }
 
 TEST_F(ListMoveUndo, EveryViewKindNamesItsView) {
-  const char* names[] = {"Project hierarchy", "Atmosphere", "Cameras", "Lighting",
-                         "Renderers",         "Shaders",    "Terrain", "Water",
+  const char* names[] = {"Project hierarchy", "Atmosphere",   "Cameras", "Lighting",
+                         "Renderers",         "Shaders",      "Terrain", "Water",
                          "Objects",           "Node Network", "Welcome"};
   LV2MoveProjectViewListItemUndoObject undo;
   undo.hasView = true;
