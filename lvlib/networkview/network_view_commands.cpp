@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/core.h"
@@ -158,6 +159,7 @@ bool apNetworkView::Paste(uint8_t kind) {
 
   if (undo) {
     undo->CaptureNewNodes();
+    undo->SetMergeable(false);
     if (taken) manager->ClearUndoToken(token);
     manager->AddUndo(undo);
   }
@@ -181,6 +183,7 @@ bool apNetworkView::DeleteSelected(uint8_t cut) {
     if (client_->CanDeleteItem(item)) kept.push_back(item);
   if (kept.empty()) return true;
   auto undo = std::make_shared<LV2DeleteNodeUndoObject>();
+  undo->SetMergeable(false);
   undo->isCut = cut == kDeleteKindCut;
   undo->UpdateDescription();
   std::vector<nxBase*> nodes;
@@ -241,12 +244,18 @@ bool apNetworkView::GroupSelected() {
   Rebroadcast(kNetworkRequestRedrawMessage, nullptr);
 
   client_->DeselectAll();
+  auto undo = std::make_shared<LV2GroupUndoObject>();
+  // Before the new group takes them: a node may leave an enclosing group for it.
+  std::vector<nxBase*> selectedNodes;
+  for (ngNode* item : selected)
+    if (nxBase* node = apNodeClient::NodeOf(item)) selectedNodes.push_back(node);
+  undo->RecordPreviousGroups(selectedNodes);
   std::set<ngNode*> moved;
   client_->AssignToGroup(FindNodeItem(group), grown, selected, moved);
-  auto undo = std::make_shared<LV2GroupUndoObject>();
   for (ngNode* item : moved)
     if (nxBase* node = apNodeClient::NodeOf(item)) undo->Set(node);
   undo->UpdateDescription();
+  undo->SetMergeable(false);
   if (LV2UndoManager* manager = LV2UndoManager::Current()) manager->AddUndo(undo);
   Rebroadcast(kNetworkEndUpdateMessage, nullptr);
   Rebroadcast(kNetworkRedrawNowMessage, nullptr);

@@ -1,11 +1,14 @@
 // The network view's editing commands on a real project tree, each one undo step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "lvlib/app/app_message_ids.h"
+#include "lvlib/app/core.h"
 #include "lvlib/networkview/network_view.h"
 #include "lvlib/networkview/network_view_test_world.h"
 #include "lvlib/networkview/ng_node.h"
@@ -253,6 +256,75 @@ TEST_F(NetworkCommands, UngroupingByItemsTakesNestedGroupsApartAndTopLevelItemsC
 }
 
 // A menu manager that records the commands it is asked to enable.
+// The messages the application core passes on, without the nodes' own change notices.
+class CoreRecorder : public Orvane::OVMessenger {
+ public:
+  CoreRecorder() { ListenTo(LV2Core::Instance()); }
+  void ReceiveAMessage(Orvane::OVMessenger*, Orvane::OVMessage& message) override {
+    if (message.GetMessageID() < 25000) ids.push_back(message.GetMessageID());
+  }
+  std::vector<uint32_t> ids;
+};
+
+TEST_F(NetworkCommands, UndoingAPasteDeletesTheShownNodesThroughTheView) {
+  nxBase* a = Make(nvtest::kTwoClass, "A");
+  nxBase* b = Make(nvtest::kTwoClass, "B");
+  apNetworkView* view = Selecting({a, b});
+  view->CopyAsClipText();
+  const std::set<nxBase*> before = Children();
+  ASSERT_TRUE(view->Paste(apNetworkView::kPasteKindPaste));
+  ASSERT_EQ(Added(before).size(), 2u);
+  for (nxBase* pasted : Added(before)) ASSERT_NE(view->FindNodeItem(pasted), nullptr);
+  CoreRecorder recorder;
+  manager->Undo();
+  EXPECT_TRUE(Added(before).empty());
+  // One batch for both nodes: held, links brought up to date, released, redrawn.
+  const std::vector<uint32_t> batch = {kNetworkBeginUpdateMessage, kNetworkLinksUpdateMessage,
+                                       kNetworkEndUpdateMessage, kNetworkRedrawNowMessage};
+  auto at = recorder.ids.begin();
+  for (uint32_t id : batch) {
+    at = std::find(at, recorder.ids.end(), id);
+    ASSERT_NE(at, recorder.ids.end()) << id;
+  }
+  EXPECT_EQ(std::count(recorder.ids.begin(), recorder.ids.end(), kNetworkLinksUpdateMessage), 1);
+}
+
+TEST_F(NetworkCommands, UndoingAPasteWhileAnotherNetworkIsShownStillRemovesTheNodes) {
+  nxBase* a = Make(nvtest::kTwoClass, "A");
+  nxBase* holder = Make(nvtest::kTwoClass, "Holder");
+  apNetworkView* view = Selecting({a});
+  view->CopyAsClipText();
+  const std::set<nxBase*> before = Children();
+  ASSERT_TRUE(view->Paste(apNetworkView::kPasteKindPaste));
+  const std::vector<nxBase*> added = Added(before);
+  ASSERT_EQ(added.size(), 1u);
+  View(holder);
+  EXPECT_EQ(view->FindNodeItem(added[0]), nullptr);
+  manager->Undo();
+  EXPECT_TRUE(Added(before).empty());
+  EXPECT_EQ(project->NumChildren(), 2);
+}
+
+TEST_F(NetworkCommands, GroupingInsideAnOuterGroupUndoneReturnsTheMembersThere) {
+  nxBase* outer = Make("group", "Outer");
+  nxBase* a = Make(nvtest::kTwoClass, "A");
+  nxBase* b = Make(nvtest::kTwoClass, "B");
+  nxBase* c = Make(nvtest::kTwoClass, "C");
+  for (nxBase* node : {a, b, c}) Link(node, "gui_group", outer->Name());
+  apNetworkView* view = Selecting({a, b});
+  ASSERT_TRUE(view->HandleCommand(Orvane::OVCommand(apNetworkView::kGroupCommand)));
+  nxBase* group = a->GuiGroupNode();
+  ASSERT_NE(group, nullptr);
+  ASSERT_NE(group, outer);
+  EXPECT_EQ(b->GuiGroupNode(), group);
+  const nxString groupPath = group->NameAndPath();
+  manager->Undo();
+  EXPECT_EQ(project->NodeByPath(groupPath), nullptr);
+  EXPECT_EQ(a->GuiGroupNode(), outer);
+  EXPECT_EQ(b->GuiGroupNode(), outer);
+  EXPECT_EQ(c->GuiGroupNode(), outer);
+}
+
 class EnableRecorder : public Orvane::OVMenuManager {
  public:
   void EnableMenuItemsForCommand(const Orvane::OVCommand& command) override {

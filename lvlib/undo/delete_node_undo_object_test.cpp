@@ -64,6 +64,11 @@ TEST_F(NodeStructureUndo, DeletedNodesComeBackWithOutsideLinksOnly) {
     EXPECT_EQ(std::get<2>(undo->outsideLinks[0]), linkIndex);
     EXPECT_EQ(undo->nodePaths.size(), 3u);
     EXPECT_EQ(undo->parentPath, project->NameAndPath());
+    // The base, the parent, the three paths, the clip and S's link to P: both paths and 4.
+    EXPECT_EQ(undo->GetSize(), 81 + project->NameAndPath().Length() + p->NameAndPath().Length() +
+                                   q->NameAndPath().Length() + r->NameAndPath().Length() +
+                                   undo->clipText.Length() + p->NameAndPath().Length() +
+                                   s->NameAndPath().Length() + 4);
     for (nxBase* node : std::vector<nxBase*>{p, q, r})
       ASSERT_EQ(project->RemoveNodeAndUpdate(node, true, true, false, true), 1);
     ASSERT_EQ(project->NumChildren(), 1);
@@ -90,6 +95,10 @@ TEST_F(NodeStructureUndo, DeletedNodeGoesBackIntoItsGroup) {
     undo->CaptureNodes({node});
     ASSERT_EQ(undo->nodeGroups.size(), 1u);
     EXPECT_EQ(undo->nodeGroups.begin()->second, nxString("Group"));
+    // The group entry counts its key (the member's path) and its value (the group's name).
+    EXPECT_EQ(undo->GetSize(), 81 + project->NameAndPath().Length() +
+                                   2 * node->NameAndPath().Length() + undo->clipText.Length() +
+                                   nxString("Group").Length());
     // The clip text carries the group too; clear it to see the entry restore it.
     undo->clipText = nxStringReplace(undo->clipText, nxString("gui_group = \"Group\""),
                                      nxString("gui_group = \"\""));

@@ -17,6 +17,7 @@ LV2GroupUndoObject::~LV2GroupUndoObject() = default;
 LV2GroupUndoObject& LV2GroupUndoObject::operator=(const LV2GroupUndoObject& other) {
   LV2UndoObject::operator=(other);
   memberPaths = other.memberPaths;
+  previousGroups = other.previousGroups;
   return *this;
 }
 
@@ -24,6 +25,14 @@ void LV2GroupUndoObject::UpdateDescription() { SetDescription("Group"); }
 
 void LV2GroupUndoObject::Set(nxBase* node) {
   if (node) memberPaths.insert(node->NameAndPath());
+}
+
+void LV2GroupUndoObject::RecordPreviousGroups(const std::vector<nxBase*>& nodes) {
+  for (nxBase* node : nodes) {
+    if (!node) continue;
+    nxBase* group = node->GuiGroupNode();
+    previousGroups[node->NameAndPath()] = group ? group->Name() : nxString();
+  }
 }
 
 bool LV2GroupUndoObject::IsThisYou(const std::shared_ptr<Orvane::OVUndoObject>& other) const {
@@ -39,6 +48,11 @@ void LV2GroupUndoObject::Perform() {
     if (nxBase* node = FindNode(path)) nodes.insert(node);
   // Unrecorded: the undo of a grouping is no ungroup of its own.
   view->UngroupGroupsOfNodes(nodes, 0);
+  for (const nxString& path : memberPaths) {
+    auto previous = previousGroups.find(path);
+    if (previous == previousGroups.end() || previous->second.Length() == 0) continue;
+    if (nxBase* node = FindNode(path)) node->SetParam("gui_group", previous->second, nxWhoSystem);
+  }
 }
 
 uint64_t LV2GroupUndoObject::GetSize() const {

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "lvlib/networkview/network_view.h"
@@ -191,11 +192,48 @@ TEST_F(GroupingUndo, GroupUndoneDeletesTheNewGroupUnlessItTookMore) {
   }
 }
 
+TEST_F(GroupingUndo, GroupUndoneReturnsMembersToTheirEarlierGroups) {
+  TypesNode* outer = Named("Outer");
+  TypesNode* a = Named("A");
+  TypesNode* b = Named("B");
+  TypesNode* loose = Named("Loose");
+  TypesNode* group = Named("Group");
+  const nxString groupPath = group->NameAndPath();
+  Join(a, outer);
+  Join(b, outer);
+  auto undo = std::make_shared<LV2GroupUndoObject>();
+  undo->RecordPreviousGroups({a, b, loose});
+  for (TypesNode* m : {a, b, loose}) {
+    Join(m, group);
+    undo->Set(m);
+  }
+  // A copy carries the earlier groups along.
+  auto copy = std::make_shared<LV2GroupUndoObject>();
+  *copy = *undo;
+  manager->AddUndo(copy);
+  UndoLast();
+  EXPECT_EQ(project->NodeByPath(groupPath), nullptr);
+  EXPECT_EQ(a->GuiGroupNode(), outer);
+  EXPECT_EQ(b->GuiGroupNode(), outer);
+  EXPECT_EQ(loose->GuiGroupNode(), nullptr);
+}
+
 TEST_F(GroupingUndo, SizesHaveTheirMinima) {
   LV2UngroupUndoObject ungroup;
   EXPECT_EQ(ungroup.GetSize(), 112u);
   LV2GroupCaptureUndoObject capture;
   EXPECT_EQ(capture.GetSize(), 168u);
+  // Above the minimum: the base, the group's path and each member's.
+  capture.groupPath = nxString(std::string(50, 'g').c_str());
+  capture.memberPaths = {nxString(std::string(30, 'a').c_str()),
+                         nxString(std::string(20, 'b').c_str())};
+  EXPECT_EQ(capture.GetSize(), 180u);
+  LV2GroupReleaseUndoObject release;
+  EXPECT_EQ(release.GetSize(), 168u);
+  release.groupPath = capture.groupPath;
+  release.memberPaths = {nxString(std::string(30, 'a').c_str()),
+                         nxString(std::string(21, 'b').c_str())};
+  EXPECT_EQ(release.GetSize(), 181u);
   LV2GroupUndoObject group;
   EXPECT_EQ(group.GetSize(), 104u);
   group.memberPaths = {nxString(std::string(30, 'a').c_str()), nxString("/b")};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "lvlib/mainwindow/project_pane_test_world.h"
@@ -124,6 +125,20 @@ TEST_F(ListMoveUndo, DescriptionsSizesAndIdentity) {
   // A null node keeps the path and records no places.
   undo.Set(nullptr, true, 3);
   EXPECT_EQ(undo.steps, 0);
+}
+
+TEST_F(ListMoveUndo, EveryViewKindNamesItsView) {
+  const char* names[] = {"Project hierarchy", "Atmosphere",   "Cameras", "Lighting",
+                         "Renderers",         "Shaders",      "Terrain", "Water",
+                         "Objects",           "Node Network", "Welcome"};
+  LV2MoveProjectViewListItemUndoObject undo;
+  undo.hasView = true;
+  undo.isRearrange = true;
+  for (int32_t kind = 0; kind < 11; ++kind) {
+    undo.viewKind = kind;
+    undo.UpdateDescription();
+    EXPECT_EQ(undo.GetDescription(), std::string("Rearrange ") + names[kind] + " list") << kind;
+  }
 }
 
 }  // namespace

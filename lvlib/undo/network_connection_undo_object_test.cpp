@@ -123,6 +123,13 @@ TEST_F(ConnectionUndo, EqualityAndSize) {
   undo.source.number = 0;
   EXPECT_TRUE(undo.source.IsSet());
   EXPECT_EQ(undo.GetSize(), 461u);
+  // Every one of the four link ends counts its path.
+  undo.startTarget.nodePath = nxString(std::string(10, 't').c_str());
+  EXPECT_EQ(undo.GetSize(), 471u);
+  undo.target.nodePath = nxString(std::string(20, 'u').c_str());
+  EXPECT_EQ(undo.GetSize(), 491u);
+  undo.formerSource.nodePath = nxString(std::string(40, 'f').c_str());
+  EXPECT_EQ(undo.GetSize(), 531u);
 
   // Ports are the same only when shared, not when merely equal.
   auto port = std::make_shared<LV2UndoNetworkInput>();

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "lvlib/app/project.h"
+#include "lvlib/networkview/network_view.h"
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/changer.h"
 
@@ -80,16 +81,25 @@ bool LV2PasteUndoObject::IsThisYou(const std::shared_ptr<Orvane::OVUndoObject>& 
 void LV2PasteUndoObject::Perform() {
   apProject* project = GetProject();
   if (newNodePaths.empty() || !project) return;
-  // The nodes are removed whether or not a network view shows them: a child goes with its
-  // added parent.
+  apNetworkView* view = GetNetworkView();
   std::vector<nxBase*> added;
   for (const nxString& path : newNodePaths)
-    if (nxBase* node = FindNode(path); node && node != project) added.push_back(node);
-  std::vector<nxString> topPaths;
-  for (nxBase* node : added)
-    if (std::find(added.begin(), added.end(), node->Parent()) == added.end())
-      topPaths.push_back(node->NameAndPath());
-  for (const nxString& path : topPaths)
+    if (nxBase* node = FindNode(path)) added.push_back(node);
+  // The nodes the view shows go through it in one batch. Those it does not show (another
+  // network is shown) are removed directly, or the undo would leave them behind; a child goes
+  // with its added parent.
+  std::set<ngNode*> items;
+  std::vector<nxString> unshown;
+  for (nxBase* node : added) {
+    if (ngNode* item = view ? view->FindNodeItem(node) : nullptr) {
+      items.insert(item);
+    } else if (node != project &&
+               std::find(added.begin(), added.end(), node->Parent()) == added.end()) {
+      unshown.push_back(node->NameAndPath());
+    }
+  }
+  if (!items.empty()) view->DeleteItems(items);
+  for (const nxString& path : unshown)
     if (nxBase* node = FindNode(path); node && node != project)
       project->RemoveNodeAndUpdate(node, true, true, false, true);
   for (const Connection& connection : connections) {

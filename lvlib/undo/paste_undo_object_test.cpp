@@ -126,6 +126,14 @@ TEST_F(PasteUndo, UndoLinksBothReroutedInputsBack) {
   std::cout << output.out << output.err;
 }
 
+TEST_F(PasteUndo, SizeAboveTheMinimumIsTheBaseAndEveryPath) {
+  LV2PasteUndoObject undo;
+  EXPECT_EQ(undo.GetSize(), 160u);
+  undo.newNodePaths = {nxString(std::string(50, 'a').c_str()),
+                       nxString(std::string(40, 'b').c_str())};
+  EXPECT_EQ(undo.GetSize(), 83u + 90u);
+}
+
 TEST_F(PasteUndo, DescriptionsAndIdentity) {
   struct Case {
     bool duplicate, clip, scene;

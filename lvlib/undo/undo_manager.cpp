@@ -6,7 +6,9 @@
 #include <sstream>
 #include <type_traits>
 
+#include "lvlib/app/core.h"
 #include "lvlib/app/project.h"
+#include "lvlib/mainwindow/application_window.h"
 #include "lvlib/mainwindow/dialogs.h"
 #include "lvlib/undo/anim_key_undo_object.h"
 #include "lvlib/undo/bulk_anim_undo_object.h"
@@ -139,14 +141,18 @@ void LV2UndoManager::OpenUndoWindow() {
     undoWindow->BringToFront();
     return;
   }
+  // The history window belongs to the main window; without one there is nothing to show.
+  apApplicationWindow* main = LV2Core::Instance()->GetApplicationWindow();
+  if (!main) return;
   Orvane::OVRect bounds;
   Orvane::OVRectSetXYWidthHeight(bounds, 100, 100, 240, 300);
-  undoWindow = new LV2UndoWindow(nullptr, Orvane::OVWindow::kFloatingWindowType, 31, bounds,
+  undoWindow = new LV2UndoWindow(main, Orvane::OVWindow::kFloatingWindowType, 31, bounds,
                                  LV2UndoWindow::kTitle);
   ListenTo(undoWindow, Orvane::kOVWindowClosedMessage,
            Orvane::OVMessageRouter<LV2UndoManager>(this, &LV2UndoManager::HandleUndoWindowClosed));
   undoWindow->Create();
   undoWindow->Show();
+  undoWindow->BringToFront();
 }
 
 void LV2UndoManager::HandleUndoWindowClosed() {

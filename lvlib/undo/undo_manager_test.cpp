@@ -171,8 +171,9 @@ TEST_F(LV2UndoManagerTest, UndoPastASavePointAsksAndYesRemovesIt) {
   platform.messageBoxAnswer = 0;
   manager->Undo();
   EXPECT_EQ(Questions(), 1u);
-  EXPECT_EQ(platform.log.back(), std::string("MessageBox 1|Lumivale 4|") +
-                                     LV2UndoManager::kSavePointQuestion + "|Yes|No||1|2");
+  EXPECT_EQ(platform.log.back(),
+            "MessageBox 1|Lumivale 4|You are about to undo past a point where this file was saved."
+            " Do you want to do this?|Yes|No||1|2");
   EXPECT_EQ(gPerformed, std::vector<std::string>{"A"});
   EXPECT_EQ(manager->GetNumUndoObjects(), 0u);
   // A save point alone: Yes removes it and nothing else is there.
@@ -296,9 +297,9 @@ TEST_F(LV2UndoManagerTest, PurgeClearsOnlyOnTheFirstButton) {
   platform.messageBoxAnswer = 1;
   manager->PurgeWithPrompt();
   EXPECT_EQ(manager->GetNumUndoObjects(), 1u);
-  EXPECT_EQ(platform.log.back(), std::string("MessageBox 1|Lumivale 4|") +
-                                     LV2UndoManager::kPurgeQuestion + "|OVDEFAULTTEXT|" +
-                                     "OVDEFAULTTEXT||1|2");
+  EXPECT_EQ(platform.log.back(),
+            "MessageBox 1|Lumivale 4|Purging Undos cannot be undone. Do you still wish to proceed?"
+            "|OVDEFAULTTEXT|OVDEFAULTTEXT||1|2");
   platform.messageBoxAnswer = 0;
   manager->PurgeWithPrompt();
   EXPECT_EQ(manager->GetNumUndoObjects(), 0u);

@@ -5,17 +5,33 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "lvlib/app/app_message_ids.h"
+#include "lvlib/app/core.h"
 #include "lvlib/undo/undo_object.h"
 #include "lvlib/undo/undo_test_world.h"
 #include "orvane/controls/push_button.h"
 #include "orvane/controls/static_text.h"
+#include "orvane/core/core_factory.h"
+#include "orvane/core/singleton.h"
 #include "orvane/lists/1d_list.h"
+#include "orvane/resources/metrics.h"
 #include "orvane/windows/window_manager.h"
 
 namespace {
 
 using Orvane::recording::RecordingPlatform;
+
+// The messages the application core passes on, without the nodes' own change notices.
+class CoreRecorder : public Orvane::OVMessenger {
+ public:
+  CoreRecorder() { ListenTo(LV2Core::Instance()); }
+  void ReceiveAMessage(Orvane::OVMessenger*, Orvane::OVMessage& message) override {
+    if (message.GetMessageID() < 25000) ids.push_back(message.GetMessageID());
+  }
+  std::vector<uint32_t> ids;
+};
 
 class UndoWindowTest : public lvundotest::UndoWorld {
  protected:
@@ -69,6 +85,39 @@ TEST_F(UndoWindowTest, TheDefaultLayoutOfA240By300Window) {
   EXPECT_EQ(Imp(window->GetUndoToSelectionButton())->tooltip,
             "Click to undo all operations up to, but not including, the selected item.");
   EXPECT_EQ(Imp(window->GetMemoryText())->alignment, 2u);
+}
+
+// A metrics table of the test's own, so that the values stored here reach no other test.
+class OwnMetrics : public Orvane::OVSingletonInstanceFuncBase<Orvane::OVMetrics> {
+ public:
+  Orvane::OVMetrics* Instance() override { return &metrics; }
+  Orvane::OVMetrics metrics;
+};
+
+TEST_F(UndoWindowTest, TheLayoutFollowsTheSixMetrics) {
+  auto* own = new OwnMetrics();
+  Orvane::OVSingleton<Orvane::OVMetrics>::SetInstanceFunc(own);
+  struct Metric {
+    int32_t key, value;
+  } metrics[] = {{-9962, 20}, {-9995, 30}, {-9989, 18}, {-9999, 5}, {-9997, 7}, {-9998, 12}};
+  for (const Metric& m : metrics)
+    own->metrics.AddMetric(Orvane::metric::OVMetricKey(m.key), m.value);
+  LV2UndoWindow* window = Open();
+  Orvane::OVSingleton<Orvane::OVMetrics>::SetStaticInstanceFunc(&Orvane::metricsInstanceFunc);
+  ASSERT_NE(window, nullptr);
+  struct Case {
+    Orvane::OVControl* control;
+    Orvane::OVRect bounds;  // top, left, bottom, right
+  } cases[] = {{window->GetList(), {0, 0, 200, 240}},
+               {window->GetUndoToSelectionButton(), {220, 61, 250, 179}},
+               {window->GetMemoryText(), {270, 5, 288, 233}}};
+  for (const Case& c : cases) {
+    const Orvane::OVRect bounds = Imp(c.control)->bounds;
+    EXPECT_EQ(bounds.top, c.bounds.top);
+    EXPECT_EQ(bounds.left, c.bounds.left);
+    EXPECT_EQ(bounds.bottom, c.bounds.bottom);
+    EXPECT_EQ(bounds.right, c.bounds.right);
+  }
 }
 
 TEST_F(UndoWindowTest, AResizeGrowsTheListAndMovesTheLowerControls) {
@@ -126,6 +175,16 @@ TEST_F(UndoWindowTest, UndoingToTheOldestRowLeavesOnlyItAndRefillsOnce) {
   EXPECT_FALSE(window->IsBusy());
 }
 
+TEST_F(UndoWindowTest, APressHoldsTheNetworkViewAroundTheUndoAndRedrawsAfter) {
+  for (const char* name : {"a", "b", "c"}) Add(name);
+  LV2UndoWindow* window = Open();
+  Select(window, 1);
+  CoreRecorder recorder;
+  Press(window);
+  EXPECT_EQ(manager->GetNumUndoObjects(), 1u);
+  EXPECT_EQ(recorder.ids, (std::vector<uint32_t>{10017, 10018, 10006}));
+}
+
 TEST_F(UndoWindowTest, TheNewestRowOrNoSelectionUndoesNothing) {
   for (const char* name : {"a", "b", "c"}) Add(name);
   LV2UndoWindow* window = Open();
@@ -151,6 +210,27 @@ TEST_F(UndoWindowTest, AClosedWindowIsForgottenAndTheNextOpenMakesANewOne) {
   LV2UndoWindow* reopened = Open();
   ASSERT_NE(reopened, nullptr);
   EXPECT_EQ(reopened->GetList()->GetNumRows(), 1u);
+}
+
+TEST_F(UndoWindowTest, OpensAsAFloatingHistoryWindowOfTheMainWindow) {
+  LV2UndoWindow* window = Open();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->GetSupervisor(), this->window.get());
+  EXPECT_EQ(window->GetWindowType(), 4);
+  EXPECT_EQ(window->GetWindowFlags(), 31u);
+  const Orvane::OVRect bounds = window->GetCreationBounds();
+  EXPECT_EQ(bounds.left, 100);
+  EXPECT_EQ(bounds.top, 100);
+  EXPECT_EQ(bounds.right - bounds.left, 240);
+  EXPECT_EQ(bounds.bottom - bounds.top, 300);
+  EXPECT_EQ(window->GetCreationTitle(), "Undo History");
+}
+
+TEST_F(UndoWindowTest, NoMainWindowOpensNothing) {
+  windows->RemoveMainWindow(this->window.get());
+  manager->OpenUndoWindow();
+  EXPECT_EQ(manager->GetUndoWindow(), nullptr);
+  windows->AddMainWindow(this->window.get());
 }
 
 }  // namespace
