@@ -256,7 +256,7 @@ TEST_F(AnimKeyUndoTest, AddObjectsAreOneOperationOnlyWithEqualRecords) {
   const auto plainAt7 = record(height, 0, 7.0);
   EXPECT_TRUE(keyedAt5->IsThisYou(record(height, 0, 5.0)));
   EXPECT_TRUE(plainAt7->IsThisYou(record(height, 0, 7.0)));
-  EXPECT_FALSE(keyedAt5->IsThisYou(record(height, 0, 6.0)));  // another frame
+  EXPECT_FALSE(keyedAt5->IsThisYou(record(height, 0, 6.0)));   // another frame
   EXPECT_FALSE(plainAt7->IsThisYou(record(height, -1, 7.0)));  // another component
   EXPECT_FALSE(keyedAt5->IsThisYou(std::make_shared<LV2RemoveAnimKeyUndoObject>()));
   Key(node, height, 0, 5, 3.0);
