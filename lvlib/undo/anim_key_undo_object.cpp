@@ -163,9 +163,12 @@ void LV2RemoveAnimKeyUndoObject::Set(nxBase* node, const unsigned int& param, co
   frame = at;
   component = c;
   SetDescription(KeyDescription(kRemoveKeyText, *node, param));
+  // The key lies on the nearest whole frame; read there, not between keys, so undoing puts the
+  // key back with its own value.
+  const double keyFrame = std::floor(frame + 0.5);
   for (int each : ComponentsOf(*node, param, c)) {
     if (node->IsParamKeyedAtFrame(index, each, frame, 1.0) && values.count(each) == 0)
-      values[each] = anim->GetValue(frame, each);
+      values[each] = anim->GetValue(keyFrame, each);
     if (modes.count(each) == 0) modes[each] = anim->GetComponentInterpolationMode(each);
   }
   snapshot = LV2GenericParamValueUndoBase::CreateFromNode(node, param);

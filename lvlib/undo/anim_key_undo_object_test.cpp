@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <set>
+#include <string>
 
 #include "lvlib/undo/undo_test_world.h"
 #include "nxlib/nodes/anim_undo_data.h"
@@ -199,6 +200,109 @@ TEST_F(AnimKeyUndoTest, SizesCountTheirRecordsAndHaveAMinimum) {
   const uint64_t L = node->NameAndPath().Length();
   // Three values, three modes and a vector snapshot (L + 40).
   EXPECT_EQ(remove.GetSize(), std::max<uint64_t>(248, 80 + 36 + 24 + L + (L + 40) + 16));
+}
+
+// Removing "near" a frame finds the key on the nearest whole frame; its own value is what
+// comes back, not the curve's value between keys.
+TEST_F(AnimKeyUndoTest, RemovingNearAFramePutsTheKeyBackWithItsOwnValue) {
+  TypesNode* node = AddNode();
+  const unsigned int height = P(lvundotest::kHeight);
+  Key(node, height, 0, 1, 0.0);
+  Key(node, height, 0, 5, 2.0);
+  Key(node, height, 0, 9, 10.0);
+  ASSERT_NE(ValueAt(node, height, 0, 5.3), 2.0);
+  LV2RemoveAnimKeyUndoObject remove;
+  remove.Set(node, height, 0, 5.3);
+  EXPECT_EQ(remove.GetRecordedValues(), (std::map<int, double>{{0, 2.0}}));
+  node->RemoveParamKey(static_cast<int>(height), 0, 5.3);
+  ASSERT_FALSE(KeyedAt(node, height, 0, 5));
+  remove.Perform();
+  ASSERT_TRUE(KeyedAt(node, height, 0, 5));
+  EXPECT_DOUBLE_EQ(ValueAt(node, height, 0, 5), 2.0);
+}
+
+TEST_F(AnimKeyUndoTest, SizesCountValuesModesAndTheSnapshotAboveTheMinimum) {
+  TypesNode* node = AddNode();
+  node->SetName(nxString(std::string(39, 'n').c_str()));
+  ASSERT_EQ(node->NameAndPath().Length(), 40u);
+  const unsigned int tint = P(lvundotest::kTint);
+  for (int c = 0; c < 3; ++c) Key(node, tint, c, 5, 0.25 * (c + 1));
+  LV2AddAnimKeyUndoObject add;
+  add.Set(node, tint, -1, 5.0);
+  // 80 + 3 values x 12 + (40 + colour snapshot (40 + 36) + 18).
+  EXPECT_EQ(add.GetSize(), 250u);
+
+  const unsigned int offset = P(lvundotest::kOffset);
+  Key(node, offset, -1, 2, 1.0);
+  LV2RemoveAnimKeyUndoObject remove;
+  remove.Set(node, offset, -1, 2.0);
+  // 80 + 3 values x 12 + 3 modes x 8 + (40 + vector snapshot (40 + 40) + 16).
+  EXPECT_EQ(remove.GetSize(), 276u);
+}
+
+TEST_F(AnimKeyUndoTest, AddObjectsAreOneOperationOnlyWithEqualRecords) {
+  TypesNode* node = AddNode();
+  const unsigned int height = P(lvundotest::kHeight);
+  const unsigned int scale = P(lvundotest::kScale);
+  Key(node, height, 0, 5, 2.0);
+  Key(node, height, 0, 6, 2.0);
+  Key(node, scale, 0, 1, 1.0);
+  auto record = [&](unsigned int param, int c, double frame) {
+    auto add = std::make_shared<LV2AddAnimKeyUndoObject>();
+    add->Set(node, param, c, frame);
+    return add;
+  };
+  const auto keyedAt5 = record(height, 0, 5.0);
+  const auto plainAt7 = record(height, 0, 7.0);
+  EXPECT_TRUE(keyedAt5->IsThisYou(record(height, 0, 5.0)));
+  EXPECT_TRUE(plainAt7->IsThisYou(record(height, 0, 7.0)));
+  EXPECT_FALSE(keyedAt5->IsThisYou(record(height, 0, 6.0)));   // another frame
+  EXPECT_FALSE(plainAt7->IsThisYou(record(height, -1, 7.0)));  // another component
+  EXPECT_FALSE(keyedAt5->IsThisYou(std::make_shared<LV2RemoveAnimKeyUndoObject>()));
+  Key(node, height, 0, 5, 3.0);
+  EXPECT_FALSE(keyedAt5->IsThisYou(record(height, 0, 5.0)));  // another value
+
+  // Only the key-existed flag differs: a stray key on the third list of a 2-vector's animation
+  // counts as a key at the frame, but no component of the type holds it.
+  const auto scaleAt4 = record(scale, -1, 4.0);
+  ASSERT_FALSE(scaleAt4->KeyExisted());
+  node->ParamAnim(static_cast<int>(scale))->SetKey(9.0, 4, 2);
+  const auto strayAt4 = record(scale, -1, 4.0);
+  ASSERT_TRUE(strayAt4->KeyExisted());
+  ASSERT_EQ(strayAt4->GetRecordedValues(), scaleAt4->GetRecordedValues());
+  EXPECT_FALSE(scaleAt4->IsThisYou(strayAt4));
+}
+
+TEST_F(AnimKeyUndoTest, RemoveObjectsAreOneOperationOnlyWithEqualRecords) {
+  TypesNode* node = AddNode();
+  const int height = static_cast<int>(P(lvundotest::kHeight));
+  Key(node, static_cast<unsigned int>(height), 0, 5, 2.0);
+  auto record = [&](int c, double frame) {
+    auto remove = std::make_shared<LV2RemoveAnimKeyUndoObject>();
+    remove->Set(node, static_cast<unsigned int>(height), c, frame);
+    return remove;
+  };
+  const auto at5 = record(0, 5.0);
+  EXPECT_TRUE(at5->IsThisYou(record(0, 5.0)));
+  EXPECT_FALSE(at5->IsThisYou(record(0, 5.2)));  // the same key, another frame
+  // A scalar's -1 is its one component: only the component differs.
+  const auto all = record(-1, 5.0);
+  ASSERT_EQ(all->GetRecordedValues(), at5->GetRecordedValues());
+  ASSERT_EQ(all->GetRecordedModes(), at5->GetRecordedModes());
+  EXPECT_FALSE(at5->IsThisYou(all));
+  EXPECT_FALSE(at5->IsThisYou(std::make_shared<LV2AddAnimKeyUndoObject>()));
+  node->SetParamComponentInterpolationMode(height, 0, kNxAnimInterpolationLinear);
+  const auto linear = record(0, 5.0);
+  ASSERT_NE(linear->GetRecordedModes(), at5->GetRecordedModes());
+  EXPECT_FALSE(at5->IsThisYou(linear));  // another mode
+  nxVector three(3.0, 3.0, 3.0);
+  node->SetParamKeyWithValue(height, 0, three, 5.0);
+  EXPECT_FALSE(linear->IsThisYou(record(0, 5.0)));  // another value
+}
+
+TEST_F(AnimKeyUndoTest, TheUnrecordedPathIsItsOwnText) {
+  EXPECT_STREQ(kLV2UnrecordedNodePath, "!#$ERROR$#!");
+  EXPECT_EQ(LV2AddAnimKeyUndoObject().GetNodePath(), nxString("!#$ERROR$#!"));
 }
 
 TEST_F(AnimKeyUndoTest, KeyRecordsOfTheRenderCoreBecomeEntries) {

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "lvlib/animation/animation_controller.h"
@@ -180,6 +182,92 @@ TEST_F(BulkAnimUndoTest, NotificationsSuspendedBeforeStayed) {
   remove.Perform();
   EXPECT_TRUE(animation->SuspendStateNotifications());
   if (!before) animation->ResumeStateNotifications();
+}
+
+TEST_F(BulkAnimUndoTest, NotificationsNotHeldBeforeAreResumed) {
+  TypesNode* node = AddNode();
+  const int height = static_cast<int>(P(lvundotest::kHeight));
+  Key(node, height, 0, 5, 1.0);
+  LV2BulkAnimOperationUndoObject remove;
+  remove.Set(kLV2BulkAnimDelete, node, {height});
+  nxAnimationManager* animation = nxAnimationManager::Instance();
+  ASSERT_FALSE(animation->SuspendStateNotifications());
+  animation->ResumeStateNotifications();
+  remove.Perform();
+  EXPECT_FALSE(animation->SuspendStateNotifications());
+  animation->ResumeStateNotifications();
+}
+
+TEST_F(BulkAnimUndoTest, SizeCountsParametersComponentsAndKeys) {
+  TypesNode* node = AddNode();
+  node->SetName(nxString(std::string(39, 'p').c_str()));
+  ASSERT_EQ(node->NameAndPath().Length(), 40u);
+  const int offset = static_cast<int>(P(lvundotest::kOffset));
+  Key(node, offset, 0, 3, 1.0);
+  Key(node, offset, 2, 2, 4.0);
+  Key(node, offset, 2, 8, 5.0);
+  LV2BulkAnimOperationUndoObject paste;
+  paste.Set(kLV2BulkAnimPaste, node, {offset});
+  // 88 + 40 + 1 parameter + 4 + (4 + 24) + (4 + 2 x 24).
+  EXPECT_EQ(paste.GetSize(), 213u);
+}
+
+TEST_F(BulkAnimUndoTest, OneOperationNeedsTheSameOperationPathAndAnimation) {
+  TypesNode* node = AddNode();
+  TypesNode* other = AddNode();
+  const int offset = static_cast<int>(P(lvundotest::kOffset));
+  Key(node, offset, 0, 3, 1.0);
+  Key(node, offset, 2, 2, 4.0);
+  Key(other, offset, 0, 3, 1.0);
+  Key(other, offset, 2, 2, 4.0);
+  auto record = [&](int op, TypesNode* who) {
+    auto bulk = std::make_shared<LV2BulkAnimOperationUndoObject>();
+    bulk->Set(op, who, {offset});
+    return bulk;
+  };
+  // Operations without a text of their own leave the description empty: only the recorded
+  // fields tell these apart.
+  const int unnamed = 5;
+  const auto paste = record(kLV2BulkAnimPaste, node);
+  const auto first = record(unnamed, node);
+  ASSERT_EQ(first->GetDescription(), "");
+  EXPECT_TRUE(paste->IsThisYou(record(kLV2BulkAnimPaste, node)));
+  EXPECT_TRUE(first->IsThisYou(record(unnamed, node)));
+  EXPECT_FALSE(first->IsThisYou(record(unnamed + 1, node)));  // another operation
+  EXPECT_FALSE(first->IsThisYou(record(unnamed, other)));     // another path
+  EXPECT_FALSE(paste->IsThisYou(std::make_shared<LV2AnimationInterpolationModeUndo>()));
+
+  struct Change {
+    const char* what;
+    std::function<void()> edit;
+  };
+  const Change changes[] = {
+      {"a key's frame",
+       [&] {
+         node->RemoveParamKey(offset, 2, 2.0);
+         Key(node, offset, 2, 6, 4.0);
+       }},
+      {"a key's value", [&] { Key(node, offset, 0, 3, 2.0); }},
+      {"a component's mode",
+       [&] { node->SetParamComponentInterpolationMode(offset, 0, kNxAnimInterpolationLinear); }},
+      {"one key more", [&] { Key(node, offset, 2, 9, 4.0); }},
+      {"one component more", [&] { Key(node, offset, 1, 1, 0.5); }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    const auto before = record(kLV2BulkAnimPaste, node);
+    change.edit();
+    EXPECT_FALSE(before->IsThisYou(record(kLV2BulkAnimPaste, node)));
+  }
+
+  // The frame and the value snapshots of an import are not compared.
+  project->SetParam("current_frame", 3.0, nxWhoSystem, true);
+  const auto atThree = record(kLV2BulkAnimImport, other);
+  project->SetParam("current_frame", 8.0, nxWhoSystem, true);
+  other->v = nxVector(5.0, 5.0, 5.0);
+  const auto atEight = record(kLV2BulkAnimImport, other);
+  ASSERT_NE(atThree->GetCurrentFrame(), atEight->GetCurrentFrame());
+  EXPECT_TRUE(atThree->IsThisYou(atEight));
 }
 
 TEST_F(BulkAnimUndoTest, InterpolationModesAreSetBackForEveryRecordedComponent) {

@@ -104,6 +104,21 @@ TEST_F(DeleteAnimKeysUndoTest, DescriptionsFollowTheCutFlag) {
   EXPECT_FALSE(unknown.IsThisYou(cut));
 }
 
+TEST_F(DeleteAnimKeysUndoTest, NotificationsResumeEvenWhenHeldBefore) {
+  TypesNode* node = AddNode();
+  const int height = static_cast<int>(P(lvundotest::kHeight));
+  const int id = Key(node, height, 0, 3, 1.0);
+  LV2DeleteAnimKeysUndoObject undo;
+  DeleteKey(undo, node, height, id);
+  nxAnimationManager* animation = nxAnimationManager::Instance();
+  const bool before = animation->SuspendStateNotifications();
+  undo.Perform();
+  EXPECT_FALSE(animation->SuspendStateNotifications());
+  animation->ResumeStateNotifications();
+  if (before) animation->SuspendStateNotifications();
+  EXPECT_NE(node->ParamAnim(height)->FindKeyForFrame(0, 3), nullptr);
+}
+
 TEST_F(DeleteAnimKeysUndoTest, KeysOfADeletedNodeDoNothing) {
   TypesNode* node = AddNode();
   const int height = static_cast<int>(P(lvundotest::kHeight));

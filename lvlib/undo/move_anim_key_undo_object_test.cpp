@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <tuple>
 #include <vector>
@@ -90,6 +91,29 @@ TEST_F(MoveAnimKeyUndoTest, ObjectsWithOneDescriptionAreOneOperation) {
   auto deletion = std::make_shared<LV2DeleteAnimKeysUndoObject>();
   deletion->SetDescription(move.GetDescription());
   EXPECT_FALSE(move.IsThisYou(deletion));
+}
+
+// The insertions announced while notifications are held back end in one state-changed notice
+// once they resume; no single insertion is heard.
+TEST_F(MoveAnimKeyUndoTest, RebuiltKeysAreAnnouncedAsOneStateChange) {
+  TypesNode* node = AddNode();
+  const int height = static_cast<int>(P(lvundotest::kHeight));
+  Key(node, height, 0, 1, 1.0);
+  Key(node, height, 0, 5, 2.0);
+  LV2MoveAnimKeyUndoObject move;
+  move.Set(node, height, 0);
+  node->RemoveParamKey(height, 0, 5.0);
+  Key(node, height, 0, 7, 2.0);
+  struct Listener : Orvane::OVMessenger {
+    void ReceiveAMessage(Orvane::OVMessenger*, Orvane::OVMessage& message) override {
+      ++heard[message.GetMessageID()];
+    }
+    std::map<uint32_t, int> heard;
+  } listener;
+  listener.ListenTo(nxAnimationManager::Instance());
+  move.Perform();
+  EXPECT_EQ(listener.heard, (std::map<uint32_t, int>{{kNxAnimationStateChangedMessage, 1}}));
+  EXPECT_EQ(Keys(node, height, 0), (std::vector<KeyState>{{1, 1.0, 0, 0, 0}, {5, 2.0, 0, 0, 0}}));
 }
 
 TEST_F(MoveAnimKeyUndoTest, KeysOfADeletedNodeAreSkipped) {

@@ -166,6 +166,11 @@ TEST_F(ManipUndoTest, IdentitySizesAndNodesThatAreGone) {
   EXPECT_FALSE(ua->IsThisYou(ub));
   EXPECT_FALSE(ua->IsThisYou(std::make_shared<LV2CropRegionManipUndoObject>()));
   EXPECT_EQ(ua->GetSize(), 216u);
+  HandleNode* longer = AddHandleNode(std::string(99, 'h').c_str());
+  ASSERT_EQ(longer->NameAndPath().Length(), 100u);
+  LV2ObjectManipUndoObject longPath;
+  longPath.Set(longer);
+  EXPECT_EQ(longPath.GetSize(), 258u);  // 158 + 100
   EXPECT_FALSE(ua->IsMergeable());
 
   LV2ObjectManipUndoObject copy;

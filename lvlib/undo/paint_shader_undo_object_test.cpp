@@ -7,10 +7,22 @@
 #include <string>
 
 #include "lvlib/app/ap_main.h"
+#include "lvlib/app/app_message_ids.h"
+#include "lvlib/app/core.h"
 #include "lvlib/preview/painted_shader.h"
 #include "lvlib/undo/undo_test_world.h"
 
 namespace {
+
+// Counts the previews' restart requests the core hears.
+class RestartLog : public Orvane::OVMessenger {
+ public:
+  RestartLog() { ListenTo(LV2Core::Instance()); }
+  void ReceiveAMessage(Orvane::OVMessenger*, Orvane::OVMessage& message) override {
+    if (message.GetMessageID() == kRestartPreviewsMessage) ++restarts;
+  }
+  int restarts = 0;
+};
 
 class PaintUndoTest : public lvundotest::UndoWorld {
  protected:
@@ -51,8 +63,11 @@ TEST_F(PaintUndoTest, ThreeStrokesTwoUndoneOneLeft) {
   const std::string description = std::string("Paint Stroke in ") + shader->NameAndPath().Str();
   for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(manager->CopyUndoObjectDescription(i), description);
   EXPECT_EQ(Blobs(shader), 6u);
+  RestartLog log;
   manager->Undo();
+  EXPECT_EQ(log.restarts, 1);
   manager->Undo();
+  EXPECT_EQ(log.restarts, 2);  // one per stroke taken away
   EXPECT_EQ(Blobs(shader), 2u);
   EXPECT_EQ(shader->StrokeIndices().size(), 1u);
   EXPECT_EQ(shader->BlobData().size(), 1u);
@@ -63,8 +78,10 @@ TEST_F(PaintUndoTest, ANodeThatIsNoPaintedShaderIsLeftAlone) {
   LV2PaintShaderUndoObject entry;
   entry.Set(node, LV2PaintShaderUndoObject::kPaintStroke);
   node->notices.clear();
+  RestartLog log;
   entry.Perform();
   EXPECT_TRUE(node->notices.empty());
+  EXPECT_EQ(log.restarts, 0);
 
   // A path that no longer names the shader, and an action other than a stroke, restore nothing.
   PaintedShader* shader = AddShader();
@@ -79,6 +96,7 @@ TEST_F(PaintUndoTest, ANodeThatIsNoPaintedShaderIsLeftAlone) {
   shader->SetParam("name", nxString("renamed"), nxWhoSystem);
   gone.Perform();
   EXPECT_EQ(Blobs(shader), 2u);
+  EXPECT_EQ(log.restarts, 0);
   LV2PaintShaderUndoObject none;
   none.Set(nullptr, LV2PaintShaderUndoObject::kPaintStroke);
   EXPECT_EQ(none.GetPaintAction(), 0);

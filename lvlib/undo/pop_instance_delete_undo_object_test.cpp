@@ -80,6 +80,19 @@ TEST_F(PopInstanceDeleteUndo, PerformUndoesTheStepOnTheNodeFoundByPath) {
   gone->Perform();
 }
 
+// Through the manager, as the editing command records it: only the ids the deletion changed
+// come back, and the selection the deletion emptied stays empty.
+TEST_F(PopInstanceDeleteUndo, UndoingADeletionLeavesTheSelectionEmpty) {
+  node->DeleteInstances({7});
+  for (uint32_t id : {2u, 3u, 7u}) node->SelectInstance(id);
+  node->DeleteSelectedInstances();
+  ASSERT_EQ(manager->GetNumUndoObjects(), 1u);
+  EXPECT_EQ(node->DeletedInstances(), (IdSet{2, 3, 7}));
+  manager->Undo();
+  EXPECT_EQ(node->DeletedInstances(), (IdSet{7}));
+  EXPECT_TRUE(node->Selection().empty());
+}
+
 TEST_F(PopInstanceDeleteUndo, CopiesCarryModePathAndIds) {
   auto original = Make({4, 9}, 2);
   apPopInstanceDeleteUndoObject copy(*original);

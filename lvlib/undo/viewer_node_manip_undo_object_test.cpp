@@ -313,6 +313,29 @@ TEST_F(ViewUndoTest, NearClipIsRestoredNarrowedAndMergesOnOneCanvas) {
   gone.Perform();
 }
 
+// Within the interval a change folds into the entry before; the interval restarts with each
+// folded change.
+TEST_F(ViewUndoTest, NearClipChangesFoldFor249MsAndNotAt250) {
+  canvas.SetNearClip(0.1);
+  auto change = [&](double to) {
+    auto undo = std::make_shared<LV2PreviewClipPlaneUndoObject>();
+    undo->Set(&canvas);
+    canvas.SetNearClip(to);
+    manager->AddUndo(undo);
+  };
+  change(1.0);
+  gNow += 249;
+  change(10.0);
+  EXPECT_EQ(manager->GetNumUndoObjects(), 1u);
+  gNow += 250;
+  change(100.0);
+  EXPECT_EQ(manager->GetNumUndoObjects(), 2u);
+  manager->Undo();
+  EXPECT_EQ(canvas.GetNearClip(), static_cast<double>(10.0f));
+  manager->Undo();
+  EXPECT_EQ(canvas.GetNearClip(), static_cast<double>(0.1f));
+}
+
 class SwitchCamTest : public ViewUndoTest {
  protected:
   SwitchCamTest() {
@@ -377,6 +400,58 @@ TEST_F(SwitchCamTest, ANullPaneOrButtonRecordsNothing) {
     undo->Perform();
   }
   EXPECT_EQ(button->GetMenuValueID(), 202u);
+}
+
+// The pane's record before a camera menu choice: the entry of the project choice, or of the
+// camera looked through.
+TEST_F(SwitchCamTest, AProjectChoiceIsRecordedAsItsMenuEntry) {
+  button->SetMenuValueByID(203, 0);
+  pane->ApplyCameraMenuChoice();
+  ASSERT_EQ(canvas.GetCameraChoice(), 3u);
+  pane->RecordCameraSwitchUndo();
+  ASSERT_EQ(manager->GetNumUndoObjects(), 1u);
+  EXPECT_EQ(manager->CopyUndoObjectDescription(0), "Switch camera");
+  button->SetMenuValueByID(201, 0);
+  pane->ApplyCameraMenuChoice();
+  ASSERT_EQ(canvas.GetCameraChoice(), 1u);
+  manager->Undo();
+  EXPECT_EQ(button->GetMenuValueID(), 203u);
+  EXPECT_EQ(canvas.GetCameraChoice(), 3u);
+}
+
+TEST_F(SwitchCamTest, TheCameraLookedThroughIsRecordedAsItsEntry) {
+  nxBase* camera = AddCamera("Cam");
+  nxBase* other = AddCamera("Other");
+  pane->AddCameraMenuNode(500, other);
+  pane->AddCameraMenuNode(501, camera);
+  button->SetMenuValueByID(501, 0);
+  pane->ApplyCameraMenuChoice();
+  ASSERT_EQ(canvas.GetCameraChoice(), 9u);
+  pane->RecordCameraSwitchUndo();
+  ASSERT_EQ(manager->GetNumUndoObjects(), 1u);
+  button->SetMenuValueByID(200, 0);
+  pane->ApplyCameraMenuChoice();
+  ASSERT_EQ(canvas.GetCameraChoice(), 0u);
+  manager->Undo();
+  EXPECT_EQ(button->GetMenuValueID(), 501u);
+  EXPECT_EQ(canvas.GetCameraChoice(), 9u);
+  EXPECT_EQ(canvas.GetLookedThroughNode(), camera);
+}
+
+TEST_F(SwitchCamTest, OtherViewsRecordNothing) {
+  nxBase* unlisted = AddCamera("Unlisted");
+  canvas.LookThroughCamera(unlisted);  // no menu entry names it
+  ASSERT_EQ(canvas.GetCameraChoice(), 9u);
+  pane->RecordCameraSwitchUndo();
+  testing::internal::CaptureStdout();
+  nxBase* spotlight = project->CreateChild("spotlight");
+  testing::internal::GetCapturedStdout();
+  ASSERT_NE(spotlight, nullptr);
+  pane->AddCameraMenuNode(500, spotlight);
+  canvas.LookThroughViewObject(spotlight);
+  ASSERT_EQ(canvas.GetCameraChoice(), 10u);
+  pane->RecordCameraSwitchUndo();
+  EXPECT_EQ(manager->GetNumUndoObjects(), 0u);
 }
 
 }  // namespace
