@@ -11,13 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "lvlib/app/command_line.h"
 #include "lvlib/population/populator4.h"
 #include "lvlib/population/populator4_cache_reader.h"
 #include "lvlib/population/populator4_test_util.h"
 #include "nxlib/foundation/xml.h"
 #include "nxlib/nodes/changer.h"
+#include "nxlib/nodes/host_hooks.h"
 #include "nxlib/nodes/param_report.h"
 #include "nxlib/scene/scene.h"
+#include "orvane/testing/recording_platform.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
@@ -350,6 +353,103 @@ TEST(Populator4Cache, AFailedWriteKeepsTheOlderFile) {
   }
   EXPECT_FALSE(
       Populator4::WriteInstanceCache(nxString((dir + "/no/such/folder.pop").c_str()), blocks, 1));
+}
+
+struct BoxesAllowed {
+  explicit BoxesAllowed(int allowed) { apCommandLine.messageBoxesAllowed = allowed; }
+  ~BoxesAllowed() { apCommandLine.messageBoxesAllowed = saved; }
+  int saved = apCommandLine.messageBoxesAllowed;
+};
+
+bool PopulateAndWrite(Populator4* node, nxString& path, std::string* err = nullptr) {
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  const bool ok = node->PopulateAndWriteInstanceCache(path);
+  testing::internal::GetCapturedStdout();
+  const std::string e = testing::internal::GetCapturedStderr();
+  if (err) *err = e;
+  return ok;
+}
+
+TEST(Populator4Cache, PopulateAndWriteTurnsTheCacheOffPopulatesAndWritesTheChosenFile) {
+  Field f;
+  const std::string dir = TempDir();
+  const std::string file = dir + "/written.pop";
+  f.node->SetParam("use_instance_cache", static_cast<unsigned char>(1), nxWhoSystem, true);
+  f.node->SetParam("seed", 5, nxWhoSystem, true);
+  ASSERT_TRUE(f.node->NeedsPopulation());
+  {
+    // No dialog: nothing chosen, nothing written, the population made all the same.
+    BoxesAllowed boxes(0);
+    nxString path("kept");
+    EXPECT_TRUE(PopulateAndWrite(f.node, path));
+    EXPECT_STREQ(path.Str(), "kept");
+    EXPECT_EQ(f.node->Settings().useInstanceCache, 0);
+    EXPECT_FALSE(f.node->NeedsPopulation());
+    EXPECT_EQ(f.node->NumInstances(), 16);
+  }
+  BoxesAllowed boxes(1);
+  Orvane::recording::RecordingPlatform platform;
+  platform.dialogFiles = {file};
+  nxString path;
+  std::string err;
+  ASSERT_TRUE(PopulateAndWrite(f.node, path, &err));
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(std::string(path.Str()), file);
+  Populator4::BlockTable blocks;
+  int32_t count = 0;
+  ASSERT_TRUE(Populator4CacheReader::ReadFile(file.c_str(), blocks, count));
+  EXPECT_EQ(count, 16);
+
+  // A file that cannot be written: the error names it and the call fails.
+  const std::string unwritable = dir + "/no/such/folder.pop";
+  platform.dialogFiles = {unwritable};
+  nxString untouched("before");
+  EXPECT_FALSE(PopulateAndWrite(f.node, untouched, &err));
+  EXPECT_EQ(err, "ERROR: Populator: Unable to write instance cache " + unwritable + "\n");
+  EXPECT_STREQ(untouched.Str(), "before");
+
+  // A generation that fails asks for no file.
+  f.node->SetParam("object_spacing_xz", nx2Vector(0, 10), nxWhoSystem, true);
+  platform.log.clear();
+  EXPECT_FALSE(PopulateAndWrite(f.node, untouched, &err));
+  EXPECT_TRUE(platform.log.empty());
+}
+
+TEST(Populator4Cache, ALoadReportsItsProgress) {
+  Field f;
+  const std::string path = TempDir() + "/progress.pop";
+  ASSERT_TRUE(f.node->WriteInstanceCache(nxString(path.c_str()), f.node->Blocks(),
+                                         f.node->NumInstances()));
+  poptest::ProgressRoot root;
+  Populator4* node = MakePopulation(&root, "Loaded");
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(node->LoadInstanceCache(nxString(path.c_str())));
+  testing::internal::GetCapturedStdout();
+  ASSERT_FALSE(root.texts.empty());
+  EXPECT_EQ(root.texts.front(), "Populator: Loading Instances");
+  EXPECT_EQ(root.fractions.front(), 0.0f);
+  EXPECT_EQ(root.texts.back(), "Populator: Done");
+  EXPECT_EQ(root.fractions.back(), 1.0f);
+}
+
+// The preview update is asked for once the node has stopped changing.
+const Populator4* gLoaded = nullptr;
+std::vector<bool> gChangingAtUpdate;
+void RecordPreviewUpdate() { gChangingAtUpdate.push_back(gLoaded->IsChanging()); }
+
+TEST(Populator4Cache, ThePreviewUpdateFollowsTheEndOfTheLoad) {
+  Field f;
+  const std::string path = TempDir() + "/update.pop";
+  ASSERT_TRUE(f.node->WriteInstanceCache(nxString(path.c_str()), f.node->Blocks(),
+                                         f.node->NumInstances()));
+  gLoaded = f.node;
+  gChangingAtUpdate.clear();
+  nxCallBackRequest3DPreviewUpdate = &RecordPreviewUpdate;
+  const bool ok = f.Load(path);
+  nxCallBackRequest3DPreviewUpdate = nullptr;
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(gChangingAtUpdate, std::vector<bool>{false});
 }
 
 TEST(Populator4Cache, AnEmptyPathLoadsNothingAndSucceeds) {
