@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -174,6 +175,79 @@ TEST(Populator4Cache, MoreThanTwoMillionRecordsStartASecondChunk) {
                 [(count - 1) % Populator4CacheReader::kBlockSize]
                     .id,
             static_cast<uint32_t>(count));
+}
+
+void PutLittleEndian(std::vector<unsigned char>& bytes, size_t at, uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<unsigned char>(value >> (8 * i));
+}
+uint32_t BitsOf(float f) {
+  uint32_t bits;
+  std::memcpy(&bits, &f, sizeof bits);
+  return bits;
+}
+
+TEST(Populator4Cache, AStoredRecordIsItsHundredLittleEndianBytes) {
+  std::vector<unsigned char> bytes(Populator4CacheReader::kRecordSize, 0xee);
+  PutLittleEndian(bytes, 0, 0x04030201u);
+  for (int k = 0; k < 6; ++k) PutLittleEndian(bytes, 4 + 4 * k, BitsOf(1.5f + k));
+  PutLittleEndian(bytes, 28, BitsOf(0.75f));
+  PutLittleEndian(bytes, 32, static_cast<uint32_t>(-3));
+  for (int k = 0; k < 16; ++k) PutLittleEndian(bytes, 36 + 4 * k, BitsOf(100.0f + k));
+  Populator4Instance record;
+  Populator4CacheReader::DecodeRecord(bytes.data(), record);
+  EXPECT_EQ(record.id, 0x04030201u);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(record.boxMin[k], 1.5f + k);
+    EXPECT_EQ(record.boxMax[k], 4.5f + k);
+  }
+  EXPECT_EQ(record.scale, 0.75f);
+  EXPECT_EQ(record.variation, -3);
+  for (int k = 0; k < 16; ++k) EXPECT_EQ(record.matrix[k], 100.0f + k) << k;
+  std::vector<unsigned char> back(Populator4CacheReader::kRecordSize, 0);
+  Populator4CacheReader::EncodeRecord(record, back.data());
+  EXPECT_EQ(back, bytes);
+}
+
+TEST(Populator4Cache, AChunkIsItsRecordsCompressedAtLevelFour) {
+  const int32_t count = 300;
+  Populator4::BlockTable blocks(1);
+  blocks[0].reset(new Populator4Instance[Populator4CacheReader::kBlockSize]);
+  std::vector<unsigned char> bytes(count * Populator4CacheReader::kRecordSize);
+  for (int32_t s = 0; s < count; ++s) {
+    Populator4Instance& r = blocks[0][s];
+    r.id = static_cast<uint32_t>(s * 7 + 1);
+    r.variation = s % 3;
+    r.scale = 1.0f + 0.01f * static_cast<float>(s % 17);
+    r.matrix[3] = static_cast<float>(s % 23);
+    r.matrix[11] = static_cast<float>(s / 5);
+    Populator4CacheReader::EncodeRecord(
+        r, bytes.data() + static_cast<size_t>(s) * Populator4CacheReader::kRecordSize);
+  }
+  const std::string path = TempDir() + "/level.pop";
+  ASSERT_TRUE(Populator4::WriteInstanceCache(nxString(path.c_str()), blocks, count));
+  const std::string text = ReadAll(path);
+  const std::string start = "numInstances = \"300\"\t>";
+  const size_t from = text.find(start);
+  const size_t to = text.find("</instanceChunk>");
+  ASSERT_NE(from, std::string::npos);
+  ASSERT_NE(to, std::string::npos);
+  const std::string blob = text.substr(from + start.size(), to - from - start.size());
+  const nxString expected = nxXML::EncodeBlobForXML(bytes.data(), bytes.size(), 4);
+  EXPECT_EQ(blob, std::string(expected.Str()));
+}
+
+TEST(Populator4Cache, AVersionTwoScaleIsTheFirstRowsLengthInSinglePrecision) {
+  const std::string path = TempDir() + "/scale.popxml";
+  WriteAll(path,
+           "<instances version = \"2\" numInstances = \"1\"\t>\n"
+           "<instance id = \"1\" variant = \"0\" matrix = \"0.017 0.23 0.81 0 0 1 0 0 0 0 1 0 0 "
+           "0 0 1\" />\n</instances>\n");
+  Populator4CacheReader::BlockTable blocks;
+  int32_t count = 0;
+  ASSERT_TRUE(Populator4CacheReader::ReadFile(path.c_str(), blocks, count));
+  ASSERT_EQ(count, 1);
+  // The plain single-precision length of that row would be 0x1.af33eap-1.
+  EXPECT_EQ(blocks[0][0].scale, 0x1.af33e8p-1f);
 }
 
 TEST(Populator4Cache, VersionOneRoundTripIsExact) {
