@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -472,6 +473,81 @@ TEST(Populator4Threads, AnAbortStopsAtTheNextRowAndTheRunCompletes) {
     EXPECT_EQ(node->InstanceAtSlot(s)->id, static_cast<uint32_t>(s + 1));
   EXPECT_EQ(out, "4 objects created by Populator \"Stopped\"\n");
   EXPECT_EQ(node->TileBoxes().size(), 16u);
+}
+
+// Throws on its `throwAt`-th cell, counting from 1 over the whole run.
+class ThrowingShader : public poptest::PlaneTerrainShader {
+ public:
+  bool Displace(nxShadingInterface& si) override {
+    if (++calls == throwAt) throw std::runtime_error("terrain lost");
+    return PlaneTerrainShader::Displace(si);
+  }
+  std::atomic<int> calls{0};
+  int throwAt = 0;
+};
+
+TEST(Populator4Threads, AnExceptionEndsOnlyItsTileWhichKeepsWhatItAccepted) {
+  CoresOverride cores(1);
+  nxBase root;
+  Populator4* node = MakePopulation(&root, "Thrown");
+  auto* terrain = MakeNode<ThrowingShader>("pop_test_throwing", &root, "Ground");
+  terrain->throwAt = 5;  // the fifth cell of tile 0
+  node->SetParam("terrain_shader", nxString("Ground"), nxWhoSystem);
+  Set(node, "area_length_a", 100.0);
+  Set(node, "area_length_b", 100.0);
+  Set(node, "randomness_xz", nx2Vector(0, 0));
+  std::string out;
+  ASSERT_TRUE(Populate(node, &out));
+  std::vector<uint32_t> ids;
+  for (const Populator4Instance& i : AllInstances(*node)) ids.push_back(i.id);
+  // Tile 0 keeps its first four cells of 16; the other tiles hold the rest of the 121 cells
+  // inside the area.
+  ASSERT_EQ(ids.size(), 121u - 12u);
+  for (uint32_t k = 0; k < 4; ++k) EXPECT_EQ(ids[k], k + 1);
+  EXPECT_EQ(ids[4], 17u);
+  EXPECT_EQ(node->TileBoxes().size(), 16u);
+  EXPECT_EQ(out, "109 objects created by Populator \"Thrown\"\n");
+}
+
+// Holds tile 1 until the progress after tile 0 has been seen (or, should it never come, long
+// enough for the test to fail rather than hang).
+std::atomic<bool> gTileOneOpen{false};
+class HoldingShader : public poptest::PlaneTerrainShader {
+ public:
+  bool Displace(nxShadingInterface& si) override {
+    if (++calls > 16)
+      for (int wait = 0; !gTileOneOpen.load() && wait < 20000; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return PlaneTerrainShader::Displace(si);
+  }
+  std::atomic<int> calls{0};
+};
+
+class OpeningRoot : public poptest::ProgressRoot {
+ public:
+  bool OnChildProgress(nxBase* child, unsigned int& id, const nxString& text, float fraction,
+                       float second, unsigned char canAbort) override {
+    ProgressRoot::OnChildProgress(child, id, text, fraction, second, canAbort);
+    if (std::string(text.Str()) == "Slow: Created 16 instances" && fraction == 1.0f / 16.0f)
+      gTileOneOpen = true;
+    return true;
+  }
+};
+
+TEST(Populator4Threads, ProgressCountsTheInstancesAndTilesDoneSoFar) {
+  CoresOverride cores(1);
+  gTileOneOpen = false;
+  OpeningRoot root;
+  Populator4* node = MakePopulation(&root, "Slow");
+  MakeNode<HoldingShader>("pop_test_holding", &root, "Ground");
+  node->SetParam("terrain_shader", nxString("Ground"), nxWhoSystem);
+  Set(node, "area_length_a", 100.0);
+  Set(node, "area_length_b", 100.0);
+  Set(node, "randomness_xz", nx2Vector(0, 0));
+  node->SetPlacementHooks(nullptr, &SteppingClock);
+  ASSERT_TRUE(Populate(node));
+  EXPECT_TRUE(gTileOneOpen.load());
+  EXPECT_EQ(node->NumInstances(), 121);
 }
 
 // Refuses every worker from the `refused`-th on, as the system does at a limit on threads.
