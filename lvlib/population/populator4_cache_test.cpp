@@ -493,8 +493,8 @@ TEST(Populator4Cache, PopulateAndWriteTurnsTheCacheOffPopulatesAndWritesTheChose
 TEST(Populator4Cache, ALoadReportsItsProgress) {
   Field f;
   const std::string path = TempDir() + "/progress.pop";
-  ASSERT_TRUE(f.node->WriteInstanceCache(nxString(path.c_str()), f.node->Blocks(),
-                                         f.node->NumInstances()));
+  ASSERT_TRUE(
+      f.node->WriteInstanceCache(nxString(path.c_str()), f.node->Blocks(), f.node->NumInstances()));
   poptest::ProgressRoot root;
   Populator4* node = MakePopulation(&root, "Loaded");
   testing::internal::CaptureStdout();
@@ -515,8 +515,8 @@ void RecordPreviewUpdate() { gChangingAtUpdate.push_back(gLoaded->IsChanging());
 TEST(Populator4Cache, ThePreviewUpdateFollowsTheEndOfTheLoad) {
   Field f;
   const std::string path = TempDir() + "/update.pop";
-  ASSERT_TRUE(f.node->WriteInstanceCache(nxString(path.c_str()), f.node->Blocks(),
-                                         f.node->NumInstances()));
+  ASSERT_TRUE(
+      f.node->WriteInstanceCache(nxString(path.c_str()), f.node->Blocks(), f.node->NumInstances()));
   gLoaded = f.node;
   gChangingAtUpdate.clear();
   nxCallBackRequest3DPreviewUpdate = &RecordPreviewUpdate;

@@ -311,8 +311,7 @@ TEST(Populator4Generation, AStopWhileSettingUpKeepsTheTilesTaken) {
   SixteenTiles(node);
   ASSERT_TRUE(Populate(node));
   ASSERT_EQ(node->NumInstances(), 32);
-  for (int32_t s = 0; s < 32; ++s)
-    EXPECT_LE(node->InstanceAtSlot(s)->id, 32u) << s;
+  for (int32_t s = 0; s < 32; ++s) EXPECT_LE(node->InstanceAtSlot(s)->id, 32u) << s;
   EXPECT_EQ(node->TileBoxes().size(), 2u);
   EXPECT_EQ(Info(node, "num_instances_info"), "32");
 }
@@ -515,12 +514,15 @@ std::atomic<bool> gTileOneOpen{false};
 class HoldingShader : public poptest::PlaneTerrainShader {
  public:
   bool Displace(nxShadingInterface& si) override {
-    if (++calls > 16)
+    if (++calls > 16 && !gaveUp) {
       for (int wait = 0; !gTileOneOpen.load() && wait < 20000; ++wait)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      gaveUp = !gTileOneOpen.load();
+    }
     return PlaneTerrainShader::Displace(si);
   }
   std::atomic<int> calls{0};
+  std::atomic<bool> gaveUp{false};
 };
 
 class OpeningRoot : public poptest::ProgressRoot {

@@ -274,10 +274,12 @@ TEST(Populator4Node, HintsHoldTheirRangesAndMenu) {
     EXPECT_EQ(hint->Settings().focusPower, row.focusPower);
   }
 
-  const std::pair<const char*, int> styles[] = {
-      {"colour_info", 3},       {"num_instances_info", 1},
-      {"editing_reset_modified_separator", 4}, {"modified_instances_info", 1},
-      {"editing_deleted_separator", 4},         {"deleted_instances_info", 1}};
+  const std::pair<const char*, int> styles[] = {{"colour_info", 3},
+                                                {"num_instances_info", 1},
+                                                {"editing_reset_modified_separator", 4},
+                                                {"modified_instances_info", 1},
+                                                {"editing_deleted_separator", 4},
+                                                {"deleted_instances_info", 1}};
   for (const auto& [param, flags] : styles) {
     SCOPED_TRACE(param);
     auto* hint = dynamic_cast<nxStringHint*>(HintOf(node, param));
