@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -201,7 +202,9 @@ bool Populator4::LoadInstanceCache(const nxString& path) {
 }
 
 bool Populator4::LoadInstancesFromCache(const nxString& path) {
-  Populator4RedrawLocker locker(this);
+  // Ended before the preview update is asked for, so the redraw it causes sees a settled node.
+  std::optional<Populator4RedrawLocker> locker;
+  locker.emplace(this);
   progressId_ = 0;
   ReportProgress(progressId_, nxString(text::kLoading), 0.0f, -1.0f);
   auto endProgress = [this]() { ReportProgress(progressId_, nxString(), 1.0f, -1.0f); };
@@ -263,6 +266,7 @@ bool Populator4::LoadInstancesFromCache(const nxString& path) {
   UpdateNumInstancesInfo();
   needsPopulation_ = false;
   previewHandler_->ResetBillboards();
+  locker.reset();
   nxRequest3DPreviewUpdate();
   return true;
 }

@@ -5,19 +5,23 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "lvlib/app/command_line.h"
 #include "lvlib/population/populator4.h"
 #include "lvlib/population/populator4_cache_reader.h"
 #include "lvlib/population/populator4_test_util.h"
 #include "nxlib/foundation/xml.h"
 #include "nxlib/nodes/changer.h"
+#include "nxlib/nodes/host_hooks.h"
 #include "nxlib/nodes/param_report.h"
 #include "nxlib/scene/scene.h"
+#include "orvane/testing/recording_platform.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
@@ -171,6 +175,79 @@ TEST(Populator4Cache, MoreThanTwoMillionRecordsStartASecondChunk) {
                 [(count - 1) % Populator4CacheReader::kBlockSize]
                     .id,
             static_cast<uint32_t>(count));
+}
+
+void PutLittleEndian(std::vector<unsigned char>& bytes, size_t at, uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<unsigned char>(value >> (8 * i));
+}
+uint32_t BitsOf(float f) {
+  uint32_t bits;
+  std::memcpy(&bits, &f, sizeof bits);
+  return bits;
+}
+
+TEST(Populator4Cache, AStoredRecordIsItsHundredLittleEndianBytes) {
+  std::vector<unsigned char> bytes(Populator4CacheReader::kRecordSize, 0xee);
+  PutLittleEndian(bytes, 0, 0x04030201u);
+  for (int k = 0; k < 6; ++k) PutLittleEndian(bytes, 4 + 4 * k, BitsOf(1.5f + k));
+  PutLittleEndian(bytes, 28, BitsOf(0.75f));
+  PutLittleEndian(bytes, 32, static_cast<uint32_t>(-3));
+  for (int k = 0; k < 16; ++k) PutLittleEndian(bytes, 36 + 4 * k, BitsOf(100.0f + k));
+  Populator4Instance record;
+  Populator4CacheReader::DecodeRecord(bytes.data(), record);
+  EXPECT_EQ(record.id, 0x04030201u);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(record.boxMin[k], 1.5f + k);
+    EXPECT_EQ(record.boxMax[k], 4.5f + k);
+  }
+  EXPECT_EQ(record.scale, 0.75f);
+  EXPECT_EQ(record.variation, -3);
+  for (int k = 0; k < 16; ++k) EXPECT_EQ(record.matrix[k], 100.0f + k) << k;
+  std::vector<unsigned char> back(Populator4CacheReader::kRecordSize, 0);
+  Populator4CacheReader::EncodeRecord(record, back.data());
+  EXPECT_EQ(back, bytes);
+}
+
+TEST(Populator4Cache, AChunkIsItsRecordsCompressedAtLevelFour) {
+  const int32_t count = 300;
+  Populator4::BlockTable blocks(1);
+  blocks[0].reset(new Populator4Instance[Populator4CacheReader::kBlockSize]);
+  std::vector<unsigned char> bytes(count * Populator4CacheReader::kRecordSize);
+  for (int32_t s = 0; s < count; ++s) {
+    Populator4Instance& r = blocks[0][s];
+    r.id = static_cast<uint32_t>(s * 7 + 1);
+    r.variation = s % 3;
+    r.scale = 1.0f + 0.01f * static_cast<float>(s % 17);
+    r.matrix[3] = static_cast<float>(s % 23);
+    r.matrix[11] = static_cast<float>(s / 5);
+    Populator4CacheReader::EncodeRecord(
+        r, bytes.data() + static_cast<size_t>(s) * Populator4CacheReader::kRecordSize);
+  }
+  const std::string path = TempDir() + "/level.pop";
+  ASSERT_TRUE(Populator4::WriteInstanceCache(nxString(path.c_str()), blocks, count));
+  const std::string text = ReadAll(path);
+  const std::string start = "numInstances = \"300\"\t>";
+  const size_t from = text.find(start);
+  const size_t to = text.find("</instanceChunk>");
+  ASSERT_NE(from, std::string::npos);
+  ASSERT_NE(to, std::string::npos);
+  const std::string blob = text.substr(from + start.size(), to - from - start.size());
+  const nxString expected = nxXML::EncodeBlobForXML(bytes.data(), bytes.size(), 4);
+  EXPECT_EQ(blob, std::string(expected.Str()));
+}
+
+TEST(Populator4Cache, AVersionTwoScaleIsTheFirstRowsLengthInSinglePrecision) {
+  const std::string path = TempDir() + "/scale.popxml";
+  WriteAll(path,
+           "<instances version = \"2\" numInstances = \"1\"\t>\n"
+           "<instance id = \"1\" variant = \"0\" matrix = \"0.017 0.23 0.81 0 0 1 0 0 0 0 1 0 0 "
+           "0 0 1\" />\n</instances>\n");
+  Populator4CacheReader::BlockTable blocks;
+  int32_t count = 0;
+  ASSERT_TRUE(Populator4CacheReader::ReadFile(path.c_str(), blocks, count));
+  ASSERT_EQ(count, 1);
+  // The plain single-precision length of that row would be 0x1.af33eap-1.
+  EXPECT_EQ(blocks[0][0].scale, 0x1.af33e8p-1f);
 }
 
 TEST(Populator4Cache, VersionOneRoundTripIsExact) {
@@ -350,6 +427,103 @@ TEST(Populator4Cache, AFailedWriteKeepsTheOlderFile) {
   }
   EXPECT_FALSE(
       Populator4::WriteInstanceCache(nxString((dir + "/no/such/folder.pop").c_str()), blocks, 1));
+}
+
+struct BoxesAllowed {
+  explicit BoxesAllowed(int allowed) { apCommandLine.messageBoxesAllowed = allowed; }
+  ~BoxesAllowed() { apCommandLine.messageBoxesAllowed = saved; }
+  int saved = apCommandLine.messageBoxesAllowed;
+};
+
+bool PopulateAndWrite(Populator4* node, nxString& path, std::string* err = nullptr) {
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  const bool ok = node->PopulateAndWriteInstanceCache(path);
+  testing::internal::GetCapturedStdout();
+  const std::string e = testing::internal::GetCapturedStderr();
+  if (err) *err = e;
+  return ok;
+}
+
+TEST(Populator4Cache, PopulateAndWriteTurnsTheCacheOffPopulatesAndWritesTheChosenFile) {
+  Field f;
+  const std::string dir = TempDir();
+  const std::string file = dir + "/written.pop";
+  f.node->SetParam("use_instance_cache", static_cast<unsigned char>(1), nxWhoSystem, true);
+  f.node->SetParam("seed", 5, nxWhoSystem, true);
+  ASSERT_TRUE(f.node->NeedsPopulation());
+  {
+    // No dialog: nothing chosen, nothing written, the population made all the same.
+    BoxesAllowed boxes(0);
+    nxString path("kept");
+    EXPECT_TRUE(PopulateAndWrite(f.node, path));
+    EXPECT_STREQ(path.Str(), "kept");
+    EXPECT_EQ(f.node->Settings().useInstanceCache, 0);
+    EXPECT_FALSE(f.node->NeedsPopulation());
+    EXPECT_EQ(f.node->NumInstances(), 16);
+  }
+  BoxesAllowed boxes(1);
+  Orvane::recording::RecordingPlatform platform;
+  platform.dialogFiles = {file};
+  nxString path;
+  std::string err;
+  ASSERT_TRUE(PopulateAndWrite(f.node, path, &err));
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(std::string(path.Str()), file);
+  Populator4::BlockTable blocks;
+  int32_t count = 0;
+  ASSERT_TRUE(Populator4CacheReader::ReadFile(file.c_str(), blocks, count));
+  EXPECT_EQ(count, 16);
+
+  // A file that cannot be written: the error names it and the call fails.
+  const std::string unwritable = dir + "/no/such/folder.pop";
+  platform.dialogFiles = {unwritable};
+  nxString untouched("before");
+  EXPECT_FALSE(PopulateAndWrite(f.node, untouched, &err));
+  EXPECT_EQ(err, "ERROR: Populator: Unable to write instance cache " + unwritable + "\n");
+  EXPECT_STREQ(untouched.Str(), "before");
+
+  // A generation that fails asks for no file.
+  f.node->SetParam("object_spacing_xz", nx2Vector(0, 10), nxWhoSystem, true);
+  platform.log.clear();
+  EXPECT_FALSE(PopulateAndWrite(f.node, untouched, &err));
+  EXPECT_TRUE(platform.log.empty());
+}
+
+TEST(Populator4Cache, ALoadReportsItsProgress) {
+  Field f;
+  const std::string path = TempDir() + "/progress.pop";
+  ASSERT_TRUE(
+      f.node->WriteInstanceCache(nxString(path.c_str()), f.node->Blocks(), f.node->NumInstances()));
+  poptest::ProgressRoot root;
+  Populator4* node = MakePopulation(&root, "Loaded");
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(node->LoadInstanceCache(nxString(path.c_str())));
+  testing::internal::GetCapturedStdout();
+  ASSERT_FALSE(root.texts.empty());
+  EXPECT_EQ(root.texts.front(), "Populator: Loading Instances");
+  EXPECT_EQ(root.fractions.front(), 0.0f);
+  EXPECT_EQ(root.texts.back(), "Populator: Done");
+  EXPECT_EQ(root.fractions.back(), 1.0f);
+}
+
+// The preview update is asked for once the node has stopped changing.
+const Populator4* gLoaded = nullptr;
+std::vector<bool> gChangingAtUpdate;
+void RecordPreviewUpdate() { gChangingAtUpdate.push_back(gLoaded->IsChanging()); }
+
+TEST(Populator4Cache, ThePreviewUpdateFollowsTheEndOfTheLoad) {
+  Field f;
+  const std::string path = TempDir() + "/update.pop";
+  ASSERT_TRUE(
+      f.node->WriteInstanceCache(nxString(path.c_str()), f.node->Blocks(), f.node->NumInstances()));
+  gLoaded = f.node;
+  gChangingAtUpdate.clear();
+  nxCallBackRequest3DPreviewUpdate = &RecordPreviewUpdate;
+  const bool ok = f.Load(path);
+  nxCallBackRequest3DPreviewUpdate = nullptr;
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(gChangingAtUpdate, std::vector<bool>{false});
 }
 
 TEST(Populator4Cache, AnEmptyPathLoadsNothingAndSucceeds) {

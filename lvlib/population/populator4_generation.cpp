@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <new>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -147,6 +148,7 @@ bool Populator4::MakeVariationScenes() {
     previewHandler_->ReleaseLodRenderers();
     variationCount_ = 0;
     ReleaseInstanceStore();
+    UpdateNumInstancesInfo();
     return false;
   };
   try {
@@ -184,7 +186,9 @@ bool Populator4::MakeVariationScenes() {
 }
 
 bool Populator4::PopulateIfNecessary() {
-  Populator4RedrawLocker locker(this);
+  // Ended before the preview update is asked for, so the redraw it causes sees a settled node.
+  std::optional<Populator4RedrawLocker> locker;
+  locker.emplace(this);
   placementRefused_ = false;
   Populator4Settings& s = settings_;
 
@@ -256,6 +260,7 @@ bool Populator4::PopulateIfNecessary() {
       placementRefused_ = true;
       StopListeningTo(&manager);
       ReportError(this, Name() + text::kThreadsRefused);
+      UpdateNumInstancesInfo();
       endProgress();
       ReleaseAnchors(anchors);
       return false;
@@ -274,7 +279,8 @@ bool Populator4::PopulateIfNecessary() {
     StopListeningTo(&manager);
 
     ReportProgress(progressId_, nxString(text::kSettingUp), 0.0f, -1.0f);
-    bool more = true;
+    // A stop asked for when creation began takes no tile at all.
+    bool more = carryOn;
     int32_t slot = 0;
     for (uint32_t t = 0; t < tiles && more; ++t) {
       tileBoxes_.push_back(manager.TileBoundingBox(t));
@@ -289,7 +295,7 @@ bool Populator4::PopulateIfNecessary() {
         float divisor = static_cast<float>(tiles);
         if (std::fabs(divisor) <= 1e-6f) divisor = divisor >= 0.0f ? 1e-6f : -1e-6f;
         const float fraction = static_cast<float>(t - 1) / divisor;
-        more = ReportProgress(progressId_, nxString(text::kSettingUp), fraction, -1.0f) && carryOn;
+        more = ReportProgress(progressId_, nxString(text::kSettingUp), fraction, -1.0f);
       }
     }
     instanceCount_ = slot;
@@ -307,6 +313,7 @@ bool Populator4::PopulateIfNecessary() {
   UpdateNumInstancesInfo();
   if (!s.repopulateEveryFrame) needsPopulation_ = false;
   previewHandler_->ResetBillboards();
+  locker.reset();
   nxRequest3DPreviewUpdate();
   return true;
 }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -17,6 +18,7 @@
 #include "lvlib/population/populator4_test_util.h"
 #include "lvlib/population/populator4_thread_manager.h"
 #include "nxlib/nodes/changer.h"
+#include "nxlib/nodes/host_hooks.h"
 #include "nxlib/nodes/network_reader.h"
 #include "nxlib/nodes/node_test_util.h"
 #include "nxlib/scene/scene.h"
@@ -43,6 +45,14 @@ class PreviewObjectsRecorder : public Orvane::OVMessenger {
   }
   std::vector<void*> data;
 };
+
+std::string Info(const Populator4* node, const char* name) {
+  nxString text;
+  int index = 0;
+  node->FindParam(index, name);
+  node->GetParam(index, text, nullptr);
+  return text.Str();
+}
 
 bool Populate(Populator4* node, std::string* out = nullptr, std::string* err = nullptr) {
   testing::internal::CaptureStdout();
@@ -137,10 +147,12 @@ TEST(Populator4Generation, AFailingMakerEmptiesTheStoreWithTheScenes) {
   node->SetParam("object_maker", nxString("Rocks"), nxWhoSystem);
   ASSERT_TRUE(Populate(node));
   ASSERT_GT(node->NumInstances(), 0);
+  ASSERT_NE(Info(node, "num_instances_info"), "0");
   maker->fail = true;
   std::string out;
   EXPECT_FALSE(Populate(node, &out));
   EXPECT_EQ(out, "");
+  EXPECT_EQ(Info(node, "num_instances_info"), "0");
   EXPECT_EQ(node->NumVariationScenes(), 0);
   EXPECT_TRUE(node->VariationScenes().empty());
   EXPECT_EQ(node->NumInstances(), 0);
@@ -238,6 +250,88 @@ TEST(Populator4Generation, ProgressTextsAndRepopulationEveryFrame) {
   EXPECT_TRUE(root.Contains("Populator: Setting up instances"));
   EXPECT_EQ(root.texts.back(), "Populator: Done");
   EXPECT_EQ(root.fractions.back(), 1.0f);
+}
+
+// Answers false to the reports whose text holds `stopAt`, from its `nth` such report on.
+class StoppingRoot : public poptest::ProgressRoot {
+ public:
+  StoppingRoot(const char* stopAt, int nth) : stopAt_(stopAt), nth_(nth) {}
+  bool OnChildProgress(nxBase* child, unsigned int& id, const nxString& text, float fraction,
+                       float second, unsigned char canAbort) override {
+    ProgressRoot::OnChildProgress(child, id, text, fraction, second, canAbort);
+    if (std::string(text.Str()).find(stopAt_) == std::string::npos) return true;
+    return ++seen_ < nth_;
+  }
+
+ private:
+  std::string stopAt_;
+  int nth_;
+  int seen_ = 0;
+};
+
+// Sixteen tiles of sixteen cells, every cell of tiles 0 and 1 inside the area.
+void SixteenTiles(Populator4* node) {
+  Set(node, "area_length_a", 100.0);
+  Set(node, "area_length_b", 100.0);
+  Set(node, "randomness_xz", nx2Vector(0, 0));
+}
+
+std::vector<float> SettingUpFractions(const poptest::ProgressRoot& root) {
+  std::vector<float> fractions;
+  for (size_t i = 0; i < root.texts.size(); ++i)
+    if (root.texts[i] == "Populator: Setting up instances") fractions.push_back(root.fractions[i]);
+  return fractions;
+}
+
+TEST(Populator4Generation, SettingUpIsReportedAfterEveryOddTile) {
+  poptest::ProgressRoot root;
+  Populator4* node = MakePopulation(&root, "Grid");
+  SixteenTiles(node);
+  ASSERT_TRUE(Populate(node));
+  EXPECT_EQ(SettingUpFractions(root),
+            (std::vector<float>{0.0f, 0.0f / 16, 2.0f / 16, 4.0f / 16, 6.0f / 16, 8.0f / 16,
+                                10.0f / 16, 12.0f / 16, 14.0f / 16}));
+}
+
+TEST(Populator4Generation, AStopWhenCreationBeginsTakesNoTile) {
+  StoppingRoot root("Populator: Creating Instances", 1);
+  Populator4* node = MakePopulation(&root, "Grid");
+  SixteenTiles(node);
+  std::string out;
+  ASSERT_TRUE(Populate(node, &out));
+  EXPECT_EQ(node->NumInstances(), 0);
+  EXPECT_EQ(out, "0 objects created by Populator \"Grid\"\n");
+  EXPECT_EQ(Info(node, "num_instances_info"), "0");
+}
+
+TEST(Populator4Generation, AStopWhileSettingUpKeepsTheTilesTaken) {
+  // The second report of setting up is the one after tile 1.
+  StoppingRoot root("Populator: Setting up instances", 2);
+  Populator4* node = MakePopulation(&root, "Grid");
+  SixteenTiles(node);
+  ASSERT_TRUE(Populate(node));
+  ASSERT_EQ(node->NumInstances(), 32);
+  for (int32_t s = 0; s < 32; ++s) EXPECT_LE(node->InstanceAtSlot(s)->id, 32u) << s;
+  EXPECT_EQ(node->TileBoxes().size(), 2u);
+  EXPECT_EQ(Info(node, "num_instances_info"), "32");
+}
+
+// The preview update is asked for once the node has stopped changing.
+const Populator4* gUpdated = nullptr;
+std::vector<bool> gChangingAtUpdate;
+void RecordPreviewUpdate() { gChangingAtUpdate.push_back(gUpdated->IsChanging()); }
+
+TEST(Populator4Generation, ThePreviewUpdateFollowsTheEndOfTheChange) {
+  nxBase root;
+  Populator4* node = MakePopulation(&root, "Grid");
+  SixteenTiles(node);
+  gUpdated = node;
+  gChangingAtUpdate.clear();
+  nxCallBackRequest3DPreviewUpdate = &RecordPreviewUpdate;
+  const bool ok = Populate(node);
+  nxCallBackRequest3DPreviewUpdate = nullptr;
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(gChangingAtUpdate, std::vector<bool>{false});
 }
 
 TEST(Populator4Generation, TilesWithoutInstancesHaveZeroBoxes) {
@@ -380,6 +474,84 @@ TEST(Populator4Threads, AnAbortStopsAtTheNextRowAndTheRunCompletes) {
   EXPECT_EQ(node->TileBoxes().size(), 16u);
 }
 
+// Throws on its `throwAt`-th cell, counting from 1 over the whole run.
+class ThrowingShader : public poptest::PlaneTerrainShader {
+ public:
+  bool Displace(nxShadingInterface& si) override {
+    if (++calls == throwAt) throw std::runtime_error("terrain lost");
+    return PlaneTerrainShader::Displace(si);
+  }
+  std::atomic<int> calls{0};
+  int throwAt = 0;
+};
+
+TEST(Populator4Threads, AnExceptionEndsOnlyItsTileWhichKeepsWhatItAccepted) {
+  CoresOverride cores(1);
+  nxBase root;
+  Populator4* node = MakePopulation(&root, "Thrown");
+  auto* terrain = MakeNode<ThrowingShader>("pop_test_throwing", &root, "Ground");
+  terrain->throwAt = 5;  // the fifth cell of tile 0
+  node->SetParam("terrain_shader", nxString("Ground"), nxWhoSystem);
+  Set(node, "area_length_a", 100.0);
+  Set(node, "area_length_b", 100.0);
+  Set(node, "randomness_xz", nx2Vector(0, 0));
+  std::string out;
+  ASSERT_TRUE(Populate(node, &out));
+  std::vector<uint32_t> ids;
+  for (const Populator4Instance& i : AllInstances(*node)) ids.push_back(i.id);
+  // Tile 0 keeps its first four cells of 16; the other tiles hold the rest of the 121 cells
+  // inside the area.
+  ASSERT_EQ(ids.size(), 121u - 12u);
+  for (uint32_t k = 0; k < 4; ++k) EXPECT_EQ(ids[k], k + 1);
+  EXPECT_EQ(ids[4], 17u);
+  EXPECT_EQ(node->TileBoxes().size(), 16u);
+  EXPECT_EQ(out, "109 objects created by Populator \"Thrown\"\n");
+}
+
+// Holds tile 1 until the progress after tile 0 has been seen (or, should it never come, long
+// enough for the test to fail rather than hang).
+std::atomic<bool> gTileOneOpen{false};
+class HoldingShader : public poptest::PlaneTerrainShader {
+ public:
+  bool Displace(nxShadingInterface& si) override {
+    if (++calls > 16 && !gaveUp) {
+      for (int wait = 0; !gTileOneOpen.load() && wait < 20000; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      gaveUp = !gTileOneOpen.load();
+    }
+    return PlaneTerrainShader::Displace(si);
+  }
+  std::atomic<int> calls{0};
+  std::atomic<bool> gaveUp{false};
+};
+
+class OpeningRoot : public poptest::ProgressRoot {
+ public:
+  bool OnChildProgress(nxBase* child, unsigned int& id, const nxString& text, float fraction,
+                       float second, unsigned char canAbort) override {
+    ProgressRoot::OnChildProgress(child, id, text, fraction, second, canAbort);
+    if (std::string(text.Str()) == "Slow: Created 16 instances" && fraction == 1.0f / 16.0f)
+      gTileOneOpen = true;
+    return true;
+  }
+};
+
+TEST(Populator4Threads, ProgressCountsTheInstancesAndTilesDoneSoFar) {
+  CoresOverride cores(1);
+  gTileOneOpen = false;
+  OpeningRoot root;
+  Populator4* node = MakePopulation(&root, "Slow");
+  MakeNode<HoldingShader>("pop_test_holding", &root, "Ground");
+  node->SetParam("terrain_shader", nxString("Ground"), nxWhoSystem);
+  Set(node, "area_length_a", 100.0);
+  Set(node, "area_length_b", 100.0);
+  Set(node, "randomness_xz", nx2Vector(0, 0));
+  node->SetPlacementHooks(nullptr, &SteppingClock);
+  ASSERT_TRUE(Populate(node));
+  EXPECT_TRUE(gTileOneOpen.load());
+  EXPECT_EQ(node->NumInstances(), 121);
+}
+
 // Refuses every worker from the `refused`-th on, as the system does at a limit on threads.
 Populator4ThreadManager::WorkerStarter RefusingFrom(int refused, int* asked) {
   return [refused, asked](std::function<void()> body) {
@@ -394,6 +566,8 @@ TEST(Populator4Threads, RefusedWorkersLeaveThePlacementToThoseStarted) {
   CoresOverride cores(4);
   BusyField unlimited(300.0, 2.0);
   ASSERT_TRUE(Populate(unlimited.node));
+  EXPECT_EQ(Info(unlimited.node, "num_instances_info"),
+            std::to_string(unlimited.node->NumInstances()));
   BusyField f(300.0, 2.0);
   int asked = 0;
   f.node->SetPlacementHooks(RefusingFrom(3, &asked), nullptr);
@@ -417,6 +591,8 @@ TEST(Populator4Threads, NoWorkerFailsThePopulationAndMarksItsSceneIncomplete) {
   Populator4* node = MakePopulation(&root, "Refused");
   Set(node, "area_length_a", 100.0);
   Set(node, "area_length_b", 100.0);
+  ASSERT_TRUE(Populate(node));
+  ASSERT_EQ(Info(node, "num_instances_info"), std::to_string(node->NumInstances()));
   int asked = 0;
   node->SetPlacementHooks(RefusingFrom(1, &asked), nullptr);
   std::string out, err;
@@ -430,6 +606,7 @@ TEST(Populator4Threads, NoWorkerFailsThePopulationAndMarksItsSceneIncomplete) {
   EXPECT_TRUE(node->PlacementRefused());
   EXPECT_TRUE(node->NeedsPopulation());
   EXPECT_EQ(node->NumInstances(), 0);
+  EXPECT_EQ(Info(node, "num_instances_info"), "0");
 
   nxScene scene;
   scene.Init();

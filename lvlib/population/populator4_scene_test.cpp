@@ -1,6 +1,7 @@
 // Tests of how a population's instances enter a scene.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/scene/geom_group.h"
 #include "nxlib/scene/material.h"
+#include "nxlib/scene/particle_inflator.h"
 #include "nxlib/scene/render_tri.h"
 #include "nxlib/scene/scene.h"
 
@@ -130,8 +132,9 @@ class TriangleMaker : public nxSceneMaker {
     material.useSmoothNormals = smooth;
     const uint32_t m = part->AddMaterial(material);
     const float sizes[3] = {4.0f, 2.0f, 1.0f};
-    for (int i = 0; i < 3; ++i) {
-      const float x = 10.0f * static_cast<float>(i), s = sizes[i];
+    const int count = equal > 0 ? equal : 3;
+    for (int i = 0; i < count; ++i) {
+      const float x = 10.0f * static_cast<float>(i), s = equal > 0 ? 1.0f : sizes[i];
       nxTri tri{};
       tri.points[0] = part->AddPoint({x, 0, 0});
       tri.points[1] = part->AddPoint({x + s, 0, 0});
@@ -150,12 +153,14 @@ class TriangleMaker : public nxSceneMaker {
   }
   bool smooth = true;
   bool shadows = true;
+  int equal = 0;  // when set, that many triangles of size 1 instead
 };
 
 // One instance of the triangles, scaled by 2, at the centre of a 10 x 10 area.
 struct One {
-  explicit One(bool smooth = true, bool shadows = true) {
+  explicit One(bool smooth = true, bool shadows = true, int equal = 0) {
     maker = MakeNode<TriangleMaker>("pop_test_triangle_maker", &root, "Tris");
+    maker->equal = equal;
     maker->smooth = smooth;
     maker->shadows = shadows;
     node = MakePopulation(&root, "Field");
@@ -256,6 +261,38 @@ TEST(Populator4Scene, QualitySetsTheDistanceFactorAndThinsFarInstances) {
   for (int i = 0; i < 1000; ++i) other.context->rand->genrand();
   EXPECT_EQ(one.Drain(other), thinned);
   EXPECT_EQ(one.Drain(state), thinned);
+}
+
+// Each step skips floor(min(t, 0.5 + 2 w (k - 1))) of the t triangles left, w being the
+// instance's draw for the triangles consumed so far.
+TEST(Populator4Scene, ThinningSkipsByTheInstancesDraws) {
+  const int n = 50;
+  One one(true, true, n);
+  ASSERT_TRUE(one.populated);
+  ASSERT_EQ(one.node->NumInstances(), 1);
+  nxRenderState state(nullptr, nullptr);
+  state.footprintScale = 1.0;
+  // Scale 2, cross products 1, distance 8: v = 4 / 64, so k = 16 for every triangle.
+  state.RootEye = one.at + nxVector(0, 8, 0);
+  std::vector<int> expected;
+  for (int consumed = 0, t = n; t != 0;) {
+    t = n - consumed;
+    const double w = static_cast<double>(nxInflationDraw(0, consumed)) / 4294967295.0;
+    t -= static_cast<int>(std::floor(std::min<double>(t, 0.5 + 2.0 * w * 15.0)));
+    t = t > 0 ? t - 1 : 0;
+    consumed = n - t;
+    expected.push_back(consumed);
+  }
+  ASSERT_GT(expected.size(), 1u);
+  ASSERT_LT(expected.size(), 40u);
+  std::vector<int> steps;
+  int consumed = 0;
+  for (int guard = 0; guard < n; ++guard) {
+    const bool more = one.node->InflateMore(state, one.particle, consumed);
+    steps.push_back(consumed);
+    if (!more) break;
+  }
+  EXPECT_EQ(steps, expected);
 }
 
 TEST(Populator4Scene, RenderTrianglesCarrySmoothOrFlatNormalsInWorldSpace) {

@@ -13,6 +13,7 @@
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/population/populator4_test_util.h"
 #include "nxlib/nodes/changer.h"
+#include "nxlib/nodes/param_hint.h"
 #include "nxlib/nodes/param_type.h"
 #include "ovmessenger/message.h"
 
@@ -222,6 +223,173 @@ TEST(Populator4Node, DefaultsHintsAndLinkKinds) {
   auto* quality = static_cast<nxIntHint*>(node->ParamHint(index));
   ASSERT_NE(quality, nullptr);
   EXPECT_EQ(quality->NumMenuItems(), 5);
+}
+
+nxParamHint* HintOf(Populator4* node, const char* name) {
+  int index = 0;
+  if (!node->FindParam(index, name)) return nullptr;
+  return node->ParamHint(index);
+}
+
+TEST(Populator4Node, HintsHoldTheirRangesAndMenu) {
+  nxBase root;
+  Populator4* node = MakePopulation(&root);
+  auto* variations = static_cast<nxIntHint*>(HintOf(node, "unique_variations"));
+  ASSERT_NE(variations, nullptr);
+  EXPECT_TRUE(variations->DoRange());
+  EXPECT_EQ(variations->MinValue(), 1);
+  EXPECT_EQ(variations->MaxValue(), 100);
+
+  auto* quality = static_cast<nxIntHint*>(HintOf(node, "render_quality"));
+  ASSERT_NE(quality, nullptr);
+  const char* const texts[] = {"Low quality (fastest)", "Medium quality", "High quality",
+                               "Very high quality", "Ultra quality (slowest)"};
+  ASSERT_EQ(quality->NumMenuItems(), 5);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_STREQ(quality->MenuItemTextFromIndex(i).Str(), texts[i]);
+    EXPECT_EQ(quality->ValueFromMenuItemIndex(i), i);
+  }
+
+  const nxRealRangeSettings defaults;
+  struct Row {
+    const char* param;
+    double min, max, focusPower;
+  };
+  const Row rows[] = {
+      {"minimum_Y_rotation", 0, 360, defaults.focusPower},
+      {"maximum_Y_rotation", 0, 360, defaults.focusPower},
+      {"area_length_a", defaults.minValue, 10000, 2},
+      {"area_length_b", defaults.minValue, 10000, 2},
+      {"slope_of_min_lean", 0, 90, defaults.focusPower},
+      {"slope_of_full_lean", 0, 90, defaults.focusPower},
+      {"diffuse_colour_multiplier", 0, 4, 2},
+      {"luminosity_multiplier", 0, 4, 2},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.param);
+    auto* hint = dynamic_cast<nxDoubleHint*>(HintOf(node, row.param));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->Settings().minValue, row.min);
+    EXPECT_EQ(hint->Settings().maxValue, row.max);
+    EXPECT_EQ(hint->Settings().focusPower, row.focusPower);
+  }
+
+  const std::pair<const char*, int> styles[] = {{"colour_info", 3},
+                                                {"num_instances_info", 1},
+                                                {"editing_reset_modified_separator", 4},
+                                                {"modified_instances_info", 1},
+                                                {"editing_deleted_separator", 4},
+                                                {"deleted_instances_info", 1}};
+  for (const auto& [param, flags] : styles) {
+    SCOPED_TRACE(param);
+    auto* hint = dynamic_cast<nxStringHint*>(HintOf(node, param));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(static_cast<int>(hint->GetStyleFlags()), flags);
+  }
+
+  const Populator4Settings& s = node->Settings();
+  for (const nxFile* link :
+       {static_cast<const nxFile*>(&s.clippingCamera), static_cast<const nxFile*>(&s.objectMaker),
+        static_cast<const nxFile*>(&s.densityShader), static_cast<const nxFile*>(&s.terrainShader),
+        static_cast<const nxFile*>(&s.planet), static_cast<const nxFile*>(&s.objectToSitOn),
+        static_cast<const nxFile*>(&s.colourFunction),
+        static_cast<const nxFile*>(&s.luminosityFunction)})
+    EXPECT_EQ(link->OpenMode(), 3);
+}
+
+bool Enabled(Populator4* node, const char* name) {
+  int index = 0;
+  node->FindParam(index, name);
+  return node->IsParamGuiEnabled(index);
+}
+bool Activated(Populator4* node, const char* name) {
+  int index = 0;
+  node->FindParam(index, name);
+  return node->IsParamGuiActivated(index);
+}
+unsigned char Switch(Populator4* node, const char* name) {
+  unsigned char value = 9;
+  node->GetParam(name, value, nullptr);
+  return value;
+}
+
+// Each switch enables (preset 2) or activates (preset 3) the parameters it governs, and the
+// three anchor modes are a radio group (preset 1).
+TEST(Populator4Node, SwitchesGovernTheirParameters) {
+  nxBase root;
+  Populator4* node = MakePopulation(&root);
+  const auto set = [node](const char* name, int value) {
+    node->SetParam(name, static_cast<unsigned char>(value), nxWhoSystem, true);
+  };
+  struct Row {
+    const char* trigger;
+    std::vector<const char*> targets;
+    bool enables;  // besides activating
+  };
+  const Row rows[] = {
+      {"use_density_shader", {"density_shader"}, false},
+      {"sit_on_terrain", {"terrain_shader", "planet"}, true},
+      {"sit_on_object", {"object_to_sit_on"}, true},
+      {"tint_diffuse_colour", {"colour_function"}, false},
+      {"tint_luminosity", {"luminosity_function"}, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.trigger);
+    set(row.trigger, 1);
+    for (const char* target : row.targets) {
+      EXPECT_TRUE(Activated(node, target)) << target;
+      EXPECT_TRUE(Enabled(node, target)) << target;
+    }
+    set(row.trigger, 0);
+    for (const char* target : row.targets) {
+      EXPECT_FALSE(Activated(node, target)) << target;
+      EXPECT_EQ(Enabled(node, target), !row.enables) << target;
+    }
+  }
+  const char* const modes[] = {"sit_on_terrain", "sit_on_object", "free_floating"};
+  for (const char* on : modes) {
+    SCOPED_TRACE(on);
+    for (const char* other : modes) set(other, 1);
+    set(on, 0);
+    set(on, 1);
+    for (const char* mode : modes)
+      EXPECT_EQ(Switch(node, mode), std::string(mode) == on ? 1 : 0) << mode;
+  }
+}
+
+// Records the state-change notices its children send.
+class StateRecorder : public nxBase {
+ public:
+  void PreChildStateChange(nxBase* child, const nxString& why) override {
+    notices.emplace_back(child, why.Str());
+    changing.push_back(static_cast<Populator4*>(child)->IsChanging());
+  }
+  std::vector<std::pair<nxBase*, std::string>> notices;
+  std::vector<bool> changing;
+};
+
+TEST(Populator4Node, TheRedrawLockerTellsTheParentAndRestoresTheFlag) {
+  StateRecorder root;
+  Populator4* node = MakePopulation(&root);
+  root.notices.clear();
+  root.changing.clear();
+  ASSERT_FALSE(node->IsChanging());
+  {
+    Populator4RedrawLocker outer(node);
+    EXPECT_TRUE(node->IsChanging());
+    {
+      Populator4RedrawLocker inner(node);
+      EXPECT_TRUE(node->IsChanging());
+    }
+    // The inner locker puts back what it found: still changing.
+    EXPECT_TRUE(node->IsChanging());
+  }
+  EXPECT_FALSE(node->IsChanging());
+  const std::pair<nxBase*, std::string> notice{
+      node, "Populator 4 is changing. Via Populator4RedrawLocker"};
+  EXPECT_EQ(root.notices, (std::vector<std::pair<nxBase*, std::string>>{notice, notice}));
+  EXPECT_EQ(root.changing, (std::vector<bool>{true, true}));
+  { Populator4RedrawLocker none(nullptr); }
 }
 
 TEST(Populator4Node, OldParameterNamesAreReadOrDropped) {
