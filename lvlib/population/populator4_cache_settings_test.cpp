@@ -58,10 +58,19 @@ TEST(Populator4CacheSettings, DeclaresItsParametersAndLayoutInOrder) {
   // Layout entries as "#hint", buttons as "name=label", files as "name=display name" (the
   // older name has none of its own).
   const std::vector<std::string> expected = {
-      "#7", "#10", "write_instance_cache_button=Save Cache...", "#8", "#6", "#30",
-      "instance_cache_filename_to_read=Cache file to read", "#14",
-      "instance_cache_file_to_read=Instance cache file to read", "#15", "#10",
-      "read_button=Read Cache", "#8"};
+      "#7",
+      "#10",
+      "write_instance_cache_button=Save Cache...",
+      "#8",
+      "#6",
+      "#30",
+      "instance_cache_filename_to_read=Cache file to read",
+      "#14",
+      "instance_cache_file_to_read=Instance cache file to read",
+      "#15",
+      "#10",
+      "read_button=Read Cache",
+      "#8"};
   std::vector<std::string> got;
   for (int i = first; i < f.settings->NumParams(); ++i) {
     const int type = f.settings->ParamType(i);

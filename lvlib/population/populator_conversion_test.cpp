@@ -245,8 +245,8 @@ TEST_F(PopulatorConversion, TheObjectsPaneUpgradesTheSelectedOldPopulationInside
                      kNetworkEndUpdateMessage, kNetworkRedrawNowMessage});
   ASSERT_FALSE(seen.empty());
   EXPECT_EQ(seen.front(), static_cast<uint32_t>(kNetworkBeginUpdateMessage));
-  const auto last = std::find(seen.rbegin(), seen.rend(),
-                              static_cast<uint32_t>(kNodeGuiPositionChangedMessage));
+  const auto last =
+      std::find(seen.rbegin(), seen.rend(), static_cast<uint32_t>(kNodeGuiPositionChangedMessage));
   ASSERT_NE(last, seen.rend());
   const size_t at = static_cast<size_t>(seen.rend() - last) - 1;
   ASSERT_GE(seen.size(), at + 3);
