@@ -139,6 +139,8 @@ class apRenderNode : public nxBase, public nxRenderCallBack, public apRenderCont
   bool RenderMore() override;
   // completed: the render ran to its end.
   void FinishRender(int completed);
+  // Ends a frame that could not start: it fails, the image under its name stays.
+  void FailStart();
   void AbortRender();
   int NumWorkerThreads() const override;
   // Up to the usual poll, cut short when a worker has finished a bucket and waits for its fetch.

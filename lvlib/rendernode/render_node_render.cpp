@@ -492,11 +492,7 @@ void apRenderNode::StartRenderSteps(const std::list<int>* frames, unsigned char 
   }
   if (!initialised) {
     nxError(kUnableToStart);
-    frameFailed_ = 1;
-    startFailed_ = 1;
-    FinishRender(0);
-    SetStatusText(kRenderError);
-    UpdateRenderViewButtons();
+    FailStart();
     return;
   }
 
@@ -551,11 +547,7 @@ void apRenderNode::StartRenderSteps(const std::list<int>* frames, unsigned char 
       // A maker was refused what it needed (its error is out): the frame would lack its part,
       // so it fails as a render that cannot start, and the image under its name stays.
       nxShader::ChildrenFinishRender(root, *state, true);
-      frameFailed_ = 1;
-      startFailed_ = 1;
-      FinishRender(0);
-      SetStatusText(kRenderError);
-      UpdateRenderViewButtons();
+      FailStart();
       return;
     }
     scene_->PrepForRender();
@@ -668,6 +660,14 @@ bool apRenderNode::RenderMore() {
 }
 
 // ---- finishing ----
+
+void apRenderNode::FailStart() {
+  frameFailed_ = 1;
+  startFailed_ = 1;
+  FinishRender(0);
+  SetStatusText(kRenderError);
+  UpdateRenderViewButtons();
+}
 
 void apRenderNode::FinishRender(int completed) {
   apProject* project = Project();

@@ -253,6 +253,8 @@ class CloudLayerV2 : public nxAtmosShader, public apPreviewHandler {
   static bool LimbVoxelsHoldRegion(const nxBoundingBox& box, const nxVector& regionCentre,
                                    double regionRadius, const nxVector& planetCentre,
                                    double baseRadius, const nxVector& voxelSize);
+  // The same for a grid of counts voxels over box around this layer's region.
+  bool LimbGridHoldsRegion(const nxBoundingBox& box, const int counts[3]) const;
   // The density scale this layer's shadow rays see while the old lighting model lights a sample.
   float ShadowRayDensityScale() const;
   // The darkening of a light below the local horizon at p; 1 without "fake_dark_power".

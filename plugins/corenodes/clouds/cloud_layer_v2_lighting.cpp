@@ -407,6 +407,13 @@ void CloudLayerV2::InitLightingVoxelCacheV2RTP() {
       kPreviewCacheSamples, Name() + kPreviewIndirectCacheSuffix);
 }
 
+bool CloudLayerV2::LimbGridHoldsRegion(const nxBoundingBox& box, const int counts[3]) const {
+  const nxVector size = box.max - box.min;
+  return LimbVoxelsHoldRegion(box, localSphereCentre, localSphereRadius, centre,
+                              radius + cloudBaseAltitude,
+                              nxVector(size.x / counts[0], size.y / counts[1], size.z / counts[2]));
+}
+
 bool CloudLayerV2::LimbVoxelsHoldRegion(const nxBoundingBox& box, const nxVector& regionCentre,
                                         double regionRadius, const nxVector& planetCentre,
                                         double baseRadius, const nxVector& voxelSize) {
@@ -445,13 +452,7 @@ void CloudLayerV2::InitLightingVoxelCachesV3(int maxRayDepth) {
   nxVoxelBuffer::GetIdealSizeFromBoundingBox(counts, box, budget);
   mIndirectLightingCache->InitVoxelBuffer(mLimbProjector.get(), counts[0], counts[1], counts[2], 1,
                                           Name() + kIndirectCacheSuffix);
-  const nxVector size = box.max - box.min;
-  mLightingCachesHoldRegion =
-      LimbVoxelsHoldRegion(box, localSphereCentre, localSphereRadius, centre,
-                           radius + cloudBaseAltitude,
-                           nxVector(size.x / counts[0], size.y / counts[1], size.z / counts[2]))
-          ? 1
-          : 0;
+  mLightingCachesHoldRegion = LimbGridHoldsRegion(box, counts) ? 1 : 0;
   mScatterModel->Init(mLimbProjector.get(), maxRayDepth, mLightPropagationFactor,
                       static_cast<float>(lightPropagationMix), mFakeInternalScattering);
 }

@@ -70,13 +70,7 @@ nxVoxelCache<nxF4Col>* CloudLayerV2::InitVoxelBuffer(bool allocate) {
   }
   const nxBoundingBox box = LocalRegionBox();
   mLimbProjector->Init(box, localSphereCentre, centre, radius, radius + cloudBaseAltitude);
-  const nxVector size = box.max - box.min;
-  mDensityVoxelsHoldRegion =
-      LimbVoxelsHoldRegion(box, localSphereCentre, localSphereRadius, centre,
-                           radius + cloudBaseAltitude,
-                           nxVector(size.x / counts[0], size.y / counts[1], size.z / counts[2]))
-          ? 1
-          : 0;
+  mDensityVoxelsHoldRegion = LimbGridHoldsRegion(box, counts) ? 1 : 0;
   if (allocate) {
     mDensityVoxelCache->InitVoxelBuffer(mLimbProjector.get(), counts[0], counts[1], counts[2], 1,
                                         Name() + ".voxelBuffer");
