@@ -13,14 +13,18 @@
 
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/core.h"
+#include "lvlib/app/project.h"
+#include "lvlib/mainwindow/application_window.h"
 #include "lvlib/population/populator4.h"
 #include "lvlib/population/populator4_preview_handler.h"
 #include "lvlib/population/populator4_test_util.h"
 #include "lvlib/population/populator4_thread_manager.h"
+#include "lvlib/view3d/view_object.h"
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/host_hooks.h"
 #include "nxlib/nodes/network_reader.h"
 #include "nxlib/nodes/node_test_util.h"
+#include "nxlib/render/view.h"
 #include "nxlib/scene/scene.h"
 #include "ovmessenger/message.h"
 
@@ -348,6 +352,62 @@ TEST(Populator4Generation, TilesWithoutInstancesHaveZeroBoxes) {
   EXPECT_EQ(boxes[0].max, nxVector(-20, 0, -20));
   EXPECT_EQ(boxes[3], nxBoundingBox());
   EXPECT_EQ(boxes[15], nxBoundingBox());
+}
+
+TEST(Populator4Generation, ClippingFollowsTheActiveCameraAndDropsWhatItCannotSee) {
+  lvapptest::RegisterBuiltInClassesOnce();
+  Orvane::OVRect bounds;
+  apApplicationWindow window(nullptr, 2, 15, bounds, apApplicationWindow::kTitle);
+  apProject project;
+  project.InitProject(&window);
+  testing::internal::CaptureStdout();
+  nxBase* render = project.CreateChild("render");
+  nxBase* camera = project.CreateChild("camera");
+  testing::internal::GetCapturedStdout();
+  ASSERT_NE(render, nullptr);
+  ASSERT_NE(camera, nullptr);
+  camera->SetName(nxString("Watcher"));
+  // Standing in the middle of the area it sees only what lies ahead of it.
+  camera->SetParam("position", nxVector(0, 2, 0), nxWhoSystem, true);
+  render->SetParam("camera", nxString("Watcher"), nxWhoSystem);
+  project.SetActiveRenderNode(render);
+  ASSERT_EQ(project.PActiveCameraNode(), camera);
+
+  Populator4* clipped = MakePopulation(&project, "Clipped");
+  Populator4* whole = MakePopulation(&project, "Whole");
+  for (Populator4* node : {clipped, whole}) {
+    Set(node, "area_length_a", 100.0);
+    Set(node, "area_length_b", 100.0);
+    Set(node, "seed", 5);
+  }
+  Set(clipped, "clip_to_camera", static_cast<unsigned char>(1));
+  ASSERT_TRUE(Populate(clipped));
+  ASSERT_TRUE(Populate(whole));
+  EXPECT_EQ(Info(clipped, "clipping_camera"), "Watcher");
+  EXPECT_EQ(Info(whole, "clipping_camera"), "");
+
+  const std::vector<Populator4Instance> seen = AllInstances(*clipped);
+  const std::vector<Populator4Instance> all = AllInstances(*whole);
+  EXPECT_GT(seen.size(), 0u);
+  EXPECT_LT(seen.size(), all.size());
+  const nxView* view = dynamic_cast<apViewObject*>(camera)->View();
+  ASSERT_NE(view, nullptr);
+  int visible = 0;
+  for (const Populator4Instance& i : all) {
+    const nxBoundingBox box(nxVector(i.boxMin[0], i.boxMin[1], i.boxMin[2]),
+                            nxVector(i.boxMax[0], i.boxMax[1], i.boxMax[2]));
+    if (view->BoxVisibility(box) != 0) ++visible;
+  }
+  EXPECT_EQ(static_cast<size_t>(visible), seen.size());
+
+  // Without an active camera the link is emptied and nothing is clipped.
+  project.SetActiveRenderNode(nullptr);
+  Set(clipped, "seed", 6);
+  Set(whole, "seed", 6);
+  ASSERT_TRUE(Populate(clipped));
+  ASSERT_TRUE(Populate(whole));
+  EXPECT_EQ(Info(clipped, "clipping_camera"), "");
+  EXPECT_EQ(AllInstances(*clipped).size(), AllInstances(*whole).size());
 }
 
 // A terrain and a density shader that every worker calls at once.
