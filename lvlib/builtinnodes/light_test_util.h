@@ -7,6 +7,7 @@
 #include "lvlib/app/class_registration_test_util.h"
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/scene/shader.h"
+#include "nxlib/scene/shading_interface_inline.h"
 
 namespace lighttest {
 
@@ -18,7 +19,15 @@ class StandInSphereGeometryShader : public nxGeometryShader {
     Param(radius, "radius", 1.0);
     Param(normalScale, "normal_scale", nxVector(1, 1, 1));
   }
-  bool Displace(nxShadingInterface&) override { return true; }
+  // Moves the point out from the centre onto the surface, as the sphere does.
+  bool Displace(nxShadingInterface& si) override {
+    const nxVector out = si.P() - centre;
+    if (out.Length() > 0.0) {
+      si.N() = si.Ng() = si.Nt() = out.Normalized();
+      si.P() = centre + si.N() * radius;
+    }
+    return true;
+  }
   bool HasDisplacement() override { return true; }
 
   nxVector centre;

@@ -14,6 +14,7 @@
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/core.h"
 #include "lvlib/app/project.h"
+#include "lvlib/builtinnodes/light_test_util.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/population/populator4.h"
 #include "lvlib/population/populator4_preview_handler.h"
@@ -408,6 +409,49 @@ TEST(Populator4Generation, ClippingFollowsTheActiveCameraAndDropsWhatItCannotSee
   ASSERT_TRUE(Populate(whole));
   EXPECT_EQ(Info(clipped, "clipping_camera"), "");
   EXPECT_EQ(AllInstances(*clipped).size(), AllInstances(*whole).size());
+}
+
+// A node that answers as a planet only when tagged.
+class TestPlanet : public nxBase {
+ public:
+  TestPlanet() {
+    Param(centre, "centre", nxVector(0, 0, 0));
+    Param(radius, "radius", 1.0);
+  }
+  void Tag() { DeclareTrue("is_planet"); }
+  nxVector centre;
+  double radius = 1.0;
+};
+
+TEST(Populator4Generation, APlanetPutsEveryInstanceOnItsSphere) {
+  lighttest::RegisterStandInShaders();
+  const nxVector centre(3, -100, 2);
+  const double radius = 100.0;
+  for (bool tagged : {true, false}) {
+    SCOPED_TRACE(tagged);
+    nxBase root;
+    auto* planet = MakeNode<TestPlanet>("pop_tagged_planet", &root, "World");
+    if (tagged) planet->Tag();
+    planet->SetParam("centre", centre, nxWhoSystem, true);
+    planet->SetParam("radius", radius, nxWhoSystem, true);
+    Populator4* node = MakePopulation(&root);
+    Set(node, "area_length_a", 60.0);
+    Set(node, "area_length_b", 60.0);
+    testing::internal::CaptureStdout();  // an untagged node is warned about as a link
+    node->SetParam("planet", nxString("World"), nxWhoSystem);
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(Populate(node));
+    const std::vector<Populator4Instance> all = AllInstances(*node);
+    ASSERT_FALSE(all.empty());
+    for (const Populator4Instance& i : all) {
+      const nxVector p(i.matrix[3], i.matrix[7], i.matrix[11]);
+      // Untagged, the link refuses the node and the points stay on the flat area.
+      if (tagged)
+        EXPECT_NEAR((p - centre).Length(), radius, 1e-3);
+      else
+        EXPECT_EQ(p.y, 0.0);
+    }
+  }
 }
 
 // A terrain and a density shader that every worker calls at once.
