@@ -169,8 +169,11 @@ TEST(PlanetSurfaceShader, ShadesOneLambertLobeOfTheUtilityColourAndDrawsItsOwnSe
   EXPECT_EQ(si.RenderState()->bsdf->lobes[0].weightColour, nxFCol(0.2f, 0.4f, 0.6f));
   EXPECT_GE(s.seed, 0);
   EXPECT_LE(s.seed, 65535);
-  PlanetSurfaceShader other;
-  EXPECT_NE(other.seed, s.seed);
+  // Two shaders' 16-bit seeds meet by chance once in 65536 pairs: of three more, one differs.
+  PlanetSurfaceShader others[3];
+  bool anotherSeed = false;
+  for (const PlanetSurfaceShader& other : others) anotherSeed |= other.seed != s.seed;
+  EXPECT_TRUE(anotherSeed);
 }
 
 }  // namespace
