@@ -51,6 +51,19 @@ class UndoWindowTest : public lvundotest::UndoWorld {
     return static_cast<RecordingPlatform::ListCoreImp*>(list->GetCoreImplementation());
   }
   static std::string Memory(LV2UndoWindow* window) { return Imp(window->GetMemoryText())->text; }
+  // The bounds of the list, the button and the memory read-out, in that order.
+  static void ExpectLayout(LV2UndoWindow* window, const Orvane::OVRect (&expected)[3]) {
+    Orvane::OVControl* controls[] = {window->GetList(), window->GetUndoToSelectionButton(),
+                                     window->GetMemoryText()};
+    for (int i = 0; i < 3; ++i) {
+      SCOPED_TRACE(i);
+      const Orvane::OVRect bounds = Imp(controls[i])->bounds;
+      EXPECT_EQ(bounds.top, expected[i].top);
+      EXPECT_EQ(bounds.left, expected[i].left);
+      EXPECT_EQ(bounds.bottom, expected[i].bottom);
+      EXPECT_EQ(bounds.right, expected[i].right);
+    }
+  }
   static void Press(LV2UndoWindow* window) { window->GetUndoToSelectionButton()->Action(); }
   // The selection the user makes, by the row's 1-based index.
   static void Select(LV2UndoWindow* window, uint32_t index) {
@@ -68,19 +81,8 @@ TEST_F(UndoWindowTest, TheDefaultLayoutOfA240By300Window) {
   EXPECT_EQ(window->GetContentHeight(), 300);
   EXPECT_EQ(window->GetMinimumWidth(), 240);
   EXPECT_EQ(window->GetMinimumHeight(), 160);
-  struct Case {
-    Orvane::OVControl* control;
-    Orvane::OVRect bounds;  // top, left, bottom, right
-  } cases[] = {{window->GetList(), {0, 0, 238, 240}},
-               {window->GetUndoToSelectionButton(), {248, 61, 264, 179}},
-               {window->GetMemoryText(), {274, 10, 290, 230}}};
-  for (const Case& c : cases) {
-    const Orvane::OVRect bounds = Imp(c.control)->bounds;
-    EXPECT_EQ(bounds.top, c.bounds.top);
-    EXPECT_EQ(bounds.left, c.bounds.left);
-    EXPECT_EQ(bounds.bottom, c.bounds.bottom);
-    EXPECT_EQ(bounds.right, c.bounds.right);
-  }
+  // top, left, bottom, right
+  ExpectLayout(window, {{0, 0, 238, 240}, {248, 61, 264, 179}, {274, 10, 290, 230}});
   EXPECT_EQ(Imp(window->GetUndoToSelectionButton())->text, "Undo to Selection");
   EXPECT_EQ(Imp(window->GetUndoToSelectionButton())->tooltip,
             "Click to undo all operations up to, but not including, the selected item.");
@@ -105,19 +107,7 @@ TEST_F(UndoWindowTest, TheLayoutFollowsTheSixMetrics) {
   LV2UndoWindow* window = Open();
   Orvane::OVSingleton<Orvane::OVMetrics>::SetStaticInstanceFunc(&Orvane::metricsInstanceFunc);
   ASSERT_NE(window, nullptr);
-  struct Case {
-    Orvane::OVControl* control;
-    Orvane::OVRect bounds;  // top, left, bottom, right
-  } cases[] = {{window->GetList(), {0, 0, 200, 240}},
-               {window->GetUndoToSelectionButton(), {220, 61, 250, 179}},
-               {window->GetMemoryText(), {270, 5, 288, 233}}};
-  for (const Case& c : cases) {
-    const Orvane::OVRect bounds = Imp(c.control)->bounds;
-    EXPECT_EQ(bounds.top, c.bounds.top);
-    EXPECT_EQ(bounds.left, c.bounds.left);
-    EXPECT_EQ(bounds.bottom, c.bounds.bottom);
-    EXPECT_EQ(bounds.right, c.bounds.right);
-  }
+  ExpectLayout(window, {{0, 0, 200, 240}, {220, 61, 250, 179}, {270, 5, 288, 233}});
 }
 
 TEST_F(UndoWindowTest, AResizeGrowsTheListAndMovesTheLowerControls) {
