@@ -255,17 +255,6 @@ TEST_F(NetworkCommands, UngroupingByItemsTakesNestedGroupsApartAndTopLevelItemsC
   EXPECT_EQ(x->GuiGroupNode(), Find("Inner"));
 }
 
-// A menu manager that records the commands it is asked to enable.
-// The messages the application core passes on, without the nodes' own change notices.
-class CoreRecorder : public Orvane::OVMessenger {
- public:
-  CoreRecorder() { ListenTo(LV2Core::Instance()); }
-  void ReceiveAMessage(Orvane::OVMessenger*, Orvane::OVMessage& message) override {
-    if (message.GetMessageID() < 25000) ids.push_back(message.GetMessageID());
-  }
-  std::vector<uint32_t> ids;
-};
-
 TEST_F(NetworkCommands, UndoingAPasteDeletesTheShownNodesThroughTheView) {
   nxBase* a = Make(nvtest::kTwoClass, "A");
   nxBase* b = Make(nvtest::kTwoClass, "B");
@@ -275,7 +264,7 @@ TEST_F(NetworkCommands, UndoingAPasteDeletesTheShownNodesThroughTheView) {
   ASSERT_TRUE(view->Paste(apNetworkView::kPasteKindPaste));
   ASSERT_EQ(Added(before).size(), 2u);
   for (nxBase* pasted : Added(before)) ASSERT_NE(view->FindNodeItem(pasted), nullptr);
-  CoreRecorder recorder;
+  ngtest::HubRecorder recorder;
   manager->Undo();
   EXPECT_TRUE(Added(before).empty());
   // One batch for both nodes: held, links brought up to date, released, redrawn.
@@ -325,6 +314,7 @@ TEST_F(NetworkCommands, GroupingInsideAnOuterGroupUndoneReturnsTheMembersThere) 
   EXPECT_EQ(c->GuiGroupNode(), outer);
 }
 
+// A menu manager that records the commands it is asked to enable.
 class EnableRecorder : public Orvane::OVMenuManager {
  public:
   void EnableMenuItemsForCommand(const Orvane::OVCommand& command) override {

@@ -9,6 +9,7 @@
 
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/core.h"
+#include "lvlib/networkview/ng_test_client.h"
 #include "lvlib/undo/undo_object.h"
 #include "lvlib/undo/undo_test_world.h"
 #include "orvane/controls/push_button.h"
@@ -22,16 +23,6 @@
 namespace {
 
 using Orvane::recording::RecordingPlatform;
-
-// The messages the application core passes on, without the nodes' own change notices.
-class CoreRecorder : public Orvane::OVMessenger {
- public:
-  CoreRecorder() { ListenTo(LV2Core::Instance()); }
-  void ReceiveAMessage(Orvane::OVMessenger*, Orvane::OVMessage& message) override {
-    if (message.GetMessageID() < 25000) ids.push_back(message.GetMessageID());
-  }
-  std::vector<uint32_t> ids;
-};
 
 class UndoWindowTest : public lvundotest::UndoWorld {
  protected:
@@ -169,7 +160,7 @@ TEST_F(UndoWindowTest, APressHoldsTheNetworkViewAroundTheUndoAndRedrawsAfter) {
   for (const char* name : {"a", "b", "c"}) Add(name);
   LV2UndoWindow* window = Open();
   Select(window, 1);
-  CoreRecorder recorder;
+  ngtest::HubRecorder recorder;
   Press(window);
   EXPECT_EQ(manager->GetNumUndoObjects(), 1u);
   EXPECT_EQ(recorder.ids, (std::vector<uint32_t>{10017, 10018, 10006}));
