@@ -73,7 +73,7 @@ void RemovePendingOnSignal(int signal, siginfo_t* info, void* context) {
 }
 
 // Caught rather than ignored, so that programs this process starts get the default again.
-void IgnoreFileSizeSignal(int) {}
+void IgnoreSignal(int) {}
 
 // Installed once, on the first write; a signal the process ignores stays ignored. A process that
 // left SIGXFSZ at its default would be killed by a write past its file-size limit, with its
@@ -163,19 +163,32 @@ std::string TemporaryName(const std::string& target, unsigned sequence) {
 
 }  // namespace
 
+namespace {
+
+// Replaces the default action of `signal` by a handler that does nothing, so that the write that
+// raised it fails with its errno; a signal the process handles or ignores is left as it is.
+void CatchSignalIfDefault(int signal) {
+  struct sigaction action;
+  if (sigaction(signal, nullptr, &action) != 0 || (action.sa_flags & SA_SIGINFO) ||
+      action.sa_handler != SIG_DFL)
+    return;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = IgnoreSignal;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+}
+
+}  // namespace
+
 void nxCatchFileSizeSignal() {
   static std::once_flag once;
-  std::call_once(once, [] {
-    struct sigaction action;
-    if (sigaction(SIGXFSZ, nullptr, &action) != 0 || (action.sa_flags & SA_SIGINFO) ||
-        action.sa_handler != SIG_DFL)
-      return;
-    std::memset(&action, 0, sizeof action);
-    action.sa_handler = IgnoreFileSizeSignal;
-    action.sa_flags = SA_RESTART;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGXFSZ, &action, nullptr);
-  });
+  std::call_once(once, [] { CatchSignalIfDefault(SIGXFSZ); });
+}
+
+void nxCatchBrokenPipeSignal() {
+  static std::once_flag once;
+  std::call_once(once, [] { CatchSignalIfDefault(SIGPIPE); });
 }
 
 nxFileSyncCall nxSetFileSyncCall(nxFileSyncCall call) {
@@ -203,6 +216,7 @@ bool nxAtomicFile::Open(const char* path) {
   const bool exists = stat(target_.c_str(), &st) == 0;
   if (exists && !S_ISREG(st.st_mode)) {
     // Opened without waiting (a pipe nobody reads fails with ENXIO), then written as any file.
+    nxCatchBrokenPipeSignal();
     const int fd = open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
     const int flags = fcntl(fd, F_GETFL);

@@ -74,6 +74,11 @@ class nxAtomicFile {
 // it; a program whose own output may reach the limit first calls it at its start.
 void nxCatchFileSizeSignal();
 
+// The same for SIGPIPE: a write to a pipe whose reader has gone fails with EPIPE and is reported,
+// rather than ending the process without a word. The first pipe or device opened as a target
+// does it; a program writing its output or log to pipes calls it at its start.
+void nxCatchBrokenPipeSignal();
+
 // The call that flushes a file or a folder to the disk (fsync unless replaced). Tests put their
 // own in its place to see what a writer syncs, and when; the previous call is returned.
 using nxFileSyncCall = int (*)(int fd);

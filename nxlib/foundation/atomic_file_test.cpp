@@ -332,6 +332,28 @@ TEST_F(AtomicFileTest, ANamedPipeWithoutAReaderIsRefusedWithoutWaiting) {
   EXPECT_EQ(Names(), std::vector<std::string>{"frame.exr"});
 }
 
+// A pipe whose reader goes away while it is written fails the write with EPIPE, the process going
+// on (SIGPIPE left at its default would end it without a word).
+TEST_F(AtomicFileTest, APipeWhoseReaderLeavesFailsTheWriteRatherThanEndingTheProcess) {
+#ifdef __SANITIZE_THREAD__
+  GTEST_SKIP() << "signals in a forked child under ThreadSanitizer";
+#endif
+  const std::string pipe = dir_ + "/frame.exr";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const int status = InChild([&] {
+    const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    if (reader < 0) return 3;
+    nxAtomicFile file;
+    if (!file.Open(pipe.c_str())) return 4;
+    close(reader);
+    const std::string block(1 << 16, 'x');
+    errno = 0;
+    if (file.Write(block.data(), block.size()) && file.Commit()) return 1;
+    return errno == EPIPE ? 0 : 2;
+  });
+  EXPECT_EQ(status, 0) << "-1: ended by a signal";
+}
+
 // A target name of the longest length a folder allows still gets a temporary beside it, cut
 // short at a character's start, and is written.
 TEST_F(AtomicFileTest, TheLongestNameAFolderAllowsCanBeWritten) {

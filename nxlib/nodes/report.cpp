@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "nxlib/foundation/atomic_file.h"
 #include "nxlib/nodes/error_count.h"
 
 nxReportCallback nxCallBackError = nullptr;
@@ -17,8 +18,10 @@ constexpr const char* kErrorPrefix = "ERROR: ";
 constexpr const char* kWarningPrefix = "Warning: ";
 
 // The stream's own lock keeps each line whole against every other writer of that stream,
-// nxPrintMessage included, without a lock of ours.
+// nxPrintMessage included, without a lock of ours. A log piped to a reader that has gone loses
+// its lines; the process goes on (the first line is written while libraries start, before main).
 void WriteLine(FILE* stream, const char* prefix, const char* text) {
+  nxCatchBrokenPipeSignal();
   flockfile(stream);
   std::fputs(prefix, stream);
   if (text) std::fputs(text, stream);
