@@ -182,6 +182,53 @@ TEST(MergeShader, DisplacementModesCombineTheTwoPasses) {
   EXPECT_EQ(f.a->shadeCalls, 1);
 }
 
+// A probe that also turns the normals it displaces to a fixed direction.
+class Turning : public Probe {
+ public:
+  Turning(nxFCol colour, nxVector move, nxVector normal) : Probe(colour, move), normal(normal) {}
+  bool Displace(nxShadingInterface& si) override {
+    Probe::Displace(si);
+    si.N() = si.Nt() = normal;
+    return true;
+  }
+  nxVector normal;
+};
+
+TEST(MergeShader, MixAndAddBlendTheNormalsOfTheTwoPassesDifferently) {
+  const double s = nxShader::Grey(nxFCol(0.5f, 0.5f, 0.5f));
+  const nxVector n0(0, 1, 0), ni(1, 0, 0), na(0, 0, 1);
+  const auto unit = [](const nxVector& v) { return v * (1.0 / v.Length()); };
+  struct Case {
+    const char* what;
+    int mode;
+    nxVector inputNormal, aNormal, want;
+  };
+  const Case kCases[] = {
+      {"mix", 0, ni, na, unit(na * s + ni * (1 - s))},
+      {"add", 1, ni, na, unit(ni + (na - n0) * s)},
+      // A sum of length at most 1e-12 is scaled by 1e12, not brought to unit length.
+      {"add, tiny sum", 1, nxVector(1e-13, 0, 0), n0, nxVector(0.1, 0, 0)},
+      {"subtract keeps the input's", 2, ni, na, ni},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    nxshadetest::Tree tree;
+    tree.Add(new Turning(nxFCol(0.2f, 0.4f, 0.6f), nxVector(0, 1, 0), c.inputNormal), "Input");
+    tree.Add(new Turning(nxFCol(0.8f, 0.5f, 0.1f), nxVector(0, 3, 0), c.aNormal), "A");
+    MergeShader* merge = tree.Add(static_cast<MergeShader*>(MergeShader_create()), "Merge");
+    nxshadetest::Tree::LinkInput(merge, "Input");
+    merge->SetParam("shader_A", nxString("A"), nullptr);
+    merge->SetParam("displace_merge_mode", c.mode, nxWhoSystem, true);
+    Shading sh;
+    merge->Displace(sh.si);
+    for (const nxVector& got : {sh.rs.N, sh.rs.Nt}) {
+      EXPECT_NEAR(got.x, c.want.x, 1e-12);
+      EXPECT_NEAR(got.y, c.want.y, 1e-12);
+      EXPECT_NEAR(got.z, c.want.z, 1e-12);
+    }
+  }
+}
+
 TEST(MergeShader, ColourModesCombineTheTwoResults) {
   Fixture f;
   const nxFCol one(1, 1, 1), m(0.5f, 0.5f, 0.5f);
@@ -233,6 +280,69 @@ TEST(MergeShader, ScreenByAAddsToTheInputsLobeWhateverALeft) {
   EXPECT_EQ(s.rs.bsdf->emission, nxFCol());
   const nxFCol e = nxFCol(0.5f, 0.5f, 0.5f) * f.a->colour * (nxFCol(1, 1, 1) - f.input->colour);
   ExpectColour(s.rs.bsdf->lobes[0].colour1, f.input->colour + e);
+}
+
+TEST(MergeShader, ScreenAddsNothingInChannelsWhereTheOtherDiffuseIsFull) {
+  Fixture f;
+  // Mode 7 screens by A over the input, mode 8 by the input over A; the full channel is red.
+  struct Case {
+    int mode;
+    nxFCol input, a, want;
+  };
+  const nxFCol bright(1.0f, 0.4f, 0.6f), over(1.5f, 0.4f, 0.6f), other(0.8f, 0.5f, 0.1f);
+  const Case kCases[] = {
+      {7, bright, other, nxFCol(1.0f, 0.4f + 0.5f * 0.5f * 0.6f, 0.6f + 0.5f * 0.1f * 0.4f)},
+      {7, over, other, nxFCol(1.5f, 0.4f + 0.5f * 0.5f * 0.6f, 0.6f + 0.5f * 0.1f * 0.4f)},
+      {8, other, over, nxFCol(1.5f, 0.4f + 0.5f * 0.5f * 0.6f, 0.6f + 0.5f * 0.1f * 0.4f)},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.mode);
+    f.input->colour = c.input;
+    f.a->colour = c.a;
+    f.merge->SetParam("colour_merge_mode", c.mode, nxWhoSystem, true);
+    Shading s;
+    f.merge->Shade(s.si);
+    ExpectColour(s.rs.Cutil, c.want);
+  }
+}
+
+// Sets coverage, opacity and the five further colour outputs to one colour.
+class Outputs : public Probe {
+ public:
+  Outputs(nxFCol colour, nxFCol value) : Probe(colour), value(value) {}
+  bool Shade(nxShadingInterface& si) override {
+    Probe::Shade(si);
+    nxRenderState& rs = *si.RenderState();
+    for (nxFCol* c : {&rs.Ao_surf, &rs.Oo_surf, &rs.Cdirect_atmo, &rs.Cindirect_atmo, &rs.Ao_atmo,
+                      &rs.Ao_cloud, &rs.Oo_atmo})
+      *c = value;
+    return true;
+  }
+  nxFCol value;
+};
+
+TEST(MergeShader, CoverageOpacityAndTheFurtherOutputsFollowTheWeight) {
+  nxshadetest::Tree tree;
+  tree.Add(new Outputs(nxFCol(0.2f, 0.4f, 0.6f), nxFCol(1, 0, 0.5f)), "Input");
+  tree.Add(new Outputs(nxFCol(0.8f, 0.5f, 0.1f), nxFCol(0, 1, 0.25f)), "A");
+  MergeShader* merge = tree.Add(static_cast<MergeShader*>(MergeShader_create()), "Merge");
+  nxshadetest::Tree::LinkInput(merge, "Input");
+  merge->SetParam("shader_A", nxString("A"), nullptr);
+  merge->SetParam("mix_to_A", 0.25, nxWhoSystem, true);
+  const nxFCol want(0.75f, 0.25f, 0.75f * 0.5f + 0.25f * 0.25f);
+  for (int mode : {1, 5, 8}) {
+    SCOPED_TRACE(mode);
+    merge->SetParam("colour_merge_mode", mode, nxWhoSystem, true);
+    Shading s;
+    merge->Shade(s.si);
+    nxRenderState& rs = s.rs;
+    int i = 0;
+    for (const nxFCol* c : {&rs.Ao_surf, &rs.Oo_surf, &rs.Cdirect_atmo, &rs.Cindirect_atmo,
+                            &rs.Ao_atmo, &rs.Ao_cloud, &rs.Oo_atmo}) {
+      SCOPED_TRACE(i++);
+      ExpectColour(*c, want);
+    }
+  }
 }
 
 TEST(MergeShader, UndisplacedTextureSpaceWithOneShader) {

@@ -75,4 +75,31 @@ TEST(MultiShader, WithoutAMaterialOrDisabledOnlyTheInputRuns) {
   EXPECT_EQ(f.first->Calls(), 0);
 }
 
+// A shader that does its work and then reports failure.
+class Refusing : public Probe {
+ public:
+  bool Displace(nxShadingInterface& si) override {
+    Probe::Displace(si);
+    return false;
+  }
+  bool Shade(nxShadingInterface& si) override {
+    Probe::Shade(si);
+    return false;
+  }
+};
+
+TEST(MultiShader, AnswersWhatTheChosenShaderAnswers) {
+  Fixture f;
+  f.tree.Add(new Refusing, "Refusing");
+  f.multi->SetParam("shader_2", nxString("Refusing"), nullptr);
+  f.material.id = 2;
+  Shading s;
+  s.rs.currentMaterial = &f.material;
+  EXPECT_FALSE(f.multi->Shade(s.si));
+  EXPECT_FALSE(f.multi->Displace(s.si));
+  f.material.id = 1;
+  EXPECT_TRUE(f.multi->Shade(s.si));
+  EXPECT_TRUE(f.multi->Displace(s.si));
+}
+
 }  // namespace

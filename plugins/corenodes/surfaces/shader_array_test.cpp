@@ -16,6 +16,7 @@
 #include "nxlib/scene/shader_test_util.h"
 #include "nxlib/scene/shading_interface_inline.h"
 #include "plugins/corenodes/registration/module_test_util.h"
+#include "plugins/corenodes/registration/param_table_test_util.h"
 
 namespace {
 
@@ -106,6 +107,41 @@ TEST(ShaderArray, DeclaresItsParametersWithLabelsThatAreNotSaved) {
   int index = -1;
   ASSERT_TRUE(a.FindParam(index, "preview_all_instances"));
   EXPECT_EQ(a.ParamDisplayName(index), nxString("Preview all instances (slow)"));
+}
+
+TEST(ShaderArray, ParameterTableWithLayoutEntriesDefaultsAndHints) {
+  ShaderArray array;
+  const std::vector<std::string> want = {"[27]",
+                                         "position=0 0 0",
+                                         "rotation=0",
+                                         "layout_separator=Array Layout",
+                                         "number_of_columns=2",
+                                         "column_spacing=1000",
+                                         "number_of_rows=2",
+                                         "row_spacing=1000",
+                                         "[28]",
+                                         "limit_effect_area=1",
+                                         "[0]",
+                                         "[27]",
+                                         "boundary_padding=1000",
+                                         "[28]",
+                                         "[1]",
+                                         "shader_separator=Shader",
+                                         "[27]",
+                                         "shader=",
+                                         "[28]",
+                                         "use_shader_colour_for_displacement=0",
+                                         "[0]",
+                                         "[27]",
+                                         "displacement_direction=1",
+                                         "displacement_amplitude=1",
+                                         "displacement_offset=0",
+                                         "[28]",
+                                         "[1]",
+                                         "preview_all_instances=0"};
+  EXPECT_EQ(corenodestest::ParamTable(array, "position", 1), want);
+  EXPECT_EQ(corenodestest::HintSetting(array, "rotation", "max_value"), "360");
+  EXPECT_EQ(corenodestest::HintSetting(array, "rotation", "min_value"), "0");
 }
 
 TEST(ShaderArray, OneInstanceSitsAtThePosition) {
@@ -267,6 +303,17 @@ TEST(ShaderArray, ShaderColourDrivesDisplacementByItsLuminance) {
       {"grey along the normal", {0.5f, 0.5f, 0.5f}, 1, {1, 0, 0}, {u, 0, 0}},
       {"along vertical uses Ng", {0.5f, 0.5f, 0.5f}, 0, {1, 0, 0}, {0, u, 0}},
       {"lateral normalised with N equal to Ng stays still", {1, 1, 1}, 4, {0, 1, 0}, {0, 0, 0}},
+      {"vertical only: the part of N along Ng",
+       {0.5f, 0.5f, 0.5f},
+       2,
+       {0.6, 0.8, 0},
+       {0, 0.8 * u, 0}},
+      {"lateral only: the part of N across Ng",
+       {0.5f, 0.5f, 0.5f},
+       3,
+       {0.6, 0.8, 0},
+       {0.6 * u, 0, 0}},
+      {"lateral normalised", {0.5f, 0.5f, 0.5f}, 4, {0.6, 0.8, 0}, {u, 0, 0}},
       {"unknown direction is along the normal", {0.5f, 0.5f, 0.5f}, -2, {1, 0, 0}, {u, 0, 0}},
   };
   for (const Case& c : kCases) {

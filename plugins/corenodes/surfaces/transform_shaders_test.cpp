@@ -115,6 +115,18 @@ TEST(TransformShaders, TranslateThenRotateYXZThenScale) {
   }
 }
 
+TEST(TransformShaders, RotationTurnsEveryComponentAboutYThenXThenZ) {
+  Fixture f;
+  f.transform->SetParam("rotate_shader", static_cast<unsigned char>(1), nxWhoSystem, true);
+  f.transform->rotateBy = nxVector(20, 35, -50);
+  Shading s(nxVector(0.3, -0.7, 1.1));
+  f.transform->Shade(s.si);
+  // Rz(-50) Rx(20) Ry(35) applied to the point, worked out apart from the code.
+  EXPECT_NEAR(f.linked->seenPt.x, -1.032652340729747, 1e-12);
+  EXPECT_NEAR(f.linked->seenPt.y, -0.363670366044496, 1e-12);
+  EXPECT_NEAR(f.linked->seenPt.z, 0.769007807532822, 1e-12);
+}
+
 TEST(TransformShaders, AScaleOfZeroIsGuardedAndTheSmoothingSizeFollowsAboveItsStartValue) {
   struct Case {
     double smoothing;
