@@ -6,7 +6,10 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "plugins/corenodes/registration/param_table_test_util.h"
 #include "plugins/corenodes/surfaces/probe_shader_test_util.h"
 
 namespace {
@@ -49,6 +52,63 @@ TEST(MergeShader, DeclaresItsParametersAndANewNodeUsesTheCurrentTextureSpace) {
   int index = 0;
   ASSERT_TRUE(made->FindParam(index, "displace_merge_mode"));
   ASSERT_TRUE(made->FindParam(index, "mix_control_tab"));
+}
+
+// The menu's items as "text=value", in item order.
+std::vector<std::string> Menu(const nxBase& node, const char* name) {
+  std::vector<std::string> out;
+  int index = 0;
+  if (!node.FindParam(index, name)) return out;
+  const auto* hint = dynamic_cast<const nxIntHint*>(node.ParamHint(index));
+  if (!hint) return out;
+  for (int i = 0; i < hint->NumMenuItems(); ++i)
+    out.push_back(std::string(hint->MenuItemTextFromIndex(i).Str()) + "=" +
+                  std::to_string(hint->ValueFromMenuItemIndex(i)));
+  return out;
+}
+
+TEST(MergeShader, ParameterTableAndMenus) {
+  std::unique_ptr<MergeShader> merge(static_cast<MergeShader*>(MergeShader_create()));
+  const std::vector<std::string> want = {"[6]",
+                                         "shader_A=",
+                                         "[6]",
+                                         "mix_control_tab=",
+                                         "mix_to_A=0.5",
+                                         "mix_controller=",
+                                         "choose_by_altitude=0",
+                                         "texture_space=0",
+                                         "[16]",
+                                         "merge_mode_tab=",
+                                         "merge_colour=1",
+                                         "colour_merge_mode=0",
+                                         "merge_displacement=1",
+                                         "displace_merge_mode=0",
+                                         "[16]"};
+  EXPECT_EQ(corenodestest::ParamTable(*merge, "shader_A", 1), want);
+  EXPECT_EQ(Menu(*merge, "choose_by_altitude"),
+            (std::vector<std::string>{"All=0", "Highest (raise)=1", "Lowest (cut away)=2"}));
+  EXPECT_EQ(Menu(*merge, "texture_space"),
+            (std::vector<std::string>{"Current texture space (most uses)=1",
+                                      "Undisplaced space (for alignment)=2", "Legacy=0"}));
+  const std::vector<std::string> modes = {"Mix (Normal)=0",
+                                          "Add=1",
+                                          "Subtract (Input - A)=2",
+                                          "Subtract (A - Input)=3",
+                                          "Difference=4",
+                                          "Multiply (Input * A's diffuse colour)=5",
+                                          "Multiply (A * Input's diffuse colour)=6",
+                                          "Screen by A's diffuse colour=7",
+                                          "Screen by Input's diffuse colour=8"};
+  EXPECT_EQ(Menu(*merge, "colour_merge_mode"), modes);
+  EXPECT_EQ(Menu(*merge, "displace_merge_mode"), modes);
+  int colour = 0, displace = 0, tab = 0;
+  ASSERT_TRUE(merge->FindParam(colour, "colour_merge_mode"));
+  ASSERT_TRUE(merge->FindParam(displace, "displace_merge_mode"));
+  EXPECT_EQ(merge->ParamHint(colour), merge->ParamHint(displace));
+  ASSERT_TRUE(merge->FindParam(tab, "mix_control_tab"));
+  EXPECT_EQ(*static_cast<nxString*>(merge->ParamPtr(tab)), nxString("Mix control"));
+  ASSERT_TRUE(merge->FindParam(tab, "merge_mode_tab"));
+  EXPECT_EQ(*static_cast<nxString*>(merge->ParamPtr(tab)), nxString("Merge mode"));
 }
 
 TEST(MergeShader, AWeightOfZeroOrOneInMixModeRunsOnlyOneShader) {

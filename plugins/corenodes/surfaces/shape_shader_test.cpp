@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/class_pool.h"
@@ -14,6 +16,7 @@
 #include "nxlib/scene/shader_test_util.h"
 #include "nxlib/scene/shading_interface_inline.h"
 #include "plugins/corenodes/registration/module_test_util.h"
+#include "plugins/corenodes/registration/param_table_test_util.h"
 
 namespace {
 
@@ -50,6 +53,117 @@ void ExpectColour(const nxFCol& a, const nxFCol& b) {
   EXPECT_NEAR(a.r, b.r, 1e-6);
   EXPECT_NEAR(a.g, b.g, 1e-6);
   EXPECT_NEAR(a.b, b.b, 1e-6);
+}
+
+void ExpectMenu(const nxBase& node, const char* name, const std::vector<std::string>& items) {
+  SCOPED_TRACE(name);
+  int index = 0;
+  ASSERT_TRUE(node.FindParam(index, name));
+  const auto* hint = dynamic_cast<const nxIntHint*>(node.ParamHint(index));
+  ASSERT_NE(hint, nullptr);
+  ASSERT_EQ(hint->NumMenuItems(), static_cast<int>(items.size()));
+  for (int i = 0; i < hint->NumMenuItems(); ++i) {
+    EXPECT_EQ(std::string(hint->MenuItemTextFromIndex(i).Str()), items[static_cast<size_t>(i)]);
+    EXPECT_EQ(hint->ValueFromMenuItemIndex(i), i);
+  }
+}
+
+TEST(ShapeShader, ParameterTableMenusHintsAndDisplayNames) {
+  ShapeShader shape;
+  const std::vector<std::string> want = {
+      "show_b-box_in_preview=1",
+      "[5]",
+      "draw_shape_edges_in_preview=1",
+      "[7]",
+      "[27]",
+      "type_of_shape=0",
+      "position=0 0 0",
+      "size=1000 1000",
+      "rotation=0",
+      "polygon_sides=5",
+      "[28]",
+      "[7]",
+      "colour_tab=",
+      "apply_colour=1",
+      "apply_main_colour=1",
+      "[4]",
+      "[13]",
+      "colour=1 1 1/100",
+      "apply_edge_colour=1",
+      "[4]",
+      "[13]",
+      "edge_colour=0 0 0/100",
+      "[27]",
+      "colour_edge_profile=0",
+      "colour_edge_width=50",
+      "colour_edge_units=0",
+      "colour_position_key=0",
+      "[28]",
+      "[16]",
+      "displacement_tab=",
+      "[27]",
+      "apply_displacement=0",
+      "[23]",
+      "displace_relative_to_surface=1",
+      "displace_relative_to_shader_position=0",
+      "[24]",
+      "displacement_direction=1",
+      "displacement_amplitude=1",
+      "displacement_offset=0",
+      "[28]",
+      "[27]",
+      "displacement_edge_profile=0",
+      "displacement_edge_width=50",
+      "displacement_edge_units=0",
+      "displacement_position_key=0",
+      "[28]",
+      "[16]",
+  };
+  EXPECT_EQ(corenodestest::ParamTable(shape, "show_b-box_in_preview"), want);
+  for (const char* tab : {"colour_tab", "displacement_tab"}) {
+    int index = 0;
+    ASSERT_TRUE(shape.FindParam(index, tab));
+    EXPECT_EQ(*static_cast<nxString*>(shape.ParamPtr(index)),
+              nxString(tab[0] == 'c' ? "Colour" : "Displacement"));
+  }
+  ExpectMenu(shape, "type_of_shape", {"Square/Rectangle", "Circle/Ellipse", "Polygon"});
+  ExpectMenu(shape, "colour_edge_profile", {"None", "Smooth step", "Bevel", "Radius", "Stroke"});
+  ExpectMenu(shape, "displacement_edge_profile", {"None", "Smooth step", "Bevel", "Radius"});
+  for (const char* units : {"colour_edge_units", "displacement_edge_units"})
+    ExpectMenu(shape, units, {"Metres", "Percentage"});
+  for (const char* key : {"colour_position_key", "displacement_position_key"})
+    ExpectMenu(shape, key, {"Final position", "Position in terrain/texture"});
+  ExpectMenu(
+      shape, "displacement_direction",
+      {"Along vertical", "Along normal", "Vertical only (requires computed normal)",
+       "Lateral only (requires computed normal)", "Lateral normalized (requires computed normal)"});
+  struct Range {
+    const char* name;
+    const char* min;
+    const char* max;
+  };
+  for (const Range& r :
+       {Range{"rotation", "0", "360"}, Range{"polygon_sides", "0", "72"},
+        Range{"colour_edge_width", "0", "5000"}, Range{"displacement_edge_width", "0", "5000"}}) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(corenodestest::HintSetting(shape, r.name, "min_value"), r.min);
+    EXPECT_EQ(corenodestest::HintSetting(shape, r.name, "max_value"), r.max);
+  }
+  struct Label {
+    const char* name;
+    const char* text;
+  };
+  for (const Label& l :
+       {Label{"colour_edge_profile", "Edge profile"}, Label{"colour_edge_width", "Edge width"},
+        Label{"colour_edge_units", "Edge units"}, Label{"colour_position_key", "Position key"},
+        Label{"displacement_edge_profile", "Edge profile"},
+        Label{"displacement_edge_width", "Edge width"},
+        Label{"displacement_edge_units", "Edge units"},
+        Label{"displacement_position_key", "Position key"}}) {
+    int index = 0;
+    ASSERT_TRUE(shape.FindParam(index, l.name));
+    EXPECT_EQ(shape.ParamDisplayName(index), nxString(l.text)) << l.name;
+  }
 }
 
 TEST(ShapeShader, HitTestsIncludeTheirBoundaries) {
