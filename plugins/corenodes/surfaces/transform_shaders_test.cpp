@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "plugins/corenodes/registration/param_table_test_util.h"
 #include "plugins/corenodes/surfaces/probe_shader_test_util.h"
 #include "plugins/corenodes/terrain/param_list_test_util.h"
 
@@ -85,6 +86,63 @@ TEST(TransformShaders, DeclareTheirParametersWithTheSwitchNamesOfEachClass) {
   EXPECT_EQ(corenodestest::DescribeParams(*f.transformInput, first - 1), input);
   EXPECT_EQ(f.transform->scaleBy, nxVector(1, 1, 1));
   EXPECT_FALSE(f.transform->IsParamGuiEnabled(first + 7));
+}
+
+TEST(TransformShaders, DefaultsDisplayNamesAndTheVectorsFollowingTheirSwitches) {
+  Fixture f;
+  const std::vector<std::string> input = {"[6]",
+                                          "use_world_space=0",
+                                          "use_undisplaced_space=0",
+                                          "use_sticky_world_space=0",
+                                          "translate=0",
+                                          "[4]",
+                                          "[13]",
+                                          "translate_by=0 0 0",
+                                          "rotate=0",
+                                          "[4]",
+                                          "[13]",
+                                          "rotate_by=0 0 0",
+                                          "scale=0",
+                                          "[4]",
+                                          "[13]",
+                                          "scale_by=1 1 1"};
+  EXPECT_EQ(corenodestest::ParamTable(*f.transformInput, "use_world_space", 1), input);
+  TransformShader fresh;
+  std::vector<std::string> merged = {"[6]", "shader="};
+  for (size_t i = 1; i < input.size(); ++i) {
+    std::string row = input[i];
+    for (const char* name : {"translate=", "rotate=", "scale="}) {
+      if (row == name + std::string("0")) row.insert(row.size() - 2, "_shader");
+    }
+    merged.push_back(row);
+  }
+  EXPECT_EQ(corenodestest::ParamTable(fresh, "shader", 1), merged);
+  struct Label {
+    const char* name;
+    const char* text;
+  };
+  for (nxBase* node : {static_cast<nxBase*>(f.transform), static_cast<nxBase*>(f.transformInput)}) {
+    for (const Label& l :
+         {Label{"use_world_space", "Use world space (final position)"},
+          Label{"use_undisplaced_space", "Use undisplaced space (position in geometry)"},
+          Label{"use_sticky_world_space", "Use sticky world space"}}) {
+      int index = 0;
+      ASSERT_TRUE(node->FindParam(index, l.name));
+      EXPECT_EQ(node->ParamDisplayName(index), nxString(l.text)) << l.name;
+    }
+  }
+  // Each vector is editable exactly while its switch is on.
+  TransformInputShader& t = *f.transformInput;
+  for (const char* sw : {"translate", "rotate", "scale"}) {
+    SCOPED_TRACE(sw);
+    int vector = 0;
+    ASSERT_TRUE(t.FindParam(vector, (std::string(sw) + "_by").c_str()));
+    EXPECT_FALSE(t.IsParamGuiEnabled(vector));
+    t.SetParam(sw, static_cast<unsigned char>(1), nxWhoUser, true);
+    EXPECT_TRUE(t.IsParamGuiEnabled(vector));
+    t.SetParam(sw, static_cast<unsigned char>(0), nxWhoUser, true);
+    EXPECT_FALSE(t.IsParamGuiEnabled(vector));
+  }
 }
 
 TEST(TransformShaders, TranslateThenRotateYXZThenScale) {
