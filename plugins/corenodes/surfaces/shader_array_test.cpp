@@ -142,6 +142,14 @@ TEST(ShaderArray, ParameterTableWithLayoutEntriesDefaultsAndHints) {
   EXPECT_EQ(corenodestest::ParamTable(array, "position", 1), want);
   EXPECT_EQ(corenodestest::HintSetting(array, "rotation", "max_value"), "360");
   EXPECT_EQ(corenodestest::HintSetting(array, "rotation", "min_value"), "0");
+  int index = 0;
+  ASSERT_TRUE(array.FindParam(index, "displacement_direction"));
+  const auto* menu = dynamic_cast<const nxIntHint*>(array.ParamHint(index));
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->NumMenuItems(), 5);
+  EXPECT_EQ(menu->MenuItemTextFromIndex(0), nxString("Along vertical"));
+  EXPECT_EQ(menu->MenuItemTextFromIndex(4),
+            nxString("Lateral normalized (requires computed normal)"));
 }
 
 TEST(ShaderArray, OneInstanceSitsAtThePosition) {
