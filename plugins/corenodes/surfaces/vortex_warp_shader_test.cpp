@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "plugins/corenodes/registration/param_table_test_util.h"
 #include "plugins/corenodes/surfaces/probe_shader_test_util.h"
 #include "plugins/corenodes/terrain/param_list_test_util.h"
 
@@ -131,9 +132,11 @@ TEST(VortexWarpShader, DeclaresItsParametersAndLayout) {
                                              "[7]",    "[23]",   "x_axis",    "y_axis",
                                              "z_axis", "[24]"};
   EXPECT_EQ(corenodestest::DescribeParams(*node, first), expected);
-  EXPECT_EQ(node->radius, 1000.0);
-  EXPECT_EQ(node->vorticity, 1.0);
-  EXPECT_EQ(node->yAxis, 1);
+  const std::vector<std::string> values = {
+      "centre=0 0 0", "radius=1000", "vorticity=1", "reverse_direction=0",
+      "[7]",          "[23]",        "x_axis=0",    "y_axis=1",
+      "z_axis=0",     "[24]"};
+  EXPECT_EQ(corenodestest::ParamTable(*node, "centre"), values);
 }
 
 }  // namespace
