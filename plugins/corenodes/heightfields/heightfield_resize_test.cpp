@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include <string>
+
 #include <cmath>
 
 #include "nxlib/nodes/network_reader.h"
@@ -223,6 +227,23 @@ TEST_F(HeightfieldResizeTest, ANewSizeInPointsUndoesBothResampleAndResize) {
   ASSERT_EQ(Operate(resize_), 1);
   EXPECT_EQ(resize_->HfXPnts(), 3);
   EXPECT_DOUBLE_EQ(resize_->HfXScale(), 50.0);
+}
+
+TEST_F(HeightfieldResizeTest, DeclaresItsParametersWithTheirDefaults) {
+  const std::vector<std::string> expected = {"re-sample_pixels=0",
+                                             "[4]",
+                                             "[0]",
+                                             "[13]",
+                                             "size_in_pixels=1000 1000",
+                                             "[1]",
+                                             "re-size_in_metres=1",
+                                             "[4]",
+                                             "[0]",
+                                             "[13]",
+                                             "size_in_metres=10000 10000",
+                                             "re-scale_vertical=1",
+                                             "[1]"};
+  EXPECT_EQ(corenodestest::ParamTable(*resize_, "re-sample_pixels"), expected);
 }
 
 }  // namespace
