@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "plugins/corenodes/heightfields/heightfield_test_util.h"
 
@@ -80,6 +82,48 @@ TEST_F(HeightfieldAdjustVerticalTest, ZScaleZeroDividesBy1eMinus12) {
   Set(adjust_, "add_height_value", 1e-6);
   ASSERT_EQ(Operate(adjust_), 1);
   EXPECT_FLOAT_EQ(adjust_->Pixel(0, 0), 1e6f);
+}
+
+TEST_F(HeightfieldAdjustVerticalTest, DeclaresItsParametersWithTheirDefaultsAndHints) {
+  const std::vector<std::string> expected = {"set_height_range=0",
+                                             "[0]",
+                                             "[27]",
+                                             "highest=100",
+                                             "lowest=0",
+                                             "[28]",
+                                             "[1]",
+                                             "[6]",
+                                             "multiply_height_by=1",
+                                             "[4]",
+                                             "[0]",
+                                             "[13]",
+                                             "height_multiplier=1",
+                                             "[1]",
+                                             "add_height=1",
+                                             "[4]",
+                                             "[0]",
+                                             "[13]",
+                                             "add_height_value=0",
+                                             "[1]"};
+  EXPECT_EQ(corenodestest::ParamTable(*adjust_, "set_height_range"), expected);
+  EXPECT_EQ(hftest::HintRange(*adjust_, "highest"), "-1000 1000");
+  EXPECT_EQ(hftest::HintRange(*adjust_, "lowest"), "-1000 1000");
+  EXPECT_EQ(hftest::HintRange(*adjust_, "height_multiplier"), "-2 2");
+  EXPECT_EQ(hftest::HintRange(*adjust_, "add_height_value"), "-1000 1000");
+}
+
+TEST_F(HeightfieldAdjustVerticalTest, RangeMappingComesFirstThenTheMultiplierThenTheAddition) {
+  // Raw 2 to 12 at 5 m per unit mapped to -50..250 m: d = 6, c = -22; times 2, plus 10 m (2 raw).
+  src_->Fill(
+      2, 1, [](int i, int) { return 2 + 10 * i; }, 1, 1, 5);
+  SetFlag(adjust_, "set_height_range", true);
+  Set(adjust_, "highest", 250.0);
+  Set(adjust_, "lowest", -50.0);
+  Set(adjust_, "height_multiplier", 2.0);
+  Set(adjust_, "add_height_value", 10.0);
+  ASSERT_EQ(Operate(adjust_), 1);
+  EXPECT_NEAR(adjust_->Pixel(0, 0), -18.0f, 1e-4);
+  EXPECT_NEAR(adjust_->Pixel(1, 0), 102.0f, 1e-4);
 }
 
 }  // namespace

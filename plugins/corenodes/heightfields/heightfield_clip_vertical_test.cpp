@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include <string>
+
 #include "plugins/corenodes/heightfields/heightfield_test_util.h"
 
 namespace {
@@ -39,6 +43,16 @@ TEST_F(HeightfieldClipVerticalTest, AValleyAboveThePeakGivesAFlatGridAtTheValley
   Set(clip, "clip_valleys_value", 5.0);
   ASSERT_EQ(Operate(clip), 1);
   EXPECT_EQ(Samples(clip), std::vector<float>(16, 5.0f));
+}
+
+TEST_F(HeightfieldClipVerticalTest, DeclaresItsParametersWithTheirDefaultsAndHints) {
+  auto* clip = Make<HeightfieldClipVertical>("hftest_clip", "Clip");
+  const std::vector<std::string> expected = {
+      "clip_peaks=1",   "[4]", "[0]", "[13]", "clip_peaks_value=100", "[1]",
+      "clip_valleys=1", "[4]", "[0]", "[13]", "clip_valleys_value=0", "[1]"};
+  EXPECT_EQ(corenodestest::ParamTable(*clip, "clip_peaks"), expected);
+  EXPECT_EQ(hftest::HintRange(*clip, "clip_peaks_value"), "-1000 1000");
+  EXPECT_EQ(hftest::HintRange(*clip, "clip_valleys_value"), "-1000 1000");
 }
 
 }  // namespace

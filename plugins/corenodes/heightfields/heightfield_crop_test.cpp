@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include <string>
+
 #include "plugins/corenodes/heightfields/heightfield_test_util.h"
 
 namespace {
@@ -113,6 +117,19 @@ TEST_F(HeightfieldCropTest, AStopLeavesNoHalfCroppedGrid) {
   EXPECT_EQ(Operate(crop_), 0);
   EXPECT_TRUE(crop_->HfIsValid());
   EXPECT_FALSE(crop_->HasPixels());
+}
+
+TEST_F(HeightfieldCropTest, DeclaresItsParametersWithTheirDefaults) {
+  const std::vector<std::string> expected = {"crop=1",
+                                             "[0]",
+                                             "[27]",
+                                             "bottom_left=0 0",
+                                             "top_right=99 99",
+                                             "[28]",
+                                             "include_top_right=1",
+                                             "pad_outside_original=0",
+                                             "[1]"};
+  EXPECT_EQ(corenodestest::ParamTable(*crop_, "crop"), expected);
 }
 
 }  // namespace

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include <string>
+
 #include <cmath>
 
 #include "plugins/corenodes/heightfields/heightfield_test_util.h"
@@ -94,6 +98,59 @@ TEST_F(HeightfieldCurveVerticalTest, ABandNarrowerThan1eMinus6UsesAReciprocalOf1
   EXPECT_NEAR(curve_->Pixel(1, 0), want, 1e-12);
   EXPECT_EQ(curve_->Pixel(0, 0), -1.0f);
   EXPECT_EQ(curve_->Pixel(2, 0), 1.0f);
+}
+
+TEST_F(HeightfieldCurveVerticalTest, DeclaresItsParametersWithTheirDefaultsAndHints) {
+  const std::vector<std::string> expected = {"[27]",
+                                             "glaciation=0",
+                                             "[0]",
+                                             "alternative_curve=0",
+                                             "[1]",
+                                             "[6]",
+                                             "stretch=0",
+                                             "[28]",
+                                             "[6]",
+                                             "top_of_curve=0",
+                                             "[4]",
+                                             "[13]",
+                                             "top_of_curve_alt=1000",
+                                             "bottom_of_curve=0",
+                                             "[4]",
+                                             "[13]",
+                                             "bottom_of_curve_alt=0"};
+  EXPECT_EQ(corenodestest::ParamTable(*curve_, "glaciation", 1), expected);
+  EXPECT_EQ(hftest::HintRange(*curve_, "glaciation"), "-2 2");
+  EXPECT_EQ(hftest::HintRange(*curve_, "stretch"), "-2 2");
+  EXPECT_EQ(hftest::HintRange(*curve_, "top_of_curve_alt"), "-1000 1000");
+  EXPECT_EQ(hftest::HintRange(*curve_, "bottom_of_curve_alt"), "-1000 1000");
+}
+
+TEST_F(HeightfieldCurveVerticalTest, StretchRaisesTheDistanceFromTheMiddleToTheEPowerOfStretch) {
+  // Band 0 .. 1, glaciation 0: t = s, and the output is (1 -+ (1 - |2s - 1|)^(e^stretch)) / 2
+  // on either side of the middle.
+  src_->Fill(4, 1, [](int i, int) { return i == 0 ? 0.0 : i == 1 ? 0.25 : i == 2 ? 0.75 : 1.0; });
+  struct Case {
+    double stretch, quarter, threeQuarters;
+  };
+  const Case kCases[] = {{0.7, 0.1238140801591045, 0.8761859198408954},
+                         {std::log(2.0), 0.125, 0.875},
+                         {-std::log(2.0), 0.5 * std::sqrt(0.5), 1.0 - 0.5 * std::sqrt(0.5)}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.stretch);
+    Set(curve_, "stretch", c.stretch);
+    ASSERT_EQ(Operate(curve_), 1);
+    EXPECT_NEAR(curve_->Pixel(1, 0), c.quarter, 1e-6);
+    EXPECT_NEAR(curve_->Pixel(2, 0), c.threeQuarters, 1e-6);
+    EXPECT_EQ(curve_->Pixel(0, 0), 0.0f);
+    EXPECT_EQ(curve_->Pixel(3, 0), 1.0f);
+  }
+}
+
+TEST_F(HeightfieldCurveVerticalTest, TheNormalCurveRaisesSToTheEPowerOfGlaciation) {
+  src_->Fill(3, 1, [](int i, int) { return i * 0.5; });
+  Set(curve_, "glaciation", 0.5);
+  ASSERT_EQ(Operate(curve_), 1);
+  EXPECT_NEAR(curve_->Pixel(1, 0), std::pow(0.5, std::exp(0.5)), 1e-6);
 }
 
 }  // namespace

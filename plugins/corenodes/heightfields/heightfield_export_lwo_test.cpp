@@ -133,4 +133,44 @@ TEST_F(HeightfieldExportLWOTest, APathHoldingAPercentIsWrittenUnderItsLiteralNam
   EXPECT_EQ(root_.progress.front().text, "Writing LWO file: " + dir + "/t%s.lwo");
 }
 
+TEST_F(HeightfieldExportLWOTest, DeclaresAHiddenFilenameAndTheExportButton) {
+  const std::vector<std::string> expected = {"[13]", "filename=", "[4]", "button export_button"};
+  EXPECT_EQ(corenodestest::ParamTable(*export_, "filename", 1), expected);
+  EXPECT_TRUE(export_->filename.IsHidden());
+}
+
+TEST_F(HeightfieldExportLWOTest, ProgressRunsFromNoneToThreeQuartersToDone) {
+  const std::string dir = NewDir();
+  src_->Fill(3, 3, [](int i, int j) { return i + j; });
+  Set(export_, "filename", nxString((dir + "/small.lwo").c_str()));
+  Press();
+  ASSERT_TRUE(Exists(dir + "/small.lws"));
+  std::vector<float> fractions;
+  for (const auto& report : root_.progress) fractions.push_back(report.fraction);
+  EXPECT_EQ(fractions, (std::vector<float>{0.0f, 0.75f, 1.0f}));
+}
+
+TEST_F(HeightfieldExportLWOTest, AFolderThatDoesNotExistFailsWithProgressDoneAndTheRecordShrunk) {
+  src_->Fill(3, 3, [](int i, int j) { return i + j; });
+  ASSERT_EQ(Operate(export_), 1);
+  bool ok = true;
+  nxtest::Capture([&] { ok = export_->WriteLWO((NewDir() + "/missing/t.lwo").c_str()); });
+  EXPECT_FALSE(ok);
+  ASSERT_FALSE(root_.progress.empty());
+  EXPECT_EQ(root_.progress.back().fraction, 1.0f);
+  for (const auto& report : root_.progress) EXPECT_NE(report.fraction, 0.75f);
+  EXPECT_EQ(export_->Record().xPoints, 1);
+  EXPECT_EQ(export_->Record().yPoints, 1);
+}
+
+TEST_F(HeightfieldExportLWOTest, WithoutInputTheExportDoesNotCrashAndShrinksTheRecord) {
+  auto* lone = Make<HeightfieldExportLWO>("hftest_export", "Lone");
+  const std::string dir = NewDir();
+  Set(lone, "filename", nxString((dir + "/none.lwo").c_str()));
+  nxtest::Capture([&] { lone->exportButton.OnClick(); });
+  EXPECT_EQ(lone->Record().xPoints, 1);
+  EXPECT_EQ(lone->Record().yPoints, 1);
+  EXPECT_EQ(root_.progress.back().fraction, 1.0f);
+}
+
 }  // namespace

@@ -103,4 +103,62 @@ TEST_F(HeightfieldFromShaderTest, AThrowingShaderFailsWithoutLeavingThePlugIn) {
   EXPECT_EQ(Operate(node_), 0);
 }
 
+TEST_F(HeightfieldFromShaderTest, DeclaresItsParametersWithTheirDefaults) {
+  const std::vector<std::string> expected = {"[27]",
+                                             "shader=",
+                                             "[28]",
+                                             "auto_generate=0",
+                                             "[23]",
+                                             "position_center=0",
+                                             "[0]",
+                                             "[0]",
+                                             "[0]",
+                                             "[0]",
+                                             "[4]",
+                                             "position_lower_left=1",
+                                             "[24]",
+                                             "[1]",
+                                             "[1]",
+                                             "[1]",
+                                             "[1]",
+                                             "[27]",
+                                             "position=0 0",
+                                             "[28]",
+                                             "button generate_button"};
+  EXPECT_EQ(corenodestest::ParamTable(*node_, "shader", 1), expected);
+  EXPECT_EQ(std::string(node_->generateButton.Label().Str()), "Generate Now");
+}
+
+TEST_F(HeightfieldFromShaderTest, WithAutoGenerateOffAChangeKeepsTheSamplesAndTheValidity) {
+  hftest::Source* src = MakeSource();
+  src->Fill(2, 2, [](int, int) { return 0.0; });
+  Link(node_, "Source");
+  Link(node_, "Shader", "shader");
+  Click();
+  ASSERT_TRUE(node_->HfIsValid());
+  ASSERT_TRUE(node_->HasPixels());
+  const std::vector<float> before = Samples(node_);
+  Set(node_, "position", nx2Vector(3, 4));
+  EXPECT_TRUE(node_->HfIsValid());
+  EXPECT_TRUE(node_->HasPixels());
+  EXPECT_EQ(Samples(node_), before);
+}
+
+TEST_F(HeightfieldFromShaderTest, ACentredGridIsPlacedAroundThePosition) {
+  // 3 x 2 points at 5 x 7 m: half the grid is 5 m across and 3.5 m down.
+  hftest::Source* src = MakeSource();
+  src->Fill(
+      3, 2, [](int, int) { return 0.0; }, 5, 7, 2);
+  Link(node_, "Source");
+  Link(node_, "Shader", "shader");
+  Set(node_, "position", nx2Vector(100, 200));
+  SetFlag(node_, "position_center", true);
+  Click();
+  ASSERT_EQ(node_->HfXPnts(), 3);
+  for (int j = 0; j < 2; ++j)
+    for (int i = 0; i < 3; ++i)
+      EXPECT_FLOAT_EQ(node_->Pixel(i, j),
+                      static_cast<float>((95 + 5 * i + 1000.0 * (196.5 + 7 * j)) / 2.0));
+}
+
 }  // namespace

@@ -5,8 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <vector>
 
+#include "nxlib/foundation/mersenne_twister.h"
 #include "plugins/corenodes/heightfields/heightfield_test_util.h"
+#include "plugins/corenodes/terrain/param_list_test_util.h"
 #include "plugins/corenodes/terrain/power_fractal_shader_v3.h"
 
 namespace {
@@ -207,6 +213,145 @@ TEST_F(HeightfieldGenerateTest, ANameThatIsNoShaderChangesNothing) {
   gen_->Pixel(0, 0) = 9.0f;
   EXPECT_TRUE(gen_->FromShader());
   EXPECT_EQ(gen_->Pixel(0, 0), 9.0f);
+}
+
+TEST_F(HeightfieldGenerateTest, DeclaresItsParametersTabsAndButtons) {
+  int first = 0;
+  ASSERT_TRUE(gen_->FindParam(first, "new_heightfield"));
+  const std::vector<std::string> expected = {"new_heightfield",
+                                             "[27]",
+                                             "size_in_pixels",
+                                             "size_in_metres",
+                                             "[28]",
+                                             "tab fractal_tab",
+                                             "[27]",
+                                             "feature_scale",
+                                             "feature_steepness",
+                                             "roughness",
+                                             "seed",
+                                             "[12]",
+                                             "[4]",
+                                             "button randomise_button",
+                                             "[8]",
+                                             "[28]",
+                                             "[16]",
+                                             "tab tweak_tab",
+                                             "[27]",
+                                             "variation",
+                                             "[27]",
+                                             "[0]",
+                                             "variation_method",
+                                             "buoyancy_from_variation",
+                                             "[1]",
+                                             "[28]",
+                                             "[28]",
+                                             "[16]",
+                                             "tab shader_tab",
+                                             "[27]",
+                                             "shader",
+                                             "[23]",
+                                             "position_center",
+                                             "[0]",
+                                             "[0]",
+                                             "[0]",
+                                             "[0]",
+                                             "[4]",
+                                             "position_lower_left",
+                                             "[24]",
+                                             "[1]",
+                                             "[1]",
+                                             "[1]",
+                                             "[1]",
+                                             "position",
+                                             "[28]",
+                                             "[16]",
+                                             "auto_generate",
+                                             "[10]",
+                                             "[4]",
+                                             "button generate_button",
+                                             "[8]"};
+  EXPECT_EQ(corenodestest::DescribeParams(*gen_, first), expected);
+  struct Default {
+    const char* name;
+    const char* value;
+  };
+  const Default kDefaults[] = {{"new_heightfield", "1"},
+                               {"size_in_pixels", "1000 1000"},
+                               {"size_in_metres", "10000 10000"},
+                               {"feature_scale", "2000"},
+                               {"feature_steepness", "0.25"},
+                               {"roughness", "0.875"},
+                               {"variation", "1.5"},
+                               {"variation_method", "2"},
+                               {"buoyancy_from_variation", "0.5"},
+                               {"shader", ""},
+                               {"position_center", "0"},
+                               {"position_lower_left", "1"},
+                               {"position", "0 0"},
+                               {"auto_generate", "0"}};
+  for (const Default& d : kDefaults) {
+    SCOPED_TRACE(d.name);
+    int index = 0;
+    ASSERT_TRUE(gen_->FindParam(index, d.name));
+    nxString text;
+    gen_->GetStringFromParam(index, text, nullptr);
+    EXPECT_EQ(std::string(text.Str()), d.value);
+  }
+  EXPECT_EQ(corenodestest::HintSetting(*gen_, "feature_scale", "max_value"), "1000000");
+  EXPECT_EQ(corenodestest::HintSetting(*gen_, "feature_scale", "focus_power"), "4");
+  EXPECT_EQ(corenodestest::HintSetting(*gen_, "variation", "max_value"), "4");
+  EXPECT_EQ(hftest::HintRange(*gen_, "buoyancy_from_variation"), "-1 1");
+  EXPECT_EQ(hftest::MenuText(*gen_, "variation_method"),
+            "Clamped multifractal=0,Unclamped multifractal=1,Multi-scale modulator=2");
+  int index = 0;
+  ASSERT_TRUE(gen_->FindParam(index, "size_in_pixels"));
+  EXPECT_EQ(std::string(gen_->ParamDisplayName(index).Str()), "Number of points");
+  ASSERT_TRUE(gen_->FindParam(index, "auto_generate"));
+  EXPECT_EQ(std::string(gen_->ParamDisplayName(index).Str()), "Generate at load time");
+  EXPECT_EQ(std::string(gen_->randomiseButton.Text().Str()), "Random Seed");
+  EXPECT_EQ(std::string(gen_->generateButton.Label().Str()), "Generate Now");
+}
+
+TEST_F(HeightfieldGenerateTest, RandomSeedDrawsSixteenBitsFromTheReseededGeneratorWithoutANotice) {
+  for (int click = 0; click < 3; ++click) {
+    SCOPED_TRACE(click);
+    // What the draw gives after reseeding with the next output plus the time in seconds, for
+    // either second the click may fall in.
+    auto probe = nxGlobalRand;
+    const uint32_t seconds = static_cast<uint32_t>(std::time(nullptr));
+    const uint64_t drawn = probe.genrand();
+    std::vector<int> allowed;
+    for (uint32_t s : {seconds, seconds + 1}) {
+      auto next = probe;
+      next.sgenrand(drawn + s);
+      allowed.push_back(static_cast<int>(next.genrand() & 0xffffu));
+    }
+    root_.states.clear();
+    nxtest::Capture([&] { gen_->randomiseButton.OnClick(); });
+    EXPECT_TRUE(gen_->seed == allowed[0] || gen_->seed == allowed[1]) << gen_->seed;
+    EXPECT_TRUE(root_.states.empty());
+  }
+}
+
+TEST_F(HeightfieldGenerateTest, ProgressAtTheStartAndTheEndNamesTheGeneration) {
+  UseTestShader(3, 2, 2, 1);
+  GenerateNow();
+  ASSERT_GE(root_.progress.size(), 2u);
+  EXPECT_EQ(root_.progress.front().text, "HeightfieldGenerate: Generating");
+  EXPECT_EQ(root_.progress.front().fraction, 0.0f);
+  EXPECT_EQ(root_.progress.back().text, "HeightfieldGenerate: Generating");
+  EXPECT_EQ(root_.progress.back().fraction, 1.0f);
+}
+
+TEST_F(HeightfieldGenerateTest, ASizeChangeNotByTheUserDropsTheGridButKeepsAutoGenerate) {
+  UseTestShader(4, 4, 3, 3);
+  GenerateNow();
+  ASSERT_EQ(gen_->autoGenerate, 1);
+  ASSERT_TRUE(gen_->GridMade());
+  nxtest::Capture([&] { gen_->SetParam("size_in_pixels", nx2Vector(6, 6), nxWhoSystem, true); });
+  EXPECT_FALSE(gen_->HasPixels());
+  EXPECT_FALSE(gen_->GridMade());
+  EXPECT_EQ(gen_->autoGenerate, 1);
 }
 
 }  // namespace

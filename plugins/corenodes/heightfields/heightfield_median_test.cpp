@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "plugins/corenodes/heightfields/heightfield_test_util.h"
 
@@ -93,6 +95,27 @@ TEST(HfQuickSelectMedian, MatchesSortingOnRandomValues) {
       std::sort(sorted.begin(), sorted.end());
       EXPECT_EQ(HfQuickSelectMedian(v.data(), n), sorted[(n - 1) / 2]) << n;
     }
+  }
+}
+
+TEST_F(HeightfieldMedianTest, DeclaresItsRadiusWithDefaultTwo) {
+  const std::vector<std::string> expected = {"[27]", "kernel_radius=2", "[28]"};
+  EXPECT_EQ(corenodestest::ParamTable(*median_, "kernel_radius", 1), expected);
+}
+
+TEST_F(HeightfieldMedianTest, ProgressAtTheStartBeforeEachRowAndAtTheEndOnEveryPath) {
+  src_->Fill(3, 4, [](int i, int j) { return i * j; });
+  for (int r : {2, 3, 4}) {
+    SCOPED_TRACE(r);
+    Set(median_, "kernel_radius", r);
+    root_.progress.clear();
+    ASSERT_EQ(Operate(median_), 1);
+    std::vector<float> fractions;
+    for (const auto& report : root_.progress) {
+      EXPECT_EQ(report.text, "HeightfieldMedian: Computing");
+      fractions.push_back(report.fraction);
+    }
+    EXPECT_EQ(fractions, (std::vector<float>{0.0f, 0.0f, 0.25f, 0.5f, 0.75f, 1.0f}));
   }
 }
 

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include <string>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -132,6 +136,16 @@ TEST_F(HeightfieldMergeTest, WithoutASecondHeightfieldTheInputPassesThrough) {
   ASSERT_EQ(Operate(merge_), 1);
   EXPECT_FALSE(merge_->HasPixels());
   EXPECT_EQ(Samples(merge_), Samples(i_));
+}
+
+TEST_F(HeightfieldMergeTest, DeclaresItsParametersWithTheirDefaultsAndMenu) {
+  auto* fresh = Make<HeightfieldMerge>("hftest_merge", "Fresh");
+  const std::vector<std::string> expected = {"[27]",         "heightfield_A=", "[6]",
+                                             "mix_amount=1", "merge_mode=1",   "[28]"};
+  EXPECT_EQ(corenodestest::ParamTable(*fresh, "heightfield_A", 1), expected);
+  EXPECT_EQ(hftest::MenuText(*fresh, "merge_mode"),
+            "Mix=0,Add=1,Subtract=2,Difference=3,Highest (raise)=4,Lowest (cut away)=5,"
+            "Multiply=6,Screen=7");
 }
 
 }  // namespace

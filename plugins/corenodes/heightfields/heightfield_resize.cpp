@@ -104,6 +104,9 @@ bool HeightfieldResize::Resample() {
   const int ys = HfYSize();
   const double xm = HfScaledXSize();
   const double ym = HfScaledYSize();
+  // Without a spacing in the input (one point, or no input) there is no length in metres to
+  // share out; that direction keeps the scale it has.
+  const double keptX = HfXScale(), keptY = HfYScale();
   HfSetScaleEnabled(1);
   // Fewer than one point is one point.
   const int nx = std::max(1, HfRoundToSample(sizeInPixels.x));
@@ -112,8 +115,8 @@ bool HeightfieldResize::Resample() {
     HfFindZRange();
     return false;
   }
-  const double sx = xm / HfGuardedDivisor(nx - 1);
-  const double sy = ym / HfGuardedDivisor(ny - 1);
+  const double sx = xs >= 1 ? xm / HfGuardedDivisor(nx - 1) : keptX;
+  const double sy = ys >= 1 ? ym / HfGuardedDivisor(ny - 1) : keptY;
   HfSetScale(sx, sy, std::sqrt(sx * sy));
 
   nxHeightfield* input = HfInput();
@@ -156,9 +159,15 @@ bool HeightfieldResize::Resample() {
 }
 
 bool HeightfieldResize::Resize() {
+  // Without a grid of its own the node rescales the input chain's scale as it is now, so that
+  // a change upstream reaches it; a resampled grid carries the scale its resample just set.
+  if (!HasPixels()) HfSetScaleEnabled(0);
   const double x = HfXScale(), y = HfYScale(), z = HfZScale();
-  const double newX = sizeInMetres.x / HfXSize();
-  const double newY = sizeInMetres.y / HfYSize();
+  // A direction without a spacing (one point, or no input) has no length to share out and keeps
+  // its scale, rather than dividing by 0 or -1.
+  const int xs = HfXSize(), ys = HfYSize();
+  const double newX = xs >= 1 ? sizeInMetres.x / xs : x;
+  const double newY = ys >= 1 ? sizeInMetres.y / ys : y;
   double newZ = z;
   if (rescaleVertical)
     newZ = z * std::sqrt((newX / HfGuardedDivisor(x)) * (newY / HfGuardedDivisor(y)));

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include <string>
+
 #include <cmath>
 
 #include "nxlib/nodes/network_reader.h"
@@ -126,6 +130,120 @@ TEST_F(HeightfieldResizeTest, UnresampleAndUnresizeCopyTheInputsScale) {
   EXPECT_DOUBLE_EQ(resize_->HfZScale(), 8.0);
   ASSERT_EQ(Operate(resize_), 1);
   EXPECT_DOUBLE_EQ(resize_->HfXScale(), 2.0);
+}
+
+TEST_F(HeightfieldResizeTest, ADirectionWithoutASpacingKeepsAFinitePositiveScale) {
+  src_->Fill(5, 5, Bumpy, 2, 4, 3);
+  auto* alone = Make<HeightfieldResize>("hftest_resize", "Alone");
+  struct Case {
+    const char* what;
+    HeightfieldResize* node;
+    bool resample;
+  };
+  // Resampled to one point, the node's own grid has no spacing; without an input the chain
+  // has none either (a size of -1).
+  const Case kCases[] = {{"one point", resize_, true},
+                         {"no input", alone, false},
+                         {"no input, resampled", alone, true}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    SetFlag(c.node, "re-sample_pixels", c.resample);
+    SetFlag(c.node, "re-scale_vertical", true);
+    Set(c.node, "size_in_pixels", nx2Vector(1, 1));
+    Set(c.node, "size_in_metres", nx2Vector(100, 100));
+    ASSERT_EQ(Operate(c.node), 1);
+    for (double scale : {c.node->HfXScale(), c.node->HfYScale(), c.node->HfZScale()}) {
+      EXPECT_TRUE(std::isfinite(scale)) << scale;
+      EXPECT_GT(scale, 0.0);
+    }
+    for (float v : Samples(c.node)) EXPECT_TRUE(std::isfinite(v)) << v;
+  }
+}
+
+TEST_F(HeightfieldResizeTest, AScaleChangedUpstreamReachesTheResize) {
+  src_->Fill(101, 101, Bumpy, 1, 1, 1);
+  Set(resize_, "size_in_metres", nx2Vector(10000, 10000));
+  SetFlag(resize_, "re-scale_vertical", true);
+  ASSERT_EQ(Operate(resize_), 1);
+  EXPECT_DOUBLE_EQ(resize_->HfXScale(), 100.0);
+  EXPECT_DOUBLE_EQ(resize_->HfZScale(), 100.0);
+  src_->Fill(101, 101, Bumpy, 1, 1, 3);
+  ASSERT_EQ(Operate(resize_), 1);
+  EXPECT_DOUBLE_EQ(resize_->HfXScale(), 100.0);
+  EXPECT_DOUBLE_EQ(resize_->HfZScale(), 300.0);
+
+  SetFlag(resize_, "re-scale_vertical", false);
+  ASSERT_EQ(Operate(resize_), 1);
+  EXPECT_DOUBLE_EQ(resize_->HfZScale(), 3.0);
+  src_->Fill(101, 101, Bumpy, 1, 1, 5);
+  ASSERT_EQ(Operate(resize_), 1);
+  EXPECT_DOUBLE_EQ(resize_->HfXScale(), 100.0);
+  EXPECT_DOUBLE_EQ(resize_->HfZScale(), 5.0);
+}
+
+TEST_F(HeightfieldResizeTest, BetweenOnceAndTwiceTheResolutionNearestAndCatmullRomBlend) {
+  // 5 to 7 points: s = 2/3, k = 1.5, w = -log2(2/3) = 0.5849625.
+  src_->Fill(5, 5, Bumpy);
+  SetFlag(resize_, "re-sample_pixels", true);
+  SetFlag(resize_, "re-size_in_metres", false);
+  Set(resize_, "size_in_pixels", nx2Vector(7, 7));
+  ASSERT_EQ(Operate(resize_), 1);
+  const double w = 0.5849625, k = 1.5;
+  for (int j = 0; j < 7; ++j) {
+    for (int i = 0; i < 7; ++i) {
+      SCOPED_TRACE(testing::Message() << i << "," << j);
+      const double fx = i * (4.0 / 6.0), fy = j * (4.0 / 6.0);
+      const double nearest = src_->Pixel(static_cast<int>(std::floor(fx + 0.5)),
+                                         static_cast<int>(std::floor(fy + 0.5)));
+      const double cr = src_->HfZLookupCatmullRom(fx, fy, nullptr);
+      EXPECT_NEAR(resize_->Pixel(i, j), (1 - w) * k * nearest + w * k * cr, 1e-4);
+    }
+  }
+}
+
+TEST_F(HeightfieldResizeTest, ShrinkingTakesTheNearestSampleTimesK) {
+  // 9 to 5 points: s = 2, k = 0.5, w = 0.
+  src_->Fill(9, 9, Bumpy);
+  SetFlag(resize_, "re-sample_pixels", true);
+  SetFlag(resize_, "re-size_in_metres", false);
+  Set(resize_, "size_in_pixels", nx2Vector(5, 5));
+  ASSERT_EQ(Operate(resize_), 1);
+  for (int j = 0; j < 5; ++j)
+    for (int i = 0; i < 5; ++i)
+      EXPECT_FLOAT_EQ(resize_->Pixel(i, j), 0.5f * src_->Pixel(2 * i, 2 * j));
+}
+
+TEST_F(HeightfieldResizeTest, ANewSizeInPointsUndoesBothResampleAndResize) {
+  src_->Fill(5, 5, Bumpy, 2, 4, 8);
+  SetFlag(resize_, "re-sample_pixels", true);
+  Set(resize_, "size_in_pixels", nx2Vector(9, 9));
+  Set(resize_, "size_in_metres", nx2Vector(100, 100));
+  ASSERT_EQ(Operate(resize_), 1);
+  EXPECT_DOUBLE_EQ(resize_->HfXScale(), 12.5);
+  Set(resize_, "size_in_pixels", nx2Vector(3, 3));
+  EXPECT_FALSE(resize_->HasPixels());
+  EXPECT_DOUBLE_EQ(resize_->HfXScale(), 2.0);
+  EXPECT_DOUBLE_EQ(resize_->HfZScale(), 8.0);
+  ASSERT_EQ(Operate(resize_), 1);
+  EXPECT_EQ(resize_->HfXPnts(), 3);
+  EXPECT_DOUBLE_EQ(resize_->HfXScale(), 50.0);
+}
+
+TEST_F(HeightfieldResizeTest, DeclaresItsParametersWithTheirDefaults) {
+  const std::vector<std::string> expected = {"re-sample_pixels=0",
+                                             "[4]",
+                                             "[0]",
+                                             "[13]",
+                                             "size_in_pixels=1000 1000",
+                                             "[1]",
+                                             "re-size_in_metres=1",
+                                             "[4]",
+                                             "[0]",
+                                             "[13]",
+                                             "size_in_metres=10000 10000",
+                                             "re-scale_vertical=1",
+                                             "[1]"};
+  EXPECT_EQ(corenodestest::ParamTable(*resize_, "re-sample_pixels"), expected);
 }
 
 }  // namespace

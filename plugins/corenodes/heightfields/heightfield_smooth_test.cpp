@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include <string>
+
 #include <algorithm>
 #include <cmath>
 
@@ -99,6 +103,14 @@ TEST_F(HeightfieldSmoothTest, ARadiusBeyondAnyKernelFailsWithAnError) {
   EXPECT_EQ(Operate(smooth_, &out), 0);
   EXPECT_NE(out.err.find("ERROR: Smooth: the smoothing radius is too large"), std::string::npos);
   EXPECT_FALSE(smooth_->HasPixels());
+}
+
+TEST_F(HeightfieldSmoothTest, DeclaresItsParametersWithTheirDefaultsAndHint) {
+  const std::vector<std::string> expected = {"[14]", "smooth=1",         "[15]",
+                                             "[27]", "smooth_radius=10", "[28]"};
+  EXPECT_EQ(corenodestest::ParamTable(*smooth_, "smooth", 1), expected);
+  EXPECT_EQ(hftest::HintRange(*smooth_, "smooth_radius"), "0 1000");
+  EXPECT_EQ(corenodestest::HintSetting(*smooth_, "smooth_radius", "focus_power"), "2");
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "plugins/corenodes/heightfields/heightfield_resize.h"
 #include "plugins/corenodes/heightfields/heightfield_smooth.h"
 #include "plugins/corenodes/registration/node_factory.h"
+#include "plugins/corenodes/registration/param_table_test_util.h"
 
 namespace hftest {
 
@@ -174,5 +175,26 @@ class Chain : public ::testing::Test {
 
   Parent root_;
 };
+
+// A double parameter's hint range as "MIN MAX" (a side left unset reads as empty).
+inline std::string HintRange(const nxBase& node, const char* param) {
+  return corenodestest::HintSetting(node, param, "min_value") + " " +
+         corenodestest::HintSetting(node, param, "max_value");
+}
+
+// An integer parameter's menu as "TEXT=VALUE" entries joined by commas.
+inline std::string MenuText(const nxBase& node, const char* param) {
+  int index = 0;
+  if (!node.FindParam(index, param)) return std::string();
+  auto* hint = dynamic_cast<nxIntHint*>(node.ParamHint(index));
+  if (!hint) return std::string();
+  std::string out;
+  for (int item = 0; item < hint->NumMenuItems(); ++item) {
+    if (item) out += ",";
+    out += std::string(hint->MenuItemTextFromIndex(item).Str()) + "=" +
+           std::to_string(hint->ValueFromMenuItemIndex(item));
+  }
+  return out;
+}
 
 }  // namespace hftest

@@ -13,6 +13,7 @@
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/scene/shader_test_util.h"
 #include "nxlib/scene/shading_interface_inline.h"
+#include "plugins/corenodes/registration/param_table_test_util.h"
 #include "plugins/corenodes/terrain/param_list_test_util.h"
 
 namespace {
@@ -249,6 +250,47 @@ TEST(StrataAndOutcropsShader, TheFirstVersionScalesThePlateauByTheMask) {
   EXPECT_TRUE(first.Displace(si));
   // e = min(0.5 w, 1 - 50 / 200); I = min(1, 0.125 S); H = I + e I H / (e + 1), w = 1.0001f.
   EXPECT_NEAR(si.RenderState()->P.y, -23.956310425370685, 1e-9);
+}
+
+TEST(StrataAndOutcropsShader, EachMaskChannelWeighsByItsOwnLuminanceCoefficient) {
+  Fixture f;
+  f.Set("num_octaves", 1);
+  f.Set("hard_layer_steepness", 3.0);
+  f.strata->SetParam("blending_shader", nxString("Mask"), nullptr);
+  f.strata->SetParam("blend_by_shader", static_cast<unsigned char>(1), nxWhoSystem, true);
+  struct Case {
+    const char* what;
+    nxFCol colour;
+    double w;
+  };
+  // On the face 6.25 above the foot at -50: the height is -50 + 6.25 (1 + 3 w).
+  const Case kCases[] = {{"red", nxFCol(1, 0, 0), 0.2125},
+                         {"green", nxFCol(0, 1, 0), 0.7152},
+                         {"blue", nxFCol(0, 0, 1), 0.0724}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    f.mask->colour = c.colour;
+    EXPECT_NEAR(f.Height(-43.75), -50.0 + 6.25 * (1.0 + 3.0 * c.w), 1e-5);
+    EXPECT_TRUE(f.result);
+  }
+}
+
+TEST(StrataAndOutcropsShader, HintRangesOfItsParameters) {
+  Fixture f;
+  struct Case {
+    const char* name;
+    const char* low;
+    const char* high;
+  };
+  const Case kCases[] = {
+      {"hard_layer_altitude", "-1000", "1000"}, {"hard_layer_depth", "0", "1000"},
+      {"hard_layer_steepness", "0", "4"},       {"hard_layer_spacing", "0", "1000"},
+      {"strata_tilt_direction", "0", "360"},    {"strata_tilt_angle", "-90", "90"}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(corenodestest::HintSetting(*f.strata, c.name, "min_value"), c.low);
+    EXPECT_EQ(corenodestest::HintSetting(*f.strata, c.name, "max_value"), c.high);
+  }
 }
 
 }  // namespace
