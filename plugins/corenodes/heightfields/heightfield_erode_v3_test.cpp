@@ -54,6 +54,24 @@ TEST(ErosionSlope, PlaneGivesSlopeAlongItsFallLineWithTheKernelFactor) {
   EXPECT_NEAR(sy, 0.0, 1e-12);
 }
 
+TEST(ErosionSlip, ThresholdIsTheTangentOfTheAngleBelowNinetyDegrees) {
+  struct Case {
+    bool slip;
+    double angle;
+    float want;
+  };
+  const Case kCases[] = {{true, 45, 1.0f},
+                         {true, 30, static_cast<float>(std::tan(3.141592653589793 / 6))},
+                         {true, -30, static_cast<float>(-std::tan(3.141592653589793 / 6))},
+                         {true, 0, 0.0f},
+                         {true, 90, 100000.0f},
+                         {true, -90, 100000.0f},
+                         {false, 30, 100000.0f}};
+  for (const Case& c : kCases) {
+    EXPECT_FLOAT_EQ(erosion::SlipThreshold(c.slip, c.angle), c.want) << c.slip << " " << c.angle;
+  }
+}
+
 TEST(ErosionBorder, EachModeAtTheLowEdge) {
   // A 10 x 10 map, a droplet of 20 steps at step 5, moved to x = -0.25 and then x = -1.25.
   struct Case {
