@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "plugins/corenodes/heightfields/erosion_droplet.h"
+#include "plugins/corenodes/heightfields/erosion_kernel.h"
 #include "plugins/corenodes/heightfields/erosion_test_util.h"
 
 namespace {
@@ -76,6 +78,67 @@ TEST_F(HeightfieldErosionExperimentTest, DropletsCrossingTheFarRowWrapWithoutAct
   Set(erode_, "duration", 4.0);
   EXPECT_EQ(Operate(erode_), 1);
   for (float v : Samples(erode_)) EXPECT_TRUE(std::isfinite(v));
+}
+
+// One droplet replayed step by step on a column of two samples (every x wraps onto the one
+// column) with a strong spread, so that some steps end on the sample they started from. The
+// deposit is part of the sample at once: such a step does not erode it again.
+TEST_F(HeightfieldErosionExperimentTest, OneDropletDepositsIntoItsSampleBeforeItErodes) {
+  const int w = 1, h = 2, steps = 40;
+  erode_->flowDistance = erosiontest::FlowForSteps(steps);
+  erode_->diffusion = 50.0;
+  erode_->erosionPower = 0.5;
+  erode_->deposition = 1.0;
+  const std::unique_ptr<float[]> kernel = ErosionMakeKernel(5, 5, 1.5f, 1.5f, false);
+  std::vector<float> got = {10.0f, 0.0f};
+  nxMersenneTwister r;
+  r.sgenrand(0);
+  erode_->Droplet(r, got.data(), w, h, kernel.get(), 100000.0f);
+
+  std::vector<float> d = {10.0f, 0.0f};
+  nxMersenneTwister g;
+  g.sgenrand(0);
+  const int x0 = static_cast<int>(std::fmin(erosion::Draw(g) * 1.0f, 0.0));
+  const int y0 = static_cast<int>(std::fmin(erosion::Draw(g) * 2.0f, 1.0));
+  ASSERT_EQ(static_cast<int>(std::exp((erosion::Draw(g) - 0.75) * 10.0) * erode_->flowDistance),
+            steps);
+  const erosion::DirectionParams dir{100000.0f, false, 50.0, false};
+  float px = static_cast<float>(x0), py = static_cast<float>(y0), s = 0.0f, e = 1.0f;
+  int x = x0, y = y0, stays = 0;
+  double sx = 0.0, sy = 0.0;
+  for (int j = 0; j < steps; ++j) {
+    if (j % 2 == 0) erosion::Slope(d.data(), w, h, kernel.get(), x, y, sx, sy);
+    double vx = 0.0, vy = 0.0;
+    erosion::Direction(g, dir, j, sx, sy, vx, vy);
+    px = static_cast<float>(px + vx);
+    py = static_cast<float>(py + vy);
+    int nx = static_cast<int>(std::floor(px + 0.5));
+    int ny = static_cast<int>(std::floor(py + 0.5));
+    if (nx < 0) nx += w, px += w;
+    if (ny < 0) ny += h, py += h;
+    if (nx >= w) nx -= w, px -= w;
+    if (ny >= h) {
+      py -= h;
+    } else {
+      float& h0 = d[static_cast<size_t>(y)];
+      const float give = s / static_cast<float>(steps - j);
+      if (give > 0.0f) {
+        s -= give;
+        h0 = static_cast<float>(h0 + give * 1.0);
+      }
+      stays += ny == y && give > 0.0f;
+      const float diff = h0 - d[static_cast<size_t>(ny)];
+      if (diff > 0.0f) {
+        const float take = static_cast<float>(diff * 0.5 * e);
+        s += take;
+        h0 -= take;
+      }
+      y = ny;
+    }
+    e = static_cast<float>(e - 1.0 / steps);
+  }
+  ASSERT_GT(stays, 0);
+  EXPECT_EQ(got, d);
 }
 
 }  // namespace
