@@ -7,10 +7,42 @@
 #include <algorithm>
 #include <vector>
 
+#include "nxlib/nodes/param_hint.h"
 #include "plugins/corenodes/heightfields/erosion_kernel.h"
 #include "plugins/corenodes/heightfields/erosion_test_util.h"
+#include "plugins/corenodes/terrain/param_list_test_util.h"
 
 namespace {
+
+struct HintCase {
+  const char* name;
+  double min, max;  // min > max: no range to check
+  double focus;
+};
+
+void ExpectDoubleHints(const nxBase& node, const std::vector<HintCase>& cases) {
+  for (const HintCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    int index = -1;
+    ASSERT_TRUE(node.FindParam(index, c.name));
+    const auto* hint = dynamic_cast<const nxDoubleHint*>(node.ParamHint(index));
+    ASSERT_NE(hint, nullptr);
+    if (c.min <= c.max) {
+      EXPECT_DOUBLE_EQ(hint->Settings().minValue, c.min);
+      EXPECT_DOUBLE_EQ(hint->Settings().maxValue, c.max);
+    }
+    EXPECT_DOUBLE_EQ(hint->Settings().focusPower, c.focus);
+  }
+}
+
+// Switches without a hint of their own (a double without one gets the shared default).
+void ExpectNoHints(const nxBase& node, const std::vector<const char*>& names) {
+  for (const char* name : names) {
+    int index = -1;
+    ASSERT_TRUE(node.FindParam(index, name));
+    EXPECT_EQ(node.ParamHint(index), nullptr) << name;
+  }
+}
 
 class HeightfieldErodeV2Test : public erosiontest::Chain {
  protected:
@@ -115,6 +147,58 @@ TEST_F(HeightfieldErodeV2Test, EvaluationFollowsTheManualSwitch) {
   EXPECT_EQ(Operate(erode_), 1);
   EXPECT_EQ(erode_->Width(), 10);
   EXPECT_NE(Samples(erode_), Samples(src_));
+}
+
+TEST_F(HeightfieldErodeV2Test, ParameterTable) {
+  nxHeightfield plain;
+  const std::vector<std::string> want = {"[14]",
+                                         "erode",
+                                         "[15]",
+                                         "[6]",
+                                         "result_mode",
+                                         "flow_distance",
+                                         "duration",
+                                         "erosion_power",
+                                         "deposition",
+                                         "deposition_rate",
+                                         "diffusion",
+                                         "[0]",
+                                         "diffusion_adapts_to_slope",
+                                         "[1]",
+                                         "slip_at_angle",
+                                         "[4]",
+                                         "[13]",
+                                         "slip_angle",
+                                         "[6]",
+                                         "auto_calculate",
+                                         "[10]",
+                                         "[4]",
+                                         "button calculate_button",
+                                         "[8]"};
+  EXPECT_EQ(corenodestest::DescribeParams(*erode_, plain.NumParams()), want);
+  EXPECT_EQ(erode_->erode, 1);
+  EXPECT_EQ(erode_->resultMode, 0);
+  EXPECT_EQ(erode_->flowDistance, 100.0);
+  EXPECT_EQ(erode_->duration, 1.0);
+  EXPECT_EQ(erode_->erosionPower, 0.25);
+  EXPECT_EQ(erode_->diffusionAdaptsToSlope, 1);
+  EXPECT_EQ(erode_->slipAngle, 45.0);
+  EXPECT_EQ(erode_->autoCalculate, 0);
+  ExpectDoubleHints(*erode_, {{"flow_distance", 0, 1000, 1},
+                              {"duration", 0, 10, 2},
+                              {"erosion_power", 1, 0, 2},
+                              {"deposition_rate", 0, 100, 2},
+                              {"diffusion", 0, 10, 2},
+                              {"slip_angle", 0, 90, 1}});
+  ExpectNoHints(*erode_, {"erode", "diffusion_adapts_to_slope", "slip_at_angle", "auto_calculate"});
+  int index = -1;
+  ASSERT_TRUE(erode_->FindParam(index, "result_mode"));
+  const auto* menu = dynamic_cast<const nxIntHint*>(erode_->ParamHint(index));
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->NumMenuItems(), 2);
+  EXPECT_EQ(menu->MenuItemTextFromIndex(0), nxString("Eroded Heightfield"));
+  EXPECT_EQ(menu->MenuItemTextFromIndex(1), nxString("Difference (Erosion Field)"));
+  EXPECT_EQ(erode_->calculateButton.Label(), nxString("Erode Now"));
 }
 
 }  // namespace

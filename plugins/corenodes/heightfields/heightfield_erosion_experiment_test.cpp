@@ -8,9 +8,11 @@
 #include <memory>
 #include <vector>
 
+#include "nxlib/nodes/param_hint.h"
 #include "plugins/corenodes/heightfields/erosion_droplet.h"
 #include "plugins/corenodes/heightfields/erosion_kernel.h"
 #include "plugins/corenodes/heightfields/erosion_test_util.h"
+#include "plugins/corenodes/terrain/param_list_test_util.h"
 
 namespace {
 
@@ -28,6 +30,36 @@ TEST(ErosionDirection, DeviationGrowsWithTheSpreadAndIsNoneAtFirst) {
   EXPECT_LT(angle(0.0), 0.001);
   EXPECT_GT(angle(0.1), angle(0.0));
   EXPECT_GT(angle(3.0), angle(0.1));
+}
+
+struct HintCase {
+  const char* name;
+  double min, max;  // min > max: no range to check
+  double focus;
+};
+
+void ExpectDoubleHints(const nxBase& node, const std::vector<HintCase>& cases) {
+  for (const HintCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    int index = -1;
+    ASSERT_TRUE(node.FindParam(index, c.name));
+    const auto* hint = dynamic_cast<const nxDoubleHint*>(node.ParamHint(index));
+    ASSERT_NE(hint, nullptr);
+    if (c.min <= c.max) {
+      EXPECT_DOUBLE_EQ(hint->Settings().minValue, c.min);
+      EXPECT_DOUBLE_EQ(hint->Settings().maxValue, c.max);
+    }
+    EXPECT_DOUBLE_EQ(hint->Settings().focusPower, c.focus);
+  }
+}
+
+// Switches without a hint of their own (a double without one gets the shared default).
+void ExpectNoHints(const nxBase& node, const std::vector<const char*>& names) {
+  for (const char* name : names) {
+    int index = -1;
+    ASSERT_TRUE(node.FindParam(index, name));
+    EXPECT_EQ(node.ParamHint(index), nullptr) << name;
+  }
 }
 
 class HeightfieldErosionExperimentTest : public erosiontest::Chain {
@@ -87,7 +119,7 @@ TEST_F(HeightfieldErosionExperimentTest, OneDropletDepositsIntoItsSampleBeforeIt
   const int w = 1, h = 2, steps = 40;
   erode_->flowDistance = erosiontest::FlowForSteps(steps);
   erode_->diffusion = 50.0;
-  erode_->erosionPower = 0.5;
+  erode_->erosionPower = 2.0;  // no cap: more than the drop can be taken
   erode_->deposition = 1.0;
   const std::unique_ptr<float[]> kernel = ErosionMakeKernel(5, 5, 1.5f, 1.5f, false);
   std::vector<float> got = {10.0f, 0.0f};
@@ -129,7 +161,7 @@ TEST_F(HeightfieldErosionExperimentTest, OneDropletDepositsIntoItsSampleBeforeIt
       stays += ny == y && give > 0.0f;
       const float diff = h0 - d[static_cast<size_t>(ny)];
       if (diff > 0.0f) {
-        const float take = static_cast<float>(diff * 0.5 * e);
+        const float take = static_cast<float>(diff * 2.0 * e);
         s += take;
         h0 -= take;
       }
@@ -139,6 +171,27 @@ TEST_F(HeightfieldErosionExperimentTest, OneDropletDepositsIntoItsSampleBeforeIt
   }
   ASSERT_GT(stays, 0);
   EXPECT_EQ(got, d);
+}
+
+TEST_F(HeightfieldErosionExperimentTest, ParameterTable) {
+  nxHeightfield plain;
+  const std::vector<std::string> want = {
+      "[14]",          "erode",         "[15]",      "flow_distance", "duration",
+      "erosion_power", "deposition",    "diffusion", "[0]",           "diffusion_adapts_to_slope",
+      "[1]",           "slip_at_angle", "[4]",       "[13]",          "slip_angle"};
+  EXPECT_EQ(corenodestest::DescribeParams(*erode_, plain.NumParams()), want);
+  EXPECT_EQ(erode_->erode, 1);
+  EXPECT_EQ(erode_->flowDistance, 100.0);
+  EXPECT_EQ(erode_->duration, 1.0);
+  EXPECT_EQ(erode_->erosionPower, 0.25);
+  EXPECT_EQ(erode_->deposition, 0.5);
+  EXPECT_EQ(erode_->diffusion, 0.1);
+  EXPECT_EQ(erode_->diffusionAdaptsToSlope, 0);
+  EXPECT_EQ(erode_->slipAtAngle, 0);
+  EXPECT_EQ(erode_->slipAngle, 30.0);
+  ExpectDoubleHints(
+      *erode_, {{"flow_distance", 0, 1000, 1}, {"duration", 0, 10, 2}, {"erosion_power", 1, 0, 2}});
+  ExpectNoHints(*erode_, {"erode", "diffusion_adapts_to_slope", "slip_at_angle"});
 }
 
 }  // namespace
