@@ -280,6 +280,44 @@ TEST_F(HeightfieldMakeRiverTest, ACourseOfOneSplitFollowsTheSeededDraws) {
   EXPECT_EQ(course.secondHalf->endAltitude, 0.0f);
 }
 
+TEST_F(HeightfieldMakeRiverTest, SplitAltitudesFallTowardsTheEndAndNeverBelowIt) {
+  src_->Fill(120, 90, Bumpy);
+  ASSERT_EQ(Operate(river_), 1);
+  std::function<void(const River&, std::vector<const River*>&)> leaves =
+      [&](const River& r, std::vector<const River*>& out) {
+        if (r.IsLeaf()) {
+          out.push_back(&r);
+          return;
+        }
+        leaves(*r.firstHalf, out);
+        leaves(*r.secondHalf, out);
+      };
+  // Falling: altitudes never rise along the course and stay at or above the end's.
+  River falling(nx2Vector(2, 3), nx2Vector(115, 80), 30.0f, 12.0f);
+  river_->FindRiverCourse(falling, 1.0f);
+  std::vector<const River*> path;
+  leaves(falling, path);
+  ASSERT_GT(path.size(), 4u);
+  EXPECT_EQ(path.front()->start, falling.start);
+  EXPECT_EQ(path.back()->end, falling.end);
+  for (size_t k = 0; k < path.size(); ++k) {
+    EXPECT_LE(path[k]->length, 20.0);
+    EXPECT_LE(path[k]->endAltitude, path[k]->startAltitude) << k;
+    EXPECT_GE(path[k]->endAltitude, 12.0f) << k;
+    if (k > 0) {
+      EXPECT_EQ(path[k]->start, path[k - 1]->end);
+    }
+  }
+  // Rising: every split point keeps the start altitude; only the last leaf climbs.
+  River rising(nx2Vector(2, 3), nx2Vector(115, 80), 5.0f, 40.0f);
+  river_->FindRiverCourse(rising, 1.0f);
+  path.clear();
+  leaves(rising, path);
+  ASSERT_GT(path.size(), 4u);
+  for (size_t k = 0; k + 1 < path.size(); ++k) EXPECT_EQ(path[k]->endAltitude, 5.0f) << k;
+  EXPECT_EQ(path.back()->endAltitude, 40.0f);
+}
+
 TEST_F(HeightfieldMakeRiverTest, ProgressRunsFromStartThroughEachRowToDone) {
   src_->Fill(5, 4, [](int, int) { return 1.0; });
   ASSERT_EQ(Operate(river_), 1);
