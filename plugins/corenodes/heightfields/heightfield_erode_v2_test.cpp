@@ -5,12 +5,47 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 #include <vector>
 
+#include "nxlib/nodes/param_hint.h"
+#include "plugins/corenodes/heightfields/erosion_droplet.h"
 #include "plugins/corenodes/heightfields/erosion_kernel.h"
 #include "plugins/corenodes/heightfields/erosion_test_util.h"
+#include "plugins/corenodes/terrain/param_list_test_util.h"
 
 namespace {
+
+struct HintCase {
+  const char* name;
+  double min, max;  // min > max: no range to check
+  double focus;
+};
+
+void ExpectDoubleHints(const nxBase& node, const std::vector<HintCase>& cases) {
+  for (const HintCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    int index = -1;
+    ASSERT_TRUE(node.FindParam(index, c.name));
+    const auto* hint = dynamic_cast<const nxDoubleHint*>(node.ParamHint(index));
+    ASSERT_NE(hint, nullptr);
+    if (c.min <= c.max) {
+      EXPECT_DOUBLE_EQ(hint->Settings().minValue, c.min);
+      EXPECT_DOUBLE_EQ(hint->Settings().maxValue, c.max);
+    }
+    EXPECT_DOUBLE_EQ(hint->Settings().focusPower, c.focus);
+  }
+}
+
+// Switches without a hint of their own (a double without one gets the shared default).
+void ExpectNoHints(const nxBase& node, const std::vector<const char*>& names) {
+  for (const char* name : names) {
+    int index = -1;
+    ASSERT_TRUE(node.FindParam(index, name));
+    EXPECT_EQ(node.ParamHint(index), nullptr) << name;
+  }
+}
 
 class HeightfieldErodeV2Test : public erosiontest::Chain {
  protected:
@@ -71,6 +106,83 @@ TEST_F(HeightfieldErodeV2Test, DropletCrossingAnEdgeComesBackFromTheOppositeOne)
   EXPECT_TRUE(east);
 }
 
+// One droplet replayed step by step: the deposition share f = rho / (B - rho) limited to
+// 0 ... 1, the deposit limited by the drop, the erosion capped at half the drop and the
+// strength falling by 1 / L.
+TEST_F(HeightfieldErodeV2Test, OneDropletFollowsTheDepositionAndErosionRules) {
+  const int w = 6, h = 4, steps = 30;
+  auto field = [&] {
+    std::vector<float> d(w * h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) d[y * w + x] = 3.0f * x + 0.5f * ((x * 7 + y * 5) % 4);
+    return d;
+  };
+  struct Case {
+    double deposition, rate, power;
+  };
+  for (const Case& c : {Case{10, 5, 10}, Case{0, 5, 10}, Case{1, 0, 0.2}, Case{2, 300, 0.3}}) {
+    SCOPED_TRACE(testing::Message() << c.deposition << " " << c.rate << " " << c.power);
+    erode_->flowDistance = erosiontest::FlowForSteps(steps);
+    erode_->deposition = c.deposition;
+    erode_->depositionRate = c.rate;
+    erode_->erosionPower = c.power;
+    erode_->diffusion = 0.5;
+    erode_->diffusionAdaptsToSlope = 0;
+    erode_->slipAtAngle = 0;
+    const std::unique_ptr<float[]> k = ErosionMakeKernel(5, 5, 1.5f, 1.5f, false);
+    std::vector<float> got = field();
+    nxMersenneTwister r;
+    r.sgenrand(0);
+    erode_->Droplet(r, got.data(), w, h, k.get(), 100000.0f);
+
+    std::vector<float> d = field();
+    nxMersenneTwister g;
+    g.sgenrand(0);
+    const int x0 = static_cast<int>(std::min(erosion::Draw(g) * w, w - 1.0));
+    const int y0 = static_cast<int>(std::min(erosion::Draw(g) * h, h - 1.0));
+    ASSERT_EQ(static_cast<int>(std::exp((erosion::Draw(g) - 0.75) * 10.0) * erode_->flowDistance),
+              steps);
+    const float rho = static_cast<float>(c.rate / erode_->flowDistance);
+    const erosion::DirectionParams dir{100000.0f, false, 0.5, false};
+    float px = static_cast<float>(x0), py = static_cast<float>(y0);
+    float B = 0.0f, s = 0.0f, e = 1.0f;
+    int x = x0, y = y0;
+    double sx = 0.0, sy = 0.0;
+    for (int j = 0; j < steps; ++j) {
+      if (j % 2 == 0) erosion::Slope(d.data(), w, h, k.get(), x, y, sx, sy);
+      double vx = 0.0, vy = 0.0;
+      erosion::Direction(g, dir, 1.0, sx, sy, vx, vy);
+      px += static_cast<float>(vx);
+      py += static_cast<float>(vy);
+      int nx = static_cast<int>(std::floor(px + 0.5)), ny = static_cast<int>(std::floor(py + 0.5));
+      if (nx < 0) nx += w, px += w;
+      if (ny < 0) ny += h, py += h;
+      if (nx >= w) nx -= w, px -= w;
+      if (ny >= h) ny -= h, py -= h;
+      float& h0 = d[static_cast<size_t>(y) * w + x];
+      const float q = s / static_cast<float>(steps - j);
+      const float f = std::min(1.0f, std::max(0.0f, rho / (B - rho)));
+      const float U = q + (s - q) * f;
+      if (U > 0.0f && B > 0.0f) {
+        s -= U;
+        h0 = static_cast<float>(h0 + std::min<double>(B, U * c.deposition));
+      }
+      B = h0 - d[static_cast<size_t>(ny) * w + nx];
+      if (B > 0.0f) {
+        const float delta = std::min(0.5f, static_cast<float>(c.power * e)) * B;
+        s += delta;
+        h0 -= delta;
+        B -= delta;
+      }
+      x = nx;
+      y = ny;
+      e -= 1.0f / steps;
+    }
+    EXPECT_EQ(got, d);
+    EXPECT_NE(d, field());
+  }
+}
+
 TEST_F(HeightfieldErodeV2Test, ZeroDepositionRateStillPutsSedimentBack) {
   src_->Fill(48, 48, erosiontest::Hills);
   ASSERT_EQ(Operate(src_), 1);
@@ -115,6 +227,58 @@ TEST_F(HeightfieldErodeV2Test, EvaluationFollowsTheManualSwitch) {
   EXPECT_EQ(Operate(erode_), 1);
   EXPECT_EQ(erode_->Width(), 10);
   EXPECT_NE(Samples(erode_), Samples(src_));
+}
+
+TEST_F(HeightfieldErodeV2Test, ParameterTable) {
+  nxHeightfield plain;
+  const std::vector<std::string> want = {"[14]",
+                                         "erode",
+                                         "[15]",
+                                         "[6]",
+                                         "result_mode",
+                                         "flow_distance",
+                                         "duration",
+                                         "erosion_power",
+                                         "deposition",
+                                         "deposition_rate",
+                                         "diffusion",
+                                         "[0]",
+                                         "diffusion_adapts_to_slope",
+                                         "[1]",
+                                         "slip_at_angle",
+                                         "[4]",
+                                         "[13]",
+                                         "slip_angle",
+                                         "[6]",
+                                         "auto_calculate",
+                                         "[10]",
+                                         "[4]",
+                                         "button calculate_button",
+                                         "[8]"};
+  EXPECT_EQ(corenodestest::DescribeParams(*erode_, plain.NumParams()), want);
+  EXPECT_EQ(erode_->erode, 1);
+  EXPECT_EQ(erode_->resultMode, 0);
+  EXPECT_EQ(erode_->flowDistance, 100.0);
+  EXPECT_EQ(erode_->duration, 1.0);
+  EXPECT_EQ(erode_->erosionPower, 0.25);
+  EXPECT_EQ(erode_->diffusionAdaptsToSlope, 1);
+  EXPECT_EQ(erode_->slipAngle, 45.0);
+  EXPECT_EQ(erode_->autoCalculate, 0);
+  ExpectDoubleHints(*erode_, {{"flow_distance", 0, 1000, 1},
+                              {"duration", 0, 10, 2},
+                              {"erosion_power", 1, 0, 2},
+                              {"deposition_rate", 0, 100, 2},
+                              {"diffusion", 0, 10, 2},
+                              {"slip_angle", 0, 90, 1}});
+  ExpectNoHints(*erode_, {"erode", "diffusion_adapts_to_slope", "slip_at_angle", "auto_calculate"});
+  int index = -1;
+  ASSERT_TRUE(erode_->FindParam(index, "result_mode"));
+  const auto* menu = dynamic_cast<const nxIntHint*>(erode_->ParamHint(index));
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->NumMenuItems(), 2);
+  EXPECT_EQ(menu->MenuItemTextFromIndex(0), nxString("Eroded Heightfield"));
+  EXPECT_EQ(menu->MenuItemTextFromIndex(1), nxString("Difference (Erosion Field)"));
+  EXPECT_EQ(erode_->calculateButton.Label(), nxString("Erode Now"));
 }
 
 }  // namespace

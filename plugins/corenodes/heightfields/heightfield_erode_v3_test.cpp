@@ -54,6 +54,24 @@ TEST(ErosionSlope, PlaneGivesSlopeAlongItsFallLineWithTheKernelFactor) {
   EXPECT_NEAR(sy, 0.0, 1e-12);
 }
 
+TEST(ErosionSlip, ThresholdIsTheTangentOfTheAngleBelowNinetyDegrees) {
+  struct Case {
+    bool slip;
+    double angle;
+    float want;
+  };
+  const Case kCases[] = {{true, 45, 1.0f},
+                         {true, 30, static_cast<float>(std::tan(3.141592653589793 / 6))},
+                         {true, -30, static_cast<float>(-std::tan(3.141592653589793 / 6))},
+                         {true, 0, 0.0f},
+                         {true, 90, 100000.0f},
+                         {true, -90, 100000.0f},
+                         {false, 30, 100000.0f}};
+  for (const Case& c : kCases) {
+    EXPECT_FLOAT_EQ(erosion::SlipThreshold(c.slip, c.angle), c.want) << c.slip << " " << c.angle;
+  }
+}
+
 TEST(ErosionBorder, EachModeAtTheLowEdge) {
   // A 10 x 10 map, a droplet of 20 steps at step 5, moved to x = -0.25 and then x = -1.25.
   struct Case {
@@ -90,6 +108,73 @@ TEST(ErosionBorder, EachModeAtTheLowEdge) {
   for (int mode = 0; mode < 3; ++mode) {
     px = py = 4.5f;
     EXPECT_TRUE(erosion::BorderStep(mode, 10, 10, 20, 20, px, py, q, p));
+  }
+}
+
+TEST(ErosionBorder, StopAndContinueAtTheHighEdgesAndTheLowBound) {
+  // A 10 x 10 map, 20 steps, step 5: stop ends beyond cell 10, continue beyond 10 + 15 or
+  // below 5 - 20 - 1.
+  struct Case {
+    int mode;
+    float px, py;
+    bool end;
+  };
+  const Case kCases[] = {
+      {0, 10.5f, 4.5f, false},  {0, 11.5f, 4.5f, true},  {0, 4.5f, 10.5f, false},
+      {0, 4.5f, 11.5f, true},   {1, 25.5f, 4.5f, false}, {1, 26.5f, 4.5f, true},
+      {1, 4.5f, 25.5f, false},  {1, 4.5f, 26.5f, true},  {1, -15.5f, 4.5f, false},
+      {1, 4.5f, -15.5f, false}, {1, 4.5f, -16.5f, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " at " << c.px << "," << c.py);
+    float px = c.px, py = c.py;
+    int q = 0, p = 0;
+    EXPECT_EQ(erosion::BorderStep(c.mode, 10, 10, 20, 5, px, py, q, p), c.end);
+    EXPECT_EQ(q, static_cast<int>(std::floor(c.px)));
+    EXPECT_EQ(p, static_cast<int>(std::floor(c.py)));
+  }
+}
+
+TEST(ErosionDirection, NoiseThenDownhillWithDeviationOrASlip) {
+  auto draws = [](int n) {
+    nxMersenneTwister g;
+    g.sgenrand(11);
+    std::vector<double> v;
+    for (int i = 0; i < n; ++i) v.push_back(static_cast<double>(g.genrand()) / 4294967295.0);
+    return v;
+  };
+  const std::vector<double> u = draws(4);
+  // The slope noise: first draw to y, second to x, 0.001 wide.
+  const double gx = 3.0 + (u[1] - 0.5) * 0.001, gy = 4.0 + (u[0] - 0.5) * 0.001;
+  const double g = std::hypot(gx, gy);
+  struct Case {
+    erosion::DirectionParams p;
+    double wantX, wantY;  // before normalising
+  };
+  const double m = 0.7 * g;  // adapting to the slope
+  const Case kCases[] = {
+      {{100000.0f, true, 0.7, true}, (u[3] - 0.5) * m - gx / g, (u[2] - 0.5) * m - gy / g},
+      {{10.0f, true, 0.7, false}, (u[3] - 0.5) * 0.7 - gx / g, (u[2] - 0.5) * 0.7 - gy / g},
+      {{1.0f, true, 0.7, true}, u[3] - 0.5, u[2] - 0.5},  // steeper than the threshold: a slip
+      {{1.0f, false, 0.7, false}, (u[3] - 0.5) * 0.7 - gx / g, (u[2] - 0.5) * 0.7 - gy / g},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.p.slipThreshold << " " << c.p.slip << " " << c.p.adaptsToSlope);
+    nxMersenneTwister r;
+    r.sgenrand(11);
+    double sx = 3.0, sy = 4.0, vx = 0.0, vy = 0.0;
+    erosion::Direction(r, c.p, 1.0, sx, sy, vx, vy);
+    EXPECT_DOUBLE_EQ(sx, gx);
+    EXPECT_DOUBLE_EQ(sy, gy);
+    const double l = std::hypot(c.wantX, c.wantY);
+    EXPECT_NEAR(vx, c.wantX / l, 1e-12);
+    EXPECT_NEAR(vy, c.wantY / l, 1e-12);
+    // Exactly four draws.
+    nxMersenneTwister next;
+    next.sgenrand(11);
+    for (int i = 0; i < 4; ++i) next.genrand();
+    EXPECT_EQ(r.genrand(), next.genrand());
   }
 }
 
@@ -141,12 +226,14 @@ TEST_F(HeightfieldErodeV3Test, OneDropletDepositsThenErodesAlongItsPath) {
   struct Case {
     const char* what;
     double power, deposition, rate;
+    bool fixGradient = false;
   };
   const Case kCases[] = {
       {"capped at first, then weakening", 0.8, 0.5, 1.0},
       {"never capped", 0.3, 0.5, 1.0},
       {"deposition share 1 / k alone", 0.8, 1.0, 0.0},
       {"negative rate counts as none", 0.8, 2.0, -3.0},
+      {"slope at the nearest sample", 0.8, 0.5, 1.0, true},
   };
   constexpr int W = 8, H = 6, kSteps = 9;
   // A valley across the map with bumps; wrapping at the edges keeps the droplet on it.
@@ -164,6 +251,7 @@ TEST_F(HeightfieldErodeV3Test, OneDropletDepositsThenErodesAlongItsPath) {
     Set(erode_, "deposition", c.deposition);
     Set(erode_, "deposition_rate", c.rate);
     Set(erode_, "diffusion", 0.5);
+    SetFlag(erode_, "fix_gradient_bug", c.fixGradient);
     const std::vector<float> eroded = Run();
 
     // The droplet by hand.
@@ -198,7 +286,13 @@ TEST_F(HeightfieldErodeV3Test, OneDropletDepositsThenErodesAlongItsPath) {
     float u = d[static_cast<size_t>(y0 * W + x0)], B = 0, sediment = 0, e = 1;
     int deposits = 0, capped = 0, uncapped = 0;
     for (int j = 1, k = L;; ++j, --k) {
-      if (j % 2 == 1) erosion::Slope(d.data(), W, H, kernel.get(), gx, gy, sx, sy);
+      if (j % 2 == 1) {
+        if (c.fixGradient) {
+          gx = erosion::Clamp(static_cast<int>(px + 0.5), W);
+          gy = erosion::Clamp(static_cast<int>(py + 0.5), H);
+        }
+        erosion::Slope(d.data(), W, H, kernel.get(), gx, gy, sx, sy);
+      }
       double vx, vy;
       erosion::Direction(r, dir, 1.0, sx, sy, vx, vy);
       px = static_cast<float>(px + vx);

@@ -96,6 +96,9 @@ void HeightfieldErosionExperiment::Droplet(nxMersenneTwister& r, float* d, int w
       if (give > 0.0f) {
         sediment -= give;
         h0 = static_cast<float>(h0 + give * deposition);
+        // The deposit is ground at once: a droplet that stays on this sample does not take it
+        // up again.
+        *here = h0;
       }
       const float diff = h0 - d[static_cast<size_t>(ny) * w + nx];
       if (diff > 0.0f) {

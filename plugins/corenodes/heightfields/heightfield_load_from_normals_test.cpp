@@ -160,6 +160,76 @@ TEST(HfLoadFromNormalsSolver, FlatGradientsGiveZerosAndASlopeRises) {
   EXPECT_GT(h.At(7, 2), h.At(0, 2));
 }
 
+TEST(HfLoadFromNormalsSolver, UpsamplingSpansTheCoarseGridShortOfItsFarEdge) {
+  lfn::HeightGrid coarse;
+  coarse.Resize(2, 2);
+  coarse.h = {0, 1, 2, 3};
+  lfn::HeightGrid fine;
+  fine.Resize(4, 4);
+  lfn::Upsample(coarse, fine);
+  // Source position j * (2 - 1.1) / (4 - 0.9); the source is x + 2 y.
+  const double step = 0.9 / 3.1;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j)
+      EXPECT_NEAR(fine.At(j, i), j * step + 2 * i * step, 1e-6) << j << "," << i;
+  EXPECT_NEAR(fine.At(3, 3), 2.6129032, 1e-6);
+}
+
+TEST(HfLoadFromNormalsSolver, DownsamplingAveragesTheColumnsEndingAtTheRoundedPosition) {
+  lfn::GradientImage g;
+  g.Resize(4, 2);
+  for (int r = 0; r < 2; ++r) {
+    for (int c = 0; c < 4; ++c) {
+      g.gx[static_cast<size_t>(r) * 4 + c] = static_cast<float>(c);
+      g.gy[static_cast<size_t>(r) * 4 + c] = static_cast<float>(r + 10 * c);
+    }
+  }
+  lfn::GradientImage coarse;
+  lfn::Downsample(g, 2, 1, coarse);
+  ASSERT_EQ(coarse.width, 2);
+  ASSERT_EQ(coarse.height, 1);
+  // Columns 0-1 and 2-3, both rows; x scaled by sx = 2, y by sy = 2.
+  EXPECT_FLOAT_EQ(coarse.gx[0], 1.0f);
+  EXPECT_FLOAT_EQ(coarse.gx[1], 5.0f);
+  EXPECT_FLOAT_EQ(coarse.gy[0], 11.0f);
+  EXPECT_FLOAT_EQ(coarse.gy[1], 51.0f);
+}
+
+TEST(HfLoadFromNormalsSolver, SweepsMoveAQuarterAndCoarserLevelsSweepTwiceAsOften) {
+  auto sweep = [](const lfn::GradientImage& g, lfn::HeightGrid& h) {
+    lfn::HeightGrid lg, lh;
+    lfn::LaplacianFromGradients(g, lg);
+    lfn::LaplacianFromHeights(h, lh);
+    for (size_t k = 0; k < h.h.size(); ++k) h.h[k] -= 0.25f * (lg.h[k] - lh.h[k]);
+  };
+  lfn::GradientImage g;
+  g.Resize(3, 3);
+  for (size_t k = 0; k < g.gx.size(); ++k) {
+    g.gx[k] = static_cast<float>(k % 3) + 0.5f;
+    g.gy[k] = static_cast<float>(k) * 0.25f;
+  }
+  // Two pixels each way: one level, one sweep from zero heights.
+  lfn::GradientImage small;
+  lfn::Downsample(g, 2, 2, small);
+  lfn::HeightGrid got, want;
+  lfn::MultiResSolver::SolveHeightsFromGradientsRG(small, 1, got);
+  want.Resize(3, 3);
+  sweep(small, want);
+  for (size_t k = 0; k < want.h.size(); ++k) EXPECT_FLOAT_EQ(got.h[k], want.h[k]) << k;
+  // Three pixels: the 1 x 1 level sweeps twice, is upsampled, then one sweep here.
+  lfn::MultiResSolver::SolveHeightsFromGradientsRG(g, 1, got);
+  lfn::GradientImage one;
+  lfn::Downsample(g, 1, 1, one);
+  lfn::HeightGrid coarse;
+  coarse.Resize(2, 2);
+  sweep(one, coarse);
+  sweep(one, coarse);
+  want.Resize(4, 4);
+  lfn::Upsample(coarse, want);
+  sweep(g, want);
+  for (size_t k = 0; k < want.h.size(); ++k) EXPECT_FLOAT_EQ(got.h[k], want.h[k]) << k;
+}
+
 class HeightfieldLoadFromNormalsTest : public hftest::Chain {
  protected:
   void SetUp() override {

@@ -55,7 +55,9 @@ int HeightfieldMakeRiver::HfOperateImp() {
   if (nxHeightfield* input = HfInput()) {
     if (!input->HfOperateTS()) return 0;
   }
-  if (MakeRiver()) {
+  const int made = MakeRiver();
+  if (made == kAllocationFailed) return 0;  // no samples: a later request must try again
+  if (made) {
     HfValidate();
     return 1;
   }
@@ -72,11 +74,12 @@ bool HeightfieldMakeRiver::Progress(const char* label, float fraction) {
 int HeightfieldMakeRiver::MakeRiver() {
   HfDropSamples(*this);
   nxHeightfield* input = HfInput();
-  if (!input || input->HfXPnts() < 1 || input->HfYPnts() < 1) return HfMakeZeroGrid(*this) ? 1 : 0;
+  if (!input || input->HfXPnts() < 1 || input->HfYPnts() < 1)
+    return HfMakeZeroGrid(*this) ? 1 : kAllocationFailed;
   Progress(text::kStarting, 0.0f);
   const int w = input->HfXPnts();
   const int h = input->HfYPnts();
-  if (!nxFloatMap::Init(0, 0, w, h)) return 0;
+  if (!nxFloatMap::Init(0, 0, w, h)) return kAllocationFailed;
   for (int j = 0; j < h; ++j)
     std::memcpy(&Pixel(0, j), input->HfScanlineRaw(j), sizeof(float) * static_cast<size_t>(w));
   const double zs = HfZScale();

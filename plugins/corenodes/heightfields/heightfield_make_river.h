@@ -16,7 +16,9 @@ class HeightfieldMakeRiver : public nxHeightfield {
   void OnParamChanged(int index, nxBase* changer) override;
   int HfOperateImp() override;
 
-  // 1 on success, 0 when stopped through progress.
+  // 1 on success, 0 when stopped through progress, kAllocationFailed when the samples could
+  // not be allocated (then nothing is held and the node must stay invalid).
+  static constexpr int kAllocationFailed = -1;
   int MakeRiver();
   // Subdivides the segment in place into leaves no longer than 20 grid units, reading the
   // node's own samples for the candidates.

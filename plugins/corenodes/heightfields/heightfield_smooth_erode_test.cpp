@@ -5,9 +5,40 @@
 
 #include <vector>
 
+#include "nxlib/nodes/param_hint.h"
 #include "plugins/corenodes/heightfields/erosion_test_util.h"
+#include "plugins/corenodes/terrain/param_list_test_util.h"
 
 namespace {
+
+struct HintCase {
+  const char* name;
+  double min, max;  // min > max: no range to check
+  double focus;
+};
+
+void ExpectDoubleHints(const nxBase& node, const std::vector<HintCase>& cases) {
+  for (const HintCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    int index = -1;
+    ASSERT_TRUE(node.FindParam(index, c.name));
+    const auto* hint = dynamic_cast<const nxDoubleHint*>(node.ParamHint(index));
+    ASSERT_NE(hint, nullptr);
+    if (c.min <= c.max) {
+      EXPECT_DOUBLE_EQ(hint->Settings().minValue, c.min);
+      EXPECT_DOUBLE_EQ(hint->Settings().maxValue, c.max);
+    }
+    EXPECT_DOUBLE_EQ(hint->Settings().focusPower, c.focus);
+  }
+}
+
+void ExpectNoHints(const nxBase& node, const std::vector<const char*>& names) {
+  for (const char* name : names) {
+    int index = -1;
+    ASSERT_TRUE(node.FindParam(index, name));
+    EXPECT_EQ(node.ParamHint(index), nullptr) << name;
+  }
+}
 
 class HeightfieldSmoothErodeTest : public erosiontest::Chain {
  protected:
@@ -41,6 +72,21 @@ TEST_F(HeightfieldSmoothErodeTest, PlaneFallingTowardsPlusXKeepsItsLastColumn) {
   for (int y = 0; y < h; ++y) {
     EXPECT_EQ(out[y * w + w - 1], in[y * w + w - 1]);
     EXPECT_LT(out[y * w + 5], in[y * w + 5]);
+  }
+}
+
+TEST_F(HeightfieldSmoothErodeTest, RadiusOneOnAPlaneMovesHalfWayToTheNextSampleDownhill) {
+  // Weights 0.5 beside the centre: the sample downhill, on the ray (S = 1), offers
+  // hc + 0.5 (hc - 2 - hc); the diagonal ones (S = 0.5, weight 1 - sqrt(0.5)) offer less.
+  const int w = 8, h = 5;
+  src_->Fill(w, h, [](int i, int) { return -2.0 * i; });
+  Set(erode_, "smooth_radius", 1.0);
+  EXPECT_EQ(Operate(erode_), 1);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const double want = -2.0 * x - (x < w - 1 ? 1.0 : 0.0);
+      EXPECT_NEAR(erode_->Pixel(x, y), want, 1e-4) << x << "," << y;
+    }
   }
 }
 
@@ -78,6 +124,16 @@ TEST_F(HeightfieldSmoothErodeTest, NearZeroScaleLimitsTheKernelToTheGrid) {
   src_->Fill(6, 5, erosiontest::Hills, 0.0, 1e-20);
   EXPECT_EQ(Operate(erode_), 1);
   EXPECT_EQ(erode_->Width(), 6);
+}
+
+TEST_F(HeightfieldSmoothErodeTest, ParameterTable) {
+  nxHeightfield plain;
+  const std::vector<std::string> want = {"[14]", "smooth", "[15]", "[27]", "smooth_radius", "[28]"};
+  EXPECT_EQ(corenodestest::DescribeParams(*erode_, plain.NumParams()), want);
+  EXPECT_EQ(erode_->smooth, 1);
+  EXPECT_EQ(erode_->smoothRadius, 10.0);
+  ExpectDoubleHints(*erode_, {{"smooth_radius", 0, 1000, 1}});
+  ExpectNoHints(*erode_, {"smooth"});
 }
 
 }  // namespace
