@@ -1017,6 +1017,41 @@ TEST(ReflectiveShader, SubsurfaceMarchStepsAndTheirLight) {
   }
 }
 
+// Seen from inside at the last depth before the limit, without path tracing, the surface refracts
+// as if the index were 1: no total internal reflection and no reflection at all, and the
+// transmitted ray runs straight on.
+TEST(ReflectiveShader, InsideJustBeforeTheDepthLimitTheIndexIsOne) {
+  Shading s({}, true);
+  s.rec().normalBendRate = 0.0;
+  s.shader.SetParam("index_of_refraction", 1.5, nxWhoUser, false);
+  s.shader.SetParam("highlight_model", 0, nxWhoUser, false);
+  s.shader.doubleSided = false;
+  const nxFCol t(0.5f, 0.75f, 1.0f);
+  s.shader.transparency = nxManRgb(t, 1);
+  s.LookFrom(ViewAt(120.0));  // c = -0.5: past the critical angle of index 1.5
+  s.rs().LightDepth = s.rs().maxRayDepth - 1;
+  s.Shade();
+  const float F = static_cast<float>(nxFresnel(1.0, 0.5, 0.5));
+  ASSERT_EQ(F, 0.0f);
+  ASSERT_EQ(s.above.hits.size(), 1u);
+  // T = -V: from the origin along (-sin 120, 0, -cos 120) to the square at z = 4.
+  EXPECT_NEAR(s.above.hits[0].x, -4.0 * std::tan(60.0 * 0.017453292519943278), 1e-5);
+  EXPECT_NEAR(s.above.hits[0].y, 0.0, 1e-9);
+  ExpectNear(s.rs().indirectSpecTrans, s.above.colour * t * (1.0f - F));
+  EXPECT_TRUE(s.below.hits.empty());
+  EXPECT_EQ(s.rs().indirectSpecRefl, nxFCol());
+
+  // One level shallower the index stays 1.5 and the light is reflected whole.
+  s.above.hits.clear();
+  s.below.hits.clear();
+  s.rs().LightDepth = s.rs().maxRayDepth - 2;
+  s.Shade();
+  EXPECT_TRUE(s.above.hits.empty());
+  EXPECT_EQ(s.below.hits.size(), 1u);
+  ExpectNear(s.rs().indirectSpecTrans, nxFCol());
+  ExpectNear(s.rs().indirectSpecRefl, s.below.colour * t);
+}
+
 TEST(ReflectiveShader, ErrorFunctionSigmoidFollowsTheErrorFunction) {
   for (const float x : {-3.0f, -1.0f, -0.3f, 0.0f, 0.2f, 0.7f, 2.0f}) {
     SCOPED_TRACE(x);
