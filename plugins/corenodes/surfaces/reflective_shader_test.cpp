@@ -692,6 +692,23 @@ TEST(ReflectiveShader, HighlightsThroughTheSurfaceUnlessItsGroupCastsNoShadows) 
   EXPECT_GT(s.rs().directSpec.r, 0.0f);
 }
 
+// Without a reflection or base colour there are no highlights at all, not even through the
+// surface.
+TEST(ReflectiveShader, NoHighlightsWithoutReflectionOrBaseColour) {
+  Shading s({HighlightLight(nxVector(0, 0, -1), 2.0f)});
+  s.shader.SetParam("index_of_refraction", 1.0, nxWhoUser, false);
+  s.shader.doubleSided = false;
+  s.shader.transparency = nxManRgb(1, 1, 1, 1);
+  s.Shade();
+  ASSERT_GT(s.rs().directSpec.r, 0.0f);
+  s.shader.reflectivity = nxManRgb(0, 0, 0, 1);
+  s.Shade();
+  EXPECT_EQ(s.rs().directSpec, nxFCol());
+  s.rec().baseColour = nxFCol(0.1f, 0.1f, 0.1f);
+  s.Shade();
+  EXPECT_GT(s.rs().directSpec.r, 0.0f);
+}
+
 TEST(ReflectiveShader, RoughnessTakesTheRecordsShareTheFunctionAndTheFloors) {
   struct Case {
     const char* what;
