@@ -126,6 +126,12 @@ TEST(ColourAdjustShader, DeclaresItsParametersTabsAndHintsInOrder) {
                                              "[1]",
                                              "[1]"};
   EXPECT_EQ(corenodestest::DescribeParams(a, plain.NumParams()), expected);
+  for (const auto& tab : {std::pair<const char*, const char*>{"input_levels_tab", "Input levels"},
+                          std::pair<const char*, const char*>{"gamma_tab", "Gamma"}}) {
+    int index = -1;
+    ASSERT_TRUE(a.FindParam(index, tab.first));
+    EXPECT_EQ(*static_cast<const nxString*>(a.ParamPtr(index)), nxString(tab.second));
+  }
   // Plain colours, used as stored.
   for (const nxManRgb* c : {&a.blackPoint, &a.whitePoint, &a.gamma}) EXPECT_NE(c->tag, 100);
   EXPECT_EQ(a.blackPoint.Rgb(), nxFCol(0, 0, 0));

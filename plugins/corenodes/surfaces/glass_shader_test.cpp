@@ -75,6 +75,10 @@ TEST_F(GlassShaderTest, DeclaresItsParametersTabsHintsAndMenusInOrder) {
                                              "[28]",
                                              "[16]"};
   EXPECT_EQ(corenodestest::DescribeParams(glass, plain.NumParams()), expected);
+  EXPECT_EQ(*static_cast<const nxString*>(glass.ParamPtr(Index(glass, "main_tab"))),
+            nxString("Main"));
+  EXPECT_EQ(*static_cast<const nxString*>(glass.ParamPtr(Index(glass, "sub-surface_tab"))),
+            nxString("Sub-surface"));
 
   struct Label {
     const char* name;
