@@ -9,6 +9,7 @@
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/scene/shader_test_util.h"
 #include "nxlib/scene/shading_interface_inline.h"
+#include "plugins/corenodes/terrain/param_list_test_util.h"
 
 namespace {
 
@@ -88,6 +89,75 @@ TEST(ColourAdjustShader, AdjustSlidersMoveTheirColoursTogether) {
   EXPECT_EQ(a.InverseGamma(), nxFCol(0.5f, 0.5f, 0.5f));
   a.SetParam("white_point", nxManRgb(0.8f, 0.9f, 1.0f, 1), nxWhoUser, false);
   EXPECT_EQ(a.whitePointAdjust, 0.9f);
+  a.SetParam("white_point_adjust", 1.0f, nxWhoUser, false);
+  EXPECT_NEAR(a.whitePoint.r, 0.9f, 1e-6f);
+  EXPECT_NEAR(a.whitePoint.g, 1.0f, 1e-6f);
+  EXPECT_NEAR(a.whitePoint.b, 1.1f, 1e-6f);
+  EXPECT_EQ(a.whitePoint.tag, 1);
+  // The black point stays where the black slider left it.
+  EXPECT_NEAR(a.blackPoint.g, 0.3f, 1e-6f);
+}
+
+TEST(ColourAdjustShader, DeclaresItsParametersTabsAndHintsInOrder) {
+  nxshadetest::ColourShader plain;
+  ColourAdjustShader a;
+  const std::vector<std::string> expected = {"tab input_levels_tab",
+                                             "black_point",
+                                             "[13]",
+                                             "black_point_adjust",
+                                             "white_point",
+                                             "[13]",
+                                             "white_point_adjust",
+                                             "[16]",
+                                             "tab gamma_tab",
+                                             "gamma",
+                                             "[13]",
+                                             "gamma_adjust",
+                                             "[16]",
+                                             "clamp_below_black",
+                                             "[0]",
+                                             "[0]",
+                                             "[0]",
+                                             "[0]",
+                                             "[4]",
+                                             "clamp_above_white",
+                                             "[1]",
+                                             "[1]",
+                                             "[1]",
+                                             "[1]"};
+  EXPECT_EQ(corenodestest::DescribeParams(a, plain.NumParams()), expected);
+  for (const auto& tab : {std::pair<const char*, const char*>{"input_levels_tab", "Input levels"},
+                          std::pair<const char*, const char*>{"gamma_tab", "Gamma"}}) {
+    int index = -1;
+    ASSERT_TRUE(a.FindParam(index, tab.first));
+    EXPECT_EQ(*static_cast<const nxString*>(a.ParamPtr(index)), nxString(tab.second));
+  }
+  // Plain colours, used as stored.
+  for (const nxManRgb* c : {&a.blackPoint, &a.whitePoint, &a.gamma}) EXPECT_NE(c->tag, 100);
+  EXPECT_EQ(a.blackPoint.Rgb(), nxFCol(0, 0, 0));
+  EXPECT_EQ(a.whitePoint.Rgb(), nxFCol(1, 1, 1));
+  EXPECT_EQ(a.gamma.Rgb(), nxFCol(1, 1, 1));
+  EXPECT_EQ(a.blackPointAdjust, 0.0f);
+  EXPECT_EQ(a.whitePointAdjust, 1.0f);
+  EXPECT_EQ(a.gammaAdjust, 1.0f);
+  EXPECT_EQ(a.clampBelowBlack, 1);
+  EXPECT_EQ(a.clampAboveWhite, 1);
+
+  auto hint = [&](const char* name) {
+    int index = -1;
+    EXPECT_TRUE(a.FindParam(index, name)) << name;
+    return dynamic_cast<const nxDoubleHint*>(a.ParamHint(index));
+  };
+  const nxDoubleHint* levels = hint("black_point_adjust");
+  ASSERT_NE(levels, nullptr);
+  EXPECT_EQ(hint("white_point_adjust"), levels);
+  EXPECT_DOUBLE_EQ(levels->Settings().minValue, -0.5);
+  EXPECT_DOUBLE_EQ(levels->Settings().maxValue, 1.5);
+  const nxDoubleHint* gamma = hint("gamma_adjust");
+  ASSERT_NE(gamma, nullptr);
+  EXPECT_DOUBLE_EQ(gamma->Settings().minValue, 0.0);
+  EXPECT_DOUBLE_EQ(gamma->Settings().maxValue, 4.0);
+  EXPECT_DOUBLE_EQ(gamma->Settings().focusPower, 2.0);
 }
 
 }  // namespace

@@ -692,6 +692,23 @@ TEST(ReflectiveShader, HighlightsThroughTheSurfaceUnlessItsGroupCastsNoShadows) 
   EXPECT_GT(s.rs().directSpec.r, 0.0f);
 }
 
+// Without a reflection or base colour there are no highlights at all, not even through the
+// surface.
+TEST(ReflectiveShader, NoHighlightsWithoutReflectionOrBaseColour) {
+  Shading s({HighlightLight(nxVector(0, 0, -1), 2.0f)});
+  s.shader.SetParam("index_of_refraction", 1.0, nxWhoUser, false);
+  s.shader.doubleSided = false;
+  s.shader.transparency = nxManRgb(1, 1, 1, 1);
+  s.Shade();
+  ASSERT_GT(s.rs().directSpec.r, 0.0f);
+  s.shader.reflectivity = nxManRgb(0, 0, 0, 1);
+  s.Shade();
+  EXPECT_EQ(s.rs().directSpec, nxFCol());
+  s.rec().baseColour = nxFCol(0.1f, 0.1f, 0.1f);
+  s.Shade();
+  EXPECT_GT(s.rs().directSpec.r, 0.0f);
+}
+
 TEST(ReflectiveShader, RoughnessTakesTheRecordsShareTheFunctionAndTheFloors) {
   struct Case {
     const char* what;
@@ -855,6 +872,201 @@ TEST(ReflectiveShader, InsideRaysThatEndWhereNothingComesBackAreNotShaded) {
     s.rs().TraceColor(from, to, info.terminatorFix, 1, 1, 1, 1, next, 0, 1, nullptr, nullptr);
     EXPECT_EQ(s.above.hits.size(), 1u);
   }
+}
+
+// The closed form of the through-surface highlight, evaluated from its definition.
+double SubByHand(double c, double r, double w) {
+  const double rp = std::max(r, 0.5 * w);
+  const double wp = std::min(w, 0.15 * rp);
+  const double b = 1.9 * wp;
+  const double theta = std::acos(c);
+  const double x = -(theta * theta - rp * rp) / ((rp + b) * (rp + b) - rp * rp + 1e-6);
+  return ErrorFunctionSigmoid(static_cast<float>(x)) / (b * b + rp * rp);
+}
+
+TEST(ReflectiveShader, SpecularApproxIsThreeSoftDiscs) {
+  struct Case {
+    double c, r, w;
+  };
+  // Small and large radii against the roughness, a disc edge limited by 0.15 r', and a radius
+  // beyond the 0.4 cap.
+  const Case kCases[] = {
+      {1.0, 0.05, 0.1},          {std::cos(0.1), 0.05, 0.1}, {std::cos(0.05), 0.2, 0.01},
+      {std::cos(0.3), 0.3, 0.2}, {0.9, 0.5, 0.05},           {std::cos(0.02), 0.02, 0.3}};
+  for (const Case& k : kCases) {
+    SCOPED_TRACE(testing::Message() << k.c << " " << k.r << " " << k.w);
+    const double lo = std::max(0.5 * k.r, k.r - k.w);
+    const double hi = std::min(0.4, k.r + k.w);
+    const double mid = (lo + hi) / 2.0;
+    const double h = 0.5 * k.w;
+    const double q = std::pow(lo / mid, 3.0);
+    const double want = 0.33 * q * SubByHand(k.c, lo, h) + 0.34 * SubByHand(k.c, mid, h) +
+                        0.33 * (2.0 - q) * SubByHand(k.c, hi, h);
+    EXPECT_NEAR(DEV_SpecularApprox(k.c, k.r, k.w), want, 1e-9 * std::max(1.0, std::fabs(want)));
+    EXPECT_NEAR(DEV_SpecularApprox_Sub(k.c, k.r, k.w), SubByHand(k.c, k.r, k.w),
+                1e-9 * std::max(1.0, SubByHand(k.c, k.r, k.w)));
+  }
+}
+
+// The highlight strength moves from the highlight to the caustic intensity as the path's
+// minimum roughness rises to 0.01.
+TEST(ReflectiveShader, HighlightIntensityBlendsTowardsTheCausticOne) {
+  struct Case {
+    float minRoughness;
+    double highlight, caustic;
+    double same;  // both intensities at this value give the same highlight
+  };
+  const Case kCases[] = {{0.0f, 1.0, 3.0, 1.0}, {0.005f, 1.0, 3.0, 2.0}, {0.02f, 1.0, 3.0, 3.0}};
+  const nxVector Ldir = nxVector(-0.2, 0.1, 1).Normalized();
+  auto shade = [&](float v, double highlight, double caustic) {
+    Shading s({HighlightLight(Ldir, 2.0f)});
+    s.rec().normalBendRate = 0.0;
+    s.rec().baseColour = nxFCol(0.2f, 0.1f, 0.05f);
+    s.rs().pathRoughness = v;
+    s.shader.SetParam("highlight_model", 0, nxWhoUser, false);
+    s.shader.SetParam("highlight_intensity", highlight, nxWhoUser, false);
+    s.shader.SetParam("caustic_intensity", caustic, nxWhoUser, false);
+    s.LookFrom(nxVector(0.3, 0, 1) * 10.0);
+    s.Shade();
+    return s.rs().directSpec;
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.minRoughness);
+    const nxFCol got = shade(c.minRoughness, c.highlight, c.caustic);
+    ASSERT_GT(got.r, 0.0f);
+    ExpectNear(got, shade(c.minRoughness, c.same, c.same), 1e-6f * got.r);
+  }
+}
+
+// A rough surface bends its normal towards the viewer: w = 1 - exp(-rr b), Nb = (1 - w) N + w H.
+TEST(ReflectiveShader, RoughSurfacesBendTheNormalTowardsTheViewer) {
+  for (const double degrees : {60.0, 120.0}) {
+    SCOPED_TRACE(degrees);
+    Shading s({});
+    s.rs().context->pathTracing = true;
+    s.rec().normalBendRate = 0.5;
+    s.shader.SetParam("highlight_model", 0, nxWhoUser, false);
+    s.shader.SetParam("specular_roughness", 0.2, nxWhoUser, false);
+    s.LookFrom(ViewAt(degrees));
+    s.Shade();
+    ASSERT_EQ(s.Lobes().size(), 3u);
+
+    const nxVector N(0, 0, 1), V = ViewAt(degrees).Normalized();
+    const nxVector H = N.Dot(V) >= 0 ? (N + V).Normalized() : (N - V).Normalized();
+    const double w = 1.0 - std::exp(-0.2 * 0.5);
+    nxVector Nb = (N * (1.0 - w) + H * w).Normalized();
+    if (N.Dot(V) < 0) Nb = -Nb;  // double-sided: turned towards the viewer
+    const double c = Nb.Dot(V);
+    const double e = 1.0 / 1.33;
+    const double F = nxFresnel(1.33, c, std::sqrt(1.0 - (1.0 - c * c) * e * e));
+    // Base colour black and model 0: the reflection lobe carries Rt F with Rt white.
+    ExpectNear(s.Lobes()[1].weightColour, kWhite * static_cast<float>(F), 1e-6f);
+    // Without bending the weight differs.
+    EXPECT_GT(std::fabs(F - nxFresnel(1.33, 0.5, std::sqrt(1.0 - 0.75 * e * e))), 1e-3);
+  }
+}
+
+TEST(ReflectiveShader, TerminatorSofteningFollowsTheShadingNormal) {
+  const nxVector Ldir = nxVector(0.6, 0, 1).Normalized();
+  const nxVector V = nxVector(-0.6, 0, 1).Normalized();
+  const nxVector Ns = nxVector(-1, 0, 1).Normalized();
+  const float s = 0.3f;
+  nxFCol plain, softened;
+  for (const bool soften : {false, true}) {
+    Shading sh({HighlightLight(Ldir, 2.0f)});
+    sh.rec().normalBendRate = 0.0;
+    sh.LookFrom(V * 10.0);
+    sh.rs().surface.facingNi = Ns;
+    sh.rs().surface.shadowBumps = 1;
+    sh.rs().surface.bumpAngle = soften ? s : 1e-4f;  // at most 1e-4 softens nothing
+    sh.Shade();
+    (soften ? softened : plain) = sh.rs().directSpec;
+  }
+  const double x = (3.14159265358979 - std::acos(Ldir.Dot(V))) * 6.0;
+  const double d = 0.95 * Ns.Dot(Ldir) + 0.05;
+  const double g = (d < 0 ? -1.0 : 1.0) * (1.0 - std::pow(1.0 - std::fabs(d), x));
+  const double NL = Ldir.z;
+  const double ratio = (NL - s * (1.0 - g)) / NL;
+  ASSERT_GT(plain.r, 0.0f);
+  EXPECT_NEAR(softened.r / plain.r, ratio, 1e-5);
+  EXPECT_LT(ratio, 0.999);
+}
+
+// In-scattered light of the march, by hand: at the camera four steps; at depth 3 with ray weight
+// 0.8, ceil(4^(1/2.2)) = 2 steps whose optical depth 1.5 is capped at 1.
+TEST(ReflectiveShader, SubsurfaceMarchStepsAndTheirLight) {
+  struct Case {
+    int depth;
+    int steps;
+    double tau;  // optical depth of one step after the cap
+  };
+  for (const Case& c : {Case{1, 4, 0.75}, Case{3, 2, 1.0}}) {
+    SCOPED_TRACE(c.depth);
+    Shading s({HighlightLight(nxVector(0, 0, 1), 1.0f)});
+    ReflectiveShader& r = s.shader;
+    r.decayDistance = 1.0;
+    r.decayTint = nxManRgb(0.5f, 0.5f, 0.5f, 1);  // absorption 2, with density 1: sigma 3
+    r.volumeDensity = 1.0;
+    r.volumeColour = nxManRgb(1, 1, 1, 1);
+    s.rs().LightDepth = c.depth;
+    s.rs().rayQualityScale = 0.8f;
+    nxLightState& light = s.rs().context->lightStates[0];
+    light.heldValid = false;
+    const nxFCol Lc = light.Intensity(nxVector(0, 0, -0.5), nxVector(), &s.rs().surface, 0.0);
+    ASSERT_GT(Lc.r, 0.0f);
+    nxMersenneTwister probe = *s.rs().context->rand;
+    for (int i = 0; i < c.steps; ++i) probe.genrand();
+    const uint64_t next = probe.genrand();
+
+    nxIntersection hit;
+    hit.pos = nxVector(0, 0, -1);
+    const nxFCol got = r.ShadeSubsurface(s.rs(), kWhite, s.rs().P, hit, true);
+    EXPECT_EQ(s.rs().context->rand->genrand(), next);
+    EXPECT_EQ(s.rs().rayQualityScale, 0.8f);
+
+    const double A = 2.0 * 1.0 / 3.0;
+    double colour = std::exp(-3.0);
+    for (int i = c.steps - 1; i >= 0; --i) {
+      const double Sc = A * Lc.r * std::exp(-c.tau * (0.368 + i));
+      colour = Sc + (colour - Sc) * std::exp(-c.tau);
+    }
+    EXPECT_NEAR(got.r, colour, 1e-5 * colour);
+  }
+}
+
+// Seen from inside at the last depth before the limit, without path tracing, the surface refracts
+// as if the index were 1: no total internal reflection and no reflection at all, and the
+// transmitted ray runs straight on.
+TEST(ReflectiveShader, InsideJustBeforeTheDepthLimitTheIndexIsOne) {
+  Shading s({}, true);
+  s.rec().normalBendRate = 0.0;
+  s.shader.SetParam("index_of_refraction", 1.5, nxWhoUser, false);
+  s.shader.SetParam("highlight_model", 0, nxWhoUser, false);
+  s.shader.doubleSided = false;
+  const nxFCol t(0.5f, 0.75f, 1.0f);
+  s.shader.transparency = nxManRgb(t, 1);
+  s.LookFrom(ViewAt(120.0));  // c = -0.5: past the critical angle of index 1.5
+  s.rs().LightDepth = s.rs().maxRayDepth - 1;
+  s.Shade();
+  const float F = static_cast<float>(nxFresnel(1.0, 0.5, 0.5));
+  ASSERT_EQ(F, 0.0f);
+  ASSERT_EQ(s.above.hits.size(), 1u);
+  // T = -V: from the origin along (-sin 120, 0, -cos 120) to the square at z = 4.
+  EXPECT_NEAR(s.above.hits[0].x, -4.0 * std::tan(60.0 * 0.017453292519943278), 1e-5);
+  EXPECT_NEAR(s.above.hits[0].y, 0.0, 1e-9);
+  ExpectNear(s.rs().indirectSpecTrans, s.above.colour * t * (1.0f - F));
+  EXPECT_TRUE(s.below.hits.empty());
+  EXPECT_EQ(s.rs().indirectSpecRefl, nxFCol());
+
+  // One level shallower the index stays 1.5 and the light is reflected whole.
+  s.above.hits.clear();
+  s.below.hits.clear();
+  s.rs().LightDepth = s.rs().maxRayDepth - 2;
+  s.Shade();
+  EXPECT_TRUE(s.above.hits.empty());
+  EXPECT_EQ(s.below.hits.size(), 1u);
+  ExpectNear(s.rs().indirectSpecTrans, nxFCol());
+  ExpectNear(s.rs().indirectSpecRefl, s.below.colour * t);
 }
 
 TEST(ReflectiveShader, ErrorFunctionSigmoidFollowsTheErrorFunction) {
