@@ -853,9 +853,15 @@ bool GeogImageMapShader::LoadBlockForChannel(const apGdalRaster* dataset, int ba
   float done = 0.0f, reported = 0.0f;
   ReportProgress(progress, text, 0.0f);
   const bool byteData = info.dataType == kTypeByte;
-  const long long noData = static_cast<long long>(info.noData);
-  const unsigned char noDataByte = static_cast<unsigned char>(noData & 0xff);
-  const bool collect = replaceNODATAValues && info.hasNoData;
+  // The low 8 bits of the NODATA value truncated to an integer. A NaN or infinite value is no
+  // integer and never matches; a finite value beyond the 64-bit range is a multiple of 2^11, so
+  // its low bits are 0 (the byte such a sample converts to).
+  const double noDataValue = info.noData;
+  const bool noDataIsInteger = std::isfinite(noDataValue);
+  unsigned char noDataByte = 0;
+  if (noDataIsInteger && std::fabs(noDataValue) < 9.2e18)
+    noDataByte = static_cast<unsigned char>(static_cast<long long>(noDataValue) & 0xff);
+  const bool collect = replaceNODATAValues && info.hasNoData && noDataIsInteger;
   std::vector<unsigned char> row(static_cast<size_t>(buffer.bx));
   unsigned char* pixels = image_->Pixels();
   for (int by = 0; by < buffer.ny; ++by) {

@@ -329,6 +329,39 @@ TEST_F(GeogImageMapShaderTest, NODATAIsComparedAsEachLoaderSeesTheSample) {
   EXPECT_EQ(Pixels(), (std::vector<int>{0, 0, 255, 5}));
 }
 
+TEST_F(GeogImageMapShaderTest, FloatNODATAOutsideTheIntegersInColourBands) {
+  // Float bands tagged red, green and blue go through the channel loader. A NaN NODATA is no
+  // integer and marks nothing (the 0 sample stays); -3.4e38 truncates to a multiple of 256, so
+  // its low bits are 0, the byte its own samples convert to.
+  struct Case {
+    const char* what;
+    double noData;
+    float first;
+    std::vector<int> pixels;
+  };
+  const Case kCases[] = {
+      {"NaN", std::nan(""), 1.0f, {1, 1, 1, 0, 0, 0, 200, 200, 200, 5, 5, 5}},
+      {"-3.4e38", -3.4e38, -3.4e38f, {64, 64, 64, 64, 64, 64, 200, 200, 200, 5, 5, 5}},
+  };
+  shader->SetParam("replace_NODATA_values", static_cast<unsigned char>(1), nxWhoSystem, true);
+  shader->nodataColourValue = nxManRgb(0.25f, 0.25f, 0.25f, 100);
+  int n = 0;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<float> samples = {c.first, 0, 200, 5};
+    apTestRaster rgb;
+    rgb.width = 4;
+    rgb.type = apTestRaster::kFloat32;
+    rgb.values = samples;
+    rgb.hasNoData = true;
+    rgb.noData = c.noData;
+    rgb.colourInterp = 3;
+    rgb.moreBands = {{samples, 4, true, c.noData}, {samples, 5, true, c.noData}};
+    Load(Write("float_nodata" + std::to_string(n++) + ".tif", rgb));
+    EXPECT_EQ(Pixels(), c.pixels);
+  }
+}
+
 TEST_F(GeogImageMapShaderTest, ShadesTheLoadedRasterWhereSetupPlacesIt) {
   apTestRaster r = ByteRaster(2, 1, {0, 255});
   r.driver = "ENVI";
