@@ -20,6 +20,7 @@
 #include "nxlib/scene/heightfield.h"
 #include "nxlib/scene/shader_test_util.h"
 #include "nxlib/scene/shading_interface_inline.h"
+#include "plugins/corenodes/heightfields/shader_sampling.h"
 #include "plugins/corenodes/registration/module_test_util.h"
 
 namespace {
@@ -573,6 +574,29 @@ TEST(HeightfieldDisplacementShader, ALinkChangedDuringARenderTakesEffectAtTheNex
     f.StartRender();
     EXPECT_EQ(displace(), c.displaces ? c.height : -1.0);
   }
+}
+
+TEST(HeightfieldDisplacementShader, DisplacesOutsideARenderAndForgetsTheRenderAtItsEnd) {
+  Fixture f;
+  // A heightfield sampling the shader, with no render started: the links are resolved there.
+  GridHf* sampled = f.tree.Add(new GridHf, "Sampled");
+  sampled->Init(0, 0, 4, 4);
+  unsigned int progress = 0;
+  ASSERT_TRUE(HfSampleShader(*sampled, *f.shader, HfGridStart(), 1.0, 1.0, 1.0, progress,
+                             nxString("Sampling")));
+  for (int j = 0; j < 4; ++j)
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(sampled->Pixel(i, j), 1.0f) << i << "," << j;
+  // A render, then its heightfield deleted: the next call finds no heightfield.
+  nxRenderingInterface ri;
+  f.shader->StartRender(ri);
+  EXPECT_EQ(f.Height(nxVector(5, 0, 5)), 1.0);
+  f.shader->FinishRender(ri);
+  delete f.field;
+  nxShadingInterface& si = f.state.ShadingInterface();
+  si.P() = nxVector(5, 0, 5);
+  si.N() = si.Ng() = nxVector(0, 1, 0);
+  EXPECT_FALSE(f.shader->Displace(si));
+  EXPECT_EQ(si.P().y, 0.0);
 }
 
 TEST(HeightfieldDisplacementShader, SeveralThreadsDisplaceAsOne) {
