@@ -495,10 +495,12 @@ apGdalCoordinateSystem::apGdalCoordinateSystem(const nxString& projectionText, b
   api->OSRSetAxisMappingStrategy(read.get(), OAMS_TRADITIONAL_GIS_ORDER);
   if (!read.ImportFromWkt(projectionText.Str())) return;
   OGRSpatialReferenceH source = read.Take();
-  if (printReadable && api->dumpReadable) {
-    api->dumpReadable(source);
+  // The conversion happens whenever the caller prints; the printing needs the library's
+  // printer, which a library may lack.
+  if (printReadable) {
+    if (api->dumpReadable) api->dumpReadable(source);
     api->OSRMorphFromESRI(source);
-    api->dumpReadable(source);
+    if (api->dumpReadable) api->dumpReadable(source);
     std::fflush(stdout);
   }
   if (OGRSpatialReferenceH geographic = api->OSRCloneGeogCS(source)) {

@@ -422,6 +422,33 @@ TEST_F(GeogImageMapShaderTest, PlanPlacement) {
   EXPECT_FALSE(empty->Setup(Si({0, 0, 0}), x, y, w));
 }
 
+TEST_F(GeogImageMapShaderTest, BorderBlendingWeights) {
+  shader->Put(10, 10);
+  shader->georeference = 0;
+  shader->size = nx2Vector(10, 10);
+  // Each pair of factors is multiplied in doubles and rounded once: at (0.3, 0.4) with 0.75
+  // rounding each factor first gives 0.17123246.
+  const struct {
+    double border, u, v;
+    float weight;
+  } kCases[] = {
+      {0.5, 0.25, 0.25, 0.25f},
+      {0.5, 0.5, 0.5, 1.0f},
+      {0.5, 0.0, 0.5, 0.0f},
+      {0.5, 0.5, 0.0, 0.0f},
+      {0.0, 0.0, 0.0, 1.0f},
+      {-1.0, 0.1, 0.1, 1.0f},
+      {0.75, 0.3, 0.4, 0.1712324470281601f},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.border << " " << c.u << " " << c.v);
+    shader->borderBlending = c.border;
+    const Place r = At({c.u * 10, 0, c.v * 10});
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.w, c.weight);
+  }
+}
+
 TEST_F(GeogImageMapShaderTest, PlacementOnThePlanetByCorners) {
   shader->Put(10, 10);
   shader->SetLatLongCorners(1, -1, 1, 1, -1, 1, -1, -1);
@@ -612,6 +639,22 @@ TEST_F(GeogImageMapShaderTest, LoadErrorsKeepTheImage) {
   const std::string text = TempDir() + "/notes.txt";
   std::ofstream(text) << "not a raster\n";
   EXPECT_EQ(Load(text).err, "ERROR: " + text + " is not a file format that can be loaded.\n");
+  EXPECT_EQ(shader->Image(), before);
+  // A hook that fails is reported even when it emptied the path; one that succeeds with an
+  // empty path fails quietly.
+  const std::string kept = TempDir() + "/keep.tif";
+  nxCallBackLoadUserResource = [](nxString& path) {
+    path = nxString();
+    return false;
+  };
+  EXPECT_EQ(Load(kept).err, "ERROR: Geog : Cannot locate file " + kept + "\n");
+  nxCallBackLoadUserResource = [](nxString& path) {
+    path = nxString();
+    return true;
+  };
+  EXPECT_EQ(Load(TempDir() + "/other.tif").err, "");
+  nxCallBackLoadUserResource = nullptr;
+  EXPECT_EQ(Load(kept).err, "ERROR: Geog : Cannot locate file " + kept + "\n");
   EXPECT_EQ(shader->Image(), before);
 }
 
