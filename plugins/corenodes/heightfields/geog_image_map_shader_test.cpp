@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -573,6 +574,90 @@ TEST_F(GeogImageMapShaderTest, ProjectedRasterReprojectsAndSizes) {
   for (const Place& r : seen) {
     EXPECT_EQ(r.x, here.x);
     EXPECT_EQ(r.y, here.y);
+  }
+}
+
+TEST_F(GeogImageMapShaderTest, SizeFromImageAndTheGeographicPixelSize) {
+  // Lumivale method: the image's size in pixels, (1, 1) without an image.
+  shader->SetParam("load_method", static_cast<int>(GeogImageMapShader::kLoadLumivale), nxWhoSystem,
+                   true);
+  shader->SetSizeFromImage();
+  EXPECT_EQ(shader->size.x, 1.0);
+  EXPECT_EQ(shader->size.y, 1.0);
+  shader->Put(10, 8);
+  shader->SetSizeFromImage();
+  EXPECT_EQ(shader->size.x, 10.0);
+  EXPECT_EQ(shader->size.y, 8.0);
+  shader->SetParam("load_method", static_cast<int>(GeogImageMapShader::kLoadGDAL), nxWhoSystem,
+                   true);
+
+  // GDAL: projected metres; degrees scaled by the ellipsoid's radius and the cosine of the
+  // north-west latitude; nothing to measure without a geotransform.
+  const double kWgs84 = 6378137.0;
+  const struct {
+    const char* what;
+    int epsg;
+    bool geoTransform;
+    std::array<double, 6> gt;
+    double x, y;
+  } kCases[] = {
+      {"UTM 30 m", 32631, true, {500000, 30, 0, 5000000, 0, -30}, 300, 240},
+      {"degrees",
+       4326,
+       true,
+       {0, 0.1, 0, 10, 0, -0.1},
+       std::cos(10 * kDeg) * kDeg * kWgs84,
+       0.8 * kDeg * kWgs84},
+      // Sheared: the north-east corner lies lower than the north-west one.
+      {"sheared degrees",
+       4326,
+       true,
+       {0, 0.1, 0, 10, -0.05, -0.1},
+       std::cos(10 * kDeg) * kDeg * kWgs84,
+       0.8 * kDeg * kWgs84},
+      {"no geotransform", 4326, false, {0, 1, 0, 0, 0, -1}, 0, 0},
+  };
+  int n = 0;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    apTestRaster r = ByteRaster(10, 8, std::vector<float>(80, 50));
+    r.hasGeoTransform = c.geoTransform;
+    std::copy(c.gt.begin(), c.gt.end(), r.geoTransform);
+    r.epsg = c.epsg;
+    Load(Write("size" + std::to_string(n++) + ".tif", r));
+    ASSERT_NE(shader->Image(), nullptr);
+    EXPECT_NEAR(shader->xySize.x, c.x, 1e-6 * (1 + c.x));
+    EXPECT_NEAR(shader->xySize.y, c.y, 1e-6 * (1 + c.y));
+    shader->size = nx2Vector(-1, -1);
+    shader->SetSizeFromImage();
+    EXPECT_NEAR(shader->size.x, c.x, 1e-6 * (1 + c.x));
+    EXPECT_NEAR(shader->size.y, c.y, 1e-6 * (1 + c.y));
+  }
+}
+
+TEST_F(GeogImageMapShaderTest, RowsNorthFirstAreTurnedOverWithoutReprojection) {
+  apTestRaster r = ByteRaster(10, 8, std::vector<float>(80, 50));
+  r.hasGeoTransform = true;
+  const double gt[6] = {0, 0.1, 0, 10, 0, -0.1};
+  std::copy(gt, gt + 6, r.geoTransform);
+  r.epsg = 4326;
+  Load(Write("north_first.tif", r));
+  ASSERT_TRUE(shader->RowsNorthFirst());
+  shader->georeference = 0;
+  shader->size = nx2Vector(10, 8);
+  // (u, v) = (0.25, 0.25): the rows are turned over first, then the flips apply.
+  const struct {
+    unsigned char flipX, flipY;
+    double x, y;
+  } kCases[] = {{0, 0, 2.5, 6}, {0, 1, 2.5, 2}, {1, 0, 7.5, 6}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << int(c.flipX) << int(c.flipY));
+    shader->flipX = c.flipX;
+    shader->flipY = c.flipY;
+    const Place p = At({2.5, 0, 2});
+    EXPECT_TRUE(p.ok);
+    EXPECT_NEAR(p.x, c.x, 1e-9);
+    EXPECT_NEAR(p.y, c.y, 1e-9);
   }
 }
 
