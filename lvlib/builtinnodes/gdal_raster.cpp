@@ -561,9 +561,12 @@ bool apTestWriteGeoTiff(const std::string& path, const apTestRaster& r) {
   const int bands = 1 + static_cast<int>(r.moreBands.size());
   // Grey photometry keeps every band's interpretation as set below.
   char photometric[] = "PHOTOMETRIC=MINISBLACK";
-  char* options[] = {photometric, nullptr};
-  GDALDatasetH ds = api.GDALCreate(driver, path.c_str(), r.width, r.height, bands, type,
-                                   tiff && r.colourTable.empty() ? options : nullptr);
+  char tiled[] = "TILED=YES";
+  char* options[] = {nullptr, nullptr, nullptr};
+  int option = 0;
+  if (tiff && r.colourTable.empty()) options[option++] = photometric;
+  if (tiff && r.tiled) options[option++] = tiled;
+  GDALDatasetH ds = api.GDALCreate(driver, path.c_str(), r.width, r.height, bands, type, options);
   if (!ds) return false;
   if (r.hasGeoTransform) api.GDALSetGeoTransform(ds, const_cast<double*>(r.geoTransform));
   if (!r.projectionText.empty()) {

@@ -61,6 +61,16 @@ class TestGeog : public GeogImageMapShader {
     image_ = std::make_unique<nxImage>();
     image_->Init(0, 0, w, h, 3, 1);
   }
+  struct Report {
+    std::string text;
+    float fraction;
+  };
+  std::vector<Report> reports;
+  bool OnChildProgress(nxBase* child, unsigned int& id, const nxString& text, float fraction,
+                       float second, unsigned char canAbort) override {
+    reports.push_back({text.Str(), fraction});
+    return GeogImageMapShader::OnChildProgress(child, id, text, fraction, second, canAbort);
+  }
 };
 
 // The point at latitude and longitude on a planet with the apex at (0, 0).
@@ -361,6 +371,103 @@ TEST_F(GeogImageMapShaderTest, FloatNODATAOutsideTheIntegersInColourBands) {
     Load(Write("float_nodata" + std::to_string(n++) + ".tif", rgb));
     EXPECT_EQ(Pixels(), c.pixels);
   }
+}
+
+TEST_F(GeogImageMapShaderTest, ScalarAndGreyReplacementAndTheMismatchedBand) {
+  apTestRaster grey = ByteRaster(3, 1, {5, 0, 7});
+  grey.hasNoData = true;
+  grey.noData = 0;
+  apTestRaster rgb = ByteRaster(3, 1, {10, 11, 12});
+  rgb.colourInterp = 3;
+  rgb.moreBands = {{{20, 0, 22}, 4, true, 0.0}, {{30, 31, 0}, 5, true, 0.0}};
+  struct Case {
+    const char* what;
+    const apTestRaster* raster;
+    unsigned char colour, scalar, transparent;
+    std::vector<int> pixels;
+  };
+  // The grey value of the colour (1, 0.5, 0): 255 * (0.2125 + 0.7152 * 0.5) = 145.4.
+  const Case kCases[] = {
+      {"grey by scalar", &grey, 0, 1, 0, {5, 99, 7}},
+      {"grey by colour", &grey, 1, 0, 0, {5, 145, 7}},
+      {"grey with no way chosen", &grey, 0, 0, 0, {5, 0, 7}},
+      {"RGB by scalar, channel by channel", &rgb, 0, 1, 0, {10, 20, 30, 11, 99, 31, 12, 22, 99}},
+  };
+  shader->SetParam("replace_NODATA_values", static_cast<unsigned char>(1), nxWhoSystem, true);
+  shader->SetParam("NODATA_scalar_value", 99.7, nxWhoSystem, true);
+  shader->nodataColourValue = nxManRgb(1.0f, 0.5f, 0.0f, 100);
+  int n = 0;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    shader->SetParam("replace_with_colour", c.colour, nxWhoSystem, true);
+    shader->SetParam("replace_with_scalar", c.scalar, nxWhoSystem, true);
+    shader->SetParam("make_NODATA_transparent", c.transparent, nxWhoSystem, true);
+    Load(Write("scalar" + std::to_string(n++) + ".tif", *c.raster));
+    EXPECT_EQ(Pixels(), c.pixels);
+  }
+  // A palette band without a colour table is no grey band the loader can read.
+  apTestRaster palette = ByteRaster(2, 1, {1, 2});
+  palette.colourInterp = 2;
+  EXPECT_EQ(Load(Write("palette_no_table.tif", palette)).err,
+            "ERROR: Raster band colour interpretation mismatch\n");
+}
+
+TEST_F(GeogImageMapShaderTest, TiledRasterLoadsEveryBlockWithItsProgress) {
+  // 300 x 300 in 256 x 256 tiles: two blocks each way, the right and bottom ones clipped.
+  apTestRaster r = ByteRaster(300, 300, {});
+  for (int j = 0; j < 300; ++j)
+    for (int i = 0; i < 300; ++i) r.values.push_back(static_cast<float>((i + 3 * j) % 251));
+  r.tiled = true;
+  r.hasNoData = true;
+  r.noData = 0;
+  shader->SetParam("replace_NODATA_values", static_cast<unsigned char>(1), nxWhoSystem, true);
+  shader->SetParam("replace_with_colour", static_cast<unsigned char>(0), nxWhoSystem, true);
+  shader->SetParam("replace_with_scalar", static_cast<unsigned char>(1), nxWhoSystem, true);
+  shader->SetParam("NODATA_scalar_value", 255.0, nxWhoSystem, true);
+  const std::string path = Write("tiled.tif", r);
+  apGdalRaster raster;
+  ASSERT_TRUE(raster.Open(path.c_str()));
+  ASSERT_EQ(raster.Band(1).blockWidth, 256);
+  ASSERT_EQ(raster.Band(1).blockHeight, 256);
+  shader->reports.clear();
+  Load(path);
+  const std::vector<int> pixels = Pixels();
+  ASSERT_EQ(pixels.size(), 300u * 300u);
+  int zeros = 0;
+  for (int j = 0; j < 300; ++j)
+    for (int i = 0; i < 300; ++i) {
+      const int v = (i + 3 * j) % 251;
+      zeros += v == 0;
+      ASSERT_EQ(pixels[static_cast<size_t>(j * 300 + i)], v == 0 ? 255 : v) << i << "," << j;
+    }
+  ASSERT_GT(zeros, 1);
+  // Each stage's reports: the band's rise by at least 1/30 up to 0.99; the replacement of
+  // channel 0 starts at 0; the replacement as a whole ends at 1.
+  std::vector<TestGeog::Report> band, channel, whole;
+  for (const auto& rep : shader->reports) {
+    if (rep.text == "Loading image data band 1") band.push_back(rep);
+    if (rep.text == "Processing NODATA channel0") channel.push_back(rep);
+    if (rep.text == "Processing NODATA") whole.push_back(rep);
+  }
+  // The step is one row of a whole block, 1 / (2 * 2 * 256): the 600 rows read reach 0.586
+  // before the closing 0.99.
+  ASSERT_GT(band.size(), 10u);
+  EXPECT_GT(band[band.size() - 2].fraction, 600.0f / 1024 - 1.0f / 30);
+  EXPECT_LE(band[band.size() - 2].fraction, 600.0f / 1024 + 1e-6f);
+  EXPECT_EQ(band.front().fraction, 0.0f);
+  EXPECT_EQ(band.back().fraction, 0.99f);
+  for (size_t i = 2; i + 1 < band.size(); ++i) {
+    // Reported at the first row that brings the rise to 1/30.
+    EXPECT_GE(band[i].fraction - band[i - 1].fraction, 1.0f / 30.0f - 1e-6f) << i;
+    EXPECT_LT(band[i].fraction - band[i - 1].fraction, 1.0f / 30.0f + 1.0f / 1024) << i;
+  }
+  for (const auto& rep : band) EXPECT_LE(rep.fraction, 0.99f);
+  ASSERT_FALSE(channel.empty());
+  EXPECT_EQ(channel.front().fraction, 0.0f);
+  for (const auto& rep : channel) EXPECT_LE(rep.fraction, 0.99f);
+  ASSERT_EQ(whole.size(), 2u);
+  EXPECT_EQ(whole[0].fraction, 0.0f);
+  EXPECT_EQ(whole[1].fraction, 1.0f);
 }
 
 TEST_F(GeogImageMapShaderTest, ShadesTheLoadedRasterWhereSetupPlacesIt) {
