@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "nxlib/nodes/changer.h"
 #include "nxlib/scene/shader_test_util.h"
 #include "nxlib/scene/shading_interface_inline.h"
+#include "plugins/corenodes/terrain/param_list_test_util.h"
 
 namespace {
 
@@ -150,6 +152,34 @@ TEST(GeoreferenceMergeShader, DisabledUnlinkedOrNotGeoreferenced) {
       EXPECT_NEAR(f.target->p[0].x, c.x, 1e-6);
     }
   }
+}
+
+TEST(GeoreferenceShaders, DeclareTheirParametersInOrder) {
+  GeoreferenceShader plain;
+  GeoreferenceMergeShader merge;
+  const struct {
+    const char* what;
+    nxBase* node;
+    std::vector<std::string> params;
+  } kCases[] = {
+      {"georeference shader", &plain, {"georeference", "[27]", "georef_point", "[28]"}},
+      {"merge shader", &merge, {"georeference", "shader", "[27]", "georef_point", "[28]"}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    int first = 0;
+    ASSERT_TRUE(c.node->FindParam(first, "georeference"));
+    EXPECT_EQ(corenodestest::DescribeParams(*c.node, first), c.params);
+    int point = 0;
+    ASSERT_TRUE(c.node->FindParam(point, "georef_point"));
+    EXPECT_EQ(std::string(c.node->ParamDisplayName(point).Str()), "Position lat long");
+  }
+  EXPECT_EQ(plain.georeference, 1);
+  EXPECT_EQ(plain.georefPoint, nx2Vector(0, 0));
+  EXPECT_EQ(merge.georeference, 1);
+  EXPECT_EQ(merge.shader.LinkString().Length(), 0);
+  EXPECT_TRUE(plain.HasShade() && plain.HasDisplacement());
+  EXPECT_TRUE(merge.HasShade() && merge.HasDisplacement());
 }
 
 }  // namespace
