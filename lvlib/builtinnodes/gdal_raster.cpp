@@ -495,10 +495,12 @@ apGdalCoordinateSystem::apGdalCoordinateSystem(const nxString& projectionText, b
   api->OSRSetAxisMappingStrategy(read.get(), OAMS_TRADITIONAL_GIS_ORDER);
   if (!read.ImportFromWkt(projectionText.Str())) return;
   OGRSpatialReferenceH source = read.Take();
-  if (printReadable && api->dumpReadable) {
-    api->dumpReadable(source);
+  // The conversion happens whenever the caller prints; the printing needs the library's
+  // printer, which a library may lack.
+  if (printReadable) {
+    if (api->dumpReadable) api->dumpReadable(source);
     api->OSRMorphFromESRI(source);
-    api->dumpReadable(source);
+    if (api->dumpReadable) api->dumpReadable(source);
     std::fflush(stdout);
   }
   if (OGRSpatialReferenceH geographic = api->OSRCloneGeogCS(source)) {
@@ -559,9 +561,12 @@ bool apTestWriteGeoTiff(const std::string& path, const apTestRaster& r) {
   const int bands = 1 + static_cast<int>(r.moreBands.size());
   // Grey photometry keeps every band's interpretation as set below.
   char photometric[] = "PHOTOMETRIC=MINISBLACK";
-  char* options[] = {photometric, nullptr};
-  GDALDatasetH ds = api.GDALCreate(driver, path.c_str(), r.width, r.height, bands, type,
-                                   tiff && r.colourTable.empty() ? options : nullptr);
+  char tiled[] = "TILED=YES";
+  char* options[] = {nullptr, nullptr, nullptr};
+  int option = 0;
+  if (tiff && r.colourTable.empty()) options[option++] = photometric;
+  if (tiff && r.tiled) options[option++] = tiled;
+  GDALDatasetH ds = api.GDALCreate(driver, path.c_str(), r.width, r.height, bands, type, options);
   if (!ds) return false;
   if (r.hasGeoTransform) api.GDALSetGeoTransform(ds, const_cast<double*>(r.geoTransform));
   if (!r.projectionText.empty()) {

@@ -33,6 +33,7 @@ struct apTestRaster {
   std::string projectionText;                     // written instead of epsg when not empty
   std::vector<apTestBand> moreBands;              // bands 2, 3, ...
   std::string driver = "GTiff";
+  bool tiled = false;  // GTiff in 256 x 256 tiles instead of strips
 };
 
 // Start-up tests point PROJ_LIB and GDAL_DATA at the application's own data folders, which a

@@ -83,10 +83,11 @@ double SemiMajor(const nxString& projection) {
   return r;
 }
 
-float SmoothStep(double t) {
-  if (t < 0.0) return 0.0f;
-  if (t > 1.0) return 1.0f;
-  return static_cast<float>((3.0 - 2.0 * t) * t * t);
+// In doubles: the border factors are multiplied before any rounding.
+double SmoothStep(double t) {
+  if (t < 0.0) return 0.0;
+  if (t > 1.0) return 1.0;
+  return (3.0 - 2.0 * t) * t * t;
 }
 
 }  // namespace
@@ -328,11 +329,13 @@ bool GeogImageMapShader::LoadFile() {
   if (fullPath.Length() == 0) return false;
   nxScopedErrorsWarningsContext context(this, nullptr);
   nxString path = fullPath;
+  if (!nxCallBackLoadUserResource || !nxCallBackLoadUserResource(path)) {
+    nxError(Name() + " : Cannot locate file " + fullPath);
+    return false;
+  }
+  if (path.Length() == 0) return false;
   // GDAL is handed only local regular files: archive, virtual and URL names count as missing.
-  const bool located = nxCallBackLoadUserResource && nxCallBackLoadUserResource(path) &&
-                       path.Length() != 0 && apGdalIsLocalRegularFile(path);
-  if (!located) {
-    if (path.Length() == 0) return false;
+  if (!apGdalIsLocalRegularFile(path)) {
     nxError(Name() + " : Cannot locate file " + fullPath);
     return false;
   }
@@ -630,10 +633,8 @@ bool GeogImageMapShader::Setup(nxShadingInterface& si, double& x, double& y, nxF
   weight = nxFCol(1, 1, 1);
   if (borderBlending > 0.0) {
     const double b = borderBlending;
-    const float fv = static_cast<float>(static_cast<double>(SmoothStep(v / b)) *
-                                        static_cast<double>(SmoothStep((1.0 - v) / b)));
-    const float fu = static_cast<float>(static_cast<double>(SmoothStep((1.0 - u) / b)) *
-                                        static_cast<double>(SmoothStep(u / b)));
+    const float fv = static_cast<float>(SmoothStep(v / b) * SmoothStep((1.0 - v) / b));
+    const float fu = static_cast<float>(SmoothStep((1.0 - u) / b) * SmoothStep(u / b));
     const float w = fv * fu;
     weight = nxFCol(w, w, w);
     if (w == 0.0f) return true;
@@ -853,9 +854,15 @@ bool GeogImageMapShader::LoadBlockForChannel(const apGdalRaster* dataset, int ba
   float done = 0.0f, reported = 0.0f;
   ReportProgress(progress, text, 0.0f);
   const bool byteData = info.dataType == kTypeByte;
-  const long long noData = static_cast<long long>(info.noData);
-  const unsigned char noDataByte = static_cast<unsigned char>(noData & 0xff);
-  const bool collect = replaceNODATAValues && info.hasNoData;
+  // The low 8 bits of the NODATA value truncated to an integer. A NaN or infinite value is no
+  // integer and never matches; a finite value beyond the 64-bit range is a multiple of 2^11, so
+  // its low bits are 0 (the byte such a sample converts to).
+  const double noDataValue = info.noData;
+  const bool noDataIsInteger = std::isfinite(noDataValue);
+  unsigned char noDataByte = 0;
+  if (noDataIsInteger && std::fabs(noDataValue) < 9.2e18)
+    noDataByte = static_cast<unsigned char>(static_cast<long long>(noDataValue) & 0xff);
+  const bool collect = replaceNODATAValues && info.hasNoData && noDataIsInteger;
   std::vector<unsigned char> row(static_cast<size_t>(buffer.bx));
   unsigned char* pixels = image_->Pixels();
   for (int by = 0; by < buffer.ny; ++by) {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -59,6 +60,16 @@ class TestGeog : public GeogImageMapShader {
   void Put(int w, int h) {
     image_ = std::make_unique<nxImage>();
     image_->Init(0, 0, w, h, 3, 1);
+  }
+  struct Report {
+    std::string text;
+    float fraction;
+  };
+  std::vector<Report> reports;
+  bool OnChildProgress(nxBase* child, unsigned int& id, const nxString& text, float fraction,
+                       float second, unsigned char canAbort) override {
+    reports.push_back({text.Str(), fraction});
+    return GeogImageMapShader::OnChildProgress(child, id, text, fraction, second, canAbort);
   }
 };
 
@@ -329,6 +340,136 @@ TEST_F(GeogImageMapShaderTest, NODATAIsComparedAsEachLoaderSeesTheSample) {
   EXPECT_EQ(Pixels(), (std::vector<int>{0, 0, 255, 5}));
 }
 
+TEST_F(GeogImageMapShaderTest, FloatNODATAOutsideTheIntegersInColourBands) {
+  // Float bands tagged red, green and blue go through the channel loader. A NaN NODATA is no
+  // integer and marks nothing (the 0 sample stays); -3.4e38 truncates to a multiple of 256, so
+  // its low bits are 0, the byte its own samples convert to.
+  struct Case {
+    const char* what;
+    double noData;
+    float first;
+    std::vector<int> pixels;
+  };
+  const Case kCases[] = {
+      {"NaN", std::nan(""), 1.0f, {1, 1, 1, 0, 0, 0, 200, 200, 200, 5, 5, 5}},
+      {"-3.4e38", -3.4e38, -3.4e38f, {64, 64, 64, 64, 64, 64, 200, 200, 200, 5, 5, 5}},
+  };
+  shader->SetParam("replace_NODATA_values", static_cast<unsigned char>(1), nxWhoSystem, true);
+  shader->nodataColourValue = nxManRgb(0.25f, 0.25f, 0.25f, 100);
+  int n = 0;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<float> samples = {c.first, 0, 200, 5};
+    apTestRaster rgb;
+    rgb.width = 4;
+    rgb.type = apTestRaster::kFloat32;
+    rgb.values = samples;
+    rgb.hasNoData = true;
+    rgb.noData = c.noData;
+    rgb.colourInterp = 3;
+    rgb.moreBands = {{samples, 4, true, c.noData}, {samples, 5, true, c.noData}};
+    Load(Write("float_nodata" + std::to_string(n++) + ".tif", rgb));
+    EXPECT_EQ(Pixels(), c.pixels);
+  }
+}
+
+TEST_F(GeogImageMapShaderTest, ScalarAndGreyReplacementAndTheMismatchedBand) {
+  apTestRaster grey = ByteRaster(3, 1, {5, 0, 7});
+  grey.hasNoData = true;
+  grey.noData = 0;
+  apTestRaster rgb = ByteRaster(3, 1, {10, 11, 12});
+  rgb.colourInterp = 3;
+  rgb.moreBands = {{{20, 0, 22}, 4, true, 0.0}, {{30, 31, 0}, 5, true, 0.0}};
+  struct Case {
+    const char* what;
+    const apTestRaster* raster;
+    unsigned char colour, scalar, transparent;
+    std::vector<int> pixels;
+  };
+  // The grey value of the colour (1, 0.5, 0): 255 * (0.2125 + 0.7152 * 0.5) = 145.4.
+  const Case kCases[] = {
+      {"grey by scalar", &grey, 0, 1, 0, {5, 99, 7}},
+      {"grey by colour", &grey, 1, 0, 0, {5, 145, 7}},
+      {"grey with no way chosen", &grey, 0, 0, 0, {5, 0, 7}},
+      {"RGB by scalar, channel by channel", &rgb, 0, 1, 0, {10, 20, 30, 11, 99, 31, 12, 22, 99}},
+  };
+  shader->SetParam("replace_NODATA_values", static_cast<unsigned char>(1), nxWhoSystem, true);
+  shader->SetParam("NODATA_scalar_value", 99.7, nxWhoSystem, true);
+  shader->nodataColourValue = nxManRgb(1.0f, 0.5f, 0.0f, 100);
+  int n = 0;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    shader->SetParam("replace_with_colour", c.colour, nxWhoSystem, true);
+    shader->SetParam("replace_with_scalar", c.scalar, nxWhoSystem, true);
+    shader->SetParam("make_NODATA_transparent", c.transparent, nxWhoSystem, true);
+    Load(Write("scalar" + std::to_string(n++) + ".tif", *c.raster));
+    EXPECT_EQ(Pixels(), c.pixels);
+  }
+  // A palette band without a colour table is no grey band the loader can read.
+  apTestRaster palette = ByteRaster(2, 1, {1, 2});
+  palette.colourInterp = 2;
+  EXPECT_EQ(Load(Write("palette_no_table.tif", palette)).err,
+            "ERROR: Raster band colour interpretation mismatch\n");
+}
+
+TEST_F(GeogImageMapShaderTest, TiledRasterLoadsEveryBlockWithItsProgress) {
+  // 300 x 300 in 256 x 256 tiles: two blocks each way, the right and bottom ones clipped.
+  apTestRaster r = ByteRaster(300, 300, {});
+  for (int j = 0; j < 300; ++j)
+    for (int i = 0; i < 300; ++i) r.values.push_back(static_cast<float>((i + 3 * j) % 251));
+  r.tiled = true;
+  r.hasNoData = true;
+  r.noData = 0;
+  shader->SetParam("replace_NODATA_values", static_cast<unsigned char>(1), nxWhoSystem, true);
+  shader->SetParam("replace_with_colour", static_cast<unsigned char>(0), nxWhoSystem, true);
+  shader->SetParam("replace_with_scalar", static_cast<unsigned char>(1), nxWhoSystem, true);
+  shader->SetParam("NODATA_scalar_value", 255.0, nxWhoSystem, true);
+  const std::string path = Write("tiled.tif", r);
+  apGdalRaster raster;
+  ASSERT_TRUE(raster.Open(path.c_str()));
+  ASSERT_EQ(raster.Band(1).blockWidth, 256);
+  ASSERT_EQ(raster.Band(1).blockHeight, 256);
+  shader->reports.clear();
+  Load(path);
+  const std::vector<int> pixels = Pixels();
+  ASSERT_EQ(pixels.size(), 300u * 300u);
+  int zeros = 0;
+  for (int j = 0; j < 300; ++j)
+    for (int i = 0; i < 300; ++i) {
+      const int v = (i + 3 * j) % 251;
+      zeros += v == 0;
+      ASSERT_EQ(pixels[static_cast<size_t>(j * 300 + i)], v == 0 ? 255 : v) << i << "," << j;
+    }
+  ASSERT_GT(zeros, 1);
+  // Each stage's reports: the band's rise by at least 1/30 up to 0.99; the replacement of
+  // channel 0 starts at 0; the replacement as a whole ends at 1.
+  std::vector<TestGeog::Report> band, channel, whole;
+  for (const auto& rep : shader->reports) {
+    if (rep.text == "Loading image data band 1") band.push_back(rep);
+    if (rep.text == "Processing NODATA channel0") channel.push_back(rep);
+    if (rep.text == "Processing NODATA") whole.push_back(rep);
+  }
+  // The step is one row of a whole block, 1 / (2 * 2 * 256): the 600 rows read reach 0.586
+  // before the closing 0.99.
+  ASSERT_GT(band.size(), 10u);
+  EXPECT_GT(band[band.size() - 2].fraction, 600.0f / 1024 - 1.0f / 30);
+  EXPECT_LE(band[band.size() - 2].fraction, 600.0f / 1024 + 1e-6f);
+  EXPECT_EQ(band.front().fraction, 0.0f);
+  EXPECT_EQ(band.back().fraction, 0.99f);
+  for (size_t i = 2; i + 1 < band.size(); ++i) {
+    // Reported at the first row that brings the rise to 1/30.
+    EXPECT_GE(band[i].fraction - band[i - 1].fraction, 1.0f / 30.0f - 1e-6f) << i;
+    EXPECT_LT(band[i].fraction - band[i - 1].fraction, 1.0f / 30.0f + 1.0f / 1024) << i;
+  }
+  for (const auto& rep : band) EXPECT_LE(rep.fraction, 0.99f);
+  ASSERT_FALSE(channel.empty());
+  EXPECT_EQ(channel.front().fraction, 0.0f);
+  for (const auto& rep : channel) EXPECT_LE(rep.fraction, 0.99f);
+  ASSERT_EQ(whole.size(), 2u);
+  EXPECT_EQ(whole[0].fraction, 0.0f);
+  EXPECT_EQ(whole[1].fraction, 1.0f);
+}
+
 TEST_F(GeogImageMapShaderTest, ShadesTheLoadedRasterWhereSetupPlacesIt) {
   apTestRaster r = ByteRaster(2, 1, {0, 255});
   r.driver = "ENVI";
@@ -387,6 +528,33 @@ TEST_F(GeogImageMapShaderTest, PlanPlacement) {
   double x, y;
   nxFCol w;
   EXPECT_FALSE(empty->Setup(Si({0, 0, 0}), x, y, w));
+}
+
+TEST_F(GeogImageMapShaderTest, BorderBlendingWeights) {
+  shader->Put(10, 10);
+  shader->georeference = 0;
+  shader->size = nx2Vector(10, 10);
+  // Each pair of factors is multiplied in doubles and rounded once: at (0.3, 0.4) with 0.75
+  // rounding each factor first gives 0.17123246.
+  const struct {
+    double border, u, v;
+    float weight;
+  } kCases[] = {
+      {0.5, 0.25, 0.25, 0.25f},
+      {0.5, 0.5, 0.5, 1.0f},
+      {0.5, 0.0, 0.5, 0.0f},
+      {0.5, 0.5, 0.0, 0.0f},
+      {0.0, 0.0, 0.0, 1.0f},
+      {-1.0, 0.1, 0.1, 1.0f},
+      {0.75, 0.3, 0.4, 0.1712324470281601f},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.border << " " << c.u << " " << c.v);
+    shader->borderBlending = c.border;
+    const Place r = At({c.u * 10, 0, c.v * 10});
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.w, c.weight);
+  }
 }
 
 TEST_F(GeogImageMapShaderTest, PlacementOnThePlanetByCorners) {
@@ -516,6 +684,90 @@ TEST_F(GeogImageMapShaderTest, ProjectedRasterReprojectsAndSizes) {
   }
 }
 
+TEST_F(GeogImageMapShaderTest, SizeFromImageAndTheGeographicPixelSize) {
+  // Lumivale method: the image's size in pixels, (1, 1) without an image.
+  shader->SetParam("load_method", static_cast<int>(GeogImageMapShader::kLoadLumivale), nxWhoSystem,
+                   true);
+  shader->SetSizeFromImage();
+  EXPECT_EQ(shader->size.x, 1.0);
+  EXPECT_EQ(shader->size.y, 1.0);
+  shader->Put(10, 8);
+  shader->SetSizeFromImage();
+  EXPECT_EQ(shader->size.x, 10.0);
+  EXPECT_EQ(shader->size.y, 8.0);
+  shader->SetParam("load_method", static_cast<int>(GeogImageMapShader::kLoadGDAL), nxWhoSystem,
+                   true);
+
+  // GDAL: projected metres; degrees scaled by the ellipsoid's radius and the cosine of the
+  // north-west latitude; nothing to measure without a geotransform.
+  const double kWgs84 = 6378137.0;
+  const struct {
+    const char* what;
+    int epsg;
+    bool geoTransform;
+    std::array<double, 6> gt;
+    double x, y;
+  } kCases[] = {
+      {"UTM 30 m", 32631, true, {500000, 30, 0, 5000000, 0, -30}, 300, 240},
+      {"degrees",
+       4326,
+       true,
+       {0, 0.1, 0, 10, 0, -0.1},
+       std::cos(10 * kDeg) * kDeg * kWgs84,
+       0.8 * kDeg * kWgs84},
+      // Sheared: the north-east corner lies lower than the north-west one.
+      {"sheared degrees",
+       4326,
+       true,
+       {0, 0.1, 0, 10, -0.05, -0.1},
+       std::cos(10 * kDeg) * kDeg * kWgs84,
+       0.8 * kDeg * kWgs84},
+      {"no geotransform", 4326, false, {0, 1, 0, 0, 0, -1}, 0, 0},
+  };
+  int n = 0;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    apTestRaster r = ByteRaster(10, 8, std::vector<float>(80, 50));
+    r.hasGeoTransform = c.geoTransform;
+    std::copy(c.gt.begin(), c.gt.end(), r.geoTransform);
+    r.epsg = c.epsg;
+    Load(Write("size" + std::to_string(n++) + ".tif", r));
+    ASSERT_NE(shader->Image(), nullptr);
+    EXPECT_NEAR(shader->xySize.x, c.x, 1e-6 * (1 + c.x));
+    EXPECT_NEAR(shader->xySize.y, c.y, 1e-6 * (1 + c.y));
+    shader->size = nx2Vector(-1, -1);
+    shader->SetSizeFromImage();
+    EXPECT_NEAR(shader->size.x, c.x, 1e-6 * (1 + c.x));
+    EXPECT_NEAR(shader->size.y, c.y, 1e-6 * (1 + c.y));
+  }
+}
+
+TEST_F(GeogImageMapShaderTest, RowsNorthFirstAreTurnedOverWithoutReprojection) {
+  apTestRaster r = ByteRaster(10, 8, std::vector<float>(80, 50));
+  r.hasGeoTransform = true;
+  const double gt[6] = {0, 0.1, 0, 10, 0, -0.1};
+  std::copy(gt, gt + 6, r.geoTransform);
+  r.epsg = 4326;
+  Load(Write("north_first.tif", r));
+  ASSERT_TRUE(shader->RowsNorthFirst());
+  shader->georeference = 0;
+  shader->size = nx2Vector(10, 8);
+  // (u, v) = (0.25, 0.25): the rows are turned over first, then the flips apply.
+  const struct {
+    unsigned char flipX, flipY;
+    double x, y;
+  } kCases[] = {{0, 0, 2.5, 6}, {0, 1, 2.5, 2}, {1, 0, 7.5, 6}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << int(c.flipX) << int(c.flipY));
+    shader->flipX = c.flipX;
+    shader->flipY = c.flipY;
+    const Place p = At({2.5, 0, 2});
+    EXPECT_TRUE(p.ok);
+    EXPECT_NEAR(p.x, c.x, 1e-9);
+    EXPECT_NEAR(p.y, c.y, 1e-9);
+  }
+}
+
 TEST_F(GeogImageMapShaderTest, UserCornerEditsSwitchAutomaticsOff) {
   shader->OnFirstCreate();
   shader->SetParam("NE_corner_lat_long", nx2Vector(2, 2), shader, true);
@@ -579,6 +831,22 @@ TEST_F(GeogImageMapShaderTest, LoadErrorsKeepTheImage) {
   const std::string text = TempDir() + "/notes.txt";
   std::ofstream(text) << "not a raster\n";
   EXPECT_EQ(Load(text).err, "ERROR: " + text + " is not a file format that can be loaded.\n");
+  EXPECT_EQ(shader->Image(), before);
+  // A hook that fails is reported even when it emptied the path; one that succeeds with an
+  // empty path fails quietly.
+  const std::string kept = TempDir() + "/keep.tif";
+  nxCallBackLoadUserResource = [](nxString& path) {
+    path = nxString();
+    return false;
+  };
+  EXPECT_EQ(Load(kept).err, "ERROR: Geog : Cannot locate file " + kept + "\n");
+  nxCallBackLoadUserResource = [](nxString& path) {
+    path = nxString();
+    return true;
+  };
+  EXPECT_EQ(Load(TempDir() + "/other.tif").err, "");
+  nxCallBackLoadUserResource = nullptr;
+  EXPECT_EQ(Load(kept).err, "ERROR: Geog : Cannot locate file " + kept + "\n");
   EXPECT_EQ(shader->Image(), before);
 }
 

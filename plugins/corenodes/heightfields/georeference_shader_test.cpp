@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "nxlib/nodes/changer.h"
 #include "nxlib/scene/shader_test_util.h"
 #include "nxlib/scene/shading_interface_inline.h"
+#include "plugins/corenodes/terrain/param_list_test_util.h"
 
 namespace {
 
@@ -62,6 +64,12 @@ TEST(GeoreferenceShader, ShiftsTheInputByTheOffsetToTheApex) {
       {"the apex itself", {20, 30}, {20, 30}, 0, 0},
       {"a quarter turn east", {0, 0}, {0, 90}, R, 0},
       {"a quarter turn north", {0, 0}, {90, 0}, 0, R},
+      // By hand: dx = R cos 45 sin(30 - 45), dz = R (sin 45 cos 30 - cos 45 cos(30 - 45) sin 30).
+      {"apex (30, 45), point (45, 30)",
+       {30, 45},
+       {45, 30},
+       -1167255.0126685752,
+       1727583.8885334902},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -78,6 +86,8 @@ TEST(GeoreferenceShader, ShiftsTheInputByTheOffsetToTheApex) {
     EXPECT_EQ(f.target->p[0].y, 2.0);
     EXPECT_NEAR(f.target->p[0].z, 3 - c.dz, 1e-6);
     EXPECT_NEAR(f.target->pt[0].x, 1 - c.dx, 1e-6);
+    EXPECT_EQ(f.target->pt[0].y, 2.0);
+    EXPECT_NEAR(f.target->pt[0].z, 3 - c.dz, 1e-6);
     EXPECT_EQ(si.P(), nxVector(1, 2, 3));  // restored exactly
     EXPECT_EQ(si.Pt(), nxVector(1, 2, 3));
   }
@@ -108,6 +118,68 @@ TEST(GeoreferenceMergeShader, ShadesTheInputThenTheShiftedShader) {
   EXPECT_EQ(input->p[0], nxVector(0, 0, 0));
   ASSERT_EQ(f.target->p.size(), 1u);
   EXPECT_NEAR(f.target->p[0].x, -R, 1e-6);
+}
+
+TEST(GeoreferenceMergeShader, DisabledUnlinkedOrNotGeoreferenced) {
+  struct Case {
+    const char* what;
+    unsigned char enable, georeference;
+    const char* link;
+    bool targetShaded;
+    double x;
+  };
+  const Case kCases[] = {
+      {"disabled", 0, 1, "Target", false, 0},
+      {"no shader linked", 1, 1, "", false, 0},
+      {"georeference off", 1, 0, "Target", true, 0},
+      {"georeferenced", 1, 1, "Target", true, -R},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Fixture f;
+    f.tree.Add(new TestPlanet, "Planet");
+    auto* input = f.tree.Add(new Recorder, "Input");
+    auto* shader = f.tree.Add(new GeoreferenceMergeShader, "Merge");
+    nxshadetest::Tree::LinkInput(shader, "Input");
+    shader->SetParam("shader", nxString(c.link), nxWhoSystem);
+    shader->SetParam("enable", c.enable, nxWhoSystem, true);
+    shader->georeference = c.georeference;
+    shader->georefPoint = nx2Vector(0, 90);
+    EXPECT_TRUE(shader->Shade(f.Si({0, 0, 0})));
+    EXPECT_EQ(input->p.size(), 1u);  // the input always, unchanged
+    ASSERT_EQ(f.target->p.size(), c.targetShaded ? 1u : 0u);
+    if (c.targetShaded) {
+      EXPECT_NEAR(f.target->p[0].x, c.x, 1e-6);
+    }
+  }
+}
+
+TEST(GeoreferenceShaders, DeclareTheirParametersInOrder) {
+  GeoreferenceShader plain;
+  GeoreferenceMergeShader merge;
+  const struct {
+    const char* what;
+    nxBase* node;
+    std::vector<std::string> params;
+  } kCases[] = {
+      {"georeference shader", &plain, {"georeference", "[27]", "georef_point", "[28]"}},
+      {"merge shader", &merge, {"georeference", "shader", "[27]", "georef_point", "[28]"}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    int first = 0;
+    ASSERT_TRUE(c.node->FindParam(first, "georeference"));
+    EXPECT_EQ(corenodestest::DescribeParams(*c.node, first), c.params);
+    int point = 0;
+    ASSERT_TRUE(c.node->FindParam(point, "georef_point"));
+    EXPECT_EQ(std::string(c.node->ParamDisplayName(point).Str()), "Position lat long");
+  }
+  EXPECT_EQ(plain.georeference, 1);
+  EXPECT_EQ(plain.georefPoint, nx2Vector(0, 0));
+  EXPECT_EQ(merge.georeference, 1);
+  EXPECT_EQ(merge.shader.LinkString().Length(), 0);
+  EXPECT_TRUE(plain.HasShade() && plain.HasDisplacement());
+  EXPECT_TRUE(merge.HasShade() && merge.HasDisplacement());
 }
 
 }  // namespace

@@ -173,15 +173,37 @@ void HeightfieldDisplacementShader::OnParamChanged(int index, nxBase* changer) {
 }
 
 void HeightfieldDisplacementShader::ResolveLinks() {
+  const std::lock_guard<std::mutex> lock(linkMutex_);
+  ResolveLinksLocked();
+}
+
+void HeightfieldDisplacementShader::ResolveLinksLocked() {
   ResolveLink(heightfield, "is_heightfield", resolved_.field);
   ResolveLink(blendingHeightfield, "is_heightfield", resolved_.mask);
   ResolveLink(blendingShader, "is_shader", resolved_.maskShader);
 }
 
 bool HeightfieldDisplacementShader::StartRender(nxRenderingInterface&) {
-  ResolveLinks();
+  const std::lock_guard<std::mutex> lock(linkMutex_);
+  ResolveLinksLocked();
   render_ = resolved_;
+  rendering_ = true;
   return true;
+}
+
+// The render's copy may name nodes deleted after it; it is never read once the render ends.
+bool HeightfieldDisplacementShader::FinishRender(nxRenderingInterface&) {
+  const std::lock_guard<std::mutex> lock(linkMutex_);
+  rendering_ = false;
+  render_ = Links();
+  return true;
+}
+
+HeightfieldDisplacementShader::Links HeightfieldDisplacementShader::CurrentLinks() {
+  if (rendering_) return render_;
+  const std::lock_guard<std::mutex> lock(linkMutex_);
+  ResolveLinksLocked();
+  return resolved_;
 }
 
 void* HeightfieldDisplacementShader::RequestMember(const char* key) {
@@ -200,17 +222,22 @@ void HeightfieldDisplacementShader::OpenView() {
 // ---- placement
 
 int HeightfieldDisplacementShader::Setup(nxShadingInterface& si, double& hx, double& hy,
-                                         double& weight) const {
+                                         double& weight) {
+  return SetupWith(CurrentLinks(), si, hx, hy, weight);
+}
+
+int HeightfieldDisplacementShader::SetupWith(const Links& links, nxShadingInterface& si, double& hx,
+                                             double& hy, double& weight) const {
   weight = 0.0;
   // Surfaces facing down are neither displaced nor coloured.
   if (si.Ng().y < 0.0) return 1;
-  nxHeightfield* field = render_.field;
+  nxHeightfield* field = links.field;
   if (!field) return 0;
-  nxHeightfield* mask = blendByHeightfield ? render_.mask : nullptr;
+  nxHeightfield* mask = blendByHeightfield ? links.mask : nullptr;
   if (blendByHeightfield && !mask) return 0;
   if (!field->HfOperateTS()) return 0;
   if (mask && !mask->HfOperateTS()) return 0;
-  if (blendByShader && !render_.maskShader) return 0;
+  if (blendByShader && !links.maskShader) return 0;
 
   const double xs = field->HfXScale();
   const double ys = field->HfYScale();
@@ -252,8 +279,8 @@ int HeightfieldDisplacementShader::Setup(nxShadingInterface& si, double& hx, dou
   if (blendByShader) {
     const nxVector fit(hx / sx, 0.0, hy / sy);
     const nxFCol c = fitBlendShaderToThis
-                         ? si.RenderState()->CallShaderCd(render_.maskShader, true, &fit, nullptr)
-                         : render_.maskShader->FColValue(si);
+                         ? si.RenderState()->CallShaderCd(links.maskShader, true, &fit, nullptr)
+                         : links.maskShader->FColValue(si);
     float L = 0.2125f * c.r + 0.7152f * c.g + 0.0724f * c.b;
     if (invertBlendShader) L = 1.0f - L;
     w *= static_cast<double>(L);
@@ -290,7 +317,12 @@ void HeightfieldDisplacementShader::OctaveSum(double x0, double y0, double& ox, 
   oy = y - y0;
 }
 
-void HeightfieldDisplacementShader::AddFractalDetail(double& x, double& y) const {
+void HeightfieldDisplacementShader::AddFractalDetail(double& x, double& y) {
+  FractalDetailOn(CurrentLinks().field, x, y);
+}
+
+void HeightfieldDisplacementShader::FractalDetailOn(const nxHeightfield* field, double& x,
+                                                    double& y) const {
   const double a = fractalAmount;
   const double s = fractalScaleAdjust;
   const double v = fractalVariation;
@@ -300,13 +332,14 @@ void HeightfieldDisplacementShader::AddFractalDetail(double& x, double& y) const
   const double gain = a * (1.0 / v);
   double ox = 0.0, oy = 0.0;
   // A flow factor at or below -1 would squeeze by a negative or infinite factor: plain warp.
-  if (phi == 0.0 || phi <= -1.0) {
+  // Without a heightfield there is no slope to follow either.
+  if (phi == 0.0 || phi <= -1.0 || !field) {
     OctaveSum(x / s, y / s, ox, oy);
     x += ox * gain * s;
     y += oy * gain * s;
     return;
   }
-  const nxHeightfield& hf = *render_.field;
+  const nxHeightfield& hf = *field;
   const double h0 = hf.HfZLookupSmooth(x, y, nullptr) * heightMultiplier;
   const double h1 = hf.HfZLookupSmooth(x + s, y, nullptr) * heightMultiplier;
   const double h2 = hf.HfZLookupSmooth(x, y + s, nullptr) * heightMultiplier;
@@ -349,14 +382,15 @@ bool HeightfieldDisplacementShader::Displace(nxShadingInterface& si) {
   if (nxShader* input = InputShader()) input->Displace(si);
   if (!IsEnabled()) return true;
   double hx = 0.0, hy = 0.0, w = 0.0;
-  if (!Setup(si, hx, hy, w)) return false;
+  const Links links = CurrentLinks();
+  if (!SetupWith(links, si, hx, hy, w)) return false;
   if (w == 0.0) return true;
-  const nxHeightfield& hf = *render_.field;
+  const nxHeightfield& hf = *links.field;
   if (flipX) hx = hf.HfXSize() - hx;
   if (flipY) hy = hf.HfYSize() - hy;
   double qx = hx, qy = hy;
   if (addFractalDetail && fractalAmount != 0.0 && fractalScaleAdjust != 0.0)
-    AddFractalDetail(qx, qy);
+    FractalDetailOn(links.field, qx, qy);
   const double z = hf.HfZLookupSmooth(qx, qy, nullptr) * heightMultiplier;
   const double d = hf.HfZScale() * z;
   nxVector& P = si.P();
@@ -369,9 +403,10 @@ bool HeightfieldDisplacementShader::Shade(nxShadingInterface& si) {
   if (nxShader* input = InputShader()) input->Shade(si);
   if (!IsEnabled()) return true;
   double hx = 0.0, hy = 0.0, w = 0.0;
-  if (!Setup(si, hx, hy, w)) return false;
+  const Links links = CurrentLinks();
+  if (!SetupWith(links, si, hx, hy, w)) return false;
   if (w == 0.0) return true;
-  const nxHeightfield& hf = *render_.field;
+  const nxHeightfield& hf = *links.field;
   nxFCol col = diffuseColor.ToRender();
   if (shadeByHeight) {
     const float range = hf.HfMaxZ() - hf.HfMinZ();

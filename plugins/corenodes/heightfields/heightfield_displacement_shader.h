@@ -3,7 +3,9 @@
 // border fade, masks and an optional colour. Kept so that older projects still render.
 #pragma once
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 
 #include "lvlib/view3d/preview_handler.h"
 #include "nxlib/foundation/bounding_box.h"
@@ -42,10 +44,11 @@ class HeightfieldDisplacement_PreviewHandler : public apPreviewHandler {
   HeightfieldDisplacementShader* shader_;  // not owned
 };
 
-// Links are resolved on the main thread only (parameter changes, preview questions and
-// StartRender on the controlling thread). Displace and Shade run on every render thread at
-// once and read only the copy StartRender takes, so a link changed during a render takes
-// effect at the next one and no render thread sees a node change under it.
+// During a render, Displace and Shade run on every render thread at once and read only the
+// copy of the links StartRender takes, so a link changed during a render takes effect at the
+// next one and no render thread sees a node change under it. FinishRender drops that copy.
+// Outside a render (a heightfield sampling this shader, a test) each shading call resolves the
+// links itself, under a lock.
 class HeightfieldDisplacementShader : public nxSurfaceShader {
  public:
   HeightfieldDisplacementShader();
@@ -62,17 +65,18 @@ class HeightfieldDisplacementShader : public nxSurfaceShader {
   bool HasDisplacement() override { return true; }
   bool HasShade() override { return shadeByLight != 0 || shadeByHeight != 0; }
   bool StartRender(nxRenderingInterface& ri) override;
+  bool FinishRender(nxRenderingInterface& ri) override;
 
   // Places the shading point on the heightfield (hx, hy in sample spacings) and weighs the
   // effect there. 0 when a link is missing or a heightfield fails; 1 with weight 0 where the
   // point is left alone.
-  int Setup(nxShadingInterface& si, double& hx, double& hy, double& weight) const;
+  int Setup(nxShadingInterface& si, double& hx, double& hy, double& weight);
   // Moves (x, y) by the fractal warp of the detail settings.
-  void AddFractalDetail(double& x, double& y) const;
+  void AddFractalDetail(double& x, double& y);
   // The offset the octaves move (x0, y0) by.
   void OctaveSum(double x0, double y0, double& ox, double& oy) const;
 
-  // Re-resolves every link that reports a change. Main thread only.
+  // Re-resolves every link that reports a change.
   void ResolveLinks();
   nxHeightfield* ResolvedHeightfield() const { return resolved_.field; }
 
@@ -125,6 +129,16 @@ class HeightfieldDisplacementShader : public nxSurfaceShader {
   Links resolved_;
   // The links of the render under way: written by StartRender alone, read by render threads.
   Links render_;
+  std::atomic<bool> rendering_{false};
+  // Guards the resolution of the links and resolved_ while it is written.
+  std::mutex linkMutex_;
+
+  void ResolveLinksLocked();
+  // The links a shading call uses: the render's copy during a render, else resolved now.
+  Links CurrentLinks();
+  int SetupWith(const Links& links, nxShadingInterface& si, double& hx, double& hy,
+                double& weight) const;
+  void FractalDetailOn(const nxHeightfield* field, double& x, double& y) const;
 };
 
 nxBase* HeightfieldDisplacementShader_create();

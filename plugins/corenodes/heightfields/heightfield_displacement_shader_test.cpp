@@ -20,6 +20,7 @@
 #include "nxlib/scene/heightfield.h"
 #include "nxlib/scene/shader_test_util.h"
 #include "nxlib/scene/shading_interface_inline.h"
+#include "plugins/corenodes/heightfields/shader_sampling.h"
 #include "plugins/corenodes/registration/module_test_util.h"
 
 namespace {
@@ -545,6 +546,121 @@ TEST(HeightfieldDisplacementShader, FirstCreationMakesABundledLoadNodeBesideIt) 
 
 // Render threads read the links resolved when the render started: a link changed or removed
 // on the main thread during the render shows in the next one.
+// Roughness 0.05 leaves octaves 1 and 0 (amplitudes v 2^-20 and v): octave 1 at frequency 2
+// first, with offsets 1 and 6, then octave 0 at frequency 1 where octave 1 moved the point.
+TEST(HeightfieldDisplacementShader, OctaveSumRunsFromFineToCoarse) {
+  Fixture f;
+  f.Set("fractal_roughness", 0.05);
+  f.Set("fractal_variation", 0.9);
+  double ox = 0, oy = 0;
+  f.shader->OctaveSum(0.3, 1.9, ox, oy);
+  const double v = 0.9, a1 = v * std::pow(2.0, -20.0);
+  const auto noise = [](int i, double x, double y, double freq) {
+    const nxVector o = nxNoff3(i);
+    const double p[3] = {x * freq + o.x, y * freq + o.y, o.z};
+    return nxLerpNoise3(p);
+  };
+  const double x1 = 0.3 + noise(1, 0.3, 1.9, 2) * a1;
+  const double y1 = 1.9 + noise(6, 0.3, 1.9, 2) * a1;
+  const double x0 = x1 + noise(0, x1, y1, 1) * v;
+  const double y0 = y1 + noise(5, x1, y1, 1) * v;
+  EXPECT_NEAR(ox, x0 - 0.3, 1e-15);
+  EXPECT_NEAR(oy, y0 - 1.9, 1e-15);
+  EXPECT_NE(x1, 0.3);
+}
+
+// Downhill directions outside sector 0: uphill along +Y (gy > 0) and along +X with -Y (a
+// negative angle). The sector and its fraction follow the angle measured in 1 / (2 pi) steps.
+TEST(HeightfieldDisplacementShader, FlowWarpSectorsOfOtherSlopes) {
+  const struct {
+    const char* what;
+    double gx, gy;
+  } kCases[] = {{"gy > 0", -0.3, 1.0}, {"negative angle", 0.4, -1.0}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Fixture f;
+    f.field->Fill(33, 33, [&](int i, int j) { return c.gx * i + c.gy * j; });
+    f.Set("fractal_amount", 0.8);
+    f.Set("fractal_scale_adjust", 2.0);
+    f.Set("fractal_variation", 0.5);
+    f.Set("fractal_flow_factor", 1.0);
+    const double x0 = 10, y0 = 10, s = 2, gain = 0.8 / 0.5, m = std::sqrt(2.0), K = 0.5;
+    const nxHeightfield& hf = *f.field;
+    const double h0 = hf.HfZLookupSmooth(x0, y0, nullptr);
+    const double gx = (hf.HfZLookupSmooth(x0 + s, y0, nullptr) - h0) / s;
+    const double gy = (hf.HfZLookupSmooth(x0, y0 + s, nullptr) - h0) / s;
+    ASSERT_NEAR(gx, c.gx, 1e-5);
+    ASSERT_NEAR(gy, c.gy, 1e-5);
+    const double len = std::sqrt(gx * gx + gy * gy);
+    double alpha = std::asin(-gx / len);
+    if (gy > 0) alpha = 3.14159265358979 - alpha;
+    const double B =
+        alpha < 0 ? 6.28318530717958 * (alpha + 6.28318530717958) : 6.28318530717958 * alpha;
+    const double sector = std::floor(B), frac = B - sector;
+    ASSERT_GT(sector, 0.0);
+    double ox[2], oy[2];
+    for (int k = 0; k < 2; ++k) {
+      const double theta = (sector + k) * 0.1591549430918955;
+      const double d[2] = {std::sin(theta), std::cos(theta)};
+      const double along = x0 * d[0] + y0 * d[1];
+      f.shader->OctaveSum((x0 - K * along * d[0]) / s, (y0 - K * along * d[1]) / s, ox[k], oy[k]);
+    }
+    double x = x0, y = y0;
+    f.shader->AddFractalDetail(x, y);
+    EXPECT_NEAR(x, x0 + ox[0] * gain * (1 - frac) * m * s + ox[1] * gain * s * m * frac, 1e-9);
+    EXPECT_NEAR(y, y0 + oy[0] * gain * (1 - frac) * m * s + oy[1] * gain * s * m * frac, 1e-9);
+  }
+}
+
+// A mask returning its own position's x in red: fitted, the mask sees (hx / sx, 0, hy / sy);
+// not fitted, the shading point; only red counts, by 0.2125.
+TEST(HeightfieldDisplacementShader, MaskShaderLuminanceAndFittedPosition) {
+  class XMask : public nxFColFunction {
+   public:
+    nxFCol FColValue(nxShadingInterface& si) override {
+      return nxFCol(static_cast<float>(si.Pt().x), 0.0f, 0.0f);
+    }
+  };
+  Fixture f;
+  f.tree.Add(new XMask, "Mask");
+  f.Set("blending_shader", nxString("Mask"));
+  f.Set("blend_by_shader", static_cast<unsigned char>(1));
+  EXPECT_NEAR(f.Height({2.5, 0, 5}), 0.2125 * 0.25, 1e-7);
+  f.Set("fit_blendshader_to_this", static_cast<unsigned char>(0));
+  EXPECT_NEAR(f.Height({2.5, 0, 5}), 0.2125 * 2.5, 1e-6);
+}
+
+// Heights 5 to 15 across X; flip_x on. Shading by height uses the unflipped position and the
+// range above the lowest sample; at weight 0.5 (inside the border fade) the colour and the
+// BSDF are half blended.
+TEST(HeightfieldDisplacementShader, ShadeByHeightAboveTheLowestAndHalfBlended) {
+  Fixture f;
+  f.field->Fill(11, 11, [](int i, int) { return i + 5; });
+  f.Set("diffuse_color", nxManRgb(1.0f, 1.0f, 1.0f, 1));
+  f.Set("shade_by_height", static_cast<unsigned char>(1));
+  f.Set("flip_x", static_cast<unsigned char>(1));
+  nxShadingInterface& si = f.At({2, 0, 5});
+  ASSERT_TRUE(f.shader->Shade(si));
+  EXPECT_FLOAT_EQ(si.Cutil().g, 0.2f);
+  // border_blending 0.1 at hx = 0.5: weight S(0.5) = 0.5.
+  f.Set("flip_x", static_cast<unsigned char>(0));
+  f.Set("shade_by_height", static_cast<unsigned char>(0));
+  f.Set("diffuse_color", nxManRgb(0.5f, 1.0f, 0.25f, 1));
+  f.Set("border_blending", 0.1);
+  nxShadingInterface& lit = f.At({0.5, 0, 5});
+  lit.Cutil() = nxFCol(1, 1, 1);
+  ASSERT_TRUE(f.shader->Shade(lit));
+  EXPECT_EQ(lit.Cutil(), nxFCol(0.75f, 1.0f, 0.625f));
+  ASSERT_EQ(lit.Bsdf().lobes.size(), 1u);
+  EXPECT_EQ(lit.Bsdf().lobes[0].colour1, nxFCol(0.25f, 0.5f, 0.125f));
+  f.Set("shade_by_light", static_cast<unsigned char>(0));
+  nxShadingInterface& unlit = f.At({0.5, 0, 5});
+  unlit.Bsdf().emission = nxFCol(1, 1, 1);
+  ASSERT_TRUE(f.shader->Shade(unlit));
+  EXPECT_EQ(unlit.Bsdf().emission, nxFCol(0.75f, 1.0f, 0.625f));
+  EXPECT_TRUE(unlit.Bsdf().lobes.empty());
+}
+
 TEST(HeightfieldDisplacementShader, ALinkChangedDuringARenderTakesEffectAtTheNext) {
   Fixture f;
   GridHf* other = f.tree.Add(new GridHf, "Other");
@@ -573,6 +689,29 @@ TEST(HeightfieldDisplacementShader, ALinkChangedDuringARenderTakesEffectAtTheNex
     f.StartRender();
     EXPECT_EQ(displace(), c.displaces ? c.height : -1.0);
   }
+}
+
+TEST(HeightfieldDisplacementShader, DisplacesOutsideARenderAndForgetsTheRenderAtItsEnd) {
+  Fixture f;
+  // A heightfield sampling the shader, with no render started: the links are resolved there.
+  GridHf* sampled = f.tree.Add(new GridHf, "Sampled");
+  sampled->Init(0, 0, 4, 4);
+  unsigned int progress = 0;
+  ASSERT_TRUE(HfSampleShader(*sampled, *f.shader, HfGridStart(), 1.0, 1.0, 1.0, progress,
+                             nxString("Sampling")));
+  for (int j = 0; j < 4; ++j)
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(sampled->Pixel(i, j), 1.0f) << i << "," << j;
+  // A render, then its heightfield deleted: the next call finds no heightfield.
+  nxRenderingInterface ri;
+  f.shader->StartRender(ri);
+  EXPECT_EQ(f.Height(nxVector(5, 0, 5)), 1.0);
+  f.shader->FinishRender(ri);
+  delete f.field;
+  nxShadingInterface& si = f.state.ShadingInterface();
+  si.P() = nxVector(5, 0, 5);
+  si.N() = si.Ng() = nxVector(0, 1, 0);
+  EXPECT_FALSE(f.shader->Displace(si));
+  EXPECT_EQ(si.P().y, 0.0);
 }
 
 TEST(HeightfieldDisplacementShader, SeveralThreadsDisplaceAsOne) {
