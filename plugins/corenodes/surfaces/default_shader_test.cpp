@@ -16,6 +16,7 @@
 #include "nxlib/scene/shading_interface_inline.h"
 #include "plugins/corenodes/registration/module_test_util.h"
 #include "plugins/corenodes/surfaces/reflective_shader.h"
+#include "plugins/corenodes/surfaces/surface_layer_test_util.h"
 #include "plugins/corenodes/terrain/param_list_test_util.h"
 
 namespace {
@@ -215,6 +216,65 @@ TEST_F(DefaultShaderTest, DeclaresTheParameterListWithItsNamesAndDisabledControl
   EXPECT_EQ(d.imageProjection, 4);
   EXPECT_EQ(d.displacementDirection, 1);
   EXPECT_EQ(d.displacementMultiplier, 0.01);
+}
+
+// Defaults, ranges and menus the user sees, one row per value parameter in declaration order.
+TEST_F(DefaultShaderTest, DefaultsRangesAndMenus) {
+  DefaultShader d;
+  const std::vector<std::string> want = {
+      "diffuse_colour=0.5,0.5,0.5 tag 100",
+      "colour_image=\"\"",
+      "colour_function=\"\"",
+      "translucency=0,0,0 tag 100",
+      "translucency_image=\"\"",
+      "translucency_function=\"\"",
+      "luminosity=0,0,0 tag 100",
+      "luminosity_image=\"\"",
+      "luminosity_function=\"\"",
+      "specular_roughness=0.8 0..1",
+      "specular_roughness_image=\"\"",
+      "invert_specular_roughness_image=0",
+      "remap_specular_roughness_image=0",
+      "convert_specular_roughness_image_to_linear=1",
+      "specular_roughness_function=\"\"",
+      "specular_roughness_model=1 {Beckmann LV 2=1|Beckmann LV 4.5=2|GGX=3}",
+      "metalness=0",
+      "metalness_image=\"\"",
+      "metalness_function=\"\"",
+      "reflectivity=0.75,0.75,0.75 tag 100",
+      "reflectivity_image=\"\"",
+      "reflectivity_function=\"\"",
+      "reflection_tint=1,1,1 tag 100",
+      "index_of_refraction=1.5 1..5 focus 2",
+      "displacement_direction=1 {Along vertical=0|Along normal=1|Vertical only (requires computed "
+      "normal)=2|Lateral only (requires computed normal)=3|Lateral normalized (requires computed "
+      "normal)=4}",
+      "displacement_multiplier=0.01 0..1 focus 2",
+      "displacement_image=\"\"",
+      "convert_displacement_image_to_linear=1",
+      "displacement_function=\"\"",
+      "displacement_offset=0",
+      "opacity=1,1,1 tag 1",
+      "opacity_image=\"\"",
+      "use_alpha_channel=0",
+      "invert_opacity_image=0",
+      "opacity_function=\"\"",
+      "alpha_from_colour=0",
+      "alpha_key=0,0,0 tag 100",
+      "key_tolerance=0.1 0..1",
+      "image_projection=4 {Plan Y (edges = XZ)=0|Side X (edges = YZ)=1|Side Z (edges = XY)=2|"
+      "Through camera=3|Object UV (if available)=4|Cylindrical=5|Spherical=6}",
+      "projection_camera=\"\"",
+      "unpremultiply_colour=0",
+      "unpremultiply_metalness=0",
+      "unpremultiply_translucency=0",
+      "unpremultiply_luminosity=0",
+      "unpremultiply_reflectivity=0",
+      "unpremultiply_specular_roughness=0",
+  };
+  EXPECT_EQ(layertest::DescribeValues(d, IndexOf(d, "colour_tab")), want);
+  // The key tolerance has a hint of its own, with nothing set on it.
+  EXPECT_NE(d.ParamHint(IndexOf(d, "key_tolerance")), nxDefaultDoubleHint());
 }
 
 TEST_F(DefaultShaderTest, FirstCreationSetsTheNewerBehaviourThatOldFilesLack) {

@@ -147,6 +147,99 @@ TEST(DistributionShaderV2, DeclaresItsParametersInOrder) {
   EXPECT_EQ(o.out, kV2Warning);
 }
 
+// Defaults, ranges and menus the user sees, one row per value parameter in declaration order.
+TEST(DistributionShaders, DefaultsRangesAndMenus) {
+  nxshadetest::ColourShader plain;
+  DistributionShaderV4 v4;
+  EXPECT_EQ(layertest::DescribeValues(v4, plain.NumParams()),
+            (std::vector<std::string>{
+                "colour=1,1,1 tag 1",
+                "child_layers=\"\"",
+                "coverage=1",
+                "fractal_breakup=1",
+                "breakup_shader=\"\"",
+                "fractal_contrast=0.5 0..2",
+                "invert_breakup=0",
+                "blend_by_shader=0",
+                "blending_shader=\"\"",
+                "invert_blendshader=0",
+                "blend_as_coverage=1",
+                "limit_maximum_altitude=0",
+                "maximum_altitude=1000 -10000..10000",
+                "max_alt_fuzzy_zone=200 0..1000",
+                "limit_minimum_altitude=0",
+                "minimum_altitude=200 -10000..10000",
+                "min_alt_fuzzy_zone=200 0..1000",
+                "altitude_key=0 {Final position=0|Position in terrain/texture=1}",
+                "use_Y_for_altitude=0",
+                "limit_maximum_slope=0",
+                "maximum_slope_angle=60 0..90",
+                "max_slope_fuzzy_zone=20 0..90",
+                "limit_minimum_slope=0",
+                "minimum_slope_angle=30 0..90",
+                "min_slope_fuzzy_zone=10 0..90",
+                "slope_key=0 {Final normal=0|Terrain normal=1|Planet/object normal=2}",
+                "use_Y_for_slope=0",
+                "fuzzy_zone_softness=1",
+                "smoother_fuzzy_zones=0",
+            }));
+  std::vector<std::string> v3Values, v2Values;
+  nxtest::Capture([&] {
+    DistributionShaderV3 v3;
+    v3Values = layertest::DescribeValues(v3, plain.NumParams());
+    DistributionShaderV2 v2;
+    v2Values = layertest::DescribeValues(v2, plain.NumParams());
+  });
+  EXPECT_EQ(v3Values, (std::vector<std::string>{
+                          "colour=1,1,1 tag 1",
+                          "child_layers=\"\"",
+                          "coverage=0.5",
+                          "fractal_breakup=1",
+                          "breakup_shader=\"\"",
+                          "fractal_contrast=0.25",
+                          "invert_breakup=0",
+                          "limit_maximum_altitude=0",
+                          "maximum_altitude=1000 -10000..10000",
+                          "max_alt_fuzzy_zone=100 0..1000",
+                          "limit_minimum_altitude=0",
+                          "minimum_altitude=100 -10000..10000",
+                          "min_alt_fuzzy_zone=100 0..1000",
+                          "use_Y_for_altitude=0",
+                          "limit_maximum_slope=0",
+                          "maximum_slope_angle=60 0..90",
+                          "max_slope_fuzzy_zone=20 0..90",
+                          "limit_minimum_slope=0",
+                          "minimum_slope_angle=30 0..90",
+                          "min_slope_fuzzy_zone=20 0..90",
+                          "use_Y_for_slope=0",
+                          "fuzzy_zone_softness=1",
+                          "version_4=0",
+                      }));
+  EXPECT_EQ(v2Values, (std::vector<std::string>{
+                          "diffuse_color=1,1,1 tag 100",
+                          "coverage=1",
+                          "fractal_breakup=1",
+                          "breakup_shader=\"\"",
+                          "invert_breakup=0",
+                          "fractal_contrast=0.25",
+                          "limit_maximum_altitude=0",
+                          "maximum_altitude=1000 -10000..10000",
+                          "max_alt_fuzzy_zone=30 0..1000",
+                          "limit_minimum_altitude=0",
+                          "minimum_altitude=100 -10000..10000",
+                          "min_alt_fuzzy_zone=30 0..1000",
+                          "limit_maximum_slope=1",
+                          "maximum_slope_angle=60 0..90",
+                          "max_slope_fuzzy_zone=20 0..90",
+                          "limit_minimum_slope=0",
+                          "minimum_slope_angle=30 0..90",
+                          "min_slope_fuzzy_zone=20 0..90",
+                          "fuzzy_zone_softness=0.5",
+                          "use_Y_for_altitude=0",
+                          "use_Y_for_slope=0",
+                      }));
+}
+
 TEST(DistributionShaders, NewNodesMakeTheirBreakupWhileFileReadsDoNot) {
   ASSERT_TRUE(corenodestest::LoadCoreNodes());
   struct Case {

@@ -116,6 +116,68 @@ TEST(SurfaceLayer, DeclaresItsParametersTabsAndLayoutInOrder) {
   EXPECT_TRUE(layer.HasShade());
 }
 
+// Defaults, ranges and menus the user sees, one row per value parameter in declaration order.
+TEST(SurfaceLayer, DefaultsRangesAndMenus) {
+  nxshadetest::ColourShader plain;
+  SurfaceLayer layer;
+  const std::vector<std::string> want = {
+      "apply_colour=1",
+      "diffuse_colour=0.5,0.5,0.5 tag 100",
+      "colour_function=\"\"",
+      "enable_test_colour=0",
+      "test_colour=1,0,1 tag 100",
+      "luminous=0",
+      "luminosity_multiplier=1 0..10 focus 2",
+      "luminosity_tint=1,1,1 tag 100",
+      "luminosity_function=\"\"",
+      "displacement_direction=1 {Along vertical=0|Along normal=1|Vertical only (requires computed "
+      "normal)=2|Lateral only (requires computed normal)=3|Lateral normalized (requires computed "
+      "normal)=4}",
+      "displacement_multiplier=1 0..10 focus 2",
+      "displacement_function=\"\"",
+      "displacement_offset=0 0..10 focus 2",
+      "smoothing_effect=0",
+      "smoothing_amount=1 -1..1",
+      "child_layers=\"\"",
+      "coverage=1",
+      "fractal_breakup=1",
+      "breakup_shader=\"\"",
+      "fractal_contrast=0.5 0..2",
+      "invert_breakup=0",
+      "only_breakup_colour=0",
+      "blend_by_shader=0",
+      "blending_shader=\"\"",
+      "invert_blendshader=0",
+      "blend_as_coverage=1",
+      "limit_maximum_altitude=0",
+      "maximum_altitude=1000 -10000..10000",
+      "max_alt_fuzzy_zone=200 0..1000",
+      "limit_minimum_altitude=0",
+      "minimum_altitude=200 -10000..10000",
+      "min_alt_fuzzy_zone=200 0..1000",
+      "altitude_key=1 {Final position=0|Position in terrain/texture=1}",
+      "use_Y_for_altitude=0",
+      "limit_maximum_slope=0",
+      "maximum_slope_angle=60 0..90",
+      "max_slope_fuzzy_zone=20 0..90",
+      "limit_minimum_slope=0",
+      "minimum_slope_angle=30 0..90",
+      "min_slope_fuzzy_zone=10 0..90",
+      "slope_key=0 {Final normal=0|Terrain normal=1|Planet/object normal=2}",
+      "use_Y_for_slope=0",
+      "intersect_underlying=0",
+      "intersection_mode=0 {Favour depressions=0|Favour rises=1|Displacement intersection=2}",
+      "intersection_zone=2 0..10 focus 2",
+      "smoothing_scale=0 0..100 focus 2",
+      "intersection_shift=2 -8..8",
+      "min_intersection_shift=-2 -8..8",
+      "fuzzy_zone_softness=1",
+      "smoother_fuzzy_zones_for_shading=0",
+      "smoother_fuzzy_zones_for_displacement=0",
+  };
+  EXPECT_EQ(layertest::DescribeValues(layer, plain.NumParams()), want);
+}
+
 TEST(SurfaceLayer, SwitchesStartAndKeepTheirControlsEnabled) {
   SurfaceLayer layer;
   struct State {

@@ -5,7 +5,12 @@
 
 #include <cstdint>
 #include <cstring>
+#include <sstream>
 #include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "nxlib/nodes/param_hint.h"
 
 #include "nxlib/scene/bsdf.h"
 #include "nxlib/scene/shader_test_util.h"
@@ -96,5 +101,71 @@ inline float Smooth(double y) {
 
 // The luminance with its three weights.
 inline float Lum(const nxFCol& c) { return 0.2125f * c.r + 0.7152f * c.g + 0.0724f * c.b; }
+
+// From index first on, each value parameter as "name=default" followed by its hint: " lo..hi"
+// for a range (" focus F" when the focus power is not 1), " {text=value|...}" for a menu; the
+// shared hints of plain numbers add nothing.
+inline std::vector<std::string> DescribeValues(const nxBase& node, int first) {
+  std::vector<std::string> out;
+  for (int i = first; i < node.NumParams(); ++i) {
+    std::ostringstream text;
+    text << node.ParamName(i).Str() << '=';
+    nxParamHint* hint = node.ParamHint(i);
+    switch (node.ParamType(i)) {
+      case kNxParamInt: {
+        int v = 0;
+        node.GetParam(i, v, nullptr);
+        text << v;
+        auto* menu = dynamic_cast<nxIntHint*>(hint);
+        if (menu && hint != nxDefaultIntHint() && menu->DoMenu()) {
+          text << " {";
+          for (int m = 0; m < menu->NumMenuItems(); ++m)
+            text << (m ? "|" : "") << menu->MenuItemTextFromIndex(m).Str() << '='
+                 << menu->ValueFromMenuItemIndex(m);
+          text << '}';
+        } else if (menu && hint != nxDefaultIntHint()) {
+          text << ' ' << menu->MinValue() << ".." << menu->MaxValue();
+        }
+        break;
+      }
+      case kNxParamDouble:
+      case kNxParamFloat: {
+        double v = 0;
+        node.GetParam(i, v, nullptr);
+        text << v;
+        auto* range = dynamic_cast<nxDoubleHint*>(hint);
+        if (range && hint != nxDefaultDoubleHint()) {
+          const nxRealRangeSettings& r = range->Settings();
+          text << ' ' << r.minValue << ".." << r.maxValue;
+          if (r.focusPower != 1.0) text << " focus " << r.focusPower;
+        }
+        break;
+      }
+      case kNxParamBool: {
+        unsigned char v = 0;
+        node.GetParam(i, v, nullptr);
+        text << static_cast<int>(v);
+        break;
+      }
+      case kNxParamFCol: {
+        nxManRgb v;
+        node.GetParam(i, v, nullptr);
+        text << v.r << ',' << v.g << ',' << v.b << " tag " << v.tag;
+        break;
+      }
+      case kNxParamString:
+      case kNxParamFile: {
+        nxString v;
+        node.GetParam(i, v, nullptr);
+        text << '"' << v.Str() << '"';
+        break;
+      }
+      default:
+        continue;  // tabs, buttons and layout entries
+    }
+    out.push_back(text.str());
+  }
+  return out;
+}
 
 }  // namespace layertest
