@@ -2,6 +2,7 @@
 // names, the deprecation warnings, their weights and their displacement and shading.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -468,6 +469,68 @@ TEST(DistributionShaderV4, EarlyExitsAndTheBreakup) {
   }
 }
 
+TEST(DistributionShaderV4, KeysChooseThePointAndTheNormal) {
+  // N lies flat (a vertical face), Nt and Ng stand up: only key 0 sees the 90 degree slope.
+  const float flat = Smooth(1.0 - FastExp(-3.0));  // 0 degrees, three zones inside 60
+  for (int key : {0, 1, 2}) {
+    SCOPED_TRACE(key);
+    V4Fixture f;
+    f.node->slopeKey = key;
+    f.node->limits.limitMaximumSlope = 1;
+    nxShadingInterface& si = layertest::Point(f.state, 0);
+    si.N() = nxVector(1, 0, 0);
+    nxFCol w;
+    f.node->ComputeWeight(si, w);
+    EXPECT_WEIGHT(w.r, key == 0 ? 0.0f : flat);
+  }
+  // The altitude of P and Pt is 500, that of Pg 0: key 2 falls below a minimum of 100.
+  for (int key : {0, 1, 2}) {
+    SCOPED_TRACE(key);
+    V4Fixture f;
+    f.node->altitudeKey = key;
+    f.node->limits.useYForAltitude = 1;
+    f.node->limits.limitMinimumAltitude = 1;
+    f.node->limits.minimumAltitude = 100;
+    f.node->limits.minAltFuzzyZone = 10;
+    EXPECT_WEIGHT(f.Weight(500).r, key == 2 ? 0.0f : 1.0f);
+  }
+}
+
+TEST(DistributionShaderV4, BreakupNoiseIsClampedAndSkippedAtFullWeight) {
+  {
+    // Values beyond 0 ... 1 act as 0 and 1.
+    V4Fixture f;
+    f.node->fractalBreakup = 1;
+    f.node->coverage = 0.5;
+    f.tree.Add(new layertest::CountingColour(nxFCol(-0.5f, 1.7f, 0.5f)), "B");
+    f.node->SetParam("breakup_shader", nxString("B"), nxWhoSystem);
+    const nxFCol w = f.Weight();
+    EXPECT_WEIGHT(w.r, Smooth(0.25));
+    EXPECT_WEIGHT(w.g, Smooth(0.75));
+    EXPECT_WEIGHT(w.b, 0.5f);
+  }
+  // A full weight is not frayed: softness 2 shapes 1 to 0.84375 without reading the breakup;
+  // just below 0.999 the breakup is read.
+  for (double coverage : {1.0, 0.998}) {
+    SCOPED_TRACE(coverage);
+    V4Fixture f;
+    f.node->fractalBreakup = 1;
+    f.node->coverage = coverage;
+    f.node->fuzzyZoneSoftness = 2;
+    auto* breakup = f.tree.Add(new layertest::CountingColour(nxFCol(1, 1, 1)), "B");
+    f.node->SetParam("breakup_shader", nxString("B"), nxWhoSystem);
+    const float w = f.Weight().r;
+    if (coverage == 1.0) {
+      EXPECT_WEIGHT(w, 0.84375f);
+      EXPECT_EQ(breakup->reads, 0);
+    } else {
+      const float c = static_cast<float>(coverage);
+      EXPECT_WEIGHT(w, Smooth(((c - 0.5f + 0.5f) * 0.5f + c - 0.5f) / 2 + 0.5));
+      EXPECT_EQ(breakup->reads, 1);
+    }
+  }
+}
+
 // A distribution node over the underlay, with an optional child layer.
 template <class Node>
 struct ShadeFixture {
@@ -551,6 +614,35 @@ TEST(DistributionShaderV4, DisplacesOnlyThroughItsChildLayers) {
   EXPECT_NEAR(again.Pt().y, 2 * W, 1e-9);
 }
 
+// A child that moves the point up by 2 and turns the normal to +X.
+class TurningChild : public nxSurfaceShader {
+ public:
+  bool Displace(nxShadingInterface& si) override {
+    si.P() += nxVector(0, 2, 0);
+    si.Pt() += nxVector(0, 2, 0);
+    si.N() = nxVector(1, 0, 0);
+    return true;
+  }
+  bool Shade(nxShadingInterface&) override { return true; }
+  bool HasDisplacement() override { return true; }
+  bool HasShade() override { return true; }
+};
+
+TEST(DistributionShaderV4, TheBlendedNormalIsNormalised) {
+  ShadeFixture<DistributionShaderV4> f;
+  f.tree.Add(new TurningChild, "Child");
+  f.node->SetParam("child_layers", nxString("Child"), nxWhoSystem);
+  f.node->coverage = 0.5;
+  nxShadingInterface& si = layertest::Point(f.state, 0);
+  ASSERT_TRUE(f.node->Displace(si));
+  const double W = layertest::Lum(nxFCol(0.5f, 0.5f, 0.5f));
+  const double len = std::hypot(W, 1 - W);
+  EXPECT_NEAR(si.N().x, W / len, 1e-9);
+  EXPECT_NEAR(si.N().y, (1 - W) / len, 1e-9);
+  EXPECT_NEAR(si.N().z, 0, 1e-12);
+  EXPECT_NEAR(si.P().y, 1 + 2 * W, 1e-9);
+}
+
 TEST(DistributionShaderV3, BothFormsOfTheWeight) {
   struct Case {
     const char* what;
@@ -609,6 +701,36 @@ TEST(DistributionShaders, AnEmptyBreakupLinkInV3AndV2ChangesNothing) {
     nxShadingInterface& si = layertest::Point(f.state, 0);
     EXPECT_FALSE(f.node->Shade(si));
     EXPECT_EQ(si.Cutil(), nxFCol(0, 0, 1));
+  }
+}
+
+TEST(DistributionShaderV2, TheBreakupWidensTheCoverageAndAddsUnclampedNoise) {
+  struct Case {
+    nxFCol breakup;
+    nxFCol want;
+  };
+  // Contrast 0.25: noise (v - 0.5) * 0.25, the coverage term (0.6 - 0.5) * 1.5.
+  const Case kCases[] = {
+      {nxFCol(0, 0.5f, 1),
+       nxFCol(Smooth(-0.125 + 0.15 + 0.5), Smooth(0.15 + 0.5), Smooth(0.125 + 0.15 + 0.5))},
+      {nxFCol(-1, 2.5f, 0.5f),
+       nxFCol(Smooth(-0.375 + 0.15 + 0.5), Smooth(0.5 + 0.15 + 0.5), Smooth(0.15 + 0.5))},
+  };
+  for (const Case& c : kCases) {
+    ShadeFixture<DistributionShaderV2> f;
+    f.under->colour = nxFCol();
+    f.node->diffuseColor = nxManRgb(1, 1, 1, 1);
+    f.node->fractalBreakup = 1;
+    f.node->fractalContrast = 0.25;
+    f.node->coverage = 0.6;
+    f.node->fuzzyZoneSoftness = 1;
+    f.node->limits.limitMaximumSlope = 0;
+    f.tree.Add(new layertest::CountingColour(c.breakup), "B");
+    f.node->SetParam("breakup_shader", nxString("B"), nxWhoSystem);
+    const nxFCol got = f.Shaded().Cutil();
+    EXPECT_NEAR(got.r, c.want.r, 1e-6);
+    EXPECT_NEAR(got.g, c.want.g, 1e-6);
+    EXPECT_NEAR(got.b, c.want.b, 1e-6);
   }
 }
 
