@@ -614,23 +614,9 @@ TEST(DistributionShaderV4, DisplacesOnlyThroughItsChildLayers) {
   EXPECT_NEAR(again.Pt().y, 2 * W, 1e-9);
 }
 
-// A child that moves the point up by 2 and turns the normal to +X.
-class TurningChild : public nxSurfaceShader {
- public:
-  bool Displace(nxShadingInterface& si) override {
-    si.P() += nxVector(0, 2, 0);
-    si.Pt() += nxVector(0, 2, 0);
-    si.N() = nxVector(1, 0, 0);
-    return true;
-  }
-  bool Shade(nxShadingInterface&) override { return true; }
-  bool HasDisplacement() override { return true; }
-  bool HasShade() override { return true; }
-};
-
 TEST(DistributionShaderV4, TheBlendedNormalIsNormalised) {
   ShadeFixture<DistributionShaderV4> f;
-  f.tree.Add(new TurningChild, "Child");
+  f.tree.Add(new layertest::TurningChild, "Child");
   f.node->SetParam("child_layers", nxString("Child"), nxWhoSystem);
   f.node->coverage = 0.5;
   nxShadingInterface& si = layertest::Point(f.state, 0);

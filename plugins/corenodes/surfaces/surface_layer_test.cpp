@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "nxlib/image/colour_filter.h"
+#include "nxlib/image/colour_management.h"
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/nodes/network_reader.h"
@@ -610,9 +614,111 @@ TEST(SurfaceLayer, TheDisplacementWeightSkipsTheBreakupWhenItIsOnlyForColour) {
   nxShadingInterface& si = layertest::Point(f.state, 0);
   ASSERT_TRUE(f.layer->Displace(si));
   EXPECT_EQ(breakup->reads, 0);
+  // Shading still frays the colour.
+  ASSERT_TRUE(f.layer->Shade(layertest::Point(f.state, 0)));
+  EXPECT_EQ(breakup->reads, 1);
   f.layer->onlyBreakupColour = 0;
   ASSERT_TRUE(f.layer->Displace(layertest::Point(f.state, 0)));
-  EXPECT_EQ(breakup->reads, 1);
+  EXPECT_EQ(breakup->reads, 2);
+}
+
+TEST(SurfaceLayer, PartialWeightBlendsTheChildLayersDisplacementBack) {
+  // A mask of luminance 0.2125 applied after the shaping gives that weight in every channel.
+  ShadeFixture f;
+  f.tree.Add(new layertest::TurningChild, "Child");
+  f.layer->SetParam("child_layers", nxString("Child"), nxWhoSystem);
+  f.tree.Add(new layertest::CountingColour(nxFCol(1, 0, 0)), "Mask");
+  f.layer->SetParam("blending_shader", nxString("Mask"), nxWhoSystem);
+  f.layer->blendByShader = 1;
+  f.layer->blendAsCoverage = 0;
+  nxShadingInterface& si = layertest::Point(f.state, 0);
+  ASSERT_TRUE(f.layer->Displace(si));
+  const double W = layertest::Lum(nxFCol(0.2125f, 0.2125f, 0.2125f));
+  EXPECT_NEAR(si.Pt().y, 2 * W, 1e-7);
+  EXPECT_NEAR(si.P().y, 1 + 2 * W, 1e-7);
+  const double len = std::hypot(W, 1 - W);
+  EXPECT_NEAR(si.N().x, W / len, 1e-7);
+  EXPECT_NEAR(si.N().y, (1 - W) / len, 1e-7);
+  EXPECT_NEAR(si.N().z, 0, 1e-12);
+}
+
+TEST(SurfaceLayer, LuminosityIsMadeOnlyForColourOrEmission) {
+  struct Case {
+    unsigned char doCo, doCe;
+    nxFCol emission;
+  };
+  const nxFCol lit(1, 0.5f, 2);
+  for (const Case& c : {Case{0, 0, nxFCol()}, Case{0, 1, lit}, Case{1, 0, lit}}) {
+    SCOPED_TRACE(c.doCo * 10 + c.doCe);
+    ShadeFixture f;
+    f.layer->applyColour = 0;
+    f.layer->luminous = 1;
+    f.layer->luminosityTint = nxManRgb(0.5f, 0.25f, 1, 1);
+    f.layer->luminosityMultiplier = 2;
+    nxShadingInterface& si = layertest::Point(f.state, 0);
+    si.RenderState()->doCo = c.doCo;
+    si.RenderState()->doCe = c.doCe;
+    ASSERT_TRUE(f.layer->Shade(si));
+    EXPECT_EQ(si.Bsdf().emission, c.emission);
+  }
+}
+
+TEST(SurfaceLayer, ShadingAndDisplacementEachUseTheirOwnSmootherSwitch) {
+  // On a maximum altitude: the smooth term gives weight 0, the fast one a sliver.
+  const float sliver = layertest::Smooth(1.0 - layertest::FastExp(0.0));
+  for (bool smoothShading : {true, false}) {
+    SCOPED_TRACE(smoothShading);
+    ShadeFixture f;
+    f.layer->limits.limitMaximumAltitude = 1;
+    f.layer->limits.maximumAltitude = 0;
+    f.layer->limits.useYForAltitude = 1;
+    f.layer->displacementOffset = 1;
+    f.layer->smootherFuzzyZonesForShading = smoothShading;
+    f.layer->smootherFuzzyZonesForDisplacement = !smoothShading;
+    nxShadingInterface& si = layertest::Point(f.state, 0);
+    ASSERT_TRUE(f.layer->Shade(si));
+    EXPECT_NEAR(si.Cutil().r, smoothShading ? 0.0f : sliver, 1e-6);
+    nxShadingInterface& d = layertest::Point(f.state, 0);
+    ASSERT_TRUE(f.layer->Displace(d));
+    const double W = smoothShading ? layertest::Lum(nxFCol(sliver, sliver, sliver)) : 0.0;
+    EXPECT_NEAR(d.P().y, 1 + W, 1e-7);
+  }
+}
+
+// The project's shader-parameter transform, here one that swaps red and blue and halves green,
+// for the length of a test.
+class SwappingTransform : public nxFColFilter {
+ public:
+  nxFCol operator()(const nxFCol& c) const override { return nxFCol(c.b, 0.5f * c.g, c.r); }
+};
+struct ScopedShaderParamsTransform {
+  ScopedShaderParamsTransform() {
+    nxOcio::gProjectSettings.shaderParamsTransform = std::make_unique<SwappingTransform>();
+  }
+  ~ScopedShaderParamsTransform() { nxOcio::gProjectSettings.shaderParamsTransform.reset(); }
+};
+
+TEST(SurfaceLayer, ManagedColoursReachTheShadingInRenderSpace) {
+  ScopedShaderParamsTransform transform;
+  const nxManRgb managed(1, 0.5f, 0, 100);
+  const nxFCol render(0, 0.25f, 1);
+  {
+    ShadeFixture f;
+    f.layer->diffuseColour = managed;
+    EXPECT_EQ(f.Shaded().Cutil(), render);
+  }
+  {
+    ShadeFixture f;
+    f.layer->enableTestColour = 1;
+    f.layer->testColour = managed;
+    EXPECT_EQ(f.Shaded().Cutil(), render);
+  }
+  {
+    ShadeFixture f;
+    f.layer->luminous = 1;
+    f.layer->luminosityTint = managed;
+    EXPECT_EQ(f.Shaded().Bsdf().emission, render);
+  }
 }
 
 TEST(SurfaceLayer, IntersectingLayersDisplaceFromTheUndisplacedGeometry) {

@@ -68,6 +68,20 @@ class ThrowingShader : public nxSurfaceShader {
   bool HasShade() override { return true; }
 };
 
+// A child layer that moves the point up by 2 and turns the normal to +X.
+class TurningChild : public nxSurfaceShader {
+ public:
+  bool Displace(nxShadingInterface& si) override {
+    si.P() += nxVector(0, 2, 0);
+    si.Pt() += nxVector(0, 2, 0);
+    si.N() = nxVector(1, 0, 0);
+    return true;
+  }
+  bool Shade(nxShadingInterface&) override { return true; }
+  bool HasDisplacement() override { return true; }
+  bool HasShade() override { return true; }
+};
+
 // Sets the shading point: geometry at pg with normal ng, P and Pt at pg + (0, height, 0), N and
 // Nt = ng; asks for colour and the BSDF; Cutil black, the BSDF empty.
 inline nxShadingInterface& Point(nxShadingState& state, double height,
