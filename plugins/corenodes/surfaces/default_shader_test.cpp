@@ -613,6 +613,14 @@ TEST_F(ShadeFixture, LuminosityIsModulatedAndBecomesTheEmission) {
   EXPECT_EQ(rs.bsdf->emission, nxFCol(0.5f, 1, 1.5f));
 }
 
+TEST_F(ShadeFixture, TheEmissionIsTheLuminosityInRenderSpace) {
+  layertest::ScopedShaderParamsTransform transform;
+  d->SetParam("reflectivity", nxManRgb(0, 0, 0, 100), nxWhoUser, false);
+  d->luminosity = nxManRgb(1, 0.5f, 0, 100);
+  Shade();
+  EXPECT_EQ(rs.bsdf->emission, nxFCol(0, 0.25f, 1));
+}
+
 TEST_F(ShadeFixture, OpacityMultipliesTheImageInvertedAndTheFunction) {
   const GreyImage grey;
   ASSERT_FALSE(grey.Path().empty());

@@ -5,12 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "nxlib/image/colour_filter.h"
-#include "nxlib/image/colour_management.h"
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/nodes/network_reader.h"
@@ -685,21 +682,8 @@ TEST(SurfaceLayer, ShadingAndDisplacementEachUseTheirOwnSmootherSwitch) {
   }
 }
 
-// The project's shader-parameter transform, here one that swaps red and blue and halves green,
-// for the length of a test.
-class SwappingTransform : public nxFColFilter {
- public:
-  nxFCol operator()(const nxFCol& c) const override { return nxFCol(c.b, 0.5f * c.g, c.r); }
-};
-struct ScopedShaderParamsTransform {
-  ScopedShaderParamsTransform() {
-    nxOcio::gProjectSettings.shaderParamsTransform = std::make_unique<SwappingTransform>();
-  }
-  ~ScopedShaderParamsTransform() { nxOcio::gProjectSettings.shaderParamsTransform.reset(); }
-};
-
 TEST(SurfaceLayer, ManagedColoursReachTheShadingInRenderSpace) {
-  ScopedShaderParamsTransform transform;
+  layertest::ScopedShaderParamsTransform transform;
   const nxManRgb managed(1, 0.5f, 0, 100);
   const nxFCol render(0, 0.25f, 1);
   {

@@ -5,11 +5,14 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "nxlib/image/colour_filter.h"
+#include "nxlib/image/colour_management.h"
 #include "nxlib/nodes/param_hint.h"
 
 #include "nxlib/scene/bsdf.h"
@@ -80,6 +83,19 @@ class TurningChild : public nxSurfaceShader {
   bool Shade(nxShadingInterface&) override { return true; }
   bool HasDisplacement() override { return true; }
   bool HasShade() override { return true; }
+};
+
+// The project's shader-parameter transform, here one that swaps red and blue and halves green,
+// for the length of a test.
+class SwappingTransform : public nxFColFilter {
+ public:
+  nxFCol operator()(const nxFCol& c) const override { return nxFCol(c.b, 0.5f * c.g, c.r); }
+};
+struct ScopedShaderParamsTransform {
+  ScopedShaderParamsTransform() {
+    nxOcio::gProjectSettings.shaderParamsTransform = std::make_unique<SwappingTransform>();
+  }
+  ~ScopedShaderParamsTransform() { nxOcio::gProjectSettings.shaderParamsTransform.reset(); }
 };
 
 // Sets the shading point: geometry at pg with normal ng, P and Pt at pg + (0, height, 0), N and
