@@ -291,6 +291,8 @@ TEST(Bsdf, LobeDefaults) {
   EXPECT_EQ(lobe.medium.scale, 1.0);
   EXPECT_EQ(lobe.medium.meanFreePath, nxFCol(1, 1, 1));
   EXPECT_EQ(lobe.medium.mode, 1);
+  EXPECT_EQ(lobe.medium.density, 0.0);
+  EXPECT_EQ(lobe.medium.scatterColour, nxFCol());
   EXPECT_EQ(lobe.medium.densityShader, nullptr);
   EXPECT_EQ(lobe.medium.scatterShader, nullptr);
 }

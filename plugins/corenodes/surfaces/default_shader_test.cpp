@@ -16,6 +16,7 @@
 #include "nxlib/scene/shading_interface_inline.h"
 #include "plugins/corenodes/registration/module_test_util.h"
 #include "plugins/corenodes/surfaces/reflective_shader.h"
+#include "plugins/corenodes/surfaces/surface_layer_test_util.h"
 #include "plugins/corenodes/terrain/param_list_test_util.h"
 
 namespace {
@@ -217,6 +218,65 @@ TEST_F(DefaultShaderTest, DeclaresTheParameterListWithItsNamesAndDisabledControl
   EXPECT_EQ(d.displacementMultiplier, 0.01);
 }
 
+// Defaults, ranges and menus the user sees, one row per value parameter in declaration order.
+TEST_F(DefaultShaderTest, DefaultsRangesAndMenus) {
+  DefaultShader d;
+  const std::vector<std::string> want = {
+      "diffuse_colour=0.5,0.5,0.5 tag 100",
+      "colour_image=\"\"",
+      "colour_function=\"\"",
+      "translucency=0,0,0 tag 100",
+      "translucency_image=\"\"",
+      "translucency_function=\"\"",
+      "luminosity=0,0,0 tag 100",
+      "luminosity_image=\"\"",
+      "luminosity_function=\"\"",
+      "specular_roughness=0.8 0..1",
+      "specular_roughness_image=\"\"",
+      "invert_specular_roughness_image=0",
+      "remap_specular_roughness_image=0",
+      "convert_specular_roughness_image_to_linear=1",
+      "specular_roughness_function=\"\"",
+      "specular_roughness_model=1 {Beckmann LV 2=1|Beckmann LV 4.5=2|GGX=3}",
+      "metalness=0",
+      "metalness_image=\"\"",
+      "metalness_function=\"\"",
+      "reflectivity=0.75,0.75,0.75 tag 100",
+      "reflectivity_image=\"\"",
+      "reflectivity_function=\"\"",
+      "reflection_tint=1,1,1 tag 100",
+      "index_of_refraction=1.5 1..5 focus 2",
+      "displacement_direction=1 {Along vertical=0|Along normal=1|Vertical only (requires computed "
+      "normal)=2|Lateral only (requires computed normal)=3|Lateral normalized (requires computed "
+      "normal)=4}",
+      "displacement_multiplier=0.01 0..1 focus 2",
+      "displacement_image=\"\"",
+      "convert_displacement_image_to_linear=1",
+      "displacement_function=\"\"",
+      "displacement_offset=0",
+      "opacity=1,1,1 tag 1",
+      "opacity_image=\"\"",
+      "use_alpha_channel=0",
+      "invert_opacity_image=0",
+      "opacity_function=\"\"",
+      "alpha_from_colour=0",
+      "alpha_key=0,0,0 tag 100",
+      "key_tolerance=0.1 0..1",
+      "image_projection=4 {Plan Y (edges = XZ)=0|Side X (edges = YZ)=1|Side Z (edges = XY)=2|"
+      "Through camera=3|Object UV (if available)=4|Cylindrical=5|Spherical=6}",
+      "projection_camera=\"\"",
+      "unpremultiply_colour=0",
+      "unpremultiply_metalness=0",
+      "unpremultiply_translucency=0",
+      "unpremultiply_luminosity=0",
+      "unpremultiply_reflectivity=0",
+      "unpremultiply_specular_roughness=0",
+  };
+  EXPECT_EQ(layertest::DescribeValues(d, IndexOf(d, "colour_tab")), want);
+  // The key tolerance has a hint of its own, with nothing set on it.
+  EXPECT_NE(d.ParamHint(IndexOf(d, "key_tolerance")), nxDefaultDoubleHint());
+}
+
 TEST_F(DefaultShaderTest, FirstCreationSetsTheNewerBehaviourThatOldFilesLack) {
   DefaultShader file;
   EXPECT_EQ(file.specularRoughnessModel, 1);
@@ -307,6 +367,133 @@ TEST_F(DefaultShaderTest, ImageChildrenFollowTheirParametersAndTakeUseOcio) {
   EXPECT_EQ(d->ImageChild(DefaultShader::kColourSlot), nullptr);
   EXPECT_EQ(d->RequestMember("colour_image_shader"), nullptr);
   EXPECT_EQ(d->ImageChild(DefaultShader::kOpacitySlot), opacity);
+}
+
+TEST_F(DefaultShaderTest, ImageChildrenGetTheirSlotsSettings) {
+  const GreyImage grey;
+  const char* image = grey.Path().c_str();
+  ASSERT_FALSE(grey.Path().empty());
+  nxshadetest::Tree tree;
+  DefaultShader* d = tree.Add(new DefaultShader, "Default");
+  d->SetParam("unpremultiply_colour", static_cast<unsigned char>(1), nxWhoUser, false);
+  struct Slot {
+    const char* image;
+    int slot;
+    unsigned char convert, unpremultiply;
+  };
+  const Slot kSlots[] = {
+      {"colour_image", DefaultShader::kColourSlot, 1, 1},
+      {"metalness_image", DefaultShader::kMetalnessSlot, 0, 0},
+      {"translucency_image", DefaultShader::kTranslucencySlot, 1, 0},
+      {"luminosity_image", DefaultShader::kLuminositySlot, 1, 0},
+      {"reflectivity_image", DefaultShader::kReflectivitySlot, 1, 0},
+      {"specular_roughness_image", DefaultShader::kRoughnessSlot, 1, 0},
+      {"opacity_image", DefaultShader::kOpacitySlot, 1, 0},
+      {"displacement_image", DefaultShader::kDisplacementSlot, 1, 0},
+  };
+  for (const Slot& s : kSlots) {
+    SCOPED_TRACE(s.image);
+    d->SetParam(s.image, image, nxWhoUser);
+    nxShader* child = d->ImageChild(s.slot);
+    ASSERT_NE(child, nullptr);
+    unsigned char flag = 9;
+    ASSERT_TRUE(child->GetParam("convert_to_linear", flag, nullptr));
+    EXPECT_EQ(flag, s.convert);
+    ASSERT_TRUE(child->GetParam("unpremultiply", flag, nullptr));
+    EXPECT_EQ(flag, s.unpremultiply);
+    ASSERT_TRUE(child->GetParam("repeat_y", flag, nullptr));
+    EXPECT_EQ(flag, 1);
+    nx2Vector size;
+    ASSERT_TRUE(child->GetParam("size", size, nullptr));
+    EXPECT_EQ(size.x, 1.0);
+    EXPECT_EQ(size.y, 1.0);
+  }
+  // Later changes reach the existing children.
+  unsigned char flag = 9;
+  d->SetParam("unpremultiply_specular_roughness", static_cast<unsigned char>(1), nxWhoUser, false);
+  ASSERT_TRUE(
+      d->ImageChild(DefaultShader::kRoughnessSlot)->GetParam("unpremultiply", flag, nullptr));
+  EXPECT_EQ(flag, 1);
+  for (const char* name :
+       {"convert_specular_roughness_image_to_linear", "convert_displacement_image_to_linear"}) {
+    SCOPED_TRACE(name);
+    nxShader* child = d->ImageChild(std::string(name).find("rough") != std::string::npos
+                                        ? DefaultShader::kRoughnessSlot
+                                        : DefaultShader::kDisplacementSlot);
+    d->SetParam(name, static_cast<unsigned char>(0), nxWhoUser, false);
+    ASSERT_TRUE(child->GetParam("convert_to_linear", flag, nullptr));
+    EXPECT_EQ(flag, 0);
+    EXPECT_FALSE(d->IsParamGuiEnabled(IndexOf(*d, name)));
+    d->SetParam(name, static_cast<unsigned char>(1), nxWhoUser, false);
+    ASSERT_TRUE(child->GetParam("convert_to_linear", flag, nullptr));
+    EXPECT_EQ(flag, 1);
+    EXPECT_TRUE(d->IsParamGuiEnabled(IndexOf(*d, name)));
+  }
+  d->SetParam("projection_camera", "Cam", nxWhoUser);
+  for (const Slot& s : kSlots) {
+    nxString camera;
+    ASSERT_TRUE(d->ImageChild(s.slot)->GetParam("projection_camera", camera, nullptr));
+    EXPECT_STREQ(camera.Str(), "Cam") << s.image;
+  }
+}
+
+TEST_F(DefaultShaderTest, TheReflectiveChildsIntensitiesAndTintAreHandedEveryTime) {
+  DefaultShader d;
+  ReflectiveShader* r = d.ReflectiveChild();
+  ASSERT_NE(r, nullptr);
+  r->SetParam("highlight_intensity", 3.0, nxWhoSystem, true);
+  r->SetParam("caustic_intensity", 3.0, nxWhoSystem, true);
+  r->SetParam("reflection_tint", nxManRgb(3, 3, 3, 100), nxWhoSystem, true);
+  d.SetParam("reflection_tint", nxManRgb(0.5f, 0.25f, 1, 100), nxWhoUser, false);
+  double value = 0;
+  ASSERT_TRUE(r->GetParam("highlight_intensity", value, nullptr));
+  EXPECT_EQ(value, 1.0);
+  ASSERT_TRUE(r->GetParam("caustic_intensity", value, nullptr));
+  EXPECT_EQ(value, 1.0);
+  nxManRgb tint;
+  ASSERT_TRUE(r->GetParam("reflection_tint", tint, nullptr));
+  EXPECT_EQ(tint.Rgb(), nxFCol(0.5f, 0.25f, 1));
+}
+
+// A displacement amount that counts its reads.
+class CountingFloat : public nxshadetest::FloatFunction {
+ public:
+  using FloatFunction::FloatFunction;
+  float FloatValue(nxShadingInterface& si) override {
+    ++reads;
+    return FloatFunction::FloatValue(si);
+  }
+  int reads = 0;
+};
+
+TEST_F(DefaultShaderTest, DisplacementAmountIsTheOffsetPlusTheScaledFunction) {
+  struct Case {
+    double multiplier;
+    bool function;
+    double amount;
+    int reads;
+  };
+  const Case kCases[] = {
+      {0.1, true, 2.05, 1},
+      {0.1, false, 2.0, 0},
+      {0.0, true, 2.0, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.multiplier + c.function);
+    nxshadetest::Tree tree;
+    DefaultShader* d = tree.Add(new DefaultShader, "Default");
+    auto* fn = tree.Add(new CountingFloat(0.5f), "Amount");
+    if (c.function) d->SetParam("displacement_function", "Amount", nxWhoUser);
+    d->displacementMultiplier = c.multiplier;
+    d->displacementOffset = 2.0;
+    nxShadingState state;
+    nxShadingInterface& si = state.ShadingInterface();
+    si.P() = nxVector(1, 1, 1);
+    si.N() = si.Ng() = nxVector(0, 1, 0);
+    d->Displace(si);
+    EXPECT_NEAR(si.P().y, 1 + c.amount, 1e-7);
+    EXPECT_EQ(fn->reads, c.reads);
+  }
 }
 
 // A shading point facing up, seen from above, with an input that leaves a lobe of its own.
@@ -412,6 +599,87 @@ TEST_F(ShadeFixture, AColourKeyCutsOutWithinTheTolerance) {
   d->keyTolerance = 0.05;
   Shade();
   EXPECT_EQ(rs.Oo_surf, nxFCol(1, 1, 1));
+}
+
+TEST_F(ShadeFixture, LuminosityIsModulatedAndBecomesTheEmission) {
+  d->SetParam("reflectivity", nxManRgb(0, 0, 0, 100), nxWhoUser, false);
+  tree.Add(new nxshadetest::ColourFunction(nxFCol(2, 2, 2)), "Glow");
+  d->SetParam("luminosity_function", "Glow", nxWhoUser);
+  Shade();
+  // The input's emission is dropped with its BSDF; a black luminosity gives none.
+  EXPECT_EQ(rs.bsdf->emission, nxFCol());
+  d->luminosity = nxManRgb(0.25f, 0.5f, 0.75f, 1);
+  Shade();
+  EXPECT_EQ(rs.bsdf->emission, nxFCol(0.5f, 1, 1.5f));
+}
+
+TEST_F(ShadeFixture, TheEmissionIsTheLuminosityInRenderSpace) {
+  layertest::ScopedShaderParamsTransform transform;
+  d->SetParam("reflectivity", nxManRgb(0, 0, 0, 100), nxWhoUser, false);
+  d->luminosity = nxManRgb(1, 0.5f, 0, 100);
+  Shade();
+  EXPECT_EQ(rs.bsdf->emission, nxFCol(0, 0.25f, 1));
+}
+
+TEST_F(ShadeFixture, OpacityMultipliesTheImageInvertedAndTheFunction) {
+  const GreyImage grey;
+  ASSERT_FALSE(grey.Path().empty());
+  d->opacity = nxManRgb(0.5f, 1, 1, 1);
+  tree.Add(new nxshadetest::ColourFunction(nxFCol(0.5f, 0.5f, 0.5f)), "Fade");
+  d->SetParam("opacity_function", "Fade", nxWhoUser);
+  Shade();
+  EXPECT_EQ(rs.Oo_surf, nxFCol(0.25f, 0.5f, 0.5f));
+  d->SetParam("opacity_image", grey.Path().c_str(), nxWhoUser);
+  nxShader* image = d->ImageChild(DefaultShader::kOpacitySlot);
+  ASSERT_NE(image, nullptr);
+  for (unsigned char invert : {0, 1}) {
+    SCOPED_TRACE(invert);
+    d->invertOpacityImage = invert;
+    Shade();
+    const nxFCol x = image->FColValue(si);
+    const float o = invert ? 1.0f - x.g : x.g;
+    ASSERT_GT(x.g, 0.1f);
+    ASSERT_LT(x.g, 0.9f);
+    EXPECT_NEAR(rs.Oo_surf.g, 0.5f * o, 1e-6);
+    EXPECT_NEAR(rs.Oo_surf.r, 0.25f * (invert ? 1.0f - x.r : x.r), 1e-6);
+  }
+}
+
+TEST_F(ShadeFixture, TranslucencyIsModulatedAndScaledByTheDiffuseColour) {
+  d->SetParam("reflectivity", nxManRgb(0, 0, 0, 100), nxWhoUser, false);
+  d->translucency = nxManRgb(0.5f, 0.5f, 0.5f, 1);
+  tree.Add(new nxshadetest::ColourFunction(nxFCol(0.5f, 1, 2)), "Shine");
+  d->SetParam("translucency_function", "Shine", nxWhoUser);
+  Shade();
+  ASSERT_EQ(Lobes().size(), 2u);
+  EXPECT_EQ(Lobes()[1].weightColour, nxFCol(0.25f, 0.5f, 1) * d->diffuseColour.ToRender());
+}
+
+TEST_F(ShadeFixture, TheRoughnessMultiplierIsTheLuminanceOfFunctionAndImage) {
+  tree.Add(new nxshadetest::ColourFunction(nxFCol(0.5f, 0.5f, 0.5f)), "Rough");
+  d->SetParam("specular_roughness_function", "Rough", nxWhoUser);
+  Shade();
+  EXPECT_FLOAT_EQ(Rec().roughnessMultiplier, 0.5f * 1.0001f);
+  const GreyImage grey;
+  ASSERT_FALSE(grey.Path().empty());
+  d->SetParam("specular_roughness_image", grey.Path().c_str(), nxWhoUser);
+  nxShader* image = d->ImageChild(DefaultShader::kRoughnessSlot);
+  ASSERT_NE(image, nullptr);
+  struct Case {
+    unsigned char invert, remap;
+  };
+  for (const Case& c : {Case{0, 0}, Case{1, 0}, Case{0, 1}, Case{1, 1}}) {
+    SCOPED_TRACE(c.invert * 10 + c.remap);
+    d->invertSpecularRoughnessImage = c.invert;
+    d->remapSpecularRoughnessImage = c.remap;
+    Shade();
+    nxFCol x = image->FColValue(si);
+    if (c.invert) x = nxFCol(1.0f - x.r, 1.0f - x.g, 1.0f - x.b);
+    const float lum = 0.2125f * x.r + 0.7152f * x.g + 0.0724f * x.b;
+    const nxFCol g =
+        c.remap ? nxFCol(0.5f, 0.5f, 0.5f) * (lum * lum) : nxFCol(0.5f, 0.5f, 0.5f) * x;
+    EXPECT_NEAR(Rec().roughnessMultiplier, 0.2125f * g.r + 0.7152f * g.g + 0.0724f * g.b, 1e-6);
+  }
 }
 
 TEST_F(DefaultShaderTest, DisplacementDirections) {

@@ -2,6 +2,7 @@
 // names, the deprecation warnings, their weights and their displacement and shading.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,99 @@ TEST(DistributionShaderV2, DeclaresItsParametersInOrder) {
   });
   EXPECT_EQ(got, want);
   EXPECT_EQ(o.out, kV2Warning);
+}
+
+// Defaults, ranges and menus the user sees, one row per value parameter in declaration order.
+TEST(DistributionShaders, DefaultsRangesAndMenus) {
+  nxshadetest::ColourShader plain;
+  DistributionShaderV4 v4;
+  EXPECT_EQ(layertest::DescribeValues(v4, plain.NumParams()),
+            (std::vector<std::string>{
+                "colour=1,1,1 tag 1",
+                "child_layers=\"\"",
+                "coverage=1",
+                "fractal_breakup=1",
+                "breakup_shader=\"\"",
+                "fractal_contrast=0.5 0..2",
+                "invert_breakup=0",
+                "blend_by_shader=0",
+                "blending_shader=\"\"",
+                "invert_blendshader=0",
+                "blend_as_coverage=1",
+                "limit_maximum_altitude=0",
+                "maximum_altitude=1000 -10000..10000",
+                "max_alt_fuzzy_zone=200 0..1000",
+                "limit_minimum_altitude=0",
+                "minimum_altitude=200 -10000..10000",
+                "min_alt_fuzzy_zone=200 0..1000",
+                "altitude_key=0 {Final position=0|Position in terrain/texture=1}",
+                "use_Y_for_altitude=0",
+                "limit_maximum_slope=0",
+                "maximum_slope_angle=60 0..90",
+                "max_slope_fuzzy_zone=20 0..90",
+                "limit_minimum_slope=0",
+                "minimum_slope_angle=30 0..90",
+                "min_slope_fuzzy_zone=10 0..90",
+                "slope_key=0 {Final normal=0|Terrain normal=1|Planet/object normal=2}",
+                "use_Y_for_slope=0",
+                "fuzzy_zone_softness=1",
+                "smoother_fuzzy_zones=0",
+            }));
+  std::vector<std::string> v3Values, v2Values;
+  nxtest::Capture([&] {
+    DistributionShaderV3 v3;
+    v3Values = layertest::DescribeValues(v3, plain.NumParams());
+    DistributionShaderV2 v2;
+    v2Values = layertest::DescribeValues(v2, plain.NumParams());
+  });
+  EXPECT_EQ(v3Values, (std::vector<std::string>{
+                          "colour=1,1,1 tag 1",
+                          "child_layers=\"\"",
+                          "coverage=0.5",
+                          "fractal_breakup=1",
+                          "breakup_shader=\"\"",
+                          "fractal_contrast=0.25",
+                          "invert_breakup=0",
+                          "limit_maximum_altitude=0",
+                          "maximum_altitude=1000 -10000..10000",
+                          "max_alt_fuzzy_zone=100 0..1000",
+                          "limit_minimum_altitude=0",
+                          "minimum_altitude=100 -10000..10000",
+                          "min_alt_fuzzy_zone=100 0..1000",
+                          "use_Y_for_altitude=0",
+                          "limit_maximum_slope=0",
+                          "maximum_slope_angle=60 0..90",
+                          "max_slope_fuzzy_zone=20 0..90",
+                          "limit_minimum_slope=0",
+                          "minimum_slope_angle=30 0..90",
+                          "min_slope_fuzzy_zone=20 0..90",
+                          "use_Y_for_slope=0",
+                          "fuzzy_zone_softness=1",
+                          "version_4=0",
+                      }));
+  EXPECT_EQ(v2Values, (std::vector<std::string>{
+                          "diffuse_color=1,1,1 tag 100",
+                          "coverage=1",
+                          "fractal_breakup=1",
+                          "breakup_shader=\"\"",
+                          "invert_breakup=0",
+                          "fractal_contrast=0.25",
+                          "limit_maximum_altitude=0",
+                          "maximum_altitude=1000 -10000..10000",
+                          "max_alt_fuzzy_zone=30 0..1000",
+                          "limit_minimum_altitude=0",
+                          "minimum_altitude=100 -10000..10000",
+                          "min_alt_fuzzy_zone=30 0..1000",
+                          "limit_maximum_slope=1",
+                          "maximum_slope_angle=60 0..90",
+                          "max_slope_fuzzy_zone=20 0..90",
+                          "limit_minimum_slope=0",
+                          "minimum_slope_angle=30 0..90",
+                          "min_slope_fuzzy_zone=20 0..90",
+                          "fuzzy_zone_softness=0.5",
+                          "use_Y_for_altitude=0",
+                          "use_Y_for_slope=0",
+                      }));
 }
 
 TEST(DistributionShaders, NewNodesMakeTheirBreakupWhileFileReadsDoNot) {
@@ -375,6 +469,68 @@ TEST(DistributionShaderV4, EarlyExitsAndTheBreakup) {
   }
 }
 
+TEST(DistributionShaderV4, KeysChooseThePointAndTheNormal) {
+  // N lies flat (a vertical face), Nt and Ng stand up: only key 0 sees the 90 degree slope.
+  const float flat = Smooth(1.0 - FastExp(-3.0));  // 0 degrees, three zones inside 60
+  for (int key : {0, 1, 2}) {
+    SCOPED_TRACE(key);
+    V4Fixture f;
+    f.node->slopeKey = key;
+    f.node->limits.limitMaximumSlope = 1;
+    nxShadingInterface& si = layertest::Point(f.state, 0);
+    si.N() = nxVector(1, 0, 0);
+    nxFCol w;
+    f.node->ComputeWeight(si, w);
+    EXPECT_WEIGHT(w.r, key == 0 ? 0.0f : flat);
+  }
+  // The altitude of P and Pt is 500, that of Pg 0: key 2 falls below a minimum of 100.
+  for (int key : {0, 1, 2}) {
+    SCOPED_TRACE(key);
+    V4Fixture f;
+    f.node->altitudeKey = key;
+    f.node->limits.useYForAltitude = 1;
+    f.node->limits.limitMinimumAltitude = 1;
+    f.node->limits.minimumAltitude = 100;
+    f.node->limits.minAltFuzzyZone = 10;
+    EXPECT_WEIGHT(f.Weight(500).r, key == 2 ? 0.0f : 1.0f);
+  }
+}
+
+TEST(DistributionShaderV4, BreakupNoiseIsClampedAndSkippedAtFullWeight) {
+  {
+    // Values beyond 0 ... 1 act as 0 and 1.
+    V4Fixture f;
+    f.node->fractalBreakup = 1;
+    f.node->coverage = 0.5;
+    f.tree.Add(new layertest::CountingColour(nxFCol(-0.5f, 1.7f, 0.5f)), "B");
+    f.node->SetParam("breakup_shader", nxString("B"), nxWhoSystem);
+    const nxFCol w = f.Weight();
+    EXPECT_WEIGHT(w.r, Smooth(0.25));
+    EXPECT_WEIGHT(w.g, Smooth(0.75));
+    EXPECT_WEIGHT(w.b, 0.5f);
+  }
+  // A full weight is not frayed: softness 2 shapes 1 to 0.84375 without reading the breakup;
+  // just below 0.999 the breakup is read.
+  for (double coverage : {1.0, 0.998}) {
+    SCOPED_TRACE(coverage);
+    V4Fixture f;
+    f.node->fractalBreakup = 1;
+    f.node->coverage = coverage;
+    f.node->fuzzyZoneSoftness = 2;
+    auto* breakup = f.tree.Add(new layertest::CountingColour(nxFCol(1, 1, 1)), "B");
+    f.node->SetParam("breakup_shader", nxString("B"), nxWhoSystem);
+    const float w = f.Weight().r;
+    if (coverage == 1.0) {
+      EXPECT_WEIGHT(w, 0.84375f);
+      EXPECT_EQ(breakup->reads, 0);
+    } else {
+      const float c = static_cast<float>(coverage);
+      EXPECT_WEIGHT(w, Smooth(((c - 0.5f + 0.5f) * 0.5f + c - 0.5f) / 2 + 0.5));
+      EXPECT_EQ(breakup->reads, 1);
+    }
+  }
+}
+
 // A distribution node over the underlay, with an optional child layer.
 template <class Node>
 struct ShadeFixture {
@@ -458,6 +614,21 @@ TEST(DistributionShaderV4, DisplacesOnlyThroughItsChildLayers) {
   EXPECT_NEAR(again.Pt().y, 2 * W, 1e-9);
 }
 
+TEST(DistributionShaderV4, TheBlendedNormalIsNormalised) {
+  ShadeFixture<DistributionShaderV4> f;
+  f.tree.Add(new layertest::TurningChild, "Child");
+  f.node->SetParam("child_layers", nxString("Child"), nxWhoSystem);
+  f.node->coverage = 0.5;
+  nxShadingInterface& si = layertest::Point(f.state, 0);
+  ASSERT_TRUE(f.node->Displace(si));
+  const double W = layertest::Lum(nxFCol(0.5f, 0.5f, 0.5f));
+  const double len = std::hypot(W, 1 - W);
+  EXPECT_NEAR(si.N().x, W / len, 1e-9);
+  EXPECT_NEAR(si.N().y, (1 - W) / len, 1e-9);
+  EXPECT_NEAR(si.N().z, 0, 1e-12);
+  EXPECT_NEAR(si.P().y, 1 + 2 * W, 1e-9);
+}
+
 TEST(DistributionShaderV3, BothFormsOfTheWeight) {
   struct Case {
     const char* what;
@@ -516,6 +687,36 @@ TEST(DistributionShaders, AnEmptyBreakupLinkInV3AndV2ChangesNothing) {
     nxShadingInterface& si = layertest::Point(f.state, 0);
     EXPECT_FALSE(f.node->Shade(si));
     EXPECT_EQ(si.Cutil(), nxFCol(0, 0, 1));
+  }
+}
+
+TEST(DistributionShaderV2, TheBreakupWidensTheCoverageAndAddsUnclampedNoise) {
+  struct Case {
+    nxFCol breakup;
+    nxFCol want;
+  };
+  // Contrast 0.25: noise (v - 0.5) * 0.25, the coverage term (0.6 - 0.5) * 1.5.
+  const Case kCases[] = {
+      {nxFCol(0, 0.5f, 1),
+       nxFCol(Smooth(-0.125 + 0.15 + 0.5), Smooth(0.15 + 0.5), Smooth(0.125 + 0.15 + 0.5))},
+      {nxFCol(-1, 2.5f, 0.5f),
+       nxFCol(Smooth(-0.375 + 0.15 + 0.5), Smooth(0.5 + 0.15 + 0.5), Smooth(0.15 + 0.5))},
+  };
+  for (const Case& c : kCases) {
+    ShadeFixture<DistributionShaderV2> f;
+    f.under->colour = nxFCol();
+    f.node->diffuseColor = nxManRgb(1, 1, 1, 1);
+    f.node->fractalBreakup = 1;
+    f.node->fractalContrast = 0.25;
+    f.node->coverage = 0.6;
+    f.node->fuzzyZoneSoftness = 1;
+    f.node->limits.limitMaximumSlope = 0;
+    f.tree.Add(new layertest::CountingColour(c.breakup), "B");
+    f.node->SetParam("breakup_shader", nxString("B"), nxWhoSystem);
+    const nxFCol got = f.Shaded().Cutil();
+    EXPECT_NEAR(got.r, c.want.r, 1e-6);
+    EXPECT_NEAR(got.g, c.want.g, 1e-6);
+    EXPECT_NEAR(got.b, c.want.b, 1e-6);
   }
 }
 

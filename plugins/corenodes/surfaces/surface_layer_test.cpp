@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,68 @@ TEST(SurfaceLayer, DeclaresItsParametersTabsAndLayoutInOrder) {
   EXPECT_EQ(layer.limits.minSlopeFuzzyZone, 10.0);
   EXPECT_TRUE(layer.HasDisplacement());
   EXPECT_TRUE(layer.HasShade());
+}
+
+// Defaults, ranges and menus the user sees, one row per value parameter in declaration order.
+TEST(SurfaceLayer, DefaultsRangesAndMenus) {
+  nxshadetest::ColourShader plain;
+  SurfaceLayer layer;
+  const std::vector<std::string> want = {
+      "apply_colour=1",
+      "diffuse_colour=0.5,0.5,0.5 tag 100",
+      "colour_function=\"\"",
+      "enable_test_colour=0",
+      "test_colour=1,0,1 tag 100",
+      "luminous=0",
+      "luminosity_multiplier=1 0..10 focus 2",
+      "luminosity_tint=1,1,1 tag 100",
+      "luminosity_function=\"\"",
+      "displacement_direction=1 {Along vertical=0|Along normal=1|Vertical only (requires computed "
+      "normal)=2|Lateral only (requires computed normal)=3|Lateral normalized (requires computed "
+      "normal)=4}",
+      "displacement_multiplier=1 0..10 focus 2",
+      "displacement_function=\"\"",
+      "displacement_offset=0 0..10 focus 2",
+      "smoothing_effect=0",
+      "smoothing_amount=1 -1..1",
+      "child_layers=\"\"",
+      "coverage=1",
+      "fractal_breakup=1",
+      "breakup_shader=\"\"",
+      "fractal_contrast=0.5 0..2",
+      "invert_breakup=0",
+      "only_breakup_colour=0",
+      "blend_by_shader=0",
+      "blending_shader=\"\"",
+      "invert_blendshader=0",
+      "blend_as_coverage=1",
+      "limit_maximum_altitude=0",
+      "maximum_altitude=1000 -10000..10000",
+      "max_alt_fuzzy_zone=200 0..1000",
+      "limit_minimum_altitude=0",
+      "minimum_altitude=200 -10000..10000",
+      "min_alt_fuzzy_zone=200 0..1000",
+      "altitude_key=1 {Final position=0|Position in terrain/texture=1}",
+      "use_Y_for_altitude=0",
+      "limit_maximum_slope=0",
+      "maximum_slope_angle=60 0..90",
+      "max_slope_fuzzy_zone=20 0..90",
+      "limit_minimum_slope=0",
+      "minimum_slope_angle=30 0..90",
+      "min_slope_fuzzy_zone=10 0..90",
+      "slope_key=0 {Final normal=0|Terrain normal=1|Planet/object normal=2}",
+      "use_Y_for_slope=0",
+      "intersect_underlying=0",
+      "intersection_mode=0 {Favour depressions=0|Favour rises=1|Displacement intersection=2}",
+      "intersection_zone=2 0..10 focus 2",
+      "smoothing_scale=0 0..100 focus 2",
+      "intersection_shift=2 -8..8",
+      "min_intersection_shift=-2 -8..8",
+      "fuzzy_zone_softness=1",
+      "smoother_fuzzy_zones_for_shading=0",
+      "smoother_fuzzy_zones_for_displacement=0",
+  };
+  EXPECT_EQ(layertest::DescribeValues(layer, plain.NumParams()), want);
 }
 
 TEST(SurfaceLayer, SwitchesStartAndKeepTheirControlsEnabled) {
@@ -548,9 +611,98 @@ TEST(SurfaceLayer, TheDisplacementWeightSkipsTheBreakupWhenItIsOnlyForColour) {
   nxShadingInterface& si = layertest::Point(f.state, 0);
   ASSERT_TRUE(f.layer->Displace(si));
   EXPECT_EQ(breakup->reads, 0);
+  // Shading still frays the colour.
+  ASSERT_TRUE(f.layer->Shade(layertest::Point(f.state, 0)));
+  EXPECT_EQ(breakup->reads, 1);
   f.layer->onlyBreakupColour = 0;
   ASSERT_TRUE(f.layer->Displace(layertest::Point(f.state, 0)));
-  EXPECT_EQ(breakup->reads, 1);
+  EXPECT_EQ(breakup->reads, 2);
+}
+
+TEST(SurfaceLayer, PartialWeightBlendsTheChildLayersDisplacementBack) {
+  // A mask of luminance 0.2125 applied after the shaping gives that weight in every channel.
+  ShadeFixture f;
+  f.tree.Add(new layertest::TurningChild, "Child");
+  f.layer->SetParam("child_layers", nxString("Child"), nxWhoSystem);
+  f.tree.Add(new layertest::CountingColour(nxFCol(1, 0, 0)), "Mask");
+  f.layer->SetParam("blending_shader", nxString("Mask"), nxWhoSystem);
+  f.layer->blendByShader = 1;
+  f.layer->blendAsCoverage = 0;
+  nxShadingInterface& si = layertest::Point(f.state, 0);
+  ASSERT_TRUE(f.layer->Displace(si));
+  const double W = layertest::Lum(nxFCol(0.2125f, 0.2125f, 0.2125f));
+  EXPECT_NEAR(si.Pt().y, 2 * W, 1e-7);
+  EXPECT_NEAR(si.P().y, 1 + 2 * W, 1e-7);
+  const double len = std::hypot(W, 1 - W);
+  EXPECT_NEAR(si.N().x, W / len, 1e-7);
+  EXPECT_NEAR(si.N().y, (1 - W) / len, 1e-7);
+  EXPECT_NEAR(si.N().z, 0, 1e-12);
+}
+
+TEST(SurfaceLayer, LuminosityIsMadeOnlyForColourOrEmission) {
+  struct Case {
+    unsigned char doCo, doCe;
+    nxFCol emission;
+  };
+  const nxFCol lit(1, 0.5f, 2);
+  for (const Case& c : {Case{0, 0, nxFCol()}, Case{0, 1, lit}, Case{1, 0, lit}}) {
+    SCOPED_TRACE(c.doCo * 10 + c.doCe);
+    ShadeFixture f;
+    f.layer->applyColour = 0;
+    f.layer->luminous = 1;
+    f.layer->luminosityTint = nxManRgb(0.5f, 0.25f, 1, 1);
+    f.layer->luminosityMultiplier = 2;
+    nxShadingInterface& si = layertest::Point(f.state, 0);
+    si.RenderState()->doCo = c.doCo;
+    si.RenderState()->doCe = c.doCe;
+    ASSERT_TRUE(f.layer->Shade(si));
+    EXPECT_EQ(si.Bsdf().emission, c.emission);
+  }
+}
+
+TEST(SurfaceLayer, ShadingAndDisplacementEachUseTheirOwnSmootherSwitch) {
+  // On a maximum altitude: the smooth term gives weight 0, the fast one a sliver.
+  const float sliver = layertest::Smooth(1.0 - layertest::FastExp(0.0));
+  for (bool smoothShading : {true, false}) {
+    SCOPED_TRACE(smoothShading);
+    ShadeFixture f;
+    f.layer->limits.limitMaximumAltitude = 1;
+    f.layer->limits.maximumAltitude = 0;
+    f.layer->limits.useYForAltitude = 1;
+    f.layer->displacementOffset = 1;
+    f.layer->smootherFuzzyZonesForShading = smoothShading;
+    f.layer->smootherFuzzyZonesForDisplacement = !smoothShading;
+    nxShadingInterface& si = layertest::Point(f.state, 0);
+    ASSERT_TRUE(f.layer->Shade(si));
+    EXPECT_NEAR(si.Cutil().r, smoothShading ? 0.0f : sliver, 1e-6);
+    nxShadingInterface& d = layertest::Point(f.state, 0);
+    ASSERT_TRUE(f.layer->Displace(d));
+    const double W = smoothShading ? layertest::Lum(nxFCol(sliver, sliver, sliver)) : 0.0;
+    EXPECT_NEAR(d.P().y, 1 + W, 1e-7);
+  }
+}
+
+TEST(SurfaceLayer, ManagedColoursReachTheShadingInRenderSpace) {
+  layertest::ScopedShaderParamsTransform transform;
+  const nxManRgb managed(1, 0.5f, 0, 100);
+  const nxFCol render(0, 0.25f, 1);
+  {
+    ShadeFixture f;
+    f.layer->diffuseColour = managed;
+    EXPECT_EQ(f.Shaded().Cutil(), render);
+  }
+  {
+    ShadeFixture f;
+    f.layer->enableTestColour = 1;
+    f.layer->testColour = managed;
+    EXPECT_EQ(f.Shaded().Cutil(), render);
+  }
+  {
+    ShadeFixture f;
+    f.layer->luminous = 1;
+    f.layer->luminosityTint = managed;
+    EXPECT_EQ(f.Shaded().Bsdf().emission, render);
+  }
 }
 
 TEST(SurfaceLayer, IntersectingLayersDisplaceFromTheUndisplacedGeometry) {

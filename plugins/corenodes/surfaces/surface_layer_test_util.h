@@ -5,7 +5,15 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <sstream>
 #include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "nxlib/image/colour_filter.h"
+#include "nxlib/image/colour_management.h"
+#include "nxlib/nodes/param_hint.h"
 
 #include "nxlib/scene/bsdf.h"
 #include "nxlib/scene/shader_test_util.h"
@@ -63,6 +71,33 @@ class ThrowingShader : public nxSurfaceShader {
   bool HasShade() override { return true; }
 };
 
+// A child layer that moves the point up by 2 and turns the normal to +X.
+class TurningChild : public nxSurfaceShader {
+ public:
+  bool Displace(nxShadingInterface& si) override {
+    si.P() += nxVector(0, 2, 0);
+    si.Pt() += nxVector(0, 2, 0);
+    si.N() = nxVector(1, 0, 0);
+    return true;
+  }
+  bool Shade(nxShadingInterface&) override { return true; }
+  bool HasDisplacement() override { return true; }
+  bool HasShade() override { return true; }
+};
+
+// The project's shader-parameter transform, here one that swaps red and blue and halves green,
+// for the length of a test.
+class SwappingTransform : public nxFColFilter {
+ public:
+  nxFCol operator()(const nxFCol& c) const override { return nxFCol(c.b, 0.5f * c.g, c.r); }
+};
+struct ScopedShaderParamsTransform {
+  ScopedShaderParamsTransform() {
+    nxOcio::gProjectSettings.shaderParamsTransform = std::make_unique<SwappingTransform>();
+  }
+  ~ScopedShaderParamsTransform() { nxOcio::gProjectSettings.shaderParamsTransform.reset(); }
+};
+
 // Sets the shading point: geometry at pg with normal ng, P and Pt at pg + (0, height, 0), N and
 // Nt = ng; asks for colour and the BSDF; Cutil black, the BSDF empty.
 inline nxShadingInterface& Point(nxShadingState& state, double height,
@@ -96,5 +131,71 @@ inline float Smooth(double y) {
 
 // The luminance with its three weights.
 inline float Lum(const nxFCol& c) { return 0.2125f * c.r + 0.7152f * c.g + 0.0724f * c.b; }
+
+// From index first on, each value parameter as "name=default" followed by its hint: " lo..hi"
+// for a range (" focus F" when the focus power is not 1), " {text=value|...}" for a menu; the
+// shared hints of plain numbers add nothing.
+inline std::vector<std::string> DescribeValues(const nxBase& node, int first) {
+  std::vector<std::string> out;
+  for (int i = first; i < node.NumParams(); ++i) {
+    std::ostringstream text;
+    text << node.ParamName(i).Str() << '=';
+    nxParamHint* hint = node.ParamHint(i);
+    switch (node.ParamType(i)) {
+      case kNxParamInt: {
+        int v = 0;
+        node.GetParam(i, v, nullptr);
+        text << v;
+        auto* menu = dynamic_cast<nxIntHint*>(hint);
+        if (menu && hint != nxDefaultIntHint() && menu->DoMenu()) {
+          text << " {";
+          for (int m = 0; m < menu->NumMenuItems(); ++m)
+            text << (m ? "|" : "") << menu->MenuItemTextFromIndex(m).Str() << '='
+                 << menu->ValueFromMenuItemIndex(m);
+          text << '}';
+        } else if (menu && hint != nxDefaultIntHint()) {
+          text << ' ' << menu->MinValue() << ".." << menu->MaxValue();
+        }
+        break;
+      }
+      case kNxParamDouble:
+      case kNxParamFloat: {
+        double v = 0;
+        node.GetParam(i, v, nullptr);
+        text << v;
+        auto* range = dynamic_cast<nxDoubleHint*>(hint);
+        if (range && hint != nxDefaultDoubleHint()) {
+          const nxRealRangeSettings& r = range->Settings();
+          text << ' ' << r.minValue << ".." << r.maxValue;
+          if (r.focusPower != 1.0) text << " focus " << r.focusPower;
+        }
+        break;
+      }
+      case kNxParamBool: {
+        unsigned char v = 0;
+        node.GetParam(i, v, nullptr);
+        text << static_cast<int>(v);
+        break;
+      }
+      case kNxParamFCol: {
+        nxManRgb v;
+        node.GetParam(i, v, nullptr);
+        text << v.r << ',' << v.g << ',' << v.b << " tag " << v.tag;
+        break;
+      }
+      case kNxParamString:
+      case kNxParamFile: {
+        nxString v;
+        node.GetParam(i, v, nullptr);
+        text << '"' << v.Str() << '"';
+        break;
+      }
+      default:
+        continue;  // tabs, buttons and layout entries
+    }
+    out.push_back(text.str());
+  }
+  return out;
+}
 
 }  // namespace layertest

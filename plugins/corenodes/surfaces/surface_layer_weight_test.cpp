@@ -2,6 +2,7 @@
 // slopes, the mask, the breakup, the shaping, the intersection and the restored geometry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -342,6 +343,22 @@ TEST(SurfaceLayerWeight, IntersectionModesCompareTheUnderlyingDisplacementWithTh
       EXPECT_EQ(si.P(), nxVector(3, 3, 3));  // shading leaves the point as it was
     }
   }
+}
+
+TEST(SurfaceLayerWeight, TheIntersectionScalesItsSlopeByThePartialWeight) {
+  // Coverage 0.5 in shading: the threshold and the slope of the ramp follow the weight 0.5.
+  IntersectFixture f({0, false, 0});
+  f.layer->coverage = 0.5;
+  nxFCol w;
+  nxVector uPt, uP, uN;
+  ASSERT_TRUE(f.layer->ComputeWeight(layertest::Point(f.state, 0), w, f.under, false, uPt, uP, uN,
+                                     false, 1, 0, 0));
+  const double zone = 4, L = layertest::Lum(nxFCol(0.5f, 0.5f, 0.5f));
+  const double h = (L - 0.5) * zone / L + (1 - L) * -1 + L * 1;
+  const float d = static_cast<float>(h - 1);  // pt 0 against the underlay at 1
+  const float before = std::min(1.0f, std::max(0.0f, 0.5f + static_cast<float>(0.5 / zone) * d));
+  EXPECT_NEAR(w.r, Smooth(before), 1e-6);
+  EXPECT_NEAR(w.b, Smooth(before), 1e-6);
 }
 
 TEST(SurfaceLayerWeight, ANarrowIntersectionAtLowWeightEndsBeforeMovingThePoint) {
