@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,8 @@
 #include "nxlib/nodes/host_hooks.h"
 #include "nxlib/nodes/node_messages.h"
 #include "nxlib/raytrace/atmos_list.h"
+#include "nxlib/raytrace/light.h"
+#include "nxlib/raytrace/light_state.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/render/view.h"
 #include "nxlib/voxel/voxel_buffer.h"
@@ -584,6 +587,80 @@ TEST(CloudLayerV2, HazeBrightnessOfBothModels) {
   const double l = 1.0 / (M_PI / 2.0 - 1.0);
   EXPECT_NEAR(n.HazeBrightness(0.0, 0, 1e-6, 1.0f, 1.0f), 1.0 - std::exp(-l), 1e-5);
   EXPECT_NEAR(n.HazeBrightness(0.0, 0, 1e-6, 0.5f, 1.0f), 1.0 + 0.5 * (-std::exp(-l)), 1e-5);
+}
+
+TEST(CloudLayerV2, NoSunGlowWithTheOldModelIsTheFormulasLimit) {
+  Switched layer(nullptr);
+  CloudLayerV2& n = layer.node;
+  ASSERT_EQ(n.improvedLightingModel, 0);
+  const double quarter = 0.004363323;
+  const struct {
+    double cosAngle;
+    int disc;
+    float power;
+    double expected;
+  } cases[] = {
+      {1.0, 1, 1.0f, 0.5},
+      {-1.0, 1, 2.0f, 0.5},
+      {1.0, 0, 1.0f, 1.5 - std::exp(-1.0 / (256.0 * quarter))},
+      {-1.0, 0, 1.0f, 1.5 - std::exp(-1.0 / (256.0 * M_PI))},
+      {0.0, 0, 2.0f, 1.5 - std::exp(-1.0 / (256.0 * (M_PI / 2) * (M_PI / 2)))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.cosAngle << " disc " << c.disc << " power " << c.power);
+    const float none = n.HazeBrightness(c.cosAngle, c.disc, 1e-6, 0.0f, c.power);
+    EXPECT_NEAR(none, c.expected, 1e-5);
+    // A glow that fades away meets it.
+    EXPECT_NEAR(n.HazeBrightness(c.cosAngle, c.disc, 1e-6, 1e-6f, c.power), none, 1e-3);
+  }
+
+  // Older projects with the glow off: the environment's glow offset stays a number.
+  n.SetParam("sun_glow_amount", 0.0, nxWhoUser, true);
+  ASSERT_EQ(n.anisotropicEnviroLight, 1);
+  n.SetupShared();
+  EXPECT_FLOAT_EQ(n.mAnisoEnviroGlowOffset, 0.5f);
+}
+
+// Older projects with the glow off: a ray lit by a sun through the layer gives a colour.
+TEST(CloudLayerV2, NoSunGlowWithTheOldModelLightsTheCloud) {
+  Switched layer(nullptr);
+  CloudLayerV2& n = layer.node;
+  n.localSphere = 1;
+  n.localSphereCentre = nxVector(0, 1750, 0);
+  n.localSphereRadius = 2000.0;
+  n.sunGlowAmount = 0.0;
+  n.SetupShared();
+  nxRenderStateSetup setup;
+  nxRenderState state(nullptr, nullptr, &setup);
+  nxLight light;
+  light.atmosphereColour = nxFCol(1, 1, 1);
+  light.isDirectional = true;
+  light.direction = nxVector(0, 1, 0);
+  std::unique_ptr<nxLightState[]> lights(new nxLightState[1]);
+  lights[0].light = &light;
+  lights[0].renderState = &state;
+  lights[0].isDirectional = true;
+  lights[0].direction = light.direction;
+  state.context->lightStates = std::move(lights);
+  state.context->numLights = 1;
+  nxAtmosList list;
+  ASSERT_TRUE(list.Add(&n, nxSceneGroupAffector()));
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    state.context->rand->sgenrand(static_cast<uint64_t>(i));
+    state.Eye = state.RootEye = nxVector(0, 0, 0);
+    state.P = nxVector(i * 400.0 - 800.0, 10000, 0);
+    state.LightDepth = 1;
+    state.RayRecursionDepth = 1;
+    state.doCo = 1;
+    state.doOo = 1;
+    state.ResetShadeAttributesCOA();
+    state.Oo_atmo = nxFCol();
+    list.Shade(state.ShadingInterface());
+    const nxFCol lit = state.Cdirect_cloud;
+    for (float v : {lit.r, lit.g, lit.b, state.Oo_atmo.r}) EXPECT_TRUE(std::isfinite(v)) << v;
+    EXPECT_GT(state.Oo_atmo.r, 0.0f);
+  }
 }
 
 TEST(CloudLayerV2, DragPlacesTheLayerAtTheHandle) {
