@@ -112,7 +112,7 @@ struct Measured {
 };
 
 Measured MeasureMap(int workers, bool drawsByValue, bool throwBeyond = false,
-                    StoppingParent* parent = nullptr) {
+                    StoppingParent* parent = nullptr, int* generatingAfter = nullptr) {
   MapLayer layer;
   if (parent) layer.Init(parent, 0);
   layer.shadowMapResolution = nx2Vector(9, 37);
@@ -130,6 +130,7 @@ Measured MeasureMap(int workers, bool drawsByValue, bool throwBeyond = false,
       thrown = std::current_exception();
     }
   });
+  if (generatingAfter) *generatingAfter = layer.mGeneratingShadowMap;
   if (thrown) std::rethrow_exception(thrown);
   Measured m;
   for (int j = 0; j < layer.mShadowMap->Height(); ++j)
@@ -301,7 +302,12 @@ TEST(CloudShadowMap, OnMoreThreadsAStopKeepsNoHalfMeasuredRowAndAThrowReachesThe
   start.sgenrand(4357);
   EXPECT_TRUE(stopped.after == start);
 
-  EXPECT_THROW(MeasureMap(8, false, true), std::runtime_error);
+  for (int workers : {1, 8}) {
+    int generating = -1;
+    EXPECT_THROW(MeasureMap(workers, false, true, nullptr, &generating), std::runtime_error);
+    // The march may use the voxel buffer and the map again.
+    EXPECT_EQ(generating, 0) << workers;
+  }
 }
 
 }  // namespace
