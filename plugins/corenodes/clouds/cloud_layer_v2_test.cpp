@@ -26,6 +26,7 @@
 #include "plugins/corenodes/planet/sky_paint_base.h"
 #include "plugins/corenodes/planet/sky_paint_solve.h"
 #include "plugins/corenodes/registration/module_test_util.h"
+#include "plugins/corenodes/registration/param_table_test_util.h"
 #include "plugins/corenodes/terrain/param_list_test_util.h"
 
 namespace {
@@ -884,6 +885,181 @@ TEST(CloudLayerV2, ExportIntoALinkedObjectUsesItsTransformedBox) {
   info->projector->MapLocalToWorld(nxVector(0.5, 0, 0.5), lo);
   EXPECT_NEAR(lo.y, 1500, 1e-3);
   nxDestroyObject(group);
+}
+
+// A layer loaded from a project starts from the declared values (a new one then turns the improved
+// model and the darker scattering on, and links its density fractal).
+TEST(CloudLayerV2, DeclaredValuesHintsAndLightingOnlySet) {
+  Switched layer(nullptr);
+  CloudLayerV2& n = layer.node;
+  const std::vector<std::vector<std::string>> tabs = {
+      {"[14]", "seed=0", "[15]", "enable_primary=1", "enable_secondary=1",
+       "move_textures_with_cloud=0", "[14]", "centre=0 -6378000 0", "radius=6378000", "[15]",
+       "[6]"},
+      {"basic_tab=",
+       "[27]",
+       "cloud_altitude=1750",
+       "[18]",
+       "cloud_base_altitude=1500",
+       "cloud_depth=500",
+       "[28]",
+       "local_sphere=0",
+       "[0]",
+       "[27]",
+       "local_sphere_centre=0 0 0",
+       "local_sphere_radius=10000",
+       "local_sphere_falloff=1",
+       "local_sphere_value_at_radius=-0.5",
+       "[28]",
+       "[1]",
+       "[6]",
+       "[27]",
+       "density_shader=",
+       "edge_sharpness=1",
+       "cloud_density=0.01",
+       "coverage_adjust=0",
+       "[28]",
+       "[16]"},
+      {"colour_tab=", "[27]", "cloud_colour=0.25 0.25 0.25/100", "colour_info_0=Max albedo = 100%",
+       "[6]", "scattering_colour=0.25 0.25 0.25/100", "[28]", "[16]"},
+      {"lighting_tab=", "[27]", "sun_glow_amount=1", "sun_glow_power=1", "[6]",
+       "light_propagation=2", "light_propagation_mix=0.125", "fake_internal_scattering=2",
+       "view_from_space_shading_model=0", "[6]", "enviro_light=1", "enviro_light_tint=1 1 1/100",
+       "darker_unresolved_scattering=0", "anisotropic_enviro_light=1", "[28]", "[16]"},
+      {"functions_tab=", "[27]", "altitude_offset_function=", "altitude_offset_multiplier=1", "[6]",
+       "depth_modulator=", "depth_modulator_centre=0", "[6]", "final_density_modulator=", "[6]",
+       "direct_light_modulator=", "enviro_light_modulator=", "ambient_light_modulator=", "[6]",
+       "shadow_function=", "[28]", "[16]"},
+      {"tweak_tab=", "[27]", "ambient=0 0 0/100", "fake_dark_power=0", "fake_dark_sharpness=10",
+       "[28]", "improved_lighting_model=0", "[6]", "[27]", "taper_top_and_base=1", "[5]",
+       "flatter_base=0", "base_wispiness=0", "base_softness=0", "invert_profile=0", "[6]",
+       "coverage_gamma=1", "[28]", "[16]"},
+      {"quality_tab=", "[27]", "rendering_method=1", "quality=0.25", "[14]", "number_of_samples=8",
+       "[15]", "sample_jitter=1", "step_optimisation=0", "[28]", "[6]",
+       "enable_ray_traced_shadows=0",
+       "ray_traced_shadows_warning_0=Enable shadows from surfaces only if you need terrain or "
+       "other surfaces to",
+       "ray_traced_shadows_warning_1=cast visible shadows on clouds, or to hide lightsource glows "
+       "behind surfaces.",
+       "[16]"},
+      {"optimisation_tab=",
+       "[27]",
+       "use_2D_shadow_map=0",
+       "[17]",
+       "shadow_map_resolution=200 200",
+       "shadow_map_blur_radius=2 2",
+       "[6]",
+       "use_voxel_buffer=0",
+       "[17]",
+       "millions_of_voxels=10",
+       "[17]",
+       "voxel_buffer_resolution=100 20 100",
+       "[0]",
+       "use_voxels_to_accelerate_empty_space=1",
+       "[5]",
+       "visualise_voxels=0",
+       "use_voxels_for_shadows=1",
+       "[0]",
+       "voxel_shadow_threshold=8",
+       "[1]",
+       "[1]",
+       "[28]",
+       "[6]",
+       "set_export_resolution=0",
+       "[27]",
+       "millions_of_voxels_for_export=10",
+       "[28]",
+       "set_export_bounds=0",
+       "[4]",
+       "[13]",
+       "[2]",
+       "[0]",
+       "export_bounds=",
+       "[3]",
+       "[10]",
+       "button analyze_export_bounds_button",
+       "[8]",
+       "[4]",
+       "[12]",
+       "button reset_export_bounds_button",
+       "[8]",
+       "[16]",
+       "enable_paint=0",
+       "[4]",
+       "[13]",
+       "paint="},
+  };
+  std::vector<std::string> expected;
+  for (const auto& tab : tabs) expected.insert(expected.end(), tab.begin(), tab.end());
+  EXPECT_EQ(corenodestest::ParamTable(n, "seed", 1), expected);
+
+  const struct {
+    const char* name;
+    const char *low, *high, *focusValue, *focusPower;  // null: not set by the layer
+  } kHints[] = {
+      {"cloud_altitude", "0", "30000", "0", "3.321"},
+      {"cloud_base_altitude", "0", "30000", "0", "3.321"},
+      {"cloud_depth", "0", "30000", "0", "3.321"},
+      {"local_sphere_radius", "0", "100000", "0", "3.321"},
+      {"local_sphere_value_at_radius", "-1", "0", nullptr, nullptr},
+      {"edge_sharpness", "0", "100", "0", "3.321"},
+      {"voxel_shadow_threshold", "0", "100", "0", "3.321"},
+      {"cloud_density", "0", "1", "0", "2"},
+      {"coverage_adjust", "-2", "2", nullptr, nullptr},
+      {"light_propagation", nullptr, "4", nullptr, nullptr},
+      {"fake_internal_scattering", "0", "4", nullptr, nullptr},
+      {"sun_glow_amount", nullptr, "4", nullptr, "2"},
+      {"sun_glow_power", nullptr, "1.5", nullptr, nullptr},
+      {"step_optimisation", "0", "20", nullptr, nullptr},
+      {"millions_of_voxels", "0", "32", nullptr, nullptr},
+      {"millions_of_voxels_for_export", "0", "32", nullptr, nullptr},
+  };
+  for (const auto& h : kHints) {
+    SCOPED_TRACE(h.name);
+    const std::pair<const char*, const char*> settings[] = {{"min_value", h.low},
+                                                            {"max_value", h.high},
+                                                            {"focus_value", h.focusValue},
+                                                            {"focus_power", h.focusPower}};
+    for (const auto& s : settings) {
+      if (!s.second) continue;
+      EXPECT_EQ(corenodestest::HintSetting(n, h.name, s.first), s.second) << s.first;
+    }
+  }
+  int method = 0;
+  ASSERT_TRUE(n.FindParam(method, "rendering_method"));
+  const auto* menu = dynamic_cast<const nxIntHint*>(n.ParamHint(method));
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(corenodestest::HintSetting(n, "rendering_method", "do_menu"), "1");
+  ASSERT_EQ(menu->NumMenuItems(), 2);
+  EXPECT_EQ(menu->MenuItemTextFromIndex(0), nxString("2D"));
+  EXPECT_EQ(menu->ValueFromMenuItemIndex(0), 0);
+  EXPECT_EQ(menu->MenuItemTextFromIndex(1), nxString("3D (volumetric)"));
+  EXPECT_EQ(menu->ValueFromMenuItemIndex(1), 1);
+
+  std::vector<std::string> lightingOnly;
+  for (int i : n.LightingOnlyParams()) lightingOnly.push_back(n.ParamName(i).Str());
+  EXPECT_EQ(lightingOnly, (std::vector<std::string>{"enable_primary",
+                                                    "cloud_density",
+                                                    "cloud_colour",
+                                                    "colour_info_0",
+                                                    "scattering_colour",
+                                                    "sun_glow_amount",
+                                                    "sun_glow_power",
+                                                    "light_propagation",
+                                                    "light_propagation_mix",
+                                                    "fake_internal_scattering",
+                                                    "enviro_light",
+                                                    "enviro_light_tint",
+                                                    "darker_unresolved_scattering",
+                                                    "anisotropic_enviro_light",
+                                                    "direct_light_modulator",
+                                                    "enviro_light_modulator",
+                                                    "ambient_light_modulator",
+                                                    "shadow_function",
+                                                    "ambient",
+                                                    "fake_dark_power",
+                                                    "fake_dark_sharpness",
+                                                    "improved_lighting_model"}));
 }
 
 }  // namespace
