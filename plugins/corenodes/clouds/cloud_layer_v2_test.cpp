@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -22,6 +23,7 @@
 #include "nxlib/raytrace/light_state.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/render/view.h"
+#include "nxlib/scene/shader_test_util.h"
 #include "nxlib/voxel/voxel_buffer.h"
 #include "plugins/corenodes/planet/sky_paint_base.h"
 #include "plugins/corenodes/planet/sky_paint_solve.h"
@@ -464,6 +466,9 @@ TEST(CloudLayerV2, ChangesCountAndDirtyTheCachesTheyAffect) {
       {"use_voxel_buffer", false, true, true, 1},
       {"use_2D_shadow_map", true, false, true, 1},
       {"visualise_voxels", false, false, false, 1},
+      {"use_voxels_to_accelerate_empty_space", false, false, false, 1},
+      {"use_voxels_for_shadows", false, false, false, 1},
+      {"voxel_shadow_threshold", false, false, false, 1},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -588,6 +593,122 @@ TEST(CloudLayerV2, HazeBrightnessOfBothModels) {
   const double l = 1.0 / (M_PI / 2.0 - 1.0);
   EXPECT_NEAR(n.HazeBrightness(0.0, 0, 1e-6, 1.0f, 1.0f), 1.0 - std::exp(-l), 1e-5);
   EXPECT_NEAR(n.HazeBrightness(0.0, 0, 1e-6, 0.5f, 1.0f), 1.0 + 0.5 * (-std::exp(-l)), 1e-5);
+}
+
+// The improved model's glow, written out from its definition.
+double ImprovedGlow(double theta, bool disc, double discRadius, double amount, double power) {
+  const double theta0 = disc ? discRadius : 1.0;
+  const double d = std::max(1e-6, theta - theta0);
+  const double h = std::pow(theta0, -power);
+  const double l = std::pow(d, -power) / h;
+  const double x = (l < 1e-6 ? l : 1.0 - std::exp(-l)) * h;
+  if (amount < 1.0) return 1.0 + amount * (x - 1.0);
+  if (x <= 0.0) return 0.0;
+  return x < 1.0 ? std::pow(x, amount) : 1.0 + amount * (x - 1.0);
+}
+
+TEST(CloudLayerV2, ImprovedGlowAboveAnAmountOfOne) {
+  Switched layer(nullptr);
+  CloudLayerV2& n = layer.node;
+  n.improvedLightingModel = 1;
+  const struct {
+    double theta;
+    int disc;
+    double discRadius;
+    float amount, power;
+    double expected;
+  } cases[] = {
+      // Far from the light x < 1 is raised to the amount.
+      {M_PI / 2, 0, 1e-6, 2.0f, 1.0f, std::pow(1.0 - std::exp(-1.0 / (M_PI / 2 - 1.0)), 2.0)},
+      // Near a small disc x >= 1 grows with the amount.
+      {0.1, 1, 0.05, 2.0f, 1.0f, 1.0 + 2.0 * (20.0 * (1.0 - std::exp(-1.0)) - 1.0)},
+      {0.2, 1, 0.1, 0.5f, 1.5f, ImprovedGlow(0.2, true, 0.1, 0.5, 1.5)},
+      {0.2, 1, 0.1, 3.0f, 1.5f, ImprovedGlow(0.2, true, 0.1, 3.0, 1.5)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.theta << " " << c.amount << " " << c.power);
+    EXPECT_NEAR(ImprovedGlow(c.theta, c.disc, c.discRadius, c.amount, c.power), c.expected,
+                1e-9 * std::fabs(c.expected));
+    EXPECT_NEAR(n.HazeBrightness(std::cos(c.theta), c.disc, c.discRadius, c.amount, c.power),
+                c.expected, 1e-4 * std::max(1.0, std::fabs(c.expected)));
+  }
+}
+
+TEST(CloudLayerV2, SharedValuesAtTheirLimits) {
+  Switched layer(nullptr);
+  CloudLayerV2& n = layer.node;
+  n.localSphereFalloff = 0.25;
+  n.lightPropagationMix = 0.0;
+  n.SetupShared();
+  EXPECT_DOUBLE_EQ(n.mInvLocalFalloff, 4.0);
+  // A mix of 0 is taken as 1e-6.
+  EXPECT_NEAR(n.mLightPropagationMixExponent, 19.93157, 1e-4);
+  n.localSphereFalloff = 0.0;
+  // A shell below the planet's centre has radii of 0.
+  n.radius = 100.0;
+  n.cloudAltitude = -2000.0;
+  n.SetupShared();
+  EXPECT_DOUBLE_EQ(n.mInvLocalFalloff, 1e12);
+  EXPECT_EQ(n.mBaseRadius, 0.0);
+  EXPECT_EQ(n.mBaseRadiusSq, 0.0);
+  EXPECT_EQ(n.mTopRadius, 0.0);
+  EXPECT_EQ(n.mTopRadiusSq, 0.0);
+
+  // A subclass's overrides take the density and the two modulator slots.
+  nxshadetest::ColourShader density, depth, final;
+  n.mOverrideDensityShader = &density;
+  n.mOverrideDepthModulator = &depth;
+  n.mOverrideFinalDensityModulator = &final;
+  n.SetupShared();
+  EXPECT_EQ(n.mDensityShaderNode, &density);
+  ASSERT_EQ(n.mFunctionShaders.size(), 7u);
+  for (size_t i = 0; i < 7; ++i)
+    EXPECT_EQ(n.mFunctionShaders[i], i == 1 ? &depth : i == 2 ? &final : nullptr) << i;
+  n.mOverrideDensityShader = n.mOverrideDepthModulator = n.mOverrideFinalDensityModulator = nullptr;
+}
+
+TEST(CloudLayerV2, UserEditsOfTheShapeSetTheSampleCount) {
+  // n = ceil(quality (6 + 12 sqrt(depth density sqrt(sharpness)))), quality 0.25.
+  const struct {
+    const char* name;
+    double value;
+    int samples;
+  } cases[] = {{"cloud_depth", 1000.0, 11},
+               {"edge_sharpness", 16.0, 15},
+               {"cloud_density", 0.04, 15},
+               {"cloud_density", 0.002, 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Switched layer(nullptr);
+    layer.node.SetParam(c.name, c.value, nxWhoUser, true);
+    EXPECT_EQ(layer.node.numberOfSamples, c.samples);
+  }
+}
+
+TEST(CloudLayerV2, PlacingTheRegionCentre) {
+  Switched layer(nullptr);
+  CloudLayerV2& n = layer.node;
+  n.radius = 250.0;  // with the altitude of 1750 the region sits 2000 from the centre
+  const auto place = [&](const nxVector& centreBefore) {
+    n.localSphereCentre = centreBefore;
+    n.SetParam("centre", nxVector(0, 0, 0), nxWhoSystem, true);
+    return n.localSphereCentre;
+  };
+  EXPECT_EQ(place(nxVector(0, 0, 1)), nxVector(0, 0, 2000));
+  // At the centre itself the direction is kept as it is, scaled by 1e12.
+  EXPECT_EQ(place(nxVector(0, 0, 0)), nxVector(0, 0, 0));
+  const nxVector tiny = place(nxVector(0, 1e-13, 0));
+  EXPECT_NEAR(tiny.y, 200.0, 1e-9);
+  // Moves of 1e-6 and less leave the centre where it was.
+  EXPECT_EQ(place(nxVector(0, 2000.0000008, 0)), nxVector(0, 2000.0000008, 0));
+  EXPECT_EQ(place(nxVector(0, 2000.000002, 0)), nxVector(0, 2000, 0));
+}
+
+TEST(CloudLayerV2, TheAlbedoTextTruncates) {
+  Switched layer(nullptr);
+  CloudLayerV2& n = layer.node;
+  n.SetParamFromString("cloud_colour", nxString("0.12375 0.1 0.05"), nxWhoUser);
+  EXPECT_EQ(n.colourInfo0, nxString("Max albedo = 49%"));
 }
 
 TEST(CloudLayerV2, NoSunGlowWithTheOldModelIsTheFormulasLimit) {
