@@ -963,9 +963,8 @@ class ScaledCube : public apSceneMaker, public apPreviewHandler {
   int GetRotationAxes() override { return 0; }
   void MoveHandleRotationT(const nxVector&, nxBase*) override {}
   int GetScaleAxes() override { return 0; }
-  nxTransform<double> Transform() override {
-    return nxTranslate(nxVector(10, 1750, 0)) * nxScale(2.0, 1.0, 2.0);
-  }
+  nxTransform<double> Transform() override { return transform; }
+  nxTransform<double> transform = nxTranslate(nxVector(10, 1750, 0)) * nxScale(2.0, 1.0, 2.0);
 };
 
 TEST(CloudLayerV2, ExportIntoALinkedObjectUsesItsTransformedBox) {
@@ -1005,6 +1004,37 @@ TEST(CloudLayerV2, ExportIntoALinkedObjectUsesItsTransformedBox) {
   n.RequestMember("voxel info for export");
   info->projector->MapLocalToWorld(nxVector(0.5, 0, 0.5), lo);
   EXPECT_NEAR(lo.y, 1500, 1e-3);
+  nxDestroyObject(group);
+}
+
+// The grid's world size follows the object's own axes: scaled (2, 1, 1) and then turned a quarter
+// round y, it is still 2 long along its first axis.
+TEST(CloudLayerV2, ExportIntoATurnedObjectSizesItAlongItsOwnAxes) {
+  ASSERT_TRUE(corenodestest::LoadCoreNodes());
+  int classId = -1;
+  ASSERT_TRUE(nxClasses.FindClassIdFromClassName(classId, "cloud_layer_v2"));
+  nxBase* group = nxCreateObjectLean("cloud_layer_v2", nullptr, 0);
+  auto* layer = new SwitchedLayer(nullptr);
+  layer->SetRegisteredClassId(classId);
+  layer->Init(group, 1);
+  layer->OnCreate();
+  auto* cube = new ScaledCube;
+  cube->SetRegisteredClassId(classId);
+  cube->Init(group, 1);
+  cube->SetName("Cube");
+  cube->transform =
+      nxTranslate(nxVector(10, 1750, 0)) * nxRotateY(M_PI / 2) * nxScale(2.0, 1.0, 1.0);
+  CloudLayerV2& n = *layer;
+  n.SetParam("export_bounds", nxString("Cube"), nxWhoUser);
+  n.millionsOfVoxels = 1.0;
+  auto* info = static_cast<nxVoxelBuffer*>(n.RequestMember("voxel info for export"));
+  ASSERT_TRUE(info);
+  const nxVector scaling = info->projector->ScalingIfAffine();
+  EXPECT_NEAR(scaling.x, 2.0, 1e-12);
+  EXPECT_NEAR(scaling.y, 1.0, 1e-12);
+  EXPECT_NEAR(scaling.z, 1.0, 1e-12);
+  EXPECT_NEAR(double(info->counts[0]) / info->counts[1], 2.0, 0.1);
+  EXPECT_NEAR(info->counts[1], info->counts[2], 1);
   nxDestroyObject(group);
 }
 
