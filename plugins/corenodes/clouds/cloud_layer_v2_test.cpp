@@ -1187,6 +1187,16 @@ TEST(CloudLayerV2, DeclaredValuesHintsAndLightingOnlySet) {
   EXPECT_EQ(menu->MenuItemTextFromIndex(1), nxString("3D (volumetric)"));
   EXPECT_EQ(menu->ValueFromMenuItemIndex(1), 1);
 
+  // The texts show as static lines without a label.
+  for (const char* text :
+       {"colour_info_0", "ray_traced_shadows_warning_0", "ray_traced_shadows_warning_1"}) {
+    int at = 0;
+    ASSERT_TRUE(n.FindParam(at, text));
+    const auto* hint = dynamic_cast<const nxStringHint*>(n.ParamHint(at));
+    ASSERT_NE(hint, nullptr) << text;
+    EXPECT_EQ(hint->GetStyleFlags(), 3) << text;
+  }
+
   std::vector<std::string> lightingOnly;
   for (int i : n.LightingOnlyParams()) lightingOnly.push_back(n.ParamName(i).Str());
   EXPECT_EQ(lightingOnly, (std::vector<std::string>{"enable_primary",
