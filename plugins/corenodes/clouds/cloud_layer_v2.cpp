@@ -800,6 +800,9 @@ float CloudLayerV2::HazeBrightness(double cosAngle, int hasDisc, double discRadi
   }
   // A quarter of a degree: the light's own size.
   theta = std::max(theta, 0.004363323f);
+  // No glow: the formula's limit as the amount goes to 0, where it would divide 0 by 0.
+  if (amount == 0.0f)
+    return hasDisc ? 0.5f : 1.5f - std::exp(-1.0f / (256.0f * std::pow(theta, power)));
   const float k = 256.0f * amount;
   if (hasDisc) return k * (1.0f - std::exp(-std::pow(amount / theta, power) / k)) + 0.5f;
   return 1.0f - std::exp(-amount / std::pow(theta, power) / k) + 0.5f;
@@ -936,12 +939,12 @@ nxVoxelServer* CloudLayerV2::BeginVoxelServerForExport() {
   return mVoxelServer.get();
 }
 
-void CloudLayerV2_ResetExportBoundsButton::OnClick() {
+void CloudLayerV2::ResetExportBoundsButton::OnClick() {
   if (auto* layer = dynamic_cast<CloudLayerV2*>(node_))
     ModifyLinkedObjectToFitBox(layer->LocalRegionBox());
 }
 
-void CloudLayerV2_ResetExportBoundsButton::ModifyLinkedObjectToFitBox(const nxBoundingBox& box) {
+void CloudLayerV2::ResetExportBoundsButton::ModifyLinkedObjectToFitBox(const nxBoundingBox& box) {
   if (!node_) return;
   nxBase* object = node_->LinkedNode("export_bounds");
   if (!object) return;

@@ -42,24 +42,6 @@ class CloudLayerV2_RandomiseButton : public nxRandomSeedGuiPushButton {
   const nxString& Label() const { return text_; }
 };
 
-// Fits the export box to the cloud (not offered: always disabled, a click does nothing).
-class CloudLayerV2_AnalyzeExportBoundsButton : public nxGuiPushButton {
- public:
-  CloudLayerV2_AnalyzeExportBoundsButton() { text_ = "Analyze and Fit Box"; }
-  const nxString& Label() const { return text_; }
-  void OnClick() override {}
-};
-
-// Places and sizes the linked export box over the layer's localised region.
-class CloudLayerV2_ResetExportBoundsButton : public nxGuiPushButton {
- public:
-  CloudLayerV2_ResetExportBoundsButton() { text_ = "Reset Box to Max"; }
-  const nxString& Label() const { return text_; }
-  void OnClick() override;
-  // Sets the linked object's "translate" to the box centre and its "scale" to the box size.
-  void ModifyLinkedObjectToFitBox(const nxBoundingBox& box);
-};
-
 // The colours the light modulators give one sample, each (1, 1, 1) unless its shader ran.
 struct LightModulators {
   nxFCol shadow_factor{1.0f, 1.0f, 1.0f};
@@ -75,6 +57,24 @@ class CloudLayerV2 : public nxAtmosShader, public apPreviewHandler {
   static constexpr double kDefaultMillionsOfVoxels = 10.0;
   // The most millions of voxels any voxel computation accepts.
   static constexpr double kMaxMillionsOfVoxels = 1000000.0;
+
+  // Fits the export box to the cloud (not offered: always disabled, a click does nothing).
+  class AnalyzeExportBoundsButton : public nxGuiPushButton {
+   public:
+    AnalyzeExportBoundsButton() { text_ = "Analyze and Fit Box"; }
+    const nxString& Label() const { return text_; }
+    void OnClick() override {}
+  };
+
+  // Places and sizes the linked export box over the layer's localised region.
+  class ResetExportBoundsButton : public nxGuiPushButton {
+   public:
+    ResetExportBoundsButton() { text_ = "Reset Box to Max"; }
+    const nxString& Label() const { return text_; }
+    void OnClick() override;
+    // Sets the linked object's "translate" to the box centre and its "scale" to the box size.
+    void ModifyLinkedObjectToFitBox(const nxBoundingBox& box);
+  };
 
   using PreCallback = void (*)(nxRenderState&, CloudLayerV2&);
   using PostCallback = void (*)(nxFCol&, nxRenderState&, CloudLayerV2&);
@@ -444,8 +444,8 @@ class CloudLayerV2 : public nxAtmosShader, public apPreviewHandler {
   nxIntHint mRenderingMethodHint, mSampleCountHint;
   nxStringHint mTextHint1, mTextHint2;
   CloudLayerV2_RandomiseButton mRandomiseButton;
-  CloudLayerV2_AnalyzeExportBoundsButton mAnalyzeExportBoundsButton;
-  CloudLayerV2_ResetExportBoundsButton mResetExportBoundsButton;
+  AnalyzeExportBoundsButton mAnalyzeExportBoundsButton;
+  ResetExportBoundsButton mResetExportBoundsButton;
 };
 
 // The names of the seven function links in slot order.

@@ -11,7 +11,11 @@
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/raytrace/rendering_interface.h"
 #include "nxlib/render/render.h"
+#include "nxlib/render/render_bucket_controls.h"
+#include "nxlib/render/render_gi_settings.h"
+#include "nxlib/render/render_target.h"
 #include "nxlib/render/view.h"
+#include "nxlib/scene/scene.h"
 #include "nxlib/voxel/aniso_voxel_cache.h"
 #include "nxlib/voxel/voxel_buffer.h"
 #include "nxlib/voxel/voxel_planet_limb_projector.h"
@@ -212,6 +216,65 @@ TEST(CloudLayerRender, PrepassBlocksAreTheVisibleOnes) {
   const size_t some = p.layer->VisibleVoxelBufferBlocks(narrow).size();
   EXPECT_GT(some, 0u);
   EXPECT_LT(some, 12u);
+}
+
+TEST(CloudLayerRender, ThePreviewKeepsTheLightingCachesOfItsModel) {
+  for (bool v3 : {false, true}) {
+    SCOPED_TRACE(v3 ? "v3" : "v2");
+    Project p;
+    p.layer->mV3LightingModel = v3 ? 1 : 0;
+    p.layer->mPreviewIndirectCache->InitVoxelBuffer(p.layer->mBoxProjector.get(), 2, 2, 2, 1,
+                                                    "preview");
+    p.layer->mDirectLightingCache->InitVoxelBuffer(p.layer->mLimbProjector.get(), 2, 2, 2, 1,
+                                                   "direct");
+    ASSERT_TRUE(p.Prepare(nxRenderContext::kPreview));
+    // The v2 preview lights from its own indirect cache, v3 from the render's lighting caches.
+    EXPECT_EQ(p.layer->mPreviewIndirectCache->HasStorage(), !v3);
+    EXPECT_EQ(p.layer->mDirectLightingCache->HasStorage(), v3);
+  }
+}
+
+// Pre-pass tasks fill the density voxels of the visible blocks for the GI cache: only v3 layers
+// whose render writes cloud voxels queue them.
+TEST(CloudLayerRender, OnlyAV3LayerWritingGIVoxelsQueuesPrepassBlocks) {
+  const struct {
+    bool v3, writeVoxels;
+    bool queued;
+  } cases[] = {{true, true, true}, {true, false, false}, {false, true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "v3 " << c.v3 << " writes " << c.writeVoxels);
+    Project p;
+    p.layer->mV3LightingModel = c.v3 ? 1 : 0;
+    p.layer->useVoxelBuffer = 1;
+    p.layer->voxelBufferResolution = nxVector(48, 30, 50);
+    nxScene scene;
+    ASSERT_TRUE(scene.Init());
+    nxView view;
+    view.Init(nxVector(0, 1750, -20000), nxRotation(0, 0, 0, 4), 32, 32, 1.0, 1.0, false,
+              kProjectionPerspective);
+    nxRenderTarget target;
+    target.view = &view;
+    nxRenderBucketControls buckets;
+    nxRenderGISettings gi;
+    gi.write_to_GI_cache_file = 1;
+    gi.write_cloud_voxels = c.writeVoxels ? 1 : 0;
+    nxRender render;
+    nxRender::ThreadingParams threads;
+    threads.minThreads = threads.maxThreads = 0;
+    render.Init(nxRenderContext::kFinalRender, nullptr, scene, &target, 1, nullptr, nullptr,
+                nullptr, &buckets, nullptr, &gi, nullptr, nullptr, nullptr, {}, {}, {}, {}, {},
+                threads, {});
+    const int before = render.TaskQueue().Outstanding();
+    ASSERT_TRUE(p.layer->OnAddToRender(render.RenderState()->RenderingInterface()));
+    const int queued = render.TaskQueue().Outstanding() - before;
+    if (c.queued) {
+      EXPECT_EQ(queued, static_cast<int>(p.layer->VisibleVoxelBufferBlocks(view).size()));
+      EXPECT_GT(queued, 0);
+    } else {
+      EXPECT_EQ(queued, 0);
+    }
+    render.Cleanup();
+  }
 }
 
 }  // namespace

@@ -103,7 +103,13 @@ void CloudLayerV2::Generate2dShadowMap(nxRenderState& state) {
   bool stopped = !ReportProgress(progress, label, 0.0f, -1.0f);
 
   nxRenderState probe(state);
-  mGeneratingShadowMap = 1;
+  // Cleared however the measuring ends: a sample that throws must not leave the march thinking
+  // the map is still being made, which would keep it off the voxel buffer and the map itself.
+  struct GeneratingFlag {
+    explicit GeneratingFlag(unsigned char& f) : flag(f) { flag = 1; }
+    ~GeneratingFlag() { flag = 0; }
+    unsigned char& flag;
+  } generating(mGeneratingShadowMap);
   probe.doCo = 0;
   probe.doAo = 0;
   probe.doOo = 1;
@@ -126,7 +132,6 @@ void CloudLayerV2::Generate2dShadowMap(nxRenderState& state) {
     Blur2dShadowMap(static_cast<float>(shadowMapBlurRadius.x),
                     static_cast<float>(shadowMapBlurRadius.y));
   }
-  mGeneratingShadowMap = 0;
   if (stopped) {
     nxOutWarning(kAborted);
   } else {

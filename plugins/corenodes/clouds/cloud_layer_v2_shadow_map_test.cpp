@@ -112,7 +112,7 @@ struct Measured {
 };
 
 Measured MeasureMap(int workers, bool drawsByValue, bool throwBeyond = false,
-                    StoppingParent* parent = nullptr) {
+                    StoppingParent* parent = nullptr, int* generatingAfter = nullptr) {
   MapLayer layer;
   if (parent) layer.Init(parent, 0);
   layer.shadowMapResolution = nx2Vector(9, 37);
@@ -130,6 +130,7 @@ Measured MeasureMap(int workers, bool drawsByValue, bool throwBeyond = false,
       thrown = std::current_exception();
     }
   });
+  if (generatingAfter) *generatingAfter = layer.mGeneratingShadowMap;
   if (thrown) std::rethrow_exception(thrown);
   Measured m;
   for (int j = 0; j < layer.mShadowMap->Height(); ++j)
@@ -201,6 +202,65 @@ TEST(CloudShadowMap, ConeKernelIsNormalised) {
   for (int i = 0; i < 15; ++i) sum += square[i];
   EXPECT_NEAR(sum, 1.0f, 1e-6f);
   EXPECT_GT(square[7], square[6]);  // the centre weighs most
+}
+
+TEST(CloudShadowMap, MakingTheMapSaysSoByTheLayersName) {
+  MapLayer layer;
+  layer.SetName("Cumulus");
+  layer.numberOfSamples = 1;
+  layer.shadowMapResolution = nx2Vector(2, 2);
+  layer.shadowMapBlurRadius = nx2Vector(1, 1);
+  Probe probe;
+  const auto printed = Captured([&] { layer.Generate2dShadowMap(probe.state); });
+  EXPECT_EQ(
+      printed.first,
+      "Generating 2D shadow map for Cumulus..\nBlurring\nFinished generating 2D shadow map\n");
+}
+
+TEST(CloudShadowMap, TheKernelsRadiiGoAlongXThenY) {
+  // Reaching one pixel across and none up: the weights lie along the middle row.
+  std::unique_ptr<float[]> k(CloudLayerV2::MakeBlurKernel(3, 3, 1.0f, 0.0f));
+  const float expected[9] = {0, 0, 0, 0.25f, 0.5f, 0.25f, 0, 0, 0};
+  for (int i = 0; i < 9; ++i) EXPECT_FLOAT_EQ(k[i], expected[i]) << i;
+}
+
+TEST(CloudShadowMap, AStopDuringTheBlurLeavesTheLaterRowsAsMeasured) {
+  StoppingParent parent;
+  parent.stopAt = 3;  // the opening report and the first row go on, the second row's stops
+  MapLayer layer;
+  layer.Init(&parent, 0);
+  layer.mShadowMap->Init(0, 0, 4, 4);
+  std::vector<float> before;
+  for (int j = 0; j < 4; ++j)
+    for (int i = 0; i < 4; ++i) before.push_back(layer.mShadowMap->Pixel(i, j) = (i + 2 * j) % 3);
+  Captured([&] { layer.Blur2dShadowMap(1.0f, 1.0f); });
+  bool firstRowBlurred = false;
+  for (int i = 0; i < 4; ++i) firstRowBlurred |= layer.mShadowMap->Pixel(i, 0) != before[i];
+  EXPECT_TRUE(firstRowBlurred);
+  for (int j = 1; j < 4; ++j)
+    for (int i = 0; i < 4; ++i)
+      EXPECT_EQ(layer.mShadowMap->Pixel(i, j), before[static_cast<size_t>(4 * j + i)]) << i << j;
+}
+
+TEST(CloudShadowMap, APixelsWorldPointReadsItBack) {
+  MapLayer layer;  // centre (0, 1750, 0), radius 2000
+  Probe probe;
+  constexpr int W = 8, H = 6;
+  layer.mShadowMap->Init(0, 0, W, H);
+  // A plane of values, which the smooth lookup keeps away from the border: a read off by a
+  // pixel, or of a row for a column, shows.
+  const auto value = [](int i, int j) { return 0.05f * i + 0.1f * j; };
+  for (int j = 0; j < H; ++j)
+    for (int i = 0; i < W; ++i) layer.mShadowMap->Pixel(i, j) = value(i, j);
+  for (int j = 1; j < H - 1; ++j) {
+    for (int i = 1; i < W - 1; ++i) {
+      // Columns run along x and rows along z over the square of side 2r round the centre.
+      const double x = (4000.0 / W) * (i + 0.5 - W / 2.0);
+      const double z = (4000.0 / H) * (j + 0.5 - H / 2.0);
+      const nxFCol seen = layer.Lookup2dShadowMap(probe.state, nxVector(x, 123.0, z));
+      EXPECT_NEAR(seen.g, value(i, j), 1e-5) << i << " " << j;
+    }
+  }
 }
 
 TEST(CloudShadowMap, BlurRepeatsTheBorderAndSkipsZeroOrNegativeRadii) {
@@ -301,7 +361,12 @@ TEST(CloudShadowMap, OnMoreThreadsAStopKeepsNoHalfMeasuredRowAndAThrowReachesThe
   start.sgenrand(4357);
   EXPECT_TRUE(stopped.after == start);
 
-  EXPECT_THROW(MeasureMap(8, false, true), std::runtime_error);
+  for (int workers : {1, 8}) {
+    int generating = -1;
+    EXPECT_THROW(MeasureMap(workers, false, true, nullptr, &generating), std::runtime_error);
+    // The march may use the voxel buffer and the map again.
+    EXPECT_EQ(generating, 0) << workers;
+  }
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,12 +19,16 @@
 #include "nxlib/nodes/host_hooks.h"
 #include "nxlib/nodes/node_messages.h"
 #include "nxlib/raytrace/atmos_list.h"
+#include "nxlib/raytrace/light.h"
+#include "nxlib/raytrace/light_state.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/render/view.h"
+#include "nxlib/scene/shader_test_util.h"
 #include "nxlib/voxel/voxel_buffer.h"
 #include "plugins/corenodes/planet/sky_paint_base.h"
 #include "plugins/corenodes/planet/sky_paint_solve.h"
 #include "plugins/corenodes/registration/module_test_util.h"
+#include "plugins/corenodes/registration/param_table_test_util.h"
 #include "plugins/corenodes/terrain/param_list_test_util.h"
 
 namespace {
@@ -460,6 +466,9 @@ TEST(CloudLayerV2, ChangesCountAndDirtyTheCachesTheyAffect) {
       {"use_voxel_buffer", false, true, true, 1},
       {"use_2D_shadow_map", true, false, true, 1},
       {"visualise_voxels", false, false, false, 1},
+      {"use_voxels_to_accelerate_empty_space", false, false, false, 1},
+      {"use_voxels_for_shadows", false, false, false, 1},
+      {"voxel_shadow_threshold", false, false, false, 1},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -584,6 +593,196 @@ TEST(CloudLayerV2, HazeBrightnessOfBothModels) {
   const double l = 1.0 / (M_PI / 2.0 - 1.0);
   EXPECT_NEAR(n.HazeBrightness(0.0, 0, 1e-6, 1.0f, 1.0f), 1.0 - std::exp(-l), 1e-5);
   EXPECT_NEAR(n.HazeBrightness(0.0, 0, 1e-6, 0.5f, 1.0f), 1.0 + 0.5 * (-std::exp(-l)), 1e-5);
+}
+
+// The improved model's glow, written out from its definition.
+double ImprovedGlow(double theta, bool disc, double discRadius, double amount, double power) {
+  const double theta0 = disc ? discRadius : 1.0;
+  const double d = std::max(1e-6, theta - theta0);
+  const double h = std::pow(theta0, -power);
+  const double l = std::pow(d, -power) / h;
+  const double x = (l < 1e-6 ? l : 1.0 - std::exp(-l)) * h;
+  if (amount < 1.0) return 1.0 + amount * (x - 1.0);
+  if (x <= 0.0) return 0.0;
+  return x < 1.0 ? std::pow(x, amount) : 1.0 + amount * (x - 1.0);
+}
+
+TEST(CloudLayerV2, ImprovedGlowAboveAnAmountOfOne) {
+  Switched layer(nullptr);
+  CloudLayerV2& n = layer.node;
+  n.improvedLightingModel = 1;
+  const struct {
+    double theta;
+    int disc;
+    double discRadius;
+    float amount, power;
+    double expected;
+  } cases[] = {
+      // Far from the light x < 1 is raised to the amount.
+      {M_PI / 2, 0, 1e-6, 2.0f, 1.0f, std::pow(1.0 - std::exp(-1.0 / (M_PI / 2 - 1.0)), 2.0)},
+      // Near a small disc x >= 1 grows with the amount.
+      {0.1, 1, 0.05, 2.0f, 1.0f, 1.0 + 2.0 * (20.0 * (1.0 - std::exp(-1.0)) - 1.0)},
+      {0.2, 1, 0.1, 0.5f, 1.5f, ImprovedGlow(0.2, true, 0.1, 0.5, 1.5)},
+      {0.2, 1, 0.1, 3.0f, 1.5f, ImprovedGlow(0.2, true, 0.1, 3.0, 1.5)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.theta << " " << c.amount << " " << c.power);
+    EXPECT_NEAR(ImprovedGlow(c.theta, c.disc, c.discRadius, c.amount, c.power), c.expected,
+                1e-9 * std::fabs(c.expected));
+    EXPECT_NEAR(n.HazeBrightness(std::cos(c.theta), c.disc, c.discRadius, c.amount, c.power),
+                c.expected, 1e-4 * std::max(1.0, std::fabs(c.expected)));
+  }
+}
+
+TEST(CloudLayerV2, SharedValuesAtTheirLimits) {
+  Switched layer(nullptr);
+  CloudLayerV2& n = layer.node;
+  n.localSphereFalloff = 0.25;
+  n.lightPropagationMix = 0.0;
+  n.SetupShared();
+  EXPECT_DOUBLE_EQ(n.mInvLocalFalloff, 4.0);
+  // A mix of 0 is taken as 1e-6.
+  EXPECT_NEAR(n.mLightPropagationMixExponent, 19.93157, 1e-4);
+  n.localSphereFalloff = 0.0;
+  // A shell below the planet's centre has radii of 0.
+  n.radius = 100.0;
+  n.cloudAltitude = -2000.0;
+  n.SetupShared();
+  EXPECT_DOUBLE_EQ(n.mInvLocalFalloff, 1e12);
+  EXPECT_EQ(n.mBaseRadius, 0.0);
+  EXPECT_EQ(n.mBaseRadiusSq, 0.0);
+  EXPECT_EQ(n.mTopRadius, 0.0);
+  EXPECT_EQ(n.mTopRadiusSq, 0.0);
+
+  // A subclass's overrides take the density and the two modulator slots.
+  nxshadetest::ColourShader density, depth, final;
+  n.mOverrideDensityShader = &density;
+  n.mOverrideDepthModulator = &depth;
+  n.mOverrideFinalDensityModulator = &final;
+  n.SetupShared();
+  EXPECT_EQ(n.mDensityShaderNode, &density);
+  ASSERT_EQ(n.mFunctionShaders.size(), 7u);
+  for (size_t i = 0; i < 7; ++i)
+    EXPECT_EQ(n.mFunctionShaders[i], i == 1 ? &depth : i == 2 ? &final : nullptr) << i;
+  n.mOverrideDensityShader = n.mOverrideDepthModulator = n.mOverrideFinalDensityModulator = nullptr;
+}
+
+TEST(CloudLayerV2, UserEditsOfTheShapeSetTheSampleCount) {
+  // n = ceil(quality (6 + 12 sqrt(depth density sqrt(sharpness)))), quality 0.25.
+  const struct {
+    const char* name;
+    double value;
+    int samples;
+  } cases[] = {{"cloud_depth", 1000.0, 11},
+               {"edge_sharpness", 16.0, 15},
+               {"cloud_density", 0.04, 15},
+               {"cloud_density", 0.002, 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Switched layer(nullptr);
+    layer.node.SetParam(c.name, c.value, nxWhoUser, true);
+    EXPECT_EQ(layer.node.numberOfSamples, c.samples);
+  }
+}
+
+TEST(CloudLayerV2, PlacingTheRegionCentre) {
+  Switched layer(nullptr);
+  CloudLayerV2& n = layer.node;
+  n.radius = 250.0;  // with the altitude of 1750 the region sits 2000 from the centre
+  const auto place = [&](const nxVector& centreBefore) {
+    n.localSphereCentre = centreBefore;
+    n.SetParam("centre", nxVector(0, 0, 0), nxWhoSystem, true);
+    return n.localSphereCentre;
+  };
+  EXPECT_EQ(place(nxVector(0, 0, 1)), nxVector(0, 0, 2000));
+  // At the centre itself the direction is kept as it is, scaled by 1e12.
+  EXPECT_EQ(place(nxVector(0, 0, 0)), nxVector(0, 0, 0));
+  const nxVector tiny = place(nxVector(0, 1e-13, 0));
+  EXPECT_NEAR(tiny.y, 200.0, 1e-9);
+  // Moves of 1e-6 and less leave the centre where it was.
+  EXPECT_EQ(place(nxVector(0, 2000.0000008, 0)), nxVector(0, 2000.0000008, 0));
+  EXPECT_EQ(place(nxVector(0, 2000.000002, 0)), nxVector(0, 2000, 0));
+}
+
+TEST(CloudLayerV2, TheAlbedoTextTruncates) {
+  Switched layer(nullptr);
+  CloudLayerV2& n = layer.node;
+  n.SetParamFromString("cloud_colour", nxString("0.12375 0.1 0.05"), nxWhoUser);
+  EXPECT_EQ(n.colourInfo0, nxString("Max albedo = 49%"));
+}
+
+TEST(CloudLayerV2, NoSunGlowWithTheOldModelIsTheFormulasLimit) {
+  Switched layer(nullptr);
+  CloudLayerV2& n = layer.node;
+  ASSERT_EQ(n.improvedLightingModel, 0);
+  const double quarter = 0.004363323;
+  const struct {
+    double cosAngle;
+    int disc;
+    float power;
+    double expected;
+  } cases[] = {
+      {1.0, 1, 1.0f, 0.5},
+      {-1.0, 1, 2.0f, 0.5},
+      {1.0, 0, 1.0f, 1.5 - std::exp(-1.0 / (256.0 * quarter))},
+      {-1.0, 0, 1.0f, 1.5 - std::exp(-1.0 / (256.0 * M_PI))},
+      {0.0, 0, 2.0f, 1.5 - std::exp(-1.0 / (256.0 * (M_PI / 2) * (M_PI / 2)))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.cosAngle << " disc " << c.disc << " power " << c.power);
+    const float none = n.HazeBrightness(c.cosAngle, c.disc, 1e-6, 0.0f, c.power);
+    EXPECT_NEAR(none, c.expected, 1e-5);
+    // A glow that fades away meets it.
+    EXPECT_NEAR(n.HazeBrightness(c.cosAngle, c.disc, 1e-6, 1e-6f, c.power), none, 1e-3);
+  }
+
+  // Older projects with the glow off: the environment's glow offset stays a number.
+  n.SetParam("sun_glow_amount", 0.0, nxWhoUser, true);
+  ASSERT_EQ(n.anisotropicEnviroLight, 1);
+  n.SetupShared();
+  EXPECT_FLOAT_EQ(n.mAnisoEnviroGlowOffset, 0.5f);
+}
+
+// Older projects with the glow off: a ray lit by a sun through the layer gives a colour.
+TEST(CloudLayerV2, NoSunGlowWithTheOldModelLightsTheCloud) {
+  Switched layer(nullptr);
+  CloudLayerV2& n = layer.node;
+  n.localSphere = 1;
+  n.localSphereCentre = nxVector(0, 1750, 0);
+  n.localSphereRadius = 2000.0;
+  n.sunGlowAmount = 0.0;
+  n.SetupShared();
+  nxRenderStateSetup setup;
+  nxRenderState state(nullptr, nullptr, &setup);
+  nxLight light;
+  light.atmosphereColour = nxFCol(1, 1, 1);
+  light.isDirectional = true;
+  light.direction = nxVector(0, 1, 0);
+  std::unique_ptr<nxLightState[]> lights(new nxLightState[1]);
+  lights[0].light = &light;
+  lights[0].renderState = &state;
+  lights[0].isDirectional = true;
+  lights[0].direction = light.direction;
+  state.context->lightStates = std::move(lights);
+  state.context->numLights = 1;
+  nxAtmosList list;
+  ASSERT_TRUE(list.Add(&n, nxSceneGroupAffector()));
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    state.context->rand->sgenrand(static_cast<uint64_t>(i));
+    state.Eye = state.RootEye = nxVector(0, 0, 0);
+    state.P = nxVector(i * 400.0 - 800.0, 10000, 0);
+    state.LightDepth = 1;
+    state.RayRecursionDepth = 1;
+    state.doCo = 1;
+    state.doOo = 1;
+    state.ResetShadeAttributesCOA();
+    state.Oo_atmo = nxFCol();
+    list.Shade(state.ShadingInterface());
+    const nxFCol lit = state.Cdirect_cloud;
+    for (float v : {lit.r, lit.g, lit.b, state.Oo_atmo.r}) EXPECT_TRUE(std::isfinite(v)) << v;
+    EXPECT_GT(state.Oo_atmo.r, 0.0f);
+  }
 }
 
 TEST(CloudLayerV2, DragPlacesTheLayerAtTheHandle) {
@@ -764,9 +963,8 @@ class ScaledCube : public apSceneMaker, public apPreviewHandler {
   int GetRotationAxes() override { return 0; }
   void MoveHandleRotationT(const nxVector&, nxBase*) override {}
   int GetScaleAxes() override { return 0; }
-  nxTransform<double> Transform() override {
-    return nxTranslate(nxVector(10, 1750, 0)) * nxScale(2.0, 1.0, 2.0);
-  }
+  nxTransform<double> Transform() override { return transform; }
+  nxTransform<double> transform = nxTranslate(nxVector(10, 1750, 0)) * nxScale(2.0, 1.0, 2.0);
 };
 
 TEST(CloudLayerV2, ExportIntoALinkedObjectUsesItsTransformedBox) {
@@ -807,6 +1005,222 @@ TEST(CloudLayerV2, ExportIntoALinkedObjectUsesItsTransformedBox) {
   info->projector->MapLocalToWorld(nxVector(0.5, 0, 0.5), lo);
   EXPECT_NEAR(lo.y, 1500, 1e-3);
   nxDestroyObject(group);
+}
+
+// The grid's world size follows the object's own axes: scaled (2, 1, 1) and then turned a quarter
+// round y, it is still 2 long along its first axis.
+TEST(CloudLayerV2, ExportIntoATurnedObjectSizesItAlongItsOwnAxes) {
+  ASSERT_TRUE(corenodestest::LoadCoreNodes());
+  int classId = -1;
+  ASSERT_TRUE(nxClasses.FindClassIdFromClassName(classId, "cloud_layer_v2"));
+  nxBase* group = nxCreateObjectLean("cloud_layer_v2", nullptr, 0);
+  auto* layer = new SwitchedLayer(nullptr);
+  layer->SetRegisteredClassId(classId);
+  layer->Init(group, 1);
+  layer->OnCreate();
+  auto* cube = new ScaledCube;
+  cube->SetRegisteredClassId(classId);
+  cube->Init(group, 1);
+  cube->SetName("Cube");
+  cube->transform =
+      nxTranslate(nxVector(10, 1750, 0)) * nxRotateY(M_PI / 2) * nxScale(2.0, 1.0, 1.0);
+  CloudLayerV2& n = *layer;
+  n.SetParam("export_bounds", nxString("Cube"), nxWhoUser);
+  n.millionsOfVoxels = 1.0;
+  auto* info = static_cast<nxVoxelBuffer*>(n.RequestMember("voxel info for export"));
+  ASSERT_TRUE(info);
+  const nxVector scaling = info->projector->ScalingIfAffine();
+  EXPECT_NEAR(scaling.x, 2.0, 1e-12);
+  EXPECT_NEAR(scaling.y, 1.0, 1e-12);
+  EXPECT_NEAR(scaling.z, 1.0, 1e-12);
+  EXPECT_NEAR(double(info->counts[0]) / info->counts[1], 2.0, 0.1);
+  EXPECT_NEAR(info->counts[1], info->counts[2], 1);
+  nxDestroyObject(group);
+}
+
+// A layer loaded from a project starts from the declared values (a new one then turns the improved
+// model and the darker scattering on, and links its density fractal).
+TEST(CloudLayerV2, DeclaredValuesHintsAndLightingOnlySet) {
+  Switched layer(nullptr);
+  CloudLayerV2& n = layer.node;
+  const std::vector<std::vector<std::string>> tabs = {
+      {"[14]", "seed=0", "[15]", "enable_primary=1", "enable_secondary=1",
+       "move_textures_with_cloud=0", "[14]", "centre=0 -6378000 0", "radius=6378000", "[15]",
+       "[6]"},
+      {"basic_tab=",
+       "[27]",
+       "cloud_altitude=1750",
+       "[18]",
+       "cloud_base_altitude=1500",
+       "cloud_depth=500",
+       "[28]",
+       "local_sphere=0",
+       "[0]",
+       "[27]",
+       "local_sphere_centre=0 0 0",
+       "local_sphere_radius=10000",
+       "local_sphere_falloff=1",
+       "local_sphere_value_at_radius=-0.5",
+       "[28]",
+       "[1]",
+       "[6]",
+       "[27]",
+       "density_shader=",
+       "edge_sharpness=1",
+       "cloud_density=0.01",
+       "coverage_adjust=0",
+       "[28]",
+       "[16]"},
+      {"colour_tab=", "[27]", "cloud_colour=0.25 0.25 0.25/100", "colour_info_0=Max albedo = 100%",
+       "[6]", "scattering_colour=0.25 0.25 0.25/100", "[28]", "[16]"},
+      {"lighting_tab=", "[27]", "sun_glow_amount=1", "sun_glow_power=1", "[6]",
+       "light_propagation=2", "light_propagation_mix=0.125", "fake_internal_scattering=2",
+       "view_from_space_shading_model=0", "[6]", "enviro_light=1", "enviro_light_tint=1 1 1/100",
+       "darker_unresolved_scattering=0", "anisotropic_enviro_light=1", "[28]", "[16]"},
+      {"functions_tab=", "[27]", "altitude_offset_function=", "altitude_offset_multiplier=1", "[6]",
+       "depth_modulator=", "depth_modulator_centre=0", "[6]", "final_density_modulator=", "[6]",
+       "direct_light_modulator=", "enviro_light_modulator=", "ambient_light_modulator=", "[6]",
+       "shadow_function=", "[28]", "[16]"},
+      {"tweak_tab=", "[27]", "ambient=0 0 0/100", "fake_dark_power=0", "fake_dark_sharpness=10",
+       "[28]", "improved_lighting_model=0", "[6]", "[27]", "taper_top_and_base=1", "[5]",
+       "flatter_base=0", "base_wispiness=0", "base_softness=0", "invert_profile=0", "[6]",
+       "coverage_gamma=1", "[28]", "[16]"},
+      {"quality_tab=", "[27]", "rendering_method=1", "quality=0.25", "[14]", "number_of_samples=8",
+       "[15]", "sample_jitter=1", "step_optimisation=0", "[28]", "[6]",
+       "enable_ray_traced_shadows=0",
+       "ray_traced_shadows_warning_0=Enable shadows from surfaces only if you need terrain or "
+       "other surfaces to",
+       "ray_traced_shadows_warning_1=cast visible shadows on clouds, or to hide lightsource glows "
+       "behind surfaces.",
+       "[16]"},
+      {"optimisation_tab=",
+       "[27]",
+       "use_2D_shadow_map=0",
+       "[17]",
+       "shadow_map_resolution=200 200",
+       "shadow_map_blur_radius=2 2",
+       "[6]",
+       "use_voxel_buffer=0",
+       "[17]",
+       "millions_of_voxels=10",
+       "[17]",
+       "voxel_buffer_resolution=100 20 100",
+       "[0]",
+       "use_voxels_to_accelerate_empty_space=1",
+       "[5]",
+       "visualise_voxels=0",
+       "use_voxels_for_shadows=1",
+       "[0]",
+       "voxel_shadow_threshold=8",
+       "[1]",
+       "[1]",
+       "[28]",
+       "[6]",
+       "set_export_resolution=0",
+       "[27]",
+       "millions_of_voxels_for_export=10",
+       "[28]",
+       "set_export_bounds=0",
+       "[4]",
+       "[13]",
+       "[2]",
+       "[0]",
+       "export_bounds=",
+       "[3]",
+       "[10]",
+       "button analyze_export_bounds_button",
+       "[8]",
+       "[4]",
+       "[12]",
+       "button reset_export_bounds_button",
+       "[8]",
+       "[16]",
+       "enable_paint=0",
+       "[4]",
+       "[13]",
+       "paint="},
+  };
+  std::vector<std::string> expected;
+  for (const auto& tab : tabs) expected.insert(expected.end(), tab.begin(), tab.end());
+  EXPECT_EQ(corenodestest::ParamTable(n, "seed", 1), expected);
+
+  const struct {
+    const char* name;
+    const char *low, *high, *focusValue, *focusPower;  // null: not set by the layer
+  } kHints[] = {
+      {"cloud_altitude", "0", "30000", "0", "3.321"},
+      {"cloud_base_altitude", "0", "30000", "0", "3.321"},
+      {"cloud_depth", "0", "30000", "0", "3.321"},
+      {"local_sphere_radius", "0", "100000", "0", "3.321"},
+      {"local_sphere_value_at_radius", "-1", "0", nullptr, nullptr},
+      {"edge_sharpness", "0", "100", "0", "3.321"},
+      {"voxel_shadow_threshold", "0", "100", "0", "3.321"},
+      {"cloud_density", "0", "1", "0", "2"},
+      {"coverage_adjust", "-2", "2", nullptr, nullptr},
+      {"light_propagation", nullptr, "4", nullptr, nullptr},
+      {"fake_internal_scattering", "0", "4", nullptr, nullptr},
+      {"sun_glow_amount", nullptr, "4", nullptr, "2"},
+      {"sun_glow_power", nullptr, "1.5", nullptr, nullptr},
+      {"step_optimisation", "0", "20", nullptr, nullptr},
+      {"millions_of_voxels", "0", "32", nullptr, nullptr},
+      {"millions_of_voxels_for_export", "0", "32", nullptr, nullptr},
+  };
+  for (const auto& h : kHints) {
+    SCOPED_TRACE(h.name);
+    const std::pair<const char*, const char*> settings[] = {{"min_value", h.low},
+                                                            {"max_value", h.high},
+                                                            {"focus_value", h.focusValue},
+                                                            {"focus_power", h.focusPower}};
+    for (const auto& s : settings) {
+      if (!s.second) continue;
+      EXPECT_EQ(corenodestest::HintSetting(n, h.name, s.first), s.second) << s.first;
+    }
+  }
+  int method = 0;
+  ASSERT_TRUE(n.FindParam(method, "rendering_method"));
+  const auto* menu = dynamic_cast<const nxIntHint*>(n.ParamHint(method));
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(corenodestest::HintSetting(n, "rendering_method", "do_menu"), "1");
+  ASSERT_EQ(menu->NumMenuItems(), 2);
+  EXPECT_EQ(menu->MenuItemTextFromIndex(0), nxString("2D"));
+  EXPECT_EQ(menu->ValueFromMenuItemIndex(0), 0);
+  EXPECT_EQ(menu->MenuItemTextFromIndex(1), nxString("3D (volumetric)"));
+  EXPECT_EQ(menu->ValueFromMenuItemIndex(1), 1);
+
+  // The texts show as static lines without a label.
+  for (const char* text :
+       {"colour_info_0", "ray_traced_shadows_warning_0", "ray_traced_shadows_warning_1"}) {
+    int at = 0;
+    ASSERT_TRUE(n.FindParam(at, text));
+    const auto* hint = dynamic_cast<const nxStringHint*>(n.ParamHint(at));
+    ASSERT_NE(hint, nullptr) << text;
+    EXPECT_EQ(hint->GetStyleFlags(), 3) << text;
+  }
+
+  std::vector<std::string> lightingOnly;
+  for (int i : n.LightingOnlyParams()) lightingOnly.push_back(n.ParamName(i).Str());
+  EXPECT_EQ(lightingOnly, (std::vector<std::string>{"enable_primary",
+                                                    "cloud_density",
+                                                    "cloud_colour",
+                                                    "colour_info_0",
+                                                    "scattering_colour",
+                                                    "sun_glow_amount",
+                                                    "sun_glow_power",
+                                                    "light_propagation",
+                                                    "light_propagation_mix",
+                                                    "fake_internal_scattering",
+                                                    "enviro_light",
+                                                    "enviro_light_tint",
+                                                    "darker_unresolved_scattering",
+                                                    "anisotropic_enviro_light",
+                                                    "direct_light_modulator",
+                                                    "enviro_light_modulator",
+                                                    "ambient_light_modulator",
+                                                    "shadow_function",
+                                                    "ambient",
+                                                    "fake_dark_power",
+                                                    "fake_dark_sharpness",
+                                                    "improved_lighting_model"}));
 }
 
 }  // namespace
