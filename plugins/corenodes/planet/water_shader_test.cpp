@@ -453,8 +453,9 @@ TEST_F(WaterShaderTest, ColourTagsArePassedOnOnlyWhenSet) {
   EXPECT_EQ(r.decayTint.tag, 1);
   EXPECT_EQ(r.volumeColour.tag, 1);
   // An untagged colour brings its values but leaves the tag already there.
-  water.SetParam("decay_tint", nxManRgb(0.1f, 0.2f, 0.3f, 0), nxWhoUser, true);
-  water.SetParam("volume_1_colour", nxManRgb(0.4f, 0.5f, 0.6f, 0), nxWhoUser, true);
+  water.decayTint = nxManRgb(0.1f, 0.2f, 0.3f, 0);
+  water.volumeColour = nxManRgb(0.4f, 0.5f, 0.6f, 0);
+  water.Setup();
   EXPECT_EQ(r.decayTint.Rgb(), nxFCol(0.1f, 0.2f, 0.3f));
   EXPECT_EQ(r.decayTint.tag, 1);
   EXPECT_EQ(r.volumeColour.Rgb(), nxFCol(0.4f, 0.5f, 0.6f));
@@ -484,7 +485,8 @@ TEST_F(WaterShaderTest, WindPatchesBlendTheWavesWithTheUndisplacedSurface) {
   double m = 1;
   const nxVector p0 = WindyPoint(water, m);
   ASSERT_NE(m, 1.0);
-  const nxVector n0(0, 1, 0);
+  // A normal of length 2 shows whether the blend is renormalised.
+  const nxVector n0(0, 2, 0);
   nxShadingState a, b;
   for (nxShadingState* s : {&a, &b}) {
     nxShadingInterface& si = s->ShadingInterface();
@@ -494,10 +496,15 @@ TEST_F(WaterShaderTest, WindPatchesBlendTheWavesWithTheUndisplacedSurface) {
   EXPECT_TRUE(water.Displace(a.ShadingInterface()));
   EXPECT_TRUE(water.WavesFractal()->Displace(b.ShadingInterface()));
   const nxVector pw = b.ShadingInterface().P(), nw = b.ShadingInterface().N();
+  // The wind is read where the waves have put the point.
+  m = water.ComputeRoughnessModulator(b.ShadingInterface());
+  ASSERT_GT(std::fabs(m - 1), 0.01);
   ASSERT_NE(pw, p0);
   EXPECT_EQ(a.ShadingInterface().P(), pw * m + p0 * (1 - m));
-  // The waves leave the normal to the renderer; the normal is blended all the same.
+  // The waves leave the normal to the renderer; the normal is blended all the same, and the
+  // blend is left as it is.
   EXPECT_EQ(a.ShadingInterface().N(), nw * m + n0 * (1 - m));
+  EXPECT_NEAR(a.ShadingInterface().N().Length(), 2.0, 1e-9);
 }
 
 // Sees the horizon shift of the water's reflection record while it is shaded through it.
