@@ -115,6 +115,39 @@ TEST_F(WaterShaderTest, SetupKeepsTheInternalNodesInStep) {
   EXPECT_EQ(ParamOf<double>(wind, "smallest_scale"), 0.001);
 }
 
+TEST_F(WaterShaderTest, SetupPassesTheReflectionAndVolumeSettingsOn) {
+  nxshadetest::Tree tree;
+  auto* density = tree.Add(new nxshadetest::ColourShader, "Density");
+  auto* colour = tree.Add(new nxshadetest::ColourShader, "Colour");
+  auto* water = tree.Add(new WaterShader, "Water");
+  water->SetParam("wave_scale", 7.0, nxWhoUser, true);
+  water->SetParam("index_of_refraction", 1.5, nxWhoUser, true);
+  water->SetParam("highlight_intensity", 1.25, nxWhoUser, true);
+  water->SetParam("caustic_intensity", 0.75, nxWhoUser, true);
+  water->SetParam("transparency", 0.5, nxWhoUser, true);
+  water->SetParam("decay_distance", 40.0, nxWhoUser, true);
+  water->SetParam("volume_1_density", 3.0, nxWhoUser, true);
+  water->SetParam("volume_1_colour_is_volumetric", static_cast<unsigned char>(1), nxWhoUser, true);
+  water->SetParam("volume_method_in_path_tracer", 2, nxWhoUser, true);
+  ReflectiveShader& r = *water->Reflection();
+  EXPECT_EQ(r.volumeDensityFunction, nullptr);
+  EXPECT_EQ(r.volumeColourFunction, nullptr);
+  ASSERT_TRUE(water->SetParam("volume_1_density_function", nxString("Density"), nxWhoUser));
+  ASSERT_TRUE(water->SetParam("volume_1_colour_function", nxString("Colour"), nxWhoUser));
+  EXPECT_EQ(ParamOf<double>(*water->WavesFractal(), "lead-in_scale"), 7.0);
+  EXPECT_EQ(r.indexOfRefraction, 1.5);
+  EXPECT_EQ(r.highlightIntensity, 1.25);
+  EXPECT_EQ(r.causticIntensity, 0.75);
+  EXPECT_EQ(r.transparency.Rgb(), nxFCol(0.5f, 0.5f, 0.5f));
+  EXPECT_EQ(r.transparency.tag, 100);
+  EXPECT_EQ(r.decayDistance, 40.0);
+  EXPECT_EQ(r.volumeDensity, 3.0);
+  EXPECT_TRUE(r.colourIsVolumetric);
+  EXPECT_EQ(r.ptVolumeMethod, 2);
+  EXPECT_EQ(r.volumeDensityFunction, density);
+  EXPECT_EQ(r.volumeColourFunction, colour);
+}
+
 TEST_F(WaterShaderTest, TheButtonDrawsANewSeedAsAnUndoableEdit) {
   WaterShader water;
   int index = 0;
