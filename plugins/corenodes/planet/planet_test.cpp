@@ -18,6 +18,7 @@
 #include "nxlib/scene/atmos_shader.h"
 #include "nxlib/scene/material.h"
 #include "nxlib/scene/scene.h"
+#include "nxlib/scene/shader_test_util.h"
 #include "plugins/corenodes/planet/unavailable_class_test_util.h"
 #include "plugins/corenodes/registration/module_test_util.h"
 #include "plugins/corenodes/registration/param_table_test_util.h"
@@ -508,6 +509,39 @@ TEST_F(PlanetTest, EveryAtmosphereInTheChainFollowsThePlanet) {
   int index = 0;
   EXPECT_FALSE(between->FindParam(index, "radius") &&
                ParamOf<double>(*between, "radius") == 3000.0);
+}
+
+// An atmosphere that counts the changes made to its sphere.
+class SphereProbe : public nxshadetest::HalfFog {
+ public:
+  SphereProbe() {
+    Param(centre, "centre", nxVector(0, 0, 0));
+    Param(radius, "radius", 1.0);
+  }
+  void OnParamChanged(int index, nxBase* changer) override {
+    ++changes;
+    nxshadetest::HalfFog::OnParamChanged(index, changer);
+  }
+  nxVector centre;
+  double radius = 1.0;
+  int changes = 0;
+};
+
+TEST_F(PlanetTest, TheAtmosphereSphereIsWrittenOnlyWhenItDiffers) {
+  Planet* planet = Create();
+  ASSERT_NE(planet, nullptr);
+  auto* probe = new SphereProbe;
+  probe->Init(planet, 1);
+  probe->SetName(nxString("Probe"));
+  probe->centre = nxVector(5, 5, 5);
+  ASSERT_TRUE(planet->SetParam("atmosphere_shader", nxString("Probe"), nxWhoUser));
+  planet->UpdateShaderTransforms();
+  ExpectVector(probe->centre, VectorParam(*planet, "centre"), 0);
+  EXPECT_EQ(probe->radius, kEarth);
+  EXPECT_EQ(probe->changes, 2);
+  // Unchanged values raise no change notices, so the atmosphere does not redo its set-up.
+  planet->UpdateShaderTransforms();
+  EXPECT_EQ(probe->changes, 2);
 }
 
 }  // namespace
