@@ -16,6 +16,10 @@ namespace {
 
 constexpr double kTol = 1e-12;
 constexpr double kA = 0.1 * 0.2857142857142857;  // the default octahedron rounding
+constexpr double kH = 0.5 - 1.75 * kA;           // and its inner half-diagonal
+// The cube corner case: the reciprocal length of the scaled excess, and the normal's length.
+const double kW = 1 / std::sqrt(46.0 * 46 + 41.0 * 41 + 48.5 * 48.5);
+const double kN = std::sqrt(230.0 * 230 + 205.0 * 205 + 242.5 * 242.5);
 
 void ExpectNear(const nxVector& got, const nxVector& want, const char* what) {
   SCOPED_TRACE(what);
@@ -175,6 +179,23 @@ TEST_F(BodyShaders, DisplaceMovesPointsOntoTheBodyAndSetsEveryNormal) {
        {2, 3, 0.1},
        {0.5, 0.5, 0.1},
        {1.5 * edge, 2.5 * edge, 0}},
+      {"cube: a corner of a moved box of other sizes",
+       "cube_geometry_shader",
+       [](nxGeometryShader& s) {
+         s.SetParam("centre", nxVector(1, 2, 3), nullptr, false);
+         s.SetParam("size", nxVector(2, 4, 1), nullptr, false);
+         s.SetParam("round_radius", nxVector(0.2, 0.2, 0.2), nullptr, false);
+       },
+       {11, 12, 13},
+       // Relative roundings (0.1, 0.05, 0.2); scaled excess (46, 41, 48.5) of length 1/kW.
+       {1 + (0.4 + 4.6 * kW) * 2, 2 + (0.45 + 2.05 * kW) * 4, 3 + 0.3 + 9.7 * kW},
+       {230 / kN, 205 / kN, 242.5 / kN}},
+      {"octahedron: an edge point is rounded about the edge",
+       "octahedron_geometry_shader",
+       [](nxGeometryShader&) {},
+       {1, 1, 0},
+       {kH / 2 + kA / std::sqrt(2.0), kH / 2 + kA / std::sqrt(2.0), 0},
+       {1 / std::sqrt(2.0), 1 / std::sqrt(2.0), 0}},
       {"octahedron: roundness above 1 leaves a sphere of radius 2/7",
        "octahedron_geometry_shader",
        [](nxGeometryShader& s) { s.SetParam("roundness", 2.0, nullptr, false); },
@@ -283,6 +304,9 @@ TEST(NearestPoint, TrianglePointIsTheFootInsideAndTheNearestEdgePointOutside) {
   ExpectNear(NearestPointOnTriangle({0.2, 0.3, 5}, k1, k2, k3, n), {0.2, 0.3, 0}, "inside");
   ExpectNear(NearestPointOnTriangle({2, 2, 1}, k1, k2, k3, n), {0.5, 0.5, 0}, "beyond the edge");
   ExpectNear(NearestPointOnTriangle({-1, -2, 1}, k1, k2, k3, n), {0, 0, 0}, "beyond a corner");
+  // Beyond k2 the first two edges both end at k2, equally near: an equal pair is no winner, so
+  // the third edge's point is taken although it is farther.
+  ExpectNear(NearestPointOnTriangle({-0.5, 1.5, 1}, k1, k2, k3, n), {0, 0, 0}, "a tie");
 }
 
 }  // namespace

@@ -6,11 +6,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "nxlib/foundation/noise.h"
 #include "nxlib/raytrace/render_state.h"
+#include "nxlib/scene/shader_test_util.h"
 #include "nxlib/scene/shading_interface_inline.h"
+#include "plugins/corenodes/registration/param_table_test_util.h"
 
 namespace {
 
@@ -79,11 +82,16 @@ TEST(PlanetSurfaceShader, AltitudeMatchesADirectEvaluationForAFixedSeed) {
     double erosion;
     int octaves;
     double scale;
+    double warp = 1, amplitudeVariation = 1, roughnessVariation = 1;
   };
   const Case kCases[] = {
       {"defaults", 1000, 32, 5000000},
       {"no coastline erosion", 0, 32, 5000000},
       {"small planet with mountains", 1000, 20, 20000},
+      {"half the warp", 1000, 32, 5000000, 0.5},
+      {"small planet, half the warp, no erosion", 0, 20, 20000, 0.5},
+      {"half the warp, varied amplitude and roughness", 1000, 32, 5000000, 0.5, 2, 0.3},
+      {"small planet, varied", 1000, 20, 20000, 0.5, 2, 0.3},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -92,6 +100,9 @@ TEST(PlanetSurfaceShader, AltitudeMatchesADirectEvaluationForAFixedSeed) {
     s.coastlineErosion = c.erosion;
     s.displacementOctaves = c.octaves;
     s.continentScale = c.scale;
+    s.warpAmount = c.warp;
+    s.amplitudeVariation = c.amplitudeVariation;
+    s.roughnessVariation = c.roughnessVariation;
     for (const nxVector& p : {nxVector(0, 6378000, 0), nxVector(1.5e6, -3.1e6, 4.2e6),
                               nxVector(12345.6, 7890.1, -2345.6)}) {
       double sea = 0, directSea = 0;
@@ -174,6 +185,61 @@ TEST(PlanetSurfaceShader, ShadesOneLambertLobeOfTheUtilityColourAndDrawsItsOwnSe
   bool anotherSeed = false;
   for (const PlanetSurfaceShader& other : others) anotherSeed |= other.seed != s.seed;
   EXPECT_TRUE(anotherSeed);
+}
+
+TEST(PlanetSurfaceShader, ParametersLayoutAndDefaults) {
+  PlanetSurfaceShader s;
+  // Colours as stored in single precision, each with its colour-space tag.
+  const std::vector<std::string> expected = {
+      "colour_regions_tab=", "lowland_colour=0.01999999955 0.07999999821 0.009999999776/100",
+      "rocky_lowland_colour=0.150000006 0.150000006 0.150000006/100", "highland_altitude=500",
+      "highland_fuzziness=100", "highland_colour=0.200000003 0.200000003 0.05000000075/100",
+      "rocky_highland_colour=0.150000006 0.150000006 0.150000006/100", "snowline=1000",
+      "snowline_fuzziness=100", "snow_colour=1 1 1/100", "ambient_light_colour=0 0 0/100", "[16]",
+      "continents_tab=", "continent_scale=5000000", "[0]", "continent_amplitude=1000", "[0]",
+      "amplitude_variation=1", "[1]", "continent_roughness=1", "[0]", "roughness_variation=1",
+      "[1]", "[1]", "[16]", "mountains_tab=", "mountain_scale=5000", "[0]",
+      "mountain_roughness=0.5", "[1]", "[16]", "ocean_tab=", "ocean_level=0", "[0]",
+      "ocean_index_of_refraction=1.33", "ocean_decay_distance=10", "ocean_decay_power=1.5",
+      // Taken as it is: no colour-space conversion.
+      "ocean_decay_colour=1 0.400000006 0.200000003/1",
+      "ocean_sky_reflection=0.009999999776 0.01999999955 0.07999999821/100", "[1]", "[16]",
+      "tweaks_tab=", "displacement_octaves=32", "warp_amount=1", "slope_clip=0.25",
+      "coastline_erosion=1000", "[16]"};
+  EXPECT_EQ(corenodestest::ParamTable(s, "colour_regions_tab"), expected);
+  int index = 0;
+  ASSERT_TRUE(s.FindParam(index, "colour_regions_tab"));
+  EXPECT_EQ(s.ParamName(index - 1), nxString("seed"));
+  for (const char* tab :
+       {"colour_regions_tab", "continents_tab", "mountains_tab", "ocean_tab", "tweaks_tab"}) {
+    ASSERT_TRUE(s.FindParam(index, tab));
+    EXPECT_EQ(s.ParamType(index), kNxParamGuiTab) << tab;
+  }
+  EXPECT_TRUE(s.HasDisplacement());
+  EXPECT_TRUE(s.HasShade());
+}
+
+TEST(PlanetSurfaceShader, TheInputDisplacesFirstAndADisabledShaderStopsThere) {
+  nxshadetest::Tree tree;
+  auto* input = tree.Add(new nxshadetest::ColourShader, "Input");
+  input->offset = nxVector(0, 1, 0);
+  auto* s = tree.Add(new PlanetSurfaceShader, "Surface");
+  nxshadetest::Tree::LinkInput(s, "Input");
+  s->displacementOctaves = 0;
+  s->oceanLevel = 70;
+  for (unsigned char enabled : {1, 0}) {
+    SCOPED_TRACE(static_cast<int>(enabled));
+    s->SetParam("enable", enabled, nullptr, false);
+    nxShadingState state;
+    nxShadingInterface& si = state.ShadingInterface();
+    si.P() = nxVector(0, 1000, 0);
+    si.Ng() = nxVector(0, 1, 0);
+    const int before = input->displaceCalls;
+    EXPECT_TRUE(s->Displace(si));
+    EXPECT_EQ(input->displaceCalls, before + 1);
+    // Raised to the sea level from where the input left it, or left there.
+    EXPECT_EQ(si.P(), nxVector(0, 1001 + (enabled ? 70 : 0), 0));
+  }
 }
 
 }  // namespace

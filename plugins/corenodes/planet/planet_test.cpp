@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "lvlib/app/project.h"
 #include "lvlib/builtinnodes/camera_node.h"
@@ -16,9 +18,12 @@
 #include "nxlib/scene/atmos_shader.h"
 #include "nxlib/scene/material.h"
 #include "nxlib/scene/scene.h"
+#include "nxlib/scene/shader_test_util.h"
 #include "plugins/corenodes/planet/unavailable_class_test_util.h"
 #include "plugins/corenodes/registration/module_test_util.h"
+#include "plugins/corenodes/registration/param_table_test_util.h"
 #include "plugins/corenodes/terrain/heightfield_shader.h"
+#include "plugins/corenodes/terrain/param_list_test_util.h"
 
 namespace {
 
@@ -123,6 +128,12 @@ TEST_F(PlanetTest, AUserPlanetGetsAFractalSurfaceAndANumberedAtmosphere) {
   EXPECT_EQ(ParamOf<unsigned char>(*fractal, "less_warp_at_feature_scale"), 1);
   EXPECT_EQ(ParamOf<nxManRgb>(*fractal, "high_colour").Rgb(), nxFCol(0.3f, 0.3f, 0.3f));
   EXPECT_EQ(ParamOf<nxManRgb>(*fractal, "low_colour").Rgb(), nxFCol(0.1f, 0.1f, 0.1f));
+  EXPECT_EQ(ParamOf<nxManRgb>(*fractal, "high_colour").tag, 100);
+  EXPECT_EQ(ParamOf<nxManRgb>(*fractal, "low_colour").tag, 100);
+  EXPECT_EQ(ParamOf<unsigned char>(*fractal, "apply_low_colour"), 1);
+  EXPECT_EQ(ParamOf<double>(*fractal, "colour_roughness"), 2.5);
+  EXPECT_EQ(ParamOf<double>(*fractal, "displacement_roughness"), 1.5);
+  EXPECT_EQ(ParamOf<double>(*fractal, "noise_variation"), 1.5);
 
   EXPECT_EQ(LinkOf(*planet, "atmosphere_shader"), nxString("Atmosphere 01"));
   nxBase* atmosphere = planet->NodeByPath(nxString("Atmosphere 01"));
@@ -323,6 +334,7 @@ TEST_F(PlanetTest, PreviewAnswersMoveCentreAndRotationWithoutAScaleHandle) {
   EXPECT_EQ(planet->GetRotationAxes(), 7);
   EXPECT_EQ(planet->GetScaleAxes(), 0);
   EXPECT_EQ(planet->GetPreviewColour().Rgb(), nxFCol(0.25f, 0.75f, 0.75f));
+  EXPECT_EQ(planet->GetPreviewColour().tag, 100);
   EXPECT_TRUE(planet->IsPreviewEnabled());
   planet->SetParam("show_b-box_in_preview", static_cast<unsigned char>(0), nxWhoUser, true);
   EXPECT_FALSE(planet->IsPreviewEnabled());
@@ -387,6 +399,149 @@ TEST_F(PlanetTest, HeadlessTheHeightfieldShaderPlacesOnTheFirstPlanet) {
   EXPECT_EQ(found.radius, 1000.0);
   EXPECT_EQ(found.latLongAtApex.x, 45.0);
   EXPECT_EQ(found.latLongAtApex.y, -120.0);
+}
+
+TEST_F(PlanetTest, ParametersLayoutDefaultsHintsAndActions) {
+  Planet planet;
+  int first = 0;
+  ASSERT_TRUE(planet.FindParam(first, "show_b-box_in_preview"));
+  const std::vector<std::string> expected = {
+      "show_b-box_in_preview", "tab main_tab", "render_surface", "[5]",
+      "translate_textures_with_planet", "render_atmosphere", "[5]", "rotate_textures_with_planet",
+      "[6]", "[27]", "lat_long_at_apex", "[28]", "[6]", "[27]", "centre", "rotation", "radius",
+      "[6]", "heading", "elevation", "distance", "[28]", "[6]", "[27]", "surface_shader",
+      "atmosphere_shader", "[28]", "[6]", "[27]", "displacement_tolerance", "[28]", "[16]",
+      "tab import_tab",
+      // What the scene maker declares for motion import, separator first.
+      "import_separator", "[27]", "import_offset", "[18]", "import_scale", "[13]", "[29]",
+      "import_motion_filename", "[4]", "button import_motion_button", "[28]", "[16]"};
+  EXPECT_EQ(corenodestest::DescribeParams(planet, first), expected);
+
+  EXPECT_EQ(ParamOf<unsigned char>(planet, "show_b-box_in_preview"), 1);
+  EXPECT_EQ(ParamOf<unsigned char>(planet, "render_surface"), 1);
+  EXPECT_EQ(ParamOf<unsigned char>(planet, "render_atmosphere"), 1);
+  EXPECT_EQ(ParamOf<unsigned char>(planet, "translate_textures_with_planet"), 0);
+  EXPECT_EQ(ParamOf<unsigned char>(planet, "rotate_textures_with_planet"), 0);
+  const nx2Vector apex = ParamOf<nx2Vector>(planet, "lat_long_at_apex");
+  EXPECT_EQ(apex.x, 0.0);
+  EXPECT_EQ(apex.y, 0.0);
+  ExpectVector(VectorParam(planet, "centre"), nxVector(0, -kEarth, 0), 0);
+  ExpectVector(VectorParam(planet, "rotation"), nxVector(0, 0, 0), 0);
+  EXPECT_EQ(ParamOf<double>(planet, "radius"), kEarth);
+  EXPECT_EQ(ParamOf<double>(planet, "displacement_tolerance"), 1.0);
+  EXPECT_EQ(LinkOf(planet, "surface_shader"), nxString());
+  EXPECT_EQ(LinkOf(planet, "atmosphere_shader"), nxString());
+  EXPECT_TRUE(planet.IsTrue("is_planet"));
+
+  EXPECT_EQ(corenodestest::HintSetting(planet, "radius", "min_value"), "100");
+  EXPECT_EQ(corenodestest::HintSetting(planet, "radius", "max_value"), "71492000");
+  EXPECT_EQ(corenodestest::HintSetting(planet, "radius", "focus_power"), "4");
+  EXPECT_EQ(corenodestest::HintSetting(planet, "displacement_tolerance", "max_value"), "2");
+
+  // Each render switch activates its own link.
+  struct Action {
+    const char* source;
+    const char* target;
+  };
+  for (const Action& a : {Action{"render_surface", "surface_shader"},
+                          Action{"render_atmosphere", "atmosphere_shader"}}) {
+    SCOPED_TRACE(a.source);
+    int target = 0;
+    ASSERT_TRUE(planet.FindParam(target, a.target));
+    for (unsigned char on : {0, 1}) {
+      planet.SetParam(a.source, on, nxWhoSystem, true);
+      EXPECT_EQ(planet.IsParamGuiActivated(target), on == 1);
+    }
+  }
+}
+
+TEST_F(PlanetTest, AnUnresolvedSurfaceGivesTheDefaultShaderAndClearsTheTransform) {
+  Planet* planet = Create();
+  ASSERT_NE(planet, nullptr);
+  nxShader& t = *planet->TextureTransformShader();
+  Build(*planet);
+  ASSERT_NE(LinkOf(t, "shader"), nxString());
+  struct Case {
+    const char* name;
+    const char* link;
+  };
+  for (const Case& c : {Case{"nowhere", "Nowhere"}, Case{"empty", ""}}) {
+    SCOPED_TRACE(c.name);
+    planet->SetParam("surface_shader", nxString(c.link), nxWhoUser);
+    const nxScene& sub = Build(*planet);
+    EXPECT_EQ(LinkOf(t, "shader"), nxString());
+    ASSERT_EQ(sub.NumMaterials(), 1u);
+    const nxShader* shader = sub.GetPMaterial(1)->surfaceShader;
+    ASSERT_NE(shader, nullptr);
+    // One shared default shader, so that the sphere does not render black.
+    EXPECT_EQ(shader->RegisteredClassName(), nxString("default_shader"));
+    EXPECT_EQ(sub.GetPMaterial(1)->surfaceDisplacer, shader);
+  }
+}
+
+TEST_F(PlanetTest, EveryAtmosphereInTheChainFollowsThePlanet) {
+  Planet* planet = Create();
+  ASSERT_NE(planet, nullptr);
+  nxBase* inner = planet->NodeByPath(nxString("Atmosphere 01"));
+  ASSERT_NE(inner, nullptr);
+  nxBase* between = nullptr;
+  nxBase* outer = nullptr;
+  nxtest::Capture([&] {
+    between = planet->CreateChild(nxString("power_fractal_shader_v3"));
+    outer = planet->CreateChild(nxString("planet_atmosphere"));
+  });
+  ASSERT_NE(between, nullptr);
+  ASSERT_NE(outer, nullptr);
+  // outer -> a plain shader -> inner: the walk passes over what is not an atmosphere.
+  ASSERT_TRUE(between->SetParam("input_node", inner->Name(), nxWhoUser));
+  ASSERT_TRUE(outer->SetParam("input_node", between->Name(), nxWhoUser));
+  ASSERT_TRUE(planet->SetParam("atmosphere_shader", outer->Name(), nxWhoUser));
+  ASSERT_EQ(dynamic_cast<nxShader*>(outer)->InputShader(), between);
+  ASSERT_EQ(dynamic_cast<nxShader*>(between)->InputShader(), inner);
+  Build(*planet);
+  planet->SetParam("centre", nxVector(7, 8, 9), nxWhoUser, true);
+  planet->SetParam("radius", 3000.0, nxWhoUser, true);
+  for (nxBase* a : {inner, outer}) {
+    SCOPED_TRACE(a->Name().Str());
+    ExpectVector(VectorParam(*a, "centre"), nxVector(7, 8, 9), 0);
+    EXPECT_EQ(ParamOf<double>(*a, "radius"), 3000.0);
+  }
+  int index = 0;
+  EXPECT_FALSE(between->FindParam(index, "radius") &&
+               ParamOf<double>(*between, "radius") == 3000.0);
+}
+
+// An atmosphere that counts the changes made to its sphere.
+class SphereProbe : public nxshadetest::HalfFog {
+ public:
+  SphereProbe() {
+    Param(centre, "centre", nxVector(0, 0, 0));
+    Param(radius, "radius", 1.0);
+  }
+  void OnParamChanged(int index, nxBase* changer) override {
+    ++changes;
+    nxshadetest::HalfFog::OnParamChanged(index, changer);
+  }
+  nxVector centre;
+  double radius = 1.0;
+  int changes = 0;
+};
+
+TEST_F(PlanetTest, TheAtmosphereSphereIsWrittenOnlyWhenItDiffers) {
+  Planet* planet = Create();
+  ASSERT_NE(planet, nullptr);
+  auto* probe = new SphereProbe;
+  probe->Init(planet, 1);
+  probe->SetName(nxString("Probe"));
+  probe->centre = nxVector(5, 5, 5);
+  ASSERT_TRUE(planet->SetParam("atmosphere_shader", nxString("Probe"), nxWhoUser));
+  planet->UpdateShaderTransforms();
+  ExpectVector(probe->centre, VectorParam(*planet, "centre"), 0);
+  EXPECT_EQ(probe->radius, kEarth);
+  EXPECT_EQ(probe->changes, 2);
+  // Unchanged values raise no change notices, so the atmosphere does not redo its set-up.
+  planet->UpdateShaderTransforms();
+  EXPECT_EQ(probe->changes, 2);
 }
 
 }  // namespace

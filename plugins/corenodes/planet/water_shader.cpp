@@ -196,9 +196,11 @@ void WaterShader::Setup() {
     r.volumeColourFunction = Linked(volumeColourFunction);
     r.colourIsVolumetric = volumeColourIsVolumetric != 0;
     r.ptVolumeMethod = volumeMethodInPathTracer;
-    // The records carry no smallest scale: the spread offsets are what they take from here.
+    const double inverseSmallest = SafeReciprocal(smallestScale);
     for (int i = 0; i < r.NumRecords(); ++i) {
       ReflectiveShaderThreadRecord* rec = r.Record(i);
+      rec->smallestScale = smallestScale;
+      rec->smallestScaleReciprocal = inverseSmallest;
       rec->highlightRoughnessAddend = static_cast<float>(std::max(0.01, minHighlightSpread));
       rec->reflectionRoughnessAddend = static_cast<float>(std::max(0.0, minHighlightSpread));
     }

@@ -22,8 +22,10 @@ struct nxRenderSurfaceInfo;
 struct alignas(64) ReflectiveShaderThreadRecord {
   std::unique_ptr<nxVector[]> reflectionJitter;  // glossy ray offsets, made on first use
   std::unique_ptr<nxVector[]> refractionJitter;
-  int tableCount = -1;          // number_of_samples the tables were made for
-  double tableSoftness = -1.0;  // reflection_softness the tables were made for
+  int tableCount = -1;           // number_of_samples the tables were made for
+  double tableSoftness = -1.0;   // reflection_softness the tables were made for
+  double smallestScale = 1e-12;  // the finest detail the parent resolves, and its reciprocal
+  double smallestScaleReciprocal = 1e12;
   float roughnessMultiplier = 1.0f;
   float highlightRoughnessAddend = 0.0f;
   float reflectionRoughnessAddend = 0.0f;
