@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -431,6 +432,69 @@ TEST_F(GICacheFile, EnvironmentLightsTheSceneHoldsTakeTheFilesTreesInsteadOfNewL
   EXPECT_EQ(other.scene.NumLights(), 3u);
   EXPECT_EQ(other.scene.GetPLight(2)->direction, nxVector(0, 1, 0));
   EXPECT_EQ(other.Caches().LightTree(1)->Cache()->sampleCount, samples);
+}
+
+// A scene light matches a file's light when each colour component lies within 1e-6 and each
+// direction component within 1e-12 of the scene light's own, relatively.
+TEST_F(GICacheFile, LightsMatchWithinTheirRelativeTolerances) {
+  const nxFCol colour(1.0f, 0.5f, 0.25f);
+  const nxVector direction(0.6, 0.8, 0);
+  World from;
+  from.scene.AddLight(EnviroLight(colour, direction, true));
+  from.Start();
+  ASSERT_TRUE(Write(from, "t.gic", true, true, false));
+  struct Case {
+    float colourFactor;
+    double directionFactor;
+    unsigned lights;
+  };
+  const Case kCases[] = {{1.0f + 0.5e-6f, 1.0, 1},
+                         {1.0f + 2e-6f, 1.0, 2},
+                         {1.0f, 1.0 + 0.5e-12, 1},
+                         {1.0f, 1.0 + 2e-12, 2}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.colourFactor - 1.0f << " " << c.directionFactor - 1.0);
+    World to;
+    nxFCol scene = colour;
+    scene.g *= c.colourFactor;
+    nxVector d = direction;
+    d.y *= c.directionFactor;
+    to.scene.AddLight(EnviroLight(scene, d, true));
+    to.Start();
+    ASSERT_TRUE(ReadFile(to, "t.gic").ok);
+    EXPECT_EQ(to.scene.NumLights(), c.lights);
+    EXPECT_EQ(gMatchedGICacheLights, c.lights == 1 ? 1 : 0);
+  }
+}
+
+// Each read of an AFOR or AREM block advances the cache's pass counter while it stays below
+// the pass limit (at least 1).
+TEST_F(GICacheFile, ReadsAdvanceThePassCounterUpToTheLimit) {
+  World from;
+  FillWorld(from, false, 0);
+  ASSERT_TRUE(Write(from, "p.gic", true, true, false));
+  struct Case {
+    int limit, reads, pass;
+  };
+  const Case kCases[] = {{0, 2, 0}, {1, 2, 0}, {2, 1, 1}, {2, 3, 1}, {4, 2, 2}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "limit " << c.limit << ", reads " << c.reads);
+    World to;
+    to.Start();
+    for (int n = 0; n < c.reads; ++n) {
+      bool ok = false;
+      Capture([&] {
+        ok = nxReadGICacheFile(readCaches_, Path("p.gic"), n > 0, c.limit, false, 0, 1.0f,
+                               to.State());
+      });
+      ASSERT_TRUE(ok);
+    }
+    for (const nxIrradianceCache* cache :
+         {to.Caches().AforCache(to.State()), to.Caches().AremCache(to.State())}) {
+      EXPECT_EQ(cache->passLimit, std::max(1, c.limit));
+      EXPECT_EQ(cache->currentPass, c.pass);
+    }
+  }
 }
 
 // A render that reads a cache and saves one again writes what it read, at the weight it was

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "nxlib/raytrace/render_state.h"
+#include "nxlib/scene/private_globals.h"
 #include "nxlib/voxel/voxel_box_projector.h"
 
 namespace {
@@ -318,4 +320,75 @@ TEST_F(ScatterModel, PreviewStepsAndLevelsGrowAwayFromTheEye) {
   Estimate(nxVector(5, 5, 1), 2.0f);
   ASSERT_FALSE(medium_.lods.empty());
   EXPECT_EQ(medium_.lods[0], 8);
+}
+
+// A grid of size 0 with a march step of 0 never moves the walk off its start: the depth limit
+// ends it, with nothing collected.
+TEST_F(ScatterModel, WalksThatCannotMoveStopAtTheDepthLimit) {
+  nxVoxelBoxProjector flat;
+  flat.Init(nxBoundingBox(nxVector(5, 5, 5), nxVector(5, 5, 5)));
+  nxVoxelCache<nxFCol> cache;
+  cache.InitVoxelBuffer(&flat, 1, 1, 1, 1, "flat");
+  medium_.density = nxFCol(1, 1, 1);
+  const nxScatteredLight l = model_.EstimateScatteredLightFromVoxels(
+      true, state_, 0.0f, nxVector(5, 5, 5), nxFCol(), 2.0f, MediumDensity, &medium_, nullptr,
+      cache, UnitLight, nullptr, nullptr, nullptr, nullptr, SkyLight, &sky_, nullptr);
+  EXPECT_EQ(l.scattered, nxFCol());
+  EXPECT_EQ(l.background, nxFCol());
+  EXPECT_EQ(sky_.calls, 0);
+  EXPECT_EQ(medium_.calls, nxVoxelScatterModelC::kMaxPathDepth);
+}
+
+// Each step adds w x light x T x (1 - E) with T = exp(-D) of the depth before it; the sky is
+// weighted by exp(-a D), here with a = 0.5.
+TEST_F(ScatterModel, StepsCollectThroughTheDepthSoFarAndTheSkyThroughItsShare) {
+  model_.Init(&projector_, 1, 0.5f, 0.0f, 2.0f);  // k1 = 1, w = 2 / (2 - exp(-2))
+  const double w = 2.0 / (2.0 - std::exp(-2.0));
+  struct Steps {
+    std::vector<float> densities{0.3f, 0.2f};
+    std::vector<nxVector> positions;
+  };
+  const nxScatterDensityFunction stepped = [](bool&, const nxVector& p, int, nxRenderState&,
+                                              void* data1, void*) {
+    Steps& s = *static_cast<Steps*>(data1);
+    const size_t n = s.positions.size();
+    s.positions.push_back(p);
+    const float rho = n < s.densities.size() ? s.densities[n] : 0.0f;
+    return nxFCol(rho, rho, rho);
+  };
+  for (int run = 0; run < 5; ++run) {
+    SCOPED_TRACE(run);
+    Steps steps;
+    const nxVector start(5, 5, 5);
+    const nxScatteredLight l = model_.EstimateScatteredLightFromVoxels(
+        true, state_, 0.5f, start, nxFCol(), 1.0f, stepped, &steps, nullptr, cache_, UnitLight,
+        nullptr, nullptr, nullptr, nullptr, SkyLight, &sky_, nullptr);
+    ASSERT_GE(steps.positions.size(), 2u);
+    // A step's length is its distance from the step before.
+    const auto length = [](const nxVector& a, const nxVector& b) {
+      const nxVector d = a - b;
+      return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    };
+    const double d1 = 0.3 * length(steps.positions[0], start);
+    const double d2 = 0.2 * length(steps.positions[1], steps.positions[0]);
+    const double scattered = w * ((1.0 - std::exp(-d1)) + std::exp(-d1) * (1.0 - std::exp(-d2)));
+    EXPECT_NEAR(l.scattered.g, scattered, 1e-5 * scattered);
+    const double share = std::exp(-0.5 * (d1 + d2));
+    EXPECT_NEAR(l.background.b, sky_.colour.b * share, 1e-5);
+    EXPECT_NEAR(l.background.r, sky_.colour.r * share, 1e-5);
+  }
+}
+
+TEST_F(ScatterModel, PreviewStepFactorIsAtLeastTwo) {
+  ASSERT_TRUE(nxPrivateGlobals::ThreadSlotsAlive());
+  state_.context->renderContext = 2;
+  float& factor = nxGetPrivateGlobals().ThreadSlot(state_.context->threadSlot).previewStepFactor;
+  const float saved = factor;
+  const std::pair<float, float> kCases[] = {
+      {1.0f, 16.0f}, {0.2f, 3.2f}, {0.05f, 2.0f}, {0.0f, 2.0f}};
+  for (const auto& [slot, expected] : kCases) {
+    factor = slot;
+    EXPECT_FLOAT_EQ(nxVoxelScatterModelC::PreviewStepFactor(state_), expected) << slot;
+  }
+  factor = saved;
 }
