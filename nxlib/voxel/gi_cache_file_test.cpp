@@ -455,11 +455,11 @@ TEST_F(GICacheFile, LightsMatchWithinTheirRelativeTolerances) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.colourFactor - 1.0f << " " << c.directionFactor - 1.0);
     World to;
-    nxFCol scene = colour;
-    scene.g *= c.colourFactor;
     nxVector d = direction;
     d.y *= c.directionFactor;
-    to.scene.AddLight(EnviroLight(scene, d, true));
+    nxLight light = EnviroLight(colour, d, true);
+    light.surfaceColour.g *= c.colourFactor;
+    to.scene.AddLight(light);
     to.Start();
     ASSERT_TRUE(ReadFile(to, "t.gic").ok);
     EXPECT_EQ(to.scene.NumLights(), c.lights);
@@ -813,7 +813,8 @@ class GICacheSequenceFiles : public GICacheFile {
  protected:
   // gi_NNNN.gic for each frame: one voxel of value (frame, frame, frame) in every direction of
   // "Cloud", no lights.
-  void WriteFrames(const std::vector<int>& frames, const std::string& folder = "") {
+  void WriteFrames(const std::vector<int>& frames, const std::string& folder = "",
+                   const char* pattern = "gi_%04d.gic") {
     for (int frame : frames) {
       World w;
       TestLayer& layer = w.AddLayer("Cloud");
@@ -825,7 +826,7 @@ class GICacheSequenceFiles : public GICacheFile {
       }
       w.Start();
       char name[32];
-      std::snprintf(name, sizeof name, "gi_%04d.gic", frame);
+      std::snprintf(name, sizeof name, pattern, frame);
       ASSERT_TRUE(Write(w, folder + name, true, true, true));
     }
   }
@@ -921,6 +922,25 @@ TEST_F(GICacheSequenceFiles, InterpolationWeightsAndUnopenedFiles) {
             std::string::npos)
       << unknown.out;
   EXPECT_EQ(unknown.weights, (std::vector<std::string>{"0.25", "0.5", "0.25"}));
+}
+
+// A file whose interpolation weight is 1e-6 or less is not opened. Between frames 0 and
+// 500000, frame 0 (its middle 0.5) gives the later file 0.5 / 500000 = 1e-6.
+TEST_F(GICacheSequenceFiles, InterpolationOpensNoFileOfWeightAtMostAMillionth) {
+  struct Case {
+    const char* folder;
+    int later;
+    size_t opened;
+  };
+  const Case kCases[] = {{"at", 500000, 1}, {"above", 250000, 2}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.folder);
+    std::filesystem::create_directory(dir_ + "/" + c.folder);
+    WriteFrames({0, c.later}, std::string(c.folder) + "/", "gi_%06d.gic");
+    const Run r = Find(3, 2, 0.0f, std::string(c.folder) + "/gi_%06d.gic");
+    ASSERT_TRUE(r.ok) << r.err << r.out;
+    EXPECT_EQ(r.weights.size(), c.opened) << r.out;
+  }
 }
 
 TEST_F(GICacheSequenceFiles, WithoutFilesNothingIsFound) {
