@@ -392,3 +392,80 @@ TEST_F(ScatterModel, PreviewStepFactorIsAtLeastTwo) {
   }
   factor = saved;
 }
+
+TEST_F(ScatterModel, OddPathCountsRoundUpToWalksOfEqualWeight) {
+  // ceil(3 / 2) = 2 walks, each weighted 1/2, both reaching the sky whole.
+  medium_.density = nxFCol(0, 0, 0);
+  const nxScatteredLight l = Estimate(nxVector(5, 5, 5), 3.0f);
+  EXPECT_EQ(sky_.calls, 2);
+  EXPECT_EQ(l.background, sky_.colour);
+}
+
+TEST_F(ScatterModel, AfterAScatteringStepTheSkyIsSeenFromThatStep) {
+  // a = 1e-4 and c = 1e4: k1 = 1, so the first step's density 1000 all but surely scatters while
+  // exp(-a D) keeps the walk going to the sky.
+  model_.Init(&projector_, 1, 1e-4f, 0.0f, 1e4f);
+  const nxScatterDensityFunction once = [](bool&, const nxVector& p, int, nxRenderState&,
+                                           void* data1, void*) {
+    auto& positions = *static_cast<std::vector<nxVector>*>(data1);
+    positions.push_back(p);
+    return positions.size() == 1 ? nxFCol(1000, 1000, 1000) : nxFCol(0, 0, 0);
+  };
+  for (int run = 0; run < 5; ++run) {
+    SCOPED_TRACE(run);
+    std::vector<nxVector> positions;
+    sky_.calls = 0;
+    model_.EstimateScatteredLightFromVoxels(true, state_, 0.5f, nxVector(5, 5, 5), nxFCol(), 1.0f,
+                                            once, &positions, nullptr, cache_, UnitLight, nullptr,
+                                            nullptr, nullptr, nullptr, SkyLight, &sky_, nullptr);
+    ASSERT_EQ(sky_.calls, 1);
+    ASSERT_FALSE(positions.empty());
+    EXPECT_EQ(sky_.from, positions[0]);
+  }
+}
+
+TEST_F(ScatterModel, StepsDoubleFromTheDepthOfTenTimesTheLevel) {
+  // 1000 voxels a side over 10 units (no storage needed without the cache): steps of 0.01. In an
+  // empty medium the steps from depth 1 to 19 are exactly the radius; from depth 20 on
+  // (depth / 10 > level 1) the radius doubles at every step and the step lies between the old
+  // radius and the new.
+  nxVoxelCache<nxFCol> fine;
+  fine.SetLayout(&projector_, 1000, 1000, 1000);
+  std::vector<nxVector> positions;
+  const nxScatterDensityFunction empty = [](bool&, const nxVector& p, int, nxRenderState&,
+                                            void* data1, void*) {
+    static_cast<std::vector<nxVector>*>(data1)->push_back(p);
+    return nxFCol(0, 0, 0);
+  };
+  model_.EstimateScatteredLightFromVoxels(true, state_, 0.01f, nxVector(5, 5, 5), nxFCol(), 1.0f,
+                                          empty, &positions, nullptr, fine, UnitLight, nullptr,
+                                          nullptr, nullptr, nullptr, SkyLight, &sky_, nullptr);
+  ASSERT_GE(positions.size(), 22u);
+  const auto length = [&](size_t n) {
+    const nxVector d = positions[n] - positions[n - 1];
+    return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+  };
+  const double s = static_cast<double>(0.01f);
+  for (size_t n = 1; n < 20; ++n) EXPECT_NEAR(length(n), s, 1e-9) << n;
+  double radius = s;
+  for (size_t n = 20; n < positions.size(); ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_GE(length(n), radius * (1 - 1e-9));
+    EXPECT_LE(length(n), 2 * radius * (1 + 1e-9));
+    radius *= 2;
+  }
+}
+
+TEST_F(ScatterModel, AStepOfOpticalDepthLnTwoOverK2SendsHalfTheWalksAnyDirection) {
+  // Extinction ln 2 over the radius 1 with k1 = k2 = 1: survive = 1/2, so half the walks go in
+  // any direction and a quarter start behind the point.
+  medium_.density = nxFCol(1e-9f, 0, 0);
+  int behind = 0;
+  const int kRuns = 800;
+  for (int n = 0; n < kRuns; ++n) {
+    medium_.positions.clear();
+    Estimate(nxVector(5, 5, 5), 2.0f, false, true, nxFCol(std::log(2.0f), 0, 0));
+    if (medium_.positions[0].z < 5.0) ++behind;
+  }
+  EXPECT_NEAR(behind, kRuns / 4, 45);
+}
