@@ -469,3 +469,42 @@ TEST_F(ScatterModel, AStepOfOpticalDepthLnTwoOverK2SendsHalfTheWalksAnyDirection
   }
   EXPECT_NEAR(behind, kRuns / 4, 45);
 }
+
+TEST_F(ScatterModel, AWalkEndsOnceItsSkyShareIsAHundredthOrLess) {
+  // a = 0.5, k1 = 1: after a first step of optical depth D the sky's share is exp(-D / 2). At
+  // D = 8 (0.018) the walk goes on to the sky; at D = 12 (0.0025) it ends with nothing. Steps
+  // of 0.01 in a grid 1000 wide keep the second step inside.
+  model_.Init(&projector_, 1, 0.5f, 0.0f, 2.0f);
+  nxVoxelBoxProjector wide;
+  wide.Init(nxBoundingBox(nxVector(0, 0, 0), nxVector(1000, 1000, 1000)));
+  nxVoxelCache<nxFCol> fine;
+  fine.SetLayout(&wide, 100000, 100000, 100000);
+  struct Step {
+    double depth;
+    nxVector start;
+    int calls = 0;
+  };
+  const nxScatterDensityFunction first = [](bool&, const nxVector& p, int, nxRenderState&,
+                                            void* data1, void*) {
+    Step& s = *static_cast<Step*>(data1);
+    if (s.calls++ > 0) return nxFCol(0, 0, 0);
+    const nxVector d = p - s.start;
+    const float rho = static_cast<float>(s.depth / std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z));
+    return nxFCol(rho, rho, rho);
+  };
+  for (const double depth : {8.0, 12.0}) {
+    SCOPED_TRACE(depth);
+    Step step{depth, nxVector(500, 500, 500)};
+    sky_.calls = 0;
+    const nxScatteredLight l = model_.EstimateScatteredLightFromVoxels(
+        true, state_, 0.01f, step.start, nxFCol(), 1.0f, first, &step, nullptr, fine, UnitLight,
+        nullptr, nullptr, nullptr, nullptr, SkyLight, &sky_, nullptr);
+    if (depth < 10) {
+      EXPECT_EQ(sky_.calls, 1);
+      EXPECT_NEAR(l.background.b, std::exp(-0.5 * depth), 1e-4);
+    } else {
+      EXPECT_EQ(sky_.calls, 0);
+      EXPECT_EQ(l.background, nxFCol());
+    }
+  }
+}
