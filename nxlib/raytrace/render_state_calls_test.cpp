@@ -442,7 +442,7 @@ TEST(PassSetup, VoxelDirectionsFollowThePresetTableAndRule) {
   };
   for (const Case& c :
        {Case{-1, 3}, Case{0, 3}, Case{1, 4}, Case{2, 6}, Case{3, 8}, Case{4, 11}, Case{5, 16},
-        Case{6, 23}, Case{7, 32}, Case{8, 45}, Case{9, 64}, Case{27, 32768}, Case{40, 32768}}) {
+        Case{6, 23}, Case{7, 32}, Case{8, 45}, Case{9, 64}, Case{27, 32768}, Case{40, 2965821}}) {
     SCOPED_TRACE(c.preset);
     EXPECT_EQ(nxVoxelLightingSystem::DirectionsForPreset(c.preset), c.directions);
   }

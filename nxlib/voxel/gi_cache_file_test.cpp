@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -433,6 +434,69 @@ TEST_F(GICacheFile, EnvironmentLightsTheSceneHoldsTakeTheFilesTreesInsteadOfNewL
   EXPECT_EQ(other.Caches().LightTree(1)->Cache()->sampleCount, samples);
 }
 
+// A scene light matches a file's light when each colour component lies within 1e-6 and each
+// direction component within 1e-12 of the scene light's own, relatively.
+TEST_F(GICacheFile, LightsMatchWithinTheirRelativeTolerances) {
+  const nxFCol colour(1.0f, 0.5f, 0.25f);
+  const nxVector direction(0.6, 0.8, 0);
+  World from;
+  from.scene.AddLight(EnviroLight(colour, direction, true));
+  from.Start();
+  ASSERT_TRUE(Write(from, "t.gic", true, true, false));
+  struct Case {
+    float colourFactor;
+    double directionFactor;
+    unsigned lights;
+  };
+  const Case kCases[] = {{1.0f + 0.5e-6f, 1.0, 1},
+                         {1.0f + 2e-6f, 1.0, 2},
+                         {1.0f, 1.0 + 0.5e-12, 1},
+                         {1.0f, 1.0 + 2e-12, 2}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.colourFactor - 1.0f << " " << c.directionFactor - 1.0);
+    World to;
+    nxVector d = direction;
+    d.y *= c.directionFactor;
+    nxLight light = EnviroLight(colour, d, true);
+    light.surfaceColour.g *= c.colourFactor;
+    to.scene.AddLight(light);
+    to.Start();
+    ASSERT_TRUE(ReadFile(to, "t.gic").ok);
+    EXPECT_EQ(to.scene.NumLights(), c.lights);
+    EXPECT_EQ(gMatchedGICacheLights, c.lights == 1 ? 1 : 0);
+  }
+}
+
+// Each read of an AFOR or AREM block advances the cache's pass counter while it stays below
+// the pass limit (at least 1).
+TEST_F(GICacheFile, ReadsAdvanceThePassCounterUpToTheLimit) {
+  World from;
+  FillWorld(from, false, 0);
+  ASSERT_TRUE(Write(from, "p.gic", true, true, false));
+  struct Case {
+    int limit, reads, pass;
+  };
+  const Case kCases[] = {{0, 2, 0}, {1, 2, 0}, {2, 1, 1}, {2, 3, 1}, {4, 2, 2}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "limit " << c.limit << ", reads " << c.reads);
+    World to;
+    to.Start();
+    for (int n = 0; n < c.reads; ++n) {
+      bool ok = false;
+      Capture([&] {
+        ok = nxReadGICacheFile(readCaches_, Path("p.gic"), n > 0, c.limit, false, 0, 1.0f,
+                               to.State());
+      });
+      ASSERT_TRUE(ok);
+    }
+    for (const nxIrradianceCache* cache :
+         {to.Caches().AforCache(to.State()), to.Caches().AremCache(to.State())}) {
+      EXPECT_EQ(cache->passLimit, std::max(1, c.limit));
+      EXPECT_EQ(cache->currentPass, c.pass);
+    }
+  }
+}
+
 // A render that reads a cache and saves one again writes what it read, at the weight it was
 // read with, with what it added; the cloud voxels it read too.
 TEST_F(GICacheFile, ACacheReadExtendedAndSavedAgainHoldsTheRecordsItRead) {
@@ -749,7 +813,8 @@ class GICacheSequenceFiles : public GICacheFile {
  protected:
   // gi_NNNN.gic for each frame: one voxel of value (frame, frame, frame) in every direction of
   // "Cloud", no lights.
-  void WriteFrames(const std::vector<int>& frames, const std::string& folder = "") {
+  void WriteFrames(const std::vector<int>& frames, const std::string& folder = "",
+                   const char* pattern = "gi_%04d.gic") {
     for (int frame : frames) {
       World w;
       TestLayer& layer = w.AddLayer("Cloud");
@@ -761,7 +826,7 @@ class GICacheSequenceFiles : public GICacheFile {
       }
       w.Start();
       char name[32];
-      std::snprintf(name, sizeof name, "gi_%04d.gic", frame);
+      std::snprintf(name, sizeof name, pattern, frame);
       ASSERT_TRUE(Write(w, folder + name, true, true, true));
     }
   }
@@ -857,6 +922,25 @@ TEST_F(GICacheSequenceFiles, InterpolationWeightsAndUnopenedFiles) {
             std::string::npos)
       << unknown.out;
   EXPECT_EQ(unknown.weights, (std::vector<std::string>{"0.25", "0.5", "0.25"}));
+}
+
+// A file whose interpolation weight is 1e-6 or less is not opened. Between frames 0 and
+// 500000, frame 0 (its middle 0.5) gives the later file 0.5 / 500000 = 1e-6.
+TEST_F(GICacheSequenceFiles, InterpolationOpensNoFileOfWeightAtMostAMillionth) {
+  struct Case {
+    const char* folder;
+    int later;
+    size_t opened;
+  };
+  const Case kCases[] = {{"at", 500000, 1}, {"above", 250000, 2}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.folder);
+    std::filesystem::create_directory(dir_ + "/" + c.folder);
+    WriteFrames({0, c.later}, std::string(c.folder) + "/", "gi_%06d.gic");
+    const Run r = Find(3, 2, 0.0f, std::string(c.folder) + "/gi_%06d.gic");
+    ASSERT_TRUE(r.ok) << r.err << r.out;
+    EXPECT_EQ(r.weights.size(), c.opened) << r.out;
+  }
 }
 
 TEST_F(GICacheSequenceFiles, WithoutFilesNothingIsFound) {

@@ -22,6 +22,8 @@ TEST(VoxelBoxProjector, MapsLocalToWorldAndBack) {
 
 TEST(VoxelBoxProjector, NewAndFlatBoxesHaveGuardedInverseSizes) {
   const nxVoxelBoxProjector fresh;
+  EXPECT_EQ(fresh.box.min, nxVector(0, 0, 0));
+  EXPECT_EQ(fresh.box.max, nxVector(0, 0, 0));
   EXPECT_EQ(fresh.size, nxVector(0, 0, 0));
   EXPECT_EQ(fresh.inverseSize, nxVector(1e12, 1e12, 1e12));
 

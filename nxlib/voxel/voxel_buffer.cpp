@@ -121,7 +121,8 @@ template <typename T>
 bool nxVoxelCache<T>::InitVoxelBuffer(const nxVoxelProjector* projector_, int nx, int ny, int nz,
                                       int requiredSamples_, const nxString& name_) {
   hasStorage_ = false;
-  requiredSamples = requiredSamples_;
+  // The sample counts are 16-bit, and a voxel needs at least one sample to be final.
+  requiredSamples = std::clamp(requiredSamples_, 1, 65535);
   name = name_;
   SetLayout(projector_, nx, ny, nz);
   if (nx < 1 || ny < 1 || nz < 1) {

@@ -10,6 +10,7 @@
 #include <limits>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "nxlib/voxel/voxel_box_projector.h"
@@ -172,6 +173,21 @@ TEST(VoxelCache, LookupOneAveragesUntilFinal) {
   EXPECT_EQ(LookOne(one.cache, 0, 1, 0, f1).r, 2.0f);
   EXPECT_EQ(LookOne(one.cache, 0, 1, 0, f1).r, 2.0f);
   EXPECT_EQ(f1.calls, 1);
+}
+
+TEST(VoxelCache, RequiredSamplesStayWithinTheSixteenBitCounts) {
+  // 0 would make every voxel final at zero without a sample; above 65535 the 16-bit counts
+  // could never reach it.
+  const std::pair<int, int> kCases[] = {{0, 1}, {-5, 1}, {1, 1}, {65535, 65535}, {70000, 65535}};
+  for (const auto& [asked, kept] : kCases) {
+    Grid g(2, 2, 2, asked);
+    EXPECT_EQ(g.cache.requiredSamples, kept) << asked;
+    Feed feed;
+    feed.samples = {2.0f};
+    EXPECT_EQ(LookOne(g.cache, 1, 1, 1, feed).r, 2.0f) << asked;
+    EXPECT_EQ(feed.calls, 1) << asked;
+    EXPECT_EQ(g.cache.SampleCount(1, 1, 1), 1) << asked;
+  }
 }
 
 TEST(VoxelCache, ForcedSamplesReplaceOneShareOfAFinalVoxel) {
@@ -396,6 +412,23 @@ TEST(VoxelCache, SmoothLookupKeepsAConstantAndGeneratesZeroWeightVoxels) {
       c.cache.LookupSmooth(nxVector(0.5, 0.5, 0.5), Constant5, nullptr, nullptr, nullptr, nullptr)
           .r;
   EXPECT_NEAR(edge, 5.0f * 0.75f * 0.75f * 0.75f, 1e-5f);
+}
+
+TEST(VoxelCache, SmoothKernelWeighsFourVoxelsPerAxis) {
+  // Only the voxels of x index `target` give 1: the sum is that column's x weight, since the y
+  // and z weights at a centre (0.25, 0.5, 0.25, 0) sum to 1. At x = 2.0 the distances to the
+  // centres of voxels 0 to 3 are 1.5, 0.5, 0.5, 1.5.
+  const auto column = [](bool&, const nxVector&, unsigned long index, void* data1, void*, void*,
+                         void*) {
+    return nxFCol(static_cast<int>(index % 8) == *static_cast<int*>(data1) ? 1.0f : 0.0f, 0, 0);
+  };
+  const float kWeights[] = {0.0625f, 0.4375f, 0.4375f, 0.0625f, 0.0f};
+  for (int target = 0; target < 5; ++target) {
+    Grid g(8, 8, 8, 1);
+    const nxFCol v =
+        g.cache.LookupSmooth(nxVector(2.0, 2.5, 2.5), column, &target, nullptr, nullptr, nullptr);
+    EXPECT_NEAR(v.r, kWeights[target], 1e-6f) << target;
+  }
 }
 
 TEST(VoxelCache, WithoutStorageLookupsAnswerZero) {

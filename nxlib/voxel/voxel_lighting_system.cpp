@@ -123,7 +123,9 @@ nxFCol nxVoxelLightingSystem::BackgroundFunction(bool& valid, const nxVector& po
       sum += BackgroundRay(state, origin, direction + a * r + b * s);
     }
   valid = !state.IsPausingOrAborting();
-  return sum * (1.0f / static_cast<float>(n * n));
+  // In float: n * n leaves the int range from n = 46341 on.
+  const float rays = static_cast<float>(n) * static_cast<float>(n);
+  return sum * (1.0f / rays);
 }
 
 nxFCol nxVoxelLightingSystem::BackgroundFunctionIteration(bool& valid, const nxVector& position,

@@ -115,6 +115,13 @@ TEST(VoxelLightingSystem, PresetsGiveRaysPerAxis) {
     EXPECT_EQ(nxVoxelLightingSystem::DirectionsForPreset(p), kRays[p + 1]) << p;
     EXPECT_EQ(nxVoxelLightingSystem(2, p).raysPerAxis, kRays[p + 1]);
   }
+  // Beyond the table: the nearest integer to sqrt(8 x 2^p) in single precision, also where
+  // n * n no longer fits an int; the int range ends the rule at 58.
+  const std::pair<int, int> kBeyond[] = {{10, 91},          {27, 32768},      {28, 46341},
+                                         {29, 65536},       {58, 1518500224}, {59, 1518500224},
+                                         {1000, 1518500224}};
+  for (const auto& [p, n] : kBeyond)
+    EXPECT_EQ(nxVoxelLightingSystem::DirectionsForPreset(p), n) << p;
 }
 
 TEST(VoxelLightingSystem, JitterBasisSpansTheFaceAcrossAnAxis) {
@@ -382,4 +389,85 @@ TEST_F(VoxelLighting, ProgressiveLookupAroundFinalVoxelsRarelyTraces) {
   for (int k = 0; k < 4; ++k)
     for (int j = 0; j < 4; ++j)
       for (int i = 0; i < 4; ++i) EXPECT_EQ(cache.SampleCount(i, j, k), 1);
+}
+
+// The isotropic callback traces one iteration per lattice direction, dx outermost, then dy,
+// then dz, and returns the sum times 0.03846154 (1/26 in single precision).
+TEST_F(VoxelLighting, IsotropicFunctionWalksTheTwentySixDirectionsInOrder) {
+  nxMersenneTwister twister;
+  twister.sgenrand(4357);
+  const auto u = [&] { return static_cast<double>(twister.genrand()) / 4294967295.0; };
+  std::vector<nxVector> expected;
+  for (int dx = -1; dx <= 1; ++dx)
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dz = -1; dz <= 1; ++dz) {
+        if (dx == 0 && dy == 0 && dz == 0) continue;
+        u(), u(), u();
+        const double s = u() - 0.5;
+        const double r = u() - 0.5;
+        nxVector a, b;
+        nxVoxelLightingSystem::JitterBasis(dx, dy, dz, a, b);
+        const nxVector d = nxVector(dx, dy, dz) + a * r + b * s;
+        // The wall at x = 10 spans |y|, |z| < 1000.
+        if (d.x > 0 && std::fabs(10 * d.y / d.x) < 1000 && std::fabs(10 * d.z / d.x) < 1000)
+          expected.push_back(d / d.x);
+      }
+  bool valid = true;
+  const nxFCol c = nxVoxelLightingSystem::IsotropicBackgroundFunction(
+      valid, nxVector(), 0, state_.get(), &cache_, nullptr, nullptr);
+  EXPECT_TRUE(valid);
+  const std::vector<nxVector> d = HitDirections();
+  ASSERT_EQ(d.size(), expected.size());
+  EXPECT_GE(d.size(), 9u);
+  for (size_t n = 0; n < d.size(); ++n) {
+    SCOPED_TRACE(n);
+    // The origin lies within a thousandth of the centre, seen from the wall 10 away.
+    EXPECT_NEAR(d[n].y, expected[n].y, 2e-4 * (1 + std::fabs(expected[n].y)));
+    EXPECT_NEAR(d[n].z, expected[n].z, 2e-4 * (1 + std::fabs(expected[n].z)));
+  }
+  const float hits = static_cast<float>(d.size());
+  EXPECT_EQ(c, nxFCol(0.5f * hits, 0.25f * hits, hits) * 0.03846154f);
+
+  // A callback that starts invalid stays invalid.
+  valid = false;
+  nxVoxelLightingSystem::IsotropicBackgroundFunction(valid, nxVector(), 0, state_.get(), &cache_,
+                                                     nullptr, nullptr);
+  EXPECT_FALSE(valid);
+}
+
+// While the render pauses or aborts every background callback clears `valid`, and the caches
+// keep nothing of what they traced.
+TEST_F(VoxelLighting, PausingClearsValidAndCachesStoreNothing) {
+  setup_.bucketPausingOrAborting = [](const nxBucketRender*) { return true; };
+  int dummy = 0;
+  state_->context->bucketRender = reinterpret_cast<nxBucketRender*>(&dummy);
+  int record[3] = {2, 1, 1};
+  using Fn = nxFCol (*)(bool&, const nxVector&, unsigned long, void*, void*, void*, void*);
+  const Fn kCallbacks[] = {nxVoxelLightingSystem::BackgroundFunction,
+                           nxVoxelLightingSystem::BackgroundFunctionIteration,
+                           nxVoxelLightingSystem::IsotropicBackgroundFunction};
+  for (const Fn f : kCallbacks) {
+    bool valid = true;
+    f(valid, nxVector(), 0, state_.get(), &cache_, nullptr, record);
+    EXPECT_FALSE(valid);
+  }
+  nxVoxelBoxProjector projector;
+  projector.Init(nxBoundingBox(nxVector(-2, -2, -2), nxVector(2, 2, 2)));
+  nxVoxelCache<nxFCol> cache;
+  cache.InitVoxelBuffer(&projector, 4, 4, 4, 1, "paused");
+  EXPECT_EQ(nxVoxelLightingSystem::LookupIsotropicBackgroundProgressive(
+                cache, *state_, nxVector(-0.5, -0.5, -0.5), 1),
+            nxFCol());
+  nxAnisoVoxelCache<nxFCol> aniso;
+  aniso.InitVoxelBuffer(&projector, 4, 4, 4, 1, "paused.aniso");
+  EXPECT_EQ(nxVoxelLightingSystem::LookupBackground(aniso, *state_, 1, 0, 0,
+                                                    nxVector(-0.5, -0.5, -0.5), 1),
+            nxFCol());
+  for (int k = 0; k < 4; ++k)
+    for (int j = 0; j < 4; ++j)
+      for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(cache.SampleCount(i, j, k), 0);
+        EXPECT_EQ(aniso.GetVoxelCache(1, 0, 0).SampleCount(i, j, k), 0);
+      }
+  state_->context->bucketRender = nullptr;
 }

@@ -59,6 +59,29 @@ TEST(VoxelPlanetLimbProjector, ColumnsBeyondTheShellStayFinite) {
   EXPECT_EQ(world, nxVector(0, 0, 0));
 }
 
+TEST(VoxelPlanetLimbProjector, NearTheRimAndOnTinyShellsTheHeightFollowsItsGuards) {
+  // Centre at the origin, world x = local x: on the shell of radius 1 a column at
+  // x = sqrt(1 - t) leaves t under the root. Below 1e-6 the point sits 0.001 r up.
+  nxVoxelPlanetLimbProjector p;
+  p.Init(nxBoundingBox(nxVector(0, 0, 0), nxVector(1, 1, 1)), nxVector(), nxVector(0, 0, 0), 1.0,
+         1.0);
+  struct Case {
+    double t, y;
+  };
+  const Case kCases[] = {{5e-7, 0.001}, {2e-6, std::sqrt(2e-6)}, {0.36, 0.6}};
+  nxVector world;
+  for (const Case& c : kCases) {
+    p.MapLocalToWorld(nxVector(std::sqrt(1.0 - c.t), 0, 0), world);
+    EXPECT_NEAR(world.y, c.y, 1e-9) << "t " << c.t;
+  }
+  // A shell of radius 1e-7 (r^2 below 1e-12) divides the column's square distance by 1e-12:
+  // a column 1e-7 out gives t = 0.99.
+  p.Init(nxBoundingBox(nxVector(0, 0, 0), nxVector(1, 1, 1)), nxVector(), nxVector(0, 0, 0), 1.0,
+         1e-7);
+  p.MapLocalToWorld(nxVector(1e-7, 0, 0), world);
+  EXPECT_NEAR(world.y, 1e-7 * std::sqrt(0.99), 1e-15);
+}
+
 TEST(VoxelPlanetLimbProjector, RoundTripsInsideTheShell) {
   const nxVoxelPlanetLimbProjector p = MakeLimb();
   for (double u : {0.0, 0.13, 0.5, 0.77, 1.0})

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "nxlib/raytrace/render_state.h"
+#include "nxlib/scene/private_globals.h"
 #include "nxlib/voxel/voxel_box_projector.h"
 
 namespace {
@@ -318,4 +320,191 @@ TEST_F(ScatterModel, PreviewStepsAndLevelsGrowAwayFromTheEye) {
   Estimate(nxVector(5, 5, 1), 2.0f);
   ASSERT_FALSE(medium_.lods.empty());
   EXPECT_EQ(medium_.lods[0], 8);
+}
+
+// A grid of size 0 with a march step of 0 never moves the walk off its start: the depth limit
+// ends it, with nothing collected.
+TEST_F(ScatterModel, WalksThatCannotMoveStopAtTheDepthLimit) {
+  nxVoxelBoxProjector flat;
+  flat.Init(nxBoundingBox(nxVector(5, 5, 5), nxVector(5, 5, 5)));
+  nxVoxelCache<nxFCol> cache;
+  cache.InitVoxelBuffer(&flat, 1, 1, 1, 1, "flat");
+  medium_.density = nxFCol(1, 1, 1);
+  const nxScatteredLight l = model_.EstimateScatteredLightFromVoxels(
+      true, state_, 0.0f, nxVector(5, 5, 5), nxFCol(), 2.0f, MediumDensity, &medium_, nullptr,
+      cache, UnitLight, nullptr, nullptr, nullptr, nullptr, SkyLight, &sky_, nullptr);
+  EXPECT_EQ(l.scattered, nxFCol());
+  EXPECT_EQ(l.background, nxFCol());
+  EXPECT_EQ(sky_.calls, 0);
+  EXPECT_EQ(medium_.calls, nxVoxelScatterModelC::kMaxPathDepth);
+}
+
+// Each step adds w x light x T x (1 - E) with T = exp(-D) of the depth before it; the sky is
+// weighted by exp(-a D), here with a = 0.5.
+TEST_F(ScatterModel, StepsCollectThroughTheDepthSoFarAndTheSkyThroughItsShare) {
+  model_.Init(&projector_, 1, 0.5f, 0.0f, 2.0f);  // k1 = 1, w = 2 / (2 - exp(-2))
+  const double w = 2.0 / (2.0 - std::exp(-2.0));
+  struct Steps {
+    std::vector<float> densities{0.3f, 0.2f};
+    std::vector<nxVector> positions;
+  };
+  const nxScatterDensityFunction stepped = [](bool&, const nxVector& p, int, nxRenderState&,
+                                              void* data1, void*) {
+    Steps& s = *static_cast<Steps*>(data1);
+    const size_t n = s.positions.size();
+    s.positions.push_back(p);
+    const float rho = n < s.densities.size() ? s.densities[n] : 0.0f;
+    return nxFCol(rho, rho, rho);
+  };
+  for (int run = 0; run < 5; ++run) {
+    SCOPED_TRACE(run);
+    Steps steps;
+    const nxVector start(5, 5, 5);
+    const nxScatteredLight l = model_.EstimateScatteredLightFromVoxels(
+        true, state_, 0.5f, start, nxFCol(), 1.0f, stepped, &steps, nullptr, cache_, UnitLight,
+        nullptr, nullptr, nullptr, nullptr, SkyLight, &sky_, nullptr);
+    ASSERT_GE(steps.positions.size(), 2u);
+    // A step's length is its distance from the step before.
+    const auto length = [](const nxVector& a, const nxVector& b) {
+      const nxVector d = a - b;
+      return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    };
+    const double d1 = 0.3 * length(steps.positions[0], start);
+    const double d2 = 0.2 * length(steps.positions[1], steps.positions[0]);
+    const double scattered = w * ((1.0 - std::exp(-d1)) + std::exp(-d1) * (1.0 - std::exp(-d2)));
+    EXPECT_NEAR(l.scattered.g, scattered, 1e-5 * scattered);
+    const double share = std::exp(-0.5 * (d1 + d2));
+    EXPECT_NEAR(l.background.b, sky_.colour.b * share, 1e-5);
+    EXPECT_NEAR(l.background.r, sky_.colour.r * share, 1e-5);
+  }
+}
+
+TEST_F(ScatterModel, PreviewStepFactorIsAtLeastTwo) {
+  ASSERT_TRUE(nxPrivateGlobals::ThreadSlotsAlive());
+  state_.context->renderContext = 2;
+  float& factor = nxGetPrivateGlobals().ThreadSlot(state_.context->threadSlot).previewStepFactor;
+  const float saved = factor;
+  const std::pair<float, float> kCases[] = {
+      {1.0f, 16.0f}, {0.2f, 3.2f}, {0.05f, 2.0f}, {0.0f, 2.0f}};
+  for (const auto& [slot, expected] : kCases) {
+    factor = slot;
+    EXPECT_FLOAT_EQ(nxVoxelScatterModelC::PreviewStepFactor(state_), expected) << slot;
+  }
+  factor = saved;
+}
+
+TEST_F(ScatterModel, OddPathCountsRoundUpToWalksOfEqualWeight) {
+  // ceil(3 / 2) = 2 walks, each weighted 1/2, both reaching the sky whole.
+  medium_.density = nxFCol(0, 0, 0);
+  const nxScatteredLight l = Estimate(nxVector(5, 5, 5), 3.0f);
+  EXPECT_EQ(sky_.calls, 2);
+  EXPECT_EQ(l.background, sky_.colour);
+}
+
+TEST_F(ScatterModel, AfterAScatteringStepTheSkyIsSeenFromThatStep) {
+  // a = 1e-4 and c = 1e4: k1 = 1, so the first step's density 1000 all but surely scatters while
+  // exp(-a D) keeps the walk going to the sky.
+  model_.Init(&projector_, 1, 1e-4f, 0.0f, 1e4f);
+  const nxScatterDensityFunction once = [](bool&, const nxVector& p, int, nxRenderState&,
+                                           void* data1, void*) {
+    auto& positions = *static_cast<std::vector<nxVector>*>(data1);
+    positions.push_back(p);
+    return positions.size() == 1 ? nxFCol(1000, 1000, 1000) : nxFCol(0, 0, 0);
+  };
+  for (int run = 0; run < 5; ++run) {
+    SCOPED_TRACE(run);
+    std::vector<nxVector> positions;
+    sky_.calls = 0;
+    model_.EstimateScatteredLightFromVoxels(true, state_, 0.5f, nxVector(5, 5, 5), nxFCol(), 1.0f,
+                                            once, &positions, nullptr, cache_, UnitLight, nullptr,
+                                            nullptr, nullptr, nullptr, SkyLight, &sky_, nullptr);
+    ASSERT_EQ(sky_.calls, 1);
+    ASSERT_FALSE(positions.empty());
+    EXPECT_EQ(sky_.from, positions[0]);
+  }
+}
+
+TEST_F(ScatterModel, StepsDoubleFromTheDepthOfTenTimesTheLevel) {
+  // 1000 voxels a side over 10 units (no storage needed without the cache): steps of 0.01. In an
+  // empty medium the steps from depth 1 to 19 are exactly the radius; from depth 20 on
+  // (depth / 10 > level 1) the radius doubles at every step and the step lies between the old
+  // radius and the new.
+  nxVoxelCache<nxFCol> fine;
+  fine.SetLayout(&projector_, 1000, 1000, 1000);
+  std::vector<nxVector> positions;
+  const nxScatterDensityFunction empty = [](bool&, const nxVector& p, int, nxRenderState&,
+                                            void* data1, void*) {
+    static_cast<std::vector<nxVector>*>(data1)->push_back(p);
+    return nxFCol(0, 0, 0);
+  };
+  model_.EstimateScatteredLightFromVoxels(true, state_, 0.01f, nxVector(5, 5, 5), nxFCol(), 1.0f,
+                                          empty, &positions, nullptr, fine, UnitLight, nullptr,
+                                          nullptr, nullptr, nullptr, SkyLight, &sky_, nullptr);
+  ASSERT_GE(positions.size(), 22u);
+  const auto length = [&](size_t n) {
+    const nxVector d = positions[n] - positions[n - 1];
+    return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+  };
+  const double s = static_cast<double>(0.01f);
+  for (size_t n = 1; n < 20; ++n) EXPECT_NEAR(length(n), s, 1e-9) << n;
+  double radius = s;
+  for (size_t n = 20; n < positions.size(); ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_GE(length(n), radius * (1 - 1e-9));
+    EXPECT_LE(length(n), 2 * radius * (1 + 1e-9));
+    radius *= 2;
+  }
+}
+
+TEST_F(ScatterModel, AStepOfOpticalDepthLnTwoOverK2SendsHalfTheWalksAnyDirection) {
+  // Extinction ln 2 over the radius 1 with k1 = k2 = 1: survive = 1/2, so half the walks go in
+  // any direction and a quarter start behind the point.
+  medium_.density = nxFCol(1e-9f, 0, 0);
+  int behind = 0;
+  const int kRuns = 800;
+  for (int n = 0; n < kRuns; ++n) {
+    medium_.positions.clear();
+    Estimate(nxVector(5, 5, 5), 2.0f, false, true, nxFCol(std::log(2.0f), 0, 0));
+    if (medium_.positions[0].z < 5.0) ++behind;
+  }
+  EXPECT_NEAR(behind, kRuns / 4, 45);
+}
+
+TEST_F(ScatterModel, AWalkEndsOnceItsSkyShareIsAHundredthOrLess) {
+  // a = 0.5, k1 = 1: after a first step of optical depth D the sky's share is exp(-D / 2). At
+  // D = 8 (0.018) the walk goes on to the sky; at D = 12 (0.0025) it ends with nothing. Steps
+  // of 0.01 in a grid 1000 wide keep the second step inside.
+  model_.Init(&projector_, 1, 0.5f, 0.0f, 2.0f);
+  nxVoxelBoxProjector wide;
+  wide.Init(nxBoundingBox(nxVector(0, 0, 0), nxVector(1000, 1000, 1000)));
+  nxVoxelCache<nxFCol> fine;
+  fine.SetLayout(&wide, 100000, 100000, 100000);
+  struct Step {
+    double depth;
+    nxVector start;
+    int calls = 0;
+  };
+  const nxScatterDensityFunction first = [](bool&, const nxVector& p, int, nxRenderState&,
+                                            void* data1, void*) {
+    Step& s = *static_cast<Step*>(data1);
+    if (s.calls++ > 0) return nxFCol(0, 0, 0);
+    const nxVector d = p - s.start;
+    const float rho = static_cast<float>(s.depth / std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z));
+    return nxFCol(rho, rho, rho);
+  };
+  for (const double depth : {8.0, 12.0}) {
+    SCOPED_TRACE(depth);
+    Step step{depth, nxVector(500, 500, 500)};
+    sky_.calls = 0;
+    const nxScatteredLight l = model_.EstimateScatteredLightFromVoxels(
+        true, state_, 0.01f, step.start, nxFCol(), 1.0f, first, &step, nullptr, fine, UnitLight,
+        nullptr, nullptr, nullptr, nullptr, SkyLight, &sky_, nullptr);
+    if (depth < 10) {
+      EXPECT_EQ(sky_.calls, 1);
+      EXPECT_NEAR(l.background.b, std::exp(-0.5 * depth), 1e-4);
+    } else {
+      EXPECT_EQ(sky_.calls, 0);
+      EXPECT_EQ(l.background, nxFCol());
+    }
+  }
 }
