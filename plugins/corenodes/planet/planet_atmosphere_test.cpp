@@ -306,6 +306,26 @@ TEST(PlanetAtmosphereSamples, StepCountFollowsTheSampleCount) {
   }
 }
 
+// A negative count from a project file takes as few steps as 0 on every kind of ray: a
+// secondary ray must not turn it into the most steps a ray may have.
+TEST(PlanetAtmosphereSamples, ANegativeSampleCountGivesTwoStepsOnAnyRay) {
+  struct Kind {
+    int depth;
+    unsigned char doCo;
+  };
+  for (const Kind k : {Kind{1, 1}, Kind{2, 1}, Kind{2, 0}, Kind{3, 1}}) {
+    Atmos a;
+    a.SetParam("number_of_samples", -5, nxWhoSystem, true);
+    a.SetParam("adjust_to_distance", static_cast<unsigned char>(0), nxWhoUser, true);
+    Ray ray(kGround, kGround + nxVector(1e5, 0, 0));
+    ray.state.LightDepth = k.depth;
+    ray.state.doCo = k.doCo;
+    Atmos::AtmosState* r = ray.Generate(a);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->stepCount, 2) << k.depth << " " << int(k.doCo);
+  }
+}
+
 TEST(PlanetAtmosphereSamples, ThePathIsClippedToTheShell) {
   Atmos a;
   {
