@@ -174,6 +174,119 @@ TEST(PlanetAtmosphere, DeclaresItsParametersInOrder) {
   EXPECT_FLOAT_EQ(a.redskyDecayColour.b, std::exp(-1.0f));
 }
 
+// The value of every parameter of a node read from a file that lacks it.
+TEST(PlanetAtmosphere, DeclaredDefaults) {
+  Atmos a;
+  struct Real {
+    const char* name;
+    double value;
+  };
+  for (const Real& r :
+       {Real{"radius", 6378000}, Real{"haze_density", 1}, Real{"bluesky_density", 2.5},
+        Real{"bluesky_additive", 0.75}, Real{"redsky_decay", 2.5}, Real{"haze_exp_height", 1200},
+        Real{"bluesky_exp_height", 8000}, Real{"ceiling_adjust", 7}, Real{"ceiling", 56000},
+        Real{"floor", -16000}, Real{"haze_glow_amount", 1.5}, Real{"haze_glow_power", 1},
+        Real{"bluesky_glow_amount", 0}, Real{"bluesky_glow_power", 0.75}, Real{"enviro_light", 0.5},
+        Real{"fake_dark_power", 0}, Real{"fake_dark_sharpness", 10}, Real{"ozone_factor", 0}}) {
+    double v = -12345;
+    ASSERT_TRUE(a.GetParam(r.name, v, nxWhoSystem)) << r.name;
+    EXPECT_DOUBLE_EQ(v, r.value) << r.name;
+  }
+  struct Flag {
+    const char* name;
+    unsigned char value;
+  };
+  for (const Flag& f : {Flag{"enable_primary", 1}, Flag{"enable_secondary", 1},
+                        Flag{"rayleigh_phase_function", 0}, Flag{"anisotropic_enviro_light", 1},
+                        Flag{"better_cache_radius", 1}, Flag{"improved_glow_model", 0},
+                        Flag{"adjust_to_distance", 1}, Flag{"enable_ray_traced_shadows", 0}}) {
+    unsigned char v = 7;
+    ASSERT_TRUE(a.GetParam(f.name, v, nxWhoSystem)) << f.name;
+    EXPECT_EQ(v, f.value) << f.name;
+  }
+  int seed = -1, samples = -1;
+  ASSERT_TRUE(a.GetParam("seed", seed, nxWhoSystem));
+  ASSERT_TRUE(a.GetParam("number_of_samples", samples, nxWhoSystem));
+  EXPECT_EQ(seed, 0);
+  EXPECT_EQ(samples, 16);
+  nxVector centre;
+  ASSERT_TRUE(a.GetParam("centre", centre, nxWhoSystem));
+  EXPECT_EQ(centre, nxVector(0, -6378000, 0));
+  struct Colour {
+    const char* name;
+    nxManRgb value;
+  };
+  for (const Colour& c :
+       {Colour{"haze_horizon_colour", nxManRgb(0.25f, 0.25f, 0.25f, 100)},
+        Colour{"bluesky_horizon_colour", nxManRgb(0.2f, 0.25f, 0.3f, 100)},
+        Colour{"bluesky_additive_colour", nxManRgb(0.14386667f, 0.37791666f, 1.0f, 1)},
+        Colour{"enviro_light_tint", nxManRgb(1, 1, 1, 100)},
+        Colour{"ambient", nxManRgb(0, 0, 0, 100)},
+        Colour{"bluesky_density_colour", nxManRgb(0.2158f, 0.4535f, 1.0f, 32100)},
+        Colour{"redsky_decay_colour", nxManRgb(0.80589646f, 0.63540035f, 0.36787945f, 1)}}) {
+    nxManRgb v(-1, -1, -1, -1);
+    ASSERT_TRUE(a.GetParam(c.name, v, nxWhoSystem)) << c.name;
+    EXPECT_FLOAT_EQ(v.r, c.value.r) << c.name;
+    EXPECT_FLOAT_EQ(v.g, c.value.g) << c.name;
+    EXPECT_FLOAT_EQ(v.b, c.value.b) << c.name;
+    EXPECT_EQ(v.tag, c.value.tag) << c.name;
+  }
+  struct Text {
+    const char* name;
+    const char* value;
+  };
+  for (const Text& t :
+       {Text{"ray_traced_shadows_warning_0",
+             "Enable shadows from surfaces only if you need terrain or other surfaces to"},
+        Text{"ray_traced_shadows_warning_1",
+             "cast visible shadows into the atmosphere, or to hide lightsource glows behind"},
+        Text{"ray_traced_shadows_warning_2",
+             "surfaces (e.g. to hide the sun behind a mountain). May be slow to calculate."}}) {
+    nxString v;
+    ASSERT_TRUE(a.GetParam(t.name, v, nxWhoSystem)) << t.name;
+    EXPECT_EQ(v, nxString(t.value)) << t.name;
+  }
+}
+
+TEST(PlanetAtmosphere, DeclaredHints) {
+  Atmos a;
+  auto hint = [&a](const char* name) {
+    int i = 0;
+    EXPECT_TRUE(a.FindParam(i, name)) << name;
+    return a.ParamHint(i);
+  };
+  struct Range {
+    const char* name;
+    double min, max, focusValue, focusPower;
+  };
+  for (const Range& r :
+       {Range{"haze_density", 0, 100, 0, 3.321}, Range{"bluesky_density", 0, 100, 0, 3.321},
+        Range{"bluesky_additive", 0, 100, 0, 3.321}, Range{"redsky_decay", 0, 100, 0, 3.321},
+        Range{"haze_exp_height", 0, 20000, 0, 1}, Range{"bluesky_exp_height", 0, 20000, 0, 1},
+        Range{"ceiling", -100000, 100000, 0, 1}, Range{"floor", -100000, 100000, 0, 1},
+        Range{"ceiling_adjust", 5, 9, 0, 1}, Range{"haze_glow_amount", 0, 4, 0, 2},
+        Range{"bluesky_glow_amount", 0, 4, 0, 2}, Range{"haze_glow_power", 0, 1.5, 0, 1},
+        Range{"bluesky_glow_power", 0, 1.5, 0, 1}}) {
+    const auto* h = dynamic_cast<const nxDoubleHint*>(hint(r.name));
+    ASSERT_NE(h, nullptr) << r.name;
+    EXPECT_DOUBLE_EQ(h->Settings().minValue, r.min) << r.name;
+    EXPECT_DOUBLE_EQ(h->Settings().maxValue, r.max) << r.name;
+    EXPECT_DOUBLE_EQ(h->Settings().focusValue, r.focusValue) << r.name;
+    EXPECT_DOUBLE_EQ(h->Settings().focusPower, r.focusPower) << r.name;
+  }
+  const auto* samples = dynamic_cast<const nxIntHint*>(hint("number_of_samples"));
+  ASSERT_NE(samples, nullptr);
+  EXPECT_TRUE(samples->DoRange());
+  EXPECT_EQ(samples->MinValue(), 0);
+  EXPECT_EQ(samples->MaxValue(), 64);
+  for (const char* name : {"ray_traced_shadows_warning_0", "ray_traced_shadows_warning_1",
+                           "ray_traced_shadows_warning_2"}) {
+    const auto* h = dynamic_cast<const nxStringHint*>(hint(name));
+    ASSERT_NE(h, nullptr) << name;
+    EXPECT_EQ(static_cast<int>(h->GetStyleFlags()), 3) << name;
+  }
+}
+
 TEST(PlanetAtmosphere, ANewNodeDiffersFromALoadedOneInFourValues) {
   Atmos loaded;
   EXPECT_EQ(loaded.rayleighPhaseFunction, 0);
