@@ -366,6 +366,60 @@ TEST(PlanetAtmosphere, DensityLinksFollowUserEditsOnly) {
   }
 }
 
+// The colour links of single user edits, from the default node.
+TEST(PlanetAtmosphere, ColourLinksOfUserEdits) {
+  auto expectColour = [](const nxManRgb& c, float r, float g, float b, int tag) {
+    EXPECT_NEAR(c.r, r, 1e-5);
+    EXPECT_NEAR(c.g, g, 1e-5);
+    EXPECT_NEAR(c.b, b, 1e-5);
+    EXPECT_EQ(c.tag, tag);
+  };
+  {
+    // A density colour edit sets the decay colour to its e^-c. The links write tag 0, which
+    // keeps the stored tag.
+    Atmos a;
+    a.SetParam("bluesky_density_colour", nxManRgb(0.5f, 1.0f, 2.0f, 1), nxWhoUser, true);
+    expectColour(a.redskyDecayColour, std::exp(-0.5f), std::exp(-1.0f), std::exp(-2.0f), 1);
+  }
+  {
+    // An additive edit: horizon = additive colour / density colour x 1.5 / 2.5.
+    Atmos a;
+    a.SetParam("bluesky_additive", 1.5, nxWhoUser, true);
+    expectColour(a.blueskyHorizonColour, 0.4f, 0.5f, 0.6f, 100);
+    EXPECT_DOUBLE_EQ(a.redskyDecay, 2.5);
+  }
+  {
+    // A decay edit moves the density with it and the horizon to 0.75 / 5 of the ratio.
+    Atmos a;
+    a.SetParam("redsky_decay", 5.0, nxWhoUser, true);
+    EXPECT_DOUBLE_EQ(a.blueskyDensity, 5.0);
+    EXPECT_DOUBLE_EQ(a.blueskyAdditive, 0.75);
+    expectColour(a.blueskyHorizonColour, 0.1f, 0.125f, 0.15f, 100);
+  }
+}
+
+TEST(PlanetAtmosphere, GlowPowersAreEditableOnlyWithAGlowAmount) {
+  Atmos a;
+  auto enabled = [&a](const char* name) {
+    int i = 0;
+    EXPECT_TRUE(a.FindParam(i, name));
+    return a.IsParamGuiEnabled(i);
+  };
+  a.SetParam("haze_glow_amount", 0.0, nxWhoUser, true);
+  EXPECT_FALSE(enabled("haze_glow_power"));
+  a.SetParam("haze_glow_amount", 2.0, nxWhoUser, true);
+  EXPECT_TRUE(enabled("haze_glow_power"));
+  a.SetParam("bluesky_glow_amount", 1.0, nxWhoUser, true);
+  EXPECT_TRUE(enabled("bluesky_glow_power"));
+  a.SetParam("rayleigh_phase_function", static_cast<unsigned char>(1), nxWhoUser, true);
+  EXPECT_FALSE(enabled("bluesky_glow_power"));
+  EXPECT_FALSE(enabled("bluesky_glow_amount"));
+  a.SetParam("rayleigh_phase_function", static_cast<unsigned char>(0), nxWhoUser, true);
+  EXPECT_TRUE(enabled("bluesky_glow_power"));
+  a.SetParam("bluesky_glow_amount", 0.0, nxWhoUser, true);
+  EXPECT_FALSE(enabled("bluesky_glow_power"));
+}
+
 TEST(PlanetAtmosphere, OzoneIsSavedOnlyWhileNotZero) {
   Atmos a;
   a.SetParam("ozone_factor", 0.25, nxWhoUser, true);
