@@ -493,6 +493,107 @@ TEST(PlanetAtmosphereSamples, ANegativeSampleCountGivesTwoStepsOnAnyRay) {
   }
 }
 
+// Secondary rays take n^(1/(k+1)) samples, k from the depth, the importance and whether colour
+// is wanted; camera rays with adjust_to_distance take n sqrt(H / (ceiling - floor)).
+TEST(PlanetAtmosphereSamples, SampleCountByRayKind) {
+  struct Case {
+    int depth;
+    float importance;
+    unsigned char doCo;
+    unsigned char adjust;
+    double n;  // the count before the dither
+  };
+  const double adjusted = 64.0 * std::sqrt(1e5 / 72000.0);
+  for (const Case& c :
+       {Case{1, 0.3f, 1, 1, adjusted}, Case{1, 0.3f, 1, 0, 64.0},
+        Case{2, 1.0f, 1, 0, std::pow(64.0, 1 / 1.5)}, Case{2, 0.0f, 0, 0, std::pow(64.0, 1 / 2.0)},
+        Case{3, 0.5f, 1, 0, std::pow(64.0, 1 / 1.75)}, Case{3, 0.2f, 1, 0, std::pow(64.0, 1 / 2.8)},
+        Case{3, 0.0f, 0, 0, std::pow(64.0, 1 / 3.0)},
+        Case{4, 1.0f, 0, 0, std::pow(64.0, 1 / 2.5)}}) {
+    Atmos a;
+    a.SetParam("number_of_samples", 64, nxWhoUser, true);
+    a.SetParam("adjust_to_distance", c.adjust, nxWhoUser, true);
+    Ray ray(kGround, kGround + nxVector(1e5, 0, 0));
+    ray.state.LightDepth = c.depth;
+    ray.state.rayImportance = c.importance;
+    ray.state.doCo = c.doCo;
+    Atmos::AtmosState* r = ray.Generate(a);
+    ASSERT_NE(r, nullptr);
+    nxMersenneTwister t;
+    t.sgenrand(4357);
+    const double dither = t.genrand() / 4294967295.0;
+    EXPECT_EQ(r->stepCount, static_cast<int>(std::floor(dither + c.n)) + 2)
+        << c.depth << " " << c.importance << " " << int(c.doCo) << " " << int(c.adjust);
+  }
+}
+
+// Environment light is left out on the GI pre-pass beyond depth 2 and whenever it cannot
+// give anything; environment lights never enter the light list.
+TEST(PlanetAtmosphereSamples, EnvironmentLightWantedAndTheLightList) {
+  struct Case {
+    const char* what;
+    int depth;
+    bool prePass;
+    const char* param;
+    nxManRgb colour;
+    bool wanted;
+  };
+  const nxManRgb none(0, 0, 0, 100);
+  for (const Case& c :
+       {Case{"plain", 3, false, nullptr, none, true},
+        Case{"pre-pass depth 2", 2, true, nullptr, none, true},
+        Case{"pre-pass depth 3", 3, true, nullptr, none, false},
+        Case{"no tint", 1, false, "enviro_light_tint", none, false},
+        Case{"green tint", 1, false, "enviro_light_tint", nxManRgb(0, 1, 0, 100), true},
+        Case{"no haze horizon", 1, false, "haze_horizon_colour", none, true},
+        Case{"no light", 1, false, "enviro_light", none, false}}) {
+    Atmos a;
+    if (c.param && std::string(c.param) == "enviro_light")
+      a.SetParam(c.param, 0.0, nxWhoUser, true);
+    else if (c.param)
+      a.SetParam(c.param, c.colour, nxWhoUser, true);
+    Ray ray(kGround, kGround + nxVector(1e5, 0, 0));
+    ray.state.LightDepth = c.depth;
+    ray.setup.inPrePass = c.prePass;
+    Atmos::AtmosState* r = ray.Generate(a);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->enviroWanted, c.wanted) << c.what;
+  }
+  {
+    // Both horizon colours black: nothing to light.
+    Atmos a;
+    a.SetParam("haze_horizon_colour", none, nxWhoSystem, true);
+    a.SetParam("bluesky_horizon_colour", none, nxWhoSystem, true);
+    Ray ray(kGround, kGround + nxVector(1e5, 0, 0));
+    EXPECT_FALSE(ray.Generate(a)->enviroWanted);
+  }
+  // An environment light between two others: the list holds the two in order.
+  Atmos a;
+  Ray ray(kGround, kGround + nxVector(1e5, 0, 0));
+  nxLight lights[3];
+  lights[1].isEnviroLight = true;
+  std::unique_ptr<nxLightState[]> states(new nxLightState[3]);
+  for (int i = 0; i < 3; ++i) {
+    states[i].light = &lights[i];
+    states[i].renderState = &ray.state;
+    states[i].isDirectional = true;
+    states[i].direction = nxVector(0, 1, 0);
+  }
+  nxLightState* first = &states[0];
+  nxLightState* third = &states[2];
+  ray.state.context->lightStates = std::move(states);
+  ray.state.context->numLights = 3;
+  ray.state.surfaceShadowsEnabled = 1;
+  Atmos::AtmosState* r = ray.Generate(a);
+  ASSERT_EQ(r->lightCount, 2);
+  EXPECT_EQ(r->lights[0], first);
+  EXPECT_EQ(r->lights[1], third);
+  EXPECT_EQ(r->hazeGlow.size(), 3u);
+  // Surface shadows, switched off for the call while enable_ray_traced_shadows is off, are back.
+  EXPECT_EQ(ray.state.surfaceShadowsEnabled, 1);
+  EXPECT_EQ(ray.state.shadowsEnabled, 1);
+}
+
 TEST(PlanetAtmosphereSamples, ThePathIsClippedToTheShell) {
   Atmos a;
   {
