@@ -818,6 +818,50 @@ TEST(PlanetAtmosphereShade, OpacityFromDensitiesAndLightFromTheSun) {
   EXPECT_EQ(o.opacity, s.opacity);
 }
 
+// Ozone at 30 km adds c x 0.5 x ozone_factor of the blue-sky depth (per unit of density
+// colour), coloured by the decay colour with red and green pulled halfway to their mean.
+TEST(PlanetAtmosphereShade, OzoneAbsorbsWithTheHalfwayAveragedDecayColour) {
+  Atmos a;
+  a.SetParam("ozone_factor", 0.5, nxWhoUser, true);
+  const nxVector at(0, 30000, 0);
+  Ray ray(at, at + nxVector(2e4, 0, 0));
+  ray.state.doCo = 0;
+  ASSERT_NE(ray.Generate(a), nullptr);
+  const nxAtmosSample s = ray.Shade(a, 1);
+  const Atmos::AtmosStep& step = ray.record->steps[1];
+  const double aS = (step.samplePoint - a.centre).Length() - a.radius;
+  const double c = Atmos::OzonePpm(aS);
+  ASSERT_GT(c, 1.0);
+  // The blue-sky depth per unit of density colour is bluesky_density x rho_b x 1e-5 x length.
+  const double perUnit = step.blueDepth.b / ray.record->densityColour.b;
+  const float ozone[3] = {0.76327243f, 0.67802438f, 0.36787945f};
+  for (int ch = 0; ch < 3; ++ch) {
+    const float extra = static_cast<float>(perUnit * c * 0.5 * 0.5) * ozone[ch];
+    const float tau = step.blueDepth[ch] + step.hazeDepth[ch] + extra;
+    EXPECT_NEAR(s.opacity[ch], 1.0f - Atmos::Transmittance(tau), 2e-6f) << ch;
+    EXPECT_GT(extra, 0.2f * step.blueDepth[ch]) << ch;
+  }
+  // Without ozone the depths alone make the opacity.
+  a.SetParam("ozone_factor", 0.0, nxWhoUser, true);
+  const nxAtmosSample plain = ray.Shade(a, 1);
+  EXPECT_NEAR(plain.opacity.g, 1.0f - Atmos::Transmittance(step.blueDepth.g + step.hazeDepth.g),
+              1e-6f);
+}
+
+// The lights are sampled at an importance lowered by the sample's share; the ray keeps its own.
+TEST(PlanetAtmosphereShade, TheRayImportanceIsPutBack) {
+  Atmos a;
+  Ray ray(kGround, kGround + nxVector(1e5, 0, 0));
+  Sun sun(ray.state, nxVector(0, 1, 0));
+  ray.setup.inPrePass = true;
+  ray.state.rayImportance = 0.8f;
+  ray.state.surfaceShadowsEnabled = 1;
+  ASSERT_NE(ray.Generate(a), nullptr);
+  ray.Shade(a, 1);
+  EXPECT_EQ(ray.state.rayImportance, 0.8f);
+  EXPECT_EQ(ray.state.surfaceShadowsEnabled, 1);
+}
+
 TEST(PlanetAtmosphereShade, FakeDarkDimsTheSideAwayFromTheLight) {
   auto direct = [](double power, const nxVector& sunDir) {
     Atmos a;
