@@ -17,6 +17,7 @@
 #include "nxlib/raytrace/light_state.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/raytrace/rendering_interface.h"
+#include "nxlib/scene/shader_test_util.h"
 #include "nxlib/voxel/voxel_box_projector.h"
 #include "nxlib/voxel/voxel_lighting_system.h"
 #include "plugins/corenodes/terrain/param_list_test_util.h"
@@ -846,6 +847,37 @@ TEST(PlanetAtmosphereShade, OzoneAbsorbsWithTheHalfwayAveragedDecayColour) {
   const nxAtmosSample plain = ray.Shade(a, 1);
   EXPECT_NEAR(plain.opacity.g, 1.0f - Atmos::Transmittance(step.blueDepth.g + step.hazeDepth.g),
               1e-6f);
+}
+
+// The shadow function's grey at the ground below a sample dims the lights that cast shadows:
+// S = 1 - (0.2125 r + 0.7152 g + 0.0724 b), clamped to [0, 1]; other lights keep their light.
+TEST(PlanetAtmosphereShade, TheShadowFunctionDimsOnlyShadowingLights) {
+  auto direct = [](const nxFCol* colour, bool casts) {
+    nxshadetest::Tree tree;
+    Atmos* a = tree.Add(new Atmos, "Atmosphere");
+    a->SetParam("enviro_light", 0.0, nxWhoSystem, true);
+    if (colour) {
+      tree.Add(new nxshadetest::ColourShader(*colour), "Fn");
+      a->SetParam("shadow_function", nxString("Fn"), nxWhoUser);
+    }
+    Ray ray(kGround, kGround + nxVector(1e5, 0, 0));
+    Sun sun(ray.state, nxVector(0, 1, 0));
+    ray.state.context->lightStates[0].shadowsFromSurfaces = false;
+    ray.state.context->lightStates[0].shadowsFromAtmosphere = casts;
+    EXPECT_NE(ray.Generate(*a), nullptr);
+    return ray.Shade(*a, 1).direct;
+  };
+  const nxFCol white(1, 1, 1), red(1, 0, 0);
+  for (bool casts : {false, true}) {
+    const nxFCol plain = direct(nullptr, casts);
+    ASSERT_GT(plain.b, 0.0f);
+    const nxFCol underWhite = direct(&white, casts);
+    const nxFCol underRed = direct(&red, casts);
+    for (int ch = 0; ch < 3; ++ch) {
+      EXPECT_FLOAT_EQ(underWhite[ch], casts ? 0.0f : plain[ch]) << casts;
+      EXPECT_NEAR(underRed[ch], (casts ? 0.7875f : 1.0f) * plain[ch], 1e-6f * plain[ch]) << casts;
+    }
+  }
 }
 
 // The lights are sampled at an importance lowered by the sample's share; the ray keeps its own.
