@@ -432,6 +432,9 @@ TEST(PlanetAtmosphere, OzoneIsSavedOnlyWhileNotZero) {
 TEST(PlanetAtmosphere, OldNamesFromProjectFiles) {
   Atmos a;
   EXPECT_TRUE(a.SetParamFromString("sample_jitter", nxString("1"), nxWhoSystem));
+  // Any other value is no old setting: the base reports an unknown parameter.
+  EXPECT_FALSE(a.SetParamFromString("sample_jitter", nxString("0"), nxWhoSystem));
+  EXPECT_FALSE(a.SetParamFromString("pre-apply_atmosphere", nxString("1"), nxWhoSystem));
   EXPECT_TRUE(a.SetParamFromString("pre-apply_atmosphere", nxString("0"), nxWhoSystem));
   EXPECT_TRUE(a.SetParamFromString("post-apply_atmosphere_name", nxString(""), nxWhoSystem));
   EXPECT_TRUE(a.SetParamFromString("exp_height", nxString("3000"), nxWhoSystem));
@@ -1012,6 +1015,33 @@ TEST(PlanetAtmosphere, OnlyThePreviewRenderPreparesTheLightingCache) {
   a.SetParam("enable", static_cast<unsigned char>(0), nxWhoUser, true);
   EXPECT_TRUE(a.OnAddToRender(ri));
   EXPECT_FALSE(a.LightingVoxelCache().HasStorage()) << "a disabled shader frees it";
+}
+
+// The preview's cache: 20^3 voxels over the box centre +- (|radius| + |ceiling|), each final
+// after 10000 samples, named after the node.
+TEST(PlanetAtmosphere, TheLightingCacheCoversThePlanetAndItsAir) {
+  Ray ray(kGround, kGround);
+  nxRenderingInterface& ri = ray.state.RenderingInterface();
+  ray.state.context->renderContext = 2;
+  Atmos a;
+  a.SetName("Air");
+  a.SetParam("centre", nxVector(1, 2, 3), nxWhoSystem, true);
+  a.SetParam("radius", 1000.0, nxWhoSystem, true);
+  a.SetParam("ceiling", -500.0, nxWhoSystem, true);
+  ASSERT_TRUE(a.OnAddToRender(ri));
+  const nxVoxelCache<nxFCol>& cache = a.LightingVoxelCache();
+  ASSERT_TRUE(cache.HasStorage());
+  EXPECT_EQ(cache.requiredSamples, 10000);
+  EXPECT_EQ(cache.name, nxString("Air.indirectLightingVoxelCache"));
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(cache.counts[k], 20);
+  ASSERT_NE(cache.projector, nullptr);
+  nxVector lo, hi;
+  cache.projector->MapLocalToWorld(nxVector(0, 0, 0), lo);
+  cache.projector->MapLocalToWorld(nxVector(1, 1, 1), hi);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(lo[k], nxVector(1, 2, 3)[k] - 1500.0, 1e-9) << k;
+    EXPECT_NEAR(hi[k], nxVector(1, 2, 3)[k] + 1500.0, 1e-9) << k;
+  }
 }
 
 // ---- background light from the voxel cache
