@@ -756,6 +756,29 @@ TEST(PlanetAtmosphereSamples, GlowTables) {
   EXPECT_GT(r->hazeGlow[0], 1.0);
 }
 
+// Values of both glow models for amounts other than 0.
+TEST(PlanetAtmosphereSamples, GlowFunctionValues) {
+  // Older model: angles below a quarter of a degree count as a quarter of a degree.
+  for (float theta : {0.0f, 0.001f, 0.0043633231f})
+    EXPECT_NEAR(Atmos::OlderGlow(theta, 1.5f, 1.0f, true), 227.63336f, 2e-3f) << theta;
+  EXPECT_LT(Atmos::OlderGlow(0.005f, 1.5f, 1.0f, true), 227.0f);
+  EXPECT_NEAR(Atmos::OlderGlow(0.3f, 1.5f, 2.0f, false), 0.54247436f, 1e-6f);
+  // Improved model: (G0 - 1) a + 1 for a < 1 or G0 >= 1, G0^a for 0 < G0 < 1.
+  const struct {
+    float theta, rho, amount, power;
+    bool glowing;
+    float expected;
+  } cases[] = {{0.5f, 0.01f, 1.5f, 1.0f, true, 2.5301989f},
+               {0.5f, 0.01f, 0.5f, 1.0f, true, 1.5100663f},
+               {3.0f, 0.5f, 1.5f, 1.0f, true, 0.21828867f},
+               {0.5f, 0.01f, 1.5f, 1.0f, false, 1.0f}};
+  for (const auto& c : cases) {
+    EXPECT_NEAR(Atmos::ImprovedGlow(c.theta, c.rho, c.amount, c.power, c.glowing), c.expected,
+                2e-6f * c.expected)
+        << c.theta << " " << c.rho << " " << c.amount << " " << c.glowing;
+  }
+}
+
 TEST(PlanetAtmosphereSamples, GlowFunctionsStayFiniteWithoutAmount) {
   EXPECT_FLOAT_EQ(Atmos::OlderGlow(0.5f, 0.0f, 1.0f, true), 0.5f);
   EXPECT_FLOAT_EQ(Atmos::OlderGlow(0.5f, 0.0f, 1.0f, false),
