@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -155,6 +156,47 @@ TEST(SkyPaintSolve, RunsAreKeyedAndReSolveOnlyWhatChanged) {
     EXPECT_EQ(f.root.messages.size(), 9u);
     EXPECT_EQ(f.solver->State(3).position, nxVector(100.001, 10, 0));
     EXPECT_FALSE(f.solver->State(3).needsSolve);
+  }
+}
+
+// A merge whose viewpoint list the test sets directly.
+class ListMerge : public SkyPaintMerge {
+ public:
+  const std::vector<std::pair<nxVector, bool>>& GetListOfViewpoints() override { return list; }
+  std::vector<std::pair<nxVector, bool>> list;
+};
+
+// A viewpoint counts as moved when a coordinate changes by more than a millionth of its
+// magnitude, or is not a number: in the merged list and in the solver's states alike.
+TEST(SkyPaintSolve, OnlyAMoveBeyondTheToleranceAsksForASolve) {
+  const struct {
+    double y;
+    bool moved;
+  } cases[] = {{10.0 + 5e-6, false}, {10.0 + 2e-5, true}, {std::nan(""), true}};
+  {
+    Fixture f;
+    f.Paint(0, nxVector(0, 10, 0), nxFCol(0, 1, 0));
+    f.Bind();
+    for (const auto& c : cases) {
+      const nxVector before = f.merge->GetListOfViewpoints()[0].first;
+      f.Paint(0, nxVector(0, c.y, 0), nxFCol(0, 1, 0));
+      const nxVector after = f.merge->GetListOfViewpoints()[0].first;
+      EXPECT_EQ(!(after.y == before.y), c.moved) << c.y;
+    }
+  }
+  ListMerge merge;
+  merge.list = {{nxVector(0, 10, 0), true}};
+  SkyPaintSolve solver;
+  solver.SetPtrToPaintOrPaintMerge(&merge);
+  ASSERT_EQ(solver.NumStates(), 1);
+  CountingLayer layer(0.0);
+  for (const auto& c : cases) {
+    // Without threads a run samples nothing but still marks the viewpoint solved.
+    solver.SolveWeightsForAllViewpoints(&layer, 1, {0});
+    ASSERT_FALSE(solver.State(0).needsSolve);
+    merge.list[0].first = nxVector(0, c.y, 0);
+    solver.CheckForNewViewpoints();
+    EXPECT_EQ(solver.State(0).needsSolve, c.moved) << c.y;
   }
 }
 
