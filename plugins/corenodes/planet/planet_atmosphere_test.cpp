@@ -954,6 +954,30 @@ TEST(PlanetAtmosphereShade, AmbientTweakLightsTheIndirectPart) {
   EXPECT_EQ(s.direct, nxFCol());
 }
 
+// Steps that climb through much of a scale height take the mean of e^(-a/H) over their
+// altitude range, exactly; high up the haze mean drops below 1e-6 and counts as none.
+TEST(PlanetAtmosphereShade, SteepStepsTakeTheMeanDensityOverTheirAltitudes) {
+  Atmos a;
+  Ray ray(kGround, nxVector(0, 1e9, 0));
+  ASSERT_NE(ray.Generate(a), nullptr);
+  auto alt = [&a](const nxVector& x) { return (x - a.centre).Length() - a.radius; };
+  for (int i : {1, 5, 12}) {
+    ray.Shade(a, i);
+    const Atmos::AtmosStep& step = ray.record->steps[static_cast<size_t>(i)];
+    const double lo = alt(step.lo), hi = alt(step.hi);
+    ASSERT_GT(hi - lo, 0.1 * 1200 / 16) << i;
+    // A mean of at most 1e-6 counts as none.
+    auto mean = [&](double H) {
+      const double m = (std::exp(-lo / H) - std::exp(-hi / H)) * H / (hi - lo);
+      return m <= 1e-6 ? 0.0 : m;
+    };
+    const double blue = step.blueDepth.b / (ray.record->densityColour.b * 2.5e-5 * step.length);
+    const double haze = step.hazeDepth.g / (1e-5 * step.length);
+    EXPECT_NEAR(blue, mean(8000.0), 1e-5 * mean(8000.0)) << i;
+    EXPECT_NEAR(haze, mean(1200.0), 1e-5 * mean(1200.0)) << i;
+  }
+}
+
 TEST(PlanetAtmosphereShade, DensityFollowsTheAltitudeDownToTheFloor) {
   // Short level steps: the density factor at the sample point.
   auto blueFactor = [](double altitude) {
