@@ -15,6 +15,7 @@
 #include "nxlib/nodes/changer.h"
 #include "nxlib/raytrace/atmos_list.h"
 #include "nxlib/raytrace/light_state.h"
+#include "nxlib/raytrace/render_gi_caches.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/raytrace/rendering_interface.h"
 #include "nxlib/scene/shader_test_util.h"
@@ -975,6 +976,59 @@ TEST(PlanetAtmosphereShade, SteepStepsTakeTheMeanDensityOverTheirAltitudes) {
     const double haze = step.hazeDepth.g / (1e-5 * step.length);
     EXPECT_NEAR(blue, mean(8000.0), 1e-5 * mean(8000.0)) << i;
     EXPECT_NEAR(haze, mean(1200.0), 1e-5 * mean(1200.0)) << i;
+  }
+}
+
+// The final render's environment light: K ((1 + g) A + (1 - g) B) from the forward and
+// backward caches, g = 1 - the glow of a glowing light straight behind the viewer (0 while
+// anisotropic_enviro_light is off).
+TEST(PlanetAtmosphereShade, EnvironmentLightFromTheCachesWeightedByTheGlowNormalisers) {
+  const struct {
+    unsigned char anisotropic, improved;
+    float gBlue, gHaze;
+  } cases[] = {{0, 0, 0.0f, 0.0f}, {1, 0, 0.5f, 0.022831894f}, {1, 1, 0.0f, 0.82041280f}};
+  for (const auto& c : cases) {
+    Atmos a;
+    a.SetParam("anisotropic_enviro_light", c.anisotropic, nxWhoUser, true);
+    a.SetParam("improved_glow_model", c.improved, nxWhoUser, true);
+    Ray ray(kGround, kGround + nxVector(1e5, 0, 0));
+    ASSERT_NE(ray.state.giCaches, nullptr);  // a stand-alone state's own
+    nxRenderGICaches& caches = *ray.state.giCaches;
+    // A perspective footprint, so that the cache samples carry weight.
+    ray.state.projectionKind = 1;
+    ray.state.rayDetailMultiplier = 1.0;
+    ray.state.footprintScale = 0.5;
+    ASSERT_NE(ray.Generate(a), nullptr);
+    ASSERT_TRUE(ray.record->enviroWanted);
+    const Atmos::AtmosStep& step = ray.record->steps[3];
+    caches.AforCache(ray.state)->AddSample(step.samplePoint, step.samplePoint, nxVector(),
+                                           nxFCol(0.5f, 0, 0), 1.0, 1.0);
+    caches.AremCache(ray.state)->AddSample(step.samplePoint, step.samplePoint, nxVector(),
+                                           nxFCol(0, 0.5f, 0), 1.0, 1.0);
+    ray.Shade(a, 3);
+    const float K = 0.5f;  // enviro_light x a white tint
+    const nxFCol blue(K * 0.5f * (1 + c.gBlue), K * 0.5f * (1 - c.gBlue), 0);
+    const nxFCol haze(K * 0.5f * (1 + c.gHaze), K * 0.5f * (1 - c.gHaze), 0);
+    for (int ch = 0; ch < 3; ++ch) {
+      EXPECT_NEAR(step.blueAmbient[ch], blue[ch], 1e-6f) << ch << " " << int(c.anisotropic);
+      // The older model's normaliser loses a few digits in single precision.
+      EXPECT_NEAR(step.hazeAmbient[ch], haze[ch], 1e-5f) << ch << " " << int(c.improved);
+    }
+    // Between refreshes a step takes the cached pair; on every 16th step (at the ray's phase) it
+    // looks again, here away from the one cache sample, and finds nothing.
+    int keep = -1, refresh = -1;
+    for (int i = 0; i < ray.record->stepCount; ++i) {
+      if (i == 3) continue;
+      const bool due = (i + ray.record->enviroPhase16) % 16 == 0;
+      if (due && refresh < 0) refresh = i;
+      if (!due && keep < 0) keep = i;
+    }
+    ASSERT_GE(keep, 0);
+    ASSERT_GE(refresh, 0);
+    ray.Shade(a, keep);
+    EXPECT_EQ(ray.record->steps[static_cast<size_t>(keep)].blueAmbient, step.blueAmbient);
+    ray.Shade(a, refresh);
+    EXPECT_EQ(ray.record->steps[static_cast<size_t>(refresh)].blueAmbient, nxFCol());
   }
 }
 
