@@ -417,6 +417,27 @@ TEST(CloudLighting, DarkerUnresolvedScatteringWithNoFootprintDistanceChangesNoth
   EXPECT_GT(lit[0].g, 0.0f);
 }
 
+TEST(CloudLighting, DarkerUnresolvedScatteringFollowsTheRayFootprintDistance) {
+  // The sample lies 1750 from the eye: F = min(1, 1750 / distance).
+  struct Case {
+    float distance, factor;
+  };
+  for (const Case c : {Case{1000.0f, 1.0f}, Case{3500.0f, 0.5f}, Case{7000.0f, 0.25f}}) {
+    SCOPED_TRACE(c.distance);
+    nxFCol lit[2];
+    for (int darker = 0; darker < 2; ++darker) {
+      LitLayer layer;
+      layer.darkerUnresolvedScattering = static_cast<unsigned char>(darker);
+      Ray ray;
+      ray.state.lightSampleRadius = c.distance;
+      OneStep(ray, layer, nxFCol(0.5f, 0.5f, 0.5f));
+      lit[darker] = ray.Shade(layer, 0).direct;
+    }
+    ASSERT_GT(lit[0].g, 0.0f);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(lit[1][k], lit[0][k] * c.factor, 1e-5f * lit[0][k]);
+  }
+}
+
 TEST(CloudLighting, IsotropicIlluminationRestoresTheScales) {
   LitLayer layer;
   Ray ray;

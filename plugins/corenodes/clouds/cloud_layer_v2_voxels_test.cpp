@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "nxlib/raytrace/atmos_list.h"
 #include "nxlib/raytrace/render_state.h"
@@ -89,6 +90,57 @@ TEST(CloudVoxelBuffer, ASaturatedVoxelStoresTheLogarithmLimitOverItsChannel) {
   EXPECT_NEAR(v.b, 13.815511f, 1e-4f);  // a zero channel is not divided
   EXPECT_EQ(v.a, 1.0f);
   EXPECT_EQ(layer.Thread(probe.state.ShadingInterface().Thread())->generating_voxels, 0);
+}
+
+// Records the ray importance its samples are shaded with, or throws from the first one.
+class WatchingLayer : public VoxelLayer {
+ public:
+  explicit WatchingLayer(bool throws = false) : throws_(throws) {}
+  void ShadeSample(nxRenderState& state, nxAtmosSample& sample) override {
+    if (throws_) throw std::runtime_error("shader failed");
+    importance = state.rayImportance;
+    VoxelLayer::ShadeSample(state, sample);
+  }
+  float importance = -1.0f;
+
+ private:
+  bool throws_;
+};
+
+TEST(CloudVoxelBuffer, VoxelsAndPaintProbesAreMarchedWithTheImportanceOfAFreshRay) {
+  WatchingLayer layer;
+  nxVoxelCache<nxF4Col>* cache = layer.InitVoxelBuffer(true);
+  Probe probe;
+  nxVector w;
+  cache->projector->MapLocalToWorld(nxVector(0.375, 0.75, 0.375), w);
+  layer.BeforeGenerateSampleForVoxelBuffer(probe.state);
+  probe.state.rayImportance = 0.01f;  // as an earlier shading on this state may leave it
+  layer.GenerateSampleForVoxelBuffer(probe.state, *cache, w, 7);
+  layer.AfterGenerateSampleForVoxelBuffer(probe.state);
+  EXPECT_EQ(layer.importance, 1.0f);
+
+  layer.importance = -1.0f;
+  probe.state.rayImportance = 0.01f;
+  layer.SampleRayOpacityForPaintSolve(probe.state, nxVector(0, 1500, 0), nxVector(0, 2000, 0), 1.0f,
+                                      3);
+  EXPECT_EQ(layer.importance, 1.0f);
+}
+
+TEST(CloudVoxelBuffer, AFailingShaderLeavesTheThreadsScalesAsTheyWere) {
+  WatchingLayer layer(true);
+  nxVoxelCache<nxF4Col>* cache = layer.InitVoxelBuffer(true);
+  Probe probe;
+  CloudLayerV2_Thread& th = *layer.Thread(probe.state.ShadingInterface().Thread());
+  th.density_scale = 0.5f;
+  th.paint_given = 0;
+  nxVector w;
+  cache->projector->MapLocalToWorld(nxVector(0.375, 0.75, 0.375), w);
+  EXPECT_THROW(layer.GenerateSampleForVoxelBuffer(probe.state, *cache, w, 7), std::runtime_error);
+  EXPECT_EQ(th.density_scale, 0.5f);
+  EXPECT_THROW(layer.SampleRayOpacityForPaintSolve(probe.state, nxVector(0, 1500, 0),
+                                                   nxVector(0, 2000, 0), 1.0f, 3),
+               std::runtime_error);
+  EXPECT_EQ(th.paint_given, 0);
 }
 
 TEST(CloudVoxelBuffer, BlocksAndOnDemandLookupsAgreeOnAnyThread) {

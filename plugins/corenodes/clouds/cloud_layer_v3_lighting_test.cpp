@@ -155,6 +155,50 @@ TEST(CloudLightingV3, OptimisedLightingWeighsBothPartsByTheSplit) {
   EXPECT_NEAR(sum / draws, unit.g, 0.02 * unit.g);
 }
 
+TEST(CloudLightingV3, DarkerUnresolvedScatteringFollowsTheRayFootprintDistance) {
+  // The sample lies 1750 from the eye: b = min(1, 1750 / distance); the same seed draws alike.
+  struct Case {
+    float distance, factor;
+  };
+  for (const Case c : {Case{0.0f, 1.0f}, Case{3500.0f, 0.5f}, Case{7000.0f, 0.25f}}) {
+    SCOPED_TRACE(c.distance);
+    nxFCol lit[2];
+    for (int darker = 0; darker < 2; ++darker) {
+      LitLayer layer;
+      layer.darkerUnresolvedScattering = static_cast<unsigned char>(darker);
+      Ray ray;
+      ray.state.lightSampleRadius = c.distance;
+      ASSERT_EQ(ray.OneStep(layer, 1.0f).light_count, 1);
+      lit[darker] = ray.Shade(layer).direct;
+    }
+    ASSERT_GT(lit[0].g, 0.0f);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(lit[1][k], lit[0][k] * c.factor, 1e-5f * lit[0][k]);
+  }
+}
+
+TEST(CloudLightingV3, AZeroShadingWeightLeavesNothingForTheOptimisedDirectLight) {
+  // The optimised lights aim their samples at the target colour, which the weight scales.
+  for (const float weight : {0.0f, 1.0f}) {
+    SCOPED_TRACE(weight);
+    LitLayer layer;
+    layer.darkerUnresolvedScattering = 0;
+    Ray ray;
+    ray.state.context->optimiseCloudDirectLighting = 1;
+    ray.state.context->cloudDirectLightQuality = 1.0f;
+    ray.state.shadingWeight = weight;
+    float sum = 0.0f;
+    for (int k = 0; k < 50; ++k) {
+      ASSERT_EQ(ray.OneStep(layer, 1.0f).light_count, 1);
+      sum += ray.Shade(layer).direct.g;
+    }
+    if (weight == 0.0f) {
+      EXPECT_EQ(sum, 0.0f);
+    } else {
+      EXPECT_GT(sum, 0.0f);
+    }
+  }
+}
+
 TEST(CloudLightingV3, ALitSampleLeavesTheThreadAsItFoundIt) {
   LitLayer layer;
   layer.ambient.r = layer.ambient.g = layer.ambient.b = 0.5f;

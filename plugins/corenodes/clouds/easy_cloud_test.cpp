@@ -82,6 +82,16 @@ TEST(EasyCloud, SeedsFollowTheCloudSeed) {
   EXPECT_EQ(GetInt(c.mDepthFractal, "seed"), static_cast<int>(g.genrand() & 0xff));
 }
 
+TEST(EasyCloud, ANewCumulusOffersVariationButNotGrowth) {
+  Cloud cloud;
+  const CloudShader& c = *cloud.node;
+  ASSERT_EQ(c.easycloudType, 1);
+  ASSERT_EQ(c.easycloudModel, 1);
+  EXPECT_TRUE(Enabled(c, "easycloud_model"));
+  EXPECT_TRUE(Enabled(c, "easycloud_variation"));
+  EXPECT_FALSE(Enabled(c, "easycloud_growth"));
+}
+
 TEST(EasyCloud, TypeAndModelRules) {
   Cloud cloud;
   CloudShader& c = *cloud.node;
