@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <string>
 
 #include "nxlib/raytrace/atmos_list.h"
 #include "nxlib/raytrace/render_state.h"
@@ -124,6 +125,35 @@ TEST(CloudVoxelBuffer, VoxelsAndPaintProbesAreMarchedWithTheImportanceOfAFreshRa
   layer.SampleRayOpacityForPaintSolve(probe.state, nxVector(0, 1500, 0), nxVector(0, 2000, 0), 1.0f,
                                       3);
   EXPECT_EQ(layer.importance, 1.0f);
+}
+
+TEST(CloudVoxelBuffer, AVoxelHoldsTheDensityThatGivesItsOpacityAcrossOneVoxel) {
+  // Probed with the density scaled by 1 / (M h), the voxel stores -ln(1 - o) M / c per channel.
+  struct ScaleWatcher : VoxelLayer {
+    void ShadeSample(nxRenderState& state, nxAtmosSample& sample) override {
+      scale = Thread(state.ShadingInterface().Thread())->density_scale;
+      VoxelLayer::ShadeSample(state, sample);
+    }
+    float scale = -1.0f;
+  } layer;
+  layer.mDensityColour = nxFCol(0.02f, 0.01f, 0.0f);
+  nxVoxelCache<nxF4Col>* cache = layer.InitVoxelBuffer(true);
+  EXPECT_EQ(std::string(cache->name.Str()), std::string(layer.Name().Str()) + ".voxelBuffer");
+  Probe probe;
+  nxVector w;
+  cache->projector->MapLocalToWorld(nxVector(0.375, 0.75, 0.375), w);
+  layer.BeforeGenerateSampleForVoxelBuffer(probe.state);
+  const nxF4Col v = layer.GenerateSampleForVoxelBuffer(probe.state, *cache, w, 7);
+  layer.AfterGenerateSampleForVoxelBuffer(probe.state);
+  const double h = cache->projector->EstimatedScaling_WrongIfRotated(w).y / cache->counts[1];
+  EXPECT_NEAR(layer.scale, 1.0 / (0.02 * h), 1e-4 / (0.02 * h));
+  const nxFCol o = probe.state.Oo_atmo;
+  ASSERT_GT(o.r, 1e-6f);
+  ASSERT_LT(o.r, 0.999f);
+  EXPECT_NEAR(v.r, -std::log(1.0f - o.r), 1e-5f);
+  EXPECT_NEAR(v.g, -std::log(1.0f - o.g) * 2.0f, 1e-5f);
+  EXPECT_NEAR(v.b, -std::log(1.0f - o.b), 1e-5f);  // a zero channel is not divided
+  EXPECT_EQ(v.a, 1.0f);
 }
 
 TEST(CloudVoxelBuffer, AFailingShaderLeavesTheThreadsScalesAsTheyWere) {

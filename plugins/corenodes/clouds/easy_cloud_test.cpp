@@ -200,6 +200,33 @@ TEST(EasyCloud, MicroWispsOffLeavesNoDensityShader) {
   EXPECT_EQ(c.mDensityShaderNode, nullptr);
 }
 
+TEST(EasyCloud, SoftRegionAndProfileFollowDensitySharpnessDepthAndType) {
+  Cloud cloud;
+  CloudShader& c = *cloud.node;
+  // 50 / (sqrt(edge_sharpness) x cloud_density), at most half the depth.
+  EXPECT_NEAR(c.mSoftRegion, 50.0 / (std::sqrt(5.0) * 0.1), 1e-4);
+  EXPECT_NEAR(c.mInvSoftRegion * c.mSoftRegion, 1.0, 1e-12);
+  EXPECT_DOUBLE_EQ(c.mEasyInvDepth, 1.0 / 1000.0);
+  c.SetParam("cloud_density", 0.01, nxWhoUser, true);
+  EXPECT_DOUBLE_EQ(c.mSoftRegion, 500.0);
+  c.SetParam("cloud_depth", 400.0, nxWhoUser, true);
+  EXPECT_DOUBLE_EQ(c.mSoftRegion, 200.0);
+  EXPECT_DOUBLE_EQ(c.mEasyInvDepth, 1.0 / 400.0);
+  c.SetParam("cloud_density", 0.1, nxWhoUser, true);
+  c.SetParam("edge_sharpness", 16.0, nxWhoUser, true);
+  EXPECT_NEAR(c.mSoftRegion, 50.0 / (4.0 * 0.1), 1e-4);
+  const struct {
+    int type;
+    double exponent, inverse;
+  } kCases[] = {{1, 3.0, 1.0 / 3.0}, {2, 1.5, 2.0 / 3.0}, {3, 1.5, 2.0 / 3.0}, {1, 3.0, 1.0 / 3.0}};
+  for (const auto& k : kCases) {
+    SCOPED_TRACE(k.type);
+    c.SetParam("easycloud_type", k.type, nxWhoUser, true);
+    EXPECT_DOUBLE_EQ(c.mProfileExponent, k.exponent);
+    EXPECT_DOUBLE_EQ(c.mInvProfileExponent, k.inverse);
+  }
+}
+
 TEST(EasyCloud, CumulusBaseCurveIsContinuousAndXAboveTheSoftRegion) {
   Cloud cloud;
   CloudShader& c = *cloud.node;
