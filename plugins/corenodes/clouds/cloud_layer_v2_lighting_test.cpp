@@ -185,6 +185,54 @@ TEST(CloudLighting, EnvironmentIsEvaluatedFirstThenByIndexAndPhase) {
   EXPECT_EQ(layer.Thread(0)->thread_colour, layer.mRenderCloudColour);
 }
 
+TEST(CloudLighting, EnvironmentWeightsFollowTheGlowOffsetAndTheInternalScattering) {
+  // The forward estimate is red and the backward one green, so the red of the light is the
+  // forward weight A and its green the backward weight B.
+  struct Case {
+    bool improved;
+    float h, fake, depthModulation;  // o = depth modulation x 0.03 here
+    float A, B;
+  };
+  const Case kCases[] = {
+      {false, 1.5f, 1.0f, 0.0f, 2.5f, -0.5f},           // 1 + h and 1 - h, not clamped
+      {true, 0.0f, 1.0f, 100.0f, 1.0f, 1.0f},           // no offset: even
+      {true, 1.5f, 1.0f, 0.0f, 2.0f, 0.0f},             // A = 2.5 is held at 2
+      {true, 1.5f, 1.0f, 1000.0f, 0.0f, 2.0f},          // o = 30: A = -0.3125 is held at 0
+      {true, 0.5f, 1.0f, 200.0f / 3.0f, 1.0f, 1.0f},    // o = 2: (2 / 2 - 1) h + 1
+      {true, 0.5f, 2.0f, 200.0f / 3.0f, 0.75f, 1.25f},  // o = 2: (2 / 4 - 1) h + 1
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.h << " " << c.fake << " " << c.depthModulation);
+    LitLayer layer;
+    layer.enviroLight = 1.0;
+    layer.improvedLightingModel = c.improved ? 1 : 0;
+    layer.fakeInternalScattering = c.fake;
+    layer.SetupShared();
+    layer.mAnisoEnviroGlowOffset = c.h;
+    layer.mFakeInternalScattering = c.fake;
+    layer.mOpticalDepthScale = 1.0f;
+    layer.mSqrtEdgeSharpness = 1.0f;
+    Ray ray(false);
+    CloudState* cs = OneStep(ray, layer, nxFCol(0.5f, 0.5f, 0.5f));
+    ASSERT_TRUE(cs->enviro_wanted);
+    cs->steps[0].scatter_density = nxFCol(1, 1, 1);
+    cs->steps[0].depth_modulation = c.depthModulation;
+    const nxVector p(0, 1750, 0), zero(0, 0, 0);
+    // The caches weigh their samples by the footprint: one of 0.5 at any distance.
+    ray.state.projectionKind = 1;
+    ray.state.rayDetailMultiplier = 1.0;
+    ray.state.footprintScale = 0.5;
+    ray.state.giCaches->AforCache(ray.state)->AddSample(p, p, zero, nxFCol(1, 0, 0), 1.0, 1.0);
+    ray.state.giCaches->AremCache(ray.state)->AddSample(p, p, zero, nxFCol(0, 1, 0), 1.0, 1.0);
+    const nxAtmosSample s = ray.Shade(layer, 0);
+    const nxFCol unit = layer.enviroLightTint.Rgb() * layer.Thread(0)->thread_colour * 0.5f;
+    ASSERT_GT(unit.r, 0.0f);
+    ASSERT_GT(unit.g, 0.0f);
+    EXPECT_NEAR(s.indirect.r / unit.r, c.A, 1e-4f);
+    EXPECT_NEAR(s.indirect.g / unit.g, c.B, 1e-4f);
+  }
+}
+
 TEST(CloudLighting, InTheProgressivePreviewTheEnvironmentComesFromItsCacheEvery256Indices) {
   LitLayer layer;
   layer.enviroLight = 1.0;
