@@ -356,6 +356,56 @@ TEST(CloudLighting, TheSunsShadowRaysMarchThisLayerWithThePropagationScale) {
   EXPECT_LT(lit.direct.g, unshadowed.direct.g);
 }
 
+// A full-coverage density shader that records the ray importance of shadow rays.
+class ImportanceRecorder : public ColourShader {
+ public:
+  ImportanceRecorder() : ColourShader(nxFCol(1, 1, 1)) {}
+  bool Shade(nxShadingInterface& si) override {
+    if (si.RenderState()->LightDepth >= 2) seen.push_back(si.RenderState()->rayImportance);
+    return ColourShader::Shade(si);
+  }
+  std::vector<float> seen;
+};
+
+TEST(CloudLighting, ShadowRaysInheritAnImportanceThatFallsWithTheSamplesOpacity) {
+  // v = w x (1 - step transmittance) x transmittance in front; the rays take sqrt(v), or 0.001
+  // below 1e-6.
+  struct Case {
+    float w, stepTransmittance, inFront, expected;
+  };
+  const Case kCases[] = {{1.0f, 0.5f, 1.0f, std::sqrt(0.5f)},
+                         {0.5f, 0.5f, 0.5f, std::sqrt(0.125f)},
+                         {1.0f, 0.75f, 0.04f, 0.1f},
+                         {1e-6f, 0.5f, 1.0f, 0.001f}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.w << " " << c.stepTransmittance << " " << c.inFront);
+    LitLayer layer;
+    layer.SetupShared();
+    ImportanceRecorder density;
+    nxScene scene;
+    ASSERT_TRUE(scene.Init());
+    scene.AtmosList()->Add(&layer, nxSceneGroupAffector());
+    Ray ray;
+    ray.setup.scene = &scene;
+    ray.light.shadowsOfAtmosphere = true;
+    ray.state.context->lightStates[0].shadowsFromAtmosphere = true;
+    const float t = c.stepTransmittance;
+    OneStep(ray, layer, nxFCol(t, t, t));
+    layer.mDensityShaderNode = &density;
+    ray.state.rayImportance = c.w;
+    nxAtmosSample s;
+    s.shader = &layer;
+    s.shaderWord1 = reinterpret_cast<uintptr_t>(ray.record);
+    s.shaderIndex = 0;
+    s.position = nxVector(0, 1750, 0);
+    s.transmittance = nxFCol(c.inFront, c.inFront, c.inFront);
+    layer.ShadeSample(ray.state, s);
+    ASSERT_FALSE(density.seen.empty());
+    EXPECT_NEAR(density.seen.front(), c.expected, 1e-6f);
+    EXPECT_EQ(ray.state.rayImportance, c.w);  // put back after the sample
+  }
+}
+
 // The lit colours of rays fanned across the layer, each ray seeded by its number, shadow rays
 // marching the layer through the scene; `first` and `step` pick the rays.
 // Lists are made on the main thread, as a render makes them.
