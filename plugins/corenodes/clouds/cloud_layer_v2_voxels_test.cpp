@@ -217,6 +217,23 @@ TEST(CloudVoxelBuffer, BlocksAndOnDemandLookupsAgreeOnAnyThread) {
   EXPECT_EQ(first.state.doOo, 0);
 }
 
+TEST(CloudVoxelBuffer, ABlockFillsTwentyFourVoxelsAlongEachAxisInsideTheGrid) {
+  struct Case {
+    long x0;
+    int first, end;  // the voxels filled along x, [first, end)
+  };
+  for (const Case c : {Case{0, 0, 24}, Case{20, 20, 26}, Case{-10, 0, 14}, Case{26, 0, 0}}) {
+    SCOPED_TRACE(c.x0);
+    VoxelLayer layer;
+    layer.voxelBufferResolution = nxVector(26, 1, 1);
+    nxVoxelCache<nxF4Col>* cache = layer.InitVoxelBuffer(true);
+    Probe probe;
+    ASSERT_TRUE(layer.GenerateVoxelBufferBlock(probe.state, false, c.x0, 0, 0));
+    for (int x = 0; x < 26; ++x)
+      EXPECT_EQ(cache->SampleCount(x, 0, 0), x >= c.first && x < c.end ? 1 : 0) << x;
+  }
+}
+
 TEST(CloudVoxelBuffer, BlocksWithIndirectFillTheLightAroundOccupiedVoxels) {
   VoxelLayer layer;
   nxVoxelCache<nxF4Col>* cache = layer.InitVoxelBuffer(true);
