@@ -107,6 +107,54 @@ TEST(EasyCloud, TypeAndModelRules) {
   EXPECT_FALSE(Enabled(c, "easycloud_growth"));
 }
 
+std::string ParamText(nxBase* n, const char* name) {
+  int i = 0;
+  if (!n || !n->FindParam(i, name)) return "missing " + std::string(name);
+  nxString text;
+  n->GetStringFromParam(i, text, nullptr);
+  return text.Str();
+}
+
+TEST(EasyCloud, TypeAndModelSetTheServiceFractals) {
+  struct Case {
+    int type, model;
+    double depthRatio, wispsRatio;
+    const char* depth[8];  // contrast, roughness, gully smoothing, noise variation, variation
+                           // method, damping, dry mix, coverage adjust
+    const char* wisps[2];  // roughness, noise variation
+  };
+  const Case kCases[] = {
+      {1, 1, 1, 2, {"0.5", "1", "0.01", "0", "1", "1", "0.5", "0.5"}, {"1.5", "-0.25"}},
+      {1, 0, 1, 4, {"0.5", "1", "0.01", "0", "1", "0", nullptr, "0.5"}, {"2", "-0.5"}},
+      {2, 1, 2, 4, {"0.65", "1.4", "0.1", "0.5", "-100", "1", "0.5", "0"}, {"1.5", "-0.25"}},
+      {3, 1, 8, 8, {"0.65", "1.4", "0.1", "0.5", "-100", "1", "0.5", "0"}, {"1.5", "-0.25"}},
+  };
+  const char* const depthNames[8] = {
+      "contrast",         "roughness",    "gully_smoothing",      "noise_variation",
+      "variation_method", "damp_lead-in", "damp_lead-in_dry_mix", "coverage_adjust"};
+  for (const Case& k : kCases) {
+    SCOPED_TRACE(testing::Message() << k.type << " " << k.model);
+    Cloud cloud;
+    CloudShader& c = *cloud.node;
+    c.SetParam("easycloud_model", k.model, nxWhoUser, true);
+    c.SetParam("easycloud_type", k.type, nxWhoUser, true);
+    EXPECT_DOUBLE_EQ(c.mDepthScaleRatio, k.depthRatio);
+    EXPECT_DOUBLE_EQ(c.mWispsScaleRatio, k.wispsRatio);
+    for (int i = 0; i < 8; ++i) {
+      if (k.depth[i]) {
+        EXPECT_EQ(ParamText(c.mDepthFractal, depthNames[i]), k.depth[i]) << i;
+      }
+    }
+    if (k.type > 1) {
+      EXPECT_EQ(ParamText(c.mDepthFractal, "global_var_damper"), "0.9");
+    }
+    EXPECT_EQ(ParamText(c.mWispsFractal, "roughness"), k.wisps[0]);
+    EXPECT_EQ(ParamText(c.mWispsFractal, "noise_variation"), k.wisps[1]);
+    EXPECT_EQ(ParamText(c.mMicroWispsFractal, "noise_variation"), k.wisps[1]);
+    EXPECT_EQ(ParamText(c.mMicroWispsFractal, "roughness"), "8");
+  }
+}
+
 TEST(EasyCloud, EvolutionMethodsMoveTheirFractals) {
   Cloud cloud;
   CloudShader& c = *cloud.node;
