@@ -268,6 +268,29 @@ TEST(CloudLighting, FakeDarkeningFollowsPowerAndSharpness) {
   EXPECT_NEAR(layer.FakeDarkFactor(p, nxVector(0, 1, 0)), 0.5f, 0.01f);
 }
 
+TEST(CloudLighting, FakeDarkeningUsesTheFastExponentialInItsLogistic) {
+  // e^-x as the double whose high word is (int)(-1512775.3951951822 x + 1072632447): at x = 0
+  // 0.9710078239440918, at x = 1 0.3748300075531006, so the logistic is not exactly a half.
+  LitLayer layer;
+  const nxVector p = layer.centre + nxVector(0, layer.radius + 1750, 0);
+  layer.fakeDarkPower = 1.0;
+  struct Case {
+    double sharpness;
+    nxVector light;
+    float expected;
+  };
+  const Case kCases[] = {
+      {0.0, nxVector(0, 1, 0), static_cast<float>(1.0 / (1.0 + 0.9710078239440918))},
+      {1.0, nxVector(0, 1, 0), static_cast<float>(1.0 / (1.0 + 0.3748300075531006))},
+      {5.0, nxVector(1, 0, 0), 0.5f * static_cast<float>(1.0 / (1.0 + 0.9710078239440918))},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.sharpness);
+    layer.fakeDarkSharpness = c.sharpness;
+    EXPECT_FLOAT_EQ(layer.FakeDarkFactor(p, c.light), c.expected);
+  }
+}
+
 TEST(CloudLighting, ShadowRaysOfThisLayerSeeThePropagationDensity) {
   struct Case {
     double propagation;
