@@ -138,6 +138,9 @@ struct GroupBases {
   uint32_t texVerts = 0;
   uint32_t normals = 0;
   std::vector<uint32_t> materials;  // scene indices of the group's materials, in file order
+  // Triangles whose M value waits for the group's end: a later "MATS" of the same group may
+  // hold the material it names. Scene triangle index and M value.
+  std::vector<std::pair<uint32_t, uint32_t>> pendingMaterials;
 };
 
 class Parser {
@@ -232,6 +235,15 @@ class Parser {
     bases.texVerts = scene_.NumTexVerts();
     bases.normals = scene_.NumNormals();
     const uint64_t end = group.End();
+    GroupChunks(source, end, bases, depth);
+    // M counts the group's own materials in file order, the caller's default not among them.
+    for (const auto& [tri, m] : bases.pendingMaterials)
+      if (tri <= scene_.NumTris())
+        scene_.GetPTri(tri)->material =
+            (m >= 1 && m <= bases.materials.size()) ? bases.materials[m - 1] : 0;
+  }
+
+  void GroupChunks(Source& source, uint64_t end, GroupBases& bases, int depth) {
     ChunkInfo chunk;
     while (NextChunk(source, end, chunk) == ChunkHeader::kFits) {
       if (chunk.Is(kMats)) {
@@ -296,8 +308,7 @@ class Parser {
     }
   }
 
-  void TriSet(Source& source, const ChunkInfo& chunk, const GroupBases& bases,
-              uint32_t defaultMaterial) {
+  void TriSet(Source& source, const ChunkInfo& chunk, GroupBases& bases, uint32_t defaultMaterial) {
     const uint64_t end = chunk.End();
     uint8_t head[4 + kDescriptorSize];
     if (source.Left(end) < sizeof head || !source.Read(head, sizeof head)) return;
@@ -332,11 +343,7 @@ class Parser {
       triple(hasP, tri.points);
       triple(hasU, tri.texVerts);
       triple(hasN, tri.normals);
-      tri.material = defaultMaterial;
-      if (hasM) {
-        const uint32_t m = Le32(at);
-        tri.material = (m >= 1 && m <= bases.materials.size()) ? bases.materials[m - 1] : 0;
-      }
+      tri.material = hasM ? 0 : defaultMaterial;
       if (!Rebase(tri.points, bases.points, scene_.NumPts(), false) ||
           !Rebase(tri.texVerts, bases.texVerts, scene_.NumTexVerts(), true) ||
           !Rebase(tri.normals, bases.normals, scene_.NumNormals(), true))
@@ -348,7 +355,9 @@ class Parser {
       }
       tri.lastRayStamp = -1;
       tri.renderTri = nullptr;
-      if (scene_.AddTri(tri) == 0) return;
+      const uint32_t added = scene_.AddTri(tri);
+      if (added == 0) return;
+      if (hasM) bases.pendingMaterials.emplace_back(added, Le32(at));
     }
   }
 

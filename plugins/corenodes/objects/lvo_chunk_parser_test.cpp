@@ -533,6 +533,82 @@ TEST(LVOParser, TrianglesTakeTheDefaultOrTheirGroupsMaterials) {
   EXPECT_EQ(Points(*scene.GetPTri(5)), (std::vector<uint32_t>{4, 5, 6}));
 }
 
+TEST(LVOParser, MValuesNameTheGroupsMaterialsInFileOrderWhereverTheyAreRead) {
+  lvotest::TempDir dir;
+  const Bytes pts = lvotest::Points({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+  const auto withM = [](uint32_t m1, uint32_t m2) {
+    return TrisWith(lvotest::Descriptor({{'P', 12}, {'M', 4}}), {1, 2, 3, m1, 1, 2, 3, m2});
+  };
+  // Group 1: triangles before the group's only "MATS"; group 2: M names the material of a
+  // second "MATS" that follows the triangles.
+  const Bytes file = lvotest::File(
+      {Group({pts, withM(1, 2), lvotest::Chunk("MATS", lvotest::Material(7, "early"))}),
+       Group({lvotest::Chunk("MATS", lvotest::Material(8, "a")), pts, withM(2, 3),
+              lvotest::Chunk("MATS", lvotest::Material(9, "b"))})});
+  nxScene scene;
+  scene.Init();
+  nxMaterial caller;
+  caller.name = "caller";
+  ASSERT_TRUE(Load(scene, dir.Write("late.lvo", file), false, false, nullptr, caller).ok);
+  ASSERT_EQ(scene.NumMaterials(), 4u);  // caller, early, a, b
+  EXPECT_EQ(scene.GetPMaterial(1)->name, nxString("caller"));
+  EXPECT_EQ(scene.GetPMaterial(2)->name, nxString("early"));
+  EXPECT_EQ(scene.GetPMaterial(4)->name, nxString("b"));
+  ASSERT_EQ(scene.NumTris(), 4u);
+  EXPECT_EQ(scene.GetPTri(1)->material, 2u);  // the group's first material, read after it
+  EXPECT_EQ(scene.GetPTri(2)->material, 0u);  // beyond the group's one material
+  EXPECT_EQ(scene.GetPTri(3)->material, 4u);  // the group's second material, read after it
+  EXPECT_EQ(scene.GetPTri(4)->material, 0u);
+}
+
+TEST(LVOParser, ThreeComponentTextureVerticesAreStoredAsUWV) {
+  lvotest::TempDir dir;
+  Bytes txvs;
+  lvotest::F32(txvs, 1);
+  lvotest::F32(txvs, 2);
+  lvotest::F32(txvs, 3);
+  nxScene scene;
+  scene.Init();
+  ASSERT_TRUE(
+      Load(scene, dir.Write("t.lvo", lvotest::File({Group({lvotest::Chunk("TXVS", txvs)})}))).ok);
+  ASSERT_EQ(scene.NumTexVerts(), 1u);
+  EXPECT_EQ(scene.GetPTexVert(1)->u, 1.0f);
+  EXPECT_EQ(scene.GetPTexVert(1)->v, 3.0f);
+  EXPECT_EQ(scene.GetPTexVert(1)->w, 2.0f);
+}
+
+TEST(LVOParser, GroupsNestedDeeperThanSixtyFourAreSkippedSilently) {
+  lvotest::TempDir dir;
+  // 65 levels, each with one triangle of its own points.
+  Bytes group = OneTriangleGroup(65);
+  for (int level = 64; level >= 1; --level) {
+    Bytes contents(group);
+    lvotest::Add(contents, lvotest::Points({{float(level), 0, 0}, {0, 1, 0}, {0, 0, 1}}));
+    lvotest::Add(contents, lvotest::PointTris({{1, 2, 3}}));
+    group = lvotest::Chunk("GGRP", contents);
+  }
+  nxScene scene;
+  scene.Init();
+  const Loaded l = Load(scene, dir.Write("deep.lvo", lvotest::File({group})));
+  EXPECT_TRUE(l.ok);
+  EXPECT_EQ(l.output.err, "");
+  ASSERT_EQ(scene.NumTris(), 64u);
+  for (uint32_t t = 1; t <= scene.NumTris(); ++t)
+    for (uint32_t p : scene.GetPTri(t)->points) ASSERT_TRUE(p >= 1 && p <= scene.NumPts());
+  EXPECT_EQ(scene.NumPts(), 64u * 3);
+}
+
+TEST(LVOParser, APathThatIsNoRegularFileSaysSoBeforeTheOpenError) {
+  lvotest::TempDir dir;
+  nxScene scene;
+  scene.Init();
+  const Loaded l = Load(scene, dir.Root());
+  EXPECT_FALSE(l.ok);
+  EXPECT_EQ(l.output.err, "ERROR: " + dir.Root() +
+                              " is a folder, not a regular file\n"
+                              "ERROR: LVOReader: Unable to open file\n");
+}
+
 TEST(LVOParser, TheMemoryFormReadsChunksWithoutCompressedOnes) {
   Bytes data = OneTriangleGroup(1);
   lvotest::Add(data, Comp(0, OneTriangleGroup(2)));
