@@ -249,6 +249,20 @@ TEST_F(ImageFileProcessorTest, ParametersInDeclarationOrder) {
   // Hidden links never show as node connections.
   EXPECT_FALSE(node.IsParamExternalLink(first + 2));
   EXPECT_FALSE(node.IsParamInternalLink(first + 3));
+  EXPECT_TRUE(node.source_filename.IsHidden());
+  EXPECT_TRUE(node.motion_vector_filename.IsHidden());
+}
+
+TEST_F(ImageFileProcessorTest, TheGoButtonRunsTheProcessing) {
+  ImageFileProcessor loose;
+  int index = -1;
+  ASSERT_TRUE(loose.FindParam(index, "go_button"));
+  auto* button = static_cast<nxGuiPushButton*>(loose.ParamPtr(index));
+  EXPECT_EQ(button->Text(), nxString("Go!"));
+  EXPECT_EQ(button->Node(), &loose);
+  // Outside a project a run ends at once, with its closing line.
+  const nxtest::Output o = nxtest::Capture([&] { button->OnClick(); });
+  EXPECT_EQ(Lines(o.out).back(), "Aborted processing files.");
 }
 
 TEST_F(ImageFileProcessorTest, AFileGoesIntoTheFolderNewBesideItAsTiff) {
@@ -517,6 +531,29 @@ TEST_F(ImageFileProcessorTest, MotionVectorsThatAreNotFiniteMoveNothing) {
   });
   ASSERT_TRUE(ok);
   EXPECT_EQ(ReadBytes(Renders() / "bad.tiff"), ReadBytes(Renders() / "still.tiff"));
+}
+
+TEST_F(ImageFileProcessorTest, TheBlurMultiplierScalesTheMotionVectors) {
+  const fs::path source = Renders() / "m.exr";
+  ASSERT_TRUE(WriteExr(Gradient(), source));
+  ASSERT_TRUE(WriteExr(Image(4, 3, std::vector<nxFCol>(12, nxFCol(1.0f, 0.5f, 0.0f))),
+                       Renders() / "v.exr"));
+  ASSERT_TRUE(WriteExr(Image(4, 3, std::vector<nxFCol>(12, nxFCol(2.0f, 1.0f, 0.0f))),
+                       Renders() / "v2.exr"));
+  processor_->background_fill_mode = 0;
+  const auto process = [&](double multiplier, const char* vectors, const char* output) {
+    processor_->motion_blur_multiplier = multiplier;
+    bool ok = false;
+    nxtest::Capture([&] {
+      ok = processor_->ProcessFile(source, Renders() / output, Renders() / vectors, Identity(),
+                                   Identity());
+    });
+    EXPECT_TRUE(ok) << output;
+    return ReadBytes(Renders() / output);
+  };
+  const auto doubled = process(2.0, "v.exr", "doubled.tiff");
+  EXPECT_EQ(doubled, process(1.0, "v2.exr", "twice_as_long.tiff"));
+  EXPECT_NE(doubled, process(1.0, "v.exr", "once.tiff"));
 }
 
 TEST_F(ImageFileProcessorTest, AMissingMotionVectorFileFailsTheFile) {

@@ -13,6 +13,7 @@
 #include "nxlib/scene/scene.h"
 #include "plugins/corenodes/objects/mesh_export_test_util.h"
 #include "plugins/corenodes/objects/micro_distance.h"
+#include "plugins/corenodes/terrain/param_list_test_util.h"
 
 namespace {
 
@@ -35,6 +36,29 @@ const DistanceCase kDistanceCases[] = {
     {"a vertex on the near distance", 5, 100, {5, 10, 10}, true},
     {"all beyond far", 0, 1, {2, 3, 4}, false},
 };
+
+TEST(LWOMicroExporter, DeclaresItsDistancesAndAHiddenEmptyFileName) {
+  LWOMicroExporter exporter;
+  int first = -1;
+  ASSERT_TRUE(exporter.FindParam(first, "nearest_distance"));
+  EXPECT_EQ(corenodestest::DescribeParams(exporter, first),
+            (std::vector<std::string>{"nearest_distance", "farthest_distance", "filename"}));
+  const struct {
+    const char* name;
+    const char* value;
+  } kDefaults[] = {{"nearest_distance", "0"}, {"farthest_distance", "1000000"}, {"filename", ""}};
+  for (const auto& d : kDefaults) {
+    SCOPED_TRACE(d.name);
+    int index = -1;
+    ASSERT_TRUE(exporter.FindParam(index, d.name));
+    nxString value;
+    exporter.GetStringFromParam(index, value, nullptr);
+    EXPECT_EQ(std::string(value.Str()), d.value);
+  }
+  EXPECT_TRUE(exporter.filename.IsHidden());
+  EXPECT_TRUE(exporter.ShouldBeCalledBeforeCulling());
+  EXPECT_TRUE(exporter.IsTrue("is_micro_handler"));
+}
 
 TEST(LWOMicroExporter, KeepsMicroPolygonsWithinTheDistanceRangeAndCountsDroppedOnesHandled) {
   nxRenderingInterface rendering;

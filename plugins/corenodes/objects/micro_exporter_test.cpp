@@ -171,6 +171,49 @@ TEST_F(MicroExporterTest, AddsPointsNormalsAndTextureVerticesOfEitherSpaceByOpti
   }
 }
 
+TEST_F(MicroExporterTest, TheNormalsWrittenAreTheCornersTextureSpaceNormals) {
+  nxRenderTri tri = Square()[0];
+  for (int v = 0; v < 3; ++v) {
+    tri.texNormals[v] = nxVector(v, 2, 3);
+    tri.smoothNormals[v] = nxVector(7, 7, 7);
+    tri.geometricNormals[v] = nxVector(8, 8, 8);
+  }
+  MicroExporter exporter;
+  ASSERT_TRUE(exporter.RenderStart(rendering_));
+  ASSERT_TRUE(exporter.Add(Shading(), tri));
+  const nxScene& mesh = *exporter.Scene()->GetPGroup(exporter.Group())->scene;
+  ASSERT_EQ(mesh.NumNormals(), 3u);
+  for (uint32_t v = 0; v < 3; ++v) {
+    EXPECT_EQ(mesh.GetPNormal(v + 1)->x, float(v));
+    EXPECT_EQ(mesh.GetPNormal(v + 1)->y, 2.0f);
+    EXPECT_EQ(mesh.GetPNormal(v + 1)->z, 3.0f);
+  }
+}
+
+TEST_F(MicroExporterTest, ImageUVWithoutAViewOfSomeSizeIsThePixelPositionItself) {
+  nxView empty;
+  empty.width = 0;
+  empty.height = 0;
+  const struct {
+    const char* name;
+    nxRenderTarget* target;
+  } kCases[] = {{"no view", nullptr},
+                {"a view of no size", reinterpret_cast<nxRenderTarget*>(&empty)}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    nxRenderState state(nullptr, c.target);
+    MicroExporter exporter;
+    ASSERT_TRUE(exporter.RenderStart(rendering_));
+    ASSERT_TRUE(exporter.Add(state.ShadingInterface(), Square()[1]));
+    const nxScene& mesh = *exporter.Scene()->GetPGroup(exporter.Group())->scene;
+    ASSERT_EQ(mesh.NumTexVerts(), 3u);
+    // The second corner (1, 1, 0) lies at pixel (100, 50).
+    EXPECT_EQ(mesh.GetPTexVert(2)->u, 100.0f);
+    EXPECT_EQ(mesh.GetPTexVert(2)->v, 50.0f);
+    EXPECT_EQ(mesh.GetPTexVert(2)->w, 0.0f);
+  }
+}
+
 TEST_F(MicroExporterTest, DropsMicroPolygonsOutsideTheDistanceRangeAsHandled) {
   MicroExporter exporter;
   exporter.nearest_distance = 5;
