@@ -194,6 +194,7 @@ TEST(ObjectWriterLVO, TheMakersShaderTextAndChildNodesComeFirstPaddedWithLineFee
         [](nxBase* n) { delete n; }, nxString());
   lvotest::TempDir dir;
   LVOReader maker;
+  maker.SetName("Maker");
   nxBase* child = nullptr;
   nxtest::Capture([&] {
     child = nxClasses.CreateObjectLean(nxString("lvo_test_plain"), &maker, 1);
@@ -202,6 +203,8 @@ TEST(ObjectWriterLVO, TheMakersShaderTextAndChildNodesComeFirstPaddedWithLineFee
     maker.SetParam("surface_shader", nxString("Leaf"), nullptr);
   });
   ASSERT_NE(child, nullptr);
+  // The payload is the link's own text, not the path of the node it names.
+  EXPECT_NE(child->NameAndPath(), nxString("Leaf"));
   nxScene scene;
   scene.Init();
   const std::string path = dir.Path("maker.lvo");
