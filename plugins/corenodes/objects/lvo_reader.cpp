@@ -18,17 +18,23 @@ LVOReader::LVOReader() : apObjectReader(true) {}
 
 LVOReader::~LVOReader() = default;
 
-bool LVOReader::OnFirstCreate() {
-  apObjectReader::OnFirstCreate();
+std::vector<apFileFilterItem> LVOReader::FileFilters() {
   std::vector<apFileFilterItem> filters(1);
   filters[0].SetDescription(kFilterDescription);
   filters[0].AddExtension(kExtension);
   filters.push_back(filters[0]);
   filters[1].MakeGeneric(0);
+  return filters;
+}
 
+bool LVOReader::OnFirstCreate() {
+  apObjectReader::OnFirstCreate();
   nxString name;
   GetParam("filename", name, nullptr);
-  if (name.Length() == 0) name = apGetOpenFilename(nullptr, nxString(), filters, nullptr);
+  if (name.Length() == 0) {
+    std::vector<apFileFilterItem> filters = FileFilters();
+    name = apGetOpenFilename(nullptr, nxString(), filters, nullptr);
+  }
   if (name.Length() == 0) return true;
   SetParam("filename", name, this);
   nxString folder, fileName;

@@ -2,13 +2,18 @@
 // restores the shader nodes and the surface-shader link saved with the object.
 #pragma once
 
+#include <vector>
+
 #include "lvlib/builtinnodes/object_reader.h"
+#include "lvlib/mainwindow/file_filter_item.h"
 
 class LVOReader : public apObjectReader {
  public:
   LVOReader();
   ~LVOReader() override;
 
+  // The open dialog's filters: the format's own and a generic copy of it.
+  static std::vector<apFileFilterItem> FileFilters();
   bool OnFirstCreate() override;
   bool LoadFile(nxScene& scene, const char* path, const nxMaterial& material,
                 unsigned char flipNormals) override;

@@ -72,6 +72,19 @@ class LVOReaderNode : public ::testing::Test {
   bool (*saved_)(nxString&) = nullptr;
 };
 
+TEST(LVOReader, TheOpenDialogOffersTheFormatAndAGenericCopyOfIt) {
+  const std::vector<apFileFilterItem> filters = LVOReader::FileFilters();
+  ASSERT_EQ(filters.size(), 2u);
+  EXPECT_EQ(filters[0].GetDescription(), nxString("Lumivale Object Files"));
+  ASSERT_EQ(filters[0].GetNumExtensions(), 1);
+  nxString extension;
+  ASSERT_TRUE(filters[0].GetExtension(0, extension));
+  EXPECT_EQ(extension, nxString("lvo"));
+  EXPECT_FALSE(filters[0].AreYouGeneric());
+  EXPECT_TRUE(filters[1].AreYouGeneric());
+  EXPECT_EQ(filters[1].GetID(), 0);
+}
+
 TEST_F(LVOReaderNode, FirstCreationWithAFileTakesItsNameShaderLinkChildrenAndGeometry) {
   Bytes file = lvotest::Header();
   lvotest::Add(file, NodeChunks("Bark"));
