@@ -89,6 +89,23 @@ TEST(ObjectWriterOBJ, PointsAndNormalsTakeTheGroupsTransformThenZNegatedTextureV
                                 "vn 0 0.351123 -0.936329\nf 1/1/1 1/1/1 1/1/1\n");
 }
 
+TEST(ObjectWriterOBJ, EveryComponentKeepsSixSignificantDigits) {
+  lvotest::TempDir dir;
+  nxScene scene;
+  scene.Init();
+  scene.BeginGroup();
+  scene.AddPoint({1.0f / 3, 2.0f / 3, 1234567.0f});
+  scene.AddTexVert({1.0f / 3, 2.0f / 3, 1.0f / 7});
+  scene.AddNormal({0.6f, 0.0f, 0.8f});
+  scene.AddTri(Tri(1, 1, 1));
+  scene.EndGroup();
+  const std::string path = dir.Path("digits.obj");
+  ASSERT_TRUE(Write(scene, path));
+  EXPECT_EQ(ReadText(path), std::string(kHeader) +
+                                "g group1\nv 0.333333 0.666667 -1.23457e+06\n"
+                                "vt 0.333333 0.666667 0.142857\nvn 0.6 0 -0.8\nf 1 1 1\n");
+}
+
 TEST(ObjectWriterOBJ, EachFaceVertexFormFollowsTheIndicesItHas) {
   lvotest::TempDir dir;
   nxScene scene;
