@@ -124,8 +124,9 @@ ChunkHeader NextChunk(Source& source, uint64_t end, ChunkInfo& chunk) {
   return chunk.length > source.Left(end) ? ChunkHeader::kPastEnd : ChunkHeader::kFits;
 }
 
-// Whatever the chunk's reader consumed, the next chunk starts after its payload and padding.
-bool MovePast(Source& source, const ChunkInfo& chunk, uint64_t end) {
+// Moves to the end of the chunk's payload and its padding: past the whole of an unknown chunk,
+// and past whatever a known chunk's reader left unread.
+bool SkipUnknownChunkContents(Source& source, const ChunkInfo& chunk, uint64_t end) {
   uint64_t next = chunk.End() + PadOf(chunk.length);
   if (next > end) next = end;
   return source.Seek(next);
@@ -143,13 +144,21 @@ struct GroupBases {
   std::vector<std::pair<uint32_t, uint32_t>> pendingMaterials;
 };
 
+// The fields of a "TRIS" descriptor: which known ones a record holds and its whole size.
+struct TriFields {
+  bool p = false, u = false, n = false, m = false;
+  size_t recordSize = 0;
+};
+
+// The readers of the chunks and of their elements. One parser serves both the file and the
+// inflated contents of a "COMP" chunk, through Source.
 class Parser {
  public:
   Parser(nxBase* node, nxScene& scene, const nxMaterial& material, bool flip, bool nodesOnly)
       : node_(node), scene_(scene), material_(material), flip_(flip), nodesOnly_(nodesOnly) {}
 
   // Top-level chunks up to end; "COMP" is read only where allowed (the file itself).
-  void DataChunks(Source& source, uint64_t end, bool allowCompressed) {
+  void ReadDataChunks(Source& source, uint64_t end, bool allowCompressed) {
     ChunkInfo chunk;
     for (;;) {
       const ChunkHeader header = NextChunk(source, end, chunk);
@@ -160,17 +169,17 @@ class Parser {
         return;
       }
       if (allowCompressed && chunk.Is(kComp)) {
-        CompressedChunk(source, chunk);
+        ReadCompressedChunk(source, chunk);
       } else if (nodesOnly_) {
         if (chunk.Is(kNode)) {
-          ChildNodes(source, chunk);
+          ReadChildNodes(source, chunk);
         } else if (chunk.Is(kShad)) {
-          SurfaceShader(source, chunk);
+          ReadSurfaceShader(source, chunk);
         }
       } else if (chunk.Is(kGgrp)) {
-        GroupContents(source, chunk, 1);
+        ReadGroupContents(source, chunk, 1);
       }
-      if (!MovePast(source, chunk, end)) return;
+      if (!SkipUnknownChunkContents(source, chunk, end)) return;
     }
   }
 
@@ -184,7 +193,7 @@ class Parser {
     return true;
   }
 
-  void SurfaceShader(Source& source, const ChunkInfo& chunk) {
+  void ReadSurfaceShader(Source& source, const ChunkInfo& chunk) {
     std::string text;
     if (!node_ || !ReadText(source, chunk, text)) return;
     int index = -1;
@@ -192,7 +201,7 @@ class Parser {
       node_->SetParam(index, nxString(text.c_str()), node_);
   }
 
-  void ChildNodes(Source& source, const ChunkInfo& chunk) {
+  void ReadChildNodes(Source& source, const ChunkInfo& chunk) {
     std::string text;
     if (!node_ || !ReadText(source, chunk, text)) return;
     if (auto* project = dynamic_cast<apProject*>(node_->Root())) {
@@ -206,14 +215,14 @@ class Parser {
     }
   }
 
-  void CompressedChunk(Source& source, const ChunkInfo& chunk) {
+  void ReadCompressedChunk(Source& source, const ChunkInfo& chunk) {
     uint32_t kind = 0;
     if (chunk.length < 4 || !source.ReadU32(kind)) return;
     if (kind == kCompPlain) {
       std::vector<uint8_t> data(static_cast<size_t>(chunk.length - 4));
       if (!source.Read(data.data(), data.size())) return;
       MemorySource inner(data.data(), data.size());
-      DataChunks(inner, inner.Size(), false);
+      ReadDataChunks(inner, inner.Size(), false);
     } else if (kind == kCompZlib) {
       uint32_t size = 0, reserved = 0;
       if (chunk.length < 12 || !source.ReadU32(size) || !source.ReadU32(reserved)) return;
@@ -225,17 +234,37 @@ class Parser {
       if (!lvInflateExactly(data.data(), data.size(), size, inflated)) return;
       data = std::vector<uint8_t>();
       MemorySource inner(inflated.data(), inflated.size());
-      DataChunks(inner, inner.Size(), false);
+      ReadDataChunks(inner, inner.Size(), false);
     }
   }
 
-  void GroupContents(Source& source, const ChunkInfo& group, int depth) {
+  void ReadGroupContents(Source& source, const ChunkInfo& group, int depth) {
     GroupBases bases;
     bases.points = scene_.NumPts();
     bases.texVerts = scene_.NumTexVerts();
     bases.normals = scene_.NumNormals();
     const uint64_t end = group.End();
-    GroupChunks(source, end, bases, depth);
+    ChunkInfo chunk;
+    while (NextChunk(source, end, chunk) == ChunkHeader::kFits) {
+      if (chunk.Is(kMats)) {
+        ReadMaterialSet(source, chunk, bases);
+      } else if (chunk.Is(kPnts)) {
+        ReadPointSet(source, chunk);
+      } else if (chunk.Is(kTuvs)) {
+        ReadUVSet(source, chunk);
+      } else if (chunk.Is(kTxvs)) {
+        ReadTexVertSet(source, chunk);
+      } else if (chunk.Is(kNrms)) {
+        ReadNormalSet(source, chunk);
+      } else if (chunk.Is(kTris)) {
+        const uint32_t defaultMaterial =
+            bases.materials.empty() ? scene_.AddMaterial(material_) : 0;
+        ReadTriSet(source, chunk, bases, defaultMaterial);
+      } else if (chunk.Is(kGgrp) && depth < kMaxGroupDepth) {
+        ReadGroupContents(source, chunk, depth + 1);
+      }
+      if (!SkipUnknownChunkContents(source, chunk, end)) break;
+    }
     // M counts the group's own materials in file order, the caller's default not among them.
     for (const auto& [tri, m] : bases.pendingMaterials)
       if (tri <= scene_.NumTris())
@@ -243,122 +272,130 @@ class Parser {
             (m >= 1 && m <= bases.materials.size()) ? bases.materials[m - 1] : 0;
   }
 
-  void GroupChunks(Source& source, uint64_t end, GroupBases& bases, int depth) {
-    ChunkInfo chunk;
-    while (NextChunk(source, end, chunk) == ChunkHeader::kFits) {
-      if (chunk.Is(kMats)) {
-        MaterialSet(source, chunk, bases);
-      } else if (chunk.Is(kPnts)) {
-        VectorSet(source, chunk, 12, [this](const uint8_t* b) {
-          return scene_.AddPoint({LeFloat(b), LeFloat(b + 8), LeFloat(b + 4)}) != 0;
-        });
-      } else if (chunk.Is(kTuvs)) {
-        VectorSet(source, chunk, 8, [this](const uint8_t* b) {
-          return scene_.AddTexVert({LeFloat(b), LeFloat(b + 4), 0.0f}) != 0;
-        });
-      } else if (chunk.Is(kTxvs)) {
-        VectorSet(source, chunk, 12, [this](const uint8_t* b) {
-          return scene_.AddTexVert({LeFloat(b), LeFloat(b + 8), LeFloat(b + 4)}) != 0;
-        });
-      } else if (chunk.Is(kNrms)) {
-        VectorSet(source, chunk, 12, [this](const uint8_t* b) {
-          return scene_.AddNormal({LeFloat(b), LeFloat(b + 8), LeFloat(b + 4)}) != 0;
-        });
-      } else if (chunk.Is(kTris)) {
-        const uint32_t defaultMaterial =
-            bases.materials.empty() ? scene_.AddMaterial(material_) : 0;
-        TriSet(source, chunk, bases, defaultMaterial);
-      } else if (chunk.Is(kGgrp) && depth < kMaxGroupDepth) {
-        GroupContents(source, chunk, depth + 1);
-      }
-      if (!MovePast(source, chunk, end)) return;
-    }
-  }
-
-  template <class AddOne>
-  void VectorSet(Source& source, const ChunkInfo& chunk, size_t size, AddOne add) {
+  // Elements of size bytes, each handed to read, until the chunk ends or the scene refuses one.
+  template <class ReadOne>
+  void ReadElements(Source& source, const ChunkInfo& chunk, size_t size, ReadOne read) {
     uint8_t b[12];
     while (source.Left(chunk.End()) >= size) {
-      if (!source.Read(b, size) || !add(b)) return;
+      if (!source.Read(b, size) || !(this->*read)(b)) return;
     }
   }
+  void ReadPointSet(Source& source, const ChunkInfo& chunk) {
+    ReadElements(source, chunk, 12, &Parser::ReadPoint);
+  }
+  void ReadUVSet(Source& source, const ChunkInfo& chunk) {
+    ReadElements(source, chunk, 8, &Parser::ReadUV);
+  }
+  void ReadTexVertSet(Source& source, const ChunkInfo& chunk) {
+    ReadElements(source, chunk, 12, &Parser::ReadTexVert);
+  }
+  void ReadNormalSet(Source& source, const ChunkInfo& chunk) {
+    ReadElements(source, chunk, 12, &Parser::ReadNormal);
+  }
 
-  void MaterialSet(Source& source, const ChunkInfo& chunk, GroupBases& bases) {
+  // Each answers whether the scene accepted the element.
+  bool ReadPoint(const uint8_t* b) {  // x, z, y
+    return scene_.AddPoint({LeFloat(b), LeFloat(b + 8), LeFloat(b + 4)}) != 0;
+  }
+  bool ReadUV(const uint8_t* b) {  // u, v; no w is stored
+    return scene_.AddTexVert({LeFloat(b), LeFloat(b + 4), 0.0f}) != 0;
+  }
+  bool ReadTexVert(const uint8_t* b) {  // u, w, v
+    return scene_.AddTexVert({LeFloat(b), LeFloat(b + 8), LeFloat(b + 4)}) != 0;
+  }
+  bool ReadNormal(const uint8_t* b) {  // x, z, y
+    return scene_.AddNormal({LeFloat(b), LeFloat(b + 8), LeFloat(b + 4)}) != 0;
+  }
+
+  void ReadMaterialSet(Source& source, const ChunkInfo& chunk, GroupBases& bases) {
     const uint64_t end = chunk.End();
-    uint32_t r = 0, number = 0;
     while (source.Left(end) >= 8) {
-      if (!source.ReadU32(r)) return;
-      const uint64_t recordStart = source.Tell();
-      if (r < 4 || r > source.Left(end) || !source.ReadU32(number)) return;
-      // The name runs to its zero byte, within the record; longer names keep their start.
-      std::string name;
-      const uint64_t nameEnd = recordStart + r;
-      uint8_t c = 0;
-      while (source.Tell() < nameEnd && source.Read(&c, 1) && c != 0)
-        if (name.size() < kMaxMaterialName) name.push_back(static_cast<char>(c));
-      nxMaterial material = material_;
-      material.id = number;
-      material.name = nxString(name.c_str());
-      const uint32_t index = scene_.AddMaterial(material);
-      if (index == 0) return;
-      bases.materials.push_back(index);
-      uint64_t next = nameEnd + PadOf(r);
-      if (next > end) next = end;
-      if (!source.Seek(next)) return;
+      if (!ReadMaterial(source, end, bases)) return;
     }
   }
 
-  void TriSet(Source& source, const ChunkInfo& chunk, GroupBases& bases, uint32_t defaultMaterial) {
+  // One record ending no later than end; false when it does not fit or the scene refuses it.
+  bool ReadMaterial(Source& source, uint64_t end, GroupBases& bases) {
+    uint32_t r = 0, number = 0;
+    if (!source.ReadU32(r)) return false;
+    const uint64_t recordStart = source.Tell();
+    if (r < 4 || r > source.Left(end) || !source.ReadU32(number)) return false;
+    // The name runs to its zero byte, within the record; longer names keep their start.
+    std::string name;
+    const uint64_t nameEnd = recordStart + r;
+    uint8_t c = 0;
+    while (source.Tell() < nameEnd && source.Read(&c, 1) && c != 0)
+      if (name.size() < kMaxMaterialName) name.push_back(static_cast<char>(c));
+    nxMaterial material = material_;
+    material.id = number;
+    material.name = nxString(name.c_str());
+    const uint32_t index = scene_.AddMaterial(material);
+    if (index == 0) return false;
+    bases.materials.push_back(index);
+    uint64_t next = nameEnd + PadOf(r);
+    if (next > end) next = end;
+    return source.Seek(next);
+  }
+
+  void ReadTriSet(Source& source, const ChunkInfo& chunk, GroupBases& bases,
+                  uint32_t defaultMaterial) {
     const uint64_t end = chunk.End();
     uint8_t head[4 + kDescriptorSize];
     if (source.Left(end) < sizeof head || !source.Read(head, sizeof head)) return;
     const uint8_t* descriptor = head + 4;
-    size_t recordSize = 0;
-    bool hasP = false, hasU = false, hasN = false, hasM = false;
+    TriFields fields;
     for (int e = 0; e < kDescriptorEntries; ++e) {
       const char code = static_cast<char>(descriptor[2 * e]);
       if (code == 0 || code == ' ') continue;
-      recordSize += descriptor[2 * e + 1];
-      hasP |= code == kFieldPoints;
-      hasU |= code == kFieldTexVerts;
-      hasN |= code == kFieldNormals;
-      hasM |= code == kFieldMaterial;
+      fields.recordSize += descriptor[2 * e + 1];
+      fields.p |= code == kFieldPoints;
+      fields.u |= code == kFieldTexVerts;
+      fields.n |= code == kFieldNormals;
+      fields.m |= code == kFieldMaterial;
     }
     // The known fields are read in a fixed order ahead of any others; a record too short to
     // hold them (or of size 0, which would never advance) makes the chunk unreadable.
-    const size_t known =
-        (hasP + hasU + hasN) * size_t{kIndexFieldSize} + (hasM ? size_t{kMaterialFieldSize} : 0);
-    if (recordSize == 0 || known > recordSize) return;
-    uint8_t record[kDescriptorEntries * 255];
-    while (source.Left(end) >= recordSize) {
-      if (!source.Read(record, recordSize)) return;
-      const uint8_t* at = record;
-      const auto triple = [&at](bool present, uint32_t* out) {
-        out[0] = out[1] = out[2] = 0;
-        if (!present) return;
-        for (int i = 0; i < 3; ++i) out[i] = Le32(at + 4 * i);
-        at += 12;
-      };
-      nxTri tri{};
-      triple(hasP, tri.points);
-      triple(hasU, tri.texVerts);
-      triple(hasN, tri.normals);
-      tri.material = hasM ? 0 : defaultMaterial;
-      if (!Rebase(tri.points, bases.points, scene_.NumPts(), false) ||
-          !Rebase(tri.texVerts, bases.texVerts, scene_.NumTexVerts(), true) ||
-          !Rebase(tri.normals, bases.normals, scene_.NumNormals(), true))
-        continue;
-      if (flip_) {
-        std::swap(tri.points[0], tri.points[2]);
-        std::swap(tri.texVerts[0], tri.texVerts[2]);
-        std::swap(tri.normals[0], tri.normals[2]);
-      }
-      tri.lastRayStamp = -1;
-      tri.renderTri = nullptr;
-      const uint32_t added = scene_.AddTri(tri);
-      if (added == 0) return;
-      if (hasM) bases.pendingMaterials.emplace_back(added, Le32(at));
+    const size_t known = (fields.p + fields.u + fields.n) * size_t{kIndexFieldSize} +
+                         (fields.m ? size_t{kMaterialFieldSize} : 0);
+    if (fields.recordSize == 0 || known > fields.recordSize) return;
+    while (source.Left(end) >= fields.recordSize) {
+      if (!ReadTri(source, fields, bases, defaultMaterial)) return;
     }
+  }
+
+  // One record; false when it cannot be read or the scene refuses the triangle. A triangle
+  // without a point or naming an element its group does not have is left out.
+  bool ReadTri(Source& source, const TriFields& fields, GroupBases& bases,
+               uint32_t defaultMaterial) {
+    uint8_t record[kDescriptorEntries * 255];
+    if (!source.Read(record, fields.recordSize)) return false;
+    const uint8_t* at = record;
+    const auto triple = [&at](bool present, uint32_t* out) {
+      out[0] = out[1] = out[2] = 0;
+      if (!present) return;
+      for (int i = 0; i < 3; ++i) out[i] = Le32(at + 4 * i);
+      at += 12;
+    };
+    nxTri tri{};
+    triple(fields.p, tri.points);
+    triple(fields.u, tri.texVerts);
+    triple(fields.n, tri.normals);
+    tri.material = fields.m ? 0 : defaultMaterial;
+    if (!Rebase(tri.points, bases.points, scene_.NumPts(), false) ||
+        !Rebase(tri.texVerts, bases.texVerts, scene_.NumTexVerts(), true) ||
+        !Rebase(tri.normals, bases.normals, scene_.NumNormals(), true))
+      return true;
+    if (flip_) {
+      std::swap(tri.points[0], tri.points[2]);
+      std::swap(tri.texVerts[0], tri.texVerts[2]);
+      std::swap(tri.normals[0], tri.normals[2]);
+    }
+    tri.lastRayStamp = -1;
+    tri.renderTri = nullptr;
+    const uint32_t added = scene_.AddTri(tri);
+    if (added == 0) return false;
+    if (fields.m) bases.pendingMaterials.emplace_back(added, Le32(at));
+    return true;
   }
 
   // Group indices to scene indices; false when one lies outside the group's list so far, or
@@ -434,7 +471,7 @@ bool LoadFile(nxBase* node, nxScene& scene, const char* path, const nxMaterial& 
     }
   }
   Parser parser(node, scene, material, flip, nodesOnly);
-  if (source.Seek(firstChunk)) parser.DataChunks(source, source.Size(), true);
+  if (source.Seek(firstChunk)) parser.ReadDataChunks(source, source.Size(), true);
   file.reset();
   scene.SetAllowsTriSubdivision(false);
   return true;
@@ -443,7 +480,7 @@ bool LoadFile(nxBase* node, nxScene& scene, const char* path, const nxMaterial& 
 void ReadDataChunks(const uint8_t* data, size_t size, nxBase* node, nxScene& scene,
                     const nxMaterial& material, bool flip, bool nodesOnly) {
   MemorySource source(data, size);
-  Parser(node, scene, material, flip, nodesOnly).DataChunks(source, source.Size(), false);
+  Parser(node, scene, material, flip, nodesOnly).ReadDataChunks(source, source.Size(), false);
 }
 
 }  // namespace lvo
