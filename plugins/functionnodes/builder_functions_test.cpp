@@ -99,6 +99,11 @@ TEST(BuildHSVColour, StartingValuesFromTheMainColourOrPureRed) {
     value->f = std::max(std::max(c.r, c.g), c.b);
     ExpectColour(net.C(), c);
   }
+  // Below 1e-6 both the value and the spread are guarded: (5e-7, 0, 0) starts at S = 0.5 and
+  // H = 5.5, not at pure red.
+  main->c = nxFCol(5e-7f, 0, 0);
+  value->f = 1;
+  ExpectColour(net.C(), nxFCol(1, 0.5f, 0.75f));
   // A black main colour starts at hue 0, saturation 0.
   main->c = nxFCol(0, 0, 0);
   value->f = 0.5f;

@@ -74,6 +74,8 @@ TEST(PowerFunctions, BiasMapsHalfToTheBiasAndItsGuardsSkipTheControl) {
   EXPECT_FLOAT_EQ(Bias(0.5f, 0.3f), 0.3f);
   EXPECT_EQ(Bias(0.25f, 0.0f), 0.0f);
   EXPECT_EQ(Bias(0.25f, 1.0f), 1.0f);
+  // In single precision over -0.6931472f: the double form would give 0.538196206f.
+  EXPECT_EQ(Bias(0.3f, 0.7f), 0.538196146f);
   struct Case {
     float t, b, want;
     int reads;
