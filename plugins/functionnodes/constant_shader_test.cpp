@@ -41,6 +41,16 @@ TEST(ConstantShader, ShadesItsColourAfterTheInputUnlessDisabled) {
   EXPECT_EQ(si.Cutil().r, 9.0f);
 }
 
+TEST(ConstantShader, TheColourIsConvertedToTheRenderSpace) {
+  fntest::ScopedShaderParamsTransform transform;
+  ConstantShader shader;
+  shader.SetParam("colour", nxManRgb(0.5f, 0.25f, 2, 100), nullptr, false);
+  nxShadingState state;
+  nxShadingInterface& si = state.ShadingInterface();
+  EXPECT_TRUE(shader.Shade(si));
+  EXPECT_EQ(si.Cutil(), nxFCol(2, 0.125f, 0.5f));
+}
+
 TEST(ConstantShader, TheAlphaOutputTakesTheAlphaColourUnconverted) {
   ConstantShader shader;
   shader.SetParam("alpha", nxManRgb(0.5f, 0.5f, 0.5f, 1), nullptr, false);

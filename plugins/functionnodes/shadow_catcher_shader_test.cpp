@@ -87,6 +87,21 @@ TEST(ShadowCatcherShader, RatioModeBlendsFromTheShadowColourUnlitToTheOtherFully
   EXPECT_EQ(c.input->shadeCalls, 0);
 }
 
+TEST(ShadowCatcherShader, RatioModeColoursAreConvertedToTheRenderSpace) {
+  fntest::ScopedShaderParamsTransform transform;
+  Catcher c;
+  c.Set("direct_isotropic_lighting", 0);
+  c.Set("shadow_ratio", 1);
+  c.shader->SetParam("shadow_colour", nxManRgb(0.1f, 0.2f, 0.3f, 100), nullptr, false);
+  c.shader->SetParam("non-shadow_colour", nxManRgb(0.7f, 0.8f, 0.9f, 100), nullptr, false);
+  LitPoint dark({});
+  c.shader->Shade(dark.si());
+  ExpectConstant(dark.si(), nxFCol(0.3f, 0.1f, 0.1f));
+  LitPoint lit({Overhead(4.0f)});
+  c.shader->Shade(lit.si());
+  ExpectConstant(lit.si(), nxFCol(0.9f, 0.4f, 0.7f));
+}
+
 TEST(ShadowCatcherShader, RatioIsGuardedClampedAndNotANumberCountsAsShadow) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   struct Case {
