@@ -126,6 +126,13 @@ TEST(ConstantColour, ChannelsAndColourFollowEachOtherOnceThroughSinglePrecision)
   EXPECT_EQ(node.b, static_cast<double>(0.1f));
   EXPECT_EQ((std::map<std::string, int>{{"colour", 1}, {"r", 1}, {"g", 1}, {"b", 1}}),
             node.changes);
+
+  // A channel keeps the colour space the colour was stored in.
+  node.SetParam("colour", nxManRgb(0.5f, 0.25f, 0.1f, 100), nullptr, false);
+  ASSERT_EQ(node.colour.tag, 100);
+  node.SetParam("g", 0.75, nullptr, false);
+  EXPECT_EQ(node.colour.g, 0.75f);
+  EXPECT_EQ(node.colour.tag, 100);
 }
 
 TEST(ConstantFunctions, OwnParametersSitBetweenTheLabelGroupEntries) {

@@ -67,6 +67,9 @@ TEST(ConstantShader, OlderProjectsNameTheColourColor) {
   ASSERT_TRUE(shader.SetParamFromString("color", nxString("0.5 0.25 1"), nxWhoSystem));
   EXPECT_EQ(shader.colour.r, 0.5f);
   EXPECT_EQ(shader.colour.b, 1.0f);
+  // Only that exact name: a longer one is no alias.
+  EXPECT_FALSE(shader.SetParamFromString("colors", nxString("0 0 0"), nxWhoSystem));
+  EXPECT_EQ(shader.colour.r, 0.5f);
 }
 
 // The main input is shaded first in every case; what the constant shader then leaves depends on

@@ -60,6 +60,7 @@ TEST(MixFunctions, ColourAndComponentControllersWeighEachChannel) {
   Network vector("mix_vector");
   vector.Link("input_node", 'm', 0, nxFCol(), nxVector(8, 0, -4));
   vector.Link("input_2", 'b', 0, nxFCol(), nxVector(4, 4, 4));
+  EXPECT_EQ(vector.V(), nxVector(6, 2, 0));  // halfway without a controller
   vector.Link("mix_controller", 'c', 0.25f, nxFCol(9, 9, 9), nxVector(9, 9, 9));
   EXPECT_EQ(vector.V(), nxVector(7, 1, -2));
 }

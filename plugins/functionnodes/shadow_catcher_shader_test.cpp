@@ -44,8 +44,10 @@ TEST(ShadowCatcherShader, DirectModeShadesTheIsotropicLightAndCallsTheInputOnlyF
   EXPECT_EQ(c.input->shadeCalls, 1);
   ExpectConstant(si, nxFCol(0.5f, 0.25f, 1));
 
-  // Without the colour output asked nothing is shaded, though the input was.
+  // Without the colour output asked nothing is shaded, though the input was; the emission
+  // output alone does not count.
   lit.state->doCo = 0;
+  lit.state->doCe = 1;
   si.SetShadingToLambert(nxFCol(9, 9, 9));
   EXPECT_TRUE(c.shader->Shade(si));
   EXPECT_EQ(c.input->shadeCalls, 2);
@@ -138,9 +140,20 @@ TEST(ShadowCatcherShader, DeclaresItsModesAsARadioGroupWithTheColoursOffAtFirst)
   int index = -1;
   ASSERT_TRUE(shader.FindParam(index, "direct_isotropic_lighting"));
   EXPECT_STREQ(shader.ParamDisplayName(index).Str(), "Direct lighting without normals");
-  // Switching the ratio mode on switches the direct mode off.
+  auto enabled = [&shader](const char* name) {
+    int i = -1;
+    EXPECT_TRUE(shader.FindParam(i, name));
+    return shader.IsParamGuiEnabled(i);
+  };
+  EXPECT_TRUE(enabled("use_surface_colour"));
+  EXPECT_FALSE(enabled("shadow_colour"));
+  EXPECT_FALSE(enabled("non-shadow_colour"));
+  // Switching the ratio mode on switches the direct mode off, and the controls follow.
   shader.SetParam("shadow_ratio", static_cast<unsigned char>(1), nxWhoSystem, false);
   EXPECT_EQ(shader.direct_isotropic_lighting, 0);
+  EXPECT_TRUE(enabled("shadow_colour"));
+  EXPECT_TRUE(enabled("non-shadow_colour"));
+  EXPECT_FALSE(enabled("use_surface_colour"));
   EXPECT_FALSE(shader.HasDisplacement());
   EXPECT_TRUE(shader.HasShade());
 }
