@@ -235,6 +235,16 @@ TEST(FunctionNodeConventions, AnEmptyRequiredLinkPassesTheMainValueThrough) {
   }
 }
 
+// A link forwarded to another link is followed to its end: input_2 chained to the node's own
+// main input reads the main input's node a second time.
+TEST(FunctionNodeConventions, ExtraInputsFollowForwardedLinksToTheirEnd) {
+  Network net("add_scalar");
+  net.Link("input_node", 'm', 2);
+  net.node->SetParam("input_2", nxString("{input_node}"), nullptr);
+  EXPECT_EQ(net.F(), 4.0f);
+  EXPECT_EQ(net.log, "mfmf");
+}
+
 TEST(FunctionNodeConventions, InputsAreReadInTheirClassOrder) {
   for (const ClassCase& c : kClasses) {
     SCOPED_TRACE(c.name);
