@@ -260,12 +260,15 @@ TEST(NoiseFunctionsDeathTest, AThreadBeyondTheSlotsAborts) {
     Network net(kNames[i]);
     net.Link("input_node", 'm', 0, nxFCol(), kPoints[0]);
     int& slot = net.si.RenderState()->context->threadSlot;
+    // The context gives its own slot back when it goes, so it gets it back before then.
+    const int own = slot;
     slot = nxMaxThreads() - 1;
     EXPECT_EQ(net.F(), kLastSlotValues[i]);
     slot = nxMaxThreads();
     EXPECT_DEATH(net.F(),
                  "ERROR: A noise function was evaluated on a thread beyond its "
                  "per-thread slots");
+    slot = own;
   }
 }
 
