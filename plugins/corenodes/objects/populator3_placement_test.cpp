@@ -315,6 +315,41 @@ TEST_F(PopulatorFixture, AFailedRebuildLeavesNoInstances) {
   EXPECT_EQ(pop->ParticleBoundingBox(particle).max.x, 0.0);
 }
 
+// Lets the first block through and then runs out of memory.
+int g_blocksLeft = 0;
+PopulatorParticle3* ScarceBlocks() {
+  if (g_blocksLeft <= 0) return nullptr;
+  --g_blocksLeft;
+  return Populator3InstanceBlocks::DefaultBlockAllocator();
+}
+
+TEST_F(PopulatorFixture, RunningOutOfRecordMemoryIsAnErrorNotASuccess) {
+  // na = nb = ceil(sqrt(257)) = 17: 83,521 cells, all kept, more than one block of records.
+  Set("area_size_xz", nx2Vector(2570, 2570));
+  g_blocksLeft = 1;
+  pop->SetBlockAllocator(&ScarceBlocks);
+  bool ok = true;
+  const nxtest::Output out = Populate(&ok);
+  EXPECT_FALSE(ok);
+  EXPECT_NE(out.err.find("ERROR: Pop ran out of memory for its instance records after 65536 "
+                         "objects. The population is incomplete."),
+            std::string::npos)
+      << out.err;
+  EXPECT_EQ(out.out.find("created by Populator"), std::string::npos) << out.out;
+  ASSERT_FALSE(root.reports.empty());
+  EXPECT_EQ(root.reports.back().text, "");
+  EXPECT_EQ(root.reports.back().fraction, 1.0f);
+  EXPECT_EQ(pop->InstanceCount(), 65536) << "what was placed stays";
+  EXPECT_EQ(pop->VariationCount(), 1);
+  EXPECT_TRUE(pop->NeedsPopulate());
+
+  pop->SetBlockAllocator(&Populator3InstanceBlocks::DefaultBlockAllocator);
+  Populate(&ok);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(pop->InstanceCount(), 83521);
+  EXPECT_FALSE(pop->NeedsPopulate());
+}
+
 TEST_F(PopulatorFixture, AStopBeforeTheFirstTileGivesAValidEmptyPopulation) {
   root.stopAt = 0;
   bool ok = false;

@@ -124,7 +124,8 @@ class PreviewTest : public PopulatorFixture {
 };
 
 TEST_F(PreviewTest, APopulationMovesTheCheckAMinuteBackAndForgetsTheStates) {
-  EXPECT_EQ(pop->LastBillboardCheck().Milliseconds(), 1000000 - 60000);
+  EXPECT_EQ(pop->LastBillboardCheck().Milliseconds(), nxSystemTime().Milliseconds() - 60000)
+      << "the stored check, never made, moved a minute back";
   pop->InitGLRenderersForNewContext(1);
   nxTransform<float> U;
   const std::shared_ptr<nxScene> G = pop->BillboardScene(U);
@@ -144,8 +145,13 @@ TEST_F(PreviewTest, APopulationMovesTheCheckAMinuteBackAndForgetsTheStates) {
   pop->DisplayModeChanged(1);
   EXPECT_FALSE(pop->BillboardStates().at(1).IsInitialised());
   Set("seed", 9);
+  g_now = At(2000000);
   Populate();
   EXPECT_TRUE(pop->BillboardStates().empty());
+  EXPECT_EQ(pop->LastBillboardCheck().Milliseconds(), 1000999 - 60000)
+      << "the last check moves a minute back, not the clock";
+  EXPECT_TRUE(pop->RefreshBillboardsIfDue(1, pop->ShadedBillboardId(), G, true, false))
+      << "so the next drawing checks at once";
 }
 
 TEST_F(PreviewTest, TheBillboardTransformFitsTheFirstInstancesObject) {
