@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "lvlib/app/app_message_ids.h"
+#include "lvlib/app/core.h"
 #include "lvlib/app/project.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/view3d/view_object.h"
@@ -257,6 +259,151 @@ TEST_F(PopulatorFixture, TheDensityShaderThinsByLuminance) {
   EXPECT_LT(pop->InstanceCount(), 3 * 256 / 4);
 }
 
+// How many of the first cells keep their instance for a density value: a cell keeps it when the
+// value is above its eighth draw.
+int CellsKept(int cells, uint32_t seed, float value) {
+  int kept = 0;
+  for (int n = 0; n < cells; ++n) {
+    nxMersenneTwister mt;
+    mt.sgenrand(seed + static_cast<uint32_t>(n));
+    double r8 = 0;
+    for (int i = 0; i < 8; ++i) r8 = static_cast<double>(mt.genrand()) / 4294967295.0;
+    if (value > r8) ++kept;
+  }
+  return kept;
+}
+
+TEST_F(PopulatorFixture, EachColourChannelWeighsTheDensityAsItsLuminance) {
+  auto* density = objtest::MakeNode<poptest::ColourShader>("populator_v3_test_colour", &root);
+  density->SetName("Density");
+  Set("area_size_xz", nx2Vector(100, 100));  // 256 cells
+  Set("density_shader", nxString("Density"));
+  Set("use_density_shader", static_cast<unsigned char>(1));
+  Set("seed", 77);
+  struct Case {
+    nxFCol colour;
+    bool invert;
+    float value;
+  };
+  const Case cases[] = {
+      {{1, 0, 0}, false, 0.2125f},          {{0, 1, 0}, false, 0.7152f},
+      {{0, 0, 1}, false, 0.0724f},          {{1, 0, 0}, true, 0.7152f + 0.0724f},
+      {{0, 1, 0}, true, 0.2125f + 0.0724f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.colour.r << c.colour.g << c.colour.b << c.invert);
+    density->colour = c.colour;
+    Set("invert_density_shader", static_cast<unsigned char>(c.invert ? 1 : 0));
+    Populate();
+    EXPECT_EQ(pop->InstanceCount(), CellsKept(256, 77, c.value));
+  }
+}
+
+TEST_F(PopulatorFixture, LeansPartlyBetweenTheMinimumAndTheFullSlope) {
+  auto* terrain = objtest::MakeNode<poptest::NormalShader>("populator_v3_test_normal", &root);
+  terrain->SetName("Terrain");
+  Set("sit_on_terrain", static_cast<unsigned char>(1));
+  Set("terrain_shader", nxString("Terrain"));
+  Set("area_size_xz", nx2Vector(10, 10));
+  Set("randomness_xz", nx2Vector(0, 0));
+  Set("lean_to_terrain_normal", static_cast<unsigned char>(1));
+  Set("minimum_Y_rotation", 0.0);
+  Set("maximum_Y_rotation", 0.0);
+  struct Case {
+    double slope, minimum, full, effect;
+  };
+  const Case cases[] = {{60, 45, 90, 0.5}, {30, 10, 50, 0.5}, {80, 20, 50, 0.25}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.slope);
+    Set("slope_of_min_lean", c.minimum);
+    Set("slope_of_full_lean", c.full);
+    Set("lean_effect", c.effect);
+    terrain->normal = nxVector(std::sin(c.slope * kDegToRad), std::cos(c.slope * kDegToRad), 0);
+    Populate();
+    ASSERT_EQ(pop->InstanceCount(), 1);
+    const double f = std::min(1.0, (c.slope - c.minimum) / (c.full - c.minimum));
+    const double w = f * c.effect;
+    const nxVector v(w * terrain->normal.x, (1 - w) + w * terrain->normal.y, 0);
+    const nxVector up = v * (1.0 / v.Length());
+    EXPECT_NEAR(Rec(0).matrix[1], up.x, 1e-6);
+    EXPECT_NEAR(Rec(0).matrix[5], up.y, 1e-6);
+  }
+}
+
+// Records the point it is asked to displace, then lifts it by one.
+class RecordingShader : public nxShader {
+ public:
+  bool Displace(nxShadingInterface& si) override {
+    seen.push_back(si.P());
+    si.P() = si.P() + nxVector(0, 1, 0);
+    return true;
+  }
+  bool Shade(nxShadingInterface&) override { return true; }
+  bool HasDisplacement() override { return true; }
+  bool HasShade() override { return false; }
+  std::vector<nxVector> seen;
+};
+
+TEST_F(PopulatorFixture, SamplesTheMovedAreaUnlessToldToSampleBeforeMoving) {
+  auto* terrain = objtest::MakeNode<RecordingShader>("populator_v3_test_recording", &root);
+  terrain->SetName("Terrain");
+  Set("sit_on_terrain", static_cast<unsigned char>(1));
+  Set("terrain_shader", nxString("Terrain"));
+  Set("area_size_xz", nx2Vector(10, 10));  // one cell, its point at (-5, 0, -5)
+  Set("randomness_xz", nx2Vector(0, 0));
+  Set("area_centre", nxVector(100, 0, 0));
+  Set("area_rotation", nxVector(0, 90, 0));  // (-5, 0, -5) turns to (-5, 0, 5)
+  struct Case {
+    unsigned char before;
+    nxVector seen;
+  };
+  const Case cases[] = {{0, {95, 0, 5}}, {1, {-5, 0, -5}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.before));
+    terrain->seen.clear();
+    Set("sample_before_transform", c.before);
+    Populate();
+    ASSERT_EQ(pop->InstanceCount(), 1);
+    ASSERT_EQ(terrain->seen.size(), 1u);
+    EXPECT_NEAR(terrain->seen[0].x, c.seen.x, 1e-9);
+    EXPECT_NEAR(terrain->seen[0].y, c.seen.y, 1e-9);
+    EXPECT_NEAR(terrain->seen[0].z, c.seen.z, 1e-9);
+    // Either way the displaced point ends in the moved area.
+    const nxVector p = Position(Rec(0));
+    EXPECT_NEAR(p.x, 95.0, 1e-4);
+    EXPECT_NEAR(p.y, 1.0, 1e-4);
+    EXPECT_NEAR(p.z, 5.0, 1e-4);
+  }
+}
+
+// Counts the "preview objects changed" messages that name one node.
+class PreviewChangeCounter : public Orvane::OVMessenger {
+ public:
+  explicit PreviewChangeCounter(const nxBase* node) : node_(node) { ListenTo(LV2Core::Instance()); }
+  ~PreviewChangeCounter() override { StopListeningTo(LV2Core::Instance()); }
+  void ReceiveAMessage(Orvane::OVMessenger*, Orvane::OVMessage& message) override {
+    if (message.GetMessageID() == kPreviewObjectsChangedMessage &&
+        message.GetData() == static_cast<const void*>(node_))
+      ++count;
+  }
+  int count = 0;
+
+ private:
+  const nxBase* node_;
+};
+
+TEST_F(PopulatorFixture, TellsThePreviewOncePerPreparedVariation) {
+  Set("area_size_xz", nx2Vector(20, 20));
+  maker->variations = 3;
+  PreviewChangeCounter counter(static_cast<nxBase*>(pop));
+  Populate();
+  EXPECT_EQ(counter.count, 3);
+  maker->fail = true;
+  Set("seed", 2);
+  Populate();
+  EXPECT_EQ(counter.count, 3) << "a variation that is not made is not announced";
+}
+
 TEST_F(PopulatorFixture, AMissingDensityShaderFailsWithoutAMessage) {
   Set("use_density_shader", static_cast<unsigned char>(1));
   bool ok = true;
@@ -496,6 +643,55 @@ TEST(Populator3Camera, TheClippingCameraFollowsTheProjectsActiveCameraEvenWhenVa
   set(render, "camera", nxString());
   nxtest::Capture([&] { pop->PopulateIfNecessary(); });
   EXPECT_EQ(clipping(), "") << "no active camera empties the link";
+  project.SetMasterRenderNode(nullptr);
+}
+
+// A camera at the origin looking along +z whose region of interest ends at x = -5.
+class ViewCamera : public nxBase, public apViewObject {
+ public:
+  ViewCamera() {
+    DeclareTrue("is_camera");
+    view.Init(nxVector(0, 0, 0), nxRotation(0, 0, 0, 4), 100, 100, 1.0, 1.0, false,
+              kProjectionPerspective);
+    view.SetBoundingBox(nxBoundingBox(nxVector(-1000, -100, 0), nxVector(-5, 100, 2000)));
+  }
+  nxView* View() override { return &view; }
+  nxView view;
+};
+
+TEST(Populator3Camera, InstancesOutsideTheCamerasViewAreDropped) {
+  Orvane::OVRect bounds;
+  apApplicationWindow window(nullptr, 2, 15, bounds, apApplicationWindow::kTitle);
+  apProject project;
+  nxtest::Capture([&] { project.InitProject(&window); });
+  auto* render = objtest::MakeNode<FakeRenderNode>("populator_v3_test_render", &project);
+  project.SetMasterRenderNode(render);
+  auto* camera = objtest::MakeNode<ViewCamera>("populator_v3_test_view_camera", &project);
+  camera->SetName("Cam");
+  auto* pop = objtest::MakeNode<Populator3>("populator_v3_test", &project);
+  pop->SetName("Pop");
+  nxtest::Capture([&] {
+    render->SetParam("camera", nxString("Cam"), nullptr);
+    pop->SetParam("sit_on_terrain", static_cast<unsigned char>(0), nullptr, true);
+    // Cells at x and z of -10, 0, 10 and 20 about the centre.
+    pop->SetParam("area_size_xz", nx2Vector(20, 20), nullptr, true);
+    pop->SetParam("randomness_xz", nx2Vector(0, 0), nullptr, true);
+    pop->SetParam("area_centre", nxVector(0, 0, 1000), nullptr, true);
+  });
+  struct Case {
+    unsigned char clip;
+    int expected;
+  };
+  for (const Case& c : {Case{0, 16}, Case{1, 4}}) {
+    SCOPED_TRACE(static_cast<int>(c.clip));
+    nxtest::Capture([&] {
+      pop->SetParam("clip_to_camera", c.clip, nullptr, true);
+      EXPECT_TRUE(pop->PopulateIfNecessary());
+    });
+    ASSERT_EQ(pop->InstanceCount(), c.expected);
+    for (int k = 0; k < c.expected && c.clip; ++k)
+      EXPECT_EQ(ParticlePosition(*pop->ParticleData(k)).x, -10.0);
+  }
   project.SetMasterRenderNode(nullptr);
 }
 
