@@ -101,6 +101,12 @@ TEST_F(PopulatorFixture, MakeReportsInsertionProgressEveryTenThousand) {
             (std::vector<std::string>{"Populator: Inserting Instances, 0 so far...",
                                       "Populator: Inserting Instances, 10000 so far...",
                                       "Populator: Inserting Instances, 20000 so far..."}));
+  std::vector<float> fractions;
+  for (const auto& r : root.reports)
+    if (r.text.rfind("Populator: Inserting", 0) == 0) fractions.push_back(r.fraction);
+  const float n = static_cast<float>(pop->InstanceCount());
+  ASSERT_EQ(n, 28561.0f);
+  EXPECT_EQ(fractions, (std::vector<float>{0.0f, 10000.0f / n, 20000.0f / n}));
 }
 
 TEST_F(PopulatorFixture, ThePreviewContextsNeverPopulate) {
@@ -115,6 +121,24 @@ TEST_F(PopulatorFixture, ThePreviewContextsNeverPopulate) {
   EXPECT_EQ(maker->makes, 0) << "context 6 inserts what is there";
   ASSERT_EQ(scene.NumGroups(), 1u);
   EXPECT_EQ(scene.GetPGroup(1)->scene->NumParticles(), 0u);
+  EXPECT_TRUE(pop->NeedsPopulate());
+}
+
+TEST_F(PopulatorFixture, ThePreviewContextInsertsTheStoredInstancesEvenWhenInvalid) {
+  Set("area_size_xz", nx2Vector(20, 20));
+  Populate();
+  ASSERT_EQ(pop->InstanceCount(), 16);
+  Set("seed", 5);
+  ASSERT_TRUE(pop->NeedsPopulate());
+  const int makes = maker->makes;
+  nxScene scene;
+  scene.Init();
+  bool ok = false;
+  nxtest::Capture([&] { ok = pop->Make(scene, 6); });
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(maker->makes, makes) << "no new population";
+  ASSERT_EQ(scene.NumGroups(), 1u);
+  EXPECT_EQ(scene.GetPGroup(1)->scene->NumParticles(), 16u);
   EXPECT_TRUE(pop->NeedsPopulate());
 }
 
@@ -203,6 +227,57 @@ TEST_F(InflateTest, SmallTrianglesSkipByDrawsOfTheirInstance) {
       ASSERT_EQ(counter, expected);
     }
     EXPECT_EQ(counter, elements);
+  }
+}
+
+// The denominator is |p - E|^2 (footprint x ray detail)^2 times the quality's size factor: each
+// distance below gives m = 0.25 (grow 4) only with its quality's factor.
+TEST_F(InflateTest, TheQualitysSizeFactorScalesTheLevelOfDetail) {
+  struct Case {
+    int quality;
+    double distance;
+  };
+  for (const Case& c : {Case{0, 0.4}, Case{2, 1.6}}) {
+    SCOPED_TRACE(c.quality);
+    nxtest::Capture([&] { pop->SetParam("render_quality", c.quality, nullptr, true); });
+    nxRenderState state(nullptr, nullptr);
+    state.footprintScale = 0.5;
+    state.rayDetailMultiplier = 0.5;
+    state.RootEye = ParticlePosition(Rec(0)) + nxVector(c.distance, 0, 0);
+    int counter = 0, expected = 0;
+    bool more = true;
+    while (more) {
+      const double r = static_cast<double>(nxInflationDraw(particle.instance, counter));
+      more = pop->InflateMore(state, particle, counter);
+      int remaining = elements - expected;
+      remaining -= static_cast<int>(
+          std::floor(std::min<double>(remaining, 0.5 + 2.0 * (r / 4294967295.0) * 3.0)));
+      expected = remaining <= 0 ? elements : elements - (remaining - 1);
+      ASSERT_EQ(counter, expected);
+    }
+    EXPECT_EQ(counter, elements);
+  }
+}
+
+TEST_F(InflateTest, TheQualitysGrowExponentSetsHowFarTrianglesGrow) {
+  struct Case {
+    int quality;
+    double exponent;
+  };
+  for (const Case& c : {Case{0, 0.5}, Case{2, 0.75}, Case{4, 1.0}}) {
+    SCOPED_TRACE(c.quality);
+    nxtest::Capture([&] { pop->SetParam("render_quality", c.quality, nullptr, true); });
+    const nxScene& scene = *pop->InstanceScenes()[0];
+    const nxTriSortElmt element = scene.GetSortedElementInfoReversed(elements);
+    ASSERT_NE(element.tri, nullptr);
+    const auto plain = pop->BuildRenderTri(Rec(0), *element.scene, *element.tri, 1.0, nullptr);
+    const auto grown = pop->BuildRenderTri(Rec(0), *element.scene, *element.tri, 4.0, nullptr);
+    const nxVector* a = plain->undisplacedPositions;
+    const nxVector* b = grown->undisplacedPositions;
+    const nxVector centre = (a[0] + a[1] + a[2]) * (1.0 / 3.0);
+    for (int i = 0; i < 3; ++i)
+      EXPECT_NEAR((b[i] - centre).Length(),
+                  std::pow(4.0, 0.5 * c.exponent) * (a[i] - centre).Length(), 1e-9);
   }
 }
 
@@ -361,6 +436,7 @@ TEST_F(PopulatorFixture, RaysMeetAChildSceneThroughItsOwnTransform) {
     const nxRay ray(T.Point(c.from), T.Point(c.to), 1);
     nxIntersection hit;
     hit.pos = nxVector(99, 99, 99);
+    hit.normal = nxVector(0, 1, 0);
     ASSERT_EQ(pop->IntersectRay(2, ray, state, particle, hit), c.hits);
     if (!c.hits) {
       EXPECT_EQ(hit.pos.x, 99.0);
@@ -371,6 +447,16 @@ TEST_F(PopulatorFixture, RaysMeetAChildSceneThroughItsOwnTransform) {
     EXPECT_NEAR(hit.pos.y, want.y, 1e-5);
     EXPECT_NEAR(hit.pos.z, want.z, 1e-5);
     EXPECT_EQ(hit.group, variation.GetPGroup(1));
+    // The triangle accelerator leaves the normal it is handed, so (0, 1, 0) shows the way back:
+    // the child's normal transform turns it to (0, 0, 1), then the instance's carries it.
+    const auto& inv = T.mInv.m;  // normals go through the inverse's transpose
+    const nxVector n = nxVector(inv[2][0], inv[2][1], inv[2][2]).Normalized();
+    EXPECT_NEAR(hit.normal.Dot(n), 1.0, 1e-9);
+    for (int row = 0; row < 4; ++row)
+      for (int col = 0; col < 4; ++col) {
+        EXPECT_EQ(hit.transform.m[row][col], T.m.m[row][col]);
+        EXPECT_EQ(hit.inverseTransform.m[row][col], T.mInv.m[row][col]);
+      }
   }
 }
 
