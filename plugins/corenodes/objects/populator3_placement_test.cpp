@@ -127,6 +127,99 @@ TEST_F(PopulatorFixture, EachCellDrawsFromItsOwnGeneratorSoSeedPlusOneShiftsByOn
     ASSERT_EQ(std::memcmp(&Rec(k), &base[static_cast<size_t>(k)], sizeof(PopulatorParticle3)), 0);
 }
 
+// Remembers every point it is asked to displace, and leaves it where it is.
+class PointRecorder : public nxShader {
+ public:
+  bool Displace(nxShadingInterface& si) override {
+    points.push_back(si.P());
+    return true;
+  }
+  bool Shade(nxShadingInterface&) override { return true; }
+  bool HasDisplacement() override { return true; }
+  bool HasShade() override { return false; }
+  std::vector<nxVector> points;
+};
+
+TEST_F(PopulatorFixture, EachCellsDrawsGiveItsPointScaleTurnAndVariation) {
+  auto* recorder = objtest::MakeNode<PointRecorder>("populator_v3_test_points", &root);
+  recorder->SetName("Points");
+  Set("sit_on_terrain", static_cast<unsigned char>(1));
+  Set("terrain_shader", nxString("Points"));
+  // na = ceil(sqrt(100 / 10)) = 4 and nb = ceil(sqrt(60 / 20)) = 2: tiles of 4 x 2 cells, 16 x 4
+  // cells in all.
+  Set("area_size_xz", nx2Vector(100, 60));
+  Set("object_spacing_xz", nx2Vector(10, 20));
+  Set("randomness_xz", nx2Vector(0.5, 0.25));
+  Set("area_centre", nxVector(7, 0, -3));
+  Set("area_rotation", nxVector(0, 30, 0));
+  // Both ranges upside down: they are put in ascending order.
+  Set("minimum_scale", 3.0);
+  Set("maximum_scale", 1.0);
+  Set("minimum_Y_rotation", 300.0);
+  Set("maximum_Y_rotation", 30.0);
+  maker->variations = 3;
+  // Cells 0 to 2 are seeded near the top of the 32-bit range, cell 3 and on from 0.
+  Set("seed", -3);
+  bool ok = false;
+  Populate(&ok);
+  ASSERT_TRUE(ok);
+  ASSERT_EQ(pop->InstanceCount(), 64);
+  ASSERT_EQ(recorder->points.size(), 64u);
+
+  const nxTransform<double> area = pop->Transform();
+  auto u = [](uint32_t r) { return r / 4294967295.0; };
+  int n = 0;
+  for (int tb = 0; tb < 2; ++tb) {
+    for (int ta = 0; ta < 4; ++ta) {
+      for (int k = 0; k < 2; ++k) {
+        for (int i = 0; i < 4; ++i, ++n) {
+          SCOPED_TRACE(n);
+          const int a = ta * 4 + i, b = tb * 2 + k;
+          nxMersenneTwister mt;
+          mt.sgenrand(static_cast<uint32_t>(-3) + static_cast<uint32_t>(n));
+          uint32_t r[10];
+          for (int j = 1; j <= 9; ++j) r[j] = static_cast<uint32_t>(mt.genrand());
+          const double x = (a * 10.0 - 50.0) + (u(r[3]) - 0.5) * 10.0 * 0.5;
+          const double z = (b * 20.0 - 30.0) + (u(r[2]) - 0.5) * 20.0 * 0.25;
+          const nxVector sample = area.Point(nxVector(x, 0, z));
+          const nxVector& seen = recorder->points[static_cast<size_t>(n)];
+          EXPECT_EQ(seen.x, sample.x);
+          EXPECT_EQ(seen.y, sample.y);
+          EXPECT_EQ(seen.z, sample.z);
+
+          const PopulatorParticle3& record = Rec(n);
+          const float scale = static_cast<float>(u(r[1]) * (3.0 - 1.0) + 1.0);
+          EXPECT_EQ(record.scale, scale);
+          EXPECT_EQ(record.variation, static_cast<int>(std::floor((3 - 0.01) * u(r[9]))));
+          const float angle = static_cast<float>((u(r[7]) * (300.0 - 30.0) + 30.0) * kDegToRad);
+          PopulatorParticle3 expected{};
+          Populator3::CalcTransformMatrix(
+              expected,
+              nxFVector(static_cast<float>(sample.x), static_cast<float>(sample.y),
+                        static_cast<float>(sample.z)),
+              scale, angle, nxFVector(0, 1, 0));
+          for (int e = 0; e < 16; ++e) EXPECT_EQ(record.matrix[e], expected.matrix[e]) << e;
+        }
+      }
+    }
+  }
+  // Every variation was drawn somewhere.
+  std::vector<int> used(3, 0);
+  for (int k = 0; k < 64; ++k) used[static_cast<size_t>(Rec(k).variation)]++;
+  for (int v = 0; v < 3; ++v) EXPECT_GT(used[static_cast<size_t>(v)], 0) << v;
+}
+
+TEST_F(PopulatorFixture, ASpacingBelowTheGuardDividesAsTheGuard) {
+  // na = ceil(sqrt(1e-9 / 1e-12)) = 32: 1024 cells along a, one along b.
+  Set("randomness_xz", nx2Vector(0, 0));
+  Set("area_size_xz", nx2Vector(1e-9, 10));
+  Set("object_spacing_xz", nx2Vector(1e-13, 10));
+  bool ok = false;
+  Populate(&ok);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(pop->InstanceCount(), 1024);
+}
+
 TEST(Populator3CellDraws, GivesTheFirstNineOutputsOfAFreshlySeededGenerator) {
   std::vector<uint32_t> seeds = {0u, 1u, 4357u, 65535u, 0x7fffffffu, 0x80000000u, 0xffffffffu};
   for (uint32_t s = 0; s < 20000; ++s) seeds.push_back(s * 2654435761u);
@@ -140,21 +233,25 @@ TEST(Populator3CellDraws, GivesTheFirstNineOutputsOfAFreshlySeededGenerator) {
 }
 
 TEST_F(PopulatorFixture, ASpacingOfZeroReportsAndKeepsTheInstances) {
-  Set("area_size_xz", nx2Vector(20, 20));
-  Populate();
-  const int count = pop->InstanceCount();
-  ASSERT_GT(count, 0);
-  Set("object_spacing_xz", nx2Vector(0, 10));
-  bool ok = true;
-  const nxtest::Output out = Populate(&ok);
-  EXPECT_FALSE(ok);
-  EXPECT_NE(out.err.find("ERROR: Pop has an object spacing that is 0 or smaller. Population "
-                         "will not take place."),
-            std::string::npos)
-      << out.err;
-  EXPECT_EQ(pop->InstanceCount(), count);
-  EXPECT_EQ(pop->VariationCount(), 1);
-  EXPECT_TRUE(pop->NeedsPopulate());
+  for (const nx2Vector spacing : {nx2Vector(0, 10), nx2Vector(10, 0), nx2Vector(-1, 10)}) {
+    SCOPED_TRACE(std::to_string(spacing.x) + ", " + std::to_string(spacing.y));
+    Set("object_spacing_xz", nx2Vector(10, 10));
+    Set("area_size_xz", nx2Vector(20, 20));
+    Populate();
+    const int count = pop->InstanceCount();
+    ASSERT_GT(count, 0);
+    Set("object_spacing_xz", spacing);
+    bool ok = true;
+    const nxtest::Output out = Populate(&ok);
+    EXPECT_FALSE(ok);
+    EXPECT_NE(out.err.find("ERROR: Pop has an object spacing that is 0 or smaller. Population "
+                           "will not take place."),
+              std::string::npos)
+        << out.err;
+    EXPECT_EQ(pop->InstanceCount(), count);
+    EXPECT_EQ(pop->VariationCount(), 1);
+    EXPECT_TRUE(pop->NeedsPopulate());
+  }
 }
 
 TEST_F(PopulatorFixture, AGridBeyondTheThirtyTwoBitCountReportsAndFails) {
@@ -231,6 +328,35 @@ TEST(Populator3Matrix, ALeaningFrameKeepsItsColumnsUnnormalised) {
   EXPECT_FLOAT_EQ(r.matrix[0], 0.5f * 0.5f + 0.5f * 0.5f);
   EXPECT_FLOAT_EQ(r.matrix[6], -0.5f);
   EXPECT_FLOAT_EQ(r.matrix[10], 0.5f);
+}
+
+TEST(Populator3Matrix, EachUpVectorPicksItsFrame) {
+  struct Case {
+    const char* what;
+    nxFVector up;
+    float X[3], Z[3];
+  };
+  const float a = 1e-4f, b = 0.6f, c = 0.48f, d = 0.64f, e = 0.52915026f;
+  const Case cases[] = {
+      // Just above the 1e-6 threshold the frame is no longer the plain scale.
+      {"nearly upright", {a, 1, 0}, {1, -a, 0}, {0, 0, a * a + 1}},
+      {"|ux| > |uz|", {b, d, c}, {d, -b, 0}, {-b * c, -d * c, b * b + d * d}},
+      // Equal magnitudes take the second frame.
+      {"|ux| = |uz|", {b, e, b}, {e * e + b * b, -b * e, -b * b}, {0, -b, e}},
+      {"at the threshold", {5e-7f, 1, 5e-7f}, {1, 0, 0}, {0, 0, 1}},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.what);
+    PopulatorParticle3 r{};
+    Populator3::CalcTransformMatrix(r, nxFVector(0, 0, 0), 2.0f, 0.0f, t.up);
+    for (int row = 0; row < 3; ++row) {
+      EXPECT_FLOAT_EQ(r.matrix[4 * row + 0], 2.0f * t.X[row]) << row;
+      EXPECT_FLOAT_EQ(r.matrix[4 * row + 2], 2.0f * t.Z[row]) << row;
+    }
+    const bool plain = std::fabs(t.up.x) + std::fabs(t.up.z) <= 1e-6f;
+    EXPECT_FLOAT_EQ(r.matrix[1], plain ? 0.0f : 2.0f * t.up.x);
+    EXPECT_FLOAT_EQ(r.matrix[5], 2.0f * (plain ? 1.0f : t.up.y));
+  }
 }
 
 TEST_F(PopulatorFixture, TheDensityShaderThinsByLuminance) {
@@ -441,6 +567,35 @@ TEST_F(PopulatorFixture, EveryVariationIsMadeForThePopulationAndTheMakerIsReset)
   EXPECT_EQ(maker->contexts, (std::vector<int>{4, 4, 4}));
   EXPECT_EQ(maker->CurrentVariation(), 0);
   for (const auto& scene : pop->InstanceScenes()) EXPECT_TRUE(scene->IsSorted());
+}
+
+// A maker that says it has variations but counts none (or fewer).
+class NoVariationsMaker : public poptest::QuadMaker {
+ public:
+  bool SupportsVariations() override { return true; }
+  int NumVariations() override { return count; }
+  int count = 0;
+};
+
+TEST_F(PopulatorFixture, AMakerCountingNoVariationsStillGetsOne) {
+  auto* none = objtest::MakeNode<NoVariationsMaker>("populator_v3_test_novariations", pop);
+  none->SetName("None");
+  Set("object_maker", nxString("None"));
+  Set("area_size_xz", nx2Vector(20, 20));
+  for (int count : {0, -2}) {
+    SCOPED_TRACE(count);
+    none->count = count;
+    Set("seed", count);
+    bool ok = false;
+    Populate(&ok);
+    ASSERT_TRUE(ok);
+    int variations = 0;
+    pop->GetParam("unique_variations", variations, nullptr);
+    EXPECT_EQ(variations, 1);
+    EXPECT_EQ(pop->VariationCount(), 1);
+    EXPECT_EQ(pop->InstanceCount(), 16);
+    EXPECT_EQ(Rec(0).variation, 0);
+  }
 }
 
 TEST_F(PopulatorFixture, AFailedRebuildLeavesNoInstances) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "lvlib/app/app_message_ids.h"
 #include "nxlib/nodes/changer.h"
+#include "nxlib/nodes/param_report.h"
 #include "nxlib/nodes/param_type.h"
 #include "plugins/corenodes/objects/populator3_test_util.h"
 #include "plugins/corenodes/registration/module_test_util.h"
@@ -272,6 +274,19 @@ TEST_F(PopulatorFixture, SwitchesActivateOrEnableTheLinksTheyDrive) {
   EXPECT_EQ(state("planet"), "ea");
 }
 
+// Logs each parameter change of the node it watches with its changer.
+class ChangerLog : public nxParamReport {
+ public:
+  void OnObjectParamChanged(nxBase* node, int index, nxBase* changer) override {
+    lines.push_back(std::string(node->ParamName(index).Str()) + " by " + nxtest::NameOf(changer));
+  }
+  bool Has(const std::string& line) const { return Count(line) > 0; }
+  int Count(const std::string& line) const {
+    return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+  }
+  std::vector<std::string> lines;
+};
+
 TEST_F(PopulatorFixture, AUsersTerrainLinksItsPlanetOnlyWhenNoneIsLinked) {
   ASSERT_TRUE(corenodestest::LoadCoreNodes());
   auto* terrain = objtest::MakeNode<poptest::ColourShader>("populator_v3_test_colour", &root);
@@ -287,8 +302,13 @@ TEST_F(PopulatorFixture, AUsersTerrainLinksItsPlanetOnlyWhenNoneIsLinked) {
   nxtest::Capture([&] { pop->SetParam("terrain_shader", nxString("T"), nxWhoSystem); });
   EXPECT_EQ(planetLink(), "") << "only the user's change links the planet";
   nxtest::Capture([&] { pop->SetParam("terrain_shader", nxString(), nxWhoUser); });
+  ChangerLog changes;
+  ASSERT_TRUE(pop->AttachParamReport(&changes));
   nxtest::Capture([&] { pop->SetParam("terrain_shader", nxString("T"), nxWhoUser); });
+  pop->DetachParamReport();
   EXPECT_EQ(planetLink(), std::string(planet->NameAndPath().Str()));
+  EXPECT_TRUE(changes.Has("planet by system"));
+  EXPECT_EQ(changes.Count("planet by Pop"), 0);
 
   // A planet that resolves stays.
   nxBase* other = nxClasses.CreateObjectLean(nxString("planet"), &root, 1);
@@ -418,6 +438,12 @@ TEST_F(PopulatorFixture, UserLinkEditsSwitchTheirCompanions) {
     auto* node = objtest::MakeNode<poptest::ColourShader>("populator_v3_test_colour", &root);
     node->SetName(name);
   }
+  ChangerLog changes;
+  ASSERT_TRUE(pop->AttachParamReport(&changes));
+  struct Detach {
+    Populator3* node;
+    ~Detach() { node->DetachParamReport(); }
+  } detach{pop};
   unsigned char on = 0;
   nxtest::Capture([&] { pop->SetParam("density_shader", nxString("Dens"), nxWhoUser); });
   pop->GetParam("use_density_shader", on, nullptr);
@@ -429,9 +455,15 @@ TEST_F(PopulatorFixture, UserLinkEditsSwitchTheirCompanions) {
   nxtest::Capture([&] { pop->SetParam("density_shader", nxString("Dens"), nxWhoSystem); });
   pop->GetParam("use_density_shader", on, nullptr);
   EXPECT_EQ(on, 0);
+  // The companions are switched as the system's changes, not the user's.
+  EXPECT_EQ(changes.Count("use_density_shader by system"), 2);
+  EXPECT_EQ(changes.Count("use_density_shader by Pop"), 0);
+  Set("sit_on_terrain", static_cast<unsigned char>(0));
+  changes.lines.clear();
   nxtest::Capture([&] { pop->SetParam("terrain_shader", nxString("T"), nxWhoUserIndirect); });
   pop->GetParam("sit_on_terrain", on, nullptr);
   EXPECT_EQ(on, 1);
+  EXPECT_TRUE(changes.Has("sit_on_terrain by system"));
 }
 
 TEST_F(PopulatorFixture, OnlyChangesThatMovePlacementInvalidateThePopulation) {
@@ -493,6 +525,22 @@ TEST_F(PopulatorFixture, UpstreamChangesThroughThePlanetOrAnUnusedCameraKeepTheP
   EXPECT_FALSE(pop->NeedsPopulate()) << "a preview switch of the object";
   pop->OnDependencyParamChanged(origin, 0, origin, nullptr);
   EXPECT_TRUE(pop->NeedsPopulate()) << "another linked node";
+
+  // A linked populator's own preview switch is "show_wireframes".
+  auto* other = objtest::MakeNode<Populator3>("populator_v3_test", &root);
+  other->SetName("Other");
+  int wires = 0;
+  ASSERT_TRUE(other->FindParam(wires, "show_wireframes"));
+  Populate();
+  pop->OnDependencyParamChanged(other, wires, other, nullptr);
+  EXPECT_FALSE(pop->NeedsPopulate()) << "a linked populator's preview switch";
+
+  // While clipping is on, the camera moves the instances.
+  Set("clip_to_camera", static_cast<unsigned char>(1));
+  Populate();
+  ASSERT_FALSE(pop->NeedsPopulate());
+  pop->OnDependencyParamChanged(origin, 0, camera, nullptr);
+  EXPECT_TRUE(pop->NeedsPopulate()) << "through the camera while clipping is on";
 }
 
 TEST(Populator3Quality, QualitiesOutsideTheMenuActLikeUltra) {
