@@ -220,6 +220,42 @@ TEST_F(PopulatorFixture, ASpacingBelowTheGuardDividesAsTheGuard) {
   EXPECT_EQ(pop->InstanceCount(), 1024);
 }
 
+TEST(Populator3Records, BlocksOf65536RecordsComeWithIdentityMatrices) {
+  Populator3InstanceBlocks blocks;
+  EXPECT_EQ(blocks.Allocate(0), nullptr) << "no table yet";
+  blocks.Reset();
+  EXPECT_EQ(blocks.ParticleData(0), nullptr) << "no block yet";
+  PopulatorParticle3* first = blocks.Allocate(65535);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(blocks.ParticleData(0), first - 65535) << "the last slot of block 0";
+  EXPECT_EQ(blocks.ParticleData(65536), nullptr) << "block 1 is not made yet";
+  PopulatorParticle3* second = blocks.Allocate(65536 + 7);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(blocks.ParticleData(65536), second - 7);
+  for (const PopulatorParticle3* r : {blocks.ParticleData(0), first, second})
+    for (int e = 0; e < 16; ++e) ASSERT_EQ(r->matrix[e], e % 5 == 0 ? 1.0f : 0.0f) << e;
+  // 65536 blocks of 65536 records: the first record past them has no place.
+  const int64_t end =
+      Populator3InstanceBlocks::kNumBlocks * Populator3InstanceBlocks::kRecordsPerBlock;
+  EXPECT_EQ(blocks.Allocate(end), nullptr);
+  EXPECT_EQ(blocks.ParticleData(end), nullptr);
+  EXPECT_EQ(blocks.Allocate(-1), nullptr);
+}
+
+TEST(Populator3Records, TheSinglePrecisionTransformInvertsItsOwnMatrix) {
+  // The stored inverse is ignored: the float inverse comes from the double matrix.
+  const double rows[4][4] = {{2, 0, 0, 1}, {0, 4, 0, 2}, {0, 0, 8, 3}, {0, 0, 0, 1}};
+  const nxTransform<double> t{nxMatrix4x4<double>(rows), nxMatrix4x4<double>()};
+  const nxTransform<float> f = nxFTransformFromDouble(t);
+  EXPECT_EQ(f.m.m[1][1], 4.0f);
+  EXPECT_EQ(f.m.m[2][3], 3.0f);
+  EXPECT_EQ(f.mInv.m[0][0], 0.5f);
+  EXPECT_EQ(f.mInv.m[1][1], 0.25f);
+  EXPECT_EQ(f.mInv.m[2][2], 0.125f);
+  EXPECT_EQ(f.mInv.m[0][3], -0.5f);
+  EXPECT_EQ(f.mInv.m[2][3], -0.375f);
+}
+
 TEST(Populator3CellDraws, GivesTheFirstNineOutputsOfAFreshlySeededGenerator) {
   std::vector<uint32_t> seeds = {0u, 1u, 4357u, 65535u, 0x7fffffffu, 0x80000000u, 0xffffffffu};
   for (uint32_t s = 0; s < 20000; ++s) seeds.push_back(s * 2654435761u);
