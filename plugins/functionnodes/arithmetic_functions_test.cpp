@@ -105,6 +105,13 @@ TEST(ArithmeticFunctions, ColourFormulasAreChannelByChannel) {
 TEST(ArithmeticFunctions, VectorFormulasDotAndCrossProducts) {
   EXPECT_EQ(Vector("divide_vector", nxVector(1, 1, 1), nxVector(2, 0, -0.5)),
             nxVector(0.5, 1e12, -2));
+  // A multiplication by each component's reciprocal, not a quotient: 5 x (1/3) and 7 x (1/10)
+  // each differ from 5/3 and 7/10 in the last bit. A NaN divisor counts as negative, -0 as 0.
+  EXPECT_EQ(Vector("divide_vector", nxVector(5, 7, 1), nxVector(3, 10, 1)),
+            nxVector(1.6666666666666665, 0.70000000000000007, 1));
+  EXPECT_EQ(Vector("divide_vector", nxVector(2, 3, 1),
+                   nxVector(std::numeric_limits<double>::quiet_NaN(), -0.0, 1)),
+            nxVector(-2e12, 3e12, 1));
   EXPECT_EQ(Vector("add_vector", nxVector(1, 2, 3), nxVector(4, 5, 6)), nxVector(5, 7, 9));
   EXPECT_EQ(Vector("subtract_vector", nxVector(1, 2, 3), nxVector(4, 5, 6)), nxVector(-3, -3, -3));
   EXPECT_EQ(Vector("multiply_vector", nxVector(1, 2, 3), nxVector(4, 5, 6)), nxVector(4, 10, 18));

@@ -99,6 +99,11 @@ TEST(BuildHSVColour, StartingValuesFromTheMainColourOrPureRed) {
     value->f = std::max(std::max(c.r, c.g), c.b);
     ExpectColour(net.C(), c);
   }
+  // Below 1e-6 both the value and the spread are guarded: (5e-7, 0, 0) starts at S = 0.5 and
+  // H = 5.5, not at pure red.
+  main->c = nxFCol(5e-7f, 0, 0);
+  value->f = 1;
+  ExpectColour(net.C(), nxFCol(1, 0.5f, 0.75f));
   // A black main colour starts at hue 0, saturation 0.
   main->c = nxFCol(0, 0, 0);
   value->f = 0.5f;
@@ -135,6 +140,24 @@ TEST(BuildHSVColour, OnlyTheFractionOfTheHueCountsAndNothingIsClamped) {
   net.log.clear();
   net.C();
   EXPECT_EQ(net.log, "hfsfvf");
+}
+
+TEST(BuildHSVColour, TieRulesAndTheChannelFormInSinglePrecision) {
+  // Red and blue tie below green by less than the 1e-6 guard: red counts as the smallest, so the
+  // hue lies past green (about 2.51), not before it (about 1.49).
+  Network tie("build_HSV_colour");
+  tie.Link("input_node", 'm', 0, nxFCol(0.2f, 0.2000005f, 0.2f));
+  tie.Link("saturation_input", 's', 1);
+  const nxFCol past = tie.C();
+  EXPECT_EQ(past.r, 0.0f);
+  EXPECT_NEAR(past.g, 0.2000005f, 1e-7f);
+  EXPECT_NEAR(past.b, 0.1016526f, 1e-6f);
+  // Each channel is ((1 - w)(1 - S) + w) V as written; 1 - (1 - w) S would round green to
+  // 0.717999935f.
+  Network form("build_HSV_colour");
+  form.Link("hue_input", 'h', 0.01f);
+  form.Link("saturation_input", 's', 0.3f);
+  EXPECT_EQ(form.C(), nxFCol(1, 0.717999995f, 0.699999988f));
 }
 
 TEST(AdjustSaturationColour, FactorsPerChannelAboutTheGrey) {

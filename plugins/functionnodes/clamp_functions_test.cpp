@@ -148,4 +148,28 @@ TEST(ClampFunctions, SoftFormsScaleLogSumExpBySoftnessAndHardenAtOrBelowTheGuard
   EXPECT_EQ(LogSumExp(5, 3), LogSumExp(3, 5));
 }
 
+float Soft(const char* name, float m, float b, const float* k) {
+  Network net(name);
+  net.Link("input_node", 'm', m);
+  net.Link("input_2", 'b', b);
+  if (k) net.Link("softness", 'c', *k);
+  return net.F();
+}
+
+TEST(ClampFunctions, SoftFormsAtTheirEdges) {
+  // Just above the guard the soft form still applies: k ln 2 apart from the hard maximum 0.
+  const float justAbove = 1e-11f;
+  EXPECT_NEAR(Soft("soft_maximum_scalar", 0, 0, &justAbove), 6.9315e-12f, 1e-16f);
+  EXPECT_NEAR(Soft("soft_minimum_scalar", 0, 0, &justAbove), -6.9315e-12f, 1e-16f);
+  // The hard forms as written: the maximum is m only when m > b, the minimum m only when b > m,
+  // so a main value that is not a number gives b.
+  const float zero = 0;
+  EXPECT_EQ(Soft("soft_maximum_scalar", kNan, 1, &zero), 1.0f);
+  EXPECT_TRUE(std::isnan(Soft("soft_maximum_scalar", 1, kNan, &zero)));
+  EXPECT_EQ(Soft("soft_minimum_scalar", kNan, 1, &zero), 1.0f);
+  EXPECT_TRUE(std::isnan(Soft("soft_minimum_scalar", 1, kNan, &zero)));
+  // ln(1 + e^-40) in double: 1 + e^-40 rounds to 1, so the soft maximum of 0 and -40 is 0.
+  EXPECT_EQ(Soft("soft_maximum_scalar", 0, -40, nullptr), 0.0f);
+}
+
 }  // namespace

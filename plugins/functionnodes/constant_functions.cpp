@@ -1,6 +1,8 @@
 // The constant functions: parameters, the colour's mirrored channels and the values.
 #include "plugins/functionnodes/constant_functions.h"
 
+#include <cmath>
+
 ConstantColour::ConstantColour() {
   Gui(kNxGuiBeginLabelGroup);
   Param(colour, "colour", nxManRgb(1, 1, 1, 1));
@@ -16,13 +18,24 @@ ConstantColour::ConstantColour() {
   Gui(kNxGuiEndLabelGroup);
 }
 
+namespace {
+// Equal, or both not a number: a parameter write would count two NaNs as a change, and the
+// colour and its channels would then echo each other without end.
+bool Same(double held, double value) {
+  return held == value || (std::isnan(held) && std::isnan(value));
+}
+}  // namespace
+
 void ConstantColour::OnParamChanged(int index, nxBase* changer) {
   nxFColFunction::OnParamChanged(index, changer);
   const void* member = ParamPtr(index);
   if (member == &colour) {
-    SetParam("r", static_cast<double>(colour.r), this, false);
-    SetParam("g", static_cast<double>(colour.g), this, false);
-    SetParam("b", static_cast<double>(colour.b), this, false);
+    const char* const names[3] = {"r", "g", "b"};
+    const double* const held[3] = {&r, &g, &b};
+    const float channels[3] = {colour.r, colour.g, colour.b};
+    for (int i = 0; i < 3; ++i)
+      if (!Same(*held[i], channels[i]))
+        SetParam(names[i], static_cast<double>(channels[i]), this, false);
     return;
   }
   double* channels[3] = {&r, &g, &b};
@@ -33,7 +46,9 @@ void ConstantColour::OnParamChanged(int index, nxBase* changer) {
     const float narrowed = static_cast<float>(*channels[i]);
     *channels[i] = narrowed;
     nxManRgb changed(colour.r, colour.g, colour.b, 0);
-    (i == 0 ? changed.r : (i == 1 ? changed.g : changed.b)) = narrowed;
+    float& channel = i == 0 ? changed.r : (i == 1 ? changed.g : changed.b);
+    if (Same(channel, narrowed)) return;
+    channel = narrowed;
     SetParam("colour", changed, this, false);
     return;
   }

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <string>
 
@@ -126,6 +128,33 @@ TEST(ConstantColour, ChannelsAndColourFollowEachOtherOnceThroughSinglePrecision)
   EXPECT_EQ(node.b, static_cast<double>(0.1f));
   EXPECT_EQ((std::map<std::string, int>{{"colour", 1}, {"r", 1}, {"g", 1}, {"b", 1}}),
             node.changes);
+
+  // A channel keeps the colour space the colour was stored in.
+  node.SetParam("colour", nxManRgb(0.5f, 0.25f, 0.1f, 100), nullptr, false);
+  ASSERT_EQ(node.colour.tag, 100);
+  node.SetParam("g", 0.75, nullptr, false);
+  EXPECT_EQ(node.colour.g, 0.75f);
+  EXPECT_EQ(node.colour.tag, 100);
+}
+
+// Not a number never compares equal, so the echo between a channel and the colour must stop on
+// its own: each side changes once, from the editor or from a project's text alike.
+TEST(ConstantColour, AChannelThatIsNotANumberEchoesOnce) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  WatchedColour node;
+  node.SetParam("r", nan, nullptr, false);
+  EXPECT_TRUE(std::isnan(node.r));
+  EXPECT_TRUE(std::isnan(node.colour.r));
+  EXPECT_EQ(node.colour.g, 1.0f);
+  EXPECT_EQ((std::map<std::string, int>{{"r", 1}, {"colour", 1}}), node.changes);
+
+  node.changes.clear();
+  ASSERT_TRUE(node.SetParamFromString("colour", nxString("0.5 nan 0.25"), nxWhoSystem));
+  EXPECT_EQ(node.r, 0.5);
+  EXPECT_TRUE(std::isnan(node.g));
+  EXPECT_EQ(node.b, 0.25);
+  EXPECT_EQ(node.changes["colour"], 1);
+  EXPECT_EQ(node.changes["g"], 1);
 }
 
 TEST(ConstantFunctions, OwnParametersSitBetweenTheLabelGroupEntries) {

@@ -41,6 +41,16 @@ TEST(ConstantShader, ShadesItsColourAfterTheInputUnlessDisabled) {
   EXPECT_EQ(si.Cutil().r, 9.0f);
 }
 
+TEST(ConstantShader, TheColourIsConvertedToTheRenderSpace) {
+  fntest::ScopedShaderParamsTransform transform;
+  ConstantShader shader;
+  shader.SetParam("colour", nxManRgb(0.5f, 0.25f, 2, 100), nullptr, false);
+  nxShadingState state;
+  nxShadingInterface& si = state.ShadingInterface();
+  EXPECT_TRUE(shader.Shade(si));
+  EXPECT_EQ(si.Cutil(), nxFCol(2, 0.125f, 0.5f));
+}
+
 TEST(ConstantShader, TheAlphaOutputTakesTheAlphaColourUnconverted) {
   ConstantShader shader;
   shader.SetParam("alpha", nxManRgb(0.5f, 0.5f, 0.5f, 1), nullptr, false);
@@ -57,6 +67,9 @@ TEST(ConstantShader, OlderProjectsNameTheColourColor) {
   ASSERT_TRUE(shader.SetParamFromString("color", nxString("0.5 0.25 1"), nxWhoSystem));
   EXPECT_EQ(shader.colour.r, 0.5f);
   EXPECT_EQ(shader.colour.b, 1.0f);
+  // Only that exact name: a longer one is no alias.
+  EXPECT_FALSE(shader.SetParamFromString("colors", nxString("0 0 0"), nxWhoSystem));
+  EXPECT_EQ(shader.colour.r, 0.5f);
 }
 
 // The main input is shaded first in every case; what the constant shader then leaves depends on

@@ -91,6 +91,22 @@ TEST(ConversionFunctions, AngleFactorsAreTheNearestSinglePrecisionValues) {
   EXPECT_EQ(degrees.F(), 180.0f);
 }
 
+// (x^2 + y^2) + z^2 in double: with x = 1 + 2^-24 and y^2 = z^2 a little over half an ulp of
+// x^2, each addition rounds up, and the length lands just above the single-precision midpoint
+// 1 + 2^-24. Adding y^2 + z^2 first would round down to the midpoint and give 1.
+TEST(ConversionFunctions, LengthsSumTheirSquaresInTheGivenOrder) {
+  const double x = 1 + std::ldexp(1.0, -24);
+  const double yz = 0.775 * std::ldexp(1.0, -26);
+  const float above = std::nextafter(1.0f, 2.0f);
+  Network length("length_to_scalar");
+  length.Link("input_node", 'm', 0, nxFCol(), nxVector(x, yz, yz));
+  EXPECT_EQ(length.F(), above);
+  // A vector function's derived scalar is the same length.
+  Network vector("constant_vector");
+  vector.node->SetParam("vector", nxVector(x, yz, yz), nullptr, false);
+  EXPECT_EQ(vector.F(), above);
+}
+
 TEST(ConversionFunctions, NormalisingKeepsZeroAndScalesShortVectorsByTheGuard) {
   Network net("normalise_vector");
   auto* main = net.Link("input_node", 'm', 0);

@@ -69,6 +69,28 @@ TEST(DisplacementConversions, ScalarFormProjectsTheMoveOnTheTiltedNormal) {
   point.ExpectUnchanged();
 }
 
+// Moves P by a fixed offset and sets a fixed normal.
+class OffsetDisplacer : public nxSurfaceShader {
+ public:
+  bool Displace(nxShadingInterface& si) override {
+    si.P() = si.P() + nxVector(0.1, 0.2, 3);
+    si.N() = nxVector(0.6, 0, 0.8);
+    return true;
+  }
+  bool Shade(nxShadingInterface&) override { return true; }
+  bool HasDisplacement() override { return true; }
+  bool HasShade() override { return true; }
+};
+
+TEST(DisplacementConversions, ScalarFormSumsAllThreeComponentsOfTheProjection) {
+  Network net("displacement_shader_to_scalar");
+  net.tree.Add(new OffsetDisplacer, "Displacer");
+  net.node->SetParam("input_node", nxString("/Displacer"), nullptr);
+  Point point(net.si);
+  EXPECT_EQ(net.F(), 2.46f);  // 0.1 x 0.6 + 0.2 x 0 + 3 x 0.8
+  point.ExpectUnchanged();
+}
+
 TEST(DisplacementConversions, AFunctionAsMainInputDoesNotMoveThePoint) {
   for (const char* name : {"displacement_shader_to_scalar", "displacement_shader_to_vector"}) {
     SCOPED_TRACE(name);

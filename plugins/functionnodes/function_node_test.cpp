@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "plugins/corenodes/terrain/param_list_test_util.h"
+#include "plugins/functionnodes/class_table.h"
 #include "plugins/functionnodes/function_test_util.h"
 
 namespace {
@@ -232,6 +235,16 @@ TEST(FunctionNodeConventions, AnEmptyRequiredLinkPassesTheMainValueThrough) {
   }
 }
 
+// A link forwarded to another link is followed to its end: input_2 chained to the node's own
+// main input reads the main input's node a second time.
+TEST(FunctionNodeConventions, ExtraInputsFollowForwardedLinksToTheirEnd) {
+  Network net("add_scalar");
+  net.Link("input_node", 'm', 2);
+  net.node->SetParam("input_2", nxString("{input_node}"), nullptr);
+  EXPECT_EQ(net.F(), 4.0f);
+  EXPECT_EQ(net.log, "mfmf");
+}
+
 TEST(FunctionNodeConventions, InputsAreReadInTheirClassOrder) {
   for (const ClassCase& c : kClasses) {
     SCOPED_TRACE(c.name);
@@ -259,6 +272,177 @@ TEST(FunctionNodeConventions, OwnLinksAreDeclaredInOrderAndCloseTheLabelGroup) {
     // Only layout entries follow (the threshold's indentation ends after its group).
     for (int i = previous + 2; i < net.node->NumParams(); ++i)
       EXPECT_GE(net.node->ParamType(i), kNxParamGuiLayout);
+  }
+}
+
+// Every registered class's own parameters and layout entries after a bare function's, row by
+// row: "[N]" is layout entry N. Own parameters sit between 27 and 28; classes without own
+// parameters declare no entries at all.
+TEST(FunctionNodeConventions, EveryRowDeclaresItsOwnParametersAndLayoutInOrder) {
+  struct Row {
+    const char* name;
+    const char* params;
+  };
+  const Row kRows[] = {
+      {"constant_shader", "[27] colour alpha [28]"},
+      {"displacement_shader",
+       "[27] function [28] [27] displacement_direction displacement_multiplier [28]"},
+      {"function_to_displacement_shader",
+       "[27] function [28] [27] displacement_direction displacement_multiplier [28]"},
+      {"vector_displacement_shader",
+       "vector_separator [30] vector_function [27] x_function_multiplier y_function_multiplier "
+       "z_function_multiplier reverse_function [28] [7] offset_separator [27] x_offset y_offset "
+       "z_offset reverse_offset [28] [6] [30] final_multiplier"},
+      {"null_shader", ""},
+      {"null_shader", ""},
+      {"null_shader", ""},
+      {"null_shader", ""},
+      {"shadow_catcher_shader",
+       "[23] direct_isotropic_lighting [24] [0] use_surface_colour [1] [23] shadow_ratio [24] [0] "
+       "shadow_colour non-shadow_colour [1]"},
+      {"constant_colour", "[27] colour [0] r g b [1] [28]"},
+      {"constant_scalar", "[27] scalar [28]"},
+      {"constant_vector", "[27] vector [28]"},
+      {"PI_scalar", ""},
+      {"get_altitude", ""},
+      {"get_altitude_in_texture", ""},
+      {"get_diffuse_colour", ""},
+      {"get_emitted_colour", ""},
+      {"get_specular_colour", ""},
+      {"get_final_alpha", ""},
+      {"get_final_colour", ""},
+      {"get_final_opacity", ""},
+      {"get_frame_number", ""},
+      {"get_camera_position", ""},
+      {"get_ray_origin", ""},
+      {"get_normal", ""},
+      {"get_normal_in_geometry", ""},
+      {"get_normal_in_texture", ""},
+      {"get_position", ""},
+      {"get_position_in_geometry", ""},
+      {"get_position_in_texture", ""},
+      {"add_colour", "[27] input_2 [28]"},
+      {"add_scalar", "[27] input_2 [28]"},
+      {"add_vector", "[27] input_2 [28]"},
+      {"add_multiplied_colour", "[27] input_2 [28]"},
+      {"add_multiplied_scalar", "[27] input_2 [28]"},
+      {"add_multiplied_vector", "[27] input_2 [28]"},
+      {"subtract_colour", "[27] input_2 [28]"},
+      {"subtract_scalar", "[27] input_2 [28]"},
+      {"subtract_vector", "[27] input_2 [28]"},
+      {"difference_colour", "[27] input_2 [28]"},
+      {"difference_scalar", "[27] input_2 [28]"},
+      {"mix_colour", "[27] input_2 mix_controller [28]"},
+      {"mix_scalar", "[27] input_2 mix_controller [28]"},
+      {"mix_vector", "[27] input_2 mix_controller [28]"},
+      {"component_mix_vector", "[27] input_2 mix_controller [28]"},
+      {"negate_colour", ""},
+      {"negate_scalar", ""},
+      {"negate_vector", ""},
+      {"complement_colour", ""},
+      {"complement_scalar", ""},
+      {"inverse_scalar", ""},
+      {"inverse_vector", ""},
+      {"rotate_x_vector", "[27] angle_about_x [28]"},
+      {"rotate_y_vector", "[27] angle_about_y [28]"},
+      {"rotate_z_vector", "[27] angle_about_z [28]"},
+      {"abs_colour", ""},
+      {"abs_scalar", ""},
+      {"abs_vector", ""},
+      {"clamp_0_1_colour", ""},
+      {"clamp_0_colour", ""},
+      {"clamp_colour", "[27] min max [28]"},
+      {"clamp_0_1_scalar", ""},
+      {"clamp_0_scalar", ""},
+      {"clamp_scalar", "[27] min max [28]"},
+      {"max_scalar", "[27] input_2 [28]"},
+      {"min_scalar", "[27] input_2 [28]"},
+      {"soft_maximum_scalar", "[27] input_2 softness [28]"},
+      {"soft_minimum_scalar", "[27] input_2 softness [28]"},
+      {"cross_product", "[27] input_2 [28]"},
+      {"dot_product", "[27] input_2 [28]"},
+      {"multiply_colour", "[27] input_2 [28]"},
+      {"multiply_scalar", "[27] input_2 [28]"},
+      {"multiply_vector", "[27] input_2 [28]"},
+      {"multiply_complement_colour", "[27] input_2 [28]"},
+      {"multiply_complement_scalar", "[27] input_2 [28]"},
+      {"divide_colour", "[27] input_2 [28]"},
+      {"divide_scalar", "[27] input_2 [28]"},
+      {"divide_vector", "[27] input_2 [28]"},
+      {"modulo_scalar", "[27] input_2 [28]"},
+      {"power_colour", "[27] input_2 [28]"},
+      {"power_scalar", "[27] input_2 [28]"},
+      {"square_colour", ""},
+      {"square_scalar", ""},
+      {"square_root_colour", ""},
+      {"square_root_scalar", ""},
+      {"exp_colour", ""},
+      {"exp_scalar", ""},
+      {"log_colour", ""},
+      {"log_scalar", ""},
+      {"bias_scalar", "[27] bias [28]"},
+      {"gain_scalar", "[27] gain [28]"},
+      {"floor_scalar", ""},
+      {"ceiling_scalar", ""},
+      {"nearest_integer", ""},
+      {"build_colour", "[27] red_input green_input blue_input [28]"},
+      {"build_HSV_colour", "[27] hue_input saturation_input value_input [28]"},
+      {"scalar_to_colour", ""},
+      {"vector_to_colour", ""},
+      {"red_to_scalar", ""},
+      {"green_to_scalar", ""},
+      {"blue_to_scalar", ""},
+      {"luminance_to_scalar", ""},
+      {"colour_to_greyscale_colour", ""},
+      {"x_to_scalar", ""},
+      {"y_to_scalar", ""},
+      {"z_to_scalar", ""},
+      {"length_to_scalar", ""},
+      {"build_vector", "[27] x_input y_input z_input [28]"},
+      {"colour_to_vector", ""},
+      {"scalar_to_vector", ""},
+      {"degrees_to_radians_scalar", ""},
+      {"radians_to_degrees_scalar", ""},
+      {"normalise_vector", ""},
+      {"displacement_shader_to_scalar", ""},
+      {"displacement_shader_to_vector", ""},
+      {"perlin_3D_scalar", "[27] scale seed [28]"},
+      {"perlin_4D_scalar", "[27] time scale seed [28]"},
+      {"smooth_voronoi_3D_cell_colour", "[27] scale seed [28]"},
+      {"smooth_voronoi_3D_cell_scalar", "[27] scale seed [28]"},
+      {"voronoi_3D_cell_colour", "[27] scale seed [28]"},
+      {"voronoi_3D_cell_scalar", "[27] scale seed [28]"},
+      {"voronoi_3D_diff_scalar", "[27] scale seed [28]"},
+      {"voronoi_3D_A_vector", "[27] scale seed [28]"},
+      {"voronoi_3D_B_vector", "[27] scale seed [28]"},
+      {"arccos_scalar", ""},
+      {"arcsin_scalar", ""},
+      {"arctan_scalar", ""},
+      {"arctan2_scalar", "[27] x_value [28]"},
+      {"cos_scalar", ""},
+      {"sin_scalar", ""},
+      {"tan_scalar", ""},
+      {"boolean_NOT_scalar", ""},
+      {"scalar_to_Boolean_scalar", "use_threshold_value [0] [27] threshold_value [28] [1]"},
+      {"conditional_Boolean_scalar", "[27] [17] condition comparison_value [28]"},
+      {"adjust_saturation_colour", "[27] saturation [28]"},
+      {"step_scalar", "[27] input_2 [28]"},
+      {"linear_step_scalar", "[27] step_start step_end [28]"},
+      {"smooth_step_scalar", "[27] step_start step_end [28]"},
+      {"hard_step_scalar", "[27] step_value [28]"},
+      {"conditional_scalar", "[27] [17] condition comparison_value if_result else_result [28]"},
+  };
+  ASSERT_EQ(std::size(kRows), kNumFunctionNodesClasses);
+  fntest::CountingInput bare;
+  for (size_t i = 0; i < kNumFunctionNodesClasses; ++i) {
+    SCOPED_TRACE(kRows[i].name);
+    ASSERT_STREQ(kFunctionNodesClasses[i].className, kRows[i].name);
+    nxBase* node = kFunctionNodesClasses[i].create();
+    std::string params;
+    for (const std::string& p : corenodestest::DescribeParams(*node, bare.NumParams()))
+      params += (params.empty() ? "" : " ") + p;
+    EXPECT_EQ(params, kRows[i].params);
+    kFunctionNodesClasses[i].destroy(node);
   }
 }
 

@@ -70,6 +70,78 @@ TEST(GetterFunctions, ColourGettersCombineTheTermsOfTheRenderElements) {
   EXPECT_EQ(specular.FColValue(t.si), nxFCol());
 }
 
+// Sums in single precision in their fixed grouping: 1 + 2^-24 rounds back to 1 while
+// 2^-24 + 2^-24 = 2^-23 survives, so each case tells the grouping apart from any other.
+TEST(GetterFunctions, ColourSumsKeepTheirSinglePrecisionGrouping) {
+  const float e = 0x1p-24f;
+  const float up = 1.0f + 0x1p-23f;  // 1.00000012f
+  GetSpecularColour specular;
+  GetFinalAlpha alpha;
+  GetFinalColour colour;
+  struct Case {
+    const char* what;
+    nxShader* node;
+    void (*set)(nxRenderState&, float);
+    float want;
+  };
+  const Case kCases[] = {
+      {"specular: reflection + transmission first", &specular,
+       [](nxRenderState& rs, float e) {
+         rs.indirectSpecRefl = nxFCol(1, 1, 1);
+         rs.indirectSpecTrans = rs.directSpec = nxFCol(e, e, e);
+       },
+       1.0f},
+      {"alpha: atmosphere + cloud first", &alpha,
+       [](nxRenderState& rs, float e) {
+         rs.Ao_surf = nxFCol(1, 1, 1);
+         rs.Ao_atmo = rs.Ao_cloud = nxFCol(e, e, e);
+       },
+       up},
+      {"colour: indirect diffuse pair first", &colour,
+       [](nxRenderState& rs, float e) {
+         rs.indirectSpecRefl = nxFCol(1, 1, 1);
+         rs.indirectDiffRefl = rs.indirectDiffTrans = nxFCol(e, e, e);
+       },
+       up},
+      {"colour: direct and emission group first", &colour,
+       [](nxRenderState& rs, float e) {
+         rs.indirectSpecRefl = nxFCol(1, 1, 1);
+         rs.directSpec = rs.Cemit_surf = nxFCol(e, e, e);
+       },
+       up},
+      {"colour: specular pair after the first term", &colour,
+       [](nxRenderState& rs, float e) {
+         rs.indirectSpecRefl = nxFCol(1, 1, 1);
+         rs.indirectSpecTrans = rs.directDiff = nxFCol(e, e, e);
+       },
+       1.0f},
+      {"colour: the volumes summed before the surface is added", &colour,
+       [](nxRenderState& rs, float e) {
+         rs.indirectSpecRefl = nxFCol(1, 1, 1);
+         rs.Cdirect_cloud = rs.Cindirect_cloud = nxFCol(e, e, e);
+       },
+       up},
+      {"colour: atmosphere pair first among the volumes", &colour,
+       [](nxRenderState& rs, float e) {
+         rs.Cdirect_cloud = nxFCol(1, 1, 1);
+         rs.Cdirect_atmo = rs.Cindirect_atmo = nxFCol(e, e, e);
+       },
+       up},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    nxShadingState state;
+    nxShadingInterface& si = state.ShadingInterface();
+    nxRenderState& rs = *si.RenderState();
+    rs.indirectSpecRefl = rs.indirectSpecTrans = rs.indirectDiffRefl = rs.indirectDiffTrans =
+        rs.directDiff = rs.directSpec = rs.Cemit_surf = rs.Cdirect_cloud = rs.Cindirect_cloud =
+            rs.Cdirect_atmo = rs.Cindirect_atmo = rs.Ao_surf = rs.Ao_atmo = rs.Ao_cloud =
+                rs.Oo_atmo = nxFCol();
+    c.set(rs, e);
+    EXPECT_EQ(c.node->FColValue(si), nxFCol(c.want, c.want, c.want));
+  }
+}
+
 TEST(GetterFunctions, PointCameraAndFrameGettersReadTheShadingInterface) {
   Terms t;
   nxShadingInterface& si = t.si;

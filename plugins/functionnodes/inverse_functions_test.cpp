@@ -29,9 +29,11 @@ TEST(InverseFunctions, ReciprocalsAreGuardedBySign) {
   struct Case {
     float m, want;
   };
+  // Just above the guard, 5e-6 and -2e-6 have true reciprocals.
   const Case kCases[] = {
-      {4, 0.25f},       {0, 1000000},     {-0.0f, 1000000}, {-0.0000005f, -1000000},
-      {1e-6f, 1000000}, {nanf, -1000000}, {-2, -0.5f}};
+      {4, 0.25f},       {0, 1000000}, {-0.0f, 1000000},   {-0.0000005f, -1000000}, {1e-6f, 1000000},
+      {nanf, -1000000}, {-2, -0.5f},  {5e-6f, 1 / 5e-6f}, {-2e-6f, 1 / -2e-6f},
+  };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.m);
     EXPECT_EQ(Scalar("inverse_scalar", c.m), c.want);

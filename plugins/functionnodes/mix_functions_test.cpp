@@ -25,6 +25,21 @@ TEST(MixFunctions, ScalarMixWeighsHalfWithoutAControllerAndExtrapolates) {
   EXPECT_EQ(net.log, "mf");
 }
 
+// The scalar and colour mixes have different single-precision forms, m (1 - w) + b w and
+// m + (b - m) w, which round apart at m = 0.3, b = 0.9, w = 0.7.
+TEST(MixFunctions, ScalarAndColourMixesKeepTheirOwnSinglePrecisionForms) {
+  Network scalar("mix_scalar");
+  scalar.Link("input_node", 'm', 0.3f);
+  scalar.Link("input_2", 'b', 0.9f);
+  scalar.Link("mix_controller", 'c', 0.7f);
+  EXPECT_EQ(scalar.F(), 0.720000029f);
+  Network colour("mix_colour");
+  colour.Link("input_node", 'm', 0, nxFCol(0.3f, 0.3f, 0.3f));
+  colour.Link("input_2", 'b', 0, nxFCol(0.9f, 0.9f, 0.9f));
+  colour.Link("mix_controller", 'c', 0, nxFCol(0.7f, 0.7f, 0.7f));
+  EXPECT_EQ(colour.C(), nxFCol(0.719999969f, 0.719999969f, 0.719999969f));
+}
+
 TEST(MixFunctions, ColourAndComponentControllersWeighEachChannel) {
   Network colour("mix_colour");
   colour.Link("input_node", 'm', 0, nxFCol(0.2f, 0.4f, 0.6f));
@@ -45,6 +60,7 @@ TEST(MixFunctions, ColourAndComponentControllersWeighEachChannel) {
   Network vector("mix_vector");
   vector.Link("input_node", 'm', 0, nxFCol(), nxVector(8, 0, -4));
   vector.Link("input_2", 'b', 0, nxFCol(), nxVector(4, 4, 4));
+  EXPECT_EQ(vector.V(), nxVector(6, 2, 0));  // halfway without a controller
   vector.Link("mix_controller", 'c', 0.25f, nxFCol(9, 9, 9), nxVector(9, 9, 9));
   EXPECT_EQ(vector.V(), nxVector(7, 1, -2));
 }

@@ -1,11 +1,12 @@
 // The noise functions' values.
 #include "plugins/functionnodes/noise_functions.h"
 
-#include <cassert>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "nxlib/foundation/voronoi.h"
+#include "nxlib/nodes/report.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/scene/shading_interface.h"
 
@@ -28,8 +29,10 @@ NoiseSlots<Instance>::NoiseSlots()
 template <class Instance>
 Instance* NoiseSlots<Instance>::ForThread(int thread, int32_t seed) {
   if (thread < 0 || thread >= count_) {
-    assert(!"noise thread slot out of range");
-    return nullptr;
+    // The tables were sized for fewer threads than the render runs: stop in every build rather
+    // than write past the table or answer a value the point does not determine.
+    nxOutError("A noise function was evaluated on a thread beyond its per-thread slots");
+    std::abort();
   }
   Slot& slot = slots_[thread];
   if (!slot.initialised || slot.seed != seed) {
@@ -118,8 +121,7 @@ Perlin3Scalar::Perlin3Scalar() { DeclareNoiseLinks(*this, scale, seed); }
 
 float Perlin3Scalar::FloatValue(nxShadingInterface& si) {
   return NoiseValue<float>(*this, nullptr, scale, seed, si, [&](const NoisePoint& point) {
-    nxNoiseInst3* noise = slots_.ForThread(si.Thread(), point.seed);
-    return noise ? static_cast<float>(noise->Noise(point.p, 0.0)) : 0.0f;
+    return static_cast<float>(slots_.ForThread(si.Thread(), point.seed)->Noise(point.p, 0.0));
   });
 }
 
@@ -129,8 +131,7 @@ Perlin4Scalar::Perlin4Scalar() {
 
 float Perlin4Scalar::FloatValue(nxShadingInterface& si) {
   return NoiseValue<float>(*this, &time, scale, seed, si, [&](const NoisePoint& point) {
-    nxNoiseInst4* noise = slots_.ForThread(si.Thread(), point.seed);
-    return noise ? static_cast<float>(noise->Noise(point.p, point.t)) : 0.0f;
+    return static_cast<float>(slots_.ForThread(si.Thread(), point.seed)->Noise(point.p, point.t));
   });
 }
 

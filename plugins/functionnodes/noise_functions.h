@@ -23,8 +23,8 @@ template <class Instance>
 class NoiseSlots {
  public:
   NoiseSlots();
-  // The calling thread's instance, ready for seed; null for a thread index beyond the slots (an
-  // assertion failure in debug builds).
+  // The calling thread's instance, ready for seed. A thread index beyond the slots reports an
+  // error and aborts, in every build.
   Instance* ForThread(int thread, int32_t seed);
 
  private:

@@ -250,4 +250,26 @@ TEST(NoiseFunctions, ThreadsWithTheirOwnSeedsGetTheOneThreadValues) {
   }
 }
 
+// A thread index at the slot count stops the process in every build, release included, instead
+// of writing past the table or answering 0.
+TEST(NoiseFunctionsDeathTest, AThreadBeyondTheSlotsAborts) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const float kLastSlotValues[] = {Perlin3(kPoints[0], 0), Perlin4(kPoints[0], 0.0, 0)};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(kNames[i]);
+    Network net(kNames[i]);
+    net.Link("input_node", 'm', 0, nxFCol(), kPoints[0]);
+    int& slot = net.si.RenderState()->context->threadSlot;
+    // The context gives its own slot back when it goes, so it gets it back before then.
+    const int own = slot;
+    slot = nxMaxThreads() - 1;
+    EXPECT_EQ(net.F(), kLastSlotValues[i]);
+    slot = nxMaxThreads();
+    EXPECT_DEATH(net.F(),
+                 "ERROR: A noise function was evaluated on a thread beyond its "
+                 "per-thread slots");
+    slot = own;
+  }
+}
+
 }  // namespace

@@ -74,6 +74,11 @@ TEST(PowerFunctions, BiasMapsHalfToTheBiasAndItsGuardsSkipTheControl) {
   EXPECT_FLOAT_EQ(Bias(0.5f, 0.3f), 0.3f);
   EXPECT_EQ(Bias(0.25f, 0.0f), 0.0f);
   EXPECT_EQ(Bias(0.25f, 1.0f), 1.0f);
+  // In single precision over -0.6931472f: the double form would give 0.538196206f.
+  EXPECT_EQ(Bias(0.3f, 0.7f), 0.538196146f);
+  // A large exponent shows the divisor's last bit: -0.6931471f would give 5.15567982e-14f and
+  // the exact ln 0.5 about 5.1556982e-14.
+  EXPECT_NEAR(Bias(0.01f, 0.01f), 5.15570253e-14f, 7e-21f);
   struct Case {
     float t, b, want;
     int reads;

@@ -44,8 +44,10 @@ TEST(ShadowCatcherShader, DirectModeShadesTheIsotropicLightAndCallsTheInputOnlyF
   EXPECT_EQ(c.input->shadeCalls, 1);
   ExpectConstant(si, nxFCol(0.5f, 0.25f, 1));
 
-  // Without the colour output asked nothing is shaded, though the input was.
+  // Without the colour output asked nothing is shaded, though the input was; the emission
+  // output alone does not count.
   lit.state->doCo = 0;
+  lit.state->doCe = 1;
   si.SetShadingToLambert(nxFCol(9, 9, 9));
   EXPECT_TRUE(c.shader->Shade(si));
   EXPECT_EQ(c.input->shadeCalls, 2);
@@ -87,6 +89,21 @@ TEST(ShadowCatcherShader, RatioModeBlendsFromTheShadowColourUnlitToTheOtherFully
   EXPECT_EQ(c.input->shadeCalls, 0);
 }
 
+TEST(ShadowCatcherShader, RatioModeColoursAreConvertedToTheRenderSpace) {
+  fntest::ScopedShaderParamsTransform transform;
+  Catcher c;
+  c.Set("direct_isotropic_lighting", 0);
+  c.Set("shadow_ratio", 1);
+  c.shader->SetParam("shadow_colour", nxManRgb(0.1f, 0.2f, 0.3f, 100), nullptr, false);
+  c.shader->SetParam("non-shadow_colour", nxManRgb(0.7f, 0.8f, 0.9f, 100), nullptr, false);
+  LitPoint dark({});
+  c.shader->Shade(dark.si());
+  ExpectConstant(dark.si(), nxFCol(0.3f, 0.1f, 0.1f));
+  LitPoint lit({Overhead(4.0f)});
+  c.shader->Shade(lit.si());
+  ExpectConstant(lit.si(), nxFCol(0.9f, 0.4f, 0.7f));
+}
+
 TEST(ShadowCatcherShader, RatioIsGuardedClampedAndNotANumberCountsAsShadow) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   struct Case {
@@ -123,9 +140,20 @@ TEST(ShadowCatcherShader, DeclaresItsModesAsARadioGroupWithTheColoursOffAtFirst)
   int index = -1;
   ASSERT_TRUE(shader.FindParam(index, "direct_isotropic_lighting"));
   EXPECT_STREQ(shader.ParamDisplayName(index).Str(), "Direct lighting without normals");
-  // Switching the ratio mode on switches the direct mode off.
+  auto enabled = [&shader](const char* name) {
+    int i = -1;
+    EXPECT_TRUE(shader.FindParam(i, name));
+    return shader.IsParamGuiEnabled(i);
+  };
+  EXPECT_TRUE(enabled("use_surface_colour"));
+  EXPECT_FALSE(enabled("shadow_colour"));
+  EXPECT_FALSE(enabled("non-shadow_colour"));
+  // Switching the ratio mode on switches the direct mode off, and the controls follow.
   shader.SetParam("shadow_ratio", static_cast<unsigned char>(1), nxWhoSystem, false);
   EXPECT_EQ(shader.direct_isotropic_lighting, 0);
+  EXPECT_TRUE(enabled("shadow_colour"));
+  EXPECT_TRUE(enabled("non-shadow_colour"));
+  EXPECT_FALSE(enabled("use_surface_colour"));
   EXPECT_FALSE(shader.HasDisplacement());
   EXPECT_TRUE(shader.HasShade());
 }

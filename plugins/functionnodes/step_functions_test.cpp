@@ -22,6 +22,8 @@ TEST(StepFunctions, RampsDefaultToZeroAndOneAndGuardTheirWidth) {
   const Ramp kCases[] = {
       {false, false, 0, 0, -0.5f, 0, 0},
       {false, false, 0, 0, 0.25f, 0.25f, 0.15625f},
+      // (3 - (t + t)) (t t) in single precision; 3t^2 - 2t^3 would give 0.216000006f.
+      {false, false, 0, 0, 0.3f, 0.3f, 0.216000021f},
       {false, false, 0, 0, 0.5f, 0.5f, 0.5f},
       {false, false, 0, 0, 2, 1, 1},
       {true, true, 1, 0, 0, 1, 1},
@@ -31,6 +33,8 @@ TEST(StepFunctions, RampsDefaultToZeroAndOneAndGuardTheirWidth) {
       {true, true, 0.5f, 0.5f, 0.5000011f, 1, 1},
       {true, false, 0.5f, 0, 0.75f, 0.5f, 0.5f},
       {false, true, 0, 2, 1, 0.5f, 0.5f},
+      // A true division: 0.1 x (1 / 0.3) would give 0.333333343f.
+      {false, true, 0, 0.3f, 0.1f, 0.333333313f, 0.259259254f},
   };
   for (const Ramp& c : kCases) {
     SCOPED_TRACE(std::to_string(c.s) + " " + std::to_string(c.e) + " " + std::to_string(c.m));

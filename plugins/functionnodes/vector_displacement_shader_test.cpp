@@ -60,6 +60,7 @@ TEST(VectorDisplacementShader, SeparatorsAreUnsavedHeadingsAndDefaultsAreNeutral
   EXPECT_FALSE(shader.GetParamShouldBeSaved("vector_separator"));
   EXPECT_FALSE(shader.GetParamShouldBeSaved("offset_separator"));
   EXPECT_EQ(shader.multiplierHint.Settings().maxValue, 1000000.0);
+  EXPECT_EQ(shader.multiplierHint.Settings().focusPower, 4.0);
   int index = -1;
   ASSERT_TRUE(shader.FindParam(index, "final_multiplier"));
   EXPECT_EQ(shader.ParamHint(index), &shader.multiplierHint);

@@ -162,6 +162,10 @@ class Populator3 : public nxSceneMaker, public nxParticleInflator, public apPrev
   // The preview's clock, replaceable so the refresh rules can be tested without waiting.
   using Clock = nxSystemTime (*)();
   void SetClock(Clock clock) { clock_ = clock; }
+  // The maker of record blocks, replaceable so that running out of memory can be tested.
+  void SetBlockAllocator(Populator3InstanceBlocks::BlockAllocator allocator) {
+    instanceBlocks_.SetBlockAllocator(allocator);
+  }
 
   static unsigned int ms_runningBillboardID;
   static int ms_billboardUpdateDelay;  // milliseconds

@@ -236,19 +236,27 @@ bool Populator3::PopulateIfNecessary() {
 
   // 12.
   int64_t kept = 0;
-  Place(progress, !goOn, sphereShader, terrain, clipView, kept);
+  const bool placed = Place(progress, !goOn, sphereShader, terrain, clipView, kept);
   char count[32];
   std::snprintf(count, sizeof(count), "%d", static_cast<int>(kept));
-  nxOutMsg(nxString(count) + " objects " + "created by Populator \"" + Name() + "\"");
-  ReportProgress(progress, "Populator: Done", 1.0f, -1.0f);
+  if (placed) {
+    nxOutMsg(nxString(count) + " objects " + "created by Populator \"" + Name() + "\"");
+    ReportProgress(progress, "Populator: Done", 1.0f, -1.0f);
+  } else {
+    // Out of memory for the records: the instances placed so far stay for the preview, but the
+    // population is not complete, so it stays invalid and the caller is told it failed.
+    nxError(Name() + " ran out of memory for its instance records after " + count +
+                " objects. The population is incomplete.",
+            &errorData);
+    finalProgress();
+  }
   sphere.Release();
   instanceCount_ = static_cast<int32_t>(kept);
-  needsPopulate_ = repopulateEveryFrame_ != 0;
+  needsPopulate_ = !placed || repopulateEveryFrame_ != 0;
   billboardStates_.clear();
-  lastBillboardCheck_ = clock_();
   lastBillboardCheck_.AddTime(-1, nxTimebaseMinutes);
   nxRequest3DPreviewUpdate();
-  return true;
+  return placed;
 }
 
 bool Populator3::Place(unsigned int& progress, bool stopped, nxShader* sphere, nxShader* terrain,

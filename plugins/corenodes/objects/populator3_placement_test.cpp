@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "lvlib/app/app_message_ids.h"
+#include "lvlib/app/core.h"
 #include "lvlib/app/project.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/view3d/view_object.h"
@@ -125,6 +127,135 @@ TEST_F(PopulatorFixture, EachCellDrawsFromItsOwnGeneratorSoSeedPlusOneShiftsByOn
     ASSERT_EQ(std::memcmp(&Rec(k), &base[static_cast<size_t>(k)], sizeof(PopulatorParticle3)), 0);
 }
 
+// Remembers every point it is asked to displace, and leaves it where it is.
+class PointRecorder : public nxShader {
+ public:
+  bool Displace(nxShadingInterface& si) override {
+    points.push_back(si.P());
+    return true;
+  }
+  bool Shade(nxShadingInterface&) override { return true; }
+  bool HasDisplacement() override { return true; }
+  bool HasShade() override { return false; }
+  std::vector<nxVector> points;
+};
+
+TEST_F(PopulatorFixture, EachCellsDrawsGiveItsPointScaleTurnAndVariation) {
+  auto* recorder = objtest::MakeNode<PointRecorder>("populator_v3_test_points", &root);
+  recorder->SetName("Points");
+  Set("sit_on_terrain", static_cast<unsigned char>(1));
+  Set("terrain_shader", nxString("Points"));
+  // na = ceil(sqrt(100 / 10)) = 4 and nb = ceil(sqrt(60 / 20)) = 2: tiles of 4 x 2 cells, 16 x 4
+  // cells in all.
+  Set("area_size_xz", nx2Vector(100, 60));
+  Set("object_spacing_xz", nx2Vector(10, 20));
+  Set("randomness_xz", nx2Vector(0.5, 0.25));
+  Set("area_centre", nxVector(7, 0, -3));
+  Set("area_rotation", nxVector(0, 30, 0));
+  // Both ranges upside down: they are put in ascending order.
+  Set("minimum_scale", 3.0);
+  Set("maximum_scale", 1.0);
+  Set("minimum_Y_rotation", 300.0);
+  Set("maximum_Y_rotation", 30.0);
+  maker->variations = 3;
+  // Cells 0 to 2 are seeded near the top of the 32-bit range, cell 3 and on from 0.
+  Set("seed", -3);
+  bool ok = false;
+  Populate(&ok);
+  ASSERT_TRUE(ok);
+  ASSERT_EQ(pop->InstanceCount(), 64);
+  ASSERT_EQ(recorder->points.size(), 64u);
+
+  const nxTransform<double> area = pop->Transform();
+  auto u = [](uint32_t r) { return r / 4294967295.0; };
+  int n = 0;
+  for (int tb = 0; tb < 2; ++tb) {
+    for (int ta = 0; ta < 4; ++ta) {
+      for (int k = 0; k < 2; ++k) {
+        for (int i = 0; i < 4; ++i, ++n) {
+          SCOPED_TRACE(n);
+          const int a = ta * 4 + i, b = tb * 2 + k;
+          nxMersenneTwister mt;
+          mt.sgenrand(static_cast<uint32_t>(-3) + static_cast<uint32_t>(n));
+          uint32_t r[10];
+          for (int j = 1; j <= 9; ++j) r[j] = static_cast<uint32_t>(mt.genrand());
+          const double x = (a * 10.0 - 50.0) + (u(r[3]) - 0.5) * 10.0 * 0.5;
+          const double z = (b * 20.0 - 30.0) + (u(r[2]) - 0.5) * 20.0 * 0.25;
+          const nxVector sample = area.Point(nxVector(x, 0, z));
+          const nxVector& seen = recorder->points[static_cast<size_t>(n)];
+          EXPECT_EQ(seen.x, sample.x);
+          EXPECT_EQ(seen.y, sample.y);
+          EXPECT_EQ(seen.z, sample.z);
+
+          const PopulatorParticle3& record = Rec(n);
+          const float scale = static_cast<float>(u(r[1]) * (3.0 - 1.0) + 1.0);
+          EXPECT_EQ(record.scale, scale);
+          EXPECT_EQ(record.variation, static_cast<int>(std::floor((3 - 0.01) * u(r[9]))));
+          const float angle = static_cast<float>((u(r[7]) * (300.0 - 30.0) + 30.0) * kDegToRad);
+          PopulatorParticle3 expected{};
+          Populator3::CalcTransformMatrix(
+              expected,
+              nxFVector(static_cast<float>(sample.x), static_cast<float>(sample.y),
+                        static_cast<float>(sample.z)),
+              scale, angle, nxFVector(0, 1, 0));
+          for (int e = 0; e < 16; ++e) EXPECT_EQ(record.matrix[e], expected.matrix[e]) << e;
+        }
+      }
+    }
+  }
+  // Every variation was drawn somewhere.
+  std::vector<int> used(3, 0);
+  for (int k = 0; k < 64; ++k) used[static_cast<size_t>(Rec(k).variation)]++;
+  for (int v = 0; v < 3; ++v) EXPECT_GT(used[static_cast<size_t>(v)], 0) << v;
+}
+
+TEST_F(PopulatorFixture, ASpacingBelowTheGuardDividesAsTheGuard) {
+  // na = ceil(sqrt(1e-9 / 1e-12)) = 32: 1024 cells along a, one along b.
+  Set("randomness_xz", nx2Vector(0, 0));
+  Set("area_size_xz", nx2Vector(1e-9, 10));
+  Set("object_spacing_xz", nx2Vector(1e-13, 10));
+  bool ok = false;
+  Populate(&ok);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(pop->InstanceCount(), 1024);
+}
+
+TEST(Populator3Records, BlocksOf65536RecordsComeWithIdentityMatrices) {
+  Populator3InstanceBlocks blocks;
+  EXPECT_EQ(blocks.Allocate(0), nullptr) << "no table yet";
+  blocks.Reset();
+  EXPECT_EQ(blocks.ParticleData(0), nullptr) << "no block yet";
+  PopulatorParticle3* first = blocks.Allocate(65535);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(blocks.ParticleData(0), first - 65535) << "the last slot of block 0";
+  EXPECT_EQ(blocks.ParticleData(65536), nullptr) << "block 1 is not made yet";
+  PopulatorParticle3* second = blocks.Allocate(65536 + 7);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(blocks.ParticleData(65536), second - 7);
+  for (const PopulatorParticle3* r : {blocks.ParticleData(0), first, second})
+    for (int e = 0; e < 16; ++e) ASSERT_EQ(r->matrix[e], e % 5 == 0 ? 1.0f : 0.0f) << e;
+  // 65536 blocks of 65536 records: the first record past them has no place.
+  const int64_t end =
+      Populator3InstanceBlocks::kNumBlocks * Populator3InstanceBlocks::kRecordsPerBlock;
+  EXPECT_EQ(blocks.Allocate(end), nullptr);
+  EXPECT_EQ(blocks.ParticleData(end), nullptr);
+  EXPECT_EQ(blocks.Allocate(-1), nullptr);
+}
+
+TEST(Populator3Records, TheSinglePrecisionTransformInvertsItsOwnMatrix) {
+  // The stored inverse is ignored: the float inverse comes from the double matrix.
+  const double rows[4][4] = {{2, 0, 0, 1}, {0, 4, 0, 2}, {0, 0, 8, 3}, {0, 0, 0, 1}};
+  const nxTransform<double> t{nxMatrix4x4<double>(rows), nxMatrix4x4<double>()};
+  const nxTransform<float> f = nxFTransformFromDouble(t);
+  EXPECT_EQ(f.m.m[1][1], 4.0f);
+  EXPECT_EQ(f.m.m[2][3], 3.0f);
+  EXPECT_EQ(f.mInv.m[0][0], 0.5f);
+  EXPECT_EQ(f.mInv.m[1][1], 0.25f);
+  EXPECT_EQ(f.mInv.m[2][2], 0.125f);
+  EXPECT_EQ(f.mInv.m[0][3], -0.5f);
+  EXPECT_EQ(f.mInv.m[2][3], -0.375f);
+}
+
 TEST(Populator3CellDraws, GivesTheFirstNineOutputsOfAFreshlySeededGenerator) {
   std::vector<uint32_t> seeds = {0u, 1u, 4357u, 65535u, 0x7fffffffu, 0x80000000u, 0xffffffffu};
   for (uint32_t s = 0; s < 20000; ++s) seeds.push_back(s * 2654435761u);
@@ -138,21 +269,25 @@ TEST(Populator3CellDraws, GivesTheFirstNineOutputsOfAFreshlySeededGenerator) {
 }
 
 TEST_F(PopulatorFixture, ASpacingOfZeroReportsAndKeepsTheInstances) {
-  Set("area_size_xz", nx2Vector(20, 20));
-  Populate();
-  const int count = pop->InstanceCount();
-  ASSERT_GT(count, 0);
-  Set("object_spacing_xz", nx2Vector(0, 10));
-  bool ok = true;
-  const nxtest::Output out = Populate(&ok);
-  EXPECT_FALSE(ok);
-  EXPECT_NE(out.err.find("ERROR: Pop has an object spacing that is 0 or smaller. Population "
-                         "will not take place."),
-            std::string::npos)
-      << out.err;
-  EXPECT_EQ(pop->InstanceCount(), count);
-  EXPECT_EQ(pop->VariationCount(), 1);
-  EXPECT_TRUE(pop->NeedsPopulate());
+  for (const nx2Vector spacing : {nx2Vector(0, 10), nx2Vector(10, 0), nx2Vector(-1, 10)}) {
+    SCOPED_TRACE(std::to_string(spacing.x) + ", " + std::to_string(spacing.y));
+    Set("object_spacing_xz", nx2Vector(10, 10));
+    Set("area_size_xz", nx2Vector(20, 20));
+    Populate();
+    const int count = pop->InstanceCount();
+    ASSERT_GT(count, 0);
+    Set("object_spacing_xz", spacing);
+    bool ok = true;
+    const nxtest::Output out = Populate(&ok);
+    EXPECT_FALSE(ok);
+    EXPECT_NE(out.err.find("ERROR: Pop has an object spacing that is 0 or smaller. Population "
+                           "will not take place."),
+              std::string::npos)
+        << out.err;
+    EXPECT_EQ(pop->InstanceCount(), count);
+    EXPECT_EQ(pop->VariationCount(), 1);
+    EXPECT_TRUE(pop->NeedsPopulate());
+  }
 }
 
 TEST_F(PopulatorFixture, AGridBeyondTheThirtyTwoBitCountReportsAndFails) {
@@ -231,6 +366,35 @@ TEST(Populator3Matrix, ALeaningFrameKeepsItsColumnsUnnormalised) {
   EXPECT_FLOAT_EQ(r.matrix[10], 0.5f);
 }
 
+TEST(Populator3Matrix, EachUpVectorPicksItsFrame) {
+  struct Case {
+    const char* what;
+    nxFVector up;
+    float X[3], Z[3];
+  };
+  const float a = 1e-4f, b = 0.6f, c = 0.48f, d = 0.64f, e = 0.52915026f;
+  const Case cases[] = {
+      // Just above the 1e-6 threshold the frame is no longer the plain scale.
+      {"nearly upright", {a, 1, 0}, {1, -a, 0}, {0, 0, a * a + 1}},
+      {"|ux| > |uz|", {b, d, c}, {d, -b, 0}, {-b * c, -d * c, b * b + d * d}},
+      // Equal magnitudes take the second frame.
+      {"|ux| = |uz|", {b, e, b}, {e * e + b * b, -b * e, -b * b}, {0, -b, e}},
+      {"at the threshold", {5e-7f, 1, 5e-7f}, {1, 0, 0}, {0, 0, 1}},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.what);
+    PopulatorParticle3 r{};
+    Populator3::CalcTransformMatrix(r, nxFVector(0, 0, 0), 2.0f, 0.0f, t.up);
+    for (int row = 0; row < 3; ++row) {
+      EXPECT_FLOAT_EQ(r.matrix[4 * row + 0], 2.0f * t.X[row]) << row;
+      EXPECT_FLOAT_EQ(r.matrix[4 * row + 2], 2.0f * t.Z[row]) << row;
+    }
+    const bool plain = std::fabs(t.up.x) + std::fabs(t.up.z) <= 1e-6f;
+    EXPECT_FLOAT_EQ(r.matrix[1], plain ? 0.0f : 2.0f * t.up.x);
+    EXPECT_FLOAT_EQ(r.matrix[5], 2.0f * (plain ? 1.0f : t.up.y));
+  }
+}
+
 TEST_F(PopulatorFixture, TheDensityShaderThinsByLuminance) {
   auto* density = objtest::MakeNode<poptest::ColourShader>("populator_v3_test_colour", &root);
   density->SetName("Density");
@@ -255,6 +419,151 @@ TEST_F(PopulatorFixture, TheDensityShaderThinsByLuminance) {
   Populate();
   EXPECT_GT(pop->InstanceCount(), 256 / 4);
   EXPECT_LT(pop->InstanceCount(), 3 * 256 / 4);
+}
+
+// How many of the first cells keep their instance for a density value: a cell keeps it when the
+// value is above its eighth draw.
+int CellsKept(int cells, uint32_t seed, float value) {
+  int kept = 0;
+  for (int n = 0; n < cells; ++n) {
+    nxMersenneTwister mt;
+    mt.sgenrand(seed + static_cast<uint32_t>(n));
+    double r8 = 0;
+    for (int i = 0; i < 8; ++i) r8 = static_cast<double>(mt.genrand()) / 4294967295.0;
+    if (value > r8) ++kept;
+  }
+  return kept;
+}
+
+TEST_F(PopulatorFixture, EachColourChannelWeighsTheDensityAsItsLuminance) {
+  auto* density = objtest::MakeNode<poptest::ColourShader>("populator_v3_test_colour", &root);
+  density->SetName("Density");
+  Set("area_size_xz", nx2Vector(100, 100));  // 256 cells
+  Set("density_shader", nxString("Density"));
+  Set("use_density_shader", static_cast<unsigned char>(1));
+  Set("seed", 77);
+  struct Case {
+    nxFCol colour;
+    bool invert;
+    float value;
+  };
+  const Case cases[] = {
+      {{1, 0, 0}, false, 0.2125f},          {{0, 1, 0}, false, 0.7152f},
+      {{0, 0, 1}, false, 0.0724f},          {{1, 0, 0}, true, 0.7152f + 0.0724f},
+      {{0, 1, 0}, true, 0.2125f + 0.0724f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.colour.r << c.colour.g << c.colour.b << c.invert);
+    density->colour = c.colour;
+    Set("invert_density_shader", static_cast<unsigned char>(c.invert ? 1 : 0));
+    Populate();
+    EXPECT_EQ(pop->InstanceCount(), CellsKept(256, 77, c.value));
+  }
+}
+
+TEST_F(PopulatorFixture, LeansPartlyBetweenTheMinimumAndTheFullSlope) {
+  auto* terrain = objtest::MakeNode<poptest::NormalShader>("populator_v3_test_normal", &root);
+  terrain->SetName("Terrain");
+  Set("sit_on_terrain", static_cast<unsigned char>(1));
+  Set("terrain_shader", nxString("Terrain"));
+  Set("area_size_xz", nx2Vector(10, 10));
+  Set("randomness_xz", nx2Vector(0, 0));
+  Set("lean_to_terrain_normal", static_cast<unsigned char>(1));
+  Set("minimum_Y_rotation", 0.0);
+  Set("maximum_Y_rotation", 0.0);
+  struct Case {
+    double slope, minimum, full, effect;
+  };
+  const Case cases[] = {{60, 45, 90, 0.5}, {30, 10, 50, 0.5}, {80, 20, 50, 0.25}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.slope);
+    Set("slope_of_min_lean", c.minimum);
+    Set("slope_of_full_lean", c.full);
+    Set("lean_effect", c.effect);
+    terrain->normal = nxVector(std::sin(c.slope * kDegToRad), std::cos(c.slope * kDegToRad), 0);
+    Populate();
+    ASSERT_EQ(pop->InstanceCount(), 1);
+    const double f = std::min(1.0, (c.slope - c.minimum) / (c.full - c.minimum));
+    const double w = f * c.effect;
+    const nxVector v(w * terrain->normal.x, (1 - w) + w * terrain->normal.y, 0);
+    const nxVector up = v * (1.0 / v.Length());
+    EXPECT_NEAR(Rec(0).matrix[1], up.x, 1e-6);
+    EXPECT_NEAR(Rec(0).matrix[5], up.y, 1e-6);
+  }
+}
+
+// Records the point it is asked to displace, then lifts it by one.
+class RecordingShader : public nxShader {
+ public:
+  bool Displace(nxShadingInterface& si) override {
+    seen.push_back(si.P());
+    si.P() = si.P() + nxVector(0, 1, 0);
+    return true;
+  }
+  bool Shade(nxShadingInterface&) override { return true; }
+  bool HasDisplacement() override { return true; }
+  bool HasShade() override { return false; }
+  std::vector<nxVector> seen;
+};
+
+TEST_F(PopulatorFixture, SamplesTheMovedAreaUnlessToldToSampleBeforeMoving) {
+  auto* terrain = objtest::MakeNode<RecordingShader>("populator_v3_test_recording", &root);
+  terrain->SetName("Terrain");
+  Set("sit_on_terrain", static_cast<unsigned char>(1));
+  Set("terrain_shader", nxString("Terrain"));
+  Set("area_size_xz", nx2Vector(10, 10));  // one cell, its point at (-5, 0, -5)
+  Set("randomness_xz", nx2Vector(0, 0));
+  Set("area_centre", nxVector(100, 0, 0));
+  Set("area_rotation", nxVector(0, 90, 0));  // (-5, 0, -5) turns to (-5, 0, 5)
+  struct Case {
+    unsigned char before;
+    nxVector seen;
+  };
+  const Case cases[] = {{0, {95, 0, 5}}, {1, {-5, 0, -5}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.before));
+    terrain->seen.clear();
+    Set("sample_before_transform", c.before);
+    Populate();
+    ASSERT_EQ(pop->InstanceCount(), 1);
+    ASSERT_EQ(terrain->seen.size(), 1u);
+    EXPECT_NEAR(terrain->seen[0].x, c.seen.x, 1e-9);
+    EXPECT_NEAR(terrain->seen[0].y, c.seen.y, 1e-9);
+    EXPECT_NEAR(terrain->seen[0].z, c.seen.z, 1e-9);
+    // Either way the displaced point ends in the moved area.
+    const nxVector p = Position(Rec(0));
+    EXPECT_NEAR(p.x, 95.0, 1e-4);
+    EXPECT_NEAR(p.y, 1.0, 1e-4);
+    EXPECT_NEAR(p.z, 5.0, 1e-4);
+  }
+}
+
+// Counts the "preview objects changed" messages that name one node.
+class PreviewChangeCounter : public Orvane::OVMessenger {
+ public:
+  explicit PreviewChangeCounter(const nxBase* node) : node_(node) { ListenTo(LV2Core::Instance()); }
+  ~PreviewChangeCounter() override { StopListeningTo(LV2Core::Instance()); }
+  void ReceiveAMessage(Orvane::OVMessenger*, Orvane::OVMessage& message) override {
+    if (message.GetMessageID() == kPreviewObjectsChangedMessage &&
+        message.GetData() == static_cast<const void*>(node_))
+      ++count;
+  }
+  int count = 0;
+
+ private:
+  const nxBase* node_;
+};
+
+TEST_F(PopulatorFixture, TellsThePreviewOncePerPreparedVariation) {
+  Set("area_size_xz", nx2Vector(20, 20));
+  maker->variations = 3;
+  PreviewChangeCounter counter(static_cast<nxBase*>(pop));
+  Populate();
+  EXPECT_EQ(counter.count, 3);
+  maker->fail = true;
+  Set("seed", 2);
+  Populate();
+  EXPECT_EQ(counter.count, 3) << "a variation that is not made is not announced";
 }
 
 TEST_F(PopulatorFixture, AMissingDensityShaderFailsWithoutAMessage) {
@@ -296,6 +605,35 @@ TEST_F(PopulatorFixture, EveryVariationIsMadeForThePopulationAndTheMakerIsReset)
   for (const auto& scene : pop->InstanceScenes()) EXPECT_TRUE(scene->IsSorted());
 }
 
+// A maker that says it has variations but counts none (or fewer).
+class NoVariationsMaker : public poptest::QuadMaker {
+ public:
+  bool SupportsVariations() override { return true; }
+  int NumVariations() override { return count; }
+  int count = 0;
+};
+
+TEST_F(PopulatorFixture, AMakerCountingNoVariationsStillGetsOne) {
+  auto* none = objtest::MakeNode<NoVariationsMaker>("populator_v3_test_novariations", pop);
+  none->SetName("None");
+  Set("object_maker", nxString("None"));
+  Set("area_size_xz", nx2Vector(20, 20));
+  for (int count : {0, -2}) {
+    SCOPED_TRACE(count);
+    none->count = count;
+    Set("seed", count);
+    bool ok = false;
+    Populate(&ok);
+    ASSERT_TRUE(ok);
+    int variations = 0;
+    pop->GetParam("unique_variations", variations, nullptr);
+    EXPECT_EQ(variations, 1);
+    EXPECT_EQ(pop->VariationCount(), 1);
+    EXPECT_EQ(pop->InstanceCount(), 16);
+    EXPECT_EQ(Rec(0).variation, 0);
+  }
+}
+
 TEST_F(PopulatorFixture, AFailedRebuildLeavesNoInstances) {
   Set("area_size_xz", nx2Vector(20, 20));
   Populate();
@@ -313,6 +651,41 @@ TEST_F(PopulatorFixture, AFailedRebuildLeavesNoInstances) {
   nxParticle particle{{0, 0, 0}, 0, -1};
   EXPECT_EQ(pop->InstanceScene(0), nullptr);
   EXPECT_EQ(pop->ParticleBoundingBox(particle).max.x, 0.0);
+}
+
+// Lets the first block through and then runs out of memory.
+int g_blocksLeft = 0;
+PopulatorParticle3* ScarceBlocks() {
+  if (g_blocksLeft <= 0) return nullptr;
+  --g_blocksLeft;
+  return Populator3InstanceBlocks::DefaultBlockAllocator();
+}
+
+TEST_F(PopulatorFixture, RunningOutOfRecordMemoryIsAnErrorNotASuccess) {
+  // na = nb = ceil(sqrt(257)) = 17: 83,521 cells, all kept, more than one block of records.
+  Set("area_size_xz", nx2Vector(2570, 2570));
+  g_blocksLeft = 1;
+  pop->SetBlockAllocator(&ScarceBlocks);
+  bool ok = true;
+  const nxtest::Output out = Populate(&ok);
+  EXPECT_FALSE(ok);
+  EXPECT_NE(out.err.find("ERROR: Pop ran out of memory for its instance records after 65536 "
+                         "objects. The population is incomplete."),
+            std::string::npos)
+      << out.err;
+  EXPECT_EQ(out.out.find("created by Populator"), std::string::npos) << out.out;
+  ASSERT_FALSE(root.reports.empty());
+  EXPECT_EQ(root.reports.back().text, "");
+  EXPECT_EQ(root.reports.back().fraction, 1.0f);
+  EXPECT_EQ(pop->InstanceCount(), 65536) << "what was placed stays";
+  EXPECT_EQ(pop->VariationCount(), 1);
+  EXPECT_TRUE(pop->NeedsPopulate());
+
+  pop->SetBlockAllocator(&Populator3InstanceBlocks::DefaultBlockAllocator);
+  Populate(&ok);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(pop->InstanceCount(), 83521);
+  EXPECT_FALSE(pop->NeedsPopulate());
 }
 
 TEST_F(PopulatorFixture, AStopBeforeTheFirstTileGivesAValidEmptyPopulation) {
@@ -461,6 +834,55 @@ TEST(Populator3Camera, TheClippingCameraFollowsTheProjectsActiveCameraEvenWhenVa
   set(render, "camera", nxString());
   nxtest::Capture([&] { pop->PopulateIfNecessary(); });
   EXPECT_EQ(clipping(), "") << "no active camera empties the link";
+  project.SetMasterRenderNode(nullptr);
+}
+
+// A camera at the origin looking along +z whose region of interest ends at x = -5.
+class ViewCamera : public nxBase, public apViewObject {
+ public:
+  ViewCamera() {
+    DeclareTrue("is_camera");
+    view.Init(nxVector(0, 0, 0), nxRotation(0, 0, 0, 4), 100, 100, 1.0, 1.0, false,
+              kProjectionPerspective);
+    view.SetBoundingBox(nxBoundingBox(nxVector(-1000, -100, 0), nxVector(-5, 100, 2000)));
+  }
+  nxView* View() override { return &view; }
+  nxView view;
+};
+
+TEST(Populator3Camera, InstancesOutsideTheCamerasViewAreDropped) {
+  Orvane::OVRect bounds;
+  apApplicationWindow window(nullptr, 2, 15, bounds, apApplicationWindow::kTitle);
+  apProject project;
+  nxtest::Capture([&] { project.InitProject(&window); });
+  auto* render = objtest::MakeNode<FakeRenderNode>("populator_v3_test_render", &project);
+  project.SetMasterRenderNode(render);
+  auto* camera = objtest::MakeNode<ViewCamera>("populator_v3_test_view_camera", &project);
+  camera->SetName("Cam");
+  auto* pop = objtest::MakeNode<Populator3>("populator_v3_test", &project);
+  pop->SetName("Pop");
+  nxtest::Capture([&] {
+    render->SetParam("camera", nxString("Cam"), nullptr);
+    pop->SetParam("sit_on_terrain", static_cast<unsigned char>(0), nullptr, true);
+    // Cells at x and z of -10, 0, 10 and 20 about the centre.
+    pop->SetParam("area_size_xz", nx2Vector(20, 20), nullptr, true);
+    pop->SetParam("randomness_xz", nx2Vector(0, 0), nullptr, true);
+    pop->SetParam("area_centre", nxVector(0, 0, 1000), nullptr, true);
+  });
+  struct Case {
+    unsigned char clip;
+    int expected;
+  };
+  for (const Case& c : {Case{0, 16}, Case{1, 4}}) {
+    SCOPED_TRACE(static_cast<int>(c.clip));
+    nxtest::Capture([&] {
+      pop->SetParam("clip_to_camera", c.clip, nullptr, true);
+      EXPECT_TRUE(pop->PopulateIfNecessary());
+    });
+    ASSERT_EQ(pop->InstanceCount(), c.expected);
+    for (int k = 0; k < c.expected && c.clip; ++k)
+      EXPECT_EQ(ParticlePosition(*pop->ParticleData(k)).x, -10.0);
+  }
   project.SetMasterRenderNode(nullptr);
 }
 

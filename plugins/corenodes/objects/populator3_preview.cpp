@@ -18,14 +18,9 @@ constexpr int64_t kBoxVertexBudget = 99999999;
 // Line budget of the level-of-detail renderers of near instances.
 constexpr unsigned long kNearLineBudget = 100000000;
 
-// The preview colour through gamma 1/2.2, or yellow for a highlighted node.
 void SetInstanceColour(bool highlighted, const nxManRgb& colour) {
-  if (highlighted) {
-    PreviewGl::Colour(1.0f, 1.0f, 0.0f, 1.0f);
-    return;
-  }
-  const float g = 0.45454544f;
-  PreviewGl::Colour(std::pow(colour.r, g), std::pow(colour.g, g), std::pow(colour.b, g), 1.0f);
+  const Populator3GlColour c = Populator3InstanceColour(highlighted, colour.r, colour.g, colour.b);
+  PreviewGl::Colour(c.r, c.g, c.b, c.a);
 }
 
 void LeaveColour() { PreviewGl::Colour(1.0f, 1.0f, 1.0f, 0.5f); }
@@ -46,6 +41,16 @@ Populator3ApparentSize Populator3MeasureInstance(const nxBoundingBox& box, const
   double divisor = 1.0 + static_cast<double>(d) * d * d;
   if (!(std::fabs(divisor) > 1e-12)) divisor = divisor < 0.0 ? -1e-12 : 1e-12;
   return {d, std::fabs(e.x * e.y * e.z) / divisor};
+}
+
+bool Populator3BoxAsCorners(const Populator3ApparentSize& measure) {
+  return std::floor(measure.size * 100000000.0) < 12.0;
+}
+
+Populator3GlColour Populator3InstanceColour(bool highlighted, float r, float g, float b) {
+  if (highlighted) return {1.0f, 1.0f, 0.0f, 1.0f};
+  const float gamma = 0.45454544f;
+  return {std::pow(r, gamma), std::pow(g, gamma), std::pow(b, gamma), 1.0f};
 }
 
 Populator3PreviewClasses Populator3ClassifyInstances(
@@ -217,8 +222,7 @@ bool Populator3::DrawBoundingBox(const nxView& view, const unsigned int& context
     const PopulatorParticle3* record = ParticleData(k);
     if (!record) break;
     const nxBoundingBox B = ::ParticleBoundingBox(*record);
-    const Populator3ApparentSize m = Populator3MeasureInstance(B, view.position);
-    if (std::floor(m.size * 100000000.0) < 12.0) {
+    if (Populator3BoxAsCorners(Populator3MeasureInstance(B, view.position))) {
       DrawBoundingBoxImmediate(B);
       n += 8;
     } else {

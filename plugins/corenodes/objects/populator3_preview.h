@@ -25,6 +25,17 @@ struct Populator3ApparentSize {
 };
 Populator3ApparentSize Populator3MeasureInstance(const nxBoundingBox& box, const nxVector& eye);
 
+// Whether the bounding-box drawing shows an instance of this apparent size as its eight corners
+// (below 1.2e-7) rather than through its variation's box renderer.
+bool Populator3BoxAsCorners(const Populator3ApparentSize& measure);
+
+// The instances' GL colour: yellow for a highlighted node, else the preview colour through gamma
+// 1/2.2; alpha 1.
+struct Populator3GlColour {
+  float r, g, b, a;
+};
+Populator3GlColour Populator3InstanceColour(bool highlighted, float r, float g, float b);
+
 struct Populator3PreviewClasses {
   std::vector<int32_t> nearInstances;  // by increasing distance, then instance number
   std::vector<int32_t> billboards;

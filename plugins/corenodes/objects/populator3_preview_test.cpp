@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "nxlib/render/view.h"
@@ -68,6 +69,46 @@ TEST(Populator3Preview, DistantOrHiddenInstancesAreNeverGeometry) {
   EXPECT_EQ(c.billboards, (std::vector<int32_t>{0, 3}));
 }
 
+TEST(Populator3Preview, AFarInstanceIsAPointBelowThirtyInAHundredAndFiftyMillion) {
+  // At D = 1000 a box of extents (a, 1, 1) has w = a / (1 + 10^9); floor(w x 1.5e8) < 30 makes
+  // it a point.
+  struct Case {
+    double scaled;  // w x 1.5e8
+    bool point;
+  };
+  for (const Case& c : {Case{29.9, true}, Case{30.1, false}}) {
+    SCOPED_TRACE(c.scaled);
+    const double a = c.scaled / 150000000.0 * (1.0 + 1e9);
+    Row row;
+    row.Add(1000.0, true);
+    row.boxes.back() =
+        nxBoundingBox(nxVector(1000 - a / 2, -0.5, -0.5), nxVector(1000 + a / 2, 0.5, 0.5));
+    const Populator3PreviewClasses classes = row.Classify();
+    EXPECT_EQ(classes.points.size(), c.point ? 1u : 0u);
+    EXPECT_EQ(classes.billboards.size(), c.point ? 0u : 1u);
+  }
+}
+
+TEST(Populator3Preview, BoxesOfTinyInstancesAreDrawnAsTheirCorners) {
+  // floor(w x 1e8) < 12: below 1.2e-7.
+  EXPECT_TRUE(Populator3BoxAsCorners({1000.0f, 1.19e-7}));
+  EXPECT_FALSE(Populator3BoxAsCorners({1000.0f, 1.21e-7}));
+  EXPECT_FALSE(Populator3BoxAsCorners({1000.0f, 1.0}));
+}
+
+TEST(Populator3Preview, InstancesAreDrawnInThePreviewColourThroughGammaOrYellow) {
+  const Populator3GlColour c = Populator3InstanceColour(false, 0.25f, 1.0f, 0.0f);
+  EXPECT_FLOAT_EQ(c.r, std::pow(0.25f, 1.0f / 2.2f));
+  EXPECT_EQ(c.g, 1.0f);
+  EXPECT_EQ(c.b, 0.0f);
+  EXPECT_EQ(c.a, 1.0f);
+  const Populator3GlColour h = Populator3InstanceColour(true, 0.25f, 0.5f, 0.75f);
+  EXPECT_EQ(h.r, 1.0f);
+  EXPECT_EQ(h.g, 1.0f);
+  EXPECT_EQ(h.b, 0.0f);
+  EXPECT_EQ(h.a, 1.0f);
+}
+
 TEST(Populator3Preview, ApparentSizeShrinksWithTheCubeOfTheDistance) {
   const nxBoundingBox box(nxVector(9, -1, -1), nxVector(11, 1, 1));
   const Populator3ApparentSize m = Populator3MeasureInstance(box, nxVector(0, 0, 0));
@@ -124,7 +165,8 @@ class PreviewTest : public PopulatorFixture {
 };
 
 TEST_F(PreviewTest, APopulationMovesTheCheckAMinuteBackAndForgetsTheStates) {
-  EXPECT_EQ(pop->LastBillboardCheck().Milliseconds(), 1000000 - 60000);
+  EXPECT_EQ(pop->LastBillboardCheck().Milliseconds(), nxSystemTime().Milliseconds() - 60000)
+      << "the stored check, never made, moved a minute back";
   pop->InitGLRenderersForNewContext(1);
   nxTransform<float> U;
   const std::shared_ptr<nxScene> G = pop->BillboardScene(U);
@@ -144,8 +186,13 @@ TEST_F(PreviewTest, APopulationMovesTheCheckAMinuteBackAndForgetsTheStates) {
   pop->DisplayModeChanged(1);
   EXPECT_FALSE(pop->BillboardStates().at(1).IsInitialised());
   Set("seed", 9);
+  g_now = At(2000000);
   Populate();
   EXPECT_TRUE(pop->BillboardStates().empty());
+  EXPECT_EQ(pop->LastBillboardCheck().Milliseconds(), 1000999 - 60000)
+      << "the last check moves a minute back, not the clock";
+  EXPECT_TRUE(pop->RefreshBillboardsIfDue(1, pop->ShadedBillboardId(), G, true, false))
+      << "so the next drawing checks at once";
 }
 
 TEST_F(PreviewTest, TheBillboardTransformFitsTheFirstInstancesObject) {
@@ -173,9 +220,13 @@ TEST_F(PreviewTest, ANewContextGetsRenderersForEveryVariation) {
 }
 
 TEST_F(PreviewTest, TheHandleMovesAndTurnsTheArea) {
+  Set("area_size_xz", nx2Vector(30, 50));
   const nxBoundingBox box = pop->BoundingBoxL();
-  EXPECT_EQ(box.min.x, -10.0);
-  EXPECT_EQ(box.max.z, 10.0);
+  EXPECT_EQ(box.min.x, -15.0);
+  EXPECT_EQ(box.max.x, 15.0);
+  EXPECT_EQ(box.min.z, -25.0);
+  EXPECT_EQ(box.max.z, 25.0);
+  EXPECT_EQ(box.min.y, 0.0);
   EXPECT_EQ(box.max.y, 0.0);
   nxtest::Capture([&] {
     pop->MoveHandlePositionT(nxVector(1, 2, 3), nullptr);
@@ -195,6 +246,12 @@ TEST_F(PreviewTest, InstancesTakeThePreviewColourAndADisabledNodeDrawsNothing) {
   Set(apPreviewDisplayOptions::ms_previewColourParam, nxManRgb(0.25f, 0.5f, 0.75f, 1));
   const nxFCol colour = pop->InstancePreviewColour(nxParticle{{0, 0, 0}, 0, -1});
   EXPECT_EQ(colour.g, 0.5f);
+  // Shown textured (display mode 4 in a textured view), the object keeps its own colours.
+  Set(apPreviewDisplayOptions::ms_displayModeParam, 4);
+  EXPECT_FALSE(pop->ShouldUsePreviewColourForRender(4));
+  EXPECT_TRUE(pop->ShouldUsePreviewColourForRender(3));
+  Set(apPreviewDisplayOptions::ms_displayModeParam, 3);
+  EXPECT_TRUE(pop->ShouldUsePreviewColourForRender(4));
   nxView view;
   Set("enable", static_cast<unsigned char>(0));
   EXPECT_FALSE(pop->DrawWireframe(view, 1));

@@ -92,6 +92,37 @@ TEST_F(PopulatorFixture, MakeGivesTheInstancesSceneTheFlagsOfItsVariations) {
   }
 }
 
+// One variation that shadows, is reflected or is seen is enough for the instances' scene.
+TEST_F(PopulatorFixture, MakeTakesEachFlagFromAnyOfTheVariations) {
+  maker->variations = 3;
+  Set("area_size_xz", nx2Vector(20, 20));
+  bool populated = false;
+  Populate(&populated);
+  ASSERT_TRUE(populated);
+  ASSERT_EQ(pop->InstanceScenes().size(), 3u);
+  for (int only = 0; only < 3; ++only) {
+    SCOPED_TRACE(only);
+    for (int j = 0; j < 3; ++j) {
+      nxScene& variation = *pop->InstanceScenes()[static_cast<size_t>(j)];
+      variation.SetCastsShadows(j == only);
+      variation.SetIsVisibleInReflections(j == only);
+      variation.SetVisibilityMode(j == only ? kNxSceneVisible : kNxSceneInvisible);
+      variation.SetPrimaryRenderMethod(j == 0 ? nxSceneRenderMethod::kForceRayTrace
+                                              : nxSceneRenderMethod::kForceDisplacement);
+    }
+    nxScene scene;
+    scene.Init();
+    nxtest::Capture([&] { pop->Make(scene, 1); });
+    ASSERT_EQ(scene.NumGroups(), 1u);
+    const nxScene& child = *scene.GetPGroup(1)->scene;
+    EXPECT_TRUE(child.CastsShadows());
+    EXPECT_TRUE(child.IsVisibleInReflections());
+    EXPECT_EQ(child.VisibilityMode(), kNxSceneVisible);
+    EXPECT_EQ(child.PrimaryRenderMethod(), nxSceneRenderMethod::kForceRayTrace)
+        << "the first variation's method";
+  }
+}
+
 TEST_F(PopulatorFixture, MakeReportsInsertionProgressEveryTenThousand) {
   Set("area_size_xz", nx2Vector(1600, 1600));  // 13^4 = 28561 cells
   nxScene scene;
@@ -101,6 +132,20 @@ TEST_F(PopulatorFixture, MakeReportsInsertionProgressEveryTenThousand) {
             (std::vector<std::string>{"Populator: Inserting Instances, 0 so far...",
                                       "Populator: Inserting Instances, 10000 so far...",
                                       "Populator: Inserting Instances, 20000 so far..."}));
+  std::vector<float> fractions;
+  for (const auto& r : root.reports)
+    if (r.text.rfind("Populator: Inserting", 0) == 0) fractions.push_back(r.fraction);
+  const float n = static_cast<float>(pop->InstanceCount());
+  ASSERT_EQ(n, 28561.0f);
+  EXPECT_EQ(fractions, (std::vector<float>{0.0f, 10000.0f / n, 20000.0f / n}));
+  // Two triangles each, in three significant digits.
+  nxScene again;
+  again.Init();
+  const nxtest::Output out = nxtest::Capture([&] { pop->Make(again, 1); });
+  EXPECT_NE(out.out.find("28561 objects (5.71e-05 billion triangles) inserted by Populator "
+                         "\"Pop\""),
+            std::string::npos)
+      << out.out;
 }
 
 TEST_F(PopulatorFixture, ThePreviewContextsNeverPopulate) {
@@ -115,6 +160,24 @@ TEST_F(PopulatorFixture, ThePreviewContextsNeverPopulate) {
   EXPECT_EQ(maker->makes, 0) << "context 6 inserts what is there";
   ASSERT_EQ(scene.NumGroups(), 1u);
   EXPECT_EQ(scene.GetPGroup(1)->scene->NumParticles(), 0u);
+  EXPECT_TRUE(pop->NeedsPopulate());
+}
+
+TEST_F(PopulatorFixture, ThePreviewContextInsertsTheStoredInstancesEvenWhenInvalid) {
+  Set("area_size_xz", nx2Vector(20, 20));
+  Populate();
+  ASSERT_EQ(pop->InstanceCount(), 16);
+  Set("seed", 5);
+  ASSERT_TRUE(pop->NeedsPopulate());
+  const int makes = maker->makes;
+  nxScene scene;
+  scene.Init();
+  bool ok = false;
+  nxtest::Capture([&] { ok = pop->Make(scene, 6); });
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(maker->makes, makes) << "no new population";
+  ASSERT_EQ(scene.NumGroups(), 1u);
+  EXPECT_EQ(scene.GetPGroup(1)->scene->NumParticles(), 16u);
   EXPECT_TRUE(pop->NeedsPopulate());
 }
 
@@ -142,8 +205,19 @@ TEST_F(PopulatorFixture, InstancingAnswersClampToTheVariations) {
   // The inverse comes from the double matrix.
   const nxMatrix4x4<double> product = nxMatrix4x4<double>::Mul(t.m, t.mInv);
   EXPECT_NEAR(product.m[0][0], 1.0, 1e-12);
+  // The parameter bounds the index, first from above, then from below.
+  bool sawTwo = false;
+  for (int k = 0; k < pop->InstanceCount(); ++k) sawTwo = sawTwo || Rec(k).variation == 2;
+  ASSERT_TRUE(sawTwo);
+  nxtest::Capture([&] { pop->SetParam("unique_variations", 2, pop, true); });
+  for (int k = 0; k < pop->InstanceCount(); ++k)
+    EXPECT_EQ(pop->InstanceSceneIndex(ParticleOf(k)), std::min(Rec(k).variation, 1)) << k;
+  EXPECT_EQ(pop->InstanceScene(7), pop->InstanceScenes()[1]);
   nxtest::Capture([&] { pop->SetParam("unique_variations", 0, pop, true); });
   EXPECT_EQ(pop->NumInstanceScenes(), 1);
+  for (int k = 0; k < pop->InstanceCount(); ++k)
+    EXPECT_EQ(pop->InstanceSceneIndex(ParticleOf(k)), 0) << k;
+  EXPECT_EQ(pop->InstanceScene(7), pop->InstanceScenes()[0]);
 }
 
 // A populator of one instance of a 10 x 10 grid quad (200 equal triangles) at the origin.
@@ -203,6 +277,121 @@ TEST_F(InflateTest, SmallTrianglesSkipByDrawsOfTheirInstance) {
       ASSERT_EQ(counter, expected);
     }
     EXPECT_EQ(counter, elements);
+  }
+}
+
+// The denominator is |p - E|^2 (footprint x ray detail)^2 times the quality's size factor: each
+// distance below gives m = 0.25 (grow 4) only with its quality's factor.
+TEST_F(InflateTest, TheQualitysSizeFactorScalesTheLevelOfDetail) {
+  struct Case {
+    int quality;
+    double distance;
+  };
+  for (const Case& c : {Case{0, 0.4}, Case{2, 1.6}}) {
+    SCOPED_TRACE(c.quality);
+    nxtest::Capture([&] { pop->SetParam("render_quality", c.quality, nullptr, true); });
+    nxRenderState state(nullptr, nullptr);
+    state.footprintScale = 0.5;
+    state.rayDetailMultiplier = 0.5;
+    state.RootEye = ParticlePosition(Rec(0)) + nxVector(c.distance, 0, 0);
+    int counter = 0, expected = 0;
+    bool more = true;
+    while (more) {
+      const double r = static_cast<double>(nxInflationDraw(particle.instance, counter));
+      more = pop->InflateMore(state, particle, counter);
+      int remaining = elements - expected;
+      remaining -= static_cast<int>(
+          std::floor(std::min<double>(remaining, 0.5 + 2.0 * (r / 4294967295.0) * 3.0)));
+      expected = remaining <= 0 ? elements : elements - (remaining - 1);
+      ASSERT_EQ(counter, expected);
+    }
+    EXPECT_EQ(counter, elements);
+  }
+}
+
+// The counter after each call for an eye at distance d along x, a footprint of 1 and quality 1:
+// every triangle of the quad has m = 0.01 s^2 / d^2.
+std::vector<int> Counters(Populator3& pop, nxParticle& particle, double d) {
+  nxRenderState state(nullptr, nullptr);
+  state.footprintScale = 1.0;
+  state.rayDetailMultiplier = 1.0;
+  state.RootEye = ParticlePosition(*pop.ParticleData(0)) + nxVector(d, 0, 0);
+  std::vector<int> counters;
+  int counter = 0;
+  bool more = true;
+  while (more && counters.size() < 1000) {
+    more = pop.InflateMore(state, particle, counter);
+    counters.push_back(counter);
+  }
+  return counters;
+}
+
+TEST_F(InflateTest, TheSizeOfATriangleGoesWithTheSquareOfItsScale) {
+  // Scale 1 at 0.2 and scale 2 at 0.4 both give m = 0.25: the same skips.
+  const std::vector<int> near = Counters(*pop, particle, 0.2);
+  Set("minimum_scale", 2.0);
+  Set("maximum_scale", 2.0);
+  Populate();
+  ASSERT_EQ(Rec(0).scale, 2.0f);
+  EXPECT_EQ(Counters(*pop, particle, 0.4), near);
+  EXPECT_LT(near.size(), 200u) << "grow 4 skips some";
+  // Scale 2 at 0.2 is m = 1: every triangle, one per call.
+  const std::vector<int> large = Counters(*pop, particle, 0.2);
+  ASSERT_EQ(large.size(), 200u);
+  for (size_t i = 0; i < large.size(); ++i) ASSERT_EQ(large[i], static_cast<int>(i) + 1);
+}
+
+TEST_F(InflateTest, JustBelowSizeOneATriangleAlreadyThins) {
+  // m = 0.64, grow 1.5625: a call skips one triangle when 0.5 + 1.125 u reaches 1.
+  const std::vector<int> counters = Counters(*pop, particle, 0.125);
+  int previous = 0, doubles = 0;
+  for (int c : counters) {
+    ASSERT_GE(c - previous, 1);
+    ASSERT_LE(c - previous, 2);
+    doubles += c - previous == 2;
+    previous = c;
+  }
+  EXPECT_GT(doubles, 0);
+  EXPECT_EQ(counters.back(), elements);
+}
+
+TEST_F(InflateTest, ASkipReachingTheEndFinishesWithoutPassingIt) {
+  // m = 0.01, grow 100: the skips soon take all that remains.
+  const std::vector<int> counters = Counters(*pop, particle, 1.0);
+  ASSERT_LT(counters.size(), 10u);
+  for (int c : counters) EXPECT_LE(c, elements);
+  EXPECT_EQ(counters.back(), elements);
+}
+
+TEST_F(InflateTest, AnEyeOnTheInstanceSeesEveryTriangleLarge) {
+  // |p - E| = 0: the denominator is guarded to 1e-12, so even a tiny instance is all large.
+  Set("minimum_scale", 1e-4);
+  Set("maximum_scale", 1e-4);
+  Populate();
+  const std::vector<int> counters = Counters(*pop, particle, 0.0);
+  ASSERT_EQ(counters.size(), 200u);
+  for (size_t i = 0; i < counters.size(); ++i) ASSERT_EQ(counters[i], static_cast<int>(i) + 1);
+}
+
+TEST_F(InflateTest, TheQualitysGrowExponentSetsHowFarTrianglesGrow) {
+  struct Case {
+    int quality;
+    double exponent;
+  };
+  for (const Case& c : {Case{0, 0.5}, Case{2, 0.75}, Case{4, 1.0}}) {
+    SCOPED_TRACE(c.quality);
+    nxtest::Capture([&] { pop->SetParam("render_quality", c.quality, nullptr, true); });
+    const nxScene& scene = *pop->InstanceScenes()[0];
+    const nxTriSortElmt element = scene.GetSortedElementInfoReversed(elements);
+    ASSERT_NE(element.tri, nullptr);
+    const auto plain = pop->BuildRenderTri(Rec(0), *element.scene, *element.tri, 1.0, nullptr);
+    const auto grown = pop->BuildRenderTri(Rec(0), *element.scene, *element.tri, 4.0, nullptr);
+    const nxVector* a = plain->undisplacedPositions;
+    const nxVector* b = grown->undisplacedPositions;
+    const nxVector centre = (a[0] + a[1] + a[2]) * (1.0 / 3.0);
+    for (int i = 0; i < 3; ++i)
+      EXPECT_NEAR((b[i] - centre).Length(),
+                  std::pow(4.0, 0.5 * c.exponent) * (a[i] - centre).Length(), 1e-9);
   }
 }
 
@@ -324,6 +513,17 @@ TEST_F(PopulatorFixture, RaysHitInstancesByKind) {
   const nxRay beside(at + nxVector(3, 10, 0), at + nxVector(3, -10, 0), 1);
   nxIntersection hit;
   EXPECT_FALSE(pop->IntersectRay(2, beside, state, particle, hit));
+
+  // Reflection rays need the object's scene reflected, camera rays need it seen.
+  nxScene& child = *pop->InstanceScenes()[0]->GetPGroup(1)->scene;
+  const nxRay down(at + nxVector(0.1, 10, 0.1), at + nxVector(0.1, -10, 0.1), 1);
+  child.SetIsVisibleInReflections(false);
+  EXPECT_FALSE(pop->IntersectRay(0, down, state, particle, hit)) << "not reflected";
+  EXPECT_TRUE(pop->IntersectRay(2, down, state, particle, hit));
+  child.SetIsVisibleInReflections(true);
+  child.SetVisibilityMode(kNxSceneInvisible);
+  EXPECT_FALSE(pop->IntersectRay(2, down, state, particle, hit)) << "not seen";
+  EXPECT_TRUE(pop->IntersectRay(0, down, state, particle, hit));
 }
 
 // The variation's quad lies in a child scene that is stretched, stood upright and raised: rays
@@ -361,6 +561,7 @@ TEST_F(PopulatorFixture, RaysMeetAChildSceneThroughItsOwnTransform) {
     const nxRay ray(T.Point(c.from), T.Point(c.to), 1);
     nxIntersection hit;
     hit.pos = nxVector(99, 99, 99);
+    hit.normal = nxVector(0, 1, 0);
     ASSERT_EQ(pop->IntersectRay(2, ray, state, particle, hit), c.hits);
     if (!c.hits) {
       EXPECT_EQ(hit.pos.x, 99.0);
@@ -371,6 +572,16 @@ TEST_F(PopulatorFixture, RaysMeetAChildSceneThroughItsOwnTransform) {
     EXPECT_NEAR(hit.pos.y, want.y, 1e-5);
     EXPECT_NEAR(hit.pos.z, want.z, 1e-5);
     EXPECT_EQ(hit.group, variation.GetPGroup(1));
+    // The triangle accelerator leaves the normal it is handed, so (0, 1, 0) shows the way back:
+    // the child's normal transform turns it to (0, 0, 1), then the instance's carries it.
+    const auto& inv = T.mInv.m;  // normals go through the inverse's transpose
+    const nxVector n = nxVector(inv[2][0], inv[2][1], inv[2][2]).Normalized();
+    EXPECT_NEAR(hit.normal.Dot(n), 1.0, 1e-9);
+    for (int row = 0; row < 4; ++row)
+      for (int col = 0; col < 4; ++col) {
+        EXPECT_EQ(hit.transform.m[row][col], T.m.m[row][col]);
+        EXPECT_EQ(hit.inverseTransform.m[row][col], T.mInv.m[row][col]);
+      }
   }
 }
 

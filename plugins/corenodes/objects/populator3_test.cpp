@@ -4,14 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "lvlib/app/app_message_ids.h"
 #include "nxlib/nodes/changer.h"
+#include "nxlib/nodes/param_report.h"
 #include "nxlib/nodes/param_type.h"
 #include "plugins/corenodes/objects/populator3_test_util.h"
 #include "plugins/corenodes/registration/module_test_util.h"
+#include "plugins/corenodes/registration/param_table_test_util.h"
 
 namespace {
 
@@ -171,6 +176,150 @@ TEST_F(PopulatorFixture, StartsWithTheDefaultsAndInvalid) {
   EXPECT_EQ(fresh.Transform().Point(nxVector(1, 2, 3)).x, 1.0);
 }
 
+TEST(Populator3Params, DefaultsHintsAndDisplayNames) {
+  Populator3 node;
+  struct Row {
+    const char* name;
+    const char* value;  // the default as its text
+    const char* display;
+    const char* hint;  // "setting=value ..." of the settings that matter, or ""
+  };
+  const Row rows[] = {
+      {"preview_instances", "0", "", ""},
+      {"show_b-box_in_preview", "1", "", ""},
+      {"show_b-boxes", "0", "", ""},
+      {"show_wireframes", "0", "", ""},
+      {"unique_variations", "1", "", "do_range=1 min_value=1 max_value=100"},
+      {"render_quality", "1", "", "do_menu=1"},
+      {"area_length_a", "1000", "", "max_value=10000 focus_power=2"},
+      {"area_length_b", "1000", "", "max_value=10000 focus_power=2"},
+      {"object_spacing", "10", "", ""},
+      {"object_spacing_xz", "", "Object spacing in a,b", ""},
+      {"randomness_xz", "", "Spacing variation in a,b", ""},
+      {"use_density_shader", "0", "", ""},
+      {"invert_density_shader", "0", "", ""},
+      {"sit_on_terrain", "1", "", ""},
+      {"minimum_scale", "1", "", ""},
+      {"maximum_scale", "1", "", ""},
+      {"minimum_Y_rotation", "0", "", "min_value=0 max_value=360"},
+      {"maximum_Y_rotation", "360", "", "min_value=0 max_value=360"},
+      {"lean_to_terrain_normal", "0", "", ""},
+      {"lean_effect", "0.5", "Lean effect (0..1)", ""},
+      {"slope_of_min_lean", "45", "Don't lean if slope below", "min_value=0 max_value=90"},
+      {"slope_of_full_lean", "90", "Reduce lean if slope below", "min_value=0 max_value=90"},
+      {"seed", "0", "", ""},
+      {"sample_before_transform", "0",
+       "Sample terrain and density shader before moving and rotating area", ""},
+      {"repopulate_every_frame", "0", "", ""},
+      {"clip_to_camera", "0", "", ""},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    int index = 0;
+    ASSERT_TRUE(node.FindParam(index, r.name));
+    if (*r.value) {
+      nxString text;
+      node.GetStringFromParam(index, text, nullptr);
+      EXPECT_EQ(std::stod(text.Str()), std::stod(r.value));
+    }
+    if (*r.display) {
+      EXPECT_EQ(std::string(node.ParamDisplayName(index).Str()), r.display);
+    }
+    std::istringstream hint(r.hint);
+    for (std::string entry; hint >> entry;) {
+      const size_t eq = entry.find('=');
+      const std::string setting = entry.substr(0, eq);
+      const std::string value = corenodestest::HintSetting(node, r.name, setting.c_str());
+      ASSERT_FALSE(value.empty()) << setting;
+      EXPECT_EQ(std::stod(value), std::stod(entry.substr(eq + 1))) << setting;
+    }
+  }
+  int index = 0;
+  ASSERT_TRUE(node.FindParam(index, "render_quality"));
+  auto* menu = dynamic_cast<nxIntHint*>(node.ParamHint(index));
+  ASSERT_NE(menu, nullptr);
+  const char* texts[] = {"Low quality (fastest)", "Medium quality", "High quality",
+                         "Very high quality", "Ultra quality (slowest)"};
+  ASSERT_EQ(menu->NumMenuItems(), 5);
+  for (int item = 0; item < 5; ++item) {
+    EXPECT_EQ(std::string(menu->MenuItemTextFromIndex(item).Str()), texts[item]);
+    EXPECT_EQ(menu->ValueFromMenuItemIndex(item), item);
+  }
+  ASSERT_TRUE(node.FindParam(index, "randomise_button"));
+  EXPECT_EQ(
+      std::string(static_cast<Populator3_RandomiseButton*>(node.ParamPtr(index))->Label().Str()),
+      "Random Seed");
+  ASSERT_TRUE(node.FindParam(index, "populate_button"));
+  EXPECT_EQ(
+      std::string(static_cast<Populator3_CalculateButton*>(node.ParamPtr(index))->Label().Str()),
+      "Populate Now");
+}
+
+TEST_F(PopulatorFixture, SwitchesActivateOrEnableTheLinksTheyDrive) {
+  auto state = [&](const char* name) {
+    int index = 0;
+    EXPECT_TRUE(pop->FindParam(index, name));
+    return std::string(pop->IsParamGuiEnabled(index) ? "E" : "e") +
+           (pop->IsParamGuiActivated(index) ? "A" : "a");
+  };
+  Set("use_density_shader", static_cast<unsigned char>(1));
+  EXPECT_EQ(state("density_shader"), "EA");
+  Set("use_density_shader", static_cast<unsigned char>(0));
+  EXPECT_EQ(state("density_shader"), "Ea") << "deactivated, still editable";
+  Set("sit_on_terrain", static_cast<unsigned char>(1));
+  EXPECT_EQ(state("terrain_shader"), "EA");
+  EXPECT_EQ(state("planet"), "EA");
+  Set("sit_on_terrain", static_cast<unsigned char>(0));
+  EXPECT_EQ(state("terrain_shader"), "ea") << "disabled and deactivated";
+  EXPECT_EQ(state("planet"), "ea");
+}
+
+// Logs each parameter change of the node it watches with its changer.
+class ChangerLog : public nxParamReport {
+ public:
+  void OnObjectParamChanged(nxBase* node, int index, nxBase* changer) override {
+    lines.push_back(std::string(node->ParamName(index).Str()) + " by " + nxtest::NameOf(changer));
+  }
+  bool Has(const std::string& line) const { return Count(line) > 0; }
+  int Count(const std::string& line) const {
+    return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+  }
+  std::vector<std::string> lines;
+};
+
+TEST_F(PopulatorFixture, AUsersTerrainLinksItsPlanetOnlyWhenNoneIsLinked) {
+  ASSERT_TRUE(corenodestest::LoadCoreNodes());
+  auto* terrain = objtest::MakeNode<poptest::ColourShader>("populator_v3_test_colour", &root);
+  terrain->SetName("T");
+  nxBase* planet = nxClasses.CreateObjectLean(nxString("planet"), &root, 1);
+  ASSERT_NE(planet, nullptr);
+  nxtest::Capture([&] { planet->SetParam("surface_shader", nxString("T"), nullptr); });
+  auto planetLink = [&] {
+    nxFile link;
+    EXPECT_TRUE(pop->GetParam("planet", link, nullptr));
+    return std::string(link.LinkString().Str());
+  };
+  nxtest::Capture([&] { pop->SetParam("terrain_shader", nxString("T"), nxWhoSystem); });
+  EXPECT_EQ(planetLink(), "") << "only the user's change links the planet";
+  nxtest::Capture([&] { pop->SetParam("terrain_shader", nxString(), nxWhoUser); });
+  ChangerLog changes;
+  ASSERT_TRUE(pop->AttachParamReport(&changes));
+  nxtest::Capture([&] { pop->SetParam("terrain_shader", nxString("T"), nxWhoUser); });
+  pop->DetachParamReport();
+  EXPECT_EQ(planetLink(), std::string(planet->NameAndPath().Str()));
+  EXPECT_TRUE(changes.Has("planet by system"));
+  EXPECT_EQ(changes.Count("planet by Pop"), 0);
+
+  // A planet that resolves stays.
+  nxBase* other = nxClasses.CreateObjectLean(nxString("planet"), &root, 1);
+  ASSERT_NE(other, nullptr);
+  other->SetName("Other");
+  nxtest::Capture([&] { pop->SetParam("planet", nxString("Other"), nxWhoSystem); });
+  nxtest::Capture([&] { pop->SetParam("terrain_shader", nxString(), nxWhoUser); });
+  nxtest::Capture([&] { pop->SetParam("terrain_shader", nxString("T"), nxWhoUser); });
+  EXPECT_EQ(planetLink(), "Other");
+}
+
 TEST_F(PopulatorFixture, FirstCreationLinksComputeTerrainAndDrawsASeed) {
   auto* created = objtest::MakeNode<Populator3>("populator_v3_test", &root, true);
   nxString terrain;
@@ -289,6 +438,12 @@ TEST_F(PopulatorFixture, UserLinkEditsSwitchTheirCompanions) {
     auto* node = objtest::MakeNode<poptest::ColourShader>("populator_v3_test_colour", &root);
     node->SetName(name);
   }
+  ChangerLog changes;
+  ASSERT_TRUE(pop->AttachParamReport(&changes));
+  struct Detach {
+    Populator3* node;
+    ~Detach() { node->DetachParamReport(); }
+  } detach{pop};
   unsigned char on = 0;
   nxtest::Capture([&] { pop->SetParam("density_shader", nxString("Dens"), nxWhoUser); });
   pop->GetParam("use_density_shader", on, nullptr);
@@ -300,9 +455,15 @@ TEST_F(PopulatorFixture, UserLinkEditsSwitchTheirCompanions) {
   nxtest::Capture([&] { pop->SetParam("density_shader", nxString("Dens"), nxWhoSystem); });
   pop->GetParam("use_density_shader", on, nullptr);
   EXPECT_EQ(on, 0);
+  // The companions are switched as the system's changes, not the user's.
+  EXPECT_EQ(changes.Count("use_density_shader by system"), 2);
+  EXPECT_EQ(changes.Count("use_density_shader by Pop"), 0);
+  Set("sit_on_terrain", static_cast<unsigned char>(0));
+  changes.lines.clear();
   nxtest::Capture([&] { pop->SetParam("terrain_shader", nxString("T"), nxWhoUserIndirect); });
   pop->GetParam("sit_on_terrain", on, nullptr);
   EXPECT_EQ(on, 1);
+  EXPECT_TRUE(changes.Has("sit_on_terrain by system"));
 }
 
 TEST_F(PopulatorFixture, OnlyChangesThatMovePlacementInvalidateThePopulation) {
@@ -364,6 +525,22 @@ TEST_F(PopulatorFixture, UpstreamChangesThroughThePlanetOrAnUnusedCameraKeepTheP
   EXPECT_FALSE(pop->NeedsPopulate()) << "a preview switch of the object";
   pop->OnDependencyParamChanged(origin, 0, origin, nullptr);
   EXPECT_TRUE(pop->NeedsPopulate()) << "another linked node";
+
+  // A linked populator's own preview switch is "show_wireframes".
+  auto* other = objtest::MakeNode<Populator3>("populator_v3_test", &root);
+  other->SetName("Other");
+  int wires = 0;
+  ASSERT_TRUE(other->FindParam(wires, "show_wireframes"));
+  Populate();
+  pop->OnDependencyParamChanged(other, wires, other, nullptr);
+  EXPECT_FALSE(pop->NeedsPopulate()) << "a linked populator's preview switch";
+
+  // While clipping is on, the camera moves the instances.
+  Set("clip_to_camera", static_cast<unsigned char>(1));
+  Populate();
+  ASSERT_FALSE(pop->NeedsPopulate());
+  pop->OnDependencyParamChanged(origin, 0, camera, nullptr);
+  EXPECT_TRUE(pop->NeedsPopulate()) << "through the camera while clipping is on";
 }
 
 TEST(Populator3Quality, QualitiesOutsideTheMenuActLikeUltra) {
@@ -397,6 +574,27 @@ TEST(Populator3Area, RotatesAboutZThenXThenYAndMovesToTheCentre) {
   // The z angle is negated: +x goes to -y.
   const nxVector q = node.Transform().Point(nxVector(1, 0, 0));
   EXPECT_NEAR(q.y, -1.0, 1e-12);
+}
+
+TEST(Populator3Area, TurnsAboutZFirstThenXThenY) {
+  struct Case {
+    nxVector rotation, expected;  // where (1, 2, 3) goes
+  };
+  const Case cases[] = {
+      {nxVector(90, 90, 0), nxVector(-2, 3, -1)},
+      {nxVector(0, 90, 90), nxVector(3, -1, -2)},
+      {nxVector(30, 0, 0),
+       nxVector(1, 2 * std::cos(0.5235987755982988) + 1.5, 3 * std::cos(0.5235987755982988) - 1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rotation.x + 1000 * c.rotation.z);
+    Populator3 node;
+    nxtest::Capture([&] { node.SetParam("area_rotation", c.rotation, nullptr, true); });
+    const nxVector p = node.Transform().Point(nxVector(1, 2, 3));
+    EXPECT_NEAR(p.x, c.expected.x, 1e-12);
+    EXPECT_NEAR(p.y, c.expected.y, 1e-12);
+    EXPECT_NEAR(p.z, c.expected.z, 1e-12);
+  }
 }
 
 TEST_F(PopulatorFixture, MessagePopulateNowKeepsAValidPopulationAndClearRepopulates) {

@@ -10,6 +10,10 @@ void Populator3InstanceBlocks::Reset() {
 
 void Populator3InstanceBlocks::Free() { table_.reset(); }
 
+PopulatorParticle3* Populator3InstanceBlocks::DefaultBlockAllocator() {
+  return new (std::nothrow) PopulatorParticle3[kRecordsPerBlock];
+}
+
 PopulatorParticle3* Populator3InstanceBlocks::ParticleData(int64_t i) const {
   if (!table_ || i < 0 || i >= kNumBlocks * kRecordsPerBlock) return nullptr;
   const std::unique_ptr<PopulatorParticle3[]>& block = table_[i / kRecordsPerBlock];
@@ -20,7 +24,7 @@ PopulatorParticle3* Populator3InstanceBlocks::Allocate(int64_t i) {
   if (!table_ || i < 0 || i >= kNumBlocks * kRecordsPerBlock) return nullptr;
   std::unique_ptr<PopulatorParticle3[]>& block = table_[i / kRecordsPerBlock];
   if (!block) {
-    block.reset(new (std::nothrow) PopulatorParticle3[kRecordsPerBlock]);
+    block.reset(allocator_());
     if (!block) return nullptr;
     for (int64_t k = 0; k < kRecordsPerBlock; ++k) {
       float* m = block[k].matrix;

@@ -38,8 +38,15 @@ class Populator3InstanceBlocks {
   PopulatorParticle3* Allocate(int64_t i);
   bool HasTable() const { return table_ != nullptr; }
 
+  // Makes one block of kRecordsPerBlock records with new[], or returns null when memory runs
+  // out; replaceable so that running out of memory can be tested.
+  using BlockAllocator = PopulatorParticle3* (*)();
+  static PopulatorParticle3* DefaultBlockAllocator();
+  void SetBlockAllocator(BlockAllocator allocator) { allocator_ = allocator; }
+
  private:
   std::unique_ptr<std::unique_ptr<PopulatorParticle3[]>[]> table_;
+  BlockAllocator allocator_ = &DefaultBlockAllocator;
 };
 
 // (matrix[3], matrix[7], matrix[11]) widened to double.
