@@ -65,6 +65,24 @@ TEST(ShatterSolid, PiecesAreConvexCellsOfTheirPlanes) {
   }
 }
 
+// The largest legal solid: a thousand faces cut by ten planes. Most of its 1024 x 1010 polygons
+// are empty; the vertices stored must stay near the ones in use, not pieces x faces x capacity.
+TEST(ShatterSolid, TheLargestSolidStoresOnlyTheVerticesInUse) {
+  const std::vector<RockPiece> pieces = Build(1000, 10);
+  ASSERT_EQ(pieces.size(), 1024u);
+  size_t stored = 0, used = 0;
+  for (const RockPiece& piece : pieces) {
+    for (const RockPolygon& polygon : piece.polygons) {
+      EXPECT_EQ(polygon.capacity, 1014);
+      stored += polygon.vertices.capacity();
+      used += static_cast<size_t>(polygon.count);
+    }
+  }
+  EXPECT_GT(used, 0u);
+  EXPECT_LE(stored, 2 * used + 3 * 1024 * 1010);
+  EXPECT_LT(stored * sizeof(nxVector), size_t{256} << 20);
+}
+
 TEST(ShatterSolid, OneFaceKeepsTheStartingTriangle) {
   const std::vector<RockPiece> pieces = Build(1, 0);
   const RockPolygon& triangle = pieces[0].polygons[0];
