@@ -10,6 +10,7 @@
 #include "nxlib/nodes/param_hint.h"
 #include "plugins/corenodes/objects/small_mesh_test_util.h"
 #include "plugins/corenodes/registration/module_test_util.h"
+#include "plugins/corenodes/surfaces/surface_layer_test_util.h"
 
 namespace {
 
@@ -48,6 +49,15 @@ TEST_F(GrassClumpTest, DeclaresItsTabAndTurnsOffTerminatorSmoothing) {
   grass_->GetParam(index, smooth, nullptr);
   EXPECT_EQ(smooth, 0);
   EXPECT_FALSE(grass_->HasActiveMeshDisplacer());
+}
+
+TEST_F(GrassClumpTest, Defaults) {
+  int first = 0;
+  ASSERT_TRUE(grass_->FindParam(first, "number_of_blades"));
+  std::vector<std::string> got = layertest::DescribeValues(*grass_, first);
+  got.resize(3);
+  EXPECT_EQ(got, (std::vector<std::string>{"number_of_blades=10000", "clump_diameter=10 0..10",
+                                           "blade_length=0.1"}));
 }
 
 TEST_F(GrassClumpTest, NoBladesOrANegativeCountGiveAnEmptyScene) {

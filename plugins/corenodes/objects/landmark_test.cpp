@@ -18,6 +18,8 @@
 #include "plugins/corenodes/objects/camera_test_util.h"
 #include "plugins/corenodes/objects/small_mesh_test_util.h"
 #include "plugins/corenodes/registration/module_test_util.h"
+#include "plugins/corenodes/surfaces/surface_layer_test_util.h"
+#include "plugins/corenodes/terrain/param_list_test_util.h"
 
 namespace {
 
@@ -86,6 +88,29 @@ TEST_F(LandmarkTest, DeclaresItsStyleAndLocationWithMenus) {
   // The separators are labels, never saved.
   EXPECT_FALSE(landmark->GetParamShouldBeSaved("style_separator"));
   EXPECT_FALSE(landmark->GetParamShouldBeSaved("location_separator"));
+}
+
+// Every value the user sees, in declaration order, with the layout entries around them.
+TEST_F(LandmarkTest, DefaultsRangesAndLayout) {
+  int first = 0;
+  ASSERT_TRUE(landmark->FindParam(first, "style_separator"));
+  const std::vector<std::string> layout = {
+      "[27]",     "style_separator", "type",  "colour", "display_mode", "location_separator",
+      "position", "rotation",        "scale", "[28]"};
+  std::vector<std::string> params = corenodestest::DescribeParams(*landmark, first - 1);
+  params.resize(layout.size());
+  EXPECT_EQ(params, layout);
+  const std::vector<std::string> values = {
+      "style_separator=\"Style\"",
+      "type=0 {Flag=0|Arrow=1|Cube=2|Sphere=3|Donut=4|Diamond=5|Pyramid=6|Teapot=7}",
+      "colour=1,0,0 tag 100",
+      "display_mode=1 {Wireframe=0|Solid=1}",
+      "location_separator=\"Location\"",
+      "scale=200 0..1000"};
+  std::vector<std::string> got = layertest::DescribeValues(*landmark, first);
+  got.resize(values.size());
+  EXPECT_EQ(got, values);
+  ExpectVector(VectorOf(*landmark, "rotation"), nxVector(0, 0, 0));
 }
 
 TEST_F(LandmarkTest, AddsNoGeometryWhateverItsParameters) {

@@ -26,6 +26,8 @@
 #include "plugins/corenodes/objects/octahedron.h"
 #include "plugins/corenodes/objects/small_mesh_test_util.h"
 #include "plugins/corenodes/registration/module_test_util.h"
+#include "plugins/corenodes/surfaces/surface_layer_test_util.h"
+#include "plugins/corenodes/terrain/param_list_test_util.h"
 
 namespace {
 
@@ -125,6 +127,70 @@ TEST_F(RoundedSolidTest, BothDeclareTheirTabsInOrder) {
     ASSERT_TRUE(node->FindParam(link, "surface_shader"));
     EXPECT_TRUE(node->IsParamInternalLink(link));
   }
+}
+
+// Defaults and ranges the user sees, from the show switch on, and the closing import tab.
+TEST_F(RoundedSolidTest, DefaultsRangesAndTheImportTab) {
+  const std::vector<std::string> head = {
+      "show_b-box_in_preview=1",
+      "visible_to_camera=1",
+      "visibility=2 {Invisible=0|Holdout=1|Visible=2}",
+      "visible_to_other_rays=1",
+      "cast_shadows=1",
+      "render_method=0 {Default=0|Force Displacement=1|Force Ray Trace=2}",
+      "sorting_bias=0 0..1e+08 focus 4"};
+  struct Case {
+    const char* className;
+    const char* own;  // the transform tab's one value with a shown default
+  };
+  for (const Case& c :
+       {Case{"cube", "round_radius=0.1 0..1000 focus 2"}, Case{"octahedron", "roundness=0.2"}}) {
+    SCOPED_TRACE(c.className);
+    RoundedSolid* node = Create<RoundedSolid>(c.className);
+    ASSERT_NE(node, nullptr);
+    int first = 0;
+    ASSERT_TRUE(node->FindParam(first, "show_b-box_in_preview"));
+    std::vector<std::string> want = head;
+    for (const char* v :
+         {c.own, "heading=0 0..360", "elevation=0 -90..90", "distance=0 0..1e+08 focus 4"})
+      want.push_back(v);
+    want.push_back("surface_shader=\"" + std::string(node->Child(0)->Name().Str()) + "\"");
+    want.push_back("displacement_tolerance=1 0..2");
+    want.push_back("import_separator=\"Import Motion/Transform\"");
+    want.push_back("import_scale=1");
+    want.push_back("import_motion_filename=\"\"");
+    EXPECT_EQ(layertest::DescribeValues(*node, first), want);
+    ExpectVector(ParamOf<nxVector>(*node, "scale"), nxVector(1, 1, 1), 0);
+    ExpectVector(ParamOf<nxVector>(*node, "rotate"), nxVector(0, 0, 0), 0);
+
+    int tab = 0;
+    ASSERT_TRUE(node->FindParam(tab, "import_tab"));
+    EXPECT_EQ(
+        corenodestest::DescribeParams(*node, tab),
+        (std::vector<std::string>{"tab import_tab", "import_separator", "[27]", "import_offset",
+                                  "[18]", "import_scale", "[13]", "[29]", "import_motion_filename",
+                                  "[4]", "button import_motion_button", "[28]", "[16]"}));
+    const nxManRgb colour = node->GetPreviewColour();
+    EXPECT_EQ(colour.Rgb(), nxFCol(0.25f, 0.75f, 0.75f));
+    EXPECT_EQ(colour.tag, 100);
+  }
+  Cube* cube = Create<Cube>("cube");
+  ASSERT_NE(cube, nullptr);
+  ExpectVector(ParamOf<nxVector>(*cube, "size"), nxVector(1, 1, 1), 0);
+}
+
+// A cube whose link names no shader would render black: the shared default shader stands in.
+TEST_F(RoundedSolidTest, ACubeWhoseLinkNamesNoShaderGetsTheDefaultShader) {
+  Cube* cube = Create<Cube>("cube");
+  ASSERT_NE(cube, nullptr);
+  cube->SetParam("surface_shader", nxString("No Such Shader"), nxWhoUser);
+  const nxScene& sub = Build(*cube);
+  const nxMaterial& m = *sub.GetPMaterial(1);
+  ASSERT_NE(m.surfaceShader, nullptr);
+  EXPECT_EQ(m.surfaceShader->RegisteredClassName(), nxString("default_shader"));
+  EXPECT_NE(m.surfaceShader, cube->Child(0));
+  EXPECT_EQ(m.surfaceDisplacer, m.surfaceShader);
+  EXPECT_EQ(m.geometryDisplacer, cube->GeometryShader());
 }
 
 TEST_F(RoundedSolidTest, AUserNodeStartsAtTheOriginWithADefaultShaderChildAndAHiddenShader) {
