@@ -163,6 +163,8 @@ struct nxRenderStateFields {
   unsigned char offsetMode = 0;
   int projectionKind = 0;  // 1: orthographic
   double frame = 0.0;
+  // The ray footprint distance: raised while the environment lights are estimated over a
+  // region, so that what is shaded inside knows how coarse its light is.
   float lightSampleRadius = 0.0f;
   float shadowSampleScale = 1.0f;
   nxVector RootEye;
@@ -206,6 +208,9 @@ struct nxRenderStateFields {
   // How much the current ray's result counts (1 for a fresh ray) and its cone's angle.
   float rayImportance = 1.0f;
   float rayConeAngle = 1e-6f;
+  // How much the current shading counts towards the pixel (1 for a fresh ray); cloud layers
+  // spend less lighting effort where it is low.
+  float shadingWeight = 1.0f;
 
   // The render settings a render hands on with the state (the final render from its render
   // node, the 3D preview per pass); forked worker states carry them as copies do.

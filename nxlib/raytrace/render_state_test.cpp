@@ -57,6 +57,7 @@ TEST(RenderState, AStandAloneStateHasTheDefaults) {
   EXPECT_EQ(s.projectionKind, 0);
   EXPECT_EQ(s.frame, 0.0);
   EXPECT_EQ(s.lightSampleRadius, 0.0f);
+  EXPECT_EQ(s.shadingWeight, 1.0f);
   EXPECT_EQ(s.shadowSampleScale, 1.0f);
   EXPECT_EQ(s.RootEye, nxVector(0, 0, 0));
   EXPECT_EQ(s.lightsReadyForPass, 0);

@@ -146,10 +146,11 @@ void CloudLayerV2::LightThisSample(nxFCol& direct, nxFCol& indirect, nxRenderSta
     most = std::max(most, (1.0f - step.step_transmittance[c]) * sample.transmittance[c]);
   const float v = w * most;
   const float importance = v < 1e-6f ? 0.001f : std::sqrt(v);
-  // 7. Unresolved darkening; the render state carries no footprint distance, so it counts as 0.
+  // 7. Scattering closer to the eye than the ray's footprint distance is not resolved: darken it.
   float F = 1.0f;
   if (darkerUnresolvedScattering) {
-    const double f = 1e-6;
+    double f = state.lightSampleRadius;
+    if (std::fabs(f) <= 1e-6) f = f < 0.0 ? -1e-6 : 1e-6;
     F = static_cast<float>(std::min(1.0, (position - state.Eye).Length() / f));
   }
   // 8-9. Direct light.

@@ -185,6 +185,54 @@ TEST(CloudLighting, EnvironmentIsEvaluatedFirstThenByIndexAndPhase) {
   EXPECT_EQ(layer.Thread(0)->thread_colour, layer.mRenderCloudColour);
 }
 
+TEST(CloudLighting, EnvironmentWeightsFollowTheGlowOffsetAndTheInternalScattering) {
+  // The forward estimate is red and the backward one green, so the red of the light is the
+  // forward weight A and its green the backward weight B.
+  struct Case {
+    bool improved;
+    float h, fake, depthModulation;  // o = depth modulation x 0.03 here
+    float A, B;
+  };
+  const Case kCases[] = {
+      {false, 1.5f, 1.0f, 0.0f, 2.5f, -0.5f},           // 1 + h and 1 - h, not clamped
+      {true, 0.0f, 1.0f, 100.0f, 1.0f, 1.0f},           // no offset: even
+      {true, 1.5f, 1.0f, 0.0f, 2.0f, 0.0f},             // A = 2.5 is held at 2
+      {true, 1.5f, 1.0f, 1000.0f, 0.0f, 2.0f},          // o = 30: A = -0.3125 is held at 0
+      {true, 0.5f, 1.0f, 200.0f / 3.0f, 1.0f, 1.0f},    // o = 2: (2 / 2 - 1) h + 1
+      {true, 0.5f, 2.0f, 200.0f / 3.0f, 0.75f, 1.25f},  // o = 2: (2 / 4 - 1) h + 1
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.h << " " << c.fake << " " << c.depthModulation);
+    LitLayer layer;
+    layer.enviroLight = 1.0;
+    layer.improvedLightingModel = c.improved ? 1 : 0;
+    layer.fakeInternalScattering = c.fake;
+    layer.SetupShared();
+    layer.mAnisoEnviroGlowOffset = c.h;
+    layer.mFakeInternalScattering = c.fake;
+    layer.mOpticalDepthScale = 1.0f;
+    layer.mSqrtEdgeSharpness = 1.0f;
+    Ray ray(false);
+    CloudState* cs = OneStep(ray, layer, nxFCol(0.5f, 0.5f, 0.5f));
+    ASSERT_TRUE(cs->enviro_wanted);
+    cs->steps[0].scatter_density = nxFCol(1, 1, 1);
+    cs->steps[0].depth_modulation = c.depthModulation;
+    const nxVector p(0, 1750, 0), zero(0, 0, 0);
+    // The caches weigh their samples by the footprint: one of 0.5 at any distance.
+    ray.state.projectionKind = 1;
+    ray.state.rayDetailMultiplier = 1.0;
+    ray.state.footprintScale = 0.5;
+    ray.state.giCaches->AforCache(ray.state)->AddSample(p, p, zero, nxFCol(1, 0, 0), 1.0, 1.0);
+    ray.state.giCaches->AremCache(ray.state)->AddSample(p, p, zero, nxFCol(0, 1, 0), 1.0, 1.0);
+    const nxAtmosSample s = ray.Shade(layer, 0);
+    const nxFCol unit = layer.enviroLightTint.Rgb() * layer.Thread(0)->thread_colour * 0.5f;
+    ASSERT_GT(unit.r, 0.0f);
+    ASSERT_GT(unit.g, 0.0f);
+    EXPECT_NEAR(s.indirect.r / unit.r, c.A, 1e-4f);
+    EXPECT_NEAR(s.indirect.g / unit.g, c.B, 1e-4f);
+  }
+}
+
 TEST(CloudLighting, InTheProgressivePreviewTheEnvironmentComesFromItsCacheEvery256Indices) {
   LitLayer layer;
   layer.enviroLight = 1.0;
@@ -218,6 +266,29 @@ TEST(CloudLighting, FakeDarkeningFollowsPowerAndSharpness) {
   EXPECT_NEAR(layer.FakeDarkFactor(p, nxVector(0, 1, 0)), 1.0f, 1e-6f);
   layer.fakeDarkSharpness = 0.0;  // the logistic at 0 is a half
   EXPECT_NEAR(layer.FakeDarkFactor(p, nxVector(0, 1, 0)), 0.5f, 0.01f);
+}
+
+TEST(CloudLighting, FakeDarkeningUsesTheFastExponentialInItsLogistic) {
+  // e^-x as the double whose high word is (int)(-1512775.3951951822 x + 1072632447): at x = 0
+  // 0.9710078239440918, at x = 1 0.3748300075531006, so the logistic is not exactly a half.
+  LitLayer layer;
+  const nxVector p = layer.centre + nxVector(0, layer.radius + 1750, 0);
+  layer.fakeDarkPower = 1.0;
+  struct Case {
+    double sharpness;
+    nxVector light;
+    float expected;
+  };
+  const Case kCases[] = {
+      {0.0, nxVector(0, 1, 0), static_cast<float>(1.0 / (1.0 + 0.9710078239440918))},
+      {1.0, nxVector(0, 1, 0), static_cast<float>(1.0 / (1.0 + 0.3748300075531006))},
+      {5.0, nxVector(1, 0, 0), 0.5f * static_cast<float>(1.0 / (1.0 + 0.9710078239440918))},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.sharpness);
+    layer.fakeDarkSharpness = c.sharpness;
+    EXPECT_FLOAT_EQ(layer.FakeDarkFactor(p, c.light), c.expected);
+  }
 }
 
 TEST(CloudLighting, ShadowRaysOfThisLayerSeeThePropagationDensity) {
@@ -306,6 +377,56 @@ TEST(CloudLighting, TheSunsShadowRaysMarchThisLayerWithThePropagationScale) {
   ray.state.context->lightStates[0].heldValid = false;
   const nxAtmosSample unshadowed = ray.Shade(layer, 0);
   EXPECT_LT(lit.direct.g, unshadowed.direct.g);
+}
+
+// A full-coverage density shader that records the ray importance of shadow rays.
+class ImportanceRecorder : public ColourShader {
+ public:
+  ImportanceRecorder() : ColourShader(nxFCol(1, 1, 1)) {}
+  bool Shade(nxShadingInterface& si) override {
+    if (si.RenderState()->LightDepth >= 2) seen.push_back(si.RenderState()->rayImportance);
+    return ColourShader::Shade(si);
+  }
+  std::vector<float> seen;
+};
+
+TEST(CloudLighting, ShadowRaysInheritAnImportanceThatFallsWithTheSamplesOpacity) {
+  // v = w x (1 - step transmittance) x transmittance in front; the rays take sqrt(v), or 0.001
+  // below 1e-6.
+  struct Case {
+    float w, stepTransmittance, inFront, expected;
+  };
+  const Case kCases[] = {{1.0f, 0.5f, 1.0f, std::sqrt(0.5f)},
+                         {0.5f, 0.5f, 0.5f, std::sqrt(0.125f)},
+                         {1.0f, 0.75f, 0.04f, 0.1f},
+                         {1e-6f, 0.5f, 1.0f, 0.001f}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.w << " " << c.stepTransmittance << " " << c.inFront);
+    LitLayer layer;
+    layer.SetupShared();
+    ImportanceRecorder density;
+    nxScene scene;
+    ASSERT_TRUE(scene.Init());
+    scene.AtmosList()->Add(&layer, nxSceneGroupAffector());
+    Ray ray;
+    ray.setup.scene = &scene;
+    ray.light.shadowsOfAtmosphere = true;
+    ray.state.context->lightStates[0].shadowsFromAtmosphere = true;
+    const float t = c.stepTransmittance;
+    OneStep(ray, layer, nxFCol(t, t, t));
+    layer.mDensityShaderNode = &density;
+    ray.state.rayImportance = c.w;
+    nxAtmosSample s;
+    s.shader = &layer;
+    s.shaderWord1 = reinterpret_cast<uintptr_t>(ray.record);
+    s.shaderIndex = 0;
+    s.position = nxVector(0, 1750, 0);
+    s.transmittance = nxFCol(c.inFront, c.inFront, c.inFront);
+    layer.ShadeSample(ray.state, s);
+    ASSERT_FALSE(density.seen.empty());
+    EXPECT_NEAR(density.seen.front(), c.expected, 1e-6f);
+    EXPECT_EQ(ray.state.rayImportance, c.w);  // put back after the sample
+  }
 }
 
 // The lit colours of rays fanned across the layer, each ray seeded by its number, shadow rays
@@ -415,6 +536,27 @@ TEST(CloudLighting, DarkerUnresolvedScatteringWithNoFootprintDistanceChangesNoth
   }
   EXPECT_EQ(lit[0], lit[1]);
   EXPECT_GT(lit[0].g, 0.0f);
+}
+
+TEST(CloudLighting, DarkerUnresolvedScatteringFollowsTheRayFootprintDistance) {
+  // The sample lies 1750 from the eye: F = min(1, 1750 / distance).
+  struct Case {
+    float distance, factor;
+  };
+  for (const Case c : {Case{1000.0f, 1.0f}, Case{3500.0f, 0.5f}, Case{7000.0f, 0.25f}}) {
+    SCOPED_TRACE(c.distance);
+    nxFCol lit[2];
+    for (int darker = 0; darker < 2; ++darker) {
+      LitLayer layer;
+      layer.darkerUnresolvedScattering = static_cast<unsigned char>(darker);
+      Ray ray;
+      ray.state.lightSampleRadius = c.distance;
+      OneStep(ray, layer, nxFCol(0.5f, 0.5f, 0.5f));
+      lit[darker] = ray.Shade(layer, 0).direct;
+    }
+    ASSERT_GT(lit[0].g, 0.0f);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(lit[1][k], lit[0][k] * c.factor, 1e-5f * lit[0][k]);
+  }
 }
 
 TEST(CloudLighting, IsotropicIlluminationRestoresTheScales) {

@@ -216,6 +216,29 @@ TEST(CloudMarch, AZeroDepthModulatorGrowsTheStride) {
   EXPECT_LT(calls[1], 16);
 }
 
+TEST(CloudMarch, NegativeDensityLeapsAheadByTheStepOptimisation) {
+  // Density -0.25: the stride becomes max(1, min((int)(0.25 x step_optimisation), 2m)), so the
+  // march visits 0, 2, 4, ... with 8 and 0, 2, 6, 10, ... with 16.
+  struct Case {
+    double optimisation;
+    int calls;
+  };
+  for (const Case c : {Case{0.0, 64}, Case{0.5, 64}, Case{8.0, 32}, Case{16.0, 17}}) {
+    SCOPED_TRACE(c.optimisation);
+    ColourShader density(nxFCol(-0.25f, -0.25f, -0.25f));
+    MarchLayer layer;
+    layer.localSphere = 0;
+    layer.numberOfSamples = 64;
+    layer.sampleJitter = 0.0;
+    layer.stepOptimisation = c.optimisation;
+    Ray ray;
+    const int before = density.shadeCalls;
+    March(layer, ray, &density);
+    EXPECT_EQ(density.shadeCalls - before, c.calls);
+    EXPECT_TRUE(layer.indices.empty());
+  }
+}
+
 TEST(CloudMarch, ShadowRaysUseTheShadowMapOnlyOutsideItsOwnMaking) {
   struct Case {
     bool generatingMap, lighting;

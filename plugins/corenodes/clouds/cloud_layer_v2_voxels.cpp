@@ -25,6 +25,21 @@ float TauOf(float o) {
   return kSaturatedTau;
 }
 
+// Puts a thread-record value back when the scope ends, also when the shader throws: the voxel
+// server's threads fill voxels without a record scope of their own.
+template <class T>
+class RestoreOnExit {
+ public:
+  explicit RestoreOnExit(T& value) : value_(value), saved_(value) {}
+  ~RestoreOnExit() { value_ = saved_; }
+  RestoreOnExit(const RestoreOnExit&) = delete;
+  RestoreOnExit& operator=(const RestoreOnExit&) = delete;
+
+ private:
+  T& value_;
+  T saved_;
+};
+
 // Runs the layer's own shader one recursion level deeper with the thread's generator reseeded,
 // restoring the generator afterwards, also when the shader throws.
 class ReseededProbe {
@@ -143,16 +158,17 @@ nxF4Col CloudLayerV2::GenerateSampleForVoxelBuffer(nxRenderState& state,
   state.P = nxVector(p.x, p.y + h / 2, p.z);
   const float M = std::max(mDensityColour.r, std::max(mDensityColour.g, mDensityColour.b));
   CloudLayerV2_Thread& th = *Thread(state.ShadingInterface().Thread());
-  const float savedScale = th.density_scale;
-  const double mh = M * h;
-  th.density_scale =
-      static_cast<float>(std::fabs(mh) <= 1e-12 ? (mh >= 0 ? 1e12 : -1e12) : 1.0 / mh);
-  state.ResetShadeAttributesCOA();
   {
+    RestoreOnExit<float> scale(th.density_scale);
+    const double mh = M * h;
+    th.density_scale =
+        static_cast<float>(std::fabs(mh) <= 1e-12 ? (mh >= 0 ? 1e12 : -1e12) : 1.0 / mh);
+    // Every voxel is marched as a fresh ray, whatever the shading before it left behind.
+    state.rayImportance = 1.0f;
+    state.ResetShadeAttributesCOA();
     ReseededProbe probe(state, voxelIndex);
     nxAtmosShader::Shade(state.ShadingInterface());
   }
-  th.density_scale = savedScale;
   const nxFCol o = state.Oo_atmo;
   nxF4Col v;
   float most = 0.0f;
@@ -266,14 +282,14 @@ float CloudLayerV2::SampleRayOpacityForPaintSolve(nxRenderState& state, const nx
   state.P = to;
   CloudLayerV2_Thread& th = *Thread(state.ShadingInterface().Thread());
   th.given_paint_value = paintValue;
-  const unsigned char savedGiven = th.paint_given;
-  th.paint_given = 1;
-  state.ResetShadeAttributesCOA();
   {
+    RestoreOnExit<unsigned char> given(th.paint_given);
+    th.paint_given = 1;
+    state.rayImportance = 1.0f;
+    state.ResetShadeAttributesCOA();
     ReseededProbe probe(state, seed);
     nxAtmosShader::Shade(state.ShadingInterface());
   }
-  th.paint_given = savedGiven;
   const nxFCol o = state.Oo_atmo;
   return std::max(o.r, std::max(o.g, o.b));
 }

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <string>
 
 #include "nxlib/raytrace/atmos_list.h"
 #include "nxlib/raytrace/render_state.h"
@@ -91,6 +93,86 @@ TEST(CloudVoxelBuffer, ASaturatedVoxelStoresTheLogarithmLimitOverItsChannel) {
   EXPECT_EQ(layer.Thread(probe.state.ShadingInterface().Thread())->generating_voxels, 0);
 }
 
+// Records the ray importance its samples are shaded with, or throws from the first one.
+class WatchingLayer : public VoxelLayer {
+ public:
+  explicit WatchingLayer(bool throws = false) : throws_(throws) {}
+  void ShadeSample(nxRenderState& state, nxAtmosSample& sample) override {
+    if (throws_) throw std::runtime_error("shader failed");
+    importance = state.rayImportance;
+    VoxelLayer::ShadeSample(state, sample);
+  }
+  float importance = -1.0f;
+
+ private:
+  bool throws_;
+};
+
+TEST(CloudVoxelBuffer, VoxelsAndPaintProbesAreMarchedWithTheImportanceOfAFreshRay) {
+  WatchingLayer layer;
+  nxVoxelCache<nxF4Col>* cache = layer.InitVoxelBuffer(true);
+  Probe probe;
+  nxVector w;
+  cache->projector->MapLocalToWorld(nxVector(0.375, 0.75, 0.375), w);
+  layer.BeforeGenerateSampleForVoxelBuffer(probe.state);
+  probe.state.rayImportance = 0.01f;  // as an earlier shading on this state may leave it
+  layer.GenerateSampleForVoxelBuffer(probe.state, *cache, w, 7);
+  layer.AfterGenerateSampleForVoxelBuffer(probe.state);
+  EXPECT_EQ(layer.importance, 1.0f);
+
+  layer.importance = -1.0f;
+  probe.state.rayImportance = 0.01f;
+  layer.SampleRayOpacityForPaintSolve(probe.state, nxVector(0, 1500, 0), nxVector(0, 2000, 0), 1.0f,
+                                      3);
+  EXPECT_EQ(layer.importance, 1.0f);
+}
+
+TEST(CloudVoxelBuffer, AVoxelHoldsTheDensityThatGivesItsOpacityAcrossOneVoxel) {
+  // Probed with the density scaled by 1 / (M h), the voxel stores -ln(1 - o) M / c per channel.
+  struct ScaleWatcher : VoxelLayer {
+    void ShadeSample(nxRenderState& state, nxAtmosSample& sample) override {
+      scale = Thread(state.ShadingInterface().Thread())->density_scale;
+      VoxelLayer::ShadeSample(state, sample);
+    }
+    float scale = -1.0f;
+  } layer;
+  layer.mDensityColour = nxFCol(0.02f, 0.01f, 0.0f);
+  nxVoxelCache<nxF4Col>* cache = layer.InitVoxelBuffer(true);
+  EXPECT_EQ(std::string(cache->name.Str()), std::string(layer.Name().Str()) + ".voxelBuffer");
+  Probe probe;
+  nxVector w;
+  cache->projector->MapLocalToWorld(nxVector(0.375, 0.75, 0.375), w);
+  layer.BeforeGenerateSampleForVoxelBuffer(probe.state);
+  const nxF4Col v = layer.GenerateSampleForVoxelBuffer(probe.state, *cache, w, 7);
+  layer.AfterGenerateSampleForVoxelBuffer(probe.state);
+  const double h = cache->projector->EstimatedScaling_WrongIfRotated(w).y / cache->counts[1];
+  EXPECT_NEAR(layer.scale, 1.0 / (0.02 * h), 1e-4 / (0.02 * h));
+  const nxFCol o = probe.state.Oo_atmo;
+  ASSERT_GT(o.r, 1e-6f);
+  ASSERT_LT(o.r, 0.999f);
+  EXPECT_NEAR(v.r, -std::log(1.0f - o.r), 1e-5f);
+  EXPECT_NEAR(v.g, -std::log(1.0f - o.g) * 2.0f, 1e-5f);
+  EXPECT_NEAR(v.b, -std::log(1.0f - o.b), 1e-5f);  // a zero channel is not divided
+  EXPECT_EQ(v.a, 1.0f);
+}
+
+TEST(CloudVoxelBuffer, AFailingShaderLeavesTheThreadsScalesAsTheyWere) {
+  WatchingLayer layer(true);
+  nxVoxelCache<nxF4Col>* cache = layer.InitVoxelBuffer(true);
+  Probe probe;
+  CloudLayerV2_Thread& th = *layer.Thread(probe.state.ShadingInterface().Thread());
+  th.density_scale = 0.5f;
+  th.paint_given = 0;
+  nxVector w;
+  cache->projector->MapLocalToWorld(nxVector(0.375, 0.75, 0.375), w);
+  EXPECT_THROW(layer.GenerateSampleForVoxelBuffer(probe.state, *cache, w, 7), std::runtime_error);
+  EXPECT_EQ(th.density_scale, 0.5f);
+  EXPECT_THROW(layer.SampleRayOpacityForPaintSolve(probe.state, nxVector(0, 1500, 0),
+                                                   nxVector(0, 2000, 0), 1.0f, 3),
+               std::runtime_error);
+  EXPECT_EQ(th.paint_given, 0);
+}
+
 TEST(CloudVoxelBuffer, BlocksAndOnDemandLookupsAgreeOnAnyThread) {
   VoxelLayer blocks, lookups;
   // Single-step marches unless forced volumetric, as a lit sample of this method forces them.
@@ -133,6 +215,23 @@ TEST(CloudVoxelBuffer, BlocksAndOnDemandLookupsAgreeOnAnyThread) {
   EXPECT_EQ(record.skip_recursion_depth, dirty.skip_recursion_depth);
   EXPECT_EQ(first.state.LightDepth, 1);
   EXPECT_EQ(first.state.doOo, 0);
+}
+
+TEST(CloudVoxelBuffer, ABlockFillsTwentyFourVoxelsAlongEachAxisInsideTheGrid) {
+  struct Case {
+    long x0;
+    int first, end;  // the voxels filled along x, [first, end)
+  };
+  for (const Case c : {Case{0, 0, 24}, Case{20, 20, 26}, Case{-10, 0, 14}, Case{26, 0, 0}}) {
+    SCOPED_TRACE(c.x0);
+    VoxelLayer layer;
+    layer.voxelBufferResolution = nxVector(26, 1, 1);
+    nxVoxelCache<nxF4Col>* cache = layer.InitVoxelBuffer(true);
+    Probe probe;
+    ASSERT_TRUE(layer.GenerateVoxelBufferBlock(probe.state, false, c.x0, 0, 0));
+    for (int x = 0; x < 26; ++x)
+      EXPECT_EQ(cache->SampleCount(x, 0, 0), x >= c.first && x < c.end ? 1 : 0) << x;
+  }
 }
 
 TEST(CloudVoxelBuffer, BlocksWithIndirectFillTheLightAroundOccupiedVoxels) {

@@ -110,12 +110,9 @@ void CloudLayerV3::LightThisSample(nxFCol& direct, nxFCol& indirect, nxRenderSta
   const double vl = V.Length();
   V = V * (vl > 1e-12 ? 1.0 / vl : 1e12);
   // 5. Scattering the ray's footprint cannot resolve is darkened towards the eye.
-  // The render state carries neither a footprint distance nor a shading weight yet: they count
-  // as 0 and 1, the values of a fresh state.
-  constexpr float kFootprintDistance = 0.0f, kShadingWeight = 1.0f;
   float b = 1.0f;
   if (darkerUnresolvedScattering) {
-    float f = kFootprintDistance;
+    float f = state.lightSampleRadius;
     if (std::fabs(f) <= 1e-6f) f = f < 0.0f ? -1e-6f : 1e-6f;
     b = static_cast<float>(std::min(1.0, (position - state.Eye).Length() / f));
   }
@@ -132,7 +129,7 @@ void CloudLayerV3::LightThisSample(nxFCol& direct, nxFCol& indirect, nxRenderSta
            mDensityColour[c];
   }
   // 7. Target colour and scattering weight.
-  const float j = kShadingWeight * b;
+  const float j = state.shadingWeight * b;
   nxFCol Q;
   float W = 0.0f;
   for (int c = 0; c < 3; ++c) {

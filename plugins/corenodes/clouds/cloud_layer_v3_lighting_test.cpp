@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "nxlib/nodes/changer.h"
 #include "nxlib/raytrace/atmos_list.h"
@@ -13,6 +14,8 @@
 #include "nxlib/raytrace/light_state.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/raytrace/rendering_interface.h"
+#include "nxlib/scene/scene.h"
+#include "nxlib/scene/shader_test_util.h"
 #include "nxlib/voxel/aniso_voxel_cache.h"
 #include "plugins/corenodes/clouds/cloud_layer_v3.h"
 
@@ -153,6 +156,98 @@ TEST(CloudLightingV3, OptimisedLightingWeighsBothPartsByTheSplit) {
     sum += L.g;
   }
   EXPECT_NEAR(sum / draws, unit.g, 0.02 * unit.g);
+}
+
+TEST(CloudLightingV3, DarkerUnresolvedScatteringFollowsTheRayFootprintDistance) {
+  // The sample lies 1750 from the eye: b = min(1, 1750 / distance); the same seed draws alike.
+  struct Case {
+    float distance, factor;
+  };
+  for (const Case c : {Case{0.0f, 1.0f}, Case{3500.0f, 0.5f}, Case{7000.0f, 0.25f}}) {
+    SCOPED_TRACE(c.distance);
+    nxFCol lit[2];
+    for (int darker = 0; darker < 2; ++darker) {
+      LitLayer layer;
+      layer.darkerUnresolvedScattering = static_cast<unsigned char>(darker);
+      Ray ray;
+      ray.state.lightSampleRadius = c.distance;
+      ASSERT_EQ(ray.OneStep(layer, 1.0f).light_count, 1);
+      lit[darker] = ray.Shade(layer).direct;
+    }
+    ASSERT_GT(lit[0].g, 0.0f);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(lit[1][k], lit[0][k] * c.factor, 1e-5f * lit[0][k]);
+  }
+}
+
+TEST(CloudLightingV3, AZeroShadingWeightLeavesNothingForTheOptimisedDirectLight) {
+  // The optimised lights aim their samples at the target colour, which the weight scales.
+  for (const float weight : {0.0f, 1.0f}) {
+    SCOPED_TRACE(weight);
+    LitLayer layer;
+    layer.darkerUnresolvedScattering = 0;
+    Ray ray;
+    ray.state.context->optimiseCloudDirectLighting = 1;
+    ray.state.context->cloudDirectLightQuality = 1.0f;
+    ray.state.shadingWeight = weight;
+    float sum = 0.0f;
+    for (int k = 0; k < 50; ++k) {
+      ASSERT_EQ(ray.OneStep(layer, 1.0f).light_count, 1);
+      sum += ray.Shade(layer).direct.g;
+    }
+    if (weight == 0.0f) {
+      EXPECT_EQ(sum, 0.0f);
+    } else {
+      EXPECT_GT(sum, 0.0f);
+    }
+  }
+}
+
+// A full-coverage density shader that records, on shadow rays, their importance and the
+// layer's density scale.
+class ShadowRecorder : public nxshadetest::ColourShader {
+ public:
+  explicit ShadowRecorder(CloudLayerV2* layer) : ColourShader(nxFCol(1, 1, 1)), layer(layer) {}
+  bool Shade(nxShadingInterface& si) override {
+    if (si.RenderState()->LightDepth >= 2) {
+      importance.push_back(si.RenderState()->rayImportance);
+      scale.push_back(layer->Thread(si.Thread())->density_scale);
+    }
+    return ColourShader::Shade(si);
+  }
+  CloudLayerV2* layer;
+  std::vector<float> importance, scale;
+};
+
+TEST(CloudLightingV3, ShadowRaysSeeTheSampleQualityAndTheSoftenedDensity) {
+  // q = sqrt(w0 x opacity x transmittance in front) = sqrt(0.5 x 0.5 x 0.5); the softened
+  // part's rays see exp(-light_propagation / 2).
+  LitLayer layer;
+  layer.lightPropagation = 2.0;
+  layer.SetupShared();
+  for (int t = 0; t < layer.NumThreads(); ++t) layer.Thread(t)->estimating_scatter = 1;
+  ShadowRecorder density(&layer);
+  nxScene scene;
+  ASSERT_TRUE(scene.Init());
+  scene.AtmosList()->Add(&layer, nxSceneGroupAffector());
+  Ray ray;
+  ray.setup.scene = &scene;
+  ray.light.shadowsOfAtmosphere = true;
+  ray.state.context->lightStates[0].shadowsFromAtmosphere = true;
+  ASSERT_EQ(ray.OneStep(layer, 1.0f).light_count, 1);
+  layer.mDensityShaderNode = &density;
+  ray.state.rayImportance = 0.5f;
+  nxAtmosSample s;
+  s.shader = &layer;
+  s.shaderWord1 = reinterpret_cast<uintptr_t>(ray.record);
+  s.shaderIndex = 0;
+  s.position = nxVector(0, 1750, 0);
+  s.transmittance = nxFCol(0.5f, 0.5f, 0.5f);
+  layer.ShadeSample(ray.state, s);
+  ASSERT_FALSE(density.importance.empty());
+  EXPECT_NEAR(density.importance.front(), std::sqrt(0.125f), 1e-6f);
+  EXPECT_NEAR(density.scale.front(), std::exp(-1.0f), 1e-6f);
+  EXPECT_EQ(ray.state.rayImportance, 0.5f);
+  EXPECT_EQ(layer.Thread(ray.state.ShadingInterface().Thread())->density_scale, 1.0f);
 }
 
 TEST(CloudLightingV3, ALitSampleLeavesTheThreadAsItFoundIt) {

@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/class_pool.h"
 #include "plugins/corenodes/registration/module_test_util.h"
+#include "plugins/corenodes/registration/param_table_test_util.h"
+#include "plugins/corenodes/terrain/param_list_test_util.h"
 
 namespace {
 
@@ -100,6 +104,66 @@ TEST(CloudLayerV3, ReplacedTabsDropFourParametersAndAddThreeHeadings) {
   // Headings are saved; the warnings are not.
   EXPECT_TRUE(n.GetParamShouldBeSaved(At(n, "midhigh_scatter_separator")));
   EXPECT_FALSE(n.GetParamShouldBeSaved(At(n, "ray_traced_shadows_warning_0")));
+}
+
+TEST(CloudLayerV3, LightingAndQualityTabsListTheirEntriesAndHints) {
+  Layer layer;
+  const CloudLayerV3& n = *layer.node;
+  const auto tab = [&](const char* first, size_t count) {
+    std::vector<std::string> all = corenodestest::DescribeParams(n, At(n, first));
+    all.resize(std::min(all.size(), count));
+    return all;
+  };
+  const std::vector<std::string> lighting = {"tab lighting_tab",
+                                             "[27]",
+                                             "lowmid_scatter_separator",
+                                             "sun_glow_amount",
+                                             "sun_glow_power",
+                                             "[7]",
+                                             "midhigh_scatter_separator",
+                                             "light_propagation",
+                                             "light_propagation_mix",
+                                             "fake_internal_scattering",
+                                             "[7]",
+                                             "enviro_light_separator",
+                                             "enviro_light",
+                                             "enviro_light_tint",
+                                             "[14]",
+                                             "darker_unresolved_scattering",
+                                             "[15]",
+                                             "[28]"};
+  EXPECT_EQ(tab("lighting_tab", lighting.size()), lighting);
+  const std::vector<std::string> quality = {"tab quality_tab",
+                                            "[27]",
+                                            "rendering_method",
+                                            "quality",
+                                            "[14]",
+                                            "number_of_samples",
+                                            "[15]",
+                                            "sample_jitter",
+                                            "[28]",
+                                            "[6]",
+                                            "enable_ray_traced_shadows",
+                                            "ray_traced_shadows_warning_0",
+                                            "ray_traced_shadows_warning_1"};
+  EXPECT_EQ(tab("quality_tab", quality.size()), quality);
+
+  // Creation widens the propagation range and narrows the internal scattering.
+  const struct {
+    const char* name;
+    const char* low;  // null: not checked
+    const char* high;
+  } hints[] = {{"sun_glow_amount", nullptr, "4"},
+               {"sun_glow_power", nullptr, "1.5"},
+               {"light_propagation", nullptr, "6"},
+               {"fake_internal_scattering", "0", "1"}};
+  for (const auto& h : hints) {
+    SCOPED_TRACE(h.name);
+    if (h.low) {
+      EXPECT_EQ(corenodestest::HintSetting(n, h.name, "min_value"), h.low);
+    }
+    EXPECT_EQ(corenodestest::HintSetting(n, h.name, "max_value"), h.high);
+  }
 }
 
 TEST(CloudLayerV3, EveryThreadSlotHoldsAV3Record) {

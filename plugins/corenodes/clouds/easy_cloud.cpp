@@ -183,6 +183,10 @@ bool CloudShader::OnCreate() {
     mWispsFractal->SetName("Final wisps fractal %02d");
     SetParamsForMainFinalWisps();
   }
+  // Declaring runs no change handler: give a new node the editor state its type and model ask for.
+  SetParamGuiEnabled("easycloud_model", easycloudType != 3);
+  SetParamGuiEnabled("easycloud_variation", easycloudModel > 0);
+  SetParamGuiEnabled("easycloud_growth", easycloudModel > 0 && easycloudType > 1);
   OnParamChanged(0, this);  // the animation state
   return true;
 }

@@ -82,6 +82,16 @@ TEST(EasyCloud, SeedsFollowTheCloudSeed) {
   EXPECT_EQ(GetInt(c.mDepthFractal, "seed"), static_cast<int>(g.genrand() & 0xff));
 }
 
+TEST(EasyCloud, ANewCumulusOffersVariationButNotGrowth) {
+  Cloud cloud;
+  const CloudShader& c = *cloud.node;
+  ASSERT_EQ(c.easycloudType, 1);
+  ASSERT_EQ(c.easycloudModel, 1);
+  EXPECT_TRUE(Enabled(c, "easycloud_model"));
+  EXPECT_TRUE(Enabled(c, "easycloud_variation"));
+  EXPECT_FALSE(Enabled(c, "easycloud_growth"));
+}
+
 TEST(EasyCloud, TypeAndModelRules) {
   Cloud cloud;
   CloudShader& c = *cloud.node;
@@ -95,6 +105,54 @@ TEST(EasyCloud, TypeAndModelRules) {
   c.SetParam("easycloud_model", 0, nxWhoUser, true);
   EXPECT_FALSE(Enabled(c, "easycloud_variation"));
   EXPECT_FALSE(Enabled(c, "easycloud_growth"));
+}
+
+std::string ParamText(nxBase* n, const char* name) {
+  int i = 0;
+  if (!n || !n->FindParam(i, name)) return "missing " + std::string(name);
+  nxString text;
+  n->GetStringFromParam(i, text, nullptr);
+  return text.Str();
+}
+
+TEST(EasyCloud, TypeAndModelSetTheServiceFractals) {
+  struct Case {
+    int type, model;
+    double depthRatio, wispsRatio;
+    const char* depth[8];  // contrast, roughness, gully smoothing, noise variation, variation
+                           // method, damping, dry mix, coverage adjust
+    const char* wisps[2];  // roughness, noise variation
+  };
+  const Case kCases[] = {
+      {1, 1, 1, 2, {"0.5", "1", "0.01", "0", "1", "1", "0.5", "0.5"}, {"1.5", "-0.25"}},
+      {1, 0, 1, 4, {"0.5", "1", "0.01", "0", "1", "0", nullptr, "0.5"}, {"2", "-0.5"}},
+      {2, 1, 2, 4, {"0.65", "1.4", "0.1", "0.5", "-100", "1", "0.5", "0"}, {"1.5", "-0.25"}},
+      {3, 1, 8, 8, {"0.65", "1.4", "0.1", "0.5", "-100", "1", "0.5", "0"}, {"1.5", "-0.25"}},
+  };
+  const char* const depthNames[8] = {
+      "contrast",         "roughness",    "gully_smoothing",      "noise_variation",
+      "variation_method", "damp_lead-in", "damp_lead-in_dry_mix", "coverage_adjust"};
+  for (const Case& k : kCases) {
+    SCOPED_TRACE(testing::Message() << k.type << " " << k.model);
+    Cloud cloud;
+    CloudShader& c = *cloud.node;
+    c.SetParam("easycloud_model", k.model, nxWhoUser, true);
+    c.SetParam("easycloud_type", k.type, nxWhoUser, true);
+    EXPECT_DOUBLE_EQ(c.mDepthScaleRatio, k.depthRatio);
+    EXPECT_DOUBLE_EQ(c.mWispsScaleRatio, k.wispsRatio);
+    for (int i = 0; i < 8; ++i) {
+      if (k.depth[i]) {
+        EXPECT_EQ(ParamText(c.mDepthFractal, depthNames[i]), k.depth[i]) << i;
+      }
+    }
+    if (k.type > 1) {
+      EXPECT_EQ(ParamText(c.mDepthFractal, "global_var_damper"), "0.9");
+    }
+    EXPECT_EQ(ParamText(c.mWispsFractal, "roughness"), k.wisps[0]);
+    EXPECT_EQ(ParamText(c.mWispsFractal, "noise_variation"), k.wisps[1]);
+    EXPECT_EQ(ParamText(c.mMicroWispsFractal, "noise_variation"), k.wisps[1]);
+    EXPECT_EQ(ParamText(c.mMicroWispsFractal, "roughness"), "8");
+  }
 }
 
 TEST(EasyCloud, EvolutionMethodsMoveTheirFractals) {
@@ -137,6 +195,83 @@ TEST(EasyCloud, DriftShiftsPtInEveryPreCallbackAndThePostPutsItBack) {
     EXPECT_NEAR(state.Pt.z, pt.z, 1e-9);
     EXPECT_EQ(state.DEV_CloudFeatureScalar, 1.0);
   }
+}
+
+// Runs one callback pair of a new cloud (base 3000, depth 1000, edge sharpness 5, density 0.1,
+// coverage, variation and growth 0.5, tapered) at height h above the base.
+struct CallbackRun {
+  double scalar = 0.0, tail = 0.0, upper = 0.0, multiplier = 0.0;
+  float colour = 0.0f;
+};
+CallbackRun RunPair(CloudShader& c, int pair, double h, float colour) {
+  nxRenderStateSetup setup;
+  nxRenderState state(nullptr, nullptr, &setup);
+  state.P = c.centre + nxVector(0, c.radius + c.cloudBaseAltitude + h, 0);
+  state.DEV_FractalMultiplier = 1.0;
+  CallbackRun r;
+  nxFCol col(colour, colour, colour);
+  if (pair == 0) EasyCloud::__DensityShaderCallbackPre(state, c);
+  if (pair == 1) EasyCloud::__DepthModulatorCallbackPre(state, c);
+  if (pair == 2) EasyCloud::__FinalDensityModulatorCallbackPre(state, c);
+  r.scalar = state.DEV_CloudFeatureScalar;
+  r.tail = state.DEV_FractalTailBoost;
+  r.upper = state.DEV_FractalUpperThreshold;
+  r.multiplier = state.DEV_FractalMultiplier;
+  if (pair == 0) EasyCloud::__DensityShaderCallbackPost(col, state, c);
+  if (pair == 1) EasyCloud::__DepthModulatorCallbackPost(col, state, c);
+  if (pair == 2) EasyCloud::__FinalDensityModulatorCallbackPost(col, state, c);
+  r.colour = col.r;
+  return r;
+}
+
+TEST(EasyCloud, CallbacksFollowTheHeightTypeAndModel) {
+  const double S = 50.0 / (std::sqrt(5.0) * 0.1);  // the soft region
+  const double g = 1.3725705501262766;             // the taper gain
+  Cloud cloud;
+  CloudShader& c = *cloud.node;
+  ASSERT_TRUE(c.taperTopAndBase);
+  // Density: each component c -> (c - 1) m + 1, m = min(1, 100 / (t x 0.1 x 5 x 1000)).
+  EXPECT_NEAR(RunPair(c, 0, 100.0, 0.5f).colour, 1.0 - 0.5 * (100.0 / (100.0 / S * 500.0)), 1e-5);
+  EXPECT_NEAR(RunPair(c, 0, 10.0, 0.5f).colour, 0.5, 1e-6);   // m = 1
+  EXPECT_NEAR(RunPair(c, 0, -50.0, 0.5f).colour, 0.5, 1e-6);  // below the base: v = 0, m = 1
+  EXPECT_NEAR(RunPair(c, 0, 100.0, 0.5f).scalar, 0.5 * 1000.0 * 2.0 * 2.5e-5, 1e-12);
+  // Wisps tail boost for t = h / S: 0.5 at or below the base, min(0.5, 0.01 / t), 0.01 above.
+  const struct {
+    double t, tail;
+  } tails[] = {{-0.1, 0.5}, {0.01, 0.5}, {0.5, 0.02}, {1.0, 0.01}, {2.0, 0.01}};
+  for (const auto& k : tails) {
+    SCOPED_TRACE(k.t);
+    const CallbackRun r = RunPair(c, 2, k.t * S, 0.5f);
+    EXPECT_NEAR(r.tail, k.tail, 1e-9);
+    EXPECT_NEAR(r.scalar, 0.5 * 1000.0 * 2.0 * 2.5e-5, 1e-12);  // cumulus, model 1: s = 0.5
+  }
+  // Depth, cumulus model 1: the feature scalar follows x = h / depth.
+  EXPECT_NEAR(RunPair(c, 1, 500.0, 0.5f).scalar, 0.5 * 1000.0 * 2.5e-5, 1e-12);
+  // Stratus (type 3): x - (growth - 1.5 + exp(0.01 / x)), tapered; the post adds the term back.
+  c.SetParam("easycloud_type", 3, nxWhoUser, true);
+  {
+    const CallbackRun r = RunPair(c, 1, 500.0, 0.25f);
+    EXPECT_NEAR(r.upper, (0.5 - (0.5 - 1.5 + std::exp(0.02))) * g, 1e-9);
+    EXPECT_NEAR(r.multiplier, g, 1e-12);
+    EXPECT_NEAR(r.scalar, 0.5 * 1000.0 * 8.0 * 2.5e-5, 1e-12);
+    EXPECT_NEAR(r.colour, 0.25 + (0.5 - 1.5 + std::exp(0.02)) * g, 1e-6);
+  }
+  // Castellanus (type 2): p = x^sqrt(coverage), x - (exp(0.04 / p) + growth x coverage - 1.5).
+  c.SetParam("easycloud_type", 2, nxWhoUser, true);
+  {
+    const double p = std::pow(0.5, std::sqrt(0.5));
+    const CallbackRun r = RunPair(c, 1, 500.0, 0.25f);
+    EXPECT_NEAR(r.upper, (0.5 - (std::exp(0.04 / p) + 0.25 - 1.5)) * g, 1e-9);
+    EXPECT_NEAR(r.colour, 0.25 + (std::exp(0.04 / p) + 0.25 - 1.5) * g, 1e-6);
+  }
+  // Type 0: c0 = 0.875 + (c0 - 0.5) x 0.25 x (0.001 + 0.999 x).
+  c.SetParam("easycloud_type", 0, nxWhoUser, true);
+  ASSERT_EQ(c.easycloudType, 0);
+  EXPECT_NEAR(RunPair(c, 1, 500.0, 1.0f).colour, 0.875 + 0.5 * 0.25 * (0.001 + 0.999 * 0.5), 1e-6);
+  // Model 0: the depth scalar's s = 0.1 + 0.9 x for cumulus.
+  c.SetParam("easycloud_type", 1, nxWhoUser, true);
+  c.SetParam("easycloud_model", 0, nxWhoUser, true);
+  EXPECT_NEAR(RunPair(c, 1, 500.0, 0.5f).scalar, (0.1 + 0.9 * 0.5) * 1000.0 * 2.5e-5, 1e-12);
 }
 
 TEST(EasyCloud, MaskAndOutsideTheSphere) {
@@ -188,6 +323,33 @@ TEST(EasyCloud, MicroWispsOffLeavesNoDensityShader) {
   EXPECT_EQ(c.mDensityShaderNode, nullptr);
   c.SetupShared();
   EXPECT_EQ(c.mDensityShaderNode, nullptr);
+}
+
+TEST(EasyCloud, SoftRegionAndProfileFollowDensitySharpnessDepthAndType) {
+  Cloud cloud;
+  CloudShader& c = *cloud.node;
+  // 50 / (sqrt(edge_sharpness) x cloud_density), at most half the depth.
+  EXPECT_NEAR(c.mSoftRegion, 50.0 / (std::sqrt(5.0) * 0.1), 1e-4);
+  EXPECT_NEAR(c.mInvSoftRegion * c.mSoftRegion, 1.0, 1e-12);
+  EXPECT_DOUBLE_EQ(c.mEasyInvDepth, 1.0 / 1000.0);
+  c.SetParam("cloud_density", 0.01, nxWhoUser, true);
+  EXPECT_DOUBLE_EQ(c.mSoftRegion, 500.0);
+  c.SetParam("cloud_depth", 400.0, nxWhoUser, true);
+  EXPECT_DOUBLE_EQ(c.mSoftRegion, 200.0);
+  EXPECT_DOUBLE_EQ(c.mEasyInvDepth, 1.0 / 400.0);
+  c.SetParam("cloud_density", 0.1, nxWhoUser, true);
+  c.SetParam("edge_sharpness", 16.0, nxWhoUser, true);
+  EXPECT_NEAR(c.mSoftRegion, 50.0 / (4.0 * 0.1), 1e-4);
+  const struct {
+    int type;
+    double exponent, inverse;
+  } kCases[] = {{1, 3.0, 1.0 / 3.0}, {2, 1.5, 2.0 / 3.0}, {3, 1.5, 2.0 / 3.0}, {1, 3.0, 1.0 / 3.0}};
+  for (const auto& k : kCases) {
+    SCOPED_TRACE(k.type);
+    c.SetParam("easycloud_type", k.type, nxWhoUser, true);
+    EXPECT_DOUBLE_EQ(c.mProfileExponent, k.exponent);
+    EXPECT_DOUBLE_EQ(c.mInvProfileExponent, k.inverse);
+  }
 }
 
 TEST(EasyCloud, CumulusBaseCurveIsContinuousAndXAboveTheSoftRegion) {

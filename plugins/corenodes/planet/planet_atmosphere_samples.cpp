@@ -152,6 +152,9 @@ PlanetAtmosphere::AtmosState* PlanetAtmosphere::TraceAtmos(nxRenderState& state,
 
   double n = numberOfSamples;
   if (adjustToDistance) n *= std::sqrt(H / std::fabs(ceiling - floorAltitude));
+  // A negative count (a project file may hold one) means no samples; the root below would
+  // make it not a number, which counts as the most. A count that is not a number stays one.
+  if (n < 0.0) n = 0.0;
   const int depth = state.LightDepth;
   if (depth > 1) {
     const double i = state.rayImportance;

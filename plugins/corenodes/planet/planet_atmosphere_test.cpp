@@ -15,8 +15,10 @@
 #include "nxlib/nodes/changer.h"
 #include "nxlib/raytrace/atmos_list.h"
 #include "nxlib/raytrace/light_state.h"
+#include "nxlib/raytrace/render_gi_caches.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/raytrace/rendering_interface.h"
+#include "nxlib/scene/shader_test_util.h"
 #include "nxlib/voxel/voxel_box_projector.h"
 #include "nxlib/voxel/voxel_lighting_system.h"
 #include "plugins/corenodes/terrain/param_list_test_util.h"
@@ -174,6 +176,119 @@ TEST(PlanetAtmosphere, DeclaresItsParametersInOrder) {
   EXPECT_FLOAT_EQ(a.redskyDecayColour.b, std::exp(-1.0f));
 }
 
+// The value of every parameter of a node read from a file that lacks it.
+TEST(PlanetAtmosphere, DeclaredDefaults) {
+  Atmos a;
+  struct Real {
+    const char* name;
+    double value;
+  };
+  for (const Real& r :
+       {Real{"radius", 6378000}, Real{"haze_density", 1}, Real{"bluesky_density", 2.5},
+        Real{"bluesky_additive", 0.75}, Real{"redsky_decay", 2.5}, Real{"haze_exp_height", 1200},
+        Real{"bluesky_exp_height", 8000}, Real{"ceiling_adjust", 7}, Real{"ceiling", 56000},
+        Real{"floor", -16000}, Real{"haze_glow_amount", 1.5}, Real{"haze_glow_power", 1},
+        Real{"bluesky_glow_amount", 0}, Real{"bluesky_glow_power", 0.75}, Real{"enviro_light", 0.5},
+        Real{"fake_dark_power", 0}, Real{"fake_dark_sharpness", 10}, Real{"ozone_factor", 0}}) {
+    double v = -12345;
+    ASSERT_TRUE(a.GetParam(r.name, v, nxWhoSystem)) << r.name;
+    EXPECT_DOUBLE_EQ(v, r.value) << r.name;
+  }
+  struct Flag {
+    const char* name;
+    unsigned char value;
+  };
+  for (const Flag& f : {Flag{"enable_primary", 1}, Flag{"enable_secondary", 1},
+                        Flag{"rayleigh_phase_function", 0}, Flag{"anisotropic_enviro_light", 1},
+                        Flag{"better_cache_radius", 1}, Flag{"improved_glow_model", 0},
+                        Flag{"adjust_to_distance", 1}, Flag{"enable_ray_traced_shadows", 0}}) {
+    unsigned char v = 7;
+    ASSERT_TRUE(a.GetParam(f.name, v, nxWhoSystem)) << f.name;
+    EXPECT_EQ(v, f.value) << f.name;
+  }
+  int seed = -1, samples = -1;
+  ASSERT_TRUE(a.GetParam("seed", seed, nxWhoSystem));
+  ASSERT_TRUE(a.GetParam("number_of_samples", samples, nxWhoSystem));
+  EXPECT_EQ(seed, 0);
+  EXPECT_EQ(samples, 16);
+  nxVector centre;
+  ASSERT_TRUE(a.GetParam("centre", centre, nxWhoSystem));
+  EXPECT_EQ(centre, nxVector(0, -6378000, 0));
+  struct Colour {
+    const char* name;
+    nxManRgb value;
+  };
+  for (const Colour& c :
+       {Colour{"haze_horizon_colour", nxManRgb(0.25f, 0.25f, 0.25f, 100)},
+        Colour{"bluesky_horizon_colour", nxManRgb(0.2f, 0.25f, 0.3f, 100)},
+        Colour{"bluesky_additive_colour", nxManRgb(0.14386667f, 0.37791666f, 1.0f, 1)},
+        Colour{"enviro_light_tint", nxManRgb(1, 1, 1, 100)},
+        Colour{"ambient", nxManRgb(0, 0, 0, 100)},
+        Colour{"bluesky_density_colour", nxManRgb(0.2158f, 0.4535f, 1.0f, 32100)},
+        Colour{"redsky_decay_colour", nxManRgb(0.80589646f, 0.63540035f, 0.36787945f, 1)}}) {
+    nxManRgb v(-1, -1, -1, -1);
+    ASSERT_TRUE(a.GetParam(c.name, v, nxWhoSystem)) << c.name;
+    EXPECT_FLOAT_EQ(v.r, c.value.r) << c.name;
+    EXPECT_FLOAT_EQ(v.g, c.value.g) << c.name;
+    EXPECT_FLOAT_EQ(v.b, c.value.b) << c.name;
+    EXPECT_EQ(v.tag, c.value.tag) << c.name;
+  }
+  struct Text {
+    const char* name;
+    const char* value;
+  };
+  for (const Text& t :
+       {Text{"ray_traced_shadows_warning_0",
+             "Enable shadows from surfaces only if you need terrain or other surfaces to"},
+        Text{"ray_traced_shadows_warning_1",
+             "cast visible shadows into the atmosphere, or to hide lightsource glows behind"},
+        Text{"ray_traced_shadows_warning_2",
+             "surfaces (e.g. to hide the sun behind a mountain). May be slow to calculate."}}) {
+    nxString v;
+    ASSERT_TRUE(a.GetParam(t.name, v, nxWhoSystem)) << t.name;
+    EXPECT_EQ(v, nxString(t.value)) << t.name;
+  }
+}
+
+TEST(PlanetAtmosphere, DeclaredHints) {
+  Atmos a;
+  auto hint = [&a](const char* name) {
+    int i = 0;
+    EXPECT_TRUE(a.FindParam(i, name)) << name;
+    return a.ParamHint(i);
+  };
+  struct Range {
+    const char* name;
+    double min, max, focusValue, focusPower;
+  };
+  for (const Range& r :
+       {Range{"haze_density", 0, 100, 0, 3.321}, Range{"bluesky_density", 0, 100, 0, 3.321},
+        Range{"bluesky_additive", 0, 100, 0, 3.321}, Range{"redsky_decay", 0, 100, 0, 3.321},
+        Range{"haze_exp_height", 0, 20000, 0, 1}, Range{"bluesky_exp_height", 0, 20000, 0, 1},
+        Range{"ceiling", -100000, 100000, 0, 1}, Range{"floor", -100000, 100000, 0, 1},
+        Range{"ceiling_adjust", 5, 9, 0, 1}, Range{"haze_glow_amount", 0, 4, 0, 2},
+        Range{"bluesky_glow_amount", 0, 4, 0, 2}, Range{"haze_glow_power", 0, 1.5, 0, 1},
+        Range{"bluesky_glow_power", 0, 1.5, 0, 1}}) {
+    const auto* h = dynamic_cast<const nxDoubleHint*>(hint(r.name));
+    ASSERT_NE(h, nullptr) << r.name;
+    EXPECT_DOUBLE_EQ(h->Settings().minValue, r.min) << r.name;
+    EXPECT_DOUBLE_EQ(h->Settings().maxValue, r.max) << r.name;
+    EXPECT_DOUBLE_EQ(h->Settings().focusValue, r.focusValue) << r.name;
+    EXPECT_DOUBLE_EQ(h->Settings().focusPower, r.focusPower) << r.name;
+  }
+  const auto* samples = dynamic_cast<const nxIntHint*>(hint("number_of_samples"));
+  ASSERT_NE(samples, nullptr);
+  EXPECT_TRUE(samples->DoRange());
+  EXPECT_EQ(samples->MinValue(), 0);
+  EXPECT_EQ(samples->MaxValue(), 64);
+  for (const char* name : {"ray_traced_shadows_warning_0", "ray_traced_shadows_warning_1",
+                           "ray_traced_shadows_warning_2"}) {
+    const auto* h = dynamic_cast<const nxStringHint*>(hint(name));
+    ASSERT_NE(h, nullptr) << name;
+    EXPECT_EQ(static_cast<int>(h->GetStyleFlags()), 3) << name;
+  }
+}
+
 TEST(PlanetAtmosphere, ANewNodeDiffersFromALoadedOneInFourValues) {
   Atmos loaded;
   EXPECT_EQ(loaded.rayleighPhaseFunction, 0);
@@ -253,6 +368,60 @@ TEST(PlanetAtmosphere, DensityLinksFollowUserEditsOnly) {
   }
 }
 
+// The colour links of single user edits, from the default node.
+TEST(PlanetAtmosphere, ColourLinksOfUserEdits) {
+  auto expectColour = [](const nxManRgb& c, float r, float g, float b, int tag) {
+    EXPECT_NEAR(c.r, r, 1e-5);
+    EXPECT_NEAR(c.g, g, 1e-5);
+    EXPECT_NEAR(c.b, b, 1e-5);
+    EXPECT_EQ(c.tag, tag);
+  };
+  {
+    // A density colour edit sets the decay colour to its e^-c. The links write tag 0, which
+    // keeps the stored tag.
+    Atmos a;
+    a.SetParam("bluesky_density_colour", nxManRgb(0.5f, 1.0f, 2.0f, 1), nxWhoUser, true);
+    expectColour(a.redskyDecayColour, std::exp(-0.5f), std::exp(-1.0f), std::exp(-2.0f), 1);
+  }
+  {
+    // An additive edit: horizon = additive colour / density colour x 1.5 / 2.5.
+    Atmos a;
+    a.SetParam("bluesky_additive", 1.5, nxWhoUser, true);
+    expectColour(a.blueskyHorizonColour, 0.4f, 0.5f, 0.6f, 100);
+    EXPECT_DOUBLE_EQ(a.redskyDecay, 2.5);
+  }
+  {
+    // A decay edit moves the density with it and the horizon to 0.75 / 5 of the ratio.
+    Atmos a;
+    a.SetParam("redsky_decay", 5.0, nxWhoUser, true);
+    EXPECT_DOUBLE_EQ(a.blueskyDensity, 5.0);
+    EXPECT_DOUBLE_EQ(a.blueskyAdditive, 0.75);
+    expectColour(a.blueskyHorizonColour, 0.1f, 0.125f, 0.15f, 100);
+  }
+}
+
+TEST(PlanetAtmosphere, GlowPowersAreEditableOnlyWithAGlowAmount) {
+  Atmos a;
+  auto enabled = [&a](const char* name) {
+    int i = 0;
+    EXPECT_TRUE(a.FindParam(i, name));
+    return a.IsParamGuiEnabled(i);
+  };
+  a.SetParam("haze_glow_amount", 0.0, nxWhoUser, true);
+  EXPECT_FALSE(enabled("haze_glow_power"));
+  a.SetParam("haze_glow_amount", 2.0, nxWhoUser, true);
+  EXPECT_TRUE(enabled("haze_glow_power"));
+  a.SetParam("bluesky_glow_amount", 1.0, nxWhoUser, true);
+  EXPECT_TRUE(enabled("bluesky_glow_power"));
+  a.SetParam("rayleigh_phase_function", static_cast<unsigned char>(1), nxWhoUser, true);
+  EXPECT_FALSE(enabled("bluesky_glow_power"));
+  EXPECT_FALSE(enabled("bluesky_glow_amount"));
+  a.SetParam("rayleigh_phase_function", static_cast<unsigned char>(0), nxWhoUser, true);
+  EXPECT_TRUE(enabled("bluesky_glow_power"));
+  a.SetParam("bluesky_glow_amount", 0.0, nxWhoUser, true);
+  EXPECT_FALSE(enabled("bluesky_glow_power"));
+}
+
 TEST(PlanetAtmosphere, OzoneIsSavedOnlyWhileNotZero) {
   Atmos a;
   a.SetParam("ozone_factor", 0.25, nxWhoUser, true);
@@ -264,6 +433,9 @@ TEST(PlanetAtmosphere, OzoneIsSavedOnlyWhileNotZero) {
 TEST(PlanetAtmosphere, OldNamesFromProjectFiles) {
   Atmos a;
   EXPECT_TRUE(a.SetParamFromString("sample_jitter", nxString("1"), nxWhoSystem));
+  // Any other value is no old setting: the base reports an unknown parameter.
+  EXPECT_FALSE(a.SetParamFromString("sample_jitter", nxString("0"), nxWhoSystem));
+  EXPECT_FALSE(a.SetParamFromString("pre-apply_atmosphere", nxString("1"), nxWhoSystem));
   EXPECT_TRUE(a.SetParamFromString("pre-apply_atmosphere", nxString("0"), nxWhoSystem));
   EXPECT_TRUE(a.SetParamFromString("post-apply_atmosphere_name", nxString(""), nxWhoSystem));
   EXPECT_TRUE(a.SetParamFromString("exp_height", nxString("3000"), nxWhoSystem));
@@ -304,6 +476,127 @@ TEST(PlanetAtmosphereSamples, StepCountFollowsTheSampleCount) {
     EXPECT_EQ(r->stepCount, c.second) << c.first;
     EXPECT_FALSE(a.IsDirty());
   }
+}
+
+// A negative count from a project file takes as few steps as 0 on every kind of ray: a
+// secondary ray must not turn it into the most steps a ray may have.
+TEST(PlanetAtmosphereSamples, ANegativeSampleCountGivesTwoStepsOnAnyRay) {
+  struct Kind {
+    int depth;
+    unsigned char doCo;
+  };
+  for (const Kind k : {Kind{1, 1}, Kind{2, 1}, Kind{2, 0}, Kind{3, 1}}) {
+    Atmos a;
+    a.SetParam("number_of_samples", -5, nxWhoSystem, true);
+    a.SetParam("adjust_to_distance", static_cast<unsigned char>(0), nxWhoUser, true);
+    Ray ray(kGround, kGround + nxVector(1e5, 0, 0));
+    ray.state.LightDepth = k.depth;
+    ray.state.doCo = k.doCo;
+    Atmos::AtmosState* r = ray.Generate(a);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->stepCount, 2) << k.depth << " " << int(k.doCo);
+  }
+}
+
+// Secondary rays take n^(1/(k+1)) samples, k from the depth, the importance and whether colour
+// is wanted; camera rays with adjust_to_distance take n sqrt(H / (ceiling - floor)).
+TEST(PlanetAtmosphereSamples, SampleCountByRayKind) {
+  struct Case {
+    int depth;
+    float importance;
+    unsigned char doCo;
+    unsigned char adjust;
+    double n;  // the count before the dither
+  };
+  const double adjusted = 64.0 * std::sqrt(1e5 / 72000.0);
+  for (const Case& c :
+       {Case{1, 0.3f, 1, 1, adjusted}, Case{1, 0.3f, 1, 0, 64.0},
+        Case{2, 1.0f, 1, 0, std::pow(64.0, 1 / 1.5)}, Case{2, 0.0f, 0, 0, std::pow(64.0, 1 / 2.0)},
+        Case{3, 0.5f, 1, 0, std::pow(64.0, 1 / 1.75)}, Case{3, 0.2f, 1, 0, std::pow(64.0, 1 / 2.8)},
+        Case{3, 0.0f, 0, 0, std::pow(64.0, 1 / 3.0)},
+        Case{4, 1.0f, 0, 0, std::pow(64.0, 1 / 2.5)}}) {
+    Atmos a;
+    a.SetParam("number_of_samples", 64, nxWhoUser, true);
+    a.SetParam("adjust_to_distance", c.adjust, nxWhoUser, true);
+    Ray ray(kGround, kGround + nxVector(1e5, 0, 0));
+    ray.state.LightDepth = c.depth;
+    ray.state.rayImportance = c.importance;
+    ray.state.doCo = c.doCo;
+    Atmos::AtmosState* r = ray.Generate(a);
+    ASSERT_NE(r, nullptr);
+    nxMersenneTwister t;
+    t.sgenrand(4357);
+    const double dither = t.genrand() / 4294967295.0;
+    EXPECT_EQ(r->stepCount, static_cast<int>(std::floor(dither + c.n)) + 2)
+        << c.depth << " " << c.importance << " " << int(c.doCo) << " " << int(c.adjust);
+  }
+}
+
+// Environment light is left out on the GI pre-pass beyond depth 2 and whenever it cannot
+// give anything; environment lights never enter the light list.
+TEST(PlanetAtmosphereSamples, EnvironmentLightWantedAndTheLightList) {
+  struct Case {
+    const char* what;
+    int depth;
+    bool prePass;
+    const char* param;
+    nxManRgb colour;
+    bool wanted;
+  };
+  const nxManRgb none(0, 0, 0, 100);
+  for (const Case& c :
+       {Case{"plain", 3, false, nullptr, none, true},
+        Case{"pre-pass depth 2", 2, true, nullptr, none, true},
+        Case{"pre-pass depth 3", 3, true, nullptr, none, false},
+        Case{"no tint", 1, false, "enviro_light_tint", none, false},
+        Case{"green tint", 1, false, "enviro_light_tint", nxManRgb(0, 1, 0, 100), true},
+        Case{"no haze horizon", 1, false, "haze_horizon_colour", none, true},
+        Case{"no light", 1, false, "enviro_light", none, false}}) {
+    Atmos a;
+    if (c.param && std::string(c.param) == "enviro_light")
+      a.SetParam(c.param, 0.0, nxWhoUser, true);
+    else if (c.param)
+      a.SetParam(c.param, c.colour, nxWhoUser, true);
+    Ray ray(kGround, kGround + nxVector(1e5, 0, 0));
+    ray.state.LightDepth = c.depth;
+    ray.setup.inPrePass = c.prePass;
+    Atmos::AtmosState* r = ray.Generate(a);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->enviroWanted, c.wanted) << c.what;
+  }
+  {
+    // Both horizon colours black: nothing to light.
+    Atmos a;
+    a.SetParam("haze_horizon_colour", none, nxWhoSystem, true);
+    a.SetParam("bluesky_horizon_colour", none, nxWhoSystem, true);
+    Ray ray(kGround, kGround + nxVector(1e5, 0, 0));
+    EXPECT_FALSE(ray.Generate(a)->enviroWanted);
+  }
+  // An environment light between two others: the list holds the two in order.
+  Atmos a;
+  Ray ray(kGround, kGround + nxVector(1e5, 0, 0));
+  nxLight lights[3];
+  lights[1].isEnviroLight = true;
+  std::unique_ptr<nxLightState[]> states(new nxLightState[3]);
+  for (int i = 0; i < 3; ++i) {
+    states[i].light = &lights[i];
+    states[i].renderState = &ray.state;
+    states[i].isDirectional = true;
+    states[i].direction = nxVector(0, 1, 0);
+  }
+  nxLightState* first = &states[0];
+  nxLightState* third = &states[2];
+  ray.state.context->lightStates = std::move(states);
+  ray.state.context->numLights = 3;
+  ray.state.surfaceShadowsEnabled = 1;
+  Atmos::AtmosState* r = ray.Generate(a);
+  ASSERT_EQ(r->lightCount, 2);
+  EXPECT_EQ(r->lights[0], first);
+  EXPECT_EQ(r->lights[1], third);
+  EXPECT_EQ(r->hazeGlow.size(), 3u);
+  // Surface shadows, switched off for the call while enable_ray_traced_shadows is off, are back.
+  EXPECT_EQ(ray.state.surfaceShadowsEnabled, 1);
+  EXPECT_EQ(ray.state.shadowsEnabled, 1);
 }
 
 TEST(PlanetAtmosphereSamples, ThePathIsClippedToTheShell) {
@@ -464,6 +757,29 @@ TEST(PlanetAtmosphereSamples, GlowTables) {
   EXPECT_GT(r->hazeGlow[0], 1.0);
 }
 
+// Values of both glow models for amounts other than 0.
+TEST(PlanetAtmosphereSamples, GlowFunctionValues) {
+  // Older model: angles below a quarter of a degree count as a quarter of a degree.
+  for (float theta : {0.0f, 0.001f, 0.0043633231f})
+    EXPECT_NEAR(Atmos::OlderGlow(theta, 1.5f, 1.0f, true), 227.63336f, 2e-3f) << theta;
+  EXPECT_LT(Atmos::OlderGlow(0.005f, 1.5f, 1.0f, true), 227.0f);
+  EXPECT_NEAR(Atmos::OlderGlow(0.3f, 1.5f, 2.0f, false), 0.54247436f, 1e-6f);
+  // Improved model: (G0 - 1) a + 1 for a < 1 or G0 >= 1, G0^a for 0 < G0 < 1.
+  const struct {
+    float theta, rho, amount, power;
+    bool glowing;
+    float expected;
+  } cases[] = {{0.5f, 0.01f, 1.5f, 1.0f, true, 2.5301989f},
+               {0.5f, 0.01f, 0.5f, 1.0f, true, 1.5100663f},
+               {3.0f, 0.5f, 1.5f, 1.0f, true, 0.21828867f},
+               {0.5f, 0.01f, 1.5f, 1.0f, false, 1.0f}};
+  for (const auto& c : cases) {
+    EXPECT_NEAR(Atmos::ImprovedGlow(c.theta, c.rho, c.amount, c.power, c.glowing), c.expected,
+                2e-6f * c.expected)
+        << c.theta << " " << c.rho << " " << c.amount << " " << c.glowing;
+  }
+}
+
 TEST(PlanetAtmosphereSamples, GlowFunctionsStayFiniteWithoutAmount) {
   EXPECT_FLOAT_EQ(Atmos::OlderGlow(0.5f, 0.0f, 1.0f, true), 0.5f);
   EXPECT_FLOAT_EQ(Atmos::OlderGlow(0.5f, 0.0f, 1.0f, false),
@@ -530,6 +846,81 @@ TEST(PlanetAtmosphereShade, OpacityFromDensitiesAndLightFromTheSun) {
   EXPECT_EQ(o.opacity, s.opacity);
 }
 
+// Ozone at 30 km adds c x 0.5 x ozone_factor of the blue-sky depth (per unit of density
+// colour), coloured by the decay colour with red and green pulled halfway to their mean.
+TEST(PlanetAtmosphereShade, OzoneAbsorbsWithTheHalfwayAveragedDecayColour) {
+  Atmos a;
+  a.SetParam("ozone_factor", 0.5, nxWhoUser, true);
+  const nxVector at(0, 30000, 0);
+  Ray ray(at, at + nxVector(2e4, 0, 0));
+  ray.state.doCo = 0;
+  ASSERT_NE(ray.Generate(a), nullptr);
+  const nxAtmosSample s = ray.Shade(a, 1);
+  const Atmos::AtmosStep& step = ray.record->steps[1];
+  const double aS = (step.samplePoint - a.centre).Length() - a.radius;
+  const double c = Atmos::OzonePpm(aS);
+  ASSERT_GT(c, 1.0);
+  // The blue-sky depth per unit of density colour is bluesky_density x rho_b x 1e-5 x length.
+  const double perUnit = step.blueDepth.b / ray.record->densityColour.b;
+  const float ozone[3] = {0.76327243f, 0.67802438f, 0.36787945f};
+  for (int ch = 0; ch < 3; ++ch) {
+    const float extra = static_cast<float>(perUnit * c * 0.5 * 0.5) * ozone[ch];
+    const float tau = step.blueDepth[ch] + step.hazeDepth[ch] + extra;
+    EXPECT_NEAR(s.opacity[ch], 1.0f - Atmos::Transmittance(tau), 2e-6f) << ch;
+    EXPECT_GT(extra, 0.2f * step.blueDepth[ch]) << ch;
+  }
+  // Without ozone the depths alone make the opacity.
+  a.SetParam("ozone_factor", 0.0, nxWhoUser, true);
+  const nxAtmosSample plain = ray.Shade(a, 1);
+  EXPECT_NEAR(plain.opacity.g, 1.0f - Atmos::Transmittance(step.blueDepth.g + step.hazeDepth.g),
+              1e-6f);
+}
+
+// The shadow function's grey at the ground below a sample dims the lights that cast shadows:
+// S = 1 - (0.2125 r + 0.7152 g + 0.0724 b), clamped to [0, 1]; other lights keep their light.
+TEST(PlanetAtmosphereShade, TheShadowFunctionDimsOnlyShadowingLights) {
+  auto direct = [](const nxFCol* colour, bool casts) {
+    nxshadetest::Tree tree;
+    Atmos* a = tree.Add(new Atmos, "Atmosphere");
+    a->SetParam("enviro_light", 0.0, nxWhoSystem, true);
+    if (colour) {
+      tree.Add(new nxshadetest::ColourShader(*colour), "Fn");
+      a->SetParam("shadow_function", nxString("Fn"), nxWhoUser);
+    }
+    Ray ray(kGround, kGround + nxVector(1e5, 0, 0));
+    Sun sun(ray.state, nxVector(0, 1, 0));
+    ray.state.context->lightStates[0].shadowsFromSurfaces = false;
+    ray.state.context->lightStates[0].shadowsFromAtmosphere = casts;
+    EXPECT_NE(ray.Generate(*a), nullptr);
+    return ray.Shade(*a, 1).direct;
+  };
+  const nxFCol white(1, 1, 1), red(1, 0, 0);
+  for (bool casts : {false, true}) {
+    const nxFCol plain = direct(nullptr, casts);
+    ASSERT_GT(plain.b, 0.0f);
+    const nxFCol underWhite = direct(&white, casts);
+    const nxFCol underRed = direct(&red, casts);
+    for (int ch = 0; ch < 3; ++ch) {
+      EXPECT_FLOAT_EQ(underWhite[ch], casts ? 0.0f : plain[ch]) << casts;
+      EXPECT_NEAR(underRed[ch], (casts ? 0.7875f : 1.0f) * plain[ch], 1e-6f * plain[ch]) << casts;
+    }
+  }
+}
+
+// The lights are sampled at an importance lowered by the sample's share; the ray keeps its own.
+TEST(PlanetAtmosphereShade, TheRayImportanceIsPutBack) {
+  Atmos a;
+  Ray ray(kGround, kGround + nxVector(1e5, 0, 0));
+  Sun sun(ray.state, nxVector(0, 1, 0));
+  ray.setup.inPrePass = true;
+  ray.state.rayImportance = 0.8f;
+  ray.state.surfaceShadowsEnabled = 1;
+  ASSERT_NE(ray.Generate(a), nullptr);
+  ray.Shade(a, 1);
+  EXPECT_EQ(ray.state.rayImportance, 0.8f);
+  EXPECT_EQ(ray.state.surfaceShadowsEnabled, 1);
+}
+
 TEST(PlanetAtmosphereShade, FakeDarkDimsTheSideAwayFromTheLight) {
   auto direct = [](double power, const nxVector& sunDir) {
     Atmos a;
@@ -562,6 +953,83 @@ TEST(PlanetAtmosphereShade, AmbientTweakLightsTheIndirectPart) {
                          tau * s.opacity.g;
   EXPECT_NEAR(s.indirect.g, expected, 1e-6f);
   EXPECT_EQ(s.direct, nxFCol());
+}
+
+// Steps that climb through much of a scale height take the mean of e^(-a/H) over their
+// altitude range, exactly; high up the haze mean drops below 1e-6 and counts as none.
+TEST(PlanetAtmosphereShade, SteepStepsTakeTheMeanDensityOverTheirAltitudes) {
+  Atmos a;
+  Ray ray(kGround, nxVector(0, 1e9, 0));
+  ASSERT_NE(ray.Generate(a), nullptr);
+  auto alt = [&a](const nxVector& x) { return (x - a.centre).Length() - a.radius; };
+  for (int i : {1, 5, 12}) {
+    ray.Shade(a, i);
+    const Atmos::AtmosStep& step = ray.record->steps[static_cast<size_t>(i)];
+    const double lo = alt(step.lo), hi = alt(step.hi);
+    ASSERT_GT(hi - lo, 0.1 * 1200 / 16) << i;
+    // A mean of at most 1e-6 counts as none.
+    auto mean = [&](double H) {
+      const double m = (std::exp(-lo / H) - std::exp(-hi / H)) * H / (hi - lo);
+      return m <= 1e-6 ? 0.0 : m;
+    };
+    const double blue = step.blueDepth.b / (ray.record->densityColour.b * 2.5e-5 * step.length);
+    const double haze = step.hazeDepth.g / (1e-5 * step.length);
+    EXPECT_NEAR(blue, mean(8000.0), 1e-5 * mean(8000.0)) << i;
+    EXPECT_NEAR(haze, mean(1200.0), 1e-5 * mean(1200.0)) << i;
+  }
+}
+
+// The final render's environment light: K ((1 + g) A + (1 - g) B) from the forward and
+// backward caches, g = 1 - the glow of a glowing light straight behind the viewer (0 while
+// anisotropic_enviro_light is off).
+TEST(PlanetAtmosphereShade, EnvironmentLightFromTheCachesWeightedByTheGlowNormalisers) {
+  const struct {
+    unsigned char anisotropic, improved;
+    float gBlue, gHaze;
+  } cases[] = {{0, 0, 0.0f, 0.0f}, {1, 0, 0.5f, 0.022831894f}, {1, 1, 0.0f, 0.82041280f}};
+  for (const auto& c : cases) {
+    Atmos a;
+    a.SetParam("anisotropic_enviro_light", c.anisotropic, nxWhoUser, true);
+    a.SetParam("improved_glow_model", c.improved, nxWhoUser, true);
+    Ray ray(kGround, kGround + nxVector(1e5, 0, 0));
+    ASSERT_NE(ray.state.giCaches, nullptr);  // a stand-alone state's own
+    nxRenderGICaches& caches = *ray.state.giCaches;
+    // A perspective footprint, so that the cache samples carry weight.
+    ray.state.projectionKind = 1;
+    ray.state.rayDetailMultiplier = 1.0;
+    ray.state.footprintScale = 0.5;
+    ASSERT_NE(ray.Generate(a), nullptr);
+    ASSERT_TRUE(ray.record->enviroWanted);
+    const Atmos::AtmosStep& step = ray.record->steps[3];
+    caches.AforCache(ray.state)->AddSample(step.samplePoint, step.samplePoint, nxVector(),
+                                           nxFCol(0.5f, 0, 0), 1.0, 1.0);
+    caches.AremCache(ray.state)->AddSample(step.samplePoint, step.samplePoint, nxVector(),
+                                           nxFCol(0, 0.5f, 0), 1.0, 1.0);
+    ray.Shade(a, 3);
+    const float K = 0.5f;  // enviro_light x a white tint
+    const nxFCol blue(K * 0.5f * (1 + c.gBlue), K * 0.5f * (1 - c.gBlue), 0);
+    const nxFCol haze(K * 0.5f * (1 + c.gHaze), K * 0.5f * (1 - c.gHaze), 0);
+    for (int ch = 0; ch < 3; ++ch) {
+      EXPECT_NEAR(step.blueAmbient[ch], blue[ch], 1e-6f) << ch << " " << int(c.anisotropic);
+      // The older model's normaliser loses a few digits in single precision.
+      EXPECT_NEAR(step.hazeAmbient[ch], haze[ch], 1e-5f) << ch << " " << int(c.improved);
+    }
+    // Between refreshes a step takes the cached pair; on every 16th step (at the ray's phase) it
+    // looks again, here away from the one cache sample, and finds nothing.
+    int keep = -1, refresh = -1;
+    for (int i = 0; i < ray.record->stepCount; ++i) {
+      if (i == 3) continue;
+      const bool due = (i + ray.record->enviroPhase16) % 16 == 0;
+      if (due && refresh < 0) refresh = i;
+      if (!due && keep < 0) keep = i;
+    }
+    ASSERT_GE(keep, 0);
+    ASSERT_GE(refresh, 0);
+    ray.Shade(a, keep);
+    EXPECT_EQ(ray.record->steps[static_cast<size_t>(keep)].blueAmbient, step.blueAmbient);
+    ray.Shade(a, refresh);
+    EXPECT_EQ(ray.record->steps[static_cast<size_t>(refresh)].blueAmbient, nxFCol());
+  }
 }
 
 TEST(PlanetAtmosphereShade, DensityFollowsTheAltitudeDownToTheFloor) {
@@ -648,6 +1116,33 @@ TEST(PlanetAtmosphere, OnlyThePreviewRenderPreparesTheLightingCache) {
   a.SetParam("enable", static_cast<unsigned char>(0), nxWhoUser, true);
   EXPECT_TRUE(a.OnAddToRender(ri));
   EXPECT_FALSE(a.LightingVoxelCache().HasStorage()) << "a disabled shader frees it";
+}
+
+// The preview's cache: 20^3 voxels over the box centre +- (|radius| + |ceiling|), each final
+// after 10000 samples, named after the node.
+TEST(PlanetAtmosphere, TheLightingCacheCoversThePlanetAndItsAir) {
+  Ray ray(kGround, kGround);
+  nxRenderingInterface& ri = ray.state.RenderingInterface();
+  ray.state.context->renderContext = 2;
+  Atmos a;
+  a.SetName("Air");
+  a.SetParam("centre", nxVector(1, 2, 3), nxWhoSystem, true);
+  a.SetParam("radius", 1000.0, nxWhoSystem, true);
+  a.SetParam("ceiling", -500.0, nxWhoSystem, true);
+  ASSERT_TRUE(a.OnAddToRender(ri));
+  const nxVoxelCache<nxFCol>& cache = a.LightingVoxelCache();
+  ASSERT_TRUE(cache.HasStorage());
+  EXPECT_EQ(cache.requiredSamples, 10000);
+  EXPECT_EQ(cache.name, nxString("Air.indirectLightingVoxelCache"));
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(cache.counts[k], 20);
+  ASSERT_NE(cache.projector, nullptr);
+  nxVector lo, hi;
+  cache.projector->MapLocalToWorld(nxVector(0, 0, 0), lo);
+  cache.projector->MapLocalToWorld(nxVector(1, 1, 1), hi);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(lo[k], nxVector(1, 2, 3)[k] - 1500.0, 1e-9) << k;
+    EXPECT_NEAR(hi[k], nxVector(1, 2, 3)[k] + 1500.0, 1e-9) << k;
+  }
 }
 
 // ---- background light from the voxel cache

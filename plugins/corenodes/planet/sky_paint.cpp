@@ -74,26 +74,41 @@ SkyPaint::~SkyPaint() = default;
 
 nxFCol SkyPaint::LookupImageWithoutBoundsCheck(const nxImage& face, float u, float v) {
   if (!guard_.BeginRead()) return nxFCol(0.0f, 0.0f, 0.0f);
-  const nxFCol c = face.FColInterpolateBilinear(
-      u * static_cast<float>(face.Width()), v * static_cast<float>(face.Height()), false, false);
+  const nxFCol c = Sample(face, u, v);
   guard_.EndRead();
   return c;
 }
 
-nxFCol SkyPaint::LookupDirection(int viewpoint, const nxVector& d) {
-  if (viewpoint < 0 || viewpoint >= kNumSlots) return nxFCol(0.0f, 0.0f, 0.0f);
-  const ProjectionState& slot = Slot(viewpoint);
+nxFCol SkyPaint::Sample(const nxImage& face, float u, float v) {
+  return face.FColInterpolateBilinear(u * static_cast<float>(face.Width()),
+                                      v * static_cast<float>(face.Height()), false, false);
+}
+
+// The caller holds the guard: the slot's flag, position and faces may change otherwise.
+nxFCol SkyPaint::SampleSlot(const ProjectionState& slot, const nxVector& d) {
   if (!slot.valid) return nxFCol(0.0f, 0.0f, 0.0f);
   int face = -1;
   float u = 0.0f, v = 0.0f;
   if (!SkyPaintChooseFace(d, face, u, v)) return nxFCol(0.0f, 0.0f, 0.0f);
-  return LookupImageWithoutBoundsCheck(*slot.faces[static_cast<size_t>(face)], u, v);
+  return Sample(*slot.faces[static_cast<size_t>(face)], u, v);
+}
+
+nxFCol SkyPaint::LookupDirection(int viewpoint, const nxVector& d) {
+  if (viewpoint < 0 || viewpoint >= kNumSlots) return nxFCol(0.0f, 0.0f, 0.0f);
+  if (!guard_.BeginRead()) return nxFCol(0.0f, 0.0f, 0.0f);
+  const nxFCol c = SampleSlot(Slot(viewpoint), d);
+  guard_.EndRead();
+  return c;
 }
 
 nxFCol SkyPaint::LookupViewpoint(const nxShadingInterface& si, int viewpoint, const nxVector&) {
   if (viewpoint < 0 || viewpoint >= kNumSlots) return nxFCol(0.0f, 0.0f, 0.0f);
-  const nxVector& p = const_cast<nxShadingInterface&>(si).P();
-  return LookupDirection(viewpoint, p - Slot(viewpoint).position);
+  const nxVector p = const_cast<nxShadingInterface&>(si).P();
+  if (!guard_.BeginRead()) return nxFCol(0.0f, 0.0f, 0.0f);
+  const ProjectionState& slot = Slot(viewpoint);
+  const nxFCol c = SampleSlot(slot, p - slot.position);
+  guard_.EndRead();
+  return c;
 }
 
 const std::vector<std::pair<nxVector, bool>>& SkyPaint::GetListOfViewpoints() {

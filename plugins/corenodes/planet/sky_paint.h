@@ -72,6 +72,10 @@ class SkyPaint : public SkyPaintBase {
   const SkyPaintReadWriteSupport& ReadWriteSupport() const { return readWrite_; }
 
  private:
+  // Both without the guard: the caller holds it.
+  static nxFCol Sample(const nxImage& face, float u, float v);
+  static nxFCol SampleSlot(const ProjectionState& slot, const nxVector& d);
+
   std::array<ProjectionState, kNumSlots> slots_;
   std::vector<std::pair<nxVector, bool>> list_;
   SkyPaintFaceGuard guard_;

@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -156,6 +159,47 @@ TEST(SkyPaintSolve, RunsAreKeyedAndReSolveOnlyWhatChanged) {
   }
 }
 
+// A merge whose viewpoint list the test sets directly.
+class ListMerge : public SkyPaintMerge {
+ public:
+  const std::vector<std::pair<nxVector, bool>>& GetListOfViewpoints() override { return list; }
+  std::vector<std::pair<nxVector, bool>> list;
+};
+
+// A viewpoint counts as moved when a coordinate changes by more than a millionth of its
+// magnitude, or is not a number: in the merged list and in the solver's states alike.
+TEST(SkyPaintSolve, OnlyAMoveBeyondTheToleranceAsksForASolve) {
+  const struct {
+    double y;
+    bool moved;
+  } cases[] = {{10.0 + 5e-6, false}, {10.0 + 2e-5, true}, {std::nan(""), true}};
+  {
+    Fixture f;
+    f.Paint(0, nxVector(0, 10, 0), nxFCol(0, 1, 0));
+    f.Bind();
+    for (const auto& c : cases) {
+      const nxVector before = f.merge->GetListOfViewpoints()[0].first;
+      f.Paint(0, nxVector(0, c.y, 0), nxFCol(0, 1, 0));
+      const nxVector after = f.merge->GetListOfViewpoints()[0].first;
+      EXPECT_EQ(!(after.y == before.y), c.moved) << c.y;
+    }
+  }
+  ListMerge merge;
+  merge.list = {{nxVector(0, 10, 0), true}};
+  SkyPaintSolve solver;
+  solver.SetPtrToPaintOrPaintMerge(&merge);
+  ASSERT_EQ(solver.NumStates(), 1);
+  CountingLayer layer(0.0);
+  for (const auto& c : cases) {
+    // Without threads a run samples nothing but still marks the viewpoint solved.
+    solver.SolveWeightsForAllViewpoints(&layer, 1, {0});
+    ASSERT_FALSE(solver.State(0).needsSolve);
+    merge.list[0].first = nxVector(0, c.y, 0);
+    solver.CheckForNewViewpoints();
+    EXPECT_EQ(solver.State(0).needsSolve, c.moved) << c.y;
+  }
+}
+
 TEST(SkyPaintSolve, NoThreadsComputeNothing) {
   Fixture f;
   f.Paint(0, nxVector(0, 10, 0), nxFCol(0, 1, 0));
@@ -241,6 +285,8 @@ TEST(SkyPaintSolve, ThePaintValueCombinesTheSolvedValuesWithThePaint) {
       {nxFCol(1, 0, 0), 3, 5, 0},
       {nxFCol(0, 0, 0), 3, 5, 1},
       {nxFCol(0, 1, 0), 1, 1, 2},  // nothing solved: k1 = k2 = 0
+      // gc 0.5: S = 2 x 0.5^0.0439 + 2 x 0.5 = 2.94, B = 0.5
+      {nxFCol(0, 0.5f, 0), 3, 5, 4.44f},
   };
   for (const auto& c : cases) {
     Fixture f;
@@ -254,6 +300,84 @@ TEST(SkyPaintSolve, ThePaintValueCombinesTheSolvedValuesWithThePaint) {
     EXPECT_NEAR(f.PaintValueAt(at + nxVector(0, 3, 5)), c.expected, 1e-5f);
     // At the viewpoint itself nothing is painted and nothing solved.
     EXPECT_EQ(f.PaintValueAt(at), 1.0f);
+  }
+}
+
+// A and B gather over the viewpoints: two of paint r = 0.5 give A = 0.75, B = 0, S = 0.
+TEST(SkyPaintSolve, ThePaintOfEveryViewpointAddsUp) {
+  Fixture f;
+  f.Paint(0, nxVector(0, 10, 0), nxFCol(0.5f, 0, 0));
+  f.Paint(1, nxVector(50, 10, 0), nxFCol(0.5f, 0, 0));
+  f.Bind();
+  EXPECT_NEAR(f.PaintValueAt(nxVector(20, 35, 7)), 0.25f, 1e-6f);
+}
+
+// Keeps the ray and the reseeded twister of every sample the solver takes.
+class RecordingLayer : public CountingLayer {
+ public:
+  RecordingLayer() : CountingLayer(0.0) {}
+  void* GenerateSamples(nxRenderState& state, nxAtomicIntegrator& integrator, void* data) override {
+    uint32_t first = 0;
+    if (state.context && state.context->rand) {
+      nxMersenneTwister copy = *state.context->rand;
+      first = copy.genrand();
+    }
+    std::lock_guard<std::mutex> lock(mutex);
+    rays.push_back({state.Eye, state.P, first});
+    return CountingLayer::GenerateSamples(state, integrator, data);
+  }
+  struct Ray {
+    nxVector from, to;
+    uint32_t firstDraw;
+  };
+  std::mutex mutex;
+  std::vector<Ray> rays;
+};
+
+// Pixel (c, r) of a face aims at corner + (c + j1) 2 right / w + (r + j2) 2 up / h, j1 and j2
+// from a twister seeded with the iteration and restarted for each face, and samples with the
+// seed w h iteration + r w + c.
+TEST(SkyPaintSolve, EachPixelAimsThroughItsJitteredCellWithItsOwnSeed) {
+  Fixture f;
+  const nxVector at(0, 10, 0);
+  f.Paint(0, at, nxFCol(0, 1, 0));
+  f.Bind();
+  RecordingLayer layer;
+  const int iteration = 3;
+  f.solver->SolveWeightsIteration(0, &layer, {1}, false, iteration, 48);
+  ASSERT_EQ(layer.rays.size(), 6u * 64 * 64);
+  nxMersenneTwister t;
+  t.sgenrand(iteration);
+  std::vector<std::pair<double, double>> jitter;
+  for (int p = 0; p < 64 * 64; ++p) {
+    const double j1 = t.genrand() / 4294967295.0;
+    const double j2 = t.genrand() / 4294967295.0;
+    jitter.push_back({j1, j2});
+  }
+  struct Pixel {
+    int face, c, r;
+    nxVector forward, right, up;
+  };
+  for (const Pixel& px :
+       {Pixel{0, 0, 0, nxVector(0, 0, 1), nxVector(1, 0, 0), nxVector(0, 1, 0)},
+        Pixel{0, 5, 3, nxVector(0, 0, 1), nxVector(1, 0, 0), nxVector(0, 1, 0)},
+        Pixel{0, 63, 63, nxVector(0, 0, 1), nxVector(1, 0, 0), nxVector(0, 1, 0)},
+        Pixel{1, 7, 40, nxVector(1, 0, 0), nxVector(0, 0, -1), nxVector(0, 1, 0)},
+        Pixel{5, 20, 2, nxVector(0, -1, 0), nxVector(1, 0, 0), nxVector(0, 0, 1)}}) {
+    const int p = px.r * 64 + px.c;
+    const RecordingLayer::Ray& ray = layer.rays[static_cast<size_t>(px.face * 4096 + p)];
+    const auto [j1, j2] = jitter[static_cast<size_t>(p)];
+    const nxVector dir = (px.forward - px.right - px.up + px.right * ((px.c + j1) * 2.0 / 64) +
+                          px.up * ((px.r + j2) * 2.0 / 64))
+                             .Normalized();
+    EXPECT_EQ(ray.from, at);
+    const nxVector got = (ray.to - at) * 1e-16;
+    EXPECT_NEAR(got.x, dir.x, 1e-9) << px.face << " " << px.c << " " << px.r;
+    EXPECT_NEAR(got.y, dir.y, 1e-9) << px.face << " " << px.c << " " << px.r;
+    EXPECT_NEAR(got.z, dir.z, 1e-9) << px.face << " " << px.c << " " << px.r;
+    nxMersenneTwister seeded;
+    seeded.sgenrand(static_cast<unsigned long>(64 * 64 * iteration + px.r * 64 + px.c));
+    EXPECT_EQ(ray.firstDraw, seeded.genrand()) << px.face << " " << px.c << " " << px.r;
   }
 }
 

@@ -333,6 +333,42 @@ TEST(SkyPaint, AConcurrentReplacementGivesBlackOrTheWholeFace) {
   EXPECT_EQ(bad.load(), 0);
 }
 
+// The slot's flag and position are read under the same guard as the faces: viewpoint lookups
+// while the reader moves the slot and replaces its faces stay whole (and clean under the thread
+// checker).
+TEST(SkyPaint, ViewpointLookupsDuringAReplacementGiveBlackOrAWholeFace) {
+  SkyPaint paint;
+  const std::string one = Blob(std::vector<float>(4 * 4 * 4, 1.0f));
+  const std::string two = Blob(std::vector<float>(4 * 4 * 4, 2.0f));
+  std::atomic<bool> stop{false};
+  std::atomic<int> bad{0}, seen{0};
+  std::vector<std::thread> readers;
+  for (int t = 0; t < 3; ++t) {
+    readers.emplace_back([&] {
+      nxRenderState state(nullptr, nullptr);
+      nxShadingInterface& si = state.ShadingInterface();
+      si.P() = nxVector(0, 0, 50);
+      while (!stop.load()) {
+        const nxFCol c = paint.LookupViewpoint(si, 0, nxVector());
+        const nxFCol d = paint.LookupDirection(0, nxVector(1, 0, 0));
+        for (const nxFCol& x : {c, d}) {
+          if (!(x == nxFCol(1, 1, 1) || x == nxFCol(2, 2, 2) || x == nxFCol(0, 0, 0))) ++bad;
+        }
+        ++seen;
+      }
+    });
+  }
+  for (int i = 0; i < 100; ++i) {
+    const nxVector position = i % 2 ? nxVector(0, 0, 0) : nxVector(0, 0, 100);
+    for (int f = 0; f < kSkyPaintNumFaces; ++f)
+      paint.StoreFace(0, f, position, (i % 2 ? one : two).c_str());
+  }
+  while (seen.load() < 100) std::this_thread::yield();
+  stop = true;
+  for (std::thread& t : readers) t.join();
+  EXPECT_EQ(bad.load(), 0);
+}
+
 }  // namespace
 
 namespace {
