@@ -215,4 +215,33 @@ TEST(LandmarkFacets, TheFlagHasTwoOppositeSidesAndThePyramidFacesOutward) {
   EXPECT_TRUE(Landmark::Facets(Landmark::kCube).empty());
 }
 
+TEST(LandmarkFacets, TheFlagAndPyramidCorners) {
+  const auto flag = Landmark::Facets(Landmark::kFlag);
+  ASSERT_EQ(flag.size(), 2u);
+  const nxVector cloth[3] = {{0.025, 0.97, 0.0005}, {0.47, 0.8, 0.0005}, {0.025, 0.63, 0.0005}};
+  ASSERT_EQ(flag[0].corners.size(), 3u);
+  ASSERT_EQ(flag[1].corners.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    ExpectVector(flag[0].corners[i], cloth[i]);
+    ExpectVector(flag[1].corners[2 - i], nxVector(cloth[i].x, cloth[i].y, -cloth[i].z));
+  }
+  const auto pyramid = Landmark::Facets(Landmark::kPyramid);
+  ASSERT_EQ(pyramid.size(), 5u);
+  for (int side = 0; side < 4; ++side) {
+    SCOPED_TRACE(side);
+    ASSERT_EQ(pyramid[side].corners.size(), 3u);
+    ExpectVector(pyramid[side].corners[2], nxVector(0, 1, 0));
+    for (int c = 0; c < 2; ++c) {
+      EXPECT_EQ(std::fabs(pyramid[side].corners[c].x), 0.78);
+      EXPECT_EQ(pyramid[side].corners[c].y, 0.0);
+      EXPECT_EQ(std::fabs(pyramid[side].corners[c].z), 0.78);
+    }
+  }
+  ASSERT_EQ(pyramid[4].corners.size(), 4u);
+  for (const nxVector& c : pyramid[4].corners) {
+    EXPECT_EQ(std::fabs(c.x), 0.78);
+    EXPECT_EQ(c.y, 0.0);
+  }
+}
+
 }  // namespace

@@ -327,4 +327,24 @@ TEST_F(RockTest, AMeshDisplacerThatIsNotAShaderIsActiveButMovesNothing) {
   EXPECT_EQ(after->NumHistoricalPts(), 0u);
 }
 
+// Texture vertices are the scaled vertices where the cut was made; only the points are pushed
+// apart, by the diameter times the piece's offset.
+TEST_F(RockTest, TextureVerticesLeaveOutThePieceOffset) {
+  Set("shatter", static_cast<unsigned char>(1));
+  Set("number_of_shatter_planes", 1);
+  Set("shatter_separation", 0.4);
+  Set("diameter", 2.0);
+  const auto scene = Generate();
+  ASSERT_GT(scene->NumPts(), 0u);
+  ASSERT_EQ(scene->NumTexVerts(), scene->NumPts());
+  for (uint32_t i = 1; i <= scene->NumPts(); ++i) {
+    const nxPoint& p = *scene->GetPPoint(i);
+    const nxTexVert& t = *scene->GetPTexVert(i);
+    const double d = std::sqrt((p.x - t.u) * (p.x - t.u) + (p.y - t.v) * (p.y - t.v) +
+                               (p.z - t.w) * (p.z - t.w));
+    // Half the separation along the cut's unit normal, times the diameter.
+    EXPECT_NEAR(d, 0.4, 1e-6) << i;
+  }
+}
+
 }  // namespace

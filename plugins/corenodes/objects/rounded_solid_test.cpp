@@ -165,6 +165,7 @@ TEST_F(RoundedSolidTest, DefaultsRangesAndTheImportTab) {
 
     int tab = 0;
     ASSERT_TRUE(node->FindParam(tab, "import_tab"));
+    EXPECT_EQ(*static_cast<const nxString*>(node->ParamPtr(tab)), nxString("Import"));  // label
     EXPECT_EQ(
         corenodestest::DescribeParams(*node, tab),
         (std::vector<std::string>{"tab import_tab", "import_separator", "[27]", "import_offset",
