@@ -147,6 +147,21 @@ TEST_F(Subdivision, TheFirstReportComesBeforeThe100001stSplitWhateverTheLevel) {
   EXPECT_EQ(root_.reports[1].fraction, 1.0f);
 }
 
+// After each report the count starts again: one report per 100,000 splits.
+TEST_F(Subdivision, ReportsComeOncePer100000Splits) {
+  // 15,000 + 60,000 + 240,000 splits.
+  AddTriangles(15000, false);
+  Run(3);
+  ASSERT_EQ(root_.reports.size(), 4u);
+  for (int r = 0; r < 3; ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(root_.reports[r].text, "Rock 01: Subdividing mesh at level 3/3");
+    EXPECT_EQ(root_.reports[r].fraction, 100000.0f * (r + 1) * (1.0f / 315000.0f));
+  }
+  EXPECT_EQ(root_.reports[3].text, "");
+  EXPECT_EQ(root_.reports[3].fraction, 1.0f);
+}
+
 TEST_F(Subdivision, AStopEndsAfterTheTriangleAtHand) {
   AddTriangles(30000, false);
   root_.answer = [](size_t report) { return report != 1; };

@@ -151,12 +151,30 @@ TEST_F(PolyCubeTest, SubdivisionGivesZeroNormals) {
   for (uint32_t n = 1; n <= 36; ++n) EXPECT_EQ(scene->GetPNormal(n)->x, 0.0f);
 }
 
-// Face 0 is the x = -0.5 side: the first polygon, so the first point and triangle lie there.
-TEST_F(PolyCubeTest, TheFirstFaceIsTheLowXSide) {
-  Set("seed", 0);
-  const auto scene = Generate();
-  EXPECT_EQ(scene->GetPPoint(1)->x, -0.5f);
-  for (uint32_t p : scene->GetPTri(1)->points) EXPECT_EQ(scene->GetPPoint(p)->x, -0.5f);
+// The faces in table order: x = -0.5, x = 0.5, y = -0.5, y = 0.5, z = -0.5, z = 0.5; each
+// square face is two fan triangles, so triangles 2k + 1 and 2k + 2 lie on face k.
+TEST_F(PolyCubeTest, FacesComeInTableOrder) {
+  const struct {
+    int axis;
+    float at;
+  } faces[6] = {{0, -0.5f}, {0, 0.5f}, {1, -0.5f}, {1, 0.5f}, {2, -0.5f}, {2, 0.5f}};
+  for (int seed : {0, 5}) {
+    SCOPED_TRACE(seed);
+    Set("seed", seed);
+    const auto scene = Generate();
+    EXPECT_EQ(scene->GetPPoint(1)->x, -0.5f);
+    ASSERT_EQ(scene->NumTris(), 12u);
+    for (uint32_t t = 1; t <= 12; ++t) {
+      const nxTri& tri = *scene->GetPTri(t);
+      EXPECT_EQ(tri.lastRayStamp, -1);
+      EXPECT_EQ(tri.renderTri, nullptr);
+      for (uint32_t p : tri.points) {
+        const nxPoint& q = *scene->GetPPoint(p);
+        const float c[3] = {q.x, q.y, q.z};
+        EXPECT_NEAR(c[faces[(t - 1) / 2].axis], faces[(t - 1) / 2].at, 1e-6) << t;
+      }
+    }
+  }
 }
 
 // Every triangle is wound so that its normal points away from the centre.

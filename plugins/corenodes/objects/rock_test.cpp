@@ -167,6 +167,7 @@ TEST_F(RockTest, SeedsLieInSixteenBitsAndTheButtonDrawsANewOne) {
   int index = 0;
   ASSERT_TRUE(rock_->FindParam(index, "randomise_button"));
   auto* button = static_cast<nxGuiPushButton*>(rock_->ParamPtr(index));
+  EXPECT_EQ(static_cast<Rock_RandomiseButton*>(button)->Label(), nxString("Random Seed"));
   std::vector<int> seen;
   for (int i = 0; i < 4; ++i) {
     nxtest::Capture([&] { button->OnClick(); });
@@ -185,6 +186,13 @@ TEST_F(RockTest, NoFacesGiveAnEmptySceneAndSuccess) {
     EXPECT_EQ(scene->NumTris(), 0u);
     EXPECT_FALSE(scene->AllowsTriSubdivision());
   }
+  // Not even the caps of a shattering.
+  Set("number_of_faces", 0);
+  Set("shatter", static_cast<unsigned char>(1));
+  Set("number_of_shatter_planes", 3);
+  const auto scene = Generate();
+  EXPECT_EQ(scene->NumPts(), 0u);
+  EXPECT_EQ(scene->NumTris(), 0u);
 }
 
 TEST_F(RockTest, OneFaceIsTheStartingTriangleScaledByTheDiameter) {

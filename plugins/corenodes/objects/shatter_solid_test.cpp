@@ -120,6 +120,53 @@ TEST(ShatterSolid, PlanePolygonsStartWithThreeDrawsAndLieInTheirPlane) {
   EXPECT_EQ(a.genrand(), b.genrand());
 }
 
+// Without faces a cut is all there is: four draws, each the output over 2^32 - 1, give the
+// normal (first draw to z, each less 0.5) and the offset 0.75 sqrt(e + 1e-6 in single
+// precision); then the two caps take their three draws each, the inside's first.
+TEST(ShatterSolid, AShatterPlaneIsFourDrawsThenTheTwoCaps) {
+  for (uint64_t seed : {3u, 77u, 4000u}) {
+    SCOPED_TRACE(seed);
+    nxMersenneTwister generator, reference;
+    generator.sgenrand(seed);
+    reference.sgenrand(seed);
+    const std::vector<RockPiece> pieces =
+        BuildRockPieces([](int32_t) { return RockVec4{}; }, 0, 1, 0.4, generator);
+    double draw[4];
+    for (double& d : draw) d = static_cast<double>(reference.genrand()) / 4294967295.0;
+    const nxVector n = nxVector(draw[2] - 0.5, draw[1] - 0.5, draw[0] - 0.5).Normalized();
+    const double d = 0.75 * std::sqrt(draw[3] + 9.999999974752427e-7);
+
+    ASSERT_EQ(pieces.size(), 2u);
+    ASSERT_EQ(pieces[0].planes.size(), 1u);
+    ASSERT_EQ(pieces[1].planes.size(), 1u);
+    const RockVec4& p = pieces[0].planes[0];
+    const RockVec4& q = pieces[1].planes[0];
+    EXPECT_EQ(p.x, n.x);
+    EXPECT_EQ(p.y, n.y);
+    EXPECT_EQ(p.z, n.z);
+    EXPECT_EQ(p.d, d);
+    EXPECT_EQ(q.x, -n.x);
+    EXPECT_EQ(q.y, -n.y);
+    EXPECT_EQ(q.z, -n.z);
+    EXPECT_EQ(q.d, -d);
+    EXPECT_EQ(pieces[0].offset.x, n.x * 0.2);
+    EXPECT_EQ(pieces[1].offset.x, -(n.x * 0.2));
+
+    // Nothing bounds the caps yet: each is its whole starting triangle.
+    const RockPolygon inside = MakePlanePolygon(p, 5, reference);
+    const RockPolygon outside = MakePlanePolygon(q, 5, reference);
+    ASSERT_EQ(pieces[0].polygons.size(), 1u);
+    ASSERT_EQ(pieces[1].polygons.size(), 1u);
+    ASSERT_EQ(pieces[0].polygons[0].count, 3);
+    ASSERT_EQ(pieces[1].polygons[0].count, 3);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(pieces[0].polygons[0].vertices[i].x, inside.vertices[i].x);
+      EXPECT_EQ(pieces[1].polygons[0].vertices[i].x, outside.vertices[i].x);
+    }
+    EXPECT_EQ(generator.genrand(), reference.genrand());
+  }
+}
+
 TEST(ShatterSolid, OffsetsSumHalfTheSeparationAlongEachCutsNormal) {
   for (double separation : {0.0, 0.3}) {
     SCOPED_TRACE(separation);
