@@ -275,6 +275,20 @@ TEST_F(LakeTest, ALinkToThePlanetSetsTheWaterLevelAndALakeAtTheCentreStaysThere)
   ExpectVector(ParamOf<nxVector>(*lake, "centre"), nxVector(0, 0, 0), 0);
 }
 
+// A distance from the planet's centre of 1e-12 or less counts as 1e-12 when the water level
+// moves the lake: a lake 1e-13 above the centre of a planet of radius 1000 goes to a tenth of
+// radius plus level.
+TEST_F(LakeTest, ALakeAlmostAtThePlanetsCentreMovesByTheSmallestDistance) {
+  nxBase* planet = CreatePlanet();
+  ASSERT_NE(planet, nullptr);
+  Lake* lake = CreateLake();
+  ASSERT_NE(lake, nullptr);
+  ASSERT_EQ(lake->LinkedPlanet(), planet);
+  lake->SetParam("centre", nxVector(0, 1e-13, 0), nxWhoSystem, true);
+  lake->SetParam("water_level", 5.0, nxWhoUser, true);
+  ExpectVector(ParamOf<nxVector>(*lake, "centre"), nxVector(0, 100.5, 0), 1e-9);
+}
+
 TEST_F(LakeTest, WithoutAPlanetTheDiscIsFlatAndWithOneItIsBentAtItsDistance) {
   Lake* lake = CreateLake();
   ASSERT_NE(lake, nullptr);
