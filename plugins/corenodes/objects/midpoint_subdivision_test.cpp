@@ -119,6 +119,19 @@ TEST_F(Subdivision, OneLevelKeepsTheCornerTriangleAndAppendsThreeInOrder) {
   ASSERT_EQ(root_.reports.size(), 1u);
 }
 
+// Midpoints are taken in the scene's own frame, whatever transform the scene carries.
+TEST_F(Subdivision, MidpointsIgnoreTheScenesTransform) {
+  AddTriangles(1, true);
+  scene_.SetTransform(nxTranslate(nxVector(10, 20, 30)) * nxRotateX(0.5) * nxScale(2.0, 2.0, 2.0));
+  Run(1);
+  ASSERT_EQ(scene_.NumPts(), 6u);
+  EXPECT_EQ(scene_.GetPPoint(4)->x, 1.0f);
+  EXPECT_EQ(scene_.GetPPoint(4)->y, 0.0f);
+  EXPECT_EQ(scene_.GetPPoint(5)->x, 1.0f);
+  EXPECT_EQ(scene_.GetPPoint(5)->y, 2.0f);
+  EXPECT_EQ(scene_.GetPNormal(6)->y, 0.5f);
+}
+
 TEST_F(Subdivision, TrianglesWithoutNormalsGainZeroNormals) {
   AddTriangles(1, false);
   Run(2);

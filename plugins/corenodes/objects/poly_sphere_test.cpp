@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "plugins/corenodes/objects/small_mesh_test_util.h"
@@ -84,6 +86,12 @@ TEST_F(PolySphereTest, MakesAUnitSphereWithNormalsAndTextureVertices) {
     poles += std::fabs(p.x) < 1e-6 && std::fabs(p.z) < 1e-6 && std::fabs(std::fabs(p.y) - 1) < 1e-6;
   }
   EXPECT_EQ(poles, 2);
+  // The meridians start at angle 0: eight of them every 45 degrees, on the axes and diagonals.
+  for (uint32_t i = 1; i <= scene->NumPts(); ++i) {
+    const nxPoint& p = *scene->GetPPoint(i);
+    const float x = std::fabs(p.x), z = std::fabs(p.z);
+    EXPECT_LT(std::min({x, z, std::fabs(x - z)}), 1e-6f) << i;
+  }
   for (uint32_t i = 1; i <= scene->NumTris(); ++i) EXPECT_EQ(scene->GetPTri(i)->material, material);
   EXPECT_FALSE(sphere_->HasActiveMeshDisplacer());
 }

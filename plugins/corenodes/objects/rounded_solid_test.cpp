@@ -400,6 +400,10 @@ TEST_F(RoundedSolidTest, ALeanNodeKeepsTheDefaultLinkText) {
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(LinkOf(*node, "surface_shader"), nxString("Surface1"));
     EXPECT_EQ(node->NumChildren(), 0);
+    // The link names a child of the node.
+    int index = 0;
+    ASSERT_TRUE(node->FindParam(index, "surface_shader"));
+    EXPECT_TRUE(static_cast<const nxFile*>(node->ParamPtr(index))->IsInternal());
   }
 }
 
