@@ -167,6 +167,33 @@ TEST(ShatterSolid, AShatterPlaneIsFourDrawsThenTheTwoCaps) {
   }
 }
 
+// A plane 2e-14 from the origin makes every tangent tiny: t = (0.02 b, -0.02 c, 0) after the
+// 1e12 scaling, so an attempt whose b and c are both below 0.5 has no component of 0.01 or more
+// and is drawn again, three draws each time.
+TEST(ShatterSolid, TinyTangentsAreDrawnAgain) {
+  const RockVec4 plane{0, 0, 1, 2e-14};
+  int retried = 0;
+  for (uint64_t seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE(seed);
+    nxMersenneTwister generator, reference;
+    generator.sgenrand(seed);
+    reference.sgenrand(seed);
+    int attempts = 0;
+    for (;;) {
+      ++attempts;
+      reference.genrand();  // a, to z
+      const double b = static_cast<double>(reference.genrand()) / 4294967295.0;
+      const double c = static_cast<double>(reference.genrand()) / 4294967295.0;
+      if (!(0.02 * b < 0.01 && 0.02 * c < 0.01)) break;
+    }
+    retried += attempts > 1;
+    const RockPolygon polygon = MakePlanePolygon(plane, 4, generator);
+    EXPECT_EQ(polygon.count, 3);
+    EXPECT_EQ(generator.genrand(), reference.genrand());
+  }
+  EXPECT_GT(retried, 3);
+}
+
 TEST(ShatterSolid, OffsetsSumHalfTheSeparationAlongEachCutsNormal) {
   for (double separation : {0.0, 0.3}) {
     SCOPED_TRACE(separation);
