@@ -120,12 +120,22 @@ TEST_F(PolyCubeTest, PiecesNeverShareVerticesEvenWithoutSeparation) {
 }
 
 TEST_F(PolyCubeTest, VerticesMatchWithinTheRelativeToleranceSoAStoredZeroMatchesOnlyZero) {
-  EXPECT_TRUE(PolyCubeSharesVertex({0.5, 0.5, 0.5}, {0.5 + 4e-7, 0.5, 0.5}));
-  EXPECT_FALSE(PolyCubeSharesVertex({0.5, 0.5, 0.5}, {0.5 + 6e-7, 0.5, 0.5}));
-  EXPECT_TRUE(PolyCubeSharesVertex({0.0, 0.5, 0.5}, {0.0, 0.5, 0.5}));
-  EXPECT_FALSE(PolyCubeSharesVertex({0.0, 0.5, 0.5}, {1e-300, 0.5, 0.5}));
-  // The tolerance is the stored coordinate's, not the new one's.
-  EXPECT_TRUE(PolyCubeSharesVertex({-0.5, 0.5, 0.5}, {-0.5 - 4e-7, 0.5, 0.5}));
+  // The same rule on each axis, the others matching exactly.
+  const auto with = [](int axis, double base, double value) {
+    nxVector v(base, base, base);
+    (axis == 0 ? v.x : axis == 1 ? v.y : v.z) = value;
+    return v;
+  };
+  for (int axis = 0; axis < 3; ++axis) {
+    SCOPED_TRACE(axis);
+    const nxVector half(0.5, 0.5, 0.5);
+    EXPECT_TRUE(PolyCubeSharesVertex(half, with(axis, 0.5, 0.5 + 4e-7)));
+    EXPECT_FALSE(PolyCubeSharesVertex(half, with(axis, 0.5, 0.5 + 6e-7)));
+    EXPECT_TRUE(PolyCubeSharesVertex(with(axis, 0.5, 0.0), with(axis, 0.5, 0.0)));
+    EXPECT_FALSE(PolyCubeSharesVertex(with(axis, 0.5, 0.0), with(axis, 0.5, 1e-300)));
+    // The tolerance is the stored coordinate's, not the new one's.
+    EXPECT_TRUE(PolyCubeSharesVertex(with(axis, 0.5, -0.5), with(axis, 0.5, -0.5 - 4e-7)));
+  }
 }
 
 TEST_F(PolyCubeTest, VariationAndSeedAddUp) {

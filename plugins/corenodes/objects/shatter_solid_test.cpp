@@ -194,6 +194,54 @@ TEST(ShatterSolid, TinyTangentsAreDrawnAgain) {
   EXPECT_GT(retried, 3);
 }
 
+// The starting triangle, written out from the Part's formulas in their order of operations:
+// the same bits, not merely the same triangle.
+TEST(ShatterSolid, PlanePolygonsFollowTheFormulasBitForBit) {
+  const auto cross = [](const double a[3], const double b[3], double out[3]) {
+    out[0] = a[1] * b[2] - a[2] * b[1];
+    out[1] = a[2] * b[0] - a[0] * b[2];
+    out[2] = a[0] * b[1] - a[1] * b[0];
+  };
+  const auto normalise = [](double v[3]) {
+    const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    const double f = length > 1e-12 ? 1.0 / length : 1e12;
+    for (int i = 0; i < 3; ++i) v[i] *= f;
+  };
+  const double l = std::sqrt(14.0);
+  const RockVec4 plane{1 / l, 2 / l, -3 / l, 0.37};
+  for (uint64_t seed : {7u, 8u, 900u}) {
+    SCOPED_TRACE(seed);
+    nxMersenneTwister generator, reference;
+    generator.sgenrand(seed);
+    reference.sgenrand(seed);
+    const RockPolygon polygon = MakePlanePolygon(plane, 6, generator);
+
+    const double n[3] = {plane.x, plane.y, plane.z};
+    double p0[3], m[3];
+    for (int i = 0; i < 3; ++i) p0[i] = -n[i] * plane.d;
+    for (int i = 0; i < 3; ++i) m[i] = -p0[i];
+    double draw[3];
+    for (double& d : draw) d = static_cast<double>(reference.genrand()) / 4294967295.0;
+    const double r[3] = {draw[2], draw[1], draw[0]};
+    double v[3], t[3], sv[3];
+    for (int i = 0; i < 3; ++i) v[i] = r[i] - p0[i];
+    cross(v, m, t);
+    normalise(t);
+    ASSERT_FALSE(std::fabs(t[0]) < 0.01 && std::fabs(t[1]) < 0.01 && std::fabs(t[2]) < 0.01);
+    cross(t, m, sv);
+    normalise(sv);
+    ASSERT_EQ(polygon.count, 3);
+    for (int i = 0; i < 3; ++i) {
+      const double c[3] = {(-0.5 * t[i] - 0.3 * sv[i]) * 10 + p0[i], (0.55 * sv[i]) * 10 + p0[i],
+                           (0.5 * t[i] - 0.3 * sv[i]) * 10 + p0[i]};
+      for (int k = 0; k < 3; ++k) {
+        const nxVector& got = polygon.vertices[k];
+        EXPECT_EQ(i == 0 ? got.x : i == 1 ? got.y : got.z, c[k]) << k << " " << i;
+      }
+    }
+  }
+}
+
 TEST(ShatterSolid, OffsetsSumHalfTheSeparationAlongEachCutsNormal) {
   for (double separation : {0.0, 0.3}) {
     SCOPED_TRACE(separation);
