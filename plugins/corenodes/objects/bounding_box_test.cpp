@@ -5,6 +5,7 @@
 
 #include "plugins/corenodes/objects/small_mesh_test_util.h"
 #include "plugins/corenodes/registration/module_test_util.h"
+#include "plugins/corenodes/terrain/param_list_test_util.h"
 
 namespace {
 
@@ -17,6 +18,11 @@ TEST(BoundingBox, MakesNoTrianglesAndPreviewsAsTheUnitBox) {
   auto* box = objtest::MakeNode<BoundingBox>("bounding_box_test_box", &root);
   int index = 0;
   ASSERT_TRUE(box->FindParam(index, "box_tab"));
+  // The tab holds only its closing entry; the common parameters follow in tabs of their own.
+  std::vector<std::string> tab = corenodestest::DescribeParams(*box, index);
+  tab.resize(5);
+  EXPECT_EQ(tab,
+            (std::vector<std::string>{"tab box_tab", "[16]", "[22]", "[7]", "tab transform_tab"}));
   EXPECT_FALSE(box->FindParam(index, "population_mode"));
   EXPECT_FALSE(box->HasActiveMeshDisplacer());
 

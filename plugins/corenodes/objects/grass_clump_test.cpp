@@ -10,6 +10,7 @@
 #include "nxlib/nodes/param_hint.h"
 #include "plugins/corenodes/objects/small_mesh_test_util.h"
 #include "plugins/corenodes/registration/module_test_util.h"
+#include "plugins/corenodes/surfaces/surface_layer_test_util.h"
 
 namespace {
 
@@ -48,6 +49,15 @@ TEST_F(GrassClumpTest, DeclaresItsTabAndTurnsOffTerminatorSmoothing) {
   grass_->GetParam(index, smooth, nullptr);
   EXPECT_EQ(smooth, 0);
   EXPECT_FALSE(grass_->HasActiveMeshDisplacer());
+}
+
+TEST_F(GrassClumpTest, Defaults) {
+  int first = 0;
+  ASSERT_TRUE(grass_->FindParam(first, "number_of_blades"));
+  std::vector<std::string> got = layertest::DescribeValues(*grass_, first);
+  got.resize(3);
+  EXPECT_EQ(got, (std::vector<std::string>{"number_of_blades=10000", "clump_diameter=10 0..10",
+                                           "blade_length=0.1"}));
 }
 
 TEST_F(GrassClumpTest, NoBladesOrANegativeCountGiveAnEmptyScene) {
@@ -118,71 +128,82 @@ TEST_F(GrassClumpTest, BasesStayInTheDiscAndTipsWithinHeightAndLean) {
   EXPECT_GT(inner, 2000 / 3);
 }
 
+// Replays the Part's draws for every blade. Blades a few millionths long have cross products
+// below 1e-12, which are scaled by 1e12 instead of made unit.
 TEST_F(GrassClumpTest, TheGlobalGeneratorsDrawsMakeEachBladeInOrder) {
-  const double diameter = 3.0, length = 0.7;
-  Set("number_of_blades", 3);
-  Set("clump_diameter", diameter);
-  Set("blade_length", length);
-  nxMersenneTwister replay;
-  replay.sgenrand(20240611);
-  nxGlobalRand.sgenrand(20240611);
-  uint32_t material = 0;
-  const auto scene = smallmesh::Generate(*grass_, nullptr, &material);
-  ASSERT_EQ(scene->NumTris(), 3u);
-  ASSERT_EQ(scene->NumPts(), 9u);
-  ASSERT_EQ(scene->NumTexVerts(), 9u);
-  ASSERT_EQ(scene->NumNormals(), 3u);
-  auto draw = [&] { return static_cast<double>(replay.genrand()) / 4294967295.0; };
-  const double twoPi = 6.283185307179586;
-  for (uint32_t blade = 0; blade < 3; ++blade) {
-    const double r = 0.05 + 0.45 * draw();
-    double a = 0, b = 0;
-    do {
-      a = draw() - 0.5;
-      b = draw() - 0.5;
-    } while (a * a + b * b > r * r);
-    const double h = length * draw();
-    const double w = 0.05 * h;
-    const double t1 = twoPi * draw();
-    const double t2 = twoPi * draw();
-    const double t = 0.5 * h * draw();
-    const double expected[3][3] = {
-        {a * diameter + t * std::cos(t2), h, b * diameter - t * std::sin(t2)},
-        {a * diameter + w * std::cos(t1), 0, b * diameter - w * std::sin(t1)},
-        {a * diameter - w * std::cos(t1), 0, b * diameter + w * std::sin(t1)}};
-    const float uv[3][2] = {{0.5f, 1.0f}, {1.0f, 0.0f}, {0.0f, 0.0f}};
-    const nxTri& tri = *scene->GetPTri(blade + 1);
-    for (uint32_t c = 0; c < 3; ++c) {
-      EXPECT_EQ(tri.points[c], 3 * blade + c + 1);
-      EXPECT_EQ(tri.texVerts[c], 3 * blade + c + 1);
-      const nxPoint& p = *scene->GetPPoint(tri.points[c]);
-      EXPECT_EQ(p.x, static_cast<float>(expected[c][0]));
-      EXPECT_EQ(p.y, static_cast<float>(expected[c][1]));
-      EXPECT_EQ(p.z, static_cast<float>(expected[c][2]));
-      const nxTexVert& tv = *scene->GetPTexVert(tri.texVerts[c]);
-      EXPECT_EQ(tv.u, uv[c][0]);
-      EXPECT_EQ(tv.v, uv[c][1]);
-      EXPECT_EQ(tv.w, 0.0f);
+  const uint32_t blades = 200;
+  const struct { double diameter, length; } cases[] = {{3.0, 0.7}, {0.0, 3e-6}};
+  int fallbacks = 0;
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.length);
+    const double diameter = k.diameter, length = k.length;
+    Set("number_of_blades", static_cast<int>(blades));
+    Set("clump_diameter", diameter);
+    Set("blade_length", length);
+    nxMersenneTwister replay;
+    replay.sgenrand(20240611);
+    nxGlobalRand.sgenrand(20240611);
+    uint32_t material = 0;
+    const auto scene = smallmesh::Generate(*grass_, nullptr, &material);
+    ASSERT_EQ(scene->NumTris(), blades);
+    ASSERT_EQ(scene->NumPts(), 3 * blades);
+    ASSERT_EQ(scene->NumTexVerts(), 3 * blades);
+    ASSERT_EQ(scene->NumNormals(), blades);
+    auto draw = [&] { return static_cast<double>(replay.genrand()) / 4294967295.0; };
+    const double twoPi = 6.283185307179586;
+    for (uint32_t blade = 0; blade < blades; ++blade) {
+      const double r = 0.05 + 0.45 * draw();
+      double a = 0, b = 0;
+      do {
+        a = draw() - 0.5;
+        b = draw() - 0.5;
+      } while (a * a + b * b > r * r);
+      const double h = length * draw();
+      const double w = 0.05 * h;
+      const double t1 = twoPi * draw();
+      const double t2 = twoPi * draw();
+      const double t = 0.5 * h * draw();
+      const double expected[3][3] = {
+          {a * diameter + t * std::cos(t2), h, b * diameter - t * std::sin(t2)},
+          {a * diameter + w * std::cos(t1), 0, b * diameter - w * std::sin(t1)},
+          {a * diameter - w * std::cos(t1), 0, b * diameter + w * std::sin(t1)}};
+      const float uv[3][2] = {{0.5f, 1.0f}, {1.0f, 0.0f}, {0.0f, 0.0f}};
+      const nxTri& tri = *scene->GetPTri(blade + 1);
+      for (uint32_t c = 0; c < 3; ++c) {
+        EXPECT_EQ(tri.points[c], 3 * blade + c + 1);
+        EXPECT_EQ(tri.texVerts[c], 3 * blade + c + 1);
+        const nxPoint& p = *scene->GetPPoint(tri.points[c]);
+        EXPECT_EQ(p.x, static_cast<float>(expected[c][0]));
+        EXPECT_EQ(p.y, static_cast<float>(expected[c][1]));
+        EXPECT_EQ(p.z, static_cast<float>(expected[c][2]));
+        const nxTexVert& tv = *scene->GetPTexVert(tri.texVerts[c]);
+        EXPECT_EQ(tv.u, uv[c][0]);
+        EXPECT_EQ(tv.v, uv[c][1]);
+        EXPECT_EQ(tv.w, 0.0f);
+      }
+      EXPECT_EQ(tri.material, material);
+      EXPECT_EQ(tri.lastRayStamp, -1);
+      // The normal is (P3 - P1) x (P2 - P1), made unit.
+      const double e1[3] = {expected[2][0] - expected[0][0], expected[2][1] - expected[0][1],
+                            expected[2][2] - expected[0][2]};
+      const double e2[3] = {expected[1][0] - expected[0][0], expected[1][1] - expected[0][1],
+                            expected[1][2] - expected[0][2]};
+      const double n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                           e1[0] * e2[1] - e1[1] * e2[0]};
+      const double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+      const double scale = len > 1e-12 ? 1.0 / len : 1e12;
+      fallbacks += len <= 1e-12 && len > 1e-13;
+      const nxNormal& normal = *scene->GetPNormal(blade + 1);
+      EXPECT_NEAR(normal.x, n[0] * scale, 1e-5);
+      EXPECT_NEAR(normal.y, n[1] * scale, 1e-5);
+      EXPECT_NEAR(normal.z, n[2] * scale, 1e-5);
+      for (uint32_t c = 0; c < 3; ++c) EXPECT_EQ(tri.normals[c], blade + 1);
     }
-    EXPECT_EQ(tri.material, material);
-    EXPECT_EQ(tri.lastRayStamp, -1);
-    // The normal is (P3 - P1) x (P2 - P1), made unit.
-    const double e1[3] = {expected[2][0] - expected[0][0], expected[2][1] - expected[0][1],
-                          expected[2][2] - expected[0][2]};
-    const double e2[3] = {expected[1][0] - expected[0][0], expected[1][1] - expected[0][1],
-                          expected[1][2] - expected[0][2]};
-    const double n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
-                         e1[0] * e2[1] - e1[1] * e2[0]};
-    const double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-    const nxNormal& normal = *scene->GetPNormal(blade + 1);
-    EXPECT_NEAR(normal.x, n[0] / len, 1e-5);
-    EXPECT_NEAR(normal.y, n[1] / len, 1e-5);
-    EXPECT_NEAR(normal.z, n[2] / len, 1e-5);
-    for (uint32_t c = 0; c < 3; ++c) EXPECT_EQ(tri.normals[c], blade + 1);
+    // The generator is library-wide: the next generation is another clump.
+    const auto again = smallmesh::Generate(*grass_);
+    EXPECT_NE(again->GetPPoint(1)->x, scene->GetPPoint(1)->x);
   }
-  // The generator is library-wide: the next generation is another clump.
-  const auto again = smallmesh::Generate(*grass_);
-  EXPECT_NE(again->GetPPoint(1)->x, scene->GetPPoint(1)->x);
+  EXPECT_GT(fallbacks, 10);
 }
 
 }  // namespace

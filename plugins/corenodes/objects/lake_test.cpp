@@ -18,6 +18,7 @@
 #include "nxlib/scene/shader.h"
 #include "plugins/corenodes/objects/small_mesh_test_util.h"
 #include "plugins/corenodes/registration/module_test_util.h"
+#include "plugins/corenodes/surfaces/surface_layer_test_util.h"
 
 namespace {
 
@@ -124,6 +125,45 @@ TEST_F(LakeTest, DeclaresItsTabsLinksAndTag) {
   EXPECT_NE(lake->PreviewShader(), lake->MaterialShader());
   EXPECT_EQ(lake->PreviewShader()->Parent(), nullptr);
   EXPECT_EQ(lake->MaterialShader()->Parent(), nullptr);
+}
+
+// Defaults and ranges the user sees, from the handle switch on.
+TEST_F(LakeTest, DefaultsAndRanges) {
+  Lake* lake = CreateLake();
+  ASSERT_NE(lake, nullptr);
+  int first = 0;
+  ASSERT_TRUE(lake->FindParam(first, "handle_in_preview"));
+  const std::vector<std::string> got = layertest::DescribeValues(*lake, first);
+  const std::vector<std::string> want = {
+      "handle_in_preview=1",
+      "visible_to_camera=1",
+      "visibility=2 {Invisible=0|Holdout=1|Visible=2}",
+      "visible_to_other_rays=1",
+      "cast_shadows=0",
+      "render_method=0 {Default=0|Force Displacement=1|Force Ray Trace=2}",
+      "sorting_bias=0 0..1e+08 focus 4",
+      "water_level=1 -10000..10000",
+      "max_radius=100000 0..1e+06 focus 4",
+      "planet=\"Planet 01\"",
+      std::string("surface_shader=\"") + LinkOf(*lake, "surface_shader").Str() + "\"",
+      "displacement_tolerance=0.5 0..2",
+      "import_separator=\"Import Motion/Transform\"",
+      "import_scale=1",
+      "import_motion_filename=\"\""};
+  EXPECT_EQ(got, want);
+  EXPECT_EQ(lake->GetPreviewColour().tag, 100);
+}
+
+// An update of the materials keeps the bending shader and takes the new tolerance.
+TEST_F(LakeTest, UpdatingTheMaterialsKeepsTheBendingShaderAndTakesTheTolerance) {
+  Lake* lake = CreateLake();
+  ASSERT_NE(lake, nullptr);
+  const nxScene& made = Build(*lake);
+  nxShader* bending = made.GetPMaterial(1)->geometryDisplacer;
+  lake->SetParam("displacement_tolerance", 1.25, nxWhoUser, true);
+  lake->UpdateMaterials(*lake->SubScene());
+  EXPECT_EQ(made.GetPMaterial(1)->geometryDisplacer, bending);
+  EXPECT_EQ(made.GetPMaterial(1)->displacementTolerance, 1.25f);
 }
 
 TEST_F(LakeTest, FirstCreationLinksPlanet01AndMakesItsWaterShader) {
@@ -233,6 +273,20 @@ TEST_F(LakeTest, ALinkToThePlanetSetsTheWaterLevelAndALakeAtTheCentreStaysThere)
   lake->SetParam("centre", nxVector(0, 0, 0), nxWhoSystem, true);
   lake->SetParam("water_level", 50.0, nxWhoUser, true);
   ExpectVector(ParamOf<nxVector>(*lake, "centre"), nxVector(0, 0, 0), 0);
+}
+
+// A distance from the planet's centre of 1e-12 or less counts as 1e-12 when the water level
+// moves the lake: a lake 1e-13 above the centre of a planet of radius 1000 goes to a tenth of
+// radius plus level.
+TEST_F(LakeTest, ALakeAlmostAtThePlanetsCentreMovesByTheSmallestDistance) {
+  nxBase* planet = CreatePlanet();
+  ASSERT_NE(planet, nullptr);
+  Lake* lake = CreateLake();
+  ASSERT_NE(lake, nullptr);
+  ASSERT_EQ(lake->LinkedPlanet(), planet);
+  lake->SetParam("centre", nxVector(0, 1e-13, 0), nxWhoSystem, true);
+  lake->SetParam("water_level", 5.0, nxWhoUser, true);
+  ExpectVector(ParamOf<nxVector>(*lake, "centre"), nxVector(0, 100.5, 0), 1e-9);
 }
 
 TEST_F(LakeTest, WithoutAPlanetTheDiscIsFlatAndWithOneItIsBentAtItsDistance) {

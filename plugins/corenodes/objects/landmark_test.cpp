@@ -18,6 +18,8 @@
 #include "plugins/corenodes/objects/camera_test_util.h"
 #include "plugins/corenodes/objects/small_mesh_test_util.h"
 #include "plugins/corenodes/registration/module_test_util.h"
+#include "plugins/corenodes/surfaces/surface_layer_test_util.h"
+#include "plugins/corenodes/terrain/param_list_test_util.h"
 
 namespace {
 
@@ -86,6 +88,29 @@ TEST_F(LandmarkTest, DeclaresItsStyleAndLocationWithMenus) {
   // The separators are labels, never saved.
   EXPECT_FALSE(landmark->GetParamShouldBeSaved("style_separator"));
   EXPECT_FALSE(landmark->GetParamShouldBeSaved("location_separator"));
+}
+
+// Every value the user sees, in declaration order, with the layout entries around them.
+TEST_F(LandmarkTest, DefaultsRangesAndLayout) {
+  int first = 0;
+  ASSERT_TRUE(landmark->FindParam(first, "style_separator"));
+  const std::vector<std::string> layout = {
+      "[27]",     "style_separator", "type",  "colour", "display_mode", "location_separator",
+      "position", "rotation",        "scale", "[28]"};
+  std::vector<std::string> params = corenodestest::DescribeParams(*landmark, first - 1);
+  params.resize(layout.size());
+  EXPECT_EQ(params, layout);
+  const std::vector<std::string> values = {
+      "style_separator=\"Style\"",
+      "type=0 {Flag=0|Arrow=1|Cube=2|Sphere=3|Donut=4|Diamond=5|Pyramid=6|Teapot=7}",
+      "colour=1,0,0 tag 100",
+      "display_mode=1 {Wireframe=0|Solid=1}",
+      "location_separator=\"Location\"",
+      "scale=200 0..1000"};
+  std::vector<std::string> got = layertest::DescribeValues(*landmark, first);
+  got.resize(values.size());
+  EXPECT_EQ(got, values);
+  ExpectVector(VectorOf(*landmark, "rotation"), nxVector(0, 0, 0));
 }
 
 TEST_F(LandmarkTest, AddsNoGeometryWhateverItsParameters) {
@@ -188,6 +213,35 @@ TEST(LandmarkFacets, TheFlagHasTwoOppositeSidesAndThePyramidFacesOutward) {
   }
   ExpectVector(pyramid[4].normal, nxVector(0, -1, 0));
   EXPECT_TRUE(Landmark::Facets(Landmark::kCube).empty());
+}
+
+TEST(LandmarkFacets, TheFlagAndPyramidCorners) {
+  const auto flag = Landmark::Facets(Landmark::kFlag);
+  ASSERT_EQ(flag.size(), 2u);
+  const nxVector cloth[3] = {{0.025, 0.97, 0.0005}, {0.47, 0.8, 0.0005}, {0.025, 0.63, 0.0005}};
+  ASSERT_EQ(flag[0].corners.size(), 3u);
+  ASSERT_EQ(flag[1].corners.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    ExpectVector(flag[0].corners[i], cloth[i]);
+    ExpectVector(flag[1].corners[2 - i], nxVector(cloth[i].x, cloth[i].y, -cloth[i].z));
+  }
+  const auto pyramid = Landmark::Facets(Landmark::kPyramid);
+  ASSERT_EQ(pyramid.size(), 5u);
+  for (int side = 0; side < 4; ++side) {
+    SCOPED_TRACE(side);
+    ASSERT_EQ(pyramid[side].corners.size(), 3u);
+    ExpectVector(pyramid[side].corners[2], nxVector(0, 1, 0));
+    for (int c = 0; c < 2; ++c) {
+      EXPECT_EQ(std::fabs(pyramid[side].corners[c].x), 0.78);
+      EXPECT_EQ(pyramid[side].corners[c].y, 0.0);
+      EXPECT_EQ(std::fabs(pyramid[side].corners[c].z), 0.78);
+    }
+  }
+  ASSERT_EQ(pyramid[4].corners.size(), 4u);
+  for (const nxVector& c : pyramid[4].corners) {
+    EXPECT_EQ(std::fabs(c.x), 0.78);
+    EXPECT_EQ(c.y, 0.0);
+  }
 }
 
 }  // namespace

@@ -119,6 +119,19 @@ TEST_F(Subdivision, OneLevelKeepsTheCornerTriangleAndAppendsThreeInOrder) {
   ASSERT_EQ(root_.reports.size(), 1u);
 }
 
+// Midpoints are taken in the scene's own frame, whatever transform the scene carries.
+TEST_F(Subdivision, MidpointsIgnoreTheScenesTransform) {
+  AddTriangles(1, true);
+  scene_.SetTransform(nxTranslate(nxVector(10, 20, 30)) * nxRotateX(0.5) * nxScale(2.0, 2.0, 2.0));
+  Run(1);
+  ASSERT_EQ(scene_.NumPts(), 6u);
+  EXPECT_EQ(scene_.GetPPoint(4)->x, 1.0f);
+  EXPECT_EQ(scene_.GetPPoint(4)->y, 0.0f);
+  EXPECT_EQ(scene_.GetPPoint(5)->x, 1.0f);
+  EXPECT_EQ(scene_.GetPPoint(5)->y, 2.0f);
+  EXPECT_EQ(scene_.GetPNormal(6)->y, 0.5f);
+}
+
 TEST_F(Subdivision, TrianglesWithoutNormalsGainZeroNormals) {
   AddTriangles(1, false);
   Run(2);
@@ -145,6 +158,21 @@ TEST_F(Subdivision, TheFirstReportComesBeforeThe100001stSplitWhateverTheLevel) {
   EXPECT_EQ(root_.reports[0].fraction, 100000.0f * (1.0f / 150000.0f));
   EXPECT_EQ(root_.reports[0].second, -1.0f);
   EXPECT_EQ(root_.reports[1].fraction, 1.0f);
+}
+
+// After each report the count starts again: one report per 100,000 splits.
+TEST_F(Subdivision, ReportsComeOncePer100000Splits) {
+  // 15,000 + 60,000 + 240,000 splits.
+  AddTriangles(15000, false);
+  Run(3);
+  ASSERT_EQ(root_.reports.size(), 4u);
+  for (int r = 0; r < 3; ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(root_.reports[r].text, "Rock 01: Subdividing mesh at level 3/3");
+    EXPECT_EQ(root_.reports[r].fraction, 100000.0f * (r + 1) * (1.0f / 315000.0f));
+  }
+  EXPECT_EQ(root_.reports[3].text, "");
+  EXPECT_EQ(root_.reports[3].fraction, 1.0f);
 }
 
 TEST_F(Subdivision, AStopEndsAfterTheTriangleAtHand) {

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "plugins/corenodes/objects/small_mesh_test_util.h"
 #include "plugins/corenodes/registration/module_test_util.h"
+#include "plugins/corenodes/surfaces/surface_layer_test_util.h"
 
 namespace {
 
@@ -53,6 +56,15 @@ TEST_F(PolySphereTest, DeclaresItsTwoTabs) {
   EXPECT_TRUE(sphere_->FindParam(index, "population_mode"));
 }
 
+TEST_F(PolySphereTest, Defaults) {
+  int first = 0;
+  ASSERT_TRUE(sphere_->FindParam(first, "divisions_x"));
+  std::vector<std::string> got = layertest::DescribeValues(*sphere_, first);
+  got.resize(5);
+  EXPECT_EQ(got, (std::vector<std::string>{"divisions_x=60", "divisions_y=30", "generate_UVs=1",
+                                           "mesh_displacer=\"\"", "recalculate_normals=1"}));
+}
+
 TEST_F(PolySphereTest, MakesAUnitSphereWithNormalsAndTextureVertices) {
   Set("divisions_x", 8);
   Set("divisions_y", 4);
@@ -64,9 +76,21 @@ TEST_F(PolySphereTest, MakesAUnitSphereWithNormalsAndTextureVertices) {
   ASSERT_GT(scene->NumTris(), 0u);
   EXPECT_GT(scene->NumTexVerts(), 0u);
   EXPECT_EQ(scene->NumNormals(), scene->NumPts());
+  // Eight segments around the y axis, four from pole to pole: three rings of eight and the poles.
+  EXPECT_EQ(scene->NumPts(), 26u);
+  EXPECT_EQ(scene->NumTris(), 48u);
+  int poles = 0;
   for (uint32_t i = 1; i <= scene->NumPts(); ++i) {
     const nxPoint& p = *scene->GetPPoint(i);
     EXPECT_NEAR(std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z), 1.0, 1e-5);
+    poles += std::fabs(p.x) < 1e-6 && std::fabs(p.z) < 1e-6 && std::fabs(std::fabs(p.y) - 1) < 1e-6;
+  }
+  EXPECT_EQ(poles, 2);
+  // The meridians start at angle 0: eight of them every 45 degrees, on the axes and diagonals.
+  for (uint32_t i = 1; i <= scene->NumPts(); ++i) {
+    const nxPoint& p = *scene->GetPPoint(i);
+    const float x = std::fabs(p.x), z = std::fabs(p.z);
+    EXPECT_LT(std::min({x, z, std::fabs(x - z)}), 1e-6f) << i;
   }
   for (uint32_t i = 1; i <= scene->NumTris(); ++i) EXPECT_EQ(scene->GetPTri(i)->material, material);
   EXPECT_FALSE(sphere_->HasActiveMeshDisplacer());

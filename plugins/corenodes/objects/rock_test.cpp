@@ -167,6 +167,7 @@ TEST_F(RockTest, SeedsLieInSixteenBitsAndTheButtonDrawsANewOne) {
   int index = 0;
   ASSERT_TRUE(rock_->FindParam(index, "randomise_button"));
   auto* button = static_cast<nxGuiPushButton*>(rock_->ParamPtr(index));
+  EXPECT_EQ(static_cast<Rock_RandomiseButton*>(button)->Label(), nxString("Random Seed"));
   std::vector<int> seen;
   for (int i = 0; i < 4; ++i) {
     nxtest::Capture([&] { button->OnClick(); });
@@ -185,6 +186,13 @@ TEST_F(RockTest, NoFacesGiveAnEmptySceneAndSuccess) {
     EXPECT_EQ(scene->NumTris(), 0u);
     EXPECT_FALSE(scene->AllowsTriSubdivision());
   }
+  // Not even the caps of a shattering.
+  Set("number_of_faces", 0);
+  Set("shatter", static_cast<unsigned char>(1));
+  Set("number_of_shatter_planes", 3);
+  const auto scene = Generate();
+  EXPECT_EQ(scene->NumPts(), 0u);
+  EXPECT_EQ(scene->NumTris(), 0u);
 }
 
 TEST_F(RockTest, OneFaceIsTheStartingTriangleScaledByTheDiameter) {
@@ -325,6 +333,26 @@ TEST_F(RockTest, AMeshDisplacerThatIsNotAShaderIsActiveButMovesNothing) {
   const auto after = Generate();
   ExpectSame(*before, *after);
   EXPECT_EQ(after->NumHistoricalPts(), 0u);
+}
+
+// Texture vertices are the scaled vertices where the cut was made; only the points are pushed
+// apart, by the diameter times the piece's offset.
+TEST_F(RockTest, TextureVerticesLeaveOutThePieceOffset) {
+  Set("shatter", static_cast<unsigned char>(1));
+  Set("number_of_shatter_planes", 1);
+  Set("shatter_separation", 0.4);
+  Set("diameter", 2.0);
+  const auto scene = Generate();
+  ASSERT_GT(scene->NumPts(), 0u);
+  ASSERT_EQ(scene->NumTexVerts(), scene->NumPts());
+  for (uint32_t i = 1; i <= scene->NumPts(); ++i) {
+    const nxPoint& p = *scene->GetPPoint(i);
+    const nxTexVert& t = *scene->GetPTexVert(i);
+    const double d = std::sqrt((p.x - t.u) * (p.x - t.u) + (p.y - t.v) * (p.y - t.v) +
+                               (p.z - t.w) * (p.z - t.w));
+    // Half the separation along the cut's unit normal, times the diameter.
+    EXPECT_NEAR(d, 0.4, 1e-6) << i;
+  }
 }
 
 }  // namespace

@@ -26,6 +26,8 @@
 #include "plugins/corenodes/objects/octahedron.h"
 #include "plugins/corenodes/objects/small_mesh_test_util.h"
 #include "plugins/corenodes/registration/module_test_util.h"
+#include "plugins/corenodes/surfaces/surface_layer_test_util.h"
+#include "plugins/corenodes/terrain/param_list_test_util.h"
 
 namespace {
 
@@ -125,6 +127,71 @@ TEST_F(RoundedSolidTest, BothDeclareTheirTabsInOrder) {
     ASSERT_TRUE(node->FindParam(link, "surface_shader"));
     EXPECT_TRUE(node->IsParamInternalLink(link));
   }
+}
+
+// Defaults and ranges the user sees, from the show switch on, and the closing import tab.
+TEST_F(RoundedSolidTest, DefaultsRangesAndTheImportTab) {
+  const std::vector<std::string> head = {
+      "show_b-box_in_preview=1",
+      "visible_to_camera=1",
+      "visibility=2 {Invisible=0|Holdout=1|Visible=2}",
+      "visible_to_other_rays=1",
+      "cast_shadows=1",
+      "render_method=0 {Default=0|Force Displacement=1|Force Ray Trace=2}",
+      "sorting_bias=0 0..1e+08 focus 4"};
+  struct Case {
+    const char* className;
+    const char* own;  // the transform tab's one value with a shown default
+  };
+  for (const Case& c :
+       {Case{"cube", "round_radius=0.1 0..1000 focus 2"}, Case{"octahedron", "roundness=0.2"}}) {
+    SCOPED_TRACE(c.className);
+    RoundedSolid* node = Create<RoundedSolid>(c.className);
+    ASSERT_NE(node, nullptr);
+    int first = 0;
+    ASSERT_TRUE(node->FindParam(first, "show_b-box_in_preview"));
+    std::vector<std::string> want = head;
+    for (const char* v :
+         {c.own, "heading=0 0..360", "elevation=0 -90..90", "distance=0 0..1e+08 focus 4"})
+      want.push_back(v);
+    want.push_back("surface_shader=\"" + std::string(node->Child(0)->Name().Str()) + "\"");
+    want.push_back("displacement_tolerance=1 0..2");
+    want.push_back("import_separator=\"Import Motion/Transform\"");
+    want.push_back("import_scale=1");
+    want.push_back("import_motion_filename=\"\"");
+    EXPECT_EQ(layertest::DescribeValues(*node, first), want);
+    ExpectVector(ParamOf<nxVector>(*node, "scale"), nxVector(1, 1, 1), 0);
+    ExpectVector(ParamOf<nxVector>(*node, "rotate"), nxVector(0, 0, 0), 0);
+
+    int tab = 0;
+    ASSERT_TRUE(node->FindParam(tab, "import_tab"));
+    EXPECT_EQ(*static_cast<const nxString*>(node->ParamPtr(tab)), nxString("Import"));  // label
+    EXPECT_EQ(
+        corenodestest::DescribeParams(*node, tab),
+        (std::vector<std::string>{"tab import_tab", "import_separator", "[27]", "import_offset",
+                                  "[18]", "import_scale", "[13]", "[29]", "import_motion_filename",
+                                  "[4]", "button import_motion_button", "[28]", "[16]"}));
+    const nxManRgb colour = node->GetPreviewColour();
+    EXPECT_EQ(colour.Rgb(), nxFCol(0.25f, 0.75f, 0.75f));
+    EXPECT_EQ(colour.tag, 100);
+  }
+  Cube* cube = Create<Cube>("cube");
+  ASSERT_NE(cube, nullptr);
+  ExpectVector(ParamOf<nxVector>(*cube, "size"), nxVector(1, 1, 1), 0);
+}
+
+// A cube whose link names no shader would render black: the shared default shader stands in.
+TEST_F(RoundedSolidTest, ACubeWhoseLinkNamesNoShaderGetsTheDefaultShader) {
+  Cube* cube = Create<Cube>("cube");
+  ASSERT_NE(cube, nullptr);
+  cube->SetParam("surface_shader", nxString("No Such Shader"), nxWhoUser);
+  const nxScene& sub = Build(*cube);
+  const nxMaterial& m = *sub.GetPMaterial(1);
+  ASSERT_NE(m.surfaceShader, nullptr);
+  EXPECT_EQ(m.surfaceShader->RegisteredClassName(), nxString("default_shader"));
+  EXPECT_NE(m.surfaceShader, cube->Child(0));
+  EXPECT_EQ(m.surfaceDisplacer, m.surfaceShader);
+  EXPECT_EQ(m.geometryDisplacer, cube->GeometryShader());
 }
 
 TEST_F(RoundedSolidTest, AUserNodeStartsAtTheOriginWithADefaultShaderChildAndAHiddenShader) {
@@ -324,6 +391,38 @@ TEST(RoundedSolidWithoutShaderClasses, WarnAndRenderTheFlatBaseGeometry) {
   EXPECT_EQ(sub.GetPMaterial(1)->geometryDisplacer, nullptr);
 }
 
+// Lean creation, as a project is read, runs no first creation: the link keeps its default text.
+TEST_F(RoundedSolidTest, ALeanNodeKeepsTheDefaultLinkText) {
+  for (const char* className : {"cube", "octahedron"}) {
+    SCOPED_TRACE(className);
+    nxBase* node = nullptr;
+    nxtest::Capture([&] { node = nxCreateObjectLean(nxString(className), &project, 1); });
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(LinkOf(*node, "surface_shader"), nxString("Surface1"));
+    EXPECT_EQ(node->NumChildren(), 0);
+    // The link names a child of the node.
+    int index = 0;
+    ASSERT_TRUE(node->FindParam(index, "surface_shader"));
+    EXPECT_TRUE(static_cast<const nxFile*>(node->ParamPtr(index))->IsInternal());
+  }
+}
+
+// Moving or turning by nothing still refreshes the shader's transform: the handles force.
+TEST_F(RoundedSolidTest, HandleMovesByNothingStillRefreshTheShader) {
+  Cube* cube = Create<Cube>("cube");
+  ASSERT_NE(cube, nullptr);
+  ASSERT_NE(cube->GeometryShader(), nullptr);
+  cube->SetParam("centre", nxVector(2, 3, 4), nxWhoUser, true);
+  Build(*cube);
+  const nxVector probe(1, 0, 0);
+  cube->GeometryShader()->transform = nxTransform<double>();
+  cube->MoveHandlePositionT(nxVector(0, 0, 0), nxWhoUser);
+  ExpectVector(cube->GeometryShader()->transform.Point(probe), nxVector(3, 3, 4));
+  cube->GeometryShader()->transform = nxTransform<double>();
+  cube->MoveHandleRotationT(nxVector(0, 0, 0), nxWhoUser);
+  ExpectVector(cube->GeometryShader()->transform.Point(probe), nxVector(3, 3, 4));
+}
+
 TEST_F(RoundedSolidTest, ANodeReadFromAProjectKeepsItsCentreAndLink) {
   for (const char* className : {"cube", "octahedron"}) {
     SCOPED_TRACE(className);
@@ -438,6 +537,71 @@ TEST_F(RoundedSolidTest, TheOutlinesAreArcsAroundTheRoundedCorners) {
   const auto squares = octahedron->OutlineLoops();
   ExpectVector(squares[0][0], nxVector(0, -0.5, 0), 1e-12);
   ExpectVector(squares[0][11], nxVector(0, 0, 0.5), 1e-12);
+}
+
+// Each outline loop of a cube of size (1, 2, 3) and radius 0.1: the plane it lies in, its
+// reach on the other two axes, and where it starts (its first corner centre p + b, less u).
+TEST_F(RoundedSolidTest, TheCubesSixLoopsInsetByTheRadius) {
+  Cube* cube = Create<Cube>("cube");
+  ASSERT_NE(cube, nullptr);
+  cube->SetParam("size", nxVector(1, 2, 3), nxWhoUser, true);
+  cube->SetParam("round_radius", 0.1, nxWhoUser, true);
+  const auto loops = cube->OutlineLoops();
+  ASSERT_EQ(loops.size(), 6u);
+  const struct {
+    int axis;
+    double at;
+    nxVector first;
+  } want[6] = {
+      {0, -0.4, {-0.4, -1.0, 1.4}}, {0, 0.4, {0.4, -1.0, 1.4}},   {1, -0.9, {0.4, -0.9, -1.5}},
+      {1, 0.9, {0.4, 0.9, -1.5}},   {2, -1.4, {-0.5, 0.9, -1.4}}, {2, 1.4, {-0.5, 0.9, 1.4}},
+  };
+  const double reach[3] = {0.5, 1.0, 1.5};
+  for (int k = 0; k < 6; ++k) {
+    SCOPED_TRACE(k);
+    ASSERT_EQ(loops[k].size(), 20u);
+    ExpectVector(loops[k][0], want[k].first, 1e-12);
+    nxVector lo(1e9, 1e9, 1e9), hi(-1e9, -1e9, -1e9);
+    for (const nxVector& p : loops[k]) {
+      lo = nxVector(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+      hi = nxVector(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+    }
+    const double l[3] = {lo.x, lo.y, lo.z}, h[3] = {hi.x, hi.y, hi.z};
+    for (int a = 0; a < 3; ++a) {
+      EXPECT_NEAR(l[a], a == want[k].axis ? want[k].at : -reach[a], 1e-12) << a;
+      EXPECT_NEAR(h[a], a == want[k].axis ? want[k].at : reach[a], 1e-12) << a;
+    }
+  }
+}
+
+// The octahedron's three rounded squares at roundness 0.5 (radius 1/7): each through the four
+// axis vertices of its plane, reaching 0.25 + 1/7 along them, and where each starts.
+TEST_F(RoundedSolidTest, TheOctahedronsThreeSquaresThroughTheAxisVertices) {
+  Octahedron* octahedron = Create<Octahedron>("octahedron");
+  ASSERT_NE(octahedron, nullptr);
+  octahedron->SetParam("roundness", 0.5, nxWhoUser, true);
+  const auto loops = octahedron->OutlineLoops();
+  ASSERT_EQ(loops.size(), 3u);
+  const double r = 0.5 * 0.2857142857142857, o = r / 1.4142135623730951, s = 0.5 - 1.75 * r;
+  const int flat[3] = {0, 1, 2};  // the axis each square leaves out
+  // Each starts at its first corner centre p + b, less u.
+  const nxVector first[3] = {nxVector(0, -s - o, -o), nxVector(-o, 0, -s - o),
+                             nxVector(-s - o, -o, 0)};
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    ASSERT_EQ(loops[k].size(), 44u);
+    ExpectVector(loops[k][0], first[k], 1e-12);
+    double lo[3] = {1e9, 1e9, 1e9}, hi[3] = {-1e9, -1e9, -1e9};
+    for (const nxVector& p : loops[k]) {
+      const double c[3] = {p.x, p.y, p.z};
+      for (int a = 0; a < 3; ++a) lo[a] = std::min(lo[a], c[a]), hi[a] = std::max(hi[a], c[a]);
+    }
+    for (int a = 0; a < 3; ++a) {
+      const double extent = a == flat[k] ? 0.0 : s + r;
+      EXPECT_NEAR(lo[a], -extent, 1e-12) << a;
+      EXPECT_NEAR(hi[a], extent, 1e-12) << a;
+    }
+  }
 }
 
 TEST(RoundRectangle, FourQuarterArcsWithBothEndsAboutTheCornerCentres) {

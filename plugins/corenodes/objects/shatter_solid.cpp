@@ -33,10 +33,11 @@ class Clipper {
     if (out_.size() < room) out_.resize(room);
     const int32_t count = nxClipPolygonAgainstPlane(polygon.count, polygon.vertices.data(), p,
                                                     sides_.data(), out_.data());
+    // Only the vertices in use are stored: most polygons of a shattered solid end up empty, and
+    // room for all of them would grow with pieces x faces x faces.
     RockPolygon result;
     result.capacity = std::max(capacity_, count);
-    result.vertices.assign(static_cast<size_t>(result.capacity), nxVector());
-    std::copy(out_.begin(), out_.begin() + count, result.vertices.begin());
+    result.vertices.assign(out_.begin(), out_.begin() + count);
     result.count = count;
     return result;
   }
@@ -93,7 +94,7 @@ RockPolygon MakePlanePolygon(const RockVec4& plane, int32_t capacity,
 
   RockPolygon polygon;
   polygon.capacity = std::max(capacity, 3);
-  polygon.vertices.assign(static_cast<size_t>(polygon.capacity), nxVector());
+  polygon.vertices.resize(3);
   polygon.count = 3;
   polygon.vertices[0] = (t * -0.5 - s * 0.3) * 10.0 + p0;
   polygon.vertices[1] = (s * 0.55) * 10.0 + p0;

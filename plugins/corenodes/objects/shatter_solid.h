@@ -17,9 +17,9 @@ struct RockVec4 {
   double x = 0.0, y = 0.0, z = 0.0, d = 0.0;
 };
 
-// A convex polygon with room for capacity vertices, count of them in use.
+// A convex polygon of count vertices; capacity is the most it may grow to.
 struct RockPolygon {
-  std::vector<nxVector> vertices;  // capacity entries
+  std::vector<nxVector> vertices;  // count entries
   int32_t capacity = 0;
   int32_t count = 0;
 };

@@ -65,6 +65,24 @@ TEST(ShatterSolid, PiecesAreConvexCellsOfTheirPlanes) {
   }
 }
 
+// The largest legal solid: a thousand faces cut by ten planes. Most of its 1024 x 1010 polygons
+// are empty; the vertices stored must stay near the ones in use, not pieces x faces x capacity.
+TEST(ShatterSolid, TheLargestSolidStoresOnlyTheVerticesInUse) {
+  const std::vector<RockPiece> pieces = Build(1000, 10);
+  ASSERT_EQ(pieces.size(), 1024u);
+  size_t stored = 0, used = 0;
+  for (const RockPiece& piece : pieces) {
+    for (const RockPolygon& polygon : piece.polygons) {
+      EXPECT_EQ(polygon.capacity, 1014);
+      stored += polygon.vertices.capacity();
+      used += static_cast<size_t>(polygon.count);
+    }
+  }
+  EXPECT_GT(used, 0u);
+  EXPECT_LE(stored, 2 * used + 3 * 1024 * 1010);
+  EXPECT_LT(stored * sizeof(nxVector), size_t{256} << 20);
+}
+
 TEST(ShatterSolid, OneFaceKeepsTheStartingTriangle) {
   const std::vector<RockPiece> pieces = Build(1, 0);
   const RockPolygon& triangle = pieces[0].polygons[0];
@@ -100,6 +118,128 @@ TEST(ShatterSolid, PlanePolygonsStartWithThreeDrawsAndLieInTheirPlane) {
   // The draws it took: three (a tangent that is not degenerate at once is rare to miss).
   for (int i = 0; i < 3; ++i) b.genrand();
   EXPECT_EQ(a.genrand(), b.genrand());
+}
+
+// Without faces a cut is all there is: four draws, each the output over 2^32 - 1, give the
+// normal (first draw to z, each less 0.5) and the offset 0.75 sqrt(e + 1e-6 in single
+// precision); then the two caps take their three draws each, the inside's first.
+TEST(ShatterSolid, AShatterPlaneIsFourDrawsThenTheTwoCaps) {
+  for (uint64_t seed : {3u, 77u, 4000u}) {
+    SCOPED_TRACE(seed);
+    nxMersenneTwister generator, reference;
+    generator.sgenrand(seed);
+    reference.sgenrand(seed);
+    const std::vector<RockPiece> pieces =
+        BuildRockPieces([](int32_t) { return RockVec4{}; }, 0, 1, 0.4, generator);
+    double draw[4];
+    for (double& d : draw) d = static_cast<double>(reference.genrand()) / 4294967295.0;
+    const nxVector n = nxVector(draw[2] - 0.5, draw[1] - 0.5, draw[0] - 0.5).Normalized();
+    const double d = 0.75 * std::sqrt(draw[3] + 9.999999974752427e-7);
+
+    ASSERT_EQ(pieces.size(), 2u);
+    ASSERT_EQ(pieces[0].planes.size(), 1u);
+    ASSERT_EQ(pieces[1].planes.size(), 1u);
+    const RockVec4& p = pieces[0].planes[0];
+    const RockVec4& q = pieces[1].planes[0];
+    EXPECT_EQ(p.x, n.x);
+    EXPECT_EQ(p.y, n.y);
+    EXPECT_EQ(p.z, n.z);
+    EXPECT_EQ(p.d, d);
+    EXPECT_EQ(q.x, -n.x);
+    EXPECT_EQ(q.y, -n.y);
+    EXPECT_EQ(q.z, -n.z);
+    EXPECT_EQ(q.d, -d);
+    EXPECT_EQ(pieces[0].offset.x, n.x * 0.2);
+    EXPECT_EQ(pieces[1].offset.x, -(n.x * 0.2));
+
+    // Nothing bounds the caps yet: each is its whole starting triangle.
+    const RockPolygon inside = MakePlanePolygon(p, 5, reference);
+    const RockPolygon outside = MakePlanePolygon(q, 5, reference);
+    ASSERT_EQ(pieces[0].polygons.size(), 1u);
+    ASSERT_EQ(pieces[1].polygons.size(), 1u);
+    ASSERT_EQ(pieces[0].polygons[0].count, 3);
+    ASSERT_EQ(pieces[1].polygons[0].count, 3);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(pieces[0].polygons[0].vertices[i].x, inside.vertices[i].x);
+      EXPECT_EQ(pieces[1].polygons[0].vertices[i].x, outside.vertices[i].x);
+    }
+    EXPECT_EQ(generator.genrand(), reference.genrand());
+  }
+}
+
+// A plane 2e-14 from the origin makes every tangent tiny: t = (0.02 b, -0.02 c, 0) after the
+// 1e12 scaling, so an attempt whose b and c are both below 0.5 has no component of 0.01 or more
+// and is drawn again, three draws each time.
+TEST(ShatterSolid, TinyTangentsAreDrawnAgain) {
+  const RockVec4 plane{0, 0, 1, 2e-14};
+  int retried = 0;
+  for (uint64_t seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE(seed);
+    nxMersenneTwister generator, reference;
+    generator.sgenrand(seed);
+    reference.sgenrand(seed);
+    int attempts = 0;
+    for (;;) {
+      ++attempts;
+      reference.genrand();  // a, to z
+      const double b = static_cast<double>(reference.genrand()) / 4294967295.0;
+      const double c = static_cast<double>(reference.genrand()) / 4294967295.0;
+      if (!(0.02 * b < 0.01 && 0.02 * c < 0.01)) break;
+    }
+    retried += attempts > 1;
+    const RockPolygon polygon = MakePlanePolygon(plane, 4, generator);
+    EXPECT_EQ(polygon.count, 3);
+    EXPECT_EQ(generator.genrand(), reference.genrand());
+  }
+  EXPECT_GT(retried, 3);
+}
+
+// The starting triangle, written out from the Part's formulas in their order of operations:
+// the same bits, not merely the same triangle.
+TEST(ShatterSolid, PlanePolygonsFollowTheFormulasBitForBit) {
+  const auto cross = [](const double a[3], const double b[3], double out[3]) {
+    out[0] = a[1] * b[2] - a[2] * b[1];
+    out[1] = a[2] * b[0] - a[0] * b[2];
+    out[2] = a[0] * b[1] - a[1] * b[0];
+  };
+  const auto normalise = [](double v[3]) {
+    const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    const double f = length > 1e-12 ? 1.0 / length : 1e12;
+    for (int i = 0; i < 3; ++i) v[i] *= f;
+  };
+  const double l = std::sqrt(14.0);
+  const RockVec4 plane{1 / l, 2 / l, -3 / l, 0.37};
+  for (uint64_t seed : {7u, 8u, 900u}) {
+    SCOPED_TRACE(seed);
+    nxMersenneTwister generator, reference;
+    generator.sgenrand(seed);
+    reference.sgenrand(seed);
+    const RockPolygon polygon = MakePlanePolygon(plane, 6, generator);
+
+    const double n[3] = {plane.x, plane.y, plane.z};
+    double p0[3], m[3];
+    for (int i = 0; i < 3; ++i) p0[i] = -n[i] * plane.d;
+    for (int i = 0; i < 3; ++i) m[i] = -p0[i];
+    double draw[3];
+    for (double& d : draw) d = static_cast<double>(reference.genrand()) / 4294967295.0;
+    const double r[3] = {draw[2], draw[1], draw[0]};
+    double v[3], t[3], sv[3];
+    for (int i = 0; i < 3; ++i) v[i] = r[i] - p0[i];
+    cross(v, m, t);
+    normalise(t);
+    ASSERT_FALSE(std::fabs(t[0]) < 0.01 && std::fabs(t[1]) < 0.01 && std::fabs(t[2]) < 0.01);
+    cross(t, m, sv);
+    normalise(sv);
+    ASSERT_EQ(polygon.count, 3);
+    for (int i = 0; i < 3; ++i) {
+      const double c[3] = {(-0.5 * t[i] - 0.3 * sv[i]) * 10 + p0[i], (0.55 * sv[i]) * 10 + p0[i],
+                           (0.5 * t[i] - 0.3 * sv[i]) * 10 + p0[i]};
+      for (int k = 0; k < 3; ++k) {
+        const nxVector& got = polygon.vertices[k];
+        EXPECT_EQ(i == 0 ? got.x : i == 1 ? got.y : got.z, c[k]) << k << " " << i;
+      }
+    }
+  }
 }
 
 TEST(ShatterSolid, OffsetsSumHalfTheSeparationAlongEachCutsNormal) {
