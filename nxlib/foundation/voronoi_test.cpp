@@ -239,6 +239,31 @@ TEST(DevSmoothVoronoi3, ZeroScaleGivesTheNearestDistanceAndIsContinuous) {
   }
 }
 
+// The windowed soft minimum m - log(S + 1e-6 as a float) * s, written out from the window tent,
+// its ease (3 - 2u) u^2 and the weights exp(-(d - m) k). The large scale magnifies the constant.
+TEST(DevSmoothVoronoi3, ASoftMinimumOverTheWindowedFeatures) {
+  struct Case {
+    double p[3];
+    double scale;
+    double value;
+  };
+  const Case kCases[] = {
+      {{0.3, 0.7, 0.2}, 0.125, 0.42777221318310887},
+      {{-2.35, 1.6, 4.05}, 0.125, 0.42842065451047934},
+      {{7.5, -0.25, -3.8}, 0.125, 0.90661873683867644},
+      {{0.95, 0.05, 0.5}, 0.125, 0.60528212810611748},
+      {{0.3, 0.7, 0.2}, 1e6, -46122.446821542726},
+      {{7.5, -0.25, -3.8}, 1e6, 211872.94172607723},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.p[0] << " " << c.p[1] << " " << c.p[2] << " s " << c.scale);
+    double value;
+    nxDEV_SmoothVoronoi3(value, c.p, c.scale, 8.0);
+    EXPECT_NEAR(value, c.value, std::fabs(c.value) * 1e-15);
+  }
+}
+
 TEST(SharpVoronoiFace3, MarchesToTheFaceOfThePositionsCell) {
   for (const nxVector& p : SamplePoints(40)) {
     const double pa[3] = {p.x, p.y, p.z};
@@ -264,6 +289,88 @@ TEST(SharpVoronoiFace3, MarchesToTheFaceOfThePositionsCell) {
     const double q[3] = {0.2, bad, 0.4};
     nxSharpVoronoiFace3(out, q, nxVector(0.6, -0.8, 0.0));
   }
+}
+
+// The march's offset is its last point before the crossing, so it moves with the step rule,
+// (|B| - |A|) * 0.4 + 1e-6; these are that march's results, the direction unnormalised.
+TEST(SharpVoronoiFace3, TheOffsetIsTheMarchsLastPointBeforeTheFace) {
+  struct Case {
+    double p[3];
+    nxVector direction;
+    nxVector out;
+  };
+  const Case kCases[] = {
+      {{0.3, 0.7, 0.2},
+       nxVector(0.6, -0.8, 0.0),
+       nxVector(0.05438513655442262, -0.072513515405896789, 0.0)},
+      {{-2.35, 1.6, 4.05},
+       nxVector(-0.3, 0.2, 0.9),
+       nxVector(-0.33274169250313124, 0.22182779500208705, 0.9982250775093906)},
+      {{7.5, -0.25, -3.8},
+       nxVector(1.5, 0.5, -0.25),
+       nxVector(0.060447220820257996, 0.020149073606751999, -0.010074536803376333)},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.p[0] << " " << c.p[1] << " " << c.p[2]);
+    nxVector out;
+    nxSharpVoronoiFace3(out, c.p, c.direction);
+    EXPECT_NEAR(out.x, c.out.x, 1e-13);
+    EXPECT_NEAR(out.y, c.out.y, 1e-13);
+    EXPECT_NEAR(out.z, c.out.z, 1e-13);
+  }
+}
+
+// The nearest feature at p, as a point.
+nxVector NearestFeature(const nxVector& p) {
+  const double pa[3] = {p.x, p.y, p.z};
+  double v;
+  nxVector a, b;
+  nxVoronoi3(v, a, b, pa);
+  return p - a;
+}
+
+// A short direction takes steps as short: the march alone would take billions of them, or stall
+// where a step no longer moves the point. It ends at the face a unit direction finds.
+TEST(SharpVoronoiFace3, AShortDirectionEndsAtTheFaceAUnitOneFinds) {
+  struct Case {
+    nxVector p;
+    nxVector unit;
+    double scale;
+  };
+  const Case kCases[] = {
+      {nxVector(0.3, 0.7, 0.2), nxVector(1, 0, 0), 1e-9},
+      {nxVector(0.3, 0.7, 0.2), nxVector(1, 0, 0), 1e-300},
+      {nxVector(0.3, 0.7, 0.2), nxVector(1, 0, 0), 4.9e-324},
+      {nxVector(-2.35, 1.6, 4.05), nxVector(0.6, -0.8, 0.0), 1e-7},
+      // Here a step of 1e-12 times the gap is below the spacing of the coordinates.
+      {nxVector(1e6 + 0.3, 0.7, 0.2), nxVector(1, 0, 0), 1e-12},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.p.x << " scaled by " << c.scale);
+    const double pa[3] = {c.p.x, c.p.y, c.p.z};
+    nxVector unit_out, out;
+    nxSharpVoronoiFace3(unit_out, pa, c.unit);
+    nxSharpVoronoiFace3(out, pa, c.unit * c.scale);
+    EXPECT_NEAR((out - unit_out).Length(), 0.0, 2e-6);
+    const nxVector feature = NearestFeature(c.p);
+    EXPECT_LT((NearestFeature(c.p + out) - feature).LengthSquared(), 1e-7);
+    EXPECT_GE((NearestFeature(c.p + out + c.unit * 1e-5) - feature).LengthSquared(), 1e-7);
+  }
+  // Along the face between the two nearest features, short steps never cross it.
+  const nxVector p(0.3, 0.7, 0.2);
+  const double pa[3] = {p.x, p.y, p.z};
+  double v;
+  nxVector a, b;
+  nxVoronoi3(v, a, b, pa);
+  const nxVector f1 = p - a, f2 = p - b, mid = (f1 + f2) * 0.5;
+  const nxVector normal = f2 - f1;
+  const nxVector along =
+      nxVector(normal.y, -normal.x, 0.0) * (1e-3 / std::hypot(normal.x, normal.y));
+  const double ma[3] = {mid.x, mid.y, mid.z};
+  nxVector out;
+  nxSharpVoronoiFace3(out, ma, along);
+  EXPECT_LT((NearestFeature(mid + out) - NearestFeature(mid)).LengthSquared(), 1e-7);
+  EXPECT_GT(out.Length(), 0.01);
 }
 
 // Every kernel's results at p, in one list, for comparing two positions.
