@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "nxlib/foundation/mersenne_twister.h"
@@ -68,6 +70,17 @@ TEST(Voronoi3, NearestFeatureMatchesABruteForceSearch) {
     nxVoronoi3(value, a, b, pa);
     EXPECT_EQ(a, best_d);
     EXPECT_GE(b.LengthSquared(), a.LengthSquared());
+    // B: the second nearest of the 27 cells around p.
+    std::vector<std::pair<double, nxVector>> around;
+    for (int k = bz - 1; k <= bz + 1; ++k)
+      for (int j = by - 1; j <= by + 1; ++j)
+        for (int i = bx - 1; i <= bx + 1; ++i) {
+          const nxVector d = p - FeatureOf(i, j, k);
+          around.emplace_back(d.LengthSquared(), d);
+        }
+    std::stable_sort(around.begin(), around.end(),
+                     [](const auto& l, const auto& r) { return l.first < r.first; });
+    EXPECT_EQ(b, around[1].second);
     const int32_t value_cell[3] = {best_cell[0] + static_cast<int32_t>(nxNoff1(100)),
                                    best_cell[1] + static_cast<int32_t>(nxNoff1(101)),
                                    best_cell[2] + static_cast<int32_t>(nxNoff1(102))};
@@ -120,6 +133,61 @@ TEST(Voronoi3, TheBisectingPlaneSeparatesTwoFeatures) {
   EXPECT_GT(checked, 0);
 }
 
+// Points on and beside the bisector of two features: the nearer one by the squared distance
+// summed as y^2 + x^2 + z^2 wins, and where those sums come out bit for bit equal, the cell
+// visited first (here the lower x).
+TEST(Voronoi3, OnAnExactTieTheCellVisitedFirstWins) {
+  int ties = 0;
+  for (int i = -40; i <= 40; ++i) {
+    const nxVector f0 = FeatureOf(i, 0, 0), f1 = FeatureOf(i + 1, 0, 0);
+    const nxVector mid = (f0 + f1) * 0.5;
+    double x = mid.x;
+    for (int n = 0; n < 100; ++n) x = std::nextafter(x, -1e9);
+    for (int n = 0; n < 200; ++n, x = std::nextafter(x, 1e9)) {
+      const nxVector p(x, mid.y, mid.z), d0 = p - f0, d1 = p - f1;
+      const double q0 = d0.y * d0.y + d0.x * d0.x + d0.z * d0.z;
+      const double q1 = d1.y * d1.y + d1.x * d1.x + d1.z * d1.z;
+      const double pa[3] = {p.x, p.y, p.z};
+      double v;
+      nxVector a, b;
+      nxVoronoi3(v, a, b, pa);
+      // Only where no third feature is as near as these two.
+      if (!((a == d0 && b == d1) || (a == d1 && b == d0))) continue;
+      if (q0 == q1) ++ties;
+      EXPECT_EQ(a, q0 <= q1 ? d0 : d1) << i;
+    }
+  }
+  EXPECT_GT(ties, 0);
+}
+
+TEST(Voronoi2, OnAnExactTieTheCellVisitedFirstWins) {
+  const int32_t o1 = static_cast<int32_t>(nxNoff1(1)), o2 = static_cast<int32_t>(nxNoff1(2)),
+                o4 = static_cast<int32_t>(nxNoff1(4)), o5 = static_cast<int32_t>(nxNoff1(5));
+  const auto feature = [&](int i, int j) {
+    const int32_t cx[2] = {i + o1, j + o2}, cy[2] = {i + o4, j + o5};
+    return nx2Vector(i + 0.5 + nxCellNoise2(cx), j + 0.5 + nxCellNoise2(cy));
+  };
+  int ties = 0;
+  for (int i = -40; i <= 40; ++i) {
+    const nx2Vector f0 = feature(i, 0), f1 = feature(i + 1, 0);
+    const double y = 0.5 * (f0.y + f1.y);
+    double x = 0.5 * (f0.x + f1.x);
+    for (int n = 0; n < 100; ++n) x = std::nextafter(x, -1e9);
+    for (int n = 0; n < 200; ++n, x = std::nextafter(x, 1e9)) {
+      const nx2Vector d0(x - f0.x, y - f0.y), d1(x - f1.x, y - f1.y);
+      if (d0.x * d0.x + d0.y * d0.y != d1.x * d1.x + d1.y * d1.y) continue;
+      const double pa[2] = {x, y};
+      nx2Vector a, b;
+      nxVoronoi2(a, b, pa);
+      if (!((a == d0 && b == d1) || (a == d1 && b == d0))) continue;
+      ++ties;
+      EXPECT_EQ(a, d0) << i;
+      EXPECT_EQ(b, d1) << i;
+    }
+  }
+  EXPECT_GT(ties, 0);
+}
+
 TEST(Voronoi2, NearestFeatureMatchesABruteForceSearch) {
   const int32_t o1 = static_cast<int32_t>(nxNoff1(1)), o2 = static_cast<int32_t>(nxNoff1(2)),
                 o4 = static_cast<int32_t>(nxNoff1(4)), o5 = static_cast<int32_t>(nxNoff1(5));
@@ -138,6 +206,16 @@ TEST(Voronoi2, NearestFeatureMatchesABruteForceSearch) {
     const double value = nxVoronoi2(a, b, pa);
     EXPECT_EQ(a, best_d);
     EXPECT_GE(b.x * b.x + b.y * b.y, best);
+    std::vector<std::pair<double, nx2Vector>> around;
+    for (int j = by - 1; j <= by + 1; ++j)
+      for (int i = bx - 1; i <= bx + 1; ++i) {
+        const int32_t cx[2] = {i + o1, j + o2}, cy[2] = {i + o4, j + o5};
+        const nx2Vector d(p.x - (i + 0.5 + nxCellNoise2(cx)), p.y - (j + 0.5 + nxCellNoise2(cy)));
+        around.emplace_back(d.x * d.x + d.y * d.y, d);
+      }
+    std::stable_sort(around.begin(), around.end(),
+                     [](const auto& l, const auto& r) { return l.first < r.first; });
+    EXPECT_EQ(b, around[1].second);
     EXPECT_LE(std::fabs(value), 0.5);
   }
 }
@@ -164,6 +242,14 @@ TEST(SmoothVoronoi3, WeightsBelowSinglePrecisionGiveTheFallback) {
   double value, distance;
   nxVector offset;
   nxOldSmoothVoronoi3(value, distance, offset, p, 5000.0);
+  EXPECT_EQ(value, 0.0);
+  EXPECT_EQ(distance, 1.0);
+  EXPECT_EQ(offset, nxVector(0, 0, 0));
+  // A total of weights that a double still holds but a float does not: about 1e-48.
+  double v;
+  nxVector a, b;
+  nxVoronoi3(v, a, b, p);
+  nxOldSmoothVoronoi3(value, distance, offset, p, 110.0 / a.Length());
   EXPECT_EQ(value, 0.0);
   EXPECT_EQ(distance, 1.0);
   EXPECT_EQ(offset, nxVector(0, 0, 0));
