@@ -2,6 +2,7 @@
 #include "nxlib/foundation/voronoi.h"
 
 #include <cmath>
+#include <limits>
 
 using nx_voronoi::Shift;
 
@@ -168,20 +169,76 @@ void nxDEV_SmoothVoronoiFace3(nxVector& out, const double p[3]) {
   out = nxVector(0.0, v, 0.0);
 }
 
+namespace {
+
+// March steps after which the rest of the way to the face is found by halving. A short
+// direction, or one that runs along a face, steps so finely that the march would take millions
+// of steps; a unit direction needs a few tens, and far fewer than this even when it grazes a face.
+constexpr int kFaceMarchSteps = 1 << 16;
+
+bool SameFeature(const nxVector& a, const nxVector& b) {
+  // Written so that a feature that is not a number (no finite position) counts as another.
+  return (a - b).LengthSquared() < 1e-7;
+}
+
+// The last point of the ray c + direction * t, t >= 0, whose nearest feature is still `feature`,
+// found by doubling t from `t` until the ray has left the cell and halving back. The cell is
+// convex, so the ray's points inside it are one interval from t = 0. The halving stops at the
+// march's own least step, 1e-6 in t. The direction is scaled by a power of two first, so that
+// one too short for the march's arithmetic still finds the face.
+nxVector LastPointInCell(const nxVector& c, const nxVector& direction, const nxVector& feature,
+                         double t) {
+  int e = 0;
+  std::frexp(
+      std::fmax(std::fabs(direction.x), std::fmax(std::fabs(direction.y), std::fabs(direction.z))),
+      &e);
+  const nxVector d(std::ldexp(direction.x, -e), std::ldexp(direction.y, -e),
+                   std::ldexp(direction.z, -e));
+  const auto inside = [&](double s) {
+    const nxVector q = c + d * s;
+    const double qa[3] = {q.x, q.y, q.z};
+    return SameFeature(nx_voronoi::FindNearest3(qa).feature, feature);
+  };
+  const double least = std::ldexp(1e-6, e);
+  double lo = 0.0, hi = std::fmax(std::ldexp(t, e), std::numeric_limits<double>::min());
+  // A cell spans a few units; far out the point is no longer finite and so outside.
+  while (inside(hi)) {
+    lo = hi;
+    hi *= 2.0;
+    if (!std::isfinite(hi)) return c + d * lo;
+  }
+  for (;;) {
+    const double mid = 0.5 * (lo + hi);
+    if (hi - lo <= least || mid <= lo || mid >= hi) break;
+    (inside(mid) ? lo : hi) = mid;
+  }
+  return c + d * lo;
+}
+
+}  // namespace
+
 void nxSharpVoronoiFace3(nxVector& out, const double p[3], const nxVector& direction) {
   const nxVector start(p[0], p[1], p[2]);
+  // A zero direction never leaves the start.
+  if (direction == nxVector(0.0, 0.0, 0.0)) {
+    out = nxVector(0.0, 0.0, 0.0);
+    return;
+  }
   nxVector c = start, previous = start;
   nx_voronoi::Nearest3 n = nx_voronoi::FindNearest3(p);
-  for (;;) {
+  for (int i = 0;; ++i) {
     const double step = (n.b.Length() - n.a.Length()) * 0.4 + 1e-6;
+    // Past the step budget, or where the step no longer moves the point, the rest of the way
+    // is halved out.
+    if (i == kFaceMarchSteps || c + direction * step == c) {
+      previous = LastPointInCell(c, direction, n.feature, step);
+      break;
+    }
     previous = c;
     c = c + direction * step;
-    // A zero (or vanishing) direction never leaves the start: stop instead of looping.
-    if (c == previous) break;
     const double q[3] = {c.x, c.y, c.z};
     const nx_voronoi::Nearest3 next = nx_voronoi::FindNearest3(q);
-    // Written so that a feature that is not a number (no finite position) stops it too.
-    if (!((next.feature - n.feature).LengthSquared() < 1e-7)) break;
+    if (!SameFeature(next.feature, n.feature)) break;
     n = next;
   }
   out = previous - start;

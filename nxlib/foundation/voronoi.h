@@ -150,5 +150,5 @@ void nxDEV_SmoothVoronoi3(double& value, const double p[3], double scale, double
 void nxDEV_SmoothVoronoiFace3(nxVector& out, const double p[3]);
 
 // Marches from p along direction until the nearest feature changes; out = the last point whose
-// nearest feature is still p's, minus p. A direction that makes no progress gives (0, 0, 0).
+// nearest feature is still p's, minus p. A zero direction gives (0, 0, 0).
 void nxSharpVoronoiFace3(nxVector& out, const double p[3], const nxVector& direction);

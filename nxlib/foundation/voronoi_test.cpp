@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "nxlib/foundation/mersenne_twister.h"
@@ -68,6 +70,17 @@ TEST(Voronoi3, NearestFeatureMatchesABruteForceSearch) {
     nxVoronoi3(value, a, b, pa);
     EXPECT_EQ(a, best_d);
     EXPECT_GE(b.LengthSquared(), a.LengthSquared());
+    // B: the second nearest of the 27 cells around p.
+    std::vector<std::pair<double, nxVector>> around;
+    for (int k = bz - 1; k <= bz + 1; ++k)
+      for (int j = by - 1; j <= by + 1; ++j)
+        for (int i = bx - 1; i <= bx + 1; ++i) {
+          const nxVector d = p - FeatureOf(i, j, k);
+          around.emplace_back(d.LengthSquared(), d);
+        }
+    std::stable_sort(around.begin(), around.end(),
+                     [](const auto& l, const auto& r) { return l.first < r.first; });
+    EXPECT_EQ(b, around[1].second);
     const int32_t value_cell[3] = {best_cell[0] + static_cast<int32_t>(nxNoff1(100)),
                                    best_cell[1] + static_cast<int32_t>(nxNoff1(101)),
                                    best_cell[2] + static_cast<int32_t>(nxNoff1(102))};
@@ -120,6 +133,61 @@ TEST(Voronoi3, TheBisectingPlaneSeparatesTwoFeatures) {
   EXPECT_GT(checked, 0);
 }
 
+// Points on and beside the bisector of two features: the nearer one by the squared distance
+// summed as y^2 + x^2 + z^2 wins, and where those sums come out bit for bit equal, the cell
+// visited first (here the lower x).
+TEST(Voronoi3, OnAnExactTieTheCellVisitedFirstWins) {
+  int ties = 0;
+  for (int i = -40; i <= 40; ++i) {
+    const nxVector f0 = FeatureOf(i, 0, 0), f1 = FeatureOf(i + 1, 0, 0);
+    const nxVector mid = (f0 + f1) * 0.5;
+    double x = mid.x;
+    for (int n = 0; n < 100; ++n) x = std::nextafter(x, -1e9);
+    for (int n = 0; n < 200; ++n, x = std::nextafter(x, 1e9)) {
+      const nxVector p(x, mid.y, mid.z), d0 = p - f0, d1 = p - f1;
+      const double q0 = d0.y * d0.y + d0.x * d0.x + d0.z * d0.z;
+      const double q1 = d1.y * d1.y + d1.x * d1.x + d1.z * d1.z;
+      const double pa[3] = {p.x, p.y, p.z};
+      double v;
+      nxVector a, b;
+      nxVoronoi3(v, a, b, pa);
+      // Only where no third feature is as near as these two.
+      if (!((a == d0 && b == d1) || (a == d1 && b == d0))) continue;
+      if (q0 == q1) ++ties;
+      EXPECT_EQ(a, q0 <= q1 ? d0 : d1) << i;
+    }
+  }
+  EXPECT_GT(ties, 0);
+}
+
+TEST(Voronoi2, OnAnExactTieTheCellVisitedFirstWins) {
+  const int32_t o1 = static_cast<int32_t>(nxNoff1(1)), o2 = static_cast<int32_t>(nxNoff1(2)),
+                o4 = static_cast<int32_t>(nxNoff1(4)), o5 = static_cast<int32_t>(nxNoff1(5));
+  const auto feature = [&](int i, int j) {
+    const int32_t cx[2] = {i + o1, j + o2}, cy[2] = {i + o4, j + o5};
+    return nx2Vector(i + 0.5 + nxCellNoise2(cx), j + 0.5 + nxCellNoise2(cy));
+  };
+  int ties = 0;
+  for (int i = -40; i <= 40; ++i) {
+    const nx2Vector f0 = feature(i, 0), f1 = feature(i + 1, 0);
+    const double y = 0.5 * (f0.y + f1.y);
+    double x = 0.5 * (f0.x + f1.x);
+    for (int n = 0; n < 100; ++n) x = std::nextafter(x, -1e9);
+    for (int n = 0; n < 200; ++n, x = std::nextafter(x, 1e9)) {
+      const nx2Vector d0(x - f0.x, y - f0.y), d1(x - f1.x, y - f1.y);
+      if (d0.x * d0.x + d0.y * d0.y != d1.x * d1.x + d1.y * d1.y) continue;
+      const double pa[2] = {x, y};
+      nx2Vector a, b;
+      nxVoronoi2(a, b, pa);
+      if (!((a == d0 && b == d1) || (a == d1 && b == d0))) continue;
+      ++ties;
+      EXPECT_EQ(a, d0) << i;
+      EXPECT_EQ(b, d1) << i;
+    }
+  }
+  EXPECT_GT(ties, 0);
+}
+
 TEST(Voronoi2, NearestFeatureMatchesABruteForceSearch) {
   const int32_t o1 = static_cast<int32_t>(nxNoff1(1)), o2 = static_cast<int32_t>(nxNoff1(2)),
                 o4 = static_cast<int32_t>(nxNoff1(4)), o5 = static_cast<int32_t>(nxNoff1(5));
@@ -138,6 +206,16 @@ TEST(Voronoi2, NearestFeatureMatchesABruteForceSearch) {
     const double value = nxVoronoi2(a, b, pa);
     EXPECT_EQ(a, best_d);
     EXPECT_GE(b.x * b.x + b.y * b.y, best);
+    std::vector<std::pair<double, nx2Vector>> around;
+    for (int j = by - 1; j <= by + 1; ++j)
+      for (int i = bx - 1; i <= bx + 1; ++i) {
+        const int32_t cx[2] = {i + o1, j + o2}, cy[2] = {i + o4, j + o5};
+        const nx2Vector d(p.x - (i + 0.5 + nxCellNoise2(cx)), p.y - (j + 0.5 + nxCellNoise2(cy)));
+        around.emplace_back(d.x * d.x + d.y * d.y, d);
+      }
+    std::stable_sort(around.begin(), around.end(),
+                     [](const auto& l, const auto& r) { return l.first < r.first; });
+    EXPECT_EQ(b, around[1].second);
     EXPECT_LE(std::fabs(value), 0.5);
   }
 }
@@ -164,6 +242,14 @@ TEST(SmoothVoronoi3, WeightsBelowSinglePrecisionGiveTheFallback) {
   double value, distance;
   nxVector offset;
   nxOldSmoothVoronoi3(value, distance, offset, p, 5000.0);
+  EXPECT_EQ(value, 0.0);
+  EXPECT_EQ(distance, 1.0);
+  EXPECT_EQ(offset, nxVector(0, 0, 0));
+  // A total of weights that a double still holds but a float does not: about 1e-48.
+  double v;
+  nxVector a, b;
+  nxVoronoi3(v, a, b, p);
+  nxOldSmoothVoronoi3(value, distance, offset, p, 110.0 / a.Length());
   EXPECT_EQ(value, 0.0);
   EXPECT_EQ(distance, 1.0);
   EXPECT_EQ(offset, nxVector(0, 0, 0));
@@ -239,6 +325,31 @@ TEST(DevSmoothVoronoi3, ZeroScaleGivesTheNearestDistanceAndIsContinuous) {
   }
 }
 
+// The windowed soft minimum m - log(S + 1e-6 as a float) * s, written out from the window tent,
+// its ease (3 - 2u) u^2 and the weights exp(-(d - m) k). The large scale magnifies the constant.
+TEST(DevSmoothVoronoi3, ASoftMinimumOverTheWindowedFeatures) {
+  struct Case {
+    double p[3];
+    double scale;
+    double value;
+  };
+  const Case kCases[] = {
+      {{0.3, 0.7, 0.2}, 0.125, 0.42777221318310887},
+      {{-2.35, 1.6, 4.05}, 0.125, 0.42842065451047934},
+      {{7.5, -0.25, -3.8}, 0.125, 0.90661873683867644},
+      {{0.95, 0.05, 0.5}, 0.125, 0.60528212810611748},
+      {{0.3, 0.7, 0.2}, 1e6, -46122.446821542726},
+      {{7.5, -0.25, -3.8}, 1e6, 211872.94172607723},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.p[0] << " " << c.p[1] << " " << c.p[2] << " s " << c.scale);
+    double value;
+    nxDEV_SmoothVoronoi3(value, c.p, c.scale, 8.0);
+    EXPECT_NEAR(value, c.value, std::fabs(c.value) * 1e-15);
+  }
+}
+
 TEST(SharpVoronoiFace3, MarchesToTheFaceOfThePositionsCell) {
   for (const nxVector& p : SamplePoints(40)) {
     const double pa[3] = {p.x, p.y, p.z};
@@ -264,6 +375,88 @@ TEST(SharpVoronoiFace3, MarchesToTheFaceOfThePositionsCell) {
     const double q[3] = {0.2, bad, 0.4};
     nxSharpVoronoiFace3(out, q, nxVector(0.6, -0.8, 0.0));
   }
+}
+
+// The march's offset is its last point before the crossing, so it moves with the step rule,
+// (|B| - |A|) * 0.4 + 1e-6; these are that march's results, the direction unnormalised.
+TEST(SharpVoronoiFace3, TheOffsetIsTheMarchsLastPointBeforeTheFace) {
+  struct Case {
+    double p[3];
+    nxVector direction;
+    nxVector out;
+  };
+  const Case kCases[] = {
+      {{0.3, 0.7, 0.2},
+       nxVector(0.6, -0.8, 0.0),
+       nxVector(0.05438513655442262, -0.072513515405896789, 0.0)},
+      {{-2.35, 1.6, 4.05},
+       nxVector(-0.3, 0.2, 0.9),
+       nxVector(-0.33274169250313124, 0.22182779500208705, 0.9982250775093906)},
+      {{7.5, -0.25, -3.8},
+       nxVector(1.5, 0.5, -0.25),
+       nxVector(0.060447220820257996, 0.020149073606751999, -0.010074536803376333)},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.p[0] << " " << c.p[1] << " " << c.p[2]);
+    nxVector out;
+    nxSharpVoronoiFace3(out, c.p, c.direction);
+    EXPECT_NEAR(out.x, c.out.x, 1e-13);
+    EXPECT_NEAR(out.y, c.out.y, 1e-13);
+    EXPECT_NEAR(out.z, c.out.z, 1e-13);
+  }
+}
+
+// The nearest feature at p, as a point.
+nxVector NearestFeature(const nxVector& p) {
+  const double pa[3] = {p.x, p.y, p.z};
+  double v;
+  nxVector a, b;
+  nxVoronoi3(v, a, b, pa);
+  return p - a;
+}
+
+// A short direction takes steps as short: the march alone would take billions of them, or stall
+// where a step no longer moves the point. It ends at the face a unit direction finds.
+TEST(SharpVoronoiFace3, AShortDirectionEndsAtTheFaceAUnitOneFinds) {
+  struct Case {
+    nxVector p;
+    nxVector unit;
+    double scale;
+  };
+  const Case kCases[] = {
+      {nxVector(0.3, 0.7, 0.2), nxVector(1, 0, 0), 1e-9},
+      {nxVector(0.3, 0.7, 0.2), nxVector(1, 0, 0), 1e-300},
+      {nxVector(0.3, 0.7, 0.2), nxVector(1, 0, 0), 4.9e-324},
+      {nxVector(-2.35, 1.6, 4.05), nxVector(0.6, -0.8, 0.0), 1e-7},
+      // Here a step of 1e-12 times the gap is below the spacing of the coordinates.
+      {nxVector(1e6 + 0.3, 0.7, 0.2), nxVector(1, 0, 0), 1e-12},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.p.x << " scaled by " << c.scale);
+    const double pa[3] = {c.p.x, c.p.y, c.p.z};
+    nxVector unit_out, out;
+    nxSharpVoronoiFace3(unit_out, pa, c.unit);
+    nxSharpVoronoiFace3(out, pa, c.unit * c.scale);
+    EXPECT_NEAR((out - unit_out).Length(), 0.0, 2e-6);
+    const nxVector feature = NearestFeature(c.p);
+    EXPECT_LT((NearestFeature(c.p + out) - feature).LengthSquared(), 1e-7);
+    EXPECT_GE((NearestFeature(c.p + out + c.unit * 1e-5) - feature).LengthSquared(), 1e-7);
+  }
+  // Along the face between the two nearest features, short steps never cross it.
+  const nxVector p(0.3, 0.7, 0.2);
+  const double pa[3] = {p.x, p.y, p.z};
+  double v;
+  nxVector a, b;
+  nxVoronoi3(v, a, b, pa);
+  const nxVector f1 = p - a, f2 = p - b, mid = (f1 + f2) * 0.5;
+  const nxVector normal = f2 - f1;
+  const nxVector along =
+      nxVector(normal.y, -normal.x, 0.0) * (1e-3 / std::hypot(normal.x, normal.y));
+  const double ma[3] = {mid.x, mid.y, mid.z};
+  nxVector out;
+  nxSharpVoronoiFace3(out, ma, along);
+  EXPECT_LT((NearestFeature(mid + out) - NearestFeature(mid)).LengthSquared(), 1e-7);
+  EXPECT_GT(out.Length(), 0.01);
 }
 
 // Every kernel's results at p, in one list, for comparing two positions.

@@ -197,6 +197,20 @@ TEST(AnimateTcb, NonZeroTcbMatchesHandComputedValue) {
   EXPECT_NEAR(a.GetValue(12.5, 0), 8.728125, 1e-12);
 }
 
+TEST(AnimateTcb, TwoKeysOnOneFrameDivideByTheGuardedInterval) {
+  // Between a move and the next consolidation keys (0, 1) and (0, 0) share frame 0 before
+  // (10, 2). The frame interval 0 is replaced by +1e-12, so r0 = 10 / 1e-12 = 1e13, s = 0.5:
+  //   m1 = 0.5 * ((0 - 1) * 1e13 + (2 - 0)), m2 = 0.5 * ((2 - 0) + 0) = 1
+  // at t = 0.5: 0.5*0 + 0.5*2 + 0.125*m1 - 0.125*m2 = -624999999999.
+  nxAnimate a;
+  a.SetKey(0.0, 0, 0);
+  const int moved = a.SetKey(1.0, 5, 0)->GetID();
+  a.SetKey(2.0, 10, 0);
+  a.MoveKeys(&moved, 1, 0);
+  ASSERT_EQ(a.FirstKey(0)->Value(), 1.0);
+  EXPECT_NEAR(a.GetValue(5.0, 0), -624999999999.0, 1e-3);
+}
+
 TEST(AnimateTcb, SegmentsFollowKochanekBartelsWithUnevenFrameSpacing) {
   const TcbKey keys[] = {{0, 1.0}, {4, 3.0}, {10, -2.0}, {13, 5.0}};
   struct Tcb {

@@ -226,6 +226,29 @@ TEST(NodeBase, DestroyChildKeepsOrderOrFillsTheGapWithTheLast) {
   }
 }
 
+// The root hears of a destruction anywhere below it twice, by state text: before the node goes
+// and from its destructor.
+TEST(NodeBase, DestructionBubblesItsTwoStatesToTheRoot) {
+  struct Root : RecNode {
+    Root() : RecNode(nullptr, "Root") {}
+    void PreChildStateChange(nxBase* child, const nxString& state) override {
+      states.push_back("before " + std::string(child->Name().Str()) + ": " + state.Str());
+      RecNode::PreChildStateChange(child, state);
+    }
+    void OnChildStateChanged(nxBase* child, const nxString& state) override {
+      states.push_back("after " + std::string(child->Name().Str()) + ": " + state.Str());
+      RecNode::OnChildStateChanged(child, state);
+    }
+    std::vector<std::string> states;
+  };
+  Root root;
+  RecNode* middle = RecNode::MakeChild(&root, "Middle");
+  RecNode::MakeChild(middle, "Leaf");
+  EXPECT_TRUE(middle->DestroyChild("Leaf", true));
+  EXPECT_EQ(root.states,
+            std::vector<std::string>({"before Leaf: PreDestroy()", "after Leaf: Destructor"}));
+}
+
 TEST(NodeBase, AChildDestroyedOnItsOwnLeavesItsParentsList) {
   RecNode root(nullptr, "Root");
   RecNode::MakeChild(&root, "first");
