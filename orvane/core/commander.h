@@ -43,8 +43,8 @@ constexpr OVSignature kOVCloseWindowCommand = {kOVStandardCommandCode, 11};
 constexpr OVSignature kOVUndoCommand = {kOVStandardCommandCode, 12};
 constexpr OVSignature kOVRedoCommand = {kOVStandardCommandCode, 13};
 constexpr OVSignature kOVToggleFloatingWindowsCommand = {kOVStandardCommandCode, 14};
-constexpr OVSignature kOVMinimiseWindowCommand = {kOVStandardCommandCode, 15};
-constexpr OVSignature kOVMaximiseWindowCommand = {kOVStandardCommandCode, 16};
+constexpr OVSignature kOVMinimiseCommand = {kOVStandardCommandCode, 15};
+constexpr OVSignature kOVMaximiseCommand = {kOVStandardCommandCode, 16};
 
 class OVCommand : public OVObject {
  public:

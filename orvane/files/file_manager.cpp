@@ -3,12 +3,41 @@
 
 #include "orvane/core/platform_factory.h"
 #include "orvane/files/file.h"
+#include "orvane/windows/message_box.h"
 
 namespace Orvane {
 
 namespace {
-// The answer of a question box that could not be shown.
+// The answer of a question box that could not be shown, and of one whose middle button (the
+// platform's own, Cancel where there is one) was chosen.
 constexpr int32_t kNoBoxAnswer = 3;
+
+constexpr const char* kSaveTitle = "Save Changes";
+constexpr const char* kSaveButton = "Save";
+constexpr const char* kDontSaveButton = "Don't Save";
+constexpr const char* kReviewTitle = "Review Unsaved Changes";
+// clang-format off
+constexpr const char* kReviewMessage = "You have several documents with unsaved changes. Would you like to review these changes before quitting?";
+// clang-format on
+constexpr const char* kReviewButton = "Review Changes...";
+constexpr const char* kDiscardButton = "Discard Changes";
+
+// Both questions: the first button is the default, the platform's own button the cancel one, so
+// a box without a platform object answers the cancel button too. Save questions are boxes of
+// type 1, the review question one of type 0.
+int32_t AskThreeWay(OVMessageBox::MessageBoxType type, const char* title,
+                    const std::string& message, const char* first, const char* third,
+                    int32_t firstAnswer) {
+  OVMessageBox box(type, title, message, first, OVMessageBox::kDefaultTextForButton, third, 1, 2);
+  switch (box.Show()) {
+    case 0:
+      return firstAnswer;
+    case 2:
+      return 2;
+    default:
+      return kNoBoxAnswer;
+  }
+}
 }  // namespace
 
 OVFileManager::OVFileManager() { CreateImplementation(); }
@@ -112,12 +141,13 @@ std::string OVFileManager::MakeSaveChangesQuestion(const std::string& kind,
   return "Do you want to save the changes you've made to this document?";
 }
 
-// No message box can be shown by this layer, which is the "box cannot be allocated" answer.
 int32_t OVFileManager::AskSaveChanges(const std::string& kind, const std::string& name) {
-  (void)MakeSaveChangesQuestion(kind, name);
-  return kNoBoxAnswer;
+  return AskThreeWay(1, kSaveTitle, MakeSaveChangesQuestion(kind, name), kSaveButton,
+                     kDontSaveButton, 0);
 }
 
-int32_t OVFileManager::AskReviewChanges() { return kNoBoxAnswer; }
+int32_t OVFileManager::AskReviewChanges() {
+  return AskThreeWay(0, kReviewTitle, kReviewMessage, kReviewButton, kDiscardButton, 1);
+}
 
 }  // namespace Orvane

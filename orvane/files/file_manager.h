@@ -60,9 +60,10 @@ class OVFileManager : public OVObject, public OVSingleton<OVFileManager> {
   // Whether the path's last character is one of the platform's separators.
   bool CheckPathForTerminatingSeparator(const std::string& path);
 
-  // The save question for a document; answers 0 (save), 2 (cancel) or 3 (don't save or no box).
+  // The save question for a document, in a message box; answers 0 (save), 2 (don't save) or 3
+  // (cancel, or no box).
   int32_t AskSaveChanges(const std::string& kind, const std::string& name);
-  // Answers 1 (review), 2 (cancel) or 3 (discard or no box).
+  // Answers 1 (review), 2 (discard) or 3 (cancel, or no box).
   int32_t AskReviewChanges();
   // The question AskSaveChanges puts.
   static std::string MakeSaveChangesQuestion(const std::string& kind, const std::string& name);

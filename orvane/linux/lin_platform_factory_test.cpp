@@ -121,7 +121,7 @@ TEST(OVLinMenuImp, RefusesEveryItemSoMenusStayEmpty) {
   EXPECT_FALSE(manager->SetMenuBar(nullptr, nullptr));
 }
 
-TEST(OVLinMessageBoxImp, SaveQuestionsDiscardAndOthersAnswerTheirCancelButton) {
+TEST(OVLinMessageBoxImp, EveryBoxAnswersItsCancelButtonEvenBesideADiscardButton) {
   struct Case {
     const char* name;
     const char* b1;
@@ -130,8 +130,10 @@ TEST(OVLinMessageBoxImp, SaveQuestionsDiscardAndOthersAnswerTheirCancelButton) {
     int32_t defaultButton, cancelButton, answer;
   };
   const Case kCases[] = {
-      {"save discard cancel", "Save", "Discard", "Cancel", 1, 2, 1},
-      {"save default don't save", "Save", "OVDEFAULTTEXT", "Don't Save", 1, 2, 2},
+      {"save cancel discard", "Save", "Cancel", "Discard", 1, 2, 1},
+      {"save default don't save", "Save", "OVDEFAULTTEXT", "Don't Save", 1, 2, 1},
+      {"review default discard", "Review Changes...", "OVDEFAULTTEXT", "Discard Changes", 1, 2, 1},
+      {"cancel third", "Save", "Discard", "Cancel", 1, 3, 2},
       {"ok cancel", "OK", "Cancel", "", 1, 2, 1},
       {"yes no", "Yes", "No", "", 1, 2, 1},
       {"notice", "OK", "", "", 1, 0, 0},

@@ -45,8 +45,8 @@ class OVLinWindowImp : public OVWindowImp {
   void* GetNativeWindow() override { return nullptr; }
 };
 
-// Shows nothing. A Save/Discard/Cancel question answers its discard button; every other box
-// answers its cancel button, as if the user had dismissed it.
+// Shows nothing. Every box answers its cancel button (its default button when it has none), as
+// if the user had dismissed it.
 class OVLinMessageBoxImp : public OVMessageBoxImp {
  public:
   int32_t Show(int32_t type, const std::string& title, const std::string& message,

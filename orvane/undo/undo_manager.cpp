@@ -139,12 +139,18 @@ void OVUndoManager::PrepareEditMenu(OVEditMenuTarget* menu) {
                           ItemText(kRedoText, redoStack_));
 }
 
-// The menu manager enables items only; items of an empty history stay as the menus left them.
+// An empty history disables its item even where a commander on the chain enabled it.
 void OVUndoManager::EnableMenuItems() {
   OVMenuManager* manager = OVMenuManager::Instance();
   if (!manager) return;
-  if (!undoStack_.empty()) manager->EnableMenuItemsForCommand(OVCommand(kOVUndoCommand));
-  if (!redoStack_.empty()) manager->EnableMenuItemsForCommand(OVCommand(kOVRedoCommand));
+  const auto update = [manager](const OVSignature& signature, bool can) {
+    if (can)
+      manager->EnableMenuItemsForCommand(OVCommand(signature));
+    else
+      manager->DisableMenuItemsForCommand(OVCommand(signature));
+  };
+  update(kOVUndoCommand, !undoStack_.empty());
+  update(kOVRedoCommand, !redoStack_.empty());
 }
 
 }  // namespace Orvane

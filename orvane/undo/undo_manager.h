@@ -50,7 +50,8 @@ class OVUndoManager : public OVMessenger, public OVSingleton<OVUndoManager> {
   void RegisterEditMenu(OVEditMenuTarget* menu);
   bool IsManagingEditMenu(OVEditMenuTarget* menu) const;
   void RemoveEditMenu(OVEditMenuTarget* menu);
-  // Asks the menu manager to enable the Undo and Redo items when there is something to do.
+  // Asks the menu manager to enable the Undo and Redo items when there is something to do and
+  // to disable them when there is not.
   void EnableMenuItems();
 
  protected:

@@ -221,14 +221,20 @@ class RecordingMenuManager : public OVMenuManager {
   void EnableMenuItemsForCommand(const OVCommand& command) override {
     gLog.push_back("enable " + std::to_string(command.GetSignature().number));
   }
+  void DisableMenuItemsForCommand(const OVCommand& command) override {
+    gLog.push_back("disable " + std::to_string(command.GetSignature().number));
+  }
 };
 
-TEST_F(OVUndoManagerTest, EnableMenuItemsEnablesOnlyWhatCanBeDone) {
+TEST_F(OVUndoManagerTest, EnableMenuItemsFollowsEachStack) {
   OVSingleton<OVMenuManager>::SetInstanceFunc(
       new OVSingletonInstanceFunc<OVMenuManager, RecordingMenuManager>());
   manager.EnableMenuItems();
-  EXPECT_TRUE(gLog.empty());
+  EXPECT_EQ(gLog, (std::vector<std::string>{"disable 12", "disable 13"}));
   manager.AddUndo(std::make_shared<OVUndoObject>("a"));
+  gLog.clear();
+  manager.EnableMenuItems();
+  EXPECT_EQ(gLog, (std::vector<std::string>{"enable 12", "disable 13"}));
   manager.PushRedo(std::make_shared<OVUndoObject>("b"));
   gLog.clear();
   manager.EnableMenuItems();

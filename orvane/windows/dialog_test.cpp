@@ -1,4 +1,4 @@
-// Tests of the modal dialog and the message box through recording platform objects.
+// Tests of the modal dialog through recording platform objects.
 #include "orvane/windows/dialog.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,6 @@
 #include "orvane/linux/lin_platform_factory.h"
 #include "orvane/testing/message_log.h"
 #include "orvane/testing/recording_platform.h"
-#include "orvane/windows/message_box.h"
 #include "orvane/windows/window_manager.h"
 
 namespace Orvane {
@@ -106,20 +105,6 @@ TEST(OVDialog, TheDescriptionConstructorKeepsTheNamesUntilCreateReadsTheType) {
   EXPECT_EQ(dialog.GetWindowType(), 0);
   EXPECT_EQ(dialog.GetOwnerWindow(), &owner);
   EXPECT_EQ(dialog.GetParentWindow(), &owner);
-}
-
-TEST(OVMessageBox, HandsItsTextsToThePlatformAndAnswersItsChoice) {
-  RecordingPlatform platform;
-  platform.messageBoxAnswer = 2;
-  OVMessageBox box(1, "Stop?", "Really?", "A", OVMessageBox::kDefaultTextForButton, "", 1, 2);
-  EXPECT_EQ(box.Show(), 2);
-  EXPECT_EQ(platform.log,
-            (std::vector<std::string>{"MessageBox 1|Stop?|Really?|A|OVDEFAULTTEXT||1|2"}));
-}
-
-TEST(OVMessageBox, OnLinuxTheCancelButtonAnswers) {
-  OVMessageBox box(1, "Stop this rendering?", "", "&Continue Rendering", "&Stop", "", 1, 1);
-  EXPECT_EQ(box.Show(), 0);
 }
 
 }  // namespace

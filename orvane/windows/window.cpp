@@ -102,11 +102,11 @@ void OVWindow::HandleCommand(const OVCommand& command) {
     HandleClose();
     return;
   }
-  if (command.IsThisYou(kOVMaximiseWindowCommand)) {
+  if (command.IsThisYou(kOVMaximiseCommand)) {
     Maximise();
     return;
   }
-  if (command.IsThisYou(kOVMinimiseWindowCommand)) {
+  if (command.IsThisYou(kOVMinimiseCommand)) {
     Minimise();
     return;
   }
@@ -118,10 +118,8 @@ void OVWindow::EnableMenuItems() {
   if (OVControl* focussed = GetFocussedControl()) focussed->ProcessEnableMenuItems();
   OVMenuManager* menus = OVMenuManager::Instance();
   if (flags_ & kClosableFlag) menus->EnableMenuItemsForCommand(OVCommand(kOVCloseWindowCommand));
-  if (flags_ & kMinimisableFlag)
-    menus->EnableMenuItemsForCommand(OVCommand(kOVMinimiseWindowCommand));
-  if (flags_ & kMaximisableFlag)
-    menus->EnableMenuItemsForCommand(OVCommand(kOVMaximiseWindowCommand));
+  if (flags_ & kMinimisableFlag) menus->EnableMenuItemsForCommand(OVCommand(kOVMinimiseCommand));
+  if (flags_ & kMaximisableFlag) menus->EnableMenuItemsForCommand(OVCommand(kOVMaximiseCommand));
   OVCommander::EnableMenuItems();
 }
 

@@ -43,11 +43,10 @@ void OVWindowManager::ForgetWindow(OVWindow* window) {
 void OVWindowManager::DestroyAllWindows() {
   // A copy: each window's destructor takes it out of the lists while this walks them.
   const std::vector<OVWindow*> windows = windows_;
-  std::vector<OVWindow*> deleted;
   for (OVWindow* window : windows) {
-    // A window listed twice is still deleted once.
-    if (std::find(deleted.begin(), deleted.end(), window) != deleted.end()) continue;
-    deleted.push_back(window);
+    // Gone from the live list means deleted already: listed twice, or deleted by the destructor
+    // of a window before it.
+    if (std::find(windows_.begin(), windows_.end(), window) == windows_.end()) continue;
     delete window;
   }
   windows_.clear();

@@ -550,6 +550,31 @@ TEST_F(WindowManagerTest, DestroyAllWindowsDeletesEachListedWindowOnceAndEmpties
   EXPECT_EQ(manager->GetBaseMainWindow(), nullptr);
 }
 
+// An owner that deletes its tool window with itself, as owners of dialogs and panels do.
+class Owner : public Probe {
+ public:
+  Owner(std::vector<std::string>& log, OVWindow* owned) : Probe(log, 1), owned_(owned) {}
+  ~Owner() override { delete owned_; }
+
+ private:
+  OVWindow* owned_;
+};
+
+TEST_F(WindowManagerTest, DestroyAllWindowsSkipsAWindowThatAnEarlierDestructorDeleted) {
+  std::vector<std::string> log;
+  OVWindowManager* manager = OVWindowManager::Instance();
+  auto* tool = new Probe(log, OVWindow::kFloatingWindowType);
+  auto* owner = new Owner(log, tool);
+  auto* other = new Probe(log, 1);
+  manager->AddWindow(owner);
+  manager->AddWindow(tool);
+  manager->AddWindow(other);
+  manager->DestroyAllWindows();
+  EXPECT_EQ(log, (std::vector<std::string>{"deleted", "deleted", "deleted"}));
+  EXPECT_EQ(manager->GetNumWindows(), 0u);
+  EXPECT_EQ(manager->GetNumFloatingWindows(), 0u);
+}
+
 TEST_F(WindowManagerTest, ToggleFloatingWindowsHidesThenShowsEveryFloatingWindow) {
   OVWindowManager* manager = OVWindowManager::Instance();
   OVWindow a(nullptr, OVWindow::kFloatingWindowType);
