@@ -315,6 +315,7 @@ TEST(OVColourPicker, ShowSetsBothColoursAndAPickSendsTheCurrentOne) {
   recording::RecordingPlatform platform;
   OVColourPicker picker;
   EXPECT_TRUE(Same(picker.GetNewColour(), (OVColour{0, 0, 0, 255})));
+  EXPECT_TRUE(Same(picker.GetStartColour(), (OVColour{0, 0, 0, 255})));
   MessageLog log;
   log.ListenTo(&picker);
   picker.Show(nullptr, OVColour{1, 2, 3, 4});
@@ -357,6 +358,9 @@ TEST(OVBitmapCanvas, TransformOptionAndFlag) {
   canvas.SetBitmapTransform(to, from, 1);
   EXPECT_EQ(canvas.flushes, 1);
   EXPECT_EQ(canvas.GetBitmapFromRect().top, 5);
+  canvas.SetBitmapTransform(from, to, 2);  // only 1 flushes
+  EXPECT_EQ(canvas.flushes, 1);
+  EXPECT_EQ(canvas.GetBitmapFromRect().top, 0);
   OVBitmap bitmap;
   canvas.SetBitmap(&bitmap);
   EXPECT_EQ(canvas.GetBitmap(), &bitmap);
