@@ -51,9 +51,14 @@ void OVBitmapOpenGLTexture::ForgetOwnedBitmap() {
 }
 
 void OVBitmapOpenGLTexture::SetBitmap(OVBitmap* bitmap, bool owns) {
+  // Our own copy handed back to be borrowed: letting it go would leave the pointer dangling,
+  // so it stays ours.
+  if (bitmap && bitmap == bitmap_ && ownsBitmap_ && !owns) return;
+  // The new copy is taken before the old one goes, as the bitmap given may be that one.
+  OVBitmap* kept = owns ? (bitmap ? new OVBitmap(*bitmap) : nullptr) : bitmap;
   ForgetOwnedBitmap();
   ownsBitmap_ = owns ? 1 : 0;
-  bitmap_ = owns ? (bitmap ? new OVBitmap(*bitmap) : nullptr) : bitmap;
+  bitmap_ = kept;
 }
 
 void OVBitmapOpenGLTexture::SetOpenGLContext(OVOpenGLContext* context) {
@@ -73,7 +78,8 @@ void OVBitmapOpenGLTexture::DisposeOfTexture() {
 
 void OVBitmapOpenGLTexture::SetupTexture() {
   if (!context_ || !bitmap_) {
-    textureName_ = 0;
+    // A name from an earlier bitmap is deleted, not dropped, or its texture would stay.
+    DisposeOfTexture();
     return;
   }
   DisposeOfTexture();
@@ -91,7 +97,12 @@ void OVBitmapOpenGLTexture::Setup(OVOpenGLContext* context, OVBitmap* bitmap, bo
 bool OVBitmapOpenGLTexture::LoadFromResource(const std::string& folder, const std::string& name,
                                              uint8_t unpremultiply) {
   OVBitmap bitmap;
-  if (!bitmap.LoadFromResourceForOpenGL(folder, name, false)) return false;
+  if (!bitmap.LoadFromResourceForOpenGL(folder, name, false)) {
+    // A failed load leaves neither the former bitmap nor its texture.
+    DisposeOfTexture();
+    SetBitmap(nullptr, false);
+    return false;
+  }
   if (unpremultiply == 1) bitmap.UnpremultiplyAlpha();
   SetBitmap(&bitmap, true);
   return true;

@@ -22,6 +22,14 @@ float HslChannel(float p, float q, float t) {
   return p;
 }
 
+// A channel value truncated toward zero into a byte. Values outside 0-255 (a saturation or
+// lightness beyond 0-100) are clamped and NaN gives 0, where a bare cast is undefined.
+uint8_t ToByte(float value) {
+  if (!(value > 0.0f)) return 0;
+  if (value >= 255.0f) return 255;
+  return static_cast<uint8_t>(value);
+}
+
 float WrapOnce(float t) {
   if (t < 0.0f) return t + 1.0f;
   if (t > 1.0f) return t - 1.0f;
@@ -55,16 +63,16 @@ void OVColourToHSL(const OVColour& colour, float& hue, float& saturation, float&
 void OVHSLToOVColour(float hue, float saturation, float lightness, OVColour& colour) {
   const float s = saturation * 0.01f, l = lightness * 0.01f;
   if (s == 0.0f) {
-    const auto v = static_cast<uint8_t>(l * 255.0f);
+    const uint8_t v = ToByte(l * 255.0f);
     colour.red = colour.green = colour.blue = v;
     return;
   }
   const float q = l < 0.5f ? l * (1.0f + s) : l + s - l * s;
   const float p = 2.0f * l - q;
   const float k = hue / 360.0f;
-  colour.red = static_cast<uint8_t>(HslChannel(p, q, WrapOnce(k + 1.0f / 3.0f)) * 255.0f);
-  colour.green = static_cast<uint8_t>(HslChannel(p, q, WrapOnce(k)) * 255.0f);
-  colour.blue = static_cast<uint8_t>(HslChannel(p, q, WrapOnce(k - 1.0f / 3.0f)) * 255.0f);
+  colour.red = ToByte(HslChannel(p, q, WrapOnce(k + 1.0f / 3.0f)) * 255.0f);
+  colour.green = ToByte(HslChannel(p, q, WrapOnce(k)) * 255.0f);
+  colour.blue = ToByte(HslChannel(p, q, WrapOnce(k - 1.0f / 3.0f)) * 255.0f);
 }
 
 void OVColourToHSB(const OVColour& colour, float& hue, float& saturation, float& brightness) {
@@ -86,17 +94,19 @@ void OVColourToHSB(const OVColour& colour, float& hue, float& saturation, float&
 void OVHSBToOVColour(float hue, float saturation, float brightness, OVColour& colour) {
   const float s = saturation * 0.01f, v = brightness * 0.01f;
   if (s == 0.0f) {
-    const auto c = static_cast<uint8_t>(v * 255.0f);
+    const uint8_t c = ToByte(v * 255.0f);
     colour.red = colour.green = colour.blue = c;
     return;
   }
   const float sector = hue / 60.0f;
+  // Only sectors 0 to 6 change the colour; a hue past them (or NaN) never reaches the cast.
+  if (!(sector >= 0.0f && sector < 7.0f)) return;
   const int i = static_cast<int>(std::floor(sector));
   const float f = sector - static_cast<float>(i);
-  const auto vv = static_cast<uint8_t>(v * 255.0f);
-  const auto p = static_cast<uint8_t>((1.0f - s) * v * 255.0f);
-  const auto q = static_cast<uint8_t>((1.0f - f * s) * v * 255.0f);
-  const auto t = static_cast<uint8_t>((1.0f - (1.0f - f) * s) * v * 255.0f);
+  const uint8_t vv = ToByte(v * 255.0f);
+  const uint8_t p = ToByte((1.0f - s) * v * 255.0f);
+  const uint8_t q = ToByte((1.0f - f * s) * v * 255.0f);
+  const uint8_t t = ToByte((1.0f - (1.0f - f) * s) * v * 255.0f);
   // Sector 6 (hue 360) repeats sector 0; any other sector leaves the colour alone.
   switch (i) {
     case 0:

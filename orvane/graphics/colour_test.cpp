@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
 
 namespace Orvane {
 namespace {
@@ -82,6 +83,46 @@ TEST(OVColour, GreyHasNoHueOrSaturation) {
   EXPECT_EQ(grey.blue, 127);
   OVColourToHSB(C(0, 0, 0), h, s, l);
   EXPECT_EQ(l, 0.0f);
+}
+
+TEST(OVColour, ValuesOutsideTheRangesClampEachChannelToAByte) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* what;
+    bool hsb;
+    float hue, saturation, value;
+    OVColour expected;
+  };
+  const Case kCases[] = {
+      {"HSL grey above 100", false, 0.0f, 0.0f, 150.0f, C(255, 255, 255, 77)},
+      {"HSL grey below 0", false, 0.0f, 0.0f, -20.0f, C(0, 0, 0, 77)},
+      {"HSL grey NaN", false, 0.0f, 0.0f, nan, C(0, 0, 0, 77)},
+      {"HSL lightness 200", false, 30.0f, 100.0f, 200.0f, C(255, 255, 255, 77)},
+      {"HSL lightness -100", false, 30.0f, 100.0f, -100.0f, C(0, 0, 0, 77)},
+      {"HSL saturation 200", false, 30.0f, 200.0f, 50.0f, C(255, 127, 0, 77)},
+      {"HSL lightness NaN", false, 30.0f, 100.0f, nan, C(0, 0, 0, 77)},
+      {"HSB grey above 100", true, 0.0f, 0.0f, 150.0f, C(255, 255, 255, 77)},
+      {"HSB grey below 0", true, 0.0f, 0.0f, -50.0f, C(0, 0, 0, 77)},
+      {"HSB brightness 200", true, 0.0f, 100.0f, 200.0f, C(255, 0, 0, 77)},
+      {"HSB saturation 200", true, 90.0f, 200.0f, 50.0f, C(0, 127, 0, 77)},
+      {"HSB brightness NaN", true, 0.0f, 50.0f, nan, C(0, 0, 0, 77)},
+      // Hues outside sectors 0 to 6 leave the colour as it was.
+      {"HSB hue NaN", true, nan, 50.0f, 50.0f, C(9, 8, 7, 77)},
+      {"HSB hue 420", true, 420.0f, 50.0f, 50.0f, C(9, 8, 7, 77)},
+      {"HSB hue 1e30", true, 1e30f, 50.0f, 50.0f, C(9, 8, 7, 77)},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    OVColour out = C(9, 8, 7, 77);
+    if (c.hsb)
+      OVHSBToOVColour(c.hue, c.saturation, c.value, out);
+    else
+      OVHSLToOVColour(c.hue, c.saturation, c.value, out);
+    EXPECT_EQ(out.red, c.expected.red);
+    EXPECT_EQ(out.green, c.expected.green);
+    EXPECT_EQ(out.blue, c.expected.blue);
+    EXPECT_EQ(out.alpha, c.expected.alpha);
+  }
 }
 
 TEST(OVColour, AlphaBlendMixesChannelsAndKeepsExtremesUnchanged) {

@@ -13,6 +13,9 @@ OVOpenGLContext::OVOpenGLContext() { OVOpenGLContext::CreateImplementation(); }
 OVOpenGLContext::~OVOpenGLContext() {
   if (ms_lastCurrentContext == this) ms_lastCurrentContext = nullptr;
   SendAMessage(kOVOpenGLContextDestroyingMessage, nullptr);
+  // A texture letting go of its name on 55 makes this context current once more; the
+  // record must not outlive the context.
+  if (ms_lastCurrentContext == this) ms_lastCurrentContext = nullptr;
   imp_.reset();
 }
 

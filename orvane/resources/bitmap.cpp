@@ -2,6 +2,7 @@
 #include "orvane/resources/bitmap.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "orvane/core/platform_factory.h"
 #include "orvane/files/file.h"
@@ -11,6 +12,16 @@ namespace Orvane {
 
 namespace {
 const char kBitmapExtension[] = "tif";
+
+// The low 8 bits of the integer part, as a two's complement integer would hold them. fmod
+// is exact for every finite value, so huge ones need no integer cast; NaN and the infinities,
+// which have no integer part, give 0.
+uint8_t LowByteOfIntegerPart(double value) {
+  if (!std::isfinite(value)) return 0;
+  double low = std::fmod(std::trunc(value), 256.0);
+  if (low < 0.0) low += 256.0;
+  return static_cast<uint8_t>(low);
+}
 }  // namespace
 
 std::map<int32_t, std::string> OVBitmap::ms_systemBitmapCache;
@@ -123,7 +134,9 @@ bool OVBitmap::LoadSystemBitmap(int32_t id, const std::string& folder, const std
   readOnly_ = readOnly ? 1 : 0;
   loadedForOpenGL_ = 0;
   OVResourceManager* resources = OVResourceManager::Instance();
-  if (resources->GetBitmapFromCache(key, *this, readOnly, false)) {
+  // An id without a text has no cache key: under "" every unknown id would share one entry.
+  const bool cached = !key.empty();
+  if (cached && resources->GetBitmapFromCache(key, *this, readOnly, false)) {
     resourceName_ = key;
     return true;
   }
@@ -136,7 +149,7 @@ bool OVBitmap::LoadSystemBitmap(int32_t id, const std::string& folder, const std
   }
   if (loaded) {
     resourceName_ = key;
-    resources->AddBitmapToCache(key, *this);
+    if (cached) resources->AddBitmapToCache(key, *this);
   }
   return loaded;
 }
@@ -188,8 +201,7 @@ void OVBitmap::CopyInverseAlpha(const OVBitmap& source, float factor) {
       if (factor == 1.0f) {
         own.alpha = static_cast<uint8_t>(255 - from.alpha);
       } else {
-        const double value = 255.0 - static_cast<double>(from.alpha) * factor;
-        own.alpha = static_cast<uint8_t>(static_cast<int64_t>(value) & 0xFF);
+        own.alpha = LowByteOfIntegerPart(255.0 - static_cast<double>(from.alpha) * factor);
       }
       SetPixel(x, y, own);
     }

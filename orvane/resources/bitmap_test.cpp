@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include <unistd.h>
 
@@ -163,6 +164,26 @@ TEST(OVBitmap, CopyInverseAlphaCoversOnlyTheSharedArea) {
   own.CopyInverseAlpha(source, 6.0f);
   own.GetPixel(0, 0, c);
   EXPECT_EQ(c.alpha, 181);
+
+  // Past any integer type the low byte is still that of the integer part; NaN and the
+  // infinities have none and give 0.
+  struct Case {
+    float factor;
+    uint8_t alpha;
+  };
+  const Case kCases[] = {
+      {-1099511627776.0f, 255},     // 255 + 55 * 2^40
+      {1152921504606846976.0f, 0},  // 255 - 55 * 2^60 rounds to a multiple of 256
+      {std::numeric_limits<float>::quiet_NaN(), 0},
+      {std::numeric_limits<float>::infinity(), 0},
+  };
+  for (const Case& k : kCases) {
+    SCOPED_TRACE(k.factor);
+    own.FillEntireBitmap(OVColour{10, 20, 30, 7});
+    own.CopyInverseAlpha(source, k.factor);
+    own.GetPixel(0, 0, c);
+    EXPECT_EQ(c.alpha, k.alpha);
+  }
 }
 
 TEST(OVBitmap, SystemBitmapTexts) {
@@ -223,6 +244,19 @@ TEST_F(BitmapResources, SystemBitmapsTryThePlatformThenTheResourceAndCacheUnderT
                                                                 false, false));
 }
 
+TEST_F(BitmapResources, UnknownSystemBitmapIdsShareNoCacheEntry) {
+  const std::string two = AddResource("two"), three = AddResource("three");
+  OVBitmap first;
+  ASSERT_TRUE(first.LoadSystemBitmap(2, "f", "two", false));
+  EXPECT_EQ(first.GetResourceName(), "");
+  OVBitmap second;
+  ASSERT_TRUE(second.LoadSystemBitmap(3, "f", "three", false));
+  EXPECT_EQ(platform_.log,
+            (std::vector<std::string>{"System 2", "Load " + two, "System 3", "Load " + three}));
+  OVBitmap fromCache;
+  EXPECT_FALSE(OVResourceManager::Instance()->GetBitmapFromCache("", fromCache, false, false));
+}
+
 TEST_F(BitmapResources, LoadUsesTheFileWithoutCacheOrName) {
   const std::string path = AddResource("direct");
   OVBitmap bitmap;
@@ -281,6 +315,7 @@ TEST(OVColourPicker, ShowSetsBothColoursAndAPickSendsTheCurrentOne) {
   recording::RecordingPlatform platform;
   OVColourPicker picker;
   EXPECT_TRUE(Same(picker.GetNewColour(), (OVColour{0, 0, 0, 255})));
+  EXPECT_TRUE(Same(picker.GetStartColour(), (OVColour{0, 0, 0, 255})));
   MessageLog log;
   log.ListenTo(&picker);
   picker.Show(nullptr, OVColour{1, 2, 3, 4});
@@ -323,6 +358,9 @@ TEST(OVBitmapCanvas, TransformOptionAndFlag) {
   canvas.SetBitmapTransform(to, from, 1);
   EXPECT_EQ(canvas.flushes, 1);
   EXPECT_EQ(canvas.GetBitmapFromRect().top, 5);
+  canvas.SetBitmapTransform(from, to, 2);  // only 1 flushes
+  EXPECT_EQ(canvas.flushes, 1);
+  EXPECT_EQ(canvas.GetBitmapFromRect().top, 0);
   OVBitmap bitmap;
   canvas.SetBitmap(&bitmap);
   EXPECT_EQ(canvas.GetBitmap(), &bitmap);
