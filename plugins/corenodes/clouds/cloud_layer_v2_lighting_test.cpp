@@ -790,12 +790,14 @@ TEST(CloudLighting, TheRayRecordsEachLightsGlowAndWhetherTheLayerShadowsIt) {
   } cases[] = {
       {"the cone is wider", 0.2, 0.05, false, true},
       {"the disc is wider", 0.02, 0.05, false, true},
+      {"a cone a little wider", 0.1, 0.05, false, true},
       {"view from space", 0.2, 0.05, true, true},
       {"no secondary rays", 0.2, 0.05, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     LitLayer layer;
+    layer.improvedLightingModel = 1;  // its glow depends on the disc
     layer.viewFromSpaceShadingModel = c.fromSpace;
     layer.enableSecondary = c.secondary;
     layer.lightPropagation = 0.5;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "nxlib/raytrace/atmos_list.h"
@@ -192,6 +193,40 @@ TEST(CloudMarchV3, ThePreviewReadsCoarserVoxelsFromHalfTheDistanceOfV2) {
   // Nearer than the first step, both read the finest lattice.
   EXPECT_EQ(PreviewLevelAt<V3>(5.0), 1);
   EXPECT_EQ(PreviewLevelAt<V2>(5.0), 1);
+}
+
+// A v3 step takes the thread's density scale into its optical depth when its transmittance is
+// at most the thread's secondary density scale, the propagation threshold.
+TEST(CloudMarchV3, TheSecondaryDensityScaleIsThePropagationThreshold) {
+  float first[2] = {0.0f, 0.0f};
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    ColourShader full(nxFCol(1, 1, 1));
+    V3 layer;
+    layer.numberOfSamples = 8;
+    layer.cloudDensity = 0.01;
+    layer.sampleJitter = 0.0;
+    layer.SetupShared();
+    for (int t = 0; t < layer.NumThreads(); ++t) {
+      layer.Thread(t)->density_scale = 0.5f;
+      layer.Thread(t)->secondary_density_scale = k == 0 ? 1.0f : 0.0f;
+    }
+    layer.mDensityShaderNode = &full;
+    Ray ray;
+    nxAtmosList list;
+    nxAtomicIntegrator integrator(list);
+    const std::unique_ptr<CloudState> record(
+        static_cast<CloudState*>(layer.GenerateSamples(ray.state, integrator, nullptr)));
+    ASSERT_FALSE(record->steps.empty());
+    first[k] = record->steps[0].step_transmittance.r;
+    // (8 - 1) x sqrt(0.5) + 1, truncated.
+    EXPECT_EQ(record->steps.size(), 5u);
+    const double n = 5.0, s = 500.0 / n, u = 0.5;
+    const float depth =
+        layer.mDensityColour.r * (k == 0 ? 0.5f : 1.0f) * static_cast<float>(2.0 * u / n * s);
+    EXPECT_NEAR(first[k], std::exp(-depth), 2e-6f);
+  }
+  EXPECT_GT(first[0], first[1]);
 }
 
 }  // namespace
