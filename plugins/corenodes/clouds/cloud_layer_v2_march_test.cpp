@@ -578,6 +578,7 @@ TEST(CloudMarch, ARejectedRayTakesNoStepAndRunsNoShader) {
     void (*set)(MarchLayer&, Ray&);
   } cases[] = {
       {"sharpness 0", [](MarchLayer& l, Ray&) { l.edgeSharpness = 0.0; }},
+      {"density 0", [](MarchLayer& l, Ray&) { l.cloudDensity = 0.0; }},
       {"depth 0", [](MarchLayer& l, Ray&) { l.cloudDepth = 0.0; }},
       {"no samples in 2D",
        [](MarchLayer& l, Ray&) {

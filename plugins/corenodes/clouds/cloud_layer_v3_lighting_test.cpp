@@ -595,6 +595,42 @@ TEST(CloudLightingV3, OptimisedLightingMarchesBothPartsShadowRays) {
   EXPECT_EQ(th.density_scale, 1.0f);
 }
 
+// Without the optimisation, a draw that takes the full-density part clears the light's cached
+// intensity and marches its shadow rays at the full density.
+TEST(CloudLightingV3, TheRouletteMarchesTheFullDensityPartAfresh) {
+  LitLayer layer;
+  layer.lightPropagation = 2.0;
+  layer.SetupShared();
+  for (int t = 0; t < layer.NumThreads(); ++t) layer.Thread(t)->estimating_scatter = 1;
+  ShadowRecorder density(&layer);
+  nxScene scene;
+  ASSERT_TRUE(scene.Init());
+  scene.AtmosList()->Add(&layer, nxSceneGroupAffector());
+  Ray ray;
+  ray.setup.scene = &scene;
+  ray.light.shadowsOfAtmosphere = true;
+  ray.state.context->lightStates[0].shadowsFromAtmosphere = true;
+  // A glow of 20: the full-density part is taken with probability 1 - 2(1 - e^-10) / 20, 0.9.
+  CloudStateV3& cs = ray.OneStep(layer, 20.0f);
+  layer.mDensityShaderNode = &density;
+  const int slot = ray.state.ShadingInterface().Thread();
+  auto& th = static_cast<CloudLayerV3_Thread&>(*layer.Thread(slot));
+  nxAtmosSample sample;
+  bool flag = false;
+  for (int k = 0; k < 10; ++k) {
+    cs.lights[0]->heldValid = false;
+    layer.DirectLightLoop(ray.state, cs, th, flag, 1.0f, nxFCol(), false, nxFCol(1, 1, 1),
+                          cs.steps[0], 0, nxVector(0, 1750, 0), sample);
+  }
+  const auto softened = std::count_if(density.scale.begin(), density.scale.end(), [](float s) {
+    return std::fabs(s - std::exp(-1.0f)) < 1e-6f;
+  });
+  const auto full = std::count(density.scale.begin(), density.scale.end(), 1.0f);
+  EXPECT_GT(softened, 0);
+  EXPECT_GT(full, 0);
+  EXPECT_EQ(softened + full, static_cast<long>(density.scale.size()));
+}
+
 }  // namespace
 
 namespace {

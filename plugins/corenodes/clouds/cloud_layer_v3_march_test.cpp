@@ -141,9 +141,14 @@ TEST(CloudMarchV3, TheDensityShaderRunsBetweenItsCallbacksAndTheMaskIsKept) {
   EXPECT_EQ(post, 8);
   EXPECT_EQ(mask.shadeCalls, 8);
   EXPECT_TRUE(layer.indices.empty());
+  // The grey of the mask's colour in all three channels.
+  const float grey = 0.5f * (0.2125f + 0.7152f + 0.0724f);
   bool masked = false;
-  for (int t = 0; t < layer.NumThreads(); ++t)
-    masked = masked || layer.Thread(t)->mask_value.r != 1.0f;
+  for (int t = 0; t < layer.NumThreads(); ++t) {
+    if (layer.Thread(t)->mask_value.r == 1.0f) continue;
+    masked = true;
+    EXPECT_EQ(layer.Thread(t)->mask_value, nxFCol(grey, grey, grey));
+  }
   EXPECT_TRUE(masked);
 }
 
@@ -227,6 +232,45 @@ TEST(CloudMarchV3, TheSecondaryDensityScaleIsThePropagationThreshold) {
     EXPECT_NEAR(first[k], std::exp(-depth), 2e-6f);
   }
   EXPECT_GT(first[0], first[1]);
+}
+
+// A density shader that notes the points it is called at.
+class PointRecorder : public ColourShader {
+ public:
+  PointRecorder() : ColourShader(nxFCol(1, 1, 1)) {}
+  bool Shade(nxShadingInterface& si) override {
+    P.push_back(si.P());
+    Pt.push_back(si.Pt());
+    return ColourShader::Shade(si);
+  }
+  std::vector<nxVector> P, Pt;
+};
+
+// With the textures moved with the cloud the texture point is the step less the sphere's centre:
+// v2 shades its density there, v3 at the step with that texture point.
+TEST(CloudMarchV3, TexturesMoveWithTheCloudInBothVersions) {
+  for (const bool v3 : {false, true}) {
+    SCOPED_TRACE(v3);
+    PointRecorder density;
+    V2 two;
+    V3 three;
+    CloudLayerV2& layer = v3 ? static_cast<CloudLayerV2&>(three) : two;
+    layer.localSphere = 1;
+    layer.localSphereCentre = nxVector(30, 1750, 40);
+    layer.localSphereRadius = 50000.0;
+    layer.moveTexturesWithCloud = 1;
+    layer.numberOfSamples = 1;
+    layer.sampleJitter = 0.0;
+    Ray ray;
+    if (v3)
+      March(three, ray, &density);
+    else
+      March(two, ray, &density);
+    ASSERT_EQ(density.Pt.size(), 1u);
+    const nxVector step(0, 1625, 0);
+    EXPECT_EQ(density.Pt[0], step - layer.localSphereCentre);
+    EXPECT_EQ(density.P[0], v3 ? step : step - layer.localSphereCentre);
+  }
 }
 
 }  // namespace
