@@ -98,39 +98,42 @@ TEST(CloudLightingV3, NoGlowNoDirectLight) {
 }
 
 TEST(CloudLightingV3, TheFullDensityPartIsTakenInAboutOneDrawInFive) {
-  // Without propagation both parts see the same shadows: each draw gives I h or I (h + g).
-  LitLayer layer;
-  layer.lightPropagation = 0.0;
-  layer.SetupShared();
-  for (int t = 0; t < layer.NumThreads(); ++t) layer.Thread(t)->estimating_scatter = 1;
-  Ray ray;
-  CloudStateV3& cs = ray.OneStep(layer, 1.0f);
-  ASSERT_EQ(cs.light_count, 1);
-  const int slot = ray.state.ShadingInterface().Thread();
-  auto& th = static_cast<CloudLayerV3_Thread&>(*layer.Thread(slot));
-  nxAtmosSample sample;
-  sample.position = nxVector(0, 1750, 0);
-  const float h = CloudLayerV3::GlowSplit(1.0f);
-  bool flag = false;
-  int taken = 0;
-  const int draws = 20000;
-  float I = -1.0f;
-  for (int k = 0; k < draws; ++k) {
-    cs.lights[0]->heldValid = false;
-    const nxFCol L =
-        layer.DirectLightLoop(ray.state, cs, th, flag, 1.0f, nxFCol(), false, nxFCol(1, 1, 1),
-                              cs.steps[0], 0, sample.position, sample);
-    if (I < 0.0f) I = L.g / h;  // the first draw of this seed is not taken
-    if (L.g > I * h * 1.01f) {
-      ++taken;
-      EXPECT_NEAR(L.g, I * (h + 1.0f), 1e-4f * I);
-    } else {
-      EXPECT_NEAR(L.g, I * h, 1e-4f * I);
+  // Without propagation both parts see the same shadows: each draw gives I h or I (h + g), the
+  // second with probability (g - h) / g, about 0.213 at g = 1 and 0.568 at g = 4.
+  for (const float g : {1.0f, 4.0f}) {
+    SCOPED_TRACE(g);
+    LitLayer layer;
+    layer.lightPropagation = 0.0;
+    layer.SetupShared();
+    for (int t = 0; t < layer.NumThreads(); ++t) layer.Thread(t)->estimating_scatter = 1;
+    Ray ray;
+    CloudStateV3& cs = ray.OneStep(layer, g);
+    ASSERT_EQ(cs.light_count, 1);
+    const int slot = ray.state.ShadingInterface().Thread();
+    auto& th = static_cast<CloudLayerV3_Thread&>(*layer.Thread(slot));
+    nxAtmosSample sample;
+    sample.position = nxVector(0, 1750, 0);
+    const float h = CloudLayerV3::GlowSplit(g);
+    const float I = cs.lights[0]->Intensity(sample.position, cs.steps[0].footprint, nullptr, 0.0).g;
+    ASSERT_GT(I, 0.0f);
+    bool flag = false;
+    int taken = 0;
+    const int draws = 20000;
+    for (int k = 0; k < draws; ++k) {
+      cs.lights[0]->heldValid = false;
+      const nxFCol L =
+          layer.DirectLightLoop(ray.state, cs, th, flag, 1.0f, nxFCol(), false, nxFCol(1, 1, 1),
+                                cs.steps[0], 0, sample.position, sample);
+      if (L.g > I * h * 1.01f) {
+        ++taken;
+        EXPECT_NEAR(L.g, I * (h + g), 1e-4f * I * g);
+      } else {
+        EXPECT_NEAR(L.g, I * h, 1e-4f * I);
+      }
+      EXPECT_EQ(th.density_scale, 1.0f);
     }
-    EXPECT_EQ(th.density_scale, 1.0f);
+    EXPECT_NEAR(static_cast<double>(taken) / draws, (g - h) / g, 0.01);
   }
-  ASSERT_GT(I, 0.0f);
-  EXPECT_NEAR(static_cast<double>(taken) / draws, 1.0 - h, 0.01);
 }
 
 TEST(CloudLightingV3, OptimisedLightingWeighsBothPartsByTheSplit) {
@@ -412,12 +415,20 @@ TEST(CloudLightingV3, TheScatterEstimateGetsTheScatterColourAndWeight) {
     float distance;  // the ray footprint distance: b = min(1, 1750 / distance)
     float weight;    // the shading weight
     bool holdsRegion;
+    nxFCol front{0.5f, 0.25f, 1.0f};   // the transmittance in front of the sample
+    nxFCol colour{0.5f, 1.0f, 0.25f};  // the thread colour
+    nxFCol scatter{0.1f, 0.3f, 0.6f};  // the step's scatter density
   } cases[] = {
       {"plain", false, 0.0f, 1.0f, true},
       {"darker far", false, 3500.0f, 1.0f, true},
       {"shading weight", false, 0.0f, 0.5f, true},
+      {"the densest channel half hidden", false, 0.0f, 1.0f, true, nxFCol(1.0f, 0.5f, 0.25f)},
+      {"a negative channel", false, 0.0f, 1.0f, true, nxFCol(1, 1, 1), nxFCol(0.5f, 1.0f, 0.25f),
+       nxFCol(0.1f, 0.3f, -0.9f)},
       {"optimised", true, 0.0f, 1.0f, true},
       {"optimised, darker", true, 7000.0f, 1.0f, true},
+      {"optimised, a black channel seen", true, 0.0f, 1.0f, true, nxFCol(0.01f, 0.01f, 1.0f),
+       nxFCol(0.5f, 1.0f, 0.0f)},
       {"region round the planet", false, 0.0f, 1.0f, false},
   };
   for (const Case& c : cases) {
@@ -436,17 +447,17 @@ TEST(CloudLightingV3, TheScatterEstimateGetsTheScatterColourAndWeight) {
     ray.state.context->optimiseVoxelScattering = c.optimise;
     ray.state.context->voxelScatterQuality = 2.0f;
     CloudStateV3& cs = ray.OneStep(layer, 0.0f);  // no glow: no direct light
-    cs.steps[0].scatter_density = nxFCol(0.1f, 0.3f, 0.6f);
+    cs.steps[0].scatter_density = c.scatter;
     const int slot = ray.state.ShadingInterface().Thread();
     CloudLayerV2_Thread& th = *layer.Thread(slot);
     th.estimating_scatter = 0;
-    th.thread_colour = nxFCol(0.5f, 1.0f, 0.25f);
+    th.thread_colour = c.colour;
     nxAtmosSample s;
     s.shader = &layer;
     s.shaderWord1 = reinterpret_cast<uintptr_t>(ray.record);
     s.shaderIndex = 0;
     s.position = nxVector(0, 1750, 0);
-    s.transmittance = nxFCol(0.5f, 0.25f, 1.0f);
+    s.transmittance = c.front;
     layer.ShadeSample(ray.state, s);
     ASSERT_EQ(spy->calls, 1);
     EXPECT_EQ(spy->seenCacheless, !c.holdsRegion);
@@ -629,6 +640,51 @@ TEST(CloudLightingV3, TheRouletteMarchesTheFullDensityPartAfresh) {
   EXPECT_GT(softened, 0);
   EXPECT_GT(full, 0);
   EXPECT_EQ(softened + full, static_cast<long>(density.scale.size()));
+}
+
+// Each light is darkened below the horizon and, when the layer shadows it, multiplied by the
+// shadow factor; the same draws give the same roulette.
+TEST(CloudLightingV3, DarkEdgesAndTheShadowFactorScaleEachLight) {
+  struct Case {
+    const char* what;
+    bool shadowed, dark;
+  } cases[] = {{"plain", false, false}, {"shadowed", true, false}, {"dark edges", false, true}};
+  float plain = -1.0f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LitLayer layer;
+    layer.lightPropagation = 0.0;
+    if (c.dark) {
+      layer.fakeDarkPower = 2.0;
+      layer.fakeDarkSharpness = 0.5;
+    }
+    layer.SetupShared();
+    Ray ray;
+    CloudStateV3& cs = ray.OneStep(layer, 1.0f);
+    cs.light_shadowed[0] = c.shadowed;
+    const int slot = ray.state.ShadingInterface().Thread();
+    auto& th = static_cast<CloudLayerV3_Thread&>(*layer.Thread(slot));
+    nxAtmosSample sample;
+    const nxVector p(0, 1750, 0);
+    bool flag = false;
+    ray.state.context->rand->sgenrand(5);
+    const nxFCol shadow(0.5f, 0.25f, 1.0f);
+    const nxFCol L = layer.DirectLightLoop(ray.state, cs, th, flag, 1.0f, nxFCol(), false, shadow,
+                                           cs.steps[0], 0, p, sample);
+    if (plain < 0.0f) {
+      plain = L.g;
+      ASSERT_GT(plain, 0.0f);
+      EXPECT_EQ(L.r, L.g);
+      continue;
+    }
+    if (c.shadowed) {
+      for (int ch = 0; ch < 3; ++ch) EXPECT_FLOAT_EQ(L[ch], plain * shadow[ch]);
+    } else {
+      const float f = layer.FakeDarkFactor(p, cs.lights[0]->Dir(p));
+      EXPECT_LT(f, 1.0f);
+      EXPECT_FLOAT_EQ(L.g, plain * f);
+    }
+  }
 }
 
 }  // namespace

@@ -251,4 +251,17 @@ TEST(CloudLayerV3, TheReplacedTabsDeclareTheirValues) {
   EXPECT_TRUE(n.mV3LightingModel);
 }
 
+// A layer read from a project is created without its first-creation settings: creation alone
+// turns the improved model and the darker scattering on, and the voxel buffer.
+TEST(CloudLayerV3, CreationAloneTurnsTheImprovedModelOn) {
+  CloudLayerV3 n;
+  ASSERT_TRUE(n.OnCreate());
+  EXPECT_TRUE(n.improvedLightingModel);
+  EXPECT_TRUE(n.darkerUnresolvedScattering);
+  EXPECT_TRUE(n.useVoxelBuffer);
+  EXPECT_TRUE(n.localSphere);
+  EXPECT_FALSE(n.useVoxelsToAccelerateEmptySpace);
+  EXPECT_EQ(corenodestest::HintSetting(n, "fake_internal_scattering", "max_value"), "1");
+}
+
 }  // namespace
