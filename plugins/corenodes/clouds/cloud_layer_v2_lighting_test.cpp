@@ -270,6 +270,11 @@ TEST(CloudLighting, InTheProgressivePreviewTheEnvironmentComesFromItsCacheEvery2
   EXPECT_EQ(cs->enviro_last_index, 0);
   ray.Shade(layer, 250);  // (250 + 6) mod 256 = 0
   EXPECT_EQ(cs->enviro_last_index, 250);
+  cs->steps.assign(520, cs->steps[0]);
+  ray.Shade(layer, 505);  // 255 on, (505 + 6) mod 256 = 255: kept
+  EXPECT_EQ(cs->enviro_last_index, 250);
+  ray.Shade(layer, 506);  // 256 on
+  EXPECT_EQ(cs->enviro_last_index, 506);
   EXPECT_EQ(cs->enviro_term_a, cs->enviro_term_b);  // one estimate for both directions
   ray.state.context->render = nullptr;
 }
@@ -997,6 +1002,68 @@ TEST(CloudLighting, TheAmbientModulatorScalesTheAmbient) {
   const nxFCol expected =
       layer.ambient.Rgb() * nxFCol(0.5f, 2.0f, 4.0f) * layer.Thread(0)->thread_colour * 0.5f;
   for (int ch = 0; ch < 3; ++ch) EXPECT_FLOAT_EQ(s.indirect[ch], expected[ch]);
+}
+
+// A shadowed light of the improved model shines with its glow plus the extra glow: 4 seen from
+// space, else (1 + o)^F - 1 held to [-1, 4], o = depth modulation x optical depth scale x grey of
+// the scatter density x 0.03 x sqrt(sharpness); nothing without internal scattering.
+TEST(CloudLighting, AShadowedLightShinesWithTheExtraGlowOfTheInternalScattering) {
+  struct Case {
+    const char* what;
+    double fake;  // "fake_internal_scattering"
+    float F;      // the shared internal scattering exponent
+    float depthModulation;
+    bool fromSpace;
+  } cases[] = {
+      {"some scattering", 1.0, 1.0f, 10.0f, false},
+      {"held at 4", 1.0, 3.0f, 100.0f, false},
+      {"negative exponent", 1.0, -2.0f, 100.0f, false},
+      {"seen from space", 1.0, 1.0f, 10.0f, true},
+      {"no internal scattering", 0.0, 1.0f, 10.0f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LitLayer layer;
+    layer.improvedLightingModel = 1;
+    layer.viewFromSpaceShadingModel = c.fromSpace;
+    layer.fakeInternalScattering = c.fake;
+    layer.SetupShared();
+    layer.mFakeInternalScattering = c.F;
+    layer.mOpticalDepthScale = 1.0f;
+    layer.mSqrtEdgeSharpness = 2.0f;
+    layer.mLightPropagationFactor = 1.0f;
+    Ray ray;
+    CloudState* cs = OneStep(ray, layer, nxFCol(0.5f, 0.5f, 0.5f));
+    ASSERT_EQ(cs->light_count, 1);
+    cs->light_shadowed[0] = true;
+    cs->light_glow[0] = 2.0f;
+    cs->light_glow_reciprocal[0] = 0.5f;
+    cs->steps[0].scatter_density = nxFCol(1, 1, 1);
+    cs->steps[0].depth_modulation = c.depthModulation;
+    const nxAtmosSample s = ray.Shade(layer, 0);
+    const float o = c.depthModulation * 1.0f * (0.2125f + 0.7152f + 0.0724f) * 0.03f * 2.0f;
+    float extra = c.fromSpace ? 4.0f : 0.0f;
+    if (c.fake != 0.0 && !c.fromSpace)
+      extra = std::min(4.0f, std::max(-1.0f, std::pow(1.0f + o, c.F) - 1.0f));
+    // The light arrives unshadowed here: the layer is in no scene its shadow rays could meet.
+    const float unit = layer.Thread(0)->thread_colour.g * 0.5f;
+    EXPECT_NEAR(s.direct.g / unit, 2.0f + extra, 1e-4f);
+  }
+}
+
+// In "2D" the shadow rays of a lit sample still march volumetrically, and the thread is left
+// unforced after.
+TEST(CloudLighting, ShadowRaysOfA2DLayerMarchVolumetrically) {
+  LitLayer layer;
+  layer.renderingMethod = 0;
+  layer.SetupShared();
+  ShadowScene s(layer);
+  OneStep(s.ray, layer, nxFCol(0.5f, 0.5f, 0.5f));
+  layer.mDensityShaderNode = &s.recorder;
+  s.ray.Shade(layer, 0);
+  EXPECT_GT(s.recorder.scales.size(), 1u);
+  EXPECT_EQ(layer.Thread(0)->force_volumetric, 0);
+  EXPECT_EQ(layer.Thread(0)->lighting_sample, 0);
 }
 
 }  // namespace

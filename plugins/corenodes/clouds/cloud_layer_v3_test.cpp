@@ -241,6 +241,13 @@ TEST(CloudLayerV3, TheReplacedTabsDeclareTheirValues) {
     EXPECT_TRUE(n.GetParamShouldBeSaved(At(n, name))) << name;
   for (const char* name : {"ray_traced_shadows_warning_0", "ray_traced_shadows_warning_1"})
     EXPECT_FALSE(n.GetParamShouldBeSaved(At(n, name))) << name;
+  // The three headings share one hint that shows them as heading lines.
+  const nxParamHint* heading = n.ParamHint(At(n, "lowmid_scatter_separator"));
+  const auto* style = dynamic_cast<const nxStringHint*>(heading);
+  ASSERT_NE(style, nullptr);
+  EXPECT_EQ(style->GetStyleFlags(), nxStringHint::kNxStringStyleSeparator);
+  EXPECT_EQ(n.ParamHint(At(n, "midhigh_scatter_separator")), heading);
+  EXPECT_EQ(n.ParamHint(At(n, "enviro_light_separator")), heading);
   EXPECT_EQ(std::string(n.ParamDisplayName(At(n, "quality")).Str()), "Ray-marching quality");
   EXPECT_EQ(std::string(n.ParamDisplayName(At(n, "enable_ray_traced_shadows")).Str()),
             "Receive shadows from surfaces");
