@@ -65,6 +65,26 @@ TEST(CloudVoxelBuffer, ResolutionBelowOneGivesOneVoxel) {
   }
 }
 
+// Describing the grid with other counts than the buffer's images were made for leaves the buffer
+// without storage, so that no lookup reads past the images; the same counts keep it.
+TEST(CloudVoxelBuffer, DescribingAnotherGridDropsTheStorageMadeForTheOldOne) {
+  VoxelLayer layer;
+  nxVoxelCache<nxF4Col>& cache = *layer.InitVoxelBuffer(true);
+  ASSERT_TRUE(cache.HasStorage());
+  EXPECT_EQ(layer.RequestMember("voxel info"), &cache);
+  EXPECT_TRUE(cache.HasStorage());
+  layer.voxelBufferResolution = nxVector(40, 20, 40);
+  EXPECT_EQ(layer.RequestMember("voxel info"), &cache);
+  EXPECT_EQ(cache.counts[0], 40);
+  EXPECT_EQ(cache.counts[1], 20);
+  EXPECT_FALSE(cache.HasStorage());
+  Probe probe;
+  EXPECT_EQ(layer.LookupVoxelBuffer(probe.state, nxVector(0, 1750, 0), 1, false).a, 0.0f);
+  // The next render's preparation makes the images again.
+  layer.InitVoxelBuffer(true);
+  EXPECT_TRUE(cache.HasStorage());
+}
+
 TEST(CloudVoxelBuffer, OutsideTheRegionLooksUpZero) {
   VoxelLayer layer;
   layer.InitVoxelBuffer(true);
