@@ -840,11 +840,12 @@ class ShadowRayRecorder : public ColourShader {
       scales.push_back(th.density_scale);
       secondary.push_back(th.secondary_density_scale);
       depths.push_back(si.RenderState()->LightDepth);
+      importance.push_back(si.RenderState()->rayImportance);
     }
     return ColourShader::Shade(si);
   }
   CloudLayerV2* layer;
-  std::vector<float> scales, secondary;
+  std::vector<float> scales, secondary, importance;
   std::vector<int> depths;
 };
 
@@ -896,8 +897,8 @@ TEST(CloudLighting, EachDirectLightCaseMarchesItsShadowRaysAtItsOwnDensityScale)
 }
 
 // The isotropic light's shadow rays see no cloud when unshadowed (the march's gate), the
-// propagation factor when propagating, else the full density; the secondary scale is 1 and the
-// light depth the one asked for. The fake darkening applies.
+// propagation factor when propagating, else the full density; the secondary scale and the
+// importance are 1 and the light depth the one asked for. The fake darkening applies.
 TEST(CloudLighting, IsotropicIlluminationMarchesItsShadowRaysAsAsked) {
   struct Case {
     bool propagate, unshadowed;
@@ -913,6 +914,7 @@ TEST(CloudLighting, IsotropicIlluminationMarchesItsShadowRaysAsAsked) {
     CloudState* cs = OneStep(s.ray, layer, nxFCol(0.5f, 0.5f, 0.5f));
     layer.mDensityShaderNode = &s.recorder;
     layer.Thread(0)->secondary_density_scale = 0.5f;
+    s.ray.state.rayImportance = 0.25f;
     const nxVector p(0, 1750, 0);
     const nxFCol L = layer.SampleDirectIsotropicIllumination(s.ray.state, *cs, p, c.propagate,
                                                              c.unshadowed, c.lightDepth);
@@ -933,6 +935,8 @@ TEST(CloudLighting, IsotropicIlluminationMarchesItsShadowRaysAsAsked) {
     const float want = c.propagate ? layer.mLightPropagationFactor : 1.0f;
     for (float scale : s.recorder.scales) EXPECT_FLOAT_EQ(scale, want);
     for (float scale : s.recorder.secondary) EXPECT_EQ(scale, 1.0f);
+    EXPECT_EQ(s.recorder.importance.front(), 1.0f);
+    EXPECT_EQ(s.ray.state.rayImportance, 0.25f);
     if (c.lightDepth == 1) {
       depthAtOne = s.recorder.depths;
     } else {

@@ -251,6 +251,18 @@ TEST(CloudLayerV3, TheReplacedTabsDeclareTheirValues) {
   EXPECT_EQ(std::string(n.ParamDisplayName(At(n, "quality")).Str()), "Ray-marching quality");
   EXPECT_EQ(std::string(n.ParamDisplayName(At(n, "enable_ray_traced_shadows")).Str()),
             "Receive shadows from surfaces");
+  // The Lighting tab's lighting-only entries, in the order declared, among the other tabs'.
+  std::vector<std::string> lightingOnly;
+  for (int i : n.LightingOnlyParams()) lightingOnly.push_back(n.ParamName(i).Str());
+  const std::vector<std::string> tabOnly = {
+      "sun_glow_amount",          "sun_glow_power",
+      "light_propagation",        "light_propagation_mix",
+      "fake_internal_scattering", "enviro_light",
+      "enviro_light_tint",        "darker_unresolved_scattering"};
+  const auto first = std::find(lightingOnly.begin(), lightingOnly.end(), "sun_glow_amount");
+  ASSERT_NE(first, lightingOnly.end());
+  ASSERT_GE(static_cast<size_t>(lightingOnly.end() - first), tabOnly.size());
+  EXPECT_EQ(std::vector<std::string>(first, first + static_cast<long>(tabOnly.size())), tabOnly);
   EXPECT_TRUE(n.anisotropicEnviroLight);
   EXPECT_FALSE(n.viewFromSpaceShadingModel);
   EXPECT_EQ(n.stepOptimisation, 0.0);
