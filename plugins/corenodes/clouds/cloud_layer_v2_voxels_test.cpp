@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "nxlib/raytrace/atmos_list.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/scene/shader.h"
+#include "nxlib/scene/shader_test_util.h"
 #include "nxlib/scene/shading_interface.h"
 #include "nxlib/voxel/aniso_voxel_cache.h"
 #include "nxlib/voxel/voxel_buffer.h"
@@ -318,6 +320,63 @@ TEST(CloudVoxelBuffer, TheMarchSkipsEmptyVoxelsAndSamplesFilledOnes) {
       list.Shade(ray.state.ShadingInterface());
       EXPECT_EQ(layer.shaded > 0, c.samples) << c.eye.x << (visualise ? " visualised" : "");
       EXPECT_EQ(ray.state.Eye, c.eye);
+    }
+  }
+}
+
+// Visualised voxels give a camera ray's steps the buffer's own RGB as density, with a depth
+// modulation of 1 and neither the sharpness nor the final modulator applied; shadow rays are
+// never visualised.
+TEST(CloudVoxelBuffer, VisualisedVoxelsAreTheDensityOfCameraRaysOnly) {
+  for (const bool shadowRay : {false, true}) {
+    SCOPED_TRACE(shadowRay);
+    VoxelLayer layer;
+    layer.useVoxelBuffer = 1;
+    layer.visualiseVoxels = 1;
+    layer.useVoxelsForShadows = 0;
+    layer.sampleJitter = 0.0;
+    layer.edgeSharpness = 0.25;
+    layer.SetupShared();
+    layer.InitVoxelBuffer(true);
+    nxshadetest::ColourShader final(nxFCol(0.5f, 0.5f, 0.5f));
+    layer.mFunctionShaders[2] = &final;
+    Probe ray;
+    ray.state.Eye = ray.state.RootEye = nxVector(0, 0, 0);
+    ray.state.P = nxVector(0, 10000, 0);
+    ray.state.LightDepth = shadowRay ? 2 : 1;
+    ray.state.doCo = !shadowRay;
+    ray.state.doOo = shadowRay;
+    nxAtmosList list;
+    nxAtomicIntegrator integrator(list);
+    const std::unique_ptr<CloudState> record(
+        static_cast<CloudState*>(layer.GenerateSamples(ray.state, integrator, nullptr)));
+    const int n = static_cast<int>(record->steps.size());
+    ASSERT_GT(n, 1);
+    int compared = 0, differing = 0;
+    for (int i = 0; i < n; ++i) {
+      const CloudStep& step = record->steps[static_cast<size_t>(i)];
+      if (step.step_transmittance == nxFCol(1, 1, 1)) continue;
+      const double u = i + 0.5, s = 500.0 / n;
+      const nxVector p(0, 1500.0 + 500.0 * (u / n) * (u / n), 0);
+      const nxF4Col voxel = layer.LookupVoxelBuffer(ray.state, p, 1, false);
+      const nxFCol v(voxel.r, voxel.g, voxel.b);
+      ++compared;
+      if (shadowRay) {
+        differing += step.scatter_density.g != v.g;
+        continue;
+      }
+      EXPECT_EQ(step.depth_modulation, 1.0f) << i;
+      const float len = 2.0f * static_cast<float>(u / n) * static_cast<float>(s);
+      for (int c = 0; c < 3; ++c) {
+        EXPECT_FLOAT_EQ(step.scatter_density[c], v[c]) << i;
+        EXPECT_NEAR(step.step_transmittance[c],
+                    std::exp(-std::max(v[c] * layer.mDensityColour[c] * len, 0.0f)), 2e-6f)
+            << i;
+      }
+    }
+    EXPECT_GT(compared, 0);
+    if (shadowRay) {
+      EXPECT_EQ(differing, compared);
     }
   }
 }
