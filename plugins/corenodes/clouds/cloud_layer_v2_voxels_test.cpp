@@ -7,6 +7,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "nxlib/raytrace/atmos_list.h"
 #include "nxlib/raytrace/render_state.h"
@@ -379,6 +380,109 @@ TEST(CloudVoxelBuffer, VisualisedVoxelsAreTheDensityOfCameraRaysOnly) {
       EXPECT_EQ(differing, compared);
     }
   }
+}
+
+// With empty space accelerated, a step whose smooth voxel lookup is empty skips
+// floor(n sqrt((u^2/n + a)/n + 1e-6) - u) indices (a the steps one voxel spans), and a filled
+// step takes its density times the voxel's linear alpha; one of negative density adds nothing.
+TEST(CloudVoxelBuffer, AcceleratedStepsSkipEmptyVoxelsAndWeighFilledOnesByTheirAlpha) {
+  // Keeps the index and scatter density of each sample of the ray, not of the probes that fill
+  // the voxels.
+  class Recording : public VoxelLayer {
+   public:
+    void ShadeSample(nxRenderState& state, nxAtmosSample& sample) override {
+      if (!Thread(state.ShadingInterface().Thread())->generating_voxels) {
+        const auto* record = reinterpret_cast<CloudState*>(sample.shaderWord1);
+        indices.push_back(sample.shaderIndex);
+        densities.push_back(record->steps[static_cast<size_t>(sample.shaderIndex)].scatter_density);
+        steps = static_cast<int>(record->steps.size());
+      }
+      VoxelLayer::ShadeSample(state, sample);
+    }
+    std::vector<int> indices;
+    std::vector<nxFCol> densities;
+    int steps = 0;
+  } layer;
+  layer.useVoxelBuffer = 1;
+  layer.useVoxelsToAccelerateEmptySpace = 1;
+  layer.sampleJitter = 0.0;
+  layer.numberOfSamples = 64;
+  layer.voxelBufferResolution = nxVector(16, 2, 16);
+  layer.SetupShared();
+  layer.InitVoxelBuffer(true);
+  // From near the region's rim, where the coverage fades below zero, in towards its centre.
+  // Full coverage, noting where the ray (not a probe filling a voxel) asks for it.
+  class Coverage : public nxshadetest::ColourShader {
+   public:
+    explicit Coverage(CloudLayerV2* layer) : ColourShader(nxFCol(1, 1, 1)), layer(layer) {}
+    bool Shade(nxShadingInterface& si) override {
+      if (!layer->Thread(si.Thread())->generating_voxels) positions.push_back(si.P());
+      return ColourShader::Shade(si);
+    }
+    CloudLayerV2* layer;
+    std::vector<nxVector> positions;
+  } density(&layer);
+  layer.mDensityShaderNode = &density;
+  Probe ray;
+  ray.state.Eye = ray.state.RootEye = nxVector(1900, 1510, 0);
+  ray.state.P = nxVector(-10, 1990, 0);
+  ray.state.doCo = 1;
+  nxAtmosList list;
+  ASSERT_TRUE(list.Add(&layer, nxSceneGroupAffector()));
+  list.Shade(ray.state.ShadingInterface());
+  const int n = layer.steps;
+  ASSERT_GT(n, 8);
+  const nxVector S = ray.state.Eye, E = ray.state.P;
+  const double L = (E - S).Length();
+  const nxVector dir = (E - S) * (1.0 / L);
+  const double s = L / n;
+  const nxVector extent = layer.VoxelExtent(S);
+  double a = -1.0;
+  for (int k = 0; k < 3; ++k) {
+    const double component = std::fabs(dir[k] * s);
+    if (component > 1e-6 && (a < 0.0 || extent[k] / component < a)) a = extent[k] / component;
+  }
+  ASSERT_GT(a, 0.0);
+  // The localised full coverage: what the shader path gives without a density shader.
+  const auto coverage = [&](const nxVector& p) {
+    const double b = std::min(
+        1.0, (1.0 - (p - layer.localSphereCentre).Length() / 2000.0) / layer.localSphereFalloff);
+    return static_cast<float>(layer.localSphereValueAtRadius +
+                              (1.0 - layer.localSphereValueAtRadius) * b);
+  };
+  std::vector<int> visited, shaded, skippedFrom;
+  double u = 0.5;
+  for (int i = 0; i < n;) {
+    const nxVector p = S + dir * (s * u * u / n);
+    if (layer.LookupVoxelBuffer(ray.state, p, 1, true).a < 1e-6f) {
+      const double next = n * std::sqrt((u * u / n + a) / n + 1e-6);
+      const double skip = std::floor(next - u);
+      skippedFrom.push_back(i);
+      if (skip > 0.0) {
+        i += static_cast<int>(skip);
+        u += skip;
+      }
+    } else if (layer.LookupVoxelBuffer(ray.state, p, 1, false).a >= 1e-6f) {
+      shaded.push_back(i);
+      if (coverage(p) > 0.0f) visited.push_back(i);
+    }
+    ++i;
+    u += 1.0;
+  }
+  ASSERT_FALSE(skippedFrom.empty());
+  ASSERT_GE(visited.size(), 2u);
+  EXPECT_EQ(layer.indices, visited);
+  // The density shader runs at the steps that are not skipped, seen at their positions.
+  std::vector<int> ran;
+  for (const nxVector& p : density.positions)
+    ran.push_back(static_cast<int>(std::lround(std::sqrt((p - S).Length() * n / s) - 0.5)));
+  EXPECT_EQ(ran, shaded);
+  // The first filled step: the localised full coverage times the voxel's alpha.
+  const int i = visited.front();
+  const double ui = i + 0.5;
+  const nxVector p = S + dir * (s * ui * ui / n);
+  const float d = layer.LookupVoxelBuffer(ray.state, p, 1, false).a;
+  EXPECT_NEAR(layer.densities.front().g, coverage(p) * d, 1e-5f * coverage(p) * d);
 }
 
 }  // namespace
