@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
@@ -166,6 +168,8 @@ TEST(CloudLighting, EnvironmentIsEvaluatedFirstThenByIndexAndPhase) {
   LitLayer layer;
   layer.enviroLight = 1.0;
   layer.SetupShared();
+  // A scattering colour apart from the cloud colour: the estimate's stand-in must not stay.
+  layer.mRenderScatteringColour = nxFCol(0.3f, 0.6f, 0.9f);
   Ray ray(false);
   CloudState* cs = OneStep(ray, layer, nxFCol(0.5f, 0.5f, 0.5f));
   ASSERT_TRUE(cs->enviro_wanted);
@@ -181,6 +185,14 @@ TEST(CloudLighting, EnvironmentIsEvaluatedFirstThenByIndexAndPhase) {
   EXPECT_EQ(cs->enviro_last_index, 13);
   ray.Shade(layer, 29);  // more than 15 indices on
   EXPECT_EQ(cs->enviro_last_index, 29);
+  cs->enviro_phase16 = 5;
+  ray.Shade(layer, 35);  // 6 on, (35 + 5) mod 16 = 8: kept
+  EXPECT_EQ(cs->enviro_last_index, 29);
+  ray.Shade(layer, 39);  // (39 + 5) mod 16 = 12, but 10 on: kept
+  EXPECT_EQ(cs->enviro_last_index, 29);
+  cs->enviro_last_index = 0;
+  ray.Shade(layer, 16);  // 16 on, (16 + 5) mod 16 = 5: by distance alone
+  EXPECT_EQ(cs->enviro_last_index, 16);
   // The thread colour comes back from its stand-in during the estimate.
   EXPECT_EQ(layer.Thread(0)->thread_colour, layer.mRenderCloudColour);
 }
@@ -192,19 +204,23 @@ TEST(CloudLighting, EnvironmentWeightsFollowTheGlowOffsetAndTheInternalScatterin
     bool improved;
     float h, fake, depthModulation;  // o = depth modulation x 0.03 here
     float A, B;
+    double enviro = 1.0;      // "enviro_light": both weights scale with it
+    float modulation = 1.0f;  // the environment modulator's value: the same
   };
   const Case kCases[] = {
-      {false, 1.5f, 1.0f, 0.0f, 2.5f, -0.5f},           // 1 + h and 1 - h, not clamped
-      {true, 0.0f, 1.0f, 100.0f, 1.0f, 1.0f},           // no offset: even
-      {true, 1.5f, 1.0f, 0.0f, 2.0f, 0.0f},             // A = 2.5 is held at 2
-      {true, 1.5f, 1.0f, 1000.0f, 0.0f, 2.0f},          // o = 30: A = -0.3125 is held at 0
-      {true, 0.5f, 1.0f, 200.0f / 3.0f, 1.0f, 1.0f},    // o = 2: (2 / 2 - 1) h + 1
-      {true, 0.5f, 2.0f, 200.0f / 3.0f, 0.75f, 1.25f},  // o = 2: (2 / 4 - 1) h + 1
+      {false, 1.5f, 1.0f, 0.0f, 2.5f, -0.5f},              // 1 + h and 1 - h, not clamped
+      {false, 0.5f, 1.0f, 0.0f, 3.0f, 1.0f, 2.0},          // twice the environment light
+      {false, 0.5f, 1.0f, 0.0f, 0.75f, 0.25f, 1.0, 0.5f},  // a modulator of one half
+      {true, 0.0f, 1.0f, 100.0f, 1.0f, 1.0f},              // no offset: even
+      {true, 1.5f, 1.0f, 0.0f, 2.0f, 0.0f},                // A = 2.5 is held at 2
+      {true, 1.5f, 1.0f, 1000.0f, 0.0f, 2.0f},             // o = 30: A = -0.3125 is held at 0
+      {true, 0.5f, 1.0f, 200.0f / 3.0f, 1.0f, 1.0f},       // o = 2: (2 / 2 - 1) h + 1
+      {true, 0.5f, 2.0f, 200.0f / 3.0f, 0.75f, 1.25f},     // o = 2: (2 / 4 - 1) h + 1
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.h << " " << c.fake << " " << c.depthModulation);
     LitLayer layer;
-    layer.enviroLight = 1.0;
+    layer.enviroLight = c.enviro;
     layer.improvedLightingModel = c.improved ? 1 : 0;
     layer.fakeInternalScattering = c.fake;
     layer.SetupShared();
@@ -212,6 +228,8 @@ TEST(CloudLighting, EnvironmentWeightsFollowTheGlowOffsetAndTheInternalScatterin
     layer.mFakeInternalScattering = c.fake;
     layer.mOpticalDepthScale = 1.0f;
     layer.mSqrtEdgeSharpness = 1.0f;
+    ColourShader modulator(nxFCol(c.modulation, c.modulation, c.modulation));
+    if (c.modulation != 1.0f) layer.mFunctionShaders[5] = &modulator;
     Ray ray(false);
     CloudState* cs = OneStep(ray, layer, nxFCol(0.5f, 0.5f, 0.5f));
     ASSERT_TRUE(cs->enviro_wanted);
@@ -252,6 +270,11 @@ TEST(CloudLighting, InTheProgressivePreviewTheEnvironmentComesFromItsCacheEvery2
   EXPECT_EQ(cs->enviro_last_index, 0);
   ray.Shade(layer, 250);  // (250 + 6) mod 256 = 0
   EXPECT_EQ(cs->enviro_last_index, 250);
+  cs->steps.assign(520, cs->steps[0]);
+  ray.Shade(layer, 505);  // 255 on, (505 + 6) mod 256 = 255: kept
+  EXPECT_EQ(cs->enviro_last_index, 250);
+  ray.Shade(layer, 506);  // 256 on
+  EXPECT_EQ(cs->enviro_last_index, 506);
   EXPECT_EQ(cs->enviro_term_a, cs->enviro_term_b);  // one estimate for both directions
   ray.state.context->render = nullptr;
 }
@@ -266,6 +289,15 @@ TEST(CloudLighting, FakeDarkeningFollowsPowerAndSharpness) {
   EXPECT_NEAR(layer.FakeDarkFactor(p, nxVector(0, 1, 0)), 1.0f, 1e-6f);
   layer.fakeDarkSharpness = 0.0;  // the logistic at 0 is a half
   EXPECT_NEAR(layer.FakeDarkFactor(p, nxVector(0, 1, 0)), 0.5f, 0.01f);
+}
+
+// 1 / (1 + E), E the double whose high 32 bits are (int)(-1512775.3951951822 x + 1072632447).
+float SchraudolphLogistic(float x) {
+  const int32_t high = static_cast<int32_t>(-1512775.3951951822 * x + 1072632447.0);
+  const uint64_t bits = static_cast<uint64_t>(static_cast<uint32_t>(high)) << 32;
+  double e = 0.0;
+  std::memcpy(&e, &bits, sizeof e);
+  return static_cast<float>(1.0 / (1.0 + e));
 }
 
 TEST(CloudLighting, FakeDarkeningUsesTheFastExponentialInItsLogistic) {
@@ -283,6 +315,11 @@ TEST(CloudLighting, FakeDarkeningUsesTheFastExponentialInItsLogistic) {
       {0.0, nxVector(0, 1, 0), static_cast<float>(1.0 / (1.0 + 0.9710078239440918))},
       {1.0, nxVector(0, 1, 0), static_cast<float>(1.0 / (1.0 + 0.3748300075531006))},
       {5.0, nxVector(1, 0, 0), 0.5f * static_cast<float>(1.0 / (1.0 + 0.9710078239440918))},
+      // c = -0.5, x = -15: far out, where a constant off by one in the high word shows.
+      {30.0, nxVector(0, -0.5, std::sqrt(0.75)), 0.25f * SchraudolphLogistic(-15.0f)},
+      // Beyond x = -20 the logistic is held at 1 / (482087424 + 1), beyond 20 at 1.
+      {41.0, nxVector(0, -0.5, std::sqrt(0.75)), 0.25f * (1.0f / 482087425.0f)},
+      {41.0, nxVector(0, 0.5, std::sqrt(0.75)), 0.75f},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.sharpness);
@@ -295,7 +332,7 @@ TEST(CloudLighting, ShadowRaysOfThisLayerSeeThePropagationDensity) {
   struct Case {
     double propagation;
     float expected;
-  } cases[] = {{1.0, 0.00999999f}, {0.25, 0.75f}, {0.99, 1.0f - 0.99f}};
+  } cases[] = {{1.0, 0.00999999f}, {0.25, 0.75f}, {0.99, 1.0f - 0.99f}, {0.985, 1.0f - 0.985f}};
   for (const Case& c : cases) {
     LitLayer layer;
     layer.lightPropagation = c.propagation;
@@ -668,6 +705,369 @@ TEST(CloudLightingCaches, ScatterEstimatesGoCachelessInThePrePassWhenNestedAndWh
   EXPECT_EQ(FilledDirectVoxels(true, false, false), 0);
   EXPECT_EQ(FilledDirectVoxels(false, true, false), 0);
   EXPECT_EQ(FilledDirectVoxels(false, false, true), 0);
+}
+
+// A lit sample's colours are the light per unit colour times the thread colour and the opacity;
+// a ray that asks for no colour, or a thread generating voxels, leaves the colours as they were.
+TEST(CloudLighting, ASampleTakesTheThreadColourOnlyWhenColourIsAsked) {
+  struct Case {
+    const char* what;
+    bool colour, generating;
+    nxFCol threadColour;
+  } cases[] = {
+      {"white", true, false, nxFCol(1, 1, 1)},
+      {"tinted", true, false, nxFCol(0.5f, 0.25f, 2.0f)},
+      {"no colour asked", false, false, nxFCol(1, 1, 1)},
+      {"generating voxels", true, true, nxFCol(1, 1, 1)},
+  };
+  nxFCol white;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LitLayer layer;
+    layer.ambient.r = layer.ambient.g = layer.ambient.b = 0.25f;
+    Ray ray;
+    OneStep(ray, layer, nxFCol(0.5f, 0.5f, 0.5f));
+    for (int t = 0; t < layer.NumThreads(); ++t) {
+      layer.Thread(t)->thread_colour = c.threadColour;
+      layer.Thread(t)->generating_voxels = c.generating;
+    }
+    ray.state.doCo = c.colour;
+    nxAtmosSample s;
+    s.shader = &layer;
+    s.shaderWord1 = reinterpret_cast<uintptr_t>(ray.record);
+    s.shaderIndex = 0;
+    s.position = nxVector(0, 1750, 0);
+    const nxFCol sentinel(7, 8, 9);
+    s.direct = s.indirect = sentinel;
+    layer.ShadeSample(ray.state, s);
+    EXPECT_EQ(s.opacity, nxFCol(0.5f, 0.5f, 0.5f));
+    if (!c.colour || c.generating) {
+      EXPECT_EQ(s.direct, sentinel);
+      EXPECT_EQ(s.indirect, sentinel);
+      continue;
+    }
+    if (c.threadColour == nxFCol(1, 1, 1)) {
+      white = s.direct;
+      ASSERT_GT(white.g, 0.0f);
+      EXPECT_FLOAT_EQ(s.indirect.g, 0.25f * 0.5f);
+      continue;
+    }
+    for (int ch = 0; ch < 3; ++ch) {
+      EXPECT_FLOAT_EQ(s.direct[ch], white[ch] * c.threadColour[ch]);
+      EXPECT_FLOAT_EQ(s.indirect[ch], 0.25f * c.threadColour[ch] * 0.5f);
+    }
+  }
+}
+
+// A shadow function that notes whether surfaces may shadow the sample while it is lit.
+class SurfaceShadowRecorder : public ColourShader {
+ public:
+  bool Shade(nxShadingInterface& si) override {
+    seen.push_back(si.RenderState()->surfaceShadowsEnabled);
+    return ColourShader::Shade(si);
+  }
+  std::vector<int> seen;
+};
+
+TEST(CloudLighting, SurfacesShadowASampleOnlyWithRayTracedShadows) {
+  for (const bool rayTraced : {false, true}) {
+    SCOPED_TRACE(rayTraced);
+    LitLayer layer;
+    layer.enableRayTracedShadows = rayTraced;
+    SurfaceShadowRecorder recorder;
+    layer.mFunctionShaders[3] = &recorder;
+    Ray ray;
+    OneStep(ray, layer, nxFCol(0.5f, 0.5f, 0.5f));
+    ray.state.surfaceShadowsEnabled = 1;
+    ray.Shade(layer, 0);
+    EXPECT_EQ(recorder.seen, std::vector<int>{rayTraced ? 1 : 0});
+    EXPECT_EQ(ray.state.surfaceShadowsEnabled, 1);
+  }
+}
+
+// Each light's glow towards it, from the ray direction, the wider of 0.7 x the ray cone and the
+// light's disc, and the glow settings; view from space divides it by the propagation factor.
+TEST(CloudLighting, TheRayRecordsEachLightsGlowAndWhetherTheLayerShadowsIt) {
+  struct Case {
+    const char* what;
+    double cone, disc;
+    bool fromSpace, secondary;
+  } cases[] = {
+      {"the cone is wider", 0.2, 0.05, false, true},
+      {"the disc is wider", 0.02, 0.05, false, true},
+      {"a cone a little wider", 0.1, 0.05, false, true},
+      {"view from space", 0.2, 0.05, true, true},
+      {"no secondary rays", 0.2, 0.05, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LitLayer layer;
+    layer.improvedLightingModel = 1;  // its glow depends on the disc
+    layer.viewFromSpaceShadingModel = c.fromSpace;
+    layer.enableSecondary = c.secondary;
+    layer.lightPropagation = 0.5;
+    layer.SetupShared();
+    Ray ray;
+    const nxVector dir(0.6, 0.8, 0);
+    ray.light.glowInAtmosphere = true;
+    ray.light.direction = dir;
+    nxLightState& light = ray.state.context->lightStates[0];
+    light.direction = dir;
+    light.angularRadius = c.disc;
+    light.shadowsFromAtmosphere = true;
+    ray.state.rayConeAngle = static_cast<float>(c.cone);
+    CloudState* cs = ray.Generate(layer);
+    ASSERT_EQ(cs->light_count, 1);
+    float glow = layer.HazeBrightness(0.8, 1, std::max(0.7 * static_cast<float>(c.cone), c.disc),
+                                      static_cast<float>(layer.sunGlowAmount),
+                                      static_cast<float>(layer.sunGlowPower));
+    if (c.fromSpace) glow /= layer.mLightPropagationFactor;
+    ASSERT_GT(glow, 0.0f);
+    EXPECT_FLOAT_EQ(cs->light_glow[0], glow);
+    EXPECT_FLOAT_EQ(cs->light_glow_reciprocal[0], 1.0f / glow);
+    EXPECT_EQ(cs->light_shadowed[0], c.secondary);
+  }
+}
+
+// A density shader that records, on shadow rays, the thread's two density scales and the light
+// depth.
+class ShadowRayRecorder : public ColourShader {
+ public:
+  explicit ShadowRayRecorder(CloudLayerV2* layer) : ColourShader(nxFCol(1, 1, 1)), layer(layer) {}
+  bool Shade(nxShadingInterface& si) override {
+    if (si.RenderState()->LightDepth >= 2) {
+      const CloudLayerV2_Thread& th = *layer->Thread(si.Thread());
+      scales.push_back(th.density_scale);
+      secondary.push_back(th.secondary_density_scale);
+      depths.push_back(si.RenderState()->LightDepth);
+      importance.push_back(si.RenderState()->rayImportance);
+    }
+    return ColourShader::Shade(si);
+  }
+  CloudLayerV2* layer;
+  std::vector<float> scales, secondary, importance;
+  std::vector<int> depths;
+};
+
+// A layer in a scene of its own, whose sun's shadow rays march it.
+struct ShadowScene {
+  explicit ShadowScene(LitLayer& layer) : recorder(&layer) {
+    EXPECT_TRUE(scene.Init());
+    scene.AtmosList()->Add(&layer, nxSceneGroupAffector());
+    ray.setup.scene = &scene;
+    ray.light.shadowsOfAtmosphere = true;
+    ray.state.context->lightStates[0].shadowsFromAtmosphere = true;
+  }
+  nxScene scene;
+  Ray ray;
+  ShadowRayRecorder recorder;
+};
+
+// With the improved model, a shadowed light's shadow rays see exp(-sqrt(1 / glow) x
+// "light_propagation"); with view from space first 1 / the propagation factor, then, the light's
+// cache cleared, the full density.
+TEST(CloudLighting, EachDirectLightCaseMarchesItsShadowRaysAtItsOwnDensityScale) {
+  for (const bool fromSpace : {false, true}) {
+    SCOPED_TRACE(fromSpace);
+    LitLayer layer;
+    layer.improvedLightingModel = 1;
+    layer.viewFromSpaceShadingModel = fromSpace;
+    layer.lightPropagation = 0.5;
+    layer.SetupShared();
+    ShadowScene s(layer);
+    CloudState* cs = OneStep(s.ray, layer, nxFCol(0.5f, 0.5f, 0.5f));
+    ASSERT_EQ(cs->light_count, 1);
+    ASSERT_TRUE(cs->light_shadowed[0]);
+    cs->light_glow[0] = 4.0f;
+    cs->light_glow_reciprocal[0] = 0.25f;
+    layer.mDensityShaderNode = &s.recorder;
+    nxAtmosSample sample;
+    layer.DirectLightLoop(s.ray.state, *cs, *layer.Thread(0), 1.0f, nxFCol(1, 1, 1), 0.0f,
+                          cs->steps[0], 0, nxVector(0, 1750, 0), sample);
+    ASSERT_FALSE(s.recorder.scales.empty());
+    if (fromSpace) {
+      EXPECT_FLOAT_EQ(s.recorder.scales.front(), 1.0f / layer.mLightPropagationFactor);
+      EXPECT_EQ(s.recorder.scales.back(), 1.0f);
+    } else {
+      const float want = std::exp(-std::sqrt(0.25f) * 0.5f);
+      for (float scale : s.recorder.scales) EXPECT_FLOAT_EQ(scale, want);
+    }
+    EXPECT_EQ(layer.Thread(0)->density_scale, 1.0f);
+  }
+}
+
+// The isotropic light's shadow rays see no cloud when unshadowed (the march's gate), the
+// propagation factor when propagating, else the full density; the secondary scale and the
+// importance are 1 and the light depth the one asked for. The fake darkening applies.
+TEST(CloudLighting, IsotropicIlluminationMarchesItsShadowRaysAsAsked) {
+  struct Case {
+    bool propagate, unshadowed;
+    int lightDepth;
+  } cases[] = {{true, false, 1}, {false, false, 1}, {true, true, 1}, {true, false, 2}};
+  std::vector<int> depthAtOne;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.propagate << c.unshadowed << c.lightDepth);
+    LitLayer layer;
+    layer.lightPropagation = 0.5;
+    layer.SetupShared();
+    ShadowScene s(layer);
+    CloudState* cs = OneStep(s.ray, layer, nxFCol(0.5f, 0.5f, 0.5f));
+    layer.mDensityShaderNode = &s.recorder;
+    layer.Thread(0)->secondary_density_scale = 0.5f;
+    s.ray.state.rayImportance = 0.25f;
+    const nxVector p(0, 1750, 0);
+    const nxFCol L = layer.SampleDirectIsotropicIllumination(s.ray.state, *cs, p, c.propagate,
+                                                             c.unshadowed, c.lightDepth);
+    if (c.unshadowed) {
+      EXPECT_TRUE(s.recorder.scales.empty());
+      EXPECT_EQ(L, nxFCol(1, 1, 1));
+      // With fake darkening the light is scaled by its factor.
+      layer.fakeDarkPower = 1.0;
+      const float f = layer.FakeDarkFactor(p, s.ray.state.context->lightStates[0].Dir(p));
+      s.ray.state.context->lightStates[0].heldValid = false;
+      const nxFCol dark =
+          layer.SampleDirectIsotropicIllumination(s.ray.state, *cs, p, true, true, 1);
+      EXPECT_LT(f, 1.0f);
+      EXPECT_FLOAT_EQ(dark.g, f);
+      continue;
+    }
+    ASSERT_FALSE(s.recorder.scales.empty());
+    const float want = c.propagate ? layer.mLightPropagationFactor : 1.0f;
+    for (float scale : s.recorder.scales) EXPECT_FLOAT_EQ(scale, want);
+    for (float scale : s.recorder.secondary) EXPECT_EQ(scale, 1.0f);
+    EXPECT_EQ(s.recorder.importance.front(), 1.0f);
+    EXPECT_EQ(s.ray.state.rayImportance, 0.25f);
+    if (c.lightDepth == 1) {
+      depthAtOne = s.recorder.depths;
+    } else {
+      ASSERT_FALSE(depthAtOne.empty());
+      EXPECT_EQ(s.recorder.depths.front(), depthAtOne.front() + 1);
+    }
+    EXPECT_EQ(layer.Thread(0)->secondary_density_scale, 0.5f);
+  }
+}
+
+// The direct lighting cache's value callbacks light through propagating shadows, one at light
+// depth 1 and the other at the render state's.
+TEST(CloudLighting, TheDirectCacheCallbacksLightThroughPropagatingShadows) {
+  std::vector<int> depths[2];
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    LitLayer layer;
+    layer.lightPropagation = 0.5;
+    layer.SetupShared();
+    ShadowScene s(layer);
+    CloudState* cs = OneStep(s.ray, layer, nxFCol(0.5f, 0.5f, 0.5f));
+    layer.mDensityShaderNode = &s.recorder;
+    s.ray.state.LightDepth = 2;
+    bool valid = false;
+    const auto fill = k == 0 ? LightingFunctionForLightingVoxelCache_WithResetLightDepth
+                             : LightingFunctionForLightingVoxelCache_NoResetLightDepth;
+    fill(valid, nxVector(0, 1750, 0), 5, &layer, &s.ray.state, cs, nullptr);
+    EXPECT_TRUE(valid);
+    ASSERT_FALSE(s.recorder.scales.empty());
+    for (float scale : s.recorder.scales) EXPECT_FLOAT_EQ(scale, layer.mLightPropagationFactor);
+    depths[k] = s.recorder.depths;
+  }
+  ASSERT_FALSE(depths[0].empty());
+  ASSERT_FALSE(depths[1].empty());
+  EXPECT_EQ(depths[1].front(), depths[0].front() + 1);
+}
+
+// The shadow function's factor is 1 - grey(Cd) held to [0, 1].
+TEST(CloudLighting, TheShadowFactorIsHeldBetweenZeroAndOne) {
+  struct Case {
+    float value, factor;
+  } cases[] = {{0.25f, 1.0f - 0.25f * 1.0001f}, {2.0f, 0.0f}, {-1.0f, 1.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    LitLayer layer;
+    Ray ray;
+    CloudState* cs = OneStep(ray, layer, nxFCol(0.5f, 0.5f, 0.5f));
+    ColourShader shadow(nxFCol(c.value, c.value, c.value));
+    layer.mFunctionShaders[3] = &shadow;
+    const LightModulators m = layer.CallLightModulators(ray.state, *cs, nxVector(0, 1750, 0));
+    EXPECT_FLOAT_EQ(m.shadow_factor.g, c.factor);
+  }
+}
+
+// The ambient term is "ambient" times the ambient modulator.
+TEST(CloudLighting, TheAmbientModulatorScalesTheAmbient) {
+  LitLayer layer;
+  layer.ambient.r = 0.1f;
+  layer.ambient.g = 0.2f;
+  layer.ambient.b = 0.3f;
+  layer.SetupShared();
+  ColourShader modulator(nxFCol(0.5f, 2.0f, 4.0f));
+  layer.mFunctionShaders[6] = &modulator;
+  Ray ray(false);
+  OneStep(ray, layer, nxFCol(0.5f, 0.5f, 0.5f));
+  const nxAtmosSample s = ray.Shade(layer, 0);
+  const nxFCol expected =
+      layer.ambient.Rgb() * nxFCol(0.5f, 2.0f, 4.0f) * layer.Thread(0)->thread_colour * 0.5f;
+  for (int ch = 0; ch < 3; ++ch) EXPECT_FLOAT_EQ(s.indirect[ch], expected[ch]);
+}
+
+// A shadowed light of the improved model shines with its glow plus the extra glow: 4 seen from
+// space, else (1 + o)^F - 1 held to [-1, 4], o = depth modulation x optical depth scale x grey of
+// the scatter density x 0.03 x sqrt(sharpness); nothing without internal scattering.
+TEST(CloudLighting, AShadowedLightShinesWithTheExtraGlowOfTheInternalScattering) {
+  struct Case {
+    const char* what;
+    double fake;  // "fake_internal_scattering"
+    float F;      // the shared internal scattering exponent
+    float depthModulation;
+    bool fromSpace;
+  } cases[] = {
+      {"some scattering", 1.0, 1.0f, 10.0f, false},
+      {"held at 4", 1.0, 3.0f, 100.0f, false},
+      {"negative exponent", 1.0, -2.0f, 100.0f, false},
+      {"seen from space", 1.0, 1.0f, 10.0f, true},
+      {"no internal scattering", 0.0, 1.0f, 10.0f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LitLayer layer;
+    layer.improvedLightingModel = 1;
+    layer.viewFromSpaceShadingModel = c.fromSpace;
+    layer.fakeInternalScattering = c.fake;
+    layer.SetupShared();
+    layer.mFakeInternalScattering = c.F;
+    layer.mOpticalDepthScale = 1.0f;
+    layer.mSqrtEdgeSharpness = 2.0f;
+    layer.mLightPropagationFactor = 1.0f;
+    Ray ray;
+    CloudState* cs = OneStep(ray, layer, nxFCol(0.5f, 0.5f, 0.5f));
+    ASSERT_EQ(cs->light_count, 1);
+    cs->light_shadowed[0] = true;
+    cs->light_glow[0] = 2.0f;
+    cs->light_glow_reciprocal[0] = 0.5f;
+    cs->steps[0].scatter_density = nxFCol(1, 1, 1);
+    cs->steps[0].depth_modulation = c.depthModulation;
+    const nxAtmosSample s = ray.Shade(layer, 0);
+    const float o = c.depthModulation * 1.0f * (0.2125f + 0.7152f + 0.0724f) * 0.03f * 2.0f;
+    float extra = c.fromSpace ? 4.0f : 0.0f;
+    if (c.fake != 0.0 && !c.fromSpace)
+      extra = std::min(4.0f, std::max(-1.0f, std::pow(1.0f + o, c.F) - 1.0f));
+    // The light arrives unshadowed here: the layer is in no scene its shadow rays could meet.
+    const float unit = layer.Thread(0)->thread_colour.g * 0.5f;
+    EXPECT_NEAR(s.direct.g / unit, 2.0f + extra, 1e-4f);
+  }
+}
+
+// In "2D" the shadow rays of a lit sample still march volumetrically, and the thread is left
+// unforced after.
+TEST(CloudLighting, ShadowRaysOfA2DLayerMarchVolumetrically) {
+  LitLayer layer;
+  layer.renderingMethod = 0;
+  layer.SetupShared();
+  ShadowScene s(layer);
+  OneStep(s.ray, layer, nxFCol(0.5f, 0.5f, 0.5f));
+  layer.mDensityShaderNode = &s.recorder;
+  s.ray.Shade(layer, 0);
+  EXPECT_GT(s.recorder.scales.size(), 1u);
+  EXPECT_EQ(layer.Thread(0)->force_volumetric, 0);
+  EXPECT_EQ(layer.Thread(0)->lighting_sample, 0);
 }
 
 }  // namespace

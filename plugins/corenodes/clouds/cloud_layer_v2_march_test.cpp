@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "nxlib/foundation/mersenne_twister.h"
 #include "nxlib/raytrace/atmos_list.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/scene/shader_test_util.h"
@@ -140,6 +143,13 @@ TEST(CloudMarch, DegenerateSettingsGiveNoSamples) {
          l.localSphereCentre = nxVector(50000, 1750, 0);
          l.localSphereRadius = 100.0;
        }},
+      // The clip squares the radius; the step itself asks for a positive one.
+      {"negative local radius",
+       [](MarchLayer& l) {
+         l.localSphere = 1;
+         l.localSphereCentre = nxVector(0, 1750, 0);
+         l.localSphereRadius = -1000.0;
+       }},
       {"coverage gamma 0", [](MarchLayer& l) { l.coverageGamma = 0.0; }},
       {"density 0", [](MarchLayer& l) { l.cloudDensity = 0.0; }},
       {"sharpness 0", [](MarchLayer& l) { l.edgeSharpness = 0.0; }},
@@ -213,7 +223,8 @@ TEST(CloudMarch, AZeroDepthModulatorGrowsTheStride) {
     EXPECT_TRUE(layer.indices.empty());
   }
   EXPECT_EQ(calls[0], 64);
-  EXPECT_LT(calls[1], 16);
+  // Every step lies outside the profile: the stride doubles up to 8, so 0, 2, 6, 14, 22, ... 62.
+  EXPECT_EQ(calls[1], 10);
 }
 
 TEST(CloudMarch, NegativeDensityLeapsAheadByTheStepOptimisation) {
@@ -344,6 +355,7 @@ struct Shaping {
   double softness = 0.0;
   double feature = 1.0;  // DEV_CloudFeatureScalar
   double paint = 0.0;    // > 0: painting on with this given paint value
+  bool paintOn = false;  // painting on without a given value or a solver: the value stays 1
   double sharpness = 1.0;
   double density = 0.01;
 };
@@ -424,6 +436,8 @@ TEST(CloudMarch, StepsWriteTheShapedDensityAndItsTransmittance) {
       {"feature scalar", with([](Shaping& s) { s.feature = 0.8; })},
       {"paint push", with([](Shaping& s) { s.paint = 2.0; })},
       {"paint below one scales only", with([](Shaping& s) { s.paint = 0.5; })},
+      {"a small paint push", with([](Shaping& s) { s.paint = 1.25; })},
+      {"paint on with nothing painted", with([](Shaping& s) { s.paintOn = true; })},
       {"sharp edges cap the density at one", with([](Shaping& s) {
          s.sharpness = 4.0;
          s.coverage = nxFCol(0.1f, 0.3f, 0.9f);
@@ -445,7 +459,7 @@ TEST(CloudMarch, StepsWriteTheShapedDensityAndItsTransmittance) {
     layer.flatterBase = sh.flatter;
     layer.baseSoftness = sh.softness;
     layer.edgeSharpness = sh.sharpness;
-    layer.enablePaint = sh.paint > 0.0;
+    layer.enablePaint = sh.paint > 0.0 || sh.paintOn;
     for (int t = 0; t < layer.NumThreads(); ++t) {
       layer.Thread(t)->paint_given = sh.paint > 0.0;
       layer.Thread(t)->given_paint_value = static_cast<float>(sh.paint);
@@ -483,8 +497,8 @@ TEST(CloudMarch, SecondaryRaysReduceTheStepCount) {
     float importance;
     bool colour;
   };
-  const Case kCases[] = {{1, 1.0f, true},  {2, 1.0f, true},  {2, 0.0f, false},
-                         {3, 0.25f, true}, {3, 0.75f, true}, {4, 0.5f, false}};
+  const Case kCases[] = {{1, 1.0f, true}, {2, 1.0f, true},  {2, 0.0f, false}, {3, 0.25f, true},
+                         {3, 0.6f, true}, {3, 0.75f, true}, {4, 0.5f, false}};
   constexpr int kSamples = 50;
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << "depth " << c.lightDepth << ", importance " << c.importance
@@ -514,9 +528,16 @@ TEST(CloudMarch, TheMarchStopsOnceTheTransmittanceReachesItsFloor) {
   Shaping dense;
   dense.coverage = nxFCol(1, 1, 1);
   dense.density = 0.06;
-  // The colour the ray already holds, the same in every channel.
-  for (const float carried : {0.0f, 8.0f, 40.0f, 400.0f}) {
-    SCOPED_TRACE(carried);
+  // The colour the ray already holds, the same in every channel: gathered in the atmosphere, or
+  // on a surface seen through what the atmosphere has already covered.
+  struct Case {
+    float atmosphere, surface, covered;
+  };
+  for (const Case c : {Case{0.0f, 0.0f, 0.0f}, Case{8.0f, 0.0f, 0.0f}, Case{15.0f, 0.0f, 0.0f},
+                       Case{40.0f, 0.0f, 0.0f}, Case{400.0f, 0.0f, 0.0f}, Case{0.0f, 40.0f, 0.0f},
+                       Case{0.0f, 40.0f, 0.75f}}) {
+    SCOPED_TRACE(testing::Message() << c.atmosphere << " " << c.surface << " " << c.covered);
+    const float carried = c.atmosphere + c.surface * (1.0f - c.covered);
     const float Y = 0.2125f * carried + 0.7152f * carried + 0.0724f * carried;
     const float floor = Y > 10.0f ? 10.0f / Y * 0.001f : 0.001f;
     int want = 0;
@@ -528,11 +549,599 @@ TEST(CloudMarch, TheMarchStopsOnceTheTransmittanceReachesItsFloor) {
     layer.numberOfSamples = n;
     layer.cloudDensity = dense.density;
     Ray ray;
-    ray.state.Cdirect_atmo = nxFCol(carried, carried, carried);
+    ray.state.Cdirect_atmo = nxFCol(c.atmosphere, c.atmosphere, c.atmosphere);
+    ray.state.directDiff = nxFCol(c.surface, c.surface, c.surface);
+    ray.state.Oo_atmo = nxFCol(c.covered, c.covered, c.covered);
     March(layer, ray, &coverage);
     // One density evaluation per step marched.
     EXPECT_EQ(coverage.shadeCalls, want);
   }
+}
+
+// The record one ray's march leaves, marched through GenerateSamples alone.
+// The thread settings the render's set-up resets are made by prepare, after it.
+std::unique_ptr<CloudState> Record(MarchLayer& layer, Ray& ray, nxShader* density = nullptr,
+                                   void (*prepare)(MarchLayer&) = nullptr) {
+  layer.SetupShared();
+  if (prepare) prepare(layer);
+  if (density) layer.mDensityShaderNode = density;
+  nxAtmosList list;
+  nxAtomicIntegrator integrator(list);
+  return std::unique_ptr<CloudState>(
+      static_cast<CloudState*>(layer.GenerateSamples(ray.state, integrator, nullptr)));
+}
+
+// Each failing gate or clipping test ends the call before any step is laid out or any shader runs.
+TEST(CloudMarch, ARejectedRayTakesNoStepAndRunsNoShader) {
+  struct Case {
+    const char* what;
+    void (*set)(MarchLayer&, Ray&);
+  } cases[] = {
+      {"sharpness 0", [](MarchLayer& l, Ray&) { l.edgeSharpness = 0.0; }},
+      {"density 0", [](MarchLayer& l, Ray&) { l.cloudDensity = 0.0; }},
+      {"depth 0", [](MarchLayer& l, Ray&) { l.cloudDepth = 0.0; }},
+      {"no samples in 2D",
+       [](MarchLayer& l, Ray&) {
+         l.numberOfSamples = 0;
+         l.renderingMethod = 0;
+       }},
+      {"a ray that ends below the base",
+       [](MarchLayer&, Ray& r) { r.state.P = nxVector(0, 1000, 0); }},
+      {"a ray that ends before the local sphere",
+       [](MarchLayer& l, Ray& r) {
+         l.localSphere = 1;
+         l.localSphereCentre = nxVector(0, 1750, 0);
+         l.localSphereRadius = 100.0;
+         r.state.P = nxVector(0, 1600, 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ColourShader density(nxFCol(1, 1, 1));
+    MarchLayer layer;
+    Ray ray;
+    c.set(layer, ray);
+    const std::unique_ptr<CloudState> record = Record(layer, ray, &density);
+    ASSERT_TRUE(record);
+    EXPECT_TRUE(record->steps.empty());
+    EXPECT_EQ(density.shadeCalls, 0);
+  }
+}
+
+// The local sphere clips the segment before the shell does: one unjittered step lies at a quarter
+// of what is left.
+TEST(CloudMarch, TheLocalSphereClipsTheSegmentAtBothEnds) {
+  struct Case {
+    double centre, radius;
+    double y;  // the one step's height
+  } cases[] = {
+      {1750.0, 100.0, 1650.0 + 200.0 / 4},   // inside the shell at both ends
+      {1900.0, 300.0, 1600.0 + 400.0 / 4},   // entry only; the shell's top ends it
+      {1400.0, 400.0, 1500.0 + 300.0 / 4},   // exit only; the base starts it
+      {1750.0, 5000.0, 1500.0 + 500.0 / 4},  // the whole shell
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.centre);
+    MarchLayer layer;
+    layer.localSphere = 1;
+    layer.localSphereCentre = nxVector(0, c.centre, 0);
+    layer.localSphereRadius = c.radius;
+    layer.localSphereFalloff = 1e-3;  // full coverage inside the sphere
+    layer.numberOfSamples = 1;
+    layer.sampleJitter = 0.0;
+    Ray ray;
+    March(layer, ray, nullptr);
+    ASSERT_EQ(layer.positions.size(), 1u);
+    EXPECT_NEAR(layer.positions[0].y, c.y, 1e-6);
+  }
+}
+
+// Only a ray of light depth 2 or more that asks for opacity and not for colour is a shadow ray;
+// voxel generation marches even those.
+TEST(CloudMarch, OnlyOpacityRaysTakeTheShadowMapShortcut) {
+  struct Case {
+    const char* what;
+    int lightDepth;
+    bool colour, opacity, generating;
+    bool shortcut;
+  } cases[] = {
+      {"shadow ray", 2, false, true, false, true},
+      {"deeper shadow ray", 3, false, true, false, true},
+      {"camera ray asking for opacity", 1, false, true, false, false},
+      {"asks for colour too", 2, true, true, false, false},
+      {"asks for neither", 2, false, false, false, false},
+      {"while generating voxels", 2, false, true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MarchLayer layer;
+    layer.use2DShadowMap = 1;
+    layer.numberOfSamples = 16;
+    for (int t = 0; t < layer.NumThreads(); ++t) layer.Thread(t)->generating_voxels = c.generating;
+    Ray ray;
+    ray.state.LightDepth = c.lightDepth;
+    ray.state.doCo = c.colour;
+    ray.state.doOo = c.opacity;
+    March(layer, ray, nullptr);
+    ASSERT_FALSE(layer.indices.empty());
+    if (c.shortcut) {
+      EXPECT_EQ(layer.indices, std::vector<int>{-1});
+    } else {
+      for (int i : layer.indices) EXPECT_GE(i, 0);
+    }
+  }
+}
+
+// "2D" takes one unjittered step unless the thread forces a volumetric march; voxel generation
+// marches without jitter.
+TEST(CloudMarch, ForcedVolumetricAndVoxelRaysFollowTheirOwnStepRules) {
+  struct Case {
+    const char* what;
+    int method;
+    bool forced, generating;
+    double jitter;
+    size_t steps;
+    bool jittered;
+  } cases[] = {
+      {"2D", 0, false, false, 1.0, 1, false},
+      {"2D forced volumetric", 0, true, false, 1.0, 8, true},
+      {"3D", 1, false, false, 1.0, 8, true},
+      {"3D while generating voxels", 1, false, true, 1.0, 8, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MarchLayer layer;
+    layer.renderingMethod = c.method;
+    layer.numberOfSamples = 8;
+    layer.sampleJitter = c.jitter;
+    Ray ray(11);
+    layer.SetupShared();
+    for (int t = 0; t < layer.NumThreads(); ++t) {
+      layer.Thread(t)->force_volumetric = c.forced;
+      layer.Thread(t)->generating_voxels = c.generating;
+    }
+    nxAtmosList list;
+    nxAtomicIntegrator integrator(list);
+    const std::unique_ptr<CloudState> record(
+        static_cast<CloudState*>(layer.GenerateSamples(ray.state, integrator, nullptr)));
+    ASSERT_EQ(record->steps.size(), c.steps);
+    // The first step's footprint is 2(u + 1)s/n: u = 0.5 without jitter.
+    const double s = 500.0 / static_cast<double>(c.steps);
+    const double u = record->steps[0].footprint.x * static_cast<double>(c.steps) / (2.0 * s) - 1.0;
+    if (c.jittered) {
+      EXPECT_GT(std::fabs(u - 0.5), 1e-6);
+    } else {
+      EXPECT_NEAR(u, 0.5, 1e-9);
+    }
+  }
+}
+
+// A ray under the base: each step lies at s u^2 / n along the segment, s = (L - g) / n, and every
+// step from the first inside the base sphere on is moved on by the gap g, the length below the
+// base less 1e-6 in single precision.
+TEST(CloudMarch, StepsAcrossTheBaseLieOnTheirScheduleMovedOnByTheGap) {
+  MarchLayer layer;
+  layer.numberOfSamples = 64;
+  layer.cloudDepth = 500.0;
+  layer.sampleJitter = 0.0;
+  Ray ray;
+  ray.state.Eye = nxVector(-200000, 1400, 0);
+  ray.state.P = nxVector(200000, 1400, 0);
+  const std::unique_ptr<CloudState> record = Record(layer, ray);
+  ASSERT_FALSE(record->steps.empty());
+  const nxVector c = layer.centre;
+  ASSERT_EQ(c.x, 0.0);
+  ASSERT_EQ(c.z, 0.0);
+  const double dy = 1400.0 - c.y;
+  const double top = layer.radius + layer.cloudBaseAltitude + layer.cloudDepth;
+  const double base = layer.radius + layer.cloudBaseAltitude;
+  const double xt = std::sqrt(top * top - dy * dy), xb = std::sqrt(base * base - dy * dy);
+  const float g = std::sqrt(static_cast<float>(4.0 * xb * xb)) - 1e-6f;
+  const double L = 2.0 * xt;
+  const int n = static_cast<int>(record->steps.size());
+  const double s = (L - g) / n;
+  EXPECT_EQ(n, std::min(8095, static_cast<int>(63.0 * std::sqrt((L - g) / 500.0) + 1.0)));
+  // The footprint records 2(u + 1)s/n for each step.
+  for (int i : {0, 1, n / 2, n - 1}) {
+    const double u = i + 0.5;
+    EXPECT_NEAR(record->steps[static_cast<size_t>(i)].footprint.x, 2.0 * (u + 1.0) * s / n,
+                1e-9 * s);
+    EXPECT_NEAR(record->steps[static_cast<size_t>(i)].footprint16.y, 2.0 * (u + 16.0) * s / n,
+                1e-9 * s);
+  }
+  // Positions: marched again through the integrator, each sample carries its index.
+  MarchLayer sampled;
+  sampled.numberOfSamples = 64;
+  sampled.cloudDepth = 500.0;
+  sampled.sampleJitter = 0.0;
+  Ray again;
+  again.state.Eye = ray.state.Eye;
+  again.state.P = ray.state.P;
+  March(sampled, again, nullptr);
+  ASSERT_EQ(sampled.indices.size(), sampled.positions.size());
+  bool crossed = false;
+  int after = 0;
+  for (size_t k = 0; k < sampled.indices.size(); ++k) {
+    const double u = sampled.indices[k] + 0.5;
+    double x = -xt + s * u * u / n;
+    if (!crossed && std::sqrt(x * x + dy * dy) < base) crossed = true;
+    if (crossed) {
+      x += g;
+      ++after;
+    }
+    EXPECT_NEAR(sampled.positions[k].x, x, 1e-6) << sampled.indices[k];
+  }
+  EXPECT_GT(after, 0);
+}
+
+// Inside the local sphere the coverage fades from the shader's value to the value at the radius:
+// K = w0 + (K - w0) b, b = min(1, (1 - d / r) / falloff) at distance d from the centre.
+TEST(CloudMarch, TheLocalFactorFadesTheCoverageTowardsTheValueAtTheRadius) {
+  constexpr int n = 6;
+  for (const double w0 : {0.0, 0.25}) {
+    SCOPED_TRACE(w0);
+    ColourShader coverage(nxFCol(0.5f, 0.5f, 0.5f));
+    ValueLayer layer;
+    layer.numberOfSamples = n;
+    layer.stepOptimisation = 0.0;
+    layer.localSphere = 1;
+    layer.localSphereCentre = nxVector(0, 1750, 0);
+    layer.localSphereRadius = 300.0;
+    layer.localSphereFalloff = 0.5;
+    layer.localSphereValueAtRadius = w0;
+    Ray ray;
+    March(layer, ray, &coverage);
+    ASSERT_EQ(layer.steps.size(), static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      SCOPED_TRACE(i);
+      const double u = i + 0.5;
+      const double y = 1500.0 + 500.0 * (u / n) * (u / n);
+      const double b = std::min(1.0, (1.0 - std::fabs(y - 1750.0) / 300.0) / 0.5);
+      const float want = static_cast<float>(w0 + (0.5 - w0) * b);
+      EXPECT_NEAR(layer.positions[static_cast<size_t>(i)].y, y, 1e-6);
+      EXPECT_NEAR(layer.steps[static_cast<size_t>(i)].scatter_density.g, want, 2e-6f);
+    }
+  }
+}
+
+// The per-ray draws, in order from the thread's twister: the two environment phases, then the
+// jitter of the first step, u = (r / 4294967295 - 0.5) x jitter + 0.5.
+TEST(CloudMarch, ThePerRayDrawsGiveThePhasesAndTheFirstStep) {
+  for (const unsigned long seed : {3ul, 99ul, 2024ul}) {
+    SCOPED_TRACE(seed);
+    for (const double jitter : {1.0, 0.5}) {
+      MarchLayer layer;
+      layer.numberOfSamples = 1;
+      layer.sampleJitter = jitter;
+      Ray ray(seed);
+      nxMersenneTwister twister;
+      twister.sgenrand(seed);
+      const double r1 = static_cast<uint32_t>(twister.genrand()) / 4294967295.0;
+      const double r2 = static_cast<uint32_t>(twister.genrand()) / 4294967295.0;
+      const double r3 = static_cast<uint32_t>(twister.genrand()) / 4294967295.0;
+      const std::unique_ptr<CloudState> record = Record(layer, ray);
+      EXPECT_EQ(record->enviro_phase16, static_cast<int>(std::trunc(r1 * 16.0)));
+      EXPECT_EQ(record->enviro_phase256, static_cast<int>(std::trunc(r2 * 256.0)));
+      const double u = (r3 - 0.5) * jitter + 0.5;
+      ASSERT_EQ(record->steps.size(), 1u);
+      // One step over the 500 m shell: footprint 2(u + 1) x 500.
+      EXPECT_NEAR(record->steps[0].footprint.x, 2.0 * (u + 1.0) * 500.0, 1e-6);
+    }
+  }
+}
+
+// The environment is wanted for rays above light depth 2 only outside the pre-pass, and never
+// without environment light, its tint or the cloud colour.
+TEST(CloudMarch, TheRayWantsTheEnvironmentOnlyWhereItCanBeSeen) {
+  struct Case {
+    const char* what;
+    int lightDepth;
+    bool prePass;
+    void (*set)(MarchLayer&);
+    bool wanted;
+  } cases[] = {
+      {"camera ray", 1, false, nullptr, true},
+      {"camera ray in the pre-pass", 1, true, nullptr, true},
+      {"depth 2 in the pre-pass", 2, true, nullptr, true},
+      {"depth 3", 3, false, nullptr, true},
+      {"depth 3 in the pre-pass", 3, true, nullptr, false},
+      {"no environment light", 1, false, [](MarchLayer& l) { l.enviroLight = 0.0; }, false},
+      {"black tint", 1, false, [](MarchLayer& l) { l.enviroLightTint = nxManRgb(); }, false},
+      {"black cloud colour", 1, false, [](MarchLayer& l) { l.cloudColour = nxManRgb(); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MarchLayer layer;
+    layer.enviroLight = 1.0;
+    if (c.set) c.set(layer);
+    Ray ray;
+    ray.state.LightDepth = c.lightDepth;
+    ray.setup.inPrePass = c.prePass;
+    const std::unique_ptr<CloudState> record = Record(layer, ray);
+    EXPECT_EQ(record->enviro_wanted, c.wanted);
+    EXPECT_EQ(record->enviro_last_index, -10000);
+  }
+}
+
+// With a thread density scale below 1, a channel whose transmittance has fallen to the threshold
+// P = 0.5^(j z / (z - 1)), z = 1 / scale, takes the scale into its optical depth; without
+// "light_propagation_mix" P is 0.
+TEST(CloudMarch, TheDensityScaleAppliesOnceTheTransmittanceFallsToThePropagationThreshold) {
+  constexpr int n = 16;
+  struct Case {
+    float scale;
+    double mix;
+  } cases[] = {{0.5f, 0.5}, {0.25f, 1.0}, {0.5f, 0.0}, {1.0f, 1.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "scale " << c.scale << ", mix " << c.mix);
+    ColourShader coverage(nxFCol(1, 1, 1));
+    ValueLayer layer;
+    layer.numberOfSamples = n;
+    layer.cloudDensity = 0.01;
+    layer.lightPropagationMix = c.mix;
+    layer.SetupShared();
+    float P = 0.0f;
+    if (c.scale != 1.0f && c.mix > 1e-6) {
+      const float z = 1.0f / c.scale;
+      P = std::pow(0.5f, layer.mLightPropagationMixExponent * z / (z - 1.0f));
+    }
+    for (int t = 0; t < layer.NumThreads(); ++t) layer.Thread(t)->density_scale = c.scale;
+    layer.mDensityShaderNode = &coverage;
+    Ray ray;
+    nxAtmosList list;
+    ASSERT_TRUE(list.Add(&layer, nxSceneGroupAffector()));
+    list.Shade(ray.state.ShadingInterface());
+    ASSERT_GT(layer.steps.size(), 4u);
+    float T = 1.0f;
+    bool scaled = false;
+    for (size_t k = 0; k < layer.steps.size(); ++k) {
+      SCOPED_TRACE(k);
+      const int i = layer.indices[k];
+      const double u = i + 0.5, s = 500.0 / n;
+      float depth = layer.mDensityColour.r;
+      if (T <= P) {
+        depth *= c.scale;
+        scaled = true;
+      }
+      depth *= static_cast<float>(2.0 * u / n * s);
+      const float t = std::exp(-depth);
+      EXPECT_NEAR(layer.steps[k].step_transmittance.r, t, 2e-6f);
+      T *= t;
+    }
+    EXPECT_EQ(scaled, P > 0.0f) << "P " << P;
+  }
+}
+
+// The altitude offset, the depth modulator and the inverted profile move the height h before the
+// profile is shaped; with a base softness of 1 the density is the coverage times that height, or
+// with a base wispiness of 2 (and no softness) the coverage times its square.
+TEST(CloudMarch, TheFunctionShadersMoveTheHeightBeforeTheProfileIsShaped) {
+  const auto grey = [](float v) { return 0.2125f * v + 0.7152f * v + 0.0724f * v; };
+  struct Case {
+    const char* what;
+    float offset;     // the altitude offset shader's value, < 0 for none
+    float modulator;  // the depth modulator's value, < 0 for none
+    double centre;    // "depth_modulator_centre"
+    bool invert, wisps;
+  } cases[] = {
+      {"plain", -1, -1, 0.5, false, false},
+      {"altitude offset", 0.5f, -1, 0.5, false, false},
+      {"depth modulator", -1, 2.0f, 0.5, false, false},
+      {"depth modulator about another centre", -1, 2.0f, 0.2, false, false},
+      {"both", 0.25f, 0.5f, 0.5, false, false},
+      {"inverted profile", -1, -1, 0.5, true, false},
+      {"wispiness", -1, -1, 0.5, false, true},
+  };
+  constexpr int n = 8;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ColourShader coverage(nxFCol(0.5f, 0.5f, 0.5f));
+    ColourShader offset(nxFCol(c.offset, c.offset, c.offset));
+    ColourShader modulator(nxFCol(c.modulator, c.modulator, c.modulator));
+    ValueLayer layer;
+    layer.numberOfSamples = n;
+    layer.stepOptimisation = 0.0;
+    layer.baseSoftness = c.wisps ? 0.0 : 1.0;
+    layer.baseWispiness = c.wisps ? 2.0 : 0.0;
+    layer.invertProfile = c.invert;
+    layer.altitudeOffsetMultiplier = 100.0;
+    layer.depthModulatorCentre = c.centre;
+    layer.SetupShared();
+    if (c.offset >= 0) layer.mFunctionShaders[0] = &offset;
+    if (c.modulator >= 0) layer.mFunctionShaders[1] = &modulator;
+    layer.mDensityShaderNode = &coverage;
+    Ray ray;
+    nxAtmosList list;
+    ASSERT_TRUE(list.Add(&layer, nxSceneGroupAffector()));
+    list.Shade(ray.state.ShadingInterface());
+    size_t k = 0;
+    for (int i = 0; i < n; ++i) {
+      SCOPED_TRACE(i);
+      const double u = i + 0.5;
+      float h = static_cast<float>((u / n) * (u / n));
+      if (c.offset >= 0) h -= grey(c.offset) * 100.0f / 500.0f;
+      float e = 1.0f;
+      if (c.modulator >= 0) {
+        e = grey(c.modulator);
+        h = static_cast<float>(c.centre) + (h - static_cast<float>(c.centre)) / e;
+      }
+      if (!(h >= 0.0f && h < 1.0f)) continue;
+      if (c.invert) h = 1.0f - h;
+      const float want = 0.5f * (c.wisps ? h * h : h);
+      if (!(want > 0.0f)) continue;
+      ASSERT_LT(k, layer.steps.size());
+      EXPECT_EQ(layer.indices[k], i);
+      EXPECT_NEAR(layer.steps[k].scatter_density.g, want, 2e-6f);
+      EXPECT_FLOAT_EQ(layer.steps[k].depth_modulation, e);
+      ++k;
+    }
+    EXPECT_EQ(k, layer.steps.size());
+    EXPECT_GE(k, 3u);
+  }
+}
+
+// The depth modulator's post callback sees the grey of its colour in all three channels, and the
+// first channel of what it leaves is the modulation.
+TEST(CloudMarch, TheDepthModulationIsTheFirstChannelTheCallbackLeaves) {
+  ColourShader coverage(nxFCol(0.5f, 0.5f, 0.5f));
+  ColourShader modulator(nxFCol(0.8f, 0.8f, 0.8f));
+  ValueLayer layer;
+  layer.numberOfSamples = 4;
+  layer.SetupShared();
+  layer.mFunctionShaders[1] = &modulator;
+  layer.mPostCallbacks[1] = [](nxFCol& c, nxRenderState&, CloudLayerV2&) {
+    EXPECT_FLOAT_EQ(c.r, 0.8f * (0.2125f + 0.7152f + 0.0724f));
+    EXPECT_EQ(c.r, c.g);
+    EXPECT_EQ(c.r, c.b);
+    c = nxFCol(1.0f, 3.0f, 3.0f);
+  };
+  layer.mDensityShaderNode = &coverage;
+  Ray ray;
+  nxAtmosList list;
+  ASSERT_TRUE(list.Add(&layer, nxSceneGroupAffector()));
+  list.Shade(ray.state.ShadingInterface());
+  ASSERT_FALSE(layer.steps.empty());
+  for (const CloudStep& step : layer.steps) EXPECT_EQ(step.depth_modulation, 1.0f);
+}
+
+// The final density modulator runs after the feature scalar the wispiness set is put back.
+TEST(CloudMarch, TheFinalModulatorSeesTheFeatureScalarOfTheRay) {
+  ColourShader coverage(nxFCol(0.5f, 0.5f, 0.5f));
+  ColourShader final(nxFCol(1, 1, 1));
+  ValueLayer layer;
+  layer.numberOfSamples = 4;
+  layer.baseWispiness = 2.0;
+  layer.SetupShared();
+  layer.mFunctionShaders[2] = &final;
+  layer.mDensityShaderNode = &coverage;
+  Ray ray;
+  ray.state.DEV_CloudFeatureScalar = 0.75;
+  nxAtmosList list;
+  ASSERT_TRUE(list.Add(&layer, nxSceneGroupAffector()));
+  list.Shade(ray.state.ShadingInterface());
+  ASSERT_GT(final.shadeCalls, 0);
+  ASSERT_FALSE(final.seenDev.empty());
+  EXPECT_EQ(final.seenDev[0], 0.75);
+  // The density shader ran with the wispiness's own value.
+  ASSERT_FALSE(coverage.seenDev.empty());
+  EXPECT_LT(coverage.seenDev[0], 0.75);
+}
+
+// Seen from space the optical depth is scaled by f x the propagation factor + 1e-6, f from the
+// internal scattering v = (1 + grey x 0.03 x sqrt(sharpness) x e x depth scale)^F - 1: 1 above
+// 4, v / 4 from 0 to 4.
+TEST(CloudMarch, ViewFromSpaceScalesTheOpticalDepthByTheInternalScattering) {
+  struct Case {
+    float coverage;
+    double fake, density, modulator;  // modulator < 0: none
+  } cases[] = {
+      {0.5f, 1.0, 0.01, -1.0}, {1.0f, 40.0, 0.01, -1.0}, {0.5f, 0.0, 100.0, -1.0},
+      {0.5f, 4.0, 0.01, 2.0},  {0.9f, 8.0, 0.05, -1.0},
+  };
+  constexpr int n = 6;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.coverage << " " << c.fake << " " << c.modulator);
+    ColourShader coverage(nxFCol(c.coverage, c.coverage, c.coverage));
+    ColourShader modulator(nxFCol(static_cast<float>(c.modulator), static_cast<float>(c.modulator),
+                                  static_cast<float>(c.modulator)));
+    ValueLayer layer;
+    layer.numberOfSamples = n;
+    layer.viewFromSpaceShadingModel = 1;
+    layer.fakeInternalScattering = c.fake;
+    layer.cloudDensity = c.density;
+    layer.edgeSharpness = 2.0;
+    layer.depthModulatorCentre = 0.5;
+    layer.SetupShared();
+    if (c.modulator > 0) layer.mFunctionShaders[1] = &modulator;
+    layer.mDensityShaderNode = &coverage;
+    Ray ray;
+    nxAtmosList list;
+    ASSERT_TRUE(list.Add(&layer, nxSceneGroupAffector()));
+    list.Shade(ray.state.ShadingInterface());
+    ASSERT_FALSE(layer.steps.empty());
+    const float grey = c.coverage * (0.2125f + 0.7152f + 0.0724f);
+    const float e = c.modulator > 0 ? static_cast<float>(c.modulator) * 1.0001f : 1.0f;
+    const float v =
+        std::pow(1.0f + grey * 0.03f * layer.mSqrtEdgeSharpness * e * layer.mOpticalDepthScale,
+                 layer.mFakeInternalScattering) -
+        1.0f;
+    const float f = v > 4.0f ? 1.0f : std::max(0.0f, v / 4.0f);
+    for (size_t k = 0; k < layer.steps.size(); ++k) {
+      SCOPED_TRACE(k);
+      const double u = layer.indices[k] + 0.5, s = 500.0 / n;
+      const float depth = std::min(c.coverage * 2.0f, 1.0f) * layer.mDensityColour.r *
+                          (f * layer.mLightPropagationFactor + 1e-6f) *
+                          static_cast<float>(2.0 * u / n * s);
+      EXPECT_NEAR(layer.steps[k].step_transmittance.r, std::exp(-depth), 2e-6f);
+    }
+  }
+}
+
+// The final density modulator scales both the optical depth and the scatter density.
+TEST(CloudMarch, TheFinalModulatorScalesTheDensityPerChannel) {
+  ColourShader coverage(nxFCol(0.5f, 0.5f, 0.5f));
+  ColourShader final(nxFCol(0.5f, 0.25f, 2.0f));
+  ValueLayer layer;
+  layer.numberOfSamples = 4;
+  layer.SetupShared();
+  layer.mFunctionShaders[2] = &final;
+  layer.mDensityShaderNode = &coverage;
+  Ray ray;
+  nxAtmosList list;
+  ASSERT_TRUE(list.Add(&layer, nxSceneGroupAffector()));
+  list.Shade(ray.state.ShadingInterface());
+  ASSERT_EQ(layer.steps.size(), 4u);
+  for (size_t k = 0; k < 4; ++k) {
+    const double u = layer.indices[k] + 0.5;
+    for (int ch = 0; ch < 3; ++ch) {
+      const float m = final.colour[ch];
+      EXPECT_FLOAT_EQ(layer.steps[k].scatter_density[ch], 0.5f * m);
+      const float depth =
+          0.5f * m * layer.mDensityColour[ch] * static_cast<float>(2.0 * u / 4 * 125.0);
+      EXPECT_NEAR(layer.steps[k].step_transmittance[ch], std::exp(-depth), 2e-6f);
+    }
+  }
+}
+
+// Below the middle of the shell the density is -4: each negative step sets the stride to
+// max(1, min((int)(4 x 2), 2m)), the stride then holds, and a step taken at stride m is sqrt(m)
+// times as long.
+TEST(CloudMarch, AStepTakenAtAStrideIsLongerByItsSquareRoot) {
+  class HeightStep : public ColourShader {
+   public:
+    bool Shade(nxShadingInterface& si) override {
+      ++shadeCalls;
+      si.Cutil() = si.P().y > 1750.0 ? nxFCol(0.5f, 0.5f, 0.5f) : nxFCol(-4, -4, -4);
+      return true;
+    }
+  } density;
+  constexpr int n = 128;
+  ValueLayer layer;
+  layer.localSphere = 0;
+  layer.numberOfSamples = n;
+  layer.stepOptimisation = 2.0;
+  Ray ray;
+  March(layer, ray, &density);
+  std::vector<int> indices;
+  std::vector<float> transmittances;
+  int m = 1;
+  for (int i = 0; i < n; i += m) {
+    const double u = i + 0.5, s = 500.0 / n;
+    const double y = 1500.0 + 500.0 * (u / n) * (u / n);
+    if (y <= 1750.0) {
+      m = std::max(1, std::min(8, 2 * m));
+      continue;
+    }
+    float len = static_cast<float>(2.0 * u / n * s);
+    if (m != 1) len *= std::sqrt(static_cast<float>(m));
+    indices.push_back(i);
+    transmittances.push_back(std::exp(-0.5f * layer.mDensityColour.r * len));
+  }
+  ASSERT_GE(indices.size(), 2u);
+  EXPECT_EQ(layer.indices, indices);
+  ASSERT_EQ(layer.steps.size(), transmittances.size());
+  for (size_t k = 0; k < transmittances.size(); ++k)
+    EXPECT_NEAR(layer.steps[k].step_transmittance.r, transmittances[k], 2e-6f) << indices[k];
 }
 
 }  // namespace

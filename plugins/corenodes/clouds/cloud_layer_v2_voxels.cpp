@@ -90,7 +90,12 @@ nxVoxelCache<nxF4Col>* CloudLayerV2::InitVoxelBuffer(bool allocate) {
     mDensityVoxelCache->InitVoxelBuffer(mLimbProjector.get(), counts[0], counts[1], counts[2], 1,
                                         Name() + ".voxelBuffer");
   } else {
-    mDensityVoxelCache->SetLayout(mLimbProjector.get(), counts[0], counts[1], counts[2]);
+    // Images made for other counts would be read past their ends: the next render makes new ones.
+    nxVoxelCache<nxF4Col>& cache = *mDensityVoxelCache;
+    if (cache.HasStorage() && (cache.counts[0] != counts[0] || cache.counts[1] != counts[1] ||
+                               cache.counts[2] != counts[2]))
+      cache.Cleanup();
+    cache.SetLayout(mLimbProjector.get(), counts[0], counts[1], counts[2]);
   }
   return mDensityVoxelCache.get();
 }

@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "nxlib/raytrace/atmos_list.h"
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/scene/shader.h"
+#include "nxlib/scene/shader_test_util.h"
 #include "nxlib/scene/shading_interface.h"
 #include "nxlib/voxel/aniso_voxel_cache.h"
 #include "nxlib/voxel/voxel_buffer.h"
@@ -63,6 +66,26 @@ TEST(CloudVoxelBuffer, ResolutionBelowOneGivesOneVoxel) {
     EXPECT_EQ(cache->counts[2], 1);
     EXPECT_EQ(cache->HasStorage(), allocate);
   }
+}
+
+// Describing the grid with other counts than the buffer's images were made for leaves the buffer
+// without storage, so that no lookup reads past the images; the same counts keep it.
+TEST(CloudVoxelBuffer, DescribingAnotherGridDropsTheStorageMadeForTheOldOne) {
+  VoxelLayer layer;
+  nxVoxelCache<nxF4Col>& cache = *layer.InitVoxelBuffer(true);
+  ASSERT_TRUE(cache.HasStorage());
+  EXPECT_EQ(layer.RequestMember("voxel info"), &cache);
+  EXPECT_TRUE(cache.HasStorage());
+  layer.voxelBufferResolution = nxVector(40, 20, 40);
+  EXPECT_EQ(layer.RequestMember("voxel info"), &cache);
+  EXPECT_EQ(cache.counts[0], 40);
+  EXPECT_EQ(cache.counts[1], 20);
+  EXPECT_FALSE(cache.HasStorage());
+  Probe probe;
+  EXPECT_EQ(layer.LookupVoxelBuffer(probe.state, nxVector(0, 1750, 0), 1, false).a, 0.0f);
+  // The next render's preparation makes the images again.
+  layer.InitVoxelBuffer(true);
+  EXPECT_TRUE(cache.HasStorage());
 }
 
 TEST(CloudVoxelBuffer, OutsideTheRegionLooksUpZero) {
@@ -300,6 +323,166 @@ TEST(CloudVoxelBuffer, TheMarchSkipsEmptyVoxelsAndSamplesFilledOnes) {
       EXPECT_EQ(ray.state.Eye, c.eye);
     }
   }
+}
+
+// Visualised voxels give a camera ray's steps the buffer's own RGB as density, with a depth
+// modulation of 1 and neither the sharpness nor the final modulator applied; shadow rays are
+// never visualised.
+TEST(CloudVoxelBuffer, VisualisedVoxelsAreTheDensityOfCameraRaysOnly) {
+  for (const bool shadowRay : {false, true}) {
+    SCOPED_TRACE(shadowRay);
+    VoxelLayer layer;
+    layer.useVoxelBuffer = 1;
+    layer.visualiseVoxels = 1;
+    layer.useVoxelsForShadows = 0;
+    layer.sampleJitter = 0.0;
+    layer.edgeSharpness = 0.25;
+    layer.SetupShared();
+    layer.InitVoxelBuffer(true);
+    nxshadetest::ColourShader final(nxFCol(0.5f, 0.5f, 0.5f));
+    layer.mFunctionShaders[2] = &final;
+    Probe ray;
+    ray.state.Eye = ray.state.RootEye = nxVector(0, 0, 0);
+    ray.state.P = nxVector(0, 10000, 0);
+    ray.state.LightDepth = shadowRay ? 2 : 1;
+    ray.state.doCo = !shadowRay;
+    ray.state.doOo = shadowRay;
+    nxAtmosList list;
+    nxAtomicIntegrator integrator(list);
+    const std::unique_ptr<CloudState> record(
+        static_cast<CloudState*>(layer.GenerateSamples(ray.state, integrator, nullptr)));
+    const int n = static_cast<int>(record->steps.size());
+    ASSERT_GT(n, 1);
+    int compared = 0, differing = 0;
+    for (int i = 0; i < n; ++i) {
+      const CloudStep& step = record->steps[static_cast<size_t>(i)];
+      if (step.step_transmittance == nxFCol(1, 1, 1)) continue;
+      const double u = i + 0.5, s = 500.0 / n;
+      const nxVector p(0, 1500.0 + 500.0 * (u / n) * (u / n), 0);
+      const nxF4Col voxel = layer.LookupVoxelBuffer(ray.state, p, 1, false);
+      const nxFCol v(voxel.r, voxel.g, voxel.b);
+      ++compared;
+      if (shadowRay) {
+        differing += step.scatter_density.g != v.g;
+        continue;
+      }
+      EXPECT_EQ(step.depth_modulation, 1.0f) << i;
+      const float len = 2.0f * static_cast<float>(u / n) * static_cast<float>(s);
+      for (int c = 0; c < 3; ++c) {
+        EXPECT_FLOAT_EQ(step.scatter_density[c], v[c]) << i;
+        EXPECT_NEAR(step.step_transmittance[c],
+                    std::exp(-std::max(v[c] * layer.mDensityColour[c] * len, 0.0f)), 2e-6f)
+            << i;
+      }
+    }
+    EXPECT_GT(compared, 0);
+    if (shadowRay) {
+      EXPECT_EQ(differing, compared);
+    }
+  }
+}
+
+// With empty space accelerated, a step whose smooth voxel lookup is empty skips
+// floor(n sqrt((u^2/n + a)/n + 1e-6) - u) indices (a the steps one voxel spans), and a filled
+// step takes its density times the voxel's linear alpha; one of negative density adds nothing.
+TEST(CloudVoxelBuffer, AcceleratedStepsSkipEmptyVoxelsAndWeighFilledOnesByTheirAlpha) {
+  // Keeps the index and scatter density of each sample of the ray, not of the probes that fill
+  // the voxels.
+  class Recording : public VoxelLayer {
+   public:
+    void ShadeSample(nxRenderState& state, nxAtmosSample& sample) override {
+      if (!Thread(state.ShadingInterface().Thread())->generating_voxels) {
+        const auto* record = reinterpret_cast<CloudState*>(sample.shaderWord1);
+        indices.push_back(sample.shaderIndex);
+        densities.push_back(record->steps[static_cast<size_t>(sample.shaderIndex)].scatter_density);
+        steps = static_cast<int>(record->steps.size());
+      }
+      VoxelLayer::ShadeSample(state, sample);
+    }
+    std::vector<int> indices;
+    std::vector<nxFCol> densities;
+    int steps = 0;
+  } layer;
+  layer.useVoxelBuffer = 1;
+  layer.useVoxelsToAccelerateEmptySpace = 1;
+  layer.sampleJitter = 0.0;
+  layer.numberOfSamples = 64;
+  layer.voxelBufferResolution = nxVector(16, 2, 16);
+  layer.SetupShared();
+  layer.InitVoxelBuffer(true);
+  // From near the region's rim, where the coverage fades below zero, in towards its centre.
+  // Full coverage, noting where the ray (not a probe filling a voxel) asks for it.
+  class Coverage : public nxshadetest::ColourShader {
+   public:
+    explicit Coverage(CloudLayerV2* layer) : ColourShader(nxFCol(1, 1, 1)), layer(layer) {}
+    bool Shade(nxShadingInterface& si) override {
+      if (!layer->Thread(si.Thread())->generating_voxels) positions.push_back(si.P());
+      return ColourShader::Shade(si);
+    }
+    CloudLayerV2* layer;
+    std::vector<nxVector> positions;
+  } density(&layer);
+  layer.mDensityShaderNode = &density;
+  Probe ray;
+  ray.state.Eye = ray.state.RootEye = nxVector(1900, 1510, 0);
+  ray.state.P = nxVector(-10, 1990, 0);
+  ray.state.doCo = 1;
+  nxAtmosList list;
+  ASSERT_TRUE(list.Add(&layer, nxSceneGroupAffector()));
+  list.Shade(ray.state.ShadingInterface());
+  const int n = layer.steps;
+  ASSERT_GT(n, 8);
+  const nxVector S = ray.state.Eye, E = ray.state.P;
+  const double L = (E - S).Length();
+  const nxVector dir = (E - S) * (1.0 / L);
+  const double s = L / n;
+  const nxVector extent = layer.VoxelExtent(S);
+  double a = -1.0;
+  for (int k = 0; k < 3; ++k) {
+    const double component = std::fabs(dir[k] * s);
+    if (component > 1e-6 && (a < 0.0 || extent[k] / component < a)) a = extent[k] / component;
+  }
+  ASSERT_GT(a, 0.0);
+  // The localised full coverage: what the shader path gives without a density shader.
+  const auto coverage = [&](const nxVector& p) {
+    const double b = std::min(
+        1.0, (1.0 - (p - layer.localSphereCentre).Length() / 2000.0) / layer.localSphereFalloff);
+    return static_cast<float>(layer.localSphereValueAtRadius +
+                              (1.0 - layer.localSphereValueAtRadius) * b);
+  };
+  std::vector<int> visited, shaded, skippedFrom;
+  double u = 0.5;
+  for (int i = 0; i < n;) {
+    const nxVector p = S + dir * (s * u * u / n);
+    if (layer.LookupVoxelBuffer(ray.state, p, 1, true).a < 1e-6f) {
+      const double next = n * std::sqrt((u * u / n + a) / n + 1e-6);
+      const double skip = std::floor(next - u);
+      skippedFrom.push_back(i);
+      if (skip > 0.0) {
+        i += static_cast<int>(skip);
+        u += skip;
+      }
+    } else if (layer.LookupVoxelBuffer(ray.state, p, 1, false).a >= 1e-6f) {
+      shaded.push_back(i);
+      if (coverage(p) > 0.0f) visited.push_back(i);
+    }
+    ++i;
+    u += 1.0;
+  }
+  ASSERT_FALSE(skippedFrom.empty());
+  ASSERT_GE(visited.size(), 2u);
+  EXPECT_EQ(layer.indices, visited);
+  // The density shader runs at the steps that are not skipped, seen at their positions.
+  std::vector<int> ran;
+  for (const nxVector& p : density.positions)
+    ran.push_back(static_cast<int>(std::lround(std::sqrt((p - S).Length() * n / s) - 0.5)));
+  EXPECT_EQ(ran, shaded);
+  // The first filled step: the localised full coverage times the voxel's alpha.
+  const int i = visited.front();
+  const double ui = i + 0.5;
+  const nxVector p = S + dir * (s * ui * ui / n);
+  const float d = layer.LookupVoxelBuffer(ray.state, p, 1, false).a;
+  EXPECT_NEAR(layer.densities.front().g, coverage(p) * d, 1e-5f * coverage(p) * d);
 }
 
 }  // namespace

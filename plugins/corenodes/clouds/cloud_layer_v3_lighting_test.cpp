@@ -17,6 +17,7 @@
 #include "nxlib/scene/scene.h"
 #include "nxlib/scene/shader_test_util.h"
 #include "nxlib/voxel/aniso_voxel_cache.h"
+#include "nxlib/voxel/voxel_scatter_model_c.h"
 #include "plugins/corenodes/clouds/cloud_layer_v3.h"
 
 namespace {
@@ -97,39 +98,42 @@ TEST(CloudLightingV3, NoGlowNoDirectLight) {
 }
 
 TEST(CloudLightingV3, TheFullDensityPartIsTakenInAboutOneDrawInFive) {
-  // Without propagation both parts see the same shadows: each draw gives I h or I (h + g).
-  LitLayer layer;
-  layer.lightPropagation = 0.0;
-  layer.SetupShared();
-  for (int t = 0; t < layer.NumThreads(); ++t) layer.Thread(t)->estimating_scatter = 1;
-  Ray ray;
-  CloudStateV3& cs = ray.OneStep(layer, 1.0f);
-  ASSERT_EQ(cs.light_count, 1);
-  const int slot = ray.state.ShadingInterface().Thread();
-  auto& th = static_cast<CloudLayerV3_Thread&>(*layer.Thread(slot));
-  nxAtmosSample sample;
-  sample.position = nxVector(0, 1750, 0);
-  const float h = CloudLayerV3::GlowSplit(1.0f);
-  bool flag = false;
-  int taken = 0;
-  const int draws = 20000;
-  float I = -1.0f;
-  for (int k = 0; k < draws; ++k) {
-    cs.lights[0]->heldValid = false;
-    const nxFCol L =
-        layer.DirectLightLoop(ray.state, cs, th, flag, 1.0f, nxFCol(), false, nxFCol(1, 1, 1),
-                              cs.steps[0], 0, sample.position, sample);
-    if (I < 0.0f) I = L.g / h;  // the first draw of this seed is not taken
-    if (L.g > I * h * 1.01f) {
-      ++taken;
-      EXPECT_NEAR(L.g, I * (h + 1.0f), 1e-4f * I);
-    } else {
-      EXPECT_NEAR(L.g, I * h, 1e-4f * I);
+  // Without propagation both parts see the same shadows: each draw gives I h or I (h + g), the
+  // second with probability (g - h) / g, about 0.213 at g = 1 and 0.568 at g = 4.
+  for (const float g : {1.0f, 4.0f}) {
+    SCOPED_TRACE(g);
+    LitLayer layer;
+    layer.lightPropagation = 0.0;
+    layer.SetupShared();
+    for (int t = 0; t < layer.NumThreads(); ++t) layer.Thread(t)->estimating_scatter = 1;
+    Ray ray;
+    CloudStateV3& cs = ray.OneStep(layer, g);
+    ASSERT_EQ(cs.light_count, 1);
+    const int slot = ray.state.ShadingInterface().Thread();
+    auto& th = static_cast<CloudLayerV3_Thread&>(*layer.Thread(slot));
+    nxAtmosSample sample;
+    sample.position = nxVector(0, 1750, 0);
+    const float h = CloudLayerV3::GlowSplit(g);
+    const float I = cs.lights[0]->Intensity(sample.position, cs.steps[0].footprint, nullptr, 0.0).g;
+    ASSERT_GT(I, 0.0f);
+    bool flag = false;
+    int taken = 0;
+    const int draws = 20000;
+    for (int k = 0; k < draws; ++k) {
+      cs.lights[0]->heldValid = false;
+      const nxFCol L =
+          layer.DirectLightLoop(ray.state, cs, th, flag, 1.0f, nxFCol(), false, nxFCol(1, 1, 1),
+                                cs.steps[0], 0, sample.position, sample);
+      if (L.g > I * h * 1.01f) {
+        ++taken;
+        EXPECT_NEAR(L.g, I * (h + g), 1e-4f * I * g);
+      } else {
+        EXPECT_NEAR(L.g, I * h, 1e-4f * I);
+      }
+      EXPECT_EQ(th.density_scale, 1.0f);
     }
-    EXPECT_EQ(th.density_scale, 1.0f);
+    EXPECT_NEAR(static_cast<double>(taken) / draws, (g - h) / g, 0.01);
   }
-  ASSERT_GT(I, 0.0f);
-  EXPECT_NEAR(static_cast<double>(taken) / draws, 1.0 - h, 0.01);
 }
 
 TEST(CloudLightingV3, OptimisedLightingWeighsBothPartsByTheSplit) {
@@ -267,6 +271,420 @@ TEST(CloudLightingV3, ALitSampleLeavesTheThreadAsItFoundIt) {
   EXPECT_EQ(th.secondary_density_scale, 1.0f);
   // The estimate that was running when the sample was lit is still marked.
   EXPECT_EQ(th.estimating_scatter, 1);
+}
+
+// A sample's colours are the light per unit colour times the thread colour and the opacity; a
+// ray that asks for no colour, or a thread generating voxels, leaves them as they were. Index -1
+// answers from the 2D shadow map, which is clear here.
+TEST(CloudLightingV3, ASampleTakesTheThreadColourOnlyWhenColourIsAsked) {
+  struct Case {
+    const char* what;
+    bool colour, generating;
+    nxFCol threadColour;
+  } cases[] = {
+      {"white", true, false, nxFCol(1, 1, 1)},
+      {"tinted", true, false, nxFCol(0.5f, 0.25f, 2.0f)},
+      {"no colour asked", false, false, nxFCol(1, 1, 1)},
+      {"generating voxels", true, true, nxFCol(1, 1, 1)},
+  };
+  nxFCol white;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LitLayer layer;
+    layer.ambient.r = layer.ambient.g = layer.ambient.b = 0.25f;
+    Ray ray;
+    CloudStateV3& cs = ray.OneStep(layer, 1.0f);
+    cs.steps[0].step_transmittance = nxFCol(0.25f, 0.5f, 0.75f);
+    const int slot = ray.state.ShadingInterface().Thread();
+    layer.Thread(slot)->thread_colour = c.threadColour;
+    layer.Thread(slot)->generating_voxels = c.generating;
+    ray.state.doCo = c.colour;
+    nxAtmosSample s;
+    s.shader = &layer;
+    s.shaderWord1 = reinterpret_cast<uintptr_t>(ray.record);
+    s.shaderIndex = 0;
+    s.position = nxVector(0, 1750, 0);
+    const nxFCol sentinel(7, 8, 9);
+    s.direct = s.indirect = sentinel;
+    layer.ShadeSample(ray.state, s);
+    EXPECT_EQ(s.kind, 1);
+    EXPECT_EQ(s.opacity, nxFCol(0.75f, 0.5f, 0.25f));
+    EXPECT_EQ(s.alpha, s.opacity);
+    if (!c.colour || c.generating) {
+      EXPECT_EQ(s.direct, sentinel);
+      EXPECT_EQ(s.indirect, sentinel);
+      continue;
+    }
+    if (c.threadColour == nxFCol(1, 1, 1)) {
+      white = s.direct;
+      ASSERT_GT(white.g, 0.0f);
+      EXPECT_FLOAT_EQ(s.indirect.r, 0.25f * 0.75f);
+      continue;
+    }
+    for (int ch = 0; ch < 3; ++ch) {
+      EXPECT_FLOAT_EQ(s.direct[ch], white[ch] * c.threadColour[ch]);
+      EXPECT_FLOAT_EQ(s.indirect[ch], 0.25f * c.threadColour[ch] * s.opacity[ch]);
+    }
+  }
+  LitLayer layer;
+  Ray ray;
+  ray.OneStep(layer, 1.0f);
+  nxAtmosSample s;
+  s.shader = &layer;
+  s.shaderWord1 = reinterpret_cast<uintptr_t>(ray.record);
+  s.shaderIndex = -1;
+  s.position = nxVector(0, 1750, 0);
+  s.opacity = s.alpha = nxFCol(5, 5, 5);
+  layer.ShadeSample(ray.state, s);
+  EXPECT_EQ(s.kind, 1);
+  EXPECT_EQ(s.opacity, layer.Lookup2dShadowMap(ray.state, s.position));
+  EXPECT_EQ(s.alpha, s.opacity);
+}
+
+// A modulator that notes the surface-shadow switch and the points it is called at.
+class ModulatorRecorder : public nxshadetest::ColourShader {
+ public:
+  bool Shade(nxShadingInterface& si) override {
+    surfaceShadows.push_back(si.RenderState()->surfaceShadowsEnabled);
+    P.push_back(si.P());
+    Pt.push_back(si.Pt());
+    return ColourShader::Shade(si);
+  }
+  std::vector<int> surfaceShadows;
+  std::vector<nxVector> P, Pt;
+};
+
+// Surfaces shadow a sample only with "enable_ray_traced_shadows"; the modulators run at the
+// sample with the texture point moved with the cloud.
+TEST(CloudLightingV3, SurfacesShadowASampleOnlyWithRayTracedShadows) {
+  for (const bool rayTraced : {false, true}) {
+    SCOPED_TRACE(rayTraced);
+    LitLayer layer;
+    layer.enableRayTracedShadows = rayTraced;
+    ModulatorRecorder recorder;
+    layer.mFunctionShaders[3] = &recorder;
+    Ray ray;
+    ray.OneStep(layer, 1.0f);
+    ray.state.surfaceShadowsEnabled = 1;
+    ray.Shade(layer);
+    EXPECT_EQ(recorder.surfaceShadows, std::vector<int>{rayTraced ? 1 : 0});
+    EXPECT_EQ(ray.state.surfaceShadowsEnabled, 1);
+    ASSERT_EQ(recorder.P.size(), 1u);
+    EXPECT_EQ(recorder.P[0], nxVector(0, 1750, 0));
+    EXPECT_EQ(recorder.Pt[0], nxVector(0, 1750, 0) - layer.localSphereCentre);
+  }
+}
+
+TEST(CloudLightingV3, TheMarchKeepsAV3RayRecord) {
+  LitLayer layer;
+  Ray ray;
+  ray.OneStep(layer, 1.0f);
+  EXPECT_NE(dynamic_cast<CloudStateV3*>(ray.record), nullptr);
+}
+
+// A scatter model that records what the lighting asks of it and answers fixed colours.
+class ScatterSpy : public nxVoxelScatterModelC {
+ public:
+  nxScatteredLight EstimateScatteredLightFromVoxels(
+      bool cacheless, nxRenderState&, float, const nxVector& position, const nxFCol& extinction,
+      float pathCount, nxScatterDensityFunction, void*, void*, nxVoxelCache<nxFCol>&,
+      nxVoxelValueFunction<nxFCol>, void*, void*, void*, void*, nxScatterBackgroundFunction, void*,
+      void*) override {
+    ++calls;
+    seenCacheless = cacheless;
+    seenPosition = position;
+    seenExtinction = extinction;
+    seenPathCount = pathCount;
+    return nxScatteredLight{nxFCol(1, 2, 3), nxFCol(4, 5, 6)};
+  }
+  int calls = 0;
+  bool seenCacheless = false;
+  nxVector seenPosition;
+  nxFCol seenExtinction;
+  float seenPathCount = 0.0f;
+};
+
+// The multiple-scattering estimate gets the scatter colour U and the weight max |W|: without the
+// optimised voxel scattering U = scatter density x density colour and W = T j 1500 U "quality";
+// with it U caps the density at 1 after "edge_sharpness" and W = T j quality alpha
+// sqrt(max(1e-6, 4 x thread colour)). Its two colours come back as 4b times direct and indirect.
+TEST(CloudLightingV3, TheScatterEstimateGetsTheScatterColourAndWeight) {
+  struct Case {
+    const char* what;
+    bool optimise;
+    float distance;  // the ray footprint distance: b = min(1, 1750 / distance)
+    float weight;    // the shading weight
+    bool holdsRegion;
+    nxFCol front{0.5f, 0.25f, 1.0f};   // the transmittance in front of the sample
+    nxFCol colour{0.5f, 1.0f, 0.25f};  // the thread colour
+    nxFCol scatter{0.1f, 0.3f, 0.6f};  // the step's scatter density
+  } cases[] = {
+      {"plain", false, 0.0f, 1.0f, true},
+      {"darker far", false, 3500.0f, 1.0f, true},
+      {"shading weight", false, 0.0f, 0.5f, true},
+      {"the densest channel half hidden", false, 0.0f, 1.0f, true, nxFCol(1.0f, 0.5f, 0.25f)},
+      {"a negative channel", false, 0.0f, 1.0f, true, nxFCol(1, 1, 1), nxFCol(0.5f, 1.0f, 0.25f),
+       nxFCol(0.1f, 0.3f, -0.9f)},
+      {"optimised", true, 0.0f, 1.0f, true},
+      {"optimised, darker", true, 7000.0f, 1.0f, true},
+      {"optimised, a black channel seen", true, 0.0f, 1.0f, true, nxFCol(0.01f, 0.01f, 1.0f),
+       nxFCol(0.5f, 1.0f, 0.0f)},
+      {"region round the planet", false, 0.0f, 1.0f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LitLayer layer;
+    layer.edgeSharpness = 3.0;
+    layer.quality = 0.5;
+    layer.ambient.r = layer.ambient.g = layer.ambient.b = 0.0f;
+    layer.SetupShared();
+    auto* spy = new ScatterSpy;
+    layer.mScatterModel.reset(spy);
+    layer.mLightingCachesHoldRegion = c.holdsRegion;
+    Ray ray;
+    ray.state.lightSampleRadius = c.distance;
+    ray.state.shadingWeight = c.weight;
+    ray.state.context->optimiseVoxelScattering = c.optimise;
+    ray.state.context->voxelScatterQuality = 2.0f;
+    CloudStateV3& cs = ray.OneStep(layer, 0.0f);  // no glow: no direct light
+    cs.steps[0].scatter_density = c.scatter;
+    const int slot = ray.state.ShadingInterface().Thread();
+    CloudLayerV2_Thread& th = *layer.Thread(slot);
+    th.estimating_scatter = 0;
+    th.thread_colour = c.colour;
+    nxAtmosSample s;
+    s.shader = &layer;
+    s.shaderWord1 = reinterpret_cast<uintptr_t>(ray.record);
+    s.shaderIndex = 0;
+    s.position = nxVector(0, 1750, 0);
+    s.transmittance = c.front;
+    layer.ShadeSample(ray.state, s);
+    ASSERT_EQ(spy->calls, 1);
+    EXPECT_EQ(spy->seenCacheless, !c.holdsRegion);
+    EXPECT_EQ(spy->seenPosition, s.position);
+    const float b = c.distance > 0.0f ? std::min(1.0f, 1750.0f / c.distance) : 1.0f;
+    const float j = c.weight * b;
+    const nxFCol alpha(0.5f, 0.5f, 0.5f);
+    float W = 0.0f;
+    for (int ch = 0; ch < 3; ++ch) {
+      const float d = cs.steps[0].scatter_density[ch];
+      const float U = (c.optimise ? std::min(d * 3.0f, 1.0f) : d) * layer.mDensityColour[ch];
+      EXPECT_FLOAT_EQ(spy->seenExtinction[ch], U);
+      const float T = s.transmittance[ch];
+      const float w = c.optimise ? T * j * 2.0f * alpha[ch] *
+                                       std::sqrt(std::max(1e-6f, 4.0f * th.thread_colour[ch]))
+                                 : T * j * 1500.0f * U * 0.5f;
+      W = std::max(W, std::fabs(w));
+    }
+    EXPECT_FLOAT_EQ(spy->seenPathCount, W);
+    for (int ch = 0; ch < 3; ++ch) {
+      EXPECT_FLOAT_EQ(s.direct[ch], 4.0f * b * (1.0f + ch) * th.thread_colour[ch] * 0.5f);
+      EXPECT_FLOAT_EQ(s.indirect[ch], 4.0f * b * (4.0f + ch) * th.thread_colour[ch] * 0.5f);
+    }
+    EXPECT_EQ(th.estimating_scatter, 0);
+  }
+}
+
+// The scatter model is set up with the layer's projector, the render's ray depth, the
+// propagation factor, "light_propagation_mix" and the internal scattering.
+TEST(CloudLightingV3, TheScatterModelTakesTheLayersPropagationAndScattering) {
+  LitLayer layer;
+  layer.SetName("Clouds");
+  layer.lightPropagation = 2.0;
+  layer.fakeInternalScattering = 0.5;
+  layer.SetupShared();
+  layer.lightPropagationMix = 0.75;  // kept for the model, whatever the editor shows
+  layer.InitLightingVoxelCachesV3(3);
+  const nxVoxelScatterModel& model = *layer.mScatterModel;
+  EXPECT_EQ(model.m_maxRayDepth, 3);
+  EXPECT_EQ(model.m_propagation, layer.mLightPropagationFactor);
+  EXPECT_EQ(model.m_propagationMix, 0.75f);
+  EXPECT_EQ(model.m_scattering, layer.mFakeInternalScattering);
+  EXPECT_NE(model.m_projector, nullptr);
+}
+
+// "2D" lights its samples through shadow rays that still march volumetrically, and a sample
+// with nothing in front of it gives its shadow rays an importance of 0.001.
+TEST(CloudLightingV3, ShadowRaysMarchVolumetricallyAndKeepAnImportanceFloor) {
+  for (const bool hidden : {false, true}) {
+    SCOPED_TRACE(hidden);
+    LitLayer layer;
+    layer.renderingMethod = 0;
+    layer.SetupShared();
+    for (int t = 0; t < layer.NumThreads(); ++t) layer.Thread(t)->estimating_scatter = 1;
+    ShadowRecorder density(&layer);
+    nxScene scene;
+    ASSERT_TRUE(scene.Init());
+    scene.AtmosList()->Add(&layer, nxSceneGroupAffector());
+    Ray ray;
+    ray.setup.scene = &scene;
+    ray.light.shadowsOfAtmosphere = true;
+    ray.state.context->lightStates[0].shadowsFromAtmosphere = true;
+    ASSERT_EQ(ray.OneStep(layer, 0.1f).light_count, 1);
+    layer.mDensityShaderNode = &density;
+    nxAtmosSample s;
+    s.shader = &layer;
+    s.shaderWord1 = reinterpret_cast<uintptr_t>(ray.record);
+    s.shaderIndex = 0;
+    s.position = nxVector(0, 1750, 0);
+    s.transmittance = hidden ? nxFCol() : nxFCol(1, 1, 1);
+    layer.ShadeSample(ray.state, s);
+    ASSERT_FALSE(density.importance.empty());
+    if (hidden) {
+      EXPECT_EQ(density.importance.front(), 0.001f);
+    }
+    // More than one step per shadow ray: the first of them marched at its own scale.
+    const size_t first = static_cast<size_t>(
+        std::count(density.scale.begin(), density.scale.end(), density.scale.front()));
+    EXPECT_GT(first, 1u);
+  }
+}
+
+// The direct modulator scales the direct light and the ambient modulator the ambient colour.
+TEST(CloudLightingV3, TheDirectAndAmbientModulatorsScaleTheirTerms) {
+  nxFCol plain[2];
+  for (int modulated = 0; modulated < 2; ++modulated) {
+    LitLayer layer;
+    layer.ambient.r = 0.1f;
+    layer.ambient.g = 0.2f;
+    layer.ambient.b = 0.3f;
+    layer.SetupShared();
+    for (int t = 0; t < layer.NumThreads(); ++t) layer.Thread(t)->estimating_scatter = 1;
+    nxshadetest::ColourShader direct(nxFCol(0.5f, 2.0f, 4.0f)), ambient(nxFCol(2.0f, 0.5f, 0.25f));
+    if (modulated) {
+      layer.mFunctionShaders[4] = &direct;
+      layer.mFunctionShaders[6] = &ambient;
+    }
+    Ray ray;
+    ray.OneStep(layer, 1.0f);
+    // The roulette draws from a generator seeded alike for both.
+    ray.state.context->rand->sgenrand(99);
+    const nxAtmosSample s = ray.Shade(layer);
+    const nxFCol unit = layer.Thread(ray.state.ShadingInterface().Thread())->thread_colour * 0.5f;
+    if (!modulated) {
+      plain[0] = s.direct;
+      ASSERT_GT(plain[0].g, 0.0f);
+      for (int ch = 0; ch < 3; ++ch)
+        EXPECT_FLOAT_EQ(s.indirect[ch], layer.ambient.Rgb()[ch] * unit[ch]);
+      continue;
+    }
+    for (int ch = 0; ch < 3; ++ch) {
+      EXPECT_FLOAT_EQ(s.direct[ch], plain[0][ch] * direct.colour[ch]);
+      EXPECT_FLOAT_EQ(s.indirect[ch], layer.ambient.Rgb()[ch] * ambient.colour[ch] * unit[ch]);
+    }
+  }
+}
+
+// With the optimised direct lighting the softened part's shadow rays see the softened density
+// and the full-density part's the full one.
+TEST(CloudLightingV3, OptimisedLightingMarchesBothPartsShadowRays) {
+  LitLayer layer;
+  layer.lightPropagation = 2.0;
+  layer.SetupShared();
+  for (int t = 0; t < layer.NumThreads(); ++t) layer.Thread(t)->estimating_scatter = 1;
+  ShadowRecorder density(&layer);
+  nxScene scene;
+  ASSERT_TRUE(scene.Init());
+  scene.AtmosList()->Add(&layer, nxSceneGroupAffector());
+  Ray ray;
+  ray.setup.scene = &scene;
+  ray.light.shadowsOfAtmosphere = true;
+  ray.state.context->lightStates[0].shadowsFromAtmosphere = true;
+  ray.state.context->optimiseCloudDirectLighting = 1;
+  ray.state.context->cloudDirectLightQuality = 1000.0f;
+  CloudStateV3& cs = ray.OneStep(layer, 1.0f);
+  layer.mDensityShaderNode = &density;
+  const int slot = ray.state.ShadingInterface().Thread();
+  auto& th = static_cast<CloudLayerV3_Thread&>(*layer.Thread(slot));
+  nxAtmosSample sample;
+  bool flag = false;
+  layer.DirectLightLoop(ray.state, cs, th, flag, 1.0f, nxFCol(1, 1, 1), true, nxFCol(1, 1, 1),
+                        cs.steps[0], 0, nxVector(0, 1750, 0), sample);
+  ASSERT_FALSE(density.scale.empty());
+  EXPECT_NEAR(density.scale.front(), std::exp(-1.0f), 1e-6f);
+  EXPECT_EQ(density.scale.back(), 1.0f);
+  EXPECT_EQ(th.density_scale, 1.0f);
+}
+
+// Without the optimisation, a draw that takes the full-density part clears the light's cached
+// intensity and marches its shadow rays at the full density.
+TEST(CloudLightingV3, TheRouletteMarchesTheFullDensityPartAfresh) {
+  LitLayer layer;
+  layer.lightPropagation = 2.0;
+  layer.SetupShared();
+  for (int t = 0; t < layer.NumThreads(); ++t) layer.Thread(t)->estimating_scatter = 1;
+  ShadowRecorder density(&layer);
+  nxScene scene;
+  ASSERT_TRUE(scene.Init());
+  scene.AtmosList()->Add(&layer, nxSceneGroupAffector());
+  Ray ray;
+  ray.setup.scene = &scene;
+  ray.light.shadowsOfAtmosphere = true;
+  ray.state.context->lightStates[0].shadowsFromAtmosphere = true;
+  // A glow of 20: the full-density part is taken with probability 1 - 2(1 - e^-10) / 20, 0.9.
+  CloudStateV3& cs = ray.OneStep(layer, 20.0f);
+  layer.mDensityShaderNode = &density;
+  const int slot = ray.state.ShadingInterface().Thread();
+  auto& th = static_cast<CloudLayerV3_Thread&>(*layer.Thread(slot));
+  nxAtmosSample sample;
+  bool flag = false;
+  for (int k = 0; k < 10; ++k) {
+    cs.lights[0]->heldValid = false;
+    layer.DirectLightLoop(ray.state, cs, th, flag, 1.0f, nxFCol(), false, nxFCol(1, 1, 1),
+                          cs.steps[0], 0, nxVector(0, 1750, 0), sample);
+  }
+  const auto softened = std::count_if(density.scale.begin(), density.scale.end(), [](float s) {
+    return std::fabs(s - std::exp(-1.0f)) < 1e-6f;
+  });
+  const auto full = std::count(density.scale.begin(), density.scale.end(), 1.0f);
+  EXPECT_GT(softened, 0);
+  EXPECT_GT(full, 0);
+  EXPECT_EQ(softened + full, static_cast<long>(density.scale.size()));
+}
+
+// Each light is darkened below the horizon and, when the layer shadows it, multiplied by the
+// shadow factor; the same draws give the same roulette.
+TEST(CloudLightingV3, DarkEdgesAndTheShadowFactorScaleEachLight) {
+  struct Case {
+    const char* what;
+    bool shadowed, dark;
+  } cases[] = {{"plain", false, false}, {"shadowed", true, false}, {"dark edges", false, true}};
+  float plain = -1.0f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LitLayer layer;
+    layer.lightPropagation = 0.0;
+    if (c.dark) {
+      layer.fakeDarkPower = 2.0;
+      layer.fakeDarkSharpness = 0.5;
+    }
+    layer.SetupShared();
+    Ray ray;
+    CloudStateV3& cs = ray.OneStep(layer, 1.0f);
+    cs.light_shadowed[0] = c.shadowed;
+    const int slot = ray.state.ShadingInterface().Thread();
+    auto& th = static_cast<CloudLayerV3_Thread&>(*layer.Thread(slot));
+    nxAtmosSample sample;
+    const nxVector p(0, 1750, 0);
+    bool flag = false;
+    ray.state.context->rand->sgenrand(5);
+    const nxFCol shadow(0.5f, 0.25f, 1.0f);
+    const nxFCol L = layer.DirectLightLoop(ray.state, cs, th, flag, 1.0f, nxFCol(), false, shadow,
+                                           cs.steps[0], 0, p, sample);
+    if (plain < 0.0f) {
+      plain = L.g;
+      ASSERT_GT(plain, 0.0f);
+      EXPECT_EQ(L.r, L.g);
+      continue;
+    }
+    if (c.shadowed) {
+      for (int ch = 0; ch < 3; ++ch) EXPECT_FLOAT_EQ(L[ch], plain * shadow[ch]);
+    } else {
+      const float f = layer.FakeDarkFactor(p, cs.lights[0]->Dir(p));
+      EXPECT_LT(f, 1.0f);
+      EXPECT_FLOAT_EQ(L.g, plain * f);
+    }
+  }
 }
 
 }  // namespace

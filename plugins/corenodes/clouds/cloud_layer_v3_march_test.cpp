@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "nxlib/raytrace/atmos_list.h"
@@ -140,9 +141,14 @@ TEST(CloudMarchV3, TheDensityShaderRunsBetweenItsCallbacksAndTheMaskIsKept) {
   EXPECT_EQ(post, 8);
   EXPECT_EQ(mask.shadeCalls, 8);
   EXPECT_TRUE(layer.indices.empty());
+  // The grey of the mask's colour in all three channels.
+  const float grey = 0.5f * (0.2125f + 0.7152f + 0.0724f);
   bool masked = false;
-  for (int t = 0; t < layer.NumThreads(); ++t)
-    masked = masked || layer.Thread(t)->mask_value.r != 1.0f;
+  for (int t = 0; t < layer.NumThreads(); ++t) {
+    if (layer.Thread(t)->mask_value.r == 1.0f) continue;
+    masked = true;
+    EXPECT_EQ(layer.Thread(t)->mask_value, nxFCol(grey, grey, grey));
+  }
   EXPECT_TRUE(masked);
 }
 
@@ -192,6 +198,79 @@ TEST(CloudMarchV3, ThePreviewReadsCoarserVoxelsFromHalfTheDistanceOfV2) {
   // Nearer than the first step, both read the finest lattice.
   EXPECT_EQ(PreviewLevelAt<V3>(5.0), 1);
   EXPECT_EQ(PreviewLevelAt<V2>(5.0), 1);
+}
+
+// A v3 step takes the thread's density scale into its optical depth when its transmittance is
+// at most the thread's secondary density scale, the propagation threshold.
+TEST(CloudMarchV3, TheSecondaryDensityScaleIsThePropagationThreshold) {
+  float first[2] = {0.0f, 0.0f};
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    ColourShader full(nxFCol(1, 1, 1));
+    V3 layer;
+    layer.numberOfSamples = 8;
+    layer.cloudDensity = 0.01;
+    layer.sampleJitter = 0.0;
+    layer.SetupShared();
+    for (int t = 0; t < layer.NumThreads(); ++t) {
+      layer.Thread(t)->density_scale = 0.5f;
+      layer.Thread(t)->secondary_density_scale = k == 0 ? 1.0f : 0.0f;
+    }
+    layer.mDensityShaderNode = &full;
+    Ray ray;
+    nxAtmosList list;
+    nxAtomicIntegrator integrator(list);
+    const std::unique_ptr<CloudState> record(
+        static_cast<CloudState*>(layer.GenerateSamples(ray.state, integrator, nullptr)));
+    ASSERT_FALSE(record->steps.empty());
+    first[k] = record->steps[0].step_transmittance.r;
+    // (8 - 1) x sqrt(0.5) + 1, truncated.
+    EXPECT_EQ(record->steps.size(), 5u);
+    const double n = 5.0, s = 500.0 / n, u = 0.5;
+    const float depth =
+        layer.mDensityColour.r * (k == 0 ? 0.5f : 1.0f) * static_cast<float>(2.0 * u / n * s);
+    EXPECT_NEAR(first[k], std::exp(-depth), 2e-6f);
+  }
+  EXPECT_GT(first[0], first[1]);
+}
+
+// A density shader that notes the points it is called at.
+class PointRecorder : public ColourShader {
+ public:
+  PointRecorder() : ColourShader(nxFCol(1, 1, 1)) {}
+  bool Shade(nxShadingInterface& si) override {
+    P.push_back(si.P());
+    Pt.push_back(si.Pt());
+    return ColourShader::Shade(si);
+  }
+  std::vector<nxVector> P, Pt;
+};
+
+// With the textures moved with the cloud the texture point is the step less the sphere's centre:
+// v2 shades its density there, v3 at the step with that texture point.
+TEST(CloudMarchV3, TexturesMoveWithTheCloudInBothVersions) {
+  for (const bool v3 : {false, true}) {
+    SCOPED_TRACE(v3);
+    PointRecorder density;
+    V2 two;
+    V3 three;
+    CloudLayerV2& layer = v3 ? static_cast<CloudLayerV2&>(three) : two;
+    layer.localSphere = 1;
+    layer.localSphereCentre = nxVector(30, 1750, 40);
+    layer.localSphereRadius = 50000.0;
+    layer.moveTexturesWithCloud = 1;
+    layer.numberOfSamples = 1;
+    layer.sampleJitter = 0.0;
+    Ray ray;
+    if (v3)
+      March(three, ray, &density);
+    else
+      March(two, ray, &density);
+    ASSERT_EQ(density.Pt.size(), 1u);
+    const nxVector step(0, 1625, 0);
+    EXPECT_EQ(density.Pt[0], step - layer.localSphereCentre);
+    EXPECT_EQ(density.P[0], v3 ? step : step - layer.localSphereCentre);
+  }
 }
 
 }  // namespace

@@ -188,4 +188,99 @@ TEST(CloudLayerV3, GlowSplitFollowsTheGlowAndNeverPassesTwo) {
   EXPECT_LT(CloudLayerV3::GlowSplit(100.0f), 2.0f + 1e-6f);
 }
 
+// A layer made by the class pool's first step only: the values the two replaced tabs declare,
+// before creation sets its own.
+TEST(CloudLayerV3, TheReplacedTabsDeclareTheirValues) {
+  CloudLayerV3 n;
+  ASSERT_TRUE(n.CloudLayerV2::OnCreate());
+  const auto tab = [&](const char* first, size_t count) {
+    std::vector<std::string> all = corenodestest::ParamTable(n, first);
+    all.resize(std::min(all.size(), count));
+    return all;
+  };
+  const std::vector<std::string> lighting = {
+      "lighting_tab=",
+      "[27]",
+      "lowmid_scatter_separator=Silver lining and dark edges",
+      "sun_glow_amount=1.5",
+      "sun_glow_power=1",
+      "[7]",
+      "midhigh_scatter_separator=Multiple scattering",
+      "light_propagation=3",
+      "light_propagation_mix=0.125",
+      "fake_internal_scattering=0.25",
+      "[7]",
+      "enviro_light_separator=Light received from environment",
+      "enviro_light=1",
+      "enviro_light_tint=1 1 1/100",
+      "[14]",
+      "darker_unresolved_scattering=1",
+      "[15]",
+      "[28]"};
+  EXPECT_EQ(tab("lighting_tab", lighting.size()), lighting);
+  const std::vector<std::string> quality = {
+      "quality_tab=",
+      "[27]",
+      "rendering_method=1",
+      "quality=0.25",
+      "[14]",
+      "number_of_samples=8",
+      "[15]",
+      "sample_jitter=1",
+      "[28]",
+      "[6]",
+      "enable_ray_traced_shadows=0",
+      "ray_traced_shadows_warning_0=Enable shadows from surfaces only if you need terrain or "
+      "other surfaces to",
+      "ray_traced_shadows_warning_1=cast visible shadows on clouds, or to hide lightsource glows "
+      "behind surfaces."};
+  EXPECT_EQ(tab("quality_tab", quality.size()), quality);
+  // The headings are stored; the two warning lines are not.
+  for (const char* name :
+       {"lowmid_scatter_separator", "midhigh_scatter_separator", "enviro_light_separator"})
+    EXPECT_TRUE(n.GetParamShouldBeSaved(At(n, name))) << name;
+  for (const char* name : {"ray_traced_shadows_warning_0", "ray_traced_shadows_warning_1"})
+    EXPECT_FALSE(n.GetParamShouldBeSaved(At(n, name))) << name;
+  // The three headings share one hint that shows them as heading lines.
+  const nxParamHint* heading = n.ParamHint(At(n, "lowmid_scatter_separator"));
+  const auto* style = dynamic_cast<const nxStringHint*>(heading);
+  ASSERT_NE(style, nullptr);
+  EXPECT_EQ(style->GetStyleFlags(), nxStringHint::kNxStringStyleSeparator);
+  EXPECT_EQ(n.ParamHint(At(n, "midhigh_scatter_separator")), heading);
+  EXPECT_EQ(n.ParamHint(At(n, "enviro_light_separator")), heading);
+  EXPECT_EQ(std::string(n.ParamDisplayName(At(n, "quality")).Str()), "Ray-marching quality");
+  EXPECT_EQ(std::string(n.ParamDisplayName(At(n, "enable_ray_traced_shadows")).Str()),
+            "Receive shadows from surfaces");
+  // The Lighting tab's lighting-only entries, in the order declared, among the other tabs'.
+  std::vector<std::string> lightingOnly;
+  for (int i : n.LightingOnlyParams()) lightingOnly.push_back(n.ParamName(i).Str());
+  const std::vector<std::string> tabOnly = {
+      "sun_glow_amount",          "sun_glow_power",
+      "light_propagation",        "light_propagation_mix",
+      "fake_internal_scattering", "enviro_light",
+      "enviro_light_tint",        "darker_unresolved_scattering"};
+  const auto first = std::find(lightingOnly.begin(), lightingOnly.end(), "sun_glow_amount");
+  ASSERT_NE(first, lightingOnly.end());
+  ASSERT_GE(static_cast<size_t>(lightingOnly.end() - first), tabOnly.size());
+  EXPECT_EQ(std::vector<std::string>(first, first + static_cast<long>(tabOnly.size())), tabOnly);
+  EXPECT_TRUE(n.anisotropicEnviroLight);
+  EXPECT_FALSE(n.viewFromSpaceShadingModel);
+  EXPECT_EQ(n.stepOptimisation, 0.0);
+  EXPECT_FALSE(n.mDeclareScatteringColour);
+  EXPECT_TRUE(n.mV3LightingModel);
+}
+
+// A layer read from a project is created without its first-creation settings: creation alone
+// turns the improved model and the darker scattering on, and the voxel buffer.
+TEST(CloudLayerV3, CreationAloneTurnsTheImprovedModelOn) {
+  CloudLayerV3 n;
+  ASSERT_TRUE(n.OnCreate());
+  EXPECT_TRUE(n.improvedLightingModel);
+  EXPECT_TRUE(n.darkerUnresolvedScattering);
+  EXPECT_TRUE(n.useVoxelBuffer);
+  EXPECT_TRUE(n.localSphere);
+  EXPECT_FALSE(n.useVoxelsToAccelerateEmptySpace);
+  EXPECT_EQ(corenodestest::HintSetting(n, "fake_internal_scattering", "max_value"), "1");
+}
+
 }  // namespace
