@@ -548,7 +548,8 @@ TEST_F(VdbWriter, TheThreadsTheSystemGivesWriteTheGridOfTheCountAskedFor) {
     Output o;
     bool written = false;
     {
-      nxThreadRoom limit(room);
+      // Held until the refusal: a share finished early would make room for the third start.
+      nxThreadRoom limit(room, nxThreadRoom::kHoldUntilRefused);
       written = Export(buffer, server, Path(room > 0 ? "grid.vdb" : "old.vdb"), 3, &o);
     }
     EXPECT_EQ(server.Created(), 3u);

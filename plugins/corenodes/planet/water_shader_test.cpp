@@ -407,7 +407,7 @@ TEST_F(WaterShaderTest, ParametersLayoutDefaultsAndHints) {
     int at = 0;
     nxString text;
     if (plain.FindParam(at, key)) plain.GetStringFromParam(at, text, nullptr);
-    return text.Str();
+    return std::string(text.Str());
   };
   for (const Hint& h : kHints) {
     SCOPED_TRACE(h.name);
