@@ -485,6 +485,282 @@ TEST(CloudVoxelBuffer, AcceleratedStepsSkipEmptyVoxelsAndWeighFilledOnesByTheirA
   EXPECT_NEAR(layer.densities.front().g, coverage(p) * d, 1e-5f * coverage(p) * d);
 }
 
+// Keeps every sample the march adds for the ray itself (not for a probe filling a voxel): its
+// index and a copy of its step, with the ray's step count.
+class StepRecorder : public VoxelLayer {
+ public:
+  void ShadeSample(nxRenderState& state, nxAtmosSample& sample) override {
+    if (!Thread(state.ShadingInterface().Thread())->generating_voxels) {
+      const auto* record = reinterpret_cast<CloudState*>(sample.shaderWord1);
+      indices.push_back(sample.shaderIndex);
+      if (sample.shaderIndex >= 0) steps.push_back(record->steps[sample.shaderIndex]);
+      stepCount = static_cast<int>(record->steps.size());
+    }
+    VoxelLayer::ShadeSample(state, sample);
+  }
+  std::vector<int> indices;
+  std::vector<CloudStep> steps;
+  int stepCount = 0;
+};
+
+// Writes every voxel of the density buffer as final, so that the march reads these values and
+// probes none itself.
+template <class Value>
+void FillVoxels(nxVoxelCache<nxF4Col>& cache, Value value) {
+  for (int k = 0; k < cache.counts[2]; ++k)
+    for (int j = 0; j < cache.counts[1]; ++j)
+      for (int i = 0; i < cache.counts[0]; ++i) {
+        const nxF4Col v = value(i, j, k);
+        const uint64_t index = cache.Index(i, j, k);
+        unsigned char* p = cache.values.Voxels() + index * nxVoxelCache<nxF4Col>::kValueBytes;
+        nx_voxel_detail::StoreChannel(p, v.r);
+        nx_voxel_detail::StoreChannel(p + 4, v.g);
+        nx_voxel_detail::StoreChannel(p + 8, v.b);
+        nx_voxel_detail::StoreChannel(p + 12, v.a);
+        nx_voxel_detail::StoreCount(cache.flags.Voxels() + index * 2, 1, __ATOMIC_RELEASE);
+      }
+}
+
+// A ray from the ground straight up through the shell: the march runs from (0, 1500, 0) to
+// (0, 2000, 0), through the middle of the region.
+struct UpRay : Probe {
+  explicit UpRay(bool shadowRay = false) {
+    state.Eye = state.RootEye = nxVector(0, 0, 0);
+    state.P = nxVector(0, 10000, 0);
+    state.LightDepth = shadowRay ? 2 : 1;
+    state.doCo = !shadowRay;
+    state.doOo = shadowRay;
+  }
+  void Shade(CloudLayerV2& layer) {
+    nxAtmosList list;
+    ASSERT_TRUE(list.Add(&layer, nxSceneGroupAffector()));
+    list.Shade(state.ShadingInterface());
+  }
+  // Step i's position on a march of n unjittered steps of the vertical ray.
+  static nxVector Position(int i, int n) {
+    const double u = i + 0.5;
+    return nxVector(0, 1500.0 + 500.0 * (u / n) * (u / n), 0);
+  }
+};
+
+// The filled steps of an accelerated unjittered march of n steps of s from S along dir, for a
+// skip ratio a.
+std::vector<int> FilledSteps(CloudLayerV2& layer, nxRenderState& state, const nxVector& S,
+                             const nxVector& dir, int n, double s, double a) {
+  std::vector<int> filled;
+  double u = 0.5;
+  for (int i = 0; i < n;) {
+    const nxVector p = S + dir * (s * u * u / n);
+    if (layer.LookupVoxelBuffer(state, p, 1, true).a < 1e-6f) {
+      const double skip = std::floor(n * std::sqrt((u * u / n + a) / n + 1e-6) - u);
+      if (skip > 0.0) {
+        i += static_cast<int>(skip);
+        u += skip;
+      }
+    } else if (layer.LookupVoxelBuffer(state, p, 1, false).a >= 1e-6f) {
+      filled.push_back(i);
+    }
+    ++i;
+    u += 1.0;
+  }
+  return filled;
+}
+
+// With empty space accelerated, an empty step skips the steps of one voxel's length along the
+// axis the step crosses a voxel soonest. Cloud starts past an even number of empty voxels along
+// the ray, so that a skip twice as long, or one over the axis crossed last, overshoots the first
+// filled step.
+TEST(CloudVoxelBuffer, AnEmptyStepSkipsOneVoxelAlongTheAxisCrossedSoonest) {
+  struct Case {
+    const char* name;
+    nxVector counts, eye, end;
+    int samples;
+    bool filledBelowX;  // cloud at x voxels below `first`, else at y voxels from `first`
+    int first;
+  } cases[] = {{"straight up, 8 voxels high, empty below the fourth", nxVector(4, 8, 4),
+                nxVector(0, 0, 0), nxVector(0, 10000, 0), 64, false, 4},
+               {"slanting, 40 voxels wide, empty past the 24th", nxVector(40, 2, 4),
+                nxVector(1000, 1510, 0), nxVector(-1000, 1990, 0), 32, true, 24}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StepRecorder layer;
+    layer.useVoxelBuffer = 1;
+    layer.useVoxelsToAccelerateEmptySpace = 1;
+    layer.sampleJitter = 0.0;
+    layer.cloudDensity = 1e-6;  // thin enough that no ray stops early
+    layer.numberOfSamples = c.samples;
+    layer.voxelBufferResolution = c.counts;
+    layer.SetupShared();
+    FillVoxels(*layer.InitVoxelBuffer(true), [&](int i, int j, int) {
+      const bool filled = c.filledBelowX ? i < c.first : j >= c.first;
+      return filled ? nxF4Col(1, 1, 1, 1) : nxF4Col();
+    });
+    UpRay ray;
+    ray.state.Eye = ray.state.RootEye = c.eye;
+    ray.state.P = c.end;
+    ray.Shade(layer);
+    // The upward ray is clipped to the shell, (0, 1500, 0) to (0, 2000, 0); the slanting one lies
+    // inside it.
+    const nxVector S = c.eye.y < 1500 ? nxVector(0, 1500, 0) : c.eye;
+    const nxVector E = c.end.y > 2000 ? nxVector(0, 2000, 0) : c.end;
+    const double L = (E - S).Length();
+    const nxVector dir = (E - S) * (1.0 / L);
+    const int n = layer.stepCount;
+    ASSERT_GT(n, 16);
+    const double s = L / n;
+    // The steps of one voxel's length along each axis the ray crosses.
+    const nxVector extent = layer.VoxelExtent(S);
+    std::vector<double> ratios;
+    for (int a = 0; a < 3; ++a)
+      if (std::fabs(dir[a]) > 1e-9) ratios.push_back(extent[a] / std::fabs(dir[a] * s));
+    const double least = *std::min_element(ratios.begin(), ratios.end());
+    const double most = *std::max_element(ratios.begin(), ratios.end());
+    const std::vector<int> expected = FilledSteps(layer, ray.state, S, dir, n, s, least);
+    ASSERT_FALSE(expected.empty());
+    ASSERT_NE(FilledSteps(layer, ray.state, S, dir, n, s, 2.0 * least).front(), expected.front());
+    if (most > least) {
+      ASSERT_NE(FilledSteps(layer, ray.state, S, dir, n, s, most).front(), expected.front());
+    }
+    EXPECT_EQ(layer.indices, expected);
+  }
+}
+
+// A step of the accelerated march weighs its optical depth, as it does its scattering density, by
+// the voxel's alpha: a buffer of alpha 0.25 gives every step a quarter of the depth of a buffer of
+// alpha 1, with the density shaders unchanged.
+TEST(CloudVoxelBuffer, AnAcceleratedStepsOpticalDepthIsWeighedByTheVoxelAlpha) {
+  std::vector<CloudStep> runs[2];
+  std::vector<int> indices[2];
+  const float alphas[2] = {1.0f, 0.25f};
+  for (int r = 0; r < 2; ++r) {
+    StepRecorder layer;
+    layer.useVoxelBuffer = 1;
+    layer.useVoxelsToAccelerateEmptySpace = 1;
+    layer.sampleJitter = 0.0;
+    layer.numberOfSamples = 32;
+    layer.SetupShared();
+    const float alpha = alphas[r];
+    FillVoxels(*layer.InitVoxelBuffer(true),
+               [&](int, int, int) { return nxF4Col(1, 1, 1, alpha); });
+    UpRay ray;
+    ray.Shade(layer);
+    runs[r] = layer.steps;
+    indices[r] = layer.indices;
+  }
+  ASSERT_GE(indices[0].size(), 8u);
+  ASSERT_EQ(indices[0], indices[1]);
+  for (size_t k = 0; k < runs[0].size(); ++k) {
+    SCOPED_TRACE(indices[0][k]);
+    const CloudStep &full = runs[0][k], &quarter = runs[1][k];
+    ASSERT_LT(full.step_transmittance.g, 0.999f);
+    EXPECT_NEAR(quarter.scatter_density.g, 0.25f * full.scatter_density.g,
+                1e-5f * full.scatter_density.g);
+    const float depth = -std::log(full.step_transmittance.g);
+    EXPECT_NEAR(-std::log(quarter.step_transmittance.g), 0.25f * depth, 1e-3f * depth);
+  }
+}
+
+// A shadow ray reads its density from the voxels, unshaped, at the steps at least
+// "voxel_shadow_threshold" times the largest voxel extent from the eye, and runs the shaders
+// nearer; camera rays and a layer without "use_voxels_for_shadows" always run the shaders.
+TEST(CloudVoxelBuffer, ShadowRaysReadTheVoxelsFromTheThresholdTimesTheLargestVoxelOn) {
+  struct Case {
+    const char* name;
+    bool shadowRay, useForShadows;
+    double threshold;
+    double from;  // the distance from the eye of the first voxel step; beyond the ray for none
+  } cases[] = {
+      {"threshold 0: every step", true, true, 0.0, 0.0},
+      {"1.8 voxels of 1000 m: from 1800 m", true, true, 1.8, 1800.0},
+      {"3 voxels: beyond the ray's end at 2000 m", true, true, 3.0, 3000.0},
+      {"not for shadows", true, false, 0.0, 1e30},
+      {"a camera ray", false, true, 0.0, 1e30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StepRecorder layer;
+    layer.useVoxelBuffer = 1;
+    layer.useVoxelsForShadows = c.useForShadows;
+    layer.voxelShadowThreshold = c.threshold;
+    layer.use2DShadowMap = 0;
+    layer.sampleJitter = 0.0;
+    layer.numberOfSamples = 64;
+    layer.SetupShared();
+    nxVoxelCache<nxF4Col>& cache = *layer.InitVoxelBuffer(true);
+    // Voxels 1000 x 250 x 1000 m over the region; a coloured density no shader gives.
+    ASSERT_EQ(layer.VoxelExtent(nxVector(0, 1750, 0)), nxVector(1000, 250, 1000));
+    FillVoxels(cache, [](int, int, int) { return nxF4Col(0.3f, 0.2f, 0.1f, 1.0f); });
+    UpRay ray(c.shadowRay);
+    ray.Shade(layer);
+    const int n = layer.stepCount;
+    ASSERT_GE(n, 8);
+    ASSERT_EQ(layer.steps.size(), static_cast<size_t>(n));  // every step absorbs
+    int fromVoxels = 0;
+    for (size_t k = 0; k < layer.steps.size(); ++k) {
+      const int i = layer.indices[k];
+      const nxVector p = UpRay::Position(i, n);
+      const nxFCol d = layer.steps[k].scatter_density;
+      const bool voxel = p.Length() >= c.from;
+      if (voxel) {
+        ++fromVoxels;
+        const nxF4Col v = layer.LookupVoxelBuffer(ray.state, p, 1, false);
+        EXPECT_EQ(d, nxFCol(v.r, v.g, v.b)) << i;
+      } else {
+        // The shaders' grey coverage.
+        EXPECT_EQ(d.r, d.g) << i;
+        EXPECT_EQ(d.g, d.b) << i;
+      }
+    }
+    if (c.from > 1500.0 && c.from < 2000.0) {
+      EXPECT_GT(fromVoxels, 0);
+      EXPECT_LT(fromVoxels, n);
+    }
+  }
+}
+
+// The preview reads the voxels of a coarser lattice the more voxel sizes a step lies from the
+// root eye: level 2 to the power of the whole part of log2(0.1 x distance / smallest extent),
+// 1 nearer than 10 voxel sizes, never above 8. On 40 voxels across, levels 8 and 16 read
+// different corners.
+TEST(CloudVoxelBuffer, ThePreviewReadsLatticesUpToLevelEight) {
+  struct Case {
+    double voxelSizes;  // the root eye's distance to the side of the ray
+    int level;
+  } cases[] = {{5, 1}, {25, 2}, {60, 4}, {100, 8}, {500, 8}, {5000, 8}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.voxelSizes);
+    StepRecorder layer;
+    layer.useVoxelBuffer = 1;
+    layer.visualiseVoxels = 1;
+    layer.sampleJitter = 0.0;
+    layer.numberOfSamples = 16;
+    layer.voxelBufferResolution = nxVector(40, 2, 40);
+    layer.SetupShared();
+    nxVoxelCache<nxF4Col>& cache = *layer.InitVoxelBuffer(true);
+    const nxVector extent = layer.VoxelExtent(nxVector(0, 1750, 0));
+    ASSERT_EQ(extent, nxVector(100, 250, 100));
+    // Values that no lattice interpolates from another's corners.
+    FillVoxels(cache, [](int i, int j, int k) {
+      return nxF4Col(0.01f * (1 + i * i), 0.01f * (1 + k * k), 0.01f * (1 + j), 1.0f);
+    });
+    UpRay ray;
+    ray.state.context->renderContext = 2;
+    ray.state.RootEye = nxVector(0, 1750, -c.voxelSizes * 100.0);
+    ray.Shade(layer);
+    const int n = layer.stepCount;
+    ASSERT_GE(layer.steps.size(), 8u);
+    int apart = 0;
+    for (size_t k = 0; k < layer.steps.size(); ++k) {
+      const nxVector p = UpRay::Position(layer.indices[k], n);
+      const nxF4Col v = layer.LookupVoxelBuffer(ray.state, p, c.level, false);
+      EXPECT_EQ(layer.steps[k].scatter_density, nxFCol(v.r, v.g, v.b)) << layer.indices[k];
+      const nxF4Col coarser = layer.LookupVoxelBuffer(ray.state, p, 2 * c.level, false);
+      apart += coarser.r != v.r;
+    }
+    EXPECT_EQ(apart, static_cast<int>(layer.steps.size()));
+  }
+}
+
 }  // namespace
 
 namespace {
