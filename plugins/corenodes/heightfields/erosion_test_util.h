@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "nxlib/foundation/cores.h"
 #include "nxlib/foundation/mersenne_twister.h"
+#include "nxlib/nodes/param_hint.h"
 #include "plugins/corenodes/heightfields/heightfield_erode_v2.h"
 #include "plugins/corenodes/heightfields/heightfield_erode_v3.h"
 #include "plugins/corenodes/heightfields/heightfield_erosion_experiment.h"
@@ -15,6 +17,37 @@
 #include "plugins/corenodes/heightfields/heightfield_test_util.h"
 
 namespace erosiontest {
+
+// A double parameter's hint: its range (min > max: no range to check) and focus power.
+struct HintCase {
+  const char* name;
+  double min, max;
+  double focus;
+};
+
+inline void ExpectDoubleHints(const nxBase& node, const std::vector<HintCase>& cases) {
+  for (const HintCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    int index = -1;
+    ASSERT_TRUE(node.FindParam(index, c.name));
+    const auto* hint = dynamic_cast<const nxDoubleHint*>(node.ParamHint(index));
+    ASSERT_NE(hint, nullptr);
+    if (c.min <= c.max) {
+      EXPECT_DOUBLE_EQ(hint->Settings().minValue, c.min);
+      EXPECT_DOUBLE_EQ(hint->Settings().maxValue, c.max);
+    }
+    EXPECT_DOUBLE_EQ(hint->Settings().focusPower, c.focus);
+  }
+}
+
+// Switches without a hint of their own (a double without one gets the shared default).
+inline void ExpectNoHints(const nxBase& node, const std::vector<const char*>& names) {
+  for (const char* name : names) {
+    int index = -1;
+    ASSERT_TRUE(node.FindParam(index, name));
+    EXPECT_EQ(node.ParamHint(index), nullptr) << name;
+  }
+}
 
 inline void RegisterClasses() {
   static const bool registered = [] {

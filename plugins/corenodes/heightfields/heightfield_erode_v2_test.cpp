@@ -9,43 +9,12 @@
 #include <memory>
 #include <vector>
 
-#include "nxlib/nodes/param_hint.h"
 #include "plugins/corenodes/heightfields/erosion_droplet.h"
 #include "plugins/corenodes/heightfields/erosion_kernel.h"
 #include "plugins/corenodes/heightfields/erosion_test_util.h"
 #include "plugins/corenodes/terrain/param_list_test_util.h"
 
 namespace {
-
-struct HintCase {
-  const char* name;
-  double min, max;  // min > max: no range to check
-  double focus;
-};
-
-void ExpectDoubleHints(const nxBase& node, const std::vector<HintCase>& cases) {
-  for (const HintCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    int index = -1;
-    ASSERT_TRUE(node.FindParam(index, c.name));
-    const auto* hint = dynamic_cast<const nxDoubleHint*>(node.ParamHint(index));
-    ASSERT_NE(hint, nullptr);
-    if (c.min <= c.max) {
-      EXPECT_DOUBLE_EQ(hint->Settings().minValue, c.min);
-      EXPECT_DOUBLE_EQ(hint->Settings().maxValue, c.max);
-    }
-    EXPECT_DOUBLE_EQ(hint->Settings().focusPower, c.focus);
-  }
-}
-
-// Switches without a hint of their own (a double without one gets the shared default).
-void ExpectNoHints(const nxBase& node, const std::vector<const char*>& names) {
-  for (const char* name : names) {
-    int index = -1;
-    ASSERT_TRUE(node.FindParam(index, name));
-    EXPECT_EQ(node.ParamHint(index), nullptr) << name;
-  }
-}
 
 class HeightfieldErodeV2Test : public erosiontest::Chain {
  protected:
@@ -264,13 +233,14 @@ TEST_F(HeightfieldErodeV2Test, ParameterTable) {
   EXPECT_EQ(erode_->diffusionAdaptsToSlope, 1);
   EXPECT_EQ(erode_->slipAngle, 45.0);
   EXPECT_EQ(erode_->autoCalculate, 0);
-  ExpectDoubleHints(*erode_, {{"flow_distance", 0, 1000, 1},
-                              {"duration", 0, 10, 2},
-                              {"erosion_power", 1, 0, 2},
-                              {"deposition_rate", 0, 100, 2},
-                              {"diffusion", 0, 10, 2},
-                              {"slip_angle", 0, 90, 1}});
-  ExpectNoHints(*erode_, {"erode", "diffusion_adapts_to_slope", "slip_at_angle", "auto_calculate"});
+  erosiontest::ExpectDoubleHints(*erode_, {{"flow_distance", 0, 1000, 1},
+                                           {"duration", 0, 10, 2},
+                                           {"erosion_power", 1, 0, 2},
+                                           {"deposition_rate", 0, 100, 2},
+                                           {"diffusion", 0, 10, 2},
+                                           {"slip_angle", 0, 90, 1}});
+  erosiontest::ExpectNoHints(
+      *erode_, {"erode", "diffusion_adapts_to_slope", "slip_at_angle", "auto_calculate"});
   int index = -1;
   ASSERT_TRUE(erode_->FindParam(index, "result_mode"));
   const auto* menu = dynamic_cast<const nxIntHint*>(erode_->ParamHint(index));

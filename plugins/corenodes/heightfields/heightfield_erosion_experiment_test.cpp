@@ -8,7 +8,6 @@
 #include <memory>
 #include <vector>
 
-#include "nxlib/nodes/param_hint.h"
 #include "plugins/corenodes/heightfields/erosion_droplet.h"
 #include "plugins/corenodes/heightfields/erosion_kernel.h"
 #include "plugins/corenodes/heightfields/erosion_test_util.h"
@@ -30,36 +29,6 @@ TEST(ErosionDirection, DeviationGrowsWithTheSpreadAndIsNoneAtFirst) {
   EXPECT_LT(angle(0.0), 0.001);
   EXPECT_GT(angle(0.1), angle(0.0));
   EXPECT_GT(angle(3.0), angle(0.1));
-}
-
-struct HintCase {
-  const char* name;
-  double min, max;  // min > max: no range to check
-  double focus;
-};
-
-void ExpectDoubleHints(const nxBase& node, const std::vector<HintCase>& cases) {
-  for (const HintCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    int index = -1;
-    ASSERT_TRUE(node.FindParam(index, c.name));
-    const auto* hint = dynamic_cast<const nxDoubleHint*>(node.ParamHint(index));
-    ASSERT_NE(hint, nullptr);
-    if (c.min <= c.max) {
-      EXPECT_DOUBLE_EQ(hint->Settings().minValue, c.min);
-      EXPECT_DOUBLE_EQ(hint->Settings().maxValue, c.max);
-    }
-    EXPECT_DOUBLE_EQ(hint->Settings().focusPower, c.focus);
-  }
-}
-
-// Switches without a hint of their own (a double without one gets the shared default).
-void ExpectNoHints(const nxBase& node, const std::vector<const char*>& names) {
-  for (const char* name : names) {
-    int index = -1;
-    ASSERT_TRUE(node.FindParam(index, name));
-    EXPECT_EQ(node.ParamHint(index), nullptr) << name;
-  }
 }
 
 class HeightfieldErosionExperimentTest : public erosiontest::Chain {
@@ -189,9 +158,9 @@ TEST_F(HeightfieldErosionExperimentTest, ParameterTable) {
   EXPECT_EQ(erode_->diffusionAdaptsToSlope, 0);
   EXPECT_EQ(erode_->slipAtAngle, 0);
   EXPECT_EQ(erode_->slipAngle, 30.0);
-  ExpectDoubleHints(
+  erosiontest::ExpectDoubleHints(
       *erode_, {{"flow_distance", 0, 1000, 1}, {"duration", 0, 10, 2}, {"erosion_power", 1, 0, 2}});
-  ExpectNoHints(*erode_, {"erode", "diffusion_adapts_to_slope", "slip_at_angle"});
+  erosiontest::ExpectNoHints(*erode_, {"erode", "diffusion_adapts_to_slope", "slip_at_angle"});
 }
 
 }  // namespace

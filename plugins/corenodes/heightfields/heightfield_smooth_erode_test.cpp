@@ -5,40 +5,10 @@
 
 #include <vector>
 
-#include "nxlib/nodes/param_hint.h"
 #include "plugins/corenodes/heightfields/erosion_test_util.h"
 #include "plugins/corenodes/terrain/param_list_test_util.h"
 
 namespace {
-
-struct HintCase {
-  const char* name;
-  double min, max;  // min > max: no range to check
-  double focus;
-};
-
-void ExpectDoubleHints(const nxBase& node, const std::vector<HintCase>& cases) {
-  for (const HintCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    int index = -1;
-    ASSERT_TRUE(node.FindParam(index, c.name));
-    const auto* hint = dynamic_cast<const nxDoubleHint*>(node.ParamHint(index));
-    ASSERT_NE(hint, nullptr);
-    if (c.min <= c.max) {
-      EXPECT_DOUBLE_EQ(hint->Settings().minValue, c.min);
-      EXPECT_DOUBLE_EQ(hint->Settings().maxValue, c.max);
-    }
-    EXPECT_DOUBLE_EQ(hint->Settings().focusPower, c.focus);
-  }
-}
-
-void ExpectNoHints(const nxBase& node, const std::vector<const char*>& names) {
-  for (const char* name : names) {
-    int index = -1;
-    ASSERT_TRUE(node.FindParam(index, name));
-    EXPECT_EQ(node.ParamHint(index), nullptr) << name;
-  }
-}
 
 class HeightfieldSmoothErodeTest : public erosiontest::Chain {
  protected:
@@ -132,8 +102,8 @@ TEST_F(HeightfieldSmoothErodeTest, ParameterTable) {
   EXPECT_EQ(corenodestest::DescribeParams(*erode_, plain.NumParams()), want);
   EXPECT_EQ(erode_->smooth, 1);
   EXPECT_EQ(erode_->smoothRadius, 10.0);
-  ExpectDoubleHints(*erode_, {{"smooth_radius", 0, 1000, 1}});
-  ExpectNoHints(*erode_, {"smooth"});
+  erosiontest::ExpectDoubleHints(*erode_, {{"smooth_radius", 0, 1000, 1}});
+  erosiontest::ExpectNoHints(*erode_, {"smooth"});
 }
 
 }  // namespace
