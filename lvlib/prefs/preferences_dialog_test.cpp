@@ -244,7 +244,8 @@ TEST_F(PreferencesDialogTest, StartupEnablesTheFileControlsForACustomProject) {
   EXPECT_EQ(enabled(), (std::vector<bool>{true, true, true, false}));
   EXPECT_EQ(TextOf(p->GetFileName()), "None selected");
 
-  // A custom project that exists shows its name; a cancelled choice clears it.
+  // A custom project that exists shows its name; a failed or cancelled choice keeps it, a
+  // chosen file replaces it.
   Write("projects/Start.lvd");
   Orvane::OVFile file;
   Orvane::OVFileManager::Instance()->CreateFileFromPath(Path("projects/Start.lvd"), file, false);
@@ -253,9 +254,25 @@ TEST_F(PreferencesDialogTest, StartupEnablesTheFileControlsForACustomProject) {
   p->UpdateProjectControls();
   EXPECT_EQ(TextOf(p->GetFileName()), "Start.lvd");
   EXPECT_TRUE(p->GetRevealButton()->AreYouEnabled());
-  p->ChooseCustomProject();  // no file is chosen here
-  EXPECT_EQ(d->WorkingCopy().GetCustomStartupProject(), nullptr);
-  EXPECT_EQ(TextOf(p->GetFileName()), "None selected");
+  platform.log.clear();
+  p->ChooseCustomProject();  // the dialog fails, as on Linux
+  ASSERT_NE(d->WorkingCopy().GetCustomStartupProject(), nullptr);
+  EXPECT_EQ(TextOf(p->GetFileName()), "Start.lvd");
+  ASSERT_FALSE(platform.log.empty());
+  EXPECT_EQ(platform.log.front(),
+            "OpenDialog Choose a Project file to use for default settings||Lumivale 4 project;"
+            "All Files;|");
+  Write("projects/Other.lvd");
+  platform.dialogFiles = {Path("projects/Other.lvd")};
+  platform.dialogAccepted = 0;
+  p->ChooseCustomProject();  // cancelled
+  EXPECT_EQ(TextOf(p->GetFileName()), "Start.lvd");
+  platform.dialogAccepted = 1;
+  p->ChooseCustomProject();
+  ASSERT_NE(d->WorkingCopy().GetCustomStartupProject(), nullptr);
+  EXPECT_EQ(TextOf(p->GetFileName()), "Other.lvd");
+  EXPECT_TRUE(p->GetRevealButton()->AreYouEnabled());
+  platform.dialogFiles.clear();
 
   // The core count: the box enables the field and its label; the defaults put back the count
   // detected at start-up.
