@@ -323,7 +323,7 @@ TEST_F(AppPreferences, FolderListsSkipMissingBlobsAndRenumberOnSave) {
   EXPECT_FALSE(loaded.GetContentFolder(2, item));
   ASSERT_TRUE(loaded.GetLibraryFolder(0, item));
   EXPECT_TRUE(item.isLibraryFolder);
-  EXPECT_EQ(item.Key(0), "LibContent_LibraryContentFolder0");
+  EXPECT_EQ(item.GetPreferenceKey(0), "LibContent_LibraryContentFolder0");
 
   Save(loaded);
   const std::string file = ReadBytes(FilePath());
@@ -344,6 +344,34 @@ TEST_F(AppPreferences, FolderListsSkipMissingBlobsAndRenumberOnSave) {
   Save(again);
   const std::string cleared = ReadBytes(FilePath());
   EXPECT_EQ(cleared.find("LibContent_"), std::string::npos) << cleared;
+}
+
+TEST_F(AppPreferences, AFolderItemWritesOnlyAnExistingFolderAndKeepsItsFolderForAMissingKey) {
+  EXPECT_EQ(LV2PrefsFolderItem::LibraryKeyPrefix(), "LibContent_Library");
+  EXPECT_EQ(LV2PrefsFolderItem::UserKeyPrefix(), "LibContent_User");
+  const std::string here = env.Root() + "/here", gone = env.Root() + "/gone";
+  fs::create_directory(here);
+  fs::create_directory(gone);
+  const LV2PrefsFolderItem user(false, FolderAt(here));
+  LV2PrefsFolderItem missing(true, FolderAt(gone));
+  fs::remove(gone);
+  EXPECT_EQ(user.GetPreferenceKey(2), "LibContent_UserContentFolder2");
+  WriteRaw([&](OVPreferencesManager& store, uint32_t id) {
+    EXPECT_TRUE(user.SaveToPreferences(store, id, 2));
+    EXPECT_FALSE(missing.SaveToPreferences(store, id, 0));
+  });
+  const std::string file = ReadBytes(FilePath());
+  EXPECT_NE(file.find("LibContent_UserContentFolder2"), std::string::npos);
+  EXPECT_EQ(file.find("LibContent_LibraryContentFolder0"), std::string::npos);
+
+  OVPreferencesManager store;
+  const uint32_t id =
+      store.SelectPreferencesSet(LV2PreferencesManager::kPreferencesDomain, kAppName, 1);
+  LV2PrefsFolderItem read(false, FolderAt(env.Root()));
+  EXPECT_FALSE(read.LoadFromPreferences(store, id, 0));  // no such key: the folder stays
+  EXPECT_EQ(PathOf(read.folder), PathOf(FolderAt(env.Root())));
+  EXPECT_TRUE(read.LoadFromPreferences(store, id, 2));
+  EXPECT_EQ(PathOf(read.folder), here);
 }
 
 TEST_F(AppPreferences, FolderListOperations) {
