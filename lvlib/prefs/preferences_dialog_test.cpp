@@ -40,6 +40,7 @@
 #include "orvane/files/file_manager.h"
 #include "orvane/input/key_mapper.h"
 #include "orvane/lists/1d_list.h"
+#include "orvane/resources/metrics.h"
 #include "orvane/resources/picture.h"
 #include "orvane/testing/message_log.h"
 
@@ -430,6 +431,101 @@ TEST_F(PreferencesDialogTest, InputAppliesThePresetAtOnceAndTellsTheHub) {
   p->RestoreDefaults();
   EXPECT_EQ(d->WorkingCopy().input_mousePreset, 4);
   EXPECT_FALSE(p->GetResetButton()->AreYouEnabled());
+}
+
+TEST_F(PreferencesDialogTest, AStoredIndexWithoutARowOpensRowOneAndCancelPutsTheStoredPresetBack) {
+  Store().selectedPanelIndex = 99;
+  Store().input_mousePreset = 2;
+  Bindings()->ApplyMouseButtonPreset(2);
+  const LV2InputBindingManager::BindingMap stored = Bindings()->GetBindingMap();
+  Bindings()->ApplyMouseButtonPreset(1);
+  const LV2InputBindingManager::BindingMap other = Bindings()->GetBindingMap();
+  ASSERT_NE(stored, other);
+  LV2PreferencesDialog* d = Open();
+  ASSERT_NE(d, nullptr);
+  EXPECT_NE(dynamic_cast<LV2StartupPrefsPanel*>(d->CurrentPanel()), nullptr);
+  EXPECT_EQ(FontTypeOf(d->GetInfoText()), 3u);
+  EXPECT_EQ(TextOf(d->GetTriangle()->GetLabel()), "Show more info");
+  d->GetTriangle()->SetValue(1, 1);
+  EXPECT_EQ(TextOf(d->GetTriangle()->GetLabel()), "Hide more info");
+  d->GetTriangle()->SetValue(0, 1);
+  EXPECT_EQ(TextOf(d->GetTriangle()->GetLabel()), "Show more info");
+
+  // The Input page applies its choice at once; Cancel applies the stored preset again.
+  PanelOf<LV2InputPrefsPanel>(*d)->GetPresetPopup()->SetValue(1, 1);
+  EXPECT_EQ(Bindings()->GetBindingMap(), other);
+  Press(Control(*d, LV2PreferencesDialog::kSignatureCode, LV2PreferencesDialog::kCancelButton));
+  EXPECT_EQ(Bindings()->GetBindingMap(), stored);
+  d->HandleClose();
+}
+
+TEST_F(PreferencesDialogTest, InputPresetsOutsideOneToFiveResetCustomiseAndTheDefaultPreset) {
+  Orvane::recording::MessageLog log;
+  log.ListenTo(LV2Core::Instance());
+  Store().input_mousePreset = 3;
+  LV2PreferencesDialog* d = Open();
+  ASSERT_NE(d, nullptr);
+  auto* p = PanelOf<LV2InputPrefsPanel>(*d);
+  ASSERT_NE(p, nullptr);
+  const LV2InputBindingManager::BindingMap before = Bindings()->GetBindingMap();
+  for (int32_t outside : {0, 6}) {
+    SCOPED_TRACE(outside);
+    log.ids.clear();
+    p->GetPresetPopup()->SetValue(outside, 1);
+    EXPECT_EQ(d->WorkingCopy().input_mousePreset, 3);
+    EXPECT_FALSE(p->GetResetButton()->AreYouEnabled());
+    EXPECT_EQ(log.ids, (std::vector<uint32_t>{kInputBindingsPresetChangedMessage,
+                                              kInputBindingsSchemeChangedMessage}));
+    EXPECT_EQ(Bindings()->GetBindingMap(), before);
+  }
+
+  // Reset announces the changed bindings.
+  log.ids.clear();
+  Press(Control(*d, LV2InputPrefsPanel::kSignatureCode, LV2InputPrefsPanel::kResetButton));
+  EXPECT_EQ(log.ids, std::vector<uint32_t>{kInputBindingsChangedMessage});
+  // Customise opens the bindings window.
+  Press(Control(*d, LV2InputPrefsPanel::kSignatureCode, LV2InputPrefsPanel::kCustomiseButton));
+  EXPECT_NE(Bindings()->GetCustomiseWindow(), nullptr);
+
+  // The defaults apply preset 4 to the bindings at once.
+  Bindings()->ApplyMouseButtonPreset(4);
+  const LV2InputBindingManager::BindingMap four = Bindings()->GetBindingMap();
+  p->GetPresetPopup()->SetValue(1, 1);
+  ASSERT_NE(Bindings()->GetBindingMap(), four);
+  p->RestoreDefaults();
+  EXPECT_EQ(Bindings()->GetBindingMap(), four);
+}
+
+TEST_F(PreferencesDialogTest, TheAnimationPageLaysItsTwoControlsOutFromTheMetrics) {
+  Orvane::OVMetrics* metrics = Orvane::OVMetrics::Instance();
+  const int32_t popupHeight = metrics->GetMetric(-9986, 10);
+  const int32_t textHeight = metrics->GetMetric(-9990, 10);
+  metrics->AddMetric(Orvane::metric::OVMetricKey(-9986), 20);
+  metrics->AddMetric(Orvane::metric::OVMetricKey(-9990), 12);
+  LV2PreferencesDialog* d = Open();
+  metrics->AddMetric(Orvane::metric::OVMetricKey(-9986), popupHeight);
+  metrics->AddMetric(Orvane::metric::OVMetricKey(-9990), textHeight);
+  ASSERT_NE(d, nullptr);
+  auto* animation = PanelOf<LV2AnimationPrefsPanel>(*d);
+  ASSERT_NE(animation, nullptr);
+  EXPECT_EQ(TextOf(animation->GetLabel()), "Animation buttons show params in :");
+  const Orvane::OVRect label = animation->GetLabel()->GetBounds();
+  const Orvane::OVRect popup = animation->GetPopup()->GetBounds();
+  EXPECT_EQ(label.left, 0);
+  EXPECT_EQ(label.top, 4);  // (20 - 12) / 2
+  EXPECT_EQ(label.bottom - label.top, 12);
+  EXPECT_EQ(popup.top, 0);
+  EXPECT_EQ(popup.bottom - popup.top, 20);
+  EXPECT_EQ(popup.right - popup.left, 180);
+  EXPECT_EQ(popup.left, label.right + 8);  // beside the label
+  std::vector<std::string> items;
+  for (uint32_t value = 1; value <= 3; ++value) {
+    std::string text;
+    animation->GetPopup()->GetItemText(value, text);
+    items.push_back(text);
+  }
+  EXPECT_EQ(items,
+            (std::vector<std::string>{"Main window", "New animation window", "Last panel used"}));
 }
 
 TEST_F(PreferencesDialogTest, TheFolderListKeepsEachRowsEntryAndDeleteOrBackspaceRemovesIt) {
