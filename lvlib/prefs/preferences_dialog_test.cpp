@@ -366,6 +366,123 @@ TEST_F(PreferencesDialogTest, FileSavingKeepsTheRenderFormatAndTheDefaultPaths) 
   nxPathManager::Instance()->SetDefaultPathForKey(key, nxString());
 }
 
+TEST_F(PreferencesDialogTest, FileSavingListsEveryFormatBothWaysAndAsksForFoldersByKey) {
+  SavePaths();
+  nxPathManager::Instance()->RegisterPath("preferencesTestPath", nxString(Path("renders").c_str()));
+  Store().selectedPanelIndex = 4;
+  LV2PreferencesDialog* d = Open();
+  ASSERT_NE(d, nullptr);
+  auto* p = PanelOf<LV2FileSavingPrefsPanel>(*d);
+  ASSERT_NE(p, nullptr);
+  Orvane::OVPopupList& format = *p->GetFormatPopup();
+  struct Row {
+    const char* text;
+    uint32_t id;
+    int32_t value;
+  };
+  const Row kRows[] = {
+      {"OpenEXR 16 bit half (.exr)", 1001, 0}, {"OpenEXR 32 bit float (.exr)", 1002, 9},
+      {"Radiance HDR (.hdr)", 1011, 10},       {"SGI RGB (.sgi)", 1003, 1},
+      {"TIFF 8 bit (.tif)", 1004, 2},          {"TIFF 8 bit-LZW (.tif)", 1005, 3},
+      {"TIFF 8 bit-ZIP (.tif)", 1006, 4},      {"TIFF 16 bit (.tif)", 1007, 5},
+      {"TIFF 16 bit-LZW (.tif)", 1008, 6},     {"TIFF 16 bit-ZIP (.tif)", 1009, 7},
+      {"Windows Bitmap (.bmp)", 1010, 8},
+  };
+  ASSERT_EQ(format.GetNumberOfItems(), 11u);
+  for (uint32_t i = 0; i < 11; ++i) {
+    const Row& row = kRows[i];
+    SCOPED_TRACE(row.text);
+    std::string text;
+    format.GetItemText(i + 1, text);
+    EXPECT_EQ(text, row.text);
+    EXPECT_EQ(format.GetItemID(i + 1), row.id);
+    // The user's choice is stored ...
+    d->WorkingCopy().fileSaving_renderSaveFormat = -5;
+    format.SetValue(static_cast<int>(i + 1), 1);
+    EXPECT_EQ(d->WorkingCopy().fileSaving_renderSaveFormat, row.value);
+    // ... and a stored value selects its item.
+    format.SetValue(0, 0);
+    p->SelectRenderFormat();
+    EXPECT_EQ(format.GetValueAsItemID(), row.id);
+  }
+
+  // The folder prompt names the chosen key; a chosen folder goes into the field and is stored.
+  Orvane::OVPopupList& keys = *p->GetPathKeyPopup();
+  uint32_t index = 0;
+  for (int i = 0; i < nxPathManager::Instance()->GetNumPaths(); ++i)
+    if (nxPathManager::Instance()->GetKeyForPathAtIndex(i) == nxString("preferencesTestPath"))
+      index = static_cast<uint32_t>(i + 1);
+  ASSERT_NE(index, 0u);
+  keys.SetValue(0, 1);
+  platform.log.clear();
+  Press(
+      Control(*d, LV2FileSavingPrefsPanel::kSignatureCode, LV2FileSavingPrefsPanel::kChooseButton));
+  EXPECT_EQ(platform.log, std::vector<std::string>{"ChooseFolder Choose a location for this "
+                                                   "default path"});
+  keys.SetValue(static_cast<int>(index), 1);
+  fs::create_directories(Path("chosen"));
+  platform.dialogFiles = {Path("chosen")};
+  platform.log.clear();
+  Press(
+      Control(*d, LV2FileSavingPrefsPanel::kSignatureCode, LV2FileSavingPrefsPanel::kChooseButton));
+  platform.dialogFiles.clear();
+  ASSERT_FALSE(platform.log.empty());
+  EXPECT_EQ(platform.log.front(),
+            "ChooseFolder Choose a location for the preferencesTestPath path");
+  EXPECT_EQ(TextOf(p->GetPathField()), Path("chosen"));
+  EXPECT_EQ(d->WorkingCopy().GetDefaultPathForKey("preferencesTestPath"),
+            nxString(Path("chosen").c_str()));
+
+  // A missing folder that is not the default is named by no path in the message.
+  p->GetPathField()->SetText(Path("nowhere"), 1);
+  TakeMessageBoxes();
+  Press(
+      Control(*d, LV2FileSavingPrefsPanel::kSignatureCode, LV2FileSavingPrefsPanel::kRevealButton));
+  EXPECT_EQ(TakeMessageBoxes(),
+            std::vector<std::string>{"MessageBox 0|Unable to reveal location|The specified "
+                                     "location doesn't exist on disk and cannot be "
+                                     "revealed.|OVDEFAULTTEXT|||1|2"});
+}
+
+TEST_F(PreferencesDialogTest, TheGeneralBoxesStandOneGapApartWithTheirWidthsAndKeys) {
+  Orvane::OVMetrics* metrics = Orvane::OVMetrics::Instance();
+  const int32_t gap = metrics->GetMetric(-9963, 10);
+  metrics->AddMetric(Orvane::metric::OVMetricKey(-9963), 7);
+  LV2PreferencesDialog* d = Open();
+  metrics->AddMetric(Orvane::metric::OVMetricKey(-9963), gap);
+  ASSERT_NE(d, nullptr);
+  auto* general = PanelOf<LV2GeneralPrefsPanel>(*d);
+  ASSERT_NE(general, nullptr);
+  struct Case {
+    const char* title;
+    int32_t top, width;
+    bool LV2PreferencesData::*key;
+  };
+  const Case kCases[] = {
+      {"Show special tooltips", 0, 175, &LV2PreferencesData::general_showSpecialTooltips},
+      {"Restore Node Palette windows at startup", 23, 300,
+       &LV2PreferencesData::general_saveNodeChooserWindows},
+      {"Show warnings in Errors and Warnings window by default", 46, 360,
+       &LV2PreferencesData::general_showWarningsInEWWindow},
+  };
+  for (int i = 0; i < 3; ++i) {
+    const Case& c = kCases[i];
+    SCOPED_TRACE(c.title);
+    Orvane::OVCheckBox* box = general->GetBox(i);
+    EXPECT_EQ(TextOf(box), c.title);
+    const Orvane::OVRect r = box->GetBounds();
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.top, c.top);
+    EXPECT_EQ(r.right - r.left, c.width);
+    EXPECT_EQ(r.bottom - r.top, 16);
+    // Each box stores into its own key only.
+    const LV2PreferencesData before = d->WorkingCopy();
+    box->SetValue(box->GetValue() ? 0 : 1, 1);
+    for (int j = 0; j < 3; ++j)
+      EXPECT_EQ(d->WorkingCopy().*kCases[j].key == before.*kCases[j].key, j != i) << j;
+  }
+}
+
 TEST_F(PreferencesDialogTest, RenderingMapsTheNotificationValuesAndKeepsTheHiddenOption) {
   LV2PreferencesDialog* d = Open();
   ASSERT_NE(d, nullptr);
