@@ -645,6 +645,74 @@ TEST_F(PreferencesDialogTest, TheAnimationPageLaysItsTwoControlsOutFromTheMetric
             (std::vector<std::string>{"Main window", "New animation window", "Last panel used"}));
 }
 
+TEST_F(PreferencesDialogTest, FolderPagesAddChangeAndShowFoldersThroughTheFolderDialog) {
+  fs::create_directories(Path("first"));
+  fs::create_directories(Path("second"));
+  fs::create_directories(Path("library"));
+  Store().ClearFolderLists();
+  LV2PreferencesDialog* d = Open();
+  ASSERT_NE(d, nullptr);
+  auto* p = PanelOf<LV2ContentPrefsPanel>(*d);
+  ASSERT_NE(p, nullptr);
+  Orvane::OV1DList& list = *p->GetFolderList();
+  const auto pathOf = [&](uint32_t index) {
+    LV2PrefsFolderItem item;
+    std::string path;
+    if (d->WorkingCopy().GetContentFolder(index, item)) item.folder.GetFullPath(path);
+    return path;
+  };
+
+  // A cancelled or failed dialog adds nothing.
+  platform.dialogFiles = {Path("first")};
+  platform.dialogAccepted = 0;
+  platform.log.clear();
+  Press(Control(*d, LV2ContentPrefsPanel::kSignatureCode, LV2ContentPrefsPanel::kAddButton));
+  EXPECT_EQ(platform.log,
+            std::vector<std::string>{"ChooseFolder Choose a new User Content folder"});
+  EXPECT_EQ(d->WorkingCopy().GetNumContentFolders(), 0u);
+  platform.dialogAccepted = 1;
+  Press(Control(*d, LV2ContentPrefsPanel::kSignatureCode, LV2ContentPrefsPanel::kAddButton));
+  ASSERT_EQ(d->WorkingCopy().GetNumContentFolders(), 1u);
+  EXPECT_EQ(pathOf(0), Path("first"));
+  LV2PrefsFolderItem added;
+  ASSERT_TRUE(d->WorkingCopy().GetContentFolder(0, added));
+  EXPECT_FALSE(added.isLibraryFolder);
+  ASSERT_EQ(list.GetNumRows(), 1u);
+
+  // Change replaces the selected folder in place.
+  list.SetSelectedRow(list.GetRowAtIndex(1));
+  platform.dialogFiles = {Path("second")};
+  Press(Control(*d, LV2ContentPrefsPanel::kSignatureCode, LV2ContentPrefsPanel::kChangeButton));
+  ASSERT_EQ(d->WorkingCopy().GetNumContentFolders(), 1u);
+  EXPECT_EQ(pathOf(0), Path("second"));
+
+  // A double-click shows the folder's full path.
+  list.SetSelectedRow(list.GetRowAtIndex(1));
+  TakeMessageBoxes();
+  list.SendAMessage(Orvane::kOVListItemDoubleClickedMessage, nullptr);
+  EXPECT_EQ(TakeMessageBoxes(),
+            std::vector<std::string>{"MessageBox 0|User Content Path Display|The full path to "
+                                     "this User Content folder is :\r\r" +
+                                     Path("second") +
+                                     "\r\rYou can use the Reveal Folder button to the left of the "
+                                     "list to show the folder in WHATEVER LINUX USES."
+                                     "|OVDEFAULTTEXT|||1|2"});
+
+  // The library page's hidden folder part: the chosen folder becomes the only library folder.
+  auto* library = PanelOf<LV2LibraryPrefsPanel>(*d);
+  ASSERT_NE(library, nullptr);
+  platform.dialogFiles = {Path("library")};
+  platform.log.clear();
+  library->ChangeLibraryFolder();
+  platform.dialogFiles.clear();
+  EXPECT_EQ(platform.log, std::vector<std::string>{"ChooseFolder Choose a new Library folder"});
+  ASSERT_EQ(d->WorkingCopy().GetNumLibraryFolders(), 1u);
+  LV2PrefsFolderItem item;
+  ASSERT_TRUE(d->WorkingCopy().GetLibraryFolder(0, item));
+  EXPECT_TRUE(item.isLibraryFolder);
+  EXPECT_EQ(TextOf(library->GetFolderName()), "library");
+}
+
 TEST_F(PreferencesDialogTest, TheFolderListKeepsEachRowsEntryAndDeleteOrBackspaceRemovesIt) {
   Orvane::OVFileManager* files = Orvane::OVFileManager::Instance();
   Orvane::OVFile first, third;
