@@ -824,6 +824,66 @@ TEST_F(PreferencesDialogTest, TheConnectionColourFollowsTheBackgroundsLightness)
   EXPECT_EQ(w.networkViewConnectionColour.red, 192);  // derived again from the background
 }
 
+TEST_F(PreferencesDialogTest, NetworkViewAndNavigationBoxesStoreTheirOwnKeysAndTheirDefaults) {
+  LV2PreferencesDialog* d = Open();
+  ASSERT_NE(d, nullptr);
+  auto* view = PanelOf<LV2NetworkViewPrefsPanel>(*d);
+  auto* nav = PanelOf<LV2NavPanelPrefsPanel>(*d);
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(nav, nullptr);
+  using D = LV2PreferencesData;
+  struct Case {
+    Orvane::OVControl* box;
+    bool D::*key;
+  };
+  const Case kCases[] = {
+      {view->GetBox(9), &D::networkViewTextAAFlag},
+      {view->GetBox(1), &D::networkViewAAFlag},
+      {view->GetBox(6), &D::networkViewClipNodeTextFlag},
+      {view->GetBox(10), &D::networkViewCentreOnNodesFlag},
+      {nav->GetControl(1), &D::navPanel_showInPreviews},
+      {nav->GetControl(7), &D::navPanel_showCompassInMainView},
+      {nav->GetControl(8), &D::navPanel_showCompassInShaderView},
+  };
+  for (size_t i = 0; i < sizeof kCases / sizeof kCases[0]; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_NE(kCases[i].box, nullptr);
+    const D before = d->WorkingCopy();
+    kCases[i].box->SetValue(before.*kCases[i].key ? 0 : 1, 1);
+    for (size_t j = 0; j < sizeof kCases / sizeof kCases[0]; ++j)
+      EXPECT_EQ(d->WorkingCopy().*kCases[j].key == before.*kCases[j].key, j != i) << j;
+  }
+  nav->GetControl(LV2NavPanelPrefsPanel::kCompassStylePopup)->SetValue(2, 1);
+  EXPECT_EQ(d->WorkingCopy().navPanel_defaultCompassStyle, 2);
+
+  // Every flag off and every value away from its default; the defaults put each back.
+  D& w = d->WorkingCopy();
+  w.networkViewTextAAFlag = w.networkViewAAFlag = w.networkViewClipNodeTextFlag =
+      w.networkViewCentreOnNodesFlag = false;
+  w.navPanel_showInPreviews = w.navPanel_showCompassInMainView = false;
+  w.navPanel_showCompassInShaderView = w.navPanel_useCustomStepSize = true;
+  w.navPanel_customMovementStep = 3;
+  w.navPanel_customAngle = 4;
+  w.navPanel_defaultCompassStyle = 2;
+  view->RestoreDefaults();
+  EXPECT_TRUE(w.networkViewTextAAFlag);
+  EXPECT_TRUE(w.networkViewAAFlag);
+  EXPECT_TRUE(w.networkViewClipNodeTextFlag);
+  EXPECT_TRUE(w.networkViewCentreOnNodesFlag);
+  EXPECT_EQ(view->GetBox(9)->GetValue(), 1);
+  nav->RestoreDefaults();
+  EXPECT_TRUE(w.navPanel_showInPreviews);
+  EXPECT_FALSE(w.navPanel_useCustomStepSize);
+  EXPECT_FLOAT_EQ(w.navPanel_customMovementStep, 0.01f);
+  EXPECT_FLOAT_EQ(w.navPanel_customAngle, 0.05f);
+  EXPECT_TRUE(w.navPanel_showCompassInMainView);
+  EXPECT_FALSE(w.navPanel_showCompassInShaderView);
+  EXPECT_EQ(w.navPanel_defaultCompassStyle, 1);
+  EXPECT_EQ(TextOf(nav->GetControl(LV2NavPanelPrefsPanel::kMovementField)), "0.010");
+  EXPECT_EQ(nav->GetControl(LV2NavPanelPrefsPanel::kCompassStylePopup)->GetValue(), 1);
+  EXPECT_EQ(nav->GetControl(LV2NavPanelPrefsPanel::kShaderCompassBox)->GetValue(), 0);
+}
+
 TEST_F(PreferencesDialogTest, NavigationColourAndAnimationPagesAfterTheirDefaults) {
   Store().navPanel_useCustomStepSize = false;
   LV2PreferencesDialog* d = Open();
