@@ -20,6 +20,7 @@
 #include "orvane/controls/progress_bar.h"
 #include "orvane/controls/push_button.h"
 #include "orvane/controls/static_text.h"
+#include "orvane/resources/metrics.h"
 #include "orvane/resources/text_measurement_engine.h"
 #include "orvane/testing/recording_platform.h"
 #include "orvane/testing/scoped_test_environment.h"
@@ -313,6 +314,21 @@ TEST(ApProgressReport, BarClampsCancelRoomFollowsTheButtonAndTheTextWidensTheWin
     window.SetProgressText("x");  // never narrower
     EXPECT_EQ(window.GetContentWidth(), width + 80 + 140);
     EXPECT_EQ(std::string(window.ProgressText().Str()), "x");
+
+    // One text widens the window by at most 400, however wide the room it may take.
+    Orvane::OVMetrics::Instance()->AddMetric(Orvane::metric::OVMetricKey(1049), 1000);
+    window.SetProgressText(nxString(std::string(95, 'x').c_str()));  // 950 against 320
+    Orvane::OVMetrics::Instance()->AddMetric(Orvane::metric::OVMetricKey(1049), 480);
+    EXPECT_EQ(window.GetContentWidth(), width + 80 + 140 + 400);
+
+    // The text and the bar follow the window's right edge; the button keeps its place.
+    const int32_t textWidth = window.GetTextControl()->GetWidth();
+    const int32_t barWidth = window.GetBar()->GetWidth();
+    const Orvane::OVRect button = window.GetCancelControl()->GetBounds();
+    window.Resizing(0, 0, 0, 50);
+    EXPECT_EQ(window.GetTextControl()->GetWidth(), textWidth + 50);
+    EXPECT_EQ(window.GetBar()->GetWidth(), barWidth + 50);
+    EXPECT_EQ(window.GetCancelControl()->GetBounds().left, button.left);
   }
   // Later tests measure with the Linux engine again.
   Orvane::OVTextMeasurementEngine::Instance()->CreateImplementation();
