@@ -515,6 +515,21 @@ TEST_F(PreferencesDialogTest, RenderingMapsTheNotificationValuesAndKeepsTheHidde
   p->RestoreDefaults();
   EXPECT_TRUE(d->WorkingCopy().rendering_promptSaveRenderOnWindowCloseFlag);
   EXPECT_EQ(p->GetNotificationPopup()->GetValue(), 1);
+
+  // Boxes 3 and 5 store their own keys; the defaults clear both.
+  LV2PreferencesData& w = d->WorkingCopy();
+  p->GetBox(LV2RenderingPrefsPanel::kScreenSaverBox)->SetValue(1, 1);
+  EXPECT_TRUE(w.rendering_preventScreenSaveSleepFlag);
+  EXPECT_FALSE(w.rendering_saveRenderOutputsFlag);
+  p->GetBox(LV2RenderingPrefsPanel::kSaveOutputsBox)->SetValue(1, 1);
+  EXPECT_TRUE(w.rendering_saveRenderOutputsFlag);
+  w.rendering_completionNotification = 1;
+  p->RestoreDefaults();
+  EXPECT_FALSE(w.rendering_preventScreenSaveSleepFlag);
+  EXPECT_FALSE(w.rendering_saveRenderOutputsFlag);
+  EXPECT_EQ(w.rendering_completionNotification, 0);
+  EXPECT_EQ(p->GetBox(LV2RenderingPrefsPanel::kScreenSaverBox)->GetValue(), 0);
+  EXPECT_EQ(p->GetBox(LV2RenderingPrefsPanel::kSaveOutputsBox)->GetValue(), 0);
 }
 
 TEST_F(PreferencesDialogTest, InputAppliesThePresetAtOnceAndTellsTheHub) {
