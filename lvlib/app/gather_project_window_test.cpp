@@ -18,6 +18,7 @@
 #include "orvane/controls/static_text.h"
 #include "orvane/core/message_ids.h"
 #include "orvane/lists/list.h"
+#include "orvane/resources/metrics.h"
 
 namespace {
 
@@ -145,6 +146,41 @@ TEST_F(GatherProjectWindowTest, MissingOnlyListsMissingFilesInTheirColours) {
                                                 "Seq frame.%04d.exr orange"}));
   w->GetMissingOnlyBox()->SetValue(1, 1);
   EXPECT_EQ(listed(), (std::vector<std::string>{"Gone gone.tif red", "Seq frame.%04d.exr orange"}));
+}
+
+TEST_F(GatherProjectWindowTest, ColumnsDetailsHeightAndTheFolderChoice) {
+  BuildFixture();
+  Orvane::OVMetrics* metrics = Orvane::OVMetrics::Instance();
+  const int32_t height = metrics->GetMetric(1059, 104);
+  metrics->AddMetric(Orvane::metric::OVMetricKey(1059), 90);
+  apGatherProjectWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  const int32_t closed = w->GetContentHeight();
+  w->GetDetailsTriangle()->SetValue(1, 1);
+  EXPECT_EQ(w->GetContentHeight(), closed + 90);
+  w->GetDetailsTriangle()->SetValue(0, 1);
+  metrics->AddMetric(Orvane::metric::OVMetricKey(1059), height);
+
+  Orvane::OVList& list = *w->GetList();
+  ASSERT_EQ(list.GetNumColumns(), 3u);
+  // The widths live in the platform's list (none on Linux); the headers are the window's.
+  const char* const kHeaders[] = {"Node", "Param", "Asset"};
+  for (uint32_t i = 0; i < 3; ++i) {
+    std::string header;
+    ASSERT_TRUE(list.CopyColumnHeaderText(list.GetColumnAtIndex(i + 1), header));
+    EXPECT_EQ(header, kHeaders[i]);
+  }
+
+  fs::create_directories(Path("chosen"));
+  platform.dialogFiles = {Path("chosen")};
+  platform.log.clear();
+  w->ChooseFolder();
+  platform.dialogFiles.clear();
+  ASSERT_FALSE(platform.log.empty());
+  EXPECT_EQ(platform.log.front(),
+            "ChooseFolder Choose a destination folder for the gathered project.");
+  EXPECT_EQ(TextOf(w->GetFolderField()), Path("chosen"));
+  w->HandleClose();
 }
 
 TEST_F(GatherProjectWindowTest, TheTriangleShowsTheDetailsAndASelectionFillsThem) {
