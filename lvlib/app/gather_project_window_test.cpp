@@ -18,6 +18,7 @@
 #include "orvane/controls/static_text.h"
 #include "orvane/core/message_ids.h"
 #include "orvane/lists/list.h"
+#include "orvane/resources/metrics.h"
 
 namespace {
 
@@ -147,6 +148,41 @@ TEST_F(GatherProjectWindowTest, MissingOnlyListsMissingFilesInTheirColours) {
   EXPECT_EQ(listed(), (std::vector<std::string>{"Gone gone.tif red", "Seq frame.%04d.exr orange"}));
 }
 
+TEST_F(GatherProjectWindowTest, ColumnsDetailsHeightAndTheFolderChoice) {
+  BuildFixture();
+  Orvane::OVMetrics* metrics = Orvane::OVMetrics::Instance();
+  const int32_t height = metrics->GetMetric(1059, 104);
+  metrics->AddMetric(Orvane::metric::OVMetricKey(1059), 90);
+  apGatherProjectWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  const int32_t closed = w->GetContentHeight();
+  w->GetDetailsTriangle()->SetValue(1, 1);
+  EXPECT_EQ(w->GetContentHeight(), closed + 90);
+  w->GetDetailsTriangle()->SetValue(0, 1);
+  metrics->AddMetric(Orvane::metric::OVMetricKey(1059), height);
+
+  Orvane::OVList& list = *w->GetList();
+  ASSERT_EQ(list.GetNumColumns(), 3u);
+  // The widths live in the platform's list (none on Linux); the headers are the window's.
+  const char* const kHeaders[] = {"Node", "Param", "Asset"};
+  for (uint32_t i = 0; i < 3; ++i) {
+    std::string header;
+    ASSERT_TRUE(list.CopyColumnHeaderText(list.GetColumnAtIndex(i + 1), header));
+    EXPECT_EQ(header, kHeaders[i]);
+  }
+
+  fs::create_directories(Path("chosen"));
+  platform.dialogFiles = {Path("chosen")};
+  platform.log.clear();
+  w->ChooseFolder();
+  platform.dialogFiles.clear();
+  ASSERT_FALSE(platform.log.empty());
+  EXPECT_EQ(platform.log.front(),
+            "ChooseFolder Choose a destination folder for the gathered project.");
+  EXPECT_EQ(TextOf(w->GetFolderField()), Path("chosen"));
+  w->HandleClose();
+}
+
 TEST_F(GatherProjectWindowTest, TheTriangleShowsTheDetailsAndASelectionFillsThem) {
   BuildFixture();
   apGatherProjectWindow* w = Open();
@@ -168,6 +204,23 @@ TEST_F(GatherProjectWindowTest, TheTriangleShowsTheDetailsAndASelectionFillsThem
   EXPECT_EQ(TextOf(w->GetAssetPathText()), "Asset path: " + Path("src/rock.tif"));
 }
 
+// "MessageBox <type>|<message>|<further>|<b1>|<b2>|..." as "<type>|<message>|<further>|<b1>|<b2>",
+// the framework's default button text left empty.
+std::string Fields(const std::string& box) {
+  std::vector<std::string> fields;
+  size_t start = std::string("MessageBox ").size();
+  for (int i = 0; i < 5; ++i) {
+    const size_t bar = box.find('|', start);
+    fields.push_back(box.substr(start, bar == std::string::npos ? bar : bar - start));
+    if (bar == std::string::npos) break;
+    start = bar + 1;
+  }
+  std::string text;
+  for (size_t i = 0; i < fields.size(); ++i)
+    text += (i ? "|" : "") + (fields[i] == "OVDEFAULTTEXT" ? std::string() : fields[i]);
+  return text;
+}
+
 TEST_F(GatherProjectWindowTest, EachStopOfTheSequenceShowsItsMessageAndCopiesNothing) {
   const std::string kDestination = "out";
   struct Case {
@@ -175,7 +228,7 @@ TEST_F(GatherProjectWindowTest, EachStopOfTheSequenceShowsItsMessageAndCopiesNot
     bool sequence, missing, modified;
     std::string destination;  // relative to the scratch folder; "" for none
     const char* answer;
-    std::vector<std::string> boxes;  // the message and its first button, in order
+    std::vector<std::string> boxes;  // type, message, further text and buttons, in order
   };
   const Case kCases[] = {
       {"unsaved changes, save cancelled",
@@ -184,23 +237,41 @@ TEST_F(GatherProjectWindowTest, EachStopOfTheSequenceShowsItsMessageAndCopiesNot
        true,
        kDestination,
        "&Cancel",
-       {"Lumivale 4|&Save"}},
-      {"no destination", false, false, false, "", "", {"No destination folder specified|"}},
+       {"1|Lumivale 4|There are unsaved changes to the current project. You need to save the "
+        "project before it can be gathered.|&Save|&Cancel"}},
+      {"no destination",
+       false,
+       false,
+       false,
+       "",
+       "",
+       {"2|No destination folder specified|You need to choose a destination folder before the "
+        "project can be gathered.||"}},
       {"a destination under a file",
        false,
        false,
        false,
        "src/rock.tif/inside",
        "",
-       {"Problem with destination folder|"}},
-      {"a missing asset", false, true, false, kDestination, "", {"Problem with project assets|"}},
+       {"2|Problem with destination folder|There was a problem with the destination folder. The "
+        "project will not be gathered.||"}},
+      {"a missing asset",
+       false,
+       true,
+       false,
+       kDestination,
+       "",
+       {"2|Problem with project assets|There was a problem with one or more project assets. The "
+        "project will not be gathered.||"}},
       {"a sequence, stopped",
        true,
        false,
        false,
        kDestination,
        "Stop",
-       {"Param(s) using file sequences|Continue"}},
+       {"2|Param(s) using file sequences|One or more params are using file sequences. File "
+        "sequences are not yet supported for project gathering. Would you like to continue "
+        "gathering the project?|Continue|Stop"}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -212,14 +283,7 @@ TEST_F(GatherProjectWindowTest, EachStopOfTheSequenceShowsItsMessageAndCopiesNot
     Answer(c.answer);
     Gather(*w, c.destination.empty() ? "" : Path(c.destination));
     std::vector<std::string> boxes;
-    for (const std::string& box : TakeMessageBoxes()) {
-      // "MessageBox <type>|<message>|<further>|<b1>|..."
-      const size_t a = box.find('|'), b = box.find('|', a + 1), d = box.find('|', b + 1);
-      const size_t e = box.find('|', d + 1);
-      boxes.push_back(
-          box.substr(a + 1, b - a - 1) + "|" +
-          (box.substr(d + 1, e - d - 1) == "OVDEFAULTTEXT" ? "" : box.substr(d + 1, e - d - 1)));
-    }
+    for (const std::string& box : TakeMessageBoxes()) boxes.push_back(Fields(box));
     EXPECT_EQ(boxes, c.boxes);
     EXPECT_FALSE(fs::exists(Path(kDestination) + "/Project_Assets/rock.tif"));
     EXPECT_FALSE(Closed(w));
@@ -245,7 +309,37 @@ TEST_F(GatherProjectWindowTest, AGatheringCopiesTheProjectAndItsAssetsAndClosesT
   Gather(*w, Path("out"));
   const std::vector<std::string> boxes = TakeMessageBoxes();
   ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_NE(boxes[1].find("|Project gathering stopped|"), std::string::npos) << boxes[1];
+  EXPECT_EQ(Fields(boxes[1]),
+            "2|Project gathering stopped|There are already files with the same name in the "
+            "destination folder. They won't be overwritten and the project will not be "
+            "gathered.||");
+}
+
+TEST_F(GatherProjectWindowTest, AProjectCopyOrARewriteThatFailsSaysSoAndKeepsTheWindow) {
+  BuildFixture();
+  // The project's name is taken by a folder: the copy cannot replace it.
+  fs::create_directories(Path("out/scene (gathered).lvd"));
+  apGatherProjectWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  Answer("&Overwrite Project");
+  Gather(*w, Path("out"));
+  EXPECT_EQ(Fields(TakeMessageBoxes().back()),
+            "2|Problem gathering project|There was an error while trying to copy the project to "
+            "the destination folder.||");
+  EXPECT_FALSE(Closed(w));
+  w->HandleClose();
+
+  // The saved project cannot be read back, so its copy cannot be re-pointed.
+  fs::remove_all(Path("out"));
+  Write("src/scene.lvd", "not a project");
+  w = Open();
+  ASSERT_NE(w, nullptr);
+  Gather(*w, Path("out"));
+  EXPECT_EQ(Fields(TakeMessageBoxes().back()),
+            "2|Problem gathering project|There was an error while trying to modify asset paths "
+            "to point to gathered assets.||");
+  EXPECT_FALSE(Closed(w));
+  w->HandleClose();
 }
 
 TEST_F(GatherProjectWindowTest, AnExistingProjectFileIsReplacedOnlyWhenTheUserAgrees) {
@@ -257,8 +351,12 @@ TEST_F(GatherProjectWindowTest, AnExistingProjectFileIsReplacedOnlyWhenTheUserAg
   bool cancelled = false;
   w->GetFolderField()->SetText(Path("out"), 0);
   Answer("&Cancel");
+  platform.log.clear();
   EXPECT_FALSE(w->CopyProjectFile(copied, cancelled));
   EXPECT_TRUE(cancelled);
+  EXPECT_EQ(Fields(TakeMessageBoxes().at(0)),
+            "1|Overwrite project file?|A project file with the specified name already exists in "
+            "the destination folder. Do you want to overwrite it?|&Overwrite Project|&Cancel");
   Answer("&Overwrite Project");
   EXPECT_TRUE(w->CopyProjectFile(copied, cancelled));
   EXPECT_FALSE(cancelled);

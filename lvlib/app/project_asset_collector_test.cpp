@@ -180,6 +180,77 @@ TEST_F(ApProjectAssetCollectorTest, AssetReportTextHasOneBlockPerUseAndErrorsFor
   EXPECT_NE(text.find("Node: ERROR\nParam: ERROR\n"), std::string::npos);
 }
 
+TEST_F(ApProjectAssetCollectorTest, ConsoleReportNamesEachUsesNodeAndTheStateOfItsFile) {
+  BuildFixture(true);
+  WriteAll(Path("content/sand.tif"), "s");
+  ASSERT_TRUE(LV2ContentPathManager::Instance()->AddContentPathFromFolder(
+      kContentPathSourcePreferences, kContentPathTypeUserContent, Path("content"), true));
+  SetFile(AddNode(&project, "Sand"), "texture", Path("elsewhere/sand.tif"));
+  std::shared_ptr<apProjectAssetCollector> collector = project.GetAssetCollector();
+  collector->Refresh();
+  ASSERT_EQ(collector->Assets().size(), 5u);
+  const std::string copyName = collector->Assets()[1].entry.copyName.Str();
+  const std::string top = project.Child(0)->ParentPathInc().Str();
+  const std::string group = project.Child(1)->Child(0)->ParentPathInc().Str();
+  const std::string expected =
+      "\nProject Asset Report\n"
+      "----\nNode name: Terrain\nNode parent path: " +
+      top +
+      "\nParam: Texture\n"
+      "Asset: " +
+      Path("src/a/rock.tif") +
+      "\nArchived asset name: rock.tif\n"
+      "----\nNode name: Inner\nNode parent path: " +
+      group +
+      "\nParam: Texture\n"
+      "Asset: " +
+      Path("src/a/rock.tif") +
+      "\nArchived asset name: rock.tif\n"
+      "----\nNode name: Terrain\nNode parent path: " +
+      top +
+      "\nParam: Mask\n"
+      "Asset: " +
+      Path("src/b/ROCK.TIF") + "\nArchived asset name: " + copyName +
+      "\n"
+      "----\nNode name: Inner\nNode parent path: " +
+      group +
+      "\nParam: Mask\n"
+      "Asset: " +
+      Path("src/seq/frame.%04d.exr") +
+      "\nArchived asset name: frame.%04d.exr\n"
+      "----\nNode name: Extra\nNode parent path: " +
+      top +
+      "\nParam: Texture\n"
+      "Asset: " +
+      Path("src/gone.tif") +
+      "\n!!! ASSET FILE NOT FOUND\n"
+      "Archived asset name: gone.tif\n"
+      "----\nNode name: Sand\nNode parent path: " +
+      top +
+      "\nParam: Texture\n"
+      "Asset: " +
+      Path("content/sand.tif") +
+      "\nAsset found in project/user content folder. Asset path differs from param path.\n"
+      "Archived asset name: sand.tif\n"
+      "----\nEND of Project Asset Report\n\n";
+  testing::internal::GetCapturedStdout();
+  testing::internal::CaptureStdout();
+  collector->PrintReport();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), expected);
+
+  // A node renamed after collection, and a report without a project.
+  project.Child(0)->SetParam("name", nxString("Moved"), nxWhoUser);
+  testing::internal::CaptureStdout();
+  collector->PrintReport();
+  const std::string renamed = testing::internal::GetCapturedStdout();
+  EXPECT_NE(renamed.find("----\n!!! Unable to find node /Terrain\nAsset: "), std::string::npos)
+      << renamed;
+  testing::internal::CaptureStdout();
+  apAssetParamRef().PrintNodeInfo(nullptr);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "NULL project\n");
+  testing::internal::CaptureStdout();
+}
+
 TEST_F(ApProjectAssetCollectorTest, ProjectWithoutReadFilesHasNoAssetsAndGathersNothing) {
   AssetTestNode* node = AddNode(&project, "Quiet");
   SetFile(node, "output", Path("out.tif"));
@@ -380,6 +451,22 @@ TEST_F(ApAssetGatheringTest, MissingFileStopsTheCopyAndTheReportSaysSo) {
   ASSERT_GE(report.size(), tail.size());
   EXPECT_EQ(report.substr(report.size() - tail.size()), tail);
   EXPECT_TRUE(fs::exists(Path("dest/Project_Assets/rock.tif")));  // earlier copies stay
+}
+
+TEST_F(ApAssetGatheringTest, AReportBlockSaysSoWhenAUsesNodeIsGone) {
+  std::shared_ptr<apProjectAssetCollector> collector = Prepare(false);
+  collector->skipFileSequences = true;
+  project.Child(0)->SetParam("name", nxString("Moved"), nxWhoUser);
+  collector->writeGatheringReport = true;
+  std::string error;
+  EXPECT_TRUE(collector->CopyAllAssets(false, error));
+  const std::string report = ReadAll(Path("dest/Gathering report.txt"));
+  EXPECT_EQ(report.rfind("Project Gathering Report\n\n----\nAsset: rock.tif\n\n"
+                         "Unable to find node\nUnable to find param\n"
+                         "Node: /Group/Inner\n\tParam: Texture\n----\n",
+                         0),
+            0u)
+      << report;
 }
 
 TEST_F(ApAssetGatheringTest, TakenTargetNameFailsPreflightAndIsNeverReplaced) {

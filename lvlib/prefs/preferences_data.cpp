@@ -204,12 +204,42 @@ LV2PrefsColourItem::LV2PrefsColourItem()
 LV2PrefsColourItem::LV2PrefsColourItem(const std::string& itemName, const OVColour& value)
     : name(itemName), colour(value), defaultColour(value) {}
 
+std::string LV2PrefsFolderItem::LibraryKeyPrefix() {
+  return std::string("LibContent_") + "Library";
+}
+std::string LV2PrefsFolderItem::UserKeyPrefix() { return std::string("LibContent_") + "User"; }
 std::string LV2PrefsFolderItem::KeyPrefix(bool library) {
-  return std::string("LibContent_") + (library ? "Library" : "User");
+  return library ? LibraryKeyPrefix() : UserKeyPrefix();
 }
 std::string LV2PrefsFolderItem::CountKey(bool library) { return KeyPrefix(library) + "NumItems"; }
-std::string LV2PrefsFolderItem::Key(unsigned index) const {
+std::string LV2PrefsFolderItem::GetPreferenceKey(unsigned index) const {
   return KeyPrefix(isLibraryFolder) + "ContentFolder" + LV2ToString(index);
+}
+
+bool LV2PrefsFolderItem::SaveToPreferences(uint32_t setId, unsigned index) const {
+  OVPreferencesManager* store = OVPreferencesManager::Instance();
+  return store && SaveToPreferences(*store, setId, index);
+}
+
+bool LV2PrefsFolderItem::SaveToPreferences(OVPreferencesManager& store, uint32_t setId,
+                                           unsigned index) const {
+  if (!folder.DoYouExist()) return false;  // gone: it disappears at the next start
+  return WriteFileBlob(store, setId, GetPreferenceKey(index), folder);
+}
+
+bool LV2PrefsFolderItem::LoadFromPreferences(uint32_t setId, unsigned index) {
+  OVPreferencesManager* store = OVPreferencesManager::Instance();
+  return store && LoadFromPreferences(*store, setId, index);
+}
+
+bool LV2PrefsFolderItem::LoadFromPreferences(OVPreferencesManager& store, uint32_t setId,
+                                             unsigned index) {
+  std::vector<uint8_t> bytes;
+  Orvane::OVFile read;
+  if (!ReadBlob(store, setId, GetPreferenceKey(index), bytes) || !FileFromBlob(bytes, read))
+    return false;
+  folder = read;
+  return true;
 }
 
 // ---- record ----
@@ -355,11 +385,10 @@ void LV2PreferencesData::ReadFolderList(OVPreferencesManager& store, uint32_t se
     const uint64_t index = std::stoull(digits);
     if (count > 0 && index < static_cast<uint64_t>(count)) keysByIndex.emplace(index, key);
   }
-  for (const auto& [index, key] : keysByIndex) {
-    std::vector<uint8_t> bytes;
-    Orvane::OVFile folder;
-    if (ReadBlob(store, setId, key, bytes) && FileFromBlob(bytes, folder))
-      list.emplace_back(library, folder);
+  for (const auto& entry : keysByIndex) {
+    LV2PrefsFolderItem item(library, Orvane::OVFile());
+    if (item.LoadFromPreferences(store, setId, static_cast<unsigned>(entry.first)))
+      list.push_back(item);
   }
 }
 
@@ -370,11 +399,9 @@ void LV2PreferencesData::WriteFolderList(OVPreferencesManager& store, uint32_t s
   if (list.empty()) return;
   store.SetIntegerValue(setId, LV2PrefsFolderItem::CountKey(library),
                         static_cast<int64_t>(list.size()));
-  for (size_t i = 0; i < list.size(); ++i) {
-    const LV2PrefsFolderItem& item = list[i];
-    if (!item.folder.DoYouExist()) continue;  // counted, but gone at the next start
-    WriteFileBlob(store, setId, item.Key(static_cast<unsigned>(i)), item.folder);
-  }
+  // A missing folder still counts but gets no blob.
+  for (size_t i = 0; i < list.size(); ++i)
+    list[i].SaveToPreferences(store, setId, static_cast<unsigned>(i));
 }
 
 void LV2PreferencesData::ReadCustomStartupProject(OVPreferencesManager& store, uint32_t setId) {

@@ -38,11 +38,22 @@ class LV2PrefsFolderItem {
   LV2PrefsFolderItem(bool library, const Orvane::OVFile& folderFile)
       : isLibraryFolder(library), folder(folderFile) {}
 
-  // "LibContent_Library" or "LibContent_User": every key of the item's list starts with it.
+  // Every key of the item's list starts with one of these.
+  static std::string LibraryKeyPrefix();  // "LibContent_Library"
+  static std::string UserKeyPrefix();     // "LibContent_User"
   static std::string KeyPrefix(bool library);
   static std::string CountKey(bool library);
   // The blob key of the item at an index of its list, built from the item's own flag.
-  std::string Key(unsigned index) const;
+  std::string GetPreferenceKey(unsigned index) const;
+
+  // Stores the folder's persistent representation under the item's key; a folder that does
+  // not exist, or has no representation, is not written and answers false.
+  bool SaveToPreferences(uint32_t setId, unsigned index) const;
+  bool SaveToPreferences(Orvane::OVPreferencesManager& store, uint32_t setId, unsigned index) const;
+  // Sets the folder up from the blob under the item's key; a missing key or a blob that makes
+  // no folder answers false and leaves the folder as it was.
+  bool LoadFromPreferences(uint32_t setId, unsigned index);
+  bool LoadFromPreferences(Orvane::OVPreferencesManager& store, uint32_t setId, unsigned index);
 
   bool isLibraryFolder = false;
   Orvane::OVFile folder;

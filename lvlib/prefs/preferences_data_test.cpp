@@ -184,6 +184,58 @@ TEST_F(AppPreferences, EveryFixedKeyReadsItsDefaultFromAnEmptyFile) {
   EXPECT_EQ(loaded.GetCustomStartupProject(), nullptr);
 }
 
+// Table 1 of the preferences as the user gets them from an empty file, written out by hand:
+// the keys in store order and each default, apart from the code's own table.
+TEST_F(AppPreferences, AnEmptyFileGivesTheDocumentedDefaultOfEveryKeyInStoreOrder) {
+  const std::string cores = std::to_string(nxDetectedNumCores());
+  const std::pair<const char*, std::string> kDefaults[] = {
+      {"networkViewTextAAFlag", "1"},
+      {"networkViewAAFlag", "1"},
+      {"networkViewClipNodeTextFlag", "1"},
+      {"networkViewCentreOnNodesFlag", "1"},
+      {"networkViewBackgroundColour", "102,102,102,255"},
+      {"networkViewConnectionColourFlag", "1"},
+      {"networkViewConnectionColour", "204,204,204,255"},
+      {"input_mousePreset", "4"},
+      {"rendering_completionNotification", "0"},
+      {"rendering_preventScreenSaveSleepFlag", "0"},
+      {"rendering_promptSaveRenderOnWindowCloseFlag", "1"},
+      {"rendering_saveRenderOutputsFlag", "0"},
+      {"startup_useDefaultProject", "1"},
+      {"startup_customProject", ""},
+      {"startup_overrideNumCoresDetection", "0"},
+      {"startup_preferredNumCores", cores},
+      {"navPanel_showInPreviews", "1"},
+      {"navPanel_useCustomStepSize", "0"},
+      {"navPanel_customMovementStep", "0.010000"},
+      {"navPanel_customAngle", "0.050000"},
+      {"navPanel_showCompassInMainView", "1"},
+      {"navPanel_showCompassInShaderView", "0"},
+      {"navPanel_defaultCompassStyle", "1"},
+      {"general_showSpecialTooltips", "1"},
+      {"general_saveNodeChooserWindows", "1"},
+      {"general_showWarningsInEWWindow", "1"},
+      {"misc_noShowCorePerformanceWarningDialog", "0"},
+      {"misc_splashTicker", "1"},
+      {"misc_bindingsHelpDialogShowKey", "1"},
+      {"fileSaving_backupProjectFilesOnSave", "0"},
+      {"fileSaving_alwaysIncrementProjectFilesOnSave", "0"},
+      {"fileSaving_renderSaveFormat", "2"},
+      {"animation_animButtonShowsParamIn", "2"},
+      {"showMainWindowTimeline", "1"},
+      {"TIFFSaving_bitDepth", "8"},
+      {"TIFFSaving_compression", "1"},
+  };
+  const auto& rows = LV2FixedPreferences();
+  ASSERT_EQ(rows.size(), sizeof kDefaults / sizeof kDefaults[0]);
+  const D loaded = Load();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(kDefaults[i].first);
+    EXPECT_STREQ(rows[i].key, kDefaults[i].first);
+    EXPECT_EQ(ValueText(loaded, rows[i]), kDefaults[i].second);
+  }
+}
+
 // Spot checks against the key list itself, independent of the walk above.
 TEST_F(AppPreferences, FixedTableHoldsTheKeysInStoreOrder) {
   const auto& rows = LV2FixedPreferences();
@@ -323,7 +375,7 @@ TEST_F(AppPreferences, FolderListsSkipMissingBlobsAndRenumberOnSave) {
   EXPECT_FALSE(loaded.GetContentFolder(2, item));
   ASSERT_TRUE(loaded.GetLibraryFolder(0, item));
   EXPECT_TRUE(item.isLibraryFolder);
-  EXPECT_EQ(item.Key(0), "LibContent_LibraryContentFolder0");
+  EXPECT_EQ(item.GetPreferenceKey(0), "LibContent_LibraryContentFolder0");
 
   Save(loaded);
   const std::string file = ReadBytes(FilePath());
@@ -344,6 +396,34 @@ TEST_F(AppPreferences, FolderListsSkipMissingBlobsAndRenumberOnSave) {
   Save(again);
   const std::string cleared = ReadBytes(FilePath());
   EXPECT_EQ(cleared.find("LibContent_"), std::string::npos) << cleared;
+}
+
+TEST_F(AppPreferences, AFolderItemWritesOnlyAnExistingFolderAndKeepsItsFolderForAMissingKey) {
+  EXPECT_EQ(LV2PrefsFolderItem::LibraryKeyPrefix(), "LibContent_Library");
+  EXPECT_EQ(LV2PrefsFolderItem::UserKeyPrefix(), "LibContent_User");
+  const std::string here = env.Root() + "/here", gone = env.Root() + "/gone";
+  fs::create_directory(here);
+  fs::create_directory(gone);
+  const LV2PrefsFolderItem user(false, FolderAt(here));
+  LV2PrefsFolderItem missing(true, FolderAt(gone));
+  fs::remove(gone);
+  EXPECT_EQ(user.GetPreferenceKey(2), "LibContent_UserContentFolder2");
+  WriteRaw([&](OVPreferencesManager& store, uint32_t id) {
+    EXPECT_TRUE(user.SaveToPreferences(store, id, 2));
+    EXPECT_FALSE(missing.SaveToPreferences(store, id, 0));
+  });
+  const std::string file = ReadBytes(FilePath());
+  EXPECT_NE(file.find("LibContent_UserContentFolder2"), std::string::npos);
+  EXPECT_EQ(file.find("LibContent_LibraryContentFolder0"), std::string::npos);
+
+  OVPreferencesManager store;
+  const uint32_t id =
+      store.SelectPreferencesSet(LV2PreferencesManager::kPreferencesDomain, kAppName, 1);
+  LV2PrefsFolderItem read(false, FolderAt(env.Root()));
+  EXPECT_FALSE(read.LoadFromPreferences(store, id, 0));  // no such key: the folder stays
+  EXPECT_EQ(PathOf(read.folder), PathOf(FolderAt(env.Root())));
+  EXPECT_TRUE(read.LoadFromPreferences(store, id, 2));
+  EXPECT_EQ(PathOf(read.folder), here);
 }
 
 TEST_F(AppPreferences, FolderListOperations) {
@@ -394,6 +474,44 @@ TEST_F(AppPreferences, LostCustomProjectSwitchesBackToTheDefaultProject) {
   Orvane::OVFileManager::Instance()->CreateFileFromPath(env.Root() + "/none.lvd", missing, false);
   data.SetCustomStartupProject(&missing);
   EXPECT_EQ(data.GetCustomStartupProject(), nullptr);
+}
+
+TEST_F(AppPreferences, TheStartupProjectFallsBackToTheDefaultResourceElseLeavesTheFileAlone) {
+  // The default project is looked up in the application's own resource folder beside the
+  // executable; this test's application name gives it a folder of its own.
+  const char kName[] = "lvstartupprojecttest";
+  Orvane::OVApplication::Instance()->SetApplicationName(kName);
+  OVFile appFolder;
+  Orvane::OVFileManager::Instance()->GetApplicationFolder(appFolder);
+  const std::string resources = PathOf(appFolder) + "/" + kName + ".ovr";
+  fs::remove_all(resources);
+  const std::string project = env.Root() + "/start.lvd", other = env.Root() + "/other.lvd";
+  std::ofstream(project) << "x";
+  OVFile custom, untouched;
+  Orvane::OVFileManager::Instance()->CreateFileFromPath(project, custom, false);
+  Orvane::OVFileManager::Instance()->CreateFileFromPath(other, untouched, false);
+  D data;
+  data.SetCustomStartupProject(&custom);
+
+  // No default resource: the caller's file stays as it was.
+  OVFile chosen = untouched;
+  EXPECT_TRUE(data.GetStartupProjectFile(chosen));
+  EXPECT_EQ(PathOf(chosen), other);
+
+  fs::create_directories(resources + "/Generic");
+  const std::string fallback = resources + "/Generic/default.xml";
+  std::ofstream(fallback) << "<lumivale/>";
+  chosen = untouched;
+  EXPECT_TRUE(data.GetStartupProjectFile(chosen));  // the default project is chosen
+  EXPECT_EQ(PathOf(chosen), fallback);
+  data.startup_useDefaultProject = false;
+  EXPECT_TRUE(data.GetStartupProjectFile(chosen));
+  EXPECT_EQ(PathOf(chosen), project);
+  fs::remove(project);  // a custom project that is gone
+  chosen = untouched;
+  EXPECT_TRUE(data.GetStartupProjectFile(chosen));
+  EXPECT_EQ(PathOf(chosen), fallback);
+  fs::remove_all(resources);
 }
 
 TEST_F(AppPreferences, SavingTwiceGivesIdenticalFiles) {

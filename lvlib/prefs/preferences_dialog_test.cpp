@@ -40,6 +40,7 @@
 #include "orvane/files/file_manager.h"
 #include "orvane/input/key_mapper.h"
 #include "orvane/lists/1d_list.h"
+#include "orvane/resources/metrics.h"
 #include "orvane/resources/picture.h"
 #include "orvane/testing/message_log.h"
 
@@ -244,7 +245,8 @@ TEST_F(PreferencesDialogTest, StartupEnablesTheFileControlsForACustomProject) {
   EXPECT_EQ(enabled(), (std::vector<bool>{true, true, true, false}));
   EXPECT_EQ(TextOf(p->GetFileName()), "None selected");
 
-  // A custom project that exists shows its name; a cancelled choice clears it.
+  // A custom project that exists shows its name; a failed or cancelled choice keeps it, a
+  // chosen file replaces it.
   Write("projects/Start.lvd");
   Orvane::OVFile file;
   Orvane::OVFileManager::Instance()->CreateFileFromPath(Path("projects/Start.lvd"), file, false);
@@ -253,9 +255,25 @@ TEST_F(PreferencesDialogTest, StartupEnablesTheFileControlsForACustomProject) {
   p->UpdateProjectControls();
   EXPECT_EQ(TextOf(p->GetFileName()), "Start.lvd");
   EXPECT_TRUE(p->GetRevealButton()->AreYouEnabled());
-  p->ChooseCustomProject();  // no file is chosen here
-  EXPECT_EQ(d->WorkingCopy().GetCustomStartupProject(), nullptr);
-  EXPECT_EQ(TextOf(p->GetFileName()), "None selected");
+  platform.log.clear();
+  p->ChooseCustomProject();  // the dialog fails, as on Linux
+  ASSERT_NE(d->WorkingCopy().GetCustomStartupProject(), nullptr);
+  EXPECT_EQ(TextOf(p->GetFileName()), "Start.lvd");
+  ASSERT_FALSE(platform.log.empty());
+  EXPECT_EQ(platform.log.front(),
+            "OpenDialog Choose a Project file to use for default settings||Lumivale 4 project;"
+            "All Files;|");
+  Write("projects/Other.lvd");
+  platform.dialogFiles = {Path("projects/Other.lvd")};
+  platform.dialogAccepted = 0;
+  p->ChooseCustomProject();  // cancelled
+  EXPECT_EQ(TextOf(p->GetFileName()), "Start.lvd");
+  platform.dialogAccepted = 1;
+  p->ChooseCustomProject();
+  ASSERT_NE(d->WorkingCopy().GetCustomStartupProject(), nullptr);
+  EXPECT_EQ(TextOf(p->GetFileName()), "Other.lvd");
+  EXPECT_TRUE(p->GetRevealButton()->AreYouEnabled());
+  platform.dialogFiles.clear();
 
   // The core count: the box enables the field and its label; the defaults put back the count
   // detected at start-up.
@@ -348,6 +366,123 @@ TEST_F(PreferencesDialogTest, FileSavingKeepsTheRenderFormatAndTheDefaultPaths) 
   nxPathManager::Instance()->SetDefaultPathForKey(key, nxString());
 }
 
+TEST_F(PreferencesDialogTest, FileSavingListsEveryFormatBothWaysAndAsksForFoldersByKey) {
+  SavePaths();
+  nxPathManager::Instance()->RegisterPath("preferencesTestPath", nxString(Path("renders").c_str()));
+  Store().selectedPanelIndex = 4;
+  LV2PreferencesDialog* d = Open();
+  ASSERT_NE(d, nullptr);
+  auto* p = PanelOf<LV2FileSavingPrefsPanel>(*d);
+  ASSERT_NE(p, nullptr);
+  Orvane::OVPopupList& format = *p->GetFormatPopup();
+  struct Row {
+    const char* text;
+    uint32_t id;
+    int32_t value;
+  };
+  const Row kRows[] = {
+      {"OpenEXR 16 bit half (.exr)", 1001, 0}, {"OpenEXR 32 bit float (.exr)", 1002, 9},
+      {"Radiance HDR (.hdr)", 1011, 10},       {"SGI RGB (.sgi)", 1003, 1},
+      {"TIFF 8 bit (.tif)", 1004, 2},          {"TIFF 8 bit-LZW (.tif)", 1005, 3},
+      {"TIFF 8 bit-ZIP (.tif)", 1006, 4},      {"TIFF 16 bit (.tif)", 1007, 5},
+      {"TIFF 16 bit-LZW (.tif)", 1008, 6},     {"TIFF 16 bit-ZIP (.tif)", 1009, 7},
+      {"Windows Bitmap (.bmp)", 1010, 8},
+  };
+  ASSERT_EQ(format.GetNumberOfItems(), 11u);
+  for (uint32_t i = 0; i < 11; ++i) {
+    const Row& row = kRows[i];
+    SCOPED_TRACE(row.text);
+    std::string text;
+    format.GetItemText(i + 1, text);
+    EXPECT_EQ(text, row.text);
+    EXPECT_EQ(format.GetItemID(i + 1), row.id);
+    // The user's choice is stored ...
+    d->WorkingCopy().fileSaving_renderSaveFormat = -5;
+    format.SetValue(static_cast<int>(i + 1), 1);
+    EXPECT_EQ(d->WorkingCopy().fileSaving_renderSaveFormat, row.value);
+    // ... and a stored value selects its item.
+    format.SetValue(0, 0);
+    p->SelectRenderFormat();
+    EXPECT_EQ(format.GetValueAsItemID(), row.id);
+  }
+
+  // The folder prompt names the chosen key; a chosen folder goes into the field and is stored.
+  Orvane::OVPopupList& keys = *p->GetPathKeyPopup();
+  uint32_t index = 0;
+  for (int i = 0; i < nxPathManager::Instance()->GetNumPaths(); ++i)
+    if (nxPathManager::Instance()->GetKeyForPathAtIndex(i) == nxString("preferencesTestPath"))
+      index = static_cast<uint32_t>(i + 1);
+  ASSERT_NE(index, 0u);
+  keys.SetValue(0, 1);
+  platform.log.clear();
+  Press(
+      Control(*d, LV2FileSavingPrefsPanel::kSignatureCode, LV2FileSavingPrefsPanel::kChooseButton));
+  EXPECT_EQ(platform.log, std::vector<std::string>{"ChooseFolder Choose a location for this "
+                                                   "default path"});
+  keys.SetValue(static_cast<int>(index), 1);
+  fs::create_directories(Path("chosen"));
+  platform.dialogFiles = {Path("chosen")};
+  platform.log.clear();
+  Press(
+      Control(*d, LV2FileSavingPrefsPanel::kSignatureCode, LV2FileSavingPrefsPanel::kChooseButton));
+  platform.dialogFiles.clear();
+  ASSERT_FALSE(platform.log.empty());
+  EXPECT_EQ(platform.log.front(),
+            "ChooseFolder Choose a location for the preferencesTestPath path");
+  EXPECT_EQ(TextOf(p->GetPathField()), Path("chosen"));
+  EXPECT_EQ(d->WorkingCopy().GetDefaultPathForKey("preferencesTestPath"),
+            nxString(Path("chosen").c_str()));
+
+  // A missing folder that is not the default is named by no path in the message.
+  p->GetPathField()->SetText(Path("nowhere"), 1);
+  TakeMessageBoxes();
+  Press(
+      Control(*d, LV2FileSavingPrefsPanel::kSignatureCode, LV2FileSavingPrefsPanel::kRevealButton));
+  EXPECT_EQ(TakeMessageBoxes(),
+            std::vector<std::string>{"MessageBox 0|Unable to reveal location|The specified "
+                                     "location doesn't exist on disk and cannot be "
+                                     "revealed.|OVDEFAULTTEXT|||1|2"});
+}
+
+TEST_F(PreferencesDialogTest, TheGeneralBoxesStandOneGapApartWithTheirWidthsAndKeys) {
+  Orvane::OVMetrics* metrics = Orvane::OVMetrics::Instance();
+  const int32_t gap = metrics->GetMetric(-9963, 10);
+  metrics->AddMetric(Orvane::metric::OVMetricKey(-9963), 7);
+  LV2PreferencesDialog* d = Open();
+  metrics->AddMetric(Orvane::metric::OVMetricKey(-9963), gap);
+  ASSERT_NE(d, nullptr);
+  auto* general = PanelOf<LV2GeneralPrefsPanel>(*d);
+  ASSERT_NE(general, nullptr);
+  struct Case {
+    const char* title;
+    int32_t top, width;
+    bool LV2PreferencesData::*key;
+  };
+  const Case kCases[] = {
+      {"Show special tooltips", 0, 175, &LV2PreferencesData::general_showSpecialTooltips},
+      {"Restore Node Palette windows at startup", 23, 300,
+       &LV2PreferencesData::general_saveNodeChooserWindows},
+      {"Show warnings in Errors and Warnings window by default", 46, 360,
+       &LV2PreferencesData::general_showWarningsInEWWindow},
+  };
+  for (int i = 0; i < 3; ++i) {
+    const Case& c = kCases[i];
+    SCOPED_TRACE(c.title);
+    Orvane::OVCheckBox* box = general->GetBox(i);
+    EXPECT_EQ(TextOf(box), c.title);
+    const Orvane::OVRect r = box->GetBounds();
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.top, c.top);
+    EXPECT_EQ(r.right - r.left, c.width);
+    EXPECT_EQ(r.bottom - r.top, 16);
+    // Each box stores into its own key only.
+    const LV2PreferencesData before = d->WorkingCopy();
+    box->SetValue(box->GetValue() ? 0 : 1, 1);
+    for (int j = 0; j < 3; ++j)
+      EXPECT_EQ(d->WorkingCopy().*kCases[j].key == before.*kCases[j].key, j != i) << j;
+  }
+}
+
 TEST_F(PreferencesDialogTest, RenderingMapsTheNotificationValuesAndKeepsTheHiddenOption) {
   LV2PreferencesDialog* d = Open();
   ASSERT_NE(d, nullptr);
@@ -380,6 +515,21 @@ TEST_F(PreferencesDialogTest, RenderingMapsTheNotificationValuesAndKeepsTheHidde
   p->RestoreDefaults();
   EXPECT_TRUE(d->WorkingCopy().rendering_promptSaveRenderOnWindowCloseFlag);
   EXPECT_EQ(p->GetNotificationPopup()->GetValue(), 1);
+
+  // Boxes 3 and 5 store their own keys; the defaults clear both.
+  LV2PreferencesData& w = d->WorkingCopy();
+  p->GetBox(LV2RenderingPrefsPanel::kScreenSaverBox)->SetValue(1, 1);
+  EXPECT_TRUE(w.rendering_preventScreenSaveSleepFlag);
+  EXPECT_FALSE(w.rendering_saveRenderOutputsFlag);
+  p->GetBox(LV2RenderingPrefsPanel::kSaveOutputsBox)->SetValue(1, 1);
+  EXPECT_TRUE(w.rendering_saveRenderOutputsFlag);
+  w.rendering_completionNotification = 1;
+  p->RestoreDefaults();
+  EXPECT_FALSE(w.rendering_preventScreenSaveSleepFlag);
+  EXPECT_FALSE(w.rendering_saveRenderOutputsFlag);
+  EXPECT_EQ(w.rendering_completionNotification, 0);
+  EXPECT_EQ(p->GetBox(LV2RenderingPrefsPanel::kScreenSaverBox)->GetValue(), 0);
+  EXPECT_EQ(p->GetBox(LV2RenderingPrefsPanel::kSaveOutputsBox)->GetValue(), 0);
 }
 
 TEST_F(PreferencesDialogTest, InputAppliesThePresetAtOnceAndTellsTheHub) {
@@ -413,6 +563,169 @@ TEST_F(PreferencesDialogTest, InputAppliesThePresetAtOnceAndTellsTheHub) {
   p->RestoreDefaults();
   EXPECT_EQ(d->WorkingCopy().input_mousePreset, 4);
   EXPECT_FALSE(p->GetResetButton()->AreYouEnabled());
+}
+
+TEST_F(PreferencesDialogTest, AStoredIndexWithoutARowOpensRowOneAndCancelPutsTheStoredPresetBack) {
+  Store().selectedPanelIndex = 99;
+  Store().input_mousePreset = 2;
+  Bindings()->ApplyMouseButtonPreset(2);
+  const LV2InputBindingManager::BindingMap stored = Bindings()->GetBindingMap();
+  Bindings()->ApplyMouseButtonPreset(1);
+  const LV2InputBindingManager::BindingMap other = Bindings()->GetBindingMap();
+  ASSERT_NE(stored, other);
+  LV2PreferencesDialog* d = Open();
+  ASSERT_NE(d, nullptr);
+  EXPECT_NE(dynamic_cast<LV2StartupPrefsPanel*>(d->CurrentPanel()), nullptr);
+  EXPECT_EQ(FontTypeOf(d->GetInfoText()), 3u);
+  EXPECT_EQ(TextOf(d->GetTriangle()->GetLabel()), "Show more info");
+  d->GetTriangle()->SetValue(1, 1);
+  EXPECT_EQ(TextOf(d->GetTriangle()->GetLabel()), "Hide more info");
+  d->GetTriangle()->SetValue(0, 1);
+  EXPECT_EQ(TextOf(d->GetTriangle()->GetLabel()), "Show more info");
+
+  // The Input page applies its choice at once; Cancel applies the stored preset again.
+  PanelOf<LV2InputPrefsPanel>(*d)->GetPresetPopup()->SetValue(1, 1);
+  EXPECT_EQ(Bindings()->GetBindingMap(), other);
+  Press(Control(*d, LV2PreferencesDialog::kSignatureCode, LV2PreferencesDialog::kCancelButton));
+  EXPECT_EQ(Bindings()->GetBindingMap(), stored);
+  d->HandleClose();
+}
+
+TEST_F(PreferencesDialogTest, InputPresetsOutsideOneToFiveResetCustomiseAndTheDefaultPreset) {
+  Orvane::recording::MessageLog log;
+  log.ListenTo(LV2Core::Instance());
+  Store().input_mousePreset = 3;
+  LV2PreferencesDialog* d = Open();
+  ASSERT_NE(d, nullptr);
+  auto* p = PanelOf<LV2InputPrefsPanel>(*d);
+  ASSERT_NE(p, nullptr);
+  const LV2InputBindingManager::BindingMap before = Bindings()->GetBindingMap();
+  for (int32_t outside : {0, 6}) {
+    SCOPED_TRACE(outside);
+    log.ids.clear();
+    p->GetPresetPopup()->SetValue(outside, 1);
+    EXPECT_EQ(d->WorkingCopy().input_mousePreset, 3);
+    EXPECT_FALSE(p->GetResetButton()->AreYouEnabled());
+    EXPECT_EQ(log.ids, (std::vector<uint32_t>{kInputBindingsPresetChangedMessage,
+                                              kInputBindingsSchemeChangedMessage}));
+    EXPECT_EQ(Bindings()->GetBindingMap(), before);
+  }
+
+  // Reset announces the changed bindings.
+  log.ids.clear();
+  Press(Control(*d, LV2InputPrefsPanel::kSignatureCode, LV2InputPrefsPanel::kResetButton));
+  EXPECT_EQ(log.ids, std::vector<uint32_t>{kInputBindingsChangedMessage});
+  // Customise opens the bindings window.
+  Press(Control(*d, LV2InputPrefsPanel::kSignatureCode, LV2InputPrefsPanel::kCustomiseButton));
+  EXPECT_NE(Bindings()->GetCustomiseWindow(), nullptr);
+
+  // The defaults apply preset 4 to the bindings at once.
+  Bindings()->ApplyMouseButtonPreset(4);
+  const LV2InputBindingManager::BindingMap four = Bindings()->GetBindingMap();
+  p->GetPresetPopup()->SetValue(1, 1);
+  ASSERT_NE(Bindings()->GetBindingMap(), four);
+  p->RestoreDefaults();
+  EXPECT_EQ(Bindings()->GetBindingMap(), four);
+}
+
+TEST_F(PreferencesDialogTest, TheAnimationPageLaysItsTwoControlsOutFromTheMetrics) {
+  Orvane::OVMetrics* metrics = Orvane::OVMetrics::Instance();
+  const int32_t popupHeight = metrics->GetMetric(-9986, 10);
+  const int32_t textHeight = metrics->GetMetric(-9990, 10);
+  metrics->AddMetric(Orvane::metric::OVMetricKey(-9986), 20);
+  metrics->AddMetric(Orvane::metric::OVMetricKey(-9990), 12);
+  LV2PreferencesDialog* d = Open();
+  metrics->AddMetric(Orvane::metric::OVMetricKey(-9986), popupHeight);
+  metrics->AddMetric(Orvane::metric::OVMetricKey(-9990), textHeight);
+  ASSERT_NE(d, nullptr);
+  auto* animation = PanelOf<LV2AnimationPrefsPanel>(*d);
+  ASSERT_NE(animation, nullptr);
+  EXPECT_EQ(TextOf(animation->GetLabel()), "Animation buttons show params in :");
+  const Orvane::OVRect label = animation->GetLabel()->GetBounds();
+  const Orvane::OVRect popup = animation->GetPopup()->GetBounds();
+  EXPECT_EQ(label.left, 0);
+  EXPECT_EQ(label.top, 4);  // (20 - 12) / 2
+  EXPECT_EQ(label.bottom - label.top, 12);
+  EXPECT_EQ(popup.top, 0);
+  EXPECT_EQ(popup.bottom - popup.top, 20);
+  EXPECT_EQ(popup.right - popup.left, 180);
+  EXPECT_EQ(popup.left, label.right + 8);  // beside the label
+  std::vector<std::string> items;
+  for (uint32_t value = 1; value <= 3; ++value) {
+    std::string text;
+    animation->GetPopup()->GetItemText(value, text);
+    items.push_back(text);
+  }
+  EXPECT_EQ(items,
+            (std::vector<std::string>{"Main window", "New animation window", "Last panel used"}));
+}
+
+TEST_F(PreferencesDialogTest, FolderPagesAddChangeAndShowFoldersThroughTheFolderDialog) {
+  fs::create_directories(Path("first"));
+  fs::create_directories(Path("second"));
+  fs::create_directories(Path("library"));
+  Store().ClearFolderLists();
+  LV2PreferencesDialog* d = Open();
+  ASSERT_NE(d, nullptr);
+  auto* p = PanelOf<LV2ContentPrefsPanel>(*d);
+  ASSERT_NE(p, nullptr);
+  Orvane::OV1DList& list = *p->GetFolderList();
+  const auto pathOf = [&](uint32_t index) {
+    LV2PrefsFolderItem item;
+    std::string path;
+    if (d->WorkingCopy().GetContentFolder(index, item)) item.folder.GetFullPath(path);
+    return path;
+  };
+
+  // A cancelled or failed dialog adds nothing.
+  platform.dialogFiles = {Path("first")};
+  platform.dialogAccepted = 0;
+  platform.log.clear();
+  Press(Control(*d, LV2ContentPrefsPanel::kSignatureCode, LV2ContentPrefsPanel::kAddButton));
+  EXPECT_EQ(platform.log,
+            std::vector<std::string>{"ChooseFolder Choose a new User Content folder"});
+  EXPECT_EQ(d->WorkingCopy().GetNumContentFolders(), 0u);
+  platform.dialogAccepted = 1;
+  Press(Control(*d, LV2ContentPrefsPanel::kSignatureCode, LV2ContentPrefsPanel::kAddButton));
+  ASSERT_EQ(d->WorkingCopy().GetNumContentFolders(), 1u);
+  EXPECT_EQ(pathOf(0), Path("first"));
+  LV2PrefsFolderItem added;
+  ASSERT_TRUE(d->WorkingCopy().GetContentFolder(0, added));
+  EXPECT_FALSE(added.isLibraryFolder);
+  ASSERT_EQ(list.GetNumRows(), 1u);
+
+  // Change replaces the selected folder in place.
+  list.SetSelectedRow(list.GetRowAtIndex(1));
+  platform.dialogFiles = {Path("second")};
+  Press(Control(*d, LV2ContentPrefsPanel::kSignatureCode, LV2ContentPrefsPanel::kChangeButton));
+  ASSERT_EQ(d->WorkingCopy().GetNumContentFolders(), 1u);
+  EXPECT_EQ(pathOf(0), Path("second"));
+
+  // A double-click shows the folder's full path.
+  list.SetSelectedRow(list.GetRowAtIndex(1));
+  TakeMessageBoxes();
+  list.SendAMessage(Orvane::kOVListItemDoubleClickedMessage, nullptr);
+  EXPECT_EQ(TakeMessageBoxes(),
+            std::vector<std::string>{"MessageBox 0|User Content Path Display|The full path to "
+                                     "this User Content folder is :\r\r" +
+                                     Path("second") +
+                                     "\r\rYou can use the Reveal Folder button to the left of the "
+                                     "list to show the folder in WHATEVER LINUX USES."
+                                     "|OVDEFAULTTEXT|||1|2"});
+
+  // The library page's hidden folder part: the chosen folder becomes the only library folder.
+  auto* library = PanelOf<LV2LibraryPrefsPanel>(*d);
+  ASSERT_NE(library, nullptr);
+  platform.dialogFiles = {Path("library")};
+  platform.log.clear();
+  library->ChangeLibraryFolder();
+  platform.dialogFiles.clear();
+  EXPECT_EQ(platform.log, std::vector<std::string>{"ChooseFolder Choose a new Library folder"});
+  ASSERT_EQ(d->WorkingCopy().GetNumLibraryFolders(), 1u);
+  LV2PrefsFolderItem item;
+  ASSERT_TRUE(d->WorkingCopy().GetLibraryFolder(0, item));
+  EXPECT_TRUE(item.isLibraryFolder);
+  EXPECT_EQ(TextOf(library->GetFolderName()), "library");
 }
 
 TEST_F(PreferencesDialogTest, TheFolderListKeepsEachRowsEntryAndDeleteOrBackspaceRemovesIt) {
@@ -524,6 +837,66 @@ TEST_F(PreferencesDialogTest, TheConnectionColourFollowsTheBackgroundsLightness)
   EXPECT_EQ(w.networkViewBackgroundColour.red, 102);
   EXPECT_TRUE(w.networkViewConnectionColourFlag);
   EXPECT_EQ(w.networkViewConnectionColour.red, 192);  // derived again from the background
+}
+
+TEST_F(PreferencesDialogTest, NetworkViewAndNavigationBoxesStoreTheirOwnKeysAndTheirDefaults) {
+  LV2PreferencesDialog* d = Open();
+  ASSERT_NE(d, nullptr);
+  auto* view = PanelOf<LV2NetworkViewPrefsPanel>(*d);
+  auto* nav = PanelOf<LV2NavPanelPrefsPanel>(*d);
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(nav, nullptr);
+  using D = LV2PreferencesData;
+  struct Case {
+    Orvane::OVControl* box;
+    bool D::*key;
+  };
+  const Case kCases[] = {
+      {view->GetBox(9), &D::networkViewTextAAFlag},
+      {view->GetBox(1), &D::networkViewAAFlag},
+      {view->GetBox(6), &D::networkViewClipNodeTextFlag},
+      {view->GetBox(10), &D::networkViewCentreOnNodesFlag},
+      {nav->GetControl(1), &D::navPanel_showInPreviews},
+      {nav->GetControl(7), &D::navPanel_showCompassInMainView},
+      {nav->GetControl(8), &D::navPanel_showCompassInShaderView},
+  };
+  for (size_t i = 0; i < sizeof kCases / sizeof kCases[0]; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_NE(kCases[i].box, nullptr);
+    const D before = d->WorkingCopy();
+    kCases[i].box->SetValue(before.*kCases[i].key ? 0 : 1, 1);
+    for (size_t j = 0; j < sizeof kCases / sizeof kCases[0]; ++j)
+      EXPECT_EQ(d->WorkingCopy().*kCases[j].key == before.*kCases[j].key, j != i) << j;
+  }
+  nav->GetControl(LV2NavPanelPrefsPanel::kCompassStylePopup)->SetValue(2, 1);
+  EXPECT_EQ(d->WorkingCopy().navPanel_defaultCompassStyle, 2);
+
+  // Every flag off and every value away from its default; the defaults put each back.
+  D& w = d->WorkingCopy();
+  w.networkViewTextAAFlag = w.networkViewAAFlag = w.networkViewClipNodeTextFlag =
+      w.networkViewCentreOnNodesFlag = false;
+  w.navPanel_showInPreviews = w.navPanel_showCompassInMainView = false;
+  w.navPanel_showCompassInShaderView = w.navPanel_useCustomStepSize = true;
+  w.navPanel_customMovementStep = 3;
+  w.navPanel_customAngle = 4;
+  w.navPanel_defaultCompassStyle = 2;
+  view->RestoreDefaults();
+  EXPECT_TRUE(w.networkViewTextAAFlag);
+  EXPECT_TRUE(w.networkViewAAFlag);
+  EXPECT_TRUE(w.networkViewClipNodeTextFlag);
+  EXPECT_TRUE(w.networkViewCentreOnNodesFlag);
+  EXPECT_EQ(view->GetBox(9)->GetValue(), 1);
+  nav->RestoreDefaults();
+  EXPECT_TRUE(w.navPanel_showInPreviews);
+  EXPECT_FALSE(w.navPanel_useCustomStepSize);
+  EXPECT_FLOAT_EQ(w.navPanel_customMovementStep, 0.01f);
+  EXPECT_FLOAT_EQ(w.navPanel_customAngle, 0.05f);
+  EXPECT_TRUE(w.navPanel_showCompassInMainView);
+  EXPECT_FALSE(w.navPanel_showCompassInShaderView);
+  EXPECT_EQ(w.navPanel_defaultCompassStyle, 1);
+  EXPECT_EQ(TextOf(nav->GetControl(LV2NavPanelPrefsPanel::kMovementField)), "0.010");
+  EXPECT_EQ(nav->GetControl(LV2NavPanelPrefsPanel::kCompassStylePopup)->GetValue(), 1);
+  EXPECT_EQ(nav->GetControl(LV2NavPanelPrefsPanel::kShaderCompassBox)->GetValue(), 0);
 }
 
 TEST_F(PreferencesDialogTest, NavigationColourAndAnimationPagesAfterTheirDefaults) {

@@ -14,7 +14,9 @@
 #include "lvlib/prefs/progress_report.h"
 #include "orvane/core/event_manager.h"
 #include "orvane/core/message_ids.h"
+#include "orvane/graphics/display_manager.h"
 #include "orvane/input/cursor_manager.h"
+#include "orvane/windows/menu_manager.h"
 
 namespace {
 
@@ -30,6 +32,17 @@ constexpr uint32_t kTickMilliseconds = 50;
 constexpr int32_t kShowAfterMilliseconds = 999;
 constexpr uint32_t kBusyCursor = 9;
 constexpr uint32_t kArrowCursor = 1;
+
+// The window's own display, else the main window's, else the fallback display.
+uint32_t DisplayFor(const Orvane::OVWindow& window) {
+  Orvane::OVDisplayManager* displays = Orvane::OVDisplayManager::Instance();
+  uint32_t display = displays ? displays->GetDisplayForWindow(window) : 0;
+  if (display == 0 && displays)
+    if (LV2Core* core = LV2Core::Instance())
+      if (const apApplicationWindow* main = core->GetApplicationWindow())
+        display = displays->GetDisplayForWindow(*main);
+  return display != 0 ? display : Orvane::OVWindow::kFallbackDisplay;
+}
 
 }  // namespace
 
@@ -212,16 +225,21 @@ nxString LV2ProgressManager::WindowText(const LV2ProgressOperation& operation) {
 }
 
 void LV2ProgressManager::HideWindow() {
-  // The window menus list it only while it shows.
-  if (state_.window) state_.window->Hide();
+  if (!state_.window) return;
+  state_.window->Hide();
+  if (Orvane::OVMenuManager* menus = Orvane::OVMenuManager::Instance())
+    menus->RemoveWindowFromWindowMenu(state_.window.get());
 }
 
 void LV2ProgressManager::EnsureWindow(const LV2ProgressOperation& operation) {
   if (state_.window) return;
   Orvane::OVCommander* commander = nullptr;
   if (LV2Core* core = LV2Core::Instance()) commander = core->GetApplicationWindow();
-  state_.window.reset(new (std::nothrow) apProgressReport(commander));
-  if (state_.window) state_.window->SetCancellable(operation.abortable != 0);
+  state_.window.reset(new (std::nothrow) apProgressReport(commander, apProgressReport::kDescription,
+                                                          apProgressReport::kWindowName));
+  if (!state_.window) return;
+  state_.window->Create();
+  state_.window->SetCancellable(operation.abortable != 0);
 }
 
 void LV2ProgressManager::ShowWindowWhenDue(const LV2ProgressOperation& operation) {
@@ -234,6 +252,10 @@ void LV2ProgressManager::ShowWindowWhenDue(const LV2ProgressOperation& operation
   window.SetProgressFraction(operation.fraction);
   window.SetCancellable(operation.abortable != 0);
   window.Show();
+  window.BringToFront();
+  window.PositionWithinDisplay(DisplayFor(window), false);
+  if (Orvane::OVMenuManager* menus = Orvane::OVMenuManager::Instance())
+    menus->AddWindowToWindowMenu(&window);
 }
 
 bool LV2ProgressManager::UpdateWindow() {

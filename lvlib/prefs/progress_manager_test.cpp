@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <set>
@@ -13,10 +14,22 @@
 
 #include "lvlib/app/command_line.h"
 #include "lvlib/app/project.h"
+#include "lvlib/app/shipped_descriptions.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/prefs/progress_report.h"
+#include "orvane/controls/progress_bar.h"
+#include "orvane/controls/push_button.h"
+#include "orvane/controls/static_text.h"
+#include "orvane/resources/metrics.h"
+#include "orvane/resources/text_measurement_engine.h"
+#include "orvane/testing/recording_platform.h"
+#include "orvane/testing/scoped_test_environment.h"
+#include "orvane/windows/menu_manager.h"
+#include "orvane/windows/window_menu.h"
 
 namespace {
+
+using Orvane::recording::RecordingPlatform;
 
 class LV2ProgressManagerTest : public ::testing::Test {
  protected:
@@ -79,7 +92,7 @@ TEST_F(LV2ProgressManagerTest, CancelEndsTheInnerOperationAndTheNextReportAnswer
   apProgressReport* window = manager.Window();
   ASSERT_NE(window, nullptr);
   EXPECT_FALSE(window->IsShown());  // not before a second has passed
-  window->CancelClicked();
+  window->SetCancelPressed(1);
   manager.TimerTick();
   EXPECT_EQ(Ids(), std::vector<int32_t>{1});
   EXPECT_FALSE(Report(a, 0.3f));
@@ -163,21 +176,162 @@ TEST_F(LV2ProgressManagerTest, WindowShowsTheInnermostTextWithItsRoundedPercenta
   }
 }
 
-TEST(ApProgressReport, BarClampsAndCancelRoomFollowsTheButton) {
-  apProgressReport window(nullptr);
-  const std::pair<float, int32_t> kCases[] = {{-0.5f, 0}, {0.456f, 45}, {1.0f, 100}, {1.5f, 100}};
-  for (const auto& [fraction, value] : kCases) {
-    window.SetProgressFraction(fraction);
-    EXPECT_EQ(window.BarValue(), value) << fraction;
+// The shipped "Progress" description on the recording platform, with a test clock.
+class ProgressWindowTest : public ::testing::Test {
+ protected:
+  ProgressWindowTest() {
+    apCommandLine = apCommandLineSettings();
+    platform.testClock = true;
+    platform.now = 100000;
+    platform.windowCallsLogged = true;
   }
-  EXPECT_TRUE(window.IsCancelShown());
-  const int32_t height = window.ContentHeight();
-  window.SetCancellable(false);
-  window.SetCancellable(false);
-  EXPECT_EQ(window.ContentHeight(), height - 30);
-  window.SetCancellable(true);
-  EXPECT_EQ(window.ContentHeight(), height);
-  EXPECT_FALSE(window.CanYouClose());
+  ~ProgressWindowTest() override {
+    Orvane::OVMenuManager::Instance()->ForgetWindowMenu(windowMenu);
+    apCommandLine = apCommandLineSettings();
+  }
+  static bool Listed(const Orvane::OVWindow* window) {
+    const std::vector<Orvane::OVWindow*>& listed = Orvane::OVWindowMenu::ms_windowMenuArray;
+    return std::find(listed.begin(), listed.end(), window) != listed.end();
+  }
+  static RecordingPlatform::ControlImp* Imp(Orvane::OVControl* control) {
+    return static_cast<RecordingPlatform::ControlImp*>(control->GetImplementation());
+  }
+
+  Orvane::testing::ScopedTestEnvironment environment;
+  RecordingPlatform platform;
+  lvtest::ScopedShippedDescriptions descriptions;
+  std::shared_ptr<Orvane::OVWindowMenu> windowMenu =
+      Orvane::OVMenuManager::Instance()->GetNewWindowMenu();
+};
+
+TEST_F(ProgressWindowTest, TheWindowIsMadeFromItsDescriptionAndCancelEndsTheCurrentOperation) {
+  LV2ProgressManager manager;
+  int a = 0, b = 0;
+  manager.ReportProgress(a, "Outer", true, false, 0.1f, 0.1f);
+  manager.ReportProgress(b, "Inner", true, false, 0.25f, 0.25f);
+  manager.TimerTick();
+  apProgressReport* window = manager.Window();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->IsBuiltFromDescription());
+  EXPECT_EQ(window->GetDescriptionFile(), "Progress");
+  EXPECT_EQ(window->GetWindowName(), "Progress");
+  EXPECT_EQ(window->GetParentWindow(), nullptr);
+  ASSERT_NE(window->GetTextControl(), nullptr);
+  ASSERT_NE(window->GetBar(), nullptr);
+  ASSERT_NE(window->GetCancelControl(), nullptr);
+  EXPECT_EQ(Imp(window->GetTextControl())->text, "Inner (25%)...");
+  EXPECT_EQ(window->GetBar()->GetValue(), 25);
+
+  // The Cancel button's click ends the inner operation at the next tick.
+  window->GetCancelControl()->Action();
+  EXPECT_EQ(window->WasCancelPressed(), 1);
+  manager.TimerTick();
+  ASSERT_EQ(manager.Operations().size(), 1u);
+  EXPECT_EQ(manager.Operations()[0].id, a);
+  EXPECT_FALSE(manager.ReportProgress(a, "Outer", true, false, 0.2f, 0.2f));
+  EXPECT_TRUE(manager.ReportProgress(a, "Outer", true, false, 1, 1));
+}
+
+TEST_F(ProgressWindowTest, ShownAfterMoreThan999MillisecondsOnTheWindowMenuAndTakenOffWhenDone) {
+  LV2ProgressManager manager;
+  int id = 0;
+  manager.ReportProgress(id, "Saving", false, true, 0.5f, 0.5f);
+  platform.now += 999;
+  manager.TimerTick();
+  apProgressReport* window = manager.Window();
+  ASSERT_NE(window, nullptr);
+  EXPECT_FALSE(window->IsShown());
+  EXPECT_FALSE(Listed(window));
+
+  platform.now += 1;
+  platform.log.clear();
+  manager.TimerTick();
+  EXPECT_TRUE(window->IsShown());
+  EXPECT_TRUE(Listed(window));
+  const std::vector<std::string>& log = platform.log;
+  EXPECT_NE(std::find(log.begin(), log.end(), "Show"), log.end());
+  EXPECT_TRUE(window->GetBar()->AreYouIndeterminate());
+  EXPECT_EQ(Imp(window->GetTextControl())->text, "Saving...");
+  EXPECT_FALSE(Imp(window->GetCancelControl())->visible);
+
+  manager.ReportProgress(id, "Saving", false, true, 1, 1);
+  manager.TimerTick();
+  EXPECT_FALSE(window->IsShown());
+  EXPECT_FALSE(Listed(window));
+}
+
+// Measures every character 10 wide.
+class MeasuringPlatform : public RecordingPlatform {
+ public:
+  Orvane::details::OVTextMeasurementEngineImp* CreateTextMeasurementEngineImp(
+      Orvane::OVTextMeasurementEngine*) override {
+    class Engine : public Orvane::details::OVTextMeasurementEngineImp {
+     public:
+      bool MeasureText(Orvane::OVControl*, const std::string& text, int32_t, uint32_t,
+                       Orvane::OVPoint& size) override {
+        size.x = 10 * static_cast<int32_t>(text.size());
+        size.y = 13;
+        return true;
+      }
+    };
+    return new Engine();
+  }
+};
+
+TEST(ApProgressReport, BarClampsCancelRoomFollowsTheButtonAndTheTextWidensTheWindow) {
+  {
+    Orvane::testing::ScopedTestEnvironment environment;
+    MeasuringPlatform platform;
+    Orvane::OVTextMeasurementEngine::Instance()->CreateImplementation();
+    lvtest::ScopedShippedDescriptions descriptions;
+    apProgressReport window(nullptr);
+    window.Create();
+    ASSERT_NE(window.GetBar(), nullptr);
+    const std::pair<float, int32_t> kCases[] = {{-0.5f, 0}, {0.456f, 45}, {1.0f, 100}, {1.5f, 100}};
+    for (const auto& [fraction, value] : kCases) {
+      window.SetProgressFraction(fraction);
+      EXPECT_EQ(window.BarValue(), value) << fraction;
+      EXPECT_EQ(window.GetBar()->GetValue(), value) << fraction;
+    }
+    EXPECT_TRUE(window.IsCancelShown());
+    const int32_t height = window.GetContentHeight();
+    window.SetCancellable(false);
+    window.SetCancellable(false);
+    EXPECT_EQ(window.GetContentHeight(), height - 30);
+    window.SetCancellable(true);
+    EXPECT_EQ(window.GetContentHeight(), height);
+    EXPECT_FALSE(window.CanYouClose());
+
+    // The text control is 320 wide (the minimum 340 less two margins of 10); the measured
+    // width is kept between that and the maximum 480 less the margins.
+    const int32_t width = window.GetContentWidth();
+    window.SetProgressText(nxString(std::string(10, 'x').c_str()));  // 100: raised to 320
+    EXPECT_EQ(window.GetContentWidth(), width);
+    window.SetProgressText(nxString(std::string(40, 'x').c_str()));  // 400
+    EXPECT_EQ(window.GetContentWidth(), width + 80);
+    window.SetProgressText(nxString(std::string(60, 'x').c_str()));  // 600: held at 460
+    EXPECT_EQ(window.GetContentWidth(), width + 80 + 140);
+    window.SetProgressText("x");  // never narrower
+    EXPECT_EQ(window.GetContentWidth(), width + 80 + 140);
+    EXPECT_EQ(std::string(window.ProgressText().Str()), "x");
+
+    // One text widens the window by at most 400, however wide the room it may take.
+    Orvane::OVMetrics::Instance()->AddMetric(Orvane::metric::OVMetricKey(1049), 1000);
+    window.SetProgressText(nxString(std::string(95, 'x').c_str()));  // 950 against 320
+    Orvane::OVMetrics::Instance()->AddMetric(Orvane::metric::OVMetricKey(1049), 480);
+    EXPECT_EQ(window.GetContentWidth(), width + 80 + 140 + 400);
+
+    // The text and the bar follow the window's right edge; the button keeps its place.
+    const int32_t textWidth = window.GetTextControl()->GetWidth();
+    const int32_t barWidth = window.GetBar()->GetWidth();
+    const Orvane::OVRect button = window.GetCancelControl()->GetBounds();
+    window.Resizing(0, 0, 0, 50);
+    EXPECT_EQ(window.GetTextControl()->GetWidth(), textWidth + 50);
+    EXPECT_EQ(window.GetBar()->GetWidth(), barWidth + 50);
+    EXPECT_EQ(window.GetCancelControl()->GetBounds().left, button.left);
+  }
+  // Later tests measure with the Linux engine again.
+  Orvane::OVTextMeasurementEngine::Instance()->CreateImplementation();
 }
 
 TEST_F(LV2ProgressManagerTest, ReportsFromManyThreadsKeepIdsUniqueAndTheBusyCountBalanced) {

@@ -159,8 +159,8 @@ void LV2StartupPrefsPanel::ChooseCustomProject() {
   const bool chosen = Orvane::OVFileManager::Instance()->GetFileForOpening(
       "Choose a Project file to use for default settings", filters, nullptr, file, accepted,
       nullptr);
-  // A cancelled or failed choice clears the custom project set before.
-  Preferences()->SetCustomStartupProject(chosen && accepted ? &file : nullptr);
+  // Only a chosen file replaces the project; a cancelled or failed dialog keeps the one set.
+  if (chosen && accepted) Preferences()->SetCustomStartupProject(&file);
   ShowCustomProjectName();
   UpdateProjectControls();
 }
