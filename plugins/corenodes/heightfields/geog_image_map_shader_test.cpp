@@ -684,6 +684,42 @@ TEST_F(GeogImageMapShaderTest, ProjectedRasterReprojectsAndSizes) {
   }
 }
 
+// An ESRI-style system on a sphere of its own: both printouts made while the raster is measured
+// show it, and the corners are found on that sphere, not on a standard ellipsoid.
+TEST_F(GeogImageMapShaderTest, EsriStyleSystemIsPrintedTwiceAndPlacedOnItsSphere) {
+  apTestRaster r = ByteRaster(10, 8, std::vector<float>(80, 50));
+  r.hasGeoTransform = true;
+  const double gt[6] = {500000, 30, 0, 5000000, 0, -30};
+  std::copy(gt, gt + 6, r.geoTransform);
+  const double kSphere = 6371000.0;
+  r.projectionText =
+      "PROJCS[\"Mine_TM_3E\",GEOGCS[\"GCS_Mine\",DATUM[\"D_Mine\","
+      "SPHEROID[\"Mine_Sphere\",6371000.0,0.0]],PRIMEM[\"Greenwich\",0.0],"
+      "UNIT[\"Degree\",0.0174532925199433]],PROJECTION[\"Transverse_Mercator\"],"
+      "PARAMETER[\"False_Easting\",500000.0],PARAMETER[\"False_Northing\",0.0],"
+      "PARAMETER[\"Central_Meridian\",3.0],PARAMETER[\"Scale_Factor\",1.0],"
+      "PARAMETER[\"Latitude_Of_Origin\",0.0],UNIT[\"Meter\",1.0]]";
+  apGdalRaster raster;
+  ASSERT_TRUE(raster.Open(Write("esri_sphere.tif", r).c_str()));
+  GeogImageMapShader::LatLongCorners corners;
+  nx2Vector pixelSize;
+  bool rowsNorth = false;
+  const nxtest::Output out =
+      nxtest::Capture([&] { shader->GetSizeInformation(raster, corners, pixelSize, rowsNorth); });
+  const auto count = [&](const std::string& what) {
+    int n = 0;
+    for (size_t at = out.out.find(what); at != std::string::npos; at = out.out.find(what, at + 1))
+      ++n;
+    return n;
+  };
+  EXPECT_EQ(count("Mine_TM_3E"), 2) << out.out;
+  EXPECT_EQ(count("Mine_Sphere\",6371000,0"), 2) << out.out;
+  // On the central meridian a sphere's northing is R times the latitude.
+  EXPECT_NEAR(corners.v[0], 5000000 / kSphere / kDeg, 1e-7);
+  EXPECT_NEAR(corners.v[1], 3.0, 1e-9);
+  EXPECT_EQ(pixelSize.x, 30.0);
+}
+
 TEST_F(GeogImageMapShaderTest, SizeFromImageAndTheGeographicPixelSize) {
   // Lumivale method: the image's size in pixels, (1, 1) without an image.
   shader->SetParam("load_method", static_cast<int>(GeogImageMapShader::kLoadLumivale), nxWhoSystem,
