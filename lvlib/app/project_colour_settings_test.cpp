@@ -53,6 +53,14 @@ constexpr char kWithNeither[] = "roles:\n  default: raw\n  data: raw\n  texture_
 nxBase* CreateRender() { return new apRenderNode; }
 void DestroyNode(nxBase* node) { delete node; }
 
+// Stands in for the image-map and default shaders: a boolean "use_ocio".
+class OcioSwitchNode : public nxBase {
+ public:
+  OcioSwitchNode() { Param(useOcio, "use_ocio", static_cast<unsigned char>(0)); }
+  unsigned char useOcio = 0;
+};
+nxBase* CreateOcioSwitchNode() { return new OcioSwitchNode; }
+
 // Writes a configuration, points $OCIO at it and reads it; the built-in one again afterwards.
 class ProjectColourSettings : public ::testing::Test {
  protected:
@@ -263,6 +271,42 @@ TEST_F(ProjectColourSettings, TheSwitchReachesRenderNodes) {
   EXPECT_EQ(render->use_ocio_tonemap_and_display, 0);
   EXPECT_TRUE(render->IsParamGuiEnabled(softClip));
   project.SetActiveRenderNode(nullptr);
+}
+
+TEST_F(ProjectColourSettings, TheSwitchReachesImageMapsAndDefaultShaders) {
+  for (const char* name : {"image_map_shader", "default_shader"}) {
+    int id = -1;
+    if (!nxClasses.FindClassIdFromClassName(id, name))
+      nxClasses.AddClass(name, name, &CreateOcioSwitchNode, &DestroyNode, nxString());
+  }
+  UseConfig(kWithSceneLinear);
+  Orvane::OVRect bounds;
+  apApplicationWindow window(nullptr, 2, 15, bounds, apApplicationWindow::kTitle);
+  apProject project;
+  project.InitProject(&window);
+  testing::internal::CaptureStdout();
+  nxBase* imageMap = project.CreateChild("image_map_shader");
+  nxBase* group = project.CreateChild("image_map_shader");
+  nxBase* inside = group ? group->CreateChild("default_shader") : nullptr;
+  testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(imageMap && inside);
+  auto useOcio = [](nxBase* node) {
+    unsigned char value = 9;
+    node->GetParam("use_ocio", value, nxWhoSystem);
+    return static_cast<int>(value);
+  };
+  for (const bool suspended : {false, true}) {
+    SCOPED_TRACE(suspended);
+    window.SetProjectViewUpdatesSuspended(suspended);
+    project.SetParam("use_ocio", static_cast<unsigned char>(1), nxWhoUser, false);
+    EXPECT_EQ(useOcio(imageMap), 1);
+    EXPECT_EQ(useOcio(inside), 1);
+    project.SetParam("use_ocio", static_cast<unsigned char>(0), nxWhoUser, false);
+    EXPECT_EQ(useOcio(imageMap), 0);
+    EXPECT_EQ(useOcio(inside), 0);
+    EXPECT_EQ(window.AreProjectViewUpdatesSuspended(), suspended);
+  }
+  window.SetProjectViewUpdatesSuspended(false);
 }
 
 }  // namespace
