@@ -10,7 +10,9 @@
 #include <sstream>
 #include <string>
 
+#include "lvlib/app/class_registration_test_util.h"
 #include "lvlib/app/project.h"
+#include "lvlib/builtinnodes/object_test_util.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/rendernode/render_node.h"
 #include "nxlib/image/colour_management.h"
@@ -53,13 +55,19 @@ constexpr char kWithNeither[] = "roles:\n  default: raw\n  data: raw\n  texture_
 nxBase* CreateRender() { return new apRenderNode; }
 void DestroyNode(nxBase* node) { delete node; }
 
-// Stands in for the image-map and default shaders: a boolean "use_ocio".
-class OcioSwitchNode : public nxBase {
+// Stands in for the image-map shader: a boolean "use_ocio".
+class ImageMapStandIn : public nxBase {
  public:
-  OcioSwitchNode() { Param(useOcio, "use_ocio", static_cast<unsigned char>(0)); }
+  ImageMapStandIn() { Param(useOcio, "use_ocio", static_cast<unsigned char>(0)); }
   unsigned char useOcio = 0;
 };
-nxBase* CreateOcioSwitchNode() { return new OcioSwitchNode; }
+// The objects' tests share one stand-in default shader class in the process; this one is that
+// shader with a switch, so that they see the parameters they expect whichever registers first.
+class DefaultShaderStandIn : public objtest::DefaultShader {
+ public:
+  DefaultShaderStandIn() { Param(useOcio, "use_ocio", static_cast<unsigned char>(0)); }
+  unsigned char useOcio = 0;
+};
 
 // Writes a configuration, points $OCIO at it and reads it; the built-in one again afterwards.
 class ProjectColourSettings : public ::testing::Test {
@@ -274,11 +282,8 @@ TEST_F(ProjectColourSettings, TheSwitchReachesRenderNodes) {
 }
 
 TEST_F(ProjectColourSettings, TheSwitchReachesImageMapsAndDefaultShaders) {
-  for (const char* name : {"image_map_shader", "default_shader"}) {
-    int id = -1;
-    if (!nxClasses.FindClassIdFromClassName(id, name))
-      nxClasses.AddClass(name, name, &CreateOcioSwitchNode, &DestroyNode, nxString());
-  }
+  lvapptest::RegisterTestClass<ImageMapStandIn>("image_map_shader");
+  lvapptest::RegisterTestClass<DefaultShaderStandIn>("default_shader");
   UseConfig(kWithSceneLinear);
   Orvane::OVRect bounds;
   apApplicationWindow window(nullptr, 2, 15, bounds, apApplicationWindow::kTitle);
@@ -290,6 +295,8 @@ TEST_F(ProjectColourSettings, TheSwitchReachesImageMapsAndDefaultShaders) {
   nxBase* inside = group ? group->CreateChild("default_shader") : nullptr;
   testing::internal::GetCapturedStdout();
   ASSERT_TRUE(imageMap && inside);
+  // Another test's stand-in may have been registered first in this process.
+  if (!dynamic_cast<DefaultShaderStandIn*>(inside)) GTEST_SKIP() << "default_shader taken";
   auto useOcio = [](nxBase* node) {
     unsigned char value = 9;
     node->GetParam("use_ocio", value, nxWhoSystem);

@@ -90,6 +90,11 @@ TEST_F(LV2SecondaryWindowTest, ANetworkViewWindowOpensWithOneTabShowingTheProjec
   EXPECT_EQ(w->GetSupervisor(), window.get());
   EXPECT_EQ(w->GetContentWidth(), 500);
   EXPECT_EQ(w->GetContentHeight(), 400);
+  EXPECT_EQ(w->GetCreationBounds().left, 100);
+  EXPECT_EQ(w->GetCreationBounds().top, 100);
+  EXPECT_EQ(w->GetWindowType(), 2);
+  EXPECT_EQ(w->GetWindowFlags(), 15u);
+  EXPECT_EQ(w->GetParentWindow(), nullptr);
   EXPECT_EQ(platform.CallsOf(w), std::vector<std::string>{"BringToFront"});
   ASSERT_NE(w->GetTabStrip(), nullptr);
   EXPECT_EQ(w->GetTabStrip()->GetNumberOfPanes(), 1u);
@@ -128,6 +133,7 @@ TEST_F(LV2SecondaryWindowTest, AShaderPreviewOpensOneShaderTabAndAnAtmosphereSha
   data.window = &asker;
   LV2SecondaryWindow* w = Open(LV2SecondaryWindowEnum::kShaderPreview, &data);
   ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->GetParentWindow(), &asker);
   EXPECT_EQ(w->GetTabStyles(), std::vector<Style>{LV2SecondaryWindowEnum::kShaderPreview});
   auto* preview = dynamic_cast<apSeeView*>(w->GetTabView(1));
   ASSERT_NE(preview, nullptr);
