@@ -7,7 +7,7 @@
 
 LV2AboutBox::LV2AboutBox(Orvane::OVCommander* commander, const std::string& guiName,
                          const std::string& windowName)
-    : OVWindow(commander, kFloatingWindowType), guiName_(guiName), windowName_(windowName) {}
+    : OVWindow(commander, guiName, windowName, nullptr) {}
 
 LV2AboutBox::~LV2AboutBox() = default;
 

@@ -10,6 +10,7 @@ class LV2SplashImage;
 
 class LV2AboutBox : public Orvane::OVWindow {
  public:
+  // Type, bounds and title come from the window of the GUI description when it is created.
   LV2AboutBox(Orvane::OVCommander* commander, const std::string& guiName,
               const std::string& windowName);
   ~LV2AboutBox() override;
@@ -19,6 +20,5 @@ class LV2AboutBox : public Orvane::OVWindow {
   LV2SplashImage* GetSplash() const { return splash_; }
 
  private:
-  std::string guiName_, windowName_;
   LV2SplashImage* splash_ = nullptr;  // owned by the window
 };

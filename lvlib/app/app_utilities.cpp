@@ -1,8 +1,6 @@
 // The application layer's small shared helpers.
 #include "lvlib/app/app_utilities.h"
 
-#include <GL/gl.h>
-
 #include <cmath>
 
 #include "lvlib/app/core.h"
@@ -11,6 +9,7 @@
 #include "nxlib/nodes/base.h"
 #include "nxlib/nodes/changer.h"
 #include "orvane/core/utilities.h"
+#include "orvane/graphics/opengl_calls.h"
 
 namespace {
 // 1/2.2 as single precision holds it.
@@ -44,11 +43,11 @@ nxBase* apFindNodeByPath(const nxString& path) {
 }
 
 void apFColToGL3fGamma(const nxFCol& colour) {
-  glColor3f(Gamma(colour.r), Gamma(colour.g), Gamma(colour.b));
+  Orvane::OVGetOpenGLCalls().color3f(Gamma(colour.r), Gamma(colour.g), Gamma(colour.b));
 }
 
 void apFColToGL4fGamma(const nxFCol& colour, const float& alpha) {
-  glColor4f(Gamma(colour.r), Gamma(colour.g), Gamma(colour.b), alpha);
+  Orvane::OVGetOpenGLCalls().color4f(Gamma(colour.r), Gamma(colour.g), Gamma(colour.b), alpha);
 }
 
 void apPrintFCol(nxFCol& colour, std::string label) {

@@ -310,6 +310,9 @@ TEST_F(ExposureSliderTest, DrawsTheCollapsedButtonOrTheWholeScaleInOrder) {
   // A unit of 3.5 pixels per EV or less: only the centre marks.
   canvas.SetBounds(Orvane::OVRect{0, 0, 178, 400});
   EXPECT_EQ(slider.ComputeDrawing().items.size(), 3u + 4u + 4u);
+  // Above it (4 pixels at 194 high) the ticks are back.
+  canvas.SetBounds(Orvane::OVRect{0, 0, 194, 400});
+  EXPECT_EQ(slider.ComputeDrawing().items.size(), 3u + 4u + 64u + 4u);
 }
 
 }  // namespace

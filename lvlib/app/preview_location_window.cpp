@@ -67,8 +67,11 @@ void LV2PreviewLocationWindow::Setup() {
     if (control) control->BindToOwningWindow(Orvane::kOVEdgeRight, Orvane::kOVEdgeRight);
 
   // Only the width changes: the height stays the content's.
+  const auto contentHeight = static_cast<int16_t>(GetContentHeight());
   SetMinimumWidth(kMinimumWidth);
-  SetMinimumHeight(static_cast<int16_t>(GetContentHeight()));
+  SetMinimumHeight(contentHeight);
+  SetMaximumWidth(kUnlimitedWidth);
+  SetMaximumHeight(contentHeight);
 
   if (!listening_) {
     ListenTo(LV2Core::Instance());

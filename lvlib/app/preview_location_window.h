@@ -29,6 +29,8 @@ class LV2PreviewLocationWindow : public Orvane::OVWindow {
   // The code of the window's control signatures, numbered 1 to 12.
   static constexpr uint32_t kSignatureCode = Orvane::OVFourCharCode("PRLC");
   static constexpr int16_t kMinimumWidth = 140;
+  // A size constraint of -1 sets no limit.
+  static constexpr int16_t kUnlimitedWidth = -1;
 
   // Made from a GUI description and the window's name in it.
   LV2PreviewLocationWindow(Orvane::OVCommander* commander, const std::string& description,

@@ -140,6 +140,20 @@ TEST_F(PreviewLocationOpening, TheHubOpensOneWindowFromItsDescriptionAndShowsIt)
   EXPECT_EQ(core->GetToolWindow(LV2ToolWindow::kPreviewLocation), nullptr);
 }
 
+TEST_F(PreviewLocationOpening, OnlyTheWidthOfTheWindowCanChange) {
+  LV2Core* core = LV2Core::Instance();
+  core->OpenPreviewLocationWindow();
+  Orvane::OVWindow* opened = core->GetToolWindow(LV2ToolWindow::kPreviewLocation);
+  ASSERT_NE(opened, nullptr);
+  // The content is the test description's 160 x 240.
+  EXPECT_EQ(opened->GetContentHeight(), 240);
+  EXPECT_EQ(opened->GetMinimumWidth(), 140);
+  EXPECT_EQ(opened->GetMaximumWidth(), -1);
+  EXPECT_EQ(opened->GetMinimumHeight(), 240);
+  EXPECT_EQ(opened->GetMaximumHeight(), 240);
+  opened->HandleClose();
+}
+
 TEST_F(PreviewLocationOpening, AWindowWhoseDescriptionCannotBeReadIsNotKept) {
   LV2Core* core = LV2Core::Instance();
   int placed = 0;

@@ -10,7 +10,9 @@
 #include <sstream>
 #include <string>
 
+#include "lvlib/app/class_registration_test_util.h"
 #include "lvlib/app/project.h"
+#include "lvlib/builtinnodes/object_test_util.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/rendernode/render_node.h"
 #include "nxlib/image/colour_management.h"
@@ -52,6 +54,20 @@ constexpr char kWithNeither[] = "roles:\n  default: raw\n  data: raw\n  texture_
 
 nxBase* CreateRender() { return new apRenderNode; }
 void DestroyNode(nxBase* node) { delete node; }
+
+// Stands in for the image-map shader: a boolean "use_ocio".
+class ImageMapStandIn : public nxBase {
+ public:
+  ImageMapStandIn() { Param(useOcio, "use_ocio", static_cast<unsigned char>(0)); }
+  unsigned char useOcio = 0;
+};
+// The objects' tests share one stand-in default shader class in the process; this one is that
+// shader with a switch, so that they see the parameters they expect whichever registers first.
+class DefaultShaderStandIn : public objtest::DefaultShader {
+ public:
+  DefaultShaderStandIn() { Param(useOcio, "use_ocio", static_cast<unsigned char>(0)); }
+  unsigned char useOcio = 0;
+};
 
 // Writes a configuration, points $OCIO at it and reads it; the built-in one again afterwards.
 class ProjectColourSettings : public ::testing::Test {
@@ -263,6 +279,41 @@ TEST_F(ProjectColourSettings, TheSwitchReachesRenderNodes) {
   EXPECT_EQ(render->use_ocio_tonemap_and_display, 0);
   EXPECT_TRUE(render->IsParamGuiEnabled(softClip));
   project.SetActiveRenderNode(nullptr);
+}
+
+TEST_F(ProjectColourSettings, TheSwitchReachesImageMapsAndDefaultShaders) {
+  lvapptest::RegisterTestClass<ImageMapStandIn>("image_map_shader");
+  lvapptest::RegisterTestClass<DefaultShaderStandIn>("default_shader");
+  UseConfig(kWithSceneLinear);
+  Orvane::OVRect bounds;
+  apApplicationWindow window(nullptr, 2, 15, bounds, apApplicationWindow::kTitle);
+  apProject project;
+  project.InitProject(&window);
+  testing::internal::CaptureStdout();
+  nxBase* imageMap = project.CreateChild("image_map_shader");
+  nxBase* group = project.CreateChild("image_map_shader");
+  nxBase* inside = group ? group->CreateChild("default_shader") : nullptr;
+  testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(imageMap && inside);
+  // Another test's stand-in may have been registered first in this process.
+  if (!dynamic_cast<DefaultShaderStandIn*>(inside)) GTEST_SKIP() << "default_shader taken";
+  auto useOcio = [](nxBase* node) {
+    unsigned char value = 9;
+    node->GetParam("use_ocio", value, nxWhoSystem);
+    return static_cast<int>(value);
+  };
+  for (const bool suspended : {false, true}) {
+    SCOPED_TRACE(suspended);
+    window.SetProjectViewUpdatesSuspended(suspended);
+    project.SetParam("use_ocio", static_cast<unsigned char>(1), nxWhoUser, false);
+    EXPECT_EQ(useOcio(imageMap), 1);
+    EXPECT_EQ(useOcio(inside), 1);
+    project.SetParam("use_ocio", static_cast<unsigned char>(0), nxWhoUser, false);
+    EXPECT_EQ(useOcio(imageMap), 0);
+    EXPECT_EQ(useOcio(inside), 0);
+    EXPECT_EQ(window.AreProjectViewUpdatesSuspended(), suspended);
+  }
+  window.SetProjectViewUpdatesSuspended(false);
 }
 
 }  // namespace

@@ -4,12 +4,18 @@
 #include <memory>
 
 #include "lvlib/app/core.h"
+#include "lvlib/app/project.h"
+#include "lvlib/app/secondary_window_manager.h"
 #include "lvlib/mainwindow/application_window.h"
+#include "lvlib/networkview/network_view.h"
 #include "lvlib/prefs/preferences_manager.h"
 #include "orvane/core/application.h"
+#include "orvane/core/message_ids.h"
 #include "orvane/files/file.h"
 #include "orvane/files/file_manager.h"
 #include "orvane/files/preferences_manager.h"
+#include "orvane/windows/menu.h"
+#include "orvane/windows/menu_item.h"
 
 namespace {
 constexpr uint32_t kUserDomain = 1;
@@ -19,10 +25,38 @@ constexpr char kNotFoundText[] = "Not found";
 std::string Key(const std::string& prefix, uint32_t position) {
   return prefix + std::to_string(position);
 }
+
+// The full path of the list's n-th entry (from 1) when its file exists.
+bool PathOfEntry(const LV2RecentlyOpenedFilesManager::FileList& list, uint32_t n,
+                 std::string& path) {
+  if (n < 1 || n > list.size()) return false;
+  Orvane::OVFile file;
+  return list[n - 1].CreateFileFrom(file) && file.DoYouExist() && file.GetFullPath(path);
+}
 }  // namespace
 
-LV2RecentlyOpenedFilesManager::LV2RecentlyOpenedFilesManager() = default;
-LV2RecentlyOpenedFilesManager::~LV2RecentlyOpenedFilesManager() = default;
+LV2RecentlyOpenedFilesManager::LV2RecentlyOpenedFilesManager()
+    : projectsMenu_(std::make_shared<Orvane::OVMenu>()),
+      clipsMenu_(std::make_shared<Orvane::OVMenu>()) {
+  ListenTo(projectsMenu_.get());
+  ListenTo(clipsMenu_.get());
+}
+
+LV2RecentlyOpenedFilesManager::~LV2RecentlyOpenedFilesManager() {
+  StopListeningTo(projectsMenu_.get());
+  StopListeningTo(clipsMenu_.get());
+}
+
+void LV2RecentlyOpenedFilesManager::ReceiveAMessage(Orvane::OVMessenger* sender,
+                                                    Orvane::OVMessage& message) {
+  if (message.GetMessageID() == Orvane::kOVPrepareMenuMessage) {
+    if (sender == projectsMenu_.get())
+      PrepareRecentProjectsMenu();
+    else if (sender == clipsMenu_.get())
+      PrepareRecentClipsMenu();
+  }
+  Orvane::OVMessenger::ReceiveAMessage(sender, message);
+}
 
 bool LV2RecentlyOpenedFilesManager::SetSuppressProjects(const bool& suppress) {
   const bool before = suppressProjects_;
@@ -162,6 +196,7 @@ void LV2RecentlyOpenedFilesManager::ReadListFromPreferences(Orvane::OVPreference
 }
 
 std::vector<LV2RecentMenuItem> LV2RecentlyOpenedFilesManager::FillRecentMenu(const FileList& list,
+                                                                             Orvane::OVMenu& menu,
                                                                              uint32_t code,
                                                                              uint32_t clearNumber) {
   struct Kept {
@@ -199,28 +234,71 @@ std::vector<LV2RecentMenuItem> LV2RecentlyOpenedFilesManager::FillRecentMenu(con
   clear.command = Orvane::OVCommand(kApplicationCommandCode, clearNumber);
   clear.enabled = !list.empty();
   items.push_back(clear);
+
+  // The menu enables its own items: the enable-items pass leaves it alone.
+  menu.MarkAsButtonMenu();
+  menu.DeleteAllMenuItems();
+  for (const LV2RecentMenuItem& row : items) {
+    if (row.separator) {
+      menu.AppendASeparator();
+      continue;
+    }
+    Orvane::OVMenuItem item;
+    item.SetText(row.text);
+    item.SetCommand(row.command);
+    item.SetEnabled(row.enabled);
+    menu.AppendAMenuItem(item);
+  }
   return items;
 }
 
 std::vector<LV2RecentMenuItem> LV2RecentlyOpenedFilesManager::PrepareRecentProjectsMenu() {
   RemoveMissingFiles(projects_);
-  return FillRecentMenu(projects_, kOpenRecentProjectCode, kClearRecentProjectsNumber);
+  return FillRecentMenu(projects_, *projectsMenu_, kOpenRecentProjectCode,
+                        kClearRecentProjectsNumber);
 }
 
 std::vector<LV2RecentMenuItem> LV2RecentlyOpenedFilesManager::PrepareRecentClipsMenu() {
   RemoveMissingFiles(clips_);
-  return FillRecentMenu(clips_, kInsertRecentClipCode, kClearRecentClipsNumber);
+  return FillRecentMenu(clips_, *clipsMenu_, kInsertRecentClipCode, kClearRecentClipsNumber);
 }
 
 void LV2RecentlyOpenedFilesManager::HandleMenuCommand(const Orvane::OVCommand& command) {
   apApplicationWindow* window = LV2Core::Instance()->GetApplicationWindow();
-  if (window == nullptr || window->GetProject() == nullptr) return;
+  apProject* project = window ? window->GetProject() : nullptr;
+  if (!project) return;
   const Orvane::OVSignature& signature = command.GetSignature();
-  // Inserting a recent clip joins here with clip insertion.
-  if (signature.code != kOpenRecentProjectCode) return;
-  if (signature.number < 1 || signature.number > projects_.size()) return;
-  Orvane::OVFile file;
-  if (!projects_[signature.number - 1].CreateFileFrom(file)) return;
+  if (signature.code == kOpenRecentProjectCode)
+    OpenRecentProject(*window, signature.number);
+  else if (signature.code == kInsertRecentClipCode)
+    InsertRecentClip(*window, *project, signature.number);
+}
+
+void LV2RecentlyOpenedFilesManager::OpenRecentProject(apApplicationWindow& window,
+                                                      uint32_t number) {
   std::string path;
-  if (file.DoYouExist() && file.GetFullPath(path)) window->OpenProjectFile(nxString(path));
+  // The open project may be rendering or hold unsaved changes: the window asks first.
+  if (PathOfEntry(projects_, number, path) && window.ConfirmCloseProject())
+    window.OpenProjectFile(nxString(path.c_str()));
+}
+
+void LV2RecentlyOpenedFilesManager::InsertRecentClip(apApplicationWindow& window,
+                                                     apProject& project, uint32_t number) {
+  std::string path;
+  if (!PathOfEntry(clips_, number, path)) return;
+  apNetworkView* view = LV2SecondaryWindowManager::Instance()->GetActiveNetworkView();
+  nxBase* parent = view && view->GetShownNode() ? view->GetShownNode() : &project;
+  const nxString clip(path.c_str());
+  unsigned char connect = 1;
+  switch (project.DoClipInsertionPrompt(clip, &window)) {
+    case 0:
+      break;
+    case 1:
+      connect = 0;
+      break;
+    default:
+      return;
+  }
+  project.InsertClipFile(parent, clip, connect, nullptr, nullptr, -1);
+  if (view) view->ZoomBy(1.0f, 1.0f);
 }

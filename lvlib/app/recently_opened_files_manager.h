@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,11 @@
 
 namespace Orvane {
 class OVFile;
+class OVMenu;
 class OVPreferencesManager;
 }  // namespace Orvane
+class apApplicationWindow;
+class apProject;
 
 // The commands of the recent menus.
 inline constexpr uint32_t kOpenRecentProjectCode = Orvane::OVFourCharCode("OPRP");
@@ -42,6 +46,7 @@ class LV2RecentlyOpenedFilesManager : public Orvane::OVMessenger,
   static constexpr const char* kClipKeyPrefix = "recentlyOpenedClip_";
   static constexpr uint32_t kDefaultLimit = 10;
 
+  // Makes the two menus and listens to each for the message sent before it shows.
   LV2RecentlyOpenedFilesManager();
   ~LV2RecentlyOpenedFilesManager() override;
 
@@ -63,12 +68,19 @@ class LV2RecentlyOpenedFilesManager : public Orvane::OVMessenger,
   void LoadFromPreferences(Orvane::OVPreferencesManager& store, const std::string& application);
   void SaveToPreferences(Orvane::OVPreferencesManager& store, const std::string& application);
 
-  // "OPRP" n opens the n-th recent project in the main window; other commands do nothing.
+  // "OPRP" n opens the n-th recent project in the main window once it agrees to close the
+  // open one; "OPRC" n inserts the n-th recent clip where the user works. Other commands, and
+  // numbers outside the list, do nothing.
   void HandleMenuCommand(const Orvane::OVCommand& command);
 
-  // The items of the projects or clips menu, after dropping files that are gone.
+  // After dropping files that are gone, fills the projects or clips menu and answers its items.
   std::vector<LV2RecentMenuItem> PrepareRecentProjectsMenu();
   std::vector<LV2RecentMenuItem> PrepareRecentClipsMenu();
+  // The menus shown as "Open Recent" and "Insert Recent Clip File"; each is filled again just
+  // before it shows.
+  const std::shared_ptr<Orvane::OVMenu>& GetRecentProjectsMenu() const { return projectsMenu_; }
+  const std::shared_ptr<Orvane::OVMenu>& GetRecentClipsMenu() const { return clipsMenu_; }
+  void ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) override;
 
   const FileList& RecentProjects() const { return projects_; }
   const FileList& RecentClips() const { return clips_; }
@@ -77,8 +89,10 @@ class LV2RecentlyOpenedFilesManager : public Orvane::OVMessenger,
   void AddToRecentList(const Orvane::OVFile& file, FileList& list);
   void AddPathToRecentList(const nxString& path, FileList& list);
   static void RemoveMissingFiles(FileList& list);
-  static std::vector<LV2RecentMenuItem> FillRecentMenu(const FileList& list, uint32_t code,
-                                                       uint32_t clearNumber);
+  static std::vector<LV2RecentMenuItem> FillRecentMenu(const FileList& list, Orvane::OVMenu& menu,
+                                                       uint32_t code, uint32_t clearNumber);
+  void OpenRecentProject(apApplicationWindow& window, uint32_t number);
+  void InsertRecentClip(apApplicationWindow& window, apProject& project, uint32_t number);
   void WriteListToPreferences(Orvane::OVPreferencesManager& store, uint32_t setId,
                               const FileList& list, const std::string& prefix);
   void ReadListFromPreferences(Orvane::OVPreferencesManager& store, uint32_t setId, FileList& list,
@@ -89,6 +103,8 @@ class LV2RecentlyOpenedFilesManager : public Orvane::OVMessenger,
   FileList projects_;
   FileList clips_;
   uint32_t limit_ = kDefaultLimit;
+  std::shared_ptr<Orvane::OVMenu> projectsMenu_;
+  std::shared_ptr<Orvane::OVMenu> clipsMenu_;
   // Where changes are saved: the framework's store unless a load named another.
   Orvane::OVPreferencesManager* store_ = nullptr;
   std::string application_;

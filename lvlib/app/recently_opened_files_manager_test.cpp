@@ -3,14 +3,24 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "lvlib/app/core.h"
+#include "lvlib/app/secondary_window_manager.h"
+#include "lvlib/networkview/network_view.h"
 #include "lvlib/prefs/preferences_manager.h"
+#include "lvlib/undo/undo_test_world.h"
+#include "nxlib/nodes/node_test_util.h"
+#include "orvane/core/message_ids.h"
 #include "orvane/files/file.h"
 #include "orvane/files/preferences_manager.h"
+#include "orvane/testing/recording_platform.h"
 #include "orvane/testing/scoped_test_environment.h"
+#include "orvane/windows/menu.h"
+#include "orvane/windows/menu_item.h"
 
 namespace {
 
@@ -45,9 +55,21 @@ class RecentFilesTest : public ::testing::Test {
   }
 
   Orvane::testing::ScopedTestEnvironment env;
+  Orvane::recording::RecordingPlatform platform;  // its menus accept items
   Orvane::OVPreferencesManager store;
   LV2RecentlyOpenedFilesManager manager;
 };
+
+// The texts of a menu's items, "-" for a separator and a "(off)" suffix for a disabled item.
+std::vector<std::string> Texts(const Orvane::OVMenu& menu) {
+  std::vector<std::string> texts;
+  for (uint32_t position = 1; position <= menu.CountMenuItems(); ++position) {
+    Orvane::OVMenuItem item;
+    if (!menu.CopyMenuItem(menu.FindIDFromIndex(position), item)) continue;
+    texts.push_back(item.IsSeparator() ? "-" : item.GetText() + (item.IsEnabled() ? "" : "(off)"));
+  }
+  return texts;
+}
 
 TEST_F(RecentFilesTest, ReaddedProjectMovesToTheFrontAndTheListKeepsTenNewest) {
   manager.LoadFromPreferences(store, kApp);
@@ -137,6 +159,151 @@ TEST_F(RecentFilesTest, MenuShowsNamesFullPathsForTwinsAndAClearItem) {
   EXPECT_TRUE(items[4].command ==
               Orvane::OVCommand(kApplicationCommandCode, kClearRecentProjectsNumber));
   EXPECT_TRUE(items[4].enabled);
+}
+
+TEST_F(RecentFilesTest, EachMenuIsFilledAgainJustBeforeItShows) {
+  manager.LoadFromPreferences(store, kApp);
+  Orvane::OVMenu& projects = *manager.GetRecentProjectsMenu();
+  Orvane::OVMenu& clips = *manager.GetRecentClipsMenu();
+  const std::string scene = MakeFile("scene.lvd");
+  manager.AddRecentProjectPath(scene.c_str());
+  manager.AddRecentClip(MakeFile("rocks.lvc").c_str());
+  projects.PrepareMenu();
+  EXPECT_EQ(Texts(projects), (std::vector<std::string>{"scene.lvd", "-", "Clear Menu"}));
+  // The recent menus enable their own items.
+  EXPECT_TRUE(projects.IsButtonMenu());
+  EXPECT_EQ(projects.FindCommandFromIndex(1), Orvane::OVCommand(kOpenRecentProjectCode, 1));
+  EXPECT_EQ(projects.FindCommandFromIndex(3),
+            Orvane::OVCommand(kApplicationCommandCode, kClearRecentProjectsNumber));
+  // Only the menu about to show is filled.
+  EXPECT_EQ(clips.CountMenuItems(), 0u);
+  clips.PrepareMenu();
+  EXPECT_EQ(Texts(clips), (std::vector<std::string>{"rocks.lvc", "-", "Clear Menu"}));
+  EXPECT_EQ(clips.FindCommandFromIndex(1), Orvane::OVCommand(kInsertRecentClipCode, 1));
+  EXPECT_EQ(clips.FindCommandFromIndex(3),
+            Orvane::OVCommand(kApplicationCommandCode, kClearRecentClipsNumber));
+
+  // A file gone since is dropped at the next showing.
+  std::remove(scene.c_str());
+  projects.PrepareMenu();
+  EXPECT_EQ(Texts(projects), std::vector<std::string>{"Clear Menu(off)"});
+  EXPECT_TRUE(manager.RecentProjects().empty());
+}
+
+constexpr char kOneNodeClip[] =
+    "<lumivale_clip>\n\t<non_node>\n\t\t<clip_category type=\"Terrain\" />\n\t</non_node>\n"
+    "<undo_test_node\n\tname = \"Inserted\"\n\t>\n</undo_test_node>\n"
+    "</lumivale_clip>\n";
+
+// A network view that counts its redraws.
+class CountingView : public apNetworkView {
+ public:
+  CountingView(Orvane::OVWindow& window, std::vector<int32_t>& attributes)
+      : apNetworkView(nullptr, Orvane::OVRect{0, 0, 500, 750}, window, attributes) {}
+  void Redraw() override {
+    ++redraws;
+    apNetworkView::Redraw();
+  }
+  int redraws = 0;
+};
+
+// The menu commands, carried out in a main window with its project; message boxes are answered
+// through the platform.
+class RecentCommandsTest : public lvundotest::UndoWorld {
+ protected:
+  RecentCommandsTest() {
+    // What the window opens is not recorded in the process's lists.
+    LV2RecentlyOpenedFilesManager::Instance()->SetSuppressProjects(true);
+    LV2RecentlyOpenedFilesManager::Instance()->SetSuppressClips(true);
+    recent.LoadFromPreferences(store, kApp);
+  }
+  ~RecentCommandsTest() override {
+    LV2RecentlyOpenedFilesManager::Instance()->SetSuppressProjects(false);
+    LV2RecentlyOpenedFilesManager::Instance()->SetSuppressClips(false);
+  }
+  std::string Path(const std::string& name) const { return env.Root() + "/" + name; }
+  std::vector<std::string> Boxes() const {
+    std::vector<std::string> boxes;
+    for (const std::string& entry : platform.log)
+      if (entry.rfind("MessageBox ", 0) == 0) boxes.push_back(entry);
+    return boxes;
+  }
+  void Run(uint32_t code, uint32_t number) {
+    nxtest::Capture([&] { recent.HandleMenuCommand(Orvane::OVCommand(code, number)); });
+  }
+
+  Orvane::testing::ScopedTestEnvironment env;
+  Orvane::OVPreferencesManager store;
+  LV2RecentlyOpenedFilesManager recent;
+};
+
+TEST_F(RecentCommandsTest, OpeningARecentProjectAsksAboutUnsavedChangesFirst) {
+  const std::string saved = Path("saved.lvd");
+  nxtest::Capture([&] { project->SaveFile(nxString(saved.c_str())); });
+  recent.AddRecentProjectPath(saved.c_str());
+  apProject* before = window->GetProject();
+  before->SetIsModified(1);
+
+  // Numbers outside the list do nothing and ask nothing.
+  for (uint32_t number : {0u, 2u}) Run(kOpenRecentProjectCode, number);
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(window->GetProject(), before);
+
+  platform.messageBoxAnswer = 1;  // "&Cancel" keeps the changes
+  Run(kOpenRecentProjectCode, 1);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0],
+            "MessageBox 1|Lumivale 4|There are unsaved changes. Do you want to save the current "
+            "project?|&Save|&Cancel|D&iscard|1|2");
+  EXPECT_EQ(window->GetProject(), before);
+  EXPECT_EQ(before->IsModified(), 1);
+
+  platform.messageBoxAnswer = 2;  // "D&iscard"
+  Run(kOpenRecentProjectCode, 1);
+  EXPECT_NE(window->GetProject(), before);
+  EXPECT_EQ(std::string(window->GetProject()->Filename().Str()), saved);
+  EXPECT_EQ(window->GetProject()->IsModified(), 0);
+}
+
+TEST_F(RecentCommandsTest, ARecentClipGoesIntoTheActiveViewsGroupUnlessThePromptIsCancelled) {
+  const std::string clip = Path("rock.lvc");
+  std::ofstream(clip) << kOneNodeClip;
+  recent.AddRecentClip(clip.c_str());
+  nxBase* folder = AddNode();
+  std::vector<int32_t> attributes;
+  CountingView view(*window, attributes);
+  view.ShowNetwork(window.get(), project, folder, nullptr, false);
+  LV2SecondaryWindowManager::Instance()->SetActiveNetworkView(&view);
+  // The hub's network messages redraw it too; only the refresh after inserting is counted.
+  view.StopListeningTo(LV2Core::Instance());
+  view.redraws = 0;
+
+  struct Case {
+    int32_t button;  // "Insert Clip", the default "Cancel", "Add Clip"
+    int children;
+    int redraws;
+  };
+  for (const Case& c : {Case{1, 0, 0}, Case{0, 1, 1}, Case{2, 2, 2}}) {
+    SCOPED_TRACE(c.button);
+    platform.messageBoxAnswer = c.button;
+    Run(kInsertRecentClipCode, 1);
+    EXPECT_EQ(folder->NumChildren(), c.children);
+    EXPECT_EQ(view.redraws, c.redraws);
+  }
+  ASSERT_EQ(Boxes().size(), 3u);
+  EXPECT_NE(Boxes()[0].find("This clip belongs to the Terrain category."), std::string::npos);
+  // Beyond the list nothing is asked or inserted.
+  Run(kInsertRecentClipCode, 2);
+  Run(kInsertRecentClipCode, 0);
+  EXPECT_EQ(Boxes().size(), 3u);
+  EXPECT_EQ(folder->NumChildren(), 2);
+
+  // Back with the main window's view, which shows the project, the clip goes there.
+  LV2SecondaryWindowManager::Instance()->SetActiveNetworkView(nullptr);
+  const int atTop = project->NumChildren();
+  platform.messageBoxAnswer = 2;
+  Run(kInsertRecentClipCode, 1);
+  EXPECT_EQ(project->NumChildren(), atTop + 1);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // The secondary view window: its tabs, their views and the deferred removal of closed views.
 #include "lvlib/app/secondary_window.h"
 
-#include <algorithm>
 #include <set>
+#include <vector>
 
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/core.h"
@@ -26,6 +26,9 @@ constexpr uint32_t kCommandCode = Orvane::OVFourCharCode("APCM");
 // The gap above the tab strip.
 constexpr int32_t kTabStripGapMetric = 1052;
 constexpr int32_t kTabStripGapDefault = 2;
+
+// The kind of a key event for a key going down.
+constexpr uint32_t kKeyDownKind = 1;
 
 constexpr const char* kDefaultNetworkViewLabel = "Network view";
 constexpr const char* kDefault3DPreviewLabel = "3D Preview";
@@ -92,11 +95,22 @@ void LV2SecondaryWindow::AddNetworkViewTab() {
   apProject* project = main ? main->GetProject() : nullptr;
   const std::string label = project ? project->Name().Str() : kDefaultNetworkViewLabel;
   if (!AddLabelledTab(label)) return;
-  auto view = std::make_unique<apNetworkView>(project);
-  if (main) view->ShowNetwork(project, nullptr, true);
-  apNetworkView* shown = view.get();
-  networkViews_.push_back(std::move(view));
-  TabAdded(shown, LV2SecondaryWindowEnum::kNetworkView);
+  const uint32_t tab = tabStrip_->GetCurrentTab();
+  Orvane::OVRect bounds{0, 0, 0, 0};
+  if (Orvane::OVPane* pane = tabStrip_->GetTabPane(tab))
+    bounds = Orvane::OVRect{0, 0, pane->GetHeight(), pane->GetWidth()};
+  // A control of this window; embedded, it goes with its tab's pane.
+  std::vector<int32_t> attributes;
+  auto* view = new apNetworkView(nullptr, bounds, *this, attributes);
+  if (main) {
+    // Showing the network builds its items; the first draw at a real size frames them.
+    view->ShowNetwork(main, project, project, nullptr, true);
+    view->SetCanvasSize(0, 0);
+    view->ZoomBy(1.0f, 1.0f);
+  }
+  view->Show();
+  tabStrip_->EmbedControlInTab(view, tab, 1);
+  TabAdded(view, LV2SecondaryWindowEnum::kNetworkView);
 }
 
 void LV2SecondaryWindow::Add3DPreviewTab() {
@@ -203,7 +217,7 @@ void LV2SecondaryWindow::EnableMenuItems() {
 }
 
 bool LV2SecondaryWindow::HandleKeyEvent(Orvane::OVKeyEvent& event) {
-  if (event.kind != Orvane::OVKeyEvent::kKeyUp) {
+  if (event.kind == kKeyDownKind) {
     LV2InputBindingManager* bindings = LV2InputBindingManager::Instance();
     const LV2InputAction action = bindings->ActionForKeyEvent(kLV2ViewWindowsDomain, event);
     if (action != kLV2NoInputAction) {
@@ -309,13 +323,9 @@ void LV2SecondaryWindow::RemoveTabOfView(const Orvane::OVMessenger* view) {
   if (tab == 0) return;
   styles_.erase(styles_.begin() + (tab - 1));
   tabViews_.erase(tabViews_.begin() + (tab - 1));
-  // The pane goes with the tab, and with it a preview inside it; the platform may refuse to
-  // drop the tab itself, as Linux does.
+  // The pane goes with the tab, and with it the view inside it; the platform may refuse to drop
+  // the tab itself, as Linux does.
   tabStrip_->RemoveTab(static_cast<unsigned char>(tab));
-  const auto owned =
-      std::find_if(networkViews_.begin(), networkViews_.end(),
-                   [view](const std::unique_ptr<apNetworkView>& v) { return v.get() == view; });
-  if (owned != networkViews_.end()) networkViews_.erase(owned);
 }
 
 void LV2SecondaryWindow::RemoveQueuedViews() {

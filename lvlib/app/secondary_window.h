@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -79,12 +78,9 @@ class LV2SecondaryWindow : public Orvane::OVWindow {
   LV2SecondaryWindowEnum::ViewStyle startStyle_;
   LV2SecondaryWindowViewStyleData* startData_;  // not owned; none once the first tab exists
   Orvane::OVTabStrip* tabStrip_ = nullptr;      // a control of this window
-  // One entry per tab, in tab order: its style and its view (a control inside the tab's pane,
-  // or a network view owned below).
+  // One entry per tab, in tab order: its style and its view (a control inside the tab's pane).
   std::vector<LV2SecondaryWindowEnum::ViewStyle> styles_;
   std::vector<Orvane::OVMessenger*> tabViews_;
-  // The network view draws no control of its own in this build: the window owns it.
-  std::vector<std::unique_ptr<apNetworkView>> networkViews_;
   std::vector<Orvane::OVMessenger*> networkViewsToRemove_;
   std::vector<Orvane::OVMessenger*> previewsToRemove_;
   Orvane::OVTimer removalTimer_;

@@ -62,13 +62,14 @@ class LV2SecondaryWindowTest : public lvapptest::MainWindowWorld {
   static void FireRemovalTimer(LV2SecondaryWindow* w) {
     const_cast<Orvane::OVTimer&>(w->GetRemovalTimer()).Fired();
   }
-  bool Key(LV2SecondaryWindow* w, const char* actionKey) {
+  // The first key bound to the action, going down (kind 1) or of another kind.
+  bool Key(LV2SecondaryWindow* w, const char* actionKey, uint32_t kind = 1) {
     LV2InputBindingManager* bindings = LV2InputBindingManager::Instance();
     const std::vector<LV2InputBinding> found =
         bindings->GetBindingsForAction(bindings->ActionForKey(actionKey));
     EXPECT_FALSE(found.empty());
     Orvane::OVKeyEvent event;
-    event.kind = 1;
+    event.kind = kind;
     event.modifiers = static_cast<uint32_t>(found.at(0).modifierKeys);
     event.keyCode = static_cast<uint32_t>(found.at(0).keyCode.GetValue());
     return w->HandleKeyEvent(event);
@@ -89,6 +90,11 @@ TEST_F(LV2SecondaryWindowTest, ANetworkViewWindowOpensWithOneTabShowingTheProjec
   EXPECT_EQ(w->GetSupervisor(), window.get());
   EXPECT_EQ(w->GetContentWidth(), 500);
   EXPECT_EQ(w->GetContentHeight(), 400);
+  EXPECT_EQ(w->GetCreationBounds().left, 100);
+  EXPECT_EQ(w->GetCreationBounds().top, 100);
+  EXPECT_EQ(w->GetWindowType(), 2);
+  EXPECT_EQ(w->GetWindowFlags(), 15u);
+  EXPECT_EQ(w->GetParentWindow(), nullptr);
   EXPECT_EQ(platform.CallsOf(w), std::vector<std::string>{"BringToFront"});
   ASSERT_NE(w->GetTabStrip(), nullptr);
   EXPECT_EQ(w->GetTabStrip()->GetNumberOfPanes(), 1u);
@@ -97,6 +103,15 @@ TEST_F(LV2SecondaryWindowTest, ANetworkViewWindowOpensWithOneTabShowingTheProjec
   auto* view = dynamic_cast<apNetworkView*>(w->GetTabView(1));
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->GetShownNode(), project);
+  // A shown control of this window inside the tab's pane, showing the network for the main
+  // window and its project; its canvas is sized once the pane lays it out.
+  EXPECT_EQ(view->GetOwningWindow(), w);
+  EXPECT_TRUE(w->GetTabStrip()->GetTabPane(1)->DoYouContainThisControl(view));
+  EXPECT_FALSE(view->AreYouHidden());
+  EXPECT_EQ(view->GetWindow(), window.get());
+  EXPECT_EQ(view->GetProject(), project);
+  EXPECT_EQ(view->GetCanvasWidth(), 0);
+  EXPECT_EQ(view->GetCanvasHeight(), 0);
   EXPECT_EQ(platform.LabelOf(*w->GetTabStrip(), 1), "Valley");
   EXPECT_EQ(w->GetTabStrip()->GetTabTooltipText(1), "\rNetwork View");
   EXPECT_EQ(w->GetTabStrip()->GetTabMenuItemText(1), " - Network View");
@@ -118,6 +133,7 @@ TEST_F(LV2SecondaryWindowTest, AShaderPreviewOpensOneShaderTabAndAnAtmosphereSha
   data.window = &asker;
   LV2SecondaryWindow* w = Open(LV2SecondaryWindowEnum::kShaderPreview, &data);
   ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->GetParentWindow(), &asker);
   EXPECT_EQ(w->GetTabStyles(), std::vector<Style>{LV2SecondaryWindowEnum::kShaderPreview});
   auto* preview = dynamic_cast<apSeeView*>(w->GetTabView(1));
   ASSERT_NE(preview, nullptr);
@@ -314,6 +330,12 @@ TEST_F(LV2SecondaryWindowTest, TabKeysMoveBetweenTabsAndStopAtTheEnds) {
   EXPECT_EQ(strip->GetCurrentTab(), 1u);
   EXPECT_TRUE(Key(w, "viewWindowTabRightKey"));
   EXPECT_EQ(strip->GetCurrentTab(), 2u);
+  // Only a key going down moves: the same key of another kind is the window's default.
+  for (uint32_t kind : {0u, 2u, 3u}) {
+    SCOPED_TRACE(kind);
+    EXPECT_FALSE(Key(w, "viewWindowTabLeftKey", kind));
+    EXPECT_EQ(strip->GetCurrentTab(), 2u);
+  }
   // Any other key is the window's default: not handled.
   Orvane::OVKeyEvent other;
   other.kind = 1;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "lvlib/app/about_box.h"
+#include "lvlib/app/shipped_descriptions.h"
 #include "lvlib/prefs/preferences_manager.h"
 #include "orvane/core/application.h"
 #include "orvane/linux/lin_res_manager_imp.h"
@@ -128,6 +129,24 @@ TEST_F(SplashTest, TheAboutBoxPlacesAndComposesTheSplash) {
   EXPECT_EQ(bounds.bottom, 340);
   EXPECT_EQ(Backgrounds(), std::vector<std::string>{"splashc3"});
   EXPECT_EQ(Prefs().misc_splashTicker, 3);
+}
+
+TEST_F(SplashTest, TheAboutBoxTakesItsWindowFromItsDescriptionAndFitsTheSplash) {
+  lvtest::ScopedShippedDescriptions shipped;
+  auto* about = new LV2AboutBox(nullptr, "AboutBox", "Window");
+  about->Create();
+  EXPECT_EQ(about->GetWindowType(), Orvane::OVWindow::kFloatingWindowType);
+  const Orvane::OVRect& bounds = about->GetCreationBounds();
+  EXPECT_EQ(bounds.right - bounds.left, 600);
+  EXPECT_EQ(bounds.bottom - bounds.top, 340);
+  ASSERT_NE(about->GetSplash(), nullptr);
+  EXPECT_EQ(about->GetSplash()->GetBounds().right, 600);
+  about->HandleClose();  // a closed window deletes itself
+
+  // Without its description the box is not made at all.
+  LV2AboutBox missing(nullptr, "NoSuchDescription", "Window");
+  missing.Create();
+  EXPECT_EQ(missing.GetSplash(), nullptr);
 }
 
 }  // namespace

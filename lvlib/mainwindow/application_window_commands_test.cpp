@@ -12,6 +12,7 @@
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/core.h"
 #include "lvlib/app/recently_opened_files_manager.h"
+#include "lvlib/app/shipped_descriptions.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/networkview/network_view.h"
 #include "lvlib/population/populator4.h"
@@ -493,6 +494,7 @@ TEST_F(WindowCommands, ClosingTellsTheCoreClosesTheProjectWindowsAndQuits) {
 }
 
 TEST_F(WindowCommands, TheAboutBoxIsMadeOnceAndForgottenWhenItCloses) {
+  lvtest::ScopedShippedDescriptions shipped;  // the about box is made from its description
   window->OpenAboutBox();
   Orvane::OVWindow* box = window->GetAboutBox();
   ASSERT_NE(box, nullptr);

@@ -293,7 +293,10 @@ TEST_F(ApDispatch, RunItemsRunByNumberAndOtherCodesGoOn) {
   EXPECT_TRUE(PassedOn(Orvane::OVFourCharCode("CLST"), 4));
   // ... after opening a palette on that category.
   EXPECT_EQ(CloseWindowsOf<LV2NodeChooserWindow>(), 1u);
-  EXPECT_FALSE(PassedOn(Orvane::kOVStandardCommandCode, 2));
+  {
+    lvtest::ScopedShippedDescriptions shipped;  // the about box is made from its description
+    EXPECT_FALSE(PassedOn(Orvane::kOVStandardCommandCode, 2));
+  }
   EXPECT_EQ(CloseWindowsOf<LV2AboutBox>(), 1u);
   EXPECT_FALSE(PassedOn(Orvane::kOVStandardCommandCode, 3));
   EXPECT_TRUE(PassedOn(Orvane::kOVStandardCommandCode, 4));

@@ -58,23 +58,6 @@ void AppendSubMenu(Orvane::OVMenu& menu, const char* text,
   menu.AppendAMenuItem(item);
 }
 
-// The recent projects or clips as a menu of their own.
-std::shared_ptr<Orvane::OVMenu> RecentMenu(const std::vector<LV2RecentMenuItem>& rows) {
-  auto menu = std::make_shared<Orvane::OVMenu>();
-  for (const LV2RecentMenuItem& row : rows) {
-    if (row.separator) {
-      menu->AppendASeparator();
-      continue;
-    }
-    Orvane::OVMenuItem item;
-    item.SetText(row.text);
-    item.SetCommand(row.command);
-    item.SetEnabled(row.enabled);
-    menu->AppendAMenuItem(item);
-  }
-  return menu;
-}
-
 const MenuRow kSeparator = {nullptr, 0};
 }  // namespace
 
@@ -100,7 +83,9 @@ void apApplicationWindow::BuildFileMenu() {
   for (const MenuRow& row : {MenuRow{"&New", 1, 'N', 0}, MenuRow{"&Open...", 2, 'O', 0},
                              MenuRow{"Open Project From Library...", 3}})
     Append(file, row);
-  AppendSubMenu(file, "Open Recent", RecentMenu(recent->PrepareRecentProjectsMenu()));
+  // The manager's own menus, which it fills again before each showing.
+  recent->PrepareRecentProjectsMenu();
+  AppendSubMenu(file, "Open Recent", recent->GetRecentProjectsMenu());
   for (const MenuRow& row : {MenuRow{"&Save", 4, 'S', 0}, MenuRow{"Save &As...", 5, 'S', 1},
                              MenuRow{"Save &Incremental", 6}, MenuRow{"Revert To Saved", 7},
                              kSeparator, MenuRow{"Export Gathered Project", 54}, kSeparator})
@@ -116,7 +101,8 @@ void apApplicationWindow::BuildFileMenu() {
        {MenuRow{"Import Object From Library...", 75}, kSeparator, MenuRow{"Insert Clip File...", 8},
         MenuRow{"Insert Clip from Library...", 9}})
     Append(file, row);
-  AppendSubMenu(file, "Insert Recent Clip File", RecentMenu(recent->PrepareRecentClipsMenu()));
+  recent->PrepareRecentClipsMenu();
+  AppendSubMenu(file, "Insert Recent Clip File", recent->GetRecentClipsMenu());
   for (const MenuRow& row :
        {MenuRow{"Save Nodes as Clip File...", 10}, kSeparator, MenuRow{"", 16}, MenuRow{"", 15}})
     Append(file, row);

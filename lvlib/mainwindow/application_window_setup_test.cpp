@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "lvlib/app/recently_opened_files_manager.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/mainwindow/group_node_menu.h"
 #include "lvlib/mainwindow/node_creation_menus.h"
@@ -142,6 +143,13 @@ TEST_F(ApSetup, TheFileProjectAndViewMenusFollowTheirTables) {
                                   {"Wavefront OBJ (.obj) as Population", 79},
                                   {"Lightwave LWO (.lwo)", 80},
                                   {"Lightwave LWO (.lwo) as Population", 81}}));
+  // The recent sub-menus are the manager's own, which it fills before each showing.
+  LV2RecentlyOpenedFilesManager* recent = LV2RecentlyOpenedFilesManager::Instance();
+  Orvane::OVMenuItem openRecent, recentClips;
+  ASSERT_TRUE(file->CopyMenuItem(file->FindIDFromIndex(4), openRecent));
+  ASSERT_TRUE(file->CopyMenuItem(file->FindIDFromIndex(17), recentClips));
+  EXPECT_EQ(openRecent.GetSubMenu(), recent->GetRecentProjectsMenu());
+  EXPECT_EQ(recentClips.GetSubMenu(), recent->GetRecentClipsMenu());
   EXPECT_EQ(Rows(window->GetBarMenu("&Project")),
             (std::vector<MenuRow>{{"Render Current Render Node", 47},
                                   {"Populate All >"},

@@ -311,6 +311,16 @@ void apNetworkView::FrameAllNodes(float speed, float maxZoom) {
   RestartTimer(kAnimationTimerMs);
 }
 
+void apNetworkView::ZoomBy(float x, float y) {
+  if (client_ && (x != 1.0f || y != 1.0f)) {
+    ngRenderer* renderer = client_->GetRenderer();
+    renderer->SetZoom(renderer->GetZoom() * x);
+    client_->OnZoomChanged();  // keeps the zoom on the project and redraws
+    return;
+  }
+  Redraw();
+}
+
 void apNetworkView::SetCanvasSize(int32_t width, int32_t height) {
   canvasWidth_ = width;
   canvasHeight_ = height;

@@ -84,6 +84,9 @@ class apNetworkView : public Orvane::OVOpenGLCanvas {
   void FrameAllNodes(float speed, float maxZoom);
   void RequestFrameAll() { framePending_ = true; }
   void SetCanvasSize(int32_t width, int32_t height);
+  // Scales the zoom by the factors and redraws; the view has one zoom for both directions, which
+  // the horizontal factor scales. A factor of 1, 1 only redraws: the refresh after an edit.
+  void ZoomBy(float x, float y);
   void HandleResized();
   void LayoutNetworkButtons();
   bool IsOnlyViewInWindow();

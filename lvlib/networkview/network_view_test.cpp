@@ -71,6 +71,40 @@ TEST_F(NetworkView, ShowingAGroupRestoresTheStoredViewState) {
   EXPECT_EQ(view->GetClient()->GetRenderer()->GetZoom(), 0.5);
 }
 
+// A view of the main window that counts its redraws.
+class CountingView : public apNetworkView {
+ public:
+  CountingView(Orvane::OVWindow& window, std::vector<int32_t>& attributes)
+      : apNetworkView(nullptr, Orvane::OVRect{0, 0, 500, 750}, window, attributes) {}
+  void Redraw() override {
+    ++redraws;
+    apNetworkView::Redraw();
+  }
+  int redraws = 0;
+};
+
+TEST_F(NetworkView, ZoomingByOneOneOnlyRedrawsAndOtherFactorsScaleTheStoredZoom) {
+  project->SetParam("gui_network_view_zoom", 0.5, nxWhoSystem, true);
+  std::vector<int32_t> attributes;
+  CountingView view(*window, attributes);
+  view.ShowNetwork(window.get(), project, project, nullptr, false);
+  project->SetIsModified(0);
+  view.redraws = 0;
+  view.ZoomBy(1.0f, 1.0f);
+  EXPECT_EQ(view.redraws, 1);
+  EXPECT_EQ(view.GetClient()->GetRenderer()->GetZoom(), 0.5);
+  EXPECT_EQ(project->IsModified(), 0);
+
+  view.ZoomBy(3.0f, 3.0f);
+  EXPECT_EQ(view.redraws, 2);
+  EXPECT_DOUBLE_EQ(view.GetClient()->GetRenderer()->GetZoom(), 1.5);
+  double stored = 0;
+  int index = 0;
+  ASSERT_TRUE(project->FindParam(index, "gui_network_view_zoom"));
+  project->GetParam(index, stored, nxWhoSystem);
+  EXPECT_DOUBLE_EQ(stored, 1.5);
+}
+
 TEST_F(NetworkView, GoBackShowsTheEntryBeforeTheLastAndStopsAtOne) {
   apNodeHistory& history = History();
   nxBase* first = Make("group", "First");
