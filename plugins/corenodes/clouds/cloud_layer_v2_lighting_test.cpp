@@ -83,6 +83,19 @@ struct Ray {
     layer.ShadeSample(state, s);
     return s;
   }
+  // The sun's shadow rays march the layers of `scene`.
+  void ShadowsThrough(nxScene& scene) {
+    setup.scene = &scene;
+    light.shadowsOfAtmosphere = true;
+    state.context->lightStates[0].shadowsFromAtmosphere = true;
+  }
+  // `layer` alone in `scene`, its shadows cast; false when the scene cannot start.
+  bool MarchShadowsThrough(nxScene& scene, CloudLayerV2& layer) {
+    if (!scene.Init()) return false;
+    scene.AtmosList()->Add(&layer, nxSceneGroupAffector());
+    ShadowsThrough(scene);
+    return true;
+  }
   nxRenderStateSetup setup;
   nxRenderState state;
   nxAtmosList list;
@@ -397,12 +410,8 @@ TEST(CloudLighting, TheSunsShadowRaysMarchThisLayerWithThePropagationScale) {
   layer.SetupShared();
   ScaleRecorder density(&layer);
   nxScene scene;
-  ASSERT_TRUE(scene.Init());
-  scene.AtmosList()->Add(&layer, nxSceneGroupAffector());
   Ray ray;
-  ray.setup.scene = &scene;
-  ray.light.shadowsOfAtmosphere = true;
-  ray.state.context->lightStates[0].shadowsFromAtmosphere = true;
+  ASSERT_TRUE(ray.MarchShadowsThrough(scene, layer));
   OneStep(ray, layer, nxFCol(0.5f, 0.5f, 0.5f));
   layer.mDensityShaderNode = &density;
   const nxAtmosSample lit = ray.Shade(layer, 0);
@@ -443,12 +452,8 @@ TEST(CloudLighting, ShadowRaysInheritAnImportanceThatFallsWithTheSamplesOpacity)
     layer.SetupShared();
     ImportanceRecorder density;
     nxScene scene;
-    ASSERT_TRUE(scene.Init());
-    scene.AtmosList()->Add(&layer, nxSceneGroupAffector());
     Ray ray;
-    ray.setup.scene = &scene;
-    ray.light.shadowsOfAtmosphere = true;
-    ray.state.context->lightStates[0].shadowsFromAtmosphere = true;
+    ASSERT_TRUE(ray.MarchShadowsThrough(scene, layer));
     const float t = c.stepTransmittance;
     OneStep(ray, layer, nxFCol(t, t, t));
     layer.mDensityShaderNode = &density;
@@ -472,9 +477,7 @@ TEST(CloudLighting, ShadowRaysInheritAnImportanceThatFallsWithTheSamplesOpacity)
 std::vector<nxFCol> LitRays(nxAtmosList& list, nxScene& scene, int first, int step, int count) {
   std::vector<nxFCol> colours;
   Ray ray;
-  ray.setup.scene = &scene;
-  ray.light.shadowsOfAtmosphere = true;
-  ray.state.context->lightStates[0].shadowsFromAtmosphere = true;
+  ray.ShadowsThrough(scene);
   for (int i = first; i < count; i += step) {
     ray.state.context->rand->sgenrand(static_cast<uint64_t>(i));
     ray.state.Eye = ray.state.RootEye = nxVector(0, 0, 0);
@@ -852,11 +855,7 @@ class ShadowRayRecorder : public ColourShader {
 // A layer in a scene of its own, whose sun's shadow rays march it.
 struct ShadowScene {
   explicit ShadowScene(LitLayer& layer) : recorder(&layer) {
-    EXPECT_TRUE(scene.Init());
-    scene.AtmosList()->Add(&layer, nxSceneGroupAffector());
-    ray.setup.scene = &scene;
-    ray.light.shadowsOfAtmosphere = true;
-    ray.state.context->lightStates[0].shadowsFromAtmosphere = true;
+    EXPECT_TRUE(ray.MarchShadowsThrough(scene, layer));
   }
   nxScene scene;
   Ray ray;

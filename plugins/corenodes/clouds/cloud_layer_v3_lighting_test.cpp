@@ -79,6 +79,19 @@ struct Ray {
     layer.ShadeSample(state, s);
     return s;
   }
+  // The sun's shadow rays march the layers of `scene`.
+  void ShadowsThrough(nxScene& scene) {
+    setup.scene = &scene;
+    light.shadowsOfAtmosphere = true;
+    state.context->lightStates[0].shadowsFromAtmosphere = true;
+  }
+  // `layer` alone in `scene`, its shadows cast; false when the scene cannot start.
+  bool MarchShadowsThrough(nxScene& scene, CloudLayerV3& layer) {
+    if (!scene.Init()) return false;
+    scene.AtmosList()->Add(&layer, nxSceneGroupAffector());
+    ShadowsThrough(scene);
+    return true;
+  }
   nxRenderStateSetup setup;
   nxRenderState state;
   nxAtmosList list;
@@ -231,12 +244,8 @@ TEST(CloudLightingV3, ShadowRaysSeeTheSampleQualityAndTheSoftenedDensity) {
   for (int t = 0; t < layer.NumThreads(); ++t) layer.Thread(t)->estimating_scatter = 1;
   ShadowRecorder density(&layer);
   nxScene scene;
-  ASSERT_TRUE(scene.Init());
-  scene.AtmosList()->Add(&layer, nxSceneGroupAffector());
   Ray ray;
-  ray.setup.scene = &scene;
-  ray.light.shadowsOfAtmosphere = true;
-  ray.state.context->lightStates[0].shadowsFromAtmosphere = true;
+  ASSERT_TRUE(ray.MarchShadowsThrough(scene, layer));
   ASSERT_EQ(ray.OneStep(layer, 1.0f).light_count, 1);
   layer.mDensityShaderNode = &density;
   ray.state.rayImportance = 0.5f;
@@ -514,12 +523,8 @@ TEST(CloudLightingV3, ShadowRaysMarchVolumetricallyAndKeepAnImportanceFloor) {
     for (int t = 0; t < layer.NumThreads(); ++t) layer.Thread(t)->estimating_scatter = 1;
     ShadowRecorder density(&layer);
     nxScene scene;
-    ASSERT_TRUE(scene.Init());
-    scene.AtmosList()->Add(&layer, nxSceneGroupAffector());
     Ray ray;
-    ray.setup.scene = &scene;
-    ray.light.shadowsOfAtmosphere = true;
-    ray.state.context->lightStates[0].shadowsFromAtmosphere = true;
+    ASSERT_TRUE(ray.MarchShadowsThrough(scene, layer));
     ASSERT_EQ(ray.OneStep(layer, 0.1f).light_count, 1);
     layer.mDensityShaderNode = &density;
     nxAtmosSample s;
@@ -584,12 +589,8 @@ TEST(CloudLightingV3, OptimisedLightingMarchesBothPartsShadowRays) {
   for (int t = 0; t < layer.NumThreads(); ++t) layer.Thread(t)->estimating_scatter = 1;
   ShadowRecorder density(&layer);
   nxScene scene;
-  ASSERT_TRUE(scene.Init());
-  scene.AtmosList()->Add(&layer, nxSceneGroupAffector());
   Ray ray;
-  ray.setup.scene = &scene;
-  ray.light.shadowsOfAtmosphere = true;
-  ray.state.context->lightStates[0].shadowsFromAtmosphere = true;
+  ASSERT_TRUE(ray.MarchShadowsThrough(scene, layer));
   ray.state.context->optimiseCloudDirectLighting = 1;
   ray.state.context->cloudDirectLightQuality = 1000.0f;
   CloudStateV3& cs = ray.OneStep(layer, 1.0f);
@@ -615,12 +616,8 @@ TEST(CloudLightingV3, TheRouletteMarchesTheFullDensityPartAfresh) {
   for (int t = 0; t < layer.NumThreads(); ++t) layer.Thread(t)->estimating_scatter = 1;
   ShadowRecorder density(&layer);
   nxScene scene;
-  ASSERT_TRUE(scene.Init());
-  scene.AtmosList()->Add(&layer, nxSceneGroupAffector());
   Ray ray;
-  ray.setup.scene = &scene;
-  ray.light.shadowsOfAtmosphere = true;
-  ray.state.context->lightStates[0].shadowsFromAtmosphere = true;
+  ASSERT_TRUE(ray.MarchShadowsThrough(scene, layer));
   // A glow of 20: the full-density part is taken with probability 1 - 2(1 - e^-10) / 20, 0.9.
   CloudStateV3& cs = ray.OneStep(layer, 20.0f);
   layer.mDensityShaderNode = &density;
