@@ -127,17 +127,19 @@ TEST_F(PopulatorFixture, EachCellDrawsFromItsOwnGeneratorSoSeedPlusOneShiftsByOn
     ASSERT_EQ(std::memcmp(&Rec(k), &base[static_cast<size_t>(k)], sizeof(PopulatorParticle3)), 0);
 }
 
-// Remembers every point it is asked to displace, and leaves it where it is.
+// Remembers every point it is asked to displace, then moves it by `lift`.
 class PointRecorder : public nxShader {
  public:
   bool Displace(nxShadingInterface& si) override {
     points.push_back(si.P());
+    si.P() = si.P() + lift;
     return true;
   }
   bool Shade(nxShadingInterface&) override { return true; }
   bool HasDisplacement() override { return true; }
   bool HasShade() override { return false; }
   std::vector<nxVector> points;
+  nxVector lift{0, 0, 0};
 };
 
 TEST_F(PopulatorFixture, EachCellsDrawsGiveItsPointScaleTurnAndVariation) {
@@ -492,22 +494,9 @@ TEST_F(PopulatorFixture, LeansPartlyBetweenTheMinimumAndTheFullSlope) {
   }
 }
 
-// Records the point it is asked to displace, then lifts it by one.
-class RecordingShader : public nxShader {
- public:
-  bool Displace(nxShadingInterface& si) override {
-    seen.push_back(si.P());
-    si.P() = si.P() + nxVector(0, 1, 0);
-    return true;
-  }
-  bool Shade(nxShadingInterface&) override { return true; }
-  bool HasDisplacement() override { return true; }
-  bool HasShade() override { return false; }
-  std::vector<nxVector> seen;
-};
-
 TEST_F(PopulatorFixture, SamplesTheMovedAreaUnlessToldToSampleBeforeMoving) {
-  auto* terrain = objtest::MakeNode<RecordingShader>("populator_v3_test_recording", &root);
+  auto* terrain = objtest::MakeNode<PointRecorder>("populator_v3_test_recording", &root);
+  terrain->lift = nxVector(0, 1, 0);
   terrain->SetName("Terrain");
   Set("sit_on_terrain", static_cast<unsigned char>(1));
   Set("terrain_shader", nxString("Terrain"));
@@ -522,14 +511,14 @@ TEST_F(PopulatorFixture, SamplesTheMovedAreaUnlessToldToSampleBeforeMoving) {
   const Case cases[] = {{0, {95, 0, 5}}, {1, {-5, 0, -5}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.before));
-    terrain->seen.clear();
+    terrain->points.clear();
     Set("sample_before_transform", c.before);
     Populate();
     ASSERT_EQ(pop->InstanceCount(), 1);
-    ASSERT_EQ(terrain->seen.size(), 1u);
-    EXPECT_NEAR(terrain->seen[0].x, c.seen.x, 1e-9);
-    EXPECT_NEAR(terrain->seen[0].y, c.seen.y, 1e-9);
-    EXPECT_NEAR(terrain->seen[0].z, c.seen.z, 1e-9);
+    ASSERT_EQ(terrain->points.size(), 1u);
+    EXPECT_NEAR(terrain->points[0].x, c.seen.x, 1e-9);
+    EXPECT_NEAR(terrain->points[0].y, c.seen.y, 1e-9);
+    EXPECT_NEAR(terrain->points[0].z, c.seen.z, 1e-9);
     // Either way the displaced point ends in the moved area.
     const nxVector p = Position(Rec(0));
     EXPECT_NEAR(p.x, 95.0, 1e-4);
