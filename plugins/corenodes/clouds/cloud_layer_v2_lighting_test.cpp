@@ -24,6 +24,7 @@
 #include "nxlib/voxel/voxel_lighting_system.h"
 #include "nxlib/voxel/voxel_scatter_model.h"
 #include "plugins/corenodes/clouds/cloud_layer_v2.h"
+#include "plugins/corenodes/clouds/cloud_ray_test_util.h"
 
 namespace {
 
@@ -43,32 +44,9 @@ class LitLayer : public CloudLayerV2 {
   }
 };
 
-// A ray up through the shell with a seeded generator and, when asked, a white sun overhead that
-// casts no shadows.
-struct Ray {
-  explicit Ray(bool sun = true) : state(nullptr, nullptr, &setup) {
-    state.Eye = state.RootEye = nxVector(0, 0, 0);
-    state.P = nxVector(0, 10000, 0);
-    state.LightDepth = 1;
-    state.RayRecursionDepth = 1;
-    state.doCo = 1;
-    state.doOo = 1;
-    state.ResetShadeAttributesCOA();
-    state.context->rand->sgenrand(4357);
-    if (sun) {
-      light.atmosphereColour = nxFCol(1, 1, 1);
-      light.isDirectional = true;
-      light.direction = nxVector(0, 1, 0);
-      lights.reset(new nxLightState[1]);
-      lights[0].light = &light;
-      lights[0].renderState = &state;
-      lights[0].isDirectional = true;
-      lights[0].direction = light.direction;
-      state.context->lightStates = std::move(lights);
-      state.context->numLights = 1;
-    }
-  }
-  ~Ray() { delete record; }
+// The shared ray, which generates and shades this layer's samples.
+struct Ray : cloudtest::SunRay {
+  using SunRay::SunRay;
   CloudState* Generate(CloudLayerV2& layer) {
     void* data = layer.GenerateSamples(state, integrator, record);
     record = static_cast<CloudState*>(data);
@@ -83,26 +61,6 @@ struct Ray {
     layer.ShadeSample(state, s);
     return s;
   }
-  // The sun's shadow rays march the layers of `scene`.
-  void ShadowsThrough(nxScene& scene) {
-    setup.scene = &scene;
-    light.shadowsOfAtmosphere = true;
-    state.context->lightStates[0].shadowsFromAtmosphere = true;
-  }
-  // `layer` alone in `scene`, its shadows cast; false when the scene cannot start.
-  bool MarchShadowsThrough(nxScene& scene, CloudLayerV2& layer) {
-    if (!scene.Init()) return false;
-    scene.AtmosList()->Add(&layer, nxSceneGroupAffector());
-    ShadowsThrough(scene);
-    return true;
-  }
-  nxRenderStateSetup setup;
-  nxRenderState state;
-  nxAtmosList list;
-  nxAtomicIntegrator integrator{list};
-  CloudState* record = nullptr;
-  nxLight light;
-  std::unique_ptr<nxLightState[]> lights;
 };
 
 // One step of transmittance t in a fresh record holding the ray's sun.

@@ -19,6 +19,7 @@
 #include "nxlib/voxel/aniso_voxel_cache.h"
 #include "nxlib/voxel/voxel_scatter_model_c.h"
 #include "plugins/corenodes/clouds/cloud_layer_v3.h"
+#include "plugins/corenodes/clouds/cloud_ray_test_util.h"
 
 namespace {
 
@@ -36,29 +37,8 @@ class LitLayer : public CloudLayerV3 {
   }
 };
 
-// A ray up through the shell with a seeded generator and a white sun overhead.
-struct Ray {
-  Ray() : state(nullptr, nullptr, &setup) {
-    state.Eye = state.RootEye = nxVector(0, 0, 0);
-    state.P = nxVector(0, 10000, 0);
-    state.LightDepth = 1;
-    state.RayRecursionDepth = 1;
-    state.doCo = 1;
-    state.doOo = 1;
-    state.ResetShadeAttributesCOA();
-    state.context->rand->sgenrand(4357);
-    light.atmosphereColour = nxFCol(1, 1, 1);
-    light.isDirectional = true;
-    light.direction = nxVector(0, 1, 0);
-    lights.reset(new nxLightState[1]);
-    lights[0].light = &light;
-    lights[0].renderState = &state;
-    lights[0].isDirectional = true;
-    lights[0].direction = light.direction;
-    state.context->lightStates = std::move(lights);
-    state.context->numLights = 1;
-  }
-  ~Ray() { delete record; }
+// The shared ray with its sun, which generates and shades this layer's samples.
+struct Ray : cloudtest::SunRay {
   // A fresh record holding the sun with glow g and one step of transmittance 0.5.
   CloudStateV3& OneStep(CloudLayerV3& layer, float g) {
     record = static_cast<CloudState*>(layer.GenerateSamples(state, integrator, record));
@@ -79,26 +59,6 @@ struct Ray {
     layer.ShadeSample(state, s);
     return s;
   }
-  // The sun's shadow rays march the layers of `scene`.
-  void ShadowsThrough(nxScene& scene) {
-    setup.scene = &scene;
-    light.shadowsOfAtmosphere = true;
-    state.context->lightStates[0].shadowsFromAtmosphere = true;
-  }
-  // `layer` alone in `scene`, its shadows cast; false when the scene cannot start.
-  bool MarchShadowsThrough(nxScene& scene, CloudLayerV3& layer) {
-    if (!scene.Init()) return false;
-    scene.AtmosList()->Add(&layer, nxSceneGroupAffector());
-    ShadowsThrough(scene);
-    return true;
-  }
-  nxRenderStateSetup setup;
-  nxRenderState state;
-  nxAtmosList list;
-  nxAtomicIntegrator integrator{list};
-  CloudState* record = nullptr;
-  nxLight light;
-  std::unique_ptr<nxLightState[]> lights;
 };
 
 TEST(CloudLightingV3, NoGlowNoDirectLight) {
