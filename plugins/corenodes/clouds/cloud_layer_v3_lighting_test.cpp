@@ -30,9 +30,13 @@ class LitLayer : public CloudLayerV3 {
     localSphereCentre = nxVector(0, 1750, 0);
     localSphereRadius = 2000.0;
     taperTopAndBase = 0;
+    SetupAgain();
+  }
+  // Sets the layer up after a setting changed. The voxel scatter model needs the render's
+  // caches: these tests light samples as if an estimate were already running on each thread,
+  // which leaves it out.
+  void SetupAgain() {
     SetupShared();
-    // The voxel scatter model needs the render's caches: these tests light samples as if an
-    // estimate were already running on the thread, which leaves it out.
     for (int t = 0; t < NumThreads(); ++t) Thread(t)->estimating_scatter = 1;
   }
 };
@@ -77,8 +81,7 @@ TEST(CloudLightingV3, TheFullDensityPartIsTakenInAboutOneDrawInFive) {
     SCOPED_TRACE(g);
     LitLayer layer;
     layer.lightPropagation = 0.0;
-    layer.SetupShared();
-    for (int t = 0; t < layer.NumThreads(); ++t) layer.Thread(t)->estimating_scatter = 1;
+    layer.SetupAgain();
     Ray ray;
     CloudStateV3& cs = ray.OneStep(layer, g);
     ASSERT_EQ(cs.light_count, 1);
@@ -200,8 +203,7 @@ TEST(CloudLightingV3, ShadowRaysSeeTheSampleQualityAndTheSoftenedDensity) {
   // part's rays see exp(-light_propagation / 2).
   LitLayer layer;
   layer.lightPropagation = 2.0;
-  layer.SetupShared();
-  for (int t = 0; t < layer.NumThreads(); ++t) layer.Thread(t)->estimating_scatter = 1;
+  layer.SetupAgain();
   ShadowRecorder density(&layer);
   nxScene scene;
   Ray ray;
@@ -479,8 +481,7 @@ TEST(CloudLightingV3, ShadowRaysMarchVolumetricallyAndKeepAnImportanceFloor) {
     SCOPED_TRACE(hidden);
     LitLayer layer;
     layer.renderingMethod = 0;
-    layer.SetupShared();
-    for (int t = 0; t < layer.NumThreads(); ++t) layer.Thread(t)->estimating_scatter = 1;
+    layer.SetupAgain();
     ShadowRecorder density(&layer);
     nxScene scene;
     Ray ray;
@@ -513,8 +514,7 @@ TEST(CloudLightingV3, TheDirectAndAmbientModulatorsScaleTheirTerms) {
     layer.ambient.r = 0.1f;
     layer.ambient.g = 0.2f;
     layer.ambient.b = 0.3f;
-    layer.SetupShared();
-    for (int t = 0; t < layer.NumThreads(); ++t) layer.Thread(t)->estimating_scatter = 1;
+    layer.SetupAgain();
     nxshadetest::ColourShader direct(nxFCol(0.5f, 2.0f, 4.0f)), ambient(nxFCol(2.0f, 0.5f, 0.25f));
     if (modulated) {
       layer.mFunctionShaders[4] = &direct;
@@ -545,8 +545,7 @@ TEST(CloudLightingV3, TheDirectAndAmbientModulatorsScaleTheirTerms) {
 TEST(CloudLightingV3, OptimisedLightingMarchesBothPartsShadowRays) {
   LitLayer layer;
   layer.lightPropagation = 2.0;
-  layer.SetupShared();
-  for (int t = 0; t < layer.NumThreads(); ++t) layer.Thread(t)->estimating_scatter = 1;
+  layer.SetupAgain();
   ShadowRecorder density(&layer);
   nxScene scene;
   Ray ray;
@@ -572,8 +571,7 @@ TEST(CloudLightingV3, OptimisedLightingMarchesBothPartsShadowRays) {
 TEST(CloudLightingV3, TheRouletteMarchesTheFullDensityPartAfresh) {
   LitLayer layer;
   layer.lightPropagation = 2.0;
-  layer.SetupShared();
-  for (int t = 0; t < layer.NumThreads(); ++t) layer.Thread(t)->estimating_scatter = 1;
+  layer.SetupAgain();
   ShadowRecorder density(&layer);
   nxScene scene;
   Ray ray;
