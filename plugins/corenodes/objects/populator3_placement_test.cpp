@@ -307,11 +307,7 @@ TEST_F(PopulatorFixture, AGridBeyondTheThirtyTwoBitCountReportsAndFails) {
 
 TEST_F(PopulatorFixture, LeansAtTheMinimumSlopeItselfButNotAboveIt) {
   auto* terrain = objtest::MakeNode<poptest::NormalShader>("populator_v3_test_normal", &root);
-  terrain->SetName("Terrain");
-  Set("sit_on_terrain", static_cast<unsigned char>(1));
-  Set("terrain_shader", nxString("Terrain"));
-  Set("area_size_xz", nx2Vector(10, 10));
-  Set("randomness_xz", nx2Vector(0, 0));
+  SitOnOneCellOf(terrain);
   Set("lean_to_terrain_normal", static_cast<unsigned char>(1));
   Set("lean_effect", 1.0);
   Set("minimum_Y_rotation", 0.0);
@@ -465,11 +461,7 @@ TEST_F(PopulatorFixture, EachColourChannelWeighsTheDensityAsItsLuminance) {
 
 TEST_F(PopulatorFixture, LeansPartlyBetweenTheMinimumAndTheFullSlope) {
   auto* terrain = objtest::MakeNode<poptest::NormalShader>("populator_v3_test_normal", &root);
-  terrain->SetName("Terrain");
-  Set("sit_on_terrain", static_cast<unsigned char>(1));
-  Set("terrain_shader", nxString("Terrain"));
-  Set("area_size_xz", nx2Vector(10, 10));
-  Set("randomness_xz", nx2Vector(0, 0));
+  SitOnOneCellOf(terrain);
   Set("lean_to_terrain_normal", static_cast<unsigned char>(1));
   Set("minimum_Y_rotation", 0.0);
   Set("maximum_Y_rotation", 0.0);
@@ -497,11 +489,7 @@ TEST_F(PopulatorFixture, LeansPartlyBetweenTheMinimumAndTheFullSlope) {
 TEST_F(PopulatorFixture, SamplesTheMovedAreaUnlessToldToSampleBeforeMoving) {
   auto* terrain = objtest::MakeNode<PointRecorder>("populator_v3_test_recording", &root);
   terrain->lift = nxVector(0, 1, 0);
-  terrain->SetName("Terrain");
-  Set("sit_on_terrain", static_cast<unsigned char>(1));
-  Set("terrain_shader", nxString("Terrain"));
-  Set("area_size_xz", nx2Vector(10, 10));  // one cell, its point at (-5, 0, -5)
-  Set("randomness_xz", nx2Vector(0, 0));
+  SitOnOneCellOf(terrain);
   Set("area_centre", nxVector(100, 0, 0));
   Set("area_rotation", nxVector(0, 90, 0));  // (-5, 0, -5) turns to (-5, 0, 5)
   struct Case {
