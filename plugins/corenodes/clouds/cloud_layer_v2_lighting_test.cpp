@@ -416,11 +416,7 @@ TEST(CloudLighting, ShadowRaysInheritAnImportanceThatFallsWithTheSamplesOpacity)
     OneStep(ray, layer, nxFCol(t, t, t));
     layer.mDensityShaderNode = &density;
     ray.state.rayImportance = c.w;
-    nxAtmosSample s;
-    s.shader = &layer;
-    s.shaderWord1 = reinterpret_cast<uintptr_t>(ray.record);
-    s.shaderIndex = 0;
-    s.position = nxVector(0, 1750, 0);
+    nxAtmosSample s = ray.Sample(layer);
     s.transmittance = nxFCol(c.inFront, c.inFront, c.inFront);
     layer.ShadeSample(ray.state, s);
     ASSERT_FALSE(density.seen.empty());
@@ -693,11 +689,7 @@ TEST(CloudLighting, ASampleTakesTheThreadColourOnlyWhenColourIsAsked) {
       layer.Thread(t)->generating_voxels = c.generating;
     }
     ray.state.doCo = c.colour;
-    nxAtmosSample s;
-    s.shader = &layer;
-    s.shaderWord1 = reinterpret_cast<uintptr_t>(ray.record);
-    s.shaderIndex = 0;
-    s.position = nxVector(0, 1750, 0);
+    nxAtmosSample s = ray.Sample(layer);
     const nxFCol sentinel(7, 8, 9);
     s.direct = s.indirect = sentinel;
     layer.ShadeSample(ray.state, s);

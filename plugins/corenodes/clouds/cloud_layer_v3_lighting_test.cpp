@@ -55,11 +55,7 @@ struct Ray : cloudtest::SunRay {
     return cs;
   }
   nxAtmosSample Shade(CloudLayerV3& layer) {
-    nxAtmosSample s;
-    s.shader = &layer;
-    s.shaderWord1 = reinterpret_cast<uintptr_t>(record);
-    s.shaderIndex = 0;
-    s.position = nxVector(0, 1750, 0);
+    nxAtmosSample s = Sample(layer);
     layer.ShadeSample(state, s);
     return s;
   }
@@ -211,11 +207,7 @@ TEST(CloudLightingV3, ShadowRaysSeeTheSampleQualityAndTheSoftenedDensity) {
   ASSERT_EQ(ray.OneStep(layer, 1.0f).light_count, 1);
   layer.mDensityShaderNode = &density;
   ray.state.rayImportance = 0.5f;
-  nxAtmosSample s;
-  s.shader = &layer;
-  s.shaderWord1 = reinterpret_cast<uintptr_t>(ray.record);
-  s.shaderIndex = 0;
-  s.position = nxVector(0, 1750, 0);
+  nxAtmosSample s = ray.Sample(layer);
   s.transmittance = nxFCol(0.5f, 0.5f, 0.5f);
   layer.ShadeSample(ray.state, s);
   ASSERT_FALSE(density.importance.empty());
@@ -270,11 +262,7 @@ TEST(CloudLightingV3, ASampleTakesTheThreadColourOnlyWhenColourIsAsked) {
     layer.Thread(slot)->thread_colour = c.threadColour;
     layer.Thread(slot)->generating_voxels = c.generating;
     ray.state.doCo = c.colour;
-    nxAtmosSample s;
-    s.shader = &layer;
-    s.shaderWord1 = reinterpret_cast<uintptr_t>(ray.record);
-    s.shaderIndex = 0;
-    s.position = nxVector(0, 1750, 0);
+    nxAtmosSample s = ray.Sample(layer);
     const nxFCol sentinel(7, 8, 9);
     s.direct = s.indirect = sentinel;
     layer.ShadeSample(ray.state, s);
@@ -300,11 +288,7 @@ TEST(CloudLightingV3, ASampleTakesTheThreadColourOnlyWhenColourIsAsked) {
   LitLayer layer;
   Ray ray;
   ray.OneStep(layer, 1.0f);
-  nxAtmosSample s;
-  s.shader = &layer;
-  s.shaderWord1 = reinterpret_cast<uintptr_t>(ray.record);
-  s.shaderIndex = -1;
-  s.position = nxVector(0, 1750, 0);
+  nxAtmosSample s = ray.Sample(layer, -1);
   s.opacity = s.alpha = nxFCol(5, 5, 5);
   layer.ShadeSample(ray.state, s);
   EXPECT_EQ(s.kind, 1);
@@ -423,11 +407,7 @@ TEST(CloudLightingV3, TheScatterEstimateGetsTheScatterColourAndWeight) {
     CloudLayerV2_Thread& th = *layer.Thread(slot);
     th.estimating_scatter = 0;
     th.thread_colour = c.colour;
-    nxAtmosSample s;
-    s.shader = &layer;
-    s.shaderWord1 = reinterpret_cast<uintptr_t>(ray.record);
-    s.shaderIndex = 0;
-    s.position = nxVector(0, 1750, 0);
+    nxAtmosSample s = ray.Sample(layer);
     s.transmittance = c.front;
     layer.ShadeSample(ray.state, s);
     ASSERT_EQ(spy->calls, 1);
@@ -488,11 +468,7 @@ TEST(CloudLightingV3, ShadowRaysMarchVolumetricallyAndKeepAnImportanceFloor) {
     ASSERT_TRUE(ray.MarchShadowsThrough(scene, layer));
     ASSERT_EQ(ray.OneStep(layer, 0.1f).light_count, 1);
     layer.mDensityShaderNode = &density;
-    nxAtmosSample s;
-    s.shader = &layer;
-    s.shaderWord1 = reinterpret_cast<uintptr_t>(ray.record);
-    s.shaderIndex = 0;
-    s.position = nxVector(0, 1750, 0);
+    nxAtmosSample s = ray.Sample(layer);
     s.transmittance = hidden ? nxFCol() : nxFCol(1, 1, 1);
     layer.ShadeSample(ray.state, s);
     ASSERT_FALSE(density.importance.empty());

@@ -2,6 +2,7 @@
 // seeded generator and, when asked, a white sun overhead that casts no shadows.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "nxlib/raytrace/atmos_list.h"
@@ -52,6 +53,16 @@ struct SunRay {
     scene.AtmosList()->Add(&layer, nxSceneGroupAffector());
     ShadowsThrough(scene);
     return true;
+  }
+
+  // Sample `index` of the record, at the middle of the shell, not yet shaded.
+  nxAtmosSample Sample(CloudLayerV2& layer, int index = 0) const {
+    nxAtmosSample s;
+    s.shader = &layer;
+    s.shaderWord1 = reinterpret_cast<uintptr_t>(record);
+    s.shaderIndex = index;
+    s.position = nxVector(0, 1750, 0);
+    return s;
   }
 
   nxRenderStateSetup setup;
