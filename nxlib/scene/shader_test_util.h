@@ -1,4 +1,4 @@
-// Small shaders and a node tree shared by the tests of the shading contract.
+// Small shaders, a node tree and a colour transform shared by the tests of the shading contract.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "nxlib/image/colour_filter.h"
+#include "nxlib/image/colour_management.h"
 #include "nxlib/nodes/base.h"
 #include "nxlib/raytrace/atmos_list.h"
 #include "nxlib/scene/atmos_shader.h"
@@ -14,6 +16,19 @@
 #include "nxlib/scene/shading_interface.h"
 
 namespace nxshadetest {
+
+// For the length of a test, a project shader-parameter transform that swaps red and blue and
+// halves green, so colours converted to the render space are told apart from raw ones.
+class SwappingTransform : public nxFColFilter {
+ public:
+  nxFCol operator()(const nxFCol& c) const override { return nxFCol(c.b, 0.5f * c.g, c.r); }
+};
+struct ScopedShaderParamsTransform {
+  ScopedShaderParamsTransform() {
+    nxOcio::gProjectSettings.shaderParamsTransform = std::make_unique<SwappingTransform>();
+  }
+  ~ScopedShaderParamsTransform() { nxOcio::gProjectSettings.shaderParamsTransform.reset(); }
+};
 
 // Shades Cutil to a fixed colour and displaces P by a fixed offset; counts its calls and
 // records the smoothing and tuning values it saw.

@@ -23,18 +23,7 @@ namespace fntest {
 
 using nxshadetest::Tree;
 
-// For the length of a test, a project shader-parameter transform that swaps red and blue and
-// halves green, so colours converted to the render space are told apart from raw ones.
-class SwappingTransform : public nxFColFilter {
- public:
-  nxFCol operator()(const nxFCol& c) const override { return nxFCol(c.b, 0.5f * c.g, c.r); }
-};
-struct ScopedShaderParamsTransform {
-  ScopedShaderParamsTransform() {
-    nxOcio::gProjectSettings.shaderParamsTransform = std::make_unique<SwappingTransform>();
-  }
-  ~ScopedShaderParamsTransform() { nxOcio::gProjectSettings.shaderParamsTransform.reset(); }
-};
+using nxshadetest::ScopedShaderParamsTransform;
 
 // A function answering set values of each kind; counts every call and records their order
 // through a shared log, so tests see which input was read first.

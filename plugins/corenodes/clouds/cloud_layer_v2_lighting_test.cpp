@@ -24,6 +24,7 @@
 #include "nxlib/voxel/voxel_lighting_system.h"
 #include "nxlib/voxel/voxel_scatter_model.h"
 #include "plugins/corenodes/clouds/cloud_layer_v2.h"
+#include "plugins/corenodes/clouds/cloud_ray_test_util.h"
 
 namespace {
 
@@ -43,32 +44,9 @@ class LitLayer : public CloudLayerV2 {
   }
 };
 
-// A ray up through the shell with a seeded generator and, when asked, a white sun overhead that
-// casts no shadows.
-struct Ray {
-  explicit Ray(bool sun = true) : state(nullptr, nullptr, &setup) {
-    state.Eye = state.RootEye = nxVector(0, 0, 0);
-    state.P = nxVector(0, 10000, 0);
-    state.LightDepth = 1;
-    state.RayRecursionDepth = 1;
-    state.doCo = 1;
-    state.doOo = 1;
-    state.ResetShadeAttributesCOA();
-    state.context->rand->sgenrand(4357);
-    if (sun) {
-      light.atmosphereColour = nxFCol(1, 1, 1);
-      light.isDirectional = true;
-      light.direction = nxVector(0, 1, 0);
-      lights.reset(new nxLightState[1]);
-      lights[0].light = &light;
-      lights[0].renderState = &state;
-      lights[0].isDirectional = true;
-      lights[0].direction = light.direction;
-      state.context->lightStates = std::move(lights);
-      state.context->numLights = 1;
-    }
-  }
-  ~Ray() { delete record; }
+// The shared ray, which generates and shades this layer's samples.
+struct Ray : cloudtest::SunRay {
+  using SunRay::SunRay;
   CloudState* Generate(CloudLayerV2& layer) {
     void* data = layer.GenerateSamples(state, integrator, record);
     record = static_cast<CloudState*>(data);
@@ -83,13 +61,6 @@ struct Ray {
     layer.ShadeSample(state, s);
     return s;
   }
-  nxRenderStateSetup setup;
-  nxRenderState state;
-  nxAtmosList list;
-  nxAtomicIntegrator integrator{list};
-  CloudState* record = nullptr;
-  nxLight light;
-  std::unique_ptr<nxLightState[]> lights;
 };
 
 // One step of transmittance t in a fresh record holding the ray's sun.
@@ -397,12 +368,8 @@ TEST(CloudLighting, TheSunsShadowRaysMarchThisLayerWithThePropagationScale) {
   layer.SetupShared();
   ScaleRecorder density(&layer);
   nxScene scene;
-  ASSERT_TRUE(scene.Init());
-  scene.AtmosList()->Add(&layer, nxSceneGroupAffector());
   Ray ray;
-  ray.setup.scene = &scene;
-  ray.light.shadowsOfAtmosphere = true;
-  ray.state.context->lightStates[0].shadowsFromAtmosphere = true;
+  ASSERT_TRUE(ray.MarchShadowsThrough(scene, layer));
   OneStep(ray, layer, nxFCol(0.5f, 0.5f, 0.5f));
   layer.mDensityShaderNode = &density;
   const nxAtmosSample lit = ray.Shade(layer, 0);
@@ -443,21 +410,13 @@ TEST(CloudLighting, ShadowRaysInheritAnImportanceThatFallsWithTheSamplesOpacity)
     layer.SetupShared();
     ImportanceRecorder density;
     nxScene scene;
-    ASSERT_TRUE(scene.Init());
-    scene.AtmosList()->Add(&layer, nxSceneGroupAffector());
     Ray ray;
-    ray.setup.scene = &scene;
-    ray.light.shadowsOfAtmosphere = true;
-    ray.state.context->lightStates[0].shadowsFromAtmosphere = true;
+    ASSERT_TRUE(ray.MarchShadowsThrough(scene, layer));
     const float t = c.stepTransmittance;
     OneStep(ray, layer, nxFCol(t, t, t));
     layer.mDensityShaderNode = &density;
     ray.state.rayImportance = c.w;
-    nxAtmosSample s;
-    s.shader = &layer;
-    s.shaderWord1 = reinterpret_cast<uintptr_t>(ray.record);
-    s.shaderIndex = 0;
-    s.position = nxVector(0, 1750, 0);
+    nxAtmosSample s = ray.Sample(layer);
     s.transmittance = nxFCol(c.inFront, c.inFront, c.inFront);
     layer.ShadeSample(ray.state, s);
     ASSERT_FALSE(density.seen.empty());
@@ -472,9 +431,7 @@ TEST(CloudLighting, ShadowRaysInheritAnImportanceThatFallsWithTheSamplesOpacity)
 std::vector<nxFCol> LitRays(nxAtmosList& list, nxScene& scene, int first, int step, int count) {
   std::vector<nxFCol> colours;
   Ray ray;
-  ray.setup.scene = &scene;
-  ray.light.shadowsOfAtmosphere = true;
-  ray.state.context->lightStates[0].shadowsFromAtmosphere = true;
+  ray.ShadowsThrough(scene);
   for (int i = first; i < count; i += step) {
     ray.state.context->rand->sgenrand(static_cast<uint64_t>(i));
     ray.state.Eye = ray.state.RootEye = nxVector(0, 0, 0);
@@ -732,11 +689,7 @@ TEST(CloudLighting, ASampleTakesTheThreadColourOnlyWhenColourIsAsked) {
       layer.Thread(t)->generating_voxels = c.generating;
     }
     ray.state.doCo = c.colour;
-    nxAtmosSample s;
-    s.shader = &layer;
-    s.shaderWord1 = reinterpret_cast<uintptr_t>(ray.record);
-    s.shaderIndex = 0;
-    s.position = nxVector(0, 1750, 0);
+    nxAtmosSample s = ray.Sample(layer);
     const nxFCol sentinel(7, 8, 9);
     s.direct = s.indirect = sentinel;
     layer.ShadeSample(ray.state, s);
@@ -852,11 +805,7 @@ class ShadowRayRecorder : public ColourShader {
 // A layer in a scene of its own, whose sun's shadow rays march it.
 struct ShadowScene {
   explicit ShadowScene(LitLayer& layer) : recorder(&layer) {
-    EXPECT_TRUE(scene.Init());
-    scene.AtmosList()->Add(&layer, nxSceneGroupAffector());
-    ray.setup.scene = &scene;
-    ray.light.shadowsOfAtmosphere = true;
-    ray.state.context->lightStates[0].shadowsFromAtmosphere = true;
+    EXPECT_TRUE(ray.MarchShadowsThrough(scene, layer));
   }
   nxScene scene;
   Ray ray;

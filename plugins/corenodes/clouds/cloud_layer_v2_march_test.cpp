@@ -62,13 +62,18 @@ struct Ray {
   nxRenderState state;
 };
 
+// Marches one ray through the layer as it is set up.
+void MarchAsSetUp(MarchLayer& layer, Ray& ray) {
+  nxAtmosList list;
+  ASSERT_TRUE(list.Add(&layer, nxSceneGroupAffector()));
+  list.Shade(ray.state.ShadingInterface());
+}
+
 // Marches one ray through the layer with the given density shader (null: full coverage).
 void March(MarchLayer& layer, Ray& ray, nxShader* density) {
   layer.SetupShared();
   if (density) layer.mDensityShaderNode = density;
-  nxAtmosList list;
-  ASSERT_TRUE(list.Add(&layer, nxSceneGroupAffector()));
-  list.Shade(ray.state.ShadingInterface());
+  MarchAsSetUp(layer, ray);
 }
 
 TEST(CloudMarch, StepCountFollowsTheSampleSettingUpToTheCap) {
@@ -266,9 +271,7 @@ TEST(CloudMarch, ShadowRaysUseTheShadowMapOnlyOutsideItsOwnMaking) {
     ray.state.LightDepth = 2;
     ray.state.doCo = 0;
     ray.state.doOo = 1;
-    nxAtmosList list;
-    ASSERT_TRUE(list.Add(&layer, nxSceneGroupAffector()));
-    list.Shade(ray.state.ShadingInterface());
+    ASSERT_NO_FATAL_FAILURE(MarchAsSetUp(layer, ray));
     if (c.shortcut) {
       ASSERT_EQ(layer.indices.size(), 1u);
       EXPECT_EQ(layer.indices[0], -1);
@@ -888,9 +891,7 @@ TEST(CloudMarch, TheDensityScaleAppliesOnceTheTransmittanceFallsToThePropagation
     for (int t = 0; t < layer.NumThreads(); ++t) layer.Thread(t)->density_scale = c.scale;
     layer.mDensityShaderNode = &coverage;
     Ray ray;
-    nxAtmosList list;
-    ASSERT_TRUE(list.Add(&layer, nxSceneGroupAffector()));
-    list.Shade(ray.state.ShadingInterface());
+    ASSERT_NO_FATAL_FAILURE(MarchAsSetUp(layer, ray));
     ASSERT_GT(layer.steps.size(), 4u);
     float T = 1.0f;
     bool scaled = false;
@@ -951,9 +952,7 @@ TEST(CloudMarch, TheFunctionShadersMoveTheHeightBeforeTheProfileIsShaped) {
     if (c.modulator >= 0) layer.mFunctionShaders[1] = &modulator;
     layer.mDensityShaderNode = &coverage;
     Ray ray;
-    nxAtmosList list;
-    ASSERT_TRUE(list.Add(&layer, nxSceneGroupAffector()));
-    list.Shade(ray.state.ShadingInterface());
+    ASSERT_NO_FATAL_FAILURE(MarchAsSetUp(layer, ray));
     size_t k = 0;
     for (int i = 0; i < n; ++i) {
       SCOPED_TRACE(i);
@@ -997,9 +996,7 @@ TEST(CloudMarch, TheDepthModulationIsTheFirstChannelTheCallbackLeaves) {
   };
   layer.mDensityShaderNode = &coverage;
   Ray ray;
-  nxAtmosList list;
-  ASSERT_TRUE(list.Add(&layer, nxSceneGroupAffector()));
-  list.Shade(ray.state.ShadingInterface());
+  ASSERT_NO_FATAL_FAILURE(MarchAsSetUp(layer, ray));
   ASSERT_FALSE(layer.steps.empty());
   for (const CloudStep& step : layer.steps) EXPECT_EQ(step.depth_modulation, 1.0f);
 }
@@ -1016,9 +1013,7 @@ TEST(CloudMarch, TheFinalModulatorSeesTheFeatureScalarOfTheRay) {
   layer.mDensityShaderNode = &coverage;
   Ray ray;
   ray.state.DEV_CloudFeatureScalar = 0.75;
-  nxAtmosList list;
-  ASSERT_TRUE(list.Add(&layer, nxSceneGroupAffector()));
-  list.Shade(ray.state.ShadingInterface());
+  ASSERT_NO_FATAL_FAILURE(MarchAsSetUp(layer, ray));
   ASSERT_GT(final.shadeCalls, 0);
   ASSERT_FALSE(final.seenDev.empty());
   EXPECT_EQ(final.seenDev[0], 0.75);
@@ -1055,9 +1050,7 @@ TEST(CloudMarch, ViewFromSpaceScalesTheOpticalDepthByTheInternalScattering) {
     if (c.modulator > 0) layer.mFunctionShaders[1] = &modulator;
     layer.mDensityShaderNode = &coverage;
     Ray ray;
-    nxAtmosList list;
-    ASSERT_TRUE(list.Add(&layer, nxSceneGroupAffector()));
-    list.Shade(ray.state.ShadingInterface());
+    ASSERT_NO_FATAL_FAILURE(MarchAsSetUp(layer, ray));
     ASSERT_FALSE(layer.steps.empty());
     const float grey = c.coverage * (0.2125f + 0.7152f + 0.0724f);
     const float e = c.modulator > 0 ? static_cast<float>(c.modulator) * 1.0001f : 1.0f;
@@ -1087,9 +1080,7 @@ TEST(CloudMarch, TheFinalModulatorScalesTheDensityPerChannel) {
   layer.mFunctionShaders[2] = &final;
   layer.mDensityShaderNode = &coverage;
   Ray ray;
-  nxAtmosList list;
-  ASSERT_TRUE(list.Add(&layer, nxSceneGroupAffector()));
-  list.Shade(ray.state.ShadingInterface());
+  ASSERT_NO_FATAL_FAILURE(MarchAsSetUp(layer, ray));
   ASSERT_EQ(layer.steps.size(), 4u);
   for (size_t k = 0; k < 4; ++k) {
     const double u = layer.indices[k] + 0.5;

@@ -967,19 +967,29 @@ class ScaledCube : public apSceneMaker, public apPreviewHandler {
   nxTransform<double> transform = nxTranslate(nxVector(10, 1750, 0)) * nxScale(2.0, 1.0, 2.0);
 };
 
-TEST(CloudLayerV2, ExportIntoALinkedObjectUsesItsTransformedBox) {
-  ASSERT_TRUE(corenodestest::LoadCoreNodes());
+// A group holding a layer and the cube "Cube" it may export into; nullptr when the layer's class
+// is not registered.
+nxBase* LayerAndCube(SwitchedLayer*& layer, ScaledCube*& cube) {
   int classId = -1;
-  ASSERT_TRUE(nxClasses.FindClassIdFromClassName(classId, "cloud_layer_v2"));
+  if (!nxClasses.FindClassIdFromClassName(classId, "cloud_layer_v2")) return nullptr;
   nxBase* group = nxCreateObjectLean("cloud_layer_v2", nullptr, 0);
-  auto* layer = new SwitchedLayer(nullptr);
+  layer = new SwitchedLayer(nullptr);
   layer->SetRegisteredClassId(classId);
   layer->Init(group, 1);
   layer->OnCreate();
-  auto* cube = new ScaledCube;
+  cube = new ScaledCube;
   cube->SetRegisteredClassId(classId);
   cube->Init(group, 1);
   cube->SetName("Cube");
+  return group;
+}
+
+TEST(CloudLayerV2, ExportIntoALinkedObjectUsesItsTransformedBox) {
+  ASSERT_TRUE(corenodestest::LoadCoreNodes());
+  SwitchedLayer* layer = nullptr;
+  ScaledCube* cube = nullptr;
+  nxBase* group = LayerAndCube(layer, cube);
+  ASSERT_TRUE(group);
   CloudLayerV2& n = *layer;
   n.SetParam("export_bounds", nxString("Cube"), nxWhoUser);
   ASSERT_EQ(n.setExportBounds, 1);
@@ -1011,17 +1021,10 @@ TEST(CloudLayerV2, ExportIntoALinkedObjectUsesItsTransformedBox) {
 // round y, it is still 2 long along its first axis.
 TEST(CloudLayerV2, ExportIntoATurnedObjectSizesItAlongItsOwnAxes) {
   ASSERT_TRUE(corenodestest::LoadCoreNodes());
-  int classId = -1;
-  ASSERT_TRUE(nxClasses.FindClassIdFromClassName(classId, "cloud_layer_v2"));
-  nxBase* group = nxCreateObjectLean("cloud_layer_v2", nullptr, 0);
-  auto* layer = new SwitchedLayer(nullptr);
-  layer->SetRegisteredClassId(classId);
-  layer->Init(group, 1);
-  layer->OnCreate();
-  auto* cube = new ScaledCube;
-  cube->SetRegisteredClassId(classId);
-  cube->Init(group, 1);
-  cube->SetName("Cube");
+  SwitchedLayer* layer = nullptr;
+  ScaledCube* cube = nullptr;
+  nxBase* group = LayerAndCube(layer, cube);
+  ASSERT_TRUE(group);
   cube->transform =
       nxTranslate(nxVector(10, 1750, 0)) * nxRotateY(M_PI / 2) * nxScale(2.0, 1.0, 1.0);
   CloudLayerV2& n = *layer;

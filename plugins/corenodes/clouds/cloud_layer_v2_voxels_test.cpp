@@ -52,6 +52,19 @@ class VoxelLayer : public CloudLayerV2 {
 
 struct Probe {
   Probe() : state(nullptr, nullptr, &setup) { state.ResetShadeAttributesCOA(); }
+  // The world position of the voxel the tests probe.
+  static nxVector ProbedVoxel(nxVoxelCache<nxF4Col>& cache) {
+    nxVector w;
+    cache.projector->MapLocalToWorld(nxVector(0.375, 0.75, 0.375), w);
+    return w;
+  }
+  // The voxel at `w`, generated as a buffer fill generates it.
+  nxF4Col GenerateVoxel(CloudLayerV2& layer, nxVoxelCache<nxF4Col>& cache, const nxVector& w) {
+    layer.BeforeGenerateSampleForVoxelBuffer(state);
+    const nxF4Col v = layer.GenerateSampleForVoxelBuffer(state, cache, w, 7);
+    layer.AfterGenerateSampleForVoxelBuffer(state);
+    return v;
+  }
   nxRenderStateSetup setup;
   nxRenderState state;
 };
@@ -104,11 +117,8 @@ TEST(CloudVoxelBuffer, ASaturatedVoxelStoresTheLogarithmLimitOverItsChannel) {
   layer.mDensityColour = nxFCol(1.0f, 0.5f, 0.0f);
   nxVoxelCache<nxF4Col>* cache = layer.InitVoxelBuffer(true);
   Probe probe;
-  nxVector w;
-  cache->projector->MapLocalToWorld(nxVector(0.375, 0.75, 0.375), w);
-  layer.BeforeGenerateSampleForVoxelBuffer(probe.state);
-  const nxF4Col v = layer.GenerateSampleForVoxelBuffer(probe.state, *cache, w, 7);
-  layer.AfterGenerateSampleForVoxelBuffer(probe.state);
+  const nxVector w = Probe::ProbedVoxel(*cache);
+  const nxF4Col v = probe.GenerateVoxel(layer, *cache, w);
   EXPECT_NEAR(v.r, 13.815511f, 1e-4f);
   EXPECT_NEAR(v.g, 2.0f * 13.815511f, 1e-4f);
   EXPECT_NEAR(v.b, 13.815511f, 1e-4f);  // a zero channel is not divided
@@ -135,8 +145,7 @@ TEST(CloudVoxelBuffer, VoxelsAndPaintProbesAreMarchedWithTheImportanceOfAFreshRa
   WatchingLayer layer;
   nxVoxelCache<nxF4Col>* cache = layer.InitVoxelBuffer(true);
   Probe probe;
-  nxVector w;
-  cache->projector->MapLocalToWorld(nxVector(0.375, 0.75, 0.375), w);
+  const nxVector w = Probe::ProbedVoxel(*cache);
   layer.BeforeGenerateSampleForVoxelBuffer(probe.state);
   probe.state.rayImportance = 0.01f;  // as an earlier shading on this state may leave it
   layer.GenerateSampleForVoxelBuffer(probe.state, *cache, w, 7);
@@ -163,11 +172,8 @@ TEST(CloudVoxelBuffer, AVoxelHoldsTheDensityThatGivesItsOpacityAcrossOneVoxel) {
   nxVoxelCache<nxF4Col>* cache = layer.InitVoxelBuffer(true);
   EXPECT_EQ(std::string(cache->name.Str()), std::string(layer.Name().Str()) + ".voxelBuffer");
   Probe probe;
-  nxVector w;
-  cache->projector->MapLocalToWorld(nxVector(0.375, 0.75, 0.375), w);
-  layer.BeforeGenerateSampleForVoxelBuffer(probe.state);
-  const nxF4Col v = layer.GenerateSampleForVoxelBuffer(probe.state, *cache, w, 7);
-  layer.AfterGenerateSampleForVoxelBuffer(probe.state);
+  const nxVector w = Probe::ProbedVoxel(*cache);
+  const nxF4Col v = probe.GenerateVoxel(layer, *cache, w);
   const double h = cache->projector->EstimatedScaling_WrongIfRotated(w).y / cache->counts[1];
   EXPECT_NEAR(layer.scale, 1.0 / (0.02 * h), 1e-4 / (0.02 * h));
   const nxFCol o = probe.state.Oo_atmo;
@@ -186,8 +192,7 @@ TEST(CloudVoxelBuffer, AFailingShaderLeavesTheThreadsScalesAsTheyWere) {
   CloudLayerV2_Thread& th = *layer.Thread(probe.state.ShadingInterface().Thread());
   th.density_scale = 0.5f;
   th.paint_given = 0;
-  nxVector w;
-  cache->projector->MapLocalToWorld(nxVector(0.375, 0.75, 0.375), w);
+  const nxVector w = Probe::ProbedVoxel(*cache);
   EXPECT_THROW(layer.GenerateSampleForVoxelBuffer(probe.state, *cache, w, 7), std::runtime_error);
   EXPECT_EQ(th.density_scale, 0.5f);
   EXPECT_THROW(layer.SampleRayOpacityForPaintSolve(probe.state, nxVector(0, 1500, 0),

@@ -19,6 +19,7 @@
 #include "nxlib/voxel/aniso_voxel_cache.h"
 #include "nxlib/voxel/voxel_scatter_model_c.h"
 #include "plugins/corenodes/clouds/cloud_layer_v3.h"
+#include "plugins/corenodes/clouds/cloud_ray_test_util.h"
 
 namespace {
 
@@ -29,36 +30,19 @@ class LitLayer : public CloudLayerV3 {
     localSphereCentre = nxVector(0, 1750, 0);
     localSphereRadius = 2000.0;
     taperTopAndBase = 0;
+    SetupAgain();
+  }
+  // Sets the layer up after a setting changed. The voxel scatter model needs the render's
+  // caches: these tests light samples as if an estimate were already running on each thread,
+  // which leaves it out.
+  void SetupAgain() {
     SetupShared();
-    // The voxel scatter model needs the render's caches: these tests light samples as if an
-    // estimate were already running on the thread, which leaves it out.
     for (int t = 0; t < NumThreads(); ++t) Thread(t)->estimating_scatter = 1;
   }
 };
 
-// A ray up through the shell with a seeded generator and a white sun overhead.
-struct Ray {
-  Ray() : state(nullptr, nullptr, &setup) {
-    state.Eye = state.RootEye = nxVector(0, 0, 0);
-    state.P = nxVector(0, 10000, 0);
-    state.LightDepth = 1;
-    state.RayRecursionDepth = 1;
-    state.doCo = 1;
-    state.doOo = 1;
-    state.ResetShadeAttributesCOA();
-    state.context->rand->sgenrand(4357);
-    light.atmosphereColour = nxFCol(1, 1, 1);
-    light.isDirectional = true;
-    light.direction = nxVector(0, 1, 0);
-    lights.reset(new nxLightState[1]);
-    lights[0].light = &light;
-    lights[0].renderState = &state;
-    lights[0].isDirectional = true;
-    lights[0].direction = light.direction;
-    state.context->lightStates = std::move(lights);
-    state.context->numLights = 1;
-  }
-  ~Ray() { delete record; }
+// The shared ray with its sun, which generates and shades this layer's samples.
+struct Ray : cloudtest::SunRay {
   // A fresh record holding the sun with glow g and one step of transmittance 0.5.
   CloudStateV3& OneStep(CloudLayerV3& layer, float g) {
     record = static_cast<CloudState*>(layer.GenerateSamples(state, integrator, record));
@@ -71,21 +55,10 @@ struct Ray {
     return cs;
   }
   nxAtmosSample Shade(CloudLayerV3& layer) {
-    nxAtmosSample s;
-    s.shader = &layer;
-    s.shaderWord1 = reinterpret_cast<uintptr_t>(record);
-    s.shaderIndex = 0;
-    s.position = nxVector(0, 1750, 0);
+    nxAtmosSample s = Sample(layer);
     layer.ShadeSample(state, s);
     return s;
   }
-  nxRenderStateSetup setup;
-  nxRenderState state;
-  nxAtmosList list;
-  nxAtomicIntegrator integrator{list};
-  CloudState* record = nullptr;
-  nxLight light;
-  std::unique_ptr<nxLightState[]> lights;
 };
 
 TEST(CloudLightingV3, NoGlowNoDirectLight) {
@@ -104,8 +77,7 @@ TEST(CloudLightingV3, TheFullDensityPartIsTakenInAboutOneDrawInFive) {
     SCOPED_TRACE(g);
     LitLayer layer;
     layer.lightPropagation = 0.0;
-    layer.SetupShared();
-    for (int t = 0; t < layer.NumThreads(); ++t) layer.Thread(t)->estimating_scatter = 1;
+    layer.SetupAgain();
     Ray ray;
     CloudStateV3& cs = ray.OneStep(layer, g);
     ASSERT_EQ(cs.light_count, 1);
@@ -227,24 +199,15 @@ TEST(CloudLightingV3, ShadowRaysSeeTheSampleQualityAndTheSoftenedDensity) {
   // part's rays see exp(-light_propagation / 2).
   LitLayer layer;
   layer.lightPropagation = 2.0;
-  layer.SetupShared();
-  for (int t = 0; t < layer.NumThreads(); ++t) layer.Thread(t)->estimating_scatter = 1;
+  layer.SetupAgain();
   ShadowRecorder density(&layer);
   nxScene scene;
-  ASSERT_TRUE(scene.Init());
-  scene.AtmosList()->Add(&layer, nxSceneGroupAffector());
   Ray ray;
-  ray.setup.scene = &scene;
-  ray.light.shadowsOfAtmosphere = true;
-  ray.state.context->lightStates[0].shadowsFromAtmosphere = true;
+  ASSERT_TRUE(ray.MarchShadowsThrough(scene, layer));
   ASSERT_EQ(ray.OneStep(layer, 1.0f).light_count, 1);
   layer.mDensityShaderNode = &density;
   ray.state.rayImportance = 0.5f;
-  nxAtmosSample s;
-  s.shader = &layer;
-  s.shaderWord1 = reinterpret_cast<uintptr_t>(ray.record);
-  s.shaderIndex = 0;
-  s.position = nxVector(0, 1750, 0);
+  nxAtmosSample s = ray.Sample(layer);
   s.transmittance = nxFCol(0.5f, 0.5f, 0.5f);
   layer.ShadeSample(ray.state, s);
   ASSERT_FALSE(density.importance.empty());
@@ -299,11 +262,7 @@ TEST(CloudLightingV3, ASampleTakesTheThreadColourOnlyWhenColourIsAsked) {
     layer.Thread(slot)->thread_colour = c.threadColour;
     layer.Thread(slot)->generating_voxels = c.generating;
     ray.state.doCo = c.colour;
-    nxAtmosSample s;
-    s.shader = &layer;
-    s.shaderWord1 = reinterpret_cast<uintptr_t>(ray.record);
-    s.shaderIndex = 0;
-    s.position = nxVector(0, 1750, 0);
+    nxAtmosSample s = ray.Sample(layer);
     const nxFCol sentinel(7, 8, 9);
     s.direct = s.indirect = sentinel;
     layer.ShadeSample(ray.state, s);
@@ -329,11 +288,7 @@ TEST(CloudLightingV3, ASampleTakesTheThreadColourOnlyWhenColourIsAsked) {
   LitLayer layer;
   Ray ray;
   ray.OneStep(layer, 1.0f);
-  nxAtmosSample s;
-  s.shader = &layer;
-  s.shaderWord1 = reinterpret_cast<uintptr_t>(ray.record);
-  s.shaderIndex = -1;
-  s.position = nxVector(0, 1750, 0);
+  nxAtmosSample s = ray.Sample(layer, -1);
   s.opacity = s.alpha = nxFCol(5, 5, 5);
   layer.ShadeSample(ray.state, s);
   EXPECT_EQ(s.kind, 1);
@@ -452,11 +407,7 @@ TEST(CloudLightingV3, TheScatterEstimateGetsTheScatterColourAndWeight) {
     CloudLayerV2_Thread& th = *layer.Thread(slot);
     th.estimating_scatter = 0;
     th.thread_colour = c.colour;
-    nxAtmosSample s;
-    s.shader = &layer;
-    s.shaderWord1 = reinterpret_cast<uintptr_t>(ray.record);
-    s.shaderIndex = 0;
-    s.position = nxVector(0, 1750, 0);
+    nxAtmosSample s = ray.Sample(layer);
     s.transmittance = c.front;
     layer.ShadeSample(ray.state, s);
     ASSERT_EQ(spy->calls, 1);
@@ -510,23 +461,14 @@ TEST(CloudLightingV3, ShadowRaysMarchVolumetricallyAndKeepAnImportanceFloor) {
     SCOPED_TRACE(hidden);
     LitLayer layer;
     layer.renderingMethod = 0;
-    layer.SetupShared();
-    for (int t = 0; t < layer.NumThreads(); ++t) layer.Thread(t)->estimating_scatter = 1;
+    layer.SetupAgain();
     ShadowRecorder density(&layer);
     nxScene scene;
-    ASSERT_TRUE(scene.Init());
-    scene.AtmosList()->Add(&layer, nxSceneGroupAffector());
     Ray ray;
-    ray.setup.scene = &scene;
-    ray.light.shadowsOfAtmosphere = true;
-    ray.state.context->lightStates[0].shadowsFromAtmosphere = true;
+    ASSERT_TRUE(ray.MarchShadowsThrough(scene, layer));
     ASSERT_EQ(ray.OneStep(layer, 0.1f).light_count, 1);
     layer.mDensityShaderNode = &density;
-    nxAtmosSample s;
-    s.shader = &layer;
-    s.shaderWord1 = reinterpret_cast<uintptr_t>(ray.record);
-    s.shaderIndex = 0;
-    s.position = nxVector(0, 1750, 0);
+    nxAtmosSample s = ray.Sample(layer);
     s.transmittance = hidden ? nxFCol() : nxFCol(1, 1, 1);
     layer.ShadeSample(ray.state, s);
     ASSERT_FALSE(density.importance.empty());
@@ -548,8 +490,7 @@ TEST(CloudLightingV3, TheDirectAndAmbientModulatorsScaleTheirTerms) {
     layer.ambient.r = 0.1f;
     layer.ambient.g = 0.2f;
     layer.ambient.b = 0.3f;
-    layer.SetupShared();
-    for (int t = 0; t < layer.NumThreads(); ++t) layer.Thread(t)->estimating_scatter = 1;
+    layer.SetupAgain();
     nxshadetest::ColourShader direct(nxFCol(0.5f, 2.0f, 4.0f)), ambient(nxFCol(2.0f, 0.5f, 0.25f));
     if (modulated) {
       layer.mFunctionShaders[4] = &direct;
@@ -580,16 +521,11 @@ TEST(CloudLightingV3, TheDirectAndAmbientModulatorsScaleTheirTerms) {
 TEST(CloudLightingV3, OptimisedLightingMarchesBothPartsShadowRays) {
   LitLayer layer;
   layer.lightPropagation = 2.0;
-  layer.SetupShared();
-  for (int t = 0; t < layer.NumThreads(); ++t) layer.Thread(t)->estimating_scatter = 1;
+  layer.SetupAgain();
   ShadowRecorder density(&layer);
   nxScene scene;
-  ASSERT_TRUE(scene.Init());
-  scene.AtmosList()->Add(&layer, nxSceneGroupAffector());
   Ray ray;
-  ray.setup.scene = &scene;
-  ray.light.shadowsOfAtmosphere = true;
-  ray.state.context->lightStates[0].shadowsFromAtmosphere = true;
+  ASSERT_TRUE(ray.MarchShadowsThrough(scene, layer));
   ray.state.context->optimiseCloudDirectLighting = 1;
   ray.state.context->cloudDirectLightQuality = 1000.0f;
   CloudStateV3& cs = ray.OneStep(layer, 1.0f);
@@ -611,16 +547,11 @@ TEST(CloudLightingV3, OptimisedLightingMarchesBothPartsShadowRays) {
 TEST(CloudLightingV3, TheRouletteMarchesTheFullDensityPartAfresh) {
   LitLayer layer;
   layer.lightPropagation = 2.0;
-  layer.SetupShared();
-  for (int t = 0; t < layer.NumThreads(); ++t) layer.Thread(t)->estimating_scatter = 1;
+  layer.SetupAgain();
   ShadowRecorder density(&layer);
   nxScene scene;
-  ASSERT_TRUE(scene.Init());
-  scene.AtmosList()->Add(&layer, nxSceneGroupAffector());
   Ray ray;
-  ray.setup.scene = &scene;
-  ray.light.shadowsOfAtmosphere = true;
-  ray.state.context->lightStates[0].shadowsFromAtmosphere = true;
+  ASSERT_TRUE(ray.MarchShadowsThrough(scene, layer));
   // A glow of 20: the full-density part is taken with probability 1 - 2(1 - e^-10) / 20, 0.9.
   CloudStateV3& cs = ray.OneStep(layer, 20.0f);
   layer.mDensityShaderNode = &density;

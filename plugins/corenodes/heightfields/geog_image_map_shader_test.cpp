@@ -89,6 +89,22 @@ apTestRaster ByteRaster(int w, int h, std::vector<float> values) {
   return r;
 }
 
+// Grey {5, 0, 7}, 0 being NODATA.
+apTestRaster GreyWithNoData() {
+  apTestRaster grey = ByteRaster(3, 1, {5, 0, 7});
+  grey.hasNoData = true;
+  grey.noData = 0;
+  return grey;
+}
+
+// RGB of three pixels: green NODATA 0 in pixel 1, blue NODATA 0 in pixel 2.
+apTestRaster RgbWithNoData() {
+  apTestRaster rgb = ByteRaster(3, 1, {10, 11, 12});
+  rgb.colourInterp = 3;
+  rgb.moreBands = {{{20, 0, 22}, 4, true, 0.0}, {{30, 31, 0}, 5, true, 0.0}};
+  return rgb;
+}
+
 class GeogImageMapShaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -257,14 +273,8 @@ TEST_F(GeogImageMapShaderTest, GreyWordsClampAndPalettesIndex) {
 }
 
 TEST_F(GeogImageMapShaderTest, NODATAPixelsAreReplaced) {
-  // Grey: 0 is NODATA.
-  apTestRaster grey = ByteRaster(3, 1, {5, 0, 7});
-  grey.hasNoData = true;
-  grey.noData = 0;
-  // RGB: green NODATA 0 in pixel 1, blue NODATA 0 in pixel 2.
-  apTestRaster rgb = ByteRaster(3, 1, {10, 11, 12});
-  rgb.colourInterp = 3;
-  rgb.moreBands = {{{20, 0, 22}, 4, true, 0.0}, {{30, 31, 0}, 5, true, 0.0}};
+  const apTestRaster grey = GreyWithNoData();
+  const apTestRaster rgb = RgbWithNoData();
   struct Case {
     const char* what;
     const apTestRaster* raster;
@@ -374,12 +384,8 @@ TEST_F(GeogImageMapShaderTest, FloatNODATAOutsideTheIntegersInColourBands) {
 }
 
 TEST_F(GeogImageMapShaderTest, ScalarAndGreyReplacementAndTheMismatchedBand) {
-  apTestRaster grey = ByteRaster(3, 1, {5, 0, 7});
-  grey.hasNoData = true;
-  grey.noData = 0;
-  apTestRaster rgb = ByteRaster(3, 1, {10, 11, 12});
-  rgb.colourInterp = 3;
-  rgb.moreBands = {{{20, 0, 22}, 4, true, 0.0}, {{30, 31, 0}, 5, true, 0.0}};
+  const apTestRaster grey = GreyWithNoData();
+  const apTestRaster rgb = RgbWithNoData();
   struct Case {
     const char* what;
     const apTestRaster* raster;

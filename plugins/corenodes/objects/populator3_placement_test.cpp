@@ -127,17 +127,19 @@ TEST_F(PopulatorFixture, EachCellDrawsFromItsOwnGeneratorSoSeedPlusOneShiftsByOn
     ASSERT_EQ(std::memcmp(&Rec(k), &base[static_cast<size_t>(k)], sizeof(PopulatorParticle3)), 0);
 }
 
-// Remembers every point it is asked to displace, and leaves it where it is.
+// Remembers every point it is asked to displace, then moves it by `lift`.
 class PointRecorder : public nxShader {
  public:
   bool Displace(nxShadingInterface& si) override {
     points.push_back(si.P());
+    si.P() = si.P() + lift;
     return true;
   }
   bool Shade(nxShadingInterface&) override { return true; }
   bool HasDisplacement() override { return true; }
   bool HasShade() override { return false; }
   std::vector<nxVector> points;
+  nxVector lift{0, 0, 0};
 };
 
 TEST_F(PopulatorFixture, EachCellsDrawsGiveItsPointScaleTurnAndVariation) {
@@ -305,11 +307,7 @@ TEST_F(PopulatorFixture, AGridBeyondTheThirtyTwoBitCountReportsAndFails) {
 
 TEST_F(PopulatorFixture, LeansAtTheMinimumSlopeItselfButNotAboveIt) {
   auto* terrain = objtest::MakeNode<poptest::NormalShader>("populator_v3_test_normal", &root);
-  terrain->SetName("Terrain");
-  Set("sit_on_terrain", static_cast<unsigned char>(1));
-  Set("terrain_shader", nxString("Terrain"));
-  Set("area_size_xz", nx2Vector(10, 10));
-  Set("randomness_xz", nx2Vector(0, 0));
+  SitOnOneCellOf(terrain);
   Set("lean_to_terrain_normal", static_cast<unsigned char>(1));
   Set("lean_effect", 1.0);
   Set("minimum_Y_rotation", 0.0);
@@ -463,11 +461,7 @@ TEST_F(PopulatorFixture, EachColourChannelWeighsTheDensityAsItsLuminance) {
 
 TEST_F(PopulatorFixture, LeansPartlyBetweenTheMinimumAndTheFullSlope) {
   auto* terrain = objtest::MakeNode<poptest::NormalShader>("populator_v3_test_normal", &root);
-  terrain->SetName("Terrain");
-  Set("sit_on_terrain", static_cast<unsigned char>(1));
-  Set("terrain_shader", nxString("Terrain"));
-  Set("area_size_xz", nx2Vector(10, 10));
-  Set("randomness_xz", nx2Vector(0, 0));
+  SitOnOneCellOf(terrain);
   Set("lean_to_terrain_normal", static_cast<unsigned char>(1));
   Set("minimum_Y_rotation", 0.0);
   Set("maximum_Y_rotation", 0.0);
@@ -492,27 +486,10 @@ TEST_F(PopulatorFixture, LeansPartlyBetweenTheMinimumAndTheFullSlope) {
   }
 }
 
-// Records the point it is asked to displace, then lifts it by one.
-class RecordingShader : public nxShader {
- public:
-  bool Displace(nxShadingInterface& si) override {
-    seen.push_back(si.P());
-    si.P() = si.P() + nxVector(0, 1, 0);
-    return true;
-  }
-  bool Shade(nxShadingInterface&) override { return true; }
-  bool HasDisplacement() override { return true; }
-  bool HasShade() override { return false; }
-  std::vector<nxVector> seen;
-};
-
 TEST_F(PopulatorFixture, SamplesTheMovedAreaUnlessToldToSampleBeforeMoving) {
-  auto* terrain = objtest::MakeNode<RecordingShader>("populator_v3_test_recording", &root);
-  terrain->SetName("Terrain");
-  Set("sit_on_terrain", static_cast<unsigned char>(1));
-  Set("terrain_shader", nxString("Terrain"));
-  Set("area_size_xz", nx2Vector(10, 10));  // one cell, its point at (-5, 0, -5)
-  Set("randomness_xz", nx2Vector(0, 0));
+  auto* terrain = objtest::MakeNode<PointRecorder>("populator_v3_test_recording", &root);
+  terrain->lift = nxVector(0, 1, 0);
+  SitOnOneCellOf(terrain);
   Set("area_centre", nxVector(100, 0, 0));
   Set("area_rotation", nxVector(0, 90, 0));  // (-5, 0, -5) turns to (-5, 0, 5)
   struct Case {
@@ -522,14 +499,14 @@ TEST_F(PopulatorFixture, SamplesTheMovedAreaUnlessToldToSampleBeforeMoving) {
   const Case cases[] = {{0, {95, 0, 5}}, {1, {-5, 0, -5}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.before));
-    terrain->seen.clear();
+    terrain->points.clear();
     Set("sample_before_transform", c.before);
     Populate();
     ASSERT_EQ(pop->InstanceCount(), 1);
-    ASSERT_EQ(terrain->seen.size(), 1u);
-    EXPECT_NEAR(terrain->seen[0].x, c.seen.x, 1e-9);
-    EXPECT_NEAR(terrain->seen[0].y, c.seen.y, 1e-9);
-    EXPECT_NEAR(terrain->seen[0].z, c.seen.z, 1e-9);
+    ASSERT_EQ(terrain->points.size(), 1u);
+    EXPECT_NEAR(terrain->points[0].x, c.seen.x, 1e-9);
+    EXPECT_NEAR(terrain->points[0].y, c.seen.y, 1e-9);
+    EXPECT_NEAR(terrain->points[0].z, c.seen.z, 1e-9);
     // Either way the displaced point ends in the moved area.
     const nxVector p = Position(Rec(0));
     EXPECT_NEAR(p.x, 95.0, 1e-4);

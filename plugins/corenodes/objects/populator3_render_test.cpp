@@ -236,6 +236,22 @@ class InflateTest : public PopulatorFixture {
     particle = ParticleOf(0);
     elements = static_cast<int>(pop->InstanceScenes()[0]->NumSortedElements());
   }
+  // Inflates the instance call by call: with m = 0.25 (grow 4) each call skips
+  // floor(min(remaining, 0.5 + 2 x (draw / (2^32 - 1)) x 3)) of the triangles left.
+  void ExpectSkipsOfGrowFour(nxRenderState& state) {
+    int counter = 0, expected = 0;
+    bool more = true;
+    while (more) {
+      const double r = static_cast<double>(nxInflationDraw(particle.instance, counter));
+      more = pop->InflateMore(state, particle, counter);
+      int remaining = elements - expected;
+      remaining -= static_cast<int>(
+          std::floor(std::min<double>(remaining, 0.5 + 2.0 * (r / 4294967295.0) * 3.0)));
+      expected = remaining <= 0 ? elements : elements - (remaining - 1);
+      ASSERT_EQ(counter, expected);
+    }
+    EXPECT_EQ(counter, elements);
+  }
   nxParticle particle;
   int elements = 0;
 };
@@ -265,18 +281,7 @@ TEST_F(InflateTest, SmallTrianglesSkipByDrawsOfTheirInstance) {
     // Triangle area 0.005 (key -0.01); at distance 0.2: m = 0.01 / 0.04 = 0.25, grow 4.
     state.RootEye = ParticlePosition(Rec(0)) + nxVector(0.2, 0, 0);
     state.ShadingInterface().Rand()->sgenrand(seed);
-    int counter = 0, expected = 0;
-    bool more = true;
-    while (more) {
-      const double r = static_cast<double>(nxInflationDraw(particle.instance, counter));
-      more = pop->InflateMore(state, particle, counter);
-      int remaining = elements - expected;
-      remaining -= static_cast<int>(
-          std::floor(std::min<double>(remaining, 0.5 + 2.0 * (r / 4294967295.0) * 3.0)));
-      expected = remaining <= 0 ? elements : elements - (remaining - 1);
-      ASSERT_EQ(counter, expected);
-    }
-    EXPECT_EQ(counter, elements);
+    ASSERT_NO_FATAL_FAILURE(ExpectSkipsOfGrowFour(state));
   }
 }
 
@@ -294,18 +299,7 @@ TEST_F(InflateTest, TheQualitysSizeFactorScalesTheLevelOfDetail) {
     state.footprintScale = 0.5;
     state.rayDetailMultiplier = 0.5;
     state.RootEye = ParticlePosition(Rec(0)) + nxVector(c.distance, 0, 0);
-    int counter = 0, expected = 0;
-    bool more = true;
-    while (more) {
-      const double r = static_cast<double>(nxInflationDraw(particle.instance, counter));
-      more = pop->InflateMore(state, particle, counter);
-      int remaining = elements - expected;
-      remaining -= static_cast<int>(
-          std::floor(std::min<double>(remaining, 0.5 + 2.0 * (r / 4294967295.0) * 3.0)));
-      expected = remaining <= 0 ? elements : elements - (remaining - 1);
-      ASSERT_EQ(counter, expected);
-    }
-    EXPECT_EQ(counter, elements);
+    ASSERT_NO_FATAL_FAILURE(ExpectSkipsOfGrowFour(state));
   }
 }
 

@@ -131,6 +131,15 @@ class PopulatorFixture : public ::testing::Test {
     return out;
   }
   const PopulatorParticle3& Rec(int k) const { return *pop->ParticleData(k); }
+  // Sits the populator on `terrain`, named "Terrain" here, over one cell whose point stays at
+  // (-5, 0, -5).
+  void SitOnOneCellOf(nxBase* terrain) {
+    terrain->SetName("Terrain");
+    Set("sit_on_terrain", static_cast<unsigned char>(1));
+    Set("terrain_shader", nxString("Terrain"));
+    Set("area_size_xz", nx2Vector(10, 10));
+    Set("randomness_xz", nx2Vector(0, 0));
+  }
 
   ProgressRoot root;
   Populator3* pop = nullptr;   // owned by root

@@ -1,6 +1,8 @@
 // Describes a node's parameter list with its values, so tests compare it with the declared table.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -51,6 +53,21 @@ inline std::string HintSetting(const nxBase& node, const char* param, const char
   nxString text;
   hint->GetStringFromParam(at, text, nullptr);
   return text.Str();
+}
+
+// Checks the menu of the named parameter: its item texts, item index = value.
+inline void ExpectMenu(const nxBase& node, const char* name,
+                       const std::vector<std::string>& items) {
+  SCOPED_TRACE(name);
+  int index = 0;
+  ASSERT_TRUE(node.FindParam(index, name));
+  const auto* hint = dynamic_cast<const nxIntHint*>(node.ParamHint(index));
+  ASSERT_NE(hint, nullptr);
+  ASSERT_EQ(hint->NumMenuItems(), static_cast<int>(items.size()));
+  for (int i = 0; i < hint->NumMenuItems(); ++i) {
+    EXPECT_EQ(std::string(hint->MenuItemTextFromIndex(i).Str()), items[static_cast<size_t>(i)]);
+    EXPECT_EQ(hint->ValueFromMenuItemIndex(i), i);
+  }
 }
 
 }  // namespace corenodestest

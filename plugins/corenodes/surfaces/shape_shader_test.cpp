@@ -20,6 +20,8 @@
 
 namespace {
 
+using corenodestest::ExpectMenu;
+
 constexpr double kDeg = 0.017453292519943278;
 
 struct Fixture {
@@ -53,19 +55,6 @@ void ExpectColour(const nxFCol& a, const nxFCol& b) {
   EXPECT_NEAR(a.r, b.r, 1e-6);
   EXPECT_NEAR(a.g, b.g, 1e-6);
   EXPECT_NEAR(a.b, b.b, 1e-6);
-}
-
-void ExpectMenu(const nxBase& node, const char* name, const std::vector<std::string>& items) {
-  SCOPED_TRACE(name);
-  int index = 0;
-  ASSERT_TRUE(node.FindParam(index, name));
-  const auto* hint = dynamic_cast<const nxIntHint*>(node.ParamHint(index));
-  ASSERT_NE(hint, nullptr);
-  ASSERT_EQ(hint->NumMenuItems(), static_cast<int>(items.size()));
-  for (int i = 0; i < hint->NumMenuItems(); ++i) {
-    EXPECT_EQ(std::string(hint->MenuItemTextFromIndex(i).Str()), items[static_cast<size_t>(i)]);
-    EXPECT_EQ(hint->ValueFromMenuItemIndex(i), i);
-  }
 }
 
 TEST(ShapeShader, ParameterTableMenusHintsAndDisplayNames) {

@@ -85,18 +85,7 @@ class TurningChild : public nxSurfaceShader {
   bool HasShade() override { return true; }
 };
 
-// The project's shader-parameter transform, here one that swaps red and blue and halves green,
-// for the length of a test.
-class SwappingTransform : public nxFColFilter {
- public:
-  nxFCol operator()(const nxFCol& c) const override { return nxFCol(c.b, 0.5f * c.g, c.r); }
-};
-struct ScopedShaderParamsTransform {
-  ScopedShaderParamsTransform() {
-    nxOcio::gProjectSettings.shaderParamsTransform = std::make_unique<SwappingTransform>();
-  }
-  ~ScopedShaderParamsTransform() { nxOcio::gProjectSettings.shaderParamsTransform.reset(); }
-};
+using nxshadetest::ScopedShaderParamsTransform;
 
 // Sets the shading point: geometry at pg with normal ng, P and Pt at pg + (0, height, 0), N and
 // Nt = ng; asks for colour and the BSDF; Cutil black, the BSDF empty.

@@ -216,18 +216,7 @@ TEST(PowerFractalShade, LodFadesByThirdsOrByHalves) {
   EXPECT_EQ(w[2], 1.0);
 }
 
-// The project's shader-parameter transform, here one that swaps red and blue and halves green,
-// for the length of a test.
-class SwappingTransform : public nxFColFilter {
- public:
-  nxFCol operator()(const nxFCol& c) const override { return nxFCol(c.b, 0.5f * c.g, c.r); }
-};
-struct ScopedShaderParamsTransform {
-  ScopedShaderParamsTransform() {
-    nxOcio::gProjectSettings.shaderParamsTransform = std::make_unique<SwappingTransform>();
-  }
-  ~ScopedShaderParamsTransform() { nxOcio::gProjectSettings.shaderParamsTransform.reset(); }
-};
+using nxshadetest::ScopedShaderParamsTransform;
 
 TEST(PowerFractalShade, ColoursReachTheBlendThroughTheProjectsColourTransform) {
   ScopedShaderParamsTransform transform;

@@ -16,9 +16,12 @@
 #include "nxlib/raytrace/render_state.h"
 #include "nxlib/scene/shader_test_util.h"
 #include "plugins/corenodes/registration/module_test_util.h"
+#include "plugins/corenodes/registration/param_table_test_util.h"
 #include "plugins/corenodes/terrain/param_list_test_util.h"
 
 namespace {
+
+using corenodestest::ExpectMenu;
 
 std::vector<std::string> FromSeed(const nxBase& node) {
   int seed = 0;
@@ -671,19 +674,6 @@ void ExpectRanges(const nxBase& node, const std::vector<Range>& ranges) {
     EXPECT_EQ(hint->Settings().minValue, r.min);
     EXPECT_EQ(hint->Settings().maxValue, r.max);
     EXPECT_EQ(hint->Settings().focusPower, r.focus);
-  }
-}
-// A menu's item texts, item index = value.
-void ExpectMenu(const nxBase& node, const char* name, const std::vector<std::string>& items) {
-  SCOPED_TRACE(name);
-  int index = 0;
-  ASSERT_TRUE(node.FindParam(index, name));
-  const auto* hint = dynamic_cast<const nxIntHint*>(node.ParamHint(index));
-  ASSERT_NE(hint, nullptr);
-  ASSERT_EQ(hint->NumMenuItems(), static_cast<int>(items.size()));
-  for (int i = 0; i < hint->NumMenuItems(); ++i) {
-    EXPECT_EQ(std::string(hint->MenuItemTextFromIndex(i).Str()), items[static_cast<size_t>(i)]);
-    EXPECT_EQ(hint->ValueFromMenuItemIndex(i), i);
   }
 }
 
