@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -287,6 +288,52 @@ TEST_F(RpcServerTest, ARequestsErrorLinesDoNotCountAgainstTheRun) {
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("ERROR: bad now\n"), std::string::npos) << err;
   EXPECT_NE(err.find("ERROR: bad held\n"), std::string::npos) << err;
+}
+
+// A method that throws something other than a standard exception gets the same answer whether
+// it runs at once or waits for the end of a frame: the exception path's line, then "{}".
+TEST_F(RpcServerTest, AnythingThrownGetsOneAnswerHeldOrNot) {
+  server.AddMethod("throwsOdd", [](const std::string&) { throw 7; });
+  server.AddMethod("throwsStd",
+                   [](const std::string&) -> bool { throw std::length_error("long"); });
+  server.SetTreeUse("throwsOdd", apRpcServer::TreeUse::kChanges);
+  server.SetTreeUse("throwsStd", apRpcServer::TreeUse::kChanges);
+  const std::string odd =
+      apRpcTestFrame("{\"jsonrpc\":\"2.0\",\"method\":\"throwsOdd\",\"params\":[\"a\"]}");
+  const std::string std =
+      apRpcTestFrame("{\"jsonrpc\":\"2.0\",\"method\":\"throwsStd\",\"params\":[\"a\"]}");
+  const std::string oddReply = "RPC Server Error: unknown exception\n{}";
+  const std::string stdReply =
+      "{\"error\":{\"code\":-32603,\"message\":\"Internal error\",\"more_info\":\"long\"},"
+      "\"jsonrpc\":\"2.0\"}";
+  for (const bool held : {false, true}) {
+    SCOPED_TRACE(held ? "held for the end of a frame" : "answered at once");
+    nxtest::RecNode rendering;
+    if (held) server.HoldTreeChangesWhileRendering(&rendering);
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    apRpcTestClient a(server.Port());
+    a.Send(odd);
+    apRpcTestClient b(server.Port());
+    b.Send(std);
+    for (int i = 0; i < 1000 && held && server.HeldRequestCount() < 2; ++i) {
+      server.Poll();
+      std::this_thread::sleep_for(1ms);
+    }
+    server.Poll();
+    if (held) {
+      EXPECT_EQ(server.HeldRequestCount(), 2u);
+      EXPECT_FALSE(a.Readable(50));
+      server.RunBetweenFrames();
+    }
+    EXPECT_EQ(a.ReadAll(), oddReply);
+    EXPECT_EQ(b.ReadAll(), stdReply);
+    testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "Exception in RPC Handler: unknown exception\n");
+    server.HoldTreeChangesWhileRendering(nullptr);
+  }
+  EXPECT_EQ(Exchange(apRpcTestFrame(kRootRequest)), kRootReply);
 }
 
 // The end of the run: the held requests, then every connection the system completed and nobody
