@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "lvlib/animation/animation_controller.h"
@@ -521,6 +523,111 @@ TEST_F(RpcMethods, TreeChangesDuringARenderWaitForTheEndOfAFrame) {
   EXPECT_EQ(project->NodeByPath("A"), nullptr);
   EXPECT_EQ(project->NodeByPath("Plain"), nullptr);
   EXPECT_EQ(started.HeldRequestCount(), 0u);
+}
+
+// Which methods wait during a render is what keeps the render's workers from reading a tree that
+// changes under them: every one that changes the tree waits for the end of a frame, the two that
+// replace the project for the end of the render, and every other is answered at once. Each
+// method is swapped for a recorder so that only the waiting is looked at.
+TEST_F(RpcMethods, DuringARenderEachMethodThatChangesTheTreeWaits) {
+  enum Wait { kAtOnce, kFrame, kRender };
+  struct Case {
+    const char* name;
+    Wait wait;
+  };
+  const Case kCases[] = {{"project_filepath", kAtOnce},
+                         {"root", kAtOnce},
+                         {"node_by_path", kAtOnce},
+                         {"new_project", kRender},
+                         {"open_project", kRender},
+                         {"save_project", kFrame},
+                         {"insert_clip_file", kFrame},
+                         {"insert_clip_file_after", kFrame},
+                         {"insert_clip_file_before", kFrame},
+                         {"create_child", kFrame},
+                         {"delete", kFrame},
+                         {"parent", kAtOnce},
+                         {"children", kAtOnce},
+                         {"children_filtered_by_class", kAtOnce},
+                         {"param_names", kAtOnce},
+                         {"name", kAtOnce},
+                         {"name_and_path", kAtOnce},
+                         {"path", kAtOnce},
+                         {"parent_path", kAtOnce},
+                         {"get_param_as_string", kAtOnce},
+                         {"set_param_from_string", kFrame},
+                         {"toggle_enable_node", kFrame},
+                         {"current_selection", kAtOnce},
+                         {"select_none", kAtOnce},
+                         {"select_more", kAtOnce},
+                         {"select_one_more", kAtOnce},
+                         {"select_more_as_array", kAtOnce},
+                         {"application_window", kAtOnce},
+                         {"ApplicationWindow.create_menu", kAtOnce},
+                         {"Menu.create_ext_run_item", kAtOnce}};
+  ASSERT_EQ(std::size(kCases), 30u);
+  apRpcServer started(0, "127.0.0.1");
+  std::string failure;
+  ASSERT_TRUE(started.Start(window.get(), &failure)) << failure;
+  Texts ran;
+  for (const Case& c : kCases) {
+    ASSERT_NE(started.Methods().Find(c.name), nullptr) << c.name;
+    started.AddMethod(c.name, [&ran, name = std::string(c.name)]() { ran.push_back(name); });
+  }
+  const std::string empty = "{\"jsonrpc\":\"2.0\",\"result\":\"\"}";
+  // One render during which the cases are sent in order, each served before the next is sent.
+  const auto render = [&](const std::vector<Case>& cases) {
+    started.HoldTreeChangesWhileRendering(c);
+    std::vector<std::unique_ptr<apRpcTestClient>> clients;
+    Texts frame, end;
+    size_t held = 0;
+    for (const Case& k : cases) {
+      SCOPED_TRACE(k.name);
+      clients.push_back(std::make_unique<apRpcTestClient>(started.Port()));
+      clients.back()->Send(
+          apRpcTestFrame("{\"jsonrpc\":\"2.0\",\"method\":\"" + std::string(k.name) + "\"}"));
+      if (k.wait != kAtOnce) ++held;
+      // Served: the request is held, or it has run and its connection is closed.
+      const size_t runs = ran.size();
+      const auto served = [&] {
+        return k.wait == kAtOnce ? ran.size() > runs && started.OpenConnectionCount() == held
+                                 : started.HeldRequestCount() == held;
+      };
+      nxtest::Capture([&] {
+        for (int i = 0; i < 1000 && !served(); ++i) {
+          started.Poll();
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+      });
+      EXPECT_EQ(started.HeldRequestCount(), held);
+      if (k.wait == kAtOnce) {
+        EXPECT_EQ(clients.back()->ReadAll(), empty);
+        ASSERT_FALSE(ran.empty());
+        EXPECT_EQ(ran.back(), k.name);
+        clients.pop_back();
+      } else {
+        EXPECT_FALSE(clients.back()->Readable(0));
+        (k.wait == kFrame ? frame : end).push_back(k.name);
+      }
+    }
+    ran.clear();
+    nxtest::Capture([&] { started.RunBetweenFrames(); });
+    EXPECT_EQ(ran, frame);
+    ran.clear();
+    nxtest::Capture([&] { started.HoldTreeChangesWhileRendering(nullptr); });
+    EXPECT_EQ(ran, end);
+    for (auto& client : clients) EXPECT_EQ(client->ReadAll(), empty);
+    ran.clear();
+  };
+  // A request that replaces the project holds back every one after it till the render ends, so
+  // each of those has a render of its own.
+  std::vector<Case> others;
+  for (const Case& k : kCases)
+    if (k.wait != kRender) others.push_back(k);
+  render(others);
+  for (const Case& k : kCases) {
+    if (k.wait == kRender) render({k});
+  }
 }
 
 }  // namespace
