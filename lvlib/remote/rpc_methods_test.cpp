@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "lvlib/animation/animation_controller.h"
@@ -17,6 +19,7 @@
 #include "lvlib/app/planet_test_util.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/networkview/network_view.h"
+#include "lvlib/projectview/project_view.h"
 #include "lvlib/remote/rpc_handles.h"
 #include "lvlib/remote/rpc_reply.h"
 #include "lvlib/remote/rpc_request.h"
@@ -111,6 +114,18 @@ class RpcMethods : public lvundotest::UndoWorld {
     return picojson::value(array);
   }
   static std::string H(const void* object) { return apRpcHandleText(object); }
+  // How many of the window's project views take the node, and how many of those list it.
+  std::pair<int, int> ProjectViewsListing(nxBase* node) const {
+    int taking = 0, listing = 0;
+    for (int i = 0; i < window->GetProjectViewCount(); ++i) {
+      apProjectView* view = window->GetProjectView(i);
+      if (!view->AcceptsNode(node)) continue;
+      ++taking;
+      const std::vector<nxBase*>& rows = view->GetRows();
+      if (std::find(rows.begin(), rows.end(), node) != rows.end()) ++listing;
+    }
+    return {taking, listing};
+  }
   static std::string ParamText(nxBase* node, const char* name) {
     nxString text;
     int index = 0;
@@ -198,6 +213,7 @@ TEST_F(RpcMethods, CreateChildAddsToTheNetworkViewOrMakesNothing) {
   EXPECT_EQ(Quiet([&] { return Str("create_child", {V(project), V("no_such_class")}); }), "0");
   EXPECT_EQ(project->NumChildren(), before);
 
+  ASSERT_NE(window->ShowProjectView(0), nullptr);  // the hierarchy, which takes every node
   AddedRecorder recorder;
   const std::string child = Str("create_child", {V(a), V(kShaderClass)});
   ASSERT_EQ(a->NumChildren(), 2);
@@ -213,6 +229,10 @@ TEST_F(RpcMethods, CreateChildAddsToTheNetworkViewOrMakesNothing) {
   EXPECT_EQ(r.offsetX, 0);
   EXPECT_EQ(r.offsetY, -120);
   EXPECT_EQ(r.offsetZ, 0);
+  // The project views that take the node list it.
+  const auto [taking, listing] = ProjectViewsListing(a->Child(1));
+  EXPECT_GT(taking, 0);
+  EXPECT_EQ(listing, taking);
 }
 
 TEST_F(RpcMethods, ChildrenFilteredByClassMatchTheClassNameExactly) {
@@ -275,10 +295,28 @@ TEST_F(RpcMethods, ToggleEnableFlipsTheFlagForcedAndPassesOverNodesWithoutIt) {
 
 TEST_F(RpcMethods, DeleteRemovesNamedNodesInOrderAndNeverTheRoot) {
   const int before = project->NumChildren();
+  // Both leave the network view and the project views with the tree.
+  apNetworkView* view = window->GetNetworkView();
+  ASSERT_NE(view, nullptr);
+  view->ShowNetwork(project);
+  ASSERT_NE(window->ShowProjectView(0), nullptr);
+  for (nxBase* node : {b, plain}) {
+    ASSERT_NE(view->FindNodeItem(node), nullptr);
+    ASSERT_GT(ProjectViewsListing(node).second, 0);
+  }
+  const nxBase* goneB = b;
+  const nxBase* gonePlain = plain;
   EXPECT_EQ(Quiet([&] { return Str("delete", {V(Texts{H(b), H(plain)})}); }), "");
   EXPECT_EQ(project->NumChildren(), before - 2);
   EXPECT_EQ(project->NodeByPath("/B"), nullptr);
   EXPECT_EQ(project->NodeByPath("/Plain"), nullptr);
+  for (const nxBase* node : {goneB, gonePlain}) {
+    EXPECT_EQ(view->FindNodeItem(node), nullptr);
+    for (int i = 0; i < window->GetProjectViewCount(); ++i) {
+      const std::vector<nxBase*>& rows = window->GetProjectView(i)->GetRows();
+      EXPECT_EQ(std::find(rows.begin(), rows.end(), node), rows.end()) << i;
+    }
+  }
 
   // A parent first, then its child, whose handle died with it.
   const std::string childHandle = H(c);
