@@ -26,7 +26,9 @@
 #include "lvlib/remote/rpc_server.h"
 #include "lvlib/remote/rpc_test_client.h"
 #include "lvlib/undo/undo_test_world.h"
+#include "nxlib/nodes/changer.h"
 #include "nxlib/nodes/node_test_util.h"
+#include "nxlib/nodes/undo_hooks.h"
 #include "orvane/testing/scoped_test_environment.h"
 
 namespace {
@@ -291,6 +293,33 @@ TEST_F(RpcMethods, ToggleEnableFlipsTheFlagForcedAndPassesOverNodesWithoutIt) {
   EXPECT_EQ(Str("toggle_enable_node", {V(plain)}), "");  // "enabled" is not "enable"
   EXPECT_TRUE(node->notices.empty());
   EXPECT_EQ(ParamText(plain, "enabled"), "0");
+}
+
+// A client's changes are the user's, made indirectly: that changer is what a host's undo
+// records a change by. The hooks are installed here to see it.
+std::vector<std::pair<int, nxBase*>> gChanges;  // parameter index, changer
+
+TEST_F(RpcMethods, ChangesNameTheUserIndirectlyAsTheirChanger) {
+  auto* savedDouble = nxUndoNodeParamDouble;
+  auto* savedBool = nxUndoNodeParamBool;
+  gChanges.clear();
+  nxUndoNodeParamDouble = [](nxBase*, int index, const double*, nxBase* changer) {
+    gChanges.emplace_back(index, changer);
+  };
+  nxUndoNodeParamBool = [](nxBase*, int index, const unsigned char*, nxBase* changer) {
+    gChanges.emplace_back(index, changer);
+  };
+  EXPECT_EQ(Str("set_param_from_string", {V(plain), V("height"), V("3.5")}), "");
+  EXPECT_EQ(Str("toggle_enable_node", {V(a)}), "");
+  nxUndoNodeParamDouble = savedDouble;
+  nxUndoNodeParamBool = savedBool;
+  int height = 0, enable = 0;
+  ASSERT_TRUE(plain->FindParam(height, "height"));
+  ASSERT_TRUE(a->FindParam(enable, "enable"));
+  EXPECT_EQ(gChanges, (std::vector<std::pair<int, nxBase*>>{{height, nxWhoUserIndirect},
+                                                            {enable, nxWhoUserIndirect}}));
+  EXPECT_EQ(ParamText(plain, "height"), "3.5");
+  EXPECT_EQ(ParamText(a, "enable"), "0");
 }
 
 TEST_F(RpcMethods, DeleteRemovesNamedNodesInOrderAndNeverTheRoot) {
