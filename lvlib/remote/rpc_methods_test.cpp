@@ -30,6 +30,7 @@
 #include "nxlib/nodes/node_test_util.h"
 #include "nxlib/nodes/undo_hooks.h"
 #include "orvane/testing/scoped_test_environment.h"
+#include "orvane/windows/menu.h"
 
 namespace {
 
@@ -450,6 +451,43 @@ TEST_F(RpcMethods, MenusComeOnlyFromTheMainWindow) {
     EXPECT_EQ(Str("Menu.create_ext_run_item", {V(menu), V("Run"), V("rm -rf /")}), "");
   }
   EXPECT_TRUE(window->ExternalActions().empty());
+
+  // The handle create_menu gave takes the item, numbered by the window; choosing it starts
+  // nothing.
+  const std::string second = Str("ApplicationWindow.create_menu", {V(window.get()), V("More")});
+  ASSERT_EQ(window->ExternalMenus().size(), 2u);
+  Orvane::OVMenu* more = window->ExternalMenus()[1];
+  EXPECT_EQ(second, H(more));
+  EXPECT_EQ(Str("Menu.create_ext_run_item", {V(second), V("Run"), V("echo hi")}), "");
+  ASSERT_EQ(window->ExternalActions().size(), 1u);
+  ASSERT_EQ(more->CountMenuItems(), 1u);
+  const Orvane::OVCommand command = more->FindCommandFromIndex(1);
+  EXPECT_EQ(command.GetSignature().code, apApplicationWindow::kExternalItemCode);
+  EXPECT_EQ(command.GetSignature().number, 1u);
+  window->HandleCommand(command);
+  EXPECT_EQ(window->ExternalActions().size(), 1u);
+}
+
+// A window without a menu bar makes no menu: create_menu answers "0" and no item is kept.
+TEST_F(RpcMethods, AWindowWithoutAMenuBarMakesNoMenu) {
+  Orvane::OVRect bounds;
+  apApplicationWindow bare(nullptr, 2, 15, bounds, apApplicationWindow::kTitle);
+  ASSERT_EQ(bare.GetMenuBar(), nullptr);
+  apRpcServer bareServer(0, "127.0.0.1");
+  bareServer.RegisterMethods(&bare);
+  const auto call = [&](const std::string& method, const picojson::array& params) {
+    picojson::object request;
+    request["jsonrpc"] = picojson::value("2.0");
+    request["method"] = picojson::value(method);
+    request["params"] = picojson::value(params);
+    return apRpcReplyText(bareServer.Methods(), picojson::value(request).serialize());
+  };
+  EXPECT_EQ(call("ApplicationWindow.create_menu", {V(&bare), V("Tools")}),
+            "{\"jsonrpc\":\"2.0\",\"result\":\"0\"}");
+  EXPECT_TRUE(bare.ExternalMenus().empty());
+  EXPECT_EQ(call("Menu.create_ext_run_item", {V("0"), V("Run"), V("cmd")}),
+            "{\"jsonrpc\":\"2.0\",\"result\":\"\"}");
+  EXPECT_TRUE(bare.ExternalActions().empty());
 }
 
 TEST_F(RpcMethods, SelectionMethodsActOnTheNetworkViewsShownGroup) {
