@@ -27,6 +27,7 @@
 #include "lvlib/remote/rpc_test_client.h"
 #include "lvlib/undo/undo_test_world.h"
 #include "nxlib/nodes/changer.h"
+#include "nxlib/nodes/gui_push_button.h"
 #include "nxlib/nodes/node_test_util.h"
 #include "nxlib/nodes/undo_hooks.h"
 #include "orvane/testing/scoped_test_environment.h"
@@ -242,6 +243,34 @@ TEST_F(RpcMethods, ChildrenFilteredByClassMatchTheClassNameExactly) {
   EXPECT_EQ(List("children_filtered_by_class", {V(project), V(kShaderClass)}), (Texts{H(a), H(b)}));
   EXPECT_EQ(List("children_filtered_by_class", {V(project), V("PLANET_TEST_SHADER")}), Texts{});
   EXPECT_EQ(List("children_filtered_by_class", {V("0"), V(kShaderClass)}), Texts{});
+}
+
+// Parameters and layout entries in one order; the separator has no name.
+class OrderNode : public nxBase {
+ public:
+  OrderNode() {
+    own = NumParams();
+    Param(second, "second", 0);
+    GuiTab("Tab", "tab_one");
+    Gui(kNxGuiSeparator);
+    Param(first, "first", 0.0);
+    PushButton(press, "press");
+  }
+  int own = 0;  // the parameters every node declares
+  int second = 0;
+  double first = 0.0;
+  nxGuiPushButton press;
+};
+
+TEST_F(RpcMethods, ParamNamesFollowTheDeclarationOrderWithNamedLayoutEntries) {
+  lvapptest::RegisterTestClass<OrderNode>("rpc_order_node");
+  auto* node = static_cast<OrderNode*>(project->CreateChild("rpc_order_node"));
+  ASSERT_NE(node, nullptr);
+  Texts expected;
+  for (int i = 0; i < node->own; ++i)
+    if (node->ParamName(i).Length() > 0) expected.push_back(node->ParamName(i).Str());
+  for (const char* name : {"second", "tab_one", "first", "press"}) expected.push_back(name);
+  EXPECT_EQ(List("param_names", {V(node)}), expected);
 }
 
 TEST_F(RpcMethods, ParametersAreReadAndWrittenAsTexts) {
