@@ -160,6 +160,47 @@ TEST_F(RpcServerTest, ClientThatClosesEarlyLeavesTheServerServing) {
   EXPECT_EQ(Exchange(apRpcTestFrame(kRootRequest)), kRootReply);
 }
 
+// A connection that fails while the request is read, or while the reply is written, gets its line
+// on standard error with the system's reason, and the server goes on.
+TEST_F(RpcServerTest, ReadAndWriteFailuresAreReportedWithTheSystemsReason) {
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  {
+    apRpcTestClient reset(server.Port());
+    reset.Send(apRpcTestFrame(100, "{\"json"));
+    server.Poll();  // the first piece is in, the rest is awaited
+    reset.Reset();
+    for (int i = 0; i < 1000 && server.OpenConnectionCount() > 0; ++i) {
+      std::this_thread::sleep_for(1ms);
+      server.Poll();
+    }
+  }
+  const std::string readErr = testing::internal::GetCapturedStderr();
+  testing::internal::CaptureStderr();
+  {
+    apRpcTestClient gone(server.Port(), 4096);
+    gone.Send(apRpcTestFrame("{\"jsonrpc\":\"2.0\",\"method\":\"huge\"}"));
+    for (int i = 0; i < 1000 && calls.empty() && !gone.Readable(0); ++i) {
+      std::this_thread::sleep_for(1ms);
+      server.Poll();
+    }
+    gone.Reset();  // with most of the reply still to come
+    for (int i = 0; i < 5000 && server.OpenConnectionCount() > 0; ++i) {
+      std::this_thread::sleep_for(1ms);
+      server.Poll();
+    }
+  }
+  testing::internal::GetCapturedStdout();
+  const std::string writeErr = testing::internal::GetCapturedStderr();
+  // The exception path then tries to send its line and "{}" to the gone client, which fails too.
+  EXPECT_EQ(readErr.rfind("Exception in RPC Handler: Connection reset by peer", 0), 0u) << readErr;
+  const std::string prefix = "Exception in RPC Handler when attempting to send reply: ";
+  EXPECT_TRUE(writeErr == prefix + "Connection reset by peer\n" ||
+              writeErr == prefix + "Broken pipe\n")
+      << writeErr;
+  EXPECT_EQ(Exchange(apRpcTestFrame(kRootRequest)), kRootReply);
+}
+
 TEST_F(RpcServerTest, StalledSenderIsCutOffAfterTheTimeLimit) {
   struct Case {
     const char* name;
