@@ -53,6 +53,9 @@ class apRpcSession : public std::enable_shared_from_this<apRpcSession> {
     ReadLength();
   }
 
+  // A held request's turn has come.
+  void RunHeld(const apRpcRequest& request) { Run(request); }
+
   // Sends the reply (after `notice`, the exception path's line) and ends the connection.
   void Respond(const apRpcReply& reply, const std::string& notice = std::string()) {
     if (closed) return;
@@ -137,6 +140,14 @@ class apRpcSession : public std::enable_shared_from_this<apRpcSession> {
       timer.cancel();
       return;
     }
+    Run(request);
+  }
+
+  // Runs the request's method and answers it; the same answer whether it ran at once or was
+  // held for the end of a frame.
+  void Run(const apRpcRequest& request) {
+    if (closed) return;
+    apRpcReply reply;
     std::string failure;
     try {
       const nxUncountedErrors clients;
@@ -218,6 +229,7 @@ void apRpcHandler::operator()(tcp::socket& socket) {
   std::make_shared<apRpcSession>(*this, std::move(socket))->Start();
 }
 
-void apRpcHandler::Reply(const std::shared_ptr<apRpcSession>& session, const apRpcReply& reply) {
-  session->Respond(reply);
+void apRpcHandler::Answer(const std::shared_ptr<apRpcSession>& session,
+                          const apRpcRequest& request) {
+  session->RunHeld(request);
 }

@@ -32,8 +32,8 @@ class apRpcHandler : public Asio::HandlerFuncWithSocketParam {
   // completions of the socket's I/O context and closes the connection when it ends.
   void operator()(boost::asio::ip::tcp::socket& socket) override;
   apRpcReply HandleRequest(const std::string& text) const;
-  // Sends a held session its reply and ends it.
-  static void Reply(const std::shared_ptr<apRpcSession>& session, const apRpcReply& reply);
+  // Runs a held session's request and answers it, as an unheld one is answered, then ends it.
+  static void Answer(const std::shared_ptr<apRpcSession>& session, const apRpcRequest& request);
 
   void SetIoTimeout(std::chrono::milliseconds timeout) { ioTimeout = timeout; }
   // Sessions started and not yet ended, held ones included.

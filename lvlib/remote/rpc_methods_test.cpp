@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "lvlib/animation/animation_controller.h"
@@ -15,14 +19,19 @@
 #include "lvlib/app/planet_test_util.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "lvlib/networkview/network_view.h"
+#include "lvlib/projectview/project_view.h"
 #include "lvlib/remote/rpc_handles.h"
 #include "lvlib/remote/rpc_reply.h"
 #include "lvlib/remote/rpc_request.h"
 #include "lvlib/remote/rpc_server.h"
 #include "lvlib/remote/rpc_test_client.h"
 #include "lvlib/undo/undo_test_world.h"
+#include "nxlib/nodes/changer.h"
+#include "nxlib/nodes/gui_push_button.h"
 #include "nxlib/nodes/node_test_util.h"
+#include "nxlib/nodes/undo_hooks.h"
 #include "orvane/testing/scoped_test_environment.h"
+#include "orvane/windows/menu.h"
 
 namespace {
 
@@ -109,6 +118,18 @@ class RpcMethods : public lvundotest::UndoWorld {
     return picojson::value(array);
   }
   static std::string H(const void* object) { return apRpcHandleText(object); }
+  // How many of the window's project views take the node, and how many of those list it.
+  std::pair<int, int> ProjectViewsListing(nxBase* node) const {
+    int taking = 0, listing = 0;
+    for (int i = 0; i < window->GetProjectViewCount(); ++i) {
+      apProjectView* view = window->GetProjectView(i);
+      if (!view->AcceptsNode(node)) continue;
+      ++taking;
+      const std::vector<nxBase*>& rows = view->GetRows();
+      if (std::find(rows.begin(), rows.end(), node) != rows.end()) ++listing;
+    }
+    return {taking, listing};
+  }
   static std::string ParamText(nxBase* node, const char* name) {
     nxString text;
     int index = 0;
@@ -196,6 +217,7 @@ TEST_F(RpcMethods, CreateChildAddsToTheNetworkViewOrMakesNothing) {
   EXPECT_EQ(Quiet([&] { return Str("create_child", {V(project), V("no_such_class")}); }), "0");
   EXPECT_EQ(project->NumChildren(), before);
 
+  ASSERT_NE(window->ShowProjectView(0), nullptr);  // the hierarchy, which takes every node
   AddedRecorder recorder;
   const std::string child = Str("create_child", {V(a), V(kShaderClass)});
   ASSERT_EQ(a->NumChildren(), 2);
@@ -211,12 +233,44 @@ TEST_F(RpcMethods, CreateChildAddsToTheNetworkViewOrMakesNothing) {
   EXPECT_EQ(r.offsetX, 0);
   EXPECT_EQ(r.offsetY, -120);
   EXPECT_EQ(r.offsetZ, 0);
+  // The project views that take the node list it.
+  const auto [taking, listing] = ProjectViewsListing(a->Child(1));
+  EXPECT_GT(taking, 0);
+  EXPECT_EQ(listing, taking);
 }
 
 TEST_F(RpcMethods, ChildrenFilteredByClassMatchTheClassNameExactly) {
   EXPECT_EQ(List("children_filtered_by_class", {V(project), V(kShaderClass)}), (Texts{H(a), H(b)}));
   EXPECT_EQ(List("children_filtered_by_class", {V(project), V("PLANET_TEST_SHADER")}), Texts{});
   EXPECT_EQ(List("children_filtered_by_class", {V("0"), V(kShaderClass)}), Texts{});
+}
+
+// Parameters and layout entries in one order; the separator has no name.
+class OrderNode : public nxBase {
+ public:
+  OrderNode() {
+    own = NumParams();
+    Param(second, "second", 0);
+    GuiTab("Tab", "tab_one");
+    Gui(kNxGuiSeparator);
+    Param(first, "first", 0.0);
+    PushButton(press, "press");
+  }
+  int own = 0;  // the parameters every node declares
+  int second = 0;
+  double first = 0.0;
+  nxGuiPushButton press;
+};
+
+TEST_F(RpcMethods, ParamNamesFollowTheDeclarationOrderWithNamedLayoutEntries) {
+  lvapptest::RegisterTestClass<OrderNode>("rpc_order_node");
+  auto* node = static_cast<OrderNode*>(project->CreateChild("rpc_order_node"));
+  ASSERT_NE(node, nullptr);
+  Texts expected;
+  for (int i = 0; i < node->own; ++i)
+    if (node->ParamName(i).Length() > 0) expected.push_back(node->ParamName(i).Str());
+  for (const char* name : {"second", "tab_one", "first", "press"}) expected.push_back(name);
+  EXPECT_EQ(List("param_names", {V(node)}), expected);
 }
 
 TEST_F(RpcMethods, ParametersAreReadAndWrittenAsTexts) {
@@ -271,12 +325,57 @@ TEST_F(RpcMethods, ToggleEnableFlipsTheFlagForcedAndPassesOverNodesWithoutIt) {
   EXPECT_EQ(ParamText(plain, "enabled"), "0");
 }
 
+// A client's changes are the user's, made indirectly: that changer is what a host's undo
+// records a change by. The hooks are installed here to see it.
+std::vector<std::pair<int, nxBase*>> gChanges;  // parameter index, changer
+
+TEST_F(RpcMethods, ChangesNameTheUserIndirectlyAsTheirChanger) {
+  auto* savedDouble = nxUndoNodeParamDouble;
+  auto* savedBool = nxUndoNodeParamBool;
+  gChanges.clear();
+  nxUndoNodeParamDouble = [](nxBase*, int index, const double*, nxBase* changer) {
+    gChanges.emplace_back(index, changer);
+  };
+  nxUndoNodeParamBool = [](nxBase*, int index, const unsigned char*, nxBase* changer) {
+    gChanges.emplace_back(index, changer);
+  };
+  EXPECT_EQ(Str("set_param_from_string", {V(plain), V("height"), V("3.5")}), "");
+  EXPECT_EQ(Str("toggle_enable_node", {V(a)}), "");
+  nxUndoNodeParamDouble = savedDouble;
+  nxUndoNodeParamBool = savedBool;
+  int height = 0, enable = 0;
+  ASSERT_TRUE(plain->FindParam(height, "height"));
+  ASSERT_TRUE(a->FindParam(enable, "enable"));
+  EXPECT_EQ(gChanges, (std::vector<std::pair<int, nxBase*>>{{height, nxWhoUserIndirect},
+                                                            {enable, nxWhoUserIndirect}}));
+  EXPECT_EQ(ParamText(plain, "height"), "3.5");
+  EXPECT_EQ(ParamText(a, "enable"), "0");
+}
+
 TEST_F(RpcMethods, DeleteRemovesNamedNodesInOrderAndNeverTheRoot) {
   const int before = project->NumChildren();
+  // Both leave the network view and the project views with the tree.
+  apNetworkView* view = window->GetNetworkView();
+  ASSERT_NE(view, nullptr);
+  view->ShowNetwork(project);
+  ASSERT_NE(window->ShowProjectView(0), nullptr);
+  for (nxBase* node : {b, plain}) {
+    ASSERT_NE(view->FindNodeItem(node), nullptr);
+    ASSERT_GT(ProjectViewsListing(node).second, 0);
+  }
+  const nxBase* goneB = b;
+  const nxBase* gonePlain = plain;
   EXPECT_EQ(Quiet([&] { return Str("delete", {V(Texts{H(b), H(plain)})}); }), "");
   EXPECT_EQ(project->NumChildren(), before - 2);
   EXPECT_EQ(project->NodeByPath("/B"), nullptr);
   EXPECT_EQ(project->NodeByPath("/Plain"), nullptr);
+  for (const nxBase* node : {goneB, gonePlain}) {
+    EXPECT_EQ(view->FindNodeItem(node), nullptr);
+    for (int i = 0; i < window->GetProjectViewCount(); ++i) {
+      const std::vector<nxBase*>& rows = window->GetProjectView(i)->GetRows();
+      EXPECT_EQ(std::find(rows.begin(), rows.end(), node), rows.end()) << i;
+    }
+  }
 
   // A parent first, then its child, whose handle died with it.
   const std::string childHandle = H(c);
@@ -381,6 +480,43 @@ TEST_F(RpcMethods, MenusComeOnlyFromTheMainWindow) {
     EXPECT_EQ(Str("Menu.create_ext_run_item", {V(menu), V("Run"), V("rm -rf /")}), "");
   }
   EXPECT_TRUE(window->ExternalActions().empty());
+
+  // The handle create_menu gave takes the item, numbered by the window; choosing it starts
+  // nothing.
+  const std::string second = Str("ApplicationWindow.create_menu", {V(window.get()), V("More")});
+  ASSERT_EQ(window->ExternalMenus().size(), 2u);
+  Orvane::OVMenu* more = window->ExternalMenus()[1];
+  EXPECT_EQ(second, H(more));
+  EXPECT_EQ(Str("Menu.create_ext_run_item", {V(second), V("Run"), V("echo hi")}), "");
+  ASSERT_EQ(window->ExternalActions().size(), 1u);
+  ASSERT_EQ(more->CountMenuItems(), 1u);
+  const Orvane::OVCommand command = more->FindCommandFromIndex(1);
+  EXPECT_EQ(command.GetSignature().code, apApplicationWindow::kExternalItemCode);
+  EXPECT_EQ(command.GetSignature().number, 1u);
+  window->HandleCommand(command);
+  EXPECT_EQ(window->ExternalActions().size(), 1u);
+}
+
+// A window without a menu bar makes no menu: create_menu answers "0" and no item is kept.
+TEST_F(RpcMethods, AWindowWithoutAMenuBarMakesNoMenu) {
+  Orvane::OVRect bounds;
+  apApplicationWindow bare(nullptr, 2, 15, bounds, apApplicationWindow::kTitle);
+  ASSERT_EQ(bare.GetMenuBar(), nullptr);
+  apRpcServer bareServer(0, "127.0.0.1");
+  bareServer.RegisterMethods(&bare);
+  const auto call = [&](const std::string& method, const picojson::array& params) {
+    picojson::object request;
+    request["jsonrpc"] = picojson::value("2.0");
+    request["method"] = picojson::value(method);
+    request["params"] = picojson::value(params);
+    return apRpcReplyText(bareServer.Methods(), picojson::value(request).serialize());
+  };
+  EXPECT_EQ(call("ApplicationWindow.create_menu", {V(&bare), V("Tools")}),
+            "{\"jsonrpc\":\"2.0\",\"result\":\"0\"}");
+  EXPECT_TRUE(bare.ExternalMenus().empty());
+  EXPECT_EQ(call("Menu.create_ext_run_item", {V("0"), V("Run"), V("cmd")}),
+            "{\"jsonrpc\":\"2.0\",\"result\":\"\"}");
+  EXPECT_TRUE(bare.ExternalActions().empty());
 }
 
 TEST_F(RpcMethods, SelectionMethodsActOnTheNetworkViewsShownGroup) {
@@ -521,6 +657,111 @@ TEST_F(RpcMethods, TreeChangesDuringARenderWaitForTheEndOfAFrame) {
   EXPECT_EQ(project->NodeByPath("A"), nullptr);
   EXPECT_EQ(project->NodeByPath("Plain"), nullptr);
   EXPECT_EQ(started.HeldRequestCount(), 0u);
+}
+
+// Which methods wait during a render is what keeps the render's workers from reading a tree that
+// changes under them: every one that changes the tree waits for the end of a frame, the two that
+// replace the project for the end of the render, and every other is answered at once. Each
+// method is swapped for a recorder so that only the waiting is looked at.
+TEST_F(RpcMethods, DuringARenderEachMethodThatChangesTheTreeWaits) {
+  enum Wait { kAtOnce, kFrame, kRender };
+  struct Case {
+    const char* name;
+    Wait wait;
+  };
+  const Case kCases[] = {{"project_filepath", kAtOnce},
+                         {"root", kAtOnce},
+                         {"node_by_path", kAtOnce},
+                         {"new_project", kRender},
+                         {"open_project", kRender},
+                         {"save_project", kFrame},
+                         {"insert_clip_file", kFrame},
+                         {"insert_clip_file_after", kFrame},
+                         {"insert_clip_file_before", kFrame},
+                         {"create_child", kFrame},
+                         {"delete", kFrame},
+                         {"parent", kAtOnce},
+                         {"children", kAtOnce},
+                         {"children_filtered_by_class", kAtOnce},
+                         {"param_names", kAtOnce},
+                         {"name", kAtOnce},
+                         {"name_and_path", kAtOnce},
+                         {"path", kAtOnce},
+                         {"parent_path", kAtOnce},
+                         {"get_param_as_string", kAtOnce},
+                         {"set_param_from_string", kFrame},
+                         {"toggle_enable_node", kFrame},
+                         {"current_selection", kAtOnce},
+                         {"select_none", kAtOnce},
+                         {"select_more", kAtOnce},
+                         {"select_one_more", kAtOnce},
+                         {"select_more_as_array", kAtOnce},
+                         {"application_window", kAtOnce},
+                         {"ApplicationWindow.create_menu", kAtOnce},
+                         {"Menu.create_ext_run_item", kAtOnce}};
+  ASSERT_EQ(std::size(kCases), 30u);
+  apRpcServer started(0, "127.0.0.1");
+  std::string failure;
+  ASSERT_TRUE(started.Start(window.get(), &failure)) << failure;
+  Texts ran;
+  for (const Case& c : kCases) {
+    ASSERT_NE(started.Methods().Find(c.name), nullptr) << c.name;
+    started.AddMethod(c.name, [&ran, name = std::string(c.name)]() { ran.push_back(name); });
+  }
+  const std::string empty = "{\"jsonrpc\":\"2.0\",\"result\":\"\"}";
+  // One render during which the cases are sent in order, each served before the next is sent.
+  const auto render = [&](const std::vector<Case>& cases) {
+    started.HoldTreeChangesWhileRendering(c);
+    std::vector<std::unique_ptr<apRpcTestClient>> clients;
+    Texts frame, end;
+    size_t held = 0;
+    for (const Case& k : cases) {
+      SCOPED_TRACE(k.name);
+      clients.push_back(std::make_unique<apRpcTestClient>(started.Port()));
+      clients.back()->Send(
+          apRpcTestFrame("{\"jsonrpc\":\"2.0\",\"method\":\"" + std::string(k.name) + "\"}"));
+      if (k.wait != kAtOnce) ++held;
+      // Served: the request is held, or it has run and its connection is closed.
+      const size_t runs = ran.size();
+      const auto served = [&] {
+        return k.wait == kAtOnce ? ran.size() > runs && started.OpenConnectionCount() == held
+                                 : started.HeldRequestCount() == held;
+      };
+      nxtest::Capture([&] {
+        for (int i = 0; i < 1000 && !served(); ++i) {
+          started.Poll();
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+      });
+      EXPECT_EQ(started.HeldRequestCount(), held);
+      if (k.wait == kAtOnce) {
+        EXPECT_EQ(clients.back()->ReadAll(), empty);
+        ASSERT_FALSE(ran.empty());
+        EXPECT_EQ(ran.back(), k.name);
+        clients.pop_back();
+      } else {
+        EXPECT_FALSE(clients.back()->Readable(0));
+        (k.wait == kFrame ? frame : end).push_back(k.name);
+      }
+    }
+    ran.clear();
+    nxtest::Capture([&] { started.RunBetweenFrames(); });
+    EXPECT_EQ(ran, frame);
+    ran.clear();
+    nxtest::Capture([&] { started.HoldTreeChangesWhileRendering(nullptr); });
+    EXPECT_EQ(ran, end);
+    for (auto& client : clients) EXPECT_EQ(client->ReadAll(), empty);
+    ran.clear();
+  };
+  // A request that replaces the project holds back every one after it till the render ends, so
+  // each of those has a render of its own.
+  std::vector<Case> others;
+  for (const Case& k : kCases)
+    if (k.wait != kRender) others.push_back(k);
+  render(others);
+  for (const Case& k : kCases) {
+    if (k.wait == kRender) render({k});
+  }
 }
 
 }  // namespace

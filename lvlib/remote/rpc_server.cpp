@@ -297,15 +297,8 @@ void apRpcServer::RunHeld(bool all) {
   while (!io->held.empty()) {
     HeldRequest& next = io->held.front();
     if (!all && RemovesRendering(next.request)) break;
-    apRpcReply reply;
-    try {
-      const nxUncountedErrors clients;
-      reply = CallMethod(next.request);
-    } catch (...) {
-      // A method may throw anything; it must not end the render.
-      reply = apRpcErrorReply(apRpcInternalError("unknown exception"));
-    }
-    apRpcHandler::Reply(next.session, reply);
+    // The session runs it against the server's own table; nothing it throws leaves.
+    apRpcHandler::Answer(next.session, next.request);
     io->held.pop_front();
   }
   // The replies' ends, and the accepts the hold held back.

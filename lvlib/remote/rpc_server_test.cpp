@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -159,6 +160,47 @@ TEST_F(RpcServerTest, ClientThatClosesEarlyLeavesTheServerServing) {
   EXPECT_EQ(Exchange(apRpcTestFrame(kRootRequest)), kRootReply);
 }
 
+// A connection that fails while the request is read, or while the reply is written, gets its line
+// on standard error with the system's reason, and the server goes on.
+TEST_F(RpcServerTest, ReadAndWriteFailuresAreReportedWithTheSystemsReason) {
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  {
+    apRpcTestClient reset(server.Port());
+    reset.Send(apRpcTestFrame(100, "{\"json"));
+    server.Poll();  // the first piece is in, the rest is awaited
+    reset.Reset();
+    for (int i = 0; i < 1000 && server.OpenConnectionCount() > 0; ++i) {
+      std::this_thread::sleep_for(1ms);
+      server.Poll();
+    }
+  }
+  const std::string readErr = testing::internal::GetCapturedStderr();
+  testing::internal::CaptureStderr();
+  {
+    apRpcTestClient gone(server.Port(), 4096);
+    gone.Send(apRpcTestFrame("{\"jsonrpc\":\"2.0\",\"method\":\"huge\"}"));
+    for (int i = 0; i < 1000 && calls.empty() && !gone.Readable(0); ++i) {
+      std::this_thread::sleep_for(1ms);
+      server.Poll();
+    }
+    gone.Reset();  // with most of the reply still to come
+    for (int i = 0; i < 5000 && server.OpenConnectionCount() > 0; ++i) {
+      std::this_thread::sleep_for(1ms);
+      server.Poll();
+    }
+  }
+  testing::internal::GetCapturedStdout();
+  const std::string writeErr = testing::internal::GetCapturedStderr();
+  // The exception path then tries to send its line and "{}" to the gone client, which fails too.
+  EXPECT_EQ(readErr.rfind("Exception in RPC Handler: Connection reset by peer", 0), 0u) << readErr;
+  const std::string prefix = "Exception in RPC Handler when attempting to send reply: ";
+  EXPECT_TRUE(writeErr == prefix + "Connection reset by peer\n" ||
+              writeErr == prefix + "Broken pipe\n")
+      << writeErr;
+  EXPECT_EQ(Exchange(apRpcTestFrame(kRootRequest)), kRootReply);
+}
+
 TEST_F(RpcServerTest, StalledSenderIsCutOffAfterTheTimeLimit) {
   struct Case {
     const char* name;
@@ -287,6 +329,52 @@ TEST_F(RpcServerTest, ARequestsErrorLinesDoNotCountAgainstTheRun) {
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("ERROR: bad now\n"), std::string::npos) << err;
   EXPECT_NE(err.find("ERROR: bad held\n"), std::string::npos) << err;
+}
+
+// A method that throws something other than a standard exception gets the same answer whether
+// it runs at once or waits for the end of a frame: the exception path's line, then "{}".
+TEST_F(RpcServerTest, AnythingThrownGetsOneAnswerHeldOrNot) {
+  server.AddMethod("throwsOdd", [](const std::string&) { throw 7; });
+  server.AddMethod("throwsStd",
+                   [](const std::string&) -> bool { throw std::length_error("long"); });
+  server.SetTreeUse("throwsOdd", apRpcServer::TreeUse::kChanges);
+  server.SetTreeUse("throwsStd", apRpcServer::TreeUse::kChanges);
+  const std::string odd =
+      apRpcTestFrame("{\"jsonrpc\":\"2.0\",\"method\":\"throwsOdd\",\"params\":[\"a\"]}");
+  const std::string std =
+      apRpcTestFrame("{\"jsonrpc\":\"2.0\",\"method\":\"throwsStd\",\"params\":[\"a\"]}");
+  const std::string oddReply = "RPC Server Error: unknown exception\n{}";
+  const std::string stdReply =
+      "{\"error\":{\"code\":-32603,\"message\":\"Internal error\",\"more_info\":\"long\"},"
+      "\"jsonrpc\":\"2.0\"}";
+  for (const bool held : {false, true}) {
+    SCOPED_TRACE(held ? "held for the end of a frame" : "answered at once");
+    nxtest::RecNode rendering;
+    if (held) server.HoldTreeChangesWhileRendering(&rendering);
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    apRpcTestClient a(server.Port());
+    a.Send(odd);
+    apRpcTestClient b(server.Port());
+    b.Send(std);
+    for (int i = 0; i < 1000 && held && server.HeldRequestCount() < 2; ++i) {
+      server.Poll();
+      std::this_thread::sleep_for(1ms);
+    }
+    server.Poll();
+    if (held) {
+      EXPECT_EQ(server.HeldRequestCount(), 2u);
+      EXPECT_FALSE(a.Readable(50));
+      server.RunBetweenFrames();
+    }
+    EXPECT_EQ(a.ReadAll(), oddReply);
+    EXPECT_EQ(b.ReadAll(), stdReply);
+    testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "Exception in RPC Handler: unknown exception\n");
+    server.HoldTreeChangesWhileRendering(nullptr);
+  }
+  EXPECT_EQ(Exchange(apRpcTestFrame(kRootRequest)), kRootReply);
 }
 
 // The end of the run: the held requests, then every connection the system completed and nobody

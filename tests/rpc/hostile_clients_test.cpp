@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -481,6 +482,30 @@ TEST(RemoteControlDuringARender, EveryChangeSentDuringTheLastFrameIsAnsweredInOr
   EXPECT_NE(text.find("position = \"" + std::to_string(kChanges - 1) + " 2 -7\""),
             std::string::npos)
       << text;
+}
+
+// Another process holds the port: the render says so in one warning line and goes on without the
+// server, ending as it would with it.
+TEST(RemoteControlDuringARender, APortThatIsTakenLeavesTheRenderGoingOnWithAWarning) {
+  const uint32_t address = AddressOfThisTest(8);
+  const int holder = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(holder, 0);
+  sockaddr_in at = {};
+  at.sin_family = AF_INET;
+  at.sin_port = htons(kPort);
+  at.sin_addr.s_addr = htonl(address);
+  ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr*>(&at), sizeof at), 0) << std::strerror(errno);
+  ASSERT_EQ(::listen(holder, 4), 0);
+  {
+    Render render("port-taken", address, 2);
+    render.ExpectCleanEnd();
+    EXPECT_NE(render.StandardOutput().find("\nWarning: The remote-control server could not start "
+                                           "(bind: Address already in use); going on without "
+                                           "it.\n"),
+              std::string::npos)
+        << render.StandardOutput();
+  }
+  ::close(holder);
 }
 
 }  // namespace
