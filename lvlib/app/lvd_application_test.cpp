@@ -16,8 +16,8 @@
 #include "lvlib/app/recently_opened_files_manager.h"
 #include "lvlib/rendernode/render_node.h"
 #include "nxlib/nodes/node_test_util.h"
-#include "orvane/testing/scoped_test_environment.h"
 #include "orvane/core/main.h"
+#include "orvane/testing/scoped_test_environment.h"
 #include "orvane/windows/window.h"
 #include "orvane/windows/window_manager.h"
 
@@ -270,7 +270,7 @@ TEST_F(HandedOverFiles, CancellingTheSaveQuestionSkipsOnlyThatFile) {
 TEST_F(HandedOverFiles, SavingThatLeavesChangesUnsavedSkipsTheFile) {
   nxtest::Capture([&] { window->NewProject(); });
   window->GetProject()->SetIsModified(1);  // unnamed: Save asks for a name, and none is given
-  platform.messageBoxAnswer = 0;            // "&Save"
+  platform.messageBoxAnswer = 0;           // "&Save"
   apProject* before = window->GetProject();
   HandOver({"a.lvd"});
   EXPECT_EQ(window->GetProject(), before);
