@@ -48,6 +48,7 @@ constexpr char kSizeYAttribute[] = "sizeY";
 constexpr int kPreviewCompressionLevel = 9;
 constexpr char kBackupSuffix[] = ".backup";
 constexpr char kCannotOpenNamed[] = "Unable to open the project file ";
+constexpr char kConflictingOcio[] = "Multiple command line arguments 'ocio' are conflicting";
 
 // The thread that loaded the library runs the application; change notices from other threads
 // leave the views alone.
@@ -218,6 +219,11 @@ int apProject::OpenFile(const nxString& path) {
   if (read) {
     SetFilename(path);
     SetIsModified(0);
+    // The command line's colour-management switch overrides what the file holds.
+    if (apCommandLine.ocioOn && apCommandLine.ocioOff)
+      nxWarning(kConflictingOcio);
+    else if (apCommandLine.ocioOn || apCommandLine.ocioOff)
+      SetParam("use_ocio", static_cast<unsigned char>(apCommandLine.ocioOn ? 1 : 0), this, true);
   } else {
     SetFilename(nxString());
     contentPaths->RemoveContentPaths(kContentPathSourceProject);

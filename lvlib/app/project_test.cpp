@@ -266,6 +266,61 @@ TEST_F(ApProjectTest, NamedProjectThatCannotBeOpenedLeavesAnEmptyProject) {
   }
 }
 
+unsigned char UseOcio(apProject& project) {
+  unsigned char use = 2;
+  int index = 0;
+  EXPECT_TRUE(project.FindParam(index, "use_ocio"));
+  project.GetParam(index, use, nullptr);
+  return use;
+}
+
+TEST_F(ApProjectTest, CommandLineOcioSwitchOverridesTheFileUnlessTheSwitchesConflict) {
+  struct Case {
+    unsigned char saved, on, off, opened;
+  };
+  const Case kCases[] = {{0, 1, 0, 1}, {1, 0, 1, 0}, {1, 0, 0, 1},
+                         {0, 0, 0, 0}, {0, 1, 1, 0}, {1, 1, 1, 1}};
+  const std::string path = PathIn("ocio.lvd");
+  // Failures are printed on standard output, which the fixture holds; only the opens are read.
+  testing::internal::GetCapturedStdout();
+  testing::internal::CaptureStderr();  // colour-management set-up without a configuration
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << int(c.saved) << int(c.on) << int(c.off));
+    apCommandLine = apCommandLineSettings();
+    {
+      apProject saved;
+      saved.InitProject(nullptr);
+      saved.SetParam("use_ocio", c.saved, nxWhoUser, true);
+      EXPECT_EQ(saved.SaveFile(path.c_str()), 1);
+    }
+    apCommandLine.ocioOn = c.on;
+    apCommandLine.ocioOff = c.off;
+    apProject project;
+    project.InitProject(nullptr);
+    testing::internal::CaptureStdout();
+    const int opened = project.OpenFile(path.c_str());
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(UseOcio(project), c.opened);
+    const bool conflicting = c.on && c.off;
+    EXPECT_EQ(out.find("Warning: Multiple command line arguments 'ocio' are conflicting\n") !=
+                  std::string::npos,
+              conflicting)
+        << out;
+    EXPECT_EQ(project.IsModified(), 0);
+  }
+  // A file that cannot be read keeps the switch away from the project.
+  apCommandLine.ocioOn = 1;
+  apCommandLine.ocioOff = 0;
+  apProject failed;
+  failed.InitProject(nullptr);
+  failed.SetParam("use_ocio", static_cast<unsigned char>(0), nxWhoUser, true);
+  EXPECT_EQ(failed.OpenFile(PathIn("absent.lvd").c_str()), 0);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(UseOcio(failed), 0);
+  testing::internal::CaptureStdout();
+}
+
 TEST_F(ApProjectTest, WithoutANamedProjectTheProjectIsUntitled) {
   apProject project;
   project.InitProject(nullptr);
