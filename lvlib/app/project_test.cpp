@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <list>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -18,6 +19,7 @@
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/command_line.h"
 #include "lvlib/app/core.h"
+#include "lvlib/app/render_control.h"
 #include "lvlib/mainwindow/application_window.h"
 #include "nxlib/foundation/xml.h"
 #include "nxlib/nodes/class_pool.h"
@@ -207,6 +209,50 @@ TEST_F(ApProjectTest, MasterRenderNodeBecomesActiveAndTheOldMasterLetsGo) {
   project.SetMasterRenderNode(nullptr);
   EXPECT_EQ(second->master, 0);
   EXPECT_EQ(project.PMasterRenderNode(), nullptr);
+}
+
+// Answers, for one node, a control whose rendering flag the test sets.
+class RenderingControl : public apRenderControl {
+ public:
+  void StartRender(const std::list<int>*, unsigned char, unsigned char) override {}
+  void StartRenderCurrent(unsigned char) override {}
+  bool RenderMore() override { return false; }
+  bool IsRendering() const override { return rendering; }
+  int NumWorkerThreads() const override { return 0; }
+  bool rendering = false;
+};
+RenderingControl gRenderingControl;
+nxBase* gRenderingNode = nullptr;
+apRenderControl* FindRenderingControl(nxBase* node) {
+  return node == gRenderingNode ? &gRenderingControl : nullptr;
+}
+
+TEST_F(ApProjectTest, ARunningRenderKeepsItsNodeActiveWhenAnotherBecomesMaster) {
+  Orvane::OVRect bounds;
+  apApplicationWindow window(nullptr, 2, 15, bounds, apApplicationWindow::kTitle);
+  apProject project;
+  project.InitProject(&window);
+  auto* first = static_cast<FakeRenderNode*>(project.CreateChild(kChildClass));
+  auto* second = static_cast<FakeRenderNode*>(project.CreateChild(kChildClass));
+  const apRenderControlFinder before = apFindRenderControl;
+  apFindRenderControl = &FindRenderingControl;
+  gRenderingNode = first;
+  gRenderingControl.rendering = true;
+  project.SetActiveRenderNode(first);
+  project.SetMasterRenderNode(second);
+  EXPECT_EQ(project.PActiveRenderNode(), first);
+  EXPECT_EQ(project.PMasterRenderNode(), second);
+  EXPECT_EQ(second->master, 1);
+  // Once the render is over the next master becomes active too.
+  gRenderingControl.rendering = false;
+  project.SetMasterRenderNode(first);
+  EXPECT_EQ(project.PActiveRenderNode(), first);
+  project.SetMasterRenderNode(second);
+  EXPECT_EQ(project.PActiveRenderNode(), second);
+  EXPECT_EQ(first->master, 0);
+  apFindRenderControl = before;
+  gRenderingNode = nullptr;
+  project.SetActiveRenderNode(nullptr);
 }
 
 TEST_F(ApProjectTest, ActiveShadableObjectAndHeightfieldViewLiveInTheMainWindow) {
