@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -21,8 +22,10 @@
 #include "lvlib/app/core.h"
 #include "lvlib/app/render_control.h"
 #include "lvlib/mainwindow/application_window.h"
+#include "lvlib/prefs/preferences_manager.h"
 #include "nxlib/foundation/xml.h"
 #include "nxlib/nodes/class_pool.h"
+#include "nxlib/nodes/node_test_util.h"
 #include "orvane/testing/scoped_test_environment.h"
 #include "orvane/undo/undo_manager.h"
 
@@ -133,6 +136,37 @@ TEST_F(ApProjectTest, FailedSaveKeepsTheOldFileAndTheFileName) {
   EXPECT_EQ(project.Filename(), nxString(target.c_str()));
   EXPECT_EQ(project.IsModified(), 1);
   EXPECT_EQ(ReadAll(target), before);
+}
+
+TEST_F(ApProjectTest, SavingOverAFileKeepsTheOldOneBesideItWhenThePreferenceAsks) {
+  LV2PreferencesData& prefs = LV2PreferencesManager::Instance()->GetPreferences();
+  const bool saved = prefs.fileSaving_backupProjectFilesOnSave;
+  const std::string target = PathIn("kept.lvd");
+  const std::string backup = PathIn(apProject::BackupName("kept.lvd").Str());
+  // Failures are printed on standard output, which the fixture holds; only the saves are quiet.
+  testing::internal::GetCapturedStdout();
+  for (bool backups : {false, true}) {
+    SCOPED_TRACE(backups);
+    prefs.fileSaving_backupProjectFilesOnSave = backups;
+    std::remove(backup.c_str());
+    std::remove(target.c_str());
+    apProject project;
+    project.InitProject(nullptr);
+    project.SetParam("author", nxString("First"), nxWhoUser);
+    nxtest::Capture([&] { EXPECT_EQ(project.SaveFile(target.c_str()), 1); });
+    const std::string first = ReadAll(target);
+    // Nothing to keep the first time.
+    EXPECT_FALSE(std::ifstream(backup).good());
+    project.SetParam("author", nxString("Second"), nxWhoUser);
+    nxtest::Capture([&] { EXPECT_EQ(project.SaveFile(target.c_str()), 1); });
+    EXPECT_NE(ReadAll(target), first);
+    EXPECT_EQ(std::ifstream(backup).good(), backups);
+    if (backups) {
+      EXPECT_EQ(ReadAll(backup), first);
+    }
+  }
+  prefs.fileSaving_backupProjectFilesOnSave = saved;
+  testing::internal::CaptureStdout();
 }
 
 TEST_F(ApProjectTest, PreviewElementRoundTripsByteForByte) {
