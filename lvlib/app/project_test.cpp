@@ -26,6 +26,8 @@
 #include "nxlib/foundation/xml.h"
 #include "nxlib/nodes/class_pool.h"
 #include "nxlib/nodes/node_test_util.h"
+#include "orvane/files/file.h"
+#include "orvane/testing/recording_platform.h"
 #include "orvane/testing/scoped_test_environment.h"
 #include "orvane/undo/undo_manager.h"
 
@@ -167,6 +169,21 @@ TEST_F(ApProjectTest, SavingOverAFileKeepsTheOldOneBesideItWhenThePreferenceAsks
   }
   prefs.fileSaving_backupProjectFilesOnSave = saved;
   testing::internal::CaptureStdout();
+}
+
+TEST_F(ApProjectTest, AMovedFileWithoutAPathKeepsTheOldNameAndSaysWhere) {
+  Orvane::recording::RecordingPlatform platform;
+  apProject project;
+  project.InitProject(nullptr);
+  project.SetFilename("/projects/valley.lvd");
+  Orvane::OVFile unnamed;
+  project.ProjectFileChangedLocationExternally(unnamed);
+  EXPECT_EQ(project.Filename(), nxString("/projects/valley.lvd"));
+  ASSERT_EQ(platform.log.size(), 1u);
+  EXPECT_EQ(platform.log[0],
+            "MessageBox 1|Error Changing Project File Location|An error occurred while attempting "
+            "to change the project file location. The project file will still be saved at its "
+            "previous location: \n/projects/valley.lvd|OVDEFAULTTEXT|||1|0");
 }
 
 TEST_F(ApProjectTest, PreviewElementRoundTripsByteForByte) {
