@@ -178,6 +178,7 @@ void apProject::UpdateProjectViewItemName(nxBase* node) {
 void apProject::AddProjectViewItem(nxBase* node) {
   if (window_) window_->AddProjectViewItem(node);
 }
+
 // The rows of a removed node must go before the node does.
 void apProject::RemoveProjectViewItem(nxBase* node) {
   if (window_) window_->RemoveProjectViewItem(node);
