@@ -3,6 +3,7 @@
 # its standard error, each stream on its own.
 #   run_lvrender.sh [--status N] [--out LINE | --out-re REGEX]... [--has LINE]... [--err LINE]...
 #                   [--has-re REGEX]... [--err-has LINE]... [--any-err] [--absent TEXT]...
+#                   [--err-absent TEXT]...
 #                   [--env NAME=VALUE]...
 #                   -- PROGRAM ARGS...
 # --out: the next line of standard output is exactly LINE; --out-re: it matches the extended
@@ -11,7 +12,8 @@
 #   extended regular expression REGEX as a whole.
 # --err: standard error is exactly these lines (none given: standard error is empty), unless
 #   --any-err lets it be anything or --err-has names lines it must hold (then it may hold more).
-# --absent: standard output does not contain this text anywhere.
+# --absent: standard output does not contain this text anywhere; --err-absent: nor standard
+#   error (which may then hold anything else).
 # --env: the program runs with this variable set.
 set -u
 
@@ -24,6 +26,7 @@ err_lines=()
 err_has=()
 any_err=0
 absent=()
+err_absent=()
 envs=()
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -36,6 +39,7 @@ while [ $# -gt 0 ]; do
     --err-has) err_has+=("$2"); any_err=1; shift 2 ;;
     --any-err) any_err=1; shift ;;
     --absent) absent+=("$2"); shift 2 ;;
+    --err-absent) err_absent+=("$2"); any_err=1; shift 2 ;;
     --env) envs+=("$2"); shift 2 ;;
     --) shift; break ;;
     *) echo "run_lvrender.sh: unknown option $1" >&2; exit 2 ;;
@@ -94,6 +98,9 @@ done
 
 for text in ${absent[@]+"${absent[@]}"}; do
   if grep -qF -- "$text" "$work/out"; then report "standard output contains \"$text\""; fi
+done
+for text in ${err_absent[@]+"${err_absent[@]}"}; do
+  if grep -qF -- "$text" "$work/err"; then report "standard error contains \"$text\""; fi
 done
 
 if [ "$failed" -ne 0 ]; then

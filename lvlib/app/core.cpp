@@ -106,11 +106,11 @@ void LV2Core::HandleMessageRebroadcast(Orvane::OVMessage& wrapper) {
 void LV2Core::HandlePreferencesChanged() {
   SetupContentPathsFromPreferences();
   LV2InputBindingManager::Instance()->ApplyMouseButtonPresetFromPreferences();
-  apParamView::PreferencesChanged();
   SendAMessage(kNetworkPrefsChangedMessage, nullptr);
   const LV2PreferencesData& prefs = LV2PreferencesManager::Instance()->GetPreferences();
   nxSetPreferredNumCores(prefs.startup_overrideNumCoresDetection,
                          static_cast<int>(prefs.startup_preferredNumCores));
+  apParamView::PreferencesChanged();
   SendAMessage(kPreferencesChangedMessage, nullptr);
 }
 

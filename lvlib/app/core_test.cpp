@@ -14,11 +14,13 @@
 #include "lvlib/app/main_window_test_world.h"
 #include "lvlib/app/secondary_window.h"
 #include "lvlib/bindings/input_binding_manager.h"
+#include "lvlib/paramview/anim_button.h"
 #include "lvlib/prefs/preferences_manager.h"
 #include "nxlib/foundation/cores.h"
 #include "orvane/core/message_ids.h"
 #include "orvane/files/file.h"
 #include "orvane/files/file_manager.h"
+#include "orvane/testing/recording_platform.h"
 #include "orvane/testing/scoped_test_environment.h"
 
 namespace {
@@ -85,6 +87,51 @@ TEST_F(LV2CoreTest, PreferencesChangedRunsTheHubStepsThenReachesListenersAgain) 
   EXPECT_EQ(nxNumCoresToUse(), 3);
   prefs = saved;
   nxSetPreferredNumCores(false, 0);
+}
+
+// Notes, as each message arrives, how often the parameter views rebuilt their key images and
+// how many cores the library is to use.
+class StepProbe : public RecordingListener {
+ public:
+  using RecordingListener::RecordingListener;
+  void ReceiveAMessage(Orvane::OVMessenger* sender, Orvane::OVMessage& message) override {
+    RecordingListener::ReceiveAMessage(sender, message);
+    builds.push_back(apKeyImageBuildCount());
+    cores.push_back(nxNumCoresToUse());
+  }
+  std::vector<int> builds, cores;
+};
+
+TEST_F(LV2CoreTest, PreferencesChangedRefreshesTheParameterViewsAfterTheCoresBeforeTheNotice) {
+  LV2PreferencesData& prefs = LV2PreferencesManager::Instance()->GetPreferences();
+  const LV2PreferencesData saved = prefs;
+  nxSetPreferredNumCores(true, 5);
+  prefs.startup_overrideNumCoresDetection = true;
+  prefs.startup_preferredNumCores = 3;
+  const int before = apKeyImageBuildCount();
+  StepProbe probe(core);
+  LV2SendMessageToCore(nullptr, kPreferencesChangedMessage, nullptr);
+  ASSERT_EQ(probe.Ids(),
+            (std::vector<uint32_t>{kNetworkPrefsChangedMessage, kPreferencesChangedMessage,
+                                   kPreferencesChangedMessage}));
+  EXPECT_EQ(probe.builds, (std::vector<int>{before, before + 1, before + 1}));
+  EXPECT_EQ(probe.cores, (std::vector<int>{5, 3, 3}));
+  prefs = saved;
+  nxSetPreferredNumCores(false, 0);
+}
+
+TEST_F(LV2CoreTest, OnlyTheBeepSettingOfCompletionNotificationsBeeps) {
+  LV2PreferencesData& prefs = LV2PreferencesManager::Instance()->GetPreferences();
+  const LV2PreferencesData saved = prefs;
+  Orvane::recording::RecordingPlatform platform;
+  for (int setting : {0, 1, 2, 3}) {
+    SCOPED_TRACE(setting);
+    prefs.rendering_completionNotification = setting;
+    const int before = platform.beeps;
+    core->NotifyRenderCompletion();
+    EXPECT_EQ(platform.beeps - before, setting == 1 ? 1 : 0);
+  }
+  prefs = saved;
 }
 
 TEST_F(LV2CoreTest, DirectWindowNoticesFromOtherSendersAreIgnored) {

@@ -5,15 +5,29 @@
 #include <vector>
 
 #include "lvlib/app/ap_main.h"
+#include "lvlib/app/project.h"
+#include "lvlib/mainwindow/application_window.h"
+#include "lvlib/mainwindow/dialogs.h"
 #include "lvlib/remote/rpc_server.h"
 #include "orvane/core/main.h"
 #include "orvane/core/message_ids.h"
 #include "orvane/core/utilities.h"
+#include "orvane/files/file.h"
+#include "orvane/files/file_manager.h"
+#include "orvane/windows/window_manager.h"
 
 namespace {
 constexpr const char* kRunStartedLine = "<<<### APP RUN STARTED ###>>>";
 // Mixed case such as "Lvd" is not a project.
 constexpr const char* kProjectFileExtensions[] = {"lvd", "LVD", "xml", "XML"};
+constexpr const char* kOpeningProjectFile = "Opening a new project file ";
+constexpr const char* kUnsavedBeforeOpening =
+    "The current project has unsaved changes. Would you like to save the changes?";
+
+apApplicationWindow* ApplicationMainWindow() {
+  Orvane::OVWindowManager* windows = Orvane::OVWindowManager::Instance();
+  return windows ? dynamic_cast<apApplicationWindow*>(windows->GetBaseMainWindow()) : nullptr;
+}
 }  // namespace
 
 LVDApplication::LVDApplication() : mainRoutine_(&apMain) { SetApplicationName(kApplicationName); }
@@ -55,11 +69,40 @@ void LVDApplication::HandleRpcTimer(Orvane::OVMessenger*, Orvane::OVMessage&) {
   apRpcServer::Instance().Poll();
 }
 
+bool LVDApplication::CanYouQuit() {
+  apApplicationWindow* window = ApplicationMainWindow();
+  return window ? window->CanYouClose() : true;
+}
+
 void LVDApplication::OpenExternallyProvidedFiles(const Orvane::OVArgumentList& files) {
   if (files.empty()) return;
-  // Opening needs the application's main window with its project; until it takes over here
-  // every file is kept. Later hand-overs add to the earlier ones, so none is lost.
-  keptFiles_.insert(keptFiles_.end(), files.begin(), files.end());
+  apApplicationWindow* window = ApplicationMainWindow();
+  if (!window) {
+    // Later hand-overs add to the earlier ones, so none is lost before the window exists.
+    keptFiles_.insert(keptFiles_.end(), files.begin(), files.end());
+    return;
+  }
+  Orvane::OVFileManager* fileManager = Orvane::OVFileManager::Instance();
+  for (const std::string& name : files) {
+    Orvane::OVFile file;
+    if (!fileManager || fileManager->CreateFileFromPath(name, file, false) != 0) continue;
+    std::string extension;
+    if (!file.GetExtension(extension) || !LVDIsProjectFileExtension(extension)) continue;
+    std::string path;
+    if (!file.GetFullPath(path)) continue;
+    if (!window->ConfirmStopRendering(kOpeningProjectFile)) return;
+    apProject* project = window->GetProject();
+    if (project && project->IsModified() != 0) {
+      const int answer = apSaveDiscardCancel(window, kUnsavedBeforeOpening);
+      if (answer == 2) continue;
+      if (answer == 0) {
+        window->SaveProject();
+        project = window->GetProject();
+        if (project && project->IsModified() != 0) continue;
+      }
+    }
+    window->OpenProjectFile(nxString(path.c_str()));
+  }
 }
 
 void LVDApplication::ProcessStartupExternallyProvidedFiles() {

@@ -27,9 +27,12 @@ class LVDApplication : public Orvane::OVApplication {
   // Each event-loop step serves the remote-control server once.
   void CustomEventLoopStep() override;
   void HandleRpcTimer(Orvane::OVMessenger* sender, Orvane::OVMessage& message);
+  // Quitting asks the application's main window, which may hold unsaved changes or a render.
+  bool CanYouQuit() override;
 
-  // Files handed over by the system are kept until the main window can open them; an empty
-  // list changes nothing.
+  // Files handed over by the system are opened, in order, by the application's main window;
+  // until there is one they are kept. Only project extensions are opened, a refused render
+  // stop leaves the rest unopened, and unsaved changes are offered for saving first.
   void OpenExternallyProvidedFiles(const Orvane::OVArgumentList& files) override;
   // Called once the main window exists: hands the kept files on and forgets them.
   void ProcessStartupExternallyProvidedFiles();

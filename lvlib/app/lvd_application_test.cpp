@@ -8,8 +8,16 @@
 #include <string>
 #include <vector>
 
+#include <boost/filesystem.hpp>
+#include <functional>
+
 #include "lvlib/app/command_line.h"
+#include "lvlib/app/main_window_test_world.h"
+#include "lvlib/app/recently_opened_files_manager.h"
+#include "lvlib/rendernode/render_node.h"
+#include "nxlib/nodes/node_test_util.h"
 #include "orvane/core/main.h"
+#include "orvane/testing/scoped_test_environment.h"
 #include "orvane/windows/window.h"
 #include "orvane/windows/window_manager.h"
 
@@ -173,6 +181,135 @@ TEST(LVDIsProjectFileExtension, AcceptsOnlyTheExactLowerAndUpperCaseForms) {
     SCOPED_TRACE(c.extension);
     EXPECT_EQ(LVDIsProjectFileExtension(c.extension), c.project);
   }
+}
+
+// A main window that can open what is handed over, with its question boxes answered by the test.
+class HandedOverFiles : public lvapptest::MainWindowWorld {
+ protected:
+  HandedOverFiles() {
+    apCommandLine.messageBoxesAllowed = 1;
+    LV2RecentlyOpenedFilesManager::Instance()->SetSuppressProjects(true);
+    const std::string saved = Path("a.lvd");
+    nxtest::Capture([&] { project->SaveFile(nxString(saved.c_str())); });
+    for (const char* copy : {"c.XML", "d.Lvd", "b.txt", "e.LVD"})
+      boost::filesystem::copy_file(saved, Path(copy));
+    project->SetIsModified(0);
+  }
+  ~HandedOverFiles() override {
+    window->SetActiveRenderNode(nullptr);
+    LV2RecentlyOpenedFilesManager::Instance()->SetSuppressProjects(false);
+  }
+  std::string Path(const char* name) const { return env.Root() + "/" + name; }
+  std::string Opened() const { return window->GetProject()->Filename().Str(); }
+  void HandOver(const std::vector<const char*>& names) {
+    Orvane::OVArgumentList files;
+    for (const char* name : names) files.push_back(Path(name));
+    nxtest::Capture([&] { app.OpenExternallyProvidedFiles(files); });
+  }
+  std::vector<std::string> Boxes() const {
+    std::vector<std::string> boxes;
+    for (const std::string& entry : platform.log)
+      if (entry.rfind("MessageBox ", 0) == 0) boxes.push_back(entry);
+    return boxes;
+  }
+
+  Orvane::testing::ScopedTestEnvironment env;
+  LVDApplication app;
+};
+
+TEST_F(HandedOverFiles, OpensOnlyProjectExtensionsInTheOrderGiven) {
+  struct Case {
+    std::vector<const char*> names;
+    const char* opened;
+  };
+  const Case kCases[] = {
+      {{"a.lvd", "b.txt", "c.XML", "d.Lvd"}, "c.XML"},
+      {{"c.XML", "a.lvd"}, "a.lvd"},
+      {{"e.LVD", "d.Lvd", "b.txt"}, "e.LVD"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.opened);
+    nxtest::Capture([&] { window->NewProject(); });
+    HandOver(c.names);
+    EXPECT_EQ(Opened(), Path(c.opened));
+  }
+  nxtest::Capture([&] { window->NewProject(); });
+  HandOver({"b.txt", "d.Lvd"});
+  EXPECT_EQ(Opened(), "");
+  EXPECT_TRUE(app.GetKeptFiles().empty());
+  EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(HandedOverFiles, KeptFilesAreOpenedOnceTheMainWindowAsksForThem) {
+  SetAsideMainWindows();
+  HandOver({"a.lvd", "c.XML"});
+  EXPECT_EQ(app.GetKeptFiles().size(), 2u);
+  RestoreMainWindow();
+  nxtest::Capture([&] { app.ProcessStartupExternallyProvidedFiles(); });
+  EXPECT_TRUE(app.GetKeptFiles().empty());
+  EXPECT_EQ(Opened(), Path("c.XML"));
+}
+
+TEST_F(HandedOverFiles, CancellingTheSaveQuestionSkipsOnlyThatFile) {
+  window->GetProject()->SetIsModified(1);
+  std::vector<std::string> answers = {"&Cancel", "D&iscard"};
+  size_t asked = 0;
+  platform.chooseButton = [&](const std::string&, const std::string&, const std::string&) {
+    // The box's buttons are Save, Cancel, Discard.
+    return asked < answers.size() && answers[asked++] == "&Cancel" ? 1 : 2;
+  };
+  HandOver({"e.LVD", "c.XML"});
+  EXPECT_EQ(Opened(), Path("c.XML"));
+  const std::vector<std::string> boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0],
+            "MessageBox 1|Lumivale 4|The current project has unsaved changes. Would you like to "
+            "save the changes?|&Save|&Cancel|D&iscard|1|2");
+}
+
+TEST_F(HandedOverFiles, SavingThatLeavesChangesUnsavedSkipsTheFile) {
+  nxtest::Capture([&] { window->NewProject(); });
+  window->GetProject()->SetIsModified(1);  // unnamed: Save asks for a name, and none is given
+  platform.messageBoxAnswer = 0;           // "&Save"
+  apProject* before = window->GetProject();
+  HandOver({"a.lvd"});
+  EXPECT_EQ(window->GetProject(), before);
+  EXPECT_EQ(Opened(), "");
+  ASSERT_EQ(Boxes().size(), 1u);
+}
+
+class RunningRenderNode : public apRenderNode {
+ public:
+  RunningRenderNode() { rendering_ = 1; }
+};
+
+TEST_F(HandedOverFiles, RefusingToStopTheRenderLeavesTheRestUnopened) {
+  RunningRenderNode node;
+  window->SetActiveRenderNode(&node);
+  platform.messageBoxAnswer = 0;  // "&Continue Rendering"
+  apProject* before = window->GetProject();
+  HandOver({"a.lvd", "c.XML"});
+  EXPECT_EQ(window->GetProject(), before);
+  EXPECT_TRUE(node.IsRendering());
+  const std::vector<std::string> boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0],
+            "MessageBox 1|Stop this rendering?|Lumivale is rendering. Opening a new project file  "
+            "will stop the rendering. Do you want to stop rendering?|&Continue Rendering|&Stop||1|"
+            "2");
+}
+
+TEST_F(HandedOverFiles, QuittingAsksTheMainWindowAboutUnsavedChanges) {
+  window->GetProject()->SetIsModified(1);
+  platform.messageBoxAnswer = 1;  // "&Cancel"
+  EXPECT_FALSE(app.CanYouQuit());
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0],
+            "MessageBox 1|Lumivale 4|There are unsaved changes. Do you really want to exit "
+            "Lumivale?|Save and Quit|&Cancel|Quit|1|2");
+  SetAsideMainWindows();
+  EXPECT_TRUE(app.CanYouQuit());  // no main window: nothing to ask
+  RestoreMainWindow();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "lvlib/bindings/custom_input_binding_parser.h"
 #include "lvlib/bindings/input_binding_manager.h"
 #include "lvlib/library/ls_preview_bitmap_cache.h"
+#include "lvlib/mainwindow/content_path_manager.h"
 #include "lvlib/mainwindow/errors_warnings_manager.h"
 #include "lvlib/prefs/preferences_manager.h"
 #include "lvlib/preview/gl_texture_data_cache.h"
@@ -41,7 +42,8 @@ const LVDSingletonCreatorTable kSingletonCreators = {{
     {"CreateCore", "LV2Core", nullptr, &InstallStandard<LV2Core>},
     {"CreatePreferencesManager", "LV2PreferencesManager", nullptr,
      [](LVDCoreFactory&) { LV2InstallPreferencesManagerCreator(); }},
-    {"CreateContentPathManager", "LV2ContentPathManager", nullptr, nullptr},
+    {"CreateContentPathManager", "LV2ContentPathManager", nullptr,
+     &InstallStandard<LV2ContentPathManager>},
     {"CreateInputBindingManager", "LV2InputBindingManager", nullptr,
      &InstallStandard<LV2InputBindingManager>},
     {"CreateSecondaryWindowManager", "LV2SecondaryWindowManager", nullptr,

@@ -14,6 +14,7 @@
 #include "lvlib/bindings/custom_input_binding_parser.h"
 #include "lvlib/bindings/input_binding_manager.h"
 #include "lvlib/library/ls_preview_bitmap_cache.h"
+#include "lvlib/mainwindow/content_path_manager.h"
 #include "lvlib/undo/undo_manager.h"
 #include "orvane/core/application.h"
 #include "orvane/undo/undo_manager.h"
@@ -101,6 +102,17 @@ TEST_F(LVDCoreFactoryTest, TheLibraryRowInstallsTheManagerAndThePreviewCache) {
   EXPECT_NE(Cache::Instance(), nullptr);
   EXPECT_EQ(Cache::Instance(), Cache::Instance());
   EXPECT_NE(apLibraryManager::Instance(), nullptr);
+}
+
+TEST_F(LVDCoreFactoryTest, TheContentPathRowReplacesAnEarlierCreatorKeepingTheOneManager) {
+  using Manager = LV2ContentPathManager;
+  Manager* manager = Manager::Instance();
+  static Orvane::OVSingletonInstanceFunc<Manager> marker;
+  OVSingleton<Manager>::SetStaticInstanceFunc(&marker);
+  LVDCoreFactory factory;
+  EXPECT_NE(OVSingleton<Manager>::GetInstanceFunc(), &marker);
+  EXPECT_NE(OVSingleton<Manager>::GetInstanceFunc(), nullptr);
+  EXPECT_EQ(Manager::Instance(), manager);
 }
 
 TEST_F(LVDCoreFactoryTest, TheIconAndParameterViewRowsInstallTheirCreators) {

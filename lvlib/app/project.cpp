@@ -48,6 +48,7 @@ constexpr char kSizeYAttribute[] = "sizeY";
 constexpr int kPreviewCompressionLevel = 9;
 constexpr char kBackupSuffix[] = ".backup";
 constexpr char kCannotOpenNamed[] = "Unable to open the project file ";
+constexpr char kConflictingOcio[] = "Multiple command line arguments 'ocio' are conflicting";
 
 // The thread that loaded the library runs the application; change notices from other threads
 // leave the views alone.
@@ -218,6 +219,11 @@ int apProject::OpenFile(const nxString& path) {
   if (read) {
     SetFilename(path);
     SetIsModified(0);
+    // The command line's colour-management switch overrides what the file holds.
+    if (apCommandLine.ocioOn && apCommandLine.ocioOff)
+      nxWarning(kConflictingOcio);
+    else if (apCommandLine.ocioOn || apCommandLine.ocioOff)
+      SetParam("use_ocio", static_cast<unsigned char>(apCommandLine.ocioOn ? 1 : 0), this, true);
   } else {
     SetFilename(nxString());
     contentPaths->RemoveContentPaths(kContentPathSourceProject);
@@ -338,8 +344,11 @@ void apProject::SetMasterRenderNode(nxBase* renderNode) {
            master != 0;
   };
   if (renderNode != nullptr) {
-    // No render runs while the selection changes, so the new node always becomes active.
-    SetActiveRenderNode(renderNode);
+    // A render that runs keeps its node active; the new master waits for the next selection.
+    nxBase* active = PActiveRenderNode();
+    apRenderControl* control =
+        active && apFindRenderControl ? apFindRenderControl(active) : nullptr;
+    if (!control || !control->IsRendering()) SetActiveRenderNode(renderNode);
     if (masterRenderNode_ != nullptr && isMaster(masterRenderNode_))
       masterRenderNode_->SetParam("master", static_cast<unsigned char>(0), this, true);
     masterRenderNode_ = renderNode;
@@ -476,13 +485,18 @@ void apProject::OnChildParamChanged(nxBase* child, int index, nxBase* changer) {
   if ((changer == nxWhoUser || changer == nxWhoUserIndirect) &&
       DoesChildParamChangeRequirePreviewAbort(child, index, changer))
     window_->RefreshNodePreview();
+  window_->ChildParamChanged(child, index, changer);
 }
 
 void apProject::OnChildGuiParamChanged(nxBase* child, int index, nxBase* changer) {
   nxBase::OnChildGuiParamChanged(child, index, changer);
   if (!OnMainThread() || !window_ || child == nullptr) return;
   if (IsParam(*child, index, "gui_node_colour")) SendToCore(kNodeGuiColourChangedMessage, child);
-  if (IsParam(*child, index, "name")) SendToCore(kProjectNodeRenamedMessage, child);
+  if (IsParam(*child, index, "name")) {
+    window_->UpdateProjectViewItemName(child);
+    SendToCore(kProjectNodeRenamedMessage, child);
+  }
+  window_->ChildParamChanged(child, index, changer);
 }
 
 void apProject::OnChildStateChanged(nxBase* child, const nxString& state) {
@@ -535,6 +549,15 @@ void apProject::DestroyAllChildren() {
 
 void apProject::OpenParamView(nxBase* node, bool floating, Orvane::OVWindow* view) {
   if (window_) window_->OpenParamView(node, floating, view);
+}
+
+apRenderViewManip* apProject::PRenderView() const {
+  if (renderView_) return renderView_;
+  return window_ ? window_->GetRenderView() : nullptr;
+}
+
+void apProject::OpenRenderView() {
+  if (window_) window_->OpenRenderView();
 }
 
 apSeeView* apProject::PSeeView() const { return window_ ? window_->GetSeeView() : nullptr; }

@@ -139,11 +139,12 @@ class apProject : public nxBase {
 
   // The rendered images of the project; the first bundle is the current render's.
   apRenderedImageSet& RenderedImageSet() { return *renderedImages_; }
-  // The render view window the application window made; none in hide mode. Not owned.
-  apRenderViewManip* PRenderView() const { return renderView_; }
+  // The render view: one given with SetRenderView (a tool's or a test's own), else the main
+  // window's; none without either, and none in hide mode. Not owned.
+  apRenderViewManip* PRenderView() const;
   void SetRenderView(apRenderViewManip* view) { renderView_ = view; }
-  // Creates and shows the render view; nothing in hide mode.
-  void OpenRenderView() {}
+  // Creates and shows the main window's render view; nothing without a window or in hide mode.
+  void OpenRenderView();
   // The main window's docked 3D preview; none without a window.
   apSeeView* PSeeView() const;
   // Creates and shows the docked 3D preview through the main window; nothing without a window.
@@ -233,6 +234,7 @@ class apProject : public nxBase {
                                                              const unsigned char& sorted);
   // Forwards to the main window; nothing without one.
   void UpdateProjectViews();
+  void UpdateProjectViewItemName(nxBase* node);
   void AddProjectViewItem(nxBase* node);
   void RemoveProjectViewItem(nxBase* node);
 

@@ -171,9 +171,14 @@ void apProject::UpdateProjectViews() {
   if (window_) window_->UpdateProjectViews();
 }
 
-// The project views are rebuilt from the tree: a new node shows once they are updated, a
-// removed one once the removal is announced.
-void apProject::AddProjectViewItem(nxBase*) { UpdateProjectViews(); }
+void apProject::UpdateProjectViewItemName(nxBase* node) {
+  if (window_) window_->UpdateProjectViewItemName(node);
+}
+
+void apProject::AddProjectViewItem(nxBase* node) {
+  if (window_) window_->AddProjectViewItem(node);
+}
+
 // The rows of a removed node must go before the node does.
 void apProject::RemoveProjectViewItem(nxBase* node) {
   if (window_) window_->RemoveProjectViewItem(node);

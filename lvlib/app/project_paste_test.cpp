@@ -79,3 +79,44 @@ TEST(ProjectPaste, PastedNodesGetUniqueNamesKeepTheirOwnLinksAndMove) {
 }
 
 }  // namespace
+
+namespace {
+
+// Records the progress its nodes and itself report.
+class ProgressProject : public apProject {
+ public:
+  bool OnChildProgress(nxBase* child, unsigned int& id, const nxString& text, float fraction,
+                       float second, unsigned char abortable) override {
+    reports.push_back(std::string(text.Str()) + " " + std::to_string(fraction));
+    return apProject::OnChildProgress(child, id, text, fraction, second, abortable);
+  }
+  std::vector<std::string> reports;
+};
+
+TEST(ProjectPaste, InsertingAClipReportsItsProgressInQuarters) {
+  ProgressProject project;
+  project.InitProject(nullptr);
+  const char* clip =
+      "<lumivale_clip>\n"
+      "<paste_test_node\n\tname = \"Shader\"\n\t>\n</paste_test_node>\n"
+      "</lumivale_clip>\n";
+  std::vector<nxString> names;
+  nxtest::Capture([&] {
+    Make(project, "Existing");
+    EXPECT_EQ(project.InsertClip(nullptr, clip, names), 1);
+  });
+  const std::vector<std::string> want = {
+      "Inserting nodes... 0.000000", "Inserting nodes... 0.250000", "Inserting nodes... 0.500000",
+      "Inserting nodes... 0.750000", "Inserting nodes... 1.000000"};
+  EXPECT_EQ(project.reports, want);
+  // The passes alone report only when asked to.
+  project.reports.clear();
+  unsigned int id = 0;
+  nxtest::Capture([&] {
+    project.PreNodePaste(id, false);
+    project.PostNodePaste(names, id, false);
+  });
+  EXPECT_TRUE(project.reports.empty());
+}
+
+}  // namespace

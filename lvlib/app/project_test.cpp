@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <list>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -18,9 +20,14 @@
 #include "lvlib/app/app_message_ids.h"
 #include "lvlib/app/command_line.h"
 #include "lvlib/app/core.h"
+#include "lvlib/app/render_control.h"
 #include "lvlib/mainwindow/application_window.h"
+#include "lvlib/prefs/preferences_manager.h"
 #include "nxlib/foundation/xml.h"
 #include "nxlib/nodes/class_pool.h"
+#include "nxlib/nodes/node_test_util.h"
+#include "orvane/files/file.h"
+#include "orvane/testing/recording_platform.h"
 #include "orvane/testing/scoped_test_environment.h"
 #include "orvane/undo/undo_manager.h"
 
@@ -133,6 +140,52 @@ TEST_F(ApProjectTest, FailedSaveKeepsTheOldFileAndTheFileName) {
   EXPECT_EQ(ReadAll(target), before);
 }
 
+TEST_F(ApProjectTest, SavingOverAFileKeepsTheOldOneBesideItWhenThePreferenceAsks) {
+  LV2PreferencesData& prefs = LV2PreferencesManager::Instance()->GetPreferences();
+  const bool saved = prefs.fileSaving_backupProjectFilesOnSave;
+  const std::string target = PathIn("kept.lvd");
+  const std::string backup = PathIn(apProject::BackupName("kept.lvd").Str());
+  // Failures are printed on standard output, which the fixture holds; only the saves are quiet.
+  testing::internal::GetCapturedStdout();
+  for (bool backups : {false, true}) {
+    SCOPED_TRACE(backups);
+    prefs.fileSaving_backupProjectFilesOnSave = backups;
+    std::remove(backup.c_str());
+    std::remove(target.c_str());
+    apProject project;
+    project.InitProject(nullptr);
+    project.SetParam("author", nxString("First"), nxWhoUser);
+    nxtest::Capture([&] { EXPECT_EQ(project.SaveFile(target.c_str()), 1); });
+    const std::string first = ReadAll(target);
+    // Nothing to keep the first time.
+    EXPECT_FALSE(std::ifstream(backup).good());
+    project.SetParam("author", nxString("Second"), nxWhoUser);
+    nxtest::Capture([&] { EXPECT_EQ(project.SaveFile(target.c_str()), 1); });
+    EXPECT_NE(ReadAll(target), first);
+    EXPECT_EQ(std::ifstream(backup).good(), backups);
+    if (backups) {
+      EXPECT_EQ(ReadAll(backup), first);
+    }
+  }
+  prefs.fileSaving_backupProjectFilesOnSave = saved;
+  testing::internal::CaptureStdout();
+}
+
+TEST_F(ApProjectTest, AMovedFileWithoutAPathKeepsTheOldNameAndSaysWhere) {
+  Orvane::recording::RecordingPlatform platform;
+  apProject project;
+  project.InitProject(nullptr);
+  project.SetFilename("/projects/valley.lvd");
+  Orvane::OVFile unnamed;
+  project.ProjectFileChangedLocationExternally(unnamed);
+  EXPECT_EQ(project.Filename(), nxString("/projects/valley.lvd"));
+  ASSERT_EQ(platform.log.size(), 1u);
+  EXPECT_EQ(platform.log[0],
+            "MessageBox 1|Error Changing Project File Location|An error occurred while attempting "
+            "to change the project file location. The project file will still be saved at its "
+            "previous location: \n/projects/valley.lvd|OVDEFAULTTEXT|||1|0");
+}
+
 TEST_F(ApProjectTest, PreviewElementRoundTripsByteForByte) {
   std::string bytes;
   for (int i = 0; i < 300; ++i) bytes += static_cast<char>(i * 7);
@@ -209,6 +262,50 @@ TEST_F(ApProjectTest, MasterRenderNodeBecomesActiveAndTheOldMasterLetsGo) {
   EXPECT_EQ(project.PMasterRenderNode(), nullptr);
 }
 
+// Answers, for one node, a control whose rendering flag the test sets.
+class RenderingControl : public apRenderControl {
+ public:
+  void StartRender(const std::list<int>*, unsigned char, unsigned char) override {}
+  void StartRenderCurrent(unsigned char) override {}
+  bool RenderMore() override { return false; }
+  bool IsRendering() const override { return rendering; }
+  int NumWorkerThreads() const override { return 0; }
+  bool rendering = false;
+};
+RenderingControl gRenderingControl;
+nxBase* gRenderingNode = nullptr;
+apRenderControl* FindRenderingControl(nxBase* node) {
+  return node == gRenderingNode ? &gRenderingControl : nullptr;
+}
+
+TEST_F(ApProjectTest, ARunningRenderKeepsItsNodeActiveWhenAnotherBecomesMaster) {
+  Orvane::OVRect bounds;
+  apApplicationWindow window(nullptr, 2, 15, bounds, apApplicationWindow::kTitle);
+  apProject project;
+  project.InitProject(&window);
+  auto* first = static_cast<FakeRenderNode*>(project.CreateChild(kChildClass));
+  auto* second = static_cast<FakeRenderNode*>(project.CreateChild(kChildClass));
+  const apRenderControlFinder before = apFindRenderControl;
+  apFindRenderControl = &FindRenderingControl;
+  gRenderingNode = first;
+  gRenderingControl.rendering = true;
+  project.SetActiveRenderNode(first);
+  project.SetMasterRenderNode(second);
+  EXPECT_EQ(project.PActiveRenderNode(), first);
+  EXPECT_EQ(project.PMasterRenderNode(), second);
+  EXPECT_EQ(second->master, 1);
+  // Once the render is over the next master becomes active too.
+  gRenderingControl.rendering = false;
+  project.SetMasterRenderNode(first);
+  EXPECT_EQ(project.PActiveRenderNode(), first);
+  project.SetMasterRenderNode(second);
+  EXPECT_EQ(project.PActiveRenderNode(), second);
+  EXPECT_EQ(first->master, 0);
+  apFindRenderControl = before;
+  gRenderingNode = nullptr;
+  project.SetActiveRenderNode(nullptr);
+}
+
 TEST_F(ApProjectTest, ActiveShadableObjectAndHeightfieldViewLiveInTheMainWindow) {
   apProject headless;
   headless.InitProject(nullptr);
@@ -264,6 +361,61 @@ TEST_F(ApProjectTest, NamedProjectThatCannotBeOpenedLeavesAnEmptyProject) {
         std::string::npos)
         << err;
   }
+}
+
+unsigned char UseOcio(apProject& project) {
+  unsigned char use = 2;
+  int index = 0;
+  EXPECT_TRUE(project.FindParam(index, "use_ocio"));
+  project.GetParam(index, use, nullptr);
+  return use;
+}
+
+TEST_F(ApProjectTest, CommandLineOcioSwitchOverridesTheFileUnlessTheSwitchesConflict) {
+  struct Case {
+    unsigned char saved, on, off, opened;
+  };
+  const Case kCases[] = {{0, 1, 0, 1}, {1, 0, 1, 0}, {1, 0, 0, 1},
+                         {0, 0, 0, 0}, {0, 1, 1, 0}, {1, 1, 1, 1}};
+  const std::string path = PathIn("ocio.lvd");
+  // Failures are printed on standard output, which the fixture holds; only the opens are read.
+  testing::internal::GetCapturedStdout();
+  testing::internal::CaptureStderr();  // colour-management set-up without a configuration
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << int(c.saved) << int(c.on) << int(c.off));
+    apCommandLine = apCommandLineSettings();
+    {
+      apProject saved;
+      saved.InitProject(nullptr);
+      saved.SetParam("use_ocio", c.saved, nxWhoUser, true);
+      EXPECT_EQ(saved.SaveFile(path.c_str()), 1);
+    }
+    apCommandLine.ocioOn = c.on;
+    apCommandLine.ocioOff = c.off;
+    apProject project;
+    project.InitProject(nullptr);
+    testing::internal::CaptureStdout();
+    const int opened = project.OpenFile(path.c_str());
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(UseOcio(project), c.opened);
+    const bool conflicting = c.on && c.off;
+    EXPECT_EQ(out.find("Warning: Multiple command line arguments 'ocio' are conflicting\n") !=
+                  std::string::npos,
+              conflicting)
+        << out;
+    EXPECT_EQ(project.IsModified(), 0);
+  }
+  // A file that cannot be read keeps the switch away from the project.
+  apCommandLine.ocioOn = 1;
+  apCommandLine.ocioOff = 0;
+  apProject failed;
+  failed.InitProject(nullptr);
+  failed.SetParam("use_ocio", static_cast<unsigned char>(0), nxWhoUser, true);
+  EXPECT_EQ(failed.OpenFile(PathIn("absent.lvd").c_str()), 0);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(UseOcio(failed), 0);
+  testing::internal::CaptureStdout();
 }
 
 TEST_F(ApProjectTest, WithoutANamedProjectTheProjectIsUntitled) {

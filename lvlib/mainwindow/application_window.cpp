@@ -462,10 +462,16 @@ apProjectView* apApplicationWindow::ShowProjectView(unsigned int kind) {
     if (projectViewCount_ >= static_cast<int>(apLayout::kCount)) return nullptr;
     view = apNewProjectView(this, project_, kind, projectViewsPane_);
     view->UpdateList();
-    projectViews_[projectViewCount_++] = view;
+    AddProjectView(view);
   }
   view->Show();
   return view;
+}
+
+bool apApplicationWindow::AddProjectView(apProjectView* view) {
+  if (!view || projectViewCount_ >= static_cast<int>(apLayout::kCount)) return false;
+  projectViews_[projectViewCount_++] = view;
+  return true;
 }
 
 apProjectView* apApplicationWindow::FindProjectView(int kind) const {

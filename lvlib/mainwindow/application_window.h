@@ -222,6 +222,9 @@ class apApplicationWindow : public Orvane::OVMainWindow {
   void ChildParamChanged(nxBase* node, int param, nxBase* changer);
   // Also while suspended, every layout that shows the node forgets it.
   void RemoveProjectViewItem(nxBase* node);
+  // Takes a made view into the next free slot, owning it; false (the view not taken) when all
+  // slots are used.
+  bool AddProjectView(apProjectView* view);
   // The last view moves into the removed view's slot.
   void RemoveProjectView(apProjectView* view);
   void ClearProjectViewList();
