@@ -385,7 +385,7 @@ TEST_F(OVLinFileManager, SeparatorsAndInertServices) {
   OVFileList files;
   EXPECT_FALSE(fm.GetFileForOpening("p", {}, nullptr, file, accepted, nullptr));
   EXPECT_FALSE(fm.GetFilesForOpening("p", {}, nullptr, files, accepted, nullptr));
-  EXPECT_FALSE(fm.GetFileForSaving("p", "n", nullptr, {}, file, accepted, nullptr));
+  EXPECT_FALSE(fm.GetFileForSaving("p", "n", "txt", {}, file, accepted, nullptr));
   EXPECT_FALSE(fm.ChooseFolder("p", file, accepted, nullptr));
   EXPECT_EQ(accepted, 7);
   EXPECT_FALSE(fm.RevealFile(file));
