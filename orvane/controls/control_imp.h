@@ -209,7 +209,7 @@ class OVListCoreImp : public OVMessenger {
   explicit OVListCoreImp(OVControl* list) : list_(list) {}
   ~OVListCoreImp() override {
     list_ = nullptr;
-    displayUpdate_ = 0;
+    displayUpdate_ = 1;
   }
 
   virtual void SetupNativeControl() = 0;
